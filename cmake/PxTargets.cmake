@@ -1,0 +1,44 @@
+# Helpers that turn a layout folder into a target. Sources are found by glob so that
+# adding a class family means adding its files only.
+
+# px_add_library(name dir): static library from every .cpp/.c below dir.
+function(px_add_library name dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  if(NOT _srcs)
+    # A library with no code yet still exists so that dependants can link it.
+    set(_stub ${CMAKE_BINARY_DIR}/stub_${name}.cpp)
+    file(WRITE ${_stub} "// empty library\n")
+    set(_srcs ${_stub})
+  endif()
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# px_add_tests(name dir libs...): one GoogleTest binary per library, registered with CTest.
+function(px_add_tests name dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
+  add_executable(${name} ${_srcs} ${_common})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun
+    PROPERTIES ENVIRONMENT "PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
+endfunction()
+
+# px_add_benchmarks(dir): one Google Benchmark program per .cpp in dir; built, not run by CI.
+function(px_add_benchmarks dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(_src ${_srcs})
+    get_filename_component(_n ${_src} NAME_WE)
+    add_executable(bench_${_n} ${_src})
+    target_link_libraries(bench_${_n} PRIVATE pyxantapi fekit benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endfunction()

@@ -1,0 +1,177 @@
+#include "platform/Settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileSystem.h"
+#include "platform/Number.h"
+#include "platform/SystemInfo.h"
+
+namespace platform {
+
+namespace {
+
+// Values are stored on one line: backslash, newline, CR and tab are escaped, and a value
+// with leading or trailing blanks is quoted so that reading gives back exactly what was set.
+std::string Escape(const std::string& v) {
+  std::string out;
+  for (char c : v) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '"': out += "\\\""; break;
+      default: out += c;
+    }
+  }
+  if (!v.empty() && (v.front() == ' ' || v.back() == ' ' || v.find(';') != std::string::npos))
+    out = '"' + out + '"';
+  return out;
+}
+
+std::string Unescape(std::string v) {
+  size_t b = v.find_first_not_of(" \t");
+  size_t e = v.find_last_not_of(" \t");
+  v = b == std::string::npos ? std::string() : v.substr(b, e - b + 1);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] != '\\' || i + 1 == v.size()) {
+      out += v[i];
+      continue;
+    }
+    char n = v[++i];
+    switch (n) {
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      default: out += n;
+    }
+  }
+  return out;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  size_t e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Splits "group/sub/name" into the INI section "group/sub" and the name.
+void SplitKey(const std::string& key, std::string& section, std::string& name) {
+  auto slash = key.rfind('/');
+  if (slash == std::string::npos) {
+    section = "General";
+    name = key;
+  } else {
+    section = key.substr(0, slash);
+    name = key.substr(slash + 1);
+  }
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const std::string& maker, const std::string& product) {
+  std::string base = GetEnv("XDG_CONFIG_HOME");
+  if (base.empty()) base = GetEnv("HOME") + "/.config";
+  m_path = base + "/" + maker + "/" + product + ".conf";
+  Load();
+}
+
+bool SettingsStore::Load() {
+  m_values.clear();
+  std::ifstream in(m_path, std::ios::binary);
+  if (!in) return !CheckAccess(m_path, 0);
+  std::string line, section = "General";
+  while (std::getline(in, line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      section = t.substr(1, t.size() - 2);
+      continue;
+    }
+    auto eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    std::string name = Trim(t.substr(0, eq));
+    std::string key = section == "General" ? name : section + "/" + name;
+    m_values[key] = Unescape(t.substr(eq + 1));
+  }
+  return true;
+}
+
+bool SettingsStore::Save() const {
+  std::map<std::string, std::map<std::string, std::string>> sections;
+  for (const auto& kv : m_values) {
+    std::string section, name;
+    SplitKey(kv.first, section, name);
+    sections[section][name] = kv.second;
+  }
+  std::ostringstream out;
+  bool first = true;
+  auto emit = [&](const std::string& section, const std::map<std::string, std::string>& vals) {
+    if (!first) out << '\n';
+    first = false;
+    out << '[' << section << "]\n";
+    for (const auto& kv : vals) out << kv.first << '=' << Escape(kv.second) << '\n';
+  };
+  auto general = sections.find("General");
+  if (general != sections.end()) emit(general->first, general->second);
+  for (const auto& s : sections)
+    if (s.first != "General") emit(s.first, s.second);
+  // Create the maker folder and its parents.
+  std::string dir = m_path.substr(0, m_path.rfind('/'));
+  for (size_t p = 1; p != std::string::npos; p = dir.find('/', p + 1))
+    MakeDirectory(dir.substr(0, p));
+  MakeDirectory(dir);
+  return WriteFileAtomic(m_path, out.str());
+}
+
+bool SettingsStore::Contains(const std::string& key) const { return m_values.count(key) != 0; }
+
+bool SettingsStore::Remove(const std::string& key) {
+  bool any = m_values.erase(key) != 0;
+  std::string prefix = key + "/";
+  for (auto it = m_values.lower_bound(prefix); it != m_values.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+    it = m_values.erase(it);
+    any = true;
+  }
+  return any;
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& def) const {
+  auto it = m_values.find(key);
+  return it == m_values.end() ? def : it->second;
+}
+
+int SettingsStore::GetInt(const std::string& key, int def) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return def;
+  size_t used = 0;
+  long long v = ParseInt(it->second.c_str(), &used);
+  return used ? static_cast<int>(v) : def;
+}
+
+double SettingsStore::GetDouble(const std::string& key, double def) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return def;
+  size_t used = 0;
+  double v = ParseDouble(it->second.c_str(), &used);
+  return used ? v : def;
+}
+
+bool SettingsStore::GetBool(const std::string& key, bool def) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return def;
+  const std::string& v = it->second;
+  if (v == "true" || v == "1") return true;
+  if (v == "false" || v == "0") return false;
+  return def;
+}
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) { m_values[key] = value; }
+void SettingsStore::SetInt(const std::string& key, int value) { m_values[key] = FormatInt("%lld", value); }
+void SettingsStore::SetDouble(const std::string& key, double value) { m_values[key] = FormatDouble("%.17g", value); }
+void SettingsStore::SetBool(const std::string& key, bool value) { m_values[key] = value ? "true" : "false"; }
+
+}  // namespace platform

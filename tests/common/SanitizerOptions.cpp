@@ -1,0 +1,18 @@
+// Defaults for the sanitizers of the checked build, compiled into every test program so
+// that running a test binary by hand behaves like running it under CTest.
+
+extern "C" {
+
+// Mesa's GL and EGL drivers keep allocations for the life of the process; those are not
+// ours. Nothing of the project's own code is ever listed here.
+const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n";
+}
+
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+}

@@ -1,0 +1,105 @@
+#include "platform/FileSystem.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+
+namespace {
+
+TEST(Wildcard, MatchesLikeTheFileSystem) {
+  struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {{"*", "anything", true},       {"*", "", true},           {"*.kxf", "model.KXF", true},
+               {"*.kxf", "model.kxfx", false}, {"m?del.*", "model.x", true}, {"m?del.*", "mdel.x", false},
+               {"a*b*c", "aXXbYYc", true},     {"a*b*c", "aXXbYY", false}, {"*.*", "noext", false},
+               {"", "", true},                 {"", "x", false},          {"**a", "bba", true}};
+  for (const auto& c : cases) EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  EXPECT_FALSE(platform::WildcardMatch("*.kxf", "a.KXF", false));
+}
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/pxfsXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    m_dir = templ;
+  }
+  void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+  std::string m_dir;
+};
+
+TEST_F(TempFolder, ListsMatchingEntriesWithDots) {
+  std::ofstream(m_dir + "/a.kxf") << "x";
+  std::ofstream(m_dir + "/B.KXF") << "yy";
+  std::ofstream(m_dir + "/c.txt") << "z";
+  ASSERT_TRUE(platform::MakeDirectory(m_dir + "/sub"));
+  std::vector<platform::DirEntry> all, kxf;
+  ASSERT_TRUE(platform::ListDirectory(m_dir, "*", all));
+  EXPECT_EQ(all.size(), 6u);  // ".", "..", three files, one folder
+  ASSERT_TRUE(platform::ListDirectory(m_dir, "*.kxf", kxf));
+  ASSERT_EQ(kxf.size(), 2u);
+  for (const auto& e : kxf) EXPECT_EQ(e.size, e.name == "a.kxf" ? 1u : 2u);
+  std::vector<platform::DirEntry> none;
+  EXPECT_FALSE(platform::ListDirectory(m_dir + "/missing", "*", none));
+}
+
+TEST_F(TempFolder, StatusAccessAndAtomicWrite) {
+  std::string f = m_dir + "/data.bin";
+  platform::FileStatus st;
+  EXPECT_FALSE(platform::GetFileStatus(f, st));
+  EXPECT_FALSE(platform::CheckAccess(f, 0));
+  ASSERT_TRUE(platform::WriteFileAtomic(f, "hello"));
+  ASSERT_TRUE(platform::GetFileStatus(f, st));
+  EXPECT_EQ(st.size, 5u);
+  EXPECT_FALSE(st.isDir);
+  for (int mode : {0, 2, 4, 6}) EXPECT_TRUE(platform::CheckAccess(f, mode)) << mode;
+  ASSERT_TRUE(platform::WriteFileAtomic(f, "replaced"));
+  std::ifstream in(f);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "replaced");
+  // A failed write (folder does not exist) reports failure and leaves nothing behind.
+  EXPECT_FALSE(platform::WriteFileAtomic(m_dir + "/nofolder/x", "data"));
+  std::vector<platform::DirEntry> all;
+  platform::ListDirectory(m_dir, "*", all);
+  EXPECT_EQ(all.size(), 3u);
+}
+
+TEST(Paths, AbsoluteCurrentTempAndExecutable) {
+  std::string cwd = platform::CurrentDir();
+  ASSERT_FALSE(cwd.empty());
+  EXPECT_EQ(platform::AbsolutePath("a/../b/./c"), cwd + "/b/c");
+  EXPECT_EQ(platform::AbsolutePath("/x/y/../z/"), "/x/z");
+  EXPECT_EQ(platform::TempDir().back(), '/');
+  std::string exe = platform::ExecutablePath();
+  EXPECT_NE(exe.find("platform_tests"), std::string::npos) << exe;
+  std::string tmp = platform::MakeTempFile("", "pyx");
+  ASSERT_FALSE(tmp.empty());
+  EXPECT_NE(tmp.find("/pyx"), std::string::npos);
+  EXPECT_TRUE(platform::RemoveFile(tmp));
+}
+
+TEST(Clock, WrapArithmetic) {
+  struct {
+    uint32_t from, to, span;
+  } cases[] = {{0, 10, 10}, {0xFFFFFFF0u, 0x10u, 0x20u}, {0xFFFFFFFFu, 0, 1}, {5, 5, 0}};
+  for (const auto& c : cases) EXPECT_EQ(platform::ElapsedMs(c.from, c.to), c.span);
+  uint32_t a = platform::MonotonicMs();
+  platform::SleepMs(20);
+  uint32_t b = platform::MonotonicMs();
+  EXPECT_GE(platform::ElapsedMs(a, b), 19u);
+  EXPECT_LT(platform::ElapsedMs(a, b), 5000u);
+  auto t = platform::LocalTime();
+  EXPECT_GE(t.year, 2024);
+  EXPECT_TRUE(t.month >= 1 && t.month <= 12);
+  EXPECT_TRUE(t.millisecond >= 0 && t.millisecond < 1000);
+}
+
+}  // namespace
