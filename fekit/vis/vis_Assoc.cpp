@@ -1,0 +1,475 @@
+#include "vis/vis_Assoc.h"
+
+#include "vis/vis_ArrayGrow.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum Form : int { kConst = 1, k4Bit = 2, kChar = 3, kShort = 4, kInt = 5, kSerial = 6 };
+
+}  // namespace
+
+struct vis_Assoc {
+  int ierr;
+  int nument;
+  int maxent;
+  int form;
+  int asconst;
+  unsigned char* a4;
+  unsigned char* ac;  // signed bytes
+  short* as;
+  int* ai;
+  int asfsta;
+  int asfnum;
+  int* asmsta;
+  int headcap;  // capacity of asmsta (entries 0..headcap)
+  int asmmax;
+  int* asmval;  // records {next, value}
+};
+
+namespace {
+
+void report(vis_Assoc* p, const char* fn, int code, const char* msg) {
+  p->ierr = code;
+  vsy_ErrorReport(fn, code, msg);
+}
+
+int kindOf(int v) {
+  if (v >= 0 && v <= 15) return k4Bit;
+  if (v >= -127 && v <= 127) return kChar;
+  if (v >= -32767 && v <= 32767) return kShort;
+  return kInt;
+}
+
+int maxi(int a, int b) { return a > b ? a : b; }
+
+int value(const vis_Assoc* p, int i) {
+  if (i <= 0 || i > p->nument) return 0;
+  switch (p->form) {
+    case kConst: return p->asconst;
+    case kSerial: return i;
+    case k4Bit: return (p->a4[i >> 1] >> ((i & 1) * 4)) & 0xf;
+    case kChar: return static_cast<signed char>(p->ac[i]);
+    case kShort: return p->as[i];
+    default: return p->ai[i];
+  }
+}
+
+void put(vis_Assoc* p, int i, int v) {
+  switch (p->form) {
+    case k4Bit: {
+      int shift = (i & 1) * 4;
+      p->a4[i >> 1] = static_cast<unsigned char>((p->a4[i >> 1] & ~(0xf << shift)) | ((v & 0xf) << shift));
+      break;
+    }
+    case kChar: p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(v)); break;
+    case kShort: p->as[i] = static_cast<short>(v); break;
+    case kInt: p->ai[i] = v; break;
+    default: break;
+  }
+}
+
+void freeArrays(vis_Assoc* p) {
+  vsy_Free(p->a4);
+  vsy_Free(p->ac);
+  vsy_Free(p->as);
+  vsy_Free(p->ai);
+  p->a4 = p->ac = nullptr;
+  p->as = nullptr;
+  p->ai = nullptr;
+}
+
+size_t arrayBytes(int form, int maxent) {
+  switch (form) {
+    case k4Bit: return static_cast<size_t>(maxent) / 2 + 1;
+    case kChar: return static_cast<size_t>(maxent) + 1;
+    case kShort: return 2 * (static_cast<size_t>(maxent) + 1);
+    default: return 4 * (static_cast<size_t>(maxent) + 1);
+  }
+}
+
+// Further-value heads cover at least entities 0..n; new heads are -1.
+bool growHeads(vis_Assoc* p, int n) {
+  if (!p->asmsta || n <= p->headcap) return true;
+  int cap = p->headcap, status = 0;
+  vis_ArrayGrow4(n, &cap, &p->asmsta, &status);
+  if (status) return false;
+  for (int i = p->headcap + 1; i <= cap; ++i) p->asmsta[i] = -1;
+  p->headcap = cap;
+  return true;
+}
+
+// Converts to array form f over newn entities; value v goes to index when
+// index > 0. False (reported under fn) when memory runs out.
+bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v) {
+  int maxent = maxi(p->maxent, newn);
+  if (f == k4Bit && maxent % 2 == 0) ++maxent;  // whole bytes
+  size_t bytes = arrayBytes(f, maxent);
+  void* arr = vsy_Malloc(bytes);
+  if (!arr || !growHeads(p, maxent)) {
+    vsy_Free(arr);
+    report(p, fn, SYS_ERROR_MEMORY, "");
+    return false;
+  }
+  std::memset(arr, 0, bytes);
+  vis_Assoc next = *p;
+  next.form = f;
+  next.a4 = next.ac = nullptr;
+  next.as = nullptr;
+  next.ai = nullptr;
+  if (f == k4Bit) next.a4 = static_cast<unsigned char*>(arr);
+  if (f == kChar) next.ac = static_cast<unsigned char*>(arr);
+  if (f == kShort) next.as = static_cast<short*>(arr);
+  if (f == kInt) next.ai = static_cast<int*>(arr);
+  for (int i = 1; i <= p->nument; ++i) put(&next, i, value(p, i));
+  if (index > 0) put(&next, index, v);
+  freeArrays(p);
+  p->form = f;
+  p->a4 = next.a4;
+  p->ac = next.ac;
+  p->as = next.as;
+  p->ai = next.ai;
+  p->maxent = maxent;
+  p->nument = (f == k4Bit && newn % 2 == 0) ? newn + 1 : newn;
+  return true;
+}
+
+// Grows an array form to hold index (kit growth rule); zeroes what lies
+// above the entity count.
+bool realloc(vis_Assoc* p, int index) {
+  int status = 0;
+  int cap;
+  int newmax;
+  switch (p->form) {
+    case k4Bit: {
+      cap = p->maxent / 2;  // bytes - 1
+      vis_ArrayGrow1(index / 2 + 1, &cap, &p->a4, &status);
+      newmax = 2 * (cap + 1) - 1;
+      break;
+    }
+    case kChar: cap = p->maxent; vis_ArrayGrow1(index, &cap, &p->ac, &status); newmax = cap; break;
+    case kShort: cap = p->maxent; vis_ArrayGrow2(index, &cap, &p->as, &status); newmax = cap; break;
+    default: cap = p->maxent; vis_ArrayGrow4(index, &cap, &p->ai, &status); newmax = cap; break;
+  }
+  if (status || !growHeads(p, newmax)) {
+    report(p, "vis_Assoc_Realloc", SYS_ERROR_MEMORY, "");
+    return false;
+  }
+  p->maxent = newmax;
+  for (int i = p->nument + 1; i <= newmax; ++i) put(p, i, 0);
+  return true;
+}
+
+bool arrayForm(const vis_Assoc* p) { return p->form >= k4Bit && p->form <= kInt; }
+
+}  // namespace
+
+extern "C" {
+
+vis_Assoc* vis_AssocBegin(void) {
+  auto* p = static_cast<vis_Assoc*>(vsy_Malloc(sizeof(vis_Assoc)));
+  if (!p) {
+    vsy_ErrorReport("Assoc", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
+  }
+  std::memset(p, 0, sizeof *p);
+  p->form = kConst;
+  p->a4 = p->ac = nullptr;
+  p->as = nullptr;
+  p->ai = nullptr;
+  p->asmsta = p->asmval = nullptr;
+  p->asfsta = -1;
+  return p;
+}
+
+void vis_AssocEnd(vis_Assoc* p) {
+  if (!p) return;
+  freeArrays(p);
+  vsy_Free(p->asmsta);
+  vsy_Free(p->asmval);
+  vsy_Free(p);
+}
+
+int vis_AssocError(vis_Assoc* p) {
+  int e = p->ierr;
+  p->ierr = 0;
+  return e;
+}
+
+void vis_AssocDef(vis_Assoc* p, int nument) {
+  if (nument < 0) {
+    char msg[32];
+    std::snprintf(msg, sizeof msg, "nument= %d", nument);
+    report(p, "vis_AssocDef", SYS_ERROR_VALUE, msg);
+    return;
+  }
+  // A redefinition empties the list, so the capacity always matches storage.
+  freeArrays(p);
+  vsy_Free(p->asmsta);
+  vsy_Free(p->asmval);
+  p->asmsta = p->asmval = nullptr;
+  p->headcap = p->asmmax = p->asfnum = 0;
+  p->asfsta = -1;
+  p->form = kConst;
+  p->asconst = 0;
+  p->nument = 0;
+  p->maxent = nument;
+}
+
+void vis_AssocInq(vis_Assoc* p, int* maxent) { *maxent = p->maxent; }
+
+void vis_AssocSet(vis_Assoc* p, int index, int aid) {
+  const char* fn = "vis_AssocSet";
+  if (index <= 0) {
+    char msg[48];
+    std::snprintf(msg, sizeof msg, "index= %d, aid= %d", index, aid);
+    report(p, fn, SYS_ERROR_VALUE, msg);
+    return;
+  }
+  int newn = maxi(p->nument, index);
+  switch (p->form) {
+    case kConst:
+      if (p->nument <= 1 && index == 1) p->asconst = aid;
+      if (index > p->nument + 1 || aid != p->asconst) {
+        if (p->nument == 1 && index == 2 && p->asconst == 1 && aid == 2) {
+          p->form = kSerial;
+        } else if (!convert(p, fn, maxi(kindOf(aid), kindOf(p->asconst)), newn, index, aid)) {
+          return;
+        }
+      }
+      break;
+    case kSerial:
+      if (index > p->nument + 1 || aid != index) {
+        if (!convert(p, fn, maxi(kindOf(aid), kindOf(p->nument)), newn, index, aid)) return;
+      }
+      break;
+    default:
+      if (kindOf(aid) > p->form) {
+        if (!convert(p, fn, kindOf(aid), newn, index, aid)) return;
+      } else {
+        if (index > p->maxent && !realloc(p, index)) return;
+        put(p, index, aid);
+      }
+  }
+  p->nument = newn;
+}
+
+void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids) {
+  const char* fn = "vis_AssocSetArray";
+  if (n < 0) {
+    char msg[32];
+    std::snprintf(msg, sizeof msg, "nument= %d", n);
+    report(p, fn, SYS_ERROR_VALUE, msg);
+    return;
+  }
+  int lo = 0, hi = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i == 0 || aids[i] < lo) lo = aids[i];
+    if (i == 0 || aids[i] > hi) hi = aids[i];
+  }
+  if (lo == hi) {
+    freeArrays(p);
+    p->form = kConst;
+    p->asconst = n > 0 ? lo : 0;
+    p->nument = n;
+    if (n > p->maxent) p->maxent = n;
+    if (!growHeads(p, p->maxent)) report(p, fn, SYS_ERROR_MEMORY, "");
+    return;
+  }
+  int f = maxi(kindOf(lo), kindOf(hi));
+  int maxent = maxi(p->maxent, n);
+  if (f == k4Bit && maxent % 2 == 0) ++maxent;
+  size_t bytes = arrayBytes(f, maxent);
+  void* arr = vsy_Malloc(bytes);
+  if (!arr || !growHeads(p, maxent)) {
+    vsy_Free(arr);
+    report(p, fn, SYS_ERROR_MEMORY, "");
+    return;
+  }
+  std::memset(arr, 0, bytes);
+  freeArrays(p);
+  p->form = f;
+  if (f == k4Bit) p->a4 = static_cast<unsigned char*>(arr);
+  if (f == kChar) p->ac = static_cast<unsigned char*>(arr);
+  if (f == kShort) p->as = static_cast<short*>(arr);
+  if (f == kInt) p->ai = static_cast<int*>(arr);
+  p->maxent = maxent;
+  for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
+  p->nument = n;
+}
+
+int vis_AssocValue(vis_Assoc* p, int index) { return value(p, index); }
+
+void vis_AssocGetArray(vis_Assoc* p, int n, int* aids) {
+  for (int i = 1; i <= n; ++i) aids[i - 1] = value(p, i);
+}
+
+void vis_AssocCompact(vis_Assoc* p) {
+  if (!arrayForm(p) || p->maxent == p->nument) return;
+  int status = 0, cap;
+  if (p->form == k4Bit) {
+    cap = p->maxent / 2;
+    vis_ArrayGrow1(p->nument / 2, &cap, &p->a4, &status);
+    if (!status) p->maxent = 2 * (cap + 1) - 1;
+  } else {
+    cap = p->maxent;
+    if (p->form == kChar) vis_ArrayGrow1(p->nument, &cap, &p->ac, &status);
+    if (p->form == kShort) vis_ArrayGrow2(p->nument, &cap, &p->as, &status);
+    if (p->form == kInt) vis_ArrayGrow4(p->nument, &cap, &p->ai, &status);
+    if (!status) p->maxent = cap;
+  }
+  if (status) report(p, "vis_Assoc_Realloc", SYS_ERROR_MEMORY, "");
+}
+
+void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
+  const char* fn = "vis_AssocAdd";
+  if (index <= 0) {
+    char msg[48];
+    std::snprintf(msg, sizeof msg, "index= %d, aid= %d", index, aid);
+    report(p, fn, SYS_ERROR_VALUE, msg);
+    return;
+  }
+  int newn = maxi(p->nument, index);
+  if (p->form == kConst && !convert(p, fn, kindOf(p->asconst), newn, 0, 0)) return;
+  if (p->form == kSerial && !convert(p, fn, kindOf(p->nument), newn, 0, 0)) return;
+  if (!p->asmsta) {
+    auto* heads = static_cast<int*>(vsy_Malloc(sizeof(int) * (static_cast<size_t>(p->maxent) + 1)));
+    if (!heads) {
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc asmsta");
+      return;
+    }
+    for (int i = 0; i <= p->maxent; ++i) heads[i] = -1;
+    auto* recs = static_cast<int*>(vsy_Malloc(sizeof(int) * 2 * 256));
+    if (!recs) {
+      vsy_Free(heads);
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc asmval");
+      return;
+    }
+    for (int k = 0; k < 256; ++k) {
+      recs[2 * k] = k + 1 < 256 ? k + 1 : -1;
+      recs[2 * k + 1] = 0;
+    }
+    p->asmsta = heads;
+    p->headcap = p->maxent;
+    p->asmval = recs;
+    p->asmmax = 256;
+    p->asfsta = 0;
+    p->asfnum = 256;
+  }
+  if (index > p->maxent && !realloc(p, index)) return;
+  if (index > p->headcap && !growHeads(p, index)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Malloc asmsta");
+    return;
+  }
+  if (p->asfnum == 0) {
+    int c = p->asmmax;
+    int grown = maxi(2 * c, c + 1024);
+    auto* recs = static_cast<int*>(vsy_Realloc(p->asmval, sizeof(int) * 2 * static_cast<size_t>(grown)));
+    if (!recs) {
+      report(p, fn, SYS_ERROR_MEMORY, "Realloc asmval");
+      return;
+    }
+    for (int k = c; k < grown; ++k) {
+      recs[2 * k] = k + 1 < grown ? k + 1 : -1;
+      recs[2 * k + 1] = 0;
+    }
+    p->asmval = recs;
+    p->asmmax = grown;
+    p->asfsta = c;
+    p->asfnum = grown - c;
+  }
+  int r = p->asfsta;
+  p->asfsta = p->asmval[2 * r];
+  p->asmval[2 * r + 1] = aid;
+  p->asmval[2 * r] = p->asmsta[index];
+  p->asmsta[index] = r;
+  --p->asfnum;
+}
+
+void vis_AssocUni(vis_Assoc* p, int index, int aid) {
+  int v = value(p, index);
+  if (v == 0) {
+    vis_AssocSet(p, index, aid);
+    return;
+  }
+  if (v == aid) return;
+  if (p->asmsta && index > 0 && index <= p->headcap)
+    for (int r = p->asmsta[index]; r >= 0; r = p->asmval[2 * r])
+      if (p->asmval[2 * r + 1] == aid) return;
+  vis_AssocAdd(p, index, aid);
+}
+
+void vis_AssocDelAdd(vis_Assoc* p, int index) {
+  if (!p->asmsta || index <= 0 || index > p->headcap) return;
+  int r = p->asmsta[index];
+  while (r >= 0) {
+    int next = p->asmval[2 * r];
+    p->asmval[2 * r] = p->asfsta;
+    p->asfsta = r;
+    ++p->asfnum;
+    r = next;
+  }
+  p->asmsta[index] = -1;
+}
+
+void vis_AssocNum(vis_Assoc* p, int index, int* n) {
+  *n = 1;
+  if (!p->asmsta || index <= 0 || index > p->headcap) return;
+  for (int r = p->asmsta[index]; r >= 0; r = p->asmval[2 * r]) ++*n;
+}
+
+void vis_AssocAll(vis_Assoc* p, int index, int* n, int* aids) {
+  aids[0] = value(p, index);
+  *n = 1;
+  if (!p->asmsta || index <= 0 || index > p->headcap) return;
+  for (int r = p->asmsta[index]; r >= 0; r = p->asmval[2 * r]) aids[(*n)++] = p->asmval[2 * r + 1];
+}
+
+void vis_AssocPrint(vis_Assoc* p) {
+  static const char* const kNames[] = {"", "CONST", "4BIT", "CHAR", "SHORT", "INT", "SERIAL"};
+  FILE* f = vsy_GetPrintFile();
+  std::fprintf(f, "\n Assoc Object:\n");
+  std::fprintf(f, " ierr   = %d\n", p->ierr);
+  std::fprintf(f, " nument = %d\n", p->nument);
+  std::fprintf(f, " maxent = %d\n", p->maxent);
+  std::fprintf(f, " asfsta = %d\n", p->asfsta);
+  std::fprintf(f, " asfnum = %d\n", p->asfnum);
+  std::fprintf(f, " asmmax = %d\n", p->asmmax);
+  std::fprintf(f, " association = %s\n", kNames[p->form]);
+  if (p->form == kConst) {
+    std::fprintf(f, "   asconst     = %d\n", p->asconst);
+    return;
+  }
+  if (p->form == kSerial) return;
+  std::fprintf(f, "   assoc[1,2] = %d %d\n", value(p, 1), value(p, 2));
+  int vmin = value(p, 1), vmax = vmin, imin = 1, imax = 1, runs = 0, prev = 0;
+  vsy_IntHash* distinct = vsy_IntHashBegin();
+  for (int i = 1; i <= p->nument; ++i) {
+    int v = value(p, i);
+    if (v < vmin) {
+      vmin = v;
+      imin = i;
+    }
+    if (v > vmax) {
+      vmax = v;
+      imax = i;
+    }
+    if (i == 1 || v != prev) ++runs;
+    prev = v;
+    if (v != 0 && distinct) vsy_IntHashInsert(distinct, v, 1);
+  }
+  int nval = 0;
+  if (distinct) vsy_IntHashCount(distinct, &nval);
+  vsy_IntHashEnd(distinct);
+  std::fprintf(f, "   inv = %d, ixv= %d\n", imin, imax);
+  std::fprintf(f, "   min = %d, max= %d\n", vmin, vmax);
+  std::fprintf(f, "   irle = %d, nval= %d\n", runs, nval);
+}
+
+}  // extern "C"

@@ -1,0 +1,559 @@
+#include "vis/vis_IdTran.h"
+
+#include "vis/vis_ArrayGrow.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kPageBits = 16;
+constexpr int kPageSize = 1 << kPageBits;
+// Directory sizes of the paged index, in steps.
+constexpr int kDirSizes[] = {16, 256, 4096, 65536};
+
+}  // namespace
+
+struct vis_IdTran {
+  int ierr;
+  int nument;
+  int maxent;
+  int setent;
+  int isort;
+  int sorttype;
+  int offset;
+  int* ids;
+  int* entids;
+  int* sortids;
+  int* sortins;
+  char* name;
+  int label;
+  int internal;
+  void* ptr;
+  int enttype;
+  int subtype;
+  int type;
+  int spec;
+  int npages;
+  int dirstep;
+  int** pages;
+  int indexflag;
+  void* uprop;
+};
+
+namespace {
+
+void report(vis_IdTran* p, const char* fn, int code, const char* msg) {
+  p->ierr = code;
+  vsy_ErrorReport(fn, code, msg);
+}
+
+void reportIndex(vis_IdTran* p, const char* fn, int code, int index, bool stored) {
+  char msg[32];
+  std::snprintf(msg, sizeof msg, "index= %d", index);
+  if (stored) {
+    report(p, fn, code, msg);
+  } else {
+    vsy_ErrorReport(fn, code, msg);
+  }
+}
+
+void freePages(vis_IdTran* p) {
+  if (p->pages) {
+    for (int i = 0; i < p->npages; ++i) vsy_Free(p->pages[i]);
+    vsy_Free(p->pages);
+  }
+  p->pages = nullptr;
+  p->npages = 0;
+  p->dirstep = -1;
+}
+
+void freeSort(vis_IdTran* p) {
+  vsy_Free(p->sortids);
+  vsy_Free(p->sortins);
+  p->sortids = nullptr;
+  p->sortins = nullptr;
+}
+
+void freeArrays(vis_IdTran* p) {
+  vsy_Free(p->ids);
+  vsy_Free(p->entids);
+  p->ids = nullptr;
+  p->entids = nullptr;
+  p->maxent = 0;
+  freeSort(p);
+  freePages(p);
+}
+
+int idOf(const vis_IdTran* p, int i) {
+  if (i > p->nument) return 0;
+  switch (p->sorttype) {
+    case 0:
+      return p->offset;
+    case 1:
+      return i <= p->setent ? static_cast<int>(static_cast<int64_t>(i) + p->offset - 1) : 0;
+    default:
+      return p->ids[i];
+  }
+}
+
+int* zeroedArray(int capacity) {
+  auto* a = static_cast<int*>(vsy_Malloc(sizeof(int) * (static_cast<size_t>(capacity) + 1)));
+  if (a) std::memset(a, 0, sizeof(int) * (static_cast<size_t>(capacity) + 1));
+  return a;
+}
+
+// Grows the id and entity-number arrays together to hold index n; new
+// entries are 0. False when an allocation fails (capacity unchanged).
+bool growArrays(vis_IdTran* p, int n) {
+  int oldcap = p->maxent;
+  int cap = oldcap, status = 0;
+  if (p->ids) {
+    vis_ArrayGrow4(n, &cap, &p->ids, &status);
+    if (status) return false;
+  }
+  if (p->entids) {
+    int ecap = oldcap;
+    vis_ArrayGrow4(n, &ecap, &p->entids, &status);
+    if (status) {
+      if (p->ids) {  // keep both arrays the same size
+        int back = cap;
+        vis_ArrayGrow4(oldcap, &back, &p->ids, &status);
+      }
+      return false;
+    }
+    cap = ecap;
+  }
+  for (int i = oldcap + 1; i <= cap; ++i) {
+    if (p->ids) p->ids[i] = 0;
+    if (p->entids) p->entids[i] = 0;
+  }
+  p->maxent = cap;
+  return true;
+}
+
+// Enters id v (>= 0) with index i into the paged index.
+bool enterPage(vis_IdTran* p, int v, int i) {
+  int page = v >> kPageBits;
+  if (page >= p->npages) {
+    int step = p->dirstep;
+    while (step < 3 && kDirSizes[step < 0 ? 0 : step] <= page) ++step;
+    if (step < 0) step = 0;
+    int size = kDirSizes[step];
+    auto** dir = static_cast<int**>(vsy_Realloc(p->pages, sizeof(int*) * static_cast<size_t>(size)));
+    if (!dir) return false;
+    for (int k = p->npages; k < size; ++k) dir[k] = nullptr;
+    p->pages = dir;
+    p->npages = size;
+    p->dirstep = step;
+  }
+  if (!p->pages[page]) {
+    p->pages[page] = static_cast<int*>(vsy_Malloc(sizeof(int) * kPageSize));
+    if (!p->pages[page]) return false;
+    std::memset(p->pages[page], 0, sizeof(int) * kPageSize);
+  }
+  p->pages[page][v & (kPageSize - 1)] = i;
+  return true;
+}
+
+int pageLookup(const vis_IdTran* p, int id) {
+  if (id < 0) return 0;
+  int page = id >> kPageBits;
+  if (page >= p->npages || !p->pages[page]) return 0;
+  return p->pages[page][id & (kPageSize - 1)];
+}
+
+// Modes 2 and 3 only: all equal (0), counting up by one (1), never
+// decreasing (2) or anything else (3). Modes 0 and 1 drop the array.
+void classify(vis_IdTran* p) {
+  int e = 0;
+  int first = idOf(p, 1);
+  int prev = first;
+  for (int i = 2; i <= p->nument; ++i) {
+    int c = idOf(p, i);
+    if (e == 0 && c != prev) e = (i == 2 && static_cast<int64_t>(c) == static_cast<int64_t>(prev) + 1) ? 1 : 2;
+    else if (e == 1 && static_cast<int64_t>(c) != static_cast<int64_t>(prev) + 1) e = 2;
+    if (e == 2 && c < prev) {
+      e = 3;
+      break;
+    }
+    prev = c;
+  }
+  if (e <= 1) {
+    p->offset = first;
+    vsy_Free(p->ids);
+    p->ids = nullptr;
+    if (!p->entids) p->maxent = 0;
+  }
+  p->sorttype = e;
+}
+
+// Builds the paged index; false (reported under fn) when a stored id is
+// negative or memory runs out. Modes 0 and 1 need no index: flag stays 0.
+bool buildIndex(vis_IdTran* p, const char* fn) {
+  freePages(p);
+  if (p->sorttype >= 2) classify(p);
+  if (p->sorttype <= 1) return true;
+  for (int i = 1; i <= p->nument; ++i) {
+    int v = p->ids[i];
+    if (v < 0) {
+      char msg[32];
+      std::snprintf(msg, sizeof msg, "id= %d", v);
+      report(p, fn, SYS_ERROR_VALUE, msg);
+      freePages(p);
+      return false;
+    }
+    if (!enterPage(p, v, i)) {
+      report(p, fn, SYS_ERROR_MEMORY, "");
+      freePages(p);
+      return false;
+    }
+  }
+  p->indexflag = 1;
+  return true;
+}
+
+void setEnt(vis_IdTran* p, const char* fn, int index, int number) {
+  if (index <= 0 || index > p->nument) {
+    reportIndex(p, fn, SYS_ERROR_VALUE, index, true);
+    return;
+  }
+  int id = idOf(p, index);
+  if (id == 0) {
+    char msg[48];
+    std::snprintf(msg, sizeof msg, "index= %d, id= %d", index, id);
+    report(p, fn, SYS_ERROR_OPERATION, msg);
+    return;
+  }
+  if (!p->entids) {
+    if (p->maxent == 0) p->maxent = p->nument;
+    p->entids = zeroedArray(p->maxent);
+    if (!p->entids) {
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc entity ids");
+      return;
+    }
+  }
+  if (index > p->maxent && !growArrays(p, index)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Realloc entity ids");
+    return;
+  }
+  p->entids[index] = number;
+}
+
+}  // namespace
+
+extern "C" {
+
+vis_IdTran* vis_IdTranBegin(void) {
+  auto* p = static_cast<vis_IdTran*>(vsy_Malloc(sizeof(vis_IdTran)));
+  if (!p) {
+    vsy_ErrorReport("IdTran", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
+  }
+  std::memset(p, 0, sizeof *p);
+  p->ids = p->entids = p->sortids = p->sortins = nullptr;
+  p->name = nullptr;
+  p->ptr = nullptr;
+  p->pages = nullptr;
+  p->uprop = nullptr;
+  p->dirstep = -1;
+  vis_IdTranDef(p, 0);
+  return p;
+}
+
+void vis_IdTranEnd(vis_IdTran* p) {
+  if (!p) return;
+  freeArrays(p);
+  vsy_Free(p->name);
+  vsy_Free(p);
+}
+
+int vis_IdTranError(vis_IdTran* p) {
+  int e = p->ierr;
+  p->ierr = 0;
+  return e;
+}
+
+void vis_IdTranDef(vis_IdTran* p, int nument) {
+  if (nument < 0) {
+    char msg[32];
+    std::snprintf(msg, sizeof msg, "nument= %d", nument);
+    report(p, "vis_IdTranDef", SYS_ERROR_VALUE, msg);
+    return;
+  }
+  p->nument = nument;
+  vis_IdTranClear(p);
+}
+
+void vis_IdTranInq(vis_IdTran* p, int* nument) { *nument = p->nument; }
+
+void vis_IdTranClear(vis_IdTran* p) {
+  freeArrays(p);
+  p->sorttype = 0;
+  p->offset = 0;
+  p->setent = 0;
+  p->isort = 0;
+  p->indexflag = 0;
+}
+
+void vis_IdTranSetAllId(vis_IdTran* p, int id) {
+  freeArrays(p);
+  p->sorttype = 0;
+  p->offset = id;
+  p->isort = 0;
+  p->indexflag = 0;
+}
+
+void vis_IdTranSetId(vis_IdTran* p, int index, int id) {
+  const char* fn = "vis_IdTranSetId";
+  if (index <= 0) {
+    reportIndex(p, fn, SYS_ERROR_VALUE, index, true);
+    return;
+  }
+  if (p->indexflag && id < 0) {
+    char msg[32];
+    std::snprintf(msg, sizeof msg, "id= %d", id);
+    report(p, fn, SYS_ERROR_VALUE, msg);
+    return;
+  }
+  if (index > p->nument) p->nument = index;
+  int h = p->setent;
+  if (index > h) p->setent = index;
+
+  bool move = false;
+  if (p->sorttype == 0) {
+    if (id != p->offset) {
+      if (p->setent == 1 && p->offset == 0) {
+        p->sorttype = 1;
+        p->offset = id;
+      } else {
+        move = true;
+      }
+    }
+  } else if (p->sorttype == 1) {
+    move = index > h + 1 || static_cast<int64_t>(id) != static_cast<int64_t>(index) + p->offset - 1;
+  }
+  if (move) {
+    if (p->maxent == 0) p->maxent = p->nument;
+    p->ids = zeroedArray(p->maxent);
+    if (!p->ids) {
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc ids");
+      return;
+    }
+  }
+  if (p->ids && index > p->maxent && !growArrays(p, index)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Realloc ids");
+    return;
+  }
+  if (move) {
+    if (p->sorttype == 1) {
+      for (int j = 1; j <= h; ++j) p->ids[j] = static_cast<int>(static_cast<int64_t>(j) + p->offset - 1);
+    } else {
+      for (int j = 1; j <= p->nument; ++j) p->ids[j] = p->offset;
+    }
+    p->sorttype = 2;
+  }
+  if (p->ids) p->ids[index] = id;
+  if (p->entids) setEnt(p, fn, index, 0);
+  p->isort = 0;
+  if (p->indexflag && !enterPage(p, id, index)) {
+    freePages(p);
+    p->indexflag = 0;
+    report(p, fn, SYS_ERROR_MEMORY, "");
+  }
+}
+
+void vis_IdTranGetId(vis_IdTran* p, int index, int* id) {
+  if (index <= 0) {
+    reportIndex(p, "vis_IdTranGetId", SYS_ERROR_VALUE, index, false);
+    return;
+  }
+  *id = idOf(p, index);
+}
+
+void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids) {
+  for (int k = 0; k < n; ++k) {
+    if (indices[k] < 1) {
+      char msg[48];
+      std::snprintf(msg, sizeof msg, "indices[%d]= %d", k, indices[k]);
+      vsy_ErrorReport("vis_IdTranGetIds", SYS_ERROR_VALUE, msg);
+      return;
+    }
+  }
+  for (int k = 0; k < n; ++k) ids[k] = idOf(p, indices[k]);
+}
+
+void vis_IdTranAddId(vis_IdTran* p, int id) {
+  if (p->setent == 0x7fffffff) {
+    reportIndex(p, "vis_IdTranSetId", SYS_ERROR_VALUE, p->setent, true);
+    return;
+  }
+  vis_IdTranSetId(p, p->setent + 1, id);
+}
+
+void vis_IdTranSetEnt(vis_IdTran* p, int index, int number) { setEnt(p, "vis_IdTranSetEnt", index, number); }
+
+void vis_IdTranGetEnt(vis_IdTran* p, int index, int* number) {
+  if (index <= 0 || index > p->nument) {
+    reportIndex(p, "vis_IdTranGetEnt", SYS_ERROR_VALUE, index, false);
+    return;
+  }
+  *number = p->entids && index <= p->maxent ? p->entids[index] : 0;
+}
+
+void vis_IdTranGetEnts(vis_IdTran* p, int n, const int* indices, int* numbers) {
+  for (int k = 0; k < n; ++k) {
+    if (indices[k] < 1 || indices[k] > p->nument) {
+      char msg[48];
+      std::snprintf(msg, sizeof msg, "indices[%d]= %d", k, indices[k]);
+      vsy_ErrorReport("vis_IdTranGetEnts", SYS_ERROR_VALUE, msg);
+      return;
+    }
+  }
+  for (int k = 0; k < n; ++k)
+    numbers[k] = p->entids && indices[k] <= p->maxent ? p->entids[indices[k]] : 0;
+}
+
+void vis_IdTranSetName(vis_IdTran* p, const char* name) {
+  if (!p->name) {
+    p->name = static_cast<char*>(vsy_Malloc(81));
+    if (!p->name) return;
+  }
+  std::strncpy(p->name, name ? name : "", 80);
+  p->name[80] = '\0';
+}
+
+void vis_IdTranGetName(vis_IdTran* p, char* name) { std::strcpy(name, p->name ? p->name : ""); }
+
+void vis_IdTranSetLabel(vis_IdTran* p, int label) { p->label = label; }
+void vis_IdTranGetLabel(vis_IdTran* p, int* label) { *label = p->label; }
+void vis_IdTranSetInternal(vis_IdTran* p, int flag) { p->internal = flag; }
+void vis_IdTranGetInternal(vis_IdTran* p, int* flag) { *flag = p->internal; }
+void vis_IdTranSetPtr(vis_IdTran* p, void* ptr) { p->ptr = ptr; }
+void vis_IdTranGetPtr(vis_IdTran* p, void** ptr) { *ptr = p->ptr; }
+void vis_IdTranSetType(vis_IdTran* p, int type) { p->type = type; }
+void vis_IdTranGetType(vis_IdTran* p, int* type) { *type = p->type; }
+void vis_IdTranSetSpec(vis_IdTran* p, int spec) { p->spec = spec; }
+void vis_IdTranGetSpec(vis_IdTran* p, int* spec) { *spec = p->spec; }
+
+void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype) {
+  char msg[32];
+  if (parenttype != 1 && parenttype != 4) {
+    std::snprintf(msg, sizeof msg, "parenttype= %d", parenttype);
+    report(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, msg);
+    return;
+  }
+  bool ok = childtype == 0 || (parenttype == 4 && (childtype == 2 || childtype == 3));
+  if (!ok) {
+    std::snprintf(msg, sizeof msg, "childtype= %d", childtype);
+    report(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, msg);
+    return;
+  }
+  p->enttype = parenttype;
+  p->subtype = childtype;
+}
+
+void vis_IdTranGetEntType(vis_IdTran* p, int* parenttype, int* childtype) {
+  *parenttype = p->enttype;
+  *childtype = p->subtype;
+}
+
+void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source) {
+  if (p == source) return;
+  vis_IdTranDef(p, source->nument);
+  for (int i = 1; i <= source->nument; ++i) vis_IdTranSetId(p, i, idOf(source, i));
+  if (source->entids) {
+    for (int i = 1; i <= source->nument; ++i) {
+      int number = i <= source->maxent ? source->entids[i] : 0;
+      // An entry without id cannot carry a number; a zero number needs no
+      // store, so no refusal is reported for it.
+      if (number != 0 || idOf(p, i) != 0) setEnt(p, "vis_IdTranSetEnt", i, number);
+    }
+  }
+  p->enttype = source->enttype;
+  p->subtype = source->subtype;
+  p->type = source->type;
+  p->spec = source->spec;
+  p->label = source->label;
+  if (p->name && source->name) std::strcpy(p->name, source->name);
+}
+
+void vis_IdTranIndex(vis_IdTran* p, int id, int* index) {
+  if (id < 0) {
+    *index = 0;
+    return;
+  }
+  if (!p->indexflag && !buildIndex(p, "vis_IdTranIndex")) return;
+  switch (p->sorttype) {
+    case 0:
+      *index = id == p->offset ? 1 : 0;
+      break;
+    case 1: {
+      int64_t d = static_cast<int64_t>(id) - p->offset;
+      *index = d >= 0 && d < p->setent ? static_cast<int>(d + 1) : 0;
+      break;
+    }
+    default:
+      *index = pageLookup(p, id);
+  }
+}
+
+void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices) {
+  if (p->sorttype >= 2 && !p->indexflag && !buildIndex(p, "vis_IdTranIndices")) return;
+  for (int k = 0; k < n; ++k) {
+    int id = ids[k];
+    switch (p->sorttype) {
+      case 0:
+        indices[k] = id == p->offset ? 1 : 0;
+        break;
+      case 1: {
+        // Ids past the last one set but within the count map to the next
+        // free index, where a reader appending in order will put them.
+        int64_t d = static_cast<int64_t>(id) - p->offset;
+        if (d < 0 || d >= p->nument) indices[k] = 0;
+        else if (d < p->setent) indices[k] = static_cast<int>(d + 1);
+        else indices[k] = p->setent + 1;
+        break;
+      }
+      default:
+        indices[k] = pageLookup(p, id);
+    }
+  }
+}
+
+void vis_IdTranPrint(vis_IdTran* p) {
+  FILE* f = vsy_GetPrintFile();
+  std::fprintf(f, "\n IdTran Object:\n");
+  std::fprintf(f, " nument   = %d\n", p->nument);
+  std::fprintf(f, " maxent   = %d\n", p->maxent);
+  std::fprintf(f, " setent   = %d\n", p->setent);
+  std::fprintf(f, " isort    = %d\n", p->isort);
+  std::fprintf(f, " sorttype = %d\n", p->sorttype);
+  std::fprintf(f, " offset   = %d\n", p->offset);
+  std::fprintf(f, " enttype  = %d\n", p->enttype);
+  std::fprintf(f, " subtype  = %d\n", p->subtype);
+  std::fprintf(f, " type     = %d\n", p->type);
+  std::fprintf(f, " spec     = %d\n", p->spec);
+  std::fprintf(f, " ids      = %p\n", static_cast<void*>(p->ids));
+  std::fprintf(f, " entids   = %p\n", static_cast<void*>(p->entids));
+  std::fprintf(f, " sortids  = %p\n", static_cast<void*>(p->sortids));
+  std::fprintf(f, " sortins  = %p\n", static_cast<void*>(p->sortins));
+  if (p->name) {
+    std::fprintf(f, " name     = %s\n", p->name);
+  } else {
+    std::fprintf(f, " name     = NULL\n");
+  }
+  for (int i = 1; i <= p->nument; ++i) {
+    if (p->entids) {
+      std::fprintf(f, "index = %d,  id= %d, no= %d\n", i, idOf(p, i), i <= p->maxent ? p->entids[i] : 0);
+    } else {
+      std::fprintf(f, "index = %d,  id= %d\n", i, idOf(p, i));
+    }
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,100 @@
+#ifndef VIS_IDTRAN_H
+#define VIS_IDTRAN_H
+
+/* vis_IdTran: id translation table between the kit's 1-based entity indices
+   and the ids a solver file uses for them, and back. It is also the kit's
+   list of entities (node, element, face or edge sets): each entry holds an
+   id and optionally an entity number (face or edge number).
+
+   Ids are stored compactly: a table whose ids are all equal (mode 0) or
+   count up by one from a first id (mode 1) keeps no array; otherwise the
+   ids live in an array (mode 2 non-decreasing, 3 unordered). The lookup
+   from id to index goes through a paged index built on first use and kept
+   up to date by later stores.
+
+   Errors: functions that change the table store their code and report
+   under their own name; functions that only read report a bad argument
+   without storing it. After a memory failure the table is to be cleared or
+   ended. vis_IdTranEnd(NULL) does nothing. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vis_IdTran vis_IdTran;
+
+/* NULL after reporting "Creation Failure" (code 4) under "IdTran". */
+vis_IdTran* vis_IdTranBegin(void);
+void vis_IdTranEnd(vis_IdTran* p);
+int vis_IdTranError(vis_IdTran* p);
+
+/* Sets the entry count and clears the ids (code 1 "nument= %d" for n < 0;
+   the table is then unchanged). */
+void vis_IdTranDef(vis_IdTran* p, int nument);
+void vis_IdTranInq(vis_IdTran* p, int* nument);
+/* Frees the id and entity-number arrays and the paged index; every index
+   then reads 0. The count, name and descriptive fields stay. */
+void vis_IdTranClear(vis_IdTran* p);
+/* Every index reads id afterwards (the count stays). */
+void vis_IdTranSetAllId(vis_IdTran* p, int id);
+
+/* index >= 1 (code 1 "index= %d"); once the paged index is built negative
+   ids are refused (code 1 "id= %d"); memory: code 4 "Malloc ids" or
+   "Realloc ids". Raises the count to index when needed. */
+void vis_IdTranSetId(vis_IdTran* p, int index, int id);
+/* Id of an index, 0 above the count; index <= 0 is reported and the output
+   left unwritten. */
+void vis_IdTranGetId(vis_IdTran* p, int index, int* id);
+/* As GetId for n indices; any index below 1 is reported as
+   "indices[%d]= %d" (0-based position) and nothing is written. */
+void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids);
+/* SetId at the highest index set so far plus one. */
+void vis_IdTranAddId(vis_IdTran* p, int id);
+
+/* Entity number of an index with a nonzero id (index outside 1..count:
+   code 1 "index= %d"; id 0: code 8 "index= %d, id= %d"). */
+void vis_IdTranSetEnt(vis_IdTran* p, int index, int number);
+/* 0 when the table has no entity numbers; index outside 1..count is
+   reported and the output left unwritten. */
+void vis_IdTranGetEnt(vis_IdTran* p, int index, int* number);
+void vis_IdTranGetEnts(vis_IdTran* p, int n, const int* indices, int* numbers);
+
+/* Name of at most 80 characters (longer ones are cut); GetName copies it
+   into a buffer of at least 81 bytes, or the empty text. */
+void vis_IdTranSetName(vis_IdTran* p, const char* name);
+void vis_IdTranGetName(vis_IdTran* p, char* name);
+/* The set number under which a file library files the set. */
+void vis_IdTranSetLabel(vis_IdTran* p, int label);
+void vis_IdTranGetLabel(vis_IdTran* p, int* label);
+void vis_IdTranSetInternal(vis_IdTran* p, int flag);
+void vis_IdTranGetInternal(vis_IdTran* p, int* flag);
+/* Any pointer of the caller's; never owned or freed. */
+void vis_IdTranSetPtr(vis_IdTran* p, void* ptr);
+void vis_IdTranGetPtr(vis_IdTran* p, void** ptr);
+void vis_IdTranSetType(vis_IdTran* p, int type);
+void vis_IdTranGetType(vis_IdTran* p, int* type);
+void vis_IdTranSetSpec(vis_IdTran* p, int spec);
+void vis_IdTranGetSpec(vis_IdTran* p, int* spec);
+/* Parent 1 with child 0, or parent 4 with child 0, 2 or 3; others: code 2
+   "parenttype= %d" or "childtype= %d", nothing stored. */
+void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype);
+void vis_IdTranGetEntType(vis_IdTran* p, int* parenttype, int* childtype);
+
+/* Makes the table a copy of the source (ids, entity numbers, entity types,
+   type, spec, label; the name only into a table that has one). */
+void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source);
+
+/* Index holding the id (0 when none; the highest such index when several
+   hold it). Building the paged index refuses a negative stored id with code
+   1 "id= %d", stored; the output is then unwritten. */
+void vis_IdTranIndex(vis_IdTran* p, int id, int* index);
+void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices);
+
+/* Writes the table to the kit print stream. */
+void vis_IdTranPrint(vis_IdTran* p);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,308 @@
+#pragma once
+// Kit-internal: the one body behind vsy_Dictionary (name -> pointer) and
+// vsy_IntDict (name -> int). Both hash names byte by byte into a table whose
+// size vsy_HashSize picks and probe with a step of 1 to 8, which shares no
+// factor with the size, so a probe visits every slot.
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashSize.h"
+#include "vsy/vsy_KeyHash_p.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Sort.h"
+#include "vsy/vsy_Str.h"  // vsy_StrCaseCmp
+
+#include <cstdio>
+#include <cstring>
+
+enum vsy_DictSlotState : int { vsy_DictEmpty = 0, vsy_DictLive = 1, vsy_DictRemoved = 2 };
+
+template <typename V>
+struct vsy_DictSlot {
+  char* name;
+  V value;
+  int state;
+};
+
+template <typename V>
+struct vsy_DictRecord {
+  int ierr;
+  int cursor;
+  int nocase;
+  char** sortednames;
+  int* sortedslots;
+  int numsorted;
+  int numelt;
+  int highwater;
+  int vsize;
+  vsy_DictSlot<V>* slots;
+  V nullval;
+};
+
+// Report names of one dictionary family.
+struct vsy_DictNames {
+  const char* alloc;   // "vsy_Dictionary_Alloc"
+  const char* def;     // "vsy_DictionaryDef"
+  const char* insert;  // "vsy_DictionaryInsert"
+  const char* expand;  // "vsy_Dictionary_Expand"
+  const char* order;   // "vsy_DictionaryInitIterOrder"
+};
+
+namespace vsy_dict {
+
+inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline bool sameName(const char* a, const char* b, bool nocase) {
+  return nocase ? vsy_StrCaseCmp(a, b) == 0 : std::strcmp(a, b) == 0;
+}
+
+inline int hashName(const char* name, int size, bool nocase) {
+  int32_t h = 0;
+  for (const char* c = name; *c; ++c)
+    h = vsy_keyhash::step(h, static_cast<signed char>(nocase ? upper(*c) : *c), size);
+  return h < 0 ? -h : h;
+}
+
+template <typename V>
+void report(vsy_DictRecord<V>* p, const char* fn, int code, const char* msg) {
+  p->ierr = code;
+  vsy_ErrorReport(fn, code, msg);
+}
+
+template <typename V>
+void freeSorted(vsy_DictRecord<V>* p) {
+  vsy_Free(p->sortednames);
+  vsy_Free(p->sortedslots);
+  p->sortednames = nullptr;
+  p->sortedslots = nullptr;
+  p->numsorted = 0;
+}
+
+template <typename V>
+void construct(vsy_DictRecord<V>* p, V nullval) {
+  p->ierr = 0;
+  p->cursor = -1;
+  p->nocase = 0;
+  p->sortednames = nullptr;
+  p->sortedslots = nullptr;
+  p->numsorted = 0;
+  p->numelt = 0;
+  p->highwater = 0;
+  p->vsize = 0;
+  p->slots = nullptr;
+  p->nullval = nullval;
+}
+
+template <typename V>
+void freeNames(vsy_DictRecord<V>* p) {
+  for (int i = 0; i < p->vsize; ++i) {
+    if (p->slots[i].state == vsy_DictLive) vsy_Free(p->slots[i].name);
+    p->slots[i].name = nullptr;
+  }
+}
+
+template <typename V>
+void destruct(vsy_DictRecord<V>* p) {
+  freeNames(p);
+  vsy_Free(p->slots);
+  p->slots = nullptr;
+  p->vsize = 0;
+  p->highwater = 0;
+  p->numelt = 0;
+  freeSorted(p);
+}
+
+template <typename V>
+vsy_DictSlot<V>* allocSlots(vsy_DictRecord<V>* p, int size, const vsy_DictNames& names) {
+  vsy_DictSlot<V>* s = nullptr;
+  if (size > 0)
+    s = static_cast<vsy_DictSlot<V>*>(vsy_Malloc(sizeof(vsy_DictSlot<V>) * static_cast<size_t>(size)));
+  if (!s) {
+    report(p, names.alloc, SYS_ERROR_MEMORY, "");
+    return nullptr;
+  }
+  for (int i = 0; i < size; ++i) {
+    s[i].name = nullptr;
+    s[i].value = p->nullval;
+    s[i].state = vsy_DictEmpty;
+  }
+  return s;
+}
+
+template <typename V>
+void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names) {
+  destruct(p);
+  p->cursor = -1;
+  if (n < 128) n = 128;
+  int size = 0;
+  if (n < 0x3ffffff0) vsy_HashSize(n, &size);
+  vsy_DictSlot<V>* s = allocSlots(p, size, names);
+  if (!s) {
+    char msg[32];
+    std::snprintf(msg, sizeof msg, "nument= %d", n);
+    report(p, names.def, SYS_ERROR_MEMORY, msg);
+    return;
+  }
+  p->slots = s;
+  p->vsize = size;
+  p->highwater = size / 2;
+}
+
+// Search probe: the live slot of the name, or -1.
+template <typename V>
+int find(const vsy_DictRecord<V>* p, const char* name) {
+  if (!p->slots) return -1;
+  int h = hashName(name, p->vsize, p->nocase);
+  int step = 8 - h % 8;
+  for (int n = 0; n < p->vsize; ++n) {
+    const vsy_DictSlot<V>& s = p->slots[h];
+    if (s.state == vsy_DictEmpty) return -1;
+    if (s.state == vsy_DictLive && sameName(s.name, name, p->nocase)) return h;
+    h = static_cast<int>((static_cast<int64_t>(h) + step) % p->vsize);
+  }
+  return -1;
+}
+
+// Insertion probe: the name's slot (found) or the first removed or empty
+// slot before the name's empty end; -1 when the whole probe found none.
+template <typename V>
+int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found) {
+  int h = hashName(name, p->vsize, p->nocase);
+  int step = 8 - h % 8;
+  int firstfree = -1;
+  *found = false;
+  for (int n = 0; n < p->vsize; ++n) {
+    const vsy_DictSlot<V>& s = p->slots[h];
+    if (s.state == vsy_DictLive) {
+      if (sameName(s.name, name, p->nocase)) {
+        *found = true;
+        return h;
+      }
+    } else {
+      if (firstfree < 0) firstfree = h;
+      if (s.state == vsy_DictEmpty) break;
+    }
+    h = static_cast<int>((static_cast<int64_t>(h) + step) % p->vsize);
+  }
+  return firstfree;
+}
+
+template <typename V>
+void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
+  int newsize = 0;
+  if (p->vsize < 0x3ffffff0) vsy_HashSize(p->vsize, &newsize);
+  vsy_DictSlot<V>* news = allocSlots(p, newsize, names);
+  if (!news) {
+    report(p, names.expand, SYS_ERROR_MEMORY, "");
+    return;
+  }
+  vsy_DictSlot<V>* old = p->slots;
+  int oldsize = p->vsize;
+  p->slots = news;
+  p->vsize = newsize;
+  p->highwater = newsize / 2;
+  p->numelt = 0;
+  // Entries move with their name copies, in the old slot order.
+  for (int i = 0; i < oldsize; ++i) {
+    if (old[i].state != vsy_DictLive) continue;
+    bool found;
+    int s = findSlot(p, old[i].name, &found);
+    p->slots[s] = old[i];
+    ++p->numelt;
+  }
+  vsy_Free(old);
+}
+
+template <typename V>
+void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames& names) {
+  if (!p->slots) {
+    def(p, 0, names);
+    if (!p->slots) return;
+  }
+  char msg[128];
+  bool found;
+  int s = findSlot(p, name, &found);
+  if (s < 0) {
+    std::snprintf(msg, sizeof msg, "Slot search, name= %s", name);
+    report(p, names.insert, SYS_ERROR_SEVERE, msg);
+    return;
+  }
+  if (found) {
+    p->slots[s].value = value;
+    return;
+  }
+  size_t len = std::strlen(name);
+  auto* copy = static_cast<char*>(vsy_Malloc(len + 1));
+  if (!copy) {
+    std::snprintf(msg, sizeof msg, "name= %s", name);
+    report(p, names.insert, SYS_ERROR_MEMORY, msg);
+    return;
+  }
+  std::memcpy(copy, name, len + 1);
+  p->slots[s].name = copy;
+  p->slots[s].value = value;
+  p->slots[s].state = vsy_DictLive;
+  if (++p->numelt > p->highwater) expand(p, names);
+}
+
+template <typename V>
+void clear(vsy_DictRecord<V>* p) {
+  freeNames(p);
+  for (int i = 0; i < p->vsize; ++i) {
+    p->slots[i].value = p->nullval;
+    p->slots[i].state = vsy_DictEmpty;
+  }
+  p->numelt = 0;
+  p->cursor = -1;
+  freeSorted(p);
+}
+
+template <typename V>
+void initIterOrder(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
+  if (p->numelt == 0) return;
+  freeSorted(p);
+  auto n = static_cast<size_t>(p->numelt);
+  p->sortednames = static_cast<char**>(vsy_Malloc(sizeof(char*) * n));
+  p->sortedslots = static_cast<int*>(vsy_Malloc(sizeof(int) * n));
+  if (!p->sortednames || !p->sortedslots) {
+    freeSorted(p);
+    report(p, names.order, SYS_ERROR_MEMORY, "");
+    return;
+  }
+  int k = 0;
+  for (int i = 0; i < p->vsize; ++i) {
+    if (p->slots[i].state != vsy_DictLive) continue;
+    p->sortednames[k] = p->slots[i].name;
+    p->sortedslots[k] = i;
+    ++k;
+  }
+  p->numsorted = k;
+  vsy_SortStrWithInt(k, p->sortednames, p->sortedslots);
+  p->cursor = 0;
+}
+
+template <typename V>
+void nextIter(vsy_DictRecord<V>* p, const char** name, V* value) {
+  if (p->cursor < 0) p->cursor = 0;
+  if (p->sortednames) {
+    if (p->cursor < p->numsorted) {
+      const vsy_DictSlot<V>& s = p->slots[p->sortedslots[p->cursor++]];
+      *name = s.name;
+      *value = s.value;
+      return;
+    }
+    freeSorted(p);
+    p->cursor = p->vsize;
+  } else {
+    while (p->cursor < p->vsize) {
+      const vsy_DictSlot<V>& s = p->slots[p->cursor++];
+      if (s.state == vsy_DictLive) {
+        *name = s.name;
+        *value = s.value;
+        return;
+      }
+    }
+  }
+  *name = nullptr;
+  *value = p->nullval;
+}
+
+}  // namespace vsy_dict
