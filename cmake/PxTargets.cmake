@@ -24,12 +24,16 @@ function(px_add_tests name dir)
   file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
   add_executable(${name} ${_srcs} ${_common})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Tests that compare against files of the source tree find them without the environment.
+  target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun
-    PROPERTIES ENVIRONMENT "PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  # One CTest entry per binary: a process per test case would spend most of the run
+  # starting sanitized processes. GoogleTest's own output lists every case.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    TIMEOUT 1200)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
 endfunction()
 
