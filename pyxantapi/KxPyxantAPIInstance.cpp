@@ -1,0 +1,74 @@
+#include "KxPyxantAPIInstance.h"
+
+#include <new>
+
+#include "KxInfoHandler.h"
+
+namespace {
+
+// Plain globals: set at start-up and read on the GUI thread before parallel loops start.
+KxPyxantAPIInstance* g_current = nullptr;
+bool g_useGlobalInstance = true;
+bool g_useTBB = false;
+
+}  // namespace
+
+KxPyxantAPIInstance::KxPyxantAPIInstance(int instanceID)
+    : m_instanceID(instanceID), m_appName("PyxantAPI") {
+  SetClassName("KxPyxantAPIInstance");
+  if (g_useGlobalInstance) g_current = this;
+}
+
+KxPyxantAPIInstance::~KxPyxantAPIInstance() {
+  g_current = nullptr;
+  m_initialised = false;
+  delete m_infoHandler;
+  m_infoHandler = nullptr;
+}
+
+bool KxPyxantAPIInstance::Init() {
+  m_initialised = true;
+  m_infoHandler = new (std::nothrow) KxInfoHandler();
+  if (m_infoHandler) return true;
+  m_initialised = false;
+  return KxReportAllocError("KxPyxantAPIInstance::Init()", "KxOPyxantAPIInstance", __LINE__);
+}
+
+void KxPyxantAPIInstance::SetInfoHandler(KxInfoHandler* handler) {
+  if (handler && handler == m_infoHandler) return;
+  delete m_infoHandler;
+  m_infoHandler = handler ? handler : new (std::nothrow) KxInfoHandler();
+}
+
+KxPyxantAPIInstance* KxAPIInitPyxantAPI() {
+  KxPyxantAPIInstance* instance = new (std::nothrow) KxPyxantAPIInstance(1);
+  if (!instance) {
+    KxReportAllocError("KxAPIInitPyxantAPI()", "KxOGlobals", __LINE__);
+    return nullptr;
+  }
+  if (!instance->Init()) {
+    delete instance;
+    return nullptr;
+  }
+  return instance;
+}
+
+void KxAPIDeleteInstance() { delete g_current; }
+
+KxPyxantAPIInstance* KxAPIGetInstance() { return g_current; }
+
+KxInfoHandler* KxAPIGetInfoHandler() { return g_current ? g_current->GetInfoHandler() : nullptr; }
+
+KxString KxAPIGetAppName() { return g_current ? g_current->GetAppName() : KxString(); }
+
+void KxAPISetAppName(const KxString& name) {
+  if (g_current) g_current->SetAppName(name);
+}
+
+void KxAPISetUseTBB(bool on) { g_useTBB = on; }
+
+bool KxAPIGetUseTBB() { return g_useTBB; }
+
+void KxAPISetUseGlobalInstance(bool on) { g_useGlobalInstance = on; }
+
+bool KxAPIGetUseGlobalInstance() { return g_useGlobalInstance; }

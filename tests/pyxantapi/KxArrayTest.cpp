@@ -1,0 +1,352 @@
+// Storage rules of the typed arrays: growth, allocation, copying, borrowing, editing.
+#include "KxArray.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+template <class T> T Value(int i);
+template <> int Value<int>(int i) { return i; }
+template <> float Value<float>(int i) { return float(i) + 0.5f; }
+template <> double Value<double>(int i) { return double(i) + 0.25; }
+template <> unsigned short Value<unsigned short>(int i) { return (unsigned short)(i + 1); }
+template <> unsigned int Value<unsigned int>(int i) { return unsigned(i) + 7u; }
+template <> unsigned char Value<unsigned char>(int i) { return (unsigned char)(i * 3); }
+template <> KxString Value<KxString>(int i) { return KxString::Formatted("s%d", i); }
+template <> KxVector Value<KxVector>(int i) { return KxVector(float(i), 1.0f, -float(i)); }
+template <> KxVectorD Value<KxVectorD>(int i) { return KxVectorD(i, 2.0 * i, 3.0); }
+template <> KxMatrix4 Value<KxMatrix4>(int i)
+{
+  KxMatrix4 m;
+  m.SetIdentity();
+  m.m[12] = float(i);
+  return m;
+}
+
+template <class A> class TypedArrayTest : public ::testing::Test
+{
+};
+
+typedef ::testing::Types<KxIntArray, KxIntIndexArray, KxFloatArray, KxDoubleArray, KxUshortArray, KxUintArray,
+                         KxUbyteArray, KxStringArray, KxVectorArray, KxVectorDArray, KxMatrix4Array>
+    AllArrays;
+TYPED_TEST_SUITE(TypedArrayTest, AllArrays);
+
+// The automatic step is capacity / 8 clamped into 4..1024, taken before growing.
+TYPED_TEST(TypedArrayTest, GrowthFollowsTheCapacityRule)
+{
+  typedef typename TypeParam::ElementType T;
+  TypeParam a;
+  EXPECT_EQ(0, a.GetCount());
+  EXPECT_EQ(0, a.GetCapacity());
+  EXPECT_EQ(-1, a.GetGrowBySetting());
+  std::vector<int> capacities;
+  for (int i = 0; i < 80; i++)
+  {
+    ASSERT_TRUE(a.Add(Value<T>(i)));
+    if (capacities.empty() || capacities.back() != a.GetCapacity())
+      capacities.push_back(a.GetCapacity());
+  }
+  const std::vector<int> expected = {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63, 70, 78, 87};
+  EXPECT_EQ(expected, capacities);
+  EXPECT_EQ(80, a.GetCount());
+  for (int i = 0; i < 80; i++)
+    EXPECT_TRUE(a[i] == Value<T>(i)) << i;
+}
+
+TYPED_TEST(TypedArrayTest, CopyAndCompare)
+{
+  typedef typename TypeParam::ElementType T;
+  TypeParam a;
+  for (int i = 0; i < 5; i++)
+    a.Add(Value<T>(i));
+  TypeParam b(a);
+  EXPECT_TRUE(b == a);
+  EXPECT_EQ(a.GetCapacity(), b.GetCapacity());
+  b[4] = Value<T>(9);
+  EXPECT_FALSE(b == a);
+  TypeParam empty;
+  b = empty;
+  EXPECT_EQ(0, b.GetCapacity());
+  EXPECT_EQ(0, b.GetCount());
+}
+
+TYPED_TEST(TypedArrayTest, BorrowedBufferIsNeverReleasedAndGrowingCopiesIt)
+{
+  typedef typename TypeParam::ElementType T;
+  T* buffer = KxArrayAllocate<T>(2);
+  buffer[0] = Value<T>(0);
+  buffer[1] = Value<T>(1);
+  {
+    TypeParam a;
+    a.AttachBorrowed(buffer, 2);
+    EXPECT_TRUE(a.IsBorrowed());
+    ASSERT_TRUE(a.SetGrow(2, Value<T>(2)));
+    EXPECT_FALSE(a.IsBorrowed());
+    EXPECT_NE(buffer, a.GetData());
+    EXPECT_TRUE(a[0] == Value<T>(0) && a[1] == Value<T>(1) && a[2] == Value<T>(2));
+    a.AttachBorrowed(buffer, 2);
+  }  // destroying a borrowing array leaves the caller's buffer alone (ASan would tell)
+  EXPECT_TRUE(buffer[1] == Value<T>(1));
+  KxArrayRelease(buffer);
+}
+
+TYPED_TEST(TypedArrayTest, ShiftInDropsTheFirstElement)
+{
+  typedef typename TypeParam::ElementType T;
+  TypeParam a;
+  for (int i = 1; i <= 3; i++)
+    a.Add(Value<T>(i));
+  a.ShiftIn(Value<T>(9));
+  ASSERT_EQ(3, a.GetCount());
+  EXPECT_TRUE(a[0] == Value<T>(2) && a[1] == Value<T>(3) && a[2] == Value<T>(9));
+}
+
+TEST(KxArrayTest, GrowthAtLargeCapacitiesAndExplicitSteps)
+{
+  KxIntArray a;
+  ASSERT_TRUE(a.Alloc(64, -1, true));
+  ASSERT_TRUE(a.SetGrow(64, 1));
+  EXPECT_EQ(72, a.GetCapacity());
+  ASSERT_TRUE(a.Alloc(8192, -1, true));
+  ASSERT_TRUE(a.Add(1));
+  EXPECT_EQ(8192 + 1024, a.GetCapacity());
+  // A growBy of 0 grows by exactly the one slot written.
+  KxIntArray b;
+  b.Alloc(2, 0, true);
+  b.Add(5);
+  EXPECT_EQ(3, b.GetCapacity());
+  // SetGrow far beyond the end grows to index + step.
+  KxIntArray c;
+  c.SetGrow(10, 1);
+  EXPECT_EQ(14, c.GetCapacity());
+  EXPECT_EQ(11, c.GetCount());
+}
+
+TEST(KxArrayTest, ValueListConstructor)
+{
+  KxIntArray a(1, 2);
+  ASSERT_EQ(2, a.GetCount());
+  EXPECT_EQ(10, a.GetCapacity());
+  EXPECT_EQ(9, a.GetGrowBySetting());
+  EXPECT_EQ(1, a[0]);
+  EXPECT_EQ(2, a[1]);
+  KxIntArray b(5, INT_MAX, 7);
+  EXPECT_EQ(KxIntArray(5, 7), b);
+  KxIntArray c(4);
+  EXPECT_EQ(1, c.GetCount());
+  EXPECT_EQ(1, c.GetCapacity());
+}
+
+TEST(KxArrayTest, AllocKeepsAnEqualCapacityAndFailsOnNothing)
+{
+  KxIntArray a;
+  EXPECT_TRUE(a.Alloc(0, -1, false));  // nothing asked, nothing held
+  ASSERT_TRUE(a.Alloc(5, -1, true));
+  EXPECT_EQ(5, a.GetCount());
+  a.SetSequence(5, 10);
+  const int* buffer = a.GetData();
+  ASSERT_TRUE(a.Alloc(5, 3, false));
+  EXPECT_EQ(buffer, a.GetData());
+  EXPECT_EQ(0, a.GetCount());
+  EXPECT_EQ(3, a.GetGrowBySetting());
+  EXPECT_EQ(14, a[4]);
+  EXPECT_FALSE(a.Alloc(0, -1, false));  // empties an array that had a buffer
+  EXPECT_EQ(nullptr, a.GetData());
+  EXPECT_EQ(0, a.GetCapacity());
+}
+
+TEST(KxArrayTest, ResizeCases)
+{
+  struct Case
+  {
+    int count, capacity, request;
+    int wantCount, wantCapacity;
+  } cases[] = {
+      {3, 20, -1, 3, 3},  // -1 shrinks to the count
+      {0, 0, -1, 0, 0},   // an empty array stays empty
+      {6, 8, 4, 4, 4},    // smaller capacity cuts the count
+      {2, 4, 10, 2, 10},  // growing keeps the count
+  };
+  for (const Case& c : cases)
+  {
+    KxIntArray a;
+    if (c.capacity)
+      a.Alloc(c.capacity, -1, false);
+    a.SetSequence(c.count, 1);
+    EXPECT_TRUE(a.Resize(c.request, -1, false));
+    EXPECT_EQ(c.wantCount, a.GetCount());
+    EXPECT_EQ(c.wantCapacity, a.GetCapacity());
+    for (int i = 0; i < a.GetCount(); i++)
+      EXPECT_EQ(i + 1, a[i]);
+  }
+}
+
+TEST(KxArrayTest, AssignmentKeepsGrowByByMember)
+{
+  KxIntArray src;
+  src.Alloc(10, 5, false);
+  src.Add(1);
+  src.Add(2);
+  KxIntArray ints;
+  ints = src;
+  EXPECT_EQ(10, ints.GetCapacity());
+  EXPECT_EQ(2, ints.GetCount());
+  EXPECT_EQ(5, ints.GetGrowBySetting());
+
+  KxStringArray strings, sourceStrings;
+  sourceStrings.Alloc(10, 5, false);
+  sourceStrings.Add("a");
+  strings.Resize(0, 2, false);
+  strings = sourceStrings;
+  EXPECT_EQ(10, strings.GetCapacity());
+  EXPECT_EQ(2, strings.GetGrowBySetting());
+
+  KxMatrix4Array matrices;
+  matrices.Alloc(3, 7, true);
+  KxMatrix4Array copy(matrices);
+  EXPECT_EQ(3, copy.GetCount());
+  EXPECT_EQ(-1, copy.GetGrowBySetting());
+}
+
+TEST(KxArrayTest, SetCopiesOrGrowsExactly)
+{
+  const int values[3] = {7, 8, 9};
+  KxIntArray a(1, 2, 3);
+  const int* buffer = a.GetData();
+  ASSERT_TRUE(a.Set(values, 3, 0));
+  EXPECT_EQ(buffer, a.GetData());
+  EXPECT_EQ(KxIntArray(7, 8, 9), a);
+
+  KxIntArray b;
+  b.Alloc(2, -1, true);
+  ASSERT_TRUE(b.Set(values, 3, 0));
+  EXPECT_EQ(3, b.GetCapacity());
+  EXPECT_EQ(3, b.GetCount());
+
+  // Writing past the count extends it; the gap keeps whatever the slots held.
+  KxIntArray c;
+  ASSERT_TRUE(c.Set(values, 2, 4));
+  EXPECT_EQ(6, c.GetCount());
+  EXPECT_EQ(8, c[5]);
+}
+
+TEST(KxArrayTest, FindForwardAndBackward)
+{
+  KxIntArray a(4, 1, 4, 2);
+  EXPECT_EQ(0, a.Find(4, 0, true));
+  EXPECT_EQ(2, a.Find(4, 1, true));
+  EXPECT_EQ(2, a.Find(4, -1, false));
+  EXPECT_EQ(0, a.Find(4, 1, false));
+  EXPECT_EQ(-1, a.Find(9));
+  KxIntArray empty;
+  EXPECT_EQ(-1, empty.Find(0, 0, true));
+
+  KxDoubleArray d;
+  d.Add(1.0);
+  d.Add(2.0 + 1e-13);
+  EXPECT_EQ(1, d.Find(2.0));
+  EXPECT_EQ(-1, d.Find(2.0 + 1e-11));
+
+  KxStringArray s;
+  s.Add("Alpha");
+  s.Add("beta");
+  EXPECT_EQ(-1, s.Find("alpha", 0, true));
+  EXPECT_EQ(0, s.Find("alpha", 0, false));
+  EXPECT_EQ(-1, s.Find("beta", 2, true));
+
+  KxVectorArray v;
+  v.Add(KxVector(1, 2, 3));
+  EXPECT_EQ(-1, v.Find(KxVector(1.000001f, 2, 3), true));
+  EXPECT_EQ(0, v.Find(KxVector(1.000001f, 2, 3), false));
+}
+
+TEST(KxArrayTest, InsertRemoveAndReorder)
+{
+  KxIntArray a(1, 2, 3);
+  ASSERT_TRUE(a.Insert(1, 9));
+  EXPECT_EQ(KxIntArray(1, 9, 2, 3), a);
+  ASSERT_TRUE(a.Insert(4, KxIntArray(5, 6)));
+  EXPECT_EQ(KxIntArray(1, 9, 2, 3, 5, 6), a);
+  ASSERT_TRUE(a.Insert(0, a));  // inserting an array into itself
+  EXPECT_EQ(12, a.GetCount());
+  a.Remove(0, 6);
+  a.Remove(4);
+  EXPECT_EQ(KxIntArray(1, 9, 2, 3), a);
+  a.Swap(0, 3);
+  a.Reverse();
+  EXPECT_EQ(KxIntArray(1, 2, 9, 3), a);
+  a.Reverse(1, -1);
+  EXPECT_EQ(KxIntArray(1, 3, 9, 2), a);
+
+  KxIntArray r(2, 1, 2, 3);
+  EXPECT_TRUE(r.RemoveValue(2));
+  EXPECT_EQ(KxIntArray(1, 3), r);
+  EXPECT_FALSE(r.RemoveValue(2));
+
+  KxStringArray s;
+  s.Add("a");
+  s.Add("c");
+  ASSERT_TRUE(s.Insert(1, KxString("b")));
+  ASSERT_TRUE(s.Insert(0, KxString("z")));
+  EXPECT_TRUE(s[0] == "z" && s[1] == "a" && s[2] == "b" && s[3] == "c");
+  s.Remove(1, 2);
+  EXPECT_TRUE(s.GetCount() == 2 && s[1] == "c");
+
+  KxIntArray e;
+  EXPECT_TRUE(e.AddGrow(KxIntArray()));
+  EXPECT_EQ(0, e.GetCapacity());
+}
+
+TEST(KxArrayTest, AttachDetachAndConversions)
+{
+  int* buffer = KxArrayAllocate<int>(3);
+  buffer[0] = 4;
+  KxIntArray a;
+  a.Attach(buffer, 3);
+  EXPECT_FALSE(a.IsBorrowed());
+  int* back = a.Detach();
+  EXPECT_EQ(buffer, back);
+  EXPECT_EQ(0, a.GetCapacity());
+  KxArrayRelease(back);
+
+  KxDoubleArray d;
+  d.Add(1.5);
+  d.Add(2.5);
+  KxFloatArray f;
+  ASSERT_TRUE(f.Set(d));
+  EXPECT_EQ(2, f.GetCount());
+  EXPECT_EQ(2.5f, f[1]);
+
+  KxIntArray range;
+  KxIntArray(1, 2, 3, 4).GetRange(range, 1, -1);
+  EXPECT_EQ(KxIntArray(2, 3, 4), range);
+  range.GetRange(range, 1, 1);  // into itself
+  EXPECT_EQ(KxIntArray(3), range);
+  range.Set(range.GetData(), 1, 4);  // from its own buffer while growing
+  ASSERT_EQ(5, range.GetCount());
+  EXPECT_EQ(3, range[4]);
+  EXPECT_TRUE(range.RemoveValues(range));
+  EXPECT_EQ(0, range.GetCount());
+}
+
+TEST(KxArrayTest, ElementEqualityByMember)
+{
+  KxFloatArray a, b;
+  a.Add(1.0f);
+  b.Add(1.000001f);
+  EXPECT_TRUE(a == b);  // KxFloatEqual
+  KxVectorArray va, vb;
+  va.Add(KxVector(1, 1, 1));
+  vb.Add(KxVector(1.000001f, 1, 1));
+  EXPECT_FALSE(va == vb);  // exact
+  KxStringArray sa, sb;
+  sa.Add(KxString());
+  sb.Add(KxString(u""));
+  EXPECT_FALSE(sa == sb);  // null and empty differ
+}
+
+}  // namespace
