@@ -1,0 +1,374 @@
+#include "KxCommandHandlerBase.h"
+
+#include <cstdarg>
+#include <new>
+
+#include "KxASCIIFile.h"
+#include "KxCommandTableBase.h"
+#include "KxError.h"
+#include "KxInfoHandler.h"
+#include "KxPyxantAPIInstance.h"
+
+namespace {
+const char16_t kIllegalToken[] = u"!ILLEGAL_TOKEN";
+}
+
+KxCommandHandlerBase::KxCommandHandlerBase(KxPyxantAPIInstance* instance) : m_pInstance(instance)
+{
+  SetClassName("*KxCommandHandlerBase");
+}
+
+KxCommandHandlerBase::~KxCommandHandlerBase()
+{
+  delete m_pCommandTable;
+  delete m_pLogFile;
+}
+
+void KxCommandHandlerBase::SetCommandTable(KxCommandTableBase* table)
+{
+  if (table == m_pCommandTable) return;
+  delete m_pCommandTable;
+  m_pCommandTable = table;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines and files
+
+int KxCommandHandlerBase::ExecuteCommand(KxString line)
+{
+  line.Trim(false);
+  if (line.IsEmpty() || line[0] == u'#' || line[0] == u'!') return kSuccess;
+  KxString parameters;
+  int found = m_pCommandTable ? m_pCommandTable->FindCommand(line, &parameters) : -1;
+  if (found == -1) {
+    ReportError(u"Unrecognized command: %s", ~line);
+    return kUnrecognized;
+  }
+  if (found == -2) {
+    ReportError(u"Ambiguous command: %s", ~line);
+    return kUnrecognized;
+  }
+  KxCommandItem* item = m_pCommandTable->GetCurrentItem();
+  int reason = 0;
+  if (!item->IsAvailable(&reason, true)) {
+    switch (reason) {
+      case KxCommandItem::kDisabled:
+        ReportError(u"Disabled command: %s", ~line);
+        return kUnrecognized;
+      case KxCommandItem::kOtherPlatform:
+        return ReportWarning(KxString(u"Command not available in WINDOWS version!"));
+      case KxCommandItem::kObsolete:
+        return ReportWarning(KxString(u"Command is obsolete and not longer in use!"));
+      default:
+        break;
+    }
+  }
+  return ExecuteParsedCommand(line, item, parameters);
+}
+
+int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passes)
+{
+  if (m_iFileNesting >= kMaxFileNesting) {
+    ReportError(u"Command file nesting too deep: %s", ~fileName);
+    return kError;
+  }
+  KxASCIIFile* file =
+      new (std::nothrow) KxASCIIFile(fileName, KxFile::CCS_UNICODE | KxFile::READ | KxFile::TEXT);
+  if (!file) {
+    ReportError(u"Could not find file %s", ~fileName);
+    return kError;
+  }
+  if (!file->Open()) {
+    KxString text = KxString::Formatted(u"Could not find file %s", ~fileName);
+    KxError error;
+    file->GetError(error, true);
+    delete file;
+    OutputError(text, KxString(u""), &error);
+    return kError;
+  }
+  ++m_iFileNesting;
+  int result = kSuccess;
+  KxString line;
+  for (int pass = 0; pass < passes && result >= kSuccess; ++pass) {
+    while (!file->GetEof()) {
+      if (!file->ReadLine(line, -1)) {
+        if (!file->HasError()) break;  // the end of the file
+        // A read error ends the run; going on would read the same failure forever.
+        KxString text = KxString::Formatted(u"Error reading command file: %s", ~fileName);
+        KxError error;
+        file->GetError(error, true);
+        OutputError(text, KxString(u""), &error);
+        result = kError;
+        break;
+      }
+      line.Trim(false);
+      int code = ExecuteCommand(line);
+      if (code < kSuccess) {
+        ReportError(u"Error executing command file: %s\nCommand: >%s", ~fileName, ~line);
+        if (m_bStopOnError) {
+          result = code;
+          break;
+        }
+      }
+    }
+    if (result >= kSuccess) file->Rewind();
+  }
+  --m_iFileNesting;
+  delete file;
+  return result;
+}
+
+int KxCommandHandlerBase::CompleteCommand(const KxString& text, KxString& completed,
+                                          KxString* rest)
+{
+  if (!m_pCommandTable) {
+    completed = u"";
+    if (rest) *rest = text;
+    return -1;
+  }
+  return m_pCommandTable->CompleteCommand(text, completed, rest, true);
+}
+
+int KxCommandHandlerBase::GetMatchingCommands(const KxString& text, KxIntStringArray& list)
+{
+  list.Free();
+  return m_pCommandTable ? m_pCommandTable->GetMatchingCommands(text, list, true) : -1;
+}
+
+int KxCommandHandlerBase::FindCommandsByToken(const KxString& token, KxIntStringArray& list)
+{
+  list.Free();
+  return m_pCommandTable ? m_pCommandTable->FindCommandsByToken(token, list, true) : -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Nesting and the current command
+
+void KxCommandHandlerBase::IncreaseNestingLevel()
+{
+  ++m_iNestingLevel;
+}
+
+void KxCommandHandlerBase::DecreaseNestingLevel()
+{
+  if (--m_iNestingLevel == 0) m_iCurrentCommandID = -1;
+}
+
+int KxCommandHandlerBase::GetNestingLevel()
+{
+  return m_iNestingLevel;
+}
+
+void KxCommandHandlerBase::SetCurrentCommandID(int id)
+{
+  if (m_iNestingLevel == 1) m_iCurrentCommandID = id;
+}
+
+int KxCommandHandlerBase::GetCurrentCommandID()
+{
+  return m_iCurrentCommandID;
+}
+
+KxString KxCommandHandlerBase::GetCurrentCommandToken()
+{
+  if (!m_pCommandTable) return KxString(kIllegalToken);
+  return m_pCommandTable->GetTokenByID(m_iCurrentCommandID, kIllegalToken);
+}
+
+// ---------------------------------------------------------------------------------------
+// The command log
+
+bool KxCommandHandlerBase::OpenLogFile(const KxString& fileName, KxError* error)
+{
+  delete m_pLogFile;
+  m_pLogFile = nullptr;
+  if (error) error->Clear();
+  KxASCIIFile* file =
+      new (std::nothrow) KxASCIIFile(fileName, KxFile::CCS_UNICODE | KxFile::WRITE | KxFile::TEXT);
+  if (!file) return false;
+  if (!file->Open() || file->HasError()) {
+    // Keeping the object would make the program believe a log is written.
+    if (error) file->GetError(*error, true);
+    delete file;
+    return false;
+  }
+  m_pLogFile = file;
+  return true;
+}
+
+bool KxCommandHandlerBase::CloseLogFile()
+{
+  delete m_pLogFile;
+  m_pLogFile = nullptr;
+  return true;
+}
+
+bool KxCommandHandlerBase::IsLogging()
+{
+  return m_pLogFile != nullptr;
+}
+
+void KxCommandHandlerBase::LogCommand(const KxString& arguments)
+{
+  if (!m_pLogFile || m_iNestingLevel != 1) return;
+  KxString token = GetCurrentCommandToken();
+  m_pLogFile->WriteString(KxString::Formatted(u"%s %s\n", ~token, ~arguments));
+  m_pLogFile->Flush();
+}
+
+KxString KxCommandHandlerBase::GetLogFileName()
+{
+  return m_pLogFile ? m_pLogFile->GetFullPath() : KxString(u"");
+}
+
+// ---------------------------------------------------------------------------------------
+// Output
+
+void KxCommandHandlerBase::OutputMessage(int kind, const KxString& text)
+{
+  KxInfoMessage(m_pInstance ? m_pInstance->GetInfoHandler() : nullptr, kind, text);
+}
+
+void KxCommandHandlerBase::OutputError(const KxString& text, const KxString& detail,
+                                       KxError* error)
+{
+  KxString message;
+  if (m_iCurrentCommandID < 0) {
+    message = text;
+  } else {
+    KxString token = GetCurrentCommandToken();
+    message = KxString::Formatted(u"\nERROR in command: \"%s\"", ~token);
+    message += KxString::Formatted(u"\n%s: %s", ~token, ~text);
+  }
+  if (!detail.IsBlank()) {
+    message += u"\n";
+    message += detail;
+  }
+  if (error && error->GetCode() != 0) {
+    message += u"\n";
+    message += error->GetText(true, -1);
+  }
+  OutputMessage(KxInfoHandler::kInfo, message);
+}
+
+int KxCommandHandlerBase::GetNumCommands() const
+{
+  return m_pCommandTable ? m_pCommandTable->GetNumItems() : 0;
+}
+
+KxCommandItem* KxCommandHandlerBase::GetCommandItem(int position) const
+{
+  return m_pCommandTable ? m_pCommandTable->GetItem(position) : nullptr;
+}
+
+KxCommandItem* KxCommandHandlerBase::GetCommandItemByID(int id) const
+{
+  return m_pCommandTable ? m_pCommandTable->GetItemByID(id) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reports
+
+int KxCommandHandlerBase::ReportInfo(const KxString& text)
+{
+  OutputMessage(KxInfoHandler::kInfo, text);
+  return kSuccess;
+}
+
+int KxCommandHandlerBase::ReportInfo(const char16_t* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportInfo(text);
+}
+
+int KxCommandHandlerBase::ReportInfo(const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportInfo(text);
+}
+
+int KxCommandHandlerBase::ReportWarning(const KxString& text)
+{
+  OutputMessage(KxInfoHandler::kWarning, text);
+  return kSuccess;
+}
+
+int KxCommandHandlerBase::ReportWarning(const char16_t* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportWarning(text);
+}
+
+int KxCommandHandlerBase::ReportWarning(const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportWarning(text);
+}
+
+int KxCommandHandlerBase::ReportError(const KxString& text)
+{
+  OutputError(text, KxString(u""), nullptr);
+  return kError;
+}
+
+int KxCommandHandlerBase::ReportError(const char16_t* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportError(text);
+}
+
+int KxCommandHandlerBase::ReportError(const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportError(text);
+}
+
+int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const KxString& text)
+{
+  KxError error;
+  if (holder) holder->GetError(error, true);
+  OutputError(text, KxString(u""), &error);
+  return kError;
+}
+
+int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const char16_t* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportError(holder, text);
+}
+
+int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  return ReportError(holder, text);
+}
+
+int KxCommandHandlerBase::ReportErrorDetail(const KxString& text, const KxString& detail)
+{
+  OutputError(text, detail, nullptr);
+  return kError;
+}

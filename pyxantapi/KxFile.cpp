@@ -1,0 +1,526 @@
+#include "KxFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "KxFile_p.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+std::string KxNativePath(const char16_t* path)
+{
+  if (!path) return std::string();
+  std::string s = platform::Utf16ToUtf8(path, platform::Utf16Length(path));
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+std::string KxNativePath(const KxString& path)
+{
+  return KxNativePath(~path);
+}
+
+KxString KxFromNativePath(const std::string& path)
+{
+  std::u16string u = platform::Utf8ToUtf16(path);
+  return KxString(u.c_str());
+}
+
+bool KxHasBinaryByte(const unsigned char* bytes, size_t count)
+{
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char b = bytes[i];
+    if (b == 9 || b == 10 || b == 13) continue;
+    if (b < 32 || b == 255) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// True when the block holds bytes above 127 and all of them form UTF-8 sequences (a
+// sequence cut by the end of the block counts as valid).
+bool LooksLikeUtf8(const unsigned char* bytes, size_t count)
+{
+  bool high = false;
+  size_t i = 0;
+  while (i < count) {
+    unsigned char b = bytes[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    high = true;
+    size_t len = (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3
+                                            : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+    if (len == 0) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if (i + k >= count) return true;
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return high;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// KxFile
+
+KxFile::KxFile(const KxString& name, int flags) : KxErrorBase(true)
+{
+  m_sFileName = name;
+  m_iFlags = flags;
+}
+
+KxFile::~KxFile()
+{
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
+}
+
+bool KxFile::SetFlags(int flags)
+{
+  m_iFlags = flags;
+  return true;
+}
+
+void KxFile::SetFileName(const KxString& name)
+{
+  m_sFileName = name;
+}
+
+bool KxFile::Open(const KxString& name, int flags)
+{
+  return DoOpen(name, flags, true);
+}
+
+bool KxFile::Open()
+{
+  // Copy: DoOpen must not read the name it may be about to overwrite.
+  KxString name = m_sFileName;
+  return DoOpen(name, m_iFlags, false);
+}
+
+bool KxFile::DoOpen(const KxString& name, int flags, bool store)
+{
+  Close();
+  if (name.IsEmpty())
+    return SetError(KX_LOC("KxFile::Open"), 1100, u"Empty file name specified");
+  FILE* fp = OpenStream(name, static_cast<unsigned int>(flags));
+  if (!fp) {
+    const char16_t* suffix = u"";
+    if ((flags & READ) && (flags & WRITE))
+      suffix = u" for reading and writing";
+    else if (flags & READ)
+      suffix = u" for reading";
+    else if (flags & WRITE)
+      suffix = u" for writing";
+    return SetError(KX_LOC("KxFile::Open"), 1104, u"Error opening file %s%s", ~name, suffix);
+  }
+  m_pFile = fp;
+  if (store) {
+    m_sFileName = name;
+    m_iFlags = flags;
+  }
+  m_sFullPath = KxFromNativePath(platform::AbsolutePath(KxNativePath(name)));
+  SetupTextEncoding();
+  return true;
+}
+
+// Decides how the text layer reads and writes this file. Unicode modes follow the rules
+// files written on Windows rely on: a new or emptied file gets a UTF-16LE byte-order
+// mark, an existing one is read in the encoding its mark announces (8-bit without one).
+void KxFile::SetupTextEncoding()
+{
+  m_textEncoding = kLatin1;
+  m_bomSize = 0;
+  m_checkBom = true;
+  m_pendingUnit = 0;
+  m_pendingBytes = 0;
+  if (!(m_iFlags & (CCS_UNICODE | CCS_UTF16LE))) return;
+
+  unsigned char head[4096];
+  ssize_t got = pread(fileno(m_pFile), head, sizeof head, 0);
+  if (got < 0) {
+    // Write-only stream: look at the file through a stream of its own.
+    got = 0;
+    if (FILE* probe = fopen(KxNativePath(m_sFileName).c_str(), "rb")) {
+      got = static_cast<ssize_t>(fread(head, 1, sizeof head, probe));
+      fclose(probe);
+    }
+  }
+  if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+    m_textEncoding = kUtf16LE;
+    m_bomSize = 2;
+  } else if ((m_iFlags & CCS_UNICODE) && got >= 3 && head[0] == 0xEF && head[1] == 0xBB &&
+             head[2] == 0xBF) {
+    m_textEncoding = kUtf8;
+    m_bomSize = 3;
+  } else if (got == 0) {
+    m_textEncoding = kUtf16LE;
+    bool writable = (m_iFlags & (WRITE | APPEND)) != 0;
+    if (writable) {
+      // A file this object created or emptied: mark it as UTF-16LE text.
+      static const unsigned char bom[2] = {0xFF, 0xFE};
+      if (fwrite(bom, 1, 2, m_pFile) == 2 && fflush(m_pFile) == 0) m_bomSize = 2;
+    }
+  } else if (m_iFlags & CCS_UTF16LE) {
+    m_textEncoding = kUtf16LE;
+  } else if (LooksLikeUtf8(head, static_cast<size_t>(got))) {
+    // Editors here write UTF-8 without a mark; 8-bit text with accents almost never
+    // forms valid UTF-8 sequences, so the two are told apart by the bytes themselves.
+    m_textEncoding = kUtf8;
+  }
+}
+
+bool KxFile::Close()
+{
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
+  m_sFullPath = KxString();
+  m_pendingUnit = 0;
+  m_pendingBytes = 0;
+  ClearError();
+  return true;
+}
+
+int KxFile::Read(void* buffer, int itemSize, int count)
+{
+  if (!m_pFile) return SetError(KX_LOC("KxFile::Read()"), 1808, u"");
+  if (itemSize <= 0 || count <= 0) return 0;
+  size_t n = fread(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
+  if (n < static_cast<size_t>(count) && ferror(m_pFile))
+    SetError(KX_LOC("KxFile::Read()"), 1105, u"");
+  return static_cast<int>(n);
+}
+
+int KxFile::Write(const void* buffer, int itemSize, int count)
+{
+  if (!m_pFile) return SetError(KX_LOC("KxFile::Write()"), 1808, u"");
+  if (itemSize <= 0 || count <= 0) return 0;
+  size_t n = fwrite(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
+  if (n < static_cast<size_t>(count)) return SetError(KX_LOC("KxFile::Write()"), 1106, u"");
+  return count;
+}
+
+bool KxFile::CheckBinary()
+{
+  KxFile probe(m_sFileName, READ);
+  if (!probe.Open())
+    return SetError(KX_LOC("KxFile::CheckBinary()"), 1105, u"Error reading from file %s",
+                    ~m_sFileName);
+  unsigned char bytes[1024];
+  int n = probe.Read(bytes, 1, sizeof bytes);
+  probe.Close();
+  return KxHasBinaryByte(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+FILE* KxFile::GetFileHandle()
+{
+  return m_pFile;
+}
+
+FILE* KxFile::Detach()
+{
+  FILE* fp = m_pFile;
+  Reset();
+  return fp;
+}
+
+void KxFile::Reset()
+{
+  m_pFile = nullptr;
+  m_sFileName = KxString();
+  m_iFlags = 0;
+  m_sFullPath = KxString();
+  m_pendingUnit = 0;
+  m_pendingBytes = 0;
+  ClearError();
+}
+
+void KxFile::OnSeek()
+{
+  m_checkBom = true;
+  m_pendingUnit = 0;
+  m_pendingBytes = 0;
+}
+
+bool KxFile::Flush()
+{
+  if (!m_pFile) return SetError(KX_LOC("KxFile::Flush()"), 1808, u"");
+  if (fflush(m_pFile) != 0) return SetError(KX_LOC("KxFile::Flush()"), 1107, u"");
+  return true;
+}
+
+bool KxFile::GetEof()
+{
+  if (!m_pFile) {
+    SetError(KX_LOC("KxFile::GetEof()"), 1108, u"");
+    return true;
+  }
+  if (m_pendingUnit) return false;
+  return feof(m_pFile) != 0;
+}
+
+bool KxFile::GetPosition(long long* position)
+{
+  if (!m_pFile) return SetError(KX_LOC("KxFile::GetPosition()"), 1808, u"");
+  off_t pos = ftello(m_pFile);
+  if (pos < 0) return SetError(KX_LOC("KxFile::GetPosition()"), 1108, u"");
+  if (position) *position = static_cast<long long>(pos) - m_pendingBytes;
+  return true;
+}
+
+bool KxFile::SetPosition(long long position)
+{
+  if (!m_pFile) return SetError(KX_LOC("KxFile::SetPosition()"), 1808, u"");
+  OnSeek();
+  if (fseeko(m_pFile, static_cast<off_t>(position), SEEK_SET) != 0)
+    return SetError(KX_LOC("KxFile::SetPosition()"), 1108, u"");
+  return true;
+}
+
+bool KxFile::Rewind()
+{
+  if (!m_pFile) return false;
+  OnSeek();
+  return fseeko(m_pFile, 0, SEEK_SET) == 0;
+}
+
+bool KxFile::SeekToEnd()
+{
+  if (!m_pFile) return false;
+  OnSeek();
+  return fseeko(m_pFile, 0, SEEK_END) == 0;
+}
+
+bool KxFile::Skip(long long offset)
+{
+  if (!m_pFile) return false;
+  long long back = m_pendingBytes;
+  OnSeek();
+  return fseeko(m_pFile, static_cast<off_t>(offset - back), SEEK_CUR) == 0;
+}
+
+long long KxFile::GetFileSize()
+{
+  return GetFileSize(~m_sFileName);
+}
+
+bool KxFile::IsValidFlags(int flags)
+{
+  return (flags & (READ | WRITE | APPEND)) != 0 && (flags & ~0xFF) == 0;
+}
+
+KxString KxFile::GetModeText(unsigned int flags, bool* retry)
+{
+  bool again = false;
+  const char16_t* base = u"";
+  if (flags & APPEND) {
+    base = (flags & READ) ? u"a+" : u"a";
+  } else if ((flags & READ) && (flags & WRITE)) {
+    if ((flags & CREATE) && (flags & UPDATE)) {
+      base = u"r+";
+      again = true;
+    } else {
+      base = (flags & CREATE) ? u"w+" : u"r+";
+    }
+  } else if (flags & READ) {
+    base = u"r";
+  } else if (flags & WRITE) {
+    base = u"w";
+    if (flags & UPDATE) {
+      base = u"r+";
+      again = true;
+    }
+  }
+  KxString mode(base);
+  mode += (flags & TEXT) ? u"t" : u"b";
+  if (flags & CCS_UNICODE) mode += u",ccs=UNICODE";
+  if (flags & CCS_UTF16LE) mode += u",ccs=UTF-16LE";
+  if (retry) *retry = again;
+  return mode;
+}
+
+FILE* KxFile::OpenStream(const KxString& name, unsigned int flags)
+{
+  bool retry = false;
+  KxString mode = GetModeText(flags, &retry);
+  // The stream itself is always binary; text translation and encodings belong to the
+  // text layer. Keep the access letters and '+' and add 'b'.
+  std::string access;
+  for (int i = 0; i < mode.GetLength() && mode[i] != u','; ++i) {
+    char16_t c = mode[i];
+    if (c == u'r' || c == u'w' || c == u'a' || c == u'+') access += static_cast<char>(c);
+  }
+  if (access.empty()) return nullptr;
+  access += 'b';
+  std::string path = KxNativePath(name);
+  FILE* fp = fopen(path.c_str(), access.c_str());
+  if (!fp && retry) {
+    for (char& c : access)
+      if (c == 'r') c = 'w';
+    fp = fopen(path.c_str(), access.c_str());
+  }
+  return fp;
+}
+
+void KxFile::SwapBytes(void* data, unsigned int itemSize, int count)
+{
+  if (!data || itemSize <= 1 || itemSize > 32 || count <= 0) return;
+  unsigned char* p = static_cast<unsigned char*>(data);
+  unsigned char scratch[32];
+  for (int i = 0; i < count; ++i, p += itemSize) {
+    memcpy(scratch, p, itemSize);
+    for (unsigned int k = 0; k < itemSize; ++k) p[k] = scratch[itemSize - 1 - k];
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Open streams
+
+long long KxFile::GetStreamLength(FILE* stream)
+{
+  if (!stream) return 0;
+  int fd = fileno(stream);
+  if (fd < 0) return 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 0;
+  return static_cast<long long>(st.st_size);
+}
+
+bool KxFile::GetStreamPosition(FILE* stream, long long* position)
+{
+  if (!stream) return false;
+  off_t pos = ftello(stream);
+  if (pos < 0) return false;
+  if (position) *position = pos;
+  return true;
+}
+
+bool KxFile::SetStreamPosition(FILE* stream, long long position)
+{
+  return stream && fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
+bool KxFile::SkipStream(FILE* stream, long long offset)
+{
+  return stream && fseeko(stream, static_cast<off_t>(offset), SEEK_CUR) == 0;
+}
+
+bool KxFile::RewindStream(FILE* stream)
+{
+  return stream && fseeko(stream, 0, SEEK_SET) == 0;
+}
+
+bool KxFile::SeekStreamToEnd(FILE* stream)
+{
+  return stream && fseeko(stream, 0, SEEK_END) == 0;
+}
+
+bool KxFile::IsBinaryStream(FILE* stream)
+{
+  if (!RewindStream(stream)) return false;
+  unsigned char bytes[1024];
+  size_t n = fread(bytes, 1, sizeof bytes, stream);
+  RewindStream(stream);
+  return KxHasBinaryByte(bytes, n);
+}
+
+bool KxFile::IsByteSwappedStream(FILE* stream, int low, int high)
+{
+  if (!RewindStream(stream)) return false;
+  int value = 0;
+  size_t n = fread(&value, 4, 1, stream);
+  RewindStream(stream);
+  if (n != 1) return false;
+  SwapBytes(&value, 4, 1);
+  return value >= low && value <= high;
+}
+
+// ---------------------------------------------------------------------------------------
+// KxBinaryFile
+
+KxBinaryFile::KxBinaryFile(const KxString& name, int flags, bool swap)
+    : KxFile(name, flags), m_bSwap(swap)
+{
+}
+
+KxBinaryFile::~KxBinaryFile() = default;
+
+int KxBinaryFile::Read(void* buffer, int itemSize, int count)
+{
+  if (!m_pFile) return SetError(KX_LOC("KxBinaryFile::Read()"), 1808, u"");
+  if (itemSize <= 0 || count <= 0) return 0;
+  size_t n = fread(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
+  if (n < static_cast<size_t>(count) && ferror(m_pFile)) {
+    SetError(KX_LOC("KxBinaryFile::Read()"), 1105, u"");
+    return static_cast<int>(n);
+  }
+  if (m_bSwap) SwapBytes(buffer, static_cast<unsigned int>(itemSize), static_cast<int>(n));
+  return static_cast<int>(n);
+}
+
+void KxBinaryFile::Reset()
+{
+  KxFile::Reset();
+  m_bSwap = false;
+}
+
+void KxBinaryFile::SetSwap(bool swap)
+{
+  m_bSwap = swap;
+}
+
+bool KxBinaryFile::GetSwap()
+{
+  return m_bSwap;
+}
+
+bool KxBinaryFile::ReadValue(void* value, const char* function)
+{
+  if (!m_pFile) return SetError(KX_LOC(function), 1808, u"");
+  unsigned char bytes[4];
+  if (fread(bytes, 4, 1, m_pFile) != 1) {
+    if (ferror(m_pFile)) return SetError(KX_LOC(function), 1105, u"");
+    return false;
+  }
+  if (m_bSwap) SwapBytes(bytes, 4, 1);
+  memcpy(value, bytes, 4);
+  return true;
+}
+
+bool KxBinaryFile::WriteValue(const void* value, const char* function)
+{
+  if (!m_pFile) return SetError(KX_LOC(function), 1808, u"");
+  unsigned char bytes[4];
+  memcpy(bytes, value, 4);
+  if (m_bSwap) SwapBytes(bytes, 4, 1);
+  if (fwrite(bytes, 4, 1, m_pFile) != 1) return SetError(KX_LOC(function), 1106, u"");
+  return true;
+}
+
+bool KxBinaryFile::ReadVal(int& value)
+{
+  return ReadValue(&value, "KxBinaryFile::ReadVal()");
+}
+
+bool KxBinaryFile::ReadVal(float& value)
+{
+  return ReadValue(&value, "KxBinaryFile::ReadVal()");
+}
+
+bool KxBinaryFile::WriteVal(int value)
+{
+  return WriteValue(&value, "KxBinaryFile::WriteVal()");
+}
+
+bool KxBinaryFile::WriteVal(float value)
+{
+  return WriteValue(&value, "KxBinaryFile::WriteVal()");
+}

@@ -1,0 +1,135 @@
+#include "KxRegistry.h"
+
+#include "platform/Number.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+
+namespace {
+
+std::string KeyText(const KxString& s)
+{
+  std::string out = platform::Utf16ToUtf8(~s, static_cast<size_t>(s.GetLength()));
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  size_t start = out.find_first_not_of('/');
+  return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+KxString FromUtf8(const std::string& s)
+{
+  std::u16string u = platform::Utf8ToUtf16(s);
+  return KxString(u.c_str());
+}
+
+}  // namespace
+
+KxRegistry::KxRegistry(platform::SettingsStore* root, const KxString& path)
+    : m_pRoot(root), m_sPath(path)
+{
+}
+
+KxRegistry::~KxRegistry() = default;
+
+std::string KxRegistry::MakeKey(const KxString& subKey, const KxString& valueName) const
+{
+  std::string key = KeyText(m_sPath);
+  std::string sub = KeyText(subKey);
+  if (!sub.empty()) key = key.empty() ? sub : key + "/" + sub;
+  std::string name = platform::Utf16ToUtf8(~valueName, static_cast<size_t>(valueName.GetLength()));
+  if (name.empty()) return key;  // the key's default value
+  return key.empty() ? name : key + "/" + name;
+}
+
+bool KxRegistry::SetString(const KxString& subKey, const KxString& valueName,
+                           const KxString& text)
+{
+  if (!m_pRoot) return false;
+  std::string key = MakeKey(subKey, valueName);
+  if (key.empty()) return false;
+  m_pRoot->SetString(key, platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength())));
+  return m_pRoot->Save();
+}
+
+bool KxRegistry::SetInt(const KxString& subKey, const KxString& valueName, int value)
+{
+  return SetString(subKey, valueName, KxString(value));
+}
+
+bool KxRegistry::SetFloat(const KxString& subKey, const KxString& valueName, float value)
+{
+  return SetString(subKey, valueName, KxString(value));
+}
+
+bool KxRegistry::SetColor(const KxString& subKey, const KxString& valueName,
+                          const unsigned char* rgb)
+{
+  if (!rgb) return false;
+  return SetString(subKey, valueName, KxString::Formatted(u"%d, %d, %d", rgb[0], rgb[1], rgb[2]));
+}
+
+bool KxRegistry::GetString(const KxString& subKey, const KxString& valueName, KxString& text)
+{
+  if (!m_pRoot) return false;
+  std::string key = MakeKey(subKey, valueName);
+  if (key.empty() || !m_pRoot->Contains(key)) return false;
+  text = FromUtf8(m_pRoot->GetString(key));
+  return true;
+}
+
+KxString KxRegistry::GetString(const KxString& subKey, const KxString& valueName,
+                               const KxString& defaultText, bool* found)
+{
+  KxString text;
+  bool ok = GetString(subKey, valueName, text);
+  if (found) *found = ok;
+  return ok ? text : defaultText;
+}
+
+int KxRegistry::GetInt(const KxString& subKey, const KxString& valueName, int defaultValue,
+                       bool* found)
+{
+  if (found) *found = false;
+  KxString text;
+  if (!GetString(subKey, valueName, text)) return defaultValue;
+  std::string s = platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
+  size_t used = 0;
+  long long v = platform::ParseInt(s.c_str(), &used);
+  if (used == 0 || v < -2147483647LL - 1 || v > 2147483647LL) return defaultValue;
+  if (found) *found = true;
+  return static_cast<int>(v);
+}
+
+float KxRegistry::GetFloat(const KxString& subKey, const KxString& valueName, float defaultValue,
+                           bool* found)
+{
+  if (found) *found = false;
+  KxString text;
+  if (!GetString(subKey, valueName, text)) return defaultValue;
+  std::string s = platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
+  size_t used = 0;
+  double v = platform::ParseDouble(s.c_str(), &used);
+  if (used == 0) return defaultValue;
+  if (found) *found = true;
+  return static_cast<float>(v);
+}
+
+void KxRegistry::GetColor(unsigned char* rgb, const KxString& subKey, const KxString& valueName,
+                          const unsigned char* defaultRgb, bool* found)
+{
+  if (found) *found = false;
+  KxString text;
+  bool ok = GetString(subKey, valueName, text);
+  text.Trim(false);
+  if (!ok || text.IsEmpty()) {
+    if (rgb && defaultRgb)
+      for (int i = 0; i < 3; ++i) rgb[i] = defaultRgb[i];
+    return;
+  }
+  KxString token = text.GetFirstToken(u',');
+  for (int i = 0; i < 3; ++i) {
+    if (rgb) rgb[i] = static_cast<unsigned char>(token.ToInt(0));
+    token = text.GetNextToken(u',');
+  }
+  if (found) *found = true;
+}
