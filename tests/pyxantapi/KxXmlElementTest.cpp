@@ -1,0 +1,341 @@
+// The XML wrappers: typed attributes in the system's text forms, texts, navigation,
+// value lists, matrices and documents saved safely.
+#include "KxXmlElement.h"
+
+#include "KxArray.h"
+#include "KxColor.h"
+#include "KxMath.h"
+#include "KxMatrix4.h"
+#include "KxXmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+std::string Narrow(const KxString& s) {
+  std::string out;
+  for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
+  return out;
+}
+
+// Parses a document from text; elements then are TinyXML's own, as after loading.
+struct Parsed {
+  explicit Parsed(const char* text) {
+    doc.Parse(text);
+    root = doc.FirstChildElement();
+  }
+  TiXmlDocument doc;
+  TiXmlElement* root = nullptr;
+};
+
+std::string ReadAll(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST(KxXmlElement, AttributeReaders) {
+  Parsed p(
+      "<E i1=\"12abc\" i2=\"abc\" i3=\"  -7\" i4=\"\" "
+      "b1=\"10\" b2=\"0.5\" b3=\" YES \" b4=\"y\" b5=\"Off\" b6=\"  \" "
+      "f1=\"Undefined\" f2=\"undefined\" f3=\"2.5\" f4=\"abc\" "
+      "c1=\"300 20\" c2=\"1 2 3\" c3=\"  \" "
+      "l1=\"123456789012\" l2=\"abc\" "
+      "s1=\" Caf\xc3\xa9 \" s2=\" \"/>");
+  const TiXmlElement* e = p.root;
+  ASSERT_NE(nullptr, e);
+  bool found = true;
+  struct IntCase {
+    const char* name;
+    int value;
+    bool found;
+  };
+  for (const IntCase& c : {IntCase{"i1", 12, true}, IntCase{"i2", -1, false}, IntCase{"i3", -7, true},
+                           IntCase{"i4", -1, false}, IntCase{"missing", -1, false}}) {
+    EXPECT_EQ(c.value, KxXmlElement::GetAttribute(e, KxString(c.name), -1, &found)) << c.name;
+    EXPECT_EQ(c.found, found) << c.name;
+  }
+  struct BoolCase {
+    const char* name;
+    bool dflt;
+    bool value;
+    bool found;
+  };
+  for (const BoolCase& c : {BoolCase{"b1", false, true, true}, BoolCase{"b2", true, false, true},
+                            BoolCase{"b3", false, true, true}, BoolCase{"b4", false, false, true},
+                            BoolCase{"b4", true, true, true}, BoolCase{"b5", true, false, true},
+                            BoolCase{"b6", true, true, false}}) {
+    EXPECT_EQ(c.value, KxXmlElement::GetAttribute(e, KxString(c.name), c.dflt, &found)) << c.name;
+    EXPECT_EQ(c.found, found) << c.name;
+  }
+  EXPECT_EQ(KX_FLOAT_UNDEFINED, KxXmlElement::GetAttribute(e, KxString("f1"), 1.0f, &found));
+  EXPECT_EQ(KX_DOUBLE_UNDEFINED, KxXmlElement::GetAttribute(e, KxString("f1"), 1.0, &found));
+  EXPECT_EQ(1.0f, KxXmlElement::GetAttribute(e, KxString("f2"), 1.0f, &found));  // case-sensitive
+  EXPECT_EQ(2.5f, KxXmlElement::GetAttribute(e, KxString("f3"), 1.0f, &found));
+  EXPECT_EQ(1.0f, KxXmlElement::GetAttribute(e, KxString("f4"), 1.0f, &found));
+  EXPECT_TRUE(found);  // letters only: the default, but found
+  EXPECT_EQ(3.0, KxXmlElement::GetAttribute(e, KxString("f4"), 3.0, &found));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(123456789012LL, KxXmlElement::GetAttribute(e, KxString("l1"), 0LL, &found));
+  EXPECT_EQ(5LL, KxXmlElement::GetAttribute(e, KxString("l2"), 5LL, &found));
+  EXPECT_TRUE(found);
+
+  const KxColor3ub c1 = KxXmlElement::GetAttribute(e, KxString("c1"), KxColor3ub(9, 9, 9), &found);
+  EXPECT_EQ(KxColor3ub(44, 20, 0), c1);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(KxColor3ub(1, 2, 3), KxXmlElement::GetAttribute(e, KxString("c2"), KxColor3ub(), &found));
+  EXPECT_EQ(KxColor3ub(9, 9, 9), KxXmlElement::GetAttribute(e, KxString("c3"), KxColor3ub(9, 9, 9), &found));
+  EXPECT_FALSE(found);
+
+  const KxString text = KxXmlElement::GetAttribute(e, KxString("s1"), KxString("d"), &found);
+  EXPECT_TRUE(text == KxString(u" Caf\u00e9 "));  // decoded, not trimmed
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(KxXmlElement::GetAttribute(e, KxString("s2"), "d", &found) == "d");
+  EXPECT_FALSE(found);
+}
+
+TEST(KxXmlElement, AttributeWritersUseTheLibraryTextForms) {
+  KxXmlElement e(KxString("E"));
+  e.SetAttribute(KxString("i"), -12);
+  e.SetAttribute(KxString("l"), 123456789012LL);
+  e.SetAttribute(KxString("b"), true);
+  e.SetAttribute(KxString("f"), 0.5f);
+  e.SetAttribute(KxString("u"), KX_FLOAT_UNDEFINED);
+  e.SetAttribute(KxString("g"), 2.99e38f);
+  e.SetAttribute(KxString("d"), KX_DOUBLE_UNDEFINED);
+  e.SetAttribute(KxString("c"), KxColor3ub(255, 0, 7));
+  e.SetAttribute(KxString("s"), KxString(u"\u00e9\u4e2d"));
+  e.SetAttribute(KxString("t"), "plain");  // text, not a bool
+  e.SetID(4);
+  e.SetAttribute(KxString("i"), 13);  // replaced in place
+  EXPECT_STREQ("13", e.Attribute("i"));
+  EXPECT_STREQ("123456789012", e.Attribute("l"));
+  EXPECT_STREQ("true", e.Attribute("b"));
+  EXPECT_STREQ("0.500000", e.Attribute("f"));
+  EXPECT_STREQ("Undefined", e.Attribute("u"));
+  EXPECT_STREQ("Undefined", e.Attribute("d"));
+  EXPECT_STREQ("255 0 7", e.Attribute("c"));
+  EXPECT_STREQ("\xc3\xa9\xe4\xb8\xad", e.Attribute("s"));
+  EXPECT_STREQ("plain", e.Attribute("t"));
+  EXPECT_EQ(4, KxXmlElement::GetID(&e));
+  EXPECT_STREQ("i", e.FirstAttribute()->Name());  // a replaced attribute keeps its place
+  // 2.99e38 itself is a number: every integer digit and six decimals.
+  const std::string g = e.Attribute("g");
+  EXPECT_EQ(std::string::npos, g.find('e'));
+  EXPECT_EQ(".000000", g.substr(g.size() - 7));
+  EXPECT_EQ(2.99e38f, e.GetAttribute(KxString("g"), 0.0f));
+  EXPECT_EQ(KX_FLOAT_UNDEFINED, e.GetAttribute(KxString("u"), 0.0f));
+  EXPECT_EQ(-1, KxXmlElement::GetID(nullptr));
+}
+
+TEST(KxXmlElement, TextAndNavigation) {
+  Parsed p("<R><!-- note -->text<A ID=\"1\"/><B><C/><A ID=\"2\"/></B><A ID=\"3\"/><D><A ID=\"4\"/></D></R>");
+  TiXmlElement* r = p.root;
+  EXPECT_EQ("text", Narrow(KxXmlElement::GetText(r)));  // the comment before it is skipped
+  EXPECT_EQ("", Narrow(KxXmlElement::GetText(KxXmlElement::FirstChildElement(r))));
+  EXPECT_EQ(1, KxXmlElement::GetID(KxXmlElement::GetChildElement(r, 0)));
+  EXPECT_EQ(3, KxXmlElement::GetID(KxXmlElement::GetChildElement(r, 2)));
+  EXPECT_EQ(nullptr, KxXmlElement::GetChildElement(r, 4));
+  EXPECT_EQ(nullptr, KxXmlElement::GetChildElement(r, -1));
+  EXPECT_EQ(nullptr, KxXmlElement::GetChildElement(nullptr, 0));
+  EXPECT_EQ(2, KxXmlElement::GetID(KxXmlElement::FindElementByPath(&p.doc, KxString("R/B/A"))));
+  EXPECT_EQ(r, KxXmlElement::FindElementByPath(r, KxString("")));
+  EXPECT_EQ("B", std::string(KxXmlElement::FindElementByPath(r, KxString("B//A"))->Value()));
+  EXPECT_EQ(nullptr, KxXmlElement::FindElementByPath(r, KxString("B/X")));
+  EXPECT_EQ(nullptr, KxXmlElement::FindElementByPath(nullptr, KxString("R")));
+
+  // Depth first: R's own children are looked at before its grandchildren.
+  EXPECT_EQ(1, KxXmlElement::GetID(KxXmlElement::FindElement(r, nullptr, KxString("A"))));
+  EXPECT_EQ(2, KxXmlElement::GetID(KxXmlElement::FindElement(r->FirstChildElement("B"), nullptr, KxString("A"))));
+  // Meeting the excluded node ends that branch; the search goes on after the branch.
+  Parsed t("<Top><R><B><A ID=\"2\"/></B><D><A ID=\"4\"/></D></R><S><A ID=\"5\"/></S></Top>");
+  TiXmlElement* a2 = KxXmlElement::FindElementByPath(t.root, KxString("R/B/A"));
+  EXPECT_EQ(2, KxXmlElement::GetID(KxXmlElement::FindElement(t.root, nullptr, KxString("A"))));
+  EXPECT_EQ(5, KxXmlElement::GetID(KxXmlElement::FindElement(t.root, a2, KxString("A"))));
+  EXPECT_EQ(nullptr, KxXmlElement::FindElement(nullptr, nullptr, KxString("A")));
+
+  KxXmlDocument doc;
+  KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), -1, KxString(" "));
+  ASSERT_NE(nullptr, root);
+  EXPECT_EQ(nullptr, root->FirstAttribute());  // no ID, no namespace
+  KxXmlElement::AddTextElement(root, KxString("First"), KxString(""));
+  KxXmlElement::AddTextElement(root, KxString("Second"), KxString("x"));
+  EXPECT_EQ(nullptr, root->FirstChildElementNamed(KxString("Second")));
+  EXPECT_NE(nullptr, root->FirstChildElementNamed(KxString("First")));
+  EXPECT_NE(nullptr, root->FirstChildElementNamed(KxString("")));
+  EXPECT_EQ(nullptr, root->FirstChildElement()->FirstChild());  // empty text: no child
+  EXPECT_TRUE(root->SetText(KxString("a")));
+  EXPECT_TRUE(root->SetText(KxString("b")));
+  EXPECT_EQ("b", Narrow(root->GetText()));
+  KxXmlElement* ns = KxXmlElement::AddElement(root, KxString("N"), 0, KxString("urn:x"));
+  EXPECT_STREQ("urn:x", ns->Attribute("xmlns"));
+  EXPECT_STREQ("0", ns->Attribute("ID"));
+
+  TiXmlElement* inserted =
+      KxXmlElement::InsertTextElementBefore(root, root->FirstChildElement("Second"), KxString("Mid"), KxString("m"));
+  ASSERT_NE(nullptr, inserted);
+  EXPECT_EQ(inserted, root->FirstChildElement()->NextSiblingElement());
+  EXPECT_EQ(nullptr, KxXmlElement::InsertTextElementBefore(root, p.root, KxString("X"), KxString("")));
+  EXPECT_EQ(nullptr, KxXmlElement::InsertTextElementBefore(root, nullptr, KxString("X"), KxString("")));
+}
+
+TEST(KxXmlElement, ElementsFromTags) {
+  KxXmlDocument doc;
+  KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), -1, KxString(""));
+  KxXmlElement* e =
+      KxXmlElement::AddElementFromTag(root, KxString("  <Item\ta=\"1\"   b=\"two\" />  "), KxString("body"));
+  ASSERT_NE(nullptr, e);
+  EXPECT_STREQ("Item", e->Value());
+  EXPECT_STREQ("1", e->Attribute("a"));
+  EXPECT_STREQ("two", e->Attribute("b"));
+  EXPECT_EQ("body", Narrow(e->GetText()));
+  EXPECT_EQ(nullptr, KxXmlElement::AddElementFromTag(root, KxString("Item a=1"), KxString("")));
+  EXPECT_EQ(nullptr, KxXmlElement::AddElementFromTag(root, KxString("<Item a>"), KxString("")));
+  EXPECT_EQ(nullptr, KxXmlElement::AddElementFromTag(root, KxString("<>"), KxString("")));
+  EXPECT_EQ(e, root->LastChild());  // nothing half-built was linked
+}
+
+TEST(KxXmlElement, ValueListsAndMatrices) {
+  KxXmlDocument doc;
+  KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), -1, KxString(""));
+  KxIntArray ints;
+  ints.Add(3);
+  ints.Add(-4);
+  KxFloatArray floats;
+  floats.Add(1.23456789f);
+  floats.Add(KX_FLOAT_UNDEFINED);
+  KxStringArray texts;
+  texts.Add(KxString(u"\u00e9"));
+  texts.Add(KxString(""));
+  ASSERT_TRUE(KxXmlElement::WriteIntList(root, KxString("Ints"), ints));
+  ASSERT_TRUE(KxXmlElement::WriteFloatList(root, KxString("Floats"), floats));
+  ASSERT_TRUE(KxXmlElement::WriteStringList(root, KxString("Texts"), texts));
+  EXPECT_STREQ("Value1", root->FirstChildElement("Ints")->FirstChildElement()->NextSiblingElement()->Value());
+  EXPECT_STREQ("1.23457", root->FirstChildElement("Floats")->FirstChildElement()->GetText());
+
+  KxIntArray intsBack;
+  intsBack.Add(99);
+  EXPECT_TRUE(KxXmlElement::ReadIntList(root, KxString("Ints"), &intsBack));
+  EXPECT_EQ(ints, intsBack);
+  KxFloatArray floatsBack;
+  EXPECT_TRUE(KxXmlElement::ReadFloatList(root, KxString("Floats"), &floatsBack));
+  ASSERT_EQ(2, floatsBack.GetCount());
+  EXPECT_EQ(1.23457f, floatsBack[0]);
+  KxStringArray textsBack;
+  EXPECT_TRUE(KxXmlElement::ReadStringList(root, KxString("Texts"), &textsBack));
+  EXPECT_EQ(texts, textsBack);
+  EXPECT_FALSE(KxXmlElement::ReadIntList(root, KxString("Missing"), &intsBack));
+  EXPECT_EQ(0, intsBack.GetCount());  // emptied first
+  EXPECT_TRUE(KxXmlElement::ReadIntList(nullptr, &intsBack));
+
+  // Any child counts, whatever its name; a child without text reads as 0.
+  Parsed p("<L><A> 12x</A><B/><C><!--c-->5</C><D>-3</D></L>");
+  KxIntArray mixed;
+  EXPECT_TRUE(KxXmlElement::ReadIntList(p.root, &mixed));
+  ASSERT_EQ(4, mixed.GetCount());
+  EXPECT_EQ(12, mixed[0]);
+  EXPECT_EQ(0, mixed[1]);
+  EXPECT_EQ(0, mixed[2]);
+  EXPECT_EQ(-3, mixed[3]);
+
+  KxMatrix4 m;
+  for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(i) + 0.5f;
+  KxXmlElement* mat = KxXmlElement::AddElement(root, KxString("M"), -1, KxString(""));
+  ASSERT_TRUE(KxXmlElement::WriteMatrix(mat, m));
+  EXPECT_STREQ("1.500000 5.500000 9.500000 13.500000", mat->FirstChildElement("Row2")->GetText());
+  KxMatrix4 back(0.0f);
+  EXPECT_TRUE(KxXmlElement::ReadMatrix(mat, back));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.m[i], back.m[i]) << i;
+
+  Parsed short_("<M><Row1>1 2 3</Row1><Row3>a,b\t7 8</Row3></M>");
+  KxMatrix4 partial;  // the identity
+  EXPECT_TRUE(KxXmlElement::ReadMatrix(short_.root, partial));
+  EXPECT_EQ(1.0f, partial.m[0]);
+  EXPECT_EQ(3.0f, partial.m[8]);
+  EXPECT_EQ(KX_FLOAT_UNDEFINED, partial.m[12]);  // a missing word is undefined
+  EXPECT_EQ(1.0f, partial.m[5]);                 // a missing row stays
+  EXPECT_EQ(KX_FLOAT_UNDEFINED, partial.m[2]);   // "a" is no number
+  EXPECT_EQ(7.0f, partial.m[10]);
+  EXPECT_EQ(8.0f, partial.m[14]);
+}
+
+TEST(KxXmlDocument, SavesDeclarationAndLoadsBack) {
+  const char* path = "KxXmlDocumentTest.xml";
+  KxXmlDocument doc;
+  KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), 7, KxString(""));
+  root->SetAttribute(KxString("Name"), KxString(u"Gr\u00fc\u00dfe & <more>"));
+  ASSERT_TRUE(doc.SaveFile(KxString(path)));
+  const std::string text = ReadAll(path);
+  EXPECT_EQ(0u, text.find("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"));
+  EXPECT_NE(std::string::npos, text.find("<Root ID=\"7\""));
+
+  KxXmlDocument loaded(false);
+  ASSERT_TRUE(loaded.LoadFile(KxString(path)));
+  ASSERT_NE(nullptr, loaded.FirstChild()->ToDeclaration());
+  const TiXmlElement* back = KxXmlElement::FirstChildElement(&loaded, KxString("Root"));
+  EXPECT_TRUE(KxXmlElement::GetAttribute(back, KxString("Name"), KxString("")) ==
+              KxString(u"Gr\u00fc\u00dfe & <more>"));
+
+  KxXmlDocument bare(false);
+  KxXmlElement::AddElement(&bare, KxString("Only"), -1, KxString(""));
+  ASSERT_TRUE(bare.SaveFile(KxString(path)));
+  EXPECT_EQ(0u, ReadAll(path).find("<Only"));
+
+  KxXmlDocument declared(false);
+  KxXmlElement::AddElement(&declared, KxString("X"), -1, KxString(""));
+  EXPECT_TRUE(declared.SetDeclaration(KxString("1.0"), KxString("ISO-8859-1"), KxString("")));
+  EXPECT_TRUE(declared.SetDeclaration(KxString("1.0"), KxString("UTF-8"), KxString("no")));
+  ASSERT_NE(nullptr, declared.FirstChild()->ToDeclaration());
+  EXPECT_STREQ("UTF-8", declared.FirstChild()->ToDeclaration()->Encoding());
+  EXPECT_EQ(nullptr, declared.FirstChild()->NextSibling()->ToDeclaration());
+  std::remove(path);
+}
+
+TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere) {
+  KxXmlDocument doc;
+  EXPECT_FALSE(doc.LoadFile(KxString("no-such-file.xml")));
+  EXPECT_FALSE(doc.Error());  // the error state was not touched
+
+  const char* broken = "KxXmlDocumentBroken.xml";
+  {
+    std::ofstream out(broken);
+    out << "<A><B></A>";
+  }
+  EXPECT_FALSE(doc.LoadFile(KxString(broken)));
+  EXPECT_TRUE(doc.Error());
+  std::remove(broken);
+
+  // A save that cannot complete leaves the old file intact. A file-size limit makes the
+  // writes fail part way, whatever rights the test runs with.
+  const std::string path = "KxXmlDocumentKeep.xml";
+  KxXmlDocument first;
+  KxXmlElement::AddElement(&first, KxString("Old"), -1, KxString(""));
+  ASSERT_TRUE(first.SaveFile(KxString(path.c_str())));
+  const std::string before = ReadAll(path.c_str());
+  KxXmlDocument second;
+  KxXmlElement* big = KxXmlElement::AddElement(&second, KxString("New"), -1, KxString(""));
+  for (int i = 0; i < 200; ++i) KxXmlElement::AddTextElement(big, KxString("Item"), KxString("some text"));
+  rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 256;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  const bool savedBig = second.SaveFile(KxString(path.c_str()));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(savedBig);
+  EXPECT_EQ(before, ReadAll(path.c_str()));
+  EXPECT_FALSE(second.SaveFile(KxString("/dev/full/x.xml")));
+  std::remove(path.c_str());
+}
