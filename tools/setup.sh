@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  libfontconfig-dev libfreetype-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
