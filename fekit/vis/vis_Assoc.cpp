@@ -5,6 +5,7 @@
 #include "vsy/vsy_IntHash.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,10 +36,7 @@ struct vis_Assoc {
 
 namespace {
 
-void report(vis_Assoc* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 int kindOf(int v) {
   if (v >= 0 && v <= 15) return k4Bit;
@@ -105,36 +103,46 @@ bool growHeads(vis_Assoc* p, int n) {
   return true;
 }
 
+// A zeroed array of form f for entities up to *maxent (raised to odd for 4
+// bits, whole bytes), with the further-value heads grown to match; NULL
+// (reported under fn) when memory runs out.
+void* newArray(vis_Assoc* p, const char* fn, int f, int* maxent) {
+  if (f == k4Bit && *maxent % 2 == 0) ++*maxent;
+  size_t bytes = arrayBytes(f, *maxent);
+  void* arr = vsy_Malloc(bytes);
+  if (!arr || !growHeads(p, *maxent)) {
+    vsy_Free(arr);
+    report(p, fn, SYS_ERROR_MEMORY, "");
+    return nullptr;
+  }
+  std::memset(arr, 0, bytes);
+  return arr;
+}
+
+// Makes arr the record's storage of form f; the arrays must be unset.
+void attach(vis_Assoc* p, int f, void* arr) {
+  p->form = f;
+  if (f == k4Bit) p->a4 = static_cast<unsigned char*>(arr);
+  if (f == kChar) p->ac = static_cast<unsigned char*>(arr);
+  if (f == kShort) p->as = static_cast<short*>(arr);
+  if (f == kInt) p->ai = static_cast<int*>(arr);
+}
+
 // Converts to array form f over newn entities; value v goes to index when
 // index > 0. False (reported under fn) when memory runs out.
 bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v) {
   int maxent = maxi(p->maxent, newn);
-  if (f == k4Bit && maxent % 2 == 0) ++maxent;  // whole bytes
-  size_t bytes = arrayBytes(f, maxent);
-  void* arr = vsy_Malloc(bytes);
-  if (!arr || !growHeads(p, maxent)) {
-    vsy_Free(arr);
-    report(p, fn, SYS_ERROR_MEMORY, "");
-    return false;
-  }
-  std::memset(arr, 0, bytes);
+  void* arr = newArray(p, fn, f, &maxent);
+  if (!arr) return false;
   vis_Assoc next = *p;
-  next.form = f;
   next.a4 = next.ac = nullptr;
   next.as = nullptr;
   next.ai = nullptr;
-  if (f == k4Bit) next.a4 = static_cast<unsigned char*>(arr);
-  if (f == kChar) next.ac = static_cast<unsigned char*>(arr);
-  if (f == kShort) next.as = static_cast<short*>(arr);
-  if (f == kInt) next.ai = static_cast<int*>(arr);
+  attach(&next, f, arr);
   for (int i = 1; i <= p->nument; ++i) put(&next, i, value(p, i));
   if (index > 0) put(&next, index, v);
   freeArrays(p);
-  p->form = f;
-  p->a4 = next.a4;
-  p->ac = next.ac;
-  p->as = next.as;
-  p->ai = next.ai;
+  attach(p, f, arr);
   p->maxent = maxent;
   p->nument = (f == k4Bit && newn % 2 == 0) ? newn + 1 : newn;
   return true;
@@ -168,6 +176,22 @@ bool realloc(vis_Assoc* p, int index) {
 
 bool arrayForm(const vis_Assoc* p) { return p->form >= k4Bit && p->form <= kInt; }
 
+bool checkIndex(vis_Assoc* p, const char* fn, int index, int aid) {
+  if (index > 0) return true;
+  char msg[48];
+  std::snprintf(msg, sizeof msg, "index= %d, aid= %d", index, aid);
+  report(p, fn, SYS_ERROR_VALUE, msg);
+  return false;
+}
+
+// Chains further-value records from..to-1 into a free list ending at -1.
+void chainFree(int* recs, int from, int to) {
+  for (int k = from; k < to; ++k) {
+    recs[2 * k] = k + 1 < to ? k + 1 : -1;
+    recs[2 * k + 1] = 0;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -196,17 +220,11 @@ void vis_AssocEnd(vis_Assoc* p) {
   vsy_Free(p);
 }
 
-int vis_AssocError(vis_Assoc* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vis_AssocError(vis_Assoc* p) { return vsy_record::takeError(p); }
 
 void vis_AssocDef(vis_Assoc* p, int nument) {
   if (nument < 0) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", nument);
-    report(p, "vis_AssocDef", SYS_ERROR_VALUE, msg);
+    vsy_record::reportInt(p, "vis_AssocDef", SYS_ERROR_VALUE, "nument= %d", nument);
     return;
   }
   // A redefinition empties the list, so the capacity always matches storage.
@@ -226,12 +244,7 @@ void vis_AssocInq(vis_Assoc* p, int* maxent) { *maxent = p->maxent; }
 
 void vis_AssocSet(vis_Assoc* p, int index, int aid) {
   const char* fn = "vis_AssocSet";
-  if (index <= 0) {
-    char msg[48];
-    std::snprintf(msg, sizeof msg, "index= %d, aid= %d", index, aid);
-    report(p, fn, SYS_ERROR_VALUE, msg);
-    return;
-  }
+  if (!checkIndex(p, fn, index, aid)) return;
   int newn = maxi(p->nument, index);
   switch (p->form) {
     case kConst:
@@ -263,9 +276,7 @@ void vis_AssocSet(vis_Assoc* p, int index, int aid) {
 void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids) {
   const char* fn = "vis_AssocSetArray";
   if (n < 0) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", n);
-    report(p, fn, SYS_ERROR_VALUE, msg);
+    vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", n);
     return;
   }
   int lo = 0, hi = 0;
@@ -284,21 +295,10 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids) {
   }
   int f = maxi(kindOf(lo), kindOf(hi));
   int maxent = maxi(p->maxent, n);
-  if (f == k4Bit && maxent % 2 == 0) ++maxent;
-  size_t bytes = arrayBytes(f, maxent);
-  void* arr = vsy_Malloc(bytes);
-  if (!arr || !growHeads(p, maxent)) {
-    vsy_Free(arr);
-    report(p, fn, SYS_ERROR_MEMORY, "");
-    return;
-  }
-  std::memset(arr, 0, bytes);
+  void* arr = newArray(p, fn, f, &maxent);
+  if (!arr) return;
   freeArrays(p);
-  p->form = f;
-  if (f == k4Bit) p->a4 = static_cast<unsigned char*>(arr);
-  if (f == kChar) p->ac = static_cast<unsigned char*>(arr);
-  if (f == kShort) p->as = static_cast<short*>(arr);
-  if (f == kInt) p->ai = static_cast<int*>(arr);
+  attach(p, f, arr);
   p->maxent = maxent;
   for (int i = 1; i <= n; ++i) put(p, i, aids[i - 1]);
   p->nument = n;
@@ -329,12 +329,7 @@ void vis_AssocCompact(vis_Assoc* p) {
 
 void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
   const char* fn = "vis_AssocAdd";
-  if (index <= 0) {
-    char msg[48];
-    std::snprintf(msg, sizeof msg, "index= %d, aid= %d", index, aid);
-    report(p, fn, SYS_ERROR_VALUE, msg);
-    return;
-  }
+  if (!checkIndex(p, fn, index, aid)) return;
   int newn = maxi(p->nument, index);
   if (p->form == kConst && !convert(p, fn, kindOf(p->asconst), newn, 0, 0)) return;
   if (p->form == kSerial && !convert(p, fn, kindOf(p->nument), newn, 0, 0)) return;
@@ -351,10 +346,7 @@ void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
       report(p, fn, SYS_ERROR_MEMORY, "Malloc asmval");
       return;
     }
-    for (int k = 0; k < 256; ++k) {
-      recs[2 * k] = k + 1 < 256 ? k + 1 : -1;
-      recs[2 * k + 1] = 0;
-    }
+    chainFree(recs, 0, 256);
     p->asmsta = heads;
     p->headcap = p->maxent;
     p->asmval = recs;
@@ -375,10 +367,7 @@ void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
       report(p, fn, SYS_ERROR_MEMORY, "Realloc asmval");
       return;
     }
-    for (int k = c; k < grown; ++k) {
-      recs[2 * k] = k + 1 < grown ? k + 1 : -1;
-      recs[2 * k + 1] = 0;
-    }
+    chainFree(recs, c, grown);
     p->asmval = recs;
     p->asmmax = grown;
     p->asfsta = c;

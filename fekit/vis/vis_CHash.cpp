@@ -4,6 +4,7 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 
@@ -30,10 +31,7 @@ struct vis_CHash {
 
 namespace {
 
-void report(vis_CHash* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 bool checkArgs(vis_CHash* p, const char* fn, int index, int no) {
   if (index > 0 && no > 0) return true;
@@ -135,11 +133,7 @@ void vis_CHashEnd(vis_CHash* p) {
   vsy_Free(p);
 }
 
-int vis_CHashError(vis_CHash* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vis_CHashError(vis_CHash* p) { return vsy_record::takeError(p); }
 
 void vis_CHashSet(vis_CHash* p, int index, int no, int value) {
   store(p, "vis_CHashSet", index, no, value, StoreMode::Set);

@@ -5,6 +5,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -44,10 +45,7 @@ struct vis_Group {
 
 namespace {
 
-void report(vis_Group* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 void reportArg(vis_Group* p, const char* fn, const char* what, int v, bool stored) {
   char msg[32];
@@ -327,6 +325,18 @@ unsigned combine(int oper, unsigned v, unsigned o) {
   }
 }
 
+// Sets every flag of every entity: word 0 clears them all, -1 sets them all.
+void fillAll(vis_Group* p, const char* fn, int word) {
+  if (p->form == kNone || !fitToCount(p, fn)) return;
+  if (p->form == kChain) {
+    for (int i = 1; i <= p->maxent; ++i)
+      for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) p->ext[2 * w] = word;
+  } else {
+    std::memset(p->form == kBits ? p->bits : p->form == kBytes ? p->bytes : reinterpret_cast<unsigned char*>(p->words),
+                word & 0xff, static_cast<size_t>(storeBytes(p, p->maxent)));
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -357,18 +367,13 @@ void vis_GroupEnd(vis_Group* p) {
   vsy_Free(p);
 }
 
-int vis_GroupError(vis_Group* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vis_GroupError(vis_Group* p) { return vsy_record::takeError(p); }
 
 void vis_GroupDef(vis_Group* p, int nument, int parenttype, int childtype) {
   const char* fn = "vis_GroupDef";
   char msg[32];
   if (nument < 0) {
-    std::snprintf(msg, sizeof msg, "nument= %d", nument);
-    report(p, fn, SYS_ERROR_VALUE, msg);
+    vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", nument);
     return;
   }
   freeStore(p);
@@ -401,8 +406,7 @@ void vis_GroupDef(vis_Group* p, int nument, int parenttype, int childtype) {
   if (!store) {
     p->form = kNone;
     p->length = p->maxno = 0;
-    std::snprintf(msg, sizeof msg, "nument= %d", nument);
-    report(p, fn, SYS_ERROR_MEMORY, msg);
+    vsy_record::reportInt(p, fn, SYS_ERROR_MEMORY, "nument= %d", nument);
     return;
   }
   std::memset(store, 0, bytes);
@@ -580,27 +584,9 @@ void vis_GroupNextIter(vis_Group* p, int* index, int* value) {
   *value = 0;
 }
 
-void vis_GroupClear(vis_Group* p) {
-  if (p->form == kNone || !fitToCount(p, "vis_GroupClear")) return;
-  if (p->form == kChain) {
-    for (int i = 1; i <= p->maxent; ++i)
-      for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) p->ext[2 * w] = 0;
-  } else {
-    std::memset(p->form == kBits ? p->bits : p->form == kBytes ? p->bytes : reinterpret_cast<unsigned char*>(p->words),
-                0, static_cast<size_t>(storeBytes(p, p->maxent)));
-  }
-}
+void vis_GroupClear(vis_Group* p) { fillAll(p, "vis_GroupClear", 0); }
 
-void vis_GroupAll(vis_Group* p) {
-  if (p->form == kNone || !fitToCount(p, "vis_GroupAll")) return;
-  if (p->form == kChain) {
-    for (int i = 1; i <= p->maxent; ++i)
-      for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) p->ext[2 * w] = -1;
-  } else {
-    std::memset(p->form == kBits ? p->bits : p->form == kBytes ? p->bytes : reinterpret_cast<unsigned char*>(p->words),
-                0xff, static_cast<size_t>(storeBytes(p, p->maxent)));
-  }
-}
+void vis_GroupAll(vis_Group* p) { fillAll(p, "vis_GroupAll", -1); }
 
 void vis_GroupComplement(vis_Group* p) {
   if (p->form == kNone || !fitToCount(p, "vis_GroupComplement")) return;
@@ -623,9 +609,7 @@ void vis_GroupBoolean(vis_Group* p, int oper, vis_Group* other) {
     return;
   }
   if (oper < 1 || oper > 4) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "oper= %d", oper);
-    report(p, fn, SYS_ERROR_ENUM, msg);
+    vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "oper= %d", oper);
     return;
   }
   if (p->form == kNone || other->form == kNone || !fitToCount(p, fn)) return;

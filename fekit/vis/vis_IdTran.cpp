@@ -4,6 +4,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,10 +48,7 @@ struct vis_IdTran {
 
 namespace {
 
-void report(vis_IdTran* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 void reportIndex(vis_IdTran* p, const char* fn, int code, int index, bool stored) {
   char msg[32];
@@ -201,9 +199,7 @@ bool buildIndex(vis_IdTran* p, const char* fn) {
   for (int i = 1; i <= p->nument; ++i) {
     int v = p->ids[i];
     if (v < 0) {
-      char msg[32];
-      std::snprintf(msg, sizeof msg, "id= %d", v);
-      report(p, fn, SYS_ERROR_VALUE, msg);
+      vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", v);
       freePages(p);
       return false;
     }
@@ -272,17 +268,11 @@ void vis_IdTranEnd(vis_IdTran* p) {
   vsy_Free(p);
 }
 
-int vis_IdTranError(vis_IdTran* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vis_IdTranError(vis_IdTran* p) { return vsy_record::takeError(p); }
 
 void vis_IdTranDef(vis_IdTran* p, int nument) {
   if (nument < 0) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", nument);
-    report(p, "vis_IdTranDef", SYS_ERROR_VALUE, msg);
+    vsy_record::reportInt(p, "vis_IdTranDef", SYS_ERROR_VALUE, "nument= %d", nument);
     return;
   }
   p->nument = nument;
@@ -315,9 +305,7 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id) {
     return;
   }
   if (p->indexflag && id < 0) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "id= %d", id);
-    report(p, fn, SYS_ERROR_VALUE, msg);
+    vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
     return;
   }
   if (index > p->nument) p->nument = index;
@@ -441,16 +429,13 @@ void vis_IdTranSetSpec(vis_IdTran* p, int spec) { p->spec = spec; }
 void vis_IdTranGetSpec(vis_IdTran* p, int* spec) { *spec = p->spec; }
 
 void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype) {
-  char msg[32];
   if (parenttype != 1 && parenttype != 4) {
-    std::snprintf(msg, sizeof msg, "parenttype= %d", parenttype);
-    report(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, msg);
+    vsy_record::reportInt(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, "parenttype= %d", parenttype);
     return;
   }
   bool ok = childtype == 0 || (parenttype == 4 && (childtype == 2 || childtype == 3));
   if (!ok) {
-    std::snprintf(msg, sizeof msg, "childtype= %d", childtype);
-    report(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, msg);
+    vsy_record::reportInt(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, "childtype= %d", childtype);
     return;
   }
   p->enttype = parenttype;

@@ -4,6 +4,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -20,14 +21,6 @@ struct vsy_BitVec {
 };
 
 namespace {
-
-void Fail(vsy_BitVec* bv, const char* name, int code, const char* fmt, int value)
-{
-    char msg[64];
-    vsy_CFormatString(msg, sizeof msg, fmt, value);
-    bv->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
 
 int Bit(const vsy_BitVec* bv, int i) { return (bv->bits[i >> 3] >> (i & 7)) & 1; }
 
@@ -48,7 +41,7 @@ bool Expand(vsy_BitVec* bv, int idx)
     const int64_t bytes = a / 8 + 1;
     auto* p = bytes > INT_MAX ? nullptr : static_cast<unsigned char*>(vsy_Realloc(bv->bits, size_t(bytes)));
     if (!p) {
-        Fail(bv, "vsy_BitVec_Expand", SYS_ERROR_MEMORY, "reqlen= %d", idx);
+        vsy_record::reportInt(bv, "vsy_BitVec_Expand", SYS_ERROR_MEMORY, "reqlen= %d", idx);
         return false;
     }
     std::memset(p + bv->bytes, 0, size_t(bytes - bv->bytes));
@@ -100,24 +93,19 @@ void vsy_BitVecDestruct(vsy_BitVec* bv)
     bv->maxelt = -1;
 }
 
-int vsy_BitVecError(vsy_BitVec* bv)
-{
-    const int e = bv->ierr;
-    bv->ierr = 0;
-    return e;
-}
+int vsy_BitVecError(vsy_BitVec* bv) { return vsy_record::takeError(bv); }
 
 void vsy_BitVecDef(vsy_BitVec* bv, int len)
 {
     if (len < 0) {
-        Fail(bv, "vsy_BitVecDef", SYS_ERROR_VALUE, "len= %d", len);
+        vsy_record::reportInt(bv, "vsy_BitVecDef", SYS_ERROR_VALUE, "len= %d", len);
         return;
     }
     vsy_BitVecDestruct(bv);
     const int bytes = len / 8 + 1;
     auto* p = static_cast<unsigned char*>(vsy_Malloc(size_t(bytes)));
     if (!p) {
-        Fail(bv, "vsy_BitVecDef", SYS_ERROR_MEMORY, "len= %d", len);
+        vsy_record::reportInt(bv, "vsy_BitVecDef", SYS_ERROR_MEMORY, "len= %d", len);
         return;
     }
     std::memset(p, 0, size_t(bytes));
@@ -130,7 +118,7 @@ void vsy_BitVecDef(vsy_BitVec* bv, int len)
 void vsy_BitVecSetParami(vsy_BitVec* bv, int type, int value)
 {
     if (type != 1) {
-        Fail(bv, "vsy_BitVecSetParami", SYS_ERROR_ENUM, "type= %d", type);
+        vsy_record::reportInt(bv, "vsy_BitVecSetParami", SYS_ERROR_ENUM, "type= %d", type);
         return;
     }
     bv->staind = (value == 1) ? 0 : 1;
@@ -141,11 +129,11 @@ void vsy_BitVecInq(vsy_BitVec* bv, int* maxind) { *maxind = bv->maxind; }
 void vsy_BitVecSet(vsy_BitVec* bv, int idx, int flag)
 {
     if (idx < bv->staind) {
-        Fail(bv, "vsy_BitVecSet", SYS_ERROR_VALUE, "idx= %d", idx);
+        vsy_record::reportInt(bv, "vsy_BitVecSet", SYS_ERROR_VALUE, "idx= %d", idx);
         return;
     }
     if (idx > bv->maxelt && (!Expand(bv, idx) || idx > bv->maxelt)) {
-        Fail(bv, "vsy_BitVecSet", SYS_ERROR_MEMORY, "idx= %d", idx);
+        vsy_record::reportInt(bv, "vsy_BitVecSet", SYS_ERROR_MEMORY, "idx= %d", idx);
         return;
     }
     const unsigned char mask = (unsigned char)(1u << (idx & 7));
@@ -185,7 +173,7 @@ void vsy_BitVecComplement(vsy_BitVec* bv)
 void vsy_BitVecBoolean(vsy_BitVec* bv, int oper, vsy_BitVec* other)
 {
     if (oper < 1 || oper > 4) {
-        Fail(bv, "vsy_BitVecBoolean", SYS_ERROR_ENUM, "oper= %d", oper);
+        vsy_record::reportInt(bv, "vsy_BitVecBoolean", SYS_ERROR_ENUM, "oper= %d", oper);
         return;
     }
     // other's range is read before the loop: with bv == other, Set must not move it.

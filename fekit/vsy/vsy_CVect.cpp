@@ -3,6 +3,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,10 +39,7 @@ struct vsy_CVect {
 
 namespace {
 
-void report(vsy_CVect* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 void reportInt(vsy_CVect* p, const char* fn, int code, const char* fmt, int v) {
   char msg[48];
@@ -222,11 +220,7 @@ void vsy_CVectEnd(vsy_CVect* p) {
   vsy_Free(p);
 }
 
-int vsy_CVectError(vsy_CVect* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_CVectError(vsy_CVect* p) { return vsy_record::takeError(p); }
 
 void vsy_CVectDef(vsy_CVect* p, int n) {
   freeAll(p);

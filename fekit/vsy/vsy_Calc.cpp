@@ -3,6 +3,7 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
 #include <cmath>
@@ -70,15 +71,10 @@ struct vsy_Calc {
 
 namespace {
 
-void report(vsy_Calc* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 void reportType(vsy_Calc* p, const char* fn, int type) {
-  char msg[32];
-  std::snprintf(msg, sizeof msg, "type= %d", type);
-  report(p, fn, SYS_ERROR_ENUM, msg);
+  vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
 }
 
 // Infix to postfix; false with the failure kind set.
@@ -285,11 +281,7 @@ void vsy_CalcEnd(vsy_Calc* p) {
   vsy_Free(p);
 }
 
-int vsy_CalcError(vsy_Calc* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_CalcError(vsy_Calc* p) { return vsy_record::takeError(p); }
 
 void vsy_CalcDef(vsy_Calc* p, int notation) {
   if (notation != 1 && notation != 2) {

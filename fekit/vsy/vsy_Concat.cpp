@@ -1,8 +1,8 @@
 #include "vsy/vsy_Concat.h"
 
-#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -44,14 +44,6 @@ struct vsy_Concat {
 
 namespace {
 
-void Fail(vsy_Concat* cc, const char* name, int code, const char* fmt, int value)
-{
-    char msg[64] = "";
-    if (fmt) vsy_CFormatString(msg, sizeof msg, fmt, value);
-    cc->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
-
 void FreeBlocks(vsy_Concat* cc)
 {
     for (Block* b = cc->first; b;) {
@@ -77,7 +69,7 @@ void* Carve(vsy_Concat* cc, int nbytes, const char* name)
     // A piece's header records its padded size as an int, so the largest pieces
     // are refused rather than recorded wrongly.
     if (nbytes <= 0 || nbytes > INT_MAX - 16) {
-        Fail(cc, name, SYS_ERROR_VALUE, "nbytes= %d", nbytes);
+        vsy_record::reportInt(cc, name, SYS_ERROR_VALUE, "nbytes= %d", nbytes);
         return nullptr;
     }
     const int64_t p = (cc->headers ? kHeaderBytes : 0) + 8 * ((int64_t(nbytes) + 7) / 8);
@@ -86,7 +78,7 @@ void* Carve(vsy_Concat* cc, int nbytes, const char* name)
         auto* b = static_cast<Block*>(vsy_Malloc(sizeof(Block) + size_t(size)));
         if (!b) {
             cc->failed = 1;
-            Fail(cc, name, SYS_ERROR_MEMORY, nullptr, 0);
+            vsy_record::report(cc, name, SYS_ERROR_MEMORY, "");
             return nullptr;
         }
         b->next = nullptr;
@@ -151,17 +143,12 @@ void vsy_ConcatDestruct(vsy_Concat* cc)
     if (cc) FreeBlocks(cc);
 }
 
-int vsy_ConcatError(vsy_Concat* cc)
-{
-    const int e = cc->ierr;
-    cc->ierr = 0;
-    return e;
-}
+int vsy_ConcatError(vsy_Concat* cc) { return vsy_record::takeError(cc); }
 
 void vsy_ConcatDef(vsy_Concat* cc, int maxbytes)
 {
     if (maxbytes < 0) {
-        Fail(cc, "vsy_ConcatDef", SYS_ERROR_VALUE, "maxbytes= %d", maxbytes);
+        vsy_record::reportInt(cc, "vsy_ConcatDef", SYS_ERROR_VALUE, "maxbytes= %d", maxbytes);
         return;
     }
     cc->maxbytes = maxbytes == 0 ? 4096 : maxbytes;
@@ -172,14 +159,14 @@ void vsy_ConcatDef(vsy_Concat* cc, int maxbytes)
 void vsy_ConcatSetParami(vsy_Concat* cc, int type, int value)
 {
     if (type != 1) {
-        Fail(cc, "vsy_ConcatSetParami", SYS_ERROR_ENUM, "type= %d", type);
+        vsy_record::reportInt(cc, "vsy_ConcatSetParami", SYS_ERROR_ENUM, "type= %d", type);
         return;
     }
     // Switching the form with pieces present would make the walk read piece data
     // as headers and step outside the blocks, so it is refused then.
     const int headers = value ? 1 : 0;
     if (cc->pieces > 0 && headers != cc->headers) {
-        Fail(cc, "vsy_ConcatSetParami", SYS_ERROR_OPERATION, nullptr, 0);
+        vsy_record::report(cc, "vsy_ConcatSetParami", SYS_ERROR_OPERATION, "");
         return;
     }
     cc->headers = headers;
@@ -200,7 +187,7 @@ void vsy_ConcatClear(vsy_Concat* cc) { FreeBlocks(cc); }
 void vsy_ConcatInitIter(vsy_Concat* cc)
 {
     if (!cc->headers) {
-        Fail(cc, "vsy_ConcatInitIter", SYS_ERROR_OPERATION, nullptr, 0);
+        vsy_record::report(cc, "vsy_ConcatInitIter", SYS_ERROR_OPERATION, "");
         return;
     }
     cc->iterBlock = cc->first;
@@ -212,7 +199,7 @@ void vsy_ConcatNextIter(vsy_Concat* cc, int* nbytes, void** ptr)
     *nbytes = 0;
     *ptr = nullptr;
     if (!cc->headers) {
-        Fail(cc, "vsy_ConcatNextIter", SYS_ERROR_OPERATION, nullptr, 0);
+        vsy_record::report(cc, "vsy_ConcatNextIter", SYS_ERROR_OPERATION, "");
         return;
     }
     Block* b = cc->iterBlock;

@@ -21,7 +21,7 @@ vsy_DblVec* vsy_DblVecBegin(void)
 void vsy_DblVecConstruct(vsy_DblVec* vec) { vsy_vec::Construct<double>(vec, kNames); }
 void vsy_DblVecEnd(vsy_DblVec* vec) { vsy_vec::End<double>(vec); }
 void vsy_DblVecDestruct(vsy_DblVec* vec) { vsy_vec::Destruct<double>(vec); }
-int vsy_DblVecError(vsy_DblVec* vec) { return vsy_vec::Error<double>(vec); }
+int vsy_DblVecError(vsy_DblVec* vec) { return vsy_record::takeError(vec); }
 void vsy_DblVecDef(vsy_DblVec* vec, int n) { vsy_vec::Def<double>(vec, n, kNames); }
 
 void vsy_DblVecSetParami(vsy_DblVec* vec, int type, int value)

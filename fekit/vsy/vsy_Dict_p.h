@@ -7,6 +7,8 @@
 #include "vsy/vsy_HashSize.h"
 #include "vsy/vsy_KeyHash_p.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_OpenHash_p.h"
+#include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_Sort.h"
 #include "vsy/vsy_Str.h"  // vsy_StrCaseCmp
 
@@ -61,11 +63,7 @@ inline int hashName(const char* name, int size, bool nocase) {
   return h < 0 ? -h : h;
 }
 
-template <typename V>
-void report(vsy_DictRecord<V>* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 template <typename V>
 void freeSorted(vsy_DictRecord<V>* p) {
@@ -102,11 +100,7 @@ void freeNames(vsy_DictRecord<V>* p) {
 template <typename V>
 void destruct(vsy_DictRecord<V>* p) {
   freeNames(p);
-  vsy_Free(p->slots);
-  p->slots = nullptr;
-  p->vsize = 0;
-  p->highwater = 0;
-  p->numelt = 0;
+  vsy_openhash::drop(p);
   freeSorted(p);
 }
 
@@ -136,14 +130,26 @@ void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names) {
   if (n < 0x3ffffff0) vsy_HashSize(n, &size);
   vsy_DictSlot<V>* s = allocSlots(p, size, names);
   if (!s) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", n);
-    report(p, names.def, SYS_ERROR_MEMORY, msg);
+    vsy_record::reportInt(p, names.def, SYS_ERROR_MEMORY, "nument= %d", n);
     return;
   }
-  p->slots = s;
-  p->vsize = size;
-  p->highwater = size / 2;
+  vsy_openhash::adopt(p, s, size);
+}
+
+// What the probe of name meets at slot h.
+template <typename V>
+vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int h) {
+  const vsy_DictSlot<V>& s = p->slots[h];
+  if (s.state == vsy_DictEmpty) return vsy_openhash::kEnd;
+  if (s.state == vsy_DictRemoved) return vsy_openhash::kFree;
+  return sameName(s.name, name, p->nocase) ? vsy_openhash::kMatch : vsy_openhash::kOther;
+}
+
+// The probe of a name runs from its hash h in steps of 8 - h % 8.
+template <typename V>
+auto stepFrom(const vsy_DictRecord<V>* p, int h) {
+  int step = 8 - h % 8;
+  return [p, step](int at) { return static_cast<int>((static_cast<int64_t>(at) + step) % p->vsize); };
 }
 
 // Search probe: the live slot of the name, or -1.
@@ -151,14 +157,7 @@ template <typename V>
 int find(const vsy_DictRecord<V>* p, const char* name) {
   if (!p->slots) return -1;
   int h = hashName(name, p->vsize, p->nocase);
-  int step = 8 - h % 8;
-  for (int n = 0; n < p->vsize; ++n) {
-    const vsy_DictSlot<V>& s = p->slots[h];
-    if (s.state == vsy_DictEmpty) return -1;
-    if (s.state == vsy_DictLive && sameName(s.name, name, p->nocase)) return h;
-    h = static_cast<int>((static_cast<int64_t>(h) + step) % p->vsize);
-  }
-  return -1;
+  return vsy_openhash::find(h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h));
 }
 
 // Insertion probe: the name's slot (found) or the first removed or empty
@@ -166,23 +165,8 @@ int find(const vsy_DictRecord<V>* p, const char* name) {
 template <typename V>
 int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found) {
   int h = hashName(name, p->vsize, p->nocase);
-  int step = 8 - h % 8;
-  int firstfree = -1;
-  *found = false;
-  for (int n = 0; n < p->vsize; ++n) {
-    const vsy_DictSlot<V>& s = p->slots[h];
-    if (s.state == vsy_DictLive) {
-      if (sameName(s.name, name, p->nocase)) {
-        *found = true;
-        return h;
-      }
-    } else {
-      if (firstfree < 0) firstfree = h;
-      if (s.state == vsy_DictEmpty) break;
-    }
-    h = static_cast<int>((static_cast<int64_t>(h) + step) % p->vsize);
-  }
-  return firstfree;
+  return vsy_openhash::insert(h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h),
+                              found);
 }
 
 template <typename V>
@@ -194,21 +178,13 @@ void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
     report(p, names.expand, SYS_ERROR_MEMORY, "");
     return;
   }
-  vsy_DictSlot<V>* old = p->slots;
-  int oldsize = p->vsize;
-  p->slots = news;
-  p->vsize = newsize;
-  p->highwater = newsize / 2;
-  p->numelt = 0;
   // Entries move with their name copies, in the old slot order.
-  for (int i = 0; i < oldsize; ++i) {
-    if (old[i].state != vsy_DictLive) continue;
+  vsy_openhash::regrow(p, news, newsize, 0, [p](const vsy_DictSlot<V>* old, int i) {
+    if (old[i].state != vsy_DictLive) return false;
     bool found;
-    int s = findSlot(p, old[i].name, &found);
-    p->slots[s] = old[i];
-    ++p->numelt;
-  }
-  vsy_Free(old);
+    p->slots[findSlot(p, old[i].name, &found)] = old[i];
+    return true;
+  });
 }
 
 template <typename V>

@@ -29,19 +29,13 @@ void vsy_DictionaryEnd(vsy_Dictionary* p) {
   vsy_Free(p);
 }
 
-int vsy_DictionaryError(vsy_Dictionary* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_DictionaryError(vsy_Dictionary* p) { return vsy_record::takeError(p); }
 
 void vsy_DictionaryDef(vsy_Dictionary* p, int n) { vsy_dict::def<void*>(p, n, kNames); }
 
 void vsy_DictionarySetParami(vsy_Dictionary* p, int type, int value) {
   if (type != 2) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "type= %d", type);
-    vsy_dict::report<void*>(p, "vsy_DictionarySetParami", SYS_ERROR_ENUM, msg);
+    vsy_record::reportInt(p, "vsy_DictionarySetParami", SYS_ERROR_ENUM, "type= %d", type);
     return;
   }
   p->nocase = value;
@@ -93,10 +87,7 @@ void vsy_DictionaryForEach(vsy_Dictionary* p, void (*func)(void*)) {
 }
 
 void vsy_DictionaryPrint(vsy_Dictionary* p) {
-  std::printf("\n Dictionary Object:\n");
-  std::printf(" numelt    = %d\n", p->numelt);
-  std::printf(" highwater = %d\n", p->highwater);
-  std::printf(" vsize     = %d\n", p->vsize);
+  vsy_openhash::printHead("Dictionary", p);
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].state == vsy_DictLive)
       std::printf("i= %d, name= %s, p= %p\n", i, p->slots[i].name, p->slots[i].value);

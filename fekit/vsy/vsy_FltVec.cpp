@@ -21,7 +21,7 @@ vsy_FltVec* vsy_FltVecBegin(void)
 void vsy_FltVecConstruct(vsy_FltVec* vec) { vsy_vec::Construct<float>(vec, kNames); }
 void vsy_FltVecEnd(vsy_FltVec* vec) { vsy_vec::End<float>(vec); }
 void vsy_FltVecDestruct(vsy_FltVec* vec) { vsy_vec::Destruct<float>(vec); }
-int vsy_FltVecError(vsy_FltVec* vec) { return vsy_vec::Error<float>(vec); }
+int vsy_FltVecError(vsy_FltVec* vec) { return vsy_record::takeError(vec); }
 void vsy_FltVecDef(vsy_FltVec* vec, int n) { vsy_vec::Def<float>(vec, n, kNames); }
 
 void vsy_FltVecSetParami(vsy_FltVec* vec, int type, int value)

@@ -1,12 +1,12 @@
 #include "vsy/vsy_HashTable.h"
 
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_KeyHash_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"  // vsy_GrowSize
+#include "vsy/vsy_OpenHash_p.h"
+#include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_Sort.h"     // vsy_SortIntWithInt for ordered iteration
-
-#include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -37,17 +37,7 @@ struct vsy_HashTable {
 
 namespace {
 
-void report(vsy_HashTable* p, const char* name, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(name, code, msg);
-}
-
-// Multiplicative hash in 64 bits: the product of an int and this constant fits.
-int slotOf(int key, int size) {
-  int64_t h = static_cast<int64_t>(key) * INT64_C(2654435761);
-  if (h < 0) h = -h;
-  return static_cast<int>(h % size);
-}
+using vsy_record::report;
 
 void freeSorted(vsy_HashTable* p) {
   vsy_Free(p->sortedkeys);
@@ -57,82 +47,51 @@ void freeSorted(vsy_HashTable* p) {
   p->numsorted = 0;
 }
 
-bool allocSlots(vsy_HashTable* p, int size) {
+HashSlot* allocSlots(int size, void* defptr) {
   auto* slots = static_cast<HashSlot*>(vsy_Malloc(sizeof(HashSlot) * static_cast<size_t>(size)));
-  if (!slots) return false;
+  if (!slots) return nullptr;
   for (int i = 0; i < size; ++i) {
     slots[i].key = 0;
     slots[i].removed = 0;
-    slots[i].data = p->defptr;
+    slots[i].data = defptr;
   }
-  p->slots = slots;
-  p->vsize = size;
-  p->highwater = size / 2;
-  return true;
+  return slots;
 }
 
-void freeSlots(vsy_HashTable* p) {
-  vsy_Free(p->slots);
-  p->slots = nullptr;
-  p->vsize = 0;
-  p->highwater = 0;
+// What the probe of key (not 0) meets at slot h.
+vsy_openhash::Seen seen(const vsy_HashTable* p, int key, int h) {
+  const HashSlot& s = p->slots[h];
+  if (s.key == key) return vsy_openhash::kMatch;
+  if (s.key != 0) return vsy_openhash::kOther;
+  return s.removed ? vsy_openhash::kFree : vsy_openhash::kEnd;
 }
 
 // Search probe: the slot holding key (not 0), or -1.
 int findSlot(const vsy_HashTable* p, int key) {
-  int h = slotOf(key, p->vsize);
-  for (int n = 0; n < p->vsize; ++n) {
-    const HashSlot& s = p->slots[h];
-    if (s.key == key) return h;
-    if (s.key == 0 && !s.removed) return -1;
-    if (++h == p->vsize) h = 0;
-  }
-  return -1;
+  return vsy_openhash::find(vsy_keyhash::intSlot(key, p->vsize), p->vsize,
+                            [p, key](int h) { return seen(p, key, h); }, vsy_openhash::Linear{p->vsize});
 }
 
-// Insertion probe: the slot of the key (found = true) or the first removed or
-// empty slot met before the key's empty end; -1 when the probe ran out.
 int insertSlot(const vsy_HashTable* p, int key, bool* found) {
-  int h = slotOf(key, p->vsize);
-  int firstfree = -1;
-  *found = false;
-  for (int n = 0; n < p->vsize; ++n) {
-    const HashSlot& s = p->slots[h];
-    if (s.key == key) {
-      *found = true;
-      return h;
-    }
-    if (s.key == 0) {
-      if (firstfree < 0) firstfree = h;
-      if (!s.removed) break;
-    }
-    if (++h == p->vsize) h = 0;
-  }
-  return firstfree;
+  return vsy_openhash::insert(vsy_keyhash::intSlot(key, p->vsize), p->vsize,
+                              [p, key](int h) { return seen(p, key, h); }, vsy_openhash::Linear{p->vsize},
+                              found);
 }
 
 void expand(vsy_HashTable* p) {
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
-  HashSlot* oldslots = p->slots;
-  int oldsize = p->vsize;
-  int oldhw = p->highwater;
-  if (!allocSlots(p, newsize)) {
-    p->slots = oldslots;
-    p->vsize = oldsize;
-    p->highwater = oldhw;
+  HashSlot* news = allocSlots(newsize, p->defptr);
+  if (!news) {
     report(p, "vsy_HashTable_Expand", SYS_ERROR_MEMORY, "");
     return;
   }
-  p->numelt = p->haszero ? 1 : 0;
-  for (int i = 0; i < oldsize; ++i) {
-    if (oldslots[i].key == 0) continue;
+  vsy_openhash::regrow(p, news, newsize, p->haszero ? 1 : 0, [p](const HashSlot* old, int i) {
+    if (old[i].key == 0) return false;
     bool found;
-    int s = insertSlot(p, oldslots[i].key, &found);
-    p->slots[s] = oldslots[i];
-    ++p->numelt;
-  }
-  vsy_Free(oldslots);
+    p->slots[insertSlot(p, old[i].key, &found)] = old[i];
+    return true;
+  });
 }
 
 bool ensureSlots(vsy_HashTable* p) {
@@ -167,31 +126,27 @@ vsy_HashTable* vsy_HashTableBegin(void) {
 
 void vsy_HashTableEnd(vsy_HashTable* p) {
   if (!p) return;
-  freeSlots(p);
+  vsy_Free(p->slots);
   freeSorted(p);
   vsy_Free(p);
 }
 
-int vsy_HashTableError(vsy_HashTable* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_HashTableError(vsy_HashTable* p) { return vsy_record::takeError(p); }
 
 void vsy_HashTableDef(vsy_HashTable* p, int n) {
-  freeSlots(p);
+  vsy_openhash::drop(p);
   freeSorted(p);
-  p->numelt = 0;
   p->haszero = 0;
   p->zerodata = p->defptr;
   p->cursor = -1;
   if (n < 5) n = 5;
   // 2n+1 slots; beyond this size the slot count would not fit an int.
-  if (n > 0x3ffffffe || !allocSlots(p, 2 * n + 1)) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", n);
-    report(p, "vsy_HashTableDef", SYS_ERROR_MEMORY, msg);
+  HashSlot* s = n > 0x3ffffffe ? nullptr : allocSlots(2 * n + 1, p->defptr);
+  if (!s) {
+    vsy_record::reportInt(p, "vsy_HashTableDef", SYS_ERROR_MEMORY, "nument= %d", n);
+    return;
   }
+  vsy_openhash::adopt(p, s, 2 * n + 1);
 }
 
 void vsy_HashTableCount(vsy_HashTable* p, int* count) { *count = p->numelt; }
@@ -225,9 +180,7 @@ void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data) {
   bool found;
   int s = insertSlot(p, key, &found);
   if (s < 0) {
-    char msg[48];
-    std::snprintf(msg, sizeof msg, "Slot search, key= %d", key);
-    report(p, "vsy_HashTableInsert", SYS_ERROR_OPERATION, msg);
+    vsy_record::reportInt(p, "vsy_HashTableInsert", SYS_ERROR_OPERATION, "Slot search, key= %d", key);
     return;
   }
   p->slots[s].data = data;

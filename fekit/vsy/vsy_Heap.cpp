@@ -2,105 +2,17 @@
 
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HeapCore_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 struct vsy_Heap {
     int ierr;
-    int maxsize;
-    int minmax;
-    int currentSize;
-    double* values;   // by heap position 1..currentSize
-    int* indices;     // caller index by heap position
-    int* indpos;      // heap position by caller index, 0 when absent
+    vsy_HeapCore<double> h;  // ids are the caller indices
 };
-
-namespace {
-
-void Fail(vsy_Heap* h, const char* name, int code, const char* msg)
-{
-    h->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
-
-void FailInt(vsy_Heap* h, const char* name, int code, const char* fmt, int value)
-{
-    char msg[64];
-    vsy_CFormatString(msg, sizeof msg, fmt, value);
-    Fail(h, name, code, msg);
-}
-
-void FreeArrays(vsy_Heap* h)
-{
-    vsy_Free(h->values);
-    vsy_Free(h->indices);
-    vsy_Free(h->indpos);
-    h->values = nullptr;
-    h->indices = nullptr;
-    h->indpos = nullptr;
-    h->maxsize = 0;
-    h->currentSize = 0;
-}
-
-// Resizes the three arrays to n entries; on failure the heap keeps its old
-// content (an array that did grow is simply larger than needed).
-bool Resize(vsy_Heap* h, int n)
-{
-    auto* v = static_cast<double*>(vsy_Realloc(h->values, size_t(n) * sizeof(double)));
-    if (v) h->values = v;
-    auto* ix = v ? static_cast<int*>(vsy_Realloc(h->indices, size_t(n) * sizeof(int))) : nullptr;
-    if (ix) h->indices = ix;
-    auto* ip = ix ? static_cast<int*>(vsy_Realloc(h->indpos, size_t(n) * sizeof(int))) : nullptr;
-    if (!ip) return false;
-    h->indpos = ip;
-    const int from = h->maxsize < 0 ? 0 : h->maxsize;
-    for (int i = from; i < n; ++i) ip[i] = 0;
-    h->maxsize = n;
-    return true;
-}
-
-bool Above(const vsy_Heap* h, double a, double b) { return h->minmax ? a > b : a < b; }
-
-void Swap(vsy_Heap* h, int a, int b)
-{
-    const double v = h->values[a];
-    h->values[a] = h->values[b];
-    h->values[b] = v;
-    const int i = h->indices[a];
-    h->indices[a] = h->indices[b];
-    h->indices[b] = i;
-    h->indpos[h->indices[a]] = a;
-    h->indpos[h->indices[b]] = b;
-}
-
-int SiftUp(vsy_Heap* h, int a)
-{
-    while (a != 1) {
-        const int p = a / 2;
-        if (!Above(h, h->values[a], h->values[p])) break;
-        Swap(h, a, p);
-        a = p;
-    }
-    return a;
-}
-
-void SiftDown(vsy_Heap* h, int a)
-{
-    while (int64_t(2) * a <= h->currentSize) {
-        int c = 2 * a;
-        if (c + 1 <= h->currentSize && Above(h, h->values[c + 1], h->values[c])) ++c;
-        if (!Above(h, h->values[c], h->values[a])) break;
-        Swap(h, c, a);
-        a = c;
-    }
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -118,12 +30,7 @@ void vsy_HeapConstruct(vsy_Heap* heap)
         return;
     }
     heap->ierr = 0;
-    heap->maxsize = 0;
-    heap->minmax = 0;
-    heap->currentSize = 0;
-    heap->values = nullptr;
-    heap->indices = nullptr;
-    heap->indpos = nullptr;
+    vsy_heap::construct(&heap->h);
 }
 
 void vsy_HeapEnd(vsy_Heap* heap)
@@ -135,137 +42,113 @@ void vsy_HeapEnd(vsy_Heap* heap)
 
 void vsy_HeapDestruct(vsy_Heap* heap)
 {
-    if (heap) FreeArrays(heap);
+    if (heap) vsy_heap::freeArrays(&heap->h);
 }
 
-int vsy_HeapError(vsy_Heap* heap)
-{
-    const int e = heap->ierr;
-    heap->ierr = 0;
-    return e;
-}
+int vsy_HeapError(vsy_Heap* heap) { return vsy_record::takeError(heap); }
 
 void vsy_HeapDef(vsy_Heap* heap, int nument, int minmax)
 {
-    FreeArrays(heap);
-    heap->minmax = minmax;
-    if (!Resize(heap, nument > 5 ? nument : 5)) {
-        FreeArrays(heap);
-        FailInt(heap, "vsy_HeapDef", SYS_ERROR_MEMORY, "nument= %d", nument);
-    }
+    if (!vsy_heap::def(&heap->h, nument, minmax))
+        vsy_record::reportInt(heap, "vsy_HeapDef", SYS_ERROR_MEMORY, "nument= %d", nument);
 }
 
 void vsy_HeapInq(vsy_Heap* heap, int* count, int* minmax)
 {
-    *count = heap->currentSize;
-    *minmax = heap->minmax;
+    *count = heap->h.currentSize;
+    *minmax = heap->h.minmax;
 }
 
-void vsy_HeapClear(vsy_Heap* heap)
-{
-    heap->currentSize = 0;
-    if (heap->indpos) std::memset(heap->indpos, 0, size_t(heap->maxsize) * sizeof(int));
-}
+void vsy_HeapClear(vsy_Heap* heap) { vsy_heap::clear(&heap->h); }
 
-int vsy_HeapEmpty(vsy_Heap* heap) { return heap->currentSize == 0 ? 1 : 0; }
-int vsy_HeapSize(vsy_Heap* heap) { return heap->currentSize; }
+int vsy_HeapEmpty(vsy_Heap* heap) { return heap->h.currentSize == 0 ? 1 : 0; }
+int vsy_HeapSize(vsy_Heap* heap) { return heap->h.currentSize; }
 
 void vsy_HeapInsert(vsy_Heap* heap, int index, double value)
 {
+    vsy_HeapCore<double>* h = &heap->h;
     if (index < 1) {
-        FailInt(heap, "vsy_HeapInsert", SYS_ERROR_VALUE, "index= %d", index);
+        vsy_record::reportInt(heap, "vsy_HeapInsert", SYS_ERROR_VALUE, "index= %d", index);
         return;
     }
-    if (int64_t(index) >= int64_t(heap->maxsize) - 1) {
-        int64_t n = 2 * int64_t(heap->maxsize > index ? heap->maxsize : index);
-        if (n > INT_MAX) n = INT_MAX;
-        if (index >= n || !Resize(heap, int(n))) {
-            FailInt(heap, "vsy_HeapInsert", SYS_ERROR_MEMORY, "maxent= %d", int(n));
-            return;
-        }
+    int n = 0;
+    if (!vsy_heap::growFor(h, index, &n)) {
+        vsy_record::reportInt(heap, "vsy_HeapInsert", SYS_ERROR_MEMORY, "maxent= %d", n);
+        return;
     }
-    const int at = heap->indpos[index];
+    const int at = h->pos[index];
     if (at) {
-        heap->values[at] = value;
-        SiftDown(heap, SiftUp(heap, at));
+        h->values[at] = value;
+        vsy_heap::siftDown(h, vsy_heap::siftUp(h, at));
         return;
     }
-    const int pos = ++heap->currentSize;
-    heap->values[pos] = value;
-    heap->indices[pos] = index;
-    heap->indpos[index] = pos;
-    SiftUp(heap, pos);
+    vsy_heap::push(h, index, value);
 }
 
 void vsy_HeapPeek(vsy_Heap* heap, int* index, double* value)
 {
-    if (heap->currentSize == 0) {
+    if (heap->h.currentSize == 0) {
         *index = 0;
         *value = 0.0;
         return;
     }
-    *index = heap->indices[1];
-    *value = heap->values[1];
+    *index = heap->h.ids[1];
+    *value = heap->h.values[1];
 }
 
 void vsy_HeapPop(vsy_Heap* heap, int* index, double* value)
 {
     vsy_HeapPeek(heap, index, value);
-    if (heap->currentSize == 0) return;
-    heap->indpos[*index] = 0;
-    const int last = heap->currentSize--;
-    if (last > 1) {
-        heap->values[1] = heap->values[last];
-        heap->indices[1] = heap->indices[last];
-        heap->indpos[heap->indices[1]] = 1;
-        SiftDown(heap, 1);
-    }
+    if (heap->h.currentSize) vsy_heap::popTop(&heap->h);
 }
 
 void vsy_HeapRemove(vsy_Heap* heap, int index)
 {
-    if (heap->currentSize == 0) return;
+    vsy_HeapCore<double>* h = &heap->h;
+    if (h->currentSize == 0) return;
     if (index <= 0) {
-        FailInt(heap, "vsy_HeapRemove", SYS_ERROR_VALUE, "index= %d", index);
+        vsy_record::reportInt(heap, "vsy_HeapRemove", SYS_ERROR_VALUE, "index= %d", index);
         return;
     }
-    if (index >= heap->maxsize || heap->indpos[index] == 0) return;
+    if (index >= h->maxsize || h->pos[index] == 0) return;
     // Pushed strictly past the top so that it surfaces and is popped.
-    const double top = heap->values[1];
+    const double top = h->values[1];
     const double d = top == 0.0 ? 1.0 : std::fabs(top);
-    const int at = heap->indpos[index];
-    heap->values[at] = heap->minmax ? top + d : top - d;
-    SiftUp(heap, at);
+    const int at = h->pos[index];
+    h->values[at] = h->minmax ? top + d : top - d;
+    vsy_heap::siftUp(h, at);
     int popped;
     double v;
     vsy_HeapPop(heap, &popped, &v);
     if (popped != index) {
         char msg[64];
         vsy_CFormatString(msg, sizeof msg, "index= %d, id= %d", index, popped);
-        Fail(heap, "vsy_HeapRemove", SYS_ERROR_OPERATION, msg);
+        vsy_record::report(heap, "vsy_HeapRemove", SYS_ERROR_OPERATION, msg);
     }
 }
 
 void vsy_HeapLookup(vsy_Heap* heap, int index, double* value)
 {
-    if (index < 1 || index > heap->maxsize - 1 || heap->indpos[index] == 0) {
-        FailInt(heap, "vsy_HeapLookup", SYS_ERROR_VALUE, "index= %d", index);
+    const vsy_HeapCore<double>* h = &heap->h;
+    if (index < 1 || index > h->maxsize - 1 || h->pos[index] == 0) {
+        vsy_record::reportInt(heap, "vsy_HeapLookup", SYS_ERROR_VALUE, "index= %d", index);
         return;
     }
-    *value = heap->values[heap->indpos[index]];
+    *value = h->values[h->pos[index]];
 }
 
 void vsy_HeapPrint(vsy_Heap* heap)
 {
     vsy_CFormatPrint(vsy_GetPrintFile(), "\n Heap Object:\n");
     vsy_CFormatPrint(vsy_GetPrintFile(), " ierr  = %d\n", heap->ierr);
-    vsy_CFormatPrint(vsy_GetPrintFile(), " maxsize = %d\n", heap->maxsize);
-    vsy_CFormatPrint(vsy_GetPrintFile(), " minmax  = %d\n", heap->minmax);
-    vsy_CFormatPrint(vsy_GetPrintFile(), " currentSize = %d\n", heap->currentSize);
-    for (int i = 1; i <= heap->currentSize; ++i) {
-        const int index = heap->indices[i];
+    const vsy_HeapCore<double>* h = &heap->h;
+    vsy_CFormatPrint(vsy_GetPrintFile(), " maxsize = %d\n", h->maxsize);
+    vsy_CFormatPrint(vsy_GetPrintFile(), " minmax  = %d\n", h->minmax);
+    vsy_CFormatPrint(vsy_GetPrintFile(), " currentSize = %d\n", h->currentSize);
+    for (int i = 1; i <= h->currentSize; ++i) {
+        const int index = h->ids[i];
         vsy_CFormatPrint(vsy_GetPrintFile(), "i= %d, index= %d, value= %e, indpos= %d\n", i, index,
-                         heap->values[i], heap->indpos[index]);
+                         h->values[i], h->pos[index]);
     }
 }
 

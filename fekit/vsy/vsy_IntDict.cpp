@@ -29,11 +29,7 @@ void vsy_IntDictEnd(vsy_IntDict* p) {
   vsy_Free(p);
 }
 
-int vsy_IntDictError(vsy_IntDict* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_IntDictError(vsy_IntDict* p) { return vsy_record::takeError(p); }
 
 void vsy_IntDictDef(vsy_IntDict* p, int n) { vsy_dict::def<int>(p, n, kNames); }
 
@@ -45,7 +41,7 @@ void vsy_IntDictInsert(vsy_IntDict* p, const char* name, int value) {
   if (value == p->nullval) {
     char msg[128];
     std::snprintf(msg, sizeof msg, "name= %s, value= %d", name, value);
-    vsy_dict::report<int>(p, "vsy_IntDictInsert", SYS_ERROR_VALUE, msg);
+    vsy_record::report(p, "vsy_IntDictInsert", SYS_ERROR_VALUE, msg);
     return;
   }
   vsy_dict::insert<int>(p, name, value, kNames);
@@ -70,10 +66,7 @@ void vsy_IntDictNextIter(vsy_IntDict* p, const char** name, int* value) {
 }
 
 void vsy_IntDictPrint(vsy_IntDict* p) {
-  std::printf("\n IntDict Object:\n");
-  std::printf(" numelt    = %d\n", p->numelt);
-  std::printf(" highwater = %d\n", p->highwater);
-  std::printf(" vsize     = %d\n", p->vsize);
+  vsy_openhash::printHead("IntDict", p);
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].state == vsy_DictLive)
       std::printf("i= %d, name= %s, v= %d\n", i, p->slots[i].name, p->slots[i].value);

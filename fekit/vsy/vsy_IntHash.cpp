@@ -1,10 +1,12 @@
 #include "vsy/vsy_IntHash.h"
 
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_KeyHash_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"  // vsy_GrowSize
+#include "vsy/vsy_OpenHash_p.h"
+#include "vsy/vsy_RecordError_p.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -31,16 +33,7 @@ struct vsy_IntHash {
 
 namespace {
 
-void report(vsy_IntHash* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
-
-int slotOf(int key, int size) {
-  int64_t h = static_cast<int64_t>(key) * INT64_C(2654435761);
-  if (h < 0) h = -h;
-  return static_cast<int>(h % size);
-}
+using vsy_record::report;
 
 IntSlot* allocSlots(int size, int nullval) {
   auto* s = static_cast<IntSlot*>(vsy_Malloc(sizeof(IntSlot) * static_cast<size_t>(size)));
@@ -55,18 +48,13 @@ IntSlot* allocSlots(int size, int nullval) {
 // The slot holding key, or the first empty slot of its probe (found false);
 // -1 when every slot is taken by other keys.
 int probe(const vsy_IntHash* p, int key, bool* found) {
-  int h = slotOf(key, p->vsize);
-  *found = false;
-  for (int n = 0; n < p->vsize; ++n) {
+  auto see = [p, key](int h) {
     const IntSlot& s = p->slots[h];
-    if (s.value == p->nullval) return h;
-    if (s.key == key) {
-      *found = true;
-      return h;
-    }
-    if (++h == p->vsize) h = 0;
-  }
-  return -1;
+    if (s.value == p->nullval) return vsy_openhash::kEnd;
+    return s.key == key ? vsy_openhash::kMatch : vsy_openhash::kOther;
+  };
+  return vsy_openhash::insert(vsy_keyhash::intSlot(key, p->vsize), p->vsize, see,
+                              vsy_openhash::Linear{p->vsize}, found);
 }
 
 void expand(vsy_IntHash* p) {
@@ -77,20 +65,12 @@ void expand(vsy_IntHash* p) {
     report(p, "vsy_IntHash_Expand", SYS_ERROR_MEMORY, "");
     return;
   }
-  IntSlot* old = p->slots;
-  int oldsize = p->vsize;
-  p->slots = news;
-  p->vsize = newsize;
-  p->highwater = newsize / 2;
-  p->numelt = 0;
-  for (int i = 0; i < oldsize; ++i) {
-    if (old[i].value == p->nullval) continue;
+  vsy_openhash::regrow(p, news, newsize, 0, [p](const IntSlot* old, int i) {
+    if (old[i].value == p->nullval) return false;
     bool found;
-    int s = probe(p, old[i].key, &found);
-    p->slots[s] = old[i];
-    ++p->numelt;
-  }
-  vsy_Free(old);
+    p->slots[probe(p, old[i].key, &found)] = old[i];
+    return true;
+  });
 }
 
 }  // namespace
@@ -122,37 +102,23 @@ void vsy_IntHashEnd(vsy_IntHash* p) {
   vsy_Free(p);
 }
 
-int vsy_IntHashError(vsy_IntHash* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_IntHashError(vsy_IntHash* p) { return vsy_record::takeError(p); }
 
 void vsy_IntHashDef(vsy_IntHash* p, int n) {
-  vsy_Free(p->slots);
-  p->slots = nullptr;
-  p->vsize = 0;
-  p->highwater = 0;
-  p->numelt = 0;
+  vsy_openhash::drop(p);
   p->cursor = 0;
   if (n < 5) n = 5;
   IntSlot* s = n > 0x3ffffffe ? nullptr : allocSlots(2 * n + 1, p->nullval);
   if (!s) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", n);
-    report(p, "vsy_IntHashDef", SYS_ERROR_MEMORY, msg);
+    vsy_record::reportInt(p, "vsy_IntHashDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;
   }
-  p->slots = s;
-  p->vsize = 2 * n + 1;
-  p->highwater = p->vsize / 2;
+  vsy_openhash::adopt(p, s, 2 * n + 1);
 }
 
 void vsy_IntHashSetParami(vsy_IntHash* p, int type, int value) {
   if (type != 1) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "type= %d", type);
-    report(p, "vsy_IntHashSetParami", SYS_ERROR_ENUM, msg);
+    vsy_record::reportInt(p, "vsy_IntHashSetParami", SYS_ERROR_ENUM, "type= %d", type);
     return;
   }
   p->nullval = value;
@@ -189,8 +155,7 @@ void vsy_IntHashInsert(vsy_IntHash* p, int key, int value) {
   bool found;
   int s = probe(p, key, &found);
   if (s < 0) {
-    std::snprintf(msg, sizeof msg, "key= %d", key);
-    report(p, "vsy_IntHashInsert", SYS_ERROR_COMPUTE, msg);
+    vsy_record::reportInt(p, "vsy_IntHashInsert", SYS_ERROR_COMPUTE, "key= %d", key);
     return;
   }
   p->slots[s].key = key;
@@ -261,10 +226,7 @@ void vsy_IntHashGetName(vsy_IntHash* p, char* name) {
 }
 
 void vsy_IntHashPrint(vsy_IntHash* p) {
-  std::printf("\n IntHash Object:\n");
-  std::printf(" numelt    = %d\n", p->numelt);
-  std::printf(" highwater = %d\n", p->highwater);
-  std::printf(" vsize     = %d\n", p->vsize);
+  vsy_openhash::printHead("IntHash", p);
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].value != p->nullval)
       std::printf("i= %d, key= %d, val= %d\n", i, p->slots[i].key, p->slots[i].value);

@@ -4,6 +4,8 @@
 #include "vsy/vsy_KeyHash_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"  // vsy_GrowSize
+#include "vsy/vsy_OpenHash_p.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 
@@ -26,22 +28,13 @@ namespace {
 
 constexpr int kRemoved = -1;
 
-void report(vsy_IntVHash* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 int* slotAt(const vsy_IntVHash* p, int i) { return p->slots + static_cast<size_t>(i) * (p->keylen + 1); }
 
 bool zeroKey(const int* key, int k) {
   for (int j = 0; j < k; ++j)
     if (key[j] != 0) return false;
-  return true;
-}
-
-bool sameKey(const int* a, const int* b, int k) {
-  for (int j = 0; j < k; ++j)
-    if (a[j] != b[j]) return false;
   return true;
 }
 
@@ -53,41 +46,26 @@ int* allocSlots(int size, int k) {
   return s;
 }
 
-int nextSlot(int h, int size) { return h + 1 == size ? 1 : h + 1; }
-
-// Search probe: the live slot holding key, or -1 at an empty slot.
-int findSlot(const vsy_IntVHash* p, const int* key) {
-  int h = vsy_keyhash::intsHash(key, p->keylen, p->vsize);
-  for (int n = 1; n < p->vsize; ++n) {
-    const int* s = slotAt(p, h);
-    if (zeroKey(s + 1, p->keylen)) {
-      if (s[0] != kRemoved) return -1;
-    } else if (sameKey(s + 1, key, p->keylen)) {
-      return h;
-    }
-    h = nextSlot(h, p->vsize);
-  }
-  return -1;
+// What the probe of key (not all zeros) meets at slot h.
+vsy_openhash::Seen seen(const vsy_IntVHash* p, const int* key, int h) {
+  const int* s = slotAt(p, h);
+  if (zeroKey(s + 1, p->keylen)) return s[0] == kRemoved ? vsy_openhash::kFree : vsy_openhash::kEnd;
+  return vsy_keyhash::sameInts(s + 1, key, p->keylen) ? vsy_openhash::kMatch : vsy_openhash::kOther;
 }
 
-// Insertion probe: the key's slot (found) or the first removed or empty slot
-// before the key's empty end; -1 when none.
+// Slot 0 is never used: the byte hash gives 1 for 0 and probes wrap to 1.
+int nextSlot(const vsy_IntVHash* p, int h) { return h + 1 == p->vsize ? 1 : h + 1; }
+
+int findSlot(const vsy_IntVHash* p, const int* key) {
+  return vsy_openhash::find(vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize - 1,
+                            [p, key](int h) { return seen(p, key, h); },
+                            [p](int h) { return nextSlot(p, h); });
+}
+
 int insertSlot(const vsy_IntVHash* p, const int* key, bool* found) {
-  int h = vsy_keyhash::intsHash(key, p->keylen, p->vsize);
-  int firstfree = -1;
-  *found = false;
-  for (int n = 1; n < p->vsize; ++n) {
-    const int* s = slotAt(p, h);
-    if (zeroKey(s + 1, p->keylen)) {
-      if (firstfree < 0) firstfree = h;
-      if (s[0] != kRemoved) break;
-    } else if (sameKey(s + 1, key, p->keylen)) {
-      *found = true;
-      return h;
-    }
-    h = nextSlot(h, p->vsize);
-  }
-  return firstfree;
+  return vsy_openhash::insert(vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize - 1,
+                              [p, key](int h) { return seen(p, key, h); },
+                              [p](int h) { return nextSlot(p, h); }, found);
 }
 
 void store(vsy_IntVHash* p, int slot, const int* key, int value) {
@@ -104,20 +82,13 @@ void expand(vsy_IntVHash* p) {
     report(p, "vsy_IntVHash_Expand", SYS_ERROR_MEMORY, "");
     return;
   }
-  int* old = p->slots;
-  int oldsize = p->vsize;
-  p->slots = news;
-  p->vsize = newsize;
-  p->highwater = newsize / 2;
-  p->numelt = p->haszero ? 1 : 0;
-  for (int i = 1; i < oldsize; ++i) {
+  vsy_openhash::regrow(p, news, newsize, p->haszero ? 1 : 0, [p](const int* old, int i) {
     const int* s = old + static_cast<size_t>(i) * (p->keylen + 1);
-    if (zeroKey(s + 1, p->keylen)) continue;
+    if (zeroKey(s + 1, p->keylen)) return false;
     bool found;
     store(p, insertSlot(p, s + 1, &found), s + 1, s[0]);
-    ++p->numelt;
-  }
-  vsy_Free(old);
+    return true;
+  });
 }
 
 }  // namespace
@@ -149,18 +120,10 @@ void vsy_IntVHashEnd(vsy_IntVHash* p) {
   vsy_Free(p);
 }
 
-int vsy_IntVHashError(vsy_IntVHash* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_IntVHashError(vsy_IntVHash* p) { return vsy_record::takeError(p); }
 
 void vsy_IntVHashDef(vsy_IntVHash* p, int k, int n) {
-  vsy_Free(p->slots);
-  p->slots = nullptr;
-  p->vsize = 0;
-  p->highwater = 0;
-  p->numelt = 0;
+  vsy_openhash::drop(p);
   p->haszero = 0;
   p->zeroval = p->nullval;
   p->cursor = -1;
@@ -168,14 +131,10 @@ void vsy_IntVHashDef(vsy_IntVHash* p, int k, int n) {
   if (n < 5) n = 5;
   int* s = n > 0x3ffffffe ? nullptr : allocSlots(2 * n + 1, p->keylen);
   if (!s) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "nument= %d", n);
-    report(p, "vsy_IntVHashDef", SYS_ERROR_MEMORY, msg);
+    vsy_record::reportInt(p, "vsy_IntVHashDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;
   }
-  p->slots = s;
-  p->vsize = 2 * n + 1;
-  p->highwater = p->vsize / 2;
+  vsy_openhash::adopt(p, s, 2 * n + 1);
 }
 
 void vsy_IntVHashInq(vsy_IntVHash* p, int* k, int* highwater) {

@@ -21,7 +21,7 @@ vsy_IntVec* vsy_IntVecBegin(void)
 void vsy_IntVecConstruct(vsy_IntVec* vec) { vsy_vec::Construct<int>(vec, kNames); }
 void vsy_IntVecEnd(vsy_IntVec* vec) { vsy_vec::End<int>(vec); }
 void vsy_IntVecDestruct(vsy_IntVec* vec) { vsy_vec::Destruct<int>(vec); }
-int vsy_IntVecError(vsy_IntVec* vec) { return vsy_vec::Error<int>(vec); }
+int vsy_IntVecError(vsy_IntVec* vec) { return vsy_record::takeError(vec); }
 void vsy_IntVecDef(vsy_IntVec* vec, int n) { vsy_vec::Def<int>(vec, n, kNames); }
 
 void vsy_IntVecSetParami(vsy_IntVec* vec, int type, int value)
@@ -58,7 +58,7 @@ void vsy_IntVecExpand(vsy_IntVec* vec, int index)
     const bool hadStorage = vec->vec != nullptr;
     if (vsy_vec::Expand<int>(vec, index, kNames, "vsy_IntVecExpand")) return;
     // A failed reallocation has been reported under this name already.
-    if (!hadStorage || index == INT_MAX) vsy_vec::Fail<int>(vec, "vsy_IntVecExpand", SYS_ERROR_MEMORY, "Realloc vec");
+    if (!hadStorage || index == INT_MAX) vsy_record::report(vec, "vsy_IntVecExpand", SYS_ERROR_MEMORY, "Realloc vec");
 }
 
 void vsy_IntVecGet(vsy_IntVec* vec, int index, int* value) { *value = vsy_vec::Get<int>(vec, index); }

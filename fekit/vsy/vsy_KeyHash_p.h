@@ -1,12 +1,26 @@
 #pragma once
-// Kit-internal: the byte hashes shared by the vector-keyed tables and the
-// dictionaries. They run in 32-bit signed arithmetic that wraps on overflow
-// (done in unsigned, so it is defined), giving the same slots as the kit's
-// stored tables and files have always seen.
+// Kit-internal: the key hashes of the keyed tables. The byte hashes, shared
+// by the vector-keyed tables and the dictionaries, run in 32-bit signed
+// arithmetic that wraps on overflow (done in unsigned, so it is defined),
+// giving the same slots as the kit's stored tables and files have always seen.
 #include <cstdint>
 #include <cstring>
 
 namespace vsy_keyhash {
+
+// Slot of an int key: multiplicative hash in 64 bits, where the product of an
+// int and this constant fits.
+inline int intSlot(int key, int size) {
+  int64_t h = static_cast<int64_t>(key) * INT64_C(2654435761);
+  if (h < 0) h = -h;
+  return static_cast<int>(h % size);
+}
+
+inline bool sameInts(const int* a, const int* b, int k) {
+  for (int j = 0; j < k; ++j)
+    if (a[j] != b[j]) return false;
+  return true;
+}
 
 inline int32_t wrap(uint32_t v) { return static_cast<int32_t>(v); }
 

@@ -5,6 +5,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -42,19 +43,6 @@ struct vsy_LinkList {
 };
 
 namespace {
-
-void Fail(vsy_LinkList* ll, const char* name, int code, const char* msg)
-{
-    ll->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
-
-void FailInt(vsy_LinkList* ll, const char* name, int code, const char* fmt, int value)
-{
-    char msg[64];
-    vsy_CFormatString(msg, sizeof msg, fmt, value);
-    Fail(ll, name, code, msg);
-}
 
 void Drop(vsy_LinkList* ll)
 {
@@ -152,21 +140,16 @@ void vsy_LinkListDestruct(vsy_LinkList* ll)
     if (ll) Drop(ll);
 }
 
-int vsy_LinkListError(vsy_LinkList* ll)
-{
-    const int e = ll->ierr;
-    ll->ierr = 0;
-    return e;
-}
+int vsy_LinkListError(vsy_LinkList* ll) { return vsy_record::takeError(ll); }
 
 void vsy_LinkListDef(vsy_LinkList* ll, int len, int nbytes)
 {
     if (len < 0 || len > INT_MAX - 2) {
-        FailInt(ll, "vsy_LinkListDef", SYS_ERROR_VALUE, "len= %d", len);
+        vsy_record::reportInt(ll, "vsy_LinkListDef", SYS_ERROR_VALUE, "len= %d", len);
         return;
     }
     if (nbytes < 0 || nbytes > INT_MAX - 32) {
-        FailInt(ll, "vsy_LinkListDef", SYS_ERROR_VALUE, "nbytes= %d", nbytes);
+        vsy_record::reportInt(ll, "vsy_LinkListDef", SYS_ERROR_VALUE, "nbytes= %d", nbytes);
         return;
     }
     Drop(ll);
@@ -184,7 +167,7 @@ void vsy_LinkListDef(vsy_LinkList* ll, int len, int nbytes)
     }
     if (!ll->arena || !CarveNodes(ll, 1, count)) {
         Drop(ll);
-        Fail(ll, "vsy_LinkListDef", SYS_ERROR_MEMORY, "Malloc node");
+        vsy_record::report(ll, "vsy_LinkListDef", SYS_ERROR_MEMORY, "Malloc node");
         return;
     }
     ll->maxnode = count;
@@ -210,11 +193,11 @@ void vsy_LinkListAdd(vsy_LinkList* ll, int* index, void** data)
     *index = 0;
     *data = nullptr;
     if (ll->nbytes < 0) {
-        FailInt(ll, "vsy_LinkListAdd", SYS_ERROR_OPERATION, "nbytes= %d", ll->nbytes);
+        vsy_record::reportInt(ll, "vsy_LinkListAdd", SYS_ERROR_OPERATION, "nbytes= %d", ll->nbytes);
         return;
     }
     if (ll->freenode == 0 && !Expand(ll)) {
-        Fail(ll, "vsy_LinkListAdd", SYS_ERROR_MEMORY, "Realloc node");
+        vsy_record::report(ll, "vsy_LinkListAdd", SYS_ERROR_MEMORY, "Realloc node");
         return;
     }
     const int r = ll->freenode;
@@ -233,7 +216,7 @@ void vsy_LinkListAdd(vsy_LinkList* ll, int* index, void** data)
 void vsy_LinkListRemove(vsy_LinkList* ll, int index)
 {
     if (index < 1 || index > ll->maxnode) {
-        FailInt(ll, "vsy_LinkListRemove", SYS_ERROR_VALUE, "index= %d", index);
+        vsy_record::reportInt(ll, "vsy_LinkListRemove", SYS_ERROR_VALUE, "index= %d", index);
         return;
     }
     Node* n = ll->nodes[index];
@@ -244,7 +227,7 @@ void vsy_LinkListRemove(vsy_LinkList* ll, int index)
     } else if (ll->headnode == index) {
         ll->headnode = n->next;
     } else {
-        FailInt(ll, "vsy_LinkListRemove", SYS_ERROR_OPERATION, "index= %d", index);
+        vsy_record::reportInt(ll, "vsy_LinkListRemove", SYS_ERROR_OPERATION, "index= %d", index);
         return;
     }
     n->inuse = 0;
@@ -280,7 +263,7 @@ void vsy_LinkListNextIter(vsy_LinkList* ll, int* index, void** data)
     *index = 0;
     *data = nullptr;
     if (ll->iter < 0) {
-        Fail(ll, "vsy_LinkListNextIter", SYS_ERROR_OPERATION, "vsy_LinkListInitIter not called");
+        vsy_record::report(ll, "vsy_LinkListNextIter", SYS_ERROR_OPERATION, "vsy_LinkListInitIter not called");
         return;
     }
     const int next = ll->iter == 0 ? ll->headnode : ll->nodes[ll->iter]->next;

@@ -1,9 +1,9 @@
 #include "vsy/vsy_List.h"
 
-#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Concat.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -19,14 +19,6 @@ struct vsy_List {
 
 namespace {
 
-void Fail(vsy_List* l, const char* name, int code, const char* fmt, int value)
-{
-    char msg[64];
-    vsy_CFormatString(msg, sizeof msg, fmt, value);
-    l->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
-
 // Grows to at least `required` positions: from the capacity (at least 10),
 // doubling. True when the positions exist afterwards.
 bool Expand(vsy_List* l, int required)
@@ -37,7 +29,7 @@ bool Expand(vsy_List* l, int required)
     if (cap > INT_MAX) cap = INT_MAX;
     auto* p = static_cast<void**>(vsy_Realloc(l->objects, size_t(cap) * sizeof(void*)));
     if (!p) {
-        Fail(l, "vsy_List_Expand", SYS_ERROR_MEMORY, "reqlen= %d", required);
+        vsy_record::reportInt(l, "vsy_List_Expand", SYS_ERROR_MEMORY, "reqlen= %d", required);
         return false;
     }
     for (int64_t i = l->capacity; i < cap; ++i) p[i] = nullptr;
@@ -56,11 +48,11 @@ void Recount(vsy_List* l)
 bool Store(vsy_List* l, int position, void* object, const char* name)
 {
     if (position < 0) {
-        Fail(l, name, SYS_ERROR_VALUE, "index= %d", position);
+        vsy_record::reportInt(l, name, SYS_ERROR_VALUE, "index= %d", position);
         return false;
     }
     if (position >= l->capacity && (position == INT_MAX || !Expand(l, position + 1))) {
-        Fail(l, name, SYS_ERROR_MEMORY, "index= %d", position);
+        vsy_record::reportInt(l, name, SYS_ERROR_MEMORY, "index= %d", position);
         return false;
     }
     if (l->objects[position] == object) return true;
@@ -115,17 +107,12 @@ void vsy_ListDestruct(vsy_List* list)
     list->maxind = -1;
 }
 
-int vsy_ListError(vsy_List* list)
-{
-    const int e = list->ierr;
-    list->ierr = 0;
-    return e;
-}
+int vsy_ListError(vsy_List* list) { return vsy_record::takeError(list); }
 
 void vsy_ListDef(vsy_List* list, int n)
 {
     if (n < 0) {
-        Fail(list, "vsy_ListDef", SYS_ERROR_VALUE, "numobj= %d", n);
+        vsy_record::reportInt(list, "vsy_ListDef", SYS_ERROR_VALUE, "numobj= %d", n);
         return;
     }
     if (list->objects) vsy_Free(list->objects);
@@ -133,7 +120,7 @@ void vsy_ListDef(vsy_List* list, int n)
     list->capacity = 0;
     list->maxind = -1;
     list->cursor = 0;
-    if (!Expand(list, n)) Fail(list, "vsy_ListDef", SYS_ERROR_MEMORY, "numobj= %d", n);
+    if (!Expand(list, n)) vsy_record::reportInt(list, "vsy_ListDef", SYS_ERROR_MEMORY, "numobj= %d", n);
 }
 
 void vsy_ListCapacity(vsy_List* list, int* count) { *count = list->capacity; }
@@ -163,7 +150,7 @@ void vsy_ListInsert(vsy_List* list, int position, void* object)
 void vsy_ListInsertCopy(vsy_List* list, int position, int nbytes, const void* data)
 {
     if (position < 0) {
-        Fail(list, "vsy_ListInsertCopy", SYS_ERROR_VALUE, "index= %d", position);
+        vsy_record::reportInt(list, "vsy_ListInsertCopy", SYS_ERROR_VALUE, "index= %d", position);
         return;
     }
     if (!list->arena) list->arena = vsy_ConcatBegin();
@@ -178,8 +165,8 @@ void vsy_ListInsertCopy(vsy_List* list, int position, int nbytes, const void* da
     // older copy; storing that would alias another position's data.
     if (after != before + 1 || after < 0) {
         if (list->arena) vsy_ConcatError(list->arena);
-        Fail(list, "vsy_ListInsertCopy", nbytes <= 0 ? SYS_ERROR_VALUE : SYS_ERROR_MEMORY, "index= %d",
-             position);
+        vsy_record::reportInt(list, "vsy_ListInsertCopy", nbytes <= 0 ? SYS_ERROR_VALUE : SYS_ERROR_MEMORY,
+                              "index= %d", position);
         return;
     }
     void* copy = nullptr;
@@ -197,7 +184,7 @@ void vsy_ListInsertFree(vsy_List* list, void* object, int* position)
 void vsy_ListAppend(vsy_List* list, void* object)
 {
     if (list->maxind == INT_MAX) {
-        Fail(list, "vsy_ListAppend", SYS_ERROR_MEMORY, "index= %d", list->maxind);
+        vsy_record::reportInt(list, "vsy_ListAppend", SYS_ERROR_MEMORY, "index= %d", list->maxind);
         return;
     }
     Store(list, list->maxind + 1, object, "vsy_ListAppend");

@@ -3,6 +3,7 @@
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,15 +42,29 @@ struct vsy_PropSet {
 
 namespace {
 
-void report(vsy_PropSet* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 ValueRecord* find(vsy_PropSet* p, const char* name) {
   void* r = nullptr;
   vsy_DictionaryLookup(p->dict, name, &r);
   return static_cast<ValueRecord*>(r);
+}
+
+void refuse(vsy_PropSet* p, const char* fn, const char* name) {
+  char msg[128];
+  std::snprintf(msg, sizeof msg, "name= %s", name);
+  report(p, fn, SYS_ERROR_VALUE, msg);
+}
+
+// Stores a new record (NULL when it could not be allocated) under name; the
+// record is freed when the dictionary could not take it.
+void keep(vsy_PropSet* p, const char* name, ValueRecord* r) {
+  if (r) {
+    vsy_DictionaryInsert(p->dict, name, r);
+    if (find(p, name)) return;
+    vsy_Free(r);
+  }
+  report(p, "vsy_PropSet_Insert", SYS_ERROR_MEMORY, "");
 }
 
 void insert(vsy_PropSet* p, const char* name, int type, int count, const void* data) {
@@ -64,19 +79,13 @@ void insert(vsy_PropSet* p, const char* name, int type, int count, const void* d
   ValueRecord* r = nullptr;
   if (len <= 0x7fffffff - static_cast<int64_t>(sizeof(ValueRecord)))
     r = static_cast<ValueRecord*>(vsy_Malloc(sizeof(ValueRecord) + static_cast<size_t>(len)));
-  if (!r) {
-    report(p, "vsy_PropSet_Insert", SYS_ERROR_MEMORY, "");
-    return;
+  if (r) {
+    r->type = type;
+    r->count = count;
+    r->len = static_cast<int>(len);
+    if (len > 0) std::memcpy(dataOf(r), data, static_cast<size_t>(len));
   }
-  r->type = type;
-  r->count = count;
-  r->len = static_cast<int>(len);
-  if (len > 0) std::memcpy(dataOf(r), data, static_cast<size_t>(len));
-  vsy_DictionaryInsert(p->dict, name, r);
-  if (!find(p, name)) {
-    vsy_Free(r);
-    report(p, "vsy_PropSet_Insert", SYS_ERROR_MEMORY, "");
-  }
+  keep(p, name, r);
 }
 
 // Copies the stored bytes of a name when they fit in maxbytes and form whole
@@ -85,9 +94,7 @@ void get(vsy_PropSet* p, const char* fn, const char* name, int elemsize, int64_t
   ValueRecord* r = find(p, name);
   if (!r) return;
   if (r->len > maxbytes || r->len % elemsize != 0) {
-    char msg[128];
-    std::snprintf(msg, sizeof msg, "name= %s", name);
-    report(p, fn, SYS_ERROR_VALUE, msg);
+    refuse(p, fn, name);
     return;
   }
   if (r->len > 0) std::memcpy(out, dataOf(r), static_cast<size_t>(r->len));
@@ -97,9 +104,7 @@ void get(vsy_PropSet* p, const char* fn, const char* name, int elemsize, int64_t
 void getOne(vsy_PropSet* p, const char* fn, const char* name, int elemsize, void* out) {
   ValueRecord* r = find(p, name);
   if (r && r->len != elemsize) {
-    char msg[128];
-    std::snprintf(msg, sizeof msg, "name= %s", name);
-    report(p, fn, SYS_ERROR_VALUE, msg);
+    refuse(p, fn, name);
     return;
   }
   get(p, fn, name, elemsize, elemsize, out);
@@ -209,9 +214,7 @@ void vsy_PropSetGetString(vsy_PropSet* p, const char* name, int maxlen, char* te
   if (!r) return;
   // Only a stored text carries its terminator; anything else is refused.
   if (r->type != 5) {
-    char msg[128];
-    std::snprintf(msg, sizeof msg, "name= %s", name);
-    report(p, "vsy_PropSetGetString", SYS_ERROR_VALUE, msg);
+    refuse(p, "vsy_PropSetGetString", name);
     return;
   }
   get(p, "vsy_PropSetGetString", name, 1, maxlen > 0 ? maxlen : 0, text);
@@ -256,16 +259,8 @@ void vsy_PropSetCopy(vsy_PropSet* p, vsy_PropSet* source) {
     // survive the copy.
     vsy_PropSetDelete(p, name);
     auto* c = static_cast<ValueRecord*>(vsy_Malloc(sizeof(ValueRecord) + static_cast<size_t>(r->len)));
-    if (!c) {
-      report(p, "vsy_PropSet_Insert", SYS_ERROR_MEMORY, "");
-      continue;
-    }
-    std::memcpy(c, r, sizeof(ValueRecord) + static_cast<size_t>(r->len));
-    vsy_DictionaryInsert(p->dict, name, c);
-    if (!find(p, name)) {
-      vsy_Free(c);
-      report(p, "vsy_PropSet_Insert", SYS_ERROR_MEMORY, "");
-    }
+    if (c) std::memcpy(c, r, sizeof(ValueRecord) + static_cast<size_t>(r->len));
+    keep(p, name, c);
   }
 }
 

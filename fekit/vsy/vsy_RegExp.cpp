@@ -2,6 +2,7 @@
 
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,10 +49,7 @@ bool inSet(const unsigned char* set, unsigned char c) {
   return (set[(c & 0170) >> 3] & (1u << (c & 07))) != 0;
 }
 
-void report(vsy_RegExp* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
+using vsy_record::report;
 
 // The compiler writes into nfa through this bounded cursor; running out of
 // room fails the compilation like any bad pattern.
@@ -382,11 +380,7 @@ void vsy_RegExpEnd(vsy_RegExp* p) {
   vsy_Free(p);
 }
 
-int vsy_RegExpError(vsy_RegExp* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_RegExpError(vsy_RegExp* p) { return vsy_record::takeError(p); }
 
 void vsy_RegExpSetParami(vsy_RegExp* p, int type, int value) {
   if (type == 1) {
@@ -394,9 +388,7 @@ void vsy_RegExpSetParami(vsy_RegExp* p, int type, int value) {
   } else if (type == 3) {
     p->altmode = value;
   } else {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "type= %d", type);
-    report(p, "vsy_RegExpSetParami", SYS_ERROR_ENUM, msg);
+    vsy_record::reportInt(p, "vsy_RegExpSetParami", SYS_ERROR_ENUM, "type= %d", type);
   }
 }
 

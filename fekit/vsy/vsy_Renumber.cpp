@@ -155,6 +155,18 @@ void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int*
   queue[1] = startnode;
   status[startnode] = kPreactive;
   int last = *lastnumber;
+  // Each neighbour of a node that becomes active gains priority; an
+  // inactive one joins the queue.
+  auto raiseNeighbours = [&](int node) {
+    for (int64_t j = xadj[node]; j < xadj[node + 1]; ++j) {
+      int u = adj[j];
+      priority[u] += kDegreeWeight;
+      if (status[u] == kInactive) {
+        queue[++nq] = u;
+        status[u] = kPreactive;
+      }
+    }
+  };
   while (nq > 0) {
     int addr = 1;
     int maxp = priority[queue[1]];
@@ -167,30 +179,14 @@ void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int*
     int v = queue[addr];
     queue[addr] = queue[nq];
     --nq;
-    if (status[v] == kPreactive) {
-      for (int64_t j = xadj[v]; j < xadj[v + 1]; ++j) {
-        int u = adj[j];
-        priority[u] += kDegreeWeight;
-        if (status[u] == kInactive) {
-          queue[++nq] = u;
-          status[u] = kPreactive;
-        }
-      }
-    }
+    if (status[v] == kPreactive) raiseNeighbours(v);
     status[v] = ++last;
     for (int64_t j = xadj[v]; j < xadj[v + 1]; ++j) {
       int u = adj[j];
       if (status[u] != kPreactive) continue;
       priority[u] += kDegreeWeight;
       status[u] = kActive;
-      for (int64_t k = xadj[u]; k < xadj[u + 1]; ++k) {
-        int x = adj[k];
-        priority[x] += kDegreeWeight;
-        if (status[x] == kInactive) {
-          queue[++nq] = x;
-          status[x] = kPreactive;
-        }
-      }
+      raiseNeighbours(u);
     }
   }
   *lastnumber = last;

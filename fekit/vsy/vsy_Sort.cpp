@@ -87,15 +87,13 @@ void Sort(int n, K* keys, C* companion = nullptr)
     HeapSort(n, keys, comp, Less<K>());
 }
 
+// Binary search of ascending a[0..n-1]: true with *index at an equal entry;
+// otherwise false with lo = hi + 1 bracketing where value would go.
 template <typename T>
-void SearchNear(int n, const T* a, T value, int* index)
+bool BinarySearch(int n, const T* a, T value, int* index, int& lo, int& hi)
 {
-    if (n < 1 || std::isnan(value)) {
-        *index = -1;
-        return;
-    }
-    int lo = 0;
-    int hi = n - 1;
+    lo = 0;
+    hi = n - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
         if (value < a[mid]) {
@@ -104,10 +102,22 @@ void SearchNear(int n, const T* a, T value, int* index)
             lo = mid + 1;
         } else {
             *index = mid;
-            return;
+            return true;
         }
     }
-    // Here lo = hi + 1; outside the array the end inside it stands in.
+    return false;
+}
+
+template <typename T>
+void SearchNear(int n, const T* a, T value, int* index)
+{
+    if (n < 1 || std::isnan(value)) {
+        *index = -1;
+        return;
+    }
+    int lo, hi;
+    if (BinarySearch(n, a, value, index, lo, hi)) return;
+    // Outside the array the end inside it stands in.
     if (lo > n - 1) lo = n - 1;
     if (hi < 0) hi = 0;
     // The difference is formed in the key type, then compared in double.
@@ -178,20 +188,8 @@ void vsy_SortIntRuns(int n, int* keys)
 
 void vsy_SearchInt(int n, const int* keys, int value, int* index)
 {
-    int lo = 0;
-    int hi = n - 1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (value < keys[mid]) {
-            hi = mid - 1;
-        } else if (value > keys[mid]) {
-            lo = mid + 1;
-        } else {
-            *index = mid;
-            return;
-        }
-    }
-    *index = -1;
+    int lo, hi;
+    if (!BinarySearch(n, keys, value, index, lo, hi)) *index = -1;
 }
 
 void vsy_SearchFloat(int n, const float* keys, float value, int* index) { SearchNear(n, keys, value, index); }

@@ -1,8 +1,8 @@
 #include "vsy/vsy_Stack.h"
 
-#include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <climits>
 #include <cstdint>
@@ -16,12 +16,6 @@ struct vsy_Stack {
 
 namespace {
 
-void Fail(vsy_Stack* s, const char* name, int code, const char* msg)
-{
-    s->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
-
 bool Expand(vsy_Stack* s, int64_t n)
 {
     int64_t size = s->size > 10 ? s->size : 10;
@@ -29,9 +23,7 @@ bool Expand(vsy_Stack* s, int64_t n)
     if (size > INT_MAX) size = INT_MAX;
     auto* p = size < n ? nullptr : static_cast<void**>(vsy_Realloc(s->items, size_t(size) * sizeof(void*)));
     if (!p) {
-        char msg[64];
-        vsy_CFormatString(msg, sizeof msg, "reqlen= %d", int(n > INT_MAX ? INT_MAX : n));
-        Fail(s, "vsy_Stack_Expand", SYS_ERROR_MEMORY, msg);
+        vsy_record::reportInt(s, "vsy_Stack_Expand", SYS_ERROR_MEMORY, "reqlen= %d", int(n > INT_MAX ? INT_MAX : n));
         return false;
     }
     for (int64_t i = s->size; i < size; ++i) p[i] = nullptr;
@@ -79,19 +71,12 @@ void vsy_StackDestruct(vsy_Stack* stack)
     stack->top = -1;
 }
 
-int vsy_StackError(vsy_Stack* stack)
-{
-    const int e = stack->ierr;
-    stack->ierr = 0;
-    return e;
-}
+int vsy_StackError(vsy_Stack* stack) { return vsy_record::takeError(stack); }
 
 void vsy_StackDef(vsy_Stack* stack, int n)
 {
     if (n < 0) {
-        char msg[64];
-        vsy_CFormatString(msg, sizeof msg, "reqlen= %d", n);
-        Fail(stack, "vsy_StackDef", SYS_ERROR_VALUE, msg);
+        vsy_record::reportInt(stack, "vsy_StackDef", SYS_ERROR_VALUE, "reqlen= %d", n);
         return;
     }
     vsy_StackDestruct(stack);
@@ -105,7 +90,7 @@ void vsy_StackPush(vsy_Stack* stack, void* item)
 {
     const int64_t at = int64_t(stack->top) + 1;
     if (at >= stack->size && (!Expand(stack, at + 1) || at >= stack->size)) {
-        Fail(stack, "vsy_StackPush", SYS_ERROR_MEMORY, "");
+        vsy_record::report(stack, "vsy_StackPush", SYS_ERROR_MEMORY, "");
         return;
     }
     stack->items[at] = item;

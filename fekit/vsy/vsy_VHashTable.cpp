@@ -4,6 +4,8 @@
 #include "vsy/vsy_HashSize.h"
 #include "vsy/vsy_KeyHash_p.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_OpenHash_p.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdio>
 
@@ -32,16 +34,7 @@ struct vsy_VHashTable {
 
 namespace {
 
-void report(vsy_VHashTable* p, const char* fn, int code, const char* msg) {
-  p->ierr = code;
-  vsy_ErrorReport(fn, code, msg);
-}
-
-bool sameKey(const int* a, const int* b, int k) {
-  for (int j = 0; j < k; ++j)
-    if (a[j] != b[j]) return false;
-  return true;
-}
+using vsy_record::report;
 
 VSlot* allocSlots(int size, void* defptr) {
   auto* s = static_cast<VSlot*>(vsy_Malloc(sizeof(VSlot) * static_cast<size_t>(size)));
@@ -54,35 +47,23 @@ VSlot* allocSlots(int size, void* defptr) {
   return s;
 }
 
+// What the probe of key meets at slot h.
+vsy_openhash::Seen seen(const vsy_VHashTable* p, const int* key, int h) {
+  const VSlot& s = p->slots[h];
+  if (s.state == kEmpty) return vsy_openhash::kEnd;
+  if (s.state == kRemoved) return vsy_openhash::kFree;
+  return vsy_keyhash::sameInts(s.key, key, p->keylen) ? vsy_openhash::kMatch : vsy_openhash::kOther;
+}
+
 int findSlot(const vsy_VHashTable* p, const int* key) {
-  int h = vsy_keyhash::intsHash(key, p->keylen, p->vsize);
-  for (int n = 0; n < p->vsize; ++n) {
-    const VSlot& s = p->slots[h];
-    if (s.state == kEmpty) return -1;
-    if (s.state == kLive && sameKey(s.key, key, p->keylen)) return h;
-    if (++h == p->vsize) h = 0;
-  }
-  return -1;
+  return vsy_openhash::find(vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize,
+                            [p, key](int h) { return seen(p, key, h); }, vsy_openhash::Linear{p->vsize});
 }
 
 int insertSlot(const vsy_VHashTable* p, const int* key, bool* found) {
-  int h = vsy_keyhash::intsHash(key, p->keylen, p->vsize);
-  int firstfree = -1;
-  *found = false;
-  for (int n = 0; n < p->vsize; ++n) {
-    const VSlot& s = p->slots[h];
-    if (s.state == kLive) {
-      if (sameKey(s.key, key, p->keylen)) {
-        *found = true;
-        return h;
-      }
-    } else {
-      if (firstfree < 0) firstfree = h;
-      if (s.state == kEmpty) break;
-    }
-    if (++h == p->vsize) h = 0;
-  }
-  return firstfree;
+  return vsy_openhash::insert(vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize,
+                              [p, key](int h) { return seen(p, key, h); }, vsy_openhash::Linear{p->vsize},
+                              found);
 }
 
 void store(vsy_VHashTable* p, int slot, const int* key, void* data) {
@@ -100,19 +81,12 @@ void expand(vsy_VHashTable* p) {
     report(p, "vsy_VHashTable_Expand", SYS_ERROR_MEMORY, "");
     return;
   }
-  VSlot* old = p->slots;
-  int oldsize = p->vsize;
-  p->slots = news;
-  p->vsize = newsize;
-  p->highwater = newsize / 2;
-  p->numelt = 0;
-  for (int i = 0; i < oldsize; ++i) {
-    if (old[i].state != kLive) continue;
+  vsy_openhash::regrow(p, news, newsize, 0, [p](const VSlot* old, int i) {
+    if (old[i].state != kLive) return false;
     bool found;
     store(p, insertSlot(p, old[i].key, &found), old[i].key, old[i].data);
-    ++p->numelt;
-  }
-  vsy_Free(old);
+    return true;
+  });
 }
 
 }  // namespace
@@ -142,24 +116,14 @@ void vsy_VHashTableEnd(vsy_VHashTable* p) {
   vsy_Free(p);
 }
 
-int vsy_VHashTableError(vsy_VHashTable* p) {
-  int e = p->ierr;
-  p->ierr = 0;
-  return e;
-}
+int vsy_VHashTableError(vsy_VHashTable* p) { return vsy_record::takeError(p); }
 
 void vsy_VHashTableDef(vsy_VHashTable* p, int k, int n) {
-  char msg[32];
   if (k != 2 && k != 3) {
-    std::snprintf(msg, sizeof msg, "size= %d", k);
-    report(p, "vsy_VHashTableDef", SYS_ERROR_VALUE, msg);
+    vsy_record::reportInt(p, "vsy_VHashTableDef", SYS_ERROR_VALUE, "size= %d", k);
     return;
   }
-  vsy_Free(p->slots);
-  p->slots = nullptr;
-  p->vsize = 0;
-  p->highwater = 0;
-  p->numelt = 0;
+  vsy_openhash::drop(p);
   p->cursor = 0;
   p->keylen = k;
   if (n < 5) n = 5;
@@ -167,13 +131,10 @@ void vsy_VHashTableDef(vsy_VHashTable* p, int k, int n) {
   if (n <= 0x3ffffff0) vsy_HashSize(n, &size);
   VSlot* s = size > 0 ? allocSlots(size, p->defptr) : nullptr;
   if (!s) {
-    std::snprintf(msg, sizeof msg, "nument= %d", n);
-    report(p, "vsy_VHashTableDef", SYS_ERROR_MEMORY, msg);
+    vsy_record::reportInt(p, "vsy_VHashTableDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;
   }
-  p->slots = s;
-  p->vsize = size;
-  p->highwater = size / 2;
+  vsy_openhash::adopt(p, s, size);
 }
 
 void vsy_VHashTableInq(vsy_VHashTable* p, int* k, int* highwater) {
@@ -191,9 +152,7 @@ void vsy_VHashTableInsert(vsy_VHashTable* p, const int* key, void* data) {
   bool found;
   int s = insertSlot(p, key, &found);
   if (s < 0) {
-    char msg[48];
-    std::snprintf(msg, sizeof msg, "Slot search, key= [%d...]", key[0]);
-    report(p, "vsy_VHashTableInsert", SYS_ERROR_SEVERE, msg);
+    vsy_record::reportInt(p, "vsy_VHashTableInsert", SYS_ERROR_SEVERE, "Slot search, key= [%d...]", key[0]);
     return;
   }
   store(p, s, key, data);
@@ -244,10 +203,7 @@ void vsy_VHashTableForEach(vsy_VHashTable* p, void (*func)(void*)) {
 }
 
 void vsy_VHashTablePrint(vsy_VHashTable* p) {
-  std::printf("\n VHashTable Object:\n");
-  std::printf(" numelt    = %d\n", p->numelt);
-  std::printf(" highwater = %d\n", p->highwater);
-  std::printf(" vsize     = %d\n", p->vsize);
+  vsy_openhash::printHead("VHashTable", p);
   for (int i = 0; i < p->vsize; ++i) {
     const VSlot& s = p->slots[i];
     if (s.state != kLive) continue;

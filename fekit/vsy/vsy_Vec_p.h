@@ -5,6 +5,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstdint>
 #include <climits>
@@ -30,21 +31,6 @@ struct vsy_VecNames {
 };
 
 namespace vsy_vec {
-
-template <typename T>
-void Fail(vsy_VecRecord<T>* v, const char* name, int code, const char* msg)
-{
-    v->ierr = code;
-    vsy_ErrorReport(name, code, msg);
-}
-
-template <typename T>
-void FailIdx(vsy_VecRecord<T>* v, const char* name, int code, const char* fmt, int value)
-{
-    char msg[64];
-    vsy_CFormatString(msg, sizeof msg, fmt, value);
-    Fail(v, name, code, msg);
-}
 
 template <typename T>
 void Construct(vsy_VecRecord<T>* v, const vsy_VecNames& n)
@@ -80,20 +66,12 @@ void End(vsy_VecRecord<T>* v)
 }
 
 template <typename T>
-int Error(vsy_VecRecord<T>* v)
-{
-    const int e = v->ierr;
-    v->ierr = 0;
-    return e;
-}
-
-template <typename T>
 void Def(vsy_VecRecord<T>* v, int n, const vsy_VecNames& names)
 {
     // A negative size or one whose entry count does not fit an int is refused
     // before the old storage is dropped.
     if (n < 0 || n == INT_MAX) {
-        FailIdx(v, names.def, SYS_ERROR_VALUE, "nument= %d", n);
+        vsy_record::reportInt(v, names.def, SYS_ERROR_VALUE, "nument= %d", n);
         return;
     }
     if (v->vec) vsy_Free(v->vec);
@@ -102,7 +80,7 @@ void Def(vsy_VecRecord<T>* v, int n, const vsy_VecNames& names)
     v->maxind = -1;
     T* p = static_cast<T*>(vsy_Malloc(size_t(n + 1) * sizeof(T)));
     if (!p) {
-        Fail(v, names.def, SYS_ERROR_MEMORY, "Malloc vec");
+        vsy_record::report(v, names.def, SYS_ERROR_MEMORY, "Malloc vec");
         return;
     }
     for (int i = 0; i <= n; ++i) p[i] = T(0);
@@ -114,7 +92,7 @@ template <typename T>
 void SetParami(vsy_VecRecord<T>* v, int type, int value, const vsy_VecNames& names)
 {
     if (type != 1) {
-        FailIdx(v, names.param, SYS_ERROR_ENUM, "type= %d", type);
+        vsy_record::reportInt(v, names.param, SYS_ERROR_ENUM, "type= %d", type);
         return;
     }
     v->staind = (value == 1) ? 0 : 1;
@@ -137,7 +115,7 @@ bool Expand(vsy_VecRecord<T>* v, int index, const vsy_VecNames& names, const cha
     if (cap > INT_MAX) cap = INT_MAX;
     T* p = static_cast<T*>(vsy_Realloc(v->vec, size_t(cap) * sizeof(T)));
     if (!p) {
-        Fail(v, reportName, SYS_ERROR_MEMORY, "Realloc vec");
+        vsy_record::report(v, reportName, SYS_ERROR_MEMORY, "Realloc vec");
         return false;
     }
     for (int64_t i = v->maxelt; i < cap; ++i) p[i] = T(0);
@@ -151,11 +129,11 @@ template <typename T>
 void Store(vsy_VecRecord<T>* v, int index, T value, bool add, const char* name, const vsy_VecNames& names)
 {
     if (index < v->staind) {
-        FailIdx(v, name, SYS_ERROR_VALUE, "idx= %d", index);
+        vsy_record::reportInt(v, name, SYS_ERROR_VALUE, "idx= %d", index);
         return;
     }
     if (!Expand(v, index, names, names.expand) || index >= v->maxelt) {
-        Fail(v, name, SYS_ERROR_MEMORY, "Realloc vec");
+        vsy_record::report(v, name, SYS_ERROR_MEMORY, "Realloc vec");
         return;
     }
     v->vec[index] = add ? T(v->vec[index] + value) : value;
@@ -183,7 +161,7 @@ void Append(vsy_VecRecord<T>* v, T value, const vsy_VecNames& names)
 {
     const int index = v->maxind < 0 ? v->staind : v->maxind + 1;
     if (v->maxind == INT_MAX) {
-        Fail(v, names.set, SYS_ERROR_MEMORY, "Realloc vec");
+        vsy_record::report(v, names.set, SYS_ERROR_MEMORY, "Realloc vec");
         return;
     }
     Store(v, index, value, false, names.set, names);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -104,6 +105,135 @@ TEST(ContainerCreation, GrowthFailuresKeepTheOldTable) {
   vsy_DictionaryLookup(d, "later", &data);
   EXPECT_EQ(data, &spy);
   vsy_DictionaryEnd(d);
+}
+
+// Every other keyed table under a growth failure: one report under its
+// _Expand name with code 4, no entry lost, and the next insertion grows it.
+struct GrowCase {
+  const char* expand;
+  int budget;  // allocations that still succeed (the name copy of a dictionary)
+  void* (*begin)();
+  int (*highwater)(void*);
+  void (*put)(void*, int);
+  bool (*has)(void*, int);
+  int (*error)(void*);
+  void (*end)(void*);
+};
+
+std::string nameOf(int k) { return "n" + std::to_string(k); }
+
+TEST(ContainerCreation, EveryKeyedTableKeepsItsEntriesWhenGrowthFails) {
+  static int marker;
+  const GrowCase cases[] = {
+      {"vsy_IntHash_Expand", 0, [] { return static_cast<void*>(vsy_IntHashBegin()); },
+       [](void* p) {
+         int hw;
+         vsy_IntHashHighWater(static_cast<vsy_IntHash*>(p), &hw);
+         return hw;
+       },
+       [](void* p, int k) { vsy_IntHashInsert(static_cast<vsy_IntHash*>(p), k, 10 * k); },
+       [](void* p, int k) {
+         int v;
+         vsy_IntHashLookup(static_cast<vsy_IntHash*>(p), k, &v);
+         return v == 10 * k;
+       },
+       [](void* p) { return vsy_IntHashError(static_cast<vsy_IntHash*>(p)); },
+       [](void* p) { vsy_IntHashEnd(static_cast<vsy_IntHash*>(p)); }},
+      {"vsy_IntVHash_Expand", 0,
+       [] {
+         vsy_IntVHash* t = vsy_IntVHashBegin();
+         vsy_IntVHashDef(t, 2, 0);
+         return static_cast<void*>(t);
+       },
+       [](void* p) {
+         int k, hw;
+         vsy_IntVHashInq(static_cast<vsy_IntVHash*>(p), &k, &hw);
+         return hw;
+       },
+       [](void* p, int k) {
+         const int key[2] = {k, -k};
+         vsy_IntVHashInsert(static_cast<vsy_IntVHash*>(p), key, 10 * k);
+       },
+       [](void* p, int k) {
+         const int key[2] = {k, -k};
+         int v;
+         vsy_IntVHashLookup(static_cast<vsy_IntVHash*>(p), key, &v);
+         return v == 10 * k;
+       },
+       [](void* p) { return vsy_IntVHashError(static_cast<vsy_IntVHash*>(p)); },
+       [](void* p) { vsy_IntVHashEnd(static_cast<vsy_IntVHash*>(p)); }},
+      {"vsy_VHashTable_Expand", 0,
+       [] {
+         vsy_VHashTable* t = vsy_VHashTableBegin();
+         vsy_VHashTableDef(t, 3, 0);
+         return static_cast<void*>(t);
+       },
+       [](void* p) {
+         int k, hw;
+         vsy_VHashTableInq(static_cast<vsy_VHashTable*>(p), &k, &hw);
+         return hw;
+       },
+       [](void* p, int k) {
+         const int key[3] = {k, 0, 7};
+         vsy_VHashTableInsert(static_cast<vsy_VHashTable*>(p), key, &marker + k);
+       },
+       [](void* p, int k) {
+         const int key[3] = {k, 0, 7};
+         void* v;
+         vsy_VHashTableLookup(static_cast<vsy_VHashTable*>(p), key, &v);
+         return v == &marker + k;
+       },
+       [](void* p) { return vsy_VHashTableError(static_cast<vsy_VHashTable*>(p)); },
+       [](void* p) { vsy_VHashTableEnd(static_cast<vsy_VHashTable*>(p)); }},
+      {"vsy_Dictionary_Expand", 1, [] { return static_cast<void*>(vsy_DictionaryBegin()); },
+       [](void* p) {
+         int hw;
+         vsy_DictionaryHighWater(static_cast<vsy_Dictionary*>(p), &hw);
+         return hw;
+       },
+       [](void* p, int k) { vsy_DictionaryInsert(static_cast<vsy_Dictionary*>(p), nameOf(k).c_str(), &marker + k); },
+       [](void* p, int k) {
+         void* v;
+         vsy_DictionaryLookup(static_cast<vsy_Dictionary*>(p), nameOf(k).c_str(), &v);
+         return v == &marker + k;
+       },
+       [](void* p) { return vsy_DictionaryError(static_cast<vsy_Dictionary*>(p)); },
+       [](void* p) { vsy_DictionaryEnd(static_cast<vsy_Dictionary*>(p)); }},
+      {"vsy_IntDict_Expand", 1, [] { return static_cast<void*>(vsy_IntDictBegin()); },
+       [](void* p) {
+         int hw;
+         vsy_IntDictHighWater(static_cast<vsy_IntDict*>(p), &hw);
+         return hw;
+       },
+       [](void* p, int k) { vsy_IntDictInsert(static_cast<vsy_IntDict*>(p), nameOf(k).c_str(), 10 * k); },
+       [](void* p, int k) {
+         int v;
+         vsy_IntDictLookup(static_cast<vsy_IntDict*>(p), nameOf(k).c_str(), &v);
+         return v == 10 * k;
+       },
+       [](void* p) { return vsy_IntDictError(static_cast<vsy_IntDict*>(p)); },
+       [](void* p) { vsy_IntDictEnd(static_cast<vsy_IntDict*>(p)); }},
+  };
+  for (const auto& c : cases) {
+    kittest::ErrorRecorder spy;
+    void* t = c.begin();
+    c.put(t, 1);  // sizes a table defined on first use
+    const int hw = c.highwater(t);
+    for (int k = 2; k <= hw; ++k) c.put(t, k);
+    ASSERT_EQ(spy.Count(), 0u) << c.expand;
+    g_budget = c.budget;
+    vsy_MemSetFunc(failingMalloc, failingRealloc, nullptr);
+    c.put(t, hw + 1);
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    EXPECT_EQ(spy.Last(), (kittest::Report{c.expand, 4, ""})) << c.expand;
+    EXPECT_EQ(c.error(t), 4) << c.expand;
+    EXPECT_EQ(c.highwater(t), hw) << c.expand;
+    c.put(t, hw + 2);  // grows now
+    EXPECT_GT(c.highwater(t), hw) << c.expand;
+    for (int k = 1; k <= hw + 2; ++k) EXPECT_TRUE(c.has(t, k)) << c.expand << " key " << k;
+    EXPECT_EQ(c.error(t), 0) << c.expand;
+    c.end(t);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ void* CountingRealloc(void* p, size_t n)
     return std::realloc(p, n);
 }
 
+void* FailingRealloc(void*, size_t) { return nullptr; }
+
 using kittest::ErrorRecorder;
 using kittest::PrintCapture;
 using kittest::Report;
@@ -189,6 +191,44 @@ TEST(HeapInd, DistinctValuesRemoveAndClear)
     EXPECT_EQ(v, 10);
     EXPECT_EQ(vsy_HeapIndError(h), 1);  // from the failed remove above
     vsy_HeapIndEnd(h);
+}
+
+// Both heaps grow past their five presized entries by doubling; when that
+// fails the insertion is refused whole and the next one can still grow.
+TEST(Heaps, GrowthFailureRefusesTheInsertionAndKeepsTheHeap)
+{
+    ErrorRecorder rec;
+    vsy_Heap* h = vsy_HeapBegin();
+    vsy_HeapDef(h, 0, 0);
+    for (int i = 1; i <= 3; ++i) vsy_HeapInsert(h, i, 10.0 - i);
+    vsy_HeapInd* hi = vsy_HeapIndBegin();
+    vsy_HeapIndDef(hi, 0, 1);
+    for (int v : {30, 10, 20}) vsy_HeapIndInsert(hi, v);
+
+    vsy_MemSetFunc(nullptr, FailingRealloc, nullptr);
+    vsy_HeapInsert(h, 4, 0.5);
+    EXPECT_EQ(rec.Last(), (Report{"vsy_HeapInsert", 4, "maxent= 10"}));
+    vsy_HeapIndInsert(hi, 40);
+    EXPECT_EQ(rec.Last(), (Report{"vsy_HeapIndInsert", 4, "maxent= 10"}));
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    EXPECT_EQ(vsy_HeapError(h), 4);
+    EXPECT_EQ(vsy_HeapIndError(hi), 4);
+    EXPECT_EQ(vsy_HeapSize(h), 3);
+    EXPECT_EQ(vsy_HeapIndSize(hi), 3);
+
+    vsy_HeapInsert(h, 4, 0.5);
+    vsy_HeapIndInsert(hi, 40);
+    EXPECT_EQ(Drain(h), (std::vector<std::pair<int, double>>{{4, 0.5}, {3, 7.0}, {2, 8.0}, {1, 9.0}}));
+    std::vector<int> out;
+    while (!vsy_HeapIndEmpty(hi)) {
+        int v;
+        vsy_HeapIndPop(hi, &v);
+        out.push_back(v);
+    }
+    EXPECT_EQ(out, (std::vector<int>{40, 30, 20, 10}));
+    EXPECT_EQ(rec.Count(), 2u);
+    vsy_HeapEnd(h);
+    vsy_HeapIndEnd(hi);
 }
 
 }  // namespace
