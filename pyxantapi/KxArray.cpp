@@ -261,7 +261,7 @@ template <class T> bool KxTypedArray<T>::Resize(int capacity, int growBy, bool s
   return true;
 }
 
-template <class T> void KxTypedArray<T>::Assign(const KxTypedArray& source, bool takeGrowBy)
+template <class T> void KxTypedArray<T>::Assign(const KxTypedArray& source)
 {
   if (&source == this)
     return;
@@ -279,10 +279,12 @@ template <class T> void KxTypedArray<T>::Assign(const KxTypedArray& source, bool
   CopyElements(m_pData, source.m_pData, source.m_iCapacity);
   m_iCapacity = source.m_iCapacity;
   m_iCount = source.m_iCount;
-  m_iGrowBy = takeGrowBy ? source.m_iGrowBy : ownGrowBy;
+  // Numeric arrays take the source's step; arrays of strings, vectors and matrices
+  // keep their own, so a new copy of one has the automatic step.
+  m_iGrowBy = std::is_arithmetic<T>::value ? source.m_iGrowBy : ownGrowBy;
 }
 
-template <class T> bool KxTypedArray<T>::IsEqual(const KxTypedArray& other) const
+template <class T> bool KxTypedArray<T>::operator==(const KxTypedArray& other) const
 {
   if (m_iCount != other.m_iCount)
     return false;
@@ -342,6 +344,21 @@ bool KxTypedArray<T>::Set(const KxTypedArray& source, int count, int index, int 
   if (count <= 0)
     return true;
   return Set(source.m_pData + sourceStart, count, index);
+}
+
+template <class T>
+template <class Make>
+bool KxTypedArray<T>::SetFrom(int count, int index, Make make)
+{
+  if (count <= 0)
+    return true;
+  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
+    return false;
+  for (int i = 0; i < count; i++)
+    m_pData[index + i] = make(i);
+  if (m_iCount < index + count)
+    m_iCount = index + count;
+  return true;
 }
 
 template <class T> void KxTypedArray<T>::GetRange(KxTypedArray& out, int index, int count) const
@@ -562,6 +579,29 @@ template <class T> bool KxTypedArray<T>::RemoveValues(const KxTypedArray& values
   return removed;
 }
 
+template <class T> bool KxTypedArray<T>::KeepFirstOfRuns(int growBy)
+{
+  if (m_iCount < 1)
+    return true;
+  KxTypedArray<T> kept;
+  if (!kept.Alloc(m_iCount, -1, false))
+    return false;
+  kept.m_pData[kept.m_iCount++] = m_pData[0];
+  for (int i = 1; i < m_iCount; i++)
+    if (!ArrayTraits<T>::Equal(m_pData[i], m_pData[i - 1]))
+      kept.m_pData[kept.m_iCount++] = m_pData[i];
+  if (kept.m_iCount < m_iCount)
+  {
+    // The kept values replace the buffer; its capacity is the former count.
+    int n = kept.m_iCount;
+    int capacity = kept.m_iCapacity;
+    Attach(kept.Detach(), capacity);
+    m_iCount = n;
+    m_iGrowBy = growBy;
+  }
+  return true;
+}
+
 template <class T> void KxTypedArray<T>::Swap(int a, int b)
 {
   if (a == b)
@@ -634,13 +674,7 @@ KxIntArray::~KxIntArray() = default;
 
 bool KxIntArray::SetSequence(int count, int start)
 {
-  if (m_iCapacity < count && !Resize(count, m_iGrowBy, false))
-    return false;
-  for (int i = 0; i < count; i++)
-    m_pData[i] = start + i;
-  if (m_iCount < count)
-    m_iCount = count;
-  return true;
+  return SetFrom(count, 0, [start](int i) { return start + i; });
 }
 
 int KxIntArray::Find(int value, int start, bool forward) const
@@ -652,18 +686,8 @@ KxFloatArray::~KxFloatArray() = default;
 
 bool KxFloatArray::Set(const KxDoubleArray& source, int count, int index, int sourceStart)
 {
-  if (count < 0)
-    count = source.GetCount() - sourceStart;
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  const double* src = source.GetData() + sourceStart;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i] = float(src[i]);
-  if (m_iCount < index + count)
-    m_iCount = index + count;
-  return true;
+  return SetFrom(count < 0 ? source.GetCount() - sourceStart : count, index,
+                 [&](int i) { return float(source[sourceStart + i]); });
 }
 
 int KxFloatArray::Find(float value) const
@@ -675,28 +699,13 @@ KxDoubleArray::~KxDoubleArray() = default;
 
 bool KxDoubleArray::Set(const KxFloatArray& source, int count, int index, int sourceStart)
 {
-  if (count < 0)
-    count = source.GetCount() - sourceStart;
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  const float* src = source.GetData() + sourceStart;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i] = src[i];
-  if (m_iCount < index + count)
-    m_iCount = index + count;
-  return true;
+  return SetFrom(count < 0 ? source.GetCount() - sourceStart : count, index,
+                 [&](int i) { return double(source[sourceStart + i]); });
 }
 
 int KxDoubleArray::Find(double value) const
 {
-  if (!m_pData)
-    return -1;
-  for (int i = 0; i < m_iCount; i++)
-    if (std::fabs(m_pData[i] - value) < 1e-12)
-      return i;
-  return -1;
+  return FindFirst(0, [value](double v) { return std::fabs(v - value) < 1e-12; });
 }
 
 KxUshortArray::~KxUshortArray() = default;
@@ -706,15 +715,9 @@ KxStringArray::~KxStringArray() = default;
 
 int KxStringArray::Find(const KxString& text, int start, bool caseSensitive) const
 {
-  if (!m_pData)
-    return -1;
-  for (int i = start < 0 ? 0 : start; i < m_iCount; i++)
-  {
-    if (caseSensitive ? ArrayTraits<KxString>::Equal(m_pData[i], text)
-                      : m_pData[i].CompareNoCase(text, -1) == 0)
-      return i;
-  }
-  return -1;
+  return FindFirst(start, [&](const KxString& s) {
+    return caseSensitive ? ArrayTraits<KxString>::Equal(s, text) : s.CompareNoCase(text, -1) == 0;
+  });
 }
 
 KxVectorArray::~KxVectorArray() = default;
@@ -726,54 +729,27 @@ void KxVectorArray::Set(int index, float x, float y, float z)
 
 bool KxVectorArray::Set(const KxVectorDArray& source, int count, int index, int sourceStart)
 {
-  if (count < 0)
-    count = source.GetCount() - sourceStart;
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  const KxVectorD* src = source.GetData() + sourceStart;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i].Set(float(src[i].x), float(src[i].y), float(src[i].z));
-  if (m_iCount < index + count)
-    m_iCount = index + count;
-  return true;
+  return SetFrom(count < 0 ? source.GetCount() - sourceStart : count, index, [&](int i) {
+    const KxVectorD& v = source[sourceStart + i];
+    return KxVector(float(v.x), float(v.y), float(v.z));
+  });
 }
 
 bool KxVectorArray::Set(const float* xyz, int count, int index)
 {
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i].Set(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
-  if (m_iCount < index + count)
-    m_iCount = index + count;
-  return true;
+  return SetFrom(count, index, [xyz](int i) { return KxVector(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]); });
 }
 
 bool KxVectorArray::Set(const double* xyz, int count, int index)
 {
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i].Set(float(xyz[3 * i]), float(xyz[3 * i + 1]), float(xyz[3 * i + 2]));
-  if (m_iCount < index + count)
-    m_iCount = index + count;
-  return true;
+  return SetFrom(count, index, [xyz](int i) {
+    return KxVector(float(xyz[3 * i]), float(xyz[3 * i + 1]), float(xyz[3 * i + 2]));
+  });
 }
 
 int KxVectorArray::Find(const KxVector& v, bool exact, int start) const
 {
-  if (!m_pData)
-    return -1;
-  for (int i = start < 0 ? 0 : start; i < m_iCount; i++)
-    if (exact ? m_pData[i] == v : m_pData[i].IsEqual(v))
-      return i;
-  return -1;
+  return FindFirst(start, [&](const KxVector& e) { return exact ? e == v : e.IsEqual(v); });
 }
 
 KxVectorDArray::~KxVectorDArray() = default;
@@ -785,18 +761,10 @@ void KxVectorDArray::Set(int index, double x, double y, double z)
 
 bool KxVectorDArray::Set(const KxVectorArray& source, int count, int index, int sourceStart)
 {
-  if (count < 0)
-    count = source.GetCount() - sourceStart;
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  const KxVector* src = source.GetData() + sourceStart;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i].Set(src[i].x, src[i].y, src[i].z);
-  if (m_iCount < index + count)
-    m_iCount = index + count;
-  return true;
+  return SetFrom(count < 0 ? source.GetCount() - sourceStart : count, index, [&](int i) {
+    const KxVector& v = source[sourceStart + i];
+    return KxVectorD(v.x, v.y, v.z);
+  });
 }
 
 KxMatrix4Array::~KxMatrix4Array() = default;
@@ -809,61 +777,45 @@ void KxMatrix4Array::SetAllIdentity()
 
 int KxMatrix4Array::Find(const KxMatrix4& m) const
 {
-  if (!m_pData)
-    return -1;
-  for (int i = 0; i < m_iCount; i++)
-    if (ArrayTraits<KxMatrix4>::Equal(m_pData[i], m))
-      return i;
-  return -1;
+  return FindValue(m, 0, true);
 }
 
 // ---------------------------------------------------------------------------------
 // Trace dumps
 
-void KxIntArray::Dump(const KxString& separator) const
+namespace {
+
+// "<empty>", or the values written one by one with the separator between them.
+template <class T, class Write> void DumpValues(const T* values, int count, const KxString& separator, Write write)
 {
-  if (m_iCount == 0)
+  if (count == 0)
   {
     KxTraceMessage("<empty>");
     return;
   }
-  for (int i = 0; i < m_iCount; i++)
+  for (int i = 0; i < count; i++)
   {
     if (i > 0)
       KxTraceWriteText(separator);
-    KxTraceWrite("%d", m_pData[i]);
+    write(values[i]);
   }
   KxTraceWrite("\n");
+}
+
+}  // namespace
+
+void KxIntArray::Dump(const KxString& separator) const
+{
+  DumpValues(m_pData, m_iCount, separator, [](int v) { KxTraceWrite("%d", v); });
 }
 
 void KxFloatArray::Dump(const KxString& separator, const KxString& format) const
 {
-  if (m_iCount == 0)
-  {
-    KxTraceMessage("<empty>");
-    return;
-  }
-  for (int i = 0; i < m_iCount; i++)
-  {
-    if (i > 0)
-      KxTraceWriteText(separator);
-    KxTraceWriteText(KxString::Formatted(~format, double(m_pData[i])));
-  }
-  KxTraceWrite("\n");
+  DumpValues(m_pData, m_iCount, separator,
+             [&](float v) { KxTraceWriteText(KxString::Formatted(~format, double(v))); });
 }
 
 void KxStringArray::Dump(const KxString& separator) const
 {
-  if (m_iCount == 0)
-  {
-    KxTraceMessage("<empty>");
-    return;
-  }
-  for (int i = 0; i < m_iCount; i++)
-  {
-    if (i > 0)
-      KxTraceWriteText(separator);
-    KxTraceWriteText(m_pData[i]);
-  }
-  KxTraceWrite("\n");
+  DumpValues(m_pData, m_iCount, separator, [](const KxString& v) { KxTraceWriteText(v); });
 }

@@ -79,6 +79,11 @@ public:
   bool Resize(int capacity, int growBy = -1, bool setCount = false) override;
   void Free() override;
 
+  // Element-wise equality of the elements in use: KxFloatEqual for floats,
+  // KxDoubleEqual for doubles, null equal only to null for strings, exact otherwise.
+  bool operator==(const KxTypedArray& other) const;
+  bool operator!=(const KxTypedArray& other) const { return !(*this == other); }
+
   T* GetData() { return m_pData; }
   const T* GetData() const { return m_pData; }
   T& Get(int index) { return m_pData[index]; }
@@ -107,13 +112,21 @@ public:
 
 protected:
   KxTypedArray() = default;
-  // operator= of the members: copies capacity, count and slots; the growBy is the
-  // source's when takeGrowBy, else the target keeps its own.
-  void Assign(const KxTypedArray& source, bool takeGrowBy);
+  // Copy and assignment of the members: capacity, count and slots. Numeric arrays take
+  // the source's growBy; arrays of strings, vectors and matrices keep their own.
+  KxTypedArray(const KxTypedArray& other) : KxArray() { Assign(other); }
+  KxTypedArray& operator=(const KxTypedArray& other)
+  {
+    Assign(other);
+    return *this;
+  }
+  void Assign(const KxTypedArray& source);
 
   void SetAllZero();
   void SetRange(int start, int count, const T& value);
   bool Set(const KxTypedArray& source, int count = -1, int index = 0, int sourceStart = 0);
+  // Writes make(0) .. make(count - 1) to the slots from index, growing as Set does.
+  template <class Make> bool SetFrom(int count, int index, Make make);
   void GetRange(KxTypedArray& out, int index, int count = -1) const;
   bool AddGrow(const KxTypedArray& source);
   bool AddGrow(const T* values, int count);
@@ -129,11 +142,24 @@ protected:
   void Swap(int a, int b);
   void Reverse();
   void Reverse(int first, int last);
+  // Keeps the first of each run of equal elements (equal as in operator==). When any
+  // go, the rest move to a new buffer of the former count and growBy becomes the one
+  // given. False, with nothing changed, when that buffer cannot be allocated.
+  bool KeepFirstOfRuns(int growBy);
 
-  // Element-wise equality of the elements in use, with the member's own equality.
-  bool IsEqual(const KxTypedArray& other) const;
   // Forward or backward linear search with the member's own equality.
   int FindValue(const T& value, int start, bool forward) const;
+  // First index from start (negative: 0) whose element satisfies match; -1 when none
+  // or without a buffer.
+  template <class Match> int FindFirst(int start, Match match) const
+  {
+    if (!m_pData)
+      return -1;
+    for (int i = start < 0 ? 0 : start; i < m_iCount; i++)
+      if (match(m_pData[i]))
+        return i;
+    return -1;
+  }
 
   T* m_pData = nullptr;
 };
@@ -172,15 +198,9 @@ public:
   // growBy 9 (capacity 10 with two or more values).
   explicit KxIntArray(int v0, int v1 = INT_MAX, int v2 = INT_MAX, int v3 = INT_MAX, int v4 = INT_MAX,
                       int v5 = INT_MAX, int v6 = INT_MAX, int v7 = INT_MAX);
-  KxIntArray(const KxIntArray& other) : Base() { Assign(other, true); }
+  KxIntArray(const KxIntArray& other) = default;
   ~KxIntArray() override;
-  KxIntArray& operator=(const KxIntArray& other)
-  {
-    Assign(other, true);
-    return *this;
-  }
-  bool operator==(const KxIntArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxIntArray& other) const { return !IsEqual(other); }
+  KxIntArray& operator=(const KxIntArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -260,6 +280,8 @@ public:
 
 private:
   void ReleaseOrder();
+  // Copies other's order when it has one and the counts agree.
+  void CopyOrder(const KxIntIndexArray& other);
   int* m_piOrder = nullptr;
 };
 
@@ -290,16 +312,9 @@ class KxFloatArray : public KxTypedArray<float>
 
 public:
   KxFloatArray() = default;
-  KxFloatArray(const KxFloatArray& other) : Base() { Assign(other, true); }
+  KxFloatArray(const KxFloatArray& other) = default;
   ~KxFloatArray() override;
-  KxFloatArray& operator=(const KxFloatArray& other)
-  {
-    Assign(other, true);
-    return *this;
-  }
-  // KxFloatEqual on each element in use.
-  bool operator==(const KxFloatArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxFloatArray& other) const { return !IsEqual(other); }
+  KxFloatArray& operator=(const KxFloatArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -344,16 +359,9 @@ class KxDoubleArray : public KxTypedArray<double>
 
 public:
   KxDoubleArray() = default;
-  KxDoubleArray(const KxDoubleArray& other) : Base() { Assign(other, true); }
+  KxDoubleArray(const KxDoubleArray& other) = default;
   ~KxDoubleArray() override;
-  KxDoubleArray& operator=(const KxDoubleArray& other)
-  {
-    Assign(other, true);
-    return *this;
-  }
-  // KxDoubleEqual on each element in use.
-  bool operator==(const KxDoubleArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxDoubleArray& other) const { return !IsEqual(other); }
+  KxDoubleArray& operator=(const KxDoubleArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -384,15 +392,9 @@ class KxUshortArray : public KxTypedArray<unsigned short>
 
 public:
   KxUshortArray() = default;
-  KxUshortArray(const KxUshortArray& other) : Base() { Assign(other, true); }
+  KxUshortArray(const KxUshortArray& other) = default;
   ~KxUshortArray() override;
-  KxUshortArray& operator=(const KxUshortArray& other)
-  {
-    Assign(other, true);
-    return *this;
-  }
-  bool operator==(const KxUshortArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxUshortArray& other) const { return !IsEqual(other); }
+  KxUshortArray& operator=(const KxUshortArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -410,15 +412,9 @@ class KxUintArray : public KxTypedArray<unsigned int>
 
 public:
   KxUintArray() = default;
-  KxUintArray(const KxUintArray& other) : Base() { Assign(other, true); }
+  KxUintArray(const KxUintArray& other) = default;
   ~KxUintArray() override;
-  KxUintArray& operator=(const KxUintArray& other)
-  {
-    Assign(other, true);
-    return *this;
-  }
-  bool operator==(const KxUintArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxUintArray& other) const { return !IsEqual(other); }
+  KxUintArray& operator=(const KxUintArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -435,15 +431,9 @@ class KxUbyteArray : public KxTypedArray<unsigned char>
 
 public:
   KxUbyteArray() = default;
-  KxUbyteArray(const KxUbyteArray& other) : Base() { Assign(other, true); }
+  KxUbyteArray(const KxUbyteArray& other) = default;
   ~KxUbyteArray() override;
-  KxUbyteArray& operator=(const KxUbyteArray& other)
-  {
-    Assign(other, true);
-    return *this;
-  }
-  bool operator==(const KxUbyteArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxUbyteArray& other) const { return !IsEqual(other); }
+  KxUbyteArray& operator=(const KxUbyteArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -463,16 +453,9 @@ class KxStringArray : public KxTypedArray<KxString>
 
 public:
   KxStringArray() = default;
-  KxStringArray(const KxStringArray& other) : Base() { Assign(other, false); }
+  KxStringArray(const KxStringArray& other) = default;
   ~KxStringArray() override;
-  // Keeps its own growBy.
-  KxStringArray& operator=(const KxStringArray& other)
-  {
-    Assign(other, false);
-    return *this;
-  }
-  bool operator==(const KxStringArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxStringArray& other) const { return !IsEqual(other); }
+  KxStringArray& operator=(const KxStringArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -517,15 +500,9 @@ class KxVectorArray : public KxTypedArray<KxVector>
 public:
   KxVectorArray() = default;
   explicit KxVectorArray(const KxVector& v) { SetGrow(0, v); }
-  KxVectorArray(const KxVectorArray& other) : Base() { Assign(other, false); }
+  KxVectorArray(const KxVectorArray& other) = default;
   ~KxVectorArray() override;
-  KxVectorArray& operator=(const KxVectorArray& other)
-  {
-    Assign(other, false);
-    return *this;
-  }
-  bool operator==(const KxVectorArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxVectorArray& other) const { return !IsEqual(other); }
+  KxVectorArray& operator=(const KxVectorArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -563,15 +540,9 @@ class KxVectorDArray : public KxTypedArray<KxVectorD>
 public:
   KxVectorDArray() = default;
   explicit KxVectorDArray(const KxVectorD& v) { SetGrow(0, v); }
-  KxVectorDArray(const KxVectorDArray& other) : Base() { Assign(other, false); }
+  KxVectorDArray(const KxVectorDArray& other) = default;
   ~KxVectorDArray() override;
-  KxVectorDArray& operator=(const KxVectorDArray& other)
-  {
-    Assign(other, false);
-    return *this;
-  }
-  bool operator==(const KxVectorDArray& other) const { return IsEqual(other); }
-  bool operator!=(const KxVectorDArray& other) const { return !IsEqual(other); }
+  KxVectorDArray& operator=(const KxVectorDArray& other) = default;
 
   using Base::AddGrow;
   using Base::AddNoGrow;
@@ -595,16 +566,9 @@ class KxMatrix4Array : public KxTypedArray<KxMatrix4>
 
 public:
   KxMatrix4Array() = default;
-  // Copies capacity and count; the copy keeps growBy -1.
-  KxMatrix4Array(const KxMatrix4Array& other) : Base() { Assign(other, false); }
+  KxMatrix4Array(const KxMatrix4Array& other) = default;
   ~KxMatrix4Array() override;
-  KxMatrix4Array& operator=(const KxMatrix4Array& other)
-  {
-    Assign(other, false);
-    return *this;
-  }
-  bool operator==(const KxMatrix4Array& other) const { return IsEqual(other); }
-  bool operator!=(const KxMatrix4Array& other) const { return !IsEqual(other); }
+  KxMatrix4Array& operator=(const KxMatrix4Array& other) = default;
 
   void SetAllIdentity();
   int Find(const KxMatrix4& m) const;

@@ -65,9 +65,10 @@ bool FindIntervalIn(const A& array, V x, int* lower, int* upper, V* t)
   return true;
 }
 
-// a + trunc((b - a)·t + 0.5) with a signed 64-bit difference and a float product.
-template <class A>
-bool InterpolateUnsigned(A& out, const A& a, const A& b, float t)
+// Sizes out to a's count and lets blend write each element from a's and b's; an
+// empty a empties out. False when b is shorter than a or out cannot be sized.
+template <class A, class Blend>
+bool InterpolateWith(A& out, const A& a, const A& b, Blend blend)
 {
   if (a.GetCount() < 1)
   {
@@ -81,12 +82,82 @@ bool InterpolateUnsigned(A& out, const A& a, const A& b, float t)
   if (!out.Resize(n, -1, true))
     return false;
   for (int i = 0; i < n; i++)
-  {
-    long long diff = (long long)b[i] - (long long)a[i];
-    float step = float(diff) * t + 0.5f;
-    out[i] = typename A::ElementType((long long)a[i] + (long long)step);
-  }
+    blend(out[i], a[i], b[i]);
   return true;
+}
+
+// a + trunc((b - a)·t + 0.5) with a signed 64-bit difference and a float product.
+template <class A>
+bool InterpolateUnsigned(A& out, const A& a, const A& b, float t)
+{
+  typedef typename A::ElementType T;
+  return InterpolateWith(out, a, b, [t](T& v, T va, T vb) {
+    long long diff = (long long)vb - (long long)va;
+    float step = float(diff) * t + 0.5f;
+    v = T((long long)va + (long long)step);
+  });
+}
+
+// The statistics of the float and double arrays over the defined values of a range.
+template <class V> bool MinMaxDefined(const V* data, int total, V* min, V* max, int index, int count)
+{
+  if (total < 1 || !ClipRange(total, index, count))
+    return false;
+  // The start values are the float 1e30 widened for doubles, as their float twins use.
+  V lo = V(1e30f), hi = -V(1e30f);
+  for (int i = index; i < index + count; i++)
+  {
+    V v = data[i];
+    if (!Defined(v))
+      continue;
+    if (v < lo)
+      lo = v;
+    if (v > hi)
+      hi = v;
+  }
+  if (hi < lo)
+    return false;
+  if (min)
+    *min = lo;
+  if (max)
+    *max = hi;
+  return true;
+}
+
+template <class V> V SumDefined(const V* data, int total, int index, int count)
+{
+  V sum = 0;
+  if (!ClipRange(total, index, count))
+    return sum;
+  for (int i = index; i < index + count; i++)
+    if (Defined(data[i]))
+      sum += data[i];
+  return sum;
+}
+
+template <class V> void ScaleDefined(V* data, int total, V factor)
+{
+  if (factor == V(1))
+    return;
+  for (int i = 0; i < total; i++)
+    if (Defined(data[i]))
+      data[i] *= factor;
+}
+
+// Applies the matrix to the elements first..first + count - 1 (count < 1: to the end) as
+// points, or as directions without the translation.
+template <bool point, class V, class M> void TransformRun(V* data, int total, const M& m, int first, int count)
+{
+  int last = count < 1 ? total : first + count;
+  if (last > total)
+    last = total;
+  for (int i = first; i < last; i++)
+  {
+    if (point)
+      data[i].Transform(m);
+    else
+      data[i].TransformVector(m);
+  }
 }
 
 // Removes one pair of double quotes that encloses the text when surrounding white
@@ -156,26 +227,7 @@ float KxIntArray::Average(int index, int count) const
 
 bool KxFloatArray::GetMinMax(float* min, float* max, int index, int count) const
 {
-  if (m_iCount < 1 || !ClipRange(m_iCount, index, count))
-    return false;
-  float lo = 1e30f, hi = -1e30f;
-  for (int i = index; i < index + count; i++)
-  {
-    float v = m_pData[i];
-    if (!Defined(v))
-      continue;
-    if (v < lo)
-      lo = v;
-    if (v > hi)
-      hi = v;
-  }
-  if (hi < lo)
-    return false;
-  if (min)
-    *min = lo;
-  if (max)
-    *max = hi;
-  return true;
+  return MinMaxDefined(m_pData, m_iCount, min, max, index, count);
 }
 
 void KxFloatArray::GetValueRange(KxFloatRangeID& range) const
@@ -187,13 +239,7 @@ void KxFloatArray::GetValueRange(KxFloatRangeID& range) const
 
 float KxFloatArray::Sum(int index, int count) const
 {
-  if (!ClipRange(m_iCount, index, count))
-    return 0.0f;
-  float sum = 0.0f;
-  for (int i = index; i < index + count; i++)
-    if (Defined(m_pData[i]))
-      sum += m_pData[i];
-  return sum;
+  return SumDefined(m_pData, m_iCount, index, count);
 }
 
 float KxFloatArray::Average(int index, int count) const
@@ -214,11 +260,7 @@ void KxFloatArray::AddConstant(float value)
 
 void KxFloatArray::Scale(float factor)
 {
-  if (factor == 1.0f)
-    return;
-  for (int i = 0; i < m_iCount; i++)
-    if (Defined(m_pData[i]))
-      m_pData[i] *= factor;
+  ScaleDefined(m_pData, m_iCount, factor);
 }
 
 void KxFloatArray::ScaleOffset(float factor, float offset)
@@ -237,100 +279,55 @@ bool KxFloatArray::FindInterval(float x, int* lower, int* upper, float* t) const
 
 bool KxFloatArray::Interpolate(const KxFloatArray& a, const KxFloatArray& b, float t)
 {
-  if (a.GetCount() < 1)
-  {
-    Free();
-    return true;
-  }
-  int n = a.GetCount();
-  // Reading past the end of a shorter b would use memory the array does not hold.
-  if (b.GetCount() < n)
-    return false;
-  if (!Resize(n, -1, true))
-    return false;
-  for (int i = 0; i < n; i++)
-  {
-    float va = a.m_pData[i], vb = b.m_pData[i];
-    m_pData[i] = (!Defined(va) || !Defined(vb)) ? KX_FLOAT_UNDEFINED : va + (vb - va) * t;
-  }
-  return true;
+  return InterpolateWith(*this, a, b, [t](float& v, float va, float vb) {
+    v = (!Defined(va) || !Defined(vb)) ? KX_FLOAT_UNDEFINED : va + (vb - va) * t;
+  });
 }
 
 // --- KxDoubleArray -------------------------------------------------------------------
 
 bool KxDoubleArray::GetMinMax(double* min, double* max, int index, int count) const
 {
-  if (m_iCount < 1 || !ClipRange(m_iCount, index, count))
-    return false;
-  // The start values are the float 1e30 widened, as the float twin uses.
-  double lo = double(1e30f), hi = -double(1e30f);
-  for (int i = index; i < index + count; i++)
-  {
-    double v = m_pData[i];
-    if (!Defined(v))
-      continue;
-    if (v < lo)
-      lo = v;
-    if (v > hi)
-      hi = v;
-  }
-  if (hi < lo)
-    return false;
-  if (min)
-    *min = lo;
-  if (max)
-    *max = hi;
-  return true;
+  return MinMaxDefined(m_pData, m_iCount, min, max, index, count);
 }
+
+namespace {
+// The first extreme element by better (its index in at, -1 when empty); an empty
+// array gives the float undefined value. Undefined values take part.
+template <class Better> double ExtremeOf(const double* data, int total, int* at, Better better)
+{
+  double best = double(KX_FLOAT_UNDEFINED);
+  int found = -1;
+  for (int i = 0; i < total; i++)
+    if (found < 0 || better(data[i], best))
+    {
+      best = data[i];
+      found = i;
+    }
+  if (at)
+    *at = found;
+  return best;
+}
+}  // namespace
 
 double KxDoubleArray::GetMin(int* index) const
 {
-  double best = double(KX_FLOAT_UNDEFINED);
-  int at = -1;
-  for (int i = 0; i < m_iCount; i++)
-    if (at < 0 || m_pData[i] < best)
-    {
-      best = m_pData[i];
-      at = i;
-    }
-  if (index)
-    *index = at;
-  return best;
+  return ExtremeOf(m_pData, m_iCount, index, [](double v, double best) { return v < best; });
 }
 
 double KxDoubleArray::GetMax(int* index) const
 {
-  double best = double(KX_FLOAT_UNDEFINED);
-  int at = -1;
-  for (int i = 0; i < m_iCount; i++)
-    if (at < 0 || m_pData[i] > best)
-    {
-      best = m_pData[i];
-      at = i;
-    }
-  if (index)
-    *index = at;
-  return best;
+  return ExtremeOf(m_pData, m_iCount, index, [](double v, double best) { return v > best; });
 }
 
 double KxDoubleArray::Sum(int index, int count) const
 {
-  if (!ClipRange(m_iCount, index, count))
-    return 0.0;
-  double sum = 0.0;
-  for (int i = index; i < index + count; i++)
-    if (Defined(m_pData[i]))
-      sum += m_pData[i];
-  return sum;
+  return SumDefined(m_pData, m_iCount, index, count);
 }
 
 void KxDoubleArray::Scale(double factor)
 {
-  if (factor == 1.0)
-    return;
-  for (int i = 0; i < m_iCount; i++)
-    if (Defined(m_pData[i]))
-      m_pData[i] *= factor;
+  ScaleDefined(m_pData, m_iCount, factor);
 }
 
 bool KxDoubleArray::FindInterval(double x, int* lower, int* upper, double* t) const
@@ -492,20 +489,12 @@ bool KxStringArray::SplitQuoted(KxString text, char16_t delimiter, bool trim, bo
 
 void KxVectorArray::Transform(const KxMatrix4& m, int first, int count)
 {
-  int last = count < 1 ? m_iCount : first + count;
-  if (last > m_iCount)
-    last = m_iCount;
-  for (int i = first; i < last; i++)
-    m_pData[i].Transform(m);
+  TransformRun<true>(m_pData, m_iCount, m, first, count);
 }
 
 void KxVectorArray::TransformVector(const KxMatrix4& m, int first, int count)
 {
-  int last = count < 1 ? m_iCount : first + count;
-  if (last > m_iCount)
-    last = m_iCount;
-  for (int i = first; i < last; i++)
-    m_pData[i].TransformVector(m);
+  TransformRun<false>(m_pData, m_iCount, m, first, count);
 }
 
 void KxVectorArray::Translate(float dx, float dy, float dz)
@@ -583,26 +572,12 @@ void KxVectorArray::SetComponent(int component, const KxFloatArray& values, int 
 
 bool KxVectorArray::Interpolate(const KxVectorArray& a, const KxVectorArray& b, float t)
 {
-  if (a.GetCount() < 1)
-  {
-    Free();
-    return true;
-  }
-  int n = a.GetCount();
-  // Reading past the end of a shorter b would use memory the array does not hold.
-  if (b.GetCount() < n)
-    return false;
-  if (!Resize(n, -1, true))
-    return false;
-  for (int i = 0; i < n; i++)
-  {
-    const KxVector va = a.m_pData[i], vb = b.m_pData[i];
+  return InterpolateWith(*this, a, b, [t](KxVector& v, const KxVector va, const KxVector vb) {
     if (va.IsUndefined() || vb.IsUndefined())
-      m_pData[i].SetUndefined();
+      v.SetUndefined();
     else
-      m_pData[i] = KxVector(va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t);
-  }
-  return true;
+      v = KxVector(va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t);
+  });
 }
 
 bool KxVectorArray::Resample(const KxVectorArray& polyline, float spacing, bool keepVertices)
@@ -670,41 +645,24 @@ bool KxVectorArray::Resample(const KxVectorArray& polyline, float spacing, bool 
 
 // --- KxVectorDArray ------------------------------------------------------------------
 
-namespace {
-template <class M, bool point>
-void TransformRun(KxVectorD* data, int total, const M& m, int first, int count)
-{
-  int last = count < 1 ? total : first + count;
-  if (last > total)
-    last = total;
-  for (int i = first; i < last; i++)
-  {
-    if (point)
-      data[i].Transform(m);
-    else
-      data[i].TransformVector(m);
-  }
-}
-}  // namespace
-
 void KxVectorDArray::Transform(const KxMatrix4& m, int first, int count)
 {
-  TransformRun<KxMatrix4, true>(m_pData, m_iCount, m, first, count);
+  TransformRun<true>(m_pData, m_iCount, m, first, count);
 }
 
 void KxVectorDArray::TransformVector(const KxMatrix4& m, int first, int count)
 {
-  TransformRun<KxMatrix4, false>(m_pData, m_iCount, m, first, count);
+  TransformRun<false>(m_pData, m_iCount, m, first, count);
 }
 
 void KxVectorDArray::Transform(const KxMatrix4D& m, int first, int count)
 {
-  TransformRun<KxMatrix4D, true>(m_pData, m_iCount, m, first, count);
+  TransformRun<true>(m_pData, m_iCount, m, first, count);
 }
 
 void KxVectorDArray::TransformVector(const KxMatrix4D& m, int first, int count)
 {
-  TransformRun<KxMatrix4D, false>(m_pData, m_iCount, m, first, count);
+  TransformRun<false>(m_pData, m_iCount, m, first, count);
 }
 
 void KxVectorDArray::Translate(double dx, double dy, double dz)

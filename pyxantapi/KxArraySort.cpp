@@ -12,13 +12,6 @@ static const char* const kFile = "KxOArray";
 
 namespace {
 
-// Exact bisection over values[first..last]; the kernels return the insertion index in
-// position whether or not the value is found.
-int BisectInt(const int* values, int value, int first, int last, int* position)
-{
-  return KxBinarySearchInt(values, value, first, last, position);
-}
-
 template <class T> bool IsAscending(const T* v, int n)
 {
   for (int i = 1; i < n; i++)
@@ -27,13 +20,85 @@ template <class T> bool IsAscending(const T* v, int n)
   return true;
 }
 
-int* NewIdentity(int n)
+// Sorts with the kernel unless there is nothing to sort or the values are known to be
+// sorted already.
+template <class T, class Kernel> void SortWith(T* values, int count, bool sorted, Kernel kernel)
 {
-  int* order = KxArrayAllocate<int>(n);
-  if (order)
-    for (int i = 0; i < n; i++)
+  if (count > 0 && !sorted)
+    kernel(values, count);
+}
+
+// A new order of capacity entries (null with no buffer or no memory): the identity
+// when the values are known to be sorted, else the kernel's order of the count in use.
+template <class T, class Kernel>
+int* SortIndicesOf(const T* values, int count, int capacity, bool sorted, Kernel kernel)
+{
+  if (capacity < 1)
+    return nullptr;
+  int* order = KxArrayAllocate<int>(capacity);
+  if (!order)
+    return nullptr;
+  if (sorted)
+    for (int i = 0; i < capacity; i++)
       order[i] = i;
+  else if (count > 0)
+    kernel(values, order, count);
   return order;
+}
+
+// Bisection with the kernel over values[first..last] (-1: the last element): an index
+// holding the value or -1, with position the index found or the insertion index (the
+// kernels give it either way). When the bisection misses and near is given, the
+// neighbours of the insertion position are tried with it.
+template <class T>
+int FindSortedIn(const T* values, int count, T value, int first, int last, int* position,
+                 int (*bisect)(const T*, T, int, int, int*), bool (*near)(T, T))
+{
+  if (count <= 0)
+  {
+    if (position)
+      *position = 0;
+    return -1;
+  }
+  if (last < 0)
+    last = count - 1;
+  int pos = first;
+  int found = bisect(values, value, first, last, &pos);
+  if (found < 0 && near)
+  {
+    int lo = pos - 1 < 0 ? 0 : pos - 1;
+    int hi = pos + 1 > count - 1 ? count - 1 : pos + 1;
+    for (int i = lo; i <= hi; i++)
+      if (near(values[i], value))
+      {
+        found = i;
+        pos = i;
+        break;
+      }
+  }
+  if (position)
+    *position = pos;
+  return found;
+}
+
+bool NearFloat(float element, float value)
+{
+  return KxFloatEqual(element, value);
+}
+
+bool NearDouble(double element, double value)
+{
+  return std::fabs(element - value) <= 1e-14;
+}
+
+// The values to read while this array grows: the source itself, or a copy kept in
+// spare when the source is the array, whose buffer growing releases.
+const KxIntArray& ReadableSource(const KxIntArray& values, const KxIntArray* self, KxIntArray& spare)
+{
+  if (&values != self)
+    return values;
+  spare = values;
+  return spare;
 }
 
 }  // namespace
@@ -47,40 +112,17 @@ bool KxIntArray::IsSorted() const
 
 void KxIntArray::Sort(bool checkSorted)
 {
-  if (m_iCount < 1)
-    return;
-  if (checkSorted && IsSorted())
-    return;
-  KxSortInt(m_pData, m_iCount);
+  SortWith(m_pData, m_iCount, checkSorted && IsSorted(), KxSortInt);
 }
 
 int* KxIntArray::GetSortIndices(bool checkSorted) const
 {
-  if (m_iCount < 1)
-    return nullptr;
-  if (checkSorted && IsSorted())
-    return NewIdentity(m_iCount);
-  int* order = KxArrayAllocate<int>(m_iCount);
-  if (order)
-    KxSortIndexInt(m_pData, order, m_iCount);
-  return order;
+  return SortIndicesOf(m_pData, m_iCount, m_iCount, checkSorted && IsSorted(), KxSortIndexInt);
 }
 
 int KxIntArray::FindSorted(int value, int first, int last, int* position) const
 {
-  if (m_iCount <= 0)
-  {
-    if (position)
-      *position = 0;
-    return -1;
-  }
-  if (last < 0)
-    last = m_iCount - 1;
-  int pos = first;
-  int found = BisectInt(m_pData, value, first, last, &pos);
-  if (position)
-    *position = pos;
-  return found;
+  return FindSortedIn<int>(m_pData, m_iCount, value, first, last, position, KxBinarySearchInt, nullptr);
 }
 
 bool KxIntArray::RemoveDuplicates(bool sorted)
@@ -89,22 +131,8 @@ bool KxIntArray::RemoveDuplicates(bool sorted)
     return false;
   if (!sorted)
     Sort(true);
-  KxIntArray kept;
-  if (!kept.Alloc(m_iCount, -1, false))
+  if (!KeepFirstOfRuns(-1))
     return KxReportAllocError("KxIntArray::RemoveDuplicates()", kFile, __LINE__);
-  kept.m_pData[kept.m_iCount++] = m_pData[0];
-  for (int i = 1; i < m_iCount; i++)
-    if (m_pData[i] != m_pData[i - 1])
-      kept.m_pData[kept.m_iCount++] = m_pData[i];
-  if (kept.m_iCount < m_iCount)
-  {
-    // The kept values replace the buffer; its capacity is the former count.
-    int n = kept.m_iCount;
-    int capacity = kept.m_iCapacity;
-    Attach(kept.Detach(), capacity);
-    m_iCount = n;
-    m_iGrowBy = -1;
-  }
   return true;
 }
 
@@ -160,18 +188,12 @@ bool KxIntArray::AddUnique(const KxIntArray& values, bool* anyAdded)
 {
   bool any = false;
   bool ok = true;
-  // Read through a copy when the source is this array, which growing reallocates.
-  const KxIntArray* src = &values;
-  KxIntArray copy;
-  if (&values == this)
-  {
-    copy = values;
-    src = &copy;
-  }
-  for (int i = 0; i < src->m_iCount; i++)
+  KxIntArray spare;
+  const KxIntArray& src = ReadableSource(values, this, spare);
+  for (int i = 0; i < src.m_iCount; i++)
   {
     bool added = false;
-    if (!AddUnique(src->m_pData[i], &added))
+    if (!AddUnique(src.m_pData[i], &added))
     {
       ok = false;
       break;
@@ -253,15 +275,10 @@ bool KxIntArray::InsertSorted(int value)
 
 bool KxIntArray::InsertSorted(const KxIntArray& values)
 {
-  KxIntArray copy;
-  const KxIntArray* src = &values;
-  if (&values == this)
-  {
-    copy = values;
-    src = &copy;
-  }
-  for (int i = 0; i < src->m_iCount; i++)
-    if (!InsertSorted(src->m_pData[i]))
+  KxIntArray spare;
+  const KxIntArray& src = ReadableSource(values, this, spare);
+  for (int i = 0; i < src.m_iCount; i++)
+    if (!InsertSorted(src.m_pData[i]))
       return false;
   return true;
 }
@@ -300,19 +317,14 @@ bool KxIntArray::InsertSortedUnique(int value, bool* inserted)
 
 bool KxIntArray::InsertSortedUnique(const KxIntArray& values, bool* anyInserted)
 {
-  KxIntArray copy;
-  const KxIntArray* src = &values;
-  if (&values == this)
-  {
-    copy = values;
-    src = &copy;
-  }
+  KxIntArray spare;
+  const KxIntArray& src = ReadableSource(values, this, spare);
   bool any = false;
   bool ok = true;
-  for (int i = 0; i < src->m_iCount; i++)
+  for (int i = 0; i < src.m_iCount; i++)
   {
     bool inserted = false;
-    if (!InsertSortedUnique(src->m_pData[i], &inserted))
+    if (!InsertSortedUnique(src.m_pData[i], &inserted))
       ok = false;
     any = any || inserted;
     if (!ok)
@@ -343,13 +355,7 @@ KxIntIndexArray::KxIntIndexArray(const KxIntIndexArray& other) : KxIntArray()
     return;
   std::memcpy(m_pData, other.m_pData, sizeof(int) * size_t(other.m_iCapacity));
   m_iCount = other.m_iCount;
-  // The order holds one entry per element in use.
-  if (other.m_piOrder && other.m_iCount > 0)
-  {
-    m_piOrder = KxArrayAllocate<int>(other.m_iCount);
-    if (m_piOrder)
-      std::memcpy(m_piOrder, other.m_piOrder, sizeof(int) * size_t(other.m_iCount));
-  }
+  CopyOrder(other);
 }
 
 KxIntIndexArray::~KxIntIndexArray()
@@ -363,12 +369,7 @@ KxIntIndexArray& KxIntIndexArray::operator=(const KxIntIndexArray& other)
     return *this;
   ReleaseOrder();
   KxIntArray::operator=(other);
-  if (other.m_piOrder && m_iCount == other.m_iCount && m_iCount > 0)
-  {
-    m_piOrder = KxArrayAllocate<int>(m_iCount);
-    if (m_piOrder)
-      std::memcpy(m_piOrder, other.m_piOrder, sizeof(int) * size_t(m_iCount));
-  }
+  CopyOrder(other);
   return *this;
 }
 
@@ -376,6 +377,16 @@ void KxIntIndexArray::ReleaseOrder()
 {
   KxArrayRelease(m_piOrder);
   m_piOrder = nullptr;
+}
+
+void KxIntIndexArray::CopyOrder(const KxIntIndexArray& other)
+{
+  // The order holds one entry per element in use, so it only fits the same count.
+  if (!other.m_piOrder || m_iCount != other.m_iCount || m_iCount < 1)
+    return;
+  m_piOrder = KxArrayAllocate<int>(m_iCount);
+  if (m_piOrder)
+    std::memcpy(m_piOrder, other.m_piOrder, sizeof(int) * size_t(m_iCount));
 }
 
 bool KxIntIndexArray::Alloc(int capacity, int growBy, bool setCount)
@@ -477,21 +488,12 @@ bool KxFloatArray::IsSorted() const
 
 void KxFloatArray::Sort(bool checkSorted)
 {
-  if (m_iCount < 1 || (checkSorted && IsSorted()))
-    return;
-  KxSortFloat(m_pData, m_iCount);
+  SortWith(m_pData, m_iCount, checkSorted && IsSorted(), KxSortFloat);
 }
 
 int* KxFloatArray::GetSortIndices(bool checkSorted) const
 {
-  if (m_iCapacity < 1)
-    return nullptr;
-  if (checkSorted && IsSorted())
-    return NewIdentity(m_iCapacity);
-  int* order = KxArrayAllocate<int>(m_iCapacity);
-  if (order && m_iCount > 0)
-    KxSortIndexFloat(m_pData, order, m_iCount);
-  return order;
+  return SortIndicesOf(m_pData, m_iCount, m_iCapacity, checkSorted && IsSorted(), KxSortIndexFloat);
 }
 
 bool KxFloatArray::GetSortIndices(KxIntArray& order, bool checkSorted) const
@@ -513,31 +515,8 @@ bool KxFloatArray::GetSortIndices(KxIntArray& order, bool checkSorted) const
 
 int KxFloatArray::FindSorted(float value, bool exact, int first, int last, int* position) const
 {
-  if (m_iCount <= 0)
-  {
-    if (position)
-      *position = 0;
-    return -1;
-  }
-  if (last < 0)
-    last = m_iCount - 1;
-  int pos = first;
-  int found = KxBinarySearchFloat(m_pData, value, first, last, &pos);
-  if (found < 0 && !exact)
-  {
-    int lo = pos - 1 < 0 ? 0 : pos - 1;
-    int hi = pos + 1 > m_iCount - 1 ? m_iCount - 1 : pos + 1;
-    for (int i = lo; i <= hi; i++)
-      if (KxFloatEqual(m_pData[i], value))
-      {
-        found = i;
-        pos = i;
-        break;
-      }
-  }
-  if (position)
-    *position = pos;
-  return found;
+  return FindSortedIn<float>(m_pData, m_iCount, value, first, last, position, KxBinarySearchFloat,
+                             exact ? nullptr : NearFloat);
 }
 
 bool KxDoubleArray::IsSorted() const
@@ -547,77 +526,35 @@ bool KxDoubleArray::IsSorted() const
 
 void KxDoubleArray::Sort(bool checkSorted)
 {
-  if (m_iCount < 1 || (checkSorted && IsSorted()))
-    return;
-  KxSortDouble(m_pData, m_iCount);
+  SortWith(m_pData, m_iCount, checkSorted && IsSorted(), KxSortDouble);
 }
 
 int* KxDoubleArray::GetSortIndices() const
 {
-  if (m_iCapacity < 1)
-    return nullptr;
-  int* order = KxArrayAllocate<int>(m_iCapacity);
-  if (order && m_iCount > 0)
-    KxSortIndexDouble(m_pData, order, m_iCount);
-  return order;
+  return SortIndicesOf(m_pData, m_iCount, m_iCapacity, false, KxSortIndexDouble);
 }
 
 int KxDoubleArray::FindSorted(double value, bool exact, int first, int last, int* position) const
 {
-  if (m_iCount <= 0)
-  {
-    if (position)
-      *position = 0;
-    return -1;
-  }
-  if (last < 0)
-    last = m_iCount - 1;
-  int pos = first;
-  int found = KxBinarySearchDouble(m_pData, value, first, last, &pos);
-  if (found < 0 && !exact)
-  {
-    int lo = pos - 1 < 0 ? 0 : pos - 1;
-    int hi = pos + 1 > m_iCount - 1 ? m_iCount - 1 : pos + 1;
-    for (int i = lo; i <= hi; i++)
-      if (std::fabs(m_pData[i] - value) <= 1e-14)
-      {
-        found = i;
-        pos = i;
-        break;
-      }
-  }
-  if (position)
-    *position = pos;
-  return found;
+  return FindSortedIn<double>(m_pData, m_iCount, value, first, last, position, KxBinarySearchDouble,
+                              exact ? nullptr : NearDouble);
 }
 
 // --- KxStringArray -----------------------------------------------------------------
 
 bool KxStringArray::IsSorted() const
 {
-  for (int i = 1; i < m_iCount; i++)
-    if (m_pData[i - 1] > m_pData[i])
-      return false;
-  return true;
+  return IsAscending(m_pData, m_iCount);
 }
 
 void KxStringArray::Sort(bool checkSorted)
 {
-  if (m_iCount < 1 || (checkSorted && IsSorted()))
-    return;
-  KxSortString(m_pData, m_iCount);
+  SortWith(m_pData, m_iCount, checkSorted && IsSorted(), KxSortString);
 }
 
 int* KxStringArray::GetSortIndices(bool checkSorted) const
 {
-  if (m_iCapacity < 1)
-    return nullptr;
-  if (checkSorted && IsSorted())
-    return NewIdentity(m_iCapacity);
-  int* order = KxArrayAllocate<int>(m_iCapacity);
-  if (order && m_iCount > 0)
-    KxSortIndexString(m_pData, order, m_iCount);
-  return order;
+  return SortIndicesOf(m_pData, m_iCount, m_iCapacity, checkSorted && IsSorted(), KxSortIndexString);
 }
 
 int KxStringArray::FindSorted(const KxString& text, int length, int first, int last) const
@@ -668,22 +605,8 @@ bool KxStringArray::RemoveDuplicates(bool sorted)
     return false;
   if (!sorted)
     Sort(true);
-  KxStringArray kept;
-  if (!kept.Alloc(m_iCount, -1, false))
+  if (!KeepFirstOfRuns(m_iGrowBy))
     return KxReportAllocError("KxStringArray::RemoveDuplicates()", kFile, __LINE__);
-  kept.m_pData[kept.m_iCount++] = m_pData[0];
-  for (int i = 1; i < m_iCount; i++)
-    if (!(m_pData[i].IsNull() ? m_pData[i - 1].IsNull() : (!m_pData[i - 1].IsNull() && m_pData[i] == m_pData[i - 1])))
-      kept.m_pData[kept.m_iCount++] = m_pData[i];
-  if (kept.m_iCount < m_iCount)
-  {
-    int growBy = m_iGrowBy;
-    int n = kept.m_iCount;
-    int capacity = kept.m_iCapacity;
-    Attach(kept.Detach(), capacity);
-    m_iCount = n;
-    m_iGrowBy = growBy;
-  }
   return true;
 }
 
@@ -691,14 +614,9 @@ bool KxStringArray::RemoveDuplicates(bool sorted)
 
 int* KxVectorArray::GetSortIndices(const KxVectorSortKey* key) const
 {
-  if (m_iCapacity < 1)
-    return nullptr;
-  int* order = KxArrayAllocate<int>(m_iCapacity);
-  if (!order)
-    return nullptr;
   KxVectorSortKey k = key ? *key : KxVectorSortKey();
   const int keys[3] = {k.primary, k.secondary, k.tertiary};
-  if (m_iCount > 0)
-    KxSortIndexVector(m_pData, order, m_iCount, keys);
-  return order;
+  return SortIndicesOf(m_pData, m_iCount, m_iCapacity, false, [&keys](const KxVector* values, int* order, int n) {
+    KxSortIndexVector(values, order, n, keys);
+  });
 }

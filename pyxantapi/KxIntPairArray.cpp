@@ -1,5 +1,48 @@
 #include "KxIntPairArray.h"
 
+namespace {
+
+// Runs add over every pair of the source; anyAdded tells whether any call added one.
+template <class AddOne> void AddEach(const KxIntPairArray& pairs, bool* anyAdded, AddOne add)
+{
+  bool any = false;
+  int n = pairs.GetCount();  // fixed first: the source may be the array added to
+  for (int i = 0; i < n; i++)
+  {
+    bool added = false;
+    add(pairs.Get(i), &added);
+    any = any || added;
+  }
+  if (anyAdded)
+    *anyAdded = any;
+}
+
+// Hands a column to the caller: an empty column frees the copy instead of copying a
+// capacity it does not use.
+template <class A> void CopyColumn(const A& column, A& out)
+{
+  if (column.GetCount() == 0)
+    out.Free();
+  else
+    out = column;
+}
+
+// Reorders the entries by the column's sort order, unless told and found sorted.
+template <class A> bool SortBy(KxIntStringArray& entries, const A& column, bool checkSorted)
+{
+  int n = entries.GetCount();
+  if (n < 1 || (checkSorted && (n < 2 || column.IsSorted())))
+    return true;
+  int* order = column.GetSortIndices(true);
+  if (!order)
+    return false;
+  bool ok = entries.Reorder(order);
+  KxArrayRelease(order);
+  return ok;
+}
+
+}  // namespace
+
 // --- KxIntPairArray ------------------------------------------------------------------
 
 void KxIntPairArray::Free()
@@ -73,30 +116,12 @@ void KxIntPairArray::AddUniqueNoGrow(const KxIntCoord2D& pair, bool* added)
 
 void KxIntPairArray::AddUniqueNoGrow(const KxIntPairArray& pairs, bool* anyAdded)
 {
-  bool any = false;
-  int n = pairs.GetCount();
-  for (int i = 0; i < n; i++)
-  {
-    bool added = false;
-    AddUniqueNoGrow(pairs.Get(i), &added);
-    any = any || added;
-  }
-  if (anyAdded)
-    *anyAdded = any;
+  AddEach(pairs, anyAdded, [this](const KxIntCoord2D& pair, bool* added) { AddUniqueNoGrow(pair, added); });
 }
 
 bool KxIntPairArray::AddUnique(const KxIntPairArray& pairs, bool* anyAdded)
 {
-  bool any = false;
-  int n = pairs.GetCount();  // fixed first: the source may be this array
-  for (int i = 0; i < n; i++)
-  {
-    bool added = false;
-    AddUnique(pairs.Get(i), &added);
-    any = any || added;
-  }
-  if (anyAdded)
-    *anyAdded = any;
+  AddEach(pairs, anyAdded, [this](const KxIntCoord2D& pair, bool* added) { AddUnique(pair, added); });
   return true;
 }
 
@@ -239,23 +264,14 @@ void KxIntStringArray::Get(int index, int* id, KxString* name) const
 
 void KxIntStringArray::GetIDs(KxIntArray* out) const
 {
-  if (!out)
-    return;
-  if (ids.GetCount() == 0)
-    out->Free();
-  else
-    *out = ids;
+  if (out)
+    CopyColumn(ids, *out);
 }
 
 KxStringArray& KxIntStringArray::GetNames(KxStringArray* out)
 {
   if (out)
-  {
-    if (names.GetCount() == 0)
-      out->Free();
-    else
-      *out = names;
-  }
+    CopyColumn(names, *out);
   return names;
 }
 
@@ -346,8 +362,9 @@ bool KxIntStringArray::Reorder(const int* order)
   int capacity = ids.GetCapacity();
   if (n < 1 || !order)
     return n < 1;
+  int nameCapacity = names.GetCapacity() > capacity ? names.GetCapacity() : capacity;
   int* newIds = KxArrayAllocate<int>(capacity);
-  KxString* newNames = KxArrayAllocate<KxString>(names.GetCapacity() > capacity ? names.GetCapacity() : capacity);
+  KxString* newNames = KxArrayAllocate<KxString>(nameCapacity);
   if (!newIds || !newNames)
   {
     KxArrayRelease(newIds);
@@ -359,7 +376,6 @@ bool KxIntStringArray::Reorder(const int* order)
     newIds[i] = ids[order[i]];
     newNames[i] = names[order[i]];
   }
-  int nameCapacity = names.GetCapacity() > capacity ? names.GetCapacity() : capacity;
   ids.Attach(newIds, capacity);
   ids.m_iCount = n;
   names.Attach(newNames, nameCapacity);
@@ -369,28 +385,12 @@ bool KxIntStringArray::Reorder(const int* order)
 
 bool KxIntStringArray::SortByID(bool checkSorted)
 {
-  int n = ids.GetCount();
-  if (n < 1 || (checkSorted && (n < 2 || ids.IsSorted())))
-    return true;
-  int* order = ids.GetSortIndices(true);
-  if (!order)
-    return false;
-  bool ok = Reorder(order);
-  KxArrayRelease(order);
-  return ok;
+  return SortBy(*this, ids, checkSorted);
 }
 
 bool KxIntStringArray::SortByName(bool checkSorted)
 {
-  int n = ids.GetCount();
-  if (n < 1 || (checkSorted && (n < 2 || names.IsSorted())))
-    return true;
-  int* order = names.GetSortIndices(true);
-  if (!order)
-    return false;
-  bool ok = Reorder(order);
-  KxArrayRelease(order);
-  return ok;
+  return SortBy(*this, names, checkSorted);
 }
 
 // --- KxIntQuadArray ------------------------------------------------------------------

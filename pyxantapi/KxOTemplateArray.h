@@ -263,20 +263,7 @@ public:
   // The first index (or first listed index, in the list's order) holding the ID.
   int FindIndexByID(int id, const KxIntArray* subset = nullptr) const
   {
-    if (subset)
-    {
-      for (int k = 0; k < subset->GetCount(); k++)
-      {
-        int i = (*subset)[k];
-        if (this->m_pData[i] && this->m_pData[i]->GetID() == id)
-          return i;
-      }
-      return -1;
-    }
-    for (int i = 0; i < this->m_iCount; i++)
-      if (this->m_pData[i] && this->m_pData[i]->GetID() == id)
-        return i;
-    return -1;
+    return FindIndexWhere(0, subset, [id](TP e) { return e && e->GetID() == id; });
   }
   TP GetByID(int id, const KxIntArray* subset = nullptr) const
   {
@@ -316,6 +303,27 @@ public:
     delete[] used;
     return id;
   }
+
+protected:
+  // The first index from start (negative: 0) whose element matches, or with a subset
+  // the first listed index at or after start, in the list's order; -1 when none.
+  template <class Match> int FindIndexWhere(int start, const KxIntArray* subset, Match match) const
+  {
+    if (subset)
+    {
+      for (int k = 0; k < subset->GetCount(); k++)
+      {
+        int i = (*subset)[k];
+        if (i >= start && match(this->m_pData[i]))
+          return i;
+      }
+      return -1;
+    }
+    for (int i = start < 0 ? 0 : start; i < this->m_iCount; i++)
+      if (match(this->m_pData[i]))
+        return i;
+    return -1;
+  }
 };
 
 template <class TP, class R, class PPtr, class PP>
@@ -328,20 +336,7 @@ public:
   // Exact name equality: both null, or the same units.
   int FindIndexByName(const KxString& name, int start = 0, const KxIntArray* subset = nullptr) const
   {
-    if (subset)
-    {
-      for (int k = 0; k < subset->GetCount(); k++)
-      {
-        int i = (*subset)[k];
-        if (i >= start && NameEquals(i, name))
-          return i;
-      }
-      return -1;
-    }
-    for (int i = start < 0 ? 0 : start; i < this->m_iCount; i++)
-      if (NameEquals(i, name))
-        return i;
-    return -1;
+    return this->FindIndexWhere(start, subset, [&name](TP e) { return NameEquals(e, name); });
   }
 
   int FindIndexByNameSubstring(const KxString& text, int start = 0, bool caseSensitive = true,
@@ -349,20 +344,7 @@ public:
   {
     if (position)
       *position = -1;
-    if (subset)
-    {
-      for (int k = 0; k < subset->GetCount(); k++)
-      {
-        int i = (*subset)[k];
-        if (i >= start && Contains(i, text, caseSensitive, position))
-          return i;
-      }
-      return -1;
-    }
-    for (int i = start < 0 ? 0 : start; i < this->m_iCount; i++)
-      if (Contains(i, text, caseSensitive, position))
-        return i;
-    return -1;
+    return this->FindIndexWhere(start, subset, [&](TP e) { return Contains(e, text, caseSensitive, position); });
   }
 
   // The elements whose name contains the text earliest (case-insensitive); with
@@ -435,9 +417,8 @@ public:
   }
 
 private:
-  bool NameEquals(int i, const KxString& name) const
+  static bool NameEquals(TP e, const KxString& name)
   {
-    TP e = this->m_pData[i];
     if (!e)
       return false;
     KxString n = e->GetName();
@@ -445,9 +426,8 @@ private:
       return n.IsNull() && name.IsNull();
     return n == name;
   }
-  bool Contains(int i, const KxString& text, bool caseSensitive, int* position) const
+  static bool Contains(TP e, const KxString& text, bool caseSensitive, int* position)
   {
-    TP e = this->m_pData[i];
     if (!e)
       return false;
     int at = e->GetName().Find(text, 0, true, caseSensitive);

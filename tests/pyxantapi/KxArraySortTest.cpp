@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -189,6 +190,59 @@ TEST(KxArraySortTest, StringRangeSearch)
   EXPECT_EQ(1, s.FindSorted("ab", -1, 0, -1));
   EXPECT_EQ(-1, s.FindSortedRange("c", 1, 0, -1, &count));
   EXPECT_EQ(0, count);
+}
+
+// Copies the first n entries of an order and releases it.
+std::vector<int> Entries(int* order, int n)
+{
+  std::vector<int> entries(order, order + n);
+  KxArrayRelease(order);
+  return entries;
+}
+
+TEST(KxArraySortTest, SortOrdersOfEachMember)
+{
+  EXPECT_EQ((std::vector<int>{1, 2, 0}), Entries(KxIntArray(30, 10, 20).GetSortIndices(true), 3));
+  EXPECT_EQ((std::vector<int>{1, 0}), Entries(Strings({"b", "a"}).GetSortIndices(true), 2));
+  KxDoubleArray d;
+  d.Add(1.0);
+  d.Add(2.0);
+  d.Add(0.5);
+  EXPECT_EQ((std::vector<int>{2, 0, 1}), Entries(d.GetSortIndices(), 3));
+
+  // A sorted array with the check gets the identity over its whole capacity.
+  KxFloatArray f;
+  ASSERT_TRUE(f.Alloc(6, -1, false));
+  f.Add(1.0f);
+  f.Add(2.0f);
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), Entries(f.GetSortIndices(true), 6));
+  f[0] = 3.0f;
+  EXPECT_EQ((std::vector<int>{1, 0}), Entries(f.GetSortIndices(true), 2));
+
+  // Nothing to order gives no order.
+  EXPECT_EQ(nullptr, KxIntArray().GetSortIndices(true));
+  EXPECT_EQ(nullptr, KxFloatArray().GetSortIndices(false));
+  EXPECT_EQ(nullptr, KxDoubleArray().GetSortIndices());
+  EXPECT_EQ(nullptr, KxStringArray().GetSortIndices(true));
+  EXPECT_EQ(nullptr, KxVectorArray().GetSortIndices(nullptr));
+}
+
+TEST(KxArraySortTest, IndexArrayAssignmentCarriesTheOrder)
+{
+  KxIntIndexArray a;
+  a.Add(30);
+  a.Add(10);
+  ASSERT_TRUE(a.BuildIndex());
+  KxIntIndexArray b;
+  b = a;
+  ASSERT_NE(nullptr, b.GetOrder());
+  EXPECT_NE(a.GetOrder(), b.GetOrder());
+  EXPECT_EQ(0, b.FindIndexNoBuild(30));
+  EXPECT_EQ(1, b.FindIndexNoBuild(10));
+  KxIntIndexArray unbuilt;
+  unbuilt.Add(1);
+  b = unbuilt;
+  EXPECT_EQ(nullptr, b.GetOrder());
 }
 
 TEST(KxArraySortTest, IndexArrayAndSearchIndex)

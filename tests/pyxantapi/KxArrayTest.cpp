@@ -74,6 +74,34 @@ TYPED_TEST(TypedArrayTest, CopyAndCompare)
   EXPECT_EQ(0, b.GetCount());
 }
 
+// The growBy a copy ends up with, copying from a source with growBy 5 into a target
+// with `own` (-1 for a new copy): numeric arrays take the source's, strings, vectors and
+// matrices keep their own, and a new index array starts with the automatic step.
+template <class A> int GrowByAfterCopy(int) { return 5; }
+template <> int GrowByAfterCopy<KxStringArray>(int own) { return own; }
+template <> int GrowByAfterCopy<KxVectorArray>(int own) { return own; }
+template <> int GrowByAfterCopy<KxVectorDArray>(int own) { return own; }
+template <> int GrowByAfterCopy<KxMatrix4Array>(int own) { return own; }
+template <> int GrowByAfterCopy<KxIntIndexArray>(int own) { return own < 0 ? -1 : 5; }
+
+TYPED_TEST(TypedArrayTest, CopiesTakeTheGrowByOfNumericArraysOnly)
+{
+  typedef typename TypeParam::ElementType T;
+  TypeParam source;
+  ASSERT_TRUE(source.Alloc(4, 5, false));
+  source.Add(Value<T>(3));
+  TypeParam target;
+  target.Resize(0, 2, false);
+  target = source;
+  EXPECT_EQ(GrowByAfterCopy<TypeParam>(2), target.GetGrowBySetting());
+  EXPECT_EQ(4, target.GetCapacity());
+  ASSERT_EQ(1, target.GetCount());
+  EXPECT_TRUE(target[0] == Value<T>(3));
+  TypeParam copy(source);
+  EXPECT_EQ(GrowByAfterCopy<TypeParam>(-1), copy.GetGrowBySetting());
+  EXPECT_TRUE(copy == source);
+}
+
 TYPED_TEST(TypedArrayTest, BorrowedBufferIsNeverReleasedAndGrowingCopiesIt)
 {
   typedef typename TypeParam::ElementType T;
@@ -331,6 +359,62 @@ TEST(KxArrayTest, AttachDetachAndConversions)
   EXPECT_EQ(3, range[4]);
   EXPECT_TRUE(range.RemoveValues(range));
   EXPECT_EQ(0, range.GetCount());
+}
+
+TEST(KxArrayTest, ConversionSetsTakeRangesAndGrowExactly)
+{
+  KxDoubleArray source;
+  for (double v : {1.5, 2.5, 3.5, 4.5})
+    source.Add(v);
+  struct Case
+  {
+    int count, index, sourceStart;
+    std::vector<float> want;
+    int capacity;
+  } cases[] = {
+      {-1, 0, 0, {1.5f, 2.5f, 3.5f, 4.5f}, 4},  // -1: the rest of the source
+      {-1, 1, 2, {9.0f, 3.5f, 4.5f}, 3},        // after the slot kept, grown to index + count
+      {1, 0, 3, {4.5f}, 1},                     // fits: no growth, the count stays
+      {0, 0, 0, {9.0f}, 1},                     // nothing asked
+      {-1, 0, 4, {9.0f}, 1},                    // nothing left in the source
+  };
+  for (const Case& c : cases)
+  {
+    KxFloatArray f;
+    ASSERT_TRUE(f.Alloc(1, -1, true));
+    f[0] = 9.0f;
+    ASSERT_TRUE(f.Set(source, c.count, c.index, c.sourceStart));
+    EXPECT_EQ(c.capacity, f.GetCapacity()) << c.index << " " << c.sourceStart;
+    EXPECT_EQ(c.want, std::vector<float>(f.GetData(), f.GetData() + f.GetCount())) << c.index << " " << c.sourceStart;
+  }
+
+  KxFloatArray floats;
+  floats.Add(0.25f);
+  floats.Add(0.5f);
+  KxDoubleArray doubles;
+  ASSERT_TRUE(doubles.Set(floats, 1, 0, 1));
+  EXPECT_EQ(1, doubles.GetCount());
+  EXPECT_EQ(0.5, doubles[0]);
+
+  KxVectorDArray wide(KxVectorD(1.25, 2.5, -3.0));
+  KxVectorArray narrow;
+  ASSERT_TRUE(narrow.Set(wide));
+  EXPECT_EQ(KxVectorArray(KxVector(1.25f, 2.5f, -3.0f)), narrow);
+  KxVectorDArray back;
+  ASSERT_TRUE(back.Set(narrow, -1, 1, 0));
+  ASSERT_EQ(2, back.GetCount());
+  EXPECT_TRUE(back[1] == KxVectorD(1.25, 2.5, -3.0));
+
+  // Consecutive x, y, z triples, count points from index.
+  const float xyz[6] = {1, 2, 3, 4, 5, 6};
+  const double xyzD[6] = {-1, -2, -3, -4, -5, -6};
+  KxVectorArray points;
+  ASSERT_TRUE(points.Set(xyz, 2, 0));
+  ASSERT_TRUE(points.Set(xyzD, 1, 2));
+  ASSERT_EQ(3, points.GetCount());
+  EXPECT_EQ(3, points.GetCapacity());
+  EXPECT_TRUE(points[1] == KxVector(4, 5, 6));
+  EXPECT_TRUE(points[2] == KxVector(-1, -2, -3));
 }
 
 TEST(KxArrayTest, ElementEqualityByMember)

@@ -47,6 +47,44 @@ TEST(KxIntPairArrayTest, UniqueAddsAndRemovals)
   EXPECT_EQ(0, b.GetCount());
 }
 
+TEST(KxIntPairArrayTest, AddingPairsFromAnArrayTellsWhetherAnyWasNew)
+{
+  KxIntPairArray a = Pairs({{1, 2}});
+  bool added = true;
+  EXPECT_TRUE(a.AddUnique(a, &added));  // from itself: nothing new
+  EXPECT_FALSE(added);
+  EXPECT_EQ(1, a.GetCount());
+
+  KxIntPairArray room;
+  ASSERT_TRUE(room.Alloc(4));
+  room.AddUniqueNoGrow(Pairs({{1, 2}, {1, 2}, {3, 4}}), &added);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(Pairs({{1, 2}, {3, 4}}), room);
+  room.AddUniqueNoGrow(Pairs({{3, 4}}), &added);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(2, room.GetCount());
+}
+
+TEST(KxIntPairArrayTest, ColumnCopiesOfEmptyColumnsHoldNothing)
+{
+  KxIntStringArray e;
+  e.Add(4, "x");
+  KxIntArray ids(7, 8);
+  e.GetIDs(&ids);
+  EXPECT_EQ(KxIntArray(4), ids);
+  KxStringArray names;
+  EXPECT_EQ(&e.names, &e.GetNames(&names));
+  ASSERT_EQ(1, names.GetCount());
+  EXPECT_TRUE(names[0] == "x");
+
+  e.Remove(0, -1);  // the columns keep their capacity
+  ASSERT_GT(e.ids.GetCapacity(), 0);
+  e.GetIDs(&ids);
+  e.GetNames(&names);
+  EXPECT_EQ(0, ids.GetCapacity());
+  EXPECT_EQ(0, names.GetCapacity());
+}
+
 TEST(KxIntPairArrayTest, IdNameEntries)
 {
   KxStringArray names;
