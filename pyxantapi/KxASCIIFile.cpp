@@ -1,11 +1,11 @@
 #include "KxASCIIFile.h"
 
 #include <climits>
-#include <cstdarg>
 #include <cstdlib>
 #include <string>
 
 #include "KxArray.h"
+#include "KxFormatArgs_p.h"
 
 namespace {
 
@@ -285,14 +285,19 @@ bool KxASCIIFile::SkipToNextLine()
 // ---------------------------------------------------------------------------------------
 // Scanning
 
+bool KxASCIIFile::StartScan(char16_t& unit, const char* function, bool usable)
+{
+  if (!m_pFile) return SetError(KX_LOC(function), 1808, u"");
+  if (!usable) return false;
+  int r = SkipSpace(unit);
+  if (r < 0) return SetError(KX_LOC(function), 1105, u"");
+  return r != 0;
+}
+
 bool KxASCIIFile::ScanString(char* buffer, int size)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ScanString()"), 1808, u"");
-  if (!buffer || size < 2) return false;
   char16_t u = 0;
-  int r = SkipSpace(u);
-  if (r < 0) return SetError(KX_LOC("KxASCIIFile::ScanString()"), 1105, u"");
-  if (r == 0) return false;
+  if (!StartScan(u, "KxASCIIFile::ScanString()", buffer && size >= 2)) return false;
   int k = 0;
   for (;;) {
     buffer[k++] = u <= 255 ? static_cast<char>(u) : '?';
@@ -309,11 +314,8 @@ bool KxASCIIFile::ScanString(char* buffer, int size)
 
 bool KxASCIIFile::ScanInt(int* value)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ScanInt()"), 1808, u"");
   char16_t u = 0;
-  int r = SkipSpace(u);
-  if (r < 0) return SetError(KX_LOC("KxASCIIFile::ScanInt()"), 1105, u"");
-  if (r == 0) return false;
+  if (!StartScan(u, "KxASCIIFile::ScanInt()")) return false;
   std::string digits;
   if (u == u'+' || u == u'-') {
     digits += static_cast<char>(u);
@@ -337,11 +339,8 @@ bool KxASCIIFile::ScanInt(int* value)
 
 bool KxASCIIFile::ScanFloat(float* value)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ScanFloat()"), 1808, u"");
   char16_t u = 0;
-  int r = SkipSpace(u);
-  if (r < 0) return SetError(KX_LOC("KxASCIIFile::ScanFloat()"), 1105, u"");
-  if (r == 0) return false;
+  if (!StartScan(u, "KxASCIIFile::ScanFloat()")) return false;
   std::string text;
   bool anyDigit = false;
   bool more = true;
@@ -454,39 +453,27 @@ bool KxASCIIFile::WriteLine(const KxString& text)
 bool KxASCIIFile::WriteForm(const char16_t* format, ...)
 {
   if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteForm()"), 1808, u"");
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return WriteString(text);
 }
 
 bool KxASCIIFile::WriteForm(const char* format, ...)
 {
   if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteForm()"), 1808, u"");
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return WriteString(text);
 }
 
 bool KxASCIIFile::WriteFormLine(const char16_t* format, ...)
 {
   if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteFormLine()"), 1808, u"");
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return WriteLine(text);
 }
 
 bool KxASCIIFile::WriteFormLine(const char* format, ...)
 {
   if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteFormLine()"), 1808, u"");
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return WriteLine(text);
 }

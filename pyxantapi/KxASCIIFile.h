@@ -59,5 +59,9 @@ class KxASCIIFile : public KxFile {
   void UngetUnit(char16_t unit, int bytes);
   // Skips white space and returns the first other unit (same results as GetUnit).
   int SkipSpace(char16_t& unit);
+  // The start of every scan: the closed-file error, nothing for an unusable target
+  // (`usable` false), then the first unit after white space; false at the end of the file
+  // or on a read error, which is recorded under `function`.
+  bool StartScan(char16_t& unit, const char* function, bool usable = true);
   int m_lastBytes = 0;
 };

@@ -20,6 +20,19 @@ const float kFaceNormals[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, 
 const int kEdges[12][2] = {{0, 1}, {3, 2}, {4, 5}, {7, 6}, {0, 4}, {1, 5},
                            {2, 6}, {3, 7}, {3, 0}, {2, 1}, {7, 4}, {6, 5}};
 
+// Widens [min, max] to take in [lo, hi]; true when a bound moved.
+bool GrowTo(KxVector& min, KxVector& max, const KxVector& lo, const KxVector& hi)
+{
+  bool changed = false;
+  if (lo.x < min.x) { min.x = lo.x; changed = true; }
+  if (lo.y < min.y) { min.y = lo.y; changed = true; }
+  if (lo.z < min.z) { min.z = lo.z; changed = true; }
+  if (hi.x > max.x) { max.x = hi.x; changed = true; }
+  if (hi.y > max.y) { max.y = hi.y; changed = true; }
+  if (hi.z > max.z) { max.z = hi.z; changed = true; }
+  return changed;
+}
+
 }  // namespace
 
 void KxBoundingBox::Reset()
@@ -42,26 +55,12 @@ void KxBoundingBox::SetCenterSize(const KxVector& centre, const KxVector& size)
 
 bool KxBoundingBox::Add(const KxVector& p)
 {
-  bool changed = false;
-  if (p.x < min.x) { min.x = p.x; changed = true; }
-  if (p.y < min.y) { min.y = p.y; changed = true; }
-  if (p.z < min.z) { min.z = p.z; changed = true; }
-  if (p.x > max.x) { max.x = p.x; changed = true; }
-  if (p.y > max.y) { max.y = p.y; changed = true; }
-  if (p.z > max.z) { max.z = p.z; changed = true; }
-  return changed;
+  return GrowTo(min, max, p, p);
 }
 
 bool KxBoundingBox::Add(const KxBoundingBox& box)
 {
-  bool changed = false;
-  if (box.min.x < min.x) { min.x = box.min.x; changed = true; }
-  if (box.min.y < min.y) { min.y = box.min.y; changed = true; }
-  if (box.min.z < min.z) { min.z = box.min.z; changed = true; }
-  if (box.max.x > max.x) { max.x = box.max.x; changed = true; }
-  if (box.max.y > max.y) { max.y = box.max.y; changed = true; }
-  if (box.max.z > max.z) { max.z = box.max.z; changed = true; }
-  return changed;
+  return GrowTo(min, max, box.min, box.max);
 }
 
 bool KxBoundingBox::Add(const KxVectorArray& points)

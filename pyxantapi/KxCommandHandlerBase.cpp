@@ -1,11 +1,11 @@
 #include "KxCommandHandlerBase.h"
 
-#include <cstdarg>
 #include <new>
 
 #include "KxASCIIFile.h"
 #include "KxCommandTableBase.h"
 #include "KxError.h"
+#include "KxFormatArgs_p.h"
 #include "KxInfoHandler.h"
 #include "KxPyxantAPIInstance.h"
 
@@ -277,19 +277,13 @@ int KxCommandHandlerBase::ReportInfo(const KxString& text)
 
 int KxCommandHandlerBase::ReportInfo(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportInfo(text);
 }
 
 int KxCommandHandlerBase::ReportInfo(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportInfo(text);
 }
 
@@ -301,19 +295,13 @@ int KxCommandHandlerBase::ReportWarning(const KxString& text)
 
 int KxCommandHandlerBase::ReportWarning(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportWarning(text);
 }
 
 int KxCommandHandlerBase::ReportWarning(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportWarning(text);
 }
 
@@ -325,19 +313,13 @@ int KxCommandHandlerBase::ReportError(const KxString& text)
 
 int KxCommandHandlerBase::ReportError(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportError(text);
 }
 
 int KxCommandHandlerBase::ReportError(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportError(text);
 }
 
@@ -351,19 +333,13 @@ int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const KxString& text)
 
 int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportError(holder, text);
 }
 
 int KxCommandHandlerBase::ReportError(KxErrorBase* holder, const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return ReportError(holder, text);
 }
 

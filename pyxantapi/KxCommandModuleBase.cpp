@@ -1,10 +1,9 @@
 #include "KxCommandModuleBase.h"
 
-#include <cstdarg>
-
 #include "KxCommandHandlerBase.h"
 #include "KxError.h"
 #include "KxFile.h"
+#include "KxFormatArgs_p.h"
 #include "KxMath.h"
 
 namespace {
@@ -37,73 +36,49 @@ KxCommandModuleBase::~KxCommandModuleBase() = default;
 
 int KxCommandModuleBase::ReportInfo(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportInfo(text);
 }
 
 int KxCommandModuleBase::ReportInfo(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportInfo(text);
 }
 
 int KxCommandModuleBase::ReportWarning(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportWarning(text);
 }
 
 int KxCommandModuleBase::ReportWarning(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportWarning(text);
 }
 
 int KxCommandModuleBase::ReportError(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportError(text);
 }
 
 int KxCommandModuleBase::ReportError(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportError(text);
 }
 
 int KxCommandModuleBase::ReportError(KxErrorBase* holder, const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportError(holder, text);
 }
 
 int KxCommandModuleBase::ReportError(KxErrorBase* holder, const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   return m_pHandler->ReportError(holder, text);
 }
 
@@ -195,19 +170,13 @@ void KxCommandModuleBase::LogCommand(int a, float b, int c, int d, int e)
 
 void KxCommandModuleBase::LogCommandFormat(const char16_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   LogArguments(text);
 }
 
 void KxCommandModuleBase::LogCommandFormat(const char* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   LogArguments(text);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "KxFormatArgs_p.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxTrace.h"
 
@@ -373,18 +374,12 @@ bool KxErrorBase::DoSetErrorFrom(const KxString& location, KxErrorBase& other, i
 int KxErrorBase::CurrentCodeOr1001() const { return HasError() ? m_error->GetCode() : 1001; }
 
 bool KxErrorBase::SetError(const KxString& location, int code, const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoSetError(location, code, message);
 }
 
 bool KxErrorBase::SetError(const KxString& location, int code, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoSetError(location, code, message);
 }
 
@@ -409,18 +404,12 @@ bool KxErrorBase::SetError(const KxString& location, const KxError& error) {
 }
 
 bool KxErrorBase::PushError(const KxString& location, int code, const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoPushError(location, code, message);
 }
 
 bool KxErrorBase::PushError(const KxString& location, int code, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoPushError(location, code, message);
 }
 
@@ -429,18 +418,12 @@ bool KxErrorBase::PushError(const KxString& location, int code, const KxString& 
 }
 
 bool KxErrorBase::PushError(const KxString& location, const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoPushError(location, CurrentCodeOr1001(), message);
 }
 
 bool KxErrorBase::PushError(const KxString& location, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoPushError(location, CurrentCodeOr1001(), message);
 }
 
@@ -450,19 +433,13 @@ bool KxErrorBase::PushError(const KxString& location, const KxString& message) {
 
 bool KxErrorBase::SetErrorFrom(const KxString& location, KxErrorBase& other, int code,
                                const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoSetErrorFrom(location, other, code, message);
 }
 
 bool KxErrorBase::SetErrorFrom(const KxString& location, KxErrorBase& other, int code,
                                const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoSetErrorFrom(location, other, code, message);
 }
 
@@ -473,19 +450,13 @@ bool KxErrorBase::SetErrorFrom(const KxString& location, KxErrorBase& other, int
 
 bool KxErrorBase::SetErrorFrom(const KxString& location, KxErrorBase& other,
                                const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoSetErrorFrom(location, other, other.GetErrorCode(false), message);
 }
 
 bool KxErrorBase::SetErrorFrom(const KxString& location, KxErrorBase& other, const char* format,
                                ...) {
-  va_list args;
-  va_start(args, format);
-  KxString message = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(message, format);
   return DoSetErrorFrom(location, other, other.GetErrorCode(false), message);
 }
 

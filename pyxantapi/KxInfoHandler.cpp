@@ -1,7 +1,6 @@
 #include "KxInfoHandler.h"
 
-#include <cstdarg>
-
+#include "KxFormatArgs_p.h"
 #include "KxString.h"
 #include "KxTrace.h"
 
@@ -31,28 +30,19 @@ void KxInfoMessage(KxInfoHandler* handler, int kind, const KxString& text) {
 
 void KxInfo(KxInfoHandler* handler, const char16_t* format, ...) {
   if (!handler) return;
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   handler->Message(KxInfoHandler::kInfo, text);
 }
 
 void KxInfoDetail(KxInfoHandler* handler, const char16_t* format, ...) {
   if (!handler || !handler->GetDetail()) return;
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   handler->Message(KxInfoHandler::kDetail, text);
 }
 
 void KxInfoWarning(KxInfoHandler* handler, const char16_t* format, ...) {
   if (!handler) return;
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   handler->Message(KxInfoHandler::kWarning, text);
 }
 

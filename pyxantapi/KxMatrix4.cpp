@@ -117,6 +117,17 @@ template <class M, class Q, class T> void SetRotationT(M& a, const Q& q, bool tr
   }
 }
 
+// Puts the rotation by `angle` about `axis` in front of the matrix (in the form
+// SetRotationT makes for `transposed`).
+template <class M, class Q, class V, class T> void PreRotateT(M& a, const V& axis, T angle, bool transposed)
+{
+  Q q;
+  q.FromAxisAngle(axis, angle);
+  M r;
+  SetRotationT<M, Q, T>(r, q, transposed);
+  M::Multiply(r, a, a);
+}
+
 // Index of the largest of m0, m5, m10: m5 only when strictly greater than m0, m10 only
 // when strictly greater than the larger of those.
 template <class T> int LargestDiagonal(const T* m)
@@ -538,29 +549,17 @@ void KxMatrix4::ScaleLocal(float sx, float sy, float sz)
 
 void KxMatrix4::Rotate(const KxVector& axis, float angle)
 {
-  KxQuaternion q;
-  q.FromAxisAngle(axis, angle);
-  KxMatrix4 r;
-  r.SetRotationTransposed(q);
-  Multiply(r, *this, *this);
+  PreRotateT<KxMatrix4, KxQuaternion, KxVector, float>(*this, axis, angle, true);
 }
 
 void KxMatrix4::RotateRightHanded(const KxVector& axis, float angle)
 {
-  KxQuaternion q;
-  q.FromAxisAngle(axis, angle);
-  KxMatrix4 r;
-  r.SetRotation(q);
-  Multiply(r, *this, *this);
+  PreRotateT<KxMatrix4, KxQuaternion, KxVector, float>(*this, axis, angle, false);
 }
 
 void KxMatrix4D::Rotate(const KxVectorD& axis, double angle)
 {
-  KxQuaternionD q;
-  q.FromAxisAngle(axis, angle);
-  KxMatrix4D r;
-  r.SetRotation(q);
-  Multiply(r, *this, *this);
+  PreRotateT<KxMatrix4D, KxQuaternionD, KxVectorD, double>(*this, axis, angle, false);
 }
 
 void KxMatrix4::SetRotationTransposed(const KxQuaternion& q) { SetRotationT<KxMatrix4, KxQuaternion, float>(*this, q, true); }

@@ -1,9 +1,9 @@
 #include "KxObject.h"
 
-#include <cstdarg>
 #include <cstdlib>
 
 #include "KxError.h"
+#include "KxFormatArgs_p.h"
 #include "KxString.h"
 #include "KxTrace.h"
 
@@ -88,10 +88,7 @@ void AppendLocationLines(KxString& text, const char* function, const char* file,
 bool KxReportDebugError(const char* function, const char* file, unsigned int line,
                         const char* format, ...) {
   if (!g_debugMode) return false;
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   AppendLocationLines(text, function, file, line);
   KxDebugReport(KxString("DEBUG ERROR"), text);
   return false;

@@ -169,6 +169,23 @@ bool KxParamParser::FetchNextParamAsString(KxString& text, bool reportMissing, b
 // ---------------------------------------------------------------------------------------
 // Reads
 
+bool KxParamParser::FetchNumericText(KxString& text, int kind)
+{
+  if (HasError()) return false;
+  int savedPos = m_iReadPos;
+  int savedNumber = m_iParamNumber++;
+  if (!FetchNextParamAsString(text, kind == kRequired, false)) return false;
+  if (text.IsNumeric(false)) return true;
+  if (kind == kProbe) {
+    m_iReadPos = savedPos;
+    m_iParamNumber = savedNumber;
+    return false;
+  }
+  return Fail(1004,
+              KxString::Formatted(u"Numerical parameter expected. \"%s\" is not a number.", ~text),
+              kValueRead);
+}
+
 bool KxParamParser::GetNextParam(KxString& value, bool required, int mode, bool* quoted)
 {
   if (HasError()) return false;
@@ -196,21 +213,8 @@ bool KxParamParser::GetNextParam(KxString& value, bool required, int mode, bool*
 
 bool KxParamParser::GetNextParam(int& value, int kind, int minimum, int maximum)
 {
-  if (HasError()) return false;
-  int savedPos = m_iReadPos;
-  int savedNumber = m_iParamNumber++;
   KxString text;
-  if (!FetchNextParamAsString(text, kind == kRequired, false)) return false;
-  if (!text.IsNumeric(false)) {
-    if (kind == kProbe) {
-      m_iReadPos = savedPos;
-      m_iParamNumber = savedNumber;
-      return false;
-    }
-    return Fail(1004,
-                KxString::Formatted(u"Numerical parameter expected. \"%s\" is not a number.", ~text),
-                kValueRead);
-  }
+  if (!FetchNumericText(text, kind)) return false;
   int v = text.ToInt(0);
   if (minimum != kOpenInt && (v < minimum || v > maximum))
     return Fail(1004,
@@ -223,21 +227,8 @@ bool KxParamParser::GetNextParam(int& value, int kind, int minimum, int maximum)
 
 bool KxParamParser::GetNextParam(float& value, int kind, float minimum, float maximum)
 {
-  if (HasError()) return false;
-  int savedPos = m_iReadPos;
-  int savedNumber = m_iParamNumber++;
   KxString text;
-  if (!FetchNextParamAsString(text, kind == kRequired, false)) return false;
-  if (!text.IsNumeric(false)) {
-    if (kind == kProbe) {
-      m_iReadPos = savedPos;
-      m_iParamNumber = savedNumber;
-      return false;
-    }
-    return Fail(1004,
-                KxString::Formatted(u"Numerical parameter expected. \"%s\" is not a number.", ~text),
-                kValueRead);
-  }
+  if (!FetchNumericText(text, kind)) return false;
   float v = text.ToFloat(0.0f);
   if (!(minimum > KX_FLOAT_UNDEFINED_LIMIT) && !(v >= minimum && v <= maximum))
     return Fail(1004,
@@ -251,21 +242,8 @@ bool KxParamParser::GetNextParam(float& value, int kind, float minimum, float ma
 
 bool KxParamParser::GetNextParam(double& value, int kind, double minimum, double maximum)
 {
-  if (HasError()) return false;
-  int savedPos = m_iReadPos;
-  int savedNumber = m_iParamNumber++;
   KxString text;
-  if (!FetchNextParamAsString(text, kind == kRequired, false)) return false;
-  if (!text.IsNumeric(false)) {
-    if (kind == kProbe) {
-      m_iReadPos = savedPos;
-      m_iParamNumber = savedNumber;
-      return false;
-    }
-    return Fail(1004,
-                KxString::Formatted(u"Numerical parameter expected. \"%s\" is not a number.", ~text),
-                kValueRead);
-  }
+  if (!FetchNumericText(text, kind)) return false;
   double v = text.ToDouble(0.0);
   if (!(minimum > KX_DOUBLE_UNDEFINED_LIMIT) && !(v >= minimum && v <= maximum))
     return Fail(1004,
@@ -278,6 +256,8 @@ bool KxParamParser::GetNextParam(double& value, int kind, double minimum, double
 
 int KxParamParser::CollectComponents(KxString* parts, int count, bool required)
 {
+  if (HasError()) return -1;
+  ++m_iParamNumber;
   KxString collected(u"");
   if (m_cSeparator == u' ') {
     AppendNextWords(collected, count);
@@ -293,10 +273,24 @@ int KxParamParser::CollectComponents(KxString* parts, int count, bool required)
   return 1;
 }
 
+int KxParamParser::CollectColorComponents(KxString* parts, bool required)
+{
+  int got = CollectComponents(parts, 3, required);
+  if (got <= 0) return got;
+  for (int i = 0; i < 3; ++i) {
+    if (parts[i].IsNumeric(false)) continue;
+    Fail(1004,
+         KxString::Formatted(u"Numerical color parameter expected. \"<%s %s %s>\" is not a "
+                             u"numerical color.",
+                             ~parts[0], ~parts[1], ~parts[2]),
+         kValueRead);
+    return -1;
+  }
+  return 1;
+}
+
 bool KxParamParser::GetNextParam(KxVector& value, bool required, float minimum, float maximum)
 {
-  if (HasError()) return false;
-  ++m_iParamNumber;
   KxString p[3];
   int got = CollectComponents(p, 3, required);
   if (got <= 0) return got == 0 && !required;
@@ -325,8 +319,6 @@ bool KxParamParser::GetNextParam(KxVector& value, bool required, float minimum, 
 
 bool KxParamParser::GetNextParam(float* value, bool required, float minimum, float maximum)
 {
-  if (HasError()) return false;
-  ++m_iParamNumber;
   KxString p[4];
   int got = CollectComponents(p, 4, required);
   if (got <= 0) return got == 0 && !required;
@@ -359,17 +351,9 @@ bool KxParamParser::GetNextParam(float* value, bool required, float minimum, flo
 
 bool KxParamParser::GetNextParam(KxColor3ub& value, bool required)
 {
-  if (HasError()) return false;
-  ++m_iParamNumber;
   KxString p[3];
-  int got = CollectComponents(p, 3, required);
+  int got = CollectColorComponents(p, required);
   if (got <= 0) return got == 0 && !required;
-  if (!p[0].IsNumeric(false) || !p[1].IsNumeric(false) || !p[2].IsNumeric(false))
-    return Fail(1004,
-                KxString::Formatted(u"Numerical color parameter expected. \"<%s %s %s>\" is not a "
-                                    u"numerical color.",
-                                    ~p[0], ~p[1], ~p[2]),
-                kValueRead);
   int v[3] = {p[0].ToInt(0), p[1].ToInt(0), p[2].ToInt(0)};
   for (int c : v) {
     if (static_cast<unsigned int>(c) <= 255u) continue;
@@ -386,18 +370,10 @@ bool KxParamParser::GetNextParam(KxColor3ub& value, bool required)
 
 bool KxParamParser::GetNextParam(KxColor& value, int kind)
 {
-  if (HasError()) return false;
-  ++m_iParamNumber;
   bool required = kind == kRequired;
   KxString p[3];
-  int got = CollectComponents(p, 3, required);
+  int got = CollectColorComponents(p, required);
   if (got <= 0) return got == 0 && !required;
-  if (!p[0].IsNumeric(false) || !p[1].IsNumeric(false) || !p[2].IsNumeric(false))
-    return Fail(1004,
-                KxString::Formatted(u"Numerical color parameter expected. \"<%s %s %s>\" is not a "
-                                    u"numerical color.",
-                                    ~p[0], ~p[1], ~p[2]),
-                kValueRead);
   KxColor color;
   color.r = p[0].ToFloat(0.0f);
   color.g = p[1].ToFloat(0.0f);

@@ -99,9 +99,16 @@ class KxParamParser : public KxString, public KxErrorBase {
   KxString NextToken(bool honourQuotes, bool* ended);
   KxString NextWord();
   bool Fail(int code, const KxString& specific, const char* function);
-  // Collects `count` numeric components for the vector and colour reads: 1 all there,
-  // 0 a blank component, -1 failed at the fetch.
+  // The next parameter as numeric text for the scalar reads: false when missing or not a
+  // number (with the error the kind asks for); a probe leaves a non-number unread.
+  bool FetchNumericText(KxString& text, int kind);
+  // Counts the parameter and collects its `count` numeric components for the vector and
+  // colour reads: 1 all there, 0 a blank component, -1 an earlier error or failed at the
+  // fetch.
   int CollectComponents(KxString* parts, int count, bool required);
+  // The same for the three colour components, which must all be numbers (-1 and error
+  // 1004 otherwise).
+  int CollectColorComponents(KxString* parts, bool required);
 
   int m_iParamNumber = 0;
   char16_t m_cSeparator = u' ';

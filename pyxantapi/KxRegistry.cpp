@@ -16,6 +16,16 @@ std::string KeyText(const KxString& s)
   return start == std::string::npos ? std::string() : out.substr(start);
 }
 
+// The stored text of a value in UTF-8, for the number parsers.
+bool StoredUtf8(KxRegistry& registry, const KxString& subKey, const KxString& valueName,
+                std::string& s)
+{
+  KxString text;
+  if (!registry.GetString(subKey, valueName, text)) return false;
+  s = platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
+  return true;
+}
+
 KxString FromUtf8(const std::string& s)
 {
   std::u16string u = platform::Utf8ToUtf16(s);
@@ -90,9 +100,8 @@ int KxRegistry::GetInt(const KxString& subKey, const KxString& valueName, int de
                        bool* found)
 {
   if (found) *found = false;
-  KxString text;
-  if (!GetString(subKey, valueName, text)) return defaultValue;
-  std::string s = platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
+  std::string s;
+  if (!StoredUtf8(*this, subKey, valueName, s)) return defaultValue;
   size_t used = 0;
   long long v = platform::ParseInt(s.c_str(), &used);
   if (used == 0 || v < -2147483647LL - 1 || v > 2147483647LL) return defaultValue;
@@ -104,9 +113,8 @@ float KxRegistry::GetFloat(const KxString& subKey, const KxString& valueName, fl
                            bool* found)
 {
   if (found) *found = false;
-  KxString text;
-  if (!GetString(subKey, valueName, text)) return defaultValue;
-  std::string s = platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
+  std::string s;
+  if (!StoredUtf8(*this, subKey, valueName, s)) return defaultValue;
   size_t used = 0;
   double v = platform::ParseDouble(s.c_str(), &used);
   if (used == 0) return defaultValue;

@@ -753,12 +753,7 @@ bool KxString::IsNumeric(bool allowD) const {
 }
 
 int KxString::ToInt(int defaultValue) const {
-  int n = Length();
-  if (n == 0) return defaultValue;
-  std::string s = NarrowForParse(m_text, n);
-  size_t used = 0;
-  long long v = platform::ParseInt(s.c_str(), &used);
-  if (used == 0) return defaultValue;
+  long long v = ToInt64(defaultValue);
   // Out-of-range numbers are clamped rather than wrapped.
   if (v > 2147483647LL) return 2147483647;
   if (v < -2147483647LL - 1) return -2147483647 - 1;
@@ -786,14 +781,8 @@ double KxString::ToDouble(double defaultValue) const {
 }
 
 float KxString::ToFloat(float defaultValue) const {
-  int n = Length();
-  if (n == 0) return defaultValue;
-  std::string s = NarrowForParse(m_text, n);
-  size_t used = 0;
-  double v = platform::ParseDouble(s.c_str(), &used);
-  for (int i = static_cast<int>(used); i < n; ++i)
-    if (!IsWs(m_text[i])) return defaultValue;
-  return used ? static_cast<float>(v) : 0.0f;
+  // The default survives the round trip through double unchanged.
+  return static_cast<float>(ToDouble(defaultValue));
 }
 
 unsigned char KxString::ToBool(unsigned char defaultValue) const {
@@ -862,40 +851,33 @@ bool KxString::IncrementTrailingNumber(int amount) {
 // ---------------------------------------------------------------------------------------
 // Tokenizer
 
+KxString KxString::CutToken(int end, int delimiterLength, bool* ended) {
+  KxString token(kEmpty);
+  token.AssignExact(m_text + m_tokenPos, end - m_tokenPos);
+  if (end < Length()) {
+    m_tokenPos = end + delimiterLength;
+    if (ended) *ended = true;
+  } else {
+    m_tokenPos = Length();
+  }
+  return token;
+}
+
 KxString KxString::GetNextToken(char16_t delimiter, bool* ended) {
   int len = Length();
   if (ended) *ended = false;
   if (m_tokenPos >= len) return KxString();
-  int start = m_tokenPos;
-  int i = start;
+  int i = m_tokenPos;
   while (i < len && m_text[i] != delimiter) ++i;
-  KxString token(kEmpty);
-  token.AssignExact(m_text + start, i - start);
-  if (i < len) {
-    m_tokenPos = i + 1;
-    if (ended) *ended = true;
-  } else {
-    m_tokenPos = len;
-  }
-  return token;
+  return CutToken(i, 1, ended);
 }
 
 KxString KxString::GetNextToken(const KxString& delimiter, bool* ended) {
   int len = Length();
   if (ended) *ended = false;
   if (m_tokenPos >= len) return KxString();
-  int start = m_tokenPos;
-  int i = Find(delimiter, start, true, true);
-  KxString token(kEmpty);
-  if (i >= 0) {
-    token.AssignExact(m_text + start, i - start);
-    m_tokenPos = i + delimiter.Length();
-    if (ended) *ended = true;
-  } else {
-    token.AssignExact(m_text + start, len - start);
-    m_tokenPos = len;
-  }
-  return token;
+  int i = Find(delimiter, m_tokenPos, true, true);
+  return CutToken(i >= 0 ? i : len, delimiter.Length(), ended);
 }
 
 KxString KxString::GetNextToken(char16_t delimiter, char16_t openQuote, char16_t closeQuote,
@@ -903,9 +885,8 @@ KxString KxString::GetNextToken(char16_t delimiter, char16_t openQuote, char16_t
   int len = Length();
   if (ended) *ended = false;
   if (m_tokenPos >= len) return KxString();
-  int start = m_tokenPos;
   bool quoted = false;
-  int i = start;
+  int i = m_tokenPos;
   for (; i < len; ++i) {
     char16_t c = m_text[i];
     if (quoted) {
@@ -916,15 +897,7 @@ KxString KxString::GetNextToken(char16_t delimiter, char16_t openQuote, char16_t
       break;
     }
   }
-  KxString token(kEmpty);
-  token.AssignExact(m_text + start, i - start);
-  if (i < len) {
-    m_tokenPos = i + 1;
-    if (ended) *ended = true;
-  } else {
-    m_tokenPos = len;
-  }
-  return token;
+  return CutToken(i, 1, ended);
 }
 
 KxString KxString::GetFirstToken(char16_t delimiter, bool* ended) {

@@ -221,6 +221,9 @@ class KxString {
   // Takes the units as they stand (n exact, no terminator inside).
   void AssignExact(const char16_t* text, int n);
   void AssignFrom(const kxstr::OutBuf& out);
+  // The token from the read position up to `end`, where a delimiter of `delimiterLength`
+  // units is passed over (`end` at the length: the last token).
+  KxString CutToken(int end, int delimiterLength, bool* ended);
   int Length() const { return m_text ? (m_length >= 0 ? m_length : CountLength()) : 0; }
   int CountLength() const;
   KxString& AppendString(const KxString& other);

@@ -82,14 +82,16 @@ int Scan(const std::string& text, const char* format, Sink sink)
   return converted;
 }
 
-bool ReadInt(const KxString& text, int* value)
+// A single number read with the scanner's "d" or "f" conversion.
+template <typename T>
+bool ReadOne(const KxString& text, const char* kind, T* value)
 {
   if (text.IsBlank())
     return false;
-  int v = 0;
-  if (Scan(Narrow(text), "d", [&](int, double x) { v = int(x); }) != 1)
+  double v = 0;
+  if (Scan(Narrow(text), kind, [&](int, double x) { v = x; }) != 1)
     return false;
-  *value = v;
+  *value = T(v);
   return true;
 }
 
@@ -97,29 +99,17 @@ bool ReadInt(const KxString& text, int* value)
 
 bool KxStringToFloat(const KxString& text, float* value)
 {
-  if (text.IsBlank())
-    return false;
-  double v = 0;
-  if (Scan(Narrow(text), "f", [&](int, double x) { v = x; }) != 1)
-    return false;
-  *value = float(v);
-  return true;
+  return ReadOne(text, "f", value);
 }
 
 bool KxStringToDouble(const KxString& text, double* value)
 {
-  if (text.IsBlank())
-    return false;
-  double v = 0;
-  if (Scan(Narrow(text), "f", [&](int, double x) { v = x; }) != 1)
-    return false;
-  *value = v;
-  return true;
+  return ReadOne(text, "f", value);
 }
 
 bool KxStringToInt(const KxString& text, int* value)
 {
-  return ReadInt(text, value);
+  return ReadOne(text, "d", value);
 }
 
 bool KxStringToVector(const KxString& text, KxVector* v, bool commas)
@@ -174,13 +164,13 @@ bool KxStringToIntList(KxString text, KxIntArray& list)
     int hyphen = token.Find(u'-', 0, true, true);
     KxString head = hyphen >= 0 ? token.Left(hyphen) : token;
     int first = 0, last = 0;
-    if (head.IsBlank() || !ReadInt(head, &first))
+    if (head.IsBlank() || !KxStringToInt(head, &first))
       return false;
     last = first;
     if (hyphen >= 0)
     {
       KxString tail = token.Mid(hyphen + 1);
-      if (tail.IsBlank() || !ReadInt(tail, &last))
+      if (tail.IsBlank() || !KxStringToInt(tail, &last))
         return false;
     }
     if (first <= last)

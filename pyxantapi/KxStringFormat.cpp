@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "KxFormatArgs_p.h"
 #include "KxString.h"
 #include "platform/Number.h"
 
@@ -135,6 +136,32 @@ void PadTo(OutBuf& out, const Spec& s, size_t len, bool before) {
   if (before != s.left) out.Fill(u' ', static_cast<size_t>(s.width) - len);
 }
 
+// A width or precision written in digits; the value stops growing at 10^9, so a huge
+// number cannot overflow.
+template <class CharT>
+int ReadCount(const CharT*& fmt) {
+  long long n = 0;
+  while (*fmt >= '0' && *fmt <= '9') {
+    if (n < 100000000) n = n * 10 + (*fmt - '0');
+    ++fmt;
+  }
+  return static_cast<int>(n);
+}
+
+// The "l"/"ll" and "h"/"hh" size prefixes: the doubled letter gives the doubled size, the
+// single one its size and marks the text width of %s and %c.
+template <class CharT>
+void ReadDoubledPrefix(const CharT*& fmt, Size& size, Size doubled, Size single, bool& textWidth) {
+  if (fmt[1] == fmt[0]) {
+    size = doubled;
+    fmt += 2;
+  } else {
+    size = single;
+    textWidth = true;
+    ++fmt;
+  }
+}
+
 template <class CharT>
 void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
   while (*fmt) {
@@ -168,12 +195,7 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
       s.width = w;
       ++fmt;
     } else if (*fmt >= '0' && *fmt <= '9') {
-      long long w = 0;
-      while (*fmt >= '0' && *fmt <= '9') {
-        if (w < 100000000) w = w * 10 + (*fmt - '0');
-        ++fmt;
-      }
-      s.width = static_cast<int>(w);
+      s.width = ReadCount(fmt);
     }
     if (*fmt == '.') {
       ++fmt;
@@ -182,12 +204,7 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
         s.precision = p < 0 ? -1 : p;
         ++fmt;
       } else {
-        long long p = 0;
-        while (*fmt >= '0' && *fmt <= '9') {
-          if (p < 100000000) p = p * 10 + (*fmt - '0');
-          ++fmt;
-        }
-        s.precision = static_cast<int>(p);
+        s.precision = ReadCount(fmt);
       }
     }
     // Size prefixes: I64, I32, I, ll, l, hh, h, L, w, z, j, t; F and N are skipped.
@@ -206,24 +223,10 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
           }
           break;
         case 'l':
-          if (fmt[1] == 'l') {
-            s.size = Size::kLL;
-            fmt += 2;
-          } else {
-            s.size = Size::kL;
-            s.wideText = true;
-            ++fmt;
-          }
+          ReadDoubledPrefix(fmt, s.size, Size::kLL, Size::kL, s.wideText);
           break;
         case 'h':
-          if (fmt[1] == 'h') {
-            s.size = Size::kHH;
-            fmt += 2;
-          } else {
-            s.size = Size::kH;
-            s.narrowText = true;
-            ++fmt;
-          }
+          ReadDoubledPrefix(fmt, s.size, Size::kHH, Size::kH, s.narrowText);
           break;
         case 'w':
           s.wideText = true;
@@ -378,15 +381,21 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
   }
 }
 
+// The engine reads a copy of the list, so the caller's list stays as it was.
+template <class CharT>
+void FormatCopy(OutBuf& out, const CharT* format, va_list args) {
+  if (!format) return;
+  va_list copy;
+  va_copy(copy, args);
+  FormatImpl(out, format, copy);
+  va_end(copy);
+}
+
 }  // namespace
 
-void FormatInto(OutBuf& out, const char16_t* format, va_list args) {
-  if (format) FormatImpl(out, format, args);
-}
+void FormatInto(OutBuf& out, const char16_t* format, va_list args) { FormatCopy(out, format, args); }
 
-void FormatInto(OutBuf& out, const char* format, va_list args) {
-  if (format) FormatImpl(out, format, args);
-}
+void FormatInto(OutBuf& out, const char* format, va_list args) { FormatCopy(out, format, args); }
 
 }  // namespace kxstr
 
@@ -403,20 +412,14 @@ void KxString::AssignFrom(const kxstr::OutBuf& out) {
 
 KxString& KxString::FormatV(const char16_t* format, va_list args) {
   kxstr::OutBuf out;
-  va_list copy;
-  va_copy(copy, args);
-  kxstr::FormatInto(out, format, copy);
-  va_end(copy);
+  kxstr::FormatInto(out, format, args);
   AssignFrom(out);
   return *this;
 }
 
 KxString& KxString::FormatV(const char* format, va_list args) {
   kxstr::OutBuf out;
-  va_list copy;
-  va_copy(copy, args);
-  kxstr::FormatInto(out, format, copy);
-  va_end(copy);
+  kxstr::FormatInto(out, format, args);
   AssignFrom(out);
   return *this;
 }
@@ -438,20 +441,12 @@ KxString& KxString::Format(const char* format, ...) {
 }
 
 KxString KxString::Formatted(const char16_t* format, ...) {
-  KxString s;
-  va_list args;
-  va_start(args, format);
-  s.FormatV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(s, format);
   return s;
 }
 
 KxString KxString::Formatted(const char* format, ...) {
-  KxString s;
-  va_list args;
-  va_start(args, format);
-  s.FormatV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(s, format);
   return s;
 }
 

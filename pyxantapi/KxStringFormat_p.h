@@ -39,7 +39,8 @@ class OutBuf {
 
 // Formats with the library's printf rules into `out`: "%s" takes char16_t text, "%hs"
 // and "%S" narrow (Latin-1) text, "%c" a char16_t, "%I64d" a long long; "%n" consumes its
-// argument and writes nothing; "%e"/"%g" exponents have at least three digits.
+// argument and writes nothing; "%e"/"%g" exponents have at least three digits. `args`
+// itself is left unread.
 void FormatInto(OutBuf& out, const char16_t* format, va_list args);
 void FormatInto(OutBuf& out, const char* format, va_list args);
 

@@ -1,11 +1,11 @@
 #include "KxTrace.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <new>
 #include <string>
 
+#include "KxFormatArgs_p.h"
 #include "KxObject.h"
 #include "KxTimer.h"
 #include "KxTrace_p.h"
@@ -98,10 +98,7 @@ void KxTraceResetFirstLine() {
 
 void KxTraceMessage(const char* format, ...) {
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   TraceOut(text, true);
 }
 
@@ -109,20 +106,14 @@ void KxTraceText(const KxString& text) { TraceOut(text, true); }
 
 void KxTraceWrite(const char* format, ...) {
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   TraceOut(text, false);
 }
 
 void KxTraceWriteText(const KxString& text) { TraceOut(text, false); }
 
 void KxDumpMessage(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   TraceOut(text, true);
 }
 
@@ -133,10 +124,7 @@ void KxTraceSourceLine(const KxString& path, int line, const KxString& text) {
 
 void KxConsolePrint(const char16_t* format, ...) {
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   std::string utf8 = ToUtf8(text);
   utf8 += '\n';
   ConsoleOut(utf8);
@@ -259,9 +247,6 @@ void KxDebugTimer::PrintLapMs(const char* text, bool restartLap) {
 
 void KxDebugTimer::Print(const char* format, ...) {
   if (!State().debugTiming) return;
-  va_list args;
-  va_start(args, format);
-  KxString text = KxString::FormattedV(format, args);
-  va_end(args);
+  KX_FORMAT_VARARGS(text, format);
   PrintLine(text);
 }

@@ -1,24 +1,14 @@
 #include "KxXmlDocument.h"
 
 #include "KxString.h"
+#include "KxXml_p.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
 #include <new>
 #include <string>
 
-namespace {
-
-std::string Utf8(const KxString& text) {
-  int n = 0;
-  char* bytes = text.ToUTF8(&n);
-  if (!bytes) return std::string();
-  std::string out(bytes);
-  delete[] bytes;
-  return out;
-}
-
-}  // namespace
+using kxxml::Utf8;
 
 KxXmlDocument::KxXmlDocument(bool withDeclaration) {
   if (withDeclaration) SetDeclaration(KxString("1.0"), KxString("UTF-8"), KxString("yes"));

@@ -5,6 +5,7 @@
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxOUtils.h"
+#include "KxXml_p.h"
 
 #include <climits>
 #include <cstring>
@@ -13,15 +14,7 @@
 
 namespace {
 
-// UTF-8 form of a text; the empty text when the conversion fails.
-std::string Utf8(const KxString& text) {
-  int n = 0;
-  char* bytes = text.ToUTF8(&n);
-  if (!bytes) return std::string();
-  std::string out(bytes);
-  delete[] bytes;
-  return out;
-}
+using kxxml::Utf8;
 
 KxString FromUtf8(const char* text) {
   if (!text) return KxString();

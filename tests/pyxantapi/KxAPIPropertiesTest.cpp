@@ -6,6 +6,7 @@
 #include "KxArray.h"
 #include "KxPropertyClassInfo.h"
 #include "KxTrace.h"
+#include "pyxantapi/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const KxString& s) {
-  std::string out;
-  for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
-  return out;
-}
 
 const KxAPIProperties& Catalogue() { return *KxAPIProperties::GetInstance(); }
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
-
+#include <initializer_list>
 #include <string>
 
 #include "KxFile.h"
@@ -123,13 +123,23 @@ TEST(KxFilePath, RelativeOrAbsolute)
     EXPECT_FALSE(KxFile::IsRelativePath(KxString(p))) << U(KxString(p));
 }
 
+// A path taken against the file it is relative to.
+struct AgainstBaseCase {
+  const char16_t* path;
+  const char16_t* base;
+  const char* result;
+};
+
+void ExpectAgainstBase(KxString (*convert)(const KxString&, const KxString&),
+                       std::initializer_list<AgainstBaseCase> cases)
+{
+  for (const AgainstBaseCase& c : cases)
+    EXPECT_EQ(U(convert(KxString(c.path), KxString(c.base))), c.result) << U(KxString(c.path));
+}
+
 TEST(KxFilePath, MakeRelativePath)
 {
-  struct {
-    const char16_t* path;
-    const char16_t* base;
-    const char* result;
-  } cases[] = {
+  ExpectAgainstBase(KxFile::MakeRelativePath, {
       {u"C:\\proj\\data\\m.kxf", u"C:\\proj\\ws\\a.jxp", "..\\data\\m.kxf"},
       {u"C:\\proj\\sub\\m.kxf", u"C:\\proj\\a.jxp", "sub\\m.kxf"},
       {u"C:\\projA\\m.kxf", u"C:\\projB\\a.jxp", "..\\projA\\m.kxf"},
@@ -142,19 +152,12 @@ TEST(KxFilePath, MakeRelativePath)
       // Names of this platform differ by case.
       {u"/Proj/m.kxf", u"/proj/ws/a.jxp", "../../Proj/m.kxf"},
       {u"data/m.kxf", u"/proj/a.jxp", "data/m.kxf"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(U(KxFile::MakeRelativePath(KxString(c.path), KxString(c.base))), c.result)
-        << U(KxString(c.path));
+  });
 }
 
 TEST(KxFilePath, ResolveRelativePathNormalisesComponentWise)
 {
-  struct {
-    const char16_t* path;
-    const char16_t* base;
-    const char* result;
-  } cases[] = {
+  ExpectAgainstBase(KxFile::ResolveRelativePath, {
       {u"..\\data\\m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\proj\\data\\m.kxf"},
       {u"m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\proj\\ws\\m.kxf"},
       {u"..\\..\\m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\m.kxf"},
@@ -169,10 +172,7 @@ TEST(KxFilePath, ResolveRelativePathNormalisesComponentWise)
       // Unchanged unless the path is relative and the base absolute.
       {u"/abs/m.kxf", u"/proj/a.jxp", "/abs/m.kxf"},
       {u"m.kxf", u"rel/a.jxp", "m.kxf"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(U(KxFile::ResolveRelativePath(KxString(c.path), KxString(c.base))), c.result)
-        << U(KxString(c.path));
+  });
 }
 
 TEST(KxFilePath, RelativePathsRoundTrip)
@@ -268,6 +268,16 @@ TEST(KxFilePath, CurrentDirectory)
   EXPECT_TRUE(KxFile::ChangeDirectory(before, nullptr));
 }
 
+// Every name the finder reports in a folder, each followed by a space.
+std::string ListFolder(KxFileFinder& finder, const std::string& folder)
+{
+  std::string seen;
+  for (KxString n = finder.FindFirst(~TempFolder::ToKx(folder + "/*")); !n.IsBlank();
+       n = finder.FindNext())
+    seen += U(n) + " ";
+  return seen;
+}
+
 TEST(KxFilePath, FinderListsAndDeleteFilesRemovesMatches)
 {
   TempFolder dir;
@@ -275,20 +285,12 @@ TEST(KxFilePath, FinderListsAndDeleteFilesRemovesMatches)
   ASSERT_EQ(mkdir(dir.File("d.tmp").c_str(), 0700), 0);
 
   KxFileFinder finder;
-  std::string seen;
-  for (KxString n = finder.FindFirst(~TempFolder::ToKx(dir.Path() + "/*")); !n.IsBlank();
-       n = finder.FindNext())
-    seen += U(n) + " ";
-  EXPECT_EQ(seen, ". .. a.tmp b.TMP c.txt d.tmp ");
+  EXPECT_EQ(ListFolder(finder, dir.Path()), ". .. a.tmp b.TMP c.txt d.tmp ");
   EXPECT_TRUE(finder.Close());
   EXPECT_TRUE(finder.FindFirst(~TempFolder::ToKx(dir.Path() + "/*.none")).IsBlank());
 
   KxFile::DeleteFiles(TempFolder::ToKx(dir.Path() + "/*.tmp"));
-  seen.clear();
-  for (KxString n = finder.FindFirst(~TempFolder::ToKx(dir.Path() + "/*")); !n.IsBlank();
-       n = finder.FindNext())
-    seen += U(n) + " ";
-  EXPECT_EQ(seen, ". .. c.txt d.tmp ");  // folders are passed over
+  EXPECT_EQ(ListFolder(finder, dir.Path()), ". .. c.txt d.tmp ");  // folders are passed over
 }
 
 TEST(KxFilePath, LineEndConversion)

@@ -11,6 +11,7 @@
 #include "KxVector.h"
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
+#include "pyxantapi/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const KxString& s) {
-  std::string out;
-  for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
-  return out;
-}
-
-class Counted : public KxRefCountClass {
- public:
-  explicit Counted(int* deleted) : m_deleted(deleted) {}
-
- protected:
-  ~Counted() override { ++*m_deleted; }
-
- private:
-  int* m_deleted;
-};
 
 // Owns one reference to a group for the test's scope.
 KxRefPtr<KxPropertyGroup> NewGroup(int id = -1, int classID = -1) {

@@ -7,33 +7,12 @@
 #include "KxMatrix4.h"
 #include "KxObject.h"
 #include "KxVector.h"
+#include "pyxantapi/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-namespace {
-
-std::string Narrow(const KxString& s) {
-  std::string out;
-  for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
-  return out;
-}
-
-// Counts its deletion, so tests can see references being released.
-class Counted : public KxRefCountClass {
- public:
-  explicit Counted(int* deleted) : m_deleted(deleted) {}
-
- protected:
-  ~Counted() override { ++*m_deleted; }
-
- private:
-  int* m_deleted;
-};
-
-}  // namespace
 
 TEST(KxPropertyValue, TextFormsOfEveryType) {
   KxMatrix4 m;  // the identity

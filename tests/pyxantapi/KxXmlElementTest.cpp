@@ -7,6 +7,7 @@
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxXmlDocument.h"
+#include "pyxantapi/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-std::string Narrow(const KxString& s) {
-  std::string out;
-  for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
-  return out;
-}
 
 // Parses a document from text; elements then are TinyXML's own, as after loading.
 struct Parsed {
