@@ -6,6 +6,7 @@
 
 #include "KxArray.h"
 #include "KxFormatArgs_p.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -405,30 +406,7 @@ bool KxASCIIFile::WriteString(const KxString& text)
       bytes += static_cast<char>(s[i] >> 8);
     }
   } else if (m_textEncoding == kUtf8) {
-    for (int i = 0; i < n; ++i) {
-      unsigned int cp = s[i];
-      if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-        ++i;
-      } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-        cp = 0xFFFD;
-      }
-      if (cp < 0x80) {
-        bytes += static_cast<char>(cp);
-      } else if (cp < 0x800) {
-        bytes += static_cast<char>(0xC0 | (cp >> 6));
-        bytes += static_cast<char>(0x80 | (cp & 0x3F));
-      } else if (cp < 0x10000) {
-        bytes += static_cast<char>(0xE0 | (cp >> 12));
-        bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (cp & 0x3F));
-      } else {
-        bytes += static_cast<char>(0xF0 | (cp >> 18));
-        bytes += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (cp & 0x3F));
-      }
-    }
+    bytes = platform::Utf16ToUtf8(s, static_cast<size_t>(n));
   } else {
     bytes.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

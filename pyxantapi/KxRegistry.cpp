@@ -1,14 +1,15 @@
 #include "KxRegistry.h"
 
+#include "KxOUtils.h"
+#include "KxUtf8_p.h"
 #include "platform/Number.h"
 #include "platform/Settings.h"
-#include "platform/Text.h"
 
 namespace {
 
 std::string KeyText(const KxString& s)
 {
-  std::string out = platform::Utf16ToUtf8(~s, static_cast<size_t>(s.GetLength()));
+  std::string out = KxUtf8(s);
   for (char& c : out)
     if (c == '\\') c = '/';
   while (!out.empty() && out.back() == '/') out.pop_back();
@@ -22,14 +23,8 @@ bool StoredUtf8(KxRegistry& registry, const KxString& subKey, const KxString& va
 {
   KxString text;
   if (!registry.GetString(subKey, valueName, text)) return false;
-  s = platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
+  s = KxUtf8(text);
   return true;
-}
-
-KxString FromUtf8(const std::string& s)
-{
-  std::u16string u = platform::Utf8ToUtf16(s);
-  return KxString(u.c_str());
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ std::string KxRegistry::MakeKey(const KxString& subKey, const KxString& valueNam
   std::string key = KeyText(m_sPath);
   std::string sub = KeyText(subKey);
   if (!sub.empty()) key = key.empty() ? sub : key + "/" + sub;
-  std::string name = platform::Utf16ToUtf8(~valueName, static_cast<size_t>(valueName.GetLength()));
+  std::string name = KxUtf8(valueName);
   if (name.empty()) return key;  // the key's default value
   return key.empty() ? name : key + "/" + name;
 }
@@ -57,7 +52,7 @@ bool KxRegistry::SetString(const KxString& subKey, const KxString& valueName,
   if (!m_pRoot) return false;
   std::string key = MakeKey(subKey, valueName);
   if (key.empty()) return false;
-  m_pRoot->SetString(key, platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength())));
+  m_pRoot->SetString(key, KxUtf8(text));
   return m_pRoot->Save();
 }
 
@@ -83,7 +78,8 @@ bool KxRegistry::GetString(const KxString& subKey, const KxString& valueName, Kx
   if (!m_pRoot) return false;
   std::string key = MakeKey(subKey, valueName);
   if (key.empty() || !m_pRoot->Contains(key)) return false;
-  text = FromUtf8(m_pRoot->GetString(key));
+  const std::string stored = m_pRoot->GetString(key);
+  text = KxStringFromUTF8(stored.data(), static_cast<int>(stored.size()));
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "KxString.h"
-#include "platform/Text.h"
+#include "KxUtf8_p.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class Checker {
   // Writes the report of one check; false when it failed.
   bool Check(const char* code, const char* expected, const KxString& sTest, bool ok) {
     if (m_report) {
-      std::string value = platform::Utf16ToUtf8(~sTest, static_cast<size_t>(sTest.GetLength()));
+      std::string value = KxUtf8(sTest);
       std::fprintf(m_report, "%s : %s\nsTest = \"%s\"   -> %s", code, expected, value.c_str(),
                    ok ? "OK\n\n" : "ERROR");
     }

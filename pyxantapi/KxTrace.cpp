@@ -9,9 +9,9 @@
 #include "KxObject.h"
 #include "KxTimer.h"
 #include "KxTrace_p.h"
+#include "KxUtf8_p.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -35,10 +35,6 @@ TraceState& State() {
   return *state;
 }
 
-std::string ToUtf8(const KxString& text) {
-  return platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
-}
-
 // Writes to the console when one can be had; asks once per process.
 void ConsoleOut(const std::string& utf8) {
   TraceState& st = State();
@@ -52,7 +48,7 @@ FILE* OpenTraceFile() {
     st.firstLine = false;
     return nullptr;
   }
-  std::string name = ToUtf8(st.fileName);
+  std::string name = KxUtf8(st.fileName);
   bool first = st.firstLine;
   st.firstLine = false;
   if (!first) return std::fopen(name.c_str(), "a");
@@ -71,7 +67,7 @@ FILE* OpenTraceFile() {
 void TraceOut(const KxString& text, bool lineEnd) {
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   FILE* f = OpenTraceFile();
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = KxUtf8(text);
   if (lineEnd) utf8 += '\n';
   ConsoleOut(utf8);
   if (f) {
@@ -125,7 +121,7 @@ void KxTraceSourceLine(const KxString& path, int line, const KxString& text) {
 void KxConsolePrint(const char16_t* format, ...) {
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   KX_FORMAT_VARARGS(text, format);
-  std::string utf8 = ToUtf8(text);
+  std::string utf8 = KxUtf8(text);
   utf8 += '\n';
   ConsoleOut(utf8);
 }
@@ -137,7 +133,7 @@ void KxDebugReport(const KxString& title, const KxString& text) {
       "\n-------------------------------------------------------------------------------\n"
       "!!!%s  message : \n%s\n\n",
       ~title, ~text);
-  std::string utf8 = ToUtf8(block);
+  std::string utf8 = KxUtf8(block);
   utf8 += '\n';
   ConsoleOut(utf8);
 }

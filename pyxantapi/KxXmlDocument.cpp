@@ -1,14 +1,13 @@
 #include "KxXmlDocument.h"
 
 #include "KxString.h"
-#include "KxXml_p.h"
+#include "KxUtf8_p.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
 #include <new>
 #include <string>
 
-using kxxml::Utf8;
 
 KxXmlDocument::KxXmlDocument(bool withDeclaration) {
   if (withDeclaration) SetDeclaration(KxString("1.0"), KxString("UTF-8"), KxString("yes"));
@@ -18,7 +17,7 @@ KxXmlDocument::~KxXmlDocument() = default;
 
 bool KxXmlDocument::SetDeclaration(const KxString& version, const KxString& encoding,
                                    const KxString& standalone) {
-  TiXmlDeclaration declaration(Utf8(version), Utf8(encoding), Utf8(standalone));
+  TiXmlDeclaration declaration(KxUtf8(version), KxUtf8(encoding), KxUtf8(standalone));
   TiXmlNode* first = FirstChild();
   if (first && first->ToDeclaration()) {
     *first->ToDeclaration() = declaration;
@@ -32,7 +31,7 @@ bool KxXmlDocument::SetDeclaration(const KxString& version, const KxString& enco
 }
 
 bool KxXmlDocument::LoadFile(const KxString& fileName) {
-  const std::string path = Utf8(fileName);
+  const std::string path = KxUtf8(fileName);
   if (path.empty()) return false;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -42,7 +41,7 @@ bool KxXmlDocument::LoadFile(const KxString& fileName) {
 }
 
 bool KxXmlDocument::SaveFile(const KxString& fileName) {
-  const std::string path = Utf8(fileName);
+  const std::string path = KxUtf8(fileName);
   if (path.empty()) return false;
   // The printer lays the document out as TinyXML prints it to a file.
   TiXmlPrinter printer;

@@ -5,7 +5,7 @@
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxOUtils.h"
-#include "KxXml_p.h"
+#include "KxUtf8_p.h"
 
 #include <climits>
 #include <cstring>
@@ -14,7 +14,6 @@
 
 namespace {
 
-using kxxml::Utf8;
 
 KxString FromUtf8(const char* text) {
   if (!text) return KxString();
@@ -23,7 +22,7 @@ KxString FromUtf8(const char* text) {
 
 // The raw attribute text, or null when the attribute is missing.
 const char* RawAttribute(const TiXmlElement* e, const KxString& name) {
-  return e ? e->Attribute(Utf8(name).c_str()) : nullptr;
+  return e ? e->Attribute(KxUtf8(name).c_str()) : nullptr;
 }
 
 // Attribute text for the readers that treat a blank text as missing.
@@ -61,18 +60,18 @@ const char* ElementText(const TiXmlNode* child) {
   return first && first->ToText() ? first->Value() : nullptr;
 }
 
-TiXmlText* NewText(const KxString& text) { return new (std::nothrow) TiXmlText(Utf8(text)); }
+TiXmlText* NewText(const KxString& text) { return new (std::nothrow) TiXmlText(KxUtf8(text)); }
 
 }  // namespace
 
-KxXmlElement::KxXmlElement(const KxString& name) : TiXmlElement(Utf8(name)) {}
+KxXmlElement::KxXmlElement(const KxString& name) : TiXmlElement(KxUtf8(name)) {}
 
 KxXmlElement::~KxXmlElement() = default;
 
 // ---- attribute writers ----------------------------------------------------------------
 
 void KxXmlElement::SetAttribute(TiXmlElement* e, const KxString& name, const KxString& value) {
-  if (e) e->TiXmlElement::SetAttribute(Utf8(name), Utf8(value));
+  if (e) e->TiXmlElement::SetAttribute(KxUtf8(name), KxUtf8(value));
 }
 
 void KxXmlElement::SetAttribute(TiXmlElement* e, const KxString& name, const char16_t* value) {
@@ -247,7 +246,7 @@ bool KxXmlElement::SetText(TiXmlElement* e, const KxString& text) {
   if (!e) return false;
   for (TiXmlNode* child = e->FirstChild(); child; child = child->NextSibling()) {
     if (child->ToText()) {
-      child->SetValue(Utf8(text));
+      child->SetValue(KxUtf8(text));
       return true;
     }
   }
@@ -267,7 +266,7 @@ TiXmlElement* KxXmlElement::FirstChildElement(TiXmlNode* node) {
 }
 
 TiXmlElement* KxXmlElement::FirstChildElement(TiXmlNode* node, const KxString& name) {
-  return node ? node->FirstChildElement(Utf8(name)) : nullptr;
+  return node ? node->FirstChildElement(KxUtf8(name)) : nullptr;
 }
 
 TiXmlElement* KxXmlElement::NextSiblingElement(TiXmlNode* node) { return node->NextSiblingElement(); }
@@ -277,13 +276,13 @@ TiXmlElement* KxXmlElement::FirstChildElement(const KxString& name) { return Fir
 TiXmlElement* KxXmlElement::NextSiblingElement() { return TiXmlNode::NextSiblingElement(); }
 
 TiXmlElement* KxXmlElement::NextSiblingElement(const KxString& name) {
-  return TiXmlNode::NextSiblingElement(Utf8(name));
+  return TiXmlNode::NextSiblingElement(KxUtf8(name));
 }
 
 TiXmlElement* KxXmlElement::FirstChildElementNamed(const KxString& name) {
   TiXmlElement* first = FirstChildElement(this);
   if (!first || name.IsBlank()) return first;
-  return first->ValueStr() == Utf8(name) ? first : nullptr;
+  return first->ValueStr() == KxUtf8(name) ? first : nullptr;
 }
 
 TiXmlElement* KxXmlElement::GetChildElement(TiXmlNode* node, int index) {
@@ -304,7 +303,7 @@ TiXmlElement* KxXmlElement::FindElementByPath(TiXmlNode* node, const KxString& p
     if (slash < 0) slash = n;
     const KxString name = path.Mid(start, slash - start);
     if (name.IsBlank()) break;
-    node = node->FirstChildElement(Utf8(name));
+    node = node->FirstChildElement(KxUtf8(name));
     start = slash + 1;
   }
   return node ? node->ToElement() : nullptr;
@@ -313,7 +312,7 @@ TiXmlElement* KxXmlElement::FindElementByPath(TiXmlNode* node, const KxString& p
 TiXmlElement* KxXmlElement::FindElementByPath(const KxString& path) { return FindElementByPath(this, path); }
 
 TiXmlElement* KxXmlElement::FindElement(TiXmlNode* node, const TiXmlNode* excluded, const KxString& name) {
-  const std::string wanted = Utf8(name);
+  const std::string wanted = KxUtf8(name);
   // Siblings are walked in a loop and only children by recursion, so the depth of the
   // recursion is the nesting depth of the document, not the number of elements.
   while (node) {
