@@ -1,7 +1,7 @@
 // Float index sort of 1,000,000 values: the library's sort with TBB off and on against
 // std::sort over the same index array.
 #include "KxOSort.h"
-#include "KxPyxantAPIInstance.h"
+#include "KxAPISwitches.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,14 @@
 # Helpers that turn a layout folder into a target. Sources are found by glob so that
 # adding a class family means adding its files only.
 
-# px_add_library(name dir): static library from every .cpp/.c below dir.
+# px_add_library(name dir [RECURSE]): static library from every .cpp/.c in dir (and below
+# it with RECURSE). Layers never collect each other's sources.
 function(px_add_library name dir)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+  set(_glob GLOB)
+  if("RECURSE" IN_LIST ARGN)
+    set(_glob GLOB_RECURSE)
+  endif()
+  file(${_glob} _srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
   if(NOT _srcs)
     # A library with no code yet still exists so that dependants can link it.
@@ -13,6 +18,21 @@ function(px_add_library name dir)
   endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# px_add_layer(layer deps...): the library layer pyxantapi/<layer> as target
+# pyxantapi_<layer>, linking the layers it may use; its headers are found by name.
+# Its tests, tests/pyxantapi/<layer>, become pyxantapi_<layer>_tests.
+set(PX_LAYERS "" CACHE INTERNAL "")
+function(px_add_layer layer)
+  set(_t pyxantapi_${layer})
+  px_add_library(${_t} pyxantapi/${layer})
+  target_include_directories(${_t} PUBLIC ${CMAKE_SOURCE_DIR}/pyxantapi/${layer})
+  target_link_libraries(${_t} PUBLIC platform)
+  foreach(_dep ${ARGN})
+    target_link_libraries(${_t} PUBLIC pyxantapi_${_dep})
+  endforeach()
+  set(PX_LAYERS ${PX_LAYERS} ${layer} CACHE INTERNAL "")
 endfunction()
 
 # px_add_tests(name dir libs...): one GoogleTest binary per library, registered with CTest.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates pyxantapi/KxAPIPropertyRows.cpp and pyxantapi/KxAPIPropertyIDs.h from
+"""Generates pyxantapi/foundation/KxAPIPropertyRows.cpp and KxAPIPropertyIDs.h from
 tools/property_vocabulary.txt.
 
 The vocabulary file is the one place where property rows and property classes are
@@ -18,8 +18,8 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.join(ROOT, "tools", "property_vocabulary.txt")
-TARGET = os.path.join(ROOT, "pyxantapi", "KxAPIPropertyRows.cpp")
-HEADER = os.path.join(ROOT, "pyxantapi", "KxAPIPropertyIDs.h")
+TARGET = os.path.join(ROOT, "pyxantapi", "foundation", "KxAPIPropertyRows.cpp")
+HEADER = os.path.join(ROOT, "pyxantapi", "foundation", "KxAPIPropertyIDs.h")
 
 TYPE_TOKENS = {"PI": 1, "PF": 2, "PB": 3, "PS": 6, "PV": 4, "PM": 5, "PR": 8,
                "PC": 7, "PT": 11, "PA": 12, "PP": 9, "PN": 9, "PG": 9}

@@ -15,7 +15,6 @@
 #include "KxInfoHandler.h"
 #include "KxMath.h"
 #include "KxParamParser.h"
-#include "KxPyxantAPIInstance.h"
 #include "pyxantapi/FilesTestSupport.h"
 
 namespace {
@@ -479,45 +478,6 @@ TEST_F(ModuleChecks, LogArgumentTexts)
   EXPECT_EQ(module.ReportWarning(u"%s", u"w"), 256);
   EXPECT_EQ(module.ReportError(KxString(u"text"), KxString(u"detail")), 16);
   EXPECT_EQ(LastError(), "\nERROR in command: \"echo\"\necho: text\ndetail");
-}
-
-// Messages of the base output reach the library instance's info handler.
-class CapturingInfoHandler : public KxInfoHandler {
- public:
-  explicit CapturingInfoHandler(std::vector<std::pair<int, std::string>>* sink) : m_sink(sink) {}
-  void Message(int kind, const KxString& text) override { m_sink->push_back({kind, ToUtf8(text)}); }
-
- private:
-  std::vector<std::pair<int, std::string>>* m_sink;
-};
-
-class PlainHandler : public KxCommandHandlerBase {
- public:
-  explicit PlainHandler(KxPyxantAPIInstance* instance) : KxCommandHandlerBase(instance) {}
-  int ExecuteParsedCommand(const KxString&, KxCommandItem*, const KxString&) override
-  {
-    return 256;
-  }
-};
-
-TEST(KxCommandHandlerBase, BaseOutputGoesToTheInstanceInfoHandler)
-{
-  std::vector<std::pair<int, std::string>> seen;
-  KxPyxantAPIInstance instance(77);
-  CapturingInfoHandler* info = new CapturingInfoHandler(&seen);
-  instance.SetInfoHandler(info);  // the instance owns it
-  PlainHandler h(&instance);
-  EXPECT_EQ(h.ReportInfo(u"%d%%", 5), 256);
-  EXPECT_EQ(h.ReportWarning(KxString(u"careful %s")), 256);
-  h.OutputMessage(KxInfoHandler::kDetail, KxString(u"hidden"));
-  info->SetDetail(true);
-  h.OutputMessage(KxInfoHandler::kDetail, KxString(u"shown"));
-  EXPECT_EQ(h.ExecuteCommand(KxString(u"anything")), 32);  // no table: nothing is known
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0], std::make_pair(0, std::string("5%")));
-  EXPECT_EQ(seen[1], std::make_pair(10, std::string("careful %s")));
-  EXPECT_EQ(seen[2], std::make_pair(1, std::string("shown")));
-  EXPECT_EQ(seen[3], std::make_pair(0, std::string("Unrecognized command: anything")));
 }
 
 }  // namespace

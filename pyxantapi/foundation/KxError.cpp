@@ -4,7 +4,7 @@
 #include <new>
 
 #include "KxFormatArgs_p.h"
-#include "KxPyxantAPIInstance.h"
+#include "KxAPISwitches.h"
 #include "KxTrace.h"
 
 namespace {

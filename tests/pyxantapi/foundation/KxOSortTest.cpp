@@ -1,7 +1,7 @@
 // Sorters, sort entry functions, bisection and the sorted int-array toolkit.
 #include "KxOSort.h"
 
-#include "KxPyxantAPIInstance.h"
+#include "KxAPISwitches.h"
 #include "KxString.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "KxError.h"
 #include "KxFormatArgs_p.h"
 #include "KxInfoHandler.h"
-#include "KxPyxantAPIInstance.h"
+#include "KxAPISwitches.h"
 
 namespace {
 const char16_t kIllegalToken[] = u"!ILLEGAL_TOKEN";
@@ -226,7 +226,8 @@ KxString KxCommandHandlerBase::GetLogFileName()
 
 void KxCommandHandlerBase::OutputMessage(int kind, const KxString& text)
 {
-  KxInfoMessage(m_pInstance ? m_pInstance->GetInfoHandler() : nullptr, kind, text);
+  // The handler reports through the current instance: the program has exactly one.
+  KxInfoMessage(m_pInstance ? KxAPIGetInfoHandler() : nullptr, kind, text);
 }
 
 void KxCommandHandlerBase::OutputError(const KxString& text, const KxString& detail,

@@ -1,13 +1,11 @@
 #include "KxOrientedBox.h"
 
-#include <GL/gl.h>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "KxArray.h"
 #include "KxBoundingBox.h"
-#include "KxGeometryMath.h"
 #include "KxMatrix4.h"
 
 namespace {
@@ -329,40 +327,6 @@ float KxOrientedBox::GetDistance(const KxVector& p, KxVector* closest) const
   return std::sqrt(GetSquaredDistance(p, closest));
 }
 
-bool KxOrientedBox::IntersectRay(const KxVector& origin, const KxVector& direction, float* distance, int* corner,
-                                 int* face, KxVector* hit) const
-{
-  KxVector c[8];
-  int faces[24];
-  KxVector normals[6];
-  GetCorners(c, faces, normals);
-  float best = 1e30f;
-  bool result = false;
-  for (int f = 0; f < 6; f++)
-  {
-    KxVector point;
-    float t = 0.0f;
-    if (!KxIntersectLinePlane(normals[f], c[faces[4 * f]], origin, direction, &point, &t))
-      continue;
-    if (!(t >= 0.0f) || !KxIsPointInIndexedPolygon(normals[f], c, faces + 4 * f, 4, point))
-      continue;
-    result = true;
-    if (t < best)
-    {
-      best = t;
-      if (corner)
-        *corner = KxFindNearestPolygonNode(faces + 4 * f, 4, c, point);
-      if (face)
-        *face = f;
-      if (hit)
-        *hit = point;
-    }
-  }
-  if (distance)
-    *distance = best;
-  return result;
-}
-
 bool KxOrientedBox::Overlaps(const KxOrientedBox& other) const
 {
   // The rotation terms get a small allowance so that nearly parallel edges, whose cross
@@ -445,37 +409,4 @@ bool KxOrientedBox::GetTransformFrom(const KxOrientedBox* source, KxMatrix4& m) 
   KxComputeAlignment(src.m_axes, m_axes, nullptr, nullptr, m);
   m.Translate(m_center - src.m_center);
   return true;
-}
-
-void KxOrientedBox::Draw(bool solid) const
-{
-  KxVector c[8];
-  KxVector n[6];
-  GetCorners(c, nullptr, n);
-  if (solid)
-  {
-    for (int f = 0; f < 6; f++)
-    {
-      glBegin(GL_POLYGON);
-      glNormal3f(n[f].x, n[f].y, n[f].z);
-      for (int k = 0; k < 4; k++)
-        glVertex3f(c[kFaces[4 * f + k]].x, c[kFaces[4 * f + k]].y, c[kFaces[4 * f + k]].z);
-      glEnd();
-    }
-    return;
-  }
-  for (int loop = 0; loop < 2; loop++)
-  {
-    glBegin(GL_LINE_LOOP);
-    for (int k = 0; k < 4; k++)
-      glVertex3f(c[4 * loop + k].x, c[4 * loop + k].y, c[4 * loop + k].z);
-    glEnd();
-  }
-  glBegin(GL_LINES);
-  for (int k = 0; k < 4; k++)
-  {
-    glVertex3f(c[k].x, c[k].y, c[k].z);
-    glVertex3f(c[k + 4].x, c[k + 4].y, c[k + 4].z);
-  }
-  glEnd();
 }

@@ -1,11 +1,9 @@
 #include "KxBoundingBox.h"
 
-#include <GL/gl.h>
 #include <climits>
 #include <cmath>
 
 #include "KxArray.h"
-#include "KxDrawContext.h"
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxOrientedBox.h"
@@ -16,9 +14,6 @@ namespace {
 const int kFaceCorners[24] = {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 3, 7, 6, 2, 0, 4, 7, 3, 1, 2, 6, 5};
 const float kFaceNormals[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}};
 
-// Edges in the corner-and-face numbering: x edges, y edges, z edges.
-const int kEdges[12][2] = {{0, 1}, {3, 2}, {4, 5}, {7, 6}, {0, 4}, {1, 5},
-                           {2, 6}, {3, 7}, {3, 0}, {2, 1}, {7, 4}, {6, 5}};
 
 // Widens [min, max] to take in [lo, hi]; true when a bound moved.
 bool GrowTo(KxVector& min, KxVector& max, const KxVector& lo, const KxVector& hi)
@@ -352,111 +347,9 @@ KxFloatRange KxBoundingBox::GetPlaneDistanceRange(const float* plane) const
   return range;
 }
 
-bool KxBoundingBox::GetProjectedArea(KxDrawContext* dc, const float* nearPlane, int* area) const
-{
-  if (!dc || !nearPlane)
-    return false;
-  int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-  KxIntCoord2D size = dc->GetWindowSize();
-  KxVector c[8];
-  GetCorners(c);
-  for (const KxVector& v : c)
-  {
-    if (nearPlane[0] * v.x + nearPlane[1] * v.y + nearPlane[2] * v.z + nearPlane[3] < 0)
-      return false;
-    int pixel[2];
-    if (!dc->ProjectPoint(v, pixel, nullptr))
-      continue;
-    KxClamp(pixel[0], 0, size.first);
-    KxClamp(pixel[1], 0, size.second);
-    if (pixel[0] < x0) x0 = pixel[0];
-    if (pixel[1] < y0) y0 = pixel[1];
-    if (pixel[0] > x1) x1 = pixel[0];
-    if (pixel[1] > y1) y1 = pixel[1];
-  }
-  if (x1 - x0 < 0 || y1 - y0 < 0)
-    return false;
-  if (area)
-    *area = (x1 - x0 + 1) * (y1 - y0 + 1);
-  return true;
-}
-
 bool KxBoundingBox::GenerateGridPoints(int nx, int ny, int nz, KxVectorArray& points) const
 {
   KxOrientedBox box;
   box.SetFromPoints(min, max);
   return box.GeneratePoints(nx, ny, nz, points);
-}
-
-void KxBoundingBox::Draw(KxDrawContext* dc, bool solid, bool labels, const unsigned char* rgb) const
-{
-  KxVector c[8];
-  GetCornersAndFaces(c);
-  if (solid)
-  {
-    for (int f = 0; f < 6; f++)
-    {
-      glBegin(GL_POLYGON);
-      glNormal3fv(kFaceNormals[f]);
-      for (int k = 0; k < 4; k++)
-      {
-        const KxVector& v = c[kFaceCorners[4 * f + k]];
-        glVertex3f(v.x, v.y, v.z);
-      }
-      glEnd();
-    }
-  }
-  else
-  {
-    static const unsigned char kAxisColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    glBegin(GL_LINES);
-    for (int e = 0; e < 12; e++)
-    {
-      const unsigned char* colour = rgb ? rgb : kAxisColours[e / 4];
-      if (dc)
-        dc->SetColor(colour);
-      else
-        glColor3ubv(colour);
-      const KxVector& a = c[kEdges[e][0]];
-      const KxVector& b = c[kEdges[e][1]];
-      glVertex3f(a.x, a.y, a.z);
-      glVertex3f(b.x, b.y, b.z);
-    }
-    glEnd();
-  }
-  if (labels && dc)
-  {
-    static const unsigned char kWhite[3] = {255, 255, 255};
-    for (int e = 0; e < 12; e++)
-    {
-      float start = e < 4 ? min.x : (e < 8 ? min.y : min.z);
-      dc->DrawAxisLabels(c[kEdges[e][0]], c[kEdges[e][1]], kWhite, 10, start, 1.0f, KxString("%g"), false);
-    }
-  }
-}
-
-void KxBoundingBox::DrawFaces() const
-{
-  const float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
-  glBegin(GL_QUAD_STRIP);
-  glVertex3f(x0, y0, z0);
-  glVertex3f(x0, y1, z0);
-  glVertex3f(x1, y0, z0);
-  glVertex3f(x1, y1, z0);
-  glVertex3f(x1, y0, z1);
-  glVertex3f(x1, y1, z1);
-  glVertex3f(x0, y0, z1);
-  glVertex3f(x0, y1, z1);
-  glVertex3f(x0, y0, z0);
-  glVertex3f(x0, y1, z0);
-  glEnd();
-  glBegin(GL_QUADS);
-  for (float y : {y0, y1})
-  {
-    glVertex3f(x0, y, z0);
-    glVertex3f(x1, y, z0);
-    glVertex3f(x1, y, z1);
-    glVertex3f(x0, y, z1);
-  }
-  glEnd();
 }

@@ -1,4 +1,4 @@
-// Oriented box: construction from points, corner dragging, overlap, picking, grids.
+// Oriented box: construction from points, corner dragging, overlap, grids.
 #include "KxOrientedBox.h"
 
 #include <gtest/gtest.h>
@@ -86,27 +86,6 @@ TEST(KxOrientedBoxTest, OverlapTouchingAndSeparated)
   EXPECT_TRUE(a.Overlaps(r));
   r.SetCenter(1.25f, 0, 0);
   EXPECT_FALSE(a.Overlaps(r));
-}
-
-TEST(KxOrientedBoxTest, RayPicks)
-{
-  KxOrientedBox b;
-  b.SetFromPoints(KxVector(0, 0, 0), KxVector(1, 1, 1));
-  float distance = 0;
-  int corner = -1, face = -1;
-  KxVector hit;
-  ASSERT_TRUE(b.IntersectRay(KxVector(0.9f, 0.9f, 5), KxVector(0, 0, -1), &distance, &corner, &face, &hit));
-  EXPECT_FLOAT_EQ(4.0f, distance);
-  EXPECT_EQ(2, face);  // +u2
-  EXPECT_EQ(5, corner);
-  EXPECT_TRUE(hit == KxVector(0.9f, 0.9f, 1));
-
-  ASSERT_TRUE(b.IntersectRay(KxVector(0.5f, 0.5f, 0.5f), KxVector(2, 0, 0), &distance, &corner, &face, &hit));
-  EXPECT_EQ(5, face);  // a ray from inside hits the far face
-  EXPECT_FLOAT_EQ(0.25f, distance);
-
-  EXPECT_FALSE(b.IntersectRay(KxVector(0.5f, 0.5f, 5), KxVector(0, 0, 1), &distance, &corner, &face, &hit));
-  EXPECT_EQ(1e30f, distance);
 }
 
 TEST(KxOrientedBoxTest, GridsTransformsAndDistances)

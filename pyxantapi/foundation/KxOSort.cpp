@@ -2,7 +2,7 @@
 
 #include "KxArray.h"
 #include "KxObject.h"
-#include "KxPyxantAPIInstance.h"
+#include "KxAPISwitches.h"
 #include "KxString.h"
 #include "KxTrace.h"
 

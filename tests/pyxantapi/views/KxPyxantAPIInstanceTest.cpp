@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "KxCommandHandlerBase.h"
 #include "KxInfoHandler.h"
 #include "KxString.h"
+#include "pyxantapi/FilesTestSupport.h"
 
 namespace {
 
@@ -76,6 +80,45 @@ TEST(KxPyxantAPIInstance, InitAndInfoHandlerOwnership) {
   KxAPIDeleteInstance();
   EXPECT_EQ(2, deaths);
   EXPECT_EQ(nullptr, KxAPIGetInstance());
+}
+
+// Messages of the base output reach the library instance's info handler.
+class CapturingInfoHandler : public KxInfoHandler {
+ public:
+  explicit CapturingInfoHandler(std::vector<std::pair<int, std::string>>* sink) : m_sink(sink) {}
+  void Message(int kind, const KxString& text) override { m_sink->push_back({kind, ToUtf8(text)}); }
+
+ private:
+  std::vector<std::pair<int, std::string>>* m_sink;
+};
+
+class PlainHandler : public KxCommandHandlerBase {
+ public:
+  explicit PlainHandler(KxPyxantAPIInstance* instance) : KxCommandHandlerBase(instance) {}
+  int ExecuteParsedCommand(const KxString&, KxCommandItem*, const KxString&) override
+  {
+    return 256;
+  }
+};
+
+TEST(KxCommandHandlerBase, BaseOutputGoesToTheInstanceInfoHandler)
+{
+  std::vector<std::pair<int, std::string>> seen;
+  KxPyxantAPIInstance instance(77);
+  CapturingInfoHandler* info = new CapturingInfoHandler(&seen);
+  instance.SetInfoHandler(info);  // the instance owns it
+  PlainHandler h(&instance);
+  EXPECT_EQ(h.ReportInfo(u"%d%%", 5), 256);
+  EXPECT_EQ(h.ReportWarning(KxString(u"careful %s")), 256);
+  h.OutputMessage(KxInfoHandler::kDetail, KxString(u"hidden"));
+  info->SetDetail(true);
+  h.OutputMessage(KxInfoHandler::kDetail, KxString(u"shown"));
+  EXPECT_EQ(h.ExecuteCommand(KxString(u"anything")), 32);  // no table: nothing is known
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], std::make_pair(0, std::string("5%")));
+  EXPECT_EQ(seen[1], std::make_pair(10, std::string("careful %s")));
+  EXPECT_EQ(seen[2], std::make_pair(1, std::string("shown")));
+  EXPECT_EQ(seen[3], std::make_pair(0, std::string("Unrecognized command: anything")));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "KxObject.h"
-#include "KxPyxantAPIInstance.h"
+#include "KxAPISwitches.h"
 
 namespace {
 

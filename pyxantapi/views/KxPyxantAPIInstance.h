@@ -1,6 +1,7 @@
 #pragma once
 // The library's one process-wide instance and its global switches. The instance owns
 // its info handler; the host creates and destroys the instance.
+#include "KxAPISwitches.h"  // the switches the instance sets, for its callers
 #include "KxObject.h"
 #include "KxString.h"  // the application name is held by value
 
@@ -38,13 +39,5 @@ class KxPyxantAPIInstance : public KxObject {
 KxPyxantAPIInstance* KxAPIInitPyxantAPI();
 void KxAPIDeleteInstance();
 KxPyxantAPIInstance* KxAPIGetInstance();
-KxInfoHandler* KxAPIGetInfoHandler();
 KxString KxAPIGetAppName();
 void KxAPISetAppName(const KxString& name);
-
-// Whether the library's parallel loops use TBB (off until the host switches it on).
-void KxAPISetUseTBB(bool on);
-bool KxAPIGetUseTBB();
-// While on (the default), a new instance becomes the current one.
-void KxAPISetUseGlobalInstance(bool on);
-bool KxAPIGetUseGlobalInstance();

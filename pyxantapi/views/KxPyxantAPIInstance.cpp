@@ -8,19 +8,21 @@ namespace {
 
 // Plain globals: set at start-up and read on the GUI thread before parallel loops start.
 KxPyxantAPIInstance* g_current = nullptr;
-bool g_useGlobalInstance = true;
-bool g_useTBB = false;
 
 }  // namespace
 
 KxPyxantAPIInstance::KxPyxantAPIInstance(int instanceID)
     : m_instanceID(instanceID), m_appName("PyxantAPI") {
   SetClassName("KxPyxantAPIInstance");
-  if (g_useGlobalInstance) g_current = this;
+  if (KxAPIGetUseGlobalInstance()) {
+    g_current = this;
+    KxAPISetCurrentInfoHandler(nullptr);  // the previous instance's handler is not ours
+  }
 }
 
 KxPyxantAPIInstance::~KxPyxantAPIInstance() {
   g_current = nullptr;
+  KxAPISetCurrentInfoHandler(nullptr);
   m_initialised = false;
   delete m_infoHandler;
   m_infoHandler = nullptr;
@@ -29,6 +31,7 @@ KxPyxantAPIInstance::~KxPyxantAPIInstance() {
 bool KxPyxantAPIInstance::Init() {
   m_initialised = true;
   m_infoHandler = new (std::nothrow) KxInfoHandler();
+  if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
   if (m_infoHandler) return true;
   m_initialised = false;
   return KxReportAllocError("KxPyxantAPIInstance::Init()", "KxOPyxantAPIInstance", __LINE__);
@@ -38,6 +41,7 @@ void KxPyxantAPIInstance::SetInfoHandler(KxInfoHandler* handler) {
   if (handler && handler == m_infoHandler) return;
   delete m_infoHandler;
   m_infoHandler = handler ? handler : new (std::nothrow) KxInfoHandler();
+  if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
 }
 
 KxPyxantAPIInstance* KxAPIInitPyxantAPI() {
@@ -57,18 +61,8 @@ void KxAPIDeleteInstance() { delete g_current; }
 
 KxPyxantAPIInstance* KxAPIGetInstance() { return g_current; }
 
-KxInfoHandler* KxAPIGetInfoHandler() { return g_current ? g_current->GetInfoHandler() : nullptr; }
-
 KxString KxAPIGetAppName() { return g_current ? g_current->GetAppName() : KxString(); }
 
 void KxAPISetAppName(const KxString& name) {
   if (g_current) g_current->SetAppName(name);
 }
-
-void KxAPISetUseTBB(bool on) { g_useTBB = on; }
-
-bool KxAPIGetUseTBB() { return g_useTBB; }
-
-void KxAPISetUseGlobalInstance(bool on) { g_useGlobalInstance = on; }
-
-bool KxAPIGetUseGlobalInstance() { return g_useGlobalInstance; }

@@ -1,0 +1,15 @@
+# The layers of the visualization library, one folder and one static library each, with
+# the layers each may use. This table is the one statement of the library's layering:
+# tools/check_layers.py reads it too, and fails the tests on an include that runs against
+# it. A layer that has no code yet is still a target, so that dependants can link it.
+#
+#            layer       may use
+px_add_layer(foundation)
+px_add_layer(geometry    foundation)
+px_add_layer(data        foundation geometry)
+px_add_layer(render      foundation geometry)
+px_add_layer(display     foundation geometry data render)
+px_add_layer(frames      foundation geometry data render display)
+px_add_layer(overlays    foundation geometry data render display frames)
+px_add_layer(views       foundation geometry data render display frames overlays)
+px_add_layer(kxf         foundation geometry data render display frames overlays views)

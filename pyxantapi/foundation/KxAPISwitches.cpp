@@ -1,0 +1,21 @@
+#include "KxAPISwitches.h"
+
+namespace {
+
+bool g_useGlobalInstance = true;
+bool g_useTBB = false;
+KxInfoHandler* g_currentInfoHandler = nullptr;
+
+}  // namespace
+
+void KxAPISetUseTBB(bool on) { g_useTBB = on; }
+
+bool KxAPIGetUseTBB() { return g_useTBB; }
+
+void KxAPISetUseGlobalInstance(bool on) { g_useGlobalInstance = on; }
+
+bool KxAPIGetUseGlobalInstance() { return g_useGlobalInstance; }
+
+KxInfoHandler* KxAPIGetInfoHandler() { return g_currentInfoHandler; }
+
+void KxAPISetCurrentInfoHandler(KxInfoHandler* handler) { g_currentInfoHandler = handler; }
