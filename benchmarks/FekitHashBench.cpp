@@ -16,7 +16,8 @@ namespace {
 constexpr int kKeys = 10000000;
 
 // Distinct keys in random order: ids of a large mesh as a reader meets them.
-const std::vector<int>& keys() {
+const std::vector<int>& keys()
+{
   static const std::vector<int> k = [] {
     std::vector<int> v(kKeys);
     for (int i = 0; i < kKeys; ++i) v[static_cast<size_t>(i)] = 1 + 3 * i;
@@ -26,7 +27,8 @@ const std::vector<int>& keys() {
   return k;
 }
 
-void BM_IntHash(benchmark::State& state) {
+void BM_IntHash(benchmark::State& state)
+{
   const auto& k = keys();
   for (auto _ : state) {
     vsy_IntHash* t = vsy_IntHashBegin();
@@ -43,11 +45,13 @@ void BM_IntHash(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys * 2);
 }
 
-void BM_HashTable(benchmark::State& state) {
+void BM_HashTable(benchmark::State& state)
+{
   const auto& k = keys();
   for (auto _ : state) {
     vsy_HashTable* t = vsy_HashTableBegin();
-    for (int key : k) vsy_HashTableInsert(t, key, reinterpret_cast<void*>(static_cast<intptr_t>(key)));
+    for (int key : k)
+      vsy_HashTableInsert(t, key, reinterpret_cast<void*>(static_cast<intptr_t>(key)));
     int64_t sum = 0;
     for (int key : k) {
       void* v;
@@ -60,7 +64,8 @@ void BM_HashTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys * 2);
 }
 
-void BM_StdUnorderedMap(benchmark::State& state) {
+void BM_StdUnorderedMap(benchmark::State& state)
+{
   const auto& k = keys();
   for (auto _ : state) {
     std::unordered_map<int, int> m;

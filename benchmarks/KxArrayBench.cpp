@@ -14,47 +14,45 @@ namespace {
 
 const int kCount = 10000000;
 
-template <class T> std::vector<T> RandomValues(int n)
+template <class T>
+std::vector<T> RandomValues(int n)
 {
   std::mt19937 rng(12345);
   std::vector<T> v(static_cast<size_t>(n));
-  for (T& x : v)
-    x = T(rng() % 100000000u);
+  for (T& x : v) x = T(rng() % 100000000u);
   return v;
 }
 
-template <class A> void BM_KxAppend(benchmark::State& state)
+template <class A>
+void BM_KxAppend(benchmark::State& state)
 {
   typedef typename A::ElementType T;
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     A a;
-    for (int i = 0; i < kCount; i++)
-      a.Add(T(i));
+    for (int i = 0; i < kCount; i++) a.Add(T(i));
     benchmark::DoNotOptimize(a.GetData());
   }
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-template <class T> void BM_VectorAppend(benchmark::State& state)
+template <class T>
+void BM_VectorAppend(benchmark::State& state)
 {
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     std::vector<T> v;
-    for (int i = 0; i < kCount; i++)
-      v.push_back(T(i));
+    for (int i = 0; i < kCount; i++) v.push_back(T(i));
     benchmark::DoNotOptimize(v.data());
   }
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-template <class A> void BM_KxSort(benchmark::State& state)
+template <class A>
+void BM_KxSort(benchmark::State& state)
 {
   typedef typename A::ElementType T;
   const std::vector<T> values = RandomValues<T>(kCount);
   A a;
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     state.PauseTiming();
     a.Set(values.data(), kCount, 0);
     state.ResumeTiming();
@@ -64,12 +62,12 @@ template <class A> void BM_KxSort(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-template <class T> void BM_VectorSort(benchmark::State& state)
+template <class T>
+void BM_VectorSort(benchmark::State& state)
 {
   const std::vector<T> values = RandomValues<T>(kCount);
   std::vector<T> v;
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     state.PauseTiming();
     v = values;
     state.ResumeTiming();
@@ -82,10 +80,17 @@ template <class T> void BM_VectorSort(benchmark::State& state)
 // One million lookups of random values in the sorted 10,000,000 elements.
 const int kLookups = 1000000;
 
-int FindIn(const KxIntArray& a, int v) { return a.FindSorted(v, 0, -1, nullptr); }
-int FindIn(const KxFloatArray& a, float v) { return a.FindSorted(v, true, 0, -1, nullptr); }
+int FindIn(const KxIntArray& a, int v)
+{
+  return a.FindSorted(v, 0, -1, nullptr);
+}
+int FindIn(const KxFloatArray& a, float v)
+{
+  return a.FindSorted(v, true, 0, -1, nullptr);
+}
 
-template <class A> void BM_KxFindSorted(benchmark::State& state)
+template <class A>
+void BM_KxFindSorted(benchmark::State& state)
 {
   typedef typename A::ElementType T;
   std::vector<T> values = RandomValues<T>(kCount);
@@ -93,26 +98,23 @@ template <class A> void BM_KxFindSorted(benchmark::State& state)
   A a;
   a.Set(values.data(), kCount, 0);
   const std::vector<T> keys = RandomValues<T>(kLookups);
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     long long hits = 0;
-    for (const T& k : keys)
-      hits += FindIn(a, k) >= 0;
+    for (const T& k : keys) hits += FindIn(a, k) >= 0;
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-template <class T> void BM_VectorLowerBound(benchmark::State& state)
+template <class T>
+void BM_VectorLowerBound(benchmark::State& state)
 {
   std::vector<T> values = RandomValues<T>(kCount);
   std::sort(values.begin(), values.end());
   const std::vector<T> keys = RandomValues<T>(kLookups);
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     long long hits = 0;
-    for (const T& k : keys)
-    {
+    for (const T& k : keys) {
       auto it = std::lower_bound(values.begin(), values.end(), k);
       hits += it != values.end() && *it == k;
     }

@@ -9,20 +9,24 @@
 
 namespace {
 
-void BM_FindDefinition(benchmark::State& state) {
+void BM_FindDefinition(benchmark::State& state)
+{
   const KxAPIProperties* catalogue = KxAPIProperties::GetInstance();
-  const KxString last = catalogue->GetDefinitions().GetAt(catalogue->GetDefinitions().GetSize() - 1)->GetIdentifier();
+  const KxString last =
+      catalogue->GetDefinitions().GetAt(catalogue->GetDefinitions().GetSize() - 1)->GetIdentifier();
   for (auto _ : state) benchmark::DoNotOptimize(catalogue->FindDefinition(last));
 }
 BENCHMARK(BM_FindDefinition);
 
-void BM_GetIdentifier(benchmark::State& state) {
+void BM_GetIdentifier(benchmark::State& state)
+{
   const KxAPIProperties* catalogue = KxAPIProperties::GetInstance();
   for (auto _ : state) benchmark::DoNotOptimize(catalogue->GetIdentifier(16024));
 }
 BENCHMARK(BM_GetIdentifier);
 
-void BM_GroupXmlRoundTrip(benchmark::State& state) {
+void BM_GroupXmlRoundTrip(benchmark::State& state)
+{
   KxRefPtr<KxPropertyGroup> group(new KxPropertyGroup(0, 119));
   const KxPropertyDefinitionPtrArray& rows = KxAPIProperties::GetInstance()->GetDefinitions();
   for (int i = 0; i < rows.GetSize(); ++i) {

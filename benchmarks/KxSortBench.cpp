@@ -20,8 +20,7 @@ const std::vector<float>& Values()
     std::vector<float> v(kCount);
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> dist(-1e6f, 1e6f);
-    for (float& x : v)
-      x = dist(rng);
+    for (float& x : v) x = dist(rng);
     return v;
   }();
   return values;
@@ -49,10 +48,11 @@ void BM_StdSortIndex(benchmark::State& state)
   std::vector<int> indices(kCount);
   for (auto _ : state) {
     std::iota(indices.begin(), indices.end(), 0);
-    std::sort(indices.begin(), indices.end(), [&values](int a, int b) { return values[a] < values[b]; });
+    std::sort(indices.begin(), indices.end(),
+              [&values](int a, int b) { return values[a] < values[b]; });
     benchmark::DoNotOptimize(indices.data());
   }
 }
 BENCHMARK(BM_StdSortIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

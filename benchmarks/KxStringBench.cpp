@@ -12,7 +12,8 @@ const char16_t kPiece[] = u"0123456789abcdef";
 
 // Building a text from 64 pieces. KxString keeps exact-size buffers, so long texts are
 // built after reserving room; the second case shows what happens without.
-void BM_AppendKxStringReserved(benchmark::State& state) {
+void BM_AppendKxStringReserved(benchmark::State& state)
+{
   KxString piece(kPiece);
   for (auto _ : state) {
     KxString s("");
@@ -23,7 +24,8 @@ void BM_AppendKxStringReserved(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendKxStringReserved);
 
-void BM_AppendKxStringUnreserved(benchmark::State& state) {
+void BM_AppendKxStringUnreserved(benchmark::State& state)
+{
   KxString piece(kPiece);
   for (auto _ : state) {
     KxString s("");
@@ -33,7 +35,8 @@ void BM_AppendKxStringUnreserved(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendKxStringUnreserved);
 
-void BM_AppendU16String(benchmark::State& state) {
+void BM_AppendU16String(benchmark::State& state)
+{
   std::u16string piece(kPiece);
   for (auto _ : state) {
     std::u16string s;
@@ -43,27 +46,31 @@ void BM_AppendU16String(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendU16String);
 
-std::u16string LongText(char16_t last) {
+std::u16string LongText(char16_t last)
+{
   std::u16string t(1000, u'a');
   t[999] = last;
   return t;
 }
 
-void BM_CompareKxString(benchmark::State& state) {
+void BM_CompareKxString(benchmark::State& state)
+{
   KxString a(LongText(u'x').c_str());
   KxString b(LongText(u'y').c_str());
   for (auto _ : state) benchmark::DoNotOptimize(a.Compare(b));
 }
 BENCHMARK(BM_CompareKxString);
 
-void BM_CompareU16String(benchmark::State& state) {
+void BM_CompareU16String(benchmark::State& state)
+{
   std::u16string a = LongText(u'x');
   std::u16string b = LongText(u'y');
   for (auto _ : state) benchmark::DoNotOptimize(a.compare(b));
 }
 BENCHMARK(BM_CompareU16String);
 
-void BM_FindKxString(benchmark::State& state) {
+void BM_FindKxString(benchmark::State& state)
+{
   std::u16string t = LongText(u'a');
   t.replace(990, 5, u"needl");
   KxString text(t.c_str());
@@ -72,7 +79,8 @@ void BM_FindKxString(benchmark::State& state) {
 }
 BENCHMARK(BM_FindKxString);
 
-void BM_FindU16String(benchmark::State& state) {
+void BM_FindU16String(benchmark::State& state)
+{
   std::u16string t = LongText(u'a');
   t.replace(990, 5, u"needl");
   std::u16string sub(u"needl");
@@ -80,7 +88,8 @@ void BM_FindU16String(benchmark::State& state) {
 }
 BENCHMARK(BM_FindU16String);
 
-void BM_FormatKxString(benchmark::State& state) {
+void BM_FormatKxString(benchmark::State& state)
+{
   KxString name("displacement");
   for (auto _ : state) {
     KxString s = KxString::Formatted("%s = %d (%.3f)", ~name, 42, 3.14159);
@@ -89,7 +98,8 @@ void BM_FormatKxString(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatKxString);
 
-void BM_FormatSnprintf(benchmark::State& state) {
+void BM_FormatSnprintf(benchmark::State& state)
+{
   const char* name = "displacement";
   for (auto _ : state) {
     char buf[128];
@@ -100,7 +110,8 @@ void BM_FormatSnprintf(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatSnprintf);
 
-void BM_FormatKxStringIntsOnly(benchmark::State& state) {
+void BM_FormatKxStringIntsOnly(benchmark::State& state)
+{
   for (auto _ : state) {
     KxString s = KxString::Formatted("%d %d %d", 1234, -56789, 42);
     benchmark::DoNotOptimize(~s);
@@ -108,7 +119,8 @@ void BM_FormatKxStringIntsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatKxStringIntsOnly);
 
-void BM_FormatSnprintfIntsOnly(benchmark::State& state) {
+void BM_FormatSnprintfIntsOnly(benchmark::State& state)
+{
   for (auto _ : state) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d %d %d", 1234, -56789, 42);

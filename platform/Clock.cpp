@@ -6,14 +6,16 @@
 
 namespace platform {
 
-uint32_t MonotonicMs() {
+uint32_t MonotonicMs()
+{
   using namespace std::chrono;
   auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
 namespace {
-WallTime Convert(bool local) {
+WallTime Convert(bool local)
+{
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm t{};
@@ -35,9 +37,18 @@ WallTime Convert(bool local) {
 }
 }  // namespace
 
-WallTime LocalTime() { return Convert(true); }
-WallTime UtcTime() { return Convert(false); }
+WallTime LocalTime()
+{
+  return Convert(true);
+}
+WallTime UtcTime()
+{
+  return Convert(false);
+}
 
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(uint32_t ms)
+{
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace platform

@@ -10,7 +10,10 @@ namespace platform {
 uint32_t MonotonicMs();
 
 // Span from `from` to `to` on the 32-bit clock, correct across one wrap.
-inline uint32_t ElapsedMs(uint32_t from, uint32_t to) { return to - from; }
+inline uint32_t ElapsedMs(uint32_t from, uint32_t to)
+{
+  return to - from;
+}
 
 // Calendar time with milliseconds.
 struct WallTime {

@@ -10,7 +10,8 @@ namespace platform {
 namespace {
 // The font configuration is loaded once and released at exit, so that it is not taken
 // for a leak.
-bool InitFontConfig() {
+bool InitFontConfig()
+{
   static std::once_flag once;
   static bool ok = false;
   std::call_once(once, [] {
@@ -21,7 +22,8 @@ bool InitFontConfig() {
 }
 }  // namespace
 
-std::string FindFontFile(const std::string& family, bool bold, bool italic) {
+std::string FindFontFile(const std::string& family, bool bold, bool italic)
+{
   if (!InitFontConfig()) return std::string();
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::string();

@@ -11,7 +11,8 @@ namespace {
 
 // One "C" locale object for the whole process; uselocale switches only the calling thread,
 // so formatting here is immune to whatever the GUI toolkit set globally.
-locale_t CLocale() {
+locale_t CLocale()
+{
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return loc;
 }
@@ -26,7 +27,8 @@ class ScopedCLocale {
 };
 
 template <typename T>
-std::string FormatWith(const char* spec, T v) {
+std::string FormatWith(const char* spec, T v)
+{
   ScopedCLocale c;
   char buf[64];
   int n = std::snprintf(buf, sizeof buf, spec, v);
@@ -42,12 +44,22 @@ std::string FormatWith(const char* spec, T v) {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string FormatDouble(const char* spec, double v) { return FormatWith(spec, v); }
-std::string FormatInt(const char* spec, long long v) { return FormatWith(spec, v); }
-std::string FormatUInt(const char* spec, unsigned long long v) { return FormatWith(spec, v); }
+std::string FormatDouble(const char* spec, double v)
+{
+  return FormatWith(spec, v);
+}
+std::string FormatInt(const char* spec, long long v)
+{
+  return FormatWith(spec, v);
+}
+std::string FormatUInt(const char* spec, unsigned long long v)
+{
+  return FormatWith(spec, v);
+}
 #pragma GCC diagnostic pop
 
-void WidenExponents(std::string& text) {
+void WidenExponents(std::string& text)
+{
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (size_t i = 1; i + 2 < text.size(); ++i) {
     char c = text[i];
@@ -65,21 +77,24 @@ void WidenExponents(std::string& text) {
   }
 }
 
-double ParseDouble(const char* s, size_t* end) {
+double ParseDouble(const char* s, size_t* end)
+{
   char* e = nullptr;
   double v = strtod_l(s, &e, CLocale());
   if (end) *end = static_cast<size_t>(e - s);
   return v;
 }
 
-long long ParseInt(const char* s, size_t* end, int base) {
+long long ParseInt(const char* s, size_t* end, int base)
+{
   char* e = nullptr;
   long long v = strtoll_l(s, &e, base, CLocale());
   if (end) *end = static_cast<size_t>(e - s);
   return v;
 }
 
-unsigned long long ParseUInt(const char* s, size_t* end, int base) {
+unsigned long long ParseUInt(const char* s, size_t* end, int base)
+{
   char* e = nullptr;
   unsigned long long v = strtoull_l(s, &e, base, CLocale());
   if (end) *end = static_cast<size_t>(e - s);

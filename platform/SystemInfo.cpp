@@ -10,7 +10,8 @@ namespace platform {
 
 namespace {
 // Value of "key" in a "key: value" or KEY=value line file, trimmed and unquoted.
-std::string ReadKey(const char* file, const std::string& key, char sep) {
+std::string ReadKey(const char* file, const std::string& key, char sep)
+{
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
@@ -28,43 +29,53 @@ std::string ReadKey(const char* file, const std::string& key, char sep) {
 }
 }  // namespace
 
-std::string GetEnv(const char* name) {
+std::string GetEnv(const char* name)
+{
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
 
-std::string OsName() {
+std::string OsName()
+{
   std::string n = ReadKey("/etc/os-release", "PRETTY_NAME", '=');
   if (!n.empty()) return n;
   utsname u{};
   return uname(&u) == 0 ? std::string(u.sysname) : std::string("Linux");
 }
 
-std::string OsVersion() {
+std::string OsVersion()
+{
   utsname u{};
   return uname(&u) == 0 ? std::string(u.release) : std::string();
 }
 
-std::string ProcessorName() { return ReadKey("/proc/cpuinfo", "model name", ':'); }
+std::string ProcessorName()
+{
+  return ReadKey("/proc/cpuinfo", "model name", ':');
+}
 
-int ProcessorCount() {
+int ProcessorCount()
+{
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-uint64_t PhysicalMemoryBytes() {
+uint64_t PhysicalMemoryBytes()
+{
   struct sysinfo si {};
   if (sysinfo(&si) != 0) return 0;
   return static_cast<uint64_t>(si.totalram) * si.mem_unit;
 }
 
-std::string UserName() {
+std::string UserName()
+{
   std::string u = GetEnv("USER");
   if (u.empty()) u = GetEnv("LOGNAME");
   return u;
 }
 
-std::string ComputerName() {
+std::string ComputerName()
+{
   char buf[256] = {};
   if (gethostname(buf, sizeof buf - 1) != 0) return std::string();
   return buf;

@@ -5,9 +5,9 @@
 
 namespace platform {
 
-std::string OsName();        // e.g. "Debian GNU/Linux 12 (bookworm)"
-std::string OsVersion();     // kernel release, e.g. "6.1.0-18-amd64"
-std::string ProcessorName(); // model name from the processor description
+std::string OsName();         // e.g. "Debian GNU/Linux 12 (bookworm)"
+std::string OsVersion();      // kernel release, e.g. "6.1.0-18-amd64"
+std::string ProcessorName();  // model name from the processor description
 int ProcessorCount();
 uint64_t PhysicalMemoryBytes();
 std::string UserName();

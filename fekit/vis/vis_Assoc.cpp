@@ -38,42 +38,63 @@ namespace {
 
 using vsy_record::report;
 
-int kindOf(int v) {
+int kindOf(int v)
+{
   if (v >= 0 && v <= 15) return k4Bit;
   if (v >= -127 && v <= 127) return kChar;
   if (v >= -32767 && v <= 32767) return kShort;
   return kInt;
 }
 
-int maxi(int a, int b) { return a > b ? a : b; }
+int maxi(int a, int b)
+{
+  return a > b ? a : b;
+}
 
-int value(const vis_Assoc* p, int i) {
+int value(const vis_Assoc* p, int i)
+{
   if (i <= 0 || i > p->nument) return 0;
   switch (p->form) {
-    case kConst: return p->asconst;
-    case kSerial: return i;
-    case k4Bit: return (p->a4[i >> 1] >> ((i & 1) * 4)) & 0xf;
-    case kChar: return static_cast<signed char>(p->ac[i]);
-    case kShort: return p->as[i];
-    default: return p->ai[i];
+    case kConst:
+      return p->asconst;
+    case kSerial:
+      return i;
+    case k4Bit:
+      return (p->a4[i >> 1] >> ((i & 1) * 4)) & 0xf;
+    case kChar:
+      return static_cast<signed char>(p->ac[i]);
+    case kShort:
+      return p->as[i];
+    default:
+      return p->ai[i];
   }
 }
 
-void put(vis_Assoc* p, int i, int v) {
+void put(vis_Assoc* p, int i, int v)
+{
   switch (p->form) {
     case k4Bit: {
       int shift = (i & 1) * 4;
-      p->a4[i >> 1] = static_cast<unsigned char>((p->a4[i >> 1] & ~(0xf << shift)) | ((v & 0xf) << shift));
+      p->a4[i >> 1] =
+          static_cast<unsigned char>((p->a4[i >> 1] & ~(0xf << shift)) | ((v & 0xf) << shift));
       break;
     }
-    case kChar: p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(v)); break;
-    case kShort: p->as[i] = static_cast<short>(v); break;
-    case kInt: p->ai[i] = v; break;
-    default: break;
+    case kChar:
+      p->ac[i] = static_cast<unsigned char>(static_cast<signed char>(v));
+      break;
+    case kShort:
+      p->as[i] = static_cast<short>(v);
+      break;
+    case kInt:
+      p->ai[i] = v;
+      break;
+    default:
+      break;
   }
 }
 
-void freeArrays(vis_Assoc* p) {
+void freeArrays(vis_Assoc* p)
+{
   vsy_Free(p->a4);
   vsy_Free(p->ac);
   vsy_Free(p->as);
@@ -83,17 +104,23 @@ void freeArrays(vis_Assoc* p) {
   p->ai = nullptr;
 }
 
-size_t arrayBytes(int form, int maxent) {
+size_t arrayBytes(int form, int maxent)
+{
   switch (form) {
-    case k4Bit: return static_cast<size_t>(maxent) / 2 + 1;
-    case kChar: return static_cast<size_t>(maxent) + 1;
-    case kShort: return 2 * (static_cast<size_t>(maxent) + 1);
-    default: return 4 * (static_cast<size_t>(maxent) + 1);
+    case k4Bit:
+      return static_cast<size_t>(maxent) / 2 + 1;
+    case kChar:
+      return static_cast<size_t>(maxent) + 1;
+    case kShort:
+      return 2 * (static_cast<size_t>(maxent) + 1);
+    default:
+      return 4 * (static_cast<size_t>(maxent) + 1);
   }
 }
 
 // Further-value heads cover at least entities 0..n; new heads are -1.
-bool growHeads(vis_Assoc* p, int n) {
+bool growHeads(vis_Assoc* p, int n)
+{
   if (!p->asmsta || n <= p->headcap) return true;
   int cap = p->headcap, status = 0;
   vis_ArrayGrow4(n, &cap, &p->asmsta, &status);
@@ -106,7 +133,8 @@ bool growHeads(vis_Assoc* p, int n) {
 // A zeroed array of form f for entities up to *maxent (raised to odd for 4
 // bits, whole bytes), with the further-value heads grown to match; NULL
 // (reported under fn) when memory runs out.
-void* newArray(vis_Assoc* p, const char* fn, int f, int* maxent) {
+void* newArray(vis_Assoc* p, const char* fn, int f, int* maxent)
+{
   if (f == k4Bit && *maxent % 2 == 0) ++*maxent;
   size_t bytes = arrayBytes(f, *maxent);
   void* arr = vsy_Malloc(bytes);
@@ -120,7 +148,8 @@ void* newArray(vis_Assoc* p, const char* fn, int f, int* maxent) {
 }
 
 // Makes arr the record's storage of form f; the arrays must be unset.
-void attach(vis_Assoc* p, int f, void* arr) {
+void attach(vis_Assoc* p, int f, void* arr)
+{
   p->form = f;
   if (f == k4Bit) p->a4 = static_cast<unsigned char*>(arr);
   if (f == kChar) p->ac = static_cast<unsigned char*>(arr);
@@ -130,7 +159,8 @@ void attach(vis_Assoc* p, int f, void* arr) {
 
 // Converts to array form f over newn entities; value v goes to index when
 // index > 0. False (reported under fn) when memory runs out.
-bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v) {
+bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v)
+{
   int maxent = maxi(p->maxent, newn);
   void* arr = newArray(p, fn, f, &maxent);
   if (!arr) return false;
@@ -150,7 +180,8 @@ bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v) {
 
 // Grows an array form to hold index (kit growth rule); zeroes what lies
 // above the entity count.
-bool realloc(vis_Assoc* p, int index) {
+bool realloc(vis_Assoc* p, int index)
+{
   int status = 0;
   int cap;
   int newmax;
@@ -161,9 +192,21 @@ bool realloc(vis_Assoc* p, int index) {
       newmax = 2 * (cap + 1) - 1;
       break;
     }
-    case kChar: cap = p->maxent; vis_ArrayGrow1(index, &cap, &p->ac, &status); newmax = cap; break;
-    case kShort: cap = p->maxent; vis_ArrayGrow2(index, &cap, &p->as, &status); newmax = cap; break;
-    default: cap = p->maxent; vis_ArrayGrow4(index, &cap, &p->ai, &status); newmax = cap; break;
+    case kChar:
+      cap = p->maxent;
+      vis_ArrayGrow1(index, &cap, &p->ac, &status);
+      newmax = cap;
+      break;
+    case kShort:
+      cap = p->maxent;
+      vis_ArrayGrow2(index, &cap, &p->as, &status);
+      newmax = cap;
+      break;
+    default:
+      cap = p->maxent;
+      vis_ArrayGrow4(index, &cap, &p->ai, &status);
+      newmax = cap;
+      break;
   }
   if (status || !growHeads(p, newmax)) {
     report(p, "vis_Assoc_Realloc", SYS_ERROR_MEMORY, "");
@@ -174,9 +217,13 @@ bool realloc(vis_Assoc* p, int index) {
   return true;
 }
 
-bool arrayForm(const vis_Assoc* p) { return p->form >= k4Bit && p->form <= kInt; }
+bool arrayForm(const vis_Assoc* p)
+{
+  return p->form >= k4Bit && p->form <= kInt;
+}
 
-bool checkIndex(vis_Assoc* p, const char* fn, int index, int aid) {
+bool checkIndex(vis_Assoc* p, const char* fn, int index, int aid)
+{
   if (index > 0) return true;
   char msg[48];
   std::snprintf(msg, sizeof msg, "index= %d, aid= %d", index, aid);
@@ -185,7 +232,8 @@ bool checkIndex(vis_Assoc* p, const char* fn, int index, int aid) {
 }
 
 // Chains further-value records from..to-1 into a free list ending at -1.
-void chainFree(int* recs, int from, int to) {
+void chainFree(int* recs, int from, int to)
+{
   for (int k = from; k < to; ++k) {
     recs[2 * k] = k + 1 < to ? k + 1 : -1;
     recs[2 * k + 1] = 0;
@@ -196,7 +244,8 @@ void chainFree(int* recs, int from, int to) {
 
 extern "C" {
 
-vis_Assoc* vis_AssocBegin(void) {
+vis_Assoc* vis_AssocBegin(void)
+{
   auto* p = static_cast<vis_Assoc*>(vsy_Malloc(sizeof(vis_Assoc)));
   if (!p) {
     vsy_ErrorReport("Assoc", SYS_ERROR_MEMORY, "Creation Failure");
@@ -212,7 +261,8 @@ vis_Assoc* vis_AssocBegin(void) {
   return p;
 }
 
-void vis_AssocEnd(vis_Assoc* p) {
+void vis_AssocEnd(vis_Assoc* p)
+{
   if (!p) return;
   freeArrays(p);
   vsy_Free(p->asmsta);
@@ -220,9 +270,13 @@ void vis_AssocEnd(vis_Assoc* p) {
   vsy_Free(p);
 }
 
-int vis_AssocError(vis_Assoc* p) { return vsy_record::takeError(p); }
+int vis_AssocError(vis_Assoc* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vis_AssocDef(vis_Assoc* p, int nument) {
+void vis_AssocDef(vis_Assoc* p, int nument)
+{
   if (nument < 0) {
     vsy_record::reportInt(p, "vis_AssocDef", SYS_ERROR_VALUE, "nument= %d", nument);
     return;
@@ -240,9 +294,13 @@ void vis_AssocDef(vis_Assoc* p, int nument) {
   p->maxent = nument;
 }
 
-void vis_AssocInq(vis_Assoc* p, int* maxent) { *maxent = p->maxent; }
+void vis_AssocInq(vis_Assoc* p, int* maxent)
+{
+  *maxent = p->maxent;
+}
 
-void vis_AssocSet(vis_Assoc* p, int index, int aid) {
+void vis_AssocSet(vis_Assoc* p, int index, int aid)
+{
   const char* fn = "vis_AssocSet";
   if (!checkIndex(p, fn, index, aid)) return;
   int newn = maxi(p->nument, index);
@@ -273,7 +331,8 @@ void vis_AssocSet(vis_Assoc* p, int index, int aid) {
   p->nument = newn;
 }
 
-void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids) {
+void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
+{
   const char* fn = "vis_AssocSetArray";
   if (n < 0) {
     vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", n);
@@ -304,13 +363,18 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids) {
   p->nument = n;
 }
 
-int vis_AssocValue(vis_Assoc* p, int index) { return value(p, index); }
+int vis_AssocValue(vis_Assoc* p, int index)
+{
+  return value(p, index);
+}
 
-void vis_AssocGetArray(vis_Assoc* p, int n, int* aids) {
+void vis_AssocGetArray(vis_Assoc* p, int n, int* aids)
+{
   for (int i = 1; i <= n; ++i) aids[i - 1] = value(p, i);
 }
 
-void vis_AssocCompact(vis_Assoc* p) {
+void vis_AssocCompact(vis_Assoc* p)
+{
   if (!arrayForm(p) || p->maxent == p->nument) return;
   int status = 0, cap;
   if (p->form == k4Bit) {
@@ -327,7 +391,8 @@ void vis_AssocCompact(vis_Assoc* p) {
   if (status) report(p, "vis_Assoc_Realloc", SYS_ERROR_MEMORY, "");
 }
 
-void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
+void vis_AssocAdd(vis_Assoc* p, int index, int aid)
+{
   const char* fn = "vis_AssocAdd";
   if (!checkIndex(p, fn, index, aid)) return;
   int newn = maxi(p->nument, index);
@@ -362,7 +427,8 @@ void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
   if (p->asfnum == 0) {
     int c = p->asmmax;
     int grown = maxi(2 * c, c + 1024);
-    auto* recs = static_cast<int*>(vsy_Realloc(p->asmval, sizeof(int) * 2 * static_cast<size_t>(grown)));
+    auto* recs =
+        static_cast<int*>(vsy_Realloc(p->asmval, sizeof(int) * 2 * static_cast<size_t>(grown)));
     if (!recs) {
       report(p, fn, SYS_ERROR_MEMORY, "Realloc asmval");
       return;
@@ -381,7 +447,8 @@ void vis_AssocAdd(vis_Assoc* p, int index, int aid) {
   --p->asfnum;
 }
 
-void vis_AssocUni(vis_Assoc* p, int index, int aid) {
+void vis_AssocUni(vis_Assoc* p, int index, int aid)
+{
   int v = value(p, index);
   if (v == 0) {
     vis_AssocSet(p, index, aid);
@@ -394,7 +461,8 @@ void vis_AssocUni(vis_Assoc* p, int index, int aid) {
   vis_AssocAdd(p, index, aid);
 }
 
-void vis_AssocDelAdd(vis_Assoc* p, int index) {
+void vis_AssocDelAdd(vis_Assoc* p, int index)
+{
   if (!p->asmsta || index <= 0 || index > p->headcap) return;
   int r = p->asmsta[index];
   while (r >= 0) {
@@ -407,20 +475,23 @@ void vis_AssocDelAdd(vis_Assoc* p, int index) {
   p->asmsta[index] = -1;
 }
 
-void vis_AssocNum(vis_Assoc* p, int index, int* n) {
+void vis_AssocNum(vis_Assoc* p, int index, int* n)
+{
   *n = 1;
   if (!p->asmsta || index <= 0 || index > p->headcap) return;
   for (int r = p->asmsta[index]; r >= 0; r = p->asmval[2 * r]) ++*n;
 }
 
-void vis_AssocAll(vis_Assoc* p, int index, int* n, int* aids) {
+void vis_AssocAll(vis_Assoc* p, int index, int* n, int* aids)
+{
   aids[0] = value(p, index);
   *n = 1;
   if (!p->asmsta || index <= 0 || index > p->headcap) return;
   for (int r = p->asmsta[index]; r >= 0; r = p->asmval[2 * r]) aids[(*n)++] = p->asmval[2 * r + 1];
 }
 
-void vis_AssocPrint(vis_Assoc* p) {
+void vis_AssocPrint(vis_Assoc* p)
+{
   static const char* const kNames[] = {"", "CONST", "4BIT", "CHAR", "SHORT", "INT", "SERIAL"};
   FILE* f = vsy_GetPrintFile();
   std::fprintf(f, "\n Assoc Object:\n");

@@ -50,7 +50,8 @@ namespace {
 
 using vsy_record::report;
 
-void reportIndex(vis_IdTran* p, const char* fn, int code, int index, bool stored) {
+void reportIndex(vis_IdTran* p, const char* fn, int code, int index, bool stored)
+{
   char msg[32];
   std::snprintf(msg, sizeof msg, "index= %d", index);
   if (stored) {
@@ -60,7 +61,8 @@ void reportIndex(vis_IdTran* p, const char* fn, int code, int index, bool stored
   }
 }
 
-void freePages(vis_IdTran* p) {
+void freePages(vis_IdTran* p)
+{
   if (p->pages) {
     for (int i = 0; i < p->npages; ++i) vsy_Free(p->pages[i]);
     vsy_Free(p->pages);
@@ -70,14 +72,16 @@ void freePages(vis_IdTran* p) {
   p->dirstep = -1;
 }
 
-void freeSort(vis_IdTran* p) {
+void freeSort(vis_IdTran* p)
+{
   vsy_Free(p->sortids);
   vsy_Free(p->sortins);
   p->sortids = nullptr;
   p->sortins = nullptr;
 }
 
-void freeArrays(vis_IdTran* p) {
+void freeArrays(vis_IdTran* p)
+{
   vsy_Free(p->ids);
   vsy_Free(p->entids);
   p->ids = nullptr;
@@ -87,7 +91,8 @@ void freeArrays(vis_IdTran* p) {
   freePages(p);
 }
 
-int idOf(const vis_IdTran* p, int i) {
+int idOf(const vis_IdTran* p, int i)
+{
   if (i > p->nument) return 0;
   switch (p->sorttype) {
     case 0:
@@ -99,7 +104,8 @@ int idOf(const vis_IdTran* p, int i) {
   }
 }
 
-int* zeroedArray(int capacity) {
+int* zeroedArray(int capacity)
+{
   auto* a = static_cast<int*>(vsy_Malloc(sizeof(int) * (static_cast<size_t>(capacity) + 1)));
   if (a) std::memset(a, 0, sizeof(int) * (static_cast<size_t>(capacity) + 1));
   return a;
@@ -107,7 +113,8 @@ int* zeroedArray(int capacity) {
 
 // Grows the id and entity-number arrays together to hold index n; new
 // entries are 0. False when an allocation fails (capacity unchanged).
-bool growArrays(vis_IdTran* p, int n) {
+bool growArrays(vis_IdTran* p, int n)
+{
   int oldcap = p->maxent;
   int cap = oldcap, status = 0;
   if (p->ids) {
@@ -135,14 +142,16 @@ bool growArrays(vis_IdTran* p, int n) {
 }
 
 // Enters id v (>= 0) with index i into the paged index.
-bool enterPage(vis_IdTran* p, int v, int i) {
+bool enterPage(vis_IdTran* p, int v, int i)
+{
   int page = v >> kPageBits;
   if (page >= p->npages) {
     int step = p->dirstep;
     while (step < 3 && kDirSizes[step < 0 ? 0 : step] <= page) ++step;
     if (step < 0) step = 0;
     int size = kDirSizes[step];
-    auto** dir = static_cast<int**>(vsy_Realloc(p->pages, sizeof(int*) * static_cast<size_t>(size)));
+    auto** dir =
+        static_cast<int**>(vsy_Realloc(p->pages, sizeof(int*) * static_cast<size_t>(size)));
     if (!dir) return false;
     for (int k = p->npages; k < size; ++k) dir[k] = nullptr;
     p->pages = dir;
@@ -158,7 +167,8 @@ bool enterPage(vis_IdTran* p, int v, int i) {
   return true;
 }
 
-int pageLookup(const vis_IdTran* p, int id) {
+int pageLookup(const vis_IdTran* p, int id)
+{
   if (id < 0) return 0;
   int page = id >> kPageBits;
   if (page >= p->npages || !p->pages[page]) return 0;
@@ -167,14 +177,17 @@ int pageLookup(const vis_IdTran* p, int id) {
 
 // Modes 2 and 3 only: all equal (0), counting up by one (1), never
 // decreasing (2) or anything else (3). Modes 0 and 1 drop the array.
-void classify(vis_IdTran* p) {
+void classify(vis_IdTran* p)
+{
   int e = 0;
   int first = idOf(p, 1);
   int prev = first;
   for (int i = 2; i <= p->nument; ++i) {
     int c = idOf(p, i);
-    if (e == 0 && c != prev) e = (i == 2 && static_cast<int64_t>(c) == static_cast<int64_t>(prev) + 1) ? 1 : 2;
-    else if (e == 1 && static_cast<int64_t>(c) != static_cast<int64_t>(prev) + 1) e = 2;
+    if (e == 0 && c != prev)
+      e = (i == 2 && static_cast<int64_t>(c) == static_cast<int64_t>(prev) + 1) ? 1 : 2;
+    else if (e == 1 && static_cast<int64_t>(c) != static_cast<int64_t>(prev) + 1)
+      e = 2;
     if (e == 2 && c < prev) {
       e = 3;
       break;
@@ -192,7 +205,8 @@ void classify(vis_IdTran* p) {
 
 // Builds the paged index; false (reported under fn) when a stored id is
 // negative or memory runs out. Modes 0 and 1 need no index: flag stays 0.
-bool buildIndex(vis_IdTran* p, const char* fn) {
+bool buildIndex(vis_IdTran* p, const char* fn)
+{
   freePages(p);
   if (p->sorttype >= 2) classify(p);
   if (p->sorttype <= 1) return true;
@@ -213,7 +227,8 @@ bool buildIndex(vis_IdTran* p, const char* fn) {
   return true;
 }
 
-void setEnt(vis_IdTran* p, const char* fn, int index, int number) {
+void setEnt(vis_IdTran* p, const char* fn, int index, int number)
+{
   if (index <= 0 || index > p->nument) {
     reportIndex(p, fn, SYS_ERROR_VALUE, index, true);
     return;
@@ -244,7 +259,8 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number) {
 
 extern "C" {
 
-vis_IdTran* vis_IdTranBegin(void) {
+vis_IdTran* vis_IdTranBegin(void)
+{
   auto* p = static_cast<vis_IdTran*>(vsy_Malloc(sizeof(vis_IdTran)));
   if (!p) {
     vsy_ErrorReport("IdTran", SYS_ERROR_MEMORY, "Creation Failure");
@@ -261,16 +277,21 @@ vis_IdTran* vis_IdTranBegin(void) {
   return p;
 }
 
-void vis_IdTranEnd(vis_IdTran* p) {
+void vis_IdTranEnd(vis_IdTran* p)
+{
   if (!p) return;
   freeArrays(p);
   vsy_Free(p->name);
   vsy_Free(p);
 }
 
-int vis_IdTranError(vis_IdTran* p) { return vsy_record::takeError(p); }
+int vis_IdTranError(vis_IdTran* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vis_IdTranDef(vis_IdTran* p, int nument) {
+void vis_IdTranDef(vis_IdTran* p, int nument)
+{
   if (nument < 0) {
     vsy_record::reportInt(p, "vis_IdTranDef", SYS_ERROR_VALUE, "nument= %d", nument);
     return;
@@ -279,9 +300,13 @@ void vis_IdTranDef(vis_IdTran* p, int nument) {
   vis_IdTranClear(p);
 }
 
-void vis_IdTranInq(vis_IdTran* p, int* nument) { *nument = p->nument; }
+void vis_IdTranInq(vis_IdTran* p, int* nument)
+{
+  *nument = p->nument;
+}
 
-void vis_IdTranClear(vis_IdTran* p) {
+void vis_IdTranClear(vis_IdTran* p)
+{
   freeArrays(p);
   p->sorttype = 0;
   p->offset = 0;
@@ -290,7 +315,8 @@ void vis_IdTranClear(vis_IdTran* p) {
   p->indexflag = 0;
 }
 
-void vis_IdTranSetAllId(vis_IdTran* p, int id) {
+void vis_IdTranSetAllId(vis_IdTran* p, int id)
+{
   freeArrays(p);
   p->sorttype = 0;
   p->offset = id;
@@ -298,7 +324,8 @@ void vis_IdTranSetAllId(vis_IdTran* p, int id) {
   p->indexflag = 0;
 }
 
-void vis_IdTranSetId(vis_IdTran* p, int index, int id) {
+void vis_IdTranSetId(vis_IdTran* p, int index, int id)
+{
   const char* fn = "vis_IdTranSetId";
   if (index <= 0) {
     reportIndex(p, fn, SYS_ERROR_VALUE, index, true);
@@ -339,7 +366,8 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id) {
   }
   if (move) {
     if (p->sorttype == 1) {
-      for (int j = 1; j <= h; ++j) p->ids[j] = static_cast<int>(static_cast<int64_t>(j) + p->offset - 1);
+      for (int j = 1; j <= h; ++j)
+        p->ids[j] = static_cast<int>(static_cast<int64_t>(j) + p->offset - 1);
     } else {
       for (int j = 1; j <= p->nument; ++j) p->ids[j] = p->offset;
     }
@@ -355,7 +383,8 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id) {
   }
 }
 
-void vis_IdTranGetId(vis_IdTran* p, int index, int* id) {
+void vis_IdTranGetId(vis_IdTran* p, int index, int* id)
+{
   if (index <= 0) {
     reportIndex(p, "vis_IdTranGetId", SYS_ERROR_VALUE, index, false);
     return;
@@ -363,7 +392,8 @@ void vis_IdTranGetId(vis_IdTran* p, int index, int* id) {
   *id = idOf(p, index);
 }
 
-void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids) {
+void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids)
+{
   for (int k = 0; k < n; ++k) {
     if (indices[k] < 1) {
       char msg[48];
@@ -375,7 +405,8 @@ void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids) {
   for (int k = 0; k < n; ++k) ids[k] = idOf(p, indices[k]);
 }
 
-void vis_IdTranAddId(vis_IdTran* p, int id) {
+void vis_IdTranAddId(vis_IdTran* p, int id)
+{
   if (p->setent == 0x7fffffff) {
     reportIndex(p, "vis_IdTranSetId", SYS_ERROR_VALUE, p->setent, true);
     return;
@@ -383,9 +414,13 @@ void vis_IdTranAddId(vis_IdTran* p, int id) {
   vis_IdTranSetId(p, p->setent + 1, id);
 }
 
-void vis_IdTranSetEnt(vis_IdTran* p, int index, int number) { setEnt(p, "vis_IdTranSetEnt", index, number); }
+void vis_IdTranSetEnt(vis_IdTran* p, int index, int number)
+{
+  setEnt(p, "vis_IdTranSetEnt", index, number);
+}
 
-void vis_IdTranGetEnt(vis_IdTran* p, int index, int* number) {
+void vis_IdTranGetEnt(vis_IdTran* p, int index, int* number)
+{
   if (index <= 0 || index > p->nument) {
     reportIndex(p, "vis_IdTranGetEnt", SYS_ERROR_VALUE, index, false);
     return;
@@ -393,7 +428,8 @@ void vis_IdTranGetEnt(vis_IdTran* p, int index, int* number) {
   *number = p->entids && index <= p->maxent ? p->entids[index] : 0;
 }
 
-void vis_IdTranGetEnts(vis_IdTran* p, int n, const int* indices, int* numbers) {
+void vis_IdTranGetEnts(vis_IdTran* p, int n, const int* indices, int* numbers)
+{
   for (int k = 0; k < n; ++k) {
     if (indices[k] < 1 || indices[k] > p->nument) {
       char msg[48];
@@ -406,7 +442,8 @@ void vis_IdTranGetEnts(vis_IdTran* p, int n, const int* indices, int* numbers) {
     numbers[k] = p->entids && indices[k] <= p->maxent ? p->entids[indices[k]] : 0;
 }
 
-void vis_IdTranSetName(vis_IdTran* p, const char* name) {
+void vis_IdTranSetName(vis_IdTran* p, const char* name)
+{
   if (!p->name) {
     p->name = static_cast<char*>(vsy_Malloc(81));
     if (!p->name) return;
@@ -415,20 +452,54 @@ void vis_IdTranSetName(vis_IdTran* p, const char* name) {
   p->name[80] = '\0';
 }
 
-void vis_IdTranGetName(vis_IdTran* p, char* name) { std::strcpy(name, p->name ? p->name : ""); }
+void vis_IdTranGetName(vis_IdTran* p, char* name)
+{
+  std::strcpy(name, p->name ? p->name : "");
+}
 
-void vis_IdTranSetLabel(vis_IdTran* p, int label) { p->label = label; }
-void vis_IdTranGetLabel(vis_IdTran* p, int* label) { *label = p->label; }
-void vis_IdTranSetInternal(vis_IdTran* p, int flag) { p->internal = flag; }
-void vis_IdTranGetInternal(vis_IdTran* p, int* flag) { *flag = p->internal; }
-void vis_IdTranSetPtr(vis_IdTran* p, void* ptr) { p->ptr = ptr; }
-void vis_IdTranGetPtr(vis_IdTran* p, void** ptr) { *ptr = p->ptr; }
-void vis_IdTranSetType(vis_IdTran* p, int type) { p->type = type; }
-void vis_IdTranGetType(vis_IdTran* p, int* type) { *type = p->type; }
-void vis_IdTranSetSpec(vis_IdTran* p, int spec) { p->spec = spec; }
-void vis_IdTranGetSpec(vis_IdTran* p, int* spec) { *spec = p->spec; }
+void vis_IdTranSetLabel(vis_IdTran* p, int label)
+{
+  p->label = label;
+}
+void vis_IdTranGetLabel(vis_IdTran* p, int* label)
+{
+  *label = p->label;
+}
+void vis_IdTranSetInternal(vis_IdTran* p, int flag)
+{
+  p->internal = flag;
+}
+void vis_IdTranGetInternal(vis_IdTran* p, int* flag)
+{
+  *flag = p->internal;
+}
+void vis_IdTranSetPtr(vis_IdTran* p, void* ptr)
+{
+  p->ptr = ptr;
+}
+void vis_IdTranGetPtr(vis_IdTran* p, void** ptr)
+{
+  *ptr = p->ptr;
+}
+void vis_IdTranSetType(vis_IdTran* p, int type)
+{
+  p->type = type;
+}
+void vis_IdTranGetType(vis_IdTran* p, int* type)
+{
+  *type = p->type;
+}
+void vis_IdTranSetSpec(vis_IdTran* p, int spec)
+{
+  p->spec = spec;
+}
+void vis_IdTranGetSpec(vis_IdTran* p, int* spec)
+{
+  *spec = p->spec;
+}
 
-void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype) {
+void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype)
+{
   if (parenttype != 1 && parenttype != 4) {
     vsy_record::reportInt(p, "vis_IdTranSetEntType", SYS_ERROR_ENUM, "parenttype= %d", parenttype);
     return;
@@ -442,12 +513,14 @@ void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype) {
   p->subtype = childtype;
 }
 
-void vis_IdTranGetEntType(vis_IdTran* p, int* parenttype, int* childtype) {
+void vis_IdTranGetEntType(vis_IdTran* p, int* parenttype, int* childtype)
+{
   *parenttype = p->enttype;
   *childtype = p->subtype;
 }
 
-void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source) {
+void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source)
+{
   if (p == source) return;
   vis_IdTranDef(p, source->nument);
   for (int i = 1; i <= source->nument; ++i) vis_IdTranSetId(p, i, idOf(source, i));
@@ -467,7 +540,8 @@ void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source) {
   if (p->name && source->name) std::strcpy(p->name, source->name);
 }
 
-void vis_IdTranIndex(vis_IdTran* p, int id, int* index) {
+void vis_IdTranIndex(vis_IdTran* p, int id, int* index)
+{
   if (id < 0) {
     *index = 0;
     return;
@@ -487,7 +561,8 @@ void vis_IdTranIndex(vis_IdTran* p, int id, int* index) {
   }
 }
 
-void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices) {
+void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices)
+{
   if (p->sorttype >= 2 && !p->indexflag && !buildIndex(p, "vis_IdTranIndices")) return;
   for (int k = 0; k < n; ++k) {
     int id = ids[k];
@@ -499,9 +574,12 @@ void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices) {
         // Ids past the last one set but within the count map to the next
         // free index, where a reader appending in order will put them.
         int64_t d = static_cast<int64_t>(id) - p->offset;
-        if (d < 0 || d >= p->nument) indices[k] = 0;
-        else if (d < p->setent) indices[k] = static_cast<int>(d + 1);
-        else indices[k] = p->setent + 1;
+        if (d < 0 || d >= p->nument)
+          indices[k] = 0;
+        else if (d < p->setent)
+          indices[k] = static_cast<int>(d + 1);
+        else
+          indices[k] = p->setent + 1;
         break;
       }
       default:
@@ -510,7 +588,8 @@ void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices) {
   }
 }
 
-void vis_IdTranPrint(vis_IdTran* p) {
+void vis_IdTranPrint(vis_IdTran* p)
+{
   FILE* f = vsy_GetPrintFile();
   std::fprintf(f, "\n IdTran Object:\n");
   std::fprintf(f, " nument   = %d\n", p->nument);
@@ -534,7 +613,8 @@ void vis_IdTranPrint(vis_IdTran* p) {
   }
   for (int i = 1; i <= p->nument; ++i) {
     if (p->entids) {
-      std::fprintf(f, "index = %d,  id= %d, no= %d\n", i, idOf(p, i), i <= p->maxent ? p->entids[i] : 0);
+      std::fprintf(f, "index = %d,  id= %d, no= %d\n", i, idOf(p, i),
+                   i <= p->maxent ? p->entids[i] : 0);
     } else {
       std::fprintf(f, "index = %d,  id= %d\n", i, idOf(p, i));
     }

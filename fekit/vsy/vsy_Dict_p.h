@@ -50,13 +50,18 @@ struct vsy_DictNames {
 
 namespace vsy_dict {
 
-inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char upper(char c)
+{
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-inline bool sameName(const char* a, const char* b, bool nocase) {
+inline bool sameName(const char* a, const char* b, bool nocase)
+{
   return nocase ? vsy_StrCaseCmp(a, b) == 0 : std::strcmp(a, b) == 0;
 }
 
-inline int hashName(const char* name, int size, bool nocase) {
+inline int hashName(const char* name, int size, bool nocase)
+{
   int32_t h = 0;
   for (const char* c = name; *c; ++c)
     h = vsy_keyhash::step(h, static_cast<signed char>(nocase ? upper(*c) : *c), size);
@@ -66,7 +71,8 @@ inline int hashName(const char* name, int size, bool nocase) {
 using vsy_record::report;
 
 template <typename V>
-void freeSorted(vsy_DictRecord<V>* p) {
+void freeSorted(vsy_DictRecord<V>* p)
+{
   vsy_Free(p->sortednames);
   vsy_Free(p->sortedslots);
   p->sortednames = nullptr;
@@ -75,7 +81,8 @@ void freeSorted(vsy_DictRecord<V>* p) {
 }
 
 template <typename V>
-void construct(vsy_DictRecord<V>* p, V nullval) {
+void construct(vsy_DictRecord<V>* p, V nullval)
+{
   p->ierr = 0;
   p->cursor = -1;
   p->nocase = 0;
@@ -90,7 +97,8 @@ void construct(vsy_DictRecord<V>* p, V nullval) {
 }
 
 template <typename V>
-void freeNames(vsy_DictRecord<V>* p) {
+void freeNames(vsy_DictRecord<V>* p)
+{
   for (int i = 0; i < p->vsize; ++i) {
     if (p->slots[i].state == vsy_DictLive) vsy_Free(p->slots[i].name);
     p->slots[i].name = nullptr;
@@ -98,17 +106,20 @@ void freeNames(vsy_DictRecord<V>* p) {
 }
 
 template <typename V>
-void destruct(vsy_DictRecord<V>* p) {
+void destruct(vsy_DictRecord<V>* p)
+{
   freeNames(p);
   vsy_openhash::drop(p);
   freeSorted(p);
 }
 
 template <typename V>
-vsy_DictSlot<V>* allocSlots(vsy_DictRecord<V>* p, int size, const vsy_DictNames& names) {
+vsy_DictSlot<V>* allocSlots(vsy_DictRecord<V>* p, int size, const vsy_DictNames& names)
+{
   vsy_DictSlot<V>* s = nullptr;
   if (size > 0)
-    s = static_cast<vsy_DictSlot<V>*>(vsy_Malloc(sizeof(vsy_DictSlot<V>) * static_cast<size_t>(size)));
+    s = static_cast<vsy_DictSlot<V>*>(
+        vsy_Malloc(sizeof(vsy_DictSlot<V>) * static_cast<size_t>(size)));
   if (!s) {
     report(p, names.alloc, SYS_ERROR_MEMORY, "");
     return nullptr;
@@ -122,7 +133,8 @@ vsy_DictSlot<V>* allocSlots(vsy_DictRecord<V>* p, int size, const vsy_DictNames&
 }
 
 template <typename V>
-void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names) {
+void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names)
+{
   destruct(p);
   p->cursor = -1;
   if (n < 128) n = 128;
@@ -138,7 +150,8 @@ void def(vsy_DictRecord<V>* p, int n, const vsy_DictNames& names) {
 
 // What the probe of name meets at slot h.
 template <typename V>
-vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int h) {
+vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int h)
+{
   const vsy_DictSlot<V>& s = p->slots[h];
   if (s.state == vsy_DictEmpty) return vsy_openhash::kEnd;
   if (s.state == vsy_DictRemoved) return vsy_openhash::kFree;
@@ -147,30 +160,36 @@ vsy_openhash::Seen seen(const vsy_DictRecord<V>* p, const char* name, int h) {
 
 // The probe of a name runs from its hash h in steps of 8 - h % 8.
 template <typename V>
-auto stepFrom(const vsy_DictRecord<V>* p, int h) {
+auto stepFrom(const vsy_DictRecord<V>* p, int h)
+{
   int step = 8 - h % 8;
-  return [p, step](int at) { return static_cast<int>((static_cast<int64_t>(at) + step) % p->vsize); };
+  return
+      [p, step](int at) { return static_cast<int>((static_cast<int64_t>(at) + step) % p->vsize); };
 }
 
 // Search probe: the live slot of the name, or -1.
 template <typename V>
-int find(const vsy_DictRecord<V>* p, const char* name) {
+int find(const vsy_DictRecord<V>* p, const char* name)
+{
   if (!p->slots) return -1;
   int h = hashName(name, p->vsize, p->nocase);
-  return vsy_openhash::find(h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h));
+  return vsy_openhash::find(
+      h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h));
 }
 
 // Insertion probe: the name's slot (found) or the first removed or empty
 // slot before the name's empty end; -1 when the whole probe found none.
 template <typename V>
-int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found) {
+int findSlot(const vsy_DictRecord<V>* p, const char* name, bool* found)
+{
   int h = hashName(name, p->vsize, p->nocase);
-  return vsy_openhash::insert(h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h),
-                              found);
+  return vsy_openhash::insert(
+      h, p->vsize, [p, name](int at) { return seen(p, name, at); }, stepFrom(p, h), found);
 }
 
 template <typename V>
-void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
+void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names)
+{
   int newsize = 0;
   if (p->vsize < 0x3ffffff0) vsy_HashSize(p->vsize, &newsize);
   vsy_DictSlot<V>* news = allocSlots(p, newsize, names);
@@ -188,7 +207,8 @@ void expand(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
 }
 
 template <typename V>
-void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames& names) {
+void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames& names)
+{
   if (!p->slots) {
     def(p, 0, names);
     if (!p->slots) return;
@@ -220,7 +240,8 @@ void insert(vsy_DictRecord<V>* p, const char* name, V value, const vsy_DictNames
 }
 
 template <typename V>
-void clear(vsy_DictRecord<V>* p) {
+void clear(vsy_DictRecord<V>* p)
+{
   freeNames(p);
   for (int i = 0; i < p->vsize; ++i) {
     p->slots[i].value = p->nullval;
@@ -232,7 +253,8 @@ void clear(vsy_DictRecord<V>* p) {
 }
 
 template <typename V>
-void initIterOrder(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
+void initIterOrder(vsy_DictRecord<V>* p, const vsy_DictNames& names)
+{
   if (p->numelt == 0) return;
   freeSorted(p);
   auto n = static_cast<size_t>(p->numelt);
@@ -256,7 +278,8 @@ void initIterOrder(vsy_DictRecord<V>* p, const vsy_DictNames& names) {
 }
 
 template <typename V>
-void nextIter(vsy_DictRecord<V>* p, const char** name, V* value) {
+void nextIter(vsy_DictRecord<V>* p, const char** name, V* value)
+{
   if (p->cursor < 0) p->cursor = 0;
   if (p->sortednames) {
     if (p->cursor < p->numsorted) {

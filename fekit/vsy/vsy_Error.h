@@ -14,20 +14,20 @@
 extern "C" {
 #endif
 
-#define SYS_ERROR_NONE        0
-#define SYS_ERROR_VALUE       1
-#define SYS_ERROR_ENUM        2
-#define SYS_ERROR_OBJECTTYPE  3
-#define SYS_ERROR_MEMORY      4
-#define SYS_ERROR_NULLOBJECT  5
-#define SYS_ERROR_FILE        6
-#define SYS_ERROR_COMPUTE     7
-#define SYS_ERROR_OPERATION   8
-#define SYS_ERROR_OVERFLOW    9
-#define SYS_ERROR_UNDERFLOW  10
-#define SYS_ERROR_UNKNOWN    11
-#define SYS_ERROR_FORMAT     12
-#define SYS_ERROR_SEVERE     13
+#define SYS_ERROR_NONE 0
+#define SYS_ERROR_VALUE 1
+#define SYS_ERROR_ENUM 2
+#define SYS_ERROR_OBJECTTYPE 3
+#define SYS_ERROR_MEMORY 4
+#define SYS_ERROR_NULLOBJECT 5
+#define SYS_ERROR_FILE 6
+#define SYS_ERROR_COMPUTE 7
+#define SYS_ERROR_OPERATION 8
+#define SYS_ERROR_OVERFLOW 9
+#define SYS_ERROR_UNDERFLOW 10
+#define SYS_ERROR_UNKNOWN 11
+#define SYS_ERROR_FORMAT 12
+#define SYS_ERROR_SEVERE 13
 
 /* Handler: reporting function's name (or an object type name such as "DblVec"
  * for a failed construction), the code and a message (possibly empty). */

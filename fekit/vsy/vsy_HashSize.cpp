@@ -1,6 +1,7 @@
 #include "vsy/vsy_HashSize.h"
 
-extern "C" void vsy_HashSize(int n, int* size) {
+extern "C" void vsy_HashSize(int n, int* size)
+{
   int s = 2 * n + 1;
   for (;;) {
     bool divisible = false;

@@ -6,7 +6,7 @@
 #include "vsy/vsy_MemUtil.h"  // vsy_GrowSize
 #include "vsy/vsy_OpenHash_p.h"
 #include "vsy/vsy_RecordError_p.h"
-#include "vsy/vsy_Sort.h"     // vsy_SortIntWithInt for ordered iteration
+#include "vsy/vsy_Sort.h"  // vsy_SortIntWithInt for ordered iteration
 
 namespace {
 
@@ -39,7 +39,8 @@ namespace {
 
 using vsy_record::report;
 
-void freeSorted(vsy_HashTable* p) {
+void freeSorted(vsy_HashTable* p)
+{
   vsy_Free(p->sortedkeys);
   vsy_Free(p->sortedslots);
   p->sortedkeys = nullptr;
@@ -47,7 +48,8 @@ void freeSorted(vsy_HashTable* p) {
   p->numsorted = 0;
 }
 
-HashSlot* allocSlots(int size, void* defptr) {
+HashSlot* allocSlots(int size, void* defptr)
+{
   auto* slots = static_cast<HashSlot*>(vsy_Malloc(sizeof(HashSlot) * static_cast<size_t>(size)));
   if (!slots) return nullptr;
   for (int i = 0; i < size; ++i) {
@@ -59,7 +61,8 @@ HashSlot* allocSlots(int size, void* defptr) {
 }
 
 // What the probe of key (not 0) meets at slot h.
-vsy_openhash::Seen seen(const vsy_HashTable* p, int key, int h) {
+vsy_openhash::Seen seen(const vsy_HashTable* p, int key, int h)
+{
   const HashSlot& s = p->slots[h];
   if (s.key == key) return vsy_openhash::kMatch;
   if (s.key != 0) return vsy_openhash::kOther;
@@ -67,18 +70,22 @@ vsy_openhash::Seen seen(const vsy_HashTable* p, int key, int h) {
 }
 
 // Search probe: the slot holding key (not 0), or -1.
-int findSlot(const vsy_HashTable* p, int key) {
-  return vsy_openhash::find(vsy_keyhash::intSlot(key, p->vsize), p->vsize,
-                            [p, key](int h) { return seen(p, key, h); }, vsy_openhash::Linear{p->vsize});
+int findSlot(const vsy_HashTable* p, int key)
+{
+  return vsy_openhash::find(
+      vsy_keyhash::intSlot(key, p->vsize), p->vsize, [p, key](int h) { return seen(p, key, h); },
+      vsy_openhash::Linear{p->vsize});
 }
 
-int insertSlot(const vsy_HashTable* p, int key, bool* found) {
-  return vsy_openhash::insert(vsy_keyhash::intSlot(key, p->vsize), p->vsize,
-                              [p, key](int h) { return seen(p, key, h); }, vsy_openhash::Linear{p->vsize},
-                              found);
+int insertSlot(const vsy_HashTable* p, int key, bool* found)
+{
+  return vsy_openhash::insert(
+      vsy_keyhash::intSlot(key, p->vsize), p->vsize, [p, key](int h) { return seen(p, key, h); },
+      vsy_openhash::Linear{p->vsize}, found);
 }
 
-void expand(vsy_HashTable* p) {
+void expand(vsy_HashTable* p)
+{
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
   HashSlot* news = allocSlots(newsize, p->defptr);
@@ -94,7 +101,8 @@ void expand(vsy_HashTable* p) {
   });
 }
 
-bool ensureSlots(vsy_HashTable* p) {
+bool ensureSlots(vsy_HashTable* p)
+{
   if (!p->slots) vsy_HashTableDef(p, 0);
   return p->slots != nullptr;
 }
@@ -103,7 +111,8 @@ bool ensureSlots(vsy_HashTable* p) {
 
 extern "C" {
 
-vsy_HashTable* vsy_HashTableBegin(void) {
+vsy_HashTable* vsy_HashTableBegin(void)
+{
   auto* p = static_cast<vsy_HashTable*>(vsy_Malloc(sizeof(vsy_HashTable)));
   if (!p) {
     vsy_ErrorReport("HashTable", SYS_ERROR_MEMORY, "Creation Failure");
@@ -124,16 +133,21 @@ vsy_HashTable* vsy_HashTableBegin(void) {
   return p;
 }
 
-void vsy_HashTableEnd(vsy_HashTable* p) {
+void vsy_HashTableEnd(vsy_HashTable* p)
+{
   if (!p) return;
   vsy_Free(p->slots);
   freeSorted(p);
   vsy_Free(p);
 }
 
-int vsy_HashTableError(vsy_HashTable* p) { return vsy_record::takeError(p); }
+int vsy_HashTableError(vsy_HashTable* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vsy_HashTableDef(vsy_HashTable* p, int n) {
+void vsy_HashTableDef(vsy_HashTable* p, int n)
+{
   vsy_openhash::drop(p);
   freeSorted(p);
   p->haszero = 0;
@@ -149,25 +163,34 @@ void vsy_HashTableDef(vsy_HashTable* p, int n) {
   vsy_openhash::adopt(p, s, 2 * n + 1);
 }
 
-void vsy_HashTableCount(vsy_HashTable* p, int* count) { *count = p->numelt; }
+void vsy_HashTableCount(vsy_HashTable* p, int* count)
+{
+  *count = p->numelt;
+}
 
-void vsy_HashTableHighWater(vsy_HashTable* p, int* highwater) { *highwater = p->highwater; }
+void vsy_HashTableHighWater(vsy_HashTable* p, int* highwater)
+{
+  *highwater = p->highwater;
+}
 
-void vsy_HashTableMaxKey(vsy_HashTable* p, int* maxkey) {
+void vsy_HashTableMaxKey(vsy_HashTable* p, int* maxkey)
+{
   int m = 0;
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].key > m) m = p->slots[i].key;
   *maxkey = m;
 }
 
-void vsy_HashTableAllKeys(vsy_HashTable* p, int* keys) {
+void vsy_HashTableAllKeys(vsy_HashTable* p, int* keys)
+{
   int n = 0;
   if (p->haszero) keys[n++] = 0;
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].key != 0) keys[n++] = p->slots[i].key;
 }
 
-void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data) {
+void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data)
+{
   if (!ensureSlots(p)) return;
   if (key == 0) {
     p->zerodata = data;
@@ -180,7 +203,8 @@ void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data) {
   bool found;
   int s = insertSlot(p, key, &found);
   if (s < 0) {
-    vsy_record::reportInt(p, "vsy_HashTableInsert", SYS_ERROR_OPERATION, "Slot search, key= %d", key);
+    vsy_record::reportInt(p, "vsy_HashTableInsert", SYS_ERROR_OPERATION, "Slot search, key= %d",
+                          key);
     return;
   }
   p->slots[s].data = data;
@@ -190,7 +214,8 @@ void vsy_HashTableInsert(vsy_HashTable* p, int key, void* data) {
   if (++p->numelt > p->highwater) expand(p);
 }
 
-void vsy_HashTableLookup(vsy_HashTable* p, int key, void** data) {
+void vsy_HashTableLookup(vsy_HashTable* p, int key, void** data)
+{
   if (key == 0) {
     *data = p->haszero ? p->zerodata : p->defptr;
     return;
@@ -203,7 +228,8 @@ void vsy_HashTableLookup(vsy_HashTable* p, int key, void** data) {
   *data = s < 0 ? p->defptr : p->slots[s].data;
 }
 
-void vsy_HashTableRemove(vsy_HashTable* p, int key) {
+void vsy_HashTableRemove(vsy_HashTable* p, int key)
+{
   if (!ensureSlots(p)) return;
   if (key == 0) {
     if (p->haszero) {
@@ -221,7 +247,8 @@ void vsy_HashTableRemove(vsy_HashTable* p, int key) {
   --p->numelt;
 }
 
-void vsy_HashTableClear(vsy_HashTable* p) {
+void vsy_HashTableClear(vsy_HashTable* p)
+{
   for (int i = 0; i < p->vsize; ++i) {
     p->slots[i].key = 0;
     p->slots[i].data = p->defptr;
@@ -234,9 +261,13 @@ void vsy_HashTableClear(vsy_HashTable* p) {
   p->cursor = -1;
 }
 
-void vsy_HashTableInitIter(vsy_HashTable* p) { p->cursor = -1; }
+void vsy_HashTableInitIter(vsy_HashTable* p)
+{
+  p->cursor = -1;
+}
 
-void vsy_HashTableInitIterOrder(vsy_HashTable* p) {
+void vsy_HashTableInitIterOrder(vsy_HashTable* p)
+{
   freeSorted(p);
   p->cursor = -1;
   int n = 0;
@@ -261,7 +292,8 @@ void vsy_HashTableInitIterOrder(vsy_HashTable* p) {
   vsy_SortIntWithInt(n, p->sortedkeys, p->sortedslots);
 }
 
-void vsy_HashTableNextIter(vsy_HashTable* p, int* key, void** data) {
+void vsy_HashTableNextIter(vsy_HashTable* p, int* key, void** data)
+{
   if (p->cursor < 0) {
     p->cursor = 0;
     if (p->haszero) {
@@ -293,7 +325,8 @@ void vsy_HashTableNextIter(vsy_HashTable* p, int* key, void** data) {
   *data = p->defptr;
 }
 
-void vsy_HashTableForEach(vsy_HashTable* p, void (*func)(void*)) {
+void vsy_HashTableForEach(vsy_HashTable* p, void (*func)(void*))
+{
   if (p->haszero && p->zerodata) func(p->zerodata);
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].key != 0 && p->slots[i].data) func(p->slots[i].data);

@@ -5,9 +5,18 @@
 namespace {
 // Wrappers rather than the library symbols themselves, so the defaults are plain
 // functions of this file whatever the C library declares.
-void* DefaultMalloc(size_t size) { return std::malloc(size); }
-void* DefaultRealloc(void* ptr, size_t size) { return std::realloc(ptr, size); }
-void DefaultFree(void* ptr) { std::free(ptr); }
+void* DefaultMalloc(size_t size)
+{
+  return std::malloc(size);
+}
+void* DefaultRealloc(void* ptr, size_t size)
+{
+  return std::realloc(ptr, size);
+}
+void DefaultFree(void* ptr)
+{
+  std::free(ptr);
+}
 
 vsy_MallocFunc g_malloc = DefaultMalloc;
 vsy_ReallocFunc g_realloc = DefaultRealloc;
@@ -18,19 +27,37 @@ extern "C" {
 
 void vsy_MemSetFunc(vsy_MallocFunc mallocHook, vsy_ReallocFunc reallocHook, vsy_FreeFunc freeHook)
 {
-    g_malloc = mallocHook ? mallocHook : DefaultMalloc;
-    g_realloc = reallocHook ? reallocHook : DefaultRealloc;
-    g_free = freeHook ? freeHook : DefaultFree;
+  g_malloc = mallocHook ? mallocHook : DefaultMalloc;
+  g_realloc = reallocHook ? reallocHook : DefaultRealloc;
+  g_free = freeHook ? freeHook : DefaultFree;
 }
 
-void* vsy_Malloc(size_t size) { return g_malloc(size); }
+void* vsy_Malloc(size_t size)
+{
+  return g_malloc(size);
+}
 
-void* vsy_Realloc(void* ptr, size_t size) { return ptr ? g_realloc(ptr, size) : g_malloc(size); }
+void* vsy_Realloc(void* ptr, size_t size)
+{
+  return ptr ? g_realloc(ptr, size) : g_malloc(size);
+}
 
-void vsy_Free(void* ptr) { g_free(ptr); }
+void vsy_Free(void* ptr)
+{
+  g_free(ptr);
+}
 
-void* vsy_MemAlloc(size_t size) { return vsy_Malloc(size); }
-void* vsy_MemRealloc(void* ptr, size_t size) { return vsy_Realloc(ptr, size); }
-void vsy_MemFree(void* ptr) { vsy_Free(ptr); }
+void* vsy_MemAlloc(size_t size)
+{
+  return vsy_Malloc(size);
+}
+void* vsy_MemRealloc(void* ptr, size_t size)
+{
+  return vsy_Realloc(ptr, size);
+}
+void vsy_MemFree(void* ptr)
+{
+  vsy_Free(ptr);
+}
 
 }  // extern "C"

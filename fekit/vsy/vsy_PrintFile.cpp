@@ -8,19 +8,25 @@ FILE* g_stream = nullptr;
 
 extern "C" {
 
-FILE* vsy_GetPrintFile(void) { return g_stream ? g_stream : stdout; }
+FILE* vsy_GetPrintFile(void)
+{
+  return g_stream ? g_stream : stdout;
+}
 
-void vsy_SetPrintFile(FILE* stream) { g_stream = (stream == stdout) ? nullptr : stream; }
+void vsy_SetPrintFile(FILE* stream)
+{
+  g_stream = (stream == stdout) ? nullptr : stream;
+}
 
 void vsy_OpenPrintFile(const char* path)
 {
-    if (path) {
-        if (FILE* f = fopen(path, "w")) g_stream = f;
-        return;
-    }
-    if (!g_stream) return;
-    fclose(g_stream);
-    g_stream = nullptr;
+  if (path) {
+    if (FILE* f = fopen(path, "w")) g_stream = f;
+    return;
+  }
+  if (!g_stream) return;
+  fclose(g_stream);
+  g_stream = nullptr;
 }
 
 }  // extern "C"

@@ -8,21 +8,24 @@
 namespace vsy_record {
 
 template <typename R>
-void report(R* p, const char* fn, int code, const char* msg) {
+void report(R* p, const char* fn, int code, const char* msg)
+{
   p->ierr = code;
   vsy_ErrorReport(fn, code, msg);
 }
 
 // The message is fmt with one int, such as "index= %d".
 template <typename R>
-void reportInt(R* p, const char* fn, int code, const char* fmt, int value) {
+void reportInt(R* p, const char* fn, int code, const char* fmt, int value)
+{
   char msg[64];
   vsy_CFormatString(msg, sizeof msg, fmt, value);
   report(p, fn, code, msg);
 }
 
 template <typename R>
-int takeError(R* p) {
+int takeError(R* p)
+{
   const int e = p->ierr;
   p->ierr = 0;
   return e;

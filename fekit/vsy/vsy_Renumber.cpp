@@ -10,14 +10,18 @@ constexpr int kInactive = -2;
 constexpr int kPreactive = -1;
 constexpr int kActive = 0;
 
-int degree(const int64_t* xadj, int i) { return static_cast<int>(xadj[i + 1] - xadj[i]); }
+int degree(const int64_t* xadj, int i)
+{
+  return static_cast<int>(xadj[i + 1] - xadj[i]);
+}
 
 }  // namespace
 
 extern "C" {
 
 void vsy_RenumberLevels(int root, int widthlimit, const int* adj, const int64_t* xadj, int* mask,
-                        int* levellist, int* levelindex, int* depth, int* width) {
+                        int* levellist, int* levelindex, int* depth, int* width)
+{
   mask[root] = 1;
   levellist[1] = root;
   int count = 1;
@@ -54,7 +58,8 @@ void vsy_RenumberLevels(int root, int widthlimit, const int* adj, const int64_t*
   *width = w;
 }
 
-void vsy_RenumberSortByKey(int count, int* list, const int* key) {
+void vsy_RenumberSortByKey(int count, int* list, const int* key)
+{
   for (int i = 2; i <= count; ++i) {
     int node = list[i];
     int k = key[node];
@@ -68,7 +73,8 @@ void vsy_RenumberSortByKey(int count, int* list, const int* key) {
 }
 
 void vsy_RenumberDiameter(int n, const int* adj, const int64_t* xadj, int* nnn, int* levellist,
-                          int* levelindex, int* candidates, int* startnode, int* compsize) {
+                          int* levelindex, int* candidates, int* startnode, int* compsize)
+{
   int s = 1;
   int mindeg = n + 1;
   for (int i = 1; i <= n; ++i) {
@@ -144,8 +150,9 @@ void vsy_RenumberDiameter(int n, const int* adj, const int64_t* xadj, int* nnn, 
   *compsize = nc;
 }
 
-void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int* adj, const int64_t* xadj,
-                        int* status, int* queue, int* priority) {
+void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int* adj,
+                        const int64_t* xadj, int* status, int* queue, int* priority)
+{
   for (int i = 1; i <= compsize; ++i) {
     int node = queue[i];
     priority[node] = kDistanceWeight * status[node] - kDegreeWeight * (degree(xadj, node) + 1);
@@ -192,8 +199,9 @@ void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int*
   *lastnumber = last;
 }
 
-void vsy_RenumberProfile(int n, const int* nnn, const int* adj, const int64_t* xadj, int* oldprofile,
-                         int* newprofile) {
+void vsy_RenumberProfile(int n, const int* nnn, const int* adj, const int64_t* xadj,
+                         int* oldprofile, int* newprofile)
+{
   int64_t oldp = 0, newp = 0;
   for (int i = 1; i <= n; ++i) {
     int oldmin = i;
@@ -215,7 +223,8 @@ void vsy_RenumberProfile(int n, const int* nnn, const int* adj, const int64_t* x
 }
 
 void vsy_Renumber(int n, const int* adj, const int64_t* xadj, int* nnn, int* work, int* oldprofile,
-                  int* newprofile) {
+                  int* newprofile)
+{
   for (int i = 1; i <= n; ++i) nnn[i] = 0;
   // work: level list / queue [1..n], level index [1..n+1] (doubling as the
   // priorities), candidate list [1..n].

@@ -29,10 +29,10 @@ void vsy_RenumberLevels(int root, int widthlimit, const int* adj, const int64_t*
                         int* levellist, int* levelindex, int* depth, int* width);
 /* Stable insertion sort of list[1..count] ascending by key[node]. */
 void vsy_RenumberSortByKey(int count, int* list, const int* key);
-void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int* adj, const int64_t* xadj,
-                        int* status, int* queue, int* priority);
-void vsy_RenumberProfile(int n, const int* nnn, const int* adj, const int64_t* xadj, int* oldprofile,
-                         int* newprofile);
+void vsy_RenumberNumber(int compsize, int startnode, int* lastnumber, const int* adj,
+                        const int64_t* xadj, int* status, int* queue, int* priority);
+void vsy_RenumberProfile(int n, const int* nnn, const int* adj, const int64_t* xadj,
+                         int* oldprofile, int* newprofile);
 
 #ifdef __cplusplus
 }

@@ -37,9 +37,8 @@ class KxPropertyDefinition {
   unsigned int m_hash = 0;
 };
 
-using KxPropertyDefinitionPtrArray =
-    KxAEX<KxPropertyDefinition*, KxANRC<KxPropertyDefinition*>, KxADP*,
-          KxANP<KxPropertyDefinition*, KxADP*>>;
+using KxPropertyDefinitionPtrArray = KxAEX<KxPropertyDefinition*, KxANRC<KxPropertyDefinition*>,
+                                           KxADP*, KxANP<KxPropertyDefinition*, KxADP*>>;
 
 class KxAPIProperties : public KxObject {
  public:

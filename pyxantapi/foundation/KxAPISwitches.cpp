@@ -8,14 +8,32 @@ KxInfoHandler* g_currentInfoHandler = nullptr;
 
 }  // namespace
 
-void KxAPISetUseTBB(bool on) { g_useTBB = on; }
+void KxAPISetUseTBB(bool on)
+{
+  g_useTBB = on;
+}
 
-bool KxAPIGetUseTBB() { return g_useTBB; }
+bool KxAPIGetUseTBB()
+{
+  return g_useTBB;
+}
 
-void KxAPISetUseGlobalInstance(bool on) { g_useGlobalInstance = on; }
+void KxAPISetUseGlobalInstance(bool on)
+{
+  g_useGlobalInstance = on;
+}
 
-bool KxAPIGetUseGlobalInstance() { return g_useGlobalInstance; }
+bool KxAPIGetUseGlobalInstance()
+{
+  return g_useGlobalInstance;
+}
 
-KxInfoHandler* KxAPIGetInfoHandler() { return g_currentInfoHandler; }
+KxInfoHandler* KxAPIGetInfoHandler()
+{
+  return g_currentInfoHandler;
+}
 
-void KxAPISetCurrentInfoHandler(KxInfoHandler* handler) { g_currentInfoHandler = handler; }
+void KxAPISetCurrentInfoHandler(KxInfoHandler* handler)
+{
+  g_currentInfoHandler = handler;
+}

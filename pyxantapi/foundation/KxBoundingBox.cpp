@@ -11,20 +11,39 @@
 namespace {
 
 // The face table of the corner-and-face numbering, and its outward normals.
-const int kFaceCorners[24] = {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 3, 7, 6, 2, 0, 4, 7, 3, 1, 2, 6, 5};
-const float kFaceNormals[6][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}};
-
+const int kFaceCorners[24] = {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4,
+                              3, 7, 6, 2, 0, 4, 7, 3, 1, 2, 6, 5};
+const float kFaceNormals[6][3] = {{0, -1, 0}, {0, 1, 0},  {0, 0, 1},
+                                  {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}};
 
 // Widens [min, max] to take in [lo, hi]; true when a bound moved.
 bool GrowTo(KxVector& min, KxVector& max, const KxVector& lo, const KxVector& hi)
 {
   bool changed = false;
-  if (lo.x < min.x) { min.x = lo.x; changed = true; }
-  if (lo.y < min.y) { min.y = lo.y; changed = true; }
-  if (lo.z < min.z) { min.z = lo.z; changed = true; }
-  if (hi.x > max.x) { max.x = hi.x; changed = true; }
-  if (hi.y > max.y) { max.y = hi.y; changed = true; }
-  if (hi.z > max.z) { max.z = hi.z; changed = true; }
+  if (lo.x < min.x) {
+    min.x = lo.x;
+    changed = true;
+  }
+  if (lo.y < min.y) {
+    min.y = lo.y;
+    changed = true;
+  }
+  if (lo.z < min.z) {
+    min.z = lo.z;
+    changed = true;
+  }
+  if (hi.x > max.x) {
+    max.x = hi.x;
+    changed = true;
+  }
+  if (hi.y > max.y) {
+    max.y = hi.y;
+    changed = true;
+  }
+  if (hi.z > max.z) {
+    max.z = hi.z;
+    changed = true;
+  }
   return changed;
 }
 
@@ -61,8 +80,7 @@ bool KxBoundingBox::Add(const KxBoundingBox& box)
 bool KxBoundingBox::Add(const KxVectorArray& points)
 {
   bool changed = false;
-  for (int i = 0; i < points.GetCount(); i++)
-    changed = Add(points[i]) || changed;
+  for (int i = 0; i < points.GetCount(); i++) changed = Add(points[i]) || changed;
   return changed;
 }
 
@@ -82,8 +100,7 @@ bool KxBoundingBox::Add(const KxVectorArray& points, const KxIntArray& indices)
 bool KxBoundingBox::Add(const KxVector* points, const int* indices, int count)
 {
   bool changed = false;
-  for (int i = 0; i < count; i++)
-    changed = Add(points[indices[i]]) || changed;
+  for (int i = 0; i < count; i++) changed = Add(points[indices[i]]) || changed;
   return changed;
 }
 
@@ -103,13 +120,11 @@ void KxBoundingBox::InflateRelative(float fx, float fy, float fz)
 
 void KxBoundingBox::Transform(const KxMatrix4& m)
 {
-  if (!IsValid())
-    return;
+  if (!IsValid()) return;
   KxVector corners[8];
   GetCorners(corners);
   Reset();
-  for (KxVector& c : corners)
-  {
+  for (KxVector& c : corners) {
     c.Transform(m);
     Add(c);
   }
@@ -126,10 +141,8 @@ float KxBoundingBox::GetMaxExtent() const
 int KxBoundingBox::GetLongestAxis() const
 {
   KxVector s = GetSize();
-  if (s.x > s.y && s.x > s.z)
-    return 0;
-  if (s.y > s.x && s.y > s.z)
-    return 1;
+  if (s.x > s.y && s.x > s.z) return 0;
+  if (s.y > s.x && s.y > s.z) return 1;
   return 2;
 }
 
@@ -166,8 +179,7 @@ void KxBoundingBox::GetCornersAndFaces(KxVector* c, int* faces, KxVector* normal
   c[6].Set(max.x, max.y, min.z);
   c[7].Set(min.x, max.y, min.z);
   if (faces)
-    for (int i = 0; i < 24; i++)
-      faces[i] = kFaceCorners[i];
+    for (int i = 0; i < 24; i++) faces[i] = kFaceCorners[i];
   if (normals)
     for (int f = 0; f < 6; f++)
       normals[f].Set(kFaceNormals[f][0], kFaceNormals[f][1], kFaceNormals[f][2]);
@@ -175,25 +187,22 @@ void KxBoundingBox::GetCornersAndFaces(KxVector* c, int* faces, KxVector* normal
 
 bool KxBoundingBox::Contains(const KxVector& p) const
 {
-  return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
+  return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z &&
+         p.z <= max.z;
 }
 
 bool KxBoundingBox::IsOnSurface(const KxVector& p) const
 {
-  if (!Contains(p))
-    return false;
+  if (!Contains(p)) return false;
   return KxFloatEqual(p.x, min.x) || KxFloatEqual(p.x, max.x) || KxFloatEqual(p.y, min.y) ||
          KxFloatEqual(p.y, max.y) || KxFloatEqual(p.z, min.z) || KxFloatEqual(p.z, max.z);
 }
 
 bool KxBoundingBox::Intersects(const KxBoundingBox& o) const
 {
-  if (min.x > o.max.x || o.min.x > max.x)
-    return false;
-  if (min.y > o.max.y || o.min.y > max.y)
-    return false;
-  if (min.z > o.max.z || o.min.z > max.z)
-    return false;
+  if (min.x > o.max.x || o.min.x > max.x) return false;
+  if (min.y > o.max.y || o.min.y > max.y) return false;
+  if (min.z > o.max.z || o.min.z > max.z) return false;
   return true;
 }
 
@@ -203,17 +212,14 @@ float KxBoundingBox::GetNearestCorner(const KxVector& p, KxVector* corner) const
   GetCornersAndFaces(c);
   int best = 0;
   float bestDistance = p.SquaredDistance(c[0]);
-  for (int i = 1; i < 8; i++)
-  {
+  for (int i = 1; i < 8; i++) {
     float d = p.SquaredDistance(c[i]);
-    if (d < bestDistance)
-    {
+    if (d < bestDistance) {
       bestDistance = d;
       best = i;
     }
   }
-  if (corner)
-    *corner = c[best];
+  if (corner) *corner = c[best];
   return bestDistance;
 }
 
@@ -223,24 +229,18 @@ float KxBoundingBox::GetSquaredDistance(const KxVector& p, KxVector* closest) co
   KxVector h = GetSize() * 0.5f;
   float cc[3] = {c.x, c.y, c.z}, hh[3] = {h.x, h.y, h.z}, pp[3] = {p.x, p.y, p.z}, out[3];
   float sum = 0.0f;
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     float v = pp[i] - cc[i];
-    if (v < -hh[i])
-    {
+    if (v < -hh[i]) {
       sum += (v + hh[i]) * (v + hh[i]);
       out[i] = cc[i] - hh[i];
-    }
-    else if (v > hh[i])
-    {
+    } else if (v > hh[i]) {
       sum += (v - hh[i]) * (v - hh[i]);
       out[i] = cc[i] + hh[i];
-    }
-    else
+    } else
       out[i] = pp[i];
   }
-  if (closest)
-    closest->Set(out[0], out[1], out[2]);
+  if (closest) closest->Set(out[0], out[1], out[2]);
   return sum;
 }
 
@@ -249,7 +249,8 @@ float KxBoundingBox::GetDistance(const KxVector& p, KxVector* closest) const
   return std::sqrt(GetSquaredDistance(p, closest));
 }
 
-bool KxBoundingBox::IntersectRay(const KxVector& origin, const KxVector& direction, float* t, KxVector* hit) const
+bool KxBoundingBox::IntersectRay(const KxVector& origin, const KxVector& direction, float* t,
+                                 KxVector* hit) const
 {
   const float o[3] = {origin.x, origin.y, origin.z};
   const float d[3] = {direction.x, direction.y, direction.z};
@@ -258,27 +259,20 @@ bool KxBoundingBox::IntersectRay(const KxVector& origin, const KxVector& directi
   float candidate[3] = {0, 0, 0};
   bool has[3] = {false, false, false};
   bool inside = true;
-  for (int i = 0; i < 3; i++)
-  {
-    if (o[i] < lo[i])
-    {
+  for (int i = 0; i < 3; i++) {
+    if (o[i] < lo[i]) {
       candidate[i] = lo[i];
       has[i] = true;
       inside = false;
-    }
-    else if (o[i] > hi[i])
-    {
+    } else if (o[i] > hi[i]) {
       candidate[i] = hi[i];
       has[i] = true;
       inside = false;
     }
   }
-  if (inside)
-  {
-    if (t)
-      *t = 0.0f;
-    if (hit)
-      *hit = origin;
+  if (inside) {
+    if (t) *t = 0.0f;
+    if (hit) *hit = origin;
     return true;
   }
   float ta[3];
@@ -286,44 +280,35 @@ bool KxBoundingBox::IntersectRay(const KxVector& origin, const KxVector& directi
     ta[i] = (has[i] && d[i] != 0.0f) ? (candidate[i] - o[i]) / d[i] : -1.0f;
   int axis = 0;
   for (int i = 1; i < 3; i++)
-    if (ta[i] > ta[axis])
-      axis = i;
+    if (ta[i] > ta[axis]) axis = i;
   float best = ta[axis];
-  if (!(best >= 0.0f))
-    return false;
+  if (!(best >= 0.0f)) return false;
   float h[3];
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     if (i == axis)
       h[i] = candidate[i];
-    else
-    {
+    else {
       h[i] = o[i] + best * d[i];
-      if (h[i] < lo[i] || h[i] > hi[i])
-        return false;
+      if (h[i] < lo[i] || h[i] > hi[i]) return false;
     }
   }
-  if (t)
-    *t = best;
-  if (hit)
-    hit->Set(h[0], h[1], h[2]);
+  if (t) *t = best;
+  if (hit) hit->Set(h[0], h[1], h[2]);
   return true;
 }
 
 int KxBoundingBox::ClassifyPlanes(const float* planes, int count, bool testCrossing) const
 {
   int crossed = 0;
-  for (int k = count - 1; k >= 0; k--)
-  {
+  for (int k = count - 1; k >= 0; k--) {
     const float* p = planes + 4 * k;
-    float px = p[0] > 0 ? max.x : min.x, py = p[1] > 0 ? max.y : min.y, pz = p[2] > 0 ? max.z : min.z;
-    if (p[0] * px + p[1] * py + p[2] * pz - p[3] < 0)
-      return -1;
-    if (testCrossing)
-    {
-      float nx = p[0] > 0 ? min.x : max.x, ny = p[1] > 0 ? min.y : max.y, nz = p[2] > 0 ? min.z : max.z;
-      if (p[0] * nx + p[1] * ny + p[2] * nz - p[3] < 0)
-        crossed++;
+    float px = p[0] > 0 ? max.x : min.x, py = p[1] > 0 ? max.y : min.y,
+          pz = p[2] > 0 ? max.z : min.z;
+    if (p[0] * px + p[1] * py + p[2] * pz - p[3] < 0) return -1;
+    if (testCrossing) {
+      float nx = p[0] > 0 ? min.x : max.x, ny = p[1] > 0 ? min.y : max.y,
+            nz = p[2] > 0 ? min.z : max.z;
+      if (p[0] * nx + p[1] * ny + p[2] * nz - p[3] < 0) crossed++;
     }
   }
   return crossed == 0 ? 1 : 0;
@@ -332,16 +317,15 @@ int KxBoundingBox::ClassifyPlanes(const float* planes, int count, bool testCross
 KxFloatRange KxBoundingBox::GetPlaneDistanceRange(const float* plane) const
 {
   KxFloatRange range;
-  if (!IsValid())
-    return range;
+  if (!IsValid()) return range;
   float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
   KxVector c[8];
   GetCorners(c);
-  for (const KxVector& v : c)
-  {
+  for (const KxVector& v : c) {
     // A zero normal gives the undefined distance, which the range ignores.
-    float d = length == 0.0f ? KX_FLOAT_UNDEFINED
-                             : (plane[0] * v.x + plane[1] * v.y + plane[2] * v.z + plane[3]) / length;
+    float d = length == 0.0f
+                  ? KX_FLOAT_UNDEFINED
+                  : (plane[0] * v.x + plane[1] * v.y + plane[2] * v.z + plane[3]) / length;
     range.Update(d);
   }
   return range;

@@ -16,9 +16,8 @@ class KxIntArray;
 class KxMatrix4;
 class KxVectorArray;
 
-class KxBoundingBox
-{
-public:
+class KxBoundingBox {
+ public:
   unsigned char flag;  // 1: out of date for its owner; set by construction and Transform
   KxVector min;
   KxVector max;
@@ -27,8 +26,7 @@ public:
   KxBoundingBox(const KxVector& lo, const KxVector& hi) : flag(1), min(lo), max(hi) {}
   KxBoundingBox(float x0, float y0, float z0, float x1, float y1, float z1)
       : flag(1), min(x0, y0, z0), max(x1, y1, z1)
-  {
-  }
+  {}
   // A copy starts out of date; assignment copies the flag as well.
   KxBoundingBox(const KxBoundingBox& other) : flag(1), min(other.min), max(other.max) {}
   KxBoundingBox& operator=(const KxBoundingBox& other) = default;
@@ -70,7 +68,8 @@ public:
   // Corner-and-face table (shared with the oriented box): corners 0 (x0 y0 z1),
   // 1 (x1 y0 z1), 2 (x1 y0 z0), 3 (x0 y0 z0), 4..7 the same at y1; 24 face corner
   // numbers and six outward normals when the pointers are given.
-  void GetCornersAndFaces(KxVector* corners, int* faces = nullptr, KxVector* normals = nullptr) const;
+  void GetCornersAndFaces(KxVector* corners, int* faces = nullptr,
+                          KxVector* normals = nullptr) const;
 
   bool Contains(const KxVector& p) const;
   bool IsOnSurface(const KxVector& p) const;

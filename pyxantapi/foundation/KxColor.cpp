@@ -10,14 +10,19 @@ namespace {
 unsigned char TruncToByte(float v)
 {
   const float t = v * 255.0f;
-  if (!(t > -2147483648.0f && t < 2147483647.0f))
-    return 0;
+  if (!(t > -2147483648.0f && t < 2147483647.0f)) return 0;
   return static_cast<unsigned char>(static_cast<int>(t) & 0xFF);
 }
 
-bool InUnit(float v) { return v >= 0.0f && v <= 1.0f; }
+bool InUnit(float v)
+{
+  return v >= 0.0f && v <= 1.0f;
+}
 
-float ClampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float ClampUnit(float v)
+{
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 float Max3(float a, float b, float c)
 {
@@ -31,9 +36,11 @@ float Min3(float a, float b, float c)
   return m < c ? m : c;
 }
 
-} // namespace
+}  // namespace
 
-KxColor::KxColor(const unsigned char* rgb) : r(rgb[0] / 255.0f), g(rgb[1] / 255.0f), b(rgb[2] / 255.0f) {}
+KxColor::KxColor(const unsigned char* rgb)
+    : r(rgb[0] / 255.0f), g(rgb[1] / 255.0f), b(rgb[2] / 255.0f)
+{}
 
 void KxColor::ToUbyte(unsigned char* rgb) const
 {
@@ -42,7 +49,10 @@ void KxColor::ToUbyte(unsigned char* rgb) const
   rgb[2] = TruncToByte(b);
 }
 
-bool KxColor::IsValid() const { return InUnit(r) && InUnit(g) && InUnit(b); }
+bool KxColor::IsValid() const
+{
+  return InUnit(r) && InUnit(g) && InUnit(b);
+}
 
 void KxColor::Invert()
 {
@@ -51,7 +61,10 @@ void KxColor::Invert()
   b = 1.0f - b;
 }
 
-float KxColor::GetLuminance() const { return 0.2125f * r + 0.7154f * g + 0.0721f * b; }
+float KxColor::GetLuminance() const
+{
+  return 0.2125f * r + 0.7154f * g + 0.0721f * b;
+}
 
 KxColor KxColor::GetContrastColor() const
 {
@@ -60,15 +73,26 @@ KxColor KxColor::GetContrastColor() const
   return GetLuminance() > 0.5f ? KxColor(black) : KxColor(white);
 }
 
-bool KxColor::SetHSV(float h, float s, float v) { return KxHSVToRGB(h, s, v, *this); }
-bool KxColor::SetHSL(float h, float s, float l) { return KxHSLToRGB(h, s, l, *this); }
-float KxColor::GetHSV(float* h, float* s, float* v) const { return KxRGBToHSV(*this, h, s, v); }
-void KxColor::GetHSL(float* h, float* s, float* l) const { KxRGBToHSL(*this, h, s, l); }
+bool KxColor::SetHSV(float h, float s, float v)
+{
+  return KxHSVToRGB(h, s, v, *this);
+}
+bool KxColor::SetHSL(float h, float s, float l)
+{
+  return KxHSLToRGB(h, s, l, *this);
+}
+float KxColor::GetHSV(float* h, float* s, float* v) const
+{
+  return KxRGBToHSV(*this, h, s, v);
+}
+void KxColor::GetHSL(float* h, float* s, float* l) const
+{
+  KxRGBToHSL(*this, h, s, l);
+}
 
 KxColorA::KxColorA(const unsigned char* rgb)
-  : r(rgb[0] / 255.0f), g(rgb[1] / 255.0f), b(rgb[2] / 255.0f), a(1.0f)
-{
-}
+    : r(rgb[0] / 255.0f), g(rgb[1] / 255.0f), b(rgb[2] / 255.0f), a(1.0f)
+{}
 
 void KxColorA::ToUbyte(unsigned char* rgb) const
 {
@@ -77,7 +101,10 @@ void KxColorA::ToUbyte(unsigned char* rgb) const
   rgb[2] = TruncToByte(b);
 }
 
-bool KxColorA::IsValid() const { return InUnit(r) && InUnit(g) && InUnit(b) && InUnit(a); }
+bool KxColorA::IsValid() const
+{
+  return InUnit(r) && InUnit(g) && InUnit(b) && InUnit(a);
+}
 
 void KxColorA::Invert()
 {
@@ -89,9 +116,9 @@ void KxColorA::Invert()
 
 bool KxColor3ub::IsEqual(const KxColor3ub& c, int tolerance) const
 {
-  if (tolerance == 0)
-    return *this == c;
-  return std::abs(r - c.r) <= tolerance && std::abs(g - c.g) <= tolerance && std::abs(b - c.b) <= tolerance;
+  if (tolerance == 0) return *this == c;
+  return std::abs(r - c.r) <= tolerance && std::abs(g - c.g) <= tolerance &&
+         std::abs(b - c.b) <= tolerance;
 }
 
 void KxColor3ub::Invert()
@@ -106,10 +133,9 @@ void KxColor3ub::Scale(float factor)
   unsigned char* c[3] = {&r, &g, &b};
   for (unsigned char* p : c) {
     float v = *p * factor;
-    if (!(v >= 0.0f)) // NaN too
+    if (!(v >= 0.0f))  // NaN too
       v = 0.0f;
-    if (v > 255.0f)
-      v = 255.0f;
+    if (v > 255.0f) v = 255.0f;
     *p = static_cast<unsigned char>(v);
   }
 }
@@ -130,8 +156,7 @@ bool KxHSVToRGB(float h, float s, float v, KxColor& out)
     return true;
   }
   // A NaN hue is refused like a negative one: it has no sector.
-  if (!(h >= 0.0f) || !std::isfinite(h))
-    return false;
+  if (!(h >= 0.0f) || !std::isfinite(h)) return false;
   const float hp = std::fmod(h, 360.0f) / 60.0f;
   const int i = static_cast<int>(hp);
   const float f = hp - static_cast<float>(i);
@@ -139,12 +164,24 @@ bool KxHSVToRGB(float h, float s, float v, KxColor& out)
   const float q = v * (1.0f - s * f);
   const float t = v * (1.0f - s * (1.0f - f));
   switch (i) {
-  case 0: out.Set(v, t, p); break;
-  case 1: out.Set(q, v, p); break;
-  case 2: out.Set(p, v, t); break;
-  case 3: out.Set(p, q, v); break;
-  case 4: out.Set(t, p, v); break;
-  default: out.Set(v, p, q); break;
+    case 0:
+      out.Set(v, t, p);
+      break;
+    case 1:
+      out.Set(q, v, p);
+      break;
+    case 2:
+      out.Set(p, v, t);
+      break;
+    case 3:
+      out.Set(p, q, v);
+      break;
+    case 4:
+      out.Set(t, p, v);
+      break;
+    default:
+      out.Set(v, p, q);
+      break;
   }
   return true;
 }
@@ -164,15 +201,11 @@ float KxRGBToHSV(const KxColor& c, float* h, float* s, float* v)
     else
       hue = 4.0f + (c.r - c.g) / delta;
     hue *= 60.0f;
-    if (hue < 0.0f)
-      hue += 360.0f;
+    if (hue < 0.0f) hue += 360.0f;
   }
-  if (h)
-    *h = hue;
-  if (s)
-    *s = sat;
-  if (v)
-    *v = mx;
+  if (h) *h = hue;
+  if (s) *s = sat;
+  if (v) *v = mx;
   return hue;
 }
 
@@ -182,12 +215,9 @@ float KxHSLValue(float m1, float m2, float hue)
     hue -= 360.0f;
   else if (hue < 0.0f)
     hue += 360.0f;
-  if (hue < 60.0f)
-    return m1 + (m2 - m1) * hue / 60.0f;
-  if (hue < 180.0f)
-    return m2;
-  if (hue < 240.0f)
-    return m1 + (m2 - m1) * (240.0f - hue) / 60.0f;
+  if (hue < 60.0f) return m1 + (m2 - m1) * hue / 60.0f;
+  if (hue < 180.0f) return m2;
+  if (hue < 240.0f) return m1 + (m2 - m1) * (240.0f - hue) / 60.0f;
   return m1;
 }
 
@@ -200,7 +230,7 @@ bool KxHSLToRGB(float h, float s, float l, KxColor& out)
     return true;
   }
   const float m2 = l <= 0.5f ? l * (1.0f + s) : l + s - l * s;
-  if (!(h >= -360.0f && h <= 360.0f)) // NaN too
+  if (!(h >= -360.0f && h <= 360.0f))  // NaN too
     return false;
   const float m1 = 2.0f * l - m2;
   out.Set(KxHSLValue(m1, m2, h + 120.0f), KxHSLValue(m1, m2, h), KxHSLValue(m1, m2, h - 120.0f));
@@ -220,21 +250,15 @@ void KxRGBToHSL(const KxColor& c, float* h, float* s, float* l)
     const float dg = (mx - c.g) / delta;
     const float db = (mx - c.b) / delta;
     // Later tests override earlier ones.
-    if (c.r == mx)
-      hue = (db - dg + 6.0f) * 60.0f;
-    if (c.g == mx)
-      hue = (dr - db + 2.0f) * 60.0f;
-    if (c.b == mx)
-      hue = (dg - dr + 4.0f) * 60.0f;
+    if (c.r == mx) hue = (db - dg + 6.0f) * 60.0f;
+    if (c.g == mx) hue = (dr - db + 2.0f) * 60.0f;
+    if (c.b == mx) hue = (dg - dr + 4.0f) * 60.0f;
     if (hue > 360.0f)
       hue -= 360.0f;
     else if (hue < 0.0f)
       hue += 360.0f;
   }
-  if (h)
-    *h = hue;
-  if (s)
-    *s = sat;
-  if (l)
-    *l = light;
+  if (h) *h = hue;
+  if (s) *s = sat;
+  if (l) *l = light;
 }

@@ -3,16 +3,20 @@
 #ifndef KXCOLOR_H
 #define KXCOLOR_H
 
-class KxColor
-{
-public:
+class KxColor {
+ public:
   float r, g, b;
 
   KxColor() : r(0.0f), g(0.0f), b(0.0f) {}
   KxColor(float ar, float ag, float ab) : r(ar), g(ag), b(ab) {}
   // Three bytes, each divided by 255.
   explicit KxColor(const unsigned char* rgb);
-  void Set(float ar, float ag, float ab) { r = ar; g = ag; b = ab; }
+  void Set(float ar, float ag, float ab)
+  {
+    r = ar;
+    g = ag;
+    b = ab;
+  }
   // Each component times 255, truncated, not rounded and not clamped.
   void ToUbyte(unsigned char* rgb) const;
   bool operator==(const KxColor& c) const { return r == c.r && g == c.g && b == c.b; }
@@ -30,16 +34,21 @@ public:
   void GetHSL(float* h, float* s, float* l) const;
 };
 
-class KxColorA
-{
-public:
+class KxColorA {
+ public:
   float r, g, b, a;
 
   KxColorA() : r(0.0f), g(0.0f), b(0.0f), a(1.0f) {}
   KxColorA(float ar, float ag, float ab, float aa) : r(ar), g(ag), b(ab), a(aa) {}
   // Three bytes, each divided by 255; alpha 1.
   explicit KxColorA(const unsigned char* rgb);
-  void Set(float ar, float ag, float ab, float aa) { r = ar; g = ag; b = ab; a = aa; }
+  void Set(float ar, float ag, float ab, float aa)
+  {
+    r = ar;
+    g = ag;
+    b = ab;
+    a = aa;
+  }
   // r, g and b only.
   void ToUbyte(unsigned char* rgb) const;
   bool operator==(const KxColorA& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
@@ -49,9 +58,8 @@ public:
   void Invert();
 };
 
-class KxColor3ub
-{
-public:
+class KxColor3ub {
+ public:
   unsigned char r, g, b;
 
   KxColor3ub() : r(0), g(0), b(0) {}

@@ -1,9 +1,7 @@
 #include "KxCommandItem.h"
 
 // The class-name text stays the one the root class wrote.
-KxCommandItem::KxCommandItem() : m_iID(-1), m_iFlags(0)
-{
-}
+KxCommandItem::KxCommandItem() : m_iID(-1), m_iFlags(0) {}
 
 KxCommandItem::KxCommandItem(int id, const char16_t* token, int flags,
                              const char16_t* parameterText, const char16_t* description)
@@ -12,8 +10,7 @@ KxCommandItem::KxCommandItem(int id, const char16_t* token, int flags,
       m_iFlags(flags),
       m_sParameterText(parameterText ? parameterText : u""),
       m_sDescription(description ? description : u"")
-{
-}
+{}
 
 KxCommandItem::KxCommandItem(const KxCommandItem& other)
     : KxObject(),
@@ -22,8 +19,7 @@ KxCommandItem::KxCommandItem(const KxCommandItem& other)
       m_iFlags(other.m_iFlags),
       m_sParameterText(other.m_sParameterText),
       m_sDescription(other.m_sDescription)
-{
-}
+{}
 
 KxCommandItem& KxCommandItem::operator=(const KxCommandItem& other)
 {

@@ -137,8 +137,8 @@ void KxCommandModuleBase::LogCommand(int a, int b, float c)
 void KxCommandModuleBase::LogCommand(int a, float b, float c)
 {
   char16_t s = m_pHandler->GetSeparator();
-  LogArguments(KxString::Formatted(u"%d%c%g%c%g", a, s, static_cast<double>(b), s,
-                                   static_cast<double>(c)));
+  LogArguments(
+      KxString::Formatted(u"%d%c%g%c%g", a, s, static_cast<double>(b), s, static_cast<double>(c)));
 }
 
 void KxCommandModuleBase::LogCommand(float a, float b)
@@ -150,22 +150,22 @@ void KxCommandModuleBase::LogCommand(float a, float b)
 void KxCommandModuleBase::LogCommand(float a, float b, int c)
 {
   char16_t s = m_pHandler->GetSeparator();
-  LogArguments(KxString::Formatted(u"%g%c%g%c%d", static_cast<double>(a), s,
-                                   static_cast<double>(b), s, c));
+  LogArguments(
+      KxString::Formatted(u"%g%c%g%c%d", static_cast<double>(a), s, static_cast<double>(b), s, c));
 }
 
 void KxCommandModuleBase::LogCommand(float a, float b, float c)
 {
   char16_t s = m_pHandler->GetSeparator();
-  LogArguments(KxString::Formatted(u"%g%c%g%c%g", static_cast<double>(a), s,
-                                   static_cast<double>(b), s, static_cast<double>(c)));
+  LogArguments(KxString::Formatted(u"%g%c%g%c%g", static_cast<double>(a), s, static_cast<double>(b),
+                                   s, static_cast<double>(c)));
 }
 
 void KxCommandModuleBase::LogCommand(int a, float b, int c, int d, int e)
 {
   char16_t s = m_pHandler->GetSeparator();
-  LogArguments(KxString::Formatted(u"%d%c%g%c%d%c%d%c%d", a, s, static_cast<double>(b), s, c,
-                                   s, d, s, e));
+  LogArguments(
+      KxString::Formatted(u"%d%c%g%c%d%c%d%c%d", a, s, static_cast<double>(b), s, c, s, d, s, e));
 }
 
 void KxCommandModuleBase::LogCommandFormat(const char16_t* format, ...)
@@ -212,13 +212,13 @@ bool KxCommandModuleBase::CheckIntRange(int parameter, int value, int minimum, i
   bool openMax = maximum == kOpenInt;
   if ((openMin || value >= minimum) && (openMax || value <= maximum)) return true;
   if (openMin)
-    return ReportCheck(parameter, KxString::Formatted(
-                                      u"Invalid integer specified : %d   Valid range <-inf, %d]",
-                                      value, maximum));
+    return ReportCheck(
+        parameter, KxString::Formatted(u"Invalid integer specified : %d   Valid range <-inf, %d]",
+                                       value, maximum));
   if (openMax)
-    return ReportCheck(parameter, KxString::Formatted(
-                                      u"Invalid integer specified : %d   Valid range [%d, inf>",
-                                      value, minimum));
+    return ReportCheck(
+        parameter, KxString::Formatted(u"Invalid integer specified : %d   Valid range [%d, inf>",
+                                       value, minimum));
   return ReportCheck(parameter,
                      KxString::Formatted(u"Invalid integer specified : %d   Valid range [%d, %d]",
                                          value, minimum, maximum));
@@ -231,9 +231,8 @@ bool KxCommandModuleBase::CheckIntRange(int parameter, int& value, int minimum, 
   return CheckIntRange(parameter, value, minimum, maximum);
 }
 
-bool KxCommandModuleBase::CheckFloatRange(int parameter, float value, float minimum,
-                                          float maximum, bool minimumInclusive,
-                                          bool maximumInclusive)
+bool KxCommandModuleBase::CheckFloatRange(int parameter, float value, float minimum, float maximum,
+                                          bool minimumInclusive, bool maximumInclusive)
 {
   bool openMin = minimum > KX_FLOAT_UNDEFINED_LIMIT;
   bool openMax = maximum > KX_FLOAT_UNDEFINED_LIMIT;
@@ -244,22 +243,22 @@ bool KxCommandModuleBase::CheckFloatRange(int parameter, float value, float mini
   const char16_t* close = maximumInclusive ? u"]" : u">";
   double v = value;
   if (openMin)
-    return ReportCheck(parameter, KxString::Formatted(
-                                      u"Invalid float specified : %g   Valid range <-inf, %g%s", v,
-                                      static_cast<double>(maximum), close));
+    return ReportCheck(
+        parameter, KxString::Formatted(u"Invalid float specified : %g   Valid range <-inf, %g%s", v,
+                                       static_cast<double>(maximum), close));
   if (openMax)
-    return ReportCheck(parameter, KxString::Formatted(
-                                      u"Invalid float specified : %g   Valid range %s%g, inf>", v,
-                                      open, static_cast<double>(minimum)));
-  return ReportCheck(parameter,
-                     KxString::Formatted(u"Invalid float specified : %g   Valid range %s%g, %g%s",
-                                         v, open, static_cast<double>(minimum),
-                                         static_cast<double>(maximum), close));
+    return ReportCheck(
+        parameter, KxString::Formatted(u"Invalid float specified : %g   Valid range %s%g, inf>", v,
+                                       open, static_cast<double>(minimum)));
+  return ReportCheck(
+      parameter,
+      KxString::Formatted(u"Invalid float specified : %g   Valid range %s%g, %g%s", v, open,
+                          static_cast<double>(minimum), static_cast<double>(maximum), close));
 }
 
-bool KxCommandModuleBase::CheckFloatRange(int parameter, float& value, float minimum,
-                                          float maximum, bool minimumInclusive,
-                                          bool maximumInclusive, float defaultValue)
+bool KxCommandModuleBase::CheckFloatRange(int parameter, float& value, float minimum, float maximum,
+                                          bool minimumInclusive, bool maximumInclusive,
+                                          float defaultValue)
 {
   if (value > KX_FLOAT_UNDEFINED_LIMIT) value = defaultValue;
   return CheckFloatRange(parameter, value, minimum, maximum, minimumInclusive, maximumInclusive);

@@ -45,9 +45,7 @@ bool IsItemAvailable(const KxOArray<KxCommandItem*, KxCommandItem*>& items, int 
 // ---------------------------------------------------------------------------------------
 // KxCmdTokenTreeEntry
 
-KxCmdTokenTreeEntry::KxCmdTokenTreeEntry() : m_sWord(u""), m_iLevel(-1), m_iItemIndex(-1)
-{
-}
+KxCmdTokenTreeEntry::KxCmdTokenTreeEntry() : m_sWord(u""), m_iLevel(-1), m_iItemIndex(-1) {}
 
 KxCmdTokenTreeEntry::~KxCmdTokenTreeEntry() = default;
 
@@ -300,8 +298,9 @@ bool KxCommandTableBase::SortCommandTable()
   } catch (const std::bad_alloc&) {
     return KxReportAllocError("KxCommandTableBase::SortCommandTable()", __FILE__, __LINE__);
   }
-  std::sort(order.begin(), order.end(),
-            [&keys](int a, int b) { return keys[static_cast<size_t>(a)].Compare(keys[static_cast<size_t>(b)]) < 0; });
+  std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+    return keys[static_cast<size_t>(a)].Compare(keys[static_cast<size_t>(b)]) < 0;
+  });
   std::vector<KxCommandItem*> sorted;
   sorted.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) sorted.push_back(m_items.GetAt(order[static_cast<size_t>(i)]));

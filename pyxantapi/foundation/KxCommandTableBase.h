@@ -6,17 +6,15 @@
 //
 // Lookups return a position (index into the sorted items) for one command, -1 for none
 // and -2 for several (ambiguous).
-#include "KxArray.h"           // the ID lookup is held by value
+#include "KxArray.h"  // the ID lookup is held by value
 #include "KxCommandItem.h"
-#include "KxIntPairArray.h"    // candidate lists (KxIntStringArray)
+#include "KxIntPairArray.h"  // candidate lists (KxIntStringArray)
 
 class KxCmdTokenTreeEntry;
 
 // Non-owning list of tree nodes (the candidate nodes of a lookup).
-class KxCmdTokenTreeEntryList
-    : public KxAEX<KxCmdTokenTreeEntry*, KxAND<KxCmdTokenTreeEntry*>, KxADP*,
-                   KxANP<KxCmdTokenTreeEntry*, KxADP*>> {
-};
+class KxCmdTokenTreeEntryList : public KxAEX<KxCmdTokenTreeEntry*, KxAND<KxCmdTokenTreeEntry*>,
+                                             KxADP*, KxANP<KxCmdTokenTreeEntry*, KxADP*>> {};
 
 // One word of the tree. Children are owned and kept in word order (UTF-16 units), equal
 // words adjacent; two items with the same token give two sibling nodes.
@@ -36,8 +34,7 @@ class KxCmdTokenTreeEntry {
              KxCmdTokenTreeEntryList* nodes);
   // Lookup among the commands that are available.
   int LookupAvailable(const KxString& text, const KxOArray<KxCommandItem*, KxCommandItem*>& items,
-                      bool allowInternal, KxString* parameterText,
-                      KxIntStringArray* candidates);
+                      bool allowInternal, KxString* parameterText, KxIntStringArray* candidates);
   // First child whose word begins with `word`, and the number of such children; -1
   // when none.
   int FindChildren(const KxString& word, int* count) const;
@@ -77,8 +74,7 @@ class KxCommandTableBase : public KxObject {
   // candidates when ambiguous; `rest` receives the typed text after the completed words.
   virtual int CompleteCommand(const KxString& text, KxString& completed, KxString* rest,
                               bool availableOnly);
-  virtual int GetMatchingCommands(const KxString& text, KxIntStringArray& list,
-                                  bool availableOnly);
+  virtual int GetMatchingCommands(const KxString& text, KxIntStringArray& list, bool availableOnly);
   // Whole tokens only, no abbreviation.
   virtual int FindCommandsByToken(const KxString& token, KxIntStringArray& list,
                                   bool availableOnly);

@@ -13,7 +13,6 @@
 
 #include "KxError.h"
 
-
 class KxFile : public KxErrorBase {
  public:
   // Open flags, combined with bitwise or.
@@ -59,10 +58,10 @@ class KxFile : public KxErrorBase {
   // Forgets the stream without closing it, empties name and flags, clears the error.
   virtual void Reset();
 
-  bool Flush();                          // 1107 on failure
-  bool GetEof();                         // true with 1108 on a closed file
-  bool GetPosition(long long* position); // 1108 on failure
-  bool SetPosition(long long position);  // 1108 on failure
+  bool Flush();                           // 1107 on failure
+  bool GetEof();                          // true with 1108 on a closed file
+  bool GetPosition(long long* position);  // 1108 on failure
+  bool SetPosition(long long position);   // 1108 on failure
   // These record nothing; false when closed or when the seek fails.
   bool Rewind();
   bool SeekToEnd();
@@ -168,10 +167,10 @@ class KxFile : public KxErrorBase {
 
   // Text-layer state, set at each open.
   int m_textEncoding = kLatin1;
-  int m_bomSize = 0;          // bytes of byte-order mark at the start of the file
-  bool m_checkBom = false;    // the next text read may stand at the start of the file
-  char16_t m_pendingUnit = 0; // a unit read ahead and given back (0: none)
-  int m_pendingBytes = 0;     // its size in the file, for positions
+  int m_bomSize = 0;           // bytes of byte-order mark at the start of the file
+  bool m_checkBom = false;     // the next text read may stand at the start of the file
+  char16_t m_pendingUnit = 0;  // a unit read ahead and given back (0: none)
+  int m_pendingBytes = 0;      // its size in the file, for positions
 
  private:
   bool DoOpen(const KxString& name, int flags, bool store);

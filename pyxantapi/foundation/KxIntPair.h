@@ -4,32 +4,41 @@
 #ifndef KXINTPAIR_H
 #define KXINTPAIR_H
 
-class KxIntPair
-{
-public:
+class KxIntPair {
+ public:
   int first, second;
 
   KxIntPair() : first(-1), second(-1) {}
   KxIntPair(int a, int b) : first(a), second(b) {}
   bool operator==(const KxIntPair& p) const { return first == p.first && second == p.second; }
   bool operator!=(const KxIntPair& p) const { return !(*this == p); }
-  void Set(int a, int b) { first = a; second = b; }
+  void Set(int a, int b)
+  {
+    first = a;
+    second = b;
+  }
   void SetUndefined() { first = second = -1; }
   // both: both values >= 0; otherwise either.
-  bool IsDefined(bool both) const { return both ? (first >= 0 && second >= 0) : (first >= 0 || second >= 0); }
+  bool IsDefined(bool both) const
+  {
+    return both ? (first >= 0 && second >= 0) : (first >= 0 || second >= 0);
+  }
 };
 
 // 2D integer coordinates, and keys such as (result ID, section ID) or (type, ID).
-class KxIntCoord2D
-{
-public:
+class KxIntCoord2D {
+ public:
   int first, second;
 
   KxIntCoord2D() : first(-1), second(-1) {}
   KxIntCoord2D(int a, int b) : first(a), second(b) {}
   bool operator==(const KxIntCoord2D& p) const { return first == p.first && second == p.second; }
   bool operator!=(const KxIntCoord2D& p) const { return !(*this == p); }
-  void Set(int a, int b) { first = a; second = b; }
+  void Set(int a, int b)
+  {
+    first = a;
+    second = b;
+  }
   void SetUndefined() { first = second = -1; }
   bool IsDefined() const { return first >= 0 && second >= 0; }
   // A component matches when equal or, with the wildcard, when either side is negative.
@@ -41,17 +50,32 @@ typedef KxIntCoord2D KxResultID;
 
 // A display part's identity: a and b always meaningful, c and d optional qualifiers.
 // The four-int constructor and Set take (c, d, a, b).
-class KxIntQuad
-{
-public:
+class KxIntQuad {
+ public:
   int a, b, c, d;
 
   KxIntQuad() : a(-1), b(-1), c(-1), d(-1) {}
   KxIntQuad(int ac, int ad, int aa, int ab) : a(aa), b(ab), c(ac), d(ad) {}
   KxIntQuad(const KxIntCoord2D& key, int ac, int ad) : a(key.first), b(key.second), c(ac), d(ad) {}
-  void Set(int ac, int ad, int aa, int ab) { a = aa; b = ab; c = ac; d = ad; }
-  void Set(const KxIntCoord2D& key, int ac, int ad) { a = key.first; b = key.second; c = ac; d = ad; }
-  void SetPair(const KxIntCoord2D& key) { a = key.first; b = key.second; }
+  void Set(int ac, int ad, int aa, int ab)
+  {
+    a = aa;
+    b = ab;
+    c = ac;
+    d = ad;
+  }
+  void Set(const KxIntCoord2D& key, int ac, int ad)
+  {
+    a = key.first;
+    b = key.second;
+    c = ac;
+    d = ad;
+  }
+  void SetPair(const KxIntCoord2D& key)
+  {
+    a = key.first;
+    b = key.second;
+  }
   void SetUndefined() { a = b = c = d = -1; }
   bool operator==(const KxIntQuad& q) const { return a == q.a && b == q.b && c == q.c && d == q.d; }
   bool operator!=(const KxIntQuad& q) const { return !(*this == q); }
@@ -62,9 +86,8 @@ public:
 
 // One item of a display part: the part key, the item number and a sub-item byte
 // (255 = none).
-class KxPartItem
-{
-public:
+class KxPartItem {
+ public:
   KxIntQuad key;
   int item;
   unsigned char subItem;
@@ -72,10 +95,11 @@ public:
   KxPartItem() : item(-1), subItem(255) {}
   // (c, d, a, b, item, sub-item): the key in the order of KxIntQuad's constructor.
   KxPartItem(int ac, int ad, int aa, int ab, int aItem, unsigned char aSubItem)
-    : key(ac, ad, aa, ab), item(aItem), subItem(aSubItem)
-  {
-  }
-  KxPartItem(const KxIntQuad& aKey, int aItem, unsigned char aSubItem) : key(aKey), item(aItem), subItem(aSubItem) {}
+      : key(ac, ad, aa, ab), item(aItem), subItem(aSubItem)
+  {}
+  KxPartItem(const KxIntQuad& aKey, int aItem, unsigned char aSubItem)
+      : key(aKey), item(aItem), subItem(aSubItem)
+  {}
   void Set(int ac, int ad, int aa, int ab, int aItem, unsigned char aSubItem)
   {
     key.Set(ac, ad, aa, ab);
@@ -94,7 +118,10 @@ public:
     item = -1;
     subItem = 255;
   }
-  bool operator==(const KxPartItem& p) const { return key == p.key && item == p.item && subItem == p.subItem; }
+  bool operator==(const KxPartItem& p) const
+  {
+    return key == p.key && item == p.item && subItem == p.subItem;
+  }
   bool operator!=(const KxPartItem& p) const { return !(*this == p); }
   // The sub-item takes part only without the wildcard.
   bool Matches(const KxPartItem& p, bool useC, bool useD, bool wildcard) const;

@@ -7,16 +7,18 @@
 #include "KxArray.h"
 #include "KxIntPair.h"  // the entry types KxIntCoord2D and KxIntQuad
 
-class KxIntPairArray
-{
-public:
+class KxIntPairArray {
+ public:
   KxIntArray first;
   KxIntArray second;
 
   KxIntPairArray() = default;
   KxIntPairArray(const KxIntPairArray& other) = default;
   KxIntPairArray& operator=(const KxIntPairArray& other) = default;
-  bool operator==(const KxIntPairArray& other) const { return first == other.first && second == other.second; }
+  bool operator==(const KxIntPairArray& other) const
+  {
+    return first == other.first && second == other.second;
+  }
   bool operator!=(const KxIntPairArray& other) const { return !(*this == other); }
 
   void Free();
@@ -48,9 +50,8 @@ public:
   void Sort(bool checkSorted = true);
 };
 
-class KxIntStringArray
-{
-public:
+class KxIntStringArray {
+ public:
   KxIntArray ids;
   KxStringArray names;
 
@@ -108,9 +109,8 @@ public:
 
 // Entry i is KxIntQuad(columns[0][i], columns[1][i], columns[2][i], columns[3][i]), that
 // is, the columns hold c, d, a and b.
-class KxIntQuadArray
-{
-public:
+class KxIntQuadArray {
+ public:
   KxIntArray columns[4];
 
   KxIntQuadArray() = default;

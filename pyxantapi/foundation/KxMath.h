@@ -66,7 +66,8 @@ bool KxClamp(unsigned& value, unsigned low, unsigned high);
 bool KxClamp(float& value, float low, float high);
 void KxSwap(int& a, int& b);
 void KxSwap(float& a, float& b);
-template <class T> inline void KxSwap(T*& a, T*& b)
+template <class T>
+inline void KxSwap(T*& a, T*& b)
 {
   T* t = a;
   a = b;

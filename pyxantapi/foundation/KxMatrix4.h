@@ -6,24 +6,23 @@
 #ifndef KXMATRIX4_H
 #define KXMATRIX4_H
 
-#include <array> // diagonal returned by value
+#include <array>  // diagonal returned by value
 
 class KxVector;
 class KxVectorD;
 class KxQuaternion;
 class KxQuaternionD;
 
-class KxMatrix4
-{
-public:
+class KxMatrix4 {
+ public:
   float m[16];
 
   // The identity.
   KxMatrix4();
   constexpr explicit KxMatrix4(float value)
-    : m{value, value, value, value, value, value, value, value, value, value, value, value, value, value, value, value}
-  {
-  }
+      : m{value, value, value, value, value, value, value, value,
+          value, value, value, value, value, value, value, value}
+  {}
 
   void Set(const float* values);
   void Get(float* values) const;
@@ -116,18 +115,20 @@ public:
   void Print() const;
 };
 
-inline KxMatrix4 operator*(float s, const KxMatrix4& a) { return a * s; }
-
-class KxMatrix4D
+inline KxMatrix4 operator*(float s, const KxMatrix4& a)
 {
-public:
+  return a * s;
+}
+
+class KxMatrix4D {
+ public:
   double m[16];
 
   KxMatrix4D();
   constexpr explicit KxMatrix4D(double value)
-    : m{value, value, value, value, value, value, value, value, value, value, value, value, value, value, value, value}
-  {
-  }
+      : m{value, value, value, value, value, value, value, value,
+          value, value, value, value, value, value, value, value}
+  {}
 
   void Set(const double* values);
   void Get(double* values) const;
@@ -171,7 +172,8 @@ public:
 
   void SetAxes(const KxVectorD& ax, const KxVectorD& ay, const KxVectorD& az);
   void GetAxes(KxVectorD* ax, KxVectorD* ay, KxVectorD* az) const;
-  void SetBasisChange(const KxVectorD& a, const KxVectorD& b, const KxVectorD& c, const KxVectorD& d);
+  void SetBasisChange(const KxVectorD& a, const KxVectorD& b, const KxVectorD& c,
+                      const KxVectorD& d);
 
   void Transpose();
   void GetTransposed(KxMatrix4D& out) const;
@@ -193,15 +195,18 @@ public:
   void Print() const;
 };
 
-inline KxMatrix4D operator*(double s, const KxMatrix4D& a) { return a * s; }
+inline KxMatrix4D operator*(double s, const KxMatrix4D& a)
+{
+  return a * s;
+}
 
 // All sixteen elements 3.4028235e38.
 extern const KxMatrix4 KX_MATRIX4_UNDEFINED;
 
 double KxDeterminant2(double a, double b, double c, double d);
 // Nine values row by row.
-double KxDeterminant3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,
-                      double a32, double a33);
+double KxDeterminant3(double a11, double a12, double a13, double a21, double a22, double a23,
+                      double a31, double a32, double a33);
 
 // Rigid transform that turns the primary source direction source[0] into target[0]
 // and then the secondary source[1] into target[1]; with both points given, it also

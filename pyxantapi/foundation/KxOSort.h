@@ -8,8 +8,8 @@
 #ifndef KXOSORT_H
 #define KXOSORT_H
 
-#include "KxIntPair.h" // KxIntCoord2D elements are compared inline
-#include "KxVector.h"  // KxVector elements are compared inline
+#include "KxIntPair.h"  // KxIntCoord2D elements are compared inline
+#include "KxVector.h"   // KxVector elements are compared inline
 
 class KxIntArray;
 class KxString;
@@ -21,10 +21,11 @@ class KxString;
 // while one of its operations runs, so each call may use its own sorter on its own
 // thread.
 template <class T>
-class KxSorterTemplate
-{
-public:
-  KxSorterTemplate() : m_pData(nullptr), m_pIndexData(nullptr), m_piIndices(nullptr), m_aiCompareOrder{0, 1, 2} {}
+class KxSorterTemplate {
+ public:
+  KxSorterTemplate()
+      : m_pData(nullptr), m_pIndexData(nullptr), m_piIndices(nullptr), m_aiCompareOrder{0, 1, 2}
+  {}
 
   // a sorts after b / a sorts before b.
   virtual bool IsGreater(const T* a, const T* b) const = 0;
@@ -60,7 +61,7 @@ public:
     m_piIndices = nullptr;
   }
 
-protected:
+ protected:
   // Not deleted through the template.
   ~KxSorterTemplate() = default;
 
@@ -79,56 +80,49 @@ extern template class KxSorterTemplate<KxString>;
 extern template class KxSorterTemplate<KxVector>;
 extern template class KxSorterTemplate<KxIntCoord2D>;
 
-class KxSorterInt final : public KxSorterTemplate<int>
-{
-public:
+class KxSorterInt final : public KxSorterTemplate<int> {
+ public:
   bool IsGreater(const int* a, const int* b) const override { return *a > *b; }
   bool IsLess(const int* a, const int* b) const override { return *a < *b; }
 };
 
-class KxSorterInt64 final : public KxSorterTemplate<long long>
-{
-public:
+class KxSorterInt64 final : public KxSorterTemplate<long long> {
+ public:
   bool IsGreater(const long long* a, const long long* b) const override { return *a > *b; }
   bool IsLess(const long long* a, const long long* b) const override { return *a < *b; }
 };
 
 // Ordered comparisons: a NaN is neither greater nor less than anything.
-class KxSorterFloat final : public KxSorterTemplate<float>
-{
-public:
+class KxSorterFloat final : public KxSorterTemplate<float> {
+ public:
   bool IsGreater(const float* a, const float* b) const override { return *a > *b; }
   bool IsLess(const float* a, const float* b) const override { return *a < *b; }
 };
 
-class KxSorterDouble final : public KxSorterTemplate<double>
-{
-public:
+class KxSorterDouble final : public KxSorterTemplate<double> {
+ public:
   bool IsGreater(const double* a, const double* b) const override { return *a > *b; }
   bool IsLess(const double* a, const double* b) const override { return *a < *b; }
 };
 
 // By UTF-16 code units as unsigned numbers: no locale, no case folding.
-class KxSorterString final : public KxSorterTemplate<KxString>
-{
-public:
+class KxSorterString final : public KxSorterTemplate<KxString> {
+ public:
   bool IsGreater(const KxString* a, const KxString* b) const override;
   bool IsLess(const KxString* a, const KxString* b) const override;
 };
 
 // Components in the compare order; the first that differs exactly decides.
-class KxSorterVector final : public KxSorterTemplate<KxVector>
-{
-public:
+class KxSorterVector final : public KxSorterTemplate<KxVector> {
+ public:
   bool IsGreater(const KxVector* a, const KxVector* b) const override;
   bool IsLess(const KxVector* a, const KxVector* b) const override;
 };
 
 // Lexicographic, signed; the second value decides first when the first compare-order
 // entry is not 0.
-class KxSorterIntCoord2D final : public KxSorterTemplate<KxIntCoord2D>
-{
-public:
+class KxSorterIntCoord2D final : public KxSorterTemplate<KxIntCoord2D> {
+ public:
   bool IsGreater(const KxIntCoord2D* a, const KxIntCoord2D* b) const override;
   bool IsLess(const KxIntCoord2D* a, const KxIntCoord2D* b) const override;
 };
@@ -154,14 +148,14 @@ void KxSortIndexDouble(const double* values, int* indices, int count);
 void KxSortIndexString(const KxString* values, int* indices, int count);
 // order holds three component indices (never null): the compare order.
 void KxSortIndexVector(const KxVector* values, int* indices, int count, const int* order);
-void KxSortIndexIntCoord2D(const KxIntCoord2D* values, int* indices, int count, bool firstValueFirst);
+void KxSortIndexIntCoord2D(const KxIntCoord2D* values, int* indices, int count,
+                           bool firstValueFirst);
 int KxBinarySearchFloat(const float* values, float value, int lo, int hi, int* insertPos);
 int KxBinarySearchDouble(const double* values, double value, int lo, int hi, int* insertPos);
 
 // ---------------------------------------------------------------- hash table
 
-struct KxHashItem
-{
+struct KxHashItem {
   int m_iValue = 0;
   KxHashItem* m_pNext = nullptr;
 };
@@ -170,9 +164,8 @@ struct KxHashItem
 // bucket of each value itself (or lets Add take the remainder) and then walks the
 // chains through m_ppBuckets, newest item first. Filled by one thread; once filled,
 // several threads may read disjoint buckets. Items come from blocks of 10000.
-class KxHash
-{
-public:
+class KxHash {
+ public:
   KxHash();
   ~KxHash();
   KxHash(const KxHash&) = delete;
@@ -208,21 +201,20 @@ public:
   int m_iNumItems;
   int m_iNumItemsExpected;
 
-private:
+ private:
   bool AppendBlock(int size);
 
   KxHashItem** m_apBlocks;  // owned blocks
   int* m_aiBlockSizes;      // items in each block
   int m_iNumBlocks;
-  int m_iBlockCapacity;     // slots of m_apBlocks
-  int m_iCurrentBlock;      // block of the next item
-  int m_iCurrentPos;        // position of the next item in it
+  int m_iBlockCapacity;  // slots of m_apBlocks
+  int m_iCurrentBlock;   // block of the next item
+  int m_iCurrentPos;     // position of the next item in it
 };
 
 // ---------------------------------------------------------------- sorted int arrays
 
-struct KxSortedRun
-{
+struct KxSortedRun {
   int value;
   int first;
   int last;
@@ -233,7 +225,8 @@ struct KxSortedRun
 int KxBinarySearchInt(const int* values, int value, int lo, int hi, int* insertPos);
 // The same over values[indices[k]], reporting positions k; null arrays give -1 with
 // insertPos unchanged.
-int KxBinarySearchIntIndexed(const int* values, const int* indices, int value, int lo, int hi, int* insertPos);
+int KxBinarySearchIntIndexed(const int* values, const int* indices, int value, int lo, int hi,
+                             int* insertPos);
 // Inserts among the first count values; false when full (count >= capacity), count
 // negative, or (unique) the value is present. The caller adds one to its count.
 bool KxInsertSortedInt(int* values, int value, int count, int capacity, bool unique);

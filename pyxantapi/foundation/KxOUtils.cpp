@@ -9,7 +9,8 @@
 #include "platform/Text.h"
 
 bool KxConvertIDsToIndices(const int* ids, const int* sortIndex, int count, int* list,
-                           int listCount) {
+                           int listCount)
+{
   if (!ids || !sortIndex || !list || count < 1 || listCount < 1) return false;
   for (int k = 0; k < listCount; ++k) {
     int position = KxBinarySearchIntIndexed(ids, sortIndex, list[k], 0, count - 1, nullptr);
@@ -22,7 +23,8 @@ bool KxConvertIDsToIndices(const int* ids, const int* sortIndex, int count, int*
   return true;
 }
 
-bool KxCreateSortIndex(const int* ids, int* sortIndex, int count) {
+bool KxCreateSortIndex(const int* ids, int* sortIndex, int count)
+{
   if (!ids || !sortIndex || count < 1) return false;
   if (KxIsSortedInt(ids, count, nullptr)) {
     for (int i = 0; i < count; ++i) sortIndex[i] = i;
@@ -32,7 +34,8 @@ bool KxCreateSortIndex(const int* ids, int* sortIndex, int count) {
   return true;
 }
 
-unsigned int KxComputeHash(const unsigned short* units, int count) {
+unsigned int KxComputeHash(const unsigned short* units, int count)
+{
   unsigned int h = 0;
   unsigned int a = 63689;
   for (int i = 0; units && i < count; ++i) {
@@ -42,7 +45,8 @@ unsigned int KxComputeHash(const unsigned short* units, int count) {
   return h;
 }
 
-KxString KxStringFromUTF8(const char* text, int length) {
+KxString KxStringFromUTF8(const char* text, int length)
+{
   if (!text || length <= 0) return KxString(u"");
   bool ascii = true;
   for (int i = 0; i < length && ascii; ++i) {
@@ -62,12 +66,19 @@ KxString KxStringFromUTF8(const char* text, int length) {
   return KxString(u.c_str());
 }
 
-KxString KxStringFromUTF16(const unsigned short* units, int count) {
+KxString KxStringFromUTF16(const unsigned short* units, int count)
+{
   if (!units || count <= 0) return KxString(u"");
   std::u16string u(units, units + count);
   return KxString(u.c_str());  // ends at the first zero unit, if any
 }
 
-bool KxIsBigEndian() { return false; }
+bool KxIsBigEndian()
+{
+  return false;
+}
 
-bool KxIsLittleEndian() { return true; }
+bool KxIsLittleEndian()
+{
+  return true;
+}

@@ -21,8 +21,7 @@ const float kFaceSign[6] = {-1, 1, 1, -1, -1, 1};
 int CornerFromSigns(int s0, int s1, int s2)
 {
   for (int c = 0; c < 8; c++)
-    if (kSigns[c][0] == s0 && kSigns[c][1] == s1 && kSigns[c][2] == s2)
-      return c;
+    if (kSigns[c][0] == s0 && kSigns[c][1] == s1 && kSigns[c][2] == s2) return c;
   return -1;
 }
 
@@ -47,8 +46,7 @@ KxOrientedBox::KxOrientedBox()
 KxOrientedBox::KxOrientedBox(const KxOrientedBox& o)
     : m_center(o.m_center), m_boxMin(o.m_boxMin), m_boxMax(o.m_boxMax)
 {
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     m_axes[i] = o.m_axes[i];
     m_extents[i] = o.m_extents[i];
   }
@@ -61,8 +59,7 @@ KxOrientedBox::KxOrientedBox(const KxOrientedBox& o)
 KxOrientedBox& KxOrientedBox::operator=(const KxOrientedBox& o)
 {
   m_center = o.m_center;
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     m_axes[i] = o.m_axes[i];
     m_extents[i] = o.m_extents[i];
   }
@@ -120,15 +117,13 @@ void KxOrientedBox::SetFromBoundingBox(const KxBoundingBox& box)
 void KxOrientedBox::Transform(const KxMatrix4& m)
 {
   m_center.Transform(m);
-  for (KxVector& u : m_axes)
-    u.TransformVector(m);
+  for (KxVector& u : m_axes) u.TransformVector(m);
   m_outOfDate = 1;
 }
 
 void KxOrientedBox::NormalizeAxes()
 {
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     m_extents[i] *= m_axes[i].Length();
     m_axes[i].Normalize();
   }
@@ -151,15 +146,14 @@ void KxOrientedBox::ScaleExtents(float f0, float f1, float f2)
 
 void KxOrientedBox::InflateExtents(float d)
 {
-  for (float& e : m_extents)
-    e += d;
+  for (float& e : m_extents) e += d;
   m_outOfDate = 1;
 }
 
-int KxOrientedBox::MoveCorner(int corner, const KxVector& target, bool lock0, bool lock1, bool lock2)
+int KxOrientedBox::MoveCorner(int corner, const KxVector& target, bool lock0, bool lock1,
+                              bool lock2)
 {
-  if (corner < 0 || corner > 7)
-    return corner;
+  if (corner < 0 || corner > 7) return corner;
   KxVector corners[8];
   GetCorners(corners);
   KxVector p = corners[corner];
@@ -167,13 +161,10 @@ int KxOrientedBox::MoveCorner(int corner, const KxVector& target, bool lock0, bo
   KxVector q = p - m_center;
   const bool locked[3] = {lock0, lock1, lock2};
   float s[3];
-  for (int i = 0; i < 3; i++)
-    s[i] = locked[i] ? 0.0f : d.Dot(m_axes[i]) / 2.0f;
+  for (int i = 0; i < 3; i++) s[i] = locked[i] ? 0.0f : d.Dot(m_axes[i]) / 2.0f;
   TranslateLocal(s[0], s[1], s[2]);
-  for (int i = 0; i < 3; i++)
-  {
-    if (q.Dot(m_axes[i]) < 0)
-      s[i] = -s[i];
+  for (int i = 0; i < 3; i++) {
+    if (q.Dot(m_axes[i]) < 0) s[i] = -s[i];
     m_extents[i] += s[i];
   }
   return MakeExtentsPositive(corner);
@@ -181,15 +172,13 @@ int KxOrientedBox::MoveCorner(int corner, const KxVector& target, bool lock0, bo
 
 int KxOrientedBox::MakeExtentsPositive(int corner)
 {
-  static const int kSwap[3][8] = {{1, 0, 3, 2, 5, 4, 7, 6}, {4, 5, 6, 7, 0, 1, 2, 3}, {3, 2, 1, 0, 7, 6, 5, 4}};
-  if (corner < 0 || corner > 7)
-    corner = -1;
+  static const int kSwap[3][8] = {
+      {1, 0, 3, 2, 5, 4, 7, 6}, {4, 5, 6, 7, 0, 1, 2, 3}, {3, 2, 1, 0, 7, 6, 5, 4}};
+  if (corner < 0 || corner > 7) corner = -1;
   for (int i = 0; i < 3; i++)
-    if (m_extents[i] < 0)
-    {
+    if (m_extents[i] < 0) {
       m_extents[i] = -m_extents[i];
-      if (corner >= 0)
-        corner = kSwap[i][corner];
+      if (corner >= 0) corner = kSwap[i][corner];
     }
   m_outOfDate = 1;
   return corner;
@@ -198,32 +187,29 @@ int KxOrientedBox::MakeExtentsPositive(int corner)
 void KxOrientedBox::GetCorners(KxVector* corners, int* faces, KxVector* normals) const
 {
   KxVector e[3];
-  for (int i = 0; i < 3; i++)
-    e[i] = m_axes[i] * m_extents[i];
+  for (int i = 0; i < 3; i++) e[i] = m_axes[i] * m_extents[i];
   for (int c = 0; c < 8; c++)
-    corners[c] = m_center + e[0] * float(kSigns[c][0]) + e[1] * float(kSigns[c][1]) + e[2] * float(kSigns[c][2]);
-  if (faces)
-    std::memcpy(faces, kFaces, sizeof(kFaces));
+    corners[c] = m_center + e[0] * float(kSigns[c][0]) + e[1] * float(kSigns[c][1]) +
+                 e[2] * float(kSigns[c][2]);
+  if (faces) std::memcpy(faces, kFaces, sizeof(kFaces));
   if (normals)
-    for (int f = 0; f < 6; f++)
-      normals[f] = m_axes[kFaceAxis[f]] * kFaceSign[f];
+    for (int f = 0; f < 6; f++) normals[f] = m_axes[kFaceAxis[f]] * kFaceSign[f];
 }
 
 void KxOrientedBox::UpdateCache() const
 {
-  if (!m_outOfDate)
-    return;
+  if (!m_outOfDate) return;
   KxVector c[8];
   KxVector n[6];
   GetCorners(c, nullptr, n);
   m_boxMin = m_boxMax = c[0];
-  for (int i = 1; i < 8; i++)
-  {
-    m_boxMin.Set(std::fmin(m_boxMin.x, c[i].x), std::fmin(m_boxMin.y, c[i].y), std::fmin(m_boxMin.z, c[i].z));
-    m_boxMax.Set(std::fmax(m_boxMax.x, c[i].x), std::fmax(m_boxMax.y, c[i].y), std::fmax(m_boxMax.z, c[i].z));
+  for (int i = 1; i < 8; i++) {
+    m_boxMin.Set(std::fmin(m_boxMin.x, c[i].x), std::fmin(m_boxMin.y, c[i].y),
+                 std::fmin(m_boxMin.z, c[i].z));
+    m_boxMax.Set(std::fmax(m_boxMax.x, c[i].x), std::fmax(m_boxMax.y, c[i].y),
+                 std::fmax(m_boxMax.z, c[i].z));
   }
-  for (int f = 0; f < 6; f++)
-  {
+  for (int f = 0; f < 6; f++) {
     n[f].Normalize();
     float* p = m_planes + 4 * f;
     p[0] = n[f].x;
@@ -236,27 +222,21 @@ void KxOrientedBox::UpdateCache() const
 
 const float* KxOrientedBox::GetPlane(int face, float* out) const
 {
-  if (face < -1 || face > 5)
-    return nullptr;
+  if (face < -1 || face > 5) return nullptr;
   UpdateCache();
-  if (face == -1)
-  {
-    if (out)
-      std::memcpy(out, m_planes, sizeof(m_planes));
+  if (face == -1) {
+    if (out) std::memcpy(out, m_planes, sizeof(m_planes));
     return m_planes;
   }
-  if (out)
-    std::memcpy(out, m_planes + 4 * face, 4 * sizeof(float));
+  if (out) std::memcpy(out, m_planes + 4 * face, 4 * sizeof(float));
   return m_planes + 4 * face;
 }
 
 bool KxOrientedBox::GetFaceCenters(KxVector* centres) const
 {
-  if (!centres)
-    return false;
+  if (!centres) return false;
   UpdateCache();
-  for (int f = 0; f < 6; f++)
-  {
+  for (int f = 0; f < 6; f++) {
     const float* p = m_planes + 4 * f;
     centres[f] = m_center + KxVector(p[0], p[1], p[2]) * m_extents[kFaceAxis[f]];
   }
@@ -266,22 +246,19 @@ bool KxOrientedBox::GetFaceCenters(KxVector* centres) const
 bool KxOrientedBox::Contains(const KxVector& p) const
 {
   UpdateCache();
-  if (p.x < m_boxMin.x || p.y < m_boxMin.y || p.z < m_boxMin.z || p.x > m_boxMax.x || p.y > m_boxMax.y ||
-      p.z > m_boxMax.z)
+  if (p.x < m_boxMin.x || p.y < m_boxMin.y || p.z < m_boxMin.z || p.x > m_boxMax.x ||
+      p.y > m_boxMax.y || p.z > m_boxMax.z)
     return false;
-  for (int f = 0; f < 6; f++)
-  {
+  for (int f = 0; f < 6; f++) {
     const float* q = m_planes + 4 * f;
-    if (q[0] * p.x + q[1] * p.y + q[2] * p.z + q[3] > 0)
-      return false;
+    if (q[0] * p.x + q[1] * p.y + q[2] * p.z + q[3] > 0) return false;
   }
   return true;
 }
 
 void KxOrientedBox::GetDefiningPoints(KxVector& first, KxVector& second, bool useEnclosingBox) const
 {
-  if (useEnclosingBox || m_defining[0] < 0 || m_defining[1] < 0)
-  {
+  if (useEnclosingBox || m_defining[0] < 0 || m_defining[1] < 0) {
     UpdateCache();
     first = m_boxMin;
     second = m_boxMax;
@@ -303,22 +280,17 @@ float KxOrientedBox::GetSquaredDistance(const KxVector& p, KxVector* closest) co
   KxVector d = p - m_center;
   float sum = 0.0f;
   float t[3];
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     t[i] = d.Dot(m_axes[i]);
-    if (t[i] < -m_extents[i])
-    {
+    if (t[i] < -m_extents[i]) {
       sum += (t[i] + m_extents[i]) * (t[i] + m_extents[i]);
       t[i] = -m_extents[i];
-    }
-    else if (t[i] > m_extents[i])
-    {
+    } else if (t[i] > m_extents[i]) {
       sum += (t[i] - m_extents[i]) * (t[i] - m_extents[i]);
       t[i] = m_extents[i];
     }
   }
-  if (closest)
-    *closest = m_center + m_axes[0] * t[0] + m_axes[1] * t[1] + m_axes[2] * t[2];
+  if (closest) *closest = m_center + m_axes[0] * t[0] + m_axes[1] * t[1] + m_axes[2] * t[2];
   return sum;
 }
 
@@ -339,8 +311,7 @@ bool KxOrientedBox::Overlaps(const KxOrientedBox& other) const
   const float* beta = other.m_extents;
   float R[3][3], AR[3][3];
   for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++)
-    {
+    for (int j = 0; j < 3; j++) {
       R[i][j] = a[i].Dot(b[j]);
       AR[i][j] = std::fabs(R[i][j]) + kSlack;
     }
@@ -354,17 +325,14 @@ bool KxOrientedBox::Overlaps(const KxOrientedBox& other) const
     if (std::fabs(D.Dot(b[j])) > std::fabs(alpha[0]) * AR[0][j] + std::fabs(alpha[1]) * AR[1][j] +
                                      std::fabs(alpha[2]) * AR[2][j] + std::fabs(beta[j]))
       return false;
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     int k = (i + 1) % 3, l = (i + 2) % 3;
-    for (int j = 0; j < 3; j++)
-    {
+    for (int j = 0; j < 3; j++) {
       int m = (j + 1) % 3, n = (j + 2) % 3;
       float lhs = std::fabs(T[l] * R[k][j] - T[k] * R[l][j]);
-      float rhs = std::fabs(beta[m]) * AR[i][n] + std::fabs(beta[n]) * AR[i][m] + std::fabs(alpha[k]) * AR[l][j] +
-                  std::fabs(alpha[l]) * AR[k][j];
-      if (lhs > rhs)
-        return false;
+      float rhs = std::fabs(beta[m]) * AR[i][n] + std::fabs(beta[n]) * AR[i][m] +
+                  std::fabs(alpha[k]) * AR[l][j] + std::fabs(alpha[l]) * AR[k][j];
+      if (lhs > rhs) return false;
     }
   }
   return true;
@@ -372,25 +340,19 @@ bool KxOrientedBox::Overlaps(const KxOrientedBox& other) const
 
 bool KxOrientedBox::GeneratePoints(int c0, int c1, int c2, KxVectorArray& points) const
 {
-  if (c0 < 1 || c1 < 1 || c2 < 1)
-    return false;
+  if (c0 < 1 || c1 < 1 || c2 < 1) return false;
   long long n = (long long)c0 * c1 * c2;
-  if (n > INT_MAX)
-    return false;
+  if (n > INT_MAX) return false;
   KxVectorArray grid;
-  if (!grid.Alloc(int(n), -1, true))
-    return false;
+  if (!grid.Alloc(int(n), -1, true)) return false;
   const int counts[3] = {c0, c1, c2};
   KxVector start = m_center, step[3];
-  for (int i = 0; i < 3; i++)
-  {
+  for (int i = 0; i < 3; i++) {
     KxVector edge = m_axes[i] * (2.0f * m_extents[i]);
-    if (counts[i] > 1)
-    {
+    if (counts[i] > 1) {
       start -= edge * 0.5f;
       step[i] = edge * (1.0f / float(counts[i] - 1));
-    }
-    else
+    } else
       step[i] = KxVector(0, 0, 0);
   }
   int k = 0;

@@ -15,9 +15,8 @@ class KxBoundingBox;
 class KxMatrix4;
 class KxVectorArray;
 
-class KxOrientedBox
-{
-public:
+class KxOrientedBox {
+ public:
   // Centre 0, coordinate axes, zero extents, no defining corners.
   KxOrientedBox();
   // Copies all but the cached planes, which start zero and out of date.
@@ -78,7 +77,7 @@ public:
   // Immediate mode, current colour: six polygons, or two loops and four lines.
   void Draw(bool solid) const;
 
-private:
+ private:
   KxVector m_center;
   KxVector m_axes[3];
   float m_extents[3];

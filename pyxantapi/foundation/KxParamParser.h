@@ -21,9 +21,9 @@ class KxParamParser : public KxString, public KxErrorBase {
   };
   // Modes of the text read.
   enum : int {
-    kNextParam = 0,    // quoting as set
-    kNextQuoted = 1,   // a separator inside double quotes never ends the parameter
-    kRestOfLine = 2,   // everything from the read position to the end
+    kNextParam = 0,   // quoting as set
+    kNextQuoted = 1,  // a separator inside double quotes never ends the parameter
+    kRestOfLine = 2,  // everything from the read position to the end
   };
 
   KxParamParser();
@@ -54,8 +54,7 @@ class KxParamParser : public KxString, public KxErrorBase {
   bool FetchNextParamAsString(KxString& text, bool reportMissing, bool honourQuotes,
                               bool* isLast = nullptr);
 
-  bool GetNextParam(KxString& value, bool required, int mode = kNextParam,
-                    bool* quoted = nullptr);
+  bool GetNextParam(KxString& value, bool required, int mode = kNextParam, bool* quoted = nullptr);
   // 2147483647 as minimum (and a float minimum above 2.99e38, a double one above 1e308)
   // leaves the range open.
   bool GetNextParam(int& value, int kind, int minimum = 2147483647, int maximum = 2147483647);
@@ -74,8 +73,7 @@ class KxParamParser : public KxString, public KxErrorBase {
   bool GetNextParam(unsigned char& value, bool required);
 
   // The same, starting over at the first parameter.
-  bool GetFirstParam(KxString& value, bool required, int mode = kNextParam,
-                     bool* quoted = nullptr);
+  bool GetFirstParam(KxString& value, bool required, int mode = kNextParam, bool* quoted = nullptr);
   bool GetFirstParam(int& value, int kind, int minimum = 2147483647, int maximum = 2147483647);
   bool GetFirstParam(float& value, int kind, float minimum = 3.402823466e38f,
                      float maximum = 3.402823466e38f);

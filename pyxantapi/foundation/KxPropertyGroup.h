@@ -85,7 +85,7 @@ class KxPropertyGroup : public KxRefCountClass {
   // Child groups; -1 as ID or class matches any.
   int GetNumSubGroups() const;
   KxPropertyGroup* GetSubGroup(int index) const;  // unchecked index
-  bool AddSubGroup(KxPropertyGroup* group);        // takes a reference
+  bool AddSubGroup(KxPropertyGroup* group);       // takes a reference
   KxPropertyGroup* AddCreateGroup(int id, int classID);
   KxPropertyGroup* FindSubGroup(int id, int classID) const;
   int FindSubGroupIndex(int id, int classID, int start = 0) const;

@@ -8,7 +8,8 @@ KxPropertyGroupAPI::KxPropertyGroupAPI() : KxPropertyGroup(-1, -1) {}
 
 KxPropertyGroupAPI::~KxPropertyGroupAPI() = default;
 
-bool KxPropertyGroupAPI::SetClass(int classID) {
+bool KxPropertyGroupAPI::SetClass(int classID)
+{
   KxPropertyGroup::SetClass(classID);
   const int n = KxPropertyClassNumObjectIDs(classID);
   if (n < 0) {
@@ -18,18 +19,21 @@ bool KxPropertyGroupAPI::SetClass(int classID) {
   return SetNumObjectIDs(n);
 }
 
-bool KxPropertyGroupAPI::SetObjectID(int index, int id) {
+bool KxPropertyGroupAPI::SetObjectID(int index, int id)
+{
   if (index < 0 || index >= m_objectIDs.GetCount()) return false;
   m_objectIDs[index] = id;
   return true;
 }
 
-int KxPropertyGroupAPI::GetObjectID(int index) const {
+int KxPropertyGroupAPI::GetObjectID(int index) const
+{
   if (index < 0 || index >= m_objectIDs.GetCount()) return KX_UNSET_OBJECT_ID;
   return m_objectIDs[index];
 }
 
-bool KxPropertyGroupAPI::SetNumObjectIDs(int n) {
+bool KxPropertyGroupAPI::SetNumObjectIDs(int n)
+{
   if (n < 1) return false;
   m_objectIDs.Free();
   if (!m_objectIDs.Alloc(n, -1, true)) return false;
@@ -38,9 +42,13 @@ bool KxPropertyGroupAPI::SetNumObjectIDs(int n) {
   return true;
 }
 
-void KxPropertyGroupAPI::SetObjectIDs(const KxIntArray& ids) { m_objectIDs = ids; }
+void KxPropertyGroupAPI::SetObjectIDs(const KxIntArray& ids)
+{
+  m_objectIDs = ids;
+}
 
-bool KxPropertyGroupAPI::IsObjectIDComplete() const {
+bool KxPropertyGroupAPI::IsObjectIDComplete() const
+{
   const int classID = GetClass();
   if (classID < 500 && m_objectIDs.GetCount() != KxPropertyClassNumObjectIDs(classID)) return false;
   for (int i = 0; i < m_objectIDs.GetCount(); ++i)
@@ -48,13 +56,15 @@ bool KxPropertyGroupAPI::IsObjectIDComplete() const {
   return true;
 }
 
-bool KxPropertyGroupAPI::AddGroup(KxPropertyGroup* group) {
+bool KxPropertyGroupAPI::AddGroup(KxPropertyGroup* group)
+{
   if (!group) return false;
   if (group->GetID() < 0) group->SetID(GetNextFreeSubGroupID());
   return AddSubGroup(group);
 }
 
-KxPropertyGroupAPI* KxPropertyGroupAPI::AddCreateGroup(int id, int classID) {
+KxPropertyGroupAPI* KxPropertyGroupAPI::AddCreateGroup(int id, int classID)
+{
   KxPropertyGroupAPI* group = new (std::nothrow) KxPropertyGroupAPI;
   if (!group) {
     KxReportAllocError("KxPropertyGroupAPI::AddCreateGroup()", "KxPropertyGroupAPI", __LINE__);
@@ -69,27 +79,33 @@ KxPropertyGroupAPI* KxPropertyGroupAPI::AddCreateGroup(int id, int classID) {
   return added ? group : nullptr;
 }
 
-KxPropertyGroupAPI* KxPropertyGroupAPI::GetGroup(int index) {
+KxPropertyGroupAPI* KxPropertyGroupAPI::GetGroup(int index)
+{
   return dynamic_cast<KxPropertyGroupAPI*>(GetSubGroup(index));
 }
 
-const KxPropertyGroupAPI* KxPropertyGroupAPI::GetGroup(int index) const {
+const KxPropertyGroupAPI* KxPropertyGroupAPI::GetGroup(int index) const
+{
   return dynamic_cast<const KxPropertyGroupAPI*>(GetSubGroup(index));
 }
 
-KxPropertyGroupAPI* KxPropertyGroupAPI::FindGroup(int id, int classID) {
-  for (int i = FindSubGroupIndex(id, classID, 0); i >= 0; i = FindSubGroupIndex(id, classID, i + 1)) {
+KxPropertyGroupAPI* KxPropertyGroupAPI::FindGroup(int id, int classID)
+{
+  for (int i = FindSubGroupIndex(id, classID, 0); i >= 0;
+       i = FindSubGroupIndex(id, classID, i + 1)) {
     KxPropertyGroupAPI* g = GetGroup(i);
     if (g) return g;
   }
   return nullptr;
 }
 
-const KxPropertyGroupAPI* KxPropertyGroupAPI::FindGroup(int id, int classID) const {
+const KxPropertyGroupAPI* KxPropertyGroupAPI::FindGroup(int id, int classID) const
+{
   return const_cast<KxPropertyGroupAPI*>(this)->FindGroup(id, classID);
 }
 
-bool KxPropertyGroupAPI::CopyFrom(const KxPropertyGroupAPI& source) {
+bool KxPropertyGroupAPI::CopyFrom(const KxPropertyGroupAPI& source)
+{
   if (&source == this) return true;
   KxPropertyGroupAPI* held = const_cast<KxPropertyGroupAPI*>(&source);
   KxRefPtr<KxPropertyGroupAPI> keep(KxRefCountClass::GetRefCount(held) > 0 ? held : nullptr);

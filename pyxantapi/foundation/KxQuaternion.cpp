@@ -6,7 +6,8 @@
 
 namespace {
 
-template <class Q, class V, class T> void FromAxisAngleT(Q& q, V axis, T angle)
+template <class Q, class V, class T>
+void FromAxisAngleT(Q& q, V axis, T angle)
 {
   axis.Normalize();
   // Evaluated in double so that the float and double forms agree closely.
@@ -18,7 +19,8 @@ template <class Q, class V, class T> void FromAxisAngleT(Q& q, V axis, T angle)
   q.w = static_cast<T>(std::cos(half));
 }
 
-template <class Q, class V, class T> void ToAxisAngleT(const Q& q, V& axis, T& angle)
+template <class Q, class V, class T>
+void ToAxisAngleT(const Q& q, V& axis, T& angle)
 {
   // Rounding can push |w| of a unit quaternion just past 1; acos and the square root
   // would then give NaN for both outputs.
@@ -29,12 +31,12 @@ template <class Q, class V, class T> void ToAxisAngleT(const Q& q, V& axis, T& a
     w = T(-1);
   angle = 2 * std::acos(w);
   T s = std::sqrt(1 - w * w);
-  if (std::fabs(s) < T(5e-4))
-    s = 1;
+  if (std::fabs(s) < T(5e-4)) s = 1;
   axis.Set(q.x / s, q.y / s, q.z / s);
 }
 
-template <class Q, class T> T NormalizeT(Q& q)
+template <class Q, class T>
+T NormalizeT(Q& q)
 {
   const T len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   if (!KxIsZero(len)) {
@@ -46,7 +48,8 @@ template <class Q, class T> T NormalizeT(Q& q)
   return len;
 }
 
-template <class Q> void MultiplyT(const Q& a, const Q& b, Q& out)
+template <class Q>
+void MultiplyT(const Q& a, const Q& b, Q& out)
 {
   Q r;
   r.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
@@ -57,7 +60,8 @@ template <class Q> void MultiplyT(const Q& a, const Q& b, Q& out)
   out = r;
 }
 
-template <class Q, class T> void SlerpT(const Q& q1, const Q& q2in, T t, Q& out)
+template <class Q, class T>
+void SlerpT(const Q& q1, const Q& q2in, T t, Q& out)
 {
   Q q2 = q2in;
   T c = q1.x * q2.x + q1.y * q2.y + q1.z * q2.z + q1.w * q2.w;
@@ -81,36 +85,61 @@ template <class Q, class T> void SlerpT(const Q& q1, const Q& q2in, T t, Q& out)
   out.w = w1 * q1.w + w2 * q2.w;
 }
 
-} // namespace
+}  // namespace
 
-void KxQuaternion::FromAxisAngle(KxVector axis, float angle) { FromAxisAngleT(*this, axis, angle); }
+void KxQuaternion::FromAxisAngle(KxVector axis, float angle)
+{
+  FromAxisAngleT(*this, axis, angle);
+}
 
 void KxQuaternion::FromAxisAngle(float ax, float ay, float az, float angle)
 {
   FromAxisAngleT(*this, KxVector(ax, ay, az), angle);
 }
 
-void KxQuaternion::ToAxisAngle(KxVector& axis, float& angle) const { ToAxisAngleT(*this, axis, angle); }
-float KxQuaternion::Normalize() { return NormalizeT<KxQuaternion, float>(*this); }
-void KxQuaternion::Multiply(const KxQuaternion& q, KxQuaternion& out) const { MultiplyT(*this, q, out); }
+void KxQuaternion::ToAxisAngle(KxVector& axis, float& angle) const
+{
+  ToAxisAngleT(*this, axis, angle);
+}
+float KxQuaternion::Normalize()
+{
+  return NormalizeT<KxQuaternion, float>(*this);
+}
+void KxQuaternion::Multiply(const KxQuaternion& q, KxQuaternion& out) const
+{
+  MultiplyT(*this, q, out);
+}
 
 void KxQuaternion::Slerp(const KxQuaternion& q1, const KxQuaternion& q2, float t, KxQuaternion& out)
 {
   SlerpT(q1, q2, t, out);
 }
 
-void KxQuaternionD::FromAxisAngle(KxVectorD axis, double angle) { FromAxisAngleT(*this, axis, angle); }
+void KxQuaternionD::FromAxisAngle(KxVectorD axis, double angle)
+{
+  FromAxisAngleT(*this, axis, angle);
+}
 
 void KxQuaternionD::FromAxisAngle(double ax, double ay, double az, double angle)
 {
   FromAxisAngleT(*this, KxVectorD(ax, ay, az), angle);
 }
 
-void KxQuaternionD::ToAxisAngle(KxVectorD& axis, double& angle) const { ToAxisAngleT(*this, axis, angle); }
-double KxQuaternionD::Normalize() { return NormalizeT<KxQuaternionD, double>(*this); }
-void KxQuaternionD::Multiply(const KxQuaternionD& q, KxQuaternionD& out) const { MultiplyT(*this, q, out); }
+void KxQuaternionD::ToAxisAngle(KxVectorD& axis, double& angle) const
+{
+  ToAxisAngleT(*this, axis, angle);
+}
+double KxQuaternionD::Normalize()
+{
+  return NormalizeT<KxQuaternionD, double>(*this);
+}
+void KxQuaternionD::Multiply(const KxQuaternionD& q, KxQuaternionD& out) const
+{
+  MultiplyT(*this, q, out);
+}
 
-void KxQuaternionD::Slerp(const KxQuaternionD& q1, const KxQuaternionD& q2, double t, KxQuaternionD& out)
+void KxQuaternionD::Slerp(const KxQuaternionD& q1, const KxQuaternionD& q2, double t,
+                          KxQuaternionD& out)
 {
   SlerpT(q1, q2, t, out);
 }

@@ -7,15 +7,20 @@
 class KxVector;
 class KxVectorD;
 
-class KxQuaternion
-{
-public:
+class KxQuaternion {
+ public:
   float x, y, z, w;
 
   KxQuaternion() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
   KxQuaternion(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
 
-  void Set(float ax, float ay, float az, float aw) { x = ax; y = ay; z = az; w = aw; }
+  void Set(float ax, float ay, float az, float aw)
+  {
+    x = ax;
+    y = ay;
+    z = az;
+    w = aw;
+  }
   // Rotation by angle (radians) about the axis, which is normalized first; a zero
   // axis gives (0, 0, 0, cos(angle / 2)).
   void FromAxisAngle(KxVector axis, float angle);
@@ -29,13 +34,15 @@ public:
   // Shorter-arc spherical interpolation; the result is not normalized.
   static void Slerp(const KxQuaternion& q1, const KxQuaternion& q2, float t, KxQuaternion& out);
 
-  bool operator==(const KxQuaternion& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
+  bool operator==(const KxQuaternion& q) const
+  {
+    return x == q.x && y == q.y && z == q.z && w == q.w;
+  }
   bool operator!=(const KxQuaternion& q) const { return !(*this == q); }
 };
 
-class KxQuaternionD
-{
-public:
+class KxQuaternionD {
+ public:
   double x, y, z, w;
 
   KxQuaternionD() : x(0.0), y(0.0), z(0.0), w(1.0) {}
@@ -48,7 +55,10 @@ public:
   void Multiply(const KxQuaternionD& q, KxQuaternionD& out) const;
   static void Slerp(const KxQuaternionD& q1, const KxQuaternionD& q2, double t, KxQuaternionD& out);
 
-  bool operator==(const KxQuaternionD& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
+  bool operator==(const KxQuaternionD& q) const
+  {
+    return x == q.x && y == q.y && z == q.z && w == q.w;
+  }
   bool operator!=(const KxQuaternionD& q) const { return !(*this == q); }
 };
 

@@ -4,7 +4,8 @@
 
 namespace {
 
-template <class R, class T> bool ClampT(const R& r, T& v)
+template <class R, class T>
+bool ClampT(const R& r, T& v)
 {
   if (v < r.min) {
     v = r.min;
@@ -17,7 +18,8 @@ template <class R, class T> bool ClampT(const R& r, T& v)
   return false;
 }
 
-template <class R, class T> bool UpdateT(R& r, T v)
+template <class R, class T>
+bool UpdateT(R& r, T v)
 {
   bool changed = false;
   if (v < r.min) {
@@ -31,7 +33,8 @@ template <class R, class T> bool UpdateT(R& r, T v)
   return changed;
 }
 
-template <class R> bool MergeT(R& r, const R& o)
+template <class R>
+bool MergeT(R& r, const R& o)
 {
   bool changed = false;
   if (o.min < r.min) {
@@ -45,33 +48,38 @@ template <class R> bool MergeT(R& r, const R& o)
   return changed;
 }
 
-bool IsUndefinedBound(float v) { return v > KX_FLOAT_UNDEFINED_LIMIT; }
+bool IsUndefinedBound(float v)
+{
+  return v > KX_FLOAT_UNDEFINED_LIMIT;
+}
 
-} // namespace
+}  // namespace
 
 bool KxFloatRange::Contains(float v) const
 {
-  if (v < min)
-    return KxFloatEqual(v, min);
-  if (v > max)
-    return KxFloatEqual(v, max);
-  return v == v; // NaN is inside no range
+  if (v < min) return KxFloatEqual(v, min);
+  if (v > max) return KxFloatEqual(v, max);
+  return v == v;  // NaN is inside no range
 }
 
-bool KxFloatRange::Clamp(float& v) const { return ClampT(*this, v); }
-bool KxFloatRange::IsValid() const { return !IsUndefinedBound(min) && !IsUndefinedBound(max) && min <= max; }
+bool KxFloatRange::Clamp(float& v) const
+{
+  return ClampT(*this, v);
+}
+bool KxFloatRange::IsValid() const
+{
+  return !IsUndefinedBound(min) && !IsUndefinedBound(max) && min <= max;
+}
 
 bool KxFloatRange::Update(float v)
 {
-  if (IsUndefinedBound(v))
-    return false;
+  if (IsUndefinedBound(v)) return false;
   return UpdateT(*this, v);
 }
 
 bool KxFloatRange::Merge(const KxFloatRange& r)
 {
-  if (IsUndefinedBound(r.min) || IsUndefinedBound(r.max))
-    return false;
+  if (IsUndefinedBound(r.min) || IsUndefinedBound(r.max)) return false;
   return MergeT(*this, r);
 }
 
@@ -85,8 +93,7 @@ bool KxFloatRange::Get(float& lo, float& hi) const
 float KxFloatRange::GetNormalizedValue(float v) const
 {
   const float len = max - min;
-  if (KxIsZero(len))
-    return KX_FLOAT_UNDEFINED;
+  if (KxIsZero(len)) return KX_FLOAT_UNDEFINED;
   return (v - min) / len;
 }
 
@@ -97,8 +104,7 @@ bool KxFloatRange::IsUndefinedOrReset() const
 
 bool KxFloatRangeID::Update(float v, int id)
 {
-  if (IsUndefinedBound(v))
-    return false;
+  if (IsUndefinedBound(v)) return false;
   bool changed = false;
   if (v < min) {
     min = v;
@@ -115,8 +121,7 @@ bool KxFloatRangeID::Update(float v, int id)
 
 bool KxFloatRangeID::Merge(const KxFloatRangeID& r)
 {
-  if (IsUndefinedBound(r.min) || IsUndefinedBound(r.max))
-    return false;
+  if (IsUndefinedBound(r.min) || IsUndefinedBound(r.max)) return false;
   bool changed = false;
   if (r.min < min) {
     min = r.min;
@@ -131,9 +136,18 @@ bool KxFloatRangeID::Merge(const KxFloatRangeID& r)
   return changed;
 }
 
-bool KxIntRange::Clamp(int& v) const { return ClampT(*this, v); }
-bool KxIntRange::Update(int v) { return UpdateT(*this, v); }
-bool KxIntRange::Merge(const KxIntRange& r) { return MergeT(*this, r); }
+bool KxIntRange::Clamp(int& v) const
+{
+  return ClampT(*this, v);
+}
+bool KxIntRange::Update(int v)
+{
+  return UpdateT(*this, v);
+}
+bool KxIntRange::Merge(const KxIntRange& r)
+{
+  return MergeT(*this, r);
+}
 
 bool KxIntRange::Get(int& lo, int& hi) const
 {
@@ -142,9 +156,18 @@ bool KxIntRange::Get(int& lo, int& hi) const
   return IsValid();
 }
 
-bool KxUintRange::Clamp(unsigned& v) const { return ClampT(*this, v); }
-bool KxUintRange::Update(unsigned v) { return UpdateT(*this, v); }
-bool KxUintRange::Merge(const KxUintRange& r) { return MergeT(*this, r); }
+bool KxUintRange::Clamp(unsigned& v) const
+{
+  return ClampT(*this, v);
+}
+bool KxUintRange::Update(unsigned v)
+{
+  return UpdateT(*this, v);
+}
+bool KxUintRange::Merge(const KxUintRange& r)
+{
+  return MergeT(*this, r);
+}
 
 bool KxUintRange::Get(unsigned& lo, unsigned& hi) const
 {

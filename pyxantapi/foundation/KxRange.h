@@ -4,9 +4,8 @@
 #ifndef KXRANGE_H
 #define KXRANGE_H
 
-class KxFloatRange
-{
-public:
+class KxFloatRange {
+ public:
   float min, max;
 
   // The reset state (1e30, -1e30).
@@ -14,7 +13,11 @@ public:
   KxFloatRange(float lo, float hi) : min(lo), max(hi) {}
   bool operator==(const KxFloatRange& r) const { return min == r.min && max == r.max; }
   bool operator!=(const KxFloatRange& r) const { return !(*this == r); }
-  void Set(float lo, float hi) { min = lo; max = hi; }
+  void Set(float lo, float hi)
+  {
+    min = lo;
+    max = hi;
+  }
   void SetZero() { min = max = 0.0f; }
   float GetLength() const { return max - min; }
   // Inclusive; a value just outside still counts when it is KxFloatEqual to the
@@ -22,7 +25,11 @@ public:
   bool Contains(float v) const;
   // True when the value was moved into the range.
   bool Clamp(float& v) const;
-  void Reset() { min = 1e30f; max = -1e30f; }
+  void Reset()
+  {
+    min = 1e30f;
+    max = -1e30f;
+  }
   // Neither bound undefined (above 2.99e38) and min <= max.
   bool IsValid() const;
   bool IsInvalid() const { return !IsValid(); }
@@ -38,9 +45,8 @@ public:
 
 // Remembers which items gave the extremes. It begins with the fields of KxFloatRange
 // and shares its queries; its own update, merge and reset keep the IDs.
-class KxFloatRangeID : public KxFloatRange
-{
-public:
+class KxFloatRangeID : public KxFloatRange {
+ public:
   int minID, maxID;
 
   KxFloatRangeID() : KxFloatRange(), minID(-1), maxID(-1) {}
@@ -55,9 +61,8 @@ public:
   bool Merge(const KxFloatRangeID& r);
 };
 
-class KxIntRange
-{
-public:
+class KxIntRange {
+ public:
   int min, max;
 
   // The reset state (2147483647, -2147483647).
@@ -65,12 +70,20 @@ public:
   KxIntRange(int lo, int hi) : min(lo), max(hi) {}
   bool operator==(const KxIntRange& r) const { return min == r.min && max == r.max; }
   bool operator!=(const KxIntRange& r) const { return !(*this == r); }
-  void Set(int lo, int hi) { min = lo; max = hi; }
+  void Set(int lo, int hi)
+  {
+    min = lo;
+    max = hi;
+  }
   void SetZero() { min = max = 0; }
   int GetLength() const { return max - min; }
   bool Contains(int v) const { return min <= v && v <= max; }
   bool Clamp(int& v) const;
-  void Reset() { min = 2147483647; max = -2147483647; }
+  void Reset()
+  {
+    min = 2147483647;
+    max = -2147483647;
+  }
   // A bound equal to 2147483647 is undefined.
   bool IsValid() const { return min != 2147483647 && max != 2147483647 && min <= max; }
   bool IsInvalid() const { return !IsValid(); }
@@ -79,9 +92,8 @@ public:
   bool Get(int& lo, int& hi) const;
 };
 
-class KxUintRange
-{
-public:
+class KxUintRange {
+ public:
   unsigned min, max;
 
   // The reset state (4294967295, 0).
@@ -89,12 +101,20 @@ public:
   KxUintRange(unsigned lo, unsigned hi) : min(lo), max(hi) {}
   bool operator==(const KxUintRange& r) const { return min == r.min && max == r.max; }
   bool operator!=(const KxUintRange& r) const { return !(*this == r); }
-  void Set(unsigned lo, unsigned hi) { min = lo; max = hi; }
+  void Set(unsigned lo, unsigned hi)
+  {
+    min = lo;
+    max = hi;
+  }
   void SetZero() { min = max = 0u; }
   unsigned GetLength() const { return max - min; }
   bool Contains(unsigned v) const { return min <= v && v <= max; }
   bool Clamp(unsigned& v) const;
-  void Reset() { min = 4294967295u; max = 0u; }
+  void Reset()
+  {
+    min = 4294967295u;
+    max = 0u;
+  }
   // A bound equal to 4294967295 is undefined.
   bool IsValid() const { return min != 4294967295u && max != 4294967295u && min <= max; }
   bool IsInvalid() const { return !IsValid(); }

@@ -9,8 +9,7 @@ const int kNoID = 2147483647;
 
 KxRecentFileList::KxRecentFileList(int maxCount, int maxDisplayLength)
     : m_maxCount(maxCount), m_maxDisplayLength(maxDisplayLength)
-{
-}
+{}
 
 KxRecentFileList::~KxRecentFileList() = default;
 

@@ -1,7 +1,8 @@
 #include "KxRect.h"
 
 namespace {
-template <class T> void SwapIfGreater(T& lo, T& hi)
+template <class T>
+void SwapIfGreater(T& lo, T& hi)
 {
   if (lo > hi) {
     const T t = lo;
@@ -9,15 +10,13 @@ template <class T> void SwapIfGreater(T& lo, T& hi)
     hi = t;
   }
 }
-} // namespace
+}  // namespace
 
 void KxIntSize2D::FitInto(const KxIntSize2D& limit)
 {
-  if (IsZero() || limit.IsZero())
-    return;
+  if (IsZero() || limit.IsZero()) return;
   // A size with one zero dimension has no aspect ratio; dividing by it would trap.
-  if (width == 0 || height == 0)
-    return;
+  if (width == 0 || height == 0) return;
   // 64-bit products: sizes of several ten thousand pixels would overflow int.
   const long long w = static_cast<long long>(width) * limit.height / height;
   if (limit.width < w) {
@@ -56,8 +55,8 @@ void KxRect::Normalize()
 
 bool KxRect::IsUndefined() const
 {
-  return x0 > KX_FLOAT_UNDEFINED_LIMIT || y0 > KX_FLOAT_UNDEFINED_LIMIT || x1 > KX_FLOAT_UNDEFINED_LIMIT ||
-         y1 > KX_FLOAT_UNDEFINED_LIMIT;
+  return x0 > KX_FLOAT_UNDEFINED_LIMIT || y0 > KX_FLOAT_UNDEFINED_LIMIT ||
+         x1 > KX_FLOAT_UNDEFINED_LIMIT || y1 > KX_FLOAT_UNDEFINED_LIMIT;
 }
 
 void KxIntRect::Normalize()

@@ -4,11 +4,10 @@
 #ifndef KXRECT_H
 #define KXRECT_H
 
-#include "KxMath.h" // undefined float marker
+#include "KxMath.h"  // undefined float marker
 
-class KxVector2D
-{
-public:
+class KxVector2D {
+ public:
   float x, y;
 
   KxVector2D() : x(0.0f), y(0.0f) {}
@@ -20,9 +19,8 @@ public:
   bool IsUndefined() const { return x == KX_FLOAT_UNDEFINED || y == KX_FLOAT_UNDEFINED; }
 };
 
-class KxIntSize2D
-{
-public:
+class KxIntSize2D {
+ public:
   int width, height;
 
   // Undefined (2147483647 twice).
@@ -39,9 +37,8 @@ public:
   void FitInto(const KxIntSize2D& limit);
 };
 
-class KxIntVector2D
-{
-public:
+class KxIntVector2D {
+ public:
   int x, y;
 
   KxIntVector2D() : x(2147483647), y(2147483647) {}
@@ -53,20 +50,40 @@ public:
   bool IsZero() const { return x == 0 && y == 0; }
 };
 
-class KxRect
-{
-public:
+class KxRect {
+ public:
   float x0, y0, x1, y1;
 
   KxRect() : x0(0.0f), y0(0.0f), x1(0.0f), y1(0.0f) {}
   KxRect(float ax0, float ay0, float ax1, float ay1) : x0(ax0), y0(ay0), x1(ax1), y1(ay1) {}
-  void Set(float ax0, float ay0, float ax1, float ay1) { x0 = ax0; y0 = ay0; x1 = ax1; y1 = ay1; }
+  void Set(float ax0, float ay0, float ax1, float ay1)
+  {
+    x0 = ax0;
+    y0 = ay0;
+    x1 = ax1;
+    y1 = ay1;
+  }
   void SetZero() { Set(0.0f, 0.0f, 0.0f, 0.0f); }
-  bool operator==(const KxRect& r) const { return x0 == r.x0 && y0 == r.y0 && x1 == r.x1 && y1 == r.y1; }
+  bool operator==(const KxRect& r) const
+  {
+    return x0 == r.x0 && y0 == r.y0 && x1 == r.x1 && y1 == r.y1;
+  }
   bool operator!=(const KxRect& r) const { return !(*this == r); }
-  void Translate(float dx, float dy) { x0 += dx; x1 += dx; y0 += dy; y1 += dy; }
+  void Translate(float dx, float dy)
+  {
+    x0 += dx;
+    x1 += dx;
+    y0 += dy;
+    y1 += dy;
+  }
   // Negative amounts shrink.
-  void Inflate(float dx, float dy) { x0 -= dx; x1 += dx; y0 -= dy; y1 += dy; }
+  void Inflate(float dx, float dy)
+  {
+    x0 -= dx;
+    x1 += dx;
+    y0 -= dy;
+    y1 += dy;
+  }
   // Keeps the overlap; an extent that is not positive is zeroed on its own axis.
   // True only when both extents are positive.
   bool Intersect(const KxRect& r);
@@ -81,16 +98,24 @@ public:
   bool IsUndefined() const;
 };
 
-class KxIntRect
-{
-public:
+class KxIntRect {
+ public:
   int x0, y0, x1, y1;
 
   KxIntRect() : x0(0), y0(0), x1(0), y1(0) {}
   KxIntRect(int ax0, int ay0, int ax1, int ay1) : x0(ax0), y0(ay0), x1(ax1), y1(ay1) {}
-  void Set(int ax0, int ay0, int ax1, int ay1) { x0 = ax0; y0 = ay0; x1 = ax1; y1 = ay1; }
+  void Set(int ax0, int ay0, int ax1, int ay1)
+  {
+    x0 = ax0;
+    y0 = ay0;
+    x1 = ax1;
+    y1 = ay1;
+  }
   void SetZero() { Set(0, 0, 0, 0); }
-  bool operator==(const KxIntRect& r) const { return x0 == r.x0 && y0 == r.y0 && x1 == r.x1 && y1 == r.y1; }
+  bool operator==(const KxIntRect& r) const
+  {
+    return x0 == r.x0 && y0 == r.y0 && x1 == r.x1 && y1 == r.y1;
+  }
   bool operator!=(const KxIntRect& r) const { return !(*this == r); }
   void Normalize();
   int GetWidth() const { return x1 - x0; }

@@ -31,8 +31,7 @@ bool StoredUtf8(KxRegistry& registry, const KxString& subKey, const KxString& va
 
 KxRegistry::KxRegistry(platform::SettingsStore* root, const KxString& path)
     : m_pRoot(root), m_sPath(path)
-{
-}
+{}
 
 KxRegistry::~KxRegistry() = default;
 
@@ -46,8 +45,7 @@ std::string KxRegistry::MakeKey(const KxString& subKey, const KxString& valueNam
   return key.empty() ? name : key + "/" + name;
 }
 
-bool KxRegistry::SetString(const KxString& subKey, const KxString& valueName,
-                           const KxString& text)
+bool KxRegistry::SetString(const KxString& subKey, const KxString& valueName, const KxString& text)
 {
   if (!m_pRoot) return false;
   std::string key = MakeKey(subKey, valueName);

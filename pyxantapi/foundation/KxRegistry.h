@@ -29,8 +29,8 @@ class KxRegistry {
 
   // False (and `text` unchanged) when the value does not exist.
   bool GetString(const KxString& subKey, const KxString& valueName, KxString& text);
-  KxString GetString(const KxString& subKey, const KxString& valueName,
-                     const KxString& defaultText, bool* found);
+  KxString GetString(const KxString& subKey, const KxString& valueName, const KxString& defaultText,
+                     bool* found);
   int GetInt(const KxString& subKey, const KxString& valueName, int defaultValue, bool* found);
   float GetFloat(const KxString& subKey, const KxString& valueName, float defaultValue,
                  bool* found);

@@ -23,7 +23,8 @@ bool KxStringToVector(const KxString& text, KxVector* v, bool commas = false);
 bool KxStringToVectorD(const KxString& text, KxVectorD* v, bool commas = false);
 // Three integers stored as bytes. A value outside 0..255 is clamped with the clamp flag
 // and makes the result false (output untouched) without it.
-bool KxStringToRGB(const KxString& text, unsigned char* rgb, bool commas = false, bool clamp = false);
+bool KxStringToRGB(const KxString& text, unsigned char* rgb, bool commas = false,
+                   bool clamp = false);
 // Comma-separated integers and ranges ("1,3-5,9"), each value once in order of first
 // appearance; an empty entry ends the list. False, with the array unchanged, for a
 // blank text, an entry that is not a non-negative integer or range, or a list of more
@@ -34,7 +35,8 @@ const int KX_INT_LIST_MAX = 10000000;
 // Builds a text from up to two pieces in a buffer of size characters: replace starts
 // from the first piece, otherwise both are appended to what the buffer holds. Pieces are
 // cut to the room left; the last character is always a terminator.
-void KxStrCopyCat(char16_t* buffer, const char16_t* first, const char16_t* second, int size, bool replace);
+void KxStrCopyCat(char16_t* buffer, const char16_t* first, const char16_t* second, int size,
+                  bool replace);
 // Ends the text at its first line feed.
 void KxCutAtNewline(char16_t* text);
 // Subtracts 1 from each of count values; false for a null array or a negative count.

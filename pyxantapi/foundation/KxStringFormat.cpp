@@ -15,11 +15,13 @@
 
 namespace kxstr {
 
-OutBuf::~OutBuf() {
+OutBuf::~OutBuf()
+{
   if (m_p != m_stack) std::free(m_p);
 }
 
-bool OutBuf::Grow(size_t extra) {
+bool OutBuf::Grow(size_t extra)
+{
   if (m_failed) return false;
   size_t need = m_n + extra;
   size_t cap = m_cap * 2;
@@ -40,26 +42,30 @@ bool OutBuf::Grow(size_t extra) {
   return true;
 }
 
-void OutBuf::Put(const char16_t* s, size_t n) {
+void OutBuf::Put(const char16_t* s, size_t n)
+{
   if (m_cap - m_n < n && !Grow(n)) return;
   std::memcpy(m_p + m_n, s, n * sizeof(char16_t));
   m_n += n;
 }
 
-void OutBuf::PutAscii(const char* s, size_t n) {
+void OutBuf::PutAscii(const char* s, size_t n)
+{
   if (m_cap - m_n < n && !Grow(n)) return;
   char16_t* d = m_p + m_n;
   for (size_t i = 0; i < n; ++i) d[i] = static_cast<unsigned char>(s[i]);
   m_n += n;
 }
 
-void OutBuf::Fill(char16_t c, size_t n) {
+void OutBuf::Fill(char16_t c, size_t n)
+{
   if (m_cap - m_n < n && !Grow(n)) return;
   for (size_t i = 0; i < n; ++i) m_p[m_n + i] = c;
   m_n += n;
 }
 
-void PutUInt(OutBuf& out, unsigned long long value) {
+void PutUInt(OutBuf& out, unsigned long long value)
+{
   char16_t digits[24];
   int k = 24;
   do {
@@ -69,7 +75,8 @@ void PutUInt(OutBuf& out, unsigned long long value) {
   out.Put(digits + k, static_cast<size_t>(24 - k));
 }
 
-void PutInt(OutBuf& out, long long value) {
+void PutInt(OutBuf& out, long long value)
+{
   if (value < 0) {
     out.Put(u'-');
     // Negating in unsigned arithmetic keeps LLONG_MIN right.
@@ -79,7 +86,8 @@ void PutInt(OutBuf& out, long long value) {
   }
 }
 
-void PutDouble(OutBuf& out, const char* spec, double value) {
+void PutDouble(OutBuf& out, const char* spec, double value)
+{
   std::string s = platform::FormatDouble(spec, value);
   // The program's stored texts and fixed-column files have three-digit exponents.
   size_t len = std::strlen(spec);
@@ -104,7 +112,8 @@ struct Spec {
 
 // Builds the printf spec text for one number: flags, width, precision, a length
 // modifier and the conversion letter.
-void BuildSpec(char* buf, const Spec& s, const char* length, char conv) {
+void BuildSpec(char* buf, const Spec& s, const char* length, char conv)
+{
   char* p = buf;
   *p++ = '%';
   if (s.left) *p++ = '-';
@@ -131,7 +140,8 @@ void BuildSpec(char* buf, const Spec& s, const char* length, char conv) {
   *p = 0;
 }
 
-void PadTo(OutBuf& out, const Spec& s, size_t len, bool before) {
+void PadTo(OutBuf& out, const Spec& s, size_t len, bool before)
+{
   if (s.width < 0 || static_cast<size_t>(s.width) <= len) return;
   if (before != s.left) out.Fill(u' ', static_cast<size_t>(s.width) - len);
 }
@@ -139,7 +149,8 @@ void PadTo(OutBuf& out, const Spec& s, size_t len, bool before) {
 // A width or precision written in digits; the value stops growing at 10^9, so a huge
 // number cannot overflow.
 template <class CharT>
-int ReadCount(const CharT*& fmt) {
+int ReadCount(const CharT*& fmt)
+{
   long long n = 0;
   while (*fmt >= '0' && *fmt <= '9') {
     if (n < 100000000) n = n * 10 + (*fmt - '0');
@@ -151,7 +162,8 @@ int ReadCount(const CharT*& fmt) {
 // The "l"/"ll" and "h"/"hh" size prefixes: the doubled letter gives the doubled size, the
 // single one its size and marks the text width of %s and %c.
 template <class CharT>
-void ReadDoubledPrefix(const CharT*& fmt, Size& size, Size doubled, Size single, bool& textWidth) {
+void ReadDoubledPrefix(const CharT*& fmt, Size& size, Size doubled, Size single, bool& textWidth)
+{
   if (fmt[1] == fmt[0]) {
     size = doubled;
     fmt += 2;
@@ -163,7 +175,8 @@ void ReadDoubledPrefix(const CharT*& fmt, Size& size, Size doubled, Size single,
 }
 
 template <class CharT>
-void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
+void FormatImpl(OutBuf& out, const CharT* fmt, va_list args)
+{
   while (*fmt) {
     // Copy the literal run up to the next percent sign.
     const CharT* run = fmt;
@@ -179,12 +192,18 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
 
     Spec s;
     for (;; ++fmt) {
-      if (*fmt == '-') s.left = true;
-      else if (*fmt == '+') s.plus = true;
-      else if (*fmt == ' ') s.space = true;
-      else if (*fmt == '0') s.zero = true;
-      else if (*fmt == '#') s.alt = true;
-      else break;
+      if (*fmt == '-')
+        s.left = true;
+      else if (*fmt == '+')
+        s.plus = true;
+      else if (*fmt == ' ')
+        s.space = true;
+      else if (*fmt == '0')
+        s.zero = true;
+      else if (*fmt == '#')
+        s.alt = true;
+      else
+        break;
     }
     if (*fmt == '*') {
       int w = va_arg(args, int);
@@ -279,13 +298,15 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
         if (!p) {
           static const char16_t kNull[] = u"(null)";
           size_t n = 6;
-          if (s.precision >= 0 && static_cast<size_t>(s.precision) < n) n = static_cast<size_t>(s.precision);
+          if (s.precision >= 0 && static_cast<size_t>(s.precision) < n)
+            n = static_cast<size_t>(s.precision);
           PadTo(out, s, n, true);
           out.Put(kNull, n);
           PadTo(out, s, n, false);
           break;
         }
-        size_t limit = s.precision >= 0 ? static_cast<size_t>(s.precision) : static_cast<size_t>(-1);
+        size_t limit =
+            s.precision >= 0 ? static_cast<size_t>(s.precision) : static_cast<size_t>(-1);
         size_t n = 0;
         if (narrow) {
           const char* t = static_cast<const char*>(p);
@@ -305,12 +326,24 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
       case 'i': {
         long long v;
         switch (s.size) {
-          case Size::kH: v = static_cast<short>(va_arg(args, int)); break;
-          case Size::kHH: v = static_cast<signed char>(va_arg(args, int)); break;
-          case Size::kL: v = va_arg(args, long); break;
-          case Size::kLL: v = va_arg(args, long long); break;
-          case Size::kSizeT: v = static_cast<long long>(va_arg(args, size_t)); break;
-          default: v = va_arg(args, int); break;
+          case Size::kH:
+            v = static_cast<short>(va_arg(args, int));
+            break;
+          case Size::kHH:
+            v = static_cast<signed char>(va_arg(args, int));
+            break;
+          case Size::kL:
+            v = va_arg(args, long);
+            break;
+          case Size::kLL:
+            v = va_arg(args, long long);
+            break;
+          case Size::kSizeT:
+            v = static_cast<long long>(va_arg(args, size_t));
+            break;
+          default:
+            v = va_arg(args, int);
+            break;
         }
         if (s.width < 0 && s.precision < 0 && !s.plus && !s.space) {
           PutInt(out, v);  // the common plain "%d"
@@ -328,12 +361,24 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
       case 'X': {
         unsigned long long v;
         switch (s.size) {
-          case Size::kH: v = static_cast<unsigned short>(va_arg(args, unsigned int)); break;
-          case Size::kHH: v = static_cast<unsigned char>(va_arg(args, unsigned int)); break;
-          case Size::kL: v = va_arg(args, unsigned long); break;
-          case Size::kLL: v = va_arg(args, unsigned long long); break;
-          case Size::kSizeT: v = va_arg(args, size_t); break;
-          default: v = va_arg(args, unsigned int); break;
+          case Size::kH:
+            v = static_cast<unsigned short>(va_arg(args, unsigned int));
+            break;
+          case Size::kHH:
+            v = static_cast<unsigned char>(va_arg(args, unsigned int));
+            break;
+          case Size::kL:
+            v = va_arg(args, unsigned long);
+            break;
+          case Size::kLL:
+            v = va_arg(args, unsigned long long);
+            break;
+          case Size::kSizeT:
+            v = va_arg(args, size_t);
+            break;
+          default:
+            v = va_arg(args, unsigned int);
+            break;
         }
         if (conv == 'u' && s.width < 0 && s.precision < 0) {
           PutUInt(out, v);
@@ -383,7 +428,8 @@ void FormatImpl(OutBuf& out, const CharT* fmt, va_list args) {
 
 // The engine reads a copy of the list, so the caller's list stays as it was.
 template <class CharT>
-void FormatCopy(OutBuf& out, const CharT* format, va_list args) {
+void FormatCopy(OutBuf& out, const CharT* format, va_list args)
+{
   if (!format) return;
   va_list copy;
   va_copy(copy, args);
@@ -393,16 +439,23 @@ void FormatCopy(OutBuf& out, const CharT* format, va_list args) {
 
 }  // namespace
 
-void FormatInto(OutBuf& out, const char16_t* format, va_list args) { FormatCopy(out, format, args); }
+void FormatInto(OutBuf& out, const char16_t* format, va_list args)
+{
+  FormatCopy(out, format, args);
+}
 
-void FormatInto(OutBuf& out, const char* format, va_list args) { FormatCopy(out, format, args); }
+void FormatInto(OutBuf& out, const char* format, va_list args)
+{
+  FormatCopy(out, format, args);
+}
 
 }  // namespace kxstr
 
 // ---------------------------------------------------------------------------------------
 // KxString members
 
-void KxString::AssignFrom(const kxstr::OutBuf& out) {
+void KxString::AssignFrom(const kxstr::OutBuf& out)
+{
   // The engine never emits a zero unit, so the size is the text's exact length.
   if (out.Failed())
     Free();
@@ -410,21 +463,24 @@ void KxString::AssignFrom(const kxstr::OutBuf& out) {
     AssignExact(out.Data(), static_cast<int>(out.Size()));
 }
 
-KxString& KxString::FormatV(const char16_t* format, va_list args) {
+KxString& KxString::FormatV(const char16_t* format, va_list args)
+{
   kxstr::OutBuf out;
   kxstr::FormatInto(out, format, args);
   AssignFrom(out);
   return *this;
 }
 
-KxString& KxString::FormatV(const char* format, va_list args) {
+KxString& KxString::FormatV(const char* format, va_list args)
+{
   kxstr::OutBuf out;
   kxstr::FormatInto(out, format, args);
   AssignFrom(out);
   return *this;
 }
 
-KxString& KxString::Format(const char16_t* format, ...) {
+KxString& KxString::Format(const char16_t* format, ...)
+{
   va_list args;
   va_start(args, format);
   FormatV(format, args);
@@ -432,7 +488,8 @@ KxString& KxString::Format(const char16_t* format, ...) {
   return *this;
 }
 
-KxString& KxString::Format(const char* format, ...) {
+KxString& KxString::Format(const char* format, ...)
+{
   va_list args;
   va_start(args, format);
   FormatV(format, args);
@@ -440,23 +497,27 @@ KxString& KxString::Format(const char* format, ...) {
   return *this;
 }
 
-KxString KxString::Formatted(const char16_t* format, ...) {
+KxString KxString::Formatted(const char16_t* format, ...)
+{
   KX_FORMAT_VARARGS(s, format);
   return s;
 }
 
-KxString KxString::Formatted(const char* format, ...) {
+KxString KxString::Formatted(const char* format, ...)
+{
   KX_FORMAT_VARARGS(s, format);
   return s;
 }
 
-KxString KxString::FormattedV(const char16_t* format, va_list args) {
+KxString KxString::FormattedV(const char16_t* format, va_list args)
+{
   KxString s;
   s.FormatV(format, args);
   return s;
 }
 
-KxString KxString::FormattedV(const char* format, va_list args) {
+KxString KxString::FormattedV(const char* format, va_list args)
+{
   KxString s;
   s.FormatV(format, args);
   return s;
@@ -464,19 +525,22 @@ KxString KxString::FormattedV(const char* format, va_list args) {
 
 // Values as text. Each builds the value's text in a scratch buffer and appends it.
 
-KxString::KxString(int value) {
+KxString::KxString(int value)
+{
   kxstr::OutBuf out;
   kxstr::PutInt(out, value);
   AssignFrom(out);
 }
 
-KxString::KxString(unsigned int value) {
+KxString::KxString(unsigned int value)
+{
   kxstr::OutBuf out;
   kxstr::PutUInt(out, value);
   AssignFrom(out);
 }
 
-KxString::KxString(float value) {
+KxString::KxString(float value)
+{
   kxstr::OutBuf out;
   kxstr::PutDouble(out, "%g", value);
   AssignFrom(out);
@@ -489,33 +553,38 @@ const char16_t kFalse[] = u" FALSE ";
 
 }  // namespace
 
-KxString& KxString::operator+=(char16_t c) {
+KxString& KxString::operator+=(char16_t c)
+{
   if (c != 0) Append(&c, 1);
   return *this;
 }
 
-KxString& KxString::operator+=(char c) {
+KxString& KxString::operator+=(char c)
+{
   // Latin-1: every byte has its unit.
   char16_t u = static_cast<unsigned char>(c);
   if (u != 0) Append(&u, 1);
   return *this;
 }
 
-KxString& KxString::operator+=(int value) {
+KxString& KxString::operator+=(int value)
+{
   kxstr::OutBuf out;
   kxstr::PutInt(out, value);
   Append(out.Data(), static_cast<int>(out.Size()));
   return *this;
 }
 
-KxString& KxString::operator+=(unsigned int value) {
+KxString& KxString::operator+=(unsigned int value)
+{
   kxstr::OutBuf out;
   kxstr::PutUInt(out, value);
   Append(out.Data(), static_cast<int>(out.Size()));
   return *this;
 }
 
-KxString& KxString::operator+=(bool value) {
+KxString& KxString::operator+=(bool value)
+{
   if (value)
     Append(kTrue, 6);
   else
@@ -523,56 +592,71 @@ KxString& KxString::operator+=(bool value) {
   return *this;
 }
 
-KxString& KxString::operator+=(short value) { return *this += static_cast<int>(value); }
+KxString& KxString::operator+=(short value)
+{
+  return *this += static_cast<int>(value);
+}
 
-KxString& KxString::operator+=(float value) {
+KxString& KxString::operator+=(float value)
+{
   kxstr::OutBuf out;
   kxstr::PutDouble(out, "%g", value);
   Append(out.Data(), static_cast<int>(out.Size()));
   return *this;
 }
 
-KxString& KxString::operator+=(double value) {
+KxString& KxString::operator+=(double value)
+{
   kxstr::OutBuf out;
   kxstr::PutDouble(out, "%f", value);
   Append(out.Data(), static_cast<int>(out.Size()));
   return *this;
 }
 
-KxString KxString::operator+(char16_t c) const {
+KxString KxString::operator+(char16_t c) const
+{
   return c ? Join(*this, &c, 1) : KxString(*this);
 }
 
-KxString KxString::operator+(char c) const {
+KxString KxString::operator+(char c) const
+{
   char16_t u = static_cast<unsigned char>(c);
   return u ? Join(*this, &u, 1) : KxString(*this);
 }
 
-KxString KxString::operator+(int value) const {
+KxString KxString::operator+(int value) const
+{
   kxstr::OutBuf out;
   kxstr::PutInt(out, value);
   return Join(*this, out.Data(), static_cast<int>(out.Size()));
 }
 
-KxString KxString::operator+(unsigned int value) const {
+KxString KxString::operator+(unsigned int value) const
+{
   kxstr::OutBuf out;
   kxstr::PutUInt(out, value);
   return Join(*this, out.Data(), static_cast<int>(out.Size()));
 }
 
-KxString KxString::operator+(bool value) const {
+KxString KxString::operator+(bool value) const
+{
   return value ? Join(*this, kTrue, 6) : Join(*this, kFalse, 7);
 }
 
-KxString KxString::operator+(short value) const { return *this + static_cast<int>(value); }
+KxString KxString::operator+(short value) const
+{
+  return *this + static_cast<int>(value);
+}
 
-KxString KxString::operator+(float value) const {
+KxString KxString::operator+(float value) const
+{
   kxstr::OutBuf out;
   kxstr::PutDouble(out, "%g", value);
   return Join(*this, out.Data(), static_cast<int>(out.Size()));
 }
 
-KxString KxString::operator+(double value) const {
+KxString KxString::operator+(double value) const
+{
   kxstr::OutBuf out;
   kxstr::PutDouble(out, "%f", value);
   return Join(*this, out.Data(), static_cast<int>(out.Size()));

@@ -15,7 +15,8 @@ class OutBuf {
   OutBuf(const OutBuf&) = delete;
   OutBuf& operator=(const OutBuf&) = delete;
 
-  void Put(char16_t c) {
+  void Put(char16_t c)
+  {
     if (m_n == m_cap && !Grow(1)) return;
     m_p[m_n++] = c;
   }

@@ -13,7 +13,8 @@ class Checker {
   explicit Checker(FILE* report) : m_report(report) {}
 
   // Writes the report of one check; false when it failed.
-  bool Check(const char* code, const char* expected, const KxString& sTest, bool ok) {
+  bool Check(const char* code, const char* expected, const KxString& sTest, bool ok)
+  {
     if (m_report) {
       std::string value = KxUtf8(sTest);
       std::fprintf(m_report, "%s : %s\nsTest = \"%s\"   -> %s", code, expected, value.c_str(),
@@ -28,7 +29,8 @@ class Checker {
 
 }  // namespace
 
-bool KxString::SelfTest(FILE* report) {
+bool KxString::SelfTest(FILE* report)
+{
   Checker c(report);
   KxString sTest("Testing char* constructor");
   if (!c.Check("KxString(const char*)", "sTest == \"Testing char* constructor\"", sTest,
@@ -78,25 +80,57 @@ bool KxString::SelfTest(FILE* report) {
       if (pass == 0) {
         sTest = base;
         switch (k) {
-          case 0: sTest += u'x'; break;
-          case 1: sTest += -123; break;
-          case 2: sTest += 3123123123u; break;
-          case 3: sTest += true; break;
-          case 4: sTest += static_cast<short>(1234); break;
-          case 5: sTest += 123.45f; break;
-          case 6: sTest += 123.4567891234; break;
-          default: sTest += KxString("other"); break;
+          case 0:
+            sTest += u'x';
+            break;
+          case 1:
+            sTest += -123;
+            break;
+          case 2:
+            sTest += 3123123123u;
+            break;
+          case 3:
+            sTest += true;
+            break;
+          case 4:
+            sTest += static_cast<short>(1234);
+            break;
+          case 5:
+            sTest += 123.45f;
+            break;
+          case 6:
+            sTest += 123.4567891234;
+            break;
+          default:
+            sTest += KxString("other");
+            break;
         }
       } else {
         switch (k) {
-          case 0: sTest = base + u'x'; break;
-          case 1: sTest = base + -123; break;
-          case 2: sTest = base + 3123123123u; break;
-          case 3: sTest = base + true; break;
-          case 4: sTest = base + static_cast<short>(1234); break;
-          case 5: sTest = base + 123.45f; break;
-          case 6: sTest = base + 123.4567891234; break;
-          default: sTest = base + KxString("other"); break;
+          case 0:
+            sTest = base + u'x';
+            break;
+          case 1:
+            sTest = base + -123;
+            break;
+          case 2:
+            sTest = base + 3123123123u;
+            break;
+          case 3:
+            sTest = base + true;
+            break;
+          case 4:
+            sTest = base + static_cast<short>(1234);
+            break;
+          case 5:
+            sTest = base + 123.45f;
+            break;
+          case 6:
+            sTest = base + 123.4567891234;
+            break;
+          default:
+            sTest = base + KxString("other");
+            break;
         }
       }
       std::string code = appends[k].code;

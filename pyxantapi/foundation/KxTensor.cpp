@@ -10,8 +10,7 @@ namespace {
 bool AnyUndefined(const float* t, int count)
 {
   for (int i = 0; i < count; ++i)
-    if (t[i] > KX_FLOAT_UNDEFINED_LIMIT)
-      return true;
+    if (t[i] > KX_FLOAT_UNDEFINED_LIMIT) return true;
   return false;
 }
 
@@ -22,11 +21,9 @@ void FindLargest(const double (*a)[3], int skipRow, int skipCol, int& row, int& 
   row = col = 0;
   value = 0.0;
   for (int i = 0; i < 3; ++i) {
-    if (i == skipRow)
-      continue;
+    if (i == skipRow) continue;
     for (int j = 0; j < 3; ++j) {
-      if (j == skipCol)
-        continue;
+      if (j == skipCol) continue;
       const double v = std::fabs(a[i][j]);
       if (v > value) {
         value = v;
@@ -37,12 +34,11 @@ void FindLargest(const double (*a)[3], int skipRow, int skipCol, int& row, int& 
   }
 }
 
-} // namespace
+}  // namespace
 
 void KxQuadraticRoots(double a, double b, double c, double* root1, double* root2)
 {
-  if (!root1 || !root2)
-    return;
+  if (!root1 || !root2) return;
   const double disc = b * b - 4.0 * a * c;
   if (disc < 0.0) {
     *root1 = *root2 = 0.0;
@@ -54,14 +50,12 @@ void KxQuadraticRoots(double a, double b, double c, double* root1, double* root2
   *root2 = r1 > r2 ? r2 : r1;
 }
 
-void KxEigen2x2(double a, double b, double c, double d, double* root1, double* root2, KxVector* vector1,
-                KxVector* vector2)
+void KxEigen2x2(double a, double b, double c, double d, double* root1, double* root2,
+                KxVector* vector1, KxVector* vector2)
 {
-  if (!root1 || !root2)
-    return;
+  if (!root1 || !root2) return;
   KxQuadraticRoots(1.0, -(a + d), a * d - b * c, root1, root2);
-  if (!vector1 || !vector2)
-    return;
+  if (!vector1 || !vector2) return;
   const double l1 = *root1, l2 = *root2;
   if (KxDoubleEqual(b, 0.0)) {
     if (a > d)
@@ -89,8 +83,7 @@ bool KxEigenVector3x3(const double* matrix, double value, double* vector)
 {
   double b[3][3];
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      b[i][j] = matrix[3 * i + j] - (i == j ? value : 0.0);
+    for (int j = 0; j < 3; ++j) b[i][j] = matrix[3 * i + j] - (i == j ? value : 0.0);
   double c[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -101,12 +94,10 @@ bool KxEigenVector3x3(const double* matrix, double value, double* vector)
   int d = 0, h = 0;
   double big = 0.0;
   FindLargest(c, -1, -1, d, h, big);
-  if (big < 1e-60)
-    return false;
+  if (big < 1e-60) return false;
   int f = 0, e = 0;
   FindLargest(b, d, h, f, e, big);
-  if (big < 1e-60)
-    return false;
+  if (big < 1e-60) return false;
   const int k = 3 - h - e;
   vector[h] = 1.0;
   vector[k] = c[d][k] / c[d][h];
@@ -114,16 +105,15 @@ bool KxEigenVector3x3(const double* matrix, double value, double* vector)
   return true;
 }
 
-float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* values, KxVector* directions)
+float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* values,
+                        KxVector* directions)
 {
   const bool plane2D = count == 3;
   const int n = plane2D ? 3 : 6;
   if (AnyUndefined(tensor, n)) {
-    if (values)
-      values->SetUndefined();
+    if (values) values->SetUndefined();
     if (directions)
-      for (int i = 0; i < 3; ++i)
-        directions[i].SetUndefined();
+      for (int i = 0; i < 3; ++i) directions[i].SetUndefined();
     return FLT_MAX;
   }
   double xx = tensor[0], yy = tensor[1], zz = 0.0, xy = 0.0, yz = 0.0, zx = 0.0;
@@ -137,19 +127,15 @@ float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* 
   }
   if (values) {
     values->x = values->y = 0.0f;
-    if (!plane2D)
-      values->z = 0.0f;
+    if (!plane2D) values->z = 0.0f;
   }
   const int numDirections = plane2D ? 2 : 3;
   if (directions)
-    for (int i = 0; i < numDirections; ++i)
-      directions[i].Set(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < numDirections; ++i) directions[i].Set(0.0f, 0.0f, 0.0f);
   bool allZero = true;
   for (int i = 0; i < n; ++i)
-    if (!(std::fabs(tensor[i]) < 1e-30f))
-      allZero = false;
-  if (allZero)
-    return 0.0f;
+    if (!(std::fabs(tensor[i]) < 1e-30f)) allZero = false;
+  if (allZero) return 0.0f;
 
   const double m = (xx + yy + zz) / 3.0;
   const double dx = xx - m, dy = yy - m, dz = zz - m;
@@ -173,12 +159,10 @@ float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* 
   const bool planeCase = plane2D || (tensor[2] == 0.0f && tensor[4] == 0.0f && tensor[5] == 0.0f);
   if (planeCase) {
     int out = std::fabs(s[2]) <= std::fabs(s[1]) ? 2 : 1;
-    if (std::fabs(s[0]) < std::fabs(s[out]))
-      out = 0;
+    if (std::fabs(s[0]) < std::fabs(s[out])) out = 0;
     double other[2];
     for (int i = 0, k = 0; i < 3; ++i)
-      if (i != out)
-        other[k++] = s[i];
+      if (i != out) other[k++] = s[i];
     ordered[0] = other[0] > other[1] ? other[0] : other[1];
     ordered[1] = other[0] > other[1] ? other[1] : other[0];
     ordered[2] = 0.0;
@@ -186,8 +170,7 @@ float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* 
   if (values) {
     values->x = static_cast<float>(ordered[0]);
     values->y = static_cast<float>(ordered[1]);
-    if (!plane2D)
-      values->z = static_cast<float>(ordered[2]);
+    if (!plane2D) values->z = static_cast<float>(ordered[2]);
   }
 
   if (directions) {
@@ -199,7 +182,8 @@ float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* 
       for (int i = 0; i < 3; ++i) {
         double v[3] = {0.0, 0.0, 0.0};
         KxEigenVector3x3(matrix, ordered[i], v);
-        directions[i].Set(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+        directions[i].Set(static_cast<float>(v[0]), static_cast<float>(v[1]),
+                          static_cast<float>(v[2]));
         directions[i].Normalize();
       }
     }
@@ -228,12 +212,13 @@ float KxPrincipalValue(const float* tensor, int count, int selector)
 float KxVonMises(const float* tensor, int count)
 {
   const int n = count == 3 ? 3 : 6;
-  if (AnyUndefined(tensor, n))
-    return FLT_MAX;
+  if (AnyUndefined(tensor, n)) return FLT_MAX;
   if (n == 3) {
     const float xx = tensor[0], yy = tensor[1], xy = tensor[2];
     return std::sqrt(xx * xx + yy * yy - xx * yy + 3.0f * xy * xy);
   }
-  const float xx = tensor[0], yy = tensor[1], zz = tensor[2], xy = tensor[3], yz = tensor[4], zx = tensor[5];
-  return std::sqrt(xx * xx + yy * yy + zz * zz - (xx * yy + yy * zz + zz * xx) + 3.0f * (xy * xy + yz * yz + zx * zx));
+  const float xx = tensor[0], yy = tensor[1], zz = tensor[2], xy = tensor[3], yz = tensor[4],
+              zx = tensor[5];
+  return std::sqrt(xx * xx + yy * yy + zz * zz - (xx * yy + yy * zz + zz * xx) +
+                   3.0f * (xy * xy + yz * yz + zx * zx));
 }

@@ -12,7 +12,8 @@ class KxVector;
 // descending order (x, y, z); for plane tensors the out-of-plane value is 0 and comes
 // third. directions (three vectors) receives the unit direction of each value, or
 // (0, 0, 0) where it is not unique. Both outputs are optional.
-float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* values, KxVector* directions);
+float KxPrincipalValues(const float* tensor, int count, int selector, KxVector* values,
+                        KxVector* directions);
 float KxPrincipalValues2D(const float* tensor, KxVector* values, KxVector* directions);
 float KxPrincipalValues3D(const float* tensor, KxVector* values, KxVector* directions);
 float KxPrincipalValue(const float* tensor, int count, int selector);
@@ -21,8 +22,8 @@ float KxVonMises(const float* tensor, int count);
 // Eigenvalues (larger first) and unit eigenvectors (z = 0) of the 2x2 matrix with rows
 // (a, b), (c, d). Nothing happens without both root outputs; vectors are written only
 // when both are given.
-void KxEigen2x2(double a, double b, double c, double d, double* root1, double* root2, KxVector* vector1,
-                KxVector* vector2);
+void KxEigen2x2(double a, double b, double c, double d, double* root1, double* root2,
+                KxVector* vector1, KxVector* vector2);
 // Real roots of a x^2 + b x + c, larger first; 0 and 0 when there are none.
 void KxQuadraticRoots(double a, double b, double c, double* root1, double* root2);
 // Eigenvector of the symmetric matrix (nine doubles, row by row) for the eigenvalue,

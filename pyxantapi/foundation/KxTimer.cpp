@@ -40,14 +40,14 @@ int KxTime::Compare(const KxTime& o) const
   const int a[7] = {year, month, day, hour, minute, second, millisecond};
   const int b[7] = {o.year, o.month, o.day, o.hour, o.minute, o.second, o.millisecond};
   for (int i = 0; i < 7; i++)
-    if (a[i] != b[i])
-      return a[i] < b[i] ? -1 : 1;
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   return 0;
 }
 
 KxString KxTime::ToISOText() const
 {
-  return KxString::Formatted("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+  return KxString::Formatted("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
+                             second);
 }
 
 // --- KxTimer -------------------------------------------------------------------------
@@ -56,8 +56,7 @@ KxString KxTime::ToISOText() const
 
 KxTimer::KxTimer(bool start, bool highResolution) : m_highResolution(highResolution)
 {
-  if (start)
-    Start();
+  if (start) Start();
 }
 
 KxTimer::~KxTimer() = default;
@@ -79,8 +78,7 @@ void KxTimer::Start()
 unsigned int KxTimer::StartLap()
 {
   unsigned int now = Read();
-  if (m_highResolution)
-  {
+  if (m_highResolution) {
     m_lapTime = now;
     return now;
   }
@@ -91,8 +89,7 @@ unsigned int KxTimer::StartLap()
 unsigned int KxTimer::GetElapsed() const
 {
   unsigned int now = Read();
-  if (m_highResolution)
-    return now - m_startTime;
+  if (m_highResolution) return now - m_startTime;
   // Whole seconds only, as the process clock of the low-resolution mode was read.
   return (now - unsigned(m_clockStart)) / 1000u * 1000u;
 }
@@ -100,9 +97,9 @@ unsigned int KxTimer::GetElapsed() const
 unsigned int KxTimer::GetLapElapsed(bool restartLap)
 {
   unsigned int now = Read();
-  unsigned int elapsed = m_highResolution ? now - m_lapTime : (now - unsigned(m_clockLap)) / 1000u * 1000u;
-  if (restartLap)
-    StartLap();
+  unsigned int elapsed =
+      m_highResolution ? now - m_lapTime : (now - unsigned(m_clockLap)) / 1000u * 1000u;
+  if (restartLap) StartLap();
   return elapsed;
 }
 
@@ -133,6 +130,5 @@ unsigned int KxTimer::GetTime()
 
 void KxTimer::Sleep(int ms)
 {
-  if (ms > 0)
-    platform::SleepMs(unsigned(ms));
+  if (ms > 0) platform::SleepMs(unsigned(ms));
 }

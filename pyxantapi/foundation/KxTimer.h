@@ -5,9 +5,8 @@
 
 class KxString;
 
-class KxTime
-{
-public:
+class KxTime {
+ public:
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
 
   // Local time with the flag, otherwise UTC, with the millisecond.
@@ -21,9 +20,8 @@ public:
 // One stopwatch per measurement. The high-resolution mode reads the 32-bit millisecond
 // clock, whose differences stay right across its wrap; the low-resolution mode reports
 // whole seconds (in milliseconds). Both read elapsed wall time, never CPU time.
-class KxTimer
-{
-public:
+class KxTimer {
+ public:
   explicit KxTimer(bool start = true, bool highResolution = true);
   ~KxTimer();
 
@@ -43,7 +41,7 @@ public:
   static unsigned int GetTime();
   static void Sleep(int ms);
 
-private:
+ private:
   unsigned int Read() const;
 
   int m_clockStart = 0;

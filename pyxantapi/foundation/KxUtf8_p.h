@@ -6,6 +6,7 @@
 #include "KxString.h"
 #include "platform/Text.h"
 
-inline std::string KxUtf8(const KxString& text) {
+inline std::string KxUtf8(const KxString& text)
+{
   return platform::Utf16ToUtf8(~text, static_cast<size_t>(text.GetLength()));
 }

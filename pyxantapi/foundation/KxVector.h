@@ -4,7 +4,7 @@
 #ifndef KXVECTOR_H
 #define KXVECTOR_H
 
-#include "KxMath.h" // undefined markers and tolerant comparison used inline below
+#include "KxMath.h"  // undefined markers and tolerant comparison used inline below
 
 class KxMatrix4;
 class KxMatrix4D;
@@ -12,9 +12,8 @@ class KxQuaternion;
 class KxQuaternionD;
 class KxVectorD;
 
-class KxVector
-{
-public:
+class KxVector {
+ public:
   float x, y, z;
 
   // constexpr so that the library constants are ready before any dynamic initialiser.
@@ -22,17 +21,45 @@ public:
   constexpr KxVector(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
   explicit KxVector(const KxVectorD& v);
 
-  void Set(float ax, float ay, float az) { x = ax; y = ay; z = az; }
+  void Set(float ax, float ay, float az)
+  {
+    x = ax;
+    y = ay;
+    z = az;
+  }
   KxVector& operator=(const KxVectorD& v);
 
-  KxVector& operator+=(const KxVector& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  KxVector& operator-=(const KxVector& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  KxVector& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  KxVector& operator+=(const KxVector& v)
+  {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  KxVector& operator-=(const KxVector& v)
+  {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  KxVector& operator*=(float s)
+  {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   KxVector operator+(const KxVector& v) const { return KxVector(x + v.x, y + v.y, z + v.z); }
   KxVector operator-(const KxVector& v) const { return KxVector(x - v.x, y - v.y, z - v.z); }
   KxVector operator-() const { return KxVector(-x, -y, -z); }
   KxVector operator*(float s) const { return KxVector(x * s, y * s, z * s); }
-  void Add(float dx, float dy, float dz) { x += dx; y += dy; z += dz; }
+  void Add(float dx, float dy, float dz)
+  {
+    x += dx;
+    y += dy;
+    z += dz;
+  }
 
   float Dot(const KxVector& v) const { return x * v.x + y * v.y + z * v.z; }
   KxVector Cross(const KxVector& v) const
@@ -52,7 +79,11 @@ public:
   // exact: all three are 0; otherwise all three pass KxIsZero.
   bool IsZero(bool exact = false) const;
   void SetUndefined();
-  bool IsUndefined() const { return x > KX_FLOAT_UNDEFINED_LIMIT || y > KX_FLOAT_UNDEFINED_LIMIT || z > KX_FLOAT_UNDEFINED_LIMIT; }
+  bool IsUndefined() const
+  {
+    return x > KX_FLOAT_UNDEFINED_LIMIT || y > KX_FLOAT_UNDEFINED_LIMIT ||
+           z > KX_FLOAT_UNDEFINED_LIMIT;
+  }
 
   // False and (0, 0, 0) when the squared length is not above 1e-60.
   bool Normalize();
@@ -88,23 +119,43 @@ public:
   float SquaredDistanceToSegment(const KxVector& segmentEnd, const KxVector& point) const;
   // First entry point of the segment (this to end) into the sphere, or the exit point
   // when the segment starts inside. False with hit undefined when there is none.
-  bool IntersectSegmentSphere(const KxVector& end, const KxVector& centre, float radius, KxVector& hit) const;
+  bool IntersectSegmentSphere(const KxVector& end, const KxVector& centre, float radius,
+                              KxVector& hit) const;
 };
 
-inline KxVector operator*(float s, const KxVector& v) { return v * s; }
-
-class KxVectorD
+inline KxVector operator*(float s, const KxVector& v)
 {
-public:
+  return v * s;
+}
+
+class KxVectorD {
+ public:
   double x, y, z;
 
   constexpr KxVectorD() : x(0.0), y(0.0), z(0.0) {}
   constexpr KxVectorD(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
   explicit KxVectorD(const KxVector& v) : x(v.x), y(v.y), z(v.z) {}
 
-  void Set(double ax, double ay, double az) { x = ax; y = ay; z = az; }
-  KxVectorD& operator+=(const KxVectorD& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  KxVectorD& operator-=(const KxVectorD& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+  void Set(double ax, double ay, double az)
+  {
+    x = ax;
+    y = ay;
+    z = az;
+  }
+  KxVectorD& operator+=(const KxVectorD& v)
+  {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  KxVectorD& operator-=(const KxVectorD& v)
+  {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
   KxVectorD operator+(const KxVectorD& v) const { return KxVectorD(x + v.x, y + v.y, z + v.z); }
   KxVectorD operator-(const KxVectorD& v) const { return KxVectorD(x - v.x, y - v.y, z - v.z); }
   KxVectorD operator-() const { return KxVectorD(-x, -y, -z); }
@@ -145,7 +196,10 @@ public:
   KxVectorD GetPerpendicular() const;
 };
 
-inline KxVectorD operator*(double s, const KxVectorD& v) { return KxVectorD(s * v.x, s * v.y, s * v.z); }
+inline KxVectorD operator*(double s, const KxVectorD& v)
+{
+  return KxVectorD(s * v.x, s * v.y, s * v.z);
+}
 
 extern const KxVector KX_VECTOR_ONE;
 extern const KxVector KX_VECTOR_X;

@@ -60,7 +60,8 @@ class PageWriter {
 
 // The class a row belongs to: the first class whose abbreviation is the third token of
 // the identifier (not the ID range).
-int ClassOfIdentifier(const KxString& identifier) {
+int ClassOfIdentifier(const KxString& identifier)
+{
   const int first = identifier.Find(u'_');
   const int second = first < 0 ? -1 : identifier.Find(u'_', first + 1);
   if (second < 0) return -1;
@@ -68,11 +69,13 @@ int ClassOfIdentifier(const KxString& identifier) {
   const KxString abbreviation =
       third < 0 ? identifier.Mid(second + 1) : identifier.Mid(second + 1, third - second - 1);
   for (int i = 0; i < kxNumPropertyClasses; ++i)
-    if (abbreviation == kxPropertyClassTable[i].abbreviation) return kxPropertyClassTable[i].classID;
+    if (abbreviation == kxPropertyClassTable[i].abbreviation)
+      return kxPropertyClassTable[i].classID;
   return -1;
 }
 
-void WriteClassIndex(PageWriter& out) {
+void WriteClassIndex(PageWriter& out)
+{
   out.Line("  <table>");
   out.Line("    <tr>");
   out.Line("      <td class=\"indexkey\"><b>Class constant</b></td>");
@@ -82,14 +85,16 @@ void WriteClassIndex(PageWriter& out) {
     const KxPropertyClassInfo& c = kxPropertyClassTable[i];
     const KxString constant(c.constantName);
     out.Line("    <tr>");
-    out.Line("      <td class=\"indexkey\"><a class=\"el\" href=\"#" + constant + "\">" + constant + "</a></td>");
+    out.Line("      <td class=\"indexkey\"><a class=\"el\" href=\"#" + constant + "\">" + constant +
+             "</a></td>");
     out.Line("      <td class=\"indexvalue\">" + KxString(c.description) + "</td>");
     out.Line("    </tr>");
   }
   out.Line("  </table>");
 }
 
-void WriteClassSection(PageWriter& out, const KxPropertyClassInfo& c) {
+void WriteClassSection(PageWriter& out, const KxPropertyClassInfo& c)
+{
   const KxString constant(c.constantName);
   out.Line("  <br>");
   out.Line("  <h1><a name=\"" + constant + "\">Class: " + constant + "</h1>");
@@ -115,8 +120,8 @@ void WriteClassSection(PageWriter& out, const KxPropertyClassInfo& c) {
     if (!row || ClassOfIdentifier(row->GetIdentifier()) != c.classID) continue;
     out.Line("  <tr>");
     out.Line("    <td class=\"indexvalue\"><code>" + row->GetIdentifier() + "</code></td>");
-    out.Line("    <td class=\"indexvalue\"><code>" + KxAPIProperties::GetValueTypeName(row->GetType()) +
-             "</code></td>");
+    out.Line("    <td class=\"indexvalue\"><code>" +
+             KxAPIProperties::GetValueTypeName(row->GetType()) + "</code></td>");
     out.Line("    <td class=\"indexvalue\"><code>" + row->GetDefaultText() + "</code></td>");
     out.Line("    <td class=\"indexvalue\">" + row->GetDescription() + "</td>");
     out.Line("  </tr>");
@@ -126,7 +131,8 @@ void WriteClassSection(PageWriter& out, const KxPropertyClassInfo& c) {
 
 }  // namespace
 
-bool KxWritePropertyDocumentation(const KxString& fileName) {
+bool KxWritePropertyDocumentation(const KxString& fileName)
+{
   // Where no name is given the page lands in the current folder.
   const KxString name = fileName.IsBlank() ? KxString("PyxantAPIProperties.html") : fileName;
   KxASCIIFile file;
@@ -143,7 +149,8 @@ bool KxWritePropertyDocumentation(const KxString& fileName) {
   out.Line("<h1>Pyxant API Property Documentation</h1>");
   out.Line(
       "  <p>This file contains a detailed description of each property class and its properties. "
-      "This documentation is a part of the KxF Express API documentation, and describes the properties "
+      "This documentation is a part of the KxF Express API documentation, and describes the "
+      "properties "
       "to use in the KxFAPropertiesBlockSimple class.</p>");
   WriteClassIndex(out);
   out.Line("  <hr>");
@@ -151,9 +158,10 @@ bool KxWritePropertyDocumentation(const KxString& fileName) {
   for (int i = 0; i < kxNumPropertyClasses; ++i) WriteClassSection(out, kxPropertyClassTable[i]);
 
   const platform::WallTime now = platform::LocalTime();
-  out.Line(KxString::Formatted("<hr><p>File updated: %d-%02d-%02d %02d:%02d:%02d<br>", now.year, now.month,
-                               now.day, now.hour, now.minute, now.second));
-  out.Line(KxString::Formatted("Copyright (c) %d The PyxQuarn developers. All rights reserved.</p>", now.year));
+  out.Line(KxString::Formatted("<hr><p>File updated: %d-%02d-%02d %02d:%02d:%02d<br>", now.year,
+                               now.month, now.day, now.hour, now.minute, now.second));
+  out.Line(KxString::Formatted("Copyright (c) %d The PyxQuarn developers. All rights reserved.</p>",
+                               now.year));
   out.Line("</BODY>");
   out.Line("</HTML>");
   // Buffered lines fail only when they reach the disk: flush to learn of it.

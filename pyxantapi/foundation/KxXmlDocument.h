@@ -14,7 +14,8 @@ class KxXmlDocument : public TiXmlDocument {
   ~KxXmlDocument() override;
 
   // Replaces the values of a leading declaration, or inserts one as the first child.
-  bool SetDeclaration(const KxString& version, const KxString& encoding, const KxString& standalone);
+  bool SetDeclaration(const KxString& version, const KxString& encoding,
+                      const KxString& standalone);
   // Replaces the whole content, declaration included. False when the file cannot be
   // opened (the error state stays as it was) or does not parse (TinyXML's error code
   // and description stay in the document).

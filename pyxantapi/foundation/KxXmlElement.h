@@ -29,14 +29,14 @@ class KxXmlElement : public TiXmlElement {
   // ---- attribute writers: set or replace; a new attribute goes after the others ----
   void SetAttribute(const KxString& name, const KxString& value);  // UTF-8
   void SetAttribute(const KxString& name, const char16_t* value);
-  void SetAttribute(const KxString& name, const char* value);      // Latin-1 text
-  void SetAttribute(const KxString& name, int value);              // "%d"
-  void SetAttribute(const KxString& name, long long value);        // "%I64d"
-  void SetAttribute(const KxString& name, bool value);             // "true" / "false"
-  void SetAttribute(const KxString& name, float value);            // "%f" or "Undefined"
-  void SetAttribute(const KxString& name, double value);           // "%f" or "Undefined"
+  void SetAttribute(const KxString& name, const char* value);        // Latin-1 text
+  void SetAttribute(const KxString& name, int value);                // "%d"
+  void SetAttribute(const KxString& name, long long value);          // "%I64d"
+  void SetAttribute(const KxString& name, bool value);               // "true" / "false"
+  void SetAttribute(const KxString& name, float value);              // "%f" or "Undefined"
+  void SetAttribute(const KxString& name, double value);             // "%f" or "Undefined"
   void SetAttribute(const KxString& name, const KxColor3ub& value);  // "%d %d %d"
-  void SetID(int id);                                               // attribute "ID"
+  void SetID(int id);                                                // attribute "ID"
 
   static void SetAttribute(TiXmlElement* e, const KxString& name, const KxString& value);
   static void SetAttribute(TiXmlElement* e, const KxString& name, const char16_t* value);
@@ -53,9 +53,12 @@ class KxXmlElement : public TiXmlElement {
   // set to false, then true when the attribute was there and not blank. The integer
   // reader also needs a number at the start ("12abc" gives 12); the others take the
   // text as found and fall back to the default when it does not parse. ----
-  KxString GetAttribute(const KxString& name, const KxString& defaultValue, bool* found = nullptr) const;
-  KxString GetAttribute(const KxString& name, const char16_t* defaultValue, bool* found = nullptr) const;
-  KxString GetAttribute(const KxString& name, const char* defaultValue, bool* found = nullptr) const;
+  KxString GetAttribute(const KxString& name, const KxString& defaultValue,
+                        bool* found = nullptr) const;
+  KxString GetAttribute(const KxString& name, const char16_t* defaultValue,
+                        bool* found = nullptr) const;
+  KxString GetAttribute(const KxString& name, const char* defaultValue,
+                        bool* found = nullptr) const;
   int GetAttribute(const KxString& name, int defaultValue, bool* found = nullptr) const;
   long long GetAttribute(const KxString& name, long long defaultValue, bool* found = nullptr) const;
   // "1…" true, "0…" false; else "yes", "on", "true" / "no", "off", "false", any case
@@ -65,24 +68,27 @@ class KxXmlElement : public TiXmlElement {
   float GetAttribute(const KxString& name, float defaultValue, bool* found = nullptr) const;
   double GetAttribute(const KxString& name, double defaultValue, bool* found = nullptr) const;
   // Three numbers between single spaces, each cut to its low 8 bits; a missing one is 0.
-  KxColor3ub GetAttribute(const KxString& name, const KxColor3ub& defaultValue, bool* found = nullptr) const;
+  KxColor3ub GetAttribute(const KxString& name, const KxColor3ub& defaultValue,
+                          bool* found = nullptr) const;
 
-  static KxString GetAttribute(const TiXmlElement* e, const KxString& name, const KxString& defaultValue,
-                               bool* found = nullptr);
-  static KxString GetAttribute(const TiXmlElement* e, const KxString& name, const char16_t* defaultValue,
-                               bool* found = nullptr);
-  static KxString GetAttribute(const TiXmlElement* e, const KxString& name, const char* defaultValue,
-                               bool* found = nullptr);
-  static int GetAttribute(const TiXmlElement* e, const KxString& name, int defaultValue, bool* found = nullptr);
+  static KxString GetAttribute(const TiXmlElement* e, const KxString& name,
+                               const KxString& defaultValue, bool* found = nullptr);
+  static KxString GetAttribute(const TiXmlElement* e, const KxString& name,
+                               const char16_t* defaultValue, bool* found = nullptr);
+  static KxString GetAttribute(const TiXmlElement* e, const KxString& name,
+                               const char* defaultValue, bool* found = nullptr);
+  static int GetAttribute(const TiXmlElement* e, const KxString& name, int defaultValue,
+                          bool* found = nullptr);
   static long long GetAttribute(const TiXmlElement* e, const KxString& name, long long defaultValue,
                                 bool* found = nullptr);
-  static bool GetAttribute(const TiXmlElement* e, const KxString& name, bool defaultValue, bool* found = nullptr);
+  static bool GetAttribute(const TiXmlElement* e, const KxString& name, bool defaultValue,
+                           bool* found = nullptr);
   static float GetAttribute(const TiXmlElement* e, const KxString& name, float defaultValue,
                             bool* found = nullptr);
   static double GetAttribute(const TiXmlElement* e, const KxString& name, double defaultValue,
                              bool* found = nullptr);
-  static KxColor3ub GetAttribute(const TiXmlElement* e, const KxString& name, const KxColor3ub& defaultValue,
-                                 bool* found = nullptr);
+  static KxColor3ub GetAttribute(const TiXmlElement* e, const KxString& name,
+                                 const KxColor3ub& defaultValue, bool* found = nullptr);
   // The integer attribute "ID", or -1 when it is missing or not a number (or the node
   // is no element).
   static int GetID(const TiXmlNode* node);
@@ -111,25 +117,29 @@ class KxXmlElement : public TiXmlElement {
   TiXmlElement* FindElementByPath(const KxString& path);
   static TiXmlElement* FindElementByPath(TiXmlNode* node, const KxString& path);  // null-safe
   // Depth-first search for an element with the name, never returning `excluded`.
-  static TiXmlElement* FindElement(TiXmlNode* node, const TiXmlNode* excluded, const KxString& name);
+  static TiXmlElement* FindElement(TiXmlNode* node, const TiXmlNode* excluded,
+                                   const KxString& name);
 
   // ---- creating elements: appended as the last child of the parent; null when the
   // element cannot be made. The tree owns what is linked into it. ----
   // "xmlns" when the namespace is not blank, "ID" when the ID is 0 or more.
-  static KxXmlElement* AddElement(TiXmlNode* parent, const KxString& name, int id, const KxString& nameSpace);
+  static KxXmlElement* AddElement(TiXmlNode* parent, const KxString& name, int id,
+                                  const KxString& nameSpace);
   // One text child unless the text is empty.
-  static KxXmlElement* AddTextElement(TiXmlNode* parent, const KxString& name, const KxString& text);
+  static KxXmlElement* AddTextElement(TiXmlNode* parent, const KxString& name,
+                                      const KxString& text);
   // A copy inserted before `child`; null when the child is null or not the parent's.
-  static TiXmlElement* InsertTextElementBefore(TiXmlNode* parent, TiXmlNode* child, const KxString& name,
-                                               const KxString& text);
+  static TiXmlElement* InsertTextElementBefore(TiXmlNode* parent, TiXmlNode* child,
+                                               const KxString& name, const KxString& text);
   // From a one-line tag such as <Item a="1" b="2"/>; attribute values can hold no
   // spaces, "/" or "=". Null when the tag does not parse.
-  static KxXmlElement* AddElementFromTag(TiXmlNode* parent, const KxString& tag, const KxString& text);
+  static KxXmlElement* AddElementFromTag(TiXmlNode* parent, const KxString& tag,
+                                         const KxString& text);
 
   // ---- value lists: one child per value, "Value0", "Value1", … holding the value as
   // text. Writers stop at the first element that cannot be made (false). ----
-  static bool WriteIntList(TiXmlNode* node, const KxIntArray& values);       // "%d"
-  static bool WriteFloatList(TiXmlNode* node, const KxFloatArray& values);   // "%g"
+  static bool WriteIntList(TiXmlNode* node, const KxIntArray& values);      // "%d"
+  static bool WriteFloatList(TiXmlNode* node, const KxFloatArray& values);  // "%g"
   static bool WriteStringList(TiXmlNode* node, const KxStringArray& values);
   static bool WriteIntList(TiXmlNode* node, const KxString& name, const KxIntArray& values);
   static bool WriteFloatList(TiXmlNode* node, const KxString& name, const KxFloatArray& values);

@@ -11,13 +11,15 @@
 
 namespace {
 // The attribute text as it stands (blank included); empty when missing.
-KxString RawText(const TiXmlElement* e, const char* name) {
+KxString RawText(const TiXmlElement* e, const char* name)
+{
   const char* raw = e->Attribute(name);
   return raw ? KxStringFromUTF8(raw, static_cast<int>(std::strlen(raw))) : KxString(u"");
 }
 }  // namespace
 
-bool KxXmlElement::WritePropertyGroup(TiXmlNode* node, const KxPropertyGroup* group) {
+bool KxXmlElement::WritePropertyGroup(TiXmlNode* node, const KxPropertyGroup* group)
+{
   if (!node || !group) return false;
   const KxAPIProperties* catalogue = KxAPIProperties::GetInstance();
   for (int i = 0; i < group->GetNumProperties(); ++i) {
@@ -32,13 +34,15 @@ bool KxXmlElement::WritePropertyGroup(TiXmlNode* node, const KxPropertyGroup* gr
     } else {
       // IDs without a row (user IDs) carry their type, so they read back typed.
       e->SetAttribute(KxString("ID"), KxString::Formatted("%d", value->GetID()));
-      e->SetAttribute(KxString("Value"), KxString::Formatted("%d:", value->GetType()) + value->ToString());
+      e->SetAttribute(KxString("Value"),
+                      KxString::Formatted("%d:", value->GetType()) + value->ToString());
     }
   }
   return true;
 }
 
-bool KxXmlElement::ReadPropertyGroup(TiXmlNode* node, KxPropertyGroup* group) {
+bool KxXmlElement::ReadPropertyGroup(TiXmlNode* node, KxPropertyGroup* group)
+{
   if (!group) return false;
   const KxAPIProperties* catalogue = KxAPIProperties::GetInstance();
   for (TiXmlElement* e = FirstChildElement(node, KxString("Property")); e;

@@ -4,8 +4,8 @@
 
 #include "KxGeometryMath.h"
 
-bool KxOrientedBox::IntersectRay(const KxVector& origin, const KxVector& direction, float* distance, int* corner,
-                                 int* face, KxVector* hit) const
+bool KxOrientedBox::IntersectRay(const KxVector& origin, const KxVector& direction, float* distance,
+                                 int* corner, int* face, KxVector* hit) const
 {
   KxVector c[8];
   int faces[24];
@@ -13,27 +13,20 @@ bool KxOrientedBox::IntersectRay(const KxVector& origin, const KxVector& directi
   GetCorners(c, faces, normals);
   float best = 1e30f;
   bool result = false;
-  for (int f = 0; f < 6; f++)
-  {
+  for (int f = 0; f < 6; f++) {
     KxVector point;
     float t = 0.0f;
-    if (!KxIntersectLinePlane(normals[f], c[faces[4 * f]], origin, direction, &point, &t))
-      continue;
+    if (!KxIntersectLinePlane(normals[f], c[faces[4 * f]], origin, direction, &point, &t)) continue;
     if (!(t >= 0.0f) || !KxIsPointInIndexedPolygon(normals[f], c, faces + 4 * f, 4, point))
       continue;
     result = true;
-    if (t < best)
-    {
+    if (t < best) {
       best = t;
-      if (corner)
-        *corner = KxFindNearestPolygonNode(faces + 4 * f, 4, c, point);
-      if (face)
-        *face = f;
-      if (hit)
-        *hit = point;
+      if (corner) *corner = KxFindNearestPolygonNode(faces + 4 * f, 4, c, point);
+      if (face) *face = f;
+      if (hit) *hit = point;
     }
   }
-  if (distance)
-    *distance = best;
+  if (distance) *distance = best;
   return result;
 }

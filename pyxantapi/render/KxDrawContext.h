@@ -14,9 +14,8 @@
 
 class KxVector;
 
-class KxDrawContext : public KxObject
-{
-public:
+class KxDrawContext : public KxObject {
+ public:
   KxDrawContext();
   ~KxDrawContext() override;
 
@@ -42,10 +41,10 @@ public:
   // proportionally up to 0.99 of the segment and shown through the format with a
   // leading blank (" %g" for "%g"); magnitudes below 1e-6 show as 0, which is left out
   // with skipZero. False for a segment of zero length.
-  bool DrawAxisLabels(const KxVector& start, const KxVector& end, const unsigned char* rgb, int count,
-                      float startValue, float scale, KxString format, bool skipZero);
+  bool DrawAxisLabels(const KxVector& start, const KxVector& end, const unsigned char* rgb,
+                      int count, float startValue, float scale, KxString format, bool skipZero);
 
-private:
+ private:
   void DrawLabel(const KxVector& position, const KxString& text, const unsigned char* rgb);
 
   int m_viewport[4];

@@ -12,7 +12,8 @@ KxPyxantAPIInstance* g_current = nullptr;
 }  // namespace
 
 KxPyxantAPIInstance::KxPyxantAPIInstance(int instanceID)
-    : m_instanceID(instanceID), m_appName("PyxantAPI") {
+    : m_instanceID(instanceID), m_appName("PyxantAPI")
+{
   SetClassName("KxPyxantAPIInstance");
   if (KxAPIGetUseGlobalInstance()) {
     g_current = this;
@@ -20,7 +21,8 @@ KxPyxantAPIInstance::KxPyxantAPIInstance(int instanceID)
   }
 }
 
-KxPyxantAPIInstance::~KxPyxantAPIInstance() {
+KxPyxantAPIInstance::~KxPyxantAPIInstance()
+{
   g_current = nullptr;
   KxAPISetCurrentInfoHandler(nullptr);
   m_initialised = false;
@@ -28,7 +30,8 @@ KxPyxantAPIInstance::~KxPyxantAPIInstance() {
   m_infoHandler = nullptr;
 }
 
-bool KxPyxantAPIInstance::Init() {
+bool KxPyxantAPIInstance::Init()
+{
   m_initialised = true;
   m_infoHandler = new (std::nothrow) KxInfoHandler();
   if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
@@ -37,14 +40,16 @@ bool KxPyxantAPIInstance::Init() {
   return KxReportAllocError("KxPyxantAPIInstance::Init()", "KxOPyxantAPIInstance", __LINE__);
 }
 
-void KxPyxantAPIInstance::SetInfoHandler(KxInfoHandler* handler) {
+void KxPyxantAPIInstance::SetInfoHandler(KxInfoHandler* handler)
+{
   if (handler && handler == m_infoHandler) return;
   delete m_infoHandler;
   m_infoHandler = handler ? handler : new (std::nothrow) KxInfoHandler();
   if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
 }
 
-KxPyxantAPIInstance* KxAPIInitPyxantAPI() {
+KxPyxantAPIInstance* KxAPIInitPyxantAPI()
+{
   KxPyxantAPIInstance* instance = new (std::nothrow) KxPyxantAPIInstance(1);
   if (!instance) {
     KxReportAllocError("KxAPIInitPyxantAPI()", "KxOGlobals", __LINE__);
@@ -57,12 +62,22 @@ KxPyxantAPIInstance* KxAPIInitPyxantAPI() {
   return instance;
 }
 
-void KxAPIDeleteInstance() { delete g_current; }
+void KxAPIDeleteInstance()
+{
+  delete g_current;
+}
 
-KxPyxantAPIInstance* KxAPIGetInstance() { return g_current; }
+KxPyxantAPIInstance* KxAPIGetInstance()
+{
+  return g_current;
+}
 
-KxString KxAPIGetAppName() { return g_current ? g_current->GetAppName() : KxString(); }
+KxString KxAPIGetAppName()
+{
+  return g_current ? g_current->GetAppName() : KxString();
+}
 
-void KxAPISetAppName(const KxString& name) {
+void KxAPISetAppName(const KxString& name)
+{
   if (g_current) g_current->SetAppName(name);
 }

@@ -5,7 +5,8 @@ extern "C" {
 
 // Mesa's GL and EGL drivers keep allocations for the life of the process; those are not
 // ours. Nothing of the project's own code is ever listed here.
-const char* __lsan_default_suppressions() {
+const char* __lsan_default_suppressions()
+{
   return "leak:libEGL_mesa.so\n"
          "leak:libGLX_mesa.so\n"
          "leak:swrast_dri.so\n"
@@ -13,6 +14,8 @@ const char* __lsan_default_suppressions() {
          "leak:libLLVM\n";
 }
 
-const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-
+const char* __ubsan_default_options()
+{
+  return "print_stacktrace=1:halt_on_error=1";
+}
 }

@@ -13,24 +13,28 @@
 
 namespace {
 
-std::string printed(vis_Assoc* a) {
+std::string printed(vis_Assoc* a)
+{
   kittest::PrintCapture capture;
   vis_AssocPrint(a);
   return capture.Text();
 }
 
-std::string form(vis_Assoc* a) {
+std::string form(vis_Assoc* a)
+{
   std::string out = printed(a);
   size_t at = out.find(" association = ");
   return out.substr(at + 15, out.find('\n', at) - at - 15);
 }
 
-int field(vis_Assoc* a, const char* label) {
+int field(vis_Assoc* a, const char* label)
+{
   std::string out = printed(a);
   return std::stoi(out.substr(out.find(label) + std::string(label).size()));
 }
 
-TEST(Assoc, ConstantAndSerialListsNeedNoArray) {
+TEST(Assoc, ConstantAndSerialListsNeedNoArray)
+{
   vis_Assoc* a = vis_AssocBegin();
   for (int i = 1; i <= 1000; ++i) vis_AssocSet(a, i, 7);
   EXPECT_EQ(form(a), "CONST");
@@ -56,23 +60,27 @@ TEST(Assoc, ConstantAndSerialListsNeedNoArray) {
   vis_AssocEnd(nullptr);
 }
 
-TEST(Assoc, FormsMoveUpWithTheValues) {
+TEST(Assoc, FormsMoveUpWithTheValues)
+{
   struct Case {
     std::vector<int> values;
     const char* form;
-  } cases[] = {{{3, 3, 3}, "CONST"},     {{1, 2, 3}, "SERIAL"},       {{1, 15, 0}, "4BIT"},
-               {{1, 200, 0}, "SHORT"},   {{1, -128, 0}, "SHORT"},     {{4, -127, 127}, "CHAR"},
-               {{1, 16}, "CHAR"},        {{1, 32767, -32767}, "SHORT"}, {{1, -32768}, "INT"},
+  } cases[] = {{{3, 3, 3}, "CONST"},   {{1, 2, 3}, "SERIAL"},         {{1, 15, 0}, "4BIT"},
+               {{1, 200, 0}, "SHORT"}, {{1, -128, 0}, "SHORT"},       {{4, -127, 127}, "CHAR"},
+               {{1, 16}, "CHAR"},      {{1, 32767, -32767}, "SHORT"}, {{1, -32768}, "INT"},
                {{70000, 1}, "INT"}};
   for (auto& c : cases) {
     vis_Assoc* a = vis_AssocBegin();
-    for (size_t i = 0; i < c.values.size(); ++i) vis_AssocSet(a, static_cast<int>(i) + 1, c.values[i]);
+    for (size_t i = 0; i < c.values.size(); ++i)
+      vis_AssocSet(a, static_cast<int>(i) + 1, c.values[i]);
     EXPECT_EQ(form(a), c.form) << c.values[1];
-    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(vis_AssocValue(a, static_cast<int>(i) + 1), c.values[i]);
+    for (size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_EQ(vis_AssocValue(a, static_cast<int>(i) + 1), c.values[i]);
     // The same values given at once land in the same form family.
     vis_Assoc* b = vis_AssocBegin();
     vis_AssocSetArray(b, static_cast<int>(c.values.size()), c.values.data());
-    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(vis_AssocValue(b, static_cast<int>(i) + 1), c.values[i]);
+    for (size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_EQ(vis_AssocValue(b, static_cast<int>(i) + 1), c.values[i]);
     vis_AssocEnd(b);
     vis_AssocEnd(a);
   }
@@ -90,7 +98,8 @@ TEST(Assoc, FormsMoveUpWithTheValues) {
   vis_AssocEnd(a);
 }
 
-TEST(Assoc, FurtherValuesComeBackMostRecentFirst) {
+TEST(Assoc, FurtherValuesComeBackMostRecentFirst)
+{
   vis_Assoc* a = vis_AssocBegin();
   for (int i = 1; i <= 4; ++i) vis_AssocSet(a, i, 2);
   vis_AssocAdd(a, 3, 12);
@@ -112,7 +121,8 @@ TEST(Assoc, FurtherValuesComeBackMostRecentFirst) {
   vis_AssocEnd(a);
 }
 
-TEST(Assoc, RandomSetsAndAddsAgreeWithVectors) {
+TEST(Assoc, RandomSetsAndAddsAgreeWithVectors)
+{
   std::mt19937 rng(1234);
   const int ranges[] = {2, 16, 120, 30000, 1000000};
   for (int range : ranges) {
@@ -121,11 +131,13 @@ TEST(Assoc, RandomSetsAndAddsAgreeWithVectors) {
     std::map<int, std::vector<int>> further;
     for (int op = 0; op < 4000; ++op) {
       int index = 1 + static_cast<int>(rng() % 3000);
-      int aid = static_cast<int>(rng() % static_cast<unsigned>(range)) - (range > 100 ? range / 4 : 0);
+      int aid =
+          static_cast<int>(rng() % static_cast<unsigned>(range)) - (range > 100 ? range / 4 : 0);
       int what = static_cast<int>(rng() % 10);
       if (what < 7) {
         vis_AssocSet(a, index, aid);
-        if (primary.size() <= static_cast<size_t>(index)) primary.resize(static_cast<size_t>(index) + 1, 0);
+        if (primary.size() <= static_cast<size_t>(index))
+          primary.resize(static_cast<size_t>(index) + 1, 0);
         primary[static_cast<size_t>(index)] = aid;
       } else if (what < 9) {
         vis_AssocAdd(a, index, aid);
@@ -135,7 +147,8 @@ TEST(Assoc, RandomSetsAndAddsAgreeWithVectors) {
         further.erase(index);
       }
     }
-    for (size_t i = 1; i < primary.size(); ++i) ASSERT_EQ(vis_AssocValue(a, static_cast<int>(i)), primary[i]) << i;
+    for (size_t i = 1; i < primary.size(); ++i)
+      ASSERT_EQ(vis_AssocValue(a, static_cast<int>(i)), primary[i]) << i;
     for (auto& [index, vals] : further) {
       int n;
       vis_AssocNum(a, index, &n);
@@ -145,12 +158,14 @@ TEST(Assoc, RandomSetsAndAddsAgreeWithVectors) {
       EXPECT_EQ(got, vals);
     }
     vis_AssocCompact(a);
-    for (size_t i = 1; i < primary.size(); ++i) ASSERT_EQ(vis_AssocValue(a, static_cast<int>(i)), primary[i]) << i;
+    for (size_t i = 1; i < primary.size(); ++i)
+      ASSERT_EQ(vis_AssocValue(a, static_cast<int>(i)), primary[i]) << i;
     vis_AssocEnd(a);
   }
 }
 
-TEST(Assoc, RedefinitionEmptiesTheList) {
+TEST(Assoc, RedefinitionEmptiesTheList)
+{
   vis_Assoc* a = vis_AssocBegin();
   vis_AssocDef(a, 10);
   for (int i = 1; i <= 10; ++i) vis_AssocSet(a, i, i * 100);

@@ -27,8 +27,14 @@ namespace {
 
 // Fails every allocation after the first `budget` ones.
 int g_budget;
-void* failingMalloc(size_t n) { return g_budget-- > 0 ? std::malloc(n) : nullptr; }
-void* failingRealloc(void* p, size_t n) { return g_budget-- > 0 ? std::realloc(p, n) : nullptr; }
+void* failingMalloc(size_t n)
+{
+  return g_budget-- > 0 ? std::malloc(n) : nullptr;
+}
+void* failingRealloc(void* p, size_t n)
+{
+  return g_budget-- > 0 ? std::realloc(p, n) : nullptr;
+}
 
 struct BeginCase {
   const char* name;
@@ -37,11 +43,13 @@ struct BeginCase {
 };
 
 template <typename T, T* (*B)(), void (*E)(T*)>
-BeginCase make(const char* name) {
+BeginCase make(const char* name)
+{
   return {name, [] { return static_cast<void*>(B()); }, [](void* p) { E(static_cast<T*>(p)); }};
 }
 
-TEST(ContainerCreation, EveryBeginFailsCleanlyWhenMemoryRunsOut) {
+TEST(ContainerCreation, EveryBeginFailsCleanlyWhenMemoryRunsOut)
+{
   const BeginCase cases[] = {
       make<vsy_HashTable, vsy_HashTableBegin, vsy_HashTableEnd>("HashTable"),
       make<vsy_IntHash, vsy_IntHashBegin, vsy_IntHashEnd>("IntHash"),
@@ -73,7 +81,8 @@ TEST(ContainerCreation, EveryBeginFailsCleanlyWhenMemoryRunsOut) {
   }
 }
 
-TEST(ContainerCreation, GrowthFailuresKeepTheOldTable) {
+TEST(ContainerCreation, GrowthFailuresKeepTheOldTable)
+{
   kittest::ErrorRecorder spy;
   vsy_HashTable* t = vsy_HashTableBegin();
   vsy_HashTableDef(t, 0);
@@ -120,9 +129,13 @@ struct GrowCase {
   void (*end)(void*);
 };
 
-std::string nameOf(int k) { return "n" + std::to_string(k); }
+std::string nameOf(int k)
+{
+  return "n" + std::to_string(k);
+}
 
-TEST(ContainerCreation, EveryKeyedTableKeepsItsEntriesWhenGrowthFails) {
+TEST(ContainerCreation, EveryKeyedTableKeepsItsEntriesWhenGrowthFails)
+{
   static int marker;
   const GrowCase cases[] = {
       {"vsy_IntHash_Expand", 0, [] { return static_cast<void*>(vsy_IntHashBegin()); },
@@ -191,7 +204,9 @@ TEST(ContainerCreation, EveryKeyedTableKeepsItsEntriesWhenGrowthFails) {
          vsy_DictionaryHighWater(static_cast<vsy_Dictionary*>(p), &hw);
          return hw;
        },
-       [](void* p, int k) { vsy_DictionaryInsert(static_cast<vsy_Dictionary*>(p), nameOf(k).c_str(), &marker + k); },
+       [](void* p, int k) {
+         vsy_DictionaryInsert(static_cast<vsy_Dictionary*>(p), nameOf(k).c_str(), &marker + k);
+       },
        [](void* p, int k) {
          void* v;
          vsy_DictionaryLookup(static_cast<vsy_Dictionary*>(p), nameOf(k).c_str(), &v);
@@ -205,7 +220,9 @@ TEST(ContainerCreation, EveryKeyedTableKeepsItsEntriesWhenGrowthFails) {
          vsy_IntDictHighWater(static_cast<vsy_IntDict*>(p), &hw);
          return hw;
        },
-       [](void* p, int k) { vsy_IntDictInsert(static_cast<vsy_IntDict*>(p), nameOf(k).c_str(), 10 * k); },
+       [](void* p, int k) {
+         vsy_IntDictInsert(static_cast<vsy_IntDict*>(p), nameOf(k).c_str(), 10 * k);
+       },
        [](void* p, int k) {
          int v;
          vsy_IntDictLookup(static_cast<vsy_IntDict*>(p), nameOf(k).c_str(), &v);

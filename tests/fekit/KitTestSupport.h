@@ -13,71 +13,74 @@ namespace kittest {
 
 // Redirects the kit print stream into a temporary file for the scope.
 class PrintCapture {
-public:
-    PrintCapture() : m_file(std::tmpfile()) { vsy_SetPrintFile(m_file); }
-    ~PrintCapture()
-    {
-        vsy_SetPrintFile(nullptr);
-        if (m_file) std::fclose(m_file);
-    }
-    PrintCapture(const PrintCapture&) = delete;
-    PrintCapture& operator=(const PrintCapture&) = delete;
+ public:
+  PrintCapture() : m_file(std::tmpfile()) { vsy_SetPrintFile(m_file); }
+  ~PrintCapture()
+  {
+    vsy_SetPrintFile(nullptr);
+    if (m_file) std::fclose(m_file);
+  }
+  PrintCapture(const PrintCapture&) = delete;
+  PrintCapture& operator=(const PrintCapture&) = delete;
 
-    std::string Text() const
-    {
-        std::fflush(m_file);
-        std::string out;
-        std::rewind(m_file);
-        int c;
-        while ((c = std::fgetc(m_file)) != EOF) out.push_back(char(c));
-        std::fseek(m_file, 0, SEEK_END);
-        return out;
-    }
+  std::string Text() const
+  {
+    std::fflush(m_file);
+    std::string out;
+    std::rewind(m_file);
+    int c;
+    while ((c = std::fgetc(m_file)) != EOF) out.push_back(char(c));
+    std::fseek(m_file, 0, SEEK_END);
+    return out;
+  }
 
-private:
-    FILE* m_file;
+ private:
+  FILE* m_file;
 };
 
 struct Report {
-    std::string name;
-    int code;
-    std::string message;
-    bool operator==(const Report& o) const { return name == o.name && code == o.code && message == o.message; }
+  std::string name;
+  int code;
+  std::string message;
+  bool operator==(const Report& o) const
+  {
+    return name == o.name && code == o.code && message == o.message;
+  }
 };
 
 inline std::vector<Report>& Reports()
 {
-    static std::vector<Report> reports;
-    return reports;
+  static std::vector<Report> reports;
+  return reports;
 }
 
 // Installs a handler that records every report for the scope.
 class ErrorRecorder {
-public:
-    ErrorRecorder()
-    {
-        Reports().clear();
-        vsy_ErrorSetFunc(&Record);
-    }
-    ~ErrorRecorder() { vsy_ErrorSetFunc(nullptr); }
-    ErrorRecorder(const ErrorRecorder&) = delete;
-    ErrorRecorder& operator=(const ErrorRecorder&) = delete;
+ public:
+  ErrorRecorder()
+  {
+    Reports().clear();
+    vsy_ErrorSetFunc(&Record);
+  }
+  ~ErrorRecorder() { vsy_ErrorSetFunc(nullptr); }
+  ErrorRecorder(const ErrorRecorder&) = delete;
+  ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
-    const std::vector<Report>& All() const { return Reports(); }
-    size_t Count() const { return Reports().size(); }
-    Report Last() const { return Reports().empty() ? Report{"<none>", -1, ""} : Reports().back(); }
-    void Clear() { Reports().clear(); }
+  const std::vector<Report>& All() const { return Reports(); }
+  size_t Count() const { return Reports().size(); }
+  Report Last() const { return Reports().empty() ? Report{"<none>", -1, ""} : Reports().back(); }
+  void Clear() { Reports().clear(); }
 
-private:
-    static void Record(const char* name, int code, const char* message)
-    {
-        Reports().push_back({name ? name : "<null>", code, message ? message : "<null>"});
-    }
+ private:
+  static void Record(const char* name, int code, const char* message)
+  {
+    Reports().push_back({name ? name : "<null>", code, message ? message : "<null>"});
+  }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Report& r)
 {
-    return os << "{" << r.name << ", " << r.code << ", \"" << r.message << "\"}";
+  return os << "{" << r.name << ", " << r.code << ", \"" << r.message << "\"}";
 }
 
 }  // namespace kittest

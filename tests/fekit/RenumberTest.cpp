@@ -19,7 +19,8 @@ struct Graph {
   std::vector<int64_t> xadj;
 };
 
-Graph build(int n, const std::vector<std::pair<int, int>>& edges) {
+Graph build(int n, const std::vector<std::pair<int, int>>& edges)
+{
   std::vector<std::set<int>> nb(static_cast<size_t>(n) + 1);
   for (auto [a, b] : edges) {
     nb[static_cast<size_t>(a)].insert(b);
@@ -39,14 +40,17 @@ struct Result {
   int oldprofile, newprofile;
 };
 
-Result renumber(const Graph& g) {
+Result renumber(const Graph& g)
+{
   Result r{std::vector<int>(static_cast<size_t>(g.n) + 1, -7), -1, -1};
   std::vector<int> work(3 * static_cast<size_t>(g.n) + 3, -9);
-  vsy_Renumber(g.n, g.adj.data(), g.xadj.data(), r.nnn.data(), work.data(), &r.oldprofile, &r.newprofile);
+  vsy_Renumber(g.n, g.adj.data(), g.xadj.data(), r.nnn.data(), work.data(), &r.oldprofile,
+               &r.newprofile);
   return r;
 }
 
-int profile(const Graph& g, const std::vector<int>& m) {
+int profile(const Graph& g, const std::vector<int>& m)
+{
   int p = 0;
   for (int i = 1; i <= g.n; ++i) {
     int lo = m[static_cast<size_t>(i)];
@@ -57,7 +61,8 @@ int profile(const Graph& g, const std::vector<int>& m) {
   return g.n ? p + g.n : 0;
 }
 
-TEST(Renumber, SmallGraphsOfThePart) {
+TEST(Renumber, SmallGraphsOfThePart)
+{
   Result path = renumber(build(4, {{1, 3}, {3, 2}, {2, 4}}));
   EXPECT_EQ(path.nnn, (std::vector<int>{-7, 1, 3, 2, 4}));
   EXPECT_EQ(path.oldprofile, 8);
@@ -86,7 +91,8 @@ TEST(Renumber, SmallGraphsOfThePart) {
 
 // A structured nx by ny quadrilateral mesh (each quad joins all four of its
 // nodes) with shuffled node numbers, plus a few random extra edges.
-Graph randomMesh(std::mt19937& rng, int nx, int ny, int extra) {
+Graph randomMesh(std::mt19937& rng, int nx, int ny, int extra)
+{
   int n = nx * ny;
   std::vector<int> label(static_cast<size_t>(n));
   std::iota(label.begin(), label.end(), 1);
@@ -100,13 +106,15 @@ Graph randomMesh(std::mt19937& rng, int nx, int ny, int extra) {
         for (int b = a + 1; b < 4; ++b) edges.emplace_back(q[a], q[b]);
     }
   for (int k = 0; k < extra; ++k) {
-    int a = 1 + static_cast<int>(rng() % static_cast<unsigned>(n)), b = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+    int a = 1 + static_cast<int>(rng() % static_cast<unsigned>(n)),
+        b = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
     if (a != b) edges.emplace_back(a, b);
   }
   return build(n, edges);
 }
 
-TEST(Renumber, NeverWorsensTheProfileOfRandomMeshes) {
+TEST(Renumber, NeverWorsensTheProfileOfRandomMeshes)
+{
   std::mt19937 rng(2718);
   for (int round = 0; round < 40; ++round) {
     int nx = 1 + static_cast<int>(rng() % 30), ny = 1 + static_cast<int>(rng() % 30);

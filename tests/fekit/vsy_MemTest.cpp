@@ -25,59 +25,62 @@ namespace {
 // Counting hooks: every block handed out is remembered, every free must name
 // one of them, and allocation number `failAt` (1-based) can be made to fail.
 struct HookState {
-    std::set<void*> live;
-    long mallocs = 0;
-    long reallocs = 0;
-    long frees = 0;
-    long foreignFrees = 0;
-    long calls = 0;
-    long failAt = 0;
+  std::set<void*> live;
+  long mallocs = 0;
+  long reallocs = 0;
+  long frees = 0;
+  long foreignFrees = 0;
+  long calls = 0;
+  long failAt = 0;
 };
 HookState g_hooks;
 
-bool ShouldFail() { return ++g_hooks.calls == g_hooks.failAt; }
+bool ShouldFail()
+{
+  return ++g_hooks.calls == g_hooks.failAt;
+}
 
 void* CountingMalloc(size_t size)
 {
-    if (ShouldFail()) return nullptr;
-    void* p = std::malloc(size);
-    ++g_hooks.mallocs;
-    if (p) g_hooks.live.insert(p);
-    return p;
+  if (ShouldFail()) return nullptr;
+  void* p = std::malloc(size);
+  ++g_hooks.mallocs;
+  if (p) g_hooks.live.insert(p);
+  return p;
 }
 
 void* CountingRealloc(void* ptr, size_t size)
 {
-    if (ShouldFail()) return nullptr;
-    if (ptr && !g_hooks.live.count(ptr)) ++g_hooks.foreignFrees;
-    void* p = std::realloc(ptr, size);
-    ++g_hooks.reallocs;
-    if (p) {
-        g_hooks.live.erase(ptr);
-        g_hooks.live.insert(p);
-    }
-    return p;
+  if (ShouldFail()) return nullptr;
+  if (ptr && !g_hooks.live.count(ptr)) ++g_hooks.foreignFrees;
+  void* p = std::realloc(ptr, size);
+  ++g_hooks.reallocs;
+  if (p) {
+    g_hooks.live.erase(ptr);
+    g_hooks.live.insert(p);
+  }
+  return p;
 }
 
 void CountingFree(void* ptr)
 {
-    if (!ptr) return;
-    ++g_hooks.frees;
-    if (!g_hooks.live.erase(ptr)) ++g_hooks.foreignFrees;
-    std::free(ptr);
+  if (!ptr) return;
+  ++g_hooks.frees;
+  if (!g_hooks.live.erase(ptr)) ++g_hooks.foreignFrees;
+  std::free(ptr);
 }
 
 class CountingHooks {
-public:
-    explicit CountingHooks(long failAt = 0)
-    {
-        g_hooks = HookState();
-        g_hooks.failAt = failAt;
-        vsy_MemSetFunc(CountingMalloc, CountingRealloc, CountingFree);
-    }
-    ~CountingHooks() { vsy_MemSetFunc(nullptr, nullptr, nullptr); }
-    CountingHooks(const CountingHooks&) = delete;
-    CountingHooks& operator=(const CountingHooks&) = delete;
+ public:
+  explicit CountingHooks(long failAt = 0)
+  {
+    g_hooks = HookState();
+    g_hooks.failAt = failAt;
+    vsy_MemSetFunc(CountingMalloc, CountingRealloc, CountingFree);
+  }
+  ~CountingHooks() { vsy_MemSetFunc(nullptr, nullptr, nullptr); }
+  CountingHooks(const CountingHooks&) = delete;
+  CountingHooks& operator=(const CountingHooks&) = delete;
 };
 
 void Forget(void*) {}
@@ -85,171 +88,176 @@ void Forget(void*) {}
 // One scenario per family: Begin, operations that allocate and grow, End.
 // (Compaction is left out: a failed shrink keeps the larger block and is no error.)
 struct Scenario {
-    const char* name;
-    std::function<void()> run;
+  const char* name;
+  std::function<void()> run;
 };
 
 const Scenario kScenarios[] = {
     {"DblVec",
      [] {
-         vsy_DblVec* v = vsy_DblVecBegin();
-         if (!v) return;
-         vsy_DblVecSet(v, 5, 1.0);
-         vsy_DblVecSet(v, 400, 2.0);
-         vsy_DblVec* w = vsy_DblVecBegin();
-         if (w) vsy_DblVecCopy(w, v);
-         vsy_DblVecEnd(w);
-         vsy_DblVecEnd(v);
+       vsy_DblVec* v = vsy_DblVecBegin();
+       if (!v) return;
+       vsy_DblVecSet(v, 5, 1.0);
+       vsy_DblVecSet(v, 400, 2.0);
+       vsy_DblVec* w = vsy_DblVecBegin();
+       if (w) vsy_DblVecCopy(w, v);
+       vsy_DblVecEnd(w);
+       vsy_DblVecEnd(v);
      }},
     {"IntVec",
      [] {
-         vsy_IntVec* v = vsy_IntVecBegin();
-         if (!v) return;
-         vsy_IntVecDef(v, 3);
-         for (int i = 1; i < 100; ++i) vsy_IntVecAppendUnique(v, i % 7);
-         vsy_IntVecExpand(v, 1000);
-         vsy_IntVecEnd(v);
+       vsy_IntVec* v = vsy_IntVecBegin();
+       if (!v) return;
+       vsy_IntVecDef(v, 3);
+       for (int i = 1; i < 100; ++i) vsy_IntVecAppendUnique(v, i % 7);
+       vsy_IntVecExpand(v, 1000);
+       vsy_IntVecEnd(v);
      }},
     {"FltVec",
      [] {
-         vsy_FltVec* v = vsy_FltVecBegin();
-         if (!v) return;
-         vsy_FltVecSum(v, 9, 1.0f);
-         vsy_FltVecSet(v, 90, 1.0f);
-         vsy_FltVecEnd(v);
+       vsy_FltVec* v = vsy_FltVecBegin();
+       if (!v) return;
+       vsy_FltVecSum(v, 9, 1.0f);
+       vsy_FltVecSet(v, 90, 1.0f);
+       vsy_FltVecEnd(v);
      }},
     {"List",
      [] {
-         vsy_List* l = vsy_ListBegin();
-         if (!l) return;
-         static int objects[30];
-         for (int i = 0; i < 30; ++i) vsy_ListAppend(l, &objects[i]);
-         const char bytes[] = "copied";
-         vsy_ListInsertCopy(l, 40, sizeof bytes, bytes);
-         vsy_ListInsertCopy(l, 41, 5000, std::string(5000, 'z').data());
-         vsy_ListEnd(l);
+       vsy_List* l = vsy_ListBegin();
+       if (!l) return;
+       static int objects[30];
+       for (int i = 0; i < 30; ++i) vsy_ListAppend(l, &objects[i]);
+       const char bytes[] = "copied";
+       vsy_ListInsertCopy(l, 40, sizeof bytes, bytes);
+       vsy_ListInsertCopy(l, 41, 5000, std::string(5000, 'z').data());
+       vsy_ListEnd(l);
      }},
     {"ConCat",
      [] {
-         vsy_Concat* c = vsy_ConcatBegin();
-         if (!c) return;
-         for (int i = 0; i < 50; ++i) {
-             void* p;
-             vsy_ConcatMem(c, 1000, &p);
-         }
-         vsy_ConcatClear(c);
-         vsy_ConcatAdd(c, 3, "abc");
-         vsy_ConcatEnd(c);
+       vsy_Concat* c = vsy_ConcatBegin();
+       if (!c) return;
+       for (int i = 0; i < 50; ++i) {
+         void* p;
+         vsy_ConcatMem(c, 1000, &p);
+       }
+       vsy_ConcatClear(c);
+       vsy_ConcatAdd(c, 3, "abc");
+       vsy_ConcatEnd(c);
      }},
     {"BitVec",
      [] {
-         vsy_BitVec* b = vsy_BitVecBegin();
-         if (!b) return;
-         vsy_BitVecSet(b, 3, 1);
-         vsy_BitVecSet(b, 3000, 1);
-         vsy_BitVec* c = vsy_BitVecBegin();
-         if (c) vsy_BitVecCopy(c, b);
-         vsy_BitVecEnd(c);
-         vsy_BitVecEnd(b);
+       vsy_BitVec* b = vsy_BitVecBegin();
+       if (!b) return;
+       vsy_BitVecSet(b, 3, 1);
+       vsy_BitVecSet(b, 3000, 1);
+       vsy_BitVec* c = vsy_BitVecBegin();
+       if (c) vsy_BitVecCopy(c, b);
+       vsy_BitVecEnd(c);
+       vsy_BitVecEnd(b);
      }},
     {"Heap",
      [] {
-         vsy_Heap* h = vsy_HeapBegin();
-         if (!h) return;
-         vsy_HeapDef(h, 0, 0);
-         for (int i = 1; i < 60; ++i) vsy_HeapInsert(h, i, double(i % 13));
-         vsy_HeapEnd(h);
+       vsy_Heap* h = vsy_HeapBegin();
+       if (!h) return;
+       vsy_HeapDef(h, 0, 0);
+       for (int i = 1; i < 60; ++i) vsy_HeapInsert(h, i, double(i % 13));
+       vsy_HeapEnd(h);
      }},
     {"HeapInd",
      [] {
-         vsy_HeapInd* h = vsy_HeapIndBegin();
-         if (!h) return;
-         for (int i = 1; i < 60; ++i) vsy_HeapIndInsert(h, i * 3);
-         vsy_HeapIndEnd(h);
+       vsy_HeapInd* h = vsy_HeapIndBegin();
+       if (!h) return;
+       for (int i = 1; i < 60; ++i) vsy_HeapIndInsert(h, i * 3);
+       vsy_HeapIndEnd(h);
      }},
     {"LinkList",
      [] {
-         vsy_LinkList* l = vsy_LinkListBegin();
-         if (!l) return;
-         vsy_LinkListDef(l, 0, 40);
-         for (int i = 0; i < 40; ++i) {
-             int idx;
-             void* data;
-             vsy_LinkListAdd(l, &idx, &data);
-         }
-         vsy_LinkListEnd(l);
+       vsy_LinkList* l = vsy_LinkListBegin();
+       if (!l) return;
+       vsy_LinkListDef(l, 0, 40);
+       for (int i = 0; i < 40; ++i) {
+         int idx;
+         void* data;
+         vsy_LinkListAdd(l, &idx, &data);
+       }
+       vsy_LinkListEnd(l);
      }},
     {"Stack",
      [] {
-         vsy_Stack* s = vsy_StackBegin();
-         if (!s) return;
-         static int item;
-         for (int i = 0; i < 25; ++i) vsy_StackPush(s, &item);
-         vsy_StackForEach(s, Forget);
-         vsy_StackEnd(s);
+       vsy_Stack* s = vsy_StackBegin();
+       if (!s) return;
+       static int item;
+       for (int i = 0; i < 25; ++i) vsy_StackPush(s, &item);
+       vsy_StackForEach(s, Forget);
+       vsy_StackEnd(s);
      }},
     {"ArrayGrow",
      [] {
-         int cap = 0;
-         int* a = nullptr;
-         int status = 0;
-         vis_ArrayGrow4(10, &cap, &a, &status);
-         vis_ArrayGrow4(5000, &cap, &a, &status);
-         unsigned char* bits = nullptr;
-         int bcap = 0;
-         vis_ArrayGrowBits(100, &bcap, &bits, &status);
-         vis_ArrayGrowBits(100000, &bcap, &bits, &status);
-         vsy_Free(a);
-         vsy_Free(bits);
+       int cap = 0;
+       int* a = nullptr;
+       int status = 0;
+       vis_ArrayGrow4(10, &cap, &a, &status);
+       vis_ArrayGrow4(5000, &cap, &a, &status);
+       unsigned char* bits = nullptr;
+       int bcap = 0;
+       vis_ArrayGrowBits(100, &bcap, &bits, &status);
+       vis_ArrayGrowBits(100000, &bcap, &bits, &status);
+       vsy_Free(a);
+       vsy_Free(bits);
      }},
 };
 
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Scenario& s, std::ostream* os)
+{
+  *os << s.name;
+}
 
 class EveryFamily : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(EveryFamily, HooksSeeEveryAllocationAndBeginEndLeavesThemBalanced)
 {
-    kittest::ErrorRecorder quiet;
-    CountingHooks hooks;
-    GetParam().run();
-    EXPECT_GT(g_hooks.mallocs + g_hooks.reallocs, 0);
-    EXPECT_EQ(g_hooks.foreignFrees, 0);
-    EXPECT_TRUE(g_hooks.live.empty()) << g_hooks.live.size() << " blocks left";
-    EXPECT_EQ(quiet.Count(), 0u) << quiet.Last();
+  kittest::ErrorRecorder quiet;
+  CountingHooks hooks;
+  GetParam().run();
+  EXPECT_GT(g_hooks.mallocs + g_hooks.reallocs, 0);
+  EXPECT_EQ(g_hooks.foreignFrees, 0);
+  EXPECT_TRUE(g_hooks.live.empty()) << g_hooks.live.size() << " blocks left";
+  EXPECT_EQ(quiet.Count(), 0u) << quiet.Last();
 }
 
 TEST_P(EveryFamily, AnyFailingAllocationIsSurvivedWithoutLeaks)
 {
-    long total = 0;
-    {
-        kittest::ErrorRecorder quiet;
-        CountingHooks hooks;
-        GetParam().run();
-        total = g_hooks.calls;
+  long total = 0;
+  {
+    kittest::ErrorRecorder quiet;
+    CountingHooks hooks;
+    GetParam().run();
+    total = g_hooks.calls;
+  }
+  for (long k = 1; k <= total; ++k) {
+    kittest::ErrorRecorder rec;
+    CountingHooks hooks(k);
+    GetParam().run();
+    EXPECT_EQ(g_hooks.foreignFrees, 0) << "failing allocation " << k;
+    EXPECT_TRUE(g_hooks.live.empty()) << "failing allocation " << k;
+    // Every failure is visible as a memory error through the handler,
+    // except the growable arrays, which answer through their status.
+    if (std::string(GetParam().name) != "ArrayGrow") {
+      bool memoryReported = false;
+      for (const auto& r : rec.All()) memoryReported |= r.code == SYS_ERROR_MEMORY;
+      EXPECT_TRUE(memoryReported) << "failing allocation " << k;
     }
-    for (long k = 1; k <= total; ++k) {
-        kittest::ErrorRecorder rec;
-        CountingHooks hooks(k);
-        GetParam().run();
-        EXPECT_EQ(g_hooks.foreignFrees, 0) << "failing allocation " << k;
-        EXPECT_TRUE(g_hooks.live.empty()) << "failing allocation " << k;
-        // Every failure is visible as a memory error through the handler,
-        // except the growable arrays, which answer through their status.
-        if (std::string(GetParam().name) != "ArrayGrow") {
-            bool memoryReported = false;
-            for (const auto& r : rec.All()) memoryReported |= r.code == SYS_ERROR_MEMORY;
-            EXPECT_TRUE(memoryReported) << "failing allocation " << k;
-        }
-    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, EveryFamily, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct BeginCase {
-    const char* shortName;
-    std::function<bool()> beginIsNull;
+  const char* shortName;
+  std::function<bool()> beginIsNull;
 };
 
 const BeginCase kBegins[] = {
@@ -265,73 +273,77 @@ const BeginCase kBegins[] = {
     {"Stack", [] { return vsy_StackBegin() == nullptr; }},
 };
 
-void PrintTo(const BeginCase& c, std::ostream* os) { *os << c.shortName; }
+void PrintTo(const BeginCase& c, std::ostream* os)
+{
+  *os << c.shortName;
+}
 
 class BeginWithoutMemory : public ::testing::TestWithParam<BeginCase> {};
 
 TEST_P(BeginWithoutMemory, ReturnsNullAfterReportingCreationFailureUnderTheShortName)
 {
-    kittest::ErrorRecorder rec;
-    CountingHooks hooks(1);
-    EXPECT_TRUE(GetParam().beginIsNull());
-    ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Last(), (kittest::Report{GetParam().shortName, SYS_ERROR_MEMORY, "Creation Failure"}));
+  kittest::ErrorRecorder rec;
+  CountingHooks hooks(1);
+  EXPECT_TRUE(GetParam().beginIsNull());
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last(),
+            (kittest::Report{GetParam().shortName, SYS_ERROR_MEMORY, "Creation Failure"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, BeginWithoutMemory, ::testing::ValuesIn(kBegins),
                          [](const ::testing::TestParamInfo<BeginCase>& info) {
-                             return std::string(info.param.shortName);
+                           return std::string(info.param.shortName);
                          });
 
 TEST(EndOfNull, DoesNothing)
 {
-    kittest::ErrorRecorder rec;
-    vsy_DblVecEnd(nullptr);
-    vsy_IntVecEnd(nullptr);
-    vsy_FltVecEnd(nullptr);
-    vsy_ListEnd(nullptr);
-    vsy_ConcatEnd(nullptr);
-    vsy_BitVecEnd(nullptr);
-    vsy_HeapEnd(nullptr);
-    vsy_HeapIndEnd(nullptr);
-    vsy_LinkListEnd(nullptr);
-    vsy_StackEnd(nullptr);
-    EXPECT_EQ(rec.Count(), 0u);
+  kittest::ErrorRecorder rec;
+  vsy_DblVecEnd(nullptr);
+  vsy_IntVecEnd(nullptr);
+  vsy_FltVecEnd(nullptr);
+  vsy_ListEnd(nullptr);
+  vsy_ConcatEnd(nullptr);
+  vsy_BitVecEnd(nullptr);
+  vsy_HeapEnd(nullptr);
+  vsy_HeapIndEnd(nullptr);
+  vsy_LinkListEnd(nullptr);
+  vsy_StackEnd(nullptr);
+  EXPECT_EQ(rec.Count(), 0u);
 }
 
 TEST(MemHooks, ReallocOfNullIsMallocAndNullHooksRestoreTheLibrary)
 {
-    {
-        CountingHooks hooks;
-        void* p = vsy_Realloc(nullptr, 16);
-        EXPECT_EQ(g_hooks.mallocs, 1);
-        EXPECT_EQ(g_hooks.reallocs, 0);
-        p = vsy_MemRealloc(p, 32);
-        EXPECT_EQ(g_hooks.reallocs, 1);
-        vsy_MemFree(p);
-        void* q = vsy_MemAlloc(8);
-        vsy_Free(q);
-        EXPECT_EQ(g_hooks.frees, 2);
-        EXPECT_TRUE(g_hooks.live.empty());
-    }
-    // Back on the C library: nothing is counted any more.
-    g_hooks = HookState();
-    void* p = vsy_Malloc(8);
-    ASSERT_NE(p, nullptr);
-    vsy_Free(p);
-    EXPECT_EQ(g_hooks.mallocs, 0);
+  {
+    CountingHooks hooks;
+    void* p = vsy_Realloc(nullptr, 16);
+    EXPECT_EQ(g_hooks.mallocs, 1);
+    EXPECT_EQ(g_hooks.reallocs, 0);
+    p = vsy_MemRealloc(p, 32);
+    EXPECT_EQ(g_hooks.reallocs, 1);
+    vsy_MemFree(p);
+    void* q = vsy_MemAlloc(8);
+    vsy_Free(q);
+    EXPECT_EQ(g_hooks.frees, 2);
+    EXPECT_TRUE(g_hooks.live.empty());
+  }
+  // Back on the C library: nothing is counted any more.
+  g_hooks = HookState();
+  void* p = vsy_Malloc(8);
+  ASSERT_NE(p, nullptr);
+  vsy_Free(p);
+  EXPECT_EQ(g_hooks.mallocs, 0);
 }
 
 TEST(MemHooks, FailedReallocKeepsTheOldBlock)
 {
-    CountingHooks hooks;
-    auto* p = static_cast<char*>(vsy_Malloc(4));
-    p[0] = 'k';
-    g_hooks.failAt = g_hooks.calls + 1;
-    EXPECT_EQ(vsy_Realloc(p, 1 << 20), nullptr);
-    EXPECT_EQ(p[0], 'k');
-    vsy_Free(p);
-    EXPECT_TRUE(g_hooks.live.empty());
+  CountingHooks hooks;
+  auto* p = static_cast<char*>(vsy_Malloc(4));
+  p[0] = 'k';
+  g_hooks.failAt = g_hooks.calls + 1;
+  EXPECT_EQ(vsy_Realloc(p, 1 << 20), nullptr);
+  EXPECT_EQ(p[0], 'k');
+  vsy_Free(p);
+  EXPECT_TRUE(g_hooks.live.empty());
 }
 
 }  // namespace

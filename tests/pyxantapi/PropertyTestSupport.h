@@ -7,7 +7,8 @@
 #include "KxString.h"
 
 // Unit by unit into bytes: the texts compared are ASCII.
-inline std::string Narrow(const KxString& s) {
+inline std::string Narrow(const KxString& s)
+{
   std::string out;
   for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
   return out;

@@ -20,9 +20,15 @@
 
 namespace {
 
-const KxAPIProperties& Catalogue() { return *KxAPIProperties::GetInstance(); }
+const KxAPIProperties& Catalogue()
+{
+  return *KxAPIProperties::GetInstance();
+}
 
-const KxPropertyDefinition& Row(int index) { return *Catalogue().GetDefinitions().GetAt(index); }
+const KxPropertyDefinition& Row(int index)
+{
+  return *Catalogue().GetDefinitions().GetAt(index);
+}
 
 struct VocabularyRow {
   int id;
@@ -32,7 +38,8 @@ struct VocabularyRow {
 };
 
 // The rows of tools/property_vocabulary.txt, the source of the generated table.
-std::vector<VocabularyRow> ReadVocabulary() {
+std::vector<VocabularyRow> ReadVocabulary()
+{
   std::vector<VocabularyRow> rows;
   const std::string root = PX_SOURCE_DIR;
   std::ifstream in(root + "/tools/property_vocabulary.txt");
@@ -51,7 +58,8 @@ std::vector<VocabularyRow> ReadVocabulary() {
 
 // The trace lines written while `run` runs, read back from a trace file of the test's own.
 template <class F>
-std::vector<std::string> TraceLinesOf(F run) {
+std::vector<std::string> TraceLinesOf(F run)
+{
   const KxString previous = KxAPIGetTraceFileName();
   const char* path = "KxAPIPropertiesTrace.txt";
   std::remove(path);
@@ -69,7 +77,8 @@ std::vector<std::string> TraceLinesOf(F run) {
 
 }  // namespace
 
-TEST(KxAPIProperties, RowsMatchTheVocabularyTheyAreGeneratedFrom) {
+TEST(KxAPIProperties, RowsMatchTheVocabularyTheyAreGeneratedFrom)
+{
   const std::vector<VocabularyRow> source = ReadVocabulary();
   ASSERT_EQ(611u, source.size()) << "tools/property_vocabulary.txt not found or incomplete";
   ASSERT_EQ(611, Catalogue().GetDefinitions().GetSize());
@@ -82,7 +91,8 @@ TEST(KxAPIProperties, RowsMatchTheVocabularyTheyAreGeneratedFrom) {
   }
 }
 
-TEST(KxAPIProperties, RowCountsPerClassInCatalogueOrder) {
+TEST(KxAPIProperties, RowCountsPerClassInCatalogueOrder)
+{
   const std::vector<std::pair<std::string, int>> expected = {
       {"VS", 107}, {"BG", 7},  {"NC", 30}, {"AC", 11}, {"AF", 4},  {"NS", 12}, {"LT", 16},
       {"FS", 15},  {"SA", 11}, {"VA", 24}, {"CL", 34}, {"LL", 10}, {"CS", 5},  {"SE", 1},
@@ -102,7 +112,8 @@ TEST(KxAPIProperties, RowCountsPerClassInCatalogueOrder) {
     EXPECT_EQ(expected[i].first, Narrow(KxString(kxPropertyClassTable[i].abbreviation)));
 }
 
-TEST(KxAPIProperties, EveryRowRoundTripsBetweenIdentifierAndID) {
+TEST(KxAPIProperties, EveryRowRoundTripsBetweenIdentifierAndID)
+{
   std::map<int, int> ids;
   std::map<unsigned int, int> hashes;
   for (int i = 0; i < Catalogue().GetDefinitions().GetSize(); ++i) {
@@ -120,25 +131,32 @@ TEST(KxAPIProperties, EveryRowRoundTripsBetweenIdentifierAndID) {
   EXPECT_EQ(611u, hashes.size());
 }
 
-TEST(KxAPIProperties, OrderAndTypesOfNotableRows) {
+TEST(KxAPIProperties, OrderAndTypesOfNotableRows)
+{
   EXPECT_TRUE(Row(0).GetIdentifier() == "KX_PS_VS_VIEW_TITLE");
   EXPECT_TRUE(Row(0).GetDefaultText().IsEmpty());
   EXPECT_EQ(1002, Row(1).GetID());
   EXPECT_EQ(1009, Row(2).GetID());
   EXPECT_TRUE(Row(610).GetIdentifier() == "KX_PC_EC_POINT_MARKER_COLOR");
-  EXPECT_TRUE(Catalogue().FindDefinition(KxString("KX_PI_FS_MAX_NUM_LABELS_TO_DRAW"))->GetDefaultText() ==
-              "233 (prime)");
+  EXPECT_TRUE(
+      Catalogue().FindDefinition(KxString("KX_PI_FS_MAX_NUM_LABELS_TO_DRAW"))->GetDefaultText() ==
+      "233 (prime)");
 
   const struct {
     const char* identifier;
     int type;
     const char* typeName;
   } cases[] = {
-      {"KX_PB_VS_SHOW_TITLE", 3, "Bool"},       {"KX_PT_KX_BACKGROUND_COLOR", 11, "Color"},
-      {"KX_PC_BG_CENTER_COLOR", 7, "Color"},    {"KX_PG_VS_LO_LOGO_IMAGE", 9, "Pointer"},
-      {"KX_PP_CU_PART_IFS_PTR", 9, "Pointer"},  {"KX_PN_CU_NODES_PTR", 9, "Pointer"},
-      {"KX_PM_NS_NAVIGATION_MATRIX", 5, "Matrix"}, {"KX_PR_FG_FRINGE_RESULT_ID", 8, "ResultID"},
-      {"KX_PA_AN_NOTE_ANC_PART_ITEM", 12, "PartItem"}, {"KX_PF_VS_CLIP_FRONT", 2, "Float"},
+      {"KX_PB_VS_SHOW_TITLE", 3, "Bool"},
+      {"KX_PT_KX_BACKGROUND_COLOR", 11, "Color"},
+      {"KX_PC_BG_CENTER_COLOR", 7, "Color"},
+      {"KX_PG_VS_LO_LOGO_IMAGE", 9, "Pointer"},
+      {"KX_PP_CU_PART_IFS_PTR", 9, "Pointer"},
+      {"KX_PN_CU_NODES_PTR", 9, "Pointer"},
+      {"KX_PM_NS_NAVIGATION_MATRIX", 5, "Matrix"},
+      {"KX_PR_FG_FRINGE_RESULT_ID", 8, "ResultID"},
+      {"KX_PA_AN_NOTE_ANC_PART_ITEM", 12, "PartItem"},
+      {"KX_PF_VS_CLIP_FRONT", 2, "Float"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.identifier);
@@ -155,7 +173,8 @@ TEST(KxAPIProperties, OrderAndTypesOfNotableRows) {
   EXPECT_EQ(100, KX_CT_VIEW_CASE);
 }
 
-TEST(KxAPIProperties, TypeRuleForIdentifiersOutsideTheVocabulary) {
+TEST(KxAPIProperties, TypeRuleForIdentifiersOutsideTheVocabulary)
+{
   KxAPIProperties catalogue(false);
   ASSERT_TRUE(catalogue.AddDefinition(1, 0, KxString("KX_QQ_VS_ODD"), KxString(""), KxString("")));
   ASSERT_TRUE(catalogue.AddDefinition(2, 0, KxString("NOTOKEN"), KxString(""), KxString("")));
@@ -170,7 +189,8 @@ TEST(KxAPIProperties, TypeRuleForIdentifiersOutsideTheVocabulary) {
   EXPECT_TRUE(KxAPIProperties::GetValueTypeName(-1) == "N/A");
 }
 
-TEST(KxAPIProperties, HashLookupsCompareTheTexts) {
+TEST(KxAPIProperties, HashLookupsCompareTheTexts)
+{
   EXPECT_EQ(2969643692u, KxString("abc").GetHash());
   EXPECT_EQ(97u, KxString("a").GetHash());
   EXPECT_EQ(0u, KxString("").GetHash());
@@ -183,38 +203,43 @@ TEST(KxAPIProperties, HashLookupsCompareTheTexts) {
   EXPECT_EQ(nullptr, Catalogue().FindDefinition(collision));
 }
 
-TEST(KxAPIProperties, LookupsWithoutARow) {
+TEST(KxAPIProperties, LookupsWithoutARow)
+{
   EXPECT_TRUE(Catalogue().GetIdentifier(15900).IsEmpty());
   EXPECT_TRUE(KxPropertyIDToText(15900) == "N/A");
   const struct {
     int id;
     bool user;
-  } userCases[] = {{15899, false}, {15900, true}, {16000, true}, {16001, false},
+  } userCases[] = {{15899, false}, {15900, true}, {16000, true},      {16001, false},
                    {49999, false}, {50000, true}, {2147483647, true}, {-1, false}};
-  for (const auto& c : userCases) EXPECT_EQ(c.user, KxAPIProperties::IsUserPropertyID(c.id)) << c.id;
+  for (const auto& c : userCases)
+    EXPECT_EQ(c.user, KxAPIProperties::IsUserPropertyID(c.id)) << c.id;
 }
 
-TEST(KxAPIProperties, ClassNamesAndPathLengths) {
+TEST(KxAPIProperties, ClassNamesAndPathLengths)
+{
   EXPECT_TRUE(KxPropertyClassToText(122) == "KX_CT_VIEW_TEXT");
   EXPECT_TRUE(KxPropertyClassToText(101) == "KX_CT_VIEW_SETTINGS");
   EXPECT_TRUE(KxPropertyClassToText(100) == "N/A");
   EXPECT_TRUE(KxPropertyClassToText(106) == "N/A");
-  const int lengths[][2] = {{99, -1},  {100, 1}, {101, 1}, {104, 2}, {106, -1}, {108, 3},
-                            {110, 4},  {111, 5}, {119, 4}, {126, 3}, {128, 1},  {129, 2},
-                            {130, -1}, {500, -1}};
+  const int lengths[][2] = {{99, -1}, {100, 1}, {101, 1},  {104, 2}, {106, -1},
+                            {108, 3}, {110, 4}, {111, 5},  {119, 4}, {126, 3},
+                            {128, 1}, {129, 2}, {130, -1}, {500, -1}};
   for (const auto& c : lengths) EXPECT_EQ(c[1], KxPropertyClassNumObjectIDs(c[0])) << c[0];
   // Every class of the table has a fixed path length, as its context lines say.
   for (int i = 0; i < kxNumPropertyClasses; ++i) {
     const KxString context(kxPropertyClassTable[i].context);
     int levels = 1;
-    for (int p = context.Find(KxString("<br>")); p >= 0; p = context.Find(KxString("<br>"), p + 1)) ++levels;
+    for (int p = context.Find(KxString("<br>")); p >= 0; p = context.Find(KxString("<br>"), p + 1))
+      ++levels;
     if (context.GetLength() >= 4 && context.Right(4) == "<br>") --levels;  // trailing empty line
     EXPECT_EQ(levels, KxPropertyClassNumObjectIDs(kxPropertyClassTable[i].classID))
         << Narrow(KxString(kxPropertyClassTable[i].constantName));
   }
 }
 
-TEST(KxAPIProperties, ImplementedIDsAndTheConsistencyCheck) {
+TEST(KxAPIProperties, ImplementedIDsAndTheConsistencyCheck)
+{
   KxIntArray ids;
   EXPECT_TRUE(TraceLinesOf([&] { ids = KxAPIProperties::GetAllPropertyIDs(); }).empty());
   ASSERT_EQ(613, ids.GetCount());
@@ -237,11 +262,14 @@ TEST(KxAPIProperties, ImplementedIDsAndTheConsistencyCheck) {
   for (int i = 0; i < rows.GetSize(); ++i) {
     const KxPropertyDefinition* r = rows.GetAt(i);
     if (r->GetID() == 9036) continue;
-    partial.AddDefinition(r->GetID(), 0, r->GetIdentifier(), r->GetDefaultText(), r->GetDescription());
+    partial.AddDefinition(r->GetID(), 0, r->GetIdentifier(), r->GetDefaultText(),
+                          r->GetDescription());
   }
   partial.ComputeTypesAndHashes();
-  const std::vector<std::string> traced = TraceLinesOf([&] { incomplete = KxAPIProperties::Init(partial); });
+  const std::vector<std::string> traced =
+      TraceLinesOf([&] { incomplete = KxAPIProperties::Init(partial); });
   EXPECT_TRUE(incomplete);
   ASSERT_EQ(1u, traced.size());
-  EXPECT_NE(std::string::npos, traced[0].find("PropertyID 9036 is not implemented in KxAPIProperties::Init()"));
+  EXPECT_NE(std::string::npos,
+            traced[0].find("PropertyID 9036 is not implemented in KxAPIProperties::Init()"));
 }

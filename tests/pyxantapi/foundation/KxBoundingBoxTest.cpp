@@ -119,30 +119,29 @@ TEST(KxBoundingBoxTest, Queries)
 TEST(KxBoundingBoxTest, RayHits)
 {
   const KxBoundingBox b = Box(0, 0, 0, 1, 1, 1);
-  struct Case
-  {
+  struct Case {
     KxVector origin, direction;
     bool hit;
     float t;
     KxVector point;
   } cases[] = {
-      {KxVector(0.5f, 0.5f, 0.5f), KxVector(1, 0, 0), true, 0, KxVector(0.5f, 0.5f, 0.5f)},  // inside
-      {KxVector(-2, 0.5f, 0.5f), KxVector(2, 0, 0), true, 1, KxVector(0, 0.5f, 0.5f)},       // t in direction units
-      {KxVector(-2, 0.5f, 0.5f), KxVector(-1, 0, 0), false, 0, KxVector()},                   // pointing away
-      {KxVector(-2, 2, 0.5f), KxVector(1, 0, 0), false, 0, KxVector()},  // parallel, outside the slab
+      {KxVector(0.5f, 0.5f, 0.5f), KxVector(1, 0, 0), true, 0,
+       KxVector(0.5f, 0.5f, 0.5f)},  // inside
+      {KxVector(-2, 0.5f, 0.5f), KxVector(2, 0, 0), true, 1,
+       KxVector(0, 0.5f, 0.5f)},                                             // t in direction units
+      {KxVector(-2, 0.5f, 0.5f), KxVector(-1, 0, 0), false, 0, KxVector()},  // pointing away
+      {KxVector(-2, 2, 0.5f), KxVector(1, 0, 0), false, 0,
+       KxVector()},  // parallel, outside the slab
       {KxVector(2, 2, 2), KxVector(-1, -1, -1), true, 1, KxVector(1, 1, 1)},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     float t = -99;
     KxVector hit(-9, -9, -9);
     EXPECT_EQ(c.hit, b.IntersectRay(c.origin, c.direction, &t, &hit));
-    if (c.hit)
-    {
+    if (c.hit) {
       EXPECT_FLOAT_EQ(c.t, t);
       EXPECT_TRUE(hit == c.point);
-    }
-    else
+    } else
       EXPECT_EQ(-99, t);  // nothing written on a miss
   }
 }

@@ -25,7 +25,7 @@ TEST(KxColorTest, HslOfGreyAndRed)
   EXPECT_EQ(s, 0.0f);
   EXPECT_EQ(l, 0.5f);
   KxColor(1, 0, 0).GetHSL(&h, &s, &l);
-  EXPECT_EQ(h, 360.0f); // not above 360, so it stays
+  EXPECT_EQ(h, 360.0f);  // not above 360, so it stays
   EXPECT_EQ(s, 1.0f);
   EXPECT_EQ(l, 0.5f);
 }
@@ -35,13 +35,13 @@ TEST(KxColorTest, RefusedHuesLeaveTheColour)
   KxColor c(0.1f, 0.2f, 0.3f);
   EXPECT_FALSE(c.SetHSV(-10, 1, 1));
   EXPECT_EQ(c, KxColor(0.1f, 0.2f, 0.3f));
-  EXPECT_TRUE(c.SetHSV(-10, 0, 0.3f)); // a grey ignores the hue
+  EXPECT_TRUE(c.SetHSV(-10, 0, 0.3f));  // a grey ignores the hue
   EXPECT_EQ(c, KxColor(0.3f, 0.3f, 0.3f));
   EXPECT_FALSE(c.SetHSL(400, 1, 0.5f));
   EXPECT_EQ(c, KxColor(0.3f, 0.3f, 0.3f));
   EXPECT_FALSE(c.SetHSV(NAN, 1, 1));
   EXPECT_FALSE(c.SetHSL(NAN, 1, 0.5f));
-  EXPECT_TRUE(c.SetHSV(720.0f, 1, 1)); // whole turns wrap
+  EXPECT_TRUE(c.SetHSV(720.0f, 1, 1));  // whole turns wrap
   EXPECT_EQ(c, KxColor(1, 0, 0));
 }
 
@@ -87,7 +87,7 @@ TEST(KxColorTest, ByteConversions)
   EXPECT_FLOAT_EQ(c.b, 0.2f);
   unsigned char out[3] = {};
   KxColor(0.999f, 0.5f, 1.0f).ToUbyte(out);
-  EXPECT_EQ(out[0], 254); // truncated, not rounded
+  EXPECT_EQ(out[0], 254);  // truncated, not rounded
   EXPECT_EQ(out[1], 127);
   EXPECT_EQ(out[2], 255);
   EXPECT_EQ(KxColorA(bytes).a, 1.0f);
@@ -103,4 +103,4 @@ TEST(KxColorTest, ByteConversions)
   EXPECT_EQ(s, KxColor3ub(127, 255, 0));
 }
 
-} // namespace
+}  // namespace

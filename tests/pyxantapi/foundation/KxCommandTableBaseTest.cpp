@@ -82,7 +82,7 @@ TEST_F(CommandTable, AbbreviatedCaseSensitiveWordMatching)
       {u"zzz", -1, ""},
       {u"c f b 12,3", 8, "12,3"},
       {u"case", 8, ""},  // the only command beginning with "case"
-      {u"", -2, ""},  // nothing typed: every first word is a candidate
+      {u"", -2, ""},     // nothing typed: every first word is a candidate
   };
   for (const auto& c : cases) {
     auto found = Find(c.text);
@@ -204,10 +204,9 @@ TEST(KxCommandItem, Availability)
     bool available;
     int reason;
   } cases[] = {
-      {1, false, true, 0},   {2, false, true, 0},   {3, false, true, 0},
-      {4, true, false, 4},   {8, false, false, 8},  {8, true, true, 0},
-      {16, true, false, 16}, {32, true, false, 32}, {48, true, false, 16},
-      {12, true, false, 4},  {0, false, true, 0},
+      {1, false, true, 0},   {2, false, true, 0},  {3, false, true, 0},   {4, true, false, 4},
+      {8, false, false, 8},  {8, true, true, 0},   {16, true, false, 16}, {32, true, false, 32},
+      {48, true, false, 16}, {12, true, false, 4}, {0, false, true, 0},
   };
   for (const auto& c : cases) {
     KxCommandItem item(1, u"x", c.flags, nullptr, nullptr);

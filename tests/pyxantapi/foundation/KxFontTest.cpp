@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(KxCreateFont, HeightFromPointSizeOrAsGiven) {
+TEST(KxCreateFont, HeightFromPointSizeOrAsGiven)
+{
   struct {
     int dpi, tenths, height, expected;
   } cases[] = {
@@ -21,21 +22,24 @@ TEST(KxCreateFont, HeightFromPointSizeOrAsGiven) {
   }
 }
 
-TEST(KxCreateFont, StyleBitsAndFaceName) {
+TEST(KxCreateFont, StyleBitsAndFaceName)
+{
   KxFont plain = KxCreateFont(96, u"DejaVu Sans", 100, 0, 0);
   EXPECT_EQ(plain.weight, 0);
   EXPECT_FALSE(plain.italic);
   EXPECT_FALSE(plain.underline);
   ASSERT_TRUE(plain.IsValid()) << "no scalable font installed";
 
-  KxFont styled = KxCreateFont(96, u"DejaVu Sans", 100, 0, KX_FONT_BOLD | KX_FONT_ITALIC | KX_FONT_UNDERLINE);
+  KxFont styled =
+      KxCreateFont(96, u"DejaVu Sans", 100, 0, KX_FONT_BOLD | KX_FONT_ITALIC | KX_FONT_UNDERLINE);
   EXPECT_EQ(styled.weight, 700);
   EXPECT_TRUE(styled.italic);
   EXPECT_TRUE(styled.underline);
   EXPECT_TRUE(styled.IsValid());
   EXPECT_NE(styled.fileName, plain.fileName);  // a bold italic face of its own
 
-  KxFont longName = KxCreateFont(96, u"A face name that is much longer than thirty-one units", 100, 0, 0);
+  KxFont longName =
+      KxCreateFont(96, u"A face name that is much longer than thirty-one units", 100, 0, 0);
   EXPECT_EQ(longName.faceName.GetLength(), 31);
   EXPECT_TRUE(longName.IsValid());  // an unknown face falls back to an installed one
 }

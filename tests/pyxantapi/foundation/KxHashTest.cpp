@@ -65,9 +65,9 @@ TEST(KxHashTest, ChainsAreNewestFirst)
   EXPECT_EQ(values[0], 9);
   EXPECT_EQ(values[1], 5);
   EXPECT_FALSE(hash.GetBucketValues(2, nullptr));
-  EXPECT_FALSE(hash.Insert(10, 1)); // outside the buckets
+  EXPECT_FALSE(hash.Insert(10, 1));  // outside the buckets
   EXPECT_FALSE(hash.Insert(-1, 1));
-  EXPECT_TRUE(hash.Add(-13)); // negative values land in a bucket of the table
+  EXPECT_TRUE(hash.Add(-13));  // negative values land in a bucket of the table
   EXPECT_EQ(Chain(hash, 7), (std::vector<int>{-13}));
 }
 
@@ -77,17 +77,14 @@ TEST(KxHashTest, MoreItemsThanAnnouncedStayInsideTheBlocks)
   // take a new block instead of writing past the short one (ASan checks the writes).
   KxHash hash;
   ASSERT_TRUE(hash.Init(10001, 64));
-  for (int i = 0; i < 25000; ++i)
-    ASSERT_TRUE(hash.Add(i));
+  for (int i = 0; i < 25000; ++i) ASSERT_TRUE(hash.Add(i));
   EXPECT_EQ(hash.GetNumItems(), 25000);
   EXPECT_EQ(hash.DumpBucketFillRate(nullptr, false), 25000);
   std::vector<int> all;
   for (int b = 0; b < hash.m_iNumBuckets; ++b)
-    for (int v : Chain(hash, b))
-      all.push_back(v);
+    for (int v : Chain(hash, b)) all.push_back(v);
   std::sort(all.begin(), all.end());
-  for (int i = 0; i < 25000; ++i)
-    ASSERT_EQ(all[i], i);
+  for (int i = 0; i < 25000; ++i) ASSERT_EQ(all[i], i);
 }
 
 TEST(KxHashTest, AgreesWithUnorderedMapOnRandomKeys)
@@ -97,7 +94,7 @@ TEST(KxHashTest, AgreesWithUnorderedMapOnRandomKeys)
   const int numBuckets = 1009;
   KxHash hash;
   ASSERT_TRUE(hash.Init(30000, numBuckets));
-  std::unordered_map<int, int> reference; // value -> occurrences
+  std::unordered_map<int, int> reference;  // value -> occurrences
   for (int i = 0; i < 30000; ++i) {
     const int v = dist(rng) % 20000;
     ASSERT_TRUE(hash.Add(v));
@@ -121,7 +118,7 @@ TEST(KxHashTest, FillRate)
   hash.Insert(2, 20);
   hash.Insert(2, 21);
   KxIntArray histogram;
-  ::testing::internal::CaptureStdout(); // the trace also goes to the console
+  ::testing::internal::CaptureStdout();  // the trace also goes to the console
   EXPECT_EQ(hash.DumpBucketFillRate(&histogram, true), 4);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "Dumping bucket fill rate, total number of elements=4\n"
@@ -141,4 +138,4 @@ TEST(KxHashTest, FillRate)
   EXPECT_EQ(h2[0], 5);
 }
 
-} // namespace
+}  // namespace

@@ -13,13 +13,15 @@ namespace {
 // Records what reaches Message, as the application's handler would forward it.
 class Recorder : public KxInfoHandler {
  public:
-  void Message(int kind, const KxString& text) override {
+  void Message(int kind, const KxString& text) override
+  {
     got.emplace_back(kind, std::u16string(~text));
   }
   std::vector<std::pair<int, std::u16string>> got;
 };
 
-TEST(KxInfoHandler, BaseOutputPrefixes) {
+TEST(KxInfoHandler, BaseOutputPrefixes)
+{
   KxInfoHandler h;
   EXPECT_EQ(u"KxInfoHandler", std::u16string(h.GetClassName()));
   ::testing::internal::CaptureStdout();
@@ -36,7 +38,8 @@ TEST(KxInfoHandler, BaseOutputPrefixes) {
             ::testing::internal::GetCapturedStdout());
 }
 
-TEST(KxInfoHandler, MessageFunctions) {
+TEST(KxInfoHandler, MessageFunctions)
+{
   Recorder r;
   KxInfo(&r, u"Adding a new state with id: %d", 7);
   KxInfoWarning(&r, u"%s", u"50% done");
@@ -49,8 +52,12 @@ TEST(KxInfoHandler, MessageFunctions) {
   KxInfo(&r, KxString("text %d"));
   KxInfoWarning(&r, KxString("w"));
   const std::vector<std::pair<int, std::u16string>> expected = {
-      {0, u"Adding a new state with id: 7"}, {10, u"50% done"}, {1, u"shown 2"},
-      {1, u"shown too"},                     {0, u"text %d"},   {10, u"w"}};
+      {0, u"Adding a new state with id: 7"},
+      {10, u"50% done"},
+      {1, u"shown 2"},
+      {1, u"shown too"},
+      {0, u"text %d"},
+      {10, u"w"}};
   EXPECT_EQ(expected, r.got);
 
   // A null handler is allowed everywhere.

@@ -8,8 +8,7 @@ namespace {
 KxIntPairArray Pairs(std::initializer_list<std::pair<int, int>> pairs)
 {
   KxIntPairArray a;
-  for (auto p : pairs)
-    a.Add(KxIntCoord2D(p.first, p.second));
+  for (auto p : pairs) a.Add(KxIntCoord2D(p.first, p.second));
   return a;
 }
 
@@ -96,8 +95,7 @@ TEST(KxIntPairArrayTest, IdNameEntries)
 
   const char* letters[] = {"a", "b", "c", "d"};
   const int ids[] = {7, 1, 7, 2};
-  for (int i = 0; i < 4; i++)
-    e.Add(ids[i], letters[i]);
+  for (int i = 0; i < 4; i++) e.Add(ids[i], letters[i]);
   EXPECT_TRUE(e.RemoveID(7));
   ASSERT_EQ(2, e.GetCount());
   EXPECT_EQ(KxIntArray(1, 2), e.ids);

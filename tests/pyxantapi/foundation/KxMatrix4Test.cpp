@@ -30,8 +30,7 @@ KxMatrix4 RandomMatrix(std::mt19937& rng)
 {
   std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
   KxMatrix4 m;
-  for (float& e : m.m)
-    e = dist(rng);
+  for (float& e : m.m) e = dist(rng);
   return m;
 }
 
@@ -55,7 +54,7 @@ TEST(KxMatrix4Test, MultiplyInPlaceSquares)
 TEST(KxMatrix4Test, RotationFormsAndReaders)
 {
   const float h = std::sqrt(0.5f);
-  const KxQuaternion q(0.0f, 0.0f, h, h); // 90 degrees about Z
+  const KxQuaternion q(0.0f, 0.0f, h, h);  // 90 degrees about Z
   KxMatrix4 standard, transposed;
   standard.SetRotation(q);
   transposed.SetRotationTransposed(q);
@@ -95,7 +94,7 @@ TEST(KxMatrix4Test, QuaternionMatrixRoundTrips)
   for (int i = 0; i < 200; ++i) {
     KxQuaternion q(dist(rng), dist(rng), dist(rng), dist(rng));
     q.Normalize();
-    if (q.w < 0.0f) // the readers return the representative with w >= 0
+    if (q.w < 0.0f)  // the readers return the representative with w >= 0
       q.Set(-q.x, -q.y, -q.z, -q.w);
     KxMatrix4 m;
     m.SetRotation(q, KxVector(1, 2, 3));
@@ -122,7 +121,8 @@ TEST(KxMatrix4Test, QuaternionMatrixRoundTrips)
     md.SetRotation(qd);
     KxQuaternionD backD;
     md.GetRotation(backD);
-    EXPECT_NEAR(std::fabs(qd.x * backD.x + qd.y * backD.y + qd.z * backD.z + qd.w * backD.w), 1.0, 1e-9);
+    EXPECT_NEAR(std::fabs(qd.x * backD.x + qd.y * backD.y + qd.z * backD.z + qd.w * backD.w), 1.0,
+                1e-9);
   }
 }
 
@@ -131,15 +131,13 @@ TEST(KxMatrix4Test, InverseAndDeterminant)
   std::mt19937 rng(3);
   for (int i = 0; i < 50; ++i) {
     const KxMatrix4 a = RandomMatrix(rng);
-    if (std::fabs(a.Determinant()) < 1e-2)
-      continue;
+    if (std::fabs(a.Determinant()) < 1e-2) continue;
     KxMatrix4 inv;
     ASSERT_TRUE(a.Invert(inv));
     const KxMatrix4 product = a * inv;
-    for (int k = 0; k < 16; ++k)
-      EXPECT_NEAR(product.m[k], k % 5 == 0 ? 1.0f : 0.0f, 1e-3f);
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(product.m[k], k % 5 == 0 ? 1.0f : 0.0f, 1e-3f);
     KxMatrix4 self = a;
-    ASSERT_TRUE(self.Invert(self)); // output may be the input
+    ASSERT_TRUE(self.Invert(self));  // output may be the input
     EXPECT_TRUE(self.IsEqual(inv, true));
   }
 
@@ -174,8 +172,7 @@ TEST(KxMatrix4Test, InverseAndDeterminant)
   // det = 1e-48 passes the test although it is 0 as a float: a finite inverse.
   KxMatrix4 micro;
   micro.SetZero();
-  for (int k = 0; k < 16; k += 5)
-    micro.m[k] = 1e-12f;
+  for (int k = 0; k < 16; k += 5) micro.m[k] = 1e-12f;
   ASSERT_TRUE(micro.Invert(out));
   EXPECT_NEAR(out.m[0], 1e12f, 1e6f);
   EXPECT_EQ(out.m[1], 0.0f);
@@ -198,8 +195,7 @@ TEST(KxMatrix4Test, RigidInverse)
   ExpectNear(Apply(inv, Apply(m, p)), p.x, p.y, p.z, 1e-4f);
   KxMatrix4 general;
   ASSERT_TRUE(m.Invert(general));
-  for (int k = 0; k < 16; ++k)
-    EXPECT_NEAR(inv.m[k], general.m[k], 1e-5f) << k;
+  for (int k = 0; k < 16; ++k) EXPECT_NEAR(inv.m[k], general.m[k], 1e-5f) << k;
 }
 
 TEST(KxMatrix4Test, IdentityUndefinedAndHandedness)
@@ -232,11 +228,11 @@ TEST(KxMatrix4Test, TranslateScaleLocalForms)
 {
   KxMatrix4 m;
   m.Scale(2, 3, 4);
-  m.Translate(1, 1, 1); // T S: translation after the scale
+  m.Translate(1, 1, 1);  // T S: translation after the scale
   ExpectNear(Apply(m, KxVector(1, 1, 1)), 3, 4, 5);
   KxMatrix4 l;
   l.Scale(2, 3, 4);
-  l.TranslateLocal(1, 1, 1); // S T: translation scaled too
+  l.TranslateLocal(1, 1, 1);  // S T: translation scaled too
   ExpectNear(Apply(l, KxVector(1, 1, 1)), 4, 6, 8);
   KxMatrix4 s;
   s.Translate(1, 1, 1);
@@ -252,14 +248,14 @@ TEST(KxMatrix4Test, BlocksAxesColumns)
   EXPECT_EQ(m.m[12], 7.0f);
   EXPECT_EQ(m.m[14], 9.0f);
   float out[4] = {};
-  m.GetBlock(out, 0, 0, 2, 2); // packed column by column
+  m.GetBlock(out, 0, 0, 2, 2);  // packed column by column
   EXPECT_EQ(out[0], 1.0f);
   EXPECT_EQ(out[1], 0.0f);
   EXPECT_EQ(out[3], 1.0f);
   m.FillBlock(5.0f, 1, 1, 1, 1);
   EXPECT_EQ(m.m[5], 5.0f);
   EXPECT_EQ(m[3][1], 8.0f);
-  EXPECT_EQ(m[9], m.m); // any other index gives the first column
+  EXPECT_EQ(m[9], m.m);  // any other index gives the first column
 
   KxMatrix4 axes;
   axes.SetAxes(KxVector(0, 1, 0), KxVector(-1, 0, 0), KxVector(0, 0, 1));
@@ -275,7 +271,7 @@ TEST(KxMatrix4Test, PrintWritesOneTraceLinePerRow)
 {
   KxMatrix4 m;
   m.Translate(1.5f, -2.0f, 0.25f);
-  ::testing::internal::CaptureStdout(); // the trace also goes to the console
+  ::testing::internal::CaptureStdout();  // the trace also goes to the console
   m.Print();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             " 1.000000  0.000000  0.000000  1.500000\n"
@@ -316,14 +312,14 @@ TEST(KxMatrix4Test, QuaternionBasics)
   KxQuaternion a, b, ab;
   a.FromAxisAngle(KX_VECTOR_Z, kPi / 2);
   b.FromAxisAngle(KX_VECTOR_X, kPi / 2);
-  a.Multiply(b, ab); // b first, then a
+  a.Multiply(b, ab);  // b first, then a
   KxVector v = KX_VECTOR_Y;
   v.Rotate(ab);
   KxVector w = KX_VECTOR_Y;
   w.Rotate(b);
   w.Rotate(a);
   ExpectNear(v, w.x, w.y, w.z);
-  a.Multiply(b, a); // output may be this
+  a.Multiply(b, a);  // output may be this
   EXPECT_NEAR(a.x, ab.x, 1e-7f);
 
   EXPECT_FLOAT_EQ(KxQuaternion(0, 3, 0, 4).Normalize(), 5.0f);
@@ -348,9 +344,9 @@ TEST(KxMatrix4Test, Slerp)
   EXPECT_NEAR(out.w, mid.w, 1e-6f);
 
   const KxQuaternion neg(-q2.x, -q2.y, -q2.z, -q2.w);
-  KxQuaternion::Slerp(q1, neg, 1.0f, out); // shorter arc: the negated second
+  KxQuaternion::Slerp(q1, neg, 1.0f, out);  // shorter arc: the negated second
   EXPECT_NEAR(out.z, q2.z, 1e-6f);
-  KxQuaternion::Slerp(q2, q2, 0.3f, out); // equal: linear weights
+  KxQuaternion::Slerp(q2, q2, 0.3f, out);  // equal: linear weights
   EXPECT_NEAR(out.z, q2.z, 1e-6f);
 }
 
@@ -375,4 +371,4 @@ TEST(KxMatrix4Test, AlignmentRotatesAndCarriesThePoint)
   ExpectNear(Apply(m, KX_VECTOR_Y), 0, 1, 0);
 }
 
-} // namespace
+}  // namespace

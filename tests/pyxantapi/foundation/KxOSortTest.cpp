@@ -15,31 +15,30 @@
 
 namespace {
 
-template <class T> bool IsPermutation(const std::vector<int>& idx)
+template <class T>
+bool IsPermutation(const std::vector<int>& idx)
 {
   std::vector<int> sorted(idx);
   std::sort(sorted.begin(), sorted.end());
   for (size_t i = 0; i < sorted.size(); ++i)
-    if (sorted[i] != static_cast<int>(i))
-      return false;
+    if (sorted[i] != static_cast<int>(i)) return false;
   return true;
 }
 
-template <class T> void ExpectIndexSorted(const std::vector<T>& values, const std::vector<int>& idx)
+template <class T>
+void ExpectIndexSorted(const std::vector<T>& values, const std::vector<int>& idx)
 {
   ASSERT_TRUE(IsPermutation<T>(idx));
-  for (size_t k = 1; k < idx.size(); ++k)
-    ASSERT_FALSE(values[idx[k - 1]] > values[idx[k]]) << k;
+  for (size_t k = 1; k < idx.size(); ++k) ASSERT_FALSE(values[idx[k - 1]] > values[idx[k]]) << k;
 }
 
 // Restores the library's TBB switch after a test.
-class TbbSwitch
-{
-public:
+class TbbSwitch {
+ public:
   explicit TbbSwitch(bool on) : m_old(KxAPIGetUseTBB()) { KxAPISetUseTBB(on); }
   ~TbbSwitch() { KxAPISetUseTBB(m_old); }
 
-private:
+ private:
   bool m_old;
 };
 
@@ -51,8 +50,7 @@ TEST(KxOSortTest, PlainSortsAcrossTheInsertionCutOff)
   for (int n : {0, 1, 2, 31, 32, 33, 34, 100, 1000, 5000}) {
     std::uniform_int_distribution<int> dist(-20, 20);
     std::vector<int> ints(n);
-    for (int& v : ints)
-      v = dist(rng);
+    for (int& v : ints) v = dist(rng);
     std::vector<int> expected = ints;
     std::sort(expected.begin(), expected.end());
 
@@ -80,8 +78,7 @@ TEST(KxOSortTest, PlainSortsAcrossTheInsertionCutOff)
     KxSortDouble(d.data(), n);
     EXPECT_TRUE(std::is_sorted(d.begin(), d.end())) << n;
     std::vector<long long> l(ints.begin(), ints.end());
-    for (long long& v : l)
-      v *= 10000000000LL;
+    for (long long& v : l) v *= 10000000000LL;
     KxSortInt64(l.data(), n);
     EXPECT_TRUE(std::is_sorted(l.begin(), l.end())) << n;
   }
@@ -105,10 +102,15 @@ TEST(KxOSortTest, StableSortsKeepEqualElementsInOrder)
 {
   // Pairs sorted by the integer part only: the fraction records the input order.
   std::vector<float> v = {2.1f, 1.1f, 2.2f, 1.2f, 2.3f, 1.3f};
-  struct ByInt : KxSorterTemplate<float>
-  {
-    bool IsGreater(const float* a, const float* b) const override { return std::floor(*a) > std::floor(*b); }
-    bool IsLess(const float* a, const float* b) const override { return std::floor(*a) < std::floor(*b); }
+  struct ByInt : KxSorterTemplate<float> {
+    bool IsGreater(const float* a, const float* b) const override
+    {
+      return std::floor(*a) > std::floor(*b);
+    }
+    bool IsLess(const float* a, const float* b) const override
+    {
+      return std::floor(*a) < std::floor(*b);
+    }
   };
   std::vector<float> ins = v;
   ByInt sorter;
@@ -131,8 +133,7 @@ TEST(KxOSortTest, FloatIndexSortPutsUndefinedLastAndSurvivesNan)
   for (bool tbb : {false, true}) {
     TbbSwitch sw(tbb);
     std::vector<float> withNan(3000);
-    for (float& x : withNan)
-      x = dist(rng) < 0.05f ? NAN : dist(rng);
+    for (float& x : withNan) x = dist(rng) < 0.05f ? NAN : dist(rng);
     std::vector<int> order(withNan.size());
     KxSortIndexFloat(withNan.data(), order.data(), static_cast<int>(withNan.size()));
     EXPECT_TRUE(IsPermutation<float>(order)) << tbb;
@@ -144,8 +145,7 @@ TEST(KxOSortTest, FloatIndexSortSamePermutationWithAndWithoutTbb)
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> dist(-1e6f, 1e6f);
   std::vector<float> values(10000);
-  for (float& x : values)
-    x = dist(rng);
+  for (float& x : values) x = dist(rng);
   // Distinct values give one correct permutation; equal ones may be ordered freely.
   std::vector<float> check(values);
   std::sort(check.begin(), check.end());
@@ -168,8 +168,7 @@ TEST(KxOSortTest, FloatIndexSortSamePermutationWithAndWithoutTbb)
 
   // Many equal values: still a sorted permutation on both paths.
   std::uniform_int_distribution<int> few(0, 3);
-  for (float& x : values)
-    x = static_cast<float>(few(rng));
+  for (float& x : values) x = static_cast<float>(few(rng));
   {
     TbbSwitch sw(true);
     KxSortIndexFloat(values.data(), on.data(), static_cast<int>(values.size()));
@@ -182,8 +181,7 @@ TEST(KxOSortTest, IndexSortsOfOtherTypes)
   std::mt19937 rng(4);
   std::uniform_int_distribution<int> dist(-1000, 1000);
   std::vector<int> ints(777);
-  for (int& v : ints)
-    v = dist(rng);
+  for (int& v : ints) v = dist(rng);
   std::vector<int> idx(ints.size());
   KxSortIndexInt(ints.data(), idx.data(), static_cast<int>(ints.size()));
   ExpectIndexSorted(ints, idx);
@@ -199,8 +197,8 @@ TEST(KxOSortTest, IndexSortsOfOtherTypes)
 
 TEST(KxOSortTest, StringsByCodeUnits)
 {
-  std::vector<KxString> s = {KxString(u"b"), KxString(u"abc"), KxString(u""), KxString(u"B"), KxString(u"ab"),
-                             KxString(u"A")};
+  std::vector<KxString> s = {KxString(u"b"), KxString(u"abc"), KxString(u""),
+                             KxString(u"B"), KxString(u"ab"),  KxString(u"A")};
   std::vector<int> idx(s.size());
   KxSortIndexString(s.data(), idx.data(), static_cast<int>(s.size()));
   EXPECT_EQ(idx, (std::vector<int>{2, 5, 3, 4, 1, 0}));
@@ -213,8 +211,7 @@ TEST(KxOSortTest, StringsByCodeUnits)
 
   // Enough strings to go through the partition.
   std::vector<KxString> many;
-  for (int i = 0; i < 100; ++i)
-    many.push_back(KxString(i % 2 ? u"x" : u"y"));
+  for (int i = 0; i < 100; ++i) many.push_back(KxString(i % 2 ? u"x" : u"y"));
   KxSortString(many.data(), 100);
   EXPECT_TRUE(many[49] == u"x");
   EXPECT_TRUE(many[50] == u"y");
@@ -222,7 +219,8 @@ TEST(KxOSortTest, StringsByCodeUnits)
 
 TEST(KxOSortTest, VectorAndCoordOrders)
 {
-  const std::vector<KxVector> v = {KxVector(1, 0, 5), KxVector(0, 9, 5), KxVector(2, 0, 1), KxVector(0, 1, 5)};
+  const std::vector<KxVector> v = {KxVector(1, 0, 5), KxVector(0, 9, 5), KxVector(2, 0, 1),
+                                   KxVector(0, 1, 5)};
   std::vector<int> idx(v.size());
   const int xyz[3] = {0, 1, 2};
   KxSortIndexVector(v.data(), idx.data(), 4, xyz);
@@ -236,7 +234,8 @@ TEST(KxOSortTest, VectorAndCoordOrders)
   std::uniform_int_distribution<int> dist(0, 4);
   std::vector<KxVector> pts(500);
   for (KxVector& p : pts)
-    p.Set(static_cast<float>(dist(rng)), static_cast<float>(dist(rng)), static_cast<float>(dist(rng)));
+    p.Set(static_cast<float>(dist(rng)), static_cast<float>(dist(rng)),
+          static_cast<float>(dist(rng)));
   std::vector<int> order(pts.size());
   KxSortIndexVector(pts.data(), order.data(), 500, xyz);
   for (size_t k = 1; k < order.size(); ++k) {
@@ -253,8 +252,7 @@ TEST(KxOSortTest, VectorAndCoordOrders)
   EXPECT_EQ(ci, (std::vector<int>{0, 1}));
 }
 
-struct SearchCase
-{
+struct SearchCase {
   int value;
   int result;
   int insertPos;
@@ -267,7 +265,8 @@ TEST(KxOSortTest, BinarySearchTables)
   const int order[4] = {1, 3, 2, 0};
   const float floats[4] = {10, 20, 30, 40};
   const double doubles[4] = {10, 20, 30, 40};
-  const SearchCase cases[] = {{30, 2, 2}, {25, -1, 2}, {5, -1, 0}, {45, -1, 4}, {10, 0, 0}, {40, 3, 3}};
+  const SearchCase cases[] = {{30, 2, 2},  {25, -1, 2}, {5, -1, 0},
+                              {45, -1, 4}, {10, 0, 0},  {40, 3, 3}};
   for (const SearchCase& c : cases) {
     int pos = -9;
     EXPECT_EQ(KxBinarySearchInt(ints, c.value, 0, 3, &pos), c.result) << c.value;
@@ -276,7 +275,8 @@ TEST(KxOSortTest, BinarySearchTables)
     EXPECT_EQ(KxBinarySearchIntIndexed(shuffled, order, c.value, 0, 3, &pos), c.result) << c.value;
     EXPECT_EQ(pos, c.insertPos) << c.value;
     pos = -9;
-    EXPECT_EQ(KxBinarySearchFloat(floats, static_cast<float>(c.value), 0, 3, &pos), c.result) << c.value;
+    EXPECT_EQ(KxBinarySearchFloat(floats, static_cast<float>(c.value), 0, 3, &pos), c.result)
+        << c.value;
     EXPECT_EQ(pos, c.insertPos) << c.value;
     pos = -9;
     EXPECT_EQ(KxBinarySearchDouble(doubles, c.value, 0, 3, &pos), c.result) << c.value;
@@ -335,8 +335,7 @@ TEST(KxOSortTest, DistinctUniqueRuns)
   EXPECT_EQ(d[2], 5);
 
   std::vector<int> many(900);
-  for (int i = 0; i < 900; ++i)
-    many[i] = (i * 7919) % 450; // 450 different values, each twice
+  for (int i = 0; i < 900; ++i) many[i] = (i * 7919) % 450;  // 450 different values, each twice
   std::vector<int> out(900);
   EXPECT_EQ(KxGetDistinctInts(many.data(), 900, out.data()), 450);
   EXPECT_TRUE(std::is_sorted(out.begin(), out.begin() + 450));
@@ -349,7 +348,7 @@ TEST(KxOSortTest, DistinctUniqueRuns)
   EXPECT_EQ(KxUniqueSortedInt(s, 6, nullptr), 3);
   EXPECT_EQ(KxUniqueSortedInt(s, 0, u), 0);
   const int perm[6] = {5, 0, 1, 2, 3, 4};
-  EXPECT_EQ(KxUniqueSortedIntIndexed(s, perm, 6, u), 3); // 7, 1, 1, 2, 2, 2
+  EXPECT_EQ(KxUniqueSortedIntIndexed(s, perm, 6, u), 3);  // 7, 1, 1, 2, 2, 2
   EXPECT_EQ(u[0], 7);
   EXPECT_EQ(u[1], 1);
 
@@ -400,12 +399,11 @@ TEST(KxOSortTest, CountDistinctByHash)
   std::mt19937 rng(6);
   std::uniform_int_distribution<int> dist(0, 5000);
   std::vector<int> many(20000);
-  for (int& x : many)
-    x = dist(rng);
+  for (int& x : many) x = dist(rng);
   std::vector<int> reference(many);
   std::sort(reference.begin(), reference.end());
   const long unique = std::unique(reference.begin(), reference.end()) - reference.begin();
   EXPECT_EQ(KxCountDistinctByHash(many.data(), 20000, 97, nullptr), unique);
 }
 
-} // namespace
+}  // namespace

@@ -8,43 +8,38 @@ namespace {
 struct Owner;
 
 // Counts live instances so that deletion by a policy can be observed.
-class Item : public KxRefCountClass
-{
-public:
+class Item : public KxRefCountClass {
+ public:
   static int s_alive;
   Item(int id, const char16_t* name) : m_id(id), m_name(name) { s_alive++; }
   int GetID() const { return m_id; }
   KxString GetName() const { return m_name; }
   Owner* m_pParent = nullptr;
 
-protected:
+ protected:
   ~Item() override { s_alive--; }
 
-private:
+ private:
   int m_id;
   KxString m_name;
 };
 int Item::s_alive = 0;
 
 // An item the array may delete itself.
-class Plain : public Item
-{
-public:
+class Plain : public Item {
+ public:
   using Item::Item;
   ~Plain() override = default;
 };
 
-struct Owner
-{
-};
+struct Owner {};
 
 typedef KxAINP<Plain*, KxANRC<Plain*>, Owner*, KxAP<Plain*, Owner*>> OwningArray;
 typedef KxAINP<Item*, KxARC<Item*>, KxADP*, KxANP<Item*, KxADP*>> CountingArray;
 typedef KxAINP<Plain*, KxAND<Plain*>, KxADP*, KxANP<Plain*, KxADP*>> ReferringArray;
 
-class KxOTemplateArrayTest : public ::testing::Test
-{
-protected:
+class KxOTemplateArrayTest : public ::testing::Test {
+ protected:
   void SetUp() override { Item::s_alive = 0; }
   void TearDown() override { EXPECT_EQ(0, Item::s_alive); }
 };
@@ -53,8 +48,7 @@ TEST_F(KxOTemplateArrayTest, FirstAllocationIsExactThenCountOverEight)
 {
   KxOArray<int*, int*> a;
   std::vector<int> capacities;
-  for (int i = 0; i < 50; i++)
-  {
+  for (int i = 0; i < 50; i++) {
     ASSERT_EQ(i, a.Add(nullptr));
     if (capacities.empty() || capacities.back() != a.GetCapacity())
       capacities.push_back(a.GetCapacity());
@@ -140,8 +134,7 @@ TEST_F(KxOTemplateArrayTest, LookupsByIDAndName)
   CountingArray a;
   const int ids[] = {0, 1, 3};
   const char16_t* names[] = {u"Part", u"part 2", u"Shell"};
-  for (int i = 0; i < 3; i++)
-    a.Add(new Plain(ids[i], names[i]));
+  for (int i = 0; i < 3; i++) a.Add(new Plain(ids[i], names[i]));
   a.Add(nullptr);
   EXPECT_EQ(2, a.GetFreeID());
   EXPECT_EQ(2, a.FindIndexByID(3));
@@ -180,16 +173,13 @@ TEST_F(KxOTemplateArrayTest, LookupsByIDAndName)
 
 TEST_F(KxOTemplateArrayTest, FreeIDCases)
 {
-  struct Case
-  {
+  struct Case {
     std::vector<int> ids;
     int free;
   } cases[] = {{{0, 1, 3}, 2}, {{0, 1, 2}, 3}, {{5, 6}, 0}, {{}, 0}};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     CountingArray a;
-    for (int id : c.ids)
-      a.Add(new Plain(id, u""));
+    for (int id : c.ids) a.Add(new Plain(id, u""));
     EXPECT_EQ(c.free, a.GetFreeID());
   }
 }

@@ -10,9 +10,13 @@
 
 namespace {
 
-std::u16string U16(const KxString& s) { return std::u16string(~s, static_cast<size_t>(s.GetLength())); }
+std::u16string U16(const KxString& s)
+{
+  return std::u16string(~s, static_cast<size_t>(s.GetLength()));
+}
 
-TEST(KxOUtils, ConvertIDsToIndices) {
+TEST(KxOUtils, ConvertIDsToIndices)
+{
   struct Case {
     std::vector<int> ids;
     std::vector<int> sortIndex;
@@ -54,12 +58,15 @@ TEST(KxOUtils, ConvertIDsToIndices) {
   KxSetDebugMode(debug);
 }
 
-TEST(KxOUtils, CreateSortIndex) {
+TEST(KxOUtils, CreateSortIndex)
+{
   struct Case {
     std::vector<int> ids;
     std::vector<int> order;
   };
-  const Case cases[] = {{{5, 5, 7}, {0, 1, 2}}, {{7, 5, 6}, {1, 2, 0}}, {{3}, {0}},
+  const Case cases[] = {{{5, 5, 7}, {0, 1, 2}},
+                        {{7, 5, 6}, {1, 2, 0}},
+                        {{3}, {0}},
                         {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}};
   for (const Case& c : cases) {
     std::vector<int> order(c.ids.size(), -1);
@@ -71,7 +78,8 @@ TEST(KxOUtils, CreateSortIndex) {
   EXPECT_FALSE(KxCreateSortIndex(&one, &one, 0));
 }
 
-TEST(KxOUtils, Hash) {
+TEST(KxOUtils, Hash)
+{
   const unsigned short ab[] = {65, 66};
   EXPECT_EQ(0u, KxComputeHash(ab, 0));
   EXPECT_EQ(65u, KxComputeHash(ab, 1));
@@ -80,7 +88,8 @@ TEST(KxOUtils, Hash) {
   EXPECT_EQ(0u, KxString().GetHash());
 }
 
-TEST(KxOUtils, Utf8AndUtf16Conversions) {
+TEST(KxOUtils, Utf8AndUtf16Conversions)
+{
   struct Case {
     const char16_t* text;
     std::string utf8;

@@ -8,7 +8,10 @@
 
 namespace {
 
-std::u16string Name(const KxObject& o) { return std::u16string(o.GetClassName()); }
+std::u16string Name(const KxObject& o)
+{
+  return std::u16string(o.GetClassName());
+}
 
 class Named : public KxObject {
  public:
@@ -27,7 +30,8 @@ class Counted : public KxRefCountClass {
   int* m_deaths;
 };
 
-TEST(KxObject, ClassNamesAreCutTo15Units) {
+TEST(KxObject, ClassNamesAreCutTo15Units)
+{
   struct Case {
     const char* name;
     const char16_t* stored;
@@ -46,7 +50,8 @@ TEST(KxObject, ClassNamesAreCutTo15Units) {
   EXPECT_EQ(1, deaths);
 }
 
-TEST(KxObject, LivenessWord) {
+TEST(KxObject, LivenessWord)
+{
   alignas(KxObject) unsigned char storage[sizeof(KxObject)];
   KxObject* o = new (storage) KxObject();
   EXPECT_EQ(12345678, o->GetLivenessWord());
@@ -63,7 +68,8 @@ TEST(KxObject, LivenessWord) {
   EXPECT_FALSE(alive);
 }
 
-TEST(KxRefCountClass, CountingAndRelease) {
+TEST(KxRefCountClass, CountingAndRelease)
+{
   EXPECT_EQ(0, KxRefCountClass::AddRef(nullptr));
   EXPECT_EQ(0, KxRefCountClass::Release(nullptr));
   EXPECT_EQ(0, KxRefCountClass::GetRefCount(nullptr));
@@ -95,7 +101,8 @@ TEST(KxRefCountClass, CountingAndRelease) {
   EXPECT_EQ(3, deaths);
 }
 
-TEST(KxObject, HeapWrappers) {
+TEST(KxObject, HeapWrappers)
+{
   EXPECT_EQ(nullptr, KxMalloc(0));
   EXPECT_EQ(nullptr, KxCalloc(0, 4));
   EXPECT_EQ(nullptr, KxCalloc(4, 0));
@@ -107,12 +114,13 @@ TEST(KxObject, HeapWrappers) {
   KxFree(p);
 }
 
-TEST(KxObject, DebugAndAllocReports) {
+TEST(KxObject, DebugAndAllocReports)
+{
   bool debug = KxIsDebugMode();
   KxSetDebugMode(true);
   ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(KxReportDebugError("KxDataFEMPart::GetNode()", "KxDataFEMPart", 77,
-                                  "node %d of %s", 5, u"part"));
+  EXPECT_FALSE(KxReportDebugError("KxDataFEMPart::GetNode()", "KxDataFEMPart", 77, "node %d of %s",
+                                  5, u"part"));
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ("\n" + std::string(79, '-') +
                 "\n!!!DEBUG ERROR  message : \nnode 5 of part\n  Function:   "

@@ -71,13 +71,17 @@ TEST(KxOrientedBoxTest, DraggingACorner)
 TEST(KxOrientedBoxTest, OverlapTouchingAndSeparated)
 {
   const KxOrientedBox a = UnitBoxAt(0, 0, 0);
-  struct Case
-  {
+  struct Case {
     float dx, dy, dz;
     bool overlap;
-  } cases[] = {{1, 0, 0, true}, {1.001f, 0, 0, false}, {0, 0, 1, true}, {0, 1.001f, 0, false}, {0.9f, 0.9f, 0.9f, true}};
+  } cases[] = {{1, 0, 0, true},
+               {1.001f, 0, 0, false},
+               {0, 0, 1, true},
+               {0, 1.001f, 0, false},
+               {0.9f, 0.9f, 0.9f, true}};
   for (const Case& c : cases)
-    EXPECT_EQ(c.overlap, a.Overlaps(UnitBoxAt(c.dx, c.dy, c.dz))) << c.dx << " " << c.dy << " " << c.dz;
+    EXPECT_EQ(c.overlap, a.Overlaps(UnitBoxAt(c.dx, c.dy, c.dz)))
+        << c.dx << " " << c.dy << " " << c.dz;
 
   // A box turned 45 degrees about z: its edge reaches 0.5·sqrt(2) from its centre.
   KxOrientedBox r = UnitBoxAt(1.2f, 0, 0);

@@ -8,11 +8,15 @@
 
 namespace {
 
-KxRefPtr<KxPropertyGroupAPI> NewGroup() { return KxRefPtr<KxPropertyGroupAPI>(new KxPropertyGroupAPI); }
+KxRefPtr<KxPropertyGroupAPI> NewGroup()
+{
+  return KxRefPtr<KxPropertyGroupAPI>(new KxPropertyGroupAPI);
+}
 
 }  // namespace
 
-TEST(KxPropertyGroupAPI, PathsFollowTheClass) {
+TEST(KxPropertyGroupAPI, PathsFollowTheClass)
+{
   KxRefPtr<KxPropertyGroupAPI> g = NewGroup();
   EXPECT_EQ(-1, g->GetClass());
   EXPECT_EQ(-1, g->GetID());
@@ -56,7 +60,8 @@ TEST(KxPropertyGroupAPI, PathsFollowTheClass) {
   EXPECT_EQ(ids, g->GetObjectIDs());
 }
 
-TEST(KxPropertyGroupAPI, ChildrenGetFreeIDsAndAreFoundAsAPIGroups) {
+TEST(KxPropertyGroupAPI, ChildrenGetFreeIDsAndAreFoundAsAPIGroups)
+{
   KxRefPtr<KxPropertyGroupAPI> root = NewGroup();
   KxPropertyGroupAPI* kids[3];
   for (KxPropertyGroupAPI*& k : kids) {
@@ -97,7 +102,8 @@ TEST(KxPropertyGroupAPI, ChildrenGetFreeIDsAndAreFoundAsAPIGroups) {
   EXPECT_EQ(nullptr, other->FindGroup(9, -1));
 }
 
-TEST(KxPropertyGroupAPI, CopyKeepsPathsAtEveryLevel) {
+TEST(KxPropertyGroupAPI, CopyKeepsPathsAtEveryLevel)
+{
   KxRefPtr<KxPropertyGroupAPI> root = NewGroup();
   root->SetID(1);
   root->SetClass(100);

@@ -21,17 +21,20 @@
 namespace {
 
 // Owns one reference to a group for the test's scope.
-KxRefPtr<KxPropertyGroup> NewGroup(int id = -1, int classID = -1) {
+KxRefPtr<KxPropertyGroup> NewGroup(int id = -1, int classID = -1)
+{
   return KxRefPtr<KxPropertyGroup>(new KxPropertyGroup(id, classID));
 }
 
-int IdOf(const char* identifier) {
+int IdOf(const char* identifier)
+{
   return KxAPIProperties::GetInstance()->FindDefinition(KxString(identifier))->GetID();
 }
 
 }  // namespace
 
-TEST(KxPropertyGroup, SettersGettersAndDefaults) {
+TEST(KxPropertyGroup, SettersGettersAndDefaults)
+{
   KxRefPtr<KxPropertyGroup> g = NewGroup(3, 101);
   EXPECT_EQ(3, g->GetID());
   EXPECT_EQ(101, g->GetClass());
@@ -69,7 +72,8 @@ TEST(KxPropertyGroup, SettersGettersAndDefaults) {
   EXPECT_EQ(0, g->GetNumProperties());
 }
 
-TEST(KxPropertyGroup, ListSettersAndGetters) {
+TEST(KxPropertyGroup, ListSettersAndGetters)
+{
   KxRefPtr<KxPropertyGroup> g = NewGroup();
   KxIntArray ints;
   ints.Add(4);
@@ -105,7 +109,8 @@ TEST(KxPropertyGroup, ListSettersAndGetters) {
   EXPECT_EQ(2, g->CountProperties(1001));
 }
 
-TEST(KxPropertyGroup, ChildGroups) {
+TEST(KxPropertyGroup, ChildGroups)
+{
   KxRefPtr<KxPropertyGroup> g = NewGroup();
   EXPECT_EQ(0, g->GetNextFreeSubGroupID());
   KxPropertyGroup* a = g->AddCreateGroup(3, 110);
@@ -133,7 +138,8 @@ TEST(KxPropertyGroup, ChildGroups) {
   EXPECT_EQ(0, g->GetNumSubGroups());
 }
 
-TEST(KxPropertyGroup, CopyIsDeepAndTakesItsOwnReferences) {
+TEST(KxPropertyGroup, CopyIsDeepAndTakesItsOwnReferences)
+{
   int deleted = 0;
   KxRefPtr<KxPropertyGroup> source = NewGroup(8, 119);
   source->SetObject(16001, new Counted(&deleted), true);
@@ -167,7 +173,8 @@ TEST(KxPropertyGroup, CopyIsDeepAndTakesItsOwnReferences) {
 
 // Every value type, lists and user IDs, written as "Property" elements, saved, loaded
 // into an empty group and compared value by value.
-TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType) {
+TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType)
+{
   KxRefPtr<KxPropertyGroup> g = NewGroup(1, 101);
   KxMatrix4 m;
   for (int i = 0; i < 16; ++i) m.m[i] = 0.25f * static_cast<float>(i) - 1.0f;
@@ -181,7 +188,8 @@ TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType) {
   g->SetColor3ub(IdOf("KX_PC_VS_DS_MESH_COLOR"), KxColor3ub(1, 128, 255), true);
   g->SetIntCoord2D(IdOf("KX_PR_FG_FRINGE_RESULT_ID"), KxIntCoord2D(17, 2), true);
   g->SetColorA(IdOf("KX_PT_KX_BACKGROUND_COLOR"), KxColorA(1.0f, 0.5f, 0.25f, 0.75f), true);
-  g->SetPartItem(IdOf("KX_PA_AN_NOTE_ANC_PART_ITEM"), KxPartItem(KxIntQuad(3, 4, 1, 2), 5, 6), true);
+  g->SetPartItem(IdOf("KX_PA_AN_NOTE_ANC_PART_ITEM"), KxPartItem(KxIntQuad(3, 4, 1, 2), 5, 6),
+                 true);
   KxIntArray states;
   states.Add(10);
   states.Add(20);
@@ -207,8 +215,8 @@ TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType) {
   KxXmlDocument loaded(false);
   ASSERT_TRUE(loaded.LoadFile(file));
   KxRefPtr<KxPropertyGroup> back = NewGroup();
-  ASSERT_TRUE(KxXmlElement::ReadPropertyGroup(KxXmlElement::FirstChildElement(&loaded, KxString("Group")),
-                                              back.get()));
+  ASSERT_TRUE(KxXmlElement::ReadPropertyGroup(
+      KxXmlElement::FirstChildElement(&loaded, KxString("Group")), back.get()));
   ASSERT_EQ(g->GetNumProperties(), back->GetNumProperties());
   for (int i = 0; i < g->GetNumProperties(); ++i) {
     const KxPropertyValue* a = g->GetPropertyByIndex(i);
@@ -226,19 +234,21 @@ TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType) {
     }
     EXPECT_EQ(a->GetType(), b->GetType());
     EXPECT_EQ(Narrow(a->ToString()), Narrow(b->ToString()));
-    if (a->GetType() != KX_PT_FLOAT && a->GetType() != KX_PT_VECTOR && a->GetType() != KX_PT_MATRIX &&
-        a->GetType() != KX_PT_COLOR_ALPHA) {
+    if (a->GetType() != KX_PT_FLOAT && a->GetType() != KX_PT_VECTOR &&
+        a->GetType() != KX_PT_MATRIX && a->GetType() != KX_PT_COLOR_ALPHA) {
       EXPECT_EQ(*a, *b);
     }
   }
   // The numbers come back as the same floats where the text form holds them exactly.
-  EXPECT_EQ(KxVector(1.5f, -2.0f, 1e-3f), back->GetVector(IdOf("KX_PV_VS_MODEL_SCALE_FACTORS"), KxVector()));
+  EXPECT_EQ(KxVector(1.5f, -2.0f, 1e-3f),
+            back->GetVector(IdOf("KX_PV_VS_MODEL_SCALE_FACTORS"), KxVector()));
   EXPECT_EQ(m.m[5], back->GetMatrix(IdOf("KX_PM_NS_NAVIGATION_MATRIX"), KxMatrix4()).m[5]);
   EXPECT_EQ(0.75f, back->FindProperty(IdOf("KX_PT_KX_BACKGROUND_COLOR"))->GetColorA().a);
   EXPECT_EQ(2, back->CountProperties(IdOf("KX_PI_FG_STATE_IDS")));
 
   // The file names known properties by identifier and user IDs by number.
-  const TiXmlElement* first = KxXmlElement::FirstChildElement(KxXmlElement::FirstChildElement(&loaded), KxString("Property"));
+  const TiXmlElement* first = KxXmlElement::FirstChildElement(
+      KxXmlElement::FirstChildElement(&loaded), KxString("Property"));
   ASSERT_NE(nullptr, first);
   EXPECT_STREQ("KX_PS_VS_VIEW_TITLE", first->Attribute("ID"));
   bool sawUser = false;
@@ -252,7 +262,8 @@ TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType) {
   std::remove("PropertyGroupRoundTrip.xml");
 }
 
-TEST(KxPropertyGroup, XmlReadingSkipsUnknownIDsAndAppends) {
+TEST(KxPropertyGroup, XmlReadingSkipsUnknownIDsAndAppends)
+{
   const char* text =
       "<G>"
       "<Property ID=\"15899\" Value=\"1:5\"/>"

@@ -23,14 +23,13 @@ TEST(KxTensorTest, ZeroAndHydrostaticTensors)
   KxVector values(9, 9, 9), dirs[3] = {KxVector(9, 9, 9), KxVector(9, 9, 9), KxVector(9, 9, 9)};
   EXPECT_EQ(KxPrincipalValues3D(zero, &values, dirs), 0.0f);
   EXPECT_EQ(values, KxVector(0, 0, 0));
-  for (const KxVector& d : dirs)
-    EXPECT_EQ(d, KxVector(0, 0, 0));
+  for (const KxVector& d : dirs) EXPECT_EQ(d, KxVector(0, 0, 0));
 
   const float p[6] = {4, 4, 4, 0, 0, 0};
   EXPECT_FLOAT_EQ(KxPrincipalValues3D(p, &values, dirs), 4.0f);
   ExpectNear(values, 4, 4, 4);
   for (const KxVector& d : dirs)
-    EXPECT_EQ(d, KxVector(0, 0, 0)); // every value repeated: no unique direction
+    EXPECT_EQ(d, KxVector(0, 0, 0));  // every value repeated: no unique direction
 }
 
 TEST(KxTensorTest, DiagonalTensorGivesAxes)
@@ -44,8 +43,7 @@ TEST(KxTensorTest, DiagonalTensorGivesAxes)
   ExpectNear(dirs[2], 0, 1, 0);
 }
 
-struct PlaneCase
-{
+struct PlaneCase {
   float t[3];
   float v1, v2;
   KxVector d1, d2;
@@ -55,16 +53,16 @@ TEST(KxTensorTest, PlaneTensors)
 {
   const float h = std::sqrt(0.5f);
   const PlaneCase cases[] = {
-    {{2, -1, 0}, 2, -1, KxVector(1, 0, 0), KxVector(0, 1, 0)},
-    {{-1, 2, 0}, 2, -1, KxVector(0, 1, 0), KxVector(1, 0, 0)},
-    {{0, 0, 1}, 1, -1, KxVector(h, h, 0), KxVector(-h, h, 0)},
+      {{2, -1, 0}, 2, -1, KxVector(1, 0, 0), KxVector(0, 1, 0)},
+      {{-1, 2, 0}, 2, -1, KxVector(0, 1, 0), KxVector(1, 0, 0)},
+      {{0, 0, 1}, 1, -1, KxVector(h, h, 0), KxVector(-h, h, 0)},
   };
   for (const PlaneCase& c : cases) {
     KxVector values(7, 7, 7), dirs[3] = {KxVector(), KxVector(), KxVector(5, 5, 5)};
     EXPECT_NEAR(KxPrincipalValues2D(c.t, &values, dirs), c.v1, 1e-5f);
     EXPECT_NEAR(values.x, c.v1, 1e-5f);
     EXPECT_NEAR(values.y, c.v2, 1e-5f);
-    EXPECT_EQ(values.z, 7.0f); // not written for 2D
+    EXPECT_EQ(values.z, 7.0f);  // not written for 2D
     ExpectNear(dirs[0], c.d1.x, c.d1.y, c.d1.z);
     ExpectNear(dirs[1], c.d2.x, c.d2.y, c.d2.z);
     EXPECT_EQ(dirs[2], KxVector(5, 5, 5));
@@ -96,8 +94,7 @@ TEST(KxTensorTest, SelectorsAndUndefinedInput)
   KxVector values, dirs[3];
   EXPECT_EQ(KxPrincipalValues3D(bad, &values, dirs), FLT_MAX);
   EXPECT_EQ(values, KX_VECTOR_UNDEFINED);
-  for (const KxVector& d : dirs)
-    EXPECT_EQ(d, KX_VECTOR_UNDEFINED);
+  for (const KxVector& d : dirs) EXPECT_EQ(d, KX_VECTOR_UNDEFINED);
   EXPECT_EQ(KxVonMises(bad, 6), FLT_MAX);
 }
 
@@ -107,8 +104,7 @@ TEST(KxTensorTest, RandomTensorsSatisfyTheEigenEquation)
   std::uniform_real_distribution<float> dist(-100.0f, 100.0f);
   for (int n = 0; n < 200; ++n) {
     float t[6];
-    for (float& c : t)
-      c = dist(rng);
+    for (float& c : t) c = dist(rng);
     KxVector values, dirs[3];
     KxPrincipalValues3D(t, &values, dirs);
     EXPECT_GE(values.x, values.y);
@@ -134,7 +130,8 @@ TEST(KxTensorTest, NearlyHydrostaticTensorsStayFinite)
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> dist(-1e-6f, 1e-6f);
   for (int n = 0; n < 2000; ++n) {
-    const float t[6] = {1.0f + dist(rng), 1.0f + dist(rng), 1.0f + dist(rng), dist(rng) * 1e-3f, 0, 0};
+    const float t[6] = {
+        1.0f + dist(rng), 1.0f + dist(rng), 1.0f + dist(rng), dist(rng) * 1e-3f, 0, 0};
     KxVector values, dirs[3];
     KxPrincipalValues3D(t, &values, dirs);
     ASSERT_TRUE(std::isfinite(values.x) && std::isfinite(values.y) && std::isfinite(values.z)) << n;
@@ -163,7 +160,7 @@ TEST(KxTensorTest, EigenHelpers)
   KxQuadraticRoots(1, 0, 1, &r1, &r2);
   EXPECT_EQ(r1, 0.0);
   EXPECT_EQ(r2, 0.0);
-  KxQuadraticRoots(1, 0, 1, &r1, nullptr); // needs both outputs
+  KxQuadraticRoots(1, 0, 1, &r1, nullptr);  // needs both outputs
 
   const double m[9] = {2, 0, 0, 0, 3, 0, 0, 0, 4};
   double v[3] = {0, 0, 0};
@@ -178,4 +175,4 @@ TEST(KxTensorTest, EigenHelpers)
   EXPECT_EQ(w[1], 0.0);
 }
 
-} // namespace
+}  // namespace

@@ -14,9 +14,8 @@ unsigned int FakeClock()
   return g_now;
 }
 
-class KxTimerTest : public ::testing::Test
-{
-protected:
+class KxTimerTest : public ::testing::Test {
+ protected:
   void SetUp() override { KxTimerSetClock(FakeClock); }
   void TearDown() override { KxTimerSetClock(nullptr); }
 };

@@ -15,7 +15,8 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -25,7 +26,8 @@ std::string ReadFile(const std::string& path) {
 // Each test traces into its own file, starting as a fresh process would.
 class KxTraceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     m_savedName = KxAPIGetTraceFileName();
     m_path = platform::MakeTempFile(platform::TempDir(), "pyxtrace");
     ASSERT_FALSE(m_path.empty());
@@ -33,7 +35,8 @@ class KxTraceTest : public ::testing::Test {
     KxAPISetTraceFileName(KxString(m_path.c_str()));
     KxTraceResetFirstLine();
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     platform::RemoveFile(m_path);
     KxAPISetTraceFileName(m_savedName);
   }
@@ -47,7 +50,8 @@ const char kHeaderPattern[] =
     "File generated : [0-9]+/[0-9]+/[0-9]+ [0-9]+:[0-9]+:[0-9]+\\.[0-9][0-9][0-9]\n\n"
     "Trace output:\n-------------\n\n";
 
-TEST_F(KxTraceTest, FirstLineWritesHeaderLaterLinesAppend) {
+TEST_F(KxTraceTest, FirstLineWritesHeaderLaterLinesAppend)
+{
   EXPECT_TRUE(m_savedName == KxString("APItrace.txt"));
 
   ::testing::internal::CaptureStdout();
@@ -61,7 +65,8 @@ TEST_F(KxTraceTest, FirstLineWritesHeaderLaterLinesAppend) {
   std::string console = ::testing::internal::GetCapturedStdout();
 
   const std::string body =
-      "line 1 of trace\n100%d literal\npiece a, piece b\n>>>>KxThing\nKxOFile.cpp:    42  text %s\n";
+      "line 1 of trace\n100%d literal\npiece a, piece b\n>>>>KxThing\nKxOFile.cpp:    42  text "
+      "%s\n";
   EXPECT_EQ(body, console);
   std::string file = ReadFile(m_path);
   EXPECT_THAT(file, ::testing::MatchesRegex(std::string(kHeaderPattern) + ".*"));
@@ -72,10 +77,12 @@ TEST_F(KxTraceTest, FirstLineWritesHeaderLaterLinesAppend) {
   ::testing::internal::CaptureStdout();
   KxTraceMessage("second run");
   ::testing::internal::GetCapturedStdout();
-  EXPECT_THAT(ReadFile(m_path), ::testing::MatchesRegex(std::string(kHeaderPattern) + "second run\n"));
+  EXPECT_THAT(ReadFile(m_path),
+              ::testing::MatchesRegex(std::string(kHeaderPattern) + "second run\n"));
 }
 
-TEST_F(KxTraceTest, MissingFileIsSkippedButConsoleStillWrites) {
+TEST_F(KxTraceTest, MissingFileIsSkippedButConsoleStillWrites)
+{
   KxAPISetTraceFileName(KxString((m_path + "/no/such/dir/trace.txt").c_str()));
   ::testing::internal::CaptureStdout();
   KxTraceMessage("still %d", 1);
@@ -94,7 +101,8 @@ TEST_F(KxTraceTest, MissingFileIsSkippedButConsoleStillWrites) {
   EXPECT_EQ("appended\n", ReadFile(m_path));
 }
 
-TEST_F(KxTraceTest, ConsoleAndReportsStayOutOfTheFile) {
+TEST_F(KxTraceTest, ConsoleAndReportsStayOutOfTheFile)
+{
   bool debug = KxIsDebugMode();
   KxSetDebugMode(true);
   ::testing::internal::CaptureStdout();
@@ -111,23 +119,28 @@ TEST_F(KxTraceTest, ConsoleAndReportsStayOutOfTheFile) {
   EXPECT_EQ("", ReadFile(m_path));
 }
 
-TEST_F(KxTraceTest, NestedFunctionTracersIndent) {
+TEST_F(KxTraceTest, NestedFunctionTracersIndent)
+{
   ::testing::internal::CaptureStdout();
   {
     KxTraceFunction a(KxString("A()"));
     {
       KxTraceFunction b(KxString("B()"), true);
-      { KxTraceFunction c(KxString("C()")); }
+      {
+        KxTraceFunction c(KxString("C()"));
+      }
     }
   }
   std::string console = ::testing::internal::GetCapturedStdout();
-  EXPECT_THAT(console, ::testing::MatchesRegex("Entering A\\(\\)\n Entering B\\(\\)\n  Entering C\\(\\)\n"
-                                               "  Leaving C\\(\\)\n"
-                                               " Leaving B\\(\\) \\(time spent: [0-9]+ ms\\)\n"
-                                               "Leaving A\\(\\)\n"));
+  EXPECT_THAT(console,
+              ::testing::MatchesRegex("Entering A\\(\\)\n Entering B\\(\\)\n  Entering C\\(\\)\n"
+                                      "  Leaving C\\(\\)\n"
+                                      " Leaving B\\(\\) \\(time spent: [0-9]+ ms\\)\n"
+                                      "Leaving A\\(\\)\n"));
 }
 
-TEST_F(KxTraceTest, DebugTimerLines) {
+TEST_F(KxTraceTest, DebugTimerLines)
+{
   bool timing = KxAPIGetDebugTiming();
   KxAPISetDebugTiming(false);
   KxDebugTimer idle("Idle");
@@ -156,7 +169,8 @@ TEST_F(KxTraceTest, DebugTimerLines) {
                                                "3: FrameGen: next\n"));
 }
 
-TEST_F(KxTraceTest, LinesFromThreadsNeverInterleave) {
+TEST_F(KxTraceTest, LinesFromThreadsNeverInterleave)
+{
   ::testing::internal::CaptureStdout();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)

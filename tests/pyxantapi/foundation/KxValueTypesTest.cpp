@@ -57,17 +57,16 @@ TEST(KxRectTest, UndefinedRules)
 
 TEST(KxRectTest, FitInto)
 {
-  struct Case
-  {
+  struct Case {
     KxIntSize2D size, limit, expected;
   };
   const Case cases[] = {
-    {{4, 2}, {10, 10}, {10, 5}},
-    {{2, 4}, {10, 10}, {5, 10}},
-    {{0, 0}, {10, 10}, {0, 0}},
-    {{4, 2}, {0, 0}, {4, 2}},
-    {{0, 5}, {10, 10}, {0, 5}}, // one zero dimension: no aspect ratio, unchanged
-    {{50000, 40000}, {60000, 60000}, {60000, 48000}},
+      {{4, 2}, {10, 10}, {10, 5}},
+      {{2, 4}, {10, 10}, {5, 10}},
+      {{0, 0}, {10, 10}, {0, 0}},
+      {{4, 2}, {0, 0}, {4, 2}},
+      {{0, 5}, {10, 10}, {0, 5}},  // one zero dimension: no aspect ratio, unchanged
+      {{50000, 40000}, {60000, 60000}, {60000, 48000}},
   };
   for (const Case& c : cases) {
     KxIntSize2D s = c.size;
@@ -127,7 +126,7 @@ TEST(KxRangeTest, FloatRangeIDKeepsTheFirstID)
   other.Update(-2.0f, 11);
   EXPECT_TRUE(r.Merge(other));
   EXPECT_EQ(r.minID, 11);
-  EXPECT_TRUE(r.IsValid()); // the range's queries apply unchanged
+  EXPECT_TRUE(r.IsValid());  // the range's queries apply unchanged
   r.Init();
   EXPECT_EQ(r.minID, -1);
   EXPECT_TRUE(r.IsUndefinedOrReset());
@@ -188,25 +187,23 @@ TEST(KxIntPairTest, QuadArgumentOrder)
 TEST(KxIntPairTest, PartItemValidityAndMatching)
 {
   KxPartItem reset;
-  struct Case
-  {
+  struct Case {
     KxPartItem item;
     int kind;
     bool valid;
   };
   const Case cases[] = {
-    {reset, 0, false},
-    {reset, 9, false},
-    {reset, 10, true},
-    {reset, -3, true},
-    {KxPartItem(-1, -1, 1, 2, 4, 255), 4, true},
-    {KxPartItem(-1, -1, 1, 2, 4, 255), 5, false},
-    {KxPartItem(-1, -1, 1, 2, 4, 0), 8, true},
-    {KxPartItem(-1, -1, 1, 2, -1, 255), 9, true},
-    {KxPartItem(-1, -1, 1, 2, 4, 7), 0, false},
+      {reset, 0, false},
+      {reset, 9, false},
+      {reset, 10, true},
+      {reset, -3, true},
+      {KxPartItem(-1, -1, 1, 2, 4, 255), 4, true},
+      {KxPartItem(-1, -1, 1, 2, 4, 255), 5, false},
+      {KxPartItem(-1, -1, 1, 2, 4, 0), 8, true},
+      {KxPartItem(-1, -1, 1, 2, -1, 255), 9, true},
+      {KxPartItem(-1, -1, 1, 2, 4, 7), 0, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.item.IsValidFor(c.kind), c.valid) << c.kind;
+  for (const Case& c : cases) EXPECT_EQ(c.item.IsValidFor(c.kind), c.valid) << c.kind;
 
   const KxPartItem a(KxIntQuad(0, 0, 1, 2), 4, 3);
   const KxPartItem b(KxIntQuad(0, 0, 1, 2), 4, 255);
@@ -219,4 +216,4 @@ TEST(KxIntPairTest, PartItemValidityAndMatching)
   EXPECT_EQ(copy, reset);
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,7 @@ TEST(KxVectorTest, NormalizeAndSetLength)
   EXPECT_FALSE(w.SetLength(1.0f));
 
   KxVectorD d(0.0, 0.0, 1e-29);
-  EXPECT_TRUE(d.Normalize()); // 1e-58 is above the 1e-60 threshold in double
+  EXPECT_TRUE(d.Normalize());  // 1e-58 is above the 1e-60 threshold in double
   EXPECT_DOUBLE_EQ(d.z, 1.0);
 }
 
@@ -94,7 +94,7 @@ TEST(KxVectorTest, RotationsAreRightHanded)
   v = KX_VECTOR_X;
   v.Rotate(KxVector(0, 0, 5), kPi / 2);
   ExpectNear(v, 0, 1, 0);
-  v.Rotate(KxVector(), 1.0f); // a zero axis changes nothing
+  v.Rotate(KxVector(), 1.0f);  // a zero axis changes nothing
   ExpectNear(v, 0, 1, 0);
 
   KxQuaternion q;
@@ -102,7 +102,7 @@ TEST(KxVectorTest, RotationsAreRightHanded)
   v = KX_VECTOR_X;
   v.Rotate(q);
   ExpectNear(v, 0, 1, 0);
-  v.Rotate(KxQuaternion()); // identity
+  v.Rotate(KxQuaternion());  // identity
   ExpectNear(v, 0, 1, 0);
 
   KxVector c(1, 0, 0);
@@ -122,7 +122,7 @@ TEST(KxVectorTest, TransformUsesColumnLayout)
   m.m[12] = 10.0f;
   m.m[13] = 20.0f;
   m.m[14] = 30.0f;
-  m.m[4] = 2.0f; // x' gets 2 y
+  m.m[4] = 2.0f;  // x' gets 2 y
   KxVector p(1, 1, 1);
   p.Transform(m);
   ExpectNear(p, 13, 21, 31);
@@ -166,15 +166,18 @@ TEST(KxVectorTest, SegmentSphereIntersection)
   EXPECT_TRUE(KxVector(0, 0, 0).IntersectSegmentSphere(KxVector(5, 0, 0), KxVector(), 1.0f, hit));
   ExpectNear(hit, 1, 0, 0, 1e-5f);
   // Entirely inside, missing, degenerate: no hit and the undefined vector.
-  EXPECT_FALSE(KxVector(-0.1f, 0, 0).IntersectSegmentSphere(KxVector(0.1f, 0, 0), KxVector(), 1.0f, hit));
+  EXPECT_FALSE(
+      KxVector(-0.1f, 0, 0).IntersectSegmentSphere(KxVector(0.1f, 0, 0), KxVector(), 1.0f, hit));
   EXPECT_EQ(hit, KX_VECTOR_UNDEFINED);
   EXPECT_FALSE(KxVector(-5, 3, 0).IntersectSegmentSphere(KxVector(5, 3, 0), KxVector(), 1.0f, hit));
   EXPECT_FALSE(KxVector(3, 3, 3).IntersectSegmentSphere(KxVector(3, 3, 3), KxVector(), 10.0f, hit));
 
   KxVectorD hd;
-  EXPECT_TRUE(KxIntersectSegmentSphere(KxVectorD(-5, 0, 0), KxVectorD(5, 0, 0), KxVectorD(), 2.0, hd));
+  EXPECT_TRUE(
+      KxIntersectSegmentSphere(KxVectorD(-5, 0, 0), KxVectorD(5, 0, 0), KxVectorD(), 2.0, hd));
   EXPECT_DOUBLE_EQ(hd.x, -2.0);
-  EXPECT_FALSE(KxIntersectSegmentSphere(KxVectorD(-5, 5, 0), KxVectorD(5, 5, 0), KxVectorD(), 2.0, hd));
+  EXPECT_FALSE(
+      KxIntersectSegmentSphere(KxVectorD(-5, 5, 0), KxVectorD(5, 5, 0), KxVectorD(), 2.0, hd));
   EXPECT_TRUE(hd.IsUndefined());
 }
 
@@ -230,8 +233,9 @@ TEST(KxVectorTest, CentroidAndInterpolation)
     manyIdx[i] = i;
     manyS[i] = i < 16 ? 1.0f : 1000.0f;
   }
-  KxInverseDistanceInterpolate(many, manyIdx, 20, manyS, nullptr, 1, KxVector(18, 0, 0), &so, nullptr);
+  KxInverseDistanceInterpolate(many, manyIdx, 20, manyS, nullptr, 1, KxVector(18, 0, 0), &so,
+                               nullptr);
   EXPECT_FLOAT_EQ(so, 1.0f);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,8 @@
 
 namespace {
 
-std::vector<std::string> ReadLines(const char* path) {
+std::vector<std::string> ReadLines(const char* path)
+{
   std::ifstream in(path);
   std::vector<std::string> lines;
   std::string line;
@@ -22,14 +23,16 @@ std::vector<std::string> ReadLines(const char* path) {
 }
 
 // The text between a prefix and a suffix, or "" when the line is not of that form.
-std::string Between(const std::string& line, const std::string& prefix, const std::string& suffix) {
+std::string Between(const std::string& line, const std::string& prefix, const std::string& suffix)
+{
   if (line.size() < prefix.size() + suffix.size() || line.compare(0, prefix.size(), prefix) != 0 ||
       line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
     return "";
   return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
 }
 
-size_t IndexOf(const std::vector<std::string>& lines, const std::string& line, size_t from = 0) {
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& line, size_t from = 0)
+{
   for (size_t i = from; i < lines.size(); ++i)
     if (lines[i] == line) return i;
   return std::string::npos;
@@ -37,7 +40,8 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line, s
 
 }  // namespace
 
-TEST(KxWritePropertyDocumentation, OneSectionPerClassAndOneRowPerProperty) {
+TEST(KxWritePropertyDocumentation, OneSectionPerClassAndOneRowPerProperty)
+{
   const char* path = "PropertyDocumentation.html";
   ASSERT_TRUE(KxWritePropertyDocumentation(KxString(path)));
   const std::vector<std::string> lines = ReadLines(path);
@@ -55,7 +59,8 @@ TEST(KxWritePropertyDocumentation, OneSectionPerClassAndOneRowPerProperty) {
   std::vector<int> rowsPerSection;
   int rows = 0;
   for (const std::string& line : lines) {
-    const std::string index = Between(line, "      <td class=\"indexkey\"><a class=\"el\" href=\"#", "</a></td>");
+    const std::string index =
+        Between(line, "      <td class=\"indexkey\"><a class=\"el\" href=\"#", "</a></td>");
     const std::string section = Between(line, "  <h1><a name=\"", "</h1>");
     if (!index.empty()) {
       const std::string name = index.substr(0, index.find('"'));
@@ -91,8 +96,10 @@ TEST(KxWritePropertyDocumentation, OneSectionPerClassAndOneRowPerProperty) {
   EXPECT_EQ("    <td class=\"indexvalue\"><code></code></td>", lines[first + 3]);
 
   // The view-text rows stand in the view-text section, colour with alpha printed "Color".
-  const size_t viewText = IndexOf(lines, "  <h1><a name=\"KX_CT_VIEW_TEXT\">Class: KX_CT_VIEW_TEXT</h1>");
-  const size_t annotation = IndexOf(lines, "  <h1><a name=\"KX_CT_ANNOTATION\">Class: KX_CT_ANNOTATION</h1>");
+  const size_t viewText =
+      IndexOf(lines, "  <h1><a name=\"KX_CT_VIEW_TEXT\">Class: KX_CT_VIEW_TEXT</h1>");
+  const size_t annotation =
+      IndexOf(lines, "  <h1><a name=\"KX_CT_ANNOTATION\">Class: KX_CT_ANNOTATION</h1>");
   const size_t background =
       IndexOf(lines, "    <td class=\"indexvalue\"><code>KX_PT_KX_BACKGROUND_COLOR</code></td>");
   EXPECT_LT(viewText, background);
@@ -100,7 +107,9 @@ TEST(KxWritePropertyDocumentation, OneSectionPerClassAndOneRowPerProperty) {
   EXPECT_EQ("    <td class=\"indexvalue\"><code>Color</code></td>", lines[background + 1]);
   EXPECT_EQ("    <td class=\"indexvalue\"><code><1,0,1,1></code></td>", lines[background + 2]);
 
-  EXPECT_NE(std::string::npos, IndexOf(lines, "    0: View ID<br>1: Frame Index\t(Index in Animation Control Object)"));
+  EXPECT_NE(
+      std::string::npos,
+      IndexOf(lines, "    0: View ID<br>1: Frame Index\t(Index in Animation Control Object)"));
   // "File updated: yyyy-mm-dd hh:mm:ss", every field but the year with two digits.
   const std::string stamp = Between(lines[lines.size() - 4], "<hr><p>File updated: ", "<br>");
   ASSERT_EQ(19u, stamp.size()) << lines[lines.size() - 4];
@@ -115,7 +124,8 @@ TEST(KxWritePropertyDocumentation, OneSectionPerClassAndOneRowPerProperty) {
   std::remove(path);
 }
 
-TEST(KxWritePropertyDocumentation, DefaultNameAndFailures) {
+TEST(KxWritePropertyDocumentation, DefaultNameAndFailures)
+{
   // A blank name writes the default file in the current folder, never a drive path.
   std::remove("PyxantAPIProperties.html");
   ASSERT_TRUE(KxWritePropertyDocumentation(KxString("  ")));

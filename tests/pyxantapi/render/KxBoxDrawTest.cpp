@@ -15,9 +15,8 @@ namespace {
 
 const int kSize = 64;
 
-class KxBoxDrawTest : public ::testing::Test
-{
-protected:
+class KxBoxDrawTest : public ::testing::Test {
+ protected:
   void SetUp() override
   {
     if (!m_gl.Create(kSize, kSize) || !m_gl.MakeCurrent())
@@ -46,14 +45,11 @@ protected:
   bool ColourNear(int x, int y, uint8_t r, uint8_t g, uint8_t b) const
   {
     for (int dy = -2; dy <= 2; dy++)
-      for (int dx = -2; dx <= 2; dx++)
-      {
+      for (int dx = -2; dx <= 2; dx++) {
         int px = x + dx, py = y + dy;
-        if (px < 0 || py < 0 || px >= kSize || py >= kSize)
-          continue;
+        if (px < 0 || py < 0 || px >= kSize || py >= kSize) continue;
         const uint8_t* p = &m_pixels[4 * (py * kSize + px)];
-        if (p[0] == r && p[1] == g && p[2] == b)
-          return true;
+        if (p[0] == r && p[1] == g && p[2] == b) return true;
       }
     return false;
   }
@@ -132,9 +128,11 @@ TEST_F(KxBoxDrawTest, ProjectionAndPixelArea)
 
   const float nearPlane[4] = {0, 0, -1, 5};  // in front of z = 5
   int area = 0;
-  ASSERT_TRUE(KxBoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f).GetProjectedArea(&m_dc, nearPlane, &area));
+  ASSERT_TRUE(KxBoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)
+                  .GetProjectedArea(&m_dc, nearPlane, &area));
   EXPECT_EQ(33 * 33, area);
-  ASSERT_TRUE(KxBoundingBox(0.001f, 0.001f, 0, 0.002f, 0.002f, 0).GetProjectedArea(&m_dc, nearPlane, &area));
+  ASSERT_TRUE(KxBoundingBox(0.001f, 0.001f, 0, 0.002f, 0.002f, 0)
+                  .GetProjectedArea(&m_dc, nearPlane, &area));
   EXPECT_EQ(1, area);
   EXPECT_FALSE(KxBoundingBox(0, 0, 6, 1, 1, 7).GetProjectedArea(&m_dc, nearPlane, &area));
 }

@@ -22,7 +22,8 @@ class CountingHandler : public KxInfoHandler {
   int* m_deaths;
 };
 
-TEST(KxPyxantAPIInstance, CurrentInstanceRules) {
+TEST(KxPyxantAPIInstance, CurrentInstanceRules)
+{
   KxAPIDeleteInstance();
   EXPECT_EQ(nullptr, KxAPIGetInstance());
   EXPECT_EQ(nullptr, KxAPIGetInfoHandler());
@@ -55,7 +56,8 @@ TEST(KxPyxantAPIInstance, CurrentInstanceRules) {
   KxAPISetUseTBB(false);
 }
 
-TEST(KxPyxantAPIInstance, InitAndInfoHandlerOwnership) {
+TEST(KxPyxantAPIInstance, InitAndInfoHandlerOwnership)
+{
   KxPyxantAPIInstance* inst = KxAPIInitPyxantAPI();
   ASSERT_NE(nullptr, inst);
   EXPECT_TRUE(inst->IsInitialised());
