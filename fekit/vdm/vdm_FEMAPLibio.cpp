@@ -1,0 +1,240 @@
+#include "vdm/vdm_FEMAPLibio.h"
+
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int kLine = 255;
+constexpr int kFields = 20;
+}  // namespace
+
+struct vdm_FEMAPLibio {
+  FILE* fp;
+  int lineno;
+  char line[kLine + 3];
+  int len;
+  char fields[kFields][kLine + 1];
+  int nfields;
+  int parsed;
+  int blockline;
+};
+
+namespace {
+
+using Io = vdm_FEMAPLibio;
+
+void Parse(Io* p)
+{
+  if (p->parsed) return;
+  char buf[kLine + 3];
+  std::memcpy(buf, p->line, sizeof buf);
+  for (char& c : buf)
+    if (c == ',') c = ' ';
+  p->nfields = 0;
+  const char* s = buf;
+  while (p->nfields < kFields) {
+    while (*s == ' ' || *s == '\t') ++s;
+    if (!*s) break;
+    int n = 0;
+    while (s[n] && s[n] != ' ' && s[n] != '\t') ++n;
+    std::memcpy(p->fields[p->nfields], s, size_t(n));
+    p->fields[p->nfields][n] = 0;
+    ++p->nfields;
+    s += n;
+  }
+  p->parsed = 1;
+}
+
+template <typename T>
+int Get(Io* p, int line, int first, int n, T* values, const char* fmt)
+{
+  for (int i = 0; i < n; ++i) values[i] = T();
+  if (vdm_FEMAPLibioGotoLine(p, line)) return 1;
+  Parse(p);
+  for (int i = 0; i < n; ++i) {
+    const int f = first + i;
+    if (f < 0 || f >= p->nfields) continue;
+    if (vsy_CFormatScan(p->fields[f], fmt, &values[i]) != 1) values[i] = T();
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_FEMAPLibio* vdm_FEMAPLibioBegin(void)
+{
+  auto* p = static_cast<Io*>(vsy_Malloc(sizeof(Io)));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof(Io));
+  p->blockline = -1;
+  return p;
+}
+
+void vdm_FEMAPLibioEnd(vdm_FEMAPLibio* p)
+{
+  if (!p) return;
+  vdm_FEMAPLibioClose(p);
+  vsy_Free(p);
+}
+
+void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status)
+{
+  vdm_FEMAPLibioClose(p);
+  p->fp = std::fopen(path, "rb");
+  *status = p->fp ? 0 : 6;
+  p->lineno = 0;
+  p->blockline = -1;
+}
+
+void vdm_FEMAPLibioClose(vdm_FEMAPLibio* p)
+{
+  if (p->fp) std::fclose(p->fp);
+  p->fp = nullptr;
+}
+
+int vdm_FEMAPLibioIsDelimiter(const char* line)
+{
+  return std::strlen(line) > 4 && std::strncmp(line, "   -1", 5) == 0 ? 1 : 0;
+}
+
+const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter)
+{
+  *delimiter = 0;
+  std::memset(p->line, 0, sizeof p->line);
+  p->len = 0;
+  p->parsed = 0;
+  if (!p->fp) return nullptr;
+  int n = 0, c = EOF;
+  // Bytes up to the line feed, zero bytes of wide text included.
+  while (n < kLine && (c = std::fgetc(p->fp)) != EOF) {
+    p->line[n++] = char(c);
+    if (c == '\n') break;
+  }
+  if (n == 0) return nullptr;
+  if (n == kLine && c != '\n')
+    while ((c = std::fgetc(p->fp)) != EOF && c != '\n') {}
+  int len = n;
+  while (len > 0 && p->line[len - 1] == 0) --len;
+  while (len > 0 && (p->line[len - 1] == '\n' || p->line[len - 1] == '\r')) p->line[--len] = 0;
+  if (len == 0) {
+    p->line[0] = ' ';
+    len = 1;
+  }
+  p->len = len;
+  p->lineno += 1;
+  *delimiter = vdm_FEMAPLibioIsDelimiter(p->line);
+  return p->line;
+}
+
+void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id)
+{
+  *id = 0;
+  int seen = 0, delim;
+  for (;;) {
+    if (!vdm_FEMAPLibioReadLine(p, &delim)) return;
+    if (seen == 2 || (seen == 1 && !delim)) break;
+    if (delim) seen += 1;
+  }
+  if (vsy_CFormatScan(p->line, "%d", id) != 1) *id = 0;
+  p->blockline = 0;
+}
+
+int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n)
+{
+  if (p->blockline < 0) return 1;
+  while (p->blockline < n) {
+    int delim;
+    if (!vdm_FEMAPLibioReadLine(p, &delim) || delim) {
+      p->blockline = -1;
+      return 1;
+    }
+    p->blockline += 1;
+  }
+  return 0;
+}
+
+int vdm_FEMAPLibioGetInt(vdm_FEMAPLibio* p, int line, int first, int* value)
+{
+  return Get(p, line, first, 1, value, "%d");
+}
+
+int vdm_FEMAPLibioGetInts(vdm_FEMAPLibio* p, int line, int first, int n, int* values)
+{
+  return Get(p, line, first, n, values, "%d");
+}
+
+int vdm_FEMAPLibioGetDouble(vdm_FEMAPLibio* p, int line, int first, double* value)
+{
+  return Get(p, line, first, 1, value, "%le");
+}
+
+int vdm_FEMAPLibioGetDoubles(vdm_FEMAPLibio* p, int line, int first, int n, double* values)
+{
+  return Get(p, line, first, n, values, "%le");
+}
+
+int vdm_FEMAPLibioGetText(vdm_FEMAPLibio* p, int line, char* text)
+{
+  text[0] = 0;
+  if (vdm_FEMAPLibioGotoLine(p, line)) return -1;
+  int len = p->len;
+  bool ascii = std::strlen(p->line) == size_t(len);
+  for (int i = 0; i < len && ascii; ++i) ascii = (unsigned char)p->line[i] < 128;
+  if (ascii) {
+    std::memcpy(text, p->line, size_t(len) + 1);
+    return 0;
+  }
+  // Wide text: UTF-16, or UTF-32 whose upper halves are dropped.
+  if (len % 2) ++len;
+  char buf[kLine + 3];
+  std::memcpy(buf, p->line, sizeof buf);
+  if (len >= 5 && buf[2] == 0 && buf[3] == 0) {
+    int out = 0;
+    for (int i = 0; i + 1 < len; i += 4) {
+      buf[out++] = buf[i];
+      buf[out++] = buf[i + 1];
+    }
+    len = out;
+  }
+  std::memcpy(text, buf, size_t(len));
+  text[len] = 0;
+  text[len + 1] = 0;
+  return len + 2;
+}
+
+void vdm_FEMAPLibioRewind(vdm_FEMAPLibio* p)
+{
+  if (p->fp) std::rewind(p->fp);
+  p->lineno = 0;
+}
+
+void vdm_FEMAPLibioTell(vdm_FEMAPLibio* p, int64_t* pos)
+{
+  *pos = p->fp ? vsy_FileTell64(p->fp) : -1;
+}
+
+void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos)
+{
+  if (p->fp) vsy_FileSeek64(p->fp, pos, SEEK_SET);
+}
+
+void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n)
+{
+  *n = p->lineno;
+}
+void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n)
+{
+  p->lineno = n;
+}
+void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n)
+{
+  p->blockline = n;
+}
+
+}  // extern "C"

@@ -1,0 +1,48 @@
+#pragma once
+/* vdm_FEMAPLibio: reads a Femap neutral file line by line and field by field.
+ * Data blocks are framed by delimiter lines ("   -1"); the line after the
+ * opening delimiter holds the block id, and lines are counted within the
+ * block from that id line (0) on. Lines longer than 255 bytes are cut (the
+ * rest is passed over). Statuses: Open 0 or 6; GotoLine and the getters 0, or
+ * 1 outside a block or past its end; GetText -1 for that. Nothing is reported
+ * through vsy_ErrorReport. vdm_FEMAPLibioEnd(NULL) does nothing. */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_FEMAPLibio vdm_FEMAPLibio;
+
+vdm_FEMAPLibio* vdm_FEMAPLibioBegin(void);
+/* Closes an open file and frees the record. */
+void vdm_FEMAPLibioEnd(vdm_FEMAPLibio* p);
+void vdm_FEMAPLibioOpen(vdm_FEMAPLibio* p, const char* path, int* status);
+void vdm_FEMAPLibioClose(vdm_FEMAPLibio* p);
+/* Moves to the next data block and gives its id; 0 when there is none. */
+void vdm_FEMAPLibioNextBlock(vdm_FEMAPLibio* p, int* id);
+/* The next line (NULL at the end of the file) and whether it is a delimiter. */
+const char* vdm_FEMAPLibioReadLine(vdm_FEMAPLibio* p, int* delimiter);
+int vdm_FEMAPLibioIsDelimiter(const char* line);
+int vdm_FEMAPLibioGotoLine(vdm_FEMAPLibio* p, int n);
+/* Fields of block line `line` from field `first` (0-based) by "%d" / "%le";
+ * fields the line does not have read as 0. */
+int vdm_FEMAPLibioGetInt(vdm_FEMAPLibio* p, int line, int first, int* value);
+int vdm_FEMAPLibioGetInts(vdm_FEMAPLibio* p, int line, int first, int n, int* values);
+int vdm_FEMAPLibioGetDouble(vdm_FEMAPLibio* p, int line, int first, double* value);
+int vdm_FEMAPLibioGetDoubles(vdm_FEMAPLibio* p, int line, int first, int n, double* values);
+/* The whole line: 0 for plain text; for UTF-16 (or UTF-32, made UTF-16) text
+ * the byte length + 2 with two zero bytes after it; -1 outside the block.
+ * text holds at least 258 bytes. */
+int vdm_FEMAPLibioGetText(vdm_FEMAPLibio* p, int line, char* text);
+void vdm_FEMAPLibioRewind(vdm_FEMAPLibio* p);
+void vdm_FEMAPLibioTell(vdm_FEMAPLibio* p, int64_t* pos);
+void vdm_FEMAPLibioSeek(vdm_FEMAPLibio* p, int64_t pos);
+void vdm_FEMAPLibioGetLineNumber(vdm_FEMAPLibio* p, int* n);
+void vdm_FEMAPLibioSetLineNumber(vdm_FEMAPLibio* p, int n);
+void vdm_FEMAPLibioSetBlockLine(vdm_FEMAPLibio* p, int n);
+
+#ifdef __cplusplus
+}
+#endif

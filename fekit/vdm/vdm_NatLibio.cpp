@@ -1,0 +1,604 @@
+#include "vdm/vdm_NatLibio.h"
+
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_PrintFile.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+struct vdm_NatLibio {
+  int ierr;
+  FILE* fp;
+  int layout;
+  int swap;
+  int magic;
+  int64_t freepos, freesize, endpos;
+  int linksize;
+  int unit;
+};
+
+namespace {
+
+constexpr int kMagicNarrow = 101491;
+constexpr int kMagicNarrow256 = 31601;
+constexpr int kMagicWide = 82610;
+constexpr int kMagicWideNew = 32411;
+
+using Lib = vdm_NatLibio;
+
+bool Fail(Lib* p, int code)
+{
+  p->ierr = code;
+  return false;
+}
+
+bool Wide(const Lib* p)
+{
+  return p->layout != 0;
+}
+int64_t HeaderBytes(const Lib* p)
+{
+  return Wide(p) ? 28 : int64_t(15 / p->unit + 1) * p->unit;
+}
+int64_t EndBytes(const Lib* p)
+{
+  return p->endpos * p->unit;
+}
+
+// A chain can hold no more blocks than fit between the header and the end;
+// a longer walk can only be a cycle of a damaged file.
+int64_t StepLimit(const Lib* p)
+{
+  return EndBytes(p) / p->linksize + 1;
+}
+
+bool ReadAt(Lib* p, int64_t off, void* buf, int64_t n)
+{
+  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (n == 0) return true;
+  if (vsy_FileSeek64(p->fp, off, SEEK_SET) != 0 ||
+      std::fread(buf, 1, size_t(n), p->fp) != size_t(n))
+    return Fail(p, SYS_ERROR_FORMAT);
+  return true;
+}
+
+bool WriteAt(Lib* p, int64_t off, const void* buf, int64_t n)
+{
+  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (n == 0) return true;
+  if (vsy_FileSeek64(p->fp, off, SEEK_SET) != 0 ||
+      std::fwrite(buf, 1, size_t(n), p->fp) != size_t(n))
+    return Fail(p, SYS_ERROR_FILE);
+  return true;
+}
+
+// Every block handed in or read from a link must lie whole inside the file's
+// blocks: after the header, before the end, big enough for its link.
+bool ValidBlock(Lib* p, int64_t pos, int64_t size)
+{
+  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (pos < 0 || size < 0) return Fail(p, SYS_ERROR_VALUE);
+  const int64_t end = EndBytes(p);
+  if (pos > end / p->unit) return Fail(p, SYS_ERROR_FORMAT);
+  const int64_t at = pos * p->unit;
+  if (at < HeaderBytes(p) || size < p->linksize || size > end - at)
+    return Fail(p, SYS_ERROR_FORMAT);
+  return true;
+}
+
+void PutWord(const Lib* p, unsigned char* dst, int64_t v)
+{
+  if (Wide(p)) {
+    std::memcpy(dst, &v, 8);
+    if (p->swap) vsy_Swap8(dst, 8);
+  } else {
+    const int32_t w = int32_t(v);
+    std::memcpy(dst, &w, 4);
+    if (p->swap) vsy_Swap4(dst, 4);
+  }
+}
+
+int64_t GetWord(const Lib* p, const unsigned char* src)
+{
+  unsigned char b[8];
+  if (Wide(p)) {
+    std::memcpy(b, src, 8);
+    if (p->swap) vsy_Swap8(b, 8);
+    int64_t v;
+    std::memcpy(&v, b, 8);
+    return v;
+  }
+  std::memcpy(b, src, 4);
+  if (p->swap) vsy_Swap4(b, 4);
+  int32_t w;
+  std::memcpy(&w, b, 4);
+  return w;
+}
+
+bool GetLink(Lib* p, int64_t pos, int64_t size, int64_t* npos, int64_t* nsize)
+{
+  *npos = 0;
+  *nsize = 0;
+  if (!ValidBlock(p, pos, size)) return false;
+  unsigned char b[16];
+  if (!ReadAt(p, pos * p->unit + size - p->linksize, b, p->linksize)) return false;
+  const int w = Wide(p) ? 8 : 4;
+  const int64_t np = GetWord(p, b), ns = GetWord(p, b + w);
+  if (np < 0 || ns < 0) return Fail(p, SYS_ERROR_FORMAT);
+  *npos = np;
+  *nsize = ns;
+  return true;
+}
+
+bool SetLink(Lib* p, int64_t npos, int64_t nsize, int64_t pos, int64_t size)
+{
+  if (npos < 0 || nsize < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (!ValidBlock(p, pos, size)) return false;
+  unsigned char b[16];
+  const int w = Wide(p) ? 8 : 4;
+  PutWord(p, b, npos);
+  PutWord(p, b + w, nsize);
+  return WriteAt(p, pos * p->unit + size - p->linksize, b, p->linksize);
+}
+
+bool Append(Lib* p, int64_t n, int64_t* pos, int64_t* size)
+{
+  *pos = 0;
+  *size = 0;
+  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  int64_t bsize, grow;
+  if (Wide(p)) {
+    if (n > INT64_MAX / 2) return Fail(p, SYS_ERROR_OVERFLOW);
+    bsize = n + 16;
+    grow = bsize;
+  } else {
+    if (n > INT32_MAX - 8 || p->endpos + (n + 7) / p->unit + 1 > INT32_MAX)
+      return Fail(p, SYS_ERROR_OVERFLOW);
+    bsize = n + 8;
+    grow = (n + 7) / p->unit + 1;
+  }
+  const int64_t at = p->endpos;
+  p->endpos += grow;
+  if (!SetLink(p, 0, 0, at, bsize)) {
+    p->endpos -= grow;
+    return false;
+  }
+  *pos = at;
+  *size = bsize;
+  return true;
+}
+
+bool GetSpace(Lib* p, int64_t n, int one, int64_t* pos, int64_t* size)
+{
+  *pos = 0;
+  *size = 0;
+  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  const int64_t L = p->linksize;
+  if (p->freepos != 0) {
+    if (one) {
+      if (p->freesize > n + L) {
+        int64_t np, ns;
+        if (!GetLink(p, p->freepos, p->freesize, &np, &ns)) return false;
+        if (!SetLink(p, 0, 0, p->freepos, p->freesize)) return false;
+        *pos = p->freepos;
+        *size = p->freesize;
+        p->freepos = np;
+        p->freesize = ns;
+        return true;
+      }
+    } else {
+      int64_t cur = p->freepos, cursize = p->freesize, total = 0;
+      for (int64_t step = 0;; ++step) {
+        if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+        int64_t np, ns;
+        if (!GetLink(p, cur, cursize, &np, &ns)) return false;
+        total += cursize - L;
+        if (total >= n) {
+          if (!SetLink(p, 0, 0, cur, cursize)) return false;
+          *pos = p->freepos;
+          *size = p->freesize;
+          p->freepos = np;
+          p->freesize = ns;
+          return true;
+        }
+        if (np == 0) {
+          int64_t apos, asize;
+          if (!Append(p, n - total, &apos, &asize)) return false;
+          if (!SetLink(p, apos, asize, cur, cursize)) return false;
+          *pos = p->freepos;
+          *size = p->freesize;
+          p->freepos = 0;
+          p->freesize = 0;
+          return true;
+        }
+        cur = np;
+        cursize = ns;
+      }
+    }
+  }
+  return Append(p, n, pos, size);
+}
+
+// Walks the chain for n bytes, handing each block's share of the data to io.
+template <typename Io>
+bool Walk(Lib* p, int64_t n, int64_t pos, int64_t size, Io io)
+{
+  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  const int64_t L = p->linksize;
+  int64_t done = 0;
+  for (int64_t step = 0;; ++step) {
+    if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+    if (!ValidBlock(p, pos, size)) return false;
+    const int64_t cap = size - L;
+    if (n - done <= cap) return io(pos * p->unit, done, n - done);
+    if (!io(pos * p->unit, done, cap)) return false;
+    done += cap;
+    int64_t np, ns;
+    if (!GetLink(p, pos, size, &np, &ns)) return false;
+    if (np == 0) return Fail(p, SYS_ERROR_FORMAT);  // the chain holds fewer bytes than asked
+    pos = np;
+    size = ns;
+  }
+}
+
+bool LastBlock(Lib* p, int64_t* pos, int64_t* size)
+{
+  for (int64_t step = 0;; ++step) {
+    if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+    int64_t np, ns;
+    if (!GetLink(p, *pos, *size, &np, &ns)) return false;
+    if (np == 0) return true;
+    *pos = np;
+    *size = ns;
+  }
+}
+
+bool FreeChain(Lib* p, int64_t pos, int64_t size)
+{
+  if (!ValidBlock(p, pos, size)) return false;
+  if (p->freepos != 0) {
+    int64_t lpos = pos, lsize = size;
+    if (!LastBlock(p, &lpos, &lsize)) return false;
+    if (!SetLink(p, p->freepos, p->freesize, lpos, lsize)) return false;
+  }
+  p->freepos = pos;
+  p->freesize = size;
+  return true;
+}
+
+bool Resize(Lib* p, int64_t n, int one, int64_t pos, int64_t size)
+{
+  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  int64_t total = 0;
+  for (int64_t step = 0;; ++step) {
+    if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+    int64_t np, ns;
+    if (!GetLink(p, pos, size, &np, &ns)) return false;
+    total += size - p->linksize;
+    if (total >= n) {
+      if (np == 0) return true;
+      return SetLink(p, 0, 0, pos, size) && FreeChain(p, np, ns);
+    }
+    if (np == 0) {
+      int64_t apos, asize;
+      return GetSpace(p, n - total, one, &apos, &asize) && SetLink(p, apos, asize, pos, size);
+    }
+    pos = np;
+    size = ns;
+  }
+}
+
+bool Fits32(Lib* p, int64_t a, int64_t b)
+{
+  if (a > INT_MAX || b > INT_MAX) return Fail(p, SYS_ERROR_OVERFLOW);
+  return true;
+}
+
+void Classify(Lib* p, int magic, int* bad)
+{
+  int m = magic;
+  *bad = 0;
+  auto known = [](int v) {
+    return v == kMagicNarrow || v == kMagicNarrow256 || v == kMagicWide || v == kMagicWideNew;
+  };
+  if (!known(m)) {
+    vsy_Swap4(&m, 4);
+    if (!known(m)) {
+      *bad = 1;
+      return;
+    }
+    p->swap = 1;
+  }
+  p->magic = m;
+  p->layout = m == kMagicWide ? 1 : m == kMagicWideNew ? 2 : 0;
+  p->unit = m == kMagicNarrow256 ? 256 : 1;
+  p->linksize = p->layout == 0 ? 8 : 16;
+}
+
+bool ReadHeader(Lib* p)
+{
+  unsigned char b[28];
+  int32_t magic;
+  if (!ReadAt(p, 0, &magic, 4)) return Fail(p, SYS_ERROR_FILE);
+  int bad;
+  Classify(p, magic, &bad);
+  if (bad) return Fail(p, SYS_ERROR_FILE);
+  const int w = Wide(p) ? 8 : 4;
+  if (!ReadAt(p, 4, b, 3 * w)) return false;
+  p->freepos = GetWord(p, b);
+  p->freesize = GetWord(p, b + w);
+  p->endpos = GetWord(p, b + 2 * w);
+  if (vsy_FileSeek64(p->fp, 0, SEEK_END) != 0) return Fail(p, SYS_ERROR_FILE);
+  const int64_t fileSize = vsy_FileTell64(p->fp);
+  // The end may lie up to one unit past the last byte (blocks are rounded up
+  // to whole units); anything beyond that is not a file this layer wrote.
+  if (p->freepos < 0 || p->freesize < 0 || p->endpos < 0 ||
+      p->endpos > (fileSize + p->unit) / p->unit || EndBytes(p) < HeaderBytes(p))
+    return Fail(p, SYS_ERROR_FORMAT);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_NatLibio* vdm_NatLibioBegin(void)
+{
+  auto* p = static_cast<Lib*>(vsy_Malloc(sizeof(Lib)));
+  if (!p) return nullptr;
+  p->ierr = 0;
+  p->fp = nullptr;
+  p->layout = 2;
+  p->swap = 0;
+  p->magic = 0;
+  p->freepos = p->freesize = p->endpos = 0;
+  p->linksize = 16;
+  p->unit = 1;
+  return p;
+}
+
+void vdm_NatLibioEnd(vdm_NatLibio* p)
+{
+  vsy_Free(p);
+}
+
+int vdm_NatLibioError(vdm_NatLibio* p)
+{
+  return vsy_record::takeError(p);
+}
+
+void vdm_NatLibioOpen(vdm_NatLibio* p, const char* path, int mode, int* exists)
+{
+  *exists = 0;
+  if (mode < 0 || mode > 3) {
+    p->ierr = SYS_ERROR_ENUM;
+    return;
+  }
+  vdm_NatLibioClose(p);
+  p->swap = 0;
+  FILE* fp = nullptr;
+  if (mode == 0 || mode == 1 || mode == 3) fp = std::fopen(path, mode == 3 ? "rb+" : "rb");
+  if (fp) {
+    *exists = 1;
+    p->fp = fp;
+    if (!ReadHeader(p)) vdm_NatLibioClose(p);
+    return;
+  }
+  if (mode == 1 || mode == 3) {
+    p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  fp = std::fopen(path, "wb+");
+  if (!fp) {
+    p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  p->fp = fp;
+  p->layout = 2;
+  p->unit = 1;
+  p->magic = kMagicWideNew;
+  p->linksize = 16;
+  p->freepos = p->freesize = 0;
+  p->endpos = 28;
+  vdm_NatLibioWriteHeader(p);
+}
+
+void vdm_NatLibioClose(vdm_NatLibio* p)
+{
+  if (p->fp) std::fclose(p->fp);
+  p->fp = nullptr;
+}
+
+void vdm_NatLibioWriteHeader(vdm_NatLibio* p)
+{
+  unsigned char b[28];
+  int32_t magic = p->magic;
+  if (p->swap) vsy_Swap4(&magic, 4);
+  std::memcpy(b, &magic, 4);
+  const int w = Wide(p) ? 8 : 4;
+  PutWord(p, b + 4, p->freepos);
+  PutWord(p, b + 4 + w, p->freesize);
+  PutWord(p, b + 4 + 2 * w, p->endpos);
+  if (WriteAt(p, 0, b, 4 + 3 * w)) std::fflush(p->fp);
+}
+
+void vdm_NatLibioHeaderSize(vdm_NatLibio* p, int* size)
+{
+  *size = Wide(p) ? 28 : 15 / p->unit + 1;
+}
+void vdm_NatLibioLinkSize(vdm_NatLibio* p, int* size)
+{
+  *size = p->linksize;
+}
+void vdm_NatLibioLayout(vdm_NatLibio* p, int* layout)
+{
+  *layout = p->layout;
+}
+void vdm_NatLibioSwapped(vdm_NatLibio* p, int* swap)
+{
+  *swap = p->swap;
+}
+
+void vdm_NatLibioInqHeader(vdm_NatLibio* p, int64_t* freepos, int64_t* freesize, int64_t* endpos)
+{
+  *freepos = p->freepos;
+  *freesize = p->freesize;
+  *endpos = p->endpos;
+}
+
+void vdm_NatLibioGetSpace64(vdm_NatLibio* p, int64_t n, int one, int64_t* pos, int64_t* size)
+{
+  GetSpace(p, n, one, pos, size);
+}
+
+void vdm_NatLibioGetSpace(vdm_NatLibio* p, int n, int one, int* pos, int* size)
+{
+  int64_t a = 0, b = 0;
+  *pos = *size = 0;
+  if (GetSpace(p, n, one, &a, &b) && Fits32(p, a, b)) {
+    *pos = int(a);
+    *size = int(b);
+  }
+}
+
+void vdm_NatLibioWrite64(vdm_NatLibio* p, int64_t n, int64_t pos, int64_t size, const void* data)
+{
+  const auto* src = static_cast<const unsigned char*>(data);
+  Walk(p, n, pos, size,
+       [&](int64_t at, int64_t done, int64_t k) { return WriteAt(p, at, src + done, k); });
+  if (p->fp) std::fflush(p->fp);
+}
+
+void vdm_NatLibioWrite(vdm_NatLibio* p, int n, int pos, int size, const void* data)
+{
+  vdm_NatLibioWrite64(p, n, pos, size, data);
+}
+
+void vdm_NatLibioRead64(vdm_NatLibio* p, int64_t n, int64_t pos, int64_t size, void* data)
+{
+  auto* dst = static_cast<unsigned char*>(data);
+  Walk(p, n, pos, size,
+       [&](int64_t at, int64_t done, int64_t k) { return ReadAt(p, at, dst + done, k); });
+}
+
+void vdm_NatLibioRead(vdm_NatLibio* p, int n, int pos, int size, void* data)
+{
+  vdm_NatLibioRead64(p, n, pos, size, data);
+}
+
+void vdm_NatLibioFree64(vdm_NatLibio* p, int64_t pos, int64_t size)
+{
+  FreeChain(p, pos, size);
+}
+void vdm_NatLibioFree(vdm_NatLibio* p, int pos, int size)
+{
+  FreeChain(p, pos, size);
+}
+
+void vdm_NatLibioResize64(vdm_NatLibio* p, int64_t n, int one, int64_t pos, int64_t size)
+{
+  Resize(p, n, one, pos, size);
+}
+void vdm_NatLibioResize(vdm_NatLibio* p, int n, int one, int pos, int size)
+{
+  Resize(p, n, one, pos, size);
+}
+
+void vdm_NatLibioAppend64(vdm_NatLibio* p, int64_t n, int64_t* pos, int64_t* size)
+{
+  Append(p, n, pos, size);
+}
+
+void vdm_NatLibioAppend(vdm_NatLibio* p, int n, int* pos, int* size)
+{
+  int64_t a = 0, b = 0;
+  *pos = *size = 0;
+  if (Append(p, n, &a, &b) && Fits32(p, a, b)) {
+    *pos = int(a);
+    *size = int(b);
+  }
+}
+
+void vdm_NatLibioGetLink64(vdm_NatLibio* p, int64_t pos, int64_t size, int64_t* npos,
+                           int64_t* nsize)
+{
+  GetLink(p, pos, size, npos, nsize);
+}
+
+void vdm_NatLibioGetLink(vdm_NatLibio* p, int pos, int size, int* npos, int* nsize)
+{
+  int64_t a = 0, b = 0;
+  *npos = *nsize = 0;
+  if (GetLink(p, pos, size, &a, &b) && Fits32(p, a, b)) {
+    *npos = int(a);
+    *nsize = int(b);
+  }
+}
+
+void vdm_NatLibioSetLink64(vdm_NatLibio* p, int64_t npos, int64_t nsize, int64_t pos, int64_t size)
+{
+  SetLink(p, npos, nsize, pos, size);
+}
+
+void vdm_NatLibioSetLink(vdm_NatLibio* p, int npos, int nsize, int pos, int size)
+{
+  SetLink(p, npos, nsize, pos, size);
+}
+
+void vdm_NatLibioSeek64(vdm_NatLibio* p, int64_t pos, int64_t offset)
+{
+  if (!p->fp) {
+    p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  if (pos < 0 || offset < 0 || pos > (INT64_MAX - offset) / p->unit) {
+    p->ierr = SYS_ERROR_VALUE;
+    return;
+  }
+  if (vsy_FileSeek64(p->fp, pos * p->unit + offset, SEEK_SET) != 0) p->ierr = SYS_ERROR_FILE;
+}
+
+void vdm_NatLibioSeek(vdm_NatLibio* p, int pos, int offset)
+{
+  vdm_NatLibioSeek64(p, pos, offset);
+}
+
+void vdm_NatLibioCheckMagic(vdm_NatLibio* p, int* bad)
+{
+  int32_t raw = p->magic;
+  if (p->swap) vsy_Swap4(&raw, 4);
+  p->swap = 0;
+  Classify(p, raw, bad);
+}
+
+void vdm_NatLibioDump(vdm_NatLibio* p)
+{
+  FILE* out = vsy_GetPrintFile();
+  if (!p->fp) {
+    p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  int32_t w[5];
+  vsy_FileSeek64(p->fp, 0, SEEK_SET);
+  bool first = true;
+  for (int64_t index = 0;; index += 5) {
+    const size_t got = std::fread(w, 4, 5, p->fp);
+    if (first) vsy_CFormatPrint(out, "magic= %d\n", got ? w[0] : 0);
+    first = false;
+    if (!got) break;
+    vsy_CFormatPrint(out, "%06d", int(index));
+    for (size_t i = 0; i < got; ++i) vsy_CFormatPrint(out, " %10d ", w[i]);
+    vsy_CFormatPrint(out, "\n");
+    if (got < 5) break;
+  }
+  std::fflush(out);
+}
+
+}  // extern "C"

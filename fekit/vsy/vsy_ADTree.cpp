@@ -1,0 +1,570 @@
+#include "vsy/vsy_ADTree.h"
+
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_LinkList.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kRemoved = -10000000;
+
+// The user area of a pool node: 40 bytes for points (three coordinates), 64
+// for boxes (six). Only the first ndim coordinates exist in a point node.
+struct Node {
+  int key;
+  int low;
+  int high;
+  int pad;
+  double x[6];
+};
+
+struct Frame {
+  int node;
+  int depth;
+  double lo[6];
+  double hi[6];
+};
+
+}  // namespace
+
+struct vsy_ADTree {
+  int ierr;
+  int root;
+  double tol;
+  int exhaustive;
+  int respos;
+  int type;
+  int ndim;
+  int numinsert;
+  int maxlevel;
+  vsy_LinkList* pool;
+  vsy_IntHash* map;
+  double lower[3], upper[3];
+  int rescap, rescount;
+  int* results;
+  int visits;
+  Frame* stack;  // walk stack, grown on demand
+  int stackcap;
+};
+
+namespace {
+
+using Tree = vsy_ADTree;
+
+Node* At(Tree* t, int index)
+{
+  void* d = nullptr;
+  vsy_LinkListData(t->pool, index, &d);
+  return static_cast<Node*>(d);
+}
+
+void Cell(const Tree* t, double* lo, double* hi)
+{
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = t->lower[i];
+    hi[i] = t->upper[i];
+    if (t->ndim == 6) {
+      lo[i + 3] = t->lower[i];
+      hi[i + 3] = t->upper[i];
+    }
+  }
+}
+
+bool Push(Tree* t, int* top, const Frame& f)
+{
+  if (*top == t->stackcap) {
+    const int cap = t->stackcap ? t->stackcap * 2 : 64;
+    auto* s = static_cast<Frame*>(vsy_Realloc(t->stack, sizeof(Frame) * size_t(cap)));
+    if (!s) return false;
+    t->stack = s;
+    t->stackcap = cap;
+  }
+  t->stack[(*top)++] = f;
+  return true;
+}
+
+bool Collect(Tree* t, int key)
+{
+  if (t->rescount == t->rescap) {
+    const int cap = t->rescap ? t->rescap * 2 : 1000;
+    auto* r = static_cast<int*>(vsy_Realloc(t->results, sizeof(int) * size_t(cap)));
+    if (!r) return false;
+    t->results = r;
+    t->rescap = cap;
+  }
+  t->results[t->rescount++] = key;
+  return true;
+}
+
+void Search(Tree* t, const double* qlo, const double* qhi, const char* fn)
+{
+  t->rescount = 0;
+  t->visits = 0;
+  t->respos = 0;
+  if (!t->root || !t->pool) return;
+  const int nd = t->ndim;
+  int top = 0;
+  Frame f;
+  f.node = t->root;
+  f.depth = 0;
+  Cell(t, f.lo, f.hi);
+  if (!Push(t, &top, f)) {
+    vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+    return;
+  }
+  while (top > 0) {
+    f = t->stack[--top];
+    Node* n = At(t, f.node);
+    if (!n) continue;
+    t->visits += 1;
+    bool inside = true;
+    for (int i = 0; i < nd && inside; ++i) inside = n->x[i] >= qlo[i] && n->x[i] <= qhi[i];
+    if (inside && !Collect(t, n->key)) {
+      vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+      return;
+    }
+    const int i = f.depth % nd;
+    const double m = (f.lo[i] + f.hi[i]) / 2;
+    // High is pushed first so that the low subtree is walked first.
+    if (n->high > 0 && n->high != f.node && (t->exhaustive || (f.hi[i] >= qlo[i] && m <= qhi[i]))) {
+      Frame c = f;
+      c.node = n->high;
+      c.depth = f.depth + 1;
+      c.lo[i] = m;
+      if (!Push(t, &top, c)) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+    }
+    if (n->low > 0 && n->low != f.node && (t->exhaustive || (m >= qlo[i] && f.lo[i] <= qhi[i]))) {
+      Frame c = f;
+      c.node = n->low;
+      c.depth = f.depth + 1;
+      c.hi[i] = m;
+      if (!Push(t, &top, c)) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+    }
+  }
+}
+
+bool Outside(const Tree* t, const double* lo, const double* hi)
+{
+  for (int i = 0; i < 3; ++i)
+    if (!(lo[i] >= t->lower[i] && hi[i] <= t->upper[i])) return true;
+  return false;
+}
+
+void Insert(Tree* t, int key, const double* item, const char* fn, const char* existing)
+{
+  if (key == 0) return vsy_record::reportInt(t, fn, SYS_ERROR_VALUE, "key= %d", key);
+  int mapped = 0;
+  vsy_IntHashLookup(t->map, key, &mapped);
+  if (mapped > 0) return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, existing, key);
+  if (Outside(t, item, t->ndim == 6 ? item + 3 : item))
+    return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, "Insert outside bounds, key= %d", key);
+  int index = 0;
+  void* data = nullptr;
+  vsy_LinkListAdd(t->pool, &index, &data);
+  if (!data) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+  auto* n = static_cast<Node*>(data);
+  n->key = key;
+  n->low = n->high = 0;
+  std::memcpy(n->x, item, sizeof(double) * size_t(t->ndim));
+  vsy_IntHashInsert(t->map, key, index);
+  t->numinsert += 1;
+  if (!t->root) {
+    t->root = index;
+    if (t->maxlevel < 0) t->maxlevel = 0;
+    return;
+  }
+  double lo[6], hi[6];
+  Cell(t, lo, hi);
+  int cur = t->root;
+  for (int k = 0;; ++k) {
+    Node* c = At(t, cur);
+    if (c->low == cur || c->high == cur)
+      return vsy_record::reportInt(t, "vsy_ADTree_Insert", SYS_ERROR_OPERATION,
+                                   "Insert cyclic, id= %d", cur);
+    const int i = k % t->ndim;
+    const double m = (lo[i] + hi[i]) / 2;
+    int* slot;
+    if (m > item[i]) {
+      slot = &c->low;
+      hi[i] = m;
+    } else {
+      slot = &c->high;
+      lo[i] = m;
+    }
+    if (*slot == 0) {
+      *slot = index;
+      if (k + 1 > t->maxlevel) t->maxlevel = k + 1;
+      return;
+    }
+    cur = *slot;
+  }
+}
+
+bool Typed(Tree* t, int type, const char* fn)
+{
+  if (t->type == type && t->pool) return true;
+  vsy_record::report(t, fn, SYS_ERROR_OPERATION, "");
+  return false;
+}
+
+// Walk for Check and Print: depth-first, low child first, with a visit limit.
+template <typename Visit>
+void Walk(Tree* t, Visit visit)
+{
+  if (!t->root || !t->pool) return;
+  int top = 0;
+  Frame f{};
+  f.node = t->root;
+  int nvisits = 0;
+  if (!Push(t, &top, f)) return;
+  while (top > 0) {
+    f = t->stack[--top];
+    Node* n = At(t, f.node);
+    if (!n) continue;
+    ++nvisits;
+    const int next = visit(f.node, n, nvisits);
+    if (next == 0) continue;
+    Frame c{};
+    if (n->high > 0) {
+      c.node = n->high;
+      if (!Push(t, &top, c)) return;
+    }
+    if (n->low > 0) {
+      c.node = n->low;
+      if (!Push(t, &top, c)) return;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+vsy_ADTree* vsy_ADTreeBegin(void)
+{
+  auto* t = static_cast<Tree*>(vsy_Malloc(sizeof(Tree)));
+  vsy_ADTreeConstruct(t);
+  return t;
+}
+
+void vsy_ADTreeConstruct(vsy_ADTree* t)
+{
+  if (!t) {
+    vsy_ErrorReport("ADTree", SYS_ERROR_MEMORY, "Creation Failure");
+    return;
+  }
+  std::memset(t, 0, sizeof(Tree));
+  t->tol = 0.0001;
+  t->maxlevel = -1;
+}
+
+void vsy_ADTreeEnd(vsy_ADTree* t)
+{
+  if (!t) return;
+  vsy_ADTreeDestruct(t);
+  vsy_Free(t);
+}
+
+void vsy_ADTreeDestruct(vsy_ADTree* t)
+{
+  vsy_LinkListEnd(t->pool);
+  vsy_IntHashEnd(t->map);
+  vsy_Free(t->results);
+  vsy_Free(t->stack);
+  t->pool = nullptr;
+  t->map = nullptr;
+  t->results = nullptr;
+  t->stack = nullptr;
+  t->rescap = t->rescount = t->stackcap = 0;
+  t->root = 0;
+}
+
+int vsy_ADTreeError(vsy_ADTree* t)
+{
+  return vsy_record::takeError(t);
+}
+
+void vsy_ADTreeDef(vsy_ADTree* t, int type, int nument, const double lower[3],
+                   const double upper[3])
+{
+  vsy_LinkListEnd(t->pool);
+  vsy_IntHashEnd(t->map);
+  t->pool = nullptr;
+  t->map = nullptr;
+  t->root = 0;
+  t->rescount = 0;
+  t->respos = 0;
+  if (type != 1 && type != 2) {
+    t->type = 0;
+    return vsy_record::reportInt(t, "vsy_ADTreeDef", SYS_ERROR_ENUM, "type= %d", type);
+  }
+  if (nument < 0) nument = 0;
+  t->pool = vsy_LinkListBegin();
+  t->map = vsy_IntHashBegin();
+  if (!t->pool || !t->map) {
+    vsy_LinkListEnd(t->pool);
+    vsy_IntHashEnd(t->map);
+    t->pool = nullptr;
+    t->map = nullptr;
+    t->type = 0;
+    return vsy_record::report(t, "vsy_ADTreeDef", SYS_ERROR_MEMORY, "");
+  }
+  vsy_LinkListDef(t->pool, nument, type == 1 ? 40 : 64);
+  vsy_IntHashDef(t->map, nument);
+  t->type = type;
+  t->ndim = type == 1 ? 3 : 6;
+  t->numinsert = 0;
+  t->maxlevel = -1;
+  for (int i = 0; i < 3; ++i) {
+    t->lower[i] = lower[i];
+    t->upper[i] = upper[i];
+  }
+}
+
+void vsy_ADTreeInq(vsy_ADTree* t, int* type, int* slots, double lower[3], double upper[3])
+{
+  *type = t->type;
+  int nbytes = 0;
+  *slots = 0;
+  if (t->pool) vsy_LinkListInq(t->pool, slots, &nbytes);
+  for (int i = 0; i < 3; ++i) {
+    lower[i] = t->lower[i];
+    upper[i] = t->upper[i];
+  }
+}
+
+void vsy_DataTableSetParami(vsy_ADTree* t, int type, int value)
+{
+  if (type != 2)
+    return vsy_record::reportInt(t, "vsy_DataTableSetParami", SYS_ERROR_ENUM, "type= %d", type);
+  t->exhaustive = value;
+}
+
+void vsy_DataTableSetParamd(vsy_ADTree* t, int type, double value)
+{
+  if (type != 1)
+    return vsy_record::reportInt(t, "vsy_DataTableSetParamd", SYS_ERROR_ENUM, "type= %d", type);
+  t->tol = value;
+}
+
+void vsy_ADTreeInsertPoint(vsy_ADTree* t, int key, const double x[3])
+{
+  if (!Typed(t, 1, "vsy_ADTreeInsertPoint")) return;
+  Insert(t, key, x, "vsy_ADTreeInsertPoint", "Insert existing index= %d");
+}
+
+void vsy_ADTreeInsertExtent(vsy_ADTree* t, int key, const double min[3], const double max[3])
+{
+  if (!Typed(t, 2, "vsy_ADTreeInsertExtent")) return;
+  const double item[6] = {min[0], min[1], min[2], max[0], max[1], max[2]};
+  Insert(t, key, item, "vsy_ADTreeInsertExtent", "Insert existing key= %d");
+}
+
+void vsy_ADTreeInsertCorners(vsy_ADTree* t, int key, const double a[3], const double b[3])
+{
+  double lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = a[i] < b[i] ? a[i] : b[i];
+    hi[i] = a[i] < b[i] ? b[i] : a[i];
+  }
+  vsy_ADTreeInsertExtent(t, key, lo, hi);
+}
+
+void vsy_ADTreeInsertBounds(vsy_ADTree* t, int key, int n, const double (*points)[3])
+{
+  if (n < 1)
+    return vsy_record::reportInt(t, "vsy_ADTreeInsertExtent", SYS_ERROR_VALUE, "key= %d", key);
+  double lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) lo[i] = hi[i] = points[0][i];
+  for (int k = 1; k < n; ++k)
+    for (int i = 0; i < 3; ++i) {
+      if (points[k][i] < lo[i]) lo[i] = points[k][i];
+      if (points[k][i] > hi[i]) hi[i] = points[k][i];
+    }
+  vsy_ADTreeInsertExtent(t, key, lo, hi);
+}
+
+void vsy_ADTreeSearchPoint(vsy_ADTree* t, const double x[3])
+{
+  double qlo[6], qhi[6];
+  const double tol = t->tol;
+  for (int i = 0; i < 3; ++i) {
+    if (t->type == 2) {
+      qlo[i] = t->lower[i];
+      qhi[i] = x[i] + tol;
+      qlo[i + 3] = x[i] - tol;
+      qhi[i + 3] = t->upper[i];
+    } else {
+      qlo[i] = x[i] - tol;
+      qhi[i] = x[i] + tol;
+    }
+  }
+  Search(t, qlo, qhi, "vsy_ADTreeSearchPoint");
+}
+
+void vsy_ADTreeSearchExtent(vsy_ADTree* t, const double min[3], const double max[3])
+{
+  double qlo[6], qhi[6];
+  const double tol = t->tol;
+  for (int i = 0; i < 3; ++i) {
+    if (t->type == 2) {
+      qlo[i] = t->lower[i];
+      qhi[i] = max[i] + tol;
+      qlo[i + 3] = min[i] - tol;
+      qhi[i + 3] = t->upper[i];
+    } else {
+      qlo[i] = min[i] - tol;
+      qhi[i] = max[i] + tol;
+    }
+  }
+  Search(t, qlo, qhi, "vsy_ADTreeSearchExtent");
+}
+
+void vsy_ADTreeNextResult(vsy_ADTree* t, int* key)
+{
+  *key = t->respos < t->rescount ? t->results[t->respos++] : 0;
+}
+void vsy_ADTreeNextKey(vsy_ADTree* t, int* key)
+{
+  vsy_ADTreeNextResult(t, key);
+}
+
+void vsy_ADTreeRemove(vsy_ADTree* t, int key)
+{
+  const char* fn = "vsy_ADTreeRemove";
+  if (key == 0) return vsy_record::reportInt(t, fn, SYS_ERROR_VALUE, "key= %d", key);
+  int index = 0;
+  if (t->map) vsy_IntHashLookup(t->map, key, &index);
+  if (index <= 0) return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, "key= %d", key);
+  Node* n = At(t, index);
+  // The parent lies on the path the node's own coordinates take from the
+  // root, as they did when it was inserted.
+  int* link = &t->root;
+  if (t->root != index) {
+    double lo[6], hi[6];
+    Cell(t, lo, hi);
+    int cur = t->root;
+    link = nullptr;
+    for (int k = 0; k <= t->numinsert && cur > 0; ++k) {
+      Node* c = At(t, cur);
+      if (!c) break;
+      if (c->low == index) link = &c->low;
+      if (c->high == index) link = &c->high;
+      if (link) break;
+      if (c->low == cur || c->high == cur)
+        return vsy_record::reportInt(t, "vsy_ADTree_Loc", SYS_ERROR_OPERATION, "Loc cyclic, id= %d",
+                                     cur);
+      const int i = k % t->ndim;
+      const double m = (lo[i] + hi[i]) / 2;
+      if (m > n->x[i]) {
+        cur = c->low;
+        hi[i] = m;
+      } else {
+        cur = c->high;
+        lo[i] = m;
+      }
+    }
+    if (!link)
+      return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, "Key not found, key= %d", key);
+  }
+  if (n->low > 0 || n->high > 0) {
+    // Replace the node by a leaf of its own subtree: that leaf lies in
+    // the node's cell, so the tree stays valid.
+    int* leafLink = n->low > 0 ? &n->low : &n->high;
+    for (int k = 0; k <= t->numinsert; ++k) {
+      Node* c = At(t, *leafLink);
+      if (c->low == *leafLink || c->high == *leafLink)
+        return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, "Cyclic, key= %d", key);
+      if (c->low <= 0 && c->high <= 0) break;
+      leafLink = c->low > 0 ? &c->low : &c->high;
+    }
+    const int leaf = *leafLink;
+    *leafLink = 0;
+    Node* l = At(t, leaf);
+    l->low = n->low;
+    l->high = n->high;
+    *link = leaf;
+  } else {
+    *link = 0;
+  }
+  n->low = n->high = kRemoved;
+  vsy_LinkListRemove(t->pool, index);
+  vsy_IntHashInsert(t->map, key, -1);
+  t->rescount = 0;
+  t->respos = 0;
+}
+
+void vsy_ADTreeGetInteger(vsy_ADTree* t, int type, int* value)
+{
+  if (type == 1)
+    *value = t->rescount;
+  else if (type == 2)
+    *value = t->visits;
+  else
+    vsy_record::reportInt(t, "vsy_ADTreeGetInteger", SYS_ERROR_ENUM, "type= %d", type);
+}
+
+void vsy_ADTreeCheck(vsy_ADTree* t)
+{
+  Walk(t, [t](int id, Node* n, int nvisits) {
+    if (nvisits > t->numinsert) {
+      std::printf("CHECK visits exceeded , id= %d\n", id);
+      return 0;
+    }
+    if (n->low == kRemoved || n->high == kRemoved) {
+      std::printf("CHECK -10000000, id= %d, right= %d, left= %d\n", id, n->high, n->low);
+      std::printf("nvisits= %d\n", nvisits);
+      return 0;
+    }
+    if (n->low == id || n->high == id) {
+      std::printf("CHECK cyclic, id= %d\n", id);
+      std::printf("nvisits= %d\n", nvisits);
+      return 0;
+    }
+    return 1;
+  });
+}
+
+void vsy_ADTreePrint(vsy_ADTree* t)
+{
+  FILE* out = vsy_GetPrintFile();
+  vsy_CFormatPrint(out, "\n ADTree Object:\n");
+  vsy_CFormatPrint(out, " root = %d\n", t->root);
+  vsy_CFormatPrint(out, " ndim = %d\n", t->ndim);
+  vsy_CFormatPrint(out, " type = %d\n", t->type);
+  vsy_CFormatPrint(out, " xmin = %e %e %e\n", t->lower[0], t->lower[1], t->lower[2]);
+  vsy_CFormatPrint(out, " xmax = %e %e %e\n", t->upper[0], t->upper[1], t->upper[2]);
+  vsy_CFormatPrint(out, " numinsert = %d\n", t->numinsert);
+  vsy_CFormatPrint(out, " maxlevel  = %d\n", t->maxlevel);
+  Walk(t, [t, out](int id, Node* n, int nvisits) {
+    if (nvisits > t->numinsert) {
+      vsy_CFormatPrint(out, "print exceeded, id = %d\n", id);
+      return 0;
+    }
+    vsy_CFormatPrint(out, "id   = %d\n", id);
+    vsy_CFormatPrint(out, "index= %d\n", n->key);
+    vsy_CFormatPrint(out, "left = %d\n", n->low);
+    vsy_CFormatPrint(out, "right= %d\n", n->high);
+    vsy_CFormatPrint(out, "nvisits= %d\n", nvisits);
+    if (t->ndim == 3) {
+      vsy_CFormatPrint(out, "x= %e, %e %e\n", n->x[0], n->x[1], n->x[2]);
+    } else {
+      vsy_CFormatPrint(out, "xmin= %e, %e %e\n", n->x[0], n->x[1], n->x[2]);
+      vsy_CFormatPrint(out, "xmax= %e, %e %e\n", n->x[3], n->x[4], n->x[5]);
+    }
+    if (n->low == id || n->high == id) {
+      vsy_CFormatPrint(out, "print circular, id = %d\n", id);
+      return 0;
+    }
+    return 1;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,202 @@
+#include "vsy/vsy_GzFile.h"
+
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <zlib.h>
+
+// Positions of files above 2 GiB go through gzseek/gztell unchanged.
+static_assert(sizeof(z_off_t) == 8, "zlib offsets must be 64-bit");
+
+namespace {
+constexpr int kPathMax = 1023;
+}
+
+struct vsy_GzFile {
+  char path[kPathMax + 1];
+  gzFile gz;
+  FILE* fp;
+  int mode;
+  int compressed;
+};
+
+namespace {
+
+bool IsOpen(const vsy_GzFile* g)
+{
+  return g->gz || g->fp;
+}
+
+bool EndsInGz(const char* path)
+{
+  const size_t n = std::strlen(path);
+  return n > 3 && std::strcmp(path + n - 3, ".gz") == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+vsy_GzFile* vsy_GzFileBegin(void)
+{
+  auto* g = static_cast<vsy_GzFile*>(vsy_Malloc(sizeof(vsy_GzFile)));
+  if (!g) return nullptr;
+  g->path[0] = 0;
+  g->gz = nullptr;
+  g->fp = nullptr;
+  g->mode = 0;
+  g->compressed = 0;
+  return g;
+}
+
+void vsy_GzFileEnd(vsy_GzFile* gz)
+{
+  vsy_Free(gz);
+}
+
+void vsy_GzFileOpen(vsy_GzFile* g, const char* path, int mode, int* status)
+{
+  if (mode != 1 && mode != 2) {
+    *status = 1;
+    return;
+  }
+  const size_t len = std::strlen(path);
+  // The stored name must be the name opened: a path that does not fit is
+  // refused rather than cut to some other file's name.
+  if (len > size_t(kPathMax)) {
+    *status = SYS_ERROR_OVERFLOW;
+    return;
+  }
+  const bool gzName = EndsInGz(path);
+  char name[kPathMax + 1];
+  std::memcpy(name, path, len + 1);
+  gzFile gzh = nullptr;
+  FILE* fp = nullptr;
+  if (mode == 1) {
+    if (gzName) {
+      gzh = gzopen(name, "rb");
+    } else {
+      fp = std::fopen(name, "rb");
+      if (!fp) {
+        if (len + 3 > size_t(kPathMax)) {
+          *status = SYS_ERROR_OVERFLOW;
+          return;
+        }
+        std::memcpy(name + len, ".gz", 4);
+        gzh = gzopen(name, "rb");
+      }
+    }
+  } else if (gzName) {
+    gzh = gzopen(name, "wb");
+  } else {
+    fp = std::fopen(name, "wb");
+  }
+  if (!gzh && !fp) {
+    *status = 3;
+    return;
+  }
+  vsy_GzFileClose(g);
+  g->gz = gzh;
+  g->fp = fp;
+  g->compressed = gzh ? 1 : 0;
+  g->mode = mode;
+  std::memcpy(g->path, name, std::strlen(name) + 1);
+  *status = 0;
+}
+
+void vsy_GzFileClose(vsy_GzFile* g)
+{
+  if (g->gz) gzclose(g->gz);
+  if (g->fp) std::fclose(g->fp);
+  g->gz = nullptr;
+  g->fp = nullptr;
+  g->path[0] = 0;
+  g->compressed = 0;
+}
+
+const char* vsy_GzFileGetPath(vsy_GzFile* g)
+{
+  return g->path;
+}
+int vsy_GzFileIsCompressed(vsy_GzFile* g)
+{
+  return g->compressed;
+}
+
+void vsy_GzFileRewind(vsy_GzFile* g)
+{
+  if (g->gz) gzrewind(g->gz);
+  if (g->fp) std::rewind(g->fp);
+}
+
+int vsy_GzFileRead(vsy_GzFile* g, int n, void* buffer)
+{
+  if (!IsOpen(g) || g->mode != 1 || n <= 0) return 0;
+  if (g->gz) {
+    const int got = gzread(g->gz, buffer, unsigned(n));
+    return got < 0 ? 0 : got;
+  }
+  return int(std::fread(buffer, 1, size_t(n), g->fp));
+}
+
+int vsy_GzFileWrite(vsy_GzFile* g, int n, const void* buffer)
+{
+  if (!IsOpen(g) || g->mode != 2 || n <= 0) return 0;
+  if (g->gz) {
+    const int put = gzwrite(g->gz, buffer, unsigned(n));
+    return put < 0 ? 0 : put;
+  }
+  return int(std::fwrite(buffer, 1, size_t(n), g->fp));
+}
+
+char* vsy_GzFileGets(vsy_GzFile* g, int size, char* buffer)
+{
+  if (!IsOpen(g) || g->mode != 1 || size <= 0) return nullptr;
+  if (g->fp) return std::fgets(buffer, size, g->fp);
+  int n = 0;
+  while (n < size - 1) {
+    const int c = gzgetc(g->gz);
+    if (c < 0) break;
+    buffer[n++] = char(c);
+    if (c == '\n') break;
+  }
+  if (n == 0 && size > 1) return nullptr;
+  buffer[n] = 0;
+  return buffer;
+}
+
+int vsy_GzFileSeek(vsy_GzFile* g, int64_t offset, int origin)
+{
+  if (g->gz) return gzseek(g->gz, offset, origin) < 0 ? -1 : 0;
+  if (g->fp) return vsy_FileSeek64(g->fp, offset, origin);
+  return -1;
+}
+
+int64_t vsy_GzFileTell(vsy_GzFile* g)
+{
+  if (g->gz) return gztell(g->gz);
+  if (g->fp) return vsy_FileTell64(g->fp);
+  return 0;
+}
+
+void vsy_GzFileIsText(vsy_GzFile* g, int size, int* status)
+{
+  if (size > 256) {
+    *status = 8;
+    return;
+  }
+  char line[257];
+  const char* got = vsy_GzFileGets(g, size, line);
+  vsy_GzFileSeek(g, 0, 0);
+  *status = 12;
+  if (!got || !line[0]) return;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p; ++p)
+    if (!((*p >= 32 && *p <= 126) || *p == '\t' || *p == '\r' || *p == '\n')) return;
+  *status = 0;
+}
+
+}  // extern "C"

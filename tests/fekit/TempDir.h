@@ -1,0 +1,48 @@
+#pragma once
+// A fresh folder under the system temporary folder, removed with its contents
+// at the end of the scope; tests write their generated fixture files here.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kittest {
+
+class TempDir {
+ public:
+  TempDir()
+  {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fekit-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    m_path = mkdtemp(buf.data()) ? buf.data() : "";
+  }
+  ~TempDir()
+  {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+  std::string Write(const std::string& name, const std::string& bytes) const
+  {
+    std::ofstream(File(name), std::ios::binary) << bytes;
+    return File(name);
+  }
+
+  static std::string Read(const std::string& path)
+  {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace kittest
