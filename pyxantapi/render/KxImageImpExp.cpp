@@ -1,0 +1,344 @@
+#include "KxImageImpExp.h"
+
+#include <cstdio>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "KxFile.h"
+#include "KxObject.h"
+
+namespace {
+
+void Put16(unsigned char* p, unsigned int v)
+{
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void Put32(unsigned char* p, unsigned long long v)
+{
+  for (int i = 0; i < 4; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool WriteAll(KxFile& file, const void* data, size_t bytes)
+{
+  if (bytes == 0) return true;
+  return file.Write(data, 1, static_cast<int>(bytes)) == static_cast<int>(bytes);
+}
+
+bool WriteText(KxFile& file, const char* text)
+{
+  return WriteAll(file, text, std::strlen(text));
+}
+
+bool ValidSize(const KxIntPair& size)
+{
+  return size.first > 0 && size.second > 0;
+}
+
+// Collects rows into blocks of about a megabyte, so a large image costs a few writes
+// rather than one or two per row.
+class BlockWriter {
+ public:
+  explicit BlockWriter(KxFile& file) : m_file(file) {}
+  // False when the block buffer cannot be had.
+  bool Init()
+  {
+    try {
+      m_buffer.resize(1 << 20);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  // Room for `bytes` more bytes, or null when that cannot be had.
+  unsigned char* Next(size_t bytes)
+  {
+    if (m_used + bytes > m_buffer.size() && !Flush()) return nullptr;
+    if (bytes > m_buffer.size()) {
+      try {
+        m_buffer.resize(bytes);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+    }
+    unsigned char* p = m_buffer.data() + m_used;
+    m_used += bytes;
+    return p;
+  }
+  bool Flush()
+  {
+    const bool ok = WriteAll(m_file, m_buffer.data(), m_used);
+    m_used = 0;
+    return ok;
+  }
+
+ private:
+  KxFile& m_file;
+  std::vector<unsigned char> m_buffer;
+  size_t m_used = 0;
+};
+
+void SwapRedBluePlain(const unsigned char* s, unsigned char* t, size_t pixels)
+{
+  for (size_t i = 0; i < pixels; i++, s += 3, t += 3) {
+    t[0] = s[2];
+    t[1] = s[1];
+    t[2] = s[0];
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Five pixels per 16-byte shuffle; the sixteenth byte written is the first of the next
+// pixel, which the next round or the plain tail overwrites.
+__attribute__((target("ssse3"))) void SwapRedBlueShuffle(const unsigned char* s, unsigned char* t,
+                                                         size_t pixels)
+{
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  size_t i = 0;
+  for (; i + 6 <= pixels; i += 5, s += 15, t += 15) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm_shuffle_epi8(v, order));
+  }
+  SwapRedBluePlain(s, t, pixels - i);
+}
+#endif
+
+}  // namespace
+
+void KxSwapRedBlue(const unsigned char* source, unsigned char* target, size_t pixels)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool shuffle = __builtin_cpu_supports("ssse3");
+  if (shuffle) return SwapRedBlueShuffle(source, target, pixels);
+#endif
+  SwapRedBluePlain(source, target, pixels);
+}
+
+bool KxImageSaveRGBDataToPPM(const unsigned char* pixels, const KxIntPair& size,
+                             const KxString& fileName)
+{
+  if (!pixels || !ValidSize(size)) return false;
+  KxFile file;
+  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  char line[64];
+  std::snprintf(line, sizeof line, "%d %d\n", size.first, size.second);
+  if (!WriteText(file, "P6\n") || !WriteText(file, "# Image dump, Morvinta ASA\n") ||
+      !WriteText(file, line) || !WriteText(file, "255\n"))
+    return false;
+  const size_t rowBytes = static_cast<size_t>(size.first) * 3;
+  for (int y = size.second - 1; y >= 0; y--)
+    if (!WriteAll(file, pixels + rowBytes * y, rowBytes)) return false;
+  return file.Close();
+}
+
+bool KxImageSaveRGBDataToBMP(const unsigned char* pixels, const KxIntPair& size,
+                             const KxString& fileName)
+{
+  if (!pixels || !ValidSize(size)) return false;
+  const unsigned long long rowLength =
+      (static_cast<unsigned long long>(size.first) * 3 + 3) & ~3ULL;
+  const unsigned long long fileSize = 54 + rowLength * size.second;
+  if (fileSize > 0xFFFFFFFFULL || rowLength > 0x7FFFFFFF) return false;
+  unsigned char head[54] = {};
+  head[0] = 'B';
+  head[1] = 'M';
+  Put32(head + 2, fileSize);
+  Put32(head + 10, 54);
+  Put32(head + 14, 40);
+  Put32(head + 18, static_cast<unsigned int>(size.first));
+  Put32(head + 22, static_cast<unsigned int>(size.second));
+  Put16(head + 26, 1);
+  Put16(head + 28, 24);
+  KxFile file;
+  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  if (!WriteAll(file, head, 14) || !WriteAll(file, head + 14, 40)) return false;
+  BlockWriter out(file);
+  if (!out.Init()) return KxReportAllocError("KxImageSaveRGBDataToBMP()", __FILE__, __LINE__);
+  const size_t width = static_cast<size_t>(size.first);
+  for (int y = 0; y < size.second; y++) {
+    unsigned char* t = out.Next(static_cast<size_t>(rowLength));
+    if (!t) return false;
+    KxSwapRedBlue(pixels + width * 3 * y, t, width);
+    for (size_t k = width * 3; k < rowLength; k++) t[k] = 0;
+  }
+  if (!out.Flush()) return false;
+  return file.Close();
+}
+
+bool KxComputeTIFFLayout(int width, int height, KxTIFFLayout& layout)
+{
+  layout = KxTIFFLayout();
+  if (width <= 0 || height <= 0) return false;
+  const unsigned long long rowBytes = 3ULL * static_cast<unsigned int>(width);
+  const unsigned long long n = rowBytes * static_cast<unsigned int>(height);
+  // Rows wider than a strip still get one row per strip rather than none.
+  unsigned long long rows = 8192 / rowBytes;
+  if (rows < 1) rows = 1;
+  layout.rowsPerStrip = static_cast<unsigned int>(rows);
+  layout.stripBytes = rows * rowBytes;
+  layout.stripCount = (n + layout.stripBytes - 1) / layout.stripBytes;
+  layout.dataBytes = n;
+  layout.directory = 8 + n + ((8 + n) & 1);
+  // Everything after the directory: 150 bytes of entries, 6 of bits per sample, two
+  // strip tables and two rationals.
+  const unsigned long long end = layout.directory + 156 + 8 * layout.stripCount + 16;
+  return end <= 0xFFFFFFFFULL;
+}
+
+bool KxImageSaveRGBDataToTIFF(const unsigned char* pixels, const KxIntPair& size,
+                              const KxString& fileName)
+{
+  KxTIFFLayout L;
+  if (!pixels || !KxComputeTIFFLayout(size.first, size.second, L)) return false;
+  KxFile file;
+  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  const unsigned long long C = L.stripCount, D = L.directory;
+  std::vector<unsigned char> tail;
+  try {
+    tail.assign(static_cast<size_t>(2 + 12 * 12 + 4 + 6 + 8 * C + 16), 0);
+  } catch (const std::bad_alloc&) {
+    return KxReportAllocError("KxImageSaveRGBDataToTIFF()", __FILE__, __LINE__);
+  }
+  unsigned char head[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
+  Put32(head + 4, D);
+  if (!WriteAll(file, head, 8)) return false;
+  // Rows top-down, straight from the bottom-up buffer: the strips are only cut points in
+  // the one run of bytes, so the rows can be written as they come.
+  BlockWriter out(file);
+  if (!out.Init()) return KxReportAllocError("KxImageSaveRGBDataToTIFF()", __FILE__, __LINE__);
+  const size_t rowBytes = static_cast<size_t>(size.first) * 3;
+  for (int y = size.second - 1; y >= 0; y--) {
+    unsigned char* t = out.Next(rowBytes);
+    if (!t) return false;
+    std::memcpy(t, pixels + rowBytes * y, rowBytes);
+  }
+  if ((8 + L.dataBytes) & 1) {
+    unsigned char* pad = out.Next(1);
+    if (!pad) return false;
+    *pad = 0;
+  }
+  if (!out.Flush()) return false;
+  unsigned char* p = tail.data();
+  Put16(p, 12);
+  unsigned char* entry = p + 2;
+  auto add = [&entry](unsigned int tag, unsigned int type, unsigned long long count,
+                      unsigned long long value) {
+    Put16(entry, tag);
+    Put16(entry + 2, type);
+    Put32(entry + 4, count);
+    if (type == 3 && count == 1)
+      Put16(entry + 8, static_cast<unsigned int>(value));
+    else
+      Put32(entry + 8, value);
+    entry += 12;
+  };
+  const unsigned long long offsets = D + 156, counts = D + 156 + 4 * C;
+  add(256, 4, 1, static_cast<unsigned int>(size.first));
+  add(257, 4, 1, static_cast<unsigned int>(size.second));
+  add(258, 3, 3, D + 150);
+  add(259, 3, 1, 1);
+  add(262, 3, 1, 2);
+  add(273, 4, C, C == 1 ? 8 : offsets);
+  add(277, 3, 1, 3);
+  add(278, 4, 1, L.rowsPerStrip);
+  add(279, 4, C, C == 1 ? L.dataBytes : counts);
+  add(282, 5, 1, D + 156 + 8 * C);
+  add(283, 5, 1, D + 164 + 8 * C);
+  add(296, 3, 1, 1);
+  // Next-directory offset 0 stays; value area from D + 150.
+  unsigned char* area = p + 150;
+  Put16(area, 8);
+  Put16(area + 2, 8);
+  Put16(area + 4, 8);
+  for (unsigned long long k = 0; k < C; k++) {
+    const unsigned long long bytes =
+        k + 1 < C ? L.stripBytes : L.dataBytes - (C - 1) * L.stripBytes;
+    Put32(area + 6 + 4 * k, 8 + k * L.stripBytes);
+    Put32(area + 6 + 4 * C + 4 * k, bytes);
+  }
+  unsigned char* rational = area + 6 + 8 * C;
+  Put32(rational, static_cast<unsigned int>(size.first));
+  Put32(rational + 4, 1);
+  Put32(rational + 8, static_cast<unsigned int>(size.second));
+  Put32(rational + 12, 1);
+  if (!WriteAll(file, tail.data(), tail.size())) return false;
+  return file.Close();
+}
+
+bool KxImageSaveRGBDataToEPS(const unsigned char* pixels, const KxIntPair& size,
+                             const KxString& fileName, int bytesPerPixel)
+{
+  if (!pixels || !ValidSize(size) || bytesPerPixel < 1 || bytesPerPixel > 4) return false;
+  KxFile file;
+  if (!file.Open(fileName, KxFile::WRITE)) return false;
+  const int W = size.first, H = size.second;
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer,
+                "%%!PS-Adobe-2.0 EPSF-2.0\n%%%%Title: \n%%%%Creator: \n"
+                "%%%%BoundingBox: %d %d %d %d\n",
+                0, 0, W - 1, H - 1);
+  std::string text = buffer;
+  text +=
+      "%%Pages: 1\n%%EndProlog\n%%EndComments\n\n%%Page: 1 1\n\ngsave\n\n20 dict begin\n\n"
+      "/bwproc {\n"
+      "    rgbproc\n"
+      "    dup length 3 idiv string 0 3 0\n"
+      "    5 -1 roll {\n"
+      "    add 2 1 roll 1 sub dup 0 eq\n"
+      "    { pop 3 idiv 3 -1 roll dup 4 -1 roll dup\n"
+      "        3 1 roll 5 -1 roll put 1 add 3 0 }\n"
+      "    { 2 1 roll } ifelse\n"
+      "    } forall\n"
+      "    pop pop pop\n"
+      "} def\n"
+      "systemdict /colorimage known not {\n"
+      "    /colorimage {\n"
+      "        pop\n"
+      "        pop\n"
+      "        /rgbproc exch def\n"
+      "        { bwproc } image\n"
+      "    } def\n"
+      "} if\n\n";
+  std::snprintf(buffer, sizeof buffer, "/picstr %lld string def\n\n%d %d scale\n\n%d %d %d\n",
+                static_cast<long long>(bytesPerPixel) * W, W, H, W, H, 8);
+  text += buffer;
+  std::snprintf(buffer, sizeof buffer,
+                "[%d 0 0 %d 0 0]\n{currentfile picstr readhexstring pop}\nfalse %d\ncolorimage\n",
+                W, H, bytesPerPixel);
+  text += buffer;
+  if (!WriteAll(file, text.data(), text.size())) return false;
+  static const char kHex[] = "0123456789abcdef";
+  const unsigned long long n = static_cast<unsigned long long>(W) * H * bytesPerPixel;
+  char line[65];
+  for (unsigned long long i = 0; i < n; i += 32) {
+    const unsigned long long count = n - i < 32 ? n - i : 32;
+    for (unsigned long long k = 0; k < count; k++) {
+      line[2 * k] = kHex[pixels[i + k] >> 4];
+      line[2 * k + 1] = kHex[pixels[i + k] & 15];
+    }
+    line[2 * count] = '\n';
+    if (!WriteAll(file, line, static_cast<size_t>(2 * count + 1))) return false;
+  }
+  if (!WriteText(file, "\nshowpage\n\nend\n\ngrestore\n\n\n")) return false;
+  return file.Close();
+}
+
+bool KxImageIsBMPFile(const KxString& fileName)
+{
+  KxFile file;
+  const long long real = KxFile::GetFileSize(~fileName);
+  if (!file.Open(fileName, KxFile::READ)) return false;
+  unsigned char head[14];
+  if (file.Read(head, 1, 14) != 14) return false;
+  const unsigned long long stored = static_cast<unsigned long long>(head[2]) | (head[3] << 8) |
+                                    (head[4] << 16) |
+                                    (static_cast<unsigned long long>(head[5]) << 24);
+  return head[0] == 'B' && head[1] == 'M' && head[6] == 0 && head[7] == 0 && head[8] == 0 &&
+         head[9] == 0 && static_cast<long long>(stored) == real;
+}
