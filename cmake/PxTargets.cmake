@@ -18,6 +18,7 @@ function(px_add_library name dir)
   endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O1 -g1>)
 endfunction()
 
 # px_add_layer(layer deps...): the library layer pyxantapi/<layer> as target
@@ -44,6 +45,10 @@ function(px_add_tests name dir)
   file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
   add_executable(${name} ${_srcs} ${_common})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # GoogleTest's assertion macros inside an unbraced if read as a dangling else.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> -Wno-dangling-else)
+  # Only what never changes is precompiled: GoogleTest and the standard library.
+  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/PxTestPch.h)
   # Tests that compare against files of the source tree find them without the environment.
   target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -52,7 +57,9 @@ function(px_add_tests name dir)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    # Mesa pinned to its software rasteriser with a fixed thread count, so that GL tests
+    # give the same pixels on every machine.
+    ENVIRONMENT "PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2"
     TIMEOUT 1200)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
 endfunction()

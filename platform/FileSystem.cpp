@@ -1,10 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <random>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,15 +18,20 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-std::string CurrentDir() {
+std::string CurrentDir()
+{
   std::error_code ec;
   auto p = fs::current_path(ec);
   return ec ? std::string() : p.string();
 }
 
-bool SetCurrentDir(const std::string& dir) { return !dir.empty() && chdir(dir.c_str()) == 0; }
+bool SetCurrentDir(const std::string& dir)
+{
+  return !dir.empty() && chdir(dir.c_str()) == 0;
+}
 
-std::string AbsolutePath(const std::string& path) {
+std::string AbsolutePath(const std::string& path)
+{
   std::error_code ec;
   auto p = fs::absolute(fs::path(path), ec);
   if (ec) return path;
@@ -34,21 +41,24 @@ std::string AbsolutePath(const std::string& path) {
   return s;
 }
 
-std::string TempDir() {
+std::string TempDir()
+{
   std::string t = GetEnv("TMPDIR");
   if (t.empty()) t = "/tmp";
   if (t.back() != '/') t += '/';
   return t;
 }
 
-std::string ExecutablePath() {
+std::string ExecutablePath()
+{
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return std::string();
   return std::string(buf, static_cast<size_t>(n));
 }
 
-std::string MakeTempFile(const std::string& dir, const std::string& prefix) {
+std::string MakeTempFile(const std::string& dir, const std::string& prefix)
+{
   std::string d = dir.empty() ? TempDir() : dir;
   if (d.back() != '/') d += '/';
   std::string templ = d + prefix + "XXXXXX";
@@ -59,14 +69,19 @@ std::string MakeTempFile(const std::string& dir, const std::string& prefix) {
 }
 
 namespace {
-char Fold(char c, bool ci) { return (ci && c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+char Fold(char c, bool ci)
+{
+  return (ci && c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
 }  // namespace
 
-bool WildcardMatch(const std::string& pattern, const std::string& name, bool caseInsensitive) {
+bool WildcardMatch(const std::string& pattern, const std::string& name, bool caseInsensitive)
+{
   // Iterative match with back-tracking to the last '*': linear in practice, no recursion.
   size_t p = 0, n = 0, star = std::string::npos, mark = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p], caseInsensitive) == Fold(name[n], caseInsensitive))) {
+    if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p], caseInsensitive) ==
+                                                        Fold(name[n], caseInsensitive))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -83,7 +98,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name, bool cas
   return p == pattern.size();
 }
 
-bool ListDirectory(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& out) {
+bool ListDirectory(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& out)
+{
   out.clear();
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return false;
@@ -106,7 +122,8 @@ bool ListDirectory(const std::string& dir, const std::string& pattern, std::vect
   return true;
 }
 
-bool GetFileStatus(const std::string& path, FileStatus& out) {
+bool GetFileStatus(const std::string& path, FileStatus& out)
+{
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0) return false;
   out.isDir = S_ISDIR(st.st_mode);
@@ -115,49 +132,169 @@ bool GetFileStatus(const std::string& path, FileStatus& out) {
   return true;
 }
 
-bool CheckAccess(const std::string& path, int mode) {
+bool GetStreamStatus(FILE* stream, FileStatus& out)
+{
+  struct stat st {};
+  int fd = stream ? fileno(stream) : -1;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  out.isDir = S_ISDIR(st.st_mode);
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.mtime = static_cast<int64_t>(st.st_mtime);
+  return true;
+}
+
+int GetPathKind(const std::string& path)
+{
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return 0;
+  if (S_ISREG(st.st_mode)) return 1;
+  if (S_ISDIR(st.st_mode)) return 2;
+  if (S_ISLNK(st.st_mode)) return 3;
+  return 4;
+}
+
+std::string ResolvePath(const std::string& path)
+{
+  if (path.empty()) return std::string();
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return std::string();
+  std::string s(resolved);
+  std::free(resolved);
+  return s;
+}
+
+FILE* OpenFile(const std::string& path, const char* mode)
+{
+  if (path.empty() || !mode) return nullptr;
+  return std::fopen(path.c_str(), mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data)
+{
+  data.clear();
+  FILE* f = OpenFile(path, "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+long long ReadStreamAt(FILE* stream, void* buffer, size_t size, int64_t offset)
+{
+  int fd = stream ? fileno(stream) : -1;
+  if (fd < 0) return -1;
+  ssize_t got = pread(fd, buffer, size, static_cast<off_t>(offset));
+  return got < 0 ? -1 : static_cast<long long>(got);
+}
+
+bool TellStream(FILE* stream, int64_t& position)
+{
+  off_t pos = stream ? ftello(stream) : -1;
+  if (pos < 0) return false;
+  position = static_cast<int64_t>(pos);
+  return true;
+}
+
+bool SeekStream(FILE* stream, int64_t offset, int whence)
+{
+  return stream && fseeko(stream, static_cast<off_t>(offset), whence) == 0;
+}
+
+bool CheckAccess(const std::string& path, int mode)
+{
   int m = F_OK;
   if (mode & 2) m |= W_OK;
   if (mode & 4) m |= R_OK;
   return !path.empty() && access(path.c_str(), m) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path)
+{
+  return unlink(path.c_str()) == 0;
+}
 
-bool MakeDirectory(const std::string& path) {
+bool MakeDirectory(const std::string& path)
+{
   return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
+bool RenameFile(const std::string& from, const std::string& to)
+{
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data) {
+namespace {
+
+// Creates a new file in `dir` named prefix + a unique suffix with the permissions `mode`
+// less the umask (the kernel applies it, so the umask is never read or changed here).
+// The descriptor, or -1.
+int CreateUniqueFile(const std::string& dir, const std::string& prefix, mode_t mode,
+                     std::string& path)
+{
+  static std::atomic<unsigned> serial{0};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device device;
+  std::string base = dir;
+  if (base.empty() || base.back() != '/') base += '/';
+  base += prefix;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned long long bits = (static_cast<unsigned long long>(device()) << 32) ^ device() ^
+                              (static_cast<unsigned long long>(getpid()) << 20) ^ serial++;
+    std::string name = base;
+    for (int k = 0; k < 10; ++k, bits /= 36) name += kDigits[bits % 36];
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      path = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& data)
+{
   if (path.empty()) return false;
   std::string dir = ".";
   auto slash = path.rfind('/');
   if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-  std::string tmp = MakeTempFile(dir, ".pyx");
-  if (tmp.empty()) return false;
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (ok && !data.empty()) ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (f) {
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-  }
-  // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-  struct stat st {};
-  if (ok) {
-    if (stat(path.c_str(), &st) == 0) {
-      chmod(tmp.c_str(), st.st_mode & 07777);
-    } else {
-      mode_t um = umask(0);
-      umask(um);
-      chmod(tmp.c_str(), 0666 & ~um);
+  struct stat old {};
+  const bool replacing = stat(path.c_str(), &old) == 0;
+  std::string tmp;
+  int fd = CreateUniqueFile(dir, ".pyx", 0666, tmp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data.data(), data.size());
+  if (ok && replacing) {
+    // The replacement takes the place of the old file for its owner too: keep owner and
+    // group (the group where permitted), then the mode, which a change of owner may
+    // have cut.
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      if (fchown(fd, old.st_uid, old.st_gid) != 0 && (old.st_uid != geteuid() || errno != EPERM))
+        ok = false;
     }
+    if (ok) ok = fchmod(fd, old.st_mode & 07777) == 0;
   }
+  if (ok) ok = fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
   if (ok) ok = RenameFile(tmp, path);
   if (!ok) unlink(tmp.c_str());
   return ok;

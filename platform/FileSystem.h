@@ -1,6 +1,7 @@
 #pragma once
 // File-system services. Paths are UTF-8; '/' separates components.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ std::string MakeTempFile(const std::string& dir, const std::string& prefix);
 
 // Wildcard match with '*' and '?', case-insensitive by default as on the file system the
 // program was designed for.
-bool WildcardMatch(const std::string& pattern, const std::string& name, bool caseInsensitive = true);
+bool WildcardMatch(const std::string& pattern, const std::string& name,
+                   bool caseInsensitive = true);
 
 struct DirEntry {
   std::string name;
@@ -43,12 +45,36 @@ bool GetFileStatus(const std::string& path, FileStatus& st);
 // 6 readable and writable.
 bool CheckAccess(const std::string& path, int mode);
 
+// Status of the file an open stream reads or writes; false when it cannot be asked.
+bool GetStreamStatus(FILE* stream, FileStatus& st);
+// Type of what the path itself names, a symbolic link not followed: 0 nothing (or no
+// access), 1 regular file, 2 folder, 3 symbolic link, 4 anything else.
+int GetPathKind(const std::string& path);
+// The absolute path with every symbolic link, "." and ".." resolved; "" when the path
+// does not exist.
+std::string ResolvePath(const std::string& path);
+
+// A C stream on `path` in an fopen mode ("rb", "r+b", "wb", "ab", ...); null when the
+// file cannot be opened. The caller closes it with fclose.
+FILE* OpenFile(const std::string& path, const char* mode);
+// The whole content of a file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& data);
+// Reads up to `size` bytes from `offset` without moving the stream: the count read, or
+// -1 when the stream cannot be read (a write-only stream).
+long long ReadStreamAt(FILE* stream, void* buffer, size_t size, int64_t offset);
+// 64-bit positions of a stream; whence as for fseek. False on failure.
+bool TellStream(FILE* stream, int64_t& position);
+bool SeekStream(FILE* stream, int64_t offset, int whence);
+
 bool RemoveFile(const std::string& path);
 bool MakeDirectory(const std::string& path);
 // Atomic replace of `to` by `from` (same file system).
 bool RenameFile(const std::string& from, const std::string& to);
 // Writes `data` to `path` safely: a temporary file beside it, every write and the close
-// checked, then renamed over the old file. On failure the old file is intact.
+// checked, then renamed over the old file. On failure the old file is intact. A replaced
+// file keeps its mode, its owner and (where permitted) its group; when its owner cannot
+// be kept (the file belongs to another user) nothing is replaced and the result is false.
+// A new file gets the mode 0666 less the umask, which is never changed to find it out.
 bool WriteFileAtomic(const std::string& path, const std::string& data);
 
 }  // namespace platform

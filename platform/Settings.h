@@ -2,6 +2,9 @@
 // Per-user settings store: an INI file $XDG_CONFIG_HOME/<maker>/<product>.conf
 // (default ~/.config), the file layout the GUI toolkit's own settings use.
 // Keys are "group/name"; a key without '/' lies in the general section.
+// Any key and value comes back from the file exactly as it was set: values
+// are backslash-escaped (quoted when blanks would be trimmed), group and key
+// names percent-escaped where the file syntax would misread them.
 // Saving writes a temporary file and renames it, so a crash never leaves half a file.
 #include <map>
 #include <string>

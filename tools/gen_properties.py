@@ -16,6 +16,10 @@ abbreviation names no class, or a text too long for the fixed class-record field
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache folders in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated_files  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.join(ROOT, "tools", "property_vocabulary.txt")
 TARGET = os.path.join(ROOT, "pyxantapi", "foundation", "KxAPIPropertyRows.cpp")
@@ -234,24 +238,8 @@ def main():
     classes, rows = read_vocabulary(SOURCE)
     validate(classes, rows)
     outputs = ((TARGET, render(classes, rows)), (HEADER, render_header(classes, rows)))
-    if "--check" in sys.argv[1:]:
-        stale = []
-        for path, text in outputs:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    current = f.read()
-            except OSError:
-                current = None
-            if current != text:
-                stale.append(path)
-        if stale:
-            sys.exit("stale: %s; run tools/gen_properties.py" % ", ".join(stale))
-        print("generated files are up to date (%d classes, %d rows)" % (len(classes), len(rows)))
-        return
-    for path, text in outputs:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        print("wrote %s" % path)
+    generated_files.write_or_check(outputs, "tools/gen_properties.py",
+                                   "%d classes, %d rows" % (len(classes), len(rows)))
 
 
 if __name__ == "__main__":

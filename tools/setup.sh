@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs, from Debian, every package the build and the tests need; only what is missing.
+# Packages named as arguments are installed too (tools/fuzz.sh asks for clang that way).
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ ccache pkg-config python3 locales
+  cmake ninja-build g++ ccache pkg-config python3 locales clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  python3-pil libtiff-dev ghostscript
 )
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# Sets up, builds (checked: address and undefined-behaviour sanitizers) and runs every test.
+# Sets up, then builds and runs every test in the two configurations CI requires:
+#   checked   - libraries at -O1, tests at -O0, all under the address, undefined-behaviour
+#               and float-cast-overflow sanitizers;
+#   optimised - -O2 without sanitizers, tests and benchmarks included.
+# PX_CONFIGS="checked" (or "optimised") runs one of them only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
-build="${PX_BUILD_DIR:-$root/build-checked}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pyxquarn-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Precompiled headers are cached only when ccache may trust their time stamps.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Checked -DPX_BUILD_BENCHMARKS=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+
+run_config() {
+  local name="$1" type="$2" benchmarks="$3"
+  local build="${PX_BUILD_ROOT:-$root}/build-$name"
+  local start=$SECONDS
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DPX_BUILD_BENCHMARKS="$benchmarks"
+  cmake --build "$build" -j "$jobs"
+  local built=$SECONDS
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+  echo "== $name: build $((built - start)) s, tests $((SECONDS - built)) s"
+}
+
+for config in ${PX_CONFIGS:-checked optimised}; do
+  case "$config" in
+    checked) run_config checked Checked OFF ;;
+    optimised) run_config optimised Release ON ;;
+    *) echo "unknown configuration: $config" >&2; exit 2 ;;
+  esac
+done

@@ -33,7 +33,8 @@ namespace {
 
 using vsy_record::report;
 
-bool checkArgs(vis_CHash* p, const char* fn, int index, int no) {
+bool checkArgs(vis_CHash* p, const char* fn, int index, int no)
+{
   if (index > 0 && no > 0) return true;
   char msg[48];
   std::snprintf(msg, sizeof msg, "index= %d, no= %d", index, no);
@@ -42,11 +43,12 @@ bool checkArgs(vis_CHash* p, const char* fn, int index, int no) {
 }
 
 // A cleared record from the pool, or NULL (reported) when no block can be had.
-Record* takeRecord(vis_CHash* p, const char* fn) {
+Record* takeRecord(vis_CHash* p, const char* fn)
+{
   if (!p->freelist) {
     auto* block = static_cast<Record*>(vsy_Malloc(sizeof(Record) * kBlockSize));
-    auto** blocks = block ? static_cast<Record**>(vsy_Realloc(p->blocks, sizeof(Record*) *
-                                                                             static_cast<size_t>(p->numblocks + 1)))
+    auto** blocks = block ? static_cast<Record**>(vsy_Realloc(
+                                p->blocks, sizeof(Record*) * static_cast<size_t>(p->numblocks + 1)))
                           : nullptr;
     if (!blocks) {
       vsy_Free(block);
@@ -55,7 +57,8 @@ Record* takeRecord(vis_CHash* p, const char* fn) {
     }
     p->blocks = blocks;
     p->blocks[p->numblocks++] = block;
-    for (int i = 0; i < kBlockSize; ++i) block[i].next = i + 1 < kBlockSize ? &block[i + 1] : nullptr;
+    for (int i = 0; i < kBlockSize; ++i)
+      block[i].next = i + 1 < kBlockSize ? &block[i + 1] : nullptr;
     p->freelist = block;
   }
   Record* r = p->freelist;
@@ -66,7 +69,8 @@ Record* takeRecord(vis_CHash* p, const char* fn) {
   return r;
 }
 
-Record* chainOf(vis_CHash* p, int index) {
+Record* chainOf(vis_CHash* p, int index)
+{
   void* head = nullptr;
   vsy_HashTableLookup(p->entities, index, &head);
   return static_cast<Record*>(head);
@@ -74,7 +78,8 @@ Record* chainOf(vis_CHash* p, int index) {
 
 enum class StoreMode { Set, Add, Uni };
 
-void store(vis_CHash* p, const char* fn, int index, int no, int value, StoreMode mode) {
+void store(vis_CHash* p, const char* fn, int index, int no, int value, StoreMode mode)
+{
   if (!checkArgs(p, fn, index, no)) return;
   Record* r = chainOf(p, index);
   if (!r) {
@@ -88,28 +93,40 @@ void store(vis_CHash* p, const char* fn, int index, int no, int value, StoreMode
       return;
     }
   }
-  for (;;) {
-    if (r->no == 0) break;
-    if (mode == StoreMode::Set && r->no == no) break;
-    if (mode == StoreMode::Uni && r->no == no && r->value == value) return;
-    if (!r->next) {
-      Record* n = takeRecord(p, fn);
-      if (!n) return;
-      r->next = n;
-      r = n;
-      break;
+  // The whole chain is looked at before anything is stored: a record
+  // emptied by Del may sit in front of the child's value, and stopping
+  // there would store the value a second time.
+  Record* empty = nullptr;
+  Record* last = r;
+  for (; r; r = r->next) {
+    last = r;
+    if (r->no == 0) {
+      if (!empty) empty = r;
+      continue;
     }
-    r = r->next;
+    if (r->no != no) continue;
+    if (mode == StoreMode::Set) {
+      r->value = value;
+      return;
+    }
+    if (mode == StoreMode::Uni && r->value == value) return;
   }
-  r->no = no;
-  r->value = value;
+  Record* target = empty;
+  if (!target) {
+    target = takeRecord(p, fn);
+    if (!target) return;
+    last->next = target;
+  }
+  target->no = no;
+  target->value = value;
 }
 
 }  // namespace
 
 extern "C" {
 
-vis_CHash* vis_CHashBegin(void) {
+vis_CHash* vis_CHashBegin(void)
+{
   auto* p = static_cast<vis_CHash*>(vsy_Malloc(sizeof(vis_CHash)));
   vsy_HashTable* entities = p ? vsy_HashTableBegin() : nullptr;
   if (!entities) {
@@ -125,7 +142,8 @@ vis_CHash* vis_CHashBegin(void) {
   return p;
 }
 
-void vis_CHashEnd(vis_CHash* p) {
+void vis_CHashEnd(vis_CHash* p)
+{
   if (!p) return;
   for (int i = 0; i < p->numblocks; ++i) vsy_Free(p->blocks[i]);
   vsy_Free(p->blocks);
@@ -133,21 +151,28 @@ void vis_CHashEnd(vis_CHash* p) {
   vsy_Free(p);
 }
 
-int vis_CHashError(vis_CHash* p) { return vsy_record::takeError(p); }
+int vis_CHashError(vis_CHash* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vis_CHashSet(vis_CHash* p, int index, int no, int value) {
+void vis_CHashSet(vis_CHash* p, int index, int no, int value)
+{
   store(p, "vis_CHashSet", index, no, value, StoreMode::Set);
 }
 
-void vis_CHashAdd(vis_CHash* p, int index, int no, int value) {
+void vis_CHashAdd(vis_CHash* p, int index, int no, int value)
+{
   store(p, "vis_CHashAdd", index, no, value, StoreMode::Add);
 }
 
-void vis_CHashUni(vis_CHash* p, int index, int no, int value) {
+void vis_CHashUni(vis_CHash* p, int index, int no, int value)
+{
   store(p, "vis_CHashUni", index, no, value, StoreMode::Uni);
 }
 
-void vis_CHashGet(vis_CHash* p, int index, int no, int* value) {
+void vis_CHashGet(vis_CHash* p, int index, int no, int* value)
+{
   *value = 0;
   if (!checkArgs(p, "vis_CHashGet", index, no)) return;
   for (Record* r = chainOf(p, index); r; r = r->next)
@@ -157,7 +182,8 @@ void vis_CHashGet(vis_CHash* p, int index, int no, int* value) {
     }
 }
 
-void vis_CHashNum(vis_CHash* p, int index, int no, int* n) {
+void vis_CHashNum(vis_CHash* p, int index, int no, int* n)
+{
   *n = 0;
   if (!checkArgs(p, "vis_CHashNum", index, no)) return;
   Record* r = chainOf(p, index);
@@ -169,7 +195,8 @@ void vis_CHashNum(vis_CHash* p, int index, int no, int* n) {
     if (r->no == no) ++*n;
 }
 
-void vis_CHashAll(vis_CHash* p, int index, int no, int* n, int* values) {
+void vis_CHashAll(vis_CHash* p, int index, int no, int* n, int* values)
+{
   *n = 0;
   if (!checkArgs(p, "vis_CHashAll", index, no)) return;
   Record* r = chainOf(p, index);
@@ -182,7 +209,8 @@ void vis_CHashAll(vis_CHash* p, int index, int no, int* n, int* values) {
     if (r->no == no) values[(*n)++] = r->value;
 }
 
-void vis_CHashDel(vis_CHash* p, int index, int no) {
+void vis_CHashDel(vis_CHash* p, int index, int no)
+{
   if (!checkArgs(p, "vis_CHashDel", index, no)) return;
   Record* r = chainOf(p, index);
   if (!r) return;
@@ -204,7 +232,8 @@ void vis_CHashDel(vis_CHash* p, int index, int no) {
   }
 }
 
-void vis_CHashPrint(vis_CHash* p) {
+void vis_CHashPrint(vis_CHash* p)
+{
   FILE* f = vsy_GetPrintFile();
   std::fprintf(f, "\n CHash Object:\n");
   vsy_HashTableInitIter(p->entities);
@@ -214,7 +243,8 @@ void vis_CHashPrint(vis_CHash* p) {
     vsy_HashTableNextIter(p->entities, &index, &head);
     if (index == 0 && !head) break;
     std::fprintf(f, "index= %d\n", index);
-    for (auto* r = static_cast<Record*>(head); r; r = r->next) std::fprintf(f, "   no= %d, aid= %d\n", r->no, r->value);
+    for (auto* r = static_cast<Record*>(head); r; r = r->next)
+      std::fprintf(f, "   no= %d, aid= %d\n", r->no, r->value);
   }
 }
 

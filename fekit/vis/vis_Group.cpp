@@ -47,7 +47,8 @@ namespace {
 
 using vsy_record::report;
 
-void reportArg(vis_Group* p, const char* fn, const char* what, int v, bool stored) {
+void reportArg(vis_Group* p, const char* fn, const char* what, int v, bool stored)
+{
   char msg[32];
   std::snprintf(msg, sizeof msg, "%s= %d", what, v);
   if (stored) {
@@ -57,9 +58,13 @@ void reportArg(vis_Group* p, const char* fn, const char* what, int v, bool store
   }
 }
 
-bool compact(const vis_Group* p) { return p->form == kBits || p->form == kBytes || p->form == kWords; }
+bool compact(const vis_Group* p)
+{
+  return p->form == kBits || p->form == kBytes || p->form == kWords;
+}
 
-void freeStore(vis_Group* p) {
+void freeStore(vis_Group* p)
+{
   vsy_Free(p->bits);
   vsy_Free(p->bytes);
   vsy_Free(p->words);
@@ -71,28 +76,44 @@ void freeStore(vis_Group* p) {
   p->numext = p->maxext = p->extcap = 0;
 }
 
-int storeBytes(const vis_Group* p, int cap) {
+int storeBytes(const vis_Group* p, int cap)
+{
   switch (p->form) {
-    case kBits: return cap / 8 + 1;
-    case kBytes: return cap + 1;
-    case kWords: return 2 * (cap + 1);
-    case kChain: return 4 * (cap + 1);
-    default: return 0;
+    case kBits:
+      return cap / 8 + 1;
+    case kBytes:
+      return cap + 1;
+    case kWords:
+      return 2 * (cap + 1);
+    case kChain:
+      return 4 * (cap + 1);
+    default:
+      return 0;
   }
 }
 
 // Resizes the per-entity store (the chain heads in the chained form) to
 // the kit growth rule for n entities; new entries are zero. False when the
 // allocation fails, leaving the store as it was.
-bool resize(vis_Group* p, int n) {
+bool resize(vis_Group* p, int n)
+{
   int old = p->maxent;
   int cap = old, status = 0;
   switch (p->form) {
-    case kBits: vis_ArrayGrowBits(n, &cap, &p->bits, &status); break;
-    case kBytes: vis_ArrayGrow1(n, &cap, &p->bytes, &status); break;
-    case kWords: vis_ArrayGrow2(n, &cap, &p->words, &status); break;
-    case kChain: vis_ArrayGrow4(n, &cap, &p->heads, &status); break;
-    default: return false;
+    case kBits:
+      vis_ArrayGrowBits(n, &cap, &p->bits, &status);
+      break;
+    case kBytes:
+      vis_ArrayGrow1(n, &cap, &p->bytes, &status);
+      break;
+    case kWords:
+      vis_ArrayGrow2(n, &cap, &p->words, &status);
+      break;
+    case kChain:
+      vis_ArrayGrow4(n, &cap, &p->heads, &status);
+      break;
+    default:
+      return false;
   }
   if (status) return false;
   if (p->form == kBits) {
@@ -114,7 +135,8 @@ bool resize(vis_Group* p, int n) {
 }
 
 // Makes room for an index; reports "Realloc" under fn on failure.
-bool ensureIndex(vis_Group* p, const char* fn, int index) {
+bool ensureIndex(vis_Group* p, const char* fn, int index)
+{
   if (index <= p->maxent) return true;
   if (resize(p, index)) return true;
   report(p, fn, SYS_ERROR_MEMORY, "Realloc");
@@ -122,23 +144,30 @@ bool ensureIndex(vis_Group* p, const char* fn, int index) {
 }
 
 // Whole-group operations work on exactly nument entities.
-bool fitToCount(vis_Group* p, const char* fn) {
+bool fitToCount(vis_Group* p, const char* fn)
+{
   if (p->maxent == p->nument) return true;
   if (resize(p, p->nument)) return true;
   report(p, fn, SYS_ERROR_MEMORY, "Realloc");
   return false;
 }
 
-unsigned compactValue(const vis_Group* p, int i) {
+unsigned compactValue(const vis_Group* p, int i)
+{
   switch (p->form) {
-    case kBits: return (p->bits[i >> 3] >> (i & 7)) & 1u;
-    case kBytes: return p->bytes[i];
-    case kWords: return static_cast<uint16_t>(p->words[i]);
-    default: return 0;
+    case kBits:
+      return (p->bits[i >> 3] >> (i & 7)) & 1u;
+    case kBytes:
+      return p->bytes[i];
+    case kWords:
+      return static_cast<uint16_t>(p->words[i]);
+    default:
+      return 0;
   }
 }
 
-void storeCompact(vis_Group* p, int i, unsigned v) {
+void storeCompact(vis_Group* p, int i, unsigned v)
+{
   switch (p->form) {
     case kBits:
       if (v) {
@@ -147,14 +176,20 @@ void storeCompact(vis_Group* p, int i, unsigned v) {
         p->bits[i >> 3] = static_cast<unsigned char>(p->bits[i >> 3] & ~(1u << (i & 7)));
       }
       break;
-    case kBytes: p->bytes[i] = static_cast<unsigned char>(v); break;
-    case kWords: p->words[i] = static_cast<short>(static_cast<uint16_t>(v)); break;
-    default: break;
+    case kBytes:
+      p->bytes[i] = static_cast<unsigned char>(v);
+      break;
+    case kWords:
+      p->words[i] = static_cast<short>(static_cast<uint16_t>(v));
+      break;
+    default:
+      break;
   }
 }
 
 // Hands out a zeroed chain word; 0 when memory runs out.
-int newWord(vis_Group* p) {
+int newWord(vis_Group* p)
+{
   int w = p->numext + 1;
   if (w > p->maxext) {
     int cap = p->extcap, status = 0;
@@ -172,7 +207,8 @@ int newWord(vis_Group* p) {
 
 // Word of the entity's chain holding flag no; with create, missing words
 // are appended (0 when memory runs out); without, 0 where the chain ends.
-int wordFor(vis_Group* p, int index, int no, bool create) {
+int wordFor(vis_Group* p, int index, int no, bool create)
+{
   int w = p->heads[index];
   if (!w) {
     if (!create || !(w = newWord(p))) return 0;
@@ -189,14 +225,16 @@ int wordFor(vis_Group* p, int index, int no, bool create) {
   return w;
 }
 
-bool anyWord(const vis_Group* p, int index) {
+bool anyWord(const vis_Group* p, int index)
+{
   for (int w = p->heads[index]; w; w = p->ext[2 * w + 1])
     if (p->ext[2 * w]) return true;
   return false;
 }
 
 // Value of an entity as GetIndex gives it (index within 1..nument).
-unsigned valueOf(const vis_Group* p, int i) {
+unsigned valueOf(const vis_Group* p, int i)
+{
   if (p->form == kChain) {
     int w = p->heads[i];
     return w ? static_cast<unsigned>(p->ext[2 * w]) : 0u;
@@ -204,7 +242,8 @@ unsigned valueOf(const vis_Group* p, int i) {
   return compact(p) ? compactValue(p, i) : 0u;
 }
 
-bool toChain(vis_Group* p, const char* fn) {
+bool toChain(vis_Group* p, const char* fn)
+{
   size_t n = static_cast<size_t>(p->maxent) + 1;
   auto* heads = static_cast<int*>(vsy_Malloc(sizeof(int) * n));
   auto* ext = static_cast<int*>(vsy_Malloc(sizeof(int) * 2 * n));
@@ -233,7 +272,8 @@ bool toChain(vis_Group* p, const char* fn) {
   return true;
 }
 
-void setIndex(vis_Group* p, const char* fn, int index, int value) {
+void setIndex(vis_Group* p, const char* fn, int index, int value)
+{
   if (index <= 0) {
     reportArg(p, fn, "index", index, true);
     return;
@@ -243,7 +283,8 @@ void setIndex(vis_Group* p, const char* fn, int index, int value) {
     return;
   }
   if (!ensureIndex(p, fn, index)) return;
-  if (index > p->nument) p->nument = index;
+  // The count grows only once the entity is stored: a chain word that
+  // cannot be had leaves the group as it was.
   if (p->form == kChain) {
     int w = wordFor(p, index, 1, true);
     if (!w) {
@@ -254,9 +295,11 @@ void setIndex(vis_Group* p, const char* fn, int index, int value) {
   } else {
     storeCompact(p, index, static_cast<unsigned>(value));
   }
+  if (index > p->nument) p->nument = index;
 }
 
-void setEntFlag(vis_Group* p, const char* fn, int index, int no, int flag) {
+void setEntFlag(vis_Group* p, const char* fn, int index, int no, int flag)
+{
   if (index <= 0) {
     reportArg(p, fn, "index", index, true);
     return;
@@ -278,7 +321,6 @@ void setEntFlag(vis_Group* p, const char* fn, int index, int no, int flag) {
   }
   if (compact(p) && !toChain(p, fn)) return;
   if (!ensureIndex(p, fn, index)) return;
-  if (index > p->nument) p->nument = index;
   int w = wordFor(p, index, no, true);
   if (!w) {
     report(p, fn, SYS_ERROR_MEMORY, "Realloc");
@@ -287,19 +329,26 @@ void setEntFlag(vis_Group* p, const char* fn, int index, int no, int flag) {
   unsigned bit = 1u << ((no - 1) % 32);
   unsigned v = static_cast<unsigned>(p->ext[2 * w]);
   p->ext[2 * w] = static_cast<int>(flag ? v | bit : v & ~bit);
+  if (index > p->nument) p->nument = index;
 }
 
-int getFlag(const vis_Group* p, int index, int no) {
+int getFlag(const vis_Group* p, int index, int no)
+{
   if (index > p->nument) return 0;
-  if (compact(p)) return no <= p->length ? static_cast<int>((compactValue(p, index) >> (no - 1)) & 1u) : 0;
+  if (compact(p))
+    return no <= p->length ? static_cast<int>((compactValue(p, index) >> (no - 1)) & 1u) : 0;
   if (p->form != kChain) return 0;
   int w = wordFor(const_cast<vis_Group*>(p), index, no, false);
   return w ? static_cast<int>((static_cast<unsigned>(p->ext[2 * w]) >> ((no - 1) % 32)) & 1u) : 0;
 }
 
-int maxi(int a, int b) { return a > b ? a : b; }
+int maxi(int a, int b)
+{
+  return a > b ? a : b;
+}
 
-int chainWords(const vis_Group* p, int index) {
+int chainWords(const vis_Group* p, int index)
+{
   int n = 0;
   if (index <= p->maxent)
     for (int w = p->heads[index]; w; w = p->ext[2 * w + 1]) ++n;
@@ -307,32 +356,47 @@ int chainWords(const vis_Group* p, int index) {
 }
 
 // Word k (0-based) of an entity's chain; 0 past its end.
-unsigned wordAt(const vis_Group* p, int index, int k) {
+unsigned wordAt(const vis_Group* p, int index, int k)
+{
   int w = index <= p->maxent ? p->heads[index] : 0;
   for (; w && k > 0; --k) w = p->ext[2 * w + 1];
   return w ? static_cast<unsigned>(p->ext[2 * w]) : 0u;
 }
 
-int popcount(unsigned v) { return __builtin_popcount(v); }
-int bitLength(unsigned v) { return v ? 32 - __builtin_clz(v) : 0; }
+int popcount(unsigned v)
+{
+  return __builtin_popcount(v);
+}
+int bitLength(unsigned v)
+{
+  return v ? 32 - __builtin_clz(v) : 0;
+}
 
-unsigned combine(int oper, unsigned v, unsigned o) {
+unsigned combine(int oper, unsigned v, unsigned o)
+{
   switch (oper) {
-    case 1: return o;
-    case 2: return v | o;
-    case 3: return v & ~o;
-    default: return v & o;
+    case 1:
+      return o;
+    case 2:
+      return v | o;
+    case 3:
+      return v & ~o;
+    default:
+      return v & o;
   }
 }
 
 // Sets every flag of every entity: word 0 clears them all, -1 sets them all.
-void fillAll(vis_Group* p, const char* fn, int word) {
+void fillAll(vis_Group* p, const char* fn, int word)
+{
   if (p->form == kNone || !fitToCount(p, fn)) return;
   if (p->form == kChain) {
     for (int i = 1; i <= p->maxent; ++i)
       for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) p->ext[2 * w] = word;
   } else {
-    std::memset(p->form == kBits ? p->bits : p->form == kBytes ? p->bytes : reinterpret_cast<unsigned char*>(p->words),
+    std::memset(p->form == kBits    ? p->bits
+                : p->form == kBytes ? p->bytes
+                                    : reinterpret_cast<unsigned char*>(p->words),
                 word & 0xff, static_cast<size_t>(storeBytes(p, p->maxent)));
   }
 }
@@ -341,7 +405,8 @@ void fillAll(vis_Group* p, const char* fn, int word) {
 
 extern "C" {
 
-vis_Group* vis_GroupBegin(void) {
+vis_Group* vis_GroupBegin(void)
+{
   auto* p = static_cast<vis_Group*>(vsy_Malloc(sizeof(vis_Group)));
   if (!p) {
     vsy_ErrorReport("Group", SYS_ERROR_MEMORY, "Creation Failure");
@@ -360,16 +425,21 @@ vis_Group* vis_GroupBegin(void) {
   return p;
 }
 
-void vis_GroupEnd(vis_Group* p) {
+void vis_GroupEnd(vis_Group* p)
+{
   if (!p) return;
   freeStore(p);
   vsy_Free(p->name);
   vsy_Free(p);
 }
 
-int vis_GroupError(vis_Group* p) { return vsy_record::takeError(p); }
+int vis_GroupError(vis_Group* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vis_GroupDef(vis_Group* p, int nument, int parenttype, int childtype) {
+void vis_GroupDef(vis_Group* p, int nument, int parenttype, int childtype)
+{
   const char* fn = "vis_GroupDef";
   char msg[32];
   if (nument < 0) {
@@ -417,13 +487,15 @@ void vis_GroupDef(vis_Group* p, int nument, int parenttype, int childtype) {
   p->length = p->maxno = length;
 }
 
-void vis_GroupInq(vis_Group* p, int* nument, int* parenttype, int* childtype) {
+void vis_GroupInq(vis_Group* p, int* nument, int* parenttype, int* childtype)
+{
   *nument = p->nument;
   *parenttype = p->enttype;
   *childtype = p->subtype;
 }
 
-int vis_GroupCheckDef(vis_Group* p, int nument, int parenttype, int childtype, int* errorcode) {
+int vis_GroupCheckDef(vis_Group* p, int nument, int parenttype, int childtype, int* errorcode)
+{
   if (!p) return 0;
   if ((nument && nument != p->nument) || (parenttype && parenttype != p->enttype) ||
       (childtype && childtype != p->subtype)) {
@@ -433,14 +505,19 @@ int vis_GroupCheckDef(vis_Group* p, int nument, int parenttype, int childtype, i
   return 0;
 }
 
-void vis_GroupSetIndex(vis_Group* p, int index, int value) { setIndex(p, "vis_GroupSetIndex", index, value); }
+void vis_GroupSetIndex(vis_Group* p, int index, int value)
+{
+  setIndex(p, "vis_GroupSetIndex", index, value);
+}
 
-int vis_GroupSetIndices(vis_Group* p, int n, const int* indices, int value) {
+int vis_GroupSetIndices(vis_Group* p, int n, const int* indices, int value)
+{
   for (int k = 0; k < n; ++k) setIndex(p, "vis_GroupSetIndices", indices[k], value);
   return n;
 }
 
-void vis_GroupGetIndex(vis_Group* p, int index, int* value) {
+void vis_GroupGetIndex(vis_Group* p, int index, int* value)
+{
   if (index <= 0) {
     reportArg(p, "vis_GroupGetIndex", "index", index, false);
     return;
@@ -448,11 +525,13 @@ void vis_GroupGetIndex(vis_Group* p, int index, int* value) {
   *value = index > p->nument ? 0 : static_cast<int>(valueOf(p, index));
 }
 
-void vis_GroupSetEntFlag(vis_Group* p, int index, int no, int flag) {
+void vis_GroupSetEntFlag(vis_Group* p, int index, int no, int flag)
+{
   setEntFlag(p, "vis_GroupSetEntFlag", index, no, flag);
 }
 
-void vis_GroupGetEntFlag(vis_Group* p, int index, int no, int* flag) {
+void vis_GroupGetEntFlag(vis_Group* p, int index, int no, int* flag)
+{
   if (index <= 0) {
     reportArg(p, "vis_GroupGetEntFlag", "index", index, false);
     return;
@@ -464,7 +543,8 @@ void vis_GroupGetEntFlag(vis_Group* p, int index, int no, int* flag) {
   *flag = getFlag(p, index, no);
 }
 
-void vis_GroupNthEntFlag(vis_Group* p, int index, int no, int* count) {
+void vis_GroupNthEntFlag(vis_Group* p, int index, int no, int* count)
+{
   if (index <= 0) {
     reportArg(p, "vis_GroupNthEntFlag", "index", index, false);
     return;
@@ -486,7 +566,8 @@ void vis_GroupNthEntFlag(vis_Group* p, int index, int no, int* count) {
   }
 }
 
-void vis_GroupNumEntFlag(vis_Group* p, int index, int* count, int* last) {
+void vis_GroupNumEntFlag(vis_Group* p, int index, int* count, int* last)
+{
   if (index <= 0) {
     reportArg(p, "vis_GroupNumEntFlag", "index", index, false);
     return;
@@ -509,28 +590,35 @@ void vis_GroupNumEntFlag(vis_Group* p, int index, int* count, int* last) {
   }
 }
 
-int vis_GroupTestIndexBit(vis_Group* p, int index) {
+int vis_GroupTestIndexBit(vis_Group* p, int index)
+{
   if (!p) return 1;
   // A plain group turned chained by a child flag has no bit array any more.
   if (p->form != kBits) return vis_GroupTestIndex(p, index) != 0;
   return static_cast<int>((p->bits[index >> 3] >> (index & 7)) & 1u);
 }
 
-int vis_GroupTestIndex(vis_Group* p, int index) {
+int vis_GroupTestIndex(vis_Group* p, int index)
+{
   if (!p) return 1;
   switch (p->form) {
-    case kBits: return static_cast<int>((p->bits[index >> 3] >> (index & 7)) & 1u);
-    case kBytes: return static_cast<signed char>(p->bytes[index]);
-    case kWords: return p->words[index];
+    case kBits:
+      return static_cast<int>((p->bits[index >> 3] >> (index & 7)) & 1u);
+    case kBytes:
+      return static_cast<signed char>(p->bytes[index]);
+    case kWords:
+      return p->words[index];
     case kChain:
       for (int w = p->heads[index]; w; w = p->ext[2 * w + 1])
         if (p->ext[2 * w]) return p->ext[2 * w];
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
-int vis_GroupTestEntFlag(vis_Group* p, int index, int no) {
+int vis_GroupTestEntFlag(vis_Group* p, int index, int no)
+{
   if (!p) return 1;
   if (index > p->nument) return 0;
   int flag = 0;
@@ -538,10 +626,17 @@ int vis_GroupTestEntFlag(vis_Group* p, int index, int no) {
   return flag;
 }
 
-void vis_GroupSetGroupId(vis_Group* p, int id) { p->groupid = id; }
-void vis_GroupGetGroupId(vis_Group* p, int* id) { *id = p->groupid; }
+void vis_GroupSetGroupId(vis_Group* p, int id)
+{
+  p->groupid = id;
+}
+void vis_GroupGetGroupId(vis_Group* p, int* id)
+{
+  *id = p->groupid;
+}
 
-void vis_GroupSetName(vis_Group* p, const char* name) {
+void vis_GroupSetName(vis_Group* p, const char* name)
+{
   if (!p->name) {
     p->name = static_cast<char*>(vsy_Malloc(81));
     if (!p->name) {
@@ -553,17 +648,42 @@ void vis_GroupSetName(vis_Group* p, const char* name) {
   p->name[80] = '\0';
 }
 
-void vis_GroupGetName(vis_Group* p, char* name) { std::strcpy(name, p->name ? p->name : ""); }
-void vis_GroupSetInternal(vis_Group* p, int flag) { p->internal = flag; }
-void vis_GroupGetInternal(vis_Group* p, int* flag) { *flag = p->internal; }
-void vis_GroupSetType(vis_Group* p, int type) { p->type = type; }
-void vis_GroupGetType(vis_Group* p, int* type) { *type = p->type; }
-void vis_GroupSetSpec(vis_Group* p, int spec) { p->spec = spec; }
-void vis_GroupGetSpec(vis_Group* p, int* spec) { *spec = p->spec; }
+void vis_GroupGetName(vis_Group* p, char* name)
+{
+  std::strcpy(name, p->name ? p->name : "");
+}
+void vis_GroupSetInternal(vis_Group* p, int flag)
+{
+  p->internal = flag;
+}
+void vis_GroupGetInternal(vis_Group* p, int* flag)
+{
+  *flag = p->internal;
+}
+void vis_GroupSetType(vis_Group* p, int type)
+{
+  p->type = type;
+}
+void vis_GroupGetType(vis_Group* p, int* type)
+{
+  *type = p->type;
+}
+void vis_GroupSetSpec(vis_Group* p, int spec)
+{
+  p->spec = spec;
+}
+void vis_GroupGetSpec(vis_Group* p, int* spec)
+{
+  *spec = p->spec;
+}
 
-void vis_GroupInitIter(vis_Group* p) { p->iterpos = 0; }
+void vis_GroupInitIter(vis_Group* p)
+{
+  p->iterpos = 0;
+}
 
-void vis_GroupNextIter(vis_Group* p, int* index, int* value) {
+void vis_GroupNextIter(vis_Group* p, int* index, int* value)
+{
   for (int i = p->iterpos + 1; i <= p->nument; ++i) {
     if (p->form == kBits && (i & 7) == 0 && p->bits[i >> 3] == 0) {
       i += 7;
@@ -584,11 +704,18 @@ void vis_GroupNextIter(vis_Group* p, int* index, int* value) {
   *value = 0;
 }
 
-void vis_GroupClear(vis_Group* p) { fillAll(p, "vis_GroupClear", 0); }
+void vis_GroupClear(vis_Group* p)
+{
+  fillAll(p, "vis_GroupClear", 0);
+}
 
-void vis_GroupAll(vis_Group* p) { fillAll(p, "vis_GroupAll", -1); }
+void vis_GroupAll(vis_Group* p)
+{
+  fillAll(p, "vis_GroupAll", -1);
+}
 
-void vis_GroupComplement(vis_Group* p) {
+void vis_GroupComplement(vis_Group* p)
+{
   if (p->form == kNone || !fitToCount(p, "vis_GroupComplement")) return;
   if (p->form == kChain) {
     for (int i = 1; i <= p->maxent; ++i)
@@ -602,7 +729,8 @@ void vis_GroupComplement(vis_Group* p) {
   }
 }
 
-void vis_GroupBoolean(vis_Group* p, int oper, vis_Group* other) {
+void vis_GroupBoolean(vis_Group* p, int oper, vis_Group* other)
+{
   const char* fn = "vis_GroupBoolean";
   if (other->nument != p->nument || other->enttype != p->enttype || other->subtype != p->subtype) {
     report(p, fn, SYS_ERROR_OPERATION, "");
@@ -638,7 +766,8 @@ void vis_GroupBoolean(vis_Group* p, int oper, vis_Group* other) {
   }
 }
 
-void vis_GroupCount(vis_Group* p, int* members, int* flags) {
+void vis_GroupCount(vis_Group* p, int* members, int* flags)
+{
   *members = 0;
   *flags = 0;
   for (int i = 1; i <= p->nument; ++i) {
@@ -659,7 +788,8 @@ void vis_GroupCount(vis_Group* p, int* members, int* flags) {
   }
 }
 
-void vis_GroupIdTran(vis_Group* p, vis_IdTran* idtran) {
+void vis_GroupIdTran(vis_Group* p, vis_IdTran* idtran)
+{
   const char* fn = "vis_GroupIdTran";
   int count = 0, parent = 0, child = 0;
   vis_IdTranInq(idtran, &count);
@@ -692,7 +822,8 @@ void vis_GroupIdTran(vis_Group* p, vis_IdTran* idtran) {
   vis_IdTranGetSpec(idtran, &p->spec);
 }
 
-void vis_GroupCopy(vis_Group* p, vis_Group* source) {
+void vis_GroupCopy(vis_Group* p, vis_Group* source)
+{
   if (p == source) return;
   vis_GroupDef(p, source->nument, source->enttype, source->subtype);
   if (p->form == kNone) return;
@@ -712,7 +843,8 @@ void vis_GroupCopy(vis_Group* p, vis_Group* source) {
   if (p->name) vis_GroupSetName(p, source->name ? source->name : "");
 }
 
-void vis_GroupPrint(vis_Group* p) {
+void vis_GroupPrint(vis_Group* p)
+{
   FILE* f = vsy_GetPrintFile();
   std::fprintf(f, "\n Group Object:\n");
   std::fprintf(f, " ierr    = %d\n", p->ierr);
@@ -737,7 +869,8 @@ void vis_GroupPrint(vis_Group* p) {
     if (!vis_GroupTestIndex(p, i)) continue;
     if (p->form == kChain) {
       std::fprintf(f, "%8d", i);
-      for (int w = p->heads[i]; w; w = p->ext[2 * w + 1]) std::fprintf(f, " %8x", static_cast<unsigned>(p->ext[2 * w]));
+      for (int w = p->heads[i]; w; w = p->ext[2 * w + 1])
+        std::fprintf(f, " %8x", static_cast<unsigned>(p->ext[2 * w]));
       std::fprintf(f, "\n");
       continue;
     }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kPageBits = 12;
 constexpr int kPage = 1 << kPageBits;  // indices per page and cells per pool block
+// Highest index whose page still keeps maxindex (pages x kPage) in an int.
+constexpr int kMaxIndex = (0x7fffffff / kPage) * kPage;
 
 struct Cell {
   Cell* next;
@@ -41,14 +43,16 @@ namespace {
 
 using vsy_record::report;
 
-void reportInt(vsy_CVect* p, const char* fn, int code, const char* fmt, int v) {
+void reportInt(vsy_CVect* p, const char* fn, int code, const char* fmt, int v)
+{
   char msg[48];
   std::snprintf(msg, sizeof msg, fmt, v);
   report(p, fn, code, msg);
 }
 
-void freePaged(vsy_CVect* p) {
-  for (int i = 0; i < p->numpages; ++i) {
+void freePaged(vsy_CVect* p)
+{
+  for (int i = 0; p->lens && i < p->numpages; ++i) {
     vsy_Free(p->lens[i]);
     vsy_Free(p->cells[i]);
   }
@@ -64,7 +68,8 @@ void freePaged(vsy_CVect* p) {
   p->freecells = nullptr;
 }
 
-void freeAll(vsy_CVect* p) {
+void freeAll(vsy_CVect* p)
+{
   freePaged(p);
   vsy_Free(p->offsets);
   vsy_Free(p->invoffsets);
@@ -77,46 +82,84 @@ void freeAll(vsy_CVect* p) {
   p->maxvalue = 0;
 }
 
-// Adds pages up to the one holding index; false when memory runs out.
-bool expand(vsy_CVect* p, int index) {
+// Extends the page tables to hold index; the new pages stay unallocated
+// (an empty page reads as empty lists). False when memory runs out.
+bool extendTables(vsy_CVect* p, int index)
+{
   int pages = static_cast<int>((static_cast<int64_t>(index) + kPage - 1) / kPage);
   if (pages <= p->numpages) return true;
   auto** lens = static_cast<int**>(vsy_Realloc(p->lens, sizeof(int*) * static_cast<size_t>(pages)));
   if (!lens) return false;
   p->lens = lens;
-  auto** cells = static_cast<Cell**>(vsy_Realloc(p->cells, sizeof(Cell*) * static_cast<size_t>(pages)));
+  auto** cells =
+      static_cast<Cell**>(vsy_Realloc(p->cells, sizeof(Cell*) * static_cast<size_t>(pages)));
   if (!cells) return false;
   p->cells = cells;
-  while (p->numpages < pages) {
-    auto* l = static_cast<int*>(vsy_Malloc(sizeof(int) * kPage));
-    auto* c = static_cast<Cell*>(vsy_Malloc(sizeof(Cell) * kPage));
-    if (!l || !c) {
-      vsy_Free(l);
-      vsy_Free(c);
-      return false;
-    }
-    std::memset(l, 0, sizeof(int) * kPage);
-    for (int i = 0; i < kPage; ++i) c[i].next = nullptr;
-    p->lens[p->numpages] = l;
-    p->cells[p->numpages] = c;
-    ++p->numpages;
-    p->maxindex = p->numpages * kPage;
+  for (int k = p->numpages; k < pages; ++k) {
+    p->lens[k] = nullptr;
+    p->cells[k] = nullptr;
   }
+  p->numpages = pages;
+  p->maxindex = pages * kPage;
   return true;
 }
 
-int& lenOf(vsy_CVect* p, int i) { return p->lens[(i - 1) >> kPageBits][(i - 1) & (kPage - 1)]; }
-Cell* firstCell(vsy_CVect* p, int i) { return &p->cells[(i - 1) >> kPageBits][(i - 1) & (kPage - 1)]; }
-int length(vsy_CVect* p, int i) {
-  int n = lenOf(p, i);
+// Allocates page k unless it exists; false when memory runs out.
+bool fillPage(vsy_CVect* p, int k)
+{
+  if (p->lens[k]) return true;
+  auto* l = static_cast<int*>(vsy_Malloc(sizeof(int) * kPage));
+  auto* c = static_cast<Cell*>(vsy_Malloc(sizeof(Cell) * kPage));
+  if (!l || !c) {
+    vsy_Free(l);
+    vsy_Free(c);
+    return false;
+  }
+  std::memset(l, 0, sizeof(int) * kPage);
+  for (int i = 0; i < kPage; ++i) c[i].next = nullptr;
+  p->lens[k] = l;
+  p->cells[k] = c;
+  return true;
+}
+
+// Makes the page holding index writable. Only that page is allocated, so
+// one large index (an id read from a file) costs one page, not every page
+// below it.
+bool expand(vsy_CVect* p, int index)
+{
+  return extendTables(p, index) && fillPage(p, (index - 1) >> kPageBits);
+}
+
+// Writers only: the page of i exists (expand).
+int& lenOf(vsy_CVect* p, int i)
+{
+  return p->lens[(i - 1) >> kPageBits][(i - 1) & (kPage - 1)];
+}
+Cell* firstCell(vsy_CVect* p, int i)
+{
+  return &p->cells[(i - 1) >> kPageBits][(i - 1) & (kPage - 1)];
+}
+bool hasPage(const vsy_CVect* p, int i)
+{
+  return p->lens && p->lens[(i - 1) >> kPageBits];
+}
+// Stored length, -1 for a deleted list, 0 on a page never written.
+int rawLength(const vsy_CVect* p, int i)
+{
+  return hasPage(p, i) ? p->lens[(i - 1) >> kPageBits][(i - 1) & (kPage - 1)] : 0;
+}
+int length(const vsy_CVect* p, int i)
+{
+  int n = rawLength(p, i);
   return n < 0 ? 0 : n;
 }
 
-Cell* newCell(vsy_CVect* p) {
+Cell* newCell(vsy_CVect* p)
+{
   if (!p->freecells) {
     auto* block = static_cast<Cell*>(vsy_Malloc(sizeof(Cell) * kPage));
-    auto** blocks = block ? static_cast<Cell**>(
-                                vsy_Realloc(p->blocks, sizeof(Cell*) * static_cast<size_t>(p->numblocks + 1)))
+    auto** blocks = block ? static_cast<Cell**>(vsy_Realloc(
+                                p->blocks, sizeof(Cell*) * static_cast<size_t>(p->numblocks + 1)))
                           : nullptr;
     if (!blocks) {
       vsy_Free(block);
@@ -134,7 +177,8 @@ Cell* newCell(vsy_CVect* p) {
 }
 
 // Overflow cells of a list back to the pool; the first cell stays.
-void releaseOverflow(vsy_CVect* p, Cell* first) {
+void releaseOverflow(vsy_CVect* p, Cell* first)
+{
   Cell* head = first->next;
   if (!head) return;
   Cell* tail = head;
@@ -145,12 +189,13 @@ void releaseOverflow(vsy_CVect* p, Cell* first) {
 }
 
 // Common entry checks of the writers.
-bool writable(vsy_CVect* p, const char* fn, int index) {
+bool writable(vsy_CVect* p, const char* fn, int index)
+{
   if (p->offsets) {
     report(p, fn, SYS_ERROR_OPERATION, "Kernel already called");
     return false;
   }
-  if (index <= 0) {
+  if (index <= 0 || index > kMaxIndex) {
     reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
     return false;
   }
@@ -161,7 +206,8 @@ bool writable(vsy_CVect* p, const char* fn, int index) {
   return true;
 }
 
-bool readable(vsy_CVect* p, const char* fn, int index) {
+bool readable(vsy_CVect* p, const char* fn, int index)
+{
   if (index <= 0) {
     char msg[32];
     std::snprintf(msg, sizeof msg, "index= %d", index);
@@ -172,15 +218,16 @@ bool readable(vsy_CVect* p, const char* fn, int index) {
 }
 
 // Copies up to max values of list i (paged or kernel) into out; its length.
-int readList(vsy_CVect* p, int i, int max, int* out) {
+int readList(vsy_CVect* p, int i, int max, int* out)
+{
   if (p->offsets) {
     int n = static_cast<int>(p->offsets[i] - p->offsets[i - 1]);
     const int* v = p->values + p->offsets[i - 1];
     for (int k = 0; k < n && k < max; ++k) out[k] = v[k];
     return n;
   }
-  if (!p->lens) return 0;
   int n = length(p, i);
+  if (n == 0) return 0;
   Cell* c = firstCell(p, i);
   for (int k = 0; k < n && k < max; ++k) {
     if (k > 0 && (k & 3) == 0) c = c->next;
@@ -189,16 +236,18 @@ int readList(vsy_CVect* p, int i, int max, int* out) {
   return n;
 }
 
-int listLength(vsy_CVect* p, int i) {
+int listLength(vsy_CVect* p, int i)
+{
   if (p->offsets) return static_cast<int>(p->offsets[i] - p->offsets[i - 1]);
-  return p->lens ? length(p, i) : 0;
+  return length(p, i);
 }
 
 }  // namespace
 
 extern "C" {
 
-vsy_CVect* vsy_CVectBegin(void) {
+vsy_CVect* vsy_CVectBegin(void)
+{
   auto* p = static_cast<vsy_CVect*>(vsy_Malloc(sizeof(vsy_CVect)));
   if (!p) {
     vsy_ErrorReport("CVect", SYS_ERROR_MEMORY, "Creation Failure");
@@ -214,29 +263,46 @@ vsy_CVect* vsy_CVectBegin(void) {
   return p;
 }
 
-void vsy_CVectEnd(vsy_CVect* p) {
+void vsy_CVectEnd(vsy_CVect* p)
+{
   if (!p) return;
   freeAll(p);
   vsy_Free(p);
 }
 
-int vsy_CVectError(vsy_CVect* p) { return vsy_record::takeError(p); }
-
-void vsy_CVectDef(vsy_CVect* p, int n) {
-  freeAll(p);
-  if (n > 0 && !expand(p, n)) report(p, "vsy_CVectDef", SYS_ERROR_MEMORY, "");
+int vsy_CVectError(vsy_CVect* p)
+{
+  return vsy_record::takeError(p);
 }
 
-void vsy_CVectClear(vsy_CVect* p) {
+void vsy_CVectDef(vsy_CVect* p, int n)
+{
+  freeAll(p);
+  if (n <= 0) return;
+  if (n > kMaxIndex) n = kMaxIndex;
+  bool ok = extendTables(p, n);
+  for (int k = 0; ok && k < p->numpages; ++k) ok = fillPage(p, k);
+  if (!ok) report(p, "vsy_CVectDef", SYS_ERROR_MEMORY, "");
+}
+
+void vsy_CVectClear(vsy_CVect* p)
+{
   freeAll(p);
   if (!expand(p, 1)) report(p, "vsy_CVectClear", SYS_ERROR_MEMORY, "");
 }
 
-void vsy_CVectMaxIndex(vsy_CVect* p, int* maxindex) { *maxindex = p->maxindex; }
+void vsy_CVectMaxIndex(vsy_CVect* p, int* maxindex)
+{
+  *maxindex = p->maxindex;
+}
 
-void vsy_CVectInq(vsy_CVect* p, int* count) { *count = p->count; }
+void vsy_CVectInq(vsy_CVect* p, int* count)
+{
+  *count = p->count;
+}
 
-void vsy_CVectSet(vsy_CVect* p, int index, int n, const int* values) {
+void vsy_CVectSet(vsy_CVect* p, int index, int n, const int* values)
+{
   const char* fn = "vsy_CVectSet";
   if (!writable(p, fn, index)) return;
   if (n < 0) {
@@ -268,7 +334,8 @@ void vsy_CVectSet(vsy_CVect* p, int index, int n, const int* values) {
   if (index > p->count) p->count = index;
 }
 
-void vsy_CVectSetOne(vsy_CVect* p, int index, int pos, int value) {
+void vsy_CVectSetOne(vsy_CVect* p, int index, int pos, int value)
+{
   const char* fn = "vsy_CVectSetOne";
   if (!writable(p, fn, index)) return;
   if (pos < 0) {
@@ -297,7 +364,8 @@ void vsy_CVectSetOne(vsy_CVect* p, int index, int pos, int value) {
   if (index > p->count) p->count = index;
 }
 
-void vsy_CVectAdd(vsy_CVect* p, int index, int value) {
+void vsy_CVectAdd(vsy_CVect* p, int index, int value)
+{
   const char* fn = "vsy_CVectAdd";
   if (!writable(p, fn, index)) return;
   int n = length(p, index);
@@ -318,7 +386,8 @@ void vsy_CVectAdd(vsy_CVect* p, int index, int value) {
   if (index > p->count) p->count = index;
 }
 
-void vsy_CVectReplace(vsy_CVect* p, int index, int no, int value) {
+void vsy_CVectReplace(vsy_CVect* p, int index, int no, int value)
+{
   const char* fn = "vsy_CVectReplace";
   if (!writable(p, fn, index)) return;
   if (index > p->count) p->count = index;
@@ -334,7 +403,8 @@ void vsy_CVectReplace(vsy_CVect* p, int index, int no, int value) {
   if (value > p->maxvalue) p->maxvalue = value;
 }
 
-void vsy_CVectRemove(vsy_CVect* p, int index, int value, int* found) {
+void vsy_CVectRemove(vsy_CVect* p, int index, int value, int* found)
+{
   *found = 0;
   if (!writable(p, "vsy_CVectRemove", index)) return;
   int n = length(p, index);
@@ -371,23 +441,27 @@ void vsy_CVectRemove(vsy_CVect* p, int index, int value, int* found) {
   }
 }
 
-void vsy_CVectNum(vsy_CVect* p, int index, int* n) {
+void vsy_CVectNum(vsy_CVect* p, int index, int* n)
+{
   *n = readable(p, "vsy_CVectNum", index) ? listLength(p, index) : 0;
 }
 
-void vsy_CVectGet(vsy_CVect* p, int index, int* n, int* values) {
+void vsy_CVectGet(vsy_CVect* p, int index, int* n, int* values)
+{
   *n = 0;
   if (!readable(p, "vsy_CVectGet", index)) return;
   *n = readList(p, index, 0x7fffffff, values);
 }
 
-void vsy_CVectGetMax(vsy_CVect* p, int index, int maxn, int* values) {
+void vsy_CVectGetMax(vsy_CVect* p, int index, int maxn, int* values)
+{
   for (int k = 0; k < maxn; ++k) values[k] = 0;
   if (!readable(p, "vsy_CVectGetMax", index)) return;
   readList(p, index, maxn, values);
 }
 
-void vsy_CVectGetOne(vsy_CVect* p, int index, int pos, int* value) {
+void vsy_CVectGetOne(vsy_CVect* p, int index, int pos, int* value)
+{
   *value = 0;
   if (!readable(p, "vsy_CVectGetOne", index) || pos < 0) return;
   if (pos >= listLength(p, index)) return;
@@ -400,16 +474,22 @@ void vsy_CVectGetOne(vsy_CVect* p, int index, int pos, int* value) {
   *value = c->v[pos & 3];
 }
 
-void vsy_CVectMaxNum(vsy_CVect* p, int* maxnum) {
+void vsy_CVectMaxNum(vsy_CVect* p, int* maxnum)
+{
   int m = 0;
   for (int i = 1; i <= p->maxindex; ++i) {
+    if (!p->offsets && !hasPage(p, i)) {
+      i += kPage - 1;  // a page never written holds only empty lists
+      continue;
+    }
     int n = listLength(p, i);
     if (n > m) m = n;
   }
   *maxnum = m;
 }
 
-void vsy_CVectKernel(vsy_CVect* p, int inverse) {
+void vsy_CVectKernel(vsy_CVect* p, int inverse)
+{
   const char* fn = "vsy_CVectKernel";
   if (p->offsets || p->count == 0) return;
   size_t ni = static_cast<size_t>(p->maxindex) + 1;
@@ -421,10 +501,12 @@ void vsy_CVectKernel(vsy_CVect* p, int inverse) {
   offsets[0] = 0;
   for (int i = 1; i <= p->maxindex; ++i) offsets[i] = offsets[i - 1] + length(p, i);
   int64_t total = offsets[p->maxindex];
-  auto* values = static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(total > 0 ? total : 1)));
+  auto* values =
+      static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(total > 0 ? total : 1)));
   int64_t* invoff = nullptr;
   if (values && inverse) {
-    invoff = static_cast<int64_t*>(vsy_Malloc(sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1)));
+    invoff =
+        static_cast<int64_t*>(vsy_Malloc(sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1)));
     if (invoff) std::memset(invoff, 0, sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1));
   }
   if (!values || (inverse && !invoff)) {
@@ -452,8 +534,10 @@ void vsy_CVectKernel(vsy_CVect* p, int inverse) {
   if (invoff) {
     for (int v = 1; v <= p->maxvalue; ++v) invoff[v] += invoff[v - 1];
     int64_t ninv = invoff[p->maxvalue];
-    invvalues = static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(ninv > 0 ? ninv : 1)));
-    auto* fill = invvalues ? static_cast<int64_t*>(vsy_Malloc(sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1)))
+    invvalues =
+        static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(ninv > 0 ? ninv : 1)));
+    auto* fill = invvalues ? static_cast<int64_t*>(vsy_Malloc(
+                                 sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1)))
                            : nullptr;
     if (!fill) {
       vsy_Free(invvalues);
@@ -483,7 +567,8 @@ void vsy_CVectKernel(vsy_CVect* p, int inverse) {
   if (bad) reportInt(p, fn, SYS_ERROR_VALUE, "value= %d", badvalue);
 }
 
-void vsy_CVectPtrList(vsy_CVect* p, int index, int* n, const int** values) {
+void vsy_CVectPtrList(vsy_CVect* p, int index, int* n, const int** values)
+{
   *n = 0;
   *values = nullptr;
   if (!p->offsets || index < 1 || index > p->maxindex) return;
@@ -491,7 +576,8 @@ void vsy_CVectPtrList(vsy_CVect* p, int index, int* n, const int** values) {
   *values = p->values + p->offsets[index - 1];
 }
 
-void vsy_CVectPtrInverse(vsy_CVect* p, int value, int* n, const int** indices) {
+void vsy_CVectPtrInverse(vsy_CVect* p, int value, int* n, const int** indices)
+{
   *n = 0;
   *indices = nullptr;
   if (!p->invoffsets || value < 1 || value > p->maxvalue) return;
@@ -499,13 +585,15 @@ void vsy_CVectPtrInverse(vsy_CVect* p, int value, int* n, const int** indices) {
   *indices = p->invvalues + p->invoffsets[value - 1];
 }
 
-void vsy_CVectGetInverse(vsy_CVect* p, int value, int* n, int* indices) {
+void vsy_CVectGetInverse(vsy_CVect* p, int value, int* n, int* indices)
+{
   const int* ptr;
   vsy_CVectPtrInverse(p, value, n, &ptr);
   for (int k = 0; k < *n; ++k) indices[k] = ptr[k];
 }
 
-void vsy_CVectEqual(vsy_CVect* p, vsy_CVect* other, int* flag) {
+void vsy_CVectEqual(vsy_CVect* p, vsy_CVect* other, int* flag)
+{
   *flag = 0;
   int m1, m2;
   vsy_CVectMaxNum(p, &m1);
@@ -525,7 +613,8 @@ void vsy_CVectEqual(vsy_CVect* p, vsy_CVect* other, int* flag) {
   *flag = same ? 1 : 0;
 }
 
-void vsy_CVectCopy(vsy_CVect* p, vsy_CVect* source) {
+void vsy_CVectCopy(vsy_CVect* p, vsy_CVect* source)
+{
   if (p == source) return;
   int m;
   vsy_CVectMaxNum(source, &m);
@@ -541,7 +630,8 @@ void vsy_CVectCopy(vsy_CVect* p, vsy_CVect* source) {
   vsy_Free(buf);
 }
 
-void vsy_CVectPrint(vsy_CVect* p) {
+void vsy_CVectPrint(vsy_CVect* p)
+{
   FILE* f = vsy_GetPrintFile();
   std::fprintf(f, "\n CVect Object:\n");
   std::fprintf(f, " maxindex = %d\n", p->maxindex);
@@ -550,7 +640,7 @@ void vsy_CVectPrint(vsy_CVect* p) {
     if (pass == 0 && !p->offsets) continue;
     if (pass == 1 && !p->lens) continue;
     for (int i = 1; i <= p->count; ++i) {
-      if (pass == 1 && lenOf(p, i) < 0) {
+      if (pass == 1 && rawLength(p, i) < 0) {
         std::fprintf(f, "%d deleted\n", i);
         continue;
       }

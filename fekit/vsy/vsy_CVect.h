@@ -9,9 +9,13 @@
    lists (for each value >= 1, the indices whose lists hold it); afterwards
    the lists can only be read.
 
+   A page is allocated when an index on it is first written, so a single
+   large index costs one page.
+
    Errors are stored and reported under the function's name: writers
-   refuse an index below 1 (code 1 "index= %d") and any change after the
-   kernel (code 8 "Kernel already called"); memory failures are code 4.
+   refuse an index below 1 or above 2147479552, the last whole page below
+   the int limit (code 1 "index= %d"), and any change after the kernel
+   (code 8 "Kernel already called"); memory failures are code 4.
    Readers give empty results for indices outside the vector.
    vsy_CVectEnd(NULL) does nothing. */
 

@@ -36,23 +36,32 @@ struct TokenInfo {
 
 // Indexed by token type 1..27.
 const TokenInfo kInfo[28] = {
-    {0, 0, 0, 0},                                                                  // unused
-    {0, 3, 0, 0},       {0, 3, 0, 0},                                              // ( )
-    {1, 2, 5, 0},       {1, 2, 5, 0},                                              // unary + -
-    {2, 2, 2, 0},       {2, 2, 2, 0},       {2, 2, 3, 0}, {2, 2, 3, 0}, {2, 2, 4, 0},  // + - / * ^
-    {0, 1, 0, 0},       {0, 1, 0, 0},       {0, 1, 0, 0},                          // operands
-    {1, 2, 0, 0},                                                                  // abs
-    {1, 2, 0, kDouble}, {1, 2, 0, kDouble}, {1, 2, 0, kDouble}, {1, 2, 0, kDouble},   // acos f15 atan cos
-    {1, 2, 0, kDouble}, {1, 2, 0, kDouble}, {2, 2, 0, kDouble}, {1, 2, 0, kDouble},   // log log10 powf sin
-    {1, 2, 0, kDouble}, {1, 2, 0, kDouble},                                        // sqrt tan
-    {1, 2, 0, kInteger}, {1, 2, 0, kDouble}, {1, 2, 0, kString},                   // asint asdouble asstring
-    {0, 0, 0, 0}};                                                                 // ignored
+    {0, 0, 0, 0},                       // unused
+    {0, 3, 0, 0},        {0, 3, 0, 0},  // ( )
+    {1, 2, 5, 0},        {1, 2, 5, 0},  // unary + -
+    {2, 2, 2, 0},        {2, 2, 2, 0},       {2, 2, 3, 0},
+    {2, 2, 3, 0},        {2, 2, 4, 0},                      // + - / * ^
+    {0, 1, 0, 0},        {0, 1, 0, 0},       {0, 1, 0, 0},  // operands
+    {1, 2, 0, 0},                                           // abs
+    {1, 2, 0, kDouble},  {1, 2, 0, kDouble}, {1, 2, 0, kDouble},
+    {1, 2, 0, kDouble},  // acos f15 atan cos
+    {1, 2, 0, kDouble},  {1, 2, 0, kDouble}, {2, 2, 0, kDouble},
+    {1, 2, 0, kDouble},                                           // log log10 powf sin
+    {1, 2, 0, kDouble},  {1, 2, 0, kDouble},                      // sqrt tan
+    {1, 2, 0, kInteger}, {1, 2, 0, kDouble}, {1, 2, 0, kString},  // asint asdouble asstring
+    {0, 0, 0, 0}};                                                // ignored
 
-bool isFunction(int type) { return type >= CALC_ABS && type <= CALC_ASSTRING; }
+bool isFunction(int type)
+{
+  return type >= CALC_ABS && type <= CALC_ASSTRING;
+}
 
 // Precedence a token has while it waits on the conversion stack: a function
 // is applied as soon as its argument is complete, so it yields to nothing.
-int stackPrec(int type) { return isFunction(type) ? 6 : kInfo[type].prec; }
+int stackPrec(int type)
+{
+  return isFunction(type) ? 6 : kInfo[type].prec;
+}
 
 }  // namespace
 
@@ -67,18 +76,33 @@ struct vsy_Calc {
   int npostfix;
   int hasresult;
   Value result;
+  // The first token refused since the last Reset (code and message): the
+  // expression is incomplete, so Term must not evaluate what is left.
+  int refused;
+  char refusal[32];
 };
 
 namespace {
 
 using vsy_record::report;
 
-void reportType(vsy_Calc* p, const char* fn, int type) {
+void reportType(vsy_Calc* p, const char* fn, int type)
+{
   vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
 }
 
+void refuseToken(vsy_Calc* p, int code, const char* msg)
+{
+  if (!p->refused) {
+    p->refused = code;
+    std::snprintf(p->refusal, sizeof p->refusal, "%s", msg);
+  }
+  report(p, "vsy_CalcSetToken", code, msg);
+}
+
 // Infix to postfix; false with the failure kind set.
-bool convert(vsy_Calc* p) {
+bool convert(vsy_Calc* p)
+{
   int stack[kMaxTokens];
   int top = 0;
   p->npostfix = 0;
@@ -97,7 +121,8 @@ bool convert(vsy_Calc* p) {
         if (p->tokens[t].type == CALC_LPAREN) break;
         p->postfix[p->npostfix++] = t;
       }
-      if (top > 0 && isFunction(p->tokens[stack[top - 1]].type)) p->postfix[p->npostfix++] = stack[--top];
+      if (top > 0 && isFunction(p->tokens[stack[top - 1]].type))
+        p->postfix[p->npostfix++] = stack[--top];
     } else if (info.cls == 1) {
       p->postfix[p->npostfix++] = k;
     } else if (info.cls == 2) {
@@ -122,7 +147,8 @@ bool convert(vsy_Calc* p) {
   return true;
 }
 
-void toText(Value& v) {
+void toText(Value& v)
+{
   if (v.type == kInteger) {
     std::snprintf(v.s, sizeof v.s, "%d", v.i);
   } else if (v.type == kDouble) {
@@ -131,7 +157,8 @@ void toText(Value& v) {
   v.type = kString;
 }
 
-void raise(Value& v, int type) {
+void raise(Value& v, int type)
+{
   if (v.type == type) return;
   if (type == kDouble && v.type == kInteger) {
     v.d = v.i;
@@ -141,11 +168,18 @@ void raise(Value& v, int type) {
   }
 }
 
-bool fitsInt(double d) { return d >= INT_MIN && d <= INT_MAX; }
-bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+bool fitsInt(double d)
+{
+  return d >= INT_MIN && d <= INT_MAX;
+}
+bool fitsInt(int64_t v)
+{
+  return v >= INT_MIN && v <= INT_MAX;
+}
 
 // Applies one operation in type t; false when it is not defined there.
-bool apply(int op, int t, Value* a, Value& r) {
+bool apply(int op, int t, Value* a, Value& r)
+{
   if (t == kString) {
     switch (op) {
       case CALC_PLUS:
@@ -167,11 +201,20 @@ bool apply(int op, int t, Value* a, Value& r) {
   if (t == kInteger) {
     int64_t x = a ? a->i : 0, y = r.i, z;
     switch (op) {
-      case CALC_PLUS: return true;
-      case CALC_NEGATE: z = -y; break;
-      case CALC_ADD: z = x + y; break;
-      case CALC_SUB: z = x - y; break;
-      case CALC_MUL: z = x * y; break;
+      case CALC_PLUS:
+        return true;
+      case CALC_NEGATE:
+        z = -y;
+        break;
+      case CALC_ADD:
+        z = x + y;
+        break;
+      case CALC_SUB:
+        z = x - y;
+        break;
+      case CALC_MUL:
+        z = x * y;
+        break;
       case CALC_DIV:
         if (y == 0) return false;
         z = x / y;
@@ -182,9 +225,13 @@ bool apply(int op, int t, Value* a, Value& r) {
         z = static_cast<int64_t>(d);
         break;
       }
-      case CALC_ABS: z = y < 0 ? -y : y; break;
-      case CALC_ASINT: return true;
-      default: return false;
+      case CALC_ABS:
+        z = y < 0 ? -y : y;
+        break;
+      case CALC_ASINT:
+        return true;
+      default:
+        return false;
     }
     if (!fitsInt(z)) return false;
     r.i = static_cast<int>(z);
@@ -194,35 +241,68 @@ bool apply(int op, int t, Value* a, Value& r) {
   switch (op) {
     case CALC_PLUS:
     case CALC_FUNC15:
-    case CALC_ASDOUBLE: return true;
-    case CALC_NEGATE: z = -y; break;
-    case CALC_ADD: z = x + y; break;
-    case CALC_SUB: z = x - y; break;
-    case CALC_MUL: z = x * y; break;
-    case CALC_DIV: z = x / y; break;
+    case CALC_ASDOUBLE:
+      return true;
+    case CALC_NEGATE:
+      z = -y;
+      break;
+    case CALC_ADD:
+      z = x + y;
+      break;
+    case CALC_SUB:
+      z = x - y;
+      break;
+    case CALC_MUL:
+      z = x * y;
+      break;
+    case CALC_DIV:
+      z = x / y;
+      break;
     case CALC_POW:
-    case CALC_POWF: z = std::pow(x, y); break;
-    case CALC_ABS: z = std::fabs(y); break;
-    case CALC_ACOS: z = std::acos(y); break;
-    case CALC_ATAN: z = std::atan(y); break;
-    case CALC_COS: z = std::cos(y); break;
-    case CALC_LOG: z = std::log(y); break;
-    case CALC_LOG10: z = std::log10(y); break;
-    case CALC_SIN: z = std::sin(y); break;
-    case CALC_SQRT: z = std::sqrt(y); break;
-    case CALC_TAN: z = std::tan(y); break;
+    case CALC_POWF:
+      z = std::pow(x, y);
+      break;
+    case CALC_ABS:
+      z = std::fabs(y);
+      break;
+    case CALC_ACOS:
+      z = std::acos(y);
+      break;
+    case CALC_ATAN:
+      z = std::atan(y);
+      break;
+    case CALC_COS:
+      z = std::cos(y);
+      break;
+    case CALC_LOG:
+      z = std::log(y);
+      break;
+    case CALC_LOG10:
+      z = std::log10(y);
+      break;
+    case CALC_SIN:
+      z = std::sin(y);
+      break;
+    case CALC_SQRT:
+      z = std::sqrt(y);
+      break;
+    case CALC_TAN:
+      z = std::tan(y);
+      break;
     case CALC_ASINT:
       if (std::isnan(y) || !fitsInt(std::trunc(y))) return false;
       r.i = static_cast<int>(y);
       r.type = kInteger;
       return true;
-    default: return false;
+    default:
+      return false;
   }
   r.d = z;
   return true;
 }
 
-bool evaluate(vsy_Calc* p) {
+bool evaluate(vsy_Calc* p)
+{
   Value stack[kMaxTokens];
   int top = 0;
   for (int k = 0; k < p->npostfix; ++k) {
@@ -266,7 +346,8 @@ bool evaluate(vsy_Calc* p) {
 
 extern "C" {
 
-vsy_Calc* vsy_CalcBegin(void) {
+vsy_Calc* vsy_CalcBegin(void)
+{
   auto* p = static_cast<vsy_Calc*>(vsy_Malloc(sizeof(vsy_Calc)));
   if (!p) {
     vsy_ErrorReport("Calc", SYS_ERROR_MEMORY, "Creation Failure");
@@ -276,14 +357,19 @@ vsy_Calc* vsy_CalcBegin(void) {
   return p;
 }
 
-void vsy_CalcEnd(vsy_Calc* p) {
+void vsy_CalcEnd(vsy_Calc* p)
+{
   if (!p) return;
   vsy_Free(p);
 }
 
-int vsy_CalcError(vsy_Calc* p) { return vsy_record::takeError(p); }
+int vsy_CalcError(vsy_Calc* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vsy_CalcDef(vsy_Calc* p, int notation) {
+void vsy_CalcDef(vsy_Calc* p, int notation)
+{
   if (notation != 1 && notation != 2) {
     reportType(p, "vsy_CalcDef", notation);
     return;
@@ -291,24 +377,32 @@ void vsy_CalcDef(vsy_Calc* p, int notation) {
   p->notation = notation;
 }
 
-void vsy_CalcInq(vsy_Calc* p, int* notation) { *notation = p->notation; }
+void vsy_CalcInq(vsy_Calc* p, int* notation)
+{
+  *notation = p->notation;
+}
 
-void vsy_CalcReset(vsy_Calc* p) {
+void vsy_CalcReset(vsy_Calc* p)
+{
   p->numtokens = 0;
   p->tokennum = 0;
   p->failure = 0;
   p->npostfix = 0;
   p->hasresult = 0;
+  p->refused = 0;
+  p->refusal[0] = '\0';
 }
 
-void vsy_CalcSetToken(vsy_Calc* p, int type, int ivalue, double dvalue, const char* svalue) {
-  const char* fn = "vsy_CalcSetToken";
+void vsy_CalcSetToken(vsy_Calc* p, int type, int ivalue, double dvalue, const char* svalue)
+{
   if (type < 1 || type > 27) {
-    reportType(p, fn, type);
+    char msg[32];
+    vsy_CFormatString(msg, sizeof msg, "type= %d", type);
+    refuseToken(p, SYS_ERROR_ENUM, msg);
     return;
   }
   if (p->numtokens >= kMaxTokens) {
-    report(p, fn, SYS_ERROR_OVERFLOW, "Too many tokens");
+    refuseToken(p, SYS_ERROR_OVERFLOW, "Too many tokens");
     return;
   }
   Value& t = p->tokens[p->numtokens];
@@ -321,7 +415,7 @@ void vsy_CalcSetToken(vsy_Calc* p, int type, int ivalue, double dvalue, const ch
   if (type == kString) {
     if (!svalue) svalue = "";
     if (std::strlen(svalue) > static_cast<size_t>(kTextMax)) {
-      report(p, fn, SYS_ERROR_OVERFLOW, "Text too long");
+      refuseToken(p, SYS_ERROR_OVERFLOW, "Text too long");
       return;
     }
     std::strcpy(t.s, svalue);
@@ -331,9 +425,14 @@ void vsy_CalcSetToken(vsy_Calc* p, int type, int ivalue, double dvalue, const ch
   p->tokennum = p->numtokens;
 }
 
-void vsy_CalcTerm(vsy_Calc* p) {
+void vsy_CalcTerm(vsy_Calc* p)
+{
   p->failure = 0;
   p->hasresult = 0;
+  if (p->refused) {
+    report(p, "vsy_CalcTerm", p->refused, p->refusal);
+    return;
+  }
   bool ok;
   if (p->notation == 2) {
     p->npostfix = p->numtokens;
@@ -349,7 +448,8 @@ void vsy_CalcTerm(vsy_Calc* p) {
   p->hasresult = 1;
 }
 
-void vsy_CalcGetEvalType(vsy_Calc* p, int* type) {
+void vsy_CalcGetEvalType(vsy_Calc* p, int* type)
+{
   if (!p->hasresult) {
     report(p, "vsy_CalcGetEvalType", SYS_ERROR_COMPUTE, "Illegal operation");
     return;
@@ -357,7 +457,8 @@ void vsy_CalcGetEvalType(vsy_Calc* p, int* type) {
   *type = p->result.type;
 }
 
-void vsy_CalcGetValue(vsy_Calc* p, int type, int* ivalue, double* dvalue, char* text) {
+void vsy_CalcGetValue(vsy_Calc* p, int type, int* ivalue, double* dvalue, char* text)
+{
   if (!p->hasresult) {
     report(p, "vsy_CalcGetValue", SYS_ERROR_COMPUTE, "Illegal operation");
     return;
@@ -368,7 +469,10 @@ void vsy_CalcGetValue(vsy_Calc* p, int type, int* ivalue, double* dvalue, char* 
       *ivalue = r.i;
     } else if (r.type == kDouble) {
       // Truncated; out-of-range values saturate instead of wrapping.
-      *ivalue = std::isnan(r.d) ? 0 : r.d >= INT_MAX ? INT_MAX : r.d <= INT_MIN ? INT_MIN : static_cast<int>(r.d);
+      *ivalue = std::isnan(r.d)  ? 0
+                : r.d >= INT_MAX ? INT_MAX
+                : r.d <= INT_MIN ? INT_MIN
+                                 : static_cast<int>(r.d);
     } else {
       int v = 0;
       vsy_CFormatScan(r.s, "%d", &v);
@@ -391,7 +495,8 @@ void vsy_CalcGetValue(vsy_Calc* p, int type, int* ivalue, double* dvalue, char* 
   }
 }
 
-void vsy_CalcGetInteger(vsy_Calc* p, int type, int* value) {
+void vsy_CalcGetInteger(vsy_Calc* p, int type, int* value)
+{
   if (type != 1) {
     reportType(p, "vsy_CalcGetInteger", type);
     return;

@@ -20,6 +20,10 @@
    for its type (also an integer division by zero, an integer result out of
    range, or a text longer than 87 characters). At most 100 tokens and 87
    characters per text are accepted (code 9, SYS_ERROR_OVERFLOW).
+   A token refused by vsy_CalcSetToken (too many, text too long, unknown
+   type) leaves the expression incomplete: until vsy_CalcReset, every
+   vsy_CalcTerm fails with the first refusal's code and message, reported
+   under "vsy_CalcTerm", with failure kind 0 and no result.
    vsy_CalcEnd(NULL) does nothing. */
 
 #ifdef __cplusplus

@@ -1,6 +1,7 @@
 #include "vsy/vsy_Dictionary.h"
 
 #include "vsy/vsy_Dict_p.h"
+#include "vsy/vsy_PrintFile.h"
 
 struct vsy_Dictionary : vsy_DictRecord<void*> {};
 
@@ -13,7 +14,8 @@ const vsy_DictNames kNames = {"vsy_Dictionary_Alloc", "vsy_DictionaryDef", "vsy_
 
 extern "C" {
 
-vsy_Dictionary* vsy_DictionaryBegin(void) {
+vsy_Dictionary* vsy_DictionaryBegin(void)
+{
   auto* p = static_cast<vsy_Dictionary*>(vsy_Malloc(sizeof(vsy_Dictionary)));
   if (!p) {
     vsy_ErrorReport("Dictionary", SYS_ERROR_MEMORY, "Creation Failure");
@@ -23,17 +25,25 @@ vsy_Dictionary* vsy_DictionaryBegin(void) {
   return p;
 }
 
-void vsy_DictionaryEnd(vsy_Dictionary* p) {
+void vsy_DictionaryEnd(vsy_Dictionary* p)
+{
   if (!p) return;
   vsy_dict::destruct<void*>(p);
   vsy_Free(p);
 }
 
-int vsy_DictionaryError(vsy_Dictionary* p) { return vsy_record::takeError(p); }
+int vsy_DictionaryError(vsy_Dictionary* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vsy_DictionaryDef(vsy_Dictionary* p, int n) { vsy_dict::def<void*>(p, n, kNames); }
+void vsy_DictionaryDef(vsy_Dictionary* p, int n)
+{
+  vsy_dict::def<void*>(p, n, kNames);
+}
 
-void vsy_DictionarySetParami(vsy_Dictionary* p, int type, int value) {
+void vsy_DictionarySetParami(vsy_Dictionary* p, int type, int value)
+{
   if (type != 2) {
     vsy_record::reportInt(p, "vsy_DictionarySetParami", SYS_ERROR_ENUM, "type= %d", type);
     return;
@@ -41,20 +51,29 @@ void vsy_DictionarySetParami(vsy_Dictionary* p, int type, int value) {
   p->nocase = value;
 }
 
-void vsy_DictionaryCount(vsy_Dictionary* p, int* count) { *count = p->numelt; }
+void vsy_DictionaryCount(vsy_Dictionary* p, int* count)
+{
+  *count = p->numelt;
+}
 
-void vsy_DictionaryHighWater(vsy_Dictionary* p, int* highwater) { *highwater = p->highwater; }
+void vsy_DictionaryHighWater(vsy_Dictionary* p, int* highwater)
+{
+  *highwater = p->highwater;
+}
 
-void vsy_DictionaryInsert(vsy_Dictionary* p, const char* name, void* data) {
+void vsy_DictionaryInsert(vsy_Dictionary* p, const char* name, void* data)
+{
   vsy_dict::insert<void*>(p, name, data, kNames);
 }
 
-void vsy_DictionaryLookup(vsy_Dictionary* p, const char* name, void** data) {
+void vsy_DictionaryLookup(vsy_Dictionary* p, const char* name, void** data)
+{
   int s = vsy_dict::find<void*>(p, name);
   *data = s < 0 ? p->nullval : p->slots[s].value;
 }
 
-void vsy_DictionaryRemove(vsy_Dictionary* p, const char* name) {
+void vsy_DictionaryRemove(vsy_Dictionary* p, const char* name)
+{
   if (!p->slots) {
     vsy_dict::def<void*>(p, 0, kNames);
     if (!p->slots) return;
@@ -68,29 +87,40 @@ void vsy_DictionaryRemove(vsy_Dictionary* p, const char* name) {
   --p->numelt;
 }
 
-void vsy_DictionaryClear(vsy_Dictionary* p) { vsy_dict::clear<void*>(p); }
+void vsy_DictionaryClear(vsy_Dictionary* p)
+{
+  vsy_dict::clear<void*>(p);
+}
 
-void vsy_DictionaryInitIter(vsy_Dictionary* p) {
+void vsy_DictionaryInitIter(vsy_Dictionary* p)
+{
   vsy_dict::freeSorted<void*>(p);
   p->cursor = 0;
 }
 
-void vsy_DictionaryInitIterOrder(vsy_Dictionary* p) { vsy_dict::initIterOrder<void*>(p, kNames); }
+void vsy_DictionaryInitIterOrder(vsy_Dictionary* p)
+{
+  vsy_dict::initIterOrder<void*>(p, kNames);
+}
 
-void vsy_DictionaryNextIter(vsy_Dictionary* p, const char** name, void** data) {
+void vsy_DictionaryNextIter(vsy_Dictionary* p, const char** name, void** data)
+{
   vsy_dict::nextIter<void*>(p, name, data);
 }
 
-void vsy_DictionaryForEach(vsy_Dictionary* p, void (*func)(void*)) {
+void vsy_DictionaryForEach(vsy_Dictionary* p, void (*func)(void*))
+{
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].state == vsy_DictLive && p->slots[i].value) func(p->slots[i].value);
 }
 
-void vsy_DictionaryPrint(vsy_Dictionary* p) {
+void vsy_DictionaryPrint(vsy_Dictionary* p)
+{
   vsy_openhash::printHead("Dictionary", p);
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].state == vsy_DictLive)
-      std::printf("i= %d, name= %s, p= %p\n", i, p->slots[i].name, p->slots[i].value);
+      std::fprintf(vsy_GetPrintFile(), "i= %d, name= %s, p= %p\n", i, p->slots[i].name,
+                   p->slots[i].value);
 }
 
 }  // extern "C"

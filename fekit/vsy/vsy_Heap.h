@@ -11,8 +11,7 @@
  *              without arrays)
  *   Insert     index below 1: 1 "index= %d"; growth fails: 4 "maxent= %d",
  *              the heap is unchanged
- *   Remove     index <= 0: 1 "index= %d"; another index came off the top:
- *              8 "index= %d, id= %d"
+ *   Remove     index <= 0: 1 "index= %d"
  *   Lookup     index out of range or not in the heap: 1 "index= %d"
  * Begin returns NULL when memory runs out; vsy_HeapEnd(NULL) does nothing. */
 

@@ -6,6 +6,7 @@
 #include "vsy/vsy_MemUtil.h"  // vsy_GrowSize
 #include "vsy/vsy_OpenHash_p.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_PrintFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,8 @@ namespace {
 
 using vsy_record::report;
 
-IntSlot* allocSlots(int size, int nullval) {
+IntSlot* allocSlots(int size, int nullval)
+{
   auto* s = static_cast<IntSlot*>(vsy_Malloc(sizeof(IntSlot) * static_cast<size_t>(size)));
   if (!s) return nullptr;
   for (int i = 0; i < size; ++i) {
@@ -47,7 +49,8 @@ IntSlot* allocSlots(int size, int nullval) {
 
 // The slot holding key, or the first empty slot of its probe (found false);
 // -1 when every slot is taken by other keys.
-int probe(const vsy_IntHash* p, int key, bool* found) {
+int probe(const vsy_IntHash* p, int key, bool* found)
+{
   auto see = [p, key](int h) {
     const IntSlot& s = p->slots[h];
     if (s.value == p->nullval) return vsy_openhash::kEnd;
@@ -57,7 +60,8 @@ int probe(const vsy_IntHash* p, int key, bool* found) {
                               vsy_openhash::Linear{p->vsize}, found);
 }
 
-void expand(vsy_IntHash* p) {
+void expand(vsy_IntHash* p)
+{
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
   IntSlot* news = allocSlots(newsize, p->nullval);
@@ -77,7 +81,8 @@ void expand(vsy_IntHash* p) {
 
 extern "C" {
 
-vsy_IntHash* vsy_IntHashBegin(void) {
+vsy_IntHash* vsy_IntHashBegin(void)
+{
   auto* p = static_cast<vsy_IntHash*>(vsy_Malloc(sizeof(vsy_IntHash)));
   if (!p) {
     vsy_ErrorReport("IntHash", SYS_ERROR_MEMORY, "Creation Failure");
@@ -95,16 +100,21 @@ vsy_IntHash* vsy_IntHashBegin(void) {
   return p;
 }
 
-void vsy_IntHashEnd(vsy_IntHash* p) {
+void vsy_IntHashEnd(vsy_IntHash* p)
+{
   if (!p) return;
   vsy_Free(p->slots);
   vsy_Free(p->name);
   vsy_Free(p);
 }
 
-int vsy_IntHashError(vsy_IntHash* p) { return vsy_record::takeError(p); }
+int vsy_IntHashError(vsy_IntHash* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vsy_IntHashDef(vsy_IntHash* p, int n) {
+void vsy_IntHashDef(vsy_IntHash* p, int n)
+{
   vsy_openhash::drop(p);
   p->cursor = 0;
   if (n < 5) n = 5;
@@ -116,7 +126,8 @@ void vsy_IntHashDef(vsy_IntHash* p, int n) {
   vsy_openhash::adopt(p, s, 2 * n + 1);
 }
 
-void vsy_IntHashSetParami(vsy_IntHash* p, int type, int value) {
+void vsy_IntHashSetParami(vsy_IntHash* p, int type, int value)
+{
   if (type != 1) {
     vsy_record::reportInt(p, "vsy_IntHashSetParami", SYS_ERROR_ENUM, "type= %d", type);
     return;
@@ -124,24 +135,33 @@ void vsy_IntHashSetParami(vsy_IntHash* p, int type, int value) {
   p->nullval = value;
 }
 
-void vsy_IntHashCount(vsy_IntHash* p, int* count) { *count = p->numelt; }
+void vsy_IntHashCount(vsy_IntHash* p, int* count)
+{
+  *count = p->numelt;
+}
 
-void vsy_IntHashHighWater(vsy_IntHash* p, int* highwater) { *highwater = p->highwater; }
+void vsy_IntHashHighWater(vsy_IntHash* p, int* highwater)
+{
+  *highwater = p->highwater;
+}
 
-void vsy_IntHashMaxKey(vsy_IntHash* p, int* maxkey) {
+void vsy_IntHashMaxKey(vsy_IntHash* p, int* maxkey)
+{
   int m = 0;
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].value != p->nullval && p->slots[i].key > m) m = p->slots[i].key;
   *maxkey = m;
 }
 
-void vsy_IntHashAllKeys(vsy_IntHash* p, int* keys) {
+void vsy_IntHashAllKeys(vsy_IntHash* p, int* keys)
+{
   int n = 0;
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].value != p->nullval && p->slots[i].key != 0) keys[n++] = p->slots[i].key;
 }
 
-void vsy_IntHashInsert(vsy_IntHash* p, int key, int value) {
+void vsy_IntHashInsert(vsy_IntHash* p, int key, int value)
+{
   char msg[64];
   if (value == p->nullval) {
     std::snprintf(msg, sizeof msg, "key= %d, value= %d", key, value);
@@ -163,7 +183,8 @@ void vsy_IntHashInsert(vsy_IntHash* p, int key, int value) {
   if (!found && ++p->numelt > p->highwater) expand(p);
 }
 
-void vsy_IntHashLookup(vsy_IntHash* p, int key, int* value) {
+void vsy_IntHashLookup(vsy_IntHash* p, int key, int* value)
+{
   if (!p->slots) {
     *value = p->nullval;
     return;
@@ -173,7 +194,8 @@ void vsy_IntHashLookup(vsy_IntHash* p, int key, int* value) {
   *value = found ? p->slots[s].value : p->nullval;
 }
 
-void vsy_IntHashClear(vsy_IntHash* p) {
+void vsy_IntHashClear(vsy_IntHash* p)
+{
   for (int i = 0; i < p->vsize; ++i) {
     p->slots[i].key = 0;
     p->slots[i].value = p->nullval;
@@ -182,7 +204,8 @@ void vsy_IntHashClear(vsy_IntHash* p) {
   p->cursor = 0;
 }
 
-void vsy_IntHashFreeKey(vsy_IntHash* p, int* key) {
+void vsy_IntHashFreeKey(vsy_IntHash* p, int* key)
+{
   int k = p->freekey;
   for (;;) {
     int v;
@@ -194,9 +217,13 @@ void vsy_IntHashFreeKey(vsy_IntHash* p, int* key) {
   *key = k;
 }
 
-void vsy_IntHashInitIter(vsy_IntHash* p) { p->cursor = 0; }
+void vsy_IntHashInitIter(vsy_IntHash* p)
+{
+  p->cursor = 0;
+}
 
-void vsy_IntHashNextIter(vsy_IntHash* p, int* key, int* value) {
+void vsy_IntHashNextIter(vsy_IntHash* p, int* key, int* value)
+{
   while (p->cursor < p->vsize) {
     const IntSlot& s = p->slots[p->cursor++];
     if (s.value != p->nullval) {
@@ -209,7 +236,8 @@ void vsy_IntHashNextIter(vsy_IntHash* p, int* key, int* value) {
   *value = p->nullval;
 }
 
-void vsy_IntHashSetName(vsy_IntHash* p, const char* name) {
+void vsy_IntHashSetName(vsy_IntHash* p, const char* name)
+{
   if (!p->name) {
     p->name = static_cast<char*>(vsy_Malloc(81));
     if (!p->name) {
@@ -221,15 +249,18 @@ void vsy_IntHashSetName(vsy_IntHash* p, const char* name) {
   p->name[80] = '\0';
 }
 
-void vsy_IntHashGetName(vsy_IntHash* p, char* name) {
+void vsy_IntHashGetName(vsy_IntHash* p, char* name)
+{
   std::strcpy(name, p->name ? p->name : "");
 }
 
-void vsy_IntHashPrint(vsy_IntHash* p) {
+void vsy_IntHashPrint(vsy_IntHash* p)
+{
   vsy_openhash::printHead("IntHash", p);
   for (int i = 0; i < p->vsize; ++i)
     if (p->slots[i].value != p->nullval)
-      std::printf("i= %d, key= %d, val= %d\n", i, p->slots[i].key, p->slots[i].value);
+      std::fprintf(vsy_GetPrintFile(), "i= %d, key= %d, val= %d\n", i, p->slots[i].key,
+                   p->slots[i].value);
 }
 
 }  // extern "C"

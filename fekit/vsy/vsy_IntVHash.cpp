@@ -6,6 +6,7 @@
 #include "vsy/vsy_MemUtil.h"  // vsy_GrowSize
 #include "vsy/vsy_OpenHash_p.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_PrintFile.h"
 
 #include <cstdio>
 
@@ -30,15 +31,20 @@ constexpr int kRemoved = -1;
 
 using vsy_record::report;
 
-int* slotAt(const vsy_IntVHash* p, int i) { return p->slots + static_cast<size_t>(i) * (p->keylen + 1); }
+int* slotAt(const vsy_IntVHash* p, int i)
+{
+  return p->slots + static_cast<size_t>(i) * (p->keylen + 1);
+}
 
-bool zeroKey(const int* key, int k) {
+bool zeroKey(const int* key, int k)
+{
   for (int j = 0; j < k; ++j)
     if (key[j] != 0) return false;
   return true;
 }
 
-int* allocSlots(int size, int k) {
+int* allocSlots(int size, int k)
+{
   size_t n = static_cast<size_t>(size) * (k + 1);
   auto* s = static_cast<int*>(vsy_Malloc(sizeof(int) * n));
   if (s)
@@ -47,34 +53,42 @@ int* allocSlots(int size, int k) {
 }
 
 // What the probe of key (not all zeros) meets at slot h.
-vsy_openhash::Seen seen(const vsy_IntVHash* p, const int* key, int h) {
+vsy_openhash::Seen seen(const vsy_IntVHash* p, const int* key, int h)
+{
   const int* s = slotAt(p, h);
   if (zeroKey(s + 1, p->keylen)) return s[0] == kRemoved ? vsy_openhash::kFree : vsy_openhash::kEnd;
   return vsy_keyhash::sameInts(s + 1, key, p->keylen) ? vsy_openhash::kMatch : vsy_openhash::kOther;
 }
 
 // Slot 0 is never used: the byte hash gives 1 for 0 and probes wrap to 1.
-int nextSlot(const vsy_IntVHash* p, int h) { return h + 1 == p->vsize ? 1 : h + 1; }
-
-int findSlot(const vsy_IntVHash* p, const int* key) {
-  return vsy_openhash::find(vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize - 1,
-                            [p, key](int h) { return seen(p, key, h); },
-                            [p](int h) { return nextSlot(p, h); });
+int nextSlot(const vsy_IntVHash* p, int h)
+{
+  return h + 1 == p->vsize ? 1 : h + 1;
 }
 
-int insertSlot(const vsy_IntVHash* p, const int* key, bool* found) {
-  return vsy_openhash::insert(vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize - 1,
-                              [p, key](int h) { return seen(p, key, h); },
-                              [p](int h) { return nextSlot(p, h); }, found);
+int findSlot(const vsy_IntVHash* p, const int* key)
+{
+  return vsy_openhash::find(
+      vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize - 1,
+      [p, key](int h) { return seen(p, key, h); }, [p](int h) { return nextSlot(p, h); });
 }
 
-void store(vsy_IntVHash* p, int slot, const int* key, int value) {
+int insertSlot(const vsy_IntVHash* p, const int* key, bool* found)
+{
+  return vsy_openhash::insert(
+      vsy_keyhash::intsHash(key, p->keylen, p->vsize), p->vsize - 1,
+      [p, key](int h) { return seen(p, key, h); }, [p](int h) { return nextSlot(p, h); }, found);
+}
+
+void store(vsy_IntVHash* p, int slot, const int* key, int value)
+{
   int* s = slotAt(p, slot);
   s[0] = value;
   for (int j = 0; j < p->keylen; ++j) s[j + 1] = key[j];
 }
 
-void expand(vsy_IntVHash* p) {
+void expand(vsy_IntVHash* p)
+{
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
   int* news = allocSlots(newsize, p->keylen);
@@ -95,7 +109,8 @@ void expand(vsy_IntVHash* p) {
 
 extern "C" {
 
-vsy_IntVHash* vsy_IntVHashBegin(void) {
+vsy_IntVHash* vsy_IntVHashBegin(void)
+{
   auto* p = static_cast<vsy_IntVHash*>(vsy_Malloc(sizeof(vsy_IntVHash)));
   if (!p) {
     vsy_ErrorReport("HashTable", SYS_ERROR_MEMORY, "Creation Failure");
@@ -114,15 +129,20 @@ vsy_IntVHash* vsy_IntVHashBegin(void) {
   return p;
 }
 
-void vsy_IntVHashEnd(vsy_IntVHash* p) {
+void vsy_IntVHashEnd(vsy_IntVHash* p)
+{
   if (!p) return;
   vsy_Free(p->slots);
   vsy_Free(p);
 }
 
-int vsy_IntVHashError(vsy_IntVHash* p) { return vsy_record::takeError(p); }
+int vsy_IntVHashError(vsy_IntVHash* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vsy_IntVHashDef(vsy_IntVHash* p, int k, int n) {
+void vsy_IntVHashDef(vsy_IntVHash* p, int k, int n)
+{
   vsy_openhash::drop(p);
   p->haszero = 0;
   p->zeroval = p->nullval;
@@ -137,14 +157,19 @@ void vsy_IntVHashDef(vsy_IntVHash* p, int k, int n) {
   vsy_openhash::adopt(p, s, 2 * n + 1);
 }
 
-void vsy_IntVHashInq(vsy_IntVHash* p, int* k, int* highwater) {
+void vsy_IntVHashInq(vsy_IntVHash* p, int* k, int* highwater)
+{
   *k = p->keylen;
   *highwater = p->highwater;
 }
 
-void vsy_IntVHashCount(vsy_IntVHash* p, int* count) { *count = p->numelt; }
+void vsy_IntVHashCount(vsy_IntVHash* p, int* count)
+{
+  *count = p->numelt;
+}
 
-void vsy_IntVHashInsert(vsy_IntVHash* p, const int* key, int value) {
+void vsy_IntVHashInsert(vsy_IntVHash* p, const int* key, int value)
+{
   if (!p->slots) {
     vsy_IntVHashDef(p, 1, 0);
     if (!p->slots) return;
@@ -167,7 +192,8 @@ void vsy_IntVHashInsert(vsy_IntVHash* p, const int* key, int value) {
   if (!found && ++p->numelt > p->highwater) expand(p);
 }
 
-void vsy_IntVHashLookup(vsy_IntVHash* p, const int* key, int* value) {
+void vsy_IntVHashLookup(vsy_IntVHash* p, const int* key, int* value)
+{
   if (zeroKey(key, p->keylen)) {
     *value = p->haszero ? p->zeroval : p->nullval;
     return;
@@ -176,7 +202,8 @@ void vsy_IntVHashLookup(vsy_IntVHash* p, const int* key, int* value) {
   *value = s < 0 ? p->nullval : slotAt(p, s)[0];
 }
 
-void vsy_IntVHashRemove(vsy_IntVHash* p, const int* key) {
+void vsy_IntVHashRemove(vsy_IntVHash* p, const int* key)
+{
   if (zeroKey(key, p->keylen)) {
     if (p->haszero) {
       p->haszero = 0;
@@ -194,7 +221,8 @@ void vsy_IntVHashRemove(vsy_IntVHash* p, const int* key) {
   --p->numelt;
 }
 
-void vsy_IntVHashClear(vsy_IntVHash* p) {
+void vsy_IntVHashClear(vsy_IntVHash* p)
+{
   size_t n = static_cast<size_t>(p->vsize) * (p->keylen + 1);
   for (size_t i = 0; i < n; ++i) p->slots[i] = 0;
   p->haszero = 0;
@@ -203,9 +231,13 @@ void vsy_IntVHashClear(vsy_IntVHash* p) {
   p->cursor = -1;
 }
 
-void vsy_IntVHashInitIter(vsy_IntVHash* p) { p->cursor = -1; }
+void vsy_IntVHashInitIter(vsy_IntVHash* p)
+{
+  p->cursor = -1;
+}
 
-void vsy_IntVHashNextIter(vsy_IntVHash* p, int* key, int* value) {
+void vsy_IntVHashNextIter(vsy_IntVHash* p, int* key, int* value)
+{
   if (p->cursor < 0) {
     p->cursor = 1;
     if (p->haszero) {
@@ -226,7 +258,8 @@ void vsy_IntVHashNextIter(vsy_IntVHash* p, int* key, int* value) {
   *value = p->nullval;
 }
 
-void vsy_IntVHashPrint(vsy_IntVHash* p) {
+void vsy_IntVHashPrint(vsy_IntVHash* p)
+{
   int key[64];
   int* k = p->keylen <= 64 ? key : static_cast<int*>(vsy_Malloc(sizeof(int) * p->keylen));
   if (!k) return;
@@ -235,9 +268,9 @@ void vsy_IntVHashPrint(vsy_IntVHash* p) {
     int value;
     vsy_IntVHashNextIter(p, k, &value);
     if (value == 0) break;
-    std::printf("key= ");
-    for (int j = 0; j < p->keylen; ++j) std::printf("%d ", k[j]);
-    std::printf(", value= %d\n", value);
+    std::fprintf(vsy_GetPrintFile(), "key= ");
+    for (int j = 0; j < p->keylen; ++j) std::fprintf(vsy_GetPrintFile(), "%d ", k[j]);
+    std::fprintf(vsy_GetPrintFile(), ", value= %d\n", value);
   }
   if (k != key) vsy_Free(k);
 }

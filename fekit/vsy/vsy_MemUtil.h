@@ -64,7 +64,8 @@ void vsy_IntsToBits(int n, const int* ints, int* mask);
  * with 1 <= d <= n sets flags[d-1]; a negative number sets nothing. */
 void vsy_DigitsToFlags(int n, int number, int* flags);
 /* The number whose digits are the 1-based positions of the set flags,
- * ascending from the most significant digit: flags 1, 0, 1 give 13. */
+ * ascending from the most significant digit: flags 1, 0, 1 give 13. -1 when
+ * the number does not fit an int (about ten set flags). */
 void vsy_FlagsToDigits(int n, const int* flags, int* number);
 /* Digit set to flags, each inverted when complement is nonzero, then packed as
  * vsy_IntsToBits does; n at most 32. */

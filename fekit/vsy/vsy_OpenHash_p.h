@@ -4,6 +4,7 @@
 // key meets there; the walks and the rehash on growth are the same for all,
 // so every table keeps the slot order it has always had.
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
 
 #include <cstdio>
 
@@ -26,7 +27,8 @@ struct Linear {
 // Search probe from slot h, at most count slots: the slot seen as kMatch, or
 // -1 when an empty slot ends the probe first.
 template <typename See, typename Next>
-int find(int h, int count, See see, Next next) {
+int find(int h, int count, See see, Next next)
+{
   for (int n = 0; n < count; ++n) {
     Seen s = see(h);
     if (s == kMatch) return h;
@@ -39,7 +41,8 @@ int find(int h, int count, See see, Next next) {
 // Insertion probe: the key's slot (*found true) or else the first removed or
 // empty slot met before the probe's empty end; -1 when there is none.
 template <typename See, typename Next>
-int insert(int h, int count, See see, Next next, bool* found) {
+int insert(int h, int count, See see, Next next, bool* found)
+{
   int firstfree = -1;
   *found = false;
   for (int n = 0; n < count; ++n) {
@@ -62,7 +65,8 @@ int insert(int h, int count, See see, Next next, bool* found) {
 // the old array when it is live and tells whether it was. numelt counts
 // entries that live outside the slots.
 template <typename Rec, typename Slots, typename MoveLive>
-void regrow(Rec* p, Slots news, int newsize, int numelt, MoveLive moveLive) {
+void regrow(Rec* p, Slots news, int newsize, int numelt, MoveLive moveLive)
+{
   Slots old = p->slots;
   int oldsize = p->vsize;
   p->slots = news;
@@ -76,7 +80,8 @@ void regrow(Rec* p, Slots news, int newsize, int numelt, MoveLive moveLive) {
 
 // Frees the slot array and empties the table's counts.
 template <typename Rec>
-void drop(Rec* p) {
+void drop(Rec* p)
+{
   vsy_Free(p->slots);
   p->slots = nullptr;
   p->vsize = 0;
@@ -86,19 +91,21 @@ void drop(Rec* p) {
 
 // Installs a fresh slot array holding no entries.
 template <typename Rec, typename Slots>
-void adopt(Rec* p, Slots slots, int size) {
+void adopt(Rec* p, Slots slots, int size)
+{
   p->slots = slots;
   p->vsize = size;
   p->highwater = size / 2;
 }
 
-// The head of a table's listing on standard output.
+// The head of a table's listing on the kit print stream.
 template <typename Rec>
-void printHead(const char* object, const Rec* p) {
-  std::printf("\n %s Object:\n", object);
-  std::printf(" numelt    = %d\n", p->numelt);
-  std::printf(" highwater = %d\n", p->highwater);
-  std::printf(" vsize     = %d\n", p->vsize);
+void printHead(const char* object, const Rec* p)
+{
+  std::fprintf(vsy_GetPrintFile(), "\n %s Object:\n", object);
+  std::fprintf(vsy_GetPrintFile(), " numelt    = %d\n", p->numelt);
+  std::fprintf(vsy_GetPrintFile(), " highwater = %d\n", p->highwater);
+  std::fprintf(vsy_GetPrintFile(), " vsize     = %d\n", p->vsize);
 }
 
 }  // namespace vsy_openhash

@@ -17,9 +17,13 @@ struct ValueRecord {
   int len;
 };
 
-unsigned char* dataOf(ValueRecord* r) { return reinterpret_cast<unsigned char*>(r + 1); }
+unsigned char* dataOf(ValueRecord* r)
+{
+  return reinterpret_cast<unsigned char*>(r + 1);
+}
 
-int elementSize(int type) {
+int elementSize(int type)
+{
   switch (type) {
     case 1:
     case 2:
@@ -44,13 +48,15 @@ namespace {
 
 using vsy_record::report;
 
-ValueRecord* find(vsy_PropSet* p, const char* name) {
+ValueRecord* find(vsy_PropSet* p, const char* name)
+{
   void* r = nullptr;
   vsy_DictionaryLookup(p->dict, name, &r);
   return static_cast<ValueRecord*>(r);
 }
 
-void refuse(vsy_PropSet* p, const char* fn, const char* name) {
+void refuse(vsy_PropSet* p, const char* fn, const char* name)
+{
   char msg[128];
   std::snprintf(msg, sizeof msg, "name= %s", name);
   report(p, fn, SYS_ERROR_VALUE, msg);
@@ -58,7 +64,8 @@ void refuse(vsy_PropSet* p, const char* fn, const char* name) {
 
 // Stores a new record (NULL when it could not be allocated) under name; the
 // record is freed when the dictionary could not take it.
-void keep(vsy_PropSet* p, const char* name, ValueRecord* r) {
+void keep(vsy_PropSet* p, const char* name, ValueRecord* r)
+{
   if (r) {
     vsy_DictionaryInsert(p->dict, name, r);
     if (find(p, name)) return;
@@ -67,7 +74,8 @@ void keep(vsy_PropSet* p, const char* name, ValueRecord* r) {
   report(p, "vsy_PropSet_Insert", SYS_ERROR_MEMORY, "");
 }
 
-void insert(vsy_PropSet* p, const char* name, int type, int count, const void* data) {
+void insert(vsy_PropSet* p, const char* name, int type, int count, const void* data)
+{
   vsy_PropSetDelete(p, name);
   int64_t len;
   if (type == 5) {
@@ -88,12 +96,16 @@ void insert(vsy_PropSet* p, const char* name, int type, int count, const void* d
   keep(p, name, r);
 }
 
-// Copies the stored bytes of a name when they fit in maxbytes and form whole
-// elements of elemsize; otherwise reports under fn and copies nothing.
-void get(vsy_PropSet* p, const char* fn, const char* name, int elemsize, int64_t maxbytes, void* out) {
+// Copies the stored bytes of a name when they are of the getter's type and fit
+// in maxbytes; otherwise reports under fn and copies nothing. The type matters
+// as much as the size: the bytes of a stored double must never come back as an
+// object pointer.
+void get(vsy_PropSet* p, const char* fn, const char* name, int type, int elemsize, int64_t maxbytes,
+         void* out)
+{
   ValueRecord* r = find(p, name);
   if (!r) return;
-  if (r->len > maxbytes || r->len % elemsize != 0) {
+  if (r->type != type || r->len > maxbytes || r->len % elemsize != 0) {
     refuse(p, fn, name);
     return;
   }
@@ -101,22 +113,27 @@ void get(vsy_PropSet* p, const char* fn, const char* name, int elemsize, int64_t
 }
 
 // A single value: exactly one element of the getter's size.
-void getOne(vsy_PropSet* p, const char* fn, const char* name, int elemsize, void* out) {
+void getOne(vsy_PropSet* p, const char* fn, const char* name, int type, int elemsize, void* out)
+{
   ValueRecord* r = find(p, name);
   if (r && r->len != elemsize) {
     refuse(p, fn, name);
     return;
   }
-  get(p, fn, name, elemsize, elemsize, out);
+  get(p, fn, name, type, elemsize, elemsize, out);
 }
 
-int64_t capacity(int maxcount, int elemsize) { return maxcount > 0 ? static_cast<int64_t>(maxcount) * elemsize : 0; }
+int64_t capacity(int maxcount, int elemsize)
+{
+  return maxcount > 0 ? static_cast<int64_t>(maxcount) * elemsize : 0;
+}
 
 }  // namespace
 
 extern "C" {
 
-vsy_PropSet* vsy_PropSetBegin(void) {
+vsy_PropSet* vsy_PropSetBegin(void)
+{
   auto* p = static_cast<vsy_PropSet*>(vsy_Malloc(sizeof(vsy_PropSet)));
   vsy_Dictionary* dict = p ? vsy_DictionaryBegin() : nullptr;
   if (!dict) {
@@ -129,87 +146,128 @@ vsy_PropSet* vsy_PropSetBegin(void) {
   return p;
 }
 
-void vsy_PropSetEnd(vsy_PropSet* p) {
+void vsy_PropSetEnd(vsy_PropSet* p)
+{
   if (!p) return;
   vsy_PropSetClear(p);
   vsy_DictionaryEnd(p->dict);
   vsy_Free(p);
 }
 
-int vsy_PropSetError(vsy_PropSet* p) {
+int vsy_PropSetError(vsy_PropSet* p)
+{
   int e = p->ierr;
   if (e == 0) e = vsy_DictionaryError(p->dict);
   p->ierr = 0;
   return e;
 }
 
-void vsy_PropSetDef(vsy_PropSet* p, int n) {
+void vsy_PropSetDef(vsy_PropSet* p, int n)
+{
   vsy_PropSetClear(p);
   vsy_DictionaryDef(p->dict, n);
 }
 
-void vsy_PropSetCount(vsy_PropSet* p, int* count) { vsy_DictionaryCount(p->dict, count); }
+void vsy_PropSetCount(vsy_PropSet* p, int* count)
+{
+  vsy_DictionaryCount(p->dict, count);
+}
 
-void vsy_PropSetHighWater(vsy_PropSet* p, int* highwater) { vsy_DictionaryHighWater(p->dict, highwater); }
+void vsy_PropSetHighWater(vsy_PropSet* p, int* highwater)
+{
+  vsy_DictionaryHighWater(p->dict, highwater);
+}
 
-void vsy_PropSetInteger(vsy_PropSet* p, const char* name, int value) { insert(p, name, 1, 1, &value); }
-void vsy_PropSetFloat(vsy_PropSet* p, const char* name, float value) { insert(p, name, 2, 1, &value); }
-void vsy_PropSetDouble(vsy_PropSet* p, const char* name, double value) { insert(p, name, 4, 1, &value); }
-void vsy_PropSetLong(vsy_PropSet* p, const char* name, int64_t value) { insert(p, name, 10, 1, &value); }
-void vsy_PropSetObject(vsy_PropSet* p, const char* name, void* object) { insert(p, name, 8, 1, &object); }
+void vsy_PropSetInteger(vsy_PropSet* p, const char* name, int value)
+{
+  insert(p, name, 1, 1, &value);
+}
+void vsy_PropSetFloat(vsy_PropSet* p, const char* name, float value)
+{
+  insert(p, name, 2, 1, &value);
+}
+void vsy_PropSetDouble(vsy_PropSet* p, const char* name, double value)
+{
+  insert(p, name, 4, 1, &value);
+}
+void vsy_PropSetLong(vsy_PropSet* p, const char* name, int64_t value)
+{
+  insert(p, name, 10, 1, &value);
+}
+void vsy_PropSetObject(vsy_PropSet* p, const char* name, void* object)
+{
+  insert(p, name, 8, 1, &object);
+}
 
-void vsy_PropSetIntegerv(vsy_PropSet* p, const char* name, int count, const int* values) {
+void vsy_PropSetIntegerv(vsy_PropSet* p, const char* name, int count, const int* values)
+{
   insert(p, name, 1, count, values);
 }
-void vsy_PropSetFloatv(vsy_PropSet* p, const char* name, int count, const float* values) {
+void vsy_PropSetFloatv(vsy_PropSet* p, const char* name, int count, const float* values)
+{
   insert(p, name, 2, count, values);
 }
-void vsy_PropSetDoublev(vsy_PropSet* p, const char* name, int count, const double* values) {
+void vsy_PropSetDoublev(vsy_PropSet* p, const char* name, int count, const double* values)
+{
   insert(p, name, 4, count, values);
 }
-void vsy_PropSetLongv(vsy_PropSet* p, const char* name, int count, const int64_t* values) {
+void vsy_PropSetLongv(vsy_PropSet* p, const char* name, int count, const int64_t* values)
+{
   insert(p, name, 10, count, values);
 }
-void vsy_PropSetObjectv(vsy_PropSet* p, const char* name, int count, void* const* objects) {
+void vsy_PropSetObjectv(vsy_PropSet* p, const char* name, int count, void* const* objects)
+{
   insert(p, name, 8, count, objects);
 }
-void vsy_PropSetString(vsy_PropSet* p, const char* name, const char* text) {
+void vsy_PropSetString(vsy_PropSet* p, const char* name, const char* text)
+{
   insert(p, name, 5, 1, text ? text : "");
 }
 
-void vsy_PropSetGetInteger(vsy_PropSet* p, const char* name, int* value) {
-  getOne(p, "vsy_PropSetGetInteger", name, 4, value);
+void vsy_PropSetGetInteger(vsy_PropSet* p, const char* name, int* value)
+{
+  getOne(p, "vsy_PropSetGetInteger", name, 1, 4, value);
 }
-void vsy_PropSetGetFloat(vsy_PropSet* p, const char* name, float* value) {
-  getOne(p, "vsy_PropSetGetFloat", name, 4, value);
+void vsy_PropSetGetFloat(vsy_PropSet* p, const char* name, float* value)
+{
+  getOne(p, "vsy_PropSetGetFloat", name, 2, 4, value);
 }
-void vsy_PropSetGetDouble(vsy_PropSet* p, const char* name, double* value) {
-  getOne(p, "vsy_PropSetGetDouble", name, 8, value);
+void vsy_PropSetGetDouble(vsy_PropSet* p, const char* name, double* value)
+{
+  getOne(p, "vsy_PropSetGetDouble", name, 4, 8, value);
 }
-void vsy_PropSetGetLong(vsy_PropSet* p, const char* name, int64_t* value) {
-  getOne(p, "vsy_PropSetGetLong", name, 8, value);
+void vsy_PropSetGetLong(vsy_PropSet* p, const char* name, int64_t* value)
+{
+  getOne(p, "vsy_PropSetGetLong", name, 10, 8, value);
 }
-void vsy_PropSetGetObject(vsy_PropSet* p, const char* name, void** object) {
-  getOne(p, "vsy_PropSetGetObject", name, 8, object);
-}
-
-void vsy_PropSetGetIntegerv(vsy_PropSet* p, const char* name, int maxcount, int* values) {
-  get(p, "vsy_PropSetGetIntegerv", name, 4, capacity(maxcount, 4), values);
-}
-void vsy_PropSetGetFloatv(vsy_PropSet* p, const char* name, int maxcount, float* values) {
-  get(p, "vsy_PropSetGetFloatv", name, 4, capacity(maxcount, 4), values);
-}
-void vsy_PropSetGetDoublev(vsy_PropSet* p, const char* name, int maxcount, double* values) {
-  get(p, "vsy_PropSetGetDoublev", name, 8, capacity(maxcount, 8), values);
-}
-void vsy_PropSetGetLongv(vsy_PropSet* p, const char* name, int maxcount, int64_t* values) {
-  get(p, "vsy_PropSetGetLongv", name, 8, capacity(maxcount, 8), values);
-}
-void vsy_PropSetGetObjectv(vsy_PropSet* p, const char* name, int maxcount, void** objects) {
-  get(p, "vsy_PropSetGetObjectv", name, 8, capacity(maxcount, 8), objects);
+void vsy_PropSetGetObject(vsy_PropSet* p, const char* name, void** object)
+{
+  getOne(p, "vsy_PropSetGetObject", name, 8, 8, object);
 }
 
-void vsy_PropSetGetString(vsy_PropSet* p, const char* name, int maxlen, char* text) {
+void vsy_PropSetGetIntegerv(vsy_PropSet* p, const char* name, int maxcount, int* values)
+{
+  get(p, "vsy_PropSetGetIntegerv", name, 1, 4, capacity(maxcount, 4), values);
+}
+void vsy_PropSetGetFloatv(vsy_PropSet* p, const char* name, int maxcount, float* values)
+{
+  get(p, "vsy_PropSetGetFloatv", name, 2, 4, capacity(maxcount, 4), values);
+}
+void vsy_PropSetGetDoublev(vsy_PropSet* p, const char* name, int maxcount, double* values)
+{
+  get(p, "vsy_PropSetGetDoublev", name, 4, 8, capacity(maxcount, 8), values);
+}
+void vsy_PropSetGetLongv(vsy_PropSet* p, const char* name, int maxcount, int64_t* values)
+{
+  get(p, "vsy_PropSetGetLongv", name, 10, 8, capacity(maxcount, 8), values);
+}
+void vsy_PropSetGetObjectv(vsy_PropSet* p, const char* name, int maxcount, void** objects)
+{
+  get(p, "vsy_PropSetGetObjectv", name, 8, 8, capacity(maxcount, 8), objects);
+}
+
+void vsy_PropSetGetString(vsy_PropSet* p, const char* name, int maxlen, char* text)
+{
   ValueRecord* r = find(p, name);
   if (!r) return;
   // Only a stored text carries its terminator; anything else is refused.
@@ -217,36 +275,44 @@ void vsy_PropSetGetString(vsy_PropSet* p, const char* name, int maxlen, char* te
     refuse(p, "vsy_PropSetGetString", name);
     return;
   }
-  get(p, "vsy_PropSetGetString", name, 1, maxlen > 0 ? maxlen : 0, text);
+  get(p, "vsy_PropSetGetString", name, 5, 1, maxlen > 0 ? maxlen : 0, text);
 }
 
-void vsy_PropSetInq(vsy_PropSet* p, const char* name, int* type, int* count, int* len) {
+void vsy_PropSetInq(vsy_PropSet* p, const char* name, int* type, int* count, int* len)
+{
   ValueRecord* r = find(p, name);
   *type = r ? r->type : 0;
   *count = r ? r->count : 0;
   *len = r ? r->len : 0;
 }
 
-void vsy_PropSetDelete(vsy_PropSet* p, const char* name) {
+void vsy_PropSetDelete(vsy_PropSet* p, const char* name)
+{
   ValueRecord* r = find(p, name);
   if (!r) return;
   vsy_DictionaryRemove(p->dict, name);
   vsy_Free(r);
 }
 
-void vsy_PropSetClear(vsy_PropSet* p) {
+void vsy_PropSetClear(vsy_PropSet* p)
+{
   vsy_DictionaryForEach(p->dict, vsy_Free);
   vsy_DictionaryClear(p->dict);
 }
 
-void vsy_PropSetInitIter(vsy_PropSet* p) { vsy_DictionaryInitIter(p->dict); }
+void vsy_PropSetInitIter(vsy_PropSet* p)
+{
+  vsy_DictionaryInitIter(p->dict);
+}
 
-void vsy_PropSetNextIter(vsy_PropSet* p, const char** name) {
+void vsy_PropSetNextIter(vsy_PropSet* p, const char** name)
+{
   void* r;
   vsy_DictionaryNextIter(p->dict, name, &r);
 }
 
-void vsy_PropSetCopy(vsy_PropSet* p, vsy_PropSet* source) {
+void vsy_PropSetCopy(vsy_PropSet* p, vsy_PropSet* source)
+{
   if (p == source) return;
   vsy_DictionaryInitIter(source->dict);
   for (;;) {
@@ -258,7 +324,8 @@ void vsy_PropSetCopy(vsy_PropSet* p, vsy_PropSet* source) {
     // Re-stored with the source's own header so counts and unusual types
     // survive the copy.
     vsy_PropSetDelete(p, name);
-    auto* c = static_cast<ValueRecord*>(vsy_Malloc(sizeof(ValueRecord) + static_cast<size_t>(r->len)));
+    auto* c =
+        static_cast<ValueRecord*>(vsy_Malloc(sizeof(ValueRecord) + static_cast<size_t>(r->len)));
     if (c) std::memcpy(c, r, sizeof(ValueRecord) + static_cast<size_t>(r->len));
     keep(p, name, c);
   }

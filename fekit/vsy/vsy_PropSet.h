@@ -9,8 +9,8 @@
    Reading copies into the caller's buffer only what fits it: a single-value
    getter copies a value of exactly its own size, a vector getter at most
    maxcount values, the text getter at most maxlen bytes with the
-   terminator. A stored value that does not fit is not copied and is
-   reported as code 1 "name= %s" (stored). An absent name is no error: the
+   terminator. A stored value of another type, or one that does not fit, is
+   not copied and is reported as code 1 "name= %s" (stored). An absent name is no error: the
    output stays as it was.
 
    Allocation failures: code 4 under "vsy_PropSet_Insert"; the name then has

@@ -10,8 +10,19 @@
 namespace {
 
 enum Op : unsigned char {
-  END = 0, CHR = 1, ANY = 2, CCL = 3, NCL = 4, BOL = 5, EOL = 6,
-  BOT = 7, EOT = 8, BOW = 9, EOW = 10, REF = 11, CLO = 12
+  END = 0,
+  CHR = 1,
+  ANY = 2,
+  CCL = 3,
+  NCL = 4,
+  BOL = 5,
+  EOL = 6,
+  BOT = 7,
+  EOT = 8,
+  BOW = 9,
+  EOW = 10,
+  REF = 11,
+  CLO = 12
 };
 
 constexpr int kBufSize = 1024;
@@ -21,6 +32,9 @@ constexpr int kBitBlk = 16;
 constexpr int kAnySkip = 2;
 constexpr int kChrSkip = 3;
 constexpr int kCclSkip = 18;
+// Closures need no memo below this count: one closure alone tries each of
+// its lengths once.
+constexpr int kMemoFrom = 2;
 
 }  // namespace
 
@@ -36,16 +50,28 @@ struct vsy_RegExp {
   const char* bopat[kMaxTag];
   const char* eopat[kMaxTag];
   int altmode;
+  // Closure number by program offset (-1 elsewhere), counted after each
+  // compilation, and whether the program reads back a group: the failure
+  // memo holds only while a match depends on nothing but the position.
+  short closlot[kBufSize];
+  int numclo;
+  int hasref;
+  // Per match: one bit per closure and subject offset, set once the
+  // closure has failed there.
+  unsigned char* failed;
+  size_t stride;
 };
 
 namespace {
 
-bool isWordChar(unsigned char c) {
+bool isWordChar(unsigned char c)
+{
   c &= 0x7f;
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool inSet(const unsigned char* set, unsigned char c) {
+bool inSet(const unsigned char* set, unsigned char c)
+{
   return (set[(c & 0170) >> 3] & (1u << (c & 07))) != 0;
 }
 
@@ -57,7 +83,8 @@ struct Emitter {
   unsigned char* buf;
   int pos = 0;
   bool overflow = false;
-  void put(int c) {
+  void put(int c)
+  {
     if (pos >= kBufSize) {
       overflow = true;
       return;
@@ -66,9 +93,41 @@ struct Emitter {
   }
 };
 
+// Length of the instruction at ap, operands included.
+int instrLength(const unsigned char* ap)
+{
+  switch (*ap) {
+    case CHR:
+    case BOT:
+    case EOT:
+    case REF:
+      return 2;
+    case CCL:
+    case NCL:
+      return 1 + kBitBlk;
+    case CLO:
+      return 1 + instrLength(ap + 1) + 1;
+    default:
+      return 1;
+  }
+}
+
+// Numbers the closures of a compiled program for the failure memo.
+void indexClosures(vsy_RegExp* p)
+{
+  p->numclo = 0;
+  p->hasref = 0;
+  for (int i = 0; i < kBufSize; ++i) p->closlot[i] = -1;
+  for (int at = 0; at < kBufSize && p->nfa[at] != END; at += instrLength(p->nfa + at)) {
+    if (p->nfa[at] == CLO) p->closlot[at] = static_cast<short>(p->numclo++);
+    if (p->nfa[at] == REF) p->hasref = 1;
+  }
+}
+
 // Compiles a regular expression; false for a bad pattern or one that does
 // not fit (overflow set). On failure the program matches nothing.
-bool compile(vsy_RegExp* p, const char* pat, bool* overflow) {
+bool compile(vsy_RegExp* p, const char* pat, bool* overflow)
+{
   *overflow = false;
   if (!pat || !*pat) return p->compiled != 0;
   p->compiled = 0;
@@ -194,8 +253,15 @@ bool compile(vsy_RegExp* p, const char* pat, bool* overflow) {
               e.put(EOW);
             }
             break;
-          case '1': case '2': case '3': case '4': case '5':
-          case '6': case '7': case '8': case '9': {
+          case '1':
+          case '2':
+          case '3':
+          case '4':
+          case '5':
+          case '6':
+          case '7':
+          case '8':
+          case '9': {
             int n = *c - '0';
             if (tagi > 0 && p->tagstk[tagi] == n) {
               ok = false;
@@ -230,16 +296,19 @@ bool compile(vsy_RegExp* p, const char* pat, bool* overflow) {
     return false;
   }
   p->compiled = 1;
+  indexClosures(p);
   return true;
 }
 
-void fail(vsy_RegExp* p, const char* what, int op) {
+void fail(vsy_RegExp* p, const char* what, int op)
+{
   char msg[64];
   std::snprintf(msg, sizeof msg, "%s [opcode %o]", what, op);
   report(p, "vsy_RegExp_Fail", SYS_ERROR_OPERATION, msg);
 }
 
-const char* pmatch(vsy_RegExp* p, const char* lp, const unsigned char* ap) {
+const char* pmatch(vsy_RegExp* p, const char* lp, const unsigned char* ap)
+{
   unsigned char op;
   while ((op = *ap++) != END) {
     switch (op) {
@@ -290,6 +359,14 @@ const char* pmatch(vsy_RegExp* p, const char* lp, const unsigned char* ap) {
         break;
       }
       case CLO: {
+        // A closure that failed at this position once fails there again:
+        // nothing else the rest of the program reads can have changed.
+        size_t bit = 0;
+        if (p->failed) {
+          bit = static_cast<size_t>(p->closlot[ap - 1 - p->nfa]) * p->stride +
+                static_cast<size_t>(lp - p->bol);
+          if (p->failed[bit >> 3] & (1u << (bit & 7))) return nullptr;
+        }
         const char* are = lp;
         int n;
         switch (*ap) {
@@ -321,6 +398,8 @@ const char* pmatch(vsy_RegExp* p, const char* lp, const unsigned char* ap) {
           if (lp == are) break;
           --lp;
         }
+        if (p->failed)
+          p->failed[bit >> 3] = static_cast<unsigned char>(p->failed[bit >> 3] | (1u << (bit & 7)));
         return nullptr;
       }
       default:
@@ -331,7 +410,8 @@ const char* pmatch(vsy_RegExp* p, const char* lp, const unsigned char* ap) {
   return lp;
 }
 
-bool exec(vsy_RegExp* p, const char* lp) {
+bool exec(vsy_RegExp* p, const char* lp)
+{
   const unsigned char* ap = p->nfa;
   p->bol = lp;
   for (int i = 0; i < kMaxTag; ++i) p->bopat[i] = p->eopat[i] = nullptr;
@@ -365,7 +445,8 @@ bool exec(vsy_RegExp* p, const char* lp) {
 
 extern "C" {
 
-vsy_RegExp* vsy_RegExpBegin(void) {
+vsy_RegExp* vsy_RegExpBegin(void)
+{
   auto* p = static_cast<vsy_RegExp*>(vsy_Malloc(sizeof(vsy_RegExp)));
   if (!p) {
     vsy_ErrorReport("RegExp", SYS_ERROR_MEMORY, "Creation Failure");
@@ -375,14 +456,19 @@ vsy_RegExp* vsy_RegExpBegin(void) {
   return p;
 }
 
-void vsy_RegExpEnd(vsy_RegExp* p) {
+void vsy_RegExpEnd(vsy_RegExp* p)
+{
   if (!p) return;
   vsy_Free(p);
 }
 
-int vsy_RegExpError(vsy_RegExp* p) { return vsy_record::takeError(p); }
+int vsy_RegExpError(vsy_RegExp* p)
+{
+  return vsy_record::takeError(p);
+}
 
-void vsy_RegExpSetParami(vsy_RegExp* p, int type, int value) {
+void vsy_RegExpSetParami(vsy_RegExp* p, int type, int value)
+{
   if (type == 1) {
     p->bracketmode = value;
   } else if (type == 3) {
@@ -392,7 +478,8 @@ void vsy_RegExpSetParami(vsy_RegExp* p, int type, int value) {
   }
 }
 
-void vsy_RegExpDef(vsy_RegExp* p, const char* pattern) {
+void vsy_RegExpDef(vsy_RegExp* p, const char* pattern)
+{
   if (!pattern) pattern = "";
   if (p->altmode) {
     if (std::strlen(pattern) >= kBufSize) {
@@ -420,11 +507,23 @@ void vsy_RegExpDef(vsy_RegExp* p, const char* pattern) {
   put('^');
   for (const char* c = pattern; *c; ++c) {
     switch (*c) {
-      case '?': put('.'); break;
-      case '*': put('.'); put('*'); break;
-      case '.': put('\\'); put('.'); break;
-      case '(': put('['); break;
-      case ')': put(']'); break;
+      case '?':
+        put('.');
+        break;
+      case '*':
+        put('.');
+        put('*');
+        break;
+      case '.':
+        put('\\');
+        put('.');
+        break;
+      case '(':
+        put('[');
+        break;
+      case ')':
+        put(']');
+        break;
       case '[':
       case ']':
         if (!p->bracketmode) put('\\');
@@ -435,9 +534,15 @@ void vsy_RegExpDef(vsy_RegExp* p, const char* pattern) {
         put('\\');
         put(*c);
         break;
-      default: put(*c);
+      default:
+        put(*c);
     }
   }
+  // A backslash left unpaired at the end would escape the end anchor and
+  // leave the match open; doubled, it stands for itself and the anchor holds.
+  int run = 0;
+  while (run < n - 1 && re[n - 1 - run] == '\\') ++run;
+  if (run % 2 == 1) put('\\');
   put('$');
   re[n] = '\0';
   bool overflow = !fits;
@@ -449,10 +554,26 @@ void vsy_RegExpDef(vsy_RegExp* p, const char* pattern) {
   }
 }
 
-void vsy_RegExpMatch(vsy_RegExp* p, const char* subject, int* flag) {
+void vsy_RegExpMatch(vsy_RegExp* p, const char* subject, int* flag)
+{
   *flag = 0;
   if (p->altmode || !p->compiled || !subject) return;
+  // Several closures backtrack into one another; remembering where each
+  // one failed keeps the match polynomial in the subject length.
+  p->failed = nullptr;
+  if (p->numclo >= kMemoFrom && !p->hasref) {
+    p->stride = std::strlen(subject) + 1;
+    size_t bytes = (static_cast<size_t>(p->numclo) * p->stride + 7) / 8;
+    p->failed = static_cast<unsigned char*>(vsy_Malloc(bytes));
+    if (!p->failed) {
+      report(p, "vsy_RegExpMatch", SYS_ERROR_MEMORY, "");
+      return;
+    }
+    std::memset(p->failed, 0, bytes);
+  }
   *flag = exec(p, subject) ? 1 : 0;
+  vsy_Free(p->failed);
+  p->failed = nullptr;
 }
 
 }  // extern "C"

@@ -1,11 +1,14 @@
 #include "KxASCIIFile.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "KxArray.h"
 #include "KxFormatArgs_p.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 namespace {
@@ -22,9 +25,7 @@ bool IsDigit(char16_t u)
 
 }  // namespace
 
-KxASCIIFile::KxASCIIFile(const KxString& name, int flags) : KxFile(name, flags | TEXT)
-{
-}
+KxASCIIFile::KxASCIIFile(const KxString& name, int flags) : KxFile(name, flags | TEXT) {}
 
 KxASCIIFile::~KxASCIIFile() = default;
 
@@ -44,13 +45,14 @@ int KxASCIIFile::DecodeUnit(char16_t& unit, int& bytes)
   if (m_checkBom) {
     m_checkBom = false;
     // A read at the very start passes over the byte-order mark, also after a rewind.
-    if (m_bomSize > 0 && ftello(fp) == 0) {
+    int64_t at = -1;
+    if (m_bomSize > 0 && platform::TellStream(fp, at) && at == 0) {
       unsigned char mark[3];
       size_t got = fread(mark, 1, static_cast<size_t>(m_bomSize), fp);
       bool isMark = got == static_cast<size_t>(m_bomSize) &&
                     (m_bomSize == 2 ? (mark[0] == 0xFF && mark[1] == 0xFE)
                                     : (mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF));
-      if (!isMark) fseeko(fp, 0, SEEK_SET);
+      if (!isMark) platform::SeekStream(fp, 0, SEEK_SET);
     }
   }
   int c = getc_unlocked(fp);
@@ -126,7 +128,7 @@ void KxASCIIFile::UngetUnit(char16_t unit, int bytes)
 {
   if (m_pendingUnit) {
     // The second half of a pair is still waiting: step back over the whole character.
-    if (fseeko(m_pFile, -static_cast<off_t>(bytes), SEEK_CUR) == 0) {
+    if (platform::SeekStream(m_pFile, -static_cast<int64_t>(bytes), SEEK_CUR)) {
       m_pendingUnit = 0;
       m_pendingBytes = 0;
     }
@@ -159,8 +161,7 @@ int KxASCIIFile::GetUnit(char16_t& unit)
 int KxASCIIFile::SkipSpace(char16_t& unit)
 {
   int r;
-  while ((r = GetUnit(unit)) == 1 && IsScanSpace(unit)) {
-  }
+  while ((r = GetUnit(unit)) == 1 && IsScanSpace(unit)) {}
   return r;
 }
 
@@ -169,10 +170,15 @@ int KxASCIIFile::SkipSpace(char16_t& unit)
 
 bool KxASCIIFile::ReadPartialLine(char16_t* buffer, int n, bool* lineEnded)
 {
-  bool ended = false;
   if (lineEnded) *lineEnded = false;
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadPartialLine()"), 1808, u"");
+  if (!m_pFile)
+    return SetError(KX_LOC("KxASCIIFile::ReadPartialLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (!buffer || n < 1) return false;
+  return ReadUnits(buffer, n, lineEnded) > 0;
+}
+
+int KxASCIIFile::ReadUnits(char16_t* buffer, int n, bool* lineEnded)
+{
   buffer[n] = 1;
   int count = 0;
   int r = 1;
@@ -183,21 +189,26 @@ bool KxASCIIFile::ReadPartialLine(char16_t* buffer, int n, bool* lineEnded)
     buffer[count++] = u;
     if (u == u'\n') break;
   }
-  if (r < 0) return SetError(KX_LOC("KxASCIIFile::ReadPartialLine()"), 1105, u"");
+  if (r < 0) {
+    SetError(KX_LOC("KxASCIIFile::ReadPartialLine()"), KX_ERR_FILE_READ, u"");
+    return -1;
+  }
   if (count == 0) {
     // End of the file.
     if (lineEnded) *lineEnded = true;
-    return false;
+    return 0;
   }
   buffer[count] = 0;
-  ended = count < n || buffer[n - 1] == u'\n';
+  bool ended = count < n || buffer[n - 1] == u'\n';
   if (lineEnded) *lineEnded = ended;
-  return true;
+  return count;
 }
 
 bool KxASCIIFile::ReadText(KxString& text, int maxChars, bool skipRest)
 {
   text = u"";
+  if (!m_pFile)
+    return SetError(KX_LOC("KxASCIIFile::ReadPartialLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   int total = 0;
   bool ended = false;
   char16_t piece[1024];
@@ -205,10 +216,12 @@ bool KxASCIIFile::ReadText(KxString& text, int maxChars, bool skipRest)
     int size = maxChars - total;
     if (size > 1023) size = 1023;
     if (size < 1) break;
-    if (ReadPartialLine(piece, size, &ended)) {
-      text += piece;
-      total += size;
-    } else if (HasError()) {
+    int got = ReadUnits(piece, size, &ended);
+    if (got > 0) {
+      // By count: a zero byte in the line is kept with everything after it.
+      text.Append(piece, got);
+      total += got;
+    } else if (got < 0) {
       return false;
     }
   } while (!ended);
@@ -218,43 +231,43 @@ bool KxASCIIFile::ReadText(KxString& text, int maxChars, bool skipRest)
 
 bool KxASCIIFile::ReadString(char16_t* buffer, int size)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadString()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadString()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (!buffer || size < 2) return false;
   bool ended = false;
   if (ReadPartialLine(buffer, size - 1, &ended)) return true;
-  if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadString()"), 1105, u"");
+  if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadString()"), KX_ERR_FILE_READ, u"");
   buffer[0] = 0;
   return false;
 }
 
 bool KxASCIIFile::ReadString(KxString& text, int maxChars)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadString()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadString()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (maxChars < 0) maxChars = INT_MAX;
   if (ReadText(text, maxChars, false)) return true;
-  if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadString()"), 1105, u"");
+  if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadString()"), KX_ERR_FILE_READ, u"");
   return false;
 }
 
 bool KxASCIIFile::ReadLine(KxString& text, int maxChars)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (maxChars < 0) maxChars = INT_MAX;
   if (ReadText(text, maxChars, true)) return true;
-  if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), 1105, u"");
+  if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), KX_ERR_FILE_READ, u"");
   return false;
 }
 
 bool KxASCIIFile::ReadLine(char16_t* buffer, int n)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   bool ended = false;
   if (!ReadPartialLine(buffer, n, &ended)) {
-    if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), 1105, u"");
+    if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadLine()"), KX_ERR_FILE_READ, u"");
     return false;
   }
   if (!ended && !SkipToNextLine() && HasError())
-    return SetError(KX_LOC("KxASCIIFile::ReadLine()"), 1105, u"");
+    return SetError(KX_LOC("KxASCIIFile::ReadLine()"), KX_ERR_FILE_READ, u"");
   return true;
 }
 
@@ -264,7 +277,7 @@ bool KxASCIIFile::ReadLines(KxStringArray& lines, int count)
   KxString line;
   for (int read = 0; count == -1 || read < count; ++read) {
     if (!ReadLine(line, -1)) {
-      if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadLines()"), 1105, u"");
+      if (HasError()) return SetError(KX_LOC("KxASCIIFile::ReadLines()"), KX_ERR_FILE_READ, u"");
       break;
     }
     if (!lines.Add(line)) return SetAllocError(KX_LOC("KxASCIIFile::ReadLines()"));
@@ -274,7 +287,7 @@ bool KxASCIIFile::ReadLines(KxStringArray& lines, int count)
 
 bool KxASCIIFile::SkipToNextLine()
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::SkipToNextLine()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::SkipToNextLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   char16_t piece[1024];
   bool ended = false;
   do {
@@ -288,10 +301,10 @@ bool KxASCIIFile::SkipToNextLine()
 
 bool KxASCIIFile::StartScan(char16_t& unit, const char* function, bool usable)
 {
-  if (!m_pFile) return SetError(KX_LOC(function), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC(function), KX_ERR_FILE_NOT_OPEN, u"");
   if (!usable) return false;
   int r = SkipSpace(unit);
-  if (r < 0) return SetError(KX_LOC(function), 1105, u"");
+  if (r < 0) return SetError(KX_LOC(function), KX_ERR_FILE_READ, u"");
   return r != 0;
 }
 
@@ -395,7 +408,7 @@ bool KxASCIIFile::ScanFloat(float* value)
 
 bool KxASCIIFile::WriteString(const KxString& text)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteString()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteString()"), KX_ERR_FILE_NOT_OPEN, u"");
   const char16_t* s = ~text;
   int n = text.GetLength();
   std::string bytes;
@@ -411,47 +424,47 @@ bool KxASCIIFile::WriteString(const KxString& text)
     bytes.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       // An 8-bit file cannot hold the unit; writing a substitute would lose text silently.
-      if (s[i] > 255) return SetError(KX_LOC("KxASCIIFile::WriteString()"), 1106, u"");
+      if (s[i] > 255) return SetError(KX_LOC("KxASCIIFile::WriteString()"), KX_ERR_FILE_WRITE, u"");
       bytes += static_cast<char>(s[i]);
     }
   }
   if (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size())
-    return SetError(KX_LOC("KxASCIIFile::WriteString()"), 1106, u"");
+    return SetError(KX_LOC("KxASCIIFile::WriteString()"), KX_ERR_FILE_WRITE, u"");
   return true;
 }
 
 bool KxASCIIFile::WriteLine(const KxString& text)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteLine()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (!WriteString(text + u"\n"))
-    return SetError(KX_LOC("KxASCIIFile::WriteLine()"), 1106, u"");
+    return SetError(KX_LOC("KxASCIIFile::WriteLine()"), KX_ERR_FILE_WRITE, u"");
   return true;
 }
 
 bool KxASCIIFile::WriteForm(const char16_t* format, ...)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteForm()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteForm()"), KX_ERR_FILE_NOT_OPEN, u"");
   KX_FORMAT_VARARGS(text, format);
   return WriteString(text);
 }
 
 bool KxASCIIFile::WriteForm(const char* format, ...)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteForm()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteForm()"), KX_ERR_FILE_NOT_OPEN, u"");
   KX_FORMAT_VARARGS(text, format);
   return WriteString(text);
 }
 
 bool KxASCIIFile::WriteFormLine(const char16_t* format, ...)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteFormLine()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteFormLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   KX_FORMAT_VARARGS(text, format);
   return WriteLine(text);
 }
 
 bool KxASCIIFile::WriteFormLine(const char* format, ...)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteFormLine()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxASCIIFile::WriteFormLine()"), KX_ERR_FILE_NOT_OPEN, u"");
   KX_FORMAT_VARARGS(text, format);
   return WriteLine(text);
 }

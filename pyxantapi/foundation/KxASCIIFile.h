@@ -53,6 +53,9 @@ class KxASCIIFile : public KxFile {
   bool ReadText(KxString& text, int maxChars, bool skipRest);
 
  private:
+  // ReadPartialLine's work: the number of units read (0 at the end of the file, -1 on
+  // a stream error), so that a zero unit inside the line is not taken for its end.
+  int ReadUnits(char16_t* buffer, int n, bool* lineEnded);
   // One text unit: 1 read, 0 end of file, -1 stream error.
   int GetUnit(char16_t& unit);
   int DecodeUnit(char16_t& unit, int& bytes);

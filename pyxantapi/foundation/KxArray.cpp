@@ -1,6 +1,7 @@
 #include "KxArray.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,125 +20,133 @@ static const char* const kFile = "KxOArray";
 
 namespace {
 
-template <class T> struct ArrayTraits;
+// The texts of the operations that report a failed allocation.
+#define KX_ARRAY_OPERATION_NAMES(Array)                          \
+  static constexpr const char* kAddGrow = #Array "::AddGrow()";  \
+  static constexpr const char* kInsert = #Array "::Insert()";    \
+  static constexpr const char* kSetGrow = #Array "::SetGrow()";  \
+  static constexpr const char* kSet = #Array "::Set()";          \
+  static constexpr const char* kAssign = #Array "::operator=()"; \
+  static constexpr const char* kGetRange = #Array "::GetRange()";
 
-template <> struct ArrayTraits<int>
-{
+template <class T>
+struct ArrayTraits;
+
+template <>
+struct ArrayTraits<int> {
   static bool Equal(int a, int b) { return a == b; }
-  static constexpr const char* kAddGrow = "KxIntArray::AddGrow()";
-  static constexpr const char* kInsert = "KxIntArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxIntArray)
 };
-template <> struct ArrayTraits<float>
-{
+template <>
+struct ArrayTraits<float> {
   static bool Equal(float a, float b) { return KxFloatEqual(a, b); }
-  static constexpr const char* kAddGrow = "KxFloatArray::AddGrow()";
-  static constexpr const char* kInsert = "KxFloatArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxFloatArray)
 };
-template <> struct ArrayTraits<double>
-{
+template <>
+struct ArrayTraits<double> {
   static bool Equal(double a, double b) { return KxDoubleEqual(a, b); }
-  static constexpr const char* kAddGrow = "KxDoubleArray::AddGrow()";
-  static constexpr const char* kInsert = "KxDoubleArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxDoubleArray)
 };
-template <> struct ArrayTraits<unsigned short>
-{
+template <>
+struct ArrayTraits<unsigned short> {
   static bool Equal(unsigned short a, unsigned short b) { return a == b; }
-  static constexpr const char* kAddGrow = "KxUshortArray::AddGrow()";
-  static constexpr const char* kInsert = "KxUshortArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxUshortArray)
 };
-template <> struct ArrayTraits<unsigned int>
-{
+template <>
+struct ArrayTraits<unsigned int> {
   static bool Equal(unsigned int a, unsigned int b) { return a == b; }
-  static constexpr const char* kAddGrow = "KxUintArray::AddGrow()";
-  static constexpr const char* kInsert = "KxUintArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxUintArray)
 };
-template <> struct ArrayTraits<unsigned char>
-{
+template <>
+struct ArrayTraits<unsigned char> {
   static bool Equal(unsigned char a, unsigned char b) { return a == b; }
-  static constexpr const char* kAddGrow = "KxUbyteArray::AddGrow()";
-  static constexpr const char* kInsert = "KxUbyteArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxUbyteArray)
 };
-template <> struct ArrayTraits<KxString>
-{
+template <>
+struct ArrayTraits<KxString> {
   // Text equality: both null, or the same units.
   static bool Equal(const KxString& a, const KxString& b)
   {
-    if (a.IsNull() || b.IsNull())
-      return a.IsNull() && b.IsNull();
+    if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
     return a == b;
   }
-  static constexpr const char* kAddGrow = "KxStringArray::AddGrow()";
-  static constexpr const char* kInsert = "KxStringArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxStringArray)
 };
-template <> struct ArrayTraits<KxVector>
-{
+template <>
+struct ArrayTraits<KxVector> {
   static bool Equal(const KxVector& a, const KxVector& b) { return a == b; }
-  static constexpr const char* kAddGrow = "KxVectorArray::AddGrow()";
-  static constexpr const char* kInsert = "KxVectorArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxVectorArray)
 };
-template <> struct ArrayTraits<KxVectorD>
-{
+template <>
+struct ArrayTraits<KxVectorD> {
   static bool Equal(const KxVectorD& a, const KxVectorD& b) { return a == b; }
-  static constexpr const char* kAddGrow = "KxVectorDArray::AddGrow()";
-  static constexpr const char* kInsert = "KxVectorDArray::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxVectorDArray)
 };
-template <> struct ArrayTraits<KxMatrix4>
-{
+template <>
+struct ArrayTraits<KxMatrix4> {
   static bool Equal(const KxMatrix4& a, const KxMatrix4& b)
   {
     const float* pa = a.m;
     const float* pb = b.m;
     for (int i = 0; i < 16; i++)
-      if (!(pa[i] == pb[i]))
-        return false;
+      if (!(pa[i] == pb[i])) return false;
     return true;
   }
-  static constexpr const char* kAddGrow = "KxMatrix4Array::AddGrow()";
-  static constexpr const char* kInsert = "KxMatrix4Array::Insert()";
+  KX_ARRAY_OPERATION_NAMES(KxMatrix4Array)
 };
 
 // Plain elements move bytewise; strings by assignment.
-template <class T> constexpr bool kBitwise = std::is_trivially_copyable<T>::value;
+template <class T>
+constexpr bool kBitwise = std::is_trivially_copyable<T>::value;
 
-template <class T> void CopyElements(T* dst, const T* src, int n)
+template <class T>
+void CopyElements(T* dst, const T* src, int n)
 {
-  if (n <= 0)
-    return;
+  if (n <= 0) return;
   if constexpr (kBitwise<T>)
     std::memcpy(static_cast<void*>(dst), src, sizeof(T) * size_t(n));
   else
-    for (int i = 0; i < n; i++)
-      dst[i] = src[i];
+    for (int i = 0; i < n; i++) dst[i] = src[i];
 }
 
 // Overlapping move, safe in either direction.
-template <class T> void MoveElements(T* dst, T* src, int n)
+template <class T>
+void MoveElements(T* dst, const T* src, int n)
 {
-  if (n <= 0 || dst == src)
-    return;
+  if (n <= 0 || dst == src) return;
   if constexpr (kBitwise<T>)
     std::memmove(static_cast<void*>(dst), src, sizeof(T) * size_t(n));
   else if (dst < src)
-    for (int i = 0; i < n; i++)
-      dst[i] = src[i];
+    for (int i = 0; i < n; i++) dst[i] = src[i];
   else
-    for (int i = n - 1; i >= 0; i--)
-      dst[i] = src[i];
+    for (int i = n - 1; i >= 0; i--) dst[i] = src[i];
+}
+
+// Whether `p` points into the `n` slots from `buffer`. Compared as addresses, since the
+// pointers usually belong to different arrays.
+template <class T>
+bool PointsInto(const T* p, const T* buffer, int n)
+{
+  if (!p || !buffer || n <= 0) return false;
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(buffer);
+  return a >= b && a < b + sizeof(T) * size_t(n);
 }
 
 }  // namespace
 
-template <class T> T* KxArrayAllocate(int count)
+template <class T>
+T* KxArrayAllocate(int count)
 {
-  if (count < 1)
-    return nullptr;
+  if (count < 1 || KxAllocationFailsNow()) return nullptr;
   if constexpr (kBitwise<T>)
     return static_cast<T*>(std::malloc(sizeof(T) * size_t(count)));
   else
     return new (std::nothrow) T[size_t(count)];
 }
 
-template <class T> void KxArrayRelease(T* buffer)
+template <class T>
+void KxArrayRelease(T* buffer)
 {
   if constexpr (kBitwise<T>)
     std::free(buffer);
@@ -171,33 +180,31 @@ KxArray::~KxArray() = default;
 // ---------------------------------------------------------------------------------
 // KxTypedArray
 
-template <class T> KxTypedArray<T>::~KxTypedArray()
+template <class T>
+KxTypedArray<T>::~KxTypedArray()
 {
-  if (!m_bBorrowed)
-    KxArrayRelease(m_pData);
+  if (!m_bBorrowed) KxArrayRelease(m_pData);
   m_pData = nullptr;
   m_iCount = m_iCapacity = 0;
 }
 
-template <class T> void KxTypedArray<T>::Free()
+template <class T>
+void KxTypedArray<T>::Free()
 {
-  if (!m_bBorrowed)
-    KxArrayRelease(m_pData);
+  if (!m_bBorrowed) KxArrayRelease(m_pData);
   m_pData = nullptr;
   m_bBorrowed = false;
   m_iCount = m_iCapacity = 0;
 }
 
-template <class T> bool KxTypedArray<T>::Alloc(int capacity, int growBy, bool setCount)
+template <class T>
+bool KxTypedArray<T>::Alloc(int capacity, int growBy, bool setCount)
 {
-  if (capacity != m_iCapacity)
-  {
-    if (!m_bBorrowed)
-      KxArrayRelease(m_pData);
+  if (capacity != m_iCapacity) {
+    if (!m_bBorrowed) KxArrayRelease(m_pData);
     m_bBorrowed = false;
     m_pData = capacity > 0 ? KxArrayAllocate<T>(capacity) : nullptr;
-    if (!m_pData)
-    {
+    if (!m_pData) {
       m_iCount = m_iCapacity = 0;
       return false;
     }
@@ -208,72 +215,60 @@ template <class T> bool KxTypedArray<T>::Alloc(int capacity, int growBy, bool se
   return true;
 }
 
-template <class T> bool KxTypedArray<T>::Resize(int capacity, int growBy, bool setCount)
+template <class T>
+bool KxTypedArray<T>::Resize(int capacity, int growBy, bool setCount)
 {
   m_iGrowBy = growBy;
   int target = capacity < 0 ? m_iCount : capacity;
-  if (target == m_iCapacity)
-  {
-    if (setCount)
-      m_iCount = m_iCapacity;
+  if (target == m_iCapacity) {
+    if (setCount) m_iCount = m_iCapacity;
     return true;
   }
-  if (target == 0)
-  {
+  if (target == 0) {
     Free();
     return true;
   }
   T* buffer;
-  if constexpr (kBitwise<T>)
-  {
+  if constexpr (kBitwise<T>) {
     // An owned plain buffer can be reallocated in place, which keeps appending to
     // very large arrays cheap; the slots kept are the same as with a fresh buffer.
-    if (!m_bBorrowed && m_pData)
-    {
-      buffer = static_cast<T*>(std::realloc(m_pData, sizeof(T) * size_t(target)));
-      if (!buffer)
-        return false;
-    }
-    else
-    {
+    if (!m_bBorrowed && m_pData) {
+      buffer = KxAllocationFailsNow()
+                   ? nullptr
+                   : static_cast<T*>(std::realloc(m_pData, sizeof(T) * size_t(target)));
+      if (!buffer) return false;
+    } else {
       buffer = KxArrayAllocate<T>(target);
-      if (!buffer)
-        return false;
+      if (!buffer) return false;
       CopyElements(buffer, m_pData, m_iCapacity < target ? m_iCapacity : target);
     }
-  }
-  else
-  {
+  } else {
     buffer = KxArrayAllocate<T>(target);
-    if (!buffer)
-      return false;
+    if (!buffer) return false;
     CopyElements(buffer, m_pData, m_iCapacity < target ? m_iCapacity : target);
-    if (!m_bBorrowed)
-      KxArrayRelease(m_pData);
+    if (!m_bBorrowed) KxArrayRelease(m_pData);
   }
   m_pData = buffer;
   m_bBorrowed = false;
   m_iCapacity = target;
-  if (m_iCount > target)
-    m_iCount = target;
-  if (setCount)
-    m_iCount = target;
+  if (m_iCount > target) m_iCount = target;
+  if (setCount) m_iCount = target;
   return true;
 }
 
-template <class T> void KxTypedArray<T>::Assign(const KxTypedArray& source)
+template <class T>
+void KxTypedArray<T>::Assign(const KxTypedArray& source)
 {
-  if (&source == this)
-    return;
-  if (source.m_iCapacity < 1)
-  {
+  if (&source == this) return;
+  if (source.m_iCapacity < 1) {
     Free();
     return;
   }
   int ownGrowBy = m_iGrowBy;
-  if (!Alloc(source.m_iCapacity, source.m_iGrowBy, true))
-  {
+  if (!Alloc(source.m_iCapacity, source.m_iGrowBy, true)) {
+    // An assignment cannot say it failed: the flag carries it to the caller's check.
     Free();
+    KxReportAllocError(ArrayTraits<T>::kAssign, kFile, __LINE__);
     return;
   }
   CopyElements(m_pData, source.m_pData, source.m_iCapacity);
@@ -284,65 +279,63 @@ template <class T> void KxTypedArray<T>::Assign(const KxTypedArray& source)
   m_iGrowBy = std::is_arithmetic<T>::value ? source.m_iGrowBy : ownGrowBy;
 }
 
-template <class T> bool KxTypedArray<T>::operator==(const KxTypedArray& other) const
+template <class T>
+bool KxTypedArray<T>::operator==(const KxTypedArray& other) const
 {
-  if (m_iCount != other.m_iCount)
-    return false;
+  if (m_iCount != other.m_iCount) return false;
   for (int i = 0; i < m_iCount; i++)
-    if (!ArrayTraits<T>::Equal(m_pData[i], other.m_pData[i]))
-      return false;
+    if (!ArrayTraits<T>::Equal(m_pData[i], other.m_pData[i])) return false;
   return true;
 }
 
-template <class T> void KxTypedArray<T>::SetAll(const T& value)
+template <class T>
+void KxTypedArray<T>::SetAll(const T& value)
 {
-  for (int i = 0; i < m_iCapacity; i++)
-    m_pData[i] = value;
+  for (int i = 0; i < m_iCapacity; i++) m_pData[i] = value;
 }
 
-template <class T> void KxTypedArray<T>::SetAllZero()
+template <class T>
+void KxTypedArray<T>::SetAllZero()
 {
   if constexpr (kBitwise<T>)
-    if (m_pData)
-      std::memset(static_cast<void*>(m_pData), 0, sizeof(T) * size_t(m_iCapacity));
+    if (m_pData) std::memset(static_cast<void*>(m_pData), 0, sizeof(T) * size_t(m_iCapacity));
 }
 
-template <class T> void KxTypedArray<T>::SetRange(int start, int count, const T& value)
+template <class T>
+void KxTypedArray<T>::SetRange(int start, int count, const T& value)
 {
-  if (count < 0)
-    count = m_iCount - start;
-  for (int i = 0; i < count; i++)
-    m_pData[start + i] = value;
+  if (count < 0) count = m_iCount - start;
+  for (int i = 0; i < count; i++) m_pData[start + i] = value;
 }
 
-template <class T> bool KxTypedArray<T>::Set(const T* values, int count, int index)
+template <class T>
+bool KxTypedArray<T>::Set(const T* values, int count, int index)
 {
-  if (count <= 0)
-    return true;
-  if (index + count > m_iCapacity)
-  {
+  if (count <= 0) return true;
+  const bool own = PointsInto(values, m_pData, m_iCapacity);
+  if (index + count > m_iCapacity) {
     // Values taken from this array's own buffer must survive its reallocation.
-    if (m_pData && values >= m_pData && values < m_pData + m_iCapacity)
-    {
+    if (own) {
       KxTypedArray<T> copy;
       return copy.Set(values, count, 0) && Set(copy.m_pData, count, index);
     }
     if (!Resize(index + count, m_iGrowBy, false))
-      return false;
+      return KxReportAllocError(ArrayTraits<T>::kSet, kFile, __LINE__);
   }
-  CopyElements(m_pData + index, values, count);
-  if (m_iCount < index + count)
-    m_iCount = index + count;
+  // A range of the array's own slots may overlap the slots it goes to.
+  if (own)
+    MoveElements(m_pData + index, values, count);
+  else
+    CopyElements(m_pData + index, values, count);
+  if (m_iCount < index + count) m_iCount = index + count;
   return true;
 }
 
 template <class T>
 bool KxTypedArray<T>::Set(const KxTypedArray& source, int count, int index, int sourceStart)
 {
-  if (count < 0)
-    count = source.m_iCount - sourceStart;
-  if (count <= 0)
-    return true;
+  if (count < 0) count = source.m_iCount - sourceStart;
+  if (count <= 0) return true;
   return Set(source.m_pData + sourceStart, count, index);
 }
 
@@ -350,21 +343,18 @@ template <class T>
 template <class Make>
 bool KxTypedArray<T>::SetFrom(int count, int index, Make make)
 {
-  if (count <= 0)
-    return true;
+  if (count <= 0) return true;
   if (index + count > m_iCapacity && !Resize(index + count, m_iGrowBy, false))
-    return false;
-  for (int i = 0; i < count; i++)
-    m_pData[index + i] = make(i);
-  if (m_iCount < index + count)
-    m_iCount = index + count;
+    return KxReportAllocError(ArrayTraits<T>::kSet, kFile, __LINE__);
+  for (int i = 0; i < count; i++) m_pData[index + i] = make(i);
+  if (m_iCount < index + count) m_iCount = index + count;
   return true;
 }
 
-template <class T> void KxTypedArray<T>::GetRange(KxTypedArray& out, int index, int count) const
+template <class T>
+void KxTypedArray<T>::GetRange(KxTypedArray& out, int index, int count) const
 {
-  if (&out == this)
-  {
+  if (&out == this) {
     KxTypedArray<T> range;
     GetRange(range, index, count);
     out.Free();
@@ -375,21 +365,24 @@ template <class T> void KxTypedArray<T>::GetRange(KxTypedArray& out, int index, 
     range.m_iCount = range.m_iCapacity = 0;
     return;
   }
-  if (count < 0)
-    count = m_iCount - index;
-  if (!out.Alloc(count, -1, true))
+  if (count < 0) count = m_iCount - index;
+  if (!out.Alloc(count, -1, true)) {
+    if (count > 0) KxReportAllocError(ArrayTraits<T>::kGetRange, kFile, __LINE__);
     return;
+  }
   CopyElements(out.m_pData, m_pData + index, count);
 }
 
-template <class T> void KxTypedArray<T>::Attach(T* buffer, int count)
+template <class T>
+void KxTypedArray<T>::Attach(T* buffer, int count)
 {
   Free();
   m_pData = buffer;
   m_iCapacity = m_iCount = buffer ? count : 0;
 }
 
-template <class T> void KxTypedArray<T>::AttachBorrowed(T* buffer, int count)
+template <class T>
+void KxTypedArray<T>::AttachBorrowed(T* buffer, int count)
 {
   Free();
   m_pData = buffer;
@@ -397,7 +390,8 @@ template <class T> void KxTypedArray<T>::AttachBorrowed(T* buffer, int count)
   m_bBorrowed = buffer != nullptr;
 }
 
-template <class T> T* KxTypedArray<T>::Detach()
+template <class T>
+T* KxTypedArray<T>::Detach()
 {
   T* buffer = m_pData;
   m_pData = nullptr;
@@ -406,70 +400,65 @@ template <class T> T* KxTypedArray<T>::Detach()
   return buffer;
 }
 
-template <class T> bool KxTypedArray<T>::SetGrow(int index, const T& value)
+template <class T>
+bool KxTypedArray<T>::SetGrow(int index, const T& value)
 {
-  if (index >= m_iCapacity)
-  {
+  if (index >= m_iCapacity) {
     int target = index + GetGrowBy();
-    if (target < index + 1)
-      target = index + 1;
+    if (target < index + 1) target = index + 1;
     // The value may live in this array's own buffer, which growing releases.
     T copy(value);
     if (!Resize(target, m_iGrowBy, false))
-      return false;
+      return KxReportAllocError(ArrayTraits<T>::kSetGrow, kFile, __LINE__);
     m_pData[index] = copy;
-  }
-  else
+  } else
     m_pData[index] = value;
-  if (m_iCount < index + 1)
-    m_iCount = index + 1;
+  if (m_iCount < index + 1) m_iCount = index + 1;
   return true;
 }
 
-template <class T> void KxTypedArray<T>::ShiftIn(const T& value)
+template <class T>
+void KxTypedArray<T>::ShiftIn(const T& value)
 {
   T copy(value);
   MoveElements(m_pData, m_pData + 1, m_iCount - 1);
   m_pData[m_iCount - 1] = copy;
 }
 
-template <class T> bool KxTypedArray<T>::AddGrow(const T* values, int n)
+template <class T>
+bool KxTypedArray<T>::AddGrow(const T* values, int n)
 {
-  if (n <= 0)
-    return true;
-  if (m_iCapacity < m_iCount + n)
-  {
+  if (n <= 0) return true;
+  if (m_iCapacity < m_iCount + n) {
     // The source may be this array's own buffer.
-    if (values >= m_pData && values < m_pData + m_iCapacity)
-    {
+    if (PointsInto(values, m_pData, m_iCapacity)) {
       KxTypedArray<T> copy;
-      if (!copy.Set(values, n, 0))
-        return KxReportAllocError(ArrayTraits<T>::kAddGrow, kFile, __LINE__);
+      if (!copy.Set(values, n, 0)) return false;  // reported by Set
       return AddGrow(copy.m_pData, n);
     }
     if (!Resize(m_iCount + n + GetGrowBy(), m_iGrowBy, false))
       return KxReportAllocError(ArrayTraits<T>::kAddGrow, kFile, __LINE__);
   }
-  CopyElements(m_pData + m_iCount, values, n);
+  // Values from the spare room of this array may overlap the slots they go to.
+  MoveElements(m_pData + m_iCount, values, n);
   m_iCount += n;
   return true;
 }
 
-template <class T> bool KxTypedArray<T>::AddGrow(const KxTypedArray& source)
+template <class T>
+bool KxTypedArray<T>::AddGrow(const KxTypedArray& source)
 {
   return AddGrow(source.m_pData, source.m_iCount);
 }
 
-template <class T> bool KxTypedArray<T>::Insert(int index, const T& value)
+template <class T>
+bool KxTypedArray<T>::Insert(int index, const T& value)
 {
-  if (index == m_iCount)
-    return SetGrow(m_iCount, value);
+  if (index == m_iCount) return SetGrow(m_iCount, value);
   T copy(value);
-  if (m_iCount == m_iCapacity)
-  {
+  if (m_iCount == m_iCapacity) {
     int target = m_iCount + GetGrowBy();
-    if (target < m_iCount + 1)
-      target = m_iCount + 1;
+    if (target < m_iCount + 1) target = m_iCount + 1;
     if (!Resize(target, m_iGrowBy, false))
       return KxReportAllocError(ArrayTraits<T>::kInsert, kFile, __LINE__);
   }
@@ -479,18 +468,15 @@ template <class T> bool KxTypedArray<T>::Insert(int index, const T& value)
   return true;
 }
 
-template <class T> bool KxTypedArray<T>::Insert(int index, const KxTypedArray& source)
+template <class T>
+bool KxTypedArray<T>::Insert(int index, const KxTypedArray& source)
 {
-  if (index == m_iCount)
-    return AddGrow(source);
+  if (index == m_iCount) return AddGrow(source);
   int n = source.m_iCount;
-  if (n <= 0)
-    return true;
-  if (&source == this)
-  {
+  if (n <= 0) return true;
+  if (&source == this) {
     KxTypedArray<T> copy;
-    if (!copy.Set(source.m_pData, n, 0))
-      return KxReportAllocError(ArrayTraits<T>::kInsert, kFile, __LINE__);
+    if (!copy.Set(source.m_pData, n, 0)) return false;  // reported by Set
     return Insert(index, copy);
   }
   if (m_iCount + n >= m_iCapacity && !Resize(m_iCount + n + GetGrowBy(), m_iGrowBy, false))
@@ -501,63 +487,58 @@ template <class T> bool KxTypedArray<T>::Insert(int index, const KxTypedArray& s
   return true;
 }
 
-template <class T> int KxTypedArray<T>::AddNoGrow(const T* values, int count)
+template <class T>
+int KxTypedArray<T>::AddNoGrow(const T* values, int count)
 {
-  CopyElements(m_pData + m_iCount, values, count);
-  if (count > 0)
-    m_iCount += count;
+  MoveElements(m_pData + m_iCount, values, count);
+  if (count > 0) m_iCount += count;
   return count > 0 ? count : 0;
 }
 
-template <class T> int KxTypedArray<T>::AddNoGrow(const KxTypedArray& source)
+template <class T>
+int KxTypedArray<T>::AddNoGrow(const KxTypedArray& source)
 {
   return AddNoGrow(source.m_pData, source.m_iCount);
 }
 
-template <class T> void KxTypedArray<T>::AddUniqueNoGrow(const T& value, bool* added)
+template <class T>
+void KxTypedArray<T>::AddUniqueNoGrow(const T& value, bool* added)
 {
   bool present = false;
-  for (int i = 0; i < m_iCount && !present; i++)
-    present = ArrayTraits<T>::Equal(m_pData[i], value);
-  if (!present)
-    m_pData[m_iCount++] = value;
-  if (added)
-    *added = !present;
+  for (int i = 0; i < m_iCount && !present; i++) present = ArrayTraits<T>::Equal(m_pData[i], value);
+  if (!present) m_pData[m_iCount++] = value;
+  if (added) *added = !present;
 }
 
-template <class T> void KxTypedArray<T>::AddUniqueNoGrow(const KxTypedArray& source, bool* anyAdded)
+template <class T>
+void KxTypedArray<T>::AddUniqueNoGrow(const KxTypedArray& source, bool* anyAdded)
 {
   bool any = false;
-  for (int i = 0; i < source.m_iCount; i++)
-  {
+  for (int i = 0; i < source.m_iCount; i++) {
     bool added = false;
     AddUniqueNoGrow(source.m_pData[i], &added);
     any = any || added;
   }
-  if (anyAdded)
-    *anyAdded = any;
+  if (anyAdded) *anyAdded = any;
 }
 
-template <class T> void KxTypedArray<T>::Remove(int index, int count)
+template <class T>
+void KxTypedArray<T>::Remove(int index, int count)
 {
-  if (count < 0 || index + count > m_iCount)
-    count = m_iCount - index;
-  if (count <= 0)
-    return;
+  if (count < 0 || index + count > m_iCount) count = m_iCount - index;
+  if (count <= 0) return;
   MoveElements(m_pData + index, m_pData + index + count, m_iCount - index - count);
   m_iCount -= count;
 }
 
-template <class T> bool KxTypedArray<T>::RemoveValue(const T& value)
+template <class T>
+bool KxTypedArray<T>::RemoveValue(const T& value)
 {
   T copy(value);
   int kept = 0;
-  for (int i = 0; i < m_iCount; i++)
-  {
-    if (ArrayTraits<T>::Equal(m_pData[i], copy))
-      continue;
-    if (kept != i)
-      m_pData[kept] = m_pData[i];
+  for (int i = 0; i < m_iCount; i++) {
+    if (ArrayTraits<T>::Equal(m_pData[i], copy)) continue;
+    if (kept != i) m_pData[kept] = m_pData[i];
     kept++;
   }
   bool removed = kept != m_iCount;
@@ -565,33 +546,30 @@ template <class T> bool KxTypedArray<T>::RemoveValue(const T& value)
   return removed;
 }
 
-template <class T> bool KxTypedArray<T>::RemoveValues(const KxTypedArray& values)
+template <class T>
+bool KxTypedArray<T>::RemoveValues(const KxTypedArray& values)
 {
-  if (&values == this)
-  {
+  if (&values == this) {
     bool any = m_iCount > 0;
     m_iCount = 0;
     return any;
   }
   bool removed = false;
-  for (int i = 0; i < values.m_iCount; i++)
-    removed = RemoveValue(values.m_pData[i]) || removed;
+  for (int i = 0; i < values.m_iCount; i++) removed = RemoveValue(values.m_pData[i]) || removed;
   return removed;
 }
 
-template <class T> bool KxTypedArray<T>::KeepFirstOfRuns(int growBy)
+template <class T>
+bool KxTypedArray<T>::KeepFirstOfRuns(int growBy)
 {
-  if (m_iCount < 1)
-    return true;
+  if (m_iCount < 1) return true;
   KxTypedArray<T> kept;
-  if (!kept.Alloc(m_iCount, -1, false))
-    return false;
+  if (!kept.Alloc(m_iCount, -1, false)) return false;
   kept.m_pData[kept.m_iCount++] = m_pData[0];
   for (int i = 1; i < m_iCount; i++)
     if (!ArrayTraits<T>::Equal(m_pData[i], m_pData[i - 1]))
       kept.m_pData[kept.m_iCount++] = m_pData[i];
-  if (kept.m_iCount < m_iCount)
-  {
+  if (kept.m_iCount < m_iCount) {
     // The kept values replace the buffer; its capacity is the former count.
     int n = kept.m_iCount;
     int capacity = kept.m_iCapacity;
@@ -602,45 +580,39 @@ template <class T> bool KxTypedArray<T>::KeepFirstOfRuns(int growBy)
   return true;
 }
 
-template <class T> void KxTypedArray<T>::Swap(int a, int b)
+template <class T>
+void KxTypedArray<T>::Swap(int a, int b)
 {
-  if (a == b)
-    return;
+  if (a == b) return;
   T t(m_pData[a]);
   m_pData[a] = m_pData[b];
   m_pData[b] = t;
 }
 
-template <class T> void KxTypedArray<T>::Reverse()
+template <class T>
+void KxTypedArray<T>::Reverse()
 {
   Reverse(0, m_iCount - 1);
 }
 
-template <class T> void KxTypedArray<T>::Reverse(int first, int last)
+template <class T>
+void KxTypedArray<T>::Reverse(int first, int last)
 {
-  if (last < 0)
-    last = m_iCount - 1;
-  for (; first < last; first++, last--)
-    Swap(first, last);
+  if (last < 0) last = m_iCount - 1;
+  for (; first < last; first++, last--) Swap(first, last);
 }
 
-template <class T> int KxTypedArray<T>::FindValue(const T& value, int start, bool forward) const
+template <class T>
+int KxTypedArray<T>::FindValue(const T& value, int start, bool forward) const
 {
-  if (!m_pData)
-    return -1;
-  if (start < 0)
-    start = m_iCount - 1;
-  if (forward)
-  {
+  if (!m_pData) return -1;
+  if (start < 0) start = m_iCount - 1;
+  if (forward) {
     for (int i = start; i < m_iCount; i++)
-      if (ArrayTraits<T>::Equal(m_pData[i], value))
-        return i;
-  }
-  else
-  {
+      if (ArrayTraits<T>::Equal(m_pData[i], value)) return i;
+  } else {
     for (int i = start < m_iCount ? start : m_iCount - 1; i >= 0; i--)
-      if (ArrayTraits<T>::Equal(m_pData[i], value))
-        return i;
+      if (ArrayTraits<T>::Equal(m_pData[i], value)) return i;
   }
   return -1;
 }
@@ -661,13 +633,14 @@ template class KxTypedArray<KxMatrix4>;
 
 KxIntArray::KxIntArray(int v0, int v1, int v2, int v3, int v4, int v5, int v6, int v7)
 {
-  if (!Alloc(1, 9, true))
+  if (!Alloc(1, 9, true)) {
+    KxReportAllocError("KxIntArray::KxIntArray()", kFile, __LINE__);
     return;
+  }
   m_pData[0] = v0;
   const int more[7] = {v1, v2, v3, v4, v5, v6, v7};
   for (int v : more)
-    if (v != INT_MAX)
-      SetGrow(m_iCount, v);
+    if (v != INT_MAX) SetGrow(m_iCount, v);
 }
 
 KxIntArray::~KxIntArray() = default;
@@ -737,7 +710,8 @@ bool KxVectorArray::Set(const KxVectorDArray& source, int count, int index, int 
 
 bool KxVectorArray::Set(const float* xyz, int count, int index)
 {
-  return SetFrom(count, index, [xyz](int i) { return KxVector(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]); });
+  return SetFrom(count, index,
+                 [xyz](int i) { return KxVector(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]); });
 }
 
 bool KxVectorArray::Set(const double* xyz, int count, int index)
@@ -771,8 +745,7 @@ KxMatrix4Array::~KxMatrix4Array() = default;
 
 void KxMatrix4Array::SetAllIdentity()
 {
-  for (int i = 0; i < m_iCapacity; i++)
-    m_pData[i].SetIdentity();
+  for (int i = 0; i < m_iCapacity; i++) m_pData[i].SetIdentity();
 }
 
 int KxMatrix4Array::Find(const KxMatrix4& m) const
@@ -786,17 +759,15 @@ int KxMatrix4Array::Find(const KxMatrix4& m) const
 namespace {
 
 // "<empty>", or the values written one by one with the separator between them.
-template <class T, class Write> void DumpValues(const T* values, int count, const KxString& separator, Write write)
+template <class T, class Write>
+void DumpValues(const T* values, int count, const KxString& separator, Write write)
 {
-  if (count == 0)
-  {
+  if (count == 0) {
     KxTraceMessage("<empty>");
     return;
   }
-  for (int i = 0; i < count; i++)
-  {
-    if (i > 0)
-      KxTraceWriteText(separator);
+  for (int i = 0; i < count; i++) {
+    if (i > 0) KxTraceWriteText(separator);
     write(values[i]);
   }
   KxTraceWrite("\n");

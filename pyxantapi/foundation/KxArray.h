@@ -24,13 +24,14 @@ class KxVectorDArray;
 // Buffers handed across the array interface (Detach, sort orders) are allocated and
 // released with these two; Attach expects a buffer from KxArrayAllocate. Plain element
 // types use the C heap (so growing can reallocate in place), strings use new[].
-template <class T> T* KxArrayAllocate(int count);
-template <class T> void KxArrayRelease(T* buffer);
+template <class T>
+T* KxArrayAllocate(int count);
+template <class T>
+void KxArrayRelease(T* buffer);
 
 // Bookkeeping and the growth rule shared by every typed array.
-class KxArray
-{
-public:
+class KxArray {
+ public:
   virtual ~KxArray();
   // New buffer of exactly capacity elements (contents undefined) when the capacity
   // differs; false and empty when no buffer results (failure or capacity < 1).
@@ -47,15 +48,14 @@ public:
   // Taken from the capacity before growing, so an empty array first grows by 4.
   int GetGrowBy() const
   {
-    if (m_iGrowBy >= 0)
-      return m_iGrowBy;
+    if (m_iGrowBy >= 0) return m_iGrowBy;
     int step = m_iCapacity / 8;
     return step < 4 ? 4 : (step > 1024 ? 1024 : step);
   }
   // The stored growBy (-1 for the automatic step).
   int GetGrowBySetting() const { return m_iGrowBy; }
 
-protected:
+ protected:
   KxArray() = default;
   KxArray(const KxArray&) = delete;
   KxArray& operator=(const KxArray&) = delete;
@@ -69,9 +69,8 @@ protected:
 // The storage operations common to all typed arrays. Operations that only some
 // members have are protected here and published by the members with `using`.
 template <class T>
-class KxTypedArray : public KxArray
-{
-public:
+class KxTypedArray : public KxArray {
+ public:
   typedef T ElementType;
 
   ~KxTypedArray() override;
@@ -110,7 +109,7 @@ public:
   // Drops the first element and appends the value (count stays); needs count >= 1.
   void ShiftIn(const T& value);
 
-protected:
+ protected:
   KxTypedArray() = default;
   // Copy and assignment of the members: capacity, count and slots. Numeric arrays take
   // the source's growBy; arrays of strings, vectors and matrices keep their own.
@@ -126,7 +125,8 @@ protected:
   void SetRange(int start, int count, const T& value);
   bool Set(const KxTypedArray& source, int count = -1, int index = 0, int sourceStart = 0);
   // Writes make(0) .. make(count - 1) to the slots from index, growing as Set does.
-  template <class Make> bool SetFrom(int count, int index, Make make);
+  template <class Make>
+  bool SetFrom(int count, int index, Make make);
   void GetRange(KxTypedArray& out, int index, int count = -1) const;
   bool AddGrow(const KxTypedArray& source);
   bool AddGrow(const T* values, int count);
@@ -151,13 +151,12 @@ protected:
   int FindValue(const T& value, int start, bool forward) const;
   // First index from start (negative: 0) whose element satisfies match; -1 when none
   // or without a buffer.
-  template <class Match> int FindFirst(int start, Match match) const
+  template <class Match>
+  int FindFirst(int start, Match match) const
   {
-    if (!m_pData)
-      return -1;
+    if (!m_pData) return -1;
     for (int i = start < 0 ? 0 : start; i < m_iCount; i++)
-      if (match(m_pData[i]))
-        return i;
+      if (match(m_pData[i])) return i;
     return -1;
   }
 
@@ -177,27 +176,25 @@ extern template class KxTypedArray<KxMatrix4>;
 
 // Three component indices (0 x, 1 y, 2 z) ordering vectors: primary, secondary,
 // tertiary.
-struct KxVectorSortKey
-{
+struct KxVectorSortKey {
   int primary = 0;
   int secondary = 1;
   int tertiary = 2;
 };
 
-class KxIntArray : public KxTypedArray<int>
-{
+class KxIntArray : public KxTypedArray<int> {
   typedef KxTypedArray<int> Base;
   // The column arrays set their columns' counts and buffers directly.
   friend class KxIntPairArray;
   friend class KxIntQuadArray;
   friend class KxIntStringArray;
 
-public:
+ public:
   KxIntArray() = default;
   // One to eight values; trailing INT_MAX arguments are skipped. The array gets
   // growBy 9 (capacity 10 with two or more values).
-  explicit KxIntArray(int v0, int v1 = INT_MAX, int v2 = INT_MAX, int v3 = INT_MAX, int v4 = INT_MAX,
-                      int v5 = INT_MAX, int v6 = INT_MAX, int v7 = INT_MAX);
+  explicit KxIntArray(int v0, int v1 = INT_MAX, int v2 = INT_MAX, int v3 = INT_MAX,
+                      int v4 = INT_MAX, int v5 = INT_MAX, int v6 = INT_MAX, int v7 = INT_MAX);
   KxIntArray(const KxIntArray& other) = default;
   ~KxIntArray() override;
   KxIntArray& operator=(const KxIntArray& other) = default;
@@ -260,10 +257,11 @@ public:
 
 // An integer array with a lazily built sorted index for lookups in unsorted data.
 // The order reflects the values when it was built: after changing values, call
-// BuildIndex() again. Alloc, Resize and Free discard it.
-class KxIntIndexArray : public KxIntArray
-{
-public:
+// BuildIndex() again. Alloc, Resize and Free discard it; once the count changes (an Add
+// into spare room, a Remove) the order no longer counts: FindIndex builds it again,
+// FindIndexNoBuild finds nothing and GetOrder gives null until then.
+class KxIntIndexArray : public KxIntArray {
+ public:
   KxIntIndexArray() = default;
   KxIntIndexArray(const KxIntIndexArray& other);
   ~KxIntIndexArray() override;
@@ -276,20 +274,22 @@ public:
   bool BuildIndex();
   int FindIndex(int value);
   int FindIndexNoBuild(int value) const;
-  const int* GetOrder() const { return m_piOrder; }
+  const int* GetOrder() const { return HasCurrentOrder() ? m_piOrder : nullptr; }
 
-private:
+ private:
+  // The order holds one entry per element in use when it was built.
+  bool HasCurrentOrder() const { return m_piOrder && m_iOrderCount == m_iCount; }
   void ReleaseOrder();
   // Copies other's order when it has one and the counts agree.
   void CopyOrder(const KxIntIndexArray& other);
   int* m_piOrder = nullptr;
+  int m_iOrderCount = 0;
 };
 
 // Searches an integer array (or a caller's plain buffer) through a sorted order built
 // on first use. The searched values must not change while the object is used.
-class KxIntSearchIndex
-{
-public:
+class KxIntSearchIndex {
+ public:
   explicit KxIntSearchIndex(const KxIntArray* array);
   // Wraps the caller's buffer without copying; the buffer is never released here.
   KxIntSearchIndex(int* values, int count);
@@ -300,17 +300,16 @@ public:
   bool Build();
   int Find(int value);
 
-private:
+ private:
   const KxIntArray* m_pArray;
   int* m_piOrder = nullptr;
   KxIntArray* m_pWrapper = nullptr;
 };
 
-class KxFloatArray : public KxTypedArray<float>
-{
+class KxFloatArray : public KxTypedArray<float> {
   typedef KxTypedArray<float> Base;
 
-public:
+ public:
   KxFloatArray() = default;
   KxFloatArray(const KxFloatArray& other) = default;
   ~KxFloatArray() override;
@@ -336,7 +335,8 @@ public:
   bool GetSortIndices(KxIntArray& order, bool checkSorted = true) const;
   // Exact bisection; when that misses and exact is false, the neighbours around the
   // insertion position are tried with KxFloatEqual.
-  int FindSorted(float value, bool exact = true, int first = 0, int last = -1, int* position = nullptr) const;
+  int FindSorted(float value, bool exact = true, int first = 0, int last = -1,
+                 int* position = nullptr) const;
 
   // Statistics skip undefined values (above 2.99e38) unless stated otherwise.
   bool GetMinMax(float* min, float* max, int index = 0, int count = -1) const;
@@ -353,11 +353,10 @@ public:
   bool Interpolate(const KxFloatArray& a, const KxFloatArray& b, float t);
 };
 
-class KxDoubleArray : public KxTypedArray<double>
-{
+class KxDoubleArray : public KxTypedArray<double> {
   typedef KxTypedArray<double> Base;
 
-public:
+ public:
   KxDoubleArray() = default;
   KxDoubleArray(const KxDoubleArray& other) = default;
   ~KxDoubleArray() override;
@@ -376,7 +375,8 @@ public:
   bool IsSorted() const;
   void Sort(bool checkSorted = true);
   int* GetSortIndices() const;
-  int FindSorted(double value, bool exact = true, int first = 0, int last = -1, int* position = nullptr) const;
+  int FindSorted(double value, bool exact = true, int first = 0, int last = -1,
+                 int* position = nullptr) const;
 
   bool GetMinMax(double* min, double* max, int index = 0, int count = -1) const;
   double GetMin(int* index = nullptr) const;
@@ -386,11 +386,10 @@ public:
   bool FindInterval(double x, int* lower, int* upper, double* t) const;
 };
 
-class KxUshortArray : public KxTypedArray<unsigned short>
-{
+class KxUshortArray : public KxTypedArray<unsigned short> {
   typedef KxTypedArray<unsigned short> Base;
 
-public:
+ public:
   KxUshortArray() = default;
   KxUshortArray(const KxUshortArray& other) = default;
   ~KxUshortArray() override;
@@ -406,11 +405,10 @@ public:
   bool Interpolate(const KxUshortArray& a, const KxUshortArray& b, float t);
 };
 
-class KxUintArray : public KxTypedArray<unsigned int>
-{
+class KxUintArray : public KxTypedArray<unsigned int> {
   typedef KxTypedArray<unsigned int> Base;
 
-public:
+ public:
   KxUintArray() = default;
   KxUintArray(const KxUintArray& other) = default;
   ~KxUintArray() override;
@@ -425,11 +423,10 @@ public:
   bool Interpolate(const KxUintArray& a, const KxUintArray& b, float t);
 };
 
-class KxUbyteArray : public KxTypedArray<unsigned char>
-{
+class KxUbyteArray : public KxTypedArray<unsigned char> {
   typedef KxTypedArray<unsigned char> Base;
 
-public:
+ public:
   KxUbyteArray() = default;
   KxUbyteArray(const KxUbyteArray& other) = default;
   ~KxUbyteArray() override;
@@ -446,12 +443,11 @@ public:
 };
 
 // Every allocated slot holds a constructed string; elements move by assignment.
-class KxStringArray : public KxTypedArray<KxString>
-{
+class KxStringArray : public KxTypedArray<KxString> {
   typedef KxTypedArray<KxString> Base;
   friend class KxIntStringArray;
 
-public:
+ public:
   KxStringArray() = default;
   KxStringArray(const KxStringArray& other) = default;
   ~KxStringArray() override;
@@ -484,7 +480,8 @@ public:
   KxString Join(const KxString& separator) const;
   KxString JoinPadded(const KxIntArray& widths, const KxString& separator, char16_t fill = u' ',
                       bool padAtEnd = true, bool cut = false) const;
-  int FindSubstring(const KxString& text, int start = 0, bool caseSensitive = true, int* position = nullptr) const;
+  int FindSubstring(const KxString& text, int start = 0, bool caseSensitive = true,
+                    int* position = nullptr) const;
   int FindBestSubstring(const KxString& text, int* count = nullptr) const;
   // Appends the tokens of the text (the array is not cleared). False when growing fails.
   bool Split(KxString text, const KxString& delimiters, bool trim = true, bool keepBlank = false);
@@ -493,11 +490,10 @@ public:
   bool SplitQuoted(KxString text, char16_t delimiter, bool trim = true, bool keepBlank = false);
 };
 
-class KxVectorArray : public KxTypedArray<KxVector>
-{
+class KxVectorArray : public KxTypedArray<KxVector> {
   typedef KxTypedArray<KxVector> Base;
 
-public:
+ public:
   KxVectorArray() = default;
   explicit KxVectorArray(const KxVector& v) { SetGrow(0, v); }
   KxVectorArray(const KxVectorArray& other) = default;
@@ -528,16 +524,16 @@ public:
   KxVector Sum(int index = 0, int count = -1) const;
   KxVector Average(int index = 0, int count = -1) const;
   int FindUndefined(int start = 0) const;
-  void SetComponent(int component, const KxFloatArray& values, int count = -1, int index = 0, int valuesStart = 0);
+  void SetComponent(int component, const KxFloatArray& values, int count = -1, int index = 0,
+                    int valuesStart = 0);
   bool Interpolate(const KxVectorArray& a, const KxVectorArray& b, float t);
   bool Resample(const KxVectorArray& polyline, float spacing, bool keepVertices);
 };
 
-class KxVectorDArray : public KxTypedArray<KxVectorD>
-{
+class KxVectorDArray : public KxTypedArray<KxVectorD> {
   typedef KxTypedArray<KxVectorD> Base;
 
-public:
+ public:
   KxVectorDArray() = default;
   explicit KxVectorDArray(const KxVectorD& v) { SetGrow(0, v); }
   KxVectorDArray(const KxVectorDArray& other) = default;
@@ -560,11 +556,10 @@ public:
   void Translate(double dx, double dy, double dz);
 };
 
-class KxMatrix4Array : public KxTypedArray<KxMatrix4>
-{
+class KxMatrix4Array : public KxTypedArray<KxMatrix4> {
   typedef KxTypedArray<KxMatrix4> Base;
 
-public:
+ public:
   KxMatrix4Array() = default;
   KxMatrix4Array(const KxMatrix4Array& other) = default;
   ~KxMatrix4Array() override;

@@ -11,7 +11,14 @@
 
 namespace {
 const char16_t kIllegalToken[] = u"!ILLEGAL_TOKEN";
+
+// The command and log files; null when memory has run out.
+KxASCIIFile* NewFile(const KxString& fileName, int flags)
+{
+  if (KxAllocationFailsNow()) return nullptr;
+  return new (std::nothrow) KxASCIIFile(fileName, flags);
 }
+}  // namespace
 
 KxCommandHandlerBase::KxCommandHandlerBase(KxPyxantAPIInstance* instance) : m_pInstance(instance)
 {
@@ -68,14 +75,22 @@ int KxCommandHandlerBase::ExecuteCommand(KxString line)
 
 int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passes)
 {
+  if (m_iFileNesting == 0) {
+    m_iNestedRuns = 0;
+    m_bRunLimitReached = false;
+  } else if (m_bRunLimitReached) {
+    return kError;
+  }
   if (m_iFileNesting >= kMaxFileNesting) {
     ReportError(u"Command file nesting too deep: %s", ~fileName);
     return kError;
   }
-  KxASCIIFile* file =
-      new (std::nothrow) KxASCIIFile(fileName, KxFile::CCS_UNICODE | KxFile::READ | KxFile::TEXT);
+  KxASCIIFile* file = NewFile(fileName, KxFile::CCS_UNICODE | KxFile::READ | KxFile::TEXT);
   if (!file) {
-    ReportError(u"Could not find file %s", ~fileName);
+    // The text users know for a file that cannot be run, with the real cause beneath.
+    KxError error;
+    error.Set(KX_LOC("KxCommandHandlerBase::ExecuteCommandFile()"), KX_ERR_ALLOC, u"");
+    OutputError(KxString::Formatted(u"Could not find file %s", ~fileName), KxString(u""), &error);
     return kError;
   }
   if (!file->Open()) {
@@ -90,6 +105,17 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
   int result = kSuccess;
   KxString line;
   for (int pass = 0; pass < passes && result >= kSuccess; ++pass) {
+    if (m_iFileNesting > 1 && ++m_iNestedRuns > m_iMaxNestedRuns) {
+      // Reported once; every level still running then ends without going on.
+      if (!m_bRunLimitReached)
+        ReportError(u"Too many nested command file runs (more than %d): %s", m_iMaxNestedRuns,
+                    ~fileName);
+      m_bRunLimitReached = true;
+    }
+    if (m_bRunLimitReached) {
+      result = kError;
+      break;
+    }
     while (!file->GetEof()) {
       if (!file->ReadLine(line, -1)) {
         if (!file->HasError()) break;  // the end of the file
@@ -103,6 +129,10 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
       }
       line.Trim(false);
       int code = ExecuteCommand(line);
+      if (m_bRunLimitReached) {
+        result = kError;
+        break;
+      }
       if (code < kSuccess) {
         ReportError(u"Error executing command file: %s\nCommand: >%s", ~fileName, ~line);
         if (m_bStopOnError) {
@@ -118,8 +148,7 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
   return result;
 }
 
-int KxCommandHandlerBase::CompleteCommand(const KxString& text, KxString& completed,
-                                          KxString* rest)
+int KxCommandHandlerBase::CompleteCommand(const KxString& text, KxString& completed, KxString* rest)
 {
   if (!m_pCommandTable) {
     completed = u"";
@@ -183,9 +212,11 @@ bool KxCommandHandlerBase::OpenLogFile(const KxString& fileName, KxError* error)
   delete m_pLogFile;
   m_pLogFile = nullptr;
   if (error) error->Clear();
-  KxASCIIFile* file =
-      new (std::nothrow) KxASCIIFile(fileName, KxFile::CCS_UNICODE | KxFile::WRITE | KxFile::TEXT);
-  if (!file) return false;
+  KxASCIIFile* file = NewFile(fileName, KxFile::CCS_UNICODE | KxFile::WRITE | KxFile::TEXT);
+  if (!file) {
+    if (error) error->Set(KX_LOC("KxCommandHandlerBase::OpenLogFile()"), KX_ERR_ALLOC, u"");
+    return false;
+  }
   if (!file->Open() || file->HasError()) {
     // Keeping the object would make the program believe a log is written.
     if (error) file->GetError(*error, true);
@@ -230,8 +261,7 @@ void KxCommandHandlerBase::OutputMessage(int kind, const KxString& text)
   KxInfoMessage(m_pInstance ? KxAPIGetInfoHandler() : nullptr, kind, text);
 }
 
-void KxCommandHandlerBase::OutputError(const KxString& text, const KxString& detail,
-                                       KxError* error)
+void KxCommandHandlerBase::OutputError(const KxString& text, const KxString& detail, KxError* error)
 {
   KxString message;
   if (m_iCurrentCommandID < 0) {

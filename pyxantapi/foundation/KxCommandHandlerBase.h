@@ -37,6 +37,10 @@ class KxCommandHandlerBase : public KxObject {
   // sources itself (directly or in a cycle) ends with an error instead of a stack
   // overflow.
   static const int kMaxFileNesting = 32;
+  // The depth cap does not bound the work: with stop on error off, a file that runs
+  // itself twice would run 2^32 times. Past this many runs of command files inside one
+  // top-level run (each pass counts), the whole run ends with an error.
+  static const int kMaxNestedRuns = 100000;
 
   explicit KxCommandHandlerBase(KxPyxantAPIInstance* instance);
   ~KxCommandHandlerBase() override;
@@ -118,7 +122,11 @@ class KxCommandHandlerBase : public KxObject {
   char16_t m_cSeparator = u' ';
   KxCommandTableBase* m_pCommandTable = nullptr;
   KxASCIIFile* m_pLogFile = nullptr;
+  // The bound on nested runs; a derived handler may set another.
+  int m_iMaxNestedRuns = kMaxNestedRuns;
 
  private:
   int m_iFileNesting = 0;
+  int m_iNestedRuns = 0;
+  bool m_bRunLimitReached = false;
 };

@@ -6,8 +6,10 @@
 // Every setter takes the place of the failure first, as the text "%<file>\n<function>\n
 // <line>" that KX_LOC builds, and returns false, so that a failure is one line:
 //   if (!file.Open())
-//     return SetErrorFrom(KX_LOC("KxDatabase::Open()"), file, 1104, "%s", ~path);
+//     return SetErrorFrom(KX_LOC("KxDatabase::Open()"), file, KX_ERR_FILE_OPEN, "%s", ~path);
 // Message texts are recorded as they stand; they are never used as formats again.
+// Codes are passed by their names from KxErrorCodes.h, never as bare numbers.
+#include "KxErrorCodes.h"
 #include "KxString.h"
 
 // Builds the location text of a setter call from a source path (cut to its file name),
@@ -25,7 +27,7 @@ class KxUserErrorTextHandler {
 
 class KxError {
  public:
-  KxError();  // cleared: code 0, line -1, empty texts, no cause
+  KxError();                      // cleared: code 0, line -1, empty texts, no cause
   KxError(const KxError& other);  // deep copy, cause chain included
   KxError& operator=(const KxError& other);
   virtual ~KxError();
@@ -76,6 +78,15 @@ class KxError {
   static bool CheckAllocErrorFlag(bool clear);
 
  private:
+  // The holder moves its record down the chain on a push without copying the chain.
+  friend class KxErrorBase;
+  // Copies code, texts and line, not the cause.
+  void CopyFields(const KxError& other);
+  // A copy of the chain starting at `first`, made link by link so that neither the stack
+  // nor the time grows faster than the chain. A link that cannot be allocated ends the
+  // copy there.
+  static KxError* CopyChain(const KxError* first);
+
   int m_code = 0;
   KxString m_message;
   KxString m_fileName;
@@ -121,8 +132,8 @@ class KxErrorBase {
   bool PushError(const KxString& location, const KxString& message);
 
   // Records an error whose cause is a copy of `other`'s error, then clears `other`.
-  bool SetErrorFrom(const KxString& location, KxErrorBase& other, int code,
-                    const char16_t* format, ...);
+  bool SetErrorFrom(const KxString& location, KxErrorBase& other, int code, const char16_t* format,
+                    ...);
   bool SetErrorFrom(const KxString& location, KxErrorBase& other, int code, const char* format,
                     ...);
   bool SetErrorFrom(const KxString& location, KxErrorBase& other, int code,

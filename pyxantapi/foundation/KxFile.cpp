@@ -1,8 +1,7 @@
 #include "KxFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "KxFile_p.h"
@@ -54,8 +53,10 @@ bool LooksLikeUtf8(const unsigned char* bytes, size_t count)
       continue;
     }
     high = true;
-    size_t len = (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3
-                                            : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+    size_t len = (b >= 0xC2 && b <= 0xDF)   ? 2
+                 : (b >= 0xE0 && b <= 0xEF) ? 3
+                 : (b >= 0xF0 && b <= 0xF4) ? 4
+                                            : 0;
     if (len == 0) return false;
     for (size_t k = 1; k < len; ++k) {
       if (i + k >= count) return true;
@@ -110,7 +111,7 @@ bool KxFile::DoOpen(const KxString& name, int flags, bool store)
 {
   Close();
   if (name.IsEmpty())
-    return SetError(KX_LOC("KxFile::Open"), 1100, u"Empty file name specified");
+    return SetError(KX_LOC("KxFile::Open"), KX_ERR_FILE, u"Empty file name specified");
   FILE* fp = OpenStream(name, static_cast<unsigned int>(flags));
   if (!fp) {
     const char16_t* suffix = u"";
@@ -120,7 +121,8 @@ bool KxFile::DoOpen(const KxString& name, int flags, bool store)
       suffix = u" for reading";
     else if (flags & WRITE)
       suffix = u" for writing";
-    return SetError(KX_LOC("KxFile::Open"), 1104, u"Error opening file %s%s", ~name, suffix);
+    return SetError(KX_LOC("KxFile::Open"), KX_ERR_FILE_OPEN, u"Error opening file %s%s", ~name,
+                    suffix);
   }
   m_pFile = fp;
   if (store) {
@@ -145,12 +147,12 @@ void KxFile::SetupTextEncoding()
   if (!(m_iFlags & (CCS_UNICODE | CCS_UTF16LE))) return;
 
   unsigned char head[4096];
-  ssize_t got = pread(fileno(m_pFile), head, sizeof head, 0);
+  long long got = platform::ReadStreamAt(m_pFile, head, sizeof head, 0);
   if (got < 0) {
     // Write-only stream: look at the file through a stream of its own.
     got = 0;
-    if (FILE* probe = fopen(KxNativePath(m_sFileName).c_str(), "rb")) {
-      got = static_cast<ssize_t>(fread(head, 1, sizeof head, probe));
+    if (FILE* probe = platform::OpenFile(KxNativePath(m_sFileName), "rb")) {
+      got = static_cast<long long>(fread(head, 1, sizeof head, probe));
       fclose(probe);
     }
   }
@@ -191,20 +193,21 @@ bool KxFile::Close()
 
 int KxFile::Read(void* buffer, int itemSize, int count)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxFile::Read()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxFile::Read()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (itemSize <= 0 || count <= 0) return 0;
   size_t n = fread(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
   if (n < static_cast<size_t>(count) && ferror(m_pFile))
-    SetError(KX_LOC("KxFile::Read()"), 1105, u"");
+    SetError(KX_LOC("KxFile::Read()"), KX_ERR_FILE_READ, u"");
   return static_cast<int>(n);
 }
 
 int KxFile::Write(const void* buffer, int itemSize, int count)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxFile::Write()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxFile::Write()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (itemSize <= 0 || count <= 0) return 0;
   size_t n = fwrite(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
-  if (n < static_cast<size_t>(count)) return SetError(KX_LOC("KxFile::Write()"), 1106, u"");
+  if (n < static_cast<size_t>(count))
+    return SetError(KX_LOC("KxFile::Write()"), KX_ERR_FILE_WRITE, u"");
   return count;
 }
 
@@ -212,8 +215,8 @@ bool KxFile::CheckBinary()
 {
   KxFile probe(m_sFileName, READ);
   if (!probe.Open())
-    return SetError(KX_LOC("KxFile::CheckBinary()"), 1105, u"Error reading from file %s",
-                    ~m_sFileName);
+    return SetError(KX_LOC("KxFile::CheckBinary()"), KX_ERR_FILE_READ,
+                    u"Error reading from file %s", ~m_sFileName);
   unsigned char bytes[1024];
   int n = probe.Read(bytes, 1, sizeof bytes);
   probe.Close();
@@ -252,15 +255,15 @@ void KxFile::OnSeek()
 
 bool KxFile::Flush()
 {
-  if (!m_pFile) return SetError(KX_LOC("KxFile::Flush()"), 1808, u"");
-  if (fflush(m_pFile) != 0) return SetError(KX_LOC("KxFile::Flush()"), 1107, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxFile::Flush()"), KX_ERR_FILE_NOT_OPEN, u"");
+  if (fflush(m_pFile) != 0) return SetError(KX_LOC("KxFile::Flush()"), KX_ERR_FILE_IO, u"");
   return true;
 }
 
 bool KxFile::GetEof()
 {
   if (!m_pFile) {
-    SetError(KX_LOC("KxFile::GetEof()"), 1108, u"");
+    SetError(KX_LOC("KxFile::GetEof()"), KX_ERR_FILE_POSITION, u"");
     return true;
   }
   if (m_pendingUnit) return false;
@@ -269,19 +272,20 @@ bool KxFile::GetEof()
 
 bool KxFile::GetPosition(long long* position)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxFile::GetPosition()"), 1808, u"");
-  off_t pos = ftello(m_pFile);
-  if (pos < 0) return SetError(KX_LOC("KxFile::GetPosition()"), 1108, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxFile::GetPosition()"), KX_ERR_FILE_NOT_OPEN, u"");
+  int64_t pos = 0;
+  if (!platform::TellStream(m_pFile, pos))
+    return SetError(KX_LOC("KxFile::GetPosition()"), KX_ERR_FILE_POSITION, u"");
   if (position) *position = static_cast<long long>(pos) - m_pendingBytes;
   return true;
 }
 
 bool KxFile::SetPosition(long long position)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxFile::SetPosition()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxFile::SetPosition()"), KX_ERR_FILE_NOT_OPEN, u"");
   OnSeek();
-  if (fseeko(m_pFile, static_cast<off_t>(position), SEEK_SET) != 0)
-    return SetError(KX_LOC("KxFile::SetPosition()"), 1108, u"");
+  if (!platform::SeekStream(m_pFile, position, SEEK_SET))
+    return SetError(KX_LOC("KxFile::SetPosition()"), KX_ERR_FILE_POSITION, u"");
   return true;
 }
 
@@ -289,14 +293,14 @@ bool KxFile::Rewind()
 {
   if (!m_pFile) return false;
   OnSeek();
-  return fseeko(m_pFile, 0, SEEK_SET) == 0;
+  return platform::SeekStream(m_pFile, 0, SEEK_SET);
 }
 
 bool KxFile::SeekToEnd()
 {
   if (!m_pFile) return false;
   OnSeek();
-  return fseeko(m_pFile, 0, SEEK_END) == 0;
+  return platform::SeekStream(m_pFile, 0, SEEK_END);
 }
 
 bool KxFile::Skip(long long offset)
@@ -304,7 +308,7 @@ bool KxFile::Skip(long long offset)
   if (!m_pFile) return false;
   long long back = m_pendingBytes;
   OnSeek();
-  return fseeko(m_pFile, static_cast<off_t>(offset - back), SEEK_CUR) == 0;
+  return platform::SeekStream(m_pFile, offset - back, SEEK_CUR);
 }
 
 long long KxFile::GetFileSize()
@@ -361,11 +365,11 @@ FILE* KxFile::OpenStream(const KxString& name, unsigned int flags)
   if (access.empty()) return nullptr;
   access += 'b';
   std::string path = KxNativePath(name);
-  FILE* fp = fopen(path.c_str(), access.c_str());
+  FILE* fp = platform::OpenFile(path, access.c_str());
   if (!fp && retry) {
     for (char& c : access)
       if (c == 'r') c = 'w';
-    fp = fopen(path.c_str(), access.c_str());
+    fp = platform::OpenFile(path, access.c_str());
   }
   return fp;
 }
@@ -387,40 +391,38 @@ void KxFile::SwapBytes(void* data, unsigned int itemSize, int count)
 long long KxFile::GetStreamLength(FILE* stream)
 {
   if (!stream) return 0;
-  int fd = fileno(stream);
-  if (fd < 0) return 0;
-  struct stat st;
-  if (fstat(fd, &st) != 0) return 0;
-  return static_cast<long long>(st.st_size);
+  platform::FileStatus st;
+  if (!platform::GetStreamStatus(stream, st)) return 0;
+  return static_cast<long long>(st.size);
 }
 
 bool KxFile::GetStreamPosition(FILE* stream, long long* position)
 {
   if (!stream) return false;
-  off_t pos = ftello(stream);
-  if (pos < 0) return false;
+  int64_t pos = 0;
+  if (!platform::TellStream(stream, pos)) return false;
   if (position) *position = pos;
   return true;
 }
 
 bool KxFile::SetStreamPosition(FILE* stream, long long position)
 {
-  return stream && fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0;
+  return platform::SeekStream(stream, position, SEEK_SET);
 }
 
 bool KxFile::SkipStream(FILE* stream, long long offset)
 {
-  return stream && fseeko(stream, static_cast<off_t>(offset), SEEK_CUR) == 0;
+  return platform::SeekStream(stream, offset, SEEK_CUR);
 }
 
 bool KxFile::RewindStream(FILE* stream)
 {
-  return stream && fseeko(stream, 0, SEEK_SET) == 0;
+  return platform::SeekStream(stream, 0, SEEK_SET);
 }
 
 bool KxFile::SeekStreamToEnd(FILE* stream)
 {
-  return stream && fseeko(stream, 0, SEEK_END) == 0;
+  return platform::SeekStream(stream, 0, SEEK_END);
 }
 
 bool KxFile::IsBinaryStream(FILE* stream)
@@ -448,18 +450,17 @@ bool KxFile::IsByteSwappedStream(FILE* stream, int low, int high)
 
 KxBinaryFile::KxBinaryFile(const KxString& name, int flags, bool swap)
     : KxFile(name, flags), m_bSwap(swap)
-{
-}
+{}
 
 KxBinaryFile::~KxBinaryFile() = default;
 
 int KxBinaryFile::Read(void* buffer, int itemSize, int count)
 {
-  if (!m_pFile) return SetError(KX_LOC("KxBinaryFile::Read()"), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC("KxBinaryFile::Read()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (itemSize <= 0 || count <= 0) return 0;
   size_t n = fread(buffer, static_cast<size_t>(itemSize), static_cast<size_t>(count), m_pFile);
   if (n < static_cast<size_t>(count) && ferror(m_pFile)) {
-    SetError(KX_LOC("KxBinaryFile::Read()"), 1105, u"");
+    SetError(KX_LOC("KxBinaryFile::Read()"), KX_ERR_FILE_READ, u"");
     return static_cast<int>(n);
   }
   if (m_bSwap) SwapBytes(buffer, static_cast<unsigned int>(itemSize), static_cast<int>(n));
@@ -484,10 +485,10 @@ bool KxBinaryFile::GetSwap()
 
 bool KxBinaryFile::ReadValue(void* value, const char* function)
 {
-  if (!m_pFile) return SetError(KX_LOC(function), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC(function), KX_ERR_FILE_NOT_OPEN, u"");
   unsigned char bytes[4];
   if (fread(bytes, 4, 1, m_pFile) != 1) {
-    if (ferror(m_pFile)) return SetError(KX_LOC(function), 1105, u"");
+    if (ferror(m_pFile)) return SetError(KX_LOC(function), KX_ERR_FILE_READ, u"");
     return false;
   }
   if (m_bSwap) SwapBytes(bytes, 4, 1);
@@ -497,11 +498,11 @@ bool KxBinaryFile::ReadValue(void* value, const char* function)
 
 bool KxBinaryFile::WriteValue(const void* value, const char* function)
 {
-  if (!m_pFile) return SetError(KX_LOC(function), 1808, u"");
+  if (!m_pFile) return SetError(KX_LOC(function), KX_ERR_FILE_NOT_OPEN, u"");
   unsigned char bytes[4];
   memcpy(bytes, value, 4);
   if (m_bSwap) SwapBytes(bytes, 4, 1);
-  if (fwrite(bytes, 4, 1, m_pFile) != 1) return SetError(KX_LOC(function), 1106, u"");
+  if (fwrite(bytes, 4, 1, m_pFile) != 1) return SetError(KX_LOC(function), KX_ERR_FILE_WRITE, u"");
   return true;
 }
 

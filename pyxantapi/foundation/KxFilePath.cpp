@@ -3,8 +3,6 @@
 // Windows carry '\'. Results keep the style of the path they were made from.
 #include "KxFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +16,15 @@
 #include "platform/Text.h"
 
 namespace {
+
+// Whether the file itself may be changed: opened for writing in place, not truncated.
+bool IsWritableFile(const KxString& path)
+{
+  FILE* f = platform::OpenFile(KxNativePath(path), "r+b");
+  if (!f) return false;
+  fclose(f);
+  return true;
+}
 
 bool IsSep(char16_t c)
 {
@@ -271,7 +278,8 @@ bool KxFile::GetFullPathName(const KxString& path, KxString& fullPath)
   fullPath = u"";
   if (path.IsEmpty()) return false;
   std::string full = platform::AbsolutePath(KxNativePath(path));
-  if (full.empty()) return false;
+  // The helper hands a relative path back unchanged when the current folder is gone.
+  if (full.empty() || full[0] != '/') return false;
   fullPath = KxFromNativePath(full);
   return true;
 }
@@ -333,9 +341,9 @@ KxString KxFile::GetDisplayPath(const KxString& path, const KxString& referenceF
   int index = static_cast<int>(parts.size()) - 2;  // the last folder
   while (index >= 2) {
     const KxString& folderName = parts[static_cast<size_t>(index)];
-    if (folderName.IsEmpty() || lead.GetLength() + middle.GetLength() + name.GetLength() +
-                                        folderName.GetLength() >=
-                                    maxLength)
+    if (folderName.IsEmpty() ||
+        lead.GetLength() + middle.GetLength() + name.GetLength() + folderName.GetLength() >=
+            maxLength)
       break;
     middle = folderName + sep + middle;
     --index;
@@ -369,11 +377,11 @@ bool KxFile::CanAccess(const char16_t* path, int mode)
 long long KxFile::GetFileSize(const char16_t* path)
 {
   if (!path) return 0;
-  FILE* fp = fopen(KxNativePath(path).c_str(), "rb");
+  FILE* fp = platform::OpenFile(KxNativePath(path), "rb");
   if (!fp) return 0;
-  struct stat st;
+  platform::FileStatus st;
   long long size = 0;
-  if (fstat(fileno(fp), &st) == 0 && !S_ISDIR(st.st_mode)) size = st.st_size;
+  if (platform::GetStreamStatus(fp, st) && !st.isDir) size = static_cast<long long>(st.size);
   fclose(fp);
   return size;
 }
@@ -440,6 +448,10 @@ bool KxFile::ConvertLineEnds(const KxString& path, bool toCrLf, KxString* reason
   if (!file.Open()) {
     const KxError* error = file.GetErrorRecord();
     why = error ? error->GetText(false, 0) : KxString(u"");
+  } else if (!IsWritableFile(path)) {
+    // The file is replaced by a new one, which a writable folder would allow even for
+    // a file the user may not change.
+    why = KxString::Formatted(u"The file '%s' cannot be written.", ~path);
   } else if (file.CheckBinary()) {
     why = KxString::Formatted(u"The file '%s' is not an ASCII file.", ~path);
   } else {
@@ -470,10 +482,8 @@ bool KxFile::ConvertLineEnds(const KxString& path, bool toCrLf, KxString* reason
       // Replace the file only once the new text is completely on disk. A symbolic link
       // stays a link: the file it names is the one rewritten.
       std::string native = KxNativePath(path);
-      if (char* resolved = realpath(native.c_str(), nullptr)) {
-        native = resolved;
-        free(resolved);
-      }
+      std::string resolved = platform::ResolvePath(native);
+      if (!resolved.empty()) native = resolved;
       if (platform::WriteFileAtomic(native, out))
         ok = true;
       else

@@ -64,7 +64,8 @@ class KxRefPtr {
   KxRefPtr(const KxRefPtr& other) : KxRefPtr(other.m_object) {}
   KxRefPtr(KxRefPtr&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
   ~KxRefPtr() { KxRefCountClass::Release(m_object); }
-  KxRefPtr& operator=(KxRefPtr other) noexcept {
+  KxRefPtr& operator=(KxRefPtr other) noexcept
+  {
     T* tmp = m_object;
     m_object = other.m_object;
     other.m_object = tmp;
@@ -75,7 +76,8 @@ class KxRefPtr {
   T& operator*() const { return *m_object; }
   explicit operator bool() const { return m_object != nullptr; }
   // Gives the reference up without releasing it.
-  T* Detach() {
+  T* Detach()
+  {
     T* tmp = m_object;
     m_object = nullptr;
     return tmp;
@@ -97,9 +99,39 @@ void KxFree(void* block);
 // by library code, never outside text. Always false, so an operation can return it.
 bool KxReportDebugError(const char* function, const char* file, unsigned int line,
                         const char* format, ...);
+// Running out of memory, one rule for the whole foundation:
+//  - Nothing throws or aborts. The operation that could not allocate fails the way its
+//    interface says (false, null, -1) and leaves its object as it was; where that cannot
+//    be (a string whose new text cannot be stored) the object is left empty, never
+//    half-written.
+//  - An object with an error record (KxErrorBase) records KX_ERR_ALLOC on it
+//    (SetAllocError).
+//  - A value type has no error record. The string, the typed arrays and the pointer
+//    arrays call KxReportAllocError once per failed operation, with the operation's name,
+//    also where the result already says false: the flag it sets keeps a failure inside a
+//    constructor, an assignment or a call whose result is ignored from being lost. The
+//    storage primitives of the typed arrays (Alloc, Resize) only return false; the
+//    operation that called them reports, so that one failure gives one report.
+//  - Work that runs value-type steps and owns an error record clears the flag when it
+//    starts (KxError::CheckAllocErrorFlag(true)), tests it when it ends and then records
+//    KX_ERR_ALLOC.
+//  - Code with neither (the command handler speaks through its error output) hands the
+//    output a record with KX_ERR_ALLOC, so that the user reads "Allocation failed" rather
+//    than a message about something else.
+//
 // Report a failed allocation ("ALLOC ERROR"): sets the allocation-failure flag whatever
-// the switches say, prints only while reporting is on. Always false.
+// the switches say, prints only while reporting is on. Always false. A report that runs
+// out of memory itself only sets the flag.
 bool KxReportAllocError(const char* function, const char* file, unsigned int line);
+
+// Failure injection for tests: the n-th allocation from now that the string, the arrays
+// or the command handler make fails as if memory had run out (1: the next one); 0 turns
+// it off. Out-of-memory paths cannot be reached otherwise without undefined behaviour.
+// Returns how many allocations the previous setting still had to go (0: it has struck).
+int KxSetAllocationFailure(int n);
+// Asked by those allocation sites just before they allocate: true when this one must
+// fail. Counts the armed countdown down; cheap while it is off.
+bool KxAllocationFailsNow();
 
 // The library's debug switch: on at start; the application switches it off during
 // start-up, after which no DEBUG/ALLOC/ERROR report is printed.

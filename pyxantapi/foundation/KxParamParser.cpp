@@ -27,22 +27,15 @@ void SplitWords(const KxString& text, KxString* words, int count)
 
 }  // namespace
 
-KxParamParser::KxParamParser() : KxString(u""), KxErrorBase(false)
-{
-}
+KxParamParser::KxParamParser() : KxString(u""), KxErrorBase(false) {}
 
-KxParamParser::KxParamParser(const char16_t* text) : KxString(text), KxErrorBase(false)
-{
-}
+KxParamParser::KxParamParser(const char16_t* text) : KxString(text), KxErrorBase(false) {}
 
-KxParamParser::KxParamParser(const KxString& text) : KxString(text), KxErrorBase(false)
-{
-}
+KxParamParser::KxParamParser(const KxString& text) : KxString(text), KxErrorBase(false) {}
 
 KxParamParser::KxParamParser(const KxParamParser& other)
     : KxString(static_cast<const KxString&>(other)), KxErrorBase(false)
-{
-}
+{}
 
 KxParamParser& KxParamParser::operator=(const char16_t* text)
 {
@@ -162,7 +155,7 @@ bool KxParamParser::FetchNextParamAsString(KxString& text, bool reportMissing, b
   if (isLast) *isLast = !ended;
   text.Trim(false);
   if (!text.IsBlank()) return true;
-  if (reportMissing) Fail(1003, KxString(u"Required paramter missing"), kFetch);
+  if (reportMissing) Fail(KX_ERR_MISSING_PARAMS, KxString(u"Required paramter missing"), kFetch);
   return false;
 }
 
@@ -181,7 +174,7 @@ bool KxParamParser::FetchNumericText(KxString& text, int kind)
     m_iParamNumber = savedNumber;
     return false;
   }
-  return Fail(1004,
+  return Fail(KX_ERR_ILLEGAL_PARAMS,
               KxString::Formatted(u"Numerical parameter expected. \"%s\" is not a number.", ~text),
               kValueRead);
 }
@@ -195,7 +188,7 @@ bool KxParamParser::GetNextParam(KxString& value, bool required, int mode, bool*
   if (mode == kRestOfLine) {
     text = Mid(m_iReadPos);
     if (text.IsBlank()) {
-      if (required) Fail(1003, KxString(u"Required paramter missing"), kTextRead);
+      if (required) Fail(KX_ERR_MISSING_PARAMS, KxString(u"Required paramter missing"), kTextRead);
       return false;
     }
   } else if (!FetchNextParamAsString(text, required, mode == kNextQuoted || m_bQuotedStrings)) {
@@ -217,7 +210,7 @@ bool KxParamParser::GetNextParam(int& value, int kind, int minimum, int maximum)
   if (!FetchNumericText(text, kind)) return false;
   int v = text.ToInt(0);
   if (minimum != kOpenInt && (v < minimum || v > maximum))
-    return Fail(1004,
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Parameter out of range. Value: %d. Legal range: %d - %d", v,
                                     minimum, maximum),
                 kValueRead);
@@ -231,7 +224,7 @@ bool KxParamParser::GetNextParam(float& value, int kind, float minimum, float ma
   if (!FetchNumericText(text, kind)) return false;
   float v = text.ToFloat(0.0f);
   if (!(minimum > KX_FLOAT_UNDEFINED_LIMIT) && !(v >= minimum && v <= maximum))
-    return Fail(1004,
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Parameter out of range. Value: %g. Legal range: %g - %g",
                                     static_cast<double>(v), static_cast<double>(minimum),
                                     static_cast<double>(maximum)),
@@ -246,7 +239,7 @@ bool KxParamParser::GetNextParam(double& value, int kind, double minimum, double
   if (!FetchNumericText(text, kind)) return false;
   double v = text.ToDouble(0.0);
   if (!(minimum > KX_DOUBLE_UNDEFINED_LIMIT) && !(v >= minimum && v <= maximum))
-    return Fail(1004,
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Parameter out of range. Value: %g. Legal range: %g - %g", v,
                                     minimum, maximum),
                 kValueRead);
@@ -267,7 +260,7 @@ int KxParamParser::CollectComponents(KxString* parts, int count, bool required)
   SplitWords(collected, parts, count);
   for (int i = 0; i < count; ++i) {
     if (!parts[i].IsBlank()) continue;
-    if (required) Fail(1003, KxString(u"Required paramter missing"), kTextRead);
+    if (required) Fail(KX_ERR_MISSING_PARAMS, KxString(u"Required paramter missing"), kTextRead);
     return 0;
   }
   return 1;
@@ -279,7 +272,7 @@ int KxParamParser::CollectColorComponents(KxString* parts, bool required)
   if (got <= 0) return got;
   for (int i = 0; i < 3; ++i) {
     if (parts[i].IsNumeric(false)) continue;
-    Fail(1004,
+    Fail(KX_ERR_ILLEGAL_PARAMS,
          KxString::Formatted(u"Numerical color parameter expected. \"<%s %s %s>\" is not a "
                              u"numerical color.",
                              ~parts[0], ~parts[1], ~parts[2]),
@@ -295,7 +288,7 @@ bool KxParamParser::GetNextParam(KxVector& value, bool required, float minimum, 
   int got = CollectComponents(p, 3, required);
   if (got <= 0) return got == 0 && !required;
   if (!p[0].IsNumeric(false) || !p[1].IsNumeric(false) || !p[2].IsNumeric(false))
-    return Fail(1004,
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Numerical vector parameter expected. \"<%s %s %s>\" is not "
                                     u"a numerical vector.",
                                     ~p[0], ~p[1], ~p[2]),
@@ -304,7 +297,7 @@ bool KxParamParser::GetNextParam(KxVector& value, bool required, float minimum, 
   if (!(minimum > KX_FLOAT_UNDEFINED_LIMIT)) {
     for (float c : v) {
       if (c >= minimum && c <= maximum) continue;
-      return Fail(1004,
+      return Fail(KX_ERR_ILLEGAL_PARAMS,
                   KxString::Formatted(u"Parameter out of range. Value: <%g %g %g>. Legal range: "
                                       u"%g - %g",
                                       static_cast<double>(v[0]), static_cast<double>(v[1]),
@@ -324,7 +317,7 @@ bool KxParamParser::GetNextParam(float* value, bool required, float minimum, flo
   if (got <= 0) return got == 0 && !required;
   for (const KxString& part : p) {
     if (part.IsNumeric(false)) continue;
-    return Fail(1004,
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Numerical vector parameter expected. \"<%s %s %s %s>\" is "
                                     u"not a numerical 4D vector.",
                                     ~p[0], ~p[1], ~p[2], ~p[3]),
@@ -335,7 +328,7 @@ bool KxParamParser::GetNextParam(float* value, bool required, float minimum, flo
   if (!(minimum > KX_FLOAT_UNDEFINED_LIMIT)) {
     for (float c : v) {
       if (c >= minimum && c <= maximum) continue;
-      return Fail(1004,
+      return Fail(KX_ERR_ILLEGAL_PARAMS,
                   KxString::Formatted(u"Parameter out of range. Value: <%g %g %g %g>. Legal "
                                       u"range: %g - %g",
                                       static_cast<double>(v[0]), static_cast<double>(v[1]),
@@ -357,7 +350,7 @@ bool KxParamParser::GetNextParam(KxColor3ub& value, bool required)
   int v[3] = {p[0].ToInt(0), p[1].ToInt(0), p[2].ToInt(0)};
   for (int c : v) {
     if (static_cast<unsigned int>(c) <= 255u) continue;
-    return Fail(1004,
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Parameter out of range. Value: <%d %d %d>. Legal range: 0 - "
                                     u"255",
                                     v[0], v[1], v[2]),
@@ -379,11 +372,12 @@ bool KxParamParser::GetNextParam(KxColor& value, int kind)
   color.g = p[1].ToFloat(0.0f);
   color.b = p[2].ToFloat(0.0f);
   if (!color.IsValid())
-    return Fail(1004,
-                KxString::Formatted(u"Parameter out of range. Value: <%g %g %g>. Legal range: 0 - 1",
-                                    static_cast<double>(color.r), static_cast<double>(color.g),
-                                    static_cast<double>(color.b)),
-                kValueRead);
+    return Fail(
+        KX_ERR_ILLEGAL_PARAMS,
+        KxString::Formatted(u"Parameter out of range. Value: <%g %g %g>. Legal range: 0 - 1",
+                            static_cast<double>(color.r), static_cast<double>(color.g),
+                            static_cast<double>(color.b)),
+        kValueRead);
   value = color;
   return true;
 }
@@ -402,7 +396,8 @@ bool KxParamParser::GetNextParam(unsigned char& value, bool required)
   else if (text == u"*")
     value = 255;
   else
-    return Fail(1004, KxString(u"Illegal parameter specified for tristate variable"), kValueRead);
+    return Fail(KX_ERR_ILLEGAL_PARAMS,
+                KxString(u"Illegal parameter specified for tristate variable"), kValueRead);
   return true;
 }
 

@@ -25,7 +25,8 @@ const int kPartItemBytes = 24;  // key a, b, c, d, item, sub-item byte, 3 paddin
 
 // Pieces of the text between single spaces: two adjacent spaces give an empty field,
 // and a missing field is null; both read as the parser's default.
-KxString Field(const KxString& text, int index) {
+KxString Field(const KxString& text, int index)
+{
   int start = 0;
   for (int i = 0; i < index; ++i) {
     const int space = text.Find(u' ', start);
@@ -37,7 +38,8 @@ KxString Field(const KxString& text, int index) {
 }
 
 // Numbers separated by one or more spaces.
-KxString Word(const KxString& text, int index) {
+KxString Word(const KxString& text, int index)
+{
   const int n = text.GetLength();
   int i = 0;
   for (int w = 0;; ++w) {
@@ -53,11 +55,18 @@ KxString Word(const KxString& text, int index) {
 
 KxPropertyValue::KxPropertyValue(int id) : m_id(id) {}
 
-KxPropertyValue::KxPropertyValue(const KxPropertyValue& other) : m_id(other.m_id) { *this = other; }
+KxPropertyValue::KxPropertyValue(const KxPropertyValue& other) : m_id(other.m_id)
+{
+  *this = other;
+}
 
-KxPropertyValue::~KxPropertyValue() { ReleaseObject(); }
+KxPropertyValue::~KxPropertyValue()
+{
+  ReleaseObject();
+}
 
-void KxPropertyValue::ReleaseObject() {
+void KxPropertyValue::ReleaseObject()
+{
   if (m_type != KX_PT_OBJECT) return;
   KxRefCountClass* object = GetObject();
   // Cleared first: a release that deletes the object must not find it here again.
@@ -65,7 +74,8 @@ void KxPropertyValue::ReleaseObject() {
   KxRefCountClass::Release(object);
 }
 
-KxPropertyValue& KxPropertyValue::operator=(const KxPropertyValue& other) {
+KxPropertyValue& KxPropertyValue::operator=(const KxPropertyValue& other)
+{
   if (this == &other) return *this;
   KxRefCountClass* held = other.m_type == KX_PT_OBJECT ? other.GetObject() : nullptr;
   KxRefCountClass::AddRef(held);  // before the release: the two may be one object
@@ -83,15 +93,20 @@ KxPropertyValue& KxPropertyValue::operator=(const KxPropertyValue& other) {
   return *this;
 }
 
-bool KxPropertyValue::operator==(const KxPropertyValue& other) const {
+bool KxPropertyValue::operator==(const KxPropertyValue& other) const
+{
   const int n = GetNumBytes();
   if (m_id != other.m_id || m_type != other.m_type || n != other.GetNumBytes()) return false;
   return n == 0 || std::memcmp(GetRaw(nullptr), other.GetRaw(nullptr), n) == 0;
 }
 
-int KxPropertyValue::GetNumBytes() const { return m_bytes.GetCount(); }
+int KxPropertyValue::GetNumBytes() const
+{
+  return m_bytes.GetCount();
+}
 
-bool KxPropertyValue::Store(const void* data, int numBytes, int type) {
+bool KxPropertyValue::Store(const void* data, int numBytes, int type)
+{
   ReleaseObject();
   if (!m_bytes.Set(static_cast<const unsigned char*>(data), numBytes, 0)) {
     m_type = KX_PT_UNDEFINED;
@@ -101,27 +116,37 @@ bool KxPropertyValue::Store(const void* data, int numBytes, int type) {
   return true;
 }
 
-bool KxPropertyValue::SetInt(int value) { return Store(&value, kIntBytes, KX_PT_INT); }
+bool KxPropertyValue::SetInt(int value)
+{
+  return Store(&value, kIntBytes, KX_PT_INT);
+}
 
-bool KxPropertyValue::SetFloat(float value) { return Store(&value, kFloatBytes, KX_PT_FLOAT); }
+bool KxPropertyValue::SetFloat(float value)
+{
+  return Store(&value, kFloatBytes, KX_PT_FLOAT);
+}
 
-bool KxPropertyValue::SetBool(bool value) {
+bool KxPropertyValue::SetBool(bool value)
+{
   const unsigned char b = value ? 1 : 0;
   return Store(&b, 1, KX_PT_BOOL);
 }
 
-bool KxPropertyValue::SetVector(const KxVector& value) {
+bool KxPropertyValue::SetVector(const KxVector& value)
+{
   const float v[3] = {value.x, value.y, value.z};
   return Store(v, kVectorBytes, KX_PT_VECTOR);
 }
 
-bool KxPropertyValue::SetMatrix(const KxMatrix4& value) {
+bool KxPropertyValue::SetMatrix(const KxMatrix4& value)
+{
   float m[16];
   for (int i = 0; i < 16; ++i) m[i] = value.m[i];
   return Store(m, kMatrixBytes, KX_PT_MATRIX);
 }
 
-bool KxPropertyValue::SetString(const KxString& value) {
+bool KxPropertyValue::SetString(const KxString& value)
+{
   const int n = value.GetLength();
   if (n == 0) {
     ReleaseObject();
@@ -137,17 +162,20 @@ bool KxPropertyValue::SetString(const KxString& value) {
   return Store(~value, (n + 1) * 2, KX_PT_STRING);
 }
 
-bool KxPropertyValue::SetColor3ub(const KxColor3ub& value) {
+bool KxPropertyValue::SetColor3ub(const KxColor3ub& value)
+{
   const unsigned char c[3] = {value.r, value.g, value.b};
   return Store(c, kColorBytes, KX_PT_COLOR);
 }
 
-bool KxPropertyValue::SetIntCoord2D(const KxIntCoord2D& value) {
+bool KxPropertyValue::SetIntCoord2D(const KxIntCoord2D& value)
+{
   const int32_t c[2] = {value.first, value.second};
   return Store(c, kCoordBytes, KX_PT_RESULT_ID);
 }
 
-bool KxPropertyValue::SetObject(KxRefCountClass* object) {
+bool KxPropertyValue::SetObject(KxRefCountClass* object)
+{
   if (m_type == KX_PT_OBJECT && GetNumBytes() == kObjectBytes && GetObject() == object) return true;
   ReleaseObject();
   m_bytes.Free();
@@ -160,12 +188,14 @@ bool KxPropertyValue::SetObject(KxRefCountClass* object) {
   return true;
 }
 
-bool KxPropertyValue::SetColorA(const KxColorA& value) {
+bool KxPropertyValue::SetColorA(const KxColorA& value)
+{
   const float c[4] = {value.r, value.g, value.b, value.a};
   return Store(c, kColorABytes, KX_PT_COLOR_ALPHA);
 }
 
-bool KxPropertyValue::SetPartItem(const KxPartItem& value) {
+bool KxPropertyValue::SetPartItem(const KxPartItem& value)
+{
   // Written field by field so that the padding bytes are zero and equality is stable.
   unsigned char bytes[kPartItemBytes] = {};
   const int32_t fields[5] = {value.key.a, value.key.b, value.key.c, value.key.d, value.item};
@@ -174,7 +204,8 @@ bool KxPropertyValue::SetPartItem(const KxPartItem& value) {
   return Store(bytes, kPartItemBytes, KX_PT_PART_ITEM);
 }
 
-bool KxPropertyValue::SetRaw(const void* data, int numBytes, int type) {
+bool KxPropertyValue::SetRaw(const void* data, int numBytes, int type)
+{
   if (numBytes < 0 || (numBytes > 0 && !data)) return false;
   if (!m_bytes.Set(static_cast<const unsigned char*>(data), numBytes, 0)) {
     m_type = KX_PT_UNDEFINED;
@@ -184,38 +215,47 @@ bool KxPropertyValue::SetRaw(const void* data, int numBytes, int type) {
   return true;
 }
 
-const unsigned char* KxPropertyValue::GetRaw(int* numBytes) const {
+const unsigned char* KxPropertyValue::GetRaw(int* numBytes) const
+{
   if (numBytes) *numBytes = GetNumBytes();
   return GetNumBytes() > 0 ? m_bytes.GetData() : nullptr;
 }
 
-int KxPropertyValue::GetInt() const {
+int KxPropertyValue::GetInt() const
+{
   int v = 0;
   if (GetNumBytes() >= kIntBytes) std::memcpy(&v, GetRaw(nullptr), kIntBytes);
   return v;
 }
 
-float KxPropertyValue::GetFloat() const {
+float KxPropertyValue::GetFloat() const
+{
   float v = 0.0f;
   if (GetNumBytes() >= kFloatBytes) std::memcpy(&v, GetRaw(nullptr), kFloatBytes);
   return v;
 }
 
-unsigned char KxPropertyValue::GetBool() const { return GetNumBytes() >= 1 ? GetRaw(nullptr)[0] : 0; }
+unsigned char KxPropertyValue::GetBool() const
+{
+  return GetNumBytes() >= 1 ? GetRaw(nullptr)[0] : 0;
+}
 
-KxVector KxPropertyValue::GetVector() const {
+KxVector KxPropertyValue::GetVector() const
+{
   float v[3] = {0.0f, 0.0f, 0.0f};
   if (GetNumBytes() >= kVectorBytes) std::memcpy(v, GetRaw(nullptr), kVectorBytes);
   return KxVector(v[0], v[1], v[2]);
 }
 
-KxMatrix4 KxPropertyValue::GetMatrix() const {
+KxMatrix4 KxPropertyValue::GetMatrix() const
+{
   KxMatrix4 m;
   if (GetNumBytes() >= kMatrixBytes) std::memcpy(m.m, GetRaw(nullptr), kMatrixBytes);
   return m;
 }
 
-KxString KxPropertyValue::GetString() const {
+KxString KxPropertyValue::GetString() const
+{
   const int units = GetNumBytes() / 2;
   if (units == 0) return KxString(u"");
   const unsigned char* bytes = GetRaw(nullptr);
@@ -236,7 +276,8 @@ KxString KxPropertyValue::GetString() const {
   return text;
 }
 
-KxColor3ub KxPropertyValue::GetColor3ub() const {
+KxColor3ub KxPropertyValue::GetColor3ub() const
+{
   KxColor3ub c(0, 0, 0);
   if (GetNumBytes() >= kColorBytes) {
     const unsigned char* b = GetRaw(nullptr);
@@ -247,7 +288,8 @@ KxColor3ub KxPropertyValue::GetColor3ub() const {
   return c;
 }
 
-KxIntCoord2D KxPropertyValue::GetIntCoord2D() const {
+KxIntCoord2D KxPropertyValue::GetIntCoord2D() const
+{
   KxIntCoord2D c;
   if (GetNumBytes() >= kCoordBytes) {
     int32_t v[2];
@@ -258,19 +300,25 @@ KxIntCoord2D KxPropertyValue::GetIntCoord2D() const {
   return c;
 }
 
-KxColorA KxPropertyValue::GetColorA() const {
+KxColorA KxPropertyValue::GetColorA() const
+{
   float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   if (GetNumBytes() >= kColorABytes) std::memcpy(v, GetRaw(nullptr), kColorABytes);
   return KxColorA(v[0], v[1], v[2], v[3]);
 }
 
-KxRefCountClass* KxPropertyValue::GetObject() const {
+KxRefCountClass* KxPropertyValue::GetObject() const
+{
+  // Only an object reference holds a pointer: the bytes of any other value (a number,
+  // text read from a file) would make an address out of data.
   KxRefCountClass* object = nullptr;
-  if (GetNumBytes() >= kObjectBytes) std::memcpy(&object, GetRaw(nullptr), kObjectBytes);
+  if (m_type == KX_PT_OBJECT && GetNumBytes() >= kObjectBytes)
+    std::memcpy(&object, GetRaw(nullptr), kObjectBytes);
   return object;
 }
 
-KxPartItem KxPropertyValue::GetPartItem() const {
+KxPartItem KxPropertyValue::GetPartItem() const
+{
   KxPartItem p;
   if (GetNumBytes() >= kPartItemBytes) {
     const unsigned char* b = GetRaw(nullptr);
@@ -286,7 +334,8 @@ KxPartItem KxPropertyValue::GetPartItem() const {
   return p;
 }
 
-KxString KxPropertyValue::ToString() const {
+KxString KxPropertyValue::ToString() const
+{
   KxString s;
   switch (m_type) {
     case KX_PT_UNDEFINED:
@@ -338,7 +387,8 @@ KxString KxPropertyValue::ToString() const {
   }
 }
 
-bool KxPropertyValue::FromString(KxString text, int type) {
+bool KxPropertyValue::FromString(KxString text, int type)
+{
   switch (type) {
     case KX_PT_UNDEFINED:
       return true;

@@ -86,7 +86,7 @@ class KxPropertyValue {
   KxColor3ub GetColor3ub() const;
   KxIntCoord2D GetIntCoord2D() const;
   KxColorA GetColorA() const;
-  KxRefCountClass* GetObject() const;  // no new reference
+  KxRefCountClass* GetObject() const;  // no new reference; null unless an object value
   KxPartItem GetPartItem() const;
 
   // Text forms of the XML files. An object value is written as the fixed word

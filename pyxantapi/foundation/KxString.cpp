@@ -8,39 +8,75 @@
 #include <new>
 #include <string>
 
+#include "KxObject.h"
 #include "KxOUtils.h"
 #include "platform/Number.h"
 #include "platform/Text.h"
 
 namespace {
 
-int CountUnits(const char16_t* s) {
+int CountUnits(const char16_t* s)
+{
   int n = 0;
   while (s[n]) ++n;
   return n;
 }
 
-char16_t* AllocUnits(long long n) {
-  if (n <= 0 || n > 2147483647) return nullptr;
-  return new (std::nothrow) char16_t[static_cast<size_t>(n)];
+// A buffer of n units, or null after reporting the failure under the operation's name
+// (a length beyond the int range counts as a failed allocation too).
+char16_t* AllocUnits(long long n, const char* operation, unsigned int line)
+{
+  char16_t* buf = nullptr;
+  if (n > 0 && n <= 2147483647 && !KxAllocationFailsNow())
+    buf = new (std::nothrow) char16_t[static_cast<size_t>(n)];
+  if (!buf) KxReportAllocError(operation, "KxString", line);
+  return buf;
+}
+
+// The same for the narrow and byte copies.
+char* AllocBytes(size_t n, const char* operation, unsigned int line)
+{
+  char* buf = KxAllocationFailsNow() ? nullptr : new (std::nothrow) char[n];
+  if (!buf) KxReportAllocError(operation, "KxString", line);
+  return buf;
 }
 
 // The white-space and control tests of the trimming functions; locale-independent.
-bool IsWs(char16_t c) { return platform::IsSpace(c); }
-bool IsCntrl(char16_t c) { return c < 32 || (c >= 127 && c < 160); }
+bool IsWs(char16_t c)
+{
+  return platform::IsSpace(c);
+}
+bool IsCntrl(char16_t c)
+{
+  return c < 32 || (c >= 127 && c < 160);
+}
 // The narrower blank set of IsBlank and the word functions.
-bool IsBlankUnit(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-char16_t Upper(char16_t c) { return platform::ToUpper(c); }
-char16_t Lower(char16_t c) { return platform::ToLower(c); }
+bool IsBlankUnit(char16_t c)
+{
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+bool IsDigit(char16_t c)
+{
+  return c >= u'0' && c <= u'9';
+}
+char16_t Upper(char16_t c)
+{
+  return platform::ToUpper(c);
+}
+char16_t Lower(char16_t c)
+{
+  return platform::ToLower(c);
+}
 
 const char16_t kEmpty[] = u"";
 
 // Copies units for the numeric parsers: ASCII as is, anything else as a byte no number
 // may contain, so parsing stops there.
-std::string NarrowForParse(const char16_t* s, int n) {
+std::string NarrowForParse(const char16_t* s, int n)
+{
   std::string out(static_cast<size_t>(n), '\0');
-  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = s[i] < 128 ? static_cast<char>(s[i]) : '\x01';
+  for (int i = 0; i < n; ++i)
+    out[static_cast<size_t>(i)] = s[i] < 128 ? static_cast<char>(s[i]) : '\x01';
   return out;
 }
 
@@ -51,10 +87,11 @@ std::string NarrowForParse(const char16_t* s, int n) {
 
 KxString::KxString() = default;
 
-KxString::KxString(const char* text) {
+KxString::KxString(const char* text)
+{
   if (!text) return;
   size_t n = std::strlen(text);
-  char16_t* buf = AllocUnits(static_cast<long long>(n) + 1);
+  char16_t* buf = AllocUnits(static_cast<long long>(n) + 1, "KxString::KxString()", __LINE__);
   if (!buf) return;
   for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(text[i]);
   buf[n] = 0;
@@ -63,36 +100,47 @@ KxString::KxString(const char* text) {
   m_capacity = static_cast<int>(n) + 1;
 }
 
-KxString::KxString(const char16_t* text) { Set(text, -1); }
+KxString::KxString(const char16_t* text)
+{
+  Set(text, -1);
+}
 
-KxString::KxString(const KxString& other) {
+KxString::KxString(const KxString& other)
+{
   if (other.m_text) AssignExact(other.m_text, other.Length());
 }
 
 KxString::KxString(KxString&& other) noexcept
-    : m_text(other.m_text), m_length(other.m_length), m_capacity(other.m_capacity) {
+    : m_text(other.m_text), m_length(other.m_length), m_capacity(other.m_capacity)
+{
   other.m_text = nullptr;
   other.m_length = 0;
   other.m_capacity = 0;
   other.m_tokenPos = 0;
 }
 
-KxString::~KxString() {
+KxString::~KxString()
+{
   delete[] m_text;
   delete[] m_short;
 }
 
-void KxString::Free() {
+void KxString::Free()
+{
   delete[] m_text;
   m_text = nullptr;
   m_length = 0;
   m_capacity = 0;
 }
 
-int KxString::CountLength() const { return CountUnits(m_text); }
+int KxString::CountLength() const
+{
+  return CountUnits(m_text);
+}
 
-void KxString::AssignExact(const char16_t* text, int n) {
-  char16_t* buf = AllocUnits(static_cast<long long>(n) + 1);
+void KxString::AssignExact(const char16_t* text, int n)
+{
+  char16_t* buf = AllocUnits(static_cast<long long>(n) + 1, "KxString::operator=()", __LINE__);
   if (buf) {
     if (n) std::memcpy(buf, text, static_cast<size_t>(n) * sizeof(char16_t));
     buf[n] = 0;
@@ -103,7 +151,8 @@ void KxString::AssignExact(const char16_t* text, int n) {
   m_capacity = buf ? n + 1 : 0;
 }
 
-void KxString::Set(const char16_t* text, int count) {
+void KxString::Set(const char16_t* text, int count)
+{
   if (!text) {
     Free();
     return;
@@ -114,7 +163,7 @@ void KxString::Set(const char16_t* text, int count) {
     Free();
     return;
   }
-  char16_t* buf = AllocUnits(static_cast<long long>(count) + 1);
+  char16_t* buf = AllocUnits(static_cast<long long>(count) + 1, "KxString::Set()", __LINE__);
   if (!buf) {
     Free();
     return;
@@ -137,7 +186,8 @@ void KxString::Set(const char16_t* text, int count) {
   m_capacity = count + 1;
 }
 
-KxString& KxString::operator=(const KxString& other) {
+KxString& KxString::operator=(const KxString& other)
+{
   if (this != &other) {
     if (other.m_text)
       AssignExact(other.m_text, other.Length());
@@ -148,7 +198,8 @@ KxString& KxString::operator=(const KxString& other) {
   return *this;
 }
 
-KxString& KxString::operator=(KxString&& other) noexcept {
+KxString& KxString::operator=(KxString&& other) noexcept
+{
   if (this != &other) {
     delete[] m_text;
     m_text = other.m_text;
@@ -163,27 +214,32 @@ KxString& KxString::operator=(KxString&& other) noexcept {
   return *this;
 }
 
-KxString& KxString::operator=(const char16_t* text) {
+KxString& KxString::operator=(const char16_t* text)
+{
   Set(text, -1);
   m_tokenPos = 0;
   return *this;
 }
 
-KxString& KxString::operator=(const char* text) {
+KxString& KxString::operator=(const char* text)
+{
   *this = KxString(text);
   return *this;
 }
 
-char16_t* KxString::GetBuffer() {
+char16_t* KxString::GetBuffer()
+{
   m_length = -1;
   return m_text;
 }
 
-void KxString::ReleaseBuffer() {
+void KxString::ReleaseBuffer()
+{
   if (m_text) Set(m_text, -1);
 }
 
-int KxString::GetBufferLength() {
+int KxString::GetBufferLength()
+{
   if (!m_text || m_capacity <= 0) return -1;
   for (int i = 0; i < m_capacity; ++i)
     if (m_text[i] == 0) return i;
@@ -191,10 +247,11 @@ int KxString::GetBufferLength() {
   return m_capacity - 1;
 }
 
-bool KxString::SetCapacity(int capacity) {
+bool KxString::SetCapacity(int capacity)
+{
   if (capacity == m_capacity) return true;
   if (capacity < 1) return false;
-  char16_t* buf = AllocUnits(capacity);
+  char16_t* buf = AllocUnits(capacity, "KxString::SetCapacity()", __LINE__);
   if (!buf) return false;
   int len = Length();
   int n = len < capacity - 1 ? len : capacity - 1;
@@ -209,14 +266,19 @@ bool KxString::SetCapacity(int capacity) {
   return true;
 }
 
-void KxString::SetAt(int index, char16_t c) {
+void KxString::SetAt(int index, char16_t c)
+{
   m_text[index] = c;
   m_length = -1;
 }
 
-bool KxString::IsEmpty() const { return !m_text || Length() == 0; }
+bool KxString::IsEmpty() const
+{
+  return !m_text || Length() == 0;
+}
 
-bool KxString::IsBlank() const {
+bool KxString::IsBlank() const
+{
   if (!m_text) return true;
   for (const char16_t* p = m_text; *p; ++p)
     if (!IsBlankUnit(*p)) return false;
@@ -226,12 +288,13 @@ bool KxString::IsBlank() const {
 // ---------------------------------------------------------------------------------------
 // Narrow text (Latin-1)
 
-const char* KxString::ShortChar() {
+const char* KxString::ShortChar()
+{
   if (!m_text) return nullptr;
   int n = Length();
   for (int i = 0; i < n; ++i)
     if (m_text[i] > 255) return nullptr;
-  char* buf = new (std::nothrow) char[static_cast<size_t>(n) + 1];
+  char* buf = AllocBytes(static_cast<size_t>(n) + 1, "KxString::ShortChar()", __LINE__);
   if (!buf) return nullptr;
   for (int i = 0; i < n; ++i) buf[i] = static_cast<char>(m_text[i]);
   buf[n] = 0;
@@ -240,7 +303,8 @@ const char* KxString::ShortChar() {
   return m_short;
 }
 
-bool KxString::GetShortChar(char* buffer, int size) const {
+bool KxString::GetShortChar(char* buffer, int size) const
+{
   if (!buffer || size < 0) return false;
   std::memset(buffer, 0, static_cast<size_t>(size));
   if (m_text) {
@@ -256,10 +320,11 @@ bool KxString::GetShortChar(char* buffer, int size) const {
 // ---------------------------------------------------------------------------------------
 // Concatenation
 
-KxString KxString::Join(const KxString& a, const char16_t* b, int n) {
+KxString KxString::Join(const KxString& a, const char16_t* b, int n)
+{
   KxString r;
   int la = a.Length();
-  char16_t* buf = AllocUnits(static_cast<long long>(la) + n + 1);
+  char16_t* buf = AllocUnits(static_cast<long long>(la) + n + 1, "KxString::operator+()", __LINE__);
   if (!buf) return r;
   if (la) std::memcpy(buf, a.m_text, static_cast<size_t>(la) * sizeof(char16_t));
   if (n) std::memcpy(buf + la, b, static_cast<size_t>(n) * sizeof(char16_t));
@@ -270,7 +335,8 @@ KxString KxString::Join(const KxString& a, const char16_t* b, int n) {
   return r;
 }
 
-void KxString::Append(const char16_t* text, int n) {
+void KxString::Append(const char16_t* text, int n)
+{
   if (n <= 0) {
     if (!m_text && text) AssignExact(text, 0);
     return;
@@ -289,24 +355,36 @@ void KxString::Append(const char16_t* text, int n) {
   joined.m_text = nullptr;
 }
 
-KxString KxString::operator+(const KxString& other) const {
+KxString KxString::operator+(const KxString& other) const
+{
   if (!m_text) return other;
   if (!other.m_text) return *this;
   return Join(*this, other.m_text, other.Length());
 }
 
-KxString KxString::operator+(const char16_t* text) const {
+KxString KxString::operator+(const char16_t* text) const
+{
   if (!text) return *this;
   return Join(*this, text, CountUnits(text));
 }
 
-KxString KxString::operator+(const char* text) const { return *this + KxString(text); }
+KxString KxString::operator+(const char* text) const
+{
+  return *this + KxString(text);
+}
 
-KxString operator+(const char16_t* text, const KxString& s) { return KxString(text) + s; }
+KxString operator+(const char16_t* text, const KxString& s)
+{
+  return KxString(text) + s;
+}
 
-KxString operator+(const char* text, const KxString& s) { return KxString(text) + s; }
+KxString operator+(const char* text, const KxString& s)
+{
+  return KxString(text) + s;
+}
 
-KxString& KxString::AppendString(const KxString& other) {
+KxString& KxString::AppendString(const KxString& other)
+{
   int n = other.Length();
   if (m_length >= 0 && n == 0) return *this;
   if (!m_text && !other.m_text) return *this;
@@ -316,14 +394,16 @@ KxString& KxString::AppendString(const KxString& other) {
   return *this;
 }
 
-KxString& KxString::operator+=(const char16_t* text) {
+KxString& KxString::operator+=(const char16_t* text)
+{
   int tokenPos = m_tokenPos;
   *this = Join(*this, text ? text : kEmpty, text ? CountUnits(text) : 0);
   m_tokenPos = tokenPos;
   return *this;
 }
 
-KxString& KxString::operator+=(const char* text) {
+KxString& KxString::operator+=(const char* text)
+{
   KxString t(text);
   Append(~t, t.Length());
   return *this;
@@ -334,11 +414,15 @@ KxString& KxString::operator+=(const char* text) {
 
 namespace {
 
-int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int Sign(int v)
+{
+  return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 }  // namespace
 
-int KxString::Compare(const KxString& other, int count) const {
+int KxString::Compare(const KxString& other, int count) const
+{
   if (!m_text || !other.m_text) {
     if (!m_text && !other.m_text) return 0;
     return m_text ? 1 : -1;
@@ -355,7 +439,8 @@ int KxString::Compare(const KxString& other, int count) const {
   return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 
-int KxString::CompareNoCase(const KxString& other, int count) const {
+int KxString::CompareNoCase(const KxString& other, int count) const
+{
   if (!m_text || !other.m_text) {
     if (!m_text && !other.m_text) return 0;
     return m_text ? 1 : -1;
@@ -371,13 +456,15 @@ int KxString::CompareNoCase(const KxString& other, int count) const {
   return 0;
 }
 
-bool KxString::operator==(const KxString& other) const {
+bool KxString::operator==(const KxString& other) const
+{
   if (!m_text || !other.m_text) return !m_text && !other.m_text;
   if (m_length >= 0 && other.m_length >= 0 && m_length != other.m_length) return false;
   return Compare(other) == 0;
 }
 
-bool KxString::operator==(const char16_t* text) const {
+bool KxString::operator==(const char16_t* text) const
+{
   if (!m_text || !text) return !m_text && !text;
   const char16_t* a = m_text;
   while (*a && *a == *text) {
@@ -387,7 +474,8 @@ bool KxString::operator==(const char16_t* text) const {
   return *a == *text;
 }
 
-bool KxString::operator==(const char* text) const {
+bool KxString::operator==(const char* text) const
+{
   if (!m_text || !text) return !m_text && !text;
   const char16_t* a = m_text;
   const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
@@ -398,7 +486,8 @@ bool KxString::operator==(const char* text) const {
   return *a == *b;
 }
 
-bool KxString::operator<(const KxString& other) const {
+bool KxString::operator<(const KxString& other) const
+{
   const char16_t* a = ~*this;
   const char16_t* b = ~other;
   while (*a && *a == *b) {
@@ -408,16 +497,21 @@ bool KxString::operator<(const KxString& other) const {
   return *a < *b;
 }
 
-bool KxString::operator>(const KxString& other) const { return other < *this; }
+bool KxString::operator>(const KxString& other) const
+{
+  return other < *this;
+}
 
-bool KxString::StartsWith(const KxString& prefix) const {
+bool KxString::StartsWith(const KxString& prefix) const
+{
   if (!m_text || !prefix.m_text) return !m_text && !prefix.m_text;
   int p = prefix.Length();
   if (p > Length()) return false;
   return std::memcmp(m_text, prefix.m_text, static_cast<size_t>(p) * sizeof(char16_t)) == 0;
 }
 
-bool KxString::StartsWithNoCase(const KxString& prefix) const {
+bool KxString::StartsWithNoCase(const KxString& prefix) const
+{
   if (!m_text || !prefix.m_text) return !m_text && !prefix.m_text;
   return CompareNoCase(prefix, prefix.Length()) == 0;
 }
@@ -425,7 +519,8 @@ bool KxString::StartsWithNoCase(const KxString& prefix) const {
 // ---------------------------------------------------------------------------------------
 // Search
 
-int KxString::Find(const KxString& sub, int start, bool forward, bool caseSensitive) const {
+int KxString::Find(const KxString& sub, int start, bool forward, bool caseSensitive) const
+{
   int len = Length();
   int slen = sub.Length();
   if (len == 0 || slen == 0) return -1;
@@ -433,7 +528,8 @@ int KxString::Find(const KxString& sub, int start, bool forward, bool caseSensit
   if (start < 0 || start >= len || start + slen > len) return -1;
   const char16_t* s = sub.m_text;
   auto matches = [&](int i) {
-    if (caseSensitive) return std::memcmp(m_text + i, s, static_cast<size_t>(slen) * sizeof(char16_t)) == 0;
+    if (caseSensitive)
+      return std::memcmp(m_text + i, s, static_cast<size_t>(slen) * sizeof(char16_t)) == 0;
     for (int k = 0; k < slen; ++k)
       if (Upper(m_text[i + k]) != Upper(s[k])) return false;
     return true;
@@ -455,7 +551,8 @@ int KxString::Find(const KxString& sub, int start, bool forward, bool caseSensit
   return -1;
 }
 
-int KxString::Find(char16_t c, int start, bool forward, bool caseSensitive) const {
+int KxString::Find(char16_t c, int start, bool forward, bool caseSensitive) const
+{
   int len = Length();
   if (start == -1) start = len - 1;
   if (start < 0 || start >= len) return -1;
@@ -480,7 +577,8 @@ int KxString::Find(char16_t c, int start, bool forward, bool caseSensitive) cons
   return -1;
 }
 
-int KxString::Count(char16_t c, int start, bool forward) const {
+int KxString::Count(char16_t c, int start, bool forward) const
+{
   int len = Length();
   if (start == -1) start = len - 1;
   if (start < 0 || start >= len) return 0;
@@ -493,14 +591,21 @@ int KxString::Count(char16_t c, int start, bool forward) const {
   return n;
 }
 
-bool KxString::Contains(const KxString& sub) const { return Find(sub, 0, true, true) >= 0; }
+bool KxString::Contains(const KxString& sub) const
+{
+  return Find(sub, 0, true, true) >= 0;
+}
 
-bool KxString::ContainsNoCase(const KxString& sub) const { return Find(sub, 0, true, false) >= 0; }
+bool KxString::ContainsNoCase(const KxString& sub) const
+{
+  return Find(sub, 0, true, false) >= 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // Sub-strings
 
-KxString KxString::SubString(int first, int last) const {
+KxString KxString::SubString(int first, int last) const
+{
   int len = Length();
   if (last < 0) last = len - 1;
   KxString r(kEmpty);
@@ -509,7 +614,8 @@ KxString KxString::SubString(int first, int last) const {
   return r;
 }
 
-KxString KxString::Mid(int start, int count) const {
+KxString KxString::Mid(int start, int count) const
+{
   int len = Length();
   KxString r(kEmpty);
   if (start < 0 || start >= len || count == 0) return r;
@@ -518,12 +624,14 @@ KxString KxString::Mid(int start, int count) const {
   return r;
 }
 
-KxString KxString::Left(int count) const {
+KxString KxString::Left(int count) const
+{
   if (count < 0) count = -1;
   return Mid(0, count);
 }
 
-KxString KxString::Right(int count) const {
+KxString KxString::Right(int count) const
+{
   if (count < 0) return KxString(kEmpty);
   int len = Length();
   int start = len - count;
@@ -534,33 +642,38 @@ KxString KxString::Right(int count) const {
 // ---------------------------------------------------------------------------------------
 // Case
 
-void KxString::MakeLower() {
+void KxString::MakeLower()
+{
   if (!m_text) return;
   int n = Length();
   for (int i = 0; i < n; ++i) m_text[i] = Lower(m_text[i]);
   m_length = n;
 }
 
-void KxString::MakeUpper() {
+void KxString::MakeUpper()
+{
   if (!m_text) return;
   int n = Length();
   for (int i = 0; i < n; ++i) m_text[i] = Upper(m_text[i]);
   m_length = n;
 }
 
-KxString KxString::ToLower() const {
+KxString KxString::ToLower() const
+{
   KxString r(*this);
   r.MakeLower();
   return r;
 }
 
-KxString KxString::ToUpper() const {
+KxString KxString::ToUpper() const
+{
   KxString r(*this);
   r.MakeUpper();
   return r;
 }
 
-void KxString::Capitalize() {
+void KxString::Capitalize()
+{
   if (!m_text) return;
   int n = Length();
   for (int i = 0; i < n; ++i)
@@ -568,7 +681,8 @@ void KxString::Capitalize() {
   m_length = n;
 }
 
-void KxString::CapitalizeFirst() {
+void KxString::CapitalizeFirst()
+{
   if (!m_text) return;
   int n = Length();
   for (int i = 0; i < n; ++i) m_text[i] = i == 0 ? Upper(m_text[i]) : Lower(m_text[i]);
@@ -578,7 +692,8 @@ void KxString::CapitalizeFirst() {
 // ---------------------------------------------------------------------------------------
 // Trimming
 
-void KxString::TrimLeft(bool controlChars) {
+void KxString::TrimLeft(bool controlChars)
+{
   if (!m_text) return;
   int n = Length();
   int k = 0;
@@ -587,7 +702,8 @@ void KxString::TrimLeft(bool controlChars) {
   m_length = n - k;
 }
 
-void KxString::TrimRight(bool controlChars) {
+void KxString::TrimRight(bool controlChars)
+{
   if (!m_text) return;
   int n = Length();
   while (n > 0 && (IsWs(m_text[n - 1]) || (controlChars && IsCntrl(m_text[n - 1])))) --n;
@@ -595,19 +711,22 @@ void KxString::TrimRight(bool controlChars) {
   m_length = n;
 }
 
-void KxString::Trim(bool controlChars) {
+void KxString::Trim(bool controlChars)
+{
   if (!m_text) return;
   TrimLeft(controlChars);
   TrimRight(controlChars);
 }
 
-KxString KxString::Trimmed() const {
+KxString KxString::Trimmed() const
+{
   KxString r(*this);
   r.Trim(false);
   return r;
 }
 
-void KxString::SimplifyWhiteSpace() {
+void KxString::SimplifyWhiteSpace()
+{
   if (!m_text) return;
   Trim(false);
   int n = Length();
@@ -624,7 +743,8 @@ void KxString::SimplifyWhiteSpace() {
 // ---------------------------------------------------------------------------------------
 // Editing
 
-int KxString::Remove(char16_t c) {
+int KxString::Remove(char16_t c)
+{
   int n = Length();
   if (n == 0) return 0;
   int removed = 0;
@@ -638,7 +758,8 @@ int KxString::Remove(char16_t c) {
   return removed;
 }
 
-int KxString::Replace(char16_t find, char16_t replacement, int maxCount, bool caseSensitive) {
+int KxString::Replace(char16_t find, char16_t replacement, int maxCount, bool caseSensitive)
+{
   int n = Length();
   if (n == 0) return 0;
   int done = 0;
@@ -655,7 +776,8 @@ int KxString::Replace(char16_t find, char16_t replacement, int maxCount, bool ca
 }
 
 int KxString::Replace(const KxString& find, const KxString& replacement, int maxCount,
-                      bool caseSensitive) {
+                      bool caseSensitive)
+{
   if (maxCount < 0 || find.IsEmpty()) return 0;
   int idx = Find(find, 0, true, caseSensitive);
   if (idx < 0) return 0;
@@ -678,14 +800,16 @@ int KxString::Replace(const KxString& find, const KxString& replacement, int max
   return done;
 }
 
-char16_t* KxString::Truncate(int index) {
+char16_t* KxString::Truncate(int index)
+{
   if (!m_text) return nullptr;
   m_text[index] = 0;
   m_length = -1;
   return m_text;
 }
 
-bool KxString::TruncateAt(char16_t c, int start, bool forward) {
+bool KxString::TruncateAt(char16_t c, int start, bool forward)
+{
   int idx = Find(c, start, forward, true);
   if (idx < 0) return false;
   m_text[idx] = 0;
@@ -693,11 +817,13 @@ bool KxString::TruncateAt(char16_t c, int start, bool forward) {
   return true;
 }
 
-bool KxString::TruncateAt(char c, int start, bool forward) {
+bool KxString::TruncateAt(char c, int start, bool forward)
+{
   return TruncateAt(static_cast<char16_t>(static_cast<unsigned char>(c)), start, forward);
 }
 
-bool KxString::TruncateAt(const KxString& sub, int start, bool forward) {
+bool KxString::TruncateAt(const KxString& sub, int start, bool forward)
+{
   int idx = Find(sub, start, forward, true);
   if (idx < 0) return false;
   m_text[idx] = 0;
@@ -705,12 +831,13 @@ bool KxString::TruncateAt(const KxString& sub, int start, bool forward) {
   return true;
 }
 
-bool KxString::Pad(int length, char16_t fill, bool atEnd, bool cut) {
+bool KxString::Pad(int length, char16_t fill, bool atEnd, bool cut)
+{
   if (length < 0) return false;
   int len = Length();
   if (len == length) return true;
   if (len < length) {
-    char16_t* buf = AllocUnits(static_cast<long long>(length) + 1);
+    char16_t* buf = AllocUnits(static_cast<long long>(length) + 1, "KxString::Pad()", __LINE__);
     if (!buf) return false;
     int pad = length - len;
     char16_t* text = buf + (atEnd ? 0 : pad);
@@ -734,7 +861,8 @@ bool KxString::Pad(int length, char16_t fill, bool atEnd, bool cut) {
 // ---------------------------------------------------------------------------------------
 // Numbers and truth values
 
-bool KxString::IsNumeric(bool allowD) const {
+bool KxString::IsNumeric(bool allowD) const
+{
   int n = Length();
   if (n == 0) return false;
   int first = -1, last = -1;
@@ -752,7 +880,8 @@ bool KxString::IsNumeric(bool allowD) const {
   return true;
 }
 
-int KxString::ToInt(int defaultValue) const {
+int KxString::ToInt(int defaultValue) const
+{
   long long v = ToInt64(defaultValue);
   // Out-of-range numbers are clamped rather than wrapped.
   if (v > 2147483647LL) return 2147483647;
@@ -760,7 +889,8 @@ int KxString::ToInt(int defaultValue) const {
   return static_cast<int>(v);
 }
 
-long long KxString::ToInt64(long long defaultValue) const {
+long long KxString::ToInt64(long long defaultValue) const
+{
   int n = Length();
   if (n == 0) return defaultValue;
   std::string s = NarrowForParse(m_text, n);
@@ -769,7 +899,8 @@ long long KxString::ToInt64(long long defaultValue) const {
   return used ? v : defaultValue;
 }
 
-double KxString::ToDouble(double defaultValue) const {
+double KxString::ToDouble(double defaultValue) const
+{
   int n = Length();
   if (n == 0) return defaultValue;
   std::string s = NarrowForParse(m_text, n);
@@ -780,24 +911,35 @@ double KxString::ToDouble(double defaultValue) const {
   return used ? v : 0.0;
 }
 
-float KxString::ToFloat(float defaultValue) const {
+float KxString::ToFloat(float defaultValue) const
+{
   // The default survives the round trip through double unchanged.
   return static_cast<float>(ToDouble(defaultValue));
 }
 
-unsigned char KxString::ToBool(unsigned char defaultValue) const {
+unsigned char KxString::ToBool(unsigned char defaultValue) const
+{
   if (IsBlank()) return 255;
   switch (m_text[0]) {
-    case u'1': case u'T': case u'Y': case u't': case u'y':
+    case u'1':
+    case u'T':
+    case u'Y':
+    case u't':
+    case u'y':
       return 1;
-    case u'0': case u'F': case u'N': case u'f': case u'n':
+    case u'0':
+    case u'F':
+    case u'N':
+    case u'f':
+    case u'n':
       return 0;
     default:
       return defaultValue;
   }
 }
 
-int KxString::FindFirstDigit() const {
+int KxString::FindFirstDigit() const
+{
   int n = Length();
   for (int i = 0; i < n; ++i) {
     if (IsDigit(m_text[i])) {
@@ -808,7 +950,8 @@ int KxString::FindFirstDigit() const {
   return -1;
 }
 
-float KxString::ExtractFloat(int start) const {
+float KxString::ExtractFloat(int start) const
+{
   int n = Length();
   if (start < 0 || start >= n) return FLT_MAX;
   int i = start;
@@ -830,18 +973,42 @@ float KxString::ExtractFloat(int start) const {
   return Mid(b, e - b).ToFloat(FLT_MAX);
 }
 
-bool KxString::IncrementTrailingNumber(int amount) {
+bool KxString::IncrementTrailingNumber(int amount)
+{
   int n = Length();
   int b = n;
   while (b > 0 && IsDigit(m_text[b - 1])) --b;
   if (b == n || b == 0) return false;
   int zeros = 0;
   while (b + zeros < n - 1 && m_text[b + zeros] == u'0') ++zeros;
-  std::string digits = NarrowForParse(m_text + b, n - b);
-  long long v = platform::ParseInt(digits.c_str()) + amount;
+  std::string digits = NarrowForParse(m_text + b + zeros, n - b - zeros);
+  std::string number;
+  if (digits.size() <= 18) {
+    // Fits a long long with room for any int amount.
+    number = std::to_string(platform::ParseInt(digits.c_str()) + amount);
+  } else {
+    // A longer run is counted in decimal: it is larger than any int amount, so the sum
+    // stays positive and only carries or borrows through the digits.
+    number = digits;
+    long long carry = amount;
+    for (size_t i = number.size(); i-- > 0 && carry != 0;) {
+      long long d = (number[i] - '0') + carry % 10;
+      carry /= 10;
+      if (d < 0) {
+        d += 10;
+        --carry;
+      } else if (d > 9) {
+        d -= 10;
+        ++carry;
+      }
+      number[i] = static_cast<char>('0' + d);
+    }
+    if (carry > 0) number.insert(0, std::to_string(carry));
+    number.erase(0, number.find_first_not_of('0'));
+  }
   KxString r = Left(b);
   for (int i = 0; i < zeros; ++i) r += u'0';
-  r += KxString::Formatted("%I64d", v);
+  r += number.c_str();
   int tokenPos = m_tokenPos;
   *this = std::move(r);
   m_tokenPos = tokenPos;
@@ -851,7 +1018,8 @@ bool KxString::IncrementTrailingNumber(int amount) {
 // ---------------------------------------------------------------------------------------
 // Tokenizer
 
-KxString KxString::CutToken(int end, int delimiterLength, bool* ended) {
+KxString KxString::CutToken(int end, int delimiterLength, bool* ended)
+{
   KxString token(kEmpty);
   token.AssignExact(m_text + m_tokenPos, end - m_tokenPos);
   if (end < Length()) {
@@ -863,7 +1031,8 @@ KxString KxString::CutToken(int end, int delimiterLength, bool* ended) {
   return token;
 }
 
-KxString KxString::GetNextToken(char16_t delimiter, bool* ended) {
+KxString KxString::GetNextToken(char16_t delimiter, bool* ended)
+{
   int len = Length();
   if (ended) *ended = false;
   if (m_tokenPos >= len) return KxString();
@@ -872,7 +1041,8 @@ KxString KxString::GetNextToken(char16_t delimiter, bool* ended) {
   return CutToken(i, 1, ended);
 }
 
-KxString KxString::GetNextToken(const KxString& delimiter, bool* ended) {
+KxString KxString::GetNextToken(const KxString& delimiter, bool* ended)
+{
   int len = Length();
   if (ended) *ended = false;
   if (m_tokenPos >= len) return KxString();
@@ -881,7 +1051,8 @@ KxString KxString::GetNextToken(const KxString& delimiter, bool* ended) {
 }
 
 KxString KxString::GetNextToken(char16_t delimiter, char16_t openQuote, char16_t closeQuote,
-                                bool* ended) {
+                                bool* ended)
+{
   int len = Length();
   if (ended) *ended = false;
   if (m_tokenPos >= len) return KxString();
@@ -900,23 +1071,27 @@ KxString KxString::GetNextToken(char16_t delimiter, char16_t openQuote, char16_t
   return CutToken(i, 1, ended);
 }
 
-KxString KxString::GetFirstToken(char16_t delimiter, bool* ended) {
+KxString KxString::GetFirstToken(char16_t delimiter, bool* ended)
+{
   m_tokenPos = 0;
   return GetNextToken(delimiter, ended);
 }
 
-KxString KxString::GetFirstToken(const KxString& delimiter, bool* ended) {
+KxString KxString::GetFirstToken(const KxString& delimiter, bool* ended)
+{
   m_tokenPos = 0;
   return GetNextToken(delimiter, ended);
 }
 
 KxString KxString::GetFirstToken(char16_t delimiter, char16_t openQuote, char16_t closeQuote,
-                                 bool* ended) {
+                                 bool* ended)
+{
   m_tokenPos = 0;
   return GetNextToken(delimiter, openQuote, closeQuote, ended);
 }
 
-KxString KxString::GetNextWord() {
+KxString KxString::GetNextWord()
+{
   int len = Length();
   while (m_tokenPos < len && (m_text[m_tokenPos] == u' ' || m_text[m_tokenPos] == u'\t'))
     ++m_tokenPos;
@@ -939,18 +1114,21 @@ KxString KxString::GetNextWord() {
   return word;
 }
 
-KxString KxString::GetFirstWord() {
+KxString KxString::GetFirstWord()
+{
   m_tokenPos = 0;
   return GetNextWord();
 }
 
-KxString KxString::GetWord(int index) {
+KxString KxString::GetWord(int index)
+{
   KxString w = GetFirstWord();
   for (int k = 0; k < index && !w.IsEmpty(); ++k) w = GetNextWord();
   return w;
 }
 
-KxString KxString::GetRemaining() const {
+KxString KxString::GetRemaining() const
+{
   int len = Length();
   if (m_tokenPos >= len) return KxString(kEmpty);
   return Mid(m_tokenPos);
@@ -959,7 +1137,8 @@ KxString KxString::GetRemaining() const {
 // ---------------------------------------------------------------------------------------
 // Counting
 
-int KxString::CountFields() const {
+int KxString::CountFields() const
+{
   int n = Length();
   int fields = 0;
   for (int i = 0; i < n; ++i) {
@@ -971,7 +1150,8 @@ int KxString::CountFields() const {
   return fields;
 }
 
-int KxString::CountFields(char16_t delimiter, char16_t openQuote, char16_t closeQuote) const {
+int KxString::CountFields(char16_t delimiter, char16_t openQuote, char16_t closeQuote) const
+{
   int n = Length();
   int fields = 1;
   bool quoted = false;
@@ -997,7 +1177,8 @@ int KxString::CountFields(char16_t delimiter, char16_t openQuote, char16_t close
   return fields;
 }
 
-int KxString::CountLines() const {
+int KxString::CountLines() const
+{
   int n = Length();
   if (n == 0) return 0;
   int lines = 1 + Count(u'\n', 0, true);
@@ -1005,14 +1186,16 @@ int KxString::CountLines() const {
   return lines;
 }
 
-int KxString::CountIntegerWords() {
+int KxString::CountIntegerWords()
+{
   int count = 0;
   for (KxString w = GetFirstWord(); !w.IsEmpty(); w = GetNextWord())
     if (w.Find(u'.') < 0 && w.IsNumeric(false)) ++count;
   return count;
 }
 
-int KxString::CountRealWords() {
+int KxString::CountRealWords()
+{
   int count = 0;
   for (KxString w = GetFirstWord(); !w.IsEmpty(); w = GetNextWord())
     if (w.Find(u'.') >= 0 && w.IsNumeric(false)) ++count;
@@ -1022,7 +1205,8 @@ int KxString::CountRealWords() {
 // ---------------------------------------------------------------------------------------
 // Transformations
 
-bool KxString::Quote(char16_t c) {
+bool KxString::Quote(char16_t c)
+{
   int n = Length();
   if (n == 0) {
     char16_t two[2] = {c, c};
@@ -1038,7 +1222,8 @@ bool KxString::Quote(char16_t c) {
   return true;
 }
 
-bool KxString::Unquote(char16_t c, bool requireBoth) {
+bool KxString::Unquote(char16_t c, bool requireBoth)
+{
   if (!m_text) return false;
   KxString copy(*this);
   copy.Trim(true);
@@ -1056,7 +1241,8 @@ bool KxString::Unquote(char16_t c, bool requireBoth) {
   return requireBoth ? both : true;
 }
 
-void KxString::ConvertLineEndsToCRLF() {
+void KxString::ConvertLineEndsToCRLF()
+{
   int n = Length();
   std::u16string out;
   out.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 16 + 2);
@@ -1077,19 +1263,21 @@ void KxString::ConvertLineEndsToCRLF() {
 // ---------------------------------------------------------------------------------------
 // Hash and encodings
 
-unsigned int KxString::GetHash() const {
+unsigned int KxString::GetHash() const
+{
   if (!m_text) return 0;
   return KxComputeHash(reinterpret_cast<const unsigned short*>(m_text), Length());
 }
 
-char* KxString::ToUTF8(int* byteCount) const {
+char* KxString::ToUTF8(int* byteCount) const
+{
   int n = Length();
   bool ascii = true;
   for (int i = 0; i < n && ascii; ++i) ascii = m_text[i] >= 32 && m_text[i] <= 126;
   char* buf;
   int bytes;
   if (ascii) {
-    buf = new (std::nothrow) char[static_cast<size_t>(n) + 1];
+    buf = AllocBytes(static_cast<size_t>(n) + 1, "KxString::ToUTF8()", __LINE__);
     if (buf) {
       for (int i = 0; i < n; ++i) buf[i] = static_cast<char>(m_text[i]);
       buf[n] = 0;
@@ -1097,7 +1285,7 @@ char* KxString::ToUTF8(int* byteCount) const {
     bytes = n + 1;
   } else {
     std::string u = platform::Utf16ToUtf8(m_text, static_cast<size_t>(n));
-    buf = new (std::nothrow) char[u.size() + 1];
+    buf = AllocBytes(u.size() + 1, "KxString::ToUTF8()", __LINE__);
     if (buf) std::memcpy(buf, u.c_str(), u.size() + 1);
     bytes = static_cast<int>(u.size()) + 1;
   }
@@ -1105,9 +1293,11 @@ char* KxString::ToUTF8(int* byteCount) const {
   return buf;
 }
 
-char* KxString::ToUTF16Bytes(int* byteCount) const {
+char* KxString::ToUTF16Bytes(int* byteCount) const
+{
   int n = Length();
-  char* buf = n > 0 ? new (std::nothrow) char[static_cast<size_t>(n) * 2] : nullptr;
+  char* buf = n > 0 ? AllocBytes(static_cast<size_t>(n) * 2, "KxString::ToUTF16Bytes()", __LINE__)
+                    : nullptr;
   if (!buf) {
     if (byteCount) *byteCount = -1;
     return nullptr;

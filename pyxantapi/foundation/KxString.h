@@ -20,9 +20,9 @@ class OutBuf;
 class KxString {
  public:
   // Construction, assignment, lifetime.
-  KxString();                          // a null string
-  KxString(const char* text);          // Latin-1 text; null gives a null string
-  KxString(const char16_t* text);      // null gives a null string
+  KxString();                      // a null string
+  KxString(const char* text);      // Latin-1 text; null gives a null string
+  KxString(const char16_t* text);  // null gives a null string
   KxString(const KxString& other);
   KxString(KxString&& other) noexcept;
   explicit KxString(int value);           // "%d"
@@ -41,13 +41,13 @@ class KxString {
 
   // Access.
   const char16_t* operator~() const { return m_text ? m_text : u""; }  // never null
-  char16_t* GetBuffer();              // may be null; marks the length unknown
-  void ReleaseBuffer();               // re-assigns from the buffer: exact size, recounted
+  char16_t* GetBuffer();  // may be null; marks the length unknown
+  void ReleaseBuffer();   // re-assigns from the buffer: exact size, recounted
   int GetBufferLength();
   int GetCapacity() const { return m_capacity; }
   bool SetCapacity(int capacity);
   char16_t operator[](int index) const { return m_text[index]; }  // unchecked
-  void SetAt(int index, char16_t c);                               // unchecked
+  void SetAt(int index, char16_t c);                              // unchecked
   bool IsNull() const { return m_text == nullptr; }
   bool IsEmpty() const;
   bool IsBlank() const;
@@ -64,7 +64,8 @@ class KxString {
   KxString operator+(const KxString& other) const;
   KxString operator+(const char16_t* text) const;
   KxString operator+(const char* text) const;
-  KxString& operator+=(const KxString& other) {
+  KxString& operator+=(const KxString& other)
+  {
     // The in-place path (room made by SetCapacity) stays inline: it is the one used to
     // build long texts.
     int n = other.Length();
@@ -78,6 +79,9 @@ class KxString {
     return AppendString(other);
   }
   KxString& operator+=(const char16_t* text);
+  // Appends exactly `n` units, zero units included (text read from a file may hold
+  // them); the common path of every append.
+  void Append(const char16_t* text, int n);
   KxString& operator+=(const char* text);
   friend KxString operator+(const char16_t* text, const KxString& s);
   friend KxString operator+(const char* text, const KxString& s);
@@ -98,7 +102,8 @@ class KxString {
   bool StartsWithNoCase(const KxString& prefix) const;
 
   // Search; -1 means not found. A start of -1 means the last place that fits.
-  int Find(const KxString& sub, int start = 0, bool forward = true, bool caseSensitive = true) const;
+  int Find(const KxString& sub, int start = 0, bool forward = true,
+           bool caseSensitive = true) const;
   int Find(char16_t c, int start = 0, bool forward = true, bool caseSensitive = true) const;
   int Count(char16_t c, int start = 0, bool forward = true) const;
   bool Contains(const KxString& sub) const;
@@ -214,8 +219,6 @@ class KxString {
 
  private:
   void Free();
-  // Appends `n` units; the common path of every append.
-  void Append(const char16_t* text, int n);
   // A new string of a's text followed by n units of b, with an exact-size buffer.
   static KxString Join(const KxString& a, const char16_t* b, int n);
   // Takes the units as they stand (n exact, no terminator inside).

@@ -1,7 +1,5 @@
 #include "KxSystemUtils.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +100,7 @@ class LinkReader {
 
 bool ReadLinkFile(const std::string& path, const KxString& linkName, KxString& target)
 {
-  FILE* f = fopen(path.c_str(), "rb");
+  FILE* f = platform::OpenFile(path, "rb");
   if (!f) return false;
   std::string data;
   char buf[4096];
@@ -130,10 +128,9 @@ bool ReadLinkFile(const std::string& path, const KxString& linkName, KxString& t
     size_t info = at;
     uint32_t infoSize = 0, headerLength = 0, infoFlags = 0, localOffset = 0, netOffset = 0,
              suffixOffset = 0;
-    if (!r.U32(info, infoSize) || !r.U32(info + 4, headerLength) ||
-        !r.U32(info + 8, infoFlags) || !r.U32(info + 16, localOffset) ||
-        !r.U32(info + 20, netOffset) || !r.U32(info + 24, suffixOffset) || infoSize < 0x1C ||
-        info + infoSize > r.Size())
+    if (!r.U32(info, infoSize) || !r.U32(info + 4, headerLength) || !r.U32(info + 8, infoFlags) ||
+        !r.U32(info + 16, localOffset) || !r.U32(info + 20, netOffset) ||
+        !r.U32(info + 24, suffixOffset) || infoSize < 0x1C || info + infoSize > r.Size())
       return false;
     uint32_t localUnicode = 0, suffixUnicode = 0;
     if (headerLength >= 0x24) {
@@ -147,7 +144,8 @@ bool ReadLinkFile(const std::string& path, const KxString& linkName, KxString& t
       r.Narrow(info + suffixOffset, suffix);
     KxString base;
     if (infoFlags & 0x1) {
-      bool ok = localUnicode ? r.Wide(info + localUnicode, base) : r.Narrow(info + localOffset, base);
+      bool ok =
+          localUnicode ? r.Wide(info + localUnicode, base) : r.Narrow(info + localOffset, base);
       if (ok && !base.IsEmpty()) target = base + suffix;
     } else if (infoFlags & 0x2) {
       size_t net = info + netOffset;
@@ -177,18 +175,17 @@ bool KxResolveShortcut(const KxString& shortcut, KxString& target)
   target = u"";
   if (shortcut.IsBlank()) return false;
   std::string path = KxNativePath(shortcut);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode)) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return false;
+  const int kind = platform::GetPathKind(path);
+  if (kind == 0) return false;
+  if (kind == 3) {
+    std::string resolved = platform::ResolvePath(path);
+    if (resolved.empty()) return false;
     target = KxFromNativePath(resolved);
-    free(resolved);
     return true;
   }
   KxString full;
   if (!KxFile::GetFullPathName(shortcut, full)) full = shortcut;
-  return S_ISREG(st.st_mode) && ReadLinkFile(path, full, target);
+  return kind == 1 && ReadLinkFile(path, full, target);
 }
 
 bool KxResolveShortcut(const char16_t* shortcut, char16_t* target, int size)

@@ -12,12 +12,14 @@
 #include "KxUtf8_p.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
 // Created on first use and never destroyed, so that objects tracing from their static
 // destructors at exit still find the lock and the state.
-std::recursive_mutex& TraceLock() {
+std::recursive_mutex& TraceLock()
+{
   static std::recursive_mutex* lock = new std::recursive_mutex;
   return *lock;
 }
@@ -30,19 +32,22 @@ struct TraceState {
   bool debugTiming = false;
 };
 
-TraceState& State() {
+TraceState& State()
+{
   static TraceState* state = new TraceState;
   return *state;
 }
 
 // Writes to the console when one can be had; asks once per process.
-void ConsoleOut(const std::string& utf8) {
+void ConsoleOut(const std::string& utf8)
+{
   TraceState& st = State();
   if (st.consoleState == 0) st.consoleState = platform::ConsoleAvailable() ? 1 : -1;
   if (st.consoleState > 0) platform::ConsoleWrite(utf8);
 }
 
-FILE* OpenTraceFile() {
+FILE* OpenTraceFile()
+{
   TraceState& st = State();
   if (st.fileName.IsEmpty()) {
     st.firstLine = false;
@@ -51,8 +56,8 @@ FILE* OpenTraceFile() {
   std::string name = KxUtf8(st.fileName);
   bool first = st.firstLine;
   st.firstLine = false;
-  if (!first) return std::fopen(name.c_str(), "a");
-  FILE* f = std::fopen(name.c_str(), "w");
+  if (!first) return platform::OpenFile(name, "a");
+  FILE* f = platform::OpenFile(name, "w");
   if (!f) return nullptr;
   platform::WallTime t = platform::LocalTime();
   std::fprintf(f,
@@ -64,7 +69,8 @@ FILE* OpenTraceFile() {
 }
 
 // The trace channel: console and trace file, the text written literally.
-void TraceOut(const KxString& text, bool lineEnd) {
+void TraceOut(const KxString& text, bool lineEnd)
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   FILE* f = OpenTraceFile();
   std::string utf8 = KxUtf8(text);
@@ -77,7 +83,8 @@ void TraceOut(const KxString& text, bool lineEnd) {
   }
 }
 
-KxString FileNameOf(const KxString& path) {
+KxString FileNameOf(const KxString& path)
+{
   int n = path.GetLength();
   int start = 0;
   for (int i = 0; i < n; ++i)
@@ -87,38 +94,50 @@ KxString FileNameOf(const KxString& path) {
 
 }  // namespace
 
-void KxTraceResetFirstLine() {
+void KxTraceResetFirstLine()
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   State().firstLine = true;
 }
 
-void KxTraceMessage(const char* format, ...) {
+void KxTraceMessage(const char* format, ...)
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   KX_FORMAT_VARARGS(text, format);
   TraceOut(text, true);
 }
 
-void KxTraceText(const KxString& text) { TraceOut(text, true); }
+void KxTraceText(const KxString& text)
+{
+  TraceOut(text, true);
+}
 
-void KxTraceWrite(const char* format, ...) {
+void KxTraceWrite(const char* format, ...)
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   KX_FORMAT_VARARGS(text, format);
   TraceOut(text, false);
 }
 
-void KxTraceWriteText(const KxString& text) { TraceOut(text, false); }
+void KxTraceWriteText(const KxString& text)
+{
+  TraceOut(text, false);
+}
 
-void KxDumpMessage(const char* format, ...) {
+void KxDumpMessage(const char* format, ...)
+{
   KX_FORMAT_VARARGS(text, format);
   TraceOut(text, true);
 }
 
-void KxTraceSourceLine(const KxString& path, int line, const KxString& text) {
+void KxTraceSourceLine(const KxString& path, int line, const KxString& text)
+{
   KxString name = FileNameOf(path);
   TraceOut(KxString::Formatted("%s: %5d  %s", ~name, line, ~text), true);
 }
 
-void KxConsolePrint(const char16_t* format, ...) {
+void KxConsolePrint(const char16_t* format, ...)
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   KX_FORMAT_VARARGS(text, format);
   std::string utf8 = KxUtf8(text);
@@ -126,7 +145,8 @@ void KxConsolePrint(const char16_t* format, ...) {
   ConsoleOut(utf8);
 }
 
-void KxDebugReport(const KxString& title, const KxString& text) {
+void KxDebugReport(const KxString& title, const KxString& text)
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   if (!KxIsDebugMode()) return;
   KxString block = KxString::Formatted(
@@ -138,25 +158,34 @@ void KxDebugReport(const KxString& title, const KxString& text) {
   ConsoleOut(utf8);
 }
 
-void KxAPISetTraceFileName(const KxString& name) {
+void KxAPISetTraceFileName(const KxString& name)
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   State().fileName = name;
 }
 
-KxString KxAPIGetTraceFileName() {
+KxString KxAPIGetTraceFileName()
+{
   std::lock_guard<std::recursive_mutex> guard(TraceLock());
   return State().fileName;
 }
 
-void KxAPISetDebugTiming(bool on) { State().debugTiming = on; }
+void KxAPISetDebugTiming(bool on)
+{
+  State().debugTiming = on;
+}
 
-bool KxAPIGetDebugTiming() { return State().debugTiming; }
+bool KxAPIGetDebugTiming()
+{
+  return State().debugTiming;
+}
 
 // ---------------------------------------------------------------------------------------
 // KxTraceFunction
 
 KxTraceFunction::KxTraceFunction(const KxString& name, bool timed)
-    : m_name(name), m_timer(nullptr), m_depth(State().depth++) {
+    : m_name(name), m_timer(nullptr), m_depth(State().depth++)
+{
   // Without a timer the tracer still works, untimed.
   if (timed) m_timer = new (std::nothrow) KxTimer(true, true);
   KxString line(u"");
@@ -165,7 +194,8 @@ KxTraceFunction::KxTraceFunction(const KxString& name, bool timed)
   KxTraceText(line);
 }
 
-KxTraceFunction::~KxTraceFunction() {
+KxTraceFunction::~KxTraceFunction()
+{
   KxString line(u"");
   line.Pad(m_depth, u' ', true, false);
   if (m_timer) {
@@ -182,18 +212,21 @@ KxTraceFunction::~KxTraceFunction() {
 // ---------------------------------------------------------------------------------------
 // KxDebugTimer
 
-KxDebugTimer::KxDebugTimer(const char* label) {
+KxDebugTimer::KxDebugTimer(const char* label)
+{
   if (!State().debugTiming) return;
   if (label) m_label = new (std::nothrow) KxString(label);
   m_timer = new (std::nothrow) KxTimer(true, true);
 }
 
-KxDebugTimer::~KxDebugTimer() {
+KxDebugTimer::~KxDebugTimer()
+{
   delete m_label;
   delete m_timer;
 }
 
-void KxDebugTimer::PrintLine(const KxString& text) {
+void KxDebugTimer::PrintLine(const KxString& text)
+{
   KxString line = KxString::Formatted("%d", m_counter);
   if (m_label) {
     line += u": ";
@@ -207,41 +240,49 @@ void KxDebugTimer::PrintLine(const KxString& text) {
   ++m_counter;
 }
 
-void KxDebugTimer::Start(const char* text) {
+void KxDebugTimer::Start(const char* text)
+{
   if (!State().debugTiming || !m_timer) return;
   m_timer->Start();
   if (text) PrintLine(KxString(text));
 }
 
-void KxDebugTimer::StartLap(const char* text) {
+void KxDebugTimer::StartLap(const char* text)
+{
   if (!State().debugTiming || !m_timer) return;
   m_timer->StartLap();
   if (text) PrintLine(KxString(text));
 }
 
-void KxDebugTimer::PrintElapsedSeconds(const char* text) {
+void KxDebugTimer::PrintElapsedSeconds(const char* text)
+{
   if (!State().debugTiming || !m_timer) return;
   PrintLine(KxString::Formatted("%hs: %fs", text ? text : "", m_timer->GetElapsed() / 1000.0));
 }
 
-void KxDebugTimer::PrintElapsedMs(const char* text) {
+void KxDebugTimer::PrintElapsedMs(const char* text)
+{
   if (!State().debugTiming || !m_timer) return;
-  PrintLine(KxString::Formatted("%hs: %dms", text ? text : "", static_cast<int>(m_timer->GetElapsed())));
+  PrintLine(
+      KxString::Formatted("%hs: %dms", text ? text : "", static_cast<int>(m_timer->GetElapsed())));
 }
 
-void KxDebugTimer::PrintLapSeconds(const char* text, bool restartLap) {
+void KxDebugTimer::PrintLapSeconds(const char* text, bool restartLap)
+{
   if (!State().debugTiming || !m_timer) return;
   unsigned int ms = m_timer->GetLapElapsed(restartLap);
   PrintLine(KxString::Formatted("%hs: %fs", text ? text : "", ms / 1000.0));
 }
 
-void KxDebugTimer::PrintLapMs(const char* text, bool restartLap) {
+void KxDebugTimer::PrintLapMs(const char* text, bool restartLap)
+{
   if (!State().debugTiming || !m_timer) return;
   unsigned int ms = m_timer->GetLapElapsed(restartLap);
   PrintLine(KxString::Formatted("%hs: %dms", text ? text : "", static_cast<int>(ms)));
 }
 
-void KxDebugTimer::Print(const char* format, ...) {
+void KxDebugTimer::Print(const char* format, ...)
+{
   if (!State().debugTiming) return;
   KX_FORMAT_VARARGS(text, format);
   PrintLine(text);

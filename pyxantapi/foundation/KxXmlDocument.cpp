@@ -4,19 +4,19 @@
 #include "KxUtf8_p.h"
 #include "platform/FileSystem.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 
-
-KxXmlDocument::KxXmlDocument(bool withDeclaration) {
+KxXmlDocument::KxXmlDocument(bool withDeclaration)
+{
   if (withDeclaration) SetDeclaration(KxString("1.0"), KxString("UTF-8"), KxString("yes"));
 }
 
 KxXmlDocument::~KxXmlDocument() = default;
 
 bool KxXmlDocument::SetDeclaration(const KxString& version, const KxString& encoding,
-                                   const KxString& standalone) {
+                                   const KxString& standalone)
+{
   TiXmlDeclaration declaration(KxUtf8(version), KxUtf8(encoding), KxUtf8(standalone));
   TiXmlNode* first = FirstChild();
   if (first && first->ToDeclaration()) {
@@ -30,17 +30,40 @@ bool KxXmlDocument::SetDeclaration(const KxString& version, const KxString& enco
   return true;
 }
 
-bool KxXmlDocument::LoadFile(const KxString& fileName) {
+bool KxXmlDocument::LoadFile(const KxString& fileName)
+{
   const std::string path = KxUtf8(fileName);
   if (path.empty()) return false;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  const bool parsed = TiXmlDocument::LoadFile(file, TIXML_DEFAULT_ENCODING);
-  std::fclose(file);
-  return parsed && !Error();
+  std::string data;
+  if (!platform::ReadWholeFile(path, data)) return false;
+  Clear();
+  location.Clear();
+  if (data.empty()) {
+    SetError(TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
+  // Line ends become LF (CR LF and a lone CR alike), up to the first zero byte, as the
+  // parser's own file loading does.
+  size_t out = 0;
+  for (size_t in = 0; in < data.size() && data[in] != 0; ++in) {
+    if (data[in] == '\r') {
+      data[out++] = '\n';
+      if (in + 1 < data.size() && data[in + 1] == '\n') ++in;
+    } else {
+      data[out++] = data[in];
+    }
+  }
+  data.resize(out);
+  // The parser steps over a whole UTF-8 sequence from its lead byte, so text that ends
+  // inside one would make it step past the terminator and read beyond the buffer. Zero
+  // bytes after the end, as many as the longest sequence, keep every such step inside.
+  data.append(8, '\0');
+  Parse(data.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  return !Error();
 }
 
-bool KxXmlDocument::SaveFile(const KxString& fileName) {
+bool KxXmlDocument::SaveFile(const KxString& fileName)
+{
   const std::string path = KxUtf8(fileName);
   if (path.empty()) return false;
   // The printer lays the document out as TinyXML prints it to a file.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -15,7 +16,8 @@
 
 namespace {
 
-std::vector<int> all(vis_CHash* h, int index, int no) {
+std::vector<int> all(vis_CHash* h, int index, int no)
+{
   int n = 0;
   vis_CHashNum(h, index, no, &n);
   std::vector<int> v(static_cast<size_t>(n) + 1);
@@ -24,7 +26,8 @@ std::vector<int> all(vis_CHash* h, int index, int no) {
   return v;
 }
 
-TEST(CHash, SetAddUniAndTheEmptyEntityAnswers) {
+TEST(CHash, SetAddUniAndTheEmptyEntityAnswers)
+{
   vis_CHash* h = vis_CHashBegin();
   vis_CHashSet(h, 5, 2, 10);
   vis_CHashSet(h, 5, 2, 11);
@@ -50,7 +53,8 @@ TEST(CHash, SetAddUniAndTheEmptyEntityAnswers) {
   vis_CHashEnd(nullptr);
 }
 
-TEST(CHash, BadArgumentsAreReportedAndChangeNothing) {
+TEST(CHash, BadArgumentsAreReportedAndChangeNothing)
+{
   kittest::ErrorRecorder spy;
   vis_CHash* h = vis_CHashBegin();
   struct Case {
@@ -73,7 +77,8 @@ TEST(CHash, BadArgumentsAreReportedAndChangeNothing) {
   vis_CHashEnd(h);
 }
 
-TEST(CHash, DeleteRemovesEveryValueOfTheChildAndRecyclesRecords) {
+TEST(CHash, DeleteRemovesEveryValueOfTheChildAndRecyclesRecords)
+{
   vis_CHash* h = vis_CHashBegin();
   vis_CHashAdd(h, 9, 1, 100);
   vis_CHashAdd(h, 9, 2, 200);
@@ -93,15 +98,39 @@ TEST(CHash, DeleteRemovesEveryValueOfTheChildAndRecyclesRecords) {
   kittest::PrintCapture capture;
   vis_CHashPrint(h);
   std::string text = capture.Text();
-  EXPECT_EQ(text,
-            "\n CHash Object:\nindex= 9\n   no= 3, aid= 300\n   no= 2, aid= 200\n   no= 3, aid= 301\n");
+  EXPECT_EQ(
+      text,
+      "\n CHash Object:\nindex= 9\n   no= 3, aid= 300\n   no= 2, aid= 200\n   no= 3, aid= 301\n");
   vis_CHashEnd(h);
 }
 
-// Each entity's chain of {child, value} records as the Part describes it: a
-// store fills the first empty record (child 0) or appends; Set stops at the
-// child's first record; Del empties the head and unlinks later records.
-TEST(CHash, RandomOperationsAgreeWithAChainModel) {
+// A Del of the child heading the chain leaves an empty head in front of the
+// other children's records; Set and Uni must still find those records.
+TEST(CHash, StoresBehindAnEmptiedHeadFindTheChildsRecord)
+{
+  vis_CHash* h = vis_CHashBegin();
+  vis_CHashSet(h, 4, 1, 10);
+  vis_CHashSet(h, 4, 2, 20);
+  vis_CHashDel(h, 4, 1);
+  vis_CHashSet(h, 4, 2, 21);
+  EXPECT_EQ(all(h, 4, 2), std::vector<int>{21});
+  vis_CHashUni(h, 4, 2, 21);
+  EXPECT_EQ(all(h, 4, 2), std::vector<int>{21});
+  // A new child still takes the emptied head.
+  vis_CHashUni(h, 4, 3, 30);
+  EXPECT_EQ(all(h, 4, 3), std::vector<int>{30});
+  kittest::PrintCapture capture;
+  vis_CHashPrint(h);
+  EXPECT_EQ(capture.Text(), "\n CHash Object:\nindex= 4\n   no= 3, aid= 30\n   no= 2, aid= 21\n");
+  vis_CHashEnd(h);
+}
+
+// Each entity's chain of {child, value} records: Set replaces the child's
+// first record, Uni leaves an existing {child, value} alone, and otherwise a
+// store fills the first empty record (child 0) or appends; Del empties the
+// head and unlinks later records.
+TEST(CHash, RandomOperationsAgreeWithAChainModel)
+{
   std::mt19937 rng(77);
   vis_CHash* h = vis_CHashBegin();
   std::map<int, std::vector<std::pair<int, int>>> chains;
@@ -120,15 +149,18 @@ TEST(CHash, RandomOperationsAgreeWithAChainModel) {
     if (kind == 0) vis_CHashSet(h, index, no, value);
     if (kind == 1) vis_CHashAdd(h, index, no, value);
     if (kind == 2) vis_CHashUni(h, index, no, value);
-    size_t i = 0;
-    for (; i < chain.size(); ++i) {
-      if (chain[i].first == 0) break;
-      if (kind == 0 && chain[i].first == no) break;
-      if (kind == 2 && chain[i] == std::make_pair(no, value)) break;
+    auto same = std::find_if(chain.begin(), chain.end(), [&](const std::pair<int, int>& r) {
+      return r.first == no && (kind != 2 || r.second == value);
+    });
+    if (kind == 2 && same != chain.end()) continue;
+    if (kind == 0 && same != chain.end()) {
+      same->second = value;
+      continue;
     }
-    if (kind == 2 && i < chain.size() && chain[i].first != 0) continue;
-    if (i == chain.size()) chain.emplace_back();
-    chain[i] = {no, value};
+    auto empty = std::find_if(chain.begin(), chain.end(),
+                              [](const std::pair<int, int>& r) { return r.first == 0; });
+    if (empty == chain.end()) empty = chain.insert(chain.end(), {0, 0});
+    *empty = {no, value};
   }
   for (auto& [index, chain] : chains) {
     for (int no = 1; no <= 6; ++no) {
@@ -142,7 +174,8 @@ TEST(CHash, RandomOperationsAgreeWithAChainModel) {
   vis_CHashEnd(h);
 }
 
-TEST(PropSet, StoresReplacesAndDescribesValues) {
+TEST(PropSet, StoresReplacesAndDescribesValues)
+{
   vsy_PropSet* s = vsy_PropSetBegin();
   vsy_PropSetInteger(s, "numnode", 8);
   vsy_PropSetInteger(s, "numnode", 9);
@@ -155,8 +188,8 @@ TEST(PropSet, StoresReplacesAndDescribesValues) {
   struct Case {
     const char* name;
     int type, count, len;
-  } cases[] = {{"name", 5, 1, 4}, {"ijk", 1, 3, 12}, {"x", 4, 1, 8}, {"t", 10, 2, 16}, {"o", 8, 1, 8},
-               {"f", 2, 2, 8}, {"absent", 0, 0, 0}};
+  } cases[] = {{"name", 5, 1, 4}, {"ijk", 1, 3, 12}, {"x", 4, 1, 8},     {"t", 10, 2, 16},
+               {"o", 8, 1, 8},    {"f", 2, 2, 8},    {"absent", 0, 0, 0}};
   vsy_PropSetString(s, "name", "abc");
   const int ijk[3] = {1, 2, 3};
   vsy_PropSetIntegerv(s, "ijk", 3, ijk);
@@ -193,7 +226,8 @@ TEST(PropSet, StoresReplacesAndDescribesValues) {
   vsy_PropSetEnd(nullptr);
 }
 
-TEST(PropSet, GettersNeverWritePastTheCallersBuffer) {
+TEST(PropSet, GettersNeverWritePastTheCallersBuffer)
+{
   kittest::ErrorRecorder spy;
   vsy_PropSet* s = vsy_PropSetBegin();
   const int ijk[3] = {1, 2, 3};
@@ -224,7 +258,45 @@ TEST(PropSet, GettersNeverWritePastTheCallersBuffer) {
   vsy_PropSetEnd(s);
 }
 
-TEST(PropSet, CopyIteratesAndReplaces) {
+// A getter hands out only values of its own type: the bytes of a stored
+// double never come back as an object pointer, nor an int as a float.
+TEST(PropSet, GettersRefuseAValueOfAnotherType)
+{
+  kittest::ErrorRecorder spy;
+  vsy_PropSet* s = vsy_PropSetBegin();
+  vsy_PropSetDouble(s, "scale", 2.5);
+  vsy_PropSetInteger(s, "count", 7);
+  const double pair[2] = {1.0, 2.0};
+  vsy_PropSetDoublev(s, "pair", 2, pair);
+  void* object = &spy;
+  vsy_PropSetGetObject(s, "scale", &object);
+  EXPECT_EQ(object, static_cast<void*>(&spy));
+  EXPECT_EQ(spy.Last().name, "vsy_PropSetGetObject");
+  EXPECT_EQ(spy.Last().message, "name= scale");
+  EXPECT_EQ(vsy_PropSetError(s), 1);
+  int64_t wide = -1;
+  vsy_PropSetGetLong(s, "scale", &wide);
+  EXPECT_EQ(wide, -1);
+  EXPECT_EQ(vsy_PropSetError(s), 1);
+  float f = -1.0f;
+  vsy_PropSetGetFloat(s, "count", &f);
+  EXPECT_EQ(f, -1.0f);
+  EXPECT_EQ(vsy_PropSetError(s), 1);
+  void* objects[2] = {nullptr, nullptr};
+  vsy_PropSetGetObjectv(s, "pair", 2, objects);
+  EXPECT_EQ(objects[0], nullptr);
+  EXPECT_EQ(spy.Last().name, "vsy_PropSetGetObjectv");
+  EXPECT_EQ(vsy_PropSetError(s), 1);
+  // Values of the getter's own type still come back.
+  double d = 0;
+  vsy_PropSetGetDouble(s, "scale", &d);
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(vsy_PropSetError(s), 0);
+  vsy_PropSetEnd(s);
+}
+
+TEST(PropSet, CopyIteratesAndReplaces)
+{
   vsy_PropSet* a = vsy_PropSetBegin();
   vsy_PropSet* b = vsy_PropSetBegin();
   vsy_PropSetInteger(a, "i", 1);

@@ -1,12 +1,14 @@
 // Compact vectors: paged lists, the pool of overflow cells, the kernel and
 // its inverse lists.
 #include "vsy/vsy_CVect.h"
+#include "vsy/vsy_Mem.h"
 
 #include "KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -14,7 +16,8 @@
 
 namespace {
 
-std::vector<int> get(vsy_CVect* v, int index) {
+std::vector<int> get(vsy_CVect* v, int index)
+{
   int n = 0;
   vsy_CVectNum(v, index, &n);
   std::vector<int> out(static_cast<size_t>(n) + 1);
@@ -23,13 +26,15 @@ std::vector<int> get(vsy_CVect* v, int index) {
   return out;
 }
 
-std::string printed(vsy_CVect* v) {
+std::string printed(vsy_CVect* v)
+{
   kittest::PrintCapture capture;
   vsy_CVectPrint(v);
   return capture.Text();
 }
 
-TEST(CVect, PagesGrowAndListsBehaveAsThePartSays) {
+TEST(CVect, PagesGrowAndListsBehaveAsThePartSays)
+{
   vsy_CVect* v = vsy_CVectBegin();
   int maxindex, count;
   vsy_CVectMaxIndex(v, &maxindex);
@@ -82,7 +87,61 @@ TEST(CVect, PagesGrowAndListsBehaveAsThePartSays) {
   vsy_CVectEnd(nullptr);
 }
 
-TEST(CVect, KernelInverseListsAndTheFrozenState) {
+size_t g_bytes = 0;
+void* countingMalloc(size_t n)
+{
+  g_bytes += n;
+  return std::malloc(n);
+}
+void* countingRealloc(void* p, size_t n)
+{
+  g_bytes += n;
+  return std::realloc(p, n);
+}
+
+// An id read from a file can be near the int limit: only the page holding it
+// may be allocated (every page below 2e9 would be about 56 GB).
+TEST(CVect, OneLargeIndexCostsOnePage)
+{
+  vsy_CVect* v = vsy_CVectBegin();
+  const int three[] = {7, 8, 9};
+  g_bytes = 0;
+  vsy_MemSetFunc(countingMalloc, countingRealloc, nullptr);
+  vsy_CVectSet(v, 2000000000, 3, three);
+  vsy_CVectAdd(v, 1999999999, 4);
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_LT(g_bytes, size_t(32) << 20);
+  int maxindex = 0, count = 0, maxnum = 0;
+  vsy_CVectMaxIndex(v, &maxindex);
+  vsy_CVectInq(v, &count);
+  vsy_CVectMaxNum(v, &maxnum);
+  EXPECT_EQ(maxindex, 2000003072);
+  EXPECT_EQ(count, 2000000000);
+  EXPECT_EQ(maxnum, 3);
+  EXPECT_EQ(get(v, 2000000000), (std::vector<int>{7, 8, 9}));
+  EXPECT_EQ(get(v, 1999999999), std::vector<int>{4});
+  EXPECT_EQ(get(v, 1000000000), std::vector<int>{});  // a page never written
+  int one = -1;
+  vsy_CVectGetOne(v, 1000000000, 0, &one);
+  EXPECT_EQ(one, 0);
+  EXPECT_EQ(get(v, 2), std::vector<int>{});
+
+  // The last whole page below the int limit is the highest one.
+  kittest::ErrorRecorder spy;
+  vsy_CVectSet(v, 2147479552, 3, three);
+  EXPECT_EQ(spy.Count(), 0u);
+  EXPECT_EQ(get(v, 2147479552), (std::vector<int>{7, 8, 9}));
+  vsy_CVectSet(v, 2147479553, 3, three);
+  EXPECT_EQ(spy.Last(), (kittest::Report{"vsy_CVectSet", 1, "index= 2147479553"}));
+  vsy_CVectAdd(v, 2147483647, 1);
+  EXPECT_EQ(spy.Last(), (kittest::Report{"vsy_CVectAdd", 1, "index= 2147483647"}));
+  vsy_CVectMaxIndex(v, &maxindex);
+  EXPECT_EQ(maxindex, 2147479552);
+  vsy_CVectEnd(v);
+}
+
+TEST(CVect, KernelInverseListsAndTheFrozenState)
+{
   vsy_CVect* v = vsy_CVectBegin();
   const int a[] = {2, 3}, b[] = {3};
   vsy_CVectSet(v, 1, 2, a);
@@ -100,7 +159,8 @@ TEST(CVect, KernelInverseListsAndTheFrozenState) {
   ASSERT_EQ(n, 2);
   EXPECT_EQ(ptr[1], 3);
   EXPECT_EQ(get(v, 1), (std::vector<int>{2, 3}));
-  EXPECT_EQ(printed(v), "\n CVect Object:\n maxindex = 4096\n count    = 2\nnix[1]= 2, 2 3 \nnix[2]= 1, 3 \n");
+  EXPECT_EQ(printed(v),
+            "\n CVect Object:\n maxindex = 4096\n count    = 2\nnix[1]= 2, 2 3 \nnix[2]= 1, 3 \n");
   kittest::ErrorRecorder spy;
   vsy_CVectSet(v, 1, 1, b);
   EXPECT_EQ(spy.Last().name, "vsy_CVectSet");
@@ -113,7 +173,8 @@ TEST(CVect, KernelInverseListsAndTheFrozenState) {
   vsy_CVectEnd(v);
 }
 
-TEST(CVect, InverseLeavesOutValuesBelowOne) {
+TEST(CVect, InverseLeavesOutValuesBelowOne)
+{
   kittest::ErrorRecorder spy;
   vsy_CVect* v = vsy_CVectBegin();
   const int a[] = {0, 2, -5, 2};
@@ -128,7 +189,8 @@ TEST(CVect, InverseLeavesOutValuesBelowOne) {
   vsy_CVectEnd(v);
 }
 
-TEST(CVect, RandomEditsAgreeWithVectorsAndSurviveTheKernel) {
+TEST(CVect, RandomEditsAgreeWithVectorsAndSurviveTheKernel)
+{
   std::mt19937 rng(4242);
   vsy_CVect* v = vsy_CVectBegin();
   std::map<int, std::vector<int>> ref;

@@ -18,9 +18,13 @@
 
 namespace {
 
-void* P(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* P(intptr_t v)
+{
+  return reinterpret_cast<void*>(v);
+}
 
-std::vector<std::string> names(vsy_Dictionary* d, bool ordered) {
+std::vector<std::string> names(vsy_Dictionary* d, bool ordered)
+{
   ordered ? vsy_DictionaryInitIterOrder(d) : vsy_DictionaryInitIter(d);
   std::vector<std::string> out;
   for (;;) {
@@ -36,7 +40,8 @@ std::vector<std::string> names(vsy_Dictionary* d, bool ordered) {
   return out;
 }
 
-TEST(HashSize, SkipsSizesWithSmallFactors) {
+TEST(HashSize, SkipsSizesWithSmallFactors)
+{
   const int cases[][2] = {{5, 11}, {128, 257}, {257, 559}, {10, 43}, {0, 1}};
   for (auto& c : cases) {
     int s = 0;
@@ -45,7 +50,8 @@ TEST(HashSize, SkipsSizesWithSmallFactors) {
   }
 }
 
-TEST(Dictionary, ProbeStartAndStepOfThePartsExample) {
+TEST(Dictionary, ProbeStartAndStepOfThePartsExample)
+{
   int h = vsy_dict::hashName("AB", 257, false);
   EXPECT_EQ(h, 162);
   EXPECT_EQ(8 - h % 8, 6);
@@ -53,12 +59,14 @@ TEST(Dictionary, ProbeStartAndStepOfThePartsExample) {
 }
 
 int g_mallocs;
-void* countingMalloc(size_t n) {
+void* countingMalloc(size_t n)
+{
   ++g_mallocs;
   return std::malloc(n);
 }
 
-TEST(Dictionary, LookupOnAFreshDictionaryAllocatesNothing) {
+TEST(Dictionary, LookupOnAFreshDictionaryAllocatesNothing)
+{
   vsy_Dictionary* d = vsy_DictionaryBegin();
   g_mallocs = 0;
   vsy_MemSetFunc(countingMalloc, nullptr, nullptr);
@@ -71,7 +79,8 @@ TEST(Dictionary, LookupOnAFreshDictionaryAllocatesNothing) {
   vsy_DictionaryEnd(nullptr);
 }
 
-TEST(Dictionary, CaseModesKeepTheFirstSpelling) {
+TEST(Dictionary, CaseModesKeepTheFirstSpelling)
+{
   vsy_Dictionary* d = vsy_DictionaryBegin();
   vsy_DictionarySetParami(d, 2, 1);
   vsy_DictionaryInsert(d, "NODE", P(1));
@@ -103,15 +112,23 @@ TEST(Dictionary, CaseModesKeepTheFirstSpelling) {
   vsy_DictionaryEnd(d);
 }
 
-TEST(Dictionary, OrderedIterationIsByteOrderAndEndsAtOnceWhenEmpty) {
+TEST(Dictionary, OrderedIterationIsByteOrderAndEndsAtOnceWhenEmpty)
+{
   vsy_Dictionary* d = vsy_DictionaryBegin();
   EXPECT_TRUE(names(d, true).empty());
   for (const char* n : {"b", "a", "B"}) vsy_DictionaryInsert(d, n, P(1));
   EXPECT_EQ(names(d, true), (std::vector<std::string>{"B", "a", "b"}));
+  kittest::PrintCapture capture;
+  vsy_DictionaryPrint(d);
+  std::string out = capture.Text();
+  EXPECT_EQ(out.rfind("\n Dictionary Object:\n numelt    = 3\n", 0), 0u) << out;
+  for (const char* n : {"a", "b", "B"})
+    EXPECT_NE(out.find(std::string(", name= ") + n + ", p= "), std::string::npos) << n;
   vsy_DictionaryEnd(d);
 }
 
-TEST(Dictionary, GrowsAtThe129thEntryAndRemovalKeepsProbes) {
+TEST(Dictionary, GrowsAtThe129thEntryAndRemovalKeepsProbes)
+{
   vsy_Dictionary* d = vsy_DictionaryBegin();
   int hw;
   for (int i = 1; i <= 129; ++i) {
@@ -136,7 +153,8 @@ TEST(Dictionary, GrowsAtThe129thEntryAndRemovalKeepsProbes) {
   vsy_DictionaryEnd(d);
 }
 
-TEST(Dictionary, RandomOperationsAgreeWithStdMap) {
+TEST(Dictionary, RandomOperationsAgreeWithStdMap)
+{
   std::mt19937 rng(31);
   for (int mode = 0; mode < 2; ++mode) {
     vsy_Dictionary* d = vsy_DictionaryBegin();
@@ -185,7 +203,8 @@ TEST(Dictionary, RandomOperationsAgreeWithStdMap) {
   }
 }
 
-TEST(IntDict, ValuesReportsPrintAndAgreementWithStdMap) {
+TEST(IntDict, ValuesReportsPrintAndAgreementWithStdMap)
+{
   kittest::ErrorRecorder spy;
   vsy_IntDict* d = vsy_IntDictBegin();
   vsy_IntDictInsert(d, "zero", 0);
@@ -226,9 +245,12 @@ TEST(IntDict, ValuesReportsPrintAndAgreementWithStdMap) {
 
   vsy_IntDictClear(d);
   vsy_IntDictInsert(d, "AB", 4);
-  testing::internal::CaptureStdout();
-  vsy_IntDictPrint(d);
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out;
+  {
+    kittest::PrintCapture capture;
+    vsy_IntDictPrint(d);
+    out = capture.Text();
+  }
   int hw;
   vsy_IntDictHighWater(d, &hw);
   EXPECT_NE(out.find("\n IntDict Object:\n numelt    = 1\n"), std::string::npos);

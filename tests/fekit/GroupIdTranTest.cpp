@@ -2,11 +2,13 @@
 // id translation table they are filled from.
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
+#include "vsy/vsy_Mem.h"
 
 #include "KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -15,18 +17,21 @@
 
 namespace {
 
-std::string printed(void (*fn)(void*), void* obj) {
+std::string printed(void (*fn)(void*), void* obj)
+{
   kittest::PrintCapture capture;
   fn(obj);
   return capture.Text();
 }
 
-std::string printGroup(vis_Group* g) {
+std::string printGroup(vis_Group* g)
+{
   return printed([](void* p) { vis_GroupPrint(static_cast<vis_Group*>(p)); }, g);
 }
 
 // Members and their set child flags, read through the public getters.
-std::map<int, std::set<int>> flagsOf(vis_Group* g, int maxno) {
+std::map<int, std::set<int>> flagsOf(vis_Group* g, int maxno)
+{
   std::map<int, std::set<int>> out;
   int n, parent, child;
   vis_GroupInq(g, &n, &parent, &child);
@@ -39,7 +44,8 @@ std::map<int, std::set<int>> flagsOf(vis_Group* g, int maxno) {
   return out;
 }
 
-std::vector<std::pair<int, int>> iterate(vis_Group* g) {
+std::vector<std::pair<int, int>> iterate(vis_Group* g)
+{
   std::vector<std::pair<int, int>> out;
   vis_GroupInitIter(g);
   for (;;) {
@@ -51,7 +57,8 @@ std::vector<std::pair<int, int>> iterate(vis_Group* g) {
   return out;
 }
 
-TEST(Group, NewGroupsAndDefinitionForms) {
+TEST(Group, NewGroupsAndDefinitionForms)
+{
   kittest::ErrorRecorder spy;
   vis_Group* g = vis_GroupBegin();
   int n, parent, child, value = 9;
@@ -72,13 +79,16 @@ TEST(Group, NewGroupsAndDefinitionForms) {
   for (auto& c : forms) {
     vis_GroupDef(g, 10, c.parent, c.child);
     std::string out = printGroup(g);
-    EXPECT_NE(out.find(" length  = " + std::to_string(c.length) + "\n"), std::string::npos) << c.parent << c.child;
+    EXPECT_NE(out.find(" length  = " + std::to_string(c.length) + "\n"), std::string::npos)
+        << c.parent << c.child;
     EXPECT_NE(out.find(" subtype = " + std::to_string(c.subtype) + "\n"), std::string::npos);
   }
   struct Bad {
     int nument, parent, child, code;
     const char* message;
-  } bad[] = {{-1, 4, 0, 1, "nument= -1"}, {5, 4, 1, 2, "childtype= 1"}, {5, 3, 4, 2, "childtype= 4"},
+  } bad[] = {{-1, 4, 0, 1, "nument= -1"},
+             {5, 4, 1, 2, "childtype= 1"},
+             {5, 3, 4, 2, "childtype= 4"},
              {5, 1, 2, 2, "parenttype= 1"}};
   for (auto& b : bad) {
     spy.Clear();
@@ -100,7 +110,8 @@ TEST(Group, NewGroupsAndDefinitionForms) {
   vis_GroupEnd(nullptr);
 }
 
-TEST(Group, SetIndexGrowsByTheKitRule) {
+TEST(Group, SetIndexGrowsByTheKitRule)
+{
   vis_Group* g = vis_GroupBegin();
   vis_GroupDef(g, 10, 4, 0);
   vis_GroupSetIndex(g, 12, 1);
@@ -119,7 +130,8 @@ TEST(Group, SetIndexGrowsByTheKitRule) {
   vis_GroupEnd(g);
 }
 
-TEST(Group, ConversionToTheChainedFormKeepsEveryFlag) {
+TEST(Group, ConversionToTheChainedFormKeepsEveryFlag)
+{
   vis_Group* g = vis_GroupBegin();
   vis_GroupDef(g, 4, 4, 3);
   vis_GroupSetEntFlag(g, 1, 1, 1);
@@ -132,7 +144,7 @@ TEST(Group, ConversionToTheChainedFormKeepsEveryFlag) {
   EXPECT_EQ(last, 3);
   EXPECT_EQ(nth, 1);
   EXPECT_EQ(vis_GroupTestIndex(g, 3), static_cast<signed char>(0x80));  // sign-widened
-  vis_GroupSetEntFlag(g, 2, 9, 1);  // face 9: chained form
+  vis_GroupSetEntFlag(g, 2, 9, 1);                                      // face 9: chained form
   EXPECT_NE(printGroup(g).find(" length  = 32\n"), std::string::npos);
   EXPECT_EQ(flagsOf(g, 40), (std::map<int, std::set<int>>{{1, {1, 3}}, {2, {9}}, {3, {8}}}));
   int value;
@@ -162,13 +174,54 @@ TEST(Group, ConversionToTheChainedFormKeepsEveryFlag) {
   vis_GroupEnd(g);
 }
 
-TEST(Group, ComplementTwiceRestoresCompactAndChainedGroups) {
+int g_reallocBudget = 0;
+void* budgetRealloc(void* p, size_t n)
+{
+  return g_reallocBudget-- > 0 ? std::realloc(p, n) : nullptr;
+}
+
+// In the chained form a new entity needs a chain word; when the word array
+// cannot grow, the entity is not stored and the count must not grow either.
+TEST(Group, ChainWordThatCannotGrowLeavesTheCountAlone)
+{
+  struct Setter {
+    const char* name;
+    void (*set)(vis_Group*, int);
+  } setters[] = {
+      {"vis_GroupSetEntFlag", [](vis_Group* g, int i) { vis_GroupSetEntFlag(g, i, 1, 1); }},
+      {"vis_GroupSetIndex", [](vis_Group* g, int i) { vis_GroupSetIndex(g, i, 1); }}};
+  for (const Setter& s : setters) {
+    SCOPED_TRACE(s.name);
+    vis_Group* g = vis_GroupBegin();
+    vis_GroupDef(g, 4, 4, 3);
+    vis_GroupSetEntFlag(g, 1, 9, 1);  // face 9: chained, word array full
+    kittest::ErrorRecorder spy;
+    g_reallocBudget = 1;  // the entity heads grow, the word array does not
+    vsy_MemSetFunc(nullptr, budgetRealloc, nullptr);
+    s.set(g, 5);
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    EXPECT_EQ(spy.Last(), (kittest::Report{s.name, 4, "Realloc"}));
+    int n = 0, parent, child;
+    vis_GroupInq(g, &n, &parent, &child);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(flagsOf(g, 10), (std::map<int, std::set<int>>{{1, {9}}}));
+    s.set(g, 5);
+    vis_GroupInq(g, &n, &parent, &child);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(flagsOf(g, 10), (std::map<int, std::set<int>>{{1, {9}}, {5, {1}}}));
+    vis_GroupEnd(g);
+  }
+}
+
+TEST(Group, ComplementTwiceRestoresCompactAndChainedGroups)
+{
   for (int chained = 0; chained < 2; ++chained) {
     vis_Group* g = vis_GroupBegin();
     vis_GroupDef(g, 30, 4, 2);
     std::mt19937 rng(3 + chained);
     for (int k = 0; k < 40; ++k)
-      vis_GroupSetEntFlag(g, 1 + static_cast<int>(rng() % 30), 1 + static_cast<int>(rng() % (chained ? 40 : 16)), 1);
+      vis_GroupSetEntFlag(g, 1 + static_cast<int>(rng() % 30),
+                          1 + static_cast<int>(rng() % (chained ? 40 : 16)), 1);
     vis_GroupSetIndex(g, 40, 0);  // maxent above nument: the operation fits it first
     auto before = flagsOf(g, 64);
     vis_GroupComplement(g);
@@ -179,7 +232,8 @@ TEST(Group, ComplementTwiceRestoresCompactAndChainedGroups) {
   }
 }
 
-TEST(Group, BooleanOperationsAgreeWithSetAlgebra) {
+TEST(Group, BooleanOperationsAgreeWithSetAlgebra)
+{
   std::mt19937 rng(11);
   for (int oper = 1; oper <= 4; ++oper) {
     // Bit 0: this group chained; bit 1: the operand chained.
@@ -189,8 +243,10 @@ TEST(Group, BooleanOperationsAgreeWithSetAlgebra) {
       vis_GroupDef(a, 40, 4, 3);
       vis_GroupDef(b, 40, 4, 3);
       for (int k = 0; k < 100; ++k) {
-        vis_GroupSetEntFlag(a, 1 + static_cast<int>(rng() % 40), 1 + static_cast<int>(rng() % (mode & 1 ? 40 : 8)), 1);
-        vis_GroupSetEntFlag(b, 1 + static_cast<int>(rng() % 40), 1 + static_cast<int>(rng() % (mode & 2 ? 36 : 8)), 1);
+        vis_GroupSetEntFlag(a, 1 + static_cast<int>(rng() % 40),
+                            1 + static_cast<int>(rng() % (mode & 1 ? 40 : 8)), 1);
+        vis_GroupSetEntFlag(b, 1 + static_cast<int>(rng() % 40),
+                            1 + static_cast<int>(rng() % (mode & 2 ? 36 : 8)), 1);
       }
       // Growing past the count leaves entities 41..49 without chains.
       vis_GroupSetEntFlag(a, 50, 1, 1);
@@ -213,7 +269,8 @@ TEST(Group, BooleanOperationsAgreeWithSetAlgebra) {
   }
 }
 
-TEST(Group, BooleanRefusesMismatchedGroupsAndUnknownOperations) {
+TEST(Group, BooleanRefusesMismatchedGroupsAndUnknownOperations)
+{
   kittest::ErrorRecorder spy;
   vis_Group* a = vis_GroupBegin();
   vis_Group* b = vis_GroupBegin();
@@ -232,7 +289,8 @@ TEST(Group, BooleanRefusesMismatchedGroupsAndUnknownOperations) {
   vis_GroupEnd(b);
 }
 
-TEST(Group, ClearAllCopyAndPrint) {
+TEST(Group, ClearAllCopyAndPrint)
+{
   vis_Group* g = vis_GroupBegin();
   vis_GroupDef(g, 3, 4, 3);
   vis_GroupSetEntFlag(g, 2, 1, 1);
@@ -266,7 +324,8 @@ TEST(Group, ClearAllCopyAndPrint) {
   vis_GroupEnd(g);
 }
 
-TEST(Group, FillsFromAnIdTranslation) {
+TEST(Group, FillsFromAnIdTranslation)
+{
   kittest::ErrorRecorder spy;
   vis_IdTran* t = vis_IdTranBegin();
   vis_IdTranSetEntType(t, 4, 3);
@@ -302,7 +361,8 @@ TEST(Group, FillsFromAnIdTranslation) {
   vis_GroupEnd(g);
 }
 
-TEST(IdTran, StorageModesMoveAsIdsArrive) {
+TEST(IdTran, StorageModesMoveAsIdsArrive)
+{
   kittest::ErrorRecorder spy;
   vis_IdTran* t = vis_IdTranBegin();
   vis_IdTranDef(t, 5);
@@ -362,7 +422,8 @@ TEST(IdTran, StorageModesMoveAsIdsArrive) {
   vis_IdTranEnd(nullptr);
 }
 
-TEST(IdTran, IndexLookupsByMode) {
+TEST(IdTran, IndexLookupsByMode)
+{
   vis_IdTran* t = vis_IdTranBegin();
   for (int v : {7, 8, 9}) vis_IdTranAddId(t, v);
   int index = -1;
@@ -386,7 +447,7 @@ TEST(IdTran, IndexLookupsByMode) {
   vis_IdTranDef(t, 0);
   for (int v : {5, 3, 5}) vis_IdTranAddId(t, v);
   vis_IdTranIndex(t, 5, &index);
-  EXPECT_EQ(index, 3);  // the highest index holding it
+  EXPECT_EQ(index, 3);           // the highest index holding it
   vis_IdTranSetId(t, 4, 70000);  // kept up to date, on a second page
   vis_IdTranIndex(t, 70000, &index);
   EXPECT_EQ(index, 4);
@@ -422,7 +483,8 @@ TEST(IdTran, IndexLookupsByMode) {
   vis_IdTranEnd(t);
 }
 
-TEST(IdTran, RandomIdsAgreeWithAReverseMap) {
+TEST(IdTran, RandomIdsAgreeWithAReverseMap)
+{
   std::mt19937 rng(8);
   vis_IdTran* t = vis_IdTranBegin();
   std::map<int, int> last;  // id -> highest index holding it

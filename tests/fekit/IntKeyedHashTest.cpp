@@ -20,9 +20,13 @@
 
 namespace {
 
-void* P(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* P(intptr_t v)
+{
+  return reinterpret_cast<void*>(v);
+}
 
-std::vector<int> allKeys(vsy_HashTable* t) {
+std::vector<int> allKeys(vsy_HashTable* t)
+{
   int n = 0;
   vsy_HashTableCount(t, &n);
   std::vector<int> keys(static_cast<size_t>(n));
@@ -30,7 +34,8 @@ std::vector<int> allKeys(vsy_HashTable* t) {
   return keys;
 }
 
-std::vector<std::pair<int, void*>> iterate(vsy_HashTable* t, bool ordered) {
+std::vector<std::pair<int, void*>> iterate(vsy_HashTable* t, bool ordered)
+{
   std::vector<std::pair<int, void*>> out;
   ordered ? vsy_HashTableInitIterOrder(t) : vsy_HashTableInitIter(t);
   int count = 0;
@@ -49,13 +54,16 @@ std::vector<std::pair<int, void*>> iterate(vsy_HashTable* t, bool ordered) {
   return out;
 }
 
-std::string captureStdout(void (*fn)(void*), void* obj) {
-  testing::internal::CaptureStdout();
+// What a Print function writes to the kit print stream.
+std::string printed(void (*fn)(void*), void* obj)
+{
+  kittest::PrintCapture capture;
   fn(obj);
-  return testing::internal::GetCapturedStdout();
+  return capture.Text();
 }
 
-TEST(HashTable, SlotPlacementAndOrdersOfThePartsExample) {
+TEST(HashTable, SlotPlacementAndOrdersOfThePartsExample)
+{
   vsy_HashTable* t = vsy_HashTableBegin();
   void* d = nullptr;
   vsy_HashTableLookup(t, 7, &d);
@@ -93,7 +101,8 @@ TEST(HashTable, SlotPlacementAndOrdersOfThePartsExample) {
   vsy_HashTableEnd(t);
 }
 
-TEST(HashTable, GrowsAtHalfLoadThroughTheOddSizeSequence) {
+TEST(HashTable, GrowsAtHalfLoadThroughTheOddSizeSequence)
+{
   vsy_HashTable* t = vsy_HashTableBegin();
   vsy_HashTableDef(t, 0);
   // High-water marks of the sizes 11, 17, 25, 37, 55, 83, 125.
@@ -116,7 +125,8 @@ TEST(HashTable, GrowsAtHalfLoadThroughTheOddSizeSequence) {
   vsy_HashTableEnd(t);
 }
 
-TEST(HashTable, RemovedSlotsKeepProbeChainsAndAreReused) {
+TEST(HashTable, RemovedSlotsKeepProbeChainsAndAreReused)
+{
   vsy_HashTable* t = vsy_HashTableBegin();
   vsy_HashTableDef(t, 0);
   // Find three keys that start their probe in the same slot of 11.
@@ -130,8 +140,8 @@ TEST(HashTable, RemovedSlotsKeepProbeChainsAndAreReused) {
   vsy_HashTableRemove(t, same[0]);
   void* d;
   vsy_HashTableLookup(t, same[2], &d);
-  EXPECT_EQ(d, P(same[2]));  // found past the removed slot
-  vsy_HashTableRemove(t, 99999);  // absent: nothing
+  EXPECT_EQ(d, P(same[2]));               // found past the removed slot
+  vsy_HashTableRemove(t, 99999);          // absent: nothing
   vsy_HashTableInsert(t, same[0], P(7));  // takes the removed slot again
   EXPECT_EQ(allKeys(t), same);
   vsy_HashTableRemove(t, 0);  // absent key 0: nothing
@@ -141,7 +151,8 @@ TEST(HashTable, RemovedSlotsKeepProbeChainsAndAreReused) {
   vsy_HashTableEnd(t);
 }
 
-TEST(HashTable, NegativeKeysOnlyGiveMaxKeyZeroAndForEachSeesEveryPointer) {
+TEST(HashTable, NegativeKeysOnlyGiveMaxKeyZeroAndForEachSeesEveryPointer)
+{
   vsy_HashTable* t = vsy_HashTableBegin();
   vsy_HashTableInsert(t, -1, P(1));
   vsy_HashTableInsert(t, -7, nullptr);
@@ -171,7 +182,8 @@ TEST(HashTable, NegativeKeysOnlyGiveMaxKeyZeroAndForEachSeesEveryPointer) {
 class SlotModel {
  public:
   // Key 0 never takes a slot but counts towards the growth threshold.
-  void insert(int k) {
+  void insert(int k)
+  {
     if (k == 0) {
       if (!zero_) ++count_;
       zero_ = true;
@@ -182,7 +194,8 @@ class SlotModel {
     slots_[s] = {k, false};
     if (++count_ > static_cast<int>(slots_.size()) / 2) grow();
   }
-  void remove(int k) {
+  void remove(int k)
+  {
     if (k == 0) {
       if (zero_) --count_;
       zero_ = false;
@@ -197,7 +210,8 @@ class SlotModel {
       if (slots_[h].first == 0 && !slots_[h].second) return;
     }
   }
-  std::vector<int> order() const {
+  std::vector<int> order() const
+  {
     std::vector<int> out;
     for (auto& s : slots_)
       if (s.first) out.push_back(s.first);
@@ -205,11 +219,13 @@ class SlotModel {
   }
 
  private:
-  size_t hash(int k) const {
+  size_t hash(int k) const
+  {
     int64_t h = static_cast<int64_t>(k) * INT64_C(2654435761);
     return static_cast<size_t>((h < 0 ? -h : h) % static_cast<int64_t>(slots_.size()));
   }
-  int probeFor(int k) const {
+  int probeFor(int k) const
+  {
     int firstfree = -1;
     for (size_t n = 0, h = hash(k); n < slots_.size(); ++n, h = (h + 1) % slots_.size()) {
       if (slots_[h].first == k) return static_cast<int>(h);
@@ -220,7 +236,8 @@ class SlotModel {
     }
     return firstfree;
   }
-  void grow() {
+  void grow()
+  {
     size_t n = slots_.size() + slots_.size() / 2;
     if (n % 2 == 0) ++n;
     auto old = slots_;
@@ -237,7 +254,8 @@ class SlotModel {
   bool zero_ = false;
 };
 
-TEST(HashTable, RandomOperationsAgreeWithStdMapAndTheSlotModel) {
+TEST(HashTable, RandomOperationsAgreeWithStdMapAndTheSlotModel)
+{
   std::mt19937 rng(12345);
   for (int round = 0; round < 20; ++round) {
     vsy_HashTable* t = vsy_HashTableBegin();
@@ -273,7 +291,8 @@ TEST(HashTable, RandomOperationsAgreeWithStdMapAndTheSlotModel) {
     auto ordered = iterate(t, true);
     std::vector<std::pair<int, void*>> expected(ref.begin(), ref.end());
     if (ref.count(0)) {  // key 0 first, then ascending
-      auto zero = *std::find_if(expected.begin(), expected.end(), [](auto& e) { return e.first == 0; });
+      auto zero =
+          *std::find_if(expected.begin(), expected.end(), [](auto& e) { return e.first == 0; });
       expected.erase(std::find(expected.begin(), expected.end(), zero));
       expected.insert(expected.begin(), zero);
     }
@@ -282,12 +301,13 @@ TEST(HashTable, RandomOperationsAgreeWithStdMapAndTheSlotModel) {
   }
 }
 
-TEST(IntHash, SharesTheSlotRuleAndPrintsItsSlots) {
+TEST(IntHash, SharesTheSlotRuleAndPrintsItsSlots)
+{
   vsy_IntHash* t = vsy_IntHashBegin();
   vsy_IntHashInsert(t, 5, 50);
   vsy_IntHashInsert(t, -3, 30);
   vsy_IntHashInsert(t, 0, 7);  // key 0 is an ordinary key here
-  std::string out = captureStdout([](void* p) { vsy_IntHashPrint(static_cast<vsy_IntHash*>(p)); }, t);
+  std::string out = printed([](void* p) { vsy_IntHashPrint(static_cast<vsy_IntHash*>(p)); }, t);
   EXPECT_NE(out.find("\n IntHash Object:\n numelt    = 3\n highwater = 5\n vsize     = 11\n"),
             std::string::npos);
   EXPECT_NE(out.find("i= 6, key= 5, val= 50\n"), std::string::npos);
@@ -300,7 +320,8 @@ TEST(IntHash, SharesTheSlotRuleAndPrintsItsSlots) {
   vsy_IntHashEnd(t);
 }
 
-TEST(IntHash, NullValueFreeKeyNameAndErrors) {
+TEST(IntHash, NullValueFreeKeyNameAndErrors)
+{
   kittest::ErrorRecorder spy;
   vsy_IntHash* t = vsy_IntHashBegin();
   vsy_IntHashSetParami(t, 1, -1);
@@ -348,7 +369,8 @@ TEST(IntHash, NullValueFreeKeyNameAndErrors) {
   vsy_IntHashEnd(t);
 }
 
-TEST(IntHash, RandomInsertionsAgreeWithUnorderedMap) {
+TEST(IntHash, RandomInsertionsAgreeWithUnorderedMap)
+{
   std::mt19937 rng(7);
   vsy_IntHash* t = vsy_IntHashBegin();
   std::map<int, int> ref;
@@ -379,7 +401,8 @@ TEST(IntHash, RandomInsertionsAgreeWithUnorderedMap) {
   vsy_IntHashEnd(t);
 }
 
-TEST(IntVHash, ByteHashSlotsOfThePartsExample) {
+TEST(IntVHash, ByteHashSlotsOfThePartsExample)
+{
   const int one[] = {1};
   const int pair[] = {1, 2};
   EXPECT_EQ(vsy_keyhash::intsHash(one, 1, 11), 5);
@@ -393,7 +416,8 @@ TEST(IntVHash, ByteHashSlotsOfThePartsExample) {
   EXPECT_LT(h, 2147483629);
 }
 
-TEST(IntVHash, ZeroKeyRemovalAndIterationOrder) {
+TEST(IntVHash, ZeroKeyRemovalAndIterationOrder)
+{
   vsy_IntVHash* t = vsy_IntVHashBegin();
   vsy_IntVHashDef(t, 2, 0);
   int k, hw;
@@ -421,10 +445,13 @@ TEST(IntVHash, ZeroKeyRemovalAndIterationOrder) {
   int n;
   vsy_IntVHashCount(t, &n);
   EXPECT_EQ(n, 1);
+  EXPECT_EQ(printed([](void* p) { vsy_IntVHashPrint(static_cast<vsy_IntVHash*>(p)); }, t),
+            "key= 7 -1 , value= 71\n");
   vsy_IntVHashEnd(t);
 }
 
-TEST(IntVHash, RandomOperationsAgreeWithStdMap) {
+TEST(IntVHash, RandomOperationsAgreeWithStdMap)
+{
   std::mt19937 rng(99);
   for (int k = 1; k <= 3; ++k) {
     vsy_IntVHash* t = vsy_IntVHashBegin();
@@ -459,7 +486,8 @@ TEST(IntVHash, RandomOperationsAgreeWithStdMap) {
   }
 }
 
-TEST(VHashTable, DefRulesGrowthAndReports) {
+TEST(VHashTable, DefRulesGrowthAndReports)
+{
   kittest::ErrorRecorder spy;
   vsy_VHashTable* t = vsy_VHashTableBegin();
   const int key[3] = {1, 2, 3};
@@ -494,13 +522,17 @@ TEST(VHashTable, DefRulesGrowthAndReports) {
   EXPECT_EQ(calls, 5);
   vsy_VHashTableCount(t, &count);
   EXPECT_EQ(count, 6);
-  std::string out = captureStdout([](void* p) { vsy_VHashTablePrint(static_cast<vsy_VHashTable*>(p)); }, t);
-  EXPECT_EQ(out.rfind("\n VHashTable Object:\n numelt    = 6\n highwater = 11\n vsize     = 23\n", 0), 0u);
+  std::string out =
+      printed([](void* p) { vsy_VHashTablePrint(static_cast<vsy_VHashTable*>(p)); }, t);
+  EXPECT_EQ(
+      out.rfind("\n VHashTable Object:\n numelt    = 6\n highwater = 11\n vsize     = 23\n", 0),
+      0u);
   EXPECT_NE(out.find(", key=  1 1 1\np= "), std::string::npos);
   vsy_VHashTableEnd(t);
 }
 
-TEST(VHashTable, RandomOperationsAgreeWithStdMap) {
+TEST(VHashTable, RandomOperationsAgreeWithStdMap)
+{
   std::mt19937 rng(2024);
   for (int k = 2; k <= 3; ++k) {
     vsy_VHashTable* t = vsy_VHashTableBegin();

@@ -1,8 +1,11 @@
 #include "platform/FileSystem.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,22 +14,77 @@
 
 namespace {
 
-TEST(Wildcard, MatchesLikeTheFileSystem) {
+TEST(Wildcard, MatchesLikeTheFileSystem)
+{
   struct {
     const char* pattern;
     const char* name;
     bool match;
-  } cases[] = {{"*", "anything", true},       {"*", "", true},           {"*.kxf", "model.KXF", true},
-               {"*.kxf", "model.kxfx", false}, {"m?del.*", "model.x", true}, {"m?del.*", "mdel.x", false},
-               {"a*b*c", "aXXbYYc", true},     {"a*b*c", "aXXbYY", false}, {"*.*", "noext", false},
-               {"", "", true},                 {"", "x", false},          {"**a", "bba", true}};
-  for (const auto& c : cases) EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  } cases[] = {{"*", "anything", true},
+               {"*", "", true},
+               {"*.kxf", "model.KXF", true},
+               {"*.kxf", "model.kxfx", false},
+               {"m?del.*", "model.x", true},
+               {"m?del.*", "mdel.x", false},
+               {"a*b*c", "aXXbYYc", true},
+               {"a*b*c", "aXXbYY", false},
+               {"*.*", "noext", false},
+               {"", "", true},
+               {"", "x", false},
+               {"**a", "bba", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   EXPECT_FALSE(platform::WildcardMatch("*.kxf", "a.KXF", false));
+}
+
+// Plain dynamic programming over pattern and name positions: the answer
+// every wildcard matcher here must give.
+bool ReferenceMatch(const std::string& p, const std::string& n, bool ci)
+{
+  auto fold = [ci](char c) { return ci && c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+  std::vector<std::vector<char>> ok(p.size() + 1, std::vector<char>(n.size() + 1, 0));
+  ok[p.size()][n.size()] = 1;
+  for (size_t i = p.size(); i-- > 0;)
+    for (size_t j = n.size() + 1; j-- > 0;) {
+      if (p[i] == '*')
+        ok[i][j] = ok[i + 1][j] || (j < n.size() && ok[i][j + 1]);
+      else
+        ok[i][j] = j < n.size() && (p[i] == '?' || fold(p[i]) == fold(n[j])) && ok[i + 1][j + 1];
+    }
+  return ok[0][0] != 0;
+}
+
+// Stars that could each take any run must not multiply the work: patterns
+// and names far longer than any file name still answer at once.
+TEST(Wildcard, ManyStarsMatchInPolynomialTime)
+{
+  auto start = std::chrono::steady_clock::now();
+  std::string pattern;
+  for (int k = 0; k < 12; ++k) pattern += "*a";
+  EXPECT_FALSE(platform::WildcardMatch(pattern + "*b", std::string(60, 'a')));
+  EXPECT_TRUE(platform::WildcardMatch(pattern + "*b", std::string(60, 'a') + "B"));
+  std::string big;
+  for (int k = 0; k < 500; ++k) big += "*a?";
+  EXPECT_FALSE(platform::WildcardMatch(big + "b", std::string(5000, 'a')));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0);
+
+  std::mt19937 rng(3);
+  for (int round = 0; round < 20000; ++round) {
+    std::string p, n;
+    int lp = static_cast<int>(rng() % 9), ln = static_cast<int>(rng() % 10);
+    for (int k = 0; k < lp; ++k) p += "aAb*?"[rng() % 5];
+    for (int k = 0; k < ln; ++k) n += "aAb"[rng() % 3];
+    bool ci = rng() % 2 != 0;
+    ASSERT_EQ(platform::WildcardMatch(p, n, ci), ReferenceMatch(p, n, ci))
+        << p << " ~ " << n << " " << ci;
+  }
 }
 
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     char templ[] = "/tmp/pxfsXXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     m_dir = templ;
@@ -35,7 +93,8 @@ class TempFolder : public ::testing::Test {
   std::string m_dir;
 };
 
-TEST_F(TempFolder, ListsMatchingEntriesWithDots) {
+TEST_F(TempFolder, ListsMatchingEntriesWithDots)
+{
   std::ofstream(m_dir + "/a.kxf") << "x";
   std::ofstream(m_dir + "/B.KXF") << "yy";
   std::ofstream(m_dir + "/c.txt") << "z";
@@ -50,7 +109,8 @@ TEST_F(TempFolder, ListsMatchingEntriesWithDots) {
   EXPECT_FALSE(platform::ListDirectory(m_dir + "/missing", "*", none));
 }
 
-TEST_F(TempFolder, StatusAccessAndAtomicWrite) {
+TEST_F(TempFolder, StatusAccessAndAtomicWrite)
+{
   std::string f = m_dir + "/data.bin";
   platform::FileStatus st;
   EXPECT_FALSE(platform::GetFileStatus(f, st));
@@ -72,7 +132,8 @@ TEST_F(TempFolder, StatusAccessAndAtomicWrite) {
   EXPECT_EQ(all.size(), 3u);
 }
 
-TEST(Paths, AbsoluteCurrentTempAndExecutable) {
+TEST(Paths, AbsoluteCurrentTempAndExecutable)
+{
   std::string cwd = platform::CurrentDir();
   ASSERT_FALSE(cwd.empty());
   EXPECT_EQ(platform::AbsolutePath("a/../b/./c"), cwd + "/b/c");
@@ -86,7 +147,8 @@ TEST(Paths, AbsoluteCurrentTempAndExecutable) {
   EXPECT_TRUE(platform::RemoveFile(tmp));
 }
 
-TEST(Clock, WrapArithmetic) {
+TEST(Clock, WrapArithmetic)
+{
   struct {
     uint32_t from, to, span;
   } cases[] = {{0, 10, 10}, {0xFFFFFFF0u, 0x10u, 0x20u}, {0xFFFFFFFFu, 0, 1}, {5, 5, 0}};

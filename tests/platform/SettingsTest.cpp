@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -13,7 +14,8 @@ namespace {
 
 class SettingsFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     char templ[] = "/tmp/pxcfgXXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     m_dir = templ;
@@ -22,7 +24,8 @@ class SettingsFolder : public ::testing::Test {
     if (old) m_old = old;
     setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     if (m_hadOld)
       setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
     else
@@ -33,7 +36,8 @@ class SettingsFolder : public ::testing::Test {
   bool m_hadOld = false;
 };
 
-TEST_F(SettingsFolder, RoundTripsTypedValues) {
+TEST_F(SettingsFolder, RoundTripsTypedValues)
+{
   {
     platform::SettingsStore s("Maker", "Product");
     EXPECT_EQ(s.Path(), m_dir + "/Maker/Product.conf");
@@ -62,7 +66,8 @@ TEST_F(SettingsFolder, RoundTripsTypedValues) {
   EXPECT_TRUE(r.Contains("Flag"));
 }
 
-TEST_F(SettingsFolder, ReadsHandWrittenFile) {
+TEST_F(SettingsFolder, ReadsHandWrittenFile)
+{
   std::system(("mkdir -p '" + m_dir + "/M'").c_str());
   std::ofstream(m_dir + "/M/P.conf") << "; comment\n[General]\nkey = value \n\n[Group]\nx=1\r\n";
   platform::SettingsStore s("M", "P");
@@ -70,7 +75,56 @@ TEST_F(SettingsFolder, ReadsHandWrittenFile) {
   EXPECT_EQ(s.GetInt("Group/x"), 1);
 }
 
-TEST(SystemInfo, DescribesTheMachine) {
+// Key names the file syntax would misread: each must come back as it was
+// set, and must not disturb the keys around it.
+TEST_F(SettingsFolder, EveryKeyNameRoundTrips)
+{
+  const std::map<std::string, std::string> values = {
+      {"General/x", "group named like the general section"},
+      {"x", "general key beside it"},
+      {"a/ b", "blank after the slash"},
+      {"a/b ", "blank at the end"},
+      {";comment", "looks like a comment"},
+      {"#hash", "also a comment"},
+      {"[a", "b]"},
+      {"after/[a", "b]"},
+      {"after/z", "must not be swallowed"},
+      {"k=v", "equals sign in a name"},
+      {"g=h/k", "equals sign in a group"},
+      {"50%/25%41", "percent signs"},
+      {"tab\tname", "tab"},
+      {std::string("line\nbreak/x\r", 13), "line ends"},
+      {std::string("nul\0byte", 8), "zero byte"},
+      {"/lead", "empty group"},
+      {"trail/", "empty name"},
+      {"", "empty key"},
+      {"General", "general key named like the section"},
+      {"sec/General", "name like the section"},
+      {" [x] ", "blanks and brackets"},
+  };
+  {
+    platform::SettingsStore s("Maker", "Keys");
+    for (const auto& kv : values) s.SetString(kv.first, kv.second);
+    ASSERT_TRUE(s.Save());
+  }
+  platform::SettingsStore r("Maker", "Keys");
+  EXPECT_EQ(r.Values(), values);
+}
+
+// Percent signs in hand-written keys stay as they are unless two hex digits
+// follow.
+TEST_F(SettingsFolder, HandWrittenPercentSignsStay)
+{
+  std::system(("mkdir -p '" + m_dir + "/M'").c_str());
+  std::ofstream(m_dir + "/M/P.conf") << "[General]\n50%=a\n%zz=b\n%4=c\n%41=d\n[Pct%2Fx]\nk=e\n";
+  platform::SettingsStore s("M", "P");
+  const std::map<std::string, std::string> expected = {
+      {"50%", "a"}, {"%zz", "b"}, {"%4", "c"}, {"A", "d"}, {"Pct/x/k", "e"}};
+  EXPECT_EQ(s.Values(), expected);
+}
+
+TEST(SystemInfo, DescribesTheMachine)
+{
   EXPECT_FALSE(platform::OsName().empty());
   EXPECT_FALSE(platform::OsVersion().empty());
   EXPECT_GE(platform::ProcessorCount(), 1);

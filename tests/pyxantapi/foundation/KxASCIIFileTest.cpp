@@ -93,6 +93,38 @@ TEST(KxASCIIFile, LongLinesArriveInPiecesButWhole)
   EXPECT_TRUE(file.GetEof());
 }
 
+// A zero byte is part of the line: the line is read whole with its end, also when the
+// zero falls into a later piece of a long line, in 8-bit and UTF-8 text alike.
+TEST(KxASCIIFile, ZeroBytesStayInTheLine)
+{
+  TempFolder dir;
+  const std::string tail(1500, 't');
+  struct {
+    std::string bytes;
+    int flags;
+    std::u16string first;
+  } cases[] = {
+      {std::string("ab\0cd\nnext\n", 11), KxFile::READ, std::u16string(u"ab\0cd\n", 6)},
+      {std::string("\0\n", 2) + "next\n", KxFile::READ, std::u16string(u"\0\n", 2)},
+      {std::string("\xC3\xA9\0x\nnext\n", 10), kUnicodeRead, std::u16string(u"\u00E9\0x\n", 4)},
+      {tail + std::string("\0", 1) + tail + "\nnext\n", KxFile::READ,
+       std::u16string(tail.begin(), tail.end()) + std::u16string(1, u'\0') +
+           std::u16string(tail.begin(), tail.end()) + u"\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteBytes(dir.File("z.txt"), c.bytes));
+    KxASCIIFile file(dir.KxFile("z.txt"), c.flags);
+    ASSERT_TRUE(file.Open());
+    KxString line;
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_EQ(Text(line), c.first) << c.first.size();
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_EQ(Text(line), u"next\n");
+    EXPECT_FALSE(file.ReadLine(line));
+    EXPECT_FALSE(file.HasError());
+  }
+}
+
 TEST(KxASCIIFile, ReadLinesAppends)
 {
   TempFolder dir;
@@ -114,12 +146,12 @@ TEST(KxASCIIFile, ReadLinesAppends)
 
   KxASCIIFile closed(dir.KxFile("three.txt"), KxFile::READ);
   EXPECT_FALSE(closed.ReadLines(lines, -1));
-  EXPECT_EQ(closed.GetErrorCode(), 1105);
+  EXPECT_EQ(closed.GetErrorCode(), KX_ERR_FILE_READ);
   KxString s;
   EXPECT_FALSE(closed.ReadLine(s));
-  EXPECT_EQ(closed.GetErrorCode(), 1808);
+  EXPECT_EQ(closed.GetErrorCode(), KX_ERR_FILE_NOT_OPEN);
   EXPECT_FALSE(closed.WriteLine(s));
-  EXPECT_EQ(closed.GetErrorCode(), 1808);
+  EXPECT_EQ(closed.GetErrorCode(), KX_ERR_FILE_NOT_OPEN);
 }
 
 TEST(KxASCIIFile, EncodingsAndLineEndsReadAlike)
@@ -133,11 +165,15 @@ TEST(KxASCIIFile, EncodingsAndLineEndsReadAlike)
   } cases[] = {
       {"latin1-lf", "Caf\xE9 1\nline 2\n"},
       {"latin1-crlf", "Caf\xE9 1\r\nline 2\r\n"},
-      {"utf8-bom", "\xEF\xBB\xBF" "Caf\xC3\xA9 1\r\nline 2\n"},
+      {"utf8-bom",
+       "\xEF\xBB\xBF"
+       "Caf\xC3\xA9 1\r\nline 2\n"},
       {"utf8-plain", "Caf\xC3\xA9 1\nline 2\n"},
-      {"utf16-bom-crlf",
-       std::string("\xFF\xFE", 2) + std::string("C\0a\0f\0\xE9\0 \0" "1\0\r\0\n\0", 16) +
-           Utf16LE("line 2\r\n", false)},
+      {"utf16-bom-crlf", std::string("\xFF\xFE", 2) +
+                             std::string("C\0a\0f\0\xE9\0 \0"
+                                         "1\0\r\0\n\0",
+                                         16) +
+                             Utf16LE("line 2\r\n", false)},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteBytes(dir.File(c.name), c.bytes));
@@ -146,8 +182,7 @@ TEST(KxASCIIFile, EncodingsAndLineEndsReadAlike)
   // Without the Unicode flags 8-bit text is read as it is.
   EXPECT_EQ(ReadAll(dir.File("utf8-plain"), KxFile::READ), u"Caf\u00c3\u00a9 1\nline 2\n");
   // Without TEXT a carriage return is an ordinary character.
-  EXPECT_EQ(ReadAll(dir.File("latin1-crlf"), KxFile::READ, true),
-            u"Caf\u00e9 1\r\nline 2\r\n");
+  EXPECT_EQ(ReadAll(dir.File("latin1-crlf"), KxFile::READ, true), u"Caf\u00e9 1\r\nline 2\r\n");
   // A lone carriage return stays.
   ASSERT_TRUE(WriteBytes(dir.File("cr"), "a\rb\r"));
   EXPECT_EQ(ReadAll(dir.File("cr"), KxFile::READ), u"a\rb\r");
@@ -183,8 +218,7 @@ TEST(KxASCIIFile, UnicodeWritingMarksANewFileAndAppendsWithoutASecondMark)
   std::string expected = Utf16LE("view reset\n", true) + std::string("\x16\x04 \0", 4);
   EXPECT_EQ(ReadBytes(dir.File("log.jxc")), expected);
   {
-    KxASCIIFile out(dir.KxFile("log.jxc"),
-                    KxFile::CCS_UNICODE | KxFile::APPEND | KxFile::TEXT);
+    KxASCIIFile out(dir.KxFile("log.jxc"), KxFile::CCS_UNICODE | KxFile::APPEND | KxFile::TEXT);
     ASSERT_TRUE(out.Open());
     EXPECT_TRUE(out.WriteLine(KxString(u"x")));
   }
@@ -207,7 +241,7 @@ TEST(KxASCIIFile, EightBitWritingRefusesUnitsItCannotHold)
   ASSERT_TRUE(out.Open());
   EXPECT_TRUE(out.WriteForm(u"%s|%d\n", u"100% caf\u00e9", 7));
   EXPECT_FALSE(out.WriteLine(KxString(u"\u0416")));
-  EXPECT_EQ(out.GetErrorCode(), 1106);
+  EXPECT_EQ(out.GetErrorCode(), KX_ERR_FILE_WRITE);
   out.Close();
   EXPECT_EQ(ReadBytes(dir.File("a.txt")), "100% caf\xE9|7\n");
 }

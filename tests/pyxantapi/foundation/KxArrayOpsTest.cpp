@@ -11,16 +11,14 @@ namespace {
 KxFloatArray Floats(std::initializer_list<float> values)
 {
   KxFloatArray a;
-  for (float v : values)
-    a.Add(v);
+  for (float v : values) a.Add(v);
   return a;
 }
 
 KxStringArray Strings(std::initializer_list<const char16_t*> texts)
 {
   KxStringArray a;
-  for (const char16_t* t : texts)
-    a.Add(KxString(t));
+  for (const char16_t* t : texts) a.Add(KxString(t));
   return a;
 }
 
@@ -67,16 +65,14 @@ TEST(KxArrayOpsTest, StatisticsSkipUndefinedValues)
 TEST(KxArrayOpsTest, FindInterval)
 {
   const KxFloatArray f = Floats({1, 2, 3});
-  struct Case
-  {
+  struct Case {
     float x;
     bool ok;
     int lower, upper;
     float t;
-  } cases[] = {{2.5f, true, 1, 2, 0.5f}, {3.0f, true, 2, 2, 0}, {1.0f, true, 0, 0, 0},
+  } cases[] = {{2.5f, true, 1, 2, 0.5f}, {3.0f, true, 2, 2, 0},    {1.0f, true, 0, 0, 0},
                {2.0f, true, 1, 1, 0},    {3.5f, false, -1, -1, 0}, {0.5f, false, -1, -1, 0}};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     int lower = 9, upper = 9;
     float t = 9;
     EXPECT_EQ(c.ok, f.FindInterval(c.x, &lower, &upper, &t)) << c.x;
@@ -96,14 +92,13 @@ TEST(KxArrayOpsTest, InterpolateBlendsAndKeepsUndefined)
   ASSERT_TRUE(out.Interpolate(KxFloatArray(), Floats({1}), 0.5f));
   EXPECT_EQ(0, out.GetCapacity());
 
-  struct Case
-  {
+  struct Case {
     unsigned a, b;
     float t;
     unsigned want;
-  } cases[] = {{10, 4, 0.5f, 8}, {10, 4, 0.25f, 9}, {4, 10, 0.5f, 7}, {0, 4000000000u, 0.5f, 2000000000u}};
-  for (const Case& c : cases)
-  {
+  } cases[] = {
+      {10, 4, 0.5f, 8}, {10, 4, 0.25f, 9}, {4, 10, 0.5f, 7}, {0, 4000000000u, 0.5f, 2000000000u}};
+  for (const Case& c : cases) {
     KxUintArray a, b, r;
     a.Add(c.a);
     b.Add(c.b);
@@ -158,8 +153,7 @@ TEST(KxArrayOpsTest, JoinAndPad)
 
 TEST(KxArrayOpsTest, SplitAndSplitQuoted)
 {
-  struct Case
-  {
+  struct Case {
     const char16_t* text;
     bool keepBlank;
     std::vector<std::u16string> want;
@@ -169,13 +163,11 @@ TEST(KxArrayOpsTest, SplitAndSplitQuoted)
       {u" a ; b ", false, {u"a", u"b"}},
       {u"x;", true, {u"x"}},  // a blank token at the very end is never appended
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     KxStringArray out;
     ASSERT_TRUE(out.Split(c.text, u";", true, c.keepBlank));
     ASSERT_EQ(int(c.want.size()), out.GetCount()) << std::u16string(c.text).size();
-    for (int i = 0; i < out.GetCount(); i++)
-      EXPECT_TRUE(out[i] == c.want[i].c_str()) << i;
+    for (int i = 0; i < out.GetCount(); i++) EXPECT_TRUE(out[i] == c.want[i].c_str()) << i;
   }
   KxStringArray q;
   ASSERT_TRUE(q.SplitQuoted(u"a, \"b, c\" ,d", u',', true, false));
@@ -193,24 +185,35 @@ TEST(KxArrayOpsTest, ResampleAPolyline)
   KxVectorArray line;
   line.Add(KxVector(0, 0, 0));
   line.Add(KxVector(10, 0, 0));
-  struct Case
-  {
+  struct Case {
     bool keep;
     std::vector<float> xs;
   } cases[] = {{true, {0, 3.5f, 6.5f, 10}}, {false, {0, 3, 6, 9}}};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     KxVectorArray out;
     ASSERT_TRUE(out.Resample(line, 3.0f, c.keep));
     ASSERT_EQ(int(c.xs.size()), out.GetCount());
-    for (int i = 0; i < out.GetCount(); i++)
-      EXPECT_NEAR(c.xs[i], out[i].x, 1e-5f) << i;
+    for (int i = 0; i < out.GetCount(); i++) EXPECT_NEAR(c.xs[i], out[i].x, 1e-5f) << i;
   }
   KxVectorArray out;
   EXPECT_TRUE(out.Resample(KxVectorArray(), 3.0f, true));
   EXPECT_EQ(0, out.GetCapacity());
   // A spacing that is not positive would never finish.
   EXPECT_FALSE(out.Resample(line, 0.0f, false));
+  // Kept vertices with a spacing far below the segment length would need more points
+  // than an array can count: refused before any point is made.
+  const struct {
+    KxVector end;
+    float spacing;
+  } huge[] = {{KxVector(1e30f, 0, 0), 1e-6f},
+              {KxVector(10, 0, 0), 1e-9f},
+              {KxVector(INFINITY, 0, 0), 1.0f}};
+  for (const auto& h : huge) {
+    KxVectorArray far;
+    far.Add(KxVector(0, 0, 0));
+    far.Add(h.end);
+    EXPECT_FALSE(out.Resample(far, h.spacing, true)) << h.spacing;
+  }
 }
 
 TEST(KxArrayOpsTest, VectorTransformsAndSums)

@@ -11,8 +11,7 @@ namespace {
 KxStringArray Strings(std::initializer_list<const char*> texts)
 {
   KxStringArray a;
-  for (const char* t : texts)
-    a.Add(KxString(t));
+  for (const char* t : texts) a.Add(KxString(t));
   return a;
 }
 
@@ -38,12 +37,10 @@ TEST(KxArraySortTest, SortSkipsSortedArraysOnRequest)
 TEST(KxArraySortTest, FindSortedGivesInsertionPositions)
 {
   const KxIntArray a(1, 3, 5);
-  struct Case
-  {
+  struct Case {
     int value, found, position;
   } cases[] = {{4, -1, 2}, {0, -1, 0}, {9, -1, 3}, {3, 1, 1}, {5, 2, 2}};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     int position = -7;
     EXPECT_EQ(c.found, a.FindSorted(c.value, 0, -1, &position)) << c.value;
     EXPECT_EQ(c.position, position) << c.value;
@@ -97,8 +94,7 @@ TEST(KxArraySortTest, CompactIndicesRenumbersInOrder)
   ASSERT_TRUE(a.CompactIndices(-1, &map, &highest));
   EXPECT_EQ(KxIntArray(1, 0, 1, 2), a);
   ASSERT_EQ(10, map.GetCount());
-  for (int v = 0; v < 10; v++)
-    EXPECT_EQ(v == 2 ? 0 : v == 7 ? 1 : v == 9 ? 2 : -1, map[v]) << v;
+  for (int v = 0; v < 10; v++) EXPECT_EQ(v == 2 ? 0 : v == 7 ? 1 : v == 9 ? 2 : -1, map[v]) << v;
   EXPECT_EQ(2, highest);
   KxIntArray empty;
   EXPECT_FALSE(empty.CompactIndices(-1, &map, &highest));
@@ -107,13 +103,11 @@ TEST(KxArraySortTest, CompactIndicesRenumbersInOrder)
 // Values outside 0..maxValue would index outside the map: refused, array unchanged.
 TEST(KxArraySortTest, CompactIndicesRefusesValuesOutsideTheMap)
 {
-  struct Case
-  {
+  struct Case {
     KxIntArray values;
     int maxValue;
   } cases[] = {{KxIntArray(1, -1, 2), -1}, {KxIntArray(1, 5), 3}, {KxIntArray(-3), 10}};
-  for (Case& c : cases)
-  {
+  for (Case& c : cases) {
     KxIntArray before(c.values);
     KxIntArray map;
     EXPECT_FALSE(c.values.CompactIndices(c.maxValue, &map, nullptr));
@@ -168,12 +162,10 @@ TEST(KxArraySortTest, NextFreeValue)
 {
   const KxIntArray sorted(1, 2, 3, 5);
   const KxIntArray unsorted(5, 3, 1, 2, 2);
-  struct Case
-  {
+  struct Case {
     int value, next;
   } cases[] = {{1, 4}, {5, 6}, {4, 4}, {2, 4}, {0, 0}};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     EXPECT_EQ(c.next, sorted.GetNextFreeValue(c.value, true)) << c.value;
     EXPECT_EQ(c.next, unsorted.GetNextFreeValue(c.value, false)) << c.value;
   }
@@ -243,6 +235,29 @@ TEST(KxArraySortTest, IndexArrayAssignmentCarriesTheOrder)
   unbuilt.Add(1);
   b = unbuilt;
   EXPECT_EQ(nullptr, b.GetOrder());
+}
+
+// Adding into spare room after the order was built changes the count but not the order:
+// lookups must not read the order past its end, and find the new values once rebuilt.
+TEST(KxArraySortTest, IndexArrayOrderFollowsTheCount)
+{
+  KxIntIndexArray a;
+  ASSERT_TRUE(a.Alloc(64));
+  for (int v : {40, 10, 30}) a.Add(v);
+  ASSERT_TRUE(a.BuildIndex());
+  for (int v = 100; v < 140; v++) a.Add(v);
+  EXPECT_EQ(nullptr, a.GetOrder());
+  EXPECT_EQ(-1, a.FindIndexNoBuild(139));
+  EXPECT_EQ(42, a.FindIndex(139));
+  EXPECT_EQ(1, a.FindIndex(10));
+  ASSERT_NE(nullptr, a.GetOrder());
+  // Removing also leaves the order behind; a copy does not take a stale order.
+  a.Remove(0, 1);
+  KxIntIndexArray copy(a);
+  EXPECT_EQ(nullptr, copy.GetOrder());
+  EXPECT_EQ(-1, a.FindIndexNoBuild(40));
+  EXPECT_EQ(-1, a.FindIndex(40));
+  EXPECT_EQ(0, a.FindIndex(10));
 }
 
 TEST(KxArraySortTest, IndexArrayAndSearchIndex)

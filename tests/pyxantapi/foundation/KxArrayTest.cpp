@@ -3,22 +3,61 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
 namespace {
 
-template <class T> T Value(int i);
-template <> int Value<int>(int i) { return i; }
-template <> float Value<float>(int i) { return float(i) + 0.5f; }
-template <> double Value<double>(int i) { return double(i) + 0.25; }
-template <> unsigned short Value<unsigned short>(int i) { return (unsigned short)(i + 1); }
-template <> unsigned int Value<unsigned int>(int i) { return unsigned(i) + 7u; }
-template <> unsigned char Value<unsigned char>(int i) { return (unsigned char)(i * 3); }
-template <> KxString Value<KxString>(int i) { return KxString::Formatted("s%d", i); }
-template <> KxVector Value<KxVector>(int i) { return KxVector(float(i), 1.0f, -float(i)); }
-template <> KxVectorD Value<KxVectorD>(int i) { return KxVectorD(i, 2.0 * i, 3.0); }
-template <> KxMatrix4 Value<KxMatrix4>(int i)
+template <class T>
+T Value(int i);
+template <>
+int Value<int>(int i)
+{
+  return i;
+}
+template <>
+float Value<float>(int i)
+{
+  return float(i) + 0.5f;
+}
+template <>
+double Value<double>(int i)
+{
+  return double(i) + 0.25;
+}
+template <>
+unsigned short Value<unsigned short>(int i)
+{
+  return (unsigned short)(i + 1);
+}
+template <>
+unsigned int Value<unsigned int>(int i)
+{
+  return unsigned(i) + 7u;
+}
+template <>
+unsigned char Value<unsigned char>(int i)
+{
+  return (unsigned char)(i * 3);
+}
+template <>
+KxString Value<KxString>(int i)
+{
+  return KxString::Formatted("s%d", i);
+}
+template <>
+KxVector Value<KxVector>(int i)
+{
+  return KxVector(float(i), 1.0f, -float(i));
+}
+template <>
+KxVectorD Value<KxVectorD>(int i)
+{
+  return KxVectorD(i, 2.0 * i, 3.0);
+}
+template <>
+KxMatrix4 Value<KxMatrix4>(int i)
 {
   KxMatrix4 m;
   m.SetIdentity();
@@ -26,12 +65,12 @@ template <> KxMatrix4 Value<KxMatrix4>(int i)
   return m;
 }
 
-template <class A> class TypedArrayTest : public ::testing::Test
-{
-};
+template <class A>
+class TypedArrayTest : public ::testing::Test {};
 
-typedef ::testing::Types<KxIntArray, KxIntIndexArray, KxFloatArray, KxDoubleArray, KxUshortArray, KxUintArray,
-                         KxUbyteArray, KxStringArray, KxVectorArray, KxVectorDArray, KxMatrix4Array>
+typedef ::testing::Types<KxIntArray, KxIntIndexArray, KxFloatArray, KxDoubleArray, KxUshortArray,
+                         KxUintArray, KxUbyteArray, KxStringArray, KxVectorArray, KxVectorDArray,
+                         KxMatrix4Array>
     AllArrays;
 TYPED_TEST_SUITE(TypedArrayTest, AllArrays);
 
@@ -44,25 +83,23 @@ TYPED_TEST(TypedArrayTest, GrowthFollowsTheCapacityRule)
   EXPECT_EQ(0, a.GetCapacity());
   EXPECT_EQ(-1, a.GetGrowBySetting());
   std::vector<int> capacities;
-  for (int i = 0; i < 80; i++)
-  {
+  for (int i = 0; i < 80; i++) {
     ASSERT_TRUE(a.Add(Value<T>(i)));
     if (capacities.empty() || capacities.back() != a.GetCapacity())
       capacities.push_back(a.GetCapacity());
   }
-  const std::vector<int> expected = {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63, 70, 78, 87};
+  const std::vector<int> expected = {4,  8,  12, 16, 20, 24, 28, 32, 36,
+                                     40, 45, 50, 56, 63, 70, 78, 87};
   EXPECT_EQ(expected, capacities);
   EXPECT_EQ(80, a.GetCount());
-  for (int i = 0; i < 80; i++)
-    EXPECT_TRUE(a[i] == Value<T>(i)) << i;
+  for (int i = 0; i < 80; i++) EXPECT_TRUE(a[i] == Value<T>(i)) << i;
 }
 
 TYPED_TEST(TypedArrayTest, CopyAndCompare)
 {
   typedef typename TypeParam::ElementType T;
   TypeParam a;
-  for (int i = 0; i < 5; i++)
-    a.Add(Value<T>(i));
+  for (int i = 0; i < 5; i++) a.Add(Value<T>(i));
   TypeParam b(a);
   EXPECT_TRUE(b == a);
   EXPECT_EQ(a.GetCapacity(), b.GetCapacity());
@@ -77,12 +114,36 @@ TYPED_TEST(TypedArrayTest, CopyAndCompare)
 // The growBy a copy ends up with, copying from a source with growBy 5 into a target
 // with `own` (-1 for a new copy): numeric arrays take the source's, strings, vectors and
 // matrices keep their own, and a new index array starts with the automatic step.
-template <class A> int GrowByAfterCopy(int) { return 5; }
-template <> int GrowByAfterCopy<KxStringArray>(int own) { return own; }
-template <> int GrowByAfterCopy<KxVectorArray>(int own) { return own; }
-template <> int GrowByAfterCopy<KxVectorDArray>(int own) { return own; }
-template <> int GrowByAfterCopy<KxMatrix4Array>(int own) { return own; }
-template <> int GrowByAfterCopy<KxIntIndexArray>(int own) { return own < 0 ? -1 : 5; }
+template <class A>
+int GrowByAfterCopy(int)
+{
+  return 5;
+}
+template <>
+int GrowByAfterCopy<KxStringArray>(int own)
+{
+  return own;
+}
+template <>
+int GrowByAfterCopy<KxVectorArray>(int own)
+{
+  return own;
+}
+template <>
+int GrowByAfterCopy<KxVectorDArray>(int own)
+{
+  return own;
+}
+template <>
+int GrowByAfterCopy<KxMatrix4Array>(int own)
+{
+  return own;
+}
+template <>
+int GrowByAfterCopy<KxIntIndexArray>(int own)
+{
+  return own < 0 ? -1 : 5;
+}
 
 TYPED_TEST(TypedArrayTest, CopiesTakeTheGrowByOfNumericArraysOnly)
 {
@@ -122,12 +183,72 @@ TYPED_TEST(TypedArrayTest, BorrowedBufferIsNeverReleasedAndGrowingCopiesIt)
   KxArrayRelease(buffer);
 }
 
+// Set from a range of the array's own slots: the result is as if the range had been
+// copied out first, whichever way source and target overlap, growing or not.
+TYPED_TEST(TypedArrayTest, SetFromItsOwnSlots)
+{
+  typedef typename TypeParam::ElementType T;
+  const struct {
+    int from, count, to;
+  } cases[] = {
+      {0, 5, 2},  // target after the source, overlapping
+      {2, 5, 0},  // target before the source, overlapping
+      {0, 8, 2},  // overlapping up to the capacity, no growth
+      {3, 4, 3},  // onto itself
+      {1, 6, 6},  // overlapping and growing
+      {5, 3, 0},  // apart
+  };
+  for (const auto& c : cases) {
+    TypeParam a;
+    ASSERT_TRUE(a.Alloc(10));
+    std::vector<int> model;
+    for (int i = 0; i < 8; i++) {
+      a.Add(Value<T>(i));
+      model.push_back(i);
+    }
+    std::vector<int> range(model.begin() + c.from, model.begin() + c.from + c.count);
+    if (int(model.size()) < c.to + c.count) model.resize(size_t(c.to + c.count));
+    std::copy(range.begin(), range.end(), model.begin() + c.to);
+
+    ASSERT_TRUE(a.Set(a.GetData() + c.from, c.count, c.to)) << c.from << " " << c.to;
+    ASSERT_EQ(int(model.size()), a.GetCount()) << c.from << " " << c.to;
+    for (int i = 0; i < a.GetCount(); i++)
+      EXPECT_TRUE(a[i] == Value<T>(model[size_t(i)])) << c.from << " " << c.to << " at " << i;
+  }
+}
+
+// Appending values that sit in the array's own spare room, overlapping the slots they
+// go to, with and without room to spare.
+template <class A>
+void CheckAppendFromSpareRoom()
+{
+  typedef typename A::ElementType T;
+  for (bool grow : {false, true}) {
+    A a;
+    ASSERT_TRUE(a.Alloc(10));
+    for (int i = 0; i < 5; i++) a.Add(Value<T>(i));
+    for (int i = 5; i < 10; i++) a.GetData()[i] = Value<T>(i);
+    const int n = grow ? 6 : 3;
+    if (grow)
+      ASSERT_TRUE(a.AddGrow(a.GetData() + 4, n));
+    else
+      ASSERT_EQ(n, a.AddNoGrow(a.GetData() + 4, n));
+    ASSERT_EQ(5 + n, a.GetCount());
+    for (int i = 0; i < n; i++) EXPECT_TRUE(a[5 + i] == Value<T>(4 + i)) << grow << " " << i;
+  }
+}
+
+TEST(KxArrayTest, AppendFromOwnSpareRoom)
+{
+  CheckAppendFromSpareRoom<KxIntArray>();
+  CheckAppendFromSpareRoom<KxStringArray>();
+}
+
 TYPED_TEST(TypedArrayTest, ShiftInDropsTheFirstElement)
 {
   typedef typename TypeParam::ElementType T;
   TypeParam a;
-  for (int i = 1; i <= 3; i++)
-    a.Add(Value<T>(i));
+  for (int i = 1; i <= 3; i++) a.Add(Value<T>(i));
   a.ShiftIn(Value<T>(9));
   ASSERT_EQ(3, a.GetCount());
   EXPECT_TRUE(a[0] == Value<T>(2) && a[1] == Value<T>(3) && a[2] == Value<T>(9));
@@ -189,8 +310,7 @@ TEST(KxArrayTest, AllocKeepsAnEqualCapacityAndFailsOnNothing)
 
 TEST(KxArrayTest, ResizeCases)
 {
-  struct Case
-  {
+  struct Case {
     int count, capacity, request;
     int wantCount, wantCapacity;
   } cases[] = {
@@ -199,17 +319,14 @@ TEST(KxArrayTest, ResizeCases)
       {6, 8, 4, 4, 4},    // smaller capacity cuts the count
       {2, 4, 10, 2, 10},  // growing keeps the count
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     KxIntArray a;
-    if (c.capacity)
-      a.Alloc(c.capacity, -1, false);
+    if (c.capacity) a.Alloc(c.capacity, -1, false);
     a.SetSequence(c.count, 1);
     EXPECT_TRUE(a.Resize(c.request, -1, false));
     EXPECT_EQ(c.wantCount, a.GetCount());
     EXPECT_EQ(c.wantCapacity, a.GetCapacity());
-    for (int i = 0; i < a.GetCount(); i++)
-      EXPECT_EQ(i + 1, a[i]);
+    for (int i = 0; i < a.GetCount(); i++) EXPECT_EQ(i + 1, a[i]);
   }
 }
 
@@ -364,10 +481,8 @@ TEST(KxArrayTest, AttachDetachAndConversions)
 TEST(KxArrayTest, ConversionSetsTakeRangesAndGrowExactly)
 {
   KxDoubleArray source;
-  for (double v : {1.5, 2.5, 3.5, 4.5})
-    source.Add(v);
-  struct Case
-  {
+  for (double v : {1.5, 2.5, 3.5, 4.5}) source.Add(v);
+  struct Case {
     int count, index, sourceStart;
     std::vector<float> want;
     int capacity;
@@ -378,14 +493,14 @@ TEST(KxArrayTest, ConversionSetsTakeRangesAndGrowExactly)
       {0, 0, 0, {9.0f}, 1},                     // nothing asked
       {-1, 0, 4, {9.0f}, 1},                    // nothing left in the source
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     KxFloatArray f;
     ASSERT_TRUE(f.Alloc(1, -1, true));
     f[0] = 9.0f;
     ASSERT_TRUE(f.Set(source, c.count, c.index, c.sourceStart));
     EXPECT_EQ(c.capacity, f.GetCapacity()) << c.index << " " << c.sourceStart;
-    EXPECT_EQ(c.want, std::vector<float>(f.GetData(), f.GetData() + f.GetCount())) << c.index << " " << c.sourceStart;
+    EXPECT_EQ(c.want, std::vector<float>(f.GetData(), f.GetData() + f.GetCount()))
+        << c.index << " " << c.sourceStart;
   }
 
   KxFloatArray floats;

@@ -102,9 +102,9 @@ class TestHandler : public KxCommandHandlerBase {
     table->SetKeepDisabled(true);
     KxCommandItemArray items;
     const std::pair<int, const char16_t*> defs[] = {
-        {kSet, u"set value"},       {kFail, u"fail"},         {kSource, u"source"},
-        {kEcho, u"echo"},           {kWindowsOnly, u"winonly"}, {kOtherPlatform, u"otherplatform"},
-        {kInternal, u"internal"},   {kDisabled, u"disabled"}, {kObsolete, u"obsolete"},
+        {kSet, u"set value"},     {kFail, u"fail"},           {kSource, u"source"},
+        {kEcho, u"echo"},         {kWindowsOnly, u"winonly"}, {kOtherPlatform, u"otherplatform"},
+        {kInternal, u"internal"}, {kDisabled, u"disabled"},   {kObsolete, u"obsolete"},
         {kOuter, u"outer"}};
     const int flags[] = {1, 1, 1, 1, 2, 4, 8, 16, 32, 1};
     for (size_t i = 0; i < sizeof flags / sizeof flags[0]; ++i)
@@ -238,8 +238,7 @@ TEST(KxCommandHandlerBase, StopOnErrorAndPasses)
   TempFolder dir;
   ASSERT_TRUE(WriteBytes(dir.File("f.jxc"), "set value 1,1\nfail\nset value 2,2\n"));
   KxString file = dir.KxFile("f.jxc");
-  std::string fileError =
-      "Error executing command file: " + dir.File("f.jxc") + "\nCommand: >fail";
+  std::string fileError = "Error executing command file: " + dir.File("f.jxc") + "\nCommand: >fail";
 
   TestHandler stopping;
   EXPECT_EQ(stopping.ExecuteCommandFile(file, 1), 16);  // the failing line's code
@@ -290,7 +289,8 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
   EXPECT_TRUE(folder.Said("File read error"));
 
   // Files that source themselves, directly or in a cycle, end with an error.
-  ASSERT_TRUE(WriteBytes(dir.File("self.jxc"), "set value 1,1\nsource \"" + dir.File("self.jxc") + "\"\n"));
+  ASSERT_TRUE(
+      WriteBytes(dir.File("self.jxc"), "set value 1,1\nsource \"" + dir.File("self.jxc") + "\"\n"));
   ASSERT_TRUE(WriteBytes(dir.File("a.jxc"), "source \"" + dir.File("b.jxc") + "\"\n"));
   ASSERT_TRUE(WriteBytes(dir.File("b.jxc"), "source \"" + dir.File("a.jxc") + "\"\n"));
   for (const char* name : {"self.jxc", "a.jxc"}) {
@@ -299,6 +299,32 @@ TEST(KxCommandHandlerBase, MissingUnreadableAndSelfSourcingFiles)
     EXPECT_TRUE(h.Said("Command file nesting too deep: "));
     EXPECT_EQ(h.GetNestingLevel(), 0);
   }
+}
+
+// With stop on error off, the depth cap alone would let a file that runs itself twice
+// run 2^32 times. The number of nested runs per top-level run is bounded: past it the
+// whole run ends with one error, and the next top-level run starts afresh.
+TEST(KxCommandHandlerBase, NestedRunsAreBoundedPerTopLevelRun)
+{
+  TempFolder dir;
+  const std::string twice = "source \"" + dir.File("twice.jxc") + "\"\n";
+  ASSERT_TRUE(WriteBytes(dir.File("twice.jxc"), "echo x\n" + twice + twice));
+  // The same bound, lowered so that the test runs quickly.
+  struct Bounded : TestHandler {
+    Bounded() { m_iMaxNestedRuns = 300; }
+  } h;
+  h.SetStopOnError(false);
+  EXPECT_EQ(h.ExecuteCommandFile(dir.KxFile("twice.jxc"), 1), 16);
+  EXPECT_EQ(h.CountSaid("Too many nested command file runs (more than 300): "), 1);
+  EXPECT_EQ(h.GetNestingLevel(), 0);
+  // Each run echoes once: the top-level run and the nested runs up to the bound.
+  EXPECT_EQ(h.module.calls.size(), 301u);
+
+  // A plain file run afterwards is not affected.
+  ASSERT_TRUE(WriteBytes(dir.File("ok.jxc"), "echo y\n"));
+  h.messages.clear();
+  EXPECT_EQ(h.ExecuteCommand(KxString(u"source \"") + dir.KxFile("ok.jxc") + u"\""), 256);
+  EXPECT_EQ(h.module.calls.back(), "echo y");
 }
 
 TEST(KxCommandHandlerBase, LogHoldsLevelOneCommandsAndReplaysToTheSameCalls)
@@ -312,7 +338,7 @@ TEST(KxCommandHandlerBase, LogHoldsLevelOneCommandsAndReplaysToTheSameCalls)
   ASSERT_TRUE(recording.OpenLogFile(log));
   EXPECT_TRUE(recording.IsLogging());
   EXPECT_EQ(ToUtf8(recording.GetLogFileName()), dir.File("log.jxc"));
-  const char16_t* lines[] = {u"set value 5,6", u"# not logged", u"nonsense",
+  const char16_t* lines[] = {u"set value 5,6",    u"# not logged", u"nonsense",
                              u"source inner.jxc", u"echo \"a b\"", u"winonly"};
   KxString before;
   KxFile::GetCurrentDirectory(before);
@@ -347,9 +373,59 @@ TEST(KxCommandHandlerBase, ALogThatCannotBeOpenedIsNotKept)
   KxError error;
   EXPECT_FALSE(h.OpenLogFile(dir.KxFile("no/such/log.jxc"), &error));
   EXPECT_FALSE(h.IsLogging());
-  EXPECT_EQ(error.GetCode(), 1104);
+  EXPECT_EQ(error.GetCode(), KX_ERR_FILE_OPEN);
   EXPECT_TRUE(h.GetLogFileName().IsEmpty());
   EXPECT_EQ(h.ExecuteCommand(KxString(u"set value 1,2")), 256);  // commands still run
+}
+
+// Out of memory is told as such: no file object means "Allocation failed" under the usual
+// text, never a silent or misleading failure.
+TEST(KxCommandHandlerBase, RunningOutOfMemoryIsToldAsSuch)
+{
+  TempFolder dir;
+  ASSERT_TRUE(WriteBytes(dir.File("run.jxc"), "set value 1,2\n"));
+  const KxString file = dir.KxFile("run.jxc");
+  const KxString log = dir.KxFile("log.jxc");
+  const bool debug = KxIsDebugMode();
+  KxSetDebugMode(false);
+
+  TestHandler h;
+  KxSetAllocationFailure(1);  // the command file object is the first allocation
+  EXPECT_EQ(h.ExecuteCommandFile(file, 1), 16);
+  KxSetAllocationFailure(0);
+  ASSERT_EQ(h.messages.size(), 1u);
+  std::string expected = "Could not find file " + dir.File("run.jxc") + "\nAllocation failed";
+  EXPECT_EQ(h.messages[0].second.substr(0, expected.size()), expected);
+  EXPECT_TRUE(h.module.calls.empty());
+
+  // Each allocation of opening the log failing in turn: never a log that seems open
+  // after a failure to open it, and always a reason in the record.
+  bool toldAlloc = false;
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 200);
+    KxError error;
+    KxSetAllocationFailure(nth);
+    bool opened = h.OpenLogFile(log, &error);
+    if (KxSetAllocationFailure(0) != 0) {  // no allocation failed: the plain case
+      EXPECT_TRUE(opened);
+      break;
+    }
+    SCOPED_TRACE(nth);
+    EXPECT_EQ(opened, h.IsLogging());
+    if (!opened) {
+      EXPECT_NE(error.GetCode(), KX_ERR_NONE);
+    }
+    toldAlloc = toldAlloc || error.GetCode() == KX_ERR_ALLOC;
+    h.CloseLogFile();
+  }
+  EXPECT_TRUE(toldAlloc);
+  EXPECT_TRUE(h.IsLogging());
+  EXPECT_TRUE(h.CloseLogFile());
+  KxError::ClearAllocErrorFlag();
+  KxSetDebugMode(debug);
+
+  EXPECT_EQ(h.ExecuteCommandFile(file, 1), 256);  // with memory back, the file runs
+  EXPECT_EQ(h.module.calls, (std::vector<std::string>{"set 1,2"}));
 }
 
 TEST(KxCommandHandlerBase, NestedCommandsKeepTheOuterCommandCurrent)
@@ -472,9 +548,9 @@ TEST_F(ModuleChecks, LogArgumentTexts)
   module.LogCommandSwitch(false);
   module.LogCommand();
   handler.CloseLogFile();
-  EXPECT_EQ(ReadBytes(dir.File("l.jxc")),
-            Utf16LE("echo 3,4\necho 1.5,2,7\necho \"already\"\necho \"plain\"\necho off\necho \n",
-                    true));
+  EXPECT_EQ(
+      ReadBytes(dir.File("l.jxc")),
+      Utf16LE("echo 3,4\necho 1.5,2,7\necho \"already\"\necho \"plain\"\necho off\necho \n", true));
   EXPECT_EQ(module.ReportWarning(u"%s", u"w"), 256);
   EXPECT_EQ(module.ReportError(KxString(u"text"), KxString(u"detail")), 16);
   EXPECT_EQ(LastError(), "\nERROR in command: \"echo\"\necho: text\ndetail");

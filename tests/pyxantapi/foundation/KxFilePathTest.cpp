@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -118,8 +119,8 @@ TEST(KxFilePath, RelativeOrAbsolute)
 {
   for (const char16_t* p : {u"", u"data\\m.kxf", u"data/m.kxf", u"C:m.kxf", u"./m.kxf"})
     EXPECT_TRUE(KxFile::IsRelativePath(KxString(p))) << U(KxString(p));
-  for (const char16_t* p : {u"/data/m.kxf", u"C:\\m.kxf", u"c:/m.kxf", u"\\\\server\\share\\m.kxf",
-                            u"\\m.kxf"})
+  for (const char16_t* p :
+       {u"/data/m.kxf", u"C:\\m.kxf", u"c:/m.kxf", u"\\\\server\\share\\m.kxf", u"\\m.kxf"})
     EXPECT_FALSE(KxFile::IsRelativePath(KxString(p))) << U(KxString(p));
 }
 
@@ -139,40 +140,43 @@ void ExpectAgainstBase(KxString (*convert)(const KxString&, const KxString&),
 
 TEST(KxFilePath, MakeRelativePath)
 {
-  ExpectAgainstBase(KxFile::MakeRelativePath, {
-      {u"C:\\proj\\data\\m.kxf", u"C:\\proj\\ws\\a.jxp", "..\\data\\m.kxf"},
-      {u"C:\\proj\\sub\\m.kxf", u"C:\\proj\\a.jxp", "sub\\m.kxf"},
-      {u"C:\\projA\\m.kxf", u"C:\\projB\\a.jxp", "..\\projA\\m.kxf"},
-      {u"C:\\m.kxf", u"C:\\proj\\a.jxp", "..\\m.kxf"},
-      {u"D:\\x\\m.kxf", u"C:\\p\\a.jxp", "D:\\x\\m.kxf"},
-      {u"/proj/data/m.kxf", u"/proj/ws/a.jxp", "../data/m.kxf"},
-      {u"/proj/sub/m.kxf", u"/proj/a.jxp", "sub/m.kxf"},
-      {u"/projA/m.kxf", u"/projB/a.jxp", "../projA/m.kxf"},
-      {u"/proj/ws/m.kxf", u"/proj/ws/a.jxp", "m.kxf"},
-      // Names of this platform differ by case.
-      {u"/Proj/m.kxf", u"/proj/ws/a.jxp", "../../Proj/m.kxf"},
-      {u"data/m.kxf", u"/proj/a.jxp", "data/m.kxf"},
-  });
+  ExpectAgainstBase(KxFile::MakeRelativePath,
+                    {
+                        {u"C:\\proj\\data\\m.kxf", u"C:\\proj\\ws\\a.jxp", "..\\data\\m.kxf"},
+                        {u"C:\\proj\\sub\\m.kxf", u"C:\\proj\\a.jxp", "sub\\m.kxf"},
+                        {u"C:\\projA\\m.kxf", u"C:\\projB\\a.jxp", "..\\projA\\m.kxf"},
+                        {u"C:\\m.kxf", u"C:\\proj\\a.jxp", "..\\m.kxf"},
+                        {u"D:\\x\\m.kxf", u"C:\\p\\a.jxp", "D:\\x\\m.kxf"},
+                        {u"/proj/data/m.kxf", u"/proj/ws/a.jxp", "../data/m.kxf"},
+                        {u"/proj/sub/m.kxf", u"/proj/a.jxp", "sub/m.kxf"},
+                        {u"/projA/m.kxf", u"/projB/a.jxp", "../projA/m.kxf"},
+                        {u"/proj/ws/m.kxf", u"/proj/ws/a.jxp", "m.kxf"},
+                        // Names of this platform differ by case.
+                        {u"/Proj/m.kxf", u"/proj/ws/a.jxp", "../../Proj/m.kxf"},
+                        {u"data/m.kxf", u"/proj/a.jxp", "data/m.kxf"},
+                    });
 }
 
 TEST(KxFilePath, ResolveRelativePathNormalisesComponentWise)
 {
-  ExpectAgainstBase(KxFile::ResolveRelativePath, {
-      {u"..\\data\\m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\proj\\data\\m.kxf"},
-      {u"m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\proj\\ws\\m.kxf"},
-      {u"..\\..\\m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\m.kxf"},
-      {u"../data/m.kxf", u"/proj/ws/a.jxp", "/proj/data/m.kxf"},
-      // A workspace written on Windows, opened here.
-      {u"..\\data\\m.kxf", u"/proj/ws/a.jxp", "/proj/data/m.kxf"},
-      {u"sub\\..\\m.kxf", u"/proj/ws/a.jxp", "/proj/ws/m.kxf"},
-      {u"./x/./m.kxf", u"/proj/ws/a.jxp", "/proj/ws/x/m.kxf"},
-      // Never above the root.
-      {u"../../../../m.kxf", u"/proj/ws/a.jxp", "/m.kxf"},
-      {u"..\\..\\..\\m.kxf", u"\\\\srv\\share\\ws\\a.jxp", "\\\\srv\\share\\m.kxf"},
-      // Unchanged unless the path is relative and the base absolute.
-      {u"/abs/m.kxf", u"/proj/a.jxp", "/abs/m.kxf"},
-      {u"m.kxf", u"rel/a.jxp", "m.kxf"},
-  });
+  ExpectAgainstBase(
+      KxFile::ResolveRelativePath,
+      {
+          {u"..\\data\\m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\proj\\data\\m.kxf"},
+          {u"m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\proj\\ws\\m.kxf"},
+          {u"..\\..\\m.kxf", u"C:\\proj\\ws\\a.jxp", "C:\\m.kxf"},
+          {u"../data/m.kxf", u"/proj/ws/a.jxp", "/proj/data/m.kxf"},
+          // A workspace written on Windows, opened here.
+          {u"..\\data\\m.kxf", u"/proj/ws/a.jxp", "/proj/data/m.kxf"},
+          {u"sub\\..\\m.kxf", u"/proj/ws/a.jxp", "/proj/ws/m.kxf"},
+          {u"./x/./m.kxf", u"/proj/ws/a.jxp", "/proj/ws/x/m.kxf"},
+          // Never above the root.
+          {u"../../../../m.kxf", u"/proj/ws/a.jxp", "/m.kxf"},
+          {u"..\\..\\..\\m.kxf", u"\\\\srv\\share\\ws\\a.jxp", "\\\\srv\\share\\m.kxf"},
+          // Unchanged unless the path is relative and the base absolute.
+          {u"/abs/m.kxf", u"/proj/a.jxp", "/abs/m.kxf"},
+          {u"m.kxf", u"rel/a.jxp", "m.kxf"},
+      });
 }
 
 TEST(KxFilePath, RelativePathsRoundTrip)
@@ -212,8 +216,7 @@ TEST(KxFilePath, DisplayPaths)
        "/Program Files/.../Results/Run12/model.dat"},
       {u"/Program Files/Solver/Results/Run12/model.dat", u"", 38,
        "/Program Files/.../Run12/model.dat"},
-      {u"/home/user/a/very_long_result_file_name.dat", u"", 20,
-       "very_long_result_file_name.dat"},
+      {u"/home/user/a/very_long_result_file_name.dat", u"", 20, "very_long_result_file_name.dat"},
       {u"/home/user/proj/m.kxf", u"/home/user/proj", 5, "m.kxf"},
       {u"/home/user/proj/m.kxf", u"/home/user/proj/", 5, "m.kxf"},
       {u"/home/user/Proj/m.kxf", u"/home/user/proj", 100, "/home/user/Proj/m.kxf"},
@@ -221,8 +224,7 @@ TEST(KxFilePath, DisplayPaths)
       {u"  ", u"", 10, ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(U(KxFile::GetDisplayPath(KxString(c.path), KxString(c.reference), c.limit)),
-              c.result)
+    EXPECT_EQ(U(KxFile::GetDisplayPath(KxString(c.path), KxString(c.reference), c.limit)), c.result)
         << U(KxString(c.path)) << " " << c.limit;
 }
 
@@ -249,6 +251,28 @@ TEST(KxFilePath, AccessAndFolders)
   EXPECT_EQ(U(full), dir.File("f.txt"));
   EXPECT_EQ(U(KxFile::GetAbsoluteFolder(~TempFolder::ToKx("\"" + dir.Path() + "/f.txt\" "))),
             dir.Path());
+}
+
+// With the current folder removed, a relative path has no full form: the answer is
+// false, not the relative text presented as full. Absolute paths still resolve.
+TEST(KxFilePath, FullPathNeedsACurrentFolderForRelativePaths)
+{
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  TempFolder dir;
+  const std::string gone = dir.File("gone");
+  ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  KxString relative(u"untouched"), absolute;
+  const bool relativeOk = KxFile::GetFullPathName(KxString(u"sub/f.txt"), relative);
+  const bool absoluteOk =
+      KxFile::GetFullPathName(TempFolder::ToKx(dir.Path() + "/a/../f.txt"), absolute);
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_FALSE(relativeOk);
+  EXPECT_TRUE(relative.IsEmpty());
+  EXPECT_TRUE(absoluteOk);
+  EXPECT_EQ(U(absolute), dir.File("f.txt"));
 }
 
 TEST(KxFilePath, CurrentDirectory)
@@ -344,6 +368,67 @@ TEST(KxFilePath, LineEndConversionKeepsTheFileWhenItCannotBeReplaced)
   EXPECT_FALSE(converted);
   EXPECT_EQ(ReadBytes(dir.File("t.txt")), text);
   EXPECT_EQ(U(reason), "Error writing '" + dir.File("t.txt") + "'.");
+}
+
+// Converting replaces the file by a new one, which a writable folder allows: a file the
+// user may not write must be refused all the same. Run as a user without the right to
+// write the file (a child process that gives up root when the tests run as root).
+TEST(KxFilePath, LineEndConversionRefusesAReadOnlyFile)
+{
+  TempFolder dir;
+  const std::string text = "a\nb\n";
+  ASSERT_TRUE(WriteBytes(dir.File("ro.txt"), text));
+  ASSERT_EQ(chmod(dir.File("ro.txt").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+  struct stat before;
+  ASSERT_EQ(stat(dir.File("ro.txt").c_str(), &before), 0);
+  int refused = -1;
+  std::string reason;
+  if (geteuid() != 0) {
+    KxString why;
+    refused = KxFile::ConvertToCrLfLineEnds(dir.KxFile("ro.txt"), &why) ? 0 : 1;
+    reason = U(why);
+  } else {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      _exit(KxFile::ConvertToCrLfLineEnds(dir.KxFile("ro.txt"), nullptr) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    refused = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(refused, 1);
+  if (!reason.empty())
+    EXPECT_EQ(reason, "The file '" + dir.File("ro.txt") + "' cannot be written.");
+  EXPECT_EQ(ReadBytes(dir.File("ro.txt")), text);
+  struct stat after;
+  ASSERT_EQ(stat(dir.File("ro.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
+}
+
+// A converted file keeps its owner, group and mode (checked where the tests may give a
+// file away, as root).
+TEST(KxFilePath, LineEndConversionKeepsOwnerAndMode)
+{
+  TempFolder dir;
+  const std::string f = dir.File("t.txt");
+  ASSERT_TRUE(WriteBytes(f, "a\nb\n"));
+  ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+  struct stat before;
+  ASSERT_EQ(stat(f.c_str(), &before), 0);
+  ASSERT_TRUE(KxFile::ConvertToCrLfLineEnds(dir.KxFile("t.txt"), nullptr));
+  EXPECT_EQ(ReadBytes(f), "a\r\nb\r\n");
+  struct stat after;
+  ASSERT_EQ(stat(f.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  if (!root) GTEST_SKIP() << "owner kept only checked as root";
 }
 
 TEST(KxFilePath, LineEndConversionWritesThroughASymbolicLink)

@@ -95,7 +95,7 @@ TEST(KxFile, FailedOpensRecordCodeAndMessageAndLeaveTheObjectReusable)
   for (const auto& c : cases) {
     KxFile file;
     EXPECT_FALSE(file.Open(c.name, c.flags));
-    EXPECT_EQ(file.GetErrorCode(), 1104);
+    EXPECT_EQ(file.GetErrorCode(), KX_ERR_FILE_OPEN);
     EXPECT_EQ(ErrorMessage(file), "Error opening file " + ToUtf8(c.name) + c.suffix);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.GetName().IsEmpty());  // a failed open stores nothing
@@ -103,7 +103,7 @@ TEST(KxFile, FailedOpensRecordCodeAndMessageAndLeaveTheObjectReusable)
 
   KxFile file;
   EXPECT_FALSE(file.Open(KxString(u""), R));
-  EXPECT_EQ(file.GetErrorCode(), 1100);
+  EXPECT_EQ(file.GetErrorCode(), KX_ERR_FILE);
   EXPECT_EQ(ErrorMessage(file), "Empty file name specified");
 
   ASSERT_TRUE(WriteBytes(dir.File("there.txt"), "x"));
@@ -122,21 +122,21 @@ TEST(KxFile, OperationsOnAClosedFileRecord1808AndGetEof1108)
   long long pos = 0;
   int value = 0;
   EXPECT_EQ(file.Read(buf, 1, 4), 0);
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_EQ(file.Write(buf, 1, 4), 0);
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_FALSE(file.Flush());
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_FALSE(file.GetPosition(&pos));
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_FALSE(file.SetPosition(3));
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_FALSE(file.ReadVal(value));
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_FALSE(file.WriteVal(value));
-  EXPECT_EQ(file.GetErrorCode(true), 1808);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_NOT_OPEN);
   EXPECT_TRUE(file.GetEof());
-  EXPECT_EQ(file.GetErrorCode(true), 1108);
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_POSITION);
   // These report only through their result.
   EXPECT_FALSE(file.Rewind());
   EXPECT_FALSE(file.SeekToEnd());
@@ -171,7 +171,7 @@ TEST(KxFile, CheckBinaryLooksAtTheFirst1024BytesOnly)
 
   KxFile missing(dir.KxFile("none"), R);
   EXPECT_FALSE(missing.CheckBinary());
-  EXPECT_EQ(missing.GetErrorCode(), 1105);
+  EXPECT_EQ(missing.GetErrorCode(), KX_ERR_FILE_READ);
   EXPECT_EQ(ErrorMessage(missing), "Error reading from file " + dir.File("none"));
 }
 

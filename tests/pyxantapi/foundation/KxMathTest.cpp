@@ -9,20 +9,19 @@
 
 namespace {
 
-struct EqualCase
-{
+struct EqualCase {
   float a, b;
   bool equal;
-  bool doubleEqual; // the double zero threshold is 1e-60
+  bool doubleEqual;  // the double zero threshold is 1e-60
 };
 
 TEST(KxMathTest, FloatEqualUsesQuotientBandAndZeroThreshold)
 {
   const EqualCase cases[] = {
-    {1.0f, 1.000009f, true, true},  {1.0f, 1.00002f, false, false}, {0.0f, 1e-31f, true, false},
-    {1e-31f, 0.0f, true, false},    {1e-31f, 2e-31f, false, false}, {-1.0f, 1.0f, false, false},
-    {0.0f, 1e-29f, false, false},   {-0.0f, 0.0f, true, true},      {-2.0f, -2.00001f, true, true},
-    {5.0f, 5.0f, true, true},
+      {1.0f, 1.000009f, true, true}, {1.0f, 1.00002f, false, false}, {0.0f, 1e-31f, true, false},
+      {1e-31f, 0.0f, true, false},   {1e-31f, 2e-31f, false, false}, {-1.0f, 1.0f, false, false},
+      {0.0f, 1e-29f, false, false},  {-0.0f, 0.0f, true, true},      {-2.0f, -2.00001f, true, true},
+      {5.0f, 5.0f, true, true},
   };
   for (const EqualCase& c : cases) {
     EXPECT_EQ(KxFloatEqual(c.a, c.b), c.equal) << c.a << " vs " << c.b;
@@ -81,6 +80,13 @@ TEST(KxMathTest, Rounding)
   EXPECT_EQ(KxRoundSignificant(1e-70, 3), 0.0);
   // An infinite value has no digits to round; it must not loop forever.
   EXPECT_TRUE(std::isinf(KxRoundSignificant(INFINITY, 3)));
+  // Finite values stay finite up to the largest double.
+  EXPECT_DOUBLE_EQ(KxRoundSignificant(1.234e308, 2), 1.2e308);
+  EXPECT_DOUBLE_EQ(KxRoundSignificant(-1.234e308, 3), -1.23e308);
+  // Where rounding up passes the largest double, the value stays as it was.
+  EXPECT_EQ(KxRoundSignificant(1.7e308, 1), 1.7e308);
+  EXPECT_EQ(KxRoundSignificant(DBL_MAX, 3), DBL_MAX);
+  EXPECT_EQ(KxRoundSignificant(-DBL_MAX, 15), -DBL_MAX);
 }
 
 TEST(KxMathTest, NiceNumbersAndPowers)
@@ -92,7 +98,7 @@ TEST(KxMathTest, NiceNumbersAndPowers)
   EXPECT_EQ(KxNiceNumber(-1.0f), 0.0f);
   EXPECT_EQ(KxNumDigits(0), 0);
   EXPECT_EQ(KxNumDigits(12345), 5);
-  EXPECT_EQ(KxNumDigits(-1), 10); // taken as unsigned 4294967295
+  EXPECT_EQ(KxNumDigits(-1), 10);  // taken as unsigned 4294967295
   EXPECT_EQ(KxPowerOfTwo(3), 8);
   EXPECT_EQ(KxPowerOfTwo(33), 2);
   EXPECT_EQ(KxNextPowerOfTwo(5u), 8u);
@@ -108,7 +114,8 @@ TEST(KxMathTest, SmallHelpers)
 {
   EXPECT_EQ(KxSignedSquare(-3, true), -9);
   EXPECT_EQ(KxSignedSquare(-3, false), 9);
-  EXPECT_EQ(KxSignedSquare(46341, false), static_cast<int>(46341u * 46341u)); // wraps, no overflow trap
+  EXPECT_EQ(KxSignedSquare(46341, false),
+            static_cast<int>(46341u * 46341u));  // wraps, no overflow trap
   EXPECT_EQ(KxSignedSquare(1e-19f, true), 0.0f);
   EXPECT_EQ(KxSignedSquare(-2.0f, true), -4.0f);
   EXPECT_EQ(KxSign(0.0f), 1.0f);
@@ -144,4 +151,4 @@ TEST(KxMathTest, FloatExceptionsToggleOnlyTheMasks)
   EXPECT_EQ(fegetexcept(), 0);
 }
 
-} // namespace
+}  // namespace

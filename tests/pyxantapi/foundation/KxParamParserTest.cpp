@@ -23,7 +23,7 @@ TEST(KxParamParser, FirstErrorNamesTheParameterAndStops)
   EXPECT_TRUE(p.GetNextParam(v, KxParamParser::kRequired));
   EXPECT_EQ(v, 12);
   EXPECT_FALSE(p.GetNextParam(v, KxParamParser::kRequired));
-  EXPECT_EQ(p.GetErrorCode(), 1004);
+  EXPECT_EQ(p.GetErrorCode(), KX_ERR_ILLEGAL_PARAMS);
   EXPECT_EQ(Message(p),
             "Error parsing parameter number 2.\nNumerical parameter expected. \"abc\" is not a "
             "number.");
@@ -34,7 +34,7 @@ TEST(KxParamParser, FirstErrorNamesTheParameterAndStops)
   missing.SetSeparator(u',');
   KxString s;
   EXPECT_FALSE(missing.GetNextParam(s, true));
-  EXPECT_EQ(missing.GetErrorCode(), 1003);
+  EXPECT_EQ(missing.GetErrorCode(), KX_ERR_MISSING_PARAMS);
   EXPECT_EQ(Message(missing), "Error parsing parameter number 1.\nRequired paramter missing");
 
   KxParamParser quiet(u"abc");
@@ -151,14 +151,13 @@ TEST(KxParamParser, VectorsAndColours)
   KxParamParser shortRequired(u"1 2");
   shortRequired.SetSeparator(u',');
   EXPECT_FALSE(shortRequired.GetNextParam(v, true));
-  EXPECT_EQ(shortRequired.GetErrorCode(), 1003);
+  EXPECT_EQ(shortRequired.GetErrorCode(), KX_ERR_MISSING_PARAMS);
 
   struct {
     const char16_t* text;
     const char* message;
   } vectorErrors[] = {
-      {u"1 x 3",
-       "Numerical vector parameter expected. \"<1 x 3>\" is not a numerical vector."},
+      {u"1 x 3", "Numerical vector parameter expected. \"<1 x 3>\" is not a numerical vector."},
       {u"1 5 3", "Parameter out of range. Value: <1 5 3>. Legal range: 0 - 4"},
   };
   for (const auto& c : vectorErrors) {
@@ -204,8 +203,8 @@ TEST(KxParamParser, ThreeState)
     const char16_t* text;
     bool ok;
     unsigned char value;
-  } cases[] = {{u"ON", true, 1},  {u"true", true, 1}, {u"1", true, 1},      {u"off", true, 0},
-               {u"False", true, 0}, {u"*", true, 255}, {u"maybe", false, 7}};
+  } cases[] = {{u"ON", true, 1},    {u"true", true, 1}, {u"1", true, 1},     {u"off", true, 0},
+               {u"False", true, 0}, {u"*", true, 255},  {u"maybe", false, 7}};
   for (const auto& c : cases) {
     KxParamParser p(c.text);
     unsigned char v = 7;

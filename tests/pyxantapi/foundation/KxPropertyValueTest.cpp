@@ -13,8 +13,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
-TEST(KxPropertyValue, TextFormsOfEveryType) {
+TEST(KxPropertyValue, TextFormsOfEveryType)
+{
   KxMatrix4 m;  // the identity
   m.m[12] = 2.5f;
   const struct {
@@ -33,17 +35,23 @@ TEST(KxPropertyValue, TextFormsOfEveryType) {
        "1.000000e+000 0.000000e+000 0.000000e+000 0.000000e+000 0.000000e+000 1.000000e+000 "
        "0.000000e+000 0.000000e+000 0.000000e+000 0.000000e+000 1.000000e+000 0.000000e+000 "
        "2.500000e+000 0.000000e+000 0.000000e+000 1.000000e+000 "},
-      {"string", [](KxPropertyValue& v) { return v.SetString(KxString(u"Gr\u00fc\u00dfe")); }, 6, 12,
-       "Gr\xfc\xdf" "e"},
-      {"color", [](KxPropertyValue& v) { return v.SetColor3ub(KxColor3ub(255, 0, 7)); }, 7, 3, "255 0 7"},
-      {"result id", [](KxPropertyValue& v) { return v.SetIntCoord2D(KxIntCoord2D(3, -1)); }, 8, 8, "3 -1"},
+      {"string", [](KxPropertyValue& v) { return v.SetString(KxString(u"Gr\u00fc\u00dfe")); }, 6,
+       12,
+       "Gr\xfc\xdf"
+       "e"},
+      {"color", [](KxPropertyValue& v) { return v.SetColor3ub(KxColor3ub(255, 0, 7)); }, 7, 3,
+       "255 0 7"},
+      {"result id", [](KxPropertyValue& v) { return v.SetIntCoord2D(KxIntCoord2D(3, -1)); }, 8, 8,
+       "3 -1"},
       {"object", [](KxPropertyValue& v) { return v.SetObject(nullptr); }, 9, 8, "Object"},
       {"raw", [](KxPropertyValue& v) { return v.SetRaw("abcde", 5, 10); }, 10, 5, "Raw: 5 bytes"},
-      {"color alpha", [](KxPropertyValue& v) { return v.SetColorA(KxColorA(1, 0.5f, 0.25f, 1)); }, 11, 16,
-       "1.000000 0.500000  0.250000 1.000000"},
-      {"part item", [](KxPropertyValue& v) { return v.SetPartItem(KxPartItem(KxIntQuad(3, 4, 2, 1), 5, 6)); },
+      {"color alpha", [](KxPropertyValue& v) { return v.SetColorA(KxColorA(1, 0.5f, 0.25f, 1)); },
+       11, 16, "1.000000 0.500000  0.250000 1.000000"},
+      {"part item",
+       [](KxPropertyValue& v) { return v.SetPartItem(KxPartItem(KxIntQuad(3, 4, 2, 1), 5, 6)); },
        12, 24, "1 2 3 4 5 6"},
-      {"unknown code", [](KxPropertyValue& v) { return v.SetRaw(nullptr, 0, 42); }, 42, 0, "Unknown datatype"},
+      {"unknown code", [](KxPropertyValue& v) { return v.SetRaw(nullptr, 0, 42); }, 42, 0,
+       "Unknown datatype"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +65,8 @@ TEST(KxPropertyValue, TextFormsOfEveryType) {
   }
 }
 
-TEST(KxPropertyValue, ReadingTextsByTypeCode) {
+TEST(KxPropertyValue, ReadingTextsByTypeCode)
+{
   const struct {
     int type;
     const char* text;
@@ -76,7 +85,7 @@ TEST(KxPropertyValue, ReadingTextsByTypeCode) {
       {7, "300 20", 7, "44 20 0"},
       {8, "5 6", 8, "5 6"},
       {8, "5", 8, "5 -1"},
-      {9, "123", 1, "123"},   // objects never come back from text
+      {9, "123", 1, "123"},  // objects never come back from text
       {9, "1a2b", 6, "1a2b"},
       {11, "1 0.5   0.25 1", 11, "1.000000 0.500000  0.250000 1.000000"},
       {12, "1 2 3 4 5 6", 12, "1 2 3 4 5 6"},
@@ -106,14 +115,15 @@ TEST(KxPropertyValue, ReadingTextsByTypeCode) {
 
   KxPropertyValue untouched(1);
   untouched.SetInt(5);
-  EXPECT_TRUE(untouched.FromString(KxString("9"), 0));  // type 0 stores nothing
+  EXPECT_TRUE(untouched.FromString(KxString("9"), 0));   // type 0 stores nothing
   EXPECT_TRUE(untouched.FromString(KxString("9"), 10));  // raw cannot come from text
   EXPECT_EQ(5, untouched.GetInt());
   EXPECT_FALSE(untouched.FromString(KxString("9"), 13));
   EXPECT_FALSE(untouched.FromString(KxString("9"), -1));
 }
 
-TEST(KxPropertyValue, StorageRuleKeepsTrailingBytes) {
+TEST(KxPropertyValue, StorageRuleKeepsTrailingBytes)
+{
   KxPropertyValue v(3);
   ASSERT_TRUE(v.SetString(KxString("123456789")));  // 20 bytes
   ASSERT_TRUE(v.SetInt(17));
@@ -143,7 +153,29 @@ TEST(KxPropertyValue, StorageRuleKeepsTrailingBytes) {
   EXPECT_EQ(0, none.GetInt());
 }
 
-TEST(KxPropertyValue, ObjectReferencesAreTakenAndReleased) {
+// Only an object reference gives a pointer: values whose bytes would fill one (a matrix,
+// a vector, text read back from a file as type 9) give null.
+TEST(KxPropertyValue, OnlyObjectValuesGiveAnObject)
+{
+  KxMatrix4 m;
+  m.SetIdentity();
+  std::vector<std::function<bool(KxPropertyValue&)>> setters = {
+      [](KxPropertyValue& v) { return v.SetString(KxString("0123456789abcdef")); },
+      [&](KxPropertyValue& v) { return v.SetMatrix(m); },
+      [](KxPropertyValue& v) { return v.SetVector(KxVector(1e30f, 2, 3)); },
+      [](KxPropertyValue& v) { return v.FromString(KxString("deadbeefdeadbeef"), KX_PT_OBJECT); },
+      [](KxPropertyValue& v) { return v.SetRaw("\x01\x02\x03\x04\x05\x06\x07\x08", 8, KX_PT_RAW); },
+  };
+  for (size_t i = 0; i < setters.size(); ++i) {
+    KxPropertyValue v(1);
+    ASSERT_TRUE(setters[i](v)) << i;
+    ASSERT_GE(v.GetNumBytes(), 8) << i;
+    EXPECT_EQ(nullptr, v.GetObject()) << i;
+  }
+}
+
+TEST(KxPropertyValue, ObjectReferencesAreTakenAndReleased)
+{
   int deleted = 0;
   Counted* object = new Counted(&deleted);
   KxRefCountClass::AddRef(object);  // the test's own reference

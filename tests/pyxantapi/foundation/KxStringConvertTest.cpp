@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "KxArray.h"
+#include "KxError.h"
+#include "KxObject.h"
 #include "KxString.h"
 #include "KxVector.h"
 
@@ -53,8 +55,7 @@ TEST(KxStringConvertTest, VectorsAndColours)
 
 TEST(KxStringConvertTest, IntegerLists)
 {
-  struct Case
-  {
+  struct Case {
     const char16_t* text;
     bool ok;
     std::vector<int> want;
@@ -69,13 +70,11 @@ TEST(KxStringConvertTest, IntegerLists)
       {u"", false, {99}},
       {u"1-", false, {99}},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     KxIntArray list(99);
     EXPECT_EQ(c.ok, KxStringToIntList(c.text, list)) << std::u16string(c.text).size();
     ASSERT_EQ(int(c.want.size()), list.GetCount());
-    for (int k = 0; k < list.GetCount(); k++)
-      EXPECT_EQ(c.want[k], list[k]);
+    for (int k = 0; k < list.GetCount(); k++) EXPECT_EQ(c.want[k], list[k]);
   }
 }
 
@@ -90,6 +89,45 @@ TEST(KxStringConvertTest, IntegerListsAreBounded)
   ASSERT_TRUE(KxStringToIntList(u"0-999999,0-999999,500000-1000001", list));
   EXPECT_EQ(1000002, list.GetCount());
   EXPECT_EQ(1000001, list[1000001]);
+}
+
+// How many of the counted allocations (strings, arrays) of a conversion make it fail when
+// they fail. Each allocation is made to fail in turn, up to the first countdown that
+// nothing reaches.
+int RefusingAllocationsOf(const KxString& text)
+{
+  int refused = 0;
+  for (int nth = 1;; nth++) {
+    KxSetAllocationFailure(nth);
+    KxIntArray list;
+    const bool ok = KxStringToIntList(text, list);
+    // A countdown still armed afterwards was never reached: every allocation was tried.
+    if (KxSetAllocationFailure(0) > 0) return refused;
+    if (!ok) refused++;
+  }
+}
+
+// A list of single values grows its storage geometrically. Against a list of as many
+// tokens of the same lengths that repeats values (and so stores almost nothing), a list
+// of distinct values may take a few more allocations, not one more per value.
+TEST(KxStringConvertTest, IntegerListsGrowGeometrically)
+{
+  const bool debug = KxIsDebugMode();
+  KxSetDebugMode(false);
+  const int n = 150;
+  KxString distinct(u"0"), repeated(u"0");
+  for (int i = 1; i < n; i++) {
+    distinct += KxString::Formatted(u",%d", i);
+    repeated += KxString::Formatted(u",%d", i < 10 ? 1 : i < 100 ? 11 : 111);
+  }
+  KxIntArray list;
+  ASSERT_TRUE(KxStringToIntList(distinct, list));
+  ASSERT_EQ(n, list.GetCount());
+  EXPECT_EQ(n - 1, list[n - 1]);
+  const int storage = RefusingAllocationsOf(distinct) - RefusingAllocationsOf(repeated);
+  EXPECT_LE(storage, 16);
+  KxSetDebugMode(debug);
+  KxError::ClearAllocErrorFlag();
 }
 
 TEST(KxStringConvertTest, SmallHelpers)

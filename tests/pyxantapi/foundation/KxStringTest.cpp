@@ -11,7 +11,8 @@
 namespace {
 
 // Readable failure output: the string's units as UTF-8-ish text (ASCII shown as is).
-std::string Show(const KxString& s) {
+std::string Show(const KxString& s)
+{
   if (s.IsNull()) return "<null>";
   std::string out;
   for (int i = 0; i < s.GetLength(); ++i) {
@@ -27,12 +28,16 @@ std::string Show(const KxString& s) {
   return out;
 }
 
-std::u16string U16(const KxString& s) { return std::u16string(~s, static_cast<size_t>(s.GetLength())); }
+std::u16string U16(const KxString& s)
+{
+  return std::u16string(~s, static_cast<size_t>(s.GetLength()));
+}
 
 // ---------------------------------------------------------------------------------------
 // Storage, null and empty
 
-TEST(KxStringStorage, NullAndEmptyDiffer) {
+TEST(KxStringStorage, NullAndEmptyDiffer)
+{
   KxString null;
   EXPECT_TRUE(null.IsNull());
   EXPECT_TRUE(null.IsEmpty());
@@ -52,7 +57,8 @@ TEST(KxStringStorage, NullAndEmptyDiffer) {
   EXPECT_TRUE(KxString() == KxString());
 }
 
-TEST(KxStringStorage, BuffersAreExactAndCapacityRulesHold) {
+TEST(KxStringStorage, BuffersAreExactAndCapacityRulesHold)
+{
   KxString s("abcdef");
   EXPECT_EQ(7, s.GetCapacity());
 
@@ -82,7 +88,8 @@ TEST(KxStringStorage, BuffersAreExactAndCapacityRulesHold) {
   EXPECT_EQ(u"world", U16(v));
 }
 
-TEST(KxStringStorage, DirectBufferWritesAreRecounted) {
+TEST(KxStringStorage, DirectBufferWritesAreRecounted)
+{
   KxString s("abc");
   ASSERT_TRUE(s.SetCapacity(10));
   char16_t* b = s.GetBuffer();
@@ -104,7 +111,8 @@ TEST(KxStringStorage, DirectBufferWritesAreRecounted) {
   EXPECT_EQ(-1, KxString().GetBufferLength());
 }
 
-TEST(KxStringStorage, SelfAppendAndMoves) {
+TEST(KxStringStorage, SelfAppendAndMoves)
+{
   KxString s("ab");
   s += s;
   EXPECT_EQ(u"abab", U16(s));
@@ -117,7 +125,8 @@ TEST(KxStringStorage, SelfAppendAndMoves) {
   EXPECT_TRUE(s.IsNull());  // NOLINT(bugprone-use-after-move): a moved-from string is null
 }
 
-TEST(KxStringStorage, NarrowCopyIsLatin1WhateverTheLocale) {
+TEST(KxStringStorage, NarrowCopyIsLatin1WhateverTheLocale)
+{
   KxString e("caf\xE9");
   ASSERT_EQ(4, e.GetLength());
   EXPECT_EQ(0xE9, e[3]);
@@ -136,7 +145,8 @@ TEST(KxStringStorage, NarrowCopyIsLatin1WhateverTheLocale) {
   EXPECT_STREQ("abcdefg", buf);
 }
 
-TEST(KxStringStorage, SelfTestPassesAndReports) {
+TEST(KxStringStorage, SelfTestPassesAndReports)
+{
   FILE* f = std::tmpfile();
   ASSERT_NE(nullptr, f);
   EXPECT_TRUE(KxString::SelfTest(f));
@@ -154,7 +164,8 @@ TEST(KxStringStorage, SelfTestPassesAndReports) {
 // ---------------------------------------------------------------------------------------
 // Comparison
 
-TEST(KxStringCompare, CompareAndPrefixTable) {
+TEST(KxStringCompare, CompareAndPrefixTable)
+{
   struct Case {
     const char* a;
     const char* b;
@@ -162,9 +173,9 @@ TEST(KxStringCompare, CompareAndPrefixTable) {
     int noCase;
   };
   const Case cases[] = {
-      {"abc", "abc", 0, 0},   {"abc", "def", -1, -1}, {"abc", "aaa", 1, 1},
-      {"abc", "AbC", 1, 0},   {"abc", "DEf", 1, -1},  {"abc", "AAA", 1, 1},
-      {"ab", "abc", -1, -1},  {"", "a", -1, -1},      {"caf\xE9", "CAF\xC9", 1, 0},
+      {"abc", "abc", 0, 0},  {"abc", "def", -1, -1}, {"abc", "aaa", 1, 1},
+      {"abc", "AbC", 1, 0},  {"abc", "DEf", 1, -1},  {"abc", "AAA", 1, 1},
+      {"ab", "abc", -1, -1}, {"", "a", -1, -1},      {"caf\xE9", "CAF\xC9", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -191,7 +202,8 @@ TEST(KxStringCompare, CompareAndPrefixTable) {
 // ---------------------------------------------------------------------------------------
 // Search, sub-strings, editing
 
-TEST(KxStringSearch, FindTable) {
+TEST(KxStringSearch, FindTable)
+{
   struct Case {
     const char* text;
     const char* sub;
@@ -210,7 +222,8 @@ TEST(KxStringSearch, FindTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.sub + " @" + std::to_string(c.start));
-    EXPECT_EQ(c.expected, KxString(c.text).Find(KxString(c.sub), c.start, c.forward, c.caseSensitive));
+    EXPECT_EQ(c.expected,
+              KxString(c.text).Find(KxString(c.sub), c.start, c.forward, c.caseSensitive));
   }
   KxString s("Hello");
   EXPECT_EQ(1, s.Find(u'e'));
@@ -225,7 +238,8 @@ TEST(KxStringSearch, FindTable) {
   EXPECT_FALSE(s.Contains(KxString("LLO")));
 }
 
-TEST(KxStringSearch, SubStringsAreEmptyNotNullOutOfRange) {
+TEST(KxStringSearch, SubStringsAreEmptyNotNullOutOfRange)
+{
   KxString s("abcdef");
   EXPECT_EQ(u"bcd", U16(s.SubString(1, 3)));
   EXPECT_EQ(u"def", U16(s.SubString(3)));
@@ -244,11 +258,12 @@ TEST(KxStringSearch, SubStringsAreEmptyNotNullOutOfRange) {
   EXPECT_TRUE(s.Right(-1).IsEmpty());
 }
 
-TEST(KxStringEdit, CaseIsLocaleIndependent) {
+TEST(KxStringEdit, CaseIsLocaleIndependent)
+{
   KxString s(u"stra\u00dfe caf\u00e9 \u03b1");
   KxString up = s.ToUpper();
-  EXPECT_EQ(0xC9, up[10]);    // é -> É
-  EXPECT_EQ(0x391, up[12]);   // α -> Α
+  EXPECT_EQ(0xC9, up[10]);   // é -> É
+  EXPECT_EQ(0x391, up[12]);  // α -> Α
   KxString words("hello big\tWORLD");
   words.Capitalize();
   EXPECT_EQ(u"Hello Big\tworld", U16(words));
@@ -257,7 +272,8 @@ TEST(KxStringEdit, CaseIsLocaleIndependent) {
   EXPECT_EQ(u"Hello world", U16(first));
 }
 
-TEST(KxStringEdit, TrimAndSimplify) {
+TEST(KxStringEdit, TrimAndSimplify)
+{
   KxString s(u" \t\x01 ab c \r\n");
   KxString t = s.Trimmed();
   EXPECT_EQ(u"\x01 ab c", U16(t));  // control characters stay without the flag
@@ -271,7 +287,8 @@ TEST(KxStringEdit, TrimAndSimplify) {
   EXPECT_TRUE(null.IsNull());
 }
 
-TEST(KxStringEdit, ReplaceRemoveTruncatePad) {
+TEST(KxStringEdit, ReplaceRemoveTruncatePad)
+{
   KxString s("a.b.c");
   EXPECT_EQ(2, s.Replace(u'.', u'-'));
   EXPECT_EQ(u"a-b-c", U16(s));
@@ -321,7 +338,8 @@ TEST(KxStringEdit, ReplaceRemoveTruncatePad) {
 // ---------------------------------------------------------------------------------------
 // Formatting
 
-TEST(KxStringFormat, ConversionTable) {
+TEST(KxStringFormat, ConversionTable)
+{
   const char16_t wide[] = u"w\u00e9de";
   struct Case {
     KxString result;
@@ -330,7 +348,8 @@ TEST(KxStringFormat, ConversionTable) {
   const Case cases[] = {
       {KxString::Formatted("%d|%i|%u", -12, 34, 4000000000u), u"-12|34|4000000000"},
       {KxString::Formatted("%5d|%-5d|%05d|%+d", 42, 42, 42, 42), u"   42|42   |00042|+42"},
-      {KxString::Formatted("%I64d %I64u", -9000000000LL, 18000000000ULL), u"-9000000000 18000000000"},
+      {KxString::Formatted("%I64d %I64u", -9000000000LL, 18000000000ULL),
+       u"-9000000000 18000000000"},
       {KxString::Formatted("%lld %hd %x %X %o %#x", 123LL, 70000, 255, 255, 8, 255),
        u"123 4464 ff FF 10 0xff"},
       {KxString::Formatted("%s|%hs|%S|%ls", wide, "nar", "row", wide),
@@ -352,20 +371,23 @@ TEST(KxStringFormat, ConversionTable) {
   }
 }
 
-TEST(KxStringFormat, PercentNConsumesWithoutWriting) {
+TEST(KxStringFormat, PercentNConsumesWithoutWriting)
+{
   int n = 12345;
   KxString s = KxString::Formatted("ab%n%d", &n, 7);
   EXPECT_EQ(u"ab7", U16(s));
   EXPECT_EQ(12345, n);
 }
 
-TEST(KxStringFormat, ArgumentsAreNeverFormatsAgain) {
+TEST(KxStringFormat, ArgumentsAreNeverFormatsAgain)
+{
   KxString arg("50%d %s %n");
   KxString s = KxString::Formatted("[%s]", ~arg);
   EXPECT_EQ(u"[50%d %s %n]", U16(s));
 }
 
-TEST(KxStringFormat, LongResultsAreNeverCut) {
+TEST(KxStringFormat, LongResultsAreNeverCut)
+{
   std::u16string big(100000, u'x');
   big[99999] = u'y';
   KxString s = KxString::Formatted("<%s>", big.c_str());
@@ -387,7 +409,8 @@ TEST(KxStringFormat, LongResultsAreNeverCut) {
   EXPECT_EQ(301, padded.GetLength());
 }
 
-TEST(KxStringFormat, NumbersIgnoreTheProcessLocale) {
+TEST(KxStringFormat, NumbersIgnoreTheProcessLocale)
+{
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
@@ -403,7 +426,8 @@ TEST(KxStringFormat, NumbersIgnoreTheProcessLocale) {
 // ---------------------------------------------------------------------------------------
 // Numbers
 
-TEST(KxStringNumbers, AppendsTable) {
+TEST(KxStringNumbers, AppendsTable)
+{
   struct Case {
     KxString result;
     const char16_t* expected;
@@ -436,13 +460,19 @@ TEST(KxStringNumbers, AppendsTable) {
   EXPECT_EQ(u"b5xy", U16(t.GetNextToken(u',')));
 }
 
-TEST(KxStringNumbers, ParsingTable) {
+TEST(KxStringNumbers, ParsingTable)
+{
   struct IntCase {
     const char* text;
     int expected;
   };
-  const IntCase ints[] = {{"  42  ", 42}, {"17abc", 17}, {"abc", -1}, {"", -1},
-                          {"-8", -8},     {"+9", 9},     {"99999999999", 2147483647}};
+  const IntCase ints[] = {{"  42  ", 42},
+                          {"17abc", 17},
+                          {"abc", -1},
+                          {"", -1},
+                          {"-8", -8},
+                          {"+9", 9},
+                          {"99999999999", 2147483647}};
   for (const IntCase& c : ints) EXPECT_EQ(c.expected, KxString(c.text).ToInt(-1)) << c.text;
   EXPECT_EQ(-1, KxString().ToInt(-1));
   EXPECT_EQ(-9000000000LL, KxString(" -9000000000 ").ToInt64(0));
@@ -462,7 +492,7 @@ TEST(KxStringNumbers, ParsingTable) {
     const char* text;
     int expected;
   };
-  const BoolCase bools[] = {{"yes", 1}, {"True", 1}, {"1", 1}, {"No", 0}, {"false", 0},
+  const BoolCase bools[] = {{"yes", 1}, {"True", 1}, {"1", 1},  {"No", 0},   {"false", 0},
                             {"0", 0},   {"  ", 255}, {"", 255}, {"maybe", 7}};
   for (const BoolCase& c : bools) EXPECT_EQ(c.expected, KxString(c.text).ToBool(7)) << c.text;
 
@@ -471,11 +501,10 @@ TEST(KxStringNumbers, ParsingTable) {
     bool allowD;
     bool expected;
   };
-  const NumericCase numeric[] = {{"-1.5e+3", false, true}, {"-", false, true},
-                                 {"   ", false, true},      {"1 2", false, false},
-                                 {"1.5d3", false, false},   {"1.5d3", true, true},
-                                 {"", false, false},        {" 12 ", false, true},
-                                 {"12a", false, false}};
+  const NumericCase numeric[] = {
+      {"-1.5e+3", false, true}, {"-", false, true},      {"   ", false, true},
+      {"1 2", false, false},    {"1.5d3", false, false}, {"1.5d3", true, true},
+      {"", false, false},       {" 12 ", false, true},   {"12a", false, false}};
   for (const NumericCase& c : numeric)
     EXPECT_EQ(c.expected, KxString(c.text).IsNumeric(c.allowD)) << c.text;
 
@@ -488,7 +517,8 @@ TEST(KxStringNumbers, ParsingTable) {
   EXPECT_EQ(FLT_MAX, KxString("1").ExtractFloat(5));
 }
 
-TEST(KxStringNumbers, IncrementTrailingNumber) {
+TEST(KxStringNumbers, IncrementTrailingNumber)
+{
   struct Case {
     const char* text;
     int by;
@@ -496,9 +526,19 @@ TEST(KxStringNumbers, IncrementTrailingNumber) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {"part9", 1, true, u"part10"},   {"part009", 1, true, u"part0010"},
-      {"a00", 1, true, u"a01"},        {"case7", -2, true, u"case5"},
-      {"123", 1, false, u"123"},       {"abc", 1, false, u"abc"},
+      {"part9", 1, true, u"part10"},
+      {"part009", 1, true, u"part0010"},
+      {"a00", 1, true, u"a01"},
+      {"case7", -2, true, u"case5"},
+      {"123", 1, false, u"123"},
+      {"abc", 1, false, u"abc"},
+      // Runs longer than a 64-bit integer are counted digit by digit.
+      {"f9999999999999999999", 1, true, u"f10000000000000000000"},
+      {"f999999999999999999", 1, true, u"f1000000000000000000"},
+      {"f9223372036854775807", 1, true, u"f9223372036854775808"},
+      {"f10000000000000000000", -1, true, u"f9999999999999999999"},
+      {"f0012345678901234567890123", 2147483647, true, u"f0012345678901236715373770"},
+      {"f100000000000000000000000000", -2147483647 - 1, true, u"f99999999999999997852516352"},
   };
   for (const Case& c : cases) {
     KxString s(c.text);
@@ -510,7 +550,8 @@ TEST(KxStringNumbers, IncrementTrailingNumber) {
 // ---------------------------------------------------------------------------------------
 // Tokenizing
 
-TEST(KxStringTokens, CharacterDelimiter) {
+TEST(KxStringTokens, CharacterDelimiter)
+{
   KxString s("a,,b");
   bool ended = false;
   KxString t = s.GetFirstToken(u',', &ended);
@@ -533,7 +574,8 @@ TEST(KxStringTokens, CharacterDelimiter) {
   EXPECT_TRUE(trailing.GetNextToken(u',').IsNull());
 }
 
-TEST(KxStringTokens, TextDelimiterAndQuotes) {
+TEST(KxStringTokens, TextDelimiterAndQuotes)
+{
   KxString s("one::two::three");
   EXPECT_EQ(u"one", U16(s.GetFirstToken(KxString("::"))));
   EXPECT_EQ(u"two::three", U16(s.GetRemaining()));
@@ -551,7 +593,8 @@ TEST(KxStringTokens, TextDelimiterAndQuotes) {
   EXPECT_EQ(3, q.CountFields(u',', u'"', u'"'));
 }
 
-TEST(KxStringTokens, WordsAndFields) {
+TEST(KxStringTokens, WordsAndFields)
+{
   KxString s("  first, second");
   EXPECT_EQ(u"first", U16(s.GetFirstWord()));
   EXPECT_EQ(u"second", U16(s.GetNextWord()));
@@ -589,7 +632,8 @@ TEST(KxStringTokens, WordsAndFields) {
   EXPECT_EQ(2, nums.CountRealWords());
 }
 
-TEST(KxStringTokens, QuoteUnquoteAndLineEnds) {
+TEST(KxStringTokens, QuoteUnquoteAndLineEnds)
+{
   KxString e("");
   EXPECT_TRUE(e.Quote(u'"'));
   EXPECT_EQ(u"\"\"", U16(e));

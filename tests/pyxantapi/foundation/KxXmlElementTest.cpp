@@ -7,6 +7,7 @@
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxXmlDocument.h"
+#include "pyxantapi/FilesTestSupport.h"
 #include "pyxantapi/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ namespace {
 
 // Parses a document from text; elements then are TinyXML's own, as after loading.
 struct Parsed {
-  explicit Parsed(const char* text) {
+  explicit Parsed(const char* text)
+  {
     doc.Parse(text);
     root = doc.FirstChildElement();
   }
@@ -30,7 +32,8 @@ struct Parsed {
   TiXmlElement* root = nullptr;
 };
 
-std::string ReadAll(const char* path) {
+std::string ReadAll(const char* path)
+{
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -39,7 +42,8 @@ std::string ReadAll(const char* path) {
 
 }  // namespace
 
-TEST(KxXmlElement, AttributeReaders) {
+TEST(KxXmlElement, AttributeReaders)
+{
   Parsed p(
       "<E i1=\"12abc\" i2=\"abc\" i3=\"  -7\" i4=\"\" "
       "b1=\"10\" b2=\"0.5\" b3=\" YES \" b4=\"y\" b5=\"Off\" b6=\"  \" "
@@ -55,8 +59,9 @@ TEST(KxXmlElement, AttributeReaders) {
     int value;
     bool found;
   };
-  for (const IntCase& c : {IntCase{"i1", 12, true}, IntCase{"i2", -1, false}, IntCase{"i3", -7, true},
-                           IntCase{"i4", -1, false}, IntCase{"missing", -1, false}}) {
+  for (const IntCase& c :
+       {IntCase{"i1", 12, true}, IntCase{"i2", -1, false}, IntCase{"i3", -7, true},
+        IntCase{"i4", -1, false}, IntCase{"missing", -1, false}}) {
     EXPECT_EQ(c.value, KxXmlElement::GetAttribute(e, KxString(c.name), -1, &found)) << c.name;
     EXPECT_EQ(c.found, found) << c.name;
   }
@@ -88,8 +93,10 @@ TEST(KxXmlElement, AttributeReaders) {
   const KxColor3ub c1 = KxXmlElement::GetAttribute(e, KxString("c1"), KxColor3ub(9, 9, 9), &found);
   EXPECT_EQ(KxColor3ub(44, 20, 0), c1);
   EXPECT_TRUE(found);
-  EXPECT_EQ(KxColor3ub(1, 2, 3), KxXmlElement::GetAttribute(e, KxString("c2"), KxColor3ub(), &found));
-  EXPECT_EQ(KxColor3ub(9, 9, 9), KxXmlElement::GetAttribute(e, KxString("c3"), KxColor3ub(9, 9, 9), &found));
+  EXPECT_EQ(KxColor3ub(1, 2, 3),
+            KxXmlElement::GetAttribute(e, KxString("c2"), KxColor3ub(), &found));
+  EXPECT_EQ(KxColor3ub(9, 9, 9),
+            KxXmlElement::GetAttribute(e, KxString("c3"), KxColor3ub(9, 9, 9), &found));
   EXPECT_FALSE(found);
 
   const KxString text = KxXmlElement::GetAttribute(e, KxString("s1"), KxString("d"), &found);
@@ -99,7 +106,8 @@ TEST(KxXmlElement, AttributeReaders) {
   EXPECT_FALSE(found);
 }
 
-TEST(KxXmlElement, AttributeWritersUseTheLibraryTextForms) {
+TEST(KxXmlElement, AttributeWritersUseTheLibraryTextForms)
+{
   KxXmlElement e(KxString("E"));
   e.SetAttribute(KxString("i"), -12);
   e.SetAttribute(KxString("l"), 123456789012LL);
@@ -133,8 +141,11 @@ TEST(KxXmlElement, AttributeWritersUseTheLibraryTextForms) {
   EXPECT_EQ(-1, KxXmlElement::GetID(nullptr));
 }
 
-TEST(KxXmlElement, TextAndNavigation) {
-  Parsed p("<R><!-- note -->text<A ID=\"1\"/><B><C/><A ID=\"2\"/></B><A ID=\"3\"/><D><A ID=\"4\"/></D></R>");
+TEST(KxXmlElement, TextAndNavigation)
+{
+  Parsed p(
+      "<R><!-- note -->text<A ID=\"1\"/><B><C/><A ID=\"2\"/></B><A ID=\"3\"/><D><A "
+      "ID=\"4\"/></D></R>");
   TiXmlElement* r = p.root;
   EXPECT_EQ("text", Narrow(KxXmlElement::GetText(r)));  // the comment before it is skipped
   EXPECT_EQ("", Narrow(KxXmlElement::GetText(KxXmlElement::FirstChildElement(r))));
@@ -151,7 +162,8 @@ TEST(KxXmlElement, TextAndNavigation) {
 
   // Depth first: R's own children are looked at before its grandchildren.
   EXPECT_EQ(1, KxXmlElement::GetID(KxXmlElement::FindElement(r, nullptr, KxString("A"))));
-  EXPECT_EQ(2, KxXmlElement::GetID(KxXmlElement::FindElement(r->FirstChildElement("B"), nullptr, KxString("A"))));
+  EXPECT_EQ(2, KxXmlElement::GetID(
+                   KxXmlElement::FindElement(r->FirstChildElement("B"), nullptr, KxString("A"))));
   // Meeting the excluded node ends that branch; the search goes on after the branch.
   Parsed t("<Top><R><B><A ID=\"2\"/></B><D><A ID=\"4\"/></D></R><S><A ID=\"5\"/></S></Top>");
   TiXmlElement* a2 = KxXmlElement::FindElementByPath(t.root, KxString("R/B/A"));
@@ -176,19 +188,22 @@ TEST(KxXmlElement, TextAndNavigation) {
   EXPECT_STREQ("urn:x", ns->Attribute("xmlns"));
   EXPECT_STREQ("0", ns->Attribute("ID"));
 
-  TiXmlElement* inserted =
-      KxXmlElement::InsertTextElementBefore(root, root->FirstChildElement("Second"), KxString("Mid"), KxString("m"));
+  TiXmlElement* inserted = KxXmlElement::InsertTextElementBefore(
+      root, root->FirstChildElement("Second"), KxString("Mid"), KxString("m"));
   ASSERT_NE(nullptr, inserted);
   EXPECT_EQ(inserted, root->FirstChildElement()->NextSiblingElement());
-  EXPECT_EQ(nullptr, KxXmlElement::InsertTextElementBefore(root, p.root, KxString("X"), KxString("")));
-  EXPECT_EQ(nullptr, KxXmlElement::InsertTextElementBefore(root, nullptr, KxString("X"), KxString("")));
+  EXPECT_EQ(nullptr,
+            KxXmlElement::InsertTextElementBefore(root, p.root, KxString("X"), KxString("")));
+  EXPECT_EQ(nullptr,
+            KxXmlElement::InsertTextElementBefore(root, nullptr, KxString("X"), KxString("")));
 }
 
-TEST(KxXmlElement, ElementsFromTags) {
+TEST(KxXmlElement, ElementsFromTags)
+{
   KxXmlDocument doc;
   KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), -1, KxString(""));
-  KxXmlElement* e =
-      KxXmlElement::AddElementFromTag(root, KxString("  <Item\ta=\"1\"   b=\"two\" />  "), KxString("body"));
+  KxXmlElement* e = KxXmlElement::AddElementFromTag(
+      root, KxString("  <Item\ta=\"1\"   b=\"two\" />  "), KxString("body"));
   ASSERT_NE(nullptr, e);
   EXPECT_STREQ("Item", e->Value());
   EXPECT_STREQ("1", e->Attribute("a"));
@@ -200,7 +215,8 @@ TEST(KxXmlElement, ElementsFromTags) {
   EXPECT_EQ(e, root->LastChild());  // nothing half-built was linked
 }
 
-TEST(KxXmlElement, ValueListsAndMatrices) {
+TEST(KxXmlElement, ValueListsAndMatrices)
+{
   KxXmlDocument doc;
   KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), -1, KxString(""));
   KxIntArray ints;
@@ -215,7 +231,8 @@ TEST(KxXmlElement, ValueListsAndMatrices) {
   ASSERT_TRUE(KxXmlElement::WriteIntList(root, KxString("Ints"), ints));
   ASSERT_TRUE(KxXmlElement::WriteFloatList(root, KxString("Floats"), floats));
   ASSERT_TRUE(KxXmlElement::WriteStringList(root, KxString("Texts"), texts));
-  EXPECT_STREQ("Value1", root->FirstChildElement("Ints")->FirstChildElement()->NextSiblingElement()->Value());
+  EXPECT_STREQ("Value1",
+               root->FirstChildElement("Ints")->FirstChildElement()->NextSiblingElement()->Value());
   EXPECT_STREQ("1.23457", root->FirstChildElement("Floats")->FirstChildElement()->GetText());
 
   KxIntArray intsBack;
@@ -264,7 +281,8 @@ TEST(KxXmlElement, ValueListsAndMatrices) {
   EXPECT_EQ(8.0f, partial.m[14]);
 }
 
-TEST(KxXmlDocument, SavesDeclarationAndLoadsBack) {
+TEST(KxXmlDocument, SavesDeclarationAndLoadsBack)
+{
   const char* path = "KxXmlDocumentTest.xml";
   KxXmlDocument doc;
   KxXmlElement* root = KxXmlElement::AddElement(&doc, KxString("Root"), 7, KxString(""));
@@ -296,7 +314,8 @@ TEST(KxXmlDocument, SavesDeclarationAndLoadsBack) {
   std::remove(path);
 }
 
-TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere) {
+TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere)
+{
   KxXmlDocument doc;
   EXPECT_FALSE(doc.LoadFile(KxString("no-such-file.xml")));
   EXPECT_FALSE(doc.Error());  // the error state was not touched
@@ -319,7 +338,8 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere) {
   const std::string before = ReadAll(path.c_str());
   KxXmlDocument second;
   KxXmlElement* big = KxXmlElement::AddElement(&second, KxString("New"), -1, KxString(""));
-  for (int i = 0; i < 200; ++i) KxXmlElement::AddTextElement(big, KxString("Item"), KxString("some text"));
+  for (int i = 0; i < 200; ++i)
+    KxXmlElement::AddTextElement(big, KxString("Item"), KxString("some text"));
   rlimit saved;
   ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
   void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -334,3 +354,47 @@ TEST(KxXmlDocument, FailedLoadsAndSavesLeaveThingsAsTheyWere) {
   EXPECT_FALSE(second.SaveFile(KxString("/dev/full/x.xml")));
   std::remove(path.c_str());
 }
+
+namespace {
+
+// Files that end inside a UTF-8 sequence (in text, an attribute value, a comment, after a
+// byte-order mark) load or fail without the parser reading past the loaded text (the
+// sanitizer build sees any such read); whole sequences still load, and line ends still
+// arrive as LF.
+TEST(KxXmlDocument, TextEndingInsideAUtf8SequenceIsReadSafely)
+{
+  TempFolder dir;
+  const char* decl = "<?xml version=\"1.0\"?>";
+  const std::string cut[] = {
+      std::string(decl) + "<a>\xF0",
+      std::string(decl) + "<a b=\"\xF0",
+      std::string(decl) + "<a b=\"x\xE2\x82",
+      std::string(decl) + "<a>x\xE2",
+      std::string(decl) + "<!--\xF4",
+      std::string(decl) + "<\xF0",
+      "\xEF\xBB\xBF<a>\xF0",
+      "\xEF\xBB\xBF<a c='\xE2",
+  };
+  for (const std::string& bytes : cut) {
+    ASSERT_TRUE(WriteBytes(dir.File("cut.xml"), bytes));
+    KxXmlDocument doc(false);
+    const bool loaded = doc.LoadFile(dir.KxFile("cut.xml"));
+    EXPECT_EQ(!loaded, doc.Error()) << bytes.size();
+  }
+
+  ASSERT_TRUE(WriteBytes(dir.File("whole.xml"),
+                         std::string(decl) + "\r\n<a b=\"\xC3\xA9\">\xE2\x82\xAC</a>\r<c/>\r\n"));
+  KxXmlDocument doc(false);
+  ASSERT_TRUE(doc.LoadFile(dir.KxFile("whole.xml")));
+  const TiXmlElement* a = doc.FirstChildElement("a");
+  ASSERT_NE(nullptr, a);
+  EXPECT_STREQ("\xC3\xA9", a->Attribute("b"));
+  EXPECT_STREQ("\xE2\x82\xAC", a->GetText());
+  EXPECT_NE(nullptr, doc.FirstChildElement("c"));
+
+  ASSERT_TRUE(WriteBytes(dir.File("empty.xml"), ""));
+  EXPECT_FALSE(doc.LoadFile(dir.KxFile("empty.xml")));
+  EXPECT_EQ(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, doc.ErrorId());
+}
+
+}  // namespace

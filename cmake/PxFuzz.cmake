@@ -1,0 +1,49 @@
+# The fuzz targets of tests/fuzz: one .cpp per parser of outside input, each defining
+# LLVMFuzzerTestOneInput. A target's name is its file name without ".cpp" and without a
+# trailing "_fuzz" (fuzz_vsy_calc.cpp and settings_roundtrip_fuzz.cpp give fuzz_vsy_calc
+# and settings_roundtrip); its seeds lie in tests/fuzz/corpus/<name>/ and the inputs of
+# fixed faults in tests/fuzz/crashers/<name>/.
+#
+# PX_BUILD_FUZZERS builds each as a libFuzzer program named like its file (clang only;
+# see tools/fuzz.sh). PX_FUZZ_REPLAY builds every target into fuzz_replay_tests, a GoogleTest
+# program that feeds each one its corpus and crashers, so every test run checks them.
+file(GLOB _px_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
+set(_px_fuzz_libs pyxantapi_render pyxantapi_data pyxantapi_foundation fekit platform)
+
+if(PX_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PX_BUILD_FUZZERS needs clang (libFuzzer)")
+  endif()
+  foreach(_src ${_px_fuzz_sources})
+    get_filename_component(_name ${_src} NAME_WE)
+    add_executable(${_name} ${_src})
+    target_link_libraries(${_name} PRIVATE ${_px_fuzz_libs})
+    target_compile_options(${_name} PRIVATE -O1 -g -fsanitize=fuzzer)
+    target_link_options(${_name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endif()
+
+if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
+  # Every target defines the same entry point: each is compiled through a small wrapper
+  # that renames it, and a generated table lists them for the replayer.
+  set(_wrappers "")
+  set(_declarations "")
+  set(_rows "")
+  foreach(_src ${_px_fuzz_sources})
+    get_filename_component(_stem ${_src} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" _name ${_stem})
+    set(_wrapper ${CMAKE_BINARY_DIR}/fuzz_replay/${_stem}_replay.cpp)
+    file(CONFIGURE OUTPUT ${_wrapper} CONTENT
+         "#define LLVMFuzzerTestOneInput PxFuzzReplay_${_name}\n#include \"${_src}\"\n")
+    list(APPEND _wrappers ${_wrapper})
+    string(APPEND _declarations
+           "extern \"C\" int PxFuzzReplay_${_name}(const uint8_t*, size_t);\n")
+    string(APPEND _rows "    {\"${_name}\", PxFuzzReplay_${_name}},\n")
+  endforeach()
+  set(_table ${CMAKE_BINARY_DIR}/fuzz_replay/FuzzTargets.cpp)
+  file(CONFIGURE OUTPUT ${_table} CONTENT
+       "#include \"FuzzTargets.h\"\n\n${_declarations}\nconst std::vector<FuzzTarget>& FuzzTargets()\n{\n  static const std::vector<FuzzTarget> targets = {\n${_rows}  };\n  return targets;\n}\n")
+  px_add_tests(fuzz_replay_tests tests/fuzz/replay ${_px_fuzz_libs})
+  target_sources(fuzz_replay_tests PRIVATE ${_wrappers} ${_table})
+  target_include_directories(fuzz_replay_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replay)
+endif()

@@ -1,0 +1,20 @@
+// Precompiled for every test binary: GoogleTest and the standard headers the suites use
+// most. Nothing of the project's own goes here, so that an edit never invalidates it;
+// each test file still includes what it uses.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Fails when an #include runs against the project's layering.
+
+- platform/ includes nothing of ours outside platform/;
+- fekit/ never includes the visualization library, the application or Qt;
+- pyxantapi/ never includes Qt outside pyxantapi/qt, and each layer of it includes only
+  its own headers and those of the layers cmake/PxLayers.cmake lets it use;
+- nothing outside app/ includes app/;
+- pyxantapi/ reaches the operating system through platform/ only: no POSIX headers and
+  no fopen of its own.
+
+Usage: check_layers.py [ROOT]. Prints one line per offence and exits 1 when there is any.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+SOURCE_EXT = (".h", ".hpp", ".c", ".cpp")
+POSIX_HEADERS = re.compile(r"^(unistd\.h|fcntl\.h|dirent\.h|pwd\.h|sys/.*|dlfcn\.h)$")
+QT_HEADER = re.compile(r"^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|qwt.*)$")
+FOPEN = re.compile(r"\b(std::)?fopen\s*\(")
+
+
+def read_layers():
+    """Layer -> set of layers it may use, from the one table in cmake/PxLayers.cmake."""
+    table = {}
+    with open(os.path.join(ROOT, "cmake", "PxLayers.cmake"), encoding="utf-8") as f:
+        for m in re.finditer(r"^px_add_layer\(([^)]*)\)", f.read(), re.M):
+            words = m.group(1).split()
+            table[words[0]] = set(words[1:]) | {words[0]}
+    return table
+
+
+def sources(top):
+    for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, top)):
+        dirnames[:] = [d for d in dirnames if not d.startswith(".")]
+        for name in sorted(filenames):
+            if name.endswith(SOURCE_EXT):
+                yield os.path.join(dirpath, name)
+
+
+def rel(path):
+    return os.path.relpath(path, ROOT).replace(os.sep, "/")
+
+
+def main():
+    layers = read_layers()
+    # Which layer owns each header name of the library (headers are included by name).
+    owner = {}
+    for layer in layers:
+        for path in sources(os.path.join("pyxantapi", layer)):
+            owner.setdefault(os.path.basename(path), layer)
+
+    offences = []
+    tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
+    for top in tops:
+        for path in sources(top):
+            r = rel(path)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            parts = r.split("/")
+            layer = parts[1] if top == "pyxantapi" and len(parts) > 2 else None
+            for m in INCLUDE.finditer(text):
+                kind, inc = m.group(1), m.group(2)
+                line = text.count("\n", 0, m.start()) + 1
+                where = f"{r}:{line}: #include {kind}{inc}{'>' if kind == '<' else kind}"
+                first = inc.split("/")[0]
+                if top == "platform" and kind == '"' and first in ("pyxantapi", "fekit", "app", "dsy"):
+                    offences.append(f"{where}: platform includes nothing of ours")
+                if top == "fekit" and (first in ("pyxantapi", "app") or (kind == "<" and QT_HEADER.match(inc))
+                                       or os.path.basename(inc) in owner):
+                    offences.append(f"{where}: the FE kit stands alone")
+                if top == "pyxantapi" and layer != "qt" and kind == "<" and QT_HEADER.match(inc):
+                    offences.append(f"{where}: Qt only in pyxantapi/qt")
+                if top != "app" and first == "app":
+                    offences.append(f"{where}: nothing includes the application")
+                if top == "pyxantapi" and kind == "<" and POSIX_HEADERS.match(inc):
+                    offences.append(f"{where}: the operating system is reached through platform/")
+                if top == "pyxantapi" and layer in layers and kind == '"':
+                    target = owner.get(os.path.basename(inc))
+                    if first == "pyxantapi" and len(inc.split("/")) > 2:
+                        target = inc.split("/")[1]
+                    if target and target not in layers[layer]:
+                        offences.append(f"{where}: layer '{layer}' may not use layer '{target}'")
+            if top == "pyxantapi":
+                for m in FOPEN.finditer(text):
+                    line = text.count("\n", 0, m.start()) + 1
+                    offences.append(f"{r}:{line}: fopen: files are opened through platform/")
+    for o in offences:
+        print(o)
+    return 1 if offences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
