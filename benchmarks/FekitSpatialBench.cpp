@@ -87,9 +87,9 @@ void BM_ADTreeBuildBoxes(benchmark::State& state)
 }
 BENCHMARK(BM_ADTreeBuildBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ADTreeQueryBoxes(benchmark::State& state)
+// Box queries of the size of the brute-force window against an ADTree of either kind.
+void QueryTree(benchmark::State& state, vsy_ADTree* t)
 {
-  static vsy_ADTree* t = BuildBoxTree();
   const auto q = Queries(10000);
   size_t i = 0, found = 0;
   for (auto _ : state) {
@@ -101,6 +101,12 @@ void BM_ADTreeQueryBoxes(benchmark::State& state)
     found += size_t(n);
   }
   benchmark::DoNotOptimize(found);
+}
+
+void BM_ADTreeQueryBoxes(benchmark::State& state)
+{
+  static vsy_ADTree* t = BuildBoxTree();
+  QueryTree(state, t);
 }
 BENCHMARK(BM_ADTreeQueryBoxes);
 
@@ -188,17 +194,7 @@ vsy_ADTree* BuildPointTree()
 void BM_ADTreeQueryPoints(benchmark::State& state)
 {
   static vsy_ADTree* t = BuildPointTree();
-  const auto q = Queries(10000);
-  size_t i = 0, found = 0;
-  for (auto _ : state) {
-    const P3& a = q[i++ % q.size()];
-    const double b[3] = {a[0] + kBoxSize, a[1] + kBoxSize, a[2] + kBoxSize};
-    vsy_ADTreeSearchExtent(t, a.data(), b);
-    int n;
-    vsy_ADTreeGetInteger(t, 1, &n);
-    found += size_t(n);
-  }
-  benchmark::DoNotOptimize(found);
+  QueryTree(state, t);
 }
 BENCHMARK(BM_ADTreeQueryPoints);
 
