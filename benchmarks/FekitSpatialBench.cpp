@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -229,5 +230,76 @@ void BM_PntLocBuildAndQuery(benchmark::State& state)
   vis_PntLocEnd(loc);
 }
 BENCHMARK(BM_PntLocBuildAndQuery)->Unit(benchmark::kMillisecond);
+
+// The locator's use: merging the nodes of a mesh. 1,000,000 nodes of a 100 x 100 x 100 grid
+// with unit spacing, the default tolerance, queries at nodes displaced by less than it. The
+// brute force tests every node against one query with the same box test.
+constexpr int kSide = 100;
+
+const std::vector<std::array<float, 3>>& MeshNodes()
+{
+  static const std::vector<std::array<float, 3>> nodes = [] {
+    std::vector<std::array<float, 3>> v;
+    v.reserve(size_t(kSide) * kSide * kSide);
+    for (int i = 0; i < kSide; ++i)
+      for (int j = 0; j < kSide; ++j)
+        for (int k = 0; k < kSide; ++k) v.push_back({float(i), float(j), float(k)});
+    return v;
+  }();
+  return nodes;
+}
+
+std::vector<std::array<float, 3>> NodeQueries(int n)
+{
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> pick(0, kSide * kSide * kSide - 1);
+  std::uniform_real_distribution<float> jitter(-0.0004f, 0.0004f);
+  std::vector<std::array<float, 3>> q(static_cast<size_t>(n));
+  for (auto& x : q) {
+    const auto& a = MeshNodes()[size_t(pick(rng))];
+    x = {a[0] + jitter(rng), a[1] + jitter(rng), a[2] + jitter(rng)};
+  }
+  return q;
+}
+
+void MeshCoords(void*, int n, int* ids, float (*x)[3])
+{
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) x[i][k] = MeshNodes()[size_t(ids[i] - 1)][size_t(k)];
+}
+
+void BM_PntLocMeshNodes(benchmark::State& state)
+{
+  size_t found = 0;
+  vis_PntLoc* loc = vis_PntLocBegin();
+  vis_PntLocSetCoordFunc(loc, int(MeshNodes().size()), MeshCoords, &found);
+  vis_PntLocSetIdFunc(loc, Sink, &found);
+  const auto q = NodeQueries(1000);
+  for (auto _ : state)
+    vis_PntLocSearchId(loc, 2, int(q.size()), reinterpret_cast<const float(*)[3]>(q.data()));
+  state.counters["queries"] = benchmark::Counter(double(q.size()) * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+  if (found != q.size() * state.iterations()) state.SkipWithError("a node was not found");
+  vis_PntLocEnd(loc);
+}
+BENCHMARK(BM_PntLocMeshNodes)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceMeshNodes(benchmark::State& state)
+{
+  const auto& nodes = MeshNodes();
+  const auto q = NodeQueries(1000);
+  const float tol = 0.001f;
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const auto& a = q[i++ % q.size()];
+    for (const auto& x : nodes)
+      found += std::abs(x[0] - a[0]) <= tol && std::abs(x[1] - a[1]) <= tol &&
+               std::abs(x[2] - a[2]) <= tol;
+  }
+  state.counters["queries"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_BruteForceMeshNodes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,7 +8,7 @@
 # see tools/fuzz.sh). PX_FUZZ_REPLAY builds every target into fuzz_replay_tests, a GoogleTest
 # program that feeds each one its corpus and crashers, so every test run checks them.
 file(GLOB _px_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
-set(_px_fuzz_libs pyxantapi_render pyxantapi_data pyxantapi_foundation fekit platform)
+set(_px_fuzz_libs pyxantapi_kxf pyxantapi_render pyxantapi_data pyxantapi_foundation fekit platform)
 
 if(PX_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -45,5 +45,7 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
        "#include \"FuzzTargets.h\"\n\n${_declarations}\nconst std::vector<FuzzTarget>& FuzzTargets()\n{\n  static const std::vector<FuzzTarget> targets = {\n${_rows}  };\n  return targets;\n}\n")
   px_add_tests(fuzz_replay_tests tests/fuzz/replay ${_px_fuzz_libs})
   target_sources(fuzz_replay_tests PRIVATE ${_wrappers} ${_table})
+  # Each wrapper renames the same entry point with a macro: they cannot share a unit.
+  set_target_properties(fuzz_replay_tests PROPERTIES UNITY_BUILD OFF)
   target_include_directories(fuzz_replay_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replay)
 endif()

@@ -13,7 +13,7 @@ struct vdm_DataFun {
 namespace {
 
 template <typename F>
-F Slot(vdm_DataFun* df, int i)
+F DataFunSlot(vdm_DataFun* df, int i)
 {
   return reinterpret_cast<F>(df->slots[i]);
 }
@@ -43,7 +43,7 @@ void vdm_DataFunEnd(vdm_DataFun* df)
 int vdm_DataFunError(vdm_DataFun* df)
 {
   if (df->slots[14]) {
-    const int e = Slot<int (*)(void*)>(df, 14)(df->obj);
+    const int e = DataFunSlot<int (*)(void*)>(df, 14)(df->obj);
     if (e) return e;
   }
   return vsy_record::takeError(df);
@@ -67,45 +67,45 @@ void vdm_DataFunSetSlot(vdm_DataFun* df, int slot, vdm_DataFunSlot func)
 
 void vdm_DataFunSetMode(vdm_DataFun* df, int type, int value)
 {
-  if (df->slots[1]) Slot<void (*)(void*, int, int)>(df, 1)(df->obj, type, value);
+  if (df->slots[1]) DataFunSlot<void (*)(void*, int, int)>(df, 1)(df->obj, type, value);
 }
 
 void vdm_DataFunSetStatus(vdm_DataFun* df, int flags)
 {
-  if (df->slots[2]) Slot<void (*)(void*, int)>(df, 2)(df->obj, flags);
+  if (df->slots[2]) DataFunSlot<void (*)(void*, int)>(df, 2)(df->obj, flags);
 }
 
 void vdm_DataFunOpen(vdm_DataFun* df, int domain, const char* path, int libtype)
 {
   if (df->slots[3])
-    Slot<void (*)(void*, int, const char*, int)>(df, 3)(df->obj, domain, path, libtype);
+    DataFunSlot<void (*)(void*, int, const char*, int)>(df, 3)(df->obj, domain, path, libtype);
 }
 
 void vdm_DataFunClose(vdm_DataFun* df)
 {
-  if (df->slots[4]) Slot<void (*)(void*)>(df, 4)(df->obj);
+  if (df->slots[4]) DataFunSlot<void (*)(void*)>(df, 4)(df->obj);
 }
 
 void vdm_DataFunGetLibrary(vdm_DataFun* df, vdm_Library** library)
 {
   *library = nullptr;
-  if (df->slots[7]) Slot<void (*)(void*, vdm_Library**)>(df, 7)(df->obj, library);
+  if (df->slots[7]) DataFunSlot<void (*)(void*, vdm_Library**)>(df, 7)(df->obj, library);
 }
 
 void vdm_DataFunReadDataset(vdm_DataFun* df, int idst, void* data)
 {
-  if (df->slots[9]) Slot<void (*)(void*, int, void*)>(df, 9)(df->obj, idst, data);
+  if (df->slots[9]) DataFunSlot<void (*)(void*, int, void*)>(df, 9)(df->obj, idst, data);
 }
 
 void vdm_DataFunSetFunction(vdm_DataFun* df, int a, int b, int c, int d)
 {
-  if (df->slots[17]) Slot<void (*)(void*, int, int, int, int)>(df, 17)(df->obj, a, b, c, d);
+  if (df->slots[17]) DataFunSlot<void (*)(void*, int, int, int, int)>(df, 17)(df->obj, a, b, c, d);
 }
 
 void vdm_DataFunReadDatasetCols(vdm_DataFun* df, int idst, int a, void* b, void* c, void* d)
 {
   if (df->slots[33])
-    Slot<void (*)(void*, int, int, void*, void*, void*)>(df, 33)(df->obj, idst, a, b, c, d);
+    DataFunSlot<void (*)(void*, int, int, void*, void*, void*)>(df, 33)(df->obj, idst, a, b, c, d);
 }
 
 }  // extern "C"

@@ -25,9 +25,9 @@ struct vdm_FEMAPLibio {
 
 namespace {
 
-using Io = vdm_FEMAPLibio;
+using FemapIo = vdm_FEMAPLibio;
 
-void Parse(Io* p)
+void Parse(FemapIo* p)
 {
   if (p->parsed) return;
   char buf[kLine + 3];
@@ -50,7 +50,7 @@ void Parse(Io* p)
 }
 
 template <typename T>
-int Get(Io* p, int line, int first, int n, T* values, const char* fmt)
+int Get(FemapIo* p, int line, int first, int n, T* values, const char* fmt)
 {
   for (int i = 0; i < n; ++i) values[i] = T();
   if (vdm_FEMAPLibioGotoLine(p, line)) return 1;
@@ -69,9 +69,9 @@ extern "C" {
 
 vdm_FEMAPLibio* vdm_FEMAPLibioBegin(void)
 {
-  auto* p = static_cast<Io*>(vsy_Malloc(sizeof(Io)));
+  auto* p = static_cast<FemapIo*>(vsy_Malloc(sizeof(FemapIo)));
   if (!p) return nullptr;
-  std::memset(p, 0, sizeof(Io));
+  std::memset(p, 0, sizeof(FemapIo));
   p->blockline = -1;
   return p;
 }

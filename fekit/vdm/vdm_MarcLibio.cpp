@@ -34,22 +34,22 @@ struct vdm_MarcLibio {
 
 namespace {
 
-using Io = vdm_MarcLibio;
+using MarcIo = vdm_MarcLibio;
 
-int32_t Value(const Io* p, int32_t w)
+int32_t Value(const MarcIo* p, int32_t w)
 {
   if (p->swap && !p->skip) vsy_Swap4(&w, 4);
   return w;
 }
 
 // A character travels in the low-order byte of its word.
-char CharOf(const Io* p, int32_t w)
+char CharOf(const MarcIo* p, int32_t w)
 {
   if (p->swap) vsy_Swap4(&w, 4);
   return char(w & 0xff);
 }
 
-bool ReadLength(Io* p, int64_t* len)
+bool ReadLength(MarcIo* p, int64_t* len)
 {
   int32_t w;
   if (std::fread(&w, 4, 1, p->fp) != 1) return false;
@@ -58,7 +58,7 @@ bool ReadLength(Io* p, int64_t* len)
   return true;
 }
 
-bool CloseRecord(Io* p)
+bool CloseRecord(MarcIo* p)
 {
   int64_t closing;
   if (!ReadLength(p, &closing) || closing / 4 != p->reclen) return false;
@@ -67,7 +67,7 @@ bool CloseRecord(Io* p)
   return true;
 }
 
-bool Refill(Io* p)
+bool Refill(MarcIo* p)
 {
   p->nwords = 0;
   p->bufpos = 0;
@@ -99,7 +99,7 @@ bool Refill(Io* p)
   return true;
 }
 
-int Words(Io* p, int64_t n, int32_t* out)
+int Words(MarcIo* p, int64_t n, int32_t* out)
 {
   while (n > 0) {
     if (p->bufpos >= p->nwords && !Refill(p)) return 1;
@@ -115,7 +115,7 @@ int Words(Io* p, int64_t n, int32_t* out)
   return 0;
 }
 
-void DropBuffer(Io* p)
+void DropBuffer(MarcIo* p)
 {
   p->nwords = 0;
   p->bufpos = 0;
@@ -125,7 +125,7 @@ void DropBuffer(Io* p)
 
 // Reads a line of at most max characters, trimming line feeds, carriage
 // returns and zero bytes at its end.
-bool ReadLine(Io* p, int max)
+bool ReadLine(MarcIo* p, int max)
 {
   char buf[131];
   if (!p->fp || !std::fgets(buf, max + 1, p->fp)) return false;
@@ -144,7 +144,7 @@ bool ReadLine(Io* p, int max)
 
 // The next len characters of the current formatted line (a new line when the
 // column is 0); 2 at the end of the file.
-int Field(Io* p, int len, char* out, bool loaded = false)
+int Field(MarcIo* p, int len, char* out, bool loaded = false)
 {
   if (p->column == 0 && !loaded && !ReadLine(p, 129)) return 2;
   for (int i = 0; i < len; ++i) {
@@ -157,7 +157,7 @@ int Field(Io* p, int len, char* out, bool loaded = false)
   return 0;
 }
 
-int FormattedInt(Io* p, int* v, bool loaded = false)
+int FormattedInt(MarcIo* p, int* v, bool loaded = false)
 {
   char f[kField + 1];
   const int st = Field(p, kField, f, loaded);
@@ -165,7 +165,7 @@ int FormattedInt(Io* p, int* v, bool loaded = false)
   return vsy_CFormatScan(f, "%d", v) == 1 ? 0 : 1;
 }
 
-int FormattedFloat(Io* p, float* v)
+int FormattedFloat(MarcIo* p, float* v)
 {
   char f[kField + 1];
   const int st = Field(p, kField, f);
@@ -175,7 +175,7 @@ int FormattedFloat(Io* p, float* v)
   return vsy_CFormatScan(f, "%e", v) == 1 ? 0 : 1;
 }
 
-void Fill(Io* p, char* text, const int32_t* w, int len)
+void Fill(MarcIo* p, char* text, const int32_t* w, int len)
 {
   for (int i = 0; i < len; ++i) text[i] = CharOf(p, w[i]);
   text[len] = 0;
@@ -199,8 +199,8 @@ extern "C" {
 
 vdm_MarcLibio* vdm_MarcLibioBegin(void)
 {
-  auto* p = static_cast<Io*>(vsy_Malloc(sizeof(Io)));
-  if (p) std::memset(p, 0, sizeof(Io));
+  auto* p = static_cast<MarcIo*>(vsy_Malloc(sizeof(MarcIo)));
+  if (p) std::memset(p, 0, sizeof(MarcIo));
   return p;
 }
 
@@ -218,6 +218,9 @@ void vdm_MarcLibioOpen(vdm_MarcLibio* p, const char* path, int* status)
 {
   vdm_MarcLibioClose(p);
   p->fp = std::fopen(path, "rb");
+  // Post files are read front to back in records of a few kilobytes: a large stream buffer
+  // saves most of the system calls a default one would make.
+  if (p->fp) std::setvbuf(p->fp, nullptr, _IOFBF, 1 << 18);
   if (!p->fp) {
     *status = 6;
     return;
@@ -379,7 +382,8 @@ void vdm_MarcLibioReadInts(vdm_MarcLibio* p, int n, int* values, int* status)
     return;
   }
   if (Words(p, n, reinterpret_cast<int32_t*>(values))) return;
-  for (int i = 0; i < n; ++i) values[i] = Value(p, values[i]);
+  if (p->swap && !p->skip)
+    for (int i = 0; i < n; ++i) values[i] = Value(p, values[i]);
   *status = 0;
 }
 

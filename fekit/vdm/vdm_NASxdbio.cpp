@@ -19,8 +19,10 @@ struct vdm_NASxdbio {
   int pagesize;
   int64_t npages;
   int64_t filewords;
-  unsigned char* page;  // the current directory page, words in machine order
-  unsigned char* rec;   // the current record
+  unsigned char* page;           // the current directory page, words in machine order
+  unsigned char* rec;            // a record spanning pages, gathered
+  unsigned char* blk;            // the current data page, words in machine order
+  const unsigned char* recdata;  // the current record's words: in blk, or rec when it spans pages
   int64_t reccap;
   int64_t header[24];
   int64_t entry[24];
@@ -139,12 +141,18 @@ bool GrowRecord(Xdb* p, int64_t words)
 
 // Reads the block header at the start of a data page and takes the data
 // position to the word behind it.
-bool ReadBlockHeader(Xdb* p, int64_t page, int64_t* hdr)
+// The whole page is read at once (every valid page lies inside the file): records are then
+// served from memory, which keeps the reader close to the rate of a plain read of the bytes.
+bool ReadBlockHeader(Xdb* p, int64_t page, int64_t* hdr, bool keepRecord)
 {
   if (!ValidPage(p, page)) return false;
-  unsigned char buf[7 * 8];
-  if (!ReadWords(p, PageOffset(p, page), p->hdrwords, buf)) return false;
-  for (int i = 0; i < p->hdrwords; ++i) hdr[i] = WordAt(p, buf, i);
+  // Between records, the record handed out last stays readable while the next is sought.
+  if (keepRecord && p->recdata && p->recdata != p->rec && p->recwords > 0) {
+    std::memcpy(p->rec, p->recdata, size_t(p->recwords) * size_t(p->ws));
+    p->recdata = p->rec;
+  }
+  if (!ReadWords(p, PageOffset(p, page), p->pagesize, p->blk)) return false;
+  for (int i = 0; i < p->hdrwords; ++i) hdr[i] = WordAt(p, p->blk, i);
   // Each data page of a table is entered once; more entries mean the block
   // chain runs in a circle.
   if (++p->pagesvisited > p->npages) return Format(p);
@@ -186,7 +194,7 @@ int NextRecord(Xdb* p)
   for (int64_t steps = 0; p->recsread >= p->recsinblock; ++steps) {
     if (p->nextblock == 0) return 0;
     if (steps > p->npages) return Format(p) ? 0 : -1;
-    if (!ReadBlockHeader(p, p->nextblock, hdr) || !ComputeBlock(p, hdr)) return -1;
+    if (!ReadBlockHeader(p, p->nextblock, hdr, true) || !ComputeBlock(p, hdr)) return -1;
   }
   int64_t fill = 0;
   const int64_t room = p->pagesize - p->hdrwords;
@@ -195,11 +203,17 @@ int NextRecord(Xdb* p)
     if (avail <= 0) {
       // The record goes on at the start of the next block page.
       if (p->nextblock == 0 || ++steps > p->npages) return Format(p) ? 0 : -1;
-      if (!ReadBlockHeader(p, p->nextblock, hdr)) return -1;
+      if (!ReadBlockHeader(p, p->nextblock, hdr, false)) return -1;
       continue;
     }
     const int64_t take = avail < p->reclen - fill ? avail : p->reclen - fill;
-    if (!ReadWords(p, p->filepos, take, p->rec + fill * p->ws)) return -1;
+    const unsigned char* src = p->blk + (p->hdrwords + p->pageused) * p->ws;
+    if (fill == 0 && take == p->reclen) {
+      p->recdata = src;  // the record lies in this page: no copy
+    } else {
+      std::memcpy(p->rec + fill * p->ws, src, size_t(take) * size_t(p->ws));
+      p->recdata = p->rec;
+    }
     p->filepos += take * p->ws;
     p->pageused += take;
     fill += take;
@@ -212,11 +226,11 @@ int NextRecord(Xdb* p)
 template <typename T, typename Conv>
 void Get(Xdb* p, int first, int n, T* values, Conv conv)
 {
-  for (int i = 0; i < n; ++i) values[i] = T();
+  // Words outside the record read as zero; the rest convert in one run.
+  const int64_t lo = int64_t(first) - 1;
   for (int i = 0; i < n; ++i) {
-    const int64_t idx = int64_t(first) - 1 + i;
-    if (idx < 0 || idx >= p->recwords) continue;
-    values[i] = conv(p->rec + idx * p->ws);
+    const int64_t idx = lo + i;
+    values[i] = idx < 0 || idx >= p->recwords ? T() : conv(p->recdata + idx * p->ws);
   }
 }
 
@@ -246,7 +260,10 @@ void vdm_NASxdbioDestruct(vdm_NASxdbio* p)
   if (p->fp) std::fclose(p->fp);
   vsy_Free(p->page);
   vsy_Free(p->rec);
+  vsy_Free(p->blk);
   p->fp = nullptr;
+  p->blk = nullptr;
+  p->recdata = nullptr;
   p->page = nullptr;
   p->rec = nullptr;
   p->reccap = 0;
@@ -311,8 +328,9 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->npages = fsize / (ps * p->ws);
   p->page = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->rec = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
+  p->blk = static_cast<unsigned char*>(vsy_Malloc(size_t(ps) * size_t(p->ws)));
   p->reccap = ps;
-  if (!p->page || !p->rec || !ReadPage(p, 1)) {
+  if (!p->page || !p->rec || !p->blk || !ReadPage(p, 1)) {
     vdm_NASxdbioDestruct(p);
     return;
   }
@@ -442,7 +460,7 @@ int vdm_NASxdbioOpenEntry(vdm_NASxdbio* p, int* keywidth)
   p->hdrwords = p->alt ? 7 : stype == 3 ? 5 : 4;
   p->pagesvisited = 0;
   int64_t hdr[7];
-  if (!ReadBlockHeader(p, p->entry[15], hdr) || !ComputeBlock(p, hdr)) {
+  if (!ReadBlockHeader(p, p->entry[15], hdr, false) || !ComputeBlock(p, hdr)) {
     p->hdrwords = 0;
     return 1;
   }
@@ -470,6 +488,11 @@ void vdm_NASxdbioSkipRecords(vdm_NASxdbio* p, int n, int* status)
 
 void vdm_NASxdbioGetInts(vdm_NASxdbio* p, int first, int n, int* values)
 {
+  if (!p->wide && n > 0 && first >= 1 && int64_t(first) - 1 + n <= p->recwords) {
+    // Narrow words are the integers themselves.
+    std::memcpy(values, p->recdata + (int64_t(first) - 1) * 4, size_t(n) * 4);
+    return;
+  }
   Get(p, first, n, values, [p](const unsigned char* w) { return Low32(WordAt(p, w, 0)); });
 }
 
@@ -515,7 +538,7 @@ void vdm_NASxdbioGetBytes(vdm_NASxdbio* p, int first, int n, char* values)
   if (n > 0) std::memset(values, 0, size_t(n) * 4);
   for (int i = 0; i < n; ++i) {
     const int64_t idx = int64_t(first) - 1 + i;
-    if (idx >= 0 && idx < p->recwords) std::memcpy(values + 4 * i, p->rec + idx * p->ws, 4);
+    if (idx >= 0 && idx < p->recwords) std::memcpy(values + 4 * i, p->recdata + idx * p->ws, 4);
   }
 }
 

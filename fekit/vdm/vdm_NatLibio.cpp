@@ -29,69 +29,69 @@ constexpr int kMagicNarrow256 = 31601;
 constexpr int kMagicWide = 82610;
 constexpr int kMagicWideNew = 32411;
 
-using Lib = vdm_NatLibio;
+using NatLib = vdm_NatLibio;
 
-bool Fail(Lib* p, int code)
+bool NatFail(NatLib* p, int code)
 {
   p->ierr = code;
   return false;
 }
 
-bool Wide(const Lib* p)
+bool Wide(const NatLib* p)
 {
   return p->layout != 0;
 }
-int64_t HeaderBytes(const Lib* p)
+int64_t HeaderBytes(const NatLib* p)
 {
   return Wide(p) ? 28 : int64_t(15 / p->unit + 1) * p->unit;
 }
-int64_t EndBytes(const Lib* p)
+int64_t EndBytes(const NatLib* p)
 {
   return p->endpos * p->unit;
 }
 
 // A chain can hold no more blocks than fit between the header and the end;
 // a longer walk can only be a cycle of a damaged file.
-int64_t StepLimit(const Lib* p)
+int64_t StepLimit(const NatLib* p)
 {
   return EndBytes(p) / p->linksize + 1;
 }
 
-bool ReadAt(Lib* p, int64_t off, void* buf, int64_t n)
+bool ReadAt(NatLib* p, int64_t off, void* buf, int64_t n)
 {
-  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
   if (n == 0) return true;
   if (vsy_FileSeek64(p->fp, off, SEEK_SET) != 0 ||
       std::fread(buf, 1, size_t(n), p->fp) != size_t(n))
-    return Fail(p, SYS_ERROR_FORMAT);
+    return NatFail(p, SYS_ERROR_FORMAT);
   return true;
 }
 
-bool WriteAt(Lib* p, int64_t off, const void* buf, int64_t n)
+bool WriteAt(NatLib* p, int64_t off, const void* buf, int64_t n)
 {
-  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
+  if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
   if (n == 0) return true;
   if (vsy_FileSeek64(p->fp, off, SEEK_SET) != 0 ||
       std::fwrite(buf, 1, size_t(n), p->fp) != size_t(n))
-    return Fail(p, SYS_ERROR_FILE);
+    return NatFail(p, SYS_ERROR_FILE);
   return true;
 }
 
 // Every block handed in or read from a link must lie whole inside the file's
 // blocks: after the header, before the end, big enough for its link.
-bool ValidBlock(Lib* p, int64_t pos, int64_t size)
+bool ValidBlock(NatLib* p, int64_t pos, int64_t size)
 {
-  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
-  if (pos < 0 || size < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
+  if (pos < 0 || size < 0) return NatFail(p, SYS_ERROR_VALUE);
   const int64_t end = EndBytes(p);
-  if (pos > end / p->unit) return Fail(p, SYS_ERROR_FORMAT);
+  if (pos > end / p->unit) return NatFail(p, SYS_ERROR_FORMAT);
   const int64_t at = pos * p->unit;
   if (at < HeaderBytes(p) || size < p->linksize || size > end - at)
-    return Fail(p, SYS_ERROR_FORMAT);
+    return NatFail(p, SYS_ERROR_FORMAT);
   return true;
 }
 
-void PutWord(const Lib* p, unsigned char* dst, int64_t v)
+void PutWord(const NatLib* p, unsigned char* dst, int64_t v)
 {
   if (Wide(p)) {
     std::memcpy(dst, &v, 8);
@@ -103,7 +103,7 @@ void PutWord(const Lib* p, unsigned char* dst, int64_t v)
   }
 }
 
-int64_t GetWord(const Lib* p, const unsigned char* src)
+int64_t GetWord(const NatLib* p, const unsigned char* src)
 {
   unsigned char b[8];
   if (Wide(p)) {
@@ -120,7 +120,7 @@ int64_t GetWord(const Lib* p, const unsigned char* src)
   return w;
 }
 
-bool GetLink(Lib* p, int64_t pos, int64_t size, int64_t* npos, int64_t* nsize)
+bool GetLink(NatLib* p, int64_t pos, int64_t size, int64_t* npos, int64_t* nsize)
 {
   *npos = 0;
   *nsize = 0;
@@ -129,15 +129,15 @@ bool GetLink(Lib* p, int64_t pos, int64_t size, int64_t* npos, int64_t* nsize)
   if (!ReadAt(p, pos * p->unit + size - p->linksize, b, p->linksize)) return false;
   const int w = Wide(p) ? 8 : 4;
   const int64_t np = GetWord(p, b), ns = GetWord(p, b + w);
-  if (np < 0 || ns < 0) return Fail(p, SYS_ERROR_FORMAT);
+  if (np < 0 || ns < 0) return NatFail(p, SYS_ERROR_FORMAT);
   *npos = np;
   *nsize = ns;
   return true;
 }
 
-bool SetLink(Lib* p, int64_t npos, int64_t nsize, int64_t pos, int64_t size)
+bool SetLink(NatLib* p, int64_t npos, int64_t nsize, int64_t pos, int64_t size)
 {
-  if (npos < 0 || nsize < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (npos < 0 || nsize < 0) return NatFail(p, SYS_ERROR_VALUE);
   if (!ValidBlock(p, pos, size)) return false;
   unsigned char b[16];
   const int w = Wide(p) ? 8 : 4;
@@ -146,20 +146,20 @@ bool SetLink(Lib* p, int64_t npos, int64_t nsize, int64_t pos, int64_t size)
   return WriteAt(p, pos * p->unit + size - p->linksize, b, p->linksize);
 }
 
-bool Append(Lib* p, int64_t n, int64_t* pos, int64_t* size)
+bool Append(NatLib* p, int64_t n, int64_t* pos, int64_t* size)
 {
   *pos = 0;
   *size = 0;
-  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
-  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
+  if (n < 0) return NatFail(p, SYS_ERROR_VALUE);
   int64_t bsize, grow;
   if (Wide(p)) {
-    if (n > INT64_MAX / 2) return Fail(p, SYS_ERROR_OVERFLOW);
+    if (n > INT64_MAX / 2) return NatFail(p, SYS_ERROR_OVERFLOW);
     bsize = n + 16;
     grow = bsize;
   } else {
     if (n > INT32_MAX - 8 || p->endpos + (n + 7) / p->unit + 1 > INT32_MAX)
-      return Fail(p, SYS_ERROR_OVERFLOW);
+      return NatFail(p, SYS_ERROR_OVERFLOW);
     bsize = n + 8;
     grow = (n + 7) / p->unit + 1;
   }
@@ -174,12 +174,12 @@ bool Append(Lib* p, int64_t n, int64_t* pos, int64_t* size)
   return true;
 }
 
-bool GetSpace(Lib* p, int64_t n, int one, int64_t* pos, int64_t* size)
+bool GetSpace(NatLib* p, int64_t n, int one, int64_t* pos, int64_t* size)
 {
   *pos = 0;
   *size = 0;
-  if (!p->fp) return Fail(p, SYS_ERROR_FILE);
-  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
+  if (n < 0) return NatFail(p, SYS_ERROR_VALUE);
   const int64_t L = p->linksize;
   if (p->freepos != 0) {
     if (one) {
@@ -196,7 +196,7 @@ bool GetSpace(Lib* p, int64_t n, int one, int64_t* pos, int64_t* size)
     } else {
       int64_t cur = p->freepos, cursize = p->freesize, total = 0;
       for (int64_t step = 0;; ++step) {
-        if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+        if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
         int64_t np, ns;
         if (!GetLink(p, cur, cursize, &np, &ns)) return false;
         total += cursize - L;
@@ -228,13 +228,13 @@ bool GetSpace(Lib* p, int64_t n, int one, int64_t* pos, int64_t* size)
 
 // Walks the chain for n bytes, handing each block's share of the data to io.
 template <typename Io>
-bool Walk(Lib* p, int64_t n, int64_t pos, int64_t size, Io io)
+bool Walk(NatLib* p, int64_t n, int64_t pos, int64_t size, Io io)
 {
-  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (n < 0) return NatFail(p, SYS_ERROR_VALUE);
   const int64_t L = p->linksize;
   int64_t done = 0;
   for (int64_t step = 0;; ++step) {
-    if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+    if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
     if (!ValidBlock(p, pos, size)) return false;
     const int64_t cap = size - L;
     if (n - done <= cap) return io(pos * p->unit, done, n - done);
@@ -242,16 +242,16 @@ bool Walk(Lib* p, int64_t n, int64_t pos, int64_t size, Io io)
     done += cap;
     int64_t np, ns;
     if (!GetLink(p, pos, size, &np, &ns)) return false;
-    if (np == 0) return Fail(p, SYS_ERROR_FORMAT);  // the chain holds fewer bytes than asked
+    if (np == 0) return NatFail(p, SYS_ERROR_FORMAT);  // the chain holds fewer bytes than asked
     pos = np;
     size = ns;
   }
 }
 
-bool LastBlock(Lib* p, int64_t* pos, int64_t* size)
+bool LastBlock(NatLib* p, int64_t* pos, int64_t* size)
 {
   for (int64_t step = 0;; ++step) {
-    if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+    if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
     int64_t np, ns;
     if (!GetLink(p, *pos, *size, &np, &ns)) return false;
     if (np == 0) return true;
@@ -260,7 +260,7 @@ bool LastBlock(Lib* p, int64_t* pos, int64_t* size)
   }
 }
 
-bool FreeChain(Lib* p, int64_t pos, int64_t size)
+bool FreeChain(NatLib* p, int64_t pos, int64_t size)
 {
   if (!ValidBlock(p, pos, size)) return false;
   if (p->freepos != 0) {
@@ -273,12 +273,12 @@ bool FreeChain(Lib* p, int64_t pos, int64_t size)
   return true;
 }
 
-bool Resize(Lib* p, int64_t n, int one, int64_t pos, int64_t size)
+bool Resize(NatLib* p, int64_t n, int one, int64_t pos, int64_t size)
 {
-  if (n < 0) return Fail(p, SYS_ERROR_VALUE);
+  if (n < 0) return NatFail(p, SYS_ERROR_VALUE);
   int64_t total = 0;
   for (int64_t step = 0;; ++step) {
-    if (step > StepLimit(p)) return Fail(p, SYS_ERROR_FORMAT);
+    if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
     int64_t np, ns;
     if (!GetLink(p, pos, size, &np, &ns)) return false;
     total += size - p->linksize;
@@ -295,13 +295,13 @@ bool Resize(Lib* p, int64_t n, int one, int64_t pos, int64_t size)
   }
 }
 
-bool Fits32(Lib* p, int64_t a, int64_t b)
+bool Fits32(NatLib* p, int64_t a, int64_t b)
 {
-  if (a > INT_MAX || b > INT_MAX) return Fail(p, SYS_ERROR_OVERFLOW);
+  if (a > INT_MAX || b > INT_MAX) return NatFail(p, SYS_ERROR_OVERFLOW);
   return true;
 }
 
-void Classify(Lib* p, int magic, int* bad)
+void Classify(NatLib* p, int magic, int* bad)
 {
   int m = magic;
   *bad = 0;
@@ -322,26 +322,26 @@ void Classify(Lib* p, int magic, int* bad)
   p->linksize = p->layout == 0 ? 8 : 16;
 }
 
-bool ReadHeader(Lib* p)
+bool ReadHeader(NatLib* p)
 {
   unsigned char b[28];
   int32_t magic;
-  if (!ReadAt(p, 0, &magic, 4)) return Fail(p, SYS_ERROR_FILE);
+  if (!ReadAt(p, 0, &magic, 4)) return NatFail(p, SYS_ERROR_FILE);
   int bad;
   Classify(p, magic, &bad);
-  if (bad) return Fail(p, SYS_ERROR_FILE);
+  if (bad) return NatFail(p, SYS_ERROR_FILE);
   const int w = Wide(p) ? 8 : 4;
   if (!ReadAt(p, 4, b, 3 * w)) return false;
   p->freepos = GetWord(p, b);
   p->freesize = GetWord(p, b + w);
   p->endpos = GetWord(p, b + 2 * w);
-  if (vsy_FileSeek64(p->fp, 0, SEEK_END) != 0) return Fail(p, SYS_ERROR_FILE);
+  if (vsy_FileSeek64(p->fp, 0, SEEK_END) != 0) return NatFail(p, SYS_ERROR_FILE);
   const int64_t fileSize = vsy_FileTell64(p->fp);
   // The end may lie up to one unit past the last byte (blocks are rounded up
   // to whole units); anything beyond that is not a file this layer wrote.
   if (p->freepos < 0 || p->freesize < 0 || p->endpos < 0 ||
       p->endpos > (fileSize + p->unit) / p->unit || EndBytes(p) < HeaderBytes(p))
-    return Fail(p, SYS_ERROR_FORMAT);
+    return NatFail(p, SYS_ERROR_FORMAT);
   return true;
 }
 
@@ -351,7 +351,7 @@ extern "C" {
 
 vdm_NatLibio* vdm_NatLibioBegin(void)
 {
-  auto* p = static_cast<Lib*>(vsy_Malloc(sizeof(Lib)));
+  auto* p = static_cast<NatLib*>(vsy_Malloc(sizeof(NatLib)));
   if (!p) return nullptr;
   p->ierr = 0;
   p->fp = nullptr;

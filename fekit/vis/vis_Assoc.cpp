@@ -7,12 +7,13 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-enum Form : int { kConst = 1, k4Bit = 2, kChar = 3, kShort = 4, kInt = 5, kSerial = 6 };
+enum AssocForm : int { kConst = 1, k4Bit = 2, kChar = 3, kShort = 4, kInt = 5, kSerial = 6 };
 
 }  // namespace
 
@@ -44,11 +45,6 @@ int kindOf(int v)
   if (v >= -127 && v <= 127) return kChar;
   if (v >= -32767 && v <= 32767) return kShort;
   return kInt;
-}
-
-int maxi(int a, int b)
-{
-  return a > b ? a : b;
 }
 
 int value(const vis_Assoc* p, int i)
@@ -161,7 +157,7 @@ void attach(vis_Assoc* p, int f, void* arr)
 // index > 0. False (reported under fn) when memory runs out.
 bool convert(vis_Assoc* p, const char* fn, int f, int newn, int index, int v)
 {
-  int maxent = maxi(p->maxent, newn);
+  int maxent = std::max(p->maxent, newn);
   void* arr = newArray(p, fn, f, &maxent);
   if (!arr) return false;
   vis_Assoc next = *p;
@@ -303,21 +299,21 @@ void vis_AssocSet(vis_Assoc* p, int index, int aid)
 {
   const char* fn = "vis_AssocSet";
   if (!checkIndex(p, fn, index, aid)) return;
-  int newn = maxi(p->nument, index);
+  int newn = std::max(p->nument, index);
   switch (p->form) {
     case kConst:
       if (p->nument <= 1 && index == 1) p->asconst = aid;
       if (index > p->nument + 1 || aid != p->asconst) {
         if (p->nument == 1 && index == 2 && p->asconst == 1 && aid == 2) {
           p->form = kSerial;
-        } else if (!convert(p, fn, maxi(kindOf(aid), kindOf(p->asconst)), newn, index, aid)) {
+        } else if (!convert(p, fn, std::max(kindOf(aid), kindOf(p->asconst)), newn, index, aid)) {
           return;
         }
       }
       break;
     case kSerial:
       if (index > p->nument + 1 || aid != index) {
-        if (!convert(p, fn, maxi(kindOf(aid), kindOf(p->nument)), newn, index, aid)) return;
+        if (!convert(p, fn, std::max(kindOf(aid), kindOf(p->nument)), newn, index, aid)) return;
       }
       break;
     default:
@@ -352,8 +348,8 @@ void vis_AssocSetArray(vis_Assoc* p, int n, const int* aids)
     if (!growHeads(p, p->maxent)) report(p, fn, SYS_ERROR_MEMORY, "");
     return;
   }
-  int f = maxi(kindOf(lo), kindOf(hi));
-  int maxent = maxi(p->maxent, n);
+  int f = std::max(kindOf(lo), kindOf(hi));
+  int maxent = std::max(p->maxent, n);
   void* arr = newArray(p, fn, f, &maxent);
   if (!arr) return;
   freeArrays(p);
@@ -395,7 +391,7 @@ void vis_AssocAdd(vis_Assoc* p, int index, int aid)
 {
   const char* fn = "vis_AssocAdd";
   if (!checkIndex(p, fn, index, aid)) return;
-  int newn = maxi(p->nument, index);
+  int newn = std::max(p->nument, index);
   if (p->form == kConst && !convert(p, fn, kindOf(p->asconst), newn, 0, 0)) return;
   if (p->form == kSerial && !convert(p, fn, kindOf(p->nument), newn, 0, 0)) return;
   if (!p->asmsta) {
@@ -426,7 +422,7 @@ void vis_AssocAdd(vis_Assoc* p, int index, int aid)
   }
   if (p->asfnum == 0) {
     int c = p->asmmax;
-    int grown = maxi(2 * c, c + 1024);
+    int grown = std::max(2 * c, c + 1024);
     auto* recs =
         static_cast<int*>(vsy_Realloc(p->asmval, sizeof(int) * 2 * static_cast<size_t>(grown)));
     if (!recs) {

@@ -7,13 +7,14 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-enum Form : int { kNone, kBits, kBytes, kWords, kChain };
+enum GroupForm : int { kNone, kBits, kBytes, kWords, kChain };
 
 }  // namespace
 
@@ -340,11 +341,6 @@ int getFlag(const vis_Group* p, int index, int no)
   if (p->form != kChain) return 0;
   int w = wordFor(const_cast<vis_Group*>(p), index, no, false);
   return w ? static_cast<int>((static_cast<unsigned>(p->ext[2 * w]) >> ((no - 1) % 32)) & 1u) : 0;
-}
-
-int maxi(int a, int b)
-{
-  return a > b ? a : b;
 }
 
 int chainWords(const vis_Group* p, int index)
@@ -753,7 +749,7 @@ void vis_GroupBoolean(vis_Group* p, int oper, vis_Group* other)
     }
     // Flag by flag over every word either chain holds (at least one), so
     // flags missing from the operand count as clear.
-    int words = maxi(chainWords(other, i), p->form == kChain ? chainWords(p, i) : 0);
+    int words = std::max(chainWords(other, i), p->form == kChain ? chainWords(p, i) : 0);
     if (words == 0) words = 1;
     for (int k = 0; k < words; ++k) {
       unsigned o = wordAt(other, i, k);

@@ -17,7 +17,7 @@ constexpr int kRemoved = -10000000;
 
 // The user area of a pool node: 40 bytes for points (three coordinates), 64
 // for boxes (six). Only the first ndim coordinates exist in a point node.
-struct Node {
+struct TreeNode {
   int key;
   int low;
   int high;
@@ -56,16 +56,16 @@ struct vsy_ADTree {
 
 namespace {
 
-using Tree = vsy_ADTree;
+using AdTree = vsy_ADTree;
 
-Node* At(Tree* t, int index)
+TreeNode* At(AdTree* t, int index)
 {
   void* d = nullptr;
   vsy_LinkListData(t->pool, index, &d);
-  return static_cast<Node*>(d);
+  return static_cast<TreeNode*>(d);
 }
 
-void Cell(const Tree* t, double* lo, double* hi)
+void CellBounds(const AdTree* t, double* lo, double* hi)
 {
   for (int i = 0; i < 3; ++i) {
     lo[i] = t->lower[i];
@@ -77,7 +77,7 @@ void Cell(const Tree* t, double* lo, double* hi)
   }
 }
 
-bool Push(Tree* t, int* top, const Frame& f)
+bool Push(AdTree* t, int* top, const Frame& f)
 {
   if (*top == t->stackcap) {
     const int cap = t->stackcap ? t->stackcap * 2 : 64;
@@ -90,7 +90,7 @@ bool Push(Tree* t, int* top, const Frame& f)
   return true;
 }
 
-bool Collect(Tree* t, int key)
+bool Collect(AdTree* t, int key)
 {
   if (t->rescount == t->rescap) {
     const int cap = t->rescap ? t->rescap * 2 : 1000;
@@ -103,7 +103,7 @@ bool Collect(Tree* t, int key)
   return true;
 }
 
-void Search(Tree* t, const double* qlo, const double* qhi, const char* fn)
+void Search(AdTree* t, const double* qlo, const double* qhi, const char* fn)
 {
   t->rescount = 0;
   t->visits = 0;
@@ -114,14 +114,14 @@ void Search(Tree* t, const double* qlo, const double* qhi, const char* fn)
   Frame f;
   f.node = t->root;
   f.depth = 0;
-  Cell(t, f.lo, f.hi);
+  CellBounds(t, f.lo, f.hi);
   if (!Push(t, &top, f)) {
     vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
     return;
   }
   while (top > 0) {
     f = t->stack[--top];
-    Node* n = At(t, f.node);
+    TreeNode* n = At(t, f.node);
     if (!n) continue;
     t->visits += 1;
     bool inside = true;
@@ -150,14 +150,14 @@ void Search(Tree* t, const double* qlo, const double* qhi, const char* fn)
   }
 }
 
-bool Outside(const Tree* t, const double* lo, const double* hi)
+bool Outside(const AdTree* t, const double* lo, const double* hi)
 {
   for (int i = 0; i < 3; ++i)
     if (!(lo[i] >= t->lower[i] && hi[i] <= t->upper[i])) return true;
   return false;
 }
 
-void Insert(Tree* t, int key, const double* item, const char* fn, const char* existing)
+void Insert(AdTree* t, int key, const double* item, const char* fn, const char* existing)
 {
   if (key == 0) return vsy_record::reportInt(t, fn, SYS_ERROR_VALUE, "key= %d", key);
   int mapped = 0;
@@ -169,7 +169,7 @@ void Insert(Tree* t, int key, const double* item, const char* fn, const char* ex
   void* data = nullptr;
   vsy_LinkListAdd(t->pool, &index, &data);
   if (!data) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
-  auto* n = static_cast<Node*>(data);
+  auto* n = static_cast<TreeNode*>(data);
   n->key = key;
   n->low = n->high = 0;
   std::memcpy(n->x, item, sizeof(double) * size_t(t->ndim));
@@ -181,10 +181,10 @@ void Insert(Tree* t, int key, const double* item, const char* fn, const char* ex
     return;
   }
   double lo[6], hi[6];
-  Cell(t, lo, hi);
+  CellBounds(t, lo, hi);
   int cur = t->root;
   for (int k = 0;; ++k) {
-    Node* c = At(t, cur);
+    TreeNode* c = At(t, cur);
     if (c->low == cur || c->high == cur)
       return vsy_record::reportInt(t, "vsy_ADTree_Insert", SYS_ERROR_OPERATION,
                                    "Insert cyclic, id= %d", cur);
@@ -207,7 +207,7 @@ void Insert(Tree* t, int key, const double* item, const char* fn, const char* ex
   }
 }
 
-bool Typed(Tree* t, int type, const char* fn)
+bool Typed(AdTree* t, int type, const char* fn)
 {
   if (t->type == type && t->pool) return true;
   vsy_record::report(t, fn, SYS_ERROR_OPERATION, "");
@@ -216,7 +216,7 @@ bool Typed(Tree* t, int type, const char* fn)
 
 // Walk for Check and Print: depth-first, low child first, with a visit limit.
 template <typename Visit>
-void Walk(Tree* t, Visit visit)
+void Walk(AdTree* t, Visit visit)
 {
   if (!t->root || !t->pool) return;
   int top = 0;
@@ -226,7 +226,7 @@ void Walk(Tree* t, Visit visit)
   if (!Push(t, &top, f)) return;
   while (top > 0) {
     f = t->stack[--top];
-    Node* n = At(t, f.node);
+    TreeNode* n = At(t, f.node);
     if (!n) continue;
     ++nvisits;
     const int next = visit(f.node, n, nvisits);
@@ -249,7 +249,7 @@ extern "C" {
 
 vsy_ADTree* vsy_ADTreeBegin(void)
 {
-  auto* t = static_cast<Tree*>(vsy_Malloc(sizeof(Tree)));
+  auto* t = static_cast<AdTree*>(vsy_Malloc(sizeof(AdTree)));
   vsy_ADTreeConstruct(t);
   return t;
 }
@@ -260,7 +260,7 @@ void vsy_ADTreeConstruct(vsy_ADTree* t)
     vsy_ErrorReport("ADTree", SYS_ERROR_MEMORY, "Creation Failure");
     return;
   }
-  std::memset(t, 0, sizeof(Tree));
+  std::memset(t, 0, sizeof(AdTree));
   t->tol = 0.0001;
   t->maxlevel = -1;
 }
@@ -443,17 +443,17 @@ void vsy_ADTreeRemove(vsy_ADTree* t, int key)
   int index = 0;
   if (t->map) vsy_IntHashLookup(t->map, key, &index);
   if (index <= 0) return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, "key= %d", key);
-  Node* n = At(t, index);
+  TreeNode* n = At(t, index);
   // The parent lies on the path the node's own coordinates take from the
   // root, as they did when it was inserted.
   int* link = &t->root;
   if (t->root != index) {
     double lo[6], hi[6];
-    Cell(t, lo, hi);
+    CellBounds(t, lo, hi);
     int cur = t->root;
     link = nullptr;
     for (int k = 0; k <= t->numinsert && cur > 0; ++k) {
-      Node* c = At(t, cur);
+      TreeNode* c = At(t, cur);
       if (!c) break;
       if (c->low == index) link = &c->low;
       if (c->high == index) link = &c->high;
@@ -479,7 +479,7 @@ void vsy_ADTreeRemove(vsy_ADTree* t, int key)
     // the node's cell, so the tree stays valid.
     int* leafLink = n->low > 0 ? &n->low : &n->high;
     for (int k = 0; k <= t->numinsert; ++k) {
-      Node* c = At(t, *leafLink);
+      TreeNode* c = At(t, *leafLink);
       if (c->low == *leafLink || c->high == *leafLink)
         return vsy_record::reportInt(t, fn, SYS_ERROR_OPERATION, "Cyclic, key= %d", key);
       if (c->low <= 0 && c->high <= 0) break;
@@ -487,7 +487,7 @@ void vsy_ADTreeRemove(vsy_ADTree* t, int key)
     }
     const int leaf = *leafLink;
     *leafLink = 0;
-    Node* l = At(t, leaf);
+    TreeNode* l = At(t, leaf);
     l->low = n->low;
     l->high = n->high;
     *link = leaf;
@@ -513,7 +513,7 @@ void vsy_ADTreeGetInteger(vsy_ADTree* t, int type, int* value)
 
 void vsy_ADTreeCheck(vsy_ADTree* t)
 {
-  Walk(t, [t](int id, Node* n, int nvisits) {
+  Walk(t, [t](int id, TreeNode* n, int nvisits) {
     if (nvisits > t->numinsert) {
       std::printf("CHECK visits exceeded , id= %d\n", id);
       return 0;
@@ -543,7 +543,7 @@ void vsy_ADTreePrint(vsy_ADTree* t)
   vsy_CFormatPrint(out, " xmax = %e %e %e\n", t->upper[0], t->upper[1], t->upper[2]);
   vsy_CFormatPrint(out, " numinsert = %d\n", t->numinsert);
   vsy_CFormatPrint(out, " maxlevel  = %d\n", t->maxlevel);
-  Walk(t, [t, out](int id, Node* n, int nvisits) {
+  Walk(t, [t, out](int id, TreeNode* n, int nvisits) {
     if (nvisits > t->numinsert) {
       vsy_CFormatPrint(out, "print exceeded, id = %d\n", id);
       return 0;

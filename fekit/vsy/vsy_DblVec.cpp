@@ -5,8 +5,8 @@
 struct vsy_DblVec : vsy_VecRecord<double> {};
 
 namespace {
-const vsy_VecNames kNames = {"DblVec",        "vsy_DblVecDef",     "vsy_DblVecSetParami",
-                             "vsy_DblVecSet", "vsy_DblVec_Expand", "\n DblVec Object:\n"};
+const vsy_VecNames kDblVecNames = {"DblVec",        "vsy_DblVecDef",     "vsy_DblVecSetParami",
+                                   "vsy_DblVecSet", "vsy_DblVec_Expand", "\n DblVec Object:\n"};
 }  // namespace
 
 extern "C" {
@@ -20,7 +20,7 @@ vsy_DblVec* vsy_DblVecBegin(void)
 
 void vsy_DblVecConstruct(vsy_DblVec* vec)
 {
-  vsy_vec::Construct<double>(vec, kNames);
+  vsy_vec::Construct<double>(vec, kDblVecNames);
 }
 void vsy_DblVecEnd(vsy_DblVec* vec)
 {
@@ -36,12 +36,12 @@ int vsy_DblVecError(vsy_DblVec* vec)
 }
 void vsy_DblVecDef(vsy_DblVec* vec, int n)
 {
-  vsy_vec::Def<double>(vec, n, kNames);
+  vsy_vec::Def<double>(vec, n, kDblVecNames);
 }
 
 void vsy_DblVecSetParami(vsy_DblVec* vec, int type, int value)
 {
-  vsy_vec::SetParami<double>(vec, type, value, kNames);
+  vsy_vec::SetParami<double>(vec, type, value, kDblVecNames);
 }
 
 void vsy_DblVecMaxIndex(vsy_DblVec* vec, int* index)
@@ -55,7 +55,7 @@ void vsy_DblVecCount(vsy_DblVec* vec, int* count)
 
 void vsy_DblVecSet(vsy_DblVec* vec, int index, double value)
 {
-  vsy_vec::Store<double>(vec, index, value, false, kNames.set, kNames);
+  vsy_vec::Store<double>(vec, index, value, false, kDblVecNames.set, kDblVecNames);
 }
 
 int vsy_DblVecSetArray(vsy_DblVec* vec, int n, int first, const double* values)
@@ -66,12 +66,12 @@ int vsy_DblVecSetArray(vsy_DblVec* vec, int n, int first, const double* values)
 
 void vsy_DblVecAdd(vsy_DblVec* vec, int index, double value)
 {
-  vsy_vec::Store<double>(vec, index, value, true, kNames.set, kNames);
+  vsy_vec::Store<double>(vec, index, value, true, kDblVecNames.set, kDblVecNames);
 }
 
 void vsy_DblVecAppend(vsy_DblVec* vec, double value)
 {
-  vsy_vec::Append<double>(vec, value, kNames);
+  vsy_vec::Append<double>(vec, value, kDblVecNames);
 }
 void vsy_DblVecGet(vsy_DblVec* vec, int index, double* value)
 {
@@ -112,12 +112,12 @@ void vsy_DblVecEqual(vsy_DblVec* a, vsy_DblVec* b, int* flag)
 }
 void vsy_DblVecCopy(vsy_DblVec* dst, vsy_DblVec* src)
 {
-  vsy_vec::Copy<double>(dst, src, kNames);
+  vsy_vec::Copy<double>(dst, src, kDblVecNames);
 }
 
 void vsy_DblVecPrint(vsy_DblVec* vec)
 {
-  vsy_vec::PrintHead<double>(vec, kNames);
+  vsy_vec::PrintHead<double>(vec, kDblVecNames);
   for (int i = vec->staind; i <= vec->maxind; ++i)
     vsy_CFormatPrint(vsy_GetPrintFile(), "idx = %d,  value = %e\n", i, vec->vec[i]);
 }

@@ -7,8 +7,9 @@ struct vsy_Dictionary : vsy_DictRecord<void*> {};
 
 namespace {
 
-const vsy_DictNames kNames = {"vsy_Dictionary_Alloc", "vsy_DictionaryDef", "vsy_DictionaryInsert",
-                              "vsy_Dictionary_Expand", "vsy_DictionaryInitIterOrder"};
+const vsy_DictNames kDictNames = {"vsy_Dictionary_Alloc", "vsy_DictionaryDef",
+                                  "vsy_DictionaryInsert", "vsy_Dictionary_Expand",
+                                  "vsy_DictionaryInitIterOrder"};
 
 }  // namespace
 
@@ -39,7 +40,7 @@ int vsy_DictionaryError(vsy_Dictionary* p)
 
 void vsy_DictionaryDef(vsy_Dictionary* p, int n)
 {
-  vsy_dict::def<void*>(p, n, kNames);
+  vsy_dict::def<void*>(p, n, kDictNames);
 }
 
 void vsy_DictionarySetParami(vsy_Dictionary* p, int type, int value)
@@ -63,7 +64,7 @@ void vsy_DictionaryHighWater(vsy_Dictionary* p, int* highwater)
 
 void vsy_DictionaryInsert(vsy_Dictionary* p, const char* name, void* data)
 {
-  vsy_dict::insert<void*>(p, name, data, kNames);
+  vsy_dict::insert<void*>(p, name, data, kDictNames);
 }
 
 void vsy_DictionaryLookup(vsy_Dictionary* p, const char* name, void** data)
@@ -75,7 +76,7 @@ void vsy_DictionaryLookup(vsy_Dictionary* p, const char* name, void** data)
 void vsy_DictionaryRemove(vsy_Dictionary* p, const char* name)
 {
   if (!p->slots) {
-    vsy_dict::def<void*>(p, 0, kNames);
+    vsy_dict::def<void*>(p, 0, kDictNames);
     if (!p->slots) return;
   }
   int s = vsy_dict::find<void*>(p, name);
@@ -100,7 +101,7 @@ void vsy_DictionaryInitIter(vsy_Dictionary* p)
 
 void vsy_DictionaryInitIterOrder(vsy_Dictionary* p)
 {
-  vsy_dict::initIterOrder<void*>(p, kNames);
+  vsy_dict::initIterOrder<void*>(p, kDictNames);
 }
 
 void vsy_DictionaryNextIter(vsy_Dictionary* p, const char** name, void** data)

@@ -5,8 +5,8 @@
 struct vsy_FltVec : vsy_VecRecord<float> {};
 
 namespace {
-const vsy_VecNames kNames = {"FltVec",        "vsy_FltVecDef",     "vsy_FltVecSetParami",
-                             "vsy_FltVecSet", "vsy_FltVec_Expand", "\n FltVec Object:\n"};
+const vsy_VecNames kFltVecNames = {"FltVec",        "vsy_FltVecDef",     "vsy_FltVecSetParami",
+                                   "vsy_FltVecSet", "vsy_FltVec_Expand", "\n FltVec Object:\n"};
 }  // namespace
 
 extern "C" {
@@ -20,7 +20,7 @@ vsy_FltVec* vsy_FltVecBegin(void)
 
 void vsy_FltVecConstruct(vsy_FltVec* vec)
 {
-  vsy_vec::Construct<float>(vec, kNames);
+  vsy_vec::Construct<float>(vec, kFltVecNames);
 }
 void vsy_FltVecEnd(vsy_FltVec* vec)
 {
@@ -36,12 +36,12 @@ int vsy_FltVecError(vsy_FltVec* vec)
 }
 void vsy_FltVecDef(vsy_FltVec* vec, int n)
 {
-  vsy_vec::Def<float>(vec, n, kNames);
+  vsy_vec::Def<float>(vec, n, kFltVecNames);
 }
 
 void vsy_FltVecSetParami(vsy_FltVec* vec, int type, int value)
 {
-  vsy_vec::SetParami<float>(vec, type, value, kNames);
+  vsy_vec::SetParami<float>(vec, type, value, kFltVecNames);
 }
 
 void vsy_FltVecMaxIndex(vsy_FltVec* vec, int* index)
@@ -55,17 +55,17 @@ void vsy_FltVecCount(vsy_FltVec* vec, int* count)
 
 void vsy_FltVecSet(vsy_FltVec* vec, int index, float value)
 {
-  vsy_vec::Store<float>(vec, index, value, false, kNames.set, kNames);
+  vsy_vec::Store<float>(vec, index, value, false, kFltVecNames.set, kFltVecNames);
 }
 
 void vsy_FltVecAppend(vsy_FltVec* vec, float value)
 {
-  vsy_vec::Append<float>(vec, value, kNames);
+  vsy_vec::Append<float>(vec, value, kFltVecNames);
 }
 
 void vsy_FltVecSum(vsy_FltVec* vec, int index, float value)
 {
-  vsy_vec::Store<float>(vec, index, value, true, "vsy_FltVecSum", kNames);
+  vsy_vec::Store<float>(vec, index, value, true, "vsy_FltVecSum", kFltVecNames);
 }
 
 void vsy_FltVecGet(vsy_FltVec* vec, int index, float* value)
@@ -96,12 +96,12 @@ void vsy_FltVecEqual(vsy_FltVec* a, vsy_FltVec* b, int* flag)
 }
 void vsy_FltVecCopy(vsy_FltVec* dst, vsy_FltVec* src)
 {
-  vsy_vec::Copy<float>(dst, src, kNames);
+  vsy_vec::Copy<float>(dst, src, kFltVecNames);
 }
 
 void vsy_FltVecPrint(vsy_FltVec* vec)
 {
-  vsy_vec::PrintHead<float>(vec, kNames);
+  vsy_vec::PrintHead<float>(vec, kFltVecNames);
   for (int i = vec->staind; i <= vec->maxind; ++i)
     vsy_CFormatPrint(vsy_GetPrintFile(), "idx = %d,  value = %e\n", i, double(vec->vec[i]));
 }

@@ -48,7 +48,7 @@ void freeSorted(vsy_HashTable* p)
   p->numsorted = 0;
 }
 
-HashSlot* allocSlots(int size, void* defptr)
+HashSlot* allocHashSlots(int size, void* defptr)
 {
   auto* slots = static_cast<HashSlot*>(vsy_Malloc(sizeof(HashSlot) * static_cast<size_t>(size)));
   if (!slots) return nullptr;
@@ -88,7 +88,7 @@ void expand(vsy_HashTable* p)
 {
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
-  HashSlot* news = allocSlots(newsize, p->defptr);
+  HashSlot* news = allocHashSlots(newsize, p->defptr);
   if (!news) {
     report(p, "vsy_HashTable_Expand", SYS_ERROR_MEMORY, "");
     return;
@@ -155,7 +155,7 @@ void vsy_HashTableDef(vsy_HashTable* p, int n)
   p->cursor = -1;
   if (n < 5) n = 5;
   // 2n+1 slots; beyond this size the slot count would not fit an int.
-  HashSlot* s = n > 0x3ffffffe ? nullptr : allocSlots(2 * n + 1, p->defptr);
+  HashSlot* s = n > 0x3ffffffe ? nullptr : allocHashSlots(2 * n + 1, p->defptr);
   if (!s) {
     vsy_record::reportInt(p, "vsy_HashTableDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;

@@ -7,8 +7,8 @@ struct vsy_IntDict : vsy_DictRecord<int> {};
 
 namespace {
 
-const vsy_DictNames kNames = {"vsy_IntDict_Alloc", "vsy_IntDictDef", "vsy_IntDictInsert",
-                              "vsy_IntDict_Expand", "vsy_IntDictInitIterOrder"};
+const vsy_DictNames kIntDictNames = {"vsy_IntDict_Alloc", "vsy_IntDictDef", "vsy_IntDictInsert",
+                                     "vsy_IntDict_Expand", "vsy_IntDictInitIterOrder"};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ int vsy_IntDictError(vsy_IntDict* p)
 
 void vsy_IntDictDef(vsy_IntDict* p, int n)
 {
-  vsy_dict::def<int>(p, n, kNames);
+  vsy_dict::def<int>(p, n, kIntDictNames);
 }
 
 void vsy_IntDictCount(vsy_IntDict* p, int* count)
@@ -60,7 +60,7 @@ void vsy_IntDictInsert(vsy_IntDict* p, const char* name, int value)
     vsy_record::report(p, "vsy_IntDictInsert", SYS_ERROR_VALUE, msg);
     return;
   }
-  vsy_dict::insert<int>(p, name, value, kNames);
+  vsy_dict::insert<int>(p, name, value, kIntDictNames);
 }
 
 void vsy_IntDictLookup(vsy_IntDict* p, const char* name, int* value)
@@ -82,7 +82,7 @@ void vsy_IntDictInitIter(vsy_IntDict* p)
 
 void vsy_IntDictInitIterOrder(vsy_IntDict* p)
 {
-  vsy_dict::initIterOrder<int>(p, kNames);
+  vsy_dict::initIterOrder<int>(p, kIntDictNames);
 }
 
 void vsy_IntDictNextIter(vsy_IntDict* p, const char** name, int* value)

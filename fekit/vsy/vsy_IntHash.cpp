@@ -36,7 +36,7 @@ namespace {
 
 using vsy_record::report;
 
-IntSlot* allocSlots(int size, int nullval)
+IntSlot* allocIntSlots(int size, int nullval)
 {
   auto* s = static_cast<IntSlot*>(vsy_Malloc(sizeof(IntSlot) * static_cast<size_t>(size)));
   if (!s) return nullptr;
@@ -64,7 +64,7 @@ void expand(vsy_IntHash* p)
 {
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
-  IntSlot* news = allocSlots(newsize, p->nullval);
+  IntSlot* news = allocIntSlots(newsize, p->nullval);
   if (!news) {
     report(p, "vsy_IntHash_Expand", SYS_ERROR_MEMORY, "");
     return;
@@ -118,7 +118,7 @@ void vsy_IntHashDef(vsy_IntHash* p, int n)
   vsy_openhash::drop(p);
   p->cursor = 0;
   if (n < 5) n = 5;
-  IntSlot* s = n > 0x3ffffffe ? nullptr : allocSlots(2 * n + 1, p->nullval);
+  IntSlot* s = n > 0x3ffffffe ? nullptr : allocIntSlots(2 * n + 1, p->nullval);
   if (!s) {
     vsy_record::reportInt(p, "vsy_IntHashDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;

@@ -43,7 +43,7 @@ bool zeroKey(const int* key, int k)
   return true;
 }
 
-int* allocSlots(int size, int k)
+int* allocIntVSlots(int size, int k)
 {
   size_t n = static_cast<size_t>(size) * (k + 1);
   auto* s = static_cast<int*>(vsy_Malloc(sizeof(int) * n));
@@ -91,7 +91,7 @@ void expand(vsy_IntVHash* p)
 {
   int newsize = 0;
   vsy_GrowSize(p->vsize, &newsize);
-  int* news = allocSlots(newsize, p->keylen);
+  int* news = allocIntVSlots(newsize, p->keylen);
   if (!news) {
     report(p, "vsy_IntVHash_Expand", SYS_ERROR_MEMORY, "");
     return;
@@ -149,7 +149,7 @@ void vsy_IntVHashDef(vsy_IntVHash* p, int k, int n)
   p->cursor = -1;
   p->keylen = k < 1 ? 1 : k;
   if (n < 5) n = 5;
-  int* s = n > 0x3ffffffe ? nullptr : allocSlots(2 * n + 1, p->keylen);
+  int* s = n > 0x3ffffffe ? nullptr : allocIntVSlots(2 * n + 1, p->keylen);
   if (!s) {
     vsy_record::reportInt(p, "vsy_IntVHashDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;

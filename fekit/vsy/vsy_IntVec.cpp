@@ -5,8 +5,8 @@
 struct vsy_IntVec : vsy_VecRecord<int> {};
 
 namespace {
-const vsy_VecNames kNames = {"IntVec",        "vsy_IntVecDef",     "vsy_IntVecSetParami",
-                             "vsy_IntVecSet", "vsy_IntVec_Expand", "\n IntVec Object:\n"};
+const vsy_VecNames kIntVecNames = {"IntVec",        "vsy_IntVecDef",     "vsy_IntVecSetParami",
+                                   "vsy_IntVecSet", "vsy_IntVec_Expand", "\n IntVec Object:\n"};
 }  // namespace
 
 extern "C" {
@@ -20,7 +20,7 @@ vsy_IntVec* vsy_IntVecBegin(void)
 
 void vsy_IntVecConstruct(vsy_IntVec* vec)
 {
-  vsy_vec::Construct<int>(vec, kNames);
+  vsy_vec::Construct<int>(vec, kIntVecNames);
 }
 void vsy_IntVecEnd(vsy_IntVec* vec)
 {
@@ -36,12 +36,12 @@ int vsy_IntVecError(vsy_IntVec* vec)
 }
 void vsy_IntVecDef(vsy_IntVec* vec, int n)
 {
-  vsy_vec::Def<int>(vec, n, kNames);
+  vsy_vec::Def<int>(vec, n, kIntVecNames);
 }
 
 void vsy_IntVecSetParami(vsy_IntVec* vec, int type, int value)
 {
-  vsy_vec::SetParami<int>(vec, type, value, kNames);
+  vsy_vec::SetParami<int>(vec, type, value, kIntVecNames);
 }
 
 void vsy_IntVecMaxIndex(vsy_IntVec* vec, int* index)
@@ -55,7 +55,7 @@ void vsy_IntVecCount(vsy_IntVec* vec, int* count)
 
 void vsy_IntVecSet(vsy_IntVec* vec, int index, int value)
 {
-  vsy_vec::Store<int>(vec, index, value, false, kNames.set, kNames);
+  vsy_vec::Store<int>(vec, index, value, false, kIntVecNames.set, kIntVecNames);
 }
 
 void vsy_IntVecAdd(vsy_IntVec* vec, int index, int value)
@@ -66,7 +66,7 @@ void vsy_IntVecAdd(vsy_IntVec* vec, int index, int value)
 
 void vsy_IntVecAppend(vsy_IntVec* vec, int value)
 {
-  vsy_vec::Append<int>(vec, value, kNames);
+  vsy_vec::Append<int>(vec, value, kIntVecNames);
 }
 
 void vsy_IntVecAppendUnique(vsy_IntVec* vec, int value)
@@ -80,7 +80,7 @@ void vsy_IntVecExpand(vsy_IntVec* vec, int index)
 {
   if (index < vec->maxelt || index < 0) return;
   const bool hadStorage = vec->vec != nullptr;
-  if (vsy_vec::Expand<int>(vec, index, kNames, "vsy_IntVecExpand")) return;
+  if (vsy_vec::Expand<int>(vec, index, kIntVecNames, "vsy_IntVecExpand")) return;
   // A failed reallocation has been reported under this name already.
   if (!hadStorage || index == INT_MAX)
     vsy_record::report(vec, "vsy_IntVecExpand", SYS_ERROR_MEMORY, "Realloc vec");
@@ -119,12 +119,12 @@ void vsy_IntVecEqual(vsy_IntVec* a, vsy_IntVec* b, int* flag)
 
 void vsy_IntVecCopy(vsy_IntVec* dst, vsy_IntVec* src)
 {
-  vsy_vec::Copy<int>(dst, src, kNames);
+  vsy_vec::Copy<int>(dst, src, kIntVecNames);
 }
 
 void vsy_IntVecPrint(vsy_IntVec* vec)
 {
-  vsy_vec::PrintHead<int>(vec, kNames);
+  vsy_vec::PrintHead<int>(vec, kIntVecNames);
   for (int i = vec->staind; i <= vec->maxind; ++i)
     vsy_CFormatPrint(vsy_GetPrintFile(), "idx = %d,  value = %d\n", i, vec->vec[i]);
 }

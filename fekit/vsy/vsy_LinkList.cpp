@@ -13,15 +13,15 @@
 namespace {
 
 // The caller's data starts 16 bytes into the node.
-struct Node {
+struct ListNode {
   int prev;
   int next;
   int inuse;
   int spare;
 };
-static_assert(sizeof(Node) == 16, "caller data starts 16 bytes into a node");
+static_assert(sizeof(ListNode) == 16, "caller data starts 16 bytes into a node");
 
-void* DataOf(Node* n)
+void* DataOf(ListNode* n)
 {
   return n + 1;
 }
@@ -39,7 +39,7 @@ struct vsy_LinkList {
   int nbytes;
   int lenent;
   int iter;
-  Node** nodes;  // entry i addresses node i; entry 0 unused
+  ListNode** nodes;  // entry i addresses node i; entry 0 unused
   vsy_Concat* arena;
   int freenode;
   int headnode;
@@ -68,7 +68,7 @@ bool CarveNodes(vsy_LinkList* ll, int from, int to)
       vsy_ConcatError(ll->arena);
       return false;
     }
-    ll->nodes[i] = static_cast<Node*>(p);
+    ll->nodes[i] = static_cast<ListNode*>(p);
   }
   return true;
 }
@@ -77,7 +77,7 @@ bool CarveNodes(vsy_LinkList* ll, int from, int to)
 void ChainFree(vsy_LinkList* ll, int from, int to, int tail)
 {
   for (int i = from; i <= to; ++i) {
-    Node* n = ll->nodes[i];
+    ListNode* n = ll->nodes[i];
     n->prev = i == from ? 0 : i - 1;
     n->next = i == to ? tail : i + 1;
     n->inuse = 0;
@@ -94,7 +94,8 @@ bool Expand(vsy_LinkList* ll)
                              : 2 * int64_t(ll->maxnode);
   const int count = int(wanted > INT_MAX - 1 ? INT_MAX - 1 : wanted);
   if (count <= ll->maxnode) return false;
-  auto* t = static_cast<Node**>(vsy_Realloc(ll->nodes, (size_t(count) + 1) * sizeof(Node*)));
+  auto* t =
+      static_cast<ListNode**>(vsy_Realloc(ll->nodes, (size_t(count) + 1) * sizeof(ListNode*)));
   if (!t) return false;
   ll->nodes = t;
   if (!CarveNodes(ll, ll->maxnode + 1, count)) return false;
@@ -165,7 +166,7 @@ void vsy_LinkListDef(vsy_LinkList* ll, int len, int nbytes)
   ll->lenent = 8 * ((16 + nbytes + 7) / 8);
   int64_t first = int64_t(len) * ll->lenent;
   if (first > kMaxFirstBlock) first = kMaxFirstBlock;
-  ll->nodes = static_cast<Node**>(vsy_Malloc((size_t(count) + 1) * sizeof(Node*)));
+  ll->nodes = static_cast<ListNode**>(vsy_Malloc((size_t(count) + 1) * sizeof(ListNode*)));
   ll->arena = ll->nodes ? vsy_ConcatBegin() : nullptr;
   if (ll->arena) {
     vsy_ConcatSetParami(ll->arena, 1, 0);
@@ -207,7 +208,7 @@ void vsy_LinkListAdd(vsy_LinkList* ll, int* index, void** data)
     return;
   }
   const int r = ll->freenode;
-  Node* n = ll->nodes[r];
+  ListNode* n = ll->nodes[r];
   ll->freenode = n->next;
   if (ll->freenode) ll->nodes[ll->freenode]->prev = 0;
   n->prev = 0;
@@ -225,7 +226,7 @@ void vsy_LinkListRemove(vsy_LinkList* ll, int index)
     vsy_record::reportInt(ll, "vsy_LinkListRemove", SYS_ERROR_VALUE, "index= %d", index);
     return;
   }
-  Node* n = ll->nodes[index];
+  ListNode* n = ll->nodes[index];
   if (n->prev) {
     ll->nodes[n->prev]->next = n->next;
   } else if (ll->freenode == index) {

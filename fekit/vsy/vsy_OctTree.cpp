@@ -11,10 +11,10 @@ namespace {
 
 constexpr int kBlock = 65536;
 
-struct Node {
+struct OctNode {
   int count;
   int* bucket;
-  Node* children;  // eight consecutive nodes, or none
+  OctNode* children;  // eight consecutive nodes, or none
 };
 
 }  // namespace
@@ -31,16 +31,16 @@ struct vsy_OctTree {
   double lower[3], upper[3];
   double query[3];
   double walklo[3], walkhi[3];
-  Node* root;
-  Node* walk;
-  Node** nodeblocks;
+  OctNode* root;
+  OctNode* walk;
+  OctNode** nodeblocks;
   int nblocks;
   int walkdone;
 };
 
 namespace {
 
-using Tree = vsy_OctTree;
+using OcTree = vsy_OctTree;
 
 // Child of a point's octant and that child's cell, from the cell [lo, hi].
 int Descend(const double* x, double* lo, double* hi)
@@ -58,17 +58,17 @@ int Descend(const double* x, double* lo, double* hi)
   return o;
 }
 
-Node* NewChildren(Tree* t)
+OctNode* NewChildren(OcTree* t)
 {
   if (t->used + 8 > t->capacity) {
-    auto** nb =
-        static_cast<Node**>(vsy_Realloc(t->nodeblocks, sizeof(Node*) * size_t(t->nblocks + 1)));
+    auto** nb = static_cast<OctNode**>(
+        vsy_Realloc(t->nodeblocks, sizeof(OctNode*) * size_t(t->nblocks + 1)));
     if (!nb) return nullptr;
     t->nodeblocks = nb;
     auto** ib = static_cast<int**>(vsy_Realloc(t->idblocks, sizeof(int*) * size_t(t->nblocks + 1)));
     if (!ib) return nullptr;
     t->idblocks = ib;
-    auto* nodes = static_cast<Node*>(vsy_Malloc(sizeof(Node) * kBlock));
+    auto* nodes = static_cast<OctNode*>(vsy_Malloc(sizeof(OctNode) * kBlock));
     auto* ids = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(kBlock) * size_t(t->threshold)));
     if (!nodes || !ids) {
       vsy_Free(nodes);
@@ -84,7 +84,7 @@ Node* NewChildren(Tree* t)
     t->capacity = t->nblocks * kBlock;
   }
   const int b = t->used / kBlock, k = t->used % kBlock;
-  Node* c = t->nodeblocks[b] + k;
+  OctNode* c = t->nodeblocks[b] + k;
   for (int i = 0; i < 8; ++i) {
     c[i].count = 0;
     c[i].bucket = t->idblocks[b] + size_t(k + i) * size_t(t->threshold);
@@ -100,7 +100,7 @@ extern "C" {
 
 vsy_OctTree* vsy_OctTreeBegin(void)
 {
-  auto* t = static_cast<Tree*>(vsy_Malloc(sizeof(Tree)));
+  auto* t = static_cast<OcTree*>(vsy_Malloc(sizeof(OcTree)));
   vsy_OctTreeConstruct(t);
   return t;
 }
@@ -111,7 +111,7 @@ void vsy_OctTreeConstruct(vsy_OctTree* t)
     vsy_ErrorReport("OctTree", SYS_ERROR_MEMORY, "Creation Failure");
     return;
   }
-  std::memset(t, 0, sizeof(Tree));
+  std::memset(t, 0, sizeof(OcTree));
 }
 
 void vsy_OctTreeEnd(vsy_OctTree* t)
@@ -160,7 +160,7 @@ void vsy_OctTreeDef(vsy_OctTree* t, const double lower[3], const double upper[3]
   // Buckets of the node blocks are threshold x 65536 ints.
   if (threshold > (1 << 30) / kBlock)
     return vsy_record::reportInt(t, fn, SYS_ERROR_VALUE, "threshold= %d", threshold);
-  auto* root = static_cast<Node*>(vsy_Malloc(sizeof(Node)));
+  auto* root = static_cast<OctNode*>(vsy_Malloc(sizeof(OctNode)));
   int* bucket = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(threshold)));
   if (!root || !bucket) {
     vsy_Free(root);
@@ -192,7 +192,7 @@ void vsy_OctTreeInsert(vsy_OctTree* t, int id, const double x[3])
     lo[i] = t->lower[i];
     hi[i] = t->upper[i];
   }
-  Node* n = t->root;
+  OctNode* n = t->root;
   for (;;) {
     if (n->count > 0 && n->bucket[n->count - 1] == id) return;
     if (n->count < t->threshold) {

@@ -37,7 +37,7 @@ namespace {
 
 using vsy_record::report;
 
-VSlot* allocSlots(int size, void* defptr)
+VSlot* allocVSlots(int size, void* defptr)
 {
   auto* s = static_cast<VSlot*>(vsy_Malloc(sizeof(VSlot) * static_cast<size_t>(size)));
   if (!s) return nullptr;
@@ -84,7 +84,7 @@ void expand(vsy_VHashTable* p)
 {
   int newsize = 0;
   vsy_HashSize(p->vsize, &newsize);
-  VSlot* news = p->vsize > 0x3ffffff0 ? nullptr : allocSlots(newsize, p->defptr);
+  VSlot* news = p->vsize > 0x3ffffff0 ? nullptr : allocVSlots(newsize, p->defptr);
   if (!news) {
     report(p, "vsy_VHashTable_Expand", SYS_ERROR_MEMORY, "");
     return;
@@ -143,7 +143,7 @@ void vsy_VHashTableDef(vsy_VHashTable* p, int k, int n)
   if (n < 5) n = 5;
   int size = 0;
   if (n <= 0x3ffffff0) vsy_HashSize(n, &size);
-  VSlot* s = size > 0 ? allocSlots(size, p->defptr) : nullptr;
+  VSlot* s = size > 0 ? allocVSlots(size, p->defptr) : nullptr;
   if (!s) {
     vsy_record::reportInt(p, "vsy_VHashTableDef", SYS_ERROR_MEMORY, "nument= %d", n);
     return;

@@ -8,7 +8,7 @@
 #include "KxObject.h"
 #include "KxOSort.h"
 
-static const char* const kFile = "KxOArray";
+static const char* const kSortFile = "KxOArray";
 
 namespace {
 
@@ -122,7 +122,7 @@ bool KxIntArray::RemoveDuplicates(bool sorted)
   if (m_iCount < 1) return false;
   if (!sorted) Sort(true);
   if (!KeepFirstOfRuns(-1))
-    return KxReportAllocError("KxIntArray::RemoveDuplicates()", kFile, __LINE__);
+    return KxReportAllocError("KxIntArray::RemoveDuplicates()", kSortFile, __LINE__);
   return true;
 }
 
@@ -139,7 +139,7 @@ bool KxIntArray::CompactIndices(int maxValue, KxIntArray* map, int* highest)
   KxIntArray local;
   KxIntArray& slots = map ? *map : local;
   if (!slots.Alloc(maxValue + 1, -1, true))
-    return KxReportAllocError("KxIntArray::CompactIndices()", kFile, __LINE__);
+    return KxReportAllocError("KxIntArray::CompactIndices()", kSortFile, __LINE__);
   int* m = slots.m_pData;
   for (int v = 0; v <= maxValue; v++) m[v] = -1;
   for (int i = 0; i < m_iCount; i++) m[m_pData[i]] = 1;
@@ -529,7 +529,7 @@ bool KxStringArray::RemoveDuplicates(bool sorted)
   if (m_iCount < 1) return false;
   if (!sorted) Sort(true);
   if (!KeepFirstOfRuns(m_iGrowBy))
-    return KxReportAllocError("KxStringArray::RemoveDuplicates()", kFile, __LINE__);
+    return KxReportAllocError("KxStringArray::RemoveDuplicates()", kSortFile, __LINE__);
   return true;
 }
 

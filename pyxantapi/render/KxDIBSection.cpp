@@ -1,4 +1,5 @@
 #include "KxDIBSection.h"
+#include "KxByteOrder_p.h"
 
 #include <cstring>
 #include <new>
@@ -22,30 +23,19 @@ unsigned int Get32(const unsigned char* p)
          (static_cast<unsigned int>(p[2]) << 16) | (static_cast<unsigned int>(p[3]) << 24);
 }
 
-void Put16(unsigned char* p, unsigned int v)
-{
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void Put32(unsigned char* p, unsigned int v)
-{
-  for (int i = 0; i < 4; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 void EncodeHeader(const KxBitmapInfoHeader& h, unsigned char* p)
 {
-  Put32(p, h.size);
-  Put32(p + 4, static_cast<unsigned int>(h.width));
-  Put32(p + 8, static_cast<unsigned int>(h.height));
-  Put16(p + 12, h.planes);
-  Put16(p + 14, h.bitCount);
-  Put32(p + 16, h.compression);
-  Put32(p + 20, h.sizeImage);
-  Put32(p + 24, static_cast<unsigned int>(h.xPelsPerMeter));
-  Put32(p + 28, static_cast<unsigned int>(h.yPelsPerMeter));
-  Put32(p + 32, h.clrUsed);
-  Put32(p + 36, h.clrImportant);
+  KxPutLE32(p, h.size);
+  KxPutLE32(p + 4, static_cast<unsigned int>(h.width));
+  KxPutLE32(p + 8, static_cast<unsigned int>(h.height));
+  KxPutLE16(p + 12, h.planes);
+  KxPutLE16(p + 14, h.bitCount);
+  KxPutLE32(p + 16, h.compression);
+  KxPutLE32(p + 20, h.sizeImage);
+  KxPutLE32(p + 24, static_cast<unsigned int>(h.xPelsPerMeter));
+  KxPutLE32(p + 28, static_cast<unsigned int>(h.yPelsPerMeter));
+  KxPutLE32(p + 32, h.clrUsed);
+  KxPutLE32(p + 36, h.clrImportant);
 }
 
 KxBitmapInfoHeader DecodeHeader(const unsigned char* p)
@@ -304,13 +294,13 @@ bool KxDIBSection::CreateFrom(const KxDIBSection* source, int bits, const unsign
       }
       switch (bits) {
         case 16:
-          Put16(trow + 2 * x, ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+          KxPutLE16(trow + 2 * x, ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
           break;
         case 24:
           trow[3 * x] = b, trow[3 * x + 1] = g, trow[3 * x + 2] = r;
           break;
         case 32:
-          Put32(trow + 4 * x, (static_cast<unsigned int>(r) << 16) | (g << 8) | b);
+          KxPutLE32(trow + 4 * x, (static_cast<unsigned int>(r) << 16) | (g << 8) | b);
           break;
         default: {
           const unsigned int key = (static_cast<unsigned int>(r) << 16) | (g << 8) | b;
@@ -394,8 +384,8 @@ bool KxDIBSection::Save(const KxString& fileName)
   unsigned char head[54] = {};
   head[0] = 'B';
   head[1] = 'M';
-  Put32(head + 2, m_header.sizeImage + table + 54);
-  Put32(head + 10, 54 + table);
+  KxPutLE32(head + 2, m_header.sizeImage + table + 54);
+  KxPutLE32(head + 10, 54 + table);
   EncodeHeader(m_header, head + 14);
   const size_t bits = HasBitmap() ? m_header.sizeImage : 0;
   if (file.Write(head, 1, 54) != 54 ||

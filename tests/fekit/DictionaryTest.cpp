@@ -18,10 +18,7 @@
 
 namespace {
 
-void* P(intptr_t v)
-{
-  return reinterpret_cast<void*>(v);
-}
+using kittest::P;
 
 std::vector<std::string> names(vsy_Dictionary* d, bool ordered)
 {
@@ -59,7 +56,7 @@ TEST(Dictionary, ProbeStartAndStepOfThePartsExample)
 }
 
 int g_mallocs;
-void* countingMalloc(size_t n)
+void* callCountingMalloc(size_t n)
 {
   ++g_mallocs;
   return std::malloc(n);
@@ -69,7 +66,7 @@ TEST(Dictionary, LookupOnAFreshDictionaryAllocatesNothing)
 {
   vsy_Dictionary* d = vsy_DictionaryBegin();
   g_mallocs = 0;
-  vsy_MemSetFunc(countingMalloc, nullptr, nullptr);
+  vsy_MemSetFunc(callCountingMalloc, nullptr, nullptr);
   void* data = P(3);
   vsy_DictionaryLookup(d, "x", &data);
   vsy_MemSetFunc(nullptr, nullptr, nullptr);

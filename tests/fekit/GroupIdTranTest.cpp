@@ -17,12 +17,7 @@
 
 namespace {
 
-std::string printed(void (*fn)(void*), void* obj)
-{
-  kittest::PrintCapture capture;
-  fn(obj);
-  return capture.Text();
-}
+using kittest::printed;
 
 std::string printGroup(vis_Group* g)
 {

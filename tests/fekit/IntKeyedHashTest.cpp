@@ -20,10 +20,7 @@
 
 namespace {
 
-void* P(intptr_t v)
-{
-  return reinterpret_cast<void*>(v);
-}
+using kittest::P;
 
 std::vector<int> allKeys(vsy_HashTable* t)
 {
@@ -55,12 +52,7 @@ std::vector<std::pair<int, void*>> iterate(vsy_HashTable* t, bool ordered)
 }
 
 // What a Print function writes to the kit print stream.
-std::string printed(void (*fn)(void*), void* obj)
-{
-  kittest::PrintCapture capture;
-  fn(obj);
-  return capture.Text();
-}
+using kittest::printed;
 
 TEST(HashTable, SlotPlacementAndOrdersOfThePartsExample)
 {

@@ -4,12 +4,31 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_PrintFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace kittest {
+
+// k!, for the exact integrals the rule tests compare with.
+inline double Factorial(int k)
+{
+  return k <= 1 ? 1 : k * Factorial(k - 1);
+}
+
+// A reallocation hook that always fails, for the out-of-memory paths.
+inline void* FailingRealloc(void*, size_t)
+{
+  return nullptr;
+}
+
+// An integer stored as a pointer, for containers that hold opaque data.
+inline void* P(intptr_t v)
+{
+  return reinterpret_cast<void*>(v);
+}
 
 // Redirects the kit print stream into a temporary file for the scope.
 class PrintCapture {
@@ -37,6 +56,14 @@ class PrintCapture {
  private:
   FILE* m_file;
 };
+
+// What a kit print function writes for an object.
+inline std::string printed(void (*fn)(void*), void* obj)
+{
+  PrintCapture capture;
+  fn(obj);
+  return capture.Text();
+}
 
 struct Report {
   std::string name;

@@ -19,16 +19,13 @@
 namespace {
 
 int g_reallocs = 0;
-void* CountingRealloc(void* p, size_t n)
+void* HeapCountingRealloc(void* p, size_t n)
 {
   ++g_reallocs;
   return std::realloc(p, n);
 }
 
-void* FailingRealloc(void*, size_t)
-{
-  return nullptr;
-}
+using kittest::FailingRealloc;
 
 using kittest::ErrorRecorder;
 using kittest::PrintCapture;
@@ -220,7 +217,7 @@ TEST(HeapInd, DistinctValuesRemoveAndClear)
   // Fill-and-clear cycles restart the numbering, so the arrays never grow.
   vsy_HeapIndClear(h);
   g_reallocs = 0;
-  vsy_MemSetFunc(nullptr, CountingRealloc, nullptr);
+  vsy_MemSetFunc(nullptr, HeapCountingRealloc, nullptr);
   int count, minmax;
   for (int cycle = 0; cycle < 50; ++cycle) {
     for (int k = 0; k < 3; ++k) vsy_HeapIndInsert(h, k);

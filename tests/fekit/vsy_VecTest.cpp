@@ -230,10 +230,7 @@ TEST(FltVec, SumReportsUnderItsOwnName)
   vsy_FltVecEnd(v);
 }
 
-void* FailingRealloc(void*, size_t)
-{
-  return nullptr;
-}
+using kittest::FailingRealloc;
 
 TEST(IntVec, FailedExpandReportsOnceAndKeepsTheEntries)
 {

@@ -5,14 +5,7 @@
 
 #include "KxObject.h"
 #include "KxString.h"
-
-// Unit by unit into bytes: the texts compared are ASCII.
-inline std::string Narrow(const KxString& s)
-{
-  std::string out;
-  for (int i = 0; i < s.GetLength(); ++i) out += static_cast<char>(s[i]);
-  return out;
-}
+#include "pyxantapi/TextTestSupport.h"
 
 // Counts its deletion, so tests can see references being released.
 class Counted : public KxRefCountClass {

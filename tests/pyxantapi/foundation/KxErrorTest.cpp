@@ -13,13 +13,9 @@
 #include "KxErrorCodeRows_p.h"
 #include "KxObject.h"
 #include "KxAPISwitches.h"
+#include "pyxantapi/TextTestSupport.h"
 
 namespace {
-
-std::u16string U16(const KxString& s)
-{
-  return std::u16string(~s, static_cast<size_t>(s.GetLength()));
-}
 
 KxString Loc(const char* file, const char* function, int line)
 {

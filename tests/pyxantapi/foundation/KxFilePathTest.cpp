@@ -21,11 +21,6 @@ KxString K(const char16_t* s)
   return KxString(s);
 }
 
-std::string U(const KxString& s)
-{
-  return ToUtf8(s);
-}
-
 struct SplitCase {
   const char16_t* path;
   const char* folderWith;
@@ -55,12 +50,12 @@ TEST(KxFilePath, SplittingIntoFolderNameAndExtension)
   };
   for (const SplitCase& c : cases) {
     KxString p(c.path);
-    SCOPED_TRACE(U(p));
-    EXPECT_EQ(U(KxFile::GetPath(p, true)), c.folderWith);
-    EXPECT_EQ(U(KxFile::GetPath(p, false)), c.folderWithout);
-    EXPECT_EQ(U(KxFile::GetFileName(p, true)), c.nameWith);
-    EXPECT_EQ(U(KxFile::GetFileName(p, false)), c.nameWithout);
-    EXPECT_EQ(U(KxFile::GetExtension(p)), c.extension);
+    SCOPED_TRACE(ToUtf8(p));
+    EXPECT_EQ(ToUtf8(KxFile::GetPath(p, true)), c.folderWith);
+    EXPECT_EQ(ToUtf8(KxFile::GetPath(p, false)), c.folderWithout);
+    EXPECT_EQ(ToUtf8(KxFile::GetFileName(p, true)), c.nameWith);
+    EXPECT_EQ(ToUtf8(KxFile::GetFileName(p, false)), c.nameWithout);
+    EXPECT_EQ(ToUtf8(KxFile::GetExtension(p)), c.extension);
   }
 }
 
@@ -82,12 +77,12 @@ TEST(KxFilePath, ChangingExtensions)
   for (const auto& c : setCases) {
     KxString p(c.path);
     KxFile::SetExtension(p, KxString(c.extension), c.replace);
-    EXPECT_EQ(U(p), c.result);
+    EXPECT_EQ(ToUtf8(p), c.result);
   }
 
   KxString p(u"/a.b/c.txt");
   EXPECT_TRUE(KxFile::RemoveExtension(p));
-  EXPECT_EQ(U(p), "/a.b/c");
+  EXPECT_EQ(ToUtf8(p), "/a.b/c");
   EXPECT_FALSE(KxFile::RemoveExtension(p));  // the point is in the folder
   KxString w(u"C:\\a.b\\c");
   EXPECT_FALSE(KxFile::RemoveExtension(w));
@@ -96,32 +91,32 @@ TEST(KxFilePath, ChangingExtensions)
 
   KxString r(u"/x/m.kxf");
   KxFile::ReplaceExtension(r, KxString(u"jxp"));
-  EXPECT_EQ(U(r), "/x/m.jxp");
+  EXPECT_EQ(ToUtf8(r), "/x/m.jxp");
   KxString none(u"/x/m");
   KxFile::ReplaceExtension(none, KxString(u".jxp"));
-  EXPECT_EQ(U(none), "/x/m");
+  EXPECT_EQ(ToUtf8(none), "/x/m");
 }
 
 TEST(KxFilePath, QuotingComparingAndCombining)
 {
-  EXPECT_EQ(U(KxFile::Quote(K(u" \t\"/a b/c\"\r\n"))), "\"/a b/c\"");
+  EXPECT_EQ(ToUtf8(KxFile::Quote(K(u" \t\"/a b/c\"\r\n"))), "\"/a b/c\"");
   EXPECT_TRUE(KxFile::IsSamePath(K(u" C:/Data/M.kxf"), K(u"c:\\data\\m.KXF ")));
   EXPECT_FALSE(KxFile::IsSamePath(K(u"/a/b"), K(u"/a/c")));
-  EXPECT_EQ(U(KxFile::ToBackslashes(K(u"a/b/c"))), "a\\b\\c");
-  EXPECT_EQ(U(KxFile::CombinePath(K(u"/a"), K(u"b.txt"))), "/a/b.txt");
-  EXPECT_EQ(U(KxFile::CombinePath(K(u"/a/"), K(u"b.txt"))), "/a/b.txt");
-  EXPECT_EQ(U(KxFile::CombinePath(K(u"C:\\a"), K(u"b.txt"))), "C:\\a\\b.txt");
-  EXPECT_EQ(U(KxFile::CombinePath(K(u""), K(u"b.txt"))), "b.txt");
-  EXPECT_EQ(U(KxFile::GetSeparator()), "/");
+  EXPECT_EQ(ToUtf8(KxFile::ToBackslashes(K(u"a/b/c"))), "a\\b\\c");
+  EXPECT_EQ(ToUtf8(KxFile::CombinePath(K(u"/a"), K(u"b.txt"))), "/a/b.txt");
+  EXPECT_EQ(ToUtf8(KxFile::CombinePath(K(u"/a/"), K(u"b.txt"))), "/a/b.txt");
+  EXPECT_EQ(ToUtf8(KxFile::CombinePath(K(u"C:\\a"), K(u"b.txt"))), "C:\\a\\b.txt");
+  EXPECT_EQ(ToUtf8(KxFile::CombinePath(K(u""), K(u"b.txt"))), "b.txt");
+  EXPECT_EQ(ToUtf8(KxFile::GetSeparator()), "/");
 }
 
 TEST(KxFilePath, RelativeOrAbsolute)
 {
   for (const char16_t* p : {u"", u"data\\m.kxf", u"data/m.kxf", u"C:m.kxf", u"./m.kxf"})
-    EXPECT_TRUE(KxFile::IsRelativePath(KxString(p))) << U(KxString(p));
+    EXPECT_TRUE(KxFile::IsRelativePath(KxString(p))) << ToUtf8(KxString(p));
   for (const char16_t* p :
        {u"/data/m.kxf", u"C:\\m.kxf", u"c:/m.kxf", u"\\\\server\\share\\m.kxf", u"\\m.kxf"})
-    EXPECT_FALSE(KxFile::IsRelativePath(KxString(p))) << U(KxString(p));
+    EXPECT_FALSE(KxFile::IsRelativePath(KxString(p))) << ToUtf8(KxString(p));
 }
 
 // A path taken against the file it is relative to.
@@ -135,7 +130,8 @@ void ExpectAgainstBase(KxString (*convert)(const KxString&, const KxString&),
                        std::initializer_list<AgainstBaseCase> cases)
 {
   for (const AgainstBaseCase& c : cases)
-    EXPECT_EQ(U(convert(KxString(c.path), KxString(c.base))), c.result) << U(KxString(c.path));
+    EXPECT_EQ(ToUtf8(convert(KxString(c.path), KxString(c.base))), c.result)
+        << ToUtf8(KxString(c.path));
 }
 
 TEST(KxFilePath, MakeRelativePath)
@@ -184,7 +180,7 @@ TEST(KxFilePath, RelativePathsRoundTrip)
   for (const char16_t* p : {u"/proj/data/m.kxf", u"/proj/ws/sub/deep/m.kxf", u"/other/m.kxf"}) {
     KxString base(u"/proj/ws/a.jxp");
     KxString rel = KxFile::MakeRelativePath(KxString(p), base);
-    EXPECT_EQ(U(KxFile::ResolveRelativePath(rel, base)), U(KxString(p)));
+    EXPECT_EQ(ToUtf8(KxFile::ResolveRelativePath(rel, base)), ToUtf8(KxString(p)));
   }
 }
 
@@ -224,8 +220,9 @@ TEST(KxFilePath, DisplayPaths)
       {u"  ", u"", 10, ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(U(KxFile::GetDisplayPath(KxString(c.path), KxString(c.reference), c.limit)), c.result)
-        << U(KxString(c.path)) << " " << c.limit;
+    EXPECT_EQ(ToUtf8(KxFile::GetDisplayPath(KxString(c.path), KxString(c.reference), c.limit)),
+              c.result)
+        << ToUtf8(KxString(c.path)) << " " << c.limit;
 }
 
 TEST(KxFilePath, AccessAndFolders)
@@ -248,8 +245,8 @@ TEST(KxFilePath, AccessAndFolders)
   KxString full;
   EXPECT_FALSE(KxFile::GetFullPathName(KxString(u""), full));
   EXPECT_TRUE(KxFile::GetFullPathName(TempFolder::ToKx(dir.Path() + "/x/../f.txt"), full));
-  EXPECT_EQ(U(full), dir.File("f.txt"));
-  EXPECT_EQ(U(KxFile::GetAbsoluteFolder(~TempFolder::ToKx("\"" + dir.Path() + "/f.txt\" "))),
+  EXPECT_EQ(ToUtf8(full), dir.File("f.txt"));
+  EXPECT_EQ(ToUtf8(KxFile::GetAbsoluteFolder(~TempFolder::ToKx("\"" + dir.Path() + "/f.txt\" "))),
             dir.Path());
 }
 
@@ -272,7 +269,7 @@ TEST(KxFilePath, FullPathNeedsACurrentFolderForRelativePaths)
   EXPECT_FALSE(relativeOk);
   EXPECT_TRUE(relative.IsEmpty());
   EXPECT_TRUE(absoluteOk);
-  EXPECT_EQ(U(absolute), dir.File("f.txt"));
+  EXPECT_EQ(ToUtf8(absolute), dir.File("f.txt"));
 }
 
 TEST(KxFilePath, CurrentDirectory)
@@ -282,13 +279,13 @@ TEST(KxFilePath, CurrentDirectory)
   ASSERT_TRUE(KxFile::GetCurrentDirectory(before));
   KxString now;
   EXPECT_TRUE(KxFile::ChangeDirectory(TempFolder::ToKx(dir.Path()), &now));
-  EXPECT_EQ(U(now), dir.Path());
+  EXPECT_EQ(ToUtf8(now), dir.Path());
   EXPECT_FALSE(KxFile::ChangeDirectory(TempFolder::ToKx(dir.Path() + "/none"), nullptr));
   KxFile::SetCurrentDirectoryFromFile(u"no-folder.jxp");  // no separator: nothing happens
   KxFile::SetCurrentDirectoryFromFile(~TempFolder::ToKx(dir.Path() + "\\x.jxp"));
   KxString after;
   KxFile::GetCurrentDirectory(after);
-  EXPECT_EQ(U(after), dir.Path());
+  EXPECT_EQ(ToUtf8(after), dir.Path());
   EXPECT_TRUE(KxFile::ChangeDirectory(before, nullptr));
 }
 
@@ -298,7 +295,7 @@ std::string ListFolder(KxFileFinder& finder, const std::string& folder)
   std::string seen;
   for (KxString n = finder.FindFirst(~TempFolder::ToKx(folder + "/*")); !n.IsBlank();
        n = finder.FindNext())
-    seen += U(n) + " ";
+    seen += ToUtf8(n) + " ";
   return seen;
 }
 
@@ -335,18 +332,19 @@ TEST(KxFilePath, LineEndConversion)
     KxString reason(u"untouched");
     EXPECT_TRUE(KxFile::ConvertLineEnds(dir.KxFile("t.txt"), c.toCrLf, &reason));
     EXPECT_EQ(ReadBytes(dir.File("t.txt")), c.out);
-    EXPECT_EQ(U(reason), "untouched");
+    EXPECT_EQ(ToUtf8(reason), "untouched");
   }
 
   std::string binary("a\nb\0c\n", 6);
   ASSERT_TRUE(WriteBytes(dir.File("bin"), binary));
   KxString reason;
   EXPECT_FALSE(KxFile::ConvertToCrLfLineEnds(dir.KxFile("bin"), &reason));
-  EXPECT_EQ(U(reason), "The file '" + dir.File("bin") + "' is not an ASCII file.");
+  EXPECT_EQ(ToUtf8(reason), "The file '" + dir.File("bin") + "' is not an ASCII file.");
   EXPECT_EQ(ReadBytes(dir.File("bin")), binary);
 
   EXPECT_FALSE(KxFile::ConvertToLfLineEnds(dir.KxFile("none"), &reason));
-  EXPECT_EQ(U(reason), "File open error\nError opening file " + dir.File("none") + " for reading");
+  EXPECT_EQ(ToUtf8(reason),
+            "File open error\nError opening file " + dir.File("none") + " for reading");
 }
 
 TEST(KxFilePath, LineEndConversionKeepsTheFileWhenItCannotBeReplaced)
@@ -367,7 +365,7 @@ TEST(KxFilePath, LineEndConversionKeepsTheFileWhenItCannotBeReplaced)
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(converted);
   EXPECT_EQ(ReadBytes(dir.File("t.txt")), text);
-  EXPECT_EQ(U(reason), "Error writing '" + dir.File("t.txt") + "'.");
+  EXPECT_EQ(ToUtf8(reason), "Error writing '" + dir.File("t.txt") + "'.");
 }
 
 // Converting replaces the file by a new one, which a writable folder allows: a file the
@@ -387,7 +385,7 @@ TEST(KxFilePath, LineEndConversionRefusesAReadOnlyFile)
   if (geteuid() != 0) {
     KxString why;
     refused = KxFile::ConvertToCrLfLineEnds(dir.KxFile("ro.txt"), &why) ? 0 : 1;
-    reason = U(why);
+    reason = ToUtf8(why);
   } else {
     pid_t child = fork();
     ASSERT_GE(child, 0);

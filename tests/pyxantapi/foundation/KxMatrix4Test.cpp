@@ -2,6 +2,7 @@
 
 #include "KxQuaternion.h"
 #include "KxVector.h"
+#include "pyxantapi/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 namespace {
 
 const float kPi = 3.14159265f;
-
-void ExpectNear(const KxVector& v, float x, float y, float z, float tol = 1e-5f)
-{
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
 
 KxVector Apply(const KxMatrix4& m, KxVector v)
 {

@@ -7,13 +7,9 @@
 
 #include "KxObject.h"
 #include "KxString.h"
+#include "pyxantapi/TextTestSupport.h"
 
 namespace {
-
-std::u16string U16(const KxString& s)
-{
-  return std::u16string(~s, static_cast<size_t>(s.GetLength()));
-}
 
 TEST(KxOUtils, ConvertIDsToIndices)
 {

@@ -19,12 +19,12 @@ class Named : public KxObject {
 };
 
 // Counts destructions so that the release policy can be observed.
-class Counted : public KxRefCountClass {
+class CountedObject : public KxRefCountClass {
  public:
-  explicit Counted(int* deaths) : m_deaths(deaths) { SetClassName("Counted"); }
+  explicit CountedObject(int* deaths) : m_deaths(deaths) { SetClassName("Counted"); }
 
  protected:
-  ~Counted() override { ++*m_deaths; }
+  ~CountedObject() override { ++*m_deaths; }
 
  private:
   int* m_deaths;
@@ -45,7 +45,7 @@ TEST(KxObject, ClassNamesAreCutTo15Units)
   for (const Case& c : cases) EXPECT_EQ(std::u16string(c.stored), Name(Named(c.name))) << c.name;
   EXPECT_EQ(u"*KxObject", Name(KxObject()));
   int deaths = 0;
-  KxRefCountClass* rc = new Counted(&deaths);
+  KxRefCountClass* rc = new CountedObject(&deaths);
   KxRefCountClass::Release(rc);
   EXPECT_EQ(1, deaths);
 }
@@ -75,7 +75,7 @@ TEST(KxRefCountClass, CountingAndRelease)
   EXPECT_EQ(0, KxRefCountClass::GetRefCount(nullptr));
 
   int deaths = 0;
-  Counted* c = new Counted(&deaths);
+  CountedObject* c = new CountedObject(&deaths);
   EXPECT_EQ(0, KxRefCountClass::GetRefCount(c));
   EXPECT_FALSE(c->IsUpToDate());
   c->SetUpToDate(true);
@@ -88,14 +88,14 @@ TEST(KxRefCountClass, CountingAndRelease)
   EXPECT_EQ(1, deaths);
 
   // Releasing an object nobody added deletes it at once.
-  KxRefCountClass::Release(new Counted(&deaths));
+  KxRefCountClass::Release(new CountedObject(&deaths));
   EXPECT_EQ(2, deaths);
 
   // The scoped holder releases on every path out.
-  Counted* held = new Counted(&deaths);
+  CountedObject* held = new CountedObject(&deaths);
   {
-    KxRefPtr<Counted> p(held);
-    KxRefPtr<Counted> q = p;
+    KxRefPtr<CountedObject> p(held);
+    KxRefPtr<CountedObject> q = p;
     EXPECT_EQ(2, KxRefCountClass::GetRefCount(held));
   }
   EXPECT_EQ(3, deaths);

@@ -12,14 +12,9 @@
 #include "KxOTemplateArray.h"
 #include "KxObject.h"
 #include "KxString.h"
+#include "pyxantapi/TextTestSupport.h"
 
 namespace {
-
-std::u16string U16(const KxString& s)
-{
-  return s.IsNull() ? std::u16string(u"<null>")
-                    : std::u16string(~s, static_cast<size_t>(s.GetLength()));
-}
 
 std::vector<int> Values(const KxIntArray& a)
 {

@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "KxString.h"
+#include "pyxantapi/TextTestSupport.h"
 
 namespace {
-
-std::string Narrow(KxString text)
-{
-  const char* s = text.ShortChar();
-  return s ? s : "";
-}
 
 class RecordingProgress : public KxProgress {
  public:

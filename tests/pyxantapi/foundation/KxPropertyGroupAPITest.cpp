@@ -8,7 +8,7 @@
 
 namespace {
 
-KxRefPtr<KxPropertyGroupAPI> NewGroup()
+KxRefPtr<KxPropertyGroupAPI> NewApiGroup()
 {
   return KxRefPtr<KxPropertyGroupAPI>(new KxPropertyGroupAPI);
 }
@@ -17,7 +17,7 @@ KxRefPtr<KxPropertyGroupAPI> NewGroup()
 
 TEST(KxPropertyGroupAPI, PathsFollowTheClass)
 {
-  KxRefPtr<KxPropertyGroupAPI> g = NewGroup();
+  KxRefPtr<KxPropertyGroupAPI> g = NewApiGroup();
   EXPECT_EQ(-1, g->GetClass());
   EXPECT_EQ(-1, g->GetID());
   EXPECT_EQ(0, g->GetNumObjectIDs());
@@ -62,7 +62,7 @@ TEST(KxPropertyGroupAPI, PathsFollowTheClass)
 
 TEST(KxPropertyGroupAPI, ChildrenGetFreeIDsAndAreFoundAsAPIGroups)
 {
-  KxRefPtr<KxPropertyGroupAPI> root = NewGroup();
+  KxRefPtr<KxPropertyGroupAPI> root = NewApiGroup();
   KxPropertyGroupAPI* kids[3];
   for (KxPropertyGroupAPI*& k : kids) {
     k = new KxPropertyGroupAPI;
@@ -85,7 +85,7 @@ TEST(KxPropertyGroupAPI, ChildrenGetFreeIDsAndAreFoundAsAPIGroups)
   EXPECT_EQ(nullptr, root->FindGroup(42, -1));
   EXPECT_EQ(kids[1], root->GetGroup(1));
 
-  KxRefPtr<KxPropertyGroupAPI> other = NewGroup();
+  KxRefPtr<KxPropertyGroupAPI> other = NewApiGroup();
   other->AddGroup(new KxPropertyGroupAPI);
   other->FindGroup(-1, -1)->SetID(5);
   KxPropertyGroupAPI* created = other->AddCreateGroup(-1, 102);
@@ -104,7 +104,7 @@ TEST(KxPropertyGroupAPI, ChildrenGetFreeIDsAndAreFoundAsAPIGroups)
 
 TEST(KxPropertyGroupAPI, CopyKeepsPathsAtEveryLevel)
 {
-  KxRefPtr<KxPropertyGroupAPI> root = NewGroup();
+  KxRefPtr<KxPropertyGroupAPI> root = NewApiGroup();
   root->SetID(1);
   root->SetClass(100);
   root->SetObjectID(0, 4);
@@ -115,7 +115,7 @@ TEST(KxPropertyGroupAPI, CopyKeepsPathsAtEveryLevel)
   legend->SetFloat(9011, 0.5f, true);
   root->KxPropertyGroup::AddCreateGroup(3, 999)->SetInt(1, 1, true);
 
-  KxRefPtr<KxPropertyGroupAPI> copy = NewGroup();
+  KxRefPtr<KxPropertyGroupAPI> copy = NewApiGroup();
   ASSERT_TRUE(copy->CopyFrom(*root));
   EXPECT_EQ(1, copy->GetID());
   EXPECT_EQ(100, copy->GetClass());
@@ -131,7 +131,7 @@ TEST(KxPropertyGroupAPI, CopyKeepsPathsAtEveryLevel)
   EXPECT_EQ(1, copy->FindSubGroup(3, 999)->GetInt(1, 0));
 
   // Copied as a plain group, the paths are lost, as the plain copy says.
-  KxRefPtr<KxPropertyGroupAPI> plain = NewGroup();
+  KxRefPtr<KxPropertyGroupAPI> plain = NewApiGroup();
   ASSERT_TRUE(plain->CopyFrom(static_cast<const KxPropertyGroup&>(*root)));
   EXPECT_EQ(nullptr, plain->FindGroup(-1, 110));
   EXPECT_NE(nullptr, plain->FindSubGroup(-1, 110));

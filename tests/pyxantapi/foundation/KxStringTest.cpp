@@ -1,4 +1,5 @@
 #include "KxString.h"
+#include "pyxantapi/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ std::string Show(const KxString& s)
     }
   }
   return out;
-}
-
-std::u16string U16(const KxString& s)
-{
-  return std::u16string(~s, static_cast<size_t>(s.GetLength()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "KxTensor.h"
 
 #include "KxVector.h"
+#include "pyxantapi/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@
 #include <random>
 
 namespace {
-
-void ExpectNear(const KxVector& v, float x, float y, float z, float tol = 1e-5f)
-{
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
 
 TEST(KxTensorTest, ZeroAndHydrostaticTensors)
 {

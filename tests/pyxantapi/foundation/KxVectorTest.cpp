@@ -2,6 +2,7 @@
 
 #include "KxMatrix4.h"
 #include "KxQuaternion.h"
+#include "pyxantapi/VectorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@ namespace {
 
 const float kPi = 3.14159265f;
 
-void ExpectNear(const KxVector& v, float x, float y, float z, float tol = 1e-6f)
-{
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
-
 TEST(KxVectorTest, NormalizeAndSetLength)
 {
   KxVector tiny(0.0f, 0.0f, 1e-31f);
@@ -27,8 +21,8 @@ TEST(KxVectorTest, NormalizeAndSetLength)
 
   KxVector v(3.0f, 0.0f, 4.0f);
   EXPECT_TRUE(v.Normalize());
-  ExpectNear(v, 0.6f, 0.0f, 0.8f);
-  ExpectNear(KxVector(0.0f, 2.0f, 0.0f).GetNormalized(), 0.0f, 1.0f, 0.0f);
+  ExpectNear(v, 0.6f, 0.0f, 0.8f, 1e-6f);
+  ExpectNear(KxVector(0.0f, 2.0f, 0.0f).GetNormalized(), 0.0f, 1.0f, 0.0f, 1e-6f);
 
   KxVector w(1.0f, 2.0f, 2.0f);
   EXPECT_TRUE(w.SetLength(6.0f));
@@ -62,7 +56,7 @@ TEST(KxVectorTest, ParallelAndPerpendicular)
   EXPECT_FALSE(KxVector(1, 0, 0).IsParallel(KxVector(0, 0, 0)));
 
   EXPECT_EQ(KxVector(1, 0, 0).GetPerpendicular(), KxVector(0, 1, 0));
-  ExpectNear(KxVector(2, 3, 0).GetPerpendicular(), 1.0f, -2.0f / 3.0f, 0.0f);
+  ExpectNear(KxVector(2, 3, 0).GetPerpendicular(), 1.0f, -2.0f / 3.0f, 0.0f, 1e-6f);
   const KxVector p = KxVector(1, 2, 5).GetPerpendicular();
   EXPECT_NEAR(p.Dot(KxVector(1, 2, 5)), 0.0f, 1e-6f);
 }
@@ -83,31 +77,31 @@ TEST(KxVectorTest, RotationsAreRightHanded)
 {
   KxVector v = KX_VECTOR_X;
   v.RotateZ(kPi / 2);
-  ExpectNear(v, 0, 1, 0);
+  ExpectNear(v, 0, 1, 0, 1e-6f);
   v = KX_VECTOR_Y;
   v.RotateX(kPi / 2);
-  ExpectNear(v, 0, 0, 1);
+  ExpectNear(v, 0, 0, 1, 1e-6f);
   v = KX_VECTOR_Z;
   v.RotateY(kPi / 2);
-  ExpectNear(v, 1, 0, 0);
+  ExpectNear(v, 1, 0, 0, 1e-6f);
 
   v = KX_VECTOR_X;
   v.Rotate(KxVector(0, 0, 5), kPi / 2);
-  ExpectNear(v, 0, 1, 0);
+  ExpectNear(v, 0, 1, 0, 1e-6f);
   v.Rotate(KxVector(), 1.0f);  // a zero axis changes nothing
-  ExpectNear(v, 0, 1, 0);
+  ExpectNear(v, 0, 1, 0, 1e-6f);
 
   KxQuaternion q;
   q.FromAxisAngle(KX_VECTOR_Z, kPi / 2);
   v = KX_VECTOR_X;
   v.Rotate(q);
-  ExpectNear(v, 0, 1, 0);
+  ExpectNear(v, 0, 1, 0, 1e-6f);
   v.Rotate(KxQuaternion());  // identity
-  ExpectNear(v, 0, 1, 0);
+  ExpectNear(v, 0, 1, 0, 1e-6f);
 
   KxVector c(1, 0, 0);
   KxRotateZ(&c, 0.0f, 1.0f);
-  ExpectNear(c, 0, 1, 0);
+  ExpectNear(c, 0, 1, 0, 1e-6f);
   KxRotateZ(nullptr, 0.0f, 1.0f);
 
   KxVectorD d = KX_VECTORD_X;
@@ -125,10 +119,10 @@ TEST(KxVectorTest, TransformUsesColumnLayout)
   m.m[4] = 2.0f;  // x' gets 2 y
   KxVector p(1, 1, 1);
   p.Transform(m);
-  ExpectNear(p, 13, 21, 31);
+  ExpectNear(p, 13, 21, 31, 1e-6f);
   KxVector d(1, 1, 1);
   d.TransformVector(m);
-  ExpectNear(d, 3, 1, 1);
+  ExpectNear(d, 3, 1, 1, 1e-6f);
   KxVectorD pd(1, 1, 1);
   pd.Transform(m);
   EXPECT_DOUBLE_EQ(pd.x, 13.0);
@@ -206,7 +200,7 @@ TEST(KxVectorTest, CentroidAndInterpolation)
   const KxVector pts[3] = {KxVector(0, 0, 0), KxVector(3, 0, 0), KxVector(0, 3, 0)};
   KxVector c;
   KxComputeCentroid(c, pts, 3);
-  ExpectNear(c, 1, 1, 0);
+  ExpectNear(c, 1, 1, 0, 1e-6f);
   KxComputeCentroid(c, pts, 0);
   EXPECT_EQ(c, KxVector());
 

@@ -10,14 +10,9 @@
 #include "AABBTreeTestSupport.h"
 #include "KxString.h"
 #include "KxTrace.h"
+#include "pyxantapi/TextTestSupport.h"
 
 namespace {
-
-std::string Narrow(KxString text)
-{
-  const char* s = text.ShortChar();
-  return s ? s : "";
-}
 
 KxAABB Cube(float x, float y, float z, float half)
 {

@@ -1,0 +1,12 @@
+#pragma once
+// Component-wise closeness of a vector, with the failing component named by GoogleTest.
+#include <gtest/gtest.h>
+
+#include "KxVector.h"
+
+inline void ExpectNear(const KxVector& v, float x, float y, float z, float tol = 1e-5f)
+{
+  EXPECT_NEAR(v.x, x, tol);
+  EXPECT_NEAR(v.y, y, tol);
+  EXPECT_NEAR(v.z, z, tol);
+}
