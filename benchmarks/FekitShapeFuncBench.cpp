@@ -2,9 +2,11 @@
 // 1,000,000 points through the kit entry point, against a hand-written
 // straight-line evaluation of the same formulas.
 #include "vis/vis_ShapeFunc.h"
+#include "vsy/vsy_Mem.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -25,14 +27,16 @@ const std::vector<double>& Points()
 }
 
 // Corner and mid-edge positions of the 20-node element in the kit's node order.
-const double kNode[20][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1},
-                             {1, -1, 1},   {1, 1, 1},   {-1, 1, 1}, {0, -1, -1}, {1, 0, -1},
-                             {0, 1, -1},   {-1, 0, -1}, {0, -1, 1}, {1, 0, 1},   {0, 1, 1},
-                             {-1, 0, 1},   {-1, -1, 0}, {1, -1, 0}, {1, 1, 0},   {-1, 1, 0}};
+constexpr double kNode[20][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1},
+                                 {1, -1, 1},   {1, 1, 1},   {-1, 1, 1}, {0, -1, -1}, {1, 0, -1},
+                                 {0, 1, -1},   {-1, 0, -1}, {0, -1, 1}, {1, 0, 1},   {0, 1, 1},
+                                 {-1, 0, 1},   {-1, -1, 0}, {1, -1, 0}, {1, 1, 0},   {-1, 1, 0}};
 
+// The loops are unrolled so that every node's signs fold into straight-line code.
 void HandWritten(const double* x, double* v, double* d)
 {
   const double r = x[0], s = x[1], t = x[2];
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     const double a = kNode[k][0], b = kNode[k][1], c = kNode[k][2];
     const double fr = 1 + a * r, fs = 1 + b * s, ft = 1 + c * t, q = a * r + b * s + c * t - 2;
@@ -41,6 +45,7 @@ void HandWritten(const double* x, double* v, double* d)
     d[3 * k + 1] = (b * fr * ft * q + fr * fs * ft * b) / 8;
     d[3 * k + 2] = (c * fr * fs * q + fr * fs * ft * c) / 8;
   }
+#pragma GCC unroll 12
   for (int k = 8; k < 20; ++k) {
     const double a = kNode[k][0], b = kNode[k][1], c = kNode[k][2];
     if (a == 0) {
@@ -62,16 +67,33 @@ void HandWritten(const double* x, double* v, double* d)
   }
 }
 
+// Kit allocations during the evaluations: the counter "allocations" must stay 0.
+long g_allocations = 0;
+void* CountingMalloc(size_t size)
+{
+  ++g_allocations;
+  return std::malloc(size);
+}
+void* CountingRealloc(void* ptr, size_t size)
+{
+  ++g_allocations;
+  return std::realloc(ptr, size);
+}
+
 void BM_KitHex20(benchmark::State& state)
 {
   const auto& p = Points();
   double v[20], d[60];
+  g_allocations = 0;
+  vsy_MemSetFunc(CountingMalloc, CountingRealloc, std::free);
   for (auto _ : state)
     for (int i = 0; i < kPoints; ++i) {
       vis_ShapeFuncdv(0, 7, 3, 0, 0, &p[3 * size_t(i)], v, d);
       benchmark::DoNotOptimize(v);
       benchmark::DoNotOptimize(d);
     }
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  state.counters["allocations"] = double(g_allocations);
 }
 BENCHMARK(BM_KitHex20)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,14 @@
 #include "vis/vis_ShapeFunc.h"
 
 #include "vis/vis_Shape.h"
+#include "vis/vis_ShapeFunc_p.h"
+#include "vis/vis_Shape_p.h"
+#include "vsy/vsy_Error.h"
 
+#include <cmath>
+#include <cstdio>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -19,6 +25,19 @@ bool WantDerivs(int mode)
 bool ModeOk(int mode)
 {
   return mode >= 0 && mode <= 2;
+}
+
+// The one reporting helper of the entry points: a refused element or list writes
+// nothing and goes to the kit's error reporting under the entry point's name.
+void Refuse(const char* fn, int code, const char* msg)
+{
+  vsy_ErrorReport(fn, code, msg);
+}
+void Refuse(const char* fn, int maxi, int maxj, int maxk)
+{
+  char msg[80];
+  std::snprintf(msg, sizeof msg, "maxi= %d, maxj= %d, maxk= %d", maxi, maxj, maxk);
+  Refuse(fn, SYS_ERROR_VALUE, msg);
 }
 
 // Writes n values and n groups of d derivatives as the mode asks.
@@ -94,6 +113,25 @@ void QuadLinear(int mode, const T* rs, T* values, T* derivs)
   Store(mode, 4, 2, v, d, values, derivs);
 }
 
+// The one-dimensional factors l0 ... lp of a simplex Lagrange element in one
+// volume (area) coordinate v, lk(v) = product over m < k of (p v - m)/(m + 1), and
+// their derivatives; p is 0 ... 3.
+template <typename T>
+void Simplex1D(int p, T v, T* l, T* dl)
+{
+  l[0] = 1, dl[0] = 0;
+  if (p == 1) l[1] = v, dl[1] = 1;
+  if (p == 2) {
+    l[1] = 2 * v, dl[1] = 2;
+    l[2] = v * (2 * v - 1), dl[2] = 4 * v - 1;
+  }
+  if (p == 3) {
+    l[1] = 3 * v, dl[1] = 3;
+    l[2] = T(1.5) * v * (3 * v - 1), dl[2] = T(1.5) * (6 * v - 1);
+    l[3] = T(0.5) * v * (3 * v - 1) * (3 * v - 2), dl[3] = T(0.5) * (27 * v * v - 18 * v + 2);
+  }
+}
+
 // Triangle Lagrange functions of maxi nodes per edge, rows of constant s.
 template <typename T>
 void TriLagrange(int mode, int maxi, const T* rs, T* values, T* derivs)
@@ -102,21 +140,7 @@ void TriLagrange(int mode, int maxi, const T* rs, T* values, T* derivs)
   const int p = maxi - 1;
   const T x[3] = {rs[0], rs[1], 1 - rs[0] - rs[1]};
   T l[3][4], dl[3][4];
-  for (int c = 0; c < 3; ++c) {
-    const T v = x[c];
-    l[c][0] = 1, dl[c][0] = 0;
-    if (p == 1) l[c][1] = v, dl[c][1] = 1;
-    if (p == 2) {
-      l[c][1] = 2 * v, dl[c][1] = 2;
-      l[c][2] = v * (2 * v - 1), dl[c][2] = 4 * v - 1;
-    }
-    if (p == 3) {
-      l[c][1] = 3 * v, dl[c][1] = 3;
-      l[c][2] = T(1.5) * v * (3 * v - 1), dl[c][2] = T(1.5) * (6 * v - 1);
-      l[c][3] = T(0.5) * v * (3 * v - 1) * (3 * v - 2),
-      dl[c][3] = T(0.5) * (27 * v * v - 18 * v + 2);
-    }
-  }
+  for (int c = 0; c < 3; ++c) Simplex1D(p, x[c], l[c], dl[c]);
   T v[10], d[20];
   int k = 0;
   for (int j = 0; j <= p; ++j)
@@ -285,11 +309,15 @@ void EdgeFlag(int mode, int shape, int maxi, int maxj, int maxk, T* values, int 
 }
 
 template <typename T>
-void FuncLine(int mode, int maxi, T r, T* values, T* derivs)
+void FuncLine(const char* fn, int mode, int maxi, T r, T* values, T* derivs)
 {
+  if (!ModeOk(mode)) return;
   int n = 0;
   vis_ShapeNumNode(1, maxi, 0, 0, &n);
-  if (n > 0) LineLagrange(mode, n, r, values, derivs);
+  if (n > 0)
+    LineLagrange(mode, n, r, values, derivs);
+  else
+    Refuse(fn, maxi, 0, 0);
 }
 
 // Whether a family serves the unflagged surface element.
@@ -323,15 +351,57 @@ void SurfFull(int mode, int shape, int maxi, int g, const T* rs, T* values, T* d
     QuadLagrange(mode, maxi, g, rs, values, derivs);
 }
 
+// Polygon of n = maxi - 1 corners as a fan of triangles around its centre; s
+// names the sector. False (nothing written) for a list shorter than 2 entries or a
+// sector outside the polygon.
 template <typename T>
-void FuncSurf(int mode, int shape, int maxi, int maxj, const T* rs, T* values, T* derivs)
+bool Polygon(int mode, int maxi, const T* rs, T* values, T* derivs)
 {
-  if (!ModeOk(mode) || shape == 8) return;
+  if (!ModeOk(mode) || maxi < 2) return false;
+  const int n = maxi - 1;
+  const double sector = std::trunc(double(rs[1]) / 10);
+  if (!(sector >= 0 && sector < n)) return false;  // also refuses NaN
+  const int k = int(sector);
+  const T r = rs[0], c = rs[1] - T(10 * k);
+  const T tri[2] = {r * (1 - c), r * c};
+  T t[3], dt[6];
+  TriLinear(0, tri, t, dt);
+  const T share = T(1) / T(n);  // the centre counts as the mean of the corners
+  if (WantValues(mode)) {
+    for (int i = 0; i < n; ++i) values[i] = t[0] * share;
+    values[n] = 0;
+    values[k] += t[1];
+    values[k + 1] += t[2];
+  }
+  if (WantDerivs(mode)) {
+    // derivatives with respect to the sector triangle's own coordinates
+    for (int i = 0; i < n; ++i) derivs[2 * i] = dt[0] * share, derivs[2 * i + 1] = dt[1] * share;
+    derivs[2 * n] = 0, derivs[2 * n + 1] = 0;
+    derivs[2 * k] += dt[2], derivs[2 * k + 1] += dt[3];
+    derivs[2 * k + 2] += dt[4], derivs[2 * k + 3] += dt[5];
+  }
+  return true;
+}
+
+template <typename T>
+void FuncSurf(const char* fn, int mode, int shape, int maxi, int maxj, const T* rs, T* values,
+              T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  if (shape == 8) {
+    if (!Polygon(mode, maxi, rs, values, derivs)) {
+      char msg[64];
+      std::snprintf(msg, sizeof msg, "maxi= %d, s= %g", maxi, double(rs[1]));
+      Refuse(fn, SYS_ERROR_VALUE, msg);
+    }
+    return;
+  }
+  const int n = vis_shape::SurfFuncCount(shape, maxi, maxj);
+  if (n == 0) {
+    Refuse(fn, maxi, maxj, 0);
+    return;
+  }
   const int s = shape == 2 ? 2 : 3, g = maxj & 0xffff;
-  // never more values than the element has nodes
-  int n = 0;
-  vis_ShapeNumNode(s, maxi, maxj, 0, &n);
-  if (n <= 0 || !SurfServed(s, maxi, g)) return;
   if ((maxj >> 16) == 0) {
     SurfFull(mode, s, maxi, g, rs, values, derivs);
     return;
@@ -342,6 +412,23 @@ void FuncSurf(int mode, int shape, int maxi, int maxj, const T* rs, T* values, T
   EdgeFlag(mode, s, maxi, maxj, 0, v, 2, d);
   Store(mode, n, 2, v, d, values, derivs);
 }
+
+}  // namespace
+
+namespace vis_shape {
+
+int SurfFuncCount(int shape, int maxi, int maxj)
+{
+  const int s = shape == 2 ? 2 : 3;
+  // never more values than the element has nodes
+  int n = 0;
+  vis_ShapeNumNode(s, maxi, maxj, 0, &n);
+  return n > 0 && SurfServed(s, maxi, Low(maxj)) ? n : 0;
+}
+
+}  // namespace vis_shape
+
+namespace {
 
 // ---- Wedges and hexahedra ----
 
@@ -392,46 +479,59 @@ struct HexSerNat {
 };
 constexpr HexSerNat kHexSerNat;
 
-// One body for both orders; the order is a template argument so that each
-// evaluation is straight-line code for its own formulas.
+// Node K of the serendipity hexahedron of order M: the node's position is a
+// compile-time constant, so each node compiles to straight-line code with its signs
+// folded in (the hexahedra are evaluated per integration point of every element).
+template <int M, int K, typename T>
+inline void HexSerendipNode(const T* x, T sq, T* v, T* d)
+{
+  constexpr const double* c = kHexSerNat.c[M - 3][K];
+  if constexpr (K < 8) {
+    constexpr T a0 = T(c[0]), a1 = T(c[1]), a2 = T(c[2]);
+    constexpr T scale = M == 3 ? T(0.125) : T(0.015625);
+    const T f0 = 1 + a0 * x[0], f1 = 1 + a1 * x[1], f2 = 1 + a2 * x[2];
+    const T g = f0 * f1 * f2;
+    const T q = M == 3 ? a0 * x[0] + a1 * x[1] + a2 * x[2] - 2 : 9 * sq - 19;
+    v[K] = g * q * scale;
+    const T dq0 = M == 3 ? a0 : 18 * x[0], dq1 = M == 3 ? a1 : 18 * x[1];
+    const T dq2 = M == 3 ? a2 : 18 * x[2];
+    d[3 * K] = (a0 * (f1 * f2) * q + g * dq0) * scale;
+    d[3 * K + 1] = (a1 * (f0 * f2) * q + g * dq1) * scale;
+    d[3 * K + 2] = (a2 * (f0 * f1) * q + g * dq2) * scale;
+  } else {
+    constexpr int axis = kHexSerNat.axis[M - 3][K];
+    constexpr int i1 = (axis + 1) % 3, i2 = (axis + 2) % 3;
+    constexpr T c1 = T(c[i1]), c2 = T(c[i2]), x0 = T(c[axis]);
+    const T f1 = 1 + c1 * x[i1], f2 = 1 + c2 * x[i2], u = x[axis];
+    const T along = M == 3 ? (1 - u * u) / 4 : T(0.140625) * (1 - u * u) * (1 + 9 * x0 * u);
+    const T dAlong =
+        M == 3 ? -u / 2 : T(0.140625) * (-2 * u * (1 + 9 * x0 * u) + (1 - u * u) * 9 * x0);
+    v[K] = along * f1 * f2;
+    d[3 * K + axis] = dAlong * f1 * f2;
+    d[3 * K + i1] = along * c1 * f2;
+    d[3 * K + i2] = along * c2 * f1;
+  }
+}
+
+template <int M, typename T, int... K>
+inline void HexSerendipNodes(const T* x, T* v, T* d, std::integer_sequence<int, K...>)
+{
+  const T sq = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+  (HexSerendipNode<M, K>(x, sq, v, d), ...);
+}
+
 template <int M, typename T>
 void HexSerendipOrder(int mode, const T* x, T* values, T* derivs)
 {
   constexpr int n = M == 3 ? 20 : 32;
-  const double(*c)[3] = kHexSerNat.c[M - 3];
   // mode 0 writes straight into the caller's arrays, the other modes through scratch
-  T sv[n], sd[3 * n];
-  T* v = mode == 0 ? values : sv;
-  T* d = mode == 0 ? derivs : sd;
-  const T sq = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
-  for (int k = 0; k < 8; ++k) {
-    const T a[3] = {T(c[k][0]), T(c[k][1]), T(c[k][2])};
-    const T f[3] = {1 + a[0] * x[0], 1 + a[1] * x[1], 1 + a[2] * x[2]};
-    const T g = f[0] * f[1] * f[2];
-    const T q = M == 3 ? a[0] * x[0] + a[1] * x[1] + a[2] * x[2] - 2 : 9 * sq - 19;
-    const T scale = M == 3 ? T(0.125) : T(0.015625);
-    v[k] = g * q * scale;
-    const T others[3] = {f[1] * f[2], f[0] * f[2], f[0] * f[1]};
-    for (int i = 0; i < 3; ++i) {
-      const T dq = M == 3 ? a[i] : 18 * x[i];
-      d[3 * k + i] = (a[i] * others[i] * q + g * dq) * scale;
-    }
+  if (mode == 0) {
+    HexSerendipNodes<M>(x, values, derivs, std::make_integer_sequence<int, n>());
+    return;
   }
-  for (int k = 8; k < n; ++k) {
-    const int axis = kHexSerNat.axis[M - 3][k];
-    static const int next[3] = {1, 2, 0}, last[3] = {2, 0, 1};
-    const int i1 = next[axis], i2 = last[axis];
-    const T f1 = 1 + T(c[k][i1]) * x[i1], f2 = 1 + T(c[k][i2]) * x[i2];
-    const T x0 = T(c[k][axis]), u = x[axis];
-    const T along = M == 3 ? (1 - u * u) / 4 : T(0.140625) * (1 - u * u) * (1 + 9 * x0 * u);
-    const T dAlong =
-        M == 3 ? -u / 2 : T(0.140625) * (-2 * u * (1 + 9 * x0 * u) + (1 - u * u) * 9 * x0);
-    v[k] = along * f1 * f2;
-    d[3 * k + axis] = dAlong * f1 * f2;
-    d[3 * k + i1] = along * T(c[k][i1]) * f2;
-    d[3 * k + i2] = along * T(c[k][i2]) * f1;
-  }
-  if (mode != 0) Store(mode, n, 3, v, d, values, derivs);
+  T v[n], d[3 * n];
+  HexSerendipNodes<M>(x, v, d, std::make_integer_sequence<int, n>());
+  Store(mode, n, 3, v, d, values, derivs);
 }
 
 template <typename T>
@@ -583,69 +683,368 @@ void WedgeSerendip(int mode, int maxi, const T* x, T* values, T* derivs)
   Store(mode, 24, 3, v, d, values, derivs);
 }
 
+// ---- Tetrahedra and pyramids ----
+
+// A value with its three partial derivatives (d/dr, d/ds, d/dt): the pyramid
+// formulas below are long products whose exact derivatives follow from the
+// product rule carried along, instead of being written out term by term.
+template <typename T>
+struct Dual {
+  T v, d[3];
+  friend Dual operator+(Dual a, Dual b)
+  {
+    return {a.v + b.v, {a.d[0] + b.d[0], a.d[1] + b.d[1], a.d[2] + b.d[2]}};
+  }
+  friend Dual operator-(Dual a, Dual b)
+  {
+    return {a.v - b.v, {a.d[0] - b.d[0], a.d[1] - b.d[1], a.d[2] - b.d[2]}};
+  }
+  friend Dual operator*(Dual a, Dual b)
+  {
+    return {
+        a.v * b.v,
+        {a.d[0] * b.v + a.v * b.d[0], a.d[1] * b.v + a.v * b.d[1], a.d[2] * b.v + a.v * b.d[2]}};
+  }
+  friend Dual operator*(T k, Dual a) { return {k * a.v, {k * a.d[0], k * a.d[1], k * a.d[2]}}; }
+  friend Dual operator+(T k, Dual a) { return {k + a.v, {a.d[0], a.d[1], a.d[2]}}; }
+  friend Dual operator-(T k, Dual a) { return {k - a.v, {-a.d[0], -a.d[1], -a.d[2]}}; }
+};
+
+// Stores Dual k into value slot k and derivative triple k.
+template <typename T>
+void Put(T* v, T* d, int k, const Dual<T>& x)
+{
+  v[k] = x.v;
+  d[3 * k] = x.d[0], d[3 * k + 1] = x.d[1], d[3 * k + 2] = x.d[2];
+}
+
+template <typename T>
+void TetLinear(int mode, const T* x, T* values, T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  const T v[4] = {1 - x[0] - x[1] - x[2], x[0], x[1], x[2]};
+  const T d[12] = {-1, -1, -1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Store(mode, 4, 3, v, d, values, derivs);
+}
+
+// Lagrange tetrahedron of maxi nodes per edge (1 ... 4): layers of constant t,
+// rows of constant s, increasing r.
+template <typename T>
+void TetLagrange(int mode, int maxi, const T* x, T* values, T* derivs)
+{
+  if (!ModeOk(mode) || maxi < 1 || maxi > 4) return;
+  const int p = maxi - 1;
+  const T c[4] = {x[0], x[1], x[2], 1 - x[0] - x[1] - x[2]};
+  T l[4][4], dl[4][4];
+  for (int a = 0; a < 4; ++a) Simplex1D(p, c[a], l[a], dl[a]);
+  T v[20], d[60];
+  int n = 0;
+  for (int k = 0; k <= p; ++k)
+    for (int j = 0; j <= p - k; ++j)
+      for (int i = 0; i <= p - k - j; ++i, ++n) {
+        const int m = p - i - j - k;
+        const T a = l[0][i], b = l[1][j], e = l[2][k], u = l[3][m], du = dl[3][m];
+        v[n] = a * b * e * u;
+        d[3 * n] = dl[0][i] * b * e * u - a * b * e * du;
+        d[3 * n + 1] = a * dl[1][j] * e * u - a * b * e * du;
+        d[3 * n + 2] = a * b * dl[2][k] * u - a * b * e * du;
+      }
+  Store(mode, n, 3, v, d, values, derivs);
+}
+
+// Edges of the tetrahedron by the volume coordinates of their ends (L0 = u).
+constexpr int kTetEdge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+
+template <typename T>
+void TetSerendip(int mode, int maxi, const T* x, T* values, T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  if (maxi == 2) {
+    TetLinear(mode, x, values, derivs);
+  } else if (maxi == 3) {
+    // the Lagrange functions of the same order, reordered to corners then edges
+    static const int from[10] = {0, 2, 5, 9, 1, 4, 3, 6, 7, 8};
+    T lv[10], ld[30], v[10], d[30];
+    TetLagrange(0, 3, x, lv, ld);
+    for (int k = 0; k < 10; ++k) {
+      v[k] = lv[from[k]];
+      for (int c = 0; c < 3; ++c) d[3 * k + c] = ld[3 * from[k] + c];
+    }
+    Store(mode, 10, 3, v, d, values, derivs);
+  } else if (maxi == 4) {
+    const T L[4] = {1 - x[0] - x[1] - x[2], x[0], x[1], x[2]};
+    static const T dL[4][3] = {{-1, -1, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    T v[16], d[48];
+    const T h = T(4.5);
+    // two nodes per edge, the first nearer the edge's first corner
+    for (int e = 0; e < 6; ++e) {
+      const int a = kTetEdge[e][0], b = kTetEdge[e][1];
+      const T ab = L[a] * L[b];
+      for (int near = 0; near < 2; ++near) {
+        const int other = near == 0 ? b : a;  // the factor (2 - 3 L_other)
+        const int k = 4 + 2 * e + near;
+        const T f = 2 - 3 * L[other];
+        v[k] = h * ab * f;
+        for (int c = 0; c < 3; ++c)
+          d[3 * k + c] = h * ((dL[a][c] * L[b] + L[a] * dL[b][c]) * f - 3 * ab * dL[other][c]);
+      }
+    }
+    // each corner less 2/3 of the edge nodes next to it and 1/3 of the next ones
+    for (int c = 0; c < 4; ++c) {
+      v[c] = L[c];
+      for (int q = 0; q < 3; ++q) d[3 * c + q] = dL[c][q];
+      for (int e = 0; e < 6; ++e) {
+        if (kTetEdge[e][0] != c && kTetEdge[e][1] != c) continue;
+        const int nearNode = 4 + 2 * e + (kTetEdge[e][0] == c ? 0 : 1);
+        const int farNode = 4 + 2 * e + (kTetEdge[e][0] == c ? 1 : 0);
+        v[c] -= T(2.0 / 3) * v[nearNode] + T(1.0 / 3) * v[farNode];
+        for (int q = 0; q < 3; ++q)
+          d[3 * c + q] -= T(2.0 / 3) * d[3 * nearNode + q] + T(1.0 / 3) * d[3 * farNode + q];
+      }
+    }
+    Store(mode, 16, 3, v, d, values, derivs);
+  }
+}
+
+// (r, s) signs of the pyramid's base corners.
+constexpr int kPyrCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+
+template <typename T>
+void PyrLinear(int mode, const T* x, T* values, T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  const T q = (1 - x[2]) / 2;
+  T v[5], d[15];
+  for (int c = 0; c < 4; ++c) {
+    const T a = T(kPyrCorner[c][0]), b = T(kPyrCorner[c][1]);
+    const T fr = 1 + a * x[0], fs = 1 + b * x[1];
+    v[c] = q / 4 * fr * fs;
+    d[3 * c] = a * fs * q / 4;
+    d[3 * c + 1] = b * fr * q / 4;
+    d[3 * c + 2] = -fr * fs / 8;
+  }
+  v[4] = (1 + x[2]) / 2;
+  d[12] = 0, d[13] = 0, d[14] = T(0.5);
+  Store(mode, 5, 3, v, d, values, derivs);
+}
+
+template <typename T>
+void PyrSerendip(int mode, int maxi, const T* x, T* values, T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  if (maxi == 2) {
+    PyrLinear(mode, x, values, derivs);
+    return;
+  }
+  T v[21], d[63];
+  if (maxi == 3) {
+    const Dual<T> r{x[0], {1, 0, 0}}, s{x[1], {0, 1, 0}}, t{x[2], {0, 0, 1}};
+    const Dual<T> q = T(0.5) * (T(1) - t), qq = T(0.5) * (q * q);
+    for (int c = 0; c < 4; ++c) {
+      const T a = T(kPyrCorner[c][0]), b = T(kPyrCorner[c][1]);
+      const Dual<T> F = (T(1) + a * r) * (T(1) + b * s);
+      Put(v, d, c, T(0.25) * (q * F * (q * (a * r + b * s) - Dual<T>{1, {0, 0, 0}})));
+      Put(v, d, 9 + c, q * (T(1) - q) * F);
+    }
+    Put(v, d, 4, (T(1) - q) * (T(1) - T(2) * q));
+    Put(v, d, 5, qq * (T(1) - r * r) * (T(1) - s));
+    Put(v, d, 6, qq * (T(1) + r) * (T(1) - s * s));
+    Put(v, d, 7, qq * (T(1) - r * r) * (T(1) + s));
+    Put(v, d, 8, qq * (T(1) - r) * (T(1) - s * s));
+    Store(mode, 13, 3, v, d, values, derivs);
+    return;
+  }
+  if (maxi != 4) return;
+  // layers: the cubic serendipity quadrilateral on the base, the bilinear one on
+  // the two layers of the apex edges, the apex alone
+  T sv[12], sd[24], bv[4], bd[8], l[4], dl[4];
+  QuadSerendip(0, 4, x, sv, sd);
+  QuadLinear(0, x, bv, bd);
+  Line1D(4, x[2], l, dl);
+  auto layer = [&](int k, const T* fv, const T* fd, int m, T lt, T dlt) {
+    v[k] = fv[m] * lt;
+    d[3 * k] = fd[2 * m] * lt, d[3 * k + 1] = fd[2 * m + 1] * lt, d[3 * k + 2] = fv[m] * dlt;
+  };
+  for (int m = 0; m < 12; ++m) layer(m < 4 ? m : m + 1, sv, sd, m, l[0], dl[0]);
+  for (int c = 0; c < 4; ++c) {
+    layer(13 + 2 * c, bv, bd, c, l[1], dl[1]);
+    layer(14 + 2 * c, bv, bd, c, l[2], dl[2]);
+  }
+  v[4] = l[3], d[12] = 0, d[13] = 0, d[14] = dl[3];
+  Store(mode, 21, 3, v, d, values, derivs);
+}
+
+template <typename T>
+void PyrLagrange(int mode, int maxi, const T* x, T* values, T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  T v[30], d[90];
+  if (maxi == 2) {
+    // the linear functions in grid order: corners 2 and 3 trade places
+    static const int from[5] = {0, 1, 3, 2, 4};
+    T lv[5], ld[15];
+    PyrLinear(0, x, lv, ld);
+    for (int k = 0; k < 5; ++k) {
+      v[k] = lv[from[k]];
+      for (int c = 0; c < 3; ++c) d[3 * k + c] = ld[3 * from[k] + c];
+    }
+    Store(mode, 5, 3, v, d, values, derivs);
+  } else if (maxi == 3) {
+    const Dual<T> r{x[0], {1, 0, 0}}, s{x[1], {0, 1, 0}}, t{x[2], {0, 0, 1}};
+    const Dual<T> mt = T(1) - t, P = (T(1) - r * r) * (T(1) - s * s) * mt;
+    // base corners at grid positions 0, 2, 6, 8
+    static const int corner[4] = {0, 2, 8, 6};
+    for (int c = 0; c < 4; ++c) {
+      const T a = T(kPyrCorner[c][0]), b = T(kPyrCorner[c][1]);
+      const Dual<T> ar = a * r, bs = b * s;
+      const Dual<T> inner = T(4) - T(3) * ar - T(3) * bs + T(2) * (ar * bs) + T(2) * t - ar * t -
+                            bs * t + T(2) * (ar * bs * t);
+      Put(v, d, corner[c], T(0.125) * P - T(1.0 / 16) * ((T(1) + ar) * (T(1) + bs) * mt * inner));
+    }
+    // base mid-edge nodes: along r at s = -1 (1) and s = 1 (7), along s at r = -1 (3)
+    // and r = 1 (5)
+    for (int side = -1; side <= 1; side += 2) {
+      const T g = T(side);
+      const Dual<T> gs = g * s, gr = g * r;
+      Put(v, d, side < 0 ? 1 : 7,
+          T(0.125) * ((T(1) - r * r) * (T(1) + gs) * mt * (T(2) - gs - gs * t)) - T(0.25) * P);
+      Put(v, d, side < 0 ? 3 : 5,
+          T(0.125) * ((T(1) + gr) * (T(1) - s * s) * mt * (T(2) - gr - gr * t)) - T(0.25) * P);
+    }
+    Put(v, d, 4, T(0.5) * P);
+    // the middle layer in grid order
+    static const int mid[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int c = 0; c < 4; ++c)
+      Put(v, d, 9 + c,
+          T(0.25) * ((T(1) + T(mid[c][0]) * r) * (T(1) + T(mid[c][1]) * s) * (T(1) - t * t)));
+    Put(v, d, 13, T(0.5) * (t * (T(1) + t)));
+    Store(mode, 14, 3, v, d, values, derivs);
+  } else if (maxi == 4) {
+    // layer k holds the Lagrange quadrilateral of 4 - k by 4 - k nodes times lk(t)
+    T l[4], dl[4], qv[16], qd[32];
+    Line1D(4, x[2], l, dl);
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+      QuadLagrange(0, 4 - k, 4 - k, x, qv, qd);
+      for (int m = 0; m < (4 - k) * (4 - k); ++m, ++n) {
+        v[n] = qv[m] * l[k];
+        d[3 * n] = qd[2 * m] * l[k], d[3 * n + 1] = qd[2 * m + 1] * l[k];
+        d[3 * n + 2] = qv[m] * dl[k];
+      }
+    }
+    v[29] = l[3], d[87] = 0, d[88] = 0, d[89] = dl[3];
+    Store(mode, 30, 3, v, d, values, derivs);
+  }
+}
+
 bool SolidOrder(int o)
 {
   return o >= 2 && o <= 4;
 }
 
-// Whether a member serves the unflagged wedge or hexahedron (tetrahedra and
-// pyramids have no members yet).
-bool SolidServed(int shape, int maxi, int g, int k)
+// The number of functions the member selected for the unflagged solid writes, or
+// 0 when no member serves the orders.
+int SolidMembers(int shape, int maxi, int g, int k)
 {
-  if (shape != 6 && shape != 7) return false;
-  int members = 0;  // the number of functions the selected member writes
-  if (maxi == 0) {
-    members = shape == 7 ? 8 : 6;
-  } else if (!SolidOrder(maxi)) {
-    return false;
-  } else if (g != 0) {
-    if (!SolidOrder(k) || (shape == 7 && !SolidOrder(g))) return false;
-    members = shape == 7 ? maxi * g * k : k * maxi * (maxi + 1) / 2;
-  } else if (k != 0) {
-    if (!SolidOrder(k)) return false;
-    members = k * (shape == 7 ? 4 : 3) * (maxi - 1);
-  } else {
-    return true;  // the serendipity members follow the node tables
+  if (maxi == 0) return shape == 7 ? 8 : shape == 6 ? 6 : shape == 5 ? 5 : 4;
+  if (!SolidOrder(maxi)) return 0;
+  const int a = maxi;
+  switch (shape) {
+    case 4:
+      // the members read maxi alone
+      return g != 0 ? a * (a + 1) * (a + 2) / 6 : (a == 2 ? 4 : a == 3 ? 10 : 16);
+    case 5:
+      return g != 0 ? a * (a + 1) * (2 * a + 1) / 6 : (a == 2 ? 5 : a == 3 ? 13 : 21);
+    case 6:
+      if (g != 0) return SolidOrder(k) ? k * a * (a + 1) / 2 : 0;
+      if (k != 0) return SolidOrder(k) ? k * 3 * (a - 1) : 0;
+      return a == 2 ? 6 : a == 3 ? 15 : 24;
+    default:
+      if (g != 0) return SolidOrder(k) && SolidOrder(g) ? a * g * k : 0;
+      if (k != 0) return SolidOrder(k) ? k * 4 * (a - 1) : 0;
+      return a == 2 ? 8 : a == 3 ? 20 : 32;
   }
-  // the element's node count must agree, or the caller's arrays are too short
-  int n = 0;
-  vis_ShapeNumNode(shape, maxi, g, k, &n);
-  return n == members;
 }
 
-// The complete solid element, unflagged; served by SolidServed.
+// The complete solid element, unflagged; shape 4 ... 7.
 template <typename T>
 void SolidFull(int mode, int shape, int maxi, int g, int k, const T* x, T* values, T* derivs)
 {
-  if (shape == 7) {
-    if (maxi == 0)
-      HexLinear(mode, x, values, derivs);
-    else if (g != 0)
-      HexLagrange(mode, maxi, g, k, x, values, derivs);
-    else if (k != 0)
-      HexExtruded(mode, maxi, k, x, values, derivs);
-    else
-      HexSerendip(mode, maxi, x, values, derivs);
-    return;
+  switch (shape) {
+    case 7:
+      if (maxi == 0)
+        HexLinear(mode, x, values, derivs);
+      else if (g != 0)
+        HexLagrange(mode, maxi, g, k, x, values, derivs);
+      else if (k != 0)
+        HexExtruded(mode, maxi, k, x, values, derivs);
+      else
+        HexSerendip(mode, maxi, x, values, derivs);
+      return;
+    case 6:
+      if (maxi == 0)
+        WedgeLinear(mode, x, values, derivs);
+      else if (g != 0)
+        WedgeLagrange(mode, maxi, k, x, values, derivs);
+      else if (k != 0)
+        WedgeExtruded(mode, maxi, k, x, values, derivs);
+      else
+        WedgeSerendip(mode, maxi, x, values, derivs);
+      return;
+    case 5:
+      if (maxi == 0)
+        PyrLinear(mode, x, values, derivs);
+      else if (g != 0)
+        PyrLagrange(mode, maxi, x, values, derivs);
+      else
+        PyrSerendip(mode, maxi, x, values, derivs);
+      return;
+    default:
+      if (maxi == 0)
+        TetLinear(mode, x, values, derivs);
+      else if (g != 0)
+        TetLagrange(mode, maxi, x, values, derivs);
+      else
+        TetSerendip(mode, maxi, x, values, derivs);
+      return;
   }
-  if (maxi == 0)
-    WedgeLinear(mode, x, values, derivs);
-  else if (g != 0)
-    WedgeLagrange(mode, maxi, k, x, values, derivs);
-  else if (k != 0)
-    WedgeExtruded(mode, maxi, k, x, values, derivs);
-  else
-    WedgeSerendip(mode, maxi, x, values, derivs);
 }
 
-template <typename T>
-void FuncSolid(int mode, int shape, int maxi, int maxj, int maxk, const T* x, T* values, T* derivs)
+}  // namespace
+
+namespace vis_shape {
+
+int SolidFuncCount(int shape, int maxi, int maxj, int maxk)
 {
-  if (!ModeOk(mode)) return;
-  const int s = shape == 5 || shape == 6 || shape == 7 ? shape : 4, g = maxj & 0xffff;
+  const int s = shape == 5 || shape == 6 || shape == 7 ? shape : 4, g = Low(maxj);
+  // the plain linear and serendipity elements, evaluated per integration point of
+  // every element, skip the general count
+  if (maxj == 0 && maxk == 0 && (maxi == 0 || SolidOrder(maxi))) return SolidMembers(s, maxi, 0, 0);
   int n = 0;
   vis_ShapeNumNode(s, maxi, maxj, maxk, &n);
-  if (n <= 0 || !SolidServed(s, maxi, g, maxk)) return;
+  if (n <= 0) return 0;
+  // the member must write exactly the unflagged element's nodes, or the caller's
+  // arrays (sized by the node count) would be overrun: the apex forms are refused
+  int full = 0;
+  vis_ShapeNumNode(s, maxi, g, maxk, &full);
+  return SolidMembers(s, maxi, g, maxk) == full ? n : 0;
+}
+
+}  // namespace vis_shape
+
+namespace {
+
+template <typename T>
+void FuncSolid(const char* fn, int mode, int shape, int maxi, int maxj, int maxk, const T* x,
+               T* values, T* derivs)
+{
+  if (!ModeOk(mode)) return;
+  const int n = vis_shape::SolidFuncCount(shape, maxi, maxj, maxk);
+  if (n == 0) {
+    Refuse(fn, maxi, maxj, maxk);
+    return;
+  }
+  const int s = shape == 5 || shape == 6 || shape == 7 ? shape : 4, g = maxj & 0xffff;
   if ((maxj >> 16) == 0) {
     SolidFull(mode, s, maxi, g, maxk, x, values, derivs);
     return;
@@ -656,27 +1055,127 @@ void FuncSolid(int mode, int shape, int maxi, int maxj, int maxk, const T* x, T*
   Store(mode, n, 3, v, d, values, derivs);
 }
 
+template <typename T>
+void SolidLin(int mode, int corners, const T* x, T* values, T* derivs)
+{
+  switch (corners) {
+    case 8:
+      HexLinear(mode, x, values, derivs);
+      return;
+    case 6:
+      WedgeLinear(mode, x, values, derivs);
+      return;
+    case 5:
+      PyrLinear(mode, x, values, derivs);
+      return;
+    default:
+      TetLinear(mode, x, values, derivs);
+      return;
+  }
+}
+
+// Longest face-loop list a polyhedron may have.
+constexpr int kMaxPolyhList = 4096;
+
+// A polyhedron cut into tetrahedra (cell centre, face centre, edge start, edge
+// end); s names the edge. Evaluated in double precision whatever O is. Returns 0,
+// or the code of the refusal with its message (nothing written then).
+template <typename O>
+int Polyhedron(int mode, const int* ids, int m, const double* x, O* values, O* derivs, char* msg,
+               size_t size)
+{
+  if (m > kMaxPolyhList) {
+    std::snprintf(msg, size, "length= %d", m);
+    return SYS_ERROR_OVERFLOW;
+  }
+  // one scan: the faces must all be closed; find the face that holds edge e
+  const double edge = std::trunc(x[1] / 10);
+  int faces = 0, edges = 0, eStart = -1, eClose = -1, eEnd = -1;
+  int start = 0;
+  while (start < m) {
+    int close = start + 1;
+    while (close < m && ids[close] != ids[start]) ++close;
+    if (close >= m) break;  // an open face
+    const int c = close - start;
+    if (edge >= edges && edge < edges + c) {
+      eStart = start, eClose = close;
+      eEnd = start + 1 + int(edge - edges);
+    }
+    edges += c, ++faces;
+    start = close + 1;
+  }
+  if (m < 2 || start != m) {
+    std::snprintf(msg, size, "length= %d", m);
+    return SYS_ERROR_VALUE;
+  }
+  if (eEnd < 0) {
+    std::snprintf(msg, size, "s= %g", x[1]);
+    return SYS_ERROR_VALUE;
+  }
+  const double r = x[0], b = x[1] - 10 * std::trunc(x[1] / 10), t = x[2];
+  const double tet[3] = {r * (1 - b - t), r * b, r * t};
+  double T[4], dT[12];
+  TetLinear(0, tet, T, dT);
+  const double ce = eClose - eStart;
+  // entry by entry: its share of the cell centre, of the face centre of f_e, and
+  // the ends of edge e
+  for (int s0 = 0, k = 0; s0 < m;) {
+    int close = s0 + 1;
+    while (ids[close] != ids[s0]) ++close;
+    const double w = 1.0 / double(close - s0) / double(faces);
+    for (; k <= close; ++k) {
+      double acc[4];
+      const double wk = k == close ? 0.0 : w;
+      for (int c = 0; c < 4; ++c) acc[c] = (c == 0 ? T[0] : dT[c - 1]) * wk;
+      if (s0 == eStart && k > s0) {
+        acc[0] += T[1] / ce;
+        for (int c = 0; c < 3; ++c) acc[1 + c] += dT[3 + c] / ce;
+      }
+      if (k == eEnd || k == eEnd - 1) {
+        const int q = k == eEnd ? 3 : 2;
+        acc[0] += T[q];
+        for (int c = 0; c < 3; ++c) acc[1 + c] += dT[3 * q + c];
+      }
+      if (WantValues(mode)) values[k] = O(acc[0]);
+      if (WantDerivs(mode))
+        for (int c = 0; c < 3; ++c) derivs[3 * k + c] = O(acc[1 + c]);
+    }
+    s0 = close + 1;
+  }
+  return 0;
+}
+
+template <typename I, typename O>
+void FuncPolyh(const char* fn, int mode, const int* ids, int m, const I* x, O* values, O* derivs)
+{
+  if (!ModeOk(mode)) return;
+  const double xd[3] = {double(x[0]), double(x[1]), double(x[2])};
+  char msg[64];
+  const int code = Polyhedron(mode, ids, m, xd, values, derivs, msg, sizeof msg);
+  if (code != 0) Refuse(fn, code, msg);
+}
+
 }  // namespace
 
 extern "C" {
 
 void vis_ShapeFuncLine(int mode, int maxi, float r, float* values, float* derivs)
 {
-  FuncLine(mode, maxi, r, values, derivs);
+  FuncLine("vis_ShapeFuncLine", mode, maxi, r, values, derivs);
 }
 void vis_ShapeFuncLinedv(int mode, int maxi, double r, double* values, double* derivs)
 {
-  FuncLine(mode, maxi, r, values, derivs);
+  FuncLine("vis_ShapeFuncLinedv", mode, maxi, r, values, derivs);
 }
 void vis_ShapeFuncSurf(int mode, int shape, int maxi, int maxj, const float* rs, float* values,
                        float* derivs)
 {
-  FuncSurf(mode, shape, maxi, maxj, rs, values, derivs);
+  FuncSurf("vis_ShapeFuncSurf", mode, shape, maxi, maxj, rs, values, derivs);
 }
 void vis_ShapeFuncSurfdv(int mode, int shape, int maxi, int maxj, const double* rs, double* values,
                          double* derivs)
 {
-  FuncSurf(mode, shape, maxi, maxj, rs, values, derivs);
+  FuncSurf("vis_ShapeFuncSurfdv", mode, shape, maxi, maxj, rs, values, derivs);
 }
 void vis_ShapeFuncSurfLin(int mode, int corners, const float* rs, float* values, float* derivs)
 {
@@ -767,12 +1266,12 @@ void vis_ShapeQuadLagrangedv(int mode, int maxi, int maxj, const double* rs, dou
 void vis_ShapeFunc(int mode, int shape, int maxi, int maxj, int maxk, const float* rst,
                    float* values, float* derivs)
 {
-  FuncSolid(mode, shape, maxi, maxj, maxk, rst, values, derivs);
+  FuncSolid("vis_ShapeFunc", mode, shape, maxi, maxj, maxk, rst, values, derivs);
 }
 void vis_ShapeFuncdv(int mode, int shape, int maxi, int maxj, int maxk, const double* rst,
                      double* values, double* derivs)
 {
-  FuncSolid(mode, shape, maxi, maxj, maxk, rst, values, derivs);
+  FuncSolid("vis_ShapeFuncdv", mode, shape, maxi, maxj, maxk, rst, values, derivs);
 }
 void vis_ShapeWedgeLinear(int mode, const float* x, float* v, float* d)
 {
@@ -839,6 +1338,79 @@ void vis_ShapeHexExtruded(int mode, int maxi, int maxk, const float* x, float* v
 void vis_ShapeHexExtrudeddv(int mode, int maxi, int maxk, const double* x, double* v, double* d)
 {
   HexExtruded(mode, maxi, maxk, x, v, d);
+}
+
+void vis_ShapeFuncSolidLin(int mode, int corners, const float* rst, float* values, float* derivs)
+{
+  SolidLin(mode, corners, rst, values, derivs);
+}
+
+void vis_ShapePolygon(int mode, int maxi, const float* rs, float* values, float* derivs)
+{
+  Polygon(mode, maxi, rs, values, derivs);
+}
+void vis_ShapePolygondv(int mode, int maxi, const double* rs, double* values, double* derivs)
+{
+  Polygon(mode, maxi, rs, values, derivs);
+}
+void vis_ShapeFuncPolyh(int mode, const int* ids, int m, const float* rst, float* values,
+                        float* derivs)
+{
+  FuncPolyh("vis_ShapeFuncPolyh", mode, ids, m, rst, values, derivs);
+}
+void vis_ShapeFuncPolyhdv(int mode, const int* ids, int m, const double* rst, double* values,
+                          double* derivs)
+{
+  FuncPolyh("vis_ShapeFuncPolyhdv", mode, ids, m, rst, values, derivs);
+}
+
+void vis_ShapeTetLinear(int mode, const float* x, float* v, float* d)
+{
+  TetLinear(mode, x, v, d);
+}
+void vis_ShapeTetLineardv(int mode, const double* x, double* v, double* d)
+{
+  TetLinear(mode, x, v, d);
+}
+void vis_ShapeTetSerendip(int mode, int maxi, const float* x, float* v, float* d)
+{
+  TetSerendip(mode, maxi, x, v, d);
+}
+void vis_ShapeTetSerendipdv(int mode, int maxi, const double* x, double* v, double* d)
+{
+  TetSerendip(mode, maxi, x, v, d);
+}
+void vis_ShapeTetLagrange(int mode, int maxi, const float* x, float* v, float* d)
+{
+  TetLagrange(mode, maxi, x, v, d);
+}
+void vis_ShapeTetLagrangedv(int mode, int maxi, const double* x, double* v, double* d)
+{
+  TetLagrange(mode, maxi, x, v, d);
+}
+void vis_ShapePyrLinear(int mode, const float* x, float* v, float* d)
+{
+  PyrLinear(mode, x, v, d);
+}
+void vis_ShapePyrLineardv(int mode, const double* x, double* v, double* d)
+{
+  PyrLinear(mode, x, v, d);
+}
+void vis_ShapePyrSerendip(int mode, int maxi, const float* x, float* v, float* d)
+{
+  PyrSerendip(mode, maxi, x, v, d);
+}
+void vis_ShapePyrSerendipdv(int mode, int maxi, const double* x, double* v, double* d)
+{
+  PyrSerendip(mode, maxi, x, v, d);
+}
+void vis_ShapePyrLagrange(int mode, int maxi, const float* x, float* v, float* d)
+{
+  PyrLagrange(mode, maxi, x, v, d);
+}
+void vis_ShapePyrLagrangedv(int mode, int maxi, const double* x, double* v, double* d)
+{
+  PyrLagrange(mode, maxi, x, v, d);
 }
 
 }  // extern "C"

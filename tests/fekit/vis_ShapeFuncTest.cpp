@@ -1,11 +1,15 @@
-// Line and surface shape functions: properties over every family member, the
-// worked values, the edge-flag redistribution and the forms that have none.
+// Shape functions: properties over every family member, the worked values, the
+// edge-flag redistribution, polygons and polyhedra, and the forms that have none.
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+
+#include "KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -185,19 +189,39 @@ TEST(vis_ShapeFuncSurf, EdgeFlagRedistribution)
   EXPECT_GT(std::fabs(cs - 1), 1e-3);
 }
 
-TEST(vis_ShapeFuncSurf, FormsWithoutFunctionsWriteNothing)
+TEST(vis_ShapeFuncSurf, FormsWithoutFunctionsWriteNothingAndReport)
 {
+  kittest::ErrorRecorder errors;
   const double p[2] = {0.2, 0.2};
   std::vector<double> v(16, -5), d(32, -5);
-  // apex triangles, orders outside the tables, polygons, and forms the node count
-  // refuses although a member could serve them (maxi 1)
-  const Surf none[] = {{2, 3, 1}, {2, 4, 2}, {3, 5, 0}, {3, 3, 5}, {8, 5, 4}, {2, 5, 0}, {2, 1, 1}};
+  // apex triangles, orders outside the tables, and forms the node count refuses
+  // although a member could serve them (maxi 1)
+  const Surf none[] = {{2, 3, 1}, {2, 4, 2}, {3, 5, 0}, {3, 3, 5}, {2, 5, 0}, {2, 1, 1}};
   for (const Surf& e : none) {
+    errors.Clear();
     vis_ShapeFuncSurfdv(0, e.shape, e.maxi, e.maxj, p, v.data(), d.data());
     EXPECT_EQ(v, std::vector<double>(16, -5)) << e.shape << " " << e.maxi << " " << e.maxj;
+    ASSERT_EQ(errors.Count(), 1u);
+    char msg[64];
+    std::snprintf(msg, sizeof msg, "maxi= %d, maxj= %d, maxk= 0", e.maxi, e.maxj);
+    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_ShapeFuncSurfdv", SYS_ERROR_VALUE, msg}));
   }
+  errors.Clear();
+  float vf[4] = {-5, -5, -5, -5};
+  const float pf[2] = {0.2f, 0.2f};
+  vis_ShapeFuncSurf(1, 2, 3, 1, pf, vf, nullptr);
+  EXPECT_EQ(vf[0], -5);
+  EXPECT_EQ(errors.Last().name, "vis_ShapeFuncSurf");
+  double lv[4] = {-5, -5, -5, -5};
+  vis_ShapeFuncLinedv(1, 5, 0.1, lv, nullptr);
+  EXPECT_EQ(lv[0], -5);
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vis_ShapeFuncLinedv", SYS_ERROR_VALUE, "maxi= 5, maxj= 0, maxk= 0"}));
+  // a mode outside 0 ... 2 writes nothing and is not reported
+  errors.Clear();
   vis_ShapeFuncSurfdv(3, 3, 3, 0, p, v.data(), d.data());
   EXPECT_EQ(v, std::vector<double>(16, -5));
+  EXPECT_EQ(errors.Count(), 0u);
 }
 
 }  // namespace
@@ -210,10 +234,13 @@ struct Solid {
 
 std::vector<Solid> AllSolids()
 {
-  std::vector<Solid> out = {{7, 0, 0, 0}, {6, 0, 0, 0}, {7, 3, 1 << 16, 0}, {6, 3, 1 << 20, 0}};
+  std::vector<Solid> out = {{7, 0, 0, 0},       {6, 0, 0, 0},       {5, 0, 0, 0},
+                            {4, 0, 0, 0},       {7, 3, 1 << 16, 0}, {6, 3, 1 << 20, 0},
+                            {4, 3, 1 << 19, 0}, {5, 3, 1 << 22, 0}, {4, 4, 1 << 17, 0}};
   for (int m = 2; m <= 4; ++m) {
-    out.push_back({7, m, 0, 0});
-    out.push_back({6, m, 0, 0});
+    for (int s = 4; s <= 7; ++s) out.push_back({s, m, 0, 0});
+    out.push_back({4, m, m, m});
+    out.push_back({5, m, m, m});
     for (int k = 2; k <= 4; ++k) {
       out.push_back({7, m, 0, k});
       out.push_back({6, m, 0, k});
@@ -224,24 +251,40 @@ std::vector<Solid> AllSolids()
   return out;
 }
 
-void EvalSolid(const Solid& e, const double* x, std::vector<double>& v, std::vector<double>& d)
+int Nodes(const Solid& e)
 {
   int n = 0;
   vis_ShapeNumNode(e.shape, e.maxi, e.maxj, e.maxk, &n);
-  v.assign(size_t(n), NAN);
+  return n;
+}
+
+void EvalSolid(const Solid& e, const double* x, std::vector<double>& v, std::vector<double>& d)
+{
+  v.assign(size_t(Nodes(e)), NAN);
   d.assign(3 * v.size(), NAN);
   vis_ShapeFuncdv(0, e.shape, e.maxi, e.maxj, e.maxk, x, v.data(), d.data());
+}
+
+// A random point inside the solid's natural domain.
+void InsideSolid(int shape, std::mt19937& rng, double* x)
+{
+  std::uniform_real_distribution<double> u(0, 1);
+  do {
+    x[0] = u(rng), x[1] = u(rng), x[2] = u(rng);
+  } while (shape == 4 && x[0] + x[1] + x[2] > 1);
+  if (shape == 6 && x[0] + x[1] > 1) x[0] = 1 - x[0], x[1] = 1 - x[1];
+  const int scaled = shape == 5 || shape == 7 ? 3 : shape == 6 ? 1 : 0;
+  for (int c = 3 - scaled; c < 3; ++c) x[c] = 2 * x[c] - 1;
 }
 
 TEST(vis_ShapeFuncSolid, PropertiesOfEveryMember)
 {
   std::mt19937 rng(1364);
-  std::uniform_real_distribution<double> u(0, 1);
   for (const Solid& e : AllSolids()) {
     SCOPED_TRACE(testing::Message()
                  << "solid " << e.shape << " " << e.maxi << " " << e.maxj << " " << e.maxk);
-    int n = 0;
-    vis_ShapeNumNode(e.shape, e.maxi, e.maxj, e.maxk, &n);
+    const int n = Nodes(e);
+    ASSERT_GT(n, 0);
     std::vector<double> nat(3 * size_t(n)), v, d;
     vis_ShapeNodeNat(e.shape, e.maxi, e.maxj, e.maxk, nat.data());
     const bool flagged = (e.maxj >> 16) != 0;
@@ -249,18 +292,21 @@ TEST(vis_ShapeFuncSolid, PropertiesOfEveryMember)
       EvalSolid(e, &nat[3 * size_t(i)], v, d);
       for (int j = 0; j < n; ++j) EXPECT_NEAR(v[size_t(j)], i == j ? 1 : 0, 1e-12) << i << " " << j;
     }
+    // a flagged cubic edge loses its interior nodes without redistribution
+    const bool cubicFlag = flagged && e.maxi == 4;
     for (int trial = 0; trial < 10; ++trial) {
-      double x[3] = {u(rng), u(rng), 2 * u(rng) - 1};
-      if (e.shape == 7) x[0] = 2 * x[0] - 1, x[1] = 2 * x[1] - 1;
-      if (e.shape == 6 && x[0] + x[1] > 1) x[0] = 1 - x[0], x[1] = 1 - x[1];
+      double x[3];
+      InsideSolid(e.shape, rng, x);
       EvalSolid(e, x, v, d);
       double sum = 0, ds[3] = {0, 0, 0};
       for (int i = 0; i < n; ++i) {
         sum += v[size_t(i)];
         for (int c = 0; c < 3; ++c) ds[c] += d[3 * size_t(i) + size_t(c)];
       }
-      EXPECT_NEAR(sum, 1, 1e-12);
-      for (double s : ds) EXPECT_NEAR(s, 0, 1e-10);
+      if (!cubicFlag) {
+        EXPECT_NEAR(sum, 1, 1e-12);
+        for (double s : ds) EXPECT_NEAR(s, 0, 1e-10);
+      }
       const double h = 1e-6;
       for (int c = 0; c < 3; ++c) {
         double p[3] = {x[0], x[1], x[2]}, m[3] = {x[0], x[1], x[2]};
@@ -279,7 +325,8 @@ TEST(vis_ShapeFuncSolid, PropertiesOfEveryMember)
       EvalSolid(e, back, v, d);
       for (int i = 0; i < n; ++i) {
         EXPECT_NEAR(vf[size_t(i)], v[size_t(i)], 4e-6);
-        EXPECT_NEAR(df[3 * size_t(i) + 2], d[3 * size_t(i) + 2], 4e-5);
+        for (int c = 0; c < 3; ++c)
+          EXPECT_NEAR(df[3 * size_t(i) + size_t(c)], d[3 * size_t(i) + size_t(c)], 4e-5);
       }
       // modes 1 and 2 give what mode 0 gives
       std::vector<double> v1(static_cast<size_t>(n)), d2(3 * v1.size());
@@ -303,6 +350,9 @@ TEST(vis_ShapeFuncSolid, WorkedValues)
   vis_ShapeWedgeSerendipdv(1, 3, w, v, nullptr);
   for (int i = 0; i < 15; ++i)
     EXPECT_NEAR(v[i], i < 6 ? -2.0 / 9 : i < 12 ? 2.0 / 9 : 1.0 / 3, 1e-15);
+  const double tc[3] = {0.25, 0.25, 0.25};
+  vis_ShapeTetSerendipdv(1, 4, tc, v, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(v[i], i < 4 ? -103.0 / 128 : 45.0 / 128, 1e-15);
   // extruded with orders 2, 2: the linear elements; Lagrange 2 x 2 x 2: grid order
   const double p[3] = {0.3, -0.6, 0.2};
   double lin[24], ld[24];
@@ -316,15 +366,262 @@ TEST(vis_ShapeFuncSolid, WorkedValues)
   vis_ShapeWedgeLineardv(1, q, lin, nullptr);
   vis_ShapeWedgeExtrudeddv(1, 2, 2, q, v, nullptr);
   EXPECT_EQ(std::vector<double>(v, v + 6), std::vector<double>(lin, lin + 6));
-  // orders without members write nothing; tetrahedra and pyramids have none yet
-  std::vector<double> untouched(64, -3);
-  for (const Solid& e :
-       {Solid{7, 5, 0, 0}, Solid{6, 3, 3, 0}, Solid{4, 3, 0, 0}, Solid{5, 0, 0, 0},
-        // a linear wedge of one layer counts 3 nodes: six linear functions do not fit
-        Solid{6, 0, 0, 1}, Solid{7, 0, 0, 3}, Solid{7, 3, 1, 2}}) {
+  // the Lagrange pyramid of order 2 is the linear one in grid order
+  vis_ShapePyrLineardv(0, p, lin, ld);
+  vis_ShapePyrLagrangedv(0, 2, p, v, d);
+  const int pgrid[5] = {0, 1, 3, 2, 4};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(v[pgrid[i]], lin[i]);
+    EXPECT_EQ(d[3 * pgrid[i] + 2], ld[3 * i + 2]);
+  }
+  // the cubic serendipity pyramid on its base is the cubic serendipity quadrilateral
+  const double base[3] = {0.3, -0.6, -1};
+  double quad[12];
+  vis_ShapePyrSerendipdv(1, 4, base, v, nullptr);
+  vis_ShapeQuadSerendipdv(1, 4, base, quad, nullptr);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(v[i < 4 ? i : i + 1], quad[i], 1e-15);
+  for (int i = 13; i < 21; ++i) EXPECT_NEAR(v[i], 0, 1e-15);
+  // solid corner-count selector: the linear members
+  const float pf[3] = {0.1f, 0.2f, 0.3f};
+  float a[8], b[8];
+  for (int corners : {4, 5, 6, 8, 7}) {
+    vis_ShapeFuncSolidLin(1, corners, pf, a, nullptr);
+    const int shape = corners == 8 ? 7 : corners == 6 ? 6 : corners == 5 ? 5 : 4;
+    vis_ShapeFunc(1, shape, 0, 0, 0, pf, b, nullptr);
+    for (int i = 0; i < (corners == 7 ? 4 : corners); ++i) EXPECT_EQ(a[i], b[i]) << corners;
+  }
+}
+
+// At the apex every pyramid member gives 1 to the apex node, whatever r and s.
+TEST(vis_ShapeFuncSolid, PyramidApex)
+{
+  struct Member {
+    int maxi, maxj, apex;
+  };
+  for (const Member m : {Member{0, 0, 4}, Member{3, 0, 4}, Member{4, 0, 4}, Member{2, 2, 4},
+                         Member{3, 3, 13}, Member{4, 4, 29}})
+    for (const double r : {-1.0, 0.0, 0.7}) {
+      const double x[3] = {r, -0.4, 1};
+      double v[30], d[90];
+      vis_ShapeFuncdv(0, 5, m.maxi, m.maxj, m.maxj, x, v, d);
+      const Solid e{5, m.maxi, m.maxj, m.maxj};
+      for (int i = 0; i < Nodes(e); ++i) EXPECT_NEAR(v[i], i == m.apex ? 1 : 0, 1e-15);
+      for (double dv : d)
+        if (Nodes(e) * 3 > 0) EXPECT_TRUE(std::isfinite(dv));
+      if (m.maxi == 0)
+        for (int c = 0; c < 4; ++c) {
+          const int a = c == 1 || c == 2 ? 1 : -1, b = c >= 2 ? 1 : -1;
+          EXPECT_DOUBLE_EQ(d[3 * c + 2], -(1 + a * r) * (1 - 0.4 * b) / 8);
+          EXPECT_EQ(d[3 * c], 0);
+        }
+    }
+}
+
+TEST(vis_ShapeFuncSolid, FormsWithoutFunctionsWriteNothingAndReport)
+{
+  kittest::ErrorRecorder errors;
+  const double p[3] = {0.1, 0.2, 0.3};
+  const std::vector<double> untouched(64, -3);
+  // apex forms of tetrahedra and pyramids, orders outside the tables, and a linear
+  // wedge of one layer (3 nodes: six linear functions do not fit)
+  for (const Solid& e : {Solid{4, 3, 3, 0}, Solid{4, 3, 0, 1}, Solid{5, 3, 3, 0}, Solid{5, 4, 0, 2},
+                         Solid{5, 4, 4, 2}, Solid{7, 5, 0, 0}, Solid{6, 3, 3, 0}, Solid{6, 0, 0, 1},
+                         Solid{7, 0, 0, 3}, Solid{7, 3, 1, 2}}) {
+    errors.Clear();
     std::vector<double> a(64, -3);
     vis_ShapeFuncdv(0, e.shape, e.maxi, e.maxj, e.maxk, p, a.data(), a.data());
     EXPECT_EQ(a, untouched) << e.shape << " " << e.maxi;
+    char msg[64];
+    std::snprintf(msg, sizeof msg, "maxi= %d, maxj= %d, maxk= %d", e.maxi, e.maxj, e.maxk);
+    EXPECT_EQ(errors.All(),
+              (std::vector<kittest::Report>{{"vis_ShapeFuncdv", SYS_ERROR_VALUE, msg}}));
+  }
+  // the members write nothing for orders outside their lists
+  std::vector<double> a(64, -3);
+  vis_ShapeTetSerendipdv(0, 5, p, a.data(), a.data());
+  vis_ShapePyrSerendipdv(0, 5, p, a.data(), a.data());
+  vis_ShapePyrLagrangedv(0, 5, p, a.data(), a.data());
+  vis_ShapeTetLagrangedv(0, 5, p, a.data(), a.data());
+  EXPECT_EQ(a, untouched);
+  EXPECT_EQ(errors.Count(), 1u);
+}
+
+// ---- Polygons and polyhedra ----
+
+TEST(vis_ShapePolygon, SectorsOfASquare)
+{
+  // list a, b, c, d, a
+  double v[5], d[10];
+  const double centre[2] = {0, 0};
+  vis_ShapePolygondv(0, 5, centre, v, d);
+  EXPECT_EQ(std::vector<double>(v, v + 5), (std::vector<double>{0.25, 0.25, 0.25, 0.25, 0}));
+  const double edge[2] = {1, 30.5};
+  vis_ShapePolygondv(1, 5, edge, v, nullptr);
+  EXPECT_EQ(std::vector<double>(v, v + 5), (std::vector<double>{0, 0, 0, 0.5, 0.5}));
+  const double first[2] = {1, 0};
+  vis_ShapeFuncSurfdv(1, 8, 5, 0, first, v, nullptr);
+  EXPECT_EQ(std::vector<double>(v, v + 5), (std::vector<double>{1, 0, 0, 0, 0}));
+
+  // random points of a hexagon: partition of unity, derivatives with respect to the
+  // sector triangle's coordinates (x, y) = (r (1 - c), r c), single precision agrees
+  std::mt19937 rng(1040);
+  std::uniform_real_distribution<double> u(0.05, 0.95);
+  for (int trial = 0; trial < 50; ++trial) {
+    const int k = trial % 6;
+    const double x = u(rng) / 2, y = u(rng) / 2;
+    auto at = [k](double px, double py, double* out) {
+      const double r = px + py, rs[2] = {r, 10.0 * k + py / r};
+      vis_ShapePolygondv(1, 7, rs, out, nullptr);
+    };
+    const double rs[2] = {x + y, 10.0 * k + y / (x + y)};
+    double val[7], der[14], sum = 0, dsum[2] = {0, 0};
+    vis_ShapeFuncSurfdv(0, 8, 7, 0, rs, val, der);
+    for (int i = 0; i < 7; ++i) sum += val[i], dsum[0] += der[2 * i], dsum[1] += der[2 * i + 1];
+    EXPECT_NEAR(sum, 1, 1e-14);
+    EXPECT_NEAR(dsum[0], 0, 1e-14);
+    EXPECT_NEAR(dsum[1], 0, 1e-14);
+    const double h = 1e-6;
+    double p0[7], m0[7], p1[7], m1[7];
+    at(x + h, y, p0), at(x - h, y, m0), at(x, y + h, p1), at(x, y - h, m1);
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_NEAR(der[2 * i], (p0[i] - m0[i]) / (2 * h), 1e-7);
+      EXPECT_NEAR(der[2 * i + 1], (p1[i] - m1[i]) / (2 * h), 1e-7);
+    }
+    const float rf[2] = {float(rs[0]), float(rs[1])};
+    float vf[7];
+    vis_ShapeFuncSurf(1, 8, 7, 0, rf, vf, nullptr);
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(vf[i], val[i], 1e-5);
+  }
+}
+
+TEST(vis_ShapePolygon, SectorsOutsideThePolygonAreRefused)
+{
+  kittest::ErrorRecorder errors;
+  for (const double s : {40.5, -10.0, 1e300, -1e300, double(NAN)}) {
+    errors.Clear();
+    double v[5] = {-1, -1, -1, -1, -1}, d[10];
+    const double rs[2] = {0.5, s};
+    vis_ShapeFuncSurfdv(0, 8, 5, 0, rs, v, d);
+    EXPECT_EQ(v[0], -1) << s;
+    EXPECT_EQ(v[4], -1) << s;
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last().name, "vis_ShapeFuncSurfdv");
+    EXPECT_EQ(errors.Last().code, SYS_ERROR_VALUE);
+    vis_ShapePolygondv(0, 5, rs, v, d);
+    EXPECT_EQ(v[0], -1);
+  }
+  double v[2] = {-1, -1};
+  const double rs[2] = {0.5, 0.5};
+  vis_ShapeFuncSurfdv(1, 8, 1, 0, rs, v, nullptr);
+  EXPECT_EQ(v[0], -1);
+}
+
+// A unit cube as six closed quadrilateral loops of node ids 1 ... 8.
+const std::vector<int> kCube = {1, 4, 3, 2, 1, 5, 6, 7, 8, 5, 1, 2, 6, 5, 1,
+                                2, 3, 7, 6, 2, 3, 4, 8, 7, 3, 4, 1, 5, 8, 4};
+// A wedge: two triangles and three quadrilaterals.
+const std::vector<int> kPrism = {1, 2, 3, 1, 4, 6, 5, 4, 1, 4, 5, 2,
+                                 1, 2, 5, 6, 3, 2, 3, 6, 4, 1, 3};
+
+TEST(vis_ShapeFuncPolyh, CentreFacesAndEdges)
+{
+  std::vector<double> v(30), d(90);
+  const double centre[3] = {0, 0, 0};
+  vis_ShapeFuncPolyhdv(0, kCube.data(), 30, centre, v.data(), d.data());
+  double byNode[9] = {};
+  for (int k = 0; k < 30; ++k) {
+    EXPECT_DOUBLE_EQ(v[size_t(k)], k % 5 == 4 ? 0 : 1.0 / 24) << k;
+    byNode[kCube[size_t(k)]] += v[size_t(k)];
+  }
+  for (int id = 1; id <= 8; ++id) EXPECT_NEAR(byNode[id], 1.0 / 8, 1e-15);
+  // on the boundary at b = t = 0 the face centre of the edge's face takes it all,
+  // spread over the face's entries after its start entry
+  for (int e = 0; e < 24; ++e) {
+    const double x[3] = {1, 10.0 * e, 0};
+    vis_ShapeFuncPolyhdv(1, kCube.data(), 30, x, v.data(), nullptr);
+    const int face = e / 4;
+    for (int k = 0; k < 30; ++k)
+      EXPECT_DOUBLE_EQ(v[size_t(k)], k / 5 == face && k % 5 != 0 ? 0.25 : 0) << e << " " << k;
+  }
+  // random points: unity, zero derivative sums, derivatives with respect to the
+  // tetrahedron's own coordinates (X, Y, Z) = (r (1 - b - t), r b, r t), float agrees
+  std::mt19937 rng(1070);
+  std::uniform_real_distribution<double> u(0.05, 0.3);
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::vector<int>& list = trial % 2 ? kCube : kPrism;
+    const int m = int(list.size()), edges = trial % 2 ? 24 : 18, e = trial % edges;
+    const double X = u(rng), Y = u(rng), Z = u(rng);
+    auto at = [&](double px, double py, double pz, double* out) {
+      const double r = px + py + pz, x[3] = {r, 10.0 * e + py / r, pz / r};
+      vis_ShapeFuncPolyhdv(1, list.data(), m, x, out, nullptr);
+    };
+    const double x[3] = {X + Y + Z, 10.0 * e + Y / (X + Y + Z), Z / (X + Y + Z)};
+    vis_ShapeFuncPolyhdv(0, list.data(), m, x, v.data(), d.data());
+    double sum = 0, ds[3] = {0, 0, 0};
+    for (int k = 0; k < m; ++k) {
+      sum += v[size_t(k)];
+      for (int c = 0; c < 3; ++c) ds[c] += d[3 * size_t(k) + size_t(c)];
+    }
+    EXPECT_NEAR(sum, 1, 1e-14);
+    for (double s : ds) EXPECT_NEAR(s, 0, 1e-14);
+    const double h = 1e-6;
+    std::vector<double> vp(static_cast<size_t>(m)), vm(static_cast<size_t>(m));
+    for (int c = 0; c < 3; ++c) {
+      const double dx = c == 0 ? h : 0, dy = c == 1 ? h : 0, dz = c == 2 ? h : 0;
+      at(X + dx, Y + dy, Z + dz, vp.data());
+      at(X - dx, Y - dy, Z - dz, vm.data());
+      for (int k = 0; k < m; ++k)
+        EXPECT_NEAR(d[3 * size_t(k) + size_t(c)], (vp[size_t(k)] - vm[size_t(k)]) / (2 * h), 1e-7);
+    }
+    const float xf[3] = {float(x[0]), float(x[1]), float(x[2])};
+    std::vector<float> vf(static_cast<size_t>(m)), df(3 * static_cast<size_t>(m));
+    vis_ShapeFuncPolyh(0, list.data(), m, xf, vf.data(), df.data());
+    for (int k = 0; k < m; ++k) EXPECT_NEAR(vf[size_t(k)], v[size_t(k)], 1e-5);
+  }
+}
+
+TEST(vis_ShapeFuncPolyh, ListsOutsideTheTablesAreRefused)
+{
+  kittest::ErrorRecorder errors;
+  // the longest list that fits: 1024 closed triangles
+  std::vector<int> big;
+  for (int f = 0; big.size() + 4 <= 4096; ++f)
+    for (int id : {1, 2 + f, 3 + f, 1}) big.push_back(id);
+  big.resize(4096, 7);
+  const double x[3] = {0.5, 0.2, 0.3};
+  std::vector<double> v(4097, -1);
+  vis_ShapeFuncPolyhdv(1, big.data(), 4096, x, v.data(), nullptr);
+  EXPECT_EQ(errors.Count(), 0u);
+  EXPECT_EQ(v[4096], -1);
+  big.push_back(7);
+  std::fill(v.begin(), v.end(), -1);
+  vis_ShapeFuncPolyhdv(1, big.data(), 4097, x, v.data(), nullptr);
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vis_ShapeFuncPolyhdv", SYS_ERROR_OVERFLOW, "length= 4097"}));
+  EXPECT_EQ(v, std::vector<double>(4097, -1));
+  // an open last face, a list too short to close, an edge the list does not have
+  struct Bad {
+    std::vector<int> list;
+    double s;
+    std::string message;
+  };
+  const Bad bad[] = {{{1, 2, 3, 1, 4, 5, 6}, 0.2, "length= 7"},
+                     {{1}, 0.2, "length= 1"},
+                     {kPrism, 180.2, "s= 180.2"},
+                     {kPrism, -10.2, "s= -10.2"},
+                     {kPrism, 1e30, "s= 1e+30"}};
+  for (const Bad& b : bad) {
+    errors.Clear();
+    const int m = int(b.list.size());
+    std::vector<float> vf(size_t(m), -1), df(3 * size_t(m), -1);
+    const float xf[3] = {0.5f, float(b.s), 0.3f};
+    vis_ShapeFuncPolyh(0, b.list.data(), m, xf, vf.data(), df.data());
+    EXPECT_EQ(vf, std::vector<float>(size_t(m), -1)) << b.message;
+    EXPECT_EQ(df, std::vector<float>(3 * size_t(m), -1)) << b.message;
+    ASSERT_EQ(errors.Count(), 1u) << b.message;
+    EXPECT_EQ(errors.Last().name, "vis_ShapeFuncPolyh");
+    EXPECT_EQ(errors.Last().code, SYS_ERROR_VALUE);
+    if (b.s == 0.2 || b.s == 1e30) EXPECT_EQ(errors.Last().message, b.message);
   }
 }
 

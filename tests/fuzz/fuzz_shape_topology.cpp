@@ -6,6 +6,7 @@
 #include "vdm/vdm_ConnOrder.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vsy/vsy_Error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +32,15 @@ void Check(bool ok)
   if (!ok) __builtin_trap();
 }
 
+// Refused elements are reported; the reports themselves are not under test here.
+void Quiet(const char*, int, const char*) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   Bytes in{data, size};
+  vsy_ErrorSetFunc(&Quiet);
   const int shape = in.Small(-2, 10);
   const int maxi = in.Small(0, 1) ? in.Int() : in.Small(-1, 6);
   const int maxj = in.Small(0, 1) ? in.Int() : (in.Small(-1, 6) | (in.Small(0, 255) << 16));
@@ -102,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     vdm_ConnOrderEnd(co);
   }
+  vsy_ErrorSetFunc(nullptr);
   return 0;
 }

@@ -3,8 +3,10 @@
 //
 //   kitshapefunc shape maxi maxj maxk r [s [t]]
 //
-// shape 1 line (r), 2 triangle and 3 quadrilateral (r s), 6 wedge and 7 hexahedron
-// (r s t); maxj may be hexadecimal (0x10003) to give edge flags.
+// shape 1 line (r), 2 triangle, 3 quadrilateral and 8 polygon (r s; maxi the length
+// of the polygon's closed node list, s = 10 sector + position), 4 tetrahedron,
+// 5 pyramid, 6 wedge and 7 hexahedron (r s t); maxj may be hexadecimal (0x10003) to
+// give edge flags.
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 
@@ -38,16 +40,19 @@ int main(int argc, char** argv)
   bool ok = argc >= 6 && argc <= 8 && ParseInt(argv[1], &shape) && ParseInt(argv[2], &maxi) &&
             ParseInt(argv[3], &maxj) && ParseInt(argv[4], &maxk);
   for (int i = 5; ok && i < argc; ++i) ok = ParseReal(argv[i], &x[i - 5]);
-  const int dim = shape == 1 ? 1 : shape == 2 || shape == 3 ? 2 : shape == 6 || shape == 7 ? 3 : 0;
+  const int dim = shape == 1                               ? 1
+                  : shape == 2 || shape == 3 || shape == 8 ? 2
+                  : shape >= 4 && shape <= 7               ? 3
+                                                           : 0;
   if (!ok || dim == 0 || argc - 5 != dim) {
     std::fprintf(stderr,
                  "usage: kitshapefunc shape maxi maxj maxk r [s [t]]\n"
-                 "       shape 1 (r), 2 or 3 (r s), 6 or 7 (r s t)\n");
+                 "       shape 1 (r), 2, 3 or 8 (r s), 4 to 7 (r s t)\n");
     return 2;
   }
   int n = 0;
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
-  if (n <= 0 || n > 64) {
+  if (n <= 0 || n > 64) {  // a polygon of more than 63 corners is beyond this tool
     std::fprintf(stderr, "no functions for shape %d with orders %d %d %d\n", shape, maxi, maxj,
                  maxk);
     return 1;
