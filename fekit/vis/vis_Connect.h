@@ -1,0 +1,261 @@
+#ifndef VIS_CONNECT_H
+#define VIS_CONNECT_H
+/* vis_Connect: the kit's mesh container. Nodes 1..numnode with coordinates,
+   elements 1..numelem with shape, orders and node list, association values
+   of nodes, elements, element edges and element faces, part names and
+   structured part dimensions, and the node-to-element adjacency.
+
+   Modes. Static (default): append-only stores; node lists lie back to back
+   in blocks of 65536 elements addressed by 64-bit packed offsets, and
+   coordinates in blocks that never move once written. Dynamic
+   (vis_ConnectMode 1): editable node lists, node and element deletion and id
+   reuse, node-to-element lists kept current. With a grid function attached
+   (object type 2070) every query whose slot is set answers through it, so
+   the object serves as a proxy for another mesh holder.
+
+   Errors. A failing call that changes the object stores its code (read and
+   cleared by vis_ConnectError) and reports under its own name through
+   vsy_ErrorReport; read-only queries report a bad argument with code 1
+   without storing it and leave their outputs untouched. Allocation failures
+   report code 4 ("Malloc <array>", or an empty message when an existing
+   array grows) and leave the object usable and unchanged by the call.
+
+   Ids are 1-based; edge, face and node numbers within an element are
+   1-based here. Queries overwrite scratch buffers inside the object: one
+   thread at a time, even for reads. vis_ConnectEnd(NULL) does nothing. */
+
+#include <stdint.h> /* int64_t offsets and lengths */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vis_Connect vis_Connect;
+/* The grid function of vis_GridFun.h, named by its struct tag: C99 allows
+   one typedef of a name, and both headers may meet in one file. */
+struct vis_GridFun;
+
+/* Object types of SetObject and GetObject. */
+#define VIS_GRIDFUN 2070
+#define VIS_CONNECT 2080
+#define VIS_STATE 2090
+
+/* Entity types. */
+#define SYS_NODE 1
+#define SYS_EDGE 2
+#define SYS_FACE 3
+#define SYS_ELEM 4
+
+/* Association types 0..44 (the names are those of vis_EnumName, code 24). */
+#define VIS_FEATYPE 0
+#define VIS_MATLID 1
+#define VIS_PROPID 2
+#define VIS_PARTID 3
+#define VIS_USERID 10
+#define VIS_ENDACON 28
+#define VIS_ENDBCON 29
+#define VIS_ORIENTINDEX 30
+#define VIS_NUMASSOC 45
+
+/* ---- Life cycle ---- */
+
+/* NULL after reporting "Creation Failure" (code 4) under "Connect". */
+vis_Connect* vis_ConnectBegin(void);
+void vis_ConnectEnd(vis_Connect* p);
+int vis_ConnectError(vis_Connect* p);
+/* ipre 2 single (default), 4 double precision coordinates; empties the
+   object (code 1 "ipre= %d" otherwise, nothing changes). */
+void vis_ConnectPre(vis_Connect* p, int ipre);
+void vis_ConnectGetPre(vis_Connect* p, int* ipre);
+/* Empties the mesh and records the expected sizes (code 1 "numnode= %d,
+   numelem= %d" for a negative one). Mode, precision, dimension, parameters,
+   attached objects, part names and id tables stay. */
+void vis_ConnectDef(vis_Connect* p, int numnode, int numelem);
+/* The larger of the declared and the defined counts. */
+void vis_ConnectGetDef(vis_Connect* p, int* numnode, int* numelem);
+
+/* 2070 attaches a grid function (refused in dynamic mode, code 8), 2090 a
+   state that supplies coordinates; NULL detaches. Neither is owned. */
+void vis_ConnectSetObject(vis_Connect* p, int objecttype, void* object);
+void vis_ConnectGetObject(vis_Connect* p, int objecttype, void** object);
+/* 16 coincidence tolerance, 31 arc segment length. */
+void vis_ConnectSetParamf(vis_Connect* p, int type, float value);
+/* 32 the tessellation normal (not all zero: code 1 "Zero normal detected"). */
+void vis_ConnectSetParamfv(vis_Connect* p, int type, const float* values);
+/* 22 resize flag (SetTopology may change an element's node count), 27 face
+   match of the neighbour search, 34 the region association type. */
+void vis_ConnectSetParami(vis_Connect* p, int type, int value);
+/* 1: whether the adjacency kernel is built. */
+void vis_ConnectGetInteger(vis_Connect* p, int type, int* value);
+/* Highest node (1) or element (4) id defined; edges (2), faces (3) 0. */
+void vis_ConnectNumber(vis_Connect* p, int enttype, int* num);
+void vis_ConnectSetDimension(vis_Connect* p, int ndim);
+/* The set dimension, else judged from the first element whose feature type
+   decides (2 or 3). */
+void vis_ConnectDimension(vis_Connect* p, int* ndim);
+/* Loads this object's queries into a grid function and makes the object
+   the grid function's object. */
+void vis_ConnectGridFun(vis_Connect* p, struct vis_GridFun* gridfun);
+
+/* ---- Elements ---- */
+
+/* Defines element id. Static mode fills a gap below id with empty elements
+   (shape -1). An existing element keeps its node count unless parameter 22
+   is set; another topology is code 8 "Topology redefined, id= %d". Refused
+   with code 1 "maxi= %d, maxj= %d, maxk= %d": negative orders, maxk above
+   32767, edge flags outside cubic and quartic orders, orders the shape
+   tables do not hold (serendipity or Lagrange orders above 4) and apex forms
+   above linear order, which have no shape functions. */
+void vis_ConnectSetTopology(vis_Connect* p, int id, int shape, int maxi, int maxj, int maxk);
+void vis_ConnectTopology(vis_Connect* p, int id, int* shape, int* maxi, int* maxj, int* maxk);
+void vis_ConnectAllShape(vis_Connect* p, int* shapes);
+void vis_ConnectAllOrder(vis_Connect* p, int* orders);
+/* Copies vis_ConnectElemNodeSize entries. Polygons and polyhedra (face
+   loops, each closed by repeating its first node) then get their edge and
+   face counts as maxj and maxk ("unclosed face" otherwise). In dynamic mode
+   node ids below 1 are refused with "id= %d". */
+void vis_ConnectSetElemNode(vis_Connect* p, int id, const int* nodes);
+void vis_ConnectElemNode(vis_Connect* p, int id, int* num, int* nodes);
+/* The list in place: valid until the store changes (static mode) or the
+   next call (dynamic mode); num 0 and NULL through a grid function. */
+void vis_ConnectElemNodePtr(vis_Connect* p, int id, int* num, const int** nodes);
+void vis_ConnectAllElemNode(vis_Connect* p, int* nodes);
+void vis_ConnectElemNodeSize(vis_Connect* p, int id, int* num);
+void vis_ConnectAllElemNodeSize(vis_Connect* p, int* nums);
+void vis_ConnectMaxElemNode(vis_Connect* p, int* num);
+void vis_ConnectLngElemNode(vis_Connect* p, int64_t* lng);
+/* Packed offset of the element's list (static mode only: code 8 "Dynamic
+   option not supported"). */
+void vis_ConnectIndElemNode64(vis_Connect* p, int id, int64_t* ind);
+void vis_ConnectIndElemNode(vis_Connect* p, int id, int* ind);
+/* Face analysis of every polygon and polyhedron whose maxj is still 0. */
+void vis_ConnectPolyAll(vis_Connect* p);
+void vis_ConnectSetNumEIP(vis_Connect* p, int id, int num);
+void vis_ConnectNumEIP(vis_Connect* p, int id, int* num);
+void vis_ConnectLngEIP(vis_Connect* p, int64_t* lng);
+void vis_ConnectIndEIP(vis_Connect* p, int id, int64_t* ind);
+/* count x MaxElemNode (MaxNodeElem) x size bytes through vsy_Malloc. */
+void vis_ConnectMallocElemNode(vis_Connect* p, int count, int size, void** buffer);
+void vis_ConnectFreeElemNode(vis_Connect* p, void* buffer);
+void vis_ConnectMallocNodeElem(vis_Connect* p, int count, int size, void** buffer);
+void vis_ConnectFreeNodeElem(vis_Connect* p, void* buffer);
+
+/* ---- Nodes, parts, user ids ---- */
+
+void vis_ConnectSetCoords(vis_Connect* p, int id, const float* xyz);
+void vis_ConnectSetCoordsdv(vis_Connect* p, int id, const double* xyz);
+/* All ids are checked first ("nix= %d", "ix[%d]= %d"); nothing is written
+   when one is outside 1..numnode. */
+void vis_ConnectCoords(vis_Connect* p, int n, const int* ids, float* xyz);
+void vis_ConnectCoordsdv(vis_Connect* p, int n, const int* ids, double* xyz);
+void vis_ConnectAllCoords(vis_Connect* p, float* xyz);
+void vis_ConnectAllCoordsdv(vis_Connect* p, double* xyz);
+/* Names of at most 80 characters; name buffers hold 81 bytes. Part id 0 is
+   refused with "partid= %d". */
+void vis_ConnectSetPartName(vis_Connect* p, int partid, const char* name);
+void vis_ConnectPartName(vis_Connect* p, int partid, char* name);
+void vis_ConnectNumPartName(vis_Connect* p, int* num);
+/* n in 1..NumPartName; outside, partid 0 and the empty name. */
+void vis_ConnectGetPartName(vis_Connect* p, int n, int* partid, char* name);
+void vis_ConnectSetPartIJK(vis_Connect* p, int partid, const int* ijk);
+void vis_ConnectPartIJK(vis_Connect* p, int partid, int* ijk);
+void vis_ConnectNumPartIJK(vis_Connect* p, int* num);
+void vis_ConnectGetPartIJK(vis_Connect* p, int n, int* partid, int* ijk);
+/* Index of a user id (association type 10), 0 when no entity has it. */
+void vis_ConnectNodeIndex(vis_Connect* p, int userid, int* index);
+void vis_ConnectNodeIndices(vis_Connect* p, int n, const int* userids, int* indices);
+void vis_ConnectElemIndex(vis_Connect* p, int userid, int* index);
+void vis_ConnectElemIndices(vis_Connect* p, int n, const int* userids, int* indices);
+
+/* ---- Dynamic mode ---- */
+
+/* 0 static, 1 dynamic (code 2 "type= %d" otherwise); converts the mesh. */
+void vis_ConnectMode(vis_Connect* p, int type);
+void vis_ConnectDelNode(vis_Connect* p, int id);
+void vis_ConnectGenNode(vis_Connect* p, int* id);
+void vis_ConnectNodeExists(vis_Connect* p, int id, int* flag);
+void vis_ConnectDelElem(vis_Connect* p, int id);
+void vis_ConnectGenElem(vis_Connect* p, int* id);
+void vis_ConnectElemExists(vis_Connect* p, int id, int* flag);
+
+/* ---- Associations ----
+   type 0..44 (else code 2 "type= %d"), index >= 1 (code 1 "index= %d").
+   Set replaces the first value; Add adds a further value (read back newest
+   first); Uni adds one unless present; Del removes the further values; Num
+   is 1 + their count; All gives the first value then the further ones. The
+   getters read 0 where nothing was set, except user ids (type 10), which
+   default to the entity's index. Edge (enttype 2) and face (3) values are
+   kept per element and 1-based edge or face number no. */
+void vis_ConnectSetNodeAssoc(vis_Connect* p, int type, int index, int aid);
+void vis_ConnectAddNodeAssoc(vis_Connect* p, int type, int index, int aid);
+void vis_ConnectUniNodeAssoc(vis_Connect* p, int type, int index, int aid);
+void vis_ConnectDelNodeAssoc(vis_Connect* p, int type, int index);
+void vis_ConnectNumNodeAssoc(vis_Connect* p, int type, int index, int* num);
+void vis_ConnectAllNodeAssoc(vis_Connect* p, int type, int index, int* num, int* aids);
+void vis_ConnectNodeAssoc(vis_Connect* p, int type, int nix, const int* ix, int* aids);
+void vis_ConnectAnyNodeAssoc(vis_Connect* p, int type, int* flag);
+void vis_ConnectSetNodeAssocArray(vis_Connect* p, int type, int n, const int* aids);
+void vis_ConnectNodeAssocArray(vis_Connect* p, int type, int* aids);
+void vis_ConnectSetElemAssoc(vis_Connect* p, int type, int index, int aid);
+void vis_ConnectAddElemAssoc(vis_Connect* p, int type, int index, int aid);
+void vis_ConnectUniElemAssoc(vis_Connect* p, int type, int index, int aid);
+void vis_ConnectDelElemAssoc(vis_Connect* p, int type, int index);
+void vis_ConnectNumElemAssoc(vis_Connect* p, int type, int index, int* num);
+void vis_ConnectAllElemAssoc(vis_Connect* p, int type, int index, int* num, int* aids);
+/* No checks: type in 0..44 and indices of at least 1. */
+void vis_ConnectElemAssoc(vis_Connect* p, int type, int nix, const int* ix, int* aids);
+void vis_ConnectAnyElemAssoc(vis_Connect* p, int type, int* flag);
+void vis_ConnectSetElemAssocArray(vis_Connect* p, int type, int n, const int* aids);
+void vis_ConnectElemAssocArray(vis_Connect* p, int type, int* aids);
+void vis_ConnectSetElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no, int aid);
+void vis_ConnectAddElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no, int aid);
+void vis_ConnectUniElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no, int aid);
+void vis_ConnectDelElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no);
+void vis_ConnectNumElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no, int* num);
+void vis_ConnectAllElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no, int* num,
+                                int* aids);
+void vis_ConnectElemEntAssoc(vis_Connect* p, int type, int enttype, int index, int no, int* aid);
+void vis_ConnectAnyElemEntAssoc(vis_Connect* p, int type, int enttype, int* flag);
+/* Replaces node user ids in element node lists (and in the orientindex,
+   endacon and endbcon values) by node indices; elem and id name the last
+   element holding a user id that no node has (0 when none). */
+void vis_ConnectUserIdsToIndices(vis_Connect* p, int* elem, int* id);
+
+/* ---- Adjacency ---- */
+
+/* Builds the node-to-element lists (static mode; dynamic mode keeps them
+   itself). flag has no effect. A node outside 1..numnode in a node list:
+   code 8 "elem= %d, p->elnoix[%d]= %d" and no kernel. */
+void vis_ConnectKernel(vis_Connect* p, int flag);
+/* Without a kernel: code 8 "ConnectKernel not called". */
+void vis_ConnectMaxNodeElem(vis_Connect* p, int* num);
+void vis_ConnectNumNodeElem(vis_Connect* p, int id, int* num);
+/* Elements at a node in increasing order (num 0 without a kernel). */
+void vis_ConnectNodeElem(vis_Connect* p, int id, int* num, int* elems);
+/* Distinct nodes sharing an element with node id, id excluded. */
+void vis_ConnectNodeNode(vis_Connect* p, int id, int* num, int* nodes);
+/* Elements containing every one of the n nodes. */
+void vis_ConnectCommonElem(vis_Connect* p, int n, const int* nodes, int* num, int* elems);
+/* Other elements sharing face (enttype 3), edge (2) or node (1) no of id;
+   AdjNo also gives each neighbour's own number of the same entity (0 when
+   none has exactly the same nodes). */
+void vis_ConnectElemAdj(vis_Connect* p, int enttype, int id, int no, int* num, int* elems);
+void vis_ConnectElemAdjNo(vis_Connect* p, int enttype, int id, int no, int* num, int* elems,
+                          int* nos);
+
+/* ---- Faces, edges and corners of elements ----
+   Node (1), edge (2), face (3) counts; nodes, 1-based positions and corner
+   positions of the element (4), a face or an edge; shape and orders of a
+   face or edge. Arrays hold vis_ConnectMaxElemNode entries. */
+void vis_ConnectElemNum(vis_Connect* p, int enttype, int id, int* num);
+void vis_ConnectElemCon(vis_Connect* p, int enttype, int id, int no, int* num, int* nodes);
+void vis_ConnectElemCnn(vis_Connect* p, int enttype, int id, int no, int* num, int* pos);
+void vis_ConnectElemCorn(vis_Connect* p, int enttype, int id, int no, int* num, int* pos);
+void vis_ConnectElemTopo(vis_Connect* p, int enttype, int id, int no, int* shape, int* maxi,
+                         int* maxj);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,169 @@
+#pragma once
+// Kit-internal: the record of vis_Connect and the helpers its three source files
+// share (storage and topology, associations, adjacency).
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+
+#include <stdint.h>
+
+typedef struct vis_Assoc vis_Assoc;
+typedef struct vis_CHash vis_CHash;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_State vis_State;
+typedef struct vsy_BitVec vsy_BitVec;
+typedef struct vsy_CVect vsy_CVect;
+typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vsy_HeapInd vsy_HeapInd;
+typedef struct vsy_IntVec vsy_IntVec;
+
+// Node lists are stored in blocks of this many consecutive element ids.
+constexpr int kConnectBlock = 65536;
+constexpr int kConnectBlockShift = 16;
+// Coordinate blocks grow up to this shift while only block 0 exists.
+constexpr int kConnectCoordShiftMax = 16;
+// Work tables of the polygon and polyhedron walks and of the neighbour
+// comparisons; longer lists are refused with SYS_ERROR_OVERFLOW.
+constexpr int kConnectPolyMax = 4096;
+constexpr int kConnectAdjMax = 1024;
+
+struct vis_Connect {
+  int ierr;
+  int ipre;
+  int mode;
+  int numelem, numface, numedge, numnode;
+  int maxelemnode, maxnodeelem;
+  int nodecap, elemcap;
+  int defnode, defelem;
+  int ndim;
+  vis_GridFun* gridfun;
+  vis_State* state;
+
+  int numpartname;
+  vsy_HashTable* partnamehash;
+  vsy_IntVec* partnamevec;
+  int numpartijk;
+  vsy_HashTable* partijkhash;
+  vsy_IntVec* partijkvec;
+
+  vis_Assoc* nodeassoc[VIS_NUMASSOC];
+  vis_Assoc* elemassoc[VIS_NUMASSOC];
+  vis_CHash* elemedgeassoc[VIS_NUMASSOC];
+  vis_CHash* elemfaceassoc[VIS_NUMASSOC];
+
+  // Adjacency kernel; nodeelemsize and nodeelempntr also serve the dynamic
+  // mode, where they hold dyncap + 1 entries.
+  int kernelnumnode;
+  int* nodeelem;
+  int64_t* nodeelempntr;
+  int* nodeelemsize;
+  int dyncap;
+  short* polyface;
+  int64_t* polyfacepntr;
+
+  int resizeflag;
+
+  // Element topology, elemcap + 1 entries each (elnoind: elnoindcap + 1).
+  signed char* elemshap;
+  int* elemmaxi;
+  int* elemmaxj;
+  short* elemmaxk;
+  int* elnosize;
+  int* elnoind;
+  int elnoindcap;
+
+  // Node-list blocks.
+  int* blockcap;
+  int* blockused;
+  int64_t elnocap;
+  int64_t lngelemnode;
+  int** elnoix;
+  int numblock;
+  int64_t* blockstart;
+
+  vsy_CVect* dynelemnode;
+  vsy_CVect* dynnodeelem;
+
+  float** coords;
+  double** coordd;
+  int numcoordblock;
+
+  int* eipsize;
+  int64_t lngeip;
+  int64_t* eipind;
+
+  vis_IdTran* nodeidtran;
+  vis_IdTran* elemidtran;
+
+  vsy_BitVec* nodebits;
+  vsy_HeapInd* nodeheap;
+  vsy_BitVec* elembits;
+  vsy_HeapInd* elemheap;
+
+  int worksize;
+  int* work1;
+  int* work2;
+  int nodebufsize;
+  int* nodebuf;
+
+  float tolerance;
+  float param31;
+  int facematch;
+  int nextnode, nextelem;
+  int coordshift, coordblock;
+  double param32[3];
+  int param34;
+  int rebuild;
+};
+
+namespace vis_connect {
+
+// Stores the code and reports the formatted message under fn.
+void Fail(vis_Connect* p, const char* fn, int code, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
+// Reports without storing (read-only queries).
+void Warn(const char* fn, int code, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+
+// The grid function's slot as a function of type F, or nullptr when no grid
+// function is attached or the slot is empty; obj receives its object.
+void* Slot(vis_Connect* p, int code, void** obj);
+template <typename F>
+F SlotAs(vis_Connect* p, int code, void** obj)
+{
+  return reinterpret_cast<F>(Slot(p, code, obj));
+}
+
+// Shape and orders of an element without checks (0 for absent arrays).
+void Topo(const vis_Connect* p, int id, int* shape, int* maxi, int* maxj, int* maxk);
+// The element's node list: a pointer into the block store (static mode) or
+// into buf (dynamic mode, or through a grid function). buf holds at least
+// MaxElemNode entries. The id is not checked.
+const int* ListOf(vis_Connect* p, int id, int* n, int* buf);
+// Makes work1 and work2 hold at least n entries; false after reporting.
+bool EnsureWork(vis_Connect* p, const char* fn, int n);
+void FreeKernel(vis_Connect* p);
+// Shrinks the element arrays, the last node-list block and the association
+// lists to what is defined (before the kernel is built); false after a
+// reported failure.
+bool TrimStorage(vis_Connect* p);
+// Whether node-to-element lists are available (built kernel or dynamic).
+bool HasAdjacency(const vis_Connect* p);
+// Elements at a node: count and the i-th entry.
+int NodeElemCount(const vis_Connect* p, int node);
+int NodeElemAt(vis_Connect* p, int node, int i);
+// Number of the edge (from 0) whose corners are the two nodes, or -1.
+int EdgeOfNodes(vis_Connect* p, const int* nodes, int elem);
+// Other elements holding all face corners / both edge ends, increasing.
+void FaceElems(vis_Connect* p, int skip, int fshape, int n, const int* corners, int* num,
+               int* elems);
+void EdgeElems(vis_Connect* p, int skip, const int* ends, int* num, int* elems);
+// 0-based position of the first node of distinct edge no (1-based) of a
+// polygon or polyhedron, -1 when it has fewer edges.
+int PolyEdge(vis_Connect* p, int id, int no);
+// Association value of an element's user id or any other type, as the
+// element getter answers it.
+int ElemAssocValue(vis_Connect* p, int type, int index);
+int NodeAssocValue(vis_Connect* p, int type, int index);
+// Keeps the id tables current after a user id is set.
+void NoteUserId(vis_Connect* p, bool node, int index, int id);
+
+}  // namespace vis_connect

@@ -1,0 +1,731 @@
+// The connectivity object: life cycle, parameters, element storage with packed
+// offsets, coordinates, parts, user ids, dynamic mode and grid-function proxying.
+#include "vis/vis_Connect.h"
+#include "ConnectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "vis/vis_GridFun.h"
+#include "vsy/vsy_Mem.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+
+using kittest::ConnectPtr;
+
+int Num(vis_Connect* p, int type)
+{
+  int n = -1;
+  vis_ConnectNumber(p, type, &n);
+  return n;
+}
+
+std::vector<int> Nodes(vis_Connect* p, int id)
+{
+  int n = 0, max = 0;
+  vis_ConnectMaxElemNode(p, &max);
+  std::vector<int> v(size_t(max) + 1, -7);
+  vis_ConnectElemNode(p, id, &n, v.data());
+  v.resize(size_t(n));
+  return v;
+}
+
+int64_t Offset(vis_Connect* p, int id)
+{
+  int64_t o = -1;
+  vis_ConnectIndElemNode64(p, id, &o);
+  return o;
+}
+
+int64_t Lng(vis_Connect* p)
+{
+  int64_t l = -1;
+  vis_ConnectLngElemNode(p, &l);
+  return l;
+}
+
+// Element id of a hexahedron with the node list base .. base + 7.
+void AddHex(vis_Connect* p, int id, int base)
+{
+  vis_ConnectSetTopology(p, id, 7, 0, 0, 0);
+  int nodes[8];
+  for (int i = 0; i < 8; ++i) nodes[i] = base + i;
+  vis_ConnectSetElemNode(p, id, nodes);
+}
+
+TEST(vis_Connect, NewObjectAndDefinitionCounts)
+{
+  ConnectPtr c;
+  for (int t = 1; t <= 4; ++t) EXPECT_EQ(Num(c, t), 0);
+  int ndim = 0, kernel = -1;
+  vis_ConnectDimension(c, &ndim);
+  vis_ConnectGetInteger(c, 1, &kernel);
+  EXPECT_EQ(ndim, 3);
+  EXPECT_EQ(kernel, 0);
+
+  vis_ConnectDef(c, 10, 20);
+  int nn = 0, ne = 0;
+  vis_ConnectGetDef(c, &nn, &ne);
+  EXPECT_EQ(Num(c, 1), 0);
+  EXPECT_EQ(nn, 10);
+  EXPECT_EQ(ne, 20);
+  vis_ConnectEnd(nullptr);
+}
+
+TEST(vis_Connect, RefusedArgumentsReportAndChangeNothing)
+{
+  ConnectPtr c;
+  const float xyz[3] = {1, 2, 3};
+  vis_ConnectSetCoords(c, 1, xyz);
+  struct Case {
+    const char* what;
+    void (*call)(vis_Connect*);
+    Report report;
+  } const cases[] = {
+      {"pre", [](vis_Connect* p) { vis_ConnectPre(p, 3); }, {"vis_ConnectPre", 1, "ipre= 3"}},
+      {"def",
+       [](vis_Connect* p) { vis_ConnectDef(p, -1, 2); },
+       {"vis_ConnectDef", 1, "numnode= -1, numelem= 2"}},
+      {"object",
+       [](vis_Connect* p) { vis_ConnectSetObject(p, 2000, nullptr); },
+       {"vis_ConnectSetObject", 3, "objecttype= 2000"}},
+      {"paramf",
+       [](vis_Connect* p) { vis_ConnectSetParamf(p, 17, 1.f); },
+       {"vis_ConnectSetParamf", 2, "type= 17"}},
+      {"paramfv",
+       [](vis_Connect* p) {
+         const float v[3] = {0, 0, -0.0f};
+         vis_ConnectSetParamfv(p, 32, v);
+       },
+       {"vis_ConnectSetParamfv", 1, "Zero normal detected"}},
+      {"parami",
+       [](vis_Connect* p) { vis_ConnectSetParami(p, 23, 1); },
+       {"vis_ConnectSetParami", 2, "type= 23"}},
+      {"integer",
+       [](vis_Connect* p) {
+         int v;
+         vis_ConnectGetInteger(p, 2, &v);
+       },
+       {"vis_ConnectGetInteger", 2, "type= 2"}},
+      {"dimension",
+       [](vis_Connect* p) { vis_ConnectSetDimension(p, 4); },
+       {"vis_ConnectSetDimension", 1, "ndim= 4"}},
+      {"mode", [](vis_Connect* p) { vis_ConnectMode(p, 5); }, {"vis_ConnectMode", 2, "type= 5"}},
+      {"delelem static",
+       [](vis_Connect* p) { vis_ConnectDelElem(p, 1); },
+       {"vis_ConnectDelElem", 8, "id= 1"}},
+      {"genelem static",
+       [](vis_Connect* p) {
+         int id;
+         vis_ConnectGenElem(p, &id);
+       },
+       {"vis_ConnectGenElem", 8, ""}},
+      {"part 0",
+       [](vis_Connect* p) { vis_ConnectSetPartName(p, 0, "x"); },
+       {"vis_ConnectSetPartName", 1, "partid= 0"}},
+      {"coords id 0",
+       [](vis_Connect* p) {
+         const float z[3] = {0, 0, 0};
+         vis_ConnectSetCoords(p, 0, z);
+       },
+       {"vis_ConnectSetCoords", 1, "id= 0"}},
+  };
+  for (const Case& k : cases) {
+    ErrorRecorder rec;
+    k.call(c);
+    EXPECT_EQ(rec.Last(), k.report) << k.what;
+    EXPECT_EQ(vis_ConnectError(c), k.report.code) << k.what;
+    EXPECT_EQ(vis_ConnectError(c), 0) << k.what;
+    EXPECT_EQ(Num(c, 1), 1) << k.what;
+    int ipre = 0;
+    vis_ConnectGetPre(c, &ipre);
+    EXPECT_EQ(ipre, 2) << k.what;
+  }
+}
+
+TEST(vis_Connect, PrecisionChangeEmptiesAndWidens)
+{
+  ConnectPtr c;
+  const float xyz[3] = {0.1f, 2.5f, -3.f};
+  vis_ConnectSetCoords(c, 1, xyz);
+  vis_ConnectPre(c, 4);
+  EXPECT_EQ(Num(c, 1), 0);
+  vis_ConnectSetCoords(c, 1, xyz);
+  double d[3];
+  float f[3];
+  const int id = 1;
+  vis_ConnectCoordsdv(c, 1, &id, d);
+  vis_ConnectCoords(c, 1, &id, f);
+  EXPECT_EQ(d[0], double(0.1f));
+  EXPECT_EQ(f[0], 0.1f);
+  EXPECT_EQ(f[2], -3.f);
+}
+
+TEST(vis_Connect, DimensionFromFeatureTypes)
+{
+  ConnectPtr c;
+  vis_ConnectSetTopology(c, 1, 3, 0, 0, 0);
+  int ndim = 0;
+  vis_ConnectDimension(c, &ndim);
+  EXPECT_EQ(ndim, 3);  // a quadrilateral of a 3D model is a shell (feature 2)
+  vis_ConnectSetElemAssoc(c, 0, 1, 1);
+  vis_ConnectDimension(c, &ndim);
+  EXPECT_EQ(ndim, 2);
+
+  ConnectPtr h;
+  vis_ConnectSetTopology(h, 1, 7, 0, 0, 0);
+  vis_ConnectSetTopology(h, 2, 3, 0, 0, 0);
+  vis_ConnectSetElemAssoc(h, 0, 2, 1);
+  vis_ConnectDimension(h, &ndim);
+  EXPECT_EQ(ndim, 3);
+
+  ConnectPtr s;
+  vis_ConnectSetDimension(s, 2);
+  vis_ConnectSetTopology(s, 1, 1, 0, 0, 0);
+  int feat = 0, one = 1;
+  vis_ConnectElemAssoc(s, 0, 1, &one, &feat);
+  EXPECT_EQ(feat, 2);
+  vis_ConnectDimension(s, &ndim);
+  EXPECT_EQ(ndim, 2);
+}
+
+TEST(vis_Connect, TopologyGapsAndOffsets)
+{
+  ConnectPtr c;
+  vis_ConnectSetTopology(c, 5, 7, 2, 0, 0);
+  EXPECT_EQ(Num(c, 4), 5);
+  EXPECT_EQ(Lng(c), 8);
+  EXPECT_EQ(Offset(c, 5), 0);
+  for (int id = 1; id <= 4; ++id) {
+    int s = 9, i, j, k, n = -1;
+    vis_ConnectTopology(c, id, &s, &i, &j, &k);
+    vis_ConnectElemNodeSize(c, id, &n);
+    EXPECT_EQ(s, -1);
+    EXPECT_EQ(n, 0);
+  }
+  ErrorRecorder rec;
+  vis_ConnectSetElemNode(c, 2, nullptr);  // empty element: takes no list
+  EXPECT_EQ(rec.Count(), 0u);
+}
+
+TEST(vis_Connect, OrderChecksAndUnsafeForms)
+{
+  struct Case {
+    int shape, maxi, maxj, maxk;
+    bool accepted;
+  } const cases[] = {
+      {3, 3, 0x10000, 0, true},   // one flagged edge of a cubic quadrilateral
+      {3, 2, 0x10000, 0, false},  // flags need cubic or quartic orders
+      {1, 2, 0, 32767, true},    {1, 2, 0, 32768, false},
+      {7, -1, 0, 0, false},      {7, 5, 0, 0, false},  // serendipity beyond the tables
+      {7, 3, 5, 3, false},                             // Lagrange order 5
+      {3, 4, 4, 0, true},        {2, 3, 1, 0, false},  // apex triangle of order 3: no functions
+      {2, 2, 1, 0, true},                              // linear apex triangle is the plain triangle
+      {4, 3, 3, 1, false},                             // apex tetrahedron
+      {4, 3, 0, 1, false},                             // serendipity tetrahedron with an apex
+      {5, 3, 0, 1, false},       {4, 2, 0, 1, true},   // linear: base triangle plus apex
+      {4, 3, 3, 3, true},                              // full Lagrange tetrahedron
+      {9, 16, 0, 0, true},
+  };
+  for (const Case& k : cases) {
+    ConnectPtr c;
+    ErrorRecorder rec;
+    vis_ConnectSetTopology(c, 1, k.shape, k.maxi, k.maxj, k.maxk);
+    EXPECT_EQ(Num(c, 4), k.accepted ? 1 : 0) << k.shape << " " << k.maxi << " " << k.maxj;
+    if (!k.accepted) {
+      char msg[80];
+      std::snprintf(msg, sizeof msg, "maxi= %d, maxj= %d, maxk= %d", k.maxi, k.maxj, k.maxk);
+      EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetTopology", 1, msg}));
+    }
+  }
+  ConnectPtr c;
+  ErrorRecorder rec;
+  vis_ConnectSetTopology(c, 0, 7, 0, 0, 0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetTopology", 1, "index= 0"}));
+  vis_ConnectSetTopology(c, 1, 10, 0, 0, 0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetTopology", 2, "shape= 10"}));
+}
+
+TEST(vis_Connect, RedefinitionAndResize)
+{
+  ConnectPtr c;
+  for (int id = 1; id <= 10; ++id) AddHex(c, id, 10 * id);
+  vis_ConnectSetTopology(c, 3, 7, 0, 0, 0);  // same topology: silent
+  EXPECT_EQ(vis_ConnectError(c), 0);
+  {
+    ErrorRecorder rec;
+    vis_ConnectSetTopology(c, 3, 6, 0, 0, 0);
+    EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetTopology", 8, "Topology redefined, id= 3"}));
+    vis_ConnectSetTopology(c, 3, 7, 3, 0, 0);  // orders of an absent array count as 0
+    EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetTopology", 8, "Topology redefined, id= 3"}));
+  }
+  vis_ConnectError(c);
+  std::vector<int64_t> before;
+  for (int id = 1; id <= 10; ++id) before.push_back(Offset(c, id));
+
+  vis_ConnectSetParami(c, 22, 1);
+  vis_ConnectSetTopology(c, 3, 8, 10, 0, 0);  // a 10-entry polygon list: 2 more
+  EXPECT_EQ(Lng(c), 82);
+  for (int id = 4; id <= 10; ++id) {
+    EXPECT_EQ(Offset(c, id), before[size_t(id - 1)] + 2);
+    std::vector<int> want(8);
+    for (int i = 0; i < 8; ++i) want[size_t(i)] = 10 * id + i;
+    EXPECT_EQ(Nodes(c, id), want) << id;
+  }
+  const std::vector<int> head = {30, 31, 32, 33, 34, 35, 36, 37};
+  std::vector<int> now = Nodes(c, 3);
+  ASSERT_EQ(now.size(), 10u);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), now.begin()));
+  vis_ConnectSetTopology(c, 10, 4, 0, 0, 0);  // the last element shrinks
+  EXPECT_EQ(Lng(c), 78);
+}
+
+// Element 65537 starts the second block of node lists.
+TEST(vis_Connect, PackedOffsetsAcrossTheBlockBoundary)
+{
+  ConnectPtr c;
+  const int n = 65536 + 300;
+  int64_t sum = 0;
+  std::vector<int64_t> want(size_t(n) + 1);
+  for (int id = 1; id <= n; ++id) {
+    // Mixed lengths, so that offsets are not a multiple of one size.
+    const int shape = id % 3 == 0 ? 4 : 7;
+    vis_ConnectSetTopology(c, id, shape, 0, 0, 0);
+    const int len = shape == 4 ? 4 : 8;
+    int nodes[8];
+    for (int i = 0; i < len; ++i) nodes[i] = id + i;
+    vis_ConnectSetElemNode(c, id, nodes);
+    want[size_t(id)] = sum;
+    sum += len;
+  }
+  EXPECT_EQ(Lng(c), sum);
+  for (int id : {1, 2, 65535, 65536, 65537, 65538, n}) EXPECT_EQ(Offset(c, id), want[size_t(id)]);
+  int offset32 = 0;
+  vis_ConnectIndElemNode(c, 65537, &offset32);
+  EXPECT_EQ(offset32, want[65537]);
+  EXPECT_EQ(Nodes(c, 65537),
+            (std::vector<int>{65537, 65538, 65539, 65540, 65541, 65542, 65543, 65544}));
+
+  std::vector<int> all(static_cast<size_t>(sum));
+  vis_ConnectAllElemNode(c, all.data());
+  EXPECT_EQ(all[size_t(want[65537])], 65537);
+  EXPECT_EQ(all[size_t(sum - 1)], n + 7);
+
+  // Growing the last element of the full first block moves nothing behind it
+  // in its block, and shifts every offset of the second block.
+  vis_ConnectSetParami(c, 22, 1);
+  vis_ConnectSetTopology(c, 65536, 8, 10, 0, 0);
+  EXPECT_EQ(Offset(c, 65537), want[65537] + 2);
+  EXPECT_EQ(Nodes(c, 65537)[0], 65537);
+  EXPECT_EQ(Nodes(c, 65535)[0], 65535);
+  EXPECT_EQ(Lng(c), sum + 2);
+}
+
+TEST(vis_Connect, PolyhedronFaceAnalysis)
+{
+  ConnectPtr c;
+  // A tetrahedron as four consistently oriented closed triangles.
+  const int tet[16] = {1, 3, 2, 1, 1, 2, 4, 1, 2, 3, 4, 2, 3, 1, 4, 3};
+  vis_ConnectSetTopology(c, 1, 9, 16, 0, 0);
+  vis_ConnectSetElemNode(c, 1, tet);
+  int s, i, j, k;
+  vis_ConnectTopology(c, 1, &s, &i, &j, &k);
+  EXPECT_EQ(i, 16);
+  EXPECT_EQ(j, 6);
+  EXPECT_EQ(k, 4);
+
+  // One face with the wrong orientation: its edges count twice.
+  const int flipped[16] = {1, 2, 3, 1, 1, 2, 4, 1, 2, 3, 4, 2, 3, 1, 4, 3};
+  vis_ConnectSetTopology(c, 2, 9, 16, 0, 0);
+  vis_ConnectSetElemNode(c, 2, flipped);
+  vis_ConnectTopology(c, 2, &s, &i, &j, &k);
+  EXPECT_GT(j, 6);
+
+  ErrorRecorder rec;
+  const int open[16] = {1, 3, 2, 1, 1, 2, 4, 1, 2, 3, 4, 2, 3, 1, 4, 5};
+  vis_ConnectSetTopology(c, 3, 9, 16, 0, 0);
+  vis_ConnectSetElemNode(c, 3, open);
+  EXPECT_EQ(rec.Last(), (Report{"vis_Connect_Poly", 1, "unclosed face"}));
+}
+
+// Loops longer than the walks' work tables are refused, never written past.
+TEST(vis_Connect, LongPolygonsAndPolyhedra)
+{
+  ConnectPtr c;
+  const int n = 5000;
+  std::vector<int> loop(size_t(n) + 1);
+  for (int i = 0; i < n; ++i) loop[size_t(i)] = i + 1;
+  loop[size_t(n)] = 1;
+  ErrorRecorder rec;
+  vis_ConnectSetTopology(c, 1, 8, n + 1, 0, 0);
+  vis_ConnectSetElemNode(c, 1, loop.data());
+  EXPECT_EQ(rec.Last(), (Report{"vis_Connect_Poly", 9, "id= 1"}));
+  EXPECT_EQ(vis_ConnectError(c), 9);
+
+  // A polyhedron list beyond 16-bit face positions: no kernel.
+  const float x[3] = {0, 0, 1};
+  for (int v = 1; v <= n; ++v) vis_ConnectSetCoords(c, v, x);
+  std::vector<int> faces;
+  while (faces.size() < 33000) faces.insert(faces.end(), {1, 2, 3, 1, 1, 3, 2, 1});
+  vis_ConnectSetTopology(c, 2, 9, int(faces.size()), 0, 0);
+  vis_ConnectSetElemNode(c, 2, faces.data());
+  vis_ConnectKernel(c, 0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectKernel", 9, "elem= 2"}));
+  int built = 1;
+  vis_ConnectGetInteger(c, 1, &built);
+  EXPECT_EQ(built, 0);
+}
+
+TEST(vis_Connect, IntegrationPointOffsets)
+{
+  ConnectPtr c;
+  int64_t lng = -1, ind = -1;
+  vis_ConnectLngEIP(c, &lng);
+  EXPECT_EQ(lng, 0);
+  for (int id = 1; id <= 3; ++id) vis_ConnectSetTopology(c, id, 7, 0, 0, 0);
+  const int counts[3] = {4, 0, 8};
+  for (int id = 1; id <= 3; ++id) vis_ConnectSetNumEIP(c, id, counts[id - 1]);
+  vis_ConnectLngEIP(c, &lng);
+  EXPECT_EQ(lng, 12);
+  const int64_t want[3] = {0, 4, 4};
+  for (int id = 1; id <= 3; ++id) {
+    vis_ConnectIndEIP(c, id, &ind);
+    EXPECT_EQ(ind, want[id - 1]);
+  }
+  // A later element invalidates the offsets instead of reading past them.
+  vis_ConnectSetTopology(c, 4, 7, 0, 0, 0);
+  vis_ConnectSetNumEIP(c, 4, 2);
+  vis_ConnectLngEIP(c, &lng);
+  EXPECT_EQ(lng, 14);
+}
+
+TEST(vis_Connect, CoordinateBlocks)
+{
+  ConnectPtr c;
+  const float zero[3] = {0, 0, 0};
+  vis_ConnectSetCoords(c, 1, zero);  // registered without a store
+  EXPECT_EQ(Num(c, 1), 1);
+  float out[6] = {9, 9, 9, 9, 9, 9};
+  int ids[2] = {1, 0};
+  vis_ConnectCoords(c, 1, ids, out);
+  EXPECT_EQ(out[0], 0.f);
+
+  const float a[3] = {40, 41, 42}, b[3] = {7, 8, 9};
+  vis_ConnectSetCoords(c, 40, a);
+  vis_ConnectSetCoords(c, 70000, b);
+  EXPECT_EQ(Num(c, 1), 70000);
+  ids[0] = 40;
+  ids[1] = 70000;
+  vis_ConnectCoords(c, 2, ids, out);
+  EXPECT_EQ(std::vector<float>(out, out + 6), (std::vector<float>{40, 41, 42, 7, 8, 9}));
+
+  ErrorRecorder rec;
+  float keep[6] = {5, 5, 5, 5, 5, 5};
+  ids[0] = 1;
+  ids[1] = 0;
+  vis_ConnectCoords(c, 2, ids, keep);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectCoords", 1, "ix[1]= 0"}));
+  EXPECT_EQ(keep[0], 5.f);
+  vis_ConnectCoords(c, 0, ids, keep);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectCoords", 1, "nix= 0"}));
+  EXPECT_EQ(vis_ConnectError(c), 0);  // queries do not store
+
+  std::vector<double> all(3 * 70000);
+  vis_ConnectAllCoordsdv(c, all.data());
+  EXPECT_EQ(all[3 * 39 + 1], 41.0);
+  EXPECT_EQ(all[3 * 69999 + 2], 9.0);
+}
+
+TEST(vis_Connect, PartNamesAndDimensions)
+{
+  ConnectPtr c;
+  vis_ConnectSetPartName(c, 7, "wing");
+  vis_ConnectSetPartName(c, -2, "tail");
+  vis_ConnectSetPartName(c, 7, std::string(100, 'x').c_str());
+  int num = 0, id = 0;
+  char name[81];
+  vis_ConnectNumPartName(c, &num);
+  EXPECT_EQ(num, 2);
+  vis_ConnectGetPartName(c, 1, &id, name);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(std::string(name), std::string(80, 'x'));
+  vis_ConnectPartName(c, 3, name);
+  EXPECT_EQ(std::string(name), "");
+
+  const int ijk[3] = {2, 3, 4};
+  int got[3] = {9, 9, 9};
+  vis_ConnectSetPartIJK(c, 5, ijk);
+  vis_ConnectPartIJK(c, 5, got);
+  EXPECT_EQ(got[2], 4);
+  vis_ConnectPartIJK(c, 6, got);
+  EXPECT_EQ(got[0] + got[1] + got[2], 0);
+}
+
+TEST(vis_Connect, UserIdLookups)
+{
+  ConnectPtr c;
+  const float x[3] = {1, 0, 0};
+  for (int id = 1; id <= 4; ++id) vis_ConnectSetCoords(c, id, x);
+  int index = -1;
+  vis_ConnectNodeIndex(c, 3, &index);
+  EXPECT_EQ(index, 3);
+  vis_ConnectNodeIndex(c, 5, &index);
+  EXPECT_EQ(index, 0);
+  // The table, once built, follows later user ids.
+  vis_ConnectSetNodeAssoc(c, 10, 2, 1002);
+  vis_ConnectNodeIndex(c, 1002, &index);
+  EXPECT_EQ(index, 2);
+  const int users[3] = {1002, 4, 99};
+  int found[3];
+  vis_ConnectNodeIndices(c, 3, users, found);
+  EXPECT_EQ(std::vector<int>(found, found + 3), (std::vector<int>{2, 4, 0}));
+
+  vis_ConnectSetTopology(c, 1, 7, 0, 0, 0);
+  vis_ConnectSetTopology(c, 2, 7, 0, 0, 0);
+  vis_ConnectSetElemAssoc(c, 10, 2, 500);
+  vis_ConnectElemIndex(c, 500, &index);
+  EXPECT_EQ(index, 2);
+  vis_ConnectElemIndex(c, 1, &index);
+  EXPECT_EQ(index, 1);  // an element without a user id keeps its index
+}
+
+// ---- Dynamic mode -------------------------------------------------------------
+
+TEST(vis_Connect, DynamicDeleteGenerateReuse)
+{
+  ConnectPtr c;
+  vis_ConnectMode(c, 1);
+  for (int id = 1; id <= 5; ++id) AddHex(c, id, id);
+  EXPECT_EQ(Num(c, 1), 12);  // nodes defined at the origin by the lists
+  vis_ConnectDelElem(c, 3);
+  int exists = 1, id = 0;
+  vis_ConnectElemExists(c, 3, &exists);
+  EXPECT_EQ(exists, 0);
+  const std::vector<int> got = [&] {
+    std::vector<int> v;
+    for (int k = 0; k < 3; ++k) {
+      vis_ConnectGenElem(c, &id);
+      v.push_back(id);
+    }
+    return v;
+  }();
+  EXPECT_EQ(got, (std::vector<int>{3, 6, 7}));
+
+  vis_ConnectDelNode(c, 2);
+  vis_ConnectNodeExists(c, 2, &exists);
+  EXPECT_EQ(exists, 0);
+  EXPECT_EQ(Num(c, 1), 12);
+  EXPECT_EQ(Nodes(c, 1)[1], 2);
+  vis_ConnectGenNode(c, &id);
+  EXPECT_EQ(id, 2);
+
+  ErrorRecorder rec;
+  int64_t off = 77;
+  vis_ConnectIndElemNode64(c, 1, &off);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectIndElemNode", 8, "Dynamic option not supported"}));
+  EXPECT_EQ(off, 77);
+  vis_ConnectDelElem(c, 9);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectDelElem", 1, "id= 9"}));
+  vis_GridFun* g = vis_GridFunBegin();
+  vis_ConnectSetObject(c, 2070, g);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetObject", 8, "Connect in Dynamic mode"}));
+  vis_GridFunEnd(g);
+}
+
+// Node ids below 1 never reach the per-node arrays.
+TEST(vis_Connect, DynamicRefusesBadNodeIds)
+{
+  ConnectPtr c;
+  vis_ConnectMode(c, 1);
+  vis_ConnectSetTopology(c, 1, 2, 0, 0, 0);
+  const int good[3] = {1, 2, 3};
+  vis_ConnectSetElemNode(c, 1, good);
+  ErrorRecorder rec;
+  for (int bad : {0, -1, -2147483647 - 1}) {
+    const int list[3] = {4, bad, 5};
+    vis_ConnectSetElemNode(c, 1, list);
+    EXPECT_EQ(rec.Last(), (Report{"vis_ConnectSetElemNode", 1, "id= " + std::to_string(bad)}));
+    EXPECT_EQ(Nodes(c, 1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Num(c, 1), 3);
+  }
+  vis_ConnectError(c);
+}
+
+TEST(vis_Connect, StaticDynamicStaticRoundTrip)
+{
+  ConnectPtr c;
+  vis_ConnectSetDimension(c, 2);
+  std::vector<std::vector<int>> lists;
+  for (int id = 1; id <= 100; ++id) {
+    const int shape = id % 4 == 0 ? 2 : id % 4 == 1 ? 3 : id % 4 == 2 ? 7 : 8;
+    const int maxi = shape == 8 ? 5 : 0;
+    vis_ConnectSetTopology(c, id, shape, maxi, 0, 0);
+    int n = 0;
+    vis_ConnectElemNodeSize(c, id, &n);
+    std::vector<int> l(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) l[size_t(i)] = (id * 7 + i * 13) % 150 + 1;
+    if (shape == 8) l = {id, id + 1, id + 2, id + 3, id};
+    vis_ConnectSetElemNode(c, id, l.data());
+    lists.push_back(l);
+    vis_ConnectSetElemAssoc(c, 0, id, 13);  // reset by the way back
+  }
+  const int64_t lng = Lng(c);
+  vis_ConnectMode(c, 1);
+  EXPECT_EQ(Lng(c), lng);
+  for (int id = 1; id <= 100; ++id) EXPECT_EQ(Nodes(c, id), lists[size_t(id - 1)]) << id;
+  vis_ConnectMode(c, 0);
+  EXPECT_EQ(Lng(c), lng);
+  EXPECT_EQ(vis_ConnectError(c), 0);
+  int64_t sum = 0;
+  for (int id = 1; id <= 100; ++id) {
+    EXPECT_EQ(Nodes(c, id), lists[size_t(id - 1)]) << id;
+    EXPECT_EQ(Offset(c, id), sum);
+    sum += int64_t(lists[size_t(id - 1)].size());
+    int s, i, j, k, feat = 0;
+    vis_ConnectTopology(c, id, &s, &i, &j, &k);
+    vis_ConnectElemAssoc(c, 0, 1, &id, &feat);
+    EXPECT_EQ(feat, 1) << id;  // in 2D surfaces and solids alike: 1, not the 13 set before
+  }
+  int s, i, j, k;
+  vis_ConnectTopology(c, 3, &s, &i, &j, &k);
+  EXPECT_EQ(s, 8);
+  EXPECT_EQ(j, 4);  // polygon edge count kept
+}
+
+// An empty object switched to dynamic and back holds an empty store, which
+// the first element must take over rather than replace (the sanitizers see a
+// replaced store as a leak).
+TEST(vis_Connect, EmptyRoundTripThenElements)
+{
+  ConnectPtr c;
+  vis_ConnectMode(c, 1);
+  vis_ConnectMode(c, 0);
+  AddHex(c, 1, 1);
+  AddHex(c, 2, 9);
+  EXPECT_EQ(Offset(c, 2), 8);
+  EXPECT_EQ(Nodes(c, 2)[7], 16);
+}
+
+TEST(vis_Connect, DeletedElementsBecomeEmptyWhenStatic)
+{
+  ConnectPtr c;
+  vis_ConnectMode(c, 1);
+  for (int id = 1; id <= 4; ++id) AddHex(c, id, id);
+  vis_ConnectDelElem(c, 2);
+  vis_ConnectMode(c, 0);
+  int s, i, j, k;
+  vis_ConnectTopology(c, 2, &s, &i, &j, &k);
+  EXPECT_EQ(s, -1);
+  EXPECT_EQ(Lng(c), 24);
+  EXPECT_EQ(Offset(c, 3), 8);
+  EXPECT_EQ(Nodes(c, 3)[0], 3);
+}
+
+// ---- Grid function --------------------------------------------------------------
+
+TEST(vis_Connect, GridFunctionProxy)
+{
+  ConnectPtr src;
+  const float x[3] = {1, 2, 3};
+  for (int id = 1; id <= 9; ++id) vis_ConnectSetCoords(src, id, x);
+  AddHex(src, 1, 1);
+  vis_ConnectSetElemAssoc(src, 1, 1, 42);
+  vis_GridFun* g = vis_GridFunBegin();
+  vis_ConnectGridFun(src, g);
+  for (int slot : {23, 29, 30}) {
+    vis_GridFunSlot f = reinterpret_cast<vis_GridFunSlot>(1);
+    vis_GridFunGet(g, slot, &f);
+    EXPECT_EQ(f, nullptr) << slot;
+  }
+
+  ConnectPtr proxy;
+  vis_ConnectSetObject(proxy, 2070, g);
+  void* obj = nullptr;
+  vis_ConnectGetObject(proxy, 2070, &obj);
+  EXPECT_EQ(obj, g);
+  EXPECT_EQ(Num(proxy, 1), 9);
+  EXPECT_EQ(Num(proxy, 4), 1);
+  EXPECT_EQ(Nodes(proxy, 1), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  int mat = 0, one = 1, n = -1;
+  vis_ConnectElemAssoc(proxy, 1, 1, &one, &mat);
+  EXPECT_EQ(mat, 42);
+  const int* ptr = reinterpret_cast<const int*>(&n);
+  vis_ConnectElemNodePtr(proxy, 1, &n, &ptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(ptr, nullptr);
+  double d[3];
+  vis_ConnectCoordsdv(proxy, 1, &one, d);
+  EXPECT_EQ(d[2], 3.0);
+
+  // Errors of the mesh behind show through the grid function.
+  ErrorRecorder rec;
+  vis_ConnectSetTopology(src, 0, 7, 0, 0, 0);
+  EXPECT_EQ(vis_GridFunError(g), 1);
+  EXPECT_EQ(vis_ConnectError(src), 0);
+
+  // Slot 1 unbound: the declared counts stand in.
+  vis_GridFun* empty = vis_GridFunBegin();
+  ConnectPtr other;
+  vis_ConnectDef(other, 6, 2);
+  vis_ConnectSetObject(other, 2070, empty);
+  EXPECT_EQ(Num(other, 1), 6);
+  EXPECT_EQ(Num(other, 4), 2);
+  vis_ConnectSetObject(other, 2070, nullptr);
+  vis_ConnectGetObject(other, 2070, &obj);
+  EXPECT_EQ(obj, nullptr);
+  vis_GridFunEnd(empty);
+  vis_ConnectSetObject(proxy, 2070, nullptr);
+  vis_GridFunEnd(g);
+}
+
+// ---- Memory failures -------------------------------------------------------------
+
+int g_allowed = 0;
+void* LimitedMalloc(size_t n)
+{
+  return g_allowed-- > 0 ? std::malloc(n) : nullptr;
+}
+void* LimitedRealloc(void* p, size_t n)
+{
+  return g_allowed-- > 0 ? std::realloc(p, n) : nullptr;
+}
+
+// Every allocation failure on the way of a small mesh is reported with code 4
+// and leaves an object that can still be filled and ended.
+TEST(vis_Connect, AllocationFailuresLeaveAUsableObject)
+{
+  for (int budget = 0; budget < 120; ++budget) {
+    ErrorRecorder rec;
+    g_allowed = budget;
+    vsy_MemSetFunc(LimitedMalloc, LimitedRealloc, nullptr);
+    vis_Connect* c = vis_ConnectBegin();
+    if (c) {
+      const float x[3] = {1, 1, 1};
+      for (int id = 1; id <= 40; ++id) vis_ConnectSetCoords(c, id, x);
+      for (int id = 1; id <= 3; ++id) {
+        vis_ConnectSetTopology(c, id, 7, 0, 0, 0);
+        if (Num(c, 4) == id) AddHex(c, id, id);
+      }
+      vis_ConnectKernel(c, 0);
+    }
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    for (const Report& r : rec.All()) EXPECT_EQ(r.code, 4) << budget << " " << r;
+    if (c) {
+      vis_ConnectError(c);
+      AddHex(c, 4, 1);
+      int s = -2, i, j, k;
+      vis_ConnectTopology(c, 4, &s, &i, &j, &k);
+      EXPECT_EQ(s, 7) << budget;
+      vis_ConnectEnd(c);
+    }
+  }
+}
+
+}  // namespace
