@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kFile[] = "KxODataMetaData";
+const char kMetaDataFile[] = "KxODataMetaData";
 
 // Replaces *list by a copy of ids, or deletes it for null. False (reported under the
 // caller's name) when the list cannot be created; it then stays absent.
@@ -21,7 +21,7 @@ bool SetIDList(KxIntArray*& list, const KxIntArray* ids, const char* function, i
   }
   if (list == ids) return true;
   if (!list) list = new (std::nothrow) KxIntArray;
-  if (!list) return KxReportAllocError(function, kFile, line);
+  if (!list) return KxReportAllocError(function, kMetaDataFile, line);
   *list = *ids;
   return true;
 }
@@ -225,7 +225,7 @@ KxDataFEMPartInfo& KxDataFEMPartInfo::operator=(const KxDataFEMPartInfo& other)
     delete m_pPartAttributes;
     m_pPartAttributes = new (std::nothrow) KxFrameSetPartAttributes;
     if (!m_pPartAttributes)
-      KxReportAllocError("KxDataFEMPartInfo::operator=()", kFile, __LINE__);
+      KxReportAllocError("KxDataFEMPartInfo::operator=()", kMetaDataFile, __LINE__);
     else
       m_pPartAttributes->CopyFrom(*other.m_pPartAttributes);
   }

@@ -54,6 +54,9 @@ struct KxElementTypeInfo {
   const KxElementTypeSurface* surfaces;        // null without surfaces
   const KxElementTypeSurface* cornerSurfaces;  // null without surfaces
   const KxElementTypeEdge* edges;              // null without edges
+  // The code a binary KxF element group stores for the type; 999 for types it cannot
+  // hold. Code 17 is read as "Beam" too, but written only as 1.
+  int kxfCode;
 };
 
 extern const KxElementTypeInfo KxElementTypeTable[KX_ELEMENT_TYPE_COUNT];

@@ -1,4 +1,5 @@
 #include "KxNodes.h"
+#include "KxIFS_p.h"
 
 #include <new>
 
@@ -9,14 +10,10 @@
 
 namespace {
 
-const char kFile[] = "KxOGeometry";
+const char kGeometryFile[] = "KxOGeometry";
 
 // Makes `array` exist (created empty when missing); false when it cannot be created.
-bool Ensure(KxIntArray*& array)
-{
-  if (!array) array = new (std::nothrow) KxIntArray;
-  return array != nullptr;
-}
+using kx_ifs::Ensure;
 
 }  // namespace
 
@@ -100,7 +97,7 @@ bool KxNodes::Copy(const KxNodes& other)
     ok = m_paiSourceIndices &&
          m_paiSourceIndices->GetCount() == other.m_paiSourceIndices->GetCount();
   }
-  if (!ok) return KxReportAllocError("KxNodes::Copy()", kFile, __LINE__);
+  if (!ok) return KxReportAllocError("KxNodes::Copy()", kGeometryFile, __LINE__);
   return true;
 }
 
@@ -214,22 +211,23 @@ void KxNodes::SetSourceIndexArray(KxIntArray* sourceIndices)
 
 bool KxNodes::CopyIDArray(const KxIntArray& ids)
 {
-  if (!Ensure(m_paiIDs)) return KxReportAllocError("KxNodes::CopyIDArray()", kFile, __LINE__);
+  if (!Ensure(m_paiIDs))
+    return KxReportAllocError("KxNodes::CopyIDArray()", kGeometryFile, __LINE__);
   if (&ids == m_paiIDs) return true;
   *m_paiIDs = ids;
   if (m_paiIDs->GetCount() != ids.GetCount())
-    return KxReportAllocError("KxNodes::CopyIDArray()", kFile, __LINE__);
+    return KxReportAllocError("KxNodes::CopyIDArray()", kGeometryFile, __LINE__);
   return true;
 }
 
 bool KxNodes::CopySourceIndexArray(const KxIntArray& sourceIndices)
 {
   if (!Ensure(m_paiSourceIndices))
-    return KxReportAllocError("KxNodes::CopySourceIndexArray()", kFile, __LINE__);
+    return KxReportAllocError("KxNodes::CopySourceIndexArray()", kGeometryFile, __LINE__);
   if (&sourceIndices == m_paiSourceIndices) return true;
   *m_paiSourceIndices = sourceIndices;
   if (m_paiSourceIndices->GetCount() != sourceIndices.GetCount())
-    return KxReportAllocError("KxNodes::CopySourceIndexArray()", kFile, __LINE__);
+    return KxReportAllocError("KxNodes::CopySourceIndexArray()", kGeometryFile, __LINE__);
   return true;
 }
 
@@ -302,24 +300,24 @@ bool KxNodes::CreateInterpolatedNodes(const KxNodes& a, const KxNodes& b, float 
   const char kFunction[] = "KxNodes::CreateInterpolatedNodes()";
   m_boundingBox.flag = 1;
   if (keepIDs && a.m_paiIDs) {
-    if (!Ensure(m_paiIDs)) return KxReportAllocError(kFunction, kFile, __LINE__);
+    if (!Ensure(m_paiIDs)) return KxReportAllocError(kFunction, kGeometryFile, __LINE__);
   } else {
     SetIDArray(nullptr);
   }
   if (keepIDs && a.m_paiSourceIndices) {
-    if (!Ensure(m_paiSourceIndices)) return KxReportAllocError(kFunction, kFile, __LINE__);
+    if (!Ensure(m_paiSourceIndices)) return KxReportAllocError(kFunction, kGeometryFile, __LINE__);
   } else {
     SetSourceIndexArray(nullptr);
   }
   if (!m_pCoordinates) m_pCoordinates = new (std::nothrow) KxVectorArray;
-  if (!m_pCoordinates) return KxReportAllocError(kFunction, kFile, __LINE__);
+  if (!m_pCoordinates) return KxReportAllocError(kFunction, kGeometryFile, __LINE__);
   int n = a.GetNumNodes();
-  if (!SetNumNodes(n)) return KxReportAllocError(kFunction, kFile, __LINE__);
+  if (!SetNumNodes(n)) return KxReportAllocError(kFunction, kGeometryFile, __LINE__);
   if (n > 0) {
     // A b with fewer nodes cannot be interpolated; that is the caller's fault, not an
     // allocation failure, but the result is equally unusable.
     if (!b.m_pCoordinates || !m_pCoordinates->Interpolate(*a.m_pCoordinates, *b.m_pCoordinates, t))
-      return KxReportAllocError(kFunction, kFile, __LINE__);
+      return KxReportAllocError(kFunction, kGeometryFile, __LINE__);
     if (keepIDs && a.m_paiIDs) m_paiIDs->Set(*a.m_paiIDs, n, 0, 0);
     if (keepIDs && a.m_paiSourceIndices) m_paiSourceIndices->Set(*a.m_paiSourceIndices, n, 0, 0);
     ComputeBoundingBox();
@@ -378,7 +376,7 @@ bool KxNormals::SetNumNormals(int n)
     m_pPackedNormals = new (std::nothrow) signed char[size_t(n) * 3];
     if (!m_pPackedNormals) {
       m_iNumNormals = 0;
-      return KxReportAllocError("KxNormals::SetNumNormals()", kFile, __LINE__);
+      return KxReportAllocError("KxNormals::SetNumNormals()", kGeometryFile, __LINE__);
     }
   }
   m_iNumNormals = n;

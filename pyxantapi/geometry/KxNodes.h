@@ -6,16 +6,11 @@
 
 #include "KxBoundingBox.h"  // held by value
 #include "KxObject.h"       // base classes
-#include "KxVector.h"       // KxNodeInfo holds a coordinate by value
+#include "KxNodeInfo.h"     // nodes are read and written as such records
+#include "KxVector.h"
 
 class KxIntArray;
 class KxVectorArray;
-
-struct KxNodeInfo {
-  int id = -1;           // user ID; -1 for none
-  KxVector coordinate;   // (0, 0, 0) until set
-  int sourceIndex = -1;  // index in the node array it came from; -1 for none
-};
 
 // Shared by reference count between data parts, display nodes and frames. The optional
 // ID and source-index arrays, when present, have one entry per coordinate. Nothing

@@ -1,0 +1,208 @@
+// One part of a FEM geometry: a node set, an element block and/or a polygon surface, each
+// shared by reference count, three change counters that tell display parts what changed,
+// optional reduced versions for level of detail, an optional placement matrix and the
+// source keys by which the interface that filled the part finds its data again.
+//
+// A part is an element part when it has elements, a polygon part when it has a part face
+// set and no elements. The counters only grow; consumers compare them with the values
+// they saw last. Setting the same node set, element block or face set again still counts
+// as a change: callers use the setters to say "the contents changed".
+//
+// No error record: missing data goes to KxReportDebugError, allocation failures to
+// KxReportAllocError; both come back as false. Item indices are not checked.
+#ifndef KXDATAFEMPART_H
+#define KXDATAFEMPART_H
+
+#include "KxIntPair.h"         // the (geometry ID, part ID) pair is returned by value
+#include "KxOTemplateArray.h"  // the levels of detail are an owning pointer array
+#include "KxObject.h"          // base classes
+
+class KxAABBFEMPartElementsTree;
+class KxDataFEMElements;
+class KxDataFEMGeometry;
+class KxDataSet;
+class KxElement;
+class KxIntArray;
+class KxMatrix4;
+class KxNodes;
+class KxPartIFS;
+class KxPartitioner;
+class KxPolygon;
+struct KxNodeInfo;
+
+// Five integers written by the interface that created the part and read back by it to
+// request the part's data and results; opaque to the data model. The KxF and KxFx
+// interfaces keep their block IDs here, the FEM data interface its element-group and
+// node-group indices in the last two.
+struct KxDataFEMPartSource {
+  int elementBlockID = -1;
+  int faceSetBlockID = -1;
+  int nodeBlockID = -1;
+  int elementGroup = -1;
+  int nodeGroup = -1;
+};
+
+// A reduced version of a part: its own nodes and face set, and the distance limit that
+// the frame generator hands to the display part's level of detail. Owned by its part.
+class KxDataFEMPartLOD : public KxObject {
+ public:
+  KxDataFEMPartLOD();
+  ~KxDataFEMPartLOD() override;
+  KxDataFEMPartLOD(const KxDataFEMPartLOD&) = delete;
+  KxDataFEMPartLOD& operator=(const KxDataFEMPartLOD&) = delete;
+
+  KxNodes* GetNodes() const { return m_pNodes; }
+  KxPartIFS* GetPartIFS() const { return m_pPartIFS; }
+  // Reference-counted replace; the same object changes nothing.
+  void SetNodes(KxNodes* nodes);
+  void SetPartIFS(KxPartIFS* ifs);
+  float GetLimit() const { return m_fLimit; }
+  void SetLimit(float limit) { m_fLimit = limit; }
+  // 0 without nodes or face set.
+  int GetNumNodes() const;
+  int GetNumPolygons() const;
+
+ private:
+  KxNodes* m_pNodes = nullptr;
+  KxPartIFS* m_pPartIFS = nullptr;
+  float m_fLimit;  // FLT_MAX until set
+};
+
+class KxDataFEMPartLODPtrArray : public KxAEX<KxDataFEMPartLOD*, KxANRC<KxDataFEMPartLOD*>, KxADP*,
+                                              KxANP<KxDataFEMPartLOD*, KxADP*>> {};
+
+class KxDataFEMPart : public KxRefCountClass {
+ public:
+  KxDataFEMPart();
+
+  int GetID() const { return m_iID; }
+  void SetID(int id) { m_iID = id; }
+  // The geometry holding the part; not a counted reference (the geometry clears it when
+  // it lets the part go).
+  KxDataFEMGeometry* GetGeometry() const { return m_pGeometry; }
+  void SetGeometry(KxDataFEMGeometry* geometry) { m_pGeometry = geometry; }
+  // (geometry ID, part ID); the geometry ID is -1 without a geometry.
+  KxIntPair GetGeometryPartID() const;
+  // -1 without a geometry.
+  int GetGeometryID() const;
+  // The part's index in its geometry (the index of its per-part result entries); -1
+  // without a geometry or when the geometry does not hold a part with this ID.
+  int GetModelPartIndex() const;
+
+  KxDataFEMPartSource& GetSource() { return m_source; }
+  const KxDataFEMPartSource& GetSource() const { return m_source; }
+
+  // Null when the part has no placement of its own.
+  const KxMatrix4* GetTransformation() const { return m_pTransformation; }
+  // Copies the matrix (allocated on first use); false when it cannot be allocated.
+  bool SetTransformation(const KxMatrix4& m);
+
+  KxDataFEMElements* GetElements() const { return m_pElements; }
+  KxNodes* GetNodes() const { return m_pNodes; }
+  KxPartIFS* GetPartIFS() const { return m_pPartIFS; }
+  // Reference-counted replace (null allowed); each counts one change of its kind, also
+  // when the object is the one already held.
+  void SetElements(KxDataFEMElements* elements);
+  void SetNodes(KxNodes* nodes);
+  void SetPartIFS(KxPartIFS* ifs);
+
+  // 0 when the object is missing.
+  int GetNumElements() const;
+  int GetNumNodes() const;
+  int GetNumPolygons() const;
+
+  int GetNodeChangeCount() const { return m_iNodeChangeCount; }
+  int GetElementChangeCount() const { return m_iElementChangeCount; }
+  int GetPolygonChangeCount() const { return m_iPolygonChangeCount; }
+  void SetNodeChangeCount(int n) { m_iNodeChangeCount = n; }
+  void SetElementChangeCount(int n) { m_iElementChangeCount = n; }
+  void SetPolygonChangeCount(int n) { m_iPolygonChangeCount = n; }
+  void IncrementNodeChangeCount() { m_iNodeChangeCount++; }
+  void IncrementElementChangeCount() { m_iElementChangeCount++; }
+  void IncrementPolygonChangeCount() { m_iPolygonChangeCount++; }
+
+  int GetNumLODs() const { return m_apLODs.GetSize(); }
+  KxDataFEMPartLOD* GetLOD(int index) const { return m_apLODs.GetAt(index); }
+  // Takes ownership; the new index, or -1 (and the level deleted) when the list cannot
+  // grow.
+  int AddLOD(KxDataFEMPartLOD* lod);
+
+  // ---- single items
+
+  // One node's record (ID, coordinate, source index). False without nodes.
+  bool GetNode(int index, KxNodeInfo& out) const;
+  // Writes one node and counts a node change. False without nodes.
+  bool SetNode(int index, const KxNodeInfo& node);
+  // The element's record from the block. withNodeIDs puts the nodes' IDs in place of the
+  // indices (-1 when the nodes have no IDs); otherwise withNodeRecords attaches a copy of
+  // each node. False without elements or nodes, or when the copies cannot be allocated.
+  bool GetElement(int index, KxElement& out, bool withNodeIDs, bool withNodeRecords) const;
+  // The same for a polygon of the face set. False without face set or nodes.
+  bool GetPolygon(int index, KxPolygon& out, bool withNodeIDs, bool withNodeRecords) const;
+  // Replaces polygon index of the face set and counts a polygon change. With withNodeIDs
+  // the polygon's node IDs are converted to indices first; false, with the face set
+  // unchanged, when one of them is not found. False without a face set.
+  bool SetPolygon(int index, const KxPolygon& polygon, bool withNodeIDs);
+  // Appends polygons (creating the face set when missing) and counts one polygon change.
+  // withNodeIDs: every polygon with a node list has its IDs converted to indices (those
+  // without a list are skipped); when any ID is not found nothing is appended and the
+  // result is false. Otherwise a polygon carrying node records appends those records to
+  // the part's nodes (the part must have a node set) and is stored with indices of the
+  // new nodes; other polygons are stored as they are. Nodes appended count one node change.
+  bool AddPolygons(const KxPolygon* polygons, int n, bool withNodeIDs);
+  // Removes polygons and counts one polygon change. The list is removed from the highest
+  // index down; an empty list, or no face set, gives false.
+  bool DeletePolygon(int index);
+  bool DeletePolygons(const KxIntArray& indices);
+
+  // ---- queries
+
+  // The elements using a node, once per occurrence (KxDataFEMElements). False without
+  // elements; by ID also false without nodes or when no node has the ID.
+  bool FindElementsUsingNode(int node, KxIntArray& out) const;
+  bool FindElementsUsingNodeID(int id, KxIntArray& out) const;
+  // Whether the region holds one of the node coordinates; false without nodes.
+  bool HasNodeInPartitioner(const KxPartitioner& partitioner) const;
+  // Adds to the set, as items (geometry ID, part ID, element index), every element that
+  // passes the flag filter (flags null, or (flags[e] & mask) == value) and of which the
+  // region's polygon cut test accepts one face (elements with more than one face offer
+  // their faces in order, other elements their whole node list). False without elements
+  // or nodes.
+  bool AddElementsCutByPartitioner(const KxPartitioner& partitioner, KxDataSet& set,
+                                   const unsigned char* flags, unsigned char mask,
+                                   unsigned char value) const;
+
+  // The element search tree: kept while force is false and neither the nodes nor the
+  // elements changed since it was built, else built anew. False when it cannot be
+  // allocated or built (no tree is kept then). Build it before parallel readers run.
+  bool CreateSearchTree(bool force);
+  // Deletes the tree and forgets the change counts it was built at.
+  void DeleteSearchTree();
+  KxAABBFEMPartElementsTree* GetSearchTree() const { return m_pSearchTree; }
+
+ protected:
+  // Releases elements, nodes and face set, deletes the search tree, the transformation and
+  // every level of detail.
+  ~KxDataFEMPart() override;
+
+ private:
+  // Appends the records of a polygon to the nodes and rewrites it with the new indices.
+  bool AppendNodeRecords(const KxPolygon& polygon, KxPolygon& out);
+
+  int m_iID = -1;
+  KxDataFEMGeometry* m_pGeometry = nullptr;
+  KxMatrix4* m_pTransformation = nullptr;  // owned
+  KxDataFEMElements* m_pElements = nullptr;
+  KxNodes* m_pNodes = nullptr;
+  KxPartIFS* m_pPartIFS = nullptr;
+  KxDataFEMPartSource m_source;
+  int m_iNodeChangeCount = 0;
+  int m_iElementChangeCount = 0;
+  int m_iPolygonChangeCount = 0;
+  KxAABBFEMPartElementsTree* m_pSearchTree = nullptr;  // owned
+  int m_iTreeNodeChangeCount = -1;                     // counts the tree was built at
+  int m_iTreeElementChangeCount = -1;
+  KxDataFEMPartLODPtrArray m_apLODs;
+};
+
+#endif

@@ -1,0 +1,356 @@
+#include "KxDataSet.h"
+
+#include <new>
+
+#include "KxArray.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxString.h"
+
+namespace {
+
+const char kDataSetsFile[] = "KxODataSets";
+
+// Order first, then the remaining fields: the binary search ends only on full equality.
+bool Before(const KxPartItem& a, const KxPartItem& b)
+{
+  return KxComparePartItems(a, b) < 0;
+}
+
+// Quicksort over the item pointers with the middle item as pivot (Hoare partition). The
+// smaller side is sorted by recursion and the larger by the loop, which bounds the stack
+// at log n levels; the order of work on disjoint ranges does not change the result.
+void SortItems(KxPartItem** items, int a, int b)
+{
+  while (a < b) {
+    const KxPartItem pivot = *items[(a + b) / 2];
+    int up = a - 1, down = b + 1;
+    for (;;) {
+      do down--;
+      while (Before(pivot, *items[down]));
+      do up++;
+      while (Before(*items[up], pivot));
+      if (up >= down) break;
+      KxPartItem* t = items[up];
+      items[up] = items[down];
+      items[down] = t;
+    }
+    const int p = down;
+    if (p - a < b - p) {
+      SortItems(items, a, p);
+      a = p + 1;
+    } else {
+      SortItems(items, p + 1, b);
+      b = p;
+    }
+  }
+}
+
+}  // namespace
+
+int KxComparePartItems(const KxPartItem& a, const KxPartItem& b)
+{
+  if (a.key.a != b.key.a) return a.key.a < b.key.a ? -1 : 1;
+  if (a.key.b != b.key.b) return a.key.b < b.key.b ? -1 : 1;
+  if (a.item != b.item) return a.item < b.item ? -1 : 1;
+  if (a.subItem != b.subItem) return a.subItem < b.subItem ? -1 : 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- set
+
+KxDataSet::KxDataSet()
+{
+  SetClassName("KxDataSet");
+}
+
+KxDataSet::KxDataSet(const KxDataSet& other) : KxDataSet()
+{
+  *this = other;
+}
+
+KxDataSet::~KxDataSet() = default;
+
+KxDataSet& KxDataSet::operator=(const KxDataSet& other)
+{
+  if (this == &other) return *this;
+  m_iID = other.m_iID;
+  m_apItems.RemoveAll();
+  for (int i = 0; i < other.GetNumItems(); i++) {
+    KxPartItem* copy = new (std::nothrow) KxPartItem(*other.GetItem(i));
+    if (!copy || m_apItems.Add(copy) < 0) {
+      delete copy;
+      KxReportAllocError("KxDataSet::operator=()", kDataSetsFile, __LINE__);
+    }
+  }
+  return *this;
+}
+
+bool KxDataSet::operator==(const KxDataSet& other) const
+{
+  if (GetNumItems() != other.GetNumItems()) return false;
+  for (int i = 0; i < GetNumItems(); i++)
+    if (*GetItem(i) != *other.GetItem(i)) return false;
+  return true;
+}
+
+void KxDataSet::Changed()
+{
+  if (m_pParent) m_pParent->IncrementChangeCounter();
+}
+
+void KxDataSet::SetItemType(int type)
+{
+  if (type != m_iItemType) Clear();
+  m_iItemType = type;
+}
+
+int KxDataSet::FindItem(const KxPartItem& item) const
+{
+  int lo = 0, hi = GetNumItems() - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const KxPartItem& m = *m_apItems.GetAt(mid);
+    if (m == item) return mid;
+    if (Before(item, m))
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return -1;
+}
+
+int KxDataSet::FindInsertPosition(const KxPartItem& item, int lo, int hi) const
+{
+  if (GetNumItems() == 0) return 0;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const KxPartItem& m = *m_apItems.GetAt(mid);
+    if (m == item) return -1;
+    if (Before(item, m)) {
+      hi = mid - 1;
+      continue;
+    }
+    // The item belongs after the middle one: when it also orders before the next one the
+    // position is found.
+    if (Before(item, *m_apItems.GetAt(mid + 1))) return mid + 1;
+    lo = mid + 1;
+  }
+  if (lo > hi) return lo;
+  const KxPartItem& last = *m_apItems.GetAt(lo);
+  if (last == item) return -1;
+  return KxComparePartItems(last, item) >= 0 ? lo : lo + 1;
+}
+
+bool KxDataSet::Add(const KxPartItem& item)
+{
+  const int position = FindInsertPosition(item, 0, GetNumItems() - 1);
+  if (position < 0) return false;
+  KxPartItem* copy = new (std::nothrow) KxPartItem(item);
+  if (!copy || !m_apItems.InsertAt(position, copy)) {
+    delete copy;
+    return KxReportAllocError("KxDataSet::Add()", kDataSetsFile, __LINE__);
+  }
+  Changed();
+  return true;
+}
+
+bool KxDataSet::Remove(const KxPartItem& item)
+{
+  const int index = FindItem(item);
+  if (index < 0) return false;
+  RemoveAt(index);
+  return true;
+}
+
+void KxDataSet::RemoveAt(int index)
+{
+  m_apItems.RemoveAt(index, 1, true);
+  Changed();
+}
+
+void KxDataSet::Clear()
+{
+  m_apItems.RemoveAll();
+  Changed();
+}
+
+bool KxDataSet::AddSet(const KxDataSet& other)
+{
+  bool ok = true;
+  for (int i = 0; i < other.GetNumItems(); i++) {
+    const KxPartItem& item = *other.GetItem(i);
+    if (FindInsertPosition(item, 0, GetNumItems() - 1) >= 0) ok = Add(item) && ok;
+  }
+  return ok;
+}
+
+void KxDataSet::RemoveSet(const KxDataSet& other)
+{
+  for (int i = 0; i < other.GetNumItems(); i++) Remove(*other.GetItem(i));
+}
+
+void KxDataSet::Intersect(const KxDataSet& other)
+{
+  for (int i = GetNumItems() - 1; i >= 0; i--)
+    if (other.FindItem(*GetItem(i)) < 0) RemoveAt(i);
+}
+
+void KxDataSet::Subtract(const KxDataSet& other)
+{
+  for (int i = GetNumItems() - 1; i >= 0; i--)
+    if (other.FindItem(*GetItem(i)) >= 0) RemoveAt(i);
+}
+
+bool KxDataSet::AddItems(KxPartItem** items, int n)
+{
+  for (int i = 0; i < n; i++) {
+    if (!items[i]) continue;
+    const int position = FindInsertPosition(*items[i], 0, GetNumItems() - 1);
+    if (position < 0) continue;
+    if (!m_apItems.InsertAt(position, items[i]))
+      return KxReportAllocError("KxDataSet::AddItems()", kDataSetsFile, __LINE__);
+    items[i] = nullptr;
+    Changed();
+  }
+  return true;
+}
+
+bool KxDataSet::Reserve(int n)
+{
+  return m_apItems.SetSize(n, -1);
+}
+
+void KxDataSet::SetItemAt(int index, KxPartItem* item)
+{
+  m_apItems.SetAt(index, item, true);
+}
+
+void KxDataSet::Sort()
+{
+  if (GetNumItems() < 2) return;
+  SortItems(m_apItems.GetData(), 0, GetNumItems() - 1);
+}
+
+namespace {
+
+const KxDataSetInfo* FindSetInfo(const KxDataSetManager* manager, int id)
+{
+  if (!manager || !manager->GetDatabase()) return nullptr;
+  const KxDatabaseMetaData* metaData = manager->GetDatabase()->GetMetaData();
+  if (!metaData) return nullptr;
+  for (int i = 0; i < metaData->m_apSetInfo.GetSize(); i++) {
+    const KxDataSetInfo* info = metaData->m_apSetInfo.GetAt(i);
+    if (info && info->m_iID == id) return info;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+KxString KxDataSet::GetName() const
+{
+  const KxDataSetInfo* info = FindSetInfo(m_pParent, m_iID);
+  return info ? info->m_sName : KxString();
+}
+
+KxString KxDataSet::GetDescription() const
+{
+  const KxDataSetInfo* info = FindSetInfo(m_pParent, m_iID);
+  return info ? info->m_sDescription : KxString();
+}
+
+// ---------------------------------------------------------------- manager
+
+KxDataSetManager::KxDataSetManager(KxDatabase* database) : m_pDatabase(database)
+{
+  SetClassName("KxDataSetManager");
+  m_apSets.SetParent(this);
+}
+
+KxDataSetManager::~KxDataSetManager() = default;
+
+KxDataSet* KxDataSetManager::GetSetAt(int index) const
+{
+  return index >= 0 && index < m_apSets.GetSize() ? m_apSets.GetAt(index) : nullptr;
+}
+
+void KxDataSetManager::GetSetIDs(KxIntArray& ids) const
+{
+  for (int i = 0; i < m_apSets.GetSize(); i++)
+    if (const KxDataSet* set = m_apSets.GetAt(i)) ids.Add(set->GetID());
+}
+
+int KxDataSetManager::GetTotalItems() const
+{
+  int total = 0;
+  for (int i = 0; i < m_apSets.GetSize(); i++)
+    if (const KxDataSet* set = m_apSets.GetAt(i)) total += set->GetNumItems();
+  return total;
+}
+
+int KxDataSetManager::AddSet(KxDataSet* set)
+{
+  if (!set) return -1;
+  if (set->GetID() < 0) set->SetID(GetFirstFreeSetID());
+  if (FindSetIndex(set->GetID()) >= 0) return -1;
+  const int index = m_apSets.Add(set);
+  if (index < 0) {
+    set->m_pParent = nullptr;
+    return -1;
+  }
+  m_iChangeCounter++;
+  return index;
+}
+
+bool KxDataSetManager::SetSetAt(int index, KxDataSet* set)
+{
+  if (index < 0 || index >= m_apSets.GetSize() || !set) return false;
+  if (m_apSets.GetAt(index) == set) return true;
+  if (set->GetID() < 0) set->SetID(GetFirstFreeSetID());
+  if (FindSetIndex(set->GetID()) >= 0) return false;
+  m_apSets.SetAt(index, set, true);
+  set->m_pParent = this;
+  m_iChangeCounter++;
+  return true;
+}
+
+bool KxDataSetManager::DeleteSet(int id)
+{
+  return DeleteSetAt(FindSetIndex(id));
+}
+
+bool KxDataSetManager::DeleteSetAt(int index)
+{
+  if (index < 0 || index >= m_apSets.GetSize()) return false;
+  m_apSets.RemoveAt(index, 1, true);
+  m_iChangeCounter++;
+  return true;
+}
+
+void KxDataSetManager::DeleteSets(const KxIntArray* ids)
+{
+  if (!ids) {
+    m_apSets.RemoveAll();
+    return;
+  }
+  for (int k = 0; k < ids->GetCount(); k++) DeleteSet((*ids)[k]);
+}
+
+void KxDataSetManager::DeleteAllSets(int first)
+{
+  if (first < 0) first = 0;
+  if (first < m_apSets.GetSize()) m_apSets.SetSize(first, -1);
+  m_iChangeCounter++;
+}
+
+int KxDataSetManager::FindSetContaining(const KxPartItem& item, const KxIntArray* indices) const
+{
+  const int n = indices ? indices->GetCount() : m_apSets.GetSize();
+  for (int k = 0; k < n; k++) {
+    const KxDataSet* set = GetSetAt(indices ? (*indices)[k] : k);
+    if (set && set->FindItem(item) >= 0) return set->GetID();
+  }
+  return -1;
+}

@@ -1,0 +1,7 @@
+#include "KxElementExpansionManager.h"
+
+KxElementExpansionManager::KxElementExpansionManager(int eccentricitiesPerElement)
+    : m_iEccentricitiesPerElement(eccentricitiesPerElement)
+{}
+
+KxElementExpansionManager::~KxElementExpansionManager() = default;
