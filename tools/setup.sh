@@ -8,7 +8,7 @@ packages=(
   libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
-  python3-pil libtiff-dev ghostscript
+  python3-pil libtiff-dev ghostscript libjpeg-dev libgif-dev
 )
 packages+=("$@")
 missing=()

@@ -11,6 +11,7 @@
 #include "KxDIBSection.h"
 #include "KxErrorCodes.h"
 #include "KxFile.h"
+#include "KxImageGIF.h"
 #include "KxImageImpExp.h"
 
 unsigned char* KxAllocImageBytes(long long bytes)
@@ -545,8 +546,7 @@ int KxRGBImage::GetFileType(const KxString& fileName)
   const int got = file.Read(head, 1, 2);
   file.Close();
   if (KxImageIsBMPFile(fileName)) return FILE_BMP;
-  // SGI files start with the magic 474, big-endian.
-  if (got == 2 && head[0] == 0x01 && head[1] == 0xDA) return FILE_SGI;
+  if (got == 2 && KxImageIsSGIFile(fileName)) return FILE_SGI;
   return FILE_NONE;
 }
 
@@ -566,6 +566,10 @@ bool KxRGBImage::Load(const KxString& fileName, int type, int* loadedType)
     if (loadedType) *loadedType = FILE_BMP;
     return true;
   }
+  if (type == FILE_SGI) {
+    if (m_bytesPerPixel != 3 && m_bytesPerPixel != 4) m_bytesPerPixel = 3;
+    return KxImageLoadSGIFile(fileName, this);
+  }
   return SetError(KX_LOC("KxRGBImage::Load()"), KX_ERR_UNSUPPORTED_IMAGE_FORMAT, "%s", ~fileName);
 }
 
@@ -579,7 +583,7 @@ bool KxRGBImage::Save(int type, const KxString& fileName)
   // The other writers read 3-byte pixels: a 4-byte image goes through a 3-byte copy, so
   // the file never holds a scrambled picture.
   std::vector<unsigned char> rgb;
-  if (m_bytesPerPixel != 3 && (type == FILE_PPM || type == FILE_TIFF || type == FILE_BMP)) {
+  if (m_bytesPerPixel != 3 && type >= FILE_PPM && type <= FILE_GIF) {
     const long long n = static_cast<long long>(size.first) * size.second;
     try {
       rgb.resize(static_cast<size_t>(n * 3));
@@ -596,7 +600,11 @@ bool KxRGBImage::Save(int type, const KxString& fileName)
       return KxImageSaveRGBDataToTIFF(pixels, size, fileName);
     case FILE_BMP:
       return KxImageSaveRGBDataToBMP(pixels, size, fileName);
+    case FILE_SGI:
+      return KxImageSaveRGBDataToSGIRGB(pixels, size, fileName);
+    case FILE_GIF:
+      return KxImageSaveRGBDataToGIF(pixels, size, fileName);
     default:
-      return false;  // SGI and GIF writers live with their own codecs
+      return false;
   }
 }

@@ -37,7 +37,9 @@ class KxRGBImage : public KxRefCountClass, public KxErrorBase {
   bool operator==(const KxRGBImage& other) const;
   bool operator!=(const KxRGBImage& other) const { return !(*this == other); }
 
-  // Slots 3..5.
+  // Slots 3..5. GetFileType detects BMP, then SGI. Load reads BMP (loaded type 4) and SGI
+  // (the loaded type stays 0, and the SGI reader records nothing on the image); other
+  // types record 1805. Save writes every type; a 4-byte image saves its colours.
   virtual int GetFileType(const KxString& fileName);
   virtual bool Load(const KxString& fileName, int type = FILE_NONE, int* loadedType = nullptr);
   virtual bool Save(int type, const KxString& fileName);

@@ -13,15 +13,15 @@
 
 namespace {
 
-const int kSize = 64;
+const int kBoxViewSize = 64;
 
 class KxBoxDrawTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    if (!m_gl.Create(kSize, kSize) || !m_gl.MakeCurrent())
+    if (!m_gl.Create(kBoxViewSize, kBoxViewSize) || !m_gl.MakeCurrent())
       GTEST_SKIP() << "no off-screen GL context: " << m_gl.ErrorText();
-    glViewport(0, 0, kSize, kSize);
+    glViewport(0, 0, kBoxViewSize, kBoxViewSize);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 1, -1, 1, -10, 10);
@@ -47,15 +47,15 @@ class KxBoxDrawTest : public ::testing::Test {
     for (int dy = -2; dy <= 2; dy++)
       for (int dx = -2; dx <= 2; dx++) {
         int px = x + dx, py = y + dy;
-        if (px < 0 || py < 0 || px >= kSize || py >= kSize) continue;
-        const uint8_t* p = &m_pixels[4 * (py * kSize + px)];
+        if (px < 0 || py < 0 || px >= kBoxViewSize || py >= kBoxViewSize) continue;
+        const uint8_t* p = &m_pixels[4 * (py * kBoxViewSize + px)];
         if (p[0] == r && p[1] == g && p[2] == b) return true;
       }
     return false;
   }
   bool IsBlack(int x, int y) const
   {
-    const uint8_t* p = &m_pixels[4 * (y * kSize + x)];
+    const uint8_t* p = &m_pixels[4 * (y * kBoxViewSize + x)];
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
   }
 
@@ -124,7 +124,7 @@ TEST_F(KxBoxDrawTest, ProjectionAndPixelArea)
   ASSERT_TRUE(m_dc.ProjectPoint(KxVector(-0.7f / 32 - 1, 0, 0), pixel, nullptr));
   EXPECT_EQ(0, pixel[0]);
   EXPECT_FALSE(m_dc.ProjectPoint(KxVector(1e9f, 0, 0), pixel, nullptr));
-  EXPECT_EQ(kSize, m_dc.GetWindowSize().first);
+  EXPECT_EQ(kBoxViewSize, m_dc.GetWindowSize().first);
 
   const float nearPlane[4] = {0, 0, -1, 5};  // in front of z = 5
   int area = 0;

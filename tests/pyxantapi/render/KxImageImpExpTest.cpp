@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "../FilesTestSupport.h"
+#include "ImageTestSupport.h"
 #include "KxDIBSection.h"
+#include "KxImageJPEG.h"
 #include "KxRGBImage.h"
 
 namespace {
@@ -233,18 +235,6 @@ TEST(KxImageImpExpTest, EPSLinesAndHexData)
 }
 
 // True when a shell command runs with exit status 0; its output goes to `out`.
-bool RunCommand(const std::string& command, std::string* out = nullptr)
-{
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return false;
-  char buffer[512];
-  std::string text;
-  while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  const int status = pclose(pipe);
-  if (out) *out = text;
-  return status == 0;
-}
-
 // Reads a binary PPM as Ghostscript writes it (comments allowed in the header).
 bool ReadPPM(const std::string& bytes, int& w, int& h, std::string& rgb)
 {
@@ -288,14 +278,7 @@ class KxImageReadersTest : public ::testing::Test {
 
 TEST_F(KxImageReadersTest, PILAndLibtiffReadOurFiles)
 {
-  // The system interpreter is the one the Debian package serves; a python3 earlier on
-  // the PATH may lack it.
-  std::string python;
-  for (const char* candidate : {"python3", "/usr/bin/python3"})
-    if (RunCommand(std::string(candidate) + " -c 'import PIL'")) {
-      python = candidate;
-      break;
-    }
+  const std::string python = PythonWithPIL();
   if (python.empty()) GTEST_SKIP() << "python3-pil is not installed (tools/setup.sh installs it)";
   ASSERT_TRUE(m_image.Save(KxRGBImage::FILE_PPM, m_folder.KxFile("p.ppm")));
   ASSERT_TRUE(m_image.Save(KxRGBImage::FILE_BMP, m_folder.KxFile("p.bmp")));
@@ -387,6 +370,18 @@ TEST_F(KxImageReadersTest, BMPReadBackThroughTheSection)
   KxRGBImage back;
   ASSERT_TRUE(back.Set(&section));
   EXPECT_TRUE(back == m_image);
+}
+
+TEST_F(KxImageReadersTest, EveryWriterReportsAFullDisk)
+{
+  // The device takes nothing: whichever write or the closing flush meets the failure, the
+  // answer is false, never a partial file reported as saved.
+  if (!RunCommand("test -w /dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const KxString full = TempFolder::ToKx("/dev/full");
+  for (int type : {KxRGBImage::FILE_PPM, KxRGBImage::FILE_SGI, KxRGBImage::FILE_TIFF,
+                   KxRGBImage::FILE_BMP, KxRGBImage::FILE_GIF, KxRGBImage::FILE_EPS})
+    EXPECT_FALSE(m_image.Save(type, full)) << type;
+  EXPECT_FALSE(KxJPEGSaveFile(&m_image, full));
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "KxRenderSettings.h"
+
+KxRenderSettings::KxRenderSettings()
+{
+  SetClassName("KxRenderSettings");
+}
