@@ -1,0 +1,124 @@
+#include "KxFNumbers_p.h"
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace kxf {
+
+namespace {
+
+// An unsigned float at the start of `s` (no sign). Returns the characters used, 0 for
+// none.
+size_t ParseUnsignedFloat(std::string_view s, float* value)
+{
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (s.empty() || s[0] == '+' || s[0] == '-') return 0;
+  // Hexadecimal: "0x" then hex digits with an optional binary exponent.
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    float v = 0.0f;
+    std::from_chars_result r = std::from_chars(first + 2, last, v, std::chars_format::hex);
+    if (r.ec == std::errc() && r.ptr != first + 2 && first[2] != '+' && first[2] != '-') {
+      *value = v;
+      return static_cast<size_t>(r.ptr - first);
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+      // Overflow or underflow: decide by the binary exponent's sign.
+      size_t p = 2;
+      while (p < s.size() && s[p] != 'p' && s[p] != 'P') p++;
+      const bool tiny = p + 1 < s.size() && s[p + 1] == '-';
+      *value = tiny ? 0.0f : HUGE_VALF;
+      return static_cast<size_t>(r.ptr - first);
+    }
+    *value = 0.0f;  // "0x" without digits reads as the 0
+    return 1;
+  }
+  float v = 0.0f;
+  std::from_chars_result r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec == std::errc()) {
+    *value = v;
+    return static_cast<size_t>(r.ptr - first);
+  }
+  if (r.ec == std::errc::result_out_of_range) {
+    // strtof gives infinity on overflow and zero (or the nearest denormal, which
+    // from_chars already returns) on underflow: the double tells which one it was.
+    double d = 0.0;
+    std::from_chars_result rd = std::from_chars(first, last, d, std::chars_format::general);
+    bool tiny;
+    if (rd.ec == std::errc()) {
+      tiny = std::fabs(d) < 1.0;
+    } else {
+      size_t p = 0;
+      while (first + p < r.ptr && s[p] != 'e' && s[p] != 'E') p++;
+      tiny = first + p + 1 < r.ptr && s[p + 1] == '-';
+    }
+    *value = tiny ? 0.0f : HUGE_VALF;
+    return static_cast<size_t>(r.ptr - first);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ScanInt(std::string_view& text, int* value)
+{
+  size_t p = 0;
+  while (p < text.size() && IsScanSpace(text[p])) p++;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  const size_t digits = p;
+  long long v = 0;
+  while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+    if (v <= 100000000000LL) v = v * 10 + (text[p] - '0');
+    p++;
+  }
+  if (p == digits) return false;
+  if (negative) v = -v;
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  *value = static_cast<int>(v);
+  text.remove_prefix(p);
+  return true;
+}
+
+bool ScanFloat(std::string_view& text, float* value)
+{
+  size_t p = 0;
+  while (p < text.size() && IsScanSpace(text[p])) p++;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  float v = 0.0f;
+  const size_t used = ParseUnsignedFloat(text.substr(p), &v);
+  if (used == 0) return false;
+  *value = negative ? -v : v;
+  text.remove_prefix(p + used);
+  return true;
+}
+
+std::string_view NextWord(std::string_view& text)
+{
+  size_t p = 0;
+  while (p < text.size() && (IsWordSeparator(text[p]) || text[p] == '\r' || text[p] == '\n')) p++;
+  size_t end = p;
+  while (end < text.size() && !IsWordSeparator(text[end]) && text[end] != '\r' && text[end] != '\n')
+    end++;
+  std::string_view word = text.substr(p, end - p);
+  text.remove_prefix(end);
+  return word;
+}
+
+int WordToInt(std::string_view word, int fallback)
+{
+  int v = fallback;
+  return ScanInt(word, &v) ? v : fallback;
+}
+
+float WordToFloat(std::string_view word, float fallback)
+{
+  float v = fallback;
+  return ScanFloat(word, &v) ? v : fallback;
+}
+
+}  // namespace kxf

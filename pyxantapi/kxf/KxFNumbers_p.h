@@ -1,0 +1,35 @@
+#pragma once
+// Number scanning over the bytes of a KxF text line, the way the C library's scanf
+// conversions read them in the "C" locale ("%d", "%f"), without a locale and without
+// building a string per line. Internal to the KxF layer.
+#include <string_view>
+
+namespace kxf {
+
+// Scanf's white space: blank, tab, line feed, vertical tab, form feed, carriage return.
+inline bool IsScanSpace(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Fields of the word-wise readers end at a blank, a tab or a comma.
+inline bool IsWordSeparator(char c)
+{
+  return c == ' ' || c == '\t' || c == ',';
+}
+
+// "%d": skips white space, reads an optionally signed decimal integer and moves `text`
+// past it. Values beyond the int range saturate. False (text unchanged) when no digit
+// follows.
+bool ScanInt(std::string_view& text, int* value);
+// "%f": skips white space and reads a float exactly as strtof does in the "C" locale
+// (decimal, hexadecimal, "inf", "nan"). False (text unchanged) when no number follows.
+bool ScanFloat(std::string_view& text, float* value);
+// The next word (fields end at a blank, tab or comma; empty fields are skipped); empty
+// at the end of the text. Line-end characters belong to no word.
+std::string_view NextWord(std::string_view& text);
+// A word read as a number: its leading number, `fallback` when it starts with none.
+int WordToInt(std::string_view word, int fallback);
+float WordToFloat(std::string_view word, float fallback);
+
+}  // namespace kxf

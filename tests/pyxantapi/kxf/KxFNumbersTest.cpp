@@ -1,0 +1,93 @@
+// Number scanning of text rows against the C library's own "C"-locale conversions.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "KxFNumbers_p.h"
+
+namespace {
+
+TEST(KxFNumbers, FloatsMatchStrtof)
+{
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+  const char* cases[] = {"1",
+                         "-2.5",
+                         "+3",
+                         ".5",
+                         "5.",
+                         "1e3",
+                         "1e",
+                         "1e+",
+                         "-0",
+                         "0x1p3",
+                         "0x",
+                         "inf",
+                         "-INF",
+                         "infinity",
+                         "nan",
+                         "1e39",
+                         "-1e39",
+                         "1e-50",
+                         "1e-45",
+                         "7.0064923e-46",
+                         "3.4028235e38",
+                         "1.17549435e-38",
+                         "0.1",
+                         "123456789012345678901234567890",
+                         "  \t7.25x",
+                         "x",
+                         "-",
+                         "+.e1",
+                         "1.5,2",
+                         "2.0000001192092896",
+                         "0.30000001192092896",
+                         "340282356779733661637539395458142568448"};
+  for (const char* text : cases) {
+    char* end = nullptr;
+    const float expected = std::strtof(text, &end);
+    std::string_view view(text);
+    float got = -7.0f;
+    const bool scanned = kxf::ScanFloat(view, &got);
+    EXPECT_EQ(scanned, end != text) << text;
+    if (!scanned) continue;
+    EXPECT_EQ(static_cast<size_t>(end - text), std::strlen(text) - view.size()) << text;
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(got)) << text;
+    } else {
+      EXPECT_EQ(got, expected) << text;
+      EXPECT_EQ(std::signbit(got), std::signbit(expected)) << text;
+    }
+  }
+}
+
+TEST(KxFNumbers, IntsAndWords)
+{
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+    size_t rest;
+  };
+  for (Case c : {Case{"12 3", true, 12, 2}, Case{" -7\n", true, -7, 1}, Case{"+4", true, 4, 0},
+                 Case{"x", false, 0, 1}, Case{"-", false, 0, 1}, Case{"1.5", true, 1, 2},
+                 Case{"99999999999999999999", true, 2147483647, 0},
+                 Case{"-99999999999", true, -2147483647 - 1, 0}}) {
+    std::string_view view(c.text);
+    int v = 0;
+    EXPECT_EQ(kxf::ScanInt(view, &v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_EQ(view.size(), c.rest) << c.text;
+  }
+  std::string_view line("a, b\t,,c d\r\n");
+  std::string words;
+  for (std::string_view w = kxf::NextWord(line); !w.empty(); w = kxf::NextWord(line))
+    words += std::string(w) + "|";
+  EXPECT_EQ(words, "a|b|c|d|");
+  EXPECT_EQ(kxf::WordToInt("x", -1), -1);
+  EXPECT_EQ(kxf::WordToFloat("2.5e1", 0.0f), 25.0f);
+}
+
+}  // namespace

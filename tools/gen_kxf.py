@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes KxF model files for the read benchmarks, independent of the library's writers.
+
+A block of N hexahedra on a regular grid: one *NODES block with IDs, then for each of S
+states a scalar and a vector result per node (*RESULTS), whose values are formulas of the
+position and the state. Four files: text, binary, binary with compressed data sections
+and byte-swapped binary.
+
+    tools/gen_kxf.py OUTPUT_FOLDER [-n HEXAHEDRA] [-s STATES]
+"""
+import argparse
+import bz2
+import math
+import os
+import struct
+
+
+def grid(n):
+    side = max(1, round(n ** (1.0 / 3.0)))
+    while side ** 3 < n:
+        side += 1
+    nodes = []
+    k = 1
+    for z in range(side + 1):
+        for y in range(side + 1):
+            for x in range(side + 1):
+                nodes.append((k, x * 0.5, y * 0.25, z * 0.125))
+                k += 1
+    return nodes
+
+
+def scalar(node, state):
+    _, x, y, z = node
+    return math.sin(x + state) * y + z * state
+
+
+def vector(node, state):
+    _, x, y, z = node
+    return (x * state, y - state, math.cos(z) + state)
+
+
+def write_text(path, nodes, states):
+    with open(path, "w", newline="\n") as f:
+        f.write("*KxF-1.00\n\n*NODES 1\n%WITH_ID\n")
+        f.writelines("%d %g %g %g\n" % node for node in nodes)
+        f.write("\n")
+        for s in range(1, states + 1):
+            f.write("*RESULTS %d\n%%WITH_ID\n%%DIMENSION 1\n%%PER_NODE #1\n" % (2 * s))
+            f.writelines("%d %g\n" % (n[0], scalar(n, s)) for n in nodes)
+            f.write("\n*RESULTS %d\n%%WITH_ID\n%%DIMENSION 3\n%%PER_NODE #1\n" % (2 * s + 1))
+            f.writelines("%d %g %g %g\n" % ((n[0],) + vector(n, s)) for n in nodes)
+            f.write("\n")
+
+
+def write_binary(path, nodes, states, compress, swap):
+    order = ">" if swap else "<"
+    ints = lambda *v: struct.pack(order + "%di" % len(v), *v)
+
+    def section(data):
+        if not compress:
+            return data
+        if len(data) <= 4096:
+            return ints(-1) + data
+        return ints(len(data)) + bz2.compress(data, 9)
+
+    def block(code, block_id, header_fields, data):
+        body = section(data)
+        header = ints(4 * (2 + len(header_fields)), len(body), *header_fields)
+        return ints(code, block_id) + header + body + ints(-999)
+
+    with open(path, "wb") as f:
+        f.write(ints(231272, -160871, 251271))
+        f.write(ints(2, 4, 1) if compress else ints(1))
+        rows = struct.Struct(order + "i3f")
+        data = b"".join(rows.pack(*n) for n in nodes)
+        f.write(block(1001, 1, [1, len(nodes)], data))
+        one = struct.Struct(order + "if")
+        three = struct.Struct(order + "i3f")
+        for s in range(1, states + 1):
+            data = b"".join(one.pack(n[0], scalar(n, s)) for n in nodes)
+            f.write(block(1009, 2 * s, [1, 1, 0, 1, len(nodes)], data))
+            data = b"".join(three.pack(n[0], *vector(n, s)) for n in nodes)
+            f.write(block(1009, 2 * s + 1, [3, 1, 0, 1, len(nodes)], data))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("output")
+    parser.add_argument("-n", type=int, default=1000000, help="hexahedra")
+    parser.add_argument("-s", type=int, default=4, help="states")
+    args = parser.parse_args()
+    os.makedirs(args.output, exist_ok=True)
+    nodes = grid(args.n)
+    write_text(os.path.join(args.output, "text.kxf"), nodes, args.s)
+    write_binary(os.path.join(args.output, "binary.kxf"), nodes, args.s, False, False)
+    write_binary(os.path.join(args.output, "compressed.kxf"), nodes, args.s, True, False)
+    write_binary(os.path.join(args.output, "swapped.kxf"), nodes, args.s, False, True)
+
+
+if __name__ == "__main__":
+    main()
