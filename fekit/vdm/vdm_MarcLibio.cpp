@@ -12,6 +12,8 @@
 
 namespace {
 constexpr int kBufWords = 1024;
+// Reads at least this long skip the word buffer.
+constexpr int kDirectWords = 256;
 constexpr int kField = 13;
 }  // namespace
 
@@ -30,6 +32,7 @@ struct vdm_MarcLibio {
   int64_t recread;
   int64_t filesize;
   FILE* fp;
+  char* iobuf;  // the stream's buffer while a file is open
 };
 
 namespace {
@@ -67,6 +70,28 @@ bool CloseRecord(MarcIo* p)
   return true;
 }
 
+// Reads up to max words of the current framed record into dst, opening the next record
+// when the last one is used up: the count read, 0 at the end of the file or on an error.
+int64_t ReadFramed(MarcIo* p, int32_t* dst, int64_t max)
+{
+  while (p->reclen == 0) {
+    int64_t len;
+    if (!ReadLength(p, &len)) return 0;
+    // The framing length comes from the file: no record is longer than the
+    // file itself (a longer one ends with a short read).
+    if (len < 0 || len > p->filesize) return 0;
+    p->reclen = len / 4;
+    p->recread = 0;
+    if (p->reclen == 0 && !CloseRecord(p)) return 0;
+  }
+  int64_t k = p->reclen - p->recread;
+  if (k > max) k = max;
+  if (std::fread(dst, 4, size_t(k), p->fp) != size_t(k)) return 0;
+  p->recread += k;
+  if (p->recread == p->reclen && !CloseRecord(p)) return 0;
+  return k;
+}
+
 bool Refill(MarcIo* p)
 {
   p->nwords = 0;
@@ -77,32 +102,24 @@ bool Refill(MarcIo* p)
     return p->nwords > 0;
   }
   if (p->form != 3) return false;
-  while (p->reclen == 0) {
-    int64_t len;
-    if (!ReadLength(p, &len)) return false;
-    // The framing length comes from the file: no record is longer than the
-    // file itself (a longer one ends with a short read).
-    if (len < 0 || len > p->filesize) return false;
-    p->reclen = len / 4;
-    p->recread = 0;
-    if (p->reclen == 0 && !CloseRecord(p)) return false;
-  }
-  int64_t k = p->reclen - p->recread;
-  if (k > kBufWords) k = kBufWords;
-  if (std::fread(p->words, 4, size_t(k), p->fp) != size_t(k)) return false;
-  p->recread += k;
-  p->nwords = int(k);
-  if (p->recread == p->reclen && !CloseRecord(p)) {
-    p->nwords = 0;
-    return false;
-  }
-  return true;
+  p->nwords = int(ReadFramed(p, p->words, kBufWords));
+  return p->nwords > 0;
 }
 
 int Words(MarcIo* p, int64_t n, int32_t* out)
 {
   while (n > 0) {
-    if (p->bufpos >= p->nwords && !Refill(p)) return 1;
+    if (p->bufpos >= p->nwords) {
+      // Long reads of framed records go straight into the caller's array.
+      if (out && p->form == 3 && p->fp && n >= kDirectWords) {
+        const int64_t k = ReadFramed(p, out, n);
+        if (k == 0) return 1;
+        out += k;
+        n -= k;
+        continue;
+      }
+      if (!Refill(p)) return 1;
+    }
     int64_t k = p->nwords - p->bufpos;
     if (k > n) k = n;
     if (out) {
@@ -206,6 +223,8 @@ vdm_MarcLibio* vdm_MarcLibioBegin(void)
 
 void vdm_MarcLibioEnd(vdm_MarcLibio* p)
 {
+  if (!p) return;
+  vdm_MarcLibioClose(p);
   vsy_Free(p);
 }
 
@@ -219,8 +238,11 @@ void vdm_MarcLibioOpen(vdm_MarcLibio* p, const char* path, int* status)
   vdm_MarcLibioClose(p);
   p->fp = std::fopen(path, "rb");
   // Post files are read front to back in records of a few kilobytes: a large stream buffer
-  // saves most of the system calls a default one would make.
-  if (p->fp) std::setvbuf(p->fp, nullptr, _IOFBF, 1 << 18);
+  // saves most of the system calls a default one would make (the C library sizes a buffer
+  // it allocates itself by the file system's block, so the buffer is ours).
+  constexpr size_t kStreamBuffer = size_t(1) << 18;
+  if (p->fp) p->iobuf = static_cast<char*>(vsy_Malloc(kStreamBuffer));
+  if (p->fp && p->iobuf) std::setvbuf(p->fp, p->iobuf, _IOFBF, kStreamBuffer);
   if (!p->fp) {
     *status = 6;
     return;
@@ -293,6 +315,8 @@ void vdm_MarcLibioClose(vdm_MarcLibio* p)
 {
   if (p->fp) std::fclose(p->fp);
   p->fp = nullptr;
+  vsy_Free(p->iobuf);
+  p->iobuf = nullptr;
   p->form = 0;
   DropBuffer(p);
 }

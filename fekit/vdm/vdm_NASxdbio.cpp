@@ -13,6 +13,7 @@
 struct vdm_NASxdbio {
   int ierr;
   FILE* fp;
+  char* iobuf;  // the stream's buffer while a file is open
   int wide;
   int swap;
   int ws;  // bytes per word
@@ -258,6 +259,8 @@ void vdm_NASxdbioEnd(vdm_NASxdbio* p)
 void vdm_NASxdbioDestruct(vdm_NASxdbio* p)
 {
   if (p->fp) std::fclose(p->fp);
+  vsy_Free(p->iobuf);
+  p->iobuf = nullptr;
   vsy_Free(p->page);
   vsy_Free(p->rec);
   vsy_Free(p->blk);
@@ -284,6 +287,11 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->fp = std::fopen(path, "rb");
   p->filecur = -1;
   if (!p->fp) return;
+  // Pages of a few kilobytes are read in file order: a large stream buffer of our own saves
+  // most of the system calls (the C library sizes its own by the file system's block).
+  constexpr size_t kStreamBuffer = size_t(1) << 18;
+  p->iobuf = static_cast<char*>(vsy_Malloc(kStreamBuffer));
+  if (p->iobuf) std::setvbuf(p->fp, p->iobuf, _IOFBF, kStreamBuffer);
   unsigned char first[8];
   int64_t fsize = -1;
   if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) fsize = vsy_FileTell64(p->fp);
