@@ -126,6 +126,7 @@ KxDrawContext::KxDrawContext()
   m_stereo = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxSideBySideStereo;
   SetInvalid(true);
   m_modelSize = 1.0f;
+  m_numberFormat = KxString("%g");
 }
 
 KxDrawContext::~KxDrawContext()
@@ -154,7 +155,7 @@ KxDrawContext::~KxDrawContext()
 
 KxBitmapFont* KxDrawContext::GetBitmapFont(int index) const
 {
-  return index >= 0 && index < KX_NUM_DRAW_CONTEXT_FONTS ? m_fonts[index] : nullptr;
+  return m_fonts[index >= 0 && index < KX_NUM_DRAW_CONTEXT_FONTS ? index : 0];
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1042,11 +1043,6 @@ void KxDrawContext::EmitTextureCoordinate(const KxVector* points, int i,
 
 // ---------------------------------------------------------------------------------------
 // Immediate drawing
-
-void KxDrawContext::SetColor(const unsigned char* rgb)
-{
-  glColor3ubv(rgb);
-}
 
 bool KxDrawContext::DrawAxisLabels(const KxVector& start, const KxVector& end,
                                    const unsigned char* rgb, int count, float startValue,

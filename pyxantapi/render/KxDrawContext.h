@@ -19,12 +19,15 @@
 
 class KxBitmapFont;
 class KxFlipbookAnimation;
+class KxLabel;
 class KxLabelDrawer;
 class KxNormals;
+class KxPartTextureAttribs;
 class KxShaderProgramINPArray;
 class KxSideBySideStereo;
 class KxPlane;
 class KxRenderContext;
+class KxVectorArray;
 
 class KxFrameSetDisplayListsPtrArray
     : public KxAEX<KxFrameSetDisplayLists*, KxANRC<KxFrameSetDisplayLists*>, KxADP*,
@@ -231,8 +234,47 @@ class KxDrawContext : public KxObject {
   // polygon normal p (when given and defined) or else the node normal n.
   void EmitTextureCoordinate(const KxVector* points, int i, const KxNormals* nodeNormals, int n,
                              const KxNormals* polygonNormals, int p) const;
+  // Texturing, sphere-mapping, modulate and separate-specular switches unknown, the
+  // mapping back to its defaults and the bound texture forgotten.
+  void ResetTextureMapping();
+  // Binds legend texture `index` of the current frame set's lists (through the bound
+  // texture cache) when enabling, switches texturing and turns sphere mapping off. An
+  // index outside the legend array or no current set binds nothing.
+  void BindLegendTexture(bool enable, int index);
+  // Binds the part's image texture and sets mapping, environment, wrap and filter.
+  // True when the caller must supply texture coordinates (no sphere mapping); false,
+  // with nothing changed, when the part has no usable texture or the current frame set
+  // holds none for its image.
+  bool BindPartTexture(const KxPartTextureAttribs& settings);
 
-  // Owned resources; the pointers are null when their allocation failed.
+  // Raster text in the bitmap fonts. Font indices reach here from label styles of stored
+  // files, so one outside 0..9 means font 0.
+  bool SetCurrentFont(int index);
+  // The current font draws the text at the raster position of (x, y) or of the point;
+  // false when it drew nothing (blank text, unusable font).
+  bool DrawText2D(float x, float y, const KxString& text);
+  bool DrawText3D(const KxVector& position, const KxString& text);
+  // The printf format of one number for numeric labels ("%g" until set). A format that
+  // would read anything but one floating-point value is refused (false) and the old one
+  // stays: the format comes from settings, and a stray "%s" or "%n" would read or
+  // write memory through the value.
+  bool SetNumberFormat(const KxString& format);
+  void GetNumberFormat(KxString* format) const;
+  // The number format three times, separated by blanks ("%g %g %g").
+  void GetVectorFormat(KxString* format) const;
+
+  // Labels queued for the label drawer until DrawQueuedLabels. The queue keeps copies;
+  // false when the label could not be kept. A colour given sets the text colour
+  // (r, g, b, 255).
+  bool QueueLabel(const KxLabel& label);
+  bool QueueLabelAt(const KxString& text, const KxVector& position, const unsigned char* rgb);
+  bool QueueTextLabel(const KxString& text, float x, float y, float z, const unsigned char* rgb);
+  bool QueueNumberLabel(float value, const KxVector& position, const unsigned char* rgb);
+  bool DrawQueuedLabels();
+  void ClearQueuedLabels();
+
+  // Owned resources; the pointers are null when their allocation failed. A font index
+  // outside 0..9 gives font 0.
   KxBitmapFont* GetBitmapFont(int index) const;
   KxLabelDrawer* GetLabelDrawer() const { return m_labelDrawer; }
   KxShaderProgramINPArray* GetShaderPrograms() const { return m_shaderPrograms; }
@@ -270,8 +312,26 @@ class KxDrawContext : public KxObject {
   void ReleaseFrameSetCtxObjs(KxRenderContext* rc);
   int GetNumFrameSetCtxObjs() const { return m_frameSetCtxObjs.GetSize(); }
 
-  // glColor from three bytes (not cached).
+  // Buffers: depth always (to 1), colour too when a colour is given.
+  void Clear(const unsigned char* rgb);
+
+  // Immediate mode; colours and normals are not cached.
   void SetColor(const unsigned char* rgb);
+  void SetColor3f(const float* rgb);
+  void SetColor4f(const float* rgba);
+  void SetNormal(const signed char* normal);
+  void SetNormal3f(const float* normal);
+  // Inside a glBegin/glEnd of the caller. The array forms take `count` points from
+  // `start` (-1: to the end); a range reaching past the array stops at its end.
+  void Vertex(const float* point);
+  void Vertices(const KxVectorArray& points, int start, int count);
+  void DrawPoint(const KxVector& point);
+  void DrawLine(const KxVector& start, const KxVector& end);
+  // One primitive each, an empty glBegin/glEnd pair for no points.
+  void DrawPoints(const KxVectorArray& points, int start, int count);
+  void DrawLines(const KxVectorArray& points, int start, int count);
+  void DrawLineStrip(const KxVectorArray& points, int start, int count);
+  void DrawLineLoop(const KxVectorArray& points, int start, int count);
 
   // Number labels at round values along the segment from start to end: the values run
   // from startValue over length·scale in a "nice" step near span / count, each placed
@@ -302,6 +362,8 @@ class KxDrawContext : public KxObject {
                        const KxRect& window);
   void SaveProjection();
   void ResetTextureMappingValues();
+  void BindTextureEntry(const KxDisplayListArray& textures, int index);
+  void DrawPrimitive(unsigned int mode, const KxVectorArray& points, int start, int count);
 
   int m_viewport[4];
   double m_projection[16];
@@ -331,6 +393,7 @@ class KxDrawContext : public KxObject {
   int m_lineStipple = -1;
   int m_polygonStipple = -1;
   float m_modelSize = 1.0f;
+  KxString m_numberFormat;
   bool m_transparentParts = false;
   int m_textureMappingMode = 3;
   KxVector m_textureMappingScale;

@@ -86,7 +86,7 @@ TEST(KxDrawContextOwned, FontsAndOwnedObjects)
     EXPECT_EQ(dc.GetBitmapFont(i)->GetPointSize(), fonts[i].size);
     EXPECT_EQ(dc.GetBitmapFont(i)->GetStyle(), fonts[i].style);
   }
-  EXPECT_EQ(dc.GetBitmapFont(10), nullptr);
+  EXPECT_EQ(dc.GetBitmapFont(10), dc.GetBitmapFont(0));  // an index from a stored style
   EXPECT_NE(dc.GetLabelDrawer(), nullptr);
   EXPECT_NE(dc.GetShaderPrograms(), nullptr);
   EXPECT_NE(dc.GetFlipbookAnimation(), nullptr);
