@@ -1,6 +1,7 @@
 #include "vdm/vdm_MarcLibio.h"
 
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_FileBuffer_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_MemUtil.h"
@@ -237,12 +238,8 @@ void vdm_MarcLibioOpen(vdm_MarcLibio* p, const char* path, int* status)
 {
   vdm_MarcLibioClose(p);
   p->fp = std::fopen(path, "rb");
-  // Post files are read front to back in records of a few kilobytes: a large stream buffer
-  // saves most of the system calls a default one would make (the C library sizes a buffer
-  // it allocates itself by the file system's block, so the buffer is ours).
-  constexpr size_t kStreamBuffer = size_t(1) << 18;
-  if (p->fp) p->iobuf = static_cast<char*>(vsy_Malloc(kStreamBuffer));
-  if (p->fp && p->iobuf) std::setvbuf(p->fp, p->iobuf, _IOFBF, kStreamBuffer);
+  // Post files are read front to back in records of a few kilobytes.
+  if (p->fp) p->iobuf = vsy_FileGiveReadBuffer(p->fp);
   if (!p->fp) {
     *status = 6;
     return;

@@ -1,6 +1,7 @@
 #include "vdm/vdm_NASxdbio.h"
 
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_FileBuffer_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
@@ -287,11 +288,8 @@ void vdm_NASxdbioOpen(vdm_NASxdbio* p, const char* path, char* text, int* status
   p->fp = std::fopen(path, "rb");
   p->filecur = -1;
   if (!p->fp) return;
-  // Pages of a few kilobytes are read in file order: a large stream buffer of our own saves
-  // most of the system calls (the C library sizes its own by the file system's block).
-  constexpr size_t kStreamBuffer = size_t(1) << 18;
-  p->iobuf = static_cast<char*>(vsy_Malloc(kStreamBuffer));
-  if (p->iobuf) std::setvbuf(p->fp, p->iobuf, _IOFBF, kStreamBuffer);
+  // Pages of a few kilobytes are read in file order.
+  p->iobuf = vsy_FileGiveReadBuffer(p->fp);
   unsigned char first[8];
   int64_t fsize = -1;
   if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) fsize = vsy_FileTell64(p->fp);
