@@ -62,31 +62,23 @@ size_t ParseUnsignedFloat(std::string_view s, float* value)
 
 }  // namespace
 
-bool ScanInt(std::string_view& text, int* value)
-{
-  size_t p = 0;
-  while (p < text.size() && IsScanSpace(text[p])) p++;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  const size_t digits = p;
-  long long v = 0;
-  while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
-    if (v <= 100000000000LL) v = v * 10 + (text[p] - '0');
-    p++;
-  }
-  if (p == digits) return false;
-  if (negative) v = -v;
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  *value = static_cast<int>(v);
-  text.remove_prefix(p);
-  return true;
-}
-
 bool ScanFloat(std::string_view& text, float* value)
 {
   size_t p = 0;
   while (p < text.size() && IsScanSpace(text[p])) p++;
+  // The common case, a plain decimal number, goes straight to from_chars (which takes a
+  // leading '-' itself); hexadecimal, out-of-range and '+' forms take the full path.
+  if (p < text.size() && ((text[p] >= '0' && text[p] <= '9') || text[p] == '-' || text[p] == '.')) {
+    const char* first = text.data() + p;
+    const char* last = text.data() + text.size();
+    float v = 0.0f;
+    const std::from_chars_result r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec == std::errc() && (r.ptr == last || (*r.ptr != 'x' && *r.ptr != 'X'))) {
+      *value = v;
+      text.remove_prefix(static_cast<size_t>(r.ptr - text.data()));
+      return true;
+    }
+  }
   bool negative = false;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
   float v = 0.0f;

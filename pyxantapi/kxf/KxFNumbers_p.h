@@ -2,6 +2,7 @@
 // Number scanning over the bytes of a KxF text line, the way the C library's scanf
 // conversions read them in the "C" locale ("%d", "%f"), without a locale and without
 // building a string per line. Internal to the KxF layer.
+#include <climits>
 #include <string_view>
 
 namespace kxf {
@@ -21,7 +22,26 @@ inline bool IsWordSeparator(char c)
 // "%d": skips white space, reads an optionally signed decimal integer and moves `text`
 // past it. Values beyond the int range saturate. False (text unchanged) when no digit
 // follows.
-bool ScanInt(std::string_view& text, int* value);
+inline bool ScanInt(std::string_view& text, int* value)
+{
+  size_t p = 0;
+  while (p < text.size() && IsScanSpace(text[p])) p++;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  const size_t digits = p;
+  long long v = 0;
+  while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+    if (v <= 100000000000LL) v = v * 10 + (text[p] - '0');
+    p++;
+  }
+  if (p == digits) return false;
+  if (negative) v = -v;
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  *value = static_cast<int>(v);
+  text.remove_prefix(p);
+  return true;
+}
 // "%f": skips white space and reads a float exactly as strtof does in the "C" locale
 // (decimal, hexadecimal, "inf", "nan"). False (text unchanged) when no number follows.
 bool ScanFloat(std::string_view& text, float* value);

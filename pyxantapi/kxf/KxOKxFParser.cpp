@@ -152,6 +152,7 @@ void KxFParser::Reset()
   m_aPacked.Free();
   m_iDataBlockSize = 0;
   m_line.clear();
+  m_lineView = std::string_view();
   m_bLineTextStale = true;
 }
 
@@ -679,7 +680,7 @@ bool KxFParser::ReadBlocks()
 bool KxFParser::SaveReadState(ReadState& state)
 {
   state.pushBack = m_bPushBack;
-  state.line = m_line;
+  state.line.assign(m_lineView.data(), m_lineView.size());
   state.lineNumber = m_iLineNumber;
   return GetFilePos(&state.position);
 }
@@ -688,6 +689,7 @@ bool KxFParser::RestoreReadState(const ReadState& state)
 {
   if (SetFilePos(state.position) != 0) return false;
   m_line = state.line;
+  m_lineView = m_line;
   m_bLineTextStale = true;
   m_bPushBack = state.pushBack;
   m_iLineNumber = state.lineNumber;

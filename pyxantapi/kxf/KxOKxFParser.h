@@ -269,8 +269,11 @@ class KxFParser : public KxObject, public KxErrorBase {
   // moves that go to the stream itself.
   bool DropTextBuffer();
   bool ReadBufferedTextLine();
-  // The current line's bytes; m_sCurrentLine follows them lazily.
+  // The current line's bytes: a view into the text buffer (valid until the next read) or
+  // into m_line, which holds lines that come from elsewhere. m_sCurrentLine follows them
+  // lazily.
   std::string m_line;
+  std::string_view m_lineView;
   bool m_bLineTextStale = false;
   // Size of the data section being written, as announced.
   int m_iWriteSize = 0;

@@ -63,7 +63,7 @@ bool KxFParser::ReadBufferedTextLine()
       // A zero byte ends the text of a piece, as it always has for this format's text
       // files; the piece is used up all the same.
       const char* zero = static_cast<const char*>(std::memchr(at, '\0', used));
-      m_line.assign(at, zero ? static_cast<size_t>(zero - at) : used);
+      m_lineView = std::string_view(at, zero ? static_cast<size_t>(zero - at) : used);
       m_iTextPos += used;
       return true;
     }
@@ -79,7 +79,7 @@ bool KxFParser::ReadBufferedTextLine()
 
 bool KxFParser::ReadPhysicalLine()
 {
-  m_line.clear();
+  m_lineView = std::string_view();
   FILE* f = m_file.GetFileHandle();
   if (!f) return false;
   if (!m_bUnicode) {
@@ -98,6 +98,7 @@ bool KxFParser::ReadPhysicalLine()
     if (!std::fgets(buffer, sizeof buffer, f)) return false;
 #endif
     m_line.assign(buffer, std::strlen(buffer));
+    m_lineView = m_line;
     return true;
   }
   std::u16string units;
@@ -112,6 +113,7 @@ bool KxFParser::ReadPhysicalLine()
   }
   if (units.empty()) return false;
   m_line = platform::Utf16ToUtf8(units);
+  m_lineView = m_line;
   return true;
 }
 
@@ -119,29 +121,29 @@ std::string_view KxFParser::ReadLineBytes()
 {
   if (m_bPushBack) {
     m_bPushBack = false;
-    return m_line;
+    return m_lineView;
   }
-  if (!m_file.IsOpen()) return m_line;
+  if (!m_file.IsOpen()) return m_lineView;
   for (;;) {
     m_bLineTextStale = true;
     if (!ReadPhysicalLine()) {
-      m_line.clear();
-      return m_line;
+      m_lineView = std::string_view();
+      return m_lineView;
     }
     m_iLineNumber++;
     bool comment = false;
-    const char c = m_line[0];
+    const char c = m_lineView[0];
     if (c == '#' || c == '!' || c == ';') {
       comment = true;
     } else {
       comment = true;
-      for (char ch : m_line)
+      for (char ch : m_lineView)
         if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') {
           comment = false;
           break;
         }
     }
-    if (!comment) return m_line;
+    if (!comment) return m_lineView;
   }
 }
 
@@ -154,7 +156,7 @@ KxString KxFParser::ReadLine()
 const KxString& KxFParser::GetCurrentLine()
 {
   if (m_bLineTextStale) {
-    m_sCurrentLine = KxFBytesToString(m_line.data(), m_line.size());
+    m_sCurrentLine = KxFBytesToString(m_lineView.data(), m_lineView.size());
     if (m_sCurrentLine.IsNull()) m_sCurrentLine = KxString(u"");
     m_bLineTextStale = false;
   }

@@ -44,7 +44,15 @@ TEST(KxFNumbers, FloatsMatchStrtof)
                          "1.5,2",
                          "2.0000001192092896",
                          "0.30000001192092896",
-                         "340282356779733661637539395458142568448"};
+                         "340282356779733661637539395458142568448",
+                         "-0x1p3",
+                         "0X1P-2",
+                         "-.5",
+                         "-nan",
+                         "00x1",
+                         "-0x",
+                         "9e-46",
+                         "-1e-39"};
   for (const char* text : cases) {
     char* end = nullptr;
     const float expected = std::strtof(text, &end);
