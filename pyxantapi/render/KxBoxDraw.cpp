@@ -10,6 +10,7 @@
 
 #include "KxDrawContext.h"
 #include "KxMath.h"
+#include "KxShapes.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ void KxBoundingBox::Draw(KxDrawContext* dc, bool solid, bool labels, const unsig
     static const unsigned char kWhite[3] = {255, 255, 255};
     for (int e = 0; e < 12; e++) {
       float start = e < 4 ? min.x : (e < 8 ? min.y : min.z);
-      dc->DrawAxisLabels(c[kEdges[e][0]], c[kEdges[e][1]], kWhite, 10, start, 1.0f, KxString("%g"),
-                         false);
+      KxDrawTickLabels(dc, c[kEdges[e][0]], c[kEdges[e][1]], kWhite, 10, start, KxString(u"%g"),
+                       false);
     }
   }
 }

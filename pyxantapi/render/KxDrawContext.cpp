@@ -1043,36 +1043,3 @@ void KxDrawContext::EmitTextureCoordinate(const KxVector* points, int i,
 
 // ---------------------------------------------------------------------------------------
 // Immediate drawing
-
-bool KxDrawContext::DrawAxisLabels(const KxVector& start, const KxVector& end,
-                                   const unsigned char* rgb, int count, float startValue,
-                                   float scale, KxString format, bool skipZero)
-{
-  KxVector segment = end - start;
-  float length = segment.Length();
-  if (KxIsZero(length)) return false;
-  float span = length * scale;
-  float step = KxNiceNumber(span / float(count > 0 ? count : 1));
-  if (!(step > 0.0f) || !(span > 0.0f)) return true;
-  KxString labelFormat = KxString(" ") + format;
-  // The bound on the number of labels guards against a step lost in float rounding.
-  float value = std::ceil(startValue / step) * step;
-  for (int n = 0; n < 10000; n++, value += step) {
-    float fraction = (value - startValue) / span;
-    if (!(fraction <= 0.99f)) break;
-    float shown = std::fabs(value) < 1e-6f ? 0.0f : value;
-    if (skipZero && shown == 0.0f) continue;
-    DrawLabel(start + segment * fraction, KxString::Formatted(~labelFormat, double(shown)), rgb);
-  }
-  return true;
-}
-
-// The glyphs of a label come from the bitmap fonts of the overlay layer; here the label
-// gets its colour and raster position, where the font draws it.
-void KxDrawContext::DrawLabel(const KxVector& position, const KxString& text,
-                              const unsigned char* rgb)
-{
-  (void)text;
-  if (rgb) SetColor(rgb);
-  glRasterPos3f(position.x, position.y, position.z);
-}

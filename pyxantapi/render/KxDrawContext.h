@@ -70,6 +70,10 @@ bool KxGetLineStipple(int index, int* factor, unsigned short* pattern);
 // index of every 16 pixels are set; null for any other index.
 const unsigned char* KxGetPolygonStipple(int index);
 
+// True when a printf format reads at most one argument and that one as a double (literal
+// text, "%%", one e/E/f/F/g/G conversion): number formats come from settings and files.
+bool KxIsSingleFloatFormat(const KxString& format);
+
 class KxDrawContext : public KxObject {
  public:
   KxDrawContext();
@@ -333,16 +337,7 @@ class KxDrawContext : public KxObject {
   void DrawLineStrip(const KxVectorArray& points, int start, int count);
   void DrawLineLoop(const KxVectorArray& points, int start, int count);
 
-  // Number labels at round values along the segment from start to end: the values run
-  // from startValue over length·scale in a "nice" step near span / count, each placed
-  // proportionally up to 0.99 of the segment and shown through the format with a
-  // leading blank (" %g" for "%g"); magnitudes below 1e-6 show as 0, which is left out
-  // with skipZero. False for a segment of zero length.
-  bool DrawAxisLabels(const KxVector& start, const KxVector& end, const unsigned char* rgb,
-                      int count, float startValue, float scale, KxString format, bool skipZero);
-
  private:
-  void DrawLabel(const KxVector& position, const KxString& text, const unsigned char* rgb);
   enum { VALUE_POINT_SIZE, VALUE_LINE_WIDTH, VALUE_COLOR_MATERIAL_MODE, VALUE_DEPTH_FUNC };
   void SetSwitch(KxDrawSwitch which, bool on)
   {

@@ -18,10 +18,23 @@
 
 namespace {
 
+// The points [first, end) of `count` points from `start` (-1: to the end), cut at the
+// end of the array; empty for a start outside it.
+void PointRangeOfArray(const KxVectorArray& points, int start, int count, int* first, int* end)
+{
+  const int size = points.GetCount() > 0 ? points.GetCount() : 0;
+  *first = *end = 0;
+  if (start < 0 || start >= size) return;
+  *first = start;
+  *end = (count < 0 || count > size - start) ? size : start + count;
+}
+
+}  // namespace
+
 // True when the format reads at most one argument and that one as a double: literal
 // text, "%%", and one of e, E, f, F, g, G with flags, width, precision and an optional
 // 'l'. Widths and precisions from the argument list ('*') read an int and are refused.
-bool IsSingleFloatFormatText(const KxString& format)
+bool KxIsSingleFloatFormat(const KxString& format)
 {
   const char16_t* p = ~format;
   int conversions = 0;
@@ -55,19 +68,6 @@ bool IsSingleFloatFormatText(const KxString& format)
   return conversions <= 1;
 }
 
-// The points [first, end) of `count` points from `start` (-1: to the end), cut at the
-// end of the array; empty for a start outside it.
-void PointRangeOfArray(const KxVectorArray& points, int start, int count, int* first, int* end)
-{
-  const int size = points.GetCount() > 0 ? points.GetCount() : 0;
-  *first = *end = 0;
-  if (start < 0 || start >= size) return;
-  *first = start;
-  *end = (count < 0 || count > size - start) ? size : start + count;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Raster text and labels
 
@@ -96,7 +96,7 @@ bool KxDrawContext::DrawText3D(const KxVector& position, const KxString& text)
 
 bool KxDrawContext::SetNumberFormat(const KxString& format)
 {
-  if (!IsSingleFloatFormatText(format)) return false;
+  if (!KxIsSingleFloatFormat(format)) return false;
   m_numberFormat = format;
   return true;
 }
