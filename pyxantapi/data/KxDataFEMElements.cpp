@@ -656,5 +656,13 @@ int KxDataFEMElements::GetNumElementSurfaces(int element) const
 
 int KxDataFEMElements::GetNumElementSurfaceNodes(int element) const
 {
-  return SumOverElements(element, &KxElementTypeInfo::numPolygonNodes);
+  // The surface lists, not the table's polygon-node count: per-face-node items are placed
+  // face after face by the surface lists (GetElementSurfaceNodeOffset), so they must be
+  // counted the same way. The two differ for the quadratic shells, beams and points.
+  if (element >= 0) return KxElementTypeGetNumSurfaceNodes(GetElementType(element));
+  const int n = GetNumElements();
+  if (!m_piElementTypes) return KxElementTypeGetNumSurfaceNodes(m_iCommonType) * n;
+  int total = 0;
+  for (int e = 0; e < n; e++) total += KxElementTypeGetNumSurfaceNodes(m_piElementTypes[e]);
+  return total;
 }

@@ -136,7 +136,8 @@ class KxDataFEMElements : public KxRefCountClass {
 
   // Per element from the element-type table; element -1: the total over all elements.
   int GetNumElementSurfaces(int element) const;
-  // The table's polygon-node count (the element-face-node items of one element).
+  // Nodes of the element's surface lists (its element-face-node items); element -1: the
+  // total.
   int GetNumElementSurfaceNodes(int element) const;
 
   // ---- faces and neighbours
@@ -166,7 +167,8 @@ class KxDataFEMElements : public KxRefCountClass {
   // The face's nodes (all of them, in table order) replace out's contents. Face 255: false.
   bool GetElementSurface(int element, int face, KxIntArray& out) const;
   // Entry i (faces counted from 0): the first per-face-node value of face i. out has the
-  // polygon-node total as count; entries past the last face are unset.
+  // face-node total (GetNumElementSurfaceNodes(-1)) as count; entries past the last face
+  // are unset.
   bool ComputeElementSurfaceNodeStartArray(KxIntArray& out) const;
   int GetElementSurfaceNodeOffset(int element, int face) const;
   // Sum of the face's node indices modulo buckets (never negative).

@@ -1,6 +1,7 @@
 #include "KxDataState.h"
 
 #include "KxArray.h"
+#include "KxBoundingBox.h"
 #include "KxDataElementResult.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMModel.h"
@@ -8,7 +9,9 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxDataResults.h"
 #include "KxIntPair.h"
+#include "KxRange.h"
 
 KxDataState::KxDataState()
 {
@@ -85,7 +88,7 @@ KxDataStateInfo* KxDataState::GetStateInfo() const
 
 namespace {
 
-int PartsOf(const KxDataFEMModel* model)
+int kxstate_PartsOf(const KxDataFEMModel* model)
 {
   return model && model->GetGeometry() ? model->GetGeometry()->GetNumParts() : 0;
 }
@@ -93,7 +96,7 @@ int PartsOf(const KxDataFEMModel* model)
 // Visits the chosen models in numbering order: all in array order, or one per filter
 // entry (an ID named twice is visited twice). Stops when visit returns true.
 template <class Visit>
-void ForChosenModels(const KxDataState& state, const KxIntArray* modelIDs, Visit visit)
+void kxstate_ForChosenModels(const KxDataState& state, const KxIntArray* modelIDs, Visit visit)
 {
   const int n = modelIDs ? modelIDs->GetCount() : state.GetNumModels();
   for (int k = 0; k < n; k++) {
@@ -106,7 +109,7 @@ void ForChosenModels(const KxDataState& state, const KxIntArray* modelIDs, Visit
 
 void KxDataState::GetGeometryIDs(KxIntArray& ids, const KxIntArray* modelIDs) const
 {
-  ForChosenModels(*this, modelIDs, [&ids](KxDataFEMModel* model) {
+  kxstate_ForChosenModels(*this, modelIDs, [&ids](KxDataFEMModel* model) {
     if (model->GetGeometry()) ids.AddUnique(model->GetGeometry()->GetID());
     return false;
   });
@@ -115,8 +118,8 @@ void KxDataState::GetGeometryIDs(KxIntArray& ids, const KxIntArray* modelIDs) co
 int KxDataState::GetNumParts(const KxIntArray* modelIDs) const
 {
   int total = 0;
-  ForChosenModels(*this, modelIDs, [&total](KxDataFEMModel* model) {
-    total += PartsOf(model);
+  kxstate_ForChosenModels(*this, modelIDs, [&total](KxDataFEMModel* model) {
+    total += kxstate_PartsOf(model);
     return false;
   });
   return total;
@@ -129,8 +132,8 @@ bool KxDataState::FindPart(int n, const KxIntArray* modelIDs, KxDataFEMModel** m
   int local = -1;
   if (n >= 0) {
     int before = 0;
-    ForChosenModels(*this, modelIDs, [&](KxDataFEMModel* m) {
-      const int parts = PartsOf(m);
+    kxstate_ForChosenModels(*this, modelIDs, [&](KxDataFEMModel* m) {
+      const int parts = kxstate_PartsOf(m);
       if (n < before + parts) {
         found = m;
         local = n - before;
@@ -181,14 +184,59 @@ KxDataFEMModel* KxDataState::FindItemPart(const KxPartItem& item, int* partIndex
   return *partIndex >= 0 ? model : nullptr;
 }
 
+KxDataPartScalarResult* KxDataState::GetPartScalarResult(const KxPartItem& item,
+                                                         const KxIntCoord2D& key) const
+{
+  int partIndex = -1;
+  const KxDataFEMModel* model = FindItemPart(item, &partIndex);
+  const KxDataScalarResult* r = model ? model->GetScalarResult(key) : nullptr;
+  return r && partIndex < r->GetNumPartResults() ? r->GetPartResult(partIndex) : nullptr;
+}
+
+KxDataPartVectorResult* KxDataState::GetPartVectorResult(const KxPartItem& item,
+                                                         const KxIntCoord2D& key) const
+{
+  int partIndex = -1;
+  const KxDataFEMModel* model = FindItemPart(item, &partIndex);
+  const KxDataVectorResult* r = model ? model->GetVectorResult(key) : nullptr;
+  return r && partIndex < r->GetNumPartResults() ? r->GetPartResult(partIndex) : nullptr;
+}
+
 KxDataPartElementResult* KxDataState::GetPartElementResult(const KxPartItem& item,
                                                            const KxIntCoord2D& key) const
 {
   int partIndex = -1;
   const KxDataFEMModel* model = FindItemPart(item, &partIndex);
-  const KxDataElementResult* result = model ? model->GetElementResult(key) : nullptr;
-  if (!result || partIndex >= result->GetNumPartResults()) return nullptr;
-  return result->GetPartResult(partIndex);
+  const KxDataElementResult* r = model ? model->GetElementResult(key) : nullptr;
+  return r && partIndex < r->GetNumPartResults() ? r->GetPartResult(partIndex) : nullptr;
+}
+
+KxDataPartDisplacements* KxDataState::GetPartDisplacements(const KxPartItem& item,
+                                                           int displacementID) const
+{
+  int partIndex = -1;
+  const KxDataFEMModel* model = FindItemPart(item, &partIndex);
+  const KxDataDisplacements* d = model ? model->GetDisplacements(displacementID) : nullptr;
+  return d && partIndex < d->GetNumPartDisplacements() ? d->GetPartDisplacements(partIndex)
+                                                       : nullptr;
+}
+
+KxDataPartVisibilityResult* KxDataState::GetPartVisibilityResult(const KxPartItem& item,
+                                                                 int visibilityID) const
+{
+  int partIndex = -1;
+  const KxDataFEMModel* model = FindItemPart(item, &partIndex);
+  const KxDataVisibilityResult* r = model ? model->GetVisibilityResult(visibilityID) : nullptr;
+  return r && partIndex < r->GetNumPartResults() ? r->GetPartResult(partIndex) : nullptr;
+}
+
+const KxMatrix4* KxDataState::GetPartTransformation(const KxPartItem& item,
+                                                    int transformationID) const
+{
+  int partIndex = -1;
+  const KxDataFEMModel* model = FindItemPart(item, &partIndex);
+  const KxDataTransformations* t = model ? model->GetTransformations(transformationID) : nullptr;
+  return t && partIndex < t->GetNumTransformations() ? &t->GetTransformation(partIndex) : nullptr;
 }
 
 // ---------------------------------------------------------------- summaries
@@ -196,7 +244,7 @@ KxDataPartElementResult* KxDataState::GetPartElementResult(const KxPartItem& ite
 namespace {
 
 template <class Count>
-int SumOverGeometries(const KxDataState& state, Count count)
+int kxstate_SumOverGeometries(const KxDataState& state, Count count)
 {
   int sum = 0;
   for (int i = 0; i < state.GetNumModels(); i++) {
@@ -210,18 +258,20 @@ int SumOverGeometries(const KxDataState& state, Count count)
 
 int KxDataState::GetNumNodes() const
 {
-  return SumOverGeometries(*this, [](const KxDataFEMGeometry& g) { return g.GetNumNodes(); });
+  return kxstate_SumOverGeometries(*this,
+                                   [](const KxDataFEMGeometry& g) { return g.GetNumNodes(); });
 }
 
 int KxDataState::GetNumElements() const
 {
-  return SumOverGeometries(*this, [](const KxDataFEMGeometry& g) { return g.GetNumElements(); });
+  return kxstate_SumOverGeometries(*this,
+                                   [](const KxDataFEMGeometry& g) { return g.GetNumElements(); });
 }
 
 int KxDataState::GetConnectivityLength() const
 {
-  return SumOverGeometries(*this,
-                           [](const KxDataFEMGeometry& g) { return g.GetConnectivityLength(); });
+  return kxstate_SumOverGeometries(
+      *this, [](const KxDataFEMGeometry& g) { return g.GetConnectivityLength(); });
 }
 
 int KxDataState::DeleteUnusedResults(const KxIntPairArray& scalarKeys,
@@ -232,4 +282,74 @@ int KxDataState::DeleteUnusedResults(const KxIntPairArray& scalarKeys,
     if (KxDataFEMModel* model = m_apModels.GetAt(i))
       removed += model->DeleteUnusedResults(scalarKeys, vectorKeys);
   return removed;
+}
+
+namespace {
+
+// Calls visit for every model (model ID -1) or every model with the ID.
+template <class Visit>
+void kxstate_ForModels(const KxDataState& state, int modelID, Visit visit)
+{
+  for (int i = 0; i < state.GetNumModels(); i++) {
+    KxDataFEMModel* model = state.GetModelAt(i);
+    if (model && (modelID == -1 || model->GetID() == modelID)) visit(*model);
+  }
+}
+
+}  // namespace
+
+bool KxDataState::GetScalarRange(int modelID, const KxIntCoord2D& key, KxFloatRangeID& out,
+                                 int mode) const
+{
+  out.Reset();
+  KxFloatRangeID range;
+  kxstate_ForModels(*this, modelID, [&](const KxDataFEMModel& model) {
+    model.GetScalarRange(key, range, mode);
+    out.Merge(range);
+  });
+  return out.IsValid();
+}
+
+bool KxDataState::GetVectorRange(int modelID, const KxIntCoord2D& key, KxFloatRangeID& out) const
+{
+  out.Reset();
+  KxFloatRangeID range;
+  kxstate_ForModels(*this, modelID, [&](const KxDataFEMModel& model) {
+    model.GetVectorRange(key, range);
+    out.Merge(range);
+  });
+  return out.IsValid();
+}
+
+bool KxDataState::GetDisplacementRange(int modelID, int displacementID, KxFloatRangeID& out) const
+{
+  out.Reset();
+  KxFloatRangeID range;
+  kxstate_ForModels(*this, modelID, [&](const KxDataFEMModel& model) {
+    model.GetDisplacementRange(displacementID, range);
+    out.Merge(range);
+  });
+  return out.IsValid();
+}
+
+bool KxDataState::GetBoundingBox(KxBoundingBox& out, int displacementID, int transformationID) const
+{
+  out.Reset();
+  bool any = false;
+  kxstate_ForModels(*this, -1, [&](const KxDataFEMModel& model) {
+    any = true;
+    KxBoundingBox box;
+    if (model.GetBoundingBox(box, displacementID, transformationID) && box.IsValid()) out.Add(box);
+  });
+  return any;
+}
+
+bool KxDataState::SetDisplacementScaleFactor(float factor, int displacementID,
+                                             const KxIntCoord2D& key)
+{
+  bool done = true;
+  kxstate_ForModels(*this, -1, [&](KxDataFEMModel& model) {
+    if (!model.SetDisplacementScaleFactor(factor, displacementID, key)) done = false;
+  });
+  return done;
 }

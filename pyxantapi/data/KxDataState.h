@@ -1,7 +1,7 @@
 // One loaded state of a database (a time step, mode or load case): the FEM models loaded
 // for it, and the questions the display asks about one state as a whole: its parts
-// counted across models, per-part results for a part item and totals. Value ranges,
-// boxes and displacement scaling join it with the per-part result classes.
+// counted across models, per-part results for a part item, value ranges, boxes, totals
+// and displacement scaling.
 //
 // The database keeps its states in a counting array; frames hold further references,
 // which is how the database tells whether anybody still needs a state.
@@ -11,10 +11,17 @@
 #include "KxOTemplateArray.h"  // the models are a counting pointer array
 #include "KxObject.h"          // base class
 
+class KxBoundingBox;
 class KxDataFEMGeometry;
 class KxDataFEMModel;
 class KxDataFEMPart;
+class KxDataPartDisplacements;
 class KxDataPartElementResult;
+class KxDataPartScalarResult;
+class KxDataPartVectorResult;
+class KxDataPartVisibilityResult;
+class KxFloatRangeID;
+class KxMatrix4;
 class KxDataStateInfo;
 class KxDatabase;
 class KxIntArray;
@@ -75,8 +82,28 @@ class KxDataState : public KxRefCountClass {
 
   // ---- per-part results of a part item (its model ID and part ID); null when the model,
   // the part, the result or the result's entry for the part is missing
+  KxDataPartScalarResult* GetPartScalarResult(const KxPartItem& item,
+                                              const KxIntCoord2D& key) const;
+  KxDataPartVectorResult* GetPartVectorResult(const KxPartItem& item,
+                                              const KxIntCoord2D& key) const;
   KxDataPartElementResult* GetPartElementResult(const KxPartItem& item,
                                                 const KxIntCoord2D& key) const;
+  KxDataPartDisplacements* GetPartDisplacements(const KxPartItem& item, int displacementID) const;
+  KxDataPartVisibilityResult* GetPartVisibilityResult(const KxPartItem& item,
+                                                      int visibilityID) const;
+  // The part's matrix of the transformation result; null also when the result holds no
+  // matrix for the part.
+  const KxMatrix4* GetPartTransformation(const KxPartItem& item, int transformationID) const;
+
+  // ---- summaries over models (model ID -1: all): reset the output, merge every chosen
+  // model's range and answer whether the output is valid
+  bool GetScalarRange(int modelID, const KxIntCoord2D& key, KxFloatRangeID& out, int mode) const;
+  bool GetVectorRange(int modelID, const KxIntCoord2D& key, KxFloatRangeID& out) const;
+  bool GetDisplacementRange(int modelID, int displacementID, KxFloatRangeID& out) const;
+  // Resets the output and adds every model's box; true when the state has a model.
+  bool GetBoundingBox(KxBoundingBox& out, int displacementID, int transformationID) const;
+  // Forwards to every model; false when a model could not rescale a part.
+  bool SetDisplacementScaleFactor(float factor, int displacementID, const KxIntCoord2D& key);
 
   // ---- summaries over the models' geometries (models without geometry add 0)
   int GetNumNodes() const;

@@ -418,14 +418,17 @@ TEST(KxDataFEMElementsTest, ConcurrentRequestsBuildTheNeighboursOnce)
 
 TEST(KxDataFEMElementsTest, FaceNodeNumbering)
 {
-  // Quad_8: one face of 8 nodes, but 18 element-face-node items (its display polygons).
+  // Element-face-node items follow the surface lists: Quad_8 has one face of 8 nodes
+  // (not its 18 display-polygon nodes), a beam none.
   KxRefPtr<KxDataFEMElements> b =
       MakeBlock({{9, kHex0}, {5, {0, 1, 2, 3, 4, 5, 6, 7}}, {0, {1, 2}}, {12, {0, 1, 2, 3, 4, 5}}});
   EXPECT_EQ(6 + 1 + 0 + 5, b->GetNumElementSurfaces(-1));
-  EXPECT_EQ(24 + 18 + 2 + 18, b->GetNumElementSurfaceNodes(-1));
+  EXPECT_EQ(24 + 8 + 0 + 18, b->GetNumElementSurfaceNodes(-1));
+  EXPECT_EQ(8, b->GetNumElementSurfaceNodes(1));
+  EXPECT_EQ(0, b->GetNumElementSurfaceNodes(2));
   KxIntArray starts;
   ASSERT_TRUE(b->ComputeElementSurfaceNodeStartArray(starts));
-  EXPECT_EQ(62, starts.GetCount());
+  EXPECT_EQ(50, starts.GetCount());
   const int expected[12] = {0, 4, 8, 12, 16, 20, 24, 32, 35, 38, 42, 46};
   for (int i = 0; i < 12; i++) EXPECT_EQ(expected[i], starts[i]) << i;
   EXPECT_EQ(24, b->GetElementSurfaceNodeOffset(1, 0));
