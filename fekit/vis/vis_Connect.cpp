@@ -411,6 +411,7 @@ void Clear(vis_Connect* p)
   FreeNull(&p->work1);
   FreeNull(&p->work2);
   p->worksize = 0;
+  GroupFree(p);
   for (int t = 0; t < VIS_NUMASSOC; ++t) {
     vis_AssocEnd(p->nodeassoc[t]);
     vis_AssocEnd(p->elemassoc[t]);
@@ -447,6 +448,7 @@ bool Construct(vis_Connect* p)
   p->nextnode = p->nextelem = 1;
   p->tolerance = 1.0e-4f;
   p->param31 = 1.0f;
+  GroupDefaults(p);
   if (!p->nodebuf || !p->partnamehash || !p->partnamevec || !p->partijkhash || !p->partijkvec)
     return false;
   vis_ConnectDef(p, 0, 0);
@@ -456,6 +458,7 @@ bool Construct(vis_Connect* p)
 void Destruct(vis_Connect* p)
 {
   Clear(p);
+  NormalsFree(p);
   if (p->partnamehash) vsy_HashTableForEach(p->partnamehash, FreeData);
   if (p->partijkhash) vsy_HashTableForEach(p->partijkhash, FreeData);
   vsy_HashTableEnd(p->partnamehash);
@@ -1030,6 +1033,7 @@ void vis_ConnectGridFun(vis_Connect* p, vis_GridFun* gf)
                      {11, reinterpret_cast<vis_GridFunSlot>(vis_ConnectElemAdj)},
                      {12, reinterpret_cast<vis_GridFunSlot>(vis_ConnectMaxNodeElem)},
                      {13, reinterpret_cast<vis_GridFunSlot>(vis_ConnectNodeElem)},
+                     {14, reinterpret_cast<vis_GridFunSlot>(vis_ConnectExtent)},
                      {15, reinterpret_cast<vis_GridFunSlot>(vis_ConnectElemCnn)},
                      {16, reinterpret_cast<vis_GridFunSlot>(vis_ConnectCommonElem)},
                      {17, reinterpret_cast<vis_GridFunSlot>(vis_ConnectCoordsdv)},
@@ -1039,6 +1043,7 @@ void vis_ConnectGridFun(vis_Connect* p, vis_GridFun* gf)
                      {21, reinterpret_cast<vis_GridFunSlot>(vis_ConnectNumNodeElem)},
                      {22, reinterpret_cast<vis_GridFunSlot>(vis_ConnectElemCorn)},
                      {24, reinterpret_cast<vis_GridFunSlot>(vis_ConnectDimension)},
+                     {25, reinterpret_cast<vis_GridFunSlot>(vis_ConnectExtentdv)},
                      {26, reinterpret_cast<vis_GridFunSlot>(vis_ConnectElemEntAssoc)},
                      {27, reinterpret_cast<vis_GridFunSlot>(vis_ConnectNodeNode)},
                      {28, reinterpret_cast<vis_GridFunSlot>(vis_ConnectNumEIP)}};

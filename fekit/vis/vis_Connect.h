@@ -243,6 +243,49 @@ void vis_ConnectElemAdj(vis_Connect* p, int enttype, int id, int no, int* num, i
 void vis_ConnectElemAdjNo(vis_Connect* p, int enttype, int id, int no, int* num, int* elems,
                           int* nos);
 
+/* ---- Mesh files, reports and demo meshes ----
+   File type codes: -1 native text, -2 native binary (machine byte order,
+   either order read), -4 STL text (binary detected), -5 STL binary, -6 OBJ,
+   -10 points and faces (path + ".points" / ".faces"), -11 tetrahedra (path
+   + ".noboite"), -16 summary and -17 listing (appended), -19 triangle
+   surface file with corner normals, -20 ".node" file with its ".ele".
+   Read: a file that cannot be opened stores code 6, a file that is not of
+   the format (or is truncated) code 12, both with an empty message; an
+   unknown code stores 2 "type= %d". The native reader checks the whole file
+   before it changes the object, so a refused file leaves no partial mesh;
+   the other readers keep what they set before a format failure. Write:
+   code 6 "pathname= %s" when a file cannot be created, 2 "type= %d" for an
+   unknown code. The points-and-faces writer holds triangles and
+   quadrilaterals (their corners) only: any other element refuses the whole
+   write with code 8 "id= %d" and no file is made. Codes of the solver
+   formats are not served yet (code 2). Text is read and written in the C
+   locale. */
+void vis_ConnectRead(vis_Connect* p, int type, const char* path);
+void vis_ConnectWrite(vis_Connect* p, int type, const char* path);
+/* Append a report to path; state 0, or 1 when the file cannot be opened. */
+void vis_ConnectSummary(vis_Connect* p, const char* path, int* state);
+void vis_ConnectList(vis_Connect* p, const char* path, int* state);
+/* A structured mesh of numi x numj x numk nodes: type 1 block, 2 cylindrical,
+   3 spherical shell segment of size x; shape 0-4, 6 or 7. Refused before
+   anything changes: type (2 "type= %d"), counts (1 "numi= %d, numj= %d,
+   numk= %d"), shape (2 "shape= %d"). */
+void vis_ConnectDemo(vis_Connect* p, int type, float x, int shape, int numi, int numj, int numk);
+/* Node q at the circumcentre of triangle or tetrahedron q of connect, a line
+   between each pair of neighbours; connect's kernel must be built. group
+   (elements of connect) may be NULL. p is neither sized nor emptied. */
+struct vis_Group;
+void vis_ConnectVoronoi(vis_Connect* p, vis_Connect* connect, struct vis_Group* group);
+/* Inserts existing node nid into line id, into the interior of triangle or
+   tetrahedron id (type 3 or 4, 4 for tetrahedra), into face no (type 3) or
+   edge no (type 2); elements sharing the face or edge are split alike while
+   the adjacency exists, so the mesh stays conforming. Pieces keep the
+   parent's associations; new elements and nodes are appended. Linear lines,
+   triangles and tetrahedra, and quadratic lines (code 8 otherwise). */
+void vis_ConnectSplitElem(vis_Connect* p, int type, int id, int no, int nid);
+/* Length (type 2 or a line), area (triangle, quadrilateral, tetrahedron
+   face) or signed volume (tetrahedron, type 4) of a linear element. */
+void vis_ConnectSizeElemdv(vis_Connect* p, int type, int id, int no, double* size);
+
 /* ---- Faces, edges and corners of elements ----
    Node (1), edge (2), face (3) counts; nodes, 1-based positions and corner
    positions of the element (4), a face or an edge; shape and orders of a
@@ -253,6 +296,90 @@ void vis_ConnectElemCnn(vis_Connect* p, int enttype, int id, int no, int* num, i
 void vis_ConnectElemCorn(vis_Connect* p, int enttype, int id, int no, int* num, int* pos);
 void vis_ConnectElemTopo(vis_Connect* p, int enttype, int id, int no, int* shape, int* maxi,
                          int* maxj);
+
+/* ---- Mesh analysis ----
+   Groups: node groups (numnode, SYS_NODE), element groups (numelem,
+   SYS_ELEM) and element face or edge groups (numelem, SYS_ELEM, child 3 or
+   2). The operations only add to outgroup (cell sampling, oper 20, also
+   removes what it replaces); a NULL ingroup means every entity. A wrong
+   ingroup is code 1 with an empty message, an unknown oper code 2
+   "oper= %d"; outgroup is unchanged then. Operations that read the node to
+   element lists need the kernel in static mode (code 8 "ConnectKernel not
+   called").
+   Parameters: f 0 feature angle (its cosine, default 0.866), 16 tolerance,
+   19 curvature threshold, 21 cell size; i 1 association type, 2 value, 4
+   feature sign, 5 shape, 6 dimension, 10 n-th step, 11 n-th first, 14
+   count, 24 seed node, 26 curvature mode, 28 seed element, 29 seed edge, 30
+   seed face, 33 non-manifold features; fv 3 view matrix (16), 7 box (6);
+   object 25 seed group (referred to, not owned). */
+struct vis_IdTran;
+void vis_ConnectSetGroupParami(vis_Connect* p, int type, int iparam);
+void vis_ConnectSetGroupParamf(vis_Connect* p, int type, float fparam);
+void vis_ConnectSetGroupParamfv(vis_Connect* p, int type, const float* fparam);
+void vis_ConnectSetGroupObject(vis_Connect* p, int type, void* object);
+void vis_ConnectElemGroup(vis_Connect* p, int oper, struct vis_Group* ingroup,
+                          struct vis_Group* outgroup);
+void vis_ConnectNodeGroup(vis_Connect* p, int oper, struct vis_Group* ingroup,
+                          struct vis_Group* outgroup);
+void vis_ConnectFaceGroup(vis_Connect* p, int oper, struct vis_Group* ingroup,
+                          struct vis_Group* outgroup);
+void vis_ConnectEdgeGroup(vis_Connect* p, int oper, struct vis_Group* ingroup,
+                          struct vis_Group* outgroup);
+/* Element oper 50 node-connected, 51 same-dimension, 53 same-property
+   components (numbered from 1), 54 user ids; node oper 52 three extreme
+   nodes, 54 user ids. */
+void vis_ConnectElemIdTran(vis_Connect* p, int oper, struct vis_Group* ingroup,
+                           struct vis_IdTran* idtran);
+void vis_ConnectNodeIdTran(vis_Connect* p, int oper, struct vis_Group* ingroup,
+                           struct vis_IdTran* idtran);
+/* Merges the nodes that lie within the tolerance of each other in x, y and
+   z (ingroup: the nodes that may merge); MergeIdTran takes the pairing from
+   idtran (entry i = j < i: node i merges into j). Both renumber the nodes
+   densely, rewrite the node lists, carry the node associations, free the
+   kernel and leave the old-to-new numbering in idtran (Merge: when given). */
+void vis_ConnectMerge(vis_Connect* p, struct vis_Group* ingroup);
+void vis_ConnectMergeIdTran(vis_Connect* p, struct vis_IdTran* idtran);
+/* Bounding box (min x, y, z, max x, y, z) of the nodes of ingroup, nodes with
+   feature type 0 left out; nothing is written when no node takes part. */
+void vis_ConnectExtent(vis_Connect* p, struct vis_Group* ingroup, float ext[6]);
+void vis_ConnectExtentdv(vis_Connect* p, struct vis_Group* ingroup, double ext[6]);
+void vis_ConnectExtentNodes(vis_Connect* p, struct vis_Group* ingroup, float ext[6],
+                            int extnode[6]);
+/* The same in the local coordinates of coordsys (code 5 "CoordSys object"
+   when NULL); angles in degrees. */
+struct vis_CoordSys;
+void vis_ConnectExtentLoc(vis_Connect* p, struct vis_Group* ingroup, struct vis_CoordSys* coordsys,
+                          float ext[6], int extnode[6]);
+/* The elements of group (a plain element group) and their nodes into psub,
+   numbered densely; idtran receives the old node of each new node. */
+void vis_ConnectSubset(vis_Connect* p, struct vis_Group* group, vis_Connect* psub,
+                       struct vis_IdTran* idtran);
+/* p becomes a copy of pfrom / pfrom's mesh is appended to p (node user ids
+   continued when pfrom has none of its own). */
+void vis_ConnectCopy(vis_Connect* p, vis_Connect* pfrom);
+void vis_ConnectAppend(vis_Connect* p, vis_Connect* pfrom);
+/* Node normals of face no (triangle, quadrilateral or polygon faces) and
+   node tangents of edge no of element id, three values per node of the face
+   or edge in the order of vis_ConnectElemCon. Set stores them (code 1 "id=
+   %d"; code 8 "Improper element face id= %d, no= %d" or "Improper element
+   edge id= %d, no= %d"), in the object's precision. Until the first Set of
+   its kind the getters compute unit vectors from the coordinates; after it
+   they answer what was stored (zeros where nothing was). Has with id 0:
+   whether any was stored. */
+void vis_ConnectSetElemNorm(vis_Connect* p, int id, int no, const float* normals);
+void vis_ConnectSetElemNormdv(vis_Connect* p, int id, int no, const double* normals);
+void vis_ConnectSetElemTang(vis_Connect* p, int id, int no, const float* tangents);
+void vis_ConnectSetElemTangdv(vis_Connect* p, int id, int no, const double* tangents);
+void vis_ConnectElemNorm(vis_Connect* p, int id, int no, float* normals);
+void vis_ConnectElemNormdv(vis_Connect* p, int id, int no, double* normals);
+void vis_ConnectElemTang(vis_Connect* p, int id, int no, float* tangents);
+void vis_ConnectElemTangdv(vis_Connect* p, int id, int no, double* tangents);
+void vis_ConnectNumElemNorm(vis_Connect* p, int* nval, int* nent);
+void vis_ConnectNumElemTang(vis_Connect* p, int* nval, int* nent);
+void vis_ConnectHasElemNorm(vis_Connect* p, int id, int no, int* flag);
+void vis_ConnectHasElemTang(vis_Connect* p, int id, int no, int* flag);
+/* The whole content as text on the kit print stream. */
+void vis_ConnectPrint(vis_Connect* p);
 
 #ifdef __cplusplus
 }

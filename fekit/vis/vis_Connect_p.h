@@ -3,6 +3,7 @@
 // share (storage and topology, associations, adjacency).
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_ConnectGroup_p.h"
 
 #include <stdint.h>
 
@@ -113,6 +114,10 @@ struct vis_Connect {
   double param32[3];
   int param34;
   int rebuild;
+  // Settings of the group operations (vis_ConnectGroup.cpp).
+  vis_ConnectGroupParam group;
+  // Stored face normals and edge tangents (vis_ConnectNorm.cpp).
+  vis_ConnectNormals normals;
 };
 
 namespace vis_connect {

@@ -1,0 +1,1038 @@
+// Readers of vis_Connect: the native mesh file (text and binary, either byte
+// order), STL text and binary, OBJ, points and faces, ".noboite" tetrahedra,
+// the triangle surface file with corner normals and ".node"/".ele" pairs.
+#include "vis/vis_Connect.h"
+
+#include "vis/vis_ConnectFile_p.h"
+#include "vis/vis_Connect_p.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_Error.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+using vis_connectfile::Buf;
+using vis_connectfile::JoinName;
+
+namespace {
+
+// Reader outcomes.
+constexpr int kMeshRead = 0, kMeshFileFail = 1, kMeshFormatFail = 2;
+
+// The whole file in memory; false when it cannot be opened or read.
+bool meshread_Load(const char* path, Buf<char>* data)
+{
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  // The size is only a hint (the file may be a pipe or still growing).
+  size_t chunk = size_t(1) << 16;
+  if (fseeko(f, 0, SEEK_END) == 0) {
+    const off_t end = ftello(f);
+    if (end > 0 && uint64_t(end) < SIZE_MAX / 2) chunk = size_t(end) + 1;
+  }
+  std::rewind(f);
+  bool ok = true;
+  size_t n = 0;
+  for (;;) {
+    if (!data->Reserve(n + chunk)) {
+      ok = false;
+      break;
+    }
+    const size_t got = std::fread(data->Data() + n, 1, chunk, f);
+    n += got;
+    if (got < chunk) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  std::fclose(f);
+  // A terminator past the end keeps every scan inside the buffer.
+  if (!ok || !data->Reserve(n + 1)) return false;
+  data->Data()[n] = 0;
+  data->SetSize(n);
+  return true;
+}
+
+bool meshread_Space(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Numbers from a range of text, as "%d" and "%le" take them in the C locale
+// (a leading '+' allowed), whatever the process locale.
+struct MeshScan {
+  const char* p;
+  const char* end;
+
+  void SkipSpace()
+  {
+    while (p < end && meshread_Space(*p)) ++p;
+  }
+  bool Int(int* v)
+  {
+    SkipSpace();
+    const char* s = p;
+    if (s < end && *s == '+') ++s;
+    const auto r = std::from_chars(s, end, *v);
+    if (r.ec != std::errc()) return false;
+    p = r.ptr;
+    return true;
+  }
+  bool Dbl(double* v)
+  {
+    SkipSpace();
+    const char* s = p;
+    if (s < end && *s == '+') ++s;
+    const auto r = std::from_chars(s, end, *v);
+    if (r.ec != std::errc()) return false;
+    p = r.ptr;
+    return true;
+  }
+  bool Vec3(double* v) { return Dbl(v) && Dbl(v + 1) && Dbl(v + 2); }
+  // The next word (up to white space), or false at the end.
+  bool Word(const char** b, const char** e)
+  {
+    SkipSpace();
+    if (p >= end) return false;
+    *b = p;
+    while (p < end && !meshread_Space(*p)) ++p;
+    *e = p;
+    return true;
+  }
+  bool AtEnd()
+  {
+    SkipSpace();
+    return p >= end;
+  }
+};
+
+// MeshLines of a file. The line-oriented formats take at most 254 characters per
+// line; a longer line comes back as several.
+struct MeshLines {
+  const char* p;
+  const char* end;
+
+  bool Next(MeshScan* line)
+  {
+    if (p >= end) return false;
+    const char* b = p;
+    while (p < end && *p != '\n' && p - b < 254) ++p;
+    line->p = b;
+    line->end = p;
+    if (p < end && *p == '\n') ++p;
+    return true;
+  }
+  // Skips lines that hold only white space or start with '#'.
+  bool NextData(MeshScan* line, bool comments)
+  {
+    while (Next(line)) {
+      if (comments && line->p < line->end && *line->p == '#') continue;
+      MeshScan probe = *line;
+      if (!probe.AtEnd()) return true;
+    }
+    return false;
+  }
+};
+
+bool meshread_WordIs(const char* b, const char* e, const char* key)
+{
+  const size_t n = size_t(e - b);
+  if (std::strlen(key) != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = b[i];
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
+// Ids that a file gives are used as they stand; one far beyond what a file
+// of this size can describe would only make the object allocate for it.
+bool meshread_IdOk(int id, size_t filesize)
+{
+  const uint64_t bound = uint64_t(filesize) * 64 + (uint64_t(1) << 20);
+  return id < 1 || uint64_t(id) <= bound;
+}
+
+// ---- Native file -----------------------------------------------------------
+
+// Values of a native file, text or binary (byte-swapped when the file has the
+// other byte order). Every read reports whether it got its value.
+class NativeIn {
+ public:
+  NativeIn(const char* data, size_t size, bool text) : m_scan{data, data + size}, m_text(text) {}
+
+  bool Text() const { return m_text; }
+  void SetSwap(bool swap) { m_swap = swap; }
+  size_t Left() const { return size_t(m_scan.end - m_scan.p); }
+
+  bool Int(int* v)
+  {
+    if (m_text) return m_scan.Int(v);
+    uint32_t u;
+    if (!Raw(&u, 4)) return false;
+    std::memcpy(v, &u, 4);
+    return true;
+  }
+  bool Ints(int n, int* v)
+  {
+    for (int i = 0; i < n; ++i)
+      if (!Int(v + i)) return false;
+    return true;
+  }
+  bool Float(float* v)
+  {
+    if (m_text) {
+      double d;
+      if (!m_scan.Dbl(&d)) return false;
+      *v = float(d);
+      return true;
+    }
+    return Raw(v, 4);
+  }
+  // A value of the file's width: doubles when wide, else floats.
+  bool Value(bool wide, double* v)
+  {
+    if (m_text) return m_scan.Dbl(v);
+    if (wide) return Raw(v, 8);
+    float f;
+    if (!Raw(&f, 4)) return false;
+    *v = f;
+    return true;
+  }
+  // A part name of n bytes: binary, the next n bytes; text, the first n
+  // characters of the next line (the rest of that line dropped).
+  bool Name(int n, const char** name)
+  {
+    if (!m_text) {
+      if (Left() < size_t(n)) return false;
+      *name = m_scan.p;
+      m_scan.p += n;
+      return true;
+    }
+    while (m_scan.p < m_scan.end && *m_scan.p != '\n') ++m_scan.p;
+    if (m_scan.p == m_scan.end) return false;
+    ++m_scan.p;
+    if (Left() < size_t(n) || std::memchr(m_scan.p, '\n', size_t(n))) return false;
+    *name = m_scan.p;
+    m_scan.p += n;
+    while (m_scan.p < m_scan.end && *m_scan.p != '\n') ++m_scan.p;
+    return true;
+  }
+
+ private:
+  bool Raw(void* v, size_t n)
+  {
+    if (Left() < n) return false;
+    unsigned char b[8];
+    std::memcpy(b, m_scan.p, n);
+    m_scan.p += n;
+    if (m_swap)
+      for (size_t i = 0; i < n / 2; ++i) {
+        const unsigned char t = b[i];
+        b[i] = b[n - 1 - i];
+        b[n - 1 - i] = t;
+      }
+    std::memcpy(v, b, n);
+    return true;
+  }
+  MeshScan m_scan;
+  bool m_text;
+  bool m_swap = false;
+};
+
+// Everything a native file holds, checked before the object is touched.
+struct NativeMesh {
+  int numnode = 0, numelem = 0, ipre = 2, version = 0;
+  int iparam[2] = {0, 0};
+  float fparam[2] = {0, 0};
+  Buf<int> nodeid;
+  Buf<double> xyz;
+  Buf<int> topo;  // per element record: index, shape, maxi, maxj, maxk, n
+  Buf<int64_t> nodeoff;
+  Buf<int> nodes;
+  Buf<int> assoc;  // per record: entity, sub-entity, type, index, no, k
+  Buf<int64_t> assocoff;
+  Buf<int> values;
+  Buf<int> vecs;  // per tangent or normal record: sub-entity, element, number
+  Buf<int64_t> vecoff;
+  Buf<double> vecvals;
+  Buf<int> parts;  // per name: part id, length
+  Buf<int64_t> nameoff;
+  Buf<char> names;
+  Buf<int> dims;  // part id, i, j, k
+};
+
+bool meshread_Push(Buf<int>* b, std::initializer_list<int> v)
+{
+  for (int x : v)
+    if (!b->Push(x)) return false;
+  return true;
+}
+
+// Tangent (sub 2) or normal (sub 3) records up to their end pair, checked
+// against the element topologies.
+bool meshread_NativeVectors(NativeIn* in, NativeMesh* m, const Buf<int>& slot, int sub, bool wide)
+{
+  Buf<int> pos;
+  for (;;) {
+    int e = 0, no = 0;
+    if (!in->Int(&e) || !in->Int(&no)) return false;
+    if (e == 0 && no == 0) return true;
+    if (e < 1 || e > m->numelem || slot[size_t(e)] < 0 || no < 1) return false;
+    const int* t = &m->topo[size_t(slot[size_t(e)]) * 6];
+    if (!pos.Resize(size_t(t[5]) + 8)) return false;
+    int n = 0;
+    if (sub == 2)
+      vis_ShapeEdgeNodes(t[1], t[2], t[3], t[4], no - 1, &n, pos.Data());
+    else
+      vis_ShapeFaceNodes(t[1], t[2], t[3], t[4], no - 1, &n, pos.Data());
+    if (n < 1 || n > t[5]) return false;
+    if (!meshread_Push(&m->vecs, {sub, e, no}) || !m->vecoff.Push(int64_t(m->vecvals.Size())))
+      return false;
+    for (int k = 0; k < 3 * n; ++k) {
+      double v;
+      if (!in->Value(wide, &v) || !m->vecvals.Push(v)) return false;
+    }
+  }
+}
+
+// Parses and checks the whole file; state 2 for anything that is not a
+// complete native file.
+int meshread_ParseNative(NativeIn* in, NativeMesh* m)
+{
+  int head[7];
+  if (!in->Int(&head[0])) return kMeshFormatFail;
+  if (head[0] != 1) {
+    if (in->Text()) return kMeshFormatFail;
+    uint32_t u;
+    std::memcpy(&u, &head[0], 4);
+    if (__builtin_bswap32(u) != 1) return kMeshFormatFail;
+    in->SetSwap(true);
+  }
+  if (!in->Ints(6, head + 1)) return kMeshFormatFail;
+  m->numnode = head[1];
+  m->numelem = head[2];
+  m->ipre = head[3];
+  m->version = head[4];
+  const bool wide = m->ipre == 4;
+  // Every node and element record takes room in the file.
+  const size_t left = in->Left();
+  const size_t nodemin = in->Text() ? 8 : 16, elemmin = in->Text() ? 12 : 24;
+  if (m->numnode < 0 || m->numelem < 0 || size_t(m->numnode) > left / nodemin ||
+      size_t(m->numelem) > left / elemmin)
+    return kMeshFormatFail;
+
+  int skip[8];
+  if (!in->Ints(8, skip)) return kMeshFormatFail;
+  m->iparam[0] = skip[0];
+  m->iparam[1] = skip[1];
+  float fskip[8];
+  for (float& f : fskip)
+    if (!in->Float(&f)) return kMeshFormatFail;
+  m->fparam[0] = fskip[0];
+  m->fparam[1] = fskip[1];
+
+  if (!m->nodeid.Extend(size_t(m->numnode)) || !m->xyz.Extend(size_t(m->numnode) * 3))
+    return kMeshFormatFail;
+  for (int i = 0; i < m->numnode; ++i) {
+    int id = 0;
+    if (!in->Int(&id) || id < 1 || id > m->numnode) return kMeshFormatFail;
+    m->nodeid[size_t(i)] = id;
+    for (int k = 0; k < 3; ++k)
+      if (!in->Value(wide, &m->xyz[size_t(i) * 3 + size_t(k)])) return kMeshFormatFail;
+  }
+
+  // slot[e]: the record that last defined element e, -1 when none did.
+  Buf<int> slot;
+  if (!slot.Resize(size_t(m->numelem) + 1)) return kMeshFormatFail;
+  std::memset(slot.Data(), 0xff, slot.Size() * sizeof(int));
+  if (!m->topo.Extend(size_t(m->numelem) * 6) || !m->nodeoff.Extend(size_t(m->numelem)))
+    return kMeshFormatFail;
+  for (int r = 0; r < m->numelem; ++r) {
+    int* t = &m->topo[size_t(r) * 6];
+    if (!in->Ints(6, t)) return kMeshFormatFail;
+    int expect = t[1] == -1 ? 0 : -1;
+    if (t[1] >= 0 && t[1] <= 9) vis_ShapeNumNode(t[1], t[2], t[3], t[4], &expect);
+    if (t[0] < 1 || t[0] > m->numelem || t[5] != expect) return kMeshFormatFail;
+    if (size_t(t[5]) > in->Left() / (in->Text() ? 2 : 4)) return kMeshFormatFail;
+    slot[size_t(t[0])] = r;
+    const size_t at = m->nodes.Size();
+    m->nodeoff[size_t(r)] = int64_t(at);
+    if (!m->nodes.Extend(at + size_t(t[5])) || !in->Ints(t[5], &m->nodes[at]))
+      return kMeshFormatFail;
+  }
+
+  for (;;) {
+    int h[3];
+    if (!in->Ints(3, h)) return kMeshFormatFail;
+    if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
+    const int ent = h[0], sub = h[1];
+    const bool keep =
+        (ent == SYS_NODE && sub == 0) || (ent == SYS_ELEM && (sub == 0 || sub == 2 || sub == 3));
+    const int count = ent == SYS_NODE ? m->numnode : m->numelem;
+    for (;;) {
+      int rec[3];
+      if (!in->Ints(3, rec)) return kMeshFormatFail;
+      if (rec[0] == 0 && rec[1] == 0 && rec[2] == 0) break;
+      const int index = rec[0], no = rec[1], k = rec[2];
+      if (k < 1 || size_t(k) > in->Left() / (in->Text() ? 2 : 4)) return kMeshFormatFail;
+      if (keep &&
+          (index < 1 || index > count || (sub == 0 ? no != 0 : no < 1 || no > kConnectPolyMax)))
+        return kMeshFormatFail;
+      if (keep && (!meshread_Push(&m->assoc, {ent, sub, h[2], index, no, k}) ||
+                   !m->assocoff.Push(int64_t(m->values.Size()))))
+        return kMeshFormatFail;
+      for (int i = 0; i < k; ++i) {
+        int v = 0;
+        if (!in->Int(&v) || (keep && !m->values.Push(v))) return kMeshFormatFail;
+      }
+    }
+  }
+  if (m->version <= 409) return kMeshRead;
+
+  if (!meshread_NativeVectors(in, m, slot, 2, wide) ||
+      !meshread_NativeVectors(in, m, slot, 3, wide))
+    return kMeshFormatFail;
+
+  for (;;) {
+    int h[2];
+    if (!in->Ints(2, h)) return kMeshFormatFail;
+    if (h[0] == 0 && h[1] == 0) break;
+    const char* name = nullptr;
+    if (h[1] < 0 || !in->Name(h[1], &name)) return kMeshFormatFail;
+    if (!meshread_Push(&m->parts, {h[0], h[1]}) || !m->nameoff.Push(int64_t(m->names.Size())))
+      return kMeshFormatFail;
+    for (int i = 0; i < h[1]; ++i)
+      if (!m->names.Push(name[i])) return kMeshFormatFail;
+  }
+  for (;;) {
+    int d[4];
+    if (!in->Ints(4, d)) return kMeshFormatFail;
+    if (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0) break;
+    if (!meshread_Push(&m->dims, {d[0], d[1], d[2], d[3]})) return kMeshFormatFail;
+  }
+  return kMeshRead;
+}
+
+void meshread_ApplyNative(vis_Connect* p, NativeMesh* m, bool text)
+{
+  vis_ConnectPre(p, m->ipre);
+  vis_ConnectDef(p, m->numnode, m->numelem);
+  vis_ConnectSetParami(p, 22, m->iparam[0]);
+  vis_ConnectSetParami(p, 27, m->iparam[1]);
+  vis_ConnectSetParamf(p, 16, m->fparam[0]);
+  vis_ConnectSetParamf(p, 31, m->fparam[1]);
+  const bool wide = m->ipre == 4;
+  for (int i = 0; i < m->numnode; ++i) {
+    const double* x = &m->xyz[size_t(i) * 3];
+    if (text || wide) {
+      vis_ConnectSetCoordsdv(p, m->nodeid[size_t(i)], x);
+    } else {
+      const float xf[3] = {float(x[0]), float(x[1]), float(x[2])};
+      vis_ConnectSetCoords(p, m->nodeid[size_t(i)], xf);
+    }
+  }
+  for (int r = 0; r < m->numelem; ++r) {
+    const int* t = &m->topo[size_t(r) * 6];
+    vis_ConnectSetTopology(p, t[0], t[1], t[2], t[3], t[4]);
+    if (t[5] > 0) vis_ConnectSetElemNode(p, t[0], &m->nodes[size_t(m->nodeoff[size_t(r)])]);
+  }
+  for (size_t r = 0; r < m->assocoff.Size(); ++r) {
+    const int* a = &m->assoc[r * 6];
+    const int ent = a[0], sub = a[1], type = a[2], index = a[3], no = a[4], k = a[5];
+    const int* v = &m->values[size_t(m->assocoff[r])];
+    // The file lists the first value, then the further ones newest first;
+    // adding those oldest first restores the stored order.
+    if (ent == SYS_NODE) {
+      vis_ConnectSetNodeAssoc(p, type, index, v[0]);
+      for (int i = k - 1; i >= 1; --i) vis_ConnectAddNodeAssoc(p, type, index, v[i]);
+    } else if (sub == 0) {
+      vis_ConnectSetElemAssoc(p, type, index, v[0]);
+      for (int i = k - 1; i >= 1; --i) vis_ConnectAddElemAssoc(p, type, index, v[i]);
+    } else {
+      vis_ConnectSetElemEntAssoc(p, type, sub, index, no, v[0]);
+      for (int i = k - 1; i >= 1; --i) vis_ConnectAddElemEntAssoc(p, type, sub, index, no, v[i]);
+    }
+  }
+  for (size_t r = 0; r < m->vecoff.Size(); ++r) {
+    const int* v = &m->vecs[r * 3];
+    const double* x = &m->vecvals[size_t(m->vecoff[r])];
+    if (v[0] == SYS_EDGE)
+      vis_ConnectSetElemTangdv(p, v[1], v[2], x);
+    else
+      vis_ConnectSetElemNormdv(p, v[1], v[2], x);
+  }
+  Buf<char> name;
+  for (size_t r = 0; r < m->nameoff.Size(); ++r) {
+    const int len = m->parts[r * 2 + 1];
+    if (!name.Resize(size_t(len) + 1)) break;
+    if (len > 0) std::memcpy(name.Data(), &m->names[size_t(m->nameoff[r])], size_t(len));
+    name[size_t(len)] = 0;
+    vis_ConnectSetPartName(p, m->parts[r * 2], name.Data());
+  }
+  for (size_t r = 0; r < m->dims.Size() / 4; ++r)
+    vis_ConnectSetPartIJK(p, m->dims[r * 4], &m->dims[r * 4 + 1]);
+}
+
+int meshread_Native(vis_Connect* p, const char* path, bool text)
+{
+  Buf<char> data;
+  if (!meshread_Load(path, &data)) return kMeshFileFail;
+  NativeIn in(data.Data(), data.Size(), text);
+  NativeMesh m;
+  const int state = meshread_ParseNative(&in, &m);
+  if (state == kMeshRead) meshread_ApplyNative(p, &m, text);
+  return state;
+}
+
+// ---- Face normals -----------------------------------------------------------
+
+// Corner normals of face 1 of a triangle, from the OBJ and triangle surface
+// readers.
+void meshread_FaceNormals(vis_Connect* p, int elem, const double* normals)
+{
+  vis_ConnectSetElemNormdv(p, elem, 1, normals);
+}
+
+// ---- STL -------------------------------------------------------------------
+
+// Vertices as read and triangles over them (1-based vertex numbers), before
+// coincident vertices are merged.
+struct MeshSoup {
+  Buf<float> xyz;         // single precision: what the merge compares
+  Buf<double> xyzd;       // the values as read, when they are stored in double
+  Buf<int> tri;           // 1-based vertex numbers, three per triangle
+  bool implicit = false;  // no tri: triangle t is vertices 3t + 1 .. 3t + 3
+};
+
+struct MeshCellKey {
+  int64_t x, y, z;
+  bool operator==(const MeshCellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+uint64_t meshread_Hash(const MeshCellKey& k)
+{
+  // Cell numbers are often multiples of a power of two (integer coordinates
+  // over a fine cell), so every bit is mixed into the low ones the table uses.
+  uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
+               uint64_t(k.z) * 0x165667B19E3779F9ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+// Numbers the vertices so that vertices whose x, y and z each differ by at
+// most tol (compared in single precision) take the number of the first of
+// them; newid[i] is 1-based and counts first occurrences in file order, which
+// is the numbering a merge of the unmerged nodes into the lowest index gives.
+bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnode)
+{
+  const size_t n = x.Size() / 3;
+  if (!newid->Resize(n)) return false;
+  // Kept vertices hang in cells of edge tol; a coincident vertex lies in the
+  // same cell or a neighbouring one. Tolerance 0 compares exactly. A slot
+  // of the table holds the chain of kept vertices of one cell; the cell is
+  // that of the chain's first vertex.
+  const double cell = tol > 0 ? double(tol) : 0;
+  size_t cap = 16;
+  while (cap < 2 * n) cap *= 2;
+  Buf<int> head, next;
+  if (!head.Resize(cap) || !next.Resize(n)) return false;
+  auto quant = [&](float v) -> int64_t {
+    if (cell == 0) {
+      const float z = v == 0 ? 0.0f : v;  // -0 and +0 coincide
+      int32_t bits;
+      std::memcpy(&bits, &z, 4);
+      return bits;
+    }
+    const double s = std::floor(double(v) / cell);
+    if (s != s) return 0;
+    return s > 4.0e18 ? int64_t(4e18) : s < -4.0e18 ? int64_t(-4e18) : int64_t(s);
+  };
+  auto key = [&](size_t i) {
+    const float* c = &x[i * 3];
+    return MeshCellKey{quant(c[0]), quant(c[1]), quant(c[2])};
+  };
+  auto find = [&](const MeshCellKey& k) {
+    size_t s = size_t(meshread_Hash(k)) & (cap - 1);
+    while (head[s] != 0 && !(key(size_t(head[s] - 1)) == k)) s = (s + 1) & (cap - 1);
+    return s;
+  };
+  const int reach = cell > 0 ? 1 : 0;
+  int count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const float* c = &x[i * 3];
+    if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
+      (*newid)[i] = ++count;  // never coincides, and stays out of the cells
+      continue;
+    }
+    const MeshCellKey k = key(i);
+    int best = 0;
+    for (int dx = -reach; dx <= reach; ++dx)
+      for (int dy = -reach; dy <= reach; ++dy)
+        for (int dz = -reach; dz <= reach; ++dz) {
+          const size_t s = find(MeshCellKey{k.x + dx, k.y + dy, k.z + dz});
+          for (int j = head[s]; j != 0; j = next[size_t(j - 1)]) {
+            const float* d = &x[size_t(j - 1) * 3];
+            if (std::fabs(c[0] - d[0]) <= tol && std::fabs(c[1] - d[1]) <= tol &&
+                std::fabs(c[2] - d[2]) <= tol && (best == 0 || j < best))
+              best = j;
+          }
+        }
+    if (best != 0) {
+      (*newid)[i] = (*newid)[size_t(best - 1)];
+      continue;
+    }
+    (*newid)[i] = ++count;
+    const size_t s = find(k);
+    next[i] = head[s];
+    head[s] = int(i + 1);
+  }
+  *numnode = count;
+  return true;
+}
+
+// Sets the soup's vertices and triangles (shape 2, orders 2, maxj, maxk),
+// merged with the tolerance 1e-7 of the bounding-box diagonal when merge is
+// set; double or single precision coordinates.
+void meshread_SetSoup(vis_Connect* p, const MeshSoup& s, bool merge, bool dbl, int maxj, int maxk)
+{
+  const size_t n = (dbl && s.xyzd.Size() < s.xyz.Size() ? s.xyzd.Size() : s.xyz.Size()) / 3;
+  Buf<int> id;
+  int numnode = int(n);
+  bool merged = false;
+  if (merge && n > 0) {
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = s.xyz[size_t(k)];
+    for (size_t i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const float v = s.xyz[i * 3 + size_t(k)];
+        if (v < lo[k]) lo[k] = v;
+        if (v > hi[k]) hi[k] = v;
+      }
+    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    const float tol = float(1.0e-7 * std::sqrt(double(dx * dx + dy * dy + dz * dz)));
+    merged = meshread_Merge(s.xyz, tol, &id, &numnode);
+  }
+  if (!merged) {
+    if (!id.Resize(n)) return;
+    for (size_t i = 0; i < n; ++i) id[i] = int(i + 1);
+  }
+  int last = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (id[i] <= last) continue;  // merged into an earlier vertex
+    last = id[i];
+    if (dbl)
+      vis_ConnectSetCoordsdv(p, last, &s.xyzd[i * 3]);
+    else
+      vis_ConnectSetCoords(p, last, &s.xyz[i * 3]);
+  }
+  const size_t ntri = s.implicit ? n / 3 : s.tri.Size() / 3;
+  for (size_t t = 0; t < ntri; ++t) {
+    const int e = int(t + 1);
+    int nodes[3];
+    for (size_t k = 0; k < 3; ++k)
+      nodes[k] = id[s.implicit ? t * 3 + k : size_t(s.tri[t * 3 + k] - 1)];
+    vis_ConnectSetTopology(p, e, 2, 2, maxj, maxk);
+    vis_ConnectSetElemNode(p, e, nodes);
+  }
+}
+
+int meshread_StlBinary(vis_Connect* p, const Buf<char>& data)
+{
+  const size_t size = data.Size();
+  if (size < 84) return kMeshFormatFail;
+  uint32_t count;
+  std::memcpy(&count, data.Data() + 80, 4);
+  // A count no file of the machine's order would hold means the other order.
+  const bool swap = count > 10000000u || count < 1u;
+  if (swap) count = __builtin_bswap32(count);
+  const size_t have = (size - 84) / 50;
+  const size_t take = count < have ? count : have;
+  MeshSoup s;
+  s.implicit = true;
+  if (!s.xyz.Resize(take * 9)) return kMeshFormatFail;
+  for (size_t t = 0; t < take; ++t) {
+    const char* r = data.Data() + 84 + t * 50 + 12;
+    for (int k = 0; k < 9; ++k) {
+      uint32_t u;
+      std::memcpy(&u, r + 4 * k, 4);
+      if (swap) u = __builtin_bswap32(u);
+      std::memcpy(&s.xyz[t * 9 + size_t(k)], &u, 4);
+    }
+  }
+  // A short file keeps the triangles read, unmerged.
+  const bool whole = take == count;
+  meshread_SetSoup(p, s, whole, false, 0, 0);
+  return whole ? kMeshRead : kMeshFormatFail;
+}
+
+int meshread_Stl(vis_Connect* p, const char* path, bool text)
+{
+  Buf<char> data;
+  if (!meshread_Load(path, &data)) return kMeshFileFail;
+  for (size_t i = 0; text && i < data.Size() && i < 256; ++i)
+    if (static_cast<unsigned char>(data[i]) >= 127) text = false;
+  if (!text) return meshread_StlBinary(p, data);
+
+  MeshSoup s;
+  MeshLines lines{data.Data(), data.Data() + data.Size()};
+  MeshScan line;
+  int state = kMeshRead;
+  int first = 0, prev = 0, inloop = 0;
+  while (state == kMeshRead && lines.Next(&line)) {
+    const char *b, *e;
+    if (!line.Word(&b, &e)) continue;
+    if (meshread_WordIs(b, e, "OUTER")) {
+      inloop = 0;
+    } else if (meshread_WordIs(b, e, "VERTEX")) {
+      double v[3];
+      bool ok = line.Vec3(v);
+      for (int k = 0; k < 3 && ok; ++k) ok = s.xyzd.Push(v[k]) && s.xyz.Push(float(v[k]));
+      if (!ok) {
+        state = kMeshFormatFail;
+        break;
+      }
+      const int vertex = int(s.xyz.Size() / 3);
+      if (++inloop == 1) first = vertex;
+      // From the third vertex of a loop on, a fan triangle.
+      if (inloop >= 3 && !(s.tri.Push(first) && s.tri.Push(prev) && s.tri.Push(vertex)))
+        state = kMeshFormatFail;
+      prev = vertex;
+    } else if (!(meshread_WordIs(b, e, "SOLID") || meshread_WordIs(b, e, "FACET") ||
+                 meshread_WordIs(b, e, "ENDLOOP") || meshread_WordIs(b, e, "ENDFACET") ||
+                 meshread_WordIs(b, e, "ENDSOLID") || meshread_WordIs(b, e, "END"))) {
+      state = kMeshFormatFail;
+    }
+  }
+  meshread_SetSoup(p, s, true, true, 2, 2);
+  return state;
+}
+
+// ---- OBJ -------------------------------------------------------------------
+
+// The vertex and normal numbers of a face word v, v/t, v/t/n or v//n; false
+// when the word does not begin with a number. Negative numbers count back.
+bool meshread_ObjWord(const char* b, const char* e, int nv, int nn, int* v, int* n)
+{
+  MeshScan w{b, e};
+  if (!w.Int(v)) return false;
+  if (*v < 0) *v = nv + 1 + *v;
+  *n = 0;
+  const char* slash = static_cast<const char*>(std::memchr(w.p, '/', size_t(e - w.p)));
+  if (!slash) return true;
+  const char* second = static_cast<const char*>(std::memchr(slash + 1, '/', size_t(e - slash - 1)));
+  if (!second) return true;
+  MeshScan ns{second + 1, e};
+  if (ns.p < e && !meshread_Space(*ns.p) && ns.Int(n) && *n < 0) *n = nn + 1 + *n;
+  return true;
+}
+
+int meshread_Obj(vis_Connect* p, const char* path)
+{
+  Buf<char> data;
+  if (!meshread_Load(path, &data)) return kMeshFileFail;
+  MeshLines lines{data.Data(), data.Data() + data.Size()};
+  MeshScan line;
+  Buf<double> normals;
+  Buf<int> trinormals;  // element, then the normal number of each corner
+  Buf<int> verts, nums;
+  int nv = 0, ne = 0;
+  while (lines.Next(&line)) {
+    const char *b, *e;
+    if (!line.Word(&b, &e)) continue;
+    if (meshread_WordIs(b, e, "V")) {
+      double v[3] = {0, 0, 0};
+      if (!line.Vec3(v)) return kMeshFormatFail;
+      vis_ConnectSetCoordsdv(p, ++nv, v);
+    } else if (meshread_WordIs(b, e, "VN")) {
+      double v[3] = {0, 0, 0};
+      if (!line.Vec3(v)) return kMeshFormatFail;
+      for (double d : v)
+        if (!normals.Push(d)) return kMeshFormatFail;
+    } else if (meshread_WordIs(b, e, "F") || meshread_WordIs(b, e, "L") ||
+               meshread_WordIs(b, e, "P")) {
+      const char key = (*b == 'f' || *b == 'F') ? 'F' : (*b == 'l' || *b == 'L') ? 'L' : 'P';
+      verts.Clear();
+      nums.Clear();
+      const int nn = int(normals.Size() / 3);
+      const char *wb, *we;
+      int v = 0, n = 0;
+      while (line.Word(&wb, &we) && meshread_ObjWord(wb, we, nv, nn, &v, &n))
+        if (!verts.Push(v) || !nums.Push(key == 'F' ? n : 0)) return kMeshFormatFail;
+      const int m = int(verts.Size());
+      if (key == 'F') {
+        for (int k = 0; k + 2 < m; ++k) {
+          const int list[3] = {verts[0], verts[size_t(k) + 1], verts[size_t(k) + 2]};
+          vis_ConnectSetTopology(p, ++ne, 2, 2, 0, 0);
+          vis_ConnectSetElemNode(p, ne, list);
+          if (!trinormals.Push(ne) || !trinormals.Push(nums[0]) ||
+              !trinormals.Push(nums[size_t(k) + 1]) || !trinormals.Push(nums[size_t(k) + 2]))
+            return kMeshFormatFail;
+        }
+      } else if (key == 'L') {
+        for (int k = 0; k + 1 < m; ++k) {
+          vis_ConnectSetTopology(p, ++ne, 1, 2, 0, 0);
+          vis_ConnectSetElemNode(p, ne, &verts[size_t(k)]);
+        }
+      } else {
+        for (int k = 0; k < m; ++k) {
+          vis_ConnectSetTopology(p, ++ne, 0, 1, 0, 0);
+          vis_ConnectSetElemNode(p, ne, &verts[size_t(k)]);
+        }
+      }
+    }
+  }
+  const int nn = int(normals.Size() / 3);
+  for (size_t t = 0; nn > 0 && t < trinormals.Size() / 4; ++t) {
+    double nine[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+      const int k = trinormals[t * 4 + 1 + size_t(c)];
+      // A corner without a normal, or with one not read, gets the zero vector.
+      if (k >= 1 && k <= nn)
+        for (int d = 0; d < 3; ++d) nine[c * 3 + d] = normals[size_t(k - 1) * 3 + size_t(d)];
+    }
+    meshread_FaceNormals(p, trinormals[t * 4], nine);
+  }
+  return kMeshRead;
+}
+
+// ---- Points and faces, .noboite, triangle surface, .node/.ele -----------------
+
+int meshread_PointsFaces(vis_Connect* p, const char* path)
+{
+  Buf<char> name, data;
+  if (!JoinName(path, ".points", &name) || !meshread_Load(name.Data(), &data)) return kMeshFileFail;
+  MeshLines lines{data.Data(), data.Data() + data.Size()};
+  MeshScan line;
+  int n = 0;
+  if (!lines.NextData(&line, false) || !line.Int(&n) || n < 0) return kMeshFormatFail;
+  for (int i = 1; i <= n; ++i) {
+    double v[3];
+    int skip = 0;
+    if (!lines.NextData(&line, false) || !line.Vec3(v) || !line.Int(&skip)) return kMeshFormatFail;
+    const float xf[3] = {float(v[0]), float(v[1]), float(v[2])};
+    vis_ConnectSetCoords(p, i, xf);
+  }
+  if (!JoinName(path, ".faces", &name) || !meshread_Load(name.Data(), &data)) return kMeshFileFail;
+  lines = MeshLines{data.Data(), data.Data() + data.Size()};
+  if (!lines.NextData(&line, false) || !line.Int(&n) || n < 0) return kMeshFormatFail;
+  for (int i = 1; i <= n; ++i) {
+    int c = 0, nodes[4];
+    if (!lines.NextData(&line, false) || !line.Int(&c)) return kMeshFormatFail;
+    const int m = c == 3 ? 3 : 4;
+    for (int k = 0; k < m; ++k)
+      if (!line.Int(&nodes[k])) return kMeshFormatFail;
+    vis_ConnectSetTopology(p, i, m == 3 ? 2 : 3, 2, 0, 0);
+    vis_ConnectSetElemNode(p, i, nodes);
+  }
+  return kMeshRead;
+}
+
+// Values of a ".noboite" stream: up to 20 from each line, a new line when a
+// line's values are used up.
+struct MeshStream {
+  MeshLines* lines;
+  MeshScan line{nullptr, nullptr};
+  int taken = 20;
+
+  bool Int(int* v)
+  {
+    for (;;) {
+      if (taken < 20 && line.Int(v)) return ++taken, true;
+      if (!lines->Next(&line)) return false;
+      taken = 0;
+    }
+  }
+  bool Dbl(double* v)
+  {
+    for (;;) {
+      if (taken < 20 && line.Dbl(v)) return ++taken, true;
+      if (!lines->Next(&line)) return false;
+      taken = 0;
+    }
+  }
+};
+
+int meshread_Noboite(vis_Connect* p, const char* path)
+{
+  Buf<char> name, data;
+  if (!JoinName(path, ".noboite", &name) || !meshread_Load(name.Data(), &data))
+    return kMeshFileFail;
+  MeshLines lines{data.Data(), data.Data() + data.Size()};
+  MeshScan line;
+  int ne = 0, np = 0, skip = 0;
+  if (!lines.NextData(&line, false) || !line.Int(&ne) || !line.Int(&np) || !line.Int(&skip))
+    return kMeshFormatFail;
+  MeshStream ints{&lines};
+  for (int q = 1; q <= ne; ++q) {
+    int nodes[4];
+    for (int& v : nodes)
+      if (!ints.Int(&v)) return kMeshFormatFail;
+    vis_ConnectSetTopology(p, q, 4, 2, 0, 0);
+    vis_ConnectSetElemNode(p, q, nodes);
+  }
+  MeshStream reals{&lines};  // starts on the next line
+  for (int q = 1; q <= np; ++q) {
+    double v[3];
+    for (double& d : v)
+      if (!reals.Dbl(&d)) return kMeshFormatFail;
+    const float xf[3] = {float(v[0]), float(v[1]), float(v[2])};
+    vis_ConnectSetCoords(p, q, xf);
+  }
+  return kMeshRead;
+}
+
+int meshread_TriSurface(vis_Connect* p, const char* path)
+{
+  Buf<char> data;
+  if (!meshread_Load(path, &data)) return kMeshFileFail;
+  MeshScan in{data.Data(), data.Data() + data.Size()};
+  int h[7] = {0, 0, 0, 0, 0, 0, 0};
+  if (!in.Int(&h[0]) || h[0] != 1) return kMeshFileFail;
+  for (int k = 1; k < 7; ++k)
+    if (!in.Int(&h[k])) return kMeshFormatFail;
+  const int ne = h[1], nn = h[2], version = h[3];
+  // The header's line end takes the white space after it; then two lines
+  // (three from version 216 on) are skipped.
+  in.SkipSpace();
+  MeshLines lines{in.p, in.end};
+  MeshScan skipped;
+  for (int k = 0; k < (version >= 216 ? 3 : 2); ++k)
+    if (!lines.Next(&skipped)) return kMeshFormatFail;
+  in.p = lines.p;
+  const size_t size = data.Size();
+  for (int i = 0; i < nn; ++i) {
+    int id = 0, dropi = 0;
+    double x[3], dropd;
+    if (!in.Int(&id) || !in.Vec3(x) || !in.Int(&dropi) || !in.Dbl(&dropd)) return kMeshFormatFail;
+    if (!meshread_IdOk(id, size)) return kMeshFormatFail;
+    vis_ConnectSetCoordsdv(p, id, x);
+  }
+  for (int width = 3; width <= 4; ++width) {
+    if (width == 4 && version < 212) break;
+    for (;;) {
+      int r[4];
+      for (int k = 0; k < width; ++k)
+        if (!in.Int(&r[k])) return kMeshFormatFail;
+      if (r[0] == 0) break;
+    }
+  }
+  for (int i = 0; i < ne; ++i) {
+    int r[7];
+    for (int& v : r)
+      if (!in.Int(&v)) return kMeshFormatFail;
+    if (!meshread_IdOk(r[0], size)) return kMeshFormatFail;
+    vis_ConnectSetTopology(p, r[0], 2, 2, 0, 0);
+    vis_ConnectSetElemNode(p, r[0], r + 1);
+  }
+  for (;;) {
+    int id = 0;
+    double nine[9];
+    if (!in.Int(&id)) return kMeshFormatFail;
+    if (id == 0) break;
+    for (double& d : nine)
+      if (!in.Dbl(&d)) return kMeshFormatFail;
+    meshread_FaceNormals(p, id, nine);
+  }
+  return kMeshRead;
+}
+
+// The ".ele" companion of a ".node" file: only a ".node" at the end of the
+// name is replaced, so "run.node.d/m.node" gives "run.node.d/m.ele".
+bool meshread_EleName(const char* path, Buf<char>* out)
+{
+  const size_t n = std::strlen(path);
+  if (n < 5 || std::strcmp(path + n - 5, ".node") != 0 || !out->Resize(n)) return false;
+  std::memcpy(out->Data(), path, n - 5);
+  std::memcpy(out->Data() + n - 5, ".ele", 5);
+  return true;
+}
+
+int meshread_NodeEle(vis_Connect* p, const char* path)
+{
+  Buf<char> data;
+  if (!meshread_Load(path, &data)) return kMeshFileFail;
+  MeshLines lines{data.Data(), data.Data() + data.Size()};
+  MeshScan line;
+  int h[4];
+  if (!lines.NextData(&line, true) || !line.Int(&h[0]) || !line.Int(&h[1]) || !line.Int(&h[2]) ||
+      !line.Int(&h[3]))
+    return kMeshFileFail;
+  const int dim = h[1];
+  if (dim != 2 && dim != 3) return kMeshFormatFail;
+  while (lines.NextData(&line, true)) {
+    int id = 0;
+    double x[3] = {0, 0, 0};
+    if (!line.Int(&id) || !line.Dbl(&x[0]) || !line.Dbl(&x[1]) || (dim == 3 && !line.Dbl(&x[2])))
+      return kMeshFormatFail;
+    if (!meshread_IdOk(id, data.Size())) return kMeshFormatFail;
+    const float xf[3] = {float(x[0]), float(x[1]), float(x[2])};
+    vis_ConnectSetCoords(p, id, xf);
+  }
+
+  Buf<char> name;
+  if (!meshread_EleName(path, &name) || !meshread_Load(name.Data(), &data)) return kMeshFileFail;
+  lines = MeshLines{data.Data(), data.Data() + data.Size()};
+  int count = 0, per = 0, attrs = 0;
+  if (!lines.NextData(&line, true) || !line.Int(&count) || !line.Int(&per) || !line.Int(&attrs))
+    return kMeshFormatFail;
+  if (per != 3 && per != 4 && per != 6) return kMeshFormatFail;
+  const int shape = per == 4 ? 4 : 2, order = per == 6 ? 3 : 2;
+  while (lines.NextData(&line, true)) {
+    int id = 0, v[6];
+    if (!line.Int(&id)) return kMeshFormatFail;
+    for (int k = 0; k < per; ++k)
+      if (!line.Int(&v[k])) return kMeshFormatFail;
+    if (!meshread_IdOk(id, data.Size())) return kMeshFormatFail;
+    // Six nodes come as three corners, then the mid-side nodes opposite the
+    // first, second and third corner; the kit lists the triangle row by row.
+    const int six[6] = {v[0], v[5], v[1], v[4], v[3], v[2]};
+    vis_ConnectSetTopology(p, id, shape, order, order, order);
+    vis_ConnectSetElemNode(p, id, per == 6 ? six : v);
+  }
+  return kMeshRead;
+}
+
+}  // namespace
+
+void vis_ConnectRead(vis_Connect* p, int type, const char* path)
+{
+  const char* fn = "vis_ConnectRead";
+  int state = kMeshRead;
+  switch (type) {
+    case -1:
+    case -2:
+      state = meshread_Native(p, path, type == -1);
+      break;
+    case -4:
+    case -5:
+      state = meshread_Stl(p, path, type == -4);
+      break;
+    case -6:
+      state = meshread_Obj(p, path);
+      break;
+    case -10:
+      state = meshread_PointsFaces(p, path);
+      break;
+    case -11:
+      state = meshread_Noboite(p, path);
+      break;
+    case -19:
+      state = meshread_TriSurface(p, path);
+      break;
+    case -20:
+      state = meshread_NodeEle(p, path);
+      break;
+    default:
+      return vis_connect::Fail(p, fn, SYS_ERROR_ENUM, "type= %d", type);
+  }
+  if (state == kMeshFileFail) vis_connect::Fail(p, fn, SYS_ERROR_FILE, "%s", "");
+  if (state == kMeshFormatFail) vis_connect::Fail(p, fn, SYS_ERROR_FORMAT, "%s", "");
+}

@@ -1,0 +1,728 @@
+#include "vis/vis_ElemChk.h"
+
+#include "vis/vis_Gauss.h"
+#include "vis/vis_Geom.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_ShapeFunc.h"
+#include "vis/vis_Vec3_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
+
+#include <cmath>
+#include <cstring>
+
+struct vis_ElemChk {
+  int ierr;
+  int reduced;
+  int flags[ELEMCHK_MAX];
+  vis_GridFun* gridfun;
+  double target;
+  double minfactor;
+};
+
+namespace {
+
+using vsy_record::report;
+using vsy_record::reportInt;
+
+// Elements of higher order than this are not measured (the shape tables end
+// at four nodes per edge).
+constexpr int kChkMaxNodes = 128;
+// Entity type of elements in the grid function's count query.
+constexpr int kChkElem = 4;
+constexpr double kChkDeg = 57.29577951308232;
+
+// The mesh through the grid function's slots.
+struct ChkMesh {
+  vis_GridFun* gf;
+  void* obj = nullptr;
+
+  explicit ChkMesh(vis_GridFun* g) : gf(g) { vis_GridFunGetObj(g, &obj); }
+  template <typename F>
+  F Slot(int code) const
+  {
+    vis_GridFunSlot f = nullptr;
+    vis_GridFunGet(gf, code, &f);
+    return reinterpret_cast<F>(f);
+  }
+  bool Count(int enttype, int* n) const
+  {
+    auto f = Slot<void (*)(void*, int, int*)>(1);
+    if (!f) return false;
+    f(obj, enttype, n);
+    return true;
+  }
+  bool Topology(int id, int* shape, int* i, int* j, int* k) const
+  {
+    auto f = Slot<void (*)(void*, int, int*, int*, int*, int*)>(2);
+    if (!f) return false;
+    f(obj, id, shape, i, j, k);
+    return true;
+  }
+  bool Nodes(int id, int* n, int* nodes) const
+  {
+    auto f = Slot<void (*)(void*, int, int*, int*)>(3);
+    if (!f) return false;
+    f(obj, id, n, nodes);
+    return true;
+  }
+  bool Coords(int n, const int* ids, double* x) const
+  {
+    auto f = Slot<void (*)(void*, int, const int*, double*)>(17);
+    if (!f) return false;
+    f(obj, n, ids, x);
+    return true;
+  }
+};
+
+// ---- Small vector helpers ---------------------------------------------------
+
+double chk_Len(const double* a)
+{
+  return std::sqrt(vis_vec3::Dot(a, a));
+}
+// Made a unit vector; a zero vector stays zero.
+void chk_Unit(double* a)
+{
+  const double l = chk_Len(a);
+  if (l > 0)
+    for (int k = 0; k < 3; ++k) a[k] /= l;
+}
+// The angle between two vectors in degrees, 0 to 180, from atan2 so that
+// neither nearly parallel nor obtuse pairs lose precision.
+double chk_Angle(const double* a, const double* b)
+{
+  double c[3];
+  vis_vec3::Cross(a, b, c);
+  return std::atan2(chk_Len(c), vis_vec3::Dot(a, b)) * kChkDeg;
+}
+double chk_Dist(const double* a, const double* b)
+{
+  double d[3];
+  vis_vec3::Sub(a, b, d);
+  return chk_Len(d);
+}
+// Unit normal of a polygon of n points (Newell's sum: any corner order, the
+// right-hand rule for its direction).
+void chk_PolyNormal(int n, const double* const* pts, double* nrm)
+{
+  nrm[0] = nrm[1] = nrm[2] = 0;
+  for (int i = 0; i < n; ++i) {
+    const double* a = pts[i];
+    const double* b = pts[(i + 1) % n];
+    nrm[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    nrm[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    nrm[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  chk_Unit(nrm);
+}
+double chk_TriArea(const double* a, const double* b, const double* c)
+{
+  double u[3], v[3], w[3];
+  vis_vec3::Sub(b, a, u);
+  vis_vec3::Sub(c, a, v);
+  vis_vec3::Cross(u, v, w);
+  return 0.5 * chk_Len(w);
+}
+
+int chk_Dimension(int shape)
+{
+  static const int dim[10] = {0, 1, 2, 2, 3, 3, 3, 3, 2, 3};
+  return shape >= 0 && shape <= 9 ? dim[shape] : 0;
+}
+
+// ---- The element ------------------------------------------------------------
+
+struct ChkElem {
+  int shape, maxi, maxj, maxk, n;
+  int nodes[kChkMaxNodes];
+  double x[3 * kChkMaxNodes];
+  const double* At(int pos) const { return x + 3 * pos; }
+};
+
+// Corners of face f (0-based) as point pointers; the count.
+int chk_FaceCorners(const ChkElem& e, int f, const double** pts)
+{
+  int n = 0, pos[kChkMaxNodes];
+  vis_ShapeFaceCorners(e.shape, e.maxi, e.maxj, e.maxk, f, &n, pos);
+  for (int i = 0; i < n; ++i) pts[i] = e.At(pos[i]);
+  return n;
+}
+
+int chk_NumFaces(const ChkElem& e)
+{
+  int n = 0;
+  vis_ShapeNumFace(e.shape, 0, &n);
+  return n;
+}
+
+int chk_NumEdges(const ChkElem& e)
+{
+  int n = 0;
+  vis_ShapeNumEdge(e.shape, 0, &n);
+  return n;
+}
+
+void chk_Centre(const ChkElem& e, double* c)
+{
+  int pos[8], nc = 0;
+  vis_ShapeNumCorner(e.shape, 0, &nc);
+  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  c[0] = c[1] = c[2] = 0;
+  for (int i = 0; i < nc; ++i)
+    for (int k = 0; k < 3; ++k) c[k] += e.At(pos[i])[k] / nc;
+}
+
+// ---- Integration-point loop -------------------------------------------------
+
+struct ChkLoop {
+  double measure = 0, wmax = 0, wmin = 0, aspect = 0, skew = 0, dirchange = 0;
+  double centroid[3] = {0, 0, 0};
+  int points = 0;
+};
+
+// Natural extents of the directions and ideal angles of the pairs 0-1, 1-2
+// and 2-0, by shape.
+void chk_Reference(int shape, double* ext, double* ideal)
+{
+  static const double kExt[8][3] = {{1, 1, 1}, {2, 1, 1}, {1, 1, 1}, {2, 2, 1},
+                                    {1, 1, 1}, {2, 2, 2}, {1, 1, 2}, {2, 2, 2}};
+  static const double kIdeal[8][3] = {{60, 60, 60}, {90, 90, 90}, {60, 60, 60}, {90, 90, 90},
+                                      {60, 60, 60}, {90, 90, 90}, {60, 90, 90}, {90, 90, 90}};
+  for (int k = 0; k < 3; ++k) ext[k] = kExt[shape][k], ideal[k] = kIdeal[shape][k];
+}
+
+// Integration order of the element.
+int chk_Order(const ChkElem& e, int reduced)
+{
+  const bool linear = e.maxi <= 2;
+  if (reduced) return linear ? 1 : 2;
+  if (linear) return e.shape == 2 || e.shape == 4 ? 1 : 2;
+  return 3;
+}
+
+// Runs the loop over the integration points of a line, surface or solid of
+// shapes 1 to 7; false when the shape functions serve no such element.
+bool chk_Integrate(const ChkElem& e, int reduced, bool frames, ChkLoop* out)
+{
+  const int dim = chk_Dimension(e.shape);
+  const int d = chk_Order(e, reduced);
+  int np = 0;
+  if (dim == 3)
+    vis_Gauss3DNumPoint(d, e.shape, &np);
+  else if (dim == 2)
+    vis_Gauss2DNumPoint(1, d, e.shape, &np);
+  else
+    np = d;
+  if (np < 1 || np > 64) return false;
+  double ext[3], ideal[3];
+  chk_Reference(e.shape, ext, ideal);
+  // Unit frames of every point, for the change of direction.
+  static thread_local double units[64][4][3][3];
+  int nframes = 1;
+  for (int j = 0; j < np; ++j) {
+    double nat[3] = {0, 0, 0}, f[3] = {1, 1, 1};
+    double vals[kChkMaxNodes], der[3 * kChkMaxNodes];
+    for (int i = 0; i < 3 * kChkMaxNodes; ++i) der[i] = 0;
+    if (dim == 3) {
+      vis_Gauss3DPoint(e.shape, j, np, nat, f);
+      vis_ShapeFuncdv(0, e.shape, e.maxi, e.maxj, e.maxk, nat, vals, der);
+    } else if (dim == 2) {
+      vis_Gauss2DPoint(1, e.shape, j, np, nat, f);
+      vis_ShapeFuncSurfdv(0, e.shape, e.maxi, e.maxj, nat, vals, der);
+    } else {
+      vis_Gauss1DPoint(1, j, np, &nat[0], &f[0]);
+      vis_ShapeFuncLinedv(0, e.maxi, nat[0], vals, der);
+    }
+    double c[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, pos[3] = {0, 0, 0};
+    for (int i = 0; i < e.n; ++i)
+      for (int k = 0; k < 3; ++k) {
+        pos[k] += vals[i] * e.At(i)[k];
+        for (int m = 0; m < dim; ++m) c[m][k] += der[dim * i + m] * e.At(i)[k];
+      }
+    double w;
+    if (dim == 3) {
+      double t[3];
+      vis_vec3::Cross(c[1], c[2], t);
+      w = vis_vec3::Dot(c[0], t);
+    } else if (dim == 2) {
+      double t[3];
+      vis_vec3::Cross(c[0], c[1], t);
+      w = chk_Len(t);
+    } else {
+      w = chk_Len(c[0]);
+    }
+    const double W = w * f[0] * f[1] * f[2];
+    out->measure += W;
+    for (int k = 0; k < 3; ++k) out->centroid[k] += W * pos[k];
+    if (j == 0 || w > out->wmax) out->wmax = w;
+    if (j == 0 || w < out->wmin) out->wmin = w;
+    if (!frames) continue;
+
+    // Corner frames: one for most shapes, one per corner of triangles,
+    // wedges (their triangle) and tetrahedra.
+    double fr[4][3][3];
+    std::memcpy(fr[0], c, sizeof c);
+    nframes = 1;
+    if (e.shape == 2 || e.shape == 6 || e.shape == 4) {
+      nframes = e.shape == 4 ? 4 : 3;
+      for (int k = 0; k < 3; ++k) {
+        fr[1][0][k] = c[1][k] - c[0][k], fr[1][1][k] = -c[0][k];
+        fr[1][2][k] = e.shape == 4 ? c[2][k] - c[0][k] : c[2][k];
+        if (e.shape == 4) {
+          fr[2][0][k] = c[2][k] - c[1][k], fr[2][1][k] = -c[1][k], fr[2][2][k] = c[0][k] - c[1][k];
+          fr[3][0][k] = c[0][k] - c[2][k], fr[3][1][k] = -c[2][k], fr[3][2][k] = c[1][k] - c[2][k];
+        } else {
+          fr[2][0][k] = -c[1][k], fr[2][1][k] = c[0][k] - c[1][k], fr[2][2][k] = c[2][k];
+        }
+      }
+    }
+    double lmax = ext[0] * chk_Len(fr[0][0]), lmin = lmax, skew = 0;
+    for (int q = 0; q < nframes; ++q) {
+      for (int m = 0; m < dim; ++m) {
+        const double l = chk_Len(fr[q][m]) * ext[m];
+        if (l > lmax) lmax = l;
+        if (l < lmin) lmin = l;
+        std::memcpy(units[j][q][m], fr[q][m], sizeof fr[q][m]);
+        chk_Unit(units[j][q][m]);
+      }
+      const int pairs = dim == 3 ? 3 : dim == 2 ? 1 : 0;
+      for (int m = 0; m < pairs; ++m) {
+        const double a = chk_Angle(units[j][q][m], units[j][q][(m + 1) % 3]);
+        const double dev = std::fabs(a - ideal[m]);
+        if (dev > skew) skew = dev;
+      }
+    }
+    const double asp = lmin > 0 ? lmax / lmin : 0;
+    if (asp > out->aspect) out->aspect = asp;
+    if (skew > out->skew) out->skew = skew;
+  }
+  for (int a = 0; frames && a < np; ++a)
+    for (int b = a + 1; b < np; ++b)
+      for (int q = 0; q < nframes; ++q)
+        for (int m = 0; m < dim; ++m) {
+          const double ang = chk_Angle(units[a][q][m], units[b][q][m]);
+          if (ang > out->dirchange) out->dirchange = ang;
+        }
+  out->points = np;
+  if (out->measure != 0)
+    for (double& v : out->centroid) v /= out->measure;
+  else
+    out->centroid[0] = out->centroid[1] = out->centroid[2] = 0;
+  return true;
+}
+
+// ---- Per-element measures ---------------------------------------------------
+
+// Largest corner-triangle area over a quarter of their sum, over the
+// quadrilateral faces; at least 1.
+double chk_Taper(const ChkElem& e)
+{
+  double r = 1;
+  const double* p[kChkMaxNodes];
+  for (int f = 0; f < chk_NumFaces(e); ++f) {
+    if (chk_FaceCorners(e, f, p) != 4) continue;
+    double s = 0, m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const double a = chk_TriArea(p[k], p[(k + 1) % 4], p[(k + 2) % 4]);
+      s += a;
+      if (a > m) m = a;
+    }
+    if (s > 0 && m / (0.25 * s) > r) r = m / (0.25 * s);
+  }
+  return r;
+}
+
+// Smallest and largest interior corner angle of the faces.
+void chk_FaceAngles(const ChkElem& e, double* amin, double* amax)
+{
+  *amin = 360, *amax = 0;
+  const double* p[kChkMaxNodes];
+  for (int f = 0; f < chk_NumFaces(e); ++f) {
+    const int n = chk_FaceCorners(e, f, p);
+    if (n < 3) continue;
+    double nrm[3];
+    chk_PolyNormal(n, p, nrm);
+    for (int k = 0; k < n; ++k) {
+      double a[3], b[3], c[3];
+      vis_vec3::Sub(p[(k + 1) % n], p[k], a);
+      vis_vec3::Sub(p[(k + n - 1) % n], p[k], b);
+      vis_vec3::Cross(a, b, c);
+      // Signed about the face normal, so a re-entrant corner reads above 180.
+      double ang = std::atan2(vis_vec3::Dot(c, nrm), vis_vec3::Dot(a, b)) * kChkDeg;
+      if (ang < 0) ang += 360;
+      if (ang < *amin) *amin = ang;
+      if (ang > *amax) *amax = ang;
+    }
+  }
+}
+
+// Interior dihedral angles along the edges of a solid: 180 degrees less the
+// angle between the outward normals of the two faces, from atan2, so that
+// an obtuse angle reads as such instead of as its supplement.
+void chk_Dihedral(const ChkElem& e, double* amin, double* amax)
+{
+  *amin = 360, *amax = 0;
+  double normals[6][3], centre[3];
+  chk_Centre(e, centre);
+  const double* p[kChkMaxNodes];
+  const int nf = chk_NumFaces(e);
+  for (int f = 0; f < nf && f < 6; ++f) {
+    const int n = chk_FaceCorners(e, f, p);
+    chk_PolyNormal(n, p, normals[f]);
+    double fc[3] = {0, 0, 0}, d[3];
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) fc[k] += p[i][k] / n;
+    vis_vec3::Sub(fc, centre, d);
+    if (vis_vec3::Dot(d, normals[f]) < 0)
+      for (double& v : normals[f]) v = -v;
+  }
+  for (int ed = 0; ed < chk_NumEdges(e); ++ed) {
+    int n = 0, faces[4];
+    vis_ShapeEdgeFaces(e.shape, ed, &n, faces);
+    if (n != 2 || faces[0] >= nf || faces[1] >= nf) continue;
+    const double ang = 180 - chk_Angle(normals[faces[0]], normals[faces[1]]);
+    if (ang < *amin) *amin = ang;
+    if (ang > *amax) *amax = ang;
+  }
+}
+
+// Largest angle between corner normals (mode 0) or fold along a diagonal
+// (mode 1) of the quadrilateral faces.
+double chk_QuadWarp(const ChkElem& e, int mode)
+{
+  double r = 0;
+  const double* p[kChkMaxNodes];
+  for (int f = 0; f < chk_NumFaces(e); ++f) {
+    if (chk_FaceCorners(e, f, p) != 4) continue;
+    auto normal = [&](int a, int b, int c, double* nrm) {
+      double u[3], v[3];
+      vis_vec3::Sub(p[b], p[a], u);
+      vis_vec3::Sub(p[c], p[a], v);
+      vis_vec3::Cross(u, v, nrm);
+      chk_Unit(nrm);
+    };
+    double value = 0;
+    if (mode == 0) {
+      double n[4][3];
+      for (int k = 0; k < 4; ++k) normal(k, (k + 1) % 4, (k + 3) % 4, n[k]);
+      for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) value = std::fmax(value, chk_Angle(n[a], n[b]));
+    } else {
+      double n1[3], n2[3], n3[3], n4[3];
+      normal(0, 1, 3, n1);
+      normal(2, 3, 1, n2);
+      normal(1, 2, 0, n3);
+      normal(3, 0, 2, n4);
+      value = std::fmax(chk_Angle(n1, n2), chk_Angle(n3, n4));
+    }
+    r = std::fmax(r, value);
+  }
+  return r;
+}
+
+// Largest deviation from 90 degrees of the lines joining edge midpoints.
+double chk_FaceSkew(const ChkElem& e)
+{
+  double r = 0;
+  const double* p[kChkMaxNodes];
+  for (int f = 0; f < chk_NumFaces(e); ++f) {
+    const int n = chk_FaceCorners(e, f, p);
+    if (n != 3 && n != 4) continue;
+    double mid[4][3];
+    for (int k = 0; k < n; ++k)
+      for (int m = 0; m < 3; ++m) mid[k][m] = 0.5 * (p[k][m] + p[(k + 1) % n][m]);
+    double c = 0;
+    if (n == 4) {
+      double u[3], v[3];
+      vis_vec3::Sub(mid[2], mid[0], u);
+      vis_vec3::Sub(mid[3], mid[1], v);
+      chk_Unit(u);
+      chk_Unit(v);
+      c = std::fabs(vis_vec3::Dot(u, v));
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        // Corner k to the midpoint of the opposite edge, against the line
+        // joining the midpoints of the other two edges.
+        double u[3], v[3];
+        vis_vec3::Sub(mid[(k + 1) % 3], p[k], u);
+        vis_vec3::Sub(mid[(k + 2) % 3], mid[k], v);
+        chk_Unit(u);
+        chk_Unit(v);
+        c = std::fmax(c, std::fabs(vis_vec3::Dot(u, v)));
+      }
+    }
+    r = std::fmax(r, std::fabs(std::acos(std::fmin(c, 1.0)) * kChkDeg - 90));
+  }
+  return r;
+}
+
+// Shortest and longest edge, first node to last node.
+void chk_Edges(const ChkElem& e, double* emin, double* emax)
+{
+  *emin = *emax = 0;
+  int pos[kChkMaxNodes];
+  const int ne = e.shape == 8 ? e.n - 1 : chk_NumEdges(e);
+  for (int ed = 0; ed < ne; ++ed) {
+    int n = 0;
+    double l;
+    if (e.shape == 8) {
+      l = chk_Dist(e.At(ed), e.At(ed + 1));
+    } else {
+      vis_ShapeEdgeNodes(e.shape, e.maxi, e.maxj, e.maxk, ed, &n, pos);
+      if (n < 2) continue;
+      l = chk_Dist(e.At(pos[0]), e.At(pos[n - 1]));
+    }
+    if (ed == 0 || l < *emin) *emin = l;
+    if (ed == 0 || l > *emax) *emax = l;
+  }
+}
+
+// Circumradius over shortest edge (triangle, tetrahedron, wedge).
+double chk_CircumRatio(const ChkElem& e)
+{
+  double l2 = -1;
+  for (int ed = 0; ed < chk_NumEdges(e) && ed < 6; ++ed) {
+    int pos[2];
+    vis_ShapeEdgeCorners(e.shape, e.maxi, e.maxj, e.maxk, ed, pos);
+    double d[3];
+    vis_vec3::Sub(e.At(pos[1]), e.At(pos[0]), d);
+    for (double& v : d)
+      if (std::fabs(v) <= 1.0e-12) v = 0;
+    if (l2 < 0 || vis_vec3::Dot(d, d) < l2) l2 = vis_vec3::Dot(d, d);
+  }
+  if (l2 <= 0) return 0;
+  int pos[8];
+  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  double pts[12], centre[3], radius = 0;
+  const int nc = e.shape == 4 ? 4 : 3;
+  for (int i = 0; i < nc; ++i) std::memcpy(pts + 3 * i, e.At(pos[i]), 3 * sizeof(double));
+  if (nc == 4)
+    vis_TetCircumCentre(pts, centre, &radius);
+  else
+    vis_TriCircumCentre(pts, centre, &radius);
+  return radius / std::sqrt(l2);
+}
+
+// Longest edge over the smallest altitude (triangle, tetrahedron).
+double chk_AltitudeRatio(const ChkElem& e)
+{
+  int pos[4];
+  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  const int nc = e.shape == 4 ? 4 : 3;
+  double lmax = 0, hmin = -1;
+  for (int a = 0; a < nc; ++a)
+    for (int b = a + 1; b < nc; ++b) lmax = std::fmax(lmax, chk_Dist(e.At(pos[a]), e.At(pos[b])));
+  for (int k = 0; k < nc; ++k) {
+    const double* q = e.At(pos[k]);
+    const double* o[3];
+    for (int i = 0, m = 0; i < nc; ++i)
+      if (i != k) o[m++] = e.At(pos[i]);
+    double h;
+    if (nc == 3) {
+      const double base = chk_Dist(o[0], o[1]);
+      h = base > 0 ? 2 * chk_TriArea(q, o[0], o[1]) / base : 0;
+    } else {
+      double nrm[3];
+      chk_PolyNormal(3, o, nrm);
+      double d[3];
+      vis_vec3::Sub(q, o[0], d);
+      h = std::fabs(vis_vec3::Dot(d, nrm));
+    }
+    if (hmin < 0 || h < hmin) hmin = h;
+  }
+  return hmin > 0 ? lmax / hmin : 1.0e12;
+}
+
+// Edge of the regular element of the same measure, per shape.
+double chk_EquivEdge(int shape, double m)
+{
+  static const double kFactor[10] = {1.0,
+                                     1.0,
+                                     1.519671371303185,
+                                     1.0,
+                                     2.0396487712860107,
+                                     1.6188703775405884,
+                                     1.3218021392822266,
+                                     1.0,
+                                     1.0,
+                                     1.0};
+  const int dim = chk_Dimension(shape);
+  const double root = dim == 3 ? std::cbrt(m) : dim == 2 ? std::sqrt(std::fabs(m)) : m;
+  return root * kFactor[shape];
+}
+
+}  // namespace
+
+vis_ElemChk* vis_ElemChkBegin(void)
+{
+  vis_ElemChk* p = static_cast<vis_ElemChk*>(vsy_Malloc(sizeof(vis_ElemChk)));
+  if (!p) {
+    vsy_ErrorReport("ElemChk", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
+  }
+  std::memset(p, 0, sizeof *p);
+  p->target = 0.1;
+  return p;
+}
+
+void vis_ElemChkEnd(vis_ElemChk* p)
+{
+  vsy_Free(p);
+}
+
+int vis_ElemChkError(vis_ElemChk* p)
+{
+  return vsy_record::takeError(p);
+}
+
+void vis_ElemChkSetObject(vis_ElemChk* p, int objecttype, void* object)
+{
+  if (objecttype != 2070)
+    return reportInt(p, "vis_ElemChkSetObject", SYS_ERROR_OBJECTTYPE, "objecttype= %d", objecttype);
+  p->gridfun = static_cast<vis_GridFun*>(object);
+}
+
+void vis_ElemChkSetType(vis_ElemChk* p, int type, int flag)
+{
+  if (type == -1) {
+    for (int& f : p->flags) f = flag;
+  } else if (type >= 0 && type < ELEMCHK_MAX) {
+    p->flags[type] = flag;
+  } else {
+    reportInt(p, "vis_ElemChkSetType", SYS_ERROR_ENUM, "type= %d", type);
+  }
+}
+
+void vis_ElemChkGetType(vis_ElemChk* p, int type, int* flag)
+{
+  if (type < 0 || type >= ELEMCHK_MAX)
+    return reportInt(p, "vis_ElemChkGetType", SYS_ERROR_ENUM, "type= %d", type);
+  *flag = p->flags[type];
+}
+
+void vis_ElemChkSetParami(vis_ElemChk* p, int type, int value)
+{
+  if (type != 1) return reportInt(p, "vis_ElemChkSetParami", SYS_ERROR_ENUM, "type= %d", type);
+  p->reduced = value;
+}
+
+void vis_ElemChkSetParamd(vis_ElemChk* p, int type, double value)
+{
+  const char* fn = "vis_ElemChkSetParamd";
+  if (type != 1 && type != 2) return reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
+  if (value < 0) {
+    char msg[64];
+    vsy_CFormatString(msg, sizeof msg, "param= %e", value);
+    return report(p, fn, SYS_ERROR_VALUE, msg);
+  }
+  (type == 1 ? p->target : p->minfactor) = value;
+}
+
+void vis_ElemChkDatadv(vis_ElemChk* p, int index, double* results)
+{
+  const char* fn = "vis_ElemChkDatadv";
+  if (!p->gridfun) return report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
+  ChkMesh mesh(p->gridfun);
+  int count = 0;
+  if (!mesh.Count(kChkElem, &count) || index < 1 || index > count)
+    return reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
+  for (int t = 0; t < ELEMCHK_MAX; ++t) results[t] = 0;
+  const int* on = p->flags;
+
+  static thread_local ChkElem e;
+  e.shape = -1, e.maxi = e.maxj = e.maxk = 0, e.n = 0;
+  mesh.Topology(index, &e.shape, &e.maxi, &e.maxj, &e.maxk);
+  const int dim = chk_Dimension(e.shape);
+  if (e.shape < 0 || e.shape > 9 || dim == 0) return;
+  int expect = 0;
+  if (e.shape <= 8) vis_ShapeNumNode(e.shape, e.maxi, e.maxj, e.maxk, &expect);
+  if (e.shape == 8) expect = e.maxi;
+  // Only elements whose node list the checker can hold are measured: the
+  // list's size is asked first where the mesh answers it, else the largest.
+  int size = 0;
+  if (auto fsize = mesh.Slot<void (*)(void*, int, int*)>(20))
+    fsize(mesh.obj, index, &size);
+  else if (auto fmax = mesh.Slot<void (*)(void*, int*)>(4))
+    fmax(mesh.obj, &size);
+  else
+    return;
+  if (size < 1 || size > kChkMaxNodes || expect > kChkMaxNodes) return;
+  if (!mesh.Nodes(index, &e.n, e.nodes) || e.n < 1 || e.n > kChkMaxNodes) return;
+  if (!mesh.Coords(e.n, e.nodes, e.x)) return;
+
+  if (on[ELEMCHK_DIMENSION] == 1) results[ELEMCHK_DIMENSION] = dim;
+  if (on[ELEMCHK_ORDER] == 1) results[ELEMCHK_ORDER] = e.shape >= 8 || e.maxi == 0 ? 1 : e.maxi - 1;
+  if (e.shape != 9 && (on[ELEMCHK_EDGEMIN] == 1 || on[ELEMCHK_EDGEMAX] == 1)) {
+    double a, b;
+    chk_Edges(e, &a, &b);
+    if (on[ELEMCHK_EDGEMIN] == 1) results[ELEMCHK_EDGEMIN] = a;
+    if (on[ELEMCHK_EDGEMAX] == 1) results[ELEMCHK_EDGEMAX] = b;
+  }
+  if (e.shape >= 8 || e.n != expect) return;
+
+  static const int kLoopTypes[] = {0, 1, 2, 3, 5, 7, 11, 12, 13, 18};
+  bool loop = false, frames = false;
+  for (int t : kLoopTypes) loop |= on[t] == 1;
+  frames = on[ELEMCHK_ASPECT] == 1 || on[ELEMCHK_SKEW] == 1 || on[ELEMCHK_DIRCHANGE] == 1;
+  ChkLoop l;
+  if (loop && chk_Integrate(e, p->reduced, frames, &l)) {
+    if (on[ELEMCHK_MEASURE] == 1) results[ELEMCHK_MEASURE] = l.measure;
+    if (on[ELEMCHK_JACRATIO] == 1) results[ELEMCHK_JACRATIO] = l.wmin != 0 ? l.wmax / l.wmin : 0;
+    if (on[ELEMCHK_JACMIN] == 1) results[ELEMCHK_JACMIN] = l.wmin;
+    if (on[ELEMCHK_ASPECT] == 1) results[ELEMCHK_ASPECT] = l.aspect;
+    if (on[ELEMCHK_SKEW] == 1) results[ELEMCHK_SKEW] = l.skew;
+    if (on[ELEMCHK_DIRCHANGE] == 1) results[ELEMCHK_DIRCHANGE] = l.dirchange;
+    for (int k = 0; k < 3; ++k)
+      if (on[ELEMCHK_CENTROIDX + k] == 1) results[ELEMCHK_CENTROIDX + k] = l.centroid[k];
+    if (on[ELEMCHK_EQUIVEDGE] == 1) results[ELEMCHK_EQUIVEDGE] = chk_EquivEdge(e.shape, l.measure);
+  }
+  if (dim >= 2 && on[ELEMCHK_TAPER] == 1) results[ELEMCHK_TAPER] = chk_Taper(e);
+  if ((e.shape == 2 || e.shape == 4 || e.shape == 6) && on[ELEMCHK_CIRCUMRATIO] == 1)
+    results[ELEMCHK_CIRCUMRATIO] = chk_CircumRatio(e);
+  if (dim >= 2 && (on[ELEMCHK_ANGLEMIN] == 1 || on[ELEMCHK_ANGLEMAX] == 1)) {
+    double a, b;
+    chk_FaceAngles(e, &a, &b);
+    if (on[ELEMCHK_ANGLEMIN] == 1) results[ELEMCHK_ANGLEMIN] = a;
+    if (on[ELEMCHK_ANGLEMAX] == 1) results[ELEMCHK_ANGLEMAX] = b;
+  }
+  if (dim == 3 && (on[ELEMCHK_DIHEDRALMIN] == 1 || on[ELEMCHK_DIHEDRALMAX] == 1)) {
+    double a, b;
+    chk_Dihedral(e, &a, &b);
+    if (on[ELEMCHK_DIHEDRALMIN] == 1) results[ELEMCHK_DIHEDRALMIN] = a;
+    if (on[ELEMCHK_DIHEDRALMAX] == 1) results[ELEMCHK_DIHEDRALMAX] = b;
+  }
+  const bool quadfaces = e.shape == 3 || e.shape == 5 || e.shape == 6 || e.shape == 7;
+  if (quadfaces && on[ELEMCHK_WARPNORMAL] == 1) results[ELEMCHK_WARPNORMAL] = chk_QuadWarp(e, 0);
+  if (quadfaces && on[ELEMCHK_WARPFOLD] == 1) results[ELEMCHK_WARPFOLD] = chk_QuadWarp(e, 1);
+  if (dim >= 2 && on[ELEMCHK_FACESKEW] == 1) results[ELEMCHK_FACESKEW] = chk_FaceSkew(e);
+  if ((e.shape == 2 || e.shape == 4) && on[ELEMCHK_ALTITUDERATIO] == 1)
+    results[ELEMCHK_ALTITUDERATIO] = chk_AltitudeRatio(e);
+  if (dim == 3 && on[ELEMCHK_CORNERVOLUME] == 1) {
+    // The straight-sided solid: the same element with linear orders over its
+    // corners.
+    static thread_local ChkElem lin;
+    int pos[8], nc = 0;
+    vis_ShapeNumCorner(e.shape, 0, &nc);
+    vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+    lin.shape = e.shape, lin.maxi = lin.maxj = lin.maxk = 0, lin.n = nc;
+    for (int i = 0; i < nc; ++i) std::memcpy(lin.x + 3 * i, e.At(pos[i]), 3 * sizeof(double));
+    ChkLoop v;
+    if (chk_Integrate(lin, 0, false, &v)) results[ELEMCHK_CORNERVOLUME] = v.measure;
+  }
+}
+
+void vis_ElemChkData(vis_ElemChk* p, int index, float* results)
+{
+  double d[ELEMCHK_MAX];
+  const int before = p->ierr;
+  p->ierr = 0;
+  vis_ElemChkDatadv(p, index, d);
+  const bool failed = p->ierr != 0;
+  if (!failed) p->ierr = before;
+  if (failed) return;
+  for (int t = 0; t < ELEMCHK_MAX; ++t)
+    results[t] = d[t] > 1.0e-37 || d[t] < -1.0e-37 ? float(d[t]) : 0.0f;
+}

@@ -1,0 +1,460 @@
+// Sparse values per element, element face or element edge.
+#include "vis/vis_ElemDat.h"
+
+#include "vis/vis_GridFun.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_VHashTable.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vis_elemdat_file {
+
+// One stored entity: n values per part, each part absent until written.
+struct ElemDatEntry {
+  int n;
+  void* re;
+  void* im;
+};
+
+}  // namespace vis_elemdat_file
+
+struct vis_ElemDat {
+  int ierr;
+  int ipre;
+  int nument;
+  int parenttype, childtype, datatype;
+  int complexmode;
+  int complex;
+  vis_GridFun* gridfun;
+  int nval, nent;
+  vsy_VHashTable* table;
+  int nrows;
+};
+
+namespace vis_elemdat_file {
+
+using TopoFn = void (*)(void*, int, int*, int*, int*, int*);
+using NumFn = void (*)(void*, int, int, int*);
+using ChildTopoFn = void (*)(void*, int, int, int, int*, int*, int*);
+using ListFn = void (*)(void*, int, int*, int*);
+using ChildListFn = void (*)(void*, int, int, int, int*, int*);
+
+template <typename F>
+F Slot(vis_ElemDat* p, int code, void** obj)
+{
+  if (!p->gridfun) return nullptr;
+  vis_GridFunSlot f = nullptr;
+  vis_GridFunGet(p->gridfun, code, &f);
+  vis_GridFunGetObj(p->gridfun, obj);
+  return reinterpret_cast<F>(f);
+}
+
+int RowsOf(int datatype)
+{
+  switch (datatype) {
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+    case 9:
+      return 6;
+    case 3:
+      return 9;
+    case 5:
+      return 8;
+    default:
+      return datatype >= 11 && datatype <= 266 ? datatype - 10 : 0;
+  }
+}
+
+// Value count of (id, no): nrows, times the entity's node count for
+// per-node data.
+int CountOf(vis_ElemDat* p, int id, int no)
+{
+  if (p->childtype == 0) return p->nrows;
+  void* obj = nullptr;
+  int shape = -1, maxi = 0, maxj = 0, maxk = 0, n = 0;
+  if (p->parenttype == 4) {
+    auto f = Slot<TopoFn>(p, 2, &obj);
+    if (!f) return 0;
+    f(obj, id, &shape, &maxi, &maxj, &maxk);
+  } else {
+    auto f = Slot<ChildTopoFn>(p, 10, &obj);
+    if (!f) return 0;
+    f(obj, p->parenttype, id, no, &shape, &maxi, &maxj);
+  }
+  if (shape < 0) return 0;
+  if (shape == 8)
+    n = maxi;
+  else
+    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  return p->nrows * n;
+}
+
+size_t Width(const vis_ElemDat* p)
+{
+  return p->ipre == 4 ? sizeof(double) : sizeof(float);
+}
+
+void FreeEntry(void* data)
+{
+  auto* e = static_cast<ElemDatEntry*>(data);
+  if (!e) return;
+  vsy_Free(e->re);
+  vsy_Free(e->im);
+  vsy_Free(e);
+}
+
+void DropAll(vis_ElemDat* p)
+{
+  if (p->table) {
+    vsy_VHashTableForEach(p->table, FreeEntry);
+    vsy_VHashTableClear(p->table);
+  }
+  p->nval = p->nent = 0;
+}
+
+// Reads value i of a part in the part's precision.
+double Get(const vis_ElemDat* p, const void* a, int i)
+{
+  if (!a) return 0.0;
+  return p->ipre == 4 ? static_cast<const double*>(a)[i] : static_cast<const float*>(a)[i];
+}
+
+void Put(const vis_ElemDat* p, void* a, int i, double v)
+{
+  if (p->ipre == 4)
+    static_cast<double*>(a)[i] = v;
+  else
+    static_cast<float*>(a)[i] = float(v);
+}
+
+template <typename T>
+void Store(vis_ElemDat* p, const char* fn, int id, int no, const T* values)
+{
+  if (id < 1) return vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
+  if (!p->gridfun) return vsy_record::report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
+  if (p->parenttype == 2 || p->parenttype == 3) {
+    void* obj = nullptr;
+    int count = 0;
+    if (auto f = Slot<NumFn>(p, 8, &obj)) f(obj, p->parenttype, id, &count);
+    if (no < 1 || no > count) return vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "no= %d", no);
+  } else {
+    no = 1;
+  }
+  const int n = CountOf(p, id, no);
+  const int key[2] = {id, no};
+  void* data = nullptr;
+  vsy_VHashTableLookup(p->table, key, &data);
+  auto* e = static_cast<ElemDatEntry*>(data);
+  const int mode = p->complexmode;
+  const bool re = mode == 1 || mode == 5, im = mode == 3 || mode == 5;
+  if (!e) {
+    e = static_cast<ElemDatEntry*>(vsy_Malloc(sizeof(ElemDatEntry)));
+    if (!e) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
+    *e = {n, nullptr, nullptr};
+    vsy_VHashTableInsert(p->table, key, e);
+    if (vsy_VHashTableError(p->table)) {
+      vsy_Free(e);
+      return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
+    }
+    p->nval += n;
+    p->nent += 1;
+  }
+  auto part = [&](void** a) {
+    if (*a) return true;
+    *a = vsy_Malloc(Width(p) * size_t(e->n > 0 ? e->n : 1));
+    if (*a) std::memset(*a, 0, Width(p) * size_t(e->n > 0 ? e->n : 1));
+    return *a != nullptr;
+  };
+  if ((re && !part(&e->re)) || (im && !part(&e->im)))
+    return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
+  // An entity whose topology changed since keeps its first size.
+  const int m = n < e->n ? n : e->n;
+  for (int i = 0; i < m; ++i) {
+    if (mode == 1) Put(p, e->re, i, values[i]);
+    if (mode == 3) Put(p, e->im, i, values[i]);
+    if (mode == 5) {
+      Put(p, e->re, i, values[2 * i]);
+      Put(p, e->im, i, values[2 * i + 1]);
+    }
+  }
+  if (re || im) {
+    if (mode == 3 || mode == 5) p->complex = 1;
+  }
+}
+
+template <typename T>
+void Read(vis_ElemDat* p, int id, int no, T* values)
+{
+  if (p->parenttype == 4) no = 1;
+  const int n = CountOf(p, id, no);
+  const int mode = p->complexmode;
+  const int k = mode == 5 ? 2 * n : n;
+  for (int i = 0; i < k; ++i) values[i] = T(0);
+  const int key[2] = {id, no};
+  void* data = nullptr;
+  if (p->table) vsy_VHashTableLookup(p->table, key, &data);
+  auto* e = static_cast<ElemDatEntry*>(data);
+  if (!e) return;
+  const int m = n < e->n ? n : e->n;
+  for (int i = 0; i < m; ++i) {
+    if (mode == 1) values[i] = T(Get(p, e->re, i));
+    if (mode == 3) values[i] = T(Get(p, e->im, i));
+    if (mode == 5) {
+      values[2 * i] = T(Get(p, e->re, i));
+      values[2 * i + 1] = T(Get(p, e->im, i));
+    }
+  }
+}
+
+// The entry points live in this namespace with C linkage: the same
+// functions as declared in the header, and the helpers above need no
+// qualification.
+extern "C" {
+
+vis_ElemDat* vis_ElemDatBegin(void)
+{
+  auto* p = static_cast<vis_ElemDat*>(vsy_Malloc(sizeof(vis_ElemDat)));
+  if (p) {
+    std::memset(p, 0, sizeof *p);
+    p->ipre = 2;
+    p->complexmode = 1;
+    p->table = vsy_VHashTableBegin();
+  }
+  if (!p || !p->table) {
+    vsy_Free(p);
+    vsy_ErrorReport("vis_ElemDatBegin", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
+  }
+  return p;
+}
+
+void vis_ElemDatEnd(vis_ElemDat* p)
+{
+  if (!p) return;
+  DropAll(p);
+  vsy_VHashTableEnd(p->table);
+  vsy_Free(p);
+}
+
+int vis_ElemDatError(vis_ElemDat* p)
+{
+  return vsy_record::takeError(p);
+}
+
+void vis_ElemDatPre(vis_ElemDat* p, int ipre)
+{
+  if (ipre != 2 && ipre != 4)
+    return vsy_record::reportInt(p, "vis_ElemDatPre", SYS_ERROR_VALUE, "ipre= %d", ipre);
+  p->ipre = ipre;
+}
+
+void vis_ElemDatGetPre(vis_ElemDat* p, int* ipre)
+{
+  *ipre = p->ipre;
+}
+
+void vis_ElemDatSetObject(vis_ElemDat* p, int objecttype, void* object)
+{
+  if (objecttype != 2070)
+    return vsy_record::reportInt(p, "vis_ElemDatSetObject", SYS_ERROR_OBJECTTYPE, "objecttype= %d",
+                                 objecttype);
+  p->gridfun = static_cast<vis_GridFun*>(object);
+}
+
+void vis_ElemDatGetObject(vis_ElemDat* p, int objecttype, void** object)
+{
+  if (objecttype != 2070)
+    return vsy_record::reportInt(p, "vis_ElemDatGetObject", SYS_ERROR_OBJECTTYPE, "objecttype= %d",
+                                 objecttype);
+  *object = p->gridfun;
+}
+
+void vis_ElemDatDef(vis_ElemDat* p, int nument, int parenttype, int childtype, int datatype)
+{
+  const char* fn = "vis_ElemDatDef";
+  if (nument < 1) return vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", nument);
+  if (parenttype < 2 || parenttype > 4 || childtype < 0 || childtype > 1) {
+    char msg[64];
+    std::snprintf(msg, sizeof msg, "parenttype= %d, childtype= %d", parenttype, childtype);
+    return vsy_record::report(p, fn, SYS_ERROR_ENUM, msg);
+  }
+  if (RowsOf(datatype) == 0)
+    return vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "datatype= %d", datatype);
+  DropAll(p);
+  p->nument = nument;
+  p->parenttype = parenttype;
+  p->childtype = childtype;
+  p->datatype = datatype;
+  p->nrows = RowsOf(datatype);
+  vsy_VHashTableDef(p->table, 2, nument);
+  if (const int e = vsy_VHashTableError(p->table)) p->ierr = e;
+}
+
+void vis_ElemDatInq(vis_ElemDat* p, int* nument, int* parenttype, int* childtype, int* datatype)
+{
+  *nument = p->nument;
+  *parenttype = p->parenttype;
+  *childtype = p->childtype;
+  *datatype = p->datatype;
+}
+
+void vis_ElemDatSetComplexMode(vis_ElemDat* p, int mode)
+{
+  p->complexmode = mode;
+  if (mode == 3 || mode == 5) p->complex = 1;
+}
+
+void vis_ElemDatGetComplexMode(vis_ElemDat* p, int* mode)
+{
+  *mode = p->complexmode;
+}
+
+void vis_ElemDatGetComplex(vis_ElemDat* p, int* flag)
+{
+  *flag = p->complex;
+}
+
+void vis_ElemDatSetData(vis_ElemDat* p, int id, int no, const float* values)
+{
+  if (id > p->nument) p->nument = id;
+  Store(p, "vis_ElemDatSetData", id, no, values);
+}
+
+void vis_ElemDatSetDatadv(vis_ElemDat* p, int id, int no, const double* values)
+{
+  if (id > p->nument) p->nument = id;
+  Store(p, "vis_ElemDatSetDatadv", id, no, values);
+}
+
+void vis_ElemDatData(vis_ElemDat* p, int id, int no, float* values)
+{
+  Read(p, id, no, values);
+}
+
+void vis_ElemDatDatadv(vis_ElemDat* p, int id, int no, double* values)
+{
+  Read(p, id, no, values);
+}
+
+void vis_ElemDatExist(vis_ElemDat* p, int id, int no, int* flag)
+{
+  if (p->parenttype == 4) no = 1;
+  const int key[2] = {id, no};
+  void* data = nullptr;
+  if (p->table && p->nent > 0) vsy_VHashTableLookup(p->table, key, &data);
+  *flag = data ? 1 : 0;
+}
+
+void vis_ElemDatGetNum(vis_ElemDat* p, int* nval, int* nent)
+{
+  *nval = p->nval;
+  *nent = p->nent;
+}
+
+void vis_ElemDatClear(vis_ElemDat* p)
+{
+  DropAll(p);
+}
+
+void vis_ElemDatCopy(vis_ElemDat* p, vis_ElemDat* from)
+{
+  if (p == from) return;
+  vis_ElemDatPre(p, from->ipre);
+  vis_ElemDatDef(p, from->nument, from->parenttype, from->childtype, from->datatype);
+  vsy_VHashTableInitIter(from->table);
+  int key[2];
+  void* data = nullptr;
+  for (vsy_VHashTableNextIter(from->table, key, &data); data;
+       vsy_VHashTableNextIter(from->table, key, &data)) {
+    auto* e = static_cast<ElemDatEntry*>(data);
+    auto* c = static_cast<ElemDatEntry*>(vsy_Malloc(sizeof(ElemDatEntry)));
+    if (!c)
+      return vsy_record::report(p, "vis_ElemDatCopy", SYS_ERROR_MEMORY, "Malloc data pointer");
+    *c = {e->n, nullptr, nullptr};
+    const size_t bytes = Width(from) * size_t(e->n > 0 ? e->n : 1);
+    bool ok = true;
+    for (int part = 0; part < 2; ++part) {
+      void* src = part == 0 ? e->re : e->im;
+      if (!src) continue;
+      void* dst = vsy_Malloc(bytes);
+      if (!dst) {
+        ok = false;
+        break;
+      }
+      std::memcpy(dst, src, bytes);
+      (part == 0 ? c->re : c->im) = dst;
+    }
+    if (!ok) {
+      FreeEntry(c);
+      return vsy_record::report(p, "vis_ElemDatCopy", SYS_ERROR_MEMORY, "Malloc data pointer");
+    }
+    vsy_VHashTableInsert(p->table, key, c);
+    p->nval += c->n;
+    p->nent += 1;
+  }
+  p->complex = from->complex;
+  p->complexmode = from->complexmode;
+}
+
+void vis_ElemDatPrint(vis_ElemDat* p)
+{
+  FILE* f = vsy_GetPrintFile();
+  std::fprintf(f, "\n ElemDat Object:\n");
+  std::fprintf(f, " ipre     = %d\n", p->ipre);
+  std::fprintf(f, " nument   = %d\n", p->nument);
+  std::fprintf(f, " enttype  = %d\n", p->parenttype);
+  std::fprintf(f, " subtype  = %d\n", p->childtype);
+  std::fprintf(f, " datatype = %d\n", p->datatype);
+  std::fprintf(f, " nrows    = %d\n", p->nrows);
+  std::fprintf(f, "elemdat data\n");
+  vsy_VHashTableInitIter(p->table);
+  int key[2];
+  void* data = nullptr;
+  auto value = [&](const ElemDatEntry* e, int i) {
+    if (p->complex)
+      std::fprintf(f, " v= %11.4e %11.4e(i)", Get(p, e->re, i), Get(p, e->im, i));
+    else
+      std::fprintf(f, " v= %11.4e", Get(p, e->re, i));
+  };
+  for (vsy_VHashTableNextIter(p->table, key, &data); data;
+       vsy_VHashTableNextIter(p->table, key, &data)) {
+    const auto* e = static_cast<const ElemDatEntry*>(data);
+    std::fprintf(f, "element %d\n", key[0]);
+    if (p->parenttype == 3) std::fprintf(f, " face %d\n", key[1]);
+    if (p->parenttype == 2) std::fprintf(f, " edge %d\n", key[1]);
+    if (p->childtype == 0) {
+      for (int i = 0; i < e->n; ++i) value(e, i);
+      std::fprintf(f, "\n");
+      continue;
+    }
+    // Per-node lines: the entity's nodes from the grid function.
+    const int nodes = p->nrows > 0 ? e->n / p->nrows : 0;
+    int* list = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(nodes > 0 ? nodes : 1)));
+    int count = 0;
+    void* obj = nullptr;
+    if (list && p->parenttype == 4) {
+      if (auto f = Slot<ListFn>(p, 3, &obj)) f(obj, key[0], &count, list);
+    } else if (list) {
+      if (auto f = Slot<ChildListFn>(p, 9, &obj))
+        f(obj, p->parenttype, key[0], key[1], &count, list);
+    }
+    for (int q = 0; q < nodes; ++q) {
+      std::fprintf(f, "  %10d", list && q < count ? list[q] : 0);
+      for (int r = 0; r < p->nrows; ++r) value(e, q * p->nrows + r);
+      std::fprintf(f, "\n");
+    }
+    vsy_Free(list);
+  }
+}
+
+}  // extern "C"
+
+}  // namespace vis_elemdat_file

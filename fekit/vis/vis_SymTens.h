@@ -1,0 +1,19 @@
+#pragma once
+/* Principal values and directions of symmetric tensors. Plain functions: no
+ * state, no allocation, nothing reported. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Plane tensor t = (xx, yy, xy): val ascending (by magnitude when absorder
+ * is nonzero); with wantvec, vec rows are the unit direction of val[0] and
+ * the perpendicular one. The float form works in double and stores values
+ * of magnitude at most 1e-37 as 0. */
+void vis_SymTens2DPrincdv(const double t[3], int absorder, double val[2], int wantvec,
+                          double vec[2][2]);
+void vis_SymTens2DPrinc(const float t[3], int absorder, float val[2], int wantvec, float vec[2][2]);
+
+#ifdef __cplusplus
+}
+#endif

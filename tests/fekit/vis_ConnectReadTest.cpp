@@ -1,0 +1,265 @@
+// Mesh files of other origin read into the connectivity object: STL text and
+// binary, OBJ, points and faces, ".noboite", the triangle surface file and
+// ".node"/".ele" pairs. The files are written here, by hand or by a small
+// writer laid out as the formats describe.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ConnectTestSupport.h"
+#include "KitTestSupport.h"
+#include "MeshQuerySupport.h"
+#include "TempDir.h"
+#include "vis/vis_Connect.h"
+
+namespace {
+
+using kittest::ConnectPtr;
+using kittest::ErrorRecorder;
+using kittest::MeshCount;
+using kittest::MeshNodes;
+using kittest::MeshXyz;
+using kittest::Report;
+using kittest::TempDir;
+
+// A binary STL file of the given triangles (9 floats each), in the machine's
+// byte order or the other.
+std::string connread_BinaryStl(const std::vector<std::vector<float>>& tris, bool swap)
+{
+  std::string out(80, ' ');
+  auto word = [&](uint32_t u) {
+    if (swap) u = __builtin_bswap32(u);
+    out.append(reinterpret_cast<const char*>(&u), 4);
+  };
+  word(uint32_t(tris.size()));
+  for (const auto& t : tris) {
+    for (int k = 0; k < 3; ++k) word(0);  // normal
+    for (float f : t) {
+      uint32_t u;
+      std::memcpy(&u, &f, 4);
+      word(u);
+    }
+    out.append(2, '\0');
+  }
+  return out;
+}
+
+const std::vector<std::vector<float>> kTwoFacets = {{0, 0, 0, 1, 0, 0, 1, 1, 0},
+                                                    {0, 0, 0, 1, 1, 0, 0, 1, 0}};
+
+TEST(vis_ConnectRead, StlTextFansLoopsAndMergesSharedVertices)
+{
+  TempDir dir;
+  const std::string text =
+      "solid demo\n"
+      "  facet normal 0 0 1\n    outer loop\n"
+      "      vertex 0 0 0\n      vertex 1 0 0\n      vertex 1 1 0\n      vertex 0 1 0\n"
+      "    endloop\n  endfacet\n"
+      "  FACET NORMAL 0 0 1\n    OUTER LOOP\n"
+      "      VERTEX 1 0 0\n\n      VERTEX 2 0 0\n      VERTEX 1 1 0\n"
+      "    ENDLOOP\n  ENDFACET\n"
+      "endsolid demo\n";
+  ConnectPtr c;
+  vis_ConnectSetParamf(c, 16, 0.5f);
+  vis_ConnectRead(c, -4, dir.Write("a.stl", text).c_str());
+  ASSERT_EQ(vis_ConnectError(c), 0);
+  // Seven vertices, two of them repeated: five nodes, three triangles.
+  EXPECT_EQ(MeshCount(c, SYS_NODE), 5);
+  EXPECT_EQ(MeshCount(c, SYS_ELEM), 3);
+  EXPECT_EQ(MeshNodes(c, 1), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(MeshNodes(c, 2), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(MeshNodes(c, 3), (std::vector<int>{2, 5, 3}));
+  EXPECT_EQ(MeshXyz(c, 5), (std::vector<float>{2, 0, 0}));
+
+  // The merge tolerance is 1e-7 of the diagonal (1000 here), not the
+  // object's own: 9e-5 apart merge, 2e-4 apart do not.
+  ConnectPtr far;
+  vis_ConnectSetParamf(far, 16, 0.25f);
+  const std::string near =
+      "solid\nouter loop\nvertex 0 0 0\nvertex 1000 0 0\nvertex 0 0.0002 0\nendloop\n"
+      "outer loop\nvertex 0 0 0.00009\nvertex 1000 0 0\nvertex 0 0 0.0003\nendloop\nendsolid\n";
+  vis_ConnectRead(far, -4, dir.Write("b.stl", near).c_str());
+  EXPECT_EQ(MeshCount(far, SYS_NODE), 4);
+  EXPECT_EQ(MeshNodes(far, 2), (std::vector<int>{1, 2, 4}));
+  ErrorRecorder rec;
+  vis_ConnectRead(c, -4, dir.Write("bad.stl", "solid\nvertx 1 2 3\n").c_str());
+  EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT);
+}
+
+TEST(vis_ConnectRead, StlBinaryEitherOrderAndUnderTheTextCode)
+{
+  TempDir dir;
+  for (int type : {-5, -4})
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << type << " swap " << swap);
+      ConnectPtr c;
+      vis_ConnectRead(c, type, dir.Write("b.stl", connread_BinaryStl(kTwoFacets, swap)).c_str());
+      ASSERT_EQ(vis_ConnectError(c), 0);
+      EXPECT_EQ(MeshCount(c, SYS_NODE), 4);
+      EXPECT_EQ(MeshCount(c, SYS_ELEM), 2);
+      EXPECT_EQ(MeshNodes(c, 1), (std::vector<int>{1, 2, 3}));
+      EXPECT_EQ(MeshNodes(c, 2), (std::vector<int>{1, 3, 4}));
+      EXPECT_EQ(MeshXyz(c, 4), (std::vector<float>{0, 1, 0}));
+    }
+  // A short file keeps what it read, unmerged, and is a format error.
+  std::string cut = connread_BinaryStl(kTwoFacets, false);
+  cut.resize(cut.size() - 10);
+  ConnectPtr c;
+  ErrorRecorder rec;
+  vis_ConnectRead(c, -5, dir.Write("cut.stl", cut).c_str());
+  EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT);
+  EXPECT_EQ(MeshCount(c, SYS_NODE), 3);
+  EXPECT_EQ(MeshCount(c, SYS_ELEM), 1);
+  vis_ConnectRead(c, -5, dir.Write("tiny.stl", "solid").c_str());
+  EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT);
+}
+
+TEST(vis_ConnectRead, ObjFacesLinesPointsAndCountingBack)
+{
+  TempDir dir;
+  const std::string text =
+      "# a comment\n"
+      "mtllib x.mtl\n"
+      "o thing\n"
+      "v 0 0 0\nv 1 0 0\nv 1 1 0\n"
+      "f -3 -2 -1\n"
+      "v 0 1 0 1.0\n"
+      "vt 0.5 0.5\n"
+      "vn 0 0 1\n"
+      "usemtl red\n"
+      "s off\n"
+      "f 1/1/1 2//1 3/1 4/1/-1\n"
+      "l 1 2/7 3\n"
+      "p 4 1\n";
+  ConnectPtr c;
+  vis_ConnectRead(c, -6, dir.Write("a.obj", text).c_str());
+  ASSERT_EQ(vis_ConnectError(c), 0);
+  EXPECT_EQ(MeshCount(c, SYS_NODE), 4);
+  ASSERT_EQ(MeshCount(c, SYS_ELEM), 7);
+  const std::vector<std::vector<int>> lists = {{1, 2, 3}, {1, 2, 3}, {1, 3, 4}, {1, 2},
+                                               {2, 3},    {4},       {1}};
+  const int shapes[7] = {2, 2, 2, 1, 1, 0, 0};
+  for (int e = 1; e <= 7; ++e) {
+    int shape, maxi, maxj, maxk;
+    vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+    EXPECT_EQ(shape, shapes[e - 1]) << e;
+    EXPECT_EQ(MeshNodes(c, e), lists[size_t(e - 1)]) << e;
+  }
+  EXPECT_EQ(MeshXyz(c, 4), (std::vector<float>{0, 1, 0}));
+  // Corner normals: none given on the first face, normal 1 (counted back
+  // from the end as -1 too) on the others.
+  double n[9];
+  vis_ConnectElemNormdv(c, 1, 1, n);
+  EXPECT_EQ(std::vector<double>(n, n + 9), std::vector<double>(9, 0));
+  vis_ConnectElemNormdv(c, 3, 1, n);
+  EXPECT_EQ(std::vector<double>(n, n + 9), (std::vector<double>{0, 0, 1, 0, 0, 0, 0, 0, 1}));
+  // Without normal lines, no normals are stored.
+  ConnectPtr plain;
+  vis_ConnectRead(plain, -6, dir.Write("p.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2 3\n").c_str());
+  int has = -1;
+  vis_ConnectHasElemNorm(plain, 0, 0, &has);
+  EXPECT_EQ(has, 0);
+  ErrorRecorder rec;
+  vis_ConnectRead(c, -6, dir.File("none.obj").c_str());
+  EXPECT_EQ(rec.Last(), (Report{"vis_ConnectRead", SYS_ERROR_FILE, ""}));
+}
+
+TEST(vis_ConnectRead, NodeAndElementFiles)
+{
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("run.node.d"));
+  // Dimension 2 (z = 0), comments, blank lines, attributes and markers.
+  dir.Write("run.node.d/m.node",
+            "# nodes\n6 2 1 1\n1 0 0 7 1\n2 2 0 7 1\n3 0 2 7 1\n\n4 1 0 7 0\n5 1 1 7 0\n"
+            "6 0 1 7 0\n# end\n");
+  dir.Write("run.node.d/m.ele",
+            "1 6 0\n# six nodes: corners, then opposite mid-sides\n"
+            "1 1 2 3 5 6 4\n");
+  dir.Write("run.ele", "this companion must not be chosen\n");
+  ConnectPtr c;
+  vis_ConnectRead(c, -20, dir.File("run.node.d/m.node").c_str());
+  ASSERT_EQ(vis_ConnectError(c), 0);
+  EXPECT_EQ(MeshXyz(c, 2), (std::vector<float>{2, 0, 0}));
+  int shape, maxi, maxj, maxk;
+  vis_ConnectTopology(c, 1, &shape, &maxi, &maxj, &maxk);
+  EXPECT_EQ((std::vector<int>{shape, maxi, maxj, maxk}), (std::vector<int>{2, 3, 3, 3}));
+  // a b c d e f -> a f b e d c
+  EXPECT_EQ(MeshNodes(c, 1), (std::vector<int>{1, 4, 2, 6, 5, 3}));
+
+  ConnectPtr t;
+  dir.Write("tet.node", "4 3 0 0\n1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n");
+  dir.Write("tet.ele", "1 4 0\n1 1 2 3 4\n");
+  vis_ConnectRead(t, -20, dir.File("tet.node").c_str());
+  EXPECT_EQ(MeshNodes(t, 1), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(MeshXyz(t, 4), (std::vector<float>{0, 0, 1}));
+
+  ErrorRecorder rec;
+  struct Case {
+    const char* file;
+    const char* text;
+    int code;
+  } cases[] = {
+      {"plain.txt", "1 2 0 0\n1 0 0\n", SYS_ERROR_FILE},        // no ".node" suffix
+      {"short.node", "1 2\n1 0 0\n", SYS_ERROR_FILE},           // header of two values
+      {"lonely.node", "1 2 0 0\n1 0 0\n", SYS_ERROR_FILE},      // no ".ele" beside it
+      {"words.node", "1 2 0 0\n1 zero 0\n", SYS_ERROR_FORMAT},  // a coordinate that is no number
+  };
+  for (const Case& k : cases) {
+    ConnectPtr e;
+    vis_ConnectRead(e, -20, dir.Write(k.file, k.text).c_str());
+    EXPECT_EQ(vis_ConnectError(e), k.code) << k.file;
+  }
+}
+
+TEST(vis_ConnectRead, PointsFacesNoboiteAndTriangleSurface)
+{
+  TempDir dir;
+  dir.Write("pf.points", "4\n 0 0 0 0\n 1 0 0 0\n 1 1 0 0\n 0 1 0 0\n");
+  dir.Write("pf.faces", "2\n 4 1 2 3 4 0 0 0\n 3 1 2 3 0 0 0 0\n");
+  ConnectPtr pf;
+  vis_ConnectRead(pf, -10, dir.File("pf").c_str());
+  ASSERT_EQ(vis_ConnectError(pf), 0);
+  EXPECT_EQ(MeshNodes(pf, 1), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(MeshNodes(pf, 2), (std::vector<int>{1, 2, 3}));
+
+  // Element values in lines of up to 20, coordinates from the next line on.
+  dir.Write("box.noboite", "2 5 0 ignored\n1 2 3 4 2 3 4 5 99\n0 0 0 1 0 0 0 1 0\n0 0 1 1 1 1\n");
+  ConnectPtr nb;
+  vis_ConnectRead(nb, -11, dir.File("box").c_str());
+  ASSERT_EQ(vis_ConnectError(nb), 0);
+  EXPECT_EQ(MeshNodes(nb, 2), (std::vector<int>{2, 3, 4, 5}));
+  EXPECT_EQ(MeshXyz(nb, 5), (std::vector<float>{1, 1, 1}));
+  ErrorRecorder rec;
+  ConnectPtr shortnb;
+  dir.Write("s.noboite", "2 5 0\n1 2 3 4\n");
+  vis_ConnectRead(shortnb, -11, dir.File("s").c_str());
+  EXPECT_EQ(vis_ConnectError(shortnb), SYS_ERROR_FORMAT);
+
+  // Triangle surface file, version 216: three skipped lines, both record
+  // lists ended by 0, then triangles and normals.
+  const std::string surf =
+      "1 1 3 216 0 0 0\nskip one\nskip two\nskip three\n"
+      "1 0 0 0 0 0.5\n2 1 0 0 0 0.5\n3 0 1 0 0 0.5\n"
+      "5 5 5\n0 0 0\n6 6 6 6\n0 0 0 0\n"
+      "1 1 2 3 0 0 0\n"
+      "1 0 0 1 0 0 1 0 0 1\n0\n";
+  ConnectPtr ts;
+  vis_ConnectRead(ts, -19, dir.Write("s.tri", surf).c_str());
+  ASSERT_EQ(vis_ConnectError(ts), 0);
+  EXPECT_EQ(MeshNodes(ts, 1), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(MeshXyz(ts, 3), (std::vector<float>{0, 1, 0}));
+  double nrm[9];
+  vis_ConnectElemNormdv(ts, 1, 1, nrm);
+  EXPECT_EQ(std::vector<double>(nrm, nrm + 9), (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  ConnectPtr bad;
+  vis_ConnectRead(bad, -19, dir.Write("b.tri", "2 1 3 216 0 0 0\n").c_str());
+  EXPECT_EQ(vis_ConnectError(bad), SYS_ERROR_FILE);
+  vis_ConnectRead(bad, -19, dir.Write("c.tri", surf.substr(0, surf.size() - 3)).c_str());
+  EXPECT_EQ(vis_ConnectError(bad), SYS_ERROR_FORMAT);
+}
+
+}  // namespace

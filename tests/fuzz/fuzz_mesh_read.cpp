@@ -1,0 +1,64 @@
+// Mesh files of arbitrary bytes read into a connectivity object. The first
+// byte chooses the format; formats of two files split the rest at the first
+// '@'. What a native file gives is written back in both encodings and read
+// again, so the writers run over whatever the readers accept.
+#include "vis/vis_Connect.h"
+
+#include "FuzzFile.h"
+#include "FuzzKit.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int kMeshFuzzTypes[] = {-1, -2, -4, -5, -6, -10, -11, -19, -20};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz::QuietKitErrors();
+  if (size < 1) return 0;
+  const int type = kMeshFuzzTypes[data[0] % (sizeof kMeshFuzzTypes / sizeof kMeshFuzzTypes[0])];
+  ++data, --size;
+  const std::string& base = fuzz::ScratchPath("mesh");
+  const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, '@', size));
+  const size_t first = split ? size_t(split - data) : size;
+  const uint8_t* rest = split ? split + 1 : data + size;
+  const size_t restsize = size - first - (split ? 1 : 0);
+  std::string path = base;
+  bool ok = true;
+  switch (type) {
+    case -10:
+      ok = fuzz::WriteScratch(base + ".points", data, first) &&
+           fuzz::WriteScratch(base + ".faces", rest, restsize);
+      break;
+    case -11:
+      ok = fuzz::WriteScratch(base + ".noboite", data, size);
+      break;
+    case -20:
+      path = base + ".node";
+      ok = fuzz::WriteScratch(path, data, first) &&
+           fuzz::WriteScratch(base + ".ele", rest, restsize);
+      break;
+    default:
+      ok = fuzz::WriteScratch(path, data, size);
+  }
+  if (!ok) return 0;
+  vis_Connect* p = vis_ConnectBegin();
+  vis_ConnectRead(p, type, path.c_str());
+  if (vis_ConnectError(p) == 0) {
+    const std::string out = base + ".out";
+    for (int wtype : {-1, -2}) {
+      vis_ConnectWrite(p, wtype, out.c_str());
+      vis_Connect* q = vis_ConnectBegin();
+      vis_ConnectRead(q, wtype, out.c_str());
+      vis_ConnectError(q);
+      vis_ConnectEnd(q);
+    }
+    vis_ConnectError(p);
+  }
+  vis_ConnectEnd(p);
+  return 0;
+}
