@@ -1,5 +1,6 @@
-// Reading the result tables of KxF files written by tools/gen_kxf.py (independent of the
-// library's writers) through the parser's generic row readers, beside same-run baselines
+// Reading KxF files written by tools/gen_kxf.py (independent of the library's writers): the
+// node and element blocks through their own classes, the result tables through the
+// parser's generic row readers, beside same-run baselines
 // on the same bytes: a bare from_chars loop and a bare strtod loop over the text file, a
 // memcpy of the binary file and bare bzip2 decompression of the compressed sections.
 //
@@ -20,6 +21,8 @@
 
 #include "KxArray.h"
 #include "KxOKxFBlocks.h"
+#include "KxOKxFBlocksGeometry.h"
+#include "KxOKxFBlocksResults.h"
 #include "KxOKxFParser.h"
 
 namespace {
@@ -141,6 +144,7 @@ void ReadTables(benchmark::State& state, const char* name, const char* sizeOf)
 {
   KxFSetBlockFactory(0, TableBlock::MakeNodes);
   KxFSetBlockFactory(8, TableBlock::MakeResults);
+
   KxFParser parser(nullptr, PathOf(name));
   if (!parser.ParseFile(nullptr)) {
     state.SkipWithError("parse failed");
@@ -150,7 +154,8 @@ void ReadTables(benchmark::State& state, const char* name, const char* sizeOf)
   float sum = 0.0f;
   auto readAll = [&] {
     for (int i = 0; i < parser.GetTotalNumBlocks(); i++) {
-      auto* block = static_cast<TableBlock*>(parser.GetBlockByIndex(i));
+      auto* block = dynamic_cast<TableBlock*>(parser.GetBlockByIndex(i));
+      if (!block) continue;  // the element block has its own benchmark
       if (!block->ReadBlock()) return false;
       sum += block->Checksum();
       block->FreeBlock();
@@ -188,6 +193,122 @@ void BM_CompressedTables(benchmark::State& state)
 {
   // Bytes counted are those of the plain binary file, to compare with bare bzip2.
   ReadTables(state, "compressed.kxf", "binary.kxf");
+}
+
+// The node and element blocks through their own classes. Each iteration reads both and
+// frees them again, so it pays for the arrays as a viewer opening the model does. The
+// counter "element bytes / reference" is the element block's memory after reading (4
+// per reference, 4 per element ID and the group records): nothing is allocated per element
+// or per line.
+void ReadGeometry(benchmark::State& state, const char* name)
+{
+  KxFSetBlockFactory(0, nullptr);  // the library's node block, not the table stand-in
+  KxFParser parser(nullptr, PathOf(name));
+  if (!parser.ParseFile(nullptr)) {
+    state.SkipWithError("parse failed");
+    return;
+  }
+  auto* nodes = dynamic_cast<KxFNodeBlock*>(parser.GetBlock(0, 1));
+  auto* elements = dynamic_cast<KxFElementBlock*>(parser.GetBlock(6, 1));
+  if (!nodes || !elements) {
+    state.SkipWithError("no node or element block");
+    return;
+  }
+  long long bytes = 0;
+  for (auto _ : state) {
+    if (!nodes->ReadBlock() || !elements->ReadBlock()) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    benchmark::DoNotOptimize(elements->GetGroup(0)->m_aConnectivity.GetData());
+    bytes = 0;
+    for (int g = 0; g < elements->GetNumGroups(); g++) {
+      const KxFElementGroup* group = elements->GetGroup(g);
+      bytes += static_cast<long long>(sizeof(KxFElementGroup)) +
+               4LL * (group->m_aConnectivity.GetCapacity() + group->m_aIDs.GetCapacity());
+    }
+    nodes->FreeBlock();
+    elements->FreeBlock();
+  }
+  const double refs = elements->GetNumElementNodes();
+  state.counters["element bytes / reference"] = refs > 0 ? static_cast<double>(bytes) / refs : 0.0;
+  // Items are the elements read (with their nodes): the blocks are a part of the file only.
+  state.SetItemsProcessed(state.iterations() * elements->GetNumElements());
+}
+
+void BM_TextGeometry(benchmark::State& state)
+{
+  ReadGeometry(state, "text.kxf");
+}
+void BM_BinaryGeometry(benchmark::State& state)
+{
+  ReadGeometry(state, "binary.kxf");
+}
+void BM_CompressedGeometry(benchmark::State& state)
+{
+  ReadGeometry(state, "compressed.kxf");
+}
+
+// Every state's scalar and vector results found through the per-step blocks and read by
+// the library's result class, one state at a time, each freed again after use. Counter
+// "read / own data" (binary files): the bytes one state's reads take from the file over
+// the data sections of that state's two result blocks; about 1 when a state touches only
+// its own blocks.
+void ReadStateResults(benchmark::State& state, const char* name)
+{
+  KxFSetBlockFactory(0, nullptr);
+  KxFSetBlockFactory(8, nullptr);
+  KxFParser parser(nullptr, PathOf(name));
+  if (!parser.ParseFile(nullptr)) {
+    state.SkipWithError("parse failed");
+    return;
+  }
+  auto* scalars = dynamic_cast<KxFPyxantStepRefBlock*>(parser.GetBlock(9, 1));
+  auto* vectors = dynamic_cast<KxFPyxantStepRefBlock*>(parser.GetBlock(10, 1));
+  if (!scalars || !vectors || !scalars->ReadBlock() || !vectors->ReadBlock()) {
+    state.SkipWithError("no per-step blocks");
+    return;
+  }
+  const int states = scalars->GetNumSteps();
+  long long perState = 0;
+  long long own = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    for (int s = 0; s < states; s++) {
+      const long long before = parser.GetBytesRead();
+      own = 0;
+      for (KxFPyxantStepRefBlock* perStep : {scalars, vectors}) {
+        auto* r =
+            dynamic_cast<KxFResultBlock*>(parser.GetBlock(8, perStep->GetResultBlockID(s, 0)));
+        if (!r || !r->ReadBlock()) {
+          state.SkipWithError("read failed");
+          return;
+        }
+        sum += r->GetNumResults();
+        own += r->GetDataSize();
+        r->FreeBlock();
+      }
+      perState = parser.GetBytesRead() - before;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  if (parser.IsBinary() && own > 0)
+    state.counters["read / own data"] = static_cast<double>(perState) / static_cast<double>(own);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<long long>(fs::file_size(Folder() / name)));
+}
+
+void BM_TextStateResults(benchmark::State& state)
+{
+  ReadStateResults(state, "text.kxf");
+}
+void BM_BinaryStateResults(benchmark::State& state)
+{
+  ReadStateResults(state, "binary.kxf");
+}
+void BM_CompressedStateResults(benchmark::State& state)
+{
+  ReadStateResults(state, "compressed.kxf");
 }
 
 // The first pass over the text file: headers found, rows counted.
@@ -311,5 +432,11 @@ BENCHMARK(BM_BinaryTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwappedTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBzip2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressedTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressedGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextStateResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryStateResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressedStateResults)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes KxF model files for the read benchmarks, independent of the library's writers.
 
-A block of N hexahedra on a regular grid: one *NODES block with IDs, then for each of S
-states a scalar and a vector result per node (*RESULTS), whose values are formulas of the
-position and the state. Four files: text, binary, binary with compressed data sections
+A block of N hexahedra on a regular grid: one *NODES block with IDs, one *ELEMENTS block of
+the hexahedra with element IDs and node IDs as references, then for each of S states a
+scalar and a vector result per node (*RESULTS), whose values are formulas of the position
+and the state, and the per-step blocks (*PYXANTSCALAR, *PYXANTVECTOR) that name them. Four files: text, binary, binary with compressed data sections
 and byte-swapped binary.
 
     tools/gen_kxf.py OUTPUT_FOLDER [-n HEXAHEDRA] [-s STATES]
@@ -29,6 +30,21 @@ def grid(n):
     return nodes
 
 
+def hexahedra(n):
+    """The first n cells of the grid as (ID, 8 node IDs)."""
+    side = max(1, round(n ** (1.0 / 3.0)))
+    while side ** 3 < n:
+        side += 1
+    row, layer = side + 1, (side + 1) ** 2
+    cells = []
+    for c in range(n):
+        x, y, z = c % side, (c // side) % side, c // (side * side)
+        b = 1 + x + y * row + z * layer
+        bottom = [b, b + 1, b + 1 + row, b + row]
+        cells.append((c + 1, bottom + [k + layer for k in bottom]))
+    return cells
+
+
 def scalar(node, state):
     _, x, y, z = node
     return math.sin(x + state) * y + z * state
@@ -39,10 +55,12 @@ def vector(node, state):
     return (x * state, y - state, math.cos(z) + state)
 
 
-def write_text(path, nodes, states):
+def write_text(path, nodes, cells, states):
     with open(path, "w", newline="\n") as f:
         f.write("*KxF-1.00\n\n*NODES 1\n%WITH_ID\n")
         f.writelines("%d %g %g %g\n" % node for node in nodes)
+        f.write("\n*ELEMENTS 1\n%NODES #1\n%WITH_ID\n%MAP_NODE_IDS\n%HEXAHEDRONS\n")
+        f.writelines("%d %s\n" % (e, " ".join(map(str, refs))) for e, refs in cells)
         f.write("\n")
         for s in range(1, states + 1):
             f.write("*RESULTS %d\n%%WITH_ID\n%%DIMENSION 1\n%%PER_NODE #1\n" % (2 * s))
@@ -50,9 +68,14 @@ def write_text(path, nodes, states):
             f.write("\n*RESULTS %d\n%%WITH_ID\n%%DIMENSION 3\n%%PER_NODE #1\n" % (2 * s + 1))
             f.writelines("%d %g %g %g\n" % ((n[0],) + vector(n, s)) for n in nodes)
             f.write("\n")
+        # The per-step blocks naming each state's scalar (even IDs) and vector (odd) results.
+        for keyword, first in (("PYXANTSCALAR", 0), ("PYXANTVECTOR", 1)):
+            f.write("*%s 1\n%%NAME \"%s\"\n" % (keyword, keyword.lower()))
+            f.writelines("%%STEP %d\n%d\n" % (s, 2 * s + first) for s in range(1, states + 1))
+            f.write("\n")
 
 
-def write_binary(path, nodes, states, compress, swap):
+def write_binary(path, nodes, cells, states, compress, swap):
     order = ">" if swap else "<"
     ints = lambda *v: struct.pack(order + "%di" % len(v), *v)
 
@@ -74,6 +97,13 @@ def write_binary(path, nodes, states, compress, swap):
         rows = struct.Struct(order + "i3f")
         data = b"".join(rows.pack(*n) for n in nodes)
         f.write(block(1001, 1, [1, len(nodes)], data))
+        # One sized group record of hexahedra (code 9); the header's name field is empty.
+        hexa = struct.Struct(order + "9i")
+        data = ints(20, 9, len(cells), -1, -1) + b"".join(hexa.pack(e, *refs) for e, refs in cells)
+        body = section(data)
+        header = ints(124, len(body), 1) + b"\0" * 80 + struct.pack(order + "3f", -1, -1, -1)
+        header += ints(1, 1, 1, -1, 1)
+        f.write(ints(1007, 1) + header + body + ints(-999))
         one = struct.Struct(order + "if")
         three = struct.Struct(order + "i3f")
         for s in range(1, states + 1):
@@ -81,6 +111,13 @@ def write_binary(path, nodes, states, compress, swap):
             f.write(block(1009, 2 * s, [1, 1, 0, 1, len(nodes)], data))
             data = b"".join(three.pack(n[0], *vector(n, s)) for n in nodes)
             f.write(block(1009, 2 * s + 1, [3, 1, 0, 1, len(nodes)], data))
+        # The per-step blocks: 104-byte header, 96-byte step records with states.
+        for code, first in ((1010, 0), (1011, 1)):
+            steps = b"".join(ints(s) + b"\0" * 80 + struct.pack(order + "f", s) + ints(1, s, 2 * s + first)
+                             for s in range(1, states + 1))
+            body = section(steps)
+            header = ints(104, len(body)) + b"\0" * 80 + ints(states, -1, -1, 1)
+            f.write(ints(code, 1) + header + body + ints(-999))
 
 
 def main():
@@ -91,10 +128,11 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
     nodes = grid(args.n)
-    write_text(os.path.join(args.output, "text.kxf"), nodes, args.s)
-    write_binary(os.path.join(args.output, "binary.kxf"), nodes, args.s, False, False)
-    write_binary(os.path.join(args.output, "compressed.kxf"), nodes, args.s, True, False)
-    write_binary(os.path.join(args.output, "swapped.kxf"), nodes, args.s, False, True)
+    cells = hexahedra(args.n)
+    write_text(os.path.join(args.output, "text.kxf"), nodes, cells, args.s)
+    write_binary(os.path.join(args.output, "binary.kxf"), nodes, cells, args.s, False, False)
+    write_binary(os.path.join(args.output, "compressed.kxf"), nodes, cells, args.s, True, False)
+    write_binary(os.path.join(args.output, "swapped.kxf"), nodes, cells, args.s, False, True)
 
 
 if __name__ == "__main__":

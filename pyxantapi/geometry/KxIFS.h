@@ -25,9 +25,11 @@ class KxDisplayNodes;
 class KxDrawContext;
 class KxNodes;
 class KxPickResult;
+class KxPyxantAPIInstance;
 class KxPolygon;
 class KxRaySpecification;
 class KxRenderSettings;
+class KxString;
 class KxVector;
 
 // m_iConstNumPolygonNodes value for face sets whose polygon sizes differ or exceed 4.
@@ -217,6 +219,13 @@ class KxIFS : public KxRefCountClass {
   // pairs of shorts per polygon, or per node with texPerNode.
   void Draw(KxDrawContext& dc, const KxDisplayNodes& nodes, const short* texCoords,
             bool texPerNode) const;
+
+  // ---------------------------------------------------------------- export
+  // Writes the face set with the nodes as a small KxF model (binary when `mode` is
+  // non-zero): node block 1, face set 1 and a geometry block of one step. A failed write
+  // removes the file. Defined with the KxF layer.
+  bool WriteKxF(KxPyxantAPIInstance* instance, const KxString& fileName, const KxNodes& nodes,
+                int mode) const;
 
  protected:
   ~KxIFS() override;

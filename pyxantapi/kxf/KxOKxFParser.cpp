@@ -11,6 +11,9 @@
 #include "KxFTypeCodes.h"
 #include "KxInfoHandler.h"
 #include "KxOKxFBlocks.h"
+#include "KxOKxFBlocksGeometry.h"
+#include "KxOKxFBlocksSteps.h"
+#include "KxOKxFBlocksText.h"
 #include "KxOSort.h"
 #include "KxProgress.h"
 #include "KxPyxantAPIInstance.h"
@@ -528,11 +531,46 @@ KxFBlock* KxFParser::CreateBlock(int type, int id)
       break;
   }
   KxFBlockFactory factory = type >= 0 && type < KXF_NUM_BLOCK_TYPES ? g_factories[type] : nullptr;
-  if (!factory) {
-    SetError(KX_LOC("KxFParser::CreateBlock()"), KX_ERR_KXF_ILLEGAL_BLOCK_TYPE, u"");
-    return nullptr;
+  // An installed factory stands in for the library's own class of that type.
+  if (factory) return factory(this, id);
+  switch (type) {
+    case 0:
+      return new (std::nothrow) KxFNodeBlock(this, id);
+    case 2:
+      return new (std::nothrow) KxFColorBlock(this, id);
+    case 3:
+      return new (std::nothrow) KxFMaterialBlock(this, id);
+    case 4:
+      return new (std::nothrow) KxFDescriptionBlock(this, id);
+    case 5:
+      return new (std::nothrow) KxFIndexedFaceSetBlock(this, id);
+    case 6:
+      return new (std::nothrow) KxFElementBlock(this, id);
+    case 14:
+      return new (std::nothrow) KxFPyxantCommandBlock(this, id);
+    case 19:
+      return new (std::nothrow) KxFTextureBlock(this, id);
+    case 20:
+      return new (std::nothrow) KxFUserBlock(this, id);
+    case 21:
+      return new (std::nothrow) KxFInternalStringBlock(this, id);
+    case 27:
+      return new (std::nothrow) KxFCrossections(this, id);
+    case 28:
+      return new (std::nothrow) KxFDirections(this, id);
+    case 29:
+    case 35:
+      return new (std::nothrow) KxFPropertiesBlock(this, id);
+    case 32:
+      return new (std::nothrow) KxFSetBlock(this, id);
+    case 34:
+      return new (std::nothrow) KxFElementPropertiesBlock(this, id);
+    default:
+      break;
   }
-  return factory(this, id);
+  if (KxFBlockFactory steps = KxFStepAndResultBlockFactory(type)) return steps(this, id);
+  SetError(KX_LOC("KxFParser::CreateBlock()"), KX_ERR_KXF_ILLEGAL_BLOCK_TYPE, u"");
+  return nullptr;
 }
 
 bool KxFParser::ParseBlocks(KxProgress* progress)

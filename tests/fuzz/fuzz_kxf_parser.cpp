@@ -1,13 +1,15 @@
 // KxF files of arbitrary bytes: the recognition probe, the whole-file parse, every block's
-// data read through the generic row readers, and the dump. A small block class stands in
-// for every block type, so the frame, the data sections and the readers all see the
-// input.
+// data read by its class, and the dump. A small block class stands in for a type without
+// a class of its own, so that the generic row readers see the input directly too.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "KxArray.h"
+#include "KxDataFEMElements.h"
 #include "KxOKxFBlocks.h"
+#include "KxOKxFBlocksGeometry.h"
+#include "KxPartIFS.h"
 #include "KxOKxFParser.h"
 #include "KxVector.h"
 
@@ -113,13 +115,10 @@ KxFBlock* Make(KxFParser* parser, int id)
   return new FuzzBlock(parser, id, Type);
 }
 
-// The types 0, 7, 8 and 30 stand for all: which class reads a block does not change the
-// frame.
+// A type without a class of its own (*VIEWPOINTS) stands for the generic row readers;
+// every other block is read by its own class.
 const bool kRegistered = [] {
-  KxFSetBlockFactory(0, Make<0>);
-  KxFSetBlockFactory(7, Make<7>);
-  KxFSetBlockFactory(8, Make<8>);
-  KxFSetBlockFactory(30, Make<30>);
+  KxFSetBlockFactory(13, Make<13>);
   return true;
 }();
 
@@ -141,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       KxFBlock* block = parser.GetBlockByIndex(i);
       fuzz::Check(block != nullptr, "every counted block exists");
       block->ReadBlock();
+      // The data-model objects of face sets and element blocks.
+      if (auto* f = dynamic_cast<KxFIndexedFaceSetBlock*>(block))
+        KxRefPtr<KxPartIFS> ifs(f->GetIFS());
+      if (auto* e = dynamic_cast<KxFElementBlock*>(block))
+        KxRefPtr<KxDataFEMElements> elements(e->GetFEMElements());
       block->FreeBlock();
       block->GetInfoText();
     }
