@@ -1,10 +1,27 @@
 #include "KxDatabase.h"
 
+#include <cstdarg>
 #include <new>
 
+#include "KxAPISwitches.h"
+#include "KxDataElementResult.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataInterface.h"
+#include "KxDataManager.h"
+#include "KxDataResults.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDataSet.h"
 #include "KxDataState.h"
 #include "KxDatabaseMetaData.h"
+#include "KxInfoHandler.h"
+#include "KxIntPairArray.h"
+#include "KxMath.h"
+#include "KxNodes.h"
+#include "KxProgress.h"
+#include "KxTimer.h"
 
 KxDatabase::KxDatabase()
 {
@@ -21,4 +38,807 @@ KxDatabase::~KxDatabase()
   delete m_paStates;
   delete m_pSetManager;
   delete m_pMetaData;
+  delete m_pInterface;
+}
+
+// ---------------------------------------------------------------- messages
+
+void KxDatabase::Detail(const char16_t* format, ...) const
+{
+  KxInfoHandler* handler = m_pParent ? KxAPIGetInfoHandler() : nullptr;
+  if (!handler || !handler->GetDetail()) return;
+  va_list args;
+  va_start(args, format);
+  const KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  KxInfoMessage(handler, KxInfoHandler::kDetail, text);
+}
+
+void KxDatabase::Info(const char16_t* format, ...) const
+{
+  KxInfoHandler* handler = m_pParent ? KxAPIGetInfoHandler() : nullptr;
+  if (!handler) return;
+  va_list args;
+  va_start(args, format);
+  const KxString text = KxString::FormattedV(format, args);
+  va_end(args);
+  KxInfoMessage(handler, KxInfoHandler::kInfo, text);
+}
+
+// ---------------------------------------------------------------- opening
+
+bool KxDatabase::IsOpen() const
+{
+  return m_pInterface && m_pInterface->IsOpen();
+}
+
+void KxDatabase::SetInterface(KxDataInterface* dataInterface)
+{
+  if (dataInterface == m_pInterface) return;
+  delete m_pInterface;
+  m_pInterface = dataInterface;
+}
+
+void KxDatabase::SetFileName(const KxString& name)
+{
+  m_asFileNames.Free();
+  m_asFileNames.Add(name);
+}
+
+bool KxDatabase::Open(KxProgress* progress)
+{
+  KxTimer timer(true, true);
+  Detail(u"KxDatabase::Open() called. Database ID: %d", m_iID);
+  if (!m_pInterface) {
+    const int type = m_pParent ? m_pParent->DetectInterfaceType(m_asFileNames) : 0;
+    if (type == 0) return SetError(KX_LOC("KxDatabase::Open()"), KX_ERR_INTERFACE_DETECT, "");
+    m_pInterface = m_pParent->CreateInterface(type);
+    if (!m_pInterface) return SetAllocError(KX_LOC("KxDatabase::Open()"));
+    Detail(u"Interface created. Type: %d", m_pInterface->GetInterfaceType());
+  }
+  if (!m_pInterface->Open(m_asFileNames, progress))
+    return SetErrorFrom(KX_LOC("KxDatabase::Open()"), *m_pInterface, "");
+  if (!m_pMetaData) return SetAllocError(KX_LOC("KxDatabase::Open()"));
+  m_pMetaData->Clear();
+  if (!m_pInterface->GetMetaData(m_pMetaData, nullptr))
+    return SetErrorFrom(KX_LOC("KxDatabase::Open()"), *m_pInterface, "");
+  ApplyMetaDataScaleFactors();
+  Detail(u"Interface created. Type: %d", m_pInterface->GetInterfaceType());
+  Detail(u"Database opened. Time used: %s", ~timer.GetElapsedText());
+  return true;
+}
+
+void KxDatabase::Close()
+{
+  if (m_pInterface) m_pInterface->Close();
+}
+
+bool KxDatabase::UpdateMetaData(KxProgress* progress)
+{
+  if (!m_pInterface || !m_pMetaData)
+    return SetError(KX_LOC("KxDatabase::UpdateMetaData()"), KX_ERR_NO_DATA, "");
+  m_pMetaData->Clear();
+  if (!m_pInterface->GetMetaData(m_pMetaData, progress))
+    return SetErrorFrom(KX_LOC("KxDatabase::UpdateMetaData()"), *m_pInterface, "");
+  ApplyMetaDataScaleFactors();
+  return true;
+}
+
+bool KxDatabase::OpenFileOnDisk()
+{
+  if (!m_pInterface) return false;
+  if (!m_pInterface->OpenFile())
+    return SetErrorFrom(KX_LOC("KxDatabase::OpenFileOnDisk()"), *m_pInterface, "");
+  return true;
+}
+
+bool KxDatabase::CloseFileOnDisk()
+{
+  if (!m_pInterface) return false;
+  if (!m_pInterface->CloseFile())
+    return SetErrorFrom(KX_LOC("KxDatabase::CloseFileOnDisk()"), *m_pInterface, "");
+  return true;
+}
+
+// ---------------------------------------------------------------- state access
+
+int KxDatabase::GetNumStates() const
+{
+  return m_paStates ? m_paStates->GetSize() : 0;
+}
+
+KxDataState* KxDatabase::GetStateAt(int index) const
+{
+  return m_paStates && index >= 0 && index < m_paStates->GetSize() ? m_paStates->GetAt(index)
+                                                                   : nullptr;
+}
+
+KxDataState* KxDatabase::GetState(int stateID) const
+{
+  for (int i = 0; i < GetNumStates(); i++) {
+    KxDataState* state = m_paStates->GetAt(i);
+    if (state && state->GetID() == stateID) return state;
+  }
+  return nullptr;
+}
+
+KxDataFEMModel* KxDatabase::GetModel(int stateID, int modelID) const
+{
+  const KxDataState* state = GetState(stateID);
+  return state ? state->GetModel(modelID) : nullptr;
+}
+
+void KxDatabase::RemoveState(int index)
+{
+  if (index >= 0 && index < GetNumStates()) m_paStates->RemoveAt(index, 1, true);
+}
+
+// ---------------------------------------------------------------- state loading
+
+bool KxDatabase::AddState(int stateID, const KxStateLoadSpec* spec, bool force,
+                          KxProgress* progress)
+{
+  if (!m_pInterface) return true;
+  if (!m_pMetaData || !m_paStates) return SetAllocError(KX_LOC("KxDatabase::AddState"));
+  const KxStateLoadSpec emptySpec;
+  if (!spec) spec = &emptySpec;
+
+  // The state record: the one after the last found first, so that loading states in
+  // order finds each at once.
+  const KxDataStateInfoINPArray& infos = m_pMetaData->m_apStateInfo;
+  int infoIndex = -1;
+  const int next = m_iStateInfoHint + 1;
+  if (next >= 0 && next < infos.GetSize() && infos.GetAt(next) &&
+      infos.GetAt(next)->m_iID == stateID)
+    infoIndex = next;
+  else
+    infoIndex = infos.FindIndexByID(stateID);
+  if (infoIndex < 0) return SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_NO_STATE, "");
+  m_iStateInfoHint = infoIndex;
+  const KxDataStateInfo& info = *infos.GetAt(infoIndex);
+
+  KxDataState* state = nullptr;
+  if (infoIndex < m_paStates->GetSize() && m_paStates->GetAt(infoIndex) &&
+      m_paStates->GetAt(infoIndex)->GetID() == stateID)
+    state = m_paStates->GetAt(infoIndex);
+  else
+    state = GetState(stateID);
+  if (!state) {
+    state = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataState;
+    if (!state) return SetAllocError(KX_LOC("KxDatabase::AddState"));
+    state->SetID(stateID);
+    if (m_paStates->Add(state) < 0) {
+      KxRefCountClass::Release(state);
+      return SetAllocError(KX_LOC("KxDatabase::AddState"));
+    }
+    Detail(u"Adding a new state with id: %d", stateID);
+  }
+
+  KxIntArray modelIDs;
+  if (spec->m_paiModelIDs)
+    modelIDs = *spec->m_paiModelIDs;
+  else
+    m_pMetaData->GetFEMModelIDs(modelIDs);
+  for (int m = 0; m < modelIDs.GetCount(); m++)
+    if (!LoadModel(stateID, info, *state, modelIDs[m], *spec, force, progress)) return false;
+  KxProgressSetPercent(progress, 100);
+  return true;
+}
+
+bool KxDatabase::CheckResultSection(const KxDataResultInfo& info, int section, int code)
+{
+  const KxIntArray& sections = info.m_aiResultSectionIDs;
+  if (sections.GetCount() == 0) {
+    if (section == -1) return true;
+    return SetError(KX_LOC("KxDatabase::AddState"), code,
+                    u"Section %d specified for results with no section information: \"%s\"",
+                    section, ~info.m_sName);
+  }
+  if (sections.Find(section) >= 0) return true;
+  const KxDataResultSectionInfo* sectionInfo = m_pMetaData->m_apResultSectionInfo.GetByID(section);
+  if (sectionInfo)
+    return SetError(KX_LOC("KxDatabase::AddState"), code,
+                    u"Section \"%s\" not available for result \"%s\"", ~sectionInfo->m_sName,
+                    ~info.m_sName);
+  return SetError(KX_LOC("KxDatabase::AddState"), code, u"Illegal result section specified: %d",
+                  section);
+}
+
+namespace kxdatabase {
+
+// Narrows the progress to [base, base + step] around one interface call.
+class StepRange {
+ public:
+  StepRange(KxProgress* progress, int& base, int step) : m_progress(progress)
+  {
+    KxProgressBeginSubRange(progress, m_saved, base, base + step);
+    base += step;
+  }
+  ~StepRange() { KxProgressEndSubRange(m_progress, m_saved); }
+
+ private:
+  KxProgress* m_progress;
+  KxProgressRange m_saved;
+};
+
+int CountKeys(const KxIntPairArray* keys)
+{
+  return keys ? keys->GetCount() : 0;
+}
+
+int CountIDs(const KxIntArray* ids)
+{
+  return ids ? ids->GetCount() : 0;
+}
+
+// Whether a part's displaced positions hold an undefined coordinate.
+bool HasUndefinedPositions(const KxDataDisplacements& displacements)
+{
+  for (int p = 0; p < displacements.GetNumPartDisplacements(); p++) {
+    const KxNodes* nodes =
+        KxDataPartDisplacements::GetDisplacementsOf(displacements.GetPartDisplacements(p));
+    const KxVectorArray* points = nodes ? nodes->GetCoordinates() : nullptr;
+    for (int i = 0; points && i < points->GetCount(); i++)
+      if ((*points)[i].x > KX_FLOAT_UNDEFINED_LIMIT || (*points)[i].y > KX_FLOAT_UNDEFINED_LIMIT ||
+          (*points)[i].z > KX_FLOAT_UNDEFINED_LIMIT)
+        return true;
+  }
+  return false;
+}
+
+bool ListsModel(const KxIntArray& modelIDs, int modelID)
+{
+  return modelIDs.GetCount() == 0 || modelIDs.Find(modelID) >= 0;
+}
+
+}  // namespace kxdatabase
+
+bool KxDatabase::LoadModel(int stateID, const KxDataStateInfo& info, KxDataState& state,
+                           int modelID, const KxStateLoadSpec& spec, bool force,
+                           KxProgress* progress)
+{
+  using namespace kxdatabase;
+  // Geometry ID of the model in this state.
+  int geometryID = -1;
+  if (info.m_aiModelIDs.GetCount() == 0) {
+    const KxDataFEMGeometryInfo* geometryInfo = m_pMetaData->m_apFEMGeometryInfo.GetSize() > 0
+                                                    ? m_pMetaData->m_apFEMGeometryInfo.GetAt(0)
+                                                    : nullptr;
+    if (geometryInfo && geometryInfo->m_aiIDs.GetCount() > 0) geometryID = geometryInfo->m_aiIDs[0];
+    if (geometryID < 0) return SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_NO_GEOMETRY, "");
+  } else {
+    const int position = info.m_aiModelIDs.Find(modelID);
+    if (position < 0) return true;
+    geometryID = position < info.m_aiGeometryIDs.GetCount() ? info.m_aiGeometryIDs[position] : -1;
+    if (geometryID < 0) return SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_NO_GEOMETRY, "");
+  }
+  const KxDataFEMModelInfo* modelInfo = m_pMetaData->m_apFEMModelInfo.GetByID(modelID);
+  if (!modelInfo || !modelInfo->m_bReadFromInterface) return true;
+
+  KxDataFEMModel* model = state.GetModel(modelID);
+  if (!model) {
+    model = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataFEMModel;
+    if (!model) return SetAllocError(KX_LOC("KxDatabase::AddState"));
+    model->SetID(modelID);
+    if (state.AddModel(model) < 0) return SetAllocError(KX_LOC("KxDatabase::AddState"));
+  }
+
+  const int numItems = CountKeys(spec.m_paScalarKeys) + CountKeys(spec.m_paVectorKeys) +
+                       CountKeys(spec.m_paElementKeys) + CountIDs(spec.m_paiDisplacementIDs) +
+                       CountIDs(spec.m_paiTransformationIDs) + CountIDs(spec.m_paiVisibilityIDs);
+  KxProgressSetPercent(progress, 5);
+  int base = 5;
+
+  // Geometry, shared with any state that already loaded the same ID.
+  KxDataFEMGeometry* geometry = model->GetGeometry();
+  if (!geometry || geometry->GetID() != geometryID || force) {
+    KxDataFEMGeometry* loaded = force ? nullptr : GetFEMGeometry(geometryID);
+    if (loaded) {
+      model->SetGeometry(loaded);
+      Detail(u"Geometry reused from another state. GeoID: %d", geometryID);
+    } else {
+      KxDataFEMGeometry* fresh =
+          KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataFEMGeometry;
+      if (!fresh) return SetAllocError(KX_LOC("KxDatabase::AddState"));
+      KxRefCountClass::AddRef(fresh);
+      KxFEMGeometrySpec request;
+      request.SetGeometryID(geometryID);
+      request.SetStateID(stateID);
+      request.SetModelID(modelID);
+      request.SetElementFilterMode(spec.m_iGeometryOption);
+      request.SetSetIDs(spec.m_paiGeometrySetIDs);
+      KxProgressRange saved;
+      KxProgressBeginSubRange(progress, saved, 5, numItems == 0 ? 100 : 50);
+      const bool done = m_pInterface->GetGeometry(request, fresh, progress);
+      KxProgressEndSubRange(progress, saved);
+      if (!done) {
+        KxRefCountClass::Release(fresh);
+        return SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface,
+                            "Error getting geometry from interface");
+      }
+      model->SetGeometry(fresh);
+      KxRefCountClass::Release(fresh);
+      Detail(u"Geometry loaded from current interface. GeoID: %d", geometryID);
+      base = numItems == 0 ? 100 : 50;
+    }
+  }
+  const int step = numItems > 0 ? (100 - base) / numItems : 0;
+
+  // Results. Every kind is checked against the metadata first.
+  KxDataFEMGeometry* modelGeometry = model->GetGeometry();
+  auto request = [&](int id, int section) {
+    KxFEMResultSpec r;
+    r.SetGeometry(modelGeometry);
+    r.SetStateID(stateID);
+    r.SetModelID(modelID);
+    r.SetResultID(id);
+    r.SetResultSectionID(section);
+    return r;
+  };
+  // Creates the result, reads it within one progress step and hands it to keep, which
+  // stores it in the model; the model holds the only reference afterwards.
+  auto load = [&](auto* result, auto read, const KxString& failure, auto keep) {
+    if (!result) return SetAllocError(KX_LOC("KxDatabase::AddState"));
+    KxRefCountClass::AddRef(result);
+    bool done;
+    {
+      StepRange range(progress, base, step);
+      done = read(result);
+    }
+    if (!done) {
+      KxRefCountClass::Release(result);
+      return SetErrorFrom(KX_LOC("KxDatabase::AddState"), *m_pInterface, failure);
+    }
+    const int kept = keep(result);  // 1 stored, 0 refused with an error, -1 no room
+    KxRefCountClass::Release(result);
+    return kept > 0 || (kept < 0 && SetAllocError(KX_LOC("KxDatabase::AddState")));
+  };
+  // The metadata checks of a keyed result; 1 load, 0 skip, -1 fail.
+  auto check = [&](const KxDataResultInfoINPArray& infos, const KxIntCoord2D& key, int code,
+                   const char16_t* missing) {
+    const KxDataResultInfo* info = infos.GetByID(key.first);
+    if (!info) {
+      SetError(KX_LOC("KxDatabase::AddState"), code, missing, key.first, stateID);
+      return -1;
+    }
+    if (!CheckResultSection(*info, key.second, code)) return -1;
+    return ListsModel(info->m_aiModelIDs, modelID) ? 1 : 0;
+  };
+  const bool averages = m_pInterface->GetComputeNodeAverage();
+  for (int k = 0; spec.m_paScalarKeys && k < spec.m_paScalarKeys->GetCount(); k++) {
+    const KxIntCoord2D key = spec.m_paScalarKeys->Get(k);
+    if (key.first < 0) continue;
+    const int verdict = check(m_pMetaData->m_apScalarInfo, key, KX_ERR_NO_SCALAR_RESULT,
+                              u"Could not find scalar result with ID: %d in state ID: %d");
+    if (verdict < 0) return false;
+    if (verdict == 0 || (model->GetScalarResult(key) && !force)) continue;
+    const KxFEMResultSpec r = request(key.first, key.second);
+    if (!load(
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataScalarResult,
+            [&](KxDataScalarResult* x) { return m_pInterface->GetScalar(r, x, progress); },
+            KxString(u"Error getting scalar result"),
+            [&](KxDataScalarResult* x) {
+              Detail(u"Scalar result loaded from current interface. ID: %d, %d", key.first,
+                     key.second);
+              if (averages && modelGeometry) x->ComputeNodeAverages(*modelGeometry);
+              x->SetResultID(key);
+              x->UpdateRanges();
+              model->RemoveScalarResult(key);
+              return model->AddScalarResult(x) >= 0 ? 1 : -1;
+            }))
+      return false;
+  }
+  for (int k = 0; spec.m_paVectorKeys && k < spec.m_paVectorKeys->GetCount(); k++) {
+    const KxIntCoord2D key = spec.m_paVectorKeys->Get(k);
+    if (key.first < 0) continue;
+    const int verdict = check(m_pMetaData->m_apVectorInfo, key, KX_ERR_NO_VECTOR_RESULT,
+                              u"Could not find vector result with ID: %d in state ID: %d");
+    if (verdict < 0) return false;
+    if (verdict == 0 || (model->GetVectorResult(key) && !force)) continue;
+    const KxFEMResultSpec r = request(key.first, key.second);
+    if (!load(
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVectorResult,
+            [&](KxDataVectorResult* x) { return m_pInterface->GetVector(r, x, progress); },
+            KxString(u"Error getting vector result"),
+            [&](KxDataVectorResult* x) {
+              Detail(u"Vector result loaded from current interface. ID: %d, %d", key.first,
+                     key.second);
+              if (averages && modelGeometry) x->ComputeNodeAverages(*modelGeometry);
+              x->SetResultID(key);
+              x->UpdateRanges();
+              model->RemoveVectorResult(key);
+              return model->AddVectorResult(x) >= 0 ? 1 : -1;
+            }))
+      return false;
+  }
+  for (int k = 0; spec.m_paiDisplacementIDs && k < spec.m_paiDisplacementIDs->GetCount(); k++) {
+    const int id = (*spec.m_paiDisplacementIDs)[k];
+    if (id < 0) continue;
+    const KxDataResultInfo* info = m_pMetaData->m_apDisplacementInfo.GetByID(id);
+    if (!info) {
+      // Recorded, and loading goes on with the next ID.
+      SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_NO_DISPLACEMENT_RESULT,
+               u"Could not find displacement result with ID: %d in state ID: %d", id, stateID);
+      continue;
+    }
+    if (!ListsModel(info->m_aiModelIDs, modelID) || (model->GetDisplacements(id) && !force))
+      continue;
+    const KxFEMResultSpec r = request(id, -1);
+    if (!load(
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataDisplacements,
+            [&](KxDataDisplacements* x) { return m_pInterface->GetDisplacement(r, x, progress); },
+            KxString(u"Error getting displacement result"),
+            [&](KxDataDisplacements* x) {
+              Detail(u"Displacements loaded from current interface. ID: %d", id);
+              if (HasUndefinedPositions(*x)) {
+                SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_INCONSISTENT_DATA,
+                         "Undefined displacement results are not allowed.");
+                return 0;
+              }
+              model->RemoveDisplacements(id);
+              if (model->AddDisplacements(x) < 0) return -1;
+              const float factor = GetDisplacementScaleFactor(id);
+              if (factor <= KX_FLOAT_UNDEFINED_LIMIT)
+                model->SetDisplacementScaleFactor(factor, id, KxIntCoord2D());
+              return 1;
+            }))
+      return false;
+  }
+  for (int k = 0; spec.m_paiTransformationIDs && k < spec.m_paiTransformationIDs->GetCount(); k++) {
+    const int id = (*spec.m_paiTransformationIDs)[k];
+    if (id < 0) continue;
+    const KxDataTransformationInfo* info = m_pMetaData->m_apTransformationInfo.GetByID(id);
+    if (!info) {
+      SetError(KX_LOC("KxDatabase::AddState"), KX_ERR_NO_DATA,
+               u"Could not find transformation result with ID: %d in state ID: %d", id, stateID);
+      continue;
+    }
+    if (!ListsModel(info->m_aiModelIDs, modelID) || (model->GetTransformations(id) && !force))
+      continue;
+    const KxFEMResultSpec r = request(id, -1);
+    if (!load(
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataTransformations,
+            [&](KxDataTransformations* x) {
+              return m_pInterface->GetTransformations(r, x, progress);
+            },
+            KxString::Formatted(u"Error reading transformations from state with ID: %d.", stateID),
+            [&](KxDataTransformations* x) {
+              model->RemoveTransformations(x->GetID());
+              if (model->AddTransformations(x) < 0) return -1;
+              Detail(u"Transformation Result loaded from current interface. ID: %d", id);
+              return 1;
+            }))
+      return false;
+  }
+  for (int k = 0; spec.m_paiVisibilityIDs && k < spec.m_paiVisibilityIDs->GetCount(); k++) {
+    const int id = (*spec.m_paiVisibilityIDs)[k];
+    if (id < 0 || (model->GetVisibilityResult(id) && !force)) continue;
+    const KxFEMResultSpec r = request(id, -1);
+    if (!load(
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVisibilityResult,
+            [&](KxDataVisibilityResult* x) { return m_pInterface->GetVisibility(r, x, progress); },
+            KxString::Formatted(u"Error reading visibility result from state with ID: %d.",
+                                stateID),
+            [&](KxDataVisibilityResult* x) {
+              Detail(u"Visibility Result loaded from current interface. ID: %d.", id);
+              model->RemoveVisibilityResult(x->GetID());
+              return model->AddVisibilityResult(x) >= 0 ? 1 : -1;
+            }))
+      return false;
+  }
+  for (int k = 0; spec.m_paElementKeys && k < spec.m_paElementKeys->GetCount(); k++) {
+    const KxIntCoord2D key = spec.m_paElementKeys->Get(k);
+    if (key.first < 0) continue;
+    const int verdict = check(m_pMetaData->m_apElementResultInfo, key, KX_ERR_NO_ELEMENT_RESULT,
+                              u"Could not find element result with ID: %d in state ID: %d");
+    if (verdict < 0) return false;
+    if (verdict == 0 || (model->GetElementResult(key) && !force)) continue;
+    const KxFEMResultSpec r = request(key.first, key.second);
+    if (!load(
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult,
+            [&](KxDataElementResult* x) { return m_pInterface->GetElementResult(r, x, progress); },
+            KxString(u"Error getting element result"),
+            [&](KxDataElementResult* x) {
+              Detail(u"Element result loaded from current interface. ID: %d, %d", key.first,
+                     key.second);
+              x->SetKey(key);
+              model->RemoveElementResult(key);
+              return model->AddElementResult(x) >= 0 ? 1 : -1;
+            }))
+      return false;
+  }
+  return true;
+}
+
+bool KxDatabase::AddStates(const KxIntArray& stateIDs, const KxStateLoadSpec* spec, bool force,
+                           KxProgress* progress)
+{
+  for (int i = 0; i < stateIDs.GetCount(); i++)
+    if (!AddState(stateIDs[i], spec, force, progress)) return false;
+  return true;
+}
+
+bool KxDatabase::AddFirstState()
+{
+  if (!m_pMetaData) return false;
+  const KxDataStateInfoINPArray& infos = m_pMetaData->m_apStateInfo;
+  for (int i = 0; i < infos.GetSize(); i++) {
+    const KxDataStateInfo* info = infos.GetAt(i);
+    if (!info || info->m_bGroup) continue;
+    if (info->m_iID == -1) return false;
+    const KxStateLoadSpec spec;
+    return AddState(info->m_iID, &spec, false, nullptr);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- re-binding, thinning
+
+bool KxDatabase::Reload(KxProgress* progress)
+{
+  const int n = GetNumStates();
+  KxStringArray names;
+  if (n > 0 && !names.Alloc(n, -1, true)) return SetAllocError(KX_LOC("KxDatabase::Reload()"));
+  for (int i = 0; i < n; i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    const KxDataStateInfo* info = state ? state->GetStateInfo() : nullptr;
+    names[i] = info ? info->m_sName : KxString();
+  }
+  Close();
+  if (!Open(progress)) {
+    Clear();
+    return PushError(KX_LOC("KxDatabase::Reload()"), KX_ERR_FILE_NOT_FOUND,
+                     "Error reloading database, file not found.");
+  }
+  const KxDataStateInfoINPArray& infos = m_pMetaData->m_apStateInfo;
+  for (int i = n - 1; i >= 0; i--) {
+    KxDataState* state = m_paStates->GetAt(i);
+    if (!state) continue;
+    const KxDataStateInfo* found = nullptr;
+    for (int k = 0; k < infos.GetSize() && !found; k++)
+      if (infos.GetAt(k) && infos.GetAt(k)->m_sName == names[i]) found = infos.GetAt(k);
+    if (!found) {
+      RemoveState(i);
+      continue;
+    }
+    state->SetID(found->m_iID);
+    if (found->m_aiGeometryIDs.GetCount() == 0) continue;
+    for (int m = state->GetNumModels() - 1; m >= 0; m--) {
+      KxDataFEMModel* model = state->GetModelAt(m);
+      if (!model || !model->GetGeometry()) continue;
+      const int position = found->m_aiModelIDs.Find(model->GetID());
+      if (position < 0 || position >= found->m_aiGeometryIDs.GetCount())
+        state->RemoveModelAt(m);
+      else
+        model->GetGeometry()->SetID(found->m_aiGeometryIDs[position]);
+    }
+  }
+  return true;
+}
+
+bool KxDatabase::DeleteStates()
+{
+  if (!m_pInterface || !m_pParent) return true;
+  KxIntPairArray scalarKeys, vectorKeys;
+  const bool deleteResults = m_pParent->GetDeleteUnusedResults();
+  const bool deleteStates = m_pParent->GetDeleteUnusedStates();
+  if (deleteResults && m_pParent->GetUsedResultSource())
+    m_pParent->GetUsedResultSource()->GetUsedResultKeys(this, scalarKeys, vectorKeys);
+  for (int i = GetNumStates() - 1; i >= 0; i--) {
+    KxDataState* state = m_paStates->GetAt(i);
+    if (!state) continue;
+    if (KxRefCountClass::GetRefCount(state) == 1 && deleteStates) {
+      Detail(u"State %d, ID: %d  deleted", i, state->GetID());
+      RemoveState(i);
+    } else if (deleteResults) {
+      const int removed = state->DeleteUnusedResults(scalarKeys, vectorKeys);
+      if (removed > 0) Detail(u"State %d, ID %d:  %d results deleted", i, state->GetID(), removed);
+    }
+  }
+  return true;
+}
+
+bool KxDatabase::Clear()
+{
+  if (m_paStates) m_paStates->RemoveAll();
+  if (m_pMetaData) m_pMetaData->Clear();
+  if (m_pSetManager) m_pSetManager->DeleteAllSets(0);
+  return true;
+}
+
+bool KxDatabase::AddSets(const KxIntArray& setIDs)
+{
+  if (!m_pInterface) return true;
+  if (!m_pSetManager || !m_pMetaData) return SetAllocError(KX_LOC("KxDatabase::AddSets()"));
+  for (int i = 0; i < setIDs.GetCount(); i++) {
+    const int id = setIDs[i];
+    if (id < 0 || m_pSetManager->GetSetByID(id)) continue;
+    KxDataSetInfo* info = m_pMetaData->m_apSetInfo.GetByID(id);
+    if (!info)
+      return SetError(KX_LOC("KxDatabase::AddSets()"), KX_ERR_INCONSISTENT_DATA,
+                      "Illegal set ID specified");
+    KxDataFEMGeometryPtrArray geometries;
+    GetFEMGeometries(geometries);
+    KxFEMSetSpec spec;
+    spec.SetSetID(id);
+    for (int g = 0; g < geometries.GetSize(); g++) spec.AddGeometry(geometries.GetAt(g));
+    KxDataSet* set = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataSet;
+    if (!set) return SetAllocError(KX_LOC("KxDatabase::AddSets()"));
+    if (!m_pInterface->GetSet(spec, set, nullptr)) {
+      delete set;
+      return SetErrorFrom(KX_LOC("KxDatabase::AddSets()"), *m_pInterface,
+                          u"Error reading set. ID: %d.", id);
+    }
+    if (info->m_iNumItems == 2147483647) info->m_iNumItems = set->GetNumItems();
+    Detail(u"Set loaded from current interface. ID: %d", id);
+    if (m_pSetManager->AddSet(set) < 0) {
+      delete set;
+      return SetAllocError(KX_LOC("KxDatabase::AddSets()"));
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- scale factors
+
+float KxDatabase::GetDisplacementScaleFactor(int displacementID) const
+{
+  const int index = m_aiScaleFactorIDs.Find(displacementID);
+  return index >= 0 ? m_afScaleFactors[index] : KX_FLOAT_UNDEFINED;
+}
+
+void KxDatabase::SetDisplacementScaleFactor(float factor, int displacementID,
+                                            const KxIntCoord2D& vectorKey)
+{
+  for (int i = 0; i < GetNumStates(); i++)
+    if (KxDataState* state = m_paStates->GetAt(i))
+      state->SetDisplacementScaleFactor(factor, displacementID, vectorKey);
+  const int index = m_aiScaleFactorIDs.Find(displacementID);
+  if (index >= 0) {
+    m_afScaleFactors[index] = factor;
+    return;
+  }
+  if (m_aiScaleFactorIDs.Add(displacementID) && !m_afScaleFactors.Add(factor))
+    m_aiScaleFactorIDs.Remove(m_aiScaleFactorIDs.GetCount() - 1, 1);
+}
+
+void KxDatabase::ClearDisplacementScaleFactors()
+{
+  m_aiScaleFactorIDs.Free();
+  m_afScaleFactors.Free();
+}
+
+void KxDatabase::ApplyMetaDataScaleFactors()
+{
+  if (!m_pMetaData) return;
+  const KxDataResultInfoINPArray& infos = m_pMetaData->m_apDisplacementInfo;
+  for (int i = 0; i < infos.GetSize(); i++) {
+    const KxDataResultInfo* info = infos.GetAt(i);
+    if (info && !KxFloatEqual(info->m_fDefaultScaleFactor, 1.0f))
+      SetDisplacementScaleFactor(info->m_fDefaultScaleFactor, info->m_iID, KxIntCoord2D());
+  }
+}
+
+// ---------------------------------------------------------------- questions
+
+namespace kxdatabase {
+
+bool Admits(const KxIntArray* filter, int id)
+{
+  return !filter || filter->GetCount() == 0 || filter->Find(id) >= 0;
+}
+
+}  // namespace kxdatabase
+
+KxDataFEMGeometry* KxDatabase::GetFEMGeometry(int geometryID) const
+{
+  for (int i = 0; i < GetNumStates(); i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    KxDataFEMGeometry* geometry = state ? state->GetFEMGeometry(geometryID) : nullptr;
+    if (geometry) return geometry;
+  }
+  return nullptr;
+}
+
+void KxDatabase::GetFEMGeometries(KxDataFEMGeometryPtrArray& out, const KxIntArray* stateIDs,
+                                  const KxIntArray* modelIDs) const
+{
+  for (int i = 0; i < GetNumStates(); i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    if (!state || !kxdatabase::Admits(stateIDs, state->GetID())) continue;
+    for (int m = 0; m < state->GetNumModels(); m++) {
+      const KxDataFEMModel* model = state->GetModelAt(m);
+      if (!model || !model->GetGeometry() || !kxdatabase::Admits(modelIDs, model->GetID()))
+        continue;
+      bool present = false;
+      for (int g = 0; g < out.GetSize() && !present; g++)
+        present = out.GetAt(g) == model->GetGeometry();
+      if (!present) out.Add(model->GetGeometry());
+    }
+  }
+}
+
+int KxDatabase::GetFirstFreeGeometryID() const
+{
+  KxDataFEMGeometryPtrArray geometries;
+  GetFEMGeometries(geometries);
+  const int n = geometries.GetSize();
+  for (int id = 0; id < n; id++) {
+    bool used = false;
+    for (int g = 0; g < n && !used; g++) used = geometries.GetAt(g)->GetID() == id;
+    if (!used) return id;
+  }
+  return n;
+}
+
+bool KxDatabase::HasUniqueGeometryIDs() const
+{
+  KxDataFEMGeometryPtrArray geometries;
+  GetFEMGeometries(geometries);
+  for (int a = 0; a < geometries.GetSize(); a++)
+    for (int b = a + 1; b < geometries.GetSize(); b++)
+      if (geometries.GetAt(a)->GetID() == geometries.GetAt(b)->GetID()) return false;
+  return true;
+}
+
+void KxDatabase::GetFEMModels(int geometryID, KxDataFEMModelPtrArray& out,
+                              const KxIntArray* stateIDs, const KxIntArray* modelIDs) const
+{
+  auto take = [&](KxDataFEMModel* model) {
+    if (!model) return;
+    if (geometryID >= 0 && (!model->GetGeometry() || model->GetGeometry()->GetID() != geometryID))
+      return;
+    for (int k = 0; k < out.GetSize(); k++)
+      if (out.GetAt(k) == model) return;
+    out.Add(model);
+  };
+  for (int i = 0; i < GetNumStates(); i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    if (!state || (stateIDs && stateIDs->Find(state->GetID()) < 0)) continue;
+    if (modelIDs)
+      for (int k = 0; k < modelIDs->GetCount(); k++) take(state->GetModel((*modelIDs)[k]));
+    else
+      for (int m = 0; m < state->GetNumModels(); m++) take(state->GetModelAt(m));
+  }
+}
+
+int KxDatabase::FindStateWithMostParts(const KxIntArray* stateIDs, const KxIntArray* modelIDs,
+                                       KxDataState** out) const
+{
+  int most = 0;
+  for (int i = 0; i < GetNumStates(); i++) {
+    KxDataState* state = m_paStates->GetAt(i);
+    if (!state || (stateIDs && stateIDs->Find(state->GetID()) < 0)) continue;
+    const int n = state->GetNumParts(modelIDs);
+    if (n > most) {
+      most = n;
+      if (out) *out = state;
+    }
+  }
+  return most;
+}
+
+void KxDatabase::GetPartItem(KxPartItem& item, int part, const KxIntArray* stateIDs,
+                             const KxIntArray* modelIDs) const
+{
+  KxDataState* state = nullptr;
+  FindStateWithMostParts(stateIDs, modelIDs, &state);
+  if (state)
+    state->GetPartItem(item, part, modelIDs);
+  else
+    item = KxPartItem();
+}
+
+int KxDatabase::GetItemUserID(int itemType, const KxPartItem& item) const
+{
+  const KxDataFEMGeometry* geometry = GetFEMGeometry(item.key.a);
+  const KxDataFEMPart* part = geometry ? geometry->FindPart(item.key.b) : nullptr;
+  if (!part) return -1;
+  const KxIntArray* ids = nullptr;
+  if (itemType == 1)
+    ids = part->GetNodes() ? part->GetNodes()->GetIDArray() : nullptr;
+  else if (itemType >= 4 && itemType <= 7)
+    ids = part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr;
+  if (!ids || item.item < 0 || item.item >= ids->GetCount()) return -1;
+  return (*ids)[item.item];
 }

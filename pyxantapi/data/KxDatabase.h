@@ -1,15 +1,52 @@
-// One opened result source. So far its ownership of the metadata, of the item sets and of
-// the loaded states; opening, state loading and the queries join it with the data
-// interfaces.
+// One opened result source: the files it was opened from, the data interface that reads
+// them, the metadata the interface describes, the item sets and the states loaded so
+// far. Opening reads only the metadata; states, geometries and results enter when
+// AddState asks for them, and a geometry loaded for one state is shared with every other
+// state that names the same geometry ID.
+//
+// The data manager creates, names, numbers and deletes databases. Messages go to the
+// library's info handler; errors are recorded on the database's own error base.
 #ifndef KXDATABASE_H
 #define KXDATABASE_H
 
-#include "KxError.h"   // base class
-#include "KxObject.h"  // base class
+#include "KxArray.h"           // the file names and the scale-factor table
+#include "KxError.h"           // base class
+#include "KxOTemplateArray.h"  // the geometry and model lists of the queries
+#include "KxObject.h"          // base class
+#include "KxString.h"          // the display name
 
+class KxDataFEMGeometry;
+class KxDataFEMModel;
+class KxDataInterface;
+class KxDataManager;
 class KxDataSetManager;
+class KxDataState;
 class KxDataStateRCArray;
 class KxDatabaseMetaData;
+class KxIntCoord2D;
+class KxIntPairArray;
+class KxPartItem;
+class KxProgress;
+
+// What AddState loads for each model of a state. Null lists load nothing of their kind
+// (null model IDs: every model of the metadata); entries with a negative ID are skipped.
+// The record owns nothing: the caller keeps the lists alive for the call.
+struct KxStateLoadSpec {
+  const KxIntArray* m_paiModelIDs = nullptr;
+  const KxIntPairArray* m_paScalarKeys = nullptr;   // (result ID, section ID)
+  const KxIntPairArray* m_paVectorKeys = nullptr;   // (result ID, section ID)
+  const KxIntPairArray* m_paElementKeys = nullptr;  // (result ID, section ID)
+  const KxIntArray* m_paiDisplacementIDs = nullptr;
+  const KxIntArray* m_paiTransformationIDs = nullptr;
+  const KxIntArray* m_paiVisibilityIDs = nullptr;
+  int m_iGeometryOption = 0;  // copied into every geometry request
+  const KxIntArray* m_paiGeometrySetIDs = nullptr;
+};
+
+class KxDataFEMGeometryPtrArray : public KxAEX<KxDataFEMGeometry*, KxAND<KxDataFEMGeometry*>,
+                                               KxADP*, KxANP<KxDataFEMGeometry*, KxADP*>> {};
+class KxDataFEMModelPtrArray : public KxAEX<KxDataFEMModel*, KxAND<KxDataFEMModel*>, KxADP*,
+                                            KxANP<KxDataFEMModel*, KxADP*>> {};
 
 class KxDatabase : public KxObject, public KxErrorBase {
  public:
@@ -21,16 +58,118 @@ class KxDatabase : public KxObject, public KxErrorBase {
   KxDatabase(const KxDatabase&) = delete;
   KxDatabase& operator=(const KxDatabase&) = delete;
 
+  // ---- opening
+  // The interface's open flag; false without an interface.
+  virtual bool IsOpen() const;
+  // Detects and creates the interface when there is none, opens it on the files and
+  // fills the metadata. A failure leaves the interface in place.
+  virtual bool Open(KxProgress* progress);
+  // Closes the interface; the interface object and the loaded states stay.
+  virtual void Close();
+  // Closes, reopens and re-binds the loaded states to the new state records by name;
+  // states whose name vanished are removed. A failed open clears the database (1101).
+  virtual bool Reload(KxProgress* progress);
+  // Empties and refills the metadata through the interface.
+  virtual bool UpdateMetaData(KxProgress* progress);
+
+  // ---- loading
+  virtual bool AddState(int stateID, const KxStateLoadSpec* spec, bool force, KxProgress* progress);
+  // AddState for each ID in order; stops at the first failure.
+  virtual bool AddStates(const KxIntArray& stateIDs, const KxStateLoadSpec* spec, bool force,
+                         KxProgress* progress);
+  // The first state record that is not a group, with every model's geometry and no
+  // result; false (no error of its own) without one.
+  virtual bool AddFirstState();
+  // Drops the states and results no view uses (as far as the data manager's two flags
+  // allow); always true.
+  virtual bool DeleteStates();
+  // Loads the listed item sets over the loaded geometries; an ID without set record is
+  // error 1007.
+  virtual bool AddSets(const KxIntArray& setIDs);
+  // Releases every state, empties the metadata and deletes every item set.
+  virtual bool Clear();
+
+  bool OpenFileOnDisk();
+  bool CloseFileOnDisk();
+
+  // ---- members
+  // Takes ownership; the same pointer again changes nothing, another deletes the old one.
+  void SetInterface(KxDataInterface* dataInterface);
+  KxDataInterface* GetInterface() const { return m_pInterface; }
+  void SetFileNames(const KxStringArray& names) { m_asFileNames = names; }
+  void SetFileName(const KxString& name);
+  const KxStringArray& GetFileNames() const { return m_asFileNames; }
+  int GetID() const { return m_iID; }
+  void SetID(int id) { m_iID = id; }
+  KxString GetName() const { return m_sName; }
+  void SetName(const KxString& name) { m_sName = name; }
+  KxDataManager* GetDataManager() const { return m_pParent; }
+  void SetDataManager(KxDataManager* manager) { m_pParent = manager; }
+  // Set by the data manager's array.
+  KxDataManager* m_pParent = nullptr;
+
   KxDatabaseMetaData* GetMetaData() { return m_pMetaData; }
   const KxDatabaseMetaData* GetMetaData() const { return m_pMetaData; }
   KxDataSetManager* GetSetManager() const { return m_pSetManager; }
+  KxDataSetManager* GetDataSetManager() const { return m_pSetManager; }
   // The loaded states; the array holds one reference to each and points them back here.
   KxDataStateRCArray* GetStates() const { return m_paStates; }
 
+  // Detail and information messages to the library's info handler (a detail only while
+  // the handler shows details); nothing without a data manager. Wide printf rules.
+  void Detail(const char16_t* format, ...) const;
+  void Info(const char16_t* format, ...) const;
+
+  // ---- loaded states
+  int GetNumStates() const;
+  KxDataState* GetStateAt(int index) const;
+  KxDataState* GetState(int stateID) const;
+  KxDataFEMModel* GetModel(int stateID, int modelID) const;
+  void RemoveState(int index);
+
+  // ---- displacement scale factors
+  // FLT_MAX when none is stored for the ID.
+  float GetDisplacementScaleFactor(int displacementID) const;
+  void SetDisplacementScaleFactor(float factor, int displacementID, const KxIntCoord2D& vectorKey);
+  void ClearDisplacementScaleFactors();
+  // Stores each default factor of the metadata that is not 1.
+  void ApplyMetaDataScaleFactors();
+
+  // ---- questions across the loaded states
+  KxDataFEMGeometry* GetFEMGeometry(int geometryID) const;
+  // Appends each distinct geometry of the admitted models (null or empty filter: all).
+  void GetFEMGeometries(KxDataFEMGeometryPtrArray& out, const KxIntArray* stateIDs = nullptr,
+                        const KxIntArray* modelIDs = nullptr) const;
+  int GetFirstFreeGeometryID() const;
+  bool HasUniqueGeometryIDs() const;
+  // Models whose geometry has the ID (negative: every model); null state IDs: all states,
+  // an empty list: none; null model IDs: every model of each state.
+  void GetFEMModels(int geometryID, KxDataFEMModelPtrArray& out, const KxIntArray* stateIDs,
+                    const KxIntArray* modelIDs) const;
+  int FindStateWithMostParts(const KxIntArray* stateIDs, const KxIntArray* modelIDs,
+                             KxDataState** state) const;
+  void GetPartItem(KxPartItem& item, int part, const KxIntArray* stateIDs,
+                   const KxIntArray* modelIDs) const;
+  // The user ID of the node (item type 1) or element (4 to 7) of a part item; -1 when
+  // anything on the way is missing or the index lies outside.
+  int GetItemUserID(int itemType, const KxPartItem& item) const;
+
  private:
+  bool LoadModel(int stateID, const class KxDataStateInfo& stateInfo, KxDataState& state,
+                 int modelID, const KxStateLoadSpec& spec, bool force, KxProgress* progress);
+  // The section rule of scalar, vector and element results; false with the error set.
+  bool CheckResultSection(const class KxDataResultInfo& info, int section, int code);
+
+  int m_iID = -1;
+  KxString m_sName;
+  KxStringArray m_asFileNames;
+  KxDataInterface* m_pInterface = nullptr;    // owned
   KxDatabaseMetaData* m_pMetaData = nullptr;  // owned
   KxDataSetManager* m_pSetManager = nullptr;  // owned
   KxDataStateRCArray* m_paStates = nullptr;   // owned
+  KxIntArray m_aiScaleFactorIDs;
+  KxFloatArray m_afScaleFactors;
+  int m_iStateInfoHint = -2;
 };
 
 #endif

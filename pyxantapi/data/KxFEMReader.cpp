@@ -1,6 +1,8 @@
 #include "KxFEMReader.h"
 
+#include "KxAPISwitches.h"
 #include "KxErrorCodes.h"
+#include "KxInfoHandler.h"
 
 KxFEMReader::KxFEMReader() {}
 
@@ -79,6 +81,19 @@ bool KxFEMReader::QueryResult(const KxFRQuerySpec&, KxFRDataValueCollection&, Kx
 bool KxFEMReader::GetProperties(KxPropertyGroupAPI*)
 {
   return false;
+}
+
+void KxFEMReader::ReportInfo(const KxString& text)
+{
+  // The handler is the library instance's; the data interface only says that the reader
+  // belongs to an open database by now.
+  if (!m_pDataInterface) return;
+  KxInfoMessage(KxAPIGetInfoHandler(), KxInfoHandler::kInfo, text);
+}
+
+void KxFEMReader::ReportVerboseInfo(const KxString& text)
+{
+  if (m_bVerbose) ReportInfo(text);
 }
 
 int KxFEMReader::GetReaderKind()

@@ -84,6 +84,11 @@ class KxFEMReader : public KxErrorBase {
                            KxProgress* progress);
   // Silent false in the base: the reader proposes no view or case settings.
   virtual bool GetProperties(KxPropertyGroupAPI* properties);
+  // Passes the text to the library's info handler as an information message; nothing
+  // before the data interface is set or without a handler. The verbose form only while
+  // the verbose flag is on.
+  virtual void ReportInfo(const KxString& text);
+  virtual void ReportVerboseInfo(const KxString& text);
   // 1 here and in the readers over the FE kit; 10 for the application's direct readers.
   virtual int GetReaderKind();
 

@@ -1,5 +1,6 @@
 // Set, properties, element properties, directions and cross-section blocks.
 #include "KxOKxFBlocksGeometry.h"
+#include "KxStringConvert.h"
 
 #include <climits>
 #include <cstdint>

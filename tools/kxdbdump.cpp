@@ -1,0 +1,204 @@
+// kxdbdump: opens a result file through the data manager with type detection, prints the
+// database's metadata and, for the given states (default: the first), each model's parts
+// with their sizes and what results came with them.
+//
+//   kxdbdump <file> [state IDs...]
+//
+// The pxfem text reader of the tests is the registered solver reader. On failure the
+// error chain goes to standard output and the exit status is 1.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "KxDataElementResult.h"
+#include "KxDataResults.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataInterface.h"
+#include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxError.h"
+#include "KxFixtureFEMReader.h"
+#include "KxIntPair.h"
+#include "KxIntPairArray.h"
+#include "KxNodes.h"
+#include "KxTrace.h"
+#include <memory>
+
+namespace {
+
+void Print(const KxString& text)
+{
+  int bytes = 0;
+  std::unique_ptr<char[]> utf8(text.ToUTF8(&bytes));
+  if (utf8) std::fputs(utf8.get(), stdout);
+  std::fputc('\n', stdout);
+}
+
+int Fail(KxErrorBase& source)
+{
+  const KxError* error = source.GetErrorRecord();
+  Print(error ? error->GetText(false, -1) : KxString(u"Unknown error"));
+  std::fflush(stdout);
+  return 1;
+}
+
+KxString RangeText(const KxFloatRangeID& range)
+{
+  if (range.min > range.max) return KxString(u"empty");
+  return KxString::Formatted(u"%g (item %d) .. %g (item %d)", range.min, range.minID, range.max,
+                             range.maxID);
+}
+
+void PrintPartResults(const KxDataFEMModel& model, int p)
+{
+  for (int r = 0; r < model.GetNumScalarResults(); r++) {
+    const KxDataScalarResult* result = model.GetScalarResultAt(r);
+    const KxDataPartScalarResult* part =
+        result && p < result->GetNumPartResults() ? result->GetPartResult(p) : nullptr;
+    if (part)
+      Print(KxString::Formatted(u"      Scalar (%d, %d) mapping %d: %d values, %s",
+                                result->GetResultID().first, result->GetResultID().second,
+                                part->GetResultMapping(), part->GetNumResults(),
+                                ~RangeText(part->GetValueRange())));
+  }
+  for (int r = 0; r < model.GetNumVectorResults(); r++) {
+    const KxDataVectorResult* result = model.GetVectorResultAt(r);
+    const KxDataPartVectorResult* part =
+        result && p < result->GetNumPartResults() ? result->GetPartResult(p) : nullptr;
+    if (part)
+      Print(KxString::Formatted(u"      Vector (%d, %d) mapping %d: %d vectors, length %s",
+                                result->GetResultID().first, result->GetResultID().second,
+                                part->GetResultMapping(), part->GetNumVectors(),
+                                ~RangeText(part->GetValueRange())));
+  }
+  for (int r = 0; r < model.GetNumDisplacements(); r++) {
+    const KxDataDisplacements* result = model.GetDisplacementsAt(r);
+    const KxDataPartDisplacements* part =
+        result && p < result->GetNumPartDisplacements() ? result->GetPartDisplacements(p) : nullptr;
+    if (part)
+      Print(KxString::Formatted(
+          u"      Displacements %d: %d positions, factor %g, length %s", result->GetID(),
+          part->GetDisplacements() ? part->GetDisplacements()->GetNumNodes() : 0,
+          part->GetScaleFactor(), ~RangeText(part->GetRange())));
+  }
+  for (int r = 0; r < model.GetNumVisibilityResults(); r++) {
+    const KxDataVisibilityResult* result = model.GetVisibilityResultAt(r);
+    const KxDataPartVisibilityResult* part =
+        result && p < result->GetNumPartResults() ? result->GetPartResult(p) : nullptr;
+    const KxUbyteArray* flags = KxDataPartVisibilityResult::GetVisibilityOf(part);
+    if (!flags) continue;
+    int visible = 0;
+    for (int i = 0; i < flags->GetCount(); i++) visible += (*flags)[i] & 1;
+    Print(KxString::Formatted(u"      Visibility %d: %d of %d visible", result->GetID(), visible,
+                              flags->GetCount()));
+  }
+  for (int r = 0; r < model.GetNumTransformations(); r++) {
+    const KxDataTransformations* result = model.GetTransformationsAt(r);
+    if (!result || p >= result->GetNumTransformations()) continue;
+    const KxMatrix4& m = result->GetTransformation(p);
+    Print(KxString::Formatted(u"      Transformation %d: translation %g %g %g", result->GetID(),
+                              m.m[12], m.m[13], m.m[14]));
+  }
+}
+
+void PrintState(KxDatabase& database, const KxDataState& state)
+{
+  Print(KxString::Formatted(u"State %d", state.GetID()));
+  for (int m = 0; m < state.GetNumModels(); m++) {
+    const KxDataFEMModel* model = state.GetModelAt(m);
+    if (!model) continue;
+    const KxDataFEMGeometry* geometry = model->GetGeometry();
+    Print(KxString::Formatted(u"  Model %d, geometry %d, %d parts", model->GetID(),
+                              geometry ? geometry->GetID() : -1,
+                              geometry ? geometry->GetNumParts() : 0));
+    for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
+      const KxDataFEMPart* part = geometry->GetPart(p);
+      if (!part) continue;
+      const KxDataFEMPartInfo* info =
+          database.GetMetaData()->FindFEMPartInfo(KxIntCoord2D(geometry->GetID(), part->GetID()));
+      Print(KxString::Formatted(u"    Part %d \"%s\": %d nodes, %d elements, %d polygons",
+                                part->GetID(), info ? ~info->m_sName : u"?", part->GetNumNodes(),
+                                part->GetNumElements(), part->GetNumPolygons()));
+      PrintPartResults(*model, p);
+    }
+  }
+}
+
+// Every result of the metadata: scalar and vector keys with their sections, the
+// displacement, transformation and visibility IDs.
+void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPairArray& vectors,
+                KxIntArray& displacements, KxIntArray& transformations, KxIntArray& visibility)
+{
+  meta.GetScalarResultSections(scalars);
+  meta.GetVectorResultSections(vectors);
+  meta.GetDisplacementResultIDs(displacements);
+  meta.GetTransformationIDs(transformations);
+  for (int i = 0; i < meta.m_apVisibilityResultInfo.GetSize(); i++) {
+    const KxDataResultInfo* info = meta.m_apVisibilityResultInfo.GetAt(i);
+    if (info && !info->m_bGroup) visibility.Add(info->m_iID);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kxdbdump <file> [state IDs...]\n");
+    return 2;
+  }
+  // Errors are printed once, as a chain, at the end; no trace file.
+  KxError::SetReporting(false);
+  KxAPISetTraceFileName(KxString());
+
+  KxDataManager manager(nullptr);
+  KxDataFEMInterface* prototype =
+      new KxDataFEMInterface(new KxFixtureFEMReader, 1001, manager.GetAPIInstance());
+  if (!manager.GetInterfaceDirectory() ||
+      !manager.GetInterfaceDirectory()->AddInterface(prototype)) {
+    delete prototype;
+    std::fprintf(stderr, "kxdbdump: cannot register the reader\n");
+    return 1;
+  }
+  KxDatabase* database = manager.OpenDatabase(0, KxString(argv[1]), nullptr);
+  if (!database) return Fail(manager);
+  Print(KxString::Formatted(u"Database %d \"%s\"", database->GetID(), ~database->GetName()));
+  database->GetMetaData()->Dump();
+
+  KxIntArray ids;
+  if (argc == 2) {
+    // The first state that is not a group, as AddFirstState takes it.
+    if (!database->AddFirstState()) {
+      if (!database->HasError()) {
+        Print(KxString(u"No state to load"));
+        return 1;
+      }
+      return Fail(*database);
+    }
+    if (database->GetStateAt(0)) ids.Add(database->GetStateAt(0)->GetID());
+  } else
+    for (int i = 2; i < argc; i++) ids.Add(std::atoi(argv[i]));
+  KxIntPairArray scalars, vectors;
+  KxIntArray displacements, transformations, visibility;
+  AllResults(*database->GetMetaData(), scalars, vectors, displacements, transformations,
+             visibility);
+  KxStateLoadSpec spec;
+  spec.m_paScalarKeys = &scalars;
+  spec.m_paVectorKeys = &vectors;
+  spec.m_paiDisplacementIDs = &displacements;
+  spec.m_paiTransformationIDs = &transformations;
+  spec.m_paiVisibilityIDs = &visibility;
+  if (!database->AddStates(ids, &spec, false, nullptr)) return Fail(*database);
+  for (int i = 0; i < database->GetNumStates(); i++)
+    if (const KxDataState* state = database->GetStateAt(i)) PrintState(*database, *state);
+  // Recorded but not fatal: displacement and transformation IDs the metadata lacks.
+  if (database->HasError()) return Fail(*database);
+  return 0;
+}
