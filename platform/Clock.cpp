@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -11,6 +12,21 @@ uint32_t MonotonicMs()
   using namespace std::chrono;
   auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+namespace {
+std::atomic<TimeSource> g_clock_source{nullptr};
+}  // namespace
+
+void SetTimeSource(TimeSource source)
+{
+  g_clock_source.store(source);
+}
+
+uint32_t TimeMs()
+{
+  TimeSource source = g_clock_source.load();
+  return source ? source() : MonotonicMs();
 }
 
 namespace {

@@ -9,6 +9,13 @@ namespace platform {
 // Milliseconds of a monotonic clock, truncated to 32 bits.
 uint32_t MonotonicMs();
 
+// The millisecond clock the library's timing reads (stopwatches, animation delays). It is
+// MonotonicMs unless a source is set; tests set one to step time by hand. Null restores
+// the monotonic clock. The source may be read from any thread.
+typedef uint32_t (*TimeSource)();
+void SetTimeSource(TimeSource source);
+uint32_t TimeMs();
+
 // Span from `from` to `to` on the 32-bit clock, correct across one wrap.
 inline uint32_t ElapsedMs(uint32_t from, uint32_t to)
 {

@@ -7,18 +7,16 @@
 
 namespace {
 
-unsigned int (*g_clock)() = nullptr;
-
 unsigned int ReadClock()
 {
-  return g_clock ? g_clock() : platform::MonotonicMs();
+  return platform::TimeMs();
 }
 
 }  // namespace
 
 void KxTimerSetClock(unsigned int (*clock)())
 {
-  g_clock = clock;
+  platform::SetTimeSource(clock);
 }
 
 // --- KxTime --------------------------------------------------------------------------

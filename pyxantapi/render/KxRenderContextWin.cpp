@@ -192,6 +192,15 @@ bool KxRenderContextWin::Create(int width, int height, int pixelFormat)
   return CreateBitmap(where, width, height, pixelFormat);
 }
 
+bool KxRenderContextWin::Create(KxWindowHandle window, int /*depthBits*/, int /*colorBits*/,
+                                bool /*doubleBuffer*/, bool /*software*/, bool /*stereo*/)
+{
+  if (IsValid()) return false;
+  (void)window;
+  return SetError(KX_LOC("KxRenderContextWin::Create()"), KX_ERR_DEVICE_CONTEXT,
+                  "Failed to get device context from window handle.");
+}
+
 bool KxRenderContextWin::CreatePBuffer(int width, int height)
 {
   if (IsValid()) return false;

@@ -34,6 +34,12 @@ class KxRenderContextWin : public KxRenderContext {
   bool Create(int width, int height, int depthBits, int colorBits);
   // The same with a caller-chosen format number.
   bool Create(int width, int height, int pixelFormat);
+  // A context drawing into a window, with depthBits of depth buffer and colorBits of
+  // colour; software asks for a software renderer. 1901 while no device context can be
+  // had from the window, which on this platform is always so until the GUI's GL widget
+  // provides window targets.
+  bool Create(KxWindowHandle window, int depthBits, int colorBits, bool doubleBuffer, bool software,
+              bool stereo);
   // Creates the GL context for `dc` with `pixelFormat`: 1903 when the surface's format
   // differs, 1904 (with the EGL error) when the context cannot be made.
   bool DoCreate(KxDeviceContext dc, int pixelFormat);

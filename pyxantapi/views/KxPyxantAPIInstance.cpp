@@ -2,7 +2,12 @@
 
 #include <new>
 
+#include "KxDataManager.h"
+#include "KxDisplayManager.h"
 #include "KxInfoHandler.h"
+#include "KxReplaceOwned_p.h"
+#include "KxTimerControl.h"
+#include "KxViewManager.h"
 
 namespace {
 
@@ -23,9 +28,21 @@ KxPyxantAPIInstance::KxPyxantAPIInstance(int instanceID)
 
 KxPyxantAPIInstance::~KxPyxantAPIInstance()
 {
+  if (m_displayManager && m_displayManager->GetViewManager())
+    m_displayManager->GetViewManager()->StopTimer();
   g_current = nullptr;
   KxAPISetCurrentInfoHandler(nullptr);
   m_initialised = false;
+  DestroyManagers();
+  m_timerWindow = nullptr;
+}
+
+void KxPyxantAPIInstance::DestroyManagers()
+{
+  delete m_dataManager;
+  m_dataManager = nullptr;
+  delete m_displayManager;
+  m_displayManager = nullptr;
   delete m_infoHandler;
   m_infoHandler = nullptr;
 }
@@ -33,11 +50,28 @@ KxPyxantAPIInstance::~KxPyxantAPIInstance()
 bool KxPyxantAPIInstance::Init()
 {
   m_initialised = true;
-  m_infoHandler = new (std::nothrow) KxInfoHandler();
-  if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
-  if (m_infoHandler) return true;
+  m_dataManager = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataManager(this);
+  if (m_dataManager)
+    m_displayManager = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDisplayManager(this);
+  if (m_displayManager)
+    m_infoHandler = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxInfoHandler();
+  if (m_dataManager && m_displayManager && m_infoHandler) {
+    if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
+    return true;
+  }
   m_initialised = false;
+  DestroyManagers();
   return KxReportAllocError("KxPyxantAPIInstance::Init()", "KxOPyxantAPIInstance", __LINE__);
+}
+
+void KxPyxantAPIInstance::SetDataManager(KxDataManager* manager)
+{
+  KxReplaceOwned(m_dataManager, manager);
+}
+
+void KxPyxantAPIInstance::SetDisplayManager(KxDisplayManager* manager)
+{
+  KxReplaceOwned(m_displayManager, manager);
 }
 
 void KxPyxantAPIInstance::SetInfoHandler(KxInfoHandler* handler)
@@ -48,9 +82,26 @@ void KxPyxantAPIInstance::SetInfoHandler(KxInfoHandler* handler)
   if (g_current == this) KxAPISetCurrentInfoHandler(m_infoHandler);
 }
 
+void KxPyxantAPIInstance::SetTimerWindow(KxWindowHandle window)
+{
+  m_timerWindow = window;
+  if (!window) return;
+  KxTimerControl* control = new (std::nothrow) KxTimerControl(this);
+  if (control) control->SetWindow(window);
+  KxViewManager* viewManager = m_displayManager ? m_displayManager->GetViewManager() : nullptr;
+  if (viewManager && control)
+    viewManager->SetTimerControl(control);
+  else
+    delete control;  // nobody to own it
+}
+
+// ---------------------------------------------------------------------------------------
+// Global entry points
+
 KxPyxantAPIInstance* KxAPIInitPyxantAPI()
 {
-  KxPyxantAPIInstance* instance = new (std::nothrow) KxPyxantAPIInstance(1);
+  KxPyxantAPIInstance* instance =
+      KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxPyxantAPIInstance(1);
   if (!instance) {
     KxReportAllocError("KxAPIInitPyxantAPI()", "KxOGlobals", __LINE__);
     return nullptr;
@@ -72,6 +123,40 @@ KxPyxantAPIInstance* KxAPIGetInstance()
   return g_current;
 }
 
+KxDataManager* KxAPIGetDataManager()
+{
+  return g_current ? g_current->GetDataManager() : nullptr;
+}
+
+KxDataInterfaceDirectory* KxAPIGetDataInterfaceDirectory()
+{
+  KxDataManager* manager = KxAPIGetDataManager();
+  return manager ? manager->GetInterfaceDirectory() : nullptr;
+}
+
+KxDisplayManager* KxAPIGetDisplayManager()
+{
+  return g_current ? g_current->GetDisplayManager() : nullptr;
+}
+
+KxViewManager* KxAPIGetViewManager()
+{
+  KxDisplayManager* manager = KxAPIGetDisplayManager();
+  return manager ? manager->GetViewManager() : nullptr;
+}
+
+KxFrameSetManager* KxAPIGetFrameSetManager()
+{
+  KxDisplayManager* manager = KxAPIGetDisplayManager();
+  return manager ? manager->GetFrameSetManager() : nullptr;
+}
+
+KxPlotManager* KxAPIGetPlotManager()
+{
+  KxDisplayManager* manager = KxAPIGetDisplayManager();
+  return manager ? manager->GetPlotManager() : nullptr;
+}
+
 KxString KxAPIGetAppName()
 {
   return g_current ? g_current->GetAppName() : KxString();
@@ -80,4 +165,9 @@ KxString KxAPIGetAppName()
 void KxAPISetAppName(const KxString& name)
 {
   if (g_current) g_current->SetAppName(name);
+}
+
+void KxAPISetTimerWindow(KxWindowHandle window)
+{
+  if (g_current) g_current->SetTimerWindow(window);
 }

@@ -187,7 +187,7 @@ TEST(KxFNodeBlock, BinaryHeadersAndForgedCounts)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->ReadBlock(), c.reads) << ErrorText(*b);
     if (!c.reads) {
-      EXPECT_EQ(b->GetErrorCode(), 1105) << ErrorText(*b);
+      EXPECT_EQ(b->GetErrorCode(), KX_ERR_FILE_READ) << ErrorText(*b);
       EXPECT_EQ(b->GetNumItems(), 0);
       continue;
     }
@@ -807,9 +807,9 @@ TEST(KxFElementBlock, BuildingRules)
   // IDs on a group that already holds elements without them.
   const int ids[1] = {5};
   EXPECT_FALSE(b.AddElements(4, quad, 1, ids, 2, -1));
-  EXPECT_EQ(b.GetErrorCode(true), 1213);
+  EXPECT_EQ(b.GetErrorCode(true), KX_ERR_ID_MISMATCH);
   EXPECT_FALSE(b.AddElements(21, quad, 1, nullptr, -1, -1));
-  EXPECT_EQ(b.GetErrorCode(true), 1212);
+  EXPECT_EQ(b.GetErrorCode(true), KX_ERR_ILLEGAL_ELEMENT_TYPE);
   // A group without IDs gives -1 even when another group has IDs.
   EXPECT_TRUE(b.AddElements(9, tri, 0, nullptr, -1, -1));
   const int hex[8] = {};
