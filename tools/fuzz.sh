@@ -43,13 +43,17 @@ else
 fi
 
 # The libraries are built with coverage instrumentation and the same sanitizers as the
-# checked build; the targets link libFuzzer's main.
+# checked build; the targets link libFuzzer's main. Clang's function-type check is off:
+# the kit's grid-function table stores C callbacks under one generic slot type and calls
+# them with the object as void*, which that check reports on every call (GCC's checked
+# build has no such check).
 # One configure or build at a time in a folder: several runs of this script may share it.
 mkdir -p "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   flock "$build/.build.lock" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Checked \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+    "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize=function" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize=function" \
     -DPX_BUILD_TESTS=OFF -DPX_BUILD_BENCHMARKS=OFF -DPX_BUILD_FUZZERS=ON >/dev/null
 fi
 flock "$build/.build.lock" ninja -C "$build" -j "${PX_FUZZ_JOBS:-4}" "${targets[@]}"
