@@ -3,9 +3,12 @@
 #include <new>
 
 #include "KxArray.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxDataState.h"
 #include "KxString.h"
 
 namespace {
@@ -261,6 +264,52 @@ KxString KxDataSet::GetDescription() const
   return info ? info->m_sDescription : KxString();
 }
 
+// ---------------------------------------------------------------- filling from loaded data
+
+namespace kxdataset {
+
+// Calls fill for each listed model of each listed loaded state of the manager's
+// database, counting one change per model; false without a database.
+template <class Fill>
+bool ForListedModels(KxDataSetManager* manager, const KxIntArray& stateIDs,
+                     const KxIntArray& modelIDs, Fill fill)
+{
+  const KxDatabase* database = manager ? manager->GetDatabase() : nullptr;
+  if (!database) return false;
+  for (int i = 0; i < database->GetNumStates(); i++) {
+    const KxDataState* state = database->GetStateAt(i);
+    if (!database->IsChosenState(state, &stateIDs)) continue;
+    for (int m = 0; m < state->GetNumModels(); m++) {
+      const KxDataFEMModel* model = state->GetModelAt(m);
+      if (!model || modelIDs.Find(model->GetID()) < 0) continue;
+      fill(*model);
+      manager->IncrementChangeCounter();
+    }
+  }
+  return true;
+}
+
+}  // namespace kxdataset
+
+bool KxDataSet::AddElementsByProperty(int property, const KxIntArray& stateIDs,
+                                      const KxIntArray& modelIDs, int partID,
+                                      const KxIntArray& values)
+{
+  if (m_iItemType != 4 || property < 0 || property > 2) return false;
+  return kxdataset::ForListedModels(
+      m_pParent, stateIDs, modelIDs, [&](const KxDataFEMModel& model) {
+        model.AddElementsByPropertyToSet(*this, property, partID, values);
+      });
+}
+
+bool KxDataSet::AddItemsInRange(const KxIntCoord2D& key, const KxIntArray& stateIDs,
+                                const KxIntArray& modelIDs, int partID, const KxFloatRange& range)
+{
+  return kxdataset::ForListedModels(
+      m_pParent, stateIDs, modelIDs,
+      [&](const KxDataFEMModel& model) { model.AddItemsInRangeToSet(*this, key, partID, range); });
+}
+
 // ---------------------------------------------------------------- manager
 
 KxDataSetManager::KxDataSetManager(KxDatabase* database) : m_pDatabase(database)
@@ -353,4 +402,33 @@ int KxDataSetManager::FindSetContaining(const KxPartItem& item, const KxIntArray
     if (set && set->FindItem(item) >= 0) return set->GetID();
   }
   return -1;
+}
+
+bool KxDataSetManager::GetElementIndices(const KxIntPair& part, const KxIntArray& setIDs,
+                                         KxIntArray& out) const
+{
+  const KxDataFEMGeometry* geometry =
+      m_pDatabase ? m_pDatabase->GetFEMGeometry(part.first) : nullptr;
+  if (!geometry || !geometry->FindPart(part.second)) return false;
+  out.Free();
+  const int total = GetTotalItems();
+  if (total < 1) return true;
+  if (!out.Alloc(total)) return false;
+  KxIntArray sorted(setIDs);
+  sorted.Sort();
+  for (int s = 0; s < m_apSets.GetSize(); s++) {
+    const KxDataSet* set = m_apSets.GetAt(s);
+    if (!set || set->GetItemType() != 4 || sorted.FindSorted(set->GetID()) < 0) continue;
+    // Items are sorted by (geometry ID, part ID, index): the part's items form one run.
+    int i = 0;
+    while (i < set->GetNumItems() &&
+           (set->GetItem(i)->key.a != part.first || set->GetItem(i)->key.b != part.second))
+      i++;
+    for (; i < set->GetNumItems(); i++) {
+      const KxPartItem* item = set->GetItem(i);
+      if (item->key.a != part.first || item->key.b != part.second) break;
+      if (item->item >= 0 && !out.Add(item->item)) return false;
+    }
+  }
+  return true;
 }

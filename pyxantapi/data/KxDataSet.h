@@ -18,6 +18,7 @@
 
 class KxDataSetManager;
 class KxDatabase;
+class KxFloatRange;
 class KxIntArray;
 class KxString;
 
@@ -88,6 +89,21 @@ class KxDataSet : public KxObject {
   void SetItemAt(int index, KxPartItem* item);
   void Sort();
 
+  // Filling from the states the set's database has loaded (reached through the manager).
+  // Both lists name what is walked: a loaded state whose ID is listed (the first loaded
+  // state of each ID) and, in it, each model whose ID is listed; the manager's change
+  // counter goes up once per model walked. False, nothing walked, without a manager or
+  // database.
+  // Elements whose user property `property` (0..2) has one of the values, of the part
+  // with the ID (-1: every part). False as well for a set that does not hold elements
+  // or a property index outside 0..2.
+  bool AddElementsByProperty(int property, const KxIntArray& stateIDs, const KxIntArray& modelIDs,
+                             int partID, const KxIntArray& values);
+  // Nodes (node set) or elements (element set) whose value of the scalar result with the
+  // key lies in the range; models without that result add nothing.
+  bool AddItemsInRange(const KxIntCoord2D& key, const KxIntArray& stateIDs,
+                       const KxIntArray& modelIDs, int partID, const KxFloatRange& range);
+
   // Name and description of the metadata's set record with this set's ID; empty without
   // a manager, a database or such a record.
   KxString GetName() const;
@@ -149,6 +165,11 @@ class KxDataSetManager : public KxObject {
   // The ID of the first set (of all, or of the listed indices in order) that holds an
   // equal item; -1 when none.
   int FindSetContaining(const KxPartItem& item, const KxIntArray* indices) const;
+  // The element indices of one part (geometry ID, part ID) held by the element sets of
+  // the ID list, set after set in manager order (an index in several sets comes several
+  // times; not sorted across sets). False, the output untouched, when no loaded geometry
+  // of the database has that part.
+  bool GetElementIndices(const KxIntPair& part, const KxIntArray& setIDs, KxIntArray& out) const;
 
  private:
   KxDataSetIPArray m_apSets;

@@ -719,6 +719,41 @@ void KxDatabase::ApplyMetaDataScaleFactors()
   }
 }
 
+// ---------------------------------------------------------------- conversion
+
+bool KxDatabase::CreateVectorResult(int displacementID, bool keep, bool replace)
+{
+  // A model that does not hold the displacement has nothing to convert; only a model
+  // that holds it and still fails has run out of memory.
+  for (int i = 0; i < GetNumStates(); i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    for (int m = 0; state && m < state->GetNumModels(); m++) {
+      KxDataFEMModel* model = state->GetModelAt(m);
+      if (!model || !model->GetGeometry() || !model->GetDisplacements(displacementID)) continue;
+      if (!model->CreateVectorResult(displacementID, keep, replace))
+        return SetAllocError(KX_LOC("KxDatabase::CreateVectorResult()"));
+    }
+  }
+  if (!m_pMetaData) return true;
+  const int index = m_pMetaData->m_apDisplacementInfo.FindIndexByID(displacementID);
+  if (index < 0) return true;
+  // Converting twice (keep on) must not list the vector result twice.
+  if (!m_pMetaData->m_apVectorInfo.GetByID(displacementID)) {
+    KxDataResultInfo* copy =
+        KxAllocationFailsNow()
+            ? nullptr
+            : new (std::nothrow) KxDataResultInfo(*m_pMetaData->m_apDisplacementInfo.GetAt(index));
+    if (!copy) return SetAllocError(KX_LOC("KxDatabase::CreateVectorResult()"));
+    copy->m_resultType = 1;
+    if (m_pMetaData->m_apVectorInfo.Add(copy) < 0) {
+      delete copy;
+      return SetAllocError(KX_LOC("KxDatabase::CreateVectorResult()"));
+    }
+  }
+  if (!keep) m_pMetaData->m_apDisplacementInfo.RemoveAt(index, 1, true);
+  return true;
+}
+
 // ---------------------------------------------------------------- questions
 
 namespace kxdatabase {
@@ -841,4 +876,64 @@ int KxDatabase::GetItemUserID(int itemType, const KxPartItem& item) const
     ids = part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr;
   if (!ids || item.item < 0 || item.item >= ids->GetCount()) return -1;
   return (*ids)[item.item];
+}
+
+bool KxDatabase::IsChosenState(const KxDataState* state, const KxIntArray* stateIDs) const
+{
+  if (!state) return false;
+  if (!stateIDs) return true;
+  return stateIDs->Find(state->GetID()) >= 0 && GetState(state->GetID()) == state;
+}
+
+bool KxDatabase::GetBoundingBox(KxBoundingBox& out, int displacementID, int transformationID) const
+{
+  out.Reset();
+  bool visited = false;
+  for (int i = 0; i < GetNumStates(); i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    if (!state) continue;
+    visited = true;
+    KxBoundingBox box;
+    state->GetBoundingBox(box, displacementID, transformationID);
+    out.Add(box);
+  }
+  return visited;
+}
+
+bool KxDatabase::GetCombinedElementVisibility(int visibilityID, const KxIntArray* stateIDs,
+                                              int geometryID, int partIndex,
+                                              KxUbyteArray& out) const
+{
+  bool first = true;
+  for (int i = 0; i < GetNumStates(); i++) {
+    const KxDataState* state = m_paStates->GetAt(i);
+    if (!IsChosenState(state, stateIDs)) continue;
+    for (int m = 0; m < state->GetNumModels(); m++) {
+      const KxDataFEMModel* model = state->GetModelAt(m);
+      const KxDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+      if (!geometry || geometry->GetID() != geometryID || partIndex < 0 ||
+          partIndex >= geometry->GetNumParts())
+        continue;
+      const KxDataFEMPart* part = geometry->GetPart(partIndex);
+      const KxDataVisibilityResult* result = model->GetVisibilityResult(visibilityID);
+      if (!part || !part->GetElements() || !result || partIndex >= result->GetNumPartResults())
+        continue;
+      const KxUbyteArray* bytes =
+          KxDataPartVisibilityResult::GetVisibilityOf(result->GetPartResult(partIndex));
+      if (!bytes) continue;
+      const int n = part->GetNumElements();
+      if (first) {
+        // A part without elements leaves an empty output (Alloc of 0 frees it).
+        if (!out.Alloc(n, -1, true) && n > 0) return false;
+        out.SetAll(1);
+        first = false;
+      } else if (out.GetCount() != n) {
+        return false;
+      }
+      const int count = n < bytes->GetCount() ? n : bytes->GetCount();
+      for (int k = 0; k < count; k++)
+        if (!((*bytes)[k] & 1)) out[k] = 0;
+    }
+  }
+  return true;
 }

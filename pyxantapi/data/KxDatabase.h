@@ -15,6 +15,7 @@
 #include "KxObject.h"          // base class
 #include "KxString.h"          // the display name
 
+class KxBoundingBox;
 class KxDataFEMGeometry;
 class KxDataFEMModel;
 class KxDataInterface;
@@ -135,6 +136,14 @@ class KxDatabase : public KxObject, public KxErrorBase {
   // Stores each default factor of the metadata that is not 1.
   void ApplyMetaDataScaleFactors();
 
+  // ---- conversion
+  // Turns the displacement result into a vector result with key (ID, -1) in every loaded
+  // model that holds it (models without it are passed over) and lists a copy of its
+  // metadata record among the vector records, once; without keep the displacement result
+  // and its record go. False with 1002 when a model's conversion fails (models done
+  // before stay converted, the metadata is not changed).
+  bool CreateVectorResult(int displacementID, bool keep, bool replace);
+
   // ---- questions across the loaded states
   KxDataFEMGeometry* GetFEMGeometry(int geometryID) const;
   // Appends each distinct geometry of the admitted models (null or empty filter: all).
@@ -150,9 +159,23 @@ class KxDatabase : public KxObject, public KxErrorBase {
                              KxDataState** state) const;
   void GetPartItem(KxPartItem& item, int part, const KxIntArray* stateIDs,
                    const KxIntArray* modelIDs) const;
+  // The box of every loaded state's models (displaced by the displacement result and
+  // moved by the transformation with those IDs where a model holds them); the output is
+  // reset first and false when no state is loaded.
+  bool GetBoundingBox(KxBoundingBox& out, int displacementID, int transformationID) const;
   // The user ID of the node (item type 1) or element (4 to 7) of a part item; -1 when
   // anything on the way is missing or the index lies outside.
   int GetItemUserID(int itemType, const KxPartItem& item) const;
+  // One byte per element of part `partIndex` of geometry `geometryID`: 1 when the element
+  // is visible (bit 0) in the visibility result of every chosen state (null: all loaded
+  // states) that has one for the part, else 0. The output stays untouched when no state
+  // contributes; false when two contributing states disagree on the element count or the
+  // output cannot be sized.
+  bool GetCombinedElementVisibility(int visibilityID, const KxIntArray* stateIDs, int geometryID,
+                                    int partIndex, KxUbyteArray& out) const;
+  // Whether a walk over the loaded states with this filter takes the state: every state
+  // without a filter; with one, a listed ID names the first loaded state that carries it.
+  bool IsChosenState(const KxDataState* state, const KxIntArray* stateIDs) const;
 
  private:
   bool LoadModel(int stateID, const class KxDataStateInfo& stateInfo, KxDataState& state,

@@ -29,12 +29,7 @@ class KxDatabaseLoadTest : public ::testing::Test {
     ASSERT_NE(nullptr, database) << PxfemRootMessage(session.Manager());
     meta = database->GetMetaData();
   }
-  int ScalarID(const char16_t* name) const
-  {
-    for (int i = 0; i < meta->m_apScalarInfo.GetSize(); i++)
-      if (meta->m_apScalarInfo[i]->m_sName == KxString(name)) return meta->m_apScalarInfo[i]->m_iID;
-    return -1;
-  }
+  int ScalarID(const char16_t* name) const { return PxfemResultID(meta->m_apScalarInfo, name); }
   int LastID(const KxDataResultInfoINPArray& list) const { return list[list.GetSize() - 1]->m_iID; }
   PxfemSession session;
   KxDatabase* database = nullptr;

@@ -10,6 +10,7 @@
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
 #include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxError.h"
 #include "KxFixtureFEMReader.h"
@@ -51,6 +52,14 @@ class PxfemSession {
 inline KxDataFEMInterface* PxfemInterface(KxDatabase* database)
 {
   return database ? dynamic_cast<KxDataFEMInterface*>(database->GetInterface()) : nullptr;
+}
+
+// The ID of the first metadata record of the list with the name; -1 when none.
+inline int PxfemResultID(const KxDataResultInfoINPArray& list, const char16_t* name)
+{
+  for (int i = 0; i < list.GetSize(); i++)
+    if (list[i] && list[i]->m_sName == KxString(name)) return list[i]->m_iID;
+  return -1;
 }
 
 // The message of the innermost error of a chain.
