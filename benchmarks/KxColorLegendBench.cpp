@@ -12,6 +12,7 @@
 #include "KxColorLegend.h"
 #include "KxMath.h"
 #include "KxRGBImage.h"
+#include "PlainColorCodes.h"
 
 namespace {
 
@@ -54,36 +55,6 @@ KxColorLegend& Legend(bool logarithmic)
   return *legend;
 }
 
-// The same codes as GetColorCodes, written as the obvious loop.
-void PlainCodes(const float* values, int numValues, const int* indices, int numItems,
-                unsigned short* codes, float lo, float hi, int n, bool logarithmic)
-{
-  const float scale = hi - lo > 0 ? float(n - 1) / (hi - lo) : 0.0f;
-  const float logLo = std::log10(lo), logLength = std::log10(hi) - logLo;
-  for (int i = 0; i < numItems; i++) {
-    const int index = indices ? indices[i] : i;
-    if (index < 0 || index >= numValues) {
-      codes[i] = 0;
-      continue;
-    }
-    const float v = values[index];
-    if (!(v <= KX_FLOAT_UNDEFINED_LIMIT)) {
-      codes[i] = 0;
-      continue;
-    }
-    float h;
-    if (logarithmic) {
-      if (v <= 0) {
-        codes[i] = 1;
-        continue;
-      }
-      h = (std::log10(v) - logLo) / logLength * float(n - 1) + 0.5f;
-    } else
-      h = (v - lo) * scale + 0.5f;
-    codes[i] = h < 0 ? 1 : (h < float(n) ? static_cast<unsigned short>(3 + int(h)) : 2);
-  }
-}
-
 void SetCounters(benchmark::State& state, const KxColorLegend& legend)
 {
   state.SetItemsProcessed(state.iterations() * kBenchCount);
@@ -116,12 +87,12 @@ void BM_PlainCodes(benchmark::State& state)
   std::vector<unsigned short> check(kBenchCount);
   legend.GetColorCodes(d.values.data(), kBenchCount, indexed ? d.indices.data() : nullptr,
                        kBenchCount, check.data());
-  PlainCodes(d.values.data(), kBenchCount, indexed ? d.indices.data() : nullptr, kBenchCount,
-             d.codes.data(), range.min, range.max, legend.GetNumLevelColors(), logarithmic);
+  PlainColorCodes(d.values.data(), kBenchCount, indexed ? d.indices.data() : nullptr, kBenchCount,
+                  d.codes.data(), range.min, range.max, legend.GetNumLevelColors(), logarithmic);
   if (check != d.codes) state.SkipWithError("the plain loop gives other codes");
   for (auto _ : state) {
-    PlainCodes(d.values.data(), kBenchCount, indexed ? d.indices.data() : nullptr, kBenchCount,
-               d.codes.data(), range.min, range.max, legend.GetNumLevelColors(), logarithmic);
+    PlainColorCodes(d.values.data(), kBenchCount, indexed ? d.indices.data() : nullptr, kBenchCount,
+                    d.codes.data(), range.min, range.max, legend.GetNumLevelColors(), logarithmic);
     benchmark::DoNotOptimize(d.codes.data());
     benchmark::ClobberMemory();
   }

@@ -1,5 +1,6 @@
 #include "KxError.h"
 
+#include <atomic>  // the allocation-failure flag is set from parallel loop bodies
 #include <cstring>
 #include <new>
 
@@ -11,7 +12,9 @@
 namespace {
 
 bool g_reporting = true;
-bool g_allocErrorFlag = false;
+// Set by any thread whose allocation fails (parallel part updates and frame-set
+// generations included), read and cleared by the work that owns the error record.
+std::atomic<bool> g_allocErrorFlag{false};
 KxUserErrorTextHandler* g_userTextHandler = nullptr;
 
 const KxString& Unknown()
@@ -241,8 +244,8 @@ void KxError::ClearAllocErrorFlag()
 
 bool KxError::CheckAllocErrorFlag(bool clear)
 {
-  bool set = g_allocErrorFlag && KxAPIGetUseGlobalInstance();
-  if (clear) g_allocErrorFlag = false;
+  bool set = (clear ? g_allocErrorFlag.exchange(false) : g_allocErrorFlag.load()) &&
+             KxAPIGetUseGlobalInstance();
   return set;
 }
 

@@ -340,6 +340,12 @@ void KxColorLegend::GetColorCodes(const float* values, int numValues, const int*
     for (int i = 0; i < numItems; i++) codes[i] = 0;
     return;
   }
+  // Without an index list item i reads value i: items past the values are undefined
+  // rather than read past the end of the array.
+  if (!indices && numItems > numValues) {
+    for (int i = numValues; i < numItems; i++) codes[i] = 0;
+    numItems = numValues;
+  }
   const float n = float(m_iNumLevelColors);
   const float lo = m_range.min, length = m_range.GetLength();
   if (!m_bLogarithmicMode) {

@@ -4,13 +4,18 @@
 #ifndef KXSCALARSETTINGS_H
 #define KXSCALARSETTINGS_H
 
-#include "KxObject.h"  // base class
-#include "KxRange.h"   // the visible range member
+#include "KxIntPair.h"  // the result ID member
+#include "KxObject.h"   // base class
+#include "KxRange.h"    // the visible range member
 
 class KxScalarSettings : public KxObject {
  public:
   KxScalarSettings();
   ~KxScalarSettings() override;
+
+  // The result the settings belong to; (-1, -1) until the owner sets it.
+  const KxResultID& GetResultID() const { return m_resultID; }
+  void SetResultID(const KxResultID& id) { m_resultID = id; }
 
   // Each setter returns true when the stored value changed; the range bounds compare
   // tolerantly, and a range is unchanged only when both bounds are.
@@ -23,6 +28,7 @@ class KxScalarSettings : public KxObject {
   const KxFloatRange& GetVisibleRange() const { return m_visibleRange; }
 
  private:
+  KxResultID m_resultID;
   bool m_bShowFilterRange = false;
   bool m_bInvertedFiltering = false;
   KxFloatRange m_visibleRange{0.0f, 0.0f};

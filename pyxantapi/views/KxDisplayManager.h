@@ -35,8 +35,12 @@ class KxDisplayManager : public KxObject {
   void RemoveAll();
 
  private:
+  class FrameSetLink;
+  void LinkFrameSetManager();
+
   KxViewManager* m_pViewManager = nullptr;
   KxPlotManager* m_pPlotManager = nullptr;
   KxFrameSetManager* m_pFrameSetManager = nullptr;
   KxPyxantAPIInstance* m_pInstance;
+  FrameSetLink* m_pFrameSetLink = nullptr;
 };

@@ -38,7 +38,7 @@ struct Result {
   int id = -1, kind = 0, components = 0, mapping = 0, parent = -1, load = 255;
   bool group = false, noComponents = false;
   std::vector<int> sections, models;
-  std::string name;
+  std::string name, unit;
 };
 
 struct State {
@@ -98,6 +98,8 @@ struct KxFixtureFEMReader::Model {
   // (state, result, block) -> values; blocks of displacements, visibility and matrices
   // share the map (a result has one kind).
   std::map<std::vector<int>, kxfixture::Block> blocks;
+  // States whose result reads fail ("fail" records), for the read-failure paths.
+  std::vector<int> failingStates;
 };
 
 namespace kxfixture {
@@ -337,6 +339,8 @@ bool KxFixtureFEMReader::Parse(const char* text, size_t size)
             if (!ToIntList(option.substr(9), r.sections)) return fail("bad sections");
           } else if (option.rfind("models=", 0) == 0) {
             if (!ToIntList(option.substr(7), r.models)) return fail("bad models");
+          } else if (option.rfind("unit=", 0) == 0) {
+            r.unit = option.substr(5);
           } else if (option.rfind("load=", 0) == 0) {
             if (!ToInt(option.substr(5), r.load) || r.load < 0 || r.load > 255)
               return fail("bad load flag");
@@ -346,6 +350,9 @@ bool KxFixtureFEMReader::Parse(const char* text, size_t size)
       }
       r.name = line.Rest(7);
       model->results.push_back(r);
+    } else if (key == "fail") {
+      if (line.Size() != 2 || !ToInt(line.Token(1), a)) return fail("bad fail record");
+      model->failingStates.push_back(a);
     } else if (key == "state") {
       State s;
       if (line.Size() < 7 || !ToInt(line.Token(1), s.id) || !ToInt(line.Token(2), s.kind) ||
@@ -523,6 +530,12 @@ bool KxFixtureFEMReader::Parse(const char* text, size_t size)
   return true;
 }
 
+bool KxFixtureFEMReader::StateFails(int stateID) const
+{
+  const std::vector<int>& failing = m_model->failingStates;
+  return std::find(failing.begin(), failing.end(), stateID) != failing.end();
+}
+
 bool KxFixtureFEMReader::GetMetaData(KxFRMetaData& metaData, KxProgress* progress)
 {
   using namespace kxfixture;
@@ -572,6 +585,7 @@ bool KxFixtureFEMReader::GetMetaData(KxFRMetaData& metaData, KxProgress* progres
     result->m_bNoComponents = r.noComponents;
     result->m_ucLoadDefault = (unsigned char)r.load;
     result->m_sName = Text(r.name);
+    result->m_sUnit = Text(r.unit);
     if (!r.sections.empty()) {
       KxIntArray ids;
       ids.Set(r.sections.data(), int(r.sections.size()));
@@ -706,6 +720,9 @@ bool KxFixtureFEMReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& 
                                     KxProgress* progress)
 {
   if (!m_model) return SetError(KX_LOC("KxFixtureFEMReader::GetResults()"), KX_ERR_NO_DATA, "");
+  if (StateFails(spec.m_iStateID))
+    return SetError(KX_LOC("KxFixtureFEMReader::GetResults()"), KX_ERR_FILE_READ,
+                    u"State %d cannot be read", spec.m_iStateID);
   kxfixture::CollectBlocks(
       *m_model, spec, data, [](const kxfixture::Block& from, KxFRResultBlock& to) {
         if (from.items < 1 || !to.Allocate(from.items, from.perItem, true)) return;
@@ -722,6 +739,9 @@ bool KxFixtureFEMReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDispla
 {
   if (!m_model)
     return SetError(KX_LOC("KxFixtureFEMReader::GetDisplacements()"), KX_ERR_NO_DATA, "");
+  if (StateFails(spec.m_iStateID))
+    return SetError(KX_LOC("KxFixtureFEMReader::GetDisplacements()"), KX_ERR_FILE_READ,
+                    u"State %d cannot be read", spec.m_iStateID);
   kxfixture::CollectBlocks(*m_model, spec, data,
                            [](const kxfixture::Block& from, KxFRDisplacementBlock& to) {
                              if (from.items < 1 || !to.Allocate(from.items)) return;
@@ -737,6 +757,9 @@ bool KxFixtureFEMReader::GetVisibility(const KxFRResultSpec& spec, KxFRVisibilit
                                        KxProgress* progress)
 {
   if (!m_model) return SetError(KX_LOC("KxFixtureFEMReader::GetVisibility()"), KX_ERR_NO_DATA, "");
+  if (StateFails(spec.m_iStateID))
+    return SetError(KX_LOC("KxFixtureFEMReader::GetVisibility()"), KX_ERR_FILE_READ,
+                    u"State %d cannot be read", spec.m_iStateID);
   kxfixture::CollectBlocks(
       *m_model, spec, data, [](const kxfixture::Block& from, KxFRVisibilityBlock& to) {
         if (from.items < 1 || !to.Allocate(from.items)) return;
@@ -753,6 +776,9 @@ bool KxFixtureFEMReader::GetTransformations(const KxFRResultSpec& spec, KxMatrix
 {
   if (!m_model)
     return SetError(KX_LOC("KxFixtureFEMReader::GetTransformations()"), KX_ERR_NO_DATA, "");
+  if (StateFails(spec.m_iStateID))
+    return SetError(KX_LOC("KxFixtureFEMReader::GetTransformations()"), KX_ERR_FILE_READ,
+                    u"State %d cannot be read", spec.m_iStateID);
   auto found = m_model->blocks.find({spec.m_iStateID, spec.m_iResultID, -1});
   matrices.Free();
   if (found != m_model->blocks.end() &&

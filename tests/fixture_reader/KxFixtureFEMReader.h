@@ -13,7 +13,7 @@
 //   section <id> <name>
 //   result <id> <kind> <components> <mapping> <parent> <options> <name>
 //       options: "-" or a comma list of: group, nocomp, sections=a:b, models=a:b,
-//       load=<0|1>
+//       load=<0|1>, unit=<text>
 //   state <id> <kind> <value> <models> <results> <name>
 //       models "g/v:g/v" (reader geometry / variant), results "a:b"
 //   set <id> <itemType> <geometry> <variant> <count> <ids|positions> <name>
@@ -28,6 +28,7 @@
 //   displacements <state> <result> <block> <items> <absolute>  then <items> lines
 //   visibility <state> <result> <block> <items>                then one line of bytes
 //   matrices <state> <result> <count>                          then <count> lines of 16
+//   fail <state>     every result read of the state fails (1105), for read-failure paths
 //
 // Errors name the line: "Line %d: ...", code 1109.
 #ifndef KXFIXTUREFEMREADER_H
@@ -75,6 +76,9 @@ class KxFixtureFEMReader : public KxFEMReader {
   struct Model;
 
  private:
+  // Whether a "fail" record names the state.
+  bool StateFails(int stateID) const;
+
   std::unique_ptr<Model> m_model;
   bool m_bQueryByReader;
 };

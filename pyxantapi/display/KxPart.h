@@ -1,0 +1,308 @@
+// The displayable form of one geometry part in one frame. A part ties together the FEM
+// part it shows, the polygon surface built from it, the node positions to draw
+// (undeformed, and displaced when the state has displacements), the result holders that
+// colour or decorate it, per-polygon flag bytes, highlighted items, levels of detail,
+// bounding boxes and an optional transformation matrix. How it is drawn is decided by the
+// part attributes of its owner, which the part looks up on every use and never stores.
+//
+// Key: (geometry ID, part ID, state ID, model ID) = KxIntQuad (a, b, c, d).
+//
+// Polygon flag bits, one byte per polygon of the face set:
+//   1 hidden as one of a pair of coincident faces (while fringes are off)
+//   2 hidden only while fringe colours are drawn
+//   4 highlighted (drawn by the highlight pass instead of the normal passes)
+//   8 hidden by the element visibility of the state
+// A polygon is left out of normal drawing, mappings and queries when its byte ANDed with
+// the hide mask (13 without fringes, 15 with) is non-zero. The union byte holds every
+// bit that may be set somewhere, so passes can skip the per-polygon test.
+//
+// A part is not reference counted: its owner deletes it. It is used on the GUI thread;
+// the frame generator's parallel updates each work on a different part.
+#ifndef KXPART_H
+#define KXPART_H
+
+#include "KxArray.h"           // the polygon flags are held by value
+#include "KxBoundingBox.h"     // both boxes are held by value
+#include "KxIntPair.h"         // the key and item references
+#include "KxOTemplateArray.h"  // result and level lists
+#include "KxObject.h"          // base class
+
+class KxDataFEMModel;
+class KxDataFEMPart;
+class KxDataState;
+class KxDisplayNodes;
+class KxDrawContext;
+class KxFrame;
+class KxFrameSet;
+class KxFrameSetPartAttributes;
+class KxMatrix4;
+class KxNormals;
+class KxPart;
+class KxPartContourLines;
+class KxPartDisplacements;
+class KxPartElementResult;
+class KxPartHighlightItems;
+class KxPartIFS;
+class KxPartItemColors;
+class KxPartLOD;
+class KxPartScalarResult;
+class KxPartVectorResult;
+class KxVector;
+class KxVectorArray;
+class KxViewSettings;
+
+// What owns a part, and so whose part attributes it uses.
+enum KxPartOwnerType : unsigned char {
+  KX_PART_OWNER_FRAME = 0,         // a geometry part of a frame: the frame set's record
+  KX_PART_OWNER_ISO_SURFACE = 1,   // the iso-surface manager's item
+  KX_PART_OWNER_CUT_PLANE = 2,     // the cut-plane manager's item
+  KX_PART_OWNER_CUT_SURFACE = 3,   // the cut-surface manager's item
+  KX_PART_OWNER_ISO_VOLUME = 4,    // the iso-volume manager's item
+  KX_PART_OWNER_APPLICATION = 255  // built by the application; the generator leaves it alone
+};
+
+// Polygon flag bits and hide masks.
+const unsigned char KX_POLYGON_COINCIDENT = 1;
+const unsigned char KX_POLYGON_FRINGE_HIDDEN = 2;
+const unsigned char KX_POLYGON_HIGHLIGHTED = 4;
+const unsigned char KX_POLYGON_INVISIBLE = 8;
+const unsigned char KX_POLYGON_HIDE_MASK = 13;
+const unsigned char KX_POLYGON_HIDE_MASK_FRINGES = 15;
+
+// What a part needs of the frame and frame set holding it. Those live in a layer above
+// this one, which registers the one implementation (KxSetPartOwnerLink) before it
+// creates frames. Without a link a part has no frame set, data state or attributes.
+class KxPartOwnerLink {
+ public:
+  virtual ~KxPartOwnerLink();
+  virtual KxFrameSet* GetFrameSet(const KxFrame* frame) const = 0;
+  virtual KxDataState* GetDataState(const KxFrame* frame) const = 0;
+  // The attributes for an owner type and index: the frame set's per-part record at the
+  // index for owner types 0 and 255, the item of the owner's manager otherwise; null
+  // when there is none.
+  virtual KxFrameSetPartAttributes* GetPartAttributes(KxFrameSet* frameSet, int ownerType,
+                                                      int index) const = 0;
+};
+// Not owned; null detaches.
+void KxSetPartOwnerLink(KxPartOwnerLink* link);
+KxPartOwnerLink* KxGetPartOwnerLink();
+
+class KxPartVectorResultRCArray : public KxAEX<KxPartVectorResult*, KxARC<KxPartVectorResult*>,
+                                               KxADP*, KxANP<KxPartVectorResult*, KxADP*>> {};
+class KxPartElementResultRCArray : public KxAEX<KxPartElementResult*, KxARC<KxPartElementResult*>,
+                                                KxADP*, KxANP<KxPartElementResult*, KxADP*>> {};
+class KxPartLODPtrArray
+    : public KxAEX<KxPartLOD*, KxANRC<KxPartLOD*>, KxADP*, KxANP<KxPartLOD*, KxADP*>> {};
+// Parts owned by their list (a frame's parts).
+class KxPartPtrArray : public KxAEX<KxPart*, KxANRC<KxPart*>, KxADP*, KxANP<KxPart*, KxADP*>> {};
+
+class KxPart : public KxObject {
+ public:
+  explicit KxPart(unsigned char ownerType);
+  ~KxPart() override;
+  KxPart(const KxPart&) = delete;
+  KxPart& operator=(const KxPart&) = delete;
+
+  // ---- Virtual operations (no class derives from KxPart; the part calls its own
+  // GetItemPosition and GetScalarValue through the table)
+  // Draws the part with the view's settings.
+  virtual void Draw(KxDrawContext& dc, const KxViewSettings* settings);
+  // Position of an item of a type (1 node, 2 polygon, 3 polygon node, 4 element,
+  // 5 element node), moved by offset when given. False when the part cannot give it.
+  virtual bool GetItemPosition(int itemType, const KxPartItemID& item, const KxVector* offset,
+                               KxVector* out);
+  // GetItemPosition; the third argument is ignored.
+  virtual bool GetItemPositionEx(int itemType, const KxPartItemID& item, const void* ignored,
+                                 const KxVector* offset, KxVector* out);
+  virtual bool GetLocalPosition(int itemType, const KxPartItemID& item, const KxVector* point,
+                                KxVector* out);
+  virtual bool GetScalarValue(int itemType, const KxPartItemID& item, float* value, bool* averaged);
+  // The view's overall draw style, unless that is 7 (each part its own) or the part is
+  // not a frame's part: then the attributes' draw style (0 surface ... 6 none; 0 without
+  // attributes).
+  virtual int GetDrawStyle(int viewDrawStyle);
+  // Two-node line polygons as beam cross-sections or plain lines.
+  virtual void DrawElementExpansions(KxDrawContext& dc, const KxViewSettings* settings);
+
+  // ---- Identity and owner
+  KxIntQuad GetPartID() const { return m_partID; }
+  void SetPartID(const KxIntQuad& key) { m_partID = key; }
+  int GetIndex() const { return m_iIndex; }
+  void SetIndex(int index) { m_iIndex = index; }
+  unsigned char GetOwnerType() const { return m_ubOwnerType; }
+  // Plain pointer, no reference.
+  void SetFrame(KxFrame* frame) { m_pFrame = frame; }
+  KxFrame* GetFrame() const { return m_pFrame; }
+  // Through the registered owner link; null without frame or link.
+  KxFrameSet* GetFrameSet() const;
+  // The model of the frame's data state whose ID is the key's model ID; null without
+  // data state or such a model.
+  KxDataFEMModel* GetDataFEMModel() const;
+  // The attributes of the owner by owner type; null without frame, link or record.
+  KxFrameSetPartAttributes* GetAttributes() const;
+
+  // ---- FEM part
+  // Counted replace.
+  void SetFEMPart(KxDataFEMPart* femPart);
+  KxDataFEMPart* GetFEMPart() const { return m_pFEMPart; }
+  // -1 without FEM part.
+  int GetFEMPartID() const;
+  int GetFEMGeometryID() const;
+  // Both FEM part IDs and both geometry IDs equal and defined.
+  bool IsSameFEMPart(const KxPart& other) const;
+  // The FEM part's node, element and polygon change counters as seen at the last part
+  // update (-1 each at first).
+  const int* GetFEMPartChangeCounts() const { return m_aiFEMPartChangeCounts; }
+  void SetFEMPartChangeCounts(int nodes, int elements, int polygons);
+
+  // ---- Counts (0 for an absent member)
+  int GetNumElements() const;
+  int GetNumNodes() const;
+  int GetNumPolygons() const;
+  int GetNumPolygonNodes() const;
+
+  // ---- Transformation
+  // Null when the part has none.
+  KxMatrix4* GetTransformationMatrix() const { return m_pTransformation; }
+  // Null deletes the matrix; otherwise the 16 floats are copied (the matrix is allocated
+  // on first use; when that fails the part keeps none).
+  void SetTransformationMatrix(const KxMatrix4* matrix);
+  // Owner matrix x part matrix (the part's own applies to points first), or whichever of
+  // the two exists. False when the attributes' transformations are off or neither exists.
+  bool GetTotalTransformation(KxMatrix4& out) const;
+  bool GetInverseTotalTransformation(KxMatrix4& out) const;
+
+  // ---- Surface, nodes and results (setters: counted replace)
+  KxPartIFS* GetPartIFS() const { return m_pPartIFS; }
+  // Also resets the polygon flags when the face set changes.
+  void SetPartIFS(KxPartIFS* partIFS);
+  KxDisplayNodes* GetDisplayNodes() const { return m_pDisplayNodes; }
+  void SetDisplayNodes(KxDisplayNodes* nodes);
+  KxPartDisplacements* GetDisplacements() const { return m_pDisplacements; }
+  void SetDisplacements(KxPartDisplacements* displacements);
+  KxPartScalarResult* GetScalarResult() const { return m_pScalarResult; }
+  void SetScalarResult(KxPartScalarResult* result);
+  KxPartContourLines* GetContourLines() const { return m_pContourLines; }
+  void SetContourLines(KxPartContourLines* lines);
+  KxPartItemColors* GetItemColors() const { return m_pItemColors; }
+  void SetItemColors(KxPartItemColors* colors);
+  KxPartIFS* GetComplementIFS() const { return m_pComplementIFS; }
+  void SetComplementIFS(KxPartIFS* partIFS);
+  KxDisplayNodes* GetComplementNodes() const { return m_pComplementNodes; }
+  void SetComplementNodes(KxDisplayNodes* nodes);
+
+  // No range check on the index.
+  int GetNumVectorResults() const { return m_apVectorResults.GetSize(); }
+  KxPartVectorResult* GetVectorResult(int index) const { return m_apVectorResults.GetAt(index); }
+  // Takes a reference and appends; the new index, or -1 when the list cannot grow.
+  int AddVectorResult(KxPartVectorResult* result);
+  // First index with the result ID, -1 when none.
+  int FindVectorResult(const KxResultID& id) const;
+  // Releases the result at the index and closes the gap.
+  void RemoveVectorResult(int index);
+  int GetNumElementResults() const { return m_apElementResults.GetSize(); }
+  KxPartElementResult* GetElementResult(int index) const { return m_apElementResults.GetAt(index); }
+  int AddElementResult(KxPartElementResult* result);
+  int FindElementResult(const KxResultID& id) const;
+  void RemoveElementResult(int index);
+
+  // The displaced display nodes (possibly null; *displaced true) when the attributes
+  // show displacements and the part has displacements, else the own display nodes.
+  KxDisplayNodes* GetCurrentDisplayNodes(bool* displaced) const;
+  // Of the current display nodes; null when there are none.
+  KxVectorArray* GetCurrentNodeCoordinates() const;
+  KxNormals* GetCurrentNormals(bool nodeNormals) const;
+
+  // ---- Polygon flags
+  // With a face set that has polygons: one zero byte per polygon; otherwise none. The
+  // union byte becomes 0.
+  void ResetPolygonFlags();
+  // ORs the bits into the union byte, or clears them there (the bytes stay).
+  void SetPolygonFlagsUnionBits(int bits, bool on);
+  KxUbyteArray& GetPolygonFlags() { return m_aubPolygonFlags; }
+  const KxUbyteArray& GetPolygonFlags() const { return m_aubPolygonFlags; }
+  unsigned char GetPolygonFlagsUnion() const { return m_ubPolygonFlagsUnion; }
+  // The polygon's byte ANDed with 13 / 15 is zero (a polygon without byte is shown).
+  bool IsPolygonShown(int polygon) const;
+  bool IsPolygonShownWithFringes(int polygon) const;
+
+  // ---- Highlights
+  void SetHighlighted(bool on) { m_bHighlighted = on; }
+  bool IsHighlighted() const { return m_bHighlighted; }
+  KxPartHighlightItems* GetHighlightItems() const { return m_pHighlightItems; }
+  // Deletes the highlight record and clears bit 4 in every flag byte and in the union.
+  void ClearHighlightItems();
+
+  // ---- Levels of detail (level k is entry k - 1)
+  int GetNumLODParts() const { return m_apLODParts.GetSize(); }
+  // No range check.
+  KxPartLOD* GetLODPart(int index) const { return m_apLODParts.GetAt(index); }
+  // Takes ownership; false (the level still the caller's) when the list cannot grow.
+  bool AddLOD(KxPartLOD* lod);
+  void DeleteLODs();
+  // The level to draw at eye distance d from the box as drawn: the largest k whose level
+  // has a face set and whose switch distance d exceeds; 0 (the part itself) when none.
+  int ChooseLOD(float eyeDistance) const;
+  // The level for an eye position: the distance is taken to the part's box as drawn
+  // (stored, transformed), 0 inside it; 0 (the part itself) without a box.
+  int ChooseLODForEye(const KxVector& eye) const;
+
+  // ---- Bounding boxes
+  // Recomputes the undeformed box (when asked and out of date, changed or forced) over
+  // the nodes the face set uses, and the same for the deformed box with the displaced
+  // nodes. False only without face set.
+  bool UpdateBoundingBoxes(bool force, bool undeformed, bool deformed);
+  // mode 1 undeformed, 2 displaced, 0 as drawn. cached: the part's own box of that
+  // kind; otherwise the box of all nodes of the chosen display nodes. False without face
+  // set or without the nodes (or displacements) the mode needs.
+  bool GetLocalBoundingBox(KxBoundingBox& out, int mode, bool cached) const;
+  // The local box, transformed by the total transformation unless untransformed is
+  // asked for or the attributes' transformations are off.
+  bool GetBoundingBox(KxBoundingBox& out, int mode, bool untransformed, bool cached) const;
+  const KxBoundingBox& GetStoredBoundingBox(bool deformed) const
+  {
+    return deformed ? m_boundingBoxDeformed : m_boundingBox;
+  }
+
+  // ---- Copying
+  // For a freshly constructed target only: index, key, owner type, boxes, matrix (deep),
+  // polygon flags, the shared members by reference, the result lists, frame and change
+  // counters. Not copied: highlights, levels of detail, complement surface. False after
+  // an allocation failure.
+  bool CopyMembers(const KxPart& source);
+  // A new part with this part's members (CopyMembers); null on failure.
+  KxPart* Clone() const;
+
+ private:
+  // Whether the attributes show displacements / apply transformations (false / true
+  // without attributes, the attributes' defaults).
+  bool ShowsDisplacements() const;
+  bool UsesTransformations() const;
+
+  int m_iIndex = -1;
+  KxIntQuad m_partID;
+  unsigned char m_ubOwnerType;
+  KxBoundingBox m_boundingBox;
+  KxBoundingBox m_boundingBoxDeformed;
+  KxMatrix4* m_pTransformation = nullptr;
+  KxUbyteArray m_aubPolygonFlags;
+  unsigned char m_ubPolygonFlagsUnion = 0;
+  KxPartIFS* m_pPartIFS = nullptr;
+  KxDisplayNodes* m_pDisplayNodes = nullptr;
+  KxPartDisplacements* m_pDisplacements = nullptr;
+  KxPartScalarResult* m_pScalarResult = nullptr;
+  KxPartVectorResultRCArray m_apVectorResults;
+  KxPartElementResultRCArray m_apElementResults;
+  KxPartContourLines* m_pContourLines = nullptr;
+  KxPartItemColors* m_pItemColors = nullptr;
+  KxDataFEMPart* m_pFEMPart = nullptr;
+  KxFrame* m_pFrame = nullptr;
+  bool m_bHighlighted = false;
+  KxPartHighlightItems* m_pHighlightItems = nullptr;
+  int m_aiFEMPartChangeCounts[3] = {-1, -1, -1};
+  KxPartLODPtrArray m_apLODParts;
+  KxPartIFS* m_pComplementIFS = nullptr;
+  KxDisplayNodes* m_pComplementNodes = nullptr;
+};
+
+#endif

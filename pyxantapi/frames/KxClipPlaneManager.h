@@ -1,0 +1,44 @@
+#pragma once
+// The clip planes of a frame set: planes a*x + b*y + c*z + d = 0 that cut the drawn
+// model away on one side while they are enabled.
+#include "KxObject.h"          // base class
+#include "KxOTemplateArray.h"  // the owning plane list
+
+class KxClipPlane : public KxObject {
+ public:
+  KxClipPlane();
+  ~KxClipPlane() override;
+
+  int GetID() const { return m_iID; }
+  void SetID(int id) { m_iID = id; }
+  bool IsEnabled() const { return m_bEnabled; }
+  void SetEnabled(bool on) { m_bEnabled = on; }
+  const float* GetEquation() const { return m_fEquation; }
+  void SetEquation(float a, float b, float c, float d);
+
+ private:
+  int m_iID = -1;
+  float m_fEquation[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  bool m_bEnabled = true;
+};
+
+class KxClipPlaneManager : public KxObject {
+ public:
+  KxClipPlaneManager();
+  ~KxClipPlaneManager() override;
+  KxClipPlaneManager(const KxClipPlaneManager&) = delete;
+  KxClipPlaneManager& operator=(const KxClipPlaneManager&) = delete;
+
+  int GetNumClipPlanes() const { return m_apPlanes.GetSize(); }
+  // No index check.
+  KxClipPlane* GetClipPlane(int index) const { return m_apPlanes.GetAt(index); }
+  int FindClipPlaneIndex(int id) const { return m_apPlanes.FindIndexByID(id); }
+  KxClipPlane* FindClipPlane(int id) const { return m_apPlanes.GetByID(id); }
+  // A new plane with the ID (negative: the first free one); its index, -1 when memory ran
+  // out (nothing added).
+  int Add(int id);
+  void RemoveAll() { m_apPlanes.RemoveAll(); }
+
+ private:
+  KxTemplateIPArray_NRP<KxClipPlane*> m_apPlanes;
+};

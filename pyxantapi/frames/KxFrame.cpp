@@ -1,0 +1,309 @@
+#include "KxFrame.h"
+
+#include "KxDataFEMModel.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetTestHooks.h"
+#include "KxIntPair.h"
+#include "KxMatrix4.h"
+#include "KxMirrorHandler.h"
+#include "KxPart.h"
+#include "KxRange.h"
+
+KxFrame::KxFrame(int id) : m_id(id)
+{
+  SetClassName("KxFrame");
+}
+
+KxFrame::~KxFrame()
+{
+  m_apParts.RemoveAll();
+  KxRefCountClass::Release(m_pDataState);
+  m_pDataState = nullptr;
+}
+
+KxFrame* KxFrame::Clone() const
+{
+  KxFrame* copy = KxFramesNew<KxFrame>("KxFrame::Clone()", m_id);
+  if (!copy) {
+    KxReportAllocError("KxFrame::Clone()", __FILE__, __LINE__);
+    return nullptr;
+  }
+  if (!copy->CopyMembers(*this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+bool KxFrame::CopyMembers(const KxFrame& source)
+{
+  m_iStateID = source.m_iStateID;
+  m_iFrameType = source.m_iFrameType;
+  m_boundingBox = source.m_boundingBox;
+  m_pFrameSet = source.m_pFrameSet;
+  m_id = source.m_id;
+  SetDataState(source.m_pDataState);
+  int n = source.GetNumParts();
+  if (n == 0) return true;
+  if (!SetNumParts(n)) return KxReportAllocError("KxFrame::CopyMembers()", __FILE__, __LINE__);
+  for (int i = 0; i < n; i++) {
+    KxPart* part = source.GetPart(i);
+    if (!part) continue;
+    KxPart* clone = part->Clone();
+    if (!clone) return KxReportAllocError("KxFrame::CopyMembers()", __FILE__, __LINE__);
+    SetPart(i, clone);
+  }
+  return true;
+}
+
+int KxFrame::GetStateID() const
+{
+  if (m_iFrameType != KX_FRAME_MODE_SHAPE) return m_iStateID;
+  int index = GetFrameIndex();
+  return index < 0 ? m_iStateID : m_iStateID + index;
+}
+
+int KxFrame::GetFrameIndex() const
+{
+  if (!m_pFrameSet) return -1;
+  for (int i = 0; i < m_pFrameSet->GetNumFrames(); i++)
+    if (m_pFrameSet->GetFrame(i) == this) return i;
+  return -1;
+}
+
+void KxFrame::SetDataState(KxDataState* state)
+{
+  if (state == m_pDataState) return;
+  KxRefCountClass::Release(m_pDataState);
+  m_pDataState = state;
+  KxRefCountClass::AddRef(m_pDataState);
+}
+
+// ---------------------------------------------------------------- parts
+
+bool KxFrame::SetNumParts(int n)
+{
+  if (n < 0) return false;
+  return m_apParts.SetSize(n);
+}
+
+void KxFrame::SetPart(int index, KxPart* part)
+{
+  m_apParts.SetAt(index, part);
+  if (part) {
+    part->SetFrame(this);
+    part->SetIndex(index);
+  }
+}
+
+KxPart* KxFrame::DetachPart(int index)
+{
+  KxPart* part = m_apParts.GetAt(index);
+  m_apParts.SetAt(index, nullptr, false);
+  return part;
+}
+
+int KxFrame::AddPart(KxPart* part)
+{
+  if (part) {
+    part->SetFrame(this);
+    if (FindPartByID(part->GetPartID())) return -1;
+  }
+  int index = m_apParts.Add(part);
+  if (part) part->SetIndex(index);
+  return index;
+}
+
+void KxFrame::RemoveParts(int from)
+{
+  if (from >= 0 && from < m_apParts.GetSize()) m_apParts.SetSize(from);
+}
+
+namespace {
+
+// Elements a, b and d of two part keys agree, a negative element on either side matching
+// anything; the state ID does not take part.
+bool kxframe_KeysMatch(const KxIntQuad& x, const KxIntQuad& y)
+{
+  auto same = [](int p, int q) { return p < 0 || q < 0 || p == q; };
+  return same(x.a, y.a) && same(x.b, y.b) && same(x.d, y.d);
+}
+
+}  // namespace
+
+KxPart* KxFrame::FindPartByID(const KxIntQuad& key) const
+{
+  for (int i = 0; i < m_apParts.GetSize(); i++) {
+    KxPart* part = m_apParts.GetAt(i);
+    if (part && kxframe_KeysMatch(part->GetPartID(), key)) return part;
+  }
+  return nullptr;
+}
+
+KxPart* KxFrame::FindPart(const KxPartItemID& item) const
+{
+  return FindPartByID(item.key);
+}
+
+int KxFrame::GetNumDisplayNodes() const
+{
+  int sum = 0;
+  for (int i = 0; i < m_apParts.GetSize(); i++)
+    if (KxPart* p = m_apParts.GetAt(i)) sum += p->GetNumNodes();
+  return sum;
+}
+
+int KxFrame::GetNumElements() const
+{
+  int sum = 0;
+  for (int i = 0; i < m_apParts.GetSize(); i++)
+    if (KxPart* p = m_apParts.GetAt(i)) sum += p->GetNumElements();
+  return sum;
+}
+
+int KxFrame::GetNumPolygons() const
+{
+  int sum = 0;
+  for (int i = 0; i < m_apParts.GetSize(); i++)
+    if (KxPart* p = m_apParts.GetAt(i)) sum += p->GetNumPolygons();
+  return sum;
+}
+
+int KxFrame::GetNumPolygonNodeIndices() const
+{
+  int sum = 0;
+  for (int i = 0; i < m_apParts.GetSize(); i++)
+    if (KxPart* p = m_apParts.GetAt(i)) sum += p->GetNumPolygonNodes();
+  return sum;
+}
+
+void KxFrame::SetPartsUpToDate(bool upToDate)
+{
+  (void)upToDate;  // parts carry no up-to-date flag of their own yet
+}
+
+// ---------------------------------------------------------------- box
+
+bool KxFrame::GetBoundingBox(KxBoundingBox* box, int mode, bool untransformed, bool stored,
+                             bool mirrored)
+{
+  if (!box) return false;
+  if (!mirrored && mode == 0 && !untransformed && stored && IsBoundingBoxValid()) {
+    *box = m_boundingBox;
+    return true;
+  }
+  bool found = false;
+  KxBoundingBox plain;
+  plain.Reset();
+  for (int i = 0; i < m_apParts.GetSize(); i++) {
+    KxPart* part = m_apParts.GetAt(i);
+    KxBoundingBox partBox;
+    if (part && part->GetBoundingBox(partBox, mode, untransformed, stored)) {
+      plain.Add(partBox);
+      found = true;
+    }
+  }
+  if (!found) return false;
+  *box = plain;
+  box->flag = 0;
+  if (!mirrored || !m_pFrameSet) return true;
+  // The mirrored copies: each copy matrix, then the reflection of the model and of
+  // every copy.
+  KxMirrorHandler* mirror = m_pFrameSet->GetMirrorHandler();
+  if (!mirror || !mirror->IsMirroringEnabled()) return true;
+  int n = mirror->GetNumCopies() + 1;
+  for (int k = 1; k < n; k++) {
+    KxBoundingBox copy = plain;
+    copy.Transform(mirror->GetCopyMatrix(k - 1));
+    box->Add(copy);
+  }
+  KxMatrix4 reflection;
+  if (mirror->GetReflectionMatrix(&reflection))
+    for (int k = 0; k < n; k++) {
+      KxBoundingBox copy = plain;
+      copy.Transform(reflection);
+      if (k > 0) copy.Transform(mirror->GetCopyMatrix(k - 1));
+      box->Add(copy);
+    }
+  box->flag = 0;
+  return true;
+}
+
+void KxFrame::UpdateBoundingBox(bool force)
+{
+  if (!force && IsBoundingBoxValid()) return;
+  m_boundingBox.flag = 1;
+  KxBoundingBox box;
+  box.Reset();
+  bool found = false;
+  for (int i = 0; i < m_apParts.GetSize(); i++) {
+    KxPart* part = m_apParts.GetAt(i);
+    KxBoundingBox partBox;
+    if (part && part->GetBoundingBox(partBox, 0, false, true)) {
+      box.Add(partBox);
+      found = true;
+    }
+  }
+  if (!found) return;
+  m_boundingBox = box;
+  m_boundingBox.flag = 0;
+}
+
+// ---------------------------------------------------------------- ranges
+
+namespace {
+
+// The mapping a result has in the first model of the state that holds it; 99 when none.
+int kxframe_ScalarMapping(const KxDataState& state, const KxResultID& result)
+{
+  for (int i = 0; i < state.GetNumModels(); i++) {
+    const KxDataFEMModel* model = state.GetModelAt(i);
+    const KxDataScalarResult* data = model ? model->GetScalarResult(result) : nullptr;
+    if (data) return data->GetResultMapping();
+  }
+  return 99;
+}
+
+}  // namespace
+
+bool KxFrame::GetScalarResultRange(const KxResultID& result, KxFloatRangeID* range)
+{
+  if (!range) return false;
+  range->Reset();
+  // The parts hold no ranges of their own yet; the data state's is the whole frame's.
+  if (!m_pDataState) return false;
+  return m_pDataState->GetScalarRange(-1, result, *range,
+                                      kxframe_ScalarMapping(*m_pDataState, result));
+}
+
+bool KxFrame::GetVectorResultRange(KxFloatRangeID* range, const KxResultID& result)
+{
+  if (!range) return false;
+  range->Reset();
+  if (!m_pDataState) return false;
+  return m_pDataState->GetVectorRange(-1, result, *range);
+}
+
+bool KxFrame::GetDisplacementRange(KxFloatRangeID* range)
+{
+  if (!range) return false;
+  range->Reset();
+  KxFrameGenerator* generator = m_pFrameSet ? m_pFrameSet->GetFrameGenerator() : nullptr;
+  if (!m_pDataState || !generator || generator->GetDisplacementResultID() < 0) return false;
+  return m_pDataState->GetDisplacementRange(-1, generator->GetDisplacementResultID(), *range);
+}
+
+bool KxFrame::Pick(KxRaySpecification*, KxPickResult*)
+{
+  return false;
+}
+
+bool KxFrame::GetParticleTraceTimeRange(KxFloatRange* range) const
+{
+  // A frame without particle traces has no time range.
+  if (range) range->Reset();
+  return false;
+}

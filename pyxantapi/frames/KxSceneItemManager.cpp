@@ -1,0 +1,155 @@
+#include "KxSceneItemManager.h"
+
+#include "KxFrameSetTestHooks.h"
+
+KxSceneItemDefinition::~KxSceneItemDefinition() = default;
+
+void KxSceneItemDefinition::SetID(int id)
+{
+  if (id == m_iID) return;
+  m_iID = id;
+  Touch();
+}
+
+bool KxSceneItemDefinition::SetSetFilter(unsigned char mask, unsigned char value)
+{
+  if (mask == m_ucSetFilterMask && value == m_ucSetFilterValue) return false;
+  m_ucSetFilterMask = mask;
+  m_ucSetFilterValue = value;
+  Touch();
+  return true;
+}
+
+namespace {
+
+bool kxsim_SetResult(KxResultID& field, const KxResultID& id, KxSceneItemDefinition& item)
+{
+  if (field == id) return false;
+  field = id;
+  item.Touch();
+  return true;
+}
+
+void kxsim_AddDefined(KxIntPairArray& ids, const KxResultID& id)
+{
+  if (id.first >= 0) ids.AddUnique(id);
+}
+
+}  // namespace
+
+bool KxSceneItemDefinition::SetMapScalarResultID(const KxResultID& id)
+{
+  return kxsim_SetResult(m_mapScalarResultID, id, *this);
+}
+
+bool KxSceneItemDefinition::SetContourResultID(const KxResultID& id)
+{
+  return kxsim_SetResult(m_contourResultID, id, *this);
+}
+
+bool KxSceneItemDefinition::SetMapVectorResultID(const KxResultID& id)
+{
+  return kxsim_SetResult(m_mapVectorResultID, id, *this);
+}
+
+void KxSceneItemDefinition::AddOwnScalarResultIDs(KxIntPairArray&) const {}
+
+void KxSceneItemDefinition::AddOwnVectorResultIDs(KxIntPairArray&) const {}
+
+KxSceneItemManagerBase::KxSceneItemManagerBase()
+{
+  SetClassName("KxSceneItemManager");
+}
+
+KxSceneItemManagerBase::~KxSceneItemManagerBase()
+{
+  RemoveAll();
+}
+
+int KxSceneItemManagerBase::FindIndex(int id) const
+{
+  for (int i = 0; i < m_apDefinitions.GetSize(); i++) {
+    KxSceneItemDefinition* item = m_apDefinitions.GetAt(i);
+    if (item && item->GetID() == id) return i;
+  }
+  return -1;
+}
+
+int KxSceneItemManagerBase::GetFreeID(int start) const
+{
+  int id = start;
+  while (FindIndex(id) >= 0) id++;
+  return id;
+}
+
+int KxSceneItemManagerBase::Add(int id)
+{
+  if (id < 0) id = GetFreeID(0);
+  if (FindIndex(id) >= 0) return -1;
+  KxSceneItemDefinition* item = CreateDefinition();
+  KxFrameSetPartAttributes* attributes =
+      KxFramesNew<KxFrameSetPartAttributes>("KxSceneItemManager::Add()");
+  int n = m_apDefinitions.GetSize();
+  if (!item || !attributes || !m_apDefinitions.SetSize(n + 1) || !m_apAttributes.SetSize(n + 1)) {
+    delete item;
+    delete attributes;
+    m_apDefinitions.SetSize(n);
+    m_apAttributes.SetSize(n);
+    KxReportAllocError("KxSceneItemManager::Add()", __FILE__, __LINE__);
+    return -1;
+  }
+  item->SetID(id);
+  attributes->SetDefaults(n);
+  attributes->SetFrameSet(m_pFrameSet);
+  m_apDefinitions.SetAt(n, item);
+  m_apAttributes.SetAt(n, attributes);
+  return n;
+}
+
+void KxSceneItemManagerBase::RemoveAll()
+{
+  m_apDefinitions.RemoveAll();
+  m_apAttributes.RemoveAll();
+}
+
+void KxSceneItemManagerBase::Reset()
+{
+  RemoveAll();
+}
+
+void KxSceneItemManagerBase::SetSetFilter(unsigned char mask, unsigned char value)
+{
+  for (int i = 0; i < m_apDefinitions.GetSize(); i++)
+    if (KxSceneItemDefinition* item = m_apDefinitions.GetAt(i)) item->SetSetFilter(mask, value);
+}
+
+void KxSceneItemManagerBase::TouchAll()
+{
+  for (int i = 0; i < m_apDefinitions.GetSize(); i++)
+    if (KxSceneItemDefinition* item = m_apDefinitions.GetAt(i)) item->Touch();
+}
+
+int KxSceneItemManagerBase::GetScalarResultIDs(KxIntPairArray& ids) const
+{
+  ids.Free();
+  for (int i = 0; i < m_apDefinitions.GetSize(); i++) {
+    const KxSceneItemDefinition* item = m_apDefinitions.GetAt(i);
+    if (!item) continue;
+    kxsim_AddDefined(ids, item->GetMapScalarResultID());
+    kxsim_AddDefined(ids, item->GetContourResultID());
+    item->AddOwnScalarResultIDs(ids);
+  }
+  return ids.GetCount();
+}
+
+int KxSceneItemManagerBase::GetVectorResultIDs(KxIntPairArray& ids) const
+{
+  ids.Free();
+  for (int i = 0; i < m_apDefinitions.GetSize(); i++) {
+    const KxSceneItemDefinition* item = m_apDefinitions.GetAt(i);
+    if (!item) continue;
+    kxsim_AddDefined(ids, item->GetMapVectorResultID());
+    item->AddOwnVectorResultIDs(ids);
+  }
+  return ids.GetCount();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The common shape of the frame set's scene-item managers (cut planes, cut surfaces,
+// iso-surfaces, iso-volumes, particle traces): a list of definitions, each with an ID, a
+// change counter that frames compare with the copy they computed from, the element set
+// filter of the case and the results it shows, and parallel to it one part-attribute
+// record per item. The named managers derive from it and add their own members.
+#include "KxFrameSetPartAttributes.h"  // the per-item attribute records
+#include "KxIntPair.h"                 // result IDs are held by value
+#include "KxIntPairArray.h"            // result lists
+#include "KxObject.h"                  // base class
+#include "KxOTemplateArray.h"          // the owning lists
+
+class KxFrameSet;
+
+// Fields every scene-item definition has.
+class KxSceneItemDefinition {
+ public:
+  virtual ~KxSceneItemDefinition();
+
+  int GetID() const { return m_iID; }
+  void SetID(int id);
+  int GetChangeCounter() const { return m_iChangeCounter; }
+  // Counts one change: frames recompute the item from it.
+  void Touch() { m_iChangeCounter++; }
+  // An element takes part when (its flags & mask) == value; a change counts.
+  bool SetSetFilter(unsigned char mask, unsigned char value);
+  unsigned char GetSetFilterMask() const { return m_ucSetFilterMask; }
+  unsigned char GetSetFilterValue() const { return m_ucSetFilterValue; }
+  // Results shown on the item; (-1, -1) for none. A change counts.
+  bool SetMapScalarResultID(const KxResultID& id);
+  const KxResultID& GetMapScalarResultID() const { return m_mapScalarResultID; }
+  bool SetContourResultID(const KxResultID& id);
+  const KxResultID& GetContourResultID() const { return m_contourResultID; }
+  bool SetMapVectorResultID(const KxResultID& id);
+  const KxResultID& GetMapVectorResultID() const { return m_mapVectorResultID; }
+  // The scalar results the item needs beyond the mapped and contour ones (an iso value,
+  // a trace's method); appended each once.
+  virtual void AddOwnScalarResultIDs(KxIntPairArray& ids) const;
+  virtual void AddOwnVectorResultIDs(KxIntPairArray& ids) const;
+
+ private:
+  int m_iID = -1;
+  int m_iChangeCounter = 0;
+  unsigned char m_ucSetFilterMask = 0;
+  unsigned char m_ucSetFilterValue = 0;
+  KxResultID m_mapScalarResultID;
+  KxResultID m_contourResultID;
+  KxResultID m_mapVectorResultID;
+};
+
+// The shared list logic; D derives from KxSceneItemDefinition.
+class KxSceneItemManagerBase : public KxObject {
+ public:
+  KxSceneItemManagerBase();
+  ~KxSceneItemManagerBase() override;
+  KxSceneItemManagerBase(const KxSceneItemManagerBase&) = delete;
+  KxSceneItemManagerBase& operator=(const KxSceneItemManagerBase&) = delete;
+
+  void SetFrameSet(KxFrameSet* frameSet) { m_pFrameSet = frameSet; }
+  KxFrameSet* GetFrameSet() const { return m_pFrameSet; }
+
+  int GetNumItems() const { return m_apDefinitions.GetSize(); }
+  // No index checks.
+  KxSceneItemDefinition* GetDefinition(int index) const { return m_apDefinitions.GetAt(index); }
+  KxFrameSetPartAttributes* GetPartAttributes(int index) const
+  {
+    return m_apAttributes.GetAt(index);
+  }
+  int GetItemID(int index) const { return m_apDefinitions.GetAt(index)->GetID(); }
+  // -1 when absent.
+  int FindIndex(int id) const;
+  // The smallest ID at or above start that no item uses.
+  int GetFreeID(int start) const;
+  // A new item with the ID (-1: the first free one from 0); its index, -1 when the ID
+  // exists or memory ran out (nothing added).
+  int Add(int id);
+  // Deletes every definition and attribute record.
+  void RemoveAll();
+  // Back to no items.
+  virtual void Reset();
+  // Every item whose filter differs takes the new one and counts a change.
+  void SetSetFilter(unsigned char mask, unsigned char value);
+  // Counts a change on every item (the next generation recomputes them all).
+  void TouchAll();
+  // Empties the list, then adds each defined (first value >= 0) mapped scalar, contour and
+  // item-specific scalar result once, in list order; the count.
+  int GetScalarResultIDs(KxIntPairArray& ids) const;
+  int GetVectorResultIDs(KxIntPairArray& ids) const;
+
+ protected:
+  // A new definition of the manager's kind; null when memory ran out.
+  virtual KxSceneItemDefinition* CreateDefinition() const = 0;
+
+ private:
+  class DefinitionArray : public KxAEX<KxSceneItemDefinition*, KxANRC<KxSceneItemDefinition*>,
+                                       KxADP*, KxANP<KxSceneItemDefinition*, KxADP*>> {};
+  class AttributeArray : public KxAEX<KxFrameSetPartAttributes*, KxANRC<KxFrameSetPartAttributes*>,
+                                      KxADP*, KxANP<KxFrameSetPartAttributes*, KxADP*>> {};
+
+  DefinitionArray m_apDefinitions;
+  AttributeArray m_apAttributes;
+  KxFrameSet* m_pFrameSet = nullptr;
+};
