@@ -106,11 +106,6 @@ void KxView::Touch()
   m_changeStamp = KxGenerateUniqueID();
 }
 
-bool KxView::Draw(bool, bool)
-{
-  return false;
-}
-
 bool KxView::ApplyViewSettingsPropertyGroup(KxPropertyGroupAPI*)
 {
   return false;
@@ -129,22 +124,6 @@ bool KxView::ApplyAllPropertyGroups(KxPropertyGroup*)
 bool KxView::GetAllPropertyGroups(KxPropertyGroupAPI*)
 {
   return false;
-}
-
-bool KxView::DrawScene(KxDrawContext*, bool, int* frameDrawTime)
-{
-  if (frameDrawTime) *frameDrawTime = 0;
-  return false;
-}
-
-bool KxView::SyncSuperimposedFrameSets(KxFrameRef&)
-{
-  return false;
-}
-
-bool KxView::DrawSuperimposedFrameSets(KxDrawContext*, KxFrameRef*, bool)
-{
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -183,6 +162,9 @@ KxRenderContext* KxView::SetRenderContext(KxRenderContextWin* context)
   if (!m_drawContext) return context;
   KxRenderContext* old = m_drawContext->SetRenderContext(context);
   if (context) {
+    KxRenderSettings& renderSettings = m_settings.GetRenderSettings();
+    if (renderSettings.GetAutoDetectRenderer() && context->MakeCurrent())
+      renderSettings.ApplyDriverWorkarounds(context);
     KxFlipbookAnimation* flipbook = m_drawContext->GetFlipbookAnimation();
     if (flipbook)
       flipbook->SetEnabled(context, m_useFlipbook && KxFlipbookAnimation::CanUse(context));

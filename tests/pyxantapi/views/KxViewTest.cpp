@@ -56,8 +56,9 @@ TEST(KxView, NewViewDefaults)
   EXPECT_EQ(0, view.GetLightConfig()->GetType());
   EXPECT_TRUE(view.IsTwoSidedLighting());
   EXPECT_FALSE(view.HasRenderContext());
-  // No drawing is claimed by the base view.
-  EXPECT_FALSE(view.Draw(false, false));
+  // A view without a size counts a drawing without touching GL.
+  EXPECT_TRUE(view.Draw(false, false));
+  EXPECT_EQ(1, view.GetDrawCount());
 }
 
 TEST(KxView, FrameValidationFollowsTheFrameSetList)
