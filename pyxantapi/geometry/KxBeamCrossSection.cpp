@@ -1,0 +1,5 @@
+#include "KxBeamCrossSection.h"
+
+KxElementExpansion::~KxElementExpansion() = default;
+
+KxBeamCrossSection::~KxBeamCrossSection() = default;

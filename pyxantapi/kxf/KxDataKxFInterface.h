@@ -1,0 +1,157 @@
+#pragma once
+// KxDataKxFInterface: the data interface of type 1, through which a database reads a KxF
+// file. Open parses the whole file once (block headers only; each block's data are read
+// when first needed) and builds the table of states from the state-info blocks or from
+// the per-step blocks; the metadata, the geometry of a state (one part per face set and
+// element block of the geometry step in force, nodes compacted to those a part uses),
+// item sets and the per-state results are answered from the parsed blocks.
+//
+// Ownership: every object a request hands in (geometry, set, result) stays the
+// caller's, also when the request fails; the interface never deletes it. The objects are
+// reference-counted, so the caller releases what it no longer wants.
+//
+// Used from one thread; not re-entrant.
+#include "KxArray.h"
+#include "KxDataInterface.h"
+#include "KxOKxFBlocksSteps.h"  // KxFStateInfo records held by value
+
+class KxBoundingBox;
+class KxDataFEMElements;
+class KxDataFEMPart;
+class KxDataResultInfoINPArray;
+class KxDataFEMGeometryInfoINPArray;
+class KxDataStateInfoINPArray;
+class KxDataTransformationInfoINPArray;
+class KxDataResultSectionInfoINPArray;
+class KxDataSetInfoINPArray;
+class KxFElementBlock;
+class KxFIndexedFaceSetBlock;
+class KxFNodeBlock;
+class KxFParser;
+class KxFPyxantStepRefBlock;
+class KxFPyxantPositionResultBlock;
+class KxFResultBlock;
+class KxNodes;
+
+// More states than this are taken for a damaged file rather than sized for.
+const int KXF_MAX_STATES = 1000000;
+
+class KxDataKxFInterface : public KxDataInterface {
+ public:
+  explicit KxDataKxFInterface(KxPyxantAPIInstance* instance);
+  ~KxDataKxFInterface() override;
+  KxDataKxFInterface(const KxDataKxFInterface&) = delete;
+  KxDataKxFInterface& operator=(const KxDataKxFInterface&) = delete;
+
+  // Makes this class the data manager's built-in interface of type 1.
+  static void RegisterBuiltIn();
+
+  KxFileTypeInfo GetFileFilter() override;
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  KxDataInterface* CreateInterface(KxPyxantAPIInstance* instance) override;
+  bool Open(const KxStringArray& fileNames, KxProgress* progress) override;
+  bool Close() override;
+  bool GetMetaData(KxDatabaseMetaData* metaData, KxProgress* progress) override;
+  bool GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeometry* geometry,
+                   KxProgress* progress) override;
+  bool GetSet(const KxFEMSetSpec& spec, KxDataSet* set, KxProgress* progress) override;
+  bool GetScalar(const KxFEMResultSpec& spec, KxDataScalarResult* result,
+                 KxProgress* progress) override;
+  bool GetVector(const KxFEMResultSpec& spec, KxDataVectorResult* result,
+                 KxProgress* progress) override;
+  bool GetDisplacement(const KxFEMResultSpec& spec, KxDataDisplacements* result,
+                       KxProgress* progress) override;
+  bool GetVisibility(const KxFEMResultSpec& spec, KxDataVisibilityResult* result,
+                     KxProgress* progress) override;
+
+  // Opens the file again under the parser's current name.
+  bool Reload();
+
+  // The metadata lists (each refills its list, except the section list, which grows).
+  bool GetGeometryInfo(KxDataFEMGeometryInfoINPArray& infos);
+  bool GetScalarResultInfo(KxDataResultInfoINPArray& infos);
+  bool GetVectorResultInfo(KxDatabaseMetaData& metaData);
+  bool GetDisplacementInfo(KxDataResultInfoINPArray& infos);
+  bool GetVisibilityResultInfo(KxDataResultInfoINPArray& infos);
+  bool GetElementResultInfo(KxDataResultInfoINPArray& infos);
+  bool GetTransformationInfo(KxDataTransformationInfoINPArray& infos);
+  bool GetStateInfo(KxDataStateInfoINPArray& infos);
+  bool GetResultSectionInfo(KxDataResultSectionInfoINPArray& sections,
+                            const KxDataResultInfoINPArray& scalars,
+                            const KxDataResultInfoINPArray& vectors);
+  bool GetSetInfo(KxDataSetInfoINPArray& infos);
+  // The box of all nodes of the node blocks the parts of a state's geometry use (state
+  // -1: the first state).
+  bool GetGeometryBoundingBox(int stateID, KxBoundingBox& box);
+
+  // The first state record with the ID; null when none.
+  const KxFStateInfo* FindStateInfo(int stateID) const;
+  int GetNumStates() const { return m_aStateInfo.GetSize(); }
+  const KxFStateInfo* GetStateInfoAt(int index) const { return m_aStateInfo.GetAt(index); }
+  bool HasPreComputedFeatures();
+  bool HasGeometry();
+  int GetGeometryIDOfStepIndex(int stepIndex) const;
+  int GetStepIndexOfState(int stateID) const;
+  int GetNumNumberedStates() const;
+  bool GetNodeBlockBoundingBox(int nodeBlockID, KxBoundingBox& box);
+  bool GetElementPropertiesBlockIndices(int elementBlockID, KxIntArray& indices);
+  int CreateScalarResultID();
+  int CreateVectorResultID();
+
+  bool IsExpressFilesOnly() const { return m_bExpressFilesOnly; }
+  void SetExpressFilesOnly(bool on) { m_bExpressFilesOnly = on; }
+  int GetVendorCode();
+  KxString GetVendorName();
+  bool IsCompressed() const;
+  KxFParser* GetParser() const { return m_pParser; }
+
+  // Building blocks of GetGeometry; the caller holds the one reference of the part
+  // returned.
+  KxDataFEMPart* CreateFEMPart(KxFElementBlock* block, int partID);
+  KxDataFEMPart* CreateFEMPart(KxFIndexedFaceSetBlock* block, int partID);
+  bool CreateFEMElementExpansions(KxDataFEMElements* elements, KxFElementBlock* block);
+  bool ReadElementProperties(KxDataFEMElements* elements, int elementBlockID);
+
+ private:
+  bool ComputeStepInfo();
+  bool ReadStateInfoBlocks();
+  bool StepsFromStepBlocks();
+  // Node compaction: rewrites the references to the numbers of the used nodes (in node
+  // block order) and returns their coordinates, IDs and node-block indices; null with
+  // `*badEntry` set to the offending reference, or on allocation failure.
+  KxNodes* CompactNodes(KxFNodeBlock* nodes, int* refs, int count, bool byID, int* badEntry,
+                        bool* allocFailed);
+
+  KxFPyxantStepRefBlock* FindScalarBlock(int resultID, int sectionID);
+  KxFPyxantStepRefBlock* FindVectorBlock(int resultID, int sectionID);
+  // The shared frame of the scalar and vector requests.
+  template <class Result, class Apply>
+  bool GetStepResult(const KxFEMResultSpec& spec, Result* result, KxProgress* progress, int refType,
+                     const char* function, const char16_t* message, const char16_t* applyFailed,
+                     Apply apply);
+  bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
+                              KxDataScalarResult& result);
+  bool ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
+                              KxDataVectorResult& result);
+  bool ApplyDisplacementResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
+                                    KxDataDisplacements& result, bool relative);
+  bool CreateDisplacementFromVector(const KxFEMResultSpec& spec, KxDataDisplacements* result,
+                                    KxProgress* progress);
+
+  KxFParser* m_pParser = nullptr;
+  bool m_bExpressFilesOnly = false;
+  KxFStateInfoArray m_aStateInfo;
+  KxIntArray m_aiGeometrySteps;
+  KxIntArray m_aiGeometryIDs;
+  int m_iCachedGeometryID = -1;
+  KxIntArray m_aiCachedBlockIDs;
+  KxIntArray m_aiCachedNodeBlockIDs;
+  bool m_bTexturesLoaded = false;
+  KxIntArray m_aiScalarResultIDs;
+  KxIntArray m_aiVectorResultIDs;
+  // Node compaction's numbering, one entry per node of the largest node block seen, all
+  // -1 between uses: a part resets only the entries it set, so many parts over one large
+  // node block cost their own references, not the block's size each.
+  KxIntArray m_aiNodeNumbers;
+  KxIntArray m_aiUsedNodes;
+};

@@ -1,0 +1,489 @@
+// The per-state results of a KxF file: scalars, vectors, displacements and visibility,
+// mapped onto the parts that GetGeometry built.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <new>
+
+#include "KxDataFEMElements.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMPart.h"
+#include "KxDataKxFInterface.h"
+#include "KxDataResults.h"
+#include "KxNodes.h"
+#include "KxOKxFBlocksResults.h"
+#include "KxOKxFParser.h"
+#include "KxPartIFS.h"
+#include "KxProgress.h"
+
+namespace kxfdires {
+
+const int kResults = 8, kScalar = 9, kVector = 10, kVisibility = 11, kDisplacement = 31;
+
+// The part's block a result mapping is compared with, the number of values the part
+// takes, and the data model's mapping code.
+struct PartMapping {
+  int blockID = -1;
+  int count = 0;
+  int code = 99;
+};
+
+PartMapping MapPart(const KxDataFEMPart& part, int mapping)
+{
+  PartMapping m;
+  const KxDataFEMPartSource& source = part.GetSource();
+  const KxDataFEMElements* elements = part.GetElements();
+  auto sum = [&](auto per) {
+    int n = 0;
+    for (int e = 0; elements && e < elements->GetNumElements(); e++) n += per(e);
+    return n;
+  };
+  switch (mapping) {
+    case KXF_PER_NODE:
+      m = {source.nodeBlockID, part.GetNumNodes(), 1};
+      break;
+    case KXF_PER_ELEMENT:
+      m = {source.elementBlockID, part.GetNumElements(), 2};
+      break;
+    case KXF_PER_FACE:
+      m = {source.faceSetBlockID, part.GetPartIFS() ? part.GetPartIFS()->GetNumPolygons() : 0, 6};
+      break;
+    case KXF_PER_ELEMENT_NODE:
+      m = {source.elementBlockID, elements ? elements->GetConnectivity().GetCount() : 0, 3};
+      break;
+    case KXF_PER_ELEMENT_FACE:
+      m = {source.elementBlockID, sum([&](int e) { return elements->GetNumElementSurfaces(e); }),
+           4};
+      break;
+    case KXF_PER_ELEMENT_FACE_NODE:
+      m = {source.elementBlockID,
+           sum([&](int e) { return elements->GetNumElementSurfaceNodes(e); }), 5};
+      break;
+    default:
+      m.code = 99;
+  }
+  return m;
+}
+
+const char16_t* MappingName(int mapping)
+{
+  switch (mapping) {
+    case KXF_PER_FACE:
+      return u"PER_FACE";
+    case KXF_PER_ELEMENT_NODE:
+      return u"PER_ELEMENT_NODE";
+    case KXF_PER_ELEMENT_FACE:
+      return u"PER_ELEMENT_FACE";
+    default:
+      return u"PER_ELEMENT_FACE_NODE";
+  }
+}
+
+// For item j of a part: the index of its value in the block, -1 when it has none.
+// Per node and per element the item's ID (or, for nodes, its node-block index) finds it.
+class ValueIndex {
+ public:
+  ValueIndex(const KxDataFEMPart& part, KxFResultBlock& block, int mapping)
+      : m_block(block), m_withIDs(block.HasIDs())
+  {
+    if (mapping == KXF_PER_NODE && part.GetNodes()) {
+      m_pNodeIDs = part.GetNodes()->GetIDArray();
+      m_pSources = part.GetNodes()->GetSourceIndexArray();
+      if (!m_withIDs) m_pNodeIDs = nullptr;
+      m_bNodes = true;
+    } else if (mapping == KXF_PER_ELEMENT && part.GetElements() && m_withIDs) {
+      m_pElementIDs = part.GetElements()->GetUserIDs();
+    }
+  }
+  bool ByElementID() const { return m_pElementIDs != nullptr; }
+  bool ByNodeID() const { return m_pNodeIDs != nullptr; }
+  int operator()(int j)
+  {
+    const int source = m_pSources && j < m_pSources->GetCount() ? (*m_pSources)[j] : -1;
+    if (m_pNodeIDs) return ByID((*m_pNodeIDs)[j], source);
+    if (m_bNodes) return source;
+    if (m_pElementIDs) return ByID((*m_pElementIDs)[j], j);
+    return j;
+  }
+
+ private:
+  // Values are usually written in the order of their node or element block: the item's
+  // own position is tried before the block's ID lookup, which sorts its IDs once.
+  int ByID(int id, int guess)
+  {
+    const KxIntArray& ids = m_block.m_aIDs;
+    if (guess >= 0 && guess < ids.GetCount() && ids[guess] == id) return guess;
+    return m_block.GetResultIndex(id);
+  }
+
+ public:
+ private:
+  KxFResultBlock& m_block;
+  bool m_withIDs;
+  bool m_bNodes = false;
+  const KxIntArray* m_pNodeIDs = nullptr;
+  const KxIntArray* m_pSources = nullptr;
+  const KxIntArray* m_pElementIDs = nullptr;
+};
+
+}  // namespace kxfdires
+
+KxFPyxantStepRefBlock* KxDataKxFInterface::FindScalarBlock(int resultID, int sectionID)
+{
+  for (int b = 0; b < m_pParser->GetNumBlocks(kxfdires::kScalar); b++) {
+    auto* block =
+        static_cast<KxFPyxantStepRefBlock*>(m_pParser->GetBlockByIndex(kxfdires::kScalar, b));
+    if (block->GetResultID() == resultID && (sectionID < 0 || block->GetSectionID() == sectionID))
+      return block;
+  }
+  return nullptr;
+}
+
+KxFPyxantStepRefBlock* KxDataKxFInterface::FindVectorBlock(int resultID, int sectionID)
+{
+  for (int b = 0; b < m_pParser->GetNumBlocks(kxfdires::kVector); b++) {
+    auto* block =
+        static_cast<KxFPyxantStepRefBlock*>(m_pParser->GetBlockByIndex(kxfdires::kVector, b));
+    if (block->GetResultID() == resultID && (sectionID < 0 || block->GetSectionID() == sectionID))
+      return block;
+  }
+  return nullptr;
+}
+
+// The shared frame: the reference block's data blocks of the state's step, each read,
+// applied and freed again. The result object stays the caller's, also on failure.
+template <class Result, class Apply>
+bool KxDataKxFInterface::GetStepResult(const KxFEMResultSpec& spec, Result* result,
+                                       KxProgress* progress, int refType, const char* function,
+                                       const char16_t* message, const char16_t* applyFailed,
+                                       Apply apply)
+{
+  const KxString location = KX_LOC(function);
+  if (!result || !m_pParser || !spec.GetGeometry())
+    return SetError(location, KX_ERR_ILLEGAL_PARAMS, KxString());
+  const int s = GetStepIndexOfState(spec.GetStateID());
+  KxFPyxantStepRefBlock* reference =
+      refType == kxfdires::kScalar ? FindScalarBlock(spec.GetResultID(), spec.GetResultSectionID())
+      : refType == kxfdires::kVector
+          ? FindVectorBlock(spec.GetResultID(), spec.GetResultSectionID())
+          : nullptr;
+  if (refType == kxfdires::kDisplacement) {
+    for (int b = 0; b < m_pParser->GetNumBlocks(refType) && !reference; b++) {
+      auto* block = static_cast<KxFPyxantStepRefBlock*>(m_pParser->GetBlockByIndex(refType, b));
+      if (block->GetResultID() == spec.GetResultID()) reference = block;
+    }
+  }
+  if (!reference) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString());
+  if (!reference->ReadBlock()) return SetErrorFrom(location, *reference, KxString());
+  KxDataFEMGeometry& geometry = *spec.GetGeometry();
+  if (!result->SetNumPartResults(geometry.GetNumParts())) return SetAllocError(location);
+  KxProgressMessage(progress, KxString(message));
+  const int count = s < 0 ? 0 : std::max(0, reference->GetNumResultIDs(s));
+  for (int i = 0; i < count; i++) {
+    KxProgressSetPercent(progress, i * 100 / count);
+    const int id = reference->GetResultBlockID(s, i);
+    auto* data = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdires::kResults, id));
+    if (!data)
+      return SetError(
+          location, KX_ERR_KXF,
+          u"Could not find *RESULTS block with ID #%d. Referenced by %s block with ID #%d", id,
+          ~KxFBlock::GetKeyword(refType), reference->GetID());
+    if (!data->ReadBlock()) return SetErrorFrom(location, *data, KxString());
+    if (!apply(geometry, *data, *result))
+      return PushError(location, KX_ERR_KXF, KxString(applyFailed));
+    data->FreeBlock();
+  }
+  KxProgressSetPercent(progress, 100);
+  return true;
+}
+
+bool KxDataKxFInterface::GetScalar(const KxFEMResultSpec& spec, KxDataScalarResult* result,
+                                   KxProgress* progress)
+{
+  return GetStepResult(spec, result, progress, kxfdires::kScalar, "KxDataKxFInterface::GetScalar",
+                       u"Getting Scalar Result...", u"Error applying scalar results from KxF file.",
+                       [this](KxDataFEMGeometry& g, KxFResultBlock& b, KxDataScalarResult& r) {
+                         return ApplyScalarResultBlock(g, b, r);
+                       });
+}
+
+bool KxDataKxFInterface::GetVector(const KxFEMResultSpec& spec, KxDataVectorResult* result,
+                                   KxProgress* progress)
+{
+  return GetStepResult(spec, result, progress, kxfdires::kVector, "KxDataKxFInterface::GetVector",
+                       u"Getting Vector Result...", u"Error applying vector results from KxF file.",
+                       [this](KxDataFEMGeometry& g, KxFResultBlock& b, KxDataVectorResult& r) {
+                         return ApplyVectorResultBlock(g, b, r);
+                       });
+}
+
+bool KxDataKxFInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
+                                                KxDataScalarResult& result)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetScalar");
+  const int ref = block.m_iMapToBlockID;
+  const int mapping = block.GetMappingType();
+  const bool withIDs = block.HasIDs();
+  for (int i = 0; i < geometry.GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry.GetPart(i);
+    if (!part) continue;
+    const kxfdires::PartMapping m = kxfdires::MapPart(*part, mapping);
+    if (m.blockID < 0 || m.blockID != ref) continue;
+    KxFloatArray magnitudes;
+    const KxFloatArray* values = nullptr;
+    if (block.GetDimension() == 1) {
+      values = &block.m_aScalars;
+    } else if (block.GetDimension() == 3 && block.m_aVectors.GetCount() > 0) {
+      const KxVectorArray& v = block.m_aVectors;
+      if (!magnitudes.Alloc(v.GetCount(), -1, true)) return SetAllocError(location);
+      for (int k = 0; k < v.GetCount(); k++)
+        magnitudes[k] = std::sqrt(v[k].x * v[k].x + v[k].y * v[k].y + v[k].z * v[k].z);
+      values = &magnitudes;
+    }
+    const int n = values ? std::min(values->GetCount(), block.GetNumResults()) : 0;
+    if (n < 1) continue;
+    if (withIDs && mapping != KXF_PER_NODE && mapping != KXF_PER_ELEMENT)
+      return SetError(location, KX_ERR_INCONSISTENT_DATA,
+                      u"ID mapped results not supported for %s mapping (*RESULTS block %d)",
+                      kxfdires::MappingName(mapping), block.GetID());
+    KxDataPartScalarResult* target = result.GetPartResult(i);
+    if (!target) {
+      target = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartScalarResult;
+      if (!target) return SetAllocError(location);
+      result.SetPartResult(i, target);
+    }
+    if ((!target->GetValues() || target->GetNumResults() != m.count) &&
+        !target->SetNumResults(m.count, true))
+      return SetAllocError(location);
+    KxFloatArray& out = *target->GetValues();
+    kxfdires::ValueIndex index(*part, block, mapping);
+    const bool everyItem = index.ByElementID() || mapping == KXF_PER_NODE;
+    const int last = everyItem ? m.count : std::min(m.count, n);
+    for (int j = 0; j < last; j++) {
+      const int k = index(j);
+      if (k >= 0 && k < n) out[j] = (*values)[k];
+    }
+    target->SetResultMapping(m.code);
+  }
+  return true;
+}
+
+bool KxDataKxFInterface::ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
+                                                KxDataVectorResult& result)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetVector");
+  if (block.GetDimension() != 3) return true;
+  const KxVectorArray& vectors = block.m_aVectors;
+  const int n = std::min(vectors.GetCount(), block.GetNumResults());
+  if (n < 1) return true;
+  const int ref = block.m_iMapToBlockID;
+  const int mapping = block.GetMappingType();
+  for (int i = 0; i < geometry.GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry.GetPart(i);
+    if (!part) continue;
+    const kxfdires::PartMapping m = kxfdires::MapPart(*part, mapping);
+    if (m.blockID < 0 || m.blockID != ref) continue;
+    KxDataPartVectorResult* target = result.GetPartResult(i);
+    if (!target) {
+      target = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartVectorResult;
+      if (!target) return SetAllocError(location);
+      result.SetPartResult(i, target);
+    }
+    if (!target->GetVectors() && m.count > 0 && !target->SetNumVectors(m.count, true))
+      return SetAllocError(location);
+    KxVectorArray* out = target->GetVectors();
+    const int size = out ? out->GetCount() : 0;
+    kxfdires::ValueIndex index(
+        *part, block, mapping == KXF_PER_NODE || mapping == KXF_PER_ELEMENT ? mapping : -1);
+    const bool everyItem = index.ByElementID() || mapping == KXF_PER_NODE;
+    const int last = std::min(size, everyItem ? m.count : std::min(m.count, n));
+    for (int j = 0; j < last; j++) {
+      const int k = index(j);
+      if (k >= 0 && k < n) (*out)[j] = vectors[k];
+    }
+    target->SetResultMapping(m.code);
+  }
+  return true;
+}
+
+bool KxDataKxFInterface::GetDisplacement(const KxFEMResultSpec& spec, KxDataDisplacements* result,
+                                         KxProgress* progress)
+{
+  if (m_pParser && m_pParser->GetNumBlocks(kxfdires::kDisplacement) == 0)
+    return CreateDisplacementFromVector(spec, result, progress);
+  if (result) result->SetID(spec.GetResultID());
+  struct Slots {
+    KxDataDisplacements* d;
+    bool SetNumPartResults(int n) { return d->SetNumParts(n); }
+  } slots{result};
+  bool relative = false;
+  for (int b = 0; m_pParser && b < m_pParser->GetNumBlocks(kxfdires::kDisplacement); b++) {
+    auto* block =
+        static_cast<KxFPyxantStepRefBlock*>(m_pParser->GetBlockByIndex(kxfdires::kDisplacement, b));
+    if (block->GetResultID() == spec.GetResultID()) {
+      relative = block->GetRelative();
+      break;
+    }
+  }
+  return GetStepResult(spec, result ? &slots : nullptr, progress, kxfdires::kDisplacement,
+                       "KxDataKxFInterface::GetDisplacement", u"Getting Displacement Result...",
+                       u"Error applying displacement results from KxF file.",
+                       [this, relative](KxDataFEMGeometry& g, KxFResultBlock& b, Slots& r) {
+                         return ApplyDisplacementResultBlock(g, b, *r.d, relative);
+                       });
+}
+
+bool KxDataKxFInterface::ApplyDisplacementResultBlock(KxDataFEMGeometry& geometry,
+                                                      KxFResultBlock& block,
+                                                      KxDataDisplacements& result, bool relative)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetDisplacement");
+  if (block.GetMappingType() != KXF_PER_NODE || block.GetDimension() != 3) return true;
+  const int ref = block.m_iMapToBlockID;
+  const KxVectorArray& vectors = block.m_aVectors;
+  const int n = std::min(vectors.GetCount(), block.GetNumResults());
+  if (n < 1) return true;
+  for (int i = 0; i < geometry.GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry.GetPart(i);
+    if (!part || !part->GetNodes() || part->GetSource().nodeBlockID != ref) continue;
+    KxDataPartDisplacements* target = result.GetPartDisplacements(i);
+    if (!target) {
+      target = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartDisplacements;
+      if (!target) return SetAllocError(location);
+      result.SetPartDisplacements(i, target);
+    }
+    const KxNodes& undeformed = *part->GetNodes();
+    KxNodes* moved = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes;
+    if (!moved || !moved->GetCoordinates() || !undeformed.GetCoordinates() ||
+        !moved->SetCoordinates(*undeformed.GetCoordinates())) {
+      KxRefCountClass::Release(moved);
+      return SetAllocError(location);
+    }
+    KxVectorArray& xyz = *moved->GetCoordinates();
+    kxfdires::ValueIndex index(*part, block, KXF_PER_NODE);
+    for (int j = 0; j < xyz.GetCount(); j++) {
+      const int k = index(j);
+      if (k < 0 || k >= n) continue;
+      xyz[j] = relative ? xyz[j] + vectors[k] : vectors[k];
+    }
+    moved->ComputeBoundingBox();
+    target->SetDisplacements(moved);
+  }
+  return true;
+}
+
+bool KxDataKxFInterface::CreateDisplacementFromVector(const KxFEMResultSpec& spec,
+                                                      KxDataDisplacements* result,
+                                                      KxProgress* progress)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetDisplacement");
+  if (!result || !spec.GetGeometry()) return SetError(location, KX_ERR_ILLEGAL_PARAMS, KxString());
+  KxDataVectorResult* vectors =
+      KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataVectorResult;
+  if (!vectors) return SetAllocError(location);
+  KxRefCountClass::AddRef(vectors);
+  auto done = [&](bool ok) {
+    KxRefCountClass::Release(vectors);
+    return ok;
+  };
+  if (!GetVector(spec, vectors, progress)) return done(false);
+  const KxDataFEMGeometry& geometry = *spec.GetGeometry();
+  const int parts = vectors->GetNumPartResults();
+  if (!result->SetNumParts(parts)) return done(SetAllocError(location));
+  result->SetID(spec.GetResultID());
+  KxProgressMessage(progress, KxString(u"Getting Displacement Result..."));
+  for (int i = 0; i < parts; i++) {
+    KxProgressSetPercent(progress, i * 100 / parts);
+    KxDataPartDisplacements* target =
+        KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartDisplacements;
+    if (!target) return done(SetAllocError(location));
+    result->SetPartDisplacements(i, target);
+    const KxDataPartVectorResult* part = vectors->GetPartResult(i);
+    const KxDataFEMPart* femPart = i < geometry.GetNumParts() ? geometry.GetPart(i) : nullptr;
+    if (!part || !femPart || !femPart->GetNodes() || !femPart->GetNodes()->GetCoordinates())
+      continue;
+    KxNodes* moved = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes;
+    if (!moved || !moved->GetCoordinates() ||
+        !moved->SetCoordinates(*femPart->GetNodes()->GetCoordinates())) {
+      KxRefCountClass::Release(moved);
+      return done(SetAllocError(location));
+    }
+    KxVectorArray& xyz = *moved->GetCoordinates();
+    const int held = part->GetNumVectors();
+    for (int j = 0; j < xyz.GetCount(); j++)
+      xyz[j] = xyz[j] + (j < held ? part->GetVector(j) : KxUndefinedVector());
+    moved->ComputeBoundingBox();
+    target->SetDisplacements(moved);
+  }
+  KxProgressSetPercent(progress, 100);
+  return done(true);
+}
+
+bool KxDataKxFInterface::GetVisibility(const KxFEMResultSpec& spec, KxDataVisibilityResult* result,
+                                       KxProgress* progress)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetVisibility");
+  if (!result || !m_pParser || !spec.GetGeometry())
+    return SetError(location, KX_ERR_ILLEGAL_PARAMS, KxString());
+  const int s = GetStepIndexOfState(spec.GetStateID());
+  auto* block = static_cast<KxFPyxantVisibilityBlock*>(
+      m_pParser->GetBlock(kxfdires::kVisibility, spec.GetResultID()));
+  if (!block) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString());
+  if (!block->ReadBlock()) return SetErrorFrom(location, *block, KxString());
+  const unsigned char defaultVisible = block->m_bDefaultVisible ? 1 : 0;
+  KxDataFEMGeometry& geometry = *spec.GetGeometry();
+  if (!result->SetNumParts(geometry.GetNumParts())) return SetAllocError(location);
+  KxProgressMessage(progress, KxString(u"Getting Visibility Result..."));
+  auto fail = [&](bool) {
+    KxProgressSetPercent(progress, 100);
+    result->SetNumParts(0);
+    return false;
+  };
+  const int count = s < 0 ? 0 : std::max(0, block->GetNumResultIDs(s));
+  for (int k = 0; k < count; k++) {
+    const int id = block->GetResultBlockID(s, k);
+    auto* data = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdires::kResults, id));
+    if (!data)
+      return fail(SetError(location, KX_ERR_KXF,
+                           "Could not find *RESULTS block with ID #%d. Referenced by "
+                           "*PYXANTVISIBILITY block with ID #%d",
+                           id, block->GetID()));
+    if (!data->ReadBlock()) return fail(SetErrorFrom(location, *data, KxString()));
+    const int elemRef = data->GetMappingType() == KXF_PER_ELEMENT ? data->m_iMapToBlockID : -1;
+    const int n = std::min(data->m_aScalars.GetCount(), data->GetNumResults());
+    if (data->GetDimension() == 1 && n > 0) {
+      for (int i = 0; i < geometry.GetNumParts(); i++) {
+        const KxDataFEMPart* part = geometry.GetPart(i);
+        if (!part || part->GetSource().elementBlockID < 0 ||
+            part->GetSource().elementBlockID != elemRef)
+          continue;
+        const int elements = part->GetNumElements();
+        KxUbyteArray* flags = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxUbyteArray;
+        if (!flags || (elements > 0 && !flags->Alloc(elements, -1, true))) {
+          delete flags;
+          return fail(SetAllocError(location));
+        }
+        if (elements > 0) flags->SetAll(defaultVisible);
+        KxDataPartVisibilityResult* target = result->GetPartResult(i);
+        if (!target) {
+          target = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartVisibilityResult;
+          if (!target) {
+            delete flags;
+            return fail(SetAllocError(location));
+          }
+          result->SetPartResult(i, target);
+        }
+        kxfdires::ValueIndex index(*part, *data, KXF_PER_ELEMENT);
+        for (int j = 0; j < elements; j++) {
+          const int v = index(j);
+          if (v >= 0 && v < n && data->m_aScalars[v] > 0.5f) (*flags)[j] = defaultVisible ? 0 : 1;
+        }
+        target->SetVisibility(flags);
+      }
+    }
+    KxProgressSetStep(progress, k + 1, count);
+  }
+  result->SetID(spec.GetResultID());
+  KxProgressSetPercent(progress, 100);
+  return true;
+}

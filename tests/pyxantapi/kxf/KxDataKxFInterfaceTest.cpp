@@ -1,0 +1,264 @@
+// The KxF data interface end to end: a small model written in all six forms a reader
+// meets, opened through the data manager as a database, with its metadata, the parts of
+// every state and their values; the state tables, the metadata lists and the guards of
+// Open.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "KxDataFEMElements.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataKxFInterfaceTestSupport.h"
+#include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataResults.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxIntPairArray.h"
+#include "KxNodes.h"
+#include "KxOKxFBlocksResults.h"
+#include "KxPartIFS.h"
+
+using namespace kxfditest;
+using kxftest::ErrorText;
+using kxftest::Utf8;
+
+namespace {
+
+const int kxfdi_States = 3;
+
+// Ten nodes with IDs 11..20; a triangle face set over nodes 9, 8 and 1 and a hexahedron
+// (ID 101) over nodes 0..7; per state a scalar per node (result 1), a vector per
+// element (result 2) and a vector per node (result 7 in vector block 3, which has no
+// displacement block to compete with), and state information for three states.
+bool kxfdi_WriteModel(KxFParser& p)
+{
+  KxFNodeBlock nodes(&p, 1);
+  if (!nodes.Allocate(10, true)) return false;
+  for (int i = 0; i < 10; i++)
+    if (!nodes.AddNode(KxVector(i & 1, (i >> 1) & 1, i >> 2), 11 + i)) return false;
+  KxFIndexedFaceSetBlock faces(&p, 1);
+  faces.SetNodeBlockID(1);
+  const int triangle[3] = {9, 8, 1};
+  if (!faces.Allocate(1, 3, false) || !faces.AddPolygon(triangle, 3, -1)) return false;
+  KxFElementBlock elements(&p, 2);
+  elements.m_iNodeBlockID = 1;
+  const int hex[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+  const int hexID = 101;
+  if (!elements.AddElements(9, hex, 1, &hexID, -1, -1)) return false;
+  if (!nodes.WriteBlock() || !faces.WriteBlock() || !elements.WriteBlock()) return false;
+
+  KxFPyxantGeometryBlock geometry(&p, 1);
+  if (!geometry.AddStep(GeometryStep(1, {1}, {2})) || !geometry.WriteBlock()) return false;
+
+  KxFPyxantScalarBlock scalar(&p, 1);
+  KxFPyxantVectorBlock elementVectors(&p, 2);
+  KxFPyxantVectorBlock nodeVectors(&p, 3);
+  KxFPyxantStateInfoBlock states(&p, 1);
+  scalar.SetResultID(1);
+  elementVectors.SetResultID(2);
+  nodeVectors.SetResultID(7);
+  for (int s = 1; s <= kxfdi_States; s++) {
+    KxFResultBlock nodeValues(&p, 10 + s);
+    nodeValues.SetMapToBlockID(1);
+    if (!nodeValues.AllocResults(10, false, true)) return false;
+    for (int i = 0; i < 10; i++) nodeValues.SetResult(i, 10.0f * s + i, -1);
+    KxFResultBlock elementValues(&p, 20 + s);
+    elementValues.SetDimension(3);
+    elementValues.SetMappingType(KXF_PER_ELEMENT);
+    elementValues.SetMapToBlockID(2);
+    if (!elementValues.AllocResults(1, true, true)) return false;
+    elementValues.SetResult(0, KxVector(s, -s, 0.25f * s), 101);
+    KxFResultBlock moves(&p, 30 + s);
+    moves.SetDimension(3);
+    moves.SetMapToBlockID(1);
+    if (!moves.AllocResults(10, false, true)) return false;
+    for (int i = 0; i < 10; i++) moves.SetResult(i, KxVector(0.0f, 0.0f, 0.5f * s), -1);
+    if (!nodeValues.WriteBlock() || !elementValues.WriteBlock() || !moves.WriteBlock())
+      return false;
+    if (!scalar.AddStep(ResultStep(s, {10 + s})) ||
+        !elementVectors.AddStep(ResultStep(s, {20 + s})) ||
+        !nodeVectors.AddStep(ResultStep(s, {30 + s})))
+      return false;
+    auto* info = new KxFStateInfo;
+    info->m_iStateID = s;
+    info->m_iStep = s;
+    info->m_fRefValue = 0.5f * s;
+    if (!states.AddStateInfo(info)) return false;
+  }
+  return scalar.WriteBlock() && elementVectors.WriteBlock() && nodeVectors.WriteBlock() &&
+         states.WriteBlock();
+}
+
+std::string kxfdi_Floats(const float* v, int n)
+{
+  std::string s;
+  char buffer[32];
+  for (int i = 0; i < n; i++) {
+    std::snprintf(buffer, sizeof buffer, "%g ", v[i]);
+    s += buffer;
+  }
+  return s;
+}
+
+std::string kxfdi_Ints(const KxIntArray* a)
+{
+  std::string s;
+  for (int i = 0; a && i < a->GetCount(); i++) s += std::to_string((*a)[i]) + " ";
+  return s;
+}
+
+// Everything a state's model holds, as text: parts with IDs, sources, nodes and
+// connectivity, and the values of each result.
+std::string kxfdi_Describe(const KxDataFEMModel& model, const KxIntCoord2D& scalarKey,
+                           const KxIntCoord2D& vectorKey, int displacementID)
+{
+  std::string s;
+  const KxDataFEMGeometry* g = model.GetGeometry();
+  if (!g) return "no geometry";
+  for (int i = 0; i < g->GetNumParts(); i++) {
+    const KxDataFEMPart* part = g->GetPart(i);
+    if (!part) {
+      s += "[empty]\n";
+      continue;
+    }
+    const KxNodes* nodes = part->GetNodes();
+    s += "part " + std::to_string(part->GetID()) + " src " +
+         std::to_string(part->GetSource().elementBlockID) + "/" +
+         std::to_string(part->GetSource().faceSetBlockID) + "/" +
+         std::to_string(part->GetSource().nodeBlockID) + "\n ids " +
+         kxfdi_Ints(nodes ? nodes->GetIDArray() : nullptr) + "\n sources " +
+         kxfdi_Ints(nodes ? nodes->GetSourceIndexArray() : nullptr) + "\n xyz " +
+         (nodes ? kxfdi_Floats(&nodes->GetCoordinates()->GetData()->x,
+                               3 * nodes->GetCoordinates()->GetCount())
+                : std::string()) +
+         "\n conn " +
+         kxfdi_Ints(part->GetElements()
+                        ? &part->GetElements()->GetConnectivity()
+                        : (part->GetPartIFS() ? part->GetPartIFS()->GetConnects() : nullptr)) +
+         "\n";
+  }
+  if (const KxDataScalarResult* r = model.GetScalarResult(scalarKey)) {
+    for (int i = 0; i < r->GetNumPartResults(); i++) {
+      const KxDataPartScalarResult* pr = r->GetPartResult(i);
+      s += " scalar " +
+           (pr ? std::to_string(pr->GetResultMapping()) + ": " +
+                     kxfdi_Floats(pr->GetValues()->GetData(), pr->GetNumResults())
+               : std::string("none")) +
+           "\n";
+    }
+  }
+  if (const KxDataVectorResult* r = model.GetVectorResult(vectorKey)) {
+    for (int i = 0; i < r->GetNumPartResults(); i++) {
+      const KxDataPartVectorResult* pr = r->GetPartResult(i);
+      s += " vector " +
+           (pr && pr->GetVectors()
+                ? std::to_string(pr->GetResultMapping()) + ": " +
+                      kxfdi_Floats(&pr->GetVectors()->GetData()->x, 3 * pr->GetNumVectors())
+                : std::string("none")) +
+           "\n";
+    }
+  }
+  if (const KxDataDisplacements* d = model.GetDisplacements(displacementID)) {
+    for (int i = 0; i < d->GetNumPartDisplacements(); i++) {
+      const KxNodes* moved =
+          KxDataPartDisplacements::GetDisplacementsOf(d->GetPartDisplacements(i));
+      s += " moved " +
+           (moved ? kxfdi_Floats(&moved->GetCoordinates()->GetData()->x, 3 * moved->GetNumNodes())
+                  : std::string("none")) +
+           "\n";
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(KxDataKxFInterfaceDatabase, SixFormsOpenAsTheSameDatabase)
+{
+  KxDataKxFInterface::RegisterBuiltIn();
+  TempFolder dir;
+  std::string reference;
+  for (Form form : kAllForms) {
+    SCOPED_TRACE(FormName(form));
+    const std::string path = dir.File(std::string("m") + std::to_string(int(form)) + ".kxf");
+    std::string error;
+    ASSERT_TRUE(WriteForm(path, form, kxfdi_WriteModel, &error)) << error;
+    KxDataManager manager(nullptr);
+    ASSERT_EQ(1, manager.DetectInterfaceType(TempFolder::ToKx(path)));
+    KxDatabase* database = manager.OpenDatabase(1, TempFolder::ToKx(path), nullptr);
+    ASSERT_NE(nullptr, database) << ErrorText(manager);
+    const KxDatabaseMetaData& meta = *database->GetMetaData();
+    ASSERT_EQ(1, meta.m_apFEMModelInfo.GetSize());
+    EXPECT_EQ(1, meta.m_apFEMModelInfo[0]->m_iID);
+    ASSERT_EQ(kxfdi_States, meta.m_apStateInfo.GetSize());
+    EXPECT_EQ(1.5f, meta.m_apStateInfo[2]->m_fReferenceValue);
+    EXPECT_EQ(1, meta.m_apStateInfo[2]->m_aiGeometryIDs[0]);
+    ASSERT_EQ(1, meta.m_apFEMGeometryInfo.GetSize());
+    ASSERT_EQ(2, meta.m_apFEMGeometryInfo[0]->m_apPartInfo.GetSize());
+    EXPECT_EQ("Part 2", Utf8(meta.m_apFEMGeometryInfo[0]->m_apPartInfo[1]->m_sName));
+    ASSERT_EQ(1, meta.m_apScalarInfo.GetSize());
+    EXPECT_EQ(1, meta.m_apScalarInfo[0]->m_mappingType);
+    ASSERT_EQ(2, meta.m_apVectorInfo.GetSize());
+    EXPECT_EQ(2, meta.m_apVectorInfo[0]->m_mappingType);
+    EXPECT_EQ(7, meta.m_apVectorInfo[1]->m_iID);
+    // The per-node vector block stands in as a displacement under its result ID, which
+    // is what a vector request finds it by (its block ID is 3).
+    ASSERT_EQ(1, meta.m_apDisplacementInfo.GetSize());
+    EXPECT_EQ(7, meta.m_apDisplacementInfo[0]->m_iID);
+    EXPECT_EQ(4, meta.m_analysisType);
+    EXPECT_EQ("Step", Utf8(meta.m_sOccurrenceHeading));
+    const bool text = form == Form::TextLF || form == Form::TextCRLF || form == Form::Utf16;
+    EXPECT_EQ(text
+                  ? "KxF ASCII file"
+                  : (form == Form::Compressed ? "KxF Binary file [Compressed]" : "KxF Binary file"),
+              Utf8(meta.m_sAnalysisDescription));
+
+    KxIntPairArray scalars, vectors;
+    scalars.Add(KxIntCoord2D(1, -1));
+    vectors.Add(KxIntCoord2D(2, -1));
+    KxIntArray displacements(7);
+    KxStateLoadSpec spec;
+    spec.m_paScalarKeys = &scalars;
+    spec.m_paVectorKeys = &vectors;
+    spec.m_paiDisplacementIDs = &displacements;
+    std::string all;
+    for (int s = 1; s <= kxfdi_States; s++) {
+      ASSERT_TRUE(database->AddState(s, &spec, false, nullptr)) << ErrorText(*database);
+      const KxDataFEMModel* model = database->GetModel(s, 1);
+      ASSERT_NE(nullptr, model);
+      all += kxfdi_Describe(*model, scalars.Get(0), vectors.Get(0), 7);
+    }
+    if (reference.empty()) {
+      reference = all;
+      // The face set uses nodes 9, 8 and 1: compacted in node-block order 1, 8, 9.
+      const KxDataFEMModel* model = database->GetModel(2, 1);
+      const KxDataFEMPart* faces = model->GetGeometry()->GetPart(0);
+      EXPECT_EQ("12 19 20 ", kxfdi_Ints(faces->GetNodes()->GetIDArray()));
+      EXPECT_EQ("1 8 9 ", kxfdi_Ints(faces->GetNodes()->GetSourceIndexArray()));
+      EXPECT_EQ("2 1 0 ", kxfdi_Ints(faces->GetPartIFS()->GetConnects()));
+      EXPECT_EQ(1, faces->GetID());
+      EXPECT_EQ(1, faces->GetSource().faceSetBlockID);
+      const KxDataFEMPart* hex = model->GetGeometry()->GetPart(1);
+      EXPECT_EQ(2, hex->GetID());
+      EXPECT_EQ(2, hex->GetSource().elementBlockID);
+      EXPECT_EQ(8, hex->GetNumNodes());
+      const KxDataScalarResult* values = model->GetScalarResult(scalars.Get(0));
+      ASSERT_NE(nullptr, values);
+      EXPECT_EQ("21 28 29 ", kxfdi_Floats(values->GetPartResult(0)->GetValues()->GetData(), 3));
+      const KxDataVectorResult* v = model->GetVectorResult(vectors.Get(0));
+      ASSERT_NE(nullptr, v);
+      EXPECT_EQ(nullptr, v->GetPartResult(0));  // per element: the face set takes none
+      EXPECT_EQ(KxVector(2, -2, 0.5f), v->GetPartResult(1)->GetVector(0));
+      const KxNodes* moved = KxDataPartDisplacements::GetDisplacementsOf(
+          model->GetDisplacements(7)->GetPartDisplacements(0));
+      ASSERT_NE(nullptr, moved);
+      EXPECT_EQ(KxVector(1, 0, 1.0f), (*moved->GetCoordinates())[0]);  // node 1 + (0, 0, 1)
+    } else {
+      EXPECT_EQ(reference, all);
+    }
+  }
+}
