@@ -279,12 +279,30 @@ void vis_ConnectVoronoi(vis_Connect* p, vis_Connect* connect, struct vis_Group* 
    tetrahedron id (type 3 or 4, 4 for tetrahedra), into face no (type 3) or
    edge no (type 2); elements sharing the face or edge are split alike while
    the adjacency exists, so the mesh stays conforming. Pieces keep the
-   parent's associations; new elements and nodes are appended. Linear lines,
-   triangles and tetrahedra, and quadratic lines (code 8 otherwise). */
+   parent's associations; new elements and nodes are appended. Linear and
+   quadratic lines, triangles and tetrahedra (code 8 otherwise); quadratic
+   pieces get new mid-side nodes, and a split edge's mid node moves onto the
+   parabola through its ends and nid. Neighbours of another shape or order
+   are left alone. */
 void vis_ConnectSplitElem(vis_Connect* p, int type, int id, int no, int nid);
 /* Length (type 2 or a line), area (triangle, quadrilateral, tetrahedron
    face) or signed volume (tetrahedron, type 4) of a linear element. */
 void vis_ConnectSizeElemdv(vis_Connect* p, int type, int id, int no, double* size);
+
+/* Planar arrangement of the boundary curves of pin (two-node segments and
+   three-node circular arcs) in p: arcs become chords (parameter 31 of p the
+   chord length), nodes within pin's tolerance become one, and crossings,
+   touching ends and collinear overlaps are cut at common nodes; every
+   segment carries the association values of the elements it came from and
+   its user id is its number in the arrangement. The plane is normal to
+   parameter 32 of p (normalised in place) through pin's node 1. The loops
+   are then traced: association type 38 of each segment is 0 on a closed
+   loop that bounds the region (parameter 34 names the association type
+   whose values tell regions apart), 1 on an open, nested or excluded loop,
+   2 on a loop that runs into a reversed duplicate; segments marked 1 or 2
+   get a reversed copy appended. p's previous mesh is discarded; pin is not
+   changed. Code 8 "Input Connect object has no nodes" / "... no elements". */
+void vis_ConnectTess(vis_Connect* p, vis_Connect* pin);
 
 /* ---- Faces, edges and corners of elements ----
    Node (1), edge (2), face (3) counts; nodes, 1-based positions and corner

@@ -362,7 +362,9 @@ int meshread_ParseNative(NativeIn* in, NativeMesh* m)
     slot[size_t(t[0])] = r;
     const size_t at = m->nodes.Size();
     m->nodeoff[size_t(r)] = int64_t(at);
-    if (!m->nodes.Extend(at + size_t(t[5])) || !in->Ints(t[5], &m->nodes[at]))
+    // Data() + at, not &nodes[at]: an element without nodes may come first,
+    // while the list is still unallocated.
+    if (!m->nodes.Extend(at + size_t(t[5])) || !in->Ints(t[5], m->nodes.Data() + at))
       return kMeshFormatFail;
   }
 
@@ -534,50 +536,64 @@ uint64_t meshread_Hash(const MeshCellKey& k)
 bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnode)
 {
   const size_t n = x.Size() / 3;
-  if (!newid->Resize(n)) return false;
-  // Kept vertices hang in cells of edge tol; a coincident vertex lies in the
-  // same cell or a neighbouring one. Tolerance 0 compares exactly. A slot
+  if (!newid->Extend(n)) return false;  // every entry is written below
+  // Kept vertices hang in cells; a coincident vertex lies in a cell that
+  // the range c - tol .. c + tol touches. Tolerance 0 compares exactly. A slot
   // of the table holds the chain of kept vertices of one cell; the cell is
   // that of the chain's first vertex.
-  const double cell = tol > 0 ? double(tol) : 0;
+  // Cells much wider than tol: a vertex then usually needs its own cell
+  // alone (probing is what costs, each probe a cache miss in a large table),
+  // while distinct vertices of a mesh still hardly ever share one.
+  const double cell = tol > 0 ? 64.0 * double(tol) : 0;
   size_t cap = 16;
   while (cap < 2 * n) cap *= 2;
+  // keys[k - 1]: the cell of the k-th kept vertex, so that probing a slot
+  // compares stored cells instead of quantising its vertex again.
   Buf<int> head, next;
-  if (!head.Resize(cap) || !next.Resize(n)) return false;
-  auto quant = [&](float v) -> int64_t {
+  Buf<MeshCellKey> keys;
+  // next[i] is written before any chain reaches vertex i.
+  if (!head.Resize(cap) || !next.Extend(n) || !keys.Reserve(n)) return false;
+  auto quant = [&](double v) -> int64_t {
     if (cell == 0) {
-      const float z = v == 0 ? 0.0f : v;  // -0 and +0 coincide
+      const float z = v == 0 ? 0.0f : float(v);  // -0 and +0 coincide
       int32_t bits;
       std::memcpy(&bits, &z, 4);
       return bits;
     }
-    const double s = std::floor(double(v) / cell);
+    const double s = std::floor(v / cell);
     if (s != s) return 0;
     return s > 4.0e18 ? int64_t(4e18) : s < -4.0e18 ? int64_t(-4e18) : int64_t(s);
   };
-  auto key = [&](size_t i) {
-    const float* c = &x[i * 3];
-    return MeshCellKey{quant(c[0]), quant(c[1]), quant(c[2])};
-  };
   auto find = [&](const MeshCellKey& k) {
     size_t s = size_t(meshread_Hash(k)) & (cap - 1);
-    while (head[s] != 0 && !(key(size_t(head[s] - 1)) == k)) s = (s + 1) & (cap - 1);
+    while (head[s] != 0 && !(keys[size_t((*newid)[size_t(head[s] - 1)] - 1)] == k))
+      s = (s + 1) & (cap - 1);
     return s;
   };
-  const int reach = cell > 0 ? 1 : 0;
+  // A vertex within tol of c lies in the cells of c - tol .. c + tol along
+  // each axis (quant is monotone); the margin covers the rounding of the
+  // single-precision differences the test below compares. Usually two cells
+  // per axis.
+  const double margin = double(tol) * (1 + 1e-5) + 1e-30;
   int count = 0;
   for (size_t i = 0; i < n; ++i) {
     const float* c = &x[i * 3];
     if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
-      (*newid)[i] = ++count;  // never coincides, and stays out of the cells
+      (*newid)[i] = ++count;            // never coincides, and stays out of the cells
+      keys.Push(MeshCellKey{0, 0, 0});  // never probed: no chain holds it
       continue;
     }
-    const MeshCellKey k = key(i);
+    const MeshCellKey k{quant(c[0]), quant(c[1]), quant(c[2])};
+    int64_t lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = cell > 0 ? quant(double(c[a]) - margin) : (&k.x)[a];
+      hi[a] = cell > 0 ? quant(double(c[a]) + margin) : (&k.x)[a];
+    }
     int best = 0;
-    for (int dx = -reach; dx <= reach; ++dx)
-      for (int dy = -reach; dy <= reach; ++dy)
-        for (int dz = -reach; dz <= reach; ++dz) {
-          const size_t s = find(MeshCellKey{k.x + dx, k.y + dy, k.z + dz});
+    for (int64_t cx = lo[0]; cx <= hi[0]; ++cx)
+      for (int64_t cy = lo[1]; cy <= hi[1]; ++cy)
+        for (int64_t cz = lo[2]; cz <= hi[2]; ++cz) {
+          const size_t s = find(MeshCellKey{cx, cy, cz});
           for (int j = head[s]; j != 0; j = next[size_t(j - 1)]) {
             const float* d = &x[size_t(j - 1) * 3];
             if (std::fabs(c[0] - d[0]) <= tol && std::fabs(c[1] - d[1]) <= tol &&
@@ -590,6 +606,7 @@ bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnod
       continue;
     }
     (*newid)[i] = ++count;
+    keys.Push(k);
     const size_t s = find(k);
     next[i] = head[s];
     head[s] = int(i + 1);
@@ -657,7 +674,7 @@ int meshread_StlBinary(vis_Connect* p, const Buf<char>& data)
   const size_t take = count < have ? count : have;
   MeshSoup s;
   s.implicit = true;
-  if (!s.xyz.Resize(take * 9)) return kMeshFormatFail;
+  if (!s.xyz.Extend(take * 9)) return kMeshFormatFail;  // filled below
   for (size_t t = 0; t < take; ++t) {
     const char* r = data.Data() + 84 + t * 50 + 12;
     for (int k = 0; k < 9; ++k) {

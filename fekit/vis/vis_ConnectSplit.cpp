@@ -189,13 +189,69 @@ const int kSplitTetEdgeFace[6][2][4] = {{{3, 1, 2, 0}, {4, 2, 1, 0}}, {{3, 4, 1,
 const int kSplitTriEdge[3][2][3] = {
     {{2, 0, 1}, {3, 1, 0}}, {{3, 0, 2}, {1, 2, 0}}, {{1, 0, 3}, {2, 3, 0}}};
 const int kSplitIdentity[6] = {1, 2, 3, 4, 5, 6};
+// Position of the mid-side node between two corners of a ten-node
+// tetrahedron.
+const int kSplitTetMid[4][4] = {{-1, 4, 6, 7}, {4, -1, 5, 8}, {6, 5, -1, 9}, {7, 8, 9, -1}};
 
-bool split_LinearOf(vis_Connect* p, int e, int shape)
+// Whether element e is of the shape and of the same order (linear or
+// quadratic) as the element being split.
+bool split_SameOrder(vis_Connect* p, int e, int shape, bool quadratic)
 {
   int s, maxi, maxj, maxk;
   vis_ConnectTopology(p, e, &s, &maxi, &maxj, &maxk);
-  return s == shape && maxi <= 2 && maxj == 0;
+  return s == shape && maxj == 0 && (quadratic ? maxi == 3 : maxi <= 2);
 }
+
+// New node at the straight midpoint of nodes a and b.
+int split_Midpoint(vis_Connect* p, int a, int b)
+{
+  double xa[3], xb[3], m[3];
+  split_Coords(p, a, xa);
+  split_Coords(p, b, xb);
+  for (int k = 0; k < 3; ++k) m[k] = 0.5 * (xa[k] + xb[k]);
+  return split_NewNode(p, m);
+}
+
+// New node at the point that a six-node triangle's shape functions map from
+// natural coordinates (r, s).
+int split_TriPoint(vis_Connect* p, const int* v, double r, double s)
+{
+  const double t = 1 - r - s;
+  const double w[6] = {t * (2 * t - 1), r * (2 * r - 1), s * (2 * s - 1),
+                       4 * r * t,       4 * r * s,       4 * s * t};
+  double x[3] = {0, 0, 0}, y[3];
+  for (int i = 0; i < 6; ++i) {
+    split_Coords(p, v[i], y);
+    for (int k = 0; k < 3; ++k) x[k] += w[i] * y[k];
+  }
+  return split_NewNode(p, x);
+}
+
+// Moves the mid node em of the split edge (e0, em, e1) onto the parabola
+// through e0, nid and e1 at -1/2 and answers the new node at +1/2.
+int split_EdgeGeometry(vis_Connect* p, int e0, int em, int e1, int nid)
+{
+  double lo[3], hi[3];
+  split_Parabola(p, e0, nid, e1, lo, hi);
+  vis_ConnectSetCoordsdv(p, em, lo);
+  return split_NewNode(p, hi);
+}
+
+// Mid-side nodes between nid and the corners around a split tetrahedron
+// edge, shared by every element there.
+struct SplitMidList {
+  int corner[kConnectAdjMax];
+  int mid[kConnectAdjMax];
+  int count = 0;
+  int Get(vis_Connect* p, int c, int nid)
+  {
+    for (int i = 0; i < count; ++i)
+      if (corner[i] == c) return mid[i];
+    const int m = split_Midpoint(p, c, nid);
+    if (count < kConnectAdjMax) corner[count] = c, mid[count] = m, ++count;
+    return m;
+  }
+};
 
 }  // namespace
 
@@ -214,8 +270,6 @@ void vis_ConnectSplitElem(vis_Connect* p, int type, int id, int no, int nid)
     return Fail(p, fn, SYS_ERROR_OPERATION, "Only serendipity simplex elements allowed, shape= %d",
                 shape);
   const bool quadratic = maxi == 3;
-  if (quadratic && shape != 1)
-    return Fail(p, fn, SYS_ERROR_OPERATION, "Quadratic split not supported, shape= %d", shape);
   int v[10] = {0};
   vis_ConnectElemNode(p, id, &n, v);
 
@@ -238,47 +292,122 @@ void vis_ConnectSplitElem(vis_Connect* p, int type, int id, int no, int nid)
 
   if (shape == 2 && type != 2) {
     static const int e1[3] = {1, 0, 0}, e2[3] = {2, 0, 0}, e3[3] = {3, 0, 0};
-    pc[0] = {{v[0], v[1], nid}, e1, kSplitIdentity};
-    pc[1] = {{v[1], v[2], nid}, e2, kSplitIdentity};
-    pc[2] = {{v[2], v[0], nid}, e3, kSplitIdentity};
+    if (quadratic) {
+      // The new mid-side nodes sit halfway between the centroid and the
+      // corners in the parameter plane, wherever nid lies.
+      const int m1 = split_TriPoint(p, v, 1.0 / 6, 1.0 / 6);
+      const int m2 = split_TriPoint(p, v, 2.0 / 3, 1.0 / 6);
+      const int m3 = split_TriPoint(p, v, 1.0 / 6, 2.0 / 3);
+      pc[0] = {{v[0], v[1], nid, v[3], m2, m1}, e1, kSplitIdentity};
+      pc[1] = {{v[1], v[2], nid, v[4], m3, m2}, e2, kSplitIdentity};
+      pc[2] = {{v[2], v[0], nid, v[5], m1, m3}, e3, kSplitIdentity};
+    } else {
+      pc[0] = {{v[0], v[1], nid}, e1, kSplitIdentity};
+      pc[1] = {{v[1], v[2], nid}, e2, kSplitIdentity};
+      pc[2] = {{v[2], v[0], nid}, e3, kSplitIdentity};
+    }
     return split_Apply(p, id, pc, 3, false, true);
   }
   if (shape == 4 && type == 4) {
     static const int em[4][6] = {
         {1, 2, 3, 0, 0, 0}, {3, 6, 4, 0, 0, 0}, {4, 5, 1, 0, 0, 0}, {5, 6, 2, 0, 0, 0}};
     static const int fm[4][4] = {{1, 0, 0, 0}, {3, 0, 0, 0}, {2, 0, 0, 0}, {4, 0, 0, 0}};
-    pc[0] = {{v[0], v[1], v[2], nid}, em[0], fm[0]};
-    pc[1] = {{v[0], v[2], v[3], nid}, em[1], fm[1]};
-    pc[2] = {{v[0], v[3], v[1], nid}, em[2], fm[2]};
-    pc[3] = {{v[1], v[3], v[2], nid}, em[3], fm[3]};
+    if (quadratic) {
+      int q[4];
+      for (int c = 0; c < 4; ++c) q[c] = split_Midpoint(p, nid, v[c]);
+      pc[0] = {{v[0], v[1], v[2], nid, v[4], v[5], v[6], q[0], q[1], q[2]}, em[0], fm[0]};
+      pc[1] = {{v[0], v[2], v[3], nid, v[6], v[9], v[7], q[0], q[2], q[3]}, em[1], fm[1]};
+      pc[2] = {{v[0], v[3], v[1], nid, v[7], v[8], v[4], q[0], q[3], q[1]}, em[2], fm[2]};
+      pc[3] = {{v[1], v[3], v[2], nid, v[8], v[9], v[5], q[1], q[3], q[2]}, em[3], fm[3]};
+    } else {
+      pc[0] = {{v[0], v[1], v[2], nid}, em[0], fm[0]};
+      pc[1] = {{v[0], v[2], v[3], nid}, em[1], fm[1]};
+      pc[2] = {{v[0], v[3], v[1], nid}, em[2], fm[2]};
+      pc[3] = {{v[1], v[3], v[2], nid}, em[3], fm[3]};
+    }
     return split_Apply(p, id, pc, 4, true, true);
   }
 
   // Edge or face splits: element id first, then every element sharing the
   // entity, each with its own number of it, found before anything changes.
+  // A quadratic triangle edge takes the neighbours first and element id last.
   int elems[kConnectAdjMax + 1], nos[kConnectAdjMax + 1];
   const int sub = type;
   int count = split_Neighbours(p, sub, id, no, elems + 1, nos + 1);
   elems[0] = id, nos[0] = no;
   ++count;
+  if (quadratic && shape == 2) {
+    for (int q = 0; q + 1 < count; ++q) elems[q] = elems[q + 1], nos[q] = nos[q + 1];
+    elems[count - 1] = id, nos[count - 1] = no;
+  }
+
+  // Quadratic geometry shared by all elements of the split: the split edge's
+  // halves (em moved, M new) or the face's mid-side nodes towards nid.
+  int e0 = 0, em = 0, bigm = 0, face[3] = {0, 0, 0}, facemid[3] = {0, 0, 0};
+  if (quadratic && sub == 2) {
+    // Corners of each edge of the triangle and of the tetrahedron.
+    static const int triedge[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    static const int tetedge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    if (no < 1 || no > (shape == 2 ? 3 : 6)) return;
+    const int* ends = shape == 2 ? triedge[no - 1] : tetedge[no - 1];
+    e0 = v[ends[0]];
+    em = v[shape == 2 ? 2 + no : 3 + no];
+    bigm = split_EdgeGeometry(p, e0, em, v[ends[1]], nid);
+  } else if (quadratic && sub == 3) {
+    if (no < 1 || no > 4) return;
+    int corn[16] = {0}, nc = 0;
+    vis_ConnectElemCorn(p, SYS_FACE, id, no, &nc, corn);
+    if (nc != 3) return;
+    for (int k = 0; k < 3; ++k) {
+      face[k] = v[corn[k] - 1];
+      facemid[k] = split_Midpoint(p, nid, face[k]);
+    }
+  }
+  static thread_local SplitMidList around;
+  around.count = 0;
+
   for (int q = 0; q < count; ++q) {
     const int e = elems[q], local = nos[q];
-    if (!split_LinearOf(p, e, shape)) continue;
+    if (!split_SameOrder(p, e, shape, quadratic)) continue;
     int w[10] = {0}, m = 0;
     vis_ConnectElemNode(p, e, &m, w);
     if (shape == 2) {
       if (local < 1 || local > 3) continue;
       const int i = local - 1, j = local % 3, k = (local + 1) % 3;
-      pc[0] = {{w[j], w[k], nid}, kSplitTriEdge[i][0], kSplitIdentity};
-      pc[1] = {{w[k], w[i], nid}, kSplitTriEdge[i][1], kSplitIdentity};
-      split_Apply(p, e, pc, 2, false, true);
+      if (quadratic) {
+        const int o = split_Midpoint(p, nid, w[k]);
+        const int hj = w[i] == e0 ? bigm : em;
+        const int hi = w[i] == e0 ? em : bigm;
+        pc[0] = {{w[j], w[k], nid, w[3 + j], o, hj}, kSplitTriEdge[i][0], kSplitIdentity};
+        pc[1] = {{w[k], w[i], nid, w[3 + k], hi, o}, kSplitTriEdge[i][1], kSplitIdentity};
+        split_Apply(p, e, pc, 2, true, true);
+      } else {
+        pc[0] = {{w[j], w[k], nid}, kSplitTriEdge[i][0], kSplitIdentity};
+        pc[1] = {{w[k], w[i], nid}, kSplitTriEdge[i][1], kSplitIdentity};
+        split_Apply(p, e, pc, 2, false, true);
+      }
     } else if (sub == 3) {
       if (local < 1 || local > 4) continue;
+      int apex = 0;  // mid-side node towards the corner off the face
       for (int r = 0; r < 3; ++r) {
         const int* c = kSplitTetFace[local - 1][r];
         pc[r] = {{w[c[0]], w[c[1]], w[c[2]], nid},
                  kSplitTetFaceEdge[local - 1][r],
                  kSplitTetFaceFace[local - 1][r]};
+        if (!quadratic) continue;
+        // Mid-side positions of the piece's edges r0-r1, r1-r2, r2-r0.
+        for (int x = 0; x < 3; ++x) pc[r].nodes[4 + x] = w[kSplitTetMid[c[x]][c[(x + 1) % 3]]];
+        for (int x = 0; x < 3; ++x) {
+          const int corner = w[c[x]];
+          int mid = 0;
+          for (int f = 0; f < 3; ++f)
+            if (face[f] == corner) mid = facemid[f];
+          if (mid == 0) {
+            if (apex == 0) apex = split_Midpoint(p, nid, corner);
+            mid = apex;
+          }
+          pc[r].nodes[7 + x] = mid;
+        }
       }
       split_Apply(p, e, pc, 3, true, true);
     } else {
@@ -288,6 +417,11 @@ void vis_ConnectSplitElem(vis_Connect* p, int type, int id, int no, int nid)
         pc[r] = {{w[c[0]], w[c[1]], w[c[2]], nid},
                  kSplitTetEdgeEdge[local - 1][r],
                  kSplitTetEdgeFace[local - 1][r]};
+        if (!quadratic) continue;
+        for (int x = 0; x < 3; ++x) pc[r].nodes[4 + x] = w[kSplitTetMid[c[x]][c[(x + 1) % 3]]];
+        pc[r].nodes[7] = w[c[0]] == e0 ? w[3 + local] : bigm;
+        pc[r].nodes[8] = around.Get(p, w[c[1]], nid);
+        pc[r].nodes[9] = around.Get(p, w[c[2]], nid);
       }
       split_Apply(p, e, pc, 2, true, true);
     }

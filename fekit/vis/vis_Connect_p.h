@@ -118,6 +118,12 @@ struct vis_Connect {
   vis_ConnectGroupParam group;
   // Stored face normals and edge tangents (vis_ConnectNorm.cpp).
   vis_ConnectNormals normals;
+  // Element and element-edge association types that the tessellation's
+  // segments carry, and the most values one element holds of them.
+  int numcarriedtype, maxcarriedval;
+  int carriedtype[VIS_NUMASSOC];
+  int numcarriededgetype, maxcarriededgeval;
+  int carriededgetype[VIS_NUMASSOC];
 };
 
 namespace vis_connect {

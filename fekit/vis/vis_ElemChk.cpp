@@ -3,6 +3,7 @@
 #include "vis/vis_Gauss.h"
 #include "vis/vis_Geom.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_Vec3_p.h"
@@ -33,6 +34,8 @@ constexpr int kChkMaxNodes = 128;
 // Entity type of elements in the grid function's count query.
 constexpr int kChkElem = 4;
 constexpr double kChkDeg = 57.29577951308232;
+// The feature association type (the element's kind of use).
+constexpr int VIS_ASSOC_FEATURE = 0;
 
 // The mesh through the grid function's slots.
 struct ChkMesh {
@@ -315,6 +318,232 @@ bool chk_Integrate(const ChkElem& e, int reduced, bool frames, ChkLoop* out)
 }
 
 // ---- Per-element measures ---------------------------------------------------
+
+// Jacobian columns (derivatives of position along the natural directions)
+// of element e at natural point nat; the dimension of the shape.
+int chk_Columns(const ChkElem& e, const double* nat, double c[3][3])
+{
+  const int dim = chk_Dimension(e.shape);
+  double vals[kChkMaxNodes], der[3 * kChkMaxNodes];
+  for (int i = 0; i < 3 * kChkMaxNodes; ++i) der[i] = 0;
+  if (dim == 3)
+    vis_ShapeFuncdv(0, e.shape, e.maxi, e.maxj, e.maxk, nat, vals, der);
+  else if (dim == 2)
+    vis_ShapeFuncSurfdv(0, e.shape, e.maxi, e.maxj, nat, vals, der);
+  else
+    vis_ShapeFuncLinedv(0, e.maxi, nat[0], vals, der);
+  for (int m = 0; m < 3; ++m) c[m][0] = c[m][1] = c[m][2] = 0;
+  for (int i = 0; i < e.n; ++i)
+    for (int m = 0; m < dim; ++m)
+      for (int k = 0; k < 3; ++k) c[m][k] += der[dim * i + m] * e.At(i)[k];
+  return dim;
+}
+
+// Smallest Jacobian over the corner nodes: det J in 3D; in 2D the area
+// rate along the normal of the first three corners; in 1D the rate along
+// the chord, so that a fold reads negative.
+double chk_CornerJacobian(const ChkElem& e)
+{
+  int nc = 0, pos[8];
+  vis_ShapeNumCorner(e.shape, 0, &nc);
+  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  static thread_local double nat[3 * kChkMaxNodes];
+  vis_ShapeNodeNat(e.shape, e.maxi, e.maxj, e.maxk, nat);
+  double ref[3] = {0, 0, 0};
+  const int dim = chk_Dimension(e.shape);
+  if (dim == 2) {
+    const double* p[3] = {e.At(pos[0]), e.At(pos[1]), e.At(pos[2])};
+    chk_PolyNormal(3, p, ref);
+  } else if (dim == 1) {
+    vis_vec3::Sub(e.At(e.n - 1), e.At(0), ref);
+    chk_Unit(ref);
+  }
+  double r = 0;
+  for (int i = 0; i < nc; ++i) {
+    double c[3][3], t[3], v;
+    chk_Columns(e, nat + 3 * pos[i], c);
+    if (dim == 3) {
+      vis_vec3::Cross(c[1], c[2], t);
+      v = vis_vec3::Dot(c[0], t);
+    } else if (dim == 2) {
+      vis_vec3::Cross(c[0], c[1], t);
+      v = vis_vec3::Dot(t, ref);
+    } else {
+      v = vis_vec3::Dot(c[0], ref);
+    }
+    if (i == 0 || v < r) r = v;
+  }
+  return r;
+}
+
+// Largest offset of a middle node from the midpoint of its two ends,
+// relative to their distance: the three-node edges, with centre nodes also
+// the diagonals of each nine-node face and the main diagonal of the 27-node
+// hexahedron (its face and body lattices run corner, middle, corner).
+double chk_MidNodeOffset(const ChkElem& e)
+{
+  double r = 0;
+  auto triple = [&](int a, int m, int b) {
+    const double len = chk_Dist(e.At(a), e.At(b));
+    if (len == 0) return;
+    double mid[3];
+    for (int k = 0; k < 3; ++k) mid[k] = 0.5 * (e.At(a)[k] + e.At(b)[k]);
+    const double off = chk_Dist(e.At(m), mid) / len;
+    if (off > r) r = off;
+  };
+  for (int ed = 0; ed < chk_NumEdges(e); ++ed) {
+    int n = 0, pos[kChkMaxNodes];
+    vis_ShapeEdgeNodes(e.shape, e.maxi, e.maxj, e.maxk, ed, &n, pos);
+    if (n == 3) triple(pos[0], pos[1], pos[2]);
+  }
+  if (e.maxj == 3) {
+    for (int f = 0; f < chk_NumFaces(e); ++f) {
+      int n = 0, pos[kChkMaxNodes];
+      vis_ShapeFaceNodes(e.shape, e.maxi, e.maxj, e.maxk, f, &n, pos);
+      if (n != 9) continue;
+      triple(pos[0], pos[4], pos[8]);
+      triple(pos[2], pos[4], pos[6]);
+    }
+    if (e.shape == 7 && e.n == 27) triple(0, 13, 26);
+  }
+  return r;
+}
+
+// Largest rotation rate of the unit natural directions of the straight-sided
+// element at its centre: the imaginary part of the complex eigenvalue pair of
+// the gradient of each unit direction field (a field that only stretches or
+// shears has real eigenvalues and does not count).
+double chk_Twist(const ChkElem& e)
+{
+  int nc = 0, pos[8];
+  vis_ShapeNumCorner(e.shape, 0, &nc);
+  vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
+  static thread_local ChkElem lin;
+  lin.shape = e.shape, lin.maxi = lin.maxj = lin.maxk = 0, lin.n = nc;
+  for (int i = 0; i < nc; ++i) std::memcpy(lin.x + 3 * i, e.At(pos[i]), 3 * sizeof(double));
+  double nat[3 * 8];
+  vis_ShapeNodeNat(e.shape, 0, 0, 0, nat);
+  const int dim = chk_Dimension(e.shape);
+  double cols[8][3][3];
+  for (int i = 0; i < nc; ++i) {
+    chk_Columns(lin, nat + 3 * i, cols[i]);
+    for (int m = 0; m < dim; ++m) chk_Unit(cols[i][m]);
+  }
+  // Cartesian gradients of the linear shape functions at the centre.
+  double ctr[3], vals[8], der[24] = {0}, c[3][3];
+  vis_ShapeCenterNat(e.shape, ctr);
+  if (dim == 3)
+    vis_ShapeFuncdv(0, e.shape, 0, 0, 0, ctr, vals, der);
+  else
+    vis_ShapeFuncSurfdv(0, e.shape, 0, 0, ctr, vals, der);
+  chk_Columns(lin, ctr, c);
+  double a[3][3];  // a[m]: the gradient of natural coordinate m
+  if (dim == 3) {
+    double t[3];
+    vis_vec3::Cross(c[1], c[2], t);
+    const double det = vis_vec3::Dot(c[0], t);
+    if (det == 0) return 0;
+    vis_vec3::Cross(c[1], c[2], a[0]);
+    vis_vec3::Cross(c[2], c[0], a[1]);
+    vis_vec3::Cross(c[0], c[1], a[2]);
+    for (auto& v : a)
+      for (double& x : v) x /= det;
+  } else {
+    double n[3];
+    vis_vec3::Cross(c[0], c[1], n);
+    const double nn = vis_vec3::Dot(n, n);
+    if (nn == 0) return 0;
+    vis_vec3::Cross(c[1], n, a[0]);
+    vis_vec3::Cross(n, c[0], a[1]);
+    for (int m = 0; m < 2; ++m)
+      for (double& x : a[m]) x /= nn;
+    a[2][0] = a[2][1] = a[2][2] = 0;
+  }
+  double r = 0;
+  for (int j = 0; j < dim; ++j) {
+    double g[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < nc; ++i) {
+      double grad[3] = {0, 0, 0};
+      for (int m = 0; m < dim; ++m)
+        for (int q = 0; q < 3; ++q) grad[q] += der[dim * i + m] * a[m][q];
+      for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q) g[p][q] += cols[i][j][p] * grad[q];
+    }
+    // Characteristic polynomial l^3 - t l^2 + s l - d; its real root by
+    // Newton from a bound, then the remaining quadratic.
+    const double t = g[0][0] + g[1][1] + g[2][2];
+    const double sm = g[0][0] * g[1][1] - g[0][1] * g[1][0] + g[1][1] * g[2][2] -
+                      g[1][2] * g[2][1] + g[0][0] * g[2][2] - g[0][2] * g[2][0];
+    const double d = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                     g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                     g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+    const double bound = 1 + std::fabs(t) + std::fabs(sm) + std::fabs(d);
+    double l = d >= 0 ? bound : -bound;
+    for (int it = 0; it < 200; ++it) {
+      const double f = ((l - t) * l + sm) * l - d;
+      const double fp = (3 * l - 2 * t) * l + sm;
+      if (fp == 0) break;
+      const double step = f / fp;
+      l -= step;
+      if (std::fabs(step) <= 1e-15 * (1 + std::fabs(l))) break;
+    }
+    const double b = l - t, cc = sm + l * b;
+    const double disc = b * b - 4 * cc;
+    // Rounding of a real double root must not read as a tiny rotation.
+    if (disc < -1e-12 * (1 + b * b)) {
+      const double im = 0.5 * std::sqrt(-disc);
+      if (im > r) r = im;
+    }
+  }
+  return r;
+}
+
+// Smallest cosine between the outward normal of a side (an edge of a
+// surface element, a face of a solid) and the direction from the element's
+// centre to the side's centre: below 0 a side faces inwards.
+double chk_FaceOrient(const ChkMesh& mesh, int index, const ChkElem& e, int expect)
+{
+  double c[3] = {0, 0, 0};
+  const int nn = e.shape <= 7 && expect > 0 && expect <= e.n ? expect : e.n;
+  for (int i = 0; i < nn; ++i)
+    for (int k = 0; k < 3; ++k) c[k] += e.At(i)[k] / nn;
+  const int ent = chk_Dimension(e.shape) == 2 ? 2 : 3;
+  auto fnum = mesh.Slot<void (*)(void*, int, int, int*)>(8);
+  auto fcorn = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(22);
+  if (!fnum || !fcorn) return 1;
+  int count = 0;
+  fnum(mesh.obj, ent, index, &count);
+  double r = 1;
+  for (int k = 1; k <= count; ++k) {
+    int n = 0, pos[kChkMaxNodes];
+    fcorn(mesh.obj, ent, index, k, &n, pos);
+    if (n < 2 || n > kChkMaxNodes) continue;
+    const double* p[kChkMaxNodes];
+    double f[3] = {0, 0, 0}, d[3], nrm[3];
+    bool ok = true;
+    for (int i = 0; i < n; ++i) {
+      ok = ok && pos[i] >= 1 && pos[i] <= e.n;
+      if (!ok) break;
+      p[i] = e.At(pos[i] - 1);
+      for (int q = 0; q < 3; ++q) f[q] += p[i][q] / n;
+    }
+    if (!ok) continue;
+    vis_vec3::Sub(f, c, d);
+    chk_Unit(d);
+    if (n == 2) {
+      const double z[3] = {0, 0, 1};
+      double t[3];
+      vis_vec3::Sub(p[1], p[0], t);
+      vis_vec3::Cross(t, z, nrm);
+      chk_Unit(nrm);
+    } else {
+      chk_PolyNormal(n, p, nrm);
+    }
+    const double cs = vis_vec3::Dot(nrm, d);
+    if (cs < r) r = cs;
+  }
+  return r;
+}
 
 // Largest corner-triangle area over a quarter of their sum, over the
 // quadrilateral faces; at least 1.
@@ -661,6 +890,13 @@ void vis_ElemChkDatadv(vis_ElemChk* p, int index, double* results)
     if (on[ELEMCHK_EDGEMIN] == 1) results[ELEMCHK_EDGEMIN] = a;
     if (on[ELEMCHK_EDGEMAX] == 1) results[ELEMCHK_EDGEMAX] = b;
   }
+  if (on[ELEMCHK_FACEORIENT] == 1) {
+    int feature = 0;
+    const int ids[1] = {index};
+    if (auto fa = mesh.Slot<void (*)(void*, int, int, const int*, int*)>(7))
+      fa(mesh.obj, VIS_ASSOC_FEATURE, 1, ids, &feature);
+    if (feature == 1) results[ELEMCHK_FACEORIENT] = chk_FaceOrient(mesh, index, e, expect);
+  }
   if (e.shape >= 8 || e.n != expect) return;
 
   static const int kLoopTypes[] = {0, 1, 2, 3, 5, 7, 11, 12, 13, 18};
@@ -700,6 +936,10 @@ void vis_ElemChkDatadv(vis_ElemChk* p, int index, double* results)
   if (dim >= 2 && on[ELEMCHK_FACESKEW] == 1) results[ELEMCHK_FACESKEW] = chk_FaceSkew(e);
   if ((e.shape == 2 || e.shape == 4) && on[ELEMCHK_ALTITUDERATIO] == 1)
     results[ELEMCHK_ALTITUDERATIO] = chk_AltitudeRatio(e);
+  if (on[ELEMCHK_TWIST] == 1 && dim >= 2) results[ELEMCHK_TWIST] = chk_Twist(e);
+  if (on[ELEMCHK_CORNERJACMIN] == 1) results[ELEMCHK_CORNERJACMIN] = chk_CornerJacobian(e);
+  if (on[ELEMCHK_MIDNODEOFFSET] == 1 && e.maxi == 3 && dim >= 2)
+    results[ELEMCHK_MIDNODEOFFSET] = chk_MidNodeOffset(e);
   if (dim == 3 && on[ELEMCHK_CORNERVOLUME] == 1) {
     // The straight-sided solid: the same element with linear orders over its
     // corners.
@@ -725,4 +965,172 @@ void vis_ElemChkData(vis_ElemChk* p, int index, float* results)
   if (failed) return;
   for (int t = 0; t < ELEMCHK_MAX; ++t)
     results[t] = d[t] > 1.0e-37 || d[t] < -1.0e-37 ? float(d[t]) : 0.0f;
+}
+
+namespace {
+
+// The checks shared by Norm and Delaunay: a group of elements holding
+// index, a grid function and index among its elements. false after
+// reporting under fn.
+bool chk_Target(vis_ElemChk* p, const char* fn, vis_Group* group, int index, int* count)
+{
+  if (group) {
+    int nument = 0, parent = 0, child = 0;
+    vis_GroupInq(group, &nument, &parent, &child);
+    if (parent != 4) return report(p, fn, SYS_ERROR_VALUE, ""), false;
+    int v = 0;
+    if (index >= 1 && index <= nument) vis_GroupGetIndex(group, index, &v);
+    if (v == 0) return reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index), false;
+  }
+  if (!p->gridfun) return report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object"), false;
+  ChkMesh mesh(p->gridfun);
+  if (!mesh.Count(kChkElem, count) || index < 1 || index > *count)
+    return reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index), false;
+  return true;
+}
+
+bool chk_InGroup(vis_Group* group, int e)
+{
+  if (!group) return true;
+  int nument = 0, parent = 0, child = 0, v = 0;
+  vis_GroupInq(group, &nument, &parent, &child);
+  if (e >= 1 && e <= nument) vis_GroupGetIndex(group, e, &v);
+  return v != 0;
+}
+
+// The element's topology and node list (false for an element the checker
+// cannot hold).
+bool chk_Read(const ChkMesh& mesh, int index, ChkElem* e, bool coords)
+{
+  e->shape = -1, e->maxi = e->maxj = e->maxk = 0, e->n = 0;
+  if (!mesh.Topology(index, &e->shape, &e->maxi, &e->maxj, &e->maxk)) return false;
+  int size = 0;
+  if (auto fsize = mesh.Slot<void (*)(void*, int, int*)>(20))
+    fsize(mesh.obj, index, &size);
+  else if (auto fmax = mesh.Slot<void (*)(void*, int*)>(4))
+    fmax(mesh.obj, &size);
+  if (size < 1 || size > kChkMaxNodes) return false;
+  if (!mesh.Nodes(index, &e->n, e->nodes) || e->n < 1 || e->n > kChkMaxNodes) return false;
+  return !coords || mesh.Coords(e->n, e->nodes, e->x);
+}
+
+}  // namespace
+
+void vis_ElemChkNorm(vis_ElemChk* p, vis_Group* group, int index, double normal[3], int* edgeflags)
+{
+  int count = 0;
+  if (!chk_Target(p, "vis_ElemChkNorm", group, index, &count)) return;
+  normal[0] = normal[1] = normal[2] = 0;
+  *edgeflags = 0;
+  ChkMesh mesh(p->gridfun);
+  static thread_local ChkElem e;
+  if (!chk_Read(mesh, index, &e, true)) return;
+  if (e.shape != 2 && e.shape != 3 && e.shape != 8) return;
+  // The normal at the natural centre; a polygon from its corners.
+  if (e.shape == 8) {
+    const double* pts[kChkMaxNodes];
+    for (int i = 0; i < e.n; ++i) pts[i] = e.At(i);
+    chk_PolyNormal(e.n, pts, normal);
+  } else {
+    int expect = 0;
+    vis_ShapeNumNode(e.shape, e.maxi, e.maxj, 0, &expect);
+    if (expect != e.n) return;
+    double ctr[3], c[3][3];
+    vis_ShapeCenterNat(e.shape, ctr);
+    chk_Columns(e, ctr, c);
+    vis_vec3::Cross(c[0], c[1], normal);
+    chk_Unit(normal);
+  }
+  auto fnum = mesh.Slot<void (*)(void*, int, int, int*)>(8);
+  auto fadj = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(11);
+  auto fcorn = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(22);
+  if (!fnum || !fadj || !fcorn) return;
+  int nedge = 0;
+  fnum(mesh.obj, 2, index, &nedge);
+  // Corner nodes (a, b) of edge no of element q.
+  auto ends = [&](int q, const ChkElem& el, int no, int* a, int* b) {
+    int n = 0, pos[kChkMaxNodes];
+    fcorn(mesh.obj, 2, q, no, &n, pos);
+    if (n < 2 || pos[0] < 1 || pos[0] > el.n || pos[n - 1] < 1 || pos[n - 1] > el.n) return false;
+    *a = el.nodes[pos[0] - 1];
+    *b = el.nodes[pos[n - 1] - 1];
+    return true;
+  };
+  static thread_local ChkElem other;
+  for (int ed = 0; ed < nedge && ed < 31; ++ed) {
+    int a = 0, b = 0;
+    if (!ends(index, e, ed + 1, &a, &b)) continue;
+    static thread_local int adj[1024];
+    int nadj = 0;
+    fadj(mesh.obj, 2, index, ed + 1, &nadj, adj);
+    for (int i = 0; i < nadj && i < 1024; ++i) {
+      const int q = adj[i];
+      if (q == index || !chk_InGroup(group, q) || !chk_Read(mesh, q, &other, false)) continue;
+      if (other.shape != 2 && other.shape != 3 && other.shape != 8) continue;
+      int m = 0;
+      fnum(mesh.obj, 2, q, &m);
+      for (int k = 1; k <= m; ++k) {
+        int c = 0, d = 0;
+        if (ends(q, other, k, &c, &d) && c == a && d == b) *edgeflags |= 1 << ed;
+      }
+    }
+  }
+}
+
+void vis_ElemChkNormf(vis_ElemChk* p, vis_Group* group, int index, float normal[3], int* edgeflags)
+{
+  double d[3] = {0, 0, 0};
+  int flags = 0;
+  const int before = p->ierr;
+  p->ierr = 0;
+  vis_ElemChkNorm(p, group, index, d, &flags);
+  const bool failed = p->ierr != 0;
+  if (!failed) p->ierr = before;
+  if (failed) return;
+  for (int k = 0; k < 3; ++k) normal[k] = d[k] > 1.0e-37 || d[k] < -1.0e-37 ? float(d[k]) : 0.0f;
+  *edgeflags = flags;
+}
+
+void vis_ElemChkDelaunay(vis_ElemChk* p, vis_Group* group, int index, int* count, int* nodes)
+{
+  int numelem = 0;
+  if (!chk_Target(p, "vis_ElemChkDelaunay", group, index, &numelem)) return;
+  *count = 0;
+  ChkMesh mesh(p->gridfun);
+  static thread_local ChkElem e, other;
+  if (!chk_Read(mesh, index, &e, false) || e.shape != 4) return;
+  auto fcorn = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(22);
+  auto fadj = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(11);
+  if (!fcorn || !fadj) return;
+  int nc = 0, pos[kChkMaxNodes];
+  fcorn(mesh.obj, 4, index, 0, &nc, pos);
+  if (nc != 4) return;
+  int corner[4];
+  double x[12];
+  for (int i = 0; i < 4; ++i) {
+    if (pos[i] < 1 || pos[i] > e.n) return;
+    corner[i] = e.nodes[pos[i] - 1];
+    mesh.Coords(1, &corner[i], x + 3 * i);
+  }
+  double centre[3] = {0, 0, 0}, radius = 0;
+  vis_TetCircumCentre(x, centre, &radius);
+  if (radius == 0) return;
+  for (int f = 1; f <= 4; ++f) {
+    static thread_local int adj[1024];
+    int nadj = 0;
+    fadj(mesh.obj, 3, index, f, &nadj, adj);
+    for (int i = 0; i < nadj && i < 1024; ++i) {
+      const int q = adj[i];
+      if (q == index || !chk_InGroup(group, q) || !chk_Read(mesh, q, &other, false)) continue;
+      if (other.shape != 4 || other.n < 4) continue;
+      for (int k = 0; k < 4; ++k) {
+        const int v = other.nodes[k];
+        if (v == corner[0] || v == corner[1] || v == corner[2] || v == corner[3]) continue;
+        double y[3];
+        mesh.Coords(1, &v, y);
+        if (chk_Dist(y, centre) <= radius && *count < 4) nodes[(*count)++] = v;
+        break;
+      }
+    }
+  }
 }

@@ -64,12 +64,28 @@ void vis_ElemChkSetParami(vis_ElemChk* p, int type, int value);
 void vis_ElemChkSetParamd(vis_ElemChk* p, int type, double value);
 /* The 29 measures of element index. Code 5 "GridFun object" without a grid
    function, 1 "index= %d" outside the elements. Angles are in degrees;
-   dihedral angles are the interior angles between faces, 0 to 180. Types 6,
-   15, 22 and 27 and the measures of polygons and polyhedra other than
-   dimension, order and edge lengths are not computed (they read 0). */
+   dihedral angles are the interior angles between faces, 0 to 180. The
+   measures of polygons and polyhedra other than dimension, order, edge
+   lengths and face orientation are not computed (they read 0). */
 void vis_ElemChkDatadv(vis_ElemChk* p, int index, double* results);
 /* The same in single precision; magnitudes not above 1e-37 read 0. */
 void vis_ElemChkData(vis_ElemChk* p, int index, float* results);
+/* Unit normal of a triangle, quadrilateral or polygon at its natural centre
+   (zero for other shapes) and, in bit e, whether a neighbour across edge e
+   (0-based) in group runs along it in the same direction (an orientation
+   conflict). group: a group of elements, NULL for all (code 1 with an empty
+   message when it is not of elements; "index= %d" when it lacks index). The
+   neighbours come from the grid function's adjacency query. */
+struct vis_Group;
+void vis_ElemChkNorm(vis_ElemChk* p, struct vis_Group* group, int index, double normal[3],
+                     int* edgeflags);
+void vis_ElemChkNormf(vis_ElemChk* p, struct vis_Group* group, int index, float normal[3],
+                      int* edgeflags);
+/* Nodes of the tetrahedra across the faces of tetrahedron index (those in
+   group) that lie inside or on its circumsphere: at most four, count of
+   them. Other shapes give count 0. */
+void vis_ElemChkDelaunay(vis_ElemChk* p, struct vis_Group* group, int index, int* count,
+                         int* nodes);
 
 #ifdef __cplusplus
 }

@@ -52,3 +52,19 @@ void vis_TetCircumCentre(const double* x, double* centre, double* radius)
   for (int k = 0; k < 3; ++k) centre[k] = x[k] + o[k];
   *radius = std::sqrt(Dot(o, o));
 }
+
+void vis_CircumCircle2Ddv(const double* x, double* centre, double* radius)
+{
+  const double bx = x[2] - x[0], by = x[3] - x[1];
+  const double cx = x[4] - x[0], cy = x[5] - x[1];
+  const double bb = bx * bx + by * by, cc = cx * cx + cy * cy;
+  const double d = bx * cy - cx * by;
+  if (d == 0) {
+    *radius = 0;
+    return;
+  }
+  const double ux = (cy * bb - by * cc) / (2 * d), uy = (bx * cc - cx * bb) / (2 * d);
+  centre[0] = x[0] + ux;
+  centre[1] = x[1] + uy;
+  *radius = std::sqrt(ux * ux + uy * uy);
+}

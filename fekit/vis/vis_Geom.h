@@ -10,6 +10,8 @@ extern "C" {
 
 /* Three points of three doubles (9 values): the circle in their plane. */
 void vis_TriCircumCentre(const double* points, double* centre, double* radius);
+/* Three plane points (x, y each, 6 values): centre (2 values) and radius. */
+void vis_CircumCircle2Ddv(const double* points, double* centre, double* radius);
 /* Four points (12 values). */
 void vis_TetCircumCentre(const double* points, double* centre, double* radius);
 

@@ -43,6 +43,22 @@ void ZDominant(T* t, const T* v)
   Cross(t + 3, t + 6, t);
 }
 
+// z along v (not snapped); x from the global axis of v's smallest component.
+template <typename T>
+void ZLeast(T* t, const T* v)
+{
+  for (int k = 0; k < 3; ++k) t[6 + k] = v[k];
+  Normalise(t + 6);
+  int i = 0;
+  T m = std::fabs(v[0]);
+  if (std::fabs(v[1]) < m) i = 1, m = std::fabs(v[1]);
+  if (std::fabs(v[2]) < m) i = 2;
+  for (int k = 0; k < 3; ++k) t[k] = k == i ? T(1) : T(0);
+  Cross(t + 6, t, t + 3);
+  Normalise(t + 3);
+  Cross(t + 3, t + 6, t);
+}
+
 // The entry points live in this namespace with C linkage: the same
 // functions as declared in the header, and the helpers above need no
 // qualification.
@@ -56,6 +72,11 @@ void vis_TriadZDominant(float triad[9], const float v[3])
 void vis_TriadZDominantdv(double triad[9], const double v[3])
 {
   ZDominant(triad, v);
+}
+
+void vis_TriadZLeastdv(double triad[9], const double v[3])
+{
+  ZLeast(triad, v);
 }
 
 }  // extern "C"

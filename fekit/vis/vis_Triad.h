@@ -13,6 +13,10 @@ extern "C" {
  * after X, Z after Y; ties to the lower index); y = z x x. */
 void vis_TriadZDominant(float triad[9], const float v[3]);
 void vis_TriadZDominantdv(double triad[9], const double v[3]);
+/* z along v (normalised, not snapped); x the projection of the global axis of
+ * v's smallest component (ties to the lower index); y = z x x. Lays a plane
+ * with normal v into its own coordinates. */
+void vis_TriadZLeastdv(double triad[9], const double v[3]);
 
 #ifdef __cplusplus
 }

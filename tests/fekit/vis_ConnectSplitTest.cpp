@@ -190,6 +190,179 @@ TEST(vis_ConnectSplit, TetrahedraStayConforming)
   }
 }
 
+// The triangles or tetrahedra of c turned into six- or ten-node elements,
+// one new node at the midpoint of every distinct edge.
+void connsplit_Quadratic(vis_Connect* c)
+{
+  static const int kTri[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+  static const int kTet[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  std::map<std::pair<int, int>, int> mids;
+  const int ne = MeshCount(c, SYS_ELEM);
+  std::vector<std::vector<int>> lists;
+  for (int e = 1; e <= ne; ++e) {
+    std::vector<int> v = MeshNodes(c, e);
+    const bool tet = v.size() == 4;
+    const int n = tet ? 6 : 3;
+    std::vector<int> corners = v;
+    for (int k = 0; k < n; ++k) {
+      const int a = corners[size_t(tet ? kTet[k][0] : kTri[k][0])];
+      const int b = corners[size_t(tet ? kTet[k][1] : kTri[k][1])];
+      const std::pair<int, int> key{std::min(a, b), std::max(a, b)};
+      int& m = mids[key];
+      if (m == 0) {
+        double x[6];
+        const int ab[2] = {a, b};
+        vis_ConnectCoordsdv(c, 2, ab, x);
+        m = MeshCount(c, SYS_NODE) + 1;
+        connsplit_Node(c, m, (x[0] + x[3]) / 2, (x[1] + x[4]) / 2, (x[2] + x[5]) / 2);
+      }
+      v.push_back(m);
+    }
+    lists.push_back(v);
+  }
+  for (int e = 1; e <= ne; ++e) {
+    const std::vector<int>& v = lists[size_t(e) - 1];
+    vis_ConnectSetParami(c, 22, 1);
+    vis_ConnectSetTopology(c, e, v.size() == 10 ? 4 : 2, 3, 0, 0);
+    vis_ConnectSetElemNode(c, e, v.data());
+  }
+}
+
+// A straight-sided quadratic mesh stays one: every mid-side node lies at the
+// midpoint of its corners, the elements sharing two corners share the mid
+// node between them, and the corners alone give the area or volume.
+double connsplit_CheckQuadratic(vis_Connect* c)
+{
+  static const int kTri[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+  static const int kTet[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  std::map<std::pair<int, int>, int> mids;
+  double measure = 0;
+  for (int e = 1; e <= MeshCount(c, SYS_ELEM); ++e) {
+    const std::vector<int> v = MeshNodes(c, e);
+    const bool tet = v.size() == 10;
+    EXPECT_TRUE(tet || v.size() == 6) << "element " << e;
+    const int n = tet ? 6 : 3, nc = tet ? 4 : 3;
+    double x[30];
+    vis_ConnectCoordsdv(c, int(v.size()), v.data(), x);
+    for (int k = 0; k < n; ++k) {
+      const int a = tet ? kTet[k][0] : kTri[k][0], b = tet ? kTet[k][1] : kTri[k][1];
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(x[3 * (nc + k) + d], (x[3 * a + d] + x[3 * b + d]) / 2, 1e-12)
+            << "element " << e << " edge " << k + 1;
+      const std::pair<int, int> key{std::min(v[size_t(a)], v[size_t(b)]),
+                                    std::max(v[size_t(a)], v[size_t(b)])};
+      const auto found = mids.emplace(key, v[size_t(nc + k)]);
+      EXPECT_EQ(found.first->second, v[size_t(nc + k)]) << "element " << e << " edge " << k + 1;
+    }
+    double u[3], w[3], z[3], cr[3];
+    for (int d = 0; d < 3; ++d) u[d] = x[3 + d] - x[d], w[d] = x[6 + d] - x[d];
+    cr[0] = u[1] * w[2] - u[2] * w[1];
+    cr[1] = u[2] * w[0] - u[0] * w[2];
+    cr[2] = u[0] * w[1] - u[1] * w[0];
+    if (tet) {
+      for (int d = 0; d < 3; ++d) z[d] = x[9 + d] - x[d];
+      const double vol = (cr[0] * z[0] + cr[1] * z[1] + cr[2] * z[2]) / 6;
+      EXPECT_GT(vol, 0) << "element " << e;
+      measure += vol;
+    } else {
+      measure += 0.5 * std::sqrt(cr[0] * cr[0] + cr[1] * cr[1] + cr[2] * cr[2]);
+    }
+  }
+  return measure;
+}
+
+TEST(vis_ConnectSplit, QuadraticStayConforming)
+{
+  struct Case {
+    const char* what;
+    int shape, type, no;  // no 0: the entity is looked up below
+    int elems;
+  } cases[] = {
+      {"triangle interior", 2, 4, 0, 4},    {"triangle edge", 2, 2, 3, 4},
+      {"tetrahedron interior", 4, 4, 0, 9}, {"tetrahedron face", 4, 3, 0, 10},
+      {"tetrahedron edge", 4, 2, 0, 0},
+  };
+  for (Case k : cases) {
+    SCOPED_TRACE(k.what);
+    ConnectPtr c;
+    vis_ConnectPre(c, 4);
+    vis_ConnectDemo(c, 1, 1.0f, k.shape, 2, 2, k.shape == 4 ? 2 : 1);
+    const int id = k.shape == 4 && k.type == 2 ? 2 : 1;
+    const std::vector<int> corners = MeshNodes(c, id);
+    connsplit_Quadratic(c);
+    vis_ConnectKernel(c, 0);
+    // nid at the centroid of the element, face or edge being split, so that
+    // the geometry stays straight.
+    std::vector<int> at = corners;
+    if (k.shape == 4 && k.type == 3) {
+      for (int no = 1; no <= 4 && !k.no; ++no) {
+        int num = 0, adj[8];
+        vis_ConnectElemAdj(c, SYS_FACE, 1, no, &num, adj);
+        if (num == 1) k.no = no;
+      }
+      int nn = 0, pos[16];
+      vis_ConnectElemCorn(c, SYS_FACE, 1, k.no, &nn, pos);
+      at.clear();
+      for (int i = 0; i < nn; ++i) at.push_back(corners[size_t(pos[i]) - 1]);
+    }
+    if (k.shape == 4 && k.type == 2) {
+      // The cube's diagonal: an edge of tetrahedron 2 shared by four.
+      for (int no = 1; no <= 6 && !k.no; ++no) {
+        int num = 0, nodes[3], adj[8];
+        vis_ConnectElemCon(c, SYS_EDGE, id, no, &num, nodes);
+        if (std::min(nodes[0], nodes[num - 1]) == 1 && std::max(nodes[0], nodes[num - 1]) == 8) {
+          k.no = no;
+          vis_ConnectElemAdj(c, SYS_EDGE, id, no, &num, adj);
+          k.elems = 6 + 1 + num;
+          at = {nodes[0], nodes[num - 1]};
+        }
+      }
+    }
+    if (k.shape == 2 && k.type == 2) at = {corners[2], corners[0]};
+    ASSERT_TRUE(k.type == 4 || k.no > 0);
+    double centre[3] = {0, 0, 0};
+    for (int node : at) {
+      double x[3];
+      vis_ConnectCoordsdv(c, 1, &node, x);
+      for (int d = 0; d < 3; ++d) centre[d] += x[d] / double(at.size());
+    }
+    const double before = connsplit_CheckQuadratic(c);
+    const int nid = MeshCount(c, SYS_NODE) + 1;
+    connsplit_Node(c, nid, centre[0], centre[1], centre[2]);
+    vis_ConnectSplitElem(c, k.type, id, k.no, nid);
+    EXPECT_EQ(vis_ConnectError(c), 0);
+    EXPECT_EQ(MeshCount(c, SYS_ELEM), k.elems);
+    EXPECT_NEAR(connsplit_CheckQuadratic(c), before, 1e-12);
+  }
+
+  // The interior split of a curved six-node triangle puts its new mid-side
+  // nodes where the element maps (1/6, 1/6), (2/3, 1/6) and (1/6, 2/3),
+  // whatever the position of the inserted node.
+  for (double nx : {0.2, 0.5}) {
+    ConnectPtr t;
+    vis_ConnectPre(t, 4);
+    const double xy[7][2] = {{0, 0}, {1, 0}, {0, 1}, {0.5, -0.1}, {0.5, 0.5}, {0, 0.5}, {nx, 0.2}};
+    for (int i = 0; i < 7; ++i) connsplit_Node(t, i + 1, xy[i][0], xy[i][1], 0);
+    vis_ConnectSetTopology(t, 1, 2, 3, 0, 0);
+    const int list[6] = {1, 2, 3, 4, 5, 6};
+    vis_ConnectSetElemNode(t, 1, list);
+    vis_ConnectSplitElem(t, 4, 1, 0, 7);
+    EXPECT_EQ(MeshNodes(t, 1), (std::vector<int>{1, 2, 7, 4, 9, 8}));
+    EXPECT_EQ(MeshNodes(t, 2), (std::vector<int>{2, 3, 7, 5, 10, 9}));
+    EXPECT_EQ(MeshNodes(t, 3), (std::vector<int>{3, 1, 7, 6, 8, 10}));
+    // y of the image: only the curved bottom edge (mid node 4) bends it.
+    const double nat[3][2] = {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}};
+    for (int m = 0; m < 3; ++m) {
+      const double r = nat[m][0], s = nat[m][1], tt = 1 - r - s;
+      double x[3];
+      const int node = 8 + m;
+      vis_ConnectCoordsdv(t, 1, &node, x);
+      EXPECT_NEAR(x[0], r, 1e-12);
+      EXPECT_NEAR(x[1], s - 0.1 * 4 * r * tt, 1e-12);
+    }
+  }
+}
+
 TEST(vis_ConnectSplit, SizesAndRefusals)
 {
   ConnectPtr c;

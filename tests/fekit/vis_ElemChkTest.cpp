@@ -10,6 +10,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemChk.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ class ElemChkFixture : public testing::Test {
     vis_ElemChkEnd(chk);
     vis_GridFunEnd(gf);
   }
-  std::vector<double> Measure(int shape, const std::vector<std::vector<double>>& x)
+  std::vector<double> Measure(int shape, const std::vector<std::vector<double>>& x, int maxi = 2,
+                              int feature = 0, int maxj = 0)
   {
     vis_ConnectPre(mesh, 4);
     vis_ConnectDef(mesh, 0, 0);
@@ -41,8 +43,9 @@ class ElemChkFixture : public testing::Test {
       vis_ConnectSetCoordsdv(mesh, int(i + 1), x[i].data());
       nodes.push_back(int(i + 1));
     }
-    vis_ConnectSetTopology(mesh, 1, shape, shape == 0 ? 1 : 2, 0, 0);
+    vis_ConnectSetTopology(mesh, 1, shape, shape == 0 ? 1 : maxi, maxj, 0);
     vis_ConnectSetElemNode(mesh, 1, nodes.data());
+    vis_ConnectSetElemAssoc(mesh, 0, 1, feature);
     vis_ConnectGridFun(mesh, gf);
     vis_ElemChkSetObject(chk, VIS_GRIDFUN, gf);
     std::vector<double> r(ELEMCHK_MAX, -1);
@@ -135,6 +138,156 @@ TEST_F(ElemChkFixture, DistortionMovesTheMeasures)
   EXPECT_LT(r[ELEMCHK_DIHEDRALMIN], 30);
   EXPECT_GT(r[ELEMCHK_ALTITUDERATIO], 10);
   EXPECT_GT(r[ELEMCHK_CIRCUMRATIO], 1);
+}
+
+// Twist, corner Jacobians, face orientation and mid-node offsets: zero or
+// ideal on the unit cube, moved by twisting, denting, inverting and bending.
+TEST_F(ElemChkFixture, CornerTwistOrientAndMidNodes)
+{
+  std::vector<double> r = Measure(7, kUnitCube, 2, 1);
+  EXPECT_NEAR(r[ELEMCHK_TWIST], 0, 1e-12);
+  EXPECT_NEAR(r[ELEMCHK_CORNERJACMIN], 0.125, 1e-12);
+  EXPECT_NEAR(r[ELEMCHK_FACEORIENT], 1, 1e-12);
+  EXPECT_EQ(r[ELEMCHK_MIDNODEOFFSET], 0);  // linear
+
+  // Without the feature value 1 the orientation is not asked.
+  r = Measure(7, kUnitCube);
+  EXPECT_EQ(r[ELEMCHK_FACEORIENT], 0);
+
+  // Inside out (top and bottom exchanged): faces point inwards and the
+  // Jacobian turns negative at every corner.
+  std::vector<std::vector<double>> inverted(kUnitCube.begin() + 4, kUnitCube.end());
+  inverted.insert(inverted.end(), kUnitCube.begin(), kUnitCube.begin() + 4);
+  r = Measure(7, inverted, 2, 1);
+  EXPECT_NEAR(r[ELEMCHK_FACEORIENT], -1, 1e-12);
+  EXPECT_NEAR(r[ELEMCHK_CORNERJACMIN], -0.125, 1e-12);
+
+  // The top face turned about the vertical axis: the twist grows with the
+  // angle; a dented corner makes the corner Jacobian negative.
+  double last = 0;
+  for (double deg : {10.0, 25.0, 40.0}) {
+    std::vector<std::vector<double>> twisted = kUnitCube;
+    const double a = deg / 57.29577951308232;
+    for (size_t i = 4; i < 8; ++i) {
+      const double x = twisted[i][0] - 0.5, y = twisted[i][1] - 0.5;
+      twisted[i][0] = 0.5 + x * std::cos(a) - y * std::sin(a);
+      twisted[i][1] = 0.5 + x * std::sin(a) + y * std::cos(a);
+    }
+    r = Measure(7, twisted);
+    EXPECT_GT(r[ELEMCHK_TWIST], last) << deg;
+    last = r[ELEMCHK_TWIST];
+  }
+  std::vector<std::vector<double>> dented = kUnitCube;
+  dented[6] = {0.2, 0.2, 0.2};
+  r = Measure(7, dented);
+  EXPECT_LT(r[ELEMCHK_CORNERJACMIN], 0);
+  // A stretched cube neither twists nor folds.
+  std::vector<std::vector<double>> stretched = kUnitCube;
+  for (auto& p : stretched) p[2] *= 4;
+  r = Measure(7, stretched);
+  EXPECT_NEAR(r[ELEMCHK_TWIST], 0, 1e-12);
+  EXPECT_NEAR(r[ELEMCHK_CORNERJACMIN], 0.5, 1e-12);
+
+  // Six-node triangle with one mid node off its edge by a tenth of it.
+  r = Measure(2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, -0.1, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}}, 3);
+  EXPECT_NEAR(r[ELEMCHK_MIDNODEOFFSET], 0.1, 1e-12);
+  EXPECT_NEAR(r[ELEMCHK_ORDER], 2, 0);
+  // Nine-node quadrilateral (a 3 x 3 lattice) whose centre node rises by
+  // 0.1: straight edges, but the centre is off both diagonals.
+  std::vector<std::vector<double>> quad9;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) quad9.push_back({0.5 * i, 0.5 * j, i == 1 && j == 1 ? 0.1 : 0.0});
+  r = Measure(3, quad9, 3, 0, 3);
+  EXPECT_NEAR(r[ELEMCHK_MIDNODEOFFSET], 0.1 / std::sqrt(2.0), 1e-12);
+  r = Measure(2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 2, 1);
+  EXPECT_NEAR(r[ELEMCHK_CORNERJACMIN], 1, 1e-12);
+  // Edges face outwards in the plane; the short ones' normals miss the
+  // direction to their midpoints by atan(1/2).
+  EXPECT_NEAR(r[ELEMCHK_FACEORIENT], 2 / std::sqrt(5.0), 1e-12);
+}
+
+// Two elements sharing a side, for the neighbour checks.
+class ElemChkPairFixture : public ElemChkFixture {
+ protected:
+  void Build(int shape, const std::vector<std::vector<double>>& x,
+             const std::vector<std::vector<int>>& elems)
+  {
+    vis_ConnectPre(mesh, 4);
+    vis_ConnectDef(mesh, 0, 0);
+    for (size_t i = 0; i < x.size(); ++i) vis_ConnectSetCoordsdv(mesh, int(i + 1), x[i].data());
+    for (size_t e = 0; e < elems.size(); ++e) {
+      vis_ConnectSetTopology(mesh, int(e + 1), shape, 2, 0, 0);
+      vis_ConnectSetElemNode(mesh, int(e + 1), elems[e].data());
+    }
+    vis_ConnectKernel(mesh, 0);
+    vis_ConnectGridFun(mesh, gf);
+    vis_ElemChkSetObject(chk, VIS_GRIDFUN, gf);
+  }
+};
+
+TEST_F(ElemChkPairFixture, NormFlagsOppositeNeighbours)
+{
+  const std::vector<std::vector<double>> sq = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  struct Case {
+    std::vector<int> second;
+    int flags1, flags2;  // bit of the shared edge
+  } cases[] = {
+      {{1, 3, 4}, 0, 0},  // both counter-clockwise: the diagonal runs both ways
+      {{1, 4, 3}, 4, 4},  // the second flipped: the diagonal runs alike in both
+  };
+  for (const Case& k : cases) {
+    Build(2, sq, {{1, 2, 3}, k.second});
+    double n[3];
+    int flags = -1;
+    vis_ElemChkNorm(chk, nullptr, 1, n, &flags);
+    EXPECT_EQ(flags, k.flags1);
+    EXPECT_NEAR(n[2], 1, 1e-12);
+    vis_ElemChkNorm(chk, nullptr, 2, n, &flags);
+    EXPECT_EQ(flags, k.flags2);
+    EXPECT_NEAR(n[2], k.flags2 ? -1 : 1, 1e-12);
+    float nf[3];
+    vis_ElemChkNormf(chk, nullptr, 2, nf, &flags);
+    EXPECT_EQ(flags, k.flags2);
+  }
+  // A group without element 2 hides the conflict; one without element 1
+  // refuses it.
+  vis_Group* g = vis_GroupBegin();
+  vis_GroupDef(g, 2, SYS_ELEM, 0);
+  vis_GroupSetIndex(g, 1, 1);
+  double n[3];
+  int flags = -1;
+  vis_ElemChkNorm(chk, g, 1, n, &flags);
+  EXPECT_EQ(flags, 0);
+  ErrorRecorder rec;
+  vis_ElemChkNorm(chk, g, 2, n, &flags);
+  EXPECT_EQ(vis_ElemChkError(chk), 1);
+  vis_GroupEnd(g);
+}
+
+TEST_F(ElemChkPairFixture, DelaunayFindsNodesInsideTheSphere)
+{
+  // Two tetrahedra on the face (2, 3, 4); the far apex near or far from the
+  // first one's circumsphere (centre (0.5, 0.5, 0.5), radius sqrt(3)/2).
+  for (double far : {0.9, 2.0}) {
+    Build(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {far, far, far}},
+          {{1, 2, 3, 4}, {2, 4, 3, 5}});
+    int count = -1, nodes[4] = {0, 0, 0, 0};
+    vis_ElemChkDelaunay(chk, nullptr, 1, &count, nodes);
+    if (far < 1) {
+      ASSERT_EQ(count, 1);
+      EXPECT_EQ(nodes[0], 5);
+    } else {
+      EXPECT_EQ(count, 0);
+    }
+  }
+  // Not a tetrahedron: nothing found; an index outside: refused.
+  Build(2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}});
+  int count = -1, nodes[4];
+  vis_ElemChkDelaunay(chk, nullptr, 1, &count, nodes);
+  EXPECT_EQ(count, 0);
+  ErrorRecorder rec;
+  vis_ElemChkDelaunay(chk, nullptr, 5, &count, nodes);
+  EXPECT_EQ(vis_ElemChkError(chk), 1);
 }
 
 TEST_F(ElemChkFixture, PointsArgumentsAndSinglePrecision)

@@ -6,11 +6,15 @@
 //   kitmeshfile demo LAYOUT SIZE SHAPE NUMI NUMJ NUMK FORMAT OUT
 //   kitmeshfile show FORMAT IN
 //   kitmeshfile quality FORMAT IN
+//   kitmeshfile tessellate FORMAT IN FORMAT OUT [LENGTH]
 //
 // FORMAT is a name (text, binary, stl, stl-binary, obj, points-faces, noboite,
 // surface, node, summary, listing) or the kit's file type code. LAYOUT is 1
 // block, 2 cylindrical shell, 3 spherical shell; SHAPE a shape code (0-4, 6,
-// 7). Exit status 0, 1 when the kit reports an error, 2 for a bad command.
+// 7). tessellate lays the lines and three-node arcs of a line mesh into a
+// clean planar arrangement (arcs chorded to LENGTH, default 1), writes it and
+// prints each segment with its nodes and loop status (0 bounds the region, 1
+// open or excluded, 2 runs into a reversed duplicate). Exit status 0, 1 when the kit reports an error, 2 for a bad command.
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemChk.h"
 #include "vis/vis_GridFun.h"
@@ -83,6 +87,21 @@ void PrintQuality(vis_Connect* p)
   vis_GridFunEnd(gf);
 }
 
+// The arrangement's segments: id, nodes and loop status.
+void PrintSegments(vis_Connect* p)
+{
+  int n = 0;
+  vis_ConnectNumber(p, SYS_ELEM, &n);
+  for (int e = 1; e <= n; ++e) {
+    int num = 0, nodes[2] = {0, 0}, status = 0;
+    vis_ConnectElemNodeSize(p, e, &num);
+    if (num != 2) continue;
+    vis_ConnectElemNode(p, e, &num, nodes);
+    vis_ConnectElemAssoc(p, 38, 1, &e, &status);
+    std::printf("seg %d: %d %d status %d\n", e, nodes[0], nodes[1], status);
+  }
+}
+
 int Usage()
 {
   std::fprintf(stderr,
@@ -90,6 +109,7 @@ int Usage()
                "       kitmeshfile demo LAYOUT SIZE SHAPE NUMI NUMJ NUMK FORMAT OUT\n"
                "       kitmeshfile show FORMAT IN\n"
                "       kitmeshfile quality FORMAT IN\n"
+               "       kitmeshfile tessellate FORMAT IN FORMAT OUT [LENGTH]\n"
                "formats:");
   for (const MeshFormat& f : kMeshFormats) std::fprintf(stderr, " %s", f.name);
   std::fprintf(stderr, "\n");
@@ -132,6 +152,32 @@ int main(int argc, char** argv)
   } else if (std::strcmp(cmd, "quality") == 0 && argc == 4 && FormatCode(argv[2], &in)) {
     vis_ConnectRead(p, in, argv[3]);
     if (vis_ConnectError(p) == 0) PrintQuality(p);
+  } else if (std::strcmp(cmd, "tessellate") == 0 && (argc == 6 || argc == 7) &&
+             FormatCode(argv[2], &in) && FormatCode(argv[4], &out)) {
+    float length = 1.0f;
+    if (argc == 7) {
+      char* end = nullptr;
+      length = std::strtof(argv[6], &end);
+      if (end == argv[6] || *end != '\0' || !(length > 0)) {
+        vis_ConnectEnd(p);
+        return Usage();
+      }
+    }
+    vis_Connect* lines = vis_ConnectBegin();
+    if (!lines) {
+      vis_ConnectEnd(p);
+      return 1;
+    }
+    vis_ConnectRead(lines, in, argv[3]);
+    if (vis_ConnectError(lines) == 0) {
+      vis_ConnectSetParamf(p, 31, length);
+      vis_ConnectTess(p, lines);
+      if (vis_ConnectError(p) == 0) {
+        PrintSegments(p);
+        vis_ConnectWrite(p, out, argv[5]);
+      }
+    }
+    vis_ConnectEnd(lines);
   } else {
     status = Usage();
   }

@@ -1,0 +1,98 @@
+// Closest points on segments and the ray-crossing test.
+#include "vis/vis_Segment.h"
+
+#include <cmath>
+
+#include "vis/vis_Vec3_p.h"
+
+using vis_vec3::Dot;
+using vis_vec3::Sub;
+
+void vis_SegPointClosestdv(const double seg[6], const double q[3], double c[3], double* param,
+                           double* dist)
+{
+  double d[3], w[3];
+  Sub(seg + 3, seg, d);
+  Sub(q, seg, w);
+  const double len = std::sqrt(Dot(d, d));
+  if (len == 0) {
+    *param = 0;
+    for (int k = 0; k < 3; ++k) c[k] = seg[k];
+    *dist = std::sqrt(Dot(w, w));
+    return;
+  }
+  double s = Dot(d, w) / len;
+  if (s < 0)
+    s = 0;
+  else if (s > len)
+    s = len;
+  double r[3];
+  for (int k = 0; k < 3; ++k) {
+    c[k] = seg[k] + s * d[k] / len;
+    r[k] = q[k] - c[k];
+  }
+  *param = s / len;
+  *dist = std::sqrt(Dot(r, r));
+}
+
+void vis_SegSegClosestdv(const double s[6], const double t[6], double* ps, double* pt, double xs[3],
+                         double xt[3], int* parallel)
+{
+  *parallel = 0;
+  double d1[3], d2[3], r[3], dist;
+  Sub(s + 3, s, d1);
+  Sub(t + 3, t, d2);
+  Sub(t, s, r);
+  const double a = Dot(d1, d1), b = -Dot(d1, d2), c = Dot(d2, d2);
+  if (a == 0) {
+    *ps = 0;
+    vis_SegPointClosestdv(t, s, xt, pt, &dist);
+    for (int k = 0; k < 3; ++k) xs[k] = s[k];
+    return;
+  }
+  if (c == 0) {
+    *pt = 0;
+    vis_SegPointClosestdv(s, t, xs, ps, &dist);
+    for (int k = 0; k < 3; ++k) xt[k] = t[k];
+    return;
+  }
+  const double e1 = Dot(r, d1), e2 = -Dot(r, d2);
+  const double det = a * c - b * b;
+  if (det / (a * c) < 1e-12) {
+    *parallel = 1;
+    return;
+  }
+  double u = -(b * e1 - a * e2) / det;
+  double tt = (e1 - b * u) / a;
+  if (tt >= 0 && tt <= 1 && u >= 0 && u <= 1) {
+    for (int k = 0; k < 3; ++k) {
+      xs[k] = s[k] + tt * d1[k];
+      xt[k] = t[k] + u * d2[k];
+    }
+  } else {
+    // Clamp the parameter on t first, then the one on s as it now stands.
+    if (u < 0 || u > 1) {
+      const double* end = u < 0 ? t : t + 3;
+      u = u < 0 ? 0 : 1;
+      vis_SegPointClosestdv(s, end, xs, &tt, &dist);
+      for (int k = 0; k < 3; ++k) xt[k] = end[k];
+    }
+    if (tt < 0 || tt > 1) {
+      const double* end = tt < 0 ? s : s + 3;
+      tt = tt < 0 ? 0 : 1;
+      vis_SegPointClosestdv(t, end, xt, &u, &dist);
+      for (int k = 0; k < 3; ++k) xs[k] = end[k];
+    }
+  }
+  *ps = tt;
+  *pt = u;
+}
+
+void vis_EdgeCrossRay2Ddv(const double* p, const double e[4], int* flag)
+{
+  *flag = 0;
+  const double x0 = e[0], y0 = e[1], x1 = e[2], y1 = e[3];
+  if ((y0 <= p[1] && p[1] < y1) || (y1 <= p[1] && p[1] < y0)) {
+    if (p[0] < x0 + (x1 - x0) * (p[1] - y0) / (y1 - y0)) *flag = 1;
+  }
+}
