@@ -1,5 +1,6 @@
 #include "KxFrameGenerator.h"
 
+#include <array>
 #include <cmath>
 #include <cstdarg>
 
@@ -7,9 +8,14 @@
 #include "KxAPISwitches.h"
 #include "KxDataManager.h"
 #include "KxDatabase.h"
+#include "KxCutPlaneManager.h"
+#include "KxCutSurfaceManager.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrameSet.h"
 #include "KxInfoHandler.h"
+#include "KxIsoSurfaceManager.h"
+#include "KxIsoVolumeManager.h"
+#include "KxParticleTraceManager.h"
 #include "KxPropertyGroupAPI.h"
 #include "KxPropertyValue.h"
 #include "KxString.h"
@@ -369,17 +375,42 @@ bool KxFrameGenerator::GetElementResultIDs(KxIntPairArray& out) const
 
 // ---- used results
 
+namespace {
+// The scene items take part when asked to, or when the file did not bring them ready-made
+// (then they are computed from the loaded results, which must therefore be kept).
+bool kxfg_FeaturesCount(const KxFrameGenerator& generator, bool features)
+{
+  if (features) return true;
+  const KxDatabase* database = generator.GetDatabase();
+  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+  return !meta || meta->m_bPreComputedFeatures != 1;
+}
+
+// The feature managers in the order their results are listed; null entries when the frame
+// set has none.
+std::array<const KxSceneItemManagerBase*, 5> kxfg_FeatureManagers(const KxFrameSet* frameSet)
+{
+  if (!frameSet) return {};
+  return {frameSet->GetIsoSurfaceManager(), frameSet->GetIsoVolumeManager(),
+          frameSet->GetCutPlaneManager(), frameSet->GetCutSurfaceManager(),
+          frameSet->GetParticleTraceManager()};
+}
+}  // namespace
+
 void KxFrameGenerator::GetUsedScalarResultIDs(KxIntPairArray& out, bool fringe, bool contour,
                                               bool features) const
 {
   out.Free();
   if (fringe) out.AddUnique(m_fringeResultID);
   if (contour) out.AddUnique(m_contourResultID);
-  const KxDatabase* database = GetDatabase();
-  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
-  // The scene items' results join here once the frame set holds such items.
-  (void)features;
-  (void)meta;
+  if (kxfg_FeaturesCount(*this, features)) {
+    KxIntPairArray ids;
+    for (const KxSceneItemManagerBase* manager : kxfg_FeatureManagers(m_pFrameSet)) {
+      if (!manager) continue;
+      manager->GetScalarResultIDs(ids);
+      out.AddUnique(ids);
+    }
+  }
   out.RemoveNegative();
 }
 
@@ -388,10 +419,14 @@ void KxFrameGenerator::GetUsedVectorResultIDs(KxIntPairArray& out, bool vectors,
 {
   out.Free();
   if (vectors) out.AddUnique(m_aVectorResultIDs);
-  const KxDatabase* database = GetDatabase();
-  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
-  (void)features;
-  (void)meta;
+  if (kxfg_FeaturesCount(*this, features)) {
+    KxIntPairArray ids;
+    for (const KxSceneItemManagerBase* manager : kxfg_FeatureManagers(m_pFrameSet)) {
+      if (!manager) continue;
+      manager->GetVectorResultIDs(ids);
+      out.AddUnique(ids);
+    }
+  }
   out.RemoveNegative();
 }
 

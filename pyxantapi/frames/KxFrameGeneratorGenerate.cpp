@@ -26,6 +26,11 @@
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxFrameSetTestHooks.h"
+#include "KxCutPlaneManager.h"
+#include "KxCutSurfaceManager.h"
+#include "KxIsoSurfaceManager.h"
+#include "KxIsoVolumeManager.h"
+#include "KxSelectionManager.h"
 #include "KxScalarSettings.h"
 #include "KxPart.h"
 #include "KxProgress.h"
@@ -252,6 +257,12 @@ bool KxFrameGenerator::RunGeneration(KxProgress* progress, int stateID, bool cle
 
   if (!m_pFrameSet->SetNumFrames(GetNumFrames())) return generalFailure();
   if (!m_pFrameSet->UpdateSetAttributes()) return generalFailure();
+  // The scene items select elements as the parts do.
+  KxSceneItemManagerBase* featureManagers[] = {
+      m_pFrameSet->GetCutPlaneManager(), m_pFrameSet->GetIsoSurfaceManager(),
+      m_pFrameSet->GetIsoVolumeManager(), m_pFrameSet->GetCutSurfaceManager()};
+  for (KxSceneItemManagerBase* manager : featureManagers)
+    if (manager) manager->SetSetFilter(m_ucSetMask, m_ucSetValue);
 
   if (m_iVisibilityResultID >= 0) {
     KxStateLoadSpec visibilitySpec;
@@ -403,6 +414,9 @@ bool KxFrameGenerator::RunGeneration(KxProgress* progress, int stateID, bool cle
     KxFrameSetDisplayLink* link = manager ? manager->GetDisplayLink() : nullptr;
     if (link) link->ValidateCurrentFrames(m_pFrameSet->GetID());
   }
+  // Picked items name parts and items of the old geometry.
+  if (anyNewGeometry && m_pFrameSet->GetSelectionManager())
+    m_pFrameSet->GetSelectionManager()->RemoveAll();
   database->DeleteStates();
   KxProgressSetPercent(progress, 100);
   KxProgressMessage(progress, KxString(u"Done."));

@@ -7,6 +7,9 @@
 
 #include "FrameGeneratorTestSupport.h"
 #include "KxAPIPropertyIDs.h"
+#include "KxCutPlaneManager.h"
+#include "KxSelection.h"
+#include "KxSelectionManager.h"
 #include "KxDataFEMPart.h"
 #include "KxDataState.h"
 #include "KxMatrix4.h"
@@ -148,6 +151,42 @@ TEST_F(KxFrameGeneratorEndToEndTest, SetModesSelectTheElementsOfTheVisibleSets)
             << "mode " << c.mode << " frame " << f << " part " << p;
       }
   }
+}
+
+TEST_F(KxFrameGeneratorEndToEndTest,
+       SceneItemsShareTheSetFilterAndTheirResultsAndNewGeometryDropsPicks)
+{
+  KxCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
+  ASSERT_NE(nullptr, planes);
+  const int index = planes->Add(-1);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(planes->GetCutPlane(index)->SetMapScalarResultID(kFgPressure));
+  KxSelectionManager* selection = m_frameSet->GetSelectionManager();
+  ASSERT_NE(nullptr, selection);
+  KxPickResult picks;
+  ASSERT_TRUE(picks.Add(KxPickItem()));
+  selection->AddPickResult(picks);
+  ASSERT_EQ(1, selection->GetNumItems());
+
+  m_generator->SetSetMode(1);
+  ASSERT_TRUE(m_generator->SetVisibleSetIDs(KxIntArray(1, 2)));
+  ASSERT_TRUE(Generate()) << PxfemRootMessage(*m_generator);
+  EXPECT_EQ(m_generator->GetSetMask(), planes->GetCutPlane(index)->GetSetFilterMask());
+  EXPECT_EQ(m_generator->GetSetValue(), planes->GetCutPlane(index)->GetSetFilterValue());
+  EXPECT_NE(0, m_generator->GetSetMask());
+  // The first run builds the geometry: picks of the old model go.
+  EXPECT_EQ(0, selection->GetNumItems());
+
+  // The plane's result is loaded with the states, since the file brings no ready-made items.
+  KxIntPairArray used;
+  m_generator->GetUsedScalarResultIDs(used, true, false, false);
+  EXPECT_NE(-1, used.Find(kFgPressure));
+  EXPECT_NE(-1, used.Find(kFgTemperature));
+
+  // A rerun on the same geometry keeps what is picked.
+  selection->AddPickResult(picks);
+  ASSERT_TRUE(Generate()) << PxfemRootMessage(*m_generator);
+  EXPECT_EQ(1, selection->GetNumItems());
 }
 
 TEST_F(KxFrameGeneratorEndToEndTest, ApplicationPartsSurviveAndEndAfterTheDataParts)
