@@ -2,10 +2,11 @@
 """Writes KxF model files for the read benchmarks, independent of the library's writers.
 
 A block of N hexahedra on a regular grid: one *NODES block with IDs, one *ELEMENTS block of
-the hexahedra with element IDs and node IDs as references, then for each of S states a
+the hexahedra with element IDs and node IDs as references, a *PYXANTGEOMETRY block whose
+one step makes the element block the model's only part, then for each of S states a
 scalar and a vector result per node (*RESULTS), whose values are formulas of the position
-and the state, and the per-step blocks (*PYXANTSCALAR, *PYXANTVECTOR) that name them. Four files: text, binary, binary with compressed data sections
-and byte-swapped binary.
+and the state, and the per-step blocks (*PYXANTSCALAR, *PYXANTVECTOR) that name them.
+Four files: text, binary, binary with compressed data sections and byte-swapped binary.
 
     tools/gen_kxf.py OUTPUT_FOLDER [-n HEXAHEDRA] [-s STATES]
 """
@@ -68,6 +69,8 @@ def write_text(path, nodes, cells, states):
             f.write("\n*RESULTS %d\n%%WITH_ID\n%%DIMENSION 3\n%%PER_NODE #1\n" % (2 * s + 1))
             f.writelines("%d %g %g %g\n" % ((n[0],) + vector(n, s)) for n in nodes)
             f.write("\n")
+        # One geometry step that every state uses: the element block as the only part.
+        f.write("*PYXANTGEOMETRY 1\n%NAME \"hexahedra\"\n%STEP 1\n%ELEMENTS\n1\n\n")
         # The per-step blocks naming each state's scalar (even IDs) and vector (odd) results.
         for keyword, first in (("PYXANTSCALAR", 0), ("PYXANTVECTOR", 1)):
             f.write("*%s 1\n%%NAME \"%s\"\n" % (keyword, keyword.lower()))
@@ -104,6 +107,12 @@ def write_binary(path, nodes, cells, states, compress, swap):
         header = ints(124, len(body), 1) + b"\0" * 80 + struct.pack(order + "3f", -1, -1, -1)
         header += ints(1, 1, 1, -1, 1)
         f.write(ints(1007, 1) + header + body + ints(-999))
+        # One geometry step (112-byte record: number, name, time, element and face set
+        # counts, two reserved words, state, geometry ID) listing element block 1.
+        data = ints(1) + b"\0" * 80 + struct.pack(order + "f", 0) + ints(1, 0, 0, -1, 1, -1, 1)
+        body = section(data)
+        header = ints(100, len(body)) + b"\0" * 80 + ints(1, 1, 1)
+        f.write(ints(1008, 1) + header + body + ints(-999))
         one = struct.Struct(order + "if")
         three = struct.Struct(order + "i3f")
         for s in range(1, states + 1):

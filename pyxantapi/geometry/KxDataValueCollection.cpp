@@ -1,5 +1,6 @@
 #include "KxDataValueCollection.h"
 
+#include <cfloat>
 #include <new>
 #include <vector>
 
@@ -9,6 +10,50 @@ void KxDataValueRecord::SetValues(float x, float y, float z)
   m_afValues.Add(x);
   m_afValues.Add(y);
   m_afValues.Add(z);
+}
+
+KxDataValueRecord::KxDataValueRecord(const KxDataValueRecord& other)
+{
+  *this = other;
+}
+
+KxDataValueRecord& KxDataValueRecord::operator=(const KxDataValueRecord& other)
+{
+  if (this == &other) return *this;
+  m_iQueryKind = other.m_iQueryKind;
+  m_iResultID = other.m_iResultID;
+  m_iReserved = other.m_iReserved;
+  m_iStateID = other.m_iStateID;
+  m_iPartID = other.m_iPartID;
+  m_iItemID = other.m_iItemID;
+  m_ucItemType = other.m_ucItemType;
+  SetValues(other.m_afValues);
+  return *this;
+}
+
+bool KxDataValueRecord::SetValues(const KxFloatArray& values)
+{
+  if (&values == &m_afValues) return true;
+  m_afValues.Free();
+  return values.GetCount() == 0 || m_afValues.Set(values.GetData(), values.GetCount());
+}
+
+bool KxDataValueRecord::GetValues(KxFloatArray& values) const
+{
+  values.Free();
+  return m_afValues.GetCount() == 0 || values.Set(m_afValues.GetData(), m_afValues.GetCount());
+}
+
+float KxDataValueRecord::GetFirstValue() const
+{
+  return m_afValues.GetCount() > 0 ? m_afValues[0] : FLT_MAX;
+}
+
+bool KxDataValueRecord::GetVectorValue(KxVector& vector) const
+{
+  if (m_afValues.GetCount() < 3) return false;
+  vector = KxVector(m_afValues[0], m_afValues[1], m_afValues[2]);
+  return true;
 }
 
 KxDataValueCollection::KxDataValueCollection()

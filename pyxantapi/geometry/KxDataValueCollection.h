@@ -20,9 +20,23 @@ class KxDataValueRecord {
   unsigned char m_ucItemType = 255;
   KxFloatArray m_afValues;
 
+  KxDataValueRecord() = default;
+  // Keys, item type and a copy of the values (none when the copy cannot be allocated).
+  KxDataValueRecord(const KxDataValueRecord& other);
+  KxDataValueRecord& operator=(const KxDataValueRecord& other);
+
   void AddValue(float v) { m_afValues.Add(v); }
   // The values become exactly these three.
   void SetValues(float x, float y, float z);
+  // The values become a copy of the array; false when it cannot be allocated (the
+  // record then holds none).
+  bool SetValues(const KxFloatArray& values);
+  // A copy of the values into `values`; false when it cannot be allocated.
+  bool GetValues(KxFloatArray& values) const;
+  // The first value, 3.4028235e38 (undefined) when there is none.
+  float GetFirstValue() const;
+  // The first three values; false when there are fewer.
+  bool GetVectorValue(KxVector& vector) const;
 };
 typedef KxDataValueRecord KxDataValue;
 

@@ -5,7 +5,9 @@
 #include "KxBoundingBox.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
+#include "KxAPIPropertyIDs.h"
 #include "KxFTypeCodes.h"
+#include "KxFrameSetPartAttributes.h"
 #include "KxOKxFBlocksGeometry.h"
 #include "KxOKxFBlocksResults.h"
 #include "KxOKxFBlocksText.h"
@@ -511,7 +513,8 @@ bool KxDataKxFInterface::GetGeometryInfo(KxDataFEMGeometryInfoINPArray& infos)
     auto* info = kxfdi::AppendInfo<KxDataFEMGeometryInfo>(infos);
     if (!info) return SetAllocError(location);
     const KxFGeometryStep* step = geometry->GetGeometryStep(j);
-    info->m_aiIDs.Add(step->m_iGeometryID < 0 ? j + 1 : step->m_iGeometryID);
+    const int geometryID = step->m_iGeometryID < 0 ? j + 1 : step->m_iGeometryID;
+    if (!info->m_aiIDs.Add(geometryID)) return SetAllocError(location);
     info->m_sName = geometry->GetName();
     const int parts = geometry->GetNumIFSBlocks(j) + geometry->GetNumElementBlocks(j);
     for (int i = 0; i < parts; i++) {
@@ -522,6 +525,18 @@ bool KxDataKxFInterface::GetGeometryInfo(KxDataFEMGeometryInfoINPArray& infos)
       KxString name;
       geometry->GetItemName(name, i, j);
       part->m_sName = name.IsBlank() ? KxString::Formatted(u"Part %d", part->m_iID) : name;
+      // A colour stored with the part's block becomes its front material colour.
+      KxVector color;
+      if (geometry->GetItemColor(&color, i, j)) {
+        KxFrameSetPartAttributes* attributes =
+            KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxFrameSetPartAttributes;
+        if (!attributes) return SetAllocError(location);
+        part->SetPartAttributes(attributes);
+        attributes->SetPartIDs(part->m_iID, geometryID);
+        const float rgb[3] = {color.x, color.y, color.z};
+        attributes->SetMaterialColor(KX_PC_PA_AMBIENT_FRONT, rgb);
+        attributes->SetMaterialColor(KX_PC_PA_DIFFUSE_FRONT, rgb);
+      }
     }
   }
   return true;

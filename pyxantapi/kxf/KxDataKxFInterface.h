@@ -30,8 +30,10 @@ class KxFNodeBlock;
 class KxFParser;
 class KxFPyxantStepRefBlock;
 class KxFPyxantPositionResultBlock;
+class KxFPositionResultBlock;
 class KxFResultBlock;
 class KxNodes;
+class KxPropertyGroupAPI;
 
 // More states than this are taken for a damaged file rather than sized for.
 const int KXF_MAX_STATES = 1000000;
@@ -63,6 +65,15 @@ class KxDataKxFInterface : public KxDataInterface {
                        KxProgress* progress) override;
   bool GetVisibility(const KxFEMResultSpec& spec, KxDataVisibilityResult* result,
                      KxProgress* progress) override;
+  bool GetElementResult(const KxFEMResultSpec& spec, KxDataElementResult* result,
+                        KxProgress* progress) override;
+  // The file's *PROPERTIES groups as children of `properties` (ID 1, class 100), after
+  // the textures are loaded; false without such blocks (nothing recorded) or when a cut
+  // surface's blocks cannot be had.
+  bool GetProperties(KxPropertyGroup* properties) override;
+  // Once per open file: each texture the file stores joins the data manager's image
+  // table unless an image of its name is there already.
+  bool LoadTexturesIntoImageManager();
 
   // Opens the file again under the parser's current name.
   bool Reload();
@@ -114,6 +125,7 @@ class KxDataKxFInterface : public KxDataInterface {
 
  private:
   bool ComputeStepInfo();
+  bool ResolveCutSurface(KxPropertyGroupAPI& group);
   bool ReadStateInfoBlocks();
   bool StepsFromStepBlocks();
   // Node compaction: rewrites the references to the numbers of the used nodes (in node
@@ -124,17 +136,24 @@ class KxDataKxFInterface : public KxDataInterface {
 
   KxFPyxantStepRefBlock* FindScalarBlock(int resultID, int sectionID);
   KxFPyxantStepRefBlock* FindVectorBlock(int resultID, int sectionID);
+  KxFPyxantPositionResultBlock* FindPositionResultBlock(int resultID);
   // The shared frame of the scalar and vector requests.
   template <class Result, class Apply>
   bool GetStepResult(const KxFEMResultSpec& spec, Result* result, KxProgress* progress, int refType,
                      const char* function, const char16_t* message, const char16_t* applyFailed,
                      Apply apply);
+  template <class Data, class Reference, class Result, class Apply>
+  bool ApplyStepBlocks(const KxFEMResultSpec& spec, Reference* reference, int dataType,
+                       Result* result, KxProgress* progress, const KxString& location,
+                       const char16_t* message, const char16_t* applyFailed, Apply apply);
   bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
                               KxDataScalarResult& result);
   bool ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
                               KxDataVectorResult& result);
   bool ApplyDisplacementResultBlock(KxDataFEMGeometry& geometry, KxFResultBlock& block,
                                     KxDataDisplacements& result, bool relative);
+  bool ApplyElementResultBlock(KxDataFEMGeometry& geometry, KxFPositionResultBlock& block,
+                               KxDataElementResult& result);
   bool CreateDisplacementFromVector(const KxFEMResultSpec& spec, KxDataDisplacements* result,
                                     KxProgress* progress);
 

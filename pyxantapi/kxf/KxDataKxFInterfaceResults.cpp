@@ -1,10 +1,11 @@
-// The per-state results of a KxF file: scalars, vectors, displacements and visibility,
-// mapped onto the parts that GetGeometry built.
+// The per-state results of a KxF file: scalars, vectors, displacements, visibility and
+// element results, mapped onto the parts that GetGeometry built.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
 
+#include "KxDataElementResult.h"
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
@@ -18,7 +19,8 @@
 
 namespace kxfdires {
 
-const int kResults = 8, kScalar = 9, kVector = 10, kVisibility = 11, kDisplacement = 31;
+const int kResults = 8, kScalar = 9, kVector = 10, kVisibility = 11, kPositionResults = 22,
+          kPositionRef = 23, kDisplacement = 31;
 
 // The part's block a result mapping is compared with, the number of values the part
 // takes, and the data model's mapping code.
@@ -150,6 +152,16 @@ KxFPyxantStepRefBlock* KxDataKxFInterface::FindVectorBlock(int resultID, int sec
   return nullptr;
 }
 
+KxFPyxantPositionResultBlock* KxDataKxFInterface::FindPositionResultBlock(int resultID)
+{
+  for (int b = 0; b < m_pParser->GetNumBlocks(kxfdires::kPositionRef); b++) {
+    auto* block = static_cast<KxFPyxantPositionResultBlock*>(
+        m_pParser->GetBlockByIndex(kxfdires::kPositionRef, b));
+    if (block->GetResultID() == resultID) return block;
+  }
+  return nullptr;
+}
+
 // The shared frame: the reference block's data blocks of the state's step, each read,
 // applied and freed again. The result object stays the caller's, also on failure.
 template <class Result, class Apply>
@@ -161,7 +173,6 @@ bool KxDataKxFInterface::GetStepResult(const KxFEMResultSpec& spec, Result* resu
   const KxString location = KX_LOC(function);
   if (!result || !m_pParser || !spec.GetGeometry())
     return SetError(location, KX_ERR_ILLEGAL_PARAMS, KxString());
-  const int s = GetStepIndexOfState(spec.GetStateID());
   KxFPyxantStepRefBlock* reference =
       refType == kxfdires::kScalar ? FindScalarBlock(spec.GetResultID(), spec.GetResultSectionID())
       : refType == kxfdires::kVector
@@ -173,8 +184,19 @@ bool KxDataKxFInterface::GetStepResult(const KxFEMResultSpec& spec, Result* resu
       if (block->GetResultID() == spec.GetResultID()) reference = block;
     }
   }
+  return ApplyStepBlocks<KxFResultBlock>(spec, reference, kxfdires::kResults, result, progress,
+                                         location, message, applyFailed, apply);
+}
+
+template <class Data, class Reference, class Result, class Apply>
+bool KxDataKxFInterface::ApplyStepBlocks(const KxFEMResultSpec& spec, Reference* reference,
+                                         int dataType, Result* result, KxProgress* progress,
+                                         const KxString& location, const char16_t* message,
+                                         const char16_t* applyFailed, Apply apply)
+{
   if (!reference) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString());
   if (!reference->ReadBlock()) return SetErrorFrom(location, *reference, KxString());
+  const int s = GetStepIndexOfState(spec.GetStateID());
   KxDataFEMGeometry& geometry = *spec.GetGeometry();
   if (!result->SetNumPartResults(geometry.GetNumParts())) return SetAllocError(location);
   KxProgressMessage(progress, KxString(message));
@@ -182,12 +204,12 @@ bool KxDataKxFInterface::GetStepResult(const KxFEMResultSpec& spec, Result* resu
   for (int i = 0; i < count; i++) {
     KxProgressSetPercent(progress, i * 100 / count);
     const int id = reference->GetResultBlockID(s, i);
-    auto* data = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdires::kResults, id));
+    auto* data = static_cast<Data*>(m_pParser->GetBlock(dataType, id));
     if (!data)
-      return SetError(
-          location, KX_ERR_KXF,
-          u"Could not find *RESULTS block with ID #%d. Referenced by %s block with ID #%d", id,
-          ~KxFBlock::GetKeyword(refType), reference->GetID());
+      return SetError(location, KX_ERR_KXF,
+                      u"Could not find %s block with ID #%d. Referenced by %s block with ID #%d",
+                      ~KxFBlock::GetKeyword(dataType), id, ~reference->GetKeyword(),
+                      reference->GetID());
     if (!data->ReadBlock()) return SetErrorFrom(location, *data, KxString());
     if (!apply(geometry, *data, *result))
       return PushError(location, KX_ERR_KXF, KxString(applyFailed));
@@ -485,5 +507,119 @@ bool KxDataKxFInterface::GetVisibility(const KxFEMResultSpec& spec, KxDataVisibi
   }
   result->SetID(spec.GetResultID());
   KxProgressSetPercent(progress, 100);
+  return true;
+}
+
+bool KxDataKxFInterface::GetElementResult(const KxFEMResultSpec& spec, KxDataElementResult* result,
+                                          KxProgress* progress)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetElementResult");
+  if (!result || !m_pParser || !spec.GetGeometry())
+    return SetError(location, KX_ERR_ILLEGAL_PARAMS, KxString());
+  return ApplyStepBlocks<KxFPositionResultBlock>(
+      spec, FindPositionResultBlock(spec.GetResultID()), kxfdires::kPositionResults, result,
+      progress, location, u"Getting element result...",
+      u"Error applying element results from KxF file.",
+      [this](KxDataFEMGeometry& g, KxFPositionResultBlock& b, KxDataElementResult& r) {
+        return ApplyElementResultBlock(g, b, r);
+      });
+}
+
+namespace kxfdires {
+
+// Element indices of a part ordered by user ID (equal IDs by index), so that each point
+// of a position-result block finds its element in log time, the first one for an ID
+// held twice.
+class ElementsByUserID {
+ public:
+  bool Build(const KxIntArray* ids)
+  {
+    m_pIDs = ids;
+    const int n = ids ? ids->GetCount() : 0;
+    if (n < 1) return true;
+    if (!m_order.Alloc(n, -1, true)) return false;
+    for (int i = 0; i < n; i++) m_order[i] = i;
+    std::stable_sort(m_order.GetData(), m_order.GetData() + n,
+                     [ids](int a, int b) { return (*ids)[a] < (*ids)[b]; });
+    return true;
+  }
+  // -1 when no element has the ID.
+  int Find(int id) const
+  {
+    const int n = m_order.GetCount();
+    if (!m_pIDs || n < 1) return -1;
+    const int* first = m_order.GetData();
+    const int* at = std::lower_bound(first, first + n, id,
+                                     [this](int index, int v) { return (*m_pIDs)[index] < v; });
+    return at != first + n && (*m_pIDs)[*at] == id ? *at : -1;
+  }
+
+ private:
+  const KxIntArray* m_pIDs = nullptr;
+  KxIntArray m_order;
+};
+
+}  // namespace kxfdires
+
+bool KxDataKxFInterface::ApplyElementResultBlock(KxDataFEMGeometry& geometry,
+                                                 KxFPositionResultBlock& block,
+                                                 KxDataElementResult& result)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetElementResult");
+  const int blockRef = block.m_iMapToBlockID;
+  const bool oneD = block.m_iDimension == 1;
+  // A block's arrays may hold fewer entries than its count after a short read.
+  int points = std::min(block.m_iNumResults, block.m_aPositions.GetCount());
+  points = std::min(points, block.m_aiIDs.GetCount());
+  points = std::min(
+      points, oneD ? block.m_afScalarResults.GetCount()
+                   : std::min(block.m_aVectorResults.GetCount(), block.m_aiArrowTypes.GetCount()));
+  const KxColor3ub color(block.m_aucVectorColor[0], block.m_aucVectorColor[1],
+                         block.m_aucVectorColor[2]);
+  for (int i = 0; i < geometry.GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry.GetPart(i);
+    if (!part || blockRef < 0 || part->GetSource().elementBlockID != blockRef) continue;
+    KxDataPartElementResult* target = result.GetPartResult(i);
+    if (!target) {
+      target = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartElementResult;
+      if (!target) return SetAllocError(location);
+      result.SetPartResult(i, target);
+    }
+    target->SetColor(color);
+    target->m_fScaleFactor = block.m_fScalingFactor;
+    const int elements = part->GetNumElements();
+    if (!(oneD ? target->SetNum1DResults(elements) : target->SetNum3DResults(elements)))
+      return SetAllocError(location);
+    kxfdires::ElementsByUserID byID;
+    if (!byID.Build(part->GetElements() ? part->GetElements()->GetUserIDs() : nullptr))
+      return SetAllocError(location);
+    for (int j = 0; j < points; j++) {
+      const int id = block.m_aiIDs[j];
+      const int e = id == -1 ? -1 : byID.Find(id);
+      if (e < 0 || e >= elements) continue;
+      if (oneD) {
+        KxDataElementResult1D* r = target->Get1DResult(e);
+        if (!r) {
+          r = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult1D;
+          if (!r) return SetAllocError(location);
+          target->Set1DResult(e, r);
+        }
+        if (!r->AddValue(block.m_aPositions[j], block.m_afScalarResults[j]))
+          return SetAllocError(location);
+        r->SetParametricPositions(!block.m_bGlobalPositions);
+      } else {
+        KxDataElementResult3D* r = target->Get3DResult(e);
+        if (!r) {
+          r = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult3D;
+          if (!r) return SetAllocError(location);
+          target->Set3DResult(e, r);
+        }
+        if (!r->AddItem(block.m_aPositions[j], block.m_aVectorResults[j], block.m_aiArrowTypes[j]))
+          return SetAllocError(location);
+        r->SetParametricPositions(!block.m_bGlobalPositions);
+        r->SetParametricVectors(!block.m_bGlobalResults);
+      }
+    }
+  }
   return true;
 }

@@ -283,7 +283,7 @@ bool KxFPyxantStepRefBlock::ParseBinary()
     return FileError(KxString(u"Error reading block header"));
   const int count = head[2];
   // Every step takes a record of at least 92 bytes.
-  if (!kxfblk::CountFits(count, 92, kxfblk::SectionCapacity(p, head[1])))
+  if (!kxfblk::StepCountFits(count, 92, kxfblk::SectionCapacity(p, head[1])))
     return FileError(KxString(u"Illegal number of steps in block header."));
   for (int i = 0; i < count; i++) {
     KxFResultStep* step = new (std::nothrow) KxFResultStep;

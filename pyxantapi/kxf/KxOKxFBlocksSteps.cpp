@@ -252,7 +252,7 @@ bool KxFPyxantGeometryBlock::ParseBinary()
     return FileError(KxString(u"Error reading block header"));
   // Every step takes a 104-byte record at least; a count the section cannot hold is
   // refused before any step is made.
-  if (!kxfblk::CountFits(count, 104, kxfblk::SectionCapacity(p, sizes[1])))
+  if (!kxfblk::StepCountFits(count, 104, kxfblk::SectionCapacity(p, sizes[1])))
     return FileError(KxString(u"Illegal number of steps in block header."));
   for (int i = 0; i < count; i++) {
     KxFGeometryStep* step = new (std::nothrow) KxFGeometryStep;

@@ -158,6 +158,17 @@ inline bool CountFits(long long count, long long recordBytes, long long capacity
   return count >= 0 && count * recordBytes <= capacity;
 }
 
+// More steps than any analysis writes. A compressed section may announce any unpacked
+// size, so its capacity alone does not keep a damaged header from making millions of
+// step records one by one.
+constexpr int kMaxSteps = 1000000;
+
+// Whether a block header's step count is plausible and fits into `capacity` bytes.
+inline bool StepCountFits(long long count, long long recordBytes, long long capacity)
+{
+  return count <= kMaxSteps && CountFits(count, recordBytes, capacity);
+}
+
 // In an open data section: whether `count` × `recordBytes` are still there. Outside a
 // section (text files) always true.
 inline bool SectionHolds(KxFParser& p, long long count, long long recordBytes)

@@ -42,7 +42,7 @@ KxRGBAImage::KxRGBAImage() : KxRGBImage(4)
 }
 
 KxRGBImage::KxRGBImage(const KxRGBImage& other)
-    : KxRefCountClass(),
+    : KxDataImageEntry(),
       KxErrorBase(),
       m_id(other.m_id),
       m_name(other.m_name),

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KxColor.h"
+#include "KxDataImageEntry.h"
 #include "KxError.h"
 #include "KxIntPair.h"
 #include "KxObject.h"
@@ -13,7 +14,8 @@
 
 class KxDIBSection;
 
-class KxRGBImage : public KxRefCountClass, public KxErrorBase {
+// An entry of the data image manager: ID, name, table index and size are its own.
+class KxRGBImage : public KxDataImageEntry, public KxErrorBase {
  public:
   // Image file type codes shared by GetFileType, Load and Save. 900..999 belong to the
   // GUI layer's subclass.
@@ -45,13 +47,13 @@ class KxRGBImage : public KxRefCountClass, public KxErrorBase {
   virtual bool Save(int type, const KxString& fileName);
 
   static int GetID(const KxRGBImage* image) { return image ? image->m_id : -1; }
-  int GetID() const { return m_id; }
-  void SetID(int id) { m_id = id; }
-  const KxString& GetName() const { return m_name; }
-  void SetName(const KxString& name) { m_name = name; }
+  int GetID() const override { return m_id; }
+  void SetID(int id) override { m_id = id; }
+  const KxString& GetName() const override { return m_name; }
+  void SetName(const KxString& name) override { m_name = name; }
   int GetOrigin() const { return m_origin; }
   void SetOrigin(int origin) { m_origin = origin; }
-  const KxIntPair& GetSize() const { return m_size; }
+  const KxIntPair& GetSize() const override { return m_size; }
   int GetBytesPerPixel() const { return m_bytesPerPixel; }
   // width x height x bytes per pixel as a 64-bit product.
   long long GetDataSize() const;
@@ -60,8 +62,8 @@ class KxRGBImage : public KxRefCountClass, public KxErrorBase {
   int GetChangeCount() const { return m_changeCount; }
   void SetChangeCount(int count) { m_changeCount = count; }
   void Touch() { m_changeCount++; }
-  int GetListIndex() const { return m_listIndex; }
-  void SetListIndex(int index) { m_listIndex = index; }
+  int GetListIndex() const override { return m_listIndex; }
+  void SetListIndex(int index) override { m_listIndex = index; }
 
   // No bounds checks: x in 0..width-1, y in 0..height-1.
   KxColor3ub GetPixel(int x, int y) const;
@@ -129,6 +131,12 @@ class KxRGBImage : public KxRefCountClass, public KxErrorBase {
   int m_changeCount = 0;
   int m_listIndex = -1;
 };
+
+// The raster image behind an entry of the data image manager; null for another kind.
+inline KxRGBImage* KxRGBImageOf(KxDataImageEntry* entry)
+{
+  return dynamic_cast<KxRGBImage*>(entry);
+}
 
 class KxRGBAImage : public KxRGBImage {
  public:

@@ -7,11 +7,13 @@
 #include "FuzzSupport.h"
 #include "KxBoundingBox.h"
 #include "KxDataFEMGeometry.h"
+#include "KxDataElementResult.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataResults.h"
 #include "KxDataSet.h"
 #include "KxDatabaseMetaData.h"
+#include "KxPropertyGroupAPI.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzkxfi_Run<KxDataVisibilityResult>(
             [&](KxDataVisibilityResult* r) { kxf.GetVisibility(spec, r, nullptr); });
       }
+      for (int i = 0; i < meta.m_apElementResultInfo.GetSize(); i++) {
+        spec.SetResultID(meta.m_apElementResultInfo[i]->m_iID);
+        fuzzkxfi_Run<KxDataElementResult>(
+            [&](KxDataElementResult* r) { kxf.GetElementResult(spec, r, nullptr); });
+      }
       for (int i = 0; i < meta.m_apSetInfo.GetSize(); i++) {
         KxFEMSetSpec setSpec;
         setSpec.SetSetID(meta.m_apSetInfo[i]->m_iID);
@@ -85,5 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   KxBoundingBox box;
   kxf.GetGeometryBoundingBox(-1, box);
+  // Textures need a data manager's image table, which a bare interface lacks; the
+  // stored settings are read all the same.
+  KxPropertyGroupAPI* properties = new KxPropertyGroupAPI;
+  KxRefCountClass::AddRef(properties);
+  kxf.GetProperties(properties);
+  KxRefCountClass::Release(properties);
   return 0;
 }

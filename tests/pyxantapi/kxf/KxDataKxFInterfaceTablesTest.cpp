@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KxBeamCrossSection.h"
+#include "KxDataElementResult.h"
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMModel.h"
@@ -19,6 +20,7 @@
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxElementExpansionManager.h"
+#include "KxFrameSetPartAttributes.h"
 #include "KxIntPairArray.h"
 #include "KxNodes.h"
 #include "KxOKxFBlocksResults.h"
@@ -392,6 +394,68 @@ TEST(KxDataKxFInterfaceGeometry, BeamSectionsReachOnlyTheirGroupsElements)
   EXPECT_EQ(KxVector(0, 0, 0), m->GetElementOrientation(4));
 }
 
+// A part block's colour reaches the part info as front ambient and diffuse colour; a
+// block without one leaves the info without attributes.
+TEST(KxDataKxFInterfaceGeometry, PartColoursBecomePartAttributes)
+{
+  for (Encoding e : {Encoding::Text, Encoding::Binary}) {
+    SCOPED_TRACE(kxfsteptest::EncodingName(e));
+    TempFolder dir;
+    const std::string path = dir.File("colours.kxf");
+    ASSERT_TRUE(WriteModel(path, e, [](KxFParser& p) {
+      if (!WriteLineNodes(p, 1, 4, false)) return false;
+      KxFIndexedFaceSetBlock faces(&p, 1);
+      faces.SetNodeBlockID(1);
+      faces.SetPartID(6);
+      const int tri[3] = {0, 1, 2};
+      if (!faces.Allocate(1, 3, false) || !faces.AddPolygon(tri, 3, -1) ||
+          !faces.SetColor(KxVector(0.25f, 0.5f, 1.0f)) || !faces.WriteBlock())
+        return false;
+      KxFElementBlock beams(&p, 2);
+      beams.m_iNodeBlockID = 1;
+      const int line[2] = {2, 3};
+      if (!beams.AddElements(0, line, 1, nullptr, -1, -1) || !beams.WriteBlock()) return false;
+      KxFPyxantGeometryBlock g(&p, 1);
+      KxFGeometryStep* step = GeometryStep(1, {1}, {2});
+      step->m_iGeometryID = 3;
+      return g.AddStep(step) && g.WriteBlock();
+    }));
+    // The writers leave the colour out; a file from elsewhere states it.
+    std::string bytes = ReadBytes(path);
+    if (e == Encoding::Text) {
+      const std::string header = "*INDEXEDFACESET 1\n";
+      const size_t at = bytes.find(header);
+      ASSERT_NE(std::string::npos, at);
+      bytes.insert(at + header.size(), "%COLORS 0.25 0.5 1\n");
+    } else {
+      // Block code, ID and header size open the face set; the colour follows the header
+      // size, data size, node block ID and the 80-byte name.
+      const int32_t head[3] = {1006, 1, 124};
+      const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(head), 12));
+      ASSERT_NE(std::string::npos, at);
+      const float rgb[3] = {0.25f, 0.5f, 1.0f};
+      bytes.replace(at + 100, 12, reinterpret_cast<const char*>(rgb), 12);
+    }
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    Opened file(path);
+    ASSERT_TRUE(file.opened) << ErrorText(file.kxf);
+    KxDataFEMGeometryInfoINPArray infos;
+    ASSERT_TRUE(file.kxf.GetGeometryInfo(infos)) << ErrorText(file.kxf);
+    ASSERT_EQ(1, infos.GetSize());
+    ASSERT_EQ(2, infos[0]->m_apPartInfo.GetSize());
+    const KxFrameSetPartAttributes* a = infos[0]->m_apPartInfo[0]->GetPartAttributes();
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(6, a->GetPartID());
+    EXPECT_EQ(3, a->GetModelID());  // the geometry ID
+    const float rgb[3] = {0.25f, 0.5f, 1.0f};
+    for (int c = 0; c < 3; c++) {
+      EXPECT_EQ(rgb[c], a->Material().ambient[0][c]);
+      EXPECT_EQ(rgb[c], a->Material().diffuse[0][c]);
+    }
+    EXPECT_EQ(nullptr, infos[0]->m_apPartInfo[1]->GetPartAttributes());
+  }
+}
+
 // ------------------------------------------------------------------ sets
 
 TEST(KxDataKxFInterfaceSets, ItemsByIndexAndByIDWithRangeChecks)
@@ -704,4 +768,201 @@ TEST(KxDataKxFInterfaceResults, FailedRequestsLeaveTheObjectWithTheCaller)
   spec.m_paScalarKeys = &scalars;
   EXPECT_FALSE(database->AddState(1, &spec, false, nullptr));
   EXPECT_NE(0, database->GetErrorCode());
+}
+
+// ------------------------------------------------------------------ element results
+
+namespace {
+
+struct kxfdt_Point {
+  int id;
+  KxVector position;
+  KxVector value;  // x only for dimension 1
+  int arrow;
+};
+
+// Position results 20 on element block 2 (beams 11..13 of kxfdt_WriteResults) listed for
+// step 1 by *PYXANTPOSITIONRESULT 5, which lists `listed` instead when given.
+bool kxfdt_WritePositions(KxFParser& p, int dimension, bool global,
+                          const std::vector<kxfdt_Point>& points, int listed = 20)
+{
+  KxFPositionResultBlock b(&p, 20);
+  b.SetDimension(dimension);
+  b.SetMapToBlockID(2);
+  b.SetMapping(1);
+  b.SetGlobalPositions(global);
+  b.SetGlobalResults(global);
+  b.SetScalingFactor(2.5f);
+  const unsigned char rgb[3] = {10, 20, 30};
+  b.SetVectorColor(rgb);
+  if (!b.Allocate(static_cast<int>(points.size()), true, true)) return false;
+  for (int i = 0; i < static_cast<int>(points.size()); i++) {
+    const kxfdt_Point& q = points[i];
+    if (!b.SetPosition(i, q.position) ||
+        !(dimension == 1 ? b.SetScalarResult(i, q.value.x, q.id)
+                         : b.SetVectorResult(i, q.value, q.id) && b.SetArrowType(i, q.arrow)))
+      return false;
+  }
+  KxFPyxantPositionResultBlock ref(&p, 5);
+  return b.WriteBlock() && ref.AddStep(ResultStep(1, {listed})) && ref.WriteBlock();
+}
+
+// An element result object held for the test; `ok` tells whether the request succeeded.
+struct kxfdt_ElementResult {
+  kxfdt_ElementResult(KxDataKxFInterface& kxf, KxFEMResultSpec& spec, int resultID = 5)
+      : r(new KxDataElementResult)
+  {
+    KxRefCountClass::AddRef(r);
+    spec.SetResultID(resultID);
+    ok = kxf.GetElementResult(spec, r, nullptr);
+  }
+  ~kxfdt_ElementResult() { KxRefCountClass::Release(r); }
+  KxDataElementResult* r;
+  bool ok = false;
+};
+
+// The results file with position results 20 (listed as `listed`), opened, with the
+// geometry of state 1 and a request on it.
+struct kxfdt_Positions {
+  kxfdt_Positions(int dimension, bool global, const std::vector<kxfdt_Point>& points,
+                  int listed = 20, Encoding e = Encoding::Text)
+      : file(
+            [&](KxFParser& p) {
+              return kxfdt_WriteResults(
+                  p,
+                  [&](KxFParser& q) {
+                    return kxfdt_WritePositions(q, dimension, global, points, listed);
+                  },
+                  {}, true, true);
+            },
+            e),
+        geometry(file.kxf())
+  {
+    EXPECT_TRUE(geometry.ok) << ErrorText(file.kxf());
+    spec.SetGeometry(geometry.g);
+    spec.SetStateID(1);
+  }
+  KxDataKxFInterface& kxf() { return file.kxf(); }
+  kxfdt_File file;
+  kxfdt_Geometry geometry;
+  KxFEMResultSpec spec;
+};
+
+}  // namespace
+
+TEST(KxDataKxFInterfaceElementResults, ScalarPointsGoToTheElementsOfTheirIDs)
+{
+  for (Encoding e : {Encoding::Text, Encoding::Binary}) {
+    SCOPED_TRACE(kxfsteptest::EncodingName(e));
+    // Two points on element 13, one on 11, one on an ID no element has.
+    kxfdt_Positions file(1, false,
+                         {{13, KxVector(0.5f, 0, 0), KxVector(7, 0, 0), 1},
+                          {11, KxVector(0.25f, 0, 0), KxVector(3, 0, 0), 1},
+                          {99, KxVector(0, 0, 0), KxVector(9, 0, 0), 1},
+                          {13, KxVector(1, 0, 0), KxVector(8, 0, 0), 1}},
+                         20, e);
+    KxFEMResultSpec& spec = file.spec;
+    kxfdt_ElementResult result(file.kxf(), spec);
+    ASSERT_TRUE(result.ok) << ErrorText(file.kxf());
+    ASSERT_EQ(2, result.r->GetNumPartResults());
+    EXPECT_EQ(nullptr, result.r->GetPartResult(0));  // the face set part
+    const KxDataPartElementResult* part = result.r->GetPartResult(1);
+    ASSERT_NE(nullptr, part);
+    ASSERT_EQ(3, part->GetNum1DResults());
+    EXPECT_EQ(0, part->GetNum3DResults());
+    EXPECT_EQ(nullptr, part->Get1DResult(1));
+    const KxDataElementResult1D* first = part->Get1DResult(0);
+    const KxDataElementResult1D* last = part->Get1DResult(2);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, last);
+    ASSERT_EQ(1, first->GetNumValues());
+    EXPECT_EQ(3.0f, first->GetValue(0));
+    EXPECT_EQ(KxVector(0.25f, 0, 0), first->GetPosition(0));
+    ASSERT_EQ(2, last->GetNumValues());
+    EXPECT_EQ(7.0f, last->GetValue(0));
+    EXPECT_EQ(8.0f, last->GetValue(1));
+    EXPECT_TRUE(last->GetParametricPositions());  // local positions
+  }
+}
+
+TEST(KxDataKxFInterfaceElementResults, VectorPointsKeepArrowsAndFlags)
+{
+  kxfdt_Positions file(3, true,
+                       {{12, KxVector(1, 2, 3), KxVector(0, 0, 1), 3},
+                        {12, KxVector(4, 5, 6), KxVector(1, 0, 0), 1}});
+  KxFEMResultSpec& spec = file.spec;
+  kxfdt_ElementResult result(file.kxf(), spec);
+  ASSERT_TRUE(result.ok) << ErrorText(file.kxf());
+  const KxDataPartElementResult* part = result.r->GetPartResult(1);
+  ASSERT_NE(nullptr, part);
+  EXPECT_EQ(KxColor3ub(10, 20, 30), part->GetColor());
+  EXPECT_EQ(2.5f, part->m_fScaleFactor);
+  ASSERT_EQ(3, part->GetNum3DResults());
+  EXPECT_EQ(0, part->GetNum1DResults());
+  const KxDataElementResult3D* r = part->Get3DResult(1);
+  ASSERT_NE(nullptr, r);
+  ASSERT_EQ(2, r->GetNumItems());
+  EXPECT_EQ(KxVector(4, 5, 6), r->GetPosition(1));
+  EXPECT_EQ(KxVector(0, 0, 1), r->GetVector(0));
+  EXPECT_EQ(3, r->GetItemKind(0));
+  EXPECT_EQ(1, r->GetItemKind(1));
+  EXPECT_FALSE(r->GetParametricPositions());  // global positions and results
+  EXPECT_FALSE(r->GetParametricVectors());
+
+  // A state without a step record gives empty part slots.
+  spec.SetStateID(7);
+  kxfdt_ElementResult none(file.kxf(), spec);
+  EXPECT_TRUE(none.ok);
+  EXPECT_EQ(2, none.r->GetNumPartResults());
+  EXPECT_EQ(nullptr, none.r->GetPartResult(1));
+}
+
+TEST(KxDataKxFInterfaceElementResults, FailuresNameTheBlocksAndKeepTheObject)
+{
+  kxfdt_Positions file(1, true, {{11, KxVector(0, 0, 0), KxVector(1, 0, 0), 1}}, 21);
+  KxFEMResultSpec& spec = file.spec;
+  {
+    kxfdt_ElementResult unknown(file.kxf(), spec, 6);
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_EQ(KX_ERR_KXF_BLOCK_NOT_FOUND, file.kxf().GetErrorCode(true));
+  }
+  kxfdt_ElementResult missing(file.kxf(), spec);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(KX_ERR_KXF, file.kxf().GetErrorCode());
+  EXPECT_NE(std::string::npos, kxfdt_Message(file.kxf())
+                                   .find("Could not find *POSITIONRESULTS block with ID #21. "
+                                         "Referenced by *PYXANTPOSITIONRESULT block with ID #5"))
+      << kxfdt_Message(file.kxf());
+  // The object stays the caller's, sized and usable.
+  EXPECT_EQ(1, KxRefCountClass::GetRefCount(missing.r));
+  EXPECT_EQ(2, missing.r->GetNumPartResults());
+}
+
+// Every allocation of a request failing in turn: each failure is reported and leaves the
+// object with the caller; the failures inside the application of a block say so.
+TEST(KxDataKxFInterfaceElementResults, AllocationFailuresAreReported)
+{
+  kxfdt_Positions file(3, true,
+                       {{11, KxVector(0, 0, 0), KxVector(1, 0, 0), 2},
+                        {13, KxVector(0, 0, 0), KxVector(0, 1, 0), 1}});
+  KxFEMResultSpec& spec = file.spec;
+  bool applyFailed = false, covered = false;
+  for (int n = 1; n < 400 && !covered; n++) {
+    file.kxf().ClearError();
+    KxSetAllocationFailure(n);
+    kxfdt_ElementResult result(file.kxf(), spec);
+    // Still counting down: the request made fewer allocations, every one has failed once.
+    covered = KxSetAllocationFailure(0) > 0;
+    if (result.ok) {
+      EXPECT_EQ(KxVector(0, 1, 0), result.r->GetPartResult(1)->Get3DResult(2)->GetVector(0));
+      continue;
+    }
+    EXPECT_NE(0, file.kxf().GetErrorCode()) << n;
+    EXPECT_EQ(1, KxRefCountClass::GetRefCount(result.r));
+    applyFailed |=
+        kxfdt_Message(file.kxf()).find("Error applying element results from KxF file.") !=
+        std::string::npos;
+  }
+  EXPECT_TRUE(covered);
+  EXPECT_TRUE(applyFailed);
 }

@@ -200,6 +200,33 @@ TEST(KxFStepRefBlocks, BinaryHeaderSizes)
   }
 }
 
+TEST(KxFStepRefBlocks, CompressedSectionsCannotVouchForMillionsOfSteps)
+{
+  // A compressed section may announce any unpacked size; the step count is still bounded,
+  // so a damaged header cannot make millions of step records.
+  const std::string name(80, '\0');
+  const std::string announcedHuge = Ints({0x7FFFFFFF});
+  struct Case {
+    const char* name;
+    std::string block;
+  } cases[] = {
+      {"scalar steps",
+       Ints({1010, 1, 104, 4}) + name + Ints({2000000, -1, -1, 0}) + announcedHuge + I32(-999)},
+      {"geometry steps",
+       Ints({1008, 1, 100, 4}) + name + Ints({2000000, 1, 1}) + announcedHuge + I32(-999)},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("f.kxf");
+    ASSERT_TRUE(WriteBytes(path, BinaryHeader(1, 1) + c.block));
+    Reader r(path);
+    EXPECT_FALSE(r.parsed);
+    EXPECT_NE(ErrorText(r.parser).find("Illegal number of steps"), std::string::npos)
+        << ErrorText(r.parser);
+  }
+}
+
 TEST(KxFStepRefBlocks, ForgedCountsAreRefused)
 {
   // Counts far beyond the data section: refused when parsing where steps are made then,
