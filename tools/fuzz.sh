@@ -49,11 +49,11 @@ fi
 # build has no such check).
 # One configure or build at a time in a folder: several runs of this script may share it.
 mkdir -p "$build"
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if ! grep -q '^PX_CHECKED_EXTRA_FLAGS:STRING=-fno-sanitize=function' "$build/CMakeCache.txt" 2>/dev/null; then
   flock "$build/.build.lock" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Checked \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize=function" \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize=function" \
+    "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link" "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link" \
+    -DPX_CHECKED_EXTRA_FLAGS=-fno-sanitize=function \
     -DPX_BUILD_TESTS=OFF -DPX_BUILD_BENCHMARKS=OFF -DPX_BUILD_FUZZERS=ON >/dev/null
 fi
 flock "$build/.build.lock" ninja -C "$build" -j "${PX_FUZZ_JOBS:-4}" "${targets[@]}"

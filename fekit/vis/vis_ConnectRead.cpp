@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -76,6 +77,18 @@ struct MeshScan {
     SkipSpace();
     const char* s = p;
     if (s < end && *s == '+') ++s;
+    // Most numbers of a mesh file are short non-negative integers: taken
+    // here digit by digit; anything else (a sign, nine digits or more, no
+    // digit at all) goes to from_chars, which decides as before.
+    const char* d = s;
+    uint32_t u = 0;
+    while (d < end && d - s < 9 && static_cast<unsigned char>(*d - '0') < 10)
+      u = u * 10 + uint32_t(*d++ - '0');
+    if (d > s && (d == end || static_cast<unsigned char>(*d - '0') >= 10)) {
+      *v = int(u);
+      p = d;
+      return true;
+    }
     const auto r = std::from_chars(s, end, *v);
     if (r.ec != std::errc()) return false;
     p = r.ptr;
@@ -268,8 +281,10 @@ struct NativeMesh {
 
 bool meshread_Push(Buf<int>* b, std::initializer_list<int> v)
 {
-  for (int x : v)
-    if (!b->Push(x)) return false;
+  const size_t at = b->Size();
+  if (!b->Extend(at + v.size())) return false;
+  int* out = b->Data() + at;
+  for (int x : v) *out++ = x;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_State.h"
 #include "vis/vis_Vec3_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
@@ -783,6 +784,21 @@ double chk_EquivEdge(int shape, double m)
   return root * kFactor[shape];
 }
 
+// The single-precision variants: runs the double call and, when it
+// succeeds, converts its n results (magnitudes not above 1e-37 read 0). An
+// error code pending from before stays unless the call fails.
+template <typename F>
+bool chk_Narrowed(vis_ElemChk* p, F call, const double* d, int n, float* out)
+{
+  const int before = p->ierr;
+  p->ierr = 0;
+  call();
+  if (p->ierr != 0) return false;
+  p->ierr = before;
+  for (int k = 0; k < n; ++k) out[k] = d[k] > 1.0e-37 || d[k] < -1.0e-37 ? float(d[k]) : 0.0f;
+  return true;
+}
+
 }  // namespace
 
 vis_ElemChk* vis_ElemChkBegin(void)
@@ -957,14 +973,8 @@ void vis_ElemChkDatadv(vis_ElemChk* p, int index, double* results)
 void vis_ElemChkData(vis_ElemChk* p, int index, float* results)
 {
   double d[ELEMCHK_MAX];
-  const int before = p->ierr;
-  p->ierr = 0;
-  vis_ElemChkDatadv(p, index, d);
-  const bool failed = p->ierr != 0;
-  if (!failed) p->ierr = before;
-  if (failed) return;
-  for (int t = 0; t < ELEMCHK_MAX; ++t)
-    results[t] = d[t] > 1.0e-37 || d[t] < -1.0e-37 ? float(d[t]) : 0.0f;
+  chk_Narrowed(
+      p, [&] { vis_ElemChkDatadv(p, index, d); }, d, ELEMCHK_MAX, results);
 }
 
 namespace {
@@ -1081,14 +1091,9 @@ void vis_ElemChkNormf(vis_ElemChk* p, vis_Group* group, int index, float normal[
 {
   double d[3] = {0, 0, 0};
   int flags = 0;
-  const int before = p->ierr;
-  p->ierr = 0;
-  vis_ElemChkNorm(p, group, index, d, &flags);
-  const bool failed = p->ierr != 0;
-  if (!failed) p->ierr = before;
-  if (failed) return;
-  for (int k = 0; k < 3; ++k) normal[k] = d[k] > 1.0e-37 || d[k] < -1.0e-37 ? float(d[k]) : 0.0f;
-  *edgeflags = flags;
+  if (chk_Narrowed(
+          p, [&] { vis_ElemChkNorm(p, group, index, d, &flags); }, d, 3, normal))
+    *edgeflags = flags;
 }
 
 void vis_ElemChkDelaunay(vis_ElemChk* p, vis_Group* group, int index, int* count, int* nodes)
@@ -1130,6 +1135,280 @@ void vis_ElemChkDelaunay(vis_ElemChk* p, vis_Group* group, int index, int* count
         mesh.Coords(1, &v, y);
         if (chk_Dist(y, centre) <= radius && *count < 4) nodes[(*count)++] = v;
         break;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The one scalar of element e in state (0 when the state cannot give it).
+double chk_Scalar(vis_State* state, int e)
+{
+  double v = 0;
+  vis_StateDatadv(state, 1, &e, &v);
+  return v;
+}
+
+bool chk_IsScalar(vis_State* state)
+{
+  int n = 0, parent = 0, child = 0, type = -1;
+  vis_StateGetDef(state, &n, &parent, &child, &type);
+  return type == 0;
+}
+
+// Ints from the kit allocator, freed on scope exit.
+struct ChkInts {
+  int* v = nullptr;
+  explicit ChkInts(size_t n) : v(static_cast<int*>(vsy_Malloc((n ? n : 1) * sizeof(int)))) {}
+  ~ChkInts() { vsy_Free(v); }
+  ChkInts(const ChkInts&) = delete;
+  ChkInts& operator=(const ChkInts&) = delete;
+};
+
+// Length, area in the x-y plane or volume of the straight-sided element
+// through its corners, by the lowest integration rule; 0 for shapes this
+// does not cover.
+double chk_StraightMeasure(const ChkMesh& mesh, int index, int shape)
+{
+  auto fcorn = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(22);
+  if (!fcorn) return 0;
+  int nc = 0, pos[kChkMaxNodes];
+  fcorn(mesh.obj, kChkElem, index, 0, &nc, pos);
+  int expect = 0;
+  vis_ShapeNumCorner(shape, 0, &expect);
+  if (nc != expect || nc < 2 || nc > 8) return 0;
+  int n = 0, nodes[kChkMaxNodes];
+  if (!mesh.Nodes(index, &n, nodes)) return 0;
+  double x[3 * 8];
+  for (int i = 0; i < nc; ++i) {
+    if (pos[i] < 1 || pos[i] > n) return 0;
+    if (!mesh.Coords(1, &nodes[pos[i] - 1], x + 3 * i)) return 0;
+  }
+  const int dim = chk_Dimension(shape);
+  if (dim == 1) return chk_Dist(x, x + 3);
+  int np = 0;
+  if (dim == 2)
+    vis_Gauss2DNumPoint(1, 1, shape, &np);
+  else
+    vis_Gauss3DNumPoint(1, shape, &np);
+  double measure = 0;
+  for (int j = 0; j < np; ++j) {
+    double nat[3] = {0, 0, 0}, f[3] = {1, 1, 1}, vals[8], der[3 * 8] = {0};
+    double c[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    if (dim == 2) {
+      vis_Gauss2DPoint(1, shape, j, np, nat, f);
+      vis_ShapeFuncSurfdv(0, shape, 2, 0, nat, vals, der);
+    } else {
+      vis_Gauss3DPoint(shape, j, np, nat, f);
+      vis_ShapeFuncdv(0, shape, 2, 0, 0, nat, vals, der);
+    }
+    for (int i = 0; i < nc; ++i)
+      for (int m = 0; m < dim; ++m)
+        for (int k = 0; k < 3; ++k) c[m][k] += der[dim * i + m] * x[3 * i + k];
+    double det;
+    if (dim == 2) {
+      det = c[0][0] * c[1][1] - c[0][1] * c[1][0];
+    } else {
+      double t[3];
+      vis_vec3::Cross(c[1], c[2], t);
+      det = vis_vec3::Dot(c[0], t);
+    }
+    measure += det * f[0] * f[1] * f[2];
+  }
+  return measure;
+}
+
+// The checks of Adapt and FaceWeight: a grid function, and a group (NULL
+// or of element faces) over its n elements. false after reporting under fn.
+bool chk_FaceGroup(vis_ElemChk* p, const char* fn, vis_Group* group, int* n)
+{
+  if (!p->gridfun) return report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object"), false;
+  *n = 0;
+  ChkMesh(p->gridfun).Count(kChkElem, n);
+  int code = 0;
+  if (vis_GroupCheckDef(group, *n, kChkElem, 3, &code)) return report(p, fn, code, ""), false;
+  return true;
+}
+
+}  // namespace
+
+void vis_ElemChkRate(vis_ElemChk* p, vis_State* state, vis_Group* group, int index,
+                     double results[2])
+{
+  const char* fn = "vis_ElemChkRate";
+  if (!state) return report(p, fn, SYS_ERROR_NULLOBJECT, "State object");
+  if (!chk_IsScalar(state)) return report(p, fn, SYS_ERROR_VALUE, "");
+  int numelem = 0;
+  if (!chk_Target(p, fn, group, index, &numelem)) return;
+  results[0] = 1;
+  results[1] = 0;
+  const double v = chk_Scalar(state, index);
+  if (v == 0) return;
+  ChkMesh mesh(p->gridfun);
+  int shape = -1, i = 0, j = 0, k = 0;
+  if (!mesh.Topology(index, &shape, &i, &j, &k)) return;
+  const int dim = chk_Dimension(shape);
+  auto fnum = mesh.Slot<void (*)(void*, int, int, int*)>(8);
+  auto fadj = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(11);
+  if (dim < 1 || !fnum || !fadj) return;
+  int count = 0;
+  fnum(mesh.obj, dim, index, &count);
+  // Every other element may share a node: size the list by the mesh.
+  ChkInts adj(static_cast<size_t>(numelem));
+  if (!adj.v) return report(p, fn, SYS_ERROR_MEMORY, "");
+  for (int ent = 1; ent <= count; ++ent) {
+    int nadj = 0;
+    fadj(mesh.obj, dim, index, ent, &nadj, adj.v);
+    for (int a = 0; a < nadj && a < numelem; ++a) {
+      const int u = adj.v[a];
+      if (u < 1 || u > numelem || !chk_InGroup(group, u)) continue;
+      int us = -1;
+      if (!mesh.Topology(u, &us, &i, &j, &k) || chk_Dimension(us) != dim) continue;
+      const double vu = chk_Scalar(state, u);
+      if (vu == 0) continue;
+      const double ratio = vu > v ? vu / v : v / vu;
+      if (ratio > results[0]) results[0] = ratio;
+      if (std::fabs(v - vu) > results[1]) results[1] = std::fabs(v - vu);
+    }
+  }
+}
+
+void vis_ElemChkRatef(vis_ElemChk* p, vis_State* state, vis_Group* group, int index,
+                      float results[2])
+{
+  double d[2] = {0, 0};
+  chk_Narrowed(
+      p, [&] { vis_ElemChkRate(p, state, group, index, d); }, d, 2, results);
+}
+
+void vis_ElemChkAdapt(vis_ElemChk* p, vis_State* energy, vis_State* error, vis_Group* group,
+                      vis_State* sizestate)
+{
+  const char* fn = "vis_ElemChkAdapt";
+  int n = 0;
+  if (!chk_FaceGroup(p, fn, group, &n)) return;
+  ChkMesh mesh(p->gridfun);
+  if (!energy || !error || !sizestate) return report(p, fn, SYS_ERROR_NULLOBJECT, "State object");
+  // Room for the widest data type: the sums are component-wise.
+  double sums[256];
+  sums[0] = 0;
+  vis_StateSumdv(energy, nullptr, sums);
+  const double es = sums[0];
+  if (es == 0) return report(p, fn, SYS_ERROR_COMPUTE, "Strain energy total is zero");
+  sums[0] = 0;
+  vis_StateSumdv(error, nullptr, sums);
+  const double ee = sums[0];
+  const double etot = es + ee;
+  const double eta = std::sqrt(ee / etot);
+  vis_StateDef(sizestate, n, kChkElem, 0, 0);
+  vis_StateClear(sizestate);
+  if (p->target > eta) return;
+
+  auto member = [&](int q) { return !group || vis_GroupTestIndex(group, q) != 0; };
+  auto topo = [&](int q, int* shape, int* maxi) {
+    int j = 0, k = 0;
+    *shape = -1, *maxi = 0;
+    return mesh.Topology(q, shape, maxi, &j, &k) && *shape >= 0 && *shape != 8 && *shape != 9;
+  };
+  int first = 0;
+  for (int q = 1; q <= n && first == 0; ++q) {
+    int shape, maxi;
+    if (member(q) && topo(q, &shape, &maxi)) first = q;
+  }
+  if (first == 0) return;
+  const double eperm = p->target * std::sqrt(etot / n);
+  // The size factor that brings element q's error to the permissible one,
+  // from the convergence rate of its order and dimension.
+  auto factor = [&](int shape, int maxi, double err) {
+    const double order = (maxi == 0 ? 2 : maxi) - 1 + chk_Dimension(shape) / 2.0;
+    return std::pow(eperm / std::sqrt(err), 1.0 / order);
+  };
+  const double fmin = p->minfactor;
+  double lmin = 0;
+  if (fmin != 0) {
+    bool seen = false;
+    for (int q = first; q <= n; ++q) {
+      int shape, maxi;
+      if (!member(q) || !topo(q, &shape, &maxi)) continue;
+      const double err = chk_Scalar(error, q);
+      if (err == 0) continue;
+      const double l = factor(shape, maxi, err);
+      if (!seen || l < lmin) lmin = l;
+      seen = true;
+    }
+  }
+  for (int q = first; q <= n; ++q) {
+    int shape, maxi;
+    if (!member(q) || !topo(q, &shape, &maxi) || chk_Dimension(shape) < 1) continue;
+    const double err = chk_Scalar(error, q);
+    if (err == 0) continue;
+    const double g = (1 - fmin) * (factor(shape, maxi, err) - lmin) / (1 - lmin) + fmin;
+    const double size = chk_EquivEdge(shape, chk_StraightMeasure(mesh, q, shape)) * g;
+    vis_StateSetDatadv(sizestate, q, &size);
+  }
+}
+
+void vis_ElemChkFaceWeight(vis_ElemChk* p, vis_Group* group, vis_State* state)
+{
+  const char* fn = "vis_ElemChkFaceWeight";
+  int n = 0;
+  if (!chk_FaceGroup(p, fn, group, &n)) return;
+  ChkMesh mesh(p->gridfun);
+  if (!state) return report(p, fn, SYS_ERROR_NULLOBJECT, "State object");
+  int numnode = 0;
+  mesh.Count(1, &numnode);
+  vis_StateDef(state, numnode, 1, 0, 0);
+  if (!group) return;
+  auto fcon = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(9);
+  auto ftopo = mesh.Slot<void (*)(void*, int, int, int, int*, int*, int*)>(10);
+  if (!fcon || !ftopo) return;
+  vis_GroupInitIter(group);
+  for (;;) {
+    int e = 0, value = 0;
+    vis_GroupNextIter(group, &e, &value);
+    if (e == 0) break;
+    int shape = -1, i = 0, j = 0, k = 0;
+    if (!mesh.Topology(e, &shape, &i, &j, &k) || chk_Dimension(shape) < 2) continue;
+    int nflag = 0, last = 0;
+    vis_GroupNumEntFlag(group, e, &nflag, &last);
+    for (int f = 1; f <= last; ++f) {
+      int flag = 0;
+      vis_GroupGetEntFlag(group, e, f, &flag);
+      if (!flag) continue;
+      int fs = -1, fi = 0, fj = 0;
+      ftopo(mesh.obj, 3, e, f, &fs, &fi, &fj);
+      // Polygon faces have no nodal rule; they carry no weight.
+      if (fs != 2 && fs != 3) continue;
+      if (fi == 0) fi = 2;
+      int expect = 0;
+      vis_ShapeNumNode(fs, fi, fj, 0, &expect);
+      if (expect < 1 || expect > kChkMaxNodes) continue;
+      int nn = 0, nodes[kChkMaxNodes];
+      double x[3 * kChkMaxNodes];
+      fcon(mesh.obj, 3, e, f, &nn, nodes);
+      if (nn != expect || !mesh.Coords(nn, nodes, x)) continue;
+      int np = 0;
+      vis_Gauss2DNumPoint(2, fi - 1, fs, &np);
+      for (int g = 0; g < np; ++g) {
+        double rs[3] = {0, 0, 0}, w[3] = {1, 1, 1};
+        double vals[kChkMaxNodes], der[2 * kChkMaxNodes];
+        vis_Gauss2DPoint(2, fs, g, np, rs, w);
+        vis_ShapeFuncSurfdv(0, fs, fi, fj, rs, vals, der);
+        double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0}, c[3];
+        for (int a = 0; a < nn; ++a)
+          for (int m = 0; m < 3; ++m) {
+            t1[m] += der[2 * a] * x[3 * a + m];
+            t2[m] += der[2 * a + 1] * x[3 * a + m];
+          }
+        vis_vec3::Cross(t1, t2, c);
+        const double da = chk_Len(c) * w[0] * w[1] * w[2];
+        for (int a = 0; a < nn; ++a) {
+          double v = 0;
+          vis_StateDatadv(state, 1, &nodes[a], &v);
+          v += vals[a] * vals[a] * da;
+          vis_StateSetDatadv(state, nodes[a], &v);
+        }
       }
     }
   }

@@ -87,6 +87,40 @@ void vis_ElemChkNormf(vis_ElemChk* p, struct vis_Group* group, int index, float 
 void vis_ElemChkDelaunay(vis_ElemChk* p, struct vis_Group* group, int index, int* count,
                          int* nodes);
 
+/* Largest ratio (results[0], at least 1) and largest absolute difference
+   (results[1]) between the scalar of element index in state and those of
+   its neighbours in group (elements of the same dimension sharing a node,
+   edge or face with it, by its dimension 1, 2 or 3, whose value is not 0).
+   An element whose value is 0 gives (1, 0). Code 5 "State object" without
+   a state, code 1 with an empty message for a state that is not scalar;
+   the group and index checks as vis_ElemChkNorm. */
+struct vis_State;
+void vis_ElemChkRate(vis_ElemChk* p, struct vis_State* state, struct vis_Group* group, int index,
+                     double results[2]);
+void vis_ElemChkRatef(vis_ElemChk* p, struct vis_State* state, struct vis_Group* group, int index,
+                      float results[2]);
+/* New element sizes for adaptive refinement. From element strain energies
+   and element error estimates (scalar element states), sizestate is defined
+   afresh over the elements and receives, for each element of group with an
+   error estimate and of dimension 1 to 3 (polygons and polyhedra excepted),
+   its characteristic size scaled so that its error would meet the target
+   relative error (parameter 1), the factors limited below by the minimum
+   refinement factor (parameter 2). Every size stays 0 when the global
+   relative error already meets the target. group: a group of element faces
+   (an element takes part when any of its faces is flagged), NULL for all.
+   Code 5 "GridFun object" / "State object", code 7 "Strain energy total is
+   zero", code 1 with an empty message for a group of another kind. */
+void vis_ElemChkAdapt(vis_ElemChk* p, struct vis_State* energy, struct vis_State* error,
+                      struct vis_Group* group, struct vis_State* sizestate);
+/* Nodal weights of the faces flagged in group (a group of element faces):
+   state is defined afresh over the nodes, and each node of each flagged face
+   of an element of dimension 2 or 3 receives the integral of its squared
+   shape function over the face (a face flagged in two elements counts
+   twice). A NULL group flags nothing: every weight reads 0. Code 5 "GridFun
+   object" / "State object", code 1 with an empty message for a group of
+   another kind. */
+void vis_ElemChkFaceWeight(vis_ElemChk* p, struct vis_Group* group, struct vis_State* state);
+
 #ifdef __cplusplus
 }
 #endif

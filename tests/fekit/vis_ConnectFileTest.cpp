@@ -245,6 +245,45 @@ TEST(vis_ConnectFile, OldVersionEndsAfterAssociations)
   EXPECT_EQ(rec.Last(), (Report{"vis_ConnectRead", SYS_ERROR_ENUM, "type= -3"}));
 }
 
+// Integers of a text file as the C library's "%d" takes them: signs,
+// leading zeros and the top of the int range; one past it is no number.
+TEST(vis_ConnectFile, TextIntegersAtTheLimits)
+{
+  TempDir dir;
+  const struct {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"7", true, 7},
+      {"-0", true, 0},
+      {"+7", true, 7},
+      {"0007", true, 7},
+      {"123456789", true, 123456789},
+      {"1234567890", true, 1234567890},
+      {"2147483647", true, 2147483647},
+      {"0000000002147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"99999999999", false, 0},
+      {"x", false, 0},
+  };
+  for (const auto& k : cases) {
+    // One node whose association 10 holds the value.
+    dir.Write("v", std::string("1 1 0 2 409 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n1 1 2 3\n"
+                               "1 0 10\n1 0 1\n") +
+                       k.text + "\n0 0 0\n0 0 0\n");
+    ConnectPtr c;
+    ErrorRecorder rec;
+    vis_ConnectRead(c, -1, dir.File("v").c_str());
+    EXPECT_EQ(vis_ConnectError(c), k.ok ? 0 : SYS_ERROR_FORMAT) << k.text;
+    if (!k.ok) continue;
+    const int one = 1;
+    int v = 0;
+    vis_ConnectNodeAssoc(c, 10, 1, &one, &v);
+    EXPECT_EQ(v, k.value) << k.text;
+  }
+}
+
 // A process locale with a decimal comma changes neither what is written nor
 // what is read.
 TEST(vis_ConnectFile, TextIgnoresTheProcessLocale)

@@ -2,6 +2,7 @@
 // grid function of a connectivity object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "vis/vis_ElemChk.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_State.h"
 
 namespace {
 
@@ -210,13 +212,13 @@ TEST_F(ElemChkFixture, CornerTwistOrientAndMidNodes)
 class ElemChkPairFixture : public ElemChkFixture {
  protected:
   void Build(int shape, const std::vector<std::vector<double>>& x,
-             const std::vector<std::vector<int>>& elems)
+             const std::vector<std::vector<int>>& elems, int maxi = 2)
   {
     vis_ConnectPre(mesh, 4);
     vis_ConnectDef(mesh, 0, 0);
     for (size_t i = 0; i < x.size(); ++i) vis_ConnectSetCoordsdv(mesh, int(i + 1), x[i].data());
     for (size_t e = 0; e < elems.size(); ++e) {
-      vis_ConnectSetTopology(mesh, int(e + 1), shape, 2, 0, 0);
+      vis_ConnectSetTopology(mesh, int(e + 1), shape, maxi, 0, 0);
       vis_ConnectSetElemNode(mesh, int(e + 1), elems[e].data());
     }
     vis_ConnectKernel(mesh, 0);
@@ -288,6 +290,264 @@ TEST_F(ElemChkPairFixture, DelaunayFindsNodesInsideTheSphere)
   ErrorRecorder rec;
   vis_ElemChkDelaunay(chk, nullptr, 5, &count, nodes);
   EXPECT_EQ(vis_ElemChkError(chk), 1);
+}
+
+// An element scalar state over the mesh's elements with the given values.
+class ElemChkStateFixture : public ElemChkPairFixture {
+ protected:
+  void SetUp() override
+  {
+    ElemChkPairFixture::SetUp();
+    a = vis_StateBegin();
+    b = vis_StateBegin();
+    out = vis_StateBegin();
+  }
+  void TearDown() override
+  {
+    vis_StateEnd(a);
+    vis_StateEnd(b);
+    vis_StateEnd(out);
+    ElemChkPairFixture::TearDown();
+  }
+  static void Fill(vis_State* st, const std::vector<double>& v)
+  {
+    vis_StateDef(st, int(v.size()), SYS_ELEM, 0, 0);
+    for (size_t i = 0; i < v.size(); ++i) vis_StateSetDatadv(st, int(i + 1), &v[i]);
+  }
+  double Value(vis_State* st, int id)
+  {
+    double v = -1;
+    vis_StateDatadv(st, 1, &id, &v);
+    return v;
+  }
+  vis_State* a = nullptr;
+  vis_State* b = nullptr;
+  vis_State* out = nullptr;
+};
+
+// Three elements in a row (the middle one shares a side with each end),
+// for lines, quadrilaterals and hexahedra.
+const struct ElemChkRow {
+  int shape;
+  std::vector<std::vector<double>> x;
+  std::vector<std::vector<int>> elems;
+} kElemChkRows[] = {
+    {1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{1, 2}, {2, 3}, {3, 4}}},
+    {3,
+     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}},
+     {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}}},
+    {7,
+     {{0, 0, 0},
+      {1, 0, 0},
+      {2, 0, 0},
+      {3, 0, 0},
+      {0, 1, 0},
+      {1, 1, 0},
+      {2, 1, 0},
+      {3, 1, 0},
+      {0, 0, 1},
+      {1, 0, 1},
+      {2, 0, 1},
+      {3, 0, 1},
+      {0, 1, 1},
+      {1, 1, 1},
+      {2, 1, 1},
+      {3, 1, 1}},
+     {{1, 2, 6, 5, 9, 10, 14, 13}, {2, 3, 7, 6, 10, 11, 15, 14}, {3, 4, 8, 7, 11, 12, 16, 15}}},
+};
+
+TEST_F(ElemChkStateFixture, RateAgainstTheNeighbours)
+{
+  const struct {
+    std::vector<double> values;
+    int index;
+    double ratio, diff;
+  } cases[] = {
+      {{2, 4, 1}, 2, 4, 3},   // both neighbours count: the larger of each
+      {{2, 4, 1}, 1, 2, 2},   // the far end shares nothing with element 1
+      {{2, 4, 0}, 2, 2, 2},   // a neighbour without a value is left out
+      {{2, 0, 1}, 2, 1, 0},   // no value: no comparison
+      {{-2, 4, 1}, 2, 4, 6},  // a sign change: ratio from the magnitudes' quotient
+  };
+  for (const ElemChkRow& row : kElemChkRows)
+    for (const auto& k : cases) {
+      Build(row.shape, row.x, row.elems);
+      Fill(a, k.values);
+      double r[2] = {-1, -1};
+      vis_ElemChkRate(chk, a, nullptr, k.index, r);
+      EXPECT_DOUBLE_EQ(r[0], k.ratio) << row.shape << " " << k.index;
+      EXPECT_DOUBLE_EQ(r[1], k.diff) << row.shape << " " << k.index;
+      float f[2];
+      vis_ElemChkRatef(chk, a, nullptr, k.index, f);
+      EXPECT_EQ(f[0], float(k.ratio));
+    }
+  // A group leaves out element 3.
+  Build(3, kElemChkRows[1].x, kElemChkRows[1].elems);
+  Fill(a, {2, 4, 1});
+  vis_Group* g = vis_GroupBegin();
+  vis_GroupDef(g, 3, SYS_ELEM, 0);
+  vis_GroupSetIndex(g, 1, 1);
+  vis_GroupSetIndex(g, 2, 1);
+  double r[2];
+  vis_ElemChkRate(chk, a, g, 2, r);
+  EXPECT_EQ(r[0], 2);
+  EXPECT_EQ(r[1], 2);
+
+  // Refusals leave the results untouched.
+  vis_State* vec = vis_StateBegin();
+  vis_StateDef(vec, 3, SYS_ELEM, 0, 1);
+  vis_Group* nodes = vis_GroupBegin();
+  vis_GroupDef(nodes, 8, SYS_NODE, 0);
+  const struct {
+    vis_State* state;
+    vis_Group* group;
+    int index;
+    Report report;
+  } bad[] = {
+      {nullptr, nullptr, 1, {"vis_ElemChkRate", 5, "State object"}},
+      {vec, nullptr, 1, {"vis_ElemChkRate", 1, ""}},
+      {a, nodes, 1, {"vis_ElemChkRate", 1, ""}},
+      {a, g, 3, {"vis_ElemChkRate", 1, "index= 3"}},
+      {a, nullptr, 4, {"vis_ElemChkRate", 1, "index= 4"}},
+  };
+  ErrorRecorder rec;
+  for (const auto& k : bad) {
+    r[0] = r[1] = -1;
+    vis_ElemChkRate(chk, k.state, k.group, k.index, r);
+    EXPECT_EQ(rec.Last(), k.report);
+    EXPECT_EQ(vis_ElemChkError(chk), k.report.code);
+    EXPECT_EQ(r[0], -1);
+  }
+  vis_ElemChkSetObject(chk, VIS_GRIDFUN, nullptr);
+  vis_ElemChkRate(chk, a, nullptr, 1, r);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkRate", 5, "GridFun object"}));
+  vis_GroupEnd(nodes);
+  vis_GroupEnd(g);
+  vis_StateEnd(vec);
+}
+
+TEST_F(ElemChkStateFixture, AdaptSizesFromTheErrors)
+{
+  // Two unit squares and a line of length 2 (order 1: rate 1 + dimension/2).
+  Build(3, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+        {{1, 2, 5, 4}, {2, 3, 6, 5}});
+  vis_ConnectSetTopology(mesh, 3, 1, 2, 0, 0);
+  const int line[2] = {1, 3};
+  vis_ConnectSetElemNode(mesh, 3, line);
+  vis_ConnectKernel(mesh, 0);
+  Fill(a, {1, 1, 1});
+  Fill(b, {1, 0.25, 0.5});
+  // Global relative error sqrt(1.75 / 4.75); permissible error per element
+  // 0.1 sqrt(4.75 / 3).
+  const double eperm = 0.1 * std::sqrt(4.75 / 3);
+  const double l[3] = {std::pow(eperm / 1, 1 / 2.0), std::pow(eperm / 0.5, 1 / 2.0),
+                       std::pow(eperm / std::sqrt(0.5), 1 / 1.5)};
+  const double size[3] = {1, 1, 2};
+  vis_ElemChkAdapt(chk, a, b, nullptr, out);
+  int n = 0, parent = 0, child = 0, type = -1;
+  vis_StateGetDef(out, &n, &parent, &child, &type);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(parent, SYS_ELEM);
+  EXPECT_EQ(type, 0);
+  for (int q = 0; q < 3; ++q) EXPECT_NEAR(Value(out, q + 1), size[q] * l[q], 1e-6) << q;
+  // The smaller error gets the larger size.
+  EXPECT_GT(Value(out, 2), Value(out, 1));
+
+  // A minimum refinement factor maps the smallest factor (the line's) onto
+  // it.
+  vis_ElemChkSetParamd(chk, 2, 0.5);
+  vis_ElemChkAdapt(chk, a, b, nullptr, out);
+  const double lmin = std::min(l[0], std::min(l[1], l[2]));
+  for (int q = 0; q < 3; ++q)
+    EXPECT_NEAR(Value(out, q + 1), size[q] * (0.5 * (l[q] - lmin) / (1 - lmin) + 0.5), 1e-6);
+  vis_ElemChkSetParamd(chk, 2, 0);
+
+  // Only elements with a flagged face take part.
+  vis_Group* g = vis_GroupBegin();
+  vis_GroupDef(g, 3, SYS_ELEM, SYS_FACE);
+  vis_GroupSetEntFlag(g, 2, 1, 1);
+  vis_ElemChkAdapt(chk, a, b, g, out);
+  EXPECT_EQ(Value(out, 1), 0);
+  EXPECT_NEAR(Value(out, 2), l[1], 1e-6);
+
+  // Errors already within the target: every size 0.
+  Fill(b, {1e-4, 1e-4, 1e-4});
+  vis_ElemChkAdapt(chk, a, b, nullptr, out);
+  for (int q = 1; q <= 3; ++q) EXPECT_EQ(Value(out, q), 0);
+
+  ErrorRecorder rec;
+  Fill(a, {0, 0, 0});
+  vis_ElemChkAdapt(chk, a, b, nullptr, out);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkAdapt", 7, "Strain energy total is zero"}));
+  vis_GroupDef(g, 3, SYS_ELEM, 0);
+  vis_ElemChkAdapt(chk, a, b, g, out);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkAdapt", 1, ""}));
+  vis_ElemChkAdapt(chk, a, b, nullptr, nullptr);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkAdapt", 5, "State object"}));
+  vis_ElemChkSetObject(chk, VIS_GRIDFUN, nullptr);
+  vis_ElemChkAdapt(chk, a, b, nullptr, out);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkAdapt", 5, "GridFun object"}));
+  EXPECT_EQ(vis_ElemChkError(chk), 5);
+  vis_GroupEnd(g);
+}
+
+TEST_F(ElemChkStateFixture, FaceWeightSharesTheFaceArea)
+{
+  vis_Group* g = vis_GroupBegin();
+  // A 2 x 3 quadrilateral: a quarter of its area to each corner.
+  Build(3, {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}, {9, 9, 9}}, {{1, 2, 3, 4}});
+  vis_GroupDef(g, 1, SYS_ELEM, SYS_FACE);
+  vis_GroupSetEntFlag(g, 1, 1, 1);
+  vis_ElemChkFaceWeight(chk, g, out);
+  int n = 0, parent = 0, child = 0, type = -1;
+  vis_StateGetDef(out, &n, &parent, &child, &type);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(parent, SYS_NODE);
+  for (int k = 1; k <= 4; ++k) EXPECT_NEAR(Value(out, k), 1.5, 1e-6) << k;
+  EXPECT_EQ(Value(out, 5), 0);
+
+  // Two unit cubes: the shared face flagged in both counts twice, a face of
+  // one cube once; a tetrahedron's face gives a third of its area.
+  Build(7, kElemChkRows[2].x, {kElemChkRows[2].elems[0], kElemChkRows[2].elems[1]});
+  vis_GroupDef(g, 2, SYS_ELEM, SYS_FACE);
+  int shared1 = 0, shared2 = 0;
+  for (int f = 1; f <= 6; ++f) {
+    int num = 0, adj[4];
+    vis_ConnectElemAdj(mesh, SYS_FACE, 1, f, &num, adj);
+    if (num == 1) shared1 = f;
+    vis_ConnectElemAdj(mesh, SYS_FACE, 2, f, &num, adj);
+    if (num == 1) shared2 = f;
+  }
+  ASSERT_GT(shared1, 0);
+  vis_GroupSetEntFlag(g, 1, shared1, 1);
+  vis_GroupSetEntFlag(g, 2, shared2, 1);
+  vis_ElemChkFaceWeight(chk, g, out);
+  for (int v : {2, 6, 10, 14}) EXPECT_NEAR(Value(out, v), 0.5, 1e-6) << v;
+  for (int v : {1, 3, 5, 7, 9, 11}) EXPECT_EQ(Value(out, v), 0) << v;
+
+  Build(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3, 4}});
+  vis_GroupDef(g, 1, SYS_ELEM, SYS_FACE);
+  for (int f = 1; f <= 4; ++f) vis_GroupSetEntFlag(g, 1, f, 1);
+  vis_ElemChkFaceWeight(chk, g, out);
+  // Node 1 lies on the three right-angled faces of area 1/2; the others on
+  // two of them and on the slanted face of area sqrt(3)/2.
+  EXPECT_NEAR(Value(out, 1), 3 * 0.5 / 3, 1e-6);
+  for (int v = 2; v <= 4; ++v) EXPECT_NEAR(Value(out, v), (2 * 0.5 + std::sqrt(3.0) / 2) / 3, 1e-6);
+
+  // No group flags nothing; refusals.
+  vis_ElemChkFaceWeight(chk, nullptr, out);
+  EXPECT_EQ(Value(out, 1), 0);
+  ErrorRecorder rec;
+  vis_ElemChkFaceWeight(chk, g, nullptr);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkFaceWeight", 5, "State object"}));
+  vis_GroupDef(g, 1, SYS_ELEM, 0);
+  vis_ElemChkFaceWeight(chk, g, out);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkFaceWeight", 1, ""}));
+  vis_ElemChkSetObject(chk, VIS_GRIDFUN, nullptr);
+  vis_ElemChkFaceWeight(chk, g, out);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkFaceWeight", 5, "GridFun object"}));
+  EXPECT_EQ(vis_ElemChkError(chk), 5);
+  vis_GroupEnd(g);
 }
 
 TEST_F(ElemChkFixture, PointsArgumentsAndSinglePrecision)
