@@ -112,8 +112,6 @@ KxPart::~KxPart()
 
 // ============================================================================ virtual slots
 
-void KxPart::Draw(KxDrawContext&, const KxViewSettings*) {}
-
 bool KxPart::GetItemPosition(int, const KxPartItemID&, const KxVector*, KxVector*)
 {
   return false;

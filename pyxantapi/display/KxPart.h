@@ -31,7 +31,9 @@ class KxDataFEMModel;
 class KxDataFEMPart;
 class KxDataState;
 class KxDisplayNodes;
+class KxColorLegend;
 class KxDrawContext;
+class KxElementExpansionManager;
 class KxFrame;
 class KxFrameSet;
 class KxFrameSetPartAttributes;
@@ -46,7 +48,12 @@ class KxPartIFS;
 class KxPartItemColors;
 class KxPartLOD;
 class KxPartScalarResult;
+class KxRenderSettings;
+class KxString;
+class KxScalarSettings;
 class KxPartVectorResult;
+class KxPickResult;
+class KxRaySpecification;
 class KxVector;
 class KxVectorArray;
 class KxViewSettings;
@@ -82,6 +89,8 @@ class KxPartOwnerLink {
   // when there is none.
   virtual KxFrameSetPartAttributes* GetPartAttributes(KxFrameSet* frameSet, int ownerType,
                                                       int index) const = 0;
+  // The frame set's scalar settings of a result; null when there are none.
+  virtual KxScalarSettings* GetScalarSettings(KxFrameSet* frameSet, const KxResultID& id) const;
 };
 // Not owned; null detaches.
 void KxSetPartOwnerLink(KxPartOwnerLink* link);
@@ -105,8 +114,12 @@ class KxPart : public KxObject {
 
   // ---- Virtual operations (no class derives from KxPart; the part calls its own
   // GetItemPosition and GetScalarValue through the table)
-  // Draws the part with the view's settings.
-  virtual void Draw(KxDrawContext& dc, const KxViewSettings* settings);
+  // Draws the part with the view's settings: every pass in a fixed order, inside the
+  // part's transformation, lift and culling, all undone before returning. navigating
+  // reduces the passes while the view moves; drawSurfaces false leaves the polygons to
+  // the caller's transparency pass; lod > 0 asks for level of detail lod.
+  virtual void Draw(KxDrawContext& dc, const KxViewSettings* settings, bool navigating = false,
+                    bool drawSurfaces = true, int lod = 0);
   // Position of an item of a type (1 node, 2 polygon, 3 polygon node, 4 element,
   // 5 element node), moved by offset when given. False when the part cannot give it.
   virtual bool GetItemPosition(int itemType, const KxPartItemID& item, const KxVector* offset,
@@ -123,6 +136,9 @@ class KxPart : public KxObject {
   virtual int GetDrawStyle(int viewDrawStyle);
   // Two-node line polygons as beam cross-sections or plain lines.
   virtual void DrawElementExpansions(KxDrawContext& dc, const KxViewSettings* settings);
+  // Appends the part's hits along the ray (in the part's own coordinates) to the result;
+  // true when it hit.
+  virtual bool Pick(const KxRaySpecification& ray, KxPickResult* result);
 
   // ---- Identity and owner
   KxIntQuad GetPartID() const { return m_partID; }
@@ -232,6 +248,28 @@ class KxPart : public KxObject {
   KxPartHighlightItems* GetHighlightItems() const { return m_pHighlightItems; }
   // Deletes the highlight record and clears bit 4 in every flag byte and in the union.
   void ClearHighlightItems();
+  // Highlight kinds 1 node, 2 polygon, 3 polygon node (connectivity position), 4 element,
+  // 5 element node (sub-items: local node numbers). Negative, out-of-range and repeated
+  // items are passed over; the number added. Polygons and elements also mark their
+  // polygons (flag 4) while the frame set asks for that.
+  int AddHighlightItems(int kind, const KxIntArray& items, const KxIntArray& subItems);
+  // False without highlights or for another kind.
+  bool RemoveHighlightItems(int kind, const KxIntArray& items, const KxIntArray& subItems);
+  // Points equal within the float tolerance to a stored one are not added again.
+  int AddHighlight3DCoordinates(const KxVectorArray& points);
+  // Removes exactly equal points; false without highlights.
+  bool RemoveHighlight3DCoordinates(const KxVectorArray& points);
+  // The highlight pass's drawing of listed items (indices outside the part are passed
+  // over): nodes as points of size 4 or small lit spheres, polygons filled with their
+  // normal, elements face by face, polygon nodes as the edge to the next node of their
+  // polygon (width 4), and labels "<prefix><x y z>" at the points lifted toward the eye.
+  void DrawHighlightedNodes(KxDrawContext& dc, const KxIntArray& nodes, bool asSpheres);
+  void DrawHighlightedPolygons(const KxIntArray& polygons, const KxRenderSettings* settings);
+  void DrawHighlightedElements(KxDrawContext& dc, const KxIntArray& elements);
+  void DrawHighlightedPolygonNodes(KxDrawContext& dc, const KxIntArray& positions,
+                                   const KxIntArray& polygons);
+  void DrawHighlightCoordinateLabels(KxDrawContext& dc, int labelKind, const KxString& prefix,
+                                     const KxVectorArray& points, const KxViewSettings* settings);
 
   // ---- Levels of detail (level k is entry k - 1)
   int GetNumLODParts() const { return m_apLODParts.GetSize(); }
@@ -264,6 +302,82 @@ class KxPart : public KxObject {
     return deformed ? m_boundingBoxDeformed : m_boundingBox;
   }
 
+  // ---- Surface drawing
+  // The listed polygons only, for the back-to-front transparency pass (no culling,
+  // stipples, lift, offset, lines or labels).
+  void DrawSortedPolygons(KxDrawContext& dc, const KxViewSettings* settings,
+                          const KxIntArray& polygons);
+  // The polygons in the part colour, or coloured by the fringe result; a list restricts
+  // the filled pass to the listed polygons.
+  void DrawSurface(KxDrawContext& dc, const KxViewSettings* settings, bool navigating, int lod,
+                   const KxIntArray* polygons);
+  void DrawFringes(KxDrawContext& dc, const KxViewSettings* settings, bool navigating,
+                   const KxIntArray* polygons);
+  void DrawPolygons(KxDrawContext& dc, const KxViewSettings* settings, int lod);
+  // True when the part is all triangles or all quadrilaterals and was drawn.
+  bool DrawTrianglesAndQuads(KxDrawContext& dc, const KxViewSettings* settings, int lod);
+  void DrawFringeSurface(KxDrawContext& dc, const KxColorLegend* legend, bool smooth,
+                         const KxViewSettings* settings);
+  void DrawFringePolygons(KxDrawContext& dc, const KxColorLegend* legend, bool smooth,
+                          const KxIntArray& polygons, const KxViewSettings* settings);
+  // Vertex-buffer forms; true when the surface was drawn from buffers.
+  bool DrawFringeSurfaceBuffers(KxDrawContext& dc, const KxColorLegend* legend,
+                                const KxViewSettings* settings);
+  bool DrawSurfaceBuffers(KxDrawContext& dc, const KxViewSettings* settings, int lod);
+  void DrawPolygonList(KxDrawContext& dc, const KxIntArray& polygons,
+                       const KxViewSettings* settings);
+  // Fill buffer arrays for polygons first..last (all triangles or all quads); the gaps
+  // are floats skipped after each vertex's values. False when the part cannot fill them.
+  bool FillSurfaceArrays(int first, int last, float* positions, int positionGap, float* normals,
+                         int normalGap, bool nodeNormals, int* written);
+  bool FillFringeSurfaceArrays(int first, int last, const KxColorLegend* legend, float* positions,
+                               int positionGap, float* normals, int normalGap, bool nodeNormals,
+                               float* texCoords, int texCoordGap, int* written);
+  void DrawPlainGeometry(KxDrawContext& dc);
+  void DrawNormals(KxDrawContext& dc);
+  void DrawComplementOutline(KxDrawContext& dc, const KxViewSettings* settings);
+  // The program that mixes a partly transparent legend texture over the lit part colour.
+  bool BeginTransparentLegendShader(KxDrawContext& dc, const KxFrameSetPartAttributes* attributes);
+  bool EndTransparentLegendShader(KxDrawContext& dc);
+  // Fringe source: the fringes type with 3 (auto) resolved, the layout of the colour
+  // indices (1 node, 2/4/6 per polygon, 3/5/7 per polygon node, 99 none), the legend
+  // of the scalar result, and the colour indices with their count.
+  int GetEffectiveFringesType() const;
+  int GetFringeMapping() const;
+  KxColorLegend* GetFringeLegend() const;
+  const unsigned short* GetFringeColorIndices(int* fringesType, int* colorMode, int* count) const;
+  // Still empty: labels, numbers, element results and image texture set-up.
+  void DrawNumericValues(KxDrawContext& dc, const KxColorLegend* legend, bool referencedOnly,
+                         const KxViewSettings* settings);
+  bool DrawElementResults(KxDrawContext& dc, const KxViewSettings* settings);
+  void DrawNodeLabels(KxDrawContext& dc, bool referencedOnly, int labelType,
+                      const KxViewSettings* settings);
+  void DrawElementLabels(KxDrawContext& dc, int labelType, const KxViewSettings* settings);
+  bool SetupTextureMapping(KxDrawContext& dc);
+
+  // line, point, vector, contour, shrink, highlight and expansion passes
+  void DrawWireframe(KxDrawContext& dc, const KxViewSettings* settings, bool outline, int lod,
+                     bool undeformed);
+  void DrawFringeWireframe(KxDrawContext& dc, const KxViewSettings* settings,
+                           const KxColorLegend* legend, bool outline);
+  void DrawPoints(KxDrawContext& dc, bool referencedOnly, int lod);
+  void DrawFringePoints(KxDrawContext& dc, const KxColorLegend* legend, bool referencedOnly);
+  void DrawVectors(KxDrawContext& dc, const KxColorLegend* legend);
+  void DrawContourLines(KxDrawContext& dc, const KxViewSettings* settings);
+  bool DrawShrunkenElements(KxDrawContext& dc, const float* color, bool linesOnly, bool meshMode);
+  // The same for a part whose FEM part has no elements: each polygon toward its centre.
+  bool DrawShrunkenPolygons(KxDrawContext& dc, const float* color, bool linesOnly, bool meshMode);
+  void DrawEdges(KxDrawContext& dc, const KxViewSettings* settings, bool outline, bool undeformed,
+                 bool includeLines, const int* lineWidth, const unsigned char* color);
+  void DrawHighlight(KxDrawContext& dc, const KxViewSettings* settings);
+  void DrawUndeformedMesh(KxDrawContext& dc, const KxViewSettings* settings);
+  void DrawHighlights(KxDrawContext& dc, const KxViewSettings* settings);
+  bool IsFadedByHighlight(const KxDrawContext& dc) const;
+  void BeginHighlightFade(KxDrawContext& dc);
+  void EndHighlightFade(KxDrawContext& dc);
+  void DrawElementExpansions(KxDrawContext& dc, KxElementExpansionManager* expansions,
+                             const KxViewSettings* settings, const KxColorLegend* legend);
+
   // ---- Copying
   // For a freshly constructed target only: index, key, owner type, boxes, matrix (deep),
   // polygon flags, the shared members by reference, the result lists, frame and change
@@ -277,6 +391,9 @@ class KxPart : public KxObject {
   // Whether the attributes show displacements / apply transformations (false / true
   // without attributes, the attributes' defaults).
   bool ShowsDisplacements() const;
+  // The highlight bit of one polygon, or of all polygons of an element.
+  void MarkPolygon(int polygon, bool on);
+  void MarkElementPolygons(int element, bool on);
   bool UsesTransformations() const;
 
   int m_iIndex = -1;

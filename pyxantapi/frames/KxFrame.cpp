@@ -1,20 +1,55 @@
 #include "KxFrame.h"
 
+#include <limits>
+
 #include "KxDataFEMModel.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDataResults.h"
 #include "KxDataState.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
 #include "KxFrameSetTestHooks.h"
 #include "KxIntPair.h"
+#include "KxIntPairArray.h"
 #include "KxMatrix4.h"
 #include "KxMirrorHandler.h"
 #include "KxPart.h"
 #include "KxRange.h"
 
+namespace {
+
+// Source name in the frame's allocation reports.
+const char* const kxframe_File = "KxOFrame";
+
+template <class A>
+void kxframe_DeleteItems(A*& list)
+{
+  if (list) list->RemoveAll();
+  delete list;
+  list = nullptr;
+}
+
+template <class A>
+int kxframe_FindItem(const A* list, int id)
+{
+  if (!list) return -1;
+  for (int i = 0; i < list->GetSize(); i++) {
+    const KxDisplayItem* item = list->GetAt(i);
+    if (item && item->GetDefinitionID() == id) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 KxFrame::KxFrame(int id) : m_id(id)
 {
   SetClassName("KxFrame");
+  m_pDisplayCutPlanes = KxFramesNew<KxDisplayCutPlaneArray>("KxFrame::KxFrame()");
+  m_pDisplayCutSurfaces = KxFramesNew<KxDisplayCutSurfaceArray>("KxFrame::KxFrame()");
+  m_pDisplayIsoSurfaces = KxFramesNew<KxDisplayIsoSurfaceArray>("KxFrame::KxFrame()");
+  m_pDisplayIsoVolumes = KxFramesNew<KxDisplayIsoVolumeArray>("KxFrame::KxFrame()");
+  m_pDisplayParticleTraces = KxFramesNew<KxDisplayParticleTraceArray>("KxFrame::KxFrame()");
 }
 
 KxFrame::~KxFrame()
@@ -22,13 +57,18 @@ KxFrame::~KxFrame()
   m_apParts.RemoveAll();
   KxRefCountClass::Release(m_pDataState);
   m_pDataState = nullptr;
+  kxframe_DeleteItems(m_pDisplayCutPlanes);
+  kxframe_DeleteItems(m_pDisplayCutSurfaces);
+  kxframe_DeleteItems(m_pDisplayIsoSurfaces);
+  kxframe_DeleteItems(m_pDisplayIsoVolumes);
+  kxframe_DeleteItems(m_pDisplayParticleTraces);
 }
 
 KxFrame* KxFrame::Clone() const
 {
   KxFrame* copy = KxFramesNew<KxFrame>("KxFrame::Clone()", m_id);
   if (!copy) {
-    KxReportAllocError("KxFrame::Clone()", __FILE__, __LINE__);
+    KxReportAllocError("KxFrame::Clone()", kxframe_File, __LINE__);
     return nullptr;
   }
   if (!copy->CopyMembers(*this)) {
@@ -45,18 +85,66 @@ bool KxFrame::CopyMembers(const KxFrame& source)
   m_boundingBox = source.m_boundingBox;
   m_pFrameSet = source.m_pFrameSet;
   m_id = source.m_id;
+  // Counted replace: a data state the target held before is released, not leaked.
   SetDataState(source.m_pDataState);
   int n = source.GetNumParts();
   if (n == 0) return true;
-  if (!SetNumParts(n)) return KxReportAllocError("KxFrame::CopyMembers()", __FILE__, __LINE__);
+  if (!SetNumParts(n)) return KxReportAllocError("KxFrame::CopyMembers()", kxframe_File, __LINE__);
   for (int i = 0; i < n; i++) {
     KxPart* part = source.GetPart(i);
     if (!part) continue;
     KxPart* clone = part->Clone();
-    if (!clone) return KxReportAllocError("KxFrame::CopyMembers()", __FILE__, __LINE__);
+    if (!clone) return KxReportAllocError("KxFrame::CopyMembers()", kxframe_File, __LINE__);
     SetPart(i, clone);
   }
   return true;
+}
+
+// ---------------------------------------------------------------- item queries
+
+bool KxIsPartItemValid(int kind, const KxPartItemID& item)
+{
+  bool partNamed = item.key.a >= 0 && item.key.b >= 0;
+  switch (kind) {
+    case 0:
+      return false;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return item.subItem != 255 && item.item >= 0 && partNamed;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      return item.item >= 0 && partNamed;
+    case 9:
+      return partNamed;
+    default:
+      return true;
+  }
+}
+
+bool KxFrame::GetItemCoordinates(int kind, const KxPartItemID& item, const KxVector* offset,
+                                 KxVector* out)
+{
+  KxPart* part = KxIsPartItemValid(kind, item) ? FindPart(item) : nullptr;
+  return part && part->GetItemPosition(kind, item, offset, out);
+}
+
+bool KxFrame::GetItemPosition(int kind, const KxPartItemID& item, const KxVector* point,
+                              KxVector* out)
+{
+  if (!KxIsPartItemValid(kind, item) || item.key.a < 0 || item.key.b < 0 || item.key.d < 0)
+    return false;
+  KxPart* part = FindPart(item);
+  return part && part->GetLocalPosition(kind, item, point, out);
+}
+
+bool KxFrame::GetItemValue(int kind, const KxPartItemID& item, float* value, bool* averaged)
+{
+  KxPart* part = KxIsPartItemValid(kind, item) ? FindPart(item) : nullptr;
+  return part && part->GetScalarValue(kind, item, value, averaged);
 }
 
 int KxFrame::GetStateID() const
@@ -72,6 +160,29 @@ int KxFrame::GetFrameIndex() const
   for (int i = 0; i < m_pFrameSet->GetNumFrames(); i++)
     if (m_pFrameSet->GetFrame(i) == this) return i;
   return -1;
+}
+
+float KxFrame::GetStateValue() const
+{
+  const float undefined = std::numeric_limits<float>::max();
+  const KxDataStateInfo* info = m_pDataState ? m_pDataState->GetStateInfo() : nullptr;
+  // Reference values from 2.99e38 up stand for "not given".
+  if (!info || !(info->m_fReferenceValue < 2.99e38f)) return undefined;
+  return info->m_fReferenceValue;
+}
+
+KxDataPartScalarResult* KxFrame::GetDataPartScalarResult(const KxIntQuad& key,
+                                                         const KxResultID& result) const
+{
+  if (!m_pDataState) return nullptr;
+  return m_pDataState->GetPartScalarResult(KxPartItemID(key, -1, 255), result);
+}
+
+KxDataPartVectorResult* KxFrame::GetDataPartVectorResult(const KxIntQuad& key,
+                                                         const KxResultID& result) const
+{
+  if (!m_pDataState) return nullptr;
+  return m_pDataState->GetPartVectorResult(KxPartItemID(key, -1, 255), result);
 }
 
 void KxFrame::SetDataState(KxDataState* state)
@@ -148,6 +259,47 @@ KxPart* KxFrame::FindPart(const KxPartItemID& item) const
   return FindPartByID(item.key);
 }
 
+bool KxFrame::GetPartKeys(int first, int last, KxIntQuadArray* keys) const
+{
+  int n = m_apParts.GetSize();
+  if (!keys || n == 0) return false;
+  if (first < 0) first = 0;
+  if (last < 0) last = n - 1;
+  if (first > last || last >= n) return false;
+  keys->Free();
+  if (!keys->Alloc(last - first + 1)) return false;
+  for (int i = first; i <= last; i++) {
+    KxPart* part = m_apParts.GetAt(i);
+    if (!keys->Add(part ? part->GetPartID() : KxIntQuad())) return false;
+  }
+  return true;
+}
+
+int KxFrame::FindDisplayCutPlaneIndex(int id) const
+{
+  return kxframe_FindItem(m_pDisplayCutPlanes, id);
+}
+
+int KxFrame::FindDisplayCutSurfaceIndex(int id) const
+{
+  return kxframe_FindItem(m_pDisplayCutSurfaces, id);
+}
+
+int KxFrame::FindDisplayIsoSurfaceIndex(int id) const
+{
+  return kxframe_FindItem(m_pDisplayIsoSurfaces, id);
+}
+
+int KxFrame::FindDisplayIsoVolumeIndex(int id) const
+{
+  return kxframe_FindItem(m_pDisplayIsoVolumes, id);
+}
+
+int KxFrame::FindDisplayParticleTraceIndex(int id) const
+{
+  return kxframe_FindItem(m_pDisplayParticleTraces, id);
+}
+
 int KxFrame::GetNumDisplayNodes() const
 {
   int sum = 0;
@@ -183,6 +335,14 @@ int KxFrame::GetNumPolygonNodeIndices() const
 void KxFrame::SetPartsUpToDate(bool upToDate)
 {
   (void)upToDate;  // parts carry no up-to-date flag of their own yet
+}
+
+bool KxFrame::UpdateParts()
+{
+  for (int i = 0; i < m_apParts.GetSize(); i++)
+    if (KxPart* p = m_apParts.GetAt(i)) p->UpdateBoundingBoxes(false, true, true);
+  UpdateBoundingBox(true);
+  return true;
 }
 
 // ---------------------------------------------------------------- box
@@ -294,11 +454,6 @@ bool KxFrame::GetDisplacementRange(KxFloatRangeID* range)
   KxFrameGenerator* generator = m_pFrameSet ? m_pFrameSet->GetFrameGenerator() : nullptr;
   if (!m_pDataState || !generator || generator->GetDisplacementResultID() < 0) return false;
   return m_pDataState->GetDisplacementRange(-1, generator->GetDisplacementResultID(), *range);
-}
-
-bool KxFrame::Pick(KxRaySpecification*, KxPickResult*)
-{
-  return false;
 }
 
 bool KxFrame::GetParticleTraceTimeRange(KxFloatRange* range) const

@@ -8,29 +8,42 @@
 // Frames are owned by their frame set (deleted, not reference counted) and created only
 // through KxFrameSet::CreateFrame.
 #include "KxBoundingBox.h"     // the cached box is held by value
+#include "KxDisplayItem.h"     // the owning item lists
 #include "KxObject.h"          // base class
 #include "KxOTemplateArray.h"  // the owning part list
 
+class KxDataPartScalarResult;
+class KxDataPartVectorResult;
 class KxDataState;
 class KxFloatRange;
 class KxFloatRangeID;
 class KxFrameSet;
 class KxIntCoord2D;
 class KxIntQuad;
+class KxIntQuadArray;
 class KxPart;
 class KxPartItem;
 class KxPickResult;
 class KxRaySpecification;
+class KxVector;
 typedef KxIntCoord2D KxResultID;
 typedef KxPartItem KxPartItemID;
 
 // Frame kinds.
 enum KxFrameType { KX_FRAME_STATE = 0, KX_FRAME_INTERPOLATED = 1, KX_FRAME_MODE_SHAPE = 2 };
 
+// Whether an item reference names an item of the kind (the pick item kinds: 0 none,
+// 1 node, 2 polygon, 3 polygon edge, 4 element, 5 element node, 6 element face, 7 element
+// face node, 8 element edge, 9 part). Sub-item kinds need a sub-item; item kinds an item
+// index; both and parts need geometry and part IDs. Kind 0 never, unknown kinds always.
+bool KxIsPartItemValid(int kind, const KxPartItemID& item);
+
 class KxFrame : public KxObject {
  public:
+  // Allocates the five item lists; one that cannot be allocated stays null.
   explicit KxFrame(int id = -1);
-  // Deletes the parts and releases the data state.
+  // Deletes the parts, releases the data state and deletes the item lists with their
+  // items (cut planes, cut surfaces, iso-surfaces, iso-volumes, particle traces).
   ~KxFrame() override;
   KxFrame(const KxFrame&) = delete;
   KxFrame& operator=(const KxFrame&) = delete;
@@ -39,9 +52,21 @@ class KxFrame : public KxObject {
   // reference), state ID, kind, box and frame set; null, with an allocation report, when
   // the frame or a part cannot be made.
   virtual KxFrame* Clone() const;
-  // Copies into a fresh frame what Clone copies. False, with an allocation report, when
-  // the part list cannot grow or a part cannot be cloned.
+  // Copies what Clone copies; a data state held before is released. The items are not
+  // copied. False, with an allocation report, when the part list cannot grow or a part
+  // cannot be cloned.
   bool CopyMembers(const KxFrame& source);
+
+  // Item queries: forwarded to the part the reference names when the reference is valid
+  // for the kind; false otherwise. Coordinates of the item, moved by offset when given.
+  virtual bool GetItemCoordinates(int kind, const KxPartItemID& item, const KxVector* offset,
+                                  KxVector* out);
+  // Position of the item (for a part: the point given, else its box centre); the
+  // reference must also name its model.
+  virtual bool GetItemPosition(int kind, const KxPartItemID& item, const KxVector* point,
+                               KxVector* out);
+  // The scalar value at the item, and whether it was averaged.
+  virtual bool GetItemValue(int kind, const KxPartItemID& item, float* value, bool* averaged);
 
   // An identifier the views use to find a frame across frame sets (-1 when none).
   int GetID() const { return m_id; }
@@ -60,10 +85,23 @@ class KxFrame : public KxObject {
   void SetFrameType(int type) { m_iFrameType = type; }
   // Position of this frame in its frame set, -1 when absent.
   int GetFrameIndex() const;
+  // The time, frequency or load factor of the data state; the largest float without a
+  // data state, without its info record or when the record leaves the value undefined.
+  float GetStateValue() const;
 
   // Counted: the old state is released, the new one referenced; nothing for the held one.
   void SetDataState(KxDataState* state);
   KxDataState* GetDataState() const { return m_pDataState; }
+  // The data state's results for the part with the key; null without data state.
+  KxDataPartScalarResult* GetDataPartScalarResult(const KxIntQuad& key,
+                                                  const KxResultID& result) const;
+  KxDataPartVectorResult* GetDataPartVectorResult(const KxIntQuad& key,
+                                                  const KxResultID& result) const;
+
+  // Set when the fringe visibility of the parts must be recomputed.
+  void InvalidateFringeVisibility() { m_bFringeVisibilityDirty = true; }
+  bool IsFringeVisibilityDirty() const { return m_bFringeVisibilityDirty; }
+  void SetFringeVisibilityDirty(bool dirty) { m_bFringeVisibilityDirty = dirty; }
 
   // Set when the frame's content must be rebuilt by the next generation.
   bool IsModified() const { return m_bModified; }
@@ -87,6 +125,9 @@ class KxFrame : public KxObject {
   // The first part whose key matches (elements a, b and d; negative matches anything).
   KxPart* FindPartByID(const KxIntQuad& key) const;
   KxPart* FindPart(const KxPartItemID& item) const;
+  // The keys of the parts first..last (negative first: 0; negative last: the last part),
+  // four -1s for an empty slot. False for an empty frame or a range outside the list.
+  bool GetPartKeys(int first, int last, KxIntQuadArray* keys) const;
   // Sums over the parts.
   int GetNumDisplayNodes() const;
   int GetNumElements() const;
@@ -94,6 +135,53 @@ class KxFrame : public KxObject {
   int GetNumPolygonNodeIndices() const;
   // Passes the flag to every part.
   void SetPartsUpToDate(bool upToDate);
+  // Lets every part refresh its boxes, then rebuilds the frame's box. True.
+  bool UpdateParts();
+
+  // ---- display items, one list per kind in the order of the managers' definitions.
+  // The element getters check nothing; a list that could not be allocated counts 0.
+  int GetNumDisplayCutPlanes() const { return kxCount(m_pDisplayCutPlanes); }
+  KxDisplayCutPlane* GetDisplayCutPlane(int i) { return m_pDisplayCutPlanes->GetAt(i); }
+  const KxDisplayCutPlane* GetDisplayCutPlane(int i) const { return m_pDisplayCutPlanes->GetAt(i); }
+  int GetNumDisplayCutSurfaces() const { return kxCount(m_pDisplayCutSurfaces); }
+  KxDisplayCutSurface* GetDisplayCutSurface(int i) { return m_pDisplayCutSurfaces->GetAt(i); }
+  const KxDisplayCutSurface* GetDisplayCutSurface(int i) const
+  {
+    return m_pDisplayCutSurfaces->GetAt(i);
+  }
+  int GetNumDisplayIsoSurfaces() const { return kxCount(m_pDisplayIsoSurfaces); }
+  KxDisplayIsoSurface* GetDisplayIsoSurface(int i) { return m_pDisplayIsoSurfaces->GetAt(i); }
+  const KxDisplayIsoSurface* GetDisplayIsoSurface(int i) const
+  {
+    return m_pDisplayIsoSurfaces->GetAt(i);
+  }
+  int GetNumDisplayIsoVolumes() const { return kxCount(m_pDisplayIsoVolumes); }
+  KxDisplayIsoVolume* GetDisplayIsoVolume(int i) { return m_pDisplayIsoVolumes->GetAt(i); }
+  const KxDisplayIsoVolume* GetDisplayIsoVolume(int i) const
+  {
+    return m_pDisplayIsoVolumes->GetAt(i);
+  }
+  int GetNumDisplayParticleTraces() const { return kxCount(m_pDisplayParticleTraces); }
+  KxDisplayParticleTrace* GetDisplayParticleTrace(int i)
+  {
+    return m_pDisplayParticleTraces->GetAt(i);
+  }
+  const KxDisplayParticleTrace* GetDisplayParticleTrace(int i) const
+  {
+    return m_pDisplayParticleTraces->GetAt(i);
+  }
+  // The lists themselves (null when they could not be allocated), for the item updates.
+  KxDisplayCutPlaneArray* GetDisplayCutPlanes() { return m_pDisplayCutPlanes; }
+  KxDisplayCutSurfaceArray* GetDisplayCutSurfaces() { return m_pDisplayCutSurfaces; }
+  KxDisplayIsoSurfaceArray* GetDisplayIsoSurfaces() { return m_pDisplayIsoSurfaces; }
+  KxDisplayIsoVolumeArray* GetDisplayIsoVolumes() { return m_pDisplayIsoVolumes; }
+  KxDisplayParticleTraceArray* GetDisplayParticleTraces() { return m_pDisplayParticleTraces; }
+  // Index of the first item computed from the definition with the ID, -1 when none.
+  int FindDisplayCutPlaneIndex(int id) const;
+  int FindDisplayCutSurfaceIndex(int id) const;
+  int FindDisplayIsoSurfaceIndex(int id) const;
+  int FindDisplayIsoVolumeIndex(int id) const;
+  int FindDisplayParticleTraceIndex(int id) const;
 
   // ---- box. Request: mode 0 as displayed, 1 undeformed, 2 deformed; untransformed
   // without the part matrices; stored from the parts' stored boxes; mirrored with the
@@ -107,14 +195,25 @@ class KxFrame : public KxObject {
   void SetBoundingBoxOutOfDate() { InvalidateBoundingBox(); }
   bool IsBoundingBoxValid() const { return m_boundingBox.flag == 0; }
 
-  // ---- ranges over the parts; each returns whether the range came out valid.
+  // ---- ranges; each resets the range and returns whether it came out valid.
   virtual bool GetScalarResultRange(const KxResultID& result, KxFloatRangeID* range);
   virtual bool GetVectorResultRange(KxFloatRangeID* range, const KxResultID& result);
   virtual bool GetDisplacementRange(KxFloatRangeID* range);
 
-  // Picks along the ray through the parts into the result; true when something was hit.
-  // The base picks nothing.
+  // ---- picking. The ray's pick scope is the pick target mode: which parts (by their own
+  // draw style) and items are asked, in which order, and with which fallbacks.
+  // The frame set's entry: Pick with the ray (false for none).
   virtual bool Pick(KxRaySpecification* ray, KxPickResult* result);
+  // Clears the result and picks the model and every mirror copy; hits in copies come
+  // back in model coordinates, and every hit carries the stored state ID. True on a hit.
+  bool Pick(const KxRaySpecification& ray, KxPickResult* result);
+  // Appends the hits of the display cut planes, cut surfaces, iso-surfaces and
+  // iso-volumes, each tagged with (item index, definition ID) and the definition's
+  // change counter.
+  bool PickItems(const KxRaySpecification& ray, KxPickResult* result);
+  // Appends the hits of the parts of a draw style (7: any); outline parts (3) only when
+  // asked for by name.
+  bool PickPartsByStyle(const KxRaySpecification& ray, KxPickResult* result, int style);
 
   // The union of the time ranges of the frame's particle traces, reset when it holds
   // none; true when the range is defined.
@@ -122,6 +221,11 @@ class KxFrame : public KxObject {
 
  private:
   class PartArray : public KxTemplateIPArray_NP<KxPart*, KxANRC<KxPart*>> {};
+  template <class A>
+  static int kxCount(const A* list)
+  {
+    return list ? list->GetSize() : 0;
+  }
 
   int m_iStateID = -1;
   int m_iFrameType = KX_FRAME_STATE;
@@ -129,6 +233,12 @@ class KxFrame : public KxObject {
   KxBoundingBox m_boundingBox;
   KxFrameSet* m_pFrameSet = nullptr;
   KxDataState* m_pDataState = nullptr;
+  KxDisplayCutPlaneArray* m_pDisplayCutPlanes = nullptr;
+  KxDisplayCutSurfaceArray* m_pDisplayCutSurfaces = nullptr;
+  KxDisplayIsoSurfaceArray* m_pDisplayIsoSurfaces = nullptr;
+  KxDisplayIsoVolumeArray* m_pDisplayIsoVolumes = nullptr;
+  KxDisplayParticleTraceArray* m_pDisplayParticleTraces = nullptr;
+  bool m_bFringeVisibilityDirty = false;
   int m_id;
   bool m_bModified = false;
 };

@@ -20,6 +20,26 @@ class KxMaterial {
   // OpenGL's own default material on both sides.
   KxMaterial();
 
+  void Copy(const KxMaterial& other) { *this = other; }
+  // rgba as ambient and diffuse, black specular and emission, shininess 0, on both
+  // sides; two-sided off.
+  void SetFromColor(const float* rgba);
+  // Front colours and shininess, black emission; the back a copy; two-sided off.
+  void SetFromColors(const float* ambient, const float* diffuse, const float* specular,
+                     unsigned char shininess);
+  // Bytes 0..255 into the RGB of both sides; the alphas stay. SetColor sets ambient
+  // and diffuse.
+  void SetColor(const unsigned char* rgb);
+  void SetAmbient(const unsigned char* rgb);
+  void SetDiffuse(const unsigned char* rgb);
+  void SetSpecular(const unsigned char* rgb);
+  void SetEmission(const unsigned char* rgb);
+  // The alpha of all eight colours.
+  void SetAlpha(float alpha);
+  // The back becomes the front with its ambient and diffuse inverted (1 - c, alpha too),
+  // which sets the inside of a surface apart.
+  void SetBackInverted();
+
   // Sends the material to the current GL context: one material for front and back, or
   // the two sides separately when the back differs.
   void Apply() const;

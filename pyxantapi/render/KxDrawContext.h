@@ -189,6 +189,12 @@ class KxDrawContext : public KxObject {
   void SetModelSize(float size) { m_modelSize = size; }
   bool HasTransparentParts() const { return m_transparentParts; }
   void SetTransparentParts(bool transparent) { m_transparentParts = transparent; }
+  // Whether parts may be drawn faded (off for picking and shadow passes) and whether
+  // some part of the scene is highlighted; both must hold for highlight fading.
+  bool GetAllowFadedDrawing() const { return m_allowFadedDrawing; }
+  void SetAllowFadedDrawing(bool allow) { m_allowFadedDrawing = allow; }
+  bool GetHighlightPresent() const { return m_highlightPresent; }
+  void SetHighlightPresent(bool present) { m_highlightPresent = present; }
 
   // Viewing queries, answered from the captured matrices.
   KxVector GetEyePosition(KxVector* eye) const;
@@ -390,6 +396,8 @@ class KxDrawContext : public KxObject {
   float m_modelSize = 1.0f;
   KxString m_numberFormat;
   bool m_transparentParts = false;
+  bool m_allowFadedDrawing = true;
+  bool m_highlightPresent = false;
   int m_textureMappingMode = 3;
   KxVector m_textureMappingScale;
   float m_textureScale[2];

@@ -131,15 +131,7 @@ bool KxFlipbookAnimation::Setup(KxRenderContext* rc, int frames, int width, int 
   }
   m_depthBuffer = new (std::nothrow) KxRenderBufferObject;
   if (!m_depthBuffer) return fail();
-  m_frameBuffer->Bind(rc);
-  const bool stored = m_depthBuffer->CreateDepthStorage(rc, width, height);
-  m_frameBuffer->Unbind(rc, true);
-  if (!stored || !m_frameBuffer->AttachDepthBuffer(rc, *m_depthBuffer)) return fail();
-  // Draw and read buffers belong to the frame buffer.
-  m_frameBuffer->Bind(rc);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  m_frameBuffer->Unbind(rc, true);
+  if (!m_frameBuffer->AttachNewDepthStorage(rc, *m_depthBuffer, width, height)) return fail();
   m_width = width;
   m_height = height;
   m_enabled = CanUse(rc);
@@ -270,12 +262,7 @@ void KxFlipbookAnimation::Release(KxRenderContext* rc)
   // GL names are deleted only in their own context: one that cannot be made current
   // loses them with itself, and another context's names are never touched.
   const bool current = rc && rc->MakeCurrent();
-  if (m_frameBuffer && current) m_frameBuffer->Release(rc);
-  delete m_frameBuffer;
-  m_frameBuffer = nullptr;
-  if (m_depthBuffer && current) m_depthBuffer->Release(rc);
-  delete m_depthBuffer;
-  m_depthBuffer = nullptr;
+  KxDeleteRenderTarget(rc, current, m_frameBuffer, m_depthBuffer);
   for (int i = 0; i < m_textures.GetSize() && current; i++)
     if (KxFlipbookAnimTexture* t = m_textures.GetAt(i)) t->Delete();
   m_textures.RemoveAll();

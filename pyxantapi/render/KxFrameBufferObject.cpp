@@ -203,3 +203,34 @@ bool KxFlipbookAnimTexture::IsBound() const
 {
   return m_name != 0 && RenderTargetBinding(GL_TEXTURE_BINDING_2D) == m_name;
 }
+
+bool KxFrameBufferObject::AttachNewDepthStorage(KxRenderContext* rc, KxRenderBufferObject& depth,
+                                                int width, int height)
+{
+  if (!Bind(rc)) return false;
+  const bool stored = depth.CreateDepthStorage(rc, width, height);
+  Unbind(rc, true);
+  if (!stored || !AttachDepthBuffer(rc, depth)) return false;
+  Bind(rc);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  Unbind(rc, true);
+  return true;
+}
+
+void KxDeleteRenderTarget(KxRenderContext* rc, bool current, KxFrameBufferObject*& frameBuffer,
+                          KxRenderBufferObject*& depth)
+{
+  if (frameBuffer) {
+    if (current && frameBuffer->GetName() != 0 && frameBuffer->IsBound())
+      frameBuffer->Unbind(rc, false);
+    if (current) frameBuffer->Release(rc);
+    delete frameBuffer;
+    frameBuffer = nullptr;
+  }
+  if (depth) {
+    if (current) depth->Release(rc);
+    delete depth;
+    depth = nullptr;
+  }
+}

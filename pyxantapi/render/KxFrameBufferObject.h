@@ -45,6 +45,11 @@ class KxFrameBufferObject {
   bool Unbind(KxRenderContext* rc, bool restore);
   bool AttachDepthBuffer(KxRenderContext* rc, const KxRenderBufferObject& buffer);
   bool AttachColorTexture(KxRenderContext* rc, const KxFlipbookAnimTexture& texture);
+  // Gives the depth buffer width x height of storage, attaches it and leaves the frame
+  // buffer with no draw or read buffer of its own (colour comes with a texture later);
+  // the previous binding is back afterwards.
+  bool AttachNewDepthStorage(KxRenderContext* rc, KxRenderBufferObject& depth, int width,
+                             int height);
 
  private:
   template <class Attach>
@@ -52,6 +57,12 @@ class KxFrameBufferObject {
   GLuint m_name = 0;
   GLuint m_previous = 0;
 };
+
+// Deletes a render target: the frame buffer is unbound when bound (never leave the window
+// without its own target), and the GL names of both are released only when `current`
+// says their context is current; both pointers end null.
+void KxDeleteRenderTarget(KxRenderContext* rc, bool current, KxFrameBufferObject*& frameBuffer,
+                          KxRenderBufferObject*& depth);
 
 class KxRenderBufferObject {
  public:

@@ -75,6 +75,7 @@ KxString KxRenderContext::GetGLVersionString() const
 
 KxString KxRenderContext::GetGLVendor() const
 {
+  if (!m_vendorOverride.IsEmpty()) return m_vendorOverride;
   return KxGetGLString(GL_VENDOR);
 }
 

@@ -40,7 +40,10 @@ class KxRenderContext : public KxObject, public KxErrorBase {
 
   // Texts of the context current on the calling thread: make this one current first.
   KxString GetGLVersionString() const;
+  // The override when one is set (tests that need another vendor's code path), else
+  // GL_VENDOR.
   KxString GetGLVendor() const;
+  void SetGLVendorOverride(const KxString& vendor) { m_vendorOverride = vendor; }
   KxString GetGLRenderer() const;
   // Appends each word of the extension string (blanks, tabs or commas between words).
   void GetExtensionList(KxStringArray& list) const;
@@ -62,6 +65,7 @@ class KxRenderContext : public KxObject, public KxErrorBase {
   int m_majorVersion = 1;
   int m_minorVersion = 0;
   KxOGLExtensions* m_extensions = nullptr;
+  KxString m_vendorOverride;
 
   // The per-thread current context, for the implementations.
   static void SetThreadCurrent(KxRenderContext* context);

@@ -127,6 +127,25 @@ void ShapesQuadVertices(const KxVector& a, const KxVector& b, const KxVector& c,
 // ---------------------------------------------------------------------------------------
 // Points, lines, rectangles
 
+void KxPushUnitSquareProjection()
+{
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void KxPopUnitSquareProjection()
+{
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
 void KxDrawPoint(float x, float y)
 {
   glBegin(GL_POINTS);

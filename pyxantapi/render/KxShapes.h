@@ -26,6 +26,12 @@ struct KxMarkerStyle {
   unsigned char rgb[3] = {0, 0, 0};
 };
 
+// Pushes both matrices and maps the viewport to the square -1..1 in x and y, for
+// quads that fill the window; leaves the model-view matrix current.
+// KxPopUnitSquareProjection restores both, again leaving the model-view matrix current.
+void KxPushUnitSquareProjection();
+void KxPopUnitSquareProjection();
+
 void KxDrawPoint(float x, float y);
 void KxDrawPoint(const float* point);
 void KxDrawPoint(const double* point);

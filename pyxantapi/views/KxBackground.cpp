@@ -9,6 +9,7 @@
 #include "KxDrawContext.h"
 #include "KxPropertyGroupAPI.h"
 #include "KxPropertyValue.h"
+#include "KxShapes.h"
 #include "KxViewSettings.h"
 
 namespace {
@@ -101,13 +102,7 @@ void KxBackground::SetCornerColors(const unsigned char* rgb)
 void KxBackground::Draw(KxDrawContext* dc) const
 {
   if (m_type == kSingle || !dc) return;
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  KxPushUnitSquareProjection();
   dc->SetSmoothShading(true);
   dc->SetLighting(false);
   dc->SetDepthTest(false);
@@ -172,10 +167,7 @@ void KxBackground::Draw(KxDrawContext* dc) const
       break;
   }
 
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  KxPopUnitSquareProjection();
   dc->SetDepthTest(true);
   dc->SetDepthMask(true);
 }

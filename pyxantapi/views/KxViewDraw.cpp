@@ -18,6 +18,7 @@
 #include "KxPyxantAPIInstance.h"
 #include "KxRenderContext.h"
 #include "KxSideBySideStereo.h"
+#include "KxStereo.h"
 #include "KxView.h"
 #include "KxViewManager.h"
 #include "KxViewRelativeSize.h"
@@ -55,6 +56,22 @@ bool kxviewdraw_PlotCoversView(const KxPlot* plot, int width, int height)
   int rect[4];
   plot->GetPixelPlacement(rect);
   return rect[0] == 0 && rect[1] == 0 && rect[2] == width && rect[3] == height;
+}
+
+// The camera as the eye projection of stereo drawing needs it.
+KxStereoCamera kxviewdraw_StereoCamera(const KxView& view)
+{
+  KxStereoCamera camera;
+  view.GetClippingPlanes(&camera.nearDistance, &camera.farDistance);
+  camera.frustum = view.GetFrustum();
+  if (const KxNavigationHandler* navigation = view.GetNavigationHandler()) {
+    camera.zoom = navigation->GetZoomFactor();
+    camera.rotationPoint = navigation->GetRotationPoint();
+    const KxLookAtSpec lookAt = navigation->GetLookAt();
+    camera.eye = lookAt.eye;
+    camera.viewReference = lookAt.vrp;
+  }
+  return camera;
 }
 
 }  // namespace
@@ -136,32 +153,40 @@ bool KxView::Draw(bool noSwap, bool interruptible)
   }
 
   if (!cachedImageDrawn) {
-    // The drop shadow and the stereo settings object are optional and absent here: the
-    // quad-buffer path then draws both eyes without an eye offset.
-    const bool stereo = rc->IsStereo() && !(flipbook && flipbook->IsEnabled());
+    KxSideBySideStereo* sideBySide = dc->GetSideBySideStereo();
+    const bool sbsActive = sideBySide && sideBySide->IsActive();
+    KxStereo* stereoSettings = m_settings.GetStereo();
+    const bool stereo = (rc->IsStereo() && !(flipbook && flipbook->IsEnabled())) || sbsActive;
     if (stereo) {
-      const GLenum eyes[2][2] = {{GL_BACK_LEFT, GL_BACK_RIGHT}, {GL_FRONT_LEFT, GL_FRONT_RIGHT}};
+      if (sbsActive) {
+        const int eyeWidth = m_viewport[2] / 2;
+        const int eyeHeight = m_viewport[3];
+        int width = 0, height = 0;
+        sideBySide->GetSize(&width, &height);
+        if ((width != eyeWidth || height != eyeHeight) &&
+            !sideBySide->Create(rc, eyeWidth, eyeHeight))
+          return false;
+      }
+      const bool apply = (stereoSettings && stereoSettings->IsEnabled()) || sbsActive;
+      const KxStereoCamera camera = kxviewdraw_StereoCamera(*this);
+      KxStereo mono;  // without settings of its own the eyes still get their brackets
+      const KxStereo& eyes = stereoSettings ? *stereoSettings : mono;
       for (int eye = 0; eye < 2; eye++) {
-        glFlush();
-        glDrawBuffer(eyes[doubleBuffered ? 0 : 1][eye]);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
+        if (sbsActive) sideBySide->BeginEye(rc, eye == 0);
+        eyes.BeginEye(eye, camera, dc, apply);
         int eyeTime = 0;
         const bool ok = DrawScene(dc, interruptible, &eyeTime);
-        glFlush();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glDrawBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+        eyes.EndEye(dc);
+        if (sbsActive) sideBySide->EndEye(rc);
+        // The eye projections went past the draw context's projection cache.
+        dc->SetProjectionInvalid(true);
         if (!ok) return false;
         if (frameSet && GetNumSuperimposedFrameSets() > 0) frameSet->PrepareDrawContextObject(dc);
         frameTime += eyeTime;
       }
       glFlush();
       glDrawBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+      if (sbsActive && !sideBySide->Compose(rc)) return false;
     } else if (!DrawScene(dc, interruptible, &frameTime)) {
       if (flipbook && flipbook->IsRendering()) flipbook->EndFrame(rc, true);
       return false;

@@ -3,10 +3,13 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <new>
 
 #include "KxColor.h"
 #include "KxDrawContext.h"
+#include "KxDropShadow.h"
 #include "KxMath.h"
+#include "KxStereo.h"
 #include "KxView.h"
 
 namespace {
@@ -29,10 +32,17 @@ void kxvs_CopyColor(unsigned char* to, const unsigned char* from)
 // ---------------------------------------------------------------------------------------
 // KxViewSettings
 
+void KxRegisterPartDrawLink();
+
 KxViewSettings::KxViewSettings()
 {
   SetClassName("KxViewSettings");
-  // Stereo and drop shadow are not built on this platform yet; their pointers stay null.
+  KxRegisterPartDrawLink();
+  // Without memory the view simply draws without stereo settings.
+  m_stereo = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxStereo;
+  if (m_stereo) m_stereo->SetOwner(this, kxvs_TouchOwner);
+  m_dropShadow = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDropShadow;
+  if (m_dropShadow) m_dropShadow->SetOwner(this, kxvs_TouchOwner);
   m_background.SetOwner(this);
   m_drawSettings.SetOwner(this);
   m_renderSettings.SetOwner(this, kxvs_TouchOwner);
@@ -44,6 +54,8 @@ KxViewSettings::KxViewSettings()
 
 KxViewSettings::~KxViewSettings()
 {
+  delete m_stereo;
+  delete m_dropShadow;
   m_logo.SetImage(nullptr);
 }
 

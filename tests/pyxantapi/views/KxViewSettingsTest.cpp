@@ -12,6 +12,8 @@
 #include "KxRGBImage.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
+#include "KxDropShadow.h"
+#include "KxStereo.h"
 
 namespace {
 
@@ -110,9 +112,15 @@ TEST(KxViewSettingsObjects, MemberObjectsStartWithTheirDefaults)
   EXPECT_FLOAT_EQ(1.25f, ax.GetArrowSize());
   EXPECT_EQ(&s, ax.GetOwner());
 
-  // Stereo and drop shadow are optional objects, absent on this platform.
-  EXPECT_EQ(nullptr, s.GetStereo());
-  EXPECT_EQ(nullptr, s.GetDropShadow());
+  // Stereo and drop shadow settings belong to the settings object.
+  ASSERT_NE(nullptr, s.GetStereo());
+  EXPECT_EQ(&s, s.GetStereo()->GetOwner());
+  EXPECT_FALSE(s.GetStereo()->IsEnabled());
+  EXPECT_EQ(2, s.GetStereo()->GetFocusMode());
+  ASSERT_NE(nullptr, s.GetDropShadow());
+  EXPECT_EQ(&s, s.GetDropShadow()->GetOwner());
+  EXPECT_FALSE(s.GetDropShadow()->GetShow());
+  EXPECT_EQ(512, s.GetDropShadow()->GetTextureSize());
 }
 
 // Which setters renew the view's stamp: every setter of the member objects, except the
@@ -158,6 +166,9 @@ TEST(KxViewSettingsObjects, SettersTouchTheView)
       {"axis own text colour", [&] { s.GetAxisCross().SetTextColor(red); }, true},
       {"move-as mode", [&] { s.SetMoveAsMode(3); }, false},
       {"text colour from background", [&] { s.SetTextColorFromBackground(); }, true},
+      {"stereo separation", [&] { s.GetStereo()->SetSeparation(0.5f); }, true},
+      {"shadow shown", [&] { s.GetDropShadow()->SetShow(true); }, true},
+      {"shadow shown again", [&] { s.GetDropShadow()->SetShow(true); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,155 @@
+// Picking of a frame: its parts and display items, in the order the pick target mode
+// asks for, in the model and in every mirrored or repeated copy of it.
+#include "KxFrame.h"
+#include "KxFrameSet.h"
+#include "KxMatrix4.h"
+#include "KxMirrorHandler.h"
+#include "KxPart.h"
+#include "KxSelection.h"
+
+namespace {
+
+const int kxframepick_Surface = 0;
+const int kxframepick_Outline = 3;
+const int kxframepick_AnyStyle = 7;
+
+// Appends the hits of one list of display items, tagged with the item's index and the
+// ID and change counter of the definition it was computed from.
+template <class A>
+bool kxframepick_Items(A* list, const KxRaySpecification& ray, KxPickResult* result)
+{
+  bool hit = false;
+  for (int i = 0; list && i < list->GetSize(); i++) {
+    KxDisplayItem* item = list->GetAt(i);
+    if (!item) continue;
+    KxPickResult hits;
+    if (!item->Pick(ray, &hits)) continue;
+    hit = true;
+    for (int h = 0; h < hits.GetNumItems(); h++) {
+      KxPickItem tagged = *hits.GetItem(h);
+      tagged.partTypeItem.iIdx = i;
+      tagged.partTypeItem.iID = item->GetDefinitionID();
+      tagged.iPartTypeVersion = item->GetDefinitionChangeCounter();
+      result->Add(tagged);
+    }
+  }
+  return hit;
+}
+
+// The ray of a copy: origin and direction carried through the inverse of the matrix.
+// False when the matrix cannot be inverted (that copy is not picked).
+bool kxframepick_InverseRay(KxRaySpecification& ray, const KxMatrix4& matrix)
+{
+  KxMatrix4 inverse;
+  if (!matrix.Invert(inverse)) return false;
+  ray.rayPoint.Transform(inverse);
+  ray.rayVect.TransformVector(inverse);
+  return true;
+}
+
+}  // namespace
+
+bool KxFrame::Pick(KxRaySpecification* ray, KxPickResult* result)
+{
+  if (!ray) {
+    if (result) result->Clear();
+    return false;
+  }
+  return Pick(*ray, result);
+}
+
+bool KxFrame::PickItems(const KxRaySpecification& ray, KxPickResult* result)
+{
+  if (!result) return false;
+  bool hit = kxframepick_Items(m_pDisplayCutPlanes, ray, result);
+  hit |= kxframepick_Items(m_pDisplayCutSurfaces, ray, result);
+  hit |= kxframepick_Items(m_pDisplayIsoSurfaces, ray, result);
+  hit |= kxframepick_Items(m_pDisplayIsoVolumes, ray, result);
+  return hit;
+}
+
+bool KxFrame::PickPartsByStyle(const KxRaySpecification& ray, KxPickResult* result, int style)
+{
+  if (!result) return false;
+  bool hit = false;
+  for (int i = 0; i < m_apParts.GetSize(); i++) {
+    KxPart* part = m_apParts.GetAt(i);
+    if (!part) continue;
+    // The part's own draw style, not a view's override.
+    int partStyle = part->GetDrawStyle(kxframepick_AnyStyle);
+    if (partStyle == kxframepick_Outline && style != kxframepick_Outline) continue;
+    if (style != kxframepick_AnyStyle && partStyle != style) continue;
+    KxPickResult hits;
+    if (!part->Pick(ray, &hits)) continue;
+    hit = true;
+    for (int h = 0; h < hits.GetNumItems(); h++) result->Add(*hits.GetItem(h));
+  }
+  return hit;
+}
+
+bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
+{
+  if (!result) return false;
+  result->Clear();
+  KxMirrorHandler* mirror = m_pFrameSet ? m_pFrameSet->GetMirrorHandler() : nullptr;
+  bool mirroring = mirror && mirror->IsMirroringEnabled();
+  int copies = mirroring ? mirror->GetNumCopies() + 1 : 1;
+  KxMatrix4 reflection;
+  int passes = mirroring && mirror->GetReflectionMatrix(&reflection) ? 2 : 1;
+  int mode = ray.pickScope;
+  bool anyHit = false;
+  for (int pass = 0; pass < passes; pass++)
+    for (int k = 0; k < copies; k++) {
+      KxRaySpecification local = ray;
+      if (pass == 1 && !kxframepick_InverseRay(local, reflection)) continue;
+      if (k > 0 && !kxframepick_InverseRay(local, mirror->GetCopyMatrix(k - 1))) continue;
+      int first = result->GetNumItems();
+      // Non-outline parts are every style but 3 (PickPartsByStyle with "any").
+      bool hit = false;
+      switch (mode) {
+        case 0:
+          hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
+          hit |= PickPartsByStyle(local, result, kxframepick_Outline);
+          hit |= PickItems(local, result);
+          break;
+        case 1:
+        case 2:
+          hit = PickPartsByStyle(local, result, kxframepick_Surface);
+          hit |= PickItems(local, result);
+          if (!hit) {
+            hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
+            if (mode == 2) hit |= PickPartsByStyle(local, result, kxframepick_Outline);
+          }
+          break;
+        case 3:
+          hit = PickPartsByStyle(local, result, kxframepick_Surface);
+          hit |= PickItems(local, result);
+          break;
+        case 4:
+          hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
+          hit |= PickItems(local, result);
+          break;
+        case 5:
+          hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
+          if (!hit) hit = PickPartsByStyle(local, result, kxframepick_Outline);
+          break;
+        case 6:
+          hit = PickItems(local, result);
+          break;
+        default:
+          break;
+      }
+      if (!hit) continue;
+      anyHit = true;
+      if (pass == 0 && k == 0) continue;
+      // Back into model coordinates: undo the copy first, then the reflection, the exact
+      // inverse of what was done to the ray.
+      for (int h = first; h < result->GetNumItems(); h++) {
+        KxPickItem* item = result->GetItem(h);
+        if (k > 0) item->intersectPoint.Transform(mirror->GetCopyMatrix(k - 1));
+        if (pass == 1) item->intersectPoint.Transform(reflection);
+      }
+    }
+  for (int h = 0; h < result->GetNumItems(); h++) result->GetItem(h)->frame.iID = m_iStateID;
+  return anyHit;
+}

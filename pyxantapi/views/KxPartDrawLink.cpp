@@ -1,0 +1,54 @@
+// Tells the display parts the view and frame-set values their passes read; the view
+// settings register it as they are built.
+#include "KxColorLegendHandler.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetAttributes.h"
+#include "KxPartDrawSettings.h"
+#include "KxViewSettings.h"
+
+namespace {
+
+class KxpdlLink : public KxPartDrawLink {
+ public:
+  void GetDrawSettings(const KxViewSettings* settings, KxPartDrawSettings* out) const override
+  {
+    const KxDrawSettings& draw = settings->GetDrawSettings();
+    const KxRenderSettings& render = settings->GetRenderSettings();
+    out->viewDrawStyle = settings->GetViewPartAttributes().GetDrawStyle();
+    out->moveAsMode = settings->GetMoveAsMode();
+    out->usePartLOD = settings->GetUsePartLOD();
+    out->meshFactor = draw.GetMeshLiftFactor();
+    out->visualPriorityFactor = draw.GetVisualPriorityLiftFactor();
+    out->vectorAndLabelFactor = draw.GetVectorAndLabelLiftFactor();
+    out->smoothLines = draw.GetSmoothLines();
+    for (int i = 0; i < 3; i++) {
+      out->meshColor[i] = draw.GetMeshColor()[i];
+      out->outlineMeshColor[i] = draw.GetOutlineMeshColor()[i];
+      out->textColor[i] = draw.GetTextColor()[i];
+    }
+    out->polygonOffset = render.GetPolygonOffset();
+    out->byteNormals = render.GetByteNormals();
+    out->drawLinesOneAtATime = render.GetDrawLinesOneAtATime();
+    out->useVBO = render.GetUseVBO();
+    out->maxVerticesPerBuffer = render.GetMaxVerticesPerBuffer();
+  }
+  void GetFrameSetValues(const KxFrameSet* frameSet, KxPartFrameSetValues* out) const override
+  {
+    const KxFrameSetAttributes& attributes = frameSet->GetAttributes();
+    out->frameSetID = frameSet->GetID();
+    out->partHighlightMode = attributes.m_iPartHighlightMode;
+    out->showUndeformed = attributes.m_bShowUndeformedModel;
+    out->complementMesh = attributes.m_bComplementMesh;
+    for (int i = 0; i < 3; i++) out->undeformedColor[i] = attributes.m_ucUndeformedColor[i];
+    out->legendHandler = frameSet->GetColorLegendHandler();
+  }
+};
+
+KxpdlLink g_kxpdl_link;
+
+}  // namespace
+
+void KxRegisterPartDrawLink()
+{
+  KxSetPartDrawLink(&g_kxpdl_link);
+}

@@ -1,0 +1,197 @@
+// Picking of a frame: the pick target modes over parts of different draw styles and
+// display items, mirror copies with hit points back in model coordinates, and the tags
+// the hits carry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "KxFrame.h"
+#include "KxCutPlaneManager.h"
+#include "KxFrameSet.h"
+#include "KxMatrix4.h"
+#include "KxMirrorHandler.h"
+#include "KxPart.h"
+#include "KxSceneItemManager.h"
+#include "KxSelection.h"
+
+namespace {
+
+// An axis-aligned box [x0, x1] x [y0, y1] x [0, 1] that the ray hits at its entry point.
+bool kxframepicktest_HitBox(const KxRaySpecification& ray, float x0, float x1, float y0, float y1,
+                            KxPickResult* result)
+{
+  const float lo[3] = {x0, y0, 0.0f}, hi[3] = {x1, y1, 1.0f};
+  const float p[3] = {ray.rayPoint.x, ray.rayPoint.y, ray.rayPoint.z};
+  const float v[3] = {ray.rayVect.x, ray.rayVect.y, ray.rayVect.z};
+  float tNear = -1e30f, tFar = 1e30f;
+  for (int i = 0; i < 3; i++) {
+    if (v[i] == 0.0f) {
+      if (p[i] < lo[i] || p[i] > hi[i]) return false;
+      continue;
+    }
+    float t0 = (lo[i] - p[i]) / v[i], t1 = (hi[i] - p[i]) / v[i];
+    tNear = std::max(tNear, std::min(t0, t1));
+    tFar = std::min(tFar, std::max(t0, t1));
+  }
+  if (tNear > tFar || tFar < 0.0f) return false;
+  KxPickItem item;
+  item.intersectPoint = ray.rayPoint + ray.rayVect * tNear;
+  item.distance = tNear;
+  return result->Add(item);
+}
+
+class KxframepicktestPart : public KxPart {
+ public:
+  KxframepicktestPart(int style, float x0, float x1, float y1)
+      : KxPart(KX_PART_OWNER_FRAME), m_style(style), m_x0(x0), m_x1(x1), m_y1(y1)
+  {}
+  int GetDrawStyle(int) override { return m_style; }
+  bool Pick(const KxRaySpecification& ray, KxPickResult* result) override
+  {
+    return kxframepicktest_HitBox(ray, m_x0, m_x1, 0.0f, m_y1, result);
+  }
+
+ private:
+  int m_style;
+  float m_x0, m_x1, m_y1;
+};
+
+class KxframepicktestPlane : public KxDisplayCutPlane {
+ public:
+  bool Pick(const KxRaySpecification& ray, KxPickResult* result) override
+  {
+    return kxframepicktest_HitBox(ray, 6.0f, 7.0f, 0.0f, 1.0f, result);
+  }
+};
+
+// A frame of a surface part S (x 0..1, y 0..1), an outline part O (x 2..3, y 0..3), a
+// wireframe part W (x 4..5, y 0..2) and a cut plane I (x 6..7, y 0..1) with definition 8.
+struct KxframepicktestScene {
+  KxRefPtr<KxFrameSet> fs{KxFrameSet::Create()};
+  KxFrame* frame = new KxFrame();
+  KxCutPlane definition;
+
+  // leading: mode-shape frames placed before the picked frame.
+  explicit KxframepicktestScene(int leading = 0)
+  {
+    for (int i = 0; i < leading; i++) {
+      KxFrame* other = new KxFrame();
+      other->SetFrameType(KX_FRAME_MODE_SHAPE);
+      fs->AddFrame(other);
+    }
+    fs->AddFrame(frame);
+    frame->SetStateID(7);
+    const struct {
+      int style;
+      float x0, x1, y1;
+    } parts[] = {{0, 0, 1, 1}, {3, 2, 3, 3}, {1, 4, 5, 2}};
+    int n = 0;
+    for (const auto& p : parts) {
+      auto* part = new KxframepicktestPart(p.style, p.x0, p.x1, p.y1);
+      KxIntQuad key;
+      key.a = 1;
+      key.b = n++;
+      key.d = 1;
+      part->SetPartID(key);
+      EXPECT_GE(frame->AddPart(part), 0);
+    }
+    definition.SetID(8);
+    auto* plane = new KxframepicktestPlane();
+    plane->TakeDefinition(definition);
+    frame->GetDisplayCutPlanes()->Add(plane);
+  }
+
+  // The hit names in result order, by the hit points' x.
+  std::string Pick(int mode, float y)
+  {
+    KxRaySpecification ray;
+    ray.rayPoint = KxVector(-5.0f, y, 0.5f);
+    ray.rayVect = KxVector(1.0f, 0.0f, 0.0f);
+    ray.pickScope = mode;
+    KxPickResult result;
+    bool hit = frame->Pick(ray, &result);
+    EXPECT_EQ(hit, result.GetNumItems() > 0);
+    std::string names;
+    for (int i = 0; i < result.GetNumItems(); i++)
+      names += "SOWI"[int(result.GetItem(i)->intersectPoint.x) / 2];
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST(KxFramePick, ModesChoosePartsByStyleAndItems)
+{
+  KxframepicktestScene scene;
+  // y 0.5 hits everything, y 1.5 misses S and I, y 2.5 hits O only.
+  const struct {
+    int mode;
+    const char* all;
+    const char* withoutSurface;
+    const char* outlineOnly;
+  } cases[] = {
+      {0, "SWOI", "WO", "O"}, {1, "SI", "W", ""},  {2, "SI", "WO", "O"}, {3, "SI", "", ""},
+      {4, "SWI", "W", ""},    {5, "SW", "W", "O"}, {6, "I", "", ""},     {7, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.all, scene.Pick(c.mode, 0.5f)) << "mode " << c.mode;
+    EXPECT_EQ(c.withoutSurface, scene.Pick(c.mode, 1.5f)) << "mode " << c.mode;
+    EXPECT_EQ(c.outlineOnly, scene.Pick(c.mode, 2.5f)) << "mode " << c.mode;
+  }
+}
+
+TEST(KxFramePick, HitsAreTaggedWithItemAndPlainStateID)
+{
+  // A mode-shape frame in second place: hits still carry the stored state 7.
+  KxframepicktestScene scene(1);
+  scene.frame->SetFrameType(KX_FRAME_MODE_SHAPE);
+  ASSERT_EQ(8, scene.frame->GetStateID());
+  KxRaySpecification ray;
+  ray.rayPoint = KxVector(-5.0f, 0.5f, 0.5f);
+  ray.rayVect = KxVector(1.0f, 0.0f, 0.0f);
+  ray.pickScope = 0;
+  KxPickResult result;
+  ASSERT_TRUE(scene.frame->Pick(ray, &result));
+  ASSERT_EQ(4, result.GetNumItems());
+  for (int i = 0; i < 4; i++) EXPECT_EQ(7, result.GetItem(i)->frame.iID);
+  const KxPickItem* item = result.GetItem(3);  // the cut plane, in items mode order last
+  EXPECT_EQ(0, item->partTypeItem.iIdx);
+  EXPECT_EQ(8, item->partTypeItem.iID);
+  EXPECT_EQ(scene.definition.GetChangeCounter(), item->iPartTypeVersion);
+  EXPECT_EQ(-1, result.GetItem(0)->partTypeItem.iID);  // part hits are not item-tagged
+}
+
+TEST(KxFramePick, MirrorCopiesGiveHitPointsInModelCoordinates)
+{
+  KxframepicktestScene scene;
+  KxMirrorHandler* mirror = scene.fs->GetMirrorHandler();
+  KxMatrix4 reflect, shift;
+  reflect.SetIdentity();
+  reflect.Scale(-1, 1, 1);
+  shift.SetIdentity();
+  shift.Translate(0, 0, 10);
+  mirror->SetReflectionMatrix(&reflect);
+  ASSERT_TRUE(mirror->SetNumCopies(1));
+  mirror->SetCopyMatrix(0, shift);
+
+  // A ray down -y at x = -0.5 misses the model and hits only the reflected surface part.
+  KxRaySpecification ray;
+  ray.rayPoint = KxVector(-0.5f, 5.0f, 0.5f);
+  ray.rayVect = KxVector(0.0f, -1.0f, 0.0f);
+  ray.pickScope = 3;
+  KxPickResult result;
+  EXPECT_FALSE(scene.frame->Pick(ray, &result));  // mirroring off
+  mirror->SetMirroringEnabled(true);
+  ASSERT_TRUE(scene.frame->Pick(ray, &result));
+  ASSERT_EQ(1, result.GetNumItems());
+  EXPECT_TRUE(result.GetItem(0)->intersectPoint == KxVector(-0.5f, 1.0f, 0.5f));
+
+  // The same ray lifted into the shifted copy hits the reflected copy; its point comes
+  // back through the copy's matrix and the reflection.
+  ray.rayPoint = KxVector(-0.5f, 5.0f, 10.5f);
+  ASSERT_TRUE(scene.frame->Pick(ray, &result));
+  ASSERT_EQ(1, result.GetNumItems());
+  EXPECT_TRUE(result.GetItem(0)->intersectPoint == KxVector(-0.5f, 1.0f, 10.5f));
+}
