@@ -77,13 +77,7 @@ bool KxNavigationCube::DrawCube(KxDrawContext* dc, int viewWidth, int viewHeight
   }
 
   // What the view drew with, put back at the end.
-  int savedViewport[4];
-  dc->GetViewport(savedViewport);
-  KxRect savedWindow;
-  dc->GetProjectionWindow(&savedWindow);
-  float savedNear = 0.0f, savedFar = 0.0f;
-  dc->GetNearFar(&savedNear, &savedFar);
-  const bool savedPerspective = dc->IsPerspective();
+  const KxDrawContextViewState saved(*dc);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   dc->SetViewport(vp[0], vp[1], vp[2], vp[3], 0);
@@ -133,8 +127,7 @@ bool KxNavigationCube::DrawCube(KxDrawContext* dc, int viewWidth, int viewHeight
   dc->SetDepthTest(false);
   DrawButtons(dc, normal, highlight, arrows);
 
-  dc->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3], 0);
-  dc->SetProjection(savedNear, savedFar, savedPerspective, savedWindow, 1);
+  saved.Restore(*dc, 1);
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   return true;

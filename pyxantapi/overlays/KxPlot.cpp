@@ -466,13 +466,7 @@ bool KxPlot::Draw(KxDrawContext* dc, KxView* view)
   if (m_layoutNeeded) Layout(dc);
 
   // The view's own viewport and projection, put back once the plot is drawn.
-  int viewport[4];
-  dc->GetViewport(viewport);
-  KxRect window;
-  dc->GetProjectionWindow(&window);
-  float nearDistance = 0.0f, farDistance = 0.0f;
-  dc->GetNearFar(&nearDistance, &farDistance);
-  const bool perspective = dc->IsPerspective();
+  const KxDrawContextViewState saved(*dc);
   const bool twoSided = dc->GetSwitchState(KX_DS_TWO_SIDED_LIGHTING) == 1;
 
   dc->SetDepthTest(false);
@@ -512,8 +506,7 @@ bool KxPlot::Draw(KxDrawContext* dc, KxView* view)
   glPopMatrix();
   RunCallback(dc, view, twoSided);
 
-  dc->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3], 0);
-  dc->SetProjection(nearDistance, farDistance, perspective, window, 0);
+  saved.Restore(*dc, 0);
   return dc->ReapplyViewport();
 }
 

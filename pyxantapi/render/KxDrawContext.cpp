@@ -1043,3 +1043,17 @@ void KxDrawContext::EmitTextureCoordinate(const KxVector* points, int i,
 
 // ---------------------------------------------------------------------------------------
 // Immediate drawing
+
+KxDrawContextViewState::KxDrawContextViewState(const KxDrawContext& dc)
+{
+  dc.GetViewport(m_viewport);
+  dc.GetProjectionWindow(&m_window);
+  dc.GetNearFar(&m_near, &m_far);
+  m_bPerspective = dc.IsPerspective();
+}
+
+void KxDrawContextViewState::Restore(KxDrawContext& dc, unsigned char mode) const
+{
+  dc.SetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3], 0);
+  dc.SetProjection(m_near, m_far, m_bPerspective, m_window, mode);
+}

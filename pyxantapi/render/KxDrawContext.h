@@ -422,6 +422,22 @@ class KxDrawContext : public KxObject {
   bool m_projectionInvalid = true;
 };
 
+// The viewport and projection a draw context is using, taken so that an overlay drawing in
+// a window of its own can put the view's back afterwards.
+class KxDrawContextViewState {
+ public:
+  explicit KxDrawContextViewState(const KxDrawContext& dc);
+  // `mode` as for KxDrawContext::SetProjection (1 sets the matrix even when unchanged).
+  void Restore(KxDrawContext& dc, unsigned char mode) const;
+
+ private:
+  int m_viewport[4];
+  KxRect m_window;
+  float m_near = 0.0f;
+  float m_far = 0.0f;
+  bool m_bPerspective = false;
+};
+
 template <class Partitioner>
 bool KxDrawContext::GetFrustumPlanes(Partitioner* partitioner, bool movePlanes) const
 {
