@@ -377,6 +377,10 @@ TEST_F(KxDrawContextResourcesTest, ContextObjectsByKindAndSubKind)
   m_dc.RemoveContextObject(0, true);
   EXPECT_EQ(counts.deleted, 2);
   EXPECT_EQ(m_dc.GetNumContextObjects(), 1);
+  // The last object counts into `counts`, which ends with this body, before the fixture
+  // releases and deletes what the draw context still holds.
+  m_dc.RemoveContextObject(0, true);
+  EXPECT_EQ(counts.deleted, 3);
 }
 
 TEST(KxDrawContextObjects, ReleaseAndAttachHooks)
