@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "KxDataElementResult.h"
@@ -99,6 +100,25 @@ class ValueIndex {
   }
   bool ByElementID() const { return m_pElementIDs != nullptr; }
   bool ByNodeID() const { return m_pNodeIDs != nullptr; }
+  // Item j reads value j.
+  bool IsDirect() const { return !m_pNodeIDs && !m_bNodes && !m_pElementIDs; }
+  // Items 0 .. count - 1 read values 0 .. count - 1: a node part over its whole block in
+  // the block's order (with IDs, the same IDs in the same order), element IDs equal to
+  // the block's, or a plain element mapping.
+  bool IsIdentity(int count) const
+  {
+    if (m_bNodes) {
+      if (!m_pSources || m_pSources->GetCount() < count) return false;
+      const int* source = m_pSources->GetData();
+      for (int j = 0; j < count; j++)
+        if (source[j] != j) return false;
+    }
+    const KxIntArray* itemIDs = m_pNodeIDs ? m_pNodeIDs : m_pElementIDs;
+    if (!itemIDs) return true;
+    const KxIntArray& ids = m_block.m_aIDs;
+    if (itemIDs->GetCount() < count || ids.GetCount() < count) return false;
+    return std::equal(itemIDs->GetData(), itemIDs->GetData() + count, ids.GetData());
+  }
   int operator()(int j)
   {
     const int source = m_pSources && j < m_pSources->GetCount() ? (*m_pSources)[j] : -1;
@@ -127,6 +147,59 @@ class ValueIndex {
   const KxIntArray* m_pSources = nullptr;
   const KxIntArray* m_pElementIDs = nullptr;
 };
+
+// The values of items 0 .. last - 1 copied into out, each where the block has one. A
+// fresh target (nothing written before) is filled in the same pass: items without a
+// value, and those from last to count, become undefined, so it is never filled twice.
+template <class T>
+void CopyMapped(ValueIndex& index, const T* values, int n, T* out, int last, int count, bool fresh,
+                const T& undefined)
+{
+  if (!fresh) {
+    for (int j = 0; j < last; j++) {
+      const int k = index(j);
+      if (k >= 0 && k < n) out[j] = values[k];
+    }
+    return;
+  }
+  int j = 0;
+  if (index.IsDirect()) {
+    j = std::min(last, n);
+    std::copy(values, values + j, out);
+  }
+  for (; j < last; j++) {
+    const int k = index(j);
+    out[j] = k >= 0 && k < n ? values[k] : undefined;
+  }
+  for (; j < count; j++) out[j] = undefined;
+}
+
+// The parts of the geometry whose items map to the block.
+int CountPartsOfBlock(const KxDataFEMGeometry& geometry, int blockID, int mapping)
+{
+  int users = 0;
+  for (int i = 0; i < geometry.GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry.GetPart(i);
+    if (!part) continue;
+    const PartMapping m = MapPart(*part, mapping);
+    if (m.blockID >= 0 && m.blockID == blockID) users++;
+  }
+  return users;
+}
+
+// Hands the block's values to a fresh target when they are exactly its values and no
+// other part reads them: the block is freed right after, so nothing is copied.
+template <class T>
+bool AdoptValues(KxTypedArray<T>& values, KxTypedArray<T>& target, bool fresh, int users,
+                 const ValueIndex& index, int count)
+{
+  if (!fresh || users != 1 || values.IsBorrowed() || values.GetCount() != count ||
+      !index.IsIdentity(count))
+    return false;
+  T* buffer = values.Detach();
+  target.Attach(buffer, count);
+  return true;
+}
 
 }  // namespace kxfdires
 
@@ -246,6 +319,7 @@ bool KxDataKxFInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxF
   const int ref = block.m_iMapToBlockID;
   const int mapping = block.GetMappingType();
   const bool withIDs = block.HasIDs();
+  const int users = kxfdires::CountPartsOfBlock(geometry, ref, mapping);
   for (int i = 0; i < geometry.GetNumParts(); i++) {
     const KxDataFEMPart* part = geometry.GetPart(i);
     if (!part) continue;
@@ -274,17 +348,19 @@ bool KxDataKxFInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxF
       if (!target) return SetAllocError(location);
       result.SetPartResult(i, target);
     }
-    if ((!target->GetValues() || target->GetNumResults() != m.count) &&
-        !target->SetNumResults(m.count, true))
-      return SetAllocError(location);
+    const bool fresh = !target->GetValues() || target->GetNumResults() != m.count;
+    if (fresh && !target->SetNumResults(m.count, false)) return SetAllocError(location);
     KxFloatArray& out = *target->GetValues();
     kxfdires::ValueIndex index(*part, block, mapping);
     const bool everyItem = index.ByElementID() || mapping == KXF_PER_NODE;
     const int last = everyItem ? m.count : std::min(m.count, n);
-    for (int j = 0; j < last; j++) {
-      const int k = index(j);
-      if (k >= 0 && k < n) out[j] = (*values)[k];
+    KxFloatArray& source = values == &magnitudes ? magnitudes : block.m_aScalars;
+    if (n == m.count && kxfdires::AdoptValues(source, out, fresh, users, index, m.count)) {
+      target->SetResultMapping(m.code);
+      continue;
     }
+    kxfdires::CopyMapped(index, values->GetData(), n, out.GetData(), last, m.count, fresh,
+                         float(KX_FLOAT_UNDEFINED));
     target->SetResultMapping(m.code);
   }
   return true;
@@ -300,6 +376,7 @@ bool KxDataKxFInterface::ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxF
   if (n < 1) return true;
   const int ref = block.m_iMapToBlockID;
   const int mapping = block.GetMappingType();
+  const int users = kxfdires::CountPartsOfBlock(geometry, ref, mapping);
   for (int i = 0; i < geometry.GetNumParts(); i++) {
     const KxDataFEMPart* part = geometry.GetPart(i);
     if (!part) continue;
@@ -311,18 +388,18 @@ bool KxDataKxFInterface::ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxF
       if (!target) return SetAllocError(location);
       result.SetPartResult(i, target);
     }
-    if (!target->GetVectors() && m.count > 0 && !target->SetNumVectors(m.count, true))
-      return SetAllocError(location);
+    const bool fresh = !target->GetVectors() && m.count > 0;
+    if (fresh && !target->SetNumVectors(m.count, false)) return SetAllocError(location);
     KxVectorArray* out = target->GetVectors();
     const int size = out ? out->GetCount() : 0;
     kxfdires::ValueIndex index(
         *part, block, mapping == KXF_PER_NODE || mapping == KXF_PER_ELEMENT ? mapping : -1);
     const bool everyItem = index.ByElementID() || mapping == KXF_PER_NODE;
     const int last = std::min(size, everyItem ? m.count : std::min(m.count, n));
-    for (int j = 0; j < last; j++) {
-      const int k = index(j);
-      if (k >= 0 && k < n) (*out)[j] = vectors[k];
-    }
+    if (out &&
+        !(n == size && kxfdires::AdoptValues(block.m_aVectors, *out, fresh, users, index, size)))
+      kxfdires::CopyMapped(index, vectors.GetData(), n, out->GetData(), last, size, fresh,
+                           KxUndefinedVector());
     target->SetResultMapping(m.code);
   }
   return true;
