@@ -65,13 +65,7 @@ void KxDataFEMInterface::AddQueryValue(KxDataValueCollection& values, const KxFE
 {
   const KxFRResult* result = FindReaderResult(GetResultFEMReaderID(resultID));
   if (!result) return;
-  KxDataValueRecord record;
-  record.m_iQueryKind = spec.GetModelID();
-  record.m_iResultID = resultID;
-  record.m_iStateID = stateID;
-  record.m_iPartID = item.m_part.second;
-  record.m_iItemID = item.m_item.second >= 0 ? item.m_item.second : item.m_item.first + 1;
-  record.m_ucItemType = item.m_ucSubIndex;
+  KxDataValueRecord record = spec.MakeValueRecord(item, resultID, stateID);
   const int kind = m_aiResultValueKinds[resultID];
   if (kind == 1)
     record.AddValue(GetComponentValue(floats, count, GetComponentIndex(resultID), result->m_iKind));

@@ -6,6 +6,7 @@
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
 #include "KxDataManager.h"
+#include "KxDataValueCollection.h"
 #include "KxNodes.h"
 #include "KxPartitioner.h"
 
@@ -211,6 +212,19 @@ bool KxFEMQuerySpec::ConvertItemIDsToIndices()
   return true;
 }
 
+KxDataValueRecord KxFEMQuerySpec::MakeValueRecord(const KxFEMQueryItem& item, int resultID,
+                                                  int stateID) const
+{
+  KxDataValueRecord record;
+  record.m_iQueryKind = m_iModelID;
+  record.m_iResultID = resultID;
+  record.m_iStateID = stateID;
+  record.m_iPartID = item.m_part.second;
+  record.m_iItemID = item.m_item.second >= 0 ? item.m_item.second : item.m_item.first + 1;
+  record.m_ucItemType = item.m_ucSubIndex;
+  return record;
+}
+
 // ---- KxDataInterfaceFactory and KxDataInterface -------------------------------------
 
 KxDataInterfaceFactory::~KxDataInterfaceFactory() {}
@@ -311,17 +325,20 @@ bool KxDataInterface::GetProperties(KxPropertyGroup*)
   return false;
 }
 
-bool KxDataInterface::GetCutPlane()
+bool KxDataInterface::GetCutPlane(KxFrame*, const KxCutPlane*, int, int, KxDisplayCutPlane*,
+                                  KxProgress*)
 {
   return false;
 }
 
-bool KxDataInterface::GetCutSurface()
+bool KxDataInterface::GetCutSurface(KxFrame*, const KxCutSurface*, int, int, KxDisplayCutSurface*,
+                                    KxProgress*)
 {
   return false;
 }
 
-bool KxDataInterface::GetIsoSurface()
+bool KxDataInterface::GetIsoSurface(KxFrame*, const KxIsoSurface*, int, int, KxDisplayIsoSurface*,
+                                    KxProgress*)
 {
   return false;
 }
@@ -331,7 +348,8 @@ bool KxDataInterface::GetIsoVolume()
   return false;
 }
 
-bool KxDataInterface::GetParticleTrace()
+bool KxDataInterface::GetParticleTrace(KxFrame*, const KxParticleTraceSettings*, int,
+                                       KxDisplayParticleTrace*, KxProgress*)
 {
   return false;
 }

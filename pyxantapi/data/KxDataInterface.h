@@ -23,6 +23,8 @@
 #include "KxResultTransform.h"  // embedded in every interface
 #include "KxString.h"
 
+class KxCutPlane;  // the scene-item classes of the frames layer, passed through
+class KxCutSurface;
 class KxDataDisplacements;
 class KxDataElementResult;
 class KxDataFEMGeometry;
@@ -32,9 +34,17 @@ class KxDataSet;
 class KxDataTensorResult;
 class KxDataTransformations;
 class KxDataValueCollection;
+class KxDataValueRecord;
 class KxDataVectorResult;
 class KxDataVisibilityResult;
 class KxDatabaseMetaData;
+class KxDisplayCutPlane;
+class KxDisplayCutSurface;
+class KxDisplayIsoSurface;
+class KxDisplayParticleTrace;
+class KxFrame;
+class KxIsoSurface;
+class KxParticleTraceSettings;
 class KxPartitioner;
 class KxProgress;
 class KxPropertyGroup;
@@ -214,6 +224,10 @@ class KxFEMQuerySpec {
   // or element (2 to 5) indices of the part. False, nothing changed, without geometry.
   // A part index outside the geometry is left as it is and its item is not resolved.
   bool ConvertItemIDsToIndices();
+  // The answer record of an item for a result and state, without values: the keys are
+  // the model ID, the result, the state, the item's part ID and its ID (its index + 1
+  // when it has none), and the item's sub-index.
+  KxDataValueRecord MakeValueRecord(const KxFEMQueryItem& item, int resultID, int stateID) const;
 
  private:
   void CopyFrom(const KxFEMQuerySpec& other);
@@ -295,13 +309,20 @@ class KxDataInterface : public KxDataInterfaceFactory {
   virtual bool GetTransformations(const KxFEMResultSpec& spec, KxDataTransformations* result,
                                   KxProgress* progress);
   virtual bool GetProperties(KxPropertyGroup* properties);
-  // Precomputed scene items of a file (cut plane, cut surface, iso-surface, iso-volume,
-  // particle trace); no interface here supplies them, so the arguments stay opaque.
-  virtual bool GetCutPlane();
-  virtual bool GetCutSurface();
-  virtual bool GetIsoSurface();
+  // Precomputed scene items of a file: a frame asks before it computes a cut plane, cut
+  // surface, iso-surface or particle trace itself, passing the item's definition, the
+  // frame's state ID, the item's index in the frame and the emptied display item. True
+  // when the display item has been filled; false (the base: always) lets the frame
+  // compute it.
+  virtual bool GetCutPlane(KxFrame* frame, const KxCutPlane* plane, int stateID, int index,
+                           KxDisplayCutPlane* item, KxProgress* progress);
+  virtual bool GetCutSurface(KxFrame* frame, const KxCutSurface* surface, int stateID, int index,
+                             KxDisplayCutSurface* item, KxProgress* progress);
+  virtual bool GetIsoSurface(KxFrame* frame, const KxIsoSurface* surface, int stateID, int index,
+                             KxDisplayIsoSurface* item, KxProgress* progress);
   virtual bool GetIsoVolume();
-  virtual bool GetParticleTrace();
+  virtual bool GetParticleTrace(KxFrame* frame, const KxParticleTraceSettings* trace, int stateID,
+                                KxDisplayParticleTrace* item, KxProgress* progress);
   // 2D plot data sets of the file.
   virtual int GetNum2DPlots();
   virtual KxString Get2DPlotName(int index);

@@ -257,4 +257,21 @@ class KxFrameSetPartAttributes : public KxObject {
   KxFrameSet* m_pFrameSet = nullptr;
 };
 
+// The attributes of a cut plane's display item: the part attributes and whether the
+// plane's regular grid shows its lines, vectors and labels.
+class KxCutPlanePartAttributes : public KxFrameSetPartAttributes {
+ public:
+  // Grid vectors on, lines and labels off, after the part defaults of index -1.
+  KxCutPlanePartAttributes();
+  // The part defaults, then the three grid switches.
+  void SetDefaults(int partIndex) override;
+  // The base copy, then the three grid switches. Reports nothing.
+  virtual void CopyFrom(const KxCutPlanePartAttributes& other);
+  using KxFrameSetPartAttributes::CopyFrom;
+
+  bool showRegularGridLines = false;
+  bool showRegularGridVectors = true;
+  bool showRegularGridLabels = false;
+};
+
 #endif

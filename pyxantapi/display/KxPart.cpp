@@ -112,11 +112,6 @@ KxPart::~KxPart()
 
 // ============================================================================ virtual slots
 
-bool KxPart::GetItemPosition(int, const KxPartItemID&, const KxVector*, KxVector*)
-{
-  return false;
-}
-
 bool KxPart::GetItemPositionEx(int itemType, const KxPartItemID& item, const void*,
                                const KxVector* offset, KxVector* out)
 {
@@ -124,16 +119,6 @@ bool KxPart::GetItemPositionEx(int itemType, const KxPartItemID& item, const voi
   if (!GetItemPosition(itemType, item, offset, &position)) return false;
   if (out) *out = position;
   return true;
-}
-
-bool KxPart::GetLocalPosition(int, const KxPartItemID&, const KxVector*, KxVector*)
-{
-  return false;
-}
-
-bool KxPart::GetScalarValue(int, const KxPartItemID&, float*, bool*)
-{
-  return false;
 }
 
 int KxPart::GetDrawStyle(int viewDrawStyle)

@@ -36,6 +36,7 @@ class KxDrawContext;
 class KxElementExpansionManager;
 class KxFrame;
 class KxFrameSet;
+class KxFloatRangeID;
 class KxFrameSetPartAttributes;
 class KxMatrix4;
 class KxNormals;
@@ -51,7 +52,16 @@ class KxPartScalarResult;
 class KxRenderSettings;
 class KxString;
 class KxScalarSettings;
+class KxVectorSettings;
+class KxFEMQueryItemArray;
+class KxFloatArray;
 class KxPartVectorResult;
+class KxParticle;
+class KxParticleTraceMethod;
+class KxPartitioner;
+class KxDataSet;
+class KxSelectItem;
+struct KxNodeInfo;
 class KxPickResult;
 class KxRaySpecification;
 class KxVector;
@@ -76,6 +86,19 @@ const unsigned char KX_POLYGON_INVISIBLE = 8;
 const unsigned char KX_POLYGON_HIDE_MASK = 13;
 const unsigned char KX_POLYGON_HIDE_MASK_FRINGES = 15;
 
+struct KxPartNormalSettings {
+  float normalEdgeThreshold = 1.0471976f;  // node normals split at this angle
+  float creaseAngle = 1.0471976f;          // outline edges from this angle on
+  bool sameNormalPerFace = false;
+};
+
+struct KxPartFrameTotals {
+  int numParts = 0;
+  int numDisplayNodes = 0;
+  int numElements = 0;
+  int numPolygonNodes = 0;
+};
+
 // What a part needs of the frame and frame set holding it. Those live in a layer above
 // this one, which registers the one implementation (KxSetPartOwnerLink) before it
 // creates frames. Without a link a part has no frame set, data state or attributes.
@@ -91,6 +114,17 @@ class KxPartOwnerLink {
                                                       int index) const = 0;
   // The frame set's scalar settings of a result; null when there are none.
   virtual KxScalarSettings* GetScalarSettings(KxFrameSet* frameSet, const KxResultID& id) const;
+  // Sums over the frame's parts that the label budget shares out; zeros without frame.
+  virtual void GetFrameTotals(const KxFrame* frame, KxPartFrameTotals* out) const;
+  // The frame set's vector settings of a result; null when there are none.
+  virtual KxVectorSettings* GetVectorSettings(KxFrameSet* frameSet, const KxResultID& id) const;
+  // The angles (radians) and the same-normal-per-face switch that normals and edge types
+  // of the frame set's parts are computed with; 60 degrees each without a frame set.
+  virtual KxPartNormalSettings GetNormalSettings(KxFrameSet* frameSet) const;
+  // The frame generator's set selection that item colours follow: set mode (0 whole
+  // model, 1 visible sets, 2 their complement) and the visible set IDs. Mode 0 and no
+  // IDs without a frame set.
+  virtual void GetSetSelection(KxFrameSet* frameSet, int* setMode, KxIntArray* setIDs) const;
 };
 // Not owned; null detaches.
 void KxSetPartOwnerLink(KxPartOwnerLink* link);
@@ -241,6 +275,17 @@ class KxPart : public KxObject {
   // The polygon's byte ANDed with 13 / 15 is zero (a polygon without byte is shown).
   bool IsPolygonShown(int polygon) const;
   bool IsPolygonShownWithFringes(int polygon) const;
+  // Applies the frame set's scalar filter of the current fringe result to the flag values
+  // 1 and 2 (failing polygons, faces shared by two shown elements), then renews normals
+  // and edge types. False only without face set or when a work array cannot be made.
+  // Safe to run for different parts at once: it writes only this part and its surface.
+  bool UpdateFringeVisibility();
+  // Recomputes the normals and edge types of every face set of the part that is out of
+  // date, leaving out hidden polygons. False without face set.
+  bool UpdateNormals();
+  // The up-to-date flag of every shared member of the part (surface, nodes,
+  // displacements, scalar, contour, vector and element results).
+  void SetUpToDate(bool upToDate);
 
   // ---- Highlights
   void SetHighlighted(bool on) { m_bHighlighted = on; }
@@ -304,9 +349,10 @@ class KxPart : public KxObject {
 
   // ---- Surface drawing
   // The listed polygons only, for the back-to-front transparency pass (no culling,
-  // stipples, lift, offset, lines or labels).
-  void DrawSortedPolygons(KxDrawContext& dc, const KxViewSettings* settings,
-                          const KxIntArray& polygons);
+  // stipples, lift, offset, lines or labels). Virtual so that a frame's sorted pass can
+  // be watched batch by batch.
+  virtual void DrawSortedPolygons(KxDrawContext& dc, const KxViewSettings* settings,
+                                  const KxIntArray& polygons);
   // The polygons in the part colour, or coloured by the fringe result; a list restricts
   // the filled pass to the listed polygons.
   void DrawSurface(KxDrawContext& dc, const KxViewSettings* settings, bool navigating, int lod,
@@ -346,7 +392,29 @@ class KxPart : public KxObject {
   int GetFringeMapping() const;
   KxColorLegend* GetFringeLegend() const;
   const unsigned short* GetFringeColorIndices(int* fringesType, int* colorMode, int* count) const;
-  // Still empty: labels, numbers, element results and image texture set-up.
+  // The contour mapping type with 2 and 3 resolved: 1 when the contour lines' data are
+  // per element node, else 0.
+  int GetEffectiveContourMapping() const;
+  // Fringe colour codes of the scalar result for the legend of its result; skipped while
+  // the result is up to date unless forced.
+  void UpdateScalarColors(bool force);
+  // Recomputes the contour lines (dropped when the part has no polygons).
+  void UpdateContourLines();
+  // Normals (and, undeformed, edge types) and the box of the undeformed or displaced
+  // nodes, then the contour lines.
+  void UpdateNormalsAndBoxes(bool displaced);
+  // Value ranges for legends: the scalar range of a result over polygons (all, hidden
+  // ones included) or from the data result's stored ranges; the vector lengths; the
+  // displacement lengths (divided by the displacement scale). False when no valid range.
+  bool GetScalarValueRange(const KxResultID& result, KxFloatRangeID& range, bool overPolygons,
+                           bool nodeAverage) const;
+  bool GetVectorResultRange(KxFloatRangeID& range, const KxResultID& result) const;
+  bool GetDisplacementRange(KxFloatRangeID& range) const;
+  // Label passes under the frame's label budget (the part's share of the frame's limits,
+  // by nodes, elements or polygon nodes): numbers of the scalar result (per node with the
+  // scalar filter, per face, per element corner), element-result numbers and vectors,
+  // node and element labels. Then the planar mapping of the part's image texture: false
+  // when the draw context binds no texture.
   void DrawNumericValues(KxDrawContext& dc, const KxColorLegend* legend, bool referencedOnly,
                          const KxViewSettings* settings);
   bool DrawElementResults(KxDrawContext& dc, const KxViewSettings* settings);
@@ -363,6 +431,8 @@ class KxPart : public KxObject {
   void DrawPoints(KxDrawContext& dc, bool referencedOnly, int lod);
   void DrawFringePoints(KxDrawContext& dc, const KxColorLegend* legend, bool referencedOnly);
   void DrawVectors(KxDrawContext& dc, const KxColorLegend* legend);
+  // The same vectors as plain GL lines with heads, without a drawer.
+  void DrawVectorsImmediate(KxDrawContext& dc, const KxColorLegend* legend);
   void DrawContourLines(KxDrawContext& dc, const KxViewSettings* settings);
   bool DrawShrunkenElements(KxDrawContext& dc, const float* color, bool linesOnly, bool meshMode);
   // The same for a part whose FEM part has no elements: each polygon toward its centre.
@@ -377,6 +447,165 @@ class KxPart : public KxObject {
   void EndHighlightFade(KxDrawContext& dc);
   void DrawElementExpansions(KxDrawContext& dc, KxElementExpansionManager* expansions,
                              const KxViewSettings* settings, const KxColorLegend* legend);
+
+  // ---- Surface-path stencils: the database items whose values make up a result at a
+  // point of a path over the part, with their weights. Each appends to both lists (part
+  // pair (-1, part ID); node entries with sub-item 255, element-node entries with the
+  // node's position in the element, 255 when it is not in it) and returns the number of
+  // entries appended.
+  int AddNodeStencil(int node, KxFEMQueryItemArray& items, KxFloatArray& weights) const;
+  int AddElementStencil(int polygon, KxFEMQueryItemArray& items, KxFloatArray& weights) const;
+  int AddElementNodeStencil(int node, const int* elements, int count, KxFEMQueryItemArray& items,
+                            KxFloatArray& weights) const;
+  // Linear along the edge from a to b by the distance of p from a.
+  int AddEdgeNodeStencil(int a, int b, const KxVector& p, KxFEMQueryItemArray& items,
+                         KxFloatArray& weights) const;
+  int AddEdgeElementNodeStencil(int a, int b, const int* elementsA, int countA,
+                                const int* elementsB, int countB, const KxVector& p,
+                                KxFEMQueryItemArray& items, KxFloatArray& weights) const;
+  int AddPolygonNodeStencil(int polygon, const KxVector& p, KxFEMQueryItemArray& items,
+                            KxFloatArray& weights) const;
+  int AddPolygonElementNodeStencil(int polygon, const KxVector& p, KxFEMQueryItemArray& items,
+                                   KxFloatArray& weights) const;
+  // One weight per polygon node, summing to 1 (all 0 for a polygon too degenerate to
+  // weigh); weight 1 at a node the point lies on, linear along an edge it lies on. False
+  // without the polygon or its node positions.
+  bool ComputeWachspressWeights(const KxVector& p, int polygon, KxFloatArray& weights) const;
+
+  // ---- Mappings between polygons, elements and nodes. Unless allPolygons is set only
+  // the polygons shown under the hide mask count. Missing face set, elements or nodes are
+  // no error: true with the output untouched. False only when an array cannot be
+  // allocated (reported). Used nodes: one entry per display node, 1 when used, else -1;
+  // in edge mode only nodes of outline edges (edge-type bit 2) count.
+  bool GetUsedNodes(KxIntArray& out, bool edgeNodesOnly, bool allPolygons) const;
+  // Source element per counted polygon; with trianglesAndQuadsLast the polygons that are
+  // neither triangles nor quadrilaterals come first, then the triangles, then the quads.
+  bool GetPolygonToElementMapping(KxIntArray& out, bool trianglesAndQuadsLast,
+                                  bool allPolygons) const;
+  bool GetPolygonToElementSurfaceMapping(KxIntArray& out, bool allPolygons) const;
+  // Element-connectivity position of every node reference of the counted polygons, in
+  // the order of the element mapping (-1 when the node is not one of the element's).
+  bool GetPolygonNodeToElementNodeMapping(KxIntArray& out, bool trianglesAndQuadsLast,
+                                          bool allPolygons) const;
+  // The part-node index of each used node, ascending (the inverse of the next one).
+  bool GetPolygonNodeToPartNodeMapping(KxIntArray& out, bool edgeNodesOnly, bool allPolygons) const;
+  // Per part node its compact index among the used nodes, -1 when unused.
+  bool GetPartNodeToPolygonNodeMapping(KxIntArray& out, bool edgeNodesOnly) const;
+  // -1 when not found (or without FEM elements / IDs); indexFallback gives index + 1
+  // for items without user IDs.
+  int FindElementIndex(int elementID) const;
+  int GetElementID(int element, bool indexFallback) const;
+  int GetPolygonElement(int polygon) const;
+  int GetPolygonNodeElementNode(int polygon, int localNode) const;
+  // The polygons of an element in ascending order; their count.
+  int GetElementPolygons(int element, KxIntArray& out) const;
+  int FindNodeIndex(int nodeID) const;
+  int GetNodeID(int node, bool indexFallback) const;
+  // Redirects references to nodes that coincide with an earlier node; false without face
+  // set or nodes, or when the scratch arrays cannot be made.
+  bool RemoveDuplicatedNodes();
+
+  // ---- Item positions, values and texts. Item types: 1 node, 2 polygon, 3 polygon
+  // node, 4 element, 5 element node, 9 part. "As drawn" means the current (displaced
+  // when shown) coordinates; otherwise a displaced node is reported under the unscaled
+  // displacement.
+  bool GetNodeCoordinates(KxVector& out, int node, bool asDrawn) const;
+  // Plain averages of the element's / polygon's nodes; false (out undefined) without
+  // the elements, face set or nodes they need or for an index outside the part.
+  bool GetElementCenter(KxVector& out, int element, bool asDrawn) const;
+  bool GetPolygonCenter(KxVector& out, int polygon, bool asDrawn) const;
+  // From the byte polygon normals of the current nodes; (0, 0, 1) without them.
+  void GetPolygonNormal(KxVector& out, int polygon) const;
+  // p + (centre - p) * factor for each point; false without elements or nodes.
+  bool ShrinkPointsTowardsElementCenter(int element, KxVector* points, int count,
+                                        float factor) const;
+  // The element face nearest to the point among those on the surface (no neighbour, or
+  // a neighbour without polygons), containing requiredNode when given; 255 and false
+  // when none.
+  bool FindNearestElementSurface(int element, const KxVector& point, unsigned char* surface,
+                                 const int* requiredNode) const;
+  bool GetNearestElementSurfaceCenter(int element, const KxVector& point, KxVector& out,
+                                      bool ownMatrix) const;
+  // A quarter of the way from the node towards the centre of the nearest face holding
+  // it (the element centre for beams).
+  bool GetElementNodeLabelPosition(int element, int localNode, const KxVector& point,
+                                   KxVector& out) const;
+  // Label types 1 index, 2 ID ("%d:#%d" of part and element number without IDs),
+  // 3 centre of the surface (255: element), 4..6 user properties 1..3; else "N/A".
+  void GetElementLabelText(int element, int surface, int labelType, KxString& out) const;
+  // "\nScl: <value>", marked " (interpolated)" for averaged values, "\nScl: N/A" for
+  // an undefined one; nothing when the part has no value for the item.
+  void AppendScalarValueText(int itemType, const KxPartItemID& item, const KxString& numberFormat,
+                             KxString& text);
+  bool GetPolygonInfoText(int polygon, int labelKind, const KxString& prefix,
+                          const KxString& numberFormat, KxString& out) const;
+  // Node label types 1 index, 2 ID, 3 coordinates; else "N/A".
+  void GetNodeLabelText(int node, int labelType, KxString& out) const;
+  // The ID text of a node / element: its user ID, or "%d:#%d" (part index + 1, item
+  // index + 1) without IDs.
+  KxString GetNodeIDText(int node) const;
+  KxString GetElementIDText(int element) const;
+  // Two-node polygons of elements with beam cross-sections, hit within the section's
+  // radius; true when an item was added.
+  bool PickLineElements(const KxRaySpecification& ray, KxPickResult* result);
+  // The element holding a world point (taken into the part's coordinates); face -1
+  // when not asked for, distance 0. searchFlag is kept for callers and not used.
+  bool FindElementAtPoint(const KxVector& point, int* element, int* face, int searchFlag,
+                          float* distance, bool useTree) const;
+
+  // ---- Queries and result lists
+  // The box shown, in world coordinates, covers this many pixels (its projected area);
+  // false when it cannot be projected.
+  bool GetProjectedPixelSize(KxDrawContext& dc, int* pixels) const;
+  // The box shown (world) is not outside a plane, and some FEM node (tested in the
+  // part's coordinates) lies inside. False for other partitioners.
+  bool IsInsidePartitioner(const KxPartitioner& partitioner) const;
+  // World position and ID of a node of the displaced (when asked and shown) or own nodes.
+  bool GetNodePosition(int node, KxNodeInfo& out, bool displaced) const;
+  void SetVectorResult(int index, KxPartVectorResult* result);
+  void SetElementResult(int index, KxPartElementResult* result);
+  KxPartVectorResult* GetVectorResultByID(const KxResultID& id) const;
+  KxPartElementResult* GetElementResultByID(const KxResultID& id) const;
+  // Scale factor of every vector result with the ID; true when one matched.
+  bool SetVectorScale(float scale, const KxResultID& id);
+  // Drops the FEM part and the data behind every result holder.
+  void DetachDataResults();
+
+  // ---- Highlight labels
+  // Labels of listed items: item type 1 node, 2 polygon, 4 element, 5 element node
+  // (localNodes: the local node number of each); label kinds 1 ID, 2 node IDs, 3 user
+  // property, 4 ID and scalar value.
+  void DrawHighlightLabels(KxDrawContext& dc, int itemType, int labelKind, int userProperty,
+                           const KxString& prefix, const KxIntArray& items,
+                           const KxIntArray* localNodes, const KxViewSettings* settings);
+  bool GetNodeHighlightLabel(int node, const KxString& prefix, int labelKind,
+                             const KxString& numberFormat, KxString& out);
+  bool GetElementHighlightLabel(KxDrawContext& dc, int element, int labelKind, int userProperty,
+                                const KxString& prefix, const KxString& numberFormat, KxString& out,
+                                KxVector& position);
+  bool GetElementNodeHighlightLabel(KxDrawContext& dc, int element, int localNode, int labelKind,
+                                    const KxString& prefix, const KxString& numberFormat,
+                                    KxString& out, KxVector& position);
+  // The text of a selected item by the selection type; "N/A" and false when it has none.
+  bool GetSelectedItemText(const KxSelectItem& item, KxDrawContext& dc, KxString& out);
+  void DrawBoundingBoxOutline(KxDrawContext& dc, bool annotate);
+
+  // ---- Region selection
+  // Adds the part's elements that the region cuts to the set (the region taken into the
+  // part's coordinates); with useSetSelection only elements of the generator's set
+  // selection. False without FEM part, else the FEM part's answer.
+  bool SelectElementsInPartitioner(const KxPartitioner& partitioner, KxDataSet& set,
+                                   bool useSetSelection);
+
+  // ---- Particle tracing
+  // Steps the method from the start particle until it stops, leaves the part, passes
+  // the end time (undefined: none) or maxPoints are reached. Positions and end particle
+  // are in world coordinates. The number of points appended to every given array, or
+  // -1 when the method fails to start or step: then no array is touched.
+  int TraceParticle(KxParticleTraceMethod& method, int maxPoints, float endTime, bool stepFlag,
+                    const KxParticle& start, KxParticle* end, KxVectorArray& positions,
+                    KxFloatArray* times, KxFloatArray* scalars, KxVectorArray* vectors,
+                    KxVectorArray* secondVectors, int* stopElement);
 
   // ---- Copying
   // For a freshly constructed target only: index, key, owner type, boxes, matrix (deep),

@@ -10,7 +10,11 @@
 #include "KxIntPair.h"  // the result ID is held by value
 #include "KxObject.h"   // base class
 
+class KxColorLegend;
+class KxDataFEMElements;
 class KxDataPartScalarResult;
+class KxPartIFS;
+class KxScalarSettings;
 
 class KxPartContourLines : public KxRefCountClass {
  public:
@@ -36,6 +40,20 @@ class KxPartContourLines : public KxRefCountClass {
   KxFloatArray& GetNodeLineValues() { return m_afNodeLineValues; }
   KxVectorArray& GetElementNodeLineVertices() { return m_avElementNodeLineVertices; }
   KxFloatArray& GetElementNodeLineValues() { return m_afElementNodeLineValues; }
+
+  // A new holder with the same ID, copies of the four line arrays and the same data
+  // result; the face-set serial number is not copied. Null when allocation fails.
+  KxPartContourLines* Clone() const;
+  // Recomputes both line sets over the face set: from the node values of the data result
+  // (own or node-averaged), and from its element-node values where the result has them
+  // (vertices without an element-node value keep their node value; a vertex with neither
+  // is undefined and its triangles give no line). coordinates are the node positions as
+  // drawn; polygons sharing a bit with flagMask are skipped. False without data result or
+  // when a pass fails; true at once for a face set without polygons.
+  bool ComputeContourLines(const KxScalarSettings& settings, const KxColorLegend& legend,
+                           const KxPartIFS& partIFS, const KxVectorArray& coordinates,
+                           const KxDataFEMElements* elements, const unsigned char* polygonFlags,
+                           unsigned char flagMask);
 
  protected:
   ~KxPartContourLines() override;

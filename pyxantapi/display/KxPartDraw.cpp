@@ -239,21 +239,3 @@ void KxPart::DrawSortedPolygons(KxDrawContext& dc, const KxViewSettings* setting
   }
   kxpd_DrawSurfaces(*this, dc, settings, view, style, fringes, false, 0, &polygons);
 }
-
-// ---------------------------------------------------------------- passes still to come
-
-void KxPart::DrawNumericValues(KxDrawContext&, const KxColorLegend*, bool, const KxViewSettings*) {}
-
-bool KxPart::DrawElementResults(KxDrawContext&, const KxViewSettings*)
-{
-  return true;
-}
-
-void KxPart::DrawNodeLabels(KxDrawContext&, bool, int, const KxViewSettings*) {}
-
-void KxPart::DrawElementLabels(KxDrawContext&, int, const KxViewSettings*) {}
-
-bool KxPart::SetupTextureMapping(KxDrawContext&)
-{
-  return false;
-}

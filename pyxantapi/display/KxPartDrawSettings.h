@@ -25,6 +25,13 @@ struct KxPartDrawSettings {
   bool drawLinesOneAtATime = false;
   bool useVBO = false;
   int maxVerticesPerBuffer = 60000;
+  // Read by the frame's drawing: culling and level-of-detail switches, the transparency
+  // mode and whether hidden-line parts hide the parts drawn after them.
+  bool viewFrustumCulling = false;
+  bool distanceCulling = false;
+  bool partPixelSizeCulling = false;
+  bool fastTransparency = false;
+  bool hiddenLineObscure = false;
 };
 
 struct KxPartFrameSetValues {
@@ -35,7 +42,21 @@ struct KxPartFrameSetValues {
   unsigned char undeformedColor[3] = {255, 255, 255};
   // The selection's marking switch: highlighted polygons and elements set flag 4.
   bool markHighlightedPolygons = true;
+  // Vector arrows are drawn without depth test.
+  bool vectorsOnTop = false;
   KxColorLegendHandler* legendHandler = nullptr;
+  // The label budget of a frame, shared among its parts (negative: no labels).
+  int maxLabelsToDraw = 233;
+  int maxLabelsToSort = 1000;
+  // The selection's highlight drawing and labels: label kind 0 none, 1 item ID, 2 node
+  // IDs, 3 user property (number 0..2), 4 ID and scalar value; selection type 1 node,
+  // 2 polygon, 4 element, 5 element node, 11 3D coordinate.
+  bool selectionHighlight = true;
+  int selectionLineWidth = 2;
+  int selectionLabelKind = 0;
+  int selectionUserProperty = 0;
+  const char16_t* selectionLabelPrefix = nullptr;  // the selection's text; null: none
+  int selectionType = 1;
 };
 
 class KxPartDrawLink {

@@ -1,11 +1,14 @@
 // Colour codes of a display part's elements and polygons from a legend whose levels
 // carry IDs: the first item set holding the element (mode 0) or an element user
-// property (mode 1). Here the holder itself; the computation comes with the item-colour
-// update.
+// property (mode 1).
 #ifndef KXPARTITEMCOLORS_H
 #define KXPARTITEMCOLORS_H
 
 #include "KxObject.h"  // base class
+
+class KxColorLegend;
+class KxDatabase;
+class KxPart;
 
 class KxPartItemColors : public KxRefCountClass {
  public:
@@ -20,6 +23,19 @@ class KxPartItemColors : public KxRefCountClass {
   const unsigned short* GetPolygonColorIndices() const { return m_pusPolygonColorIndices; }
   int GetNumElementColorIndices() const { return m_iNumElementColorIndices; }
   const unsigned short* GetElementColorIndices() const { return m_pusElementColorIndices; }
+  void FreePolygonColorIndices();
+
+  // One code per element and per polygon of the part from the legend's level IDs: the
+  // ID of the first set (in the set manager's order, restricted by the generator's set
+  // selection) holding the element, or the element's user property. A polygon without
+  // element, and an element whose ID is no level, gets 0. True without FEM part or
+  // polygons (nothing allocated); false after an allocation failure (reported).
+  bool ComputeItemColorIndices(const KxPart& part, const KxColorLegend& legend,
+                               KxDatabase* database);
+  // The same for a part whose FEM part has no elements: the sets' item indices stand for
+  // the polygons' element indices, so only polygon codes result.
+  bool ComputeItemColorIndicesIFS(const KxPart& part, const KxColorLegend& legend,
+                                  KxDatabase* database);
 
  protected:
   ~KxPartItemColors() override;

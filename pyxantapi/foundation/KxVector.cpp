@@ -346,14 +346,31 @@ void KxVector::Rotate(const KxQuaternion& q)
   Rotate(axis, angle);
 }
 
+namespace {
+
+// v becomes its part along the in-plane direction d = n x (v x n); false, v unchanged,
+// when |d| is too short by the caller's test.
+template <class TooShort>
+bool kxvector_ProjectInPlane(KxVector& v, const KxVector& normal, TooShort tooShort)
+{
+  KxVector d = normal.Cross(v.Cross(normal));
+  const float len = d.Length();
+  if (tooShort(len)) return false;
+  d *= 1.0f / len;
+  v = d * d.Dot(v);
+  return true;
+}
+
+}  // namespace
+
 bool KxVector::ProjectOntoPlane(const KxVector& normal)
 {
-  KxVector u = normal.Cross(Cross(normal));
-  const float len = u.Length();
-  if (KxIsZero(len)) return false;
-  u *= 1.0f / len;
-  *this = u * u.Dot(*this);
-  return true;
+  return kxvector_ProjectInPlane(*this, normal, [](float len) { return KxIsZero(len); });
+}
+
+bool KxVector::MakePerpendicularTo(const KxVector& normal)
+{
+  return kxvector_ProjectInPlane(*this, normal, [](float len) { return !(len >= 1e-30f); });
 }
 
 KxVector KxVector::GetPerpendicular() const

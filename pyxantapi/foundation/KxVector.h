@@ -98,6 +98,12 @@ class KxVector {
   float Distance(const KxVector& v) const;
   // Radians, or degrees with the flag; 0 when either vector has no length.
   float GetAngle(const KxVector& v, int degrees = 0) const;
+  // |own| x tolerance >= |own - other| on x, y and z (so a zero component must match
+  // exactly).
+  bool RelativeEqual(const KxVector& v, float tolerance) const;
+  // Replaces the vector by its part perpendicular to n; false, unchanged, when it is
+  // within the tolerance of parallel to n.
+  bool ProjectOntoPlane(const KxVector& n, float tolerance);
   // Scalar multiple of the other (opposite directions count); 0 is parallel to 0.
   bool IsParallel(const KxVector& v) const;
 
@@ -111,6 +117,9 @@ class KxVector {
   void Rotate(const KxQuaternion& q);
   // False and unchanged when the vector is parallel to the normal or the normal is 0.
   bool ProjectOntoPlane(const KxVector& normal);
+  // The same projection with a fixed threshold: false and unchanged when the in-plane
+  // direction is shorter than 1e-30.
+  bool MakePerpendicularTo(const KxVector& normal);
   KxVector GetPerpendicular() const;
 
   // This vector and lineEnd span the line; the point is measured.

@@ -1,5 +1,10 @@
 #include "KxClipPlaneManager.h"
 
+#include <GL/gl.h>
+
+#include "KxDrawContext.h"
+#include "KxPlane.h"
+
 #include "KxFrameSetTestHooks.h"
 
 KxClipPlane::KxClipPlane()
@@ -35,4 +40,63 @@ int KxClipPlaneManager::Add(int id)
   int index = m_apPlanes.Add(plane);
   if (index < 0) delete plane;
   return index;
+}
+
+bool KxClipPlaneManager::Remove(int id)
+{
+  const int index = m_apPlanes.FindIndexByID(id);
+  if (index < 0) return false;
+  m_apPlanes.RemoveAt(index);
+  return true;
+}
+
+namespace {
+
+int kxclip_MaxGLPlanes()
+{
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_CLIP_PLANES, &limit);
+  return limit;
+}
+
+void kxclip_SetGLPlane(KxDrawContext& dc, int number, const KxClipPlane& plane, bool set)
+{
+  const float* e = plane.GetEquation();
+  const KxPlane equation(e[0], e[1], e[2], e[3]);
+  dc.SetClipPlane(number, set ? &equation : nullptr);
+}
+
+}  // namespace
+
+int KxClipPlaneManager::GetNumAvailableClipPlanes() const
+{
+  return kxclip_MaxGLPlanes() - m_apPlanes.GetSize();
+}
+
+bool KxClipPlaneManager::ApplyClipPlanes(KxDrawContext& dc, bool set)
+{
+  int number = 0;
+  for (int i = 0; i < m_apPlanes.GetSize(); i++) {
+    const KxClipPlane* plane = m_apPlanes.GetAt(i);
+    if (!plane->IsEnabled()) continue;
+    if (number >= kxclip_MaxGLPlanes()) break;
+    kxclip_SetGLPlane(dc, number++, *plane, set);
+  }
+  return number > 0;
+}
+
+bool KxClipPlaneManager::ApplyClipPlane(KxDrawContext& dc, int id, bool set)
+{
+  int number = 0;
+  for (int i = 0; i < m_apPlanes.GetSize(); i++) {
+    const KxClipPlane* plane = m_apPlanes.GetAt(i);
+    if (!plane->IsEnabled()) continue;
+    if (number >= kxclip_MaxGLPlanes()) return false;
+    if (plane->GetID() == id) {
+      kxclip_SetGLPlane(dc, number, *plane, set);
+      return true;
+    }
+    number++;
+  }
+  return false;
 }

@@ -4,6 +4,8 @@
 #include "KxObject.h"          // base class
 #include "KxOTemplateArray.h"  // the owning plane list
 
+class KxDrawContext;
+
 class KxClipPlane : public KxObject {
  public:
   KxClipPlane();
@@ -38,6 +40,20 @@ class KxClipPlaneManager : public KxObject {
   // out (nothing added).
   int Add(int id);
   void RemoveAll() { m_apPlanes.RemoveAll(); }
+
+  // Deletes the plane; false when no plane has the ID.
+  bool Remove(int id);
+
+  // GL_MAX_CLIP_PLANES of the current context minus the planes held (negative when more
+  // are held than can act).
+  int GetNumAvailableClipPlanes() const;
+  // The enabled planes take GL clip planes 0, 1, ... in list order (set: equation and
+  // on; else off) until GL has no more; true when at least one was handled.
+  virtual bool ApplyClipPlanes(KxDrawContext& dc, bool set);
+  // The one GL plane of the enabled plane with the ID, numbered as above (an item's
+  // plane is switched off while the item is drawn); false for a disabled or absent
+  // plane or one beyond the limit.
+  virtual bool ApplyClipPlane(KxDrawContext& dc, int id, bool set);
 
  private:
   KxTemplateIPArray_NRP<KxClipPlane*> m_apPlanes;

@@ -9,6 +9,10 @@ class KxCutPlane : public KxSceneItemDefinition {
   ~KxCutPlane() override;
   KxVector point;
   KxVector normal{0.0f, 0.0f, 1.0f};
+  // The slice is shown moved along the normal by its vectors' normal component.
+  bool vecResAsDisplacement = false;
+  // A clip plane that is switched off while this plane is drawn; -1 for none.
+  int associatedClipPlaneID = -1;
 };
 
 class KxCutPlaneManager : public KxSceneItemManagerBase {

@@ -5,9 +5,11 @@
 // which items are out of date when the managers' definitions change.
 #include "KxOTemplateArray.h"  // the owning item lists
 
+class KxDrawContext;
 class KxPickResult;
 class KxRaySpecification;
 class KxSceneItemDefinition;
+class KxViewSettings;
 
 class KxDisplayItem {
  public:
@@ -24,17 +26,21 @@ class KxDisplayItem {
   // Appends the item's hits along the ray; true when it hit. An item without geometry
   // hits nothing.
   virtual bool Pick(const KxRaySpecification& ray, KxPickResult* result);
+  // Draws the item with the view's settings (a cut plane also gets its definition). An
+  // item without geometry draws nothing.
+  virtual void Draw(KxDrawContext* dc, const KxViewSettings* settings, bool navigating,
+                    const KxSceneItemDefinition* definition);
 
  private:
   int m_iDefinitionID = -1;
   int m_iDefinitionChangeCounter = -1;
 };
 
-class KxDisplayCutPlane : public KxDisplayItem {};
-class KxDisplayCutSurface : public KxDisplayItem {};
-class KxDisplayIsoSurface : public KxDisplayItem {};
-class KxDisplayIsoVolume : public KxDisplayItem {};
-class KxDisplayParticleTrace : public KxDisplayItem {};
+class KxDisplayCutPlane;  // KxDisplaySceneItems.h, included below
+class KxDisplayCutSurface;
+class KxDisplayIsoSurface;
+class KxDisplayIsoVolume;  // KxDisplayIsoVolume.h, included below
+class KxDisplayParticleTrace;
 
 // Item lists owned by a frame: removing an entry deletes it.
 template <class T>
@@ -44,3 +50,6 @@ typedef KxDisplayItemArray<KxDisplayCutSurface> KxDisplayCutSurfaceArray;
 typedef KxDisplayItemArray<KxDisplayIsoSurface> KxDisplayIsoSurfaceArray;
 typedef KxDisplayItemArray<KxDisplayIsoVolume> KxDisplayIsoVolumeArray;
 typedef KxDisplayItemArray<KxDisplayParticleTrace> KxDisplayParticleTraceArray;
+
+#include "KxDisplayIsoVolume.h"   // the iso-volume item is complete for every user
+#include "KxDisplaySceneItems.h"  // so are the part-holding items and the trace

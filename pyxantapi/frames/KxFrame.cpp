@@ -334,7 +334,8 @@ int KxFrame::GetNumPolygonNodeIndices() const
 
 void KxFrame::SetPartsUpToDate(bool upToDate)
 {
-  (void)upToDate;  // parts carry no up-to-date flag of their own yet
+  for (int i = 0; i < m_apParts.GetSize(); i++)
+    if (KxPart* p = m_apParts.GetAt(i)) p->SetUpToDate(upToDate);
 }
 
 bool KxFrame::UpdateParts()
@@ -413,31 +414,6 @@ void KxFrame::UpdateBoundingBox(bool force)
 }
 
 // ---------------------------------------------------------------- ranges
-
-namespace {
-
-// The mapping a result has in the first model of the state that holds it; 99 when none.
-int kxframe_ScalarMapping(const KxDataState& state, const KxResultID& result)
-{
-  for (int i = 0; i < state.GetNumModels(); i++) {
-    const KxDataFEMModel* model = state.GetModelAt(i);
-    const KxDataScalarResult* data = model ? model->GetScalarResult(result) : nullptr;
-    if (data) return data->GetResultMapping();
-  }
-  return 99;
-}
-
-}  // namespace
-
-bool KxFrame::GetScalarResultRange(const KxResultID& result, KxFloatRangeID* range)
-{
-  if (!range) return false;
-  range->Reset();
-  // The parts hold no ranges of their own yet; the data state's is the whole frame's.
-  if (!m_pDataState) return false;
-  return m_pDataState->GetScalarRange(-1, result, *range,
-                                      kxframe_ScalarMapping(*m_pDataState, result));
-}
 
 bool KxFrame::GetVectorResultRange(KxFloatRangeID* range, const KxResultID& result)
 {

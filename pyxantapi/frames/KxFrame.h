@@ -13,6 +13,14 @@
 #include "KxOTemplateArray.h"  // the owning part list
 
 class KxDataPartScalarResult;
+class KxDrawContext;
+struct KxFrameAbortState;
+struct KxFrameDrawPass;
+struct KxSortedPolygon;
+class KxIntArray;
+class KxString;
+class KxView;
+class KxViewSettings;
 class KxDataPartVectorResult;
 class KxDataState;
 class KxFloatRange;
@@ -135,6 +143,9 @@ class KxFrame : public KxObject {
   int GetNumPolygonNodeIndices() const;
   // Passes the flag to every part.
   void SetPartsUpToDate(bool upToDate);
+  // Every part renews its out-of-date normals and edge types, then the frame's box is
+  // rebuilt from the parts' displayed boxes. True.
+  bool UpdateNormalsAndBoundingBox();
   // Lets every part refresh its boxes, then rebuilds the frame's box. True.
   bool UpdateParts();
 
@@ -199,6 +210,65 @@ class KxFrame : public KxObject {
   virtual bool GetScalarResultRange(const KxResultID& result, KxFloatRangeID* range);
   virtual bool GetVectorResultRange(KxFloatRangeID* range, const KxResultID& result);
   virtual bool GetDisplacementRange(KxFloatRangeID* range);
+
+  // ---- drawing (on the view's render context)
+  // The model and every mirror copy (and, with a reflection, all of them reflected once
+  // more): culling, drawing lists by draw style, the display items, the particle traces,
+  // the parts, the min/max labels of copy 0 and the box. request is the caller's, handed
+  // on unread. False when the view manager's abort query stopped an abortable drawing;
+  // matrices, clip planes and front faces are then as they were before.
+  virtual bool Draw(KxDrawContext* dc, KxView* view, void* request, bool abortable);
+  // The parts of one copy: depth passes and ordinary parts (level of detail from the cull
+  // array), hidden-line and none parts, the second particle-trace call, transparent parts
+  // sorted or blended in list order. False when aborted.
+  virtual bool DrawParts(KxDrawContext* dc, KxView* view, const KxFrameDrawPass& pass,
+                         const KxIntArray& cull, const KxIntArray& ordinary,
+                         const KxIntArray& hiddenLines, const KxIntArray& none,
+                         const KxIntArray& transparent, const KxIntArray& hidden);
+  // Cull array entries: -1 not drawn, 0 full detail, n > 0 level of detail n - 1. Each
+  // answers false only when the draw context cannot give what it needs.
+  virtual bool CullPartsByViewFrustum(KxDrawContext* dc, KxIntArray* cull);
+  virtual bool CullPartsByDistanceAndSize(KxDrawContext* dc, const KxViewSettings* settings,
+                                          KxIntArray* cull);
+  virtual bool SelectPartLevelsOfDetail(KxDrawContext* dc, const KxViewSettings* settings,
+                                        KxIntArray* cull);
+  // The display items in order, each after an abort check; false when aborted.
+  bool DrawCutPlanes(KxDrawContext* dc, const KxFrameDrawPass& pass);
+  bool DrawCutSurfaces(KxDrawContext* dc, const KxFrameDrawPass& pass);
+  bool DrawIsoSurfaces(KxDrawContext* dc, const KxFrameDrawPass& pass);
+  bool DrawIsoVolumes(KxDrawContext* dc, const KxFrameDrawPass& pass);
+  // Depth only (colour writes off) for the listed parts, under the polygon offset asked for.
+  void DrawDepthOnly(KxDrawContext* dc, const KxIntArray& parts, bool polygonOffset);
+  // Queues the min/max labels of the fringe result when its scalar settings ask for them.
+  void DrawMinMaxLabels(KxDrawContext* dc);
+  // kind: the item kind of the value (1 node, 2 polygon, 4 element, 5 element node,
+  // 6 element face, 7 element face node).
+  void DrawMinMaxLabel(KxDrawContext* dc, const KxString& format, bool isMax, float value,
+                       const KxVector& position, int partIndex, int kind, int item, int subItem,
+                       int userID);
+  // True when the pass may be aborted and the view manager's abort query says so.
+  static bool CheckAbort(const KxFrameDrawPass& pass);
+
+  // ---- sorted transparency
+  // Draws the polygons of the listed parts back to front across parts, after the parts'
+  // own additions; true when the user aborted.
+  bool SortAndDrawSortedPolygons(const KxIntArray& parts, KxDrawContext* dc,
+                                 const KxViewSettings* settings, KxFrameAbortState* abortState,
+                                 bool abortable);
+  // One record per polygon of the listed visible parts and the order that sorts them by
+  // squared eye distance (ascending; equal distances grouped by part). False when there
+  // is nothing to sort, the window has no size or memory ran out (reported).
+  bool ComputeSortedPolyDrawOrder(KxDrawContext* dc, const KxIntArray& parts, int count,
+                                  KxSortedPolygon* records, KxIntArray* order);
+  // Walks the order from its end in batches of one part; with an abort state and flag the
+  // view manager is asked every 5000 polygons. False when there was nothing to draw or
+  // memory ran out.
+  bool DrawSortedPolygons(KxDrawContext* dc, const KxViewSettings* settings,
+                          const KxSortedPolygon* records, const KxIntArray& order,
+                          KxFrameAbortState* abortState, bool* aborted);
+  // Every part recomputes which polygons the scalar filter hides, when the frame was
+  // marked for it or when forced.
+  void UpdateFringeVisibility(bool force);
 
   // ---- picking. The ray's pick scope is the pick target mode: which parts (by their own
   // draw style) and items are asked, in which order, and with which fallbacks.

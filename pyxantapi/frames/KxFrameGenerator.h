@@ -13,7 +13,9 @@
 #include "KxIntPairArray.h"  // the vector and element result lists are held by value
 #include "KxObject.h"        // base class
 
+class KxColorLegend;
 class KxDataFEMElements;
+struct KxFgLoadRequest;
 class KxDataState;
 class KxDatabase;
 class KxFrame;
@@ -196,6 +198,12 @@ class KxFrameGenerator : public KxObject, public KxErrorBase {
   bool CreateModeShapeFrames(KxProgress* progress);
   bool UpdateItemColors(KxDatabase* database, KxProgress* progress);
   bool UpdateScalarAndItemColorLegends();
+  // The item colours of one part from the item-colour legend (none for source 2 or a
+  // legend without levels); false with 1002 or 1001 recorded.
+  bool UpdatePartItemColors(KxPart* part, KxColorLegend* legend, KxDatabase* database);
+  // One level per set attribute of the frame set: its colour, its set ID and the set's
+  // name ("Set <id>" without one). True.
+  bool UpdateSetLegend(KxColorLegend* legend, bool created);
   bool EnsureResultSettings();
   bool ValidateSettings();
   bool VerifyLoadReferencedData();
@@ -206,6 +214,9 @@ class KxFrameGenerator : public KxObject, public KxErrorBase {
   void DetailMessage(const char16_t* format, ...) const;
 
  private:
+  // The lists and the request of a state load over the selection; the scene features'
+  // results join with features.
+  void FillLoadRequest(KxFgLoadRequest& request, bool features) const;
   // The state loop and its two failure paths.
   bool RunGeneration(KxProgress* progress, int stateID, bool clearFrames, bool forceReload);
   bool ReadStateSets(KxDatabase* database, int stateID);

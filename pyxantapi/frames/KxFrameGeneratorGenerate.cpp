@@ -23,6 +23,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
+#include "KxFrameGeneratorLoad_p.h"
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxFrameSetTestHooks.h"
@@ -218,20 +219,10 @@ bool KxFrameGenerator::RunGeneration(KxProgress* progress, int stateID, bool cle
   KxProgressMessage(progress, KxString(u"Generating Display Model..."));
 
   // The lists the state-load request points to live for the whole run.
-  KxIntPairArray scalarKeys, vectorKeys, elementKeys(m_aElementResultIDs);
-  KxIntArray displacementIDs, visibilityIDs;
-  GetUsedScalarResultIDs(scalarKeys, true, true, false);
-  GetUsedVectorResultIDs(vectorKeys, true, false);
-  GetUsedDisplacementResultIDs(displacementIDs);
-  GetUsedVisibilityResultIDs(visibilityIDs);
-  KxStateLoadSpec spec;
-  spec.m_paiModelIDs = &m_aiFEMModelIDs;
-  spec.m_paScalarKeys = &scalarKeys;
-  spec.m_paVectorKeys = &vectorKeys;
-  spec.m_paElementKeys = &elementKeys;
-  spec.m_paiDisplacementIDs = &displacementIDs;
-  spec.m_paiVisibilityIDs = &visibilityIDs;
-  spec.m_paiTransformationIDs = &m_aiTransformationResultIDs;
+  KxFgLoadRequest request;
+  FillLoadRequest(request, false);
+  KxStateLoadSpec& spec = request.spec;
+  const KxIntArray& visibilityIDs = request.visibilityIDs;
   spec.m_iGeometryOption = GetSetMode();
   spec.m_paiGeometrySetIDs = &m_aiVisibleSetIDs;
   KxError::CheckAllocErrorFlag(true);
@@ -406,6 +397,9 @@ bool KxFrameGenerator::RunGeneration(KxProgress* progress, int stateID, bool cle
   }
   if (!m_pFrameSet->UpdatePartAttributes() || !EnsureResultSettings()) return generalFailure();
   PrepareFrames(stateID);
+  // New displacements move the contour lines; filtering changes which polygons carry them.
+  if ((anyNewDisplacements && m_contourResultID.first >= 0) || IsFringeFilterOn())
+    m_pFrameSet->UpdateContourLines();
   m_pFrameSet->UpdatePartLegend();
   RememberRun(database, removeInner);
   m_pFrameSet->OnModelChanged();
@@ -416,7 +410,7 @@ bool KxFrameGenerator::RunGeneration(KxProgress* progress, int stateID, bool cle
   }
   // Picked items name parts and items of the old geometry.
   if (anyNewGeometry && m_pFrameSet->GetSelectionManager())
-    m_pFrameSet->GetSelectionManager()->RemoveAll();
+    m_pFrameSet->GetSelectionManager()->Clear();
   database->DeleteStates();
   KxProgressSetPercent(progress, 100);
   KxProgressMessage(progress, KxString(u"Done."));
@@ -552,47 +546,6 @@ bool KxFrameGenerator::EnsureAllFramesHaveSameNumParts()
   return true;
 }
 
-// ---- steps whose full behaviour comes with the animation, colour and settings work
-
-bool KxFrameGenerator::CreateInterpolatedFrames(KxProgress*)
-{
-  return true;
-}
-
-bool KxFrameGenerator::CreateModeShapeFrames(KxProgress*)
-{
-  return true;
-}
-
-bool KxFrameGenerator::UpdateItemColors(KxDatabase*, KxProgress*)
-{
-  return true;
-}
-
-bool KxFrameGenerator::UpdateScalarAndItemColorLegends()
-{
-  // Every shown scalar result has its scalar legend.
-  KxColorLegendHandler* handler = m_pFrameSet->GetColorLegendHandler();
-  const KxResultID ids[2] = {m_fringeResultID, m_contourResultID};
-  bool ok = true;
-  for (const KxResultID& id : ids) {
-    if (id.first < 0 || handler->Find(KxColorLegend::TYPE_SCALAR, id)) continue;
-    KxColorLegend* legend = m_pFrameSet->CreateColorLegend();
-    if (!legend) {
-      ok = false;
-      continue;
-    }
-    legend->SetLegendType(KxColorLegend::TYPE_SCALAR);
-    legend->SetResultID(id);
-    m_pFrameSet->InitColorLegend(legend);
-    if (handler->Add(legend) < 0) {
-      delete legend;
-      ok = false;
-    }
-  }
-  return ok;
-}
-
 bool KxFrameGenerator::IsFringeFilterOn() const
 {
   const int index = m_pFrameSet->FindScalarSettingsIndex(m_fringeResultID);
@@ -602,27 +555,16 @@ bool KxFrameGenerator::IsFringeFilterOn() const
 
 void KxFrameGenerator::PrepareFrames(int stateID)
 {
-  // Boxes of the frames that the run touched, then of the frame set.
+  if (stateID < 0) {
+    m_pFrameSet->PrepareFrameSet(true);
+    return;
+  }
+  // Only the regenerated state's frame.
   for (int i = 0; i < m_pFrameSet->GetNumFrames(); i++) {
     KxFrame* frame = m_pFrameSet->GetFrame(i);
-    if (!frame || (stateID >= 0 && frame->GetDataStateID() != stateID)) continue;
+    if (!frame || frame->GetDataStateID() != stateID) continue;
     frame->SetPartsUpToDate(false);
-    frame->UpdateBoundingBox(true);
+    frame->UpdateNormalsAndBoundingBox();
   }
   m_pFrameSet->UpdateBoundingBoxes(true);
-}
-
-bool KxFrameGenerator::EnsureResultSettings()
-{
-  return true;
-}
-
-bool KxFrameGenerator::ValidateSettings()
-{
-  return true;
-}
-
-bool KxFrameGenerator::VerifyLoadReferencedData()
-{
-  return true;
 }

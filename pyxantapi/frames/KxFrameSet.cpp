@@ -74,6 +74,54 @@ class KxfsPartOwnerLink : public KxPartOwnerLink {
     }
     return items && index < items->GetNumItems() ? items->GetPartAttributes(index) : nullptr;
   }
+  KxVectorSettings* GetVectorSettings(KxFrameSet* frameSet, const KxResultID& id) const override
+  {
+    const int index = frameSet ? frameSet->FindVectorSettingsIndex(id) : -1;
+    return index >= 0 ? frameSet->GetVectorSettingsAt(index) : nullptr;
+  }
+  // The undefined result stands for the generator's fringe result.
+  KxScalarSettings* GetScalarSettings(KxFrameSet* frameSet, const KxResultID& id) const override
+  {
+    if (!frameSet) return nullptr;
+    KxResultID result = id;
+    if (result.first < 0 && result.second < 0 && frameSet->GetFrameGenerator())
+      result = frameSet->GetFrameGenerator()->GetFringeResultID();
+    const int index = frameSet->FindScalarSettingsIndex(result);
+    return index >= 0 ? frameSet->GetScalarSettingsAt(index) : nullptr;
+  }
+  KxPartNormalSettings GetNormalSettings(KxFrameSet* frameSet) const override
+  {
+    KxPartNormalSettings out;
+    if (!frameSet) return out;
+    out.normalEdgeThreshold = frameSet->GetAttributes().GetNormalEdgeThreshold();
+    out.creaseAngle = frameSet->GetAttributes().GetOutlineCreaseAngle();
+    if (frameSet->GetFrameGenerator())
+      out.sameNormalPerFace = frameSet->GetFrameGenerator()->GetSameNormalPerFace();
+    return out;
+  }
+  void GetSetSelection(KxFrameSet* frameSet, int* setMode, KxIntArray* setIDs) const override
+  {
+    const KxFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+    if (setMode) *setMode = generator ? generator->GetSetMode() : 0;
+    if (setIDs) {
+      setIDs->Free();
+      if (generator) generator->GetVisibleSetIDs(*setIDs);
+    }
+  }
+  void GetFrameTotals(const KxFrame* frame, KxPartFrameTotals* out) const override
+  {
+    if (!out) return;
+    *out = KxPartFrameTotals();
+    if (!frame) return;
+    out->numParts = frame->GetNumParts();
+    for (int i = 0; i < frame->GetNumParts(); i++) {
+      const KxPart* part = frame->GetPart(i);
+      if (!part) continue;
+      out->numDisplayNodes += part->GetNumNodes();
+      out->numElements += part->GetNumElements();
+      out->numPolygonNodes += part->GetNumPolygonNodes();
+    }
+  }
 };
 
 KxfsPartOwnerLink g_kxfs_partOwnerLink;
@@ -203,7 +251,7 @@ void KxFrameSet::Reset()
   // Nothing else holds the settings objects, so emptying the lists deletes them.
   m_apScalarSettings.RemoveAll();
   m_apVectorSettings.RemoveAll();
-  if (m_pSelectionManager) m_pSelectionManager->Reset();
+  if (m_pSelectionManager) m_pSelectionManager->Clear();
   if (m_pMirrorHandler) m_pMirrorHandler->Reset();
   KxSceneItemManagerBase* items[] = {m_pCutPlaneManager, m_pCutSurfaceManager, m_pIsoSurfaceManager,
                                      m_pIsoVolumeManager, m_pParticleTraceManager};
@@ -423,51 +471,7 @@ bool KxFrameSet::CallDrawHooks(bool pre, KxDrawContext* context, KxView* view, i
   return ok;
 }
 
-bool KxFrameSet::DrawFrame(KxDrawContext* context, KxView* view,
-                           const KxAnimationFrame* animationFrame, bool skipLegends, bool strict)
-{
-  // The frame's own drawing joins with the frame drawing passes; until then the hooks and
-  // callbacks run around an empty frame so that their protocol holds.
-  (void)animationFrame;
-  (void)skipLegends;
-  (void)strict;
-  if (!CallDrawHooks(true, context, view, -1, true)) return false;
-  return CallDrawHooks(false, context, view, -1, true);
-}
-
-bool KxFrameSet::UpdateDisplayLists(KxDrawContext*, bool)
-{
-  return true;
-}
-
-bool KxFrameSet::PrepareDrawContextObject(KxDrawContext*)
-{
-  return true;
-}
-
-bool KxFrameSet::SetCurrentFrame(const KxAnimationFrame*)
-{
-  m_bPartVisibilityChanged = false;
-  UpdateBoundingBoxes(false);
-  return true;
-}
-
 bool KxFrameSet::UpdateResultRanges(const KxAnimationFrame*)
-{
-  return true;
-}
-
-bool KxFrameSet::UpdatePartLegend()
-{
-  return GetDatabase() != nullptr;
-}
-
-bool KxFrameSet::ApplyAllPropertyGroups(KxPropertyGroupAPI*)
-{
-  return true;
-}
-
-bool KxFrameSet::GetAllPropertyGroups(KxPropertyGroupAPI*)
 {
   return true;
 }
@@ -488,19 +492,6 @@ bool KxFrameSet::GetItemPoint(int frameIndex, int itemType, const KxPartItemID& 
     return false;
   KxPart* part = frame->FindPart(item);
   return part && part->GetLocalPosition(itemType, item, point, out);
-}
-
-void KxFrameSet::GetVisibleColorLegends(KxColorLegendArray*) {}
-
-bool KxFrameSet::ComputeLegendLayout(KxDrawContext*, int, int, float*, float*, bool*, KxView*)
-{
-  return false;
-}
-
-bool KxFrameSet::DrawColorLegend(KxDrawContext*, KxColorLegend*, int, int, const unsigned char*,
-                                 KxScalarSettings*, KxView*)
-{
-  return false;
 }
 
 // ---------------------------------------------------------------- change tracking
@@ -527,23 +518,6 @@ void KxFrameSet::MarkChanged(bool all)
   m_undeformedBBox.flag = 1;
   m_displayedBBox.flag = 1;
   IncrementDrawGeneration();
-  Touch();
-}
-
-unsigned int KxFrameSet::OnDisplayChanged(bool displacementScaleOnly)
-{
-  (void)displacementScaleOnly;
-  for (int i = 0; i < m_apFrames.GetSize(); i++)
-    if (KxFrame* frame = m_apFrames.GetAt(i)) frame->InvalidateBoundingBox();
-  m_undeformedBBox.flag = 1;
-  m_displayedBBox.flag = 1;
-  Touch();
-  return m_uiChangeStamp;
-}
-
-void KxFrameSet::OnPartAttributeChanged(int propertyID)
-{
-  if (propertyID == 16001) m_bPartVisibilityChanged = true;
   Touch();
 }
 

@@ -29,6 +29,7 @@ class KxDataManager;
 class KxDatabase;
 class KxDisplayListArray;
 class KxDrawContext;
+struct KxFrameDrawPass;
 class KxFrameGenerator;
 class KxFrameSetManager;
 class KxFloatRangeID;
@@ -259,8 +260,9 @@ class KxFrameSet : public KxRefCountClass, public KxErrorBase {
   // 1 item colours shown, 0 scalar fringes, 2 neither.
   int GetFringeMappingState() const;
   bool UpdatePartDisplayLists(KxDrawContext* context, KxDisplayListArray* lists, bool force);
-  // Called by a part-attribute record of this frame set when one of its values changed.
-  virtual void OnPartAttributeChanged(int propertyID);
+  // Called by a part-attribute record of this frame set when one of its values changed:
+  // marks what depends on the attribute for renewal; the new change stamp.
+  virtual unsigned int OnPartAttributeChanged(int propertyID);
 
   // ---- set attributes: one record per item set of the database
   int GetNumSetAttributes() const { return m_apSetAttributes.GetSize(); }
@@ -327,9 +329,56 @@ class KxFrameSet : public KxRefCountClass, public KxErrorBase {
   float GetLegendBottomMargin() const { return m_fLegendBottomMargin; }
   void SetLegendBottomMargin(float margin) { m_fLegendBottomMargin = margin; }
   bool IsPartVisibilityChanged() const { return m_bPartVisibilityChanged; }
+
+  // ---- legends and result settings. Kind 0 with (-1, -1) stands for the generator's
+  // fringe result; the reference forms write that result back into the caller's ID.
+  KxColorLegend* GetColorLegend(int kind, KxResultID& id) const;
+  KxColorLegend* GetColorLegend(int kind, const KxResultID& id) const;
+  KxScalarSettings* GetScalarSettings(KxResultID& id) const;
+  KxVectorSettings* GetVectorSettings(const KxResultID& id) const;
+  // The legend range of the result (of every result for (-1, -1)); minimum > maximum
+  // takes the result's range over all frames. False without settings, or when a result
+  // has no range (the results handled before keep theirs).
+  bool SetScalarRange(float minimum, float maximum, const KxResultID& id);
+  void SetFullScalarRange(const KxResultID& id);
+  bool SetVectorScaleFactor(float factor, const KxResultID& id);
+  // The parts that an item designates in every frame (non-owning); their count.
+  int GetPartsOfItem(int partIndex, const KxIntQuad& partKey, KxPartArray* parts) const;
+  // One display list or texture per legend (per data image) in a draw context, renewed
+  // when forced or when the image's change counter moved. True.
+  bool UpdateLegendDisplayLists(KxDrawContext* context, KxDisplayListArray* lists, bool force);
+  bool UpdateImageDisplayLists(KxDrawContext* context, KxDisplayListArray* lists, bool force);
+  // ---- updates over all frames
+  // Fringe colours and contour lines of one result, or of every result with scalar
+  // settings for (-1, -1); a legend whose colours changed forces the rest of the run.
+  void UpdateFringesAndContourLines(const KxResultID& result, bool force);
+  void UpdateContourLines();
+  // Every frame's fringe visibility (only frames marked for it unless forced), then one
+  // more draw generation.
+  void UpdateFringeVisibility(bool force);
+  void SetPartsUpToDate(bool upToDate);
+  // Sets or clears the changed mark of every part's surface.
+  void SetPartSurfacesChanged(bool changed);
+  // Element search trees of the FEM part of every part; false at the first failure or
+  // without frames.
+  bool CreateSearchTrees();
+  void DeleteSearchTrees();
+  // The results the scene items show (and with withCurrent the fringe and contour
+  // results first), each once, none with a negative first value.
+  void GetItemResultIDs(KxIntPairArray* ids, bool withCurrent);
+  // After a generation: fringe visibility, normals and boxes (with rebuildGeometry), the
+  // frame set's boxes and the vector ranges, with two timing lines. True.
+  bool PrepareFrameSet(bool rebuildGeometry);
+  // The fringe visibility of the animation frame's frame (null: all frames), only while
+  // the fringe result is filtered.
+  void UpdateCurrentFringeVisibility(const KxAnimationFrame* animationFrame);
   // Per-context drawing data; the view calls both before DrawFrame.
   bool UpdateDisplayLists(KxDrawContext* context, bool force);
   bool PrepareDrawContextObject(KxDrawContext* context);
+  // The displayed particle traces of the frame the pass draws (transient traces in every
+  // frame): pass 0 the opaque styles, 1 the transparent style, others all. False when a
+  // strict pass was interrupted.
+  bool DrawParticleTraces(KxDrawContext* context, KxFrameDrawPass* state, int pass);
 
  protected:
   ~KxFrameSet() override;

@@ -1,16 +1,29 @@
 #pragma once
-// Iso-volumes of a frame set: the elements where a scalar result lies in a range,
-// drawn with the results they map.
+// Iso-volumes of a frame set: the region of the model where a scalar result lies between
+// a minimum and a maximum, optionally coloured by another scalar result and carrying the
+// vectors of a vector result. The manager holds the definitions with one part-attribute
+// record each (how the volume is drawn), the iso-volume the user works on, and the
+// defaults a new iso-volume starts from. Every frame holds one computed iso-volume per
+// definition (KxDisplayIsoVolume).
 #include "KxSceneItemManager.h"  // base class
+#include "KxString.h"            // the description is held by value
 #include "KxVector.h"            // positions are held by value
 
+class KxPropertyGroupAPI;
+
+// One iso-volume definition, copied by value (change counter included). ID, change
+// counter, map scalar and vector results, visible-parts-only switch and set filter come
+// from the base; an undefined map scalar result means the iso scalar result.
 class KxIsoVolume : public KxSceneItemDefinition {
  public:
   ~KxIsoVolume() override;
+  void AddOwnScalarResultIDs(KxIntPairArray& ids) const override;
+  void GetSetFilter(unsigned char* mask, unsigned char* value) const;
+
+  KxString description;
   KxResultID isoResultID;
   float minValue = 0.0f;
   float maxValue = 0.0f;
-  void AddOwnScalarResultIDs(KxIntPairArray& ids) const override;
 };
 
 class KxIsoVolumeManager : public KxSceneItemManagerBase {
@@ -18,15 +31,79 @@ class KxIsoVolumeManager : public KxSceneItemManagerBase {
   KxIsoVolumeManager();
   ~KxIsoVolumeManager() override;
 
+  // A new iso-volume with the ID (-1: the first free one from 0), from the defaults or,
+  // with copyCurrent, from the current iso-volume (its ID and colours aside); it becomes
+  // current. The index, -1 when the ID is in use or memory ran out (reported).
+  int Add(int id, bool copyCurrent = false);
+  // -1 removes all. A removed current iso-volume hands over to the one now at its index
+  // (or before it when it was the last).
+  void RemoveAt(int index);
+  // False when no iso-volume has the ID.
+  bool Remove(int id);
+  void Reset() override;
+
+  // No index checks.
   int GetNumIsoVolumes() const { return GetNumItems(); }
-  // No index check.
   KxIsoVolume* GetIsoVolume(int index) const
   {
     return static_cast<KxIsoVolume*>(GetDefinition(index));
   }
+  int GetID(int index) const { return GetItemID(index); }
   int GetIsoVolumeID(int index) const { return GetItemID(index); }
   int FindIsoVolumeIndex(int id) const { return FindIndex(id); }
+  float GetMinValue(int index) const { return GetIsoVolume(index)->minValue; }
+  float GetMaxValue(int index) const { return GetIsoVolume(index)->maxValue; }
+  KxResultID GetIsoScalarResultID(int index) const { return GetIsoVolume(index)->isoResultID; }
+  KxResultID GetMapScalarResultID(int index) const
+  {
+    return GetIsoVolume(index)->GetMapScalarResultID();
+  }
+  KxResultID GetMapVectorResultID(int index) const
+  {
+    return GetIsoVolume(index)->GetMapVectorResultID();
+  }
+
+  int GetCurrentID() const { return m_iCurrentID; }
+  // -1 when the current ID names no iso-volume.
+  int GetCurrentIndex() const { return FindIndex(m_iCurrentID); }
+  // -1 or an existing ID; false, unchanged, for another.
+  bool SetCurrentID(int id);
+
+  // Each counts a change when the value differs (a NaN on either side always does).
+  void SetMinValue(int index, float value);
+  void SetMaxValue(int index, float value);
+  // Index -1: every iso-volume; below -1 or past the last: the first; nothing without
+  // iso-volumes.
+  void SetIsoVolume(int index, const KxIsoVolume& definition);
+  void SetIsoScalarResultID(int index, const KxResultID& id);
+  void SetMapScalarResultID(int index, const KxResultID& id);
+  void SetMapVectorResultID(int index, const KxResultID& id);
+
+  // The first iso-volume with the result, -1 when none.
+  int FindByIsoScalarResult(const KxResultID& id) const;
+  int FindByMapScalarResult(const KxResultID& id) const;
+  // Emptied, then the iso and map scalar (map vector) results with a first value of 0 or
+  // more, each once, in order; the count.
+  int GetUsedScalarResultIDs(KxIntPairArray& ids) const;
+  int GetUsedVectorResultIDs(KxIntPairArray& ids) const;
+
+  // Class 129 with the path (frame-set ID, iso-volume ID) and the properties 24001 to
+  // 24007. Apply: the description is emptied first, so a group without one names the
+  // iso-volume "Iso Volume <ID>". Both true.
+  bool GetPropertyGroup(int index, KxPropertyGroupAPI* group, int frameSetID) const;
+  bool ApplyPropertyGroup(int index, const KxPropertyGroupAPI& group);
+
+  KxIsoVolume& GetDefaultIsoVolume() { return m_default; }
+  KxFrameSetPartAttributes& GetDefaultPartAttributes() { return m_defaultAttributes; }
 
  protected:
   KxSceneItemDefinition* CreateDefinition() const override;
+
+ private:
+  // The indices a setter with the index rule touches: [first, last], empty without items.
+  bool ResolveIndex(int index, int* first, int* last) const;
+
+  int m_iCurrentID = -1;
+  KxIsoVolume m_default;
+  KxFrameSetPartAttributes m_defaultAttributes;
 };

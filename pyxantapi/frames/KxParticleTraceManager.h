@@ -8,6 +8,10 @@ class KxParticleTraceSettings : public KxSceneItemDefinition {
  public:
   ~KxParticleTraceSettings() override;
   KxResultID traceVectorResultID;
+  // Where the particle is released, and the velocity it starts with (used by methods
+  // whose particles carry inertia).
+  KxVector startPosition;
+  KxVector startVelocity;
   void AddOwnVectorResultIDs(KxIntPairArray& ids) const override;
 };
 

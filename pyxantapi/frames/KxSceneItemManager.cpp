@@ -52,6 +52,14 @@ bool KxSceneItemDefinition::SetMapVectorResultID(const KxResultID& id)
   return kxsim_SetResult(m_mapVectorResultID, id, *this);
 }
 
+bool KxSceneItemDefinition::SetVisiblePartsOnly(bool on)
+{
+  if (on == m_bVisiblePartsOnly) return false;
+  m_bVisiblePartsOnly = on;
+  Touch();
+  return true;
+}
+
 void KxSceneItemDefinition::AddOwnScalarResultIDs(KxIntPairArray&) const {}
 
 void KxSceneItemDefinition::AddOwnVectorResultIDs(KxIntPairArray&) const {}
@@ -101,6 +109,27 @@ int KxSceneItemManagerBase::Add(int id)
   item->SetID(id);
   attributes->SetDefaults(n);
   attributes->SetFrameSet(m_pFrameSet);
+  m_apDefinitions.SetAt(n, item);
+  m_apAttributes.SetAt(n, attributes);
+  return n;
+}
+
+void KxSceneItemManagerBase::RemoveItemAt(int index)
+{
+  if (index < 0 || index >= m_apDefinitions.GetSize()) return;
+  m_apDefinitions.RemoveAt(index);
+  m_apAttributes.RemoveAt(index);
+}
+
+int KxSceneItemManagerBase::AppendItem(KxSceneItemDefinition* item,
+                                       KxFrameSetPartAttributes* attributes)
+{
+  const int n = m_apDefinitions.GetSize();
+  if (!m_apDefinitions.SetSize(n + 1) || !m_apAttributes.SetSize(n + 1)) {
+    m_apDefinitions.SetSize(n);
+    m_apAttributes.SetSize(n);
+    return -1;
+  }
   m_apDefinitions.SetAt(n, item);
   m_apAttributes.SetAt(n, attributes);
   return n;

@@ -33,6 +33,9 @@ class KxSceneItemDefinition {
   const KxResultID& GetContourResultID() const { return m_contourResultID; }
   bool SetMapVectorResultID(const KxResultID& id);
   const KxResultID& GetMapVectorResultID() const { return m_mapVectorResultID; }
+  // Only visible parts contribute to the item; a change counts.
+  bool SetVisiblePartsOnly(bool on);
+  bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
   // The scalar results the item needs beyond the mapped and contour ones (an iso value,
   // a trace's method); appended each once.
   virtual void AddOwnScalarResultIDs(KxIntPairArray& ids) const;
@@ -46,6 +49,7 @@ class KxSceneItemDefinition {
   KxResultID m_mapScalarResultID;
   KxResultID m_contourResultID;
   KxResultID m_mapVectorResultID;
+  bool m_bVisiblePartsOnly = false;
 };
 
 // The shared list logic; D derives from KxSceneItemDefinition.
@@ -76,6 +80,8 @@ class KxSceneItemManagerBase : public KxObject {
   int Add(int id);
   // Deletes every definition and attribute record.
   void RemoveAll();
+  // Deletes the definition and attribute record at the index and closes the gap.
+  void RemoveItemAt(int index);
   // Back to no items.
   virtual void Reset();
   // Every item whose filter differs takes the new one and counts a change.
@@ -90,6 +96,9 @@ class KxSceneItemManagerBase : public KxObject {
  protected:
   // A new definition of the manager's kind; null when memory ran out.
   virtual KxSceneItemDefinition* CreateDefinition() const = 0;
+  // Appends a made definition and its record, owned from then on; the index, or -1
+  // (nothing taken) when the lists cannot grow.
+  int AppendItem(KxSceneItemDefinition* item, KxFrameSetPartAttributes* attributes);
 
  private:
   class DefinitionArray : public KxAEX<KxSceneItemDefinition*, KxANRC<KxSceneItemDefinition*>,

@@ -5,6 +5,32 @@
 #ifndef KXBEAMCROSSSECTION_H
 #define KXBEAMCROSSSECTION_H
 
+#include "KxVector.h"  // segment ends and directions are passed by value
+
+class KxColorLegend;
+
+// The solids a section is drawn with. The sections know only the geometry; the layer
+// that draws registers the one implementation (KxSetExpansionPrimitives). Colour codes
+// belong to the legend handed through (null: the current colour is kept); code A
+// colours the start, code B the end.
+class KxExpansionPrimitives {
+ public:
+  virtual ~KxExpansionPrimitives();
+  // A prism of six flat quadrilaterals: corners[0..3] round the start face, corners[4..7]
+  // the same profile points at the end.
+  virtual void DrawBox(const KxVector* corners, const KxColorLegend* legend, int codeA,
+                       int codeB) = 0;
+  // Open surfaces of revolution with 10 sides: a cylinder when the radii are equal.
+  virtual void DrawCone(const KxVector& a, const KxVector& b, float radiusA, float radiusB,
+                        bool smooth, const KxColorLegend* legend, int codeA, int codeB) = 0;
+  // A tube with a flat ring closing each end.
+  virtual void DrawTube(const KxVector& a, const KxVector& b, float outerRadius, float innerRadius,
+                        bool smooth, const KxColorLegend* legend, int codeA, int codeB) = 0;
+};
+// Not owned; null detaches (the sections then draw nothing).
+void KxSetExpansionPrimitives(KxExpansionPrimitives* primitives);
+KxExpansionPrimitives* KxGetExpansionPrimitives();
+
 // Something an element can be expanded into. Kind 0 is a beam cross-section; the section
 // type is the shape code (0..8).
 class KxElementExpansion {
@@ -35,6 +61,42 @@ class KxBeamCrossSection : public KxElementExpansion {
   float GetOffsetY() const { return m_fOffsetY; }
   float GetOffsetZ() const { return m_fOffsetZ; }
 
+  // The radius of a circular profile for ray picks; -1 for the other shapes.
+  virtual float GetPickRadius() const;
+  // The largest distance of the profile from the beam's node line: what it can cover
+  // beside its axis (culling margins, size on screen).
+  virtual float GetRadius() const = 0;
+  // The two segments A-B and B-C of a three-node beam.
+  void DrawThreeNodeBeam(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                         const KxVector& c, const KxVector& eccentricityA,
+                         const KxVector& eccentricityB, const KxVector& eccentricityC,
+                         float eccentricityScale, bool smooth, const KxColorLegend* legend,
+                         int codeA, int codeB, int codeC) const;
+  // The profile swept from A to B, each end moved by its eccentricity times the scale;
+  // the profile's z axis follows the part of the orientation that is perpendicular to
+  // the beam.
+  virtual void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                           const KxVector& eccentricityA, const KxVector& eccentricityB,
+                           float eccentricityScale, bool smooth, const KxColorLegend* legend,
+                           int codeA, int codeB) const = 0;
+
+ protected:
+  // The moved ends and the profile axes y and z of a segment.
+  struct Frame {
+    KxVector a, b, y, z;
+  };
+  Frame MakeFrame(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                  const KxVector& eccentricityA, const KxVector& eccentricityB,
+                  float eccentricityScale) const;
+  // The profile rectangle [y0, y1] x [z0, z1] swept along the frame.
+  void DrawRectangle(const Frame& f, float y0, float y1, float z0, float z1,
+                     const KxColorLegend* legend, int codeA, int codeB) const;
+  // A quadrilateral profile given by four (y, z) corners.
+  void DrawProfile(const Frame& f, const float (*yz)[2], const KxColorLegend* legend, int codeA,
+                   int codeB) const;
+  // The largest distance from the node of the rectangle's corners.
+  float RectangleRadius(float y0, float y1, float z0, float z1) const;
+
  private:
   float m_fOffsetY = 0.0f;
   float m_fOffsetZ = 0.0f;
@@ -44,6 +106,11 @@ class KxBeamCrossSection : public KxElementExpansion {
 class KxBeamCrossSectionIORH : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionIORH() : KxBeamCrossSection(0) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
   float m_fHeight = 0.0f;
   float m_fWidthTop = 0.0f;
   float m_fThicknessTop = 0.0f;
@@ -56,6 +123,12 @@ class KxBeamCrossSectionIORH : public KxBeamCrossSection {
 class KxBeamCrossSectionPipe : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionPipe() : KxBeamCrossSection(1) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
+  float GetPickRadius() const override;
   float m_fOuterDiameter = 0.0f;
   float m_fThickness = 0.0f;
 };
@@ -64,6 +137,11 @@ class KxBeamCrossSectionPipe : public KxBeamCrossSection {
 class KxBeamCrossSectionBox : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionBox() : KxBeamCrossSection(2) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
   float m_fHeight = 0.0f;
   float m_fWidth = 0.0f;
   float m_fThicknessTop = 0.0f;
@@ -75,6 +153,12 @@ class KxBeamCrossSectionBox : public KxBeamCrossSection {
 class KxBeamCrossSectionCylinder : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionCylinder() : KxBeamCrossSection(3) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
+  float GetPickRadius() const override;
   float m_fOuterDiameter = 0.0f;
 };
 
@@ -82,6 +166,11 @@ class KxBeamCrossSectionCylinder : public KxBeamCrossSection {
 class KxBeamCrossSectionL : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionL() : KxBeamCrossSection(4) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
   float m_fHeight = 0.0f;
   float m_fWidth = 0.0f;
   float m_fThicknessWeb = 0.0f;
@@ -93,6 +182,11 @@ class KxBeamCrossSectionL : public KxBeamCrossSection {
 class KxBeamCrossSectionChannel : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionChannel() : KxBeamCrossSection(5) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
   float m_fHeight = 0.0f;
   float m_fWidth = 0.0f;
   float m_fThicknessWeb = 0.0f;
@@ -104,6 +198,11 @@ class KxBeamCrossSectionChannel : public KxBeamCrossSection {
 class KxBeamCrossSectionBar : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionBar() : KxBeamCrossSection(6) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
   float m_fHeight = 0.0f;
   float m_fWidthTop = 0.0f;
   float m_fWidthBottom = 0.0f;
@@ -113,6 +212,11 @@ class KxBeamCrossSectionBar : public KxBeamCrossSection {
 class KxBeamCrossSectionUnsymmetricI : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionUnsymmetricI() : KxBeamCrossSection(7) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
   float m_fHeight = 0.0f;
   float m_fThicknessWeb = 0.0f;
   float m_fWidthTop = 0.0f;
@@ -127,6 +231,12 @@ class KxBeamCrossSectionUnsymmetricI : public KxBeamCrossSection {
 class KxBeamCrossSectionCone : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionCone() : KxBeamCrossSection(8) {}
+  float GetRadius() const override;
+  void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
+                   const KxVector& eccentricityA, const KxVector& eccentricityB,
+                   float eccentricityScale, bool smooth, const KxColorLegend* legend, int codeA,
+                   int codeB) const override;
+  float GetPickRadius() const override;
   float m_fOuterDiameter1 = 0.0f;
   float m_fOuterDiameter2 = 0.0f;
 };

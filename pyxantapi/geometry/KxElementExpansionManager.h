@@ -53,6 +53,12 @@ class KxElementExpansionManager {
 
   bool GetShareFirstItem() const { return m_bShareFirstItem; }
   void SetShareFirstItem(bool on) { m_bShareFirstItem = on; }
+  // Beams whose profile would cover less than a pixel are drawn as lines.
+  bool GetDrawSmallBeamsAsLines() const { return m_bDrawSmallBeamsAsLines; }
+  void SetDrawSmallBeamsAsLines(bool on) { m_bDrawSmallBeamsAsLines = on; }
+  // With the part's mesh on, the expanded surfaces are drawn once more as mesh lines.
+  bool GetMeshOnExpandedBeams() const { return m_bMeshOnExpandedBeams; }
+  void SetMeshOnExpandedBeams(bool on) { m_bMeshOnExpandedBeams = on; }
 
  private:
   int m_iEccentricitiesPerElement;
@@ -61,6 +67,8 @@ class KxElementExpansionManager {
   KxVectorArray m_avOrientations;
   KxVectorArray* m_pEccentricities = nullptr;
   bool m_bShareFirstItem = false;
+  bool m_bDrawSmallBeamsAsLines = false;
+  bool m_bMeshOnExpandedBeams = false;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KxRect.h"
 #include "KxVector.h"
 
 namespace {
@@ -106,60 +107,107 @@ int Order(const KxVector& p1, const KxVector& q1, const KxVector& r1, const KxVe
   return 1;
 }
 
-// Twice the signed area of (a, b, c) in the projection plane.
-float Orient2D(const float* a, const float* b, const float* c)
+// The orientation of three 2D points, in exactly this form: two differences per
+// product, the products, then their difference, each rounded to float.
+float kxtt_Orient(const KxVector2D& a, const KxVector2D& b, const KxVector2D& c)
 {
-  return (a[0] - c[0]) * (b[1] - c[1]) - (a[1] - c[1]) * (b[0] - c[0]);
+  const float l = (a.x - c.x) * (b.y - c.y);
+  const float r = (a.y - c.y) * (b.x - c.x);
+  return l - r;
 }
 
-bool SegmentsMeet(const float* a, const float* b, const float* c, const float* d)
+// The vertex sub-test of the planar overlap.
+int kxtt_Vertex2D(const KxVector2D& P1, const KxVector2D& Q1, const KxVector2D& R1,
+                  const KxVector2D& P2, const KxVector2D& Q2, const KxVector2D& R2)
 {
-  const float o1 = Orient2D(a, b, c), o2 = Orient2D(a, b, d);
-  const float o3 = Orient2D(c, d, a), o4 = Orient2D(c, d, b);
-  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
-    return true;
-  // Collinear touching: an end point on the other segment.
-  auto onSegment = [](const float* p, const float* q, const float* r) {
-    return std::min(p[0], q[0]) <= r[0] && r[0] <= std::max(p[0], q[0]) &&
-           std::min(p[1], q[1]) <= r[1] && r[1] <= std::max(p[1], q[1]);
-  };
-  return (o1 == 0 && onSegment(a, b, c)) || (o2 == 0 && onSegment(a, b, d)) ||
-         (o3 == 0 && onSegment(c, d, a)) || (o4 == 0 && onSegment(c, d, b));
+  if (kxtt_Orient(R2, P2, Q1) >= 0) {
+    if (kxtt_Orient(R2, Q2, Q1) <= 0) {
+      if (kxtt_Orient(P1, P2, Q1) > 0) return kxtt_Orient(P1, Q2, Q1) <= 0 ? 1 : 0;
+      return kxtt_Orient(P1, P2, R1) >= 0 && kxtt_Orient(Q1, R1, P2) >= 0 ? 1 : 0;
+    }
+    return kxtt_Orient(P1, Q2, Q1) <= 0 && kxtt_Orient(R2, Q2, R1) <= 0 &&
+                   kxtt_Orient(Q1, R1, Q2) >= 0
+               ? 1
+               : 0;
+  }
+  if (kxtt_Orient(R2, P2, R1) >= 0) {
+    if (kxtt_Orient(Q1, R1, R2) >= 0) return kxtt_Orient(P1, P2, R1) >= 0 ? 1 : 0;
+    return kxtt_Orient(Q1, R1, Q2) >= 0 && kxtt_Orient(R2, R1, Q2) >= 0 ? 1 : 0;
+  }
+  return 0;
 }
 
-bool PointInTriangle(const float* p, const float* const* t)
+// The edge sub-test of the planar overlap.
+int kxtt_Edge2D(const KxVector2D& P1, const KxVector2D& Q1, const KxVector2D& R1,
+                const KxVector2D& P2, const KxVector2D&, const KxVector2D& R2)
 {
-  const float o0 = Orient2D(t[0], t[1], p), o1 = Orient2D(t[1], t[2], p),
-              o2 = Orient2D(t[2], t[0], p);
-  return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
+  if (kxtt_Orient(R2, P2, Q1) >= 0) {
+    if (kxtt_Orient(P1, P2, Q1) >= 0) return kxtt_Orient(P1, Q1, R2) >= 0 ? 1 : 0;
+    return kxtt_Orient(Q1, R1, P2) >= 0 && kxtt_Orient(R1, P1, P2) >= 0 ? 1 : 0;
+  }
+  if (kxtt_Orient(R2, P2, R1) >= 0)
+    return kxtt_Orient(P1, P2, R1) >= 0 &&
+                   (kxtt_Orient(P1, R1, R2) >= 0 || kxtt_Orient(Q1, R1, R2) >= 0)
+               ? 1
+               : 0;
+  return 0;
+}
+
+// Where a segment's end point would fall beyond the float range (a denominator that
+// rounding made zero or tiny), the crossing is kept on the edge it was looked for on.
+float kxtt_EdgeFraction(float numerator, float denominator)
+{
+  const float f = numerator / denominator;
+  if (!(f >= 0.0f)) return 0.0f;  // also NaN
+  return f > 1.0f ? 1.0f : f;
 }
 
 }  // namespace
+
+int KxTriTriOverlap2DCCW(const KxVector2D& p1, const KxVector2D& q1, const KxVector2D& r1,
+                         const KxVector2D& p2, const KxVector2D& q2, const KxVector2D& r2)
+{
+  if (kxtt_Orient(p2, q2, p1) >= 0) {
+    if (kxtt_Orient(q2, r2, p1) >= 0) {
+      if (kxtt_Orient(r2, p2, p1) >= 0) return 1;
+      return kxtt_Edge2D(p1, q1, r1, p2, q2, r2);
+    }
+    if (kxtt_Orient(r2, p2, p1) >= 0) return kxtt_Edge2D(p1, q1, r1, r2, p2, q2);
+    return kxtt_Vertex2D(p1, q1, r1, p2, q2, r2);
+  }
+  if (kxtt_Orient(q2, r2, p1) >= 0) {
+    if (kxtt_Orient(r2, p2, p1) >= 0) return kxtt_Edge2D(p1, q1, r1, q2, r2, p2);
+    return kxtt_Vertex2D(p1, q1, r1, q2, r2, p2);
+  }
+  return kxtt_Vertex2D(p1, q1, r1, r2, p2, q2);
+}
+
+int KxTriTriOverlap2D(const KxVector2D& p1, const KxVector2D& q1, const KxVector2D& r1,
+                      const KxVector2D& p2, const KxVector2D& q2, const KxVector2D& r2)
+{
+  const bool flip1 = kxtt_Orient(p1, q1, r1) < 0;
+  const bool flip2 = kxtt_Orient(p2, q2, r2) < 0;
+  return KxTriTriOverlap2DCCW(p1, flip1 ? r1 : q1, flip1 ? q1 : r1, p2, flip2 ? r2 : q2,
+                              flip2 ? q2 : r2);
+}
 
 int KxTriTriCoplanarOverlap(const KxVector& p1, const KxVector& q1, const KxVector& r1,
                             const KxVector& p2, const KxVector& q2, const KxVector& r2,
                             const KxVector& n)
 {
-  // Drop the coordinate of the normal's dominant axis.
-  const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-  int u = 0, v = 1;
-  if (ax > az && ax >= ay)
-    u = 1, v = 2;
-  else if (ay > az && ay > ax)
-    u = 0, v = 2;
-  const KxVector* src[6] = {&p1, &q1, &r1, &p2, &q2, &r2};
-  float pts[6][2];
-  for (int i = 0; i < 6; i++) {
-    const float c[3] = {src[i]->x, src[i]->y, src[i]->z};
-    pts[i][0] = c[u];
-    pts[i][1] = c[v];
-  }
-  const float* t1[3] = {pts[0], pts[1], pts[2]};
-  const float* t2[3] = {pts[3], pts[4], pts[5]};
-  for (int i = 0; i < 3; i++)
-    for (int k = 0; k < 3; k++)
-      if (SegmentsMeet(t1[i], t1[(i + 1) % 3], t2[k], t2[(k + 1) % 3])) return 1;
-  return PointInTriangle(t1[0], t2) || PointInTriangle(t2[0], t1) ? 1 : 0;
+  // Onto the coordinate plane that keeps the largest area; the two exchanging
+  // projections swap the first two vertices to keep the orientation.
+  const float a = std::fabs(n.x), b = std::fabs(n.y), c = std::fabs(n.z);
+  if (a > c && a >= b)
+    return KxTriTriOverlap2D(KxVector2D(q1.z, q1.y), KxVector2D(p1.z, p1.y), KxVector2D(r1.z, r1.y),
+                             KxVector2D(q2.z, q2.y), KxVector2D(p2.z, p2.y),
+                             KxVector2D(r2.z, r2.y));
+  if (b > c && b >= a)
+    return KxTriTriOverlap2D(KxVector2D(q1.x, q1.z), KxVector2D(p1.x, p1.z), KxVector2D(r1.x, r1.z),
+                             KxVector2D(q2.x, q2.z), KxVector2D(p2.x, p2.z),
+                             KxVector2D(r2.x, r2.z));
+  return KxTriTriOverlap2D(KxVector2D(p1.x, p1.y), KxVector2D(q1.x, q1.y), KxVector2D(r1.x, r1.y),
+                           KxVector2D(p2.x, p2.y), KxVector2D(q2.x, q2.y), KxVector2D(r2.x, r2.y));
 }
 
 int KxTriTriOverlap(const KxVector& p1, const KxVector& q1, const KxVector& r1, const KxVector& p2,
@@ -197,12 +245,12 @@ int KxTriTriIntersection(const KxVector& p1, const KxVector& q1, const KxVector&
   // edge P2-w the first plane.
   auto x1 = [&](const KxVector& w) {
     const KxVector e = Sub(P1, w);
-    const float alpha = Dot(Sub(P1, P2), n2) / Dot(e, n2);
+    const float alpha = kxtt_EdgeFraction(Dot(Sub(P1, P2), n2), Dot(e, n2));
     return Sub(P1, KxVector(alpha * e.x, alpha * e.y, alpha * e.z));
   };
   auto x2 = [&](const KxVector& w) {
     const KxVector e = Sub(P2, w);
-    const float beta = Dot(Sub(P2, P1), n1) / Dot(e, n1);
+    const float beta = kxtt_EdgeFraction(Dot(Sub(P2, P1), n1), Dot(e, n1));
     return Sub(P2, KxVector(beta * e.x, beta * e.y, beta * e.z));
   };
   const float k3 = Dot(v, Cross(Sub(R1, P1), Sub(Q2, P1)));

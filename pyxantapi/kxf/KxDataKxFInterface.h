@@ -11,11 +11,19 @@
 // reference-counted, so the caller releases what it no longer wants.
 //
 // Used from one thread; not re-entrant.
+#include <string>  // the record lines of precomputed items
+
 #include "KxArray.h"
 #include "KxDataInterface.h"
 #include "KxOKxFBlocksSteps.h"  // KxFStateInfo records held by value
 
 class KxBoundingBox;
+class KxDisplayPartsItem;
+class KxSceneItemDefinition;
+namespace kxfdiitems {
+struct PartKind;
+struct PartRequest;
+}  // namespace kxfdiitems
 class KxDataFEMElements;
 class KxDataFEMPart;
 class KxDataResultInfoINPArray;
@@ -24,6 +32,10 @@ class KxDataStateInfoINPArray;
 class KxDataTransformationInfoINPArray;
 class KxDataResultSectionInfoINPArray;
 class KxDataSetInfoINPArray;
+class KxDataTransformations;
+class KxDataValueCollection;
+class KxF2DPlotDataBlock;
+class KxF2DPlotSeriesBlock;
 class KxFElementBlock;
 class KxFIndexedFaceSetBlock;
 class KxFNodeBlock;
@@ -32,11 +44,18 @@ class KxFPyxantStepRefBlock;
 class KxFPyxantPositionResultBlock;
 class KxFPositionResultBlock;
 class KxFResultBlock;
+class KxFTransformationBlock;
 class KxNodes;
 class KxPropertyGroupAPI;
 
 // More states than this are taken for a damaged file rather than sized for.
 const int KXF_MAX_STATES = 1000000;
+
+// Result mapping codes of the data model (1 per node, 2 per element, 3 per element node,
+// 4 per element face, 5 per element-face node, 6 per polygon) and the mapping types of a
+// KxF result block: -1, respectively 99 (undefined), for a value without a counterpart.
+int KxFResultTypeFromMapping(int mapping);
+int MappingFromKxFResultType(int type);
 
 class KxDataKxFInterface : public KxDataInterface {
  public:
@@ -77,6 +96,68 @@ class KxDataKxFInterface : public KxDataInterface {
 
   // Opens the file again under the parser's current name.
   bool Reload();
+
+  // The transformation of every part of the request's geometry: from the *TRANSFORMATIONS
+  // block with the result's ID, else from the first per-step transformation block of that
+  // result; parts no matrix names keep the identity. 1210 when neither block exists.
+  bool GetTransformations(const KxFEMResultSpec& spec, KxDataTransformations* result,
+                          KxProgress* progress) override;
+  bool GetOldTransformations(KxFTransformationBlock* block, int stateID, int resultID,
+                             KxDataFEMGeometry& geometry, KxDataTransformations& result);
+  bool GetPyxantTransformations(KxFPyxantStepRefBlock* block, int stateID, int resultID,
+                                KxDataFEMGeometry& geometry, KxDataTransformations& result);
+  // Values of the request's items for each state and result, one record per item and
+  // block (model 1 only: 1007; item kind 99: 1004). The collection keeps what was added
+  // before a failure.
+  bool Query(const KxFEMQuerySpec& spec, KxDataValueCollection* values,
+             KxProgress* progress) override;
+  bool QueryValues(const KxFEMQuerySpec& spec, KxDataValueCollection* values, KxFResultBlock* block,
+                   int stateID, int resultID);
+  // Fills the index halves of the items from their IDs: through the request's geometry
+  // when it has one, else from the blocks of the first state's geometry step (part IDs
+  // as GetGeometry gives them).
+  bool ComputeIndices(KxFEMQuerySpec& spec);
+  // The block (which 1: the node block) of a part of the state's geometry; -1 when none.
+  // Remembers the last geometry's blocks.
+  int GetPartBlockID(int partIndex, int which, int stateID);
+  // The position in the geometry step of the part with that ID; -1 when none.
+  int FindPartIndexOfPartID(int stateIndex, int partID);
+
+  // 2D plots: the "*2DPLOTDATA" blocks, then the "*2DPLOTSERIES" blocks, each row in
+  // block-ID order. Each request judges only the errors raised while it runs; the
+  // name, count and list requests drop those again and answer empty (-1 for counts),
+  // GetPlotValues leaves a failed read recorded.
+  int GetNum2DPlots() override;
+  KxString Get2DPlotName(int plot) override;
+  // A data block wins over a series block with the same ID; -1 when neither exists.
+  int Get2DPlotIndex(int id) override;
+  int GetNum2DPlotXVariables(int plot) override;
+  int GetNum2DPlotYVariables(int plot) override;
+  KxStringArray Get2DPlotXVariableNames(int plot) override;
+  KxStringArray Get2DPlotYVariableNames(int plot) override;
+  KxStringArray Get2DPlotXVariableUnits(int plot) override;
+  KxStringArray Get2DPlotYVariableUnits(int plot) override;
+  bool GetPlotValues(int plot, int xVariable, int yVariable, KxFloatArray* x,
+                     KxFloatArray* y) override;
+  // The plot's block, read; null for an index of the other kind (nothing recorded) or
+  // when the read fails (recorded with the block's code).
+  KxF2DPlotDataBlock* Get2DPlotDataBlock(int plot);
+  KxF2DPlotSeriesBlock* Get2DPlotSeriesBlock(int plot);
+
+  // Precomputed items: the item's record (an internal-string block starting with its
+  // keyword and ID) and its line for the state build the display item from the face
+  // set, node and result blocks it names. False without a record or state line (nothing
+  // recorded); a named block that is missing gives 1210, one that cannot be read 1105,
+  // a failed creation 1002, trace positions that are no vectors and a cut-plane grid of
+  // an impossible size 1007. Parts built before a failure stay in the display item.
+  bool GetCutPlane(KxFrame* frame, const KxCutPlane* plane, int stateID, int index,
+                   KxDisplayCutPlane* item, KxProgress* progress) override;
+  bool GetCutSurface(KxFrame* frame, const KxCutSurface* surface, int stateID, int index,
+                     KxDisplayCutSurface* item, KxProgress* progress) override;
+  bool GetIsoSurface(KxFrame* frame, const KxIsoSurface* surface, int stateID, int index,
+                     KxDisplayIsoSurface* item, KxProgress* progress) override;
+  bool GetParticleTrace(KxFrame* frame, const KxParticleTraceSettings* trace, int stateID,
+                        KxDisplayParticleTrace* item, KxProgress* progress) override;
 
   // The metadata lists (each refills its list, except the section list, which grows).
   bool GetGeometryInfo(KxDataFEMGeometryInfoINPArray& infos);
@@ -124,7 +205,22 @@ class KxDataKxFInterface : public KxDataInterface {
   bool ReadElementProperties(KxDataFEMElements* elements, int elementBlockID);
 
  private:
+  // The plot's block of either kind; false (both null) without plots when askCount is
+  // set, for an unknown plot or when its block cannot be read.
+  bool Find2DPlot(int plot, bool askCount, KxF2DPlotDataBlock** data,
+                  KxF2DPlotSeriesBlock** series);
   bool ComputeStepInfo();
+  // The state's line of the first record of the kind for the item.
+  bool FindItemStateLine(const char* keyword, int itemID, int stateID, std::string* line);
+  bool BuildItemParts(const kxfdiitems::PartKind& kind, const char* keyword,
+                      const KxSceneItemDefinition& definition, int stateID, KxFrame* frame,
+                      int index, KxDisplayPartsItem& item, std::string* rest,
+                      const kxfdiitems::PartRequest& common);
+  bool BuildItemPart(const kxfdiitems::PartKind& kind, const kxfdiitems::PartRequest& request,
+                     const KxSceneItemDefinition& definition, KxFrame* frame, int index,
+                     KxDisplayPartsItem& item);
+  bool ReadCutPlaneGrid(int nodeBlockID, int nx, int ny, int flagsID, int scalarsID, int vectorsID,
+                        KxDisplayCutPlane& item);
   bool ResolveCutSurface(KxPropertyGroupAPI& group);
   bool ReadStateInfoBlocks();
   bool StepsFromStepBlocks();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "KxF2DPlotBlocks.h"
 #include "KxFBlockDB.h"
 #include "KxFNumbers_p.h"
 #include "KxFTypeCodes.h"
@@ -569,6 +570,7 @@ KxFBlock* KxFParser::CreateBlock(int type, int id)
       break;
   }
   if (KxFBlockFactory steps = KxFStepAndResultBlockFactory(type)) return steps(this, id);
+  if (KxFBlockFactory plots = KxFPlotAndViewpointBlockFactory(type)) return plots(this, id);
   SetError(KX_LOC("KxFParser::CreateBlock()"), KX_ERR_KXF_ILLEGAL_BLOCK_TYPE, u"");
   return nullptr;
 }

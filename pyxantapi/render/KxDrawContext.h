@@ -71,8 +71,11 @@ bool KxGetLineStipple(int index, int* factor, unsigned short* pattern);
 const unsigned char* KxGetPolygonStipple(int index);
 
 // True when a printf format reads at most one argument and that one as a double (literal
-// text, "%%", one e/E/f/F/g/G conversion): number formats come from settings and files.
-bool KxIsSingleFloatFormat(const KxString& format);
+// text, "%%", one e/E/f/g/G conversion with a width and a precision of at most
+// KX_MAX_FORMAT_DIGITS): number formats come from settings and files. conversions, when
+// given, receives how many the format has (0 or 1).
+constexpr int KX_MAX_FORMAT_DIGITS = 64;
+bool KxIsSingleFloatFormat(const KxString& format, int* conversions = nullptr);
 
 class KxDrawContext : public KxObject {
  public:
@@ -125,6 +128,18 @@ class KxDrawContext : public KxObject {
   void SetClockwiseFrontFace(bool on) { SetSwitch(KX_DS_CLOCKWISE_FRONT_FACE, on); }
   // The cache byte of a switch: 0 off, 1 on, 255 unknown.
   unsigned char GetSwitchState(KxDrawSwitch which) const { return m_switches[which]; }
+  // Sets a switch through the cache (0 off, 1 on; 255 forgets it, so the next request
+  // reaches GL whatever it asks).
+  void SetSwitchState(KxDrawSwitch which, unsigned char state)
+  {
+    if (state <= 1)
+      SetSwitch(which, state == 1);
+    else
+      m_switches[which] = 255;
+  }
+  // Records a state without a GL call: after glPopAttrib, GL is back at what the cache
+  // held at the push.
+  void RestoreSwitchState(KxDrawSwitch which, unsigned char state) { m_switches[which] = state; }
   bool IsTexturing() const { return m_switches[KX_DS_TEXTURING] == 1; }
   bool IsPolygonOffset() const { return m_switches[KX_DS_POLYGON_OFFSET] == 1; }
 

@@ -34,38 +34,47 @@ void PointRangeOfArray(const KxVectorArray& points, int start, int count, int* f
 // True when the format reads at most one argument and that one as a double: literal
 // text, "%%", and one of e, E, f, F, g, G with flags, width, precision and an optional
 // 'l'. Widths and precisions from the argument list ('*') read an int and are refused.
-bool KxIsSingleFloatFormat(const KxString& format)
+bool KxIsSingleFloatFormat(const KxString& format, int* conversions)
 {
   const char16_t* p = ~format;
-  int conversions = 0;
-  while (*p) {
+  int count = 0;
+  // A width or precision beyond the bound makes every printed value a huge text.
+  const auto digits = [&p]() {
+    int value = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p)
+      if ((value = value * 10 + (*p - u'0')) > KX_MAX_FORMAT_DIGITS) return false;
+    return true;
+  };
+  while (p && *p) {
     if (*p++ != u'%') continue;
     if (*p == u'%') {
       ++p;
       continue;
     }
     while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') ++p;
-    while (*p >= u'0' && *p <= u'9') ++p;
+    if (!digits()) return false;
     if (*p == u'.') {
       ++p;
-      while (*p >= u'0' && *p <= u'9') ++p;
+      if (!digits()) return false;
     }
     if (*p == u'l') ++p;
+    // No 'F': the library's formatter reads it as a size prefix of the next letter, so
+    // "%Fs" would read the double as text.
     switch (*p) {
       case u'e':
       case u'E':
       case u'f':
-      case u'F':
       case u'g':
       case u'G':
         ++p;
-        ++conversions;
+        ++count;
         break;
       default:
         return false;
     }
   }
-  return conversions <= 1;
+  if (conversions) *conversions = count;
+  return count <= 1;
 }
 
 // ---------------------------------------------------------------------------------------

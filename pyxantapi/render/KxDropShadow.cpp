@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "KxFrameBufferObject.h"
@@ -43,10 +44,12 @@ KxDropShadow::KxDropShadow() : m_fixedDistance(KX_FLOAT_UNDEFINED)
   SetQuadUndefined();
 }
 
-void KxDropShadow::SetOwner(KxViewSettings* owner, KxDropShadowTouch touch)
+void KxDropShadow::SetOwner(KxViewSettings* owner, KxDropShadowTouch touch,
+                            KxDropShadowRemoveClipPlanes removeClipPlanes)
 {
   m_owner = owner;
   m_touch = touch;
+  m_removeClipPlanes = removeClipPlanes;
 }
 
 void KxDropShadow::Touch()
@@ -70,9 +73,7 @@ void KxDropShadow::Touch()
     Touch();                                 \
   }
 
-KXDS_SETTER(SetShow, bool, m_show)
 KXDS_SETTER(SetType, int, m_type)
-KXDS_SETTER(SetClipModel, bool, m_clipModel)
 KXDS_SETTER(SetClipShadowModel, bool, m_clipShadowModel)
 KXDS_SETTER(SetOverlayModelOnShadow, bool, m_overlayModelOnShadow)
 KXDS_SETTER(SetMethod, int, m_method)
@@ -82,6 +83,24 @@ KXDS_FLOAT_SETTER(SetScale, m_scale)
 
 #undef KXDS_SETTER
 #undef KXDS_FLOAT_SETTER
+
+// Switching the shadow or its model cut off takes its clip planes out first, so that the
+// model is no longer cut at a plane nobody updates.
+void KxDropShadow::SetShow(bool show)
+{
+  if (!show && m_owner && m_removeClipPlanes) m_removeClipPlanes(m_owner);
+  if (show == m_show) return;
+  m_show = show;
+  Touch();
+}
+
+void KxDropShadow::SetClipModel(bool clip)
+{
+  if (!clip && m_owner && m_removeClipPlanes) m_removeClipPlanes(m_owner);
+  if (clip == m_clipModel) return;
+  m_clipModel = clip;
+  Touch();
+}
 
 void KxDropShadow::SetColor(const unsigned char* rgb)
 {
@@ -254,6 +273,17 @@ KxDropShadowContext::~KxDropShadowContext()
   delete m_frameBuffer;
   delete m_depth;
   delete m_texture;
+  std::free(m_pixels);
+}
+
+unsigned char* KxDropShadowContext::GetPixelBuffer(size_t bytes)
+{
+  if (bytes <= m_pixelCapacity) return m_pixels;
+  void* grown = KxAllocationFailsNow() ? nullptr : std::realloc(m_pixels, bytes);
+  if (!grown) return nullptr;  // the old buffer stays
+  m_pixels = static_cast<unsigned char*>(grown);
+  m_pixelCapacity = bytes;
+  return m_pixels;
 }
 
 bool KxDropShadowContext::Ensure(KxRenderContext* rc, int size, bool frameBuffer)

@@ -12,10 +12,15 @@
 #include "KxObject.h"
 #include "KxVector.h"
 
+class KxDrawContext;
 class KxRenderContext;
+class KxString;
 class KxViewSettings;
 
 typedef void (*KxDropShadowTouch)(KxViewSettings* owner);
+// Takes the shadow's clip planes out of the owner's view (the shadow or its model cut
+// was switched off).
+typedef void (*KxDropShadowRemoveClipPlanes)(KxViewSettings* owner);
 
 // The model and camera of a view as the shadow needs them.
 struct KxDropShadowScene {
@@ -30,6 +35,10 @@ struct KxDropShadowScene {
   int windowHeight = 0;
 };
 
+// The clip-plane slots of the shadow plane: one cuts the displayed model, one only the
+// model drawn into the shadow.
+enum KxDropShadowClipSlot { KX_SHADOW_CLIP_MODEL = 0, KX_SHADOW_CLIP_SHADOW_MODEL = 1 };
+
 // The orthographic camera the silhouette is rendered with.
 struct KxDropShadowCamera {
   KxVector eye;
@@ -40,13 +49,31 @@ struct KxDropShadowCamera {
   float halfHeight = 0.0f;
 };
 
+struct KxDropShadowCamera;
+
+// What the shadow pass asks of the view that runs it.
+class KxDropShadowHost {
+ public:
+  virtual ~KxDropShadowHost() = default;
+  virtual KxDrawContext* GetShadowDrawContext() = 0;
+  // False when the view shows nothing with a box or has no navigation.
+  virtual bool GetShadowScene(KxDropShadowScene* scene) = 0;
+  // The viewing matrix of the camera; false when its eye and target coincide.
+  virtual bool GetShadowLookAt(const KxDropShadowCamera& camera, KxMatrix4* matrix) = 0;
+  // Draws the silhouettes of what the view shows in the current colour.
+  virtual bool DrawShadowModel(KxDrawContext& dc) = 0;
+  // Puts the clip plane of a slot through the shadow plane (enable) or takes it out.
+  virtual void UpdateShadowClipPlane(int slot, KxDrawContext& dc, bool enable) = 0;
+};
+
 class KxDropShadow : public KxObject {
  public:
   enum Type { kFollowModel = 0, kBelowModel = 1, kBottom = 2 };
   enum Method { kReadBack = 0, kFrameBuffer = 1, kAutomatic = 2 };
 
   KxDropShadow();
-  void SetOwner(KxViewSettings* owner, KxDropShadowTouch touch);
+  void SetOwner(KxViewSettings* owner, KxDropShadowTouch touch,
+                KxDropShadowRemoveClipPlanes removeClipPlanes = nullptr);
   KxViewSettings* GetOwner() const { return m_owner; }
 
   // Each setter leaves everything alone when the value is already held (floats compared
@@ -100,9 +127,34 @@ class KxDropShadow : public KxObject {
   void SetQuadUndefined();
   bool IsQuadValid() const;
   const KxVector& GetQuadCorner(int i) const { return m_quad[i]; }
+  // The plane through corners 0, 1 and 2, its normal pointing from the shadow plane to
+  // the model (a*x + b*y + c*z + d >= 0 keeps the model); false without a valid quad.
+  bool GetShadowPlane(float* equation) const;
+
+  // The shadow pass of one view draw: renders the silhouette into the shadow texture of
+  // the host's draw context. False when nothing is to be drawn (hidden, unsupported
+  // method, no scene, resources missing); the quad is then undefined.
+  bool RenderShadow(KxDropShadowHost& host);
+  // Puts the shadow texture on the quad (and the texture overlay when asked).
+  void DrawShadow(KxDrawContext& dc);
+  // The context object of the draw context, made and registered when missing; null when
+  // memory ran out.
+  static class KxDropShadowContext* CreateContext(KxDrawContext& dc, KxViewSettings* settings);
+  static class KxDropShadowContext* FindContext(const KxDrawContext& dc);
+  // The mean filter of the blur, program 10002 of the draw context; false when it could
+  // not be built (the shadow is then drawn unfiltered).
+  bool UseBlurShader(KxDrawContext& dc, class KxDropShadowContext& context);
+  static void ReleaseBlurShader(KxDrawContext& dc);
+  // The blur's kernel width for a strength (odd, at least 3, at most 25).
+  static int GetKernelSize(int blur);
 
  private:
   void Touch();
+  bool BeginShadowPass(KxDropShadowHost& host, KxDrawContext& dc, KxDropShadowContext& context,
+                       int method, int* size, bool* begun);
+  void EndShadowPass(KxDrawContext& dc, KxDropShadowContext& context, int method, int size);
+  void CopyToTexture(KxDrawContext& dc, KxDropShadowContext& context, int size);
+  void DrawTextureOverlay(KxDrawContext& dc, KxDropShadowContext& context, bool blur);
 
   bool m_show = false;
   int m_type = kBottom;
@@ -122,6 +174,9 @@ class KxDropShadow : public KxObject {
   KxVector m_quad[4];
   KxViewSettings* m_owner = nullptr;
   KxDropShadowTouch m_touch = nullptr;
+  KxDropShadowRemoveClipPlanes m_removeClipPlanes = nullptr;
+  // Draw-context switches saved over a pass that pushes all GL attributes.
+  unsigned char m_savedSwitches[32] = {};
 };
 
 // The GL resources of the shadow pass in one draw context.
@@ -148,6 +203,11 @@ class KxDropShadowContext : public KxContextObject {
   int GetKernelSize() const { return m_kernelSize; }
   void SetKernelSize(int size) { m_kernelSize = size; }
   int GetMaxKernelSize() const { return 25; }
+  // The clip plane a slot holds in the view's clip-plane manager; -1 when none.
+  int GetClipPlaneID(int slot) const { return m_clipPlaneIDs[slot == 0 ? 0 : 1]; }
+  void SetClipPlaneID(int slot, int id) { m_clipPlaneIDs[slot == 0 ? 0 : 1] = id; }
+  // The read-back buffer of the colour key, grown to bytes; null when memory ran out.
+  unsigned char* GetPixelBuffer(size_t bytes);
 
  private:
   KxViewSettings* m_settings;
@@ -156,6 +216,12 @@ class KxDropShadowContext : public KxContextObject {
   KxFlipbookAnimTexture* m_texture = nullptr;
   KxTextureParameters m_parameters;
   int m_kernelSize = 0;
+  int m_clipPlaneIDs[2] = {-1, -1};
+  unsigned char* m_pixels = nullptr;
+  size_t m_pixelCapacity = 0;
 };
+
+// The fragment source of the blur: a mean filter of kernel x kernel texels.
+KxString KxDropShadowMeanFilterSource(int kernel, float texel);
 
 #endif

@@ -7,6 +7,7 @@
 #include "KxDrawContext.h"
 #include "KxMaterial.h"
 #include "KxShapes.h"
+#include "KxVectorSettings.h"
 
 KxVectorDrawer::KxVectorDrawer(int kind, const KxString& name) : KxContextObject(kind, name) {}
 
@@ -60,6 +61,13 @@ void KxVectorDrawer::ConfigureStyle(bool threeD, int arrowType, bool arrowHeads,
     dc.SetColorMaterial(false);
     dc.SetLighting(false);
   }
+}
+
+void KxVectorDrawer::ConfigureFromVectorSettings(const KxVectorSettings& settings, bool arrowHeads,
+                                                 KxDrawContext& dc)
+{
+  ConfigureStyle(settings.GetVectorDrawMode() == 1, settings.GetVectorType(), arrowHeads,
+                 settings.GetArrowSize(), settings.GetLineWidth(), dc);
 }
 
 bool KxVectorDrawer::SetVisibleRange(float min, float max)

@@ -11,6 +11,7 @@
 #include "KxVector.h"
 
 class KxDrawContext;
+class KxVectorSettings;
 
 // A unit arrow of length 1 along +z.
 struct KxArrowGeometry {
@@ -43,6 +44,10 @@ class KxVectorDrawer : public KxContextObject {
   // type only with arrow heads on (else 0).
   void ConfigureStyle(bool threeD, int arrowType, bool arrowHeads, float arrowSize, int lineWidth,
                       KxDrawContext& dc);
+  // ConfigureStyle with the draw mode, vector type, arrow size and line width of the
+  // settings.
+  void ConfigureFromVectorSettings(const KxVectorSettings& settings, bool arrowHeads,
+                                   KxDrawContext& dc);
 
   // Apply at any time. The ranges are lengths: false (old range kept) when min < 0 or
   // min > max; a negative scale is refused likewise.

@@ -4,6 +4,8 @@
 #include "KxFrameSet.h"
 #include "KxFrameSetAttributes.h"
 #include "KxPartDrawSettings.h"
+#include "KxSelectionManager.h"
+#include "KxString.h"
 #include "KxViewSettings.h"
 
 namespace {
@@ -31,6 +33,11 @@ class KxpdlLink : public KxPartDrawLink {
     out->drawLinesOneAtATime = render.GetDrawLinesOneAtATime();
     out->useVBO = render.GetUseVBO();
     out->maxVerticesPerBuffer = render.GetMaxVerticesPerBuffer();
+    out->viewFrustumCulling = settings->GetViewFrustumCulling();
+    out->distanceCulling = settings->GetDistanceCulling();
+    out->partPixelSizeCulling = settings->GetPartPixelSizeCulling();
+    out->fastTransparency = render.GetFastTransparency();
+    out->hiddenLineObscure = draw.GetHiddenLineObscure();
   }
   void GetFrameSetValues(const KxFrameSet* frameSet, KxPartFrameSetValues* out) const override
   {
@@ -39,8 +46,19 @@ class KxpdlLink : public KxPartDrawLink {
     out->partHighlightMode = attributes.m_iPartHighlightMode;
     out->showUndeformed = attributes.m_bShowUndeformedModel;
     out->complementMesh = attributes.m_bComplementMesh;
+    out->vectorsOnTop = attributes.m_bVectorsOnTop;
     for (int i = 0; i < 3; i++) out->undeformedColor[i] = attributes.m_ucUndeformedColor[i];
     out->legendHandler = frameSet->GetColorLegendHandler();
+    out->maxLabelsToDraw = attributes.m_iMaxNumLabelsToDraw;
+    out->maxLabelsToSort = attributes.m_iMaxNumLabelsToSort;
+    if (const KxSelectionManager* selection = frameSet->GetSelectionManager()) {
+      out->selectionHighlight = selection->GetShowHighlight();
+      out->selectionLineWidth = selection->GetHighlightLineWidth();
+      out->selectionLabelKind = selection->GetLabelMode();
+      out->selectionUserProperty = selection->GetLabelParameter();
+      out->selectionLabelPrefix = ~selection->GetLabelText();
+      out->selectionType = selection->GetSelectionType();
+    }
   }
 };
 
@@ -48,7 +66,12 @@ KxpdlLink g_kxpdl_link;
 
 }  // namespace
 
+void KxRegisterFrameViewLink();
+void KxRegisterPrimitiveViewLink();
+
 void KxRegisterPartDrawLink()
 {
   KxSetPartDrawLink(&g_kxpdl_link);
+  KxRegisterFrameViewLink();
+  KxRegisterPrimitiveViewLink();
 }

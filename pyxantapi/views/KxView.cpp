@@ -106,26 +106,6 @@ void KxView::Touch()
   m_changeStamp = KxGenerateUniqueID();
 }
 
-bool KxView::ApplyViewSettingsPropertyGroup(KxPropertyGroupAPI*)
-{
-  return false;
-}
-
-bool KxView::GetViewSettingsPropertyGroup(KxPropertyGroupAPI*)
-{
-  return false;
-}
-
-bool KxView::ApplyAllPropertyGroups(KxPropertyGroup*)
-{
-  return false;
-}
-
-bool KxView::GetAllPropertyGroups(KxPropertyGroupAPI*)
-{
-  return false;
-}
-
 // ---------------------------------------------------------------------------------------
 // Owned objects and settings
 

@@ -29,6 +29,11 @@ class KxRenderContext;
 class KxRenderContextWin;
 class KxViewManager;
 class KxViewTextManager;
+class KxDataSet;
+class KxPartitioner;
+class KxPartitionerPlanes;
+class KxPickResult;
+class KxRaySpecification;
 
 // The current frame of a view. -1 in an index means none; a time above 2.99e38 means
 // undefined (particle traces drawn complete).
@@ -77,6 +82,15 @@ class KxView : public KxObject, public KxErrorBase {
   virtual bool SyncSuperimposedFrameSets(KxFrameRef& current);
   virtual bool DrawSuperimposedFrameSets(KxDrawContext* drawContext, KxFrameRef* current,
                                          bool interruptible);
+
+  // The view's own overlays, in window pixels over the scene. DrawLegends stacks the
+  // legends of the current and the superimposed frame sets in one column; false when its
+  // working list cannot be allocated (no legend drawn then).
+  bool DrawLegends(KxDrawContext* drawContext);
+  void DrawViewInfo(KxDrawContext* drawContext);
+  void DrawBorder(KxDrawContext* drawContext);
+  // startTime: the millisecond clock at the start of Draw.
+  void DrawDebugInfo(KxDrawContext* drawContext, int startTime);
 
   // Identity and owned objects.
   int GetID() const { return m_id; }
@@ -164,6 +178,29 @@ class KxView : public KxObject, public KxErrorBase {
   // Turns and zooms the camera so that a window rectangle (two corners, y from the top,
   // in any order) fills the view; false for a rectangle or viewport without width.
   bool ZoomToRectangle(const int rect[4]);
+
+  // Picking and screen-area selection. Pixels count y from the top of the window; rays
+  // and planes are in model coordinates. ownMatrices builds the ray from the camera and
+  // projection as they are now instead of those captured at the last drawing.
+  bool GetPickRay(const int pixel[2], KxRaySpecification* ray, bool ownMatrices);
+  // Picks the current frame of the current frame set; with notify the frame-set
+  // manager's pick callback hears of every attempt, hit or not.
+  bool PickRay(KxRaySpecification* ray, KxPickResult* result, bool addToSelection, bool notify,
+               int pickScope);
+  bool PickPixel(const int pixel[2], KxPickResult* result, bool addToSelection, bool notify,
+                 int pickScope);
+  bool PickPointDirection(const KxVector& point, const KxVector& direction, KxPickResult* result,
+                          bool addToSelection, bool notify, int pickScope);
+  // Planes of a screen area: type 4 a rectangle, 5 a strip along the segment, others the
+  // half-space beside the line (types 0 to 3 keep their side whichever way it is drawn).
+  // The points are turned into bottom-up pixels in place.
+  bool BuildAreaPlanes(int p0[2], int p1[2], int areaType, KxPartitionerPlanes* planes,
+                       bool includeCrossing);
+  bool SelectInScreenArea(const int p0[2], const int p1[2], int areaType, KxDataSet* set,
+                          KxPartitionerPlanes* planes, bool includeCrossing);
+  bool SelectInScreenArea(const int p0[2], const int p1[2], int areaType, KxDataSet* set,
+                          bool includeCrossing);
+  bool SelectInPartitioner(KxPartitioner* partitioner, KxDataSet* set);
 
   // Render context. The view owns an attached context; SetRenderContext hands back the
   // one it replaces (null when none), which the caller then owns.

@@ -8,6 +8,7 @@
 #include "KxAnimationControl.h"
 #include "KxBoundingBox.h"
 #include "KxDrawContext.h"
+#include "KxDropShadow.h"
 #include "KxFlipbookAnimation.h"
 #include "KxInfoHandler.h"
 #include "KxLighting.h"
@@ -22,6 +23,8 @@
 #include "KxView.h"
 #include "KxViewManager.h"
 #include "KxViewRelativeSize.h"
+#include "KxViewShadow.h"
+#include "KxViewTextManager.h"
 
 namespace {
 
@@ -94,6 +97,8 @@ bool KxView::Draw(bool noSwap, bool interruptible)
   }
 
   KxFrameSet* frameSet = GetCurrentFrameSet();
+  KxInfoBox& infoBox = m_settings.GetInfoBox();
+  if (infoBox.GetShow()) infoBox.Update(this, frameSet, m_current.frameIndex);
   if (frameSet) {
     if (frameSet->IsDrawingBlocked()) {
       KxPyxantAPIInstance* instance = KxAPIGetInstance();
@@ -153,6 +158,8 @@ bool KxView::Draw(bool noSwap, bool interruptible)
   }
 
   if (!cachedImageDrawn) {
+    const KxDropShadow* shadow = m_settings.GetDropShadow();
+    if (shadow && shadow->GetShow()) KxRenderViewShadow(*this, dc);
     KxSideBySideStereo* sideBySide = dc->GetSideBySideStereo();
     const bool sbsActive = sideBySide && sideBySide->IsActive();
     KxStereo* stereoSettings = m_settings.GetStereo();
@@ -195,6 +202,7 @@ bool KxView::Draw(bool noSwap, bool interruptible)
 
   m_drawn = true;
   m_drawCount++;
+  if (m_showDebugInfo && !(flipbook && flipbook->IsRendering())) DrawDebugInfo(dc, int(start));
   if (!doubleBuffered || m_settings.GetRenderSettings().GetFinishAfterDraw()) glFinish();
   if (!noSwap) rc->SwapBuffers(false);
   if (flipbook && flipbook->IsRendering() && m_animationControl.GetTotalNumFrames() > 1) {
@@ -269,12 +277,14 @@ bool KxView::DrawScene(KxDrawContext* dc, bool interruptible, int* frameDrawTime
       dc->SetSceneTransform(nullptr);
     };
     if (m_lighting) m_lighting->ApplyLights(dc, true);
+    KxDrawViewShadow(*this, dc);
     settings.GetFog().Apply(dc, m_far, &background);
 
     const uint32_t t0 = platform::TimeMs();
     const KxAnimationFrame frame = kxviewdraw_Frame(m_current);
     const bool ok =
         frameSet->DrawFrame(dc, this, &frame, GetNumSuperimposedFrameSets() > 0, interruptible);
+    KxUpdateViewShadowModelClip(*this, dc);
     KxFrameRef copy = m_current;
     DrawSuperimposedFrameSets(dc, &copy, interruptible);
     dc->SetFog(false);
@@ -297,7 +307,11 @@ bool KxView::DrawScene(KxDrawContext* dc, bool interruptible, int* frameDrawTime
     settings.GetAxisCross().DrawFixedAxis(dc, textColor);
   }
 
-  if (!covered && logo.GetPosition() != KxViewLogo::kFill) logo.Draw(dc);
+  if (!covered) {
+    if (m_textManager) m_textManager->Draw(dc);
+    if (logo.GetPosition() != KxViewLogo::kFill) logo.Draw(dc);
+    DrawViewInfo(dc);
+  }
 
   bool plotDrawn = false;
   for (int i = 0; i < m_plots.GetSize(); i++) {
@@ -307,6 +321,7 @@ bool KxView::DrawScene(KxDrawContext* dc, bool interruptible, int* frameDrawTime
     plotDrawn = true;
   }
   if (plotDrawn) SetupProjection(dc, true);
+  if (m_showBorder) DrawBorder(dc);
   return true;
 }
 
@@ -337,5 +352,6 @@ bool KxView::DrawSuperimposedFrameSets(KxDrawContext* dc, KxFrameRef* current, b
     const KxAnimationFrame frame = kxviewdraw_Frame(*current);
     frameSet->DrawFrame(dc, this, &frame, true, interruptible);
   }
+  DrawLegends(dc);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "KxViewManager.h"
 
+#include "KxDrawContext.h"
 #include "KxNavigationHandler.h"
 #include "KxReplaceOwned_p.h"
 #include "KxTimerControl.h"
@@ -436,4 +437,13 @@ bool KxViewManager::IsUserInputPending(void*)
 bool KxViewManager::CheckUserInput(void* context)
 {
   return m_inputCallback ? m_inputCallback(context) : IsUserInputPending(context);
+}
+
+bool KxViewManager::SetValueFormat(const KxString& format)
+{
+  int conversions = 0;
+  if (format.IsNull() || !KxIsSingleFloatFormat(format, &conversions) || conversions != 1)
+    return false;
+  m_valueFormat = format;
+  return true;
 }

@@ -88,7 +88,9 @@ class KxViewManager : public KxObject {
   int GetBorderWidth() const { return m_borderWidth; }
   // The printf format of one floating value with which views print result values.
   const KxString& GetValueFormat() const { return m_valueFormat; }
-  void SetValueFormat(const KxString& format) { m_valueFormat = format; }
+  // Refused (false, the format kept) unless the text converts exactly one floating value
+  // and nothing else (KxIsSingleFloatFormat): the views hand it to printf with one double.
+  bool SetValueFormat(const KxString& format);
 
   // Content of all views.
   void ClearViews();

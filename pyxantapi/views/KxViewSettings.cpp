@@ -11,6 +11,7 @@
 #include "KxMath.h"
 #include "KxStereo.h"
 #include "KxView.h"
+#include "KxViewShadow.h"
 
 namespace {
 
@@ -42,12 +43,13 @@ KxViewSettings::KxViewSettings()
   m_stereo = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxStereo;
   if (m_stereo) m_stereo->SetOwner(this, kxvs_TouchOwner);
   m_dropShadow = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDropShadow;
-  if (m_dropShadow) m_dropShadow->SetOwner(this, kxvs_TouchOwner);
+  if (m_dropShadow) m_dropShadow->SetOwner(this, kxvs_TouchOwner, KxRemoveViewShadowClipPlanes);
   m_background.SetOwner(this);
   m_drawSettings.SetOwner(this);
   m_renderSettings.SetOwner(this, kxvs_TouchOwner);
   m_partAttributes.SetOwner(this);
   m_fog.SetOwner(this);
+  m_infoBox.SetOwner(this);
   m_axisCross.SetOwner(this);
   m_logo.SetOwner(this);
 }

@@ -7,6 +7,7 @@
 // do not are marked.
 #include "KxAxisCross.h"
 #include "KxBackground.h"
+#include "KxInfoBox.h"
 #include "KxObject.h"
 #include "KxRenderSettings.h"
 #include "KxViewLogo.h"
@@ -185,6 +186,8 @@ class KxViewSettings : public KxObject {
   const KxFog& GetFog() const { return m_fog; }
   KxAxisCross& GetAxisCross() { return m_axisCross; }
   const KxAxisCross& GetAxisCross() const { return m_axisCross; }
+  KxInfoBox& GetInfoBox() { return m_infoBox; }
+  const KxInfoBox& GetInfoBox() const { return m_infoBox; }
   KxViewLogo& GetViewLogo() { return m_logo; }
   const KxViewLogo& GetViewLogo() const { return m_logo; }
   // Stereo and drop shadow are optional: null when absent, and every user allows that.
@@ -211,6 +214,7 @@ class KxViewSettings : public KxObject {
   KxViewPartAttributes m_partAttributes;
   KxFog m_fog;
   KxStereo* m_stereo = nullptr;
+  KxInfoBox m_infoBox;
   KxAxisCross m_axisCross;
   KxViewLogo m_logo;
   KxDropShadow* m_dropShadow = nullptr;

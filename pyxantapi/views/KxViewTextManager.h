@@ -6,6 +6,10 @@
 #include "KxObject.h"
 #include "KxString.h"
 
+class KxDrawContext;
+class KxIntArray;
+class KxPropertyGroupAPI;
+
 class KxViewTextItem {
  public:
   KxViewTextItem();
@@ -41,6 +45,11 @@ class KxViewTextItem {
   bool SetTextMargin(int margin);
   bool SetLineSpacing(int spacing);
   void SetID(int id) { m_id = id; }
+
+  // The item's group (class 122, path view ID and item ID).
+  bool GetPropertyGroup(KxPropertyGroupAPI* group, int viewID) const;
+  // Takes every known value of the group in its order; unknown IDs are ignored.
+  bool ApplyPropertyGroup(const KxPropertyGroupAPI* group);
 
  private:
   KxString m_text;
@@ -84,6 +93,17 @@ class KxViewTextManager : public KxObject, public KxErrorBase {
   // Deletes the items from `from` to the end.
   void RemoveItems(int from);
   void RemoveAllItems() { m_items.RemoveAll(); }
+
+  // Draws every visible item in list order over the scene, in window pixels; true.
+  bool Draw(KxDrawContext* dc);
+  // Draws one item whatever its visible flag; false when the draw context has no font
+  // of the item's type. A box reaching past the left or bottom window edge is not drawn.
+  bool DrawItem(KxDrawContext* dc, const KxViewTextItem* item);
+  // Left, bottom, right, top of the item's box in window pixels (origin bottom left);
+  // all zero for an index outside the list or a missing font.
+  void GetItemRect(KxDrawContext* dc, int index, int* rect) const;
+  // The indices of every item whose box holds the pixel, edges included; whether any.
+  bool FindItemsAt(KxDrawContext* dc, const int* pixel, KxIntArray* indices) const;
 
  private:
   KxViewTextItemIDArray m_items;

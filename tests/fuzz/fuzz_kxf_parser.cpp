@@ -115,10 +115,10 @@ KxFBlock* Make(KxFParser* parser, int id)
   return new FuzzBlock(parser, id, Type);
 }
 
-// A type without a class of its own (*VIEWPOINTS) stands for the generic row readers;
+// A type without a class of its own (*DUMMY2) stands for the generic row readers;
 // every other block is read by its own class.
 const bool kRegistered = [] {
-  KxFSetBlockFactory(13, Make<13>);
+  KxFSetBlockFactory(24, Make<24>);
   return true;
 }();
 

@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "KxColorLegend.h"
 #include "KxDataFEMElements.h"
 #include "KxDataFEMPart.h"
 #include "KxDisplayNodes.h"
+#include "KxFrameSetPartAttributes.h"
 #include "KxIFS.h"
 #include "KxNodes.h"
 #include "KxPart.h"
 #include "KxPartIFS.h"
+#include "KxString.h"
 #include "pyxantapi/data/FEMElementsTestSupport.h"
 
 namespace parttest {
@@ -60,6 +63,41 @@ inline void MakeValueLegend(KxColorLegend& legend)
 {
   legend.SetRange(KxFloatRange(0, 100), false);
   ASSERT_TRUE(legend.SetNumLevelColors(101));
+}
+
+// Stands in for the frame layer: every part of the fake frame gets the one attribute
+// record. Tests derive from it for the lookups they need.
+class OwnerLinkStub : public KxPartOwnerLink {
+ public:
+  KxFrameSet* GetFrameSet(const KxFrame* frame) const override
+  {
+    return frame ? reinterpret_cast<KxFrameSet*>(const_cast<int*>(&m_tag)) : nullptr;
+  }
+  KxDataState* GetDataState(const KxFrame*) const override { return nullptr; }
+  KxFrameSetPartAttributes* GetPartAttributes(KxFrameSet*, int, int) const override
+  {
+    return const_cast<KxFrameSetPartAttributes*>(&attributes);
+  }
+
+  KxFrameSetPartAttributes attributes;
+
+ private:
+  int m_tag = 0;
+};
+
+// A frame pointer for parts that only need to reach the owner link; never followed.
+inline KxFrame* FakeFrame()
+{
+  static int tag = 0;
+  return reinterpret_cast<KxFrame*>(&tag);
+}
+
+// Latin-1 text of a library string, for comparisons.
+inline std::string Text(const KxString& s)
+{
+  std::string out;
+  for (const char16_t* c = ~s; *c; c++) out += char(*c);
+  return out;
 }
 
 }  // namespace parttest

@@ -72,3 +72,43 @@ TEST(KxDataImageManager, AddsUniqueImagesAndHoldsThem)
   EXPECT_EQ(0, table.GetNumImages());
   EXPECT_EQ(1, KxRefCountClass::GetRefCount(sameID.get()));
 }
+
+TEST(KxDataImageManager, ChangeCounterAndRefusedChanges)
+{
+  KxDataImageManager table;
+  // An empty table: nothing to remove, no change counted.
+  EXPECT_TRUE(table.RemoveAll());
+  EXPECT_EQ(0, table.GetChangeCount());
+
+  KxRefPtr<kximgman_Image> one(new kximgman_Image(1, u"tex"));
+  KxRefPtr<kximgman_Image> two(new kximgman_Image(2, u"tex_2"));
+  KxRefPtr<kximgman_Image> three(new kximgman_Image(3, u"c"));
+  ASSERT_EQ(0, table.AddImage(one.get()));
+  ASSERT_EQ(1, table.AddImage(two.get()));
+  EXPECT_EQ(0, table.GetFreeImageID());
+  EXPECT_EQ(KxString(u"tex_3"), table.GetUniqueImageName(KxString(u"tex")));
+
+  // A null image or an index outside the table changes nothing, not even the counter.
+  const int counted = table.GetChangeCount();
+  table.SetImage(0, nullptr);
+  table.SetImage(-1, three.get());
+  table.SetImage(2, three.get());
+  EXPECT_EQ(counted, table.GetChangeCount());
+  EXPECT_EQ(one.get(), table.GetImage(0));
+  EXPECT_EQ(1, KxRefCountClass::GetRefCount(three.get()));
+  // The image already at the index: positions rewritten, one change counted.
+  table.SetImage(1, two.get());
+  EXPECT_EQ(counted + 1, table.GetChangeCount());
+  EXPECT_EQ(2, KxRefCountClass::GetRefCount(two.get()));
+
+  // Removing the first of three moves the others up.
+  ASSERT_EQ(2, table.AddImage(three.get()));
+  ASSERT_TRUE(table.RemoveImage(0));
+  EXPECT_EQ(-1, one->GetListIndex());
+  EXPECT_EQ(0, two->GetListIndex());
+  EXPECT_EQ(1, three->GetListIndex());
+  const int before = table.GetChangeCount();
+  EXPECT_TRUE(table.RemoveAll());
+  EXPECT_EQ(before + 1, table.GetChangeCount());
+  EXPECT_EQ(-1, three->GetListIndex());
+}

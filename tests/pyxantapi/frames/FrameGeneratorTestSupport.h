@@ -2,6 +2,8 @@
 // Helpers of the frame-generation tests: a frame-set manager over a pxfem data manager
 // with a display link that records the views' validations, an info handler and a
 // progress receiver that record what they are told, and the generation fixture.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -144,4 +146,26 @@ class FgSession {
 
  private:
   KxInfoHandler* m_oldInfo = nullptr;
+};
+
+// A fixture whose frame set shows the fixture database (all three states, the one model)
+// with the temperature as fringe result, not yet generated.
+class FgFrameSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    m_database = m_session.Open();
+    ASSERT_NE(nullptr, m_database);
+    m_frameSet = m_session.AddFrameSet(m_database, m_frameSetID);
+    ASSERT_NE(nullptr, m_frameSet);
+    m_generator = m_frameSet->GetFrameGenerator();
+    m_generator->SetFringeResultID(kFgTemperature);
+  }
+  KxPart* Part(int frame, int index) const { return m_frameSet->GetFrame(frame)->GetPart(index); }
+
+  int m_frameSetID = 1;
+  FgSession m_session;
+  KxDatabase* m_database = nullptr;
+  KxFrameSet* m_frameSet = nullptr;
+  KxFrameGenerator* m_generator = nullptr;
 };

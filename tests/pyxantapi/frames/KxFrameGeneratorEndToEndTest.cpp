@@ -164,7 +164,9 @@ TEST_F(KxFrameGeneratorEndToEndTest,
   KxSelectionManager* selection = m_frameSet->GetSelectionManager();
   ASSERT_NE(nullptr, selection);
   KxPickResult picks;
-  ASSERT_TRUE(picks.Add(KxPickItem()));
+  KxPickItem picked;
+  picked.element.iIdx = 0;
+  ASSERT_TRUE(picks.Add(picked));
   selection->AddPickResult(picks);
   ASSERT_EQ(1, selection->GetNumItems());
 

@@ -36,6 +36,7 @@ class KxfstHitFrame : public KxFrame {
   {
     KxPickItem item;
     item.addToSelection = true;
+    item.element.iIdx = 0;  // an element, so that the selection takes it
     return result->Add(item);
   }
 };
@@ -240,11 +241,11 @@ TEST(KxFrameSet, PickWritesTheFrameIndexAndFeedsTheSelection)
   EXPECT_TRUE(fs->Pick(&ray, 2, nullptr, true));
   EXPECT_EQ(1, selection->GetNumItems());
   EXPECT_NE(stamp, fs->GetChangeStamp());
-  // An empty pick clears the selection unless it is additive.
-  selection->SetAdditive(true);
+  // An empty pick clears the selection unless multiple selection is on.
+  selection->SetMultipleSelection(true);
   EXPECT_FALSE(fs->Pick(&ray, 1, nullptr, true));
   EXPECT_EQ(1, selection->GetNumItems());
-  selection->SetAdditive(false);
+  selection->SetMultipleSelection(false);
   KxSelectionSpec spec;
   spec.pickResult = &result;
   EXPECT_FALSE(fs->Pick(&ray, 1, &spec, true));

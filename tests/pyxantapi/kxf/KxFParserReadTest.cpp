@@ -68,7 +68,7 @@ std::vector<FileCase> Cases()
        -1},
       {"*UNKNOWN starts nothing", kHeader + "*UNKNOWN 4\n1 2\n", true, false, 1200,
        "Block Not Found.", -1},
-      {"type without a block class", kHeader + "*2DPLOTSERIES 1\n1 2\n", true, false, 1205, "", -1},
+      {"type without a block class", kHeader + "*DUMMY2 1\n1 2\n", true, false, 1205, "", -1},
       {"rejected type", kHeader + "*DUMMY1 1\n", true, false, 1205, "", -1},
       {"empty file", "", false, false, 1203, "", -1},
   };

@@ -174,6 +174,13 @@ TEST_F(KxDrawContextTextTest, NumberAndVectorFormats)
       {"%Lg", false},
       {"%", false},
       {"50%", false},
+      // 'F' is a size prefix to the library's formatter ("%Fs" reads text); widths and
+      // precisions beyond 64 digits would print huge texts.
+      {"%F", false},
+      {"%1FFFs", false},
+      {"%64.64f", true},
+      {"%65f", false},
+      {"%.444444441G", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);

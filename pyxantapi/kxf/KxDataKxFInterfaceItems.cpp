@@ -1,0 +1,454 @@
+// Precomputed scene items of a KxF file: cut planes, cut surfaces, iso-surfaces and
+// particle traces that a writer stored per state as text records in internal-string
+// blocks, built into the frame's display items from the face set, node and result
+// blocks the records name. Text files lose the records (their internal strings drop
+// leading directive lines), so only binary files carry such items.
+#include <cfloat>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KxCutPlaneGrid.h"
+#include "KxCutPlaneManager.h"
+#include "KxCutSurfaceManager.h"
+#include "KxDataKxFInterface.h"
+#include "KxDataResults.h"
+#include "KxDisplayItem.h"
+#include "KxDisplayNodes.h"
+#include "KxFNumbers_p.h"
+#include "KxIsoSurfaceManager.h"
+#include "KxNodes.h"
+#include "KxOKxFBlocksGeometry.h"
+#include "KxOKxFBlocksResults.h"
+#include "KxOKxFBlocksText.h"
+#include "KxOKxFParser.h"
+#include "KxPart.h"
+#include "KxPartContourLines.h"
+#include "KxPartIFS.h"
+#include "KxPartResults.h"
+#include "KxPartScalarResult.h"
+#include "KxParticleTraceManager.h"
+#include "KxUtf8_p.h"
+
+namespace kxfdiitems {
+
+const int kNodes = 0, kIFS = 5, kResults = 8, kInternalString = 21;
+
+// Holds one reference on a reference-counted object for the length of a scope, so that
+// a failure part-way releases what the holders did not take.
+template <class T>
+class Held {
+ public:
+  Held() : m_p(new (std::nothrow) T) { KxRefCountClass::AddRef(m_p); }
+  explicit Held(T* p) : m_p(p) { KxRefCountClass::AddRef(m_p); }
+  ~Held() { KxRefCountClass::Release(m_p); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+
+ private:
+  T* m_p;
+};
+
+// Fields of a record line: separated by blanks and tabs, runs counting once.
+std::vector<std::string_view> BlankFields(std::string_view line)
+{
+  std::vector<std::string_view> fields;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) at++;
+    size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') end++;
+    if (end > at) fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
+}
+
+// The integers of a comma-separated field; `count` of them, missing or unreadable ones
+// taking `fallback`.
+void CommaInts(std::string_view field, int* values, int count, int fallback)
+{
+  for (int k = 0; k < count; k++) {
+    const size_t comma = field.find(',');
+    const std::string_view part = field.substr(0, comma);
+    int v = 0;
+    std::string_view scan = part;
+    values[k] = kxf::ScanInt(scan, &v) ? v : fallback;
+    field = comma == std::string_view::npos ? std::string_view() : field.substr(comma + 1);
+  }
+}
+
+std::string_view NextLine(std::string_view& text)
+{
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return line;
+}
+
+int FieldInt(std::string_view word)
+{
+  return kxf::WordToInt(word, 0);
+}
+
+// What differs between the three kinds built of display parts.
+struct PartKind {
+  const char* location;
+  unsigned char ownerType;
+  const char16_t* missingGeometry;
+  const char16_t* missingFringe;
+  const char16_t* missingContour;
+  const char16_t* missingVector;
+};
+
+const PartKind kCutPlane = {"KxDataKxFInterface::GetCutPlane()",
+                            2,
+                            u"Could not find IFS or node block for cutplane",
+                            u"Could not find scalar results block for cutplane",
+                            u"Could not find contour results block for cutplane",
+                            u"Could not find vector results block for cutplane"};
+const PartKind kCutSurface = {"KxDataKxFInterface::GetCutSurface()",
+                              3,
+                              u"Could not find IFS or node block for cut surface",
+                              u"Could not find scalar results block for cut surface",
+                              u"Could not find contour results block for cut surface",
+                              u"Could not find vector results block for cut surface"};
+const PartKind kIsoSurface = {"KxDataKxFInterface::GetIsoSurface()",
+                              1,
+                              u"Could not find IFS or node block for iso surface",
+                              u"Could not find scalar results block for iso surface",
+                              u"Could not find contour results block for iso surface",
+                              u"Could not find vector results block for iso surface"};
+
+// One part field of a state line and what the definition adds to it.
+struct PartRequest {
+  int geometryID = 0, fringeID = -1, contourID = -1, vectorID = -1;
+  int mapping = 1;
+  // Cut planes not shown displaced take the plane's normal everywhere.
+  bool constantNormals = false;
+  KxVector normal;
+  bool contourRanges = false;
+  bool vectorRanges = false;
+  const KxMatrix4* transformation = nullptr;
+};
+
+// The edge types of the part's face set from its display nodes, as the part would
+// classify them with the frame set's crease angle.
+void UpdateEdges(KxPart& part)
+{
+  KxPartIFS* ifs = part.GetPartIFS();
+  KxDisplayNodes* nodes = part.GetDisplayNodes();
+  if (!ifs || !nodes || ifs->IsUpToDate()) return;
+  KxPartOwnerLink* link = KxGetPartOwnerLink();
+  const KxPartNormalSettings angles =
+      link ? link->GetNormalSettings(part.GetFrameSet()) : KxPartNormalSettings();
+  ifs->UpdateEdgeTypes(*nodes, angles.creaseAngle, nullptr, 0);
+  ifs->SetUpToDate(true);
+}
+
+}  // namespace kxfdiitems
+
+bool KxDataKxFInterface::FindItemStateLine(const char* keyword, int itemID, int stateID,
+                                           std::string* line)
+{
+  if (!m_pParser) return false;
+  for (int b = 0; b < m_pParser->GetNumBlocks(kxfdiitems::kInternalString); b++) {
+    auto* block = static_cast<KxFInternalStringBlock*>(
+        m_pParser->GetBlockByIndex(kxfdiitems::kInternalString, b));
+    if (!block) continue;
+    if (!block->ReadBlock()) {
+      block->ClearError();
+      continue;
+    }
+    const std::string text = KxUtf8(block->GetString());
+    std::string_view rest = text;
+    std::string_view first = kxfdiitems::NextLine(rest);
+    std::string_view words = first;
+    if (kxf::NextWord(words) != keyword) continue;
+    if (kxfdiitems::FieldInt(kxf::NextWord(words)) != itemID) continue;
+    const int n = kxfdiitems::FieldInt(kxf::NextWord(words));
+    // The first record of the item decides, whether it has the state or not.
+    for (int k = 0; k < n && !rest.empty(); k++) {
+      const std::string_view candidate = kxfdiitems::NextLine(rest);
+      std::string_view w = candidate;
+      if (kxfdiitems::FieldInt(kxf::NextWord(w)) == stateID) {
+        line->assign(candidate);
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+bool KxDataKxFInterface::BuildItemPart(const kxfdiitems::PartKind& kind,
+                                       const kxfdiitems::PartRequest& request,
+                                       const KxSceneItemDefinition& definition, KxFrame* frame,
+                                       int index, KxDisplayPartsItem& item)
+{
+  using kxfdiitems::Held;
+  const KxString location = KX_LOC(kind.location);
+  auto* faces = static_cast<KxFIndexedFaceSetBlock*>(
+      m_pParser->GetBlock(kxfdiitems::kIFS, request.geometryID));
+  auto* nodeBlock =
+      static_cast<KxFNodeBlock*>(m_pParser->GetBlock(kxfdiitems::kNodes, request.geometryID));
+  if (!faces || !nodeBlock)
+    return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(kind.missingGeometry));
+  if (!faces->ReadBlock()) return SetErrorFrom(location, *faces, KX_ERR_FILE_READ, u"");
+  if (!nodeBlock->ReadBlock()) return SetErrorFrom(location, *nodeBlock, KX_ERR_FILE_READ, u"");
+  std::unique_ptr<KxPart> part(new (std::nothrow) KxPart(kind.ownerType));
+  Held<KxDisplayNodes> displayNodes;
+  Held<KxNodes> nodes(new (std::nothrow) KxNodes(false, false));
+  if (!part || !displayNodes || !nodes) return SetAllocError(location);
+  Held<KxPartIFS> ifs(faces->GetIFS());
+  if (!ifs) return SetErrorFrom(location, *faces, KX_ERR_ALLOC, u"");
+  part->SetPartIFS(ifs.get());
+  displayNodes->SetNodes(nodes.get());
+  if (!nodes->SetCoordinates(nodeBlock->GetNodes())) return SetAllocError(location);
+  if (request.constantNormals) {
+    if (!displayNodes->SetConstantNormal(request.normal, part->GetNumPolygons()))
+      return SetAllocError(location);
+  } else {
+    ifs->ComputeNormals(displayNodes.get(), false, nullptr, FLT_MAX);
+  }
+  part->SetDisplayNodes(displayNodes.get());
+  part->SetIndex(index);
+  part->SetFrame(frame);
+  ifs->SetUpToDate(false);
+  kxfdiitems::UpdateEdges(*part);
+  part->UpdateBoundingBoxes(true, true, true);
+  if (request.transformation && !request.transformation->IsIdentity())
+    part->SetTransformationMatrix(request.transformation);
+
+  auto results = [&](int id, const char16_t* missing, KxFResultBlock** block) {
+    *block = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdiitems::kResults, id));
+    if (!*block) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(missing));
+    if (!(*block)->ReadBlock()) return SetErrorFrom(location, **block, KX_ERR_FILE_READ, u"");
+    return true;
+  };
+  KxFResultBlock* block = nullptr;
+  if (request.fringeID >= 0) {
+    if (!results(request.fringeID, kind.missingFringe, &block)) return false;
+    Held<KxPartScalarResult> shown;
+    Held<KxDataPartScalarResult> data;
+    if (!shown || !data) return SetAllocError(location);
+    data->SetResultMapping(request.mapping);
+    if (block->GetDimension() == 1 && !data->CopyValues(block->m_aScalars))
+      return SetAllocError(location);
+    shown->SetDataResult(data.get());
+    shown->SetResultID(definition.GetMapScalarResultID());
+    part->SetScalarResult(shown.get());
+    part->UpdateScalarColors(false);
+  }
+  if (request.contourID >= 0) {
+    if (!results(request.contourID, kind.missingContour, &block)) return false;
+    Held<KxPartContourLines> lines;
+    Held<KxDataPartScalarResult> data;
+    if (!lines || !data) return SetAllocError(location);
+    data->SetResultMapping(1);
+    if (block->GetDimension() == 1 && !data->CopyValues(block->m_aScalars))
+      return SetAllocError(location);
+    if (request.contourRanges) data->UpdateRanges();
+    lines->SetDataResult(data.get());
+    lines->SetResultID(definition.GetContourResultID());
+    part->SetContourLines(lines.get());
+    part->UpdateContourLines();
+  }
+  if (request.vectorID >= 0) {
+    if (!results(request.vectorID, kind.missingVector, &block)) return false;
+    Held<KxPartVectorResult> shown;
+    Held<KxDataPartVectorResult> data;
+    if (!shown || !data) return SetAllocError(location);
+    if (block->GetDimension() == 3 && !data->CopyVectors(block->m_aVectors))
+      return SetAllocError(location);
+    if (request.vectorRanges) data->UpdateRanges();
+    shown->SetDataResult(data.get());
+    shown->SetResultID(definition.GetMapVectorResultID());
+    if (part->AddVectorResult(shown.get()) < 0) return SetAllocError(location);
+  }
+  if (item.AddPart(part.get()) < 0) return SetAllocError(location);
+  part.release();
+  return true;
+}
+
+bool KxDataKxFInterface::BuildItemParts(const kxfdiitems::PartKind& kind, const char* keyword,
+                                        const KxSceneItemDefinition& definition, int stateID,
+                                        KxFrame* frame, int index, KxDisplayPartsItem& item,
+                                        std::string* rest, const kxfdiitems::PartRequest& common)
+{
+  std::string line;
+  if (!FindItemStateLine(keyword, definition.GetID(), stateID, &line)) return false;
+  const std::vector<std::string_view> fields = kxfdiitems::BlankFields(line);
+  const int declared = fields.size() > 1 ? kxfdiitems::FieldInt(fields[1]) : 0;
+  // A count beyond the fields the line holds would only repeat empty fields (geometry
+  // 0); the parts are those the line gives.
+  const int available = static_cast<int>(fields.size()) - 2;
+  const int parts = declared < available ? declared : available;
+  const bool cutPlane = &kind == &kxfdiitems::kCutPlane;
+  for (int p = 0; p < parts; p++) {
+    int values[5] = {0, -1, -1, -1, 1};
+    kxfdiitems::CommaInts(fields[2 + p], values, cutPlane ? 5 : 4, 0);
+    if (cutPlane) {
+      // The mapping alone falls back to per node.
+      int mapping[5];
+      kxfdiitems::CommaInts(fields[2 + p], mapping, 5, 1);
+      values[4] = mapping[4];
+    }
+    kxfdiitems::PartRequest request = common;
+    request.geometryID = values[0];
+    request.fringeID = values[1];
+    request.contourID = values[2];
+    request.vectorID = values[3];
+    request.mapping = cutPlane ? values[4] : 1;
+    if (!BuildItemPart(kind, request, definition, frame, index, item)) return false;
+  }
+  if (rest) {
+    rest->clear();
+    for (size_t k = 2 + (parts > 0 ? parts : 0); k < fields.size(); k++) {
+      if (!rest->empty()) *rest += ' ';
+      rest->append(fields[k]);
+    }
+  }
+  return true;
+}
+
+bool KxDataKxFInterface::GetCutPlane(KxFrame* frame, const KxCutPlane* plane, int stateID,
+                                     int index, KxDisplayCutPlane* item, KxProgress*)
+{
+  if (!plane || !item || !m_pParser) return false;
+  kxfdiitems::PartRequest common;
+  common.constantNormals = !plane->vecResAsDisplacement;
+  common.normal = plane->normal;
+  common.contourRanges = true;
+  common.vectorRanges = true;
+  std::string rest;
+  if (!BuildItemParts(kxfdiitems::kCutPlane, "%CUTPLANE", *plane, stateID, frame, index, *item,
+                      &rest, common))
+    return false;
+  const std::vector<std::string_view> words = kxfdiitems::BlankFields(rest);
+  if (words.empty() || words[0] != "GRID:") return true;
+  std::string joined;
+  for (size_t k = 1; k < words.size(); k++) joined.append(words[k]);
+  int g[6];
+  kxfdiitems::CommaInts(joined, g, 6, 0);
+  return ReadCutPlaneGrid(g[0], g[1], g[2], g[3], g[4], g[5], *item);
+}
+
+bool KxDataKxFInterface::ReadCutPlaneGrid(int nodeBlockID, int nx, int ny, int flagsID,
+                                          int scalarsID, int vectorsID, KxDisplayCutPlane& item)
+{
+  const KxString location = KX_LOC("KxDataKxFInterface::GetCutPlane()");
+  // The sizes come from the file: a grid is only made of a size that can be held.
+  if (nx <= 0 || ny <= 0 || static_cast<long long>(nx) * ny > KxCutPlaneGrid::kMaxPoints)
+    return SetError(location, KX_ERR_INCONSISTENT_DATA, u"Illegal cutplane grid size %d x %d", nx,
+                    ny);
+  std::unique_ptr<KxCutPlaneGrid> grid(new (std::nothrow)
+                                           KxCutPlaneGrid(nx, ny, scalarsID >= 0, vectorsID >= 0));
+  if (!grid || grid->GetNumPoints() == 0 || (scalarsID >= 0 && !grid->GetScalars()) ||
+      (vectorsID >= 0 && !grid->GetVectors()))
+    return SetAllocError(location);
+  const int points = grid->GetNumPoints();
+  auto* nodes = static_cast<KxFNodeBlock*>(m_pParser->GetBlock(kxfdiitems::kNodes, nodeBlockID));
+  auto* flags = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdiitems::kResults, flagsID));
+  if (!nodes || !flags)
+    return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND,
+                    u"Could not find node and computed blocks for cutplane grid");
+  if (!nodes->ReadBlock()) return SetErrorFrom(location, *nodes, KX_ERR_FILE_READ, u"");
+  if (!flags->ReadBlock()) return SetErrorFrom(location, *flags, KX_ERR_FILE_READ, u"");
+  // Points, flags and values beyond the grid's own are ignored; points the file leaves
+  // out stay undefined.
+  const KxVectorArray& xyz = nodes->GetNodes();
+  for (int i = 0; i < points && i < xyz.GetCount(); i++) (*grid)[i] = xyz[i];
+  if (flags->GetDimension() == 1) {
+    KxUbyteArray& computed = grid->GetFlags();
+    for (int i = 0; i < points && i < flags->m_aScalars.GetCount(); i++) {
+      const float v = flags->m_aScalars[i];
+      const int truncated = v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : 0;
+      computed[i] = static_cast<unsigned char>(truncated);
+    }
+  }
+  auto results = [&](int id, const char16_t* missing, KxFResultBlock** block) {
+    *block = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdiitems::kResults, id));
+    if (!*block) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(missing));
+    if (!(*block)->ReadBlock()) return SetErrorFrom(location, **block, KX_ERR_FILE_READ, u"");
+    return true;
+  };
+  KxFResultBlock* block = nullptr;
+  if (scalarsID >= 0) {
+    if (!results(scalarsID, u"Could not find scalar results block for cutplane grid", &block))
+      return false;
+    if (block->GetDimension() == 1)
+      for (int i = 0; i < points && i < block->m_aScalars.GetCount(); i++)
+        (*grid->GetScalars())[i] = block->m_aScalars[i];
+  }
+  if (vectorsID >= 0) {
+    if (!results(vectorsID, u"Could not find vector results block for cutplane grid", &block))
+      return false;
+    if (block->GetDimension() == 3)
+      for (int i = 0; i < points && i < block->m_aVectors.GetCount(); i++)
+        (*grid->GetVectors())[i] = block->m_aVectors[i];
+  }
+  item.SetGrid(grid.release());
+  return true;
+}
+
+bool KxDataKxFInterface::GetCutSurface(KxFrame* frame, const KxCutSurface* surface, int stateID,
+                                       int index, KxDisplayCutSurface* item, KxProgress*)
+{
+  if (!surface || !item || !m_pParser) return false;
+  kxfdiitems::PartRequest common;
+  common.transformation = &surface->transformation;
+  return BuildItemParts(kxfdiitems::kCutSurface, "%CUTSURFACE", *surface, stateID, frame, index,
+                        *item, nullptr, common);
+}
+
+bool KxDataKxFInterface::GetIsoSurface(KxFrame* frame, const KxIsoSurface* surface, int stateID,
+                                       int index, KxDisplayIsoSurface* item, KxProgress*)
+{
+  if (!surface || !item || !m_pParser) return false;
+  return BuildItemParts(kxfdiitems::kIsoSurface, "%ISOSURFACE", *surface, stateID, frame, index,
+                        *item, nullptr, kxfdiitems::PartRequest());
+}
+
+bool KxDataKxFInterface::GetParticleTrace(KxFrame*, const KxParticleTraceSettings* trace,
+                                          int stateID, KxDisplayParticleTrace* item, KxProgress*)
+{
+  if (!trace || !item || !m_pParser) return false;
+  const KxString location = KX_LOC("KxDataKxFInterface::GetParticleTrace()");
+  std::string line;
+  if (!FindItemStateLine("%PARTICLETRACE", trace->GetID(), stateID, &line)) return false;
+  const std::vector<std::string_view> fields = kxfdiitems::BlankFields(line);
+  int ids[4];
+  kxfdiitems::CommaInts(fields.size() > 1 ? fields[1] : std::string_view(), ids, 4, 0);
+  auto results = [&](int id, const char16_t* missing, KxFResultBlock** block) {
+    *block = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdiitems::kResults, id));
+    if (!*block) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(missing));
+    if (!(*block)->ReadBlock()) return SetErrorFrom(location, **block, KX_ERR_FILE_READ, u"");
+    return true;
+  };
+  KxFResultBlock* positions = nullptr;
+  KxFResultBlock* times = nullptr;
+  KxFResultBlock* scalars = nullptr;
+  KxFResultBlock* vectors = nullptr;
+  if (!results(ids[0], u"Could not find particle trace position block", &positions)) return false;
+  if (positions->GetDimension() != 3)
+    return SetError(location, KX_ERR_INCONSISTENT_DATA, KxString(u""));
+  if (ids[1] >= 0 && !results(ids[1], u"Could not find particle trace time block", &times))
+    return false;
+  if (ids[2] >= 0 && !results(ids[2], u"Could not find particle trace scalar block", &scalars))
+    return false;
+  if (ids[3] >= 0 && !results(ids[3], u"Could not find particle trace vector block", &vectors))
+    return false;
+  auto scalarsOf = [](KxFResultBlock* b) {
+    return b && b->GetDimension() == 1 ? &b->m_aScalars : nullptr;
+  };
+  if (!item->Set(&positions->m_aVectors, scalarsOf(times), scalarsOf(scalars),
+                 vectors && vectors->GetDimension() == 3 ? &vectors->m_aVectors : nullptr))
+    return SetAllocError(location);
+  return true;
+}

@@ -1,0 +1,45 @@
+// Tells the frames what they read of the view they are drawn in; registered together
+// with the part draw link as the view settings are built.
+#include "KxAnimationControl.h"
+#include "KxFrameDrawPass.h"
+#include "KxNavigationHandler.h"
+#include "KxRenderSettings.h"
+#include "KxView.h"
+#include "KxViewManager.h"
+#include "KxViewSettings.h"
+
+namespace {
+
+class KxfvlLink : public KxFrameViewLink {
+ public:
+  void GetViewValues(KxView* view, KxFrameViewValues* out) const override
+  {
+    const KxViewSettings& settings = view->GetViewSettings();
+    const KxRenderSettings& render = settings.GetRenderSettings();
+    out->settings = &settings;
+    out->viewManager = view->GetViewManager();
+    out->navigating = view->GetNavigationHandler() && view->GetNavigationHandler()->IsNavigating();
+    KxAnimationControl* animation = view->GetAnimationControl();
+    out->animationRunning = animation->IsRunning();
+    out->animationTotalFrames = animation->GetTotalNumFrames();
+    out->animationCurrentFrame = animation->GetCurrentFrameNumber();
+    out->useCachedBuffers = render.GetUseVBO();
+    out->dithering = render.GetDithering();
+    out->useZBuffer = render.GetUseZBuffer();
+    out->showLegend = settings.GetShowLegend();
+    for (int i = 0; i < 3; i++) out->textColor[i] = settings.GetDrawSettings().GetTextColor()[i];
+  }
+  bool QueryAbort(KxViewManager* manager, KxFrameAbortState* state) const override
+  {
+    return manager && manager->CheckUserInput(state);
+  }
+};
+
+KxfvlLink g_kxfvl_link;
+
+}  // namespace
+
+void KxRegisterFrameViewLink()
+{
+  KxSetFrameViewLink(&g_kxfvl_link);
+}

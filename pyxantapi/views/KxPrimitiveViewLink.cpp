@@ -1,0 +1,30 @@
+// Tells the 3D primitives the camera eye and the draw context of the view they are
+// drawn or picked in; registered together with the frame view link.
+#include "KxNavigationHandler.h"
+#include "KxPrimitive.h"
+#include "KxView.h"
+
+namespace {
+
+class KxpvlLink : public KxPrimitiveViewLink {
+ public:
+  bool GetCameraEye(KxView* view, KxVector* eye) const override
+  {
+    if (!view || !view->GetNavigationHandler()) return false;
+    *eye = view->GetNavigationHandler()->GetLookAt().eye;
+    return true;
+  }
+  KxDrawContext* GetDrawContext(KxView* view) const override
+  {
+    return view ? view->GetDrawContext() : nullptr;
+  }
+};
+
+KxpvlLink g_kxpvl_link;
+
+}  // namespace
+
+void KxRegisterPrimitiveViewLink()
+{
+  KxSetPrimitiveViewLink(&g_kxpvl_link);
+}
