@@ -1,0 +1,185 @@
+// The first picture, what a user waits for: the 1,000,000-hexahedron binary KxF model
+// that tools/gen_kxf.py writes, opened through the data manager, its first state loaded
+// and its frame generated, drawn off screen at 1920 x 1080, read back and written as an
+// image file. Counters: the seconds of each step, the whole road from process start,
+// the peak resident memory in MiB and the redraw time after a camera change in ms.
+// PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
+// the model size when the script writes it.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KxDataKxFInterface.h"
+#include "KxDataManager.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetManager.h"
+#include "KxFrameSetPartAttributes.h"
+#include "KxNavigationHandler.h"
+#include "KxRGBImage.h"
+#include "KxRenderContextWin.h"
+#include "KxString.h"
+#include "KxView.h"
+#include "KxViewSettings.h"
+#include "KxAPIPropertyIDs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using FpClock = std::chrono::steady_clock;
+// As close to process start as a program gets: before main, with the statics.
+const FpClock::time_point g_fpStart = FpClock::now();
+
+double FpSeconds(FpClock::time_point a, FpClock::time_point b)
+{
+  return std::chrono::duration<double>(b - a).count();
+}
+
+KxString FpKx(const std::string& s)
+{
+  return KxString(s.c_str());
+}
+
+// The model is written once, outside every measured step.
+fs::path FpModel(double* seconds)
+{
+  const FpClock::time_point t0 = FpClock::now();
+  fs::path folder;
+  if (const char* dir = std::getenv("PX_KXF_BENCH_DIR")) {
+    folder = dir;
+  } else {
+    folder = fs::temp_directory_path() / ("firstpicture." + std::to_string(::getpid()));
+    const char* n = std::getenv("PX_KXF_BENCH_N");
+    const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "tools" / "gen_kxf.py";
+    const std::string command = "python3 '" + script.string() + "' '" + folder.string() + "' -n " +
+                                (n ? n : "1000000") + " -s 1";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "gen_kxf.py failed\n");
+  }
+  *seconds = FpSeconds(t0, FpClock::now());
+  return folder / "binary.kxf";
+}
+
+// The frame sets' way to the data manager, as the display manager gives it.
+class FpLink : public KxFrameSetDisplayLink {
+ public:
+  explicit FpLink(KxDataManager* data) : m_data(data) {}
+  KxDataManager* GetDataManager() override { return m_data; }
+  KxInfoHandler* GetInfoHandler() override { return nullptr; }
+  KxViewManager* GetViewManager() override { return nullptr; }
+  void ValidateCurrentFrames(int) override {}
+  bool GetTwoSidedLighting(KxView*) override { return false; }
+
+ private:
+  KxDataManager* m_data;
+};
+
+void BM_FirstPicture(benchmark::State& state)
+{
+  const int w = 1920, h = 1080;
+  double generation = 0;
+  const fs::path model = FpModel(&generation);
+  const std::string image = (fs::temp_directory_path() / "pxbench_first_picture.bmp").string();
+  for (auto _ : state) {
+    const FpClock::time_point t0 = FpClock::now();
+    KxDataKxFInterface::RegisterBuiltIn();
+    KxView view(1);
+    auto* context = new KxRenderContextWin;  // owned by the view
+    if (!context->Create(w, h, 24, 24)) {
+      delete context;
+      state.SkipWithError("no off-screen context");
+      return;
+    }
+    view.SetRenderContext(context);
+    view.SetViewport(0, 0, w, h);
+    KxDataManager data(nullptr);
+    FpLink link(&data);
+    KxFrameSetManager frameSets(nullptr);
+    frameSets.SetDisplayLink(&link);
+    data.SetUsedResultSource(&frameSets);
+
+    const FpClock::time_point t1 = FpClock::now();
+    KxDatabase* database = data.OpenDatabase(1, FpKx(model.string()), nullptr);
+    const FpClock::time_point t2 = FpClock::now();
+    if (!database || database->GetMetaData()->m_apScalarInfo.GetSize() == 0) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    KxFrameSet* frameSet = KxFrameSet::Create(1);
+    frameSets.m_apFrameSets.Add(frameSet);
+    KxFrameGenerator* generator = frameSet->GetFrameGenerator();
+    generator->SetDatabaseID(database->GetID());
+    generator->SetStateIDs(KxIntArray(1));
+    generator->SetFEMModelID(1);
+    generator->SetFringeResultID(KxResultID(database->GetMetaData()->m_apScalarInfo[0]->m_iID, -1));
+    if (!generator->GenerateDisplayModel(nullptr)) {
+      state.SkipWithError("generation failed");
+      return;
+    }
+    for (int i = 0; i < frameSet->GetNumPartAttributes(); i++)
+      frameSet->GetPartAttributes(i)->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, true);
+    const FpClock::time_point t3 = FpClock::now();
+
+    view.AddFrameSet(frameSet);
+    view.SetCurrentFrameIndex(0, 0);
+    view.FitToView(false);
+    view.Draw(true, false);
+    glFinish();
+    const FpClock::time_point t4 = FpClock::now();
+    std::vector<unsigned char> pixels(size_t(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    KxRGBImage picture;
+    const bool written =
+        picture.SetRGBData(pixels.data(), w, h) && picture.Save(KxRGBImage::FILE_BMP, FpKx(image));
+    const FpClock::time_point t5 = FpClock::now();
+    if (!written) state.SkipWithError("image not written");
+
+    // A small turn of the camera, then the repaint the user sees next.
+    KxNavigationHandler* navigation = view.GetNavigationHandler();
+    const KxLookAtSpec look = navigation->GetLookAt();
+    navigation->SetLookAt(look.eye + (look.up * 0.05f), look.vrp, look.up);
+    const FpClock::time_point t6 = FpClock::now();
+    view.Draw(true, false);
+    glFinish();
+    const FpClock::time_point t7 = FpClock::now();
+
+    // The picture really shows the model: pixels that differ from the top-left corner.
+    double shown = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3)
+      shown += pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2];
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["setup_s"] = FpSeconds(t0, t1);
+    state.counters["open_s"] = FpSeconds(t1, t2);
+    state.counters["load_generate_s"] = FpSeconds(t2, t3);
+    state.counters["draw_s"] = FpSeconds(t3, t4);
+    state.counters["read_write_s"] = FpSeconds(t4, t5);
+    state.counters["road_s"] = FpSeconds(t0, t5);
+    state.counters["from_start_s"] = FpSeconds(g_fpStart, t5) - generation;
+    state.counters["redraw_ms"] = 1000.0 * FpSeconds(t6, t7);
+    state.counters["shown_pixels"] = shown;
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    view.RemoveFrameSets(0);
+    frameSets.RemoveAllFrameSets();
+    data.SetUsedResultSource(nullptr);
+  }
+  std::remove(image.c_str());
+  if (!std::getenv("PX_KXF_BENCH_DIR")) {
+    std::error_code ec;
+    fs::remove_all(model.parent_path(), ec);
+  }
+}
+BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
