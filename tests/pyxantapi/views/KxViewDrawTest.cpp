@@ -21,6 +21,7 @@
 #include "KxRGBImage.h"
 #include "KxView.h"
 #include "ViewTestSupport.h"
+#include "pyxantapi/PngTestSupport.h"
 
 namespace {
 
@@ -373,68 +374,6 @@ TEST(KxViewDrawFlipbook, CachedFramesAreShownFromTheirTexture)
 // ---------------------------------------------------------------------------------------
 // The headless picture
 
-// A PNG file of RGB rows (bottom row first, as GL reads them) with stored deflate
-// blocks, so that no compression library is needed.
-uint32_t kxvdtest_Crc(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu)
-{
-  for (size_t i = 0; i < size; i++) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc;
-}
-
-void kxvdtest_Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void kxvdtest_Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-  kxvdtest_Put32(out, uint32_t(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  kxvdtest_Put32(out, kxvdtest_Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
-}
-
-bool kxvdtest_WritePNG(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h)
-{
-  std::vector<uint8_t> raw;
-  for (int y = h - 1; y >= 0; y--) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < w; x++)
-      for (int k = 0; k < 3; k++) raw.push_back(rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + k]);
-  }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  for (size_t pos = 0; pos < raw.size(); pos += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - pos);
-    z.push_back(pos + n == raw.size() ? 1 : 0);
-    z.push_back(uint8_t(n));
-    z.push_back(uint8_t(n >> 8));
-    z.push_back(uint8_t(~n));
-    z.push_back(uint8_t(~n >> 8));
-    z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
-  }
-  kxvdtest_Put32(z, (b << 16) | a);
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header;
-  kxvdtest_Put32(header, uint32_t(w));
-  kxvdtest_Put32(header, uint32_t(h));
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  kxvdtest_Chunk(png, "IHDR", header);
-  kxvdtest_Chunk(png, "IDAT", z);
-  kxvdtest_Chunk(png, "IEND", {});
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  return bool(file);
-}
-
 class KxViewDrawPicture : public KxViewDrawSequence {
  protected:
   std::vector<uint8_t> Pixels()
@@ -491,7 +430,7 @@ TEST_F(KxViewDrawPicture, EmptyViewThenSceneWithDecorations)
   ASSERT_TRUE(context->MakeCurrent());
   ASSERT_TRUE(view.Draw(true, false));
   px = Pixels();
-  EXPECT_TRUE(kxvdtest_WritePNG("KxViewDrawPicture.png", px, 400, 300));
+  EXPECT_TRUE(pxtest::WritePNG("KxViewDrawPicture.png", px, 400, 300));
 
   // Gradient: black at the bottom edge, (50, 70, 150) at the top edge.
   EXPECT_LE(Distance(px, 200, 0, 0, 0, 0), 2);

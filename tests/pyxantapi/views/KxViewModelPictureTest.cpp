@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "KxFrameSetPartAttributes.h"
 #include "OverlayTestSupport.h"
 #include "pyxantapi/GLTestSupport.h"
+#include "pyxantapi/PngTestSupport.h"
 
 namespace {
 
@@ -67,12 +67,5 @@ TEST_F(KxViewModelPicture, FittedModelShowsItsFringesInTheMiddle)
   EXPECT_GT(high[0], 200);
   EXPECT_LT(high[2], 60);
   // For people to look at: the picture beside the test binary.
-  FILE* f = std::fopen("model_picture.ppm", "wb");
-  if (f) {
-    std::fprintf(f, "P6 800 600 255\n");
-    for (int y = 599; y >= 0; y--)
-      for (int x = 0; x < 800; x++)
-        std::fwrite(pxtest::GLTestContext::Pixel(rgba, 800, x, y), 1, 3, f);
-    std::fclose(f);
-  }
+  EXPECT_TRUE(pxtest::WritePNG("KxViewModelPicture.png", rgba, 800, 600));
 }
