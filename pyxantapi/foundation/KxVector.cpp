@@ -368,9 +368,15 @@ bool KxVector::ProjectOntoPlane(const KxVector& normal)
   return kxvector_ProjectInPlane(*this, normal, [](float len) { return KxIsZero(len); });
 }
 
+bool KxVector::ProjectOntoPlane(const KxVector& normal, float tolerance)
+{
+  return kxvector_ProjectInPlane(*this, normal,
+                                 [tolerance](float len) { return !(len >= tolerance); });
+}
+
 bool KxVector::MakePerpendicularTo(const KxVector& normal)
 {
-  return kxvector_ProjectInPlane(*this, normal, [](float len) { return !(len >= 1e-30f); });
+  return ProjectOntoPlane(normal, 1e-30f);
 }
 
 KxVector KxVector::GetPerpendicular() const
