@@ -27,6 +27,8 @@
 #include "KxOTemplateArray.h"  // result and level lists
 #include "KxObject.h"          // base class
 
+class KxCutPlane;
+class KxCutSurface;
 class KxDataFEMModel;
 class KxDataFEMPart;
 class KxDataState;
@@ -38,6 +40,8 @@ class KxFrame;
 class KxFrameSet;
 class KxFloatRangeID;
 class KxFrameSetPartAttributes;
+class KxIsoSurface;
+class KxIsoVolume;
 class KxMatrix4;
 class KxNormals;
 class KxPart;
@@ -589,6 +593,16 @@ class KxPart : public KxObject {
   // The text of a selected item by the selection type; "N/A" and false when it has none.
   bool GetSelectedItemText(const KxSelectItem& item, KxDrawContext& dc, KxString& out);
   void DrawBoundingBoxOutline(KxDrawContext& dc, bool annotate);
+
+  // ---- Derived parts
+  // The piece of a cut plane, iso-surface or iso-volume that runs through this part, as a
+  // new part carrying this part's transformation; null when the part yields none. Safe on
+  // worker threads, one source part each: they read shared data only.
+  KxPart* CreateCutPlanePart(const KxCutPlane& definition);
+  KxPart* CreateIsoSurfacePart(const KxIsoSurface& definition);
+  KxPart* CreateIsoVolumePart(const KxIsoVolume& definition);
+  // Maps this part's results onto a cut-surface part placed by the definition.
+  bool ResampleResultsTo(const KxCutSurface& definition, KxPart* target);
 
   // ---- Region selection
   // Adds the part's elements that the region cuts to the set (the region taken into the

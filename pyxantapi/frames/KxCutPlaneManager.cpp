@@ -2,8 +2,6 @@
 
 #include "KxFrameSetTestHooks.h"
 
-KxCutPlane::~KxCutPlane() = default;
-
 KxCutPlaneManager::KxCutPlaneManager()
 {
   SetClassName("KxCutPlaneManager");

@@ -2,8 +2,6 @@
 
 #include "KxFrameSetTestHooks.h"
 
-KxCutSurface::~KxCutSurface() = default;
-
 KxCutSurfaceManager::KxCutSurfaceManager()
 {
   SetClassName("KxCutSurfaceManager");

@@ -2,15 +2,9 @@
 // Cut surfaces of a frame set: a given surface intersected with the model and drawn with
 // the results it maps.
 #include "KxMatrix4.h"           // the placement is held by value
+#include "KxCutSurface.h"        // the definitions it holds
 #include "KxSceneItemManager.h"  // base class
 #include "KxVector.h"            // positions are held by value
-
-class KxCutSurface : public KxSceneItemDefinition {
- public:
-  ~KxCutSurface() override;
-  // Where the surface is placed (identity: as given).
-  KxMatrix4 transformation;
-};
 
 class KxCutSurfaceManager : public KxSceneItemManagerBase {
  public:

@@ -51,5 +51,6 @@ typedef KxDisplayItemArray<KxDisplayIsoSurface> KxDisplayIsoSurfaceArray;
 typedef KxDisplayItemArray<KxDisplayIsoVolume> KxDisplayIsoVolumeArray;
 typedef KxDisplayItemArray<KxDisplayParticleTrace> KxDisplayParticleTraceArray;
 
-#include "KxDisplayIsoVolume.h"   // the iso-volume item is complete for every user
-#include "KxDisplaySceneItems.h"  // so are the part-holding items and the trace
+#include "KxDisplayIsoVolume.h"      // the iso-volume item is complete for every user
+#include "KxDisplayParticleTrace.h"  // so is the trace
+#include "KxDisplaySceneItems.h"     // and the part-holding items

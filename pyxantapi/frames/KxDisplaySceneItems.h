@@ -1,7 +1,6 @@
 #pragma once
 // The computed items of a frame that are shown as display parts (cut planes, cut
-// surfaces, iso-surfaces; a cut plane also with its regular grid) and the points of a
-// computed particle trace.
+// surfaces, iso-surfaces; a cut plane also with its regular grid).
 #include "KxDisplayItem.h"  // base class
 
 class KxCutPlaneGrid;
@@ -42,25 +41,3 @@ class KxDisplayCutPlane : public KxDisplayPartsItem {
 
 class KxDisplayCutSurface : public KxDisplayPartsItem {};
 class KxDisplayIsoSurface : public KxDisplayPartsItem {};
-
-class KxDisplayParticleTrace : public KxDisplayItem {
- public:
-  ~KxDisplayParticleTrace() override;
-  // Copies the positions and copies (or, for null, removes) the times, scalars and
-  // vectors. False, nothing changed, when an optional array's count differs from the
-  // number of positions or memory runs out.
-  bool Set(const KxVectorArray* positions, const KxFloatArray* times, const KxFloatArray* scalars,
-           const KxVectorArray* vectors);
-  int GetNumPoints() const;
-  // Null when the trace has none.
-  const KxVectorArray* GetPositions() const { return m_pPositions; }
-  const KxFloatArray* GetTimes() const { return m_pTimes; }
-  const KxFloatArray* GetScalars() const { return m_pScalars; }
-  const KxVectorArray* GetVectors() const { return m_pVectors; }
-
- private:
-  KxVectorArray* m_pPositions = nullptr;
-  KxFloatArray* m_pTimes = nullptr;
-  KxFloatArray* m_pScalars = nullptr;
-  KxVectorArray* m_pVectors = nullptr;
-};

@@ -2,13 +2,6 @@
 
 #include "KxFrameSetTestHooks.h"
 
-KxIsoSurface::~KxIsoSurface() = default;
-
-void KxIsoSurface::AddOwnScalarResultIDs(KxIntPairArray& ids) const
-{
-  if (isoResultID.first >= 0) ids.AddUnique(isoResultID);
-}
-
 KxIsoSurfaceManager::KxIsoSurfaceManager()
 {
   SetClassName("KxIsoSurfaceManager");

@@ -1,16 +1,9 @@
 #pragma once
 // Iso-surfaces of a frame set: where a scalar result takes one value, drawn with the
 // results it maps.
+#include "KxIsoSurface.h"        // the definitions it holds
 #include "KxSceneItemManager.h"  // base class
 #include "KxVector.h"            // positions are held by value
-
-class KxIsoSurface : public KxSceneItemDefinition {
- public:
-  ~KxIsoSurface() override;
-  KxResultID isoResultID;
-  float isoValue = 0.0f;
-  void AddOwnScalarResultIDs(KxIntPairArray& ids) const override;
-};
 
 class KxIsoSurfaceManager : public KxSceneItemManagerBase {
  public:

@@ -17,19 +17,6 @@ bool kxivm_Differs(float a, float b)
 
 }  // namespace
 
-KxIsoVolume::~KxIsoVolume() = default;
-
-void KxIsoVolume::AddOwnScalarResultIDs(KxIntPairArray& ids) const
-{
-  if (isoResultID.first >= 0) ids.AddUnique(isoResultID);
-}
-
-void KxIsoVolume::GetSetFilter(unsigned char* mask, unsigned char* value) const
-{
-  if (mask) *mask = GetSetFilterMask();
-  if (value) *value = GetSetFilterValue();
-}
-
 KxIsoVolumeManager::KxIsoVolumeManager()
 {
   SetClassName("KxIsoVolumeManager");

@@ -5,26 +5,12 @@
 // record each (how the volume is drawn), the iso-volume the user works on, and the
 // defaults a new iso-volume starts from. Every frame holds one computed iso-volume per
 // definition (KxDisplayIsoVolume).
+#include "KxIsoVolume.h"         // the definitions it holds
 #include "KxSceneItemManager.h"  // base class
 #include "KxString.h"            // the description is held by value
 #include "KxVector.h"            // positions are held by value
 
 class KxPropertyGroupAPI;
-
-// One iso-volume definition, copied by value (change counter included). ID, change
-// counter, map scalar and vector results, visible-parts-only switch and set filter come
-// from the base; an undefined map scalar result means the iso scalar result.
-class KxIsoVolume : public KxSceneItemDefinition {
- public:
-  ~KxIsoVolume() override;
-  void AddOwnScalarResultIDs(KxIntPairArray& ids) const override;
-  void GetSetFilter(unsigned char* mask, unsigned char* value) const;
-
-  KxString description;
-  KxResultID isoResultID;
-  float minValue = 0.0f;
-  float maxValue = 0.0f;
-};
 
 class KxIsoVolumeManager : public KxSceneItemManagerBase {
  public:

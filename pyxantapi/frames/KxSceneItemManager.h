@@ -5,52 +5,12 @@
 // filter of the case and the results it shows, and parallel to it one part-attribute
 // record per item. The named managers derive from it and add their own members.
 #include "KxFrameSetPartAttributes.h"  // the per-item attribute records
-#include "KxIntPair.h"                 // result IDs are held by value
+#include "KxSceneItemDefinition.h"     // the definitions it lists
 #include "KxIntPairArray.h"            // result lists
 #include "KxObject.h"                  // base class
 #include "KxOTemplateArray.h"          // the owning lists
 
 class KxFrameSet;
-
-// Fields every scene-item definition has.
-class KxSceneItemDefinition {
- public:
-  virtual ~KxSceneItemDefinition();
-
-  int GetID() const { return m_iID; }
-  void SetID(int id);
-  int GetChangeCounter() const { return m_iChangeCounter; }
-  // Counts one change: frames recompute the item from it.
-  void Touch() { m_iChangeCounter++; }
-  // An element takes part when (its flags & mask) == value; a change counts.
-  bool SetSetFilter(unsigned char mask, unsigned char value);
-  unsigned char GetSetFilterMask() const { return m_ucSetFilterMask; }
-  unsigned char GetSetFilterValue() const { return m_ucSetFilterValue; }
-  // Results shown on the item; (-1, -1) for none. A change counts.
-  bool SetMapScalarResultID(const KxResultID& id);
-  const KxResultID& GetMapScalarResultID() const { return m_mapScalarResultID; }
-  bool SetContourResultID(const KxResultID& id);
-  const KxResultID& GetContourResultID() const { return m_contourResultID; }
-  bool SetMapVectorResultID(const KxResultID& id);
-  const KxResultID& GetMapVectorResultID() const { return m_mapVectorResultID; }
-  // Only visible parts contribute to the item; a change counts.
-  bool SetVisiblePartsOnly(bool on);
-  bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
-  // The scalar results the item needs beyond the mapped and contour ones (an iso value,
-  // a trace's method); appended each once.
-  virtual void AddOwnScalarResultIDs(KxIntPairArray& ids) const;
-  virtual void AddOwnVectorResultIDs(KxIntPairArray& ids) const;
-
- private:
-  int m_iID = -1;
-  int m_iChangeCounter = 0;
-  unsigned char m_ucSetFilterMask = 0;
-  unsigned char m_ucSetFilterValue = 0;
-  KxResultID m_mapScalarResultID;
-  KxResultID m_contourResultID;
-  KxResultID m_mapVectorResultID;
-  bool m_bVisiblePartsOnly = false;
-};
 
 // The shared list logic; D derives from KxSceneItemDefinition.
 class KxSceneItemManagerBase : public KxObject {

@@ -1,0 +1,3 @@
+#include "KxCutPlane.h"
+
+KxCutPlane::~KxCutPlane() = default;

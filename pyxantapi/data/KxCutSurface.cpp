@@ -1,0 +1,3 @@
+#include "KxCutSurface.h"
+
+KxCutSurface::~KxCutSurface() = default;
