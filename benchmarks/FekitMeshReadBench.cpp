@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -164,5 +166,50 @@ void BM_NativeTextRead(benchmark::State& state)
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_NativeTextRead)->Unit(benchmark::kMillisecond);
+
+// The readers in a process that has read meshes before: the allocator keeps
+// freed memory (as a long-running viewer's heap does) and an untimed first
+// read has touched it. On a virtual machine the first touch of a fresh page
+// can cost more than parsing what the page holds, so the figures above are
+// mostly the kernel's; these are the readers' own. Registered last: the
+// allocator setting stays for the rest of the process.
+void MeshBenchKeepHeap()
+{
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+void MeshBenchWarmRead(benchmark::State& state, const std::string& path, int type)
+{
+  MeshBenchKeepHeap();
+  const int64_t size = int64_t(Slurp(path).size());
+  auto read = [&] {
+    vis_Connect* c = vis_ConnectBegin();
+    vis_ConnectRead(c, type, path.c_str());
+    int elems = 0;
+    vis_ConnectNumber(c, SYS_ELEM, &elems);
+    benchmark::DoNotOptimize(elems);
+    vis_ConnectEnd(c);
+  };
+  read();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    read();
+    bytes += size;
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_StlReadWarm(benchmark::State& state)
+{
+  MeshBenchWarmRead(state, StlFile(), -5);
+}
+BENCHMARK(BM_StlReadWarm)->Unit(benchmark::kMillisecond);
+
+void BM_NativeTextReadWarm(benchmark::State& state)
+{
+  MeshBenchWarmRead(state, NativeTextFile(), -1);
+}
+BENCHMARK(BM_NativeTextReadWarm)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,4 +76,8 @@ inline bool JoinName(const char* path, const char* ext, Buf<char>* out)
   return true;
 }
 
+// Bytes of the window the native reader takes a file through; tests and
+// fuzzing make it small so that records and numbers run across its end.
+size_t& ReadWindow();
+
 }  // namespace vis_connectfile

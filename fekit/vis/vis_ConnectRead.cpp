@@ -15,6 +15,12 @@
 #include <cstring>
 #include <initializer_list>
 
+size_t& vis_connectfile::ReadWindow()
+{
+  static size_t window = size_t(1) << 20;
+  return window;
+}
+
 using vis_connectfile::Buf;
 using vis_connectfile::JoinName;
 
@@ -57,24 +63,125 @@ bool meshread_Load(const char* path, Buf<char>* data)
   return true;
 }
 
+// A file read through a window of reused memory, for the native reader:
+// a large mesh is then never held whole in memory, and the window's pages
+// are touched once instead of a fresh page for every 4 KiB of the file.
+class MeshWindow {
+ public:
+  MeshWindow() = default;
+  MeshWindow(const MeshWindow&) = delete;
+  MeshWindow& operator=(const MeshWindow&) = delete;
+  ~MeshWindow()
+  {
+    if (m_file) std::fclose(m_file);
+  }
+
+  // False when the file cannot be opened or its size is not known (a pipe):
+  // the caller then reads it whole.
+  bool Open(const char* path)
+  {
+    m_file = std::fopen(path, "rb");
+    if (!m_file) return false;
+    if (fseeko(m_file, 0, SEEK_END) != 0) return false;
+    const off_t size = ftello(m_file);
+    if (size < 0 || fseeko(m_file, 0, SEEK_SET) != 0) return false;
+    m_size = uint64_t(size);
+    return true;
+  }
+  bool Failed() const { return m_failed; }
+  bool AtEof() const { return m_eof; }
+  // Bytes of the file from *p to its end (the file's size as opened).
+  uint64_t Left(const char* p) const
+  {
+    const uint64_t at = m_base + uint64_t(p - m_buf.Data());
+    return at < m_size ? m_size - at : 0;
+  }
+  // Keeps [*p, *end) and reads on, so that at least want bytes follow *p
+  // unless the file ends first; false when memory or reading fails.
+  bool Refill(const char** p, const char** end, size_t want)
+  {
+    if (m_failed) return false;
+    const size_t keep = *p && *end > *p ? size_t(*end - *p) : 0;
+    const size_t off = *p ? size_t(*p - m_buf.Data()) : 0;
+    size_t cap = vis_connectfile::ReadWindow() < 16 ? 16 : vis_connectfile::ReadWindow();
+    while (cap < want + 1) cap *= 2;
+    if (cap < m_buf.Size()) cap = m_buf.Size();
+    if (!m_buf.Reserve(cap + 1)) return Fail();
+    if (keep > 0 && keep <= cap && off > 0) std::memmove(m_buf.Data(), m_buf.Data() + off, keep);
+    m_base += off;
+    size_t have = keep;
+    while (!m_eof && have < cap) {
+      const size_t got = std::fread(m_buf.Data() + have, 1, cap - have, m_file);
+      have += got;
+      if (got == 0) {
+        if (std::ferror(m_file)) return Fail();
+        m_eof = true;
+      }
+    }
+    m_buf.Data()[have] = 0;
+    m_buf.SetSize(cap);
+    *p = m_buf.Data();
+    *end = m_buf.Data() + have;
+    return true;
+  }
+
+ private:
+  bool Fail()
+  {
+    m_failed = true;
+    return false;
+  }
+  FILE* m_file = nullptr;
+  Buf<char> m_buf;
+  uint64_t m_size = 0;
+  uint64_t m_base = 0;  // file offset of the window's first byte
+  bool m_eof = false;
+  bool m_failed = false;
+};
+
 bool meshread_Space(char c)
 {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// Room a number of usual length takes in a text file.
+constexpr size_t kMeshToken = 128;
 
 // Numbers from a range of text, as "%d" and "%le" take them in the C locale
 // (a leading '+' allowed), whatever the process locale.
 struct MeshScan {
   const char* p;
   const char* end;
+  // Where more of the text comes from; null when [p, end) is all of it.
+  MeshWindow* src = nullptr;
 
   void SkipSpace()
   {
-    while (p < end && meshread_Space(*p)) ++p;
+    for (;;) {
+      while (p < end && meshread_Space(*p)) ++p;
+      if (p < end || !src || src->AtEof() || !src->Refill(&p, &end, kMeshToken)) return;
+    }
+  }
+  // Before a number: the whole token in the window for any number of usual
+  // length; a longer one is caught by Retry.
+  void Token()
+  {
+    SkipSpace();
+    if (src && size_t(end - p) < kMeshToken && !src->AtEof()) src->Refill(&p, &end, kMeshToken);
+  }
+  // True when the scan from s stopped so close to the window's end that the
+  // token may go on in the file (an exponent cut after its 'e', say): the
+  // window then takes the whole token and the caller scans again from p.
+  bool Retry(const char* s, const char* stop)
+  {
+    if (!src || src->AtEof() || end - stop >= 8) return false;
+    p = s;
+    const size_t want = size_t(end - s) * 2 + kMeshToken;
+    return src->Refill(&p, &end, want);
   }
   bool Int(int* v)
   {
-    SkipSpace();
+    Token();
     const char* s = p;
     if (s < end && *s == '+') ++s;
     // Most numbers of a mesh file are short non-negative integers: taken
@@ -85,21 +192,24 @@ struct MeshScan {
     while (d < end && d - s < 9 && static_cast<unsigned char>(*d - '0') < 10)
       u = u * 10 + uint32_t(*d++ - '0');
     if (d > s && (d == end || static_cast<unsigned char>(*d - '0') >= 10)) {
+      if (Retry(p, d)) return Int(v);
       *v = int(u);
       p = d;
       return true;
     }
     const auto r = std::from_chars(s, end, *v);
+    if (Retry(p, r.ptr)) return Int(v);
     if (r.ec != std::errc()) return false;
     p = r.ptr;
     return true;
   }
   bool Dbl(double* v)
   {
-    SkipSpace();
+    Token();
     const char* s = p;
     if (s < end && *s == '+') ++s;
     const auto r = std::from_chars(s, end, *v);
+    if (Retry(p, r.ptr)) return Dbl(v);
     if (r.ec != std::errc()) return false;
     p = r.ptr;
     return true;
@@ -177,10 +287,19 @@ bool meshread_IdOk(int id, size_t filesize)
 class NativeIn {
  public:
   NativeIn(const char* data, size_t size, bool text) : m_scan{data, data + size}, m_text(text) {}
+  NativeIn(MeshWindow* src, bool text) : m_scan{nullptr, nullptr, src}, m_text(text) {}
 
   bool Text() const { return m_text; }
   void SetSwap(bool swap) { m_swap = swap; }
-  size_t Left() const { return size_t(m_scan.end - m_scan.p); }
+  bool Failed() const { return m_scan.src && m_scan.src->Failed(); }
+  // What the file still holds, for the checks that no count promises more
+  // records than there is room for.
+  size_t Left() const
+  {
+    if (!m_scan.src) return size_t(m_scan.end - m_scan.p);
+    const uint64_t left = m_scan.src->Left(m_scan.p);
+    return left < uint64_t(SIZE_MAX) ? size_t(left) : SIZE_MAX;
+  }
 
   bool Int(int* v)
   {
@@ -218,28 +337,61 @@ class NativeIn {
   }
   // A part name of n bytes: binary, the next n bytes; text, the first n
   // characters of the next line (the rest of that line dropped).
+  // The name stays valid until the next read.
   bool Name(int n, const char** name)
   {
     if (!m_text) {
-      if (Left() < size_t(n)) return false;
+      if (Left() < size_t(n) || !Need(size_t(n))) return false;
       *name = m_scan.p;
       m_scan.p += n;
       return true;
     }
-    while (m_scan.p < m_scan.end && *m_scan.p != '\n') ++m_scan.p;
-    if (m_scan.p == m_scan.end) return false;
-    ++m_scan.p;
-    if (Left() < size_t(n) || std::memchr(m_scan.p, '\n', size_t(n))) return false;
+    if (!SkipLine()) return false;
+    if (Left() < size_t(n) || !Need(size_t(n)) || std::memchr(m_scan.p, '\n', size_t(n)))
+      return false;
     *name = m_scan.p;
     m_scan.p += n;
-    while (m_scan.p < m_scan.end && *m_scan.p != '\n') ++m_scan.p;
+    // The rest of the line, kept in the window with the name.
+    const char* q = m_scan.p;
+    for (;;) {
+      while (q < m_scan.end && *q != '\n') ++q;
+      if (q < m_scan.end || !m_scan.src || m_scan.src->AtEof()) break;
+      const size_t at = size_t(q - *name);
+      m_scan.p = *name;
+      if (!m_scan.src->Refill(&m_scan.p, &m_scan.end, at * 2 + kMeshToken)) return false;
+      *name = m_scan.p;
+      q = m_scan.p + at;
+    }
+    m_scan.p = q;
     return true;
   }
 
  private:
+  // At least n bytes in the window from the scan position (the caller has
+  // checked that the file holds them).
+  bool Need(size_t n)
+  {
+    if (size_t(m_scan.end - m_scan.p) >= n) return true;
+    return m_scan.src && m_scan.src->Refill(&m_scan.p, &m_scan.end, n) &&
+           size_t(m_scan.end - m_scan.p) >= n;
+  }
+  // Past the next line break; false when there is none.
+  bool SkipLine()
+  {
+    for (;;) {
+      while (m_scan.p < m_scan.end && *m_scan.p != '\n') ++m_scan.p;
+      if (m_scan.p < m_scan.end) {
+        ++m_scan.p;
+        return true;
+      }
+      if (!m_scan.src || m_scan.src->AtEof() ||
+          !m_scan.src->Refill(&m_scan.p, &m_scan.end, kMeshToken))
+        return false;
+    }
+  }
   bool Raw(void* v, size_t n)
   {
-    if (Left() < n) return false;
+    if (Left() < n || !Need(n)) return false;
     unsigned char b[8];
     std::memcpy(b, m_scan.p, n);
     m_scan.p += n;
@@ -497,11 +649,16 @@ void meshread_ApplyNative(vis_Connect* p, NativeMesh* m, bool text)
 
 int meshread_Native(vis_Connect* p, const char* path, bool text)
 {
+  // Read through a window when the file's size is known; otherwise (a pipe)
+  // whole.
+  MeshWindow stream;
   Buf<char> data;
-  if (!meshread_Load(path, &data)) return kMeshFileFail;
-  NativeIn in(data.Data(), data.Size(), text);
+  const bool streamed = stream.Open(path);
+  if (!streamed && !meshread_Load(path, &data)) return kMeshFileFail;
+  NativeIn in = streamed ? NativeIn(&stream, text) : NativeIn(data.Data(), data.Size(), text);
   NativeMesh m;
-  const int state = meshread_ParseNative(&in, &m);
+  int state = meshread_ParseNative(&in, &m);
+  if (in.Failed()) state = kMeshFileFail;
   if (state == kMeshRead) meshread_ApplyNative(p, &m, text);
   return state;
 }

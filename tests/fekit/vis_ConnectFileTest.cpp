@@ -13,6 +13,7 @@
 #include "MeshQuerySupport.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ConnectFile_p.h"
 
 namespace {
 
@@ -406,3 +407,69 @@ TEST(vis_ConnectFile, SummaryAndListing)
 }
 
 }  // namespace
+
+// The native reader takes a file through a window of 1 MiB: records, long
+// numbers and part names that run across the window's end read as they do
+// from a small file.
+TEST(vis_ConnectFile, NativeFilesLargerThanTheReadWindow)
+{
+  TempDir dir;
+  for (int type : {-1, -2}) {
+    SCOPED_TRACE(type);
+    ConnectPtr a, b;
+    vis_ConnectDemo(a, 1, 1.0f, 7, 31, 31, 31);  // 27,000 hexahedra: several windows
+    vis_ConnectWrite(a, type, dir.File("big").c_str());
+    vis_ConnectRead(b, type, dir.File("big").c_str());
+    ASSERT_EQ(vis_ConnectError(b), 0);
+    vis_ConnectWrite(b, type, dir.File("again").c_str());
+    EXPECT_EQ(TempDir::Read(dir.File("big")), TempDir::Read(dir.File("again")));
+  }
+
+  // Every record of the full test mesh across a window's end: a window of
+  // 16 bytes reads what the default one reads.
+  for (int type : {-1, -2})
+    for (int ipre : {2, 4}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " ipre " << ipre);
+      ConnectPtr a, b;
+      connfile_Fill(a, ipre);
+      vis_ConnectWrite(a, type, dir.File("full").c_str());
+      size_t& readWindow = vis_connectfile::ReadWindow();
+      const size_t saved = readWindow;
+      readWindow = 16;
+      vis_ConnectRead(b, type, dir.File("full").c_str());
+      readWindow = saved;
+      ASSERT_EQ(vis_ConnectError(b), 0);
+      vis_ConnectWrite(b, type, dir.File("again").c_str());
+      EXPECT_EQ(TempDir::Read(dir.File("full")), TempDir::Read(dir.File("again")));
+    }
+
+  const size_t window = size_t(1) << 20;
+  // A coordinate of 3,007 characters that begins 1,000 bytes before the
+  // window's end.
+  std::string text = "1 1 0 4 409 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n1 ";
+  text.append(window - 1000 - text.size(), ' ');
+  text += std::string(3000, '0') + "1.5e+01 -0 2\n0 0 0\n";
+  dir.Write("long", text);
+  ConnectPtr c;
+  vis_ConnectRead(c, -1, dir.File("long").c_str());
+  ASSERT_EQ(vis_ConnectError(c), 0);
+  const int one = 1;
+  double x[3] = {0, 0, 0};
+  vis_ConnectCoordsdv(c, 1, &one, x);
+  EXPECT_EQ(x[0], 15.0);
+  EXPECT_EQ(x[2], 2.0);
+
+  // A part name whose 80 characters begin 40 bytes before the window's end.
+  text = "1 1 0 2 444 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n1 0 0 0\n0 0 0\n0 0\n0 0\n";
+  const std::string head = "7 80\n";
+  text.append(window - 40 - head.size() - text.size(), ' ');
+  const std::string name = "wing " + std::string(71, 'w') + " tip";
+  text += head + name + "\n0 0\n0 0 0 0\n";
+  dir.Write("name", text);
+  ConnectPtr d;
+  vis_ConnectRead(d, -1, dir.File("name").c_str());
+  ASSERT_EQ(vis_ConnectError(d), 0);
+  char got[81] = "";
+  vis_ConnectPartName(d, 7, got);
+  EXPECT_EQ(std::string(got), name);
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "../FileBytes.h"
+
 namespace fuzz {
 
 inline const std::string& ScratchPath(const char* tag)
@@ -17,10 +19,13 @@ inline const std::string& ScratchPath(const char* tag)
 
 inline bool WriteScratch(const std::string& path, const uint8_t* data, size_t size)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
+  return testfiles::WriteBytes(path, data, size);
+}
+
+// The whole file, or "" when it cannot be read.
+inline std::string ReadScratch(const std::string& path)
+{
+  return testfiles::ReadBytes(path);
 }
 
 }  // namespace fuzz

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../FileBytes.h"
 #include "KxString.h"
 #include "platform/Text.h"
 
@@ -42,22 +43,12 @@ class TempFolder {
 
 inline bool WriteBytes(const std::string& path, const std::string& bytes)
 {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return testfiles::WriteBytes(path, bytes.data(), bytes.size());
 }
 
 inline std::string ReadBytes(const std::string& path)
 {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
+  return testfiles::ReadBytes(path);
 }
 
 // UTF-16LE bytes of ASCII text, with a byte-order mark when asked.

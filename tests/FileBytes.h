@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file byte access for the tests and the fuzz harnesses.
+#include <cstdio>
+#include <string>
+
+namespace testfiles {
+
+inline bool WriteBytes(const std::string& path, const void* data, size_t size)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// The whole file, or "" when it cannot be read.
+inline std::string ReadBytes(const std::string& path)
+{
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+}  // namespace testfiles
