@@ -219,6 +219,23 @@ class KxDataFEMElements : public KxRefCountClass {
   // False outside the element's box, for two nodes or fewer and for non-volume types;
   // otherwise IsPointInsideVolumeElement. face may be null.
   bool IsPointInElement(int element, const KxVector& point, const KxNodes& nodes, int* face) const;
+  // The first volume element, in order, that holds the point (distance 0, face as the
+  // inside test names it). Otherwise, among the volume elements whose box holds the point,
+  // the corner face whose plane lies nearest, when nearer than tolerance; *distance is
+  // then that distance, FLT_MAX when no face is near enough. Outputs (each optional) start
+  // at -1. False when nothing was found, or when a candidate face has fewer than three
+  // corners.
+  bool FindElementAtPoint(const KxVector& point, const KxNodes& nodes, int* element, int* face,
+                          float tolerance, float* distance) const;
+  // One entry per point: the first element in order that holds it (any type with faces),
+  // -999 for a point outside the box of all nodes, else -1. The points are taken through
+  // transform first when one is given. Elements naming nodes beyond the node set are
+  // skipped. False on an allocation failure.
+  bool FindElementsForPoints(const KxVectorArray& points, const KxMatrix4* transform,
+                             const KxNodes& nodes, KxIntArray& elementOfPoint) const;
+  // Every node of the element lies in 0 .. numNodes - 1 (node lists come from model files
+  // and are not checked on the way in).
+  bool HasElementNodesInRange(int element, int numNodes) const;
 
  protected:
   ~KxDataFEMElements() override;

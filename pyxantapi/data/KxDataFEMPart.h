@@ -18,16 +18,25 @@
 #include "KxObject.h"          // base classes
 
 class KxAABBFEMPartElementsTree;
+class KxCutPlane;
 class KxDataFEMElements;
 class KxDataFEMGeometry;
+class KxDataPartScalarResult;
+class KxDataPartVectorResult;
 class KxDataSet;
 class KxElement;
+class KxFloatArray;
 class KxIntArray;
+class KxIsoSurface;
+class KxIsoVolume;
 class KxMatrix4;
 class KxNodes;
+class KxPart;
 class KxPartIFS;
 class KxPartitioner;
 class KxPolygon;
+class KxSurfaceIntersector;
+class KxVectorArray;
 struct KxNodeInfo;
 
 // Five integers written by the interface that created the part and read back by it to
@@ -178,6 +187,63 @@ class KxDataFEMPart : public KxRefCountClass {
   bool CreateSearchTree(bool force);
   // Deletes the tree and forgets the change counts it was built at.
   void DeleteSearchTree();
+
+  // ---- derived surfaces (defined in the display layer: they build display parts)
+
+  // Cuts every element that passes the flag filter (flags null, or (flags[e] & mask) ==
+  // value) with the intersector's surface and stores the merged polygons, their nodes and
+  // the interpolated results in displayPart. False when nothing was cut or on failure; the
+  // display part is untouched then.
+  bool ComputeIntersectionSurface(KxPart* displayPart, KxSurfaceIntersector* intersector,
+                                  const unsigned char* flags, unsigned char mask,
+                                  unsigned char value);
+  // A new display part holding the cut of the plane through the elements, at the
+  // coordinates of nodes (possibly deformed). Value and contour mappings: 1 node, 2
+  // element, 3 element node, other none. Null when nothing was cut or on failure.
+  KxPart* CreateCutPlanePart(const KxCutPlane& definition, int valueMapping, const KxNodes* nodes,
+                             const unsigned char* flags, const KxFloatArray* mappedValues,
+                             const KxVectorArray* vectors, int contourMapping,
+                             const KxFloatArray* contourValues);
+  // The same for the iso-surface of isoValues (mapping isoMapping); mappedValues null
+  // colours the surface by the iso values.
+  KxPart* CreateIsoSurfacePart(const KxIsoSurface& definition, int isoMapping, const KxNodes* nodes,
+                               const KxFloatArray* isoValues, const unsigned char* flags,
+                               const KxFloatArray* mappedValues, const KxVectorArray* vectors,
+                               int contourMapping, const KxFloatArray* contourValues);
+  // The volume between the definition's bounds: iso surfaces at both bounds plus the
+  // boundary faces inside the band. colourMapping applies to colourValues (null: the iso
+  // values).
+  KxPart* CreateIsoVolumePart(const KxIsoVolume& definition, int isoMapping, int colourMapping,
+                              const KxNodes* nodes, const KxFloatArray* isoValues,
+                              const unsigned char* flags, const KxFloatArray* colourValues,
+                              const KxVectorArray* vectors);
+  // Samples the results at the target's display nodes (transformed by transform when
+  // given) in the elements of this part at sourceNodes (null: the part's nodes).
+  bool ResampleResults(KxPart* target, const KxMatrix4* transform,
+                       const KxDataPartScalarResult* scalar,
+                       const KxDataPartScalarResult* contourScalar,
+                       const KxDataPartVectorResult* vectors, const KxNodes* sourceNodes);
+  // The scalar at each point of an element of this part (own nodes, search tree when
+  // present), interpolated with the fourth power of the distances; out[i] stays as it was
+  // for a point in no element (entries out lacks are added as FLT_MAX). False without
+  // elements, scalar or nodes, or when the points cannot be located.
+  bool SampleScalarAtPoints(const KxVectorArray& points, const KxDataPartScalarResult* scalar,
+                            KxFloatArray& out) const;
+  // The faces of the volume elements that bound the region where the iso values lie in
+  // [lower, upper], as triangles of three consecutive points (replacing what the outputs
+  // held), each with its element. Values per element (isoMapping 2): the faces of elements
+  // inside the band that border no element or one outside it. Otherwise the part's
+  // boundary faces clipped to the band.
+  // Colour values (read with colourMapping: 1 node, 2 element, 3 element node) and node
+  // vectors come along when both arrays are given, interpolated at cuts. False without
+  // elements or iso values, or when the connectivity has fewer than three entries.
+  bool ComputeIsoVolumeBoundarySurface(const KxNodes& nodes, int isoMapping, float lower,
+                                       float upper, int colourMapping,
+                                       const KxFloatArray* isoValues,
+                                       const KxFloatArray* colourValues,
+                                       const KxVectorArray* vectors, KxVectorArray& points,
+                                       KxFloatArray* colourOut, KxVectorArray* vectorsOut,
+                                       KxIntArray& triangleElements) const;
   KxAABBFEMPartElementsTree* GetSearchTree() const { return m_pSearchTree; }
 
  protected:

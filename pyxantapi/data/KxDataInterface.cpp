@@ -343,7 +343,8 @@ bool KxDataInterface::GetIsoSurface(KxFrame*, const KxIsoSurface*, int, int, KxD
   return false;
 }
 
-bool KxDataInterface::GetIsoVolume()
+bool KxDataInterface::GetIsoVolume(KxFrame*, const KxIsoVolume*, int, int, KxDisplayIsoVolume*,
+                                   KxProgress*)
 {
   return false;
 }

@@ -41,9 +41,11 @@ class KxDatabaseMetaData;
 class KxDisplayCutPlane;
 class KxDisplayCutSurface;
 class KxDisplayIsoSurface;
+class KxDisplayIsoVolume;
 class KxDisplayParticleTrace;
 class KxFrame;
 class KxIsoSurface;
+class KxIsoVolume;
 class KxParticleTraceSettings;
 class KxPartitioner;
 class KxProgress;
@@ -320,7 +322,8 @@ class KxDataInterface : public KxDataInterfaceFactory {
                              KxDisplayCutSurface* item, KxProgress* progress);
   virtual bool GetIsoSurface(KxFrame* frame, const KxIsoSurface* surface, int stateID, int index,
                              KxDisplayIsoSurface* item, KxProgress* progress);
-  virtual bool GetIsoVolume();
+  virtual bool GetIsoVolume(KxFrame* frame, const KxIsoVolume* volume, int stateID, int index,
+                            KxDisplayIsoVolume* item, KxProgress* progress);
   virtual bool GetParticleTrace(KxFrame* frame, const KxParticleTraceSettings* trace, int stateID,
                                 KxDisplayParticleTrace* item, KxProgress* progress);
   // 2D plot data sets of the file.

@@ -7,6 +7,7 @@
 #include "KxAPIPropertyIDs.h"
 #include "KxArray.h"
 #include "KxColor.h"
+#include "KxDataImageEntry.h"
 #include "KxMaterial.h"
 #include "KxMath.h"
 #include "KxMatrix4.h"
@@ -23,6 +24,7 @@ const int kxfspa_glRepeat = 0x2901;  // GL_REPEAT
 const int kxfspa_glClamp = 0x2900;   // GL_CLAMP
 
 KxPartAttributeChangeReporter g_kxfspa_reporter = nullptr;
+KxPartAttributeImageFinder g_kxfspa_imageFinder = nullptr;
 
 // How a property is stored in the record.
 enum KxfspaKind {
@@ -184,6 +186,8 @@ KxFrameSetPartAttributes::KxFrameSetPartAttributes()
 KxFrameSetPartAttributes::~KxFrameSetPartAttributes()
 {
   delete m_pMatrix;
+  KxRefCountClass::Release(m_pTextureImage);
+  m_pTextureImage = nullptr;
   m_itemFilter.Release();
   m_display.owner = m_material.owner = m_texture.owner = m_fringe.owner = m_vector.owner = nullptr;
 }
@@ -196,6 +200,21 @@ void KxFrameSetPartAttributes::SetChangeReporter(KxPartAttributeChangeReporter r
 void KxFrameSetPartAttributes::ReportChange(int propertyID) const
 {
   if (m_pFrameSet && g_kxfspa_reporter) g_kxfspa_reporter(m_pFrameSet, propertyID);
+}
+
+void KxFrameSetPartAttributes::SetImageFinder(KxPartAttributeImageFinder finder)
+{
+  g_kxfspa_imageFinder = finder;
+}
+
+bool KxFrameSetPartAttributes::SetTextureImage(KxDataImageEntry* image)
+{
+  if (image == m_pTextureImage) return false;
+  KxRefCountClass::AddRef(image);
+  KxRefCountClass::Release(m_pTextureImage);
+  m_pTextureImage = image;
+  ReportChange(KX_PS_PA_TX_TEXTURE_IMAGE_NAME);
+  return true;
 }
 
 void KxFrameSetPartAttributes::GetPartIDs(int* partID, int* modelID) const
@@ -226,6 +245,9 @@ void KxFrameSetPartAttributes::CopyFrom(const KxFrameSetPartAttributes& other)
   m_display.owner = this;
   m_material.CopyFrom(other.m_material);
   m_texture.CopyFrom(other.m_texture);
+  KxRefCountClass::AddRef(other.m_pTextureImage);
+  KxRefCountClass::Release(m_pTextureImage);
+  m_pTextureImage = other.m_pTextureImage;
   m_fringe = other.m_fringe;
   m_fringe.owner = this;
   m_vector = other.m_vector;
@@ -326,6 +348,7 @@ void KxFrameSetPartAttributes::SetDefaults(int partIndex)
     ReportChange(KX_PF_PA_TX_TEXTURE_IMAGE_SCALE_I);
     ReportChange(KX_PF_PA_TX_TEXTURE_IMAGE_SCALE_J);
   }
+  SetTextureImage(nullptr);
   m_itemFilter.SetItems(nullptr);
 }
 
@@ -529,6 +552,11 @@ unsigned char kxfspa_Byte(int value)
 bool KxFrameSetPartAttributes::GetProperty(int id, KxPropertyValue* value) const
 {
   if (!value) return false;
+  if (id == KX_PS_PA_TX_TEXTURE_IMAGE_NAME) {
+    if (!value->SetString(m_pTextureImage ? m_pTextureImage->GetName() : KxString())) return false;
+    value->SetID(id);
+    return value->GetType() != KX_PT_UNDEFINED;
+  }
   KxfspaSlot slot = kxfspa_Locate(const_cast<KxFrameSetPartAttributes&>(*this), id);
   switch (slot.kind) {
     case kxfspa_Bool:
@@ -622,6 +650,17 @@ bool KxFrameSetPartAttributes::SetProperty(const KxPropertyValue& value, bool* n
   // A value without a type (its bytes could not be stored) would read as zero.
   if (value.GetType() == KX_PT_UNDEFINED) return false;
   int id = value.GetID();
+  if (id == KX_PS_PA_TX_TEXTURE_IMAGE_NAME) {
+    const bool named = value.GetType() == KX_PT_STRING;
+    KxDataImageEntry* image = m_pFrameSet && g_kxfspa_imageFinder && named
+                                  ? g_kxfspa_imageFinder(m_pFrameSet, value.GetString())
+                                  : nullptr;
+    if (!image) {
+      if (notHandled) *notHandled = true;
+      return false;
+    }
+    return SetTextureImage(image);
+  }
   // Read only what the slot's kind needs: a typed read of another kind may not fit the
   // bytes the value holds.
   KxfspaSlot slot = kxfspa_Locate(*this, id);
@@ -819,8 +858,8 @@ const int kxfspa_groupOrder[] = {
     16013, 16014, 16015, 16016, 16017, 16018, 16019, 16020, 16021, 16022, 16023, 16024,
     16050, 16051, 16025, 16026, 16027, 16028, 16029, 16030, 16031, 16032, 16033, 16034,
     16035, 16036, 16037, 16038, 16039, 16040, 16041, 16042, 16043, 16044, 16045, 16046,
-    16047, 16048, 16049, 16052, 16100, 16101, 16102, 16103, 16104, 16105, 16107, 16108,
-    16109, 16110, 16111, 16112, 16113, 16114, 16115, 16116};
+    16047, 16048, 16049, 16052, 16100, 16101, 16102, 16103, 16104, 16105, 16106, 16107,
+    16108, 16109, 16110, 16111, 16112, 16113, 16114, 16115, 16116};
 
 }  // namespace
 
@@ -851,6 +890,9 @@ bool KxFrameSetPartAttributes::GetPropertyGroup(KxPropertyGroupAPI* group, int f
         break;
       case KX_PT_VECTOR:
         group->SetVector(id, value.GetVector(), true);
+        break;
+      case KX_PT_STRING:
+        group->SetString(id, value.GetString(), true);
         break;
       default:
         break;

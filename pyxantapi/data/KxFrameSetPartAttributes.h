@@ -15,6 +15,7 @@
 #include "KxObject.h"       // base class
 #include "KxVector.h"       // the texture model scale is held by value
 
+class KxDataImageEntry;
 class KxFrameSet;
 class KxFrameSetPartAttributes;
 class KxIntArray;
@@ -22,9 +23,13 @@ class KxMaterial;
 class KxMatrix4;
 class KxPropertyGroupAPI;
 class KxPropertyValue;
+class KxString;
 
 // Told the property ID of every value that a record of a frame set actually changed.
 typedef void (*KxPartAttributeChangeReporter)(KxFrameSet* frameSet, int propertyID);
+// The image of that name among the images of the frame set's data manager, null when
+// there is none (no reference taken).
+typedef KxDataImageEntry* (*KxPartAttributeImageFinder)(KxFrameSet* frameSet, const KxString& name);
 
 // The default colour of an item index: entry index mod 16 of the table (entries 8-15
 // repeat 0-7), entry 0 for a negative index.
@@ -187,6 +192,13 @@ class KxFrameSetPartAttributes : public KxObject {
   static void SetChangeReporter(KxPartAttributeChangeReporter reporter);
   // Tells the frame set, when there is one, that the property changed.
   void ReportChange(int propertyID) const;
+  // Installed once by the frame-set layer: how a texture image name is looked up.
+  static void SetImageFinder(KxPartAttributeImageFinder finder);
+
+  // The texture image, shared with the image manager: the record holds a reference.
+  // Setting another image reports 16106 and answers true; the same image changes nothing.
+  bool SetTextureImage(KxDataImageEntry* image);
+  KxDataImageEntry* GetTextureImage() const { return m_pTextureImage; }
 
   // A copy of the matrix, or null to remove it; reports 16004. False when the matrix
   // cannot be allocated (an allocation report; the record then holds none).
@@ -197,7 +209,9 @@ class KxFrameSetPartAttributes : public KxObject {
 
   // ---- values by property ID
   // The current value of the property into the value (its ID set); false for an ID the
-  // record does not serve (16056, 16106 and the IDs of other classes).
+  // record does not serve (16056 and the IDs of other classes). 16106 is the texture
+  // image's name, empty without an image; applying it looks the name up through the
+  // frame set and is not handled when no image has that name.
   bool GetProperty(int id, KxPropertyValue* value) const;
   bool GetProperty(KxPropertyValue* value) const;
   // Applies one value; true when it changed the record (material values: true whenever
@@ -255,6 +269,7 @@ class KxFrameSetPartAttributes : public KxObject {
   int m_iModelID = -1;
   KxMatrix4* m_pMatrix = nullptr;
   KxFrameSet* m_pFrameSet = nullptr;
+  KxDataImageEntry* m_pTextureImage = nullptr;
 };
 
 // The attributes of a cut plane's display item: the part attributes and whether the

@@ -9,7 +9,6 @@ class KxIsoVolume : public KxSceneItemDefinition {
  public:
   ~KxIsoVolume() override;
   void AddOwnScalarResultIDs(KxIntPairArray& ids) const override;
-  void GetSetFilter(unsigned char* mask, unsigned char* value) const;
 
   KxString description;
   KxResultID isoResultID;

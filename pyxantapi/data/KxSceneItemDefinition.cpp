@@ -2,11 +2,14 @@
 
 KxSceneItemDefinition::~KxSceneItemDefinition() = default;
 
-void KxSceneItemDefinition::SetID(int id)
+bool KxSceneItemDefinition::SetID(int id)
 {
-  if (id == m_iID) return;
-  m_iID = id;
-  Touch();
+  return ChangeField(m_iID, id);
+}
+
+bool KxSceneItemDefinition::SetName(const KxString& name)
+{
+  return ChangeField(m_name, name);
 }
 
 bool KxSceneItemDefinition::SetSetFilter(unsigned char mask, unsigned char value)
@@ -18,39 +21,30 @@ bool KxSceneItemDefinition::SetSetFilter(unsigned char mask, unsigned char value
   return true;
 }
 
-namespace {
-
-bool kxsim_SetResult(KxResultID& field, const KxResultID& id, KxSceneItemDefinition& item)
+void KxSceneItemDefinition::GetSetFilter(unsigned char* mask, unsigned char* value) const
 {
-  if (field == id) return false;
-  field = id;
-  item.Touch();
-  return true;
+  if (mask) *mask = m_ucSetFilterMask;
+  if (value) *value = m_ucSetFilterValue;
 }
-
-}  // namespace
 
 bool KxSceneItemDefinition::SetMapScalarResultID(const KxResultID& id)
 {
-  return kxsim_SetResult(m_mapScalarResultID, id, *this);
+  return ChangeField(m_mapScalarResultID, id);
 }
 
 bool KxSceneItemDefinition::SetContourResultID(const KxResultID& id)
 {
-  return kxsim_SetResult(m_contourResultID, id, *this);
+  return ChangeField(m_contourResultID, id);
 }
 
 bool KxSceneItemDefinition::SetMapVectorResultID(const KxResultID& id)
 {
-  return kxsim_SetResult(m_mapVectorResultID, id, *this);
+  return ChangeField(m_mapVectorResultID, id);
 }
 
 bool KxSceneItemDefinition::SetVisiblePartsOnly(bool on)
 {
-  if (on == m_bVisiblePartsOnly) return false;
-  m_bVisiblePartsOnly = on;
-  Touch();
-  return true;
+  return ChangeField(m_bVisiblePartsOnly, on);
 }
 
 void KxSceneItemDefinition::AddOwnScalarResultIDs(KxIntPairArray&) const {}

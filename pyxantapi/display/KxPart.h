@@ -60,7 +60,7 @@ class KxVectorSettings;
 class KxFEMQueryItemArray;
 class KxFloatArray;
 class KxPartVectorResult;
-class KxParticle;
+class KxParticleState;
 class KxParticleTraceMethod;
 class KxPartitioner;
 class KxDataSet;
@@ -617,7 +617,7 @@ class KxPart : public KxObject {
   // are in world coordinates. The number of points appended to every given array, or
   // -1 when the method fails to start or step: then no array is touched.
   int TraceParticle(KxParticleTraceMethod& method, int maxPoints, float endTime, bool stepFlag,
-                    const KxParticle& start, KxParticle* end, KxVectorArray& positions,
+                    const KxParticleState& start, KxParticleState* end, KxVectorArray& positions,
                     KxFloatArray* times, KxFloatArray* scalars, KxVectorArray* vectors,
                     KxVectorArray* secondVectors, int* stopElement);
 

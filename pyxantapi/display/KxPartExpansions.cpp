@@ -9,11 +9,14 @@
 
 #include "KxBeamCrossSection.h"
 #include "KxColorLegend.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMPart.h"
 #include "KxDrawContext.h"
 #include "KxElementExpansionManager.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxPart.h"
 #include "KxPartDrawSettings.h"
+#include "KxPartExpansions_p.h"
 #include "KxPartIFS.h"
 #include "KxPartLines_p.h"
 #include "KxPartitioner.h"
@@ -161,6 +164,23 @@ struct KxpeColors {
   bool NodeColors() const { return legend && !perElement; }
 };
 
+// The part's colour codes as the legend gives them (none without a legend), with the
+// part's alpha also handed to the GL solids.
+KxpeColors kxpe_Colors(const KxPart& part, const KxFrameSetPartAttributes& attributes,
+                       const KxColorLegend* legend)
+{
+  KxpeColors colors;
+  colors.alpha = attributes.Material().alpha[0];
+  g_kxpe_primitives.alpha = colors.alpha;
+  if (legend) {
+    int type = 0;
+    colors.legend = legend;
+    colors.codes = part.GetFringeColorIndices(&type, &colors.layout, &colors.count);
+    colors.perElement = type == 2 || colors.layout == 2 || colors.layout == 4 || colors.layout == 6;
+  }
+  return colors;
+}
+
 // A run of far beams drawn as lines in one glBegin.
 class KxpeLineRun {
  public:
@@ -213,15 +233,7 @@ void KxPart::DrawElementExpansions(KxDrawContext& dc, KxElementExpansionManager*
   const int numNodes = coordArray->GetCount();
   const KxFrameSetPartAttributes& attributes = KxPartLinesAttributes(*this);
 
-  KxpeColors colors;
-  colors.alpha = attributes.Material().alpha[0];
-  g_kxpe_primitives.alpha = colors.alpha;
-  if (legend) {
-    int type = 0;
-    colors.legend = legend;
-    colors.codes = GetFringeColorIndices(&type, &colors.layout, &colors.count);
-    colors.perElement = type == 2 || colors.layout == 2 || colors.layout == 4 || colors.layout == 6;
-  }
+  const KxpeColors colors = kxpe_Colors(*this, attributes, legend);
   const bool strips = !legend || colors.layout == 1;
 
   KxPartitionerPlanes frustum;
@@ -302,6 +314,89 @@ void KxPart::DrawElementExpansions(KxDrawContext& dc, KxElementExpansionManager*
         manager->GetElementOrientation(element), a, b, manager->GetEccentricity(element, k),
         manager->GetEccentricity(element, k + 1), scale, smoothShading,
         nodeColors ? legend : nullptr, nodeColors ? colors.NodeCode(*ifs, i, nodes, 0) : 0,
+        nodeColors ? colors.NodeCode(*ifs, i, nodes, 1) : 0);
+  }
+}
+
+// ---------------------------------------------------------------- from the surface passes
+
+KxElementExpansionManager* KxPartActiveExpansions(const KxPart& part)
+{
+  const KxFrameSetPartAttributes* attributes = part.GetAttributes();
+  const KxDataFEMPart* fem = part.GetFEMPart();
+  const KxDataFEMElements* elements = fem ? fem->GetElements() : nullptr;
+  if (!attributes || !attributes->Display().expandElements || !elements ||
+      elements->GetNumElements() <= 0)
+    return nullptr;
+  return elements->GetElementExpansion();
+}
+
+bool KxPartElementIsExpanded(const KxElementExpansionManager* manager, int element)
+{
+  // The manager's lookup does not check the element.
+  return manager && element >= 0 && element < manager->GetNumElements() &&
+         manager->GetItemForElement(element) != nullptr;
+}
+
+bool KxPartDrawBeamOnlyPart(KxPart& part, KxDrawContext& dc, KxElementExpansionManager* manager,
+                            const KxViewSettings* settings, const KxColorLegend* legend)
+{
+  const KxPartIFS* ifs = part.GetPartIFS();
+  if (!manager || !ifs || ifs->GetNumPolygons() <= 0) return false;
+  for (int p = 0; p < ifs->GetNumPolygons(); p++)
+    if (ifs->GetPolygonNodeCount(p) != 2) return false;
+  part.DrawElementExpansions(dc, manager, settings, legend);
+  const KxFrameSetPartAttributes& attributes = KxPartLinesAttributes(part);
+  if (!attributes.Display().mesh || !manager->GetMeshOnExpandedBeams()) return true;
+  const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
+  const bool lighting = dc.GetSwitchState(KX_DS_LIGHTING) == 1;
+  const bool offset = dc.IsPolygonOffset();
+  dc.SetLighting(false);
+  dc.SetColorMaterial(true);
+  glColor3ubv(view.meshColor);
+  if (view.polygonOffset) dc.SetPolygonOffset(false);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  part.DrawElementExpansions(dc, manager, settings, nullptr);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  dc.SetPolygonOffset(offset);
+  dc.SetLighting(lighting);
+  return true;
+}
+
+void KxPartDrawExpandedLines(KxPart& part, KxElementExpansionManager* manager,
+                             const KxColorLegend* legend, const KxIntArray* polygons)
+{
+  const KxPartIFS* ifs = part.GetPartIFS();
+  const KxVectorArray* coordArray = part.GetCurrentNodeCoordinates();
+  if (!manager || !ifs || !coordArray) return;
+  if (!KxGetExpansionPrimitives()) KxSetExpansionPrimitives(&g_kxpe_primitives);
+  const KxFrameSetPartAttributes& attributes = KxPartLinesAttributes(part);
+  const KxpeColors colors = kxpe_Colors(part, attributes, legend);
+  const KxVector* xyz = coordArray->GetData();
+  const int numNodes = coordArray->GetCount();
+  const int numPolygons = ifs->GetNumPolygons();
+  const KxUbyteArray& flags = part.GetPolygonFlags();
+  const float scale = attributes.Display().expansionScale;
+  const bool smooth = attributes.Display().smooth;
+  const int n = polygons ? polygons->GetCount() : numPolygons;
+  for (int k = 0; k < n; k++) {
+    const int i = polygons ? (*polygons)[k] : k;
+    if (i < 0 || i >= numPolygons || ifs->GetPolygonNodeCount(i) != 2) continue;
+    if (i < flags.GetCount() && (flags[i] & KX_POLYGON_HIDE_MASK)) continue;
+    const int element = ifs->GetPolygonElement(i);
+    if (!KxPartElementIsExpanded(manager, element)) continue;
+    const KxBeamCrossSection* section = manager->GetItemForElement(element);
+    if (section->GetKind() != 0) continue;
+    const int* nodes = ifs->GetPolygonNodes(i);
+    if (!nodes || nodes[0] < 0 || nodes[0] >= numNodes || nodes[1] < 0 || nodes[1] >= numNodes)
+      continue;
+    if (colors.legend && colors.perElement) kxpe_EmitCode(legend, colors.Code(i), colors.alpha);
+    const bool nodeColors = colors.NodeColors();
+    const int c = i > 0 && ifs->GetPolygonElement(i - 1) == element ? 1 : 0;
+    section->DrawSegment(
+        manager->GetElementOrientation(element), xyz[nodes[0]], xyz[nodes[1]],
+        manager->GetEccentricity(element, c), manager->GetEccentricity(element, c + 1), scale,
+        smooth, nodeColors ? legend : nullptr, nodeColors ? colors.NodeCode(*ifs, i, nodes, 0) : 0,
         nodeColors ? colors.NodeCode(*ifs, i, nodes, 1) : 0);
   }
 }

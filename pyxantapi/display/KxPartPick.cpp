@@ -59,6 +59,8 @@ bool KxPart::Pick(const KxRaySpecification& ray, KxPickResult* result)
   if (transformed) {
     local.rayPoint.Transform(inverse);
     local.rayVect.TransformVector(inverse);
+    // The clip planes cut the scene the part is placed in.
+    local.TransformClipPlanes(total);
   }
 
   KxDataFEMElements* elements = m_pFEMPart ? m_pFEMPart->GetElements() : nullptr;
@@ -147,7 +149,7 @@ bool KxPart::PickLineElements(const KxRaySpecification& ray, KxPickResult* resul
     if (!KxIntersectRaySegment(xyz[nodes[0]], xyz[nodes[1]], section->GetRadius(), ray.rayPoint,
                                ray.rayVect, ray.growthFactor, &hit, &distance))
       continue;
-    if (distance > best) continue;
+    if (ray.IsClipped(hit) || distance > best) continue;
     KxPickItem item;
     item.iPolygonIdx = p;
     item.iEdgeIdx = m_pPartIFS->GetPolygonStart(p) + KxFindNearestPolygonEdge(nodes, 2, xyz, hit);

@@ -25,11 +25,23 @@ bool kxps_Add(KxFEMQueryItemArray& items, KxFloatArray& weights, int partID, int
   return false;
 }
 
-// Distance share of p along the edge from a to b; 0 for an edge without length.
-float kxps_EdgeParameter(const KxVector& a, const KxVector& b, const KxVector& p)
+// A node where the part is shown: current coordinates under the part's own matrix, the
+// place in which path points are given.
+bool kxps_ShownPosition(const KxPart& part, int node, KxVector& out)
 {
-  const float length = (b - a).Length();
-  return length > 0.0f ? (p - a).Length() / length : 0.0f;
+  if (!part.GetNodeCoordinates(out, node, true)) return false;
+  if (const KxMatrix4* matrix = part.GetTransformationMatrix()) out.Transform(*matrix);
+  return true;
+}
+
+// Distance share of p along the edge from node a to node b; 0 for an edge without length
+// or with an unknown end.
+float kxps_EdgeParameter(const KxPart& part, int a, int b, const KxVector& p)
+{
+  KxVector pa, pb;
+  if (!kxps_ShownPosition(part, a, pa) || !kxps_ShownPosition(part, b, pb)) return 0.0f;
+  const float length = (pb - pa).Length();
+  return length > 0.0f ? (p - pa).Length() / length : 0.0f;
 }
 
 }  // namespace
@@ -75,10 +87,7 @@ int KxPart::AddElementNodeStencil(int node, const int* elements, int count,
 int KxPart::AddEdgeNodeStencil(int a, int b, const KxVector& p, KxFEMQueryItemArray& items,
                                KxFloatArray& weights) const
 {
-  KxVector pa, pb;
-  const float t = GetNodeCoordinates(pa, a, true) && GetNodeCoordinates(pb, b, true)
-                      ? kxps_EdgeParameter(pa, pb, p)
-                      : 0.0f;
+  const float t = kxps_EdgeParameter(*this, a, b, p);
   int added = 0;
   if (kxps_Add(items, weights, m_partID.b, a, GetNodeID(a, false), 255, 1.0f - t)) added++;
   if (kxps_Add(items, weights, m_partID.b, b, GetNodeID(b, false), 255, t)) added++;
@@ -89,10 +98,7 @@ int KxPart::AddEdgeElementNodeStencil(int a, int b, const int* elementsA, int co
                                       const int* elementsB, int countB, const KxVector& p,
                                       KxFEMQueryItemArray& items, KxFloatArray& weights) const
 {
-  KxVector pa, pb;
-  const float t = GetNodeCoordinates(pa, a, true) && GetNodeCoordinates(pb, b, true)
-                      ? kxps_EdgeParameter(pa, pb, p)
-                      : 0.0f;
+  const float t = kxps_EdgeParameter(*this, a, b, p);
   const int start = weights.GetCount();
   const int addedA = AddElementNodeStencil(a, elementsA, countA, items, weights);
   for (int i = start; i < weights.GetCount(); i++) weights[i] *= 1.0f - t;
@@ -144,8 +150,7 @@ bool KxPart::ComputeWachspressWeights(const KxVector& p, int polygon, KxFloatArr
   if (!corners.Resize(m)) return false;
   for (int i = 0; i < m; i++) {
     KxVector v;
-    if (!GetNodeCoordinates(v, nodes[i], true)) return false;
-    if (m_pTransformation) v.Transform(*m_pTransformation);
+    if (!kxps_ShownPosition(*this, nodes[i], v)) return false;
     corners.Add(v);
   }
   for (int i = 0; i < m; i++)

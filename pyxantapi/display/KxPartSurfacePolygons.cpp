@@ -10,6 +10,7 @@
 #include "KxNodes.h"
 #include "KxPart.h"
 #include "KxPartDrawSettings.h"
+#include "KxPartExpansions_p.h"
 #include "KxPartIFS.h"
 #include "KxPartLOD.h"
 #include "KxPartSurface_p.h"
@@ -60,11 +61,12 @@ void kxpsp_Vertex(const KxVectorArray& coords, int node)
 }
 
 // The walk shared by every filled pass. polygons null walks all; ownPolygon gives every
-// polygon of three or more nodes its own glBegin. Returns through the two flags whether
-// point and line polygons were seen.
+// polygon of three or more nodes its own glBegin; with a texturing draw context every
+// vertex gets the texture coordinate of the part's image mapping. Returns through the
+// two flags whether point and line polygons were seen.
 void kxpsp_WalkFilled(const KxpspGeometry& g, const KxpsEmitter& emit, bool smooth,
                       unsigned char mask, const KxIntArray* polygons, bool ownPolygon, bool* points,
-                      bool* lines)
+                      bool* lines, const KxDrawContext* texture = nullptr)
 {
   const int n = polygons ? polygons->GetCount() : g.ifs->GetNumPolygons();
   const KxIntArray* connects = g.ifs->GetConnects();
@@ -88,6 +90,9 @@ void kxpsp_WalkFilled(const KxpspGeometry& g, const KxpsEmitter& emit, bool smoo
       if (smooth) emit.VertexNormal(g.nodeNormals, node, g.polygonNormals, p);
       if (emit.PerNode()) emit.Color(node);
       if (emit.PerPolygonNode()) emit.Color(start + j);
+      if (texture && node >= 0 && node < g.coords->GetCount())
+        texture->EmitTextureCoordinate(g.coords->GetData(), node, g.nodeNormals, node,
+                                       g.polygonNormals, p);
       kxpsp_Vertex(*g.coords, node);
     }
     if (ownPolygon || count > 4) batch.End();
@@ -95,10 +100,10 @@ void kxpsp_WalkFilled(const KxpspGeometry& g, const KxpsEmitter& emit, bool smoo
 }
 
 // Point polygons, then line polygons, of the walk's set (mask 13: the fringe filter
-// does not hide them).
+// does not hide them). Lines whose elements are expanded are left to the expansions.
 void kxpsp_DrawPointsAndLines(KxPart& part, KxDrawContext& dc, const KxpspGeometry& g,
                               const KxpsEmitter& emit, const KxIntArray* polygons, bool points,
-                              bool lines)
+                              bool lines, const KxElementExpansionManager* expansions = nullptr)
 {
   const int n = polygons ? polygons->GetCount() : g.ifs->GetNumPolygons();
   const KxIntArray* connects = g.ifs->GetConnects();
@@ -114,6 +119,9 @@ void kxpsp_DrawPointsAndLines(KxPart& part, KxDrawContext& dc, const KxpspGeomet
       const int p = polygons ? (*polygons)[k] : k;
       if (p < 0 || p >= g.ifs->GetNumPolygons()) continue;
       if (g.ifs->GetPolygonNodeCount(p) != want || kxpsp_Hidden(g, p, KX_POLYGON_HIDE_MASK))
+        continue;
+      if (want == 2 && expansions &&
+          KxPartElementIsExpanded(expansions, g.ifs->GetPolygonElement(p)))
         continue;
       if (emit.PerPolygon()) emit.Color(p);
       const int start = g.ifs->GetPolygonStart(p);
@@ -170,17 +178,25 @@ void KxPart::DrawPolygons(KxDrawContext& dc, const KxViewSettings* settings, int
   if (DrawTrianglesAndQuads(dc, settings, lod)) return;
   const KxFrameSetPartAttributes* attributes = GetAttributes();
   if (!attributes) return;
+  KxElementExpansionManager* expansions = KxPartActiveExpansions(*this);
+  if (KxPartDrawBeamOnlyPart(*this, dc, expansions, settings, nullptr)) return;
   const KxPartDisplayAttribs& display = attributes->Display();
   const bool texture = SetupTextureMapping(dc);
   KxpspGeometry g;
-  if (kxpsp_Geometry(*this, view, lod, texture, &g)) {
+  // Levels of detail have no sections: the expansions need the part's own polygons.
+  if (kxpsp_Geometry(*this, view, lod, texture || expansions, &g)) {
     dc.SetLineWidth(display.polygonLineWidth);
     dc.SetPointSize(display.polygonPointSize);
     const KxpsEmitter emit(view.byteNormals);
     bool points = false, lines = false;
-    kxpsp_WalkFilled(g, emit, display.smooth, KX_POLYGON_HIDE_MASK, nullptr, false, &points,
-                     &lines);
-    kxpsp_DrawPointsAndLines(*this, dc, g, emit, nullptr, points, lines);
+    const bool lighting = dc.GetSwitchState(KX_DS_LIGHTING) == 1;
+    kxpsp_WalkFilled(g, emit, display.smooth, KX_POLYGON_HIDE_MASK, nullptr, false, &points, &lines,
+                     texture ? &dc : nullptr);
+    kxpsp_DrawPointsAndLines(*this, dc, g, emit, nullptr, points, lines, expansions);
+    if (expansions && lines) {
+      dc.SetLighting(lighting);
+      KxPartDrawExpandedLines(*this, expansions, nullptr, nullptr);
+    }
   }
   dc.SetTexturing(false);
 }
@@ -190,14 +206,26 @@ bool KxPart::DrawTrianglesAndQuads(KxDrawContext& dc, const KxViewSettings* sett
   const KxFrameSetPartAttributes* attributes = GetAttributes();
   if (!m_pPartIFS || !attributes) return false;
   const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
+  if (m_pPartIFS->GetConstNumPolygonNodes() != 3 && m_pPartIFS->GetConstNumPolygonNodes() != 4) {
+    // A level of detail may still be uniform; the part's own face set decides first so
+    // that the texture is only set up for parts this path draws.
+    if (!view.usePartLOD || lod <= 0) return false;
+  }
+  const bool texture = SetupTextureMapping(dc);
   KxpspGeometry g;
-  if (!kxpsp_Geometry(*this, view, lod, false, &g)) return true;
+  if (!kxpsp_Geometry(*this, view, lod, texture, &g)) {
+    dc.SetTexturing(false);
+    return true;
+  }
   const int size = g.ifs->GetConstNumPolygonNodes();
-  if (size != 3 && size != 4) return false;
+  if (size != 3 && size != 4) {
+    dc.SetTexturing(false);
+    return false;
+  }
   const KxpsEmitter emit(view.byteNormals);
   bool points = false, lines = false;
   kxpsp_WalkFilled(g, emit, attributes->Display().smooth, KX_POLYGON_HIDE_MASK, nullptr, false,
-                   &points, &lines);
+                   &points, &lines, texture ? &dc : nullptr);
   dc.SetTexturing(false);
   return true;
 }
@@ -213,11 +241,11 @@ void KxPart::DrawPolygonList(KxDrawContext& dc, const KxIntArray& polygons,
   const KxPartDisplayAttribs& display = attributes->Display();
   dc.SetLineWidth(display.polygonLineWidth);
   dc.SetPointSize(display.polygonPointSize);
-  SetupTextureMapping(dc);
+  const bool texture = SetupTextureMapping(dc);
   const KxpsEmitter emit(view.byteNormals);
   bool points = false, lines = false;
-  kxpsp_WalkFilled(g, emit, display.smooth, KX_POLYGON_HIDE_MASK, &polygons, false, &points,
-                   &lines);
+  kxpsp_WalkFilled(g, emit, display.smooth, KX_POLYGON_HIDE_MASK, &polygons, false, &points, &lines,
+                   texture ? &dc : nullptr);
   kxpsp_DrawPointsAndLines(*this, dc, g, emit, &polygons, points, lines);
   dc.SetTexturing(false);
 }
@@ -242,7 +270,12 @@ void kxpsp_DrawFringeWalk(KxPart& part, KxDrawContext& dc, const KxColorLegend* 
   bool points = false, lines = false;
   kxpsp_WalkFilled(g, emit, smooth, KX_POLYGON_HIDE_MASK_FRINGES, polygons, polygons != nullptr,
                    &points, &lines);
-  kxpsp_DrawPointsAndLines(part, dc, g, emit, polygons, points, lines);
+  KxElementExpansionManager* expansions = KxPartActiveExpansions(part);
+  kxpsp_DrawPointsAndLines(part, dc, g, emit, polygons, points, lines, expansions);
+  if (expansions && lines) {
+    dc.SetLighting(true);
+    KxPartDrawExpandedLines(part, expansions, legend, polygons);
+  }
 }
 
 }  // namespace
@@ -253,6 +286,7 @@ void KxPart::DrawFringeSurface(KxDrawContext& dc, const KxColorLegend* legend, b
   if (!m_pPartIFS || m_pPartIFS->GetNumPolygons() <= 0) return;
   const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
   if (view.useVBO && DrawFringeSurfaceBuffers(dc, legend, settings)) return;
+  if (KxPartDrawBeamOnlyPart(*this, dc, KxPartActiveExpansions(*this), settings, legend)) return;
   kxpsp_DrawFringeWalk(*this, dc, legend, smooth, nullptr, view);
 }
 

@@ -57,8 +57,9 @@ bool KxPart::SetupTextureMapping(KxDrawContext& dc)
   bind.decal = t.decal;
   bind.nearestFilter = t.nearestFilter;
   bind.wrapMode = t.wrapMode;
-  // The texture image is a drawing resource that the part's attributes do not hold: the
-  // draw context binds only what it can find, and nothing is mapped otherwise.
+  // The attributes name the image; the draw context holds its texture in the frame set's
+  // image slot, and nothing is mapped when there is none.
+  bind.SetImage(KxRGBImageOf(attributes->GetTextureImage()));
   if (!dc.BindPartTexture(bind)) return false;
   const KxRGBImage* image = bind.GetImage();
   KxPartTextureMapping mapping;

@@ -6,23 +6,6 @@
 #include "KxParticleTraceMethod.h"
 #include "KxVectorSettings.h"
 
-KxParticleTraceMethod::~KxParticleTraceMethod() = default;
-
-float KxParticleTraceMethod::GetScalarValue(const KxParticleTraceState&) const
-{
-  return KX_FLOAT_UNDEFINED;
-}
-
-KxVector KxParticleTraceMethod::GetVector(const KxParticleTraceState&) const
-{
-  return KxVector(KX_FLOAT_UNDEFINED, KX_FLOAT_UNDEFINED, KX_FLOAT_UNDEFINED);
-}
-
-KxVector KxParticleTraceMethod::GetSecondVector(const KxParticleTraceState& state) const
-{
-  return GetVector(state);
-}
-
 namespace {
 
 // Everything one run produces, kept apart until the run succeeded: the caller's arrays
@@ -35,46 +18,47 @@ struct KxptStage {
   KxVectorArray secondVectors;
 };
 
-bool kxpt_Record(KxptStage& stage, const KxParticleTraceMethod& method,
-                 const KxParticleTraceState& state, const KxParticle& particle, bool times,
-                 bool scalars, bool vectors, bool secondVectors)
+// The values of a point: the method interpolates them at the start point, later points
+// carry them from the step that made them.
+bool kxpt_Record(KxptStage& stage, const KxParticleState& particle, float scalar,
+                 const KxVector& vector, const KxVector& secondVector, bool times, bool scalars,
+                 bool vectors, bool secondVectors)
 {
-  bool ok = stage.positions.Add(particle.position);
-  if (times) ok = stage.times.Add(particle.time) && ok;
-  if (scalars) ok = stage.scalars.Add(method.GetScalarValue(state)) && ok;
-  if (vectors) ok = stage.vectors.Add(method.GetVector(state)) && ok;
-  if (secondVectors) ok = stage.secondVectors.Add(method.GetSecondVector(state)) && ok;
+  bool ok = stage.positions.Add(particle.m_vPosition);
+  if (times) ok = stage.times.Add(particle.m_fTime) && ok;
+  if (scalars) ok = stage.scalars.Add(scalar) && ok;
+  if (vectors) ok = stage.vectors.Add(vector) && ok;
+  if (secondVectors) ok = stage.secondVectors.Add(secondVector) && ok;
   return ok;
 }
 
 }  // namespace
 
 int KxPart::TraceParticle(KxParticleTraceMethod& method, int maxPoints, float endTime,
-                          bool stepFlag, const KxParticle& start, KxParticle* end,
+                          bool stepFlag, const KxParticleState& start, KxParticleState* end,
                           KxVectorArray& positions, KxFloatArray* times, KxFloatArray* scalars,
                           KxVectorArray* vectors, KxVectorArray* secondVectors, int* stopElement)
 {
-  KxParticleTraceState state;
-  state.part = this;
-  if (!method.Start(*this, start, state)) return -1;
+  KxParticleTraceContext context;
+  if (!method.InitContext(this, &start, &context)) return -1;
 
-  KxParticle current = start;
+  KxParticleState current = start;
   KxMatrix4 total, inverse;
   const bool transformed = GetTotalTransformation(total) && total.Invert(inverse);
   // The method works where the part's nodes are.
   KxVectorArray localVectors;
   if (transformed) {
-    current.position.Transform(inverse);
+    current.m_vPosition.Transform(inverse);
     const KxPartOwnerLink* link = KxGetPartOwnerLink();
     const KxVectorSettings* settings =
-        link ? link->GetVectorSettings(GetFrameSet(), start.velocityResultID) : nullptr;
-    if (settings && !settings->GetLocalCoords() && state.nodeVectors) {
+        link ? link->GetVectorSettings(GetFrameSet(), start.m_velocityResultID) : nullptr;
+    if (settings && !settings->GetLocalCoords() && context.velocities) {
       const int n = m_pDisplayNodes ? m_pDisplayNodes->GetNumNodes() : 0;
-      const int count = state.nodeVectors->GetCount() < n ? state.nodeVectors->GetCount() : n;
+      const int count = context.velocities->GetCount() < n ? context.velocities->GetCount() : n;
       if (count > 0) {
-        if (!localVectors.Set(state.nodeVectors->GetData(), count, 0)) return -1;
+        if (!localVectors.Set(context.velocities->GetData(), count, 0)) return -1;
         for (int i = 0; i < count; i++) localVectors[i].TransformVector(inverse);
-        state.nodeVectors = &localVectors;
+        context.velocities = &localVectors;
       }
     }
   }
@@ -83,22 +67,26 @@ int KxPart::TraceParticle(KxParticleTraceMethod& method, int maxPoints, float en
   KxptStage stage;
   const int capacity = maxPoints > 0 ? maxPoints : 1;
   if (!stage.positions.Alloc(capacity, -1, false)) return -1;
-  if (!kxpt_Record(stage, method, state, current, times, scalars, vectors, secondVectors))
+  if (!kxpt_Record(stage, current, method.InterpolateScalar(&context, &current),
+                   method.InterpolateVector(&context, &current),
+                   method.GetOrientation(&context, &current), times, scalars, vectors,
+                   secondVectors))
     return -1;
   int points = 1;
   bool stoppedByMethod = false;
   while (points < maxPoints) {
-    const KxParticle previous = current;
-    if (!method.Step(state, stepFlag, previous, current)) return -1;
-    if (endDefined && current.time > endTime) break;
-    if (current.position == previous.position) {
-      current.stopCode = KX_PARTICLE_NOT_MOVED;
+    const KxParticleState previous = current;
+    if (!method.Advance(&context, stepFlag, &previous, &current)) return -1;
+    if (endDefined && current.m_fTime > endTime) break;
+    if (current.m_vPosition == previous.m_vPosition) {
+      current.m_iStatus = KX_PARTICLE_STATUS_STOPPED;
       break;
     }
-    if (!kxpt_Record(stage, method, state, current, times, scalars, vectors, secondVectors))
+    if (!kxpt_Record(stage, current, current.m_fScalarValue, current.m_vVectorValue,
+                     current.m_vOrientation, times, scalars, vectors, secondVectors))
       return -1;
     points++;
-    if (current.stopCode != KX_PARTICLE_MOVING) {
+    if (current.m_iStatus != KX_PARTICLE_STATUS_MOVING) {
       stoppedByMethod = true;
       break;
     }
@@ -106,7 +94,7 @@ int KxPart::TraceParticle(KxParticleTraceMethod& method, int maxPoints, float en
 
   if (transformed) {
     for (int i = 0; i < stage.positions.GetCount(); i++) stage.positions[i].Transform(total);
-    current.position.Transform(total);
+    current.m_vPosition.Transform(total);
   }
   // All outputs grow together or not at all: room for every one first, then the copies,
   // which cannot fail any more.
@@ -123,7 +111,7 @@ int KxPart::TraceParticle(KxParticleTraceMethod& method, int maxPoints, float en
   if (scalars) scalars->AddGrow(stage.scalars);
   if (vectors) vectors->AddGrow(stage.vectors);
   if (secondVectors) secondVectors->AddGrow(stage.secondVectors);
-  if (stopElement && stoppedByMethod) *stopElement = current.element;
+  if (stopElement && stoppedByMethod) *stopElement = current.m_iElementIndex;
   if (end) *end = current;
   return points;
 }

@@ -59,9 +59,10 @@ KxVector KxAnchorPoint::GetPosition(const KxFrame* frame, const KxVector&) const
     if (part && kxanchor_ElementPosition(*part, m_iKind, m_item, &p)) out = p;
     return out;
   }
+  // The item's coordinates, the stored point being an offset for a node and the point
+  // itself for a part.
   KxVector p;
-  KxVector point = m_point;
-  if (const_cast<KxFrame*>(frame)->GetItemPosition(m_iKind, m_item, &point, &p)) out = p;
+  if (const_cast<KxFrame*>(frame)->GetItemCoordinates(m_iKind, m_item, &m_point, &p)) out = p;
   return out;
 }
 
@@ -71,8 +72,9 @@ KxVector KxAnchorPoint::GetItemPosition(const KxFrame* frame) const
   out.SetUndefined();
   if (m_iKind == 11 || m_iKind == 12) return m_point;
   if (!frame || !m_item.IsValidFor(m_iKind)) return out;
+  // The item's coordinates, the stored point being an offset for a node and the point
+  // itself for a part.
   KxVector p;
-  KxVector point = m_point;
-  if (const_cast<KxFrame*>(frame)->GetItemPosition(m_iKind, m_item, &point, &p)) out = p;
+  if (const_cast<KxFrame*>(frame)->GetItemCoordinates(m_iKind, m_item, &m_point, &p)) out = p;
   return out;
 }

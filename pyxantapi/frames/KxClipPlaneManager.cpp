@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
+#include "KxAPIPropertyIDs.h"
 #include "KxDrawContext.h"
 #include "KxPlane.h"
+#include "KxPropertyGroupAPI.h"
 
 #include "KxFrameSetTestHooks.h"
 
@@ -20,6 +22,29 @@ void KxClipPlane::SetEquation(float a, float b, float c, float d)
   m_fEquation[1] = b;
   m_fEquation[2] = c;
   m_fEquation[3] = d;
+}
+
+bool KxClipPlane::GetPropertyGroup(KxPropertyGroupAPI* group, int frameSetID) const
+{
+  group->SetClass(112);
+  group->SetObjectID(0, frameSetID);
+  group->SetObjectID(1, m_iID);
+  group->SetFloat(KX_PF_CS_PLANE_A, m_fEquation[0], true);
+  group->SetFloat(KX_PF_CS_PLANE_B, m_fEquation[1], true);
+  group->SetFloat(KX_PF_CS_PLANE_C, m_fEquation[2], true);
+  group->SetFloat(KX_PF_CS_PLANE_D, m_fEquation[3], true);
+  group->SetBool(KX_PB_CS_ENABLE_PLANE, m_bEnabled, true);
+  return true;
+}
+
+bool KxClipPlane::ApplyPropertyGroup(const KxPropertyGroup& group)
+{
+  SetEquation(group.GetFloat(KX_PF_CS_PLANE_A, m_fEquation[0]),
+              group.GetFloat(KX_PF_CS_PLANE_B, m_fEquation[1]),
+              group.GetFloat(KX_PF_CS_PLANE_C, m_fEquation[2]),
+              group.GetFloat(KX_PF_CS_PLANE_D, m_fEquation[3]));
+  m_bEnabled = group.GetBool(KX_PB_CS_ENABLE_PLANE, m_bEnabled);
+  return true;
 }
 
 KxClipPlaneManager::KxClipPlaneManager()

@@ -5,6 +5,8 @@
 #include "KxOTemplateArray.h"  // the owning plane list
 
 class KxDrawContext;
+class KxPropertyGroup;
+class KxPropertyGroupAPI;
 
 class KxClipPlane : public KxObject {
  public:
@@ -17,6 +19,13 @@ class KxClipPlane : public KxObject {
   void SetEnabled(bool on) { m_bEnabled = on; }
   const float* GetEquation() const { return m_fEquation; }
   void SetEquation(float a, float b, float c, float d);
+
+  // Class 112 with the path (frame-set ID, plane ID), the four coefficients and the
+  // switch. True.
+  bool GetPropertyGroup(KxPropertyGroupAPI* group, int frameSetID) const;
+  // Each coefficient the group holds replaces the current one; the switch when the group
+  // has it. True.
+  bool ApplyPropertyGroup(const KxPropertyGroup& group);
 
  private:
   int m_iID = -1;

@@ -55,18 +55,7 @@ void KxDisplayIsoVolume::Draw(KxDrawContext* dc, const KxViewSettings* settings,
 
 bool KxDisplayIsoVolume::Pick(const KxRaySpecification& ray, KxPickResult* result)
 {
-  if (!result) return false;
-  bool hit = false;
-  for (int i = 0; i < m_apParts.GetSize(); i++) {
-    KxPart* part = m_apParts.GetAt(i);
-    if (!part) continue;
-    KxPickResult fresh;
-    if (!part->Pick(ray, &fresh) || fresh.GetNumItems() == 0) continue;
-    fresh.SetPartForAll(KxIntPair(part->GetIndex(), part->GetFEMPartID()));
-    result->MergeIfCloser(fresh);
-    hit = true;
-  }
-  return hit;
+  return KxPickItemParts(m_apParts, ray, result);
 }
 
 bool KxDisplayIsoVolume::GetScalarRange(const KxResultID& result, KxFloatRangeID* range) const
@@ -96,31 +85,9 @@ bool KxDisplayIsoVolume::GetVectorRange(const KxResultID& result, KxFloatRangeID
 bool KxDisplayIsoVolume::SyncWithIsoVolumes(KxDisplayItemArray<KxDisplayIsoVolume>& displayed,
                                             const KxIsoVolumeManager& definitions)
 {
-  const int n = definitions.GetNumIsoVolumes();
-  if (displayed.GetSize() < n && !displayed.SetSize(n)) return false;
-  for (int i = 0; i < n; i++) {
-    const int id = definitions.GetID(i);
-    KxDisplayIsoVolume* at = displayed.GetAt(i);
-    if (at && at->GetID() == id) continue;
-    if (at) {
-      // Another iso-volume sits here: make room, keeping it for a later definition.
-      const int count = displayed.GetSize();
-      if (!displayed.SetSize(count + 1)) return false;
-      for (int k = count; k > i; k--) displayed.SetAt(k, displayed.GetAt(k - 1), false);
-      displayed.SetAt(i, nullptr, false);
-    }
-    const int found = FindIndexByID(displayed, id, i + 1);
-    if (found >= 0) {
-      displayed.SetAt(i, displayed.GetAt(found), false);
-      displayed.SetAt(found, nullptr, false);
-    } else {
-      displayed.SetAt(
-          i, KxFramesNew<KxDisplayIsoVolume>("KxDisplayIsoVolume::SyncWithIsoVolumes()"), false);
-    }
-  }
-  // Surplus entries are deleted with the shrink.
-  displayed.SetSize(n);
-  return true;
+  return KxSyncDisplayItems(
+      displayed, definitions.GetNumIsoVolumes(), [&](int i) { return definitions.GetID(i); },
+      [] { return KxFramesNew<KxDisplayIsoVolume>("KxDisplayIsoVolume::SyncWithIsoVolumes()"); });
 }
 
 int KxDisplayIsoVolume::FindIndexByID(const KxDisplayItemArray<KxDisplayIsoVolume>& displayed,

@@ -1,10 +1,23 @@
 #include "KxDisplaySceneItems.h"
 
 #include <cfloat>
+#include <cmath>
+#include <new>
 
 #include "KxArray.h"
+#include "KxBoundingBox.h"
 #include "KxCutPlaneGrid.h"
+#include "KxDataResults.h"
+#include "KxDisplayNodes.h"
+#include "KxFrameSetTestHooks.h"
+#include "KxGeometryMath.h"
+#include "KxMath.h"
+#include "KxMatrix4.h"
 #include "KxPart.h"
+#include "KxPartIFS.h"
+#include "KxPartResults.h"
+#include "KxPartScalarResult.h"
+#include "KxRange.h"
 
 // ------------------------------------------------------------------ parts
 
@@ -37,9 +50,72 @@ void KxDisplayPartsItem::DeleteParts()
   m_pParts = nullptr;
 }
 
+void KxDisplayPartsItem::SetIndex(int index)
+{
+  for (int i = 0; i < GetNumParts(); i++)
+    if (KxPart* part = GetPart(i)) part->SetIndex(index);
+}
+
+void KxDisplayPartsItem::UpdateScalarColors()
+{
+  for (int i = 0; i < GetNumParts(); i++)
+    if (KxPart* part = GetPart(i)) part->UpdateScalarColors(true);
+}
+
+void KxDisplayPartsItem::UpdateContourLines()
+{
+  for (int i = 0; i < GetNumParts(); i++)
+    if (KxPart* part = GetPart(i)) part->UpdateContourLines();
+}
+
+bool KxDisplayPartsItem::GetScalarRange(const KxResultID& result, KxFloatRangeID* range) const
+{
+  if (!range) return false;
+  range->Reset();
+  const KxSceneItemDefinition& definition = GetDefinitionBase();
+  if (!(result == definition.GetMapScalarResultID()) &&
+      !(result == definition.GetContourResultID()))
+    return false;
+  for (int i = 0; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    KxFloatRangeID one;
+    if (part && part->GetScalarValueRange(result, one, false, false)) range->Merge(one);
+  }
+  return range->IsValid();
+}
+
+bool KxDisplayPartsItem::GetVectorRange(const KxResultID& result, KxFloatRangeID* range) const
+{
+  if (!range) return false;
+  range->Reset();
+  if (!(result == GetDefinitionBase().GetMapVectorResultID())) return false;
+  for (int i = 0; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    KxFloatRangeID one;
+    if (part && part->GetVectorResultRange(one, result)) range->Merge(one);
+  }
+  return range->IsValid();
+}
+
+void KxDisplayPartsItem::Draw(KxDrawContext* dc, const KxViewSettings* settings, bool navigating,
+                              const KxSceneItemDefinition*)
+{
+  if (!dc) return;
+  for (int i = 0; i < GetNumParts(); i++)
+    if (KxPart* part = GetPart(i)) part->Draw(*dc, settings, navigating);
+}
+
+// ------------------------------------------------------------------ kinds
+
 KxDisplayCutPlane::~KxDisplayCutPlane()
 {
   delete m_pGrid;
+}
+
+void KxDisplayCutPlane::SetDefinition(const KxCutPlane& definition)
+{
+  m_definition = definition;
+  TakeDefinition(definition);
 }
 
 void KxDisplayCutPlane::SetGrid(KxCutPlaneGrid* grid)
@@ -55,4 +131,287 @@ void KxDisplayCutPlane::DeleteParts()
   SetGrid(nullptr);
 }
 
-// ------------------------------------------------------------------ particle trace
+void KxDisplayCutPlane::ComputeCenter()
+{
+  KxVector sum;
+  int n = 0;
+  for (int i = 0; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    KxBoundingBox box;
+    if (!part || !part->GetBoundingBox(box, 0, false, true)) continue;
+    sum += box.GetCenter();
+    n++;
+  }
+  if (n == 0) {
+    m_center.SetUndefined();
+    return;
+  }
+  m_center = sum * (1.0f / float(n));
+}
+
+void KxDisplayCutPlane::ComputeVectorSum(const KxResultID& result)
+{
+  KxVector sum;
+  for (int i = 0; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    const KxVectorArray* vectors =
+        part ? KxPartVectorResult::GetVectors(part->GetVectorResultByID(result)) : nullptr;
+    if (!vectors) continue;
+    for (int k = 0; k < vectors->GetCount(); k++) {
+      const KxVector& v = (*vectors)[k];
+      // Undefined components are marked by values from 2.99e38 up.
+      if (v.x < 2.99e38f && v.y < 2.99e38f && v.z < 2.99e38f) sum += v;
+    }
+  }
+  m_vectorSum = sum;
+}
+
+KxDisplayCutSurface::~KxDisplayCutSurface() = default;
+
+void KxDisplayCutSurface::SetDefinition(const KxCutSurface& definition)
+{
+  m_definition = definition;
+  TakeDefinition(definition);
+}
+
+KxDisplayIsoSurface::~KxDisplayIsoSurface() = default;
+
+void KxDisplayIsoSurface::SetDefinition(const KxIsoSurface& definition)
+{
+  m_definition = definition;
+  TakeDefinition(definition);
+}
+
+// ------------------------------------------------------------------ regular grid
+
+namespace kxdsi {
+
+// World <-> plane coordinates of a cut plane: the plane through the point nearest the
+// origin, turned so that its normal becomes +Z and then rotated about Z by the grid
+// rotation. Points of the plane get z = 0.
+class PlaneFrame {
+ public:
+  PlaneFrame(const KxVector& normal, const KxVector& point, float rotation)
+  {
+    m_n = normal;
+    m_n.Normalize();
+    m_origin = m_n * m_n.Dot(point);
+    if (KxFloatEqual(m_n.y, 0.0f) && KxFloatEqual(m_n.z, 0.0f)) {
+      m_cA = 1, m_sA = 0, m_cB = 0, m_sB = m_n.x > 0 ? -1.0f : 1.0f;
+    } else {
+      const float h = std::sqrt(m_n.y * m_n.y + m_n.z * m_n.z);
+      m_cA = m_n.z / h, m_sA = m_n.y / h;
+      const float g = m_cA * m_n.z + m_sA * m_n.y;
+      const float f = std::sqrt(g * g + m_n.x * m_n.x);
+      m_cB = g / f, m_sB = -m_n.x / f;
+    }
+    m_cR = std::cos(rotation), m_sR = std::sin(rotation);
+  }
+  const KxVector& Normal() const { return m_n; }
+  KxVector ToPlane(const KxVector& world) const
+  {
+    KxVector v = world - m_origin;
+    RotX(v, m_cA, m_sA);
+    RotY(v, m_cB, m_sB);
+    RotZ(v, m_cR, m_sR);
+    return v;
+  }
+  KxVector ToWorld(const KxVector& plane) const
+  {
+    KxVector v = plane;
+    RotZ(v, m_cR, -m_sR);
+    RotY(v, m_cB, -m_sB);
+    RotX(v, m_cA, -m_sA);
+    return v + m_origin;
+  }
+
+ private:
+  static void RotX(KxVector& v, float c, float s)
+  {
+    const float y = v.y * c - v.z * s, z = v.y * s + v.z * c;
+    v.y = y, v.z = z;
+  }
+  static void RotY(KxVector& v, float c, float s)
+  {
+    const float x = v.x * c + v.z * s, z = v.z * c - v.x * s;
+    v.x = x, v.z = z;
+  }
+  static void RotZ(KxVector& v, float c, float s)
+  {
+    const float x = v.x * c - v.y * s, y = v.x * s + v.y * c;
+    v.x = x, v.y = y;
+  }
+  KxVector m_n, m_origin;
+  float m_cA, m_sA, m_cB, m_sB, m_cR, m_sR;
+};
+
+// Inverse-square-distance weights over the first 16 nodes; a node the point sits on
+// gives its values as they are.
+void Interpolate(const KxVector& p, const int* nodes, int count, const KxVectorArray& coords,
+                 const KxFloatArray* scalars, const KxVectorArray* vectors, float* scalar,
+                 KxVector* vector)
+{
+  if (count > 16) count = 16;
+  double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
+  for (int k = 0; k < count; k++) {
+    const int node = nodes[k];
+    if (node < 0 || node >= coords.GetCount()) continue;
+    const KxVector& c = coords[node];
+    double d2 = 0;
+    for (int a = 0; a < 3; a++) {
+      double d = double(c[a]) - double(p[a]);
+      if (std::fabs(d) < 1e-18) d = 0;
+      d2 += d * d;
+    }
+    const float sv = scalars && node < scalars->GetCount() ? (*scalars)[node] : 0.0f;
+    const KxVector vv = vectors && node < vectors->GetCount() ? (*vectors)[node] : KxVector();
+    if (d2 < 1e-30) {
+      *scalar = sv;
+      *vector = vv;
+      return;
+    }
+    const double w = 1.0 / d2;
+    ws += w;
+    s += w * sv, vx += w * vv.x, vy += w * vv.y, vz += w * vv.z;
+  }
+  if (ws <= 0) return;
+  *scalar = float(s / ws);
+  *vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
+}
+
+}  // namespace kxdsi
+
+bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI, float offsetJ,
+                                    float rotation, const KxBoundingBox& box)
+{
+  const kxdsi::PlaneFrame frame(m_definition.GetNormal(), m_definition.GetPoint(), rotation);
+  const KxVector& n = frame.Normal();
+  const float np = n.Dot(m_definition.GetPoint());
+  bool withScalars = false, withVectors = false;
+  for (int i = 0; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    if (!part) continue;
+    withScalars = withScalars || part->GetScalarResult();
+    withVectors = withVectors || (part->GetNumVectorResults() > 0 && part->GetVectorResult(0));
+  }
+  // The extent of the plane's cut through the box, in plane coordinates.
+  KxVector lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  KxVector corners[8];
+  box.GetCorners(corners);
+  static const int edges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
+                                   {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : edges) {
+    const KxVector& a = corners[e[0]];
+    const KxVector& b = corners[e[1]];
+    const bool negA = n.Dot(a) - np < 0, negB = n.Dot(b) - np < 0;
+    if (negA == negB) continue;
+    float denominator = n.Dot(b - a);
+    if (KxFloatEqual(denominator, 0.0f)) denominator = 1e-30f;
+    const KxVector q = frame.ToPlane(a + (b - a) * ((np - n.Dot(a)) / denominator));
+    lo.Set(std::fmin(lo.x, q.x), std::fmin(lo.y, q.y), std::fmin(lo.z, q.z));
+    hi.Set(std::fmax(hi.x, q.x), std::fmax(hi.y, q.y), std::fmax(hi.z, q.z));
+  }
+  const float width = hi.x - lo.x, height = hi.y - lo.y;
+  const float larger = std::fmax(width, height);
+  if (!(larger > 0)) return false;
+  if (relative) spacing *= larger;
+  if (!(spacing > 0)) return false;
+  // Points beyond the grid's limit are refused by the grid itself; keep the division
+  // from overflowing the integer first.
+  const double ni = std::floor(double(width) / spacing) + 1;
+  const double nj = std::floor(double(height) / spacing) + 1;
+  KxCutPlaneGrid* grid =
+      ni * nj <= KxCutPlaneGrid::kMaxPoints
+          ? KxFramesNew<KxCutPlaneGrid>("KxDisplayCutPlane::ComputeGrid()", int(ni), int(nj),
+                                        withScalars, withVectors)
+          : nullptr;
+  if (!grid || grid->GetNumPoints() == 0) {
+    delete grid;
+    SetGrid(nullptr);
+    return KxReportAllocError("KxDisplayCutPlane::ComputeGrid()", "KxOCutPlane", __LINE__);
+  }
+  SetGrid(grid);
+  const int gi = grid->GetNI(), gj = grid->GetNJ();
+  // Cells per unit length; a single grid line in a direction has no cells there, and
+  // its points sit at the lower edge of the slice in that direction.
+  const float kx = gi > 1 && width > 0 ? float(gi - 1) / width : 0.0f;
+  const float ky = gj > 1 && height > 0 ? float(gj - 1) / height : 0.0f;
+  auto planeX = [&](float i) { return kx > 0 ? (i + offsetI) / kx + lo.x : lo.x; };
+  auto planeY = [&](float j) { return ky > 0 ? (j + offsetJ) / ky + lo.y : lo.y; };
+  for (int j = 0; j < gj; j++)
+    for (int i = 0; i < gi; i++)
+      (*grid)[j * gi + i] = frame.ToWorld(KxVector(planeX(float(i)), planeY(float(j)), 0));
+
+  KxUbyteArray& flags = grid->GetFlags();
+  const KxVector up(0, 0, 1);
+  for (int p = 0; p < GetNumParts(); p++) {
+    const KxPart* part = GetPart(p);
+    const KxDisplayNodes* nodes = part ? part->GetDisplayNodes() : nullptr;
+    const KxVectorArray* coords = nodes ? nodes->GetCoordinates() : nullptr;
+    const KxPartIFS* ifs = part ? part->GetPartIFS() : nullptr;
+    if (!coords || !ifs || ifs->GetNumPolygons() < 1) continue;
+    KxMatrix4 matrix, inverse;
+    const bool transformed =
+        part->GetTotalTransformation(matrix) && part->GetInverseTotalTransformation(inverse);
+    KxVectorArray g;
+    if (!g.Alloc(coords->GetCount(), -1, true)) continue;
+    for (int k = 0; k < coords->GetCount(); k++) {
+      KxVector w = (*coords)[k];
+      if (transformed) w.Transform(matrix);
+      const KxVector q = frame.ToPlane(w);
+      g[k] = KxVector((q.x - lo.x) * kx, (q.y - lo.y) * ky, 0);
+    }
+    const KxPartScalarResult* scalarResult = part->GetScalarResult();
+    const KxDataPartScalarResult* scalarData = KxPartScalarResult::GetDataResult(scalarResult);
+    const KxFloatArray* scalars = scalarData ? scalarData->GetValuesForMapping(1) : nullptr;
+    const KxVectorArray* vectors =
+        part->GetNumVectorResults() > 0
+            ? KxPartVectorResult::GetVectorsForMapping(part->GetVectorResult(0), 1)
+            : nullptr;
+    float polygon[16 * 3];
+    for (int f = 0; f < ifs->GetNumPolygons(); f++) {
+      const int* pn = ifs->GetPolygonNodes(f);
+      int count = ifs->GetPolygonNodeCount(f);
+      if (!pn || count < 3) continue;
+      if (count > 16) count = 16;
+      float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX;
+      bool inside = true;
+      for (int k = 0; k < count; k++) {
+        if (pn[k] < 0 || pn[k] >= g.GetCount()) {
+          inside = false;
+          break;
+        }
+        const KxVector& v = g[pn[k]];
+        polygon[3 * k] = v.x, polygon[3 * k + 1] = v.y, polygon[3 * k + 2] = 0;
+        x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);
+        y0 = std::fmin(y0, v.y), y1 = std::fmax(y1, v.y);
+      }
+      if (!inside) continue;
+      const int i0 = int(std::fmax(0.0f, std::floor(x0)));
+      const int i1 = int(std::fmin(float(gi - 1), std::ceil(x1)));
+      const int j0 = int(std::fmax(0.0f, std::floor(y0)));
+      const int j1 = int(std::fmin(float(gj - 1), std::ceil(y1)));
+      for (int j = j0; j <= j1; j++)
+        for (int i = i0; i <= i1; i++) {
+          const int index = j * gi + i;
+          if (flags[index]) continue;
+          const KxVector test(float(i) + offsetI, float(j) + offsetJ, 0);
+          if (!KxIsPointInPolygon(up, polygon, count, test)) continue;
+          KxVector at = (*grid)[index];
+          if (transformed) at.Transform(inverse);
+          float scalar = 0.0f;
+          KxVector vector;
+          kxdsi::Interpolate(at, pn, count, *coords, scalars, vectors, &scalar, &vector);
+          if (grid->GetScalars()) (*grid->GetScalars())[index] = scalars ? scalar : 0.0f;
+          if (grid->GetVectors()) (*grid->GetVectors())[index] = vectors ? vector : KxVector();
+          flags[index] = 1;
+        }
+    }
+  }
+  return true;
+}
+
+bool KxDisplayPartsItem::Pick(const KxRaySpecification& ray, KxPickResult* result)
+{
+  return m_pParts ? KxPickItemParts(*m_pParts, ray, result) : false;
+}

@@ -412,29 +412,3 @@ void KxFrame::UpdateBoundingBox(bool force)
   m_boundingBox = box;
   m_boundingBox.flag = 0;
 }
-
-// ---------------------------------------------------------------- ranges
-
-bool KxFrame::GetVectorResultRange(KxFloatRangeID* range, const KxResultID& result)
-{
-  if (!range) return false;
-  range->Reset();
-  if (!m_pDataState) return false;
-  return m_pDataState->GetVectorRange(-1, result, *range);
-}
-
-bool KxFrame::GetDisplacementRange(KxFloatRangeID* range)
-{
-  if (!range) return false;
-  range->Reset();
-  KxFrameGenerator* generator = m_pFrameSet ? m_pFrameSet->GetFrameGenerator() : nullptr;
-  if (!m_pDataState || !generator || generator->GetDisplacementResultID() < 0) return false;
-  return m_pDataState->GetDisplacementRange(-1, generator->GetDisplacementResultID(), *range);
-}
-
-bool KxFrame::GetParticleTraceTimeRange(KxFloatRange* range) const
-{
-  // A frame without particle traces has no time range.
-  if (range) range->Reset();
-  return false;
-}

@@ -18,6 +18,13 @@ struct KxFrameAbortState;
 struct KxFrameDrawPass;
 struct KxSortedPolygon;
 class KxIntArray;
+class KxDataSet;
+class KxPartitioner;
+class KxCutPlaneManager;
+class KxCutSurfaceManager;
+class KxIsoSurfaceManager;
+class KxIsoVolumeManager;
+class KxProgress;
 class KxString;
 class KxView;
 class KxViewSettings;
@@ -32,6 +39,11 @@ class KxIntQuadArray;
 class KxPart;
 class KxPartItem;
 class KxPickResult;
+class KxParticleState;
+class KxParticleTraceAttributes;
+class KxParticleTraceManager;
+class KxParticleTraceSettings;
+class KxProgress;
 class KxRaySpecification;
 class KxVector;
 typedef KxIntCoord2D KxResultID;
@@ -194,6 +206,32 @@ class KxFrame : public KxObject {
   int FindDisplayIsoVolumeIndex(int id) const;
   int FindDisplayParticleTraceIndex(int id) const;
 
+  // ---- keeping the items in line with the managers' definitions. Each update first
+  // matches the list to the definitions by ID, then recomputes the items whose
+  // definition changed since they were computed (every item when forced) and only
+  // renumbers the parts of the others. True when an item was recomputed.
+  bool UpdateCutPlanes(const KxCutPlaneManager& definitions, bool force, KxProgress* progress);
+  bool UpdateCutSurfaces(const KxCutSurfaceManager& definitions, bool force, KxProgress* progress);
+  bool UpdateIsoSurfaces(const KxIsoSurfaceManager& definitions, bool force, KxProgress* progress);
+  bool UpdateIsoVolumes(const KxIsoVolumeManager& definitions, bool force, KxProgress* progress);
+  // One item, index its position in the list: cleared, given a copy of the definition,
+  // then read ready-made from the data interface when the database offers such items,
+  // else computed from the frame's parts. False, with an allocation report and the item
+  // left cleared, when memory ran out.
+  bool ComputeCutPlane(const KxCutPlane& definition, int index, KxDisplayCutPlane* item,
+                       KxProgress* progress);
+  bool ComputeCutSurface(const KxCutSurface& definition, int index, KxDisplayCutSurface* item,
+                         KxProgress* progress);
+  bool ComputeIsoSurface(const KxIsoSurface& definition, int index, KxDisplayIsoSurface* item,
+                         KxProgress* progress);
+  bool ComputeIsoVolume(const KxIsoVolume& definition, int index, KxDisplayIsoVolume* item,
+                        KxProgress* progress);
+  // Delete every item of the kind; the resize result.
+  bool ClearDisplayCutPlanes();
+  bool ClearDisplayCutSurfaces();
+  bool ClearDisplayIsoSurfaces();
+  bool ClearDisplayIsoVolumes();
+
   // ---- box. Request: mode 0 as displayed, 1 undeformed, 2 deformed; untransformed
   // without the part matrices; stored from the parts' stored boxes; mirrored with the
   // mirror handler's copies. The request (0, transformed, stored, plain) is answered from
@@ -210,6 +248,28 @@ class KxFrame : public KxObject {
   virtual bool GetScalarResultRange(const KxResultID& result, KxFloatRangeID* range);
   virtual bool GetVectorResultRange(KxFloatRangeID* range, const KxResultID& result);
   virtual bool GetDisplacementRange(KxFloatRangeID* range);
+  // Merge into the range the ranges of the display cut planes, iso-surfaces and particle
+  // traces for the result (vector lengths for the vector form); whether it is valid.
+  bool MergeItemScalarRanges(const KxResultID& result, KxFloatRangeID* range) const;
+  bool MergeItemVectorRanges(const KxResultID& result, KxFloatRangeID* range) const;
+
+  // ---- updates driven by the frame set
+  // New fringe colours (the generator's fringe result) or contour lines (its contour
+  // result) where the result, the face set or force says so, then of every item that
+  // maps the result.
+  void UpdateResultColors(const KxResultID& result, bool force);
+  // Interpolated and mode-shape frames first recompute their displaced nodes with the
+  // database's scale factor (when update is set); then every part renews its displaced
+  // normals and boxes, and the frame's box goes out of date.
+  void UpdateDisplacements(bool update);
+  // Every part with displacements places its displaced nodes at the undeformed position
+  // plus factor times the displacement, and its displacement data records the factor.
+  void RescaleDisplacements(float factor);
+  // Every part drops its FEM part and result data. True.
+  bool ReleaseDataReferences();
+  // Every part adds its elements that the region cuts to the set; false at the first
+  // part that fails.
+  bool SelectItems(const KxPartitioner* region, KxDataSet* set);
 
   // ---- drawing (on the view's render context)
   // The model and every mirror copy (and, with a reflection, all of them reflected once
@@ -289,6 +349,40 @@ class KxFrame : public KxObject {
   // none; true when the range is defined.
   virtual bool GetParticleTraceTimeRange(KxFloatRange* range) const;
 
+  // ---- particle traces (one displayed trace per definition of the particle-trace manager)
+  // Matches the displayed traces to the manager's definitions by ID; null deletes them all.
+  // False when the list cannot grow.
+  bool SyncParticleTraces(const KxParticleTraceManager* traces);
+  // Reads the out-of-date traces from the data interface, when the database says its
+  // features are ready-made (flag exactly 1). True when every trace was up to date or was
+  // read; false otherwise (the frame set then computes them).
+  bool UpdatePreComputedParticleTraces(const KxParticleTraceManager& traces, bool force,
+                                       KxProgress* progress);
+  // Computes one displayed trace from the frame's parts: locates the start point, traces
+  // backward and forward, tessellates for the attributes (may be null). False when the
+  // start point lies in no part or a pass fails; the trace keeps what earlier passes added.
+  // Reads the parts only: safe on worker threads, one trace each, when the caller passes
+  // the model size (GetParticleTraceModelSize; negative: looked up here, which may fill
+  // the frame set's box caches).
+  bool ComputeParticleTrace(const KxParticleTraceSettings& trace,
+                            KxParticleTraceAttributes* attributes, KxDisplayParticleTrace* out,
+                            float modelSize = -1.0f);
+  // One tracing pass in one direction from the part, element and face, from part to part;
+  // the points are appended to the trace (a backward pass in reverse order).
+  bool TraceParticle(const KxParticleTraceSettings& trace, KxDisplayParticleTrace* out,
+                     int partIndex, int element, int face, bool backward);
+  // The part (not excluded) holding the point: the smallest distance its point location
+  // reports, the lower index on ties. False, with part index -1, when no part holds it.
+  bool FindPartAtPoint(const KxVector& point, int* partIndex, int* element, int* face,
+                       const KxIntArray* excluded, float tolerance, bool useTree) const;
+  // Appends the hits of the displayed particle traces (each up to where its particle is
+  // at the time, for incremental traces), tagged with (trace index, definition ID) and the
+  // definition's change counter; true on a hit.
+  bool PickParticleTraces(const KxRaySpecification& ray, float time, KxPickResult* result);
+  // The length the traces' 3D primitives are sized by: the largest side of the frame
+  // set's box (0 without one). One measure for tessellating and for the up-to-date test.
+  float GetParticleTraceModelSize() const;
+
  private:
   class PartArray : public KxTemplateIPArray_NP<KxPart*, KxANRC<KxPart*>> {};
   template <class A>
@@ -296,6 +390,9 @@ class KxFrame : public KxObject {
   {
     return list ? list->GetSize() : 0;
   }
+  // Where a particle that left its part continues; false when nowhere.
+  bool FindNextParticlePart(const KxParticleTraceSettings& trace, KxParticleState& state,
+                            const KxVector& lastStep, int endElement, bool useTree);
 
   int m_iStateID = -1;
   int m_iFrameType = KX_FRAME_STATE;

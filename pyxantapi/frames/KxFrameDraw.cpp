@@ -9,7 +9,9 @@
 #include "KxBoundingBox.h"
 #include "KxClipPlaneManager.h"
 #include "KxCutPlaneManager.h"
+#include "KxDataFEMElements.h"
 #include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
 #include "KxDataResults.h"
 #include "KxDataState.h"
 #include "KxDrawContext.h"
@@ -277,6 +279,10 @@ bool KxFrame::Draw(KxDrawContext* dc, KxView* view, void* request, bool abortabl
     while (pushed-- > 0) glPopMatrix();
     KxClipPlaneManager* clip = m_pFrameSet ? m_pFrameSet->GetClipPlaneManager() : nullptr;
     if (clip) clip->ApplyClipPlanes(*dc, false);
+  } else if (mirror) {
+    // The plane previews belong to the model as it stands, not to its copies.
+    dc->SetClockwiseFrontFace(false);
+    mirror->DrawPlanes(dc, this);
   }
   dc->SetClockwiseFrontFace(false);
   dc->CaptureMatrices();
@@ -450,7 +456,7 @@ bool KxFrame::DrawCutPlanes(KxDrawContext* dc, const KxFrameDrawPass& pass)
     if (CheckAbort(pass)) return false;
     const KxCutPlane* definition =
         definitions && i < definitions->GetNumCutPlanes() ? definitions->GetCutPlane(i) : nullptr;
-    const int clipID = definition ? definition->associatedClipPlaneID : -1;
+    const int clipID = definition ? definition->GetAssociatedClipPlaneID() : -1;
     // A plane that cuts along its own clip plane would be clipped away by it.
     if (clipID >= 0 && clip) clip->ApplyClipPlane(*dc, clipID, false);
     if (KxDisplayCutPlane* item = GetDisplayCutPlane(i))
@@ -537,7 +543,7 @@ bool KxFrame::GetScalarResultRange(const KxResultID& result, KxFloatRangeID* ran
   if (!range->IsValid() && m_pDataState)
     m_pDataState->GetScalarRange(-1, result, *range,
                                  kxframedraw_ScalarMapping(*m_pDataState, result));
-  // The display items hold no values of their own yet; their ranges join once they do.
+  if (!range->IsValid()) MergeItemScalarRanges(result, range);
   return range->IsValid();
 }
 
@@ -572,7 +578,12 @@ void KxFrame::DrawMinMaxLabel(KxDrawContext* dc, const KxString& format, bool is
 
 namespace {
 
-// Labels of one part: every value equal to a bound, at most three of each per part.
+struct KxframedrawMinMaxItem {
+  int kind, item, subItem;
+};
+
+// Labels of one part: every item whose value equals a bound, at most three of each per
+// part.
 class KxframedrawMinMax {
  public:
   KxframedrawMinMax(KxFrame& frame, KxDrawContext* dc, const KxFloatRange& range, int partIndex,
@@ -581,19 +592,22 @@ class KxframedrawMinMax {
   {
     dc->GetNumberFormat(&m_format);
   }
-  void Test(float value, KxVector position, int kind, int item, int subItem)
+  void Test(float value, KxVector position, int kind, int item, int subItem, int userID)
   {
     if (value > kxframedraw_Undefined) return;
     if (m_transform) position.Transform(*m_transform);
-    if (m_maxCount < 3 && KxFloatEqual(value, m_range.max)) {
+    // A node is met once for every polygon around it: it is labelled once, so that the
+    // three labels name three items.
+    const KxframedrawMinMaxItem seen = {kind, item, subItem};
+    if (m_maxCount < 3 && KxFloatEqual(value, m_range.max) && !Labelled(m_max, m_maxCount, seen)) {
       m_frame.DrawMinMaxLabel(m_dc, m_format, true, value, position, m_part, kind, item, subItem,
-                              -1);
-      m_maxCount++;
+                              userID);
+      m_max[m_maxCount++] = seen;
     }
-    if (m_minCount < 3 && KxFloatEqual(value, m_range.min)) {
+    if (m_minCount < 3 && KxFloatEqual(value, m_range.min) && !Labelled(m_min, m_minCount, seen)) {
       m_frame.DrawMinMaxLabel(m_dc, m_format, false, value, position, m_part, kind, item, subItem,
-                              -1);
-      m_minCount++;
+                              userID);
+      m_min[m_minCount++] = seen;
     }
   }
   bool Full() const { return m_maxCount >= 3 && m_minCount >= 3; }
@@ -607,6 +621,18 @@ class KxframedrawMinMax {
   KxString m_format;
   int m_maxCount = 0;
   int m_minCount = 0;
+  KxframedrawMinMaxItem m_max[3] = {};
+  KxframedrawMinMaxItem m_min[3] = {};
+
+  static bool Labelled(const KxframedrawMinMaxItem* items, int count,
+                       const KxframedrawMinMaxItem& item)
+  {
+    for (int i = 0; i < count; i++)
+      if (items[i].kind == item.kind && items[i].item == item.item &&
+          items[i].subItem == item.subItem)
+        return true;
+    return false;
+  }
 };
 
 float kxframedraw_Value(const KxFloatArray* values, int index)
@@ -614,14 +640,25 @@ float kxframedraw_Value(const KxFloatArray* values, int index)
   return values && index >= 0 && index < values->GetCount() ? (*values)[index] : FLT_MAX;
 }
 
-// Walks the polygons of a part with the values of mapping c (1 node, 2 element,
-// 6 polygon, 7 polygon node).
+const KxDataFEMElements* kxframedraw_Elements(const KxPart& part)
+{
+  return part.GetFEMPart() ? part.GetFEMPart()->GetElements() : nullptr;
+}
+
+// Walks the polygons of a part with the values of mapping c. Node-like items are labelled
+// at the node, element, face and polygon items at the polygon centre. An element-node or
+// face-node label names the node by its place among the element's nodes, so both kinds
+// name one corner alike.
 void kxframedraw_PartLabels(KxPart& part, int c, const KxFloatArray* values,
                             KxframedrawMinMax& labels)
 {
   const KxPartIFS* ifs = part.GetPartIFS();
   const KxVectorArray* coords = part.GetCurrentNodeCoordinates();
   if (!ifs || !coords) return;
+  const KxDataFEMElements* elements = kxframedraw_Elements(part);
+  const int numElements = elements ? elements->GetNumElements() : 0;
+  if (c >= 2 && c <= 5 && numElements == 0) return;
+  const int numCoords = coords->GetCount();
   for (int p = 0; p < ifs->GetNumPolygons() && !labels.Full(); p++) {
     const int count = ifs->GetPolygonNodeCount(p);
     const int* nodes = ifs->GetPolygonNodes(p);
@@ -629,32 +666,93 @@ void kxframedraw_PartLabels(KxPart& part, int c, const KxFloatArray* values,
     KxVector centre(0, 0, 0);
     int used = 0;
     for (int j = 0; j < count; j++)
-      if (nodes[j] >= 0 && nodes[j] < coords->GetCount()) {
+      if (nodes[j] >= 0 && nodes[j] < numCoords) {
         centre += (*coords)[nodes[j]];
         used++;
       }
     if (used == 0) continue;
     centre *= 1.0f / float(used);
+    const int element = ifs->GetPolygonElement(p);
+    const bool hasElement = element >= 0 && element < numElements;
+    const int elementID = hasElement ? part.GetElementID(element, false) : -1;
     switch (c) {
       case 1:
       case 7:
         for (int j = 0; j < count; j++) {
-          if (nodes[j] < 0 || nodes[j] >= coords->GetCount()) continue;
+          if (nodes[j] < 0 || nodes[j] >= numCoords) continue;
           const int index = c == 1 ? nodes[j] : ifs->GetPolygonStart(p) + j;
-          labels.Test(kxframedraw_Value(values, index), (*coords)[nodes[j]], 1, nodes[j], -1);
+          labels.Test(kxframedraw_Value(values, index), (*coords)[nodes[j]], 1, nodes[j], -1,
+                      part.GetNodeID(nodes[j], false));
         }
         break;
-      case 2: {
-        const int element = ifs->GetPolygonElement(p);
-        labels.Test(kxframedraw_Value(values, element), centre, 4, element, -1);
+      case 2:
+        if (hasElement)
+          labels.Test(kxframedraw_Value(values, element), centre, 4, element, -1, elementID);
         break;
-      }
+      case 3:
+        for (int j = 0; hasElement && j < count; j++) {
+          const int index = part.GetPolygonNodeElementNode(p, j);
+          if (index < 0 || nodes[j] < 0 || nodes[j] >= numCoords) continue;
+          labels.Test(kxframedraw_Value(values, index), (*coords)[nodes[j]], 5, element,
+                      index - elements->GetElementStart(element), elementID);
+        }
+        break;
+      case 4:
+        if (hasElement) {
+          const int face = ifs->GetPolygonFace(p);
+          const int first = elements->GetElementSurfaceStartIndex(element);
+          if (first >= 0)
+            labels.Test(kxframedraw_Value(values, first + face), centre, 6, element, face,
+                        elementID);
+        }
+        break;
+      case 5:
+        if (hasElement) {
+          const int first = elements->GetElementSurfaceNodeOffset(element, ifs->GetPolygonFace(p));
+          for (int j = 0; first >= 0 && j < count; j++) {
+            const int local = part.GetPolygonNodeElementNode(p, j);
+            if (local < 0 || nodes[j] < 0 || nodes[j] >= numCoords) continue;
+            labels.Test(kxframedraw_Value(values, first + j), (*coords)[nodes[j]], 7, element,
+                        local - elements->GetElementStart(element), elementID);
+          }
+        }
+        break;
       case 6:
-        labels.Test(kxframedraw_Value(values, p), centre, 2, p, -1);
+        labels.Test(kxframedraw_Value(values, p), centre, 2, p, -1, -1);
         break;
       default:
         return;
     }
+  }
+}
+
+// Labels from the data results alone: every display node (m = 1), every polygon's element
+// at the polygon centre (m = 2) or every node of every element (m = 3).
+void kxframedraw_DataLabels(KxPart& part, int m, const KxFloatArray* values,
+                            KxframedrawMinMax& labels)
+{
+  if (m == 2) {
+    kxframedraw_PartLabels(part, 2, values, labels);
+    return;
+  }
+  const KxVectorArray* coords = part.GetCurrentNodeCoordinates();
+  if (!coords) return;
+  const int numCoords = coords->GetCount();
+  if (m == 1) {
+    for (int i = 0; i < numCoords && !labels.Full(); i++)
+      labels.Test(kxframedraw_Value(values, i), (*coords)[i], 1, i, -1, part.GetNodeID(i, false));
+    return;
+  }
+  const KxDataFEMElements* elements = kxframedraw_Elements(part);
+  if (m != 3 || !elements) return;
+  for (int e = 0; e < elements->GetNumElements() && !labels.Full(); e++) {
+    const int* nodes = elements->GetElementNodes(e);
+    const int count = elements->GetNumElementNodes(e);
+    const int start = elements->GetElementStart(e);
+    const int id = part.GetElementID(e, false);
+    for (int j = 0; nodes && j < count; j++)
+      if (nodes[j] >= 0 && nodes[j] < numCoords)
+        labels.Test(kxframedraw_Value(values, start + j), (*coords)[nodes[j]], 5, e, j, id);
   }
 }
 
@@ -691,19 +789,21 @@ void KxFrame::DrawMinMaxLabels(KxDrawContext* dc)
     if (!data || !part->GetCurrentDisplayNodes(nullptr)) continue;
     const KxFrameSetPartAttributes* attributes = kxframedraw_Attributes(part);
     if (displayed && attributes && !attributes->IsVisible()) continue;
+    // The values of the mapping the labels walk: the part's own fringe type may ask for
+    // node averages; the data-result labels only read values of the metadata's mapping.
     int c = m;
-    const KxFloatArray* values = data->GetValues();
     if (displayed && settings->GetUsePartFringeType() && attributes &&
-        attributes->GetFringesType() == 1) {
+        attributes->GetFringesType() == 1)
       c = 1;
-      if (data->GetResultMapping() != 1) values = data->GetNodeAverageValues();
-    } else if (!displayed && m != 1 && m != 2) {
-      continue;
-    }
+    if (!displayed && (m < 1 || m > 3 || data->GetResultMapping() != m)) continue;
+    const KxFloatArray* values = data->GetValuesForMapping(c);
     if (!values) continue;
     KxMatrix4 transform;
     const bool transformed = part->GetTotalTransformation(transform);
     KxframedrawMinMax labels(*this, dc, range, i, transformed ? &transform : nullptr);
-    kxframedraw_PartLabels(*part, c, values, labels);
+    if (displayed)
+      kxframedraw_PartLabels(*part, c, values, labels);
+    else
+      kxframedraw_DataLabels(*part, m, values, labels);
   }
 }

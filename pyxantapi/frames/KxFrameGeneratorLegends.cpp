@@ -50,7 +50,7 @@ int kxfgl_FindItem(const KxSceneItemManagerBase* manager, KxfglRole role, const 
         used = item->GetContourResultID();
         break;
       case kKxfglIso:
-        used = isoSurfaces ? static_cast<const KxIsoSurface*>(item)->isoResultID
+        used = isoSurfaces ? static_cast<const KxIsoSurface*>(item)->GetIsoScalarResultID()
                            : static_cast<const KxIsoVolume*>(item)->isoResultID;
         break;
     }

@@ -1,6 +1,9 @@
 // Picking of a frame: its parts and display items, in the order the pick target mode
 // asks for, in the model and in every mirrored or repeated copy of it.
 #include "KxFrame.h"
+#include "KxClipPlaneManager.h"
+#include "KxDisplayParticleTrace.h"
+#include "KxParticleTraceManager.h"
 #include "KxFrameSet.h"
 #include "KxMatrix4.h"
 #include "KxMirrorHandler.h"
@@ -98,24 +101,38 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
   int passes = mirroring && mirror->GetReflectionMatrix(&reflection) ? 2 : 1;
   int mode = ray.pickScope;
   bool anyHit = false;
+  // What the enabled clip planes cut away cannot be picked. Every copy is drawn with the
+  // planes set under its own matrix, so they stay as they are for the copies' rays.
+  KxRaySpecification clipped = ray;
+  const KxClipPlaneManager* clip = m_pFrameSet ? m_pFrameSet->GetClipPlaneManager() : nullptr;
+  for (int i = 0; clip && i < clip->GetNumClipPlanes(); i++) {
+    const KxClipPlane* plane = clip->GetClipPlane(i);
+    if (!plane || !plane->IsEnabled()) continue;
+    const float* e = plane->GetEquation();
+    clipped.AddClipPlane(KxPlane(e[0], e[1], e[2], e[3]));
+  }
   for (int pass = 0; pass < passes; pass++)
     for (int k = 0; k < copies; k++) {
-      KxRaySpecification local = ray;
+      KxRaySpecification local = clipped;
       if (pass == 1 && !kxframepick_InverseRay(local, reflection)) continue;
       if (k > 0 && !kxframepick_InverseRay(local, mirror->GetCopyMatrix(k - 1))) continue;
       int first = result->GetNumItems();
+      // Display items are picked as before: a cut plane lies on its own associated clip
+      // plane, which is off while the item is drawn.
+      KxRaySpecification items = local;
+      items.numClipPlanes = 0;
       // Non-outline parts are every style but 3 (PickPartsByStyle with "any").
       bool hit = false;
       switch (mode) {
         case 0:
           hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
           hit |= PickPartsByStyle(local, result, kxframepick_Outline);
-          hit |= PickItems(local, result);
+          hit |= PickItems(items, result);
           break;
         case 1:
         case 2:
           hit = PickPartsByStyle(local, result, kxframepick_Surface);
-          hit |= PickItems(local, result);
+          hit |= PickItems(items, result);
           if (!hit) {
             hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
             if (mode == 2) hit |= PickPartsByStyle(local, result, kxframepick_Outline);
@@ -123,18 +140,18 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
           break;
         case 3:
           hit = PickPartsByStyle(local, result, kxframepick_Surface);
-          hit |= PickItems(local, result);
+          hit |= PickItems(items, result);
           break;
         case 4:
           hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
-          hit |= PickItems(local, result);
+          hit |= PickItems(items, result);
           break;
         case 5:
           hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
           if (!hit) hit = PickPartsByStyle(local, result, kxframepick_Outline);
           break;
         case 6:
-          hit = PickItems(local, result);
+          hit = PickItems(items, result);
           break;
         default:
           break;
@@ -152,4 +169,31 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
     }
   for (int h = 0; h < result->GetNumItems(); h++) result->GetItem(h)->frame.iID = m_iStateID;
   return anyHit;
+}
+
+bool KxFrame::PickParticleTraces(const KxRaySpecification& ray, float time, KxPickResult* result)
+{
+  const KxParticleTraceManager* manager =
+      m_pFrameSet ? m_pFrameSet->GetParticleTraceManager() : nullptr;
+  if (!result || !manager) return false;
+  const float modelSize = GetParticleTraceModelSize();
+  bool hit = false;
+  for (int i = 0; i < GetNumDisplayParticleTraces(); i++) {
+    const KxDisplayParticleTrace* trace = GetDisplayParticleTrace(i);
+    const KxParticleTraceAttributes* attributes =
+        i < manager->GetNumParticleTraces() ? manager->GetAttributes(i) : nullptr;
+    if (!trace || !attributes) continue;
+    KxPickResult hits;
+    // An incremental trace is hit only where the particle has been by the time given.
+    if (!trace->Pick(*attributes, modelSize, ray, trace->FindPointAtTime(time), &hits)) continue;
+    hit = true;
+    for (int h = 0; h < hits.GetNumItems(); h++) {
+      KxPickItem tagged = *hits.GetItem(h);
+      tagged.partTypeItem.iIdx = i;
+      tagged.partTypeItem.iID = trace->GetSettings().GetID();
+      tagged.iPartTypeVersion = trace->GetSettings().GetChangeCounter();
+      result->Add(tagged);
+    }
+  }
+  return hit;
 }

@@ -1,5 +1,7 @@
 #include "KxFrameSet.h"
 
+#include "KxAnimationFrame.h"
+
 #include <GL/gl.h>
 
 #include <cstdarg>
@@ -10,6 +12,7 @@
 #include "KxColorLegendHandler.h"
 #include "KxCutPlaneManager.h"
 #include "KxCutSurfaceManager.h"
+#include "KxDataImageManager.h"
 #include "KxDataManager.h"
 #include "KxDatabase.h"
 #include "KxDrawContext.h"
@@ -131,12 +134,21 @@ void kxfs_ReportPartAttributeChange(KxFrameSet* frameSet, int propertyID)
   if (frameSet) frameSet->OnPartAttributeChanged(propertyID);
 }
 
+// Texture images are named in part attributes and shared through the data manager.
+KxDataImageEntry* kxfs_FindTextureImage(KxFrameSet* frameSet, const KxString& name)
+{
+  KxDataManager* data = frameSet ? frameSet->GetDataManager() : nullptr;
+  KxDataImageManager* images = data ? data->GetDataImageManager() : nullptr;
+  return images ? images->FindImage(name) : nullptr;
+}
+
 // Every frame set registers the links of this layer with the layers below; registering
 // again is harmless.
 void kxfs_RegisterLinks()
 {
   KxSetPartOwnerLink(&g_kxfs_partOwnerLink);
   KxFrameSetPartAttributes::SetChangeReporter(&kxfs_ReportPartAttributeChange);
+  KxFrameSetPartAttributes::SetImageFinder(&kxfs_FindTextureImage);
 }
 
 }  // namespace
@@ -422,10 +434,18 @@ bool KxFrameSet::Pick(KxRaySpecification* ray, int frameIndex, KxSelectionSpec* 
   return hit;
 }
 
-bool KxFrameSet::PickParticleTraces(KxRaySpecification*, KxAnimationFrame*, KxPickResult* result)
+bool KxFrameSet::PickParticleTraces(KxRaySpecification* ray, KxAnimationFrame* animationFrame,
+                                    KxPickResult* result)
 {
-  if (result) result->Clear();
-  return false;
+  if (!result) return false;
+  result->Clear();
+  const int index = animationFrame ? animationFrame->GetFrameIndex() : -1;
+  KxFrame* frame = index >= 0 && index < GetNumFrames() ? GetFrame(index) : nullptr;
+  if (!ray || !frame) return false;
+  const bool hit = frame->PickParticleTraces(*ray, animationFrame->GetTime(), result);
+  for (int i = 0; i < result->GetNumItems(); i++)
+    if (KxPickItem* item = result->GetItem(i)) item->frame.iIdx = index;
+  return hit;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -469,11 +489,6 @@ bool KxFrameSet::CallDrawHooks(bool pre, KxDrawContext* context, KxView* view, i
     if (link && view) context->SetTwoSidedLighting(link->GetTwoSidedLighting(view));
   }
   return ok;
-}
-
-bool KxFrameSet::UpdateResultRanges(const KxAnimationFrame*)
-{
-  return true;
 }
 
 bool KxFrameSet::GetItemCoordinates(int frameIndex, int itemType, const KxPartItemID& item,

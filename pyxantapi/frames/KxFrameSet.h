@@ -44,6 +44,7 @@ class KxParticleTraceManager;
 class KxPart;
 class KxPickResult;
 class KxPrimitiveManager;
+class KxProgress;
 class KxPropertyGroupAPI;
 class KxPropertyValue;
 class KxRaySpecification;
@@ -156,13 +157,31 @@ class KxFrameSet : public KxRefCountClass, public KxErrorBase {
                                KxView* view);
   // Called by a view instead of DrawFrame when an embedded plot covers it.
   virtual void OnFrameNotDrawn(KxAnimationFrame* animationFrame);
-  // Brings the precomputed items of the animation frame (null: all frames) up to date.
+  // Brings the display items and particle traces of the animation frame's frame (null:
+  // every frame) in line with their definitions. After a change a new change stamp is
+  // taken and, when the database may deliver ready-made items, every item result whose
+  // settings ask for the full range gets it. True when something was recomputed.
   virtual bool UpdateResultRanges(const KxAnimationFrame* animationFrame);
 
   // Clears the result and picks the displayed particle traces of the animation frame's
-  // frame; false when nothing was hit. No frame computes traces yet, so nothing is.
+  // frame at its time; the frame index goes into every hit. False when nothing was hit.
   bool PickParticleTraces(KxRaySpecification* ray, KxAnimationFrame* animationFrame,
                           KxPickResult* result);
+  // Brings the frames' displayed particle traces in line with the definitions: each
+  // frame reads ready-made traces first, then integrates the missing or out-of-date ones
+  // (one task per trace with TBB on). Non-transient traces only in the animation frame's
+  // frame (null: every frame); transient ones in every frame, each frame's piece starting
+  // where the previous frame's ended and stopping at the next frame's time. True when a
+  // trace was integrated. The progress receiver only goes to the data interface.
+  bool ComputeParticleTraces(const KxAnimationFrame* animationFrame, bool force,
+                             KxProgress* progress);
+  // The animation frame's frame (null: every frame) brings its display items of the kind
+  // in line with the manager's definitions, forced or where a definition changed. True
+  // when a frame recomputed an item; false without frames or for a negative index.
+  bool UpdateCutPlanes(const KxAnimationFrame* animationFrame, bool force, KxProgress* progress);
+  bool UpdateCutSurfaces(const KxAnimationFrame* animationFrame, bool force, KxProgress* progress);
+  bool UpdateIsoSurfaces(const KxAnimationFrame* animationFrame, bool force, KxProgress* progress);
+  bool UpdateIsoVolumes(const KxAnimationFrame* animationFrame, bool force, KxProgress* progress);
 
   // ---- identity and owner
   int GetID() const { return m_iID; }

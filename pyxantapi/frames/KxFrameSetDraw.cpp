@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include "KxAnimationFrame.h"
+#include "KxAnnotationManager.h"
 #include "KxColorLegend.h"
 #include "KxColorLegendHandler.h"
 #include "KxDisplayListArray.h"
@@ -13,7 +14,10 @@
 #include "KxFrameSet.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxIntPairArray.h"
+#include "KxDisplayParticleTraceGeometry.h"
 #include "KxParticleTraceManager.h"
+#include "KxPartDrawSettings.h"
+#include "KxRange.h"
 #include "KxPart.h"
 #include "KxPrimitiveManager.h"
 #include "KxRenderContext.h"
@@ -105,7 +109,7 @@ bool KxFrameSet::DrawFrame(KxDrawContext* context, KxView* view,
   }
 
   if (!CallDrawHooks(false, context, view, index, strict) && strict) return false;
-  // Annotations of the frame are drawn by their manager once it draws.
+  if (frame && m_pAnnotationManager) m_pAnnotationManager->Draw(context, view, frame);
   context->DrawQueuedLabels();
   context->ClearQueuedLabels();
 
@@ -146,14 +150,48 @@ bool KxFrameSet::DrawParticleTraces(KxDrawContext* context, KxFrameDrawPass* sta
   const KxAnimationFrame* animationFrame = static_cast<const KxAnimationFrame*>(state->request);
   const int index = animationFrame ? animationFrame->GetFrameIndex() : -1;
   KxFrame* current = index >= 0 && index < GetNumFrames() ? GetFrame(index) : nullptr;
-  // The traces have no transparent draw style yet: all of them belong to the opaque pass.
-  if (!current || pass == 1) return true;
+  const KxFrameViewValues view = KxGetFrameViewValues(state->view);
+  const int moveAsMode = KxGetPartDrawSettings(state->viewSettings).moveAsMode;
+  KxParticleTraceDrawInfo info;
+  info.currentTime = animationFrame ? animationFrame->GetTime() : 0.0f;
+  info.cylinderImpostors = manager->GetCylinderImpostors();
+  info.numSteps = view.animationTotalFrames;
+  info.currentStep = view.animationCurrentFrame;
+  info.timeRange.SetZero();
+  if (current) {
+    KxFloatRange range;
+    if (current->GetParticleTraceTimeRange(&range)) info.timeRange = range;
+  }
+  info.modelExtent = current ? current->GetParticleTraceModelSize() : 0.0f;
   for (int i = 0; i < manager->GetNumParticleTraces(); i++) {
-    if (KxFrame::CheckAbort(*state)) return false;
-    KxDisplayParticleTrace* trace =
-        i < current->GetNumDisplayParticleTraces() ? current->GetDisplayParticleTrace(i) : nullptr;
-    if (trace)
-      trace->Draw(context, state->viewSettings, state->navigating, manager->GetParticleTrace(i));
+    const KxParticleTraceAttributes* attributes = manager->GetAttributes(i);
+    const KxParticleTraceSettings* definition = manager->GetParticleTrace(i);
+    if (!attributes || !definition ||
+        !(attributes->showTrace || attributes->showStartPosition || attributes->showTail))
+      continue;
+    // Comets (style 4) blend over the parts: they belong to the transparent pass.
+    const int style = attributes->drawStyle;
+    if ((pass == 0 && style == 4) || (pass == 1 && style != 4)) continue;
+    // A transient trace shows its pieces of every frame, the others only the current one.
+    const bool transient = definition->GetTransient();
+    const int first = transient ? 0 : index;
+    const int last = transient ? GetNumFrames() - 1 : index;
+    if (!transient && !current) continue;
+    KxParticleTraceAttributes drawn = *attributes;
+    if (state->navigating && moveAsMode != 0) drawn.drawStyle = 2;
+    const KxResultID& scalar = definition->GetMapScalarResult();
+    const KxResultID& vector = definition->GetMapVectorResult();
+    info.legend = scalar != KxResultID() ? GetColorLegend(0, scalar) : nullptr;
+    info.vectorSettings = vector != KxResultID() ? GetVectorSettings(vector) : nullptr;
+    for (int c = first; c <= last; c++) {
+      if (state->abortable && KxFrame::CheckAbort(*state)) return false;
+      KxFrame* frame = GetFrame(c);
+      if (!frame || i >= frame->GetNumDisplayParticleTraces()) continue;
+      KxDisplayParticleTrace* trace = frame->GetDisplayParticleTrace(i);
+      if (!trace) continue;
+      info.isCurrentFrame = frame == current;
+      trace->Draw(context, drawn, info);
+    }
   }
   return true;
 }

@@ -6,6 +6,9 @@
 #include "KxAnimationFrame.h"
 #include "KxColorLegend.h"
 #include "KxColorLegendHandler.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxIntPairArray.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
@@ -62,6 +65,34 @@ bool KxFrameSet::SetCurrentFrame(const KxAnimationFrame* animationFrame)
     }
   }
   m_bPartVisibilityChanged = false;
+  return true;
+}
+
+bool KxFrameSet::UpdateResultRanges(const KxAnimationFrame* animationFrame)
+{
+  // All five run whatever the others report.
+  bool changed = UpdateCutPlanes(animationFrame, false, nullptr);
+  changed = UpdateCutSurfaces(animationFrame, false, nullptr) || changed;
+  changed = UpdateIsoSurfaces(animationFrame, false, nullptr) || changed;
+  changed = UpdateIsoVolumes(animationFrame, false, nullptr) || changed;
+  changed = ComputeParticleTraces(animationFrame, false, nullptr) || changed;
+  if (!changed) return false;
+  m_uiChangeStamp = KxGenerateUniqueID();
+  // Ready-made items may hold values outside the ranges known so far.
+  const KxDatabase* database = GetDatabase();
+  const KxDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+  if (!m_pFrameGenerator || !metaData || !database->GetInterface() ||
+      !metaData->m_bPreComputedFeatures)
+    return true;
+  KxIntPairArray ids;
+  m_pFrameGenerator->GetUsedScalarResultIDs(ids, false, false, true);
+  for (int i = 0; i < ids.GetCount(); i++) {
+    KxResultID id = ids.Get(i);
+    const KxScalarSettings* settings = GetScalarSettings(id);
+    if (!settings || !settings->GetAutoFullRange()) continue;
+    DetailMessage("Full range set for scalar result due to precomputed items");
+    SetFullScalarRange(id);
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 // crease angle, renewed fringes and contour lines, the scalar filter, search trees, and
 // the per-context object the views draw with. Each keeps the draw generation and the
 // change stamp moving so that cached drawing is renewed.
+#include <cfloat>
 #include <unordered_set>
 
 #include "KxAnimationFrame.h"
@@ -10,6 +11,7 @@
 #include "KxCutPlaneManager.h"
 #include "KxCutSurfaceManager.h"
 #include "KxDataFEMPart.h"
+#include "KxDatabase.h"
 #include "KxDrawContext.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
@@ -89,9 +91,17 @@ bool kxfsu_OwnFilteredSurfaces(KxFrameSet& frameSet)
 
 unsigned int KxFrameSet::OnDisplayChanged(bool displacementScaleOnly)
 {
+  // A new displacement scale moves the displaced nodes of every frame that shows a state.
+  const KxDatabase* database = GetDatabase();
+  const float scale =
+      displacementScaleOnly && database && m_pFrameGenerator
+          ? database->GetDisplacementScaleFactor(m_pFrameGenerator->GetDisplacementResultID())
+          : FLT_MAX;
+  const bool rescale = scale < 2.99e38f && scale > -2.99e38f;
   for (int i = 0; i < m_apFrames.GetSize(); i++) {
     KxFrame* frame = m_apFrames.GetAt(i);
     if (!frame) continue;
+    if (rescale && frame->GetDataState()) frame->RescaleDisplacements(scale);
     for (int p = 0; p < frame->GetNumParts(); p++) {
       KxPart* part = frame->GetPart(p);
       if (!part) continue;
@@ -130,10 +140,6 @@ void KxFrameSet::UpdateFringesAndContourLines(const KxResultID& result, bool for
   SetPartsUpToDate(false);
   KxTimer timer(true, true);
   const bool all = result.first == -1 && result.second == -1;
-  const KxResultID fringe =
-      m_pFrameGenerator ? m_pFrameGenerator->GetFringeResultID() : KxResultID();
-  const KxResultID contour =
-      m_pFrameGenerator ? m_pFrameGenerator->GetContourResultID() : KxResultID();
   for (int s = 0; s < m_apScalarSettings.GetSize(); s++) {
     const KxScalarSettings* settings = m_apScalarSettings.GetAt(s);
     if (!settings || (!all && !(settings->GetResultID() == result))) continue;
@@ -141,10 +147,8 @@ void KxFrameSet::UpdateFringesAndContourLines(const KxResultID& result, bool for
     KxColorLegend* legend = m_pColorLegendHandler ? m_pColorLegendHandler->Find(0, id) : nullptr;
     // Once a legend's colours changed, every later result is renewed in full too.
     if (legend && legend->GetModified()) force = true;
-    kxfsu_ForEachPart(*this, [&](KxFrame&, KxPart& part) {
-      if (id == fringe) part.UpdateScalarColors(force);
-      if (id == contour) part.UpdateContourLines();
-    });
+    for (int f = 0; f < m_apFrames.GetSize(); f++)
+      if (KxFrame* frame = m_apFrames.GetAt(f)) frame->UpdateResultColors(id, force);
     if (legend) legend->SetModified(false);
   }
   DetailMessage("Fringes and contour lines updated, time used: %3.3f", timer.GetElapsedSeconds());
@@ -176,6 +180,64 @@ void KxFrameSet::UpdateCurrentFringeVisibility(const KxAnimationFrame* animation
   kxfsu_OwnFilteredSurfaces(*this);
   for (int i = first; i <= last; i++)
     if (KxFrame* frame = m_apFrames.GetAt(i)) frame->UpdateFringeVisibility(false);
+}
+
+namespace {
+
+// The frames an item update reaches: the animation frame's, or every frame; false when
+// there are none or the index is negative.
+template <class F>
+bool kxfsu_UpdateItems(KxFrameSet& frameSet, const KxAnimationFrame* animationFrame, F update)
+{
+  const int n = frameSet.GetNumFrames();
+  if (n == 0) return false;
+  int first = 0, last = n - 1;
+  if (animationFrame) {
+    first = last = animationFrame->GetFrameIndex();
+    if (first < 0) return false;
+  }
+  bool recomputed = false;
+  for (int i = first; i <= last && i < n; i++)
+    if (KxFrame* frame = frameSet.GetFrame(i)) recomputed = update(*frame) || recomputed;
+  return recomputed;
+}
+
+}  // namespace
+
+bool KxFrameSet::UpdateCutPlanes(const KxAnimationFrame* animationFrame, bool force,
+                                 KxProgress* progress)
+{
+  if (!m_pCutPlaneManager) return false;
+  return kxfsu_UpdateItems(*this, animationFrame, [&](KxFrame& frame) {
+    return frame.UpdateCutPlanes(*m_pCutPlaneManager, force, progress);
+  });
+}
+
+bool KxFrameSet::UpdateCutSurfaces(const KxAnimationFrame* animationFrame, bool force,
+                                   KxProgress* progress)
+{
+  if (!m_pCutSurfaceManager) return false;
+  return kxfsu_UpdateItems(*this, animationFrame, [&](KxFrame& frame) {
+    return frame.UpdateCutSurfaces(*m_pCutSurfaceManager, force, progress);
+  });
+}
+
+bool KxFrameSet::UpdateIsoSurfaces(const KxAnimationFrame* animationFrame, bool force,
+                                   KxProgress* progress)
+{
+  if (!m_pIsoSurfaceManager) return false;
+  return kxfsu_UpdateItems(*this, animationFrame, [&](KxFrame& frame) {
+    return frame.UpdateIsoSurfaces(*m_pIsoSurfaceManager, force, progress);
+  });
+}
+
+bool KxFrameSet::UpdateIsoVolumes(const KxAnimationFrame* animationFrame, bool force,
+                                  KxProgress* progress)
+{
+  if (!m_pIsoVolumeManager) return false;
+  return kxfsu_UpdateItems(*this, animationFrame, [&](KxFrame& frame) {
+    return frame.UpdateIsoVolumes(*m_pIsoVolumeManager, force, progress);
+  });
 }
 
 bool KxFrameSet::CreateSearchTrees()

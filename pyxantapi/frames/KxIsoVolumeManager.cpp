@@ -17,7 +17,7 @@ bool kxivm_Differs(float a, float b)
 
 }  // namespace
 
-KxIsoVolumeManager::KxIsoVolumeManager()
+KxIsoVolumeManager::KxIsoVolumeManager() : KxSceneItemListManager(kxivm_Add, "KxOIsoVolume")
 {
   SetClassName("KxIsoVolumeManager");
   m_default.description = KxString(u"Iso volume");
@@ -34,79 +34,10 @@ KxSceneItemDefinition* KxIsoVolumeManager::CreateDefinition() const
   return KxFramesNew<KxIsoVolume>(kxivm_Add);
 }
 
-int KxIsoVolumeManager::Add(int id, bool copyCurrent)
+void KxIsoVolumeManager::CopyDefinition(KxSceneItemDefinition& to,
+                                        const KxSceneItemDefinition& from) const
 {
-  if (id == -1)
-    id = GetFreeID(0);
-  else if (FindIndex(id) >= 0)
-    return -1;
-  KxIsoVolume* item = KxFramesNew<KxIsoVolume>(kxivm_Add);
-  KxFrameSetPartAttributes* attributes = KxFramesNew<KxFrameSetPartAttributes>(kxivm_Add);
-  if (!item || !attributes) {
-    delete item;
-    delete attributes;
-    KxReportAllocError(kxivm_Add, "KxOIsoVolume", __LINE__);
-    return -1;
-  }
-  const int current = copyCurrent ? GetCurrentIndex() : -1;
-  if (current >= 0) {
-    *item = *GetIsoVolume(current);
-    attributes->CopyFrom(*GetPartAttributes(current));
-  } else {
-    *item = m_default;
-    attributes->CopyFrom(m_defaultAttributes);
-  }
-  item->SetID(id);
-  unsigned char rgb[3];
-  KxGetDefaultPartColor(GetNumIsoVolumes() % 16, rgb);
-  const float color[3] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
-  attributes->SetPartColor(color, true);
-  attributes->SetPartColor(color, false);
-  attributes->SetFrameSet(GetFrameSet());
-  const int index = AppendItem(item, attributes);
-  if (index < 0) {
-    delete item;
-    delete attributes;
-    KxReportAllocError(kxivm_Add, "KxOIsoVolume", __LINE__);
-    return -1;
-  }
-  m_iCurrentID = id;
-  return index;
-}
-
-void KxIsoVolumeManager::RemoveAt(int index)
-{
-  if (index == -1) {
-    RemoveAll();
-    m_iCurrentID = -1;
-    return;
-  }
-  if (index < 0 || index >= GetNumIsoVolumes()) return;
-  const bool wasCurrent = GetID(index) == m_iCurrentID;
-  RemoveItemAt(index);
-  if (!wasCurrent) return;
-  const int n = GetNumIsoVolumes();
-  m_iCurrentID = n == 0 ? -1 : GetID(index < n ? index : index - 1);
-}
-
-bool KxIsoVolumeManager::Remove(int id)
-{
-  const int index = FindIndex(id);
-  if (index < 0) return false;
-  RemoveAt(index);
-  return true;
-}
-
-void KxIsoVolumeManager::Reset()
-{
-  RemoveAt(-1);
-}
-
-bool KxIsoVolumeManager::SetCurrentID(int id)
-{
-  if (id != -1 && FindIndex(id) < 0) return false;
-  m_iCurrentID = id;
-  return true;
+  static_cast<KxIsoVolume&>(to) = static_cast<const KxIsoVolume&>(from);
 }
 
 void KxIsoVolumeManager::SetMinValue(int index, float value)
@@ -123,19 +54,6 @@ void KxIsoVolumeManager::SetMaxValue(int index, float value)
   if (!kxivm_Differs(item->maxValue, value)) return;
   item->maxValue = value;
   item->Touch();
-}
-
-bool KxIsoVolumeManager::ResolveIndex(int index, int* first, int* last) const
-{
-  const int n = GetNumIsoVolumes();
-  if (n == 0) return false;
-  if (index == -1) {
-    *first = 0;
-    *last = n - 1;
-  } else {
-    *first = *last = index < -1 || index >= n ? 0 : index;
-  }
-  return true;
 }
 
 void KxIsoVolumeManager::SetIsoVolume(int index, const KxIsoVolume& definition)
@@ -157,31 +75,10 @@ void KxIsoVolumeManager::SetIsoScalarResultID(int index, const KxResultID& id)
   }
 }
 
-void KxIsoVolumeManager::SetMapScalarResultID(int index, const KxResultID& id)
-{
-  int first, last;
-  if (!ResolveIndex(index, &first, &last)) return;
-  for (int i = first; i <= last; i++) GetIsoVolume(i)->SetMapScalarResultID(id);
-}
-
-void KxIsoVolumeManager::SetMapVectorResultID(int index, const KxResultID& id)
-{
-  int first, last;
-  if (!ResolveIndex(index, &first, &last)) return;
-  for (int i = first; i <= last; i++) GetIsoVolume(i)->SetMapVectorResultID(id);
-}
-
 int KxIsoVolumeManager::FindByIsoScalarResult(const KxResultID& id) const
 {
   for (int i = 0; i < GetNumIsoVolumes(); i++)
     if (GetIsoVolume(i) && GetIsoVolume(i)->isoResultID == id) return i;
-  return -1;
-}
-
-int KxIsoVolumeManager::FindByMapScalarResult(const KxResultID& id) const
-{
-  for (int i = 0; i < GetNumIsoVolumes(); i++)
-    if (GetIsoVolume(i) && GetIsoVolume(i)->GetMapScalarResultID() == id) return i;
   return -1;
 }
 

@@ -5,28 +5,19 @@
 // record each (how the volume is drawn), the iso-volume the user works on, and the
 // defaults a new iso-volume starts from. Every frame holds one computed iso-volume per
 // definition (KxDisplayIsoVolume).
-#include "KxIsoVolume.h"         // the definitions it holds
-#include "KxSceneItemManager.h"  // base class
-#include "KxString.h"            // the description is held by value
-#include "KxVector.h"            // positions are held by value
+#include "KxIsoVolume.h"             // the definitions it holds
+#include "KxSceneItemListManager.h"  // base class
+#include "KxString.h"                // the description is held by value
+#include "KxVector.h"                // positions are held by value
 
 class KxPropertyGroupAPI;
 
-class KxIsoVolumeManager : public KxSceneItemManagerBase {
+// Adding, removal, the current iso-volume and the one-or-all result setters come from
+// the list manager; a new iso-volume starts from the defaults below.
+class KxIsoVolumeManager : public KxSceneItemListManager {
  public:
   KxIsoVolumeManager();
   ~KxIsoVolumeManager() override;
-
-  // A new iso-volume with the ID (-1: the first free one from 0), from the defaults or,
-  // with copyCurrent, from the current iso-volume (its ID and colours aside); it becomes
-  // current. The index, -1 when the ID is in use or memory ran out (reported).
-  int Add(int id, bool copyCurrent = false);
-  // -1 removes all. A removed current iso-volume hands over to the one now at its index
-  // (or before it when it was the last).
-  void RemoveAt(int index);
-  // False when no iso-volume has the ID.
-  bool Remove(int id);
-  void Reset() override;
 
   // No index checks.
   int GetNumIsoVolumes() const { return GetNumItems(); }
@@ -49,25 +40,15 @@ class KxIsoVolumeManager : public KxSceneItemManagerBase {
     return GetIsoVolume(index)->GetMapVectorResultID();
   }
 
-  int GetCurrentID() const { return m_iCurrentID; }
-  // -1 when the current ID names no iso-volume.
-  int GetCurrentIndex() const { return FindIndex(m_iCurrentID); }
-  // -1 or an existing ID; false, unchanged, for another.
-  bool SetCurrentID(int id);
-
   // Each counts a change when the value differs (a NaN on either side always does).
   void SetMinValue(int index, float value);
   void SetMaxValue(int index, float value);
-  // Index -1: every iso-volume; below -1 or past the last: the first; nothing without
-  // iso-volumes.
+  // Index -1: every iso-volume; an index in the list: that one; any other: nothing.
   void SetIsoVolume(int index, const KxIsoVolume& definition);
   void SetIsoScalarResultID(int index, const KxResultID& id);
-  void SetMapScalarResultID(int index, const KxResultID& id);
-  void SetMapVectorResultID(int index, const KxResultID& id);
 
   // The first iso-volume with the result, -1 when none.
   int FindByIsoScalarResult(const KxResultID& id) const;
-  int FindByMapScalarResult(const KxResultID& id) const;
   // Emptied, then the iso and map scalar (map vector) results with a first value of 0 or
   // more, each once, in order; the count.
   int GetUsedScalarResultIDs(KxIntPairArray& ids) const;
@@ -81,15 +62,14 @@ class KxIsoVolumeManager : public KxSceneItemManagerBase {
 
   KxIsoVolume& GetDefaultIsoVolume() { return m_default; }
   KxFrameSetPartAttributes& GetDefaultPartAttributes() { return m_defaultAttributes; }
+  KxSceneItemDefinition& GetTemplateDefinition() override { return m_default; }
+  KxFrameSetPartAttributes& GetTemplateAttributes() override { return m_defaultAttributes; }
 
  protected:
   KxSceneItemDefinition* CreateDefinition() const override;
+  void CopyDefinition(KxSceneItemDefinition& to, const KxSceneItemDefinition& from) const override;
 
  private:
-  // The indices a setter with the index rule touches: [first, last], empty without items.
-  bool ResolveIndex(int index, int* first, int* last) const;
-
-  int m_iCurrentID = -1;
   KxIsoVolume m_default;
   KxFrameSetPartAttributes m_defaultAttributes;
 };

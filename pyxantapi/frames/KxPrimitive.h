@@ -22,6 +22,7 @@ class KxPartitionerPlanes;
 class KxPropertyGroup;
 class KxRaySpecification;
 class KxView;
+class KxViewManager;
 
 class KxPrimitiveViewLink {
  public:
@@ -29,6 +30,9 @@ class KxPrimitiveViewLink {
   // The eye point of the view's camera; false when the view has none.
   virtual bool GetCameraEye(KxView* view, KxVector* eye) const = 0;
   virtual KxDrawContext* GetDrawContext(KxView* view) const = 0;
+  // The printf format of one number that the view manager gives labels; null when the
+  // view layer has none to offer (the caller falls back to "%g").
+  virtual const KxString* GetValueFormat(KxViewManager*) const { return nullptr; }
 };
 // Not owned; null detaches.
 void KxSetPrimitiveViewLink(KxPrimitiveViewLink* link);

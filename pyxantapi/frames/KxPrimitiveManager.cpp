@@ -6,6 +6,7 @@
 #include "KxDrawContext.h"
 #include "KxPartitioner.h"
 #include "KxPropertyGroup.h"
+#include "KxSceneOverlayPass_p.h"
 #include "KxSelection.h"
 
 KxPrimitiveManager::KxPrimitiveManager()
@@ -127,19 +128,9 @@ void KxPrimitiveManager::Update(KxFrameSet* frameSet)
 
 void KxPrimitiveManager::Draw(KxDrawContext* dc, KxView* view, KxFrameSet* frameSet)
 {
-  if (m_primitives.GetSize() == 0 || !dc) return;
-  KxVector eye;
-  KxVector direction;
-  dc->GetEyePosition(&eye);
-  dc->GetViewDirection(&direction);
-  KxPartitionerPlanes planes;
-  const bool havePlanes = dc->GetFrustumPlanes(&planes, false);
-  for (int i = 0; i < m_primitives.GetSize(); i++) {
-    KxPrimitive* primitive = m_primitives[i];
-    if (!primitive || !primitive->IsVisible()) continue;
-    if (havePlanes && !primitive->IsInFrustum(eye, direction, &planes, view)) continue;
+  KxDrawVisibleInFrustum(dc, view, m_primitives, [&](KxPrimitive* primitive) {
     primitive->Draw(dc, view, frameSet, nullptr);
-  }
+  });
 }
 
 int KxPrimitiveManager::Pick(const KxRaySpecification& ray, float largestDistance, int kind,

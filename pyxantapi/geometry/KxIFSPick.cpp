@@ -45,7 +45,7 @@ bool KxIFS::Pick(const KxRaySpecification& ray, const KxDisplayNodes* nodes,
     else
       hits = KxIntersectLineIndexedPolygon(coordinates, polygon, count, ray.rayPoint, ray.rayVect,
                                            &hit, &d);
-    if (!hits) continue;
+    if (!hits || ray.IsClipped(hit)) continue;
     if (IsSet(ray.farLimit) && d > ray.farLimit) continue;
     if (IsSet(ray.nearLimit) && d < ray.nearLimit) continue;
     // An equal distance is accepted: the later of two coincident polygons wins.

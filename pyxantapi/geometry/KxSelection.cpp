@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 
+#include "KxMatrix4.h"
 #include "KxTrace.h"
 
 namespace {
@@ -503,7 +504,41 @@ KxRaySpecification KxRaySpecification::DerivedFrom(const KxRaySpecification& oth
   ray.rayPoint = other.rayPoint;
   ray.rayVect = other.rayVect;
   ray.growthFactor = other.growthFactor;
+  // What is clipped away stays clipped for the derived ray.
+  ray.numClipPlanes = other.numClipPlanes;
+  for (int i = 0; i < other.numClipPlanes; i++) ray.clipPlanes[i] = other.clipPlanes[i];
   return ray;
+}
+
+bool KxRaySpecification::AddClipPlane(const KxPlane& plane)
+{
+  if (numClipPlanes < 0 || numClipPlanes >= kMaxClipPlanes) return false;
+  clipPlanes[numClipPlanes++] = plane;
+  return true;
+}
+
+bool KxRaySpecification::IsClipped(const KxVector& p) const
+{
+  for (int i = 0; i < numClipPlanes && i < kMaxClipPlanes; i++) {
+    if (clipPlanes[i].Evaluate(p) < 0.0f) return true;
+  }
+  return false;
+}
+
+void KxRaySpecification::TransformClipPlanes(const KxMatrix4& toRay)
+{
+  // A point x of the new coordinates lies at M x in the old ones, so the plane P
+  // becomes P M (the plane as a row vector): exact for any affine M.
+  float m[16];
+  toRay.Get(m);
+  for (int i = 0; i < numClipPlanes && i < kMaxClipPlanes; i++) {
+    const KxPlane q = clipPlanes[i];
+    const float w[4] = {q.a, q.b, q.c, q.d};
+    float out[4];
+    for (int c = 0; c < 4; c++)
+      out[c] = w[0] * m[4 * c] + w[1] * m[4 * c + 1] + w[2] * m[4 * c + 2] + w[3] * m[4 * c + 3];
+    clipPlanes[i] = KxPlane(out[0], out[1], out[2], out[3]);
+  }
 }
 
 void KxRaySpecification::Dump() const

@@ -5,6 +5,7 @@
 
 #include "KxIntPair.h"  // part keys and part items are returned by value
 #include "KxObject.h"   // base class
+#include "KxPlane.h"    // the ray's clip planes are held by value
 #include "KxString.h"   // labels and texts
 #include "KxVector.h"   // held by value
 
@@ -153,6 +154,8 @@ class KxPickResult : public KxObject {
   bool m_bKeepAll = true;
 };
 
+class KxMatrix4;
+
 // The ray a pick starts from. Limits above 2.99e38 are not set.
 class KxRaySpecification {
  public:
@@ -173,6 +176,18 @@ class KxRaySpecification {
   float lineTolerance = 0.0f;
   float nearLimit = 3.4028235e38f;
   float farLimit = 3.4028235e38f;
+  // The planes that clip the drawn scene, as GL keeps them: a point on the negative side
+  // of one (ax + by + cz + d < 0) is not drawn, so a hit there is not picked.
+  static const int kMaxClipPlanes = 8;
+  int numClipPlanes = 0;
+  KxPlane clipPlanes[kMaxClipPlanes];
+
+  // False when the ray already holds kMaxClipPlanes planes.
+  bool AddClipPlane(const KxPlane& plane);
+  bool IsClipped(const KxVector& p) const;
+  // The planes for a ray carried into other coordinates: `toRay` maps those coordinates
+  // into the ray's present ones (a part's total transformation, say).
+  void TransformClipPlanes(const KxMatrix4& toRay);
 
   unsigned char GetPolygonFlagMask() const { return flags[0]; }
   void SetPolygonFlagMask(unsigned char mask) { flags[0] = mask; }

@@ -322,8 +322,8 @@ bool KxDataKxFInterface::GetCutPlane(KxFrame* frame, const KxCutPlane* plane, in
 {
   if (!plane || !item || !m_pParser) return false;
   kxfdiitems::PartRequest common;
-  common.constantNormals = !plane->vecResAsDisplacement;
-  common.normal = plane->normal;
+  common.constantNormals = !plane->GetVecResAsDisplacement();
+  common.normal = plane->GetNormal();
   common.contourRanges = true;
   common.vectorRanges = true;
   std::string rest;
@@ -402,7 +402,7 @@ bool KxDataKxFInterface::GetCutSurface(KxFrame* frame, const KxCutSurface* surfa
 {
   if (!surface || !item || !m_pParser) return false;
   kxfdiitems::PartRequest common;
-  common.transformation = &surface->transformation;
+  common.transformation = &surface->GetTransformationMatrix();
   return BuildItemParts(kxfdiitems::kCutSurface, "%CUTSURFACE", *surface, stateID, frame, index,
                         *item, nullptr, common);
 }

@@ -12,6 +12,12 @@ KxScalarSettings::KxScalarSettings()
 
 KxScalarSettings::~KxScalarSettings() = default;
 
+bool KxScalarSettings::SetFilter(bool on)
+{
+  m_bShowFilterRange = on;
+  return StoreChanged(m_bFilter, on);
+}
+
 bool KxScalarSettings::SetShowFilterRange(bool on)
 {
   if (on == m_bShowFilterRange) return false;

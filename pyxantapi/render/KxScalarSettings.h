@@ -1,6 +1,7 @@
-// The display settings of one scalar result in one case, as far as the colour legend
-// reads them: whether the filter range is marked on the legend, whether filtering shows
-// the values outside the range instead of those inside, and the filter range itself.
+// The display settings of one scalar result in one case: fringe filtering (on, range,
+// inverted, marked on the legend, parts without values hidden), min/max labels, the
+// number of contour levels and the user's legend factor. Plain data: every setter
+// reports whether the stored value changed; the callers redraw what depends on it.
 #ifndef KXSCALARSETTINGS_H
 #define KXSCALARSETTINGS_H
 
@@ -11,6 +12,8 @@
 class KxColorLegend;
 class KxFloatArray;
 class KxPartIFS;
+class KxPropertyGroup;
+class KxPropertyGroupAPI;
 class KxVectorArray;
 
 class KxScalarSettings : public KxObject {
@@ -24,6 +27,10 @@ class KxScalarSettings : public KxObject {
 
   // Each setter returns true when the stored value changed; the range bounds compare
   // tolerantly, and a range is unchanged only when both bounds are.
+  // Filtering on or off; the legend's range mark follows it. Reports a change of the
+  // filter itself.
+  bool SetFilter(bool on);
+  bool GetFilter() const { return m_bFilter; }
   bool SetShowFilterRange(bool on);
   bool GetShowFilterRange() const { return m_bShowFilterRange; }
   bool SetInvertedFiltering(bool on);
@@ -32,22 +39,22 @@ class KxScalarSettings : public KxObject {
   bool SetVisibleRange(const KxFloatRange& range) { return SetVisibleRange(range.min, range.max); }
   const KxFloatRange& GetVisibleRange() const { return m_visibleRange; }
   // Whether a new range of the result's values becomes the legend range by itself.
-  void SetAutoFullRange(bool on) { m_bAutoFullRange = on; }
+  bool SetAutoFullRange(bool on) { return StoreChanged(m_bAutoFullRange, on); }
   bool GetAutoFullRange() const { return m_bAutoFullRange; }
   // Whether that range is taken over the shown items only.
-  void SetComputeMinMaxVisItems(bool on) { m_bComputeMinMaxVisItems = on; }
+  bool SetComputeMinMaxVisItems(bool on) { return StoreChanged(m_bComputeMinMaxVisItems, on); }
   bool GetComputeMinMaxVisItems() const { return m_bComputeMinMaxVisItems; }
   // Min/max labels of the result in the frame: on or off; over the displayed range (else
   // over the data results); with each part's own fringe type deciding node averages.
-  void SetShowMinMaxLabels(bool on) { m_bShowMinMaxLabels = on; }
+  bool SetShowMinMaxLabels(bool on) { return StoreChanged(m_bShowMinMaxLabels, on); }
   bool GetShowMinMaxLabels() const { return m_bShowMinMaxLabels; }
-  void SetMinMaxOfDisplayedRange(bool on) { m_bMinMaxOfDisplayedRange = on; }
+  bool SetMinMaxOfDisplayedRange(bool on) { return StoreChanged(m_bMinMaxOfDisplayedRange, on); }
   bool GetMinMaxOfDisplayedRange() const { return m_bMinMaxOfDisplayedRange; }
-  void SetUsePartFringeType(bool on) { m_bUsePartFringeType = on; }
+  bool SetUsePartFringeType(bool on) { return StoreChanged(m_bUsePartFringeType, on); }
   bool GetUsePartFringeType() const { return m_bUsePartFringeType; }
   // Contour levels spread evenly over the legend range; a negative count asks for one
   // contour at the top of every legend level (levels mode only).
-  void SetNumContourLevels(int n) { m_iNumContourLevels = n; }
+  bool SetNumContourLevels(int n) { return StoreChanged(m_iNumContourLevels, n); }
   int GetNumContourLevels() const { return m_iNumContourLevels; }
   // The contour segments over a face set: vertexValues holds one value per polygon node
   // (connectivity order). Polygons sharing a bit with flagMask and polygons of fewer than
@@ -60,11 +67,30 @@ class KxScalarSettings : public KxObject {
                                   KxFloatArray& outValues, const unsigned char* polygonFlags,
                                   unsigned char flagMask) const;
   // With filtering on, whether parts without a value of the result are hidden too.
-  void SetFilterPartsNoResult(bool on) { m_bFilterPartsNoResult = on; }
+  bool SetFilterPartsNoResult(bool on) { return StoreChanged(m_bFilterPartsNoResult, on); }
   bool GetFilterPartsNoResult() const { return m_bFilterPartsNoResult; }
+  // A user factor for the legend. Stored without comparing.
+  void SetUserScaling(float factor) { m_fUserScaling = factor; }
+  float GetUserScaling() const { return m_fUserScaling; }
+
+  // Class 108 with the path (frameSetID, result ID, result section) and the properties
+  // 7001 to 7011 in their order. True.
+  bool GetPropertyGroup(KxPropertyGroupAPI* group, int frameSetID) const;
+  // Stores the values the group holds (the visible range after the walk; the user factor
+  // back to 1 when the group has none); other IDs are passed by. True.
+  bool ApplyPropertyGroup(const KxPropertyGroup& group);
 
  private:
+  template <class T>
+  static bool StoreChanged(T& field, T value)
+  {
+    if (field == value) return false;
+    field = value;
+    return true;
+  }
+
   KxResultID m_resultID;
+  bool m_bFilter = false;
   bool m_bShowFilterRange = false;
   bool m_bInvertedFiltering = false;
   KxFloatRange m_visibleRange{0.0f, 0.0f};
@@ -75,6 +101,7 @@ class KxScalarSettings : public KxObject {
   bool m_bUsePartFringeType = false;
   int m_iNumContourLevels = 17;
   bool m_bFilterPartsNoResult = false;
+  float m_fUserScaling = 1.0f;
 };
 
 #endif

@@ -12,6 +12,9 @@
 #include "KxRange.h"        // the ranges are held by value
 #include "KxVector.h"       // the offset is held by value
 
+class KxPropertyGroup;
+class KxPropertyGroupAPI;
+
 class KxVectorSettings : public KxObject {
  public:
   KxVectorSettings();
@@ -89,6 +92,13 @@ class KxVectorSettings : public KxObject {
   // The length factor applied to every vector: the automatic factor under automatic
   // scaling, else the scale factor times the part result's own factor.
   float GetEffectiveScale(float resultScaleFactor) const;
+
+  // Class 109 with the path (frameSetID, result ID, result section) and every property
+  // but the computed factor. True.
+  bool GetPropertyGroup(KxPropertyGroupAPI* group, int frameSetID) const;
+  // The ranges first, then the values in the group's order; a negative ratio is passed
+  // by, and so are IDs of other classes. True.
+  bool ApplyPropertyGroup(const KxPropertyGroup& group);
 
  private:
   KxResultID m_resultID;

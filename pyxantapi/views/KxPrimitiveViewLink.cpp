@@ -1,8 +1,10 @@
-// Tells the 3D primitives the camera eye and the draw context of the view they are
-// drawn or picked in; registered together with the frame view link.
+// Tells the 3D primitives and the annotations the camera eye and the draw context of the
+// view they are drawn or picked in, and the view manager's number format; registered
+// together with the frame view link.
 #include "KxNavigationHandler.h"
 #include "KxPrimitive.h"
 #include "KxView.h"
+#include "KxViewManager.h"
 
 namespace {
 
@@ -17,6 +19,10 @@ class KxpvlLink : public KxPrimitiveViewLink {
   KxDrawContext* GetDrawContext(KxView* view) const override
   {
     return view ? view->GetDrawContext() : nullptr;
+  }
+  const KxString* GetValueFormat(KxViewManager* manager) const override
+  {
+    return manager ? &manager->GetValueFormat() : nullptr;
   }
 };
 

@@ -14,16 +14,20 @@
 #include "KxObject.h"
 #include "KxPropertyGroupAPI.h"
 #include "KxColor.h"
+#include "KxVector.h"
 
 namespace {
 
 const int kxfcs_Classes[] = {107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117,
                              118, 119, 120, 121, 123, 124, 129, 130, 600, -1};
 // Property IDs of the classes above: frame-set attributes, legend levels, set attributes,
-// the generator, part attributes, iso-volumes. The legend's own settings are left out:
-// a legend may ask for up to 100000 levels, and writing and reapplying a tree of such
-// legends takes seconds per input without reaching anything new here.
-const int kxfcs_IDBases[] = {6001, 9501, 9501, 11001, 12002, 16001, 16100, 24001};
+// the generator, part attributes, iso-volumes, annotations, scalar and vector settings,
+// clip planes, cut planes, iso-surfaces, mirroring, cut surfaces. The legend's own settings are
+// left out: a legend may ask for up to 100000 levels, and writing and reapplying a tree
+// of such legends takes seconds per input without reaching anything new here.
+const int kxfcs_IDBases[] = {6001,  9501, 9501, 11001, 12002, 16001, 16100, 24001,
+                             20001, 7001, 8001, 10001, 13001, 14001, 17001, 18001};
+const int kxfcs_NumIDBases = sizeof(kxfcs_IDBases) / sizeof(kxfcs_IDBases[0]);
 
 int kxfcs_PathEntry(fuzz::Input& in)
 {
@@ -43,8 +47,8 @@ int kxfcs_PathEntry(fuzz::Input& in)
 
 void kxfcs_AddValue(fuzz::Input& in, KxPropertyGroupAPI* group)
 {
-  const int id = kxfcs_IDBases[in.Pick(8)] + in.Pick(120);
-  switch (in.Pick(6)) {
+  const int id = kxfcs_IDBases[in.Pick(kxfcs_NumIDBases)] + in.Pick(120);
+  switch (in.Pick(8)) {
     case 0:
       group->SetInt(id, in.Int32(), false);
       break;
@@ -59,6 +63,14 @@ void kxfcs_AddValue(fuzz::Input& in, KxPropertyGroupAPI* group)
       break;
     case 4:
       group->SetIntCoord2D(id, KxIntCoord2D(in.Int32() % 50, in.Int32() % 50), false);
+      break;
+    case 5:
+      group->SetVector(id, KxVector(in.Int32() % 100, in.Int32() % 100, in.Int32() % 100), false);
+      break;
+    case 6:
+      group->SetPartItem(
+          id, KxPartItem(in.Int32(), in.Int32(), in.Int32(), in.Int32(), in.Int32(), in.Byte()),
+          false);
       break;
     default:
       group->SetColor3ub(id, KxColor3ub(in.Byte(), in.Byte(), in.Byte()), false);

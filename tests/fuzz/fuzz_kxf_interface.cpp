@@ -72,7 +72,7 @@ void fuzzkxfi_Items(KxDataKxFInterface& kxf, int stateID)
   for (int id = 0; id < 4; id++) {
     KxCutPlane plane;
     plane.SetID(id);
-    plane.vecResAsDisplacement = (id & 1) != 0;
+    plane.SetVecResAsDisplacement((id & 1) != 0);
     KxDisplayCutPlane cutPlane;
     kxf.GetCutPlane(nullptr, &plane, stateID, id, &cutPlane, nullptr);
     KxCutSurface surface;

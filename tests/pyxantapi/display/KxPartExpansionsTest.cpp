@@ -7,9 +7,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "KxBeamCrossSection.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMPart.h"
 #include "KxDisplayNodes.h"
 #include "KxDrawContext.h"
 #include "KxElementExpansionManager.h"
@@ -17,7 +21,9 @@
 #include "KxPart.h"
 #include "KxPartDrawSettings.h"
 #include "KxPartIFS.h"
+#include "PartTestSupport.h"
 #include "pyxantapi/DrawContextTestSupport.h"
+#include "pyxantapi/data/FEMElementsTestSupport.h"
 
 namespace {
 
@@ -214,6 +220,130 @@ TEST_F(KxPartExpansionsFixture, LineRunsRestoreLightingAndSmoothing)
     EXPECT_EQ(0, dc.GetSwitchState(KX_DS_LINE_SMOOTH)) << smooth;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << smooth;
   }
+}
+
+// The surface passes hand beams to the expansion pass: a part of beams only goes whole (a
+// second time as outlines with the mesh), a mixed part draws the sections of its expanded
+// line elements and plain lines only for the others. Plain and fringe passes alike;
+// without expanded elements every line stays a line.
+class KxPartSurfaceExpansionsFixture : public KxPartExpansionsFixture {
+ protected:
+  void SetUp() override
+  {
+    KxPartExpansionsFixture::SetUp();
+    m_previousOwner = KxGetPartOwnerLink();
+    KxSetPartOwnerLink(&m_owner);
+  }
+  void TearDown() override
+  {
+    KxSetPartOwnerLink(m_previousOwner);
+    KxPartExpansionsFixture::TearDown();
+  }
+
+  // The beam part of MakeBeamPart with the manager owned by its FEM elements (element 0
+  // with the pipe), and with `mixed` a quadrilateral of element 1 from (-2, 4) to (2, 6).
+  std::unique_ptr<KxPart> MakeFEMPart(bool mixed, bool meshSwitch)
+  {
+    m_elements = femtest::MakeBlock({{0, {0, 1}}, {0, {2, 3}}});
+    KxElementExpansionManager* manager = new KxElementExpansionManager(3);
+    EXPECT_TRUE(manager->SetNumItems(2, true));
+    KxBeamCrossSectionPipe* pipe = new KxBeamCrossSectionPipe;
+    pipe->m_fOuterDiameter = 0.5f;
+    pipe->m_fThickness = 0.1f;
+    manager->SetItemIndex(0, manager->AddItem(pipe));
+    manager->SetElementOrientation(0, KxVector(0, 0, 1));
+    for (int k = 0; k < 3; k++) manager->SetEccentricity(0, k, KxVector(0, 0.1f * float(k), 0));
+    manager->SetMeshOnExpandedBeams(meshSwitch);
+    m_elements->SetElementExpansion(manager);
+    std::unique_ptr<KxPart> part = MakeBeamPart();
+    KxNodes* nodes = part->GetDisplayNodes()->GetNodes();
+    nodes->SetNumNodes(8);
+    const KxVector at[8] = {{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0},
+                            {-2, 4, 0}, {2, 4, 0},  {2, 6, 0}, {-2, 6, 0}};
+    for (int i = 0; i < 8; i++) (*nodes->GetCoordinates())[i] = at[i];
+    const int quad[4] = {4, 5, 6, 7};
+    if (mixed) EXPECT_TRUE(part->GetPartIFS()->AddPolygon(quad, 4, 1));
+    KxRefPtr<KxDataFEMPart> femPart(new KxDataFEMPart);
+    femPart->SetElements(m_elements.get());
+    femPart->SetNodes(nodes);
+    part->SetFEMPart(femPart.get());
+    part->SetFrame(parttest::FakeFrame());
+    return part;
+  }
+  bool Lit(float x, float y)
+  {
+    const std::vector<uint8_t> rgba = m_gl.GL().ReadPixels();
+    const int px = int((x + 10.0f) / 20.0f * kKxpetSize);
+    const int py = int((y + 10.0f) / 20.0f * kKxpetSize);
+    for (int row : {py - 1, py})
+      if (pxtest::GLTestContext::Pixel(rgba, kKxpetSize, px, row)[0] > 128) return true;
+    return false;
+  }
+
+  parttest::OwnerLinkStub m_owner;
+  KxRefPtr<KxDataFEMElements> m_elements;
+
+ private:
+  KxPartOwnerLink* m_previousOwner = nullptr;
+};
+
+TEST_F(KxPartSurfaceExpansionsFixture, BeamsGoToTheirSectionsFromBothSurfacePasses)
+{
+  struct Case {
+    bool fringe;  // the fringe pass, else the plain polygon pass
+    bool mixed;
+    bool expand;
+    bool mesh;  // the part's mesh and the manager's mesh switch
+    size_t sections;
+    bool expandedLineDrawn;
+  };
+  const Case cases[] = {
+      {false, false, true, false, 2, false}, {false, false, true, true, 4, false},
+      {false, false, false, false, 0, true}, {false, true, true, false, 2, false},
+      {false, true, false, false, 0, true},  {true, false, true, false, 2, false},
+      {true, false, true, true, 4, false},   {true, true, true, false, 2, false},
+      {true, true, false, false, 0, true},
+  };
+  KxDrawContext& dc = m_gl.DC();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fringe ? "fringe" : "plain") + (c.mixed ? " mixed" : " beams") +
+                 (c.expand ? " expanded" : "") + (c.mesh ? " mesh" : ""));
+    m_owner.attributes.Display().expandElements = c.expand;
+    m_owner.attributes.Display().mesh = c.mesh;
+    std::unique_ptr<KxPart> part = MakeFEMPart(c.mixed, c.mesh);
+    m_recorder.ends.clear();
+    glClear(GL_COLOR_BUFFER_BIT);
+    dc.SetLighting(false);
+    glColor3ub(255, 0, 0);
+    if (c.fringe)
+      part->DrawFringeSurface(dc, nullptr, false, nullptr);
+    else
+      part->DrawPolygons(dc, nullptr, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(c.sections, m_recorder.ends.size());
+    EXPECT_EQ(c.expandedLineDrawn, Lit(-1.5f, 0.0f)) << "element 0 as a plain line";
+    EXPECT_TRUE(Lit(0.5f, 0.0f)) << "element 1 has no section";
+    if (c.mixed) EXPECT_TRUE(Lit(0.0f, 5.0f)) << "the quadrilateral";
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(GL_FILL, modes[0]);
+  }
+}
+
+TEST_F(KxPartSurfaceExpansionsFixture, ListedFringePolygonsDrawOnlyTheirSections)
+{
+  // The second segment of the expanded beam and the quadrilateral: one section, with the
+  // second pair of eccentricities.
+  m_owner.attributes.Display().expandElements = true;
+  std::unique_ptr<KxPart> part = MakeFEMPart(true, false);
+  KxIntArray listed;
+  listed.Add(1);
+  listed.Add(3);
+  part->DrawFringePolygons(m_gl.DC(), nullptr, false, listed, nullptr);
+  ASSERT_EQ(1u, m_recorder.ends.size());
+  ExpectPoint(m_recorder.ends[0].first, -1, 0.1f, 0);
+  ExpectPoint(m_recorder.ends[0].second, 0, 0.2f, 0);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 }  // namespace

@@ -25,42 +25,58 @@ class KxpttLink : public parttest::OwnerLinkStub {
 };
 
 // Moves by `velocity` per step over `dt` time units; can refuse to start, fail at a step,
-// stop the particle with a code, or stand still.
+// stop the particle with a code, or stand still. The scalar of a point is its step count.
 class KxpttMethod : public KxParticleTraceMethod {
  public:
-  bool Start(KxPart&, const KxParticle& start, KxParticleTraceState& state) override
+  KxpttMethod() : KxParticleTraceMethod(-1) {}
+  bool InitContext(KxPart*, const KxParticleState* start,
+                   KxParticleTraceContext* context) const override
   {
-    seen.push_back(start.position);
-    state.nodeVectors = nodeVectors;
+    seen.push_back(start->m_vPosition);
+    context->velocities = nodeVectors;
     return startOk;
   }
-  bool Step(KxParticleTraceState& state, bool, const KxParticle& previous,
-            KxParticle& next) override
+  bool Advance(KxParticleTraceContext* context, bool, const KxParticleState* previous,
+               KxParticleState* next) const override
   {
     steps++;
     if (steps == failAt) return false;
-    if (state.nodeVectors && state.nodeVectors->GetCount() > 0)
-      firstVector = (*state.nodeVectors)[0];
-    seen.push_back(previous.position);
-    next.position = previous.position + velocity;
-    next.time = previous.time + dt;
+    if (context->velocities && context->velocities->GetCount() > 0)
+      firstVector = (*context->velocities)[0];
+    seen.push_back(previous->m_vPosition);
+    next->m_vPosition = previous->m_vPosition + velocity;
+    next->m_fTime = previous->m_fTime + dt;
+    next->m_fScalarValue = float(steps);
     if (steps == stopAt) {
-      next.stopCode = 2;
-      next.element = 9;
+      next->m_iStatus = 2;
+      next->m_iElementIndex = 9;
     }
     return true;
   }
-  float GetScalarValue(const KxParticleTraceState&) const override { return float(steps); }
+  float InterpolateScalar(const KxParticleTraceContext*, const KxParticleState*) const override
+  {
+    return float(steps);
+  }
+  KxVector InterpolateVector(const KxParticleTraceContext*, const KxParticleState*) const override
+  {
+    return KxVector(FLT_MAX, FLT_MAX, FLT_MAX);
+  }
+  KxVector GetOrientation(const KxParticleTraceContext* context,
+                          const KxParticleState* state) const override
+  {
+    return InterpolateVector(context, state);
+  }
+  KxParticleTraceMethod* Clone() const override { return nullptr; }
 
   bool startOk = true;
   int failAt = -1;
   int stopAt = -1;
-  int steps = 0;
+  mutable int steps = 0;
   KxVector velocity{1, 0, 0};
   float dt = 1.0f;
   const KxVectorArray* nodeVectors = nullptr;
-  std::vector<KxVector> seen;
-  KxVector firstVector;
+  mutable std::vector<KxVector> seen;
+  mutable KxVector firstVector;
 };
 
 class KxPartTraceFixture : public ::testing::Test {
@@ -75,12 +91,13 @@ class KxPartTraceFixture : public ::testing::Test {
   }
   void TearDown() override { KxSetPartOwnerLink(m_previous); }
 
-  int Trace(KxpttMethod& method, int maxPoints, float endTime, KxParticle* end = nullptr,
+  int Trace(KxpttMethod& method, int maxPoints, float endTime, KxParticleState* end = nullptr,
             int* stopElement = nullptr)
   {
-    KxParticle start;
-    start.position = KxVector(0.5f, 0.5f, 0.5f);
-    KxParticle last;
+    KxParticleState start;
+    start.m_vPosition = KxVector(0.5f, 0.5f, 0.5f);
+    start.m_fTime = 0.0f;
+    KxParticleState last;
     return m_t.part->TraceParticle(method, maxPoints, endTime, false, start, end ? end : &last,
                                    positions, &times, &scalars, &vectors, nullptr, stopElement);
   }
@@ -113,17 +130,17 @@ TEST_F(KxPartTraceFixture, PointLimitEndTimeAndStops)
   {
     KxpttMethod method;
     method.velocity = KxVector(0, 0, 0);
-    KxParticle end;
+    KxParticleState end;
     EXPECT_EQ(1, Trace(method, 100, FLT_MAX, &end));
-    EXPECT_EQ(KX_PARTICLE_NOT_MOVED, end.stopCode);
+    EXPECT_EQ(KX_PARTICLE_STATUS_STOPPED, end.m_iStatus);
   }
   {
     KxpttMethod method;
     method.stopAt = 2;
-    KxParticle end;
+    KxParticleState end;
     int element = -1;
     EXPECT_EQ(3, Trace(method, 100, FLT_MAX, &end, &element));
-    EXPECT_EQ(2, end.stopCode);
+    EXPECT_EQ(2, end.m_iStatus);
     EXPECT_EQ(9, element);
   }
 }
@@ -135,7 +152,7 @@ TEST_F(KxPartTraceFixture, TransformedPartStepsInItsOwnCoordinates)
   m.Translate(1, 0, 0);
   m_t.part->SetTransformationMatrix(&m);
   KxpttMethod method;
-  KxParticle end;
+  KxParticleState end;
   ASSERT_EQ(3, Trace(method, 3, FLT_MAX, &end));
   // The method steps from the start point moved by -1 along x ...
   ASSERT_GE(method.seen.size(), 2u);
@@ -144,7 +161,7 @@ TEST_F(KxPartTraceFixture, TransformedPartStepsInItsOwnCoordinates)
   ASSERT_EQ(3, positions.GetCount());
   EXPECT_NEAR(0.5f, positions[0].x, 1e-6f);
   EXPECT_NEAR(2.5f, positions[2].x, 1e-6f);
-  EXPECT_NEAR(2.5f, end.position.x, 1e-6f);
+  EXPECT_NEAR(2.5f, end.m_vPosition.x, 1e-6f);
 }
 
 TEST_F(KxPartTraceFixture, VelocitiesFollowThePartUnlessGivenInItsCoordinates)

@@ -195,3 +195,29 @@ TEST(KxFramePick, MirrorCopiesGiveHitPointsInModelCoordinates)
   ASSERT_EQ(1, result.GetNumItems());
   EXPECT_TRUE(result.GetItem(0)->intersectPoint == KxVector(-0.5f, 1.0f, 10.5f));
 }
+
+// A cut plane made of two parts along the ray is hit once, at its nearer part, and the
+// hit carries the item's index and definition.
+TEST(KxFramePick, ItemsArePickedThroughTheirParts)
+{
+  KxFrame frame;
+  KxCutPlane definition;
+  definition.SetID(5);
+  auto* plane = new KxDisplayCutPlane();
+  plane->TakeDefinition(definition);
+  ASSERT_GE(plane->AddPart(new KxframepicktestPart(0, 8.0f, 9.0f, 1.0f)), 0);
+  ASSERT_GE(plane->AddPart(new KxframepicktestPart(0, 6.0f, 7.0f, 1.0f)), 0);
+  frame.GetDisplayCutPlanes()->Add(plane);
+  KxRaySpecification ray;
+  ray.rayPoint = KxVector(-5.0f, 0.5f, 0.5f);
+  ray.rayVect = KxVector(1.0f, 0.0f, 0.0f);
+  KxPickResult result;
+  ASSERT_TRUE(frame.PickItems(ray, &result));
+  ASSERT_EQ(1, result.GetNumItems());
+  EXPECT_EQ(6.0f, result.GetItem(0)->intersectPoint.x);
+  EXPECT_EQ(0, result.GetItem(0)->partTypeItem.iIdx);
+  EXPECT_EQ(5, result.GetItem(0)->partTypeItem.iID);
+  ray.rayPoint.y = 3.0f;  // above both parts
+  result.Clear();
+  EXPECT_FALSE(frame.PickItems(ray, &result));
+}

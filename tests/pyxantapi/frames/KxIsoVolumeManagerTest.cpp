@@ -13,16 +13,9 @@
 #include "KxIntPairArray.h"
 #include "KxIsoVolumeManager.h"
 #include "KxPropertyGroupAPI.h"
+#include "SceneItemTestSupport.h"
 
 namespace {
-
-void kxivmt_ExpectColor(const KxFrameSetPartAttributes& attributes, int entry)
-{
-  unsigned char rgb[3];
-  KxGetDefaultPartColor(entry, rgb);
-  for (int k = 0; k < 3; k++)
-    EXPECT_NEAR(rgb[k] / 255.0f, attributes.GetFrontDiffuse()[k], 1e-6f) << entry;
-}
 
 TEST(KxIsoVolumeManagerTest, AddTakesFreeIDsColoursAndTheCurrentOne)
 {
@@ -33,10 +26,10 @@ TEST(KxIsoVolumeManagerTest, AddTakesFreeIDsColoursAndTheCurrentOne)
   EXPECT_TRUE(m.GetIsoVolume(0)->description == KxString(u"Iso volume"));
   EXPECT_TRUE(m.GetPartAttributes(0)->IsVisible());
   EXPECT_TRUE(m.GetPartAttributes(0)->GetDrawFringeColors());
-  kxivmt_ExpectColor(*m.GetPartAttributes(0), 0);
+  ExpectDefaultPartColor(*m.GetPartAttributes(0), 0);
   EXPECT_EQ(1, m.Add(-1));
   EXPECT_EQ(1, m.GetID(1));
-  kxivmt_ExpectColor(*m.GetPartAttributes(1), 1);
+  ExpectDefaultPartColor(*m.GetPartAttributes(1), 1);
   // An ID in use is refused without a change.
   EXPECT_EQ(-1, m.Add(1));
   EXPECT_EQ(2, m.GetNumIsoVolumes());
@@ -55,7 +48,7 @@ TEST(KxIsoVolumeManagerTest, AddTakesFreeIDsColoursAndTheCurrentOne)
   EXPECT_EQ(7, m.GetID(copy));
   EXPECT_EQ(2.5f, m.GetMinValue(copy));
   EXPECT_EQ(7, m.GetCurrentID());
-  kxivmt_ExpectColor(*m.GetPartAttributes(copy), 2);
+  ExpectDefaultPartColor(*m.GetPartAttributes(copy), 2);
   EXPECT_FALSE(m.SetCurrentID(42));
   EXPECT_EQ(7, m.GetCurrentID());
 }
@@ -86,12 +79,15 @@ TEST(KxIsoVolumeManagerTest, SettersFollowTheIndexRuleAndCountOnlyChanges)
   for (int i = 0; i < 3; i++) EXPECT_EQ(before[i] + 1, m.GetIsoVolume(i)->GetChangeCounter());
   m.SetIsoScalarResultID(-1, KxResultID(3, -1));
   for (int i = 0; i < 3; i++) EXPECT_EQ(before[i] + 1, m.GetIsoVolume(i)->GetChangeCounter());
-  // Out of range means the first.
+  // Out of range changes nothing: a stale index never edits another iso-volume.
   m.SetMapScalarResultID(9, KxResultID(5, 1));
   m.SetMapVectorResultID(-4, KxResultID(6, -1));
-  EXPECT_EQ(KxResultID(5, 1), m.GetMapScalarResultID(0));
-  EXPECT_EQ(KxResultID(6, -1), m.GetMapVectorResultID(0));
-  EXPECT_EQ(KxResultID(), m.GetMapScalarResultID(1));
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(KxResultID(), m.GetMapScalarResultID(i));
+    EXPECT_EQ(KxResultID(), m.GetMapVectorResultID(i));
+  }
+  m.SetMapScalarResultID(0, KxResultID(5, 1));
+  m.SetMapVectorResultID(0, KxResultID(6, -1));
   // A NaN always counts as a change.
   const int c = m.GetIsoVolume(1)->GetChangeCounter();
   m.SetMaxValue(1, std::numeric_limits<float>::quiet_NaN());

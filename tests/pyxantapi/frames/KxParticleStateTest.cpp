@@ -19,7 +19,7 @@ TEST(KxParticleState, StartsUndefinedAndTakesTheTraceDefinition)
   EXPECT_TRUE(kxpstate_Undefined(state.m_vPosition));
   EXPECT_TRUE(kxpstate_Undefined(state.m_vVelocity));
   EXPECT_TRUE(kxpstate_Undefined(state.m_vVectorValue));
-  EXPECT_TRUE(kxpstate_Undefined(state.m_vAuxVector));
+  EXPECT_TRUE(kxpstate_Undefined(state.m_vOrientation));
   EXPECT_EQ(FLT_MAX, state.m_fTime);
   EXPECT_EQ(FLT_MAX, state.m_fScalarValue);
   EXPECT_EQ(KX_PARTICLE_STATUS_MOVING, state.m_iStatus);
@@ -35,9 +35,9 @@ TEST(KxParticleState, StartsUndefinedAndTakesTheTraceDefinition)
   state.SetTimeAndStatus(0.25f, KX_PARTICLE_STATUS_STOPPED);
   state.m_vVelocity = KxVector(1, 0, 0);
   KxParticleTraceSettings trace;
-  trace.startPosition = KxVector(1, 2, 3);
-  trace.traceVectorResultID = KxIntCoord2D(4, 0);
-  state.SetFromTrace(trace);
+  trace.SetStartPosition(KxVector(1, 2, 3));
+  trace.SetTraceVectorResult(KxIntCoord2D(4, 0));
+  state.InitFromSettings(trace);
   EXPECT_EQ(KxVector(1, 2, 3), state.m_vPosition);
   EXPECT_EQ(KxIntCoord2D(4, 0), state.m_velocityResultID);
   EXPECT_EQ(KxIntCoord2D(-1, -1), state.m_scalarResultID);
@@ -49,9 +49,9 @@ TEST(KxParticleState, StartsUndefinedAndTakesTheTraceDefinition)
   EXPECT_TRUE(kxpstate_Undefined(state.m_vVectorValue));
   EXPECT_EQ(FLT_MAX, state.m_fScalarValue);
 
-  trace.SetMapScalarResultID(KxIntCoord2D(5, 1));
-  trace.SetMapVectorResultID(KxIntCoord2D(6, -1));
-  state.SetFromTrace(trace);
+  trace.SetMapScalarResult(KxIntCoord2D(5, 1));
+  trace.SetMapVectorResult(KxIntCoord2D(6, -1));
+  state.InitFromSettings(trace);
   EXPECT_EQ(KxIntCoord2D(5, 1), state.m_scalarResultID);
   EXPECT_EQ(KxIntCoord2D(6, -1), state.m_vectorResultID);
 

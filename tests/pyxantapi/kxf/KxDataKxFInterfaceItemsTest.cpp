@@ -129,7 +129,7 @@ TEST_F(KxDataKxFInterfaceItemsTest, CutPlaneParts)
   EXPECT_TRUE(kxf().HasPreComputedFeatures());
   KxCutPlane plane;
   plane.SetID(2);
-  plane.normal = KxVector(1, 0, 0);
+  plane.SetNormal(KxVector(1, 0, 0));
   plane.SetMapScalarResultID(KxIntCoord2D(3, -1));
   KxDisplayCutPlane item;
   ASSERT_TRUE(kxf().GetCutPlane(nullptr, &plane, 1, 4, &item, nullptr)) << ErrorText(kxf());
@@ -158,7 +158,7 @@ TEST_F(KxDataKxFInterfaceItemsTest, CutPlaneParts)
   EXPECT_EQ(nullptr, item.GetGrid());
 
   // Shown displaced, the normals come from the polygons of the plane z = 0.
-  plane.vecResAsDisplacement = true;
+  plane.SetVecResAsDisplacement(true);
   KxDisplayCutPlane displaced;
   ASSERT_TRUE(kxf().GetCutPlane(nullptr, &plane, 1, 0, &displaced, nullptr));
   EXPECT_NEAR(
@@ -250,7 +250,9 @@ TEST_F(KxDataKxFInterfaceItemsTest, CutAndIsoSurfaces)
   EXPECT_EQ(nullptr, identity.GetPart(0)->GetTransformationMatrix());
   EXPECT_EQ(1, identity.GetPart(0)->GetNumVectorResults());
   EXPECT_TRUE(identity.GetPart(0)->GetDisplayNodes()->GetNodeNormals());
-  cut.transformation.m[12] = 5.0f;
+  KxMatrix4 shift;
+  shift.m[12] = 5.0f;
+  cut.SetTransformationMatrix(shift);
   KxDisplayCutSurface moved;
   ASSERT_TRUE(kxf().GetCutSurface(nullptr, &cut, 1, 2, &moved, nullptr));
   ASSERT_TRUE(moved.GetPart(0)->GetTransformationMatrix());
@@ -276,9 +278,9 @@ TEST_F(KxDataKxFInterfaceItemsTest, ParticleTraces)
   ASSERT_TRUE(kxf().GetParticleTrace(nullptr, &trace, 1, &item, nullptr)) << ErrorText(kxf());
   ASSERT_EQ(3, item.GetNumPoints());
   EXPECT_EQ(KxVector(2, 1, 0), (*item.GetPositions())[2]);
-  EXPECT_EQ(0.5f, (*item.GetTimes())[1]);
-  EXPECT_EQ(9.0f, (*item.GetScalars())[2]);
-  EXPECT_EQ(3, item.GetVectors()->GetCount());
+  EXPECT_EQ(0.5f, (*item.GetTimeArray())[1]);
+  EXPECT_EQ(9.0f, (*item.GetMapScalarArray())[2]);
+  EXPECT_EQ(3, item.GetMapVectorArray()->GetCount());
 
   EXPECT_FALSE(kxf().GetParticleTrace(nullptr, &trace, 2, &item, nullptr));
   EXPECT_EQ(KX_ERR_INCONSISTENT_DATA, kxf().GetErrorCode(true));
