@@ -370,6 +370,10 @@ class KxPart : public KxObject {
                          const KxViewSettings* settings);
   void DrawFringePolygons(KxDrawContext& dc, const KxColorLegend* legend, bool smooth,
                           const KxIntArray& polygons, const KxViewSettings* settings);
+  // The fringe surface handed whole to the face set's coloured drawing (smooth from the
+  // part's attributes); the same start as DrawFringeSurface (buffers, beam-only parts).
+  void DrawFringeSurfaceIFS(KxDrawContext& dc, const KxColorLegend* legend,
+                            const KxViewSettings* settings);
   // Vertex-buffer forms; true when the surface was drawn from buffers.
   bool DrawFringeSurfaceBuffers(KxDrawContext& dc, const KxColorLegend* legend,
                                 const KxViewSettings* settings);

@@ -3,10 +3,13 @@
 // polygons drawn after the filled ones.
 #include <GL/gl.h>
 
+#include <memory>
+
 #include "KxColorLegend.h"
 #include "KxDisplayNodes.h"
 #include "KxDrawContext.h"
 #include "KxFrameSetPartAttributes.h"
+#include "KxIFS.h"
 #include "KxNodes.h"
 #include "KxPart.h"
 #include "KxPartDrawSettings.h"
@@ -14,6 +17,7 @@
 #include "KxPartIFS.h"
 #include "KxPartLOD.h"
 #include "KxPartSurface_p.h"
+#include "KxRenderSettings.h"
 #include "KxVector.h"
 
 namespace {
@@ -254,6 +258,12 @@ void KxPart::DrawPolygonList(KxDrawContext& dc, const KxIntArray& polygons,
 
 namespace {
 
+// The alpha sent with every plain legend colour.
+unsigned char kxpsp_FringeAlpha(const KxFrameSetPartAttributes& attributes)
+{
+  return attributes.Display().transparent ? attributes.Material().alpha[0] : 255;
+}
+
 // The fringe walk over all polygons or a list (each listed polygon its own primitive),
 // then the point and line polygons.
 void kxpsp_DrawFringeWalk(KxPart& part, KxDrawContext& dc, const KxColorLegend* legend, bool smooth,
@@ -265,8 +275,7 @@ void kxpsp_DrawFringeWalk(KxPart& part, KxDrawContext& dc, const KxColorLegend* 
   const KxPartDisplayAttribs& display = attributes->Display();
   dc.SetLineWidth(display.polygonLineWidth);
   dc.SetPointSize(display.polygonPointSize);
-  const KxpsEmitter emit(part, legend, view.byteNormals,
-                         display.transparent ? attributes->Material().alpha[0] : 255);
+  const KxpsEmitter emit(part, legend, view.byteNormals, kxpsp_FringeAlpha(*attributes));
   bool points = false, lines = false;
   kxpsp_WalkFilled(g, emit, smooth, KX_POLYGON_HIDE_MASK_FRINGES, polygons, polygons != nullptr,
                    &points, &lines);
@@ -295,4 +304,57 @@ void KxPart::DrawFringePolygons(KxDrawContext& dc, const KxColorLegend* legend, 
 {
   if (polygons.GetCount() == 0 || !m_pPartIFS) return;
   kxpsp_DrawFringeWalk(*this, dc, legend, smooth, &polygons, KxGetPartDrawSettings(settings));
+}
+
+void KxPart::DrawFringeSurfaceIFS(KxDrawContext& dc, const KxColorLegend* legend,
+                                  const KxViewSettings* settings)
+{
+  if (!m_pPartIFS || m_pPartIFS->GetNumPolygons() <= 0 || !m_pPartIFS->GetIFS()) return;
+  const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
+  if (view.useVBO && DrawFringeSurfaceBuffers(dc, legend, settings)) return;
+  KxElementExpansionManager* expansions = KxPartActiveExpansions(*this);
+  if (KxPartDrawBeamOnlyPart(*this, dc, expansions, settings, legend)) return;
+  const KxFrameSetPartAttributes* attributes = GetAttributes();
+  const KxDisplayNodes* nodes = GetCurrentDisplayNodes(nullptr);
+  if (!attributes || !nodes) return;
+  const KxPartDisplayAttribs& display = attributes->Display();
+  dc.SetLineWidth(display.polygonLineWidth);
+  dc.SetPointSize(display.polygonPointSize);
+
+  int type = 0, mapping = 99, count = 0;
+  const unsigned short* codes = GetFringeColorIndices(&type, &mapping, &count);
+  int placement = 0;  // no layout: the surface keeps the current colour
+  if (type == 2 || mapping == 2 || mapping == 4 || mapping == 6)
+    placement = KX_IFS_VALUES_PER_POLYGON;
+  else if (mapping == 1)
+    placement = KX_IFS_VALUES_PER_NODE;
+  else if (mapping == 3 || mapping == 5 || mapping == 7)
+    placement = KX_IFS_VALUES_PER_CORNER;
+  // Without a legend no colour is sent, as in the polygon walk; the face set's drawing
+  // still needs one to hold on to.
+  std::unique_ptr<KxColorLegend> none;
+  if (!legend) {
+    none.reset(new KxColorLegend);
+    placement = 0;
+  }
+  KxRenderSettings render;
+  render.SetByteNormals(view.byteNormals);
+  const unsigned char alpha = kxpsp_FringeAlpha(*attributes);
+  // The face set cannot tell expanded elements from the others: with expansions it draws
+  // no line polygons, and the part's own line run draws those of unexpanded elements
+  // before the sections of the rest.
+  m_pPartIFS->GetIFS()->DrawColoredGrouped(dc, render, *nodes, legend ? *legend : *none, codes,
+                                           placement, expansions != nullptr, display.smooth, false,
+                                           m_ubPolygonFlagsUnion ? &m_aubPolygonFlags : nullptr,
+                                           codes ? count : 0, alpha);
+  if (!expansions) return;
+  bool lines = false;
+  for (int p = 0; p < m_pPartIFS->GetNumPolygons() && !lines; p++)
+    lines = m_pPartIFS->GetPolygonNodeCount(p) == 2;
+  KxpspGeometry g;
+  if (!lines || !kxpsp_Geometry(*this, view, 0, true, &g)) return;
+  const KxpsEmitter emit(*this, legend, view.byteNormals, alpha);
+  kxpsp_DrawPointsAndLines(*this, dc, g, emit, nullptr, false, true, expansions);
+  dc.SetLighting(true);
+  KxPartDrawExpandedLines(*this, expansions, legend, nullptr);
 }

@@ -201,20 +201,26 @@ class KxIFS : public KxRefCountClass {
                       const KxDisplayNodes& nodes, int first, int last, bool surfacesOnly,
                       bool smooth, bool texGen, const KxUbyteArray* polygonFlags) const;
   // values: colour codes of the legend, placed per polygon, per node or per polygon
-  // corner (KX_IFS_VALUES_PER_*).
+  // corner (KX_IFS_VALUES_PER_*). numValues >= 0 is the length of values: an item past
+  // it is drawn in the undefined colour (code 0), since codes left from an older face set
+  // may be short; a negative count means the caller vouches that values reaches every
+  // item. alpha goes with every plain legend colour (not with texture coordinates).
   void DrawColoredGrouped(KxDrawContext& dc, const KxRenderSettings& settings,
                           const KxDisplayNodes& nodes, const KxColorLegend& legend,
                           const unsigned short* values, int placement, bool surfacesOnly,
-                          bool smooth, bool texGen, const KxUbyteArray* polygonFlags) const;
+                          bool smooth, bool texGen, const KxUbyteArray* polygonFlags,
+                          int numValues = -1, unsigned char alpha = 255) const;
   void DrawColoredRange(KxDrawContext& dc, const KxRenderSettings& settings,
                         const KxDisplayNodes& nodes, const KxColorLegend& legend,
                         const unsigned short* values, int placement, int first, int last, int kind,
-                        bool smooth, bool texGen, const KxUbyteArray* polygonFlags) const;
+                        bool smooth, bool texGen, const KxUbyteArray* polygonFlags,
+                        int numValues = -1, unsigned char alpha = 255) const;
   void DrawColoredMixedRange(KxDrawContext& dc, const KxRenderSettings& settings,
                              const KxDisplayNodes& nodes, const KxColorLegend& legend,
                              const unsigned short* values, int placement, int first, int last,
                              bool surfacesOnly, bool smooth, bool texGen,
-                             const KxUbyteArray* polygonFlags) const;
+                             const KxUbyteArray* polygonFlags, int numValues = -1,
+                             unsigned char alpha = 255) const;
   // Plain whole-set drawing with lighting on and byte normals; texCoords (optional) are
   // pairs of shorts per polygon, or per node with texPerNode.
   void Draw(KxDrawContext& dc, const KxDisplayNodes& nodes, const short* texCoords,

@@ -43,33 +43,38 @@ struct NoColors {
 };
 
 // Colour codes per polygon, per node or per polygon corner, through the legend's texture
-// or its plain colours.
+// or its plain colours. numValues < 0: the codes reach every item.
 struct LegendColors {
   const KxColorLegend& legend;
   const unsigned short* values;
   int placement;
+  int numValues;
+  unsigned char alpha;
 
-  void Apply(unsigned short code) const
+  // An item the codes do not reach is undefined (code 0).
+  void Apply(int item) const
   {
+    const bool reached = values && item >= 0 && (numValues < 0 || item < numValues);
+    const unsigned short code = reached ? values[item] : (unsigned short)0;
     if (legend.GetTexturedFringes()) {
       float s, t;
       legend.GetCodeTexCoord(code, &s, &t);
       glTexCoord2f(s, t);
     } else {
-      legend.ApplyCodeColor(code, 255);
+      legend.ApplyCodeColor(code, alpha);
     }
   }
   void Polygon(int i) const
   {
-    if (placement == KX_IFS_VALUES_PER_POLYGON) Apply(values[i]);
+    if (placement == KX_IFS_VALUES_PER_POLYGON) Apply(i);
   }
   // corner: connectivity index of the vertex; node: its node index.
   void Vertex(int corner, int node) const
   {
     if (placement == KX_IFS_VALUES_PER_NODE)
-      Apply(values[node]);
+      Apply(node);
     else if (placement == KX_IFS_VALUES_PER_CORNER)
-      Apply(values[corner]);
+      Apply(corner);
   }
 };
 
@@ -287,34 +292,39 @@ void KxIFS::DrawMixedRange(KxDrawContext& dc, const KxRenderSettings& settings,
 void KxIFS::DrawColoredGrouped(KxDrawContext& dc, const KxRenderSettings& settings,
                                const KxDisplayNodes& nodes, const KxColorLegend& legend,
                                const unsigned short* values, int placement, bool surfacesOnly,
-                               bool smooth, bool texGen, const KxUbyteArray* polygonFlags) const
+                               bool smooth, bool texGen, const KxUbyteArray* polygonFlags,
+                               int numValues, unsigned char alpha) const
 {
-  if (!values) return;
+  // With a count, missing codes draw the undefined colour.
+  if (!values && numValues < 0) return;
   Painter(*this, dc, nodes, settings.GetByteNormals(), polygonFlags, kColoredMask)
-      .Grouped(surfacesOnly, smooth, texGen, LegendColors{legend, values, placement}, false);
+      .Grouped(surfacesOnly, smooth, texGen,
+               LegendColors{legend, values, placement, numValues, alpha}, false);
 }
 
 void KxIFS::DrawColoredRange(KxDrawContext& dc, const KxRenderSettings& settings,
                              const KxDisplayNodes& nodes, const KxColorLegend& legend,
                              const unsigned short* values, int placement, int first, int last,
-                             int kind, bool smooth, bool texGen,
-                             const KxUbyteArray* polygonFlags) const
+                             int kind, bool smooth, bool texGen, const KxUbyteArray* polygonFlags,
+                             int numValues, unsigned char alpha) const
 {
-  if (!values || !nodes.GetCoordinateData()) return;
+  if ((!values && numValues < 0) || !nodes.GetCoordinateData()) return;
   Painter(*this, dc, nodes, settings.GetByteNormals(), polygonFlags, kColoredMask)
-      .Range(first, last, kind, smooth, texGen, LegendColors{legend, values, placement});
+      .Range(first, last, kind, smooth, texGen,
+             LegendColors{legend, values, placement, numValues, alpha});
 }
 
 void KxIFS::DrawColoredMixedRange(KxDrawContext& dc, const KxRenderSettings& settings,
                                   const KxDisplayNodes& nodes, const KxColorLegend& legend,
                                   const unsigned short* values, int placement, int first, int last,
                                   bool surfacesOnly, bool smooth, bool texGen,
-                                  const KxUbyteArray* polygonFlags) const
+                                  const KxUbyteArray* polygonFlags, int numValues,
+                                  unsigned char alpha) const
 {
-  if (!values || !nodes.GetCoordinateData()) return;
+  if ((!values && numValues < 0) || !nodes.GetCoordinateData()) return;
   Painter(*this, dc, nodes, settings.GetByteNormals(), polygonFlags, kColoredMask)
-      .Mixed(first, last, surfacesOnly, smooth, texGen, LegendColors{legend, values, placement},
-             false);
+      .Mixed(first, last, surfacesOnly, smooth, texGen,
+             LegendColors{legend, values, placement, numValues, alpha}, false);
 }
 
 void KxIFS::Draw(KxDrawContext& dc, const KxDisplayNodes& nodes, const short* texCoords,

@@ -4,10 +4,16 @@
 // configures it, brackets its vectors with Begin and End, prepares each raw vector with
 // FilterAndScaleVector (offset, filter, clamp, scale, null test) and draws it from its
 // anchor with DrawVector.
+//
+// Every 3D arrow is the same triangle mesh of a unit arrow along +z, turned, scaled by
+// the vector's length and moved to its anchor by one matrix. The mesh is built when the
+// arrow geometry changes and uploaded into buffer objects only when it is stale.
 #ifndef KXVECTORDRAWER_H
 #define KXVECTORDRAWER_H
 
+#include "KxArray.h"  // the unit-arrow mesh is held by value
 #include "KxContextObject.h"
+#include "KxVBO.h"
 #include "KxVector.h"
 
 class KxDrawContext;
@@ -24,6 +30,16 @@ struct KxArrowGeometry {
     return style == o.style && shaftRadius == o.shaftRadius && headRadius == o.headRadius &&
            headLength == o.headLength;
   }
+  bool operator!=(const KxArrowGeometry& o) const { return !(*this == o); }
+  // The value of a mesh not built (or whose build failed).
+  static KxArrowGeometry Undefined() { return KxArrowGeometry{-1.0f, 999, -1.0f, -1.0f}; }
+};
+
+// How 3D arrows are sent to GL.
+enum {
+  KX_VD_IMMEDIATE = 1,      // glBegin/glEnd with a normal per corner
+  KX_VD_VERTEX_ARRAYS = 2,  // client-side arrays
+  KX_VD_BUFFERS = 3         // buffer objects
 };
 
 class KxVectorDrawer : public KxContextObject {
@@ -61,8 +77,9 @@ class KxVectorDrawer : public KxContextObject {
   void SetNullThreshold(float length);
   void SetNullVectorPoints(bool on, int size);
 
-  // False when already drawing.
-  bool Begin(KxDrawContext& dc);
+  // False when already drawing or when the 3D mesh cannot be built. mode 0 picks buffer
+  // objects when the context has them, else vertex arrays.
+  bool Begin(KxDrawContext& dc, int mode = 0);
   // Whether the vector is drawn, and the vector to draw.
   bool FilterAndScaleVector(const KxVector& in, KxVector* out) const;
   void DrawVector(KxDrawContext& dc, const KxVector& anchor, const KxVector& v);
@@ -70,6 +87,20 @@ class KxVectorDrawer : public KxContextObject {
   bool IsDrawing() const { return m_drawing != nullptr; }
   int GetNumArrowsDrawn() const { return m_arrowsDrawn; }
   int GetNumNullVectors() const { return m_nullVectors; }
+  // The draw mode chosen by the last 3D Begin.
+  int GetDrawMode() const { return m_drawMode; }
+
+  // The unit-arrow mesh: vertices with one normal each, and triangles as index triples.
+  const KxArrowGeometry& GetBuiltArrowGeometry() const { return m_builtGeometry; }
+  const KxVectorArray& GetMeshVertices() const { return m_vertices; }
+  const KxVectorArray& GetMeshNormals() const { return m_normals; }
+  const KxIntArray& GetMeshTriangles() const { return m_intIndices; }
+  // How often the mesh was built (successfully or not) since construction.
+  int GetNumMeshBuilds() const { return m_meshBuilds; }
+
+  // Marks the buffers stale and deletes them when the context supports buffers.
+  void ReleaseResources(KxDrawContext& dc);
+  void ReleaseGL(KxRenderContext* context) override;
 
  private:
   bool m_threeD = true;
@@ -92,6 +123,23 @@ class KxVectorDrawer : public KxContextObject {
   bool m_savedNormalize = false;
   int m_arrowsDrawn = 0;
   int m_nullVectors = 0;
+
+  // Builds the unit-arrow mesh of m_geometry; on failure every mesh array is empty.
+  bool BuildUnitArrow();
+  bool UploadBuffers(KxRenderContext* rc);
+  void DrawMesh(KxDrawContext& dc) const;
+
+  KxVectorArray m_vertices;
+  KxVectorArray m_normals;
+  KxUshortArray m_indices;
+  KxIntArray m_intIndices;
+  KxArrowGeometry m_builtGeometry = KxArrowGeometry::Undefined();
+  int m_meshBuilds = 0;
+  int m_drawMode = KX_VD_VERTEX_ARRAYS;
+  bool m_buffersStale = true;
+  KxVBO m_vertexBuffer{true};
+  KxVBO m_normalBuffer{true};
+  KxVBO m_indexBuffer{false};
 };
 
 #endif

@@ -1,6 +1,6 @@
 // Drawing a display part off screen: fringe colours at known pixels, the undefined
-// colour for missing codes, the buffer path against the immediate path and its record
-// states, the GL state left behind by the part's draw, the transparent-legend program
+// colour for missing codes, the face-set fringe form against the polygon walk, the buffer
+// path against the immediate path and its record states, the GL state left behind by the part's draw, the transparent-legend program
 // and the part material.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "KxColorLegend.h"
 #include "KxColorLegendHandler.h"
+#include "KxDataResults.h"
 #include "KxDisplayNodes.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxMaterial.h"
@@ -457,6 +458,107 @@ TEST_F(KxPartDrawFixture, TransparentLegendProgramThatFailsFallsBack)
   EXPECT_FALSE(part->EndTransparentLegendShader(m_gl.DC()));
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   m_gl.DC().GetShaderPrograms()->RemoveByID(10001);
+}
+
+// Result codes in the layout of a data result's mapping (1 node, 6 polygon, 7 polygon
+// node); the count may be short of the items.
+void KxpdtSetResultCodes(KxPart& part, int mapping, const std::vector<unsigned short>& codes)
+{
+  KxRefPtr<KxDataPartScalarResult> data(new KxDataPartScalarResult);
+  data->SetResultMapping(mapping);
+  KxRefPtr<KxPartScalarResult> result(new KxPartScalarResult);
+  result->SetResultID(KxResultID(5, 0));
+  result->SetDataResult(data.get());
+  ASSERT_TRUE(result->SetNumResultColorIndices(int(codes.size()), true));
+  for (size_t i = 0; i < codes.size(); i++) result->SetResultColorIndex(int(i), codes[i]);
+  part.SetScalarResult(result.get());
+}
+
+// The fringe surface handed whole to the face set's coloured drawing gives the pixels of
+// the part's own polygon walk, and where a short code array ends both show the undefined
+// colour instead of reading past it.
+TEST_F(KxPartDrawFixture, FaceSetFringesMatchThePolygonWalk)
+{
+  m_links.attributes.Fringe().fringesType = 0;
+  const unsigned char* kUnchecked = nullptr;
+  const unsigned short R = 3, B = 6;  // the first and the last level colour
+  struct Case {
+    const char* name;
+    int mapping;
+    std::vector<unsigned short> codes;
+    bool transparent;
+    // At (0.5, 0.5) in the left quadrilateral and near the right edge of the right one.
+    const unsigned char* left;
+    const unsigned char* right;
+  };
+  const Case cases[] = {
+      {"per polygon", 6, {R, B}, false, kKxpdtFirst, kKxpdtLast},
+      {"per node", 1, {R, R, R, R, B, B}, false, kUnchecked, kKxpdtLast},
+      {"per polygon node", 7, {R, R, R, R, B, B, B, B}, false, kKxpdtFirst, kKxpdtLast},
+      {"per polygon, transparent", 6, {R, B}, true, kUnchecked, kUnchecked},
+      {"short per polygon", 6, {R}, false, kKxpdtFirst, kKxpdtUndefined},
+      {"short per node", 1, {R, R, R, R}, false, kKxpdtFirst, kKxpdtUndefined},
+      {"short per polygon node", 7, {R, R, R, R}, false, kKxpdtFirst, kKxpdtUndefined},
+      {"empty per polygon", 6, {}, false, kKxpdtUndefined, kKxpdtUndefined},
+  };
+  m_links.attributes.Material().alpha[0] = 100;
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_links.attributes.Display().transparent = c.transparent;
+    if (c.transparent)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    std::unique_ptr<KxPart> part = MakePart(KX_PART_OWNER_FRAME, false, true);
+    KxpdtSetResultCodes(*part, c.mapping, c.codes);
+    glClear(GL_COLOR_BUFFER_BIT);
+    part->DrawFringeSurface(m_gl.DC(), m_links.handler.GetLegend(0), true, View());
+    const std::vector<uint8_t> walk = Read();
+    glClear(GL_COLOR_BUFFER_BIT);
+    part->DrawFringeSurfaceIFS(m_gl.DC(), m_links.handler.GetLegend(0), View());
+    const std::vector<uint8_t> faceSet = Read();
+    EXPECT_EQ(walk, faceSet);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    if (c.left) ExpectColor(At(faceSet, 0.5f, 0.5f), c.left, "left");
+    if (c.right) ExpectColor(At(faceSet, 1.95f, 0.5f), c.right, "right");
+    if (c.transparent) {
+      // The first and the last level colour at alpha 100 over black.
+      EXPECT_NEAR(100, int(At(faceSet, 0.5f, 0.5f)[0]), 12);
+      EXPECT_NEAR(100, int(At(faceSet, 1.5f, 0.5f)[2]), 12);
+    }
+  }
+  glDisable(GL_BLEND);
+}
+
+TEST_F(KxPartDrawFixture, FaceSetFringesLeaveLightingAndMatricesAndSetTheWidths)
+{
+  m_links.attributes.Fringe().fringesType = 0;
+  KxPartDisplayAttribs& display = m_links.attributes.Display();
+  display.polygonLineWidth = 3;
+  display.polygonPointSize = 5;
+  // A point polygon on the top left corner makes the face set mixed: the point is drawn
+  // unlit, and lighting must come back on afterwards.
+  std::unique_ptr<KxPart> part = MakePart(KX_PART_OWNER_FRAME, false, true);
+  const int corner[1] = {3};
+  ASSERT_TRUE(part->GetPartIFS()->AddPolygon(corner, 1, 2));
+  part->GetPartIFS()->UpdateConstNumPolygonNodes();
+  KxpdtSetResultCodes(*part, 6, {3, 3, 6});
+  m_gl.DC().SetLighting(true);
+  GLint depth = 0, after = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  part->DrawFringeSurfaceIFS(m_gl.DC(), m_links.handler.GetLegend(0), View());
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+  EXPECT_EQ(depth, after);
+  GLfloat width = 0, size = 0;
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  glGetFloatv(GL_POINT_SIZE, &size);
+  EXPECT_EQ(3.0f, width);
+  EXPECT_EQ(5.0f, size);
+  m_gl.DC().SetLighting(false);
+  ExpectColor(At(Read(), 0.0f, 1.1f), kKxpdtLast, "the point above the corner");
 }
 
 TEST(KxMaterialValues, SettersKeepAlphaAndSides)

@@ -290,7 +290,7 @@ class KxPartSurfaceExpansionsFixture : public KxPartExpansionsFixture {
 TEST_F(KxPartSurfaceExpansionsFixture, BeamsGoToTheirSectionsFromBothSurfacePasses)
 {
   struct Case {
-    bool fringe;  // the fringe pass, else the plain polygon pass
+    int pass;  // 0 the plain polygon pass, 1 the fringe pass, 2 its face-set form
     bool mixed;
     bool expand;
     bool mesh;  // the part's mesh and the manager's mesh switch
@@ -298,15 +298,18 @@ TEST_F(KxPartSurfaceExpansionsFixture, BeamsGoToTheirSectionsFromBothSurfacePass
     bool expandedLineDrawn;
   };
   const Case cases[] = {
-      {false, false, true, false, 2, false}, {false, false, true, true, 4, false},
-      {false, false, false, false, 0, true}, {false, true, true, false, 2, false},
-      {false, true, false, false, 0, true},  {true, false, true, false, 2, false},
-      {true, false, true, true, 4, false},   {true, true, true, false, 2, false},
-      {true, true, false, false, 0, true},
+      {0, false, true, false, 2, false}, {0, false, true, true, 4, false},
+      {0, false, false, false, 0, true}, {0, true, true, false, 2, false},
+      {0, true, false, false, 0, true},  {1, false, true, false, 2, false},
+      {1, false, true, true, 4, false},  {1, true, true, false, 2, false},
+      {1, true, false, false, 0, true},  {2, false, true, false, 2, false},
+      {2, false, true, true, 4, false},  {2, true, true, false, 2, false},
+      {2, true, false, false, 0, true},
   };
   KxDrawContext& dc = m_gl.DC();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fringe ? "fringe" : "plain") + (c.mixed ? " mixed" : " beams") +
+    const char* passes[3] = {"plain", "fringe", "fringe face set"};
+    SCOPED_TRACE(std::string(passes[c.pass]) + (c.mixed ? " mixed" : " beams") +
                  (c.expand ? " expanded" : "") + (c.mesh ? " mesh" : ""));
     m_owner.attributes.Display().expandElements = c.expand;
     m_owner.attributes.Display().mesh = c.mesh;
@@ -315,7 +318,9 @@ TEST_F(KxPartSurfaceExpansionsFixture, BeamsGoToTheirSectionsFromBothSurfacePass
     glClear(GL_COLOR_BUFFER_BIT);
     dc.SetLighting(false);
     glColor3ub(255, 0, 0);
-    if (c.fringe)
+    if (c.pass == 2)
+      part->DrawFringeSurfaceIFS(dc, nullptr, nullptr);
+    else if (c.pass == 1)
       part->DrawFringeSurface(dc, nullptr, false, nullptr);
     else
       part->DrawPolygons(dc, nullptr, 0);
