@@ -1,7 +1,8 @@
 // A fringe part of about 1,000,000 triangles (a 708 x 708 node grid) drawn off screen
 // through the part's vertex buffers against the same part in immediate mode, both in
 // one run. Counters: buffer_ratio (buffer repaint / immediate repaint, at most 0.5
-// wanted) and buffers_built (1 when the repaints really came from the buffers).
+// wanted), the same for repaints of one path in a row (in_a_row_ratio), the mean
+// repaint times, and buffers_built (1 when the repaints really came from the buffers).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -163,15 +164,24 @@ void BM_FringePartBuffersAgainstImmediate(benchmark::State& state)
     return;
   }
   s.Repaint(true);  // builds the buffers once
-  double bufferSeconds = 0, immediateSeconds = 0;
+  // Alternating repaints, then each path several times in a row as a view repaints
+  // while the user turns the model (the driver's memory reuse shows only there).
+  double bufferSeconds = 0, immediateSeconds = 0, bufferRow = 0, immediateRow = 0;
   for (auto _ : state) {
     bufferSeconds += s.Repaint(true);
     immediateSeconds += s.Repaint(false);
   }
+  constexpr int kRow = 5;
+  for (int i = 0; i < kRow; i++) bufferRow += s.Repaint(true);
+  for (int i = 0; i < kRow; i++) immediateRow += s.Repaint(false);
   KxFrameSetCtxObj* set = s.dc.FindFrameSetCtxObj(kFrameSetID);
   KxPartCtxObj* record = set ? set->GetPart(0) : nullptr;
+  const double n = double(state.iterations());
   state.counters["buffers_built"] = record && record->GetState() == KX_VBO_STATE_BUILT ? 1 : 0;
   state.counters["buffer_ratio"] = immediateSeconds > 0 ? bufferSeconds / immediateSeconds : 0;
+  state.counters["buffer_ms"] = 1000 * bufferSeconds / n;
+  state.counters["immediate_ms"] = 1000 * immediateSeconds / n;
+  state.counters["in_a_row_ratio"] = immediateRow > 0 ? bufferRow / immediateRow : 0;
 }
 BENCHMARK(BM_FringePartBuffersAgainstImmediate)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -105,6 +107,21 @@ bool ProbeSoftwareRenderer(EGLDisplay dpy)
   if (ctx != EGL_NO_CONTEXT) eglDestroyContext(dpy, ctx);
   if (surface != EGL_NO_SURFACE) eglDestroySurface(dpy, surface);
   return software;
+}
+
+// Mesa's software rasterizer allocates a vertex block of about 148 KB for every 4096
+// vertices it processes. Above glibc's default 128 KB mapping threshold each block is a
+// fresh mapping, zero-filled page by page and unmapped again, and the dynamic threshold
+// does not settle on such a pattern: a million-triangle repaint from vertex buffers then
+// page-faults some 100 MB and runs slower than the same part in immediate mode. Fixed
+// thresholds keep the driver's blocks in the heap and reuse them from draw to draw; the
+// price is at most the trim threshold of freed heap kept by the process.
+void KeepDriverBlocksInHeap()
+{
+#ifdef M_MMAP_THRESHOLD
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 EGLDisplay OpenDisplay(std::string& why)
@@ -257,6 +274,7 @@ bool GLInitializeDisplay(unsigned* error)
   // The display stays initialised for the life of the process: contexts on any thread
   // share it.
   g_display = dpy;
+  KeepDriverBlocksInHeap();
   return true;
 }
 
