@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -701,6 +702,19 @@ uint64_t meshread_Hash(const MeshCellKey& k)
   return h ^ (h >> 33);
 }
 
+// The coordinates' bits as a key; -0 counts as +0, which it equals.
+MeshCellKey meshread_ExactKey(const float* c)
+{
+  int64_t k[3];
+  for (int a = 0; a < 3; ++a) {
+    const float v = c[a] == 0 ? 0.0f : c[a];
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    k[a] = bits;
+  }
+  return MeshCellKey{k[0], k[1], k[2]};
+}
+
 // Numbers the vertices so that vertices whose x, y and z each differ by at
 // most tol (compared in single precision) take the number of the first of
 // them; newid[i] is 1-based and counts first occurrences in file order, which
@@ -711,20 +725,18 @@ bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnod
   if (!newid->Extend(n)) return false;  // every entry is written below
   // Kept vertices hang in cells; a coincident vertex lies in a cell that
   // the range c - tol .. c + tol touches. Tolerance 0 compares exactly. A slot
-  // of the table holds the chain of kept vertices of one cell; the cell is
-  // that of the chain's first vertex.
+  // of the cell table holds the chain of kept vertices of one cell (1-based
+  // vertex numbers, 0 empty); the cell is that of the chain's first vertex.
   // Cells much wider than tol: a vertex then usually needs its own cell
   // alone (probing is what costs, each probe a cache miss in a large table),
   // while distinct vertices of a mesh still hardly ever share one.
+  // A slot of the exact table holds the first vertex with given coordinates.
   const double cell = tol > 0 ? 64.0 * double(tol) : 0;
   size_t cap = 16;
   while (cap < 2 * n) cap *= 2;
-  // keys[k - 1]: the cell of the k-th kept vertex, so that probing a slot
-  // compares stored cells instead of quantising its vertex again.
-  Buf<int> head, next;
-  Buf<MeshCellKey> keys;
+  Buf<int> head, next, seen;
   // next[i] is written before any chain reaches vertex i.
-  if (!head.Resize(cap) || !next.Extend(n) || !keys.Reserve(n)) return false;
+  if (!head.Resize(cap) || !seen.Resize(cap) || !next.Extend(n)) return false;
   auto quant = [&](double v) -> int64_t {
     if (cell == 0) {
       const float z = v == 0 ? 0.0f : float(v);  // -0 and +0 coincide
@@ -736,12 +748,23 @@ bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnod
     if (s != s) return 0;
     return s > 4.0e18 ? int64_t(4e18) : s < -4.0e18 ? int64_t(-4e18) : int64_t(s);
   };
+  auto cellOf = [&](const float* c) { return MeshCellKey{quant(c[0]), quant(c[1]), quant(c[2])}; };
   auto find = [&](const MeshCellKey& k) {
     size_t s = size_t(meshread_Hash(k)) & (cap - 1);
-    while (head[s] != 0 && !(keys[size_t((*newid)[size_t(head[s] - 1)] - 1)] == k))
-      s = (s + 1) & (cap - 1);
+    while (head[s] != 0 && !(cellOf(&x[size_t(head[s] - 1) * 3]) == k)) s = (s + 1) & (cap - 1);
     return s;
   };
+  // The table slots are a cache miss each; the slots of vertices a little
+  // ahead are fetched while this one is worked on.
+  constexpr size_t kAhead = 16;
+  auto exactSlot = [&](size_t i) {
+    return size_t(meshread_Hash(meshread_ExactKey(&x[i * 3]))) & (cap - 1);
+  };
+  size_t ahead[kAhead];
+  for (size_t i = 0; i < kAhead && i < n; ++i) {
+    ahead[i] = exactSlot(i);
+    __builtin_prefetch(&seen[ahead[i]]);
+  }
   // A vertex within tol of c lies in the cells of c - tol .. c + tol along
   // each axis (quant is monotone); the margin covers the rounding of the
   // single-precision differences the test below compares. Usually two cells
@@ -749,13 +772,30 @@ bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnod
   const double margin = double(tol) * (1 + 1e-5) + 1e-30;
   int count = 0;
   for (size_t i = 0; i < n; ++i) {
+    size_t e = ahead[i % kAhead];
+    if (i + kAhead < n) {
+      ahead[i % kAhead] = exactSlot(i + kAhead);
+      __builtin_prefetch(&seen[ahead[i % kAhead]]);
+    }
     const float* c = &x[i * 3];
     if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
-      (*newid)[i] = ++count;            // never coincides, and stays out of the cells
-      keys.Push(MeshCellKey{0, 0, 0});  // never probed: no chain holds it
+      (*newid)[i] = ++count;  // never coincides, and stays out of the tables
       continue;
     }
-    const MeshCellKey k{quant(c[0]), quant(c[1]), quant(c[2])};
+    // A repeat of an earlier vertex's exact coordinates takes that vertex's
+    // number: every vertex kept since has a higher number, so the lowest kept
+    // vertex within tol is the one the search found then. Soups repeat each
+    // shared vertex in every face, so most vertices end here.
+    for (; seen[e] != 0; e = (e + 1) & (cap - 1)) {
+      const float* d = &x[size_t(seen[e] - 1) * 3];
+      if (d[0] == c[0] && d[1] == c[1] && d[2] == c[2]) break;
+    }
+    if (seen[e] != 0) {
+      (*newid)[i] = (*newid)[size_t(seen[e] - 1)];
+      continue;
+    }
+    seen[e] = int(i + 1);
+    const MeshCellKey k = cellOf(c);
     int64_t lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
       lo[a] = cell > 0 ? quant(double(c[a]) - margin) : (&k.x)[a];
@@ -778,7 +818,6 @@ bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnod
       continue;
     }
     (*newid)[i] = ++count;
-    keys.Push(k);
     const size_t s = find(k);
     next[i] = head[s];
     head[s] = int(i + 1);
@@ -797,15 +836,15 @@ void meshread_SetSoup(vis_Connect* p, const MeshSoup& s, bool merge, bool dbl, i
   int numnode = int(n);
   bool merged = false;
   if (merge && n > 0) {
-    float lo[3], hi[3];
-    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = s.xyz[size_t(k)];
-    for (size_t i = 0; i < n; ++i)
-      for (int k = 0; k < 3; ++k) {
-        const float v = s.xyz[i * 3 + size_t(k)];
-        if (v < lo[k]) lo[k] = v;
-        if (v > hi[k]) hi[k] = v;
-      }
-    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    // Scalars rather than arrays, so that the loop keeps them in registers.
+    const float* v = s.xyz.Data();
+    float lx = v[0], ly = v[1], lz = v[2], hx = lx, hy = ly, hz = lz;
+    for (size_t i = 0; i < n; ++i, v += 3) {
+      lx = std::min(lx, v[0]), hx = std::max(hx, v[0]);
+      ly = std::min(ly, v[1]), hy = std::max(hy, v[1]);
+      lz = std::min(lz, v[2]), hz = std::max(hz, v[2]);
+    }
+    const float dx = hx - lx, dy = hy - ly, dz = hz - lz;
     const float tol = float(1.0e-7 * std::sqrt(double(dx * dx + dy * dy + dz * dz)));
     merged = meshread_Merge(s.xyz, tol, &id, &numnode);
   }

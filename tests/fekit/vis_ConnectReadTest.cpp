@@ -4,9 +4,11 @@
 // writer laid out as the formats describe.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,20 @@ TEST(vis_ConnectRead, StlBinaryEitherOrderAndUnderTheTextCode)
       EXPECT_EQ(MeshNodes(c, 2), (std::vector<int>{1, 3, 4}));
       EXPECT_EQ(MeshXyz(c, 4), (std::vector<float>{0, 1, 0}));
     }
+  // A repeated vertex takes the node of its first occurrence: (0.9, 0, 0)
+  // merges into the origin (tolerance 1 over a diagonal of 1e7), and so does
+  // its repeat, although (1.5, 0, 0), kept in between, lies nearer to it.
+  {
+    const std::vector<std::vector<float>> tris = {{0, 0, 0, 1e7f, 0, 0, 0, 100, 0},
+                                                  {0.9f, 0, 0, 1.5f, 0, 0, 0, 200, 0},
+                                                  {0.9f, 0, 0, 1.5f, 0, 0, 0, 100, 0}};
+    ConnectPtr c;
+    vis_ConnectRead(c, -5, dir.Write("near.stl", connread_BinaryStl(tris, false)).c_str());
+    ASSERT_EQ(vis_ConnectError(c), 0);
+    EXPECT_EQ(MeshCount(c, SYS_NODE), 5);
+    EXPECT_EQ(MeshNodes(c, 2), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(MeshNodes(c, 3), (std::vector<int>{1, 4, 3}));
+  }
   // A short file keeps what it read, unmerged, and is a format error.
   std::string cut = connread_BinaryStl(kTwoFacets, false);
   cut.resize(cut.size() - 10);
@@ -116,6 +132,65 @@ TEST(vis_ConnectRead, StlBinaryEitherOrderAndUnderTheTextCode)
   EXPECT_EQ(MeshCount(c, SYS_ELEM), 1);
   vis_ConnectRead(c, -5, dir.Write("tiny.stl", "solid").c_str());
   EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT);
+}
+
+// Soups whose corners are drawn from a few points, repeated exactly or moved
+// by up to one and a half times the tolerance, numbered against the rule worked
+// out by brute force: a corner takes the node of the lowest earlier kept corner
+// whose coordinates each lie within the tolerance, else a new node. No two
+// coordinates differ by nearly the tolerance, so rounding decides nothing.
+TEST(vis_ConnectRead, StlMergeNumbersLikeTheLowestKeptCornerWithinTolerance)
+{
+  TempDir dir;
+  std::mt19937 rng(7);
+  const float moves[] = {0, 0.03f, -0.03f, 0.08f, -0.08f, 0.15f, -0.15f};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    // Two far corners fix the diagonal at about 1e6: tolerance about 0.1.
+    std::vector<float> xyz = {0, 0, 0, 1e6f, 0, 0, 0, 10, 0};
+    std::uniform_int_distribution<int> pick(0, 11), move(0, 6);
+    for (int t = 1; t < 120; ++t)
+      for (int k = 0; k < 3; ++k) {
+        const int b = pick(rng);
+        const bool exact = rng() % 2 == 0;
+        for (int a = 0; a < 3; ++a)
+          xyz.push_back(float((b >> a) & 1) + 1.0f + (exact ? 0.0f : moves[move(rng)]));
+      }
+    const size_t n = xyz.size() / 3;
+    const float diag = std::sqrt(1e6f * 1e6f + 10.0f * 10.0f + 0.0f);
+    const float tol = float(1.0e-7 * double(diag));
+    std::vector<int> want(n), kept;
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) {
+      int best = -1;
+      for (int j : kept) {
+        bool near = true;
+        for (int a = 0; a < 3; ++a)
+          near = near && std::fabs(xyz[i * 3 + size_t(a)] - xyz[size_t(j) * 3 + size_t(a)]) <= tol;
+        if (near) {
+          best = j;
+          break;  // kept in order: the first found is the lowest
+        }
+      }
+      if (best >= 0) {
+        want[i] = want[size_t(best)];
+      } else {
+        want[i] = ++count;
+        kept.push_back(int(i));
+      }
+    }
+    std::vector<std::vector<float>> tris;
+    for (size_t t = 0; t < n / 3; ++t)
+      tris.emplace_back(xyz.begin() + long(t * 9), xyz.begin() + long(t * 9 + 9));
+    ConnectPtr c;
+    vis_ConnectRead(c, -5, dir.Write("soup.stl", connread_BinaryStl(tris, false)).c_str());
+    ASSERT_EQ(vis_ConnectError(c), 0);
+    ASSERT_EQ(MeshCount(c, SYS_NODE), count);
+    for (size_t t = 0; t < n / 3; ++t)
+      ASSERT_EQ(MeshNodes(c, int(t + 1)),
+                (std::vector<int>{want[t * 3], want[t * 3 + 1], want[t * 3 + 2]}))
+          << "triangle " << t + 1;
+  }
 }
 
 TEST(vis_ConnectRead, ObjFacesLinesPointsAndCountingBack)
