@@ -351,7 +351,6 @@ bool KxDataFEMInterface::GetTensor(const KxFEMResultSpec& spec, KxDataTensorResu
   const bool read = kxfemresults::ReadResult(
       spec, *readerResult, progress,
       [&](const KxFRResultSpec& r) { return m_pFEMReader->GetResults(r, data, progress); });
-  KxProgressRange saved;
   if (!read) return SetErrorFrom(KX_LOC(function), *m_pFEMReader, "");
   const int numParts = geometry->GetNumParts();
   if (!result->SetNumPartResults(numParts)) return SetAllocError(KX_LOC(function));
@@ -407,7 +406,6 @@ bool KxDataFEMInterface::GetDisplacement(const KxFEMResultSpec& spec, KxDataDisp
   const bool read = kxfemresults::ReadResult(
       spec, *readerResult, progress,
       [&](const KxFRResultSpec& r) { return m_pFEMReader->GetDisplacements(r, data, progress); });
-  KxProgressRange saved;
   if (!read) return SetErrorFrom(KX_LOC(function), *m_pFEMReader, "");
   result->SetID(id);
   const int numParts = geometry->GetNumParts();
@@ -469,7 +467,6 @@ bool KxDataFEMInterface::GetVisibility(const KxFEMResultSpec& spec, KxDataVisibi
   const bool read = kxfemresults::ReadResult(
       spec, *readerResult, progress,
       [&](const KxFRResultSpec& r) { return m_pFEMReader->GetVisibility(r, data, progress); });
-  KxProgressRange saved;
   if (!read) return SetErrorFrom(KX_LOC(function), *m_pFEMReader, "");
   const int numParts = geometry->GetNumParts();
   if (!result->SetNumParts(numParts)) return SetAllocError(KX_LOC(function));

@@ -13,15 +13,15 @@
 
 class KxDataFEMInterface;
 class KxFRDataValueCollection;
-class KxFRDisplacementData;
-class KxFRGeometryData;
+struct KxFRDisplacementData;
+struct KxFRGeometryData;
 class KxFRGeometrySpec;
-class KxFRMetaData;
-class KxFRQuerySpec;
-class KxFRResultData;
-class KxFRResultSpec;
+struct KxFRMetaData;
+struct KxFRQuerySpec;
+struct KxFRResultData;
+struct KxFRResultSpec;
 class KxFRSet;
-class KxFRVisibilityData;
+struct KxFRVisibilityData;
 class KxMatrix4Array;
 class KxProgress;
 class KxPropertyGroupAPI;
