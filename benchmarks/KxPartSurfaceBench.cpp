@@ -20,6 +20,7 @@
 #include "KxPartScalarResult.h"
 #include "KxRenderContextWin.h"
 #include "KxVBO.h"
+#include "tests/pyxantapi/display/PartLinksTestSupport.h"
 
 namespace {
 
@@ -27,39 +28,10 @@ constexpr int kGrid = 708;  // nodes per side: 2 x 707 x 707 triangles
 constexpr int kSize = 512;
 constexpr int kFrameSetID = 5;
 
-// The frame and view layers for one part: attributes, legend and the buffer switch.
-class SurfaceLinks : public KxPartOwnerLink, public KxPartDrawLink {
- public:
-  KxFrameSet* GetFrameSet(const KxFrame* frame) const override
-  {
-    return frame ? reinterpret_cast<KxFrameSet*>(const_cast<int*>(&m_tag)) : nullptr;
-  }
-  KxDataState* GetDataState(const KxFrame*) const override { return nullptr; }
-  KxFrameSetPartAttributes* GetPartAttributes(KxFrameSet*, int, int) const override
-  {
-    return const_cast<KxFrameSetPartAttributes*>(&attributes);
-  }
-  void GetDrawSettings(const KxViewSettings*, KxPartDrawSettings* out) const override
-  {
-    out->useVBO = useVBO;
-  }
-  void GetFrameSetValues(const KxFrameSet*, KxPartFrameSetValues* out) const override
-  {
-    out->frameSetID = kFrameSetID;
-    out->legendHandler = const_cast<KxColorLegendHandler*>(&handler);
-  }
-  KxFrameSetPartAttributes attributes;
-  KxColorLegendHandler handler;
-  bool useVBO = false;
-
- private:
-  int m_tag = 0;
-};
-
 struct SurfaceScene {
   KxRenderContextWin context;
   KxDrawContext dc;
-  SurfaceLinks links;
+  KxTestPartLinks links{kFrameSetID};
   KxPart part{KX_PART_OWNER_FRAME};
   bool ok = false;
 
@@ -139,7 +111,7 @@ struct SurfaceScene {
   }
   double Repaint(bool buffers)
   {
-    links.useVBO = buffers;
+    links.view.useVBO = buffers;
     const auto t0 = std::chrono::steady_clock::now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Any view pointer makes the part ask the link; it is never followed.

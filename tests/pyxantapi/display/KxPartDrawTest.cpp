@@ -23,41 +23,12 @@
 #include "KxShaderProgram.h"
 #include "KxVBO.h"
 #include "pyxantapi/DrawContextTestSupport.h"
+#include "pyxantapi/display/PartLinksTestSupport.h"
 
 namespace {
 
 const int kKxpdtSize = 32;
 const int kKxpdtFrameSetID = 77;
-
-// Stands in for the frame and view layers: one attribute record, one legend handler.
-class KxpdtLinks : public KxPartOwnerLink, public KxPartDrawLink {
- public:
-  KxFrameSet* GetFrameSet(const KxFrame* frame) const override
-  {
-    return frame ? reinterpret_cast<KxFrameSet*>(const_cast<int*>(&m_tag)) : nullptr;
-  }
-  KxDataState* GetDataState(const KxFrame*) const override { return nullptr; }
-  KxFrameSetPartAttributes* GetPartAttributes(KxFrameSet*, int, int) const override
-  {
-    return const_cast<KxFrameSetPartAttributes*>(&attributes);
-  }
-  void GetDrawSettings(const KxViewSettings*, KxPartDrawSettings* out) const override
-  {
-    *out = view;
-  }
-  void GetFrameSetValues(const KxFrameSet*, KxPartFrameSetValues* out) const override
-  {
-    out->frameSetID = kKxpdtFrameSetID;
-    out->legendHandler = const_cast<KxColorLegendHandler*>(&handler);
-  }
-
-  KxFrameSetPartAttributes attributes;
-  KxPartDrawSettings view;
-  KxColorLegendHandler handler;
-
- private:
-  int m_tag = 0;
-};
 
 const unsigned char kKxpdtUndefined[3] = {128, 128, 128};
 const unsigned char kKxpdtFirst[3] = {255, 0, 0};
@@ -193,7 +164,7 @@ class KxPartDrawFixture : public ::testing::Test {
   }
 
   pxtest::DrawContextFixture m_gl;
-  KxpdtLinks m_links;
+  KxTestPartLinks m_links{kKxpdtFrameSetID};
 
  private:
   KxPartOwnerLink* m_previousOwner = nullptr;
