@@ -34,7 +34,7 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     string(REGEX REPLACE "_fuzz$" "" _name ${_stem})
     set(_wrapper ${CMAKE_BINARY_DIR}/fuzz_replay/${_stem}_replay.cpp)
     file(CONFIGURE OUTPUT ${_wrapper} CONTENT
-         "#define LLVMFuzzerTestOneInput PxFuzzReplay_${_name}\n#include \"${_src}\"\n")
+         "#define LLVMFuzzerTestOneInput PxFuzzReplay_${_name}\n#include \"fuzz/${_stem}.cpp\"\n")
     list(APPEND _wrappers ${_wrapper})
     string(APPEND _declarations
            "extern \"C\" int PxFuzzReplay_${_name}(const uint8_t*, size_t);\n")

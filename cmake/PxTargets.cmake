@@ -36,22 +36,50 @@ function(px_add_layer layer)
   set(PX_LAYERS ${PX_LAYERS} ${layer} CACHE INTERNAL "")
 endfunction()
 
+# px_add_test_common(): what every test program shares, compiled once: tests/common (the
+# sanitizer defaults, the source-tree lookup) and the precompiled header of GoogleTest and
+# the standard library, which every test target reuses instead of precompiling its own.
+function(px_add_test_common)
+  file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
+  # An object library: the sanitizer defaults are found by the runtime, not referenced, and
+  # would be dropped from a static archive.
+  add_library(px_test_common OBJECT ${_common})
+  # Compiled as the test programs are (position-independent executable code), or their
+  # compilers would refuse the shared precompiled header.
+  set_target_properties(px_test_common PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(px_test_common PRIVATE -fPIE)
+  px_test_flags(px_test_common)
+  target_link_libraries(px_test_common PUBLIC GTest::gtest GTest::gmock)
+  target_precompile_headers(px_test_common PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/PxTestPch.h)
+  # The one place that knows the source folder at compile time, for a test program run by
+  # hand; CTest passes it in the environment. Keeping it out of every other command line
+  # lets a clone in another folder reuse the compiler cache.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/common/PxTestSourceDir.cpp PROPERTIES
+    COMPILE_DEFINITIONS PX_SOURCE_DIR_AT_BUILD="${CMAKE_SOURCE_DIR}"
+    SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# The flags of test sources, identical on every test target so that they can share the
+# precompiled header.
+function(px_test_flags name)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # GoogleTest's assertion macros inside an unbraced if read as a dangling else.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> -Wno-dangling-else)
+  # Test files name the source folder as PX_SOURCE_DIR (tests/common/PxTestPch.h).
+  target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR=PxTestSourceDir\(\))
+endfunction()
+
 # px_add_tests(name dir libs...): one GoogleTest binary per library, registered with CTest.
 function(px_add_tests name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
-  file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp)
-  add_executable(${name} ${_srcs} ${_common})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # GoogleTest's assertion macros inside an unbraced if read as a dangling else.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> -Wno-dangling-else)
-  # Only what never changes is precompiled: GoogleTest and the standard library.
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/PxTestPch.h)
-  # Tests that compare against files of the source tree find them without the environment.
-  target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_executable(${name} ${_srcs})
+  px_test_flags(${name})
+  target_precompile_headers(${name} REUSE_FROM px_test_common)
+  target_link_libraries(${name} PRIVATE px_test_common ${ARGN} GTest::gtest GTest::gtest_main
+                        GTest::gmock)
   # One CTest entry per binary: a process per test case would spend most of the run
   # starting sanitized processes. GoogleTest's own output lists every case.
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no
@@ -59,7 +87,7 @@ function(px_add_tests name dir)
   set_tests_properties(${name} PROPERTIES
     # Mesa pinned to its software rasteriser with a fixed thread count, so that GL tests
     # give the same pixels on every machine.
-    ENVIRONMENT "PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2"
+    ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2"
     TIMEOUT 1200)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
 endfunction()

@@ -3,7 +3,7 @@
 # Packages named as arguments are installed too (tools/fuzz.sh asks for clang that way).
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ ccache pkg-config python3 locales clang-format
+  cmake ninja-build g++ clang mold ccache pkg-config python3 locales clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libtbb-dev libtinyxml-dev zlib1g-dev libbz2-dev
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri

@@ -1,37 +1,51 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test in the two configurations CI requires:
-#   checked   - libraries at -O1, tests at -O0, all under the address, undefined-behaviour
-#               and float-cast-overflow sanitizers;
-#   optimised - -O2 without sanitizers, tests and benchmarks included.
-# PX_CONFIGS="checked" (or "optimised") runs one of them only.
+#   checked   - clang; libraries at -O1, tests at -O0, all under the address,
+#               undefined-behaviour and float-cast-overflow sanitizers;
+#   optimised - g++ at -O2 without sanitizers, tests and benchmarks included.
+# Each compiler builds every unit in one of them, so neither breaks unseen.
+# PX_CONFIGS="checked" (or "optimised") runs one of them only. The wall time of every step
+# is printed as it ends, and once more in a table at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/tools/setup.sh"
+times=()
+step() {
+  local label="$1" start=$SECONDS
+  shift
+  "$@"
+  times+=("$(printf '%-22s %5d s' "$label" $((SECONDS - start)))")
+  echo "== $label: $((SECONDS - start)) s"
+}
+
+step setup bash "$root/tools/setup.sh"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pyxquarn-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths below the checkout are hashed relative to the build folder, so a clone in another
 # folder hits the same cache entries.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# On a miss, take the headers from the compiler's own dependency file instead of running
+# the preprocessor a second time.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # Precompiled headers are cached only when ccache may trust their time stamps.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 jobs="$(nproc)"
 
 run_config() {
-  local name="$1" type="$2" benchmarks="$3"
+  local name="$1" type="$2" benchmarks="$3" cc="$4" cxx="$5"
   local build="${PX_BUILD_ROOT:-$root}/build-$name"
-  local start=$SECONDS
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DPX_BUILD_BENCHMARKS="$benchmarks"
-  cmake --build "$build" -j "$jobs"
-  local built=$SECONDS
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
-  echo "== $name: build $((built - start)) s, tests $((SECONDS - built)) s"
+  step "$name configure" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks"
+  step "$name build" cmake --build "$build" -j "$jobs"
+  step "$name tests" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
 }
 
 for config in ${PX_CONFIGS:-checked optimised}; do
   case "$config" in
-    checked) run_config checked Checked OFF ;;
-    optimised) run_config optimised Release ON ;;
+    checked) run_config checked Checked OFF clang clang++ ;;
+    optimised) run_config optimised Release ON gcc g++ ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac
 done
+echo "== wall time per step"
+printf '%s\n' "${times[@]}"

@@ -18,3 +18,6 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// The source folder of the tree the tests were built from (tests/common/PxTestSourceDir.cpp).
+const char* PxTestSourceDir();

@@ -406,8 +406,8 @@ TEST(vis_ShapeFuncSolid, PyramidApex)
       vis_ShapeFuncdv(0, 5, m.maxi, m.maxj, m.maxj, x, v, d);
       const Solid e{5, m.maxi, m.maxj, m.maxj};
       for (int i = 0; i < Nodes(e); ++i) EXPECT_NEAR(v[i], i == m.apex ? 1 : 0, 1e-15);
-      for (double dv : d)
-        if (Nodes(e) * 3 > 0) EXPECT_TRUE(std::isfinite(dv));
+      // Only the member's own entries: the rest of the array is never written.
+      for (int i = 0; i < Nodes(e) * 3; ++i) EXPECT_TRUE(std::isfinite(d[i])) << i;
       if (m.maxi == 0)
         for (int c = 0; c < 4; ++c) {
           const int a = c == 1 || c == 2 ? 1 : -1, b = c >= 2 ? 1 : -1;

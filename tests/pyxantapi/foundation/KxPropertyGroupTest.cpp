@@ -175,6 +175,8 @@ TEST(KxPropertyGroup, CopyIsDeepAndTakesItsOwnReferences)
 // into an empty group and compared value by value.
 TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType)
 {
+  // Declared before the group, which releases the counted object when it goes.
+  int deleted = 0;
   KxRefPtr<KxPropertyGroup> g = NewGroup(1, 101);
   KxMatrix4 m;
   for (int i = 0; i < 16; ++i) m.m[i] = 0.25f * static_cast<float>(i) - 1.0f;
@@ -201,7 +203,6 @@ TEST(KxPropertyGroup, XmlRoundTripOfEveryValueType)
   g->SetVector(50000, KxVector(1, 2, 3), true);
   g->SetBool(2000000000, true, true);
   // Objects, raw bytes and unset values have text forms but do not come back as such.
-  int deleted = 0;
   g->SetObject(IdOf("KX_PG_VS_LO_LOGO_IMAGE"), new Counted(&deleted), true);
   g->AddCreateProperty(50010, true)->SetRaw("abcde", 5, KX_PT_RAW);
   g->AddCreateProperty(50011, true);

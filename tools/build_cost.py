@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Where a build's compile time went, from the build folder's .ninja_log.
+
+    tools/build_cost.py BUILD_DIR [--top N] [--lines]
+
+Prints the core-seconds per kind of step (library, test, benchmark, fuzz, header, link,
+other), the total, and the N slowest steps (default 20). Only the newest entry of each
+output counts, so a log of several builds reads as the last build of every step. With
+--lines, the lines of C/C++ source per kind and the seconds per thousand lines.
+Core-seconds are wall seconds of each step as Ninja saw it: on a machine busy with other
+work they run high, so compare builds made on the same, otherwise idle, machine.
+"""
+import argparse
+import os
+import re
+import sys
+
+KINDS = ("library", "test", "benchmark", "fuzz", "header", "link", "other")
+
+
+def read_log(path):
+    """Newest (start, end) in milliseconds of every output in a v5/v6 Ninja log."""
+    steps = {}
+    with open(path, encoding="utf-8", errors="replace") as log:
+        first = log.readline()
+        if not first.startswith("# ninja log"):
+            sys.exit(f"{path}: not a Ninja log")
+        for line in log:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) < 4:
+                continue
+            start, end, output = int(fields[0]), int(fields[1]), fields[3]
+            # A rebuild restarts the clock; the later line in the file wins.
+            steps[output] = (start, end)
+    return steps
+
+
+def kind_of(output):
+    name = os.path.basename(output)
+    target = None
+    m = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+    if m:
+        target = m.group(1)
+    if "cmake_pch" in name:
+        return "header"
+    if not name.endswith((".o", ".obj")):
+        if name.endswith((".a", ".so")) or target is None and "." not in name or \
+                name.startswith(("bench_", "fuzz_")) or name.endswith("_tests"):
+            return "link"
+        return "other"
+    if target is None:
+        return "other"
+    if target.endswith("_tests") or target.startswith("test_"):
+        return "test"
+    if target.startswith("bench_"):
+        return "benchmark"
+    if target.startswith("fuzz_") or target.endswith("_fuzz"):
+        return "fuzz"
+    return "library"
+
+
+def source_lines(root):
+    """Lines of C/C++ source per kind, by where the files live."""
+    counts = dict.fromkeys(KINDS, 0)
+    for top, kind in (("tests/fuzz", "fuzz"), ("tests", "test"), ("benchmarks", "benchmark"),
+                      ("pyxantapi", "library"), ("fekit", "library"), ("platform", "library"),
+                      ("app", "library"), ("dsy", "library"), ("tools", "other")):
+        base = os.path.join(root, top)
+        for folder, _, files in os.walk(base):
+            if kind == "test" and folder.startswith(os.path.join(root, "tests/fuzz")):
+                continue
+            for f in files:
+                if f.endswith((".cpp", ".c", ".h", ".hpp", ".cxx")):
+                    with open(os.path.join(folder, f), "rb") as src:
+                        counts[kind] += src.read().count(b"\n")
+    return counts
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build_dir")
+    parser.add_argument("--top", type=int, default=20)
+    parser.add_argument("--lines", action="store_true",
+                        help="also count source lines per kind (from the source tree)")
+    args = parser.parse_args()
+    steps = read_log(os.path.join(args.build_dir, ".ninja_log"))
+    if not steps:
+        sys.exit("no steps in the log")
+    per_kind = dict.fromkeys(KINDS, 0.0)
+    for output, (start, end) in steps.items():
+        per_kind[kind_of(output)] += (end - start) / 1000.0
+    total = sum(per_kind.values())
+    wall = (max(e for _, e in steps.values()) - min(s for s, _ in steps.values())) / 1000.0
+    lines = None
+    if args.lines:
+        root = os.path.dirname(os.path.abspath(__file__)).rsplit(os.sep, 1)[0]
+        lines = source_lines(root)
+    print(f"{'kind':<10} {'core-s':>9} {'share':>6}" + (f" {'lines':>9} {'s/kline':>8}" if lines else ""))
+    for kind in KINDS:
+        if per_kind[kind] == 0 and not (lines and lines[kind]):
+            continue
+        row = f"{kind:<10} {per_kind[kind]:>9.1f} {100 * per_kind[kind] / total:>5.1f}%"
+        if lines:
+            kl = lines[kind] / 1000.0
+            row += f" {lines[kind]:>9}" + (f" {per_kind[kind] / kl:>8.2f}" if kl else f" {'':>8}")
+        print(row)
+    print(f"{'total':<10} {total:>9.1f}   (span of the log {wall:.1f} s wall)")
+    print(f"\nslowest {args.top} steps (seconds):")
+    slowest = sorted(steps.items(), key=lambda kv: kv[1][1] - kv[1][0], reverse=True)
+    for output, (start, end) in slowest[:args.top]:
+        print(f"{(end - start) / 1000.0:>8.1f}  {kind_of(output):<9} {output}")
+
+
+if __name__ == "__main__":
+    main()
