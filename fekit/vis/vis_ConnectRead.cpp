@@ -283,9 +283,9 @@ bool meshread_IdOk(int id, size_t filesize)
 
 // Every node an element lists must be one of the mesh's nodes: a number past
 // them would only make the first adjacency build allocate for it.
-bool meshread_NodesOk(const int* nodes, int n, int numnode)
+bool meshread_NodesOk(const int* nodes, size_t n, int numnode)
 {
-  for (int i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i)
     if (nodes[i] < 1 || nodes[i] > numnode) return false;
   return true;
 }
@@ -553,7 +553,7 @@ int meshread_ParseNative(NativeIn* in, NativeMesh* m)
     // while the list is still unallocated.
     if (!m->nodes.Extend(at + size_t(t[5])) || !in->Ints(t[5], m->nodes.Data() + at))
       return kMeshFormatFail;
-    if (!meshread_NodesOk(m->nodes.Data() + at, t[5], m->numnode)) return kMeshFormatFail;
+    if (!meshread_NodesOk(m->nodes.Data() + at, size_t(t[5]), m->numnode)) return kMeshFormatFail;
   }
 
   for (;;) {
@@ -1037,7 +1037,7 @@ int meshread_Obj(vis_Connect* p, const char* path)
     }
   }
   // Another format's file (or an empty one) gives no vertex: nothing was read.
-  if (nv == 0 || !meshread_NodesOk(corners.Data(), int(corners.Size()), nv)) return kMeshFormatFail;
+  if (nv == 0 || !meshread_NodesOk(corners.Data(), corners.Size(), nv)) return kMeshFormatFail;
   for (size_t e = 0, at = 0; e < shapes.Size(); ++e) {
     const int shape = shapes[e];
     vis_ConnectSetTopology(p, int(e + 1), shape, shape == 0 ? 1 : 2, 0, 0);
@@ -1086,7 +1086,7 @@ int meshread_PointsFaces(vis_Connect* p, const char* path)
     const int m = c == 3 ? 3 : 4;
     for (int k = 0; k < m; ++k)
       if (!line.Int(&nodes[k])) return kMeshFormatFail;
-    if (!meshread_NodesOk(nodes, m, npoint)) return kMeshFormatFail;
+    if (!meshread_NodesOk(nodes, size_t(m), npoint)) return kMeshFormatFail;
     vis_ConnectSetTopology(p, i, m == 3 ? 2 : 3, 2, 0, 0);
     vis_ConnectSetElemNode(p, i, nodes);
   }
@@ -1146,7 +1146,7 @@ int meshread_Noboite(vis_Connect* p, const char* path)
     const float xf[3] = {float(v[0]), float(v[1]), float(v[2])};
     vis_ConnectSetCoords(p, q, xf);
   }
-  if (!meshread_NodesOk(tets.Data(), int(tets.Size()), np)) return kMeshFormatFail;
+  if (!meshread_NodesOk(tets.Data(), tets.Size(), np)) return kMeshFormatFail;
   for (int q = 1; q <= ne; ++q) {
     vis_ConnectSetTopology(p, q, 4, 2, 0, 0);
     vis_ConnectSetElemNode(p, q, &tets[size_t(q - 1) * 4]);
@@ -1261,7 +1261,7 @@ int meshread_NodeEle(vis_Connect* p, const char* path)
     if (!line.Int(&id)) return kMeshFormatFail;
     for (int k = 0; k < per; ++k)
       if (!line.Int(&v[k])) return kMeshFormatFail;
-    if (!meshread_IdOk(id, data.Size()) || !meshread_NodesOk(v, per, numnode))
+    if (!meshread_IdOk(id, data.Size()) || !meshread_NodesOk(v, size_t(per), numnode))
       return kMeshFormatFail;
     // Six nodes come as three corners, then the mid-side nodes opposite the
     // first, second and third corner; the kit lists the triangle row by row.
