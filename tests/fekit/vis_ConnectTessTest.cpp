@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ConnectTestSupport.h"
+#include "KitTestSupport.h"
 #include "MeshQuerySupport.h"
 
 namespace {
@@ -462,13 +463,7 @@ TEST(vis_ConnectTessTest, PlaneAndErrors)
 // (one large triangle read from a 134-byte file took minutes and a gigabyte).
 TEST(vis_ConnectTessTest, RefusesOtherElementsAndArcsPastTheChordBudget)
 {
-  struct Quiet {
-    Quiet()
-    {
-      vsy_ErrorSetFunc([](const char*, int, const char*) {});
-    }
-    ~Quiet() { vsy_ErrorSetFunc(nullptr); }
-  } quiet;
+  kittest::ErrorRecorder quiet;
   struct Case {
     const char* what;
     int shape, maxi, nodes;
