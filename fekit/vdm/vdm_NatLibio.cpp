@@ -57,6 +57,33 @@ int64_t StepLimit(const NatLib* p)
   return EndBytes(p) / p->linksize + 1;
 }
 
+// The blocks of a chain never repeat: a link back to a block already
+// walked is a cycle of a damaged file, however few blocks it spans (the step
+// limit alone lets a short cycle be read or written over and over). One
+// remembered position finds it within a few rounds (Brent's method): the
+// mark moves to the current block after 1, 2, 4, ... steps.
+class ChainGuard {
+ public:
+  // False when pos closes a cycle.
+  bool Visit(int64_t pos)
+  {
+    if (m_marked && pos == m_mark) return false;
+    if (++m_steps == m_power) {
+      m_marked = true;
+      m_mark = pos;
+      m_power *= 2;
+      m_steps = 0;
+    }
+    return true;
+  }
+
+ private:
+  bool m_marked = false;
+  int64_t m_mark = 0;
+  int64_t m_power = 1;
+  int64_t m_steps = 0;
+};
+
 bool ReadAt(NatLib* p, int64_t off, void* buf, int64_t n)
 {
   if (!p->fp) return NatFail(p, SYS_ERROR_FILE);
@@ -195,8 +222,9 @@ bool GetSpace(NatLib* p, int64_t n, int one, int64_t* pos, int64_t* size)
       }
     } else {
       int64_t cur = p->freepos, cursize = p->freesize, total = 0;
+      ChainGuard guard;
       for (int64_t step = 0;; ++step) {
-        if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
+        if (step > StepLimit(p) || !guard.Visit(cur)) return NatFail(p, SYS_ERROR_FORMAT);
         int64_t np, ns;
         if (!GetLink(p, cur, cursize, &np, &ns)) return false;
         total += cursize - L;
@@ -233,8 +261,9 @@ bool Walk(NatLib* p, int64_t n, int64_t pos, int64_t size, Io io)
   if (n < 0) return NatFail(p, SYS_ERROR_VALUE);
   const int64_t L = p->linksize;
   int64_t done = 0;
+  ChainGuard guard;
   for (int64_t step = 0;; ++step) {
-    if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
+    if (step > StepLimit(p) || !guard.Visit(pos)) return NatFail(p, SYS_ERROR_FORMAT);
     if (!ValidBlock(p, pos, size)) return false;
     const int64_t cap = size - L;
     if (n - done <= cap) return io(pos * p->unit, done, n - done);
@@ -250,8 +279,9 @@ bool Walk(NatLib* p, int64_t n, int64_t pos, int64_t size, Io io)
 
 bool LastBlock(NatLib* p, int64_t* pos, int64_t* size)
 {
+  ChainGuard guard;
   for (int64_t step = 0;; ++step) {
-    if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
+    if (step > StepLimit(p) || !guard.Visit(*pos)) return NatFail(p, SYS_ERROR_FORMAT);
     int64_t np, ns;
     if (!GetLink(p, *pos, *size, &np, &ns)) return false;
     if (np == 0) return true;
@@ -277,8 +307,9 @@ bool Resize(NatLib* p, int64_t n, int one, int64_t pos, int64_t size)
 {
   if (n < 0) return NatFail(p, SYS_ERROR_VALUE);
   int64_t total = 0;
+  ChainGuard guard;
   for (int64_t step = 0;; ++step) {
-    if (step > StepLimit(p)) return NatFail(p, SYS_ERROR_FORMAT);
+    if (step > StepLimit(p) || !guard.Visit(pos)) return NatFail(p, SYS_ERROR_FORMAT);
     int64_t np, ns;
     if (!GetLink(p, pos, size, &np, &ns)) return false;
     total += size - p->linksize;

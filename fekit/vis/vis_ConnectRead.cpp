@@ -281,6 +281,25 @@ bool meshread_IdOk(int id, size_t filesize)
   return id < 1 || uint64_t(id) <= bound;
 }
 
+// Every node an element lists must be one of the mesh's nodes: a number past
+// them would only make the first adjacency build allocate for it.
+bool meshread_NodesOk(const int* nodes, size_t n, int numnode)
+{
+  for (size_t i = 0; i < n; ++i)
+    if (nodes[i] < 1 || nodes[i] > numnode) return false;
+  return true;
+}
+
+// The foreign readers number nodes and elements from 1 and set them one by
+// one: an object that held a larger mesh would keep its nodes, elements and
+// stored normals past the new counts. The object is emptied once the file is
+// found to be of the format (its precision and parameters stay).
+void meshread_Empty(vis_Connect* p)
+{
+  vis_ConnectDef(p, 0, 0);
+  vis_connect::NormalsFree(p);
+}
+
 // ---- Native file -----------------------------------------------------------
 
 // Values of a native file, text or binary (byte-swapped when the file has the
@@ -534,6 +553,7 @@ int meshread_ParseNative(NativeIn* in, NativeMesh* m)
     // while the list is still unallocated.
     if (!m->nodes.Extend(at + size_t(t[5])) || !in->Ints(t[5], m->nodes.Data() + at))
       return kMeshFormatFail;
+    if (!meshread_NodesOk(m->nodes.Data() + at, size_t(t[5]), m->numnode)) return kMeshFormatFail;
   }
 
   for (;;) {
@@ -905,6 +925,7 @@ int meshread_Stl(vis_Connect* p, const char* path, bool text)
 {
   Buf<char> data;
   if (!meshread_Load(path, &data)) return kMeshFileFail;
+  meshread_Empty(p);
   for (size_t i = 0; text && i < data.Size() && i < 256; ++i)
     if (static_cast<unsigned char>(data[i]) >= 127) text = false;
   if (!text) return meshread_StlBinary(p, data);
@@ -966,11 +987,15 @@ int meshread_Obj(vis_Connect* p, const char* path)
 {
   Buf<char> data;
   if (!meshread_Load(path, &data)) return kMeshFileFail;
+  meshread_Empty(p);
   MeshLines lines{data.Data(), data.Data() + data.Size()};
   MeshScan line;
   Buf<double> normals;
   Buf<int> trinormals;  // element, then the normal number of each corner
   Buf<int> verts, nums;
+  // Elements wait for the end of the file: a face may name a vertex that a
+  // later line gives, and none may name one that no line gives.
+  Buf<int> shapes, corners;  // shape s has s + 1 corners
   int nv = 0, ne = 0;
   while (lines.Next(&line)) {
     const char *b, *e;
@@ -995,27 +1020,29 @@ int meshread_Obj(vis_Connect* p, const char* path)
       while (line.Word(&wb, &we) && meshread_ObjWord(wb, we, nv, nn, &v, &n))
         if (!verts.Push(v) || !nums.Push(key == 'F' ? n : 0)) return kMeshFormatFail;
       const int m = int(verts.Size());
-      if (key == 'F') {
-        for (int k = 0; k + 2 < m; ++k) {
-          const int list[3] = {verts[0], verts[size_t(k) + 1], verts[size_t(k) + 2]};
-          vis_ConnectSetTopology(p, ++ne, 2, 2, 0, 0);
-          vis_ConnectSetElemNode(p, ne, list);
-          if (!trinormals.Push(ne) || !trinormals.Push(nums[0]) ||
-              !trinormals.Push(nums[size_t(k) + 1]) || !trinormals.Push(nums[size_t(k) + 2]))
-            return kMeshFormatFail;
+      const int shape = key == 'F' ? 2 : key == 'L' ? 1 : 0;
+      for (int k = 0; k + shape < m; ++k) {
+        ++ne;
+        bool ok = shapes.Push(shape);
+        if (key == 'F') {
+          const size_t at[3] = {0, size_t(k) + 1, size_t(k) + 2};
+          for (size_t c : at) ok = ok && corners.Push(verts[c]);
+          ok = ok && trinormals.Push(ne);
+          for (size_t c : at) ok = ok && trinormals.Push(nums[c]);
+        } else {
+          for (int c = 0; c <= shape; ++c) ok = ok && corners.Push(verts[size_t(k + c)]);
         }
-      } else if (key == 'L') {
-        for (int k = 0; k + 1 < m; ++k) {
-          vis_ConnectSetTopology(p, ++ne, 1, 2, 0, 0);
-          vis_ConnectSetElemNode(p, ne, &verts[size_t(k)]);
-        }
-      } else {
-        for (int k = 0; k < m; ++k) {
-          vis_ConnectSetTopology(p, ++ne, 0, 1, 0, 0);
-          vis_ConnectSetElemNode(p, ne, &verts[size_t(k)]);
-        }
+        if (!ok) return kMeshFormatFail;
       }
     }
+  }
+  // Another format's file (or an empty one) gives no vertex: nothing was read.
+  if (nv == 0 || !meshread_NodesOk(corners.Data(), corners.Size(), nv)) return kMeshFormatFail;
+  for (size_t e = 0, at = 0; e < shapes.Size(); ++e) {
+    const int shape = shapes[e];
+    vis_ConnectSetTopology(p, int(e + 1), shape, shape == 0 ? 1 : 2, 0, 0);
+    vis_ConnectSetElemNode(p, int(e + 1), &corners[at]);
+    at += size_t(shape) + 1;
   }
   const int nn = int(normals.Size() / 3);
   for (size_t t = 0; nn > 0 && t < trinormals.Size() / 4; ++t) {
@@ -1037,10 +1064,12 @@ int meshread_PointsFaces(vis_Connect* p, const char* path)
 {
   Buf<char> name, data;
   if (!JoinName(path, ".points", &name) || !meshread_Load(name.Data(), &data)) return kMeshFileFail;
+  meshread_Empty(p);
   MeshLines lines{data.Data(), data.Data() + data.Size()};
   MeshScan line;
   int n = 0;
   if (!lines.NextData(&line, false) || !line.Int(&n) || n < 0) return kMeshFormatFail;
+  const int npoint = n;
   for (int i = 1; i <= n; ++i) {
     double v[3];
     int skip = 0;
@@ -1057,6 +1086,7 @@ int meshread_PointsFaces(vis_Connect* p, const char* path)
     const int m = c == 3 ? 3 : 4;
     for (int k = 0; k < m; ++k)
       if (!line.Int(&nodes[k])) return kMeshFormatFail;
+    if (!meshread_NodesOk(nodes, size_t(m), npoint)) return kMeshFormatFail;
     vis_ConnectSetTopology(p, i, m == 3 ? 2 : 3, 2, 0, 0);
     vis_ConnectSetElemNode(p, i, nodes);
   }
@@ -1093,19 +1123,21 @@ int meshread_Noboite(vis_Connect* p, const char* path)
   Buf<char> name, data;
   if (!JoinName(path, ".noboite", &name) || !meshread_Load(name.Data(), &data))
     return kMeshFileFail;
+  meshread_Empty(p);
   MeshLines lines{data.Data(), data.Data() + data.Size()};
   MeshScan line;
   int ne = 0, np = 0, skip = 0;
   if (!lines.NextData(&line, false) || !line.Int(&ne) || !line.Int(&np) || !line.Int(&skip))
     return kMeshFormatFail;
+  // The tetrahedra come before the nodes they name: they are set once the
+  // nodes are read and each corner is found among them.
   MeshStream ints{&lines};
-  for (int q = 1; q <= ne; ++q) {
-    int nodes[4];
-    for (int& v : nodes)
-      if (!ints.Int(&v)) return kMeshFormatFail;
-    vis_ConnectSetTopology(p, q, 4, 2, 0, 0);
-    vis_ConnectSetElemNode(p, q, nodes);
-  }
+  Buf<int> tets;
+  for (int q = 1; q <= ne; ++q)
+    for (int k = 0; k < 4; ++k) {
+      int v = 0;
+      if (!ints.Int(&v) || !tets.Push(v)) return kMeshFormatFail;
+    }
   MeshStream reals{&lines};  // starts on the next line
   for (int q = 1; q <= np; ++q) {
     double v[3];
@@ -1113,6 +1145,11 @@ int meshread_Noboite(vis_Connect* p, const char* path)
       if (!reals.Dbl(&d)) return kMeshFormatFail;
     const float xf[3] = {float(v[0]), float(v[1]), float(v[2])};
     vis_ConnectSetCoords(p, q, xf);
+  }
+  if (!meshread_NodesOk(tets.Data(), tets.Size(), np)) return kMeshFormatFail;
+  for (int q = 1; q <= ne; ++q) {
+    vis_ConnectSetTopology(p, q, 4, 2, 0, 0);
+    vis_ConnectSetElemNode(p, q, &tets[size_t(q - 1) * 4]);
   }
   return kMeshRead;
 }
@@ -1127,6 +1164,7 @@ int meshread_TriSurface(vis_Connect* p, const char* path)
   for (int k = 1; k < 7; ++k)
     if (!in.Int(&h[k])) return kMeshFormatFail;
   const int ne = h[1], nn = h[2], version = h[3];
+  meshread_Empty(p);
   // The header's line end takes the white space after it; then two lines
   // (three from version 216 on) are skipped.
   in.SkipSpace();
@@ -1152,11 +1190,13 @@ int meshread_TriSurface(vis_Connect* p, const char* path)
       if (r[0] == 0) break;
     }
   }
+  int numnode = 0;
+  vis_ConnectNumber(p, SYS_NODE, &numnode);
   for (int i = 0; i < ne; ++i) {
     int r[7];
     for (int& v : r)
       if (!in.Int(&v)) return kMeshFormatFail;
-    if (!meshread_IdOk(r[0], size)) return kMeshFormatFail;
+    if (!meshread_IdOk(r[0], size) || !meshread_NodesOk(r + 1, 3, numnode)) return kMeshFormatFail;
     vis_ConnectSetTopology(p, r[0], 2, 2, 0, 0);
     vis_ConnectSetElemNode(p, r[0], r + 1);
   }
@@ -1195,6 +1235,7 @@ int meshread_NodeEle(vis_Connect* p, const char* path)
     return kMeshFileFail;
   const int dim = h[1];
   if (dim != 2 && dim != 3) return kMeshFormatFail;
+  meshread_Empty(p);
   while (lines.NextData(&line, true)) {
     int id = 0;
     double x[3] = {0, 0, 0};
@@ -1213,12 +1254,15 @@ int meshread_NodeEle(vis_Connect* p, const char* path)
     return kMeshFormatFail;
   if (per != 3 && per != 4 && per != 6) return kMeshFormatFail;
   const int shape = per == 4 ? 4 : 2, order = per == 6 ? 3 : 2;
+  int numnode = 0;
+  vis_ConnectNumber(p, SYS_NODE, &numnode);
   while (lines.NextData(&line, true)) {
     int id = 0, v[6];
     if (!line.Int(&id)) return kMeshFormatFail;
     for (int k = 0; k < per; ++k)
       if (!line.Int(&v[k])) return kMeshFormatFail;
-    if (!meshread_IdOk(id, data.Size())) return kMeshFormatFail;
+    if (!meshread_IdOk(id, data.Size()) || !meshread_NodesOk(v, size_t(per), numnode))
+      return kMeshFormatFail;
     // Six nodes come as three corners, then the mid-side nodes opposite the
     // first, second and third corner; the kit lists the triangle row by row.
     const int six[6] = {v[0], v[5], v[1], v[4], v[3], v[2]};

@@ -26,6 +26,9 @@ using vis_connectfile::Buf;
 namespace vis_tess_file {
 
 constexpr int kIntern1 = 38;
+// Chords of all arcs together: far more than any drawn boundary needs, and
+// few enough that the arrangement of them takes seconds, not minutes.
+constexpr int kTessMaxChords = 100000;
 
 void SegNodes(vis_Connect* p, int s, int* a, int* b)
 {
@@ -216,30 +219,54 @@ struct Tess {
   void FreeNodes();
 };
 
+// The chords of an arc through three nodes (plane coordinates x): its circle,
+// and per half the unit vectors from the centre to its ends, the angle
+// between them and the number k of chord points (k - 1 chords).
+struct TessArc {
+  double ctr[2] = {0, 0}, r = 0;
+  double u[2][2][2];  // per half: start, end
+  double phi[2];
+  int k[2];
+
+  TessArc(const double (*x)[3], double seglen)
+  {
+    const double pl[6] = {x[0][0], x[0][1], x[1][0], x[1][1], x[2][0], x[2][1]};
+    vis_CircumCircle2Ddv(pl, ctr, &r);
+    for (int half = 0; half < 2; ++half) {
+      for (int end = 0; end < 2; ++end) {
+        double* v = u[half][end];
+        const double* xv = x[half + end];
+        v[0] = xv[0] - ctr[0], v[1] = xv[1] - ctr[1];
+        const double len = std::hypot(v[0], v[1]);
+        if (len != 0) v[0] /= len, v[1] /= len;
+      }
+      const double* us = u[half][0];
+      const double* ue = u[half][1];
+      // Rounding can push the cosine of two unit vectors past 1.
+      const double cphi = std::fmax(-1.0, std::fmin(1.0, us[0] * ue[0] + us[1] * ue[1]));
+      phi[half] = std::acos(cphi);
+      const double kk = std::fmax(2.0, seglen > 0 ? phi[half] * r / seglen : 2.0);
+      // Counts past the chord budget are refused before any is made.
+      k[half] = r == 0 ? 2 : kk < 1e9 ? int(kk) : 1000000000;
+    }
+  }
+  // Chords of both halves.
+  int64_t Chords() const { return int64_t(k[0] - 1) + (k[1] - 1); }
+};
+
 void Tess::Chord(int c, vis_Connect* pc, const int* n, double seglen)
 {
   double x[3][3];
   for (int i = 0; i < 3; ++i) XYZ(w, n[i], x[i]);
-  const double pl[6] = {x[0][0], x[0][1], x[1][0], x[1][1], x[2][0], x[2][1]};
-  double ctr[2] = {0, 0}, r = 0;
-  vis_CircumCircle2Ddv(pl, ctr, &r);
+  const TessArc arc(x, seglen);
+  const double* ctr = arc.ctr;
+  const double r = arc.r;
   for (int half = 0; half < 2; ++half) {
     const int s0 = n[half], s1 = n[half + 1];
-    const double* xs = x[half];
-    const double* xe = x[half + 1];
-    double u2[2][2] = {{xs[0] - ctr[0], xs[1] - ctr[1]}, {xe[0] - ctr[0], xe[1] - ctr[1]}};
-    for (double* u : u2) {
-      const double len = std::hypot(u[0], u[1]);
-      if (len != 0) u[0] /= len, u[1] /= len;
-    }
-    const double* us = u2[0];
-    const double* ue = u2[1];
-    // Rounding can push the cosine of two unit vectors past 1.
-    const double cphi = std::fmax(-1.0, std::fmin(1.0, us[0] * ue[0] + us[1] * ue[1]));
-    const double phi = std::acos(cphi);
-    const double kk = std::fmax(2.0, seglen > 0 ? phi * r / seglen : 2.0);
-    // A chord count beyond the int range is no arc anyone can mean.
-    const int k = kk < 1e6 ? int(kk) : 1000000;
+    const double* us = arc.u[half][0];
+    const double* ue = arc.u[half][1];
+    const double phi = arc.phi[half];
+    const int k = arc.k[half];
     if (r == 0 || k == 2) {
       AddSeg(pc, c, s0, s1);
       continue;
@@ -828,6 +855,15 @@ void vis_ConnectTess(vis_Connect* p, vis_Connect* pin)
     return vis_connect::Fail(p, fn, SYS_ERROR_OPERATION, "Input Connect object has no nodes");
   if (numelem < 1)
     return vis_connect::Fail(p, fn, SYS_ERROR_OPERATION, "Input Connect object has no elements");
+  // Only straight segments and arcs lie in a boundary: a triangle or a point
+  // read as one would be an arc or a segment nobody drew.
+  for (int e = 1; e <= numelem; ++e) {
+    int shape = -1, maxi = 0, maxj = 0, maxk = 0, n = 0;
+    vis_ConnectTopology(pin, e, &shape, &maxi, &maxj, &maxk);
+    vis_ConnectElemNodeSize(pin, e, &n);
+    if (shape != 1 || (n != 2 && n != 3))
+      return vis_connect::Fail(p, fn, SYS_ERROR_OPERATION, "Element %d is not a line or an arc", e);
+  }
 
   vis_Connect* copy = vis_ConnectBegin();
   if (!copy) return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Malloc copy");
@@ -914,7 +950,8 @@ void vis_ConnectTess(vis_Connect* p, vis_Connect* pin)
     if (carried) w->carriededgetype[w->numcarriededgetype++] = type;
   }
 
-  // Segments and chords from the elements.
+  // Segments and chords from the elements; first the chords all arcs take
+  // together, which must stay within the budget.
   const double seglen = double(p->param31);
   Buf<int> nodes;
   int maxen = 0;
@@ -922,6 +959,21 @@ void vis_ConnectTess(vis_Connect* p, vis_Connect* pin)
   if (!nodes.Resize(size_t(maxen) + 3)) {
     vis_ConnectEnd(copy);
     return vis_connect::Fail(p, fn, SYS_ERROR_MEMORY, "Malloc nodes");
+  }
+  int64_t chords = 0;
+  for (int c = 1; c <= ncopyelem; ++c) {
+    int n = 0;
+    vis_ConnectElemNode(copy, c, &n, nodes.Data());
+    const int* e = nodes.Data();
+    if (n != 3 || e[0] == e[1] || e[2] == e[0] || e[2] == e[1]) continue;
+    double x[3][3];
+    for (int i = 0; i < 3; ++i) XYZ(copy, e[i], x[i]);
+    chords += TessArc(x, seglen).Chords();
+    if (chords > kTessMaxChords) {
+      vis_ConnectEnd(copy);
+      return vis_connect::Fail(p, fn, SYS_ERROR_OVERFLOW, "Arcs take more than %d chords",
+                               kTessMaxChords);
+    }
   }
   for (int c = 1; c <= ncopyelem; ++c) {
     int n = 0;

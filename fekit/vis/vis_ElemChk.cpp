@@ -843,8 +843,9 @@ void vis_ElemChkSetType(vis_ElemChk* p, int type, int flag)
 
 void vis_ElemChkGetType(vis_ElemChk* p, int type, int* flag)
 {
+  // A query: reported, but the record's error code is left alone.
   if (type < 0 || type >= ELEMCHK_MAX)
-    return reportInt(p, "vis_ElemChkGetType", SYS_ERROR_ENUM, "type= %d", type);
+    return vsy_record::reportQueryInt("vis_ElemChkGetType", SYS_ERROR_ENUM, "type= %d", type);
   *flag = p->flags[type];
 }
 

@@ -10,6 +10,7 @@
 #include "vis/vis_SymPacked.h"
 #include "vsy/vsy_Error.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -35,6 +36,7 @@ void RefuseElement(const char* fn, int shape, int maxi, int maxj, int maxk)
 struct Line {
   int maxi, n, count;
   const double* x;
+  int perDirection = 0;
   double Eval(int k, double* N) const
   {
     double r = 0, w = 0, D[4], J[3], len = 0;
@@ -46,7 +48,7 @@ struct Line {
   }
 };
 
-// Rule level 3 for elements above the second order, raised (up to level 4) while
+// Solids: rule level 3 for elements above the second order, raised (up to level 4) while
 // the rule has fewer points than the element has nodes, or fewer points along a
 // product direction than the element has nodes along it: the consistent matrix of
 // such a rule has a rank below its order and cannot be solved.
@@ -76,6 +78,7 @@ int AlongDirection(int shape, int maxi, int maxj, int maxk)
 struct Surf {
   int shape, maxi, maxj, n, count;
   const double* x;
+  int perDirection;  // points along each direction of a quadrilateral, else 0
   double Eval(int k, double* N) const
   {
     double rs[2] = {0, 0}, w[2] = {0, 0}, D[32], J[6], area = 0;
@@ -90,6 +93,7 @@ struct Surf {
 struct SolidElem {
   int shape, maxi, maxj, maxk, n, count;
   const double* x;
+  int perDirection = 0;
   double Eval(int k, double* N) const
   {
     double rst[3] = {0, 0, 0}, w[3] = {0, 0, 0}, D[3 * kMaxNodes], J[9], det = 0;
@@ -117,31 +121,69 @@ void Mult(const E& e, int ncomp, const double* field, double* out)
   }
 }
 
-// False when the consistent matrix cannot be factorised; nothing written then.
+// Adds the consistent matrix of the element's rule to a (packed, zeroed).
 template <typename E>
-bool Solve(const E& e, int ncomp, const double* field, double* out)
+void Assemble(const E& e, double* a)
 {
-  // rounding can hide a rank deficit from the pivot test: fewer points than nodes
-  // always leave the matrix singular
-  if (e.count < e.n) return false;
-  double a[kMaxNodes * (kMaxNodes + 1) / 2] = {};
   double N[kMaxNodes];
   for (int k = 0; k < e.count; ++k) {
     const double m = e.Eval(k, N);
     for (int i = 0, p = 0; i < e.n; ++i)
       for (int j = 0; j <= i; ++j, ++p) a[p] += N[j] * N[i] * m;
   }
-  // a singular matrix would give a meaningless (possibly not finite) solution
-  int err = 0;
-  vis_SymPackedFactordv(a, e.n, &err);
-  if (err != 0) return false;
+}
+
+template <typename E>
+void SolveFactored(const E& e, const double* a, int ncomp, const double* field, double* out)
+{
   double rhs[kMaxNodes];
   for (int c = 0; c < ncomp; ++c) {
     for (int j = 0; j < e.n; ++j) rhs[j] = field[ncomp * j + c];
     vis_SymPackedSolvedv(a, rhs, e.n);
     for (int j = 0; j < e.n; ++j) out[ncomp * j + c] = rhs[j];
   }
+}
+
+// False when the rule does not resolve the element or the consistent matrix
+// cannot be factorised; nothing written then.
+template <typename E>
+bool Solve(const E& e, int ncomp, const double* field, double* out, int along = 0)
+{
+  // rounding can hide a rank deficit from the pivot test: fewer points than nodes
+  // (or fewer along a product direction than nodes along it) always leave the
+  // matrix singular
+  if (e.count < e.n || e.perDirection < along) return false;
+  double a[kMaxNodes * (kMaxNodes + 1) / 2] = {};
+  // a singular matrix would give a meaningless (possibly not finite) solution
+  int err = 0;
+  Assemble(e, a);
+  vis_SymPackedFactordv(a, e.n, &err);
+  if (err != 0) return false;
+  SolveFactored(e, a, ncomp, field, out);
   return true;
+}
+
+// Lines: n - 1 points give the matrix rank n - 1 always. Its last pivot is
+// what rounding leaves of zero; taken as zero, the solve leaves that
+// component undivided, which picks the one solution of the singular system
+// with that component of the factorised system at zero.
+void SolveLine(const Line& e, int ncomp, const double* field, double* out)
+{
+  double a[4 * 5 / 2] = {}, diag[4];
+  int err = 0;
+  Assemble(e, a);
+  for (int c = 0; c < e.n; ++c) diag[c] = a[c * (c + 3) / 2];
+  vis_SymPackedFactordv(a, e.n, &err);
+  // The factorisation stops at the first pivot that falls below 1e-12 of its
+  // diagonal entry (later ones keep their entries, which never fall below).
+  for (int c = 0; err != 0 && c < e.n; ++c) {
+    double& d = a[c * (c + 3) / 2];
+    if (std::fabs(d) < 1e-12 * std::fabs(diag[c])) {
+      d = 0;
+      break;
+    }
+  }
+  SolveFactored(e, a, ncomp, field, out);
 }
 
 bool NcompOk(const char* fn, int ncomp)
@@ -168,23 +210,24 @@ bool MakeLine(const char* fn, int maxi, const double* x, int ncomp, Line* e)
     RefuseElement(fn, 1, maxi, 0, 0);
     return false;
   }
-  *e = Line{maxi, n, n, x};
+  // n - 1 points: the 2-node line's matrix is that of its mid point
+  *e = Line{maxi, n, n - 1, x};
   return NcompOk(fn, ncomp);
 }
 
 bool MakeSurf(const char* fn, int shape, int maxi, int maxj, const double* x, int ncomp, Surf* e)
 {
   const int n = shape == 8 ? 0 : vis_shape::SurfFuncCount(shape, maxi, maxj);
-  const int count = RuleCount(maxi, n, AlongDirection(shape, maxi, maxj, 0), [shape](int level) {
-    int c = 0;
-    vis_Gauss2DNumPoint(1, level, shape, &c);
-    return c;
-  });
+  // level 3 above the second order, else level 2: triangles 3 or 6 points,
+  // quadrilaterals 2 by 2 or 3 by 3
+  const int level = maxi > 2 ? 3 : 2;
+  int count = 0;
+  vis_Gauss2DNumPoint(1, level, shape, &count);
   if (n == 0 || n > 16) {
     RefuseElement(fn, shape, maxi, maxj, 0);
     return false;
   }
-  *e = Surf{shape, maxi, maxj, n, count, x};
+  *e = Surf{shape, maxi, maxj, n, count, x, shape == 3 ? level : 0};
   return NcompOk(fn, ncomp);
 }
 
@@ -202,14 +245,15 @@ bool MakeSolid(const char* fn, int shape, int maxi, int maxj, int maxk, const do
     RefuseElement(fn, shape, maxi, maxj, maxk);
     return false;
   }
-  *e = SolidElem{shape, maxi, maxj, maxk, n, count, x};
+  *e = SolidElem{shape, maxi, maxj, maxk, n, count, x, 0};
   return NcompOk(fn, ncomp);
 }
 
 template <typename E>
-void SolveOrReport(const char* fn, const E& e, int ncomp, const double* field, double* out)
+void SolveOrReport(const char* fn, const E& e, int ncomp, const double* field, double* out,
+                   int along = 0)
 {
-  if (!Solve(e, ncomp, field, out)) Report(fn, SYS_ERROR_COMPUTE, "singular matrix");
+  if (!Solve(e, ncomp, field, out, along)) Report(fn, SYS_ERROR_COMPUTE, "singular matrix");
 }
 
 }  // namespace
@@ -245,8 +289,7 @@ void vis_LineMassMult(int maxi, const double* coords, int ncomp, const double* f
 void vis_LineMassSolve(int maxi, const double* coords, int ncomp, const double* field, double* out)
 {
   Line e{};
-  if (MakeLine("vis_LineMassSolve", maxi, coords, ncomp, &e))
-    SolveOrReport("vis_LineMassSolve", e, ncomp, field, out);
+  if (MakeLine("vis_LineMassSolve", maxi, coords, ncomp, &e)) SolveLine(e, ncomp, field, out);
 }
 
 void vis_SurfMassMult(int shape, int maxi, int maxj, const double* coords, int ncomp,
@@ -262,7 +305,8 @@ void vis_SurfMassSolve(int shape, int maxi, int maxj, const double* coords, int 
 {
   Surf e{};
   if (MakeSurf("vis_SurfMassSolve", shape, maxi, maxj, coords, ncomp, &e))
-    SolveOrReport("vis_SurfMassSolve", e, ncomp, field, out);
+    SolveOrReport("vis_SurfMassSolve", e, ncomp, field, out,
+                  shape == 3 ? AlongDirection(shape, maxi, maxj, 0) : 0);
 }
 
 void vis_SolidMassMult(int shape, int maxi, int maxj, int maxk, const double* coords, int ncomp,

@@ -11,22 +11,28 @@
  * 4 ... 7) up to 64, edge flags included. The output of a product must not be its
  * input (the output is cleared before the input is read).
  *
- * Rules: lines Gauss-Legendre with n points, so that the products N_i N_j of every
- * line are integrated exactly; surfaces and solids the level-2 rule when maxi is
- * 0 or 2, else the level-3 rule (triangle 3 or 6 points, quadrilateral 2 by 2 or 3
- * by 3, tetrahedron 4 or 11, pyramid 5 or 13, wedge 6 or 9, hexahedron 8 or 27),
- * raised up to level 4 (triangle 7, quadrilateral 4 by 4, tetrahedron 11, pyramid
- * 27, wedge 18, hexahedron 64) while the rule has fewer points than the element
- * has nodes, since such a rule leaves M singular. Solid measures keep the sign of
- * the Jacobian determinant.
+ * Rules: lines Gauss-Legendre with n - 1 points (1, 2 or 3), the same rule as
+ * the length; surfaces the level-2 rule when maxi is 0 or 2, else the level-3 rule
+ * (triangle 3 or 6 points, quadrilateral 2 by 2 or 3 by 3); solids the level-2 or
+ * level-3 rule (tetrahedron 4 or 11, pyramid 5 or 13, wedge 6 or 9, hexahedron 8 or
+ * 27), raised up to level 4 (tetrahedron 11, pyramid 27, wedge 18, hexahedron 64)
+ * while the rule has fewer points than the element has nodes, since such a rule
+ * leaves M singular. Solid measures keep the sign of the Jacobian determinant.
+ *
+ * The line matrix of n - 1 points has rank n - 1: the line solve takes its last
+ * pivot as zero and leaves that component undivided, which gives the one solution
+ * of the singular system with it at zero (the 2-node line of length 2 turns the
+ * field 1, 1 into 2, 0). Nothing is reported for it.
  *
  * Failures write nothing and go to the kit's error reporting under the function's
  * name: an element without shape functions or outside the tables (SYS_ERROR_VALUE,
  * "shape= %d, maxi= %d, maxj= %d, maxk= %d"), ncomp < 1 (SYS_ERROR_VALUE,
- * "ncomp= %d"), and in the solving routines a consistent matrix that cannot be
- * factorised (SYS_ERROR_COMPUTE, "singular matrix"): a degenerate element, or an
- * element that even the level-4 rule cannot resolve (the cubic triangles,
- * tetrahedra, pyramids and wedges, and wedges of four layers). */
+ * "ncomp= %d"), and in the surface and solid solves a consistent matrix that cannot
+ * be factorised (SYS_ERROR_COMPUTE, "singular matrix"): a degenerate element, or an
+ * element that its rule cannot resolve (surfaces: more nodes than points, or more
+ * nodes along a direction of a quadrilateral than points along it, as the cubic
+ * surfaces; solids: the cubic tetrahedra, pyramids and wedges, and wedges of four
+ * layers, which even the level-4 rule cannot resolve). */
 
 #ifdef __cplusplus
 extern "C" {

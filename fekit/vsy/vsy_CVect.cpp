@@ -29,8 +29,16 @@ struct vsy_CVect {
   int numpages;
   int** lens;
   int count;
-  int64_t* offsets;
-  int64_t* invoffsets;
+  // The frozen form (after the kernel): per page of indices (or of values
+  // for the inverse) that holds lists, kPage + 1 offsets into values (or
+  // invvalues); null for the other pages. Sized by what is stored, so one
+  // index or value near the int limit costs one page table entry per page
+  // below it, not one offset per index.
+  bool frozen;
+  int64_t** offsets;
+  int numoffsets;
+  int64_t** invoffsets;
+  int numinvoffsets;
   int* values;
   int* invvalues;
   int maxvalue;
@@ -68,14 +76,56 @@ void freePaged(vsy_CVect* p)
   p->freecells = nullptr;
 }
 
+void freeOffsets(int64_t*** table, int* num)
+{
+  for (int k = 0; *table && k < *num; ++k) vsy_Free((*table)[k]);
+  vsy_Free(*table);
+  *table = nullptr;
+  *num = 0;
+}
+
+// A table of page pointers for keys 1 .. keys, all pages absent.
+bool makeOffsets(int64_t*** table, int* num, int keys)
+{
+  const int pages = int((int64_t(keys) + kPage - 1) / kPage);
+  *table = static_cast<int64_t**>(vsy_Malloc(sizeof(int64_t*) * size_t(pages > 0 ? pages : 1)));
+  if (!*table) return false;
+  for (int k = 0; k < pages; ++k) (*table)[k] = nullptr;
+  *num = pages;
+  return true;
+}
+
+// Page k of a table, made (zeroed) on first use; null when memory runs out.
+int64_t* offsetPage(int64_t** table, int k)
+{
+  if (!table[k]) {
+    table[k] = static_cast<int64_t*>(vsy_Malloc(sizeof(int64_t) * (kPage + 1)));
+    if (table[k]) std::memset(table[k], 0, sizeof(int64_t) * (kPage + 1));
+  }
+  return table[k];
+}
+
+// The offsets [*b, *e) of key in a table; empty for an absent page.
+void offsetRange(int64_t* const* table, int num, int key, int64_t* b, int64_t* e)
+{
+  const int k = (key - 1) >> kPageBits;
+  if (key < 1 || k >= num || !table[k]) {
+    *b = *e = 0;
+    return;
+  }
+  const int j = (key - 1) & (kPage - 1);
+  *b = table[k][j];
+  *e = table[k][j + 1];
+}
+
 void freeAll(vsy_CVect* p)
 {
   freePaged(p);
-  vsy_Free(p->offsets);
-  vsy_Free(p->invoffsets);
+  freeOffsets(&p->offsets, &p->numoffsets);
+  freeOffsets(&p->invoffsets, &p->numinvoffsets);
   vsy_Free(p->values);
   vsy_Free(p->invvalues);
-  p->offsets = p->invoffsets = nullptr;
+  p->frozen = false;
   p->values = p->invvalues = nullptr;
   p->maxindex = 0;
   p->count = 0;
@@ -191,7 +241,7 @@ void releaseOverflow(vsy_CVect* p, Cell* first)
 // Common entry checks of the writers.
 bool writable(vsy_CVect* p, const char* fn, int index)
 {
-  if (p->offsets) {
+  if (p->frozen) {
     report(p, fn, SYS_ERROR_OPERATION, "Kernel already called");
     return false;
   }
@@ -209,20 +259,34 @@ bool writable(vsy_CVect* p, const char* fn, int index)
 bool readable(vsy_CVect* p, const char* fn, int index)
 {
   if (index <= 0) {
-    char msg[32];
-    std::snprintf(msg, sizeof msg, "index= %d", index);
-    vsy_ErrorReport(fn, SYS_ERROR_VALUE, msg);
+    vsy_record::reportQueryInt(fn, SYS_ERROR_VALUE, "index= %d", index);
     return false;
   }
   return index <= p->maxindex;
 }
 
+// List i of the frozen form: its length, *v its first value.
+int kernelList(const vsy_CVect* p, int i, const int** v)
+{
+  int64_t b, e;
+  offsetRange(p->offsets, p->numoffsets, i, &b, &e);
+  *v = p->values + b;
+  return static_cast<int>(e - b);
+}
+
+// Whether no list of the page holding i has a value (paged or frozen).
+bool emptyPage(const vsy_CVect* p, int i)
+{
+  const int k = (i - 1) >> kPageBits;
+  return p->frozen ? k >= p->numoffsets || !p->offsets[k] : !hasPage(p, i);
+}
+
 // Copies up to max values of list i (paged or kernel) into out; its length.
 int readList(vsy_CVect* p, int i, int max, int* out)
 {
-  if (p->offsets) {
-    int n = static_cast<int>(p->offsets[i] - p->offsets[i - 1]);
-    const int* v = p->values + p->offsets[i - 1];
+  if (p->frozen) {
+    const int* v;
+    const int n = kernelList(p, i, &v);
     for (int k = 0; k < n && k < max; ++k) out[k] = v[k];
     return n;
   }
@@ -238,8 +302,8 @@ int readList(vsy_CVect* p, int i, int max, int* out)
 
 int listLength(vsy_CVect* p, int i)
 {
-  if (p->offsets) return static_cast<int>(p->offsets[i] - p->offsets[i - 1]);
-  return length(p, i);
+  const int* v;
+  return p->frozen ? kernelList(p, i, &v) : length(p, i);
 }
 
 }  // namespace
@@ -257,6 +321,7 @@ vsy_CVect* vsy_CVectBegin(void)
   p->lens = nullptr;
   p->cells = p->blocks = nullptr;
   p->freecells = nullptr;
+  p->frozen = false;
   p->offsets = p->invoffsets = nullptr;
   p->values = p->invvalues = nullptr;
   vsy_CVectDef(p, 10);
@@ -465,8 +530,10 @@ void vsy_CVectGetOne(vsy_CVect* p, int index, int pos, int* value)
   *value = 0;
   if (!readable(p, "vsy_CVectGetOne", index) || pos < 0) return;
   if (pos >= listLength(p, index)) return;
-  if (p->offsets) {
-    *value = p->values[p->offsets[index - 1] + pos];
+  if (p->frozen) {
+    const int* v;
+    kernelList(p, index, &v);
+    *value = v[pos];
     return;
   }
   Cell* c = firstCell(p, index);
@@ -478,7 +545,7 @@ void vsy_CVectMaxNum(vsy_CVect* p, int* maxnum)
 {
   int m = 0;
   for (int i = 1; i <= p->maxindex; ++i) {
-    if (!p->offsets && !hasPage(p, i)) {
+    if (emptyPage(p, i)) {
       i += kPage - 1;  // a page never written holds only empty lists
       continue;
     }
@@ -491,78 +558,94 @@ void vsy_CVectMaxNum(vsy_CVect* p, int* maxnum)
 void vsy_CVectKernel(vsy_CVect* p, int inverse)
 {
   const char* fn = "vsy_CVectKernel";
-  if (p->offsets || p->count == 0) return;
-  size_t ni = static_cast<size_t>(p->maxindex) + 1;
-  auto* offsets = static_cast<int64_t*>(vsy_Malloc(sizeof(int64_t) * ni));
-  if (!offsets) {
-    report(p, fn, SYS_ERROR_MEMORY, "");
-    return;
-  }
-  offsets[0] = 0;
-  for (int i = 1; i <= p->maxindex; ++i) offsets[i] = offsets[i - 1] + length(p, i);
-  int64_t total = offsets[p->maxindex];
-  auto* values =
-      static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(total > 0 ? total : 1)));
-  int64_t* invoff = nullptr;
-  if (values && inverse) {
-    invoff =
-        static_cast<int64_t*>(vsy_Malloc(sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1)));
-    if (invoff) std::memset(invoff, 0, sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1));
-  }
-  if (!values || (inverse && !invoff)) {
-    vsy_Free(offsets);
+  if (p->frozen || p->count == 0) return;
+  int64_t** offsets = nullptr;
+  int64_t** invoff = nullptr;
+  int numoff = 0, numinv = 0;
+  int* values = nullptr;
+  int* invvalues = nullptr;
+  auto fail = [&]() {
+    freeOffsets(&offsets, &numoff);
+    freeOffsets(&invoff, &numinv);
     vsy_Free(values);
+    vsy_Free(invvalues);
     report(p, fn, SYS_ERROR_MEMORY, "");
-    return;
+  };
+  // Offsets of the pages that hold lists, in index order.
+  if (!makeOffsets(&offsets, &numoff, p->maxindex)) return fail();
+  int64_t total = 0;
+  for (int k = 0; k < p->numpages && k < numoff; ++k) {
+    if (!p->lens[k]) continue;
+    int64_t* page = offsetPage(offsets, k);
+    if (!page) return fail();
+    page[0] = total;
+    for (int j = 0; j < kPage; ++j) page[j + 1] = page[j] + length(p, k * kPage + j + 1);
+    total = page[kPage];
   }
+  values = static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(total > 0 ? total : 1)));
+  if (!values) return fail();
+  for (int k = 0; k < numoff; ++k)
+    for (int j = 0; offsets[k] && j < kPage; ++j)
+      readList(p, k * kPage + j + 1, 0x7fffffff, values + offsets[k][j]);
+
   int badvalue = 0;
   bool bad = false;
-  for (int i = 1; i <= p->maxindex; ++i) {
-    int* out = values + offsets[i - 1];
-    int n = readList(p, i, 0x7fffffff, out);
-    if (!invoff) continue;
-    for (int k = 0; k < n; ++k) {
-      if (out[k] < 1) {
-        if (!bad) badvalue = out[k];
+  if (inverse) {
+    // Counts per value at [j + 1] of its page, then running sums: [j] .. [j + 1]
+    // is the range of value j + 1 of the page.
+    if (!makeOffsets(&invoff, &numinv, p->maxvalue)) return fail();
+    for (int64_t q = 0; q < total; ++q) {
+      const int v = values[q];
+      if (v < 1) {
+        if (!bad) badvalue = v;
         bad = true;
-      } else {
-        ++invoff[out[k]];
+        continue;
       }
+      int64_t* page = offsetPage(invoff, (v - 1) >> kPageBits);
+      if (!page) return fail();
+      ++page[((v - 1) & (kPage - 1)) + 1];
     }
-  }
-  int* invvalues = nullptr;
-  if (invoff) {
-    for (int v = 1; v <= p->maxvalue; ++v) invoff[v] += invoff[v - 1];
-    int64_t ninv = invoff[p->maxvalue];
+    int64_t ninv = 0;
+    for (int k = 0; k < numinv; ++k) {
+      int64_t* page = invoff[k];
+      if (!page) continue;
+      page[0] = ninv;
+      for (int j = 0; j < kPage; ++j) page[j + 1] += page[j];
+      ninv = page[kPage];
+    }
     invvalues =
         static_cast<int*>(vsy_Malloc(sizeof(int) * static_cast<size_t>(ninv > 0 ? ninv : 1)));
-    auto* fill = invvalues ? static_cast<int64_t*>(vsy_Malloc(
-                                 sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1)))
-                           : nullptr;
-    if (!fill) {
-      vsy_Free(invvalues);
-      vsy_Free(invoff);
-      vsy_Free(offsets);
-      vsy_Free(values);
-      report(p, fn, SYS_ERROR_MEMORY, "");
-      return;
+    if (!invvalues) return fail();
+    // Each value's start serves as its fill position, indices ascending;
+    // afterwards [j] holds the end of value j + 1, and the starts are
+    // restored by moving the ends up one place.
+    for (int k = 0; k < numoff; ++k)
+      for (int j = 0; offsets[k] && j < kPage; ++j)
+        for (int64_t q = offsets[k][j]; q < offsets[k][j + 1]; ++q) {
+          const int v = values[q];
+          if (v >= 1)
+            invvalues[invoff[(v - 1) >> kPageBits][(v - 1) & (kPage - 1)]++] = k * kPage + j + 1;
+        }
+    int64_t start = 0;
+    for (int k = 0; k < numinv; ++k) {
+      int64_t* page = invoff[k];
+      if (!page) continue;
+      for (int j = kPage - 1; j > 0; --j) page[j] = page[j - 1];
+      page[0] = start;
+      start = page[kPage];
     }
-    std::memset(fill, 0, sizeof(int64_t) * (static_cast<size_t>(p->maxvalue) + 1));
-    for (int i = 1; i <= p->maxindex; ++i)
-      for (int64_t k = offsets[i - 1]; k < offsets[i]; ++k) {
-        int v = values[k];
-        if (v >= 1) invvalues[invoff[v - 1] + fill[v]++] = i;
-      }
-    vsy_Free(fill);
   }
   int maxindex = p->maxindex, count = p->count, maxvalue = p->maxvalue;
   freePaged(p);
   p->maxindex = maxindex;
   p->count = count;
   p->maxvalue = maxvalue;
+  p->frozen = true;
   p->offsets = offsets;
+  p->numoffsets = numoff;
   p->values = values;
   p->invoffsets = invoff;
+  p->numinvoffsets = numinv;
   p->invvalues = invvalues;
   if (bad) reportInt(p, fn, SYS_ERROR_VALUE, "value= %d", badvalue);
 }
@@ -571,9 +654,8 @@ void vsy_CVectPtrList(vsy_CVect* p, int index, int* n, const int** values)
 {
   *n = 0;
   *values = nullptr;
-  if (!p->offsets || index < 1 || index > p->maxindex) return;
-  *n = static_cast<int>(p->offsets[index] - p->offsets[index - 1]);
-  *values = p->values + p->offsets[index - 1];
+  if (!p->frozen || index < 1 || index > p->maxindex) return;
+  *n = kernelList(p, index, values);
 }
 
 void vsy_CVectPtrInverse(vsy_CVect* p, int value, int* n, const int** indices)
@@ -581,8 +663,10 @@ void vsy_CVectPtrInverse(vsy_CVect* p, int value, int* n, const int** indices)
   *n = 0;
   *indices = nullptr;
   if (!p->invoffsets || value < 1 || value > p->maxvalue) return;
-  *n = static_cast<int>(p->invoffsets[value] - p->invoffsets[value - 1]);
-  *indices = p->invvalues + p->invoffsets[value - 1];
+  int64_t b, e;
+  offsetRange(p->invoffsets, p->numinvoffsets, value, &b, &e);
+  *n = static_cast<int>(e - b);
+  *indices = p->invvalues + b;
 }
 
 void vsy_CVectGetInverse(vsy_CVect* p, int value, int* n, int* indices)
@@ -637,14 +721,14 @@ void vsy_CVectPrint(vsy_CVect* p)
   std::fprintf(f, " maxindex = %d\n", p->maxindex);
   std::fprintf(f, " count    = %d\n", p->count);
   for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0 && !p->offsets) continue;
+    if (pass == 0 && !p->frozen) continue;
     if (pass == 1 && !p->lens) continue;
     for (int i = 1; i <= p->count; ++i) {
       if (pass == 1 && rawLength(p, i) < 0) {
         std::fprintf(f, "%d deleted\n", i);
         continue;
       }
-      int n = pass == 0 ? static_cast<int>(p->offsets[i] - p->offsets[i - 1]) : length(p, i);
+      int n = pass == 0 ? listLength(p, i) : length(p, i);
       if (n <= 0) continue;
       std::fprintf(f, "nix[%d]= %d, ", i, n);
       for (int k = 0; k < n; ++k) {

@@ -296,8 +296,10 @@ void vsy_FlagsToDigits(int n, const int* flags, int* number)
   int v = 0;
   for (int i = 0; i < n; ++i) {
     if (!flags[i]) continue;
-    // A long run of set flags outgrows an int: refused, never wrapped.
-    if (v > (INT_MAX - (i + 1)) / 10) {
+    // One decimal digit per flag: position 10 and up has none (its two
+    // digits would read back as two other flags), and nine set flags are
+    // all an int holds anyway.
+    if (i >= 9) {
       *number = -1;
       return;
     }

@@ -65,7 +65,7 @@ void vsy_IntsToBits(int n, const int* ints, int* mask);
 void vsy_DigitsToFlags(int n, int number, int* flags);
 /* The number whose digits are the 1-based positions of the set flags,
  * ascending from the most significant digit: flags 1, 0, 1 give 13. -1 when
- * the number does not fit an int (about ten set flags). */
+ * a flag past the ninth is set: its position has no single digit. */
 void vsy_FlagsToDigits(int n, const int* flags, int* number);
 /* Digit set to flags, each inverted when complement is nonzero, then packed as
  * vsy_IntsToBits does; n at most 32. */

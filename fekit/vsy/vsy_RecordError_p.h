@@ -23,6 +23,14 @@ void reportInt(R* p, const char* fn, int code, const char* fmt, int value)
   report(p, fn, code, msg);
 }
 
+// A read-only query's failure: reported, never stored in the record.
+inline void reportQueryInt(const char* fn, int code, const char* fmt, int value)
+{
+  char msg[64];
+  vsy_CFormatString(msg, sizeof msg, fmt, value);
+  vsy_ErrorReport(fn, code, msg);
+}
+
 template <typename R>
 int takeError(R* p)
 {

@@ -140,6 +140,44 @@ TEST(CVect, OneLargeIndexCostsOnePage)
   vsy_CVectEnd(v);
 }
 
+// Frozen, such a vector is still sized by what it stores: one offset per
+// index below 2e9 (and per value below 2e9 for the inverse) would be 16 GB
+// each. Requests of more than 64 MB are refused here, as a machine would.
+void* cappedMalloc(size_t n)
+{
+  return n > (size_t(64) << 20) ? nullptr : countingMalloc(n);
+}
+
+TEST(CVect, KernelOfOneLargeIndexAndValueCostsPages)
+{
+  vsy_CVect* v = vsy_CVectBegin();
+  const int big[] = {2000000001, 7, 2000000001};
+  vsy_CVectSet(v, 2000000000, 3, big);
+  const int small[] = {7};
+  vsy_CVectSet(v, 3, 1, small);
+  kittest::ErrorRecorder spy;
+  g_bytes = 0;
+  vsy_MemSetFunc(cappedMalloc, countingRealloc, nullptr);
+  vsy_CVectKernel(v, 1);
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(spy.Count(), 0u);
+  EXPECT_EQ(vsy_CVectError(v), 0);
+  EXPECT_LT(g_bytes, size_t(32) << 20);
+  EXPECT_EQ(get(v, 2000000000), (std::vector<int>{2000000001, 7, 2000000001}));
+  EXPECT_EQ(get(v, 3), std::vector<int>{7});
+  EXPECT_EQ(get(v, 1000000000), std::vector<int>{});
+  int n = 0, maxnum = 0, idx[4];
+  vsy_CVectMaxNum(v, &maxnum);
+  EXPECT_EQ(maxnum, 3);
+  vsy_CVectGetInverse(v, 2000000001, &n, idx);
+  EXPECT_EQ(std::vector<int>(idx, idx + n), (std::vector<int>{2000000000, 2000000000}));
+  vsy_CVectGetInverse(v, 7, &n, idx);
+  EXPECT_EQ(std::vector<int>(idx, idx + n), (std::vector<int>{3, 2000000000}));
+  vsy_CVectGetInverse(v, 1500000000, &n, idx);
+  EXPECT_EQ(n, 0);
+  vsy_CVectEnd(v);
+}
+
 TEST(CVect, KernelInverseListsAndTheFrozenState)
 {
   vsy_CVect* v = vsy_CVectBegin();

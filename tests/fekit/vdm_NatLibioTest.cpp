@@ -321,6 +321,57 @@ TEST(NatLibio, DamagedFilesEndWithFormatErrors)
   vdm_NatLibioEnd(p);
 }
 
+// A chain that links back to itself is damaged however short the cycle: a
+// read or write over it used to go round it as often as the file's size
+// allowed (a write keeping only its last block's worth) and report success.
+TEST(NatLibio, ShortCyclesAreFormatErrors)
+{
+  TempDir tmp;
+  vdm_NatLibio* p = vdm_NatLibioBegin();
+  int exists = -1;
+  vdm_NatLibioOpen(p, tmp.File("cycle.nat").c_str(), 2, &exists);
+  int64_t a, asize, b, bsize, c, csize;
+  vdm_NatLibioAppend64(p, 100, &a, &asize);
+  vdm_NatLibioAppend64(p, 100, &b, &bsize);
+  vdm_NatLibioAppend64(p, 800, &c, &csize);  // room enough for ten rounds
+  ASSERT_EQ(vdm_NatLibioError(p), 0);
+  std::string data(1000, 'x');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char('a' + i % 26);
+  std::string back(1000, '\0');
+  struct Cycle {
+    const char* what;
+    int64_t from, fromsize, to, tosize;
+  } cycles[] = {
+      {"a block linked to itself", a, asize, a, asize},
+      {"two blocks linked to each other", b, bsize, a, asize},
+  };
+  for (const Cycle& k : cycles) {
+    vdm_NatLibioSetLink64(p, b, bsize, a, asize);
+    vdm_NatLibioSetLink64(p, k.to, k.tosize, k.from, k.fromsize);
+    ASSERT_EQ(vdm_NatLibioError(p), 0);
+    vdm_NatLibioWrite64(p, 1000, a, asize, data.data());
+    EXPECT_EQ(vdm_NatLibioError(p), 12) << k.what;
+    vdm_NatLibioRead64(p, 1000, a, asize, &back[0]);
+    EXPECT_EQ(vdm_NatLibioError(p), 12) << k.what;
+    // A free list running in a cycle hands out nothing.
+    int64_t pos = -1, size = -1;
+    vdm_NatLibioFree64(p, a, asize);
+    vdm_NatLibioGetSpace64(p, 1000, 0, &pos, &size);
+    EXPECT_EQ(vdm_NatLibioError(p), 12) << k.what;
+    vdm_NatLibioWriteHeader(p);
+  }
+  // Unlinked, the same blocks hold a chain: a, b, c carry the 1000 bytes.
+  vdm_NatLibioSetLink64(p, b, bsize, a, asize);
+  vdm_NatLibioSetLink64(p, c, csize, b, bsize);
+  vdm_NatLibioSetLink64(p, 0, 0, c, csize);
+  vdm_NatLibioWrite64(p, 1000, a, asize, data.data());
+  vdm_NatLibioRead64(p, 1000, a, asize, &back[0]);
+  EXPECT_EQ(vdm_NatLibioError(p), 0);
+  EXPECT_EQ(back, data);
+  vdm_NatLibioClose(p);
+  vdm_NatLibioEnd(p);
+}
+
 TEST(NatLibio, DumpPrintsRowsOfFiveWords)
 {
   TempDir tmp;

@@ -221,6 +221,41 @@ TEST(vis_ConnectFile, DamagedFilesLeaveNoPartialObject)
   }
 }
 
+// The nodes an element lists must be nodes of the file, as node indices must:
+// a number past them (or none at all) used to read as success, and near the
+// int limit made the first adjacency build ask for gigabytes.
+TEST(vis_ConnectFile, ElementNodesOutsideTheFileAreFormatErrors)
+{
+  TempDir dir;
+  const std::string head = "0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n";
+  const std::string nodes = "1 0 0 0\n2 1 0 0\n3 0 1 0\n";
+  const std::string tail = "0 0 0\n0 0\n0 0\n0 0\n0 0 0 0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"node 7 of 3", "1 3 1 2 444 0 0\n" + head + nodes + "1 2 2 0 0 3\n1 2 7\n" + tail},
+      {"node -2", "1 3 1 2 444 0 0\n" + head + nodes + "1 2 2 0 0 3\n1 -2 3\n" + tail},
+      {"node 0", "1 3 1 2 444 0 0\n" + head + nodes + "1 1 2 0 0 2\n0 3\n" + tail},
+      {"no nodes at all", "1 0 1 2 444 0 0\n" + head + "1 2 2 0 0 3\n1 2 2000000000\n" + tail},
+  };
+  ErrorRecorder rec;
+  for (const Case& k : cases) {
+    ConnectPtr c;
+    vis_ConnectRead(c, -1, dir.Write("bad", k.text).c_str());
+    EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT) << k.what;
+    EXPECT_EQ(rec.Last(), (Report{"vis_ConnectRead", SYS_ERROR_FORMAT, ""})) << k.what;
+    EXPECT_EQ(kittest::MeshCount(c, SYS_ELEM), 0) << k.what;
+  }
+  // The same file with node 3 in place of 7 reads.
+  ConnectPtr c;
+  vis_ConnectRead(
+      c, -1,
+      dir.Write("good", cases[0].text.replace(cases[0].text.find("1 2 7"), 5, "1 2 3")).c_str());
+  EXPECT_EQ(vis_ConnectError(c), 0);
+  EXPECT_EQ(MeshNodes(c, 1), (std::vector<int>{1, 2, 3}));
+}
+
 TEST(vis_ConnectFile, OldVersionEndsAfterAssociations)
 {
   TempDir dir;

@@ -337,4 +337,113 @@ TEST(vis_ConnectRead, PointsFacesNoboiteAndTriangleSurface)
   EXPECT_EQ(vis_ConnectError(bad), SYS_ERROR_FORMAT);
 }
 
+// Corner numbers that name no node of the file are format errors, as ids
+// are: accepted, a number near the int limit made the first adjacency build
+// ask for gigabytes.
+TEST(vis_ConnectRead, CornersThatNameNoNodeAreFormatErrors)
+{
+  TempDir dir;
+  const std::string verts = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  const std::string nodes = "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
+  const std::string surf =
+      "1 1 3 200 0 0 0\nskip\nskip\n1 0 0 0 0 0\n2 1 0 0 0 0\n"
+      "3 0 1 0 0 0\n0 0 0\n";
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<std::pair<std::string, std::string>> files;  // the first is read
+  } cases[] = {
+      {"obj beyond the vertices", -6, {{"a.obj", verts + "f 1 2 2000000000\n"}}},
+      {"obj vertex 0", -6, {{"b.obj", verts + "f 0 1 2\n"}}},
+      {"obj counted back past the first", -6, {{"c.obj", verts + "l 1 -7\n"}}},
+      {"obj point", -6, {{"d.obj", verts + "p 4\n"}}},
+      {"faces",
+       -10,
+       {{"pf", ""},
+        {"pf.points", "3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"},
+        {"pf.faces", "1\n3 1 2 -7 0 0 0 0\n"}}},
+      {"noboite", -11, {{"nb", ""}, {"nb.noboite", "1 4 0\n1 2 3 5\n0 0 0 1 0 0 0 1 0 0 0 1\n"}}},
+      {"triangle surface", -19, {{"s.tri", surf + "1 1 2 0 0 0 0\n0\n"}}},
+      {"node and element files", -20, {{"m.node", nodes}, {"m.ele", "1 3 0\n1 1 2 2000000000\n"}}},
+  };
+  ErrorRecorder quiet;
+  for (const Case& k : cases) {
+    for (const auto& f : k.files)
+      if (!f.second.empty()) dir.Write(f.first, f.second);
+    ConnectPtr c;
+    vis_ConnectRead(c, k.type, dir.File(k.files[0].first).c_str());
+    EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT) << k.what;
+    EXPECT_EQ(MeshCount(c, SYS_ELEM), 0) << k.what;
+  }
+}
+
+// An OBJ file without a single vertex (another format's file, say) has given
+// nothing: that is reported, not an empty mesh.
+TEST(vis_ConnectRead, ObjWithoutVerticesReportsThatNothingWasRead)
+{
+  TempDir dir;
+  const std::string stl =
+      "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+      "endloop\nendfacet\nendsolid x\n";
+  ErrorRecorder rec;
+  for (const std::string& text : {stl, std::string(), std::string("# only a comment\n")}) {
+    ConnectPtr c;
+    vis_ConnectRead(c, -6, dir.Write("x.obj", text).c_str());
+    EXPECT_EQ(vis_ConnectError(c), SYS_ERROR_FORMAT) << text;
+    EXPECT_EQ(rec.Last(), (Report{"vis_ConnectRead", SYS_ERROR_FORMAT, ""}));
+  }
+  // Vertices alone are a mesh of nodes.
+  ConnectPtr c;
+  vis_ConnectRead(c, -6, dir.Write("v.obj", "v 1 2 3\n").c_str());
+  EXPECT_EQ(vis_ConnectError(c), 0);
+  EXPECT_EQ(MeshCount(c, SYS_NODE), 1);
+}
+
+// A foreign file read into an object that held a larger mesh gives the
+// file's mesh alone: no node, element or stored normal of the old one stays.
+TEST(vis_ConnectRead, ForeignReadersEmptyAUsedObject)
+{
+  TempDir dir;
+  dir.Write("t.points", "3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n");
+  dir.Write("t.faces", "1\n3 1 2 3 0 0 0 0\n");
+  dir.Write("t.noboite", "1 4 0\n1 2 3 4\n0 0 0 1 0 0 0 1 0 0 0 1\n");
+  dir.Write("t.node", "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n");
+  dir.Write("t.ele", "1 3 0\n1 1 2 3\n");
+  struct Case {
+    int type;
+    std::string path;
+    int nodes;
+  } cases[] = {
+      {-4,
+       dir.Write("t.stl",
+                 "solid\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                 "endloop\nendsolid\n"),
+       3},
+      {-5, dir.Write("b.stl", connread_BinaryStl({kTwoFacets[0]}, false)), 3},
+      {-6, dir.Write("t.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), 3},
+      {-10, dir.File("t"), 3},
+      {-11, dir.File("t"), 4},
+      {-19,
+       dir.Write("t.tri",
+                 "1 1 3 200 0 0 0\nskip\nskip\n1 0 0 0 0 0\n2 1 0 0 0 0\n"
+                 "3 0 1 0 0 0\n0 0 0\n1 1 2 3 0 0 0\n0\n"),
+       3},
+      {-20, dir.File("t.node"), 3},
+  };
+  for (const Case& k : cases) {
+    ConnectPtr c;
+    vis_ConnectDemo(c, 1, 1.0f, 7, 3, 3, 3);
+    const double n[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    vis_ConnectSetElemNormdv(c, 1, 1, n);
+    vis_ConnectRead(c, k.type, k.path.c_str());
+    ASSERT_EQ(vis_ConnectError(c), 0) << k.type;
+    EXPECT_EQ(MeshCount(c, SYS_NODE), k.nodes) << k.type;
+    EXPECT_EQ(MeshCount(c, SYS_ELEM), 1) << k.type;
+    EXPECT_EQ(MeshNodes(c, 1).size(), size_t(k.nodes)) << k.type;
+    int has = -1;
+    vis_ConnectHasElemNorm(c, 0, 0, &has);
+    EXPECT_EQ(has, 0) << k.type;
+  }
+}
+
 }  // namespace

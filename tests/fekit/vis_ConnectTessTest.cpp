@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ConnectTestSupport.h"
+#include "KitTestSupport.h"
 #include "MeshQuerySupport.h"
 
 namespace {
@@ -455,6 +456,45 @@ TEST(vis_ConnectTessTest, PlaneAndErrors)
   vis_ConnectSetCoordsdv(empty, 1, x);
   vis_ConnectTess(out, empty);
   EXPECT_EQ(vis_ConnectError(out), SYS_ERROR_OPERATION);
+}
+
+// Only lines and arcs are laid out: a triangle used to be chorded as an arc
+// through its corners, and nothing bounded the chords of all arcs together
+// (one large triangle read from a 134-byte file took minutes and a gigabyte).
+TEST(vis_ConnectTessTest, RefusesOtherElementsAndArcsPastTheChordBudget)
+{
+  kittest::ErrorRecorder quiet;
+  struct Case {
+    const char* what;
+    int shape, maxi, nodes;
+  } cases[] = {
+      {"triangle", 2, 2, 3},
+      {"point", 0, 1, 1},
+      {"cubic line", 1, 4, 4},
+  };
+  for (const Case& k : cases) {
+    ConnectPtr in, out;
+    const double xy[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int v = 1; v <= 4; ++v) vis_ConnectSetCoordsdv(in, v, xy[v - 1]);
+    const int nodes[4] = {1, 2, 3, 4};
+    vis_ConnectSetTopology(in, 1, 1, 2, 0, 0);
+    vis_ConnectSetElemNode(in, 1, nodes);
+    vis_ConnectSetTopology(in, 2, k.shape, k.maxi, 0, 0);
+    vis_ConnectSetElemNode(in, 2, nodes + 4 - k.nodes);
+    vis_ConnectTess(out, in);
+    EXPECT_EQ(vis_ConnectError(out), SYS_ERROR_OPERATION) << k.what;
+    EXPECT_EQ(MeshCount(out, SYS_ELEM), 0) << k.what;
+  }
+  // A half circle of radius 50000 chorded at length 1 takes about 157000
+  // chords; at length 2 about half as many, within the budget.
+  for (double len : {1.0, 2.0}) {
+    ConnectPtr in, out;
+    tess_Fill(in, {{{50000, 0}, {0, 50000}, {-50000, 0}}, {{{1, 2, 3}, 0}}});
+    vis_ConnectSetParamf(out, 31, float(len));
+    vis_ConnectTess(out, in);
+    EXPECT_EQ(vis_ConnectError(out), len == 1.0 ? SYS_ERROR_OVERFLOW : 0) << len;
+    EXPECT_EQ(MeshCount(out, SYS_ELEM) > 0, len == 2.0) << len;
+  }
 }
 
 }  // namespace

@@ -583,6 +583,16 @@ TEST_F(ElemChkFixture, PointsArgumentsAndSinglePrecision)
   vis_ElemChkSetType(chk, ELEMCHK_TAPER, 0);
   vis_ElemChkGetType(chk, ELEMCHK_TAPER, &flag);
   EXPECT_EQ(flag, 0);
+  // A query reports a bad type without storing it: the error code still
+  // holds the last failing setter's.
+  vis_ElemChkError(chk);
+  vis_ElemChkGetType(chk, ELEMCHK_MAX, &flag);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ElemChkGetType", SYS_ERROR_ENUM, "type= 29"}));
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(vis_ElemChkError(chk), 0);
+  vis_ElemChkSetType(chk, -2, 1);
+  vis_ElemChkGetType(chk, -1, &flag);
+  EXPECT_EQ(vis_ElemChkError(chk), SYS_ERROR_ENUM);
 }
 
 }  // namespace

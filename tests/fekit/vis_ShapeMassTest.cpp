@@ -136,7 +136,8 @@ std::vector<MassElem> AllMassElements()
 }
 
 // g . M f = integral of p q for linear fields p and q: every rule integrates the
-// quadratic product exactly on a straight-sided cell.
+// quadratic product exactly on a straight-sided cell, except the one point of
+// the 2-node line, which takes only the products with a constant.
 TEST(vis_ShapeMass, ProductsOfLinearFieldsAreExact)
 {
   for (const MassElem& e : AllMassElements()) {
@@ -146,6 +147,7 @@ TEST(vis_ShapeMass, ProductsOfLinearFieldsAreExact)
     const int dim = e.shape == 1 ? 1 : e.shape <= 3 ? 2 : 3;
     for (int p = 0; p <= dim; ++p)
       for (int q = 0; q <= dim; ++q) {
+        if (e.shape == 1 && n == 2 && p && q) continue;
         // field p: 1 for p = 0, else coordinate p - 1
         std::vector<double> f(static_cast<size_t>(n)), g(f.size()), out(f.size(), NAN);
         for (int i = 0; i < n; ++i) {
@@ -165,15 +167,26 @@ TEST(vis_ShapeMass, ProductsOfLinearFieldsAreExact)
   }
 }
 
-// Solve(Mult(x)) == x wherever the rule resolves the element; the cubic simplex
-// families, cubic pyramids and wedges, and wedges of four layers have more
-// independent functions than even the largest rule separates, and are reported.
+// Nodes along the most crowded direction of a quadrilateral.
+int MassAlong(const MassElem& e)
+{
+  const int a = e.maxi == 0 ? 2 : e.maxi, g = e.maxj & 0xffff;
+  return a > g ? a : g;
+}
+
+// Solve(Mult(x)) == x for surfaces and solids wherever the rule resolves the
+// element. A surface rule has 3 or 6 points on a triangle and 2 or 3 per
+// direction on a quadrilateral: more nodes than that (or along a direction)
+// are reported. The cubic simplex families, cubic pyramids and wedges, and
+// wedges of four layers have more independent functions than even the largest
+// solid rule separates, and are reported.
 TEST(vis_ShapeMass, SolveUndoesMult)
 {
   kittest::ErrorRecorder errors;
   std::mt19937 rng(112);
   std::uniform_real_distribution<double> u(-1, 1);
   for (const MassElem& e : AllMassElements()) {
+    if (e.shape == 1) continue;  // lines: LinesTakeOnePointFewerThanNodes
     SCOPED_TRACE(testing::Message() << e.shape << " " << e.maxi << " " << e.maxj << " " << e.maxk);
     const int n = Nodes(e);
     const std::vector<double> x = UnitCell(e);
@@ -182,8 +195,11 @@ TEST(vis_ShapeMass, SolveUndoesMult)
     Mult(e, x.data(), 3, f.data(), mf.data());
     errors.Clear();
     Solve(e, x.data(), 3, mf.data(), back.data());
-    const bool singular = (e.maxi == 4 && e.shape != 1 && e.shape != 3 && e.shape != 7) ||
-                          (e.shape == 6 && e.maxk == 4);
+    const int level = e.maxi > 2 ? 3 : 2;
+    const bool singular = e.shape == 2 ? n > (level == 2 ? 3 : 6)
+                          : e.shape == 3
+                              ? n > level * level || MassAlong(e) > level
+                              : (e.maxi == 4 && e.shape != 7) || (e.shape == 6 && e.maxk == 4);
     if (singular) {
       ASSERT_EQ(errors.Count(), 1u);
       EXPECT_EQ(errors.Last().code, SYS_ERROR_COMPUTE);
@@ -194,6 +210,69 @@ TEST(vis_ShapeMass, SolveUndoesMult)
     EXPECT_EQ(errors.Count(), 0u);
     for (size_t i = 0; i < f.size(); ++i) EXPECT_NEAR(back[i], f[i], 1e-9);
   }
+}
+
+// Lines take n - 1 Gauss points, as their length does: the 4-node line's
+// products come from the exact 3-point rule (its 4-point rule has ten digits
+// only), the 3-node line's from 2 points, and the 2-node line's matrix is that
+// of its mid point, whose solve gives the one solution with the last component
+// of the factorised system at zero.
+TEST(vis_ShapeMass, LinesTakeOnePointFewerThanNodes)
+{
+  kittest::ErrorRecorder errors;
+  const std::vector<double> x4 = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0};
+  std::vector<double> one(4, 1), out(4);
+  vis_LineMassMult(4, x4.data(), 1, one.data(), out.data());
+  const double want4[4] = {0.375, 1.125, 1.125, 0.375};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[size_t(i)], want4[i], 1e-15) << i;
+
+  // The quadratic line of length 2 (end, middle, end) and the field of its last
+  // node, N3 = r (r + 1) / 2: sums over r = -+1/sqrt(3) give -1/9, 2/9, 2/9 where
+  // the exact integrals would be -1/15, 2/15, 4/15.
+  const std::vector<double> x3 = {0, 0, 0, 1, 0, 0, 2, 0, 0}, f3 = {0, 0, 1};
+  vis_LineMassMult(3, x3.data(), 1, f3.data(), out.data());
+  const double want3[3] = {-1.0 / 9, 2.0 / 9, 2.0 / 9};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[size_t(i)], want3[i], 1e-15) << i;
+
+  const std::vector<double> x2 = {0, 0, 0, 2, 0, 0};
+  for (int maxi : {0, 2}) {
+    out.assign(4, -9);
+    vis_LineMassSolve(maxi, x2.data(), 1, one.data(), out.data());
+    EXPECT_NEAR(out[0], 2, 1e-15) << maxi;
+    EXPECT_NEAR(out[1], 0, 1e-15) << maxi;
+  }
+  // Longer lines: M times the solution gives back the right-hand side, which
+  // the product of any field lies in.
+  for (int maxi : {3, 4}) {
+    const int n = maxi;
+    const std::vector<double>& x = maxi == 3 ? x3 : x4;
+    std::vector<double> f(size_t(n) * 2), mf(f.size()), sol(f.size()), again(f.size());
+    for (size_t i = 0; i < f.size(); ++i) f[i] = std::cos(1.0 + double(i));
+    vis_LineMassMult(maxi, x.data(), 2, f.data(), mf.data());
+    vis_LineMassSolve(maxi, x.data(), 2, mf.data(), sol.data());
+    vis_LineMassMult(maxi, x.data(), 2, sol.data(), again.data());
+    for (size_t i = 0; i < f.size(); ++i) EXPECT_NEAR(again[i], mf[i], 1e-12) << maxi << " " << i;
+  }
+  EXPECT_EQ(errors.Count(), 0u);
+}
+
+// The cubic quadrilateral takes the 3 by 3 rule: the product of x^3 with itself
+// over the unit square is the 3-point sum of x^6, not its integral 1/7.
+TEST(vis_ShapeMass, CubicQuadrilateralTakesThreeByThreePoints)
+{
+  const MassElem e{3, 4, 0, 0};
+  const int n = Nodes(e);
+  const std::vector<double> x = UnitCell(e);
+  std::vector<double> f(static_cast<size_t>(n)), out(f.size());
+  for (int i = 0; i < n; ++i) f[size_t(i)] = std::pow(x[3 * size_t(i)], 3);
+  vis_SurfMassMult(3, 4, 0, x.data(), 1, f.data(), out.data());
+  double got = 0;
+  for (int i = 0; i < n; ++i) got += f[size_t(i)] * out[size_t(i)];
+  const double c = std::sqrt(0.6);
+  const double sum = 5.0 / 18 * (std::pow((1 - c) / 2, 6) + std::pow((1 + c) / 2, 6)) +
+                     8.0 / 18 * std::pow(0.5, 6);
+  EXPECT_NEAR(got, sum, 1e-14);
+  EXPECT_GT(std::fabs(got - 1.0 / 7), 1e-4);
 }
 
 TEST(vis_ShapeMass, UnitCellsAgainstHandIntegrals)
@@ -269,10 +348,9 @@ TEST(vis_ShapeMass, RefusedElementsAndSingularMatrices)
   EXPECT_EQ(out, untouched);
   EXPECT_EQ(errors.Last(),
             (kittest::Report{"vis_SolidMassSolve", SYS_ERROR_COMPUTE, "singular matrix"}));
-  vis_LineMassSolve(3, x.data(), 2, f.data(), out.data());
   vis_SurfMassSolve(2, 0, 0, x.data(), 2, f.data(), out.data());
   EXPECT_EQ(out, untouched);
-  EXPECT_EQ(errors.Count(), 3u);
+  EXPECT_EQ(errors.Count(), 2u);
   // elements without functions, shapes outside the family, bad component counts
   struct Bad {
     int kind;  // 1 line, 2 surface, 3 solid

@@ -96,17 +96,26 @@ TEST(MemUtil, BitsAndDigitSets)
   const int flags101[] = {1, 0, 1};
   vsy_FlagsToDigits(3, flags101, &number);
   EXPECT_EQ(number, 13);
-  // Digits past an int are refused with -1 instead of wrapping (19 set
-  // flags used to overflow even the 64-bit sum).
+  // Positions 10 and up have no single digit: a set flag there gives -1
+  // (10 set flags used to give 1234567900, which reads back as flags 1 to 9;
+  // flag 12 alone gave 12, which reads back as flags 1 and 2).
   const std::vector<int> ones(32, 1);
   struct Digits {
     int n;
     int number;
-  } digits[] = {{9, 123456789}, {10, 1234567900}, {11, -1}, {19, -1}, {32, -1}};
+  } digits[] = {{9, 123456789}, {10, -1}, {11, -1}, {19, -1}, {32, -1}};
   for (const Digits& d : digits) {
     vsy_FlagsToDigits(d.n, ones.data(), &number);
     EXPECT_EQ(number, d.number) << d.n;
   }
+  std::vector<int> high(12, 0);
+  high[11] = 1;
+  vsy_FlagsToDigits(12, high.data(), &number);
+  EXPECT_EQ(number, -1);
+  high[11] = 0;
+  high[8] = 1;  // the ninth flag still has its digit
+  vsy_FlagsToDigits(12, high.data(), &number);
+  EXPECT_EQ(number, 9);
 
   int f[3];
   vsy_DigitsToFlags(3, 123, f);

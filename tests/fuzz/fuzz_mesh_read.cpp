@@ -8,47 +8,19 @@
 
 #include "FuzzFile.h"
 #include "FuzzKit.h"
+#include "FuzzMeshFiles.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
-
-namespace {
-
-const int kMeshFuzzTypes[] = {-1, -2, -4, -5, -6, -10, -11, -19, -20};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::QuietKitErrors();
   if (size < 1) return 0;
-  const int type = kMeshFuzzTypes[data[0] % (sizeof kMeshFuzzTypes / sizeof kMeshFuzzTypes[0])];
-  ++data, --size;
+  const int type = fuzz::MeshFuzzType(data[0]);
   const std::string& base = fuzz::ScratchPath("mesh");
-  const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, '@', size));
-  const size_t first = split ? size_t(split - data) : size;
-  const uint8_t* rest = split ? split + 1 : data + size;
-  const size_t restsize = size - first - (split ? 1 : 0);
-  std::string path = base;
-  bool ok = true;
-  switch (type) {
-    case -10:
-      ok = fuzz::WriteScratch(base + ".points", data, first) &&
-           fuzz::WriteScratch(base + ".faces", rest, restsize);
-      break;
-    case -11:
-      ok = fuzz::WriteScratch(base + ".noboite", data, size);
-      break;
-    case -20:
-      path = base + ".node";
-      ok = fuzz::WriteScratch(path, data, first) &&
-           fuzz::WriteScratch(base + ".ele", rest, restsize);
-      break;
-    default:
-      ok = fuzz::WriteScratch(path, data, size);
-  }
-  if (!ok) return 0;
+  std::string path;
+  if (!fuzz::WriteMeshFiles(type, data + 1, size - 1, base, &path)) return 0;
   vis_Connect* p = vis_ConnectBegin();
   vis_ConnectRead(p, type, path.c_str());
   const int err = vis_ConnectError(p);

@@ -16,37 +16,20 @@
 // prints each segment with its nodes and loop status (0 bounds the region, 1
 // open or excluded, 2 runs into a reversed duplicate). Exit status 0, 1 when the kit reports an error, 2 for a bad command.
 #include "vis/vis_Connect.h"
-#include "vis/vis_ElemChk.h"
-#include "vis/vis_GridFun.h"
 #include "vsy/vsy_Error.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "KitToolArgs.h"
+#include "KitMeshFile.h"
 
 namespace {
 
+using kitmeshfile::FormatCode;
+using kitmeshfile::kMeshFormats;
+using kitmeshfile::MeshFormat;
 using kittool::ParseInt;
-
-struct MeshFormat {
-  const char* name;
-  int code;
-};
-
-const MeshFormat kMeshFormats[] = {
-    {"text", -1},     {"binary", -2},        {"stl", -4},      {"stl-binary", -5},
-    {"obj", -6},      {"points-faces", -10}, {"noboite", -11}, {"summary", -16},
-    {"listing", -17}, {"surface", -19},      {"node", -20},
-};
-
-bool FormatCode(const char* text, int* code)
-{
-  for (const MeshFormat& f : kMeshFormats)
-    if (std::strcmp(f.name, text) == 0) return *code = f.code, true;
-  return ParseInt(text, code);
-}
 
 int g_reports = 0;
 
@@ -55,51 +38,6 @@ void PrintReport(const char* name, int code, const char* message)
   ++g_reports;
   std::fprintf(stderr, "kitmeshfile: %s: code %d%s%s\n", name, code,
                message && *message ? ": " : "", message ? message : "");
-}
-
-// One line per element: its id and the measures that apply to it.
-void PrintQuality(vis_Connect* p)
-{
-  static const char* const kNames[ELEMCHK_MAX] = {
-      "measure",   "jacratio",  "jacmin",        "aspect",        "taper",       "skew",
-      "twist",     "dirchange", "circumratio",   "anglemin",      "warpnormal",  "centroidx",
-      "centroidy", "centroidz", "altituderatio", "cornerjacmin",  "dimension",   "order",
-      "equivedge", "anglemax",  "dihedralmin",   "dihedralmax",   "faceorient",  "edgemin",
-      "edgemax",   "warpfold",  "faceskew",      "midnodeoffset", "cornervolume"};
-  vis_GridFun* gf = vis_GridFunBegin();
-  vis_ElemChk* chk = vis_ElemChkBegin();
-  if (gf && chk) {
-    vis_ConnectGridFun(p, gf);
-    vis_ElemChkSetObject(chk, VIS_GRIDFUN, gf);
-    vis_ElemChkSetType(chk, -1, 1);
-    int n = 0;
-    vis_ConnectNumber(p, SYS_ELEM, &n);
-    for (int e = 1; e <= n; ++e) {
-      double r[ELEMCHK_MAX];
-      vis_ElemChkDatadv(chk, e, r);
-      std::printf("elem %d", e);
-      for (int t = 0; t < ELEMCHK_MAX; ++t)
-        if (r[t] != 0) std::printf(" %s=%.6g", kNames[t], r[t]);
-      std::printf("\n");
-    }
-  }
-  vis_ElemChkEnd(chk);
-  vis_GridFunEnd(gf);
-}
-
-// The arrangement's segments: id, nodes and loop status.
-void PrintSegments(vis_Connect* p)
-{
-  int n = 0;
-  vis_ConnectNumber(p, SYS_ELEM, &n);
-  for (int e = 1; e <= n; ++e) {
-    int num = 0, nodes[2] = {0, 0}, status = 0;
-    vis_ConnectElemNodeSize(p, e, &num);
-    if (num != 2) continue;
-    vis_ConnectElemNode(p, e, &num, nodes);
-    vis_ConnectElemAssoc(p, 38, 1, &e, &status);
-    std::printf("seg %d: %d %d status %d\n", e, nodes[0], nodes[1], status);
-  }
 }
 
 int Usage()
@@ -128,8 +66,7 @@ int main(int argc, char** argv)
   int status = 0, in = 0, out = 0;
   if (std::strcmp(cmd, "convert") == 0 && argc == 6 && FormatCode(argv[2], &in) &&
       FormatCode(argv[4], &out)) {
-    vis_ConnectRead(p, in, argv[3]);
-    if (vis_ConnectError(p) == 0) vis_ConnectWrite(p, out, argv[5]);
+    kitmeshfile::Convert(p, in, argv[3], out, argv[5]);
   } else if (std::strcmp(cmd, "demo") == 0 && argc == 10 && FormatCode(argv[8], &out)) {
     int v[5];
     char* end = nullptr;
@@ -151,7 +88,7 @@ int main(int argc, char** argv)
     }
   } else if (std::strcmp(cmd, "quality") == 0 && argc == 4 && FormatCode(argv[2], &in)) {
     vis_ConnectRead(p, in, argv[3]);
-    if (vis_ConnectError(p) == 0) PrintQuality(p);
+    if (vis_ConnectError(p) == 0) kitmeshfile::PrintQuality(p, stdout);
   } else if (std::strcmp(cmd, "tessellate") == 0 && (argc == 6 || argc == 7) &&
              FormatCode(argv[2], &in) && FormatCode(argv[4], &out)) {
     float length = 1.0f;
@@ -163,21 +100,10 @@ int main(int argc, char** argv)
         return Usage();
       }
     }
-    vis_Connect* lines = vis_ConnectBegin();
-    if (!lines) {
+    if (!kitmeshfile::Tessellate(p, in, argv[3], out, argv[5], length, stdout)) {
       vis_ConnectEnd(p);
       return 1;
     }
-    vis_ConnectRead(lines, in, argv[3]);
-    if (vis_ConnectError(lines) == 0) {
-      vis_ConnectSetParamf(p, 31, length);
-      vis_ConnectTess(p, lines);
-      if (vis_ConnectError(p) == 0) {
-        PrintSegments(p);
-        vis_ConnectWrite(p, out, argv[5]);
-      }
-    }
-    vis_ConnectEnd(lines);
   } else {
     status = Usage();
   }
