@@ -699,7 +699,7 @@ bool KxZipArchive::StreamMember(int index,
   }
   zip_file_t* zf = zip_fopen_index(m_state->za, m_state->order[static_cast<size_t>(index)], 0);
   if (!zf) return LibraryFailure(loc, zip_strerror(m_state->za));
-  const size_t chunk = 1u << 20;
+  const size_t chunk = static_cast<size_t>(std::min<long long>(size, 1 << 20));
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[chunk]);
   if (!buffer) {
     zip_fclose(zf);

@@ -27,18 +27,21 @@ void MakeArchive(KxFxMemFile& mem, const KxString& key = KxString(u""), bool dig
   ASSERT_TRUE(access.Close());
 }
 
-// The tests write their archives as fuzz seeds when PX_WRITE_FUZZ_SEEDS names a folder.
-void SaveSeed(const KxFxMemFile& mem, const char* name)
+// The tests write their archives as seeds of the zip archive fuzz target when
+// PX_WRITE_FUZZ_SEEDS names a folder: an option byte (1 sets the password "pw", 2 builds
+// the hash index), then the archive.
+void SaveSeed(const KxFxMemFile& mem, const char* name, char options = 2)
 {
   const char* folder = std::getenv("PX_WRITE_FUZZ_SEEDS");
-  if (folder && *folder) WriteBytes(std::string(folder) + "/" + name + ".zip", mem.Bytes());
+  if (folder && *folder)
+    WriteBytes(std::string(folder) + "/" + name + ".zip", std::string(1, options) + mem.Bytes());
 }
 
 TEST(KxFxAccess, MainDocumentOperations)
 {
   KxFxMemFile mem;
   MakeArchive(mem);
-  SaveSeed(mem, "small");
+  SaveSeed(mem, "small", 0);
   KxFxAccess access;
   ASSERT_TRUE(access.Open(mem.file, 0));
 
@@ -396,7 +399,7 @@ TEST(KxFxAccess, IntegrityChecks)
       a.SetExpressSignatureKey(key);
       ASSERT_TRUE(KxFxWriteSmallArchive(a));
     }  // the destructor closes and signs
-    SaveSeed(mem, "encrypted");
+    SaveSeed(mem, "encrypted", 1);
     KxFxAccess a;
     ASSERT_TRUE(a.Open(mem.file, 1));
     EXPECT_TRUE(a.IsEncrypted());
