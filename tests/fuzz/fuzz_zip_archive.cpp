@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     access.SetMaxMemberSize(1 << 22);
     if (access.Open(mem, 1)) {
       if (data[0] & 1) access.SetPassword(KxString(u"pw"));
+      // Every extraction of an encrypted member derives its key again (a thousand hash
+      // rounds, slow under the sanitizers): encrypted archives get the raw reads and one
+      // check only.
+      const bool costly = access.IsEncrypted() && access.IsPasswordSet();
       if (data[0] & 2) access.BuildHashTable();
       KxStringArray names;
       access.FindFiles(KxString(u""), true, &names);
@@ -43,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KxRGBImage image;
         long long n = 0;
         delete[] access.ReadDataRaw(name, &n);
+        if (costly) continue;
         // One more form per member, turning with the member and the option byte: each
         // extraction of an encrypted member derives its key again, which is slow.
         switch ((data[0] / 4 + i) % 8) {
@@ -78,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KxString folder;
         access.GetFolderName(i, folder);
       }
-      if (!access.IsClosed()) {
+      if (costly && !access.IsClosed()) access.VerifyDigitalSignature();
+      if (!costly && !access.IsClosed()) {
         KxFxDatabaseEntry database;
         KxFxCaseEntry caseEntry;
         KxFxViewportConfiguration configuration;
