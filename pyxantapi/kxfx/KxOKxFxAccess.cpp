@@ -621,6 +621,11 @@ bool KxFxAccess::WriteNewFile(const KxString& text)
   return AppendStream(narrow.data(), narrow.size());
 }
 
+bool KxFxAccess::WriteNewFile(const char* bytes, size_t size)
+{
+  return AppendStream(bytes, size);
+}
+
 bool KxFxAccess::CloseNewFile()
 {
   return EndStream();

@@ -120,6 +120,7 @@ class KxFxAccess : public KxZipArchive {
   // ---- members written piece by piece (text as one byte per character) ----
   bool OpenNewFile(const KxString& memberName);
   bool WriteNewFile(const KxString& text);
+  bool WriteNewFile(const char* bytes, size_t size);
   bool CloseNewFile();
 
   // ---- integrity checks ----
