@@ -37,10 +37,7 @@ TEST(KxFxDatabase, DataMembersRoundTripInBinaryAndText)
     SCOPED_TRACE(text ? "text" : "binary");
     KxFxMemFile mem;
     KxFxAccess access;
-    ASSERT_TRUE(access.Open(mem.file, 2));
-    KxXmlDocument main;
-    KxFxMakeMainDocument(main);
-    ASSERT_TRUE(access.WriteMainDocument(main));
+    ASSERT_TRUE(KxFxStartArchive(access, mem.file));
     KxFxDatabase db(&access);
     db.SetTextData(text);
     ASSERT_TRUE(db.Create(Kx("Model"), 2, Kx("model.src")));
@@ -121,10 +118,7 @@ TEST(KxFxDatabase, RegistrationTableOfContentsAndFileElements)
   KxFxMemFile mem;
   {
     KxFxAccess access;
-    ASSERT_TRUE(access.Open(mem.file, 2));
-    KxXmlDocument main;
-    KxFxMakeMainDocument(main);
-    ASSERT_TRUE(access.WriteMainDocument(main));
+    ASSERT_TRUE(KxFxStartArchive(access, mem.file));
     KxFxDatabase db(&access);
     EXPECT_FALSE(db.WriteTOC());
     ASSERT_TRUE(db.Create(Kx("Model"), 1234, Kx("src")));

@@ -9,28 +9,16 @@
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
 #include "pyxantapi/FilesTestSupport.h"
+#include "pyxantapi/render/ImageTestSupport.h"  // RunCommand
 
 inline KxString Kx(const char* text)
 {
   return KxString(text);
 }
 
-// Runs a shell command; true when it exits with 0. Output and errors go to `out`.
-inline bool KxFxRunCommand(const std::string& command, std::string* out = nullptr)
-{
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return false;
-  char buffer[512];
-  std::string text;
-  while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  const int status = pclose(pipe);
-  if (out) *out = text;
-  return status == 0;
-}
-
 inline bool KxFxHaveCommand(const std::string& probe)
 {
-  return KxFxRunCommand(probe + " >/dev/null");
+  return RunCommand(probe + " >/dev/null");
 }
 
 // A reference held for the test's scope.
@@ -83,6 +71,14 @@ inline void KxFxMakeCaseDocument(KxXmlDocument& document, int id, int databaseID
   root->SetAttribute(KxString("Folder"), KxString::Formatted("Case%.3d", id));
   root->SetAttribute(KxString("Properties"), KxString("Properties.xml"));
   if (snapshot) KxXmlElement::AddTextElement(root, KxString("Snapshot"), KxString("Snapshot.jpeg"));
+}
+
+// Creates a memory archive holding the fresh main document.
+inline bool KxFxStartArchive(KxFxAccess& access, KxZipMemFile* file)
+{
+  KxXmlDocument main;
+  KxFxMakeMainDocument(main);
+  return access.Open(file, 2) && access.WriteMainDocument(main);
 }
 
 // A KxFx archive with one database (a block document and a float member) and one case.

@@ -466,9 +466,9 @@ w.close()
 )";
   ASSERT_TRUE(WriteBytes(folder.File("check.py"), check));
   std::string out;
-  ASSERT_TRUE(KxFxRunCommand("python3 " + folder.File("check.py") + " " + folder.File("ours.zip") +
-                                 " " + folder.File("out") + " " + folder.File("theirs.zip"),
-                             &out))
+  ASSERT_TRUE(RunCommand("python3 " + folder.File("check.py") + " " + folder.File("ours.zip") +
+                             " " + folder.File("out") + " " + folder.File("theirs.zip"),
+                         &out))
       << out;
   EXPECT_EQ(ReadBytes(folder.File("out/Database001/Nodes/Nodes0001.dat")).size(), 8u);
 
@@ -494,11 +494,11 @@ TEST(KxZipArchive, SevenZipChecksOurEncryptionAndEncryptsArchivesWeRead)
     ASSERT_TRUE(zip.Close());
   }
   std::string out;
-  EXPECT_TRUE(KxFxRunCommand("7zz t -ppw-4711 " + folder.File("ours.zip"), &out)) << out;
-  EXPECT_FALSE(KxFxRunCommand("7zz t -pnope " + folder.File("ours.zip"), &out)) << out;
+  EXPECT_TRUE(RunCommand("7zz t -ppw-4711 " + folder.File("ours.zip"), &out)) << out;
+  EXPECT_FALSE(RunCommand("7zz t -pnope " + folder.File("ours.zip"), &out)) << out;
 
   ASSERT_TRUE(WriteBytes(folder.File("plain.txt"), std::string(5000, 'q')));
-  ASSERT_TRUE(KxFxRunCommand(
+  ASSERT_TRUE(RunCommand(
       "cd " + folder.Path() + " && 7zz a -tzip -mem=AES256 -pother-pw theirs.zip plain.txt", &out))
       << out;
   KxZipArchive zip;
