@@ -62,6 +62,9 @@ run_one() {
   local t=$1 work="$build/corpus/$1" artifacts="$build/artifacts/$1/" log="$build/logs/$1.log"
   local seeds="$root/tests/fuzz/corpus/${t%_fuzz}" crashers="$root/tests/fuzz/crashers/${t%_fuzz}"
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+  # Leaks inside system libraries that a target cannot mend are listed per target.
+  local suppressions="$root/tests/fuzz/lsan/${t%_fuzz}.txt" lsan=""
+  [ -f "$suppressions" ] && lsan="suppressions=$suppressions"
   local inputs=("$work")
   [ -d "$seeds" ] && inputs+=("$seeds")
   [ -d "$crashers" ] && inputs+=("$crashers")
@@ -69,7 +72,7 @@ run_one() {
   # Standard output is closed: the library's console messages would slow the run down.
   # libFuzzer's report of a slow input can hang when it strikes inside the allocator: the
   # outer timeout ends such a run (status 124 or 137; the log shows "ALARM").
-  timeout -k 10 $((seconds + timeout + 120)) "$build/$t" -max_total_time="$seconds" \
+  LSAN_OPTIONS="$lsan" timeout -k 10 $((seconds + timeout + 120)) "$build/$t" -max_total_time="$seconds" \
     -timeout="$timeout" -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$artifacts" "${inputs[@]}" >"$log" 2>&1 || status=$?
   local runs

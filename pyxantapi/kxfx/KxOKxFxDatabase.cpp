@@ -1,0 +1,467 @@
+#include "KxOKxFxDatabase.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "KxArray.h"
+#include "KxMath.h"
+#include "KxOKxFxAccess.h"
+#include "KxVector.h"
+#include "KxXmlDocument.h"
+#include "KxXmlElement.h"
+
+namespace {
+
+const char* const kBlockTypeNames[19] = {"Nodes",
+                                         "IndexedFaceSet",
+                                         "Elements",
+                                         "Geometry",
+                                         "ResultValues",
+                                         "Results",
+                                         "Texture",
+                                         "User",
+                                         "CrossSections",
+                                         "Directions",
+                                         "StateInfo",
+                                         "Set",
+                                         "Plot2D",
+                                         "PerElementProperties",
+                                         "TransformationResultValues",
+                                         "TransformationResults",
+                                         "PrecomputedItem",
+                                         "PositionResultValues",
+                                         "GeometryInfo"};
+
+bool DatabaseIsText(const KxString& name)
+{
+  return name.GetLength() >= 4 && name.Right(4).CompareNoCase(KxString(u".txt")) == 0;
+}
+
+void DatabaseAppendFloat(std::string& out, float value)
+{
+  char buffer[32];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  out.append(buffer, r.ptr);
+}
+
+void DatabaseAppendInt(std::string& out, int value)
+{
+  char buffer[16];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, r.ptr);
+}
+
+// Items of `width` floats, one to a line; "UNDEF" when any component is undefined.
+void DatabaseAppendItems(std::string& out, const float* values, int count, int width)
+{
+  for (int i = 0; i < count; ++i) {
+    const float* item = values + static_cast<size_t>(i) * width;
+    bool undefined = false;
+    for (int k = 0; k < width; ++k) undefined = undefined || item[k] > KX_FLOAT_UNDEFINED_LIMIT;
+    if (undefined) {
+      out += "UNDEF\n";
+      continue;
+    }
+    for (int k = 0; k < width; ++k) {
+      if (k) out += ' ';
+      DatabaseAppendFloat(out, item[k]);
+    }
+    out += '\n';
+  }
+}
+
+// Reads the numbers of one line of `width` items ("UNDEF" for all of them); false for a
+// line of another form.
+bool DatabaseParseLine(const char* first, const char* last, float* out, int width)
+{
+  while (first < last && (*first == ' ' || *first == '\t' || *first == '\r')) ++first;
+  if (last - first >= 5 && std::memcmp(first, "UNDEF", 5) == 0) {
+    for (int k = 0; k < width; ++k) out[k] = KX_FLOAT_UNDEFINED;
+    return true;
+  }
+  for (int k = 0; k < width; ++k) {
+    while (first < last && (*first == ' ' || *first == '\t')) ++first;
+    const auto r = std::from_chars(first, last, out[k]);
+    if (r.ec != std::errc()) return false;
+    first = r.ptr;
+  }
+  while (first < last && (*first == ' ' || *first == '\t' || *first == '\r')) ++first;
+  return first == last;
+}
+
+// The lines of a text member that hold something.
+template <class Visit>
+bool DatabaseForLines(const std::string& text, Visit visit)
+{
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!eol) eol = end;
+    const char* q = p;
+    while (q < eol && (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\0')) ++q;
+    if (q < eol && !visit(p, eol)) return false;
+    p = eol + 1;
+  }
+  return true;
+}
+
+bool DatabaseReadMember(KxFxAccess& a, const KxString& path, KxIntArray* data)
+{
+  return a.ReadIntData(path, data);
+}
+
+bool DatabaseReadMember(KxFxAccess& a, const KxString& path, KxFloatArray* data)
+{
+  return a.ReadFloatData(path, data);
+}
+
+bool DatabaseReadMember(KxFxAccess& a, const KxString& path, KxVectorArray* data)
+{
+  return a.ReadVector(path, data);
+}
+
+}  // namespace
+
+KxFxDatabase::KxFxDatabase(KxFxAccess* access) : m_pAccess(access)
+{
+  SetClassName("KxFxDatabase");
+}
+
+KxFxDatabase::~KxFxDatabase()
+{
+  delete m_pTOC;
+}
+
+KxString KxFxDatabase::GetBlockTypeName(int code)
+{
+  return KxString(code >= 0 && code <= 18 ? kBlockTypeNames[code] : "INVALID_BLOCK");
+}
+
+int KxFxDatabase::GetBlockType(const KxString& name)
+{
+  for (int code = 0; code <= 18; ++code)
+    if (name == kBlockTypeNames[code]) return code;
+  return 999999;
+}
+
+KxString KxFxDatabase::MemberPath(const KxString& memberName) const
+{
+  return m_sFolder.IsBlank() ? memberName : m_sFolder + u"\\" + memberName;
+}
+
+KxString KxFxDatabase::GetDataExtension() const
+{
+  return KxString(m_bTextData ? ".txt" : ".dat");
+}
+
+bool KxFxDatabase::Create(const KxString& name, int id, const KxString& sourceName)
+{
+  const KxString loc = KX_LOC("KxFxDatabase::Create()");
+  KxFxDatabaseEntry existing;
+  if (m_pAccess->GetDatabaseByID(id, &existing))
+    return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Database with ID=%d already exists", id);
+  KxXmlDocument document(true);
+  KxXmlElement* root =
+      KxXmlElement::AddElement(&document, KxString("Database"), id, KxString(KX_KXFX_NAMESPACE));
+  if (!root) return SetAllocError(loc);
+  const KxString folder = KxString::Formatted("Database%.3d", id);
+  root->SetAttribute(KxString("Name"), name);
+  root->SetAttribute(KxString("Folder"), folder);
+  root->SetAttribute(KxString("SourceName"), sourceName);
+  if (!m_pAccess->AddDatabase(&document, false))
+    return SetErrorFrom(loc, *m_pAccess, KX_ERR_FILE_WRITE, u"Cannot add database (DB ID %d)", id);
+  m_iID = id;
+  m_sName = name;
+  m_sFolder = folder;
+  m_sSourceName = sourceName;
+  delete m_pTOC;
+  m_pTOC = new KxXmlDocument(true);
+  KxXmlElement* toc =
+      KxXmlElement::AddElement(m_pTOC, KxString("DatabaseTOC"), -1, KxString(KX_KXFX_NAMESPACE));
+  if (!toc) return SetAllocError(loc);
+  toc->SetAttribute(KxString("DatabaseID"), id);
+  return true;
+}
+
+bool KxFxDatabase::WriteTOC()
+{
+  if (!m_pTOC) return false;
+  if (!m_pAccess->WriteXmlFile(MemberPath(KxString("Database-TOC.xml")), *m_pTOC, true))
+    return SetErrorFrom(KX_LOC("KxFxDatabase::WriteTOC()"), *m_pAccess, KX_ERR_FILE_WRITE,
+                        "Cannot write Database TOC to archive");
+  return true;
+}
+
+bool KxFxDatabase::WriteBlock(const KxString& typeName, int blockID, const KxString& memberName,
+                              const TiXmlNode& document)
+{
+  const KxString loc = KX_LOC("KxFxDatabase::WriteBlock()");
+  if (!m_pAccess->WriteXmlFile(MemberPath(memberName), document, true))
+    return SetErrorFrom(loc, *m_pAccess, u"Error writing block xml file (type '%s' ID %d)",
+                        ~typeName, blockID);
+  TiXmlElement* root = m_pTOC ? m_pTOC->RootElement() : nullptr;
+  if (!root || root->ValueStr() != "DatabaseTOC") return true;
+  // One entry per type and ID: a block written again takes over its entry.
+  TiXmlElement* entry = KxXmlElement::FirstChildElement(root, typeName);
+  while (entry && KxXmlElement::GetID(entry) != blockID)
+    entry = entry->NextSiblingElement(entry->Value());
+  if (!entry) {
+    entry = KxXmlElement::AddElement(root, typeName, blockID, KxString());
+    if (!entry) return SetAllocError(loc);
+  }
+  KxXmlElement::SetAttribute(entry, KxString("File"), memberName);
+  return true;
+}
+
+bool KxFxDatabase::ReadBlockXml(const KxString& memberName, KxXmlDocument* document)
+{
+  if (m_pAccess->ReadXmlFile(MemberPath(memberName), document)) return true;
+  return SetErrorFrom(KX_LOC("KxFxDatabase::ReadBlockXml()"), *m_pAccess,
+                      u"Cannot read block document '%s' (DB ID %d)", ~memberName, m_iID);
+}
+
+// ---------------------------------------------------------------------------------------
+// Data members
+
+bool KxFxDatabase::CheckCount(int expected, long long found, const KxString& path)
+{
+  if (expected < 0 || found == expected) return true;
+  return SetError(KX_LOC("KxFxDatabase::ReadData()"), KX_ERR_INVALID_BLOCK_XML,
+                  u"Number of specified items (%d) does not match number of items (%d) in '%s'",
+                  expected, static_cast<int>(found), ~path);
+}
+
+bool KxFxDatabase::ReadText(const KxString& path, std::string* text, const char* message)
+{
+  KxUbyteArray bytes;
+  if (!m_pAccess->ReadData(path, &bytes))
+    return SetErrorFrom(KX_LOC("KxFxDatabase::ReadData()"), *m_pAccess, message);
+  text->assign(reinterpret_cast<const char*>(bytes.GetData()),
+               static_cast<size_t>(bytes.GetCount()));
+  return true;
+}
+
+template <class Array>
+bool KxFxDatabase::ReadBinary(const KxString& path, Array* data, int expected, int itemBytes,
+                              const char* message)
+{
+  const KxString loc = KX_LOC("KxFxDatabase::ReadData()");
+  // The stated count is held against the member size before anything is allocated.
+  long long size = 0;
+  const int index = m_pAccess->FindFile(path);
+  if (index >= 0 && m_pAccess->GetFileSizes(index, &size, nullptr) &&
+      !CheckCount(expected, size / itemBytes, path))
+    return false;
+  if (!DatabaseReadMember(*m_pAccess, path, data)) return SetErrorFrom(loc, *m_pAccess, message);
+  return true;
+}
+
+bool KxFxDatabase::ReadDataInt(const KxString& memberName, KxIntArray* data, int expected)
+{
+  const KxString path = MemberPath(memberName);
+  if (!data) return SetError(KX_LOC("KxFxDatabase::ReadDataInt()"), KX_ERR_ILLEGAL_PARAMS, "");
+  if (!DatabaseIsText(memberName))
+    return ReadBinary(path, data, expected, 4, "Could not read binary int data");
+  std::string text;
+  if (!ReadText(path, &text, "Could not read ascii int data")) return false;
+  data->Free();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\0')) ++p;
+    if (p == end) break;
+    int value = 0;
+    const auto r = std::from_chars(p, end, value);
+    if (r.ec != std::errc())
+      return SetError(KX_LOC("KxFxDatabase::ReadDataInt()"), KX_ERR_INVALID_BLOCK_XML,
+                      u"Invalid int value in '%s'", ~path);
+    if (!data->Add(value)) return SetAllocError(KX_LOC("KxFxDatabase::ReadDataInt()"));
+    p = r.ptr;
+  }
+  return CheckCount(expected, data->GetCount(), path);
+}
+
+bool KxFxDatabase::ReadDataFloat(const KxString& memberName, KxFloatArray* data, int expected)
+{
+  const KxString path = MemberPath(memberName);
+  if (!data) return SetError(KX_LOC("KxFxDatabase::ReadDataFloat()"), KX_ERR_ILLEGAL_PARAMS, "");
+  if (!DatabaseIsText(memberName))
+    return ReadBinary(path, data, expected, 4, "Could not read binary float data");
+  std::string text;
+  if (!ReadText(path, &text, "Could not read ascii float data")) return false;
+  data->Free();
+  bool ok = DatabaseForLines(text, [&](const char* first, const char* last) {
+    float value;
+    return DatabaseParseLine(first, last, &value, 1) && data->Add(value);
+  });
+  if (!ok)
+    return SetError(KX_LOC("KxFxDatabase::ReadDataFloat()"), KX_ERR_INVALID_BLOCK_XML,
+                    u"Invalid float value in '%s'", ~path);
+  return CheckCount(expected, data->GetCount(), path);
+}
+
+bool KxFxDatabase::ReadDataVector(const KxString& memberName, KxVectorArray* data, int expected)
+{
+  const KxString path = MemberPath(memberName);
+  if (!data) return SetError(KX_LOC("KxFxDatabase::ReadDataVector()"), KX_ERR_ILLEGAL_PARAMS, "");
+  if (!DatabaseIsText(memberName))
+    return ReadBinary(path, data, expected, 12, "Could not read binary vector data");
+  std::string text;
+  if (!ReadText(path, &text, "Could not read ascii vector data")) return false;
+  data->Free();
+  bool ok = DatabaseForLines(text, [&](const char* first, const char* last) {
+    float v[3];
+    return DatabaseParseLine(first, last, v, 3) && data->Add(KxVector(v[0], v[1], v[2]));
+  });
+  if (!ok)
+    return SetError(KX_LOC("KxFxDatabase::ReadDataVector()"), KX_ERR_INVALID_BLOCK_XML,
+                    u"Invalid vector value in '%s'", ~path);
+  return CheckCount(expected, data->GetCount(), path);
+}
+
+bool KxFxDatabase::ReadDataTensor(const KxString& memberName, KxFloatArray* data, int expected)
+{
+  const KxString path = MemberPath(memberName);
+  const KxString loc = KX_LOC("KxFxDatabase::ReadDataTensor()");
+  if (!data) return SetError(loc, KX_ERR_ILLEGAL_PARAMS, "");
+  if (!DatabaseIsText(memberName)) {
+    if (!ReadBinary(path, data, expected, 24, "Could not read binary tensor data")) return false;
+    return CheckCount(expected, data->GetCount() / 6, path);
+  }
+  std::string text;
+  if (!ReadText(path, &text, "Could not read ascii tensor data")) return false;
+  data->Free();
+  int items = 0;
+  bool ok = DatabaseForLines(text, [&](const char* first, const char* last) {
+    float v[6];
+    ++items;
+    return DatabaseParseLine(first, last, v, 6) && data->AddGrow(v, 6);
+  });
+  if (!ok) return SetError(loc, KX_ERR_INVALID_BLOCK_XML, u"Invalid tensor value in '%s'", ~path);
+  return CheckCount(expected, items, path);
+}
+
+bool KxFxDatabase::WriteText(const KxString& baseName, const std::string& text, const char* message)
+{
+  const KxString loc = KX_LOC("KxFxDatabase::WriteData()");
+  const KxString path = MemberPath(baseName + u".txt");
+  if (!m_pAccess->OpenNewFile(path) || !m_pAccess->WriteNewFile(text.data(), text.size()) ||
+      !m_pAccess->CloseNewFile())
+    return SetErrorFrom(loc, *m_pAccess, message);
+  return true;
+}
+
+bool KxFxDatabase::WriteBinary(const KxString& /*baseName*/, bool ok, const char* message)
+{
+  if (ok) return true;
+  return SetErrorFrom(KX_LOC("KxFxDatabase::WriteData()"), *m_pAccess, message);
+}
+
+bool KxFxDatabase::WriteDataInt(const KxString& baseName, const KxIntArray& data, int perLine)
+{
+  if (perLine < 1 || perLine > 20)
+    return SetError(KX_LOC("KxFxDatabase::WriteDataInt()"), KX_ERR_ILLEGAL_PARAMS,
+                    u"Max number of items per line is 20, %d were requested", perLine);
+  if (!m_bTextData)
+    return WriteBinary(baseName, m_pAccess->WriteDataInt(MemberPath(baseName + u".dat"), data),
+                       "Could not write binary int data");
+  std::string text;
+  const int n = data.GetCount();
+  int i = 0;
+  // Full lines of "%d " and a line end; what is left, one "%d\n" each.
+  if (perLine > 1)
+    for (; n - i >= perLine; i += perLine) {
+      for (int k = 0; k < perLine; ++k) {
+        DatabaseAppendInt(text, data[i + k]);
+        text += ' ';
+      }
+      text += '\n';
+    }
+  for (; i < n; ++i) {
+    DatabaseAppendInt(text, data[i]);
+    text += '\n';
+  }
+  return WriteText(baseName, text, "Could not write ascii int data");
+}
+
+bool KxFxDatabase::WriteDataFloat(const KxString& baseName, const KxFloatArray& data)
+{
+  if (!m_bTextData)
+    return WriteBinary(baseName, m_pAccess->WriteDataFloat(MemberPath(baseName + u".dat"), data),
+                       "Could not write binary float data");
+  std::string text;
+  DatabaseAppendItems(text, data.GetData(), data.GetCount(), 1);
+  return WriteText(baseName, text, "Could not write ascii float data");
+}
+
+bool KxFxDatabase::WriteDataVector(const KxString& baseName, const KxVectorArray& data)
+{
+  if (!m_bTextData)
+    return WriteBinary(baseName, m_pAccess->WriteDataVector(MemberPath(baseName + u".dat"), data),
+                       "Could not write binary vector data");
+  std::string text;
+  DatabaseAppendItems(text, data.GetCount() > 0 ? &data.GetData()->x : nullptr, data.GetCount(), 3);
+  return WriteText(baseName, text, "Could not write ascii vector data");
+}
+
+bool KxFxDatabase::WriteDataTensor(const KxString& baseName, const KxFloatArray& data)
+{
+  if (!m_bTextData)
+    return WriteBinary(baseName, m_pAccess->WriteDataFloat(MemberPath(baseName + u".dat"), data),
+                       "Could not write binary tensor data");
+  std::string text;
+  DatabaseAppendItems(text, data.GetData(), data.GetCount() / 6, 6);
+  return WriteText(baseName, text, "Could not write ascii tensor data");
+}
+
+// ---------------------------------------------------------------------------------------
+// "File" elements
+
+bool KxFxDatabase::AddFile(TiXmlElement* parent, const KxString& baseName, int count,
+                           const KxString& idsBaseName)
+{
+  if (!parent) return false;
+  KxXmlElement* e = KxXmlElement::AddElement(parent, KxString("File"), -1, KxString());
+  if (!e) return SetAllocError(KX_LOC("KxFxDatabase::AddFile()"));
+  e->SetAttribute(KxString("Filename"), baseName + GetDataExtension());
+  e->SetAttribute(KxString("NumItems"), count);
+  if (!idsBaseName.IsBlank()) e->SetAttribute(KxString("IDs"), idsBaseName + GetDataExtension());
+  return true;
+}
+
+bool KxFxDatabase::AddFileInfo(TiXmlElement* parent, const KxString& childName,
+                               const KxString& baseName, int count)
+{
+  if (!parent) return false;
+  KxXmlElement* e = KxXmlElement::AddElement(parent, childName, -1, KxString());
+  if (!e) return SetAllocError(KX_LOC("KxFxDatabase::AddFileInfo()"));
+  e->SetAttribute(KxString("Filename"), baseName + GetDataExtension());
+  e->SetAttribute(KxString("NumItems"), count);
+  return true;
+}
+
+bool KxFxDatabase::GetFileInfo(TiXmlElement* element, KxString* memberName, int* count,
+                               KxString* idsMemberName)
+{
+  TiXmlElement* file = KxXmlElement::FirstChildElement(element, KxString("File"));
+  if (!file) return false;
+  const KxString name = KxXmlElement::GetAttribute(file, KxString("Filename"), KxString(u""));
+  if (memberName) *memberName = name;
+  if (idsMemberName)
+    *idsMemberName = KxXmlElement::GetAttribute(file, KxString("IDs"), KxString(u""));
+  if (count) *count = KxXmlElement::GetAttribute(file, KxString("NumItems"), -1);
+  return !name.IsBlank();
+}
+
+bool KxFxDatabase::GetNamedFileInfo(TiXmlElement* element, const KxString& childName,
+                                    KxString* memberName, int* count)
+{
+  TiXmlElement* file = KxXmlElement::FirstChildElement(element, childName);
+  if (!file) return false;
+  const KxString name = KxXmlElement::GetAttribute(file, KxString("Filename"), KxString(u""));
+  if (memberName) *memberName = name;
+  if (count) *count = KxXmlElement::GetAttribute(file, KxString("NumItems"), -1);
+  return !name.IsBlank();
+}

@@ -1,0 +1,105 @@
+#pragma once
+// KxFxDatabase: one database folder of a KxFx archive (DatabaseNNN): its description,
+// its table of contents, the metadata documents of its blocks and their data members.
+//
+// Data members are bare little-endian arrays (".dat") or, with the text-data setting,
+// text with one item per line (".txt"): integers "%d" (several to a line when asked),
+// floats "%g", vectors "%g %g %g", tensors six numbers, and "UNDEF" for an undefined
+// value (any component undefined for vectors and tensors). Numbers are written and read
+// with '.' whatever the process locale. A reader tells the forms apart by the ending
+// ".txt" (any letter case).
+//
+// The table of contents keeps one entry per block type and ID: a block written again
+// replaces its entry (the last write wins), as it replaces its members.
+//
+// Not built yet: parsing a folder into blocks and the block look-ups, which need the
+// block classes.
+#include "KxError.h"   // base class
+#include "KxObject.h"  // base class
+
+#include <string>  // text members in the private helpers
+
+class KxFxAccess;
+class KxFloatArray;
+class KxIntArray;
+class KxVectorArray;
+class KxXmlDocument;
+class TiXmlElement;
+class TiXmlNode;
+
+class KxFxDatabase : public KxObject, public KxErrorBase {
+ public:
+  // Reads and writes through the access object, which it does not own.
+  explicit KxFxDatabase(KxFxAccess* access);
+  ~KxFxDatabase() override;
+  KxFxDatabase(const KxFxDatabase&) = delete;
+  KxFxDatabase& operator=(const KxFxDatabase&) = delete;
+
+  void SetTextData(bool on) { m_bTextData = on; }
+  bool IsTextData() const { return m_bTextData; }
+  int GetID() const { return m_iID; }
+  const KxString& GetName() const { return m_sName; }
+  const KxString& GetFolder() const { return m_sFolder; }
+  const KxString& GetSourceName() const { return m_sSourceName; }
+
+  // Registers the folder "Database%.3d" in the main document with its Database.xml and
+  // starts an empty table of contents. 1007 when the ID is listed already.
+  bool Create(const KxString& name, int id, const KxString& sourceName);
+  // Writes Database-TOC.xml (replacing it); false without a table of contents, 1106 when
+  // the write fails.
+  bool WriteTOC();
+  // Writes a block document as folder\memberName and lists the block in the table of
+  // contents (one entry per type and ID).
+  bool WriteBlock(const KxString& typeName, int blockID, const KxString& memberName,
+                  const TiXmlNode& document);
+  bool ReadBlockXml(const KxString& memberName, KxXmlDocument* document);
+
+  // Block type names; "INVALID_BLOCK" outside 0..18, 999999 for an unknown name.
+  static KxString GetBlockTypeName(int code);
+  static int GetBlockType(const KxString& name);
+
+  // ---- data members; member names relative to the folder ----
+  // `expected` is the item count of the metadata, -1 when it gives none; another count
+  // records 1251 (for binary members before anything is allocated).
+  bool ReadDataInt(const KxString& memberName, KxIntArray* data, int expected);
+  bool ReadDataFloat(const KxString& memberName, KxFloatArray* data, int expected);
+  bool ReadDataVector(const KxString& memberName, KxVectorArray* data, int expected);
+  // Six floats per item.
+  bool ReadDataTensor(const KxString& memberName, KxFloatArray* data, int expected);
+  // The base name gets ".txt" or ".dat". Text integers: `perLine` values to a line
+  // (1..20, else 1004).
+  bool WriteDataInt(const KxString& baseName, const KxIntArray& data, int perLine = 1);
+  bool WriteDataFloat(const KxString& baseName, const KxFloatArray& data);
+  bool WriteDataVector(const KxString& baseName, const KxVectorArray& data);
+  bool WriteDataTensor(const KxString& baseName, const KxFloatArray& data);
+
+  // ---- "File" and file-info elements ----
+  KxString GetDataExtension() const;  // ".txt" or ".dat"
+  bool AddFile(TiXmlElement* parent, const KxString& baseName, int count,
+               const KxString& idsBaseName);
+  bool AddFileInfo(TiXmlElement* parent, const KxString& childName, const KxString& baseName,
+                   int count);
+  static bool GetFileInfo(TiXmlElement* element, KxString* memberName, int* count,
+                          KxString* idsMemberName = nullptr);
+  static bool GetNamedFileInfo(TiXmlElement* element, const KxString& childName,
+                               KxString* memberName, int* count);
+
+ private:
+  KxString MemberPath(const KxString& memberName) const;
+  // Reads a text member whole; false (recorded) when it cannot.
+  bool ReadText(const KxString& path, std::string* text, const char* message);
+  bool CheckCount(int expected, long long found, const KxString& path);
+  bool WriteText(const KxString& baseName, const std::string& text, const char* message);
+  bool WriteBinary(const KxString& baseName, bool ok, const char* message);
+  template <class Array>
+  bool ReadBinary(const KxString& path, Array* data, int expected, int itemBytes,
+                  const char* message);
+
+  KxFxAccess* m_pAccess;
+  KxXmlDocument* m_pTOC = nullptr;
+  bool m_bTextData = false;
+  int m_iID = -1;
+  KxString m_sName;
+  KxString m_sFolder;
+  KxString m_sSourceName;
+};
