@@ -4,7 +4,6 @@
 
 #include "KxDataManager.h"
 #include "KxFrameSetManager.h"
-#include "KxNavigationCube.h"
 #include "KxPlot.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxReplaceOwned_p.h"
