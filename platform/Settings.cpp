@@ -1,8 +1,11 @@
 #include "platform/Settings.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
+#include <string>
 
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/Number.h"
 #include "platform/SystemInfo.h"
@@ -242,8 +245,16 @@ int SettingsStore::GetInt(const std::string& key, int def) const
   auto it = m_values.find(key);
   if (it == m_values.end()) return def;
   size_t used = 0;
-  long long v = ParseInt(it->second.c_str(), &used);
-  return used ? static_cast<int>(v) : def;
+  const long long v = ParseInt(it->second.c_str(), &used);
+  if (!used) return def;
+  // A number an int cannot hold (an edited file, another program's value) must not come
+  // back as some other number: the caller's default stands, and the console says why.
+  if (v < INT_MIN || v > INT_MAX) {
+    ConsoleWriteError("Settings: the value \"" + it->second.substr(0, 40) + "\" of \"" + key +
+                      "\" is out of range; the default " + std::to_string(def) + " is used.\n");
+    return def;
+  }
+  return static_cast<int>(v);
 }
 
 double SettingsStore::GetDouble(const std::string& key, double def) const

@@ -26,6 +26,7 @@ class SettingsStore {
   bool Remove(const std::string& key);  // key, or every key below "group/"
 
   std::string GetString(const std::string& key, const std::string& def = std::string()) const;
+  // A number outside the int range gives the default, with a warning on the console.
   int GetInt(const std::string& key, int def = 0) const;
   double GetDouble(const std::string& key, double def = 0.0) const;
   bool GetBool(const std::string& key, bool def = false) const;

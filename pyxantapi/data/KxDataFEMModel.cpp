@@ -446,23 +446,33 @@ bool KxDataFEMModel::CreateVectorResult(int displacementID, bool keep, bool repl
     return KxReportAllocError(function, kFEMModelFile, __LINE__);
   for (int i = 0; i < numParts; i++) {
     const KxDataFEMPart* part = m_pGeometry->GetPart(i);
-    const KxNodes* displaced =
-        i < d->GetNumPartDisplacements()
-            ? KxDataPartDisplacements::GetDisplacementsOf(d->GetPartDisplacements(i))
-            : nullptr;
+    const KxDataPartDisplacements* record =
+        i < d->GetNumPartDisplacements() ? d->GetPartDisplacements(i) : nullptr;
+    const KxNodes* displaced = KxDataPartDisplacements::GetDisplacementsOf(record);
     const int n = part ? part->GetNumNodes() : 0;
-    if (!displaced || n <= 0 || displaced->GetNumNodes() < n) {
+    // The positions hold undeformed + factor x displacement: the vectors are the
+    // displacement itself, whatever factor the view shows it with. The kept unscaled
+    // displacement serves when there is one; at factor 0 without it nothing is left.
+    const KxVectorArray* unscaled = record ? record->GetUnscaledDisplacements() : nullptr;
+    if (unscaled && unscaled->GetCount() < n) unscaled = nullptr;
+    const float factor = record ? record->GetScaleFactor() : 1.0f;
+    if (!displaced || n <= 0 || displaced->GetNumNodes() < n || (!unscaled && factor == 0.0f)) {
       result->SetPartResult(i, nullptr);
       continue;
     }
-    KxRefPtr<KxDataPartVectorResult> record(
+    KxRefPtr<KxDataPartVectorResult> vectors(
         KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartVectorResult);
-    if (!record || !record->SetNumVectors(n, false))
+    if (!vectors || !vectors->SetNumVectors(n, false))
       return KxReportAllocError(function, kFEMModelFile, __LINE__);
     const KxVectorArray& moved = *displaced->GetCoordinates();
     const KxVectorArray& base = *part->GetNodes()->GetCoordinates();
-    for (int k = 0; k < n; k++) record->SetVector(k, moved[k] - base[k]);
-    result->SetPartResult(i, record.get());
+    if (unscaled) {
+      for (int k = 0; k < n; k++) vectors->SetVector(k, (*unscaled)[k]);
+    } else {
+      const float inverse = 1.0f / factor;
+      for (int k = 0; k < n; k++) vectors->SetVector(k, (moved[k] - base[k]) * inverse);
+    }
+    result->SetPartResult(i, vectors.get());
   }
   result->UpdateRanges();
   if (!existed && AddVectorResult(result.get()) < 0)

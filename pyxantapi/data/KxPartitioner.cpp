@@ -256,14 +256,19 @@ void KxPartitionerPlanes::Offset(float distance)
 }
 
 bool KxPartitionerPlanes::SetFrustum(float left, float bottom, float right, float top,
-                                     float nearDistance, float farDistance, const KxMatrix4& m)
+                                     float nearDistance, float farDistance, const KxMatrix4& m,
+                                     bool perspective)
 {
-  if (nearDistance == 0.0f) return false;
+  if (perspective ? nearDistance == 0.0f : nearDistance == farDistance) return false;
   // A matrix without an inverse would leave the new planes untransformed: refuse it
-  // before anything is appended.
+  // before anything is changed.
   KxMatrix4 inverse;
   if (!m.Invert(inverse)) return false;
-  float s = farDistance / nearDistance;
+  // The planes of an earlier view volume go: a partitioner kept from draw to draw would
+  // otherwise cull by every view it has seen.
+  m_aPlanes.SetSize(0);
+  // A perspective volume widens with the distance; an orthographic one is a box.
+  const float s = perspective ? farDistance / nearDistance : 1.0f;
   KxVector nLB(left, bottom, -nearDistance), nRB(right, bottom, -nearDistance);
   KxVector nLT(left, top, -nearDistance), nRT(right, top, -nearDistance);
   KxVector fLB(left * s, bottom * s, -farDistance), fRB(right * s, bottom * s, -farDistance);

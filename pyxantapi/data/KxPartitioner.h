@@ -103,13 +103,14 @@ class KxPartitionerPlanes : public KxPartitioner {
   bool IsWithinDistance(const KxVector& point, float distance) const;
   // Moves every plane by the distance against its normal: the positive side grows.
   void Offset(float distance);
-  // Appends the six mandatory planes (positive side passes) of the view frustum whose
-  // rectangle is given at the near distance, the eye at the origin looking along -z,
-  // then transforms every plane by the inverse of the matrix and requires 6 passes.
-  // False, with nothing changed, for a near distance of 0 or a matrix that cannot be
-  // inverted.
+  // Replaces the planes by the six mandatory planes (positive side passes) of the view
+  // volume whose rectangle is given at the near distance, the eye at the origin looking
+  // along -z, transformed by the inverse of the matrix, and requires 6 passes. The volume
+  // of a perspective view widens with the distance; an orthographic one keeps the
+  // rectangle. False, with nothing changed, for a perspective near distance of 0, an
+  // orthographic volume without depth, or a matrix that cannot be inverted.
   bool SetFrustum(float left, float bottom, float right, float top, float nearDistance,
-                  float farDistance, const KxMatrix4& m);
+                  float farDistance, const KxMatrix4& m, bool perspective = true);
 
  private:
   // The planes in order with the combining rule; `side` gives a plane's bit. With

@@ -229,9 +229,11 @@ bool KxCommandHandlerBase::OpenLogFile(const KxString& fileName, KxError* error)
 
 bool KxCommandHandlerBase::CloseLogFile()
 {
+  // A log whose last lines never reached the disk is reported.
+  const bool written = !m_pLogFile || m_pLogFile->Close();
   delete m_pLogFile;
   m_pLogFile = nullptr;
-  return true;
+  return written;
 }
 
 bool KxCommandHandlerBase::IsLogging()

@@ -109,7 +109,10 @@ bool KxFile::Open()
 
 bool KxFile::DoOpen(const KxString& name, int flags, bool store)
 {
+  // A stream still open from before is given up; its close result belongs to the old
+  // file, not to this opening.
   Close();
+  ClearError();
   if (name.IsEmpty())
     return SetError(KX_LOC("KxFile::Open"), KX_ERR_FILE, u"Empty file name specified");
   FILE* fp = OpenStream(name, static_cast<unsigned int>(flags));
@@ -182,12 +185,21 @@ void KxFile::SetupTextEncoding()
 
 bool KxFile::Close()
 {
-  if (m_pFile) fclose(m_pFile);
+  // A written stream hands its last buffered bytes to the system only here: a full disk
+  // shows at the flush or the close, and a file cut short must not pass as saved.
+  bool written = true;
+  if (m_pFile) {
+    written = fflush(m_pFile) == 0;
+    written = fclose(m_pFile) == 0 && written;
+  }
   m_pFile = nullptr;
   m_sFullPath = KxString();
   m_pendingUnit = 0;
   m_pendingBytes = 0;
   ClearError();
+  if (!written)
+    return SetError(KX_LOC("KxFile::Close()"), KX_ERR_FILE_IO, u"Error closing file %s",
+                    ~m_sFileName);
   return true;
 }
 

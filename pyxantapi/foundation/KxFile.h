@@ -40,7 +40,9 @@ class KxFile : public KxErrorBase {
   // and flags only on success.
   virtual bool Open(const KxString& name, int flags);
   virtual bool Open();
-  // Closes the stream and clears the recorded error; name and flags stay.
+  // Closes the stream and clears the recorded error; name and flags stay. False, with
+  // 1107, when the stream's last bytes could not be flushed or the close failed (a full
+  // disk): the file is then not what was written. Closed either way.
   virtual bool Close();
   // Item counts. Read returns the whole items read (1105 on a stream error, the count is
   // still returned); Write returns count when all were written, else 0 with 1106.

@@ -164,8 +164,7 @@ bool KxWritePropertyDocumentation(const KxString& fileName)
                                now.year));
   out.Line("</BODY>");
   out.Line("</HTML>");
-  // Buffered lines fail only when they reach the disk: flush to learn of it.
-  const bool written = out.Ok() && file.Flush();
-  file.Close();
-  return written;
+  // Buffered lines fail only when they reach the disk, at the latest when it closes.
+  const bool written = out.Ok();
+  return file.Close() && written;
 }

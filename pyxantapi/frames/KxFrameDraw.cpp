@@ -63,6 +63,15 @@ bool KxQueryFrameAbort(KxViewManager* manager, KxFrameAbortState* state)
   return g_kxframedraw_link && g_kxframedraw_link->QueryAbort(manager, state);
 }
 
+void KxFrameViewLink::GetLegendViewMargins(KxView*, KxLegendViewMargins*) const {}
+
+KxLegendViewMargins KxGetLegendViewMargins(KxView* view)
+{
+  KxLegendViewMargins margins;
+  if (view && g_kxframedraw_link) g_kxframedraw_link->GetLegendViewMargins(view, &margins);
+  return margins;
+}
+
 // ---------------------------------------------------------------- items and clip planes
 
 void KxDisplayItem::Draw(KxDrawContext*, const KxViewSettings*, bool, const KxSceneItemDefinition*)

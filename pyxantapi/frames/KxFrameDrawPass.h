@@ -57,12 +57,26 @@ struct KxFrameViewValues {
   unsigned char textColor[3] = {255, 255, 255};
 };
 
+// The parts of a view beside which automatically placed legends stack.
+struct KxLegendViewMargins {
+  bool fixedAxisCross = false;  // the fixed axis cross is shown
+  int fixedAxisHeight = 0;      // its height in pixels
+  bool cubeVisible = false;     // the navigation cube is shown
+  int cubeCorner = 0;           // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+  int cubeOffsetY = 0;          // the cube's anchor offset in y
+  int cubeHeight = 0;           // the cube's viewport height
+  bool titleShown = false;      // the view shows a non-empty title
+};
+
 class KxFrameViewLink {
  public:
   virtual ~KxFrameViewLink();
   virtual void GetViewValues(KxView* view, KxFrameViewValues* out) const = 0;
   // The view manager's abort query; true stops the drawing.
   virtual bool QueryAbort(KxViewManager* manager, KxFrameAbortState* state) const = 0;
+  // What of the view takes room from the legends along the window edges. The base
+  // reports nothing.
+  virtual void GetLegendViewMargins(KxView* view, KxLegendViewMargins* out) const;
 };
 
 // Not owned; null detaches.
@@ -72,3 +86,6 @@ KxFrameViewLink* KxGetFrameViewLink();
 KxFrameViewValues KxGetFrameViewValues(KxView* view);
 // False without link.
 bool KxQueryFrameAbort(KxViewManager* manager, KxFrameAbortState* state);
+// Through the link, read from the view itself whatever holds the frame set; nothing
+// taken without link or view.
+KxLegendViewMargins KxGetLegendViewMargins(KxView* view);

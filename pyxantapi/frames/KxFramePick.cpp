@@ -85,7 +85,8 @@ bool KxFrame::PickPartsByStyle(const KxRaySpecification& ray, KxPickResult* resu
     KxPickResult hits;
     if (!part->Pick(ray, &hits)) continue;
     hit = true;
-    for (int h = 0; h < hits.GetNumItems(); h++) result->Add(*hits.GetItem(h));
+    // A part behind another one must not win the pick for being drawn later.
+    for (int h = 0; h < hits.GetNumItems(); h++) result->AddIfCloser(*hits.GetItem(h));
   }
   return hit;
 }
@@ -116,7 +117,8 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
       KxRaySpecification local = clipped;
       if (pass == 1 && !kxframepick_InverseRay(local, reflection)) continue;
       if (k > 0 && !kxframepick_InverseRay(local, mirror->GetCopyMatrix(k - 1))) continue;
-      int first = result->GetNumItems();
+      KxPickResult hits;
+      hits.SetKeepAll(result->GetKeepAll());
       // Display items are picked as before: a cut plane lies on its own associated clip
       // plane, which is off while the item is drawn.
       KxRaySpecification items = local;
@@ -125,47 +127,49 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
       bool hit = false;
       switch (mode) {
         case 0:
-          hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
-          hit |= PickPartsByStyle(local, result, kxframepick_Outline);
-          hit |= PickItems(items, result);
+          hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+          hit |= PickPartsByStyle(local, &hits, kxframepick_Outline);
+          hit |= PickItems(items, &hits);
           break;
         case 1:
         case 2:
-          hit = PickPartsByStyle(local, result, kxframepick_Surface);
-          hit |= PickItems(items, result);
+          hit = PickPartsByStyle(local, &hits, kxframepick_Surface);
+          hit |= PickItems(items, &hits);
           if (!hit) {
-            hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
-            if (mode == 2) hit |= PickPartsByStyle(local, result, kxframepick_Outline);
+            hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+            if (mode == 2) hit |= PickPartsByStyle(local, &hits, kxframepick_Outline);
           }
           break;
         case 3:
-          hit = PickPartsByStyle(local, result, kxframepick_Surface);
-          hit |= PickItems(items, result);
+          hit = PickPartsByStyle(local, &hits, kxframepick_Surface);
+          hit |= PickItems(items, &hits);
           break;
         case 4:
-          hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
-          hit |= PickItems(items, result);
+          hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+          hit |= PickItems(items, &hits);
           break;
         case 5:
-          hit = PickPartsByStyle(local, result, kxframepick_AnyStyle);
-          if (!hit) hit = PickPartsByStyle(local, result, kxframepick_Outline);
+          hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+          if (!hit) hit = PickPartsByStyle(local, &hits, kxframepick_Outline);
           break;
         case 6:
-          hit = PickItems(items, result);
+          hit = PickItems(items, &hits);
           break;
         default:
           break;
       }
       if (!hit) continue;
       anyHit = true;
-      if (pass == 0 && k == 0) continue;
       // Back into model coordinates: undo the copy first, then the reflection, the exact
       // inverse of what was done to the ray.
-      for (int h = first; h < result->GetNumItems(); h++) {
-        KxPickItem* item = result->GetItem(h);
+      for (int h = 0; (pass > 0 || k > 0) && h < hits.GetNumItems(); h++) {
+        KxPickItem* item = hits.GetItem(h);
         if (k > 0) item->intersectPoint.Transform(mirror->GetCopyMatrix(k - 1));
         if (pass == 1) item->intersectPoint.Transform(reflection);
       }
+      // A click selects what the user sees: of the hits of every part, item and copy only
+      // the nearest stay (mirror and repeat matrices are rigid, so distances compare).
+      for (int h = 0; h < hits.GetNumItems(); h++) result->AddIfCloser(*hits.GetItem(h));
     }
   for (int h = 0; h < result->GetNumItems(); h++) result->GetItem(h)->frame.iID = m_iStateID;
   return anyHit;

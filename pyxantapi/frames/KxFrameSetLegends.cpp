@@ -12,6 +12,7 @@
 #include "KxDataManager.h"
 #include "KxDisplayListArray.h"
 #include "KxDrawContext.h"
+#include "KxFrameDrawPass.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
@@ -29,8 +30,6 @@ const double kKxfslBelowAxisCross = 20.0;
 const double kKxfslBesideCube = 10.0;
 
 }  // namespace
-
-void KxFrameSetDisplayLink::GetLegendViewMargins(KxView*, KxLegendViewMargins*) {}
 
 KxColorLegend* KxFrameSet::GetColorLegend(int kind, KxResultID& id) const
 {
@@ -102,9 +101,8 @@ bool KxFrameSet::ComputeLegendLayout(KxDrawContext* context, int index, int coun
   if (left) *left = onLeft;
   if (rows < 1.0 || !context) return false;
 
-  KxLegendViewMargins margins;
-  KxFrameSetDisplayLink* link = m_pParent ? m_pParent->GetDisplayLink() : nullptr;
-  if (link) link->GetLegendViewMargins(view, &margins);
+  // Read from the view itself: a frame set that no manager holds is drawn in views too.
+  const KxLegendViewMargins margins = KxGetLegendViewMargins(view);
   double top = m_fLegendTopMargin;
   double bottom = m_fLegendBottomMargin;
   if (margins.fixedAxisCross) bottom = double(margins.fixedAxisHeight) + kKxfslBelowAxisCross;

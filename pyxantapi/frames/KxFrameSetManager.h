@@ -21,17 +21,6 @@ class KxIntArray;
 class KxPickResult;
 
 // What the owner of the frame-set manager provides from the layers above.
-// The parts of a view beside which automatically placed legends stack.
-struct KxLegendViewMargins {
-  bool fixedAxisCross = false;  // the fixed axis cross is shown
-  int fixedAxisHeight = 0;      // its height in pixels
-  bool cubeVisible = false;     // the navigation cube is shown
-  int cubeCorner = 0;           // 0 top left, 1 top right, 2 bottom left, 3 bottom right
-  int cubeOffsetY = 0;          // the cube's anchor offset in y
-  int cubeHeight = 0;           // the cube's viewport height
-  bool titleShown = false;      // the view shows a non-empty title
-};
-
 class KxFrameSetDisplayLink {
  public:
   virtual ~KxFrameSetDisplayLink();
@@ -43,9 +32,6 @@ class KxFrameSetDisplayLink {
   virtual void ValidateCurrentFrames(int frameSetID) = 0;
   // The view's two-sided lighting setting, restored after the draw hooks.
   virtual bool GetTwoSidedLighting(KxView* view) = 0;
-  // What of the view takes room from the legends along the window edges; nothing
-  // without a view.
-  virtual void GetLegendViewMargins(KxView* view, KxLegendViewMargins* out);
 };
 
 // What a view hands the pick callback.

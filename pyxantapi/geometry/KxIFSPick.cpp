@@ -59,7 +59,9 @@ bool KxIFS::Pick(const KxRaySpecification& ray, const KxDisplayNodes* nodes,
     item.node.iID = ids && node >= 0 && node < ids->GetCount() ? (*ids)[node] : -1;
     item.intersectPoint = hit;
     item.distance = d;
-    if (!result.Add(item)) return any;
+    // Only the nearest hits stay: the first item is what the user sees under the cursor,
+    // not a polygon found earlier behind it.
+    if (!result.AddIfCloser(item)) return any;
     any = true;
     best = d;
   }

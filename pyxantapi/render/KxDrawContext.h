@@ -458,7 +458,7 @@ bool KxDrawContext::GetFrustumPlanes(Partitioner* partitioner, bool movePlanes) 
 {
   if (!partitioner) return true;
   partitioner->SetFrustum(m_window.x0, m_window.y0, m_window.x1, m_window.y1, m_near, m_far,
-                          m_modelView);
+                          m_modelView, IsPerspective());
   if (m_partTransformActive && movePlanes) {
     KxMatrix4 inverse;
     if (m_partTransform.Invert(inverse)) partitioner->Transform(inverse);

@@ -275,9 +275,7 @@ bool KxImageSaveRGBDataToGIF(const unsigned char* pixels, const KxIntPair& size,
   const unsigned char tail[2] = {0, ';'};
   if (file.Write(tail, 1, 2) != 2) return false;
   // The last bytes leave the stream's buffer only here: a failure is a failed save.
-  const bool flushed = file.Flush();
-  file.Close();
-  if (!flushed)
+  if (!file.Close())
     return KxReportDebugError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__,
                               "Cannot close file: %s", ~fileName);
   return true;

@@ -28,12 +28,10 @@ bool WriteText(KxFile& file, const char* text)
 }
 
 // Closes a written file; false when its last bytes could not be written out, which the
-// stream only learns when its buffer is flushed.
+// stream only learns when its buffer is flushed at the close.
 bool FinishFile(KxFile& file)
 {
-  const bool flushed = file.Flush();
-  file.Close();
-  return flushed;
+  return file.Close();
 }
 
 bool ValidSize(const KxIntPair& size)
@@ -278,6 +276,10 @@ bool KxImageSaveRGBDataToEPS(const unsigned char* pixels, const KxIntPair& size,
   KxFile file;
   if (!file.Open(fileName, KxFile::WRITE)) return false;
   const int W = size.first, H = size.second;
+  // The colour operator reads 1 component as grey, 3 as RGB and 4 as CMYK: RGBA pixels
+  // are written as their RGB bytes (the page has no transparency), and of 2-byte pixels
+  // only the grey byte goes out.
+  const int components = bytesPerPixel >= 3 ? 3 : 1;
   char buffer[128];
   std::snprintf(buffer, sizeof buffer,
                 "%%!PS-Adobe-2.0 EPSF-2.0\n%%%%Title: \n%%%%Creator: \n"
@@ -306,24 +308,33 @@ bool KxImageSaveRGBDataToEPS(const unsigned char* pixels, const KxIntPair& size,
       "    } def\n"
       "} if\n\n";
   std::snprintf(buffer, sizeof buffer, "/picstr %lld string def\n\n%d %d scale\n\n%d %d %d\n",
-                static_cast<long long>(bytesPerPixel) * W, W, H, W, H, 8);
+                static_cast<long long>(components) * W, W, H, W, H, 8);
   text += buffer;
   std::snprintf(buffer, sizeof buffer,
                 "[%d 0 0 %d 0 0]\n{currentfile picstr readhexstring pop}\nfalse %d\ncolorimage\n",
-                W, H, bytesPerPixel);
+                W, H, components);
   text += buffer;
   if (!WriteAll(file, text.data(), text.size())) return false;
   static const char kHex[] = "0123456789abcdef";
-  const unsigned long long n = static_cast<unsigned long long>(W) * H * bytesPerPixel;
+  // The written bytes run on across rows in lines of 32.
+  const unsigned long long n = static_cast<unsigned long long>(W) * H;
   char line[65];
-  for (unsigned long long i = 0; i < n; i += 32) {
-    const unsigned long long count = n - i < 32 ? n - i : 32;
-    for (unsigned long long k = 0; k < count; k++) {
-      line[2 * k] = kHex[pixels[i + k] >> 4];
-      line[2 * k + 1] = kHex[pixels[i + k] & 15];
+  int used = 0;
+  for (unsigned long long i = 0; i < n; i++) {
+    const unsigned char* p = pixels + i * static_cast<unsigned long long>(bytesPerPixel);
+    for (int c = 0; c < components; c++) {
+      line[2 * used] = kHex[p[c] >> 4];
+      line[2 * used + 1] = kHex[p[c] & 15];
+      if (++used == 32) {
+        line[64] = '\n';
+        if (!WriteAll(file, line, 65)) return false;
+        used = 0;
+      }
     }
-    line[2 * count] = '\n';
-    if (!WriteAll(file, line, static_cast<size_t>(2 * count + 1))) return false;
+  }
+  if (used > 0) {
+    line[2 * used] = '\n';
+    if (!WriteAll(file, line, static_cast<size_t>(2 * used + 1))) return false;
   }
   if (!WriteText(file, "\nshowpage\n\nend\n\ngrestore\n\n\n")) return false;
   return FinishFile(file);

@@ -1,5 +1,6 @@
 #include "KxImageJPEG.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -130,11 +131,55 @@ void TermDestination(j_compress_ptr cinfo)
 // Rows handed to the codec per call.
 const int kRowsPerCall = 16;
 
+// The largest picture decoded, in pixels; settable.
+std::atomic<long long> g_maxJPEGPixels{KxJPEGDefaultMaxPixels};
+
+// Huffman coding spends at least one bit on every MCU of a scan, and an MCU covers at
+// most 32 x 32 pixels: a stream of n bytes cannot hold more than n x 8 x 1024 pixels.
+// (The flattest real pictures come to about 170 pixels a byte.) Arithmetic coding has no
+// such floor, so only the pixel limit bounds it.
+const long long kMaxPixelsPerHuffmanByte = 8 * 1024;
+
+// The bytes from the stream's position to its end; -1 when the stream cannot tell.
+long long RemainingBytes(const KxStreamFunctions& functions, void* handle)
+{
+  if (!functions.seek || !functions.tell) return -1;
+  const int start = functions.tell(handle);
+  if (start < 0) return -1;
+  // The end may lie beyond what tell can answer (a file above 2 GB): the position goes
+  // back to the start whatever the answer.
+  const int end = functions.seek(handle, 0, 2) == 0 ? functions.tell(handle) : -1;
+  if (functions.seek(handle, start, 0) != 0 || end < start) return -1;
+  return static_cast<long long>(end) - start;
+}
+
+// Whether the frame the header announced may be decoded: within the pixel limit, and
+// for Huffman coding no more than the stream's bytes can hold. Checked before the codec
+// or the image allocates anything for the picture.
+bool FrameFitsStream(const jpeg_decompress_struct& cinfo, long long streamBytes)
+{
+  const long long pixels = static_cast<long long>(cinfo.image_width) * cinfo.image_height;
+  if (pixels > g_maxJPEGPixels.load(std::memory_order_relaxed)) return false;
+  if (streamBytes < 0 || cinfo.arith_code) return true;
+  return pixels / kMaxPixelsPerHuffmanByte <= streamBytes;
+}
+
 }  // namespace
+
+void KxJPEGSetMaxPixels(long long pixels)
+{
+  g_maxJPEGPixels.store(pixels < 0 ? 0 : pixels, std::memory_order_relaxed);
+}
+
+long long KxJPEGGetMaxPixels()
+{
+  return g_maxJPEGPixels.load(std::memory_order_relaxed);
+}
 
 bool KxJPEGRead(const KxStreamFunctions& functions, void* handle, KxRGBImage* image)
 {
   if (!handle || !image) return false;
+  const long long streamBytes = RemainingBytes(functions, handle);
   jpeg_decompress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);  // so a failed create leaves nothing to free
   ErrorManager errors;
@@ -164,6 +209,13 @@ bool KxJPEGRead(const KxStreamFunctions& functions, void* handle, KxRGBImage* im
   jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
   for (int m = 0; m < 16; m++) jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  // A cut stream is completed with an end marker, so a header alone would make the
+  // codec fill every pixel it claims: a few hundred bytes could ask for gigabytes.
+  if (!FrameFitsStream(cinfo, streamBytes)) {
+    KxTraceMessage("JPEG image too large for its data.");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   cinfo.scale_num = 1;
   cinfo.scale_denom = 1;
   // The component count is known before decoding starts; asking now spares a large
@@ -304,11 +356,10 @@ bool KxJPEGSaveFile(const KxRGBImage* image, const KxString& fileName)
   }
   KxStreamFunctions functions;
   KxInitFileStreamFunctions(functions);
-  // The last bytes leave the stream's buffer only at the flush: a failure there is a
+  // The last bytes leave the stream's buffer only at the close: a failure there is a
   // failed save.
-  const bool ok = KxJPEGWrite(functions, image, file.GetFileHandle()) && file.Flush();
-  file.Close();
-  return ok;
+  const bool ok = KxJPEGWrite(functions, image, file.GetFileHandle());
+  return file.Close() && ok;
 }
 
 bool KxJPEGDecodeFromMemory(KxRGBImage* image, const unsigned char* bytes, int length)

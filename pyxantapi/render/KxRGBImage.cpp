@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -22,9 +23,16 @@ unsigned char* KxAllocImageBytes(long long bytes)
 
 namespace {
 
+// width x height x bytes per pixel, bounded before the last product: sizes whose bytes
+// would pass the largest buffer answer one more than it, which every allocation refuses,
+// instead of overflowing (INT_MAX x INT_MAX pixels of 4 bytes pass 64 bits).
 long long Bytes(int width, int height, int bytesPerPixel)
 {
-  return static_cast<long long>(width) * height * bytesPerPixel;
+  const long long pixels = static_cast<long long>(width) * height;
+  if (bytesPerPixel > 1 && (pixels > KxRGBImage::kMaxDataSize / bytesPerPixel ||
+                            pixels < -KxRGBImage::kMaxDataSize / bytesPerPixel))
+    return KxRGBImage::kMaxDataSize + 1;
+  return pixels * bytesPerPixel;
 }
 
 }  // namespace
@@ -312,7 +320,9 @@ bool KxRGBImage::Scale(int newWidth, int newHeight)
   try {
     source.resize(static_cast<size_t>(sourceCount));
     target.resize(static_cast<size_t>(targetCount));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Nothing leaves the library as an exception: a size the vector cannot take is
+    // a failed allocation like any other.
     return SetAllocError(KX_LOC("KxRGBImage::Scale()"));
   }
   for (long long i = 0; i < sourceCount; i++) source[i] = m_data[i];

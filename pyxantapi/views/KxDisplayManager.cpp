@@ -4,7 +4,6 @@
 
 #include "KxDataManager.h"
 #include "KxFrameSetManager.h"
-#include "KxNavigationCube.h"
 #include "KxPlot.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxReplaceOwned_p.h"
@@ -30,25 +29,6 @@ class KxDisplayManager::FrameSetLink : public KxFrameSetDisplayLink {
     if (m_owner.GetViewManager()) m_owner.GetViewManager()->ValidateCurrentFrames(frameSetID);
   }
   bool GetTwoSidedLighting(KxView* view) override { return view && view->IsTwoSidedLighting(); }
-  void GetLegendViewMargins(KxView* view, KxLegendViewMargins* out) override
-  {
-    if (!view || !out) return;
-    const KxViewSettings& settings = view->GetViewSettings();
-    const KxAxisCross& axes = settings.GetAxisCross();
-    out->fixedAxisCross = axes.GetShowFixed();
-    out->fixedAxisHeight = axes.GetFixedSize()[1];
-    const KxNavigationCube* cube = view->GetNavigationCube();
-    out->cubeVisible = cube && cube->IsVisible();
-    if (out->cubeVisible) {
-      int x = 0, y = 0, w = 0, h = 0;
-      cube->GetAnchorOffset(&x, &y);
-      cube->GetViewportSize(&w, &h);
-      out->cubeCorner = cube->GetAnchor();
-      out->cubeOffsetY = y;
-      out->cubeHeight = h;
-    }
-    out->titleShown = settings.GetShowTitle() && !view->GetName().IsEmpty();
-  }
 
  private:
   KxDisplayManager& m_owner;

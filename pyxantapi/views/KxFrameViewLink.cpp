@@ -2,6 +2,7 @@
 // with the part draw link as the view settings are built.
 #include "KxAnimationControl.h"
 #include "KxFrameDrawPass.h"
+#include "KxNavigationCube.h"
 #include "KxNavigationHandler.h"
 #include "KxRenderSettings.h"
 #include "KxView.h"
@@ -32,6 +33,25 @@ class KxfvlLink : public KxFrameViewLink {
   bool QueryAbort(KxViewManager* manager, KxFrameAbortState* state) const override
   {
     return manager && manager->CheckUserInput(state);
+  }
+  void GetLegendViewMargins(KxView* view, KxLegendViewMargins* out) const override
+  {
+    if (!view || !out) return;
+    const KxViewSettings& settings = view->GetViewSettings();
+    const KxAxisCross& axes = settings.GetAxisCross();
+    out->fixedAxisCross = axes.GetShowFixed();
+    out->fixedAxisHeight = axes.GetFixedSize()[1];
+    const KxNavigationCube* cube = view->GetNavigationCube();
+    out->cubeVisible = cube && cube->IsVisible();
+    if (out->cubeVisible) {
+      int x = 0, y = 0, w = 0, h = 0;
+      cube->GetAnchorOffset(&x, &y);
+      cube->GetViewportSize(&w, &h);
+      out->cubeCorner = cube->GetAnchor();
+      out->cubeOffsetY = y;
+      out->cubeHeight = h;
+    }
+    out->titleShown = settings.GetShowTitle() && !view->GetName().IsEmpty();
   }
 };
 

@@ -268,8 +268,11 @@ void KxInfoBox::Update(KxView* view, KxFrameSet* frameSet, int frameIndex)
                                                        : &meta->m_apDisplacementInfo;
     const KxDataResultInfo* info = kxinfobox_FindResult(list, key.first);
     m_resultLabels.Add(KxString(label));
+    // A result without a name (a file's result block may carry none) is marked like an
+    // unknown one: a label with nothing after it reads as a drawing fault.
+    const KxString name = info ? info->GetName() : KxString("");
     m_resultNames.Add(kxinfobox_IDPrefix(m_showIDs, key.first) +
-                      (info ? info->GetName() : KxString("???")));
+                      (name.IsBlank() ? KxString("???") : name));
     KxString text("");
     KxFloatRangeID range;
     bool ok = false;

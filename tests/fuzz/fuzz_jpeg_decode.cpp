@@ -1,6 +1,7 @@
 // JPEG byte streams: the input is decoded from memory into a 3-byte and a 4-byte image.
-// Pictures whose frame header claims more than four million pixels are passed over: the
-// codec fills every claimed pixel, which tells nothing new and only slows the search.
+// Every frame the header claims goes to the decoder, which must refuse on its own what
+// the stream cannot hold. The pixel limit is lowered so that flat arithmetic-coded
+// pictures, which the decoder rightly accepts, stay quick to search through.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,29 +16,36 @@ namespace {
 // in whatever folder the fuzzer runs from.
 [[maybe_unused]] const bool kNoTraceFile = (KxAPISetTraceFileName(KxString()), true);
 
-bool ClaimsHugePicture(const uint8_t* data, size_t size)
-{
-  for (size_t i = 0; i + 8 < size; i++) {
-    if (data[i] != 0xFF) continue;
-    const uint8_t m = data[i + 1];
-    // Frame headers: C0..CF except C4 (tables), C8 (reserved) and CC (arithmetic tables).
-    if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) continue;
-    const unsigned long long h = (data[i + 5] << 8) | data[i + 6];
-    const unsigned long long w = (data[i + 7] << 8) | data[i + 8];
-    if (w * h > 4000000ULL) return true;
+const long long kFuzzMaxPixels = 4000000;
+
+// The limit is process-wide: the replayer runs other targets in the same process.
+class JpegLimitScope {
+ public:
+  explicit JpegLimitScope(long long pixels) : m_previous(KxJPEGGetMaxPixels())
+  {
+    KxJPEGSetMaxPixels(pixels);
   }
-  return false;
-}
+  ~JpegLimitScope() { KxJPEGSetMaxPixels(m_previous); }
+  JpegLimitScope(const JpegLimitScope&) = delete;
+  JpegLimitScope& operator=(const JpegLimitScope&) = delete;
+
+ private:
+  long long m_previous;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  if (size > 1000000 || ClaimsHugePicture(data, size)) return 0;
+  if (size > 1000000) return 0;
+  const JpegLimitScope limit(kFuzzMaxPixels);
   const int length = static_cast<int>(size);
   KxRGBImage image;
-  if (KxJPEGDecodeFromMemory(&image, data, length))
+  if (KxJPEGDecodeFromMemory(&image, data, length)) {
     fuzz::Check(image.GetData() != nullptr && image.GetBytesPerPixel() == 3, "pixels arrived");
+    fuzz::Check(image.GetSize().first * 1LL * image.GetSize().second <= kFuzzMaxPixels,
+                "the pixel limit holds");
+  }
   KxRGBAImage rgba;
   if (KxJPEGDecodeFromMemory(&rgba, data, length))
     fuzz::Check(rgba.GetAlpha(0, 0) == 255, "4-byte pixels are opaque");

@@ -75,6 +75,36 @@ TEST_F(SettingsFolder, ReadsHandWrittenFile)
   EXPECT_EQ(s.GetInt("Group/x"), 1);
 }
 
+// A hand-edited number an int cannot hold gives the default and a warning, never another
+// number; the extremes of the range still read as they are.
+TEST_F(SettingsFolder, OutOfRangeIntegersGiveTheDefaultWithAWarning)
+{
+  std::system(("mkdir -p '" + m_dir + "/M'").c_str());
+  std::ofstream(m_dir + "/M/P.conf")
+      << "[G]\nbig=99999999999\nlow=-2147483649\nhuge=99999999999999999999999\n"
+         "max=2147483647\nmin=-2147483648\n";
+  platform::SettingsStore s("M", "P");
+  const struct {
+    const char* key;
+    int value;
+    bool warned;
+  } cases[] = {
+      {"G/big", 17, true},
+      {"G/low", 17, true},
+      {"G/huge", 17, true},
+      {"G/max", 2147483647, false},
+      {"G/min", -2147483647 - 1, false},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    const int value = s.GetInt(c.key, 17);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(value, c.value) << c.key;
+    EXPECT_EQ(!warning.empty(), c.warned) << c.key << ": " << warning;
+    if (c.warned) EXPECT_NE(warning.find(c.key), std::string::npos) << warning;
+  }
+}
+
 // Key names the file syntax would misread: each must come back as it was
 // set, and must not disturb the keys around it.
 TEST_F(SettingsFolder, EveryKeyNameRoundTrips)

@@ -225,6 +225,43 @@ TEST(KxDataFEMModelResultsTest, DisplacementsAndVectorsConvertBothWays)
   EXPECT_TRUE(model->SetDisplacementScaleFactor(2, 99, KxIntCoord2D(-1, -1)));  // none
 }
 
+// The vectors are the displacement itself, not the positions the view's scale factor
+// made of it: the same whether the factor was stated, applied once or applied twice, and
+// none at factor 0 when nothing of the displacement is left.
+TEST(KxDataFEMModelResultsTest, VectorsFromScaledDisplacementsAreUnscaled)
+{
+  const struct {
+    const char* name;
+    float stated;                // the factor the positions were computed with
+    std::vector<float> applied;  // factors applied afterwards through the model
+    bool vectors;
+  } cases[] = {
+      {"stated 4", 4, {}, true},
+      {"applied 3", 1, {3}, true},
+      {"applied 0 then 5", 1, {0, 5}, true},
+      {"applied 0", 1, {0}, true},
+      {"stated 0", 0, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxRefPtr<KxDataFEMModel> model = Model(1);
+    // Displacement (0, 0, 2) at every node, the positions at factor `stated`.
+    model->AddDisplacements(Displacements(6, *model->GetGeometry(), 2 * c.stated).get());
+    KxDataDisplacements* d = model->GetDisplacements(6);
+    for (int p = 0; p < 2; p++) d->GetPartDisplacements(p)->SetScaleFactor(c.stated);
+    for (float f : c.applied)
+      ASSERT_TRUE(model->SetDisplacementScaleFactor(f, 6, KxIntCoord2D(-1, -1)));
+    ASSERT_TRUE(model->CreateVectorResult(6, true, false));
+    KxDataVectorResult* vectors = model->GetVectorResult(KxIntCoord2D(6, -1));
+    ASSERT_NE(nullptr, vectors);
+    for (int p = 0; p < 2; p++) {
+      const KxDataPartVectorResult* part = vectors->GetPartResult(p);
+      ASSERT_EQ(c.vectors, part != nullptr) << p;
+      if (part) EXPECT_EQ(KxVector(0, 0, 2), part->GetVector(3)) << p;
+    }
+  }
+}
+
 TEST(KxDataFEMModelResultsTest, DeleteUnusedResultsAndRangeSets)
 {
   KxRefPtr<KxDataFEMModel> model = Model(1);

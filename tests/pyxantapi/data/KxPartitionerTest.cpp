@@ -225,4 +225,41 @@ TEST(KxPartitionerTest, Frustum)
               1e-6f);
 }
 
+// A partitioner kept from draw to draw gets the new view volume only, not the planes of
+// the views before; an orthographic volume is a box, not a pyramid.
+TEST(KxPartitionerPlanesTest, FrustumReplacesEarlierPlanesAndKnowsOrthographicViews)
+{
+  KxMatrix4 identity;
+  KxPartitionerPlanes planes;
+  ASSERT_TRUE(planes.SetFrustum(-1, -1, 1, 1, 1, 10, identity));
+  KxMatrix4 turned;
+  turned.Translate(20, 0, 0);  // the model moved 20 to the right of the eye
+  ASSERT_TRUE(planes.SetFrustum(-1, -1, 1, 1, 1, 10, turned));
+  EXPECT_EQ(6, planes.GetNumPlanes());
+  EXPECT_TRUE(planes.IsInside(KxVector(-20, 0, -5)));
+  EXPECT_FALSE(planes.IsInside(KxVector(0, 0, -5)));
+
+  // Eye-space points against the perspective volume above (near 1, far 10, sides
+  // widening to 10 at the far end) and an orthographic one from 0 to 10.
+  const struct {
+    KxVector point;
+    bool perspective, orthographic;
+  } cases[] = {
+      {{0, 0, -5}, true, true},     {{4, 0, -5}, true, false},    {{0.9f, -0.9f, -9}, true, true},
+      {{1.1f, 0, -2}, true, false}, {{0, 0, -0.5f}, false, true}, {{0, 0, -11}, false, false},
+  };
+  KxPartitionerPlanes box;
+  ASSERT_TRUE(box.SetFrustum(-1, -1, 1, 1, 1, 10, identity, true));
+  // An orthographic volume may start at the eye.
+  ASSERT_TRUE(box.SetFrustum(-1, -1, 1, 1, 0, 10, identity, false));
+  EXPECT_EQ(6, box.GetNumPlanes());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << " " << c.point.y << " " << c.point.z);
+    EXPECT_EQ(c.perspective, planes.IsInside(c.point + KxVector(-20, 0, 0)));
+    EXPECT_EQ(c.orthographic, box.IsInside(c.point));
+  }
+  EXPECT_FALSE(box.SetFrustum(-1, -1, 1, 1, 3, 3, identity, false));  // no depth
+  EXPECT_EQ(6, box.GetNumPlanes());
+}
+
 }  // namespace

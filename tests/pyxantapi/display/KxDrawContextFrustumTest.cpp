@@ -49,4 +49,34 @@ TEST(KxDrawContextFrustum, PointsInsideAndOutsideTheViewVolume)
   EXPECT_TRUE(unmoved.IsInside(KxVector(0, 0, 0)));
 }
 
+// An orthographic view sees a box: points off to the side far away are outside, and the
+// same partitioner asked again holds only the planes of the view it was last given.
+TEST(KxDrawContextFrustum, OrthographicViewsGiveABox)
+{
+  pxtest::DrawContextFixture fixture;
+  ASSERT_TRUE(fixture.Attach(32, 32));
+  KxDrawContext& dc = fixture.DC();
+  ASSERT_TRUE(dc.SetViewport(0, 0, 32, 32, 1));
+  ASSERT_TRUE(dc.SetProjection(1, 100, true, KxRect(-1, -1, 1, 1), 1));
+  dc.CaptureMatrices();
+  KxPartitionerPlanes planes;
+  ASSERT_TRUE(dc.GetFrustumPlanes(&planes, false));
+  EXPECT_TRUE(planes.IsInside(KxVector(30, 0, -50)));  // inside the widening pyramid
+
+  ASSERT_TRUE(dc.SetProjection(0.5f, 100, false, KxRect(-2, -2, 2, 2), 1));
+  dc.CaptureMatrices();
+  ASSERT_TRUE(dc.GetFrustumPlanes(&planes, false));
+  EXPECT_EQ(planes.GetNumPlanes(), 6);
+  const struct {
+    KxVector point;
+    bool inside;
+  } cases[] = {
+      {{0, 0, -50}, true}, {{1.9f, -1.9f, -99}, true}, {{30, 0, -50}, false},
+      {{0, 3, -1}, false}, {{0, 0, -0.4f}, false},     {{0, 0, -101}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(planes.IsInside(c.point), c.inside)
+        << c.point.x << " " << c.point.y << " " << c.point.z;
+}
+
 }  // namespace

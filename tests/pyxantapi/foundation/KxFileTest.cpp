@@ -144,6 +144,27 @@ TEST(KxFile, OperationsOnAClosedFileRecord1808AndGetEof1108)
   EXPECT_FALSE(file.HasError());
 }
 
+// A full disk shows only when the buffered bytes go out: the close must say so, and the
+// object is closed and reusable all the same.
+TEST(KxFile, CloseReportsBytesThatNeverReachedTheDisk)
+{
+  KxFile file;
+  ASSERT_TRUE(file.Open(KxString(u"/dev/full"), KxFile::WRITE));
+  const char bytes[100] = {};
+  EXPECT_EQ(file.Write(bytes, 1, 100), 100);  // buffered, nothing written yet
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(file.GetErrorCode(true), KX_ERR_FILE_IO);
+  EXPECT_FALSE(file.IsOpen());
+
+  TempFolder folder;
+  ASSERT_TRUE(file.Open(folder.KxFile("ok.bin"), KxFile::WRITE));
+  EXPECT_FALSE(file.HasError());
+  EXPECT_EQ(file.Write(bytes, 1, 100), 100);
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes(folder.File("ok.bin")).size(), 100u);
+  EXPECT_TRUE(file.Close());  // closing a closed file is no failure
+}
+
 TEST(KxFile, CheckBinaryLooksAtTheFirst1024BytesOnly)
 {
   TempFolder dir;

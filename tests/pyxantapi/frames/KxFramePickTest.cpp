@@ -103,19 +103,21 @@ struct KxframepicktestScene {
     frame->GetDisplayCutPlanes()->Add(plane);
   }
 
-  // The hit names in result order, by the hit points' x.
-  std::string Pick(int mode, float y)
+  // The hit names in result order, by the hit points' x, for a ray along +x from x = -5
+  // (backwards: along -x from x = 15).
+  std::string Pick(int mode, float y, bool backwards = false, bool keepAll = true)
   {
     KxRaySpecification ray;
-    ray.rayPoint = KxVector(-5.0f, y, 0.5f);
-    ray.rayVect = KxVector(1.0f, 0.0f, 0.0f);
+    ray.rayPoint = KxVector(backwards ? 15.0f : -5.0f, y, 0.5f);
+    ray.rayVect = KxVector(backwards ? -1.0f : 1.0f, 0.0f, 0.0f);
     ray.pickScope = mode;
     KxPickResult result;
+    result.SetKeepAll(keepAll);
     bool hit = frame->Pick(ray, &result);
     EXPECT_EQ(hit, result.GetNumItems() > 0);
     std::string names;
     for (int i = 0; i < result.GetNumItems(); i++)
-      names += "SOWI"[int(result.GetItem(i)->intersectPoint.x) / 2];
+      names += "SOWI"[int(result.GetItem(i)->intersectPoint.x - (backwards ? 0.5f : 0.0f)) / 2];
     return names;
   }
 };
@@ -125,20 +127,37 @@ struct KxframepicktestScene {
 TEST(KxFramePick, ModesChoosePartsByStyleAndItems)
 {
   KxframepicktestScene scene;
-  // y 0.5 hits everything, y 1.5 misses S and I, y 2.5 hits O only.
+  // y 0.5 hits everything, y 1.5 misses S and I, y 2.5 hits O only. Only the nearest
+  // hit of what a mode picks stays: each pair is the ray along +x (S nearest, then O, W,
+  // I) and the ray back along -x (I nearest, then W, O, S).
   const struct {
     int mode;
     const char* all;
     const char* withoutSurface;
     const char* outlineOnly;
   } cases[] = {
-      {0, "SWOI", "WO", "O"}, {1, "SI", "W", ""},  {2, "SI", "WO", "O"}, {3, "SI", "", ""},
-      {4, "SWI", "W", ""},    {5, "SW", "W", "O"}, {6, "I", "", ""},     {7, "", "", ""},
+      {0, "SI", "OW", "OO"}, {1, "SI", "WW", ""},   {2, "SI", "OW", "OO"}, {3, "SI", "", ""},
+      {4, "SI", "WW", ""},   {5, "SW", "WW", "OO"}, {6, "II", "", ""},     {7, "", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.all, scene.Pick(c.mode, 0.5f)) << "mode " << c.mode;
-    EXPECT_EQ(c.withoutSurface, scene.Pick(c.mode, 1.5f)) << "mode " << c.mode;
-    EXPECT_EQ(c.outlineOnly, scene.Pick(c.mode, 2.5f)) << "mode " << c.mode;
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    EXPECT_EQ(c.all, scene.Pick(c.mode, 0.5f) + scene.Pick(c.mode, 0.5f, true));
+    EXPECT_EQ(c.withoutSurface, scene.Pick(c.mode, 1.5f) + scene.Pick(c.mode, 1.5f, true));
+    EXPECT_EQ(c.outlineOnly, scene.Pick(c.mode, 2.5f) + scene.Pick(c.mode, 2.5f, true));
+  }
+}
+
+// Parts behind the one the user sees are never picked, wherever they come in the part
+// list and whether the result keeps every item or only one.
+TEST(KxFramePick, TheNearestPartWinsWhateverItsPlace)
+{
+  KxframepicktestScene scene;
+  for (bool keepAll : {true, false}) {
+    SCOPED_TRACE(keepAll);
+    EXPECT_EQ("S", scene.Pick(5, 0.5f, false, keepAll));  // S is the first part
+    EXPECT_EQ("W", scene.Pick(5, 0.5f, true, keepAll));   // W comes after S
+    EXPECT_EQ("W", scene.Pick(4, 1.5f, true, keepAll));
+    EXPECT_EQ("O", scene.Pick(0, 1.5f, false, keepAll));  // O is picked after W
   }
 }
 
@@ -151,15 +170,19 @@ TEST(KxFramePick, HitsAreTaggedWithItemAndPlainStateID)
   KxRaySpecification ray;
   ray.rayPoint = KxVector(-5.0f, 0.5f, 0.5f);
   ray.rayVect = KxVector(1.0f, 0.0f, 0.0f);
-  ray.pickScope = 0;
+  ray.pickScope = 6;
   KxPickResult result;
   ASSERT_TRUE(scene.frame->Pick(ray, &result));
-  ASSERT_EQ(4, result.GetNumItems());
-  for (int i = 0; i < 4; i++) EXPECT_EQ(7, result.GetItem(i)->frame.iID);
-  const KxPickItem* item = result.GetItem(3);  // the cut plane, in items mode order last
+  ASSERT_EQ(1, result.GetNumItems());
+  const KxPickItem* item = result.GetItem(0);  // the cut plane
+  EXPECT_EQ(7, item->frame.iID);
   EXPECT_EQ(0, item->partTypeItem.iIdx);
   EXPECT_EQ(8, item->partTypeItem.iID);
   EXPECT_EQ(scene.definition.GetChangeCounter(), item->iPartTypeVersion);
+  ray.pickScope = 0;
+  ASSERT_TRUE(scene.frame->Pick(ray, &result));
+  ASSERT_EQ(1, result.GetNumItems());
+  EXPECT_EQ(7, result.GetItem(0)->frame.iID);
   EXPECT_EQ(-1, result.GetItem(0)->partTypeItem.iID);  // part hits are not item-tagged
 }
 

@@ -20,11 +20,27 @@
 
 namespace {
 
-// A display link that reports chosen view margins to the layout.
-class KxfsltLink : public FgDisplayLink {
+// A stand-in for the view layer that reports chosen view margins to the layout, for the
+// view it is asked about.
+class KxfsltLink : public KxFrameViewLink {
  public:
-  void GetLegendViewMargins(KxView*, KxLegendViewMargins* out) override { *out = margins; }
+  KxfsltLink() : m_previous(KxGetFrameViewLink()) { KxSetFrameViewLink(this); }
+  ~KxfsltLink() override { KxSetFrameViewLink(m_previous); }
+  KxfsltLink(const KxfsltLink&) = delete;
+  KxfsltLink& operator=(const KxfsltLink&) = delete;
+  void GetViewValues(KxView*, KxFrameViewValues*) const override {}
+  bool QueryAbort(KxViewManager*, KxFrameAbortState*) const override { return false; }
+  void GetLegendViewMargins(KxView* view, KxLegendViewMargins* out) const override
+  {
+    if (view == View()) *out = margins;
+  }
+  // Only the address of the view is passed around.
+  KxView* View() const { return reinterpret_cast<KxView*>(const_cast<int*>(&m_viewTag)); }
   KxLegendViewMargins margins;
+
+ private:
+  KxFrameViewLink* m_previous;
+  int m_viewTag = 0;
 };
 
 class KxFrameSetLayoutTest : public ::testing::Test {
@@ -33,7 +49,7 @@ class KxFrameSetLayoutTest : public ::testing::Test {
   {
     ASSERT_TRUE(m_dc.Attach(800, 600));
     ASSERT_TRUE(m_dc.DC().SetViewport(0, 0, 800, 600));
-    m_manager.SetDisplayLink(&m_link);
+    m_manager.SetDisplayLink(&m_displayLink);
     m_frameSet = KxFrameSet::Create(3);
     ASSERT_NE(nullptr, m_frameSet);
     ASSERT_GE(m_manager.m_apFrameSets.Add(m_frameSet), 0);
@@ -45,12 +61,13 @@ class KxFrameSetLayoutTest : public ::testing::Test {
     bool left;
     float x, y, w, h;
   };
-  Place Layout(int index, int count)
+  Place Layout(int index, int count, KxFrameSet* frameSet = nullptr)
   {
     Place p = {};
     float position[2] = {0, 0}, size[2] = {0, 0};
     p.fits =
-        m_frameSet->ComputeLegendLayout(&m_dc.DC(), index, count, position, size, &p.left, nullptr);
+        (frameSet ? frameSet : m_frameSet)
+            ->ComputeLegendLayout(&m_dc.DC(), index, count, position, size, &p.left, m_link.View());
     p.x = position[0];
     p.y = position[1];
     p.w = size[0];
@@ -60,6 +77,7 @@ class KxFrameSetLayoutTest : public ::testing::Test {
 
   pxtest::DrawContextFixture m_dc;
   KxfsltLink m_link;
+  FgDisplayLink m_displayLink;
   KxFrameSetManager m_manager{nullptr};
   KxFrameSet* m_frameSet = nullptr;
 };
@@ -138,6 +156,26 @@ TEST_F(KxFrameSetLayoutTest, MarginsAndWindowsTooSmall)
   m_frameSet->SetLegendTopMargin(35.0f);
   EXPECT_TRUE(Layout(0, 4).fits);
   EXPECT_FALSE(Layout(0, 0).fits);
+}
+
+// The margins belong to the view: a frame set that no frame-set manager holds makes room
+// for the axis cross and the cube all the same.
+TEST_F(KxFrameSetLayoutTest, MarginsComeFromTheViewWhateverHoldsTheFrameSet)
+{
+  KxRefPtr<KxFrameSet> loose(KxFrameSet::Create(4));
+  ASSERT_NE(nullptr, loose.get());
+  m_link.margins.fixedAxisCross = true;
+  m_link.margins.fixedAxisHeight = 100;
+  m_link.margins.cubeVisible = true;
+  m_link.margins.cubeCorner = 0;
+  m_link.margins.cubeOffsetY = 10;
+  m_link.margins.cubeHeight = 100;
+  for (KxFrameSet* frameSet : {m_frameSet, loose.get()}) {
+    SCOPED_TRACE(frameSet == m_frameSet ? "held by a manager" : "held by none");
+    const Place bottom = Layout(2, 4, frameSet);
+    EXPECT_FLOAT_EQ(120.0f, bottom.y);
+    EXPECT_FLOAT_EQ((600.0f - 120.0f - 120.0f - 25.0f) / 2.0f, bottom.h);
+  }
 }
 
 class KxFrameSetResultsTest : public ::testing::Test {

@@ -60,6 +60,35 @@ TEST(KxIFSPickTest, CoincidentPolygonsBothComeTheLaterLast)
   EXPECT_EQ(KxVector(0.8f, 0.3f, 0), last.intersectPoint);
 }
 
+// Two stacked squares, the far one listed first or last: whatever the order and whether
+// the result keeps every item, what it holds is the near square.
+TEST(KxIFSPickTest, TheNearestHitIsKeptWhateverTheOrder)
+{
+  for (bool farFirst : {true, false})
+    for (bool keepAll : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "far first " << farFirst << ", keep all " << keepAll);
+      KxRefPtr<KxNodes> nodes(new KxNodes(true, false));
+      KxRefPtr<KxDisplayNodes> display(new KxDisplayNodes);
+      KxRefPtr<KxIFS> ifs(new KxIFS);
+      for (float z : {0.0f, 5.0f}) {
+        const KxVector corners[] = {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}};
+        for (const KxVector& c : corners) nodes->AddNode(c, -1);
+      }
+      display->SetNodes(nodes.get());
+      int low[4] = {0, 1, 2, 3}, high[4] = {4, 5, 6, 7};
+      ASSERT_TRUE(ifs->Allocate(2, 8, true, 0, false, false, false));
+      ifs->AddPolygon(farFirst ? low : high, 4, farFirst ? 20 : 21);
+      ifs->AddPolygon(farFirst ? high : low, 4, farFirst ? 21 : 20);
+      KxPickResult result;
+      result.SetKeepAll(keepAll);
+      const KxRaySpecification ray = Ray(KxVector(0.5f, 0.5f, 12), KxVector(0, 0, -1));
+      ASSERT_TRUE(ifs->Pick(ray, display.get(), nullptr, result));
+      ASSERT_EQ(1, result.GetNumItems());
+      EXPECT_EQ(21, result.GetFirstItem()->element.iIdx);
+      EXPECT_FLOAT_EQ(7.0f, result.GetFirstItem()->distance);
+    }
+}
+
 TEST(KxIFSPickTest, LimitsAndMask)
 {
   struct Case {

@@ -127,6 +127,14 @@ TEST(KxDIBSectionTest, SaveAndPackedSizes)
   EXPECT_FALSE(empty.HasBitmap());
 }
 
+TEST(KxDIBSectionTest, SaveToAFullDiskFails)
+{
+  KxDIBSection section;
+  ASSERT_TRUE(section.Create(4, 4));
+  EXPECT_FALSE(section.Save(KxString(u"/dev/full")));
+  EXPECT_EQ(section.GetErrorCode(true), KX_ERR_FILE_WRITE);
+}
+
 TEST(KxDIBSectionTest, SetFromImageDropsAlpha)
 {
   KxRGBAImage rgba;

@@ -211,22 +211,24 @@ TEST(KxImageImpExpTest, EPSLinesAndHexData)
     EXPECT_EQ(lines[0], "%!PS-Adobe-2.0 EPSF-2.0");
     EXPECT_EQ(lines[1], "%%Title: ");
     EXPECT_EQ(lines[3], "%%BoundingBox: 0 0 6 4");
-    EXPECT_EQ(lines[34], "/picstr " + std::to_string(b * w) + " string def");
+    // RGBA pixels go out as RGB: four components would be read as CMYK.
+    EXPECT_EQ(lines[34], "/picstr " + std::to_string(3 * w) + " string def");
     EXPECT_EQ(lines[36], "7 5 scale");
     EXPECT_EQ(lines[38], "7 5 8");
     EXPECT_EQ(lines[39], "[7 0 0 5 0 0]");
-    EXPECT_EQ(lines[41], "false " + std::to_string(b));
+    EXPECT_EQ(lines[41], "false 3");
     EXPECT_EQ(lines[42], "colorimage");
     std::string hex;
     size_t i = 43;
-    const size_t total = pixels.size() * 2;
+    const size_t total = static_cast<size_t>(w) * h * 3 * 2;
     for (; hex.size() < total; i++) {
       ASSERT_LT(i, lines.size());
       EXPECT_EQ(lines[i].size(), std::min<size_t>(64, total - hex.size()));
       hex += lines[i];
     }
+    // Byte 5 written is pixel 1's blue.
     char expect[3];
-    std::snprintf(expect, sizeof expect, "%02x", pixels[5]);
+    std::snprintf(expect, sizeof expect, "%02x", pixels[static_cast<size_t>(b) + 2]);
     EXPECT_EQ(hex.substr(10, 2), expect);
     const std::vector<std::string> tail = {"", "showpage", "", "end", "", "grestore", "", ""};
     ASSERT_EQ(lines.size(), i + tail.size());
@@ -271,6 +273,8 @@ class KxImageReadersTest : public ::testing::Test {
     ASSERT_TRUE(WriteBytes(m_folder.File("expected.rgb"), TopDown(m_pixels, kW, kH)));
     ASSERT_TRUE(m_image.SetRGBData(m_pixels.data(), kW, kH));
   }
+  // Renders the image saved as EPS and compares the centres of its 4 x 4 blocks.
+  void CheckGhostscriptRendering(KxRGBImage& blocks);
   TempFolder m_folder;
   std::vector<unsigned char> m_pixels;
   KxRGBImage m_image;
@@ -327,14 +331,26 @@ TEST_F(KxImageReadersTest, GhostscriptRendersTheEPS)
   if (!RunCommand("gs --version"))
     GTEST_SKIP() << "ghostscript is not installed (tools/setup.sh installs it)";
   // Blocks of 4 x 4 equal pixels, compared at their centres, so a half-pixel difference
-  // in how the renderer places the picture cannot matter.
-  KxRGBImage blocks;
-  ASSERT_TRUE(blocks.Alloc(kW, kH, true));
-  for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++)
-      blocks.SetPixel(x, y, static_cast<unsigned char>((x / 4) * 40 + 10),
-                      static_cast<unsigned char>((y / 4) * 60 + 20),
-                      static_cast<unsigned char>(((x / 4) + (y / 4)) * 25));
+  // in how the renderer places the picture cannot matter. The 4-byte picture, with
+  // alpha varying, must render in the same colours.
+  KxRGBImage rgb;
+  KxRGBAImage rgba;
+  for (KxRGBImage* blocks : {&rgb, static_cast<KxRGBImage*>(&rgba)}) {
+    SCOPED_TRACE(blocks->GetBytesPerPixel());
+    ASSERT_TRUE(blocks->Alloc(kW, kH, true));
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        blocks->SetPixel(x, y, static_cast<unsigned char>((x / 4) * 40 + 10),
+                         static_cast<unsigned char>((y / 4) * 60 + 20),
+                         static_cast<unsigned char>(((x / 4) + (y / 4)) * 25));
+        blocks->SetAlpha(x, y, static_cast<unsigned char>(x * 9));
+      }
+    CheckGhostscriptRendering(*blocks);
+  }
+}
+
+void KxImageReadersTest::CheckGhostscriptRendering(KxRGBImage& blocks)
+{
   ASSERT_TRUE(blocks.Save(KxRGBImage::FILE_EPS, m_folder.KxFile("p.eps")));
   std::string out;
   ASSERT_TRUE(

@@ -83,6 +83,45 @@ std::vector<unsigned char> GreyJPEG(int w, int h)
   return bytes;
 }
 
+// A flat RGB picture in arithmetic coding, which packs any number of equal blocks into a
+// few bytes.
+std::vector<unsigned char> ArithmeticJPEG(int w, int h)
+{
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  c.arith_code = TRUE;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3, 90);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<unsigned char> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+// The offset of the first frame header (baseline or progressive), 0 when none.
+size_t FrameHeader(const std::vector<unsigned char>& bytes)
+{
+  for (size_t i = 0; i + 9 < bytes.size(); i++)
+    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2 || bytes[i + 1] == 0xC9))
+      return i;
+  return 0;
+}
+
 // Trace lines reach the console: they are caught there.
 std::string CaptureTrace(const std::function<void()>& work)
 {
@@ -234,6 +273,66 @@ TEST(KxImageJPEG, DataCutAfterTheHeaderStillDecodes)
     EXPECT_TRUE(KxJPEGDecodeFromMemory(&image, bytes.data(), static_cast<int>(cut))) << cut;
     EXPECT_EQ(image.GetSize(), KxIntPair(64, 64));
   }
+}
+
+// A header may claim any frame and a cut stream is completed by the codec: a frame larger
+// than the bytes can encode, or than the pixel limit, is refused before anything is
+// allocated for it.
+TEST(KxImageJPEG, FramesTheStreamCannotHoldAreRefused)
+{
+  KxRGBImage source;
+  MakePicture(source, 16, 16);
+  const std::vector<unsigned char> small = Encode(source);
+  const size_t frame = FrameHeader(small);
+  ASSERT_GT(frame, 0u);
+  struct Case {
+    int w, h;
+    bool decodes;
+  };
+  // The stream of some 700 bytes holds at most a few million pixels.
+  const Case cases[] = {{26000, 26000, false},
+                        {60000, 60000, false},
+                        {4000, 4000, false},
+                        {1000, 1000, true},
+                        {16, 16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    std::vector<unsigned char> claim = small;
+    claim[frame + 5] = static_cast<unsigned char>(c.h >> 8);
+    claim[frame + 6] = static_cast<unsigned char>(c.h);
+    claim[frame + 7] = static_cast<unsigned char>(c.w >> 8);
+    claim[frame + 8] = static_cast<unsigned char>(c.w);
+    KxRGBImage image;
+    std::string trace;
+    bool ok = false;
+    trace = CaptureTrace(
+        [&] { ok = KxJPEGDecodeFromMemory(&image, claim.data(), static_cast<int>(claim.size())); });
+    EXPECT_EQ(ok, c.decodes);
+    if (c.decodes) {
+      EXPECT_EQ(image.GetSize(), KxIntPair(c.w, c.h));
+    } else {
+      EXPECT_EQ(image.GetData(), nullptr);
+      EXPECT_NE(trace.find("JPEG image too large for its data."), std::string::npos) << trace;
+    }
+  }
+
+  // Arithmetic coding packs a flat picture into a few hundred bytes: only the pixel limit
+  // bounds it, and it can be set.
+  const std::vector<unsigned char> flat = ArithmeticJPEG(2048, 1024);
+  ASSERT_LT(flat.size(), 1000u);
+  const long long limit = KxJPEGGetMaxPixels();
+  EXPECT_EQ(limit, KxJPEGDefaultMaxPixels);
+  KxRGBImage image;
+  EXPECT_TRUE(KxJPEGDecodeFromMemory(&image, flat.data(), static_cast<int>(flat.size())));
+  EXPECT_EQ(image.GetSize(), KxIntPair(2048, 1024));
+  EXPECT_NEAR(image.GetPixel(100, 100).g, 90, 2);
+  KxJPEGSetMaxPixels(2048 * 1024 - 1);
+  KxRGBImage limited;
+  CaptureTrace([&] {
+    EXPECT_FALSE(KxJPEGDecodeFromMemory(&limited, flat.data(), static_cast<int>(flat.size())));
+  });
+  EXPECT_EQ(limited.GetData(), nullptr);
+  KxJPEGSetMaxPixels(limit);
 }
 
 TEST(KxImageJPEG, DamagedInputAnswersFalse)

@@ -156,6 +156,29 @@ TEST(KxRGBImageTest, ScaleInterpolatesOrAveragesABox)
   EXPECT_FALSE(empty.HasError());
 }
 
+// Sizes whose bytes pass every bound are refused as failed allocations: no overflow on
+// the way (the checked build traps one) and nothing thrown out of the library.
+TEST(KxRGBImageTest, HugeSizesFailAsAllocationsWithoutOverflow)
+{
+  const int huge = 2147483647;
+  const struct {
+    int w, h;
+  } sizes[] = {{huge, huge}, {huge, 2}, {1, huge}, {65536, 65536}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
+    KxRGBAImage alloc;
+    EXPECT_FALSE(alloc.Alloc(s.w, s.h, true));
+    EXPECT_EQ(alloc.GetErrorCode(true), KX_ERR_ALLOC);
+    EXPECT_EQ(alloc.GetData(), nullptr);
+
+    KxRGBAImage scaled;
+    ASSERT_TRUE(scaled.Alloc(2, 2, true));
+    EXPECT_FALSE(scaled.Scale(s.w, s.h));
+    EXPECT_EQ(scaled.GetErrorCode(true), KX_ERR_ALLOC);
+    EXPECT_EQ(scaled.GetSize(), KxIntPair(2, 2));  // the picture stays
+  }
+}
+
 TEST(KxRGBImageTest, SetRegionsAndTheirCodes)
 {
   KxRGBImage source;

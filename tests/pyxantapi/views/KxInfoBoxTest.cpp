@@ -262,6 +262,40 @@ TEST_F(KxInfoBoxView, UpdateListsModelsAndResultsWithIDsRangesAndUnknownResults)
   EXPECT_EQ("frames.pxfem", Narrow(Box().GetDatabaseNameText()));
 }
 
+// A file's result may come without a name (a KxF result block without %NAME and
+// %DESCRIPTION): the line still names it, as an unknown one.
+TEST_F(KxInfoBoxView, ResultsWithoutANameAreMarkedUnknown)
+{
+  KxDataResultInfo* info = nullptr;
+  KxDatabaseMetaData* meta = database->GetMetaData();
+  for (int i = 0; i < meta->m_apScalarInfo.GetSize(); i++)
+    if (meta->m_apScalarInfo.GetAt(i)->GetID() == kFgTemperature.first)
+      info = meta->m_apScalarInfo.GetAt(i);
+  ASSERT_NE(nullptr, info);
+  frameSet->GetFrameGenerator()->SetFringeResultID(kFgTemperature);
+  const struct {
+    const char* name;
+    bool showIDs;
+    const char* shown;
+  } cases[] = {
+      {"", false, "???"},
+      {"  ", false, "???"},
+      {"", true, "[2] ???"},
+      {"Temperature", false, "Temperature"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.name << "'");
+    info->m_sName = KxString(c.name);
+    Box().SetShowIDs(c.showIDs);
+    Update();
+    ASSERT_EQ(1, Box().GetResultNames().GetCount());
+    EXPECT_EQ(c.shown, Narrow(Box().GetResultNames()[0]));
+    KxStringArray lines;
+    Box().GetInfoText(&lines);
+    EXPECT_EQ(std::string("Frin: ") + c.shown, Narrow(lines[lines.GetCount() - 1]));
+  }
+}
+
 TEST_F(KxInfoBoxView, LayoutSitsInTheLowerRightCornerAndRefusesWhatDoesNotFit)
 {
   view->SetName(KxString("Front view"));
