@@ -1,10 +1,13 @@
 #include "vis/vis_IdTran.h"
 
 #include "vis/vis_ArrayGrow.h"
+#include "vis/vis_Group.h"
+#include "vis/vis_UProp.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_Sort.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +46,8 @@ struct vis_IdTran {
   int dirstep;
   int** pages;
   int indexflag;
-  void* uprop;
+  vis_UProp* uprop;
+  int comp;
 };
 
 namespace {
@@ -255,6 +259,120 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
   p->entids[index] = number;
 }
 
+
+// Cuts the id and entity-number arrays to exactly the entry count.
+bool idtranCutArrays(vis_IdTran* p)
+{
+  if (!p->ids || p->maxent == p->nument) return true;
+  const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
+  auto* ids = static_cast<int*>(vsy_Realloc(p->ids, bytes));
+  if (!ids) return false;
+  p->ids = ids;
+  if (p->entids) {
+    auto* ents = static_cast<int*>(vsy_Realloc(p->entids, bytes));
+    if (!ents) return false;
+    p->entids = ents;
+    // A larger count than the old capacity reads zeros beyond it.
+    for (int i = p->maxent + 1; i <= p->nument; ++i) p->entids[i] = 0;
+  }
+  for (int i = p->maxent + 1; i <= p->nument; ++i) p->ids[i] = 0;
+  p->maxent = p->nument;
+  return true;
+}
+
+// Builds the sort state (sorted ids and their positions in mode 3); false
+// after a report under fn.
+bool idtranBuildSort(vis_IdTran* p, const char* fn)
+{
+  freeSort(p);
+  if (!idtranCutArrays(p)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Realloc ids");
+    return false;
+  }
+  if (p->sorttype >= 2) classify(p);
+  if (p->sorttype == 3) {
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
+    p->sortids = static_cast<int*>(vsy_Malloc(bytes));
+    p->sortins = static_cast<int*>(vsy_Malloc(bytes));
+    if (!p->sortids || !p->sortins) {
+      freeSort(p);
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc sort");
+      return false;
+    }
+    for (int k = 0; k < p->nument; ++k) {
+      p->sortids[k] = p->ids[k + 1];
+      p->sortins[k] = k;
+    }
+    vsy_SortIntWithInt(p->nument, p->sortids, p->sortins);
+  }
+  p->isort = 1;
+  return true;
+}
+
+bool idtranSorted(vis_IdTran* p, const char* fn)
+{
+  return p->isort || idtranBuildSort(p, fn);
+}
+
+// All indices holding id, starting at the position a bisection hits, then
+// the lower ones descending and the higher ones ascending. Mode 2 searches
+// the ids of indices 1..nument, mode 3 the sorted ids.
+int idtranAllOf(const vis_IdTran* p, int id, int* out)
+{
+  switch (p->sorttype) {
+    case 0:
+      if (id != p->offset) return 0;
+      if (out)
+        for (int i = 0; i < p->nument; ++i) out[i] = i + 1;
+      return p->nument;
+    case 1: {
+      const int64_t d = static_cast<int64_t>(id) - p->offset;
+      if (d < 0 || d >= p->setent) return 0;
+      if (out) out[0] = static_cast<int>(d + 1);
+      return 1;
+    }
+    default:
+      break;
+  }
+  // Positions 0..n-1 of a sorted array a, index of position k given by at.
+  const bool sorted = p->sorttype == 3;
+  const int* a = sorted ? p->sortids : p->ids + 1;
+  const int n = p->nument;
+  auto at = [&](int k) { return sorted ? p->sortins[k] + 1 : k + 1; };
+  int lo = 0, hi = n - 1, hit = -1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (a[mid] == id) {
+      hit = mid;
+      break;
+    }
+    if (a[mid] < id)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  if (hit < 0) return 0;
+  int count = 0;
+  if (out) out[count] = at(hit);
+  ++count;
+  for (int k = hit - 1; k >= 0 && a[k] == id; --k) {
+    if (out) out[count] = at(k);
+    ++count;
+  }
+  for (int k = hit + 1; k < n && a[k] == id; ++k) {
+    if (out) out[count] = at(k);
+    ++count;
+  }
+  return count;
+}
+
+// Drops the paged index: reordering moves ids to other indices.
+void idtranDropIndex(vis_IdTran* p)
+{
+  freePages(p);
+  p->indexflag = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -262,9 +380,15 @@ extern "C" {
 vis_IdTran* vis_IdTranBegin(void)
 {
   auto* p = static_cast<vis_IdTran*>(vsy_Malloc(sizeof(vis_IdTran)));
+  vis_IdTranConstruct(p);
+  return p;
+}
+
+void vis_IdTranConstruct(vis_IdTran* p)
+{
   if (!p) {
     vsy_ErrorReport("IdTran", SYS_ERROR_MEMORY, "Creation Failure");
-    return nullptr;
+    return;
   }
   std::memset(p, 0, sizeof *p);
   p->ids = p->entids = p->sortids = p->sortins = nullptr;
@@ -274,14 +398,19 @@ vis_IdTran* vis_IdTranBegin(void)
   p->uprop = nullptr;
   p->dirstep = -1;
   vis_IdTranDef(p, 0);
-  return p;
+}
+
+void vis_IdTranDestruct(vis_IdTran* p)
+{
+  freeArrays(p);
+  vsy_Free(p->name);
+  p->name = nullptr;
 }
 
 void vis_IdTranEnd(vis_IdTran* p)
 {
   if (!p) return;
-  freeArrays(p);
-  vsy_Free(p->name);
+  vis_IdTranDestruct(p);
   vsy_Free(p);
 }
 
@@ -619,6 +748,354 @@ void vis_IdTranPrint(vis_IdTran* p)
       std::fprintf(f, "index = %d,  id= %d\n", i, idOf(p, i));
     }
   }
+}
+
+
+void vis_IdTranPtrIds(vis_IdTran* p, int* nument, int** ids)
+{
+  if (!p->ids) {
+    if (p->maxent == 0) p->maxent = p->nument;
+    int* a = zeroedArray(p->maxent);
+    if (!a) {
+      report(p, "vis_IdTranPtrIds", SYS_ERROR_MEMORY, "Malloc ids");
+      return;
+    }
+    int mode = 2;
+    for (int i = 1; i <= p->nument; ++i) {
+      a[i] = idOf(p, i);
+      if (i > 1 && a[i] < a[i - 1]) mode = 3;
+    }
+    p->ids = a;
+    p->sorttype = mode;
+    p->isort = 0;
+  }
+  *nument = p->nument;
+  *ids = p->ids + 1;
+}
+
+void vis_IdTranAddThruByIds(vis_IdTran* p, int n, const int* list)
+{
+  int i = 0;
+  while (i < n) {
+    const int v = list[i];
+    if (v <= 0) break;
+    if (i + 1 < n && list[i + 1] == -1) {
+      if (i + 2 >= n || list[i + 2] < v) break;
+      const int w = list[i + 2];
+      int64_t step = 1;
+      int used = 3;
+      if (i + 3 < n && list[i + 3] == -2) {
+        if (i + 4 >= n || list[i + 4] <= 0) break;
+        step = list[i + 4];
+        used = 5;
+      } else if (i + 3 < n && list[i + 3] <= 0) {
+        break;
+      }
+      for (int64_t id = v; id <= w; id += step) vis_IdTranAddId(p, static_cast<int>(id));
+      i += used;
+      continue;
+    }
+    if (i + 1 < n && list[i + 1] <= 0) break;
+    vis_IdTranAddId(p, v);
+    ++i;
+  }
+  if (i < n) vsy_ErrorReport("vis_IdTranAddThruByIds", SYS_ERROR_VALUE, "Improper ThruBy");
+}
+
+void vis_IdTranEquId(vis_IdTran* p, int i, int j)
+{
+  if (i == j) return;
+  int a = i < j ? i : j, b = i < j ? j : i;
+  if (a < 1) {
+    char msg[48];
+    std::snprintf(msg, sizeof msg, "index= %d, id= %d", i, j);
+    return report(p, "vis_IdTranEquId", SYS_ERROR_OPERATION, msg);
+  }
+  for (int64_t rounds = 1;; ++rounds) {
+    const int c = idOf(p, b);
+    if (rounds > p->nument) {
+      char msg[48];
+      std::snprintf(msg, sizeof msg, "index= %d, id= %d", i, j);
+      return report(p, "vis_IdTranEquId", SYS_ERROR_OPERATION, msg);
+    }
+    if (c == 0) return vis_IdTranSetId(p, b, a);
+    if (c == a) return;
+    if (c > a) {
+      vis_IdTranSetId(p, b, a);
+      b = c;
+    } else {
+      b = a;
+      a = c;
+    }
+  }
+}
+
+void vis_IdTranEquRoot(vis_IdTran* p)
+{
+  for (int i = 1; i <= p->nument; ++i) {
+    int r = idOf(p, i);
+    if (r <= 0 || r >= i) continue;
+    // Links point to smaller indices; anything else ends the chain.
+    for (int next = idOf(p, r); next > 0 && next < r; next = idOf(p, r)) r = next;
+    if (r != idOf(p, i)) vis_IdTranSetId(p, i, r);
+  }
+}
+
+void vis_IdTranEquClass(vis_IdTran* p, int* count)
+{
+  int classes = 0;
+  for (int i = 1; i <= p->nument; ++i) {
+    const int r = idOf(p, i);
+    if (r == 0)
+      vis_IdTranSetId(p, i, ++classes);
+    else if (r > 0 && r < i)
+      vis_IdTranSetId(p, i, idOf(p, r));
+  }
+  *count = classes;
+}
+
+void vis_IdTranAppend(vis_IdTran* p, vis_IdTran* from)
+{
+  const int n = from->nument;
+  for (int k = 1; k <= n; ++k) {
+    vis_IdTranAddId(p, idOf(from, k));
+    const int number = from->entids && k <= from->maxent ? from->entids[k] : 0;
+    if (number != 0) setEnt(p, "vis_IdTranSetEnt", p->setent, number);
+  }
+}
+
+void vis_IdTranGroup(vis_IdTran* p, vis_Group* group)
+{
+  vis_IdTranDef(p, 0);
+  int nument = 0, parent = 0, child = 0;
+  vis_GroupInq(group, &nument, &parent, &child);
+  // A child type equal to the parent marks plain membership.
+  if (child == parent) child = 0;
+  vis_IdTranSetEntType(p, parent, child);
+  vis_GroupInitIter(group);
+  int index = 0, value = 0;
+  for (vis_GroupNextIter(group, &index, &value); index > 0;
+       vis_GroupNextIter(group, &index, &value)) {
+    if (child == 0) {
+      vis_IdTranAddId(p, index);
+      continue;
+    }
+    int flags = 0, last = 0;
+    vis_GroupNumEntFlag(group, index, &flags, &last);
+    for (int no = 1; no <= last; ++no) {
+      if (!vis_GroupTestEntFlag(group, index, no)) continue;
+      vis_IdTranAddId(p, index);
+      setEnt(p, "vis_IdTranSetEnt", p->setent, no);
+    }
+  }
+  char name[81] = "";
+  vis_GroupGetName(group, name);
+  if (name[0]) vis_IdTranSetName(p, name);
+  vis_GroupGetGroupId(group, &p->label);
+  vis_GroupGetType(group, &p->type);
+  vis_GroupGetSpec(group, &p->spec);
+}
+
+void vis_IdTranEqual(vis_IdTran* p, vis_IdTran* other, int* flag)
+{
+  *flag = 0;
+  if (p->nument != other->nument || p->enttype != other->enttype ||
+      p->subtype != other->subtype)
+    return;
+  for (int i = 1; i <= p->nument; ++i) {
+    if (idOf(p, i) != idOf(other, i)) return;
+    if (p->subtype != 0) {
+      const int a = p->entids && i <= p->maxent ? p->entids[i] : 0;
+      const int b = other->entids && i <= other->maxent ? other->entids[i] : 0;
+      if (a != b) return;
+    }
+  }
+  *flag = 1;
+}
+
+void vis_IdTranCheckSum(vis_IdTran* p, int* sum)
+{
+  // 32-bit sums that wrap as stored checksums expect, without signed
+  // overflow.
+  int s = 0;
+  for (int i = 1; i <= p->nument; ++i) {
+    const int number = p->entids && i <= p->maxent ? p->entids[i] : 0;
+    uint32_t u = static_cast<uint32_t>(s) + static_cast<uint32_t>(idOf(p, i));
+    u += static_cast<uint32_t>(number);
+    s = static_cast<int>(u);
+    if (s > 1000000) s %= 1000000;
+  }
+  *sum = s;
+}
+
+void vis_IdTranSetUProp(vis_IdTran* p, vis_UProp* uprop)
+{
+  p->uprop = uprop;
+}
+
+void vis_IdTranGetUProp(vis_IdTran* p, vis_UProp** uprop)
+{
+  *uprop = p->uprop;
+}
+
+void vis_IdTranEndUProp(vis_IdTran* p)
+{
+  if (p->uprop) vis_UPropEnd(p->uprop);
+  p->uprop = nullptr;
+}
+
+void vis_IdTranSetComp(vis_IdTran* p, int comp)
+{
+  p->comp = comp;
+}
+
+void vis_IdTranGetComp(vis_IdTran* p, int* comp)
+{
+  *comp = p->comp;
+}
+
+void vis_IdTranNumIndex(vis_IdTran* p, int id, int* count)
+{
+  if (!idtranSorted(p, "vis_IdTranNumIndex")) return;
+  *count = idtranAllOf(p, id, nullptr);
+}
+
+void vis_IdTranAllIndex(vis_IdTran* p, int id, int* count, int* indices)
+{
+  if (!idtranSorted(p, "vis_IdTranAllIndex")) return;
+  *count = idtranAllOf(p, id, indices);
+}
+
+void vis_IdTranCount(vis_IdTran* p, int type, int* count)
+{
+  const char* fn = "vis_IdTranCount";
+  if (type < 0 || type > 2) return vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
+  if (!idtranSorted(p, fn)) return;
+  if (p->sorttype == 0) {
+    *count = p->offset == 0 ? 0 : (type == 2 ? 1 : p->nument);
+    return;
+  }
+  if (p->sorttype == 1 || type == 0) {
+    *count = p->setent;
+    return;
+  }
+  int n = 0;
+  if (type == 1) {
+    for (int i = 1; i <= p->nument; ++i) n += p->ids[i] != 0;
+  } else {
+    const int* a = p->sorttype == 3 ? p->sortids : p->ids + 1;
+    bool first = true;
+    int prev = 0;
+    for (int k = 0; k < p->nument; ++k) {
+      if (a[k] == 0) continue;
+      if (first || a[k] != prev) ++n;
+      first = false;
+      prev = a[k];
+    }
+  }
+  *count = n;
+}
+
+void vis_IdTranType(vis_IdTran* p, int* sorttype)
+{
+  if (!idtranSorted(p, "vis_IdTranType")) return;
+  *sorttype = p->sorttype;
+}
+
+void vis_IdTranUnique(vis_IdTran* p, vis_IdTran* from)
+{
+  if (!idtranSorted(from, "vis_IdTranUnique")) return;
+  // Read everything first: the source may be the table itself.
+  const int n = from->nument;
+  int* work = static_cast<int*>(vsy_Malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
+  if (!work) return report(p, "vis_IdTranUnique", SYS_ERROR_MEMORY, "");
+  int k = 0;
+  switch (from->sorttype) {
+    case 0:
+      work[k++] = from->offset;
+      break;
+    case 1:
+      for (int j = 1; j <= n; ++j) {
+        const int64_t id = static_cast<int64_t>(j) + from->offset - 1;
+        if (id != 0 && id <= INT32_MAX) work[k++] = static_cast<int>(id);
+      }
+      break;
+    default: {
+      const int* a = from->sorttype == 3 ? from->sortids : from->ids + 1;
+      int prev = 0;
+      for (int j = 0; j < n; ++j) {
+        if (a[j] != prev) work[k++] = a[j];
+        prev = a[j];
+      }
+    }
+  }
+  for (int j = 0; j < k; ++j) vis_IdTranSetId(p, j + 1, work[j]);
+  vsy_Free(work);
+}
+
+void vis_IdTranOrder(vis_IdTran* p)
+{
+  const char* fn = "vis_IdTranOrder";
+  if (!idtranSorted(p, fn)) return;
+  if (p->sorttype <= 1) return;
+  if (p->entids) {
+    if (p->sorttype != 3) return;
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(p->maxent) + 1);
+    int* ents = static_cast<int*>(vsy_Malloc(bytes));
+    if (!ents) return report(p, fn, SYS_ERROR_MEMORY, "");
+    std::memcpy(ents, p->entids, bytes);
+    for (int k = 0; k < p->nument; ++k) {
+      p->ids[k + 1] = p->sortids[k];
+      p->entids[k + 1] = ents[p->sortins[k] + 1];
+    }
+    vsy_Free(ents);
+    for (int start = 1; start <= p->nument;) {
+      int end = start;
+      while (end < p->nument && p->ids[end + 1] == p->ids[start]) ++end;
+      if (end > start) vsy_SortInt(end - start + 1, p->entids + start);
+      start = end + 1;
+    }
+  } else {
+    int kept = 0;
+    if (p->sorttype == 2) {
+      for (int i = 1; i <= p->nument; ++i)
+        if (kept == 0 || p->ids[i] != p->ids[kept]) p->ids[++kept] = p->ids[i];
+    } else {
+      for (int k = 0; k < p->nument; ++k)
+        if (kept == 0 || p->sortids[k] != p->ids[kept]) p->ids[++kept] = p->sortids[k];
+    }
+    for (int i = kept + 1; i <= p->nument; ++i) p->ids[i] = 0;
+    p->nument = p->setent = kept;
+  }
+  idtranDropIndex(p);
+  p->isort = 0;
+  idtranBuildSort(p, fn);
+}
+
+void vis_IdTranSortPair(vis_IdTran* p, vis_IdTran* other)
+{
+  const int n = p->nument;
+  const size_t bytes = sizeof(int) * (static_cast<size_t>(n) + 1);
+  int* a = static_cast<int*>(vsy_Malloc(bytes));
+  int* b = static_cast<int*>(vsy_Malloc(bytes));
+  if (!a || !b) {
+    vsy_Free(a);
+    vsy_Free(b);
+    return report(p, "vis_IdTranSortPair", SYS_ERROR_MEMORY, "");
+  }
+  for (int k = 0; k < n; ++k) {
+    a[k] = idOf(p, k + 1);
+    b[k] = idOf(other, k + 1);
+  }
+  vsy_SortIntWithInt(n, a, b);
+  idtranDropIndex(p);
+  idtranDropIndex(other);
+  for (int k = 0; k < n; ++k) {
+    vis_IdTranSetId(p, k + 1, a[k]);
+    vis_IdTranSetId(other, k + 1, b[k]);
+  }
+  vsy_Free(a);
+  vsy_Free(b);
 }
 
 }  // extern "C"
