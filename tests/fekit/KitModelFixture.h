@@ -31,13 +31,13 @@ class KitModel {
     for (int i = 0; i < 18; ++i) vis_ConnectSetCoordsdv(connect, i + 1, xyz[i]);
     const int hex1[8] = {1, 2, 3, 4, 5, 6, 7, 8}, hex2[8] = {5, 6, 7, 8, 9, 10, 11, 12};
     const int quad3[4] = {13, 14, 15, 16}, quad4[4] = {14, 17, 18, 15};
-    vis_ConnectSetTopology(connect, 1, 7, 2, 2, 2);
+    vis_ConnectSetTopology(connect, 1, 7, 0, 0, 0);
     vis_ConnectSetElemNode(connect, 1, hex1);
-    vis_ConnectSetTopology(connect, 2, 7, 2, 2, 2);
+    vis_ConnectSetTopology(connect, 2, 7, 0, 0, 0);
     vis_ConnectSetElemNode(connect, 2, hex2);
-    vis_ConnectSetTopology(connect, 3, 3, 2, 2, 0);
+    vis_ConnectSetTopology(connect, 3, 3, 0, 0, 0);
     vis_ConnectSetElemNode(connect, 3, quad3);
-    vis_ConnectSetTopology(connect, 4, 3, 2, 2, 0);
+    vis_ConnectSetTopology(connect, 4, 3, 0, 0, 0);
     vis_ConnectSetElemNode(connect, 4, quad4);
     vis_ConnectKernel(connect, 0);
     vis_ConnectGridFun(connect, gridfun);
