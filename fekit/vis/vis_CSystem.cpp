@@ -25,13 +25,6 @@ float Single(double v)
   return std::fabs(v) <= 1e-37 ? 0.0f : static_cast<float>(v);
 }
 
-// atan2 in the unit of the flag; both arguments 0 give 0.
-double AngleOf(double y, double x, double unit)
-{
-  if (y == 0.0 && x == 0.0) return 0.0;
-  return std::atan2(y, x) * unit;
-}
-
 void LocalCartesian(const vis_CSystem* p, const double g[3], double l[3])
 {
   double d[3];
@@ -115,46 +108,69 @@ void Directions(const vis_CSystem* p, const double x[3], double out[9])
   // L = E T.
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
-      out[3 * r + c] = e[3 * r] * p->axes[c] + e[3 * r + 1] * p->axes[3 + c] +
-                       e[3 * r + 2] * p->axes[6 + c];
+      out[3 * r + c] =
+          e[3 * r] * p->axes[c] + e[3 * r + 1] * p->axes[3 + c] + e[3 * r + 2] * p->axes[6 + c];
+}
+
+// The conversion runs once per node in extent and listing loops: the angle
+// unit is a template argument and the rotation is written out.
+template <bool Degrees>
+void PointToLocal(const vis_CSystem* p, const double g[3], double c[3])
+{
+  constexpr double unit = Degrees ? 180.0 / kPi : 1.0;
+  constexpr double full = Degrees ? 360.0 : 2.0 * kPi;
+  constexpr double quarter = Degrees ? 90.0 : kPi / 2.0;
+  const double dx = g[0] - p->origin[0], dy = g[1] - p->origin[1], dz = g[2] - p->origin[2];
+  const double* t = p->axes;
+  const double lx = t[0] * dx + t[1] * dy + t[2] * dz;
+  const double ly = t[3] * dx + t[4] * dy + t[5] * dz;
+  const double lz = t[6] * dx + t[7] * dy + t[8] * dz;
+  auto angle = [](double y, double x) {
+    return y == 0.0 && x == 0.0 ? 0.0 : std::atan2(y, x) * unit;
+  };
+  auto positive = [](double a) { return a < 0.0 ? a + full : a; };
+  switch (p->type) {
+    case 1:
+      c[0] = lx, c[1] = ly, c[2] = lz;
+      return;
+    case 2:
+      c[0] = std::sqrt(lx * lx + ly * ly), c[1] = positive(angle(ly, lx)), c[2] = lz;
+      return;
+    case 3: {
+      const double rho = std::sqrt(lx * lx + ly * ly);
+      c[0] = std::sqrt(rho * rho + lz * lz);
+      c[1] = positive(angle(ly, lx));
+      c[2] = angle(lz, rho);
+      return;
+    }
+    case 4: {
+      const double rho = std::sqrt(lx * lx + ly * ly);
+      c[0] = std::sqrt(rho * rho + lz * lz);
+      c[1] = quarter - angle(lz, rho);
+      c[2] = angle(ly, lx);
+      return;
+    }
+    case 5: {
+      const double ring = std::sqrt(lx * lx + ly * ly) - p->radius;
+      c[0] = std::sqrt(ring * ring + lz * lz);
+      c[1] = angle(ly, lx);
+      c[2] = angle(lz, ring);
+      return;
+    }
+    case 6:
+      c[0] = lz, c[1] = positive(angle(lx, ly)), c[2] = std::sqrt(lx * lx + ly * ly);
+      return;
+    default:
+      c[0] = lx, c[1] = ly, c[2] = lz;
+  }
 }
 
 void PointToLocal(const vis_CSystem* p, int degrees, const double g[3], double c[3])
 {
-  const double unit = degrees ? 180.0 / kPi : 1.0;
-  const double full = degrees ? 360.0 : 2.0 * kPi;
-  const double quarter = degrees ? 90.0 : kPi / 2.0;
-  auto positive = [&](double a) { return a < 0.0 ? a + full : a; };
-  double l[3];
-  LocalCartesian(p, g, l);
-  const double rho = std::sqrt(l[0] * l[0] + l[1] * l[1]);
-  switch (p->type) {
-    case 2:
-      c[0] = rho, c[1] = positive(AngleOf(l[1], l[0], unit)), c[2] = l[2];
-      return;
-    case 3:
-      c[0] = std::sqrt(rho * rho + l[2] * l[2]);
-      c[1] = positive(AngleOf(l[1], l[0], unit));
-      c[2] = AngleOf(l[2], rho, unit);
-      return;
-    case 4:
-      c[0] = std::sqrt(rho * rho + l[2] * l[2]);
-      c[1] = quarter - AngleOf(l[2], rho, unit);
-      c[2] = AngleOf(l[1], l[0], unit);
-      return;
-    case 5: {
-      const double ring = rho - p->radius;
-      c[0] = std::sqrt(ring * ring + l[2] * l[2]);
-      c[1] = AngleOf(l[1], l[0], unit);
-      c[2] = AngleOf(l[2], ring, unit);
-      return;
-    }
-    case 6:
-      c[0] = l[2], c[1] = positive(AngleOf(l[0], l[1], unit)), c[2] = rho;
-      return;
-    default:
-      c[0] = l[0], c[1] = l[1], c[2] = l[2];
-  }
+  if (degrees)
+    PointToLocal<true>(p, g, c);
+  else
+    PointToLocal<false>(p, g, c);
 }
 
 void PointToGlobal(const vis_CSystem* p, int degrees, const double c[3], double g[3])
@@ -279,9 +295,9 @@ void vis_CSystemToLocal(vis_CSystem* p, int degrees, const float x[3], float c[3
 
 void vis_CSystemToLocaldv(vis_CSystem* p, int degrees, const double x[3], double c[3])
 {
-  double d[3];
-  PointToLocal(p, degrees, x, d);
-  std::memcpy(c, d, sizeof d);
+  // The point is read whole before the first output is written, so x and
+  // c may be the same array.
+  PointToLocal(p, degrees, x, c);
 }
 
 void vis_CSystemToGlobal(vis_CSystem* p, int degrees, const float c[3], float x[3])

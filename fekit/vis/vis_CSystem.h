@@ -24,7 +24,8 @@ void vis_CSystemEnd(vis_CSystem* p);
    collinear points leave the axes unspecified. */
 void vis_CSystemSetPoints(vis_CSystem* p, int iop, int type, const double a[3], const double b[3],
                           const double c[3]);
-void vis_CSystemSetOriginTriad(vis_CSystem* p, int type, const float origin[3], const float axes[9]);
+void vis_CSystemSetOriginTriad(vis_CSystem* p, int type, const float origin[3],
+                               const float axes[9]);
 void vis_CSystemSetOriginTriaddv(vis_CSystem* p, int type, const double origin[3],
                                  const double axes[9]);
 void vis_CSystemGetOriginTriad(vis_CSystem* p, int* type, float origin[3], float axes[9]);

@@ -92,7 +92,8 @@ void Mul(const T* a, bool ta, const T* b, bool tb, T* out)
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       T s = 0;
-      for (int k = 0; k < 3; ++k) s += (ta ? a[3 * k + i] : a[3 * i + k]) * (tb ? b[3 * j + k] : b[3 * k + j]);
+      for (int k = 0; k < 3; ++k)
+        s += (ta ? a[3 * k + i] : a[3 * i + k]) * (tb ? b[3 * j + k] : b[3 * k + j]);
       out[3 * i + j] = s;
     }
 }
@@ -379,8 +380,8 @@ void vis_CoordSysSetObject(vis_CoordSys* p, int objecttype, void* object)
 void vis_CoordSysGetObject(vis_CoordSys* p, int objecttype, void** object)
 {
   if (objecttype != 1060)
-    return vsy_record::reportInt(p, "vis_CoordSysGetObject", SYS_ERROR_OBJECTTYPE,
-                                 "objecttype= %d", objecttype);
+    return vsy_record::reportInt(p, "vis_CoordSysGetObject", SYS_ERROR_OBJECTTYPE, "objecttype= %d",
+                                 objecttype);
   *object = p->propset;
 }
 

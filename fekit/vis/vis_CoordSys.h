@@ -65,8 +65,7 @@ void vis_CoordSysSetOriginVector(vis_CoordSys* p, const float origin[3], const f
 void vis_CoordSysSetOriginVectordv(vis_CoordSys* p, const double origin[3], const double z[3]);
 /* Axes of a rotation vector in degrees. */
 void vis_CoordSysSetOriginRotAng(vis_CoordSys* p, const float origin[3], const float rotang[3]);
-void vis_CoordSysSetOriginRotAngdv(vis_CoordSys* p, const double origin[3],
-                                   const double rotang[3]);
+void vis_CoordSysSetOriginRotAngdv(vis_CoordSys* p, const double origin[3], const double rotang[3]);
 /* Toroidal radius R; conversions use 1 until it is set, the getter 0. */
 void vis_CoordSysSetRadius(vis_CoordSys* p, float radius);
 void vis_CoordSysSetRadiusdv(vis_CoordSys* p, double radius);

@@ -225,7 +225,6 @@ void Read(vis_ElemDat* p, int id, int no, T* values)
   }
 }
 
-
 // The mesh queries the node normals need, through the grid function.
 struct NormalMesh {
   vis_GridFun* g;
@@ -372,8 +371,8 @@ void vis_ElemDatPre(vis_ElemDat* p, int ipre)
   // Stored arrays keep the width they were made with: a change would read
   // them as the other precision.
   if (ipre != p->ipre && p->nent > 0)
-    return vsy_record::reportInt(p, "vis_ElemDatPre", SYS_ERROR_OPERATION, "Values stored, ipre= %d",
-                                 ipre);
+    return vsy_record::reportInt(p, "vis_ElemDatPre", SYS_ERROR_OPERATION,
+                                 "Values stored, ipre= %d", ipre);
   p->ipre = ipre;
 }
 
@@ -580,7 +579,6 @@ void vis_ElemDatPrint(vis_ElemDat* p)
   }
 }
 
-
 void vis_ElemDatSetParami(vis_ElemDat* p, int type, int value)
 {
   if (type == 2)
@@ -603,7 +601,8 @@ void vis_ElemDatNormal(vis_ElemDat* p, vis_Group* group)
   const char* fn = "vis_ElemDatNormal";
   if (p->parenttype != 3 || p->datatype != 1)
     return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "");
-  if (p->complex) return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "Complex data not supported");
+  if (p->complex)
+    return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "Complex data not supported");
   int err = 0;
   if (group && vis_GroupCheckDef(group, p->nument, 4, 3, &err))
     return vsy_record::report(p, fn, SYS_ERROR_VALUE, "");
@@ -754,7 +753,8 @@ void vis_ElemDatNormal(vis_ElemDat* p, vis_Group* group)
 
 void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran)
 {
-  if (oper != 1) return vsy_record::reportInt(p, "vis_ElemDatIdTran", SYS_ERROR_ENUM, "oper= %d", oper);
+  if (oper != 1)
+    return vsy_record::reportInt(p, "vis_ElemDatIdTran", SYS_ERROR_ENUM, "oper= %d", oper);
   vis_IdTranDef(idtran, 0);
   vis_IdTranSetEntType(idtran, 4, p->parenttype == 4 ? p->childtype : p->parenttype);
   vsy_VHashTableInitIter(p->table);

@@ -142,7 +142,8 @@ void vis_GridFunNumber(vis_GridFun* p, int enttype, int* num)
 
 void vis_GridFunTopology(vis_GridFun* p, int id, int* shape, int* maxi, int* maxj, int* maxk)
 {
-  reinterpret_cast<void (*)(void*, int, int*, int*, int*, int*)>(p->slot[2])(p->obj, id, shape, maxi, maxj, maxk);
+  reinterpret_cast<void (*)(void*, int, int*, int*, int*, int*)>(p->slot[2])(p->obj, id, shape,
+                                                                             maxi, maxj, maxk);
 }
 
 void vis_GridFunElemNode(vis_GridFun* p, int id, int* num, int* nodes)
@@ -162,12 +163,14 @@ void vis_GridFunCoords(vis_GridFun* p, int n, const int* ids, float* xyz)
 
 void vis_GridFunNodeAssoc(vis_GridFun* p, int type, int n, const int* ids, int* aids)
 {
-  reinterpret_cast<void (*)(void*, int, int, const int*, int*)>(p->slot[6])(p->obj, type, n, ids, aids);
+  reinterpret_cast<void (*)(void*, int, int, const int*, int*)>(p->slot[6])(p->obj, type, n, ids,
+                                                                            aids);
 }
 
 void vis_GridFunElemAssoc(vis_GridFun* p, int type, int n, const int* ids, int* aids)
 {
-  reinterpret_cast<void (*)(void*, int, int, const int*, int*)>(p->slot[7])(p->obj, type, n, ids, aids);
+  reinterpret_cast<void (*)(void*, int, int, const int*, int*)>(p->slot[7])(p->obj, type, n, ids,
+                                                                            aids);
 }
 
 void vis_GridFunElemNum(vis_GridFun* p, int enttype, int id, int* num)
@@ -177,17 +180,21 @@ void vis_GridFunElemNum(vis_GridFun* p, int enttype, int id, int* num)
 
 void vis_GridFunElemCon(vis_GridFun* p, int enttype, int id, int no, int* num, int* nodes)
 {
-  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[9])(p->obj, enttype, id, no, num, nodes);
+  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[9])(p->obj, enttype, id, no,
+                                                                           num, nodes);
 }
 
-void vis_GridFunElemTopo(vis_GridFun* p, int enttype, int id, int no, int* shape, int* maxi, int* maxj)
+void vis_GridFunElemTopo(vis_GridFun* p, int enttype, int id, int no, int* shape, int* maxi,
+                         int* maxj)
 {
-  reinterpret_cast<void (*)(void*, int, int, int, int*, int*, int*)>(p->slot[10])(p->obj, enttype, id, no, shape, maxi, maxj);
+  reinterpret_cast<void (*)(void*, int, int, int, int*, int*, int*)>(p->slot[10])(
+      p->obj, enttype, id, no, shape, maxi, maxj);
 }
 
 void vis_GridFunElemAdj(vis_GridFun* p, int enttype, int id, int no, int* num, int* elems)
 {
-  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[11])(p->obj, enttype, id, no, num, elems);
+  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[11])(p->obj, enttype, id, no,
+                                                                            num, elems);
 }
 
 void vis_GridFunMaxNodeElem(vis_GridFun* p, int* num)
@@ -207,12 +214,14 @@ void vis_GridFunExtent(vis_GridFun* p, struct vis_Group* group, float ext[6])
 
 void vis_GridFunElemCnn(vis_GridFun* p, int enttype, int id, int no, int* num, int* pos)
 {
-  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[15])(p->obj, enttype, id, no, num, pos);
+  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[15])(p->obj, enttype, id, no,
+                                                                            num, pos);
 }
 
 void vis_GridFunCommonElem(vis_GridFun* p, int n, const int* nodes, int* num, int* elems)
 {
-  reinterpret_cast<void (*)(void*, int, const int*, int*, int*)>(p->slot[16])(p->obj, n, nodes, num, elems);
+  reinterpret_cast<void (*)(void*, int, const int*, int*, int*)>(p->slot[16])(p->obj, n, nodes, num,
+                                                                              elems);
 }
 
 void vis_GridFunCoordsdv(vis_GridFun* p, int n, const int* ids, double* xyz)
@@ -237,7 +246,8 @@ void vis_GridFunNumNodeElem(vis_GridFun* p, int id, int* num)
 
 void vis_GridFunElemCorn(vis_GridFun* p, int enttype, int id, int no, int* num, int* nodes)
 {
-  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[22])(p->obj, enttype, id, no, num, nodes);
+  reinterpret_cast<void (*)(void*, int, int, int, int*, int*)>(p->slot[22])(p->obj, enttype, id, no,
+                                                                            num, nodes);
 }
 
 void vis_GridFunIndElemNode(vis_GridFun* p, int id, int64_t* ind)
@@ -257,7 +267,8 @@ void vis_GridFunExtentdv(vis_GridFun* p, struct vis_Group* group, double ext[6])
 
 void vis_GridFunElemEntAssoc(vis_GridFun* p, int type, int enttype, int id, int no, int* aid)
 {
-  reinterpret_cast<void (*)(void*, int, int, int, int, int*)>(p->slot[26])(p->obj, type, enttype, id, no, aid);
+  reinterpret_cast<void (*)(void*, int, int, int, int, int*)>(p->slot[26])(p->obj, type, enttype,
+                                                                           id, no, aid);
 }
 
 void vis_GridFunNodeAdj(vis_GridFun* p, int id, int* num, int* nodes)

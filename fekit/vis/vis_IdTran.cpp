@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,8 @@ struct vis_IdTran {
   int indexflag;
   vis_UProp* uprop;
   int comp;
+  // Entries both arrays have room for (at least the capacity).
+  int physent;
 };
 
 namespace {
@@ -91,6 +94,7 @@ void freeArrays(vis_IdTran* p)
   p->ids = nullptr;
   p->entids = nullptr;
   p->maxent = 0;
+  p->physent = 0;
   freeSort(p);
   freePages(p);
 }
@@ -116,32 +120,53 @@ int* zeroedArray(int capacity)
 }
 
 // Grows the id and entity-number arrays together to hold index n; new
-// entries are 0. False when an allocation fails (capacity unchanged).
+// entries are 0. False when an allocation fails (capacity unchanged). The
+// capacity follows the kit's rule; the storage behind it at least doubles,
+// so that a reader appending millions of ids copies them a few times only.
 bool growArrays(vis_IdTran* p, int n)
 {
-  int oldcap = p->maxent;
-  int cap = oldcap, status = 0;
-  if (p->ids) {
-    vis_ArrayGrow4(n, &cap, &p->ids, &status);
-    if (status) return false;
-  }
-  if (p->entids) {
-    int ecap = oldcap;
-    vis_ArrayGrow4(n, &ecap, &p->entids, &status);
-    if (status) {
-      if (p->ids) {  // keep both arrays the same size
-        int back = cap;
-        vis_ArrayGrow4(oldcap, &back, &p->ids, &status);
-      }
-      return false;
+  const int oldcap = p->maxent;
+  const int cap = vis_ArrayGrowCapacity(n, oldcap);
+  if (cap > p->physent) {
+    const int64_t doubled = 2 * int64_t(p->physent);
+    const int64_t phys = doubled > cap ? (doubled < INT32_MAX ? doubled : INT32_MAX - 1) : cap;
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(phys) + 1);
+    for (int** a : {&p->ids, &p->entids}) {
+      if (!*a) continue;
+      auto* grown = static_cast<int*>(vsy_Realloc(*a, bytes));
+      if (!grown) return false;
+      *a = grown;
     }
-    cap = ecap;
+    p->physent = static_cast<int>(phys);
   }
-  for (int i = oldcap + 1; i <= cap; ++i) {
-    if (p->ids) p->ids[i] = 0;
-    if (p->entids) p->entids[i] = 0;
+  // Entries up to the count must read 0; those past it are cleared when
+  // the count reaches them (vis_IdTranSetId), not here, so that appending
+  // does not write every new block twice.
+  const int upto = cap < p->nument ? cap : p->nument;
+  if (upto > oldcap) {
+    const size_t added = sizeof(int) * static_cast<size_t>(upto - oldcap);
+    if (p->ids) std::memset(p->ids + oldcap + 1, 0, added);
+    if (p->entids) std::memset(p->entids + oldcap + 1, 0, added);
   }
   p->maxent = cap;
+  return true;
+}
+
+// Creates the id array, zero-filled, with room for every entry: the
+// capacity is raised to the count first (entity numbers may have a smaller
+// one while the ids needed no array).
+bool idtranMakeIds(vis_IdTran* p)
+{
+  if (p->maxent < p->nument) {
+    if (p->entids) {
+      if (!growArrays(p, p->nument)) return false;
+    } else {
+      p->maxent = p->nument;
+    }
+  }
+  p->ids = zeroedArray(p->maxent);
+  if (!p->ids) return false;
+  p->physent = p->maxent;
   return true;
 }
 
@@ -202,7 +227,7 @@ void classify(vis_IdTran* p)
     p->offset = first;
     vsy_Free(p->ids);
     p->ids = nullptr;
-    if (!p->entids) p->maxent = 0;
+    if (!p->entids) p->maxent = p->physent = 0;
   }
   p->sorttype = e;
 }
@@ -247,6 +272,7 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
   if (!p->entids) {
     if (p->maxent == 0) p->maxent = p->nument;
     p->entids = zeroedArray(p->maxent);
+    p->physent = p->maxent;
     if (!p->entids) {
       report(p, fn, SYS_ERROR_MEMORY, "Malloc entity ids");
       return;
@@ -258,7 +284,6 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
   }
   p->entids[index] = number;
 }
-
 
 // Cuts the id and entity-number arrays to exactly the entry count.
 bool idtranCutArrays(vis_IdTran* p)
@@ -276,7 +301,7 @@ bool idtranCutArrays(vis_IdTran* p)
     for (int i = p->maxent + 1; i <= p->nument; ++i) p->entids[i] = 0;
   }
   for (int i = p->maxent + 1; i <= p->nument; ++i) p->ids[i] = 0;
-  p->maxent = p->nument;
+  p->maxent = p->physent = p->nument;
   return true;
 }
 
@@ -464,6 +489,7 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
     vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
     return;
   }
+  const int oldcount = p->nument;
   if (index > p->nument) p->nument = index;
   int h = p->setent;
   if (index > h) p->setent = index;
@@ -481,18 +507,20 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
   } else if (p->sorttype == 1) {
     move = index > h + 1 || static_cast<int64_t>(id) != static_cast<int64_t>(index) + p->offset - 1;
   }
-  if (move) {
-    if (p->maxent == 0) p->maxent = p->nument;
-    p->ids = zeroedArray(p->maxent);
-    if (!p->ids) {
-      report(p, fn, SYS_ERROR_MEMORY, "Malloc ids");
-      return;
-    }
+  if (move && !idtranMakeIds(p)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Malloc ids");
+    return;
   }
   if (p->ids && index > p->maxent && !growArrays(p, index)) {
     report(p, fn, SYS_ERROR_MEMORY, "Realloc ids");
     return;
   }
+  // Entries the count now reaches past its old end read 0.
+  if (index > oldcount + 1 && p->ids && !move)
+    std::memset(p->ids + oldcount + 1, 0, sizeof(int) * static_cast<size_t>(index - oldcount - 1));
+  const int entupto = index < p->maxent ? index : p->maxent;  // setEnt grows past it
+  if (entupto > oldcount && p->entids)
+    std::memset(p->entids + oldcount + 1, 0, sizeof(int) * static_cast<size_t>(entupto - oldcount));
   if (move) {
     if (p->sorttype == 1) {
       for (int j = 1; j <= h; ++j)
@@ -536,6 +564,15 @@ void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids)
 
 void vis_IdTranAddId(vis_IdTran* p, int id)
 {
+  // Readers append millions of ids: with room in the array and nothing
+  // else to keep up to date, the store is all that SetId would do.
+  if (p->ids && p->setent < p->maxent && !p->indexflag && !p->entids) {
+    const int index = ++p->setent;
+    if (index > p->nument) p->nument = index;
+    p->ids[index] = id;
+    p->isort = 0;
+    return;
+  }
   if (p->setent == 0x7fffffff) {
     reportIndex(p, "vis_IdTranSetId", SYS_ERROR_VALUE, p->setent, true);
     return;
@@ -750,22 +787,21 @@ void vis_IdTranPrint(vis_IdTran* p)
   }
 }
 
-
 void vis_IdTranPtrIds(vis_IdTran* p, int* nument, int** ids)
 {
   if (!p->ids) {
-    if (p->maxent == 0) p->maxent = p->nument;
-    int* a = zeroedArray(p->maxent);
-    if (!a) {
+    // Read the ids while the mode still gives them.
+    std::vector<int> held(static_cast<size_t>(p->nument) + 1, 0);
+    int mode = 2;
+    for (int i = 1; i <= p->nument; ++i) {
+      held[static_cast<size_t>(i)] = idOf(p, i);
+      if (i > 1 && held[static_cast<size_t>(i)] < held[static_cast<size_t>(i) - 1]) mode = 3;
+    }
+    if (!idtranMakeIds(p)) {
       report(p, "vis_IdTranPtrIds", SYS_ERROR_MEMORY, "Malloc ids");
       return;
     }
-    int mode = 2;
-    for (int i = 1; i <= p->nument; ++i) {
-      a[i] = idOf(p, i);
-      if (i > 1 && a[i] < a[i - 1]) mode = 3;
-    }
-    p->ids = a;
+    std::memcpy(p->ids, held.data(), sizeof(int) * held.size());
     p->sorttype = mode;
     p->isort = 0;
   }
@@ -899,8 +935,7 @@ void vis_IdTranGroup(vis_IdTran* p, vis_Group* group)
 void vis_IdTranEqual(vis_IdTran* p, vis_IdTran* other, int* flag)
 {
   *flag = 0;
-  if (p->nument != other->nument || p->enttype != other->enttype ||
-      p->subtype != other->subtype)
+  if (p->nument != other->nument || p->enttype != other->enttype || p->subtype != other->subtype)
     return;
   for (int i = 1; i <= p->nument; ++i) {
     if (idOf(p, i) != idOf(other, i)) return;
@@ -1040,7 +1075,7 @@ void vis_IdTranOrder(vis_IdTran* p)
   if (p->sorttype <= 1) return;
   if (p->entids) {
     if (p->sorttype != 3) return;
-    const size_t bytes = sizeof(int) * (static_cast<size_t>(p->maxent) + 1);
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
     int* ents = static_cast<int*>(vsy_Malloc(bytes));
     if (!ents) return report(p, fn, SYS_ERROR_MEMORY, "");
     std::memcpy(ents, p->entids, bytes);

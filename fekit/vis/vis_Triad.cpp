@@ -59,7 +59,6 @@ void ZLeast(T* t, const T* v)
   Cross(t + 3, t + 6, t);
 }
 
-
 bool IsZero(const double* v)
 {
   return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0;
@@ -114,7 +113,6 @@ void vis_TriadZLeastdv(double triad[9], const double v[3])
 {
   ZLeast(triad, v);
 }
-
 
 void vis_TriadXYdv(double triad[9], const double a[3], const double b[3], int* flag)
 {

@@ -14,8 +14,11 @@
 namespace vis_uprop_file {
 
 // Largest element count of one user value's data; products of dimensions
-// beyond it are refused rather than allocated.
-constexpr int64_t kMaxData = int64_t(1) << 28;
+// beyond it are refused rather than allocated. Real and character data is
+// declared in the integer stream before its own stream is read, and a
+// value whose data never arrives still saves and copies that many zeros:
+// the cap keeps a damaged file from asking for gigabytes.
+constexpr int64_t kMaxData = int64_t(1) << 22;
 // Largest number of user values a stream may ask for.
 constexpr int kMaxValues = 1000000;
 
@@ -180,8 +183,7 @@ void PutData(vis_UProp* p, UValue& v, int form, const void* src, int64_t nsrc, c
   std::memset(data, 0, bytes);
   if (nsrc > n) nsrc = n;
   if (dt == 3) {
-    if (v.datakind == 3)
-      std::memcpy(data, v.data, size_t(v.ndata < n ? v.ndata : n));
+    if (v.datakind == 3) std::memcpy(data, v.data, size_t(v.ndata < n ? v.ndata : n));
     const char* text = static_cast<const char*>(src);
     auto* out = static_cast<char*>(data);
     int64_t k = 0;
@@ -190,7 +192,8 @@ void PutData(vis_UProp* p, UValue& v, int form, const void* src, int64_t nsrc, c
     if (nsrc == n) std::memset(out + k, 0, size_t(n - k));
   } else {
     for (int64_t k = 0; k < n; ++k) {
-      const double x = k < nsrc ? ReadForm(src, form, k) : (v.datakind == dt ? StoredValue(v, k) : 0);
+      const double x =
+          k < nsrc ? ReadForm(src, form, k) : (v.datakind == dt ? StoredValue(v, k) : 0);
       if (dt == 1)
         static_cast<int*>(data)[k] = ToInt(x);
       else
@@ -450,7 +453,8 @@ void vis_UPropSetItem(vis_UProp* p, int type, int form, const void* source, cons
     case kNumDims:
       return SetNumDims(p, v, *static_cast<const int*>(source), caller);
     case kDims:
-      if (v.ndims == 0) return report(p, caller, SYS_ERROR_OPERATION, "Number user dimensions is zero");
+      if (v.ndims == 0)
+        return report(p, caller, SYS_ERROR_OPERATION, "Number user dimensions is zero");
       std::memcpy(v.dims, source, sizeof(int) * size_t(v.ndims));
       return;
     case kName:
@@ -696,8 +700,7 @@ void vis_UPropStreamSave(vis_UProp* p, int stream, int position, void* words)
 
 void vis_UPropStreamLoad(vis_UProp* p, int stream, int num, int position, const void* words)
 {
-  if (stream < 0 || stream > 3)
-    return reportInt(p, kLoad, SYS_ERROR_ENUM, "stream= %d", stream);
+  if (stream < 0 || stream > 3) return reportInt(p, kLoad, SYS_ERROR_ENUM, "stream= %d", stream);
   if (num < 0 || position < 0 || (stream != 0 && position > num)) {
     FormatError(p);
     return;
@@ -733,7 +736,8 @@ void vis_UPropCopy(vis_UProp* p, vis_UProp* from)
   vis_UPropSetNum(p, from->num, "vis_UPropCopy");
   for (int stream = 1; stream <= 3; ++stream) {
     const int64_t len = PartLength(from, stream);
-    if (len > INT32_MAX) return report(p, "vis_UPropCopy", SYS_ERROR_OVERFLOW, "User values stream");
+    if (len > INT32_MAX)
+      return report(p, "vis_UPropCopy", SYS_ERROR_OVERFLOW, "User values stream");
     const size_t width = stream == 1 ? sizeof(int) : stream == 2 ? sizeof(double) : 1;
     void* buf = vsy_Malloc(width * size_t(len > 0 ? len : 1));
     if (!buf) return report(p, "vis_UPropCopy", SYS_ERROR_MEMORY, "Malloc stream");
@@ -764,7 +768,8 @@ void vis_UPropPrint(vis_UProp* p)
     const int64_t n = DataCount(v) < 0 ? 0 : DataCount(v);
     if (v.data && v.datakind == v.datatype) {
       if (v.datatype == 1)
-        for (int64_t k = 0; k < n && k < v.ndata; ++k) std::fprintf(f, " %d", ToInt(StoredValue(v, k)));
+        for (int64_t k = 0; k < n && k < v.ndata; ++k)
+          std::fprintf(f, " %d", ToInt(StoredValue(v, k)));
       else if (v.datatype == 2)
         for (int64_t k = 0; k < n && k < v.ndata; ++k) std::fprintf(f, " %e", StoredValue(v, k));
       else if (v.datatype == 3)

@@ -20,11 +20,24 @@ class KitModel {
   {
     const double a = fold * 3.141592653589793 / 180.0;
     const double xyz[18][3] = {
-        {0, 0, 0},   {1, 0, 0},   {1, 1, 0}, {0, 1, 0},  // bottom of element 1
-        {0, 0, 1},   {1, 0, 1},   {1, 1, 1}, {0, 1, 1},  // shared face
-        {0, 0, 2},   {1, 0, 2},   {1, 1, 2}, {0, 1, 2},  // top of element 2
-        {5, 0, 0},   {6, 0, 0},   {6, 1, 0}, {5, 1, 0},  // element 3, normal +z
-        {6 + std::cos(a), 0, std::sin(a)}, {6 + std::cos(a), 1, std::sin(a)},
+        {0, 0, 0},
+        {1, 0, 0},
+        {1, 1, 0},
+        {0, 1, 0},  // bottom of element 1
+        {0, 0, 1},
+        {1, 0, 1},
+        {1, 1, 1},
+        {0, 1, 1},  // shared face
+        {0, 0, 2},
+        {1, 0, 2},
+        {1, 1, 2},
+        {0, 1, 2},  // top of element 2
+        {5, 0, 0},
+        {6, 0, 0},
+        {6, 1, 0},
+        {5, 1, 0},  // element 3, normal +z
+        {6 + std::cos(a), 0, std::sin(a)},
+        {6 + std::cos(a), 1, std::sin(a)},
     };
     vis_ConnectPre(connect, 4);
     vis_ConnectDef(connect, 18, 4);

@@ -78,7 +78,8 @@ TEST(vis_CoordSys, RoundTripsOfEveryType)
       vis_CoordSysToLocaldv(cs, x, l);
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-          const double dot = l[3 * i] * l[3 * j] + l[3 * i + 1] * l[3 * j + 1] + l[3 * i + 2] * l[3 * j + 2];
+          const double dot =
+              l[3 * i] * l[3 * j] + l[3 * i + 1] * l[3 * j + 1] + l[3 * i + 2] * l[3 * j + 2];
           EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-12) << what;
         }
       double s[6] = {u(rng), u(rng), u(rng), u(rng), u(rng), u(rng)}, sl[6], sg[6];
@@ -97,14 +98,16 @@ TEST(vis_CoordSys, RoundTripsOfEveryType)
       ExpectNear(sl, packed, 6, 1e-12, what + " packed");
 
       // The float forms agree with the double ones to single precision.
-      float xf[3] = {float(x[0]), float(x[1]), float(x[2])}, cf[3], vf[3] = {float(v[0]), float(v[1]), float(v[2])}, vlf[3];
+      float xf[3] = {float(x[0]), float(x[1]), float(x[2])}, cf[3],
+            vf[3] = {float(v[0]), float(v[1]), float(v[2])}, vlf[3];
       double xd[3] = {xf[0], xf[1], xf[2]}, cd[3], vd[3] = {vf[0], vf[1], vf[2]}, vld[3];
       vis_CoordSysPointToLocal(cs, xf, cf);
       vis_CoordSysPointToLocaldv(cs, xd, cd);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(cf[k], cd[k], 1e-4 * (1 + std::fabs(cd[k]))) << what;
       vis_CoordSysVectorToLocal(cs, xf, vf, vlf);
       vis_CoordSysVectorToLocaldv(cs, xd, vd, vld);
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(vlf[k], vld[k], 1e-5 * (1 + std::fabs(vld[k]))) << what;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(vlf[k], vld[k], 1e-5 * (1 + std::fabs(vld[k]))) << what;
       float sf[6], slf[6], mf[9], mlf[9];
       for (int k = 0; k < 6; ++k) sf[k] = float(s[k]);
       for (int k = 0; k < 9; ++k) mf[k] = float(m[k]);
@@ -136,16 +139,12 @@ TEST(vis_CoordSys, TypeConventions)
     double x[3];
     double c[3];
   } cases[] = {
-      {1, {1, 2, 3}, {1, 2, 3}},
-      {2, {0, -2, 5}, {2, 270, 5}},
-      {2, {0, 0, 4}, {0, 0, 4}},          // on the axis: angle 0
-      {3, {0, 0, 2}, {2, 0, 90}},
-      {3, {-1, 0, -1}, {std::sqrt(2.0), 180, -45}},
-      {4, {0, -1, 0}, {1, 90, -90}},
-      {4, {0, 0, 3}, {3, 0, 0}},
-      {5, {1, 0, 0}, {0, 0, 0}},          // on the ring of the default R = 1
-      {5, {0, 3, 0}, {2, 90, 0}},
-      {6, {1, 0, 7}, {7, 90, 1}},         // theta from y towards x
+      {1, {1, 2, 3}, {1, 2, 3}},     {2, {0, -2, 5}, {2, 270, 5}},
+      {2, {0, 0, 4}, {0, 0, 4}},  // on the axis: angle 0
+      {3, {0, 0, 2}, {2, 0, 90}},    {3, {-1, 0, -1}, {std::sqrt(2.0), 180, -45}},
+      {4, {0, -1, 0}, {1, 90, -90}}, {4, {0, 0, 3}, {3, 0, 0}},
+      {5, {1, 0, 0}, {0, 0, 0}},  // on the ring of the default R = 1
+      {5, {0, 3, 0}, {2, 90, 0}},    {6, {1, 0, 7}, {7, 90, 1}},  // theta from y towards x
       {6, {0, -2, 1}, {1, 180, 2}},
   };
   for (const Case& c : cases) {
@@ -202,8 +201,8 @@ TEST(vis_CoordSys, AxesFromVectorsAndRotations)
   ErrorRecorder rec;
   const double o2[3] = {9, 9, 9}, par[3] = {0, -3, 0};
   vis_CoordSysSetOriginVectorsdv(cs, o2, x, par);
-  EXPECT_EQ(rec.Last(),
-            (Report{"vis_CoordSysSetOriginVectorsdv", SYS_ERROR_COMPUTE, "Improper input vectors"}));
+  EXPECT_EQ(rec.Last(), (Report{"vis_CoordSysSetOriginVectorsdv", SYS_ERROR_COMPUTE,
+                                "Improper input vectors"}));
   vis_CoordSysGetOriginTriaddv(cs, origin, t);
   EXPECT_EQ(origin[0], 1.0);
   const float zero[3] = {0, 0, 0}, xf[3] = {0, 0, 0}, yf[3] = {0, 1, 0};
@@ -269,14 +268,17 @@ TEST(vis_CoordSys, RotationVectorsAndTriads)
   struct XY {
     double a[3], b[3];
     int flag;
-  } xy[] = {{{1, 0, 0}, {0, 1, 0}, 0}, {{1, 0, 0}, {2, 0, 0}, 1}, {{1, 0, 0}, {1, 1e-13, 0}, 1},
+  } xy[] = {{{1, 0, 0}, {0, 1, 0}, 0},
+            {{1, 0, 0}, {2, 0, 0}, 1},
+            {{1, 0, 0}, {1, 1e-13, 0}, 1},
             {{0, 0, 0}, {0, 0, 5}, 0}};
   for (const XY& q : xy) {
     double t[9];
     int flag = -1;
     vis_TriadXYdv(t, q.a, q.b, &flag);
     EXPECT_EQ(flag, q.flag);
-    if (q.flag == 0 && q.b[2] == 0) EXPECT_EQ(Doubles(t, t + 9), (Doubles{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    if (q.flag == 0 && q.b[2] == 0)
+      EXPECT_EQ(Doubles(t, t + 9), (Doubles{1, 0, 0, 0, 1, 0, 0, 0, 1}));
   }
   // Triads from three points.
   struct Pts {
@@ -526,10 +528,12 @@ TEST(vis_CoordSys, NamesObjectsCopiesAndListing)
   EXPECT_EQ(std::string(name), longname.substr(0, 80));
   ErrorRecorder rec;
   vis_CoordSysSetObject(cs, 2080, nullptr);
-  EXPECT_EQ(rec.Last(), (Report{"vis_CoordSysSetObject", SYS_ERROR_OBJECTTYPE, "objecttype= 2080"}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vis_CoordSysSetObject", SYS_ERROR_OBJECTTYPE, "objecttype= 2080"}));
   void* obj = &rec;
   vis_CoordSysGetObject(cs, 2070, &obj);
-  EXPECT_EQ(rec.Last(), (Report{"vis_CoordSysGetObject", SYS_ERROR_OBJECTTYPE, "objecttype= 2070"}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vis_CoordSysGetObject", SYS_ERROR_OBJECTTYPE, "objecttype= 2070"}));
   vis_CoordSysGetObject(cs, 1060, &obj);
   EXPECT_EQ(obj, nullptr);
 

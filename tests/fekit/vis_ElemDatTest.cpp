@@ -63,7 +63,7 @@ TEST(vis_ElemDat, ShellNormalsAcrossTheFeatureAngle)
     FaceNormals(d, m, 1);
     vis_ElemDatNormal(d, nullptr);
     ASSERT_EQ(vis_ElemDatError(d), 0);
-    ExpectDir(At(d, 3, 0), 0, 0, 1);                            // node 13
+    ExpectDir(At(d, 3, 0), 0, 0, 1);                           // node 13
     ExpectDir(At(d, 3, 1), -std::sin(d10), 0, std::cos(d10));  // node 14
     ExpectDir(At(d, 4, 0), -std::sin(d10), 0, std::cos(d10));  // node 14
     ExpectDir(At(d, 4, 3), -std::sin(d10), 0, std::cos(d10));  // node 15
@@ -94,7 +94,8 @@ TEST(vis_ElemDat, ShellNormalsAcrossTheFeatureAngle)
     EXPECT_EQ(n, 14);  // six faces per hexahedron and one per shell
     vis_ElemDatData(d, 1, 1, v);
     for (int k = 0; k < 4; ++k)
-      EXPECT_NEAR(std::fabs(v[3 * k]) + std::fabs(v[3 * k + 1]) + std::fabs(v[3 * k + 2]), 1.0, 1e-6);
+      EXPECT_NEAR(std::fabs(v[3 * k]) + std::fabs(v[3 * k + 1]) + std::fabs(v[3 * k + 2]), 1.0,
+                  1e-6);
   }
   // One value per face: the normal at its first node.
   {

@@ -207,8 +207,8 @@ TEST(vis_GridFun, CallsAnswerAsTheConnectivity)
     vis_GridFunGet(g, code, &f);
     EXPECT_EQ(f, nullptr) << code;
   }
-  vis_GridFunSetIndElemNode(
-      g, reinterpret_cast<vis_GridFunSlot>(+[](void*, int id, int64_t* ind) { *ind = 8 * (id - 1); }));
+  vis_GridFunSetIndElemNode(g, reinterpret_cast<vis_GridFunSlot>(
+                                   +[](void*, int id, int64_t* ind) { *ind = 8 * (id - 1); }));
   vis_GridFunSetLngEIP(g, reinterpret_cast<vis_GridFunSlot>(+[](void*, int64_t* n) { *n = 16; }));
   vis_GridFunSetIndEIP(
       g, reinterpret_cast<vis_GridFunSlot>(+[](void*, int id, int64_t* ind) { *ind = 4 * id; }));
@@ -227,16 +227,16 @@ TEST(vis_GridFun, PerSlotSettersFillTheirSlot)
 {
   using Setter = void (*)(vis_GridFun*, vis_GridFunSlot);
   const Setter setters[30] = {
-      vis_GridFunSetNumber,       vis_GridFunSetTopology,     vis_GridFunSetElemNode,
-      vis_GridFunSetMaxElemNode,  vis_GridFunSetCoords,       vis_GridFunSetNodeAssoc,
-      vis_GridFunSetElemAssoc,    vis_GridFunSetElemNum,      vis_GridFunSetElemCon,
-      vis_GridFunSetElemTopo,     vis_GridFunSetElemAdj,      vis_GridFunSetMaxNodeElem,
-      vis_GridFunSetNodeElem,     vis_GridFunSetExtent,       vis_GridFunSetElemCnn,
-      vis_GridFunSetCommonElem,   vis_GridFunSetCoordsdv,     vis_GridFunSetLngElemNode,
-      vis_GridFunSetError,        vis_GridFunSetElemNodeSize, vis_GridFunSetNumNodeElem,
-      vis_GridFunSetElemCorn,     vis_GridFunSetIndElemNode,  vis_GridFunSetDimension,
-      vis_GridFunSetExtentdv,     vis_GridFunSetElemEntAssoc, vis_GridFunSetNodeAdj,
-      vis_GridFunSetNumEIP,       vis_GridFunSetLngEIP,       vis_GridFunSetIndEIP};
+      vis_GridFunSetNumber,      vis_GridFunSetTopology,     vis_GridFunSetElemNode,
+      vis_GridFunSetMaxElemNode, vis_GridFunSetCoords,       vis_GridFunSetNodeAssoc,
+      vis_GridFunSetElemAssoc,   vis_GridFunSetElemNum,      vis_GridFunSetElemCon,
+      vis_GridFunSetElemTopo,    vis_GridFunSetElemAdj,      vis_GridFunSetMaxNodeElem,
+      vis_GridFunSetNodeElem,    vis_GridFunSetExtent,       vis_GridFunSetElemCnn,
+      vis_GridFunSetCommonElem,  vis_GridFunSetCoordsdv,     vis_GridFunSetLngElemNode,
+      vis_GridFunSetError,       vis_GridFunSetElemNodeSize, vis_GridFunSetNumNodeElem,
+      vis_GridFunSetElemCorn,    vis_GridFunSetIndElemNode,  vis_GridFunSetDimension,
+      vis_GridFunSetExtentdv,    vis_GridFunSetElemEntAssoc, vis_GridFunSetNodeAdj,
+      vis_GridFunSetNumEIP,      vis_GridFunSetLngEIP,       vis_GridFunSetIndEIP};
   for (int code = 1; code <= 30; ++code) {
     vis_GridFun* g = vis_GridFunBegin();
     setters[code - 1](g, SetterTarget);

@@ -79,11 +79,11 @@ TEST(vis_IdTran, ThruByLists)
       {{1, -2, 5}, {}, true},
       {{7}, {7}, false},
       {{3, -1, 3}, {3}, false},
-      {{4, -1, 2}, {}, true},         // end below start
-      {{4, -1}, {}, true},            // missing end
-      {{2, 0, 9}, {}, true},          // a non-positive value after an id
-      {{2, 5, -1, 6, -2}, {2}, true}, // a step missing: the items before stay
-      {{2, -1, 9, -2, 0}, {}, true},  // a step of 0
+      {{4, -1, 2}, {}, true},          // end below start
+      {{4, -1}, {}, true},             // missing end
+      {{2, 0, 9}, {}, true},           // a non-positive value after an id
+      {{2, 5, -1, 6, -2}, {2}, true},  // a step missing: the items before stay
+      {{2, -1, 9, -2, 0}, {}, true},   // a step of 0
       {{INT_MAX - 2, -1, INT_MAX}, {INT_MAX - 2, INT_MAX - 1, INT_MAX}, false},
       {{INT_MAX - 4, -1, INT_MAX, -2, 3}, {INT_MAX - 4, INT_MAX - 1}, false},
   };
@@ -286,6 +286,31 @@ TEST(vis_IdTran, PointerToIdsBuildsTheArray)
   EXPECT_EQ(Ints(ids, ids + n), (Ints{-1, -1, -1, -1}));
 }
 
+// Entity numbers may be created while the ids need no array; the count can
+// then grow past their capacity, and the id array made later must still
+// hold every entry.
+TEST(vis_IdTran, IdArrayCoversEntriesPastTheEntityCapacity)
+{
+  Table range({5});
+  vis_IdTranSetEnt(range, 1, 2);
+  vis_IdTranAddId(range, 6);
+  vis_IdTranAddId(range, 7);  // still arithmetic: three entries, capacity 1
+  int n = 0;
+  int* ids = nullptr;
+  vis_IdTranPtrIds(range, &n, &ids);
+  EXPECT_EQ(Ints(ids, ids + n), (Ints{5, 6, 7}));
+  EXPECT_EQ(range.Ents(), (Ints{2, 0, 0}));
+
+  Table same;
+  vis_IdTranDef(same, 1);
+  vis_IdTranSetAllId(same, 4);
+  vis_IdTranSetEnt(same, 1, 3);
+  vis_IdTranSetId(same, 3, 4);  // the same id: no array, the count grows
+  vis_IdTranSetId(same, 1, 9);  // now an array of three, within capacity 1
+  EXPECT_EQ(same.Ids(), (Ints{9, 4, 4}));
+  EXPECT_EQ(same.Ents(), (Ints{0, 0, 0}));
+}
+
 // Counts, storage modes and the lookups through the sorted ids.
 TEST(vis_IdTran, LookupsThroughTheSortedIds)
 {
@@ -296,12 +321,9 @@ TEST(vis_IdTran, LookupsThroughTheSortedIds)
     int id;
     Ints all;  // indices holding id, sorted
   } cases[] = {
-      {{5, 3, 5}, 3, {3, 3, 2}, 5, {1, 3}},
-      {{7, 8, 9}, 1, {3, 3, 3}, 8, {2}},
-      {{4, 4, 4}, 0, {3, 3, 1}, 4, {1, 2, 3}},
-      {{2, 4, 4, 9}, 2, {4, 4, 3}, 4, {2, 3}},
-      {{0, 0, 6, 6, 8}, 2, {5, 3, 2}, 6, {3, 4}},
-      {{9, 0, 9, 0, 2}, 3, {5, 3, 2}, 9, {1, 3}},
+      {{5, 3, 5}, 3, {3, 3, 2}, 5, {1, 3}},       {{7, 8, 9}, 1, {3, 3, 3}, 8, {2}},
+      {{4, 4, 4}, 0, {3, 3, 1}, 4, {1, 2, 3}},    {{2, 4, 4, 9}, 2, {4, 4, 3}, 4, {2, 3}},
+      {{0, 0, 6, 6, 8}, 2, {5, 3, 2}, 6, {3, 4}}, {{9, 0, 9, 0, 2}, 3, {5, 3, 2}, 9, {1, 3}},
       {{9, 0, 9, 0, 2}, 3, {5, 3, 2}, 4, {}},
   };
   for (const Case& c : cases) {

@@ -138,9 +138,11 @@ TEST(vis_UProp, TypedValuesAndConversions)
   EXPECT_EQ(rec.Last(), (Report{"vis_UPropValueInteger", SYS_ERROR_VALUE, "id= 0"}));
   // Numbers into text, text into numbers: refused, nothing read past.
   vis_UPropSetValuei(up, 3, 5);
-  EXPECT_EQ(rec.Last(), (Report{"vis_UPropSetValuei", SYS_ERROR_OPERATION, "Improper data type= 3"}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vis_UPropSetValuei", SYS_ERROR_OPERATION, "Improper data type= 3"}));
   vis_UPropSetValuec(up, 1, "7");
-  EXPECT_EQ(rec.Last(), (Report{"vis_UPropSetValuec", SYS_ERROR_OPERATION, "Improper data type= 1"}));
+  EXPECT_EQ(rec.Last(),
+            (Report{"vis_UPropSetValuec", SYS_ERROR_OPERATION, "Improper data type= 1"}));
   EXPECT_EQ(vis_UPropError(up), SYS_ERROR_OPERATION);
   // Redefining a lower id reports the decrease and still redefines.
   vis_UPropSetType(up, 1, "again", 2, 2);
@@ -177,8 +179,8 @@ TEST(vis_UProp, ItemsByValueType)
       EXPECT_STREQ(name, c.name);
       EXPECT_EQ(rec.Count(), 0u);
     } else {
-      EXPECT_EQ(rec.Last(), (Report{"vis_UPropValueName", SYS_ERROR_ENUM,
-                                    "type= " + std::to_string(c.type)}));
+      EXPECT_EQ(rec.Last(),
+                (Report{"vis_UPropValueName", SYS_ERROR_ENUM, "type= " + std::to_string(c.type)}));
     }
   }
   // Flags and lengths follow the items as they are set and cleared.
@@ -285,6 +287,9 @@ TEST(vis_UProp, StreamLoadRefusesBadParts)
       {"data past the end", {1, 4, 1, 7, 8}},
       {"data type missing", {2, 1, 1}},
       {"huge product", {3, 65536, 65536, 65536, 1, 0}},
+      // Real data is declared here and read later; until then, or when it
+      // never comes, saving and copying would make that many zeros.
+      {"real data above four million values", {2, 4096, 1025, 2}},
       {"second value cut short", {1, 1, 1, 5, 2}},
   };
   for (const Case& c : cases) {
