@@ -19,8 +19,9 @@ namespace vis_uprop_file {
 // value whose data never arrives still saves and copies that many zeros:
 // the cap keeps a damaged file from asking for gigabytes.
 constexpr int64_t kMaxData = int64_t(1) << 22;
-// Largest number of user values a stream may ask for.
-constexpr int kMaxValues = 1000000;
+// Largest number of user values a stream may ask for: each costs a record
+// and at least two entries of the integer stream on every save and copy.
+constexpr int kMaxValues = 65536;
 
 struct UValue {
   int ndims;

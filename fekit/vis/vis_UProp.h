@@ -20,7 +20,8 @@
    the data type and integer data; 2: real data; 3: per value the name with
    its NUL and character data. Loading checks every read against the
    stream's count and refuses negative counts and sizes, and products of
-   dimensions above 2^22, with code 12 before anything is stored.
+   dimensions above 2^22, and more than 65536 values, with code 12 before
+   anything is stored.
 
    Failures store their code (vis_UPropError reads and clears it) and
    report under the function's name, or under the caller's name given to

@@ -230,3 +230,35 @@ TEST(vis_ElemDat, PrecisionFixedOnceValuesExist)
 }
 
 }  // namespace vis_elemdat_test
+
+namespace vis_elemdat_listing_test {
+
+TEST(vis_ElemDat, Listing)
+{
+  kittest::KitModel m;
+  vis_elemdat_test::ED d;
+  vis_ElemDatSetObject(d, 2070, m.gridfun);
+  vis_ElemDatDef(d, 4, 3, 1, 0);
+  vis_ElemDatSetComplexMode(d, 5);
+  const float v[8] = {1, -1, 2, -2, 3, -3, 4, -4};
+  vis_ElemDatSetData(d, 4, 1, v);
+  const std::string out =
+      kittest::printed([](void* q) { vis_ElemDatPrint(static_cast<vis_ElemDat*>(q)); }, d.p);
+  EXPECT_EQ(out,
+            "\n ElemDat Object:\n"
+            " ipre     = 2\n"
+            " nument   = 4\n"
+            " enttype  = 3\n"
+            " subtype  = 1\n"
+            " datatype = 0\n"
+            " nrows    = 1\n"
+            "elemdat data\n"
+            "element 4\n"
+            " face 1\n"
+            "          14 v=  1.0000e+00 -1.0000e+00(i)\n"
+            "          17 v=  2.0000e+00 -2.0000e+00(i)\n"
+            "          18 v=  3.0000e+00 -3.0000e+00(i)\n"
+            "          15 v=  4.0000e+00 -4.0000e+00(i)\n");
+}
+
+}  // namespace vis_elemdat_listing_test

@@ -439,3 +439,40 @@ TEST(vis_IdTran, MillionConsecutiveIdsKeepNoArray)
 }
 
 }  // namespace vis_idtran_test
+
+namespace vis_idtran_listing_test {
+
+// The listing, less the four address lines, which differ from run to run.
+TEST(vis_IdTran, Listing)
+{
+  vis_idtran_test::Table t({12, 7});
+  vis_IdTranSetEntType(t, 4, 3);
+  vis_IdTranSetEnt(t, 2, 5);
+  vis_IdTranSetName(t, "FACES");
+  vis_IdTranSetType(t, 3);
+  std::string out = t.Listing();
+  const size_t from = out.find(" ids      = "), to = out.find(" name     = ");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  out.erase(from, to - from);
+  EXPECT_EQ(out,
+            "\n IdTran Object:\n"
+            " nument   = 2\n"
+            " maxent   = 2\n"
+            " setent   = 2\n"
+            " isort    = 0\n"
+            " sorttype = 2\n"
+            " offset   = 12\n"
+            " enttype  = 4\n"
+            " subtype  = 3\n"
+            " type     = 3\n"
+            " spec     = 0\n"
+            " name     = FACES\n"
+            "index = 1,  id= 12, no= 0\n"
+            "index = 2,  id= 7, no= 5\n");
+  vis_idtran_test::Table plain({4});
+  out = plain.Listing();
+  EXPECT_NE(out.find(" name     = NULL\nindex = 1,  id= 4\n"), std::string::npos);
+}
+
+}  // namespace vis_idtran_listing_test

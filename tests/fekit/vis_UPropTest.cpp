@@ -306,7 +306,7 @@ TEST(vis_UProp, StreamLoadRefusesBadParts)
   }
   UP up;
   ErrorRecorder rec;
-  const int index[3][3] = {{-1, -4, 0}, {0, 0, -1}, {-1, 2000000000, 0}};
+  const int index[3][3] = {{-1, -4, 0}, {0, 0, -1}, {-1, 65537, 0}};
   for (const auto& w : index) {
     rec.Clear();
     vis_UPropStreamLoad(up, 0, 3, 0, w);
