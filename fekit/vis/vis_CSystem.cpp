@@ -3,6 +3,7 @@
 #include "vis/vis_CSystem.h"
 
 #include "vis/vis_Triad.h"
+#include "vis/vis_Vec3_p.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cmath>
@@ -33,20 +34,6 @@ void LocalCartesian(const vis_CSystem* p, const double g[3], double l[3])
     l[r] = p->axes[3 * r] * d[0] + p->axes[3 * r + 1] * d[1] + p->axes[3 * r + 2] * d[2];
 }
 
-void ScaleUnit(double* v)
-{
-  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (len == 0.0) return;
-  for (int k = 0; k < 3; ++k) v[k] /= len;
-}
-
-void CrossOf(const double* a, const double* b, double* c)
-{
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 void Directions(const vis_CSystem* p, const double x[3], double out[9])
 {
   double l[3];
@@ -67,36 +54,36 @@ void Directions(const vis_CSystem* p, const double x[3], double out[9])
       plain = l[0] == 0.0 && l[1] == 0.0;
       if (!plain) e1[0] = l[0] / rho, e1[1] = l[1] / rho;
       around(e2);
-      CrossOf(e1, e2, e3);
+      vis_vec3::Cross(e1, e2, e3);
       break;
     case 3:
       plain = l[0] == 0.0 && l[1] == 0.0 && l[2] == 0.0;
       for (int k = 0; k < 3; ++k) e1[k] = l[k];
-      ScaleUnit(e1);
+      vis_vec3::Unit(e1);
       around(e2);
-      CrossOf(e1, e2, e3);
+      vis_vec3::Cross(e1, e2, e3);
       break;
     case 4:
       plain = l[0] == 0.0 && l[1] == 0.0 && l[2] == 0.0;
       for (int k = 0; k < 3; ++k) e1[k] = l[k];
-      ScaleUnit(e1);
+      vis_vec3::Unit(e1);
       around(e3);
-      CrossOf(e3, e1, e2);
+      vis_vec3::Cross(e3, e1, e2);
       break;
     case 5: {
       const double ux = rho != 0.0 ? l[0] / rho : 0.0, uy = rho != 0.0 ? l[1] / rho : 0.0;
       e1[0] = l[0] - p->radius * ux, e1[1] = l[1] - p->radius * uy, e1[2] = l[2];
       plain = e1[0] == 0.0 && e1[1] == 0.0 && e1[2] == 0.0;
-      ScaleUnit(e1);
+      vis_vec3::Unit(e1);
       around(e2);
-      CrossOf(e1, e2, e3);
+      vis_vec3::Cross(e1, e2, e3);
       break;
     }
     case 6:
       plain = l[0] == 0.0 && l[1] == 0.0;
       e1[2] = 1.0;
       if (!plain) e3[0] = l[0] / rho, e3[1] = l[1] / rho;
-      CrossOf(e3, e1, e2);
+      vis_vec3::Cross(e3, e1, e2);
       break;
     default:
       plain = true;

@@ -1,6 +1,8 @@
 // Rotation vectors and rotation matrices, both ways.
 #include "vis/vis_RotVec.h"
 
+#include "vis/vis_Vec3_p.h"
+
 #include <cmath>
 
 namespace vis_rotvec_file {
@@ -11,20 +13,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 double SnapRot(double v)
 {
   return v >= -1e-12 && v <= 1e-12 ? 0.0 : v;
-}
-
-void NormaliseRow(double* r)
-{
-  const double len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-  if (len == 0.0) return;
-  for (int k = 0; k < 3; ++k) r[k] /= len;
-}
-
-void CrossRows(const double* a, const double* b, double* c)
-{
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
 }
 
 extern "C" {
@@ -56,10 +44,10 @@ void vis_RotVecToRotMat(const double rv[3], double m[9])
   m[4] = 1.0 + 0.5 * (e * e - s);
   m[5] = 0.5 * e * f - g * d;
   for (int k = 0; k < 6; ++k) m[k] = SnapRot(m[k]);
-  NormaliseRow(m);
-  CrossRows(m, m + 3, m + 6);
-  NormaliseRow(m + 6);
-  CrossRows(m + 6, m, m + 3);
+  vis_vec3::Unit(m);
+  vis_vec3::Cross(m, m + 3, m + 6);
+  vis_vec3::Unit(m + 6);
+  vis_vec3::Cross(m + 6, m, m + 3);
 }
 
 void vis_RotMatToRotVec(const double m[9], double rv[3])

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "UPropStreams.h"
 
 namespace vis_uprop_test {
 
@@ -29,40 +30,16 @@ struct UP {
   }
 };
 
-// The four stream parts of a user property, as saved.
-struct Streams {
-  std::vector<int> index, ints;
-  std::vector<double> reals;
-  std::vector<char> chars;
-};
+using Streams = kittest::UPropStreams;
 
 Streams Save(vis_UProp* p)
 {
-  Streams s;
-  int n[4] = {0, 0, 0, 0};
-  for (int k = 0; k < 4; ++k) vis_UPropStreamNum(p, k, &n[k]);
-  s.index.resize(size_t(n[0]));
-  s.ints.resize(size_t(n[1]));
-  s.reals.resize(size_t(n[2]));
-  s.chars.resize(size_t(n[3]));
-  vis_UPropStreamSave(p, 0, 0, s.index.data());
-  vis_UPropStreamSave(p, 1, 0, s.ints.data());
-  vis_UPropStreamSave(p, 2, 0, s.reals.data());
-  vis_UPropStreamSave(p, 3, 0, s.chars.data());
-  return s;
+  return kittest::UPropSave(p);
 }
 
 void Load(vis_UProp* p, const Streams& s)
 {
-  vis_UPropStreamLoad(p, 0, int(s.index.size()), 0, s.index.data());
-  vis_UPropStreamLoad(p, 1, int(s.ints.size()), 0, s.ints.data());
-  vis_UPropStreamLoad(p, 2, int(s.reals.size()), 0, s.reals.data());
-  vis_UPropStreamLoad(p, 3, int(s.chars.size()), 0, s.chars.data());
-}
-
-bool operator==(const Streams& a, const Streams& b)
-{
-  return a.index == b.index && a.ints == b.ints && a.reals == b.reals && a.chars == b.chars;
+  kittest::UPropLoad(p, s);
 }
 
 // Three values: integers, reals in two dimensions, a text.

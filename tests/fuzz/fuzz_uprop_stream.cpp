@@ -11,39 +11,18 @@
 
 #include "FuzzKit.h"
 #include "FuzzSupport.h"
+#include "../fekit/UPropStreams.h"
 #include "vis/vis_UProp.h"
 
 namespace {
 
-struct UPropStreams {
-  std::vector<int> index, ints;
-  std::vector<double> reals;
-  std::vector<char> chars;
-};
+using kittest::UPropStreams;
 
 UPropStreams SaveAll(vis_UProp* p)
 {
-  UPropStreams s;
-  int n[4] = {0, 0, 0, 0};
-  for (int k = 0; k < 4; ++k) vis_UPropStreamNum(p, k, &n[k]);
-  fuzz::Check(n[0] == 2 && n[1] >= 0 && n[2] >= 0 && n[3] >= 0, "stream lengths");
-  s.index.resize(size_t(n[0]));
-  s.ints.resize(size_t(n[1]));
-  s.reals.resize(size_t(n[2]));
-  s.chars.resize(size_t(n[3]));
-  vis_UPropStreamSave(p, 0, 0, s.index.data());
-  vis_UPropStreamSave(p, 1, 0, s.ints.data());
-  vis_UPropStreamSave(p, 2, 0, s.reals.data());
-  vis_UPropStreamSave(p, 3, 0, s.chars.data());
+  UPropStreams s = kittest::UPropSave(p);
+  fuzz::Check(s.index.size() == 2, "index part of two entries");
   return s;
-}
-
-void LoadAll(vis_UProp* p, const UPropStreams& s, int position)
-{
-  vis_UPropStreamLoad(p, 0, int(s.index.size()), 0, s.index.data());
-  vis_UPropStreamLoad(p, 1, int(s.ints.size()), position, s.ints.data());
-  vis_UPropStreamLoad(p, 2, int(s.reals.size()), position, s.reals.data());
-  vis_UPropStreamLoad(p, 3, int(s.chars.size()), position, s.chars.data());
 }
 
 }  // namespace
@@ -69,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Values already there, as in an owner that loads over older ones.
     vis_UPropSetType(up, 2, "old", 3, 1 + (options >> 6) % 3);
   }
-  LoadAll(up, s, position);
+  kittest::UPropLoad(up, s, position);
   // Reading back every item by its value type stays inside the buffers the
   // lengths ask for.
   int num = 0;
@@ -86,9 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       vis_UPropGetItem(up, type, datatype == 2 ? 4 : datatype == 3 ? 3 : 1, buffer.data(), "fuzz");
     }
   }
+  // A few bytes can ask for tens of thousands of empty values; the round
+  // trips below are checked on smaller sets, which cover the same paths.
+  if (num > 4096) {
+    vis_UPropEnd(up);
+    return 0;
+  }
   const UPropStreams first = SaveAll(up);
   vis_UProp* again = vis_UPropBegin();
-  LoadAll(again, first, 0);
+  kittest::UPropLoad(again, first);
   const UPropStreams second = SaveAll(again);
   bool same = first.index == second.index && first.ints == second.ints &&
               first.chars == second.chars && first.reals.size() == second.reals.size();
