@@ -67,6 +67,11 @@ void GrowTyped(int n, int* capacity, T** array, int* status, int64_t size)
 
 extern "C" {
 
+int vis_ArrayGrowCapacity(int n, int capacity)
+{
+  return GrowCapacity(n < 0 ? 0 : n, capacity);
+}
+
 void vis_ArrayGrowVec8(int n, int width, int* capacity, void** array, int* status)
 {
   Grow(n, width, capacity, array, status, 8);

@@ -18,6 +18,8 @@
 extern "C" {
 #endif
 
+/* The capacity the rule gives for need n over capacity c. */
+int vis_ArrayGrowCapacity(int n, int capacity);
 void vis_ArrayGrowVec8(int n, int width, int* capacity, void** array, int* status);
 void vis_ArrayGrowVec4(int n, int width, int* capacity, void** array, int* status);
 void vis_ArrayGrow8(int n, int* capacity, void** array, int* status);

@@ -2,15 +2,21 @@
 #include "vis/vis_ElemDat.h"
 
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
+#include "vis/vis_IdTran.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeNorm.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_VHashTable.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace vis_elemdat_file {
 
@@ -34,6 +40,11 @@ struct vis_ElemDat {
   int nval, nent;
   vsy_VHashTable* table;
   int nrows;
+  // Parameters of the node normals: feature angle in degrees, crease and
+  // interpolation flags.
+  float angle;
+  int crease;
+  int interp;
 };
 
 namespace vis_elemdat_file {
@@ -214,6 +225,97 @@ void Read(vis_ElemDat* p, int id, int no, T* values)
   }
 }
 
+// The mesh queries the node normals need, through the grid function.
+struct NormalMesh {
+  vis_GridFun* g;
+  int Faces(int e) const
+  {
+    int n = 0;
+    vis_GridFunElemNum(g, 3, e, &n);
+    return n;
+  }
+};
+
+using Vec3f = float[3];
+
+float Dot3(const float* a, const float* b)
+{
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void Unit3(float* v)
+{
+  const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+  if (len == 0.0) return;
+  for (int k = 0; k < 3; ++k) v[k] = float(v[k] / len);
+}
+
+bool FaceInGroup(vis_Group* group, int e, int f)
+{
+  return !group || (vis_GroupTestIndex(group, e) && vis_GroupTestEntFlag(group, e, f));
+}
+
+// Node list and stored normals of one face.
+struct FaceNormals {
+  int n = 0;
+  std::vector<int> nodes;
+  std::vector<float> normals;
+};
+
+void ReadFace(vis_ElemDat* p, int e, int f, int maxnode, FaceNormals* out)
+{
+  out->nodes.assign(size_t(maxnode), 0);
+  vis_GridFunElemCon(p->gridfun, 3, e, f, &out->n, out->nodes.data());
+  if (out->n < 0 || out->n > maxnode) out->n = 0;
+  out->normals.assign(size_t(3 * (maxnode > 0 ? maxnode : 1)), 0.0f);
+  Read(p, e, f, out->normals.data());
+}
+
+void StoreFace(vis_ElemDat* p, int e, int f, const float* normals)
+{
+  const int mode = p->complexmode;
+  p->complexmode = 1;
+  Store(p, "vis_ElemDatNormal", e, f, normals);
+  p->complexmode = mode;
+}
+
+// Replaces the node normals of a face by those interpolated linearly from
+// its corner normals.
+void InterpolateCorners(vis_ElemDat* p, int e, int f, FaceNormals& face)
+{
+  int shape = 0, maxi = 0, maxj = 0, nc = 0;
+  vis_GridFunElemTopo(p->gridfun, 3, e, f, &shape, &maxi, &maxj);
+  // Corners and face nodes both come as positions in the element's list.
+  const size_t room = face.nodes.size() > 4 ? face.nodes.size() : 4;
+  std::vector<int> corners(room), cnn(room);
+  vis_GridFunElemCorn(p->gridfun, 3, e, f, &nc, corners.data());
+  if (nc < 3 || nc > 4 || shape == 8) return;
+  int n = 0, ncnn = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+  vis_GridFunElemCnn(p->gridfun, 3, e, f, &ncnn, cnn.data());
+  if (n != face.n || ncnn != n) return;
+  std::vector<double> nat(size_t(3 * n));
+  vis_ShapeNodeNat(shape, maxi, maxj, 0, nat.data());
+  int cpos[4];
+  for (int k = 0; k < nc; ++k) {
+    cpos[k] = -1;
+    for (int q = 0; q < n; ++q)
+      if (cnn[size_t(q)] == corners[size_t(k)]) cpos[k] = q;
+    if (cpos[k] < 0) return;
+  }
+  std::vector<float> out(face.normals);
+  for (int q = 0; q < n; ++q) {
+    double w[4] = {0, 0, 0, 0};
+    vis_ShapeFuncSurfdv(1, shape, 2, 2, &nat[size_t(3 * q)], w, nullptr);
+    float v[3] = {0, 0, 0};
+    for (int k = 0; k < nc; ++k)
+      for (int c = 0; c < 3; ++c) v[c] += float(w[k] * face.normals[size_t(3 * cpos[k] + c)]);
+    Unit3(v);
+    for (int c = 0; c < 3; ++c) out[size_t(3 * q + c)] = v[c];
+  }
+  face.normals = out;
+}
+
 // The entry points live in this namespace with C linkage: the same
 // functions as declared in the header, and the helpers above need no
 // qualification.
@@ -222,25 +324,38 @@ extern "C" {
 vis_ElemDat* vis_ElemDatBegin(void)
 {
   auto* p = static_cast<vis_ElemDat*>(vsy_Malloc(sizeof(vis_ElemDat)));
-  if (p) {
-    std::memset(p, 0, sizeof *p);
-    p->ipre = 2;
-    p->complexmode = 1;
-    p->table = vsy_VHashTableBegin();
-  }
-  if (!p || !p->table) {
+  vis_ElemDatConstruct(p);
+  if (p && !p->table) {
     vsy_Free(p);
-    vsy_ErrorReport("vis_ElemDatBegin", SYS_ERROR_MEMORY, "Creation Failure");
     return nullptr;
   }
   return p;
 }
 
+void vis_ElemDatConstruct(vis_ElemDat* p)
+{
+  if (p) {
+    std::memset(p, 0, sizeof *p);
+    p->ipre = 2;
+    p->complexmode = 1;
+    p->angle = 30.0f;
+    p->gridfun = nullptr;
+    p->table = vsy_VHashTableBegin();
+  }
+  if (!p || !p->table) vsy_ErrorReport("vis_ElemDatBegin", SYS_ERROR_MEMORY, "Creation Failure");
+}
+
+void vis_ElemDatDestruct(vis_ElemDat* p)
+{
+  DropAll(p);
+  vsy_VHashTableEnd(p->table);
+  p->table = nullptr;
+}
+
 void vis_ElemDatEnd(vis_ElemDat* p)
 {
   if (!p) return;
-  DropAll(p);
-  vsy_VHashTableEnd(p->table);
+  vis_ElemDatDestruct(p);
   vsy_Free(p);
 }
 
@@ -253,6 +368,11 @@ void vis_ElemDatPre(vis_ElemDat* p, int ipre)
 {
   if (ipre != 2 && ipre != 4)
     return vsy_record::reportInt(p, "vis_ElemDatPre", SYS_ERROR_VALUE, "ipre= %d", ipre);
+  // Stored arrays keep the width they were made with: a change would read
+  // them as the other precision.
+  if (ipre != p->ipre && p->nent > 0)
+    return vsy_record::reportInt(p, "vis_ElemDatPre", SYS_ERROR_OPERATION,
+                                 "Values stored, ipre= %d", ipre);
   p->ipre = ipre;
 }
 
@@ -367,6 +487,7 @@ void vis_ElemDatClear(vis_ElemDat* p)
 void vis_ElemDatCopy(vis_ElemDat* p, vis_ElemDat* from)
 {
   if (p == from) return;
+  DropAll(p);
   vis_ElemDatPre(p, from->ipre);
   vis_ElemDatDef(p, from->nument, from->parenttype, from->childtype, from->datatype);
   vsy_VHashTableInitIter(from->table);
@@ -402,6 +523,9 @@ void vis_ElemDatCopy(vis_ElemDat* p, vis_ElemDat* from)
   }
   p->complex = from->complex;
   p->complexmode = from->complexmode;
+  p->angle = from->angle;
+  p->crease = from->crease;
+  p->interp = from->interp;
 }
 
 void vis_ElemDatPrint(vis_ElemDat* p)
@@ -452,6 +576,196 @@ void vis_ElemDatPrint(vis_ElemDat* p)
       std::fprintf(f, "\n");
     }
     vsy_Free(list);
+  }
+}
+
+void vis_ElemDatSetParami(vis_ElemDat* p, int type, int value)
+{
+  if (type == 2)
+    p->crease = value;
+  else if (type == 3)
+    p->interp = value;
+  else
+    vsy_record::reportInt(p, "vis_ElemDatSetParami", SYS_ERROR_ENUM, "type= %d", type);
+}
+
+void vis_ElemDatSetParamf(vis_ElemDat* p, int type, float value)
+{
+  if (type != 1)
+    return vsy_record::reportInt(p, "vis_ElemDatSetParamf", SYS_ERROR_ENUM, "type= %d", type);
+  p->angle = value;
+}
+
+void vis_ElemDatNormal(vis_ElemDat* p, vis_Group* group)
+{
+  const char* fn = "vis_ElemDatNormal";
+  if (p->parenttype != 3 || p->datatype != 1)
+    return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "");
+  if (p->complex)
+    return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "Complex data not supported");
+  int err = 0;
+  if (group && vis_GroupCheckDef(group, p->nument, 4, 3, &err))
+    return vsy_record::report(p, fn, SYS_ERROR_VALUE, "");
+  if (!p->gridfun) return vsy_record::report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
+  vis_GridFun* g = p->gridfun;
+  const NormalMesh mesh{g};
+  int maxnode = 0;
+  vis_GridFunMaxElemNode(g, &maxnode);
+  if (maxnode < 1) return;
+  const int nument = p->nument;
+
+  // Plain unit normals of every face at its nodes.
+  {
+    std::vector<int> nodes(static_cast<size_t>(maxnode));
+    std::vector<float> x(size_t(3 * maxnode)), normals(size_t(3 * maxnode));
+    for (int e = 1; e <= nument; ++e) {
+      const int nf = mesh.Faces(e);
+      for (int f = 1; f <= nf; ++f) {
+        if (!FaceInGroup(group, e, f)) continue;
+        int n = 0, shape = 0, maxi = 0, maxj = 0;
+        vis_GridFunElemCon(g, 3, e, f, &n, nodes.data());
+        if (n < 1 || n > maxnode) continue;
+        vis_GridFunCoords(g, n, nodes.data(), x.data());
+        vis_GridFunElemTopo(g, 3, e, f, &shape, &maxi, &maxj);
+        vis_ShapeNodeNormSurf(shape, maxi, maxj, x.data(), normals.data());
+        StoreFace(p, e, f, normals.data());
+      }
+    }
+  }
+  if (p->childtype == 0 || p->angle == 0.0f) return;
+  const double rad = double(p->angle) * 3.141592653589793 / 180.0;
+  const float chalf = float(std::cos(rad / 2.0)), cfull = float(std::cos(rad));
+
+  int nn = 0, maxelem = 0;
+  vis_GridFunNumber(g, 1, &nn);
+  vis_GridFunMaxNodeElem(g, &maxelem);
+  auto* sum = static_cast<float*>(vsy_Malloc(sizeof(float) * 3 * (size_t(nn > 0 ? nn : 0) + 1)));
+  if (!sum) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc node normals");
+  std::memset(sum, 0, sizeof(float) * 3 * (size_t(nn > 0 ? nn : 0) + 1));
+  auto* around = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(maxelem > 0 ? maxelem : 1)));
+  if (!around) {
+    vsy_Free(sum);
+    return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "Malloc max node elem");
+  }
+  std::vector<char> summed(size_t(nn) + 1, 0), creased(size_t(nn) + 1, 0);
+  auto node = [&](int v) { return v >= 1 && v <= nn; };
+  int maxadj = maxelem > 0 ? maxelem : 1;
+  std::vector<int> adj, pos(static_cast<size_t>(maxnode));
+  FaceNormals face, other;
+
+  // Sums of the face normals at every node, creases of shells left out.
+  for (int e = 1; e <= nument; ++e) {
+    const int nf = mesh.Faces(e);
+    for (int f = 1; f <= nf; ++f) {
+      if (!FaceInGroup(group, e, f)) continue;
+      ReadFace(p, e, f, maxnode, &face);
+      std::vector<char> drop(size_t(face.n), 0);
+      if (nf == 1 && p->crease) {
+        int ne = 0;
+        vis_GridFunElemNum(g, 2, e, &ne);
+        for (int ed = 1; ed <= ne; ++ed) {
+          int na = 0;
+          adj.assign(size_t(nument > maxadj ? nument : maxadj), 0);
+          vis_GridFunElemAdj(g, 2, e, ed, &na, adj.data());
+          int shells = 0;
+          bool solid = false;
+          for (int k = 0; k < na && k < int(adj.size()); ++k) {
+            const int o = adj[size_t(k)];
+            if (group && !vis_GroupTestIndex(group, o)) continue;
+            const int of = mesh.Faces(o);
+            if (of == 1) ++shells;
+            if (of > 1) solid = true;
+          }
+          if (!solid && shells <= 1) continue;
+          int np = 0;
+          vis_GridFunElemCnn(g, 2, e, ed, &np, pos.data());
+          for (int k = 0; k < np && k < maxnode; ++k) {
+            const int q = pos[size_t(k)] - 1;
+            if (q < 0 || q >= face.n) continue;
+            drop[size_t(q)] = 1;
+            if (node(face.nodes[size_t(q)])) creased[size_t(face.nodes[size_t(q)])] = 1;
+          }
+        }
+      }
+      for (int q = 0; q < face.n; ++q) {
+        const int v = face.nodes[size_t(q)];
+        if (drop[size_t(q)] || !node(v)) continue;
+        for (int c = 0; c < 3; ++c) sum[3 * v + c] += face.normals[size_t(3 * q + c)];
+        summed[size_t(v)] = 1;
+      }
+    }
+  }
+  for (int v = 1; v <= nn; ++v)
+    if (summed[size_t(v)]) Unit3(sum + 3 * v);
+
+  // Final normals: the node's average where the face agrees with it,
+  // otherwise the faces around the node within the feature angle.
+  for (int e = 1; e <= nument; ++e) {
+    const int nf = mesh.Faces(e);
+    for (int f = 1; f <= nf; ++f) {
+      if (!FaceInGroup(group, e, f)) continue;
+      ReadFace(p, e, f, maxnode, &face);
+      std::vector<float> result(face.normals);
+      for (int q = 0; q < face.n; ++q) {
+        const int v = face.nodes[size_t(q)];
+        if (!node(v) || (nf == 1 && creased[size_t(v)])) continue;
+        const float* own = &face.normals[size_t(3 * q)];
+        float* out = &result[size_t(3 * q)];
+        if (Dot3(own, sum + 3 * v) >= chalf) {
+          for (int c = 0; c < 3; ++c) out[c] = sum[3 * v + c];
+          continue;
+        }
+        float acc[3] = {own[0], own[1], own[2]};
+        int ne = 0;
+        vis_GridFunNodeElem(g, v, &ne, around);
+        bool done = false;
+        for (int k = 0; k < ne && k < maxelem && !done; ++k) {
+          const int o = around[k];
+          if (group && !vis_GroupTestIndex(group, o)) continue;
+          const int of = mesh.Faces(o);
+          for (int ff = 1; ff <= of && !done; ++ff) {
+            if ((o == e && ff == f) || !FaceInGroup(group, o, ff)) continue;
+            ReadFace(p, o, ff, maxnode, &other);
+            for (int r = 0; r < other.n && !done; ++r) {
+              if (other.nodes[size_t(r)] != v) continue;
+              const float* nb = &other.normals[size_t(3 * r)];
+              if (Dot3(nb, own) < cfull) continue;
+              if (o < e) {
+                for (int c = 0; c < 3; ++c) acc[c] = nb[c];
+                done = true;
+              } else {
+                for (int c = 0; c < 3; ++c) acc[c] += nb[c];
+              }
+            }
+          }
+        }
+        Unit3(acc);
+        for (int c = 0; c < 3; ++c) out[c] = acc[c];
+      }
+      face.normals = result;
+      if (p->interp) InterpolateCorners(p, e, f, face);
+      StoreFace(p, e, f, face.normals.data());
+    }
+  }
+  vsy_Free(around);
+  vsy_Free(sum);
+}
+
+void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran)
+{
+  if (oper != 1)
+    return vsy_record::reportInt(p, "vis_ElemDatIdTran", SYS_ERROR_ENUM, "oper= %d", oper);
+  vis_IdTranDef(idtran, 0);
+  vis_IdTranSetEntType(idtran, 4, p->parenttype == 4 ? p->childtype : p->parenttype);
+  vsy_VHashTableInitIter(p->table);
+  int key[2];
+  void* data = nullptr;
+  int i = 0;
+  for (vsy_VHashTableNextIter(p->table, key, &data); data;
+       vsy_VHashTableNextIter(p->table, key, &data)) {
+    ++i;
+    vis_IdTranSetId(idtran, i, key[0]);
+    if (p->parenttype == 2 || p->parenttype == 3) vis_IdTranSetEnt(idtran, i, key[1]);
   }
 }
 

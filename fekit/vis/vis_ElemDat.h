@@ -24,12 +24,17 @@ extern "C" {
 
 typedef struct vis_ElemDat vis_ElemDat;
 struct vis_GridFun;
+typedef struct vis_Group vis_Group;
+typedef struct vis_IdTran vis_IdTran;
 
 /* NULL after reporting "Creation Failure" (code 4) under "vis_ElemDatBegin". */
 vis_ElemDat* vis_ElemDatBegin(void);
 void vis_ElemDatEnd(vis_ElemDat* p);
+void vis_ElemDatConstruct(vis_ElemDat* p);
+void vis_ElemDatDestruct(vis_ElemDat* p);
 int vis_ElemDatError(vis_ElemDat* p);
-/* 2 or 4 (code 1 "ipre= %d"); set before values are stored. */
+/* 2 or 4 (code 1 "ipre= %d"); set before values are stored: another
+   precision once values exist is code 8 "Values stored, ipre= %d". */
 void vis_ElemDatPre(vis_ElemDat* p, int ipre);
 void vis_ElemDatGetPre(vis_ElemDat* p, int* ipre);
 /* 2070 only (code 3 "objecttype= %d"). */
@@ -56,6 +61,24 @@ void vis_ElemDatExist(vis_ElemDat* p, int id, int no, int* flag);
 /* Total stored values and stored entities. */
 void vis_ElemDatGetNum(vis_ElemDat* p, int* nval, int* nent);
 void vis_ElemDatClear(vis_ElemDat* p);
+/* Parameters of vis_ElemDatNormal: integer 2 the crease flag, 3 the
+   interpolation flag; float 1 the feature angle in degrees (30). Others:
+   code 2 "type= %d". */
+void vis_ElemDatSetParami(vis_ElemDat* p, int type, int value);
+void vis_ElemDatSetParamf(vis_ElemDat* p, int type, float value);
+/* Unit normals of face vector data (parent 3, data type 1, real) at the face
+   nodes, over the faces of the group (all without one). With per-node data
+   and a feature angle, a node's normal becomes the average of the faces
+   there when within half the angle, else the average of the faces within
+   the angle; with the crease flag, nodes on edges where shells meet other
+   shells or solids keep their own normals; with the interpolation flag the
+   normals are then interpolated from the face corners. Code 8 with an empty
+   message for other data, "Complex data not supported"; code 1 for a group
+   that does not fit. */
+void vis_ElemDatNormal(vis_ElemDat* p, vis_Group* group);
+/* oper 1: the id table lists the stored entities (ids 1..n = element ids,
+   entity numbers the face or edge numbers); others code 2 "oper= %d". */
+void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran);
 /* Precision, definition, complex mode and every entry of the source; the
    destination's grid function must be attached beforehand. */
 void vis_ElemDatCopy(vis_ElemDat* p, vis_ElemDat* from);

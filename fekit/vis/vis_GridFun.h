@@ -1,5 +1,6 @@
 #ifndef VIS_GRIDFUN_H
 #define VIS_GRIDFUN_H
+#include <stdint.h>
 /* vis_GridFun: a table of query callbacks through which kit algorithms ask
    questions of a mesh without knowing what holds it. Each question has a
    fixed slot code 1 to 30; every callback receives the table's object first.
@@ -54,6 +55,81 @@ void vis_GridFunSetObj(vis_GridFun* p, void* object);
 void vis_GridFunGetObj(vis_GridFun* p, void** object);
 /* The object and every slot of the source; not the error code. */
 void vis_GridFunCopy(vis_GridFun* p, vis_GridFun* from);
+
+/* Work arrays of n values of size bytes for every node of the largest
+   element (slot 4) or for every element at the busiest node (slot 12). The
+   size is computed in 64 bits; NULL when it does not fit or memory runs
+   out. The slot must be set. */
+void vis_GridFunMallocElemNode(vis_GridFun* p, int n, int size, void** ptr);
+void vis_GridFunFreeElemNode(vis_GridFun* p, void* ptr);
+void vis_GridFunMallocNodeElem(vis_GridFun* p, int n, int size, void** ptr);
+void vis_GridFunFreeNodeElem(vis_GridFun* p, void* ptr);
+
+/* One call per slot (19 only through vis_GridFunError): the slot's function
+   with the table's object first. The slot must be set. */
+struct vis_Group;
+void vis_GridFunNumber(vis_GridFun* p, int enttype, int* num);
+void vis_GridFunTopology(vis_GridFun* p, int id, int* shape, int* maxi, int* maxj, int* maxk);
+void vis_GridFunElemNode(vis_GridFun* p, int id, int* num, int* nodes);
+void vis_GridFunMaxElemNode(vis_GridFun* p, int* num);
+void vis_GridFunCoords(vis_GridFun* p, int n, const int* ids, float* xyz);
+void vis_GridFunNodeAssoc(vis_GridFun* p, int type, int n, const int* ids, int* aids);
+void vis_GridFunElemAssoc(vis_GridFun* p, int type, int n, const int* ids, int* aids);
+void vis_GridFunElemNum(vis_GridFun* p, int enttype, int id, int* num);
+void vis_GridFunElemCon(vis_GridFun* p, int enttype, int id, int no, int* num, int* nodes);
+void vis_GridFunElemTopo(vis_GridFun* p, int enttype, int id, int no, int* shape, int* maxi,
+                         int* maxj);
+void vis_GridFunElemAdj(vis_GridFun* p, int enttype, int id, int no, int* num, int* elems);
+void vis_GridFunMaxNodeElem(vis_GridFun* p, int* num);
+void vis_GridFunNodeElem(vis_GridFun* p, int id, int* num, int* elems);
+void vis_GridFunExtent(vis_GridFun* p, struct vis_Group* group, float ext[6]);
+void vis_GridFunElemCnn(vis_GridFun* p, int enttype, int id, int no, int* num, int* pos);
+void vis_GridFunCommonElem(vis_GridFun* p, int n, const int* nodes, int* num, int* elems);
+void vis_GridFunCoordsdv(vis_GridFun* p, int n, const int* ids, double* xyz);
+void vis_GridFunLngElemNode(vis_GridFun* p, int64_t* lng);
+void vis_GridFunElemNodeSize(vis_GridFun* p, int id, int* num);
+void vis_GridFunNumNodeElem(vis_GridFun* p, int id, int* num);
+void vis_GridFunElemCorn(vis_GridFun* p, int enttype, int id, int no, int* num, int* nodes);
+void vis_GridFunIndElemNode(vis_GridFun* p, int id, int64_t* ind);
+void vis_GridFunDimension(vis_GridFun* p, int* ndim);
+void vis_GridFunExtentdv(vis_GridFun* p, struct vis_Group* group, double ext[6]);
+void vis_GridFunElemEntAssoc(vis_GridFun* p, int type, int enttype, int id, int no, int* aid);
+void vis_GridFunNodeAdj(vis_GridFun* p, int id, int* num, int* nodes);
+void vis_GridFunNumEIP(vis_GridFun* p, int id, int* num);
+void vis_GridFunLngEIP(vis_GridFun* p, int64_t* lng);
+void vis_GridFunIndEIP(vis_GridFun* p, int id, int64_t* ind);
+
+/* One setter per slot, stored without checks. */
+void vis_GridFunSetNumber(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetTopology(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemNode(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetMaxElemNode(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetCoords(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetNodeAssoc(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemAssoc(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemNum(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemCon(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemTopo(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemAdj(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetMaxNodeElem(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetNodeElem(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetExtent(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemCnn(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetCommonElem(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetCoordsdv(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetLngElemNode(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetError(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemNodeSize(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetNumNodeElem(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemCorn(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetIndElemNode(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetDimension(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetExtentdv(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetElemEntAssoc(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetNodeAdj(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetNumEIP(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetLngEIP(vis_GridFun* p, vis_GridFunSlot func);
+void vis_GridFunSetIndEIP(vis_GridFun* p, vis_GridFunSlot func);
 
 #ifdef __cplusplus
 }

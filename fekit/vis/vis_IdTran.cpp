@@ -1,14 +1,18 @@
 #include "vis/vis_IdTran.h"
 
 #include "vis/vis_ArrayGrow.h"
+#include "vis/vis_Group.h"
+#include "vis/vis_UProp.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
+#include "vsy/vsy_Sort.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,7 +47,10 @@ struct vis_IdTran {
   int dirstep;
   int** pages;
   int indexflag;
-  void* uprop;
+  vis_UProp* uprop;
+  int comp;
+  // Entries both arrays have room for (at least the capacity).
+  int physent;
 };
 
 namespace {
@@ -87,6 +94,7 @@ void freeArrays(vis_IdTran* p)
   p->ids = nullptr;
   p->entids = nullptr;
   p->maxent = 0;
+  p->physent = 0;
   freeSort(p);
   freePages(p);
 }
@@ -112,32 +120,53 @@ int* zeroedArray(int capacity)
 }
 
 // Grows the id and entity-number arrays together to hold index n; new
-// entries are 0. False when an allocation fails (capacity unchanged).
+// entries are 0. False when an allocation fails (capacity unchanged). The
+// capacity follows the kit's rule; the storage behind it at least doubles,
+// so that a reader appending millions of ids copies them a few times only.
 bool growArrays(vis_IdTran* p, int n)
 {
-  int oldcap = p->maxent;
-  int cap = oldcap, status = 0;
-  if (p->ids) {
-    vis_ArrayGrow4(n, &cap, &p->ids, &status);
-    if (status) return false;
-  }
-  if (p->entids) {
-    int ecap = oldcap;
-    vis_ArrayGrow4(n, &ecap, &p->entids, &status);
-    if (status) {
-      if (p->ids) {  // keep both arrays the same size
-        int back = cap;
-        vis_ArrayGrow4(oldcap, &back, &p->ids, &status);
-      }
-      return false;
+  const int oldcap = p->maxent;
+  const int cap = vis_ArrayGrowCapacity(n, oldcap);
+  if (cap > p->physent) {
+    const int64_t doubled = 2 * int64_t(p->physent);
+    const int64_t phys = doubled > cap ? (doubled < INT32_MAX ? doubled : INT32_MAX - 1) : cap;
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(phys) + 1);
+    for (int** a : {&p->ids, &p->entids}) {
+      if (!*a) continue;
+      auto* grown = static_cast<int*>(vsy_Realloc(*a, bytes));
+      if (!grown) return false;
+      *a = grown;
     }
-    cap = ecap;
+    p->physent = static_cast<int>(phys);
   }
-  for (int i = oldcap + 1; i <= cap; ++i) {
-    if (p->ids) p->ids[i] = 0;
-    if (p->entids) p->entids[i] = 0;
+  // Entries up to the count must read 0; those past it are cleared when
+  // the count reaches them (vis_IdTranSetId), not here, so that appending
+  // does not write every new block twice.
+  const int upto = cap < p->nument ? cap : p->nument;
+  if (upto > oldcap) {
+    const size_t added = sizeof(int) * static_cast<size_t>(upto - oldcap);
+    if (p->ids) std::memset(p->ids + oldcap + 1, 0, added);
+    if (p->entids) std::memset(p->entids + oldcap + 1, 0, added);
   }
   p->maxent = cap;
+  return true;
+}
+
+// Creates the id array, zero-filled, with room for every entry: the
+// capacity is raised to the count first (entity numbers may have a smaller
+// one while the ids needed no array).
+bool idtranMakeIds(vis_IdTran* p)
+{
+  if (p->maxent < p->nument) {
+    if (p->entids) {
+      if (!growArrays(p, p->nument)) return false;
+    } else {
+      p->maxent = p->nument;
+    }
+  }
+  p->ids = zeroedArray(p->maxent);
+  if (!p->ids) return false;
+  p->physent = p->maxent;
   return true;
 }
 
@@ -198,7 +227,7 @@ void classify(vis_IdTran* p)
     p->offset = first;
     vsy_Free(p->ids);
     p->ids = nullptr;
-    if (!p->entids) p->maxent = 0;
+    if (!p->entids) p->maxent = p->physent = 0;
   }
   p->sorttype = e;
 }
@@ -243,6 +272,7 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
   if (!p->entids) {
     if (p->maxent == 0) p->maxent = p->nument;
     p->entids = zeroedArray(p->maxent);
+    p->physent = p->maxent;
     if (!p->entids) {
       report(p, fn, SYS_ERROR_MEMORY, "Malloc entity ids");
       return;
@@ -255,6 +285,119 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
   p->entids[index] = number;
 }
 
+// Cuts the id and entity-number arrays to exactly the entry count.
+bool idtranCutArrays(vis_IdTran* p)
+{
+  if (!p->ids || p->maxent == p->nument) return true;
+  const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
+  auto* ids = static_cast<int*>(vsy_Realloc(p->ids, bytes));
+  if (!ids) return false;
+  p->ids = ids;
+  if (p->entids) {
+    auto* ents = static_cast<int*>(vsy_Realloc(p->entids, bytes));
+    if (!ents) return false;
+    p->entids = ents;
+    // A larger count than the old capacity reads zeros beyond it.
+    for (int i = p->maxent + 1; i <= p->nument; ++i) p->entids[i] = 0;
+  }
+  for (int i = p->maxent + 1; i <= p->nument; ++i) p->ids[i] = 0;
+  p->maxent = p->physent = p->nument;
+  return true;
+}
+
+// Builds the sort state (sorted ids and their positions in mode 3); false
+// after a report under fn.
+bool idtranBuildSort(vis_IdTran* p, const char* fn)
+{
+  freeSort(p);
+  if (!idtranCutArrays(p)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Realloc ids");
+    return false;
+  }
+  if (p->sorttype >= 2) classify(p);
+  if (p->sorttype == 3) {
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
+    p->sortids = static_cast<int*>(vsy_Malloc(bytes));
+    p->sortins = static_cast<int*>(vsy_Malloc(bytes));
+    if (!p->sortids || !p->sortins) {
+      freeSort(p);
+      report(p, fn, SYS_ERROR_MEMORY, "Malloc sort");
+      return false;
+    }
+    for (int k = 0; k < p->nument; ++k) {
+      p->sortids[k] = p->ids[k + 1];
+      p->sortins[k] = k;
+    }
+    vsy_SortIntWithInt(p->nument, p->sortids, p->sortins);
+  }
+  p->isort = 1;
+  return true;
+}
+
+bool idtranSorted(vis_IdTran* p, const char* fn)
+{
+  return p->isort || idtranBuildSort(p, fn);
+}
+
+// All indices holding id, starting at the position a bisection hits, then
+// the lower ones descending and the higher ones ascending. Mode 2 searches
+// the ids of indices 1..nument, mode 3 the sorted ids.
+int idtranAllOf(const vis_IdTran* p, int id, int* out)
+{
+  switch (p->sorttype) {
+    case 0:
+      if (id != p->offset) return 0;
+      if (out)
+        for (int i = 0; i < p->nument; ++i) out[i] = i + 1;
+      return p->nument;
+    case 1: {
+      const int64_t d = static_cast<int64_t>(id) - p->offset;
+      if (d < 0 || d >= p->setent) return 0;
+      if (out) out[0] = static_cast<int>(d + 1);
+      return 1;
+    }
+    default:
+      break;
+  }
+  // Positions 0..n-1 of a sorted array a, index of position k given by at.
+  const bool sorted = p->sorttype == 3;
+  const int* a = sorted ? p->sortids : p->ids + 1;
+  const int n = p->nument;
+  auto at = [&](int k) { return sorted ? p->sortins[k] + 1 : k + 1; };
+  int lo = 0, hi = n - 1, hit = -1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (a[mid] == id) {
+      hit = mid;
+      break;
+    }
+    if (a[mid] < id)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  if (hit < 0) return 0;
+  int count = 0;
+  if (out) out[count] = at(hit);
+  ++count;
+  for (int k = hit - 1; k >= 0 && a[k] == id; --k) {
+    if (out) out[count] = at(k);
+    ++count;
+  }
+  for (int k = hit + 1; k < n && a[k] == id; ++k) {
+    if (out) out[count] = at(k);
+    ++count;
+  }
+  return count;
+}
+
+// Drops the paged index: reordering moves ids to other indices.
+void idtranDropIndex(vis_IdTran* p)
+{
+  freePages(p);
+  p->indexflag = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -262,9 +405,15 @@ extern "C" {
 vis_IdTran* vis_IdTranBegin(void)
 {
   auto* p = static_cast<vis_IdTran*>(vsy_Malloc(sizeof(vis_IdTran)));
+  vis_IdTranConstruct(p);
+  return p;
+}
+
+void vis_IdTranConstruct(vis_IdTran* p)
+{
   if (!p) {
     vsy_ErrorReport("IdTran", SYS_ERROR_MEMORY, "Creation Failure");
-    return nullptr;
+    return;
   }
   std::memset(p, 0, sizeof *p);
   p->ids = p->entids = p->sortids = p->sortins = nullptr;
@@ -274,14 +423,19 @@ vis_IdTran* vis_IdTranBegin(void)
   p->uprop = nullptr;
   p->dirstep = -1;
   vis_IdTranDef(p, 0);
-  return p;
+}
+
+void vis_IdTranDestruct(vis_IdTran* p)
+{
+  freeArrays(p);
+  vsy_Free(p->name);
+  p->name = nullptr;
 }
 
 void vis_IdTranEnd(vis_IdTran* p)
 {
   if (!p) return;
-  freeArrays(p);
-  vsy_Free(p->name);
+  vis_IdTranDestruct(p);
   vsy_Free(p);
 }
 
@@ -335,6 +489,7 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
     vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
     return;
   }
+  const int oldcount = p->nument;
   if (index > p->nument) p->nument = index;
   int h = p->setent;
   if (index > h) p->setent = index;
@@ -352,18 +507,20 @@ void vis_IdTranSetId(vis_IdTran* p, int index, int id)
   } else if (p->sorttype == 1) {
     move = index > h + 1 || static_cast<int64_t>(id) != static_cast<int64_t>(index) + p->offset - 1;
   }
-  if (move) {
-    if (p->maxent == 0) p->maxent = p->nument;
-    p->ids = zeroedArray(p->maxent);
-    if (!p->ids) {
-      report(p, fn, SYS_ERROR_MEMORY, "Malloc ids");
-      return;
-    }
+  if (move && !idtranMakeIds(p)) {
+    report(p, fn, SYS_ERROR_MEMORY, "Malloc ids");
+    return;
   }
   if (p->ids && index > p->maxent && !growArrays(p, index)) {
     report(p, fn, SYS_ERROR_MEMORY, "Realloc ids");
     return;
   }
+  // Entries the count now reaches past its old end read 0.
+  if (index > oldcount + 1 && p->ids && !move)
+    std::memset(p->ids + oldcount + 1, 0, sizeof(int) * static_cast<size_t>(index - oldcount - 1));
+  const int entupto = index < p->maxent ? index : p->maxent;  // setEnt grows past it
+  if (entupto > oldcount && p->entids)
+    std::memset(p->entids + oldcount + 1, 0, sizeof(int) * static_cast<size_t>(entupto - oldcount));
   if (move) {
     if (p->sorttype == 1) {
       for (int j = 1; j <= h; ++j)
@@ -407,6 +564,15 @@ void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids)
 
 void vis_IdTranAddId(vis_IdTran* p, int id)
 {
+  // Readers append millions of ids: with room in the array and nothing
+  // else to keep up to date, the store is all that SetId would do.
+  if (p->ids && p->setent < p->maxent && !p->indexflag && !p->entids) {
+    const int index = ++p->setent;
+    if (index > p->nument) p->nument = index;
+    p->ids[index] = id;
+    p->isort = 0;
+    return;
+  }
   if (p->setent == 0x7fffffff) {
     reportIndex(p, "vis_IdTranSetId", SYS_ERROR_VALUE, p->setent, true);
     return;
@@ -619,6 +785,352 @@ void vis_IdTranPrint(vis_IdTran* p)
       std::fprintf(f, "index = %d,  id= %d\n", i, idOf(p, i));
     }
   }
+}
+
+void vis_IdTranPtrIds(vis_IdTran* p, int* nument, int** ids)
+{
+  if (!p->ids) {
+    // Read the ids while the mode still gives them.
+    std::vector<int> held(static_cast<size_t>(p->nument) + 1, 0);
+    int mode = 2;
+    for (int i = 1; i <= p->nument; ++i) {
+      held[static_cast<size_t>(i)] = idOf(p, i);
+      if (i > 1 && held[static_cast<size_t>(i)] < held[static_cast<size_t>(i) - 1]) mode = 3;
+    }
+    if (!idtranMakeIds(p)) {
+      report(p, "vis_IdTranPtrIds", SYS_ERROR_MEMORY, "Malloc ids");
+      return;
+    }
+    std::memcpy(p->ids, held.data(), sizeof(int) * held.size());
+    p->sorttype = mode;
+    p->isort = 0;
+  }
+  *nument = p->nument;
+  *ids = p->ids + 1;
+}
+
+void vis_IdTranAddThruByIds(vis_IdTran* p, int n, const int* list)
+{
+  int i = 0;
+  while (i < n) {
+    const int v = list[i];
+    if (v <= 0) break;
+    if (i + 1 < n && list[i + 1] == -1) {
+      if (i + 2 >= n || list[i + 2] < v) break;
+      const int w = list[i + 2];
+      int64_t step = 1;
+      int used = 3;
+      if (i + 3 < n && list[i + 3] == -2) {
+        if (i + 4 >= n || list[i + 4] <= 0) break;
+        step = list[i + 4];
+        used = 5;
+      } else if (i + 3 < n && list[i + 3] <= 0) {
+        break;
+      }
+      for (int64_t id = v; id <= w; id += step) vis_IdTranAddId(p, static_cast<int>(id));
+      i += used;
+      continue;
+    }
+    if (i + 1 < n && list[i + 1] <= 0) break;
+    vis_IdTranAddId(p, v);
+    ++i;
+  }
+  if (i < n) vsy_ErrorReport("vis_IdTranAddThruByIds", SYS_ERROR_VALUE, "Improper ThruBy");
+}
+
+void vis_IdTranEquId(vis_IdTran* p, int i, int j)
+{
+  if (i == j) return;
+  int a = i < j ? i : j, b = i < j ? j : i;
+  if (a < 1) {
+    char msg[48];
+    std::snprintf(msg, sizeof msg, "index= %d, id= %d", i, j);
+    return report(p, "vis_IdTranEquId", SYS_ERROR_OPERATION, msg);
+  }
+  for (int64_t rounds = 1;; ++rounds) {
+    const int c = idOf(p, b);
+    if (rounds > p->nument) {
+      char msg[48];
+      std::snprintf(msg, sizeof msg, "index= %d, id= %d", i, j);
+      return report(p, "vis_IdTranEquId", SYS_ERROR_OPERATION, msg);
+    }
+    if (c == 0) return vis_IdTranSetId(p, b, a);
+    if (c == a) return;
+    if (c > a) {
+      vis_IdTranSetId(p, b, a);
+      b = c;
+    } else {
+      b = a;
+      a = c;
+    }
+  }
+}
+
+void vis_IdTranEquRoot(vis_IdTran* p)
+{
+  for (int i = 1; i <= p->nument; ++i) {
+    int r = idOf(p, i);
+    if (r <= 0 || r >= i) continue;
+    // Links point to smaller indices; anything else ends the chain.
+    for (int next = idOf(p, r); next > 0 && next < r; next = idOf(p, r)) r = next;
+    if (r != idOf(p, i)) vis_IdTranSetId(p, i, r);
+  }
+}
+
+void vis_IdTranEquClass(vis_IdTran* p, int* count)
+{
+  int classes = 0;
+  for (int i = 1; i <= p->nument; ++i) {
+    const int r = idOf(p, i);
+    if (r == 0)
+      vis_IdTranSetId(p, i, ++classes);
+    else if (r > 0 && r < i)
+      vis_IdTranSetId(p, i, idOf(p, r));
+  }
+  *count = classes;
+}
+
+void vis_IdTranAppend(vis_IdTran* p, vis_IdTran* from)
+{
+  const int n = from->nument;
+  for (int k = 1; k <= n; ++k) {
+    vis_IdTranAddId(p, idOf(from, k));
+    const int number = from->entids && k <= from->maxent ? from->entids[k] : 0;
+    if (number != 0) setEnt(p, "vis_IdTranSetEnt", p->setent, number);
+  }
+}
+
+void vis_IdTranGroup(vis_IdTran* p, vis_Group* group)
+{
+  vis_IdTranDef(p, 0);
+  int nument = 0, parent = 0, child = 0;
+  vis_GroupInq(group, &nument, &parent, &child);
+  // A child type equal to the parent marks plain membership.
+  if (child == parent) child = 0;
+  vis_IdTranSetEntType(p, parent, child);
+  vis_GroupInitIter(group);
+  int index = 0, value = 0;
+  for (vis_GroupNextIter(group, &index, &value); index > 0;
+       vis_GroupNextIter(group, &index, &value)) {
+    if (child == 0) {
+      vis_IdTranAddId(p, index);
+      continue;
+    }
+    int flags = 0, last = 0;
+    vis_GroupNumEntFlag(group, index, &flags, &last);
+    for (int no = 1; no <= last; ++no) {
+      if (!vis_GroupTestEntFlag(group, index, no)) continue;
+      vis_IdTranAddId(p, index);
+      setEnt(p, "vis_IdTranSetEnt", p->setent, no);
+    }
+  }
+  char name[81] = "";
+  vis_GroupGetName(group, name);
+  if (name[0]) vis_IdTranSetName(p, name);
+  vis_GroupGetGroupId(group, &p->label);
+  vis_GroupGetType(group, &p->type);
+  vis_GroupGetSpec(group, &p->spec);
+}
+
+void vis_IdTranEqual(vis_IdTran* p, vis_IdTran* other, int* flag)
+{
+  *flag = 0;
+  if (p->nument != other->nument || p->enttype != other->enttype || p->subtype != other->subtype)
+    return;
+  for (int i = 1; i <= p->nument; ++i) {
+    if (idOf(p, i) != idOf(other, i)) return;
+    if (p->subtype != 0) {
+      const int a = p->entids && i <= p->maxent ? p->entids[i] : 0;
+      const int b = other->entids && i <= other->maxent ? other->entids[i] : 0;
+      if (a != b) return;
+    }
+  }
+  *flag = 1;
+}
+
+void vis_IdTranCheckSum(vis_IdTran* p, int* sum)
+{
+  // 32-bit sums that wrap as stored checksums expect, without signed
+  // overflow.
+  int s = 0;
+  for (int i = 1; i <= p->nument; ++i) {
+    const int number = p->entids && i <= p->maxent ? p->entids[i] : 0;
+    uint32_t u = static_cast<uint32_t>(s) + static_cast<uint32_t>(idOf(p, i));
+    u += static_cast<uint32_t>(number);
+    s = static_cast<int>(u);
+    if (s > 1000000) s %= 1000000;
+  }
+  *sum = s;
+}
+
+void vis_IdTranSetUProp(vis_IdTran* p, vis_UProp* uprop)
+{
+  p->uprop = uprop;
+}
+
+void vis_IdTranGetUProp(vis_IdTran* p, vis_UProp** uprop)
+{
+  *uprop = p->uprop;
+}
+
+void vis_IdTranEndUProp(vis_IdTran* p)
+{
+  if (p->uprop) vis_UPropEnd(p->uprop);
+  p->uprop = nullptr;
+}
+
+void vis_IdTranSetComp(vis_IdTran* p, int comp)
+{
+  p->comp = comp;
+}
+
+void vis_IdTranGetComp(vis_IdTran* p, int* comp)
+{
+  *comp = p->comp;
+}
+
+void vis_IdTranNumIndex(vis_IdTran* p, int id, int* count)
+{
+  if (!idtranSorted(p, "vis_IdTranNumIndex")) return;
+  *count = idtranAllOf(p, id, nullptr);
+}
+
+void vis_IdTranAllIndex(vis_IdTran* p, int id, int* count, int* indices)
+{
+  if (!idtranSorted(p, "vis_IdTranAllIndex")) return;
+  *count = idtranAllOf(p, id, indices);
+}
+
+void vis_IdTranCount(vis_IdTran* p, int type, int* count)
+{
+  const char* fn = "vis_IdTranCount";
+  if (type < 0 || type > 2) return vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
+  if (!idtranSorted(p, fn)) return;
+  if (p->sorttype == 0) {
+    *count = p->offset == 0 ? 0 : (type == 2 ? 1 : p->nument);
+    return;
+  }
+  if (p->sorttype == 1 || type == 0) {
+    *count = p->setent;
+    return;
+  }
+  int n = 0;
+  if (type == 1) {
+    for (int i = 1; i <= p->nument; ++i) n += p->ids[i] != 0;
+  } else {
+    const int* a = p->sorttype == 3 ? p->sortids : p->ids + 1;
+    bool first = true;
+    int prev = 0;
+    for (int k = 0; k < p->nument; ++k) {
+      if (a[k] == 0) continue;
+      if (first || a[k] != prev) ++n;
+      first = false;
+      prev = a[k];
+    }
+  }
+  *count = n;
+}
+
+void vis_IdTranType(vis_IdTran* p, int* sorttype)
+{
+  if (!idtranSorted(p, "vis_IdTranType")) return;
+  *sorttype = p->sorttype;
+}
+
+void vis_IdTranUnique(vis_IdTran* p, vis_IdTran* from)
+{
+  if (!idtranSorted(from, "vis_IdTranUnique")) return;
+  // Read everything first: the source may be the table itself.
+  const int n = from->nument;
+  int* work = static_cast<int*>(vsy_Malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
+  if (!work) return report(p, "vis_IdTranUnique", SYS_ERROR_MEMORY, "");
+  int k = 0;
+  switch (from->sorttype) {
+    case 0:
+      work[k++] = from->offset;
+      break;
+    case 1:
+      for (int j = 1; j <= n; ++j) {
+        const int64_t id = static_cast<int64_t>(j) + from->offset - 1;
+        if (id != 0 && id <= INT32_MAX) work[k++] = static_cast<int>(id);
+      }
+      break;
+    default: {
+      const int* a = from->sorttype == 3 ? from->sortids : from->ids + 1;
+      int prev = 0;
+      for (int j = 0; j < n; ++j) {
+        if (a[j] != prev) work[k++] = a[j];
+        prev = a[j];
+      }
+    }
+  }
+  for (int j = 0; j < k; ++j) vis_IdTranSetId(p, j + 1, work[j]);
+  vsy_Free(work);
+}
+
+void vis_IdTranOrder(vis_IdTran* p)
+{
+  const char* fn = "vis_IdTranOrder";
+  if (!idtranSorted(p, fn)) return;
+  if (p->sorttype <= 1) return;
+  if (p->entids) {
+    if (p->sorttype != 3) return;
+    const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
+    int* ents = static_cast<int*>(vsy_Malloc(bytes));
+    if (!ents) return report(p, fn, SYS_ERROR_MEMORY, "");
+    std::memcpy(ents, p->entids, bytes);
+    for (int k = 0; k < p->nument; ++k) {
+      p->ids[k + 1] = p->sortids[k];
+      p->entids[k + 1] = ents[p->sortins[k] + 1];
+    }
+    vsy_Free(ents);
+    for (int start = 1; start <= p->nument;) {
+      int end = start;
+      while (end < p->nument && p->ids[end + 1] == p->ids[start]) ++end;
+      if (end > start) vsy_SortInt(end - start + 1, p->entids + start);
+      start = end + 1;
+    }
+  } else {
+    int kept = 0;
+    if (p->sorttype == 2) {
+      for (int i = 1; i <= p->nument; ++i)
+        if (kept == 0 || p->ids[i] != p->ids[kept]) p->ids[++kept] = p->ids[i];
+    } else {
+      for (int k = 0; k < p->nument; ++k)
+        if (kept == 0 || p->sortids[k] != p->ids[kept]) p->ids[++kept] = p->sortids[k];
+    }
+    for (int i = kept + 1; i <= p->nument; ++i) p->ids[i] = 0;
+    p->nument = p->setent = kept;
+  }
+  idtranDropIndex(p);
+  p->isort = 0;
+  idtranBuildSort(p, fn);
+}
+
+void vis_IdTranSortPair(vis_IdTran* p, vis_IdTran* other)
+{
+  const int n = p->nument;
+  const size_t bytes = sizeof(int) * (static_cast<size_t>(n) + 1);
+  int* a = static_cast<int*>(vsy_Malloc(bytes));
+  int* b = static_cast<int*>(vsy_Malloc(bytes));
+  if (!a || !b) {
+    vsy_Free(a);
+    vsy_Free(b);
+    return report(p, "vis_IdTranSortPair", SYS_ERROR_MEMORY, "");
+  }
+  for (int k = 0; k < n; ++k) {
+    a[k] = idOf(p, k + 1);
+    b[k] = idOf(other, k + 1);
+  }
+  vsy_SortIntWithInt(n, a, b);
+  idtranDropIndex(p);
+  idtranDropIndex(other);
+  for (int k = 0; k < n; ++k) {
+    vis_IdTranSetId(p, k + 1, a[k]);
+    vis_IdTranSetId(other, k + 1, b[k]);
+  }
+  vsy_Free(a);
+  vsy_Free(b);
 }
 
 }  // extern "C"

@@ -22,10 +22,16 @@ extern "C" {
 #endif
 
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Group vis_Group;
+typedef struct vis_UProp vis_UProp;
 
 /* NULL after reporting "Creation Failure" (code 4) under "IdTran". */
 vis_IdTran* vis_IdTranBegin(void);
 void vis_IdTranEnd(vis_IdTran* p);
+/* Construct reports "Creation Failure" for a NULL record; Destruct frees the
+   arrays, the paged index and the name (not the user property). */
+void vis_IdTranConstruct(vis_IdTran* p);
+void vis_IdTranDestruct(vis_IdTran* p);
 int vis_IdTranError(vis_IdTran* p);
 
 /* Sets the entry count and clears the ids (code 1 "nument= %d" for n < 0;
@@ -50,6 +56,24 @@ void vis_IdTranGetId(vis_IdTran* p, int index, int* id);
 void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids);
 /* SetId at the highest index set so far plus one. */
 void vis_IdTranAddId(vis_IdTran* p, int id);
+/* The count and the table's own ids (element k - 1 is the id of index k),
+   valid until the table changes; a table without an array gets one (code 4
+   "Malloc ids"). */
+void vis_IdTranPtrIds(vis_IdTran* p, int* nument, int** ids);
+/* Appends a list of ids with ranges: v; v, -1, w (v thru w); v, -1, w, -2,
+   s (v thru w by s). The first malformed item stops the list with code 1
+   "Improper ThruBy" (not stored); the ids before it stay. */
+void vis_IdTranAddThruByIds(vis_IdTran* p, int n, const int* list);
+
+/* Equivalence classes over the indices: each index holds 0 (the smallest
+   member of its class) or a smaller member. EquId joins two classes (a
+   chain longer than the count: code 8 "index= %d, id= %d"); EquRoot points
+   every member at its smallest member; EquClass numbers the classes 1, 2,
+   ... in the order of their smallest members and stores each index's
+   class. */
+void vis_IdTranEquId(vis_IdTran* p, int i, int j);
+void vis_IdTranEquRoot(vis_IdTran* p);
+void vis_IdTranEquClass(vis_IdTran* p, int* count);
 
 /* Entity number of an index with a nonzero id (index outside 1..count:
    code 1 "index= %d"; id 0: code 8 "index= %d, id= %d"). */
@@ -80,6 +104,28 @@ void vis_IdTranGetSpec(vis_IdTran* p, int* spec);
 void vis_IdTranSetEntType(vis_IdTran* p, int parenttype, int childtype);
 void vis_IdTranGetEntType(vis_IdTran* p, int* parenttype, int* childtype);
 
+/* The component qualifier of an id table dataset (0: none). */
+void vis_IdTranSetComp(vis_IdTran* p, int comp);
+void vis_IdTranGetComp(vis_IdTran* p, int* comp);
+/* The user values attached to the table: referred to, never freed by
+   vis_IdTranEnd; EndUProp ends the attached one and detaches it. */
+void vis_IdTranSetUProp(vis_IdTran* p, vis_UProp* uprop);
+void vis_IdTranGetUProp(vis_IdTran* p, vis_UProp** uprop);
+void vis_IdTranEndUProp(vis_IdTran* p);
+
+/* Appends the ids (and entity numbers) of another table. */
+void vis_IdTranAppend(vis_IdTran* p, vis_IdTran* from);
+/* Makes the table the member list of a group: element indices, repeated
+   per flagged face or edge with the child number as entity number; takes
+   the group's name (when set), set number as label, type and spec. */
+void vis_IdTranGroup(vis_IdTran* p, vis_Group* group);
+/* 1 when count, entity types, ids and (for child entities) entity numbers
+   agree. */
+void vis_IdTranEqual(vis_IdTran* p, vis_IdTran* other, int* flag);
+/* Sum of ids and entity numbers in 32 bits, reduced modulo 1000000 each
+   time it exceeds 1000000. */
+void vis_IdTranCheckSum(vis_IdTran* p, int* sum);
+
 /* Makes the table a copy of the source (ids, entity numbers, entity types,
    type, spec, label; the name only into a table that has one). */
 void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source);
@@ -89,6 +135,25 @@ void vis_IdTranCopy(vis_IdTran* p, vis_IdTran* source);
    1 "id= %d", stored; the output is then unwritten. */
 void vis_IdTranIndex(vis_IdTran* p, int id, int* index);
 void vis_IdTranIndices(vis_IdTran* p, int n, const int* ids, int* indices);
+/* Lookups through the sorted ids (built on first use; code 4 "Realloc ids"
+   or "Malloc sort", after which nothing is written). AllIndex needs room for
+   the count of the table. */
+void vis_IdTranNumIndex(vis_IdTran* p, int id, int* count);
+void vis_IdTranAllIndex(vis_IdTran* p, int id, int* count, int* indices);
+/* 0 entries set, 1 entries with a nonzero id, 2 distinct nonzero ids
+   (other types: code 2 "type= %d"). */
+void vis_IdTranCount(vis_IdTran* p, int type, int* count);
+/* Storage mode after classification: 0 all equal, 1 counting up by one, 2
+   never decreasing, 3 unordered. */
+void vis_IdTranType(vis_IdTran* p, int* sorttype);
+/* The distinct ids of the source ascending as ids 1, 2, ... of this table
+   (entries past them stay). */
+void vis_IdTranUnique(vis_IdTran* p, vis_IdTran* from);
+/* Sorts by id; without entity numbers repeated ids go, with them the
+   numbers of equal ids are sorted too. */
+void vis_IdTranOrder(vis_IdTran* p);
+/* Sorts this table by id and moves the other table's ids along. */
+void vis_IdTranSortPair(vis_IdTran* p, vis_IdTran* other);
 
 /* Writes the table to the kit print stream. */
 void vis_IdTranPrint(vis_IdTran* p);

@@ -59,6 +59,41 @@ void ZLeast(T* t, const T* v)
   Cross(t + 3, t + 6, t);
 }
 
+bool IsZero(const double* v)
+{
+  return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0;
+}
+
+void SnapAll(double* v)
+{
+  for (int k = 0; k < 3; ++k) v[k] = Snap(v[k]);
+}
+
+double Length(const double* v)
+{
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// Row = b - a; false when its length is exactly 0, else normalised (and
+// snapped when asked).
+bool RowFrom(double* row, const double* a, const double* b, bool snap)
+{
+  for (int k = 0; k < 3; ++k) row[k] = b[k] - a[k];
+  if (Length(row) == 0.0) return false;
+  Normalise(row);
+  if (snap) SnapAll(row);
+  return true;
+}
+
+// Row = a x b; false when its length is exactly 0, else normalised.
+bool CrossRow(double* row, const double* a, const double* b)
+{
+  Cross(a, b, row);
+  if (Length(row) == 0.0) return false;
+  Normalise(row);
+  return true;
+}
+
 // The entry points live in this namespace with C linkage: the same
 // functions as declared in the header, and the helpers above need no
 // qualification.
@@ -77,6 +112,70 @@ void vis_TriadZDominantdv(double triad[9], const double v[3])
 void vis_TriadZLeastdv(double triad[9], const double v[3])
 {
   ZLeast(triad, v);
+}
+
+void vis_TriadXYdv(double triad[9], const double a[3], const double b[3], int* flag)
+{
+  *flag = 0;
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  for (int k = 0; k < 3; ++k) x[k] = a[k];
+  if (IsZero(x)) x[0] = 1.0;
+  SnapAll(x);
+  Normalise(x);
+  SnapAll(x);
+  for (int k = 0; k < 3; ++k) y[k] = Snap(b[k]);
+  Cross(x, y, z);
+  if (IsZero(z)) {
+    *flag = 1;
+    return;
+  }
+  Normalise(z);
+  Cross(z, x, y);
+}
+
+void vis_TriadPointsdv(double triad[9], int type, const double p0[3], const double p1[3],
+                       const double p2[3], int* flag)
+{
+  *flag = 0;
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  auto fail = [&] { *flag = 1; };
+  switch (type) {
+    case 0:
+      if (!RowFrom(x, p0, p1, true) || !RowFrom(y, p0, p2, true) || !CrossRow(z, x, y))
+        return fail();
+      Cross(z, x, y);
+      return;
+    case 1:
+      if (!RowFrom(x, p0, p1, true) || !RowFrom(z, p0, p2, true) || !CrossRow(y, z, x))
+        return fail();
+      Cross(x, y, z);
+      return;
+    case 2:
+      if (!RowFrom(z, p0, p1, true) || !RowFrom(x, p0, p2, true) || !CrossRow(y, z, x))
+        return fail();
+      Cross(y, z, x);
+      return;
+    case 3:
+      for (int k = 0; k < 3; ++k) z[k] = p1[k] - p0[k], x[k] = p2[k] - p0[k];
+      Normalise(z);
+      Cross(z, x, y);
+      Normalise(y);
+      Cross(y, z, x);
+      return;
+    case 4:
+      for (int k = 0; k < 3; ++k) z[k] = p1[k] - p0[k], x[k] = p2[k] - p0[k];
+      Normalise(x);
+      Cross(z, x, y);
+      Normalise(y);
+      Cross(x, y, z);
+      return;
+    default:
+      return;
+  }
 }
 
 }  // extern "C"

@@ -17,6 +17,19 @@ void vis_TriadZDominantdv(double triad[9], const double v[3]);
  * v's smallest component (ties to the lower index); y = z x x. Lays a plane
  * with normal v into its own coordinates. */
 void vis_TriadZLeastdv(double triad[9], const double v[3]);
+/* x along a (snapped, normalised, snapped; a zero a means (1, 0, 0)), y the
+ * part of b (snapped) normal to x, z = x x y. When x x b is exactly zero the
+ * flag is 1 and the triad holds x, the snapped b and zeros. */
+void vis_TriadXYdv(double triad[9], const double a[3], const double b[3], int* flag);
+/* A triad from an origin p0 and two points. Types: 0 x along p0->p1, p2 in
+ * the x-y plane (positive y side); 1 x along p0->p1, p2 in the x-z plane
+ * (positive z); 2 z along p0->p1, p2 in the x-z plane (positive x); 3 as 2
+ * without snapping or checks; 4 x along p0->p2, p1 in the x-z plane
+ * (positive z), no checks. Types 0-2 set the flag to 1 at the first zero
+ * length (coincident or collinear points) and stop there; any other type
+ * leaves the triad as it was. */
+void vis_TriadPointsdv(double triad[9], int type, const double p0[3], const double p1[3],
+                       const double p2[3], int* flag);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,478 @@
+// Id tables: lists with ranges, equivalence classes, whole-table
+// operations, and the lookups and ordering that need the ids sorted.
+#include "vis/vis_IdTran.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+#include "vis/vis_Group.h"
+#include "vis/vis_UProp.h"
+
+namespace vis_idtran_test {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+using Ints = std::vector<int>;
+
+struct Table {
+  vis_IdTran* p = vis_IdTranBegin();
+  Table() = default;
+  explicit Table(const Ints& ids)
+  {
+    for (int id : ids) vis_IdTranAddId(p, id);
+  }
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table() { vis_IdTranEnd(p); }
+  operator vis_IdTran*() const { return p; }
+  Ints Ids() const
+  {
+    int n = 0;
+    vis_IdTranInq(p, &n);
+    Ints out;
+    for (int i = 1; i <= n; ++i) {
+      int id = 0;
+      vis_IdTranGetId(p, i, &id);
+      out.push_back(id);
+    }
+    return out;
+  }
+  Ints Ents() const
+  {
+    int n = 0;
+    vis_IdTranInq(p, &n);
+    Ints out;
+    for (int i = 1; i <= n; ++i) {
+      int no = 0;
+      vis_IdTranGetEnt(p, i, &no);
+      out.push_back(no);
+    }
+    return out;
+  }
+  int Type() const
+  {
+    int t = -1;
+    vis_IdTranType(p, &t);
+    return t;
+  }
+  std::string Listing() const
+  {
+    return kittest::printed([](void* q) { vis_IdTranPrint(static_cast<vis_IdTran*>(q)); }, p);
+  }
+};
+
+TEST(vis_IdTran, ThruByLists)
+{
+  struct Case {
+    Ints list;
+    Ints appended;
+    bool improper;
+  } cases[] = {
+      {{1, -1, 5, 10, -1, 20, -2, 5, 30}, {1, 2, 3, 4, 5, 10, 15, 20, 30}, false},
+      {{1, -2, 5}, {}, true},
+      {{7}, {7}, false},
+      {{3, -1, 3}, {3}, false},
+      {{4, -1, 2}, {}, true},          // end below start
+      {{4, -1}, {}, true},             // missing end
+      {{2, 0, 9}, {}, true},           // a non-positive value after an id
+      {{2, 5, -1, 6, -2}, {2}, true},  // a step missing: the items before stay
+      {{2, -1, 9, -2, 0}, {}, true},   // a step of 0
+      {{INT_MAX - 2, -1, INT_MAX}, {INT_MAX - 2, INT_MAX - 1, INT_MAX}, false},
+      {{INT_MAX - 4, -1, INT_MAX, -2, 3}, {INT_MAX - 4, INT_MAX - 1}, false},
+  };
+  for (const Case& c : cases) {
+    Table t;
+    ErrorRecorder rec;
+    vis_IdTranAddThruByIds(t, int(c.list.size()), c.list.data());
+    EXPECT_EQ(t.Ids(), c.appended);
+    if (c.improper)
+      EXPECT_EQ(rec.Last(), (Report{"vis_IdTranAddThruByIds", SYS_ERROR_VALUE, "Improper ThruBy"}));
+    else
+      EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_EQ(vis_IdTranError(t), 0);  // not stored
+  }
+}
+
+TEST(vis_IdTran, EquivalenceClasses)
+{
+  Table t;
+  vis_IdTranDef(t, 5);
+  vis_IdTranEquId(t, 4, 2);
+  vis_IdTranEquId(t, 5, 4);
+  vis_IdTranEquId(t, 3, 1);
+  vis_IdTranEquId(t, 3, 3);
+  vis_IdTranEquRoot(t);
+  int count = 0;
+  vis_IdTranEquClass(t, &count);
+  EXPECT_EQ(t.Ids(), (Ints{1, 2, 1, 2, 2}));
+  EXPECT_EQ(count, 2);
+
+  // Joining through chains: 8 classes merged pairwise into one, checked
+  // against a plain union-find.
+  std::mt19937 rng(3);
+  const int n = 200;
+  Table u;
+  vis_IdTranDef(u, n);
+  std::vector<int> parent(n + 1);
+  for (int i = 0; i <= n; ++i) parent[i] = i;
+  auto find = [&](int i) {
+    while (parent[i] != i) i = parent[i];
+    return i;
+  };
+  for (int k = 0; k < 150; ++k) {
+    int i = 1 + int(rng() % n), j = 1 + int(rng() % n);
+    vis_IdTranEquId(u, i, j);
+    int a = find(i), b = find(j);
+    parent[a < b ? b : a] = a < b ? a : b;
+  }
+  vis_IdTranEquRoot(u);
+  vis_IdTranEquClass(u, &count);
+  std::map<int, int> number;  // root -> class
+  Ints expect;
+  for (int i = 1; i <= n; ++i) {
+    int r = find(i);
+    if (!number.count(r)) number[r] = int(number.size()) + 1;
+    expect.push_back(number[r]);
+  }
+  EXPECT_EQ(u.Ids(), expect);
+  EXPECT_EQ(count, int(number.size()));
+
+  // Links that point upwards (not a class partition) are mended as the
+  // walk goes, and the walk ends.
+  Table bad;
+  vis_IdTranDef(bad, 3);
+  vis_IdTranSetId(bad, 2, 3);
+  vis_IdTranSetId(bad, 3, 2);
+  vis_IdTranEquId(bad, 2, 1);
+  EXPECT_EQ(bad.Ids(), (Ints{0, 1, 1}));
+}
+
+TEST(vis_IdTran, CheckSumCopiesAndComparisons)
+{
+  int sum = -1;
+  Table a({600000, 500000});
+  vis_IdTranCheckSum(a, &sum);
+  EXPECT_EQ(sum, 100000);
+  Table exact({400000, 600000});
+  vis_IdTranCheckSum(exact, &sum);
+  EXPECT_EQ(sum, 1000000);  // only sums above the bound are reduced
+  // Ids near the 32-bit limit wrap as 32-bit sums do, without overflow:
+  // 483647 after the first id, 483647 + INT_MAX wraps negative and stays.
+  Table big({INT_MAX, INT_MAX, 5});
+  vis_IdTranCheckSum(big, &sum);
+  EXPECT_EQ(sum, -2146999997);
+  // Entity numbers count.
+  Table faces({3, 4});
+  vis_IdTranSetEntType(faces, 4, 3);
+  vis_IdTranSetEnt(faces, 1, 2);
+  vis_IdTranSetEnt(faces, 2, 6);
+  vis_IdTranCheckSum(faces, &sum);
+  EXPECT_EQ(sum, 15);
+
+  // Append carries entity numbers; Equal compares them for child entities.
+  Table joined({9});
+  vis_IdTranSetEntType(joined, 4, 3);
+  vis_IdTranSetEnt(joined, 1, 1);
+  vis_IdTranAppend(joined, faces);
+  EXPECT_EQ(joined.Ids(), (Ints{9, 3, 4}));
+  EXPECT_EQ(joined.Ents(), (Ints{1, 2, 6}));
+  Table copy;
+  vis_IdTranCopy(copy, faces);
+  int flag = -1;
+  vis_IdTranEqual(copy, faces, &flag);
+  EXPECT_EQ(flag, 1);
+  vis_IdTranSetEnt(copy, 2, 5);
+  vis_IdTranEqual(copy, faces, &flag);
+  EXPECT_EQ(flag, 0);
+  Table nodes({3, 4});
+  vis_IdTranEqual(nodes, faces, &flag);
+  EXPECT_EQ(flag, 0);  // entity types differ
+  Table nodes2;
+  vis_IdTranSetAllId(nodes2, 0);
+  vis_IdTranSetId(nodes2, 1, 3);
+  vis_IdTranSetId(nodes2, 2, 4);
+  vis_IdTranSetName(nodes2, "other");
+  vis_IdTranEqual(nodes, nodes2, &flag);
+  EXPECT_EQ(flag, 1);  // names and storage do not matter
+
+  // The component qualifier and the user values ride along with the
+  // table; ending the table leaves the user values to EndUProp.
+  int comp = -1;
+  vis_IdTranGetComp(nodes, &comp);
+  EXPECT_EQ(comp, 0);
+  vis_IdTranSetComp(nodes, 12);
+  vis_IdTranGetComp(nodes, &comp);
+  EXPECT_EQ(comp, 12);
+  vis_UProp* up = vis_UPropBegin();
+  vis_UProp* got = nullptr;
+  vis_IdTranGetUProp(nodes, &got);
+  EXPECT_EQ(got, nullptr);
+  vis_IdTranSetUProp(nodes, up);
+  vis_IdTranGetUProp(nodes, &got);
+  EXPECT_EQ(got, up);
+  vis_IdTranEndUProp(nodes);  // the sanitizers see a double free or a leak
+  vis_IdTranGetUProp(nodes, &got);
+  EXPECT_EQ(got, nullptr);
+  vis_IdTranEndUProp(nodes);
+}
+
+TEST(vis_IdTran, GroupsBecomeMemberLists)
+{
+  vis_Group* g = vis_GroupBegin();
+  vis_GroupDef(g, 10, 4, 3);
+  vis_GroupSetEntFlag(g, 7, 2, 1);
+  vis_GroupSetEntFlag(g, 7, 5, 1);
+  vis_GroupSetEntFlag(g, 3, 1, 1);
+  vis_GroupSetName(g, "SKIN");
+  vis_GroupSetGroupId(g, 44);
+  vis_GroupSetType(g, 6);
+  vis_GroupSetSpec(g, 2);
+  Table t({99});
+  vis_IdTranGroup(t, g);
+  EXPECT_EQ(t.Ids(), (Ints{3, 7, 7}));
+  EXPECT_EQ(t.Ents(), (Ints{1, 2, 5}));
+  int parent = 0, child = 0, label = 0, type = 0, spec = 0;
+  vis_IdTranGetEntType(t, &parent, &child);
+  vis_IdTranGetLabel(t, &label);
+  vis_IdTranGetType(t, &type);
+  vis_IdTranGetSpec(t, &spec);
+  char name[81];
+  vis_IdTranGetName(t, name);
+  EXPECT_EQ((Ints{parent, child, label, type, spec}), (Ints{4, 3, 44, 6, 2}));
+  EXPECT_STREQ(name, "SKIN");
+
+  // A plain node group lists its members; an unnamed group keeps the name.
+  vis_GroupDef(g, 6, 1, 0);
+  vis_GroupSetIndex(g, 2, 1);
+  vis_GroupSetIndex(g, 6, 1);
+  vis_GroupSetName(g, "");
+  vis_IdTranGroup(t, g);
+  EXPECT_EQ(t.Ids(), (Ints{2, 6}));
+  vis_IdTranGetEntType(t, &parent, &child);
+  EXPECT_EQ((Ints{parent, child}), (Ints{1, 0}));
+  vis_IdTranGetName(t, name);
+  EXPECT_STREQ(name, "SKIN");
+  vis_GroupEnd(g);
+}
+
+TEST(vis_IdTran, PointerToIdsBuildsTheArray)
+{
+  Table t({101, 102, 103});
+  int n = 0;
+  int* ids = nullptr;
+  vis_IdTranPtrIds(t, &n, &ids);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(Ints(ids, ids + n), (Ints{101, 102, 103}));
+  EXPECT_EQ(t.Type(), 1);  // classified back: the array goes again
+  // Entries past the last id set read 0: the array is unordered.
+  Table partial;
+  vis_IdTranDef(partial, 4);
+  vis_IdTranAddId(partial, 7);
+  vis_IdTranAddId(partial, 8);
+  vis_IdTranPtrIds(partial, &n, &ids);
+  EXPECT_EQ(Ints(ids, ids + n), (Ints{7, 8, 0, 0}));
+  EXPECT_NE(partial.Listing().find(" sorttype = 3\n"), std::string::npos);
+  Table all;
+  vis_IdTranDef(all, 4);
+  vis_IdTranSetAllId(all, -1);
+  vis_IdTranPtrIds(all, &n, &ids);
+  EXPECT_EQ(Ints(ids, ids + n), (Ints{-1, -1, -1, -1}));
+}
+
+// Entity numbers may be created while the ids need no array; the count can
+// then grow past their capacity, and the id array made later must still
+// hold every entry.
+TEST(vis_IdTran, IdArrayCoversEntriesPastTheEntityCapacity)
+{
+  Table range({5});
+  vis_IdTranSetEnt(range, 1, 2);
+  vis_IdTranAddId(range, 6);
+  vis_IdTranAddId(range, 7);  // still arithmetic: three entries, capacity 1
+  int n = 0;
+  int* ids = nullptr;
+  vis_IdTranPtrIds(range, &n, &ids);
+  EXPECT_EQ(Ints(ids, ids + n), (Ints{5, 6, 7}));
+  EXPECT_EQ(range.Ents(), (Ints{2, 0, 0}));
+
+  Table same;
+  vis_IdTranDef(same, 1);
+  vis_IdTranSetAllId(same, 4);
+  vis_IdTranSetEnt(same, 1, 3);
+  vis_IdTranSetId(same, 3, 4);  // the same id: no array, the count grows
+  vis_IdTranSetId(same, 1, 9);  // now an array of three, within capacity 1
+  EXPECT_EQ(same.Ids(), (Ints{9, 4, 4}));
+  EXPECT_EQ(same.Ents(), (Ints{0, 0, 0}));
+}
+
+// Counts, storage modes and the lookups through the sorted ids.
+TEST(vis_IdTran, LookupsThroughTheSortedIds)
+{
+  struct Case {
+    Ints ids;
+    int type;
+    Ints counts;  // types 0, 1, 2
+    int id;
+    Ints all;  // indices holding id, sorted
+  } cases[] = {
+      {{5, 3, 5}, 3, {3, 3, 2}, 5, {1, 3}},       {{7, 8, 9}, 1, {3, 3, 3}, 8, {2}},
+      {{4, 4, 4}, 0, {3, 3, 1}, 4, {1, 2, 3}},    {{2, 4, 4, 9}, 2, {4, 4, 3}, 4, {2, 3}},
+      {{0, 0, 6, 6, 8}, 2, {5, 3, 2}, 6, {3, 4}}, {{9, 0, 9, 0, 2}, 3, {5, 3, 2}, 9, {1, 3}},
+      {{9, 0, 9, 0, 2}, 3, {5, 3, 2}, 4, {}},
+  };
+  for (const Case& c : cases) {
+    Table t(c.ids);
+    EXPECT_EQ(t.Type(), c.type);
+    for (int type = 0; type <= 2; ++type) {
+      int n = -1;
+      vis_IdTranCount(t, type, &n);
+      EXPECT_EQ(n, c.counts[size_t(type)]) << type;
+    }
+    int n = -1;
+    vis_IdTranNumIndex(t, c.id, &n);
+    EXPECT_EQ(n, int(c.all.size()));
+    Ints all(c.ids.size(), 0);
+    vis_IdTranAllIndex(t, c.id, &n, all.data());
+    all.resize(size_t(n));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, c.all);
+  }
+  // The list starts where the bisection hits and walks down, then up.
+  Table t({5, 3, 5});
+  Ints all(3);
+  int n = 0;
+  vis_IdTranAllIndex(t, 5, &n, all.data());
+  EXPECT_TRUE((Ints(all.begin(), all.begin() + n) == Ints{1, 3}) ||
+              (Ints(all.begin(), all.begin() + n) == Ints{3, 1}));
+  // A mode-0 table without ids counts nothing; an all-equal one everything.
+  Table empty;
+  vis_IdTranDef(empty, 4);
+  vis_IdTranCount(empty, 1, &n);
+  EXPECT_EQ(n, 0);
+  ErrorRecorder rec;
+  n = 77;
+  vis_IdTranCount(t, 5, &n);
+  EXPECT_EQ(rec.Last(), (Report{"vis_IdTranCount", SYS_ERROR_ENUM, "type= 5"}));
+  EXPECT_EQ(n, 77);
+  EXPECT_EQ(vis_IdTranError(t), SYS_ERROR_ENUM);
+}
+
+TEST(vis_IdTran, OrderingAndUniqueIds)
+{
+  {
+    Table t({5, 3, 5});
+    vis_IdTranOrder(t);
+    EXPECT_EQ(t.Ids(), (Ints{3, 5}));
+    EXPECT_EQ(t.Type(), 2);
+  }
+  {
+    Table t({5, 3, 5});
+    vis_IdTranSetEnt(t, 1, 4);
+    vis_IdTranSetEnt(t, 2, 1);
+    vis_IdTranSetEnt(t, 3, 2);
+    vis_IdTranOrder(t);
+    EXPECT_EQ(t.Ids(), (Ints{3, 5, 5}));
+    EXPECT_EQ(t.Ents(), (Ints{1, 2, 4}));
+  }
+  {
+    // Never decreasing: repeats go, the first of each run stays.
+    Table t({0, 0, 2, 2, 2, 7});
+    vis_IdTranOrder(t);
+    EXPECT_EQ(t.Ids(), (Ints{0, 2, 7}));
+  }
+  {
+    // Reordering drops a paged index built before: lookups see the new
+    // positions.
+    Table t({30, 10, 20, 10});
+    int index = 0;
+    vis_IdTranIndex(t, 30, &index);
+    EXPECT_EQ(index, 1);
+    vis_IdTranOrder(t);
+    vis_IdTranIndex(t, 30, &index);
+    EXPECT_EQ(index, 3);
+  }
+  {
+    Table src({9, 4, 4, 0, 7}), dst({1, 1, 1, 1, 1, 1});
+    vis_IdTranUnique(dst, src);
+    EXPECT_EQ(dst.Ids(), (Ints{4, 7, 9, 1, 1, 1}));  // entries after stay
+    Table range({11, 12, 13}), out;
+    vis_IdTranUnique(out, range);
+    EXPECT_EQ(out.Ids(), (Ints{11, 12, 13}));
+    Table same;
+    vis_IdTranDef(same, 3);
+    vis_IdTranSetAllId(same, 6);
+    vis_IdTranUnique(out, same);
+    EXPECT_EQ(out.Ids(), (Ints{6, 12, 13}));
+    vis_IdTranUnique(src, src);  // onto itself reads before it writes
+    EXPECT_EQ(src.Ids(), (Ints{4, 7, 9, 0, 7}));
+  }
+  {
+    Table keys({30, 10, 20}), values({3, 1});
+    vis_IdTranSortPair(keys, values);
+    EXPECT_EQ(keys.Ids(), (Ints{10, 20, 30}));
+    EXPECT_EQ(values.Ids(), (Ints{1, 0, 3}));  // extended to the first's count
+  }
+}
+
+// Long consecutive tables stay arithmetic: no array, no pages.
+TEST(vis_IdTran, MillionConsecutiveIdsKeepNoArray)
+{
+  Table t;
+  const int n = 1000000;
+  for (int i = 1; i <= n; ++i) vis_IdTranAddId(t, 500 + i);
+  int index = 0, count = 0;
+  vis_IdTranIndex(t, 500 + 777777, &index);
+  EXPECT_EQ(index, 777777);
+  vis_IdTranCount(t, 2, &count);
+  EXPECT_EQ(count, n);
+  EXPECT_EQ(t.Type(), 1);
+  const std::string head = t.Listing().substr(0, 400);
+  EXPECT_NE(head.find(" maxent   = 0\n"), std::string::npos);
+  EXPECT_NE(head.find(" ids      = (nil)\n"), std::string::npos);
+  EXPECT_NE(head.find(" sortids  = (nil)\n"), std::string::npos);
+}
+
+}  // namespace vis_idtran_test
+
+namespace vis_idtran_listing_test {
+
+// The listing, less the four address lines, which differ from run to run.
+TEST(vis_IdTran, Listing)
+{
+  vis_idtran_test::Table t({12, 7});
+  vis_IdTranSetEntType(t, 4, 3);
+  vis_IdTranSetEnt(t, 2, 5);
+  vis_IdTranSetName(t, "FACES");
+  vis_IdTranSetType(t, 3);
+  std::string out = t.Listing();
+  const size_t from = out.find(" ids      = "), to = out.find(" name     = ");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  out.erase(from, to - from);
+  EXPECT_EQ(out,
+            "\n IdTran Object:\n"
+            " nument   = 2\n"
+            " maxent   = 2\n"
+            " setent   = 2\n"
+            " isort    = 0\n"
+            " sorttype = 2\n"
+            " offset   = 12\n"
+            " enttype  = 4\n"
+            " subtype  = 3\n"
+            " type     = 3\n"
+            " spec     = 0\n"
+            " name     = FACES\n"
+            "index = 1,  id= 12, no= 0\n"
+            "index = 2,  id= 7, no= 5\n");
+  vis_idtran_test::Table plain({4});
+  out = plain.Listing();
+  EXPECT_NE(out.find(" name     = NULL\nindex = 1,  id= 4\n"), std::string::npos);
+}
+
+}  // namespace vis_idtran_listing_test
