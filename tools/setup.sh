@@ -9,6 +9,7 @@ packages=(
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   python3-pil libtiff-dev ghostscript libjpeg-dev libgif-dev
+  qtbase5-dev libqt5opengl5-dev qttools5-dev-tools
 )
 packages+=("$@")
 missing=()
