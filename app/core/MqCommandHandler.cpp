@@ -207,7 +207,9 @@ int MqCommandHandler::ExecuteParsedCommand(const KxString& line, KxCommandItem* 
   KxString text = parameterText;
   text.Trim(false);
   bool all = false;
-  const int bar = text.Find(u'|', 0, false);
+  int bar = -1;
+  for (int i = 0; i < text.GetLength(); i++)
+    if (text[i] == u'|') bar = i;
   if (bar > 0) {
     KxString after = text.Mid(bar);
     after.SetAt(0, u' ');
@@ -234,7 +236,6 @@ int MqCommandHandler::ExecuteParsedCommand(const KxString& line, KxCommandItem* 
   parser.SetSeparator(m_cSeparator);
   parser.SetQuotedStrings(true);
   parser.SetStripQuotes(true);
-  parser.SetReportErrors(false);
   parser.SetContext(item);
   int result = item->GetObjectClassType() != 0 ? ExecuteObjectClassCommand(item, parser, all)
                                                : DispatchCommand(item, parser);

@@ -24,7 +24,7 @@ bool MqCommandTable::WriteCommandList(const KxString& fileName, const struct tm*
     const std::time_t t = std::time(nullptr);
     localtime_r(&t, &local);
   }
-  KxString text(u"Pyxant Quarn command list");
+  KxString text(u"Pyxant Quarn command list\n");
   text += KxString::Formatted(u"\nUpdated: %4d-%2d-%2d %2d:%2d\n", local.tm_year + 1900,
                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
   text += u"Command Token\tParameters\tDescription\n";
