@@ -7,6 +7,7 @@
 #include "KxImageExporter.h"
 #include "KxQRGBImage.h"
 #include "KxQString.h"
+#include "KxView.h"
 
 namespace {
 // The exporter's error under a first line, as the command window shows it.
@@ -48,15 +49,32 @@ void KxQCompleteImagePath(KxString& path, KxString& format)
 bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxString* error,
                         bool usePBuffer)
 {
+  if (!view) {
+    if (error) *error = KxString(u"Error creating off-screen render context.");
+    return false;
+  }
+  int width = 0, height = 0;
+  view->GetWindowSize(&width, &height);
   KxImageExporter exporter;
   exporter.SetUsePBuffer(usePBuffer);
+  // The size is set before the view is attached: a new size re-attaches an attached view,
+  // and the view would then take the picture's size as its own window size for good.
+  if (size && !exporter.SetImageSize(size[0], size[1])) {
+    if (error) *error = WithExporterError(u"Couldn't render the image.", exporter);
+    return false;
+  }
   if (!exporter.AttachView(view)) {
     if (error) *error = WithExporterError(u"Error creating off-screen render context.", exporter);
     return false;
   }
-  bool ok = (!size || exporter.SetImageSize(size[0], size[1])) && exporter.Render(image);
+  bool ok = exporter.Render(image);
   if (!ok && error) *error = WithExporterError(u"Couldn't render the image.", exporter);
   exporter.DetachView();
+  // A view without a render context of its own (its widget draws no GL) does not get its
+  // window size back from the exporter: it keeps the size of its widget.
+  int nowWidth = 0, nowHeight = 0;
+  view->GetWindowSize(&nowWidth, &nowHeight);
+  if (nowWidth != width || nowHeight != height) view->SetViewport(0, 0, width, height);
   return ok;
 }
 

@@ -89,6 +89,21 @@ TEST(PyxQuarnRun, DrawsAKxFModelFromACommandFileWithoutADisplay)
     const QColor centre = picture.pixelColor(160, 120);
     EXPECT_NE(background, centre);
     EXPECT_GT(centre.red() + centre.green() + centre.blue(), 60) << "the model is lit";
+
+    // All four views of the new project joined: the first shows the model, the other
+    // three show no case with frames and are grey, each a quarter of the picture.
+    QImage all(QString::fromStdString(folder.File("all.png")));
+    ASSERT_FALSE(all.isNull()) << run.out << run.err;
+    EXPECT_EQ(640, all.width());
+    EXPECT_EQ(480, all.height());
+    EXPECT_NE(std::string::npos,
+              run.out.find("4 views rendered to a png file: \"all.png\" (640 x 480)"))
+        << run.out;
+    EXPECT_EQ(background, all.pixelColor(1, 1));
+    EXPECT_NE(background, all.pixelColor(160, 120));
+    const QColor grey(128, 128, 128);
+    for (const QPoint p : {QPoint(480, 120), QPoint(160, 360), QPoint(639, 479)})
+      EXPECT_EQ(grey, all.pixelColor(p)) << p.x() << "," << p.y();
   }
 }
 
