@@ -14,3 +14,17 @@ px_add_layer(overlays    foundation geometry data render display frames)
 px_add_layer(views       foundation geometry data render display frames overlays)
 px_add_layer(kxf         foundation geometry data render display frames overlays views)
 px_add_layer(kxfx        foundation geometry data render display frames overlays views kxf)
+
+# The Qt layer: the library's classes over Qt, for the application. It may use every layer
+# above and Qt; no layer may use it, and it stays out of the Qt-free `pyxantapi` target.
+function(px_add_qt_layer layer)
+  set(_t pyxantapi_${layer})
+  px_add_library(${_t} pyxantapi/${layer})
+  target_include_directories(${_t} PUBLIC ${CMAKE_SOURCE_DIR}/pyxantapi/${layer})
+  foreach(_dep ${ARGN})
+    target_link_libraries(${_t} PUBLIC pyxantapi_${_dep})
+  endforeach()
+  target_link_libraries(${_t} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets)
+  set_target_properties(${_t} PROPERTIES AUTOMOC ON)
+endfunction()
+px_add_qt_layer(qt       foundation geometry data render display frames overlays views kxf kxfx)

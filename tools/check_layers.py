@@ -5,7 +5,8 @@
 - fekit/ never includes the visualization library, the application or Qt;
 - pyxantapi/ never includes Qt outside pyxantapi/qt, and each layer of it includes only
   its own headers and those of the layers cmake/PxLayers.cmake lets it use;
-- nothing outside app/ includes app/;
+- nothing outside app/ includes app/; app/ may use everything and Qt, pyxantapi/qt the
+  library and Qt (its layer row in cmake/PxLayers.cmake), and no other layer uses it;
 - pyxantapi/ reaches the operating system through platform/ only: no POSIX headers and
   no fopen of its own.
 
@@ -27,7 +28,7 @@ def read_layers():
     """Layer -> set of layers it may use, from the one table in cmake/PxLayers.cmake."""
     table = {}
     with open(os.path.join(ROOT, "cmake", "PxLayers.cmake"), encoding="utf-8") as f:
-        for m in re.finditer(r"^px_add_layer\(([^)]*)\)", f.read(), re.M):
+        for m in re.finditer(r"^px_add_(?:qt_)?layer\(([^)]*)\)", f.read(), re.M):
             words = m.group(1).split()
             table[words[0]] = set(words[1:]) | {words[0]}
     return table

@@ -48,11 +48,11 @@ int KxCommandHandlerBase::ExecuteCommand(KxString line)
   KxString parameters;
   int found = m_pCommandTable ? m_pCommandTable->FindCommand(line, &parameters) : -1;
   if (found == -1) {
-    ReportError(u"Unrecognized command: %s", ~line);
+    ReportError(u"Unrecognized command: %s", ~GetEchoText(line));
     return kUnrecognized;
   }
   if (found == -2) {
-    ReportError(u"Ambiguous command: %s", ~line);
+    ReportError(u"Ambiguous command: %s", ~GetEchoText(line));
     return kUnrecognized;
   }
   KxCommandItem* item = m_pCommandTable->GetCurrentItem();
@@ -60,7 +60,7 @@ int KxCommandHandlerBase::ExecuteCommand(KxString line)
   if (!item->IsAvailable(&reason, true)) {
     switch (reason) {
       case KxCommandItem::kDisabled:
-        ReportError(u"Disabled command: %s", ~line);
+        ReportError(u"Disabled command: %s", ~GetEchoText(line));
         return kUnrecognized;
       case KxCommandItem::kOtherPlatform:
         return ReportWarning(KxString(u"Command not available in WINDOWS version!"));
@@ -134,7 +134,8 @@ int KxCommandHandlerBase::ExecuteCommandFile(const KxString& fileName, int passe
         break;
       }
       if (code < kSuccess) {
-        ReportError(u"Error executing command file: %s\nCommand: >%s", ~fileName, ~line);
+        ReportError(u"Error executing command file: %s\nCommand: >%s", ~fileName,
+                    ~GetEchoText(line));
         if (m_bStopOnError) {
           result = code;
           break;
@@ -256,6 +257,11 @@ KxString KxCommandHandlerBase::GetLogFileName()
 
 // ---------------------------------------------------------------------------------------
 // Output
+
+KxString KxCommandHandlerBase::GetEchoText(const KxString& line)
+{
+  return line;
+}
 
 void KxCommandHandlerBase::OutputMessage(int kind, const KxString& text)
 {

@@ -75,6 +75,9 @@ class KxCommandHandlerBase : public KxObject {
   virtual int ExecuteParsedCommand(const KxString& line, KxCommandItem* item,
                                    const KxString& parameterText) = 0;
   virtual void OutputMessage(int kind, const KxString& text);
+  // The form of a command line shown in messages; a derived handler hides secret
+  // parameters (passwords) here. The base shows the line as it is.
+  virtual KxString GetEchoText(const KxString& line);
   virtual void OutputError(const KxString& text, const KxString& detail, KxError* error);
 
   int GetNumCommands() const;

@@ -3,15 +3,17 @@
 
 extern "C" {
 
-// Mesa's GL and EGL drivers keep allocations for the life of the process; those are not
-// ours. Nothing of the project's own code is ever listed here.
+// Mesa's GL and EGL drivers, and fontconfig's caches that Qt's font database opens, keep
+// allocations for the life of the process; those are not ours. Nothing of the project's
+// own code is ever listed here.
 const char* __lsan_default_suppressions()
 {
   return "leak:libEGL_mesa.so\n"
          "leak:libGLX_mesa.so\n"
          "leak:swrast_dri.so\n"
          "leak:libgallium\n"
-         "leak:libLLVM\n";
+         "leak:libLLVM\n"
+         "leak:libfontconfig.so\n";
 }
 
 const char* __ubsan_default_options()

@@ -1,0 +1,107 @@
+#include "MqCMExport.h"
+
+#include "KxCommandHandlerBase.h"
+#include "KxQBusyGuard.h"
+#include "KxQRGBImage.h"
+#include "KxQViewImage.h"
+#include "MqImageExporter.h"
+#include "MqView.h"
+
+MqCMExport::MqCMExport()
+{
+  SetClassName("MqCMExport");
+}
+
+MqCMExport::~MqCMExport() = default;
+
+void MqCMExport::LogImage(const KxString& fileName, const KxString& format, const int* size,
+                          const unsigned char* textColor, const unsigned char* background)
+{
+  KxString text = KxString::Formatted(u"\"%s\", %s", ~fileName, ~format);
+  if (size) text += KxString::Formatted(u", %d, %d", size[0], size[1]);
+  if (textColor)
+    text += KxString::Formatted(u", %d %d %d", textColor[0], textColor[1], textColor[2]);
+  if (background)
+    text += KxString::Formatted(u", %d %d %d", background[0], background[1], background[2]);
+  LogCommandFormat(u"%s", ~text);
+}
+
+KxString MqCMExport::ImageMessageTail(const int* size, const unsigned char* textColor,
+                                      const unsigned char* background)
+{
+  KxString text;
+  if (size) text += KxString::Formatted(u" (%d x %d)", size[0], size[1]);
+  if (textColor)
+    text += KxString::Formatted(u", annotation color(%d %d %d)", textColor[0], textColor[1],
+                                textColor[2]);
+  if (background)
+    text += KxString::Formatted(u", background color(%d %d %d)", background[0], background[1],
+                                background[2]);
+  return text;
+}
+
+int MqCMExport::SaveImage(const KxString& fileName, const KxString& format, const int* size,
+                          const unsigned char* textColor, const unsigned char* background)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100176);
+  if (!IsProjectLoaded()) return 17;
+  int wh[2];
+  if (size) {
+    wh[0] = size[0];
+    wh[1] = size[1];
+  } else if (!MqImageExporter::GetExportSize(false, wh)) {
+    return ReportError(u"Unable to calculate size of image");
+  }
+  if (wh[0] <= 0 || wh[1] <= 0) return ReportError(u"Invalid size: (%d x %d)", wh[0], wh[1]);
+  MqView* view = GetActiveView(true);
+  if (!view) return 17;
+  KxQWaitCursor wait;
+  KxQRGBImage image;
+  if (!view->IsShown() || !view->HasContent()) {
+    if (!image.Alloc(wh[0], wh[1], false))
+      return ReportError(u"Error saving image to file %s.", ~fileName);
+    image.Fill(128, 128, 128);
+  } else {
+    KxString error;
+    if (!MqImageExporter::RenderView(&image, view, wh, textColor, background, &error))
+      ReportError(u"%s", ~error);
+  }
+  KxString error;
+  if (!KxQSaveImage(&image, fileName, format, &error)) return ReportError(u"%s", ~error);
+  LogImage(fileName, format, size, textColor, background);
+  const KxString message =
+      KxString::Formatted(u"Active view rendered to a %s file: \"%s\"", ~format, ~fileName) +
+      ImageMessageTail(size, textColor, background);
+  return ReportInfo(u"%s", ~message);
+}
+
+int MqCMExport::SaveAllImages(const KxString& fileName, const KxString& format, const int* size,
+                              const unsigned char* textColor, const unsigned char* background)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100177);
+  if (!IsProjectLoaded()) return 17;
+  int wh[2];
+  if (size) {
+    wh[0] = size[0];
+    wh[1] = size[1];
+  } else if (!MqImageExporter::GetExportSize(true, wh)) {
+    return ReportError(u"Unable to calculate size of image");
+  }
+  if (wh[0] <= 0 || wh[1] <= 0) return ReportError(u"Invalid size: (%d x %d)", wh[0], wh[1]);
+  KxQWaitCursor wait;
+  KxQRGBImage image;
+  KxString error;
+  const int n = MqImageExporter::RenderAllViews(&image, wh, textColor, background, &error);
+  if (n < 0) return ReportError(u"%s", ~error);
+  if (n > 0 && !KxQSaveImage(&image, fileName, format, &error)) return ReportError(u"%s", ~error);
+  const int produced[2] = {n > 0 ? image.GetSize().first : wh[0],
+                           n > 0 ? image.GetSize().second : wh[1]};
+  const int* logged = n > 0 ? produced : size;
+  LogImage(fileName, format, logged, textColor, background);
+  const KxString message = KxString::Formatted(u"%d view%s rendered to a %s file: \"%s\"", n,
+                                               n >= 2 ? u"s" : u"", ~format, ~fileName) +
+                           ImageMessageTail(logged, textColor, background);
+  return ReportInfo(u"%s", ~message);
+}

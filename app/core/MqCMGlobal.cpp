@@ -1,0 +1,273 @@
+#include "MqCMGlobal.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <filesystem>
+#include <system_error>
+
+#include "KxCommandHandlerBase.h"
+#include "KxArray.h"
+#include "KxQ3DConnexion3DMouseHandler.h"
+#include "KxQString.h"
+#include "MqApplication.h"
+#include "MqCommandHandler.h"
+#include "MqGlobals.h"
+#include "MqSettings.h"
+
+namespace {
+bool g_marcElementSetParts = false;
+bool g_marcFirstPriority = false;
+bool g_marcLegacyReader = false;
+
+const char16_t kDefaultCommandFile[] = u"pyxquarn.jxc";
+
+std::filesystem::path ToPath(const KxString& name)
+{
+  KxString text = name;
+  text.Replace(u'\\', u'/');
+  return std::filesystem::path(KxQToQString(text).toStdString());
+}
+
+// The full path of a name, resolved as far as the file system allows (no case folding:
+// names differing in case are different files here).
+std::filesystem::path FullPath(const KxString& name)
+{
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::weakly_canonical(ToPath(name), error);
+  if (error) path = std::filesystem::absolute(ToPath(name), error).lexically_normal();
+  return path;
+}
+
+const char16_t* OnOff(unsigned char value)
+{
+  return value != 0 ? u"enabled" : u"disabled";
+}
+}  // namespace
+
+MqCMGlobal::MqCMGlobal()
+{
+  SetClassName("MqCMGlobal");
+}
+
+MqCMGlobal::~MqCMGlobal() = default;
+
+int MqCMGlobal::StartLogging(KxString fileName)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100203);
+  if (fileName.IsBlank()) fileName = kDefaultCommandFile;
+  // A log that cannot be opened is reported, and no log is kept.
+  if (!m_pHandler->OpenLogFile(fileName))
+    return ReportError(u"Could not open log file %s", ~fileName);
+  return ReportInfo(u"Started logging of commands to file: %s", ~fileName);
+}
+
+int MqCMGlobal::StopLogging()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100204);
+  m_pHandler->CloseLogFile();
+  return ReportInfo(u"Command file logging stopped.");
+}
+
+int MqCMGlobal::Source(KxString fileName, int* fileResult)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100205);
+  if (fileResult) *fileResult = 256;
+  if (fileName.IsBlank()) fileName = kDefaultCommandFile;
+  if (m_pHandler->IsLogging() && FullPath(fileName) == FullPath(m_pHandler->GetLogFileName())) {
+    if (fileResult) *fileResult = 16;
+    return ReportError(u"Cannot load the current log file.");
+  }
+  LogCommandQuoted(fileName);
+  ReportInfo(u"Executing command file %s...", ~fileName);
+  const int result = m_pHandler->ExecuteCommandFile(fileName, 1);
+  if (fileResult) *fileResult = result;
+  return 256;
+}
+
+int MqCMGlobal::SetCommandFileStopOnError(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100216);
+  m_pHandler->SetStopOnError(on != 0);
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"Stopping command file execution on an error is %s...", OnOff(on));
+}
+
+int MqCMGlobal::SetSuppressErrorDialog(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100217);
+  GetHandler()->SetSuppressErrorDialog(on != 0);
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"Suppression error dialog on command failure is %s...", OnOff(on));
+}
+
+int MqCMGlobal::SetExitOnError(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100218);
+  GetHandler()->SetExitOnError(on != 0);
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"Exit application on command failure is %s...", OnOff(on));
+}
+
+int MqCMGlobal::ChangeDirectory(const KxString& folder)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100206);
+  std::error_code error;
+  std::filesystem::current_path(ToPath(folder), error);
+  if (error) return ReportError(u"Error setting working directory to: %s", ~folder);
+  const std::filesystem::path now = std::filesystem::current_path(error);
+  ReportInfo(u"Working directory set to: %s", ~KxQToKxString(QString::fromStdString(now.string())));
+  LogCommandQuoted(folder);
+  return 256;
+}
+
+int MqCMGlobal::PrintWorkingDirectory()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100207);
+  std::error_code error;
+  const std::filesystem::path now = std::filesystem::current_path(error);
+  if (error) {
+    ReportError(u"Unable to obtain current working directory");
+    return 17;
+  }
+  ReportInfo(u"Current directory: %s", ~KxQToKxString(QString::fromStdString(now.string())));
+  LogCommand();
+  return 257;
+}
+
+int MqCMGlobal::RunExternalTool(const KxString& tool, const KxStringArray& parameters)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100208);
+  QStringList arguments;
+  KxString shown = tool;
+  for (int i = 0; i < parameters.GetCount(); i++) {
+    arguments << KxQToQString(parameters[i]);
+    shown += u" ";
+    shown += parameters[i];
+  }
+  // The program and each argument reach the new process as they are: no shell, no
+  // joined command line. The process outlives the command.
+  if (!QProcess::startDetached(KxQToQString(tool), arguments))
+    return ReportError(u"Unable to start external tool: %s", ~shown);
+  ReportInfo(u"Executing external tool: %s", ~shown);
+  LogCommand();
+  return 257;
+}
+
+int MqCMGlobal::Set3DMouseSettings(float rotation, float translation)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100209);
+  MqApplication* application = GetApplication();
+  KxQ3DConnexion3DMouseHandler* mouse = application ? application->Get3DMouseHandler() : nullptr;
+  if (!mouse) return 16;
+  if (rotation <= 2.99e38f) mouse->SetRotationSensitivity(rotation);
+  if (translation <= 2.99e38f) mouse->SetTranslationSensitivity(translation);
+  const float r = mouse->GetRotationSensitivity(), t = mouse->GetTranslationSensitivity();
+  MqSettings* settings = MqGetSettings();
+  if (settings) {
+    settings->WriteFloat(KxString(u"Preferences/3DConnexion3DMouseRotationSensitivity"), r);
+    settings->WriteFloat(KxString(u"Preferences/3DConnexion3DMouseTranslationSensitivity"), t);
+  }
+  ReportInfo(u"3DConnexion 3D Mouse settings: Rot.Sens: %f, Transl. sens: %f", double(r),
+             double(t));
+  LogCommand(r, t);
+  return 256;
+}
+
+int MqCMGlobal::Exit(bool failed)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100210);
+  LogCommand();
+  if (m_pHandler->IsLogging()) StopLogging();
+  GetHandler()->RequestExit(failed ? 1 : 0);
+  return 257;
+}
+
+int MqCMGlobal::SetMarcElementSetParts(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100211);
+  if (!g_marcLegacyReader)
+    return ReportError(u"This command is available for the legacy MARC reader only.");
+  if (on == 255) on = g_marcElementSetParts ? 0 : 1;
+  g_marcElementSetParts = on == 1;
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"MARC: Grouping of elements as parts based on element sets %s.", OnOff(on));
+}
+
+int MqCMGlobal::SetMarcFirstElementSetPriority(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100212);
+  if (!g_marcLegacyReader)
+    return ReportError(u"This command is available for the legacy MARC reader only.");
+  if (on == 255) on = g_marcFirstPriority ? 0 : 1;
+  g_marcFirstPriority = on == 1;
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"MARC: %s element set referring to an element has priority.",
+                    on != 0 ? u"First" : u"Last");
+}
+
+int MqCMGlobal::SetMarcLegacyReader(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100213);
+  if (on == 255) on = g_marcLegacyReader ? 0 : 1;
+  g_marcLegacyReader = on == 1;
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"MARC: Usage of legacy reader %s.", OnOff(on));
+}
+
+int MqCMGlobal::SetMarcMentatLinearExtrapolation(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100214);
+  MqSettings* settings = MqGetSettings();
+  if (settings) settings->WriteBool(KxString(u"Marc/MentatLinearExpansion"), on != 0);
+  LogCommandSwitch(on != 0);
+  return ReportInfo(u"MARC: setting preference of Mentat linear extrapolation.");
+}
+
+int MqCMGlobal::SetOdbAutoConvert(unsigned char value)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100215);
+  MqSettings* settings = MqGetSettings();
+  if (settings) settings->WriteTriState(KxString(u"AbaqusODB/AutoConvert"), value);
+  return ReportInfo(u"ODB: Setting preference of ODB automatic conversion to %s.",
+                    value == 0   ? u"disabled"
+                    : value == 1 ? u"enabled"
+                                 : u"user controlled");
+}
+
+bool MqCMGlobal::GetMarcElementSetParts()
+{
+  return g_marcElementSetParts;
+}
+
+bool MqCMGlobal::GetMarcFirstElementSetPriority()
+{
+  return g_marcFirstPriority;
+}
+
+bool MqCMGlobal::GetMarcLegacyReader()
+{
+  return g_marcLegacyReader;
+}
+
+void MqCMGlobal::SetMarcSwitches(bool elementSetParts, bool firstPriority, bool legacy)
+{
+  g_marcElementSetParts = elementSetParts;
+  g_marcFirstPriority = firstPriority;
+  g_marcLegacyReader = legacy;
+}

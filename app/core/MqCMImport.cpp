@@ -1,0 +1,46 @@
+#include "MqCMImport.h"
+
+#include <new>
+
+#include "KxCommandHandlerBase.h"
+#include "KxDataImageManager.h"
+#include "KxQRGBImage.h"
+#include "MqDataManager.h"
+
+MqCMImport::MqCMImport()
+{
+  SetClassName("MqCMImport");
+}
+
+MqCMImport::~MqCMImport() = default;
+
+int MqCMImport::LoadImageFile(const KxString& fileName)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100202);
+  if (!IsProjectLoaded()) return 17;
+  KxDataImageManager* store = GetDataManager() ? GetDataManager()->GetDataImageManager() : nullptr;
+  if (!store) return 17;
+  if (store->FindImage(fileName)) {
+    ReportInfo(u"Image has been loaded from file '%s' already.", ~fileName);
+    return 256;
+  }
+  auto* image = new (std::nothrow) KxQRGBImage();
+  if (!image || !image->Load(fileName)) {
+    if (image) {
+      KxRefCountClass::AddRef(image);
+      KxRefCountClass::Release(image);
+    }
+    return ReportError(u"Error loading image from file %s.", ~fileName);
+  }
+  image->SetName(fileName);
+  if (store->AddImage(image) < 0) {
+    {
+      KxRefCountClass::AddRef(image);
+      KxRefCountClass::Release(image);
+    }
+    return ReportError(u"Error loading image from file %s.", ~fileName);
+  }
+  LogCommandQuoted(fileName);
+  return ReportInfo(u"Loaded image: %s", ~fileName);
+}

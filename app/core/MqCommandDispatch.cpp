@@ -1,0 +1,134 @@
+// The static commands' parameters, parsed in the order of each command's syntax, and the
+// one module method each calls.
+#include "KxArray.h"
+#include "KxColor.h"
+#include "KxParamParser.h"
+#include "MqCommandHandler.h"
+#include "MqCommandItem.h"
+
+namespace {
+const float kNotGiven = 3.402823466e38f;
+
+// A switch parameter; false when missing where required or not a switch word.
+bool ReadSwitch(KxParamParser& parser, unsigned char& value, bool required)
+{
+  value = 255;
+  const bool read = parser.GetFirstParam(value, required);
+  return read || (!required && !parser.HasError());
+}
+}  // namespace
+
+int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser)
+{
+  KxString text, second;
+  unsigned char flag = 255;
+  switch (item->GetID()) {
+    case 100001:
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
+      return m_project.New(flag != 0);
+    case 100002:
+      return m_project.Close();
+    case 100003:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_project.Open(text);
+    case 100004:
+      return m_project.Save();
+    case 100005:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_project.SaveAs(text);
+    case 100006:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      parser.GetNextParam(second, false);
+      return m_database.Add(text, second, 0, -1);
+    case 100064:
+      return m_viewcase.ActiveSelect();
+    case 100067: {
+      bool quoted = false;
+      if (!parser.GetFirstParam(text, true, KxParamParser::kNextParam, &quoted))
+        return ReportParseError(parser);
+      return m_viewcase.SetDatabase(text, !quoted, false);
+    }
+    case 100176:
+    case 100177: {
+      if (!parser.GetFirstParam(text, true) || !parser.GetNextParam(second, true))
+        return ReportParseError(parser);
+      int size[2] = {0, 0};
+      const bool width = parser.GetNextParam(size[0], KxParamParser::kOptional);
+      const bool height = width && parser.GetNextParam(size[1], KxParamParser::kOptional);
+      if (parser.HasError()) return ReportParseError(parser);
+      KxColor3ub colors[2];
+      bool given[2] = {false, false};
+      for (int i = 0; i < 2 && (i == 0 || given[0]); i++)
+        given[i] = parser.GetNextParam(colors[i], false);
+      if (parser.HasError()) return ReportParseError(parser);
+      const unsigned char text3[3] = {colors[0].r, colors[0].g, colors[0].b};
+      const unsigned char back3[3] = {colors[1].r, colors[1].g, colors[1].b};
+      const int* sizeArg = width && height ? size : nullptr;
+      const unsigned char* textArg = given[0] ? text3 : nullptr;
+      const unsigned char* backArg = given[1] ? back3 : nullptr;
+      return item->GetID() == 100176
+                 ? m_export.SaveImage(text, second, sizeArg, textArg, backArg)
+                 : m_export.SaveAllImages(text, second, sizeArg, textArg, backArg);
+    }
+    case 100202:
+      if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      return m_import.LoadImageFile(text);
+    case 100203:
+      parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+      return m_global.StartLogging(text);
+    case 100204:
+      return m_global.StopLogging();
+    case 100205:
+      parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+      return m_global.Source(text);
+    case 100216:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetCommandFileStopOnError(flag);
+    case 100217:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetSuppressErrorDialog(flag);
+    case 100218:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetExitOnError(flag);
+    case 100206:
+      if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      return m_global.ChangeDirectory(text);
+    case 100207:
+      return m_global.PrintWorkingDirectory();
+    case 100208: {
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      KxStringArray parameters;
+      parser.GetAllParams(parameters);
+      for (int i = 0; i < parameters.GetCount(); i++) parameters[i] = parameters[i].Trimmed();
+      return m_global.RunExternalTool(text, parameters);
+    }
+    case 100209: {
+      float rotation = kNotGiven, translation = kNotGiven;
+      if (!parser.GetFirstParam(rotation, KxParamParser::kOptional)) rotation = kNotGiven;
+      if (!parser.GetNextParam(translation, KxParamParser::kOptional)) translation = kNotGiven;
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_global.Set3DMouseSettings(rotation, translation);
+    }
+    case 100210:
+      return m_global.Exit();
+    case 100211:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetMarcElementSetParts(flag);
+    case 100212:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetMarcFirstElementSetPriority(flag);
+    case 100213:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetMarcLegacyReader(flag);
+    case 100214:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetMarcMentatLinearExtrapolation(flag);
+    case 100215:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_global.SetOdbAutoConvert(flag);
+    default:
+      return kNotAvailable;
+  }
+}

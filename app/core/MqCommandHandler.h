@@ -1,0 +1,116 @@
+#pragma once
+// The command handler of the application: the one object through which every command
+// runs, typed, read from a command file or called by the main window. It embeds the 23
+// command modules, owns the command table, records commands in the command log and sends
+// messages and errors to the user-interface link.
+//
+// Result codes: 256 done, 257 done with nothing changed, 16 a reported error, 17 a
+// failed precondition, 32 rejected by the lookup, 64 not available.
+#include "KxCommandHandlerBase.h"  // base class
+#include "KxVector.h"              // the pending camera is held by value
+#include "MqCMDatabase.h"
+#include "MqCMExport.h"
+#include "MqCMGlobal.h"
+#include "MqCMImport.h"
+#include "MqCMProject.h"
+#include "MqCMViewcase.h"
+#include "MqCommandModules.h"
+
+class KxParamParser;
+class MqCommandItem;
+class MqCommandTable;
+class MqObjectClass;
+
+class MqCommandHandler : public KxCommandHandlerBase {
+ public:
+  explicit MqCommandHandler(KxPyxantAPIInstance* instance);
+  ~MqCommandHandler() override;
+
+  // Gives the modules the instance and this handler, fills the table with the static
+  // commands and those of the object classes, and indexes it. False leaves no usable table.
+  bool Init();
+  bool IsInitialised() const { return m_bInitialised; }
+  MqCommandTable* GetTable() const;
+
+  // False (after "Cannot execute command, no project loaded") without a project.
+  bool IsProjectLoaded();
+
+  // The view's camera, logged as "view lookat" before the next logged command.
+  void SetPendingLookAt(const KxVector& eye, const KxVector& reference, const KxVector& up,
+                        float zoom);
+  void FlushPendingLookAt();
+  bool IsLookAtPending() const { return m_bLookAtPending; }
+  void LogReporterCommand(const KxString& text);
+  void LogTransvalorCommand(const KxString& text);
+
+  void SetSuppressErrorDialog(bool on) { m_bSuppressErrorDialog = on; }
+  bool GetSuppressErrorDialog() const { return m_bSuppressErrorDialog; }
+  void SetExitOnError(bool on) { m_bExitOnError = on; }
+  bool GetExitOnError() const { return m_bExitOnError; }
+  // Ends the event loop with the status; commands after it do not run.
+  void RequestExit(int status);
+  bool IsExitRequested() const { return m_bExitRequested; }
+  int GetExitStatus() const { return m_iExitStatus; }
+
+  int ExecuteCommand(KxString line) override;
+  int CompleteCommand(const KxString& text, KxString& completed, KxString* rest) override;
+  bool CloseLogFile() override;
+  // A line holding a control character is not written (the log must stay one command
+  // per line): a warning says so, and the command itself has run.
+  void LogCommand(const KxString& arguments) override;
+  int ExecuteParsedCommand(const KxString& line, KxCommandItem* item,
+                           const KxString& parameterText) override;
+  void OutputMessage(int kind, const KxString& text) override;
+  void OutputError(const KxString& text, const KxString& detail, KxError* error) override;
+  // The line with a command's secret parameter shown as "*****".
+  KxString GetEchoText(const KxString& line) override;
+
+  int DispatchCommand(MqCommandItem* item, KxParamParser& parser);
+  int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
+  int ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item, KxParamParser& parser);
+
+  MqCMProject& GetProjectModule() { return m_project; }
+  MqCMDatabase& GetDatabaseModule() { return m_database; }
+  MqCMViewcase& GetViewcaseModule() { return m_viewcase; }
+  MqCMExport& GetExportModule() { return m_export; }
+  MqCMImport& GetImportModule() { return m_import; }
+  MqCMGlobal& GetGlobalModule() { return m_global; }
+
+ private:
+  int ReportParseError(KxParamParser& parser);
+  KxCommandModuleBase* GetModule(int index);
+
+  // In this order: constructed in it, destroyed in reverse.
+  MqCMProject m_project;
+  MqCMDatabase m_database;
+  MqCMPlot m_plot;
+  MqCMCurve m_curve;
+  MqCMView m_view;
+  MqCMViewcase m_viewcase;
+  MqCMResult m_result;
+  MqCMScalar m_scalar;
+  MqCMVector m_vector;
+  MqCMDisplacement m_displacement;
+  MqCMPart m_part;
+  MqCMCutplane m_cutplane;
+  MqCMIsosurface m_isosurface;
+  MqCMIsovolume m_isovolume;
+  MqCMParticleTrace m_particleTrace;
+  MqCMSet m_set;
+  MqCMAnnotation m_annotation;
+  MqCMExport m_export;
+  MqCMImport m_import;
+  MqCMGlobal m_global;
+  MqCMSelection m_selection;
+  MqCMAnimation m_animation;
+  MqCMInternal m_internal;
+
+  bool m_bInitialised = false;
+  KxVector m_eye, m_reference, m_up;
+  float m_fPendingZoom = -1.0f;
+  bool m_bLookAtPending = false;
+  bool m_bSuppressErrorDialog = false;
+  bool m_bExitOnError = false;
+  bool m_bExitRequested = false;
+  int m_iExitStatus = 0;
+};

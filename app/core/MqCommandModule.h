@@ -1,0 +1,47 @@
+#pragma once
+// The base of the command modules: the services every command method uses to reach the
+// application's objects. A module has an object type (a bit of the object classes, 0 for
+// none).
+#include "KxCommandModuleBase.h"  // base class
+
+class KxViewManager;
+class MqApplication;
+class MqCommandHandler;
+class MqDataManager;
+class MqGlobalOCManager;
+class MqObjectClass;
+class MqPlotManager;
+class MqUILink;
+class MqView;
+class MqViewCase;
+class MqViewCaseManager;
+class MqViewManager;
+
+class MqCommandModule : public KxCommandModuleBase {
+ public:
+  explicit MqCommandModule(int objectType = 0);
+  ~MqCommandModule() override;
+
+  int GetObjectType() const { return m_iObjectType; }
+  MqCommandHandler* GetHandler() const;
+
+  // False (after "Cannot execute command, no project loaded") without a project.
+  bool IsProjectLoaded();
+  MqApplication* GetApplication() const;
+  MqUILink* GetUILink() const;
+  MqDataManager* GetDataManager() const;
+  MqPlotManager* GetPlotManager() const;
+  MqViewManager* GetViewManager() const;
+  MqViewCaseManager* GetFrameSetManager() const;
+  MqGlobalOCManager* GetGlobalOCManager() const;
+  MqObjectClass* GetGlobalObjectClass() const;
+  // With `report`, "No view is currently active" when there is none.
+  MqView* GetActiveView(bool report);
+  // With `report`, one of the three "No active case, ..." errors when there is none.
+  MqViewCase* GetActiveViewCase(bool report);
+  MqObjectClass* GetViewCaseObjectClass(bool report);
+  void RedrawActiveView();
+
+ private:
+  int m_iObjectType;
+};

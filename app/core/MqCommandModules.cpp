@@ -1,0 +1,120 @@
+#include "MqCommandModules.h"
+
+MqCMPlot::MqCMPlot() : MqCommandModule(1024)
+{
+  SetClassName("MqCMPlot");
+}
+
+MqCMPlot::~MqCMPlot() = default;
+
+MqCMCurve::MqCMCurve() : MqCommandModule(2048)
+{
+  SetClassName("MqCMCurve");
+}
+
+MqCMCurve::~MqCMCurve() = default;
+
+MqCMView::MqCMView() : MqCommandModule(256)
+{
+  SetClassName("MqCMView");
+}
+
+MqCMView::~MqCMView() = default;
+
+MqCMResult::MqCMResult() : MqCommandModule(0)
+{
+  SetClassName("MqCMResult");
+}
+
+MqCMResult::~MqCMResult() = default;
+
+MqCMScalar::MqCMScalar() : MqCommandModule(1)
+{
+  SetClassName("MqCMScalar");
+}
+
+MqCMScalar::~MqCMScalar() = default;
+
+MqCMVector::MqCMVector() : MqCommandModule(2)
+{
+  SetClassName("MqCMVector");
+}
+
+MqCMVector::~MqCMVector() = default;
+
+MqCMDisplacement::MqCMDisplacement() : MqCommandModule(4)
+{
+  SetClassName("MqCMDisplacemen");
+}
+
+MqCMDisplacement::~MqCMDisplacement() = default;
+
+MqCMPart::MqCMPart() : MqCommandModule(8)
+{
+  SetClassName("MqCMPart");
+}
+
+MqCMPart::~MqCMPart() = default;
+
+MqCMCutplane::MqCMCutplane() : MqCommandModule(32)
+{
+  SetClassName("MqCMCutplane");
+}
+
+MqCMCutplane::~MqCMCutplane() = default;
+
+MqCMIsosurface::MqCMIsosurface() : MqCommandModule(64)
+{
+  SetClassName("MqCMIsosurface");
+}
+
+MqCMIsosurface::~MqCMIsosurface() = default;
+
+MqCMIsovolume::MqCMIsovolume() : MqCommandModule(8192)
+{
+  SetClassName("MqCMIsovolume");
+}
+
+MqCMIsovolume::~MqCMIsovolume() = default;
+
+MqCMParticleTrace::MqCMParticleTrace() : MqCommandModule(4096)
+{
+  SetClassName("MqCMParticleTra");
+}
+
+MqCMParticleTrace::~MqCMParticleTrace() = default;
+
+MqCMSet::MqCMSet() : MqCommandModule(16)
+{
+  SetClassName("MqCMSet");
+}
+
+MqCMSet::~MqCMSet() = default;
+
+MqCMAnnotation::MqCMAnnotation() : MqCommandModule(128)
+{
+  SetClassName("MqCMAnnotation");
+}
+
+MqCMAnnotation::~MqCMAnnotation() = default;
+
+MqCMSelection::MqCMSelection() : MqCommandModule(0)
+{
+  SetClassName("MqCMSelection");
+}
+
+MqCMSelection::~MqCMSelection() = default;
+
+MqCMAnimation::MqCMAnimation() : MqCommandModule(0)
+{
+  SetClassName("MqCMAnimation");
+}
+
+MqCMAnimation::~MqCMAnimation() = default;
+
+MqCMInternal::MqCMInternal() : MqCommandModule(0)
+{
+  SetClassName("MqCMInternal");
+}
+
+MqCMInternal::~MqCMInternal() = default;

@@ -1,0 +1,32 @@
+#pragma once
+// The command modules whose commands are not implemented yet: their commands answer
+// "%s - Command is not available." until each module gets its methods. Each serves the
+// object type of its class (0 for none).
+#include "MqCommandModule.h"  // base class
+
+#define MQ_PENDING_COMMAND_MODULE(name, type) \
+  class name : public MqCommandModule {       \
+   public:                                    \
+    name();                                   \
+    ~name() override;                         \
+  };
+
+MQ_PENDING_COMMAND_MODULE(MqCMPlot, 1024)
+MQ_PENDING_COMMAND_MODULE(MqCMCurve, 2048)
+MQ_PENDING_COMMAND_MODULE(MqCMView, 256)
+MQ_PENDING_COMMAND_MODULE(MqCMResult, 0)
+MQ_PENDING_COMMAND_MODULE(MqCMScalar, 1)
+MQ_PENDING_COMMAND_MODULE(MqCMVector, 2)
+MQ_PENDING_COMMAND_MODULE(MqCMDisplacement, 4)
+MQ_PENDING_COMMAND_MODULE(MqCMPart, 8)
+MQ_PENDING_COMMAND_MODULE(MqCMCutplane, 32)
+MQ_PENDING_COMMAND_MODULE(MqCMIsosurface, 64)
+MQ_PENDING_COMMAND_MODULE(MqCMIsovolume, 8192)
+MQ_PENDING_COMMAND_MODULE(MqCMParticleTrace, 4096)
+MQ_PENDING_COMMAND_MODULE(MqCMSet, 16)
+MQ_PENDING_COMMAND_MODULE(MqCMAnnotation, 128)
+MQ_PENDING_COMMAND_MODULE(MqCMSelection, 0)
+MQ_PENDING_COMMAND_MODULE(MqCMAnimation, 0)
+MQ_PENDING_COMMAND_MODULE(MqCMInternal, 0)
+
+#undef MQ_PENDING_COMMAND_MODULE

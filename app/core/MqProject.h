@@ -1,0 +1,43 @@
+#pragma once
+// The application's document: the project-wide object classes and plot manager, the
+// workspace file name, and the default contents of a new project (four cases "Case %d"
+// shown in four views "View %d"). Databases, cases and views live in the library
+// instance's managers; the project fills them and empties them when it closes.
+#include "KxError.h"
+#include "KxObject.h"
+#include "KxString.h"
+
+class MqApplication;
+class MqGlobalOCManager;
+class MqPlotManager;
+
+class MqProject : public KxObject, public KxErrorBase {
+ public:
+  explicit MqProject(MqApplication* application);
+  ~MqProject() override;
+  MqProject(const MqProject&) = delete;
+  MqProject& operator=(const MqProject&) = delete;
+
+  // The plot manager and the global classes; false with 1002 when one cannot be made.
+  bool Create();
+  // Create, then with the flag the four default cases and views; false with 1002.
+  bool CreateNew(bool withDefaults);
+  // Empties the application's managers and deletes the project's own. Never fails.
+  void Close();
+  // The workspace file is not written or read yet: false with 2002.
+  bool Open(const KxString& fileName);
+  bool Save();
+
+  void SetFileName(const KxString& name) { m_sFileName = name; }
+  const KxString& GetFileName() const { return m_sFileName; }
+  const KxString& GetDescription() const { return m_sDescription; }
+  MqGlobalOCManager* GetGlobalOCManager() const { return m_pGlobalOCManager; }
+  MqPlotManager* GetPlotManager() const { return m_pPlotManager; }
+
+ private:
+  MqApplication* m_pApplication;
+  KxString m_sFileName;
+  KxString m_sDescription;
+  MqGlobalOCManager* m_pGlobalOCManager = nullptr;
+  MqPlotManager* m_pPlotManager = nullptr;
+};

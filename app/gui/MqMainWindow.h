@@ -1,0 +1,40 @@
+#pragma once
+// The main window: the viewports of the views in the middle, the caption, and the start-up
+// tasks of the command line on the first idle pass.
+#include <QMainWindow>
+#include <vector>
+
+class MqView;
+class MqViewports;
+
+class MqMainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MqMainWindow(QWidget* parent);
+  ~MqMainWindow() override;
+
+  // "Pyxant Quarn 10.2", preceded by the project's file name and " - " when it has one.
+  void UpdateCaption();
+  // 0 re-applies the current layout; the viewports then take their views from the view
+  // manager.
+  void SetViewLayout(int layout);
+  // With `grid` four entries (upper left, upper right, lower left, lower right; null where
+  // the layout has no viewport), else the shown views in viewport order.
+  void GetViewsByPosition(std::vector<MqView*>& views, bool grid) const;
+  void RefreshViewports();
+  void ShowStatusMessage(const QString& text);
+  MqViewports* GetViewports() const { return m_pViewports; }
+  // The first call runs the start-up tasks of the options ("-dir", the file, "-c").
+  void OnIdle();
+  bool IsFirstIdlePending() const { return m_bFirstIdle; }
+
+ protected:
+  // Closing the window is the command "exit".
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void RunStartupTasks();
+
+  MqViewports* m_pViewports;
+  bool m_bFirstIdle = true;
+};

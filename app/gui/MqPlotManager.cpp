@@ -1,0 +1,8 @@
+#include "MqPlotManager.h"
+
+MqPlotManager::MqPlotManager()
+{
+  SetClassName("MqPlotManager");
+}
+
+MqPlotManager::~MqPlotManager() = default;

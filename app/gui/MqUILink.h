@@ -1,0 +1,61 @@
+#pragma once
+// The core's one way to the user interface: messages and errors, and the notifications
+// that keep the panels in step. Lines go to the command window; while there is none they
+// go to standard output (information, detail) and standard error (warning, error), as
+// written. Message boxes open only with a display to show them on.
+#include "KxInfoHandler.h"  // base class of MqInfoHandler
+#include "KxString.h"
+
+class KxCommandItem;
+class KxError;
+class KxErrorBase;
+
+class MqUILink {
+ public:
+  MqUILink();
+  ~MqUILink();
+
+  // Kinds: 0 information, 1 detail, 10 warning; others write nothing.
+  void Message(int kind, const KxString& text, bool showDialog);
+  void Message(const KxString& text) { Message(0, text, false); }
+  void Warning(const KxString& text, bool showDialog) { Message(10, text, showDialog); }
+  // The line "keyword: text" (with the command item), the details below it, and the
+  // error record's text as "Details:" lines.
+  void ReportError(const KxString& text, const KxString& details, KxError* error,
+                   KxCommandItem* item);
+  bool Error(const KxString& text);
+  // The object's recorded error is taken out and reported with the text.
+  bool Error(KxErrorBase* object, const KxString& text);
+  void SetShowDialogs(bool show) { m_bShowDialogs = show; }
+  bool GetShowDialogs() const { return m_bShowDialogs; }
+  void SetTrace(bool trace) { m_bTrace = trace; }
+
+  // Notifications. The panels they refresh are not built yet: each traces its name and
+  // repaints the viewports where it concerns them.
+  void ProjectCreatedOpened();
+  void ProjectClosed();
+  void ActiveViewChanged();
+  void DatabaseAdded(int databaseID);
+  void ViewcaseDatabaseChanged();
+  void ObjectSelectionChanged(int flags);
+  void ShowProjectWorkspacePage(int kind);
+  void UpdateProjectWorkspace();
+
+ private:
+  void Trace(const char16_t* name) const;
+  bool CanShowDialog() const;
+
+  bool m_bTrace = false;
+  bool m_bShowDialogs = true;
+};
+
+// The library's information channel into the link: command window only, never a box.
+class MqInfoHandler : public KxInfoHandler {
+ public:
+  explicit MqInfoHandler(MqUILink* link);
+  ~MqInfoHandler() override;
+  void Message(int kind, const KxString& text) override;
+
+ private:
+  MqUILink* m_pLink;
+};

@@ -1,0 +1,36 @@
+#include "MqViewManager.h"
+
+#include "KxArray.h"
+#include "MqView.h"
+#include "MqViewCase.h"
+
+MqViewManager::MqViewManager(KxDisplayManager* displayManager) : KxViewManager(displayManager)
+{
+  SetClassName("MqViewManager");
+}
+
+MqViewManager::~MqViewManager() = default;
+
+MqView* MqViewManager::GetActiveView() const
+{
+  return dynamic_cast<MqView*>(GetCurrentView());
+}
+
+MqViewCase* MqViewManager::GetActiveViewCase() const
+{
+  MqView* view = GetActiveView();
+  return view ? view->GetMainViewCase() : nullptr;
+}
+
+void MqViewManager::FindViewsShowingCase(int caseID, bool shownOnly, KxIntArray& ids) const
+{
+  ids.Free();
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = dynamic_cast<MqView*>(GetView(i));
+    if (!view || (shownOnly && !view->IsShown())) continue;
+    MqViewCase* main = view->GetMainViewCase();
+    if (main && main->GetID() == caseID) ids.Add(view->GetID());
+  }
+}
+
+void MqViewManager::ApplyShaderSupport() {}

@@ -1,0 +1,34 @@
+#include "MqViewports.h"
+
+#include "KxQAPIViewWidget.h"
+#include "KxViewManager.h"
+#include "MqView.h"
+
+MqViewports::MqViewports(QWidget* parent) : KxQViewports(parent) {}
+
+MqViewports::~MqViewports() = default;
+
+void MqViewports::AssignViews(KxViewManager* manager, const KxIntArray* ids,
+                              const KxIntArray* preferred)
+{
+  for (int i = 0; manager && i < manager->GetNumViews(); i++) {
+    MqView* view = dynamic_cast<MqView*>(manager->GetView(i));
+    if (view) view->SetWidget(nullptr);
+  }
+  KxQViewports::AssignViews(manager, ids, preferred);
+  for (int i = 0; i < GetNumViewports(); i++) {
+    MqView* view = dynamic_cast<MqView*>(GetView(i));
+    if (view) view->SetWidget(GetViewWidget(i));
+  }
+}
+
+bool MqViewports::ShowView(MqView* view)
+{
+  KxQAPIViewWidget* widget = GetViewWidget(0);
+  if (!widget || !view) return false;
+  MqView* old = dynamic_cast<MqView*>(widget->GetView());
+  if (old) old->SetWidget(nullptr);
+  widget->SetView(view);
+  view->SetWidget(widget);
+  return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The main window's viewports: each view learns the widget it sits in, so that it knows
+// whether it is shown.
+#include "KxQViewports.h"  // base class
+
+class MqView;
+
+class MqViewports : public KxQViewports {
+  Q_OBJECT
+ public:
+  explicit MqViewports(QWidget* parent);
+  ~MqViewports() override;
+
+  void AssignViews(KxViewManager* manager, const KxIntArray* ids,
+                   const KxIntArray* preferred) override;
+  // Puts the view into the first viewport (the others keep theirs); false without one.
+  bool ShowView(MqView* view);
+};

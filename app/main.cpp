@@ -1,0 +1,90 @@
+// The program's entry: start-up, the event loop and the shutdown in a fixed order.
+#include <QLocale>
+#include <QTranslator>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <tinyxml.h>
+
+#include "KxAPISwitches.h"
+#include "KxArray.h"
+#include "KxQ3DConnexion3DMouseHandler.h"
+#include "KxQString.h"
+#include "MqApplication.h"
+#include "MqMainWindow.h"
+#include "MqOptions.h"
+#include "MqViewManager.h"
+
+namespace {
+void DiscardQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+bool HasEnvironment(const char* name)
+{
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// "-c" given, read the way the application reads the options.
+bool HasCommandFile(int argc, char** argv)
+{
+  KxStringArray arguments;
+  for (int i = 0; i < argc; i++) arguments.Add(KxString(argv[i]));
+  MqCommandLineOptions options;
+  MqParseCommandLine(options, arguments);
+  return !options.m_sCommandFile.IsBlank();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  KxAPISetUseTBB(true);
+  qInstallMessageHandler(DiscardQtMessage);
+  if (!MqArgumentPrePass(argc, argv)) return -1;
+
+  // Without a display the program can only run a command file, on Qt's offscreen
+  // platform; the views then draw only through the library's off-screen path.
+  if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY") &&
+      !HasEnvironment("QT_QPA_PLATFORM")) {
+    if (!HasCommandFile(argc, argv)) {
+      std::fprintf(stderr, "No display: give a command file with -c to run without one.\n");
+      return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+
+  MqApplication application(argc, argv);
+  // The style the program was made for does not exist here; Fusion looks alike everywhere.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  // Qt set the whole locale from the environment: numbers in logs and files keep '.'.
+  std::setlocale(LC_NUMERIC, "C");
+  if (application.GetOptions().m_bNoTBB) KxAPISetUseTBB(false);
+
+  QTranslator translator;
+  const KxString code = MqGetLanguageCode(application.GetOptions().m_sLanguage,
+                                          KxQToKxString(QLocale::system().name()));
+  const QString file = QStringLiteral("PyxQuarn_") + KxQToQString(code);
+  if (!translator.load(file, KxQToQString(application.GetProgramFolder(false))))
+    translator.load(file, QStringLiteral("."));
+  application.SetLanguageCode(code);
+  QApplication::installTranslator(&translator);
+
+  if (!application.Init()) return -1;
+  auto* window = new MqMainWindow(nullptr);
+  window->UpdateCaption();
+  application.SetMainWidget(window);
+  if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->Connect();
+  if (application.GetViewManager()) application.GetViewManager()->SetShowCurrentViewBorder(false);
+  window->show();
+  application.ScheduleIdle();
+
+  const int status = application.exec();
+
+  if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->Disconnect();
+  application.CloseProject();
+  application.SetMainWidget(nullptr);
+  delete window;
+  application.ReleaseCore();
+  QApplication::removeTranslator(&translator);
+  return status;
+}

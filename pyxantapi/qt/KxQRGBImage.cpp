@@ -1,0 +1,110 @@
+#include "KxQRGBImage.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cstring>
+#include <vector>
+
+#include "KxErrorCodes.h"
+#include "KxQString.h"
+
+namespace {
+const char* const kQtFormatNames[] = {"BMP", "JPEG", "MNG", "PBM", "PGM",
+                                      "PNG", "PPM",  "XBM", "XPM", "GIF"};
+}  // namespace
+
+KxQRGBImage::KxQRGBImage()
+{
+  SetClassName("KxQRGBImage");
+}
+
+KxQRGBImage::KxQRGBImage(const KxRGBImage& other) : KxRGBImage(other)
+{
+  SetClassName("KxQRGBImage");
+}
+
+KxQRGBImage::~KxQRGBImage() = default;
+
+int KxQRGBImage::GetQtFormatType(const char* name)
+{
+  for (int i = 0; i < 10; i++)
+    if (name && std::strcmp(name, kQtFormatNames[i]) == 0) return QT_FIRST + 1 + i;
+  return 0;
+}
+
+const char* KxQRGBImage::GetQtFormatName(int code)
+{
+  return code > QT_FIRST && code <= QT_FIRST + 10 ? kQtFormatNames[code - QT_FIRST - 1] : nullptr;
+}
+
+int KxQRGBImage::GetFileType(const KxString& fileName)
+{
+  int type = KxRGBImage::GetFileType(fileName);
+  if (type != FILE_NONE) return type;
+  QByteArray format = QImageReader::imageFormat(KxQToQString(fileName)).toUpper();
+  return GetQtFormatType(format.constData());
+}
+
+bool KxQRGBImage::Load(const KxString& fileName, int type, int* loadedType)
+{
+  if (type == FILE_NONE) type = GetFileType(fileName);
+  if (type == FILE_NONE)
+    return SetError(KX_LOC("KxQRGBImage::Load()"), KX_ERR_IMAGE_FORMAT_DETECT, u"");
+  if (type <= QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Load(fileName, type, loadedType);
+  QImage image;
+  const char* name = GetQtFormatName(type);
+  if (!name || !image.load(KxQToQString(fileName), name) || !FromQImage(*this, image))
+    return SetError(KX_LOC("KxQRGBImage::Load()"), KX_ERR_FILE_READ, u"");
+  if (loadedType) *loadedType = type;
+  return true;
+}
+
+bool KxQRGBImage::Save(int type, const KxString& fileName)
+{
+  if (type <= QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Save(type, fileName);
+  const char* name = GetQtFormatName(type);
+  if (!name) return SetError(KX_LOC("KxQRGBImage::Save()"), KX_ERR_UNSUPPORTED_IMAGE_FORMAT, u"");
+  QImage image;
+  if (!ToQImage(image)) return SetError(KX_LOC("KxQRGBImage::Save()"), KX_ERR_IMAGE_MODULE, u"");
+  QImageWriter writer(KxQToQString(fileName), name);
+  writer.setQuality(type == QT_PNG ? -1 : 100);
+  if (!writer.write(image)) return SetError(KX_LOC("KxQRGBImage::Save()"), KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+bool KxQRGBImage::ToQImage(QImage& image) const
+{
+  const int w = GetSize().first, h = GetSize().second;
+  if (w <= 0 || h <= 0 || !GetData()) return false;
+  image = QImage(w, h, QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  const int bpp = GetBytesPerPixel();
+  const unsigned char* data = GetData();
+  for (int y = 0; y < h; y++) {
+    // The library's rows run bottom-up.
+    const unsigned char* src = data + size_t(h - 1 - y) * size_t(w) * size_t(bpp);
+    QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; x++, src += bpp) dst[x] = qRgb(src[0], src[1], src[2]);
+  }
+  return true;
+}
+
+bool FromQImage(KxRGBImage& image, const QImage& qimage)
+{
+  const bool alpha = qimage.hasAlphaChannel();
+  QImage q = qimage.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const int w = q.width(), h = q.height(), bpp = alpha ? 4 : 3;
+  std::vector<unsigned char> pixels(size_t(w) * size_t(h) * size_t(bpp));
+  for (int y = 0; y < h; y++) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(q.constScanLine(h - 1 - y));
+    unsigned char* dst = pixels.data() + size_t(y) * size_t(w) * size_t(bpp);
+    for (int x = 0; x < w; x++, dst += bpp) {
+      dst[0] = static_cast<unsigned char>(qRed(src[x]));
+      dst[1] = static_cast<unsigned char>(qGreen(src[x]));
+      dst[2] = static_cast<unsigned char>(qBlue(src[x]));
+      if (alpha) dst[3] = static_cast<unsigned char>(qAlpha(src[x]));
+    }
+  }
+  return alpha ? image.SetRGBAData(pixels.data(), w, h) : image.SetRGBData(pixels.data(), w, h);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The application for tests: one MqApplication for the test binary on Qt's offscreen
+// platform, initialised, with its settings in a fresh folder; and capture of what the
+// application writes to standard output and error. The application lives to the end of
+// the process (Qt's offscreen platform keeps its screen objects past the application's
+// destruction, which the leak check would report); each suite starts without a project.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "KxQString.h"
+#include "KxString.h"
+#include "MqApplication.h"
+#include "MqCommandHandler.h"
+
+namespace apptest {
+
+inline std::string Utf8(const KxString& s)
+{
+  return KxQToQString(s).toStdString();
+}
+
+inline KxString Kx(const std::string& s)
+{
+  return KxQToKxString(QString::fromStdString(s));
+}
+
+// A fresh folder under the system temporary folder, removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder()
+  {
+    char pattern[] = "/tmp/pxappXXXXXX";
+    m_path = mkdtemp(pattern) ? pattern : "";
+  }
+  ~ScratchFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+// The settings of every test binary go to one fresh folder: QSettings reads the folder
+// once per process.
+inline const ScratchFolder& SettingsFolder()
+{
+  static ScratchFolder folder;
+  static const bool set = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0;
+  (void)set;
+  return folder;
+}
+
+class AppTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite()
+  {
+    if (!s_application) {
+      SettingsFolder();
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      static char name[] = "PyxQuarn";
+      static char* argv[] = {name, nullptr};
+      static int argc = 1;
+      s_application = new MqApplication(argc, argv);
+      ASSERT_TRUE(s_application->Init());
+    }
+    s_application->CloseProject();
+  }
+  static void TearDownTestSuite()
+  {
+    s_application->CloseProject();
+    Handler()->CloseLogFile();
+    Handler()->SetStopOnError(true);
+    Handler()->SetSuppressErrorDialog(false);
+    Handler()->SetExitOnError(false);
+  }
+
+ protected:
+  static MqApplication* App() { return s_application; }
+  static MqCommandHandler* Handler() { return s_application->GetCommandHandler(); }
+  // Runs the line and returns its code; `out` and `err` receive what it wrote.
+  static int Run(const std::string& line, std::string* out = nullptr, std::string* err = nullptr)
+  {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int code = Handler()->ExecuteCommand(Kx(line));
+    const std::string o = ::testing::internal::GetCapturedStdout();
+    const std::string e = ::testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    if (err) *err = e;
+    return code;
+  }
+
+  static inline MqApplication* s_application = nullptr;
+};
+
+}  // namespace apptest

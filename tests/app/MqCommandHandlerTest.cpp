@@ -1,0 +1,275 @@
+// The command handler over the real table: result codes and messages of typed lines,
+// the command log, command files and the global switches.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "AppTestSupport.h"
+#include "KxVector.h"
+#include "MqCMGlobal.h"
+#include "MqGlobals.h"
+#include "MqProject.h"
+#include "MqSettings.h"
+
+using apptest::Kx;
+using apptest::Utf8;
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The command log: UTF-16LE text with a byte-order mark.
+std::string ReadLog(const std::string& path)
+{
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  const QByteArray bytes = file.readAll();
+  return QTextCodec::codecForName("UTF-16")->toUnicode(bytes).toStdString();
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+class CommandHandlerTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    m_cwd = QDir::currentPath().toStdString();
+    Handler()->CloseLogFile();
+    Handler()->SetStopOnError(true);
+    MqCMGlobal::SetMarcSwitches(false, false, false);
+  }
+  void TearDown() override
+  {
+    Handler()->CloseLogFile();
+    QDir::setCurrent(QString::fromStdString(m_cwd));
+  }
+  std::string m_cwd;
+  apptest::ScratchFolder m_folder;
+};
+
+}  // namespace
+
+TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
+{
+  const struct {
+    const char* line;
+    int code;
+    const char* message;  // a part of what the line wrote, or ""
+  } cases[] = {
+      {"", 256, ""},
+      {"   # a comment", 256, ""},
+      {"!note", 256, ""},
+      {"bogus words", 32, "Unrecognized command: bogus words"},
+      {"project", 32, "Ambiguous command: project"},
+      {"project close", 256, "Project closed"},
+      {"project close", 256, "Project closed"},
+      {"project save", 16, "No project loaded"},
+      {"case select Case 1", 17, "Cannot execute command, no project loaded"},
+      {"database add model.kxf", 17, "Cannot execute command, no project loaded"},
+      {"database add", 16, "database add - Not enough parameters: "},
+      {"project new maybe", 16, "Illegal parameter specified for tristate variable"},
+      {"project new off", 256, "New project created"},
+      {"case select Case 1", 17, "No match found for name \"Case 1\""},
+      {"project new *", 256, "New project created"},
+      {"case select Case 2 | ALL ", 256, "Selected case \"Case 2\""},
+      {"case select Case 2", 257, ""},
+      {"case select ##3", 256, "Selected case \"Case 3\""},
+      {"case select ##0", 17, "No match found for name \"##0\""},
+      {"case unselect all", 256, "Unselected"},
+      {"case select nothing", 17, "No match found for name \"nothing\""},
+      {"view select View 4", 256, "Selected view \"View 4\""},
+      {"part select wheel", 17, "No match found for name \"wheel\""},
+      {"project save", 16, "Error saving project"},
+      {"plot activate P1", 64, "plot activate - Command is not available."},
+      {"view reset", 64, "view reset - Command is not available."},
+      {"internal cmd list", 64, "internal cmd list - Command is not available."},
+      {"pwd", 257, "Current directory: "},
+      {"cd /no/such/folder", 16, "Error setting working directory to: /no/such/folder"},
+      {"export image save f.png, png, 0, 100", 16, "Invalid size: (0 x 100)"},
+      {"export image save f.png, png, x", 16, "is not a number"},
+      {"commandfilestoponerror maybe", 16, "Illegal parameter specified for tristate variable"},
+      {"marc elementsetparts on", 16, "This command is available for the legacy MARC reader only."},
+      {"marc uselegacyreader *", 256, "MARC: Usage of legacy reader enabled."},
+      {"marc elementsetparts *", 256, "based on element sets enabled."},
+      {"marc elementsetparts *", 256, "based on element sets disabled."},
+      {"marc elementsetparts", 16, "marc elementsetparts - Not enough parameters: "},
+      {"odb autoconvert *", 256,
+       "ODB: Setting preference of ODB automatic conversion to user controlled."},
+      {"3DConnexion3DMouseSettings", 256, "Rot.Sens: 1.000000, Transl. sens: 1.000000"},
+      {"3DConnexion3DMouseSettings 2.5", 256, "Rot.Sens: 2.500000, Transl. sens: 1.000000"},
+      {"run", 16, "run - Not enough parameters: "},
+  };
+  for (const auto& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(c.code, Run(c.line, &out, &err)) << c.line << "\n" << out << err;
+    EXPECT_TRUE(Contains(out + err, c.message)) << c.line << "\n" << out << err;
+  }
+  unsigned char odb = 0;
+  EXPECT_TRUE(MqGetSettings()->ReadTriState(KxString(u"AbaqusODB/AutoConvert"), &odb));
+  EXPECT_EQ(255, odb);
+  float rotation = 0;
+  EXPECT_TRUE(MqGetSettings()->ReadFloat(
+      KxString(u"Preferences/3DConnexion3DMouseRotationSensitivity"), &rotation));
+  EXPECT_EQ(2.5f, rotation);
+}
+
+TEST_F(CommandHandlerTest, ErrorsOfACommandGoToStandardErrorWithItsToken)
+{
+  ASSERT_EQ(256, Run("project new"));
+  std::string out, err;
+  EXPECT_EQ(16, Run("cd /no/such/folder", &out, &err));
+  EXPECT_EQ("", out);
+  EXPECT_EQ("cd: Error setting working directory to: /no/such/folder\n", err);
+  EXPECT_EQ(257, Run("pwd", &out, &err));
+  EXPECT_EQ("", err);
+}
+
+TEST_F(CommandHandlerTest, TheLogHoldsReplayableLinesOfOutermostCommands)
+{
+  const std::string log = m_folder.File("session.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  EXPECT_EQ(257, Run("pwd"));
+  EXPECT_EQ(256, Run("# not logged"));
+  EXPECT_EQ(256, Run("project new off"));
+  EXPECT_EQ(256, Run("project new"));
+  WriteText(m_folder.File("inner.jxc"), "cd " + m_folder.Path() + "\npwd\n");
+  EXPECT_EQ(256, Run("source " + m_folder.File("inner.jxc")));
+  EXPECT_EQ(256, Run("case select Case 2"));
+  EXPECT_EQ(256, Run("commandfilestoponerror off"));
+  EXPECT_EQ(256, Run("nolog"));
+  EXPECT_EQ(257, Run("pwd"));
+  EXPECT_EQ("pwd \nproject new \nproject new \nsource \"" + m_folder.File("inner.jxc") +
+                "\"\ncase select \"Case 2\"\ncommandfilestoponerror off\n",
+            ReadLog(log));
+}
+
+TEST_F(CommandHandlerTest, ACameraLineWaitsForTheNextLoggedCommand)
+{
+  ASSERT_EQ(256, Run("project new"));
+  Handler()->SetPendingLookAt(KxVector(1, 2, 3), KxVector(0, 0, 0), KxVector(0, 1, 0), 1.0f);
+  const std::string log = m_folder.File("camera.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  Handler()->SetPendingLookAt(KxVector(1, 2, 3), KxVector(0, 0, 0), KxVector(0, 1, 0), 1.0f);
+  Handler()->SetPendingLookAt(KxVector(4, 5, 6), KxVector(0.5f, 0, 0), KxVector(0, 0, 1), 2.5f);
+  EXPECT_EQ(257, Run("pwd"));
+  Handler()->CloseLogFile();
+  EXPECT_EQ(
+      "view lookat 4.000000 5.000000 6.000000, 0.500000 0.000000 0.000000, 0.000000 "
+      "0.000000 1.000000, 2.500000\npwd \n",
+      ReadLog(log));
+}
+
+TEST_F(CommandHandlerTest, ALogLineWithAControlCharacterIsNotWritten)
+{
+  const std::string folder = m_folder.File("tab\there");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  const std::string log = m_folder.File("control.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  std::string out, err;
+  EXPECT_EQ(256, Run("cd " + folder, &out, &err));
+  EXPECT_TRUE(Contains(err, "Command not logged")) << err;
+  EXPECT_EQ(folder, QDir::currentPath().toStdString());
+  EXPECT_EQ(257, Run("pwd"));
+  Handler()->CloseLogFile();
+  EXPECT_EQ("pwd \n", ReadLog(log));
+}
+
+TEST_F(CommandHandlerTest, ALogThatCannotBeOpenedIsReported)
+{
+  std::string out, err;
+  EXPECT_EQ(16, Run("log " + m_folder.File("missing/dir/x.jxc"), &out, &err));
+  EXPECT_TRUE(Contains(err, "Could not open log file")) << err;
+  EXPECT_FALSE(Handler()->IsLogging());
+}
+
+TEST_F(CommandHandlerTest, SourceRefusesTheCurrentLogByAnyName)
+{
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_folder.Path())));
+  const struct {
+    std::string logged, sourced;
+  } cases[] = {{m_folder.File("self.jxc"), "self.jxc"},
+               {"self.jxc", m_folder.File("self.jxc")},
+               {"self.jxc", "./sub/../self.jxc"}};
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_folder.File("sub"))));
+  for (const auto& c : cases) {
+    ASSERT_EQ(256, Run("log " + c.logged));
+    std::string out, err;
+    EXPECT_EQ(16, Run("source " + c.sourced, &out, &err)) << c.sourced;
+    EXPECT_TRUE(Contains(err, "Cannot load the current log file.")) << err;
+    EXPECT_TRUE(Handler()->IsLogging());
+    Handler()->CloseLogFile();
+  }
+  // Names differing in case are different files here.
+  ASSERT_EQ(256, Run("log " + m_folder.File("Self.jxc")));
+  WriteText(m_folder.File("self.jxc"), "pwd\n");
+  EXPECT_EQ(256, Run("source " + m_folder.File("self.jxc")));
+}
+
+TEST_F(CommandHandlerTest, CommandFilesStopAtTheFirstFailingLine)
+{
+  const std::string file = m_folder.File("steps.jxc");
+  WriteText(file, "pwd\r\ncd /no/such/folder\r\nproject new\r\n");
+  MqCMGlobal& global = Handler()->GetGlobalModule();
+  std::string out, err;
+  int fileResult = 0;
+  ASSERT_EQ(256, Run("project close"));
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(256, global.Source(Kx(file), &fileResult));
+  out = ::testing::internal::GetCapturedStdout();
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(16, fileResult);
+  EXPECT_EQ(nullptr, MqGetProject());
+  EXPECT_TRUE(Contains(
+      err, "source: Error executing command file: " + file + "\nCommand: >cd /no/such/folder"))
+      << err;
+
+  Handler()->SetStopOnError(false);
+  EXPECT_EQ(256, Run("source " + file, &out, &err));
+  EXPECT_NE(nullptr, MqGetProject());
+}
+
+TEST_F(CommandHandlerTest, SecretParametersNeverShow)
+{
+  const std::string file = m_folder.File("secret.jxc");
+  WriteText(file, "project new\ndatabase add missing.kxf, s3cret\n");
+  std::string out, err;
+  EXPECT_EQ(256, Run("source " + file, &out, &err));
+  EXPECT_FALSE(Contains(out + err, "s3cret")) << out << err;
+  EXPECT_TRUE(Contains(err, "Command: >database add missing.kxf, *****")) << err;
+  EXPECT_EQ("database add a, *****, c",
+            Utf8(Handler()->GetEchoText(KxString(u"database add a, \"s3,cret\", c"))));
+  EXPECT_EQ("pwd x, y", Utf8(Handler()->GetEchoText(KxString(u"pwd x, y"))));
+}
+
+TEST_F(CommandHandlerTest, AFileThatSourcesItselfEndsWithTheNestingError)
+{
+  const std::string file = m_folder.File("loop.jxc");
+  WriteText(file, "source " + file + "\n");
+  std::string out, err;
+  EXPECT_EQ(256, Run("source " + file, &out, &err));
+  EXPECT_TRUE(Contains(err, "Command file nesting too deep: " + file)) << err;
+}
+
+TEST_F(CommandHandlerTest, RunStartsTheProgramWithExactArguments)
+{
+  const std::string marker = m_folder.File("a b; touch pwned");
+  std::string out, err;
+  EXPECT_EQ(257, Run("run /usr/bin/touch, " + marker, &out, &err)) << err;
+  EXPECT_TRUE(Contains(out, "Executing external tool: /usr/bin/touch " + marker)) << out;
+  for (int i = 0; i < 100 && access(marker.c_str(), F_OK) != 0; i++) usleep(20000);
+  EXPECT_EQ(0, access(marker.c_str(), F_OK));
+  EXPECT_NE(0, access("pwned", F_OK));
+  EXPECT_EQ(16, Run("run /no/such/program", &out, &err));
+}

@@ -1,0 +1,129 @@
+// The command table: the static rows, the commands the object classes contribute, the
+// lookup by abbreviated words and the command list file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <ctime>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "KxCommandItem.h"
+#include "MqCommandItem.h"
+#include "MqCommandTable.h"
+
+using apptest::Kx;
+using apptest::Utf8;
+
+namespace {
+class CommandTableTest : public apptest::AppTest {
+ protected:
+  static MqCommandTable* Table() { return Handler()->GetTable(); }
+  // The token found for typed text, "?" when unrecognised, "*" when ambiguous.
+  static std::string Find(const std::string& text, std::string* parameters = nullptr)
+  {
+    KxString rest;
+    const int found = Table()->FindCommand(Kx(text), &rest);
+    if (parameters) *parameters = Utf8(rest);
+    if (found == -1) return "?";
+    if (found == -2) return "*";
+    return Utf8(Table()->GetItem(found)->GetToken());
+  }
+};
+}  // namespace
+
+TEST_F(CommandTableTest, HoldsTheStaticRowsAndTheObjectClassCommands)
+{
+  EXPECT_EQ(214, MqGetNumStaticCommands());
+  int statics = 0, contributed = 0;
+  for (int i = 0; i < Table()->GetNumItems(); i++) {
+    auto* item = dynamic_cast<MqCommandItem*>(Table()->GetItem(i));
+    ASSERT_NE(nullptr, item);
+    (item->GetObjectClassType() ? contributed : statics)++;
+    if (i > 0) EXPECT_LE(Table()->GetItem(i - 1)->GetToken().Compare(item->GetToken()), 0);
+  }
+  EXPECT_EQ(214, statics);
+  // Select and unselect of view, case and plot; select, unselect, addselect (and rename
+  // where the class has it) of the ten case classes.
+  EXPECT_EQ(6 + 3 * 10 + 7, contributed);
+  MqCommandItem* select = dynamic_cast<MqCommandItem*>(Table()->GetItemByID(100061));
+  ASSERT_NE(nullptr, select);
+  EXPECT_EQ("case select", Utf8(select->GetToken()));
+  EXPECT_EQ(512, select->GetObjectClassType());
+  EXPECT_EQ("<name>", Utf8(select->GetParameterText()));
+  MqCommandItem* add = dynamic_cast<MqCommandItem*>(Table()->GetItemByID(100006));
+  EXPECT_EQ("<file name>, [<password>]", Utf8(add->GetParameterText()));
+  EXPECT_EQ(1, add->GetMinParameters());
+  EXPECT_EQ(2, add->GetSecretParameter());
+}
+
+TEST_F(CommandTableTest, FindsCommandsByAbbreviatedWords)
+{
+  const struct {
+    const char *typed, *token, *parameters;
+  } cases[] = {
+      {"pro ne", "project new", ""},
+      {"project", "*", ""},
+      {"project s", "*", ""},
+      {"project save", "project save", ""},
+      {"project saveas x.jxp", "project saveas", "x.jxp"},
+      {"Project new", "?", ""},
+      {"view logo", "*", ""},
+      {"set swap all", "set swapvisibility all", ""},
+      {"view case Case 2", "view case", "Case 2"},
+      {"internal vdmmeta c", "internal vdmmeta current", ""},
+      {"plot a", "*", ""},
+      {"plot activate P1", "plot activate", "P1"},
+      {"plot activeselect", "plot activeselect", ""},
+      {"3DConnexion3DMouseSettings 1, 2", "3DConnexion3DMouseSettings", "1, 2"},
+      {"3DConn", "3DConnexion3DMouseSettings", ""},
+      {"3dconnexion3dmousesettings", "?", ""},
+      {"case sel Case 1", "case select", "Case 1"},
+      {"part addsel wheel", "part addselect", "wheel"},
+  };
+  for (const auto& c : cases) {
+    std::string parameters;
+    EXPECT_EQ(c.token, Find(c.typed, &parameters)) << c.typed;
+    if (c.token[0] != '?' && c.token[0] != '*') EXPECT_EQ(c.parameters, parameters) << c.typed;
+  }
+}
+
+TEST_F(CommandTableTest, ContributedTokensAreNormalised)
+{
+  MqCommandTable table;
+  KxCommandItemArray items;
+  items.Add(new MqCommandItem(1, u" view \t  spin   slowly ", 1, u"", u"", u"", 0));
+  items.Add(new MqCommandItem(2, u"view gone", 16, u"", u"", u"", 0));
+  ASSERT_TRUE(table.AddCommandItems(items));
+  ASSERT_TRUE(table.Init());
+  ASSERT_EQ(1, table.GetNumItems());  // the disabled one is dropped
+  EXPECT_EQ("view spin slowly", Utf8(table.GetItem(0)->GetToken()));
+}
+
+TEST_F(CommandTableTest, WritesTheCommandListFile)
+{
+  apptest::ScratchFolder folder;
+  struct tm clock {};
+  clock.tm_year = 2026 - 1900;
+  clock.tm_mon = 2;
+  clock.tm_mday = 7;
+  clock.tm_hour = 9;
+  clock.tm_min = 5;
+  const std::string path = folder.File("commands.txt");
+  ASSERT_TRUE(Table()->WriteCommandList(Kx(path), &clock));
+  QFile written(QString::fromStdString(path));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray actual = written.readAll();
+  QFile golden(QStringLiteral(PX_SOURCE_DIR "/tests/data/app/command_list.golden"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  const QByteArray expected = golden.readAll();
+  EXPECT_EQ(expected.toStdString(), actual.toStdString());
+  if (expected != actual) {
+    // Next to the test's working folder, for review and for updating the golden file.
+    QFile copy(QStringLiteral("command_list.actual"));
+    if (copy.open(QIODevice::WriteOnly)) copy.write(actual);
+  }
+  EXPECT_TRUE(
+      actual.startsWith("Pyxant Quarn command list\n\nUpdated: 2026- 3- 7  9: 5\n"
+                        "Command Token\tParameters\tDescription\n"));
+  EXPECT_FALSE(Table()->WriteCommandList(Kx(folder.File("missing/commands.txt")), &clock));
+}

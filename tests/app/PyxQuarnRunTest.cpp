@@ -1,0 +1,147 @@
+// The program itself, run without a display: a command file adds a KxF model, shows it
+// in a case and writes its picture; the exit status tells how the file ended.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <fstream>
+#include <string>
+
+#include "AppTestSupport.h"
+
+namespace {
+
+struct Outcome {
+  int status = -100;
+  std::string out, err;
+};
+
+// Runs the program in `folder` with a fresh home, settings, data and temporary folders and
+// no display. The offscreen platform plugin keeps its screen objects to the end, which
+// the leak check of the checked build would report against the program.
+Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
+                   const char* locale = nullptr)
+{
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL",
+                           "LC_NUMERIC", "LANG"})
+    env.remove(QString::fromLatin1(name));
+  const QString root = QString::fromStdString(folder.Path());
+  for (const char* sub : {"home", "config", "data", "cache", "tmp"})
+    QDir(root).mkpath(QString::fromLatin1(sub));
+  env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+  env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  if (locale) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(root);
+  process.start(QStringLiteral(PX_PYXQUARN), arguments);
+  Outcome outcome;
+  if (!process.waitForFinished(600000)) return outcome;
+  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  outcome.out = process.readAllStandardOutput().toStdString();
+  outcome.err = process.readAllStandardError().toStdString();
+  return outcome;
+}
+
+void CopyData(const apptest::ScratchFolder& folder, const char* name)
+{
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(PX_SOURCE_DIR "/tests/data/app/") + QString::fromLatin1(name),
+                  QString::fromStdString(folder.File(name))));
+}
+
+}  // namespace
+
+TEST(PyxQuarnRun, DrawsAKxFModelFromACommandFileWithoutADisplay)
+{
+  for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    apptest::ScratchFolder folder;
+    CopyData(folder, "picture.jxc");
+    CopyData(folder, "block.kxf");
+    const Outcome run =
+        RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("picture.jxc")}, locale);
+    ASSERT_EQ(0, run.status) << run.out << run.err;
+    EXPECT_NE(std::string::npos,
+              run.out.find("Database set to \"block.kxf\" for selected case \"Case 1\""))
+        << run.out;
+    // Numbers are read and written with '.' in every locale.
+    EXPECT_NE(std::string::npos, run.out.find("Rot.Sens: 1.500000, Transl. sens: 2.500000"))
+        << run.out;
+
+    QImage picture(QString::fromStdString(folder.File("picture.png")));
+    ASSERT_FALSE(picture.isNull()) << run.out << run.err;
+    EXPECT_EQ(320, picture.width());
+    EXPECT_EQ(240, picture.height());
+    const QColor background(10, 20, 30);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(319, 0), QPoint(319, 239)})
+      EXPECT_EQ(background, picture.pixelColor(corner)) << corner.x() << "," << corner.y();
+    const QColor centre = picture.pixelColor(160, 120);
+    EXPECT_NE(background, centre);
+    EXPECT_GT(centre.red() + centre.green() + centre.blue(), 60) << "the model is lit";
+
+    // All four views of the new project joined: the first shows the model, the other
+    // three show no case with frames and are grey, each a quarter of the picture.
+    QImage all(QString::fromStdString(folder.File("all.png")));
+    ASSERT_FALSE(all.isNull()) << run.out << run.err;
+    EXPECT_EQ(640, all.width());
+    EXPECT_EQ(480, all.height());
+    EXPECT_NE(std::string::npos,
+              run.out.find("4 views rendered to a png file: \"all.png\" (640 x 480)"))
+        << run.out;
+    EXPECT_EQ(background, all.pixelColor(1, 1));
+    EXPECT_NE(background, all.pixelColor(160, 120));
+    const QColor grey(128, 128, 128);
+    for (const QPoint p : {QPoint(480, 120), QPoint(160, 360), QPoint(639, 479)})
+      EXPECT_EQ(grey, all.pixelColor(p)) << p.x() << "," << p.y();
+  }
+}
+
+TEST(PyxQuarnRun, AFailingLineStopsTheFileWithStatusOne)
+{
+  apptest::ScratchFolder folder;
+  CopyData(folder, "failing.jxc");
+  const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("failing.jxc")});
+  EXPECT_EQ(1, run.status) << run.out << run.err;
+  EXPECT_NE(std::string::npos,
+            run.err.find("source: Error executing command file: " + folder.File("failing.jxc") +
+                         "\nCommand: >database add missing.kxf"))
+      << run.err;
+  // Line 4 never ran: one working folder report, from line 2.
+  EXPECT_EQ(run.out.find("Current directory:"), run.out.rfind("Current directory:")) << run.out;
+}
+
+TEST(PyxQuarnRun, ExitStatusesWithoutAFile)
+{
+  apptest::ScratchFolder folder;
+  Outcome run = RunProgram(folder, {});
+  EXPECT_EQ(1, run.status);
+  EXPECT_NE(std::string::npos, run.err.find("No display")) << run.err;
+  run = RunProgram(folder, {QStringLiteral("-VERSION")});
+  EXPECT_EQ(255, run.status);
+  EXPECT_EQ("Pyxant Quarn version 10.2-6 for Windows\n", run.out);
+  {
+    std::ofstream(folder.File("exit.jxc")) << "exit\nproject new\ncd /no/such/folder\n";
+  }
+  run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("exit.jxc")});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(std::string::npos, run.out.find("New project created")) << run.out;
+  {
+    std::ofstream(folder.File("onerror.jxc")) << "suppresserrordialog on\n"
+                                                 "exitonerror on\ncommandfilestoponerror off\n"
+                                                 "cd /no/such/folder\nproject new\n";
+  }
+  run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("onerror.jxc")});
+  EXPECT_EQ(1, run.status) << run.err;
+  EXPECT_EQ(std::string::npos, run.out.find("New project created")) << run.out;
+}
