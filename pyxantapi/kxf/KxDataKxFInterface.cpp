@@ -75,11 +75,6 @@ void KxDataKxFInterface::RegisterBuiltIn()
   KxDataInterfaceDirectory::SetBuiltInCreator(kxfdi::CreateBuiltIn);
 }
 
-namespace kxfdi {
-// Programs that link the KxF layer get the interface without asking.
-const bool g_registered = (KxDataKxFInterface::RegisterBuiltIn(), true);
-}  // namespace kxfdi
-
 KxDataKxFInterface::KxDataKxFInterface(KxPyxantAPIInstance* instance) : KxDataInterface(1, instance)
 {
   SetClassName("KxDataKxFInterface");
