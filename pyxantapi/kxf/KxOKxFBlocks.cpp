@@ -161,8 +161,8 @@ bool KxFBlock::CountListedIDs(long long count)
   const long long limit = m_pParser->GetIDListLimit();
   if (m_iListedIDs > limit)
     return FileError(KxString::Formatted(
-        u"Too many IDs in the lists of the block (more than %lld for a file of %lld bytes).",
-        limit, m_pParser->GetReadFileSize()));
+        u"Too many IDs in the lists of the block (more than %lld for a file of %lld bytes).", limit,
+        m_pParser->GetReadFileSize()));
   if (fileTotal > limit)
     return FileError(KxString::Formatted(
         u"Too many IDs in the lists of the file (more than %lld for a file of %lld bytes).", limit,

@@ -592,7 +592,8 @@ bool KxFIndexedFaceSetBlock::ReadTextPolygons()
         return FileError(KxString(u"Internal error. Wrong number of connectivities."));
       refs[stored++] = kxf::WordToInt(word, 0);
     }
-    if (stored - first > KX_IFS_MAX_POLYGON_NODES) return PolygonSizeError(polygons, stored - first);
+    if (stored - first > KX_IFS_MAX_POLYGON_NODES)
+      return PolygonSizeError(polygons, stored - first);
     // The file marks the polygon's end by negating its last reference.
     if (stored > first) refs[stored - 1] = -refs[stored - 1];
     polygons++;
@@ -739,8 +740,8 @@ bool KxFIndexedFaceSetBlock::WriteBlock()
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
     // The header has one text field: the name, else the description (what a binary
     // block read back holds).
-    ok = ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) &&
-         p.WriteC80(GetName());
+    ok =
+        ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(GetName());
     ok = ok && kxfgeo::WriteColorFloats(p, m_pColor);
     ok = ok && p.Write(ids ? 1 : 0) && p.Write(polygons) && p.Write(connects) &&
          p.Write(m_iPartID) && p.Write(static_cast<int>(m_iNodeMapping));
@@ -1240,8 +1241,8 @@ bool KxFElementBlock::WriteBlock()
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
     // The header has one text field: the name, else the description (what a binary
     // block read back holds).
-    ok = ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) &&
-         p.WriteC80(GetName());
+    ok =
+        ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(GetName());
     ok = ok && kxfgeo::WriteColorFloats(p, m_pColor);
     ok = ok && p.Write(ids ? 1 : 0) && p.Write(GetNumGroups()) && p.Write(1) &&
          p.Write(m_iPartID) && p.Write(static_cast<int>(m_iNodeMapping));

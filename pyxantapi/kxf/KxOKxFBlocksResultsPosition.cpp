@@ -477,8 +477,8 @@ bool KxFPyxantPositionResultBlock::WriteBlock()
       return Step{s->m_iStepNumber, &s->m_sName, s->m_fTime, s->m_aResultIDs.GetData(),
                   s->m_aResultIDs.GetCount()};
     }
-    return Step{m_steps.m_paiStepNumbers[i], &m_steps.m_pasStepNames[i],
-                m_steps.m_pafStepTimes[i], m_steps.m_ppiResultIDs[i],
+    return Step{m_steps.m_paiStepNumbers[i], &m_steps.m_pasStepNames[i], m_steps.m_pafStepTimes[i],
+                m_steps.m_ppiResultIDs[i],
                 m_steps.m_ppiResultIDs[i] ? m_steps.m_paiNumResultIDs[i] : 0};
   };
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));

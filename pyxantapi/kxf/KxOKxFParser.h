@@ -258,7 +258,7 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool m_bParsed = false;
   int m_iFileVersion = 0;
   bool m_bSkipChecks = true;
-  long long m_iListedIDs = 0;  // IDs the text ID lists of the file stand for
+  long long m_iListedIDs = 0;     // IDs the text ID lists of the file stand for
   long long m_iIDListLimit = -1;  // from the read file's size; -1 until asked
   // The data section's bytes: the first m_iDataBlockSize of the buffer. The buffer stays
   // between sections (released with the file), so reading many large sections maps its

@@ -316,8 +316,8 @@ TEST(KxFPropertiesBlockTest, ContextAndValueRecordErrors)
       // record after it is read where it stands.
       {"wrong size is passed over whole",
        file(8, Ints({1, 3, 16, 8, 1, 1, 5, 6, 16, 4, 2, 1, 7}), 2), true, true, "", 1},
-      {"unknown code is passed over whole", file(8, Ints({1, 3, 16, 4, 1, 77, 9, 16, 4, 2, 1, 7}), 2),
-       true, true, "", 1},
+      {"unknown code is passed over whole",
+       file(8, Ints({1, 3, 16, 4, 1, 77, 9, 16, 4, 2, 1, 7}), 2), true, true, "", 1},
       {"passed-over bytes past the section", file(8, Ints({1, 3, 16, 8, 1, 1})), true, false,
        "Error reading property value", 0},
       {"string past the section", file(8, Ints({1, 3, 16, 1000, 1, 6, 7})), true, false, "", 0},

@@ -556,8 +556,7 @@ std::string kxfwt_Rewrite(const std::string& from, const std::string& to, bool b
   const int n = parser.GetTotalNumBlocks();
   for (int i = 0; i < n; i++) {
     KxFBlock* block = parser.GetBlockByIndex(i);
-    if (!block->ReadBlock())
-      return "read " + Utf8(block->GetKeyword()) + ": " + ErrorText(*block);
+    if (!block->ReadBlock()) return "read " + Utf8(block->GetKeyword()) + ": " + ErrorText(*block);
   }
   parser.SetOutputFileName(TempFolder::ToKx(to));
   if (!parser.CreateOutputFile(binary, compressed ? 1 : 0)) return "create: " + ErrorText(parser);
@@ -571,7 +570,6 @@ std::string kxfwt_Rewrite(const std::string& from, const std::string& to, bool b
 }
 
 }  // namespace
-
 
 // Every block kind written, read back and written again gives the same bytes in each
 // form. The model below holds what both forms carry, written as the text writer writes
@@ -823,9 +821,9 @@ TEST(KxFParserWrite, EveryBlockKindSurvivesRoundTripsInBothForms)
   EXPECT_EQ(textOnly, rewrite(dir.File("textOnly"), "t3", false, false));
 
   const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_kxf_parser/";
-  for (const char* name : {"geometry_binary", "geometry_text", "plots_binary",
-                           "plots_viewpoints_text", "posres_text", "steps_binary", "steps_text",
-                           "swapped", "transform_text"}) {
+  for (const char* name :
+       {"geometry_binary", "geometry_text", "plots_binary", "plots_viewpoints_text", "posres_text",
+        "steps_binary", "steps_text", "swapped", "transform_text"}) {
     SCOPED_TRACE(name);
     for (int form = 0; form < 3; form++) {
       const std::string first = rewrite(corpus + name, "c1", form > 0, form == 2);

@@ -239,9 +239,8 @@ TEST(KxFStepRefBlocks, ClaimedSectionsMustBeInTheFile)
   } cases[] = {
       {"scalar steps",
        Ints({1010, 1, 104, claimed}) + name + Ints({1000000, -1, -1, 0}) + I32(-999)},
-      {"displacement steps",
-       Ints({1032, 1, 108, claimed}) + name + Ints({1000000, -1, 0}) + F32(1.0f) + Ints({0}) +
-           I32(-999)},
+      {"displacement steps", Ints({1032, 1, 108, claimed}) + name + Ints({1000000, -1, 0}) +
+                                 F32(1.0f) + Ints({0}) + I32(-999)},
       {"geometry steps", Ints({1008, 1, 100, claimed}) + name + Ints({1000000, 1, 1}) + I32(-999)},
       {"one step", Ints({1008, 1, 100, claimed}) + name + Ints({1, 1, 1}) + I32(-999)},
   };
