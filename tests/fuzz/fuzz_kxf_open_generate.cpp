@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../DataManagerLink.h"
 #include "FuzzSupport.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
@@ -13,25 +14,6 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
-#include "KxFrameSetManager.h"
-
-namespace {
-
-// The frame sets' way to the data manager, as the display manager gives it.
-class fuzzkxfog_Link : public KxFrameSetDisplayLink {
- public:
-  explicit fuzzkxfog_Link(KxDataManager* data) : m_data(data) {}
-  KxDataManager* GetDataManager() override { return m_data; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-
- private:
-  KxDataManager* m_data;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -40,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!fuzz::WriteScratch(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
   KxDataKxFInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
-  fuzzkxfog_Link link(&manager);
+  testlinks::DataManagerLink link(&manager);
   KxFrameSetManager frameSets(nullptr);
   frameSets.SetDisplayLink(&link);
   manager.SetUsedResultSource(&frameSets);
