@@ -194,6 +194,7 @@ bool KxIFS::Copy(const KxIFS& other)
 
 bool KxIFS::AddPolygon(const int* nodes, int count, int element)
 {
+  if (count > KX_IFS_MAX_POLYGON_NODES) return false;
   if (m_paiPolygonStart) m_paiPolygonStart->Add(m_aiConnects.GetCount());
   if (m_paubPolygonNodeCount) m_paubPolygonNodeCount->Add(static_cast<unsigned char>(count));
   if (element >= 0 && m_paiPolygonToElement) m_paiPolygonToElement->Add(element);
@@ -205,6 +206,7 @@ bool KxIFS::AddPolygon(const int* nodes, int count, int element)
 bool KxIFS::AddPolygon(const int* elementNodes, const unsigned char* localNodes, int count,
                        int element, int face)
 {
+  if (count > KX_IFS_MAX_POLYGON_NODES) return false;
   if (m_paiPolygonStart) m_paiPolygonStart->Add(m_aiConnects.GetCount());
   if (m_paubPolygonNodeCount) m_paubPolygonNodeCount->Add(static_cast<unsigned char>(count));
   if (element >= 0 && m_paiPolygonToElement) m_paiPolygonToElement->Add(element);
@@ -216,6 +218,7 @@ bool KxIFS::AddPolygon(const int* elementNodes, const unsigned char* localNodes,
 
 bool KxIFS::AddGrowPolygon(const int* nodes, int count, int element)
 {
+  if (count > KX_IFS_MAX_POLYGON_NODES) return false;
   // A constant-size face set that already holds polygons needs their entries too.
   if ((m_iNumPolygons == 0 || (!m_paiPolygonStart && !m_paubPolygonNodeCount)) &&
       !EnsureStartAndCountArrays())
@@ -282,13 +285,17 @@ bool KxIFS::CreatePolygonStartArray()
 bool KxIFS::CreatePolygonNodeCountArray()
 {
   if (!m_paiPolygonStart) return false;
-  KxUbyteArray* counts = new (std::nothrow) KxUbyteArray;
   int n = m_iNumPolygons;
+  const int* starts = m_paiPolygonStart->GetData();
+  for (int i = 0; i < n; i++) {
+    const long long next = i + 1 < n ? starts[i + 1] : m_aiConnects.GetCount();
+    if (next - starts[i] < 0 || next - starts[i] > KX_IFS_MAX_POLYGON_NODES) return false;
+  }
+  KxUbyteArray* counts = new (std::nothrow) KxUbyteArray;
   if (!counts || (n > 0 && !counts->Alloc(n, -1, true))) {
     delete counts;
     return KxReportAllocError("KxIFS::CreatePolygonNodeCountArray()", kFile, __LINE__);
   }
-  const int* starts = m_paiPolygonStart->GetData();
   for (int i = 0; i < n; i++) {
     int next = i + 1 < n ? starts[i + 1] : m_aiConnects.GetCount();
     (*counts)[i] = static_cast<unsigned char>(next - starts[i]);
@@ -565,7 +572,10 @@ bool KxIFS::AddPolygons(const KxPolygon* polygons, int count)
   if (count < 1) return true;
   if (!EnsureStartAndCountArrays()) return KxReportAllocError(name, kFile, __LINE__);
   int total = 0;
-  for (int p = 0; p < count; p++) total += ListedNodeCount(polygons[p]);
+  for (int p = 0; p < count; p++) {
+    if (ListedNodeCount(polygons[p]) > KX_IFS_MAX_POLYGON_NODES) return false;
+    total += ListedNodeCount(polygons[p]);
+  }
   int n = m_iNumPolygons;
   if (!m_paiPolygonToElement && polygons[0].GetElement() >= 0) {
     // Polygons already held get "no element".
@@ -611,6 +621,7 @@ bool KxIFS::SetPolygon(int i, const KxPolygon& polygon)
   const char* name = "KxIFS::SetPolygon()";
   if (i < 0 || i >= m_iNumPolygons) return false;
   int size = ListedNodeCount(polygon);
+  if (size > KX_IFS_MAX_POLYGON_NODES) return false;
   int old = GetPolygonNodeCount(i);
   if (size != old && !EnsureStartAndCountArrays()) return KxReportAllocError(name, kFile, __LINE__);
   int start = GetPolygonStart(i);

@@ -34,6 +34,9 @@ class KxVector;
 
 // m_iConstNumPolygonNodes value for face sets whose polygon sizes differ or exceed 4.
 const int KX_IFS_MIXED_SIZES = 255;
+// The most nodes a polygon may have: its size is kept in a byte, so every way of adding
+// one refuses a longer polygon rather than keep its size modulo 256.
+const int KX_IFS_MAX_POLYGON_NODES = 255;
 // Index of the size group of polygons with more than four nodes.
 const int KX_IFS_NUM_SIZE_GROUPS = 5;
 // Value placement of result colour indices for the coloured drawing.
@@ -66,7 +69,8 @@ class KxIFS : public KxRefCountClass {
   bool Copy(const KxIFS& other);
 
   // ---------------------------------------------------------------- filling, no growth
-  // The caller reserved the capacity with Allocate: nothing is checked.
+  // The caller reserved the capacity with Allocate: nothing is checked but the size
+  // (false for more than KX_IFS_MAX_POLYGON_NODES nodes, and below for every adding form).
   bool AddPolygon(const int* nodes, int count, int element);
   // Node k of the polygon is elementNodes[localNodes[k]]; face goes to the face array.
   bool AddPolygon(const int* elementNodes, const unsigned char* localNodes, int count, int element,
@@ -91,6 +95,8 @@ class KxIFS : public KxRefCountClass {
 
   // ---------------------------------------------------------------- derived arrays
   bool CreatePolygonStartArray();
+  // False, keeping the count array it had, when a polygon of the starts is longer than
+  // KX_IFS_MAX_POLYGON_NODES or the starts run backwards.
   bool CreatePolygonNodeCountArray();
   // Sets the constant size from the starts (1 to 4 when all polygons have that size,
   // else 255). False only without a start array.

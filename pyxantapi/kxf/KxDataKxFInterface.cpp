@@ -75,11 +75,6 @@ void KxDataKxFInterface::RegisterBuiltIn()
   KxDataInterfaceDirectory::SetBuiltInCreator(kxfdi::CreateBuiltIn);
 }
 
-namespace kxfdi {
-// Programs that link the KxF layer get the interface without asking.
-const bool g_registered = (KxDataKxFInterface::RegisterBuiltIn(), true);
-}  // namespace kxfdi
-
 KxDataKxFInterface::KxDataKxFInterface(KxPyxantAPIInstance* instance) : KxDataInterface(1, instance)
 {
   SetClassName("KxDataKxFInterface");
@@ -134,6 +129,20 @@ bool KxDataKxFInterface::Open(const KxStringArray& fileNames, KxProgress* progre
   if (!m_pParser->ParseFile(progress))
     return SetErrorFrom(location, *m_pParser, "Error parsing KxF file");
   if (HasGeometry() && !ComputeStepInfo()) return false;
+  // The parser runs with its line checks off, which also leaves out its reference check:
+  // a block naming one the file lacks is refused here, when the file is opened, rather
+  // than by whichever request first meets it. Step blocks check their lists once read,
+  // so the step blocks are read first (a block that cannot be read is left to the
+  // request that needs it, as before).
+  for (int type : {kxfdi::kScalar, kxfdi::kVector, kxfdi::kDisplacement, kxfdi::kTransformation,
+                   kxfdi::kVisibility, kxfdi::kPositionRef}) {
+    for (int i = 0; i < m_pParser->GetNumBlocks(type); i++) {
+      KxFBlock* block = m_pParser->GetBlockByIndex(type, i);
+      if (block && !block->ReadBlock()) block->ClearError();
+    }
+  }
+  if (!m_pParser->CheckReferences(progress))
+    return SetErrorFrom(location, *m_pParser, "Error parsing KxF file");
   KxProgressMessage(progress, KxString(u"KxF file opened"));
   SetOpen();
   return true;

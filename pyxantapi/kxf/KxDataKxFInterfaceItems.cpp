@@ -210,6 +210,16 @@ bool KxDataKxFInterface::BuildItemPart(const kxfdiitems::PartKind& kind,
   part->SetPartIFS(ifs.get());
   displayNodes->SetNodes(nodes.get());
   if (!nodes->SetCoordinates(nodeBlock->GetNodes())) return SetAllocError(location);
+  // The face set's references must name nodes of the node block before anything reads
+  // coordinates through them.
+  if (const KxIntArray* connects = ifs->GetConnects()) {
+    const int count = nodes->GetNumNodes();
+    for (int i = 0; i < connects->GetCount(); i++)
+      if ((*connects)[i] < 0 || (*connects)[i] >= count)
+        return SetError(location, KX_ERR_INCONSISTENT_DATA,
+                        u"Face set %d refers to node %d; node block %d has %d nodes",
+                        request.geometryID, (*connects)[i], request.geometryID, count);
+  }
   if (request.constantNormals) {
     if (!displayNodes->SetConstantNormal(request.normal, part->GetNumPolygons()))
       return SetAllocError(location);

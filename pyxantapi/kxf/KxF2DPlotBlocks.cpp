@@ -766,8 +766,11 @@ bool KxF2DPlotDataBlock::ReadBinary()
   kxf::DataSectionScope section(p);
   if (!section.Start(m_iDataSize)) return SetErrorFrom(location, p, KX_ERR_ALLOC, u"");
   // The header's counts must fit the section before anything is sized by them.
-  if (m_iNumRows < 0 ||
-      84LL * n + 4LL * m_iNumRows * static_cast<long long>(n) > section.Remaining())
+  // Rows times variables is compared by division: the product of two header counts need
+  // not fit in 64 bits.
+  const long long remaining = section.Remaining();
+  if (n < 0 || m_iNumRows < 0 || 84LL * n > remaining ||
+      (n > 0 && m_iNumRows > (remaining - 84LL * n) / (4LL * n)))
     return SetError(location, KX_ERR_FILE_READ,
                     u"Error reading data section of a block into memory");
   if (!AllocValues(n) || !m_aiVariableTypes.Alloc(n, -1, true) ||

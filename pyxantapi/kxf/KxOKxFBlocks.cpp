@@ -137,12 +137,37 @@ int KxFBlock::GetBlockTypeFromKeyword(const KxString& keyword)
 
 bool KxFBlock::SaveFilePos()
 {
+  BeginListedIDs();
   return m_pParser && m_pParser->GetFilePos(&m_filePos);
 }
 
 bool KxFBlock::RestoreFilePos()
 {
+  BeginListedIDs();
   return m_pParser && m_pParser->SetFilePos(m_filePos) == 0;
+}
+
+void KxFBlock::BeginListedIDs()
+{
+  if (m_pParser) m_pParser->AddListedIDs(-m_iListedIDs);
+  m_iListedIDs = 0;
+}
+
+bool KxFBlock::CountListedIDs(long long count)
+{
+  if (!m_pParser || count <= 0) return true;
+  m_iListedIDs += count;
+  const long long fileTotal = m_pParser->AddListedIDs(count);
+  const long long limit = m_pParser->GetIDListLimit();
+  if (m_iListedIDs > limit)
+    return FileError(KxString::Formatted(
+        u"Too many IDs in the lists of the block (more than %lld for a file of %lld bytes).", limit,
+        m_pParser->GetReadFileSize()));
+  if (fileTotal > limit)
+    return FileError(KxString::Formatted(
+        u"Too many IDs in the lists of the file (more than %lld for a file of %lld bytes).", limit,
+        m_pParser->GetReadFileSize()));
+  return true;
 }
 
 bool KxFBlock::ReParseAt(KxFBlock* other)
@@ -234,6 +259,7 @@ bool KxFBlock::ReadIDList(KxIntArray& ids)
     if (total > KXF_MAX_ID_LIST)
       return Error(KxString::Formatted(u"Too many IDs in list (more than %d). %s", KXF_MAX_ID_LIST,
                                        ~m_pParser->GetPositionText()));
+    if (!CountListedIDs(total - ids.GetCount())) return false;
     if (total > ids.GetCapacity()) {
       long long capacity = 2LL * ids.GetCapacity();
       if (capacity < total) capacity = total;

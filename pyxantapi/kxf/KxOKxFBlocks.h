@@ -86,11 +86,17 @@ class KxFBlock : public KxObject, public KxErrorBase {
   // '*' or '%' (pushed back). A range written high to low adds nothing; a field that is
   // no number counts 0. False (with an error) when the list would exceed
   // KXF_MAX_ID_LIST IDs or cannot be stored.
-  bool ReadIDList(KxIntArray& ids);
+  bool ReadIDList(KxIntArray& ids);  // counts what it adds with CountListedIDs
   // Nine values on the first line, ten on every further one, joined by ", ".
   void WriteIDList(const KxIntArray& ids);
   // How many IDs the line's fields stand for (at most KXF_MAX_ID_LIST).
   static int CountIDList(const KxString& line);
+  // Counts `count` more IDs that this block's lists stand for in the current pass (a
+  // pass begins with SaveFilePos or RestoreFilePos). False (with an error) when the
+  // block's lists, or those of the whole file, stand for more IDs than the parser's
+  // limit for the file (KxFParser::GetIDListLimit): ranges cost a few bytes each but
+  // expand to any count, so the count, not the text, is bounded.
+  bool CountListedIDs(long long count);
   static KxString GetQuotedText(const KxString& line);
   static int GetNumberAfterHash(const KxString& text);
 
@@ -127,6 +133,12 @@ class KxFBlock : public KxObject, public KxErrorBase {
   long long m_filePos = 0;
   int m_iDataSize = -1;
   int m_iRefCount = 0;
+
+ private:
+  // Starts a new pass over the block: what its lists counted before leaves the file's
+  // count.
+  void BeginListedIDs();
+  long long m_iListedIDs = 0;
 };
 
 // A block of the kinds the library keeps without interpreting them (*PARTATTRIBUTES,

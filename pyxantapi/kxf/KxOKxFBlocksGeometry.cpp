@@ -12,6 +12,7 @@
 #include "KxElementType.h"
 #include "KxFBlockLines_p.h"
 #include "KxFTypeCodes.h"
+#include "KxIFS.h"
 #include "KxNodes.h"
 #include "KxOKxFParser.h"
 #include "KxPartIFS.h"
@@ -46,6 +47,21 @@ KxVector ColorFromLine(std::string_view line)
   float rgb[3] = {0.0f, 0.0f, 0.0f};
   for (float& c : rgb) c = kxf::WordToFloat(kxf::NextWord(line), 0.0f);
   return KxVector(rgb[0], rgb[1], rgb[2]);
+}
+
+// The colour directive of a text block that has a colour.
+void WriteColorLine(KxFParser& p, const KxVector* color)
+{
+  if (color)
+    p.WriteLineFormatted(u"%%COLORS %g %g %g", static_cast<double>(color->x),
+                         static_cast<double>(color->y), static_cast<double>(color->z));
+}
+
+// The colour of a binary block header: -1 three times for none.
+bool WriteColorFloats(KxFParser& p, const KxVector* color)
+{
+  return color ? p.Write(color->x) && p.Write(color->y) && p.Write(color->z)
+               : p.Write(-1.0f) && p.Write(-1.0f) && p.Write(-1.0f);
 }
 
 // The element type a directive word names (types 0..21), -1 when it names none.
@@ -423,6 +439,15 @@ bool KxFIndexedFaceSetBlock::SetPolygons(const int* connectivity, int numConnect
 KxPartIFS* KxFIndexedFaceSetBlock::GetIFS()
 {
   if (!ReadBlock()) return nullptr;
+  // A block built in memory may hold a polygon longer than a face set can.
+  const int polygons = m_aPolygonOffsets.GetCount();
+  for (int i = 0; i < polygons; i++) {
+    const int end = i + 1 < polygons ? m_aPolygonOffsets[i + 1] : m_aConnectivity.GetCount();
+    if (end - m_aPolygonOffsets[i] > KX_IFS_MAX_POLYGON_NODES) {
+      PolygonSizeError(i, end - m_aPolygonOffsets[i]);
+      return nullptr;
+    }
+  }
   KxPartIFS* ifs = new (std::nothrow) KxPartIFS;
   if (!ifs) {
     SetAllocError(KX_LOC("KxFIndexedFaceSetBlock::GetIFS()"));
@@ -567,6 +592,8 @@ bool KxFIndexedFaceSetBlock::ReadTextPolygons()
         return FileError(KxString(u"Internal error. Wrong number of connectivities."));
       refs[stored++] = kxf::WordToInt(word, 0);
     }
+    if (stored - first > KX_IFS_MAX_POLYGON_NODES)
+      return PolygonSizeError(polygons, stored - first);
     // The file marks the polygon's end by negating its last reference.
     if (stored > first) refs[stored - 1] = -refs[stored - 1];
     polygons++;
@@ -602,10 +629,18 @@ bool KxFIndexedFaceSetBlock::ReadBinaryPolygons()
       refs[stored++] = value == INT_MIN ? INT_MAX : -value;
       break;
     }
+    if (stored - offsets[polygon] > KX_IFS_MAX_POLYGON_NODES)
+      return PolygonSizeError(polygon, stored - offsets[polygon]);
   }
   if (stored != m_iNumConnects)
     return FileError(KxString(u"Internal error. Wrong number of connectivities."));
   return true;
+}
+
+bool KxFIndexedFaceSetBlock::PolygonSizeError(int polygon, int size)
+{
+  return FileError(KxString::Formatted(u"Polygon %d has %d nodes; a polygon may have at most %d.",
+                                       polygon + 1, size, KX_IFS_MAX_POLYGON_NODES));
 }
 
 bool KxFIndexedFaceSetBlock::ReadBlock()
@@ -667,8 +702,12 @@ bool KxFIndexedFaceSetBlock::WriteBlock()
   };
   if (p.IsASCII()) {
     p.WriteLineFormatted(u"%%NODES #%d", m_iNodeBlockID);
-    p.WriteLineFormatted(u"%%NAME \"%s\"", ~m_sName);
-    if (!m_sDescription.IsBlank()) p.WriteLineFormatted(u"%%DESCRIPTION \"%s\"", ~m_sDescription);
+    // A block read from a binary file holds its one text field as the description; it is
+    // its name (GetName) and is written as such.
+    p.WriteLineFormatted(u"%%NAME \"%s\"", ~GetName());
+    if (!m_sName.IsEmpty() && !m_sDescription.IsBlank())
+      p.WriteLineFormatted(u"%%DESCRIPTION \"%s\"", ~m_sDescription);
+    kxfgeo::WriteColorLine(p, m_pColor);
     p.WriteLine(KxString(ids ? u"%WITH_ID" : u"%NO_ID"));
     p.WriteLine(KxString(asIDs ? u"%MAP_NODE_IDS" : u"%MAP_NODE_INDICES"));
     if (m_iPartID >= 0) p.WriteLineFormatted(u"%%PART_ID %d", m_iPartID);
@@ -699,8 +738,11 @@ bool KxFIndexedFaceSetBlock::WriteBlock()
     }
     int dataSize = 0;
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
-    ok = ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(m_sName);
-    ok = ok && p.Write(-1.0f) && p.Write(-1.0f) && p.Write(-1.0f);
+    // The header has one text field: the name, else the description (what a binary
+    // block read back holds).
+    ok =
+        ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(GetName());
+    ok = ok && kxfgeo::WriteColorFloats(p, m_pColor);
     ok = ok && p.Write(ids ? 1 : 0) && p.Write(polygons) && p.Write(connects) &&
          p.Write(m_iPartID) && p.Write(static_cast<int>(m_iNodeMapping));
     ok = ok && p.WriteDataBlock();
@@ -1141,7 +1183,13 @@ bool KxFElementBlock::WriteBlock()
   };
   if (p.IsASCII()) {
     p.WriteLineFormatted(u"%%NODES #%d", m_iNodeBlockID);
-    if (!m_sName.IsBlank()) p.WriteLineFormatted(u"%%NAME \"%s\"", ~m_sName);
+    // As for face sets, the name is GetName: a binary block's text field.
+    if (!GetName().IsBlank()) p.WriteLineFormatted(u"%%NAME \"%s\"", ~GetName());
+    if (m_iDescriptionID > 0)
+      p.WriteLineFormatted(u"%%DESCRIPTION #%d", m_iDescriptionID);
+    else if (!m_sName.IsEmpty() && !m_sDescription.IsBlank())
+      p.WriteLineFormatted(u"%%DESCRIPTION \"%s\"", ~m_sDescription);
+    kxfgeo::WriteColorLine(p, m_pColor);
     p.WriteLine(KxString(ids ? u"%WITH_ID" : u"%NO_ID"));
     p.WriteLine(KxString(asIDs ? u"%MAP_NODE_IDS" : u"%MAP_NODE_INDICES"));
     if (m_iPartID >= 0) p.WriteLineFormatted(u"%%PART_ID %d", m_iPartID);
@@ -1191,8 +1239,11 @@ bool KxFElementBlock::WriteBlock()
     }
     int dataSize = 0;
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
-    ok = ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(m_sName);
-    ok = ok && p.Write(-1.0f) && p.Write(-1.0f) && p.Write(-1.0f);
+    // The header has one text field: the name, else the description (what a binary
+    // block read back holds).
+    ok =
+        ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(GetName());
+    ok = ok && kxfgeo::WriteColorFloats(p, m_pColor);
     ok = ok && p.Write(ids ? 1 : 0) && p.Write(GetNumGroups()) && p.Write(1) &&
          p.Write(m_iPartID) && p.Write(static_cast<int>(m_iNodeMapping));
     ok = ok && p.WriteDataBlock();

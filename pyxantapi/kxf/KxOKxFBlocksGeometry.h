@@ -114,6 +114,8 @@ class KxFIndexedFaceSetBlock : public KxFBlock {
  private:
   bool ReadTextPolygons();
   bool ReadBinaryPolygons();
+  // Records that polygon `polygon` (from 0) has more nodes than a face set can hold.
+  bool PolygonSizeError(int polygon, int size);
   bool WritesIDs();
 
   KxString m_sName;

@@ -427,10 +427,17 @@ bool KxFPropertiesBlock::ReadValue(int size, int propertyID, int typeCode)
   KxPropertyGroupAPI& g = *m_pPropertyGroup;
   // Byte sizes of the fixed-size codes; 0 for codes that carry no value bytes here.
   static const int kSizes[12] = {0, 4, 4, 4, 12, 64, -1, 12, 8, 0, 16, 24};
-  if (typeCode < 1 || typeCode > 11 || typeCode == 9) return true;
-  if (typeCode != 6 && size != kSizes[typeCode]) return true;
+  // Raw values announce their length and carry no bytes.
+  if (typeCode == 9) return true;
+  if (size < 0) return FileError(KxString(u"Illegal property value size"));
+  // A value this reader does not take (unknown code, or a size its code does not have)
+  // is passed over whole, so that the records after it are read where they stand.
+  if (typeCode < 1 || typeCode > 11 || (typeCode != 6 && size != kSizes[typeCode])) {
+    if (size > 0 && !p.TakeDataBlockBytes(size))
+      return FileError(KxString(u"Error reading property value"));
+    return true;
+  }
   if (typeCode == 6) {
-    if (size < 0) return FileError(KxString(u"Illegal property value size"));
     const unsigned char* bytes = p.TakeDataBlockBytes(size);
     if (!bytes) return FileError(KxString(u"Error reading property value"));
     const char* text = reinterpret_cast<const char*>(bytes);

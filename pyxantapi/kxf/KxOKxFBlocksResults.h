@@ -158,8 +158,8 @@ class KxFPyxantPositionResultBlock : public KxFStepBlockBase {
   bool CheckReferences() override;
   bool ParseBlock() override;
   bool ReadBlock() override;
-  // Writes the steps added with AddStep ("No steps in block" for a block read from a
-  // file).
+  // Writes the steps added with AddStep, else the step lists read from a file ("No steps
+  // in block" when there are neither).
   bool WriteBlock() override;
   int GetNumItems() override { return m_steps.m_iNumSteps; }
   void FreeBlock() override { m_steps.FreeRead(), m_bDataRead = false; }

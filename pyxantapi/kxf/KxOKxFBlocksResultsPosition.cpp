@@ -460,8 +460,27 @@ bool KxFPyxantPositionResultBlock::ReadBlock()
 
 bool KxFPyxantPositionResultBlock::WriteBlock()
 {
-  const int n = GetNumSteps();
+  // The steps added with AddStep, else the step lists read from a file.
+  struct Step {
+    int number;
+    const KxString* name;
+    float time;
+    const int* ids;
+    int count;
+  };
+  const bool added = GetNumSteps() > 0;
+  const int n = added ? GetNumSteps() : (m_bDataRead ? m_steps.m_iNumSteps : 0);
   if (n <= 0) return Error(KxString(u"No steps in block"));
+  auto stepAt = [&](int i) {
+    if (added) {
+      const KxFResultStep* s = m_apSteps[i];
+      return Step{s->m_iStepNumber, &s->m_sName, s->m_fTime, s->m_aResultIDs.GetData(),
+                  s->m_aResultIDs.GetCount()};
+    }
+    return Step{m_steps.m_paiStepNumbers[i], &m_steps.m_pasStepNames[i], m_steps.m_pafStepTimes[i],
+                m_steps.m_ppiResultIDs[i],
+                m_steps.m_ppiResultIDs[i] ? m_steps.m_paiNumResultIDs[i] : 0};
+  };
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
@@ -469,22 +488,20 @@ bool KxFPyxantPositionResultBlock::WriteBlock()
     if (!m_sDescription.IsBlank()) p.WriteLine(u"%DESCRIPTION \"" + m_sDescription + u"\"");
     if (m_iResultID >= 0) p.WriteLineFormatted(u"%%RESULT_ID #%d", m_iResultID);
     for (int i = 0; i < n; i++) {
-      const KxFResultStep* s = m_apSteps[i];
-      kxfblk::WriteStepText(*this, s->m_iStepNumber, s->m_sName, s->m_fTime,
-                            s->m_aResultIDs.GetData(), s->m_aResultIDs.GetCount());
+      const Step s = stepAt(i);
+      kxfblk::WriteStepText(*this, s.number, *s.name, s.time, s.ids, s.count, i == 0 && n > 1);
     }
     return WriteEndOfBlock();
   }
   long long size = 0;
-  for (int i = 0; i < n; i++) size += 92 + 4LL * m_apSteps[i]->m_aResultIDs.GetCount();
+  for (int i = 0; i < n; i++) size += 92 + 4LL * stepAt(i).count;
   if (size > INT_MAX) return Error(KxString(u"Block too large to be written"));
   if (!p.StartWriteDataBlock(static_cast<int>(size)))
     return SetAllocError(KX_LOC("KxFPyxantPositionResultBlock::WriteBlock()"));
   bool ok = true;
   for (int i = 0; ok && i < n; i++) {
-    const KxFResultStep* s = m_apSteps[i];
-    ok = kxfblk::WriteStepRecord(p, s->m_iStepNumber, s->m_sName, s->m_fTime,
-                                 s->m_aResultIDs.GetData(), s->m_aResultIDs.GetCount());
+    const Step s = stepAt(i);
+    ok = kxfblk::WriteStepRecord(p, s.number, *s.name, s.time, s.ids, s.count);
   }
   int dataSize = 0;
   ok = ok && p.FinishWriteDataBlock(&dataSize);

@@ -23,7 +23,8 @@ enum {
   kxfref_Section = 2,        // "%SECTION_ID"
   kxfref_ScaleOffset = 4,    // "%SCALE_FACTOR", "%OFFSET" with one number
   kxfref_VectorExtras = 8,   // "%OFFSET" with three numbers, component and deformation flags
-  kxfref_RelativeFlag = 16   // "%RELATIVE", "%ABSOLUTE"
+  kxfref_RelativeFlag = 16,  // "%RELATIVE", "%ABSOLUTE"
+  kxfref_ScaleOnly = 32      // "%SCALE_FACTOR" alone (the displacement's default scale)
 };
 
 enum KxFStepRefInfo { kxfref_InfoResult, kxfref_InfoDisplacement, kxfref_InfoTransformation };
@@ -73,7 +74,7 @@ const KxFStepRefKind kxfref_Displacement = {
     108,
     {kxfref_ResultID, kxfref_WithStates, kxfref_Scale, kxfref_Relative},
     4,
-    kxfref_RelativeFlag,
+    kxfref_RelativeFlag | kxfref_ScaleOnly,
     kxfref_InfoDisplacement,
     u"No steps in displacement block",
     u"Results block (*RESULTS) with ID = "};
@@ -169,7 +170,7 @@ bool KxFPyxantStepRefBlock::ApplyDirective(std::string_view word, std::string_vi
     // Read in the second pass.
   } else if ((d & kxfref_Section) && word == "%SECTION_ID") {
     m_iSectionID = kxfblk::HashNumber(p);
-  } else if ((d & kxfref_ScaleOffset) && word == "%SCALE_FACTOR") {
+  } else if ((d & (kxfref_ScaleOffset | kxfref_ScaleOnly)) && word == "%SCALE_FACTOR") {
     m_fScaleFactor = kxfblk::NextFloat(rest, 0.0f);
   } else if ((d & kxfref_ScaleOffset) && word == "%OFFSET") {
     if (d & kxfref_VectorExtras) {
@@ -285,6 +286,9 @@ bool KxFPyxantStepRefBlock::ParseBinary()
   // Every step takes a record of at least 92 bytes.
   if (!kxfblk::StepCountFits(count, 92, kxfblk::SectionCapacity(p, head[1])))
     return FileError(KxString(u"Illegal number of steps in block header."));
+  // The array takes all steps in one allocation (the first sizing of an empty array is
+  // exact), not in many small growths.
+  if (count > 0 && !kxfblk::ReserveSteps(m_apSteps, count)) return AllocError("ParseBlock()");
   for (int i = 0; i < count; i++) {
     KxFResultStep* step = new (std::nothrow) KxFResultStep;
     if (!step) return AllocError("ParseBlock()");
@@ -369,13 +373,17 @@ bool KxFPyxantStepRefBlock::WriteBlock()
     if (m_iResultID >= 0) p.WriteLineFormatted(u"%%RESULT_ID #%d", m_iResultID);
     if ((m_kind.directives & kxfref_Section) && m_iSectionID >= 0)
       p.WriteLineFormatted(u"%%SECTION_ID #%d", m_iSectionID);
+    WriteTextDirectives();
     for (int i = 0; i < n; i++) {
       const KxFResultStep* step = m_apSteps[i];
       p.WriteLineFormatted(u"%%STEP %d", step->m_iStepNumber);
       if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME \"" + step->m_sName + u"\"");
       if (step->m_fTime <= KXF_NO_TIME_LIMIT)
         p.WriteLineFormatted(u"%%STEPTIME %g", static_cast<double>(step->m_fTime));
-      if (step->m_aResultIDs.GetCount() > 0) WriteIDList(step->m_aResultIDs);
+      if (step->m_aResultIDs.GetCount() > 0)
+        WriteIDList(step->m_aResultIDs);
+      else if (i == 0 && n > 1)
+        kxfblk::WriteNoIDsLine(p);
     }
     return WriteEndOfBlock();
   }
@@ -417,6 +425,33 @@ bool KxFPyxantStepRefBlock::WriteBlock()
   }
   if (!ok || !p.WriteDataBlock()) return FileError(KxString(u"Error writing data block to file"));
   return WriteEndOfBlock();
+}
+
+// The directives a text block reads beyond name, relative flag, result and section:
+// each written when it differs from what a block without it gets, so that a text copy
+// keeps what the block was read with.
+void KxFPyxantStepRefBlock::WriteTextDirectives()
+{
+  KxFParser& p = *m_pParser;
+  const int d = m_kind.directives;
+  if ((d & kxfref_DescriptionID) && m_iDescriptionID > 0)
+    p.WriteLineFormatted(u"%%DESCRIPTION #%d", m_iDescriptionID);
+  else if (!m_sDescription.IsBlank())
+    p.WriteLine(u"%DESCRIPTION \"" + m_sDescription + u"\"");
+  if ((d & (kxfref_ScaleOffset | kxfref_ScaleOnly)) && m_fScaleFactor != 1.0f)
+    p.WriteLineFormatted(u"%%SCALE_FACTOR %g", static_cast<double>(m_fScaleFactor));
+  if ((d & kxfref_ScaleOffset) && (d & kxfref_VectorExtras)) {
+    if (m_vOffset.x != 0.0f || m_vOffset.y != 0.0f || m_vOffset.z != 0.0f)
+      p.WriteLineFormatted(u"%%OFFSET %g %g %g", static_cast<double>(m_vOffset.x),
+                           static_cast<double>(m_vOffset.y), static_cast<double>(m_vOffset.z));
+  } else if ((d & kxfref_ScaleOffset) && m_fOffset != 0.0f) {
+    p.WriteLineFormatted(u"%%OFFSET %g", static_cast<double>(m_fOffset));
+  }
+  if (!(d & kxfref_VectorExtras)) return;
+  if (m_bXValues) p.WriteLine(KxString(u"%XVALUES"));
+  if (m_bYValues) p.WriteLine(KxString(u"%YVALUES"));
+  if (m_bZValues) p.WriteLine(KxString(u"%ZVALUES"));
+  if (m_bDeformation) p.WriteLine(KxString(u"%DEFORMATION"));
 }
 
 // ------------------------------------------------------------------ queries

@@ -16,6 +16,10 @@ long long SectionCapacity(KxFParser& p, int dataSize)
 {
   if (p.IsASCII()) return LLONG_MAX;
   if (dataSize <= 0) return 0;
+  // The stored section must be in the file: a header claiming more than the rest of the
+  // file holds is refused before anything is sized by it.
+  const long long left = p.GetFileBytesLeft();
+  if (left >= 0 && dataSize > left) return -1;
   if (p.GetCompression() == 0) return dataSize;
   if (dataSize < 4) return 0;
   long long position = 0;
@@ -254,6 +258,10 @@ bool KxFPyxantGeometryBlock::ParseBinary()
   // refused before any step is made.
   if (!kxfblk::StepCountFits(count, 104, kxfblk::SectionCapacity(p, sizes[1])))
     return FileError(KxString(u"Illegal number of steps in block header."));
+  // The array takes all steps in one allocation (the first sizing of an empty array is
+  // exact), not in many small growths.
+  if (count > 0 && !kxfblk::ReserveSteps(m_apSteps, count))
+    return SetAllocError(KX_LOC("KxFPyxantGeometryBlock::ParseBlock()"));
   for (int i = 0; i < count; i++) {
     KxFGeometryStep* step = new (std::nothrow) KxFGeometryStep;
     if (!step) return SetAllocError(KX_LOC("KxFPyxantGeometryBlock::ParseBlock()"));
@@ -382,6 +390,9 @@ bool KxFPyxantGeometryBlock::WriteBlock()
         p.WriteLine(KxString(u"%ELEMENTS"));
         WriteIDList(step->m_aElementBlockIDs);
       }
+      if (i == 0 && n > 1 && step->m_aIFSIDs.GetCount() < 1 &&
+          step->m_aElementBlockIDs.GetCount() < 1)
+        kxfblk::WriteNoIDsLine(p);
     }
     return WriteEndOfBlock();
   }

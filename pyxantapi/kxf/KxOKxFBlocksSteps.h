@@ -216,6 +216,7 @@ class KxFPyxantStepRefBlock : public KxFStepBlockBase {
   KxFPyxantStepRefBlock(KxFParser* parser, int id, const KxFStepRefKind& kind);
 
  private:
+  void WriteTextDirectives();
   bool ParseText();
   bool ParseBinary();
   bool ReadText();

@@ -91,8 +91,9 @@ bool ParseStepListText(KxFBlock& block, KxFStepLists& steps, StepListDirectives&
   while (!IsBlockEnd(line = p.ReadLineBytes())) {
     const int current = counts.GetCount() - 1;
     if (line[0] != '%') {
-      const long long total =
-          static_cast<long long>(counts[current]) + KxFBlock::CountIDList(p.GetCurrentLine());
+      const int listed = KxFBlock::CountIDList(p.GetCurrentLine());
+      if (!block.CountListedIDs(listed)) return false;
+      const long long total = static_cast<long long>(counts[current]) + listed;
       counts[current] = total > KXF_MAX_ID_LIST ? KXF_MAX_ID_LIST : static_cast<int>(total);
       idSeen = true;
       continue;
@@ -191,13 +192,16 @@ bool ReadStepListBinary(KxFBlock& block, KxFStepLists& steps, const char* locati
 }
 
 void WriteStepText(KxFBlock& block, int number, const KxString& name, float time, const int* ids,
-                   int count)
+                   int count, bool firstOfMany)
 {
   KxFParser& p = *block.GetParser();
   p.WriteLineFormatted(u"%%STEP %d", number);
   if (!name.IsBlank()) p.WriteLine(u"%STEPNAME \"" + name + u"\"");
   if (time <= KXF_NO_TIME_LIMIT) p.WriteLineFormatted(u"%%STEPTIME %g", static_cast<double>(time));
-  if (count < 1 || !ids) return;
+  if (count < 1 || !ids) {
+    if (firstOfMany) WriteNoIDsLine(p);
+    return;
+  }
   KxIntArray list;
   list.AttachBorrowed(const_cast<int*>(ids), count);
   block.WriteIDList(list);
@@ -332,7 +336,7 @@ bool KxFPyxantVisibilityBlock::WriteBlock()
     for (int i = 0; i < n; i++)
       kxfblk::WriteStepText(*this, m_steps.m_paiStepNumbers[i], m_steps.m_pasStepNames[i],
                             m_steps.m_pafStepTimes[i], m_steps.m_ppiResultIDs[i],
-                            m_steps.m_paiNumResultIDs[i]);
+                            m_steps.m_paiNumResultIDs[i], i == 0 && n > 1);
     return WriteEndOfBlock();
   }
   long long size = 0;

@@ -123,6 +123,14 @@ bool ReadStepRecordsText(KxFBlock& block, int n, StepAt stepAt, ListOf listOf, O
   return true;
 }
 
+// A text body's "%STEP" lines that come before its first ID line all name its first
+// step. A first step that lists nothing is therefore followed by an ID line that stands
+// for no ID (a range written high to low), which keeps the next "%STEP" a step of its own.
+inline void WriteNoIDsLine(KxFParser& p)
+{
+  p.WriteLine(KxString(u"1-0"));
+}
+
 // Keeps a data section open for reading and ends it on every path, so that a read that
 // fails half-way leaves the parser reading from the file again.
 class ReadSection {
@@ -169,6 +177,17 @@ inline bool StepCountFits(long long count, long long recordBytes, long long capa
   return count <= kMaxSteps && CountFits(count, recordBytes, capacity);
 }
 
+// Room for `count` steps in an empty owning array, made in one allocation; false when
+// that fails.
+template <class Array>
+bool ReserveSteps(Array& steps, int count)
+{
+  steps.RemoveAll();
+  if (!steps.SetSize(count)) return false;
+  steps.RemoveAt(0, count);  // the slots are null: nothing is released
+  return true;
+}
+
 // In an open data section: whether `count` × `recordBytes` are still there. Outside a
 // section (text files) always true.
 inline bool SectionHolds(KxFParser& p, long long count, long long recordBytes)
@@ -205,9 +224,10 @@ bool ParseStepListText(KxFBlock& block, KxFStepLists& steps, StepListDirectives&
 // count against the data section before anything is allocated.
 bool ReadStepListText(KxFBlock& block, KxFStepLists& steps);
 bool ReadStepListBinary(KxFBlock& block, KxFStepLists& steps, const char* location);
-// The text lines of one step ("%STEP", name, time, IDs).
+// The text lines of one step ("%STEP", name, time, IDs). `firstOfMany`: the step is the
+// first of several, and one without IDs gets WriteNoIDsLine.
 void WriteStepText(KxFBlock& block, int number, const KxString& name, float time, const int* ids,
-                   int count);
+                   int count, bool firstOfMany);
 // One 92-byte step record and its IDs into the open data section.
 bool WriteStepRecord(KxFParser& p, int number, const KxString& name, float time, const int* ids,
                      int count);

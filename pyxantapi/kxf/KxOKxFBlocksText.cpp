@@ -486,10 +486,16 @@ bool KxFInternalStringBlock::ReadBlock()
   if (!RestoreFilePos()) return false;
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    // Leading directive lines are not part of the text.
+    // Leading directive lines are not part of the text; after "%STRING" every line is,
+    // so that a text that itself begins with '%' lines (the definitions of precomputed
+    // items do) survives a text file.
     std::string text;
     std::string_view line = p.ReadLineBytes();
-    while (!line.empty() && line[0] == '%') line = p.ReadLineBytes();
+    while (!line.empty() && line[0] == '%') {
+      const bool textFollows = kxf::FirstWord(line) == "%STRING";
+      line = p.ReadLineBytes();
+      if (textFollows) break;
+    }
     for (; !line.empty(); line = p.ReadLineBytes()) {
       if (line[0] == '*') {
         p.PushBackLine();
@@ -522,7 +528,14 @@ bool KxFInternalStringBlock::WriteBlock()
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    p.WriteLine(m_sString);
+    const int length = m_sString.GetLength();
+    if (length > 0 && m_sString[0] == u'%') p.WriteLine(KxString(u"%STRING"));
+    // The text's lines come back with their line ends: one that ends in a line end is
+    // written as it is, so that a copy of a copy is the same.
+    if (length > 0 && m_sString[length - 1] == u'\n')
+      p.WriteText(m_sString);
+    else
+      p.WriteLine(m_sString);
     return WriteEndOfBlock();
   }
   const std::string bytes = KxUtf8(m_sString);

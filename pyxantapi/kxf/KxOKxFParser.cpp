@@ -151,6 +151,8 @@ void KxFParser::Reset()
   m_iDataBlockPos = 0;
   m_iCompression = 0;
   m_bSkipChecks = true;
+  m_iListedIDs = 0;
+  m_iIDListLimit = -1;
   m_iDataBlockState = -1;
   m_aDataBlock.Free();
   m_aPacked.Free();
@@ -653,7 +655,8 @@ bool KxFParser::CheckReferences(KxProgress* progress)
   const int n = GetTotalNumBlocks();
   for (int i = 0; i < n; i++) {
     KxFBlock* block = GetBlockByIndex(i);
-    if (block && !block->CheckReferences()) return false;
+    if (block && !block->CheckReferences())
+      return SetErrorFrom(KX_LOC("KxFParser::CheckReferences()"), *block, u"");
   }
   return true;
 }
@@ -667,6 +670,8 @@ bool KxFParser::ParseFile(KxProgress* progress)
     return SetError(KX_LOC("KxFParser::ParseFile()"), KX_ERR_FILE_OPEN,
                     u"Error opening KxF file : %s", ~m_sFileName);
   m_iLineNumber = 0;
+  m_iListedIDs = 0;
+  m_iIDListLimit = -1;
   if (!CheckFileHeader()) return PushHeaderError("KxFParser::ParseFile()", m_sFileName);
   m_bParsed = ParseBlocks(progress);
   if (!m_bParsed) return false;

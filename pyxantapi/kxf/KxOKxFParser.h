@@ -83,6 +83,18 @@ class KxFParser : public KxObject, public KxErrorBase {
   virtual void ClearPushBack() { m_bPushBack = false; }
   // The read position (64-bit); false when no file is open.
   virtual bool GetFilePos(long long* position);
+  // Bytes of the read file after the read position; -1 when that is not known.
+  long long GetFileBytesLeft();
+  // Size of the read file in bytes; -1 when it is not known.
+  long long GetReadFileSize();
+  // The most IDs the text ID lists of the read file may stand for, one block's lists and
+  // all together: kIDListBytesFactor per byte of the file, at least kMinIDListLimit.
+  long long GetIDListLimit();
+  // Adds to the IDs the lists of the file stand for (blocks take back what an earlier
+  // pass over them counted) and gives the new total.
+  long long AddListedIDs(long long count);
+  static constexpr long long kMinIDListLimit = 1LL << 22;
+  static constexpr long long kIDListBytesFactor = 64;
   // 0 on success; on text files the pushed-back line is dropped first.
   virtual int SetFilePos(long long position);
 
@@ -246,6 +258,8 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool m_bParsed = false;
   int m_iFileVersion = 0;
   bool m_bSkipChecks = true;
+  long long m_iListedIDs = 0;     // IDs the text ID lists of the file stand for
+  long long m_iIDListLimit = -1;  // from the read file's size; -1 until asked
   // The data section's bytes: the first m_iDataBlockSize of the buffer. The buffer stays
   // between sections (released with the file), so reading many large sections maps its
   // pages once rather than once per section.

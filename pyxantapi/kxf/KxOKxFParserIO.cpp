@@ -211,6 +211,36 @@ bool KxFParser::GetFilePos(long long* position)
   return true;
 }
 
+long long KxFParser::GetFileBytesLeft()
+{
+  long long position = 0;
+  if (!GetFilePos(&position)) return -1;
+  const long long size = m_file.GetFileSize();
+  return size < 0 ? -1 : (size > position ? size - position : 0);
+}
+
+long long KxFParser::GetReadFileSize()
+{
+  return m_file.IsOpen() ? m_file.GetFileSize() : -1;
+}
+
+long long KxFParser::GetIDListLimit()
+{
+  if (m_iIDListLimit < 0) {
+    const long long size = GetReadFileSize();
+    m_iIDListLimit = kMinIDListLimit;
+    if (size > m_iIDListLimit / kIDListBytesFactor) m_iIDListLimit = size * kIDListBytesFactor;
+  }
+  return m_iIDListLimit;
+}
+
+long long KxFParser::AddListedIDs(long long count)
+{
+  m_iListedIDs += count;
+  if (m_iListedIDs < 0) m_iListedIDs = 0;
+  return m_iListedIDs;
+}
+
 int KxFParser::SetFilePos(long long position)
 {
   if (!m_bBinary) m_bPushBack = false;

@@ -98,21 +98,6 @@ void KxPyxantAPIInstance::SetTimerWindow(KxWindowHandle window)
 // ---------------------------------------------------------------------------------------
 // Global entry points
 
-KxPyxantAPIInstance* KxAPIInitPyxantAPI()
-{
-  KxPyxantAPIInstance* instance =
-      KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxPyxantAPIInstance(1);
-  if (!instance) {
-    KxReportAllocError("KxAPIInitPyxantAPI()", "KxOGlobals", __LINE__);
-    return nullptr;
-  }
-  if (!instance->Init()) {
-    delete instance;
-    return nullptr;
-  }
-  return instance;
-}
-
 void KxAPIDeleteInstance()
 {
   delete g_current;

@@ -64,7 +64,10 @@ class KxPyxantAPIInstance : public KxObject {
   KxWindowHandle m_timerWindow = nullptr;
 };
 
-// A new initialised instance owned by the caller, or null.
+// A new initialised instance owned by the caller, or null. Its data manager knows the
+// library's own file interface (type 1): this entry point lives with that interface, in
+// the top layer, and registers it before the instance is made, so that a program linking
+// the library statically gets it by calling this function and nothing else.
 KxPyxantAPIInstance* KxAPIInitPyxantAPI();
 // Destroys the current instance, if any.
 void KxAPIDeleteInstance();

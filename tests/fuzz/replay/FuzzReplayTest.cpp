@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFuzzDir = fs::path(PX_SOURCE_DIR) / "tests" / "fuzz";
+
+// The most one input may take, in the slowest (sanitized) build on a busy machine.
+const double kSecondsPerInput = 20.0;
 
 // The input being replayed, for the report of a sanitizer that ends the process.
 std::string g_current;
@@ -86,8 +90,13 @@ TEST_P(FuzzReplay, CorpusAndCrashersRunClean)
   for (const fs::path& p : inputs) {
     g_current = p.string();
     const std::string bytes = ReadAll(p);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0, target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
         << g_current;
+    // Inputs kept for a fault that took minutes must stay quick, not merely finish.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, kSecondsPerInput) << g_current;
   }
   g_current.clear();
 }

@@ -245,3 +245,45 @@ TEST(KxIFSTest, HistogramAndBoundingBoxCountOnlyUsedNodes)
 }
 
 }  // namespace
+
+// A polygon's size is kept in a byte: every way of adding or setting one refuses a
+// polygon of more than 255 nodes, leaving the face set as it was, rather than keeping
+// its size modulo 256 (300 nodes would read back as 44).
+TEST(KxIFSTest, PolygonsLongerThanAByteHoldsAreRefused)
+{
+  std::vector<int> nodes(300);
+  for (int i = 0; i < 300; i++) nodes[i] = i;
+  std::vector<unsigned char> local(300);
+  for (int i = 0; i < 300; i++) local[i] = static_cast<unsigned char>(i % 256);
+  KxIntArray list;
+  for (int i = 0; i < 300; i++) list.Add(i);
+  KxPolygon longest, tooLong;
+  ASSERT_TRUE(longest.Set(nodes.data(), 255));
+  ASSERT_TRUE(tooLong.Set(list));  // the list form keeps all 300
+
+  KxRefPtr<KxIFS> ifs(new KxIFS);
+  ASSERT_TRUE(ifs->Allocate(4, 1200, true, 0, true, false, false));
+  EXPECT_FALSE(ifs->AddPolygon(nodes.data(), 300, -1));
+  EXPECT_FALSE(ifs->AddPolygon(nodes.data(), local.data(), 300, -1, 0));
+  EXPECT_FALSE(ifs->AddGrowPolygon(nodes.data(), 300, -1));
+  EXPECT_FALSE(ifs->AddPolygons(&tooLong, 1));
+  EXPECT_EQ(0, ifs->GetNumPolygons());
+  EXPECT_EQ(0, ifs->GetNumConnects());
+  ASSERT_TRUE(ifs->AddPolygons(&longest, 1));
+  EXPECT_EQ(255, ifs->GetPolygonNodeCount(0));
+  EXPECT_FALSE(ifs->SetPolygon(0, tooLong));
+  EXPECT_EQ(255, ifs->GetPolygonNodeCount(0));
+  ExpectConsistent(*ifs);
+
+  // Counts derived from starts: a 300-node polygon leaves the counts as they were.
+  KxRefPtr<KxIFS> derived(new KxIFS);
+  KxIntArray connects;
+  for (int i = 0; i < 303; i++) connects.Add(i);
+  ASSERT_TRUE(derived->SetConnects(connects));
+  KxIntArray* starts = new KxIntArray;
+  starts->Add(0);
+  starts->Add(3);
+  derived->SetPolygonStartArray(starts);
+  EXPECT_FALSE(derived->CreatePolygonNodeCountArray());
+  EXPECT_EQ(nullptr, derived->GetPolygonNodeCountArray());
+}

@@ -291,9 +291,9 @@ TEST_F(KxDataKxFInterfaceItemsTest, ParticleTraces)
   EXPECT_FALSE(kxf().HasError());
 }
 
-// Text internal strings drop their leading directive lines, so the records do not
-// survive a text file.
-TEST(KxDataKxFInterfaceItemsText, TextFilesCarryNoItems)
+// The item records begin with '%' lines, which a text internal string would take for
+// directives; written to a text file they still come back, and so do the items.
+TEST(KxDataKxFInterfaceItemsText, TextFilesCarryTheItems)
 {
   TempFolder dir;
   const std::string path = dir.File("items.kxf");
@@ -301,12 +301,12 @@ TEST(KxDataKxFInterfaceItemsText, TextFilesCarryNoItems)
   ASSERT_TRUE(WriteForm(path, Form::TextLF, kxfitems_WriteModel, &error)) << error;
   Opened o(path);
   ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
-  EXPECT_FALSE(o.kxf.HasPreComputedFeatures());
+  EXPECT_TRUE(o.kxf.HasPreComputedFeatures());
   KxCutPlane plane;
   plane.SetID(2);
   KxDisplayCutPlane item;
-  EXPECT_FALSE(o.kxf.GetCutPlane(nullptr, &plane, 1, 0, &item, nullptr));
-  EXPECT_FALSE(o.kxf.HasError());
+  EXPECT_TRUE(o.kxf.GetCutPlane(nullptr, &plane, 1, 0, &item, nullptr)) << ErrorText(o.kxf);
+  EXPECT_EQ(1, item.GetNumParts());
 }
 
 }  // namespace

@@ -48,6 +48,27 @@ std::string kxfdt_Message(KxErrorBase& object)
   return Utf8(error.GetText(false, 0));
 }
 
+// What the lean models below refer to: node block 1, face set 1 over it and results
+// block 1 on its nodes. An interface refuses at open a file whose blocks name missing
+// ones.
+bool kxfdt_Referenced(KxFParser& p)
+{
+  if (!WriteLineNodes(p, 1, 3, false)) return false;
+  KxFIndexedFaceSetBlock faces(&p, 1);
+  faces.SetNodeBlockID(1);
+  const int triangle[3] = {0, 1, 2};
+  if (!faces.Allocate(1, 3, false) || !faces.AddPolygon(triangle, 3, -1) || !faces.WriteBlock())
+    return false;
+  KxFResultBlock values(&p, 1);
+  values.SetMappingType(KXF_PER_NODE);
+  values.SetMapToBlockID(1);
+  values.SetDimension(1);
+  if (!values.AllocResults(3, false, true)) return false;
+  for (int i = 0; i < 3; i++)
+    if (!values.SetResult(i, 1.0f, -1)) return false;
+  return values.WriteBlock();
+}
+
 // A file written in one encoding and opened by an interface.
 struct kxfdt_File {
   kxfdt_File(const std::function<bool(KxFParser&)>& build, Encoding e = Encoding::Text)
@@ -94,6 +115,7 @@ TEST(KxDataKxFInterfaceStates, StateTableFromStepBlocksAndStateInfo)
     std::vector<float> values;
   };
   auto geometry = [](KxFParser& p, std::initializer_list<int> steps) {
+    if (!kxfdt_Referenced(p)) return false;
     KxFPyxantGeometryBlock g(&p, 1);
     for (int s : steps) {
       KxFGeometryStep* step = GeometryStep(s, {1}, {});
@@ -202,7 +224,7 @@ TEST(KxDataKxFInterfaceStates, OpenGuardsAndMetadataHeadings)
       KxFPyxantGeometryBlock g(&p, 1);
       KxFGeometryStep* step = GeometryStep(1, {1}, {});
       step->m_sName = KxString(u"Total TIME 0.5");
-      return g.AddStep(step) && g.WriteBlock();
+      return kxfdt_Referenced(p) && g.AddStep(step) && g.WriteBlock();
     });
     ASSERT_TRUE(file.opened->opened);
     KxDatabaseMetaData meta(nullptr);
@@ -224,7 +246,8 @@ TEST(KxDataKxFInterfaceStates, ScalarSectionsMergeIntoOneInfo)
 {
   kxfdt_File file([](KxFParser& p) {
     KxFPyxantGeometryBlock g(&p, 1);
-    if (!g.AddStep(GeometryStep(1, {1}, {})) || !g.WriteBlock()) return false;
+    if (!kxfdt_Referenced(p) || !g.AddStep(GeometryStep(1, {1}, {})) || !g.WriteBlock())
+      return false;
     for (int section = 1; section <= 2; section++) {
       KxFPyxantScalarBlock b(&p, section);
       b.SetResultID(7);
@@ -744,19 +767,15 @@ TEST(KxDataKxFInterfaceResults, DisplacementsRelativeAndAbsolute)
 // database, as a caller, does so without touching a freed object.
 TEST(KxDataKxFInterfaceResults, FailedRequestsLeaveTheObjectWithTheCaller)
 {
-  kxfdt_Results r([](KxFParser& p) { return kxfdt_Values(p, 8, KXF_PER_NODE, 1, 1, {1}); }, {9});
+  // Results by ID per face: a mapping the interface does not take with IDs.
+  kxfdt_Results r([](KxFParser& p) { return kxfdt_Values(p, 9, KXF_PER_FACE, 1, 1, {1}, {5}); },
+                  {9});
   KxDataScalarResult* scalar = new KxDataScalarResult;
   KxRefCountClass::AddRef(scalar);
   EXPECT_FALSE(r.file.kxf().GetScalar(r.spec, scalar, nullptr));
   EXPECT_EQ(1, KxRefCountClass::GetRefCount(scalar));
   EXPECT_EQ(2, scalar->GetNumPartResults());  // still the caller's, still usable
   KxRefCountClass::Release(scalar);
-  r.spec.SetResultID(3);
-  KxDataDisplacements* d = new KxDataDisplacements;
-  KxRefCountClass::AddRef(d);
-  EXPECT_FALSE(r.file.kxf().GetDisplacement(r.spec, d, nullptr));
-  EXPECT_EQ(1, KxRefCountClass::GetRefCount(d));
-  KxRefCountClass::Release(d);
 
   KxDataKxFInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
@@ -919,23 +938,28 @@ TEST(KxDataKxFInterfaceElementResults, VectorPointsKeepArrowsAndFlags)
 
 TEST(KxDataKxFInterfaceElementResults, FailuresNameTheBlocksAndKeepTheObject)
 {
-  kxfdt_Positions file(1, true, {{11, KxVector(0, 0, 0), KxVector(1, 0, 0), 1}}, 21);
+  kxfdt_Positions file(1, true, {{11, KxVector(0, 0, 0), KxVector(1, 0, 0), 1}});
   KxFEMResultSpec& spec = file.spec;
-  {
-    kxfdt_ElementResult unknown(file.kxf(), spec, 6);
-    EXPECT_FALSE(unknown.ok);
-    EXPECT_EQ(KX_ERR_KXF_BLOCK_NOT_FOUND, file.kxf().GetErrorCode(true));
-  }
-  kxfdt_ElementResult missing(file.kxf(), spec);
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(KX_ERR_KXF, file.kxf().GetErrorCode());
-  EXPECT_NE(std::string::npos, kxfdt_Message(file.kxf())
-                                   .find("Could not find *POSITIONRESULTS block with ID #21. "
-                                         "Referenced by *PYXANTPOSITIONRESULT block with ID #5"))
-      << kxfdt_Message(file.kxf());
-  // The object stays the caller's, sized and usable.
-  EXPECT_EQ(1, KxRefCountClass::GetRefCount(missing.r));
-  EXPECT_EQ(2, missing.r->GetNumPartResults());
+  kxfdt_ElementResult unknown(file.kxf(), spec, 6);
+  EXPECT_FALSE(unknown.ok);
+  EXPECT_EQ(KX_ERR_KXF_BLOCK_NOT_FOUND, file.kxf().GetErrorCode(true));
+  EXPECT_EQ(1, KxRefCountClass::GetRefCount(unknown.r));  // still the caller's
+  // A step listing a position block the file lacks is refused when the file is opened.
+  kxfdt_File missing([](KxFParser& p) {
+    return kxfdt_WriteResults(
+        p,
+        [](KxFParser& q) {
+          return kxfdt_WritePositions(q, 1, true, {{11, KxVector(0, 0, 0), KxVector(1, 0, 0), 1}},
+                                      21);
+        },
+        {}, true, true);
+  });
+  EXPECT_FALSE(missing.opened->opened);
+  EXPECT_NE(std::string::npos,
+            ErrorText(missing.kxf())
+                .find("Position results block (*POSITIONRESULTS) with ID = 21 not found in file. "
+                      "Referenced in step 1"))
+      << ErrorText(missing.kxf());
 }
 
 // Every allocation of a request failing in turn: each failure is reported and leaves the

@@ -262,3 +262,40 @@ TEST(KxDataKxFInterfaceDatabase, SixFormsOpenAsTheSameDatabase)
     }
   }
 }
+
+// A block that names one the file lacks is refused when the file is opened, with the
+// block and the missing one named, not later by whichever request meets it.
+TEST(KxDataKxFInterfaceOpen, DanglingReferencesAreRefusedAtOpen)
+{
+  const std::string model =
+      "*KxF-1.00\n*NODES 1\n0 0 0\n1 0 0\n1 1 0\n*INDEXEDFACESET 2\n%NODES #1\n1 2 -3\n"
+      "*RESULTS 3\n%PER_NODE #1\n1\n2\n3\n";
+  struct Case {
+    const char* name;
+    std::string blocks;
+    const char* error;  // "" when the file opens
+  };
+  const Case cases[] = {
+      {"sound", "*PYXANTGEOMETRY 1\n%STEP 1\n2\n*PYXANTSCALAR 1\n%STEP 1\n3\n", ""},
+      {"face set of a step", "*PYXANTGEOMETRY 1\n%STEP 1\n2, 9\n",
+       "Indexed face set (*INDEXEDFACESET) with ID = 9 not found in file. Referenced in step 1"},
+      {"results of a scalar step",
+       "*PYXANTGEOMETRY 1\n%STEP 1\n2\n*PYXANTSCALAR 1\n%STEP 1\n3\n%STEP 2\n8\n",
+       "Results block (*RESULTS) with ID = 8 not found in file. Referenced in step 2"},
+      {"results of a visibility step",
+       "*PYXANTGEOMETRY 1\n%STEP 1\n2\n*PYXANTVISIBILITY 4\n%STEP 1\n7\n",
+       "Results block (*RESULTS) with ID = 7"},
+      {"node block of an element block",
+       "*PYXANTGEOMETRY 1\n%STEP 1\n2\n*ELEMENTS 5\n%NODES #6\n%TRIANGLES\n1 2 3\n",
+       "Node block (*NODES) with id = 6 not found in file"},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("f.kxf");
+    ASSERT_TRUE(WriteBytes(path, model + c.blocks));
+    Opened o(path);
+    EXPECT_EQ(*c.error == 0, o.opened) << ErrorText(o.kxf);
+    if (*c.error) EXPECT_NE(ErrorText(o.kxf).find(c.error), std::string::npos) << ErrorText(o.kxf);
+  }
+}

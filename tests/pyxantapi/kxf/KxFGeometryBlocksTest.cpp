@@ -496,6 +496,50 @@ TEST(KxFFaceSetBlock, BuildingRulesAndGetIFS)
   EXPECT_EQ(ifs->GetPolygonNodeCount(1), 3);
 }
 
+// A face set keeps a polygon's size in a byte: a polygon of more than 255 nodes is
+// refused with its number and size, in files of either form and in a block changed in
+// memory, never handed out cut to its size modulo 256.
+TEST(KxFFaceSetBlock, PolygonsOfMoreThan255NodesAreRefused)
+{
+  TempFolder dir;
+  std::vector<int> refs = {0, 1, 2};  // a triangle, then a polygon of 300 nodes
+  std::vector<int> offsets = {0, 3};
+  for (int i = 0; i < 300; i++) refs.push_back(i);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const std::string path = dir.File("f.kxf");
+    {
+      KxFParser p(nullptr, KxString(u""));
+      p.SetOutputFileName(TempFolder::ToKx(path));
+      ASSERT_TRUE(p.CreateOutputFile(binary, 0));
+      KxFNodeBlock nodes(&p, 1);
+      ASSERT_TRUE(nodes.Allocate(300, false));
+      for (int i = 0; i < 300; i++) ASSERT_TRUE(nodes.AddNode(KxVector(i, 0, 0), -1));
+      KxFIndexedFaceSetBlock faces(&p, 2);
+      faces.SetNodeBlockID(1);
+      ASSERT_TRUE(faces.SetPolygons(refs.data(), static_cast<int>(refs.size()), offsets.data(), 2));
+      ASSERT_TRUE(nodes.WriteBlock() && faces.WriteBlock() && p.CloseFile()) << ErrorText(faces);
+    }
+    Parsed r(path);
+    ASSERT_TRUE(r.ok) << ErrorText(r.parser);
+    auto* f = r.Get<KxFIndexedFaceSetBlock>(5, 2);
+    EXPECT_FALSE(f->ReadBlock());
+    EXPECT_NE(ErrorText(*f).find("Polygon 2 has 300 nodes; a polygon may have at most 255."),
+              std::string::npos)
+        << ErrorText(*f);
+  }
+  // A block read with small polygons and given a long one: no face set is made of it.
+  const std::string path = dir.File("g.kxf");
+  WriteBytes(path, Text("*NODES 1\n0 0 0\n1 0 0\n1 1 0\n*INDEXEDFACESET 2\n%NODES #1\n1 2 -3\n"));
+  Parsed r(path);
+  ASSERT_TRUE(r.ok);
+  auto* f = r.Get<KxFIndexedFaceSetBlock>(5, 2);
+  ASSERT_TRUE(f->ReadBlock());
+  ASSERT_TRUE(f->SetPolygons(refs.data(), static_cast<int>(refs.size()), offsets.data(), 2));
+  EXPECT_EQ(nullptr, KxRefPtr<KxPartIFS>(f->GetIFS()).get());
+  EXPECT_NE(ErrorText(*f).find("Polygon 2 has 300 nodes"), std::string::npos) << ErrorText(*f);
+}
+
 TEST(KxFFaceSetBlock, FaceSetWritesItselfAsAModel)
 {
   TempFolder dir;

@@ -289,9 +289,11 @@ TEST(KxFPropertiesBlockTest, EveryValueTypeRoundTrips)
 TEST(KxFPropertiesBlockTest, ContextAndValueRecordErrors)
 {
   TempFolder dir;
-  auto file = [](int contextSize, const std::string& data) {
+  auto file = [](int contextSize, const std::string& data, int properties = 1) {
     return BinaryHeader() +
-           BinaryBlock(29, 1, Ints({20, static_cast<int>(data.size()), 114, 1, contextSize}), data);
+           BinaryBlock(29, 1,
+                       Ints({20, static_cast<int>(data.size()), 114, properties, contextSize}),
+                       data);
   };
   struct Case {
     const char* name;
@@ -310,8 +312,14 @@ TEST(KxFPropertiesBlockTest, ContextAndValueRecordErrors)
        "Illegal header size found.", 0},
       {"value header 20 skips four bytes", file(8, Ints({1, 3, 20, 4, 1, 1, 0, 7})), true, true, "",
        1},
-      {"wrong size stores nothing", file(8, Ints({1, 3, 16, 8, 1, 1})), true, true, "", 0},
-      {"unknown code stores nothing", file(8, Ints({1, 3, 16, 4, 1, 77})), true, true, "", 0},
+      // A value this reader does not take is passed over with all its bytes, so that the
+      // record after it is read where it stands.
+      {"wrong size is passed over whole",
+       file(8, Ints({1, 3, 16, 8, 1, 1, 5, 6, 16, 4, 2, 1, 7}), 2), true, true, "", 1},
+      {"unknown code is passed over whole",
+       file(8, Ints({1, 3, 16, 4, 1, 77, 9, 16, 4, 2, 1, 7}), 2), true, true, "", 1},
+      {"passed-over bytes past the section", file(8, Ints({1, 3, 16, 8, 1, 1})), true, false,
+       "Error reading property value", 0},
       {"string past the section", file(8, Ints({1, 3, 16, 1000, 1, 6, 7})), true, false, "", 0},
   };
   for (const Case& c : cases) {

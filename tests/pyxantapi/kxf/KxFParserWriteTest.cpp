@@ -514,3 +514,320 @@ TEST(KxFParserIO, LinesAcrossLargeFilesKeepPiecesAndPositions)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ round trips
+
+namespace {
+
+// Whether blocks of a type have a writer in the form: the viewpoint, *TRANSFORMATIONS and
+// command blocks have none, the user block writes nothing and the uninterpreted kinds
+// cannot be written; colours, materials and descriptions are written as text only,
+// textures and property groups in binary only.
+bool kxfwt_Writable(int type, bool binary)
+{
+  switch (type) {
+    case 12:
+    case 13:
+    case 14:
+    case 20:
+    case 36:
+      return false;
+    case 2:
+    case 3:
+    case 4:
+      return !binary;
+    case 19:
+    case 29:
+    case 35:
+      return binary;
+    default:
+      return true;
+  }
+}
+
+// Parses `from`, reads every block and writes those with a writer in the form, in the
+// parser's order, to `to` (binary with compression 1 when asked). "" on success, else
+// what failed.
+std::string kxfwt_Rewrite(const std::string& from, const std::string& to, bool binary,
+                          bool compressed)
+{
+  KxFParser parser(nullptr, TempFolder::ToKx(from));
+  if (!parser.ParseFile(nullptr)) return "parse: " + ErrorText(parser);
+  const int n = parser.GetTotalNumBlocks();
+  for (int i = 0; i < n; i++) {
+    KxFBlock* block = parser.GetBlockByIndex(i);
+    if (!block->ReadBlock()) return "read " + Utf8(block->GetKeyword()) + ": " + ErrorText(*block);
+  }
+  parser.SetOutputFileName(TempFolder::ToKx(to));
+  if (!parser.CreateOutputFile(binary, compressed ? 1 : 0)) return "create: " + ErrorText(parser);
+  for (int i = 0; i < n; i++) {
+    KxFBlock* block = parser.GetBlockByIndex(i);
+    if (!kxfwt_Writable(block->GetBlockType(), binary)) continue;
+    if (!block->WriteBlock())
+      return "write " + Utf8(block->GetKeyword()) + ": " + ErrorText(*block);
+  }
+  return parser.CloseFile() ? std::string() : "close: " + ErrorText(parser);
+}
+
+}  // namespace
+
+// Every block kind written, read back and written again gives the same bytes in each
+// form. The model below holds what both forms carry, written as the text writer writes
+// it: the text copy must give it back unchanged, and so must a binary copy written out
+// as text again (colours of face sets and element blocks, the default scale of a
+// displacement, first steps that list nothing, position steps read from a file, an
+// internal string that begins with '%'). The text-only fields (descriptions, scales and
+// offsets of scalars and vectors, series units, colour, material and description blocks)
+// come back from a text copy; and the project's sound sample files of every kind keep
+// their bytes from the second copy on.
+TEST(KxFParserWrite, EveryBlockKindSurvivesRoundTripsInBothForms)
+{
+  const std::string common =
+      "*KxF-1.00\n"
+      "\n"
+      "*NODES 1\n"
+      "%WITH_ID\n"
+      "11 0 0 0\n"
+      "12 1 0 0\n"
+      "13 1 1 0\n"
+      "14 0 1 0\n"
+      "\n"
+      "*INDEXEDFACESET 2\n"
+      "%NODES #1\n"
+      "%NAME \"Face\"\n"
+      "%COLORS 0.5 0.25 1\n"
+      "%WITH_ID\n"
+      "%MAP_NODE_IDS\n"
+      "%PART_ID 4\n"
+      "7 11 12 13 -14 \n"
+      "\n"
+      "*ELEMENTS 3\n"
+      "%NODES #1\n"
+      "%NAME \"Shell\"\n"
+      "%COLORS 1 0.5 0\n"
+      "%WITH_ID\n"
+      "%MAP_NODE_IDS\n"
+      "%PART_ID 5\n"
+      "%QUADS\n"
+      "1 11 12 13 14 \n"
+      "%BEAMS\n"
+      "2 11 12 \n"
+      "\n"
+      "*PYXANTGEOMETRY 1\n"
+      "%NAME \"m\"\n"
+      "%STEP 1\n"
+      "%STEPNAME \"empty\"\n"
+      "1-0\n"
+      "%STEP 2\n"
+      "%STEPTIME 0.5\n"
+      "%GEOMETRY_ID 4\n"
+      "%INDEXEDFACESET\n"
+      "2\n"
+      "%ELEMENTS\n"
+      "3\n"
+      "\n"
+      "*RESULTS 1\n"
+      "%NO_ID\n"
+      "%DIMENSION 1\n"
+      "%PER_NODE #1\n"
+      "1\n"
+      "2\n"
+      "3\n"
+      "4\n"
+      "\n"
+      "*RESULTS 2\n"
+      "%NO_ID\n"
+      "%DIMENSION 3\n"
+      "%PER_NODE #1\n"
+      "0 0 1\n"
+      "0 1 0\n"
+      "1 0 0\n"
+      "1 1 1\n"
+      "\n"
+      "*PYXANTSCALAR 1\n"
+      "%NAME \"s\"\n"
+      "%RESULT_ID #7\n"
+      "%SECTION_ID #2\n"
+      "%STEP 1\n"
+      "1-0\n"
+      "%STEP 2\n"
+      "1\n"
+      "\n"
+      "*PYXANTVECTOR 2\n"
+      "%NAME \"v\"\n"
+      "%STEP 2\n"
+      "2\n"
+      "\n"
+      "*PYXANTVISIBILITY 4\n"
+      "%DEFAULTINVISIBLE\n"
+      "%STEP 1\n"
+      "1-0\n"
+      "%STEP 2\n"
+      "1\n"
+      "\n"
+      "*INTERNALSTRING 40001\n"
+      "%STRING\n"
+      "%CUTPLANE 1 1\n"
+      "1 0\n"
+      "\n"
+      "*POSITIONRESULTS 5\n"
+      "%DIMENSION 3\n"
+      "%MAPTO_ELEMENTS #3\n"
+      "%MAP_ID\n"
+      "%GLOBAL_POSITIONS\n"
+      "%GLOBAL_RESULTS\n"
+      "%VECTORCOLOR 1 2 3\n"
+      "%SCALINGFACTOR 2\n"
+      "1 0 0 0 1 1 1 SYMMERRIC_ARROW\n"
+      "2 0 0 0 1 1 1 DOUBLE_ARROW\n"
+      "\n"
+      "*PYXANTPOSITIONRESULT 6\n"
+      "%RESULT_ID #4\n"
+      "%STEP 1\n"
+      "1-0\n"
+      "%STEP 2\n"
+      "5\n"
+      "\n"
+      "*TRANSFORMATIONRESULT 8\n"
+      "%IFS_BLOCK_ID #2\n"
+      "1 0 0\n"
+      "0 1 0\n"
+      "0 0 1\n"
+      "1 2 3\n"
+      "\n"
+      "*PYXANTTRANSFORMATION 9\n"
+      "%RESULT_ID #2\n"
+      "%STEP 2\n"
+      "8\n"
+      "\n"
+      "*PYXANTSTATEINFO 10\n"
+      "%STATE_ID 1\n"
+      "%STEP 1\n"
+      "%STATE_NAME \"s\"\n"
+      "%REF_VALUE 0.5\n"
+      "%REF_TIME\n"
+      "\n"
+      "*PYXANTDISPLACEMENT 3\n"
+      "%NAME \"d\"\n"
+      "%RELATIVE\n"
+      "%SCALE_FACTOR 2.5\n"
+      "%STEP 1\n"
+      "2\n"
+      "%STEP 2\n"
+      "2\n"
+      "\n"
+      "*SET 11\n"
+      "%NAME \"S\"\n"
+      "%SET_ID 7\n"
+      "%TOTAL_NUM_ITEMS 2\n"
+      "%ELEMENT_SET\n"
+      "%MAP_ITEM_INDICES\n"
+      "%BLOCK #3\n"
+      "1\n"
+      "2\n"
+      "\n";
+  const std::string textOnly =
+      "*KxF-1.00\n"
+      "\n"
+      "*NODES 1\n"
+      "0 0 0\n"
+      "1 0 0\n"
+      "1 1 0\n"
+      "\n"
+      "*COLORS 1\n"
+      "%WITH_ID\n"
+      "%FLOAT_COLORS\n"
+      "1 0.5 0.25 0\n"
+      "\n"
+      "*MATERIALS 1\n"
+      "%AMBIENT 0.1 0.2 0.3\n"
+      "%DIFFUSE 0.8 0.8 0.8\n"
+      "%SPECULAR 0 0 0\n"
+      "%EMISSIVE 0 0 0\n"
+      "%SHININESS 0\n"
+      "%ALPHA 0.5\n"
+      "\n"
+      "*DESCRIPTION 1\n"
+      "%BEGIN\n"
+      "A model\n"
+      "%END\n"
+      "*INDEXEDFACESET 1\n"
+      "%NODES #1\n"
+      "%NAME \"Face\"\n"
+      "%DESCRIPTION \"the face\"\n"
+      "%NO_ID\n"
+      "%MAP_NODE_INDICES\n"
+      "1 2 -3 \n"
+      "\n"
+      "*ELEMENTS 2\n"
+      "%NODES #1\n"
+      "%NAME \"Shell\"\n"
+      "%DESCRIPTION #1\n"
+      "%NO_ID\n"
+      "%MAP_NODE_INDICES\n"
+      "%TRIANGLES\n"
+      "1 2 3 \n"
+      "\n"
+      "*RESULTS 1\n"
+      "%NO_ID\n"
+      "%DIMENSION 1\n"
+      "%PER_NODE #1\n"
+      "1\n"
+      "2\n"
+      "3\n"
+      "\n"
+      "*PYXANTSCALAR 1\n"
+      "%NAME \"s\"\n"
+      "%DESCRIPTION #1\n"
+      "%SCALE_FACTOR 2\n"
+      "%OFFSET 0.5\n"
+      "%STEP 1\n"
+      "1\n"
+      "\n"
+      "*PYXANTVECTOR 2\n"
+      "%NAME \"v\"\n"
+      "%DESCRIPTION \"vectors\"\n"
+      "%SCALE_FACTOR 0.25\n"
+      "%OFFSET 1 2 3\n"
+      "%YVALUES\n"
+      "%DEFORMATION\n"
+      "%STEP 1\n"
+      "1\n"
+      "\n"
+      "*2DPLOTSERIES 5\n"
+      "%NAME \"curves\"\n"
+      "%XAXIS_NAME \"time\"\n"
+      "%SERIES 1\n"
+      "%SERIES_NAME \"c0\"\n"
+      "%SERIES_UNIT \"mm\"\n"
+      "%SERIES_COLOR -1.000000 -1.000000 -1.000000\n"
+      "1.000000 0.000000\n"
+      "2.000000 5.000000\n"
+      "\n";
+  TempFolder dir;
+  auto rewrite = [&](const std::string& from, const char* to, bool binary, bool compressed) {
+    EXPECT_EQ("", kxfwt_Rewrite(from, dir.File(to), binary, compressed)) << to;
+    return ReadBytes(dir.File(to));
+  };
+  ASSERT_TRUE(WriteBytes(dir.File("common"), common));
+  EXPECT_EQ(common, rewrite(dir.File("common"), "t1", false, false));
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "binary");
+    const std::string b1 = rewrite(dir.File("common"), "b1", true, compressed);
+    EXPECT_EQ(b1, rewrite(dir.File("b1"), "b2", true, compressed));
+    EXPECT_EQ(common, rewrite(dir.File("b1"), "t2", false, false));
+  }
+  ASSERT_TRUE(WriteBytes(dir.File("textOnly"), textOnly));
+  EXPECT_EQ(textOnly, rewrite(dir.File("textOnly"), "t3", false, false));
+
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_kxf_parser/";
+  for (const char* name :
+       {"geometry_binary", "geometry_text", "plots_binary", "plots_viewpoints_text", "posres_text",
+        "steps_binary", "steps_text", "swapped", "transform_text"}) {
+    SCOPED_TRACE(name);
+    for (int form = 0; form < 3; form++) {
+      const std::string first = rewrite(corpus + name, "c1", form > 0, form == 2);
+      EXPECT_EQ(first, rewrite(dir.File("c1"), "c2", form > 0, form == 2)) << form;
+    }
+  }
+}

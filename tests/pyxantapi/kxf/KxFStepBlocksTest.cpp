@@ -227,6 +227,84 @@ TEST(KxFStepRefBlocks, CompressedSectionsCannotVouchForMillionsOfSteps)
   }
 }
 
+// A data section claimed larger than the rest of the file is refused before any step
+// is made: a 128-byte file claiming 92 MB of a million steps fails at once.
+TEST(KxFStepRefBlocks, ClaimedSectionsMustBeInTheFile)
+{
+  const std::string name(80, '\0');
+  const int claimed = 92 * 1000 * 1000;
+  struct Case {
+    const char* name;
+    std::string block;
+  } cases[] = {
+      {"scalar steps",
+       Ints({1010, 1, 104, claimed}) + name + Ints({1000000, -1, -1, 0}) + I32(-999)},
+      {"displacement steps", Ints({1032, 1, 108, claimed}) + name + Ints({1000000, -1, 0}) +
+                                 F32(1.0f) + Ints({0}) + I32(-999)},
+      {"geometry steps", Ints({1008, 1, 100, claimed}) + name + Ints({1000000, 1, 1}) + I32(-999)},
+      {"one step", Ints({1008, 1, 100, claimed}) + name + Ints({1, 1, 1}) + I32(-999)},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("f.kxf");
+    ASSERT_TRUE(WriteBytes(path, BinaryHeader() + c.block));
+    Reader r(path);
+    EXPECT_FALSE(r.parsed);
+    EXPECT_NE(ErrorText(r.parser).find("Illegal number of steps in block header."),
+              std::string::npos)
+        << ErrorText(r.parser);
+  }
+}
+
+// The IDs that ranges stand for are bounded per block and per file by the file's size
+// (at least four million): three steps listing 1-50000000 each make no 600 MB of IDs.
+TEST(KxFStepLists, RangesCannotExpandPastTheFile)
+{
+  const std::string huge = "%STEP 1\n1-50000000\n%STEP 2\n1-50000000\n%STEP 3\n1-50000000\n";
+  // Two blocks of three million IDs each: each within the limit, the file not.
+  const std::string three = "%STEP 1\n1-3000000\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int type;
+    int id;
+    bool parses;  // step lists count their IDs while parsing
+    bool reads;
+    const char* error;
+    int readFirst = 0;  // a block of the type read before, when not 0
+  };
+  const Case cases[] = {
+      {"geometry", "*PYXANTGEOMETRY 1\n" + huge, 7, 1, true, false, "lists of the block"},
+      {"scalar", "*PYXANTSCALAR 1\n" + huge, 9, 1, true, false, "lists of the block"},
+      {"visibility", "*PYXANTVISIBILITY 1\n" + huge, 11, 1, false, false, "lists of the block"},
+      {"position", "*PYXANTPOSITIONRESULT 1\n" + huge, 23, 1, false, false, "lists of the block"},
+      {"second block past the file's limit",
+       "*PYXANTSCALAR 1\n" + three + "*PYXANTSCALAR 2\n" + three, 9, 2, true, false,
+       "lists of the file", 1},
+      {"first block within it", "*PYXANTSCALAR 1\n" + three + "*PYXANTSCALAR 2\n" + three, 9, 1,
+       true, true, ""},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("f.kxf");
+    ASSERT_TRUE(WriteBytes(path, TextFile(c.body)));
+    Reader r(path);
+    ASSERT_EQ(r.parsed, c.parses) << ErrorText(r.parser);
+    std::string error = ErrorText(r.parser);
+    if (c.parses) {
+      if (c.readFirst) ASSERT_TRUE(r.parser.GetBlock(c.type, c.readFirst)->ReadBlock());
+      KxFBlock* b = r.parser.GetBlock(c.type, c.id);
+      ASSERT_TRUE(b);
+      EXPECT_EQ(c.reads, b->ReadBlock());
+      error = ErrorText(*b);
+    }
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    if (*c.error) EXPECT_NE(error.find("Too many IDs in the"), std::string::npos) << error;
+  }
+}
+
 TEST(KxFStepRefBlocks, ForgedCountsAreRefused)
 {
   // Counts far beyond the data section: refused when parsing where steps are made then,
@@ -499,7 +577,6 @@ TEST(KxFStepLists, TextRulesAndLimits)
   EXPECT_EQ(b->GetResultBlockID(3, 3), 8);
   EXPECT_EQ(b->GetResultBlockID(7, 0), 9);
   EXPECT_EQ(b->GetNumResultIDs(1), -1);
-  EXPECT_FALSE(b->WriteBlock());  // read from a file: nothing added to write
 }
 
 TEST(KxFStepLists, PositionStepsRoundTrip)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DataManagerLink.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataKxFInterfaceTestSupport.h"
@@ -31,21 +32,6 @@ using namespace kxfditest;
 namespace {
 
 const int kxfpic_W = 400, kxfpic_H = 300;
-
-// The frame sets' way to the data manager, as the display manager gives it in the
-// application.
-class KxFPictureLink : public KxFrameSetDisplayLink {
- public:
-  explicit KxFPictureLink(KxDataManager* data) : m_data(data) {}
-  KxDataManager* GetDataManager() override { return m_data; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-
- private:
-  KxDataManager* m_data;
-};
 
 // 4 x 1 x 1 hexahedra along x; the temperature rises with x from 10 to 50.
 bool kxfpic_WriteModel(KxFParser& p)
@@ -107,7 +93,7 @@ TEST(KxKxFPicture, ModelOpenedThroughTheDataManagerDrawsItsFringes)
       ASSERT_TRUE(view.GetNavigationHandler()->SetLookAt(
           KxVector(2, 0.5f, 20), KxVector(2, 0.5f, 0.5f), KxVector(0, 1, 0)));
       // A view exists before the frames are generated, as in the application.
-      KxFPictureLink link(&data);
+      testlinks::DataManagerLink link(&data);
       KxFrameSetManager frameSets(nullptr);
       frameSets.SetDisplayLink(&link);
       data.SetUsedResultSource(&frameSets);
