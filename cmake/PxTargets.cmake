@@ -44,10 +44,6 @@ function(px_add_test_common)
   # An object library: the sanitizer defaults are found by the runtime, not referenced, and
   # would be dropped from a static archive.
   add_library(px_test_common OBJECT ${_common})
-  # Compiled as the test programs are (position-independent executable code), or their
-  # compilers would refuse the shared precompiled header.
-  set_target_properties(px_test_common PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(px_test_common PRIVATE -fPIE)
   px_test_flags(px_test_common)
   target_link_libraries(px_test_common PUBLIC GTest::gtest GTest::gmock)
   target_precompile_headers(px_test_common PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/PxTestPch.h)
@@ -63,8 +59,10 @@ endfunction()
 # precompiled header.
 function(px_test_flags name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # GoogleTest's assertion macros inside an unbraced if read as a dangling else.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> -Wno-dangling-else)
+  # GoogleTest's assertion macros inside an unbraced if read as a dangling else. -fPIC on
+  # every test source, programs included: Qt asks it of the sources that use it, and a
+  # precompiled header serves only units compiled with the same code model.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> -Wno-dangling-else -fPIC)
   # Test files name the source folder as PX_SOURCE_DIR (tests/common/PxTestPch.h).
   target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR=PxTestSourceDir\(\))
 endfunction()

@@ -48,6 +48,9 @@ KxString MqApplication::GetProductName()
 
 bool MqApplication::Init()
 {
+  // The data interfaces this build reads, KxF files, before any data manager is made:
+  // each data manager takes the registered interfaces when it is constructed.
+  KxDataKxFInterface::RegisterBuiltIn();
   if (!InitAPIInstance()) return false;
   KxPyxantAPIInstance* instance = GetAPIInstance();
   InitProgramFolder();
@@ -68,8 +71,6 @@ bool MqApplication::Init()
   auto* cases = new (std::nothrow) MqViewCaseManager(display);
   if (!cases) return false;
   display->SetFrameSetManager(cases);
-  // The data interfaces this build reads: KxF files.
-  KxDataKxFInterface::RegisterBuiltIn();
   return true;
 }
 

@@ -113,7 +113,8 @@ TEST_F(CommandTableTest, WritesTheCommandListFile)
   QFile written(QString::fromStdString(path));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray actual = written.readAll();
-  QFile golden(QStringLiteral(PX_SOURCE_DIR "/tests/data/app/command_list.golden"));
+  QFile golden(
+      (QString::fromUtf8(PX_SOURCE_DIR) + QStringLiteral("/tests/data/app/command_list.golden")));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
   const QByteArray expected = golden.readAll();
   EXPECT_EQ(expected.toStdString(), actual.toStdString());

@@ -52,8 +52,9 @@ TEST(MqViewCaseManager, LowestFreeIDAndCaseIDs)
 TEST_F(ViewCaseManagerTest, CaseDatabaseFillsTheSelectedCaseAndItsViews)
 {
   apptest::ScratchFolder folder;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(PX_SOURCE_DIR "/tests/data/app/block.kxf"),
-                          QString::fromStdString(folder.File("block.kxf"))));
+  ASSERT_TRUE(
+      QFile::copy((QString::fromUtf8(PX_SOURCE_DIR) + QStringLiteral("/tests/data/app/block.kxf")),
+                  QString::fromStdString(folder.File("block.kxf"))));
   const QString before = QDir::currentPath();
   ASSERT_EQ(256, Run("project new"));
   std::string out, err;

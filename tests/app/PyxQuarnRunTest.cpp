@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -44,7 +45,10 @@ Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& argu
   QProcess process;
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(root);
-  process.start(QStringLiteral(PX_PYXQUARN), arguments);
+  // The program is built next to the test program.
+  const QString program = QString::fromStdString(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn");
+  process.start(program, arguments);
   Outcome outcome;
   if (!process.waitForFinished(600000)) return outcome;
   outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -55,9 +59,9 @@ Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& argu
 
 void CopyData(const apptest::ScratchFolder& folder, const char* name)
 {
-  ASSERT_TRUE(
-      QFile::copy(QStringLiteral(PX_SOURCE_DIR "/tests/data/app/") + QString::fromLatin1(name),
-                  QString::fromStdString(folder.File(name))));
+  ASSERT_TRUE(QFile::copy((QString::fromUtf8(PX_SOURCE_DIR) + QStringLiteral("/tests/data/app/")) +
+                              QString::fromLatin1(name),
+                          QString::fromStdString(folder.File(name))));
 }
 
 }  // namespace
