@@ -32,6 +32,7 @@
 #include "KxView.h"
 #include "KxViewSettings.h"
 #include "KxAPIPropertyIDs.h"
+#include "tests/DataManagerLink.h"
 
 namespace fs = std::filesystem;
 
@@ -70,20 +71,6 @@ fs::path FpModel(double* seconds)
   return folder / "binary.kxf";
 }
 
-// The frame sets' way to the data manager, as the display manager gives it.
-class FpLink : public KxFrameSetDisplayLink {
- public:
-  explicit FpLink(KxDataManager* data) : m_data(data) {}
-  KxDataManager* GetDataManager() override { return m_data; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-
- private:
-  KxDataManager* m_data;
-};
-
 void BM_FirstPicture(benchmark::State& state)
 {
   const int w = 1920, h = 1080;
@@ -103,7 +90,7 @@ void BM_FirstPicture(benchmark::State& state)
     view.SetRenderContext(context);
     view.SetViewport(0, 0, w, h);
     KxDataManager data(nullptr);
-    FpLink link(&data);
+    testlinks::DataManagerLink link(&data);
     KxFrameSetManager frameSets(nullptr);
     frameSets.SetDisplayLink(&link);
     data.SetUsedResultSource(&frameSets);
