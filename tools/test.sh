@@ -32,18 +32,24 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 jobs="$(nproc)"
 
 run_config() {
-  local name="$1" type="$2" benchmarks="$3" cc="$4" cxx="$5"
+  local name="$1" type="$2" benchmarks="$3" cc="$4" cxx="$5" rules="$6"
   local build="${PX_BUILD_ROOT:-$root}/build-$name"
   step "$name configure" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks"
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DPX_BUILD_BENCHMARKS="$benchmarks" \
+    -DPX_HOUSE_RULES="$rules"
   step "$name build" cmake --build "$build" -j "$jobs"
   step "$name tests" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
 }
 
-for config in ${PX_CONFIGS:-checked optimised}; do
+# The source-tree checks (layering, format, error codes) run once: in the checked
+# configuration, or in the optimised one when it runs alone.
+configs="${PX_CONFIGS:-checked optimised}"
+house_rules_optimised=ON
+case " $configs " in *" checked "*) house_rules_optimised=OFF ;; esac
+for config in $configs; do
   case "$config" in
-    checked) run_config checked Checked OFF clang clang++ ;;
-    optimised) run_config optimised Release ON gcc g++ ;;
+    checked) run_config checked Checked OFF clang clang++ ON ;;
+    optimised) run_config optimised Release ON gcc g++ "$house_rules_optimised" ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac
 done
