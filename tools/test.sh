@@ -24,9 +24,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # folder hits the same cache entries.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-# On a miss, take the headers from the compiler's own dependency file instead of running
-# the preprocessor a second time.
-export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
+# Results are looked up by the preprocessed text, not the source text: the unity batches
+# include their sources by absolute path, so only the preprocessed form is the same in a
+# clone in another folder. Preprocessing costs about 1% of a compile here.
+export CCACHE_NODIRECT="${CCACHE_NODIRECT:-1}"
 # Precompiled headers are cached only when ccache may trust their time stamps.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 jobs="$(nproc)"
