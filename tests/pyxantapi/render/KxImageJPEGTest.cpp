@@ -55,8 +55,9 @@ std::vector<unsigned char> Encode(const KxRGBImage& image)
   return std::vector<unsigned char>(bytes.get(), bytes.get() + length);
 }
 
-// A one-component JPEG, made with the codec's own memory destination.
-std::vector<unsigned char> GreyJPEG(int w, int h)
+// A flat picture of one (grey) or three (RGB) components, made with the codec's own memory
+// destination; arithmetic coding packs any number of equal blocks into a few bytes.
+std::vector<unsigned char> FlatJPEG(int w, int h, int components, bool arithmetic)
 {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
@@ -67,41 +68,12 @@ std::vector<unsigned char> GreyJPEG(int w, int h)
   jpeg_mem_dest(&c, &out, &size);
   c.image_width = static_cast<JDIMENSION>(w);
   c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
+  c.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w), 128);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<unsigned char> bytes(out, out + size);
-  std::free(out);
-  return bytes;
-}
-
-// A flat RGB picture in arithmetic coding, which packs any number of equal blocks into a
-// few bytes.
-std::vector<unsigned char> ArithmeticJPEG(int w, int h)
-{
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  c.arith_code = TRUE;
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3, 90);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * components, components == 1 ? 128 : 90);
   while (c.next_scanline < c.image_height) {
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
@@ -245,7 +217,7 @@ for name, opts in (('b', {}), ('p', {'progressive': True})):
 
 TEST(KxImageJPEG, GreyPicturesAreRefusedWithTheirTrace)
 {
-  const std::vector<unsigned char> grey = GreyJPEG(8, 8);
+  const std::vector<unsigned char> grey = FlatJPEG(8, 8, 1, false);
   KxRGBImage image;
   bool ok = true;
   const std::string trace = CaptureTrace(
@@ -318,7 +290,7 @@ TEST(KxImageJPEG, FramesTheStreamCannotHoldAreRefused)
 
   // Arithmetic coding packs a flat picture into a few hundred bytes: only the pixel limit
   // bounds it, and it can be set.
-  const std::vector<unsigned char> flat = ArithmeticJPEG(2048, 1024);
+  const std::vector<unsigned char> flat = FlatJPEG(2048, 1024, 3, true);
   ASSERT_LT(flat.size(), 1000u);
   const long long limit = KxJPEGGetMaxPixels();
   EXPECT_EQ(limit, KxJPEGDefaultMaxPixels);
