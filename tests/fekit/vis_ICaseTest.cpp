@@ -9,6 +9,7 @@
 
 #include "KitTestSupport.h"
 #include "vis/vis_Group.h"
+#include "vsy/vsy_Mem.h"
 
 namespace vis_icase_test {
 
@@ -127,6 +128,23 @@ TEST(vis_ICase, RefusedCallsReportAndStoreNothing)
   float fv[31];
   vis_ICaseSPV(c, 1, 0, &n, tags, fv);
   EXPECT_EQ(spy.Last(), (Report{"vis_ICaseSPV", 2, "type= 0"}));
+}
+
+TEST(vis_ICase, AFailedGrowthKeepsTheNodeReadable)
+{
+  IC c;
+  Store(c, 3, 1, {1}, {10});
+  ErrorRecorder spy;
+  vsy_MemSetFunc(nullptr, kittest::FailingRealloc, nullptr);
+  Store(c, 3, 1, {2, 4}, {20, 40});  // needs a larger array
+  Store(c, 3, 1, {1}, {11});         // same tags: no new array
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(spy.Count(), 1u);
+  EXPECT_EQ(spy.Last(), (Report{"vis_ICaseSetSPVdv", 4, ""}));
+  EXPECT_EQ(Read(c, 3, 1), (Held{{1}, {11}}));
+  int n = -1, list[31];
+  vis_ICaseSPVUseTag(c, 1, &n, list);
+  EXPECT_EQ(n, 1);
 }
 
 TEST(vis_ICase, QueriesOverNodesAndClear)

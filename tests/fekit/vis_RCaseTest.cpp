@@ -10,6 +10,7 @@
 
 #include "KitTestSupport.h"
 #include "vis/vis_Group.h"
+#include "vsy/vsy_Mem.h"
 
 namespace vis_rcase_test {
 
@@ -193,6 +194,25 @@ TEST(vis_RCase, TableIdsAndDotTypes)
   EXPECT_EQ(got[0], 0);
   vis_RCaseSPCDot(c, 3, 4, &dot);
   EXPECT_EQ(dot, 0);
+}
+
+TEST(vis_RCase, AFailedGrowthKeepsTheRecordConsistent)
+{
+  RC c;
+  SetValue(c, 4, 2, 1.5);
+  vis_RCaseSetSPCdv(c, 4, 1, 3, nullptr, 6);
+  ErrorRecorder spy;
+  vsy_MemSetFunc(nullptr, kittest::FailingRealloc, nullptr);
+  SetValue(c, 4, 20, 2.5);  // every array would have to grow
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(spy.Last(), (Report{"vis_RCaseSetSPCdv", 4, ""}));
+  EXPECT_EQ(SpcTags(c, 4), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Spc(c, 4, 2), (Entry{2, 1.5, -1, -1}));
+  EXPECT_EQ(Spc(c, 4, 20), (Entry{0, -1, -1, -1}));
+  // Growing later works and keeps what was there.
+  SetValue(c, 4, 20, 2.5);
+  EXPECT_EQ(Spc(c, 4, 20), (Entry{2, 2.5, -1, -1}));
+  EXPECT_EQ(Spc(c, 4, 1), (Entry{3, -1, -1, 6}));
 }
 
 TEST(vis_RCase, RefusedCallsChangeNothing)
