@@ -50,6 +50,14 @@ inline std::vector<int> Keys(vsy_HashTable* t)
   return keys;
 }
 
+// Frees every entry with freefn and empties the table, which stays.
+inline void EmptyTable(vsy_HashTable* t, void (*freefn)(void*))
+{
+  if (!t) return;
+  vsy_HashTableForEach(t, freefn);
+  vsy_HashTableClear(t);
+}
+
 template <typename T>
 T* Find(vsy_HashTable* t, int key)
 {

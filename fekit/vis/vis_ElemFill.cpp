@@ -4,39 +4,18 @@
 
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_Shape_p.h"
 
 #include <algorithm>
 
 namespace vis_elemfill_file {
 
-// Largest node count of an element the shape functions serve (a
-// Lagrange hexahedron of order 4 has 64).
-constexpr int kMaxNodes = 125;
+// Largest node count of an element the shape functions serve.
+using vis_shape::kMaxNodes;
 
-// Corner pairs of the edges in the kit's edge order, by shape 2..7.
-constexpr int kEdges[8][12][2] = {
-    {},
-    {},
-    {{0, 1}, {1, 2}, {2, 0}},
-    {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
-    {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}},
-    {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}},
-    {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}},
-    {{0, 1},
-     {1, 2},
-     {2, 3},
-     {3, 0},
-     {4, 5},
-     {5, 6},
-     {6, 7},
-     {7, 4},
-     {0, 4},
-     {1, 5},
-     {2, 6},
-     {3, 7}},
-};
-constexpr int kNumEdges[8] = {0, 1, 3, 4, 6, 8, 9, 12};
-constexpr int kNumCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
+using vis_shape::kCorners;
+using vis_shape::kEdgeCorner;
+using vis_shape::kEdges;
 
 // One filled node of the full quadratic lattice and the nodes it is the
 // mean of (2, 4 or 8 of them; unused entries -1).
@@ -115,10 +94,10 @@ void Lattice(int shape, int nval, double* v)
 // One node per edge, packed behind the corners; flagged edges take none.
 void EdgeMidpoints(int shape, int maxj, int nval, double* v)
 {
-  int q = kNumCorners[shape];
-  for (int e = 0; e < kNumEdges[shape]; ++e) {
+  int q = kCorners[shape + 1];
+  for (int e = 0; e < kEdges[shape + 1]; ++e) {
     if (maxj & (1 << (16 + e))) continue;
-    const int a = kEdges[shape][e][0], b = kEdges[shape][e][1];
+    const int a = kEdgeCorner[shape][e][0], b = kEdgeCorner[shape][e][1];
     for (int c = 0; c < nval; ++c) v[q * nval + c] = 0.5 * (v[a * nval + c] + v[b * nval + c]);
     ++q;
   }
@@ -137,7 +116,7 @@ void Interpolate(int shape, int maxi, int maxj, int maxk, int nval, double* v)
   int n = 0;
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n < 1 || n > kMaxNodes) return;
-  const int nc = kNumCorners[shape];
+  const int nc = kCorners[shape + 1];
   int corners[kMaxNodes], sorted[8];
   vis_ShapeCornerNodes(shape, maxi, maxj, maxk, corners);
   std::copy(corners, corners + nc, sorted);

@@ -51,9 +51,7 @@ void FreeRecord(void* data)
 void DropAll(vis_ICase* p)
 {
   p->maxspvindex[0] = p->maxspvindex[1] = 0;
-  if (!p->table) return;
-  vsy_HashTableForEach(p->table, FreeRecord);
-  vsy_HashTableClear(p->table);
+  vis_case::EmptyTable(p->table, FreeRecord);
 }
 
 bool Check(vis_ICase* p, const char* fn, int type, int ntags, const int* tags)

@@ -503,11 +503,8 @@ namespace vis_lcase {
 
 void ClearConcType(vis_LCase* p, int type)
 {
-  vsy_HashTable* t = p->conc[type - 1];
   p->concmax[type - 1] = 0;
-  if (!t) return;
-  vsy_HashTableForEach(t, vis_lcase_file::FreeConc);
-  vsy_HashTableClear(t);
+  vis_case::EmptyTable(p->conc[type - 1], vis_lcase_file::FreeConc);
 }
 
 }  // namespace vis_lcase

@@ -41,16 +41,8 @@ bool Check(vis_LCase* p, const char* fn, int enttype, int index, int no, int typ
     reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
     return false;
   }
-  if (!p->gridfun) {
-    report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
-    return false;
-  }
-  int numelem = 0, count = 0;
-  vis_GridFunNumber(p->gridfun, 4, &numelem);
-  if (index < 1 || index > numelem) {
-    reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
-    return false;
-  }
+  if (!CheckElement(p, fn, index)) return false;
+  int count = 0;
   vis_GridFunElemNum(p->gridfun, enttype, index, &count);
   if (no < 1 || no > count) {
     reportInt(p, fn, SYS_ERROR_VALUE, "no= %d", no);
@@ -391,10 +383,8 @@ void ClearDistType(vis_LCase* p, int type)
 
 int DistNodes(vis_LCase* p, int enttype, int index, int no)
 {
-  if (!p->gridfun) return 0;
-  int numelem = 0, count = 0;
-  vis_GridFunNumber(p->gridfun, 4, &numelem);
-  if (index < 1 || index > numelem) return 0;
+  if (!HasElement(p, index)) return 0;
+  int count = 0;
   vis_GridFunElemNum(p->gridfun, enttype, index, &count);
   if (no < 1 || no > count) return 0;
   return vis_lcasedist_file::FaceTopo(p, enttype, index, no).nnode;

@@ -30,16 +30,8 @@ bool Check(vis_LCase* p, const char* fn, int index, int type)
     reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
     return false;
   }
-  if (!p->gridfun) {
-    report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
-    return false;
-  }
-  int numelem = 0, size = 0;
-  vis_GridFunNumber(p->gridfun, 4, &numelem);
-  if (index < 1 || index > numelem) {
-    reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
-    return false;
-  }
+  if (!CheckElement(p, fn, index)) return false;
+  int size = 0;
   vis_GridFunElemNodeSize(p->gridfun, index, &size);
   if (size > kMaxElemNodes) {
     reportInt(p, fn, SYS_ERROR_OPERATION, "index= %d not volumetric", index);
@@ -225,19 +217,13 @@ namespace vis_lcase {
 
 void ClearElemType(vis_LCase* p, int type)
 {
-  vsy_HashTable* t = p->elem[type - 1];
   p->elemmax[type - 1] = 0;
-  if (!t) return;
-  vsy_HashTableForEach(t, vis_lcaseelem_file::FreeElemValue);
-  vsy_HashTableClear(t);
+  vis_case::EmptyTable(p->elem[type - 1], vis_lcaseelem_file::FreeElemValue);
 }
 
 int ElemNodes(vis_LCase* p, int index)
 {
-  if (!p->gridfun) return 0;
-  int numelem = 0;
-  vis_GridFunNumber(p->gridfun, 4, &numelem);
-  if (index < 1 || index > numelem) return 0;
+  if (!HasElement(p, index)) return 0;
   return vis_lcaseelem_file::Nodes(p, index);
 }
 

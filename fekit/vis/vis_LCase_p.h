@@ -8,6 +8,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_RecordError_p.h"
 
 struct vis_LCase {
   int ierr;
@@ -212,6 +213,28 @@ inline ValueRec* ElemValue(vis_LCase* p, int type, int index)
   void* data = nullptr;
   vsy_HashTableLookup(t, index, &data);
   return static_cast<ValueRec*>(data);
+}
+
+// Whether a grid function is attached and has element index.
+inline bool HasElement(vis_LCase* p, int index)
+{
+  if (!p->gridfun) return false;
+  int numelem = 0;
+  vis_GridFunNumber(p->gridfun, 4, &numelem);
+  return index >= 1 && index <= numelem;
+}
+
+// The same with the report of the failing check: code 5 "GridFun object"
+// without a grid function, code 1 "index= %d" for an index outside it.
+inline bool CheckElement(vis_LCase* p, const char* fn, int index)
+{
+  if (!p->gridfun) {
+    vsy_record::report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
+    return false;
+  }
+  if (HasElement(p, index)) return true;
+  vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
+  return false;
 }
 
 // Node count of face or edge no of an element, and of an element, as the

@@ -169,9 +169,7 @@ void ReadMPC(vis_MCase* p, const char* fn, int index, int* nterms, int* nodes, i
 void DropAll(vis_MCase* p)
 {
   p->maxmpcindex = p->maxmpcterms = p->maxrhs = 0;
-  if (!p->table) return;
-  vsy_HashTableForEach(p->table, FreeMPC);
-  vsy_HashTableClear(p->table);
+  vis_case::EmptyTable(p->table, FreeMPC);
 }
 
 // The entry points live in this namespace with C linkage: the same

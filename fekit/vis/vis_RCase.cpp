@@ -254,9 +254,7 @@ Record* Prescribed(vis_RCase* p, const char* fn, int index, int tag)
 void DropSide(Side& s)
 {
   s.max = s.numvalue = 0;
-  if (!s.table) return;
-  vsy_HashTableForEach(s.table, FreeRecord);
-  vsy_HashTableClear(s.table);
+  vis_case::EmptyTable(s.table, FreeRecord);
 }
 
 void Group(vis_RCase* p, const Side& s, const char* fn, int parent, vis_Group* source,
