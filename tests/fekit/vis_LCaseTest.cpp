@@ -190,6 +190,66 @@ TEST(vis_LCase, ConcentratedLoadsAcrossModes)
   EXPECT_EQ(flag, 0);
 }
 
+TEST(vis_LCase, EveryFamilyKeepsItsPartsApart)
+{
+  // Each family stores a real part in mode 1 and an imaginary part in mode
+  // 3 over the same entity, then reads back in every mode.
+  struct Family {
+    const char* what;
+    int n;  // values per part
+    void (*set)(vis_LCase*, const double*);
+    void (*get)(vis_LCase*, double*);
+  } const families[] = {
+      {"force", 3, [](vis_LCase* p, const double* v) { vis_LCaseSetConcdv(p, 2, 1, v); },
+       [](vis_LCase* p, double* v) { vis_LCaseConcdv(p, 2, 1, v); }},
+      {"face traction", 12,
+       [](vis_LCase* p, const double* v) { vis_LCaseSetDistdv(p, 3, 1, 3, 1, v); },
+       [](vis_LCase* p, double* v) { vis_LCaseDistdv(p, 3, 1, 3, 1, 0, v); }},
+      {"edge pressure", 2,
+       [](vis_LCase* p, const double* v) { vis_LCaseSetDistdv(p, 2, 2, 5, 2, v); },
+       [](vis_LCase* p, double* v) { vis_LCaseDistdv(p, 2, 2, 5, 2, 0, v); }},
+      {"body force", 24, [](vis_LCase* p, const double* v) { vis_LCaseSetElemdv(p, 2, 1, v); },
+       [](vis_LCase* p, double* v) { vis_LCaseElemdv(p, 2, 1, v); }},
+      {"heat generation", 4, [](vis_LCase* p, const double* v) { vis_LCaseSetElemdv(p, 4, 2, v); },
+       [](vis_LCase* p, double* v) { vis_LCaseElemdv(p, 4, 2, v); }},
+  };
+  for (const auto& f : families) {
+    SCOPED_TRACE(f.what);
+    KitModel m;
+    LC c(m.gridfun);
+    V re(size_t(f.n)), im(size_t(f.n)), pairs;
+    for (int i = 0; i < f.n; ++i) {
+      re[size_t(i)] = i + 1;
+      im[size_t(i)] = -0.5 * (i + 1);
+      pairs.push_back(re[size_t(i)]);
+      pairs.push_back(im[size_t(i)]);
+    }
+    f.set(c, re.data());
+    vis_LCaseSetCplx(c, 3);
+    V got(size_t(2 * f.n), 0.0);
+    f.get(c, got.data());  // no imaginary part yet
+    EXPECT_EQ(V(got.begin(), got.begin() + f.n), V(size_t(f.n), 0.0));
+    f.set(c, im.data());
+    f.get(c, got.data());
+    EXPECT_EQ(V(got.begin(), got.begin() + f.n), im);
+    vis_LCaseSetCplx(c, 1);
+    f.get(c, got.data());
+    EXPECT_EQ(V(got.begin(), got.begin() + f.n), re);
+    vis_LCaseSetCplx(c, 5);
+    f.get(c, got.data());
+    EXPECT_EQ(got, pairs);
+    // Another mode value addresses no part: zeros, and a store keeps all.
+    vis_LCaseSetCplx(c, 2);
+    f.set(c, V(size_t(f.n), 99.0).data());
+    f.get(c, got.data());
+    EXPECT_EQ(V(got.begin(), got.begin() + f.n), V(size_t(f.n), 0.0));
+    vis_LCaseSetCplx(c, 5);
+    f.get(c, got.data());
+    EXPECT_EQ(got, pairs);
+    EXPECT_EQ(vis_LCaseError(c), 0);
+  }
+}
+
 TEST(vis_LCase, RefusedConcentratedCallsAndQueries)
 {
   static constexpr double v[6] = {1, 2, 3, 4, 5, 6};
