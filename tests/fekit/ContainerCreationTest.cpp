@@ -3,7 +3,11 @@
 #include "vis/vis_Assoc.h"
 #include "vis/vis_CHash.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_RCase.h"
 #include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Calc.h"
 #include "vsy/vsy_Dictionary.h"
@@ -65,6 +69,10 @@ TEST(ContainerCreation, EveryBeginFailsCleanlyWhenMemoryRunsOut)
       make<vsy_RegExp, vsy_RegExpBegin, vsy_RegExpEnd>("RegExp"),
       make<vsy_Calc, vsy_CalcBegin, vsy_CalcEnd>("Calc"),
       make<vis_IdTran, vis_IdTranBegin, vis_IdTranEnd>("IdTran"),
+      make<vis_ICase, vis_ICaseBegin, vis_ICaseEnd>("ICase"),
+      make<vis_LCase, vis_LCaseBegin, vis_LCaseEnd>("LCase"),
+      make<vis_MCase, vis_MCaseBegin, vis_MCaseEnd>("MCase"),
+      make<vis_RCase, vis_RCaseBegin, vis_RCaseEnd>("RCase"),
   };
   for (const auto& c : cases) {
     kittest::ErrorRecorder spy;
