@@ -281,7 +281,7 @@ void KxPlotTest_Callback(const KxPlotCallbackInfo& info, int argument, void* use
   log->info = info;
 }
 
-TEST_F(KxPlotTest, CallbackSeesTheThreeWindowMaps)
+TEST_F(KxPlotTest, CallbackSeesTheThreeMappings)
 {
   m_plot->AddCurve(KxPlotTest_Curve(0, 10));
   SetPixels(20, 30, 280, 250);
