@@ -99,24 +99,25 @@ int KxBeamCrossSectionCylinder::GetDimensions(Dimension* out)
   return CopyDimensions(d, out);
 }
 
+template <class Shape>
+int KxBeamCrossSection::WebAndFlangeDimensions(Shape& s, Dimension* out)
+{
+  const Dimension d[] = {{"Height", &s.m_fHeight, nullptr},
+                         {"Width", &s.m_fWidth, nullptr},
+                         {"ThicknessWeb", &s.m_fThicknessWeb, nullptr},
+                         {"ThicknessFlange", &s.m_fThicknessFlange, nullptr},
+                         {"Orientation", nullptr, &s.m_iOrientation}};
+  return CopyDimensions(d, out);
+}
+
 int KxBeamCrossSectionL::GetDimensions(Dimension* out)
 {
-  const Dimension d[] = {{"Height", &m_fHeight, nullptr},
-                         {"Width", &m_fWidth, nullptr},
-                         {"ThicknessWeb", &m_fThicknessWeb, nullptr},
-                         {"ThicknessFlange", &m_fThicknessFlange, nullptr},
-                         {"Orientation", nullptr, &m_iOrientation}};
-  return CopyDimensions(d, out);
+  return WebAndFlangeDimensions(*this, out);
 }
 
 int KxBeamCrossSectionChannel::GetDimensions(Dimension* out)
 {
-  const Dimension d[] = {{"Height", &m_fHeight, nullptr},
-                         {"Width", &m_fWidth, nullptr},
-                         {"ThicknessWeb", &m_fThicknessWeb, nullptr},
-                         {"ThicknessFlange", &m_fThicknessFlange, nullptr},
-                         {"Orientation", nullptr, &m_iOrientation}};
-  return CopyDimensions(d, out);
+  return WebAndFlangeDimensions(*this, out);
 }
 
 int KxBeamCrossSectionBar::GetDimensions(Dimension* out)

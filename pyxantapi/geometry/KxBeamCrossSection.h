@@ -120,6 +120,9 @@ class KxBeamCrossSection : public KxElementExpansion {
     for (int i = 0; i < N; i++) out[i] = list[i];
     return N;
   }
+  // The dimensions the L and the channel share, in their order.
+  template <class Shape>
+  static int WebAndFlangeDimensions(Shape& s, Dimension* out);
 
   // The moved ends and the profile axes y and z of a segment.
   struct Frame {
