@@ -18,9 +18,9 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
+const float kxmht_Pi = 3.14159265f;
 
-::testing::AssertionResult NearPoint(const KxVector& expected, const KxVector& got)
+::testing::AssertionResult KxmhtNearPoint(const KxVector& expected, const KxVector& got)
 {
   if (std::fabs(expected.x - got.x) < 1e-4f && std::fabs(expected.y - got.y) < 1e-4f &&
       std::fabs(expected.z - got.z) < 1e-4f)
@@ -30,7 +30,7 @@ const float kPi = 3.14159265f;
          << got.x << ", " << got.y << ", " << got.z << ")";
 }
 
-KxVector Moved(const KxMatrix4& m, KxVector p)
+KxVector KxmhtMoved(const KxMatrix4& m, KxVector p)
 {
   p.Transform(m);
   return p;
@@ -124,7 +124,7 @@ TEST(KxMirrorHandler, CopiesPutAPointWhereTheSymmetrySays)
       if (!copy.ok) EXPECT_TRUE(m.IsIdentity());
       EXPECT_EQ(copy.mirrored, mirror.IsCopyMirrored(int(k)));
       if (copy.ok) EXPECT_EQ(copy.mirrored, !m.IsRightHanded());
-      EXPECT_TRUE(NearPoint(copy.to, Moved(m, c.from)));
+      EXPECT_TRUE(KxmhtNearPoint(copy.to, KxmhtMoved(m, c.from)));
     }
   }
   KxMirrorHandler mirror;
@@ -152,7 +152,7 @@ TEST(KxMirrorHandler, MasterMirrorMatrix)
     mirror.SetMasterPlane(c.plane);
     ASSERT_TRUE(mirror.GetMasterMirrorMatrix(m));
     EXPECT_FALSE(m.IsRightHanded());
-    EXPECT_TRUE(NearPoint(c.to, Moved(m, c.from)));
+    EXPECT_TRUE(KxmhtNearPoint(c.to, KxmhtMoved(m, c.from)));
   }
   mirror.ClearMasterPlane();
   EXPECT_FALSE(mirror.GetMasterMirrorMatrix(m));
@@ -164,9 +164,14 @@ TEST(KxMirrorHandler, AlignAnglesTurnTheNormalOntoZ)
     KxVector n;
     float x, y;
   } cases[] = {
-      {{1, 0, 0}, 0, -kPi / 2},  {{-3, 0, 0}, 0, kPi / 2}, {{0, 2, 0}, kPi / 2, 0},
-      {{0, -1, 0}, -kPi / 2, 0}, {{0, 0, 5}, 0, 0},        {{0, 0, -1}, kPi, 0},
-      {{1, 0, 1}, 0, -kPi / 4},  {{0, 0, 0}, 0, kPi / 2},
+      {{1, 0, 0}, 0, -kxmht_Pi / 2},
+      {{-3, 0, 0}, 0, kxmht_Pi / 2},
+      {{0, 2, 0}, kxmht_Pi / 2, 0},
+      {{0, -1, 0}, -kxmht_Pi / 2, 0},
+      {{0, 0, 5}, 0, 0},
+      {{0, 0, -1}, kxmht_Pi, 0},
+      {{1, 0, 1}, 0, -kxmht_Pi / 4},
+      {{0, 0, 0}, 0, kxmht_Pi / 2},
   };
   for (const auto& c : cases) {
     float x = 9, y = 9;
@@ -183,7 +188,7 @@ TEST(KxMirrorHandler, AlignAnglesTurnTheNormalOntoZ)
     m.RotateRightHanded(KxVector(0, 1, 0), y);
     KxVector turned = n;
     turned.TransformVector(m);
-    EXPECT_TRUE(NearPoint(KxVector(0, 0, n.Length()), turned));
+    EXPECT_TRUE(KxmhtNearPoint(KxVector(0, 0, n.Length()), turned));
   }
   KxMirrorAlignAngles(KxVector(1, 0, 0), nullptr, nullptr);  // either may be left out
 }
@@ -231,13 +236,13 @@ TEST(KxMirrorHandler, Plane2ByRotation)
   // -z + 3 = 0.
   mirror.SetPlane2ByRotation(90, KxVector(0, 2, 0), KxVector(0, 0, 0));
   KxPlane p = mirror.GetPlane(2);
-  EXPECT_TRUE(NearPoint(KxVector(0, 0, 1), KxVector(p.a, p.b, p.c)));
+  EXPECT_TRUE(KxmhtNearPoint(KxVector(0, 0, 1), KxVector(p.a, p.b, p.c)));
   EXPECT_NEAR(0.0f, p.d, 1e-6f);
-  EXPECT_TRUE(NearPoint(KxVector(1, 0, 0), mirror.GetPlaneOrientation(2)));
+  EXPECT_TRUE(KxmhtNearPoint(KxVector(1, 0, 0), mirror.GetPlaneOrientation(2)));
   mirror.SetPlane(1, KxPlane(0, 1, 0, 0));
   mirror.SetPlane2ByRotation(90, KxVector(1, 0, 0), KxVector(0, 0, 3));
   p = mirror.GetPlane(2);
-  EXPECT_TRUE(NearPoint(KxVector(0, 0, -1), KxVector(p.a, p.b, p.c)));
+  EXPECT_TRUE(KxmhtNearPoint(KxVector(0, 0, -1), KxVector(p.a, p.b, p.c)));
   EXPECT_NEAR(3.0f, p.d, 1e-5f);
 }
 
@@ -266,7 +271,7 @@ TEST(KxMirrorHandler, DrawnCopiesInPassOrder)
   }
   // The second pass is the master reflection after the copy: copy 1 (through z = 0) of
   // (1, 2, 3), reflected through y = 0.
-  EXPECT_TRUE(NearPoint(KxVector(1, -2, -3), Moved(copies[6].matrix, KxVector(1, 2, 3))));
+  EXPECT_TRUE(KxmhtNearPoint(KxVector(1, -2, -3), KxmhtMoved(copies[6].matrix, KxVector(1, 2, 3))));
 
   // Without a master plane, one pass; with zero passes, the model alone.
   mirror.ClearMasterPlane();
@@ -300,10 +305,10 @@ TEST(KxMirrorHandler, DescriptionAndSingleMirrorPlane)
   EXPECT_TRUE(mirror.IsMirroringEnabled());
   EXPECT_EQ(1, mirror.GetNumPasses());
   EXPECT_EQ(-2.0f, mirror.GetPlane(1).d);
-  EXPECT_TRUE(NearPoint(KxVector(1, 0, 0), mirror.GetPlaneOrientation(1)));
+  EXPECT_TRUE(KxmhtNearPoint(KxVector(1, 0, 0), mirror.GetPlaneOrientation(1)));
   KxMatrix4 m;
   ASSERT_TRUE(mirror.GetCopyMatrix(0, m));
-  EXPECT_TRUE(NearPoint(KxVector(1, 1, 4), Moved(m, KxVector(1, 1, 0))));
+  EXPECT_TRUE(KxmhtNearPoint(KxVector(1, 1, 4), KxmhtMoved(m, KxVector(1, 1, 0))));
 }
 
 }  // namespace

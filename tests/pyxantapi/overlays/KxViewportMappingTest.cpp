@@ -12,8 +12,8 @@
 
 namespace {
 
-void ExpectFields(const KxViewportMapping& m, int x0, int y0, int width, int height, float xmin,
-                  float xmax, float ymin, float ymax, float xscale, float yscale)
+void KxvpmtExpectFields(const KxViewportMapping& m, int x0, int y0, int width, int height,
+                        float xmin, float xmax, float ymin, float ymax, float xscale, float yscale)
 {
   EXPECT_EQ(KxIntCoord2D(x0, y0), m.GetOrigin());
   EXPECT_EQ(KxIntCoord2D(width, height), m.GetSize());
@@ -30,21 +30,21 @@ void ExpectFields(const KxViewportMapping& m, int x0, int y0, int width, int hei
 TEST(KxViewportMappingTest, ScalesFollowEveryChange)
 {
   KxViewportMapping map;
-  ExpectFields(map, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  KxvpmtExpectFields(map, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   map.SetWorldRange(0, 10, -4, 4);
-  ExpectFields(map, 0, 0, 0, 0, 0, 10, -4, 4, 0, 0);  // no pixels yet
+  KxvpmtExpectFields(map, 0, 0, 0, 0, 0, 10, -4, 4, 0, 0);  // no pixels yet
   map.SetSize(KxIntCoord2D(20, 16));
-  ExpectFields(map, 0, 0, 20, 16, 0, 10, -4, 4, 0.5f, 0.5f);
+  KxvpmtExpectFields(map, 0, 0, 20, 16, 0, 10, -4, 4, 0.5f, 0.5f);
   map.SetOrigin(KxIntCoord2D(3, -7));
   map.SetWorldRange(0, 40, 4, 0);  // a reversed range gives a negative scale
-  ExpectFields(map, 3, -7, 20, 16, 0, 40, 4, 0, 2.0f, -0.25f);
+  KxvpmtExpectFields(map, 3, -7, 20, 16, 0, 40, 4, 0, 2.0f, -0.25f);
   map.SetSize(KxIntCoord2D(0, 16));
-  ExpectFields(map, 3, -7, 0, 16, 0, 40, 4, 0, 0.0f, -0.25f);
+  KxvpmtExpectFields(map, 3, -7, 0, 16, 0, 40, 4, 0, 0.0f, -0.25f);
 
   const KxViewportMapping copy = map;
-  ExpectFields(copy, 3, -7, 0, 16, 0, 40, 4, 0, 0.0f, -0.25f);
+  KxvpmtExpectFields(copy, 3, -7, 0, 16, 0, 40, 4, 0, 0.0f, -0.25f);
   map.Clear();
-  ExpectFields(map, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  KxvpmtExpectFields(map, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 TEST(KxViewportMappingTest, MapFromGoesThroughWindowPixels)
