@@ -23,11 +23,23 @@ bool kxmirror_Finite(const KxPlane& p)
   return std::isfinite(p.a) && std::isfinite(p.b) && std::isfinite(p.c) && std::isfinite(p.d);
 }
 
-// A plane the model can be mirrored through or turned about: finite, with a normal.
+// A plane the model can be mirrored through or turned about: finite, with a normal whose
+// squared length neither vanishes nor overflows.
 bool kxmirror_Usable(const KxPlane& p)
 {
   KxVector n;
-  return kxmirror_Finite(p) && p.GetNormal(n);
+  return kxmirror_Finite(p) && std::isfinite(kxmirror_Normal(p).SquaredLength()) && p.GetNormal(n);
+}
+
+// The angle from plane 1's normal to plane 2's negated normal: the sector between the
+// planes. Measured between the unit normals, so no length overflows on the way; 0 when
+// either has no normal.
+float kxmirror_SectorAngle(const KxPlane& plane1, const KxPlane& plane2)
+{
+  KxVector u, w;
+  plane1.GetNormal(u);
+  plane2.GetNormal(w);
+  return u.GetAngle(-w);
 }
 
 // The reflection through the plane: its point nearest the origin moved to the origin,
@@ -147,7 +159,7 @@ int KxMirrorHandler::ComputeNumPasses()
   int passes = 0;
   if (kxmirror_Finite(m_plane1) && kxmirror_Finite(m_plane2)) {
     const KxVector n2 = kxmirror_Normal(m_plane2);
-    const float alpha = kxmirror_Normal(m_plane1).GetAngle(-n2);
+    const float alpha = kxmirror_SectorAngle(m_plane1, m_plane2);
     if (!KxIsZero(alpha)) {
       // The angle is measured in single precision (a quarter turn comes out a little
       // above pi/2, a degree off by some parts in 10^4), so a sector that divides the
@@ -173,7 +185,7 @@ bool KxMirrorHandler::GetCopyMatrix(int k, KxMatrix4& matrix) const
   matrix.SetIdentity();
   if (k < 0 || !kxmirror_Usable(m_plane1) || !kxmirror_Usable(m_plane2)) return false;
   const KxVector u = kxmirror_Normal(m_plane1), w = -kxmirror_Normal(m_plane2);
-  const float alpha = u.GetAngle(w);
+  const float alpha = kxmirror_SectorAngle(m_plane1, m_plane2);
   KxVector at;
   const bool meet = m_plane1.IntersectPlane(m_plane2, at, nullptr) && std::isfinite(at.x) &&
                     std::isfinite(at.y) && std::isfinite(at.z);

@@ -103,6 +103,13 @@ TEST(KxMirrorHandler, CopiesPutAPointWhereTheSymmetrySays)
        true,
        {1, 0, 2},
        {{false, true, {1, 0, 2}}, {false, true, {1, 0, 2}}}},
+      // A normal whose squared length overflows, on the turning copies too.
+      {"overflowing normal",
+       {0, 3e20f, 0, 0},
+       {0, 0, 1, 0},
+       true,
+       {1, 0, 2},
+       {{false, true, {1, 0, 2}}, {false, true, {1, 0, 2}}, {false, false, {1, 0, 2}}}},
       {"not finite",
        {std::nanf(""), 0, 0, 0},
        {0, 0, 1, 0},
