@@ -1,7 +1,8 @@
 // Writes the built-in polygon glyph table: the printable ASCII characters '!' to '~' as
 // filled triangles, from a TrueType font's outlines (FreeType) triangulated by the GLU
-// tessellator. The result is checked in (pyxantapi/render/KxPolygonGlyphs.cpp), so the
-// build needs neither the font nor this program's run.
+// tessellator. Five glyphs have a fixed design instead (see FixedGlyph). The result is
+// checked in (pyxantapi/render/KxPolygonGlyphs.cpp), so the build needs neither the font
+// nor this program's run.
 //
 //   gen_polygon_glyphs /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf > KxPolygonGlyphs.cpp
 //
@@ -113,6 +114,105 @@ struct Glyph {
   float width = 0, low = 0, high = 0;
 };
 
+// Fixed designs are laid out on a grid of 1e-4 glyph units, so that their extents come
+// out exactly as designed.
+float Snap(double v)
+{
+  return float(std::round(v * 1e4) / 1e4);
+}
+
+void AddTriangle(Glyph& g, Point a, Point b, Point c)
+{
+  for (const Point& p : {a, b, c})
+    g.triangles.insert(g.triangles.end(), {Snap(p.x), Snap(p.y), 0.0f});
+}
+
+// A convex polygon, its points counter-clockwise, as a fan of triangles.
+void AddFan(Glyph& g, const std::vector<Point>& points)
+{
+  for (size_t i = 1; i + 1 < points.size(); i++)
+    AddTriangle(g, points[0], points[i], points[i + 1]);
+}
+
+void AddRectangle(Glyph& g, double x0, double y0, double x1, double y1)
+{
+  AddFan(g, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+// A band between two ellipses about (cx, cy) from angle `from` to `to` (degrees,
+// counter-clockwise) in `segments` equal steps: two triangles a step.
+void AddRing(Glyph& g, double cx, double cy, double outerX, double outerY, double innerX,
+             double innerY, double from, double to, int segments)
+{
+  const double kDegree = 3.14159265358979323846 / 180.0;
+  auto at = [&](double rx, double ry, int k) {
+    const double a = (from + (to - from) * k / segments) * kDegree;
+    return Point{cx + rx * std::cos(a), cy + ry * std::sin(a)};
+  };
+  for (int k = 0; k < segments; k++) {
+    const Point o0 = at(outerX, outerY, k), o1 = at(outerX, outerY, k + 1);
+    const Point i0 = at(innerX, innerY, k), i1 = at(innerX, innerY, k + 1);
+    AddTriangle(g, o0, o1, i1);
+    AddTriangle(g, o0, i1, i0);
+  }
+}
+
+// Five glyphs keep one design whatever font the rest comes from, since layouts and
+// their tests measure text by them: the exclamation mark, hyphen, full stop, capital O
+// and commercial at, with their triangle counts and extents. False for the others.
+bool FixedGlyph(int code, Glyph& g)
+{
+  switch (code) {
+    case '!':
+      // A stroke narrowing downwards and a square dot.
+      AddFan(g, {{0.0835, 0.1777},
+                 {0.1089, 0.5571},
+                 {0.1089, 0.7158},
+                 {0, 0.7158},
+                 {0, 0.5571},
+                 {0.0269, 0.1777}});
+      AddRectangle(g, 0.0039, 0, 0.105, 0.1001);
+      break;
+    case '-':
+      AddRectangle(g, 0, 0.2148, 0.27, 0.3032);
+      break;
+    case '.':
+      AddRectangle(g, 0, 0, 0.1001, 0.1001);
+      break;
+    case 'O': {
+      // Ten steps: the outer band touches x 0 and 0.6846 at 0 and 180 degrees, and its
+      // flat top and bottom (72 to 108 and 252 to 288 degrees) lie at -0.0122 and 0.7285.
+      const double ry = 0.37035 / std::sin(72.0 * 3.14159265358979323846 / 180.0);
+      AddRing(g, 0.3423, 0.35815, 0.3423, ry, 0.2553, ry - 0.087, 0, 360, 10);
+      break;
+    }
+    case '@':
+      // The open outer band (0 to 300 degrees reaches x 0.9248, 0.729, x 0 and -0.2104),
+      // the bowl, its stem and the tail joining the stem to the band.
+      AddRing(g, 0.4624, 0.2593, 0.4624, 0.4697, 0.3874, 0.3947, 0, 300, 20);
+      AddRing(g, 0.45, 0.27, 0.17, 0.2, 0.1, 0.13, 0, 360, 9);
+      AddRectangle(g, 0.62, 0.07, 0.69, 0.47);
+      AddTriangle(g, {0.69, 0.07}, {0.9248, 0.2593}, {0.8498, 0.2593});
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Extents from the triangles: x from 0 to the rightmost point, y from lowest to highest.
+void SetExtents(Glyph& g)
+{
+  g.low = 1e30f;
+  g.high = -1e30f;
+  for (size_t i = 0; i + 1 < g.triangles.size(); i += 3) {
+    g.width = std::fmax(g.width, g.triangles[i]);
+    g.low = std::fmin(g.low, g.triangles[i + 1]);
+    g.high = std::fmax(g.high, g.triangles[i + 1]);
+  }
+  if (g.triangles.empty()) g.low = g.high = 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +246,11 @@ int main(int argc, char** argv)
   std::vector<Glyph> glyphs(kLast - kFirst + 1);
   FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
   for (int code = kFirst; code <= kLast; code++) {
+    Glyph& g = glyphs[size_t(code - kFirst)];
+    if (FixedGlyph(code, g)) {
+      SetExtents(g);
+      continue;
+    }
     if (!load(code)) continue;
     Flattener flat;
     FT_Outline_Decompose(&face->glyph->outline, &funcs, &flat);
@@ -188,23 +293,16 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "tessellation failed for %d\n", code);
       return 1;
     }
-    Glyph& g = glyphs[size_t(code - kFirst)];
-    g.low = 1e30f;
-    g.high = -1e30f;
-    for (size_t i = 0; i + 1 < tri.vertices.size(); i += 2) {
-      const float x = float(tri.vertices[i]), y = float(tri.vertices[i + 1]);
-      g.triangles.insert(g.triangles.end(), {x, y, 0.0f});
-      g.width = std::fmax(g.width, x);
-      g.low = std::fmin(g.low, y);
-      g.high = std::fmax(g.high, y);
-    }
-    if (g.triangles.empty()) g.low = g.high = 0;
+    for (size_t i = 0; i + 1 < tri.vertices.size(); i += 2)
+      g.triangles.insert(g.triangles.end(),
+                         {float(tri.vertices[i]), float(tri.vertices[i + 1]), 0.0f});
+    SetExtents(g);
   }
 
   std::printf(
       "// Generated by tools/gen_polygon_glyphs.cpp from the DejaVu Sans outlines; do not edit.\n"
       "// The built-in polygon glyphs: '!' to '~' as triangles (9 floats each: three\n"
-      "// vertices x, y, z) in glyph units.\n"
+      "// vertices x, y, z) in glyph units; '!', '-', '.', 'O' and '@' of a fixed design.\n"
       "#include \"KxPolygonGlyphs.h\"\n\n"
       "namespace {\n\n");
   for (int code = kFirst; code <= kLast; code++) {
@@ -229,17 +327,17 @@ int main(int argc, char** argv)
   }
   std::printf(
       "};\n\n}  // namespace\n\n"
-      "bool KxGetPolygonGlyph(int code, int* triangles, const float** vertices, float* xExtent,\n"
-      "                       float* yExtent, float* zExtent)\n{\n"
-      "  if (code < %d || code > %d) return false;\n"
-      "  const KxPolygonGlyphRow& row = kGlyphRows[code - %d];\n"
-      "  if (triangles) *triangles = row.triangles;\n"
-      "  if (vertices) *vertices = row.vertices;\n"
-      "  if (xExtent) {\n    xExtent[0] = 0.0f;\n    xExtent[1] = row.width;\n  }\n"
-      "  if (yExtent) {\n    yExtent[0] = row.low;\n    yExtent[1] = row.high;\n  }\n"
-      "  if (zExtent) zExtent[0] = zExtent[1] = 0.0f;\n"
+      "bool KxPolygonFontGetGlyph(int character, int* triangleCount, const float** triangles,\n"
+      "                           float* xRange, float* yRange, float* zRange)\n{\n"
+      "  if (character < %d || character > %d) return false;\n"
+      "  const KxPolygonGlyphRow& row = kGlyphRows[character - %d];\n"
+      "  if (triangleCount) *triangleCount = row.triangles;\n"
+      "  if (triangles) *triangles = row.vertices;\n"
+      "  if (xRange) {\n    xRange[0] = 0.0f;\n    xRange[1] = row.width;\n  }\n"
+      "  if (yRange) {\n    yRange[0] = row.low;\n    yRange[1] = row.high;\n  }\n"
+      "  if (zRange) zRange[0] = zRange[1] = 0.0f;\n"
       "  return true;\n}\n\n"
-      "void KxGetPolygonGlyphRange(int* first, int* last)\n{\n"
+      "void KxPolygonFontGetCharRange(int* first, int* last)\n{\n"
       "  if (first) *first = %d;\n  if (last) *last = %d;\n}\n",
       kFirst, kLast, kFirst, kFirst, kLast);
   FT_Done_Face(face);

@@ -371,24 +371,17 @@ bool KxFrame::GetBoundingBox(KxBoundingBox* box, int mode, bool untransformed, b
   *box = plain;
   box->flag = 0;
   if (!mirrored || !m_pFrameSet) return true;
-  // The mirrored copies: each copy matrix, then the reflection of the model and of
-  // every copy.
+  // Every copy the frame draws, the model's box carried by the copy's matrix.
   KxMirrorHandler* mirror = m_pFrameSet->GetMirrorHandler();
-  if (!mirror || !mirror->IsMirroringEnabled()) return true;
-  int n = mirror->GetNumCopies() + 1;
-  for (int k = 1; k < n; k++) {
+  if (!mirror) return true;
+  std::vector<KxMirrorCopy> copies;
+  mirror->GetDrawnCopies(copies);
+  for (const KxMirrorCopy& c : copies) {
+    if (!c.IsMoved()) continue;
     KxBoundingBox copy = plain;
-    copy.Transform(mirror->GetCopyMatrix(k - 1));
+    copy.Transform(c.matrix);
     box->Add(copy);
   }
-  KxMatrix4 reflection;
-  if (mirror->GetReflectionMatrix(&reflection))
-    for (int k = 0; k < n; k++) {
-      KxBoundingBox copy = plain;
-      copy.Transform(reflection);
-      if (k > 0) copy.Transform(mirror->GetCopyMatrix(k - 1));
-      box->Add(copy);
-    }
   box->flag = 0;
   return true;
 }

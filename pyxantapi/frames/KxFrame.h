@@ -272,8 +272,8 @@ class KxFrame : public KxObject {
   bool SelectItems(const KxPartitioner* region, KxDataSet* set);
 
   // ---- drawing (on the view's render context)
-  // The model and every mirror copy (and, with a reflection, all of them reflected once
-  // more): culling, drawing lists by draw style, the display items, the particle traces,
+  // The model and every mirror copy (and, with a master plane, all of them reflected once
+  // more through it): culling, drawing lists by draw style, the display items, the particle traces,
   // the parts, the min/max labels of copy 0 and the box. request is the caller's, handed
   // on unread. False when the view manager's abort query stopped an abortable drawing;
   // matrices, clip planes and front faces are then as they were before.

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cfloat>
+#include <vector>
 
 #include "KxBoundingBox.h"
 #include "KxClipPlaneManager.h"
@@ -243,44 +244,30 @@ bool KxFrame::Draw(KxDrawContext* dc, KxView* view, void* request, bool abortabl
   const KxPartDrawSettings settings = KxGetPartDrawSettings(values.settings);
 
   const KxMirrorHandler* mirror = m_pFrameSet ? m_pFrameSet->GetMirrorHandler() : nullptr;
-  const bool mirroring = mirror && mirror->IsMirroringEnabled();
-  KxMatrix4 reflection;
-  const int copies = mirroring ? mirror->GetNumCopies() + 1 : 1;
-  const int passes = mirroring && mirror->GetReflectionMatrix(&reflection) ? 2 : 1;
+  std::vector<KxMirrorCopy> copies;
+  if (mirror) mirror->GetDrawnCopies(copies);
+  if (copies.empty()) copies.resize(1);
 
   int pushed = 0;
   bool aborted = false;
-  for (int p = 0; p < passes && !aborted; p++) {
-    if (p == 1) {
+  for (const KxMirrorCopy& copy : copies) {
+    const bool moved = copy.IsMoved();
+    // A copy that mirrors turns its faces inside out; the front face follows.
+    dc->SetClockwiseFrontFace(copy.reversed);
+    if (moved) {
       glPushMatrix();
       pushed++;
-      kxframedraw_MultMatrix(reflection);
+      kxframedraw_MultMatrix(copy.matrix);
       dc->CaptureMatrices();
-      dc->SetClockwiseFrontFace(true);
     }
-    for (int k = 0; k < copies; k++) {
-      if (k > 0) {
-        const KxMatrix4& matrix = mirror->GetCopyMatrix(k - 1);
-        // A mirroring copy turns its faces inside out; the reflection turns them back.
-        dc->SetClockwiseFrontFace(!matrix.IsRightHanded() != (p == 1));
-        glPushMatrix();
-        pushed++;
-        kxframedraw_MultMatrix(matrix);
-        dc->CaptureMatrices();
-      }
-      if (!kxframedraw_DrawCopy(*this, dc, pass, settings, k == 0)) {
-        aborted = true;
-        break;
-      }
-      if (k > 0) {
-        glPopMatrix();
-        pushed--;
-        dc->CaptureMatrices();
-      }
+    if (!kxframedraw_DrawCopy(*this, dc, pass, settings, copy.copy == 0)) {
+      aborted = true;
+      break;
     }
-    if (!aborted && p == 1) {
+    if (moved) {
       glPopMatrix();
       pushed--;
+      dc->CaptureMatrices();
     }
   }
 

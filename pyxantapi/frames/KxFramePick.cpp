@@ -96,10 +96,9 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
   if (!result) return false;
   result->Clear();
   KxMirrorHandler* mirror = m_pFrameSet ? m_pFrameSet->GetMirrorHandler() : nullptr;
-  bool mirroring = mirror && mirror->IsMirroringEnabled();
-  int copies = mirroring ? mirror->GetNumCopies() + 1 : 1;
-  KxMatrix4 reflection;
-  int passes = mirroring && mirror->GetReflectionMatrix(&reflection) ? 2 : 1;
+  std::vector<KxMirrorCopy> copies;
+  if (mirror) mirror->GetDrawnCopies(copies);
+  if (copies.empty()) copies.resize(1);
   int mode = ray.pickScope;
   bool anyHit = false;
   // What the enabled clip planes cut away cannot be picked. Every copy is drawn with the
@@ -112,65 +111,61 @@ bool KxFrame::Pick(const KxRaySpecification& ray, KxPickResult* result)
     const float* e = plane->GetEquation();
     clipped.AddClipPlane(KxPlane(e[0], e[1], e[2], e[3]));
   }
-  for (int pass = 0; pass < passes; pass++)
-    for (int k = 0; k < copies; k++) {
-      KxRaySpecification local = clipped;
-      if (pass == 1 && !kxframepick_InverseRay(local, reflection)) continue;
-      if (k > 0 && !kxframepick_InverseRay(local, mirror->GetCopyMatrix(k - 1))) continue;
-      KxPickResult hits;
-      hits.SetKeepAll(result->GetKeepAll());
-      // Display items are picked as before: a cut plane lies on its own associated clip
-      // plane, which is off while the item is drawn.
-      KxRaySpecification items = local;
-      items.numClipPlanes = 0;
-      // Non-outline parts are every style but 3 (PickPartsByStyle with "any").
-      bool hit = false;
-      switch (mode) {
-        case 0:
+  for (const KxMirrorCopy& copy : copies) {
+    const bool moved = copy.IsMoved();
+    KxRaySpecification local = clipped;
+    if (moved && !kxframepick_InverseRay(local, copy.matrix)) continue;
+    KxPickResult hits;
+    hits.SetKeepAll(result->GetKeepAll());
+    // Display items are picked as before: a cut plane lies on its own associated clip
+    // plane, which is off while the item is drawn.
+    KxRaySpecification items = local;
+    items.numClipPlanes = 0;
+    // Non-outline parts are every style but 3 (PickPartsByStyle with "any").
+    bool hit = false;
+    switch (mode) {
+      case 0:
+        hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+        hit |= PickPartsByStyle(local, &hits, kxframepick_Outline);
+        hit |= PickItems(items, &hits);
+        break;
+      case 1:
+      case 2:
+        hit = PickPartsByStyle(local, &hits, kxframepick_Surface);
+        hit |= PickItems(items, &hits);
+        if (!hit) {
           hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
-          hit |= PickPartsByStyle(local, &hits, kxframepick_Outline);
-          hit |= PickItems(items, &hits);
-          break;
-        case 1:
-        case 2:
-          hit = PickPartsByStyle(local, &hits, kxframepick_Surface);
-          hit |= PickItems(items, &hits);
-          if (!hit) {
-            hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
-            if (mode == 2) hit |= PickPartsByStyle(local, &hits, kxframepick_Outline);
-          }
-          break;
-        case 3:
-          hit = PickPartsByStyle(local, &hits, kxframepick_Surface);
-          hit |= PickItems(items, &hits);
-          break;
-        case 4:
-          hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
-          hit |= PickItems(items, &hits);
-          break;
-        case 5:
-          hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
-          if (!hit) hit = PickPartsByStyle(local, &hits, kxframepick_Outline);
-          break;
-        case 6:
-          hit = PickItems(items, &hits);
-          break;
-        default:
-          break;
-      }
-      if (!hit) continue;
-      anyHit = true;
-      // Back into model coordinates: undo the copy first, then the reflection, the exact
-      // inverse of what was done to the ray.
-      for (int h = 0; (pass > 0 || k > 0) && h < hits.GetNumItems(); h++) {
-        KxPickItem* item = hits.GetItem(h);
-        if (k > 0) item->intersectPoint.Transform(mirror->GetCopyMatrix(k - 1));
-        if (pass == 1) item->intersectPoint.Transform(reflection);
-      }
-      // A click selects what the user sees: of the hits of every part, item and copy only
-      // the nearest stay (mirror and repeat matrices are rigid, so distances compare).
-      for (int h = 0; h < hits.GetNumItems(); h++) result->AddIfCloser(*hits.GetItem(h));
+          if (mode == 2) hit |= PickPartsByStyle(local, &hits, kxframepick_Outline);
+        }
+        break;
+      case 3:
+        hit = PickPartsByStyle(local, &hits, kxframepick_Surface);
+        hit |= PickItems(items, &hits);
+        break;
+      case 4:
+        hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+        hit |= PickItems(items, &hits);
+        break;
+      case 5:
+        hit = PickPartsByStyle(local, &hits, kxframepick_AnyStyle);
+        if (!hit) hit = PickPartsByStyle(local, &hits, kxframepick_Outline);
+        break;
+      case 6:
+        hit = PickItems(items, &hits);
+        break;
+      default:
+        break;
     }
+    if (!hit) continue;
+    anyHit = true;
+    // Back where the copy is seen: the hit carried by the copy's matrix, the exact
+    // inverse of what was done to the ray.
+    for (int h = 0; moved && h < hits.GetNumItems(); h++)
+      hits.GetItem(h)->intersectPoint.Transform(copy.matrix);
+    // A click selects what the user sees: of the hits of every part, item and copy only
+    // the nearest stay (mirror and repeat matrices are rigid, so distances compare).
+    for (int h = 0; h < hits.GetNumItems(); h++) result->AddIfCloser(*hits.GetItem(h));
+  }
   for (int h = 0; h < result->GetNumItems(); h++) result->GetItem(h)->frame.iID = m_iStateID;
   return anyHit;
 }

@@ -5,6 +5,7 @@
 #ifndef KXBEAMCROSSSECTION_H
 #define KXBEAMCROSSSECTION_H
 
+#include "KxArray.h"   // parameter values are returned by value
 #include "KxVector.h"  // segment ends and directions are passed by value
 
 class KxColorLegend;
@@ -43,6 +44,18 @@ class KxElementExpansion {
   int GetKind() const { return m_iKind; }
   int GetSectionType() const { return m_iSectionType; }
 
+  // The dimensions in the shape's order, without anything placing them (an int
+  // dimension as a float).
+  virtual KxFloatArray GetParameterValues() const = 0;
+  // Appends the names and values of everything that can be set, in the order
+  // SetParameters takes them.
+  virtual void GetParameters(KxStringArray& names, KxFloatArray& values) const = 0;
+  // Takes the values in the order GetParameters lists them. Values beyond those the
+  // expansion takes are ignored; those it takes and the array lacks become 0.
+  virtual void SetParameters(const KxFloatArray& values) = 0;
+  // Multiplies every length by the factor.
+  virtual void Scale(float factor) = 0;
+
  private:
   int m_iKind;
   int m_iSectionType;
@@ -60,6 +73,14 @@ class KxBeamCrossSection : public KxElementExpansion {
   }
   float GetOffsetY() const { return m_fOffsetY; }
   float GetOffsetZ() const { return m_fOffsetZ; }
+
+  // The shape's dimensions; GetParameters and SetParameters take OffsetY and OffsetZ
+  // first. An orientation code is truncated toward zero when set (a value outside int
+  // gives 0) and is never scaled.
+  KxFloatArray GetParameterValues() const override;
+  void GetParameters(KxStringArray& names, KxFloatArray& values) const override;
+  void SetParameters(const KxFloatArray& values) override;
+  void Scale(float factor) override;
 
   // The radius of a circular profile for ray picks; -1 for the other shapes.
   virtual float GetPickRadius() const;
@@ -81,6 +102,28 @@ class KxBeamCrossSection : public KxElementExpansion {
                            int codeA, int codeB) const = 0;
 
  protected:
+  // One dimension of a shape: the name GetParameters reports and its field, a float or
+  // (the orientation of the L and the channel) an int code.
+  struct Dimension {
+    const char* name;
+    float* value;
+    int* code;
+  };
+  static constexpr int kMaxDimensions = 8;
+  // The shape's dimensions in its order into out (room for kMaxDimensions); their count.
+  // The bare section has none.
+  virtual int GetDimensions(Dimension* out);
+  template <int N>
+  static int CopyDimensions(const Dimension (&list)[N], Dimension* out)
+  {
+    static_assert(N <= kMaxDimensions, "a shape has at most kMaxDimensions dimensions");
+    for (int i = 0; i < N; i++) out[i] = list[i];
+    return N;
+  }
+  // The dimensions the L and the channel share, in their order.
+  template <class Shape>
+  static int WebAndFlangeDimensions(Shape& s, Dimension* out);
+
   // The moved ends and the profile axes y and z of a segment.
   struct Frame {
     KxVector a, b, y, z;
@@ -98,14 +141,25 @@ class KxBeamCrossSection : public KxElementExpansion {
   float RectangleRadius(float y0, float y1, float z0, float z1) const;
 
  private:
+  // The dimensions of a const section, for reading only.
+  int ReadDimensions(Dimension* out) const
+  {
+    return const_cast<KxBeamCrossSection*>(this)->GetDimensions(out);
+  }
+
   float m_fOffsetY = 0.0f;
   float m_fOffsetZ = 0.0f;
 };
+
+// A new section of the shape code (0..8) with SetParameters(values) applied; null for
+// another code or when memory runs out.
+KxBeamCrossSection* KxCreateBeamCrossSection(int sectionType, const KxFloatArray& values);
 
 // Code 0: I-profile.
 class KxBeamCrossSectionIORH : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionIORH() : KxBeamCrossSection(0) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -123,6 +177,7 @@ class KxBeamCrossSectionIORH : public KxBeamCrossSection {
 class KxBeamCrossSectionPipe : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionPipe() : KxBeamCrossSection(1) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -137,6 +192,7 @@ class KxBeamCrossSectionPipe : public KxBeamCrossSection {
 class KxBeamCrossSectionBox : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionBox() : KxBeamCrossSection(2) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -153,6 +209,7 @@ class KxBeamCrossSectionBox : public KxBeamCrossSection {
 class KxBeamCrossSectionCylinder : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionCylinder() : KxBeamCrossSection(3) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -166,6 +223,7 @@ class KxBeamCrossSectionCylinder : public KxBeamCrossSection {
 class KxBeamCrossSectionL : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionL() : KxBeamCrossSection(4) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -182,6 +240,7 @@ class KxBeamCrossSectionL : public KxBeamCrossSection {
 class KxBeamCrossSectionChannel : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionChannel() : KxBeamCrossSection(5) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -198,6 +257,7 @@ class KxBeamCrossSectionChannel : public KxBeamCrossSection {
 class KxBeamCrossSectionBar : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionBar() : KxBeamCrossSection(6) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -212,6 +272,7 @@ class KxBeamCrossSectionBar : public KxBeamCrossSection {
 class KxBeamCrossSectionUnsymmetricI : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionUnsymmetricI() : KxBeamCrossSection(7) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,
@@ -231,6 +292,7 @@ class KxBeamCrossSectionUnsymmetricI : public KxBeamCrossSection {
 class KxBeamCrossSectionCone : public KxBeamCrossSection {
  public:
   KxBeamCrossSectionCone() : KxBeamCrossSection(8) {}
+  int GetDimensions(Dimension* out) override;
   float GetRadius() const override;
   void DrawSegment(const KxVector& orientation, const KxVector& a, const KxVector& b,
                    const KxVector& eccentricityA, const KxVector& eccentricityB,

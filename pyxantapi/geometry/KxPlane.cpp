@@ -15,6 +15,14 @@ KxVector NormalOf(const KxPlane& p)
   return KxVector(p.a, p.b, p.c);
 }
 
+// All four coefficients divided by the normal's length; a zero normal stays unscaled.
+KxPlane UnitForm(const KxPlane& p)
+{
+  float length = NormalOf(p).Length();
+  if (length == 0.0f) return p;
+  return KxPlane(p.a / length, p.b / length, p.c / length, p.d / length);
+}
+
 }  // namespace
 
 float KxPlane::Evaluate(const KxVector& p) const
@@ -46,13 +54,8 @@ void KxPlane::GetPointClosestToOrigin(KxVector& out) const
 
 bool KxPlane::IsEqual(const KxPlane& other) const
 {
-  auto scaled = [](const KxPlane& p) {
-    float length = NormalOf(p).Length();
-    if (length == 0.0f) return p;
-    return KxPlane(p.a / length, p.b / length, p.c / length, p.d / length);
-  };
-  KxPlane p = scaled(*this);
-  KxPlane q = scaled(other);
+  KxPlane p = UnitForm(*this);
+  KxPlane q = UnitForm(other);
   return KxFloatEqual(p.a, q.a) && KxFloatEqual(p.b, q.b) && KxFloatEqual(p.c, q.c) &&
          KxFloatEqual(p.d, q.d);
 }
@@ -92,13 +95,14 @@ bool KxPlane::ProjectPoint(const KxVector& p, KxVector& out) const
 
 bool KxPlane::IntersectPlane(const KxPlane& other, KxVector& point, KxVector* direction) const
 {
-  KxVector n, m;
-  GetNormal(n);
-  other.GetNormal(m);
-  KxVector cr = n.Cross(m);
+  // Both equations are solved in their unit forms: a plane stored with a longer normal
+  // (as property groups hand them over) would otherwise shift the point by that length.
+  const KxPlane p = UnitForm(*this);
+  const KxPlane q = UnitForm(other);
+  KxVector cr = NormalOf(p).Cross(NormalOf(q));
   float xx = cr.x * cr.x, yy = cr.y * cr.y, zz = cr.z * cr.z;
-  const float A = a, B = b, C = c, D = d;
-  const float A2 = other.a, B2 = other.b, C2 = other.c, D2 = other.d;
+  const float A = p.a, B = p.b, C = p.c, D = p.d;
+  const float A2 = q.a, B2 = q.b, C2 = q.c, D2 = q.d;
   if (zz > xx && zz > yy) {
     if (zz < kNearZero) return false;
     point = KxVector((B * D2 - B2 * D) / cr.z, (A2 * D - A * D2) / cr.z, 0.0f);

@@ -35,9 +35,9 @@ class KxPlane {
   // The foot of p on the plane; when p - O cannot be projected (O the point nearest
   // the origin), out = O and false.
   bool ProjectPoint(const KxVector& p, KxVector& out) const;
-  // A point of the line where the planes meet and, when asked, its unit direction. The
-  // coefficients are used as stored, so both planes are expected with unit normals.
-  // False for parallel planes.
+  // A point of the line where the planes meet and, when asked, its unit direction. Both
+  // planes are scaled to unit normals first, so any multiple of an equation gives the
+  // same line. False for parallel planes (or a zero normal).
   bool IntersectPlane(const KxPlane& other, KxVector& point, KxVector* direction) const;
 
   void Flip();

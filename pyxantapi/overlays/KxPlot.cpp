@@ -188,9 +188,9 @@ void KxPlot::Place()
                                         : r[i]);
   const int width = c[2] - c[0];
   const int height = c[3] - c[1];
-  m_plotWindow.SetOrigin(c[0], c[1]);
-  m_plotWindow.SetSize(width, height);
-  m_plotWindow.SetWindow(0.0f, float(width), 0.0f, float(height));
+  m_plotWindow.SetOrigin(KxIntCoord2D(c[0], c[1]));
+  m_plotWindow.SetSize(KxIntCoord2D(width, height));
+  m_plotWindow.SetWorldRange(0.0f, float(width), 0.0f, float(height));
   m_layoutNeeded = true;
 }
 
@@ -347,8 +347,8 @@ KxString KxPlot::AxisTitleText(const KxPlotAxis& axis, const KxFloatRangeID& dat
 
 void KxPlot::Layout(KxDrawContext* dc)
 {
-  const int* size = m_plotWindow.GetSize();
-  const int W = size[0], H = size[1];
+  const KxIntCoord2D size = m_plotWindow.GetSize();
+  const int W = size.first, H = size.second;
   int L = kxplot_Margin, B = kxplot_Margin, R = kxplot_Margin, T = kxplot_Margin;
   for (bool& s : m_shows) s = false;
 
@@ -419,16 +419,17 @@ void KxPlot::Layout(KxDrawContext* dc)
     }
   }
 
-  const int* origin = m_plotWindow.GetOrigin();
+  const KxIntCoord2D origin = m_plotWindow.GetOrigin();
   if (m_shows[KX_PLOT_SHOWS_FRAME]) {
     const int fw = W - R - L, fh = H - T - B;
-    m_frameWindow.SetOrigin(origin[0] + L, origin[1] + B);
-    m_frameWindow.SetSize(fw, fh);
-    m_frameWindow.SetWindow(0.0f, float(fw), 0.0f, float(fh));
-    m_dataWindow.SetOrigin(origin[0] + L, origin[1] + B);
-    m_dataWindow.SetSize(fw, fh);
-    m_dataWindow.SetWindow(m_xAxis.GetMinimum(), m_xAxis.GetMaximum(), m_yAxis.GetMinimum(),
-                           m_yAxis.GetMaximum());
+    const KxIntCoord2D frameOrigin(origin.first + L, origin.second + B);
+    m_frameWindow.SetOrigin(frameOrigin);
+    m_frameWindow.SetSize(KxIntCoord2D(fw, fh));
+    m_frameWindow.SetWorldRange(0.0f, float(fw), 0.0f, float(fh));
+    m_dataWindow.SetOrigin(frameOrigin);
+    m_dataWindow.SetSize(KxIntCoord2D(fw, fh));
+    m_dataWindow.SetWorldRange(m_xAxis.GetMinimum(), m_xAxis.GetMaximum(), m_yAxis.GetMinimum(),
+                               m_yAxis.GetMaximum());
   } else {
     m_frameWindow.Clear();
     m_dataWindow.Clear();
@@ -476,8 +477,8 @@ bool KxPlot::Draw(KxDrawContext* dc, KxView* view)
   glLoadIdentity();
   m_plotWindow.Apply(dc);
 
-  const int* size = m_plotWindow.GetSize();
-  const float W = float(size[0]), H = float(size[1]);
+  const KxIntCoord2D size = m_plotWindow.GetSize();
+  const float W = float(size.first), H = float(size.second);
   if (m_alpha < 255) dc->SetTransparency(true);
   kxplot_SetColorAlpha(dc, m_background, m_alpha);
   kxplot_FillRect(0.0f, 0.0f, W, H);
@@ -512,10 +513,10 @@ bool KxPlot::Draw(KxDrawContext* dc, KxView* view)
 
 void KxPlot::DrawMessage(KxDrawContext* dc, int font, const char16_t* text)
 {
-  const int* size = m_plotWindow.GetSize();
+  const KxIntCoord2D size = m_plotWindow.GetSize();
   dc->SetColor(m_derived[0]);
-  DrawTextWithFont(dc, font, size[0] * 0.5f, size[1] * 0.5f, KxString(text), KX_ALIGN_HCENTER,
-                   KX_ALIGN_VCENTER, size[0]);
+  DrawTextWithFont(dc, font, size.first * 0.5f, size.second * 0.5f, KxString(text),
+                   KX_ALIGN_HCENTER, KX_ALIGN_VCENTER, size.first);
 }
 
 void KxPlot::DrawGrid(KxDrawContext* dc)
@@ -662,28 +663,28 @@ void KxPlot::DrawTickTexts(KxDrawContext* dc)
 void KxPlot::DrawAxisTitles(KxDrawContext* dc)
 {
   dc->SetColor(m_derived[2]);
-  const int* origin = m_plotWindow.GetOrigin();
-  const int* frameOrigin = m_frameWindow.GetOrigin();
-  const int* frameSize = m_frameWindow.GetSize();
-  const float fx = float(frameOrigin[0] - origin[0]);
-  const float fy = float(frameOrigin[1] - origin[1]);
+  const KxIntCoord2D origin = m_plotWindow.GetOrigin();
+  const KxIntCoord2D frameOrigin = m_frameWindow.GetOrigin();
+  const KxIntCoord2D frameSize = m_frameWindow.GetSize();
+  const float fx = float(frameOrigin.first - origin.first);
+  const float fy = float(frameOrigin.second - origin.second);
   if (m_xAxis.GetShowTitle())
-    DrawTextWithFont(dc, m_fonts[KX_PLOT_FONT_X_TITLE], fx + frameSize[0] * 0.5f, 5.0f,
+    DrawTextWithFont(dc, m_fonts[KX_PLOT_FONT_X_TITLE], fx + frameSize.first * 0.5f, 5.0f,
                      AxisTitleText(m_xAxis, m_xDataRange), KX_ALIGN_HCENTER, KX_ALIGN_BOTTOM,
-                     frameSize[0]);
+                     frameSize.first);
   if (m_yAxis.GetShowTitle())
-    DrawTextWithFont(dc, m_fonts[KX_PLOT_FONT_Y_TITLE], 5.0f, fy + frameSize[1] * 0.5f,
+    DrawTextWithFont(dc, m_fonts[KX_PLOT_FONT_Y_TITLE], 5.0f, fy + frameSize.second * 0.5f,
                      AxisTitleText(m_yAxis, m_yDataRange), KX_ALIGN_LEFT, KX_ALIGN_VCENTER,
-                     frameSize[1]);
+                     frameSize.second);
 }
 
 void KxPlot::DrawTitleText(KxDrawContext* dc)
 {
   dc->SetColor(m_derived[0]);
-  const int* size = m_plotWindow.GetSize();
-  const float fx = float(m_frameWindow.GetOrigin()[0] - m_plotWindow.GetOrigin()[0]);
-  DrawTextWithFont(dc, m_fonts[KX_PLOT_FONT_TITLE], fx, float(size[1]) - 5.0f, m_title,
-                   KX_ALIGN_LEFT, KX_ALIGN_TOP, size[0] - int(fx));
+  const KxIntCoord2D size = m_plotWindow.GetSize();
+  const float fx = float(m_frameWindow.GetOrigin().first - m_plotWindow.GetOrigin().first);
+  DrawTextWithFont(dc, m_fonts[KX_PLOT_FONT_TITLE], fx, float(size.second) - 5.0f, m_title,
+                   KX_ALIGN_LEFT, KX_ALIGN_TOP, size.first - int(fx));
 }
 
 void KxPlot::DrawLegend(KxDrawContext* dc)

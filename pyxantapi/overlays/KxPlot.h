@@ -13,7 +13,7 @@
 #include "KxRange.h"
 #include "KxRect.h"
 #include "KxString.h"
-#include "KxWindowMap.h"
+#include "KxViewportMapping.h"
 
 class KxDrawContext;
 class KxPlot;
@@ -26,9 +26,9 @@ struct KxPlotCallbackInfo {
   KxDrawContext* dc = nullptr;
   KxView* view = nullptr;
   KxPlot* plot = nullptr;
-  KxWindowMap plotWindow;
-  KxWindowMap dataWindow;
-  KxWindowMap frameWindow;
+  KxViewportMapping plotWindow;
+  KxViewportMapping dataWindow;
+  KxViewportMapping frameWindow;
 };
 
 typedef void (*KxPlotDrawCallback)(const KxPlotCallbackInfo& info, int argument, void* userData);
@@ -121,9 +121,9 @@ class KxPlot : public KxRefCountClass {
   KxPlotAxis& GetYAxis() { return m_yAxis; }
   const KxFloatRangeID& GetXDataRange() const { return m_xDataRange; }
   const KxFloatRangeID& GetYDataRange() const { return m_yDataRange; }
-  const KxWindowMap& GetPlotWindow() const { return m_plotWindow; }
-  const KxWindowMap& GetDataWindow() const { return m_dataWindow; }
-  const KxWindowMap& GetFrameWindow() const { return m_frameWindow; }
+  const KxViewportMapping& GetPlotWindow() const { return m_plotWindow; }
+  const KxViewportMapping& GetDataWindow() const { return m_dataWindow; }
+  const KxViewportMapping& GetFrameWindow() const { return m_frameWindow; }
   // x, y, width, height inside the plot, and the scale the legend is drawn at.
   const int* GetLegendRect() const { return m_legendRect; }
   float GetLegendScale() const { return m_legendScale; }
@@ -283,9 +283,9 @@ class KxPlot : public KxRefCountClass {
   KxPlotDrawCallback m_callback = nullptr;
   int m_callbackArgument = 0;
   void* m_callbackUserData = nullptr;
-  KxWindowMap m_plotWindow;
-  KxWindowMap m_dataWindow;
-  KxWindowMap m_frameWindow;
+  KxViewportMapping m_plotWindow;
+  KxViewportMapping m_dataWindow;
+  KxViewportMapping m_frameWindow;
   bool m_shows[5] = {true, true, true, true, true};
   unsigned char m_derived[4][3] = {
       {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};

@@ -44,7 +44,7 @@ bool KxPolygonFont::Build()
 {
   Reset();
   int first = 0, last = -1;
-  KxGetPolygonGlyphRange(&first, &last);
+  KxPolygonFontGetCharRange(&first, &last);
   const int count = last - first + 1;
   if (count <= 0) return false;
   m_pGlyphs = new (std::nothrow) KxPolygonGlyph*[count]();
@@ -54,7 +54,8 @@ bool KxPolygonFont::Build()
     int triangles = 0;
     const float* vertices = nullptr;
     float x[2], y[2], z[2];
-    if (!KxGetPolygonGlyph(first + i, &triangles, &vertices, x, y, z) || triangles <= 0) continue;
+    if (!KxPolygonFontGetGlyph(first + i, &triangles, &vertices, x, y, z) || triangles <= 0)
+      continue;
     KxPolygonGlyph* glyph = new (std::nothrow) KxPolygonGlyph;
     if (!glyph) {
       Reset();

@@ -4,11 +4,13 @@
 #ifndef KXPOLYGONGLYPHS_H
 #define KXPOLYGONGLYPHS_H
 
-// False for a code outside the table. Otherwise the triangle count, the static vertices
-// (9 floats a triangle), the x extent (0, advance), the y extent (lowest, highest) and
-// the z extent (0, 0); each output may be null.
-bool KxGetPolygonGlyph(int code, int* triangles, const float** vertices, float* xExtent,
-                       float* yExtent, float* zExtent);
-void KxGetPolygonGlyphRange(int* first, int* last);
+// False, with the outputs untouched, for a character outside the table. Otherwise the
+// triangle count, the static triangles (9 floats each: three vertices x, y, z), the x
+// range (0, advance), the y range (lowest, highest) and the z range (0, 0); each output
+// may be null.
+bool KxPolygonFontGetGlyph(int character, int* triangleCount, const float** triangles,
+                           float* xRange, float* yRange, float* zRange);
+// The first and last character of the table ('!' and '~'); either output may be null.
+void KxPolygonFontGetCharRange(int* first, int* last);
 
 #endif

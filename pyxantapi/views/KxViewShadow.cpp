@@ -27,33 +27,23 @@ void kxvshadow_DrawParts(KxFrame& frame, KxDrawContext& dc)
     if (KxPart* part = frame.GetPart(i)) part->DrawPlainGeometry(dc);
 }
 
-// One frame's silhouette: the parts, each mirror copy under its matrix, and with a
-// reflection all of that once more reflected with the front face turned.
+// One frame's silhouette: the parts and every mirror copy the frame draws, each under its
+// matrix and with its front face.
 void kxvshadow_DrawFrameSilhouette(KxFrameSet& frameSet, KxFrame& frame, KxDrawContext& dc)
 {
   KxMirrorHandler* mirror = frameSet.GetMirrorHandler();
-  const bool mirroring = mirror && mirror->IsMirroringEnabled();
-  const int copies = mirroring ? 1 + mirror->GetNumCopies() : 1;
-  KxMatrix4 reflection;
-  const int series = mirroring && mirror->GetReflectionMatrix(&reflection) ? 2 : 1;
-  for (int s = 0; s < series; s++) {
-    if (s == 1) {
+  std::vector<KxMirrorCopy> copies;
+  if (mirror) mirror->GetDrawnCopies(copies);
+  if (copies.empty()) copies.resize(1);
+  for (const KxMirrorCopy& copy : copies) {
+    const bool moved = copy.IsMoved();
+    if (moved) {
       glPushMatrix();
-      glMultMatrixf(reflection.m);
+      glMultMatrixf(copy.matrix.m);
     }
-    for (int k = 0; k < copies; k++) {
-      if (k > 0) {
-        glPushMatrix();
-        glMultMatrixf(mirror->GetCopyMatrix(k - 1).m);
-      }
-      // A copy whose matrix mirrors turns its faces inside out; the reflection turns
-      // them back.
-      const bool mirrored = k > 0 && !mirror->GetCopyMatrix(k - 1).IsRightHanded();
-      dc.SetClockwiseFrontFace(s == 1 ? !mirrored : mirrored);
-      kxvshadow_DrawParts(frame, dc);
-      if (k > 0) glPopMatrix();
-    }
-    if (s == 1) glPopMatrix();
+    dc.SetClockwiseFrontFace(copy.reversed);
+    kxvshadow_DrawParts(frame, dc);
+    if (moved) glPopMatrix();
   }
   dc.SetClockwiseFrontFace(false);
 }

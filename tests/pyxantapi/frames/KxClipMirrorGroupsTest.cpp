@@ -49,7 +49,7 @@ TEST(KxClipMirrorGroupsTest, MirrorGroupRoundTripsAndReadsOlderIdentifiers)
   EXPECT_TRUE(mirror.GetReflectiveSymmetry());
   mirror.SetMirroringEnabled(true);
   mirror.SetReflectiveSymmetry(false);
-  ASSERT_TRUE(mirror.SetNumCopies(3));
+  ASSERT_TRUE(mirror.SetNumPasses(3));
   mirror.SetShowPlane(0, true);
   mirror.SetPlane(2, KxPlane(0, 1, 0, -2));
   mirror.SetMasterPlane(KxPlane(0, 0, 1, 1));
@@ -64,23 +64,23 @@ TEST(KxClipMirrorGroupsTest, MirrorGroupRoundTripsAndReadsOlderIdentifiers)
   ASSERT_TRUE(copy.ApplyPropertyGroup(*written.get()));
   ASSERT_TRUE(copy.GetPropertyGroup(again.get(), 9));
   EXPECT_EQ("", PgDiff(*written.get(), *again.get()));
-  EXPECT_EQ(3, copy.GetNumCopies());
+  EXPECT_EQ(3, copy.GetNumPasses());
   EXPECT_TRUE(copy.GetShowPlane(2));
 
   // Both identifiers of plane 1's a: the older one wins. Older switches are read too,
-  // and a number of copies the handler cannot hold is passed by.
+  // and a number of passes above 360 is passed by.
   KxMirrorHandler old;
   auto group = PgNewGroup();
   group->SetFloat(KX_PF_MI_PLANE_1_A, 5.0f, true);
   group->SetFloat(16006, 0.5f, true);
   group->SetBool(16001, true, true);
   group->SetInt(16003, 2, true);
-  group->SetInt(KX_PI_MI_NUM_PASSES, 1000, true);
+  group->SetInt(KX_PI_MI_NUM_PASSES, 361, true);
   group->SetFloat(16016, 4.0f, true);
   ASSERT_TRUE(old.ApplyPropertyGroup(*group.get()));
   EXPECT_EQ(0.5f, old.GetPlane(1).a);
   EXPECT_TRUE(old.IsMirroringEnabled());
-  EXPECT_EQ(2, old.GetNumCopies());
+  EXPECT_EQ(2, old.GetNumPasses());
   EXPECT_EQ(4.0f, old.GetArrowSize());
 
   // Reset brings the defaults back but keeps the master plane's preview direction.

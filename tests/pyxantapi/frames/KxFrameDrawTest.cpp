@@ -75,48 +75,67 @@ TEST_F(KxFrameDrawFixture, PartsLandInTheListOfTheirStyle)
   }
 }
 
-TEST_F(KxFrameDrawFixture, MirrorCopiesAndReflectionDrawFourTimes)
+TEST_F(KxFrameDrawFixture, MirrorCopiesAndMasterPlaneDrawFourTimes)
 {
   fdtest::LogPart* part = m_scene.AddPart("P");
   fdtest::SetSquares(*part, -1, -1, 1, 1, {-5.0f});
   KxMirrorHandler* mirror = m_scene.fs->GetMirrorHandler();
   mirror->SetMirroringEnabled(true);
-  ASSERT_TRUE(mirror->SetNumCopies(1));
-  KxMatrix4 shift;
-  shift.SetIdentity();
-  shift.Translate(5, 0, 0);
-  mirror->SetCopyMatrix(0, shift);
-  KxMatrix4 reflection;
-  reflection.SetIdentity();
-  reflection.Scale(-1, 1, 1);
-  mirror->SetReflectionMatrix(&reflection);
-
+  ASSERT_TRUE(mirror->SetNumPasses(1));
+  mirror->SetMasterPlane(KxPlane(1, 0, 0, 0));
+  struct Case {
+    const char* what;
+    KxPlane plane1, plane2;
+    bool reflective;
+    // The model, its copy, the model through the master plane, the copy through it.
+    float translations[4];
+    float xScales[4];
+    int faces[4];
+  };
+  const Case cases[] = {
+      // The copy mirrors through x = 2.5 (x -> 5 - x): its faces turn, and the master
+      // plane x = 0 turns them back for the reflected copy (x -> x - 5).
+      {"reflective",
+       {1, 0, 0, -2.5f},
+       {-1, 0, 0, 10},
+       true,
+       {0, 5, 0, -5},
+       {1, -1, -1, 1},
+       {GL_CCW, GL_CW, GL_CW, GL_CCW}},
+      // A quarter turn about the y axis keeps the faces; the master plane reverses both.
+      {"rotational",
+       {1, 0, 0, 0},
+       {0, 0, 1, 0},
+       false,
+       {0, 0, 0, 0},
+       {1, 0, -1, 0},
+       {GL_CCW, GL_CCW, GL_CW, GL_CW}},
+  };
   const int depth = fdtest::ModelViewDepth();
-  ASSERT_TRUE(m_scene.Draw());
-  ASSERT_EQ("P P P P", m_scene.Joined());
-  // The model, its copy, the reflected model, the reflected copy.
-  const float translations[4] = {0, 5, 0, -5};
-  const float scales[4] = {1, 1, -1, -1};
-  const int faces[4] = {GL_CCW, GL_CCW, GL_CW, GL_CW};
-  for (int i = 0; i < 4; i++) {
-    EXPECT_FLOAT_EQ(translations[i], part->translations[i]) << i;
-    EXPECT_FLOAT_EQ(scales[i], part->xScales[i]) << i;
-    EXPECT_EQ(faces[i], part->frontFaces[i]) << i;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mirror->SetPlane(1, c.plane1);
+    mirror->SetPlane(2, c.plane2);
+    mirror->SetReflectiveSymmetry(c.reflective);
+    part->frontFaces.clear();
+    part->translations.clear();
+    part->xScales.clear();
+    ASSERT_TRUE(m_scene.Draw());
+    ASSERT_EQ("P P P P", m_scene.Joined());
+    for (int i = 0; i < 4; i++) {
+      EXPECT_NEAR(c.translations[i], part->translations[size_t(i)], 1e-5f) << i;
+      EXPECT_NEAR(c.xScales[i], part->xScales[size_t(i)], 1e-5f) << i;
+      EXPECT_EQ(c.faces[i], part->frontFaces[size_t(i)]) << i;
+    }
+    EXPECT_EQ(depth, fdtest::ModelViewDepth());
+    GLint face = 0;
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(GL_CCW, face);
   }
-  EXPECT_EQ(depth, fdtest::ModelViewDepth());
-  GLint face = 0;
-  glGetIntegerv(GL_FRONT_FACE, &face);
-  EXPECT_EQ(GL_CCW, face);
-
-  // A copy that mirrors turns its front faces; the reflection turns them back.
-  KxMatrix4 flip;
-  flip.SetIdentity();
-  flip.Scale(1, -1, 1);
-  mirror->SetCopyMatrix(0, flip);
-  part->frontFaces.clear();
+  // Without a master plane the second pass is gone.
+  mirror->ClearMasterPlane();
   ASSERT_TRUE(m_scene.Draw());
-  const int flipped[4] = {GL_CCW, GL_CW, GL_CW, GL_CCW};
-  for (int i = 0; i < 4; i++) EXPECT_EQ(flipped[i], part->frontFaces[i]) << i;
+  EXPECT_EQ("P P", m_scene.Joined());
 }
 
 TEST_F(KxFrameDrawFixture, CullingByDistancePixelsAndFrustum)
@@ -256,12 +275,9 @@ TEST_F(KxFrameDrawFixture, AbortAtEveryStepRestoresTheState)
   ASSERT_GE(m_scene.fs->GetClipPlaneManager()->Add(0), 0);
   KxMirrorHandler* mirror = m_scene.fs->GetMirrorHandler();
   mirror->SetMirroringEnabled(true);
-  ASSERT_TRUE(mirror->SetNumCopies(1));
-  KxMatrix4 flip;
-  flip.SetIdentity();
-  flip.Scale(1, -1, 1);
-  mirror->SetCopyMatrix(0, flip);
-  mirror->SetReflectionMatrix(&flip);
+  ASSERT_TRUE(mirror->SetNumPasses(1));
+  mirror->SetPlane(1, KxPlane(0, 1, 0, 0));
+  mirror->SetMasterPlane(KxPlane(0, 1, 0, 0));
 
   m_scene.links.abortAt = 0;
   ASSERT_TRUE(m_scene.Draw(true));

@@ -190,33 +190,47 @@ TEST(KxFramePick, MirrorCopiesGiveHitPointsInModelCoordinates)
 {
   KxframepicktestScene scene;
   KxMirrorHandler* mirror = scene.fs->GetMirrorHandler();
-  KxMatrix4 reflect, shift;
-  reflect.SetIdentity();
-  reflect.Scale(-1, 1, 1);
-  shift.SetIdentity();
-  shift.Translate(0, 0, 10);
-  mirror->SetReflectionMatrix(&reflect);
-  ASSERT_TRUE(mirror->SetNumCopies(1));
-  mirror->SetCopyMatrix(0, shift);
+  // One copy through z = 5 (stored with a longer normal; the second plane, parallel and
+  // facing it, gives no further copy) and a master plane x = 0 that reflects the model
+  // and the copy once more. The surface part S (x 0..1, z 0..1) so appears at z 9..10 and
+  // at x -1..0.
+  mirror->SetPlane(1, KxPlane(0, 0, 2, -10));
+  mirror->SetPlane(2, KxPlane(0, 0, -1, 50));
+  ASSERT_TRUE(mirror->SetNumPasses(1));
+  mirror->SetMasterPlane(KxPlane(1, 0, 0, 0));
 
-  // A ray down -y at x = -0.5 misses the model and hits only the reflected surface part.
-  KxRaySpecification ray;
-  ray.rayPoint = KxVector(-0.5f, 5.0f, 0.5f);
-  ray.rayVect = KxVector(0.0f, -1.0f, 0.0f);
-  ray.pickScope = 3;
-  KxPickResult result;
-  EXPECT_FALSE(scene.frame->Pick(ray, &result));  // mirroring off
-  mirror->SetMirroringEnabled(true);
-  ASSERT_TRUE(scene.frame->Pick(ray, &result));
-  ASSERT_EQ(1, result.GetNumItems());
-  EXPECT_TRUE(result.GetItem(0)->intersectPoint == KxVector(-0.5f, 1.0f, 0.5f));
-
-  // The same ray lifted into the shifted copy hits the reflected copy; its point comes
-  // back through the copy's matrix and the reflection.
-  ray.rayPoint = KxVector(-0.5f, 5.0f, 10.5f);
-  ASSERT_TRUE(scene.frame->Pick(ray, &result));
-  ASSERT_EQ(1, result.GetNumItems());
-  EXPECT_TRUE(result.GetItem(0)->intersectPoint == KxVector(-0.5f, 1.0f, 10.5f));
+  struct Case {
+    bool mirroring;
+    KxVector from;
+    bool hit;
+    KxVector at;
+  };
+  // Rays down -y, surface parts only.
+  const Case cases[] = {
+      {false, {-0.5f, 5.0f, 0.5f}, false, {}},
+      {true, {0.5f, 5.0f, 0.5f}, true, {0.5f, 1.0f, 0.5f}},    // the model
+      {true, {-0.5f, 5.0f, 0.5f}, true, {-0.5f, 1.0f, 0.5f}},  // through the master plane
+      {true, {0.5f, 5.0f, 9.5f}, true, {0.5f, 1.0f, 9.5f}},    // the copy
+      {true, {-0.5f, 5.0f, 9.5f}, true, {-0.5f, 1.0f, 9.5f}},  // the copy, reflected
+      {true, {0.5f, 5.0f, 5.0f}, false, {}},                   // between them
+      {false, {0.5f, 5.0f, 9.5f}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from.x) + " " + std::to_string(c.from.z));
+    mirror->SetMirroringEnabled(c.mirroring);
+    KxRaySpecification ray;
+    ray.rayPoint = c.from;
+    ray.rayVect = KxVector(0.0f, -1.0f, 0.0f);
+    ray.pickScope = 3;
+    KxPickResult result;
+    ASSERT_EQ(c.hit, scene.frame->Pick(ray, &result));
+    if (!c.hit) continue;
+    ASSERT_EQ(1, result.GetNumItems());
+    const KxVector p = result.GetItem(0)->intersectPoint;
+    EXPECT_NEAR(c.at.x, p.x, 1e-5f);
+    EXPECT_NEAR(c.at.y, p.y, 1e-5f);
+    EXPECT_NEAR(c.at.z, p.z, 1e-5f);
+  }
 }
 
 // A cut plane made of two parts along the ray is hit once, at its nearer part, and the

@@ -96,18 +96,17 @@ TEST_F(KxFrameSetBoxes, MirroredCopiesJoinTheBox)
 {
   KxMirrorHandler* mirror = m_fs->GetMirrorHandler();
   mirror->SetMirroringEnabled(true);
-  ASSERT_TRUE(mirror->SetNumCopies(1));
-  KxMatrix4 shift;
-  shift.SetIdentity();
-  shift.m[12] = 3.0f;  // x + 3 (column-major translation)
-  mirror->SetCopyMatrix(0, shift);
-  KxMatrix4 flip;
-  flip.SetIdentity();
-  flip.m[10] = -1.0f;  // z mirrored
-  mirror->SetReflectionMatrix(&flip);
+  // One copy through x = 2 (the column's x 0..1 lands on 3..4; the parallel plane 2
+  // gives no other), and everything once more through the master plane z = 0.
+  mirror->SetPlane(1, KxPlane(2, 0, 0, -4));
+  mirror->SetPlane(2, KxPlane(-1, 0, 0, 10));
+  ASSERT_TRUE(mirror->SetNumPasses(1));
+  mirror->SetMasterPlane(KxPlane(0, 0, 1, 0));
   KxBoundingBox box;
   ASSERT_TRUE(m_fs->GetBoundingBox(&box, 1, true, false, true));
-  EXPECT_TRUE(box == KxBoundingBox(0, 0, -2, 4, 1, 2));
+  const float expected[6] = {0, 0, -2, 4, 1, 2};
+  const float got[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+  for (int i = 0; i < 6; i++) EXPECT_NEAR(expected[i], got[i], 1e-5f) << i;
   mirror->Reset();
   ASSERT_TRUE(m_fs->GetBoundingBox(&box, 1, true, false, true));
   EXPECT_TRUE(box == KxBoundingBox(0, 0, 0, 1, 1, 2));

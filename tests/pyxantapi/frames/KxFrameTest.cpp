@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -349,17 +350,17 @@ TEST(KxFrame, MirroredBoxAddsCopiesAndTheirReflections)
   ASSERT_EQ(0, frame->AddPart(column.part.release()));
   KxMirrorHandler* mirror = fs->GetMirrorHandler();
   ASSERT_NE(nullptr, mirror);
-  KxMatrix4 right, up, reflect;
-  right.SetIdentity();
-  right.Translate(10, 0, 0);
-  up.SetIdentity();
-  up.Translate(0, 10, 0);
-  reflect.SetIdentity();
-  reflect.Scale(-1, 1, 1);
-  ASSERT_TRUE(mirror->SetNumCopies(2));
-  mirror->SetCopyMatrix(0, right);
-  mirror->SetCopyMatrix(1, up);
-  mirror->SetReflectionMatrix(&reflect);
+  // Rotational symmetry about the y axis (planes x = 0 and z = 0, 90 degrees apart), one
+  // pass: the copy turns x 0..1, z 0..2 into x 0..2, z -1..0. The master plane x = 5
+  // reflects the model onto x 9..10 and the copy onto x 8..10. Were the master
+  // reflection applied before the copy's turn, the box would reach z = -10.
+  mirror->SetReflectiveSymmetry(false);
+  ASSERT_TRUE(mirror->SetNumPasses(1));
+  mirror->SetMasterPlane(KxPlane(1, 0, 0, -5));
+  const auto expectBox = [](const KxBoundingBox& box, const std::array<float, 6>& expected) {
+    const float got[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    for (int i = 0; i < 6; i++) EXPECT_NEAR(expected[size_t(i)], got[i], 1e-5f) << i;
+  };
 
   KxBoundingBox box;
   // Mirroring off: the plain box.
@@ -367,14 +368,14 @@ TEST(KxFrame, MirroredBoxAddsCopiesAndTheirReflections)
   EXPECT_TRUE(box == KxBoundingBox(0, 0, 0, 1, 1, 2));
   mirror->SetMirroringEnabled(true);
   ASSERT_TRUE(frame->GetBoundingBox(&box, 0, false, false, true));
-  // The reflection applies before each copy's matrix: the reflected first copy spans
-  // x 9..10, never -11..-10.
-  EXPECT_TRUE(box == KxBoundingBox(-1, 0, 0, 11, 11, 2));
-  // Without the reflection only the copies join.
-  mirror->SetReflectionMatrix(nullptr);
+  expectBox(box, {0, 0, -1, 10, 1, 2});
+  // Without the master plane only the copy joins.
+  mirror->ClearMasterPlane();
   ASSERT_TRUE(frame->GetBoundingBox(&box, 0, false, false, true));
-  EXPECT_TRUE(box == KxBoundingBox(0, 0, 0, 11, 11, 2));
+  expectBox(box, {0, 0, -1, 2, 1, 2});
 
+  KxMatrix4 right;
+  right.Translate(10, 0, 0);
   // Kind 1 is recomputed even while the cache is valid.
   EXPECT_TRUE(frame->UpdateParts());
   ASSERT_TRUE(frame->IsBoundingBoxValid());

@@ -85,3 +85,50 @@ TEST_F(KxMirrorHandlerDrawFixture, ShownPlanesAreDrawnAfterThePasses)
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   }
 }
+
+// Half a model (or a quarter with a master plane) mirrored fills exactly the pixels of the
+// whole model, with back faces culled: every mirrored copy is drawn with its front face
+// reversed, so none of them is culled away.
+TEST_F(KxMirrorHandlerDrawFixture, MirroredPartFillsThePixelsOfTheWholeModel)
+{
+  fdtest::LogPart* part = static_cast<fdtest::LogPart*>(m_scene.frame->GetPart(0));
+  part->color[0] = 255;
+  const auto image = [this, part](float x0, float y0, float x1, float y1, bool mirroring) {
+    fdtest::SetSquares(*part, x0, y0, x1, y1, {-5.0f});
+    m_scene.frame->UpdateBoundingBox(true);
+    Mirror().SetMirroringEnabled(mirroring);
+    Clear();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    EXPECT_TRUE(m_scene.Draw());
+    glDisable(GL_CULL_FACE);
+    return m_scene.Read();
+  };
+  const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); i++) n += a[i] != b[i];
+    return n;
+  };
+  const std::vector<uint8_t> whole = image(-4, -3, 4, 3, false);
+  ASSERT_EQ(255, fdtest::Scene::At(whole, -3.5f, -2.5f)[0]);
+
+  struct Case {
+    const char* what;
+    KxPlane plane1, master;
+    float x0, y0;
+  };
+  const Case cases[] = {
+      {"half through x = 0", {1, 0, 0, 0}, {}, 0, -3},
+      {"half through -2x = 0", {-2, 0, 0, 0}, {}, 0, -3},
+      {"quarter through x = 0 and the master plane y = 0", {1, 0, 0, 0}, {0, 1, 0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mirror().SetPlane(1, c.plane1);
+    Mirror().SetMasterPlane(c.master);
+    ASSERT_TRUE(Mirror().SetNumPasses(1));
+    EXPECT_NE(0u, differing(whole, image(c.x0, c.y0, 4, 3, false)));
+    EXPECT_EQ(0u, differing(whole, image(c.x0, c.y0, 4, 3, true)));
+  }
+}

@@ -3,6 +3,9 @@
 // shapes, the circular shapes, and the radii.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "KxBeamCrossSection.h"
@@ -214,6 +217,160 @@ TEST_F(KxBeamCrossSectionFixture, PickAndExtentRadii)
     EXPECT_FLOAT_EQ(c.pick, c.s->GetPickRadius()) << c.s->GetSectionType();
     EXPECT_FLOAT_EQ(c.extent, c.s->GetRadius()) << c.s->GetSectionType();
   }
+}
+
+KxFloatArray KxbcstValues(std::initializer_list<float> list)
+{
+  KxFloatArray values;
+  for (float v : list) values.Add(v);
+  return values;
+}
+
+std::string KxbcstJoined(const KxStringArray& names)
+{
+  std::string s;
+  for (int i = 0; i < names.GetCount(); i++) {
+    KxString name = names[i];
+    s += (i ? " " : "") + std::string(name.ShortChar());
+  }
+  return s;
+}
+
+// Every shape from the factory with the values 1, 2, 3, ...: the names in the order the
+// values went in, the values back, and one field per shape that shows the order is the
+// one the drawing reads.
+TEST(KxBeamCrossSectionParameters, FactoryNamesAndValuesPerShape)
+{
+  const struct {
+    int code;
+    const char* names;
+    float (*field)(const KxBeamCrossSection&);
+    float fieldValue;
+  } cases[] = {
+      {0, "Height WidthTop ThicknessTop ThicknessWeb WidthBottom ThicknessBottom",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionIORH&>(s).m_fWidthBottom;
+       },
+       7},
+      {1, "OuterDiameter Thickness",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionPipe&>(s).m_fThickness;
+       },
+       4},
+      {2, "Height Width ThicknessTop ThicknessWebs ThicknessBottom",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionBox&>(s).m_fThicknessWebs;
+       },
+       6},
+      {3, "OuterDiameter",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionCylinder&>(s).m_fOuterDiameter;
+       },
+       3},
+      {4, "Height Width ThicknessWeb ThicknessFlange Orientation",
+       [](const KxBeamCrossSection& s) {
+         return float(static_cast<const KxBeamCrossSectionL&>(s).m_iOrientation);
+       },
+       7},
+      {5, "Height Width ThicknessWeb ThicknessFlange Orientation",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionChannel&>(s).m_fThicknessFlange;
+       },
+       6},
+      {6, "Height WidthTop WidthBottom",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionBar&>(s).m_fWidthBottom;
+       },
+       5},
+      {7,
+       "Height ThicknessWeb WidthTop WidthTopPos ThicknessTop WidthBottom WidthBottomPos "
+       "ThicknessBottom",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionUnsymmetricI&>(s).m_fWidthBottomPos;
+       },
+       9},
+      {8, "OuterDiameter1 OuterDiameter2",
+       [](const KxBeamCrossSection& s) {
+         return static_cast<const KxBeamCrossSectionCone&>(s).m_fOuterDiameter2;
+       },
+       4},
+  };
+  // More values than any shape takes: the surplus is ignored.
+  const KxFloatArray input = KxbcstValues({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::unique_ptr<KxBeamCrossSection> s(KxCreateBeamCrossSection(c.code, input));
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(0, s->GetKind());
+    EXPECT_EQ(c.code, s->GetSectionType());
+    EXPECT_EQ(1.0f, s->GetOffsetY());
+    EXPECT_EQ(2.0f, s->GetOffsetZ());
+    EXPECT_EQ(c.fieldValue, c.field(*s));
+    KxStringArray names;
+    KxFloatArray values;
+    s->GetParameters(names, values);
+    EXPECT_EQ(std::string("OffsetY OffsetZ ") + c.names, KxbcstJoined(names));
+    ASSERT_EQ(names.GetCount(), values.GetCount());
+    for (int i = 0; i < values.GetCount(); i++) EXPECT_EQ(float(i + 1), values[i]) << i;
+    const KxFloatArray dimensions = s->GetParameterValues();
+    ASSERT_EQ(values.GetCount() - 2, dimensions.GetCount());
+    for (int i = 0; i < dimensions.GetCount(); i++) EXPECT_EQ(float(i + 3), dimensions[i]) << i;
+
+    // Set again from what was read: the same section.
+    std::unique_ptr<KxBeamCrossSection> again(KxCreateBeamCrossSection(c.code, values));
+    ASSERT_NE(nullptr, again);
+    KxStringArray names2;
+    KxFloatArray values2;
+    again->GetParameters(names2, values2);
+    ASSERT_EQ(values.GetCount(), values2.GetCount());
+    for (int i = 0; i < values.GetCount(); i++) EXPECT_EQ(values[i], values2[i]) << i;
+  }
+  for (int code : {-1, 9, 1000}) EXPECT_EQ(nullptr, KxCreateBeamCrossSection(code, input)) << code;
+}
+
+// The orientation code is truncated toward zero and never scaled; a short array sets the
+// values it has and 0 for the rest, whatever was there before.
+TEST(KxBeamCrossSectionParameters, OrientationShortArraysAndScale)
+{
+  const struct {
+    float given;
+    int code;
+  } orientations[] = {{1.9f, 1}, {-2.7f, -2}, {0.4f, 0}, {3e9f, 0}, {NAN, 0}};
+  for (const auto& o : orientations) {
+    KxBeamCrossSectionL l;
+    l.SetParameters(KxbcstValues({0, 0, 10, 8, 1, 2, o.given}));
+    EXPECT_EQ(o.code, l.m_iOrientation) << o.given;
+    KxBeamCrossSectionChannel channel;
+    channel.SetParameters(KxbcstValues({0, 0, 10, 8, 1, 2, o.given}));
+    EXPECT_EQ(o.code, channel.m_iOrientation) << o.given;
+  }
+
+  KxBeamCrossSectionIORH i;
+  i.SetParameters(KxbcstValues({1, 2, 3, 4, 5, 6, 7, 8}));
+  i.SetParameters(KxbcstValues({-1, -2, 30}));
+  EXPECT_EQ(-1.0f, i.GetOffsetY());
+  EXPECT_EQ(-2.0f, i.GetOffsetZ());
+  EXPECT_EQ(30.0f, i.m_fHeight);
+  for (float v : {i.m_fWidthTop, i.m_fThicknessTop, i.m_fThicknessWeb, i.m_fWidthBottom,
+                  i.m_fThicknessBottom})
+    EXPECT_EQ(0.0f, v);
+  i.SetParameters(KxFloatArray());
+  EXPECT_EQ(0.0f, i.GetOffsetY());
+  EXPECT_EQ(0.0f, i.m_fHeight);
+
+  KxBeamCrossSectionL l;
+  l.SetParameters(KxbcstValues({1, -2, 10, 8, 1, 2, 1}));
+  l.Scale(2.5f);
+  const KxFloatArray scaled = l.GetParameterValues();
+  const float expected[] = {25, 20, 2.5f, 5, 1};
+  ASSERT_EQ(5, scaled.GetCount());
+  for (int k = 0; k < 5; k++) EXPECT_EQ(expected[k], scaled[k]) << k;
+  EXPECT_EQ(2.5f, l.GetOffsetY());
+  EXPECT_EQ(-5.0f, l.GetOffsetZ());
+  KxBeamCrossSectionCone cone;
+  cone.SetParameters(KxbcstValues({0, 0, 2, 6}));
+  cone.Scale(0.5f);
+  EXPECT_EQ(3.0f, cone.GetPickRadius());
 }
 
 TEST(KxElementExpansionManagerFlags, SmallBeamAndMeshSwitches)

@@ -67,13 +67,39 @@ TEST(KxPlaneTest, Projections)
 
 TEST(KxPlaneTest, IntersectPlane)
 {
-  KxVector point, dir;
+  struct Case {
+    KxPlane p, q;
+    KxVector point, dir;
+  };
+  // Each branch of the largest cross-product component, and planes stored with longer
+  // normals: any multiple of an equation must give the line of its unit form.
+  const Case cases[] = {
+      // z = 2 and x = 1 meet along y through (1, 0, 2).
+      {{0, 0, 1, -2}, {1, 0, 0, -1}, {1, 0, 2}, {0, 1, 0}},
+      {{1, 0, 0, -1}, {0, 1, 0, -2}, {1, 2, 0}, {0, 0, 1}},
+      {{0, 1, 0, -2}, {0, 0, 1, -3}, {0, 2, 3}, {1, 0, 0}},
+      // x = 1 stored as 2x - 2 = 0, against z = 0.
+      {{2, 0, 0, -2}, {0, 0, 1, 0}, {1, 0, 0}, {0, -1, 0}},
+      {{0, 0, 1, 0}, {2, 0, 0, -2}, {1, 0, 0}, {0, 1, 0}},
+      {{0, 0, 5, -10}, {3, 0, 0, -3}, {1, 0, 2}, {0, 1, 0}},
+      {{0, 0.5f, 0, -1}, {0, 0, 4, -12}, {0, 2, 3}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    KxVector point, dir;
+    ASSERT_TRUE(c.p.IntersectPlane(c.q, point, &dir));
+    EXPECT_TRUE(point.IsEqual(c.point)) << point.x << " " << point.y << " " << point.z;
+    EXPECT_TRUE(dir.IsEqual(c.dir)) << dir.x << " " << dir.y << " " << dir.z;
+    // The point lies on both planes.
+    EXPECT_NEAR(0.0f, c.p.SignedDistance(point), 1e-5f);
+    EXPECT_NEAR(0.0f, c.q.SignedDistance(point), 1e-5f);
+  }
+
+  KxVector point(7, 7, 7), dir;
   EXPECT_FALSE(KxPlane(0, 0, 1, 0).IntersectPlane(KxPlane(0, 0, 1, -3), point, &dir));
-  // z = 2 and x = 1 meet in a line along y through (1, 0, 2).
-  ASSERT_TRUE(KxPlane(0, 0, 1, -2).IntersectPlane(KxPlane(1, 0, 0, -1), point, &dir));
-  EXPECT_TRUE(point.IsEqual(KxVector(1, 0, 2)));
-  EXPECT_TRUE(dir.IsEqual(KxVector(0, 1, 0)));
-  ASSERT_TRUE(KxPlane(1, 0, 0, -1).IntersectPlane(KxPlane(0, 1, 0, -2), point, nullptr));
+  EXPECT_FALSE(KxPlane(0, 0, 2, 0).IntersectPlane(KxPlane(0, 0, -1, -3), point, nullptr));
+  EXPECT_FALSE(KxPlane(0, 0, 0, 1).IntersectPlane(KxPlane(1, 0, 0, 0), point, nullptr));
+  // No direction wanted: the point alone.
+  ASSERT_TRUE(KxPlane(4, 0, 0, -4).IntersectPlane(KxPlane(0, 3, 0, -6), point, nullptr));
   EXPECT_TRUE(point.IsEqual(KxVector(1, 2, 0)));
 }
 

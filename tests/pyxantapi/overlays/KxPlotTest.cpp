@@ -2,6 +2,7 @@
 // callback, and the plot manager's IDs and titles.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -25,6 +26,14 @@ KxPlotCurve* KxPlotTest_Curve(int id, int points)
   c->SetID(id);
   for (int i = 0; i < points; i++) c->AddPoint(float(i), float(i * i));
   return c;
+}
+
+// xmin, xmax, ymin, ymax of a mapping.
+std::array<float, 4> KxPlotTest_World(const KxViewportMapping& m)
+{
+  std::array<float, 4> r{};
+  m.GetWorldRange(r[0], r[1], r[2], r[3]);
+  return r;
 }
 
 class KxPlotTest : public ::testing::Test {
@@ -88,15 +97,15 @@ TEST_F(KxPlotTest, RelativePlacementCoversTheViewport)
 
   // Half the viewport, truncated to pixels.
   m_plot->SetRelativePlacement(KxRect(0, -1, 1, 0.01f));
-  const KxWindowMap& w = m_plot->GetPlotWindow();
-  EXPECT_EQ(w.GetOrigin()[0], 150);
-  EXPECT_EQ(w.GetOrigin()[1], 40);
-  EXPECT_EQ(w.GetSize()[0], 100);
-  EXPECT_EQ(w.GetSize()[1], 50);
+  const KxViewportMapping& w = m_plot->GetPlotWindow();
+  EXPECT_EQ(w.GetOrigin().first, 150);
+  EXPECT_EQ(w.GetOrigin().second, 40);
+  EXPECT_EQ(w.GetSize().first, 100);
+  EXPECT_EQ(w.GetSize().second, 50);
   // Pixel placement ignores the viewport.
   SetPixels(10, 20, 60, 90);
-  EXPECT_EQ(w.GetOrigin()[0], 10);
-  EXPECT_EQ(w.GetSize()[1], 70);
+  EXPECT_EQ(w.GetOrigin().first, 10);
+  EXPECT_EQ(w.GetSize().second, 70);
   EXPECT_FALSE(m_plot->IsRelativePlacement());
 
   // The draw context is left with its own viewport.
@@ -177,14 +186,14 @@ TEST_F(KxPlotTest, LayoutGivesUpElementsInOrder)
   SetPixels(0, 0, 400, 300);
   m_plot->Layout(&DC());
   ASSERT_TRUE(m_plot->GetLayoutResult(KX_PLOT_SHOWS_LEGEND));
-  const KxWindowMap& frame = m_plot->GetFrameWindow();
-  const KxWindowMap& data = m_plot->GetDataWindow();
-  EXPECT_GT(frame.GetOrigin()[0], 15);
-  EXPECT_GE(frame.GetSize()[0], 90);
-  EXPECT_EQ(frame.GetSize()[0] + frame.GetOrigin()[0] + m_plot->GetLegendRect()[2] + 15, 400);
-  EXPECT_EQ(data.GetSize()[1], frame.GetSize()[1]);
-  EXPECT_EQ(data.GetXMax(), m_plot->GetXAxis().GetMaximum());
-  EXPECT_EQ(data.GetYMin(), m_plot->GetYAxis().GetMinimum());
+  const KxViewportMapping& frame = m_plot->GetFrameWindow();
+  const KxViewportMapping& data = m_plot->GetDataWindow();
+  EXPECT_GT(frame.GetOrigin().first, 15);
+  EXPECT_GE(frame.GetSize().first, 90);
+  EXPECT_EQ(frame.GetSize().first + frame.GetOrigin().first + m_plot->GetLegendRect()[2] + 15, 400);
+  EXPECT_EQ(data.GetSize().second, frame.GetSize().second);
+  EXPECT_EQ(KxPlotTest_World(data)[1], m_plot->GetXAxis().GetMaximum());
+  EXPECT_EQ(KxPlotTest_World(data)[2], m_plot->GetYAxis().GetMinimum());
 
   // The legend is decided on its own: too wide for the room beside the frame, it goes
   // while the rest stays.
@@ -192,7 +201,7 @@ TEST_F(KxPlotTest, LayoutGivesUpElementsInOrder)
   m_plot->Layout(&DC());
   EXPECT_FALSE(m_plot->GetLayoutResult(KX_PLOT_SHOWS_LEGEND));
   EXPECT_TRUE(m_plot->GetLayoutResult(KX_PLOT_SHOWS_TITLE));
-  EXPECT_EQ(frame.GetSize()[0] + frame.GetOrigin()[0] + 15, 400);
+  EXPECT_EQ(frame.GetSize().first + frame.GetOrigin().first + 15, 400);
 }
 
 TEST_F(KxPlotTest, MarkerLinesOnlyAtADefinedPosition)
@@ -242,9 +251,9 @@ TEST_F(KxPlotTest, FullPlotDrawsEveryElement)
 
   // The markers sit on points 2, 6 and 10 (12 points, 3 markers: a step of 4).
   const KxVector2D p = m_plot->GetPlotWindow().MapFrom(6, 36, m_plot->GetDataWindow());
-  const int* origin = m_plot->GetPlotWindow().GetOrigin();
-  const uint8_t* px =
-      pxtest::GLTestContext::Pixel(rgba, kPlotTestSize, origin[0] + int(p.x), origin[1] + int(p.y));
+  const KxIntCoord2D origin = m_plot->GetPlotWindow().GetOrigin();
+  const uint8_t* px = pxtest::GLTestContext::Pixel(rgba, kPlotTestSize, origin.first + int(p.x),
+                                                   origin.second + int(p.y));
   EXPECT_EQ(px[0], 0);
   EXPECT_EQ(px[1], 255);
   EXPECT_EQ(px[2], 255);
@@ -272,7 +281,7 @@ void KxPlotTest_Callback(const KxPlotCallbackInfo& info, int argument, void* use
   log->info = info;
 }
 
-TEST_F(KxPlotTest, CallbackSeesTheThreeWindowMaps)
+TEST_F(KxPlotTest, CallbackSeesTheThreeMappings)
 {
   m_plot->AddCurve(KxPlotTest_Curve(0, 10));
   SetPixels(20, 30, 280, 250);
@@ -283,13 +292,14 @@ TEST_F(KxPlotTest, CallbackSeesTheThreeWindowMaps)
   EXPECT_EQ(log.argument, 7);
   EXPECT_EQ(log.info.plot, m_plot);
   EXPECT_EQ(log.info.dc, &DC());
-  EXPECT_EQ(log.info.plotWindow.GetOrigin()[0], 20);
-  EXPECT_EQ(log.info.plotWindow.GetSize()[1], 220);
-  EXPECT_EQ(log.info.plotWindow.GetXMax(), 260.0f);
-  EXPECT_EQ(log.info.frameWindow.GetOrigin()[1], m_plot->GetFrameWindow().GetOrigin()[1]);
-  EXPECT_EQ(log.info.frameWindow.GetXMax(), float(m_plot->GetFrameWindow().GetSize()[0]));
-  EXPECT_EQ(log.info.dataWindow.GetXMin(), m_plot->GetXAxis().GetMinimum());
-  EXPECT_EQ(log.info.dataWindow.GetYMax(), m_plot->GetYAxis().GetMaximum());
+  EXPECT_EQ(log.info.plotWindow.GetOrigin().first, 20);
+  EXPECT_EQ(log.info.plotWindow.GetSize().second, 220);
+  EXPECT_EQ(KxPlotTest_World(log.info.plotWindow)[1], 260.0f);
+  EXPECT_EQ(log.info.frameWindow.GetOrigin().second, m_plot->GetFrameWindow().GetOrigin().second);
+  EXPECT_EQ(KxPlotTest_World(log.info.frameWindow)[1],
+            float(m_plot->GetFrameWindow().GetSize().first));
+  EXPECT_EQ(KxPlotTest_World(log.info.dataWindow)[0], m_plot->GetXAxis().GetMinimum());
+  EXPECT_EQ(KxPlotTest_World(log.info.dataWindow)[3], m_plot->GetYAxis().GetMaximum());
 
   m_plot->SetDrawCallback(nullptr, 0, nullptr);
   m_plot->Draw(&DC(), nullptr);
@@ -466,7 +476,7 @@ TEST(KxPlotPropertiesTest, PlotAndCurveGroupsRoundTrip)
   EXPECT_TRUE(copy->GetYAxis().IsAutoMaximum());
   copy->GetPixelPlacement(back);
   EXPECT_EQ(back[2], INT_MAX);
-  EXPECT_EQ(copy->GetPlotWindow().GetSize()[0], (1 << 28) + 1);  // from x = -1
+  EXPECT_EQ(copy->GetPlotWindow().GetSize().first, (1 << 28) + 1);  // from x = -1
 
   KxPlotCurve curve;
   curve.SetID(6);

@@ -21,26 +21,26 @@ using pxtest::RecordFeedback;
 TEST(KxPolygonGlyphs, TableExtents)
 {
   int first = 0, last = 0;
-  KxGetPolygonGlyphRange(&first, &last);
+  KxPolygonFontGetCharRange(&first, &last);
   EXPECT_EQ(first, 33);
   EXPECT_EQ(last, 126);
-  EXPECT_FALSE(KxGetPolygonGlyph(32, nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_FALSE(KxGetPolygonGlyph(127, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(KxPolygonFontGetGlyph(32, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(KxPolygonFontGetGlyph(127, nullptr, nullptr, nullptr, nullptr, nullptr));
   float x[2], y[2], z[2];
   int triangles = 0;
   const float* vertices = nullptr;
-  ASSERT_TRUE(KxGetPolygonGlyph('M', &triangles, &vertices, x, y, z));
+  ASSERT_TRUE(KxPolygonFontGetGlyph('M', &triangles, &vertices, x, y, z));
   EXPECT_FLOAT_EQ(y[0], 0.0f);
   EXPECT_FLOAT_EQ(y[1], 0.71582f);
   float deepest = 0;
   for (int code : {'g', 'j', 'y'}) {
-    ASSERT_TRUE(KxGetPolygonGlyph(code, nullptr, nullptr, x, y, z));
+    ASSERT_TRUE(KxPolygonFontGetGlyph(code, nullptr, nullptr, x, y, z));
     deepest = std::fmin(deepest, y[0]);
   }
   EXPECT_FLOAT_EQ(deepest, -0.210449f);
   // Every glyph is there, starts at x = 0 and lies inside its extents.
   for (int code = first; code <= last; code++) {
-    ASSERT_TRUE(KxGetPolygonGlyph(code, &triangles, &vertices, x, y, z)) << code;
+    ASSERT_TRUE(KxPolygonFontGetGlyph(code, &triangles, &vertices, x, y, z)) << code;
     ASSERT_GT(triangles, 0) << code;
     float minX = 1e30f;
     for (int i = 0; i < 9 * triangles; i += 3) {
@@ -53,10 +53,104 @@ TEST(KxPolygonGlyphs, TableExtents)
     EXPECT_FLOAT_EQ(minX, 0.0f) << code;
   }
   // The bar is the narrowest glyph, the at sign among the widest.
-  ASSERT_TRUE(KxGetPolygonGlyph('|', nullptr, nullptr, x, y, z));
+  ASSERT_TRUE(KxPolygonFontGetGlyph('|', nullptr, nullptr, x, y, z));
   EXPECT_LT(x[1], 0.1f);
-  ASSERT_TRUE(KxGetPolygonGlyph('@', nullptr, nullptr, x, y, z));
+  ASSERT_TRUE(KxPolygonFontGetGlyph('@', nullptr, nullptr, x, y, z));
   EXPECT_GT(x[1], 0.8f);
+}
+
+// Twice the signed area of a triangle of the table (counter-clockwise positive).
+float KxpftTwiceArea(const float* t)
+{
+  return (t[3] - t[0]) * (t[7] - t[1]) - (t[4] - t[1]) * (t[6] - t[0]);
+}
+
+// The rows layouts measure text by: triangle counts and ranges, every triangle facing
+// the viewer, and the exclamation mark's stroke and dot covering exactly their outlines.
+TEST(KxPolygonGlyphs, TellingRows)
+{
+  const struct {
+    int code;
+    int triangles;
+    float x1, y0, y1;
+  } rows[] = {
+      {'!', 6, 0.1089f, 0.0f, 0.7158f},     {'-', 2, 0.27f, 0.2148f, 0.3032f},
+      {'.', 2, 0.1001f, 0.0f, 0.1001f},     {'O', 20, 0.6846f, -0.0122f, 0.7285f},
+      {'@', 61, 0.9248f, -0.2104f, 0.729f},
+  };
+  for (const auto& r : rows) {
+    int triangles = 0;
+    const float* t = nullptr;
+    float x[2], y[2], z[2] = {9, 9};
+    ASSERT_TRUE(KxPolygonFontGetGlyph(r.code, &triangles, &t, x, y, z)) << r.code;
+    EXPECT_EQ(r.triangles, triangles) << r.code;
+    EXPECT_EQ(0.0f, x[0]) << r.code;
+    EXPECT_FLOAT_EQ(r.x1, x[1]) << r.code;
+    EXPECT_FLOAT_EQ(r.y0, y[0]) << r.code;
+    EXPECT_FLOAT_EQ(r.y1, y[1]) << r.code;
+    EXPECT_EQ(0.0f, z[0]);
+    EXPECT_EQ(0.0f, z[1]);
+    // The ranges are reached, not only bounds.
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < 3 * triangles; i++)
+      for (int k = 0; k < 2; k++) {
+        lo[k] = std::fmin(lo[k], t[3 * i + k]);
+        hi[k] = std::fmax(hi[k], t[3 * i + k]);
+      }
+    EXPECT_FLOAT_EQ(0.0f, lo[0]) << r.code;
+    EXPECT_FLOAT_EQ(r.x1, hi[0]) << r.code;
+    EXPECT_FLOAT_EQ(r.y0, lo[1]) << r.code;
+    EXPECT_FLOAT_EQ(r.y1, hi[1]) << r.code;
+    for (int i = 0; i < triangles; i++) EXPECT_GT(KxpftTwiceArea(t + 9 * i), 0.0f) << r.code;
+  }
+
+  // The stroke: four triangles whose corners are the six outline points and whose area
+  // is the outline's; then the dot's two over its square.
+  const float outline[6][2] = {{0.0269f, 0.1777f}, {0.0f, 0.5571f},    {0.0f, 0.7158f},
+                               {0.1089f, 0.7158f}, {0.1089f, 0.5571f}, {0.0835f, 0.1777f}};
+  float outlineArea = 0;
+  for (int i = 0; i < 6; i++) {
+    const float* a = outline[i];
+    const float* b = outline[(i + 1) % 6];
+    outlineArea += a[0] * b[1] - b[0] * a[1];
+  }
+  outlineArea = std::fabs(outlineArea);
+  int triangles = 0;
+  const float* t = nullptr;
+  ASSERT_TRUE(KxPolygonFontGetGlyph('!', &triangles, &t, nullptr, nullptr, nullptr));
+  ASSERT_EQ(6, triangles);
+  float strokeArea = 0;
+  for (int i = 0; i < 4; i++) {
+    strokeArea += KxpftTwiceArea(t + 9 * i);
+    for (int v = 0; v < 3; v++) {
+      const float* p = t + 9 * i + 3 * v;
+      bool onOutline = false;
+      for (const auto& o : outline) onOutline |= p[0] == o[0] && p[1] == o[1];
+      EXPECT_TRUE(onOutline) << p[0] << " " << p[1];
+    }
+  }
+  EXPECT_NEAR(outlineArea, strokeArea, 1e-6f);
+  float dotArea = 0;
+  for (int i = 4; i < 6; i++) {
+    dotArea += KxpftTwiceArea(t + 9 * i);
+    for (int v = 0; v < 3; v++) {
+      const float* p = t + 9 * i + 3 * v;
+      EXPECT_TRUE((p[0] == 0.0039f || p[0] == 0.105f) && (p[1] == 0.0f || p[1] == 0.1001f))
+          << p[0] << " " << p[1];
+    }
+  }
+  EXPECT_NEAR(2 * (0.105f - 0.0039f) * 0.1001f, dotArea, 1e-6f);
+
+  // Outside the table nothing is written.
+  for (int code : {0, 32, 127, 255, -33}) {
+    int count = 7;
+    const float* none = &outlineArea;
+    float x[2] = {5, 5}, y[2] = {5, 5}, z[2] = {5, 5};
+    EXPECT_FALSE(KxPolygonFontGetGlyph(code, &count, &none, x, y, z)) << code;
+    EXPECT_EQ(7, count);
+    EXPECT_EQ(&outlineArea, none);
+    EXPECT_TRUE(x[0] == 5 && x[1] == 5 && y[0] == 5 && y[1] == 5 && z[0] == 5 && z[1] == 5);
+  }
 }
 
 TEST(KxPolygonFont, MetricsAndWidths)
