@@ -296,6 +296,8 @@ TEST_F(KxParticleTraceShaders, CylindersAreTwoRadiiWide)
   EXPECT_GE(lit, 15);
   EXPECT_LE(lit, 17);
   EXPECT_NEAR(row, 32 + 8, 1);
+  // Up to the last point, whose tangent is that of the segment reaching it.
+  EXPECT_FALSE(Black(At(rgba, 1.86f, 0.51f)));
   // Brightest along the axis, the head light facing it.
   const uint8_t* axis = pxtest::GLTestContext::Pixel(rgba, kxptst_Size, 32, 32);
   const uint8_t* edge = pxtest::GLTestContext::Pixel(rgba, kxptst_Size, 32, 26);
