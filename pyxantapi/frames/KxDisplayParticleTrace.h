@@ -123,6 +123,23 @@ class KxDisplayParticleTrace : public KxDisplayItem {
                 float modelExtent) const;
   void DrawEmittedPoints(KxDrawContext* dc, const KxParticleTraceAttributes& attributes,
                          const KxParticleTraceDrawInfo& info, int current) const;
+  // ---- shader impostors (need GLSL on the draw context)
+  // Chooses the program for the trace's style with 3D primitives (1 cylinder, 2 sphere,
+  // 4 comet) and the variant of its attributes and legend, assembles it once per context
+  // (one that failed is not tried again), starts it, ending every other trace program in
+  // use, and sets its uniforms and the direction texture. False for other styles, when the
+  // program cannot be assembled or the texture object cannot be made.
+  bool SetupShaderProgram(KxDrawContext* dc, const KxParticleTraceAttributes& attributes,
+                          const KxColorLegend* legend, int* programID);
+  // The impostor passes; each sets its program up first and answers false, having drawn
+  // nothing, when that fails (the caller then draws the fixed-function form).
+  bool DrawCylinders(KxDrawContext* dc, const KxParticleTraceAttributes& attributes,
+                     const KxParticleTraceDrawInfo& info, int current);
+  bool DrawSpheres(KxDrawContext* dc, const KxParticleTraceAttributes& attributes,
+                   const KxParticleTraceDrawInfo& info, int current);
+  bool DrawComets(KxDrawContext* dc, const KxParticleTraceAttributes& attributes,
+                  const KxParticleTraceDrawInfo& info, int current);
+
   // The first segment (up to the current point of an incremental trace) whose cylinder of
   // the feature radius the ray meets: one item of type 99 with the segment index, the hit
   // point and the ray parameter. False when none is hit.

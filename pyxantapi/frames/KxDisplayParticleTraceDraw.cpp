@@ -2,8 +2,8 @@
 // as a line strip, points or tessellated tube/ribbon, coloured uniformly or by fringes,
 // vectors of the mapped vector result, a tail over the last stretch of time, markers for
 // the seed and the particle's current position, and particles emitted along the trace.
-// Shader impostors are not available here: the styles that would use them are drawn with
-// their fixed-function fallback.
+// The shader impostors live in KxDisplayParticleTraceShaders.cpp; without GLSL, or when
+// their program cannot be set up, those styles are drawn here without 3D primitives.
 #include <GL/gl.h>
 
 #include "KxColorLegend.h"
@@ -13,7 +13,9 @@
 #include "KxGeometryMath.h"
 #include "KxMath.h"
 #include "KxParticleTraceAttributes.h"
+#include "KxParticleTraceManager.h"
 #include "KxSelection.h"
+#include "KxShaderProgram.h"
 #include "KxShapes.h"
 #include "KxVectorSettings.h"
 
@@ -31,6 +33,15 @@ void kxdptd_Point(KxDrawContext* dc, const KxVector& p, int size, const unsigned
   glBegin(GL_POINTS);
   glVertex3f(p.x, p.y, p.z);
   glEnd();
+}
+
+// Cylinders (with the manager's switch), spheres and comets drawn with 3D primitives.
+bool kxdptd_DrawsImpostors(const KxParticleTraceAttributes& attributes,
+                           const KxParticleTraceDrawInfo& info)
+{
+  const int style = attributes.drawStyle;
+  return attributes.draw3DPrimitives &&
+         ((style == KX_TRACE_STYLE_LINES && info.cylinderImpostors) || style == 2 || style == 4);
 }
 
 bool kxdptd_Textured(const KxColorLegend* legend)
@@ -57,6 +68,9 @@ void KxDisplayParticleTrace::Draw(KxDrawContext* dc, const KxParticleTraceAttrib
   const int points = GetNumPoints();
   if (points == 0) return;
   const int current = FindPointAtTime(info.currentTime);
+  // A trace drawn without impostors must not be shaded by a program another trace left in
+  // use.
+  if (!kxdptd_DrawsImpostors(attributes, info)) KxParticleTraceManager::ReleaseShaderPrograms(dc);
   const bool times = m_pTimes && m_pTimes->GetCount() == points;
   const float firstTime = times ? (*m_pTimes)[0] : 0.0f;
   const bool beforeStart =
@@ -95,8 +109,17 @@ void KxDisplayParticleTrace::DrawTrace(KxDrawContext* dc,
   const int style = attributes.drawStyle;
   // Cylinder impostors, spheres and comets need shader programs; drawn without them they
   // fall back to this procedure without 3D primitives.
-  if (attributes.draw3DPrimitives &&
-      ((style == 1 && info.cylinderImpostors) || style == 2 || style == 4)) {
+  if (kxdptd_DrawsImpostors(attributes, info)) {
+    if (KxIsGLSLSupported(dc)) {
+      const bool drawn = style == 2   ? DrawSpheres(dc, attributes, info, current)
+                         : style == 4 ? DrawComets(dc, attributes, info, current)
+                                      : DrawCylinders(dc, attributes, info, current);
+      if (drawn) {
+        dc->SetTexturing(false);
+        return;
+      }
+      KxParticleTraceManager::ReleaseShaderPrograms(dc);
+    }
     KxParticleTraceAttributes plain = attributes;
     plain.draw3DPrimitives = false;
     DrawTrace(dc, plain, info, current);

@@ -184,7 +184,10 @@ bool KxFrameSet::DrawParticleTraces(KxDrawContext* context, KxFrameDrawPass* sta
     info.legend = scalar != KxResultID() ? GetColorLegend(0, scalar) : nullptr;
     info.vectorSettings = vector != KxResultID() ? GetVectorSettings(vector) : nullptr;
     for (int c = first; c <= last; c++) {
-      if (state->abortable && KxFrame::CheckAbort(*state)) return false;
+      if (state->abortable && KxFrame::CheckAbort(*state)) {
+        KxParticleTraceManager::ReleaseShaderPrograms(context);
+        return false;
+      }
       KxFrame* frame = GetFrame(c);
       if (!frame || i >= frame->GetNumDisplayParticleTraces()) continue;
       KxDisplayParticleTrace* trace = frame->GetDisplayParticleTrace(i);
@@ -193,6 +196,7 @@ bool KxFrameSet::DrawParticleTraces(KxDrawContext* context, KxFrameDrawPass* sta
       trace->Draw(context, drawn, info);
     }
   }
+  KxParticleTraceManager::ReleaseShaderPrograms(context);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "KxSceneItemManager.h"         // base class
 #include "KxVector.h"                   // positions are held by value
 
+class KxDrawContext;
 class KxParticleTraceManager;
 class KxParticleTraceMethod;
 class KxPropertyGroup;
@@ -232,6 +233,9 @@ class KxParticleTraceManager : public KxSceneItemManagerBase {
   // Lines drawn with 3D primitives become shader cylinders (a developer switch).
   bool GetCylinderImpostors() const { return m_bCylinderImpostors; }
   void SetCylinderImpostors(bool on) { m_bCylinderImpostors = on; }
+  // Ends every particle-trace shader program in use on the draw context (when it offers
+  // GLSL); after a cylinder or comet program texture unit 1 is left without a texture.
+  static void ReleaseShaderPrograms(KxDrawContext* dc);
 
  protected:
   KxSceneItemDefinition* CreateDefinition() const override;

@@ -12,6 +12,7 @@
 #include "KxDisplayParticleTraceGeometry.h"
 #include "KxFrameDrawPass.h"
 #include "KxSelection.h"
+#include "KxShaderProgram.h"
 #include "KxVectorSettings.h"
 #include "TraceTestSupport.h"
 #include "pyxantapi/DrawContextTestSupport.h"
@@ -173,6 +174,20 @@ TEST_F(KxDisplayParticleTraceDraw, FrameSetDrawsEachStyleInItsPass)
     }
   }
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  // Spheres and comets drawn as impostors: the pass ends their programs when it is done.
+  if (!KxIsGLSLSupported(DC())) return;
+  a->draw3DPrimitives = true;
+  a->relativeFeatureSize = false;
+  a->featureSize = 0.05f;
+  for (int style : {2, 4}) {
+    a->drawStyle = style;
+    Clear();
+    ASSERT_TRUE(scene.fs->DrawParticleTraces(DC(), &pass, style == 4 ? 1 : 0));
+    const KxShaderProgramINPArray* programs = DC()->GetShaderPrograms();
+    ASSERT_GT(programs->GetSize(), 0);
+    for (int i = 0; i < programs->GetSize(); i++)
+      EXPECT_FALSE(programs->GetAt(i)->IsInUse(DC()->GetRenderContext()));
+  }
 }
 
 // Vectors of length 0.3 straight up from every point; the trace itself in background
