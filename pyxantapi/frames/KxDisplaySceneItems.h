@@ -10,6 +10,7 @@
 
 class KxBoundingBox;
 class KxCutPlaneGrid;
+class KxCutPlanePartAttributes;
 class KxFloatRangeID;
 class KxPart;
 class KxPartPtrArray;
@@ -75,6 +76,13 @@ class KxDisplayCutPlane : public KxDisplayPartsItem {
   void ComputeVectorSum(const KxResultID& result);
   const KxVector& GetCenter() const { return m_center; }
   const KxVector& GetVectorSum() const { return m_vectorSum; }
+
+  using KxDisplayPartsItem::Draw;
+  // The slice's parts (polygon offset under the grid's lines and vectors, and under part
+  // vectors, when the view has it), the grid with the frame set's settings and legend of
+  // the mapped results, and the resultant arrow with its label.
+  void Draw(KxDrawContext* dc, const KxViewSettings* settings, bool navigating,
+            const KxCutPlanePartAttributes& attributes);
 
  private:
   KxCutPlane m_definition;

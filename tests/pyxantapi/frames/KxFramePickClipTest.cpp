@@ -156,13 +156,14 @@ TEST_F(KxFramePickClipFixture, PicksAgreeWithThePickRange)
   KxClipPlaneManager* clip = m_scene.fs->GetClipPlaneManager();
   const struct {
     float a, b, c, d;
-  } planes[] = {{0, 0, 0, 0}, {0, 0, -1, 1}, {0, 0, 1, -1}, {0, 0.5f, -1, 1.5f}, {0.2f, 0, 1, -0.5f}};
+  } planes[] = {
+      {0, 0, 0, 0}, {0, 0, -1, 1}, {0, 0, 1, -1}, {0, 0.5f, -1, 1.5f}, {0.2f, 0, 1, -0.5f}};
   for (const auto& p : planes) {
     m_plane->SetEquation(p.a, p.b, p.c, p.d);
     for (float x : {-0.5f, 0.5f})
       for (float y : {-0.8f, 0.0f, 0.8f}) {
-        SCOPED_TRACE(testing::Message() << p.a << " " << p.b << " " << p.c << " " << p.d << " at "
-                                        << x << ", " << y);
+        SCOPED_TRACE(testing::Message()
+                     << p.a << " " << p.b << " " << p.c << " " << p.d << " at " << x << ", " << y);
         KxRaySpecification ray;
         ray.rayPoint = KxVector(x, y, 10);
         ray.rayVect = KxVector(0, 0, -1);
