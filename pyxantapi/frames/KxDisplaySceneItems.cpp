@@ -112,7 +112,7 @@ void KxDisplayPartsItem::Draw(KxDrawContext* dc, const KxViewSettings* settings,
 {
   if (!dc) return;
   for (int i = 0; i < GetNumParts(); i++)
-    if (KxPart* part = GetPart(i)) part->Draw(*dc, settings, navigating);
+    if (KxPart* part = GetPart(i)) part->Draw(*dc, settings, navigating, true, 0);
 }
 
 // ------------------------------------------------------------------ kinds
@@ -243,6 +243,33 @@ void KxDisplayCutPlane::ComputeVectorSum(const KxResultID& result)
 }
 
 KxDisplayCutSurface::~KxDisplayCutSurface() = default;
+
+int KxDisplayCutSurfaceArray::FindIndex(int id, int start) const
+{
+  for (int i = start < 0 ? 0 : start; i < GetSize(); i++) {
+    const KxDisplayCutSurface* item = GetAt(i);
+    if (item && item->GetID() == id) return i;
+  }
+  return -1;
+}
+
+int KxDisplayCutSurface::FindPart(const KxIntQuad& key, int start) const
+{
+  for (int i = start < 0 ? 0 : start; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    if (part && KxPart::KeysMatch(part->GetPartID(), key)) return i;
+  }
+  return -1;
+}
+
+bool KxDisplayCutSurface::SetVectorScale(float scale, const KxResultID& result)
+{
+  if (result != m_definition.GetVectorResultID()) return true;
+  bool any = false;
+  for (int i = 0; i < GetNumParts(); i++)
+    if (KxPart* part = GetPart(i)) any |= part->SetVectorScale(scale, result);
+  return any;
+}
 
 void KxDisplayCutSurface::SetDefinition(const KxCutSurface& definition)
 {

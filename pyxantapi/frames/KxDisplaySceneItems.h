@@ -97,6 +97,12 @@ class KxDisplayCutSurface : public KxDisplayPartsItem {
   void SetDefinition(const KxCutSurface& definition);
   const KxCutSurface& GetDefinition() const { return m_definition; }
   const KxSceneItemDefinition& GetDefinitionBase() const override { return m_definition; }
+  int GetID() const { return m_definition.GetID(); }
+  // The first part from `start` on whose key matches (KxPart::KeysMatch); -1 when none.
+  int FindPart(const KxIntQuad& key, int start) const;
+  // True at once for another result than the mapped vector one; else sets the scale of
+  // that result in every part and says whether any part had it.
+  bool SetVectorScale(float scale, const KxResultID& result);
 
  private:
   KxCutSurface m_definition;
