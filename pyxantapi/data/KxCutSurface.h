@@ -33,7 +33,21 @@ class KxCutSurface : public KxSceneItemDefinition {
   const KxMatrix4& GetTransformationMatrix() const { return m_transformation; }
   bool SetTransformationMatrix(const KxMatrix4& matrix);
 
+  // The scalar shown as fringes and the vector shown as arrows: a cut surface names them
+  // without "map" (the contour result keeps the common name).
+  bool SetScalarResultID(const KxResultID& id) { return SetMapScalarResultID(id); }
+  const KxResultID& GetScalarResultID() const { return GetMapScalarResultID(); }
+  bool SetVectorResultID(const KxResultID& id) { return SetMapVectorResultID(id); }
+  const KxResultID& GetVectorResultID() const { return GetMapVectorResultID(); }
+
  private:
+  // Reached through the names above; code that handles every kind of item uses them
+  // through the base class.
+  using KxSceneItemDefinition::GetMapScalarResultID;
+  using KxSceneItemDefinition::GetMapVectorResultID;
+  using KxSceneItemDefinition::SetMapScalarResultID;
+  using KxSceneItemDefinition::SetMapVectorResultID;
+
   KxPartIFS* m_pIFS = nullptr;
   KxNodes* m_pNodes = nullptr;
   KxMatrix4 m_transformation;

@@ -145,6 +145,12 @@ KxDataFEMModel* KxPart::GetDataFEMModel() const
   return state ? state->GetModel(m_partID.d) : nullptr;
 }
 
+bool KxPart::KeysMatch(const KxIntQuad& x, const KxIntQuad& y)
+{
+  auto same = [](int p, int q) { return p < 0 || q < 0 || p == q; };
+  return same(x.a, y.a) && same(x.b, y.b) && same(x.d, y.d);
+}
+
 KxFrameSetPartAttributes* KxPart::GetAttributes() const
 {
   KxFrameSet* frameSet = GetFrameSet();

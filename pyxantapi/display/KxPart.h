@@ -181,6 +181,9 @@ class KxPart : public KxObject {
   // ---- Identity and owner
   KxIntQuad GetPartID() const { return m_partID; }
   void SetPartID(const KxIntQuad& key) { m_partID = key; }
+  // Whether two part keys name the same part: geometry, part and model ID agree, a
+  // negative one on either side matching anything; the state ID does not take part.
+  static bool KeysMatch(const KxIntQuad& x, const KxIntQuad& y);
   int GetIndex() const { return m_iIndex; }
   void SetIndex(int index) { m_iIndex = index; }
   unsigned char GetOwnerType() const { return m_ubOwnerType; }

@@ -106,12 +106,11 @@ KxPart* KxPart::CreateIsoVolumePart(const KxIsoVolume& definition)
 bool KxPart::ResampleResultsTo(const KxCutSurface& definition, KxPart* target)
 {
   if (!m_pFEMPart || !target) return false;
-  const KxDataPartScalarResult* scalar =
-      KxPartDerivedScalar(*this, definition.GetMapScalarResultID());
+  const KxDataPartScalarResult* scalar = KxPartDerivedScalar(*this, definition.GetScalarResultID());
   const KxDataPartScalarResult* contour =
       KxPartDerivedScalar(*this, definition.GetContourResultID());
   const KxDataPartVectorResult* vectors =
-      KxPartDerivedVector(*this, definition.GetMapVectorResultID());
+      KxPartDerivedVector(*this, definition.GetVectorResultID());
 
   KxMatrix4 matrix;
   const bool withMatrix = KxPartDerivedCutSurfaceMatrix(definition, *this, matrix);
@@ -122,10 +121,10 @@ bool KxPart::ResampleResultsTo(const KxCutSurface& definition, KxPart* target)
     return false;
 
   if (target->GetScalarResult())
-    target->GetScalarResult()->SetResultID(definition.GetMapScalarResultID());
+    target->GetScalarResult()->SetResultID(definition.GetScalarResultID());
   if (target->GetContourLines())
     target->GetContourLines()->SetResultID(definition.GetContourResultID());
   if (target->GetNumVectorResults() > 0)
-    target->GetVectorResult(0)->SetResultID(definition.GetMapVectorResultID());
+    target->GetVectorResult(0)->SetResultID(definition.GetVectorResultID());
   return true;
 }

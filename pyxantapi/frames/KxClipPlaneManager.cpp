@@ -6,6 +6,7 @@
 #include "KxDrawContext.h"
 #include "KxPlane.h"
 #include "KxPropertyGroupAPI.h"
+#include "KxSelection.h"
 
 #include "KxFrameSetTestHooks.h"
 
@@ -22,6 +23,11 @@ void KxClipPlane::SetEquation(float a, float b, float c, float d)
   m_fEquation[1] = b;
   m_fEquation[2] = c;
   m_fEquation[3] = d;
+}
+
+KxPlane KxClipPlane::GetPlane() const
+{
+  return KxPlane(m_fEquation[0], m_fEquation[1], m_fEquation[2], m_fEquation[3]);
 }
 
 bool KxClipPlane::GetPropertyGroup(KxPropertyGroupAPI* group, int frameSetID) const
@@ -65,6 +71,11 @@ int KxClipPlaneManager::Add(int id)
   int index = m_apPlanes.Add(plane);
   if (index < 0) delete plane;
   return index;
+}
+
+int KxClipPlaneManager::AddClipPlane(KxClipPlane* plane)
+{
+  return plane ? m_apPlanes.Add(plane) : -1;
 }
 
 bool KxClipPlaneManager::Remove(int id)
@@ -124,4 +135,34 @@ bool KxClipPlaneManager::ApplyClipPlane(KxDrawContext& dc, int id, bool set)
     number++;
   }
   return false;
+}
+
+bool KxClipPlaneManager::GetPickRange(const KxRaySpecification& ray, float* leave,
+                                      float* enter) const
+{
+  const float largest = 3.4028235e38f;
+  // An output the caller set to 0 is not wanted.
+  const bool wantLeave = leave && *leave != 0.0f;
+  const bool wantEnter = enter && *enter != 0.0f;
+  if (wantLeave) *leave = largest;
+  if (wantEnter) *enter = largest;
+  for (int i = 0; i < m_apPlanes.GetSize(); i++) {
+    const KxClipPlane* plane = m_apPlanes.GetAt(i);
+    if (!plane->IsEnabled()) continue;
+    const KxPlane equation = plane->GetPlane();
+    KxVector normal;
+    if (!equation.GetNormal(normal)) continue;
+    const float along = normal.Dot(ray.rayVect);
+    if (along == 0.0f) continue;
+    // The plane through its point nearest the origin, with a unit normal.
+    KxVector onPlane;
+    equation.GetPointClosestToOrigin(onPlane);
+    const float t = normal.Dot(onPlane - ray.rayPoint) / along;
+    if (along < 0.0f) {
+      if (wantLeave && (*leave == largest || t < *leave)) *leave = t;
+    } else if (wantEnter && (*enter == largest || t > *enter)) {
+      *enter = t;
+    }
+  }
+  return true;
 }

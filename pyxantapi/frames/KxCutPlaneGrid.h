@@ -6,6 +6,13 @@
 // plane.
 #include "KxArray.h"  // base class and the per-point arrays
 
+class KxColorLegend;
+class KxCutPlanePartAttributes;
+class KxDrawContext;
+class KxScalarSettings;
+class KxVectorSettings;
+class KxViewSettings;
+
 class KxCutPlaneGrid : public KxVectorArray {
  public:
   // The most points a grid may have.
@@ -28,6 +35,27 @@ class KxCutPlaneGrid : public KxVectorArray {
   KxVectorArray* GetVectors() const { return m_pVectors; }
   KxUbyteArray& GetFlags() { return m_aFlags; }
   const KxUbyteArray& GetFlags() const { return m_aFlags; }
+
+  // The lines, vectors and labels the cut plane's attributes switch on, in that order.
+  // Settings, legend may be null; `scale` is the vector scale when it is not automatic.
+  void Draw(KxDrawContext* dc, const KxViewSettings* settings, bool navigating,
+            const KxCutPlanePartAttributes& attributes, const KxVectorSettings* vectorSettings,
+            const KxScalarSettings* scalarSettings, const KxColorLegend* legend, float scale);
+  // Segments between neighbouring valid points in the view's mesh colour, lifted towards
+  // the viewer by the mesh factor; one batch, or one at a time when the view asks.
+  void DrawLines(KxDrawContext* dc, const KxViewSettings* settings,
+                 const KxCutPlanePartAttributes& attributes);
+  // The vector of every valid point through the context's grid vector drawer, set from
+  // the vector settings; coloured by the legend in colour mode 1.
+  void DrawVectors(KxDrawContext* dc, const KxViewSettings* settings,
+                   const KxCutPlanePartAttributes& attributes,
+                   const KxVectorSettings* vectorSettings, const KxColorLegend* legend,
+                   float scale);
+  // The value of every valid point with a defined scalar that passes the filter, lifted by
+  // the vector-and-label factor; in legend colours with numeric fringe colours.
+  void DrawLabels(KxDrawContext* dc, const KxViewSettings* settings,
+                  const KxCutPlanePartAttributes& attributes,
+                  const KxScalarSettings* scalarSettings, const KxColorLegend* legend);
 
  private:
   KxFloatArray* m_pScalars = nullptr;

@@ -56,8 +56,8 @@ bool KxCutSurfaceManager::GetPropertyGroup(int index, KxPropertyGroupAPI* group,
   group->SetObjectID(0, frameSetID);
   group->SetObjectID(1, item->GetID());
   group->SetString(KX_PS_CU_DESCRIPTION, item->GetName(), true);
-  group->SetIntCoord2D(KX_PR_CU_MAP_SCALAR_RES_ID, item->GetMapScalarResultID(), true);
-  group->SetIntCoord2D(KX_PR_CU_MAP_VECTOR_RES_ID, item->GetMapVectorResultID(), true);
+  group->SetIntCoord2D(KX_PR_CU_MAP_SCALAR_RES_ID, item->GetScalarResultID(), true);
+  group->SetIntCoord2D(KX_PR_CU_MAP_VECTOR_RES_ID, item->GetVectorResultID(), true);
   group->SetIntCoord2D(KX_PR_CU_CONTOUR_LINES_RES_ID, item->GetContourResultID(), true);
   group->SetMatrix(KX_PM_CU_TRANSFORMATION_MATRIX, item->GetTransformationMatrix(), true);
   group->SetBool(KX_PB_CU_VISIBLE_PARTS_ONLY, item->GetVisiblePartsOnly(), true);
@@ -80,10 +80,10 @@ bool KxCutSurfaceManager::ApplyPropertyGroup(int index, const KxPropertyGroup& g
         name = value->GetString();
         break;
       case KX_PR_CU_MAP_SCALAR_RES_ID:
-        item->SetMapScalarResultID(value->GetIntCoord2D());
+        item->SetScalarResultID(value->GetIntCoord2D());
         break;
       case KX_PR_CU_MAP_VECTOR_RES_ID:
-        item->SetMapVectorResultID(value->GetIntCoord2D());
+        item->SetVectorResultID(value->GetIntCoord2D());
         break;
       case KX_PR_CU_CONTOUR_LINES_RES_ID:
         item->SetContourResultID(value->GetIntCoord2D());

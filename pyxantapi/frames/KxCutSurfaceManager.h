@@ -20,21 +20,22 @@ class KxCutSurfaceManager : public KxSceneItemListManager {
   }
   int GetCutSurfaceID(int index) const { return GetItemID(index); }
   const KxString& GetCutSurfaceName(int index) const { return GetCutSurface(index)->GetName(); }
-  const KxResultID& GetMapScalarResultID(int index) const
+  const KxResultID& GetScalarResultID(int index) const
   {
-    return GetCutSurface(index)->GetMapScalarResultID();
+    return GetCutSurface(index)->GetScalarResultID();
   }
   const KxResultID& GetContourResultID(int index) const
   {
     return GetCutSurface(index)->GetContourResultID();
   }
-  const KxResultID& GetMapVectorResultID(int index) const
+  const KxResultID& GetVectorResultID(int index) const
   {
-    return GetCutSurface(index)->GetMapVectorResultID();
+    return GetCutSurface(index)->GetVectorResultID();
   }
+  // One-or-all (index rule of the list); each changed cut surface counts a change.
+  void SetScalarResultID(int index, const KxResultID& id) { SetMapScalarResultID(index, id); }
   using KxSceneItemListManager::SetContourResultID;
-  using KxSceneItemListManager::SetMapScalarResultID;
-  using KxSceneItemListManager::SetMapVectorResultID;
+  void SetVectorResultID(int index, const KxResultID& id) { SetMapVectorResultID(index, id); }
   int FindCutSurfaceIndex(int id) const { return FindIndex(id); }
   int GetCurrentCutSurfaceID() const { return GetCurrentID(); }
   int GetCurrentCutSurfaceIndex() const { return GetCurrentIndex(); }
@@ -57,6 +58,11 @@ class KxCutSurfaceManager : public KxSceneItemListManager {
 
   KxSceneItemDefinition& GetTemplateDefinition() override { return m_template; }
   KxFrameSetPartAttributes& GetTemplateAttributes() override { return m_templateAttributes; }
+
+ private:
+  // A cut surface's results go by the names above.
+  using KxSceneItemListManager::SetMapScalarResultID;
+  using KxSceneItemListManager::SetMapVectorResultID;
 
  protected:
   KxSceneItemDefinition* CreateDefinition() const override;

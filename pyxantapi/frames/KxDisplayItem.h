@@ -53,7 +53,12 @@ class KxDisplayParticleTrace;
 template <class T>
 class KxDisplayItemArray : public KxTemplateIPArray_NRP<T*> {};
 typedef KxDisplayItemArray<KxDisplayCutPlane> KxDisplayCutPlaneArray;
-typedef KxDisplayItemArray<KxDisplayCutSurface> KxDisplayCutSurfaceArray;
+class KxDisplayCutSurfaceArray : public KxDisplayItemArray<KxDisplayCutSurface> {
+ public:
+  // The first displayed cut surface at or after `start` with the definition ID; -1 when
+  // none.
+  int FindIndex(int id, int start) const;
+};
 typedef KxDisplayItemArray<KxDisplayIsoSurface> KxDisplayIsoSurfaceArray;
 typedef KxDisplayItemArray<KxDisplayIsoVolume> KxDisplayIsoVolumeArray;
 typedef KxDisplayItemArray<KxDisplayParticleTrace> KxDisplayParticleTraceArray;

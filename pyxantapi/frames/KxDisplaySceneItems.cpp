@@ -4,11 +4,17 @@
 #include <cmath>
 #include <new>
 
+#include <GL/gl.h>
+
 #include "KxArray.h"
 #include "KxBoundingBox.h"
+#include "KxColorLegend.h"
 #include "KxCutPlaneGrid.h"
 #include "KxDataResults.h"
 #include "KxDisplayNodes.h"
+#include "KxDrawContext.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetPartAttributes.h"
 #include "KxFrameSetTestHooks.h"
 #include "KxGeometryMath.h"
 #include "KxMath.h"
@@ -16,7 +22,11 @@
 #include "KxPart.h"
 #include "KxPartIFS.h"
 #include "KxPartResults.h"
+#include "KxPartDrawSettings.h"
 #include "KxPartScalarResult.h"
+#include "KxScalarSettings.h"
+#include "KxShapes.h"
+#include "KxVectorSettings.h"
 #include "KxRange.h"
 
 // ------------------------------------------------------------------ parts
@@ -102,10 +112,76 @@ void KxDisplayPartsItem::Draw(KxDrawContext* dc, const KxViewSettings* settings,
 {
   if (!dc) return;
   for (int i = 0; i < GetNumParts(); i++)
-    if (KxPart* part = GetPart(i)) part->Draw(*dc, settings, navigating);
+    if (KxPart* part = GetPart(i)) part->Draw(*dc, settings, navigating, true, 0);
 }
 
 // ------------------------------------------------------------------ kinds
+
+void KxDisplayCutPlane::Draw(KxDrawContext* dc, const KxViewSettings* settings, bool navigating,
+                             const KxCutPlanePartAttributes& attributes)
+{
+  if (!dc) return;
+  const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
+  // Lines and arrows lie in the slice: pushing its polygons back keeps them visible.
+  const bool offset = attributes.GetDrawStyle() == 0 && view.polygonOffset &&
+                      (attributes.showRegularGridLines || attributes.showRegularGridVectors ||
+                       attributes.Vector().drawVectors);
+  float scale = 1.0f;
+  bool scaleFound = false;
+  KxFrameSet* frameSet = nullptr;
+  for (int i = 0; i < GetNumParts(); i++) {
+    KxPart* part = GetPart(i);
+    if (!part) continue;
+    if (!frameSet) frameSet = part->GetFrameSet();
+    if (offset) {
+      glPolygonOffset(1.0f, 1.0f);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+    }
+    part->Draw(*dc, settings, navigating);
+    if (offset) glDisable(GL_POLYGON_OFFSET_FILL);
+    if (!scaleFound && part->GetNumVectorResults() > 0 && part->GetVectorResult(0)) {
+      scale = part->GetVectorResult(0)->GetScaleFactor();
+      scaleFound = true;
+    }
+  }
+
+  const KxResultID& vectorID = m_definition.GetMapVectorResultID();
+  const KxResultID& scalarID = m_definition.GetMapScalarResultID();
+  const bool hasVector = vectorID.first >= 0, hasScalar = scalarID.first >= 0;
+  if (m_pGrid && m_pGrid->GetNumPoints() > 0) {
+    const KxVectorSettings* vectorSettings =
+        hasVector && frameSet ? frameSet->GetVectorSettings(vectorID) : nullptr;
+    if (vectorSettings) scale *= vectorSettings->GetVectorScaleFactor();
+    KxResultID scalar = scalarID;
+    KxScalarSettings* scalarSettings =
+        hasScalar && frameSet ? frameSet->GetScalarSettings(scalar) : nullptr;
+    const KxColorLegend* legend =
+        hasScalar && frameSet ? frameSet->GetColorLegend(0, scalarID) : nullptr;
+    m_pGrid->Draw(dc, settings, navigating, attributes, vectorSettings, scalarSettings, legend,
+                  scale);
+  }
+
+  if (!m_definition.GetShowResultant() || !hasVector) return;
+  // An undefined or zero sum has no direction to show.
+  const KxVector& sum = m_vectorSum;
+  if (sum.IsUndefined() || m_center.IsUndefined()) return;
+  const float length = sum.Length();
+  if (!(length > 0.0f) || !std::isfinite(length)) return;
+  const KxVector direction = sum * (dc->GetModelSize() / 10.0f / length);
+  dc->SetColorMaterial(true);
+  dc->SetLighting(true);
+  dc->SetSmoothShading(true);
+  glColor3ub(255, 0, 255);
+  const float arrowLength = direction.Length();
+  KxDrawSolidArrow(m_center, m_center + direction, 0.03f * arrowLength, 0.2f, 2.0f, 30, true, true);
+  const KxString position = KxString::Formatted("Position: [%.3f, %.3f, %.3f]", double(m_center.x),
+                                                double(m_center.y), double(m_center.z));
+  const KxString text = KxString::Formatted("%.3f [%.3f, %.3f, %.3f]\n", double(length),
+                                            double(sum.x), double(sum.y), double(sum.z)) +
+                        position;
+  const unsigned char magenta[3] = {255, 0, 255};
+  dc->QueueLabelAt(text, m_center + direction * 1.02f, magenta);
+}
 
 KxDisplayCutPlane::~KxDisplayCutPlane()
 {
@@ -167,6 +243,33 @@ void KxDisplayCutPlane::ComputeVectorSum(const KxResultID& result)
 }
 
 KxDisplayCutSurface::~KxDisplayCutSurface() = default;
+
+int KxDisplayCutSurfaceArray::FindIndex(int id, int start) const
+{
+  for (int i = start < 0 ? 0 : start; i < GetSize(); i++) {
+    const KxDisplayCutSurface* item = GetAt(i);
+    if (item && item->GetID() == id) return i;
+  }
+  return -1;
+}
+
+int KxDisplayCutSurface::FindPart(const KxIntQuad& key, int start) const
+{
+  for (int i = start < 0 ? 0 : start; i < GetNumParts(); i++) {
+    const KxPart* part = GetPart(i);
+    if (part && KxPart::KeysMatch(part->GetPartID(), key)) return i;
+  }
+  return -1;
+}
+
+bool KxDisplayCutSurface::SetVectorScale(float scale, const KxResultID& result)
+{
+  if (result != m_definition.GetVectorResultID()) return true;
+  bool any = false;
+  for (int i = 0; i < GetNumParts(); i++)
+    if (KxPart* part = GetPart(i)) any |= part->SetVectorScale(scale, result);
+  return any;
+}
 
 void KxDisplayCutSurface::SetDefinition(const KxCutSurface& definition)
 {

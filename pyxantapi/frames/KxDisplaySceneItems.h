@@ -10,6 +10,7 @@
 
 class KxBoundingBox;
 class KxCutPlaneGrid;
+class KxCutPlanePartAttributes;
 class KxFloatRangeID;
 class KxPart;
 class KxPartPtrArray;
@@ -76,6 +77,13 @@ class KxDisplayCutPlane : public KxDisplayPartsItem {
   const KxVector& GetCenter() const { return m_center; }
   const KxVector& GetVectorSum() const { return m_vectorSum; }
 
+  using KxDisplayPartsItem::Draw;
+  // The slice's parts (polygon offset under the grid's lines and vectors, and under part
+  // vectors, when the view has it), the grid with the frame set's settings and legend of
+  // the mapped results, and the resultant arrow with its label.
+  void Draw(KxDrawContext* dc, const KxViewSettings* settings, bool navigating,
+            const KxCutPlanePartAttributes& attributes);
+
  private:
   KxCutPlane m_definition;
   KxCutPlaneGrid* m_pGrid = nullptr;
@@ -89,6 +97,12 @@ class KxDisplayCutSurface : public KxDisplayPartsItem {
   void SetDefinition(const KxCutSurface& definition);
   const KxCutSurface& GetDefinition() const { return m_definition; }
   const KxSceneItemDefinition& GetDefinitionBase() const override { return m_definition; }
+  int GetID() const { return m_definition.GetID(); }
+  // The first part from `start` on whose key matches (KxPart::KeysMatch); -1 when none.
+  int FindPart(const KxIntQuad& key, int start) const;
+  // True at once for another result than the mapped vector one; else sets the scale of
+  // that result in every part and says whether any part had it.
+  bool SetVectorScale(float scale, const KxResultID& result);
 
  private:
   KxCutSurface m_definition;

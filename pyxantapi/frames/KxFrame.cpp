@@ -233,23 +233,11 @@ void KxFrame::RemoveParts(int from)
   if (from >= 0 && from < m_apParts.GetSize()) m_apParts.SetSize(from);
 }
 
-namespace {
-
-// Elements a, b and d of two part keys agree, a negative element on either side matching
-// anything; the state ID does not take part.
-bool kxframe_KeysMatch(const KxIntQuad& x, const KxIntQuad& y)
-{
-  auto same = [](int p, int q) { return p < 0 || q < 0 || p == q; };
-  return same(x.a, y.a) && same(x.b, y.b) && same(x.d, y.d);
-}
-
-}  // namespace
-
 KxPart* KxFrame::FindPartByID(const KxIntQuad& key) const
 {
   for (int i = 0; i < m_apParts.GetSize(); i++) {
     KxPart* part = m_apParts.GetAt(i);
-    if (part && kxframe_KeysMatch(part->GetPartID(), key)) return part;
+    if (part && KxPart::KeysMatch(part->GetPartID(), key)) return part;
   }
   return nullptr;
 }

@@ -455,8 +455,15 @@ bool KxFrame::DrawCutPlanes(KxDrawContext* dc, const KxFrameDrawPass& pass)
     const int clipID = definition ? definition->GetAssociatedClipPlaneID() : -1;
     // A plane that cuts along its own clip plane would be clipped away by it.
     if (clipID >= 0 && clip) clip->ApplyClipPlane(*dc, clipID, false);
-    if (KxDisplayCutPlane* item = GetDisplayCutPlane(i))
-      item->Draw(dc, pass.viewSettings, pass.navigating, definition);
+    KxCutPlanePartAttributes* attributes = definitions && i < definitions->GetNumCutPlanes()
+                                               ? definitions->GetCutPlaneAttributes(i)
+                                               : nullptr;
+    if (KxDisplayCutPlane* item = GetDisplayCutPlane(i)) {
+      if (attributes)
+        item->Draw(dc, pass.viewSettings, pass.navigating, *attributes);
+      else
+        item->Draw(dc, pass.viewSettings, pass.navigating, definition);
+    }
     if (clipID >= 0 && clip) clip->ApplyClipPlane(*dc, clipID, true);
   }
   return true;

@@ -152,25 +152,24 @@ void KxSceneItemListManager::SetPartAttributes(int index,
   for (int i = first; i <= last; i++) CopyAttributes(*GetPartAttributes(i), attributes);
 }
 
-int KxSceneItemListManager::FindBy(const KxResultID& (KxSceneItemDefinition::*get)() const,
-                                   const KxResultID& id) const
+int KxSceneItemListManager::FindByResult(int kind, const KxResultID& id) const
 {
+  using Get = const KxResultID& (KxSceneItemDefinition::*)() const;
+  Get get = nullptr;
+  switch (kind) {
+    case KX_ITEM_MAP_SCALAR_RESULT:
+      get = &KxSceneItemDefinition::GetMapScalarResultID;
+      break;
+    case KX_ITEM_CONTOUR_RESULT:
+      get = &KxSceneItemDefinition::GetContourResultID;
+      break;
+    case KX_ITEM_MAP_VECTOR_RESULT:
+      get = &KxSceneItemDefinition::GetMapVectorResultID;
+      break;
+    default:
+      return -1;
+  }
   for (int i = 0; i < GetNumItems(); i++)
     if ((GetDefinition(i)->*get)() == id) return i;
   return -1;
-}
-
-int KxSceneItemListManager::FindByMapScalarResult(const KxResultID& id) const
-{
-  return FindBy(&KxSceneItemDefinition::GetMapScalarResultID, id);
-}
-
-int KxSceneItemListManager::FindByContourResult(const KxResultID& id) const
-{
-  return FindBy(&KxSceneItemDefinition::GetContourResultID, id);
-}
-
-int KxSceneItemListManager::FindByMapVectorResult(const KxResultID& id) const
-{
-  return FindBy(&KxSceneItemDefinition::GetMapVectorResultID, id);
 }

@@ -6,6 +6,13 @@
 // item; any other index changes nothing, so that a stale index never edits another item.
 #include "KxSceneItemManager.h"  // base class
 
+// The result of an item that a search compares.
+enum KxSceneItemResultKind : int {
+  KX_ITEM_MAP_SCALAR_RESULT = 0,
+  KX_ITEM_CONTOUR_RESULT = 1,
+  KX_ITEM_MAP_VECTOR_RESULT = 2,
+};
+
 class KxSceneItemListManager : public KxSceneItemManagerBase {
  public:
   // addSite names the operation and sourceFile the file in allocation failures.
@@ -47,10 +54,9 @@ class KxSceneItemListManager : public KxSceneItemManagerBase {
   // Copies the record into the attributes of the items (the attribute copy).
   void SetPartAttributes(int index, const KxFrameSetPartAttributes& attributes);
 
-  // The first item with the result in that role, -1 when none.
-  int FindByMapScalarResult(const KxResultID& id) const;
-  int FindByContourResult(const KxResultID& id) const;
-  int FindByMapVectorResult(const KxResultID& id) const;
+  // The first item with the result in the role of `kind` (KxSceneItemResultKind); -1 when
+  // none or for another kind.
+  int FindByResult(int kind, const KxResultID& id) const;
 
   // What new items start from.
   virtual KxSceneItemDefinition& GetTemplateDefinition() = 0;
@@ -68,8 +74,6 @@ class KxSceneItemListManager : public KxSceneItemManagerBase {
   const char* GetAddSite() const { return m_addSite; }
 
  private:
-  int FindBy(const KxResultID& (KxSceneItemDefinition::*get)() const, const KxResultID& id) const;
-
   const char* m_addSite;
   const char* m_sourceFile;
   int m_iCurrentID = -1;

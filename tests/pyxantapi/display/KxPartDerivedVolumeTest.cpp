@@ -187,9 +187,9 @@ TEST_F(KxPartDerivedVolumeTest, ResampleResultsToACutSurface)
   placement.Translate(10, 0, 0);
   t.part->SetTransformationMatrix(&placement);
   KxCutSurface definition;
-  definition.SetMapScalarResultID(KxResultID(2, 0));
+  definition.SetScalarResultID(KxResultID(2, 0));
   definition.SetContourResultID(KxResultID(1, 0));
-  definition.SetMapVectorResultID(KxResultID(3, 0));
+  definition.SetVectorResultID(KxResultID(3, 0));
 
   // Surface nodes in world coordinates: on node 10 of the part as drawn, and outside.
   KxRefPtr<KxNodes> nodes(new KxNodes);

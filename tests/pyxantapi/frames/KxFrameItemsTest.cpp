@@ -249,7 +249,7 @@ TEST_F(KxFrameItemsTest, ReadyMadeItemsComeFromTheInterface)
   ifs->SetIFS(triangles.get());
   surfaces->GetCutSurface(0)->SetIFS(ifs.get());
   surfaces->GetCutSurface(0)->SetNodes(nodes.get());
-  surfaces->GetCutSurface(0)->SetMapScalarResultID(kFgTemperature);
+  surfaces->GetCutSurface(0)->SetScalarResultID(kFgTemperature);
 
   KxFrame* frame = Frame(1);
   ClearMessages();

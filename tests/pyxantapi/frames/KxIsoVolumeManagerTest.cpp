@@ -95,8 +95,8 @@ TEST(KxIsoVolumeManagerTest, SettersFollowTheIndexRuleAndCountOnlyChanges)
   EXPECT_EQ(c + 2, m.GetIsoVolume(1)->GetChangeCounter());
 
   EXPECT_EQ(0, m.FindByIsoScalarResult(KxResultID(3, -1)));
-  EXPECT_EQ(0, m.FindByMapScalarResult(KxResultID(5, 1)));
-  EXPECT_EQ(-1, m.FindByMapScalarResult(KxResultID(8, -1)));
+  EXPECT_EQ(0, m.FindByResult(KX_ITEM_MAP_SCALAR_RESULT, KxResultID(5, 1)));
+  EXPECT_EQ(-1, m.FindByResult(KX_ITEM_MAP_SCALAR_RESULT, KxResultID(8, -1)));
   KxIntPairArray ids;
   EXPECT_EQ(2, m.GetUsedScalarResultIDs(ids));
   EXPECT_EQ(KxResultID(3, -1), ids.Get(0));

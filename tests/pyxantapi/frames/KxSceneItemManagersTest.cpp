@@ -11,11 +11,14 @@
 #include "KxAPIPropertyIDs.h"
 #include "KxCutPlaneManager.h"
 #include "KxCutSurfaceManager.h"
+#include "KxDisplaySceneItems.h"
 #include "KxFrameSetTestHooks.h"
 #include "KxIntPairArray.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxNodes.h"
+#include "KxPart.h"
 #include "KxPartIFS.h"
+#include "KxPartResults.h"
 #include "KxPropertyGroupAPI.h"
 #include "KxPropertyValue.h"
 #include "SceneItemTestSupport.h"
@@ -109,7 +112,7 @@ TEST(KxSceneItemManagersTest, RemovingTheCurrentItemHandsItOn)
 TEST(KxSceneItemManagersTest, OneOrAllSettersFollowTheIndexRule)
 {
   KxCutSurfaceManager m;
-  m.SetMapScalarResultID(-1, KxResultID(1, 0));  // an empty list: nothing
+  m.SetScalarResultID(-1, KxResultID(1, 0));  // an empty list: nothing
   for (int i = 0; i < 3; i++) m.Add(i);
   int counters[3];
   for (int i = 0; i < 3; i++) counters[i] = m.GetCutSurface(i)->GetChangeCounter();
@@ -153,8 +156,8 @@ TEST(KxSceneItemManagersTest, OneOrAllSettersFollowTheIndexRule)
   iso.SetContourResultID(0, KxResultID(6, 0));
   iso.SetMapScalarResultID(-1, KxResultID(5, 0));
   EXPECT_EQ(1, iso.FindByIsoScalarResult(KxResultID(5, 0)));
-  EXPECT_EQ(0, iso.FindByContourResult(KxResultID(6, 0)));
-  EXPECT_EQ(-1, iso.FindByMapVectorResult(KxResultID(5, 0)));
+  EXPECT_EQ(0, iso.FindByResult(KX_ITEM_CONTOUR_RESULT, KxResultID(6, 0)));
+  EXPECT_EQ(-1, iso.FindByResult(KX_ITEM_MAP_VECTOR_RESULT, KxResultID(5, 0)));
   KxIntPairArray ids;
   EXPECT_EQ(2, iso.GetScalarResultIDs(ids));
   EXPECT_EQ(0, iso.GetVectorResultIDs(ids));
@@ -225,9 +228,9 @@ TEST(KxSceneItemManagersTest, GroupsRoundTripAndRepeatingThemCountsNothing)
   surface->SetIFS(ifs.get());
   surface->SetNodes(nodes.get());
   surface->SetTransformationMatrix(shift);
-  surface->SetMapScalarResultID(KxResultID(1, 0));
+  surface->SetScalarResultID(KxResultID(1, 0));
   surface->SetContourResultID(KxResultID(2, 0));
-  surface->SetMapVectorResultID(KxResultID(3, 0));
+  surface->SetVectorResultID(KxResultID(3, 0));
   surface->SetVisiblePartsOnly(true);
   kxsimt_RoundTrip(surfaces, 11);
 
@@ -321,3 +324,85 @@ TEST(KxSceneItemManagersTest, CutSurfaceGroupsTakeOnlyObjectsOfTheirKind)
 }
 
 }  // namespace
+
+TEST(KxSceneItemManagersTest, FindByResultComparesTheRoleAsked)
+{
+  KxCutSurfaceManager m;
+  for (int i = 0; i < 2; i++) m.Add(i);
+  m.SetScalarResultID(0, KxResultID(1, 0));
+  m.SetContourResultID(1, KxResultID(1, 0));
+  m.SetVectorResultID(1, KxResultID(2, 0));
+  EXPECT_TRUE(m.GetScalarResultID(0) == KxResultID(1, 0));
+  EXPECT_TRUE(m.GetVectorResultID(1) == KxResultID(2, 0));
+  const struct {
+    int kind;
+    KxResultID id;
+    int index;
+  } cases[] = {
+      {KX_ITEM_MAP_SCALAR_RESULT, KxResultID(1, 0), 0},
+      {KX_ITEM_CONTOUR_RESULT, KxResultID(1, 0), 1},
+      {KX_ITEM_MAP_VECTOR_RESULT, KxResultID(2, 0), 1},
+      {KX_ITEM_MAP_VECTOR_RESULT, KxResultID(1, 0), -1},
+      {KX_ITEM_MAP_SCALAR_RESULT, KxResultID(1, 1), -1},  // the section counts
+      {7, KxResultID(1, 0), -1},                          // no such role
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.index, m.FindByResult(c.kind, c.id)) << c.kind << " " << c.id.first;
+}
+
+TEST(KxDisplayCutSurfaceTest, PartsByKeyVectorScalesAndTheFramesList)
+{
+  KxDisplayCutSurface item;
+  KxCutSurface definition;
+  definition.SetID(4);
+  definition.SetVectorResultID(KxResultID(3, -1));
+  item.SetDefinition(definition);
+  EXPECT_EQ(4, item.GetID());
+  // (geometry, part, state, model), set field by field.
+  const auto key = [](int a, int b, int c, int d) {
+    KxIntQuad q;
+    q.a = a;
+    q.b = b;
+    q.c = c;
+    q.d = d;
+    return q;
+  };
+  const KxIntQuad keys[] = {key(1, 1, 0, 0), key(1, 2, 0, 0), key(1, 1, 5, 0)};
+  KxRefPtr<KxPartVectorResult> vectors(new KxPartVectorResult);
+  vectors->SetResultID(KxResultID(3, -1));
+  for (int i = 0; i < 3; i++) {
+    auto* part = new KxPart(KX_PART_OWNER_CUT_SURFACE);
+    part->SetPartID(keys[i]);
+    if (i == 1) ASSERT_EQ(0, part->AddVectorResult(vectors.get()));
+    ASSERT_EQ(i, item.AddPart(part));
+  }
+  // The state ID takes no part; a negative ID matches anything.
+  const struct {
+    KxIntQuad key;
+    int start, index;
+  } finds[] = {
+      {key(1, 1, 9, 0), 0, 0},  {key(1, 1, 0, 0), 1, 2},  {key(1, 3, 0, 0), 0, -1},
+      {key(-1, 2, 0, 0), 0, 1}, {key(1, 1, 0, 0), 3, -1}, {key(1, 1, 0, 7), 0, -1},
+  };
+  for (const auto& f : finds) EXPECT_EQ(f.index, item.FindPart(f.key, f.start)) << f.start;
+
+  EXPECT_TRUE(item.SetVectorScale(2.5f, KxResultID(3, -1)));
+  EXPECT_EQ(2.5f, vectors->GetScaleFactor());
+  EXPECT_TRUE(item.SetVectorScale(7.0f, KxResultID(9, -1)));  // not its vector result
+  EXPECT_EQ(2.5f, vectors->GetScaleFactor());
+  item.GetPart(1)->RemoveVectorResult(0);
+  EXPECT_FALSE(item.SetVectorScale(1.0f, KxResultID(3, -1)));  // no part has it
+
+  KxDisplayCutSurfaceArray list;
+  for (int id : {4, 7, 4}) {
+    auto* shown = new KxDisplayCutSurface;
+    KxCutSurface d;
+    d.SetID(id);
+    shown->SetDefinition(d);
+    ASSERT_GE(list.Add(shown), 0);
+  }
+  EXPECT_EQ(0, list.FindIndex(4, 0));
+  EXPECT_EQ(2, list.FindIndex(4, 1));
+  EXPECT_EQ(-1, list.FindIndex(7, 2));
+  EXPECT_EQ(-1, list.FindIndex(5, 0));
+}
