@@ -1,0 +1,638 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KxArray.h"
+#include "KxDataFEMElements.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxFxTestSupport.h"
+#include "KxIFS.h"
+#include "KxOKxFxBlocks.h"
+#include "KxOKxFxDatabase.h"
+#include "KxPartIFS.h"
+#include "KxVector.h"
+
+namespace {
+
+std::string MemberText(KxFxAccess& access, const std::string& name)
+{
+  KxUbyteArray bytes;
+  if (!access.ReadData(Kx(name.c_str()), &bytes)) return "(missing)";
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()),
+                     static_cast<size_t>(bytes.GetCount()));
+}
+
+KxIntArray Ints(std::initializer_list<int> values)
+{
+  KxIntArray a;
+  for (int v : values) a.Add(v);
+  return a;
+}
+
+std::string Err(const KxErrorBase& object)
+{
+  const KxError* e = object.GetErrorRecord();
+  return e ? ToUtf8(e->GetText()) : std::string("(no error)");
+}
+
+std::vector<int> Vec(const KxIntArray& a)
+{
+  return std::vector<int>(a.GetData(), a.GetData() + a.GetCount());
+}
+
+template <class Block>
+KxRefPtr<Block> Make(KxFxDatabase* db, int id)
+{
+  return KxRefPtr<Block>(new Block(db, id));
+}
+
+// The blocks of one small model: nodes with ids, two element groups with ids, cross
+// sections and properties, a face set of a triangle and a quad, and a classic geometry.
+void WriteModel(KxFxDatabase& db)
+{
+  auto nodes = Make<KxFxNodeBlock>(&db, 1);
+  KxVectorArray positions;
+  for (int i = 0; i < 5; ++i) positions.Add(KxVector(i * 1.5f, -i, 0.25f * i));
+  KxIntArray ids = Ints({30, 10, 20, 40, 50});
+  ASSERT_TRUE(nodes->SetNodes(positions, &ids));
+  ASSERT_TRUE(nodes->WriteBlock());
+
+  auto elements = Make<KxFxElementBlock>(&db, 2);
+  elements->SetNodeBlockID(1);
+  elements->SetCrossSectionsID(4);
+  elements->SetNumEccPerElement(2);
+  auto tri = KxFxElementBlock::CreateElementGroup();
+  tri->m_iElementType = 2;
+  tri->m_iNumElements = 1;
+  tri->m_aConnectivity = Ints({0, 1, 2});
+  tri->m_aIDs = Ints({5});
+  tri->m_aCrossSectionMapping = Ints({3});
+  tri->m_aDirections.Add(KxVector(0, 0, 1));
+  tri->m_aEccentricities.Add(KxVector(1, 2, 3));
+  tri->m_aEccentricities.Add(KxVector(4, 5, 6));
+  ASSERT_TRUE(elements->AddElementGroup(tri));
+  auto quads = KxFxElementBlock::CreateElementGroup();
+  quads->m_iElementType = 4;
+  quads->m_iNumElements = 2;
+  quads->m_aConnectivity = Ints({0, 1, 3, 2, 1, 2, 4, 3});
+  quads->m_aIDs = Ints({6, 7});
+  ASSERT_TRUE(elements->AddElementGroup(quads));
+  ASSERT_TRUE(elements->AddProperties(KxIntArray()));
+  ASSERT_TRUE(elements->AddProperties(Ints({7, 8, 9})));
+  ASSERT_TRUE(elements->WriteBlock());
+
+  auto faces = Make<KxFxIndexedFaceSetBlock>(&db, 3);
+  faces->SetNodeBlockID(1);
+  ASSERT_TRUE(faces->Allocate(2, 7, true));
+  const int triangle[] = {0, 1, 2}, quad[] = {2, 1, 3, 4};
+  ASSERT_TRUE(faces->AddPolygon(triangle, 3, 100));
+  ASSERT_TRUE(faces->AddPolygon(quad, 4, 101));
+  ASSERT_TRUE(faces->WriteBlock());
+
+  auto geometry = Make<KxFxGeometryBlock>(&db, 1);
+  geometry->SetName(Kx("Model"));
+  ASSERT_TRUE(geometry->SetNumStates(2));
+  for (int s = 0; s < 2; ++s) {
+    KxFxGeometryState* state = geometry->GetState(s);
+    state->m_iStateID = s + 1;
+    state->m_iGeometryID = s == 0 ? 1 : 3;
+    if (s == 1) state->m_aAPIGeometryIDs = Ints({8, 9});
+    std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
+    part->m_iBlockID = s == 0 ? 2 : 3;
+    part->m_iBlockType = s == 0 ? KX_FX_BLOCK_ELEMENTS : KX_FX_BLOCK_INDEXED_FACE_SET;
+    part->m_iPartID = 7;
+    part->m_sPartName = Kx("Wheel");
+    part->m_iAPIGeometryID = 9;
+    state->m_apParts.push_back(std::move(part));
+  }
+  ASSERT_TRUE(geometry->WriteBlock());
+}
+
+// A model written in both member forms, the archive closed, opened again read-only and
+// parsed: every block comes back with what was written.
+TEST(KxFxBlocks, ModelRoundTripsThroughTheArchiveInBinaryAndText)
+{
+  for (bool text : {false, true}) {
+    SCOPED_TRACE(text ? "text" : "binary");
+    KxFxMemFile mem;
+    {
+      KxFxAccess access;
+      ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+      KxFxDatabase db(&access);
+      db.SetTextData(text);
+      ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
+      WriteModel(db);
+      ASSERT_TRUE(db.WriteTOC());
+      if (text) {
+        // Face-set ends are negated, element references stored from 1.
+        EXPECT_EQ(MemberText(access, "Database001\\IndexedFaceSet\\IndexedFaceSet0003.txt"),
+                  "1\n2\n-3\n3\n2\n4\n-5\n");
+        EXPECT_EQ(MemberText(access, "Database001\\Elements\\Elements0002-0001.txt"), "1\n2\n3\n");
+        EXPECT_EQ(MemberText(access, "Database001\\Elements\\Elements0002-0002-Properties.txt"),
+                  "7\n8\n9\n");
+        EXPECT_EQ(MemberText(access, "Database001\\Elements\\Elements0002-0001-Properties.txt"),
+                  "(missing)");
+      }
+      ASSERT_TRUE(access.Close());
+    }
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(mem.file, 1));
+    KxFxDatabase db(&access);
+    ASSERT_TRUE(db.Parse(Kx("Database001\\Database.xml"))) << Err(db);
+    EXPECT_EQ(db.GetID(), 1);
+    EXPECT_TRUE(db.GetSourceName() == u"model.src");
+    EXPECT_EQ(db.GetNumBlocks(KX_FX_BLOCK_NODES), 1);
+    EXPECT_EQ(db.GetNextBlockID(KX_FX_BLOCK_INDEXED_FACE_SET), 4);
+    EXPECT_EQ(db.GetNextBlockID(KX_FX_BLOCK_RESULTS), 1);
+
+    auto* nodes = static_cast<KxFxNodeBlock*>(db.GetBlock(KX_FX_BLOCK_NODES, 1));
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_TRUE(nodes->IsMetaDataRead());
+    EXPECT_EQ(nodes->GetNumNodes(), 5);  // from the metadata alone
+    EXPECT_FALSE(nodes->IsLoaded());
+    ASSERT_TRUE(nodes->ReadBlock());
+    EXPECT_EQ(nodes->GetNodes()[3].x, 4.5f);
+    EXPECT_EQ(nodes->GetNodeIndex(10), 1);
+    EXPECT_EQ(nodes->GetNodeIndex(15), -1);
+
+    auto* elements = static_cast<KxFxElementBlock*>(db.GetBlock(KX_FX_BLOCK_ELEMENTS, 2));
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(elements->GetNumElements(), 3);
+    EXPECT_EQ(elements->GetNodeBlockID(), 1);
+    ASSERT_TRUE(elements->ReadBlock());
+    ASSERT_EQ(elements->GetNumElementGroups(), 2);
+    const KxFxElementGroup* g0 = elements->GetElementGroup(0);
+    const KxFxElementGroup* g1 = elements->GetElementGroup(1);
+    EXPECT_EQ(g0->m_iElementType, 2);
+    EXPECT_EQ(Vec(g0->m_aConnectivity), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Vec(g1->m_aConnectivity), (std::vector<int>{0, 1, 3, 2, 1, 2, 4, 3}));
+    EXPECT_EQ(Vec(g0->m_aCrossSectionMapping), (std::vector<int>{3}));
+    ASSERT_EQ(g0->m_aEccentricities.GetCount(), 2);
+    EXPECT_EQ(g0->m_aEccentricities[1].y, 5.0f);
+    EXPECT_EQ(g1->m_aCrossSectionMapping.GetCount(), 0);
+    EXPECT_EQ(elements->GetCrossSectionsID(), 4);
+    EXPECT_EQ(elements->GetNumEccPerElement(), 2);
+    ASSERT_EQ(elements->GetNumProperties(), 1);
+    EXPECT_EQ(Vec(*elements->GetProperties(0)), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(elements->GetElementIndex(7), 2);
+    EXPECT_EQ(elements->GetElementIndex(9), -1);
+    KxIntArray combined;
+    ASSERT_TRUE(elements->GetCombinedElementIDArray(&combined));
+    EXPECT_EQ(Vec(combined), (std::vector<int>{5, 6, 7}));
+    KxRefPtr<KxDataFEMElements> fem(elements->GetFEMElements());
+    ASSERT_TRUE(fem);
+    ASSERT_EQ(fem->GetNumElements(), 3);
+    EXPECT_EQ(fem->GetElementType(0), 2);
+    EXPECT_EQ(fem->GetElementType(2), 4);
+    EXPECT_EQ(fem->GetElementStart(2), 7);
+    EXPECT_EQ(fem->GetElementNodes(2)[2], 4);
+    EXPECT_EQ((*fem->GetUserIDs())[1], 6);
+
+    auto* faces =
+        static_cast<KxFxIndexedFaceSetBlock*>(db.GetBlock(KX_FX_BLOCK_INDEXED_FACE_SET, 3));
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(faces->GetNodeBlockID(), 1);
+    KxRefPtr<KxPartIFS> ifs(faces->GetIFS());
+    ASSERT_TRUE(ifs);
+    EXPECT_EQ(Vec(faces->GetConnects()), (std::vector<int>{0, 1, 2, 2, 1, 3, 4}));
+    EXPECT_EQ(Vec(faces->GetPolygonStarts()), (std::vector<int>{0, 3}));
+    EXPECT_EQ(Vec(*faces->GetIDs()), (std::vector<int>{100, 101}));
+    EXPECT_EQ(ifs->GetNumPolygons(), 2);
+    EXPECT_EQ(ifs->GetPolygonNodes(1)[3], 4);
+
+    KxFxGeometryBlock* geometry = db.GetGeometryBlock();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_TRUE(geometry->ReadBlock());
+    EXPECT_TRUE(geometry->GetName() == u"Model");
+    ASSERT_EQ(geometry->GetNumStates(), 2);
+    EXPECT_EQ(geometry->FindStateByID(2), geometry->GetState(1));
+    EXPECT_EQ(geometry->FindStateByID(5), nullptr);
+    EXPECT_EQ(geometry->FindStateByAPIGeometryIDs(Ints({8, 9})), geometry->GetState(1));
+    EXPECT_EQ(geometry->FindStateByAPIGeometryIDs(Ints({8})), nullptr);
+    EXPECT_EQ(geometry->FindStateByAPIGeometryID(9), geometry->GetState(1));
+    EXPECT_EQ(geometry->GetState(0)->m_aAPIGeometryIDs.GetCount(), 0);
+    EXPECT_EQ(geometry->FindGeometryIDOfBlock(KX_FX_BLOCK_INDEXED_FACE_SET, 3), 3);
+    int type = -1;
+    EXPECT_EQ(geometry->FindPartBlock(9, 7, &type), 2);
+    EXPECT_EQ(type, KX_FX_BLOCK_ELEMENTS);
+    EXPECT_TRUE(geometry->GetState(1)->m_apParts[0]->m_sPartName == u"Wheel");
+    EXPECT_EQ(geometry->GetNextGeometryID(), 4);
+
+    // Clear frees the data; the next read loads it again.
+    elements->Clear();
+    EXPECT_EQ(elements->GetNumElementGroups(), 0);
+    ASSERT_TRUE(elements->ReadBlock());
+    EXPECT_EQ(elements->GetNumElementGroups(), 2);
+  }
+}
+
+// Member names, empty blocks and the setters' refusals.
+TEST(KxFxBlocks, NamesEmptyBlocksAndRefusedInput)
+{
+  KxFxMemFile mem;
+  KxFxAccess access;
+  ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Create(Kx("M"), 1, Kx("s")));
+  EXPECT_TRUE(Make<KxFxNodeBlock>(&db, 1)->GetMemberBaseName() == u"Nodes\\Nodes0001");
+  EXPECT_TRUE(Make<KxFxElementBlock>(&db, 10000)->GetMemberBaseName() ==
+              u"Elements\\Elements10000");
+
+  // No nodes: a root with "WithID" and no "File", read back empty and loaded.
+  auto empty = Make<KxFxNodeBlock>(&db, 2);
+  EXPECT_FALSE(empty->Allocate(0, false));
+  EXPECT_FALSE(empty->HasError());
+  ASSERT_TRUE(empty->WriteBlock());
+  EXPECT_EQ(MemberText(access, "Database001\\Nodes\\Nodes0002.xml").find("<File"),
+            std::string::npos);
+  auto back = Make<KxFxNodeBlock>(&db, 2);
+  back->SetFileName(Kx("Nodes\\Nodes0002.xml"));
+  EXPECT_EQ(back->GetNumNodes(), 0);
+  ASSERT_TRUE(back->ReadBlock());
+  EXPECT_TRUE(back->IsLoaded());
+  EXPECT_EQ(back->GetNodes().GetCount(), 0);
+  EXPECT_EQ(back->GetNodeIndex(0), -1);
+
+  // Node room: an id needs an id array.
+  auto nodes = Make<KxFxNodeBlock>(&db, 3);
+  ASSERT_TRUE(nodes->Allocate(2, false));
+  EXPECT_TRUE(nodes->AddNode(KxVector(1, 2, 3), -1));
+  EXPECT_FALSE(nodes->AddNode(KxVector(1, 2, 3), 7));
+  EXPECT_FALSE(nodes->AddNode(KxVector(1, 2, 3), -1));
+  EXPECT_EQ(nodes->GetNodeIndex(1), 1);
+  EXPECT_EQ(nodes->GetNodeIndex(2), -1);
+
+  // The first element group decides about ids.
+  auto elements = Make<KxFxElementBlock>(&db, 4);
+  auto plain = KxFxElementBlock::CreateElementGroup();
+  plain->m_iElementType = 18;
+  plain->m_iNumElements = 1;
+  plain->m_aConnectivity = Ints({0});
+  ASSERT_TRUE(elements->AddElementGroup(plain));
+  auto withIDs = KxFxElementBlock::CreateElementGroup();
+  withIDs->m_aIDs = Ints({1});
+  EXPECT_FALSE(elements->AddElementGroup(withIDs));
+  EXPECT_EQ(elements->GetErrorCode(true), KX_ERR_GENERAL);
+  EXPECT_NE(withIDs, nullptr);  // left with the caller
+  EXPECT_EQ(elements->GetNumElementGroups(), 1);
+
+  // Polygons must match the id setting and fit the room.
+  auto faces = Make<KxFxIndexedFaceSetBlock>(&db, 5);
+  ASSERT_TRUE(faces->Allocate(1, 3, false));
+  const int tri[] = {0, 1, 2};
+  EXPECT_FALSE(faces->AddPolygon(tri, 3, 7));
+  EXPECT_FALSE(faces->AddPolygon(tri, 0, -1));
+  EXPECT_TRUE(faces->AddPolygon(tri, 3, -1));
+  EXPECT_FALSE(faces->AddPolygon(tri, 3, -1));
+  EXPECT_EQ(faces->GetConnects().GetCount(), 3);
+
+  // A face set without connects writes no "File" and cannot be read back.
+  auto noFaces = Make<KxFxIndexedFaceSetBlock>(&db, 6);
+  ASSERT_TRUE(noFaces->WriteBlock());
+  noFaces->SetFileName(Kx("IndexedFaceSet\\IndexedFaceSet0006.xml"));
+  EXPECT_FALSE(noFaces->ReadBlock());
+  EXPECT_EQ(noFaces->GetErrorCode(true), KX_ERR_INVALID_XML);
+
+  // Writing into another database leaves the block's own in place, also on failure.
+  KxFxDatabase other(&access);
+  ASSERT_TRUE(other.Create(Kx("Other"), 2, Kx("s")));
+  auto moved = Make<KxFxNodeBlock>(&db, 7);
+  ASSERT_TRUE(moved->WriteBlock(&other));
+  EXPECT_NE(MemberText(access, "Database002\\Nodes\\Nodes0007.xml"), "(missing)");
+  EXPECT_EQ(moved->GetDatabase(), &db);
+  auto info = Make<KxFxGeometryInfoBlock_KxFx3>(&db, 1);
+  EXPECT_FALSE(info->WriteBlock(&other));
+  EXPECT_EQ(info->GetDatabase(), &db);
+
+  for (int type : {6, 7, 9, 13, 19, 999999, -1})
+    EXPECT_EQ(KxFxBlock::CreateBlock(type, &db, 1), nullptr) << type;
+}
+
+TEST(KxFxBlocks, TextTablesOfResultTypesMappingsAndOperations)
+{
+  const struct {
+    const char* text;
+    int type, mapping, operation;
+  } rows[] = {
+      {"scalar", 0, 99, 99},
+      {"SCALAR", 0, 99, 99},
+      {"Scalars", 0, 99, 99},
+      {"Tensor", 4, 99, 99},
+      {"element", 5, 2, 99},
+      {"node", 0, 1, 99},
+      {"Nodes", 0, 99, 99},
+      {"polygonnode", 0, 7, 99},
+      {"x component", 0, 99, 1},
+      {"Von Mises", 0, 99, 11},
+      {"3RD PRINCIPAL VECTOR", 0, 99, 17},
+      {"displacement", 2, 99, 99},
+      {"", 0, 99, 99},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(KxFxStringToResultType(Kx(r.text)), r.type);
+    EXPECT_EQ(KxFxStringToResultMapping(Kx(r.text)), r.mapping);
+    EXPECT_EQ(KxFxStringToDeriveOperation(Kx(r.text)), r.operation);
+  }
+  for (int code = -1; code <= 20; ++code) {
+    // Every written form reads back as its code.
+    if (code >= 0 && code <= 5)
+      EXPECT_EQ(KxFxStringToResultType(KxFxResultTypeToString(code)), code);
+    if (code >= 1 && code <= 7)
+      EXPECT_EQ(KxFxStringToResultMapping(KxFxResultMappingToString(code)), code);
+    if (code >= 0 && code <= 18)
+      EXPECT_EQ(KxFxStringToDeriveOperation(KxFxDeriveOperationToString(code)), code);
+  }
+  EXPECT_TRUE(KxFxResultTypeToString(6) == u"Unknown");
+  EXPECT_TRUE(KxFxResultMappingToString(0) == u"Unknown");
+  EXPECT_TRUE(KxFxDeriveOperationToString(99) == u"Unknown");
+  EXPECT_TRUE(KxFxResultMappingToString(3) == u"ElementNode");
+}
+
+// The block table: lists in ID order, the fast paths and the search of FindBlockIndex, a
+// type and ID listed twice.
+TEST(KxFxBlocks, BlockTableFindsBlocksByID)
+{
+  const struct {
+    std::vector<int> ids;
+    int find, index;
+  } rows[] = {
+      {{1, 2, 3}, 2, 1},  {{0, 1, 2}, 2, 2}, {{2, 5, 9}, 9, 2}, {{2, 5, 9}, 4, -1},
+      {{2, 5, 9}, 1, -1}, {{}, 0, -1},       {{0, 1}, -1, -1},  {{9, 3, 7, 1}, 7, 2},
+      {{1, 2}, 3, -1},    {{5}, 5, 0},       {{0}, 0, 0},       {{3, 4}, 4, 1},
+  };
+  for (const auto& r : rows) {
+    KxFxBlockDB table;
+    for (int id : r.ids) {
+      KxRefPtr<KxFxNodeBlock> block(new KxFxNodeBlock(nullptr, id));
+      ASSERT_TRUE(table.AddBlock(block.get()));
+    }
+    EXPECT_EQ(table.FindBlockIndex(KX_FX_BLOCK_NODES, r.find), r.index) << r.find;
+    EXPECT_EQ(table.FindBlockIndex(KX_FX_BLOCK_ELEMENTS, r.find), -1);
+    for (int i = 1; i < table.GetNumBlocks(KX_FX_BLOCK_NODES); ++i)
+      EXPECT_LT(table.GetBlockByIndex(KX_FX_BLOCK_NODES, i - 1)->GetID(),
+                table.GetBlockByIndex(KX_FX_BLOCK_NODES, i)->GetID());
+  }
+  KxFxBlockDB table;
+  KxRefPtr<KxFxNodeBlock> first(new KxFxNodeBlock(nullptr, 4)),
+      second(new KxFxNodeBlock(nullptr, 4));
+  ASSERT_TRUE(table.AddBlock(first.get()));
+  ASSERT_TRUE(table.AddBlock(second.get()));
+  EXPECT_EQ(table.GetNumBlocks(KX_FX_BLOCK_NODES), 1);
+  EXPECT_EQ(table.GetBlock(KX_FX_BLOCK_NODES, 4), second.get());
+  EXPECT_EQ(KxRefCountClass::GetRefCount(first.get()), 1);
+  EXPECT_EQ(table.GetBlockByIndex(KX_FX_BLOCK_NODES, 1), nullptr);
+  EXPECT_EQ(table.GetNumBlocks(19), 0);
+}
+
+// A folder without Database-TOC.xml is scanned; a table of contents listing a block twice
+// gives one block, the last entry's.
+TEST(KxFxBlocks, ParseScansAFolderWithoutTableOfContents)
+{
+  KxFxMemFile mem;
+  KxFxAccess access;
+  ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+  KxFxDatabase writer(&access);
+  ASSERT_TRUE(writer.Create(Kx("Model"), 1, Kx("model.src")));
+  WriteModel(writer);
+  // A second folder whose name begins like the first must not be taken in.
+  KxFxDatabase neighbour(&access);
+  ASSERT_TRUE(neighbour.Create(Kx("N"), 10, Kx("n")));
+  KxRefPtr<KxFxNodeBlock> stray(new KxFxNodeBlock(&neighbour, 9));
+  ASSERT_TRUE(stray->WriteBlock());
+  ASSERT_TRUE(neighbour.WriteTOC());
+  // Database.xml in another letter case is no block document either.
+  KxXmlDocument copy;
+  ASSERT_TRUE(access.ReadXmlFile(Kx("Database001\\Database.xml"), &copy));
+  ASSERT_TRUE(access.WriteXmlFile(Kx("Database001\\Sub\\DATABASE.XML"), copy, false));
+
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Parse(Kx("Database001\\Database.xml"))) << Err(db);
+  EXPECT_EQ(db.GetNumBlocks(KX_FX_BLOCK_NODES), 1);
+  EXPECT_EQ(db.GetNumBlocks(KX_FX_BLOCK_ELEMENTS), 1);
+  EXPECT_EQ(db.GetNumBlocks(KX_FX_BLOCK_INDEXED_FACE_SET), 1);
+  ASSERT_NE(db.GetGeometryBlock(), nullptr);
+  EXPECT_EQ(db.GetBlock(KX_FX_BLOCK_NODES, 9), nullptr);
+  EXPECT_TRUE(db.GetBlock(KX_FX_BLOCK_NODES, 1)->GetFileName() == u"Nodes\\Nodes0001.xml");
+  // The scan becomes the table of contents that WriteTOC stores.
+  ASSERT_TRUE(db.WriteTOC());
+  const std::string toc = MemberText(access, "Database001\\Database-TOC.xml");
+  EXPECT_NE(toc.find("<IndexedFaceSet ID=\"3\" File=\"IndexedFaceSet\\IndexedFaceSet0003.xml\""),
+            std::string::npos)
+      << toc;
+
+  // Two entries of one type and ID: the last one holds.
+  KxXmlDocument twice;
+  TiXmlElement* root =
+      KxXmlElement::AddElement(&twice, Kx("DatabaseTOC"), -1, KxString(KX_KXFX_NAMESPACE));
+  KxXmlElement::SetAttribute(root, Kx("DatabaseID"), 1);
+  for (const char* file : {"Nodes\\Missing.xml", "Nodes\\Nodes0001.xml"}) {
+    TiXmlElement* e = KxXmlElement::AddElement(root, Kx("Nodes"), 1, KxString());
+    KxXmlElement::SetAttribute(e, Kx("File"), Kx(file));
+  }
+  ASSERT_TRUE(access.WriteXmlFile(Kx("Database001\\Database-TOC.xml"), twice, true));
+  KxFxDatabase again(&access);
+  ASSERT_TRUE(again.Parse(Kx("Database001\\Database.xml")));
+  EXPECT_EQ(again.GetNumBlocks(KX_FX_BLOCK_NODES), 1);
+  EXPECT_EQ(again.GetNumBlocks(KX_FX_BLOCK_ELEMENTS), 0);
+  auto* nodes = static_cast<KxFxNodeBlock*>(again.GetBlock(KX_FX_BLOCK_NODES, 1));
+  ASSERT_TRUE(nodes->ReadBlock());
+  EXPECT_EQ(nodes->GetNodes().GetCount(), 5);
+}
+
+// Documents that the parser and the blocks refuse, each with its code and message.
+TEST(KxFxBlocks, MalformedDocumentsAreRefusedWithTheirErrors)
+{
+  const char* ns = KX_KXFX_NAMESPACE;
+  const std::string db =
+      std::string("<Database xmlns=\"") + ns + "\" ID=\"1\" Folder=\"Database001\"/>";
+  const struct {
+    const char* name;
+    std::string database;  // Database.xml; the default above when empty
+    std::string toc;       // Database-TOC.xml entries; none: the folder is scanned
+    const char* member;    // one block document written as Database001\<member>
+    std::string document;
+    int parseCode;  // 0: Parse succeeds
+    int readCode;   // error of ReadBlock on the first listed block; 0: succeeds
+    const char* message;
+  } rows[] = {
+      {"database root", "<Base ID=\"1\" Folder=\"D\"/>", "", nullptr, "", KX_ERR_INVALID_TOC, 0,
+       "Illegal root element in database.xml file"},
+      {"database id", "<Database Folder=\"D\"/>", "", nullptr, "", KX_ERR_INVALID_BLOCK_XML, 0,
+       "Invalid Database ID -1 specified"},
+      {"database folder", "<Database ID=\"1\" Folder=\" \"/>", "", nullptr, "",
+       KX_ERR_INVALID_BLOCK_XML, 0, "Invalid Database Folder, is blank"},
+      {"unknown type", "", "<Nodez ID=\"1\" File=\"x.xml\"/>", nullptr, "", KX_ERR_INVALID_TOC, 0,
+       "Invalid block type 'Nodez' specified"},
+      {"type without class", "", "<Texture ID=\"1\" File=\"x.xml\"/>", nullptr, "",
+       KX_ERR_INVALID_TOC, 0, "Error create block (type 'Texture', ID 1)"},
+      {"entry without id", "", "<Nodes File=\"x.xml\"/>", nullptr, "", KX_ERR_INVALID_TOC, 0,
+       "Invalid block entry (type 'Nodes', ID -1)"},
+      {"scanned unknown root", "", "", "Nodes\\Nodes0001.xml", "<Bogus ID=\"1\"/>",
+       KX_ERR_INVALID_TOC, 0, "Invalid block type 'Bogus' specified"},
+      {"root named otherwise", "", "<Nodes ID=\"1\" File=\"Nodes\\N.xml\"/>", "Nodes\\N.xml",
+       "<Elements ID=\"1\"/>", 0, KX_ERR_INVALID_XML, "Illegal root element in Nodes block Xml"},
+      {"expected root later", "", "<Nodes ID=\"1\" File=\"Nodes\\N.xml\"/>", "Nodes\\N.xml",
+       "<!-- c --><Other/><Nodes ID=\"1\"/>", 0, KX_ERR_INVALID_XML, "Illegal root element"},
+      {"root without id", "", "<Nodes ID=\"1\" File=\"Nodes\\N.xml\"/>", "Nodes\\N.xml", "<Nodes/>",
+       0, KX_ERR_INVALID_XML,
+       "Nodes block ID -1 in 'Nodes\\N.xml' does not match ID 1 in Database-TOC"},
+      {"node count", "", "<Nodes ID=\"1\" File=\"Nodes\\N.xml\"/>", "Nodes\\N.xml",
+       "<Nodes ID=\"1\"><File Filename=\"Nodes\\v.txt\" NumItems=\"3\"/></Nodes>", 0,
+       KX_ERR_INVALID_BLOCK_XML, "Error reading node data"},
+      {"group without file", "", "<Elements ID=\"2\" File=\"E.xml\"/>", "E.xml",
+       "<Elements ID=\"2\"><ElementGroup Type=\"Quad\"/></Elements>", 0, KX_ERR_INVALID_XML,
+       "Cannot get element info from Xml (Element block ID 2)"},
+      {"group count negative", "", "<Elements ID=\"2\" File=\"E.xml\"/>", "E.xml",
+       "<Elements ID=\"2\"><ElementGroup Type=\"Quad\"><File Filename=\"Nodes\\v.txt\" "
+       "NumItems=\"-4\"/></ElementGroup></Elements>",
+       0, KX_ERR_INVALID_BLOCK_XML, "Invalid element count -4"},
+      {"face set more polygons", "", "<IndexedFaceSet ID=\"1\" File=\"F.xml\"/>", "F.xml",
+       "<IndexedFaceSet ID=\"1\" NumPolygons=\"1\"><File Filename=\"Nodes\\f.txt\" "
+       "NumItems=\"4\"/></IndexedFaceSet>",
+       0, KX_ERR_INVALID_BLOCK_XML, "More polygons than NumPolygons=1 (IFS block ID 1)"},
+      {"geometry with nodes part", "", "<Geometry ID=\"1\" File=\"G.xml\"/>", "G.xml",
+       "<Geometry ID=\"1\"><State ID=\"1\"><Nodes BlockID=\"1\"/></State></Geometry>", 0,
+       KX_ERR_INVALID_BLOCK_XML, "Only Elements and Indexed face sets are allowed"},
+      {"geometry api id text", "", "<Geometry ID=\"1\" File=\"G.xml\"/>", "G.xml",
+       "<Geometry ID=\"1\"><State><PyxantAPIGeometryIDs><Value0/></PyxantAPIGeometryIDs>"
+       "</State></Geometry>",
+       0, KX_ERR_INVALID_BLOCK_XML, "Invalid API geometry ID"},
+      {"kxfx3 index", "", "<Geometry ID=\"1\" File=\"G.xml\"/>", "G.xml",
+       "<Geometry ID=\"1\" GeometryCountPerState=\"2\"><State ID=\"1\"><Geometry Index=\"2\"/>"
+       "</State></Geometry>",
+       0, KX_ERR_INVALID_BLOCK_XML, "Illegal Geometry Index specified"},
+      {"kxfx3 negative count", "", "<Geometry ID=\"1\" File=\"G.xml\"/>", "G.xml",
+       "<Geometry ID=\"1\" GeometryCountPerState=\"-3\"><State ID=\"1\"/></Geometry>", 0,
+       KX_ERR_INVALID_BLOCK_XML, "Invalid GeometryCountPerState -3"},
+      {"kxfx3 huge count", "", "<Geometry ID=\"1\" File=\"G.xml\"/>", "G.xml",
+       "<Geometry ID=\"1\" GeometryCountPerState=\"2000000000\"><State/><State/></Geometry>", 0,
+       KX_ERR_INVALID_BLOCK_XML, "Too many geometries"},
+      {"kxfx3 delegate id", "", "<Geometry ID=\"2\" File=\"G.xml\"/>", "G.xml",
+       "<Geometry ID=\"2\" GeometryCountPerState=\"1\"/>", 0, KX_ERR_INVALID_XML,
+       "does not match ID 1"},
+      {"info without count", "", "<GeometryInfo ID=\"1\" File=\"I.xml\"/>", "I.xml",
+       "<GeometryInfo ID=\"1\"/>", 0, KX_ERR_INVALID_XML,
+       "GeometryInfo::GeometryCountPerState invalid"},
+      {"info index", "", "<GeometryInfo ID=\"1\" File=\"I.xml\"/>", "I.xml",
+       "<GeometryInfo ID=\"1\" GeometryCountPerState=\"0\"><Geometry Index=\"0\"/></GeometryInfo>",
+       0, KX_ERR_INVALID_XML, "GeometryInfo::Geometry::Index invalid"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    KxFxMemFile mem;
+    KxFxAccess access;
+    ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+    auto put = [&](const char* name, const std::string& text) {
+      ASSERT_TRUE(
+          access.WriteDataRaw(Kx(name), text.data(), static_cast<long long>(text.size()), true));
+    };
+    put("Database001\\Database.xml", r.database.empty() ? db : r.database);
+    put("Database001\\Nodes\\v.txt", "1 2 3\n4 5 6\n");
+    put("Database001\\Nodes\\f.txt", "1\n-2\n3\n-4\n");
+    if (!r.toc.empty())
+      put("Database001\\Database-TOC.xml",
+          "<DatabaseTOC DatabaseID=\"1\">" + r.toc + "</DatabaseTOC>");
+    if (r.member) put((std::string("Database001\\") + r.member).c_str(), r.document);
+    KxFxDatabase database(&access);
+    const bool parsed = database.Parse(Kx("Database001\\Database.xml"));
+    KxError error;
+    if (r.parseCode != 0) {
+      ASSERT_FALSE(parsed);
+      database.GetError(error);
+      EXPECT_EQ(error.GetCode(), r.parseCode);
+      EXPECT_EQ(database.GetNumBlocks(KX_FX_BLOCK_NODES), 0);
+    } else {
+      ASSERT_TRUE(parsed) << Err(database);
+      KxFxBlock* block = nullptr;
+      for (int t = 0; t < KX_FX_NUM_BLOCK_TYPES && !block; ++t)
+        block = database.GetBlockByIndex(t, 0);
+      ASSERT_NE(block, nullptr);
+      ASSERT_FALSE(block->ReadBlock());
+      EXPECT_FALSE(block->IsLoaded());
+      block->GetError(error);
+      EXPECT_EQ(error.GetCode(), r.readCode);
+    }
+    const std::string text = ToUtf8(error.GetText());
+    EXPECT_NE(text.find(r.message), std::string::npos) << text;
+  }
+}
+
+// The newer geometry form: slots numbered by their distinct block lists.
+TEST(KxFxBlocks, NewerGeometryNumbersDistinctGeometries)
+{
+  KxFxMemFile mem;
+  KxFxAccess access;
+  ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Create(Kx("M"), 1, Kx("s")));
+  {
+    KxRefPtr<KxFxGeometryBlock_KxFx3> g(new KxFxGeometryBlock_KxFx3(&db, 1));
+    g->SetGeometryCountPerState(3);
+    const std::vector<std::vector<std::vector<int>>> states = {{{3, 4}, {5}, {}},
+                                                               {{3, 4}, {6}, {}}};
+    for (size_t s = 0; s < states.size(); ++s) {
+      KxFxGeometryState_KxFx3* state = g->AddState(static_cast<int>(s) + 10);
+      for (int slot = 0; slot < 3; ++slot)
+        for (int block : states[s][static_cast<size_t>(slot)])
+          state->AddPartRef(slot, KxFxPartRef{block * 10, block, KX_FX_BLOCK_ELEMENTS});
+    }
+    ASSERT_TRUE(g->WriteBlock());
+    KxXmlDocument info;
+    info.Parse(
+        "<GeometryInfo ID=\"1\" GeometryCountPerState=\"2\">"
+        "<Geometry Index=\"1\"><Part PartID=\"4\" PartName=\"Hub\"/></Geometry>"
+        "<Geometry Index=\"1\"><Part PartID=\"5\"/></Geometry></GeometryInfo>");
+    ASSERT_FALSE(info.Error());
+    ASSERT_TRUE(
+        db.WriteBlock(Kx("GeometryInfo"), 1, Kx("GeometryInfo\\GeometryInfo0001.xml"), info));
+    ASSERT_TRUE(db.WriteTOC());
+  }
+  KxFxDatabase reader(&access);
+  ASSERT_TRUE(reader.Parse(Kx("Database001\\Database.xml")));
+  KxFxGeometryBlock* geometry = reader.GetGeometryBlock();
+  ASSERT_NE(geometry, nullptr);
+  ASSERT_TRUE(geometry->ReadBlock()) << Err(*geometry);
+  EXPECT_FALSE(geometry->IsLoaded());
+  EXPECT_EQ(geometry->GetNumStates(), 0);
+  KxFxGeometryBlock_KxFx3* g = geometry->GetKxFx3Block();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->GetNumStates(), 2);
+  EXPECT_EQ(g->FindStateByID(11), g->GetState(1));
+  EXPECT_EQ(g->FindStateByID(12), nullptr);
+  EXPECT_TRUE(g->HasState(10));
+  EXPECT_EQ(Vec(g->GetGeometryBlockIDs(*g->GetState(0), 0)), (std::vector<int>{3, 4}));
+  EXPECT_EQ(g->GetState(1)->FindPartRef(1, 60).m_iBlockID, 6);
+  EXPECT_EQ(g->GetState(1)->FindPartRef(1, 50).m_iBlockID, -1);
+
+  KxDataFEMGeometryInfoINPArray infos;
+  KxDataStateInfoINPArray states;
+  for (int i = 0; i < 3; ++i) infos.Add(new KxDataFEMGeometryInfo);
+  for (int i = 0; i < 2; ++i) states.Add(new KxDataStateInfo);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(g->ComputeGeometryStateInfo(infos, states));
+    EXPECT_EQ(Vec(states[0]->m_aiGeometryIDs), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Vec(states[1]->m_aiGeometryIDs), (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(Vec(states[1]->m_aiModelIDs), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Vec(infos[1]->m_aiIDs), (std::vector<int>{1, 3}));
+    EXPECT_EQ(g->GetNumDistinctGeometries(), 4);
+  }
+  states.Add(new KxDataStateInfo);  // more infos than records
+  EXPECT_FALSE(g->ComputeGeometryStateInfo(infos, states));
+
+  auto* info = reader.GetGeometryInfoBlock();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->ReadBlock());
+  KxIntArray ids;
+  KxStringArray names;
+  ASSERT_TRUE(info->GetGeometry(1, &ids, &names));
+  EXPECT_EQ(Vec(ids), (std::vector<int>{4, 5}));
+  EXPECT_TRUE(names[0] == u"Hub");
+  EXPECT_TRUE(names[1].IsEmpty());
+  ASSERT_TRUE(info->GetGeometry(0, &ids, &names));
+  EXPECT_EQ(ids.GetCount(), 0);
+  EXPECT_FALSE(info->GetGeometry(2, &ids, &names));
+}
+
+}  // namespace
