@@ -1,6 +1,8 @@
 #include "KxOKxFxBlocks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -8,7 +10,9 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxElementType.h"
 #include "KxIFS.h"
+#include "KxMath.h"
 #include "KxMatrix4.h"
+#include "KxOUtils.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxDatabase.h"
 #include "KxPartIFS.h"
@@ -268,6 +272,26 @@ KxFxBlock* KxFxBlock::CreateBlock(int type, KxFxDatabase* database, int id)
       return new (std::nothrow) KxFxElementBlock(database, id);
     case KX_FX_BLOCK_GEOMETRY:
       return new (std::nothrow) KxFxGeometryBlock(database, id);
+    case KX_FX_BLOCK_RESULT_VALUES:
+      return new (std::nothrow) KxFxResultValuesBlock(database, id);
+    case KX_FX_BLOCK_RESULTS:
+      return new (std::nothrow) KxFxResultBlock(database, id);
+    case KX_FX_BLOCK_CROSS_SECTIONS:
+      return new (std::nothrow) KxFxCrossSectionsBlock(database, id);
+    case KX_FX_BLOCK_STATE_INFO:
+      return new (std::nothrow) KxFxStateInfoBlock(database, id);
+    case KX_FX_BLOCK_SET:
+      return new (std::nothrow) KxFxSetBlock(database, id);
+    case KX_FX_BLOCK_PLOT_2D:
+      return new (std::nothrow) KxFx2DPlotDataBlock(database, id);
+    case KX_FX_BLOCK_TRANSFORMATION_RESULT_VALUES:
+      return new (std::nothrow) KxFxTransformationResultValuesBlock(database, id);
+    case KX_FX_BLOCK_TRANSFORMATION_RESULTS:
+      return new (std::nothrow) KxFxTransformationResultsBlock(database, id);
+    case KX_FX_BLOCK_PRECOMPUTED_ITEM:
+      return new (std::nothrow) KxFxPrecomputedItemBlock(database, id);
+    case KX_FX_BLOCK_POSITION_RESULT_VALUES:
+      return new (std::nothrow) KxFxPositionResultValuesBlock(database, id);
     case KX_FX_BLOCK_GEOMETRY_INFO:
       return new (std::nothrow) KxFxGeometryInfoBlock_KxFx3(database, id);
     default:
@@ -1358,5 +1382,1313 @@ bool KxFxGeometryInfoBlock_KxFx3::WriteBlock()
 void KxFxGeometryInfoBlock_KxFx3::Clear()
 {
   m_aSlots.clear();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Shared by the blocks that list value-block IDs per state
+
+namespace {
+
+bool BlocksReadStates(const TiXmlElement* root,
+                      std::vector<std::unique_ptr<KxFxStateBlockIDs>>& states)
+{
+  states.clear();
+  for (const TiXmlElement* e = root->FirstChildElement("State"); e;
+       e = e->NextSiblingElement("State")) {
+    std::unique_ptr<KxFxStateBlockIDs> state(new (std::nothrow) KxFxStateBlockIDs);
+    if (!state) return false;
+    state->m_iStateID = BlocksAttr(e, "ID", -1);
+    KxXmlElement::ReadIntList(const_cast<TiXmlElement*>(e), KxString("ResultValues"),
+                              &state->m_aBlockIDs);
+    states.push_back(std::move(state));
+  }
+  return true;
+}
+
+bool BlocksWriteStates(TiXmlElement* root,
+                       const std::vector<std::unique_ptr<KxFxStateBlockIDs>>& states)
+{
+  for (const auto& s : states) {
+    TiXmlElement* e = KxXmlElement::AddElement(root, KxString("State"), -1, KxString());
+    if (!e) return false;
+    KxXmlElement::SetAttribute(e, KxString("ID"), s->m_iStateID);
+    if (s->m_aBlockIDs.GetCount() > 0 &&
+        !KxXmlElement::WriteIntList(e, KxString("ResultValues"), s->m_aBlockIDs))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Result values
+
+KxFxResultValuesBlock::KxFxResultValuesBlock(KxFxDatabase* database, int id)
+    : KxFxBlock(database, id)
+{
+  SetClassName("KxFxResultValuesBlock");
+  m_iType = KX_FX_BLOCK_RESULT_VALUES;
+}
+
+KxFxResultValuesBlock::~KxFxResultValuesBlock() = default;
+
+int KxFxResultValuesBlock::GetNumResults() const
+{
+  switch (m_iNumDimensions) {
+    case 1:
+      return m_aFloats.GetCount();
+    case 3:
+      return m_aVectors.GetCount();
+    case 6:
+      return m_aFloats.GetCount() / 6;
+    default:
+      return 0;
+  }
+}
+
+KxFloatArray* KxFxResultValuesBlock::GetFloatResults()
+{
+  return m_iNumDimensions == 1 || m_iNumDimensions == 6 ? &m_aFloats : nullptr;
+}
+
+KxVectorArray* KxFxResultValuesBlock::GetVectorResults()
+{
+  return m_iNumDimensions == 3 ? &m_aVectors : nullptr;
+}
+
+int KxFxResultValuesBlock::GetResultIndex(int id)
+{
+  if (!m_paiIDs) return id >= 1 && id <= GetNumResults() ? id - 1 : -1;
+  // Ids set in memory get their index on first use.
+  if (!m_pIndex) m_pIndex.reset(new (std::nothrow) KxIntSearchIndex(m_paiIDs.get()));
+  return m_pIndex ? m_pIndex->Find(id) : -1;
+}
+
+bool KxFxResultValuesBlock::SetResults(const float* values, int count, const int* ids)
+{
+  const KxString loc = KX_LOC("KxFxResultValuesBlock::SetResults()");
+  if (count <= 0 || !values) return false;
+  m_pIndex.reset();
+  bool ok;
+  if (m_iNumDimensions == 1) {
+    m_aFloats.Free();
+    ok = m_aFloats.Set(values, count);
+  } else if (m_iNumDimensions == 6) {
+    // Tensors live in the float array, six to an item.
+    if (count > 2147483647 / 6) return SetError(loc, KX_ERR_PARAM_RANGE, u"");
+    m_aFloats.Free();
+    ok = m_aFloats.Set(values, 6 * count);
+  } else {
+    m_aVectors.Free();
+    ok = m_aVectors.Set(reinterpret_cast<const KxVector*>(values), count);
+  }
+  if (!ok) return SetAllocError(loc);
+  if (!ids) return true;
+  if (!m_paiIDs) m_paiIDs.reset(new (std::nothrow) KxIntArray);
+  if (!m_paiIDs) return SetAllocError(loc);
+  m_paiIDs->Free();
+  if (!m_paiIDs->Set(ids, count)) return SetAllocError(loc);
+  return true;
+}
+
+bool KxFxResultValuesBlock::SetResults(const KxFloatArray& values, const KxIntArray* ids)
+{
+  const KxString loc = KX_LOC("KxFxResultValuesBlock::SetResults()");
+  if (m_iNumDimensions != 1) return false;
+  m_pIndex.reset();
+  m_aFloats = values;
+  if (m_aFloats.GetCount() != values.GetCount()) return SetAllocError(loc);
+  if (!ids) return true;
+  if (!m_paiIDs) m_paiIDs.reset(new (std::nothrow) KxIntArray);
+  if (!m_paiIDs) return SetAllocError(loc);
+  *m_paiIDs = *ids;
+  if (m_paiIDs->GetCount() != ids->GetCount()) return SetAllocError(loc);
+  return true;
+}
+
+bool KxFxResultValuesBlock::SetResults(const KxVectorArray& values, const KxIntArray* ids)
+{
+  const KxString loc = KX_LOC("KxFxResultValuesBlock::SetResults()");
+  if (m_iNumDimensions != 3) return false;
+  m_pIndex.reset();
+  m_aVectors = values;
+  if (m_aVectors.GetCount() != values.GetCount()) return SetAllocError(loc);
+  if (!ids) return true;
+  if (!m_paiIDs) m_paiIDs.reset(new (std::nothrow) KxIntArray);
+  if (!m_paiIDs) return SetAllocError(loc);
+  *m_paiIDs = *ids;
+  if (m_paiIDs->GetCount() != ids->GetCount()) return SetAllocError(loc);
+  return true;
+}
+
+bool KxFxResultValuesBlock::Allocate(int count, bool withIDs, bool setCount)
+{
+  const KxString loc = KX_LOC("KxFxResultValuesBlock::Allocate()");
+  if (count <= 0) return false;
+  m_pIndex.reset();
+  m_aFloats.Free();
+  m_aVectors.Free();
+  bool ok;
+  if (m_iNumDimensions == 1)
+    ok = m_aFloats.Alloc(count, -1, setCount);
+  else if (m_iNumDimensions == 6)
+    ok = count <= 2147483647 / 6 && m_aFloats.Alloc(6 * count, -1, setCount);
+  else
+    ok = m_aVectors.Alloc(count, -1, setCount);
+  if (!ok) return SetAllocError(loc);
+  if (!withIDs) return true;
+  if (!m_paiIDs) m_paiIDs.reset(new (std::nothrow) KxIntArray);
+  if (!m_paiIDs) return SetAllocError(loc);
+  m_paiIDs->Free();
+  if (!m_paiIDs->Alloc(count, -1, setCount)) return SetAllocError(loc);
+  return true;
+}
+
+bool KxFxResultValuesBlock::AddResult(float value, int id)
+{
+  if (m_iNumDimensions != 1 || m_aFloats.GetCount() >= m_aFloats.GetCapacity()) return false;
+  if (id >= 0 && (!m_paiIDs || m_paiIDs->GetCount() >= m_paiIDs->GetCapacity())) return false;
+  m_aFloats.Add(value);
+  if (id >= 0) {
+    m_pIndex.reset();
+    m_paiIDs->Add(id);
+  }
+  return true;
+}
+
+bool KxFxResultValuesBlock::AddResult(const KxVector& value, int id)
+{
+  if (m_iNumDimensions != 3 || m_aVectors.GetCount() >= m_aVectors.GetCapacity()) return false;
+  if (id >= 0 && (!m_paiIDs || m_paiIDs->GetCount() >= m_paiIDs->GetCapacity())) return false;
+  m_aVectors.Add(value);
+  if (id >= 0) {
+    m_pIndex.reset();
+    m_paiIDs->Add(id);
+  }
+  return true;
+}
+
+bool KxFxResultValuesBlock::SetResult(int index, float value, int id)
+{
+  if ((m_iNumDimensions != 1 && m_iNumDimensions != 6) || index < 0 ||
+      index >= m_aFloats.GetCount())
+    return false;
+  m_aFloats[index] = value;
+  if (id < 0) return true;
+  const int item = index / m_iNumDimensions;
+  if (!m_paiIDs || item >= m_paiIDs->GetCount()) return false;
+  m_pIndex.reset();
+  (*m_paiIDs)[item] = id;
+  return true;
+}
+
+bool KxFxResultValuesBlock::SetResult(int index, const KxVector& value, int id)
+{
+  if (m_iNumDimensions != 3 || index < 0 || index >= m_aVectors.GetCount()) return false;
+  m_aVectors[index] = value;
+  if (id < 0) return true;
+  if (!m_paiIDs || index >= m_paiIDs->GetCount()) return false;
+  m_pIndex.reset();
+  (*m_paiIDs)[index] = id;
+  return true;
+}
+
+void KxFxResultValuesBlock::NormalizeToRange(float minimum, float maximum)
+{
+  const double range = static_cast<double>(maximum) - minimum;
+  float* v = m_aFloats.GetData();
+  for (int i = 0, n = m_aFloats.GetCount(); i < n; ++i)
+    v[i] = std::fabs(range) < 1e-30
+               ? KX_FLOAT_UNDEFINED
+               : static_cast<float>((v[i] - static_cast<double>(minimum)) / range);
+}
+
+bool KxFxResultValuesBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxResultValuesBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_iMapToBlockID = BlocksAttr(root, "MapToBlockID", -1);
+  m_iMapToBlockType = KxFxDatabase::GetBlockType(BlocksAttr(root, "MapToBlockType"));
+  m_iNumDimensions = BlocksAttr(root, "NumDimensions", 1);
+  const bool withIDs = BlocksAttr(root, "WithID", false);
+  KxString member, idMember;
+  int count = -1;
+  if (!KxFxDatabase::GetFileInfo(root, &member, &count, &idMember))
+    return SetError(loc, KX_ERR_INVALID_XML,
+                    u"Cannot get info from Xml (Result values block ID %d)", m_iID);
+  m_pIndex.reset();
+  m_paiIDs.reset();
+  const KxString failed("Error reading node data");
+  switch (m_iNumDimensions) {
+    case 1:
+      if (!ReadFloats(loc, member, count, &m_aFloats, failed)) return false;
+      break;
+    case 3:
+      if (!ReadVectors(loc, member, count, &m_aVectors, failed)) return false;
+      break;
+    case 6:
+      if (!ReadTensors(loc, member, count, &m_aFloats, failed)) return false;
+      break;
+    default:
+      return SetError(loc, KX_ERR_INVALID_BLOCK_XML,
+                      "Illegal number of dimensions for result values");
+  }
+  if (withIDs && !idMember.IsBlank()) {
+    m_paiIDs.reset(new (std::nothrow) KxIntArray);
+    if (!m_paiIDs) return SetAllocError(loc);
+    if (!ReadInts(loc, idMember, count, m_paiIDs.get(), KxString("Error reading result IDs")))
+      return false;
+    m_pIndex.reset(new (std::nothrow) KxIntSearchIndex(m_paiIDs.get()));
+    if (!m_pIndex || (m_paiIDs->GetCount() > 0 && !m_pIndex->Build())) return SetAllocError(loc);
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxResultValuesBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxResultValuesBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("MapToBlockID"), m_iMapToBlockID);
+  KxXmlElement::SetAttribute(root, KxString("MapToBlockType"),
+                             KxFxDatabase::GetBlockTypeName(m_iMapToBlockType));
+  KxXmlElement::SetAttribute(root, KxString("NumDimensions"), m_iNumDimensions);
+  KxXmlElement::SetAttribute(root, KxString("WithID"), m_paiIDs != nullptr);
+  const KxString empty(u"");
+  if ((m_iNumDimensions == 1 && !WriteFloats(loc, empty, m_aFloats)) ||
+      (m_iNumDimensions == 3 && !WriteVectors(loc, empty, m_aVectors)) ||
+      (m_iNumDimensions == 6 && !WriteTensors(loc, empty, m_aFloats)))
+    return false;
+  if (m_paiIDs && !WriteInts(loc, KxString("-IDs"), *m_paiIDs)) return false;
+  const KxString base = GetMemberBaseName();
+  if (!m_pDatabase->AddFile(root, base, GetNumResults(), m_paiIDs ? base + u"-IDs" : KxString()))
+    return SetErrorFrom(loc, *m_pDatabase, KX_ERR_ALLOC, u"");
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxResultValuesBlock::Clear()
+{
+  m_aFloats.Free();
+  m_aVectors.Free();
+  m_pIndex.reset();
+  m_paiIDs.reset();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Results
+
+KxFxResultBlock::KxFxResultBlock(KxFxDatabase* database, int id) : KxFxBlock(database, id)
+{
+  SetClassName("KxFxResultBlock");
+  m_iType = KX_FX_BLOCK_RESULTS;
+}
+
+KxFxResultBlock::~KxFxResultBlock() = default;
+
+bool KxFxResultBlock::AddState(std::unique_ptr<KxFxStateBlockIDs> state)
+{
+  if (!state) return false;
+  m_apStates.push_back(std::move(state));
+  return true;
+}
+
+KxFxStateBlockIDs* KxFxResultBlock::FindState(int stateID) const
+{
+  if (m_apStates.size() == 1 && m_apStates[0]->m_iStateID == -1) return m_apStates[0].get();
+  for (const auto& s : m_apStates)
+    if (s->m_iStateID == stateID) return s.get();
+  return nullptr;
+}
+
+void KxFxResultBlock::ReadAttributes(const TiXmlElement* root)
+{
+  m_sName = BlocksAttr(root, "Name");
+  m_sDescription = BlocksAttr(root, "Description");
+  m_iResultType = KxFxStringToResultType(BlocksAttr(root, "ResultType"));
+  m_iResultMapping = KxFxStringToResultMapping(BlocksAttr(root, "ResultMapping"));
+  m_resultID = KxIntCoord2D(BlocksAttr(root, "ResultID", -1), BlocksAttr(root, "SectionID", -1));
+  m_fDefaultScaleFactor = KxXmlElement::GetAttribute(root, KxString("DefaultScaleFactor"), 1.0f);
+  m_iBaseResultID = BlocksAttr(root, "BaseResultID", -1);
+  m_iBaseResultType = KxFxStringToResultType(
+      KxXmlElement::GetAttribute(root, KxString("BaseResultType"), KxString("Unknown")));
+  m_iDeriveOperation = KxFxStringToDeriveOperation(
+      KxXmlElement::GetAttribute(root, KxString("DeriveOperation"), KxString("None")));
+}
+
+bool KxFxResultBlock::ReadMetaData()
+{
+  if (m_bMetaDataRead) return true;
+  m_bMetaDataRead = true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return false;
+  ReadAttributes(root);
+  return true;
+}
+
+bool KxFxResultBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxResultBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return false;
+  ReadAttributes(root);
+  if (!BlocksReadStates(root, m_apStates)) return SetAllocError(loc);
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxResultBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxResultBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("Name"), m_sName);
+  KxXmlElement::SetAttribute(root, KxString("Description"), m_sDescription);
+  KxXmlElement::SetAttribute(root, KxString("ResultType"), KxFxResultTypeToString(m_iResultType));
+  KxXmlElement::SetAttribute(root, KxString("ResultMapping"),
+                             KxFxResultMappingToString(m_iResultMapping));
+  KxXmlElement::SetAttribute(root, KxString("ResultID"), m_resultID.first);
+  KxXmlElement::SetAttribute(root, KxString("SectionID"), m_resultID.second);
+  KxXmlElement::SetAttribute(root, KxString("DefaultScaleFactor"), m_fDefaultScaleFactor);
+  KxXmlElement::SetAttribute(root, KxString("BaseResultID"), m_iBaseResultID);
+  KxXmlElement::SetAttribute(root, KxString("BaseResultType"),
+                             KxFxResultTypeToString(m_iBaseResultType));
+  KxXmlElement::SetAttribute(root, KxString("DeriveOperation"),
+                             KxFxDeriveOperationToString(m_iDeriveOperation));
+  if (!BlocksWriteStates(root, m_apStates)) return SetAllocError(loc);
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxResultBlock::Clear()
+{
+  m_apStates.clear();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transformation results
+
+KxFxTransformationResultValuesBlock::KxFxTransformationResultValuesBlock(KxFxDatabase* database,
+                                                                         int id)
+    : KxFxBlock(database, id)
+{
+  SetClassName("KxFxTransformationResultValuesBlock");
+  m_iType = KX_FX_BLOCK_TRANSFORMATION_RESULT_VALUES;
+}
+
+KxFxTransformationResultValuesBlock::~KxFxTransformationResultValuesBlock() = default;
+
+bool KxFxTransformationResultValuesBlock::GetMatrix(KxMatrix4** matrix)
+{
+  if (!matrix) return false;
+  *matrix = &m_matrix;
+  return true;
+}
+
+bool KxFxTransformationResultValuesBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxTransformationResultValuesBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_iMapToBlockID = BlocksAttr(root, "MapToBlockID", -1);
+  m_iMapToBlockType = KxFxDatabase::GetBlockType(BlocksAttr(root, "MapToBlockType"));
+  KxXmlElement::ReadMatrix(root, m_matrix);
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxTransformationResultValuesBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxTransformationResultValuesBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("MapToBlockID"), m_iMapToBlockID);
+  KxXmlElement::SetAttribute(root, KxString("MapToBlockType"),
+                             KxFxDatabase::GetBlockTypeName(m_iMapToBlockType));
+  if (!KxXmlElement::WriteMatrix(root, m_matrix)) return SetAllocError(loc);
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxTransformationResultValuesBlock::Clear() {}
+
+KxFxTransformationResultsBlock::KxFxTransformationResultsBlock(KxFxDatabase* database, int id)
+    : KxFxBlock(database, id)
+{
+  SetClassName("KxFxTransformationResultsBlock");
+  m_iType = KX_FX_BLOCK_TRANSFORMATION_RESULTS;
+}
+
+KxFxTransformationResultsBlock::~KxFxTransformationResultsBlock() = default;
+
+bool KxFxTransformationResultsBlock::AddState(std::unique_ptr<KxFxStateBlockIDs> state)
+{
+  if (!state) return false;
+  m_apStates.push_back(std::move(state));
+  return true;
+}
+
+KxFxStateBlockIDs* KxFxTransformationResultsBlock::FindState(int stateID) const
+{
+  for (const auto& s : m_apStates)
+    if (s->m_iStateID == stateID) return s.get();
+  return nullptr;
+}
+
+bool KxFxTransformationResultsBlock::ReadMetaData()
+{
+  const KxString loc = KX_LOC("KxFxTransformationResultsBlock::ReadMetaData()");
+  if (m_bMetaDataRead) return true;
+  m_bMetaDataRead = true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_sName = BlocksAttr(root, "Name");
+  m_iResultID = BlocksAttr(root, "ResultID", -1);
+  return true;
+}
+
+bool KxFxTransformationResultsBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxTransformationResultsBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_sName = BlocksAttr(root, "Name");
+  m_iResultID = BlocksAttr(root, "ResultID", -1);
+  if (!BlocksReadStates(root, m_apStates)) return SetAllocError(loc);
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxTransformationResultsBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxTransformationResultsBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("Name"), m_sName);
+  KxXmlElement::SetAttribute(root, KxString("ResultID"), m_iResultID);
+  if (!BlocksWriteStates(root, m_apStates)) return SetAllocError(loc);
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxTransformationResultsBlock::Clear()
+{
+  m_apStates.clear();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Position result values
+
+namespace {
+
+const struct {
+  int code;
+  const char* name;
+} kArrowTypes[] = {{1, "NORMAL_ARROW"},
+                   {2, "REVERSE_ARROW"},
+                   {3, "DOUBLE_ARROW"},
+                   {4, "NORMAL_ARROW_OUTLINE"},
+                   {101, "SYMMERRIC_ARROW"},
+                   {102, "SYMMETRICREVERSE_ARROW"},
+                   {103, "SYMMETRIC_DOUBLE_ARROW"},
+                   {104, "SYMMETRIC_LINE"},
+                   {105, "SYMMETRIC_BARRED_LINE"}};
+
+}  // namespace
+
+int KxFxStringToArrowType(const KxString& text)
+{
+  for (const auto& a : kArrowTypes)
+    if (text.CompareNoCase(KxString(a.name)) == 0) return a.code;
+  return 999;
+}
+
+KxString KxFxArrowTypeToString(int type)
+{
+  for (const auto& a : kArrowTypes)
+    if (a.code == type) return KxString(a.name);
+  return KxString("UNKNOWN");
+}
+
+KxFxPositionResultValuesBlock::KxFxPositionResultValuesBlock(KxFxDatabase* database, int id)
+    : KxFxBlock(database, id)
+{
+  SetClassName("KxFxPositionResultValuesBlock");
+  m_iType = KX_FX_BLOCK_POSITION_RESULT_VALUES;
+}
+
+KxFxPositionResultValuesBlock::~KxFxPositionResultValuesBlock() = default;
+
+bool KxFxPositionResultValuesBlock::Allocate(int count)
+{
+  if (count <= 0) return false;
+  m_aScalars.Free();
+  m_aVectors.Free();
+  m_aVectorTypes.Free();
+  m_aElementIndices.Free();
+  m_aPositions.Free();
+  if (m_iDimension != 1) {
+    if (!m_aVectors.Alloc(count, -1, true) || !m_aVectorTypes.Alloc(count, -1, true)) return false;
+  } else if (!m_aScalars.Alloc(count, -1, true)) {
+    return false;
+  }
+  return m_aElementIndices.Alloc(count, -1, true) && m_aPositions.Alloc(count, -1, true);
+}
+
+bool KxFxPositionResultValuesBlock::SetElementIndex(int index, int elementIndex)
+{
+  if (index < 0 || index >= m_aElementIndices.GetCount()) return false;
+  m_aElementIndices[index] = elementIndex;
+  return true;
+}
+
+bool KxFxPositionResultValuesBlock::SetPosition(int index, const KxVector& position,
+                                                int elementIndex)
+{
+  if (index < 0 || index >= m_aPositions.GetCount()) return false;
+  m_aPositions[index] = position;
+  return SetElementIndex(index, elementIndex);
+}
+
+bool KxFxPositionResultValuesBlock::SetScalarResult(int index, float value, int elementIndex)
+{
+  if (index < 0 || index >= m_aScalars.GetCount()) return false;
+  m_aScalars[index] = value;
+  return SetElementIndex(index, elementIndex);
+}
+
+bool KxFxPositionResultValuesBlock::SetVectorResult(int index, const KxVector& value,
+                                                    int elementIndex)
+{
+  if (index < 0 || index >= m_aVectors.GetCount()) return false;
+  m_aVectors[index] = value;
+  return SetElementIndex(index, elementIndex);
+}
+
+bool KxFxPositionResultValuesBlock::SetVectorType(int index, int type, int elementIndex)
+{
+  if (index < 0 || index >= m_aVectorTypes.GetCount()) return false;
+  m_aVectorTypes[index] = type;
+  return SetElementIndex(index, elementIndex);
+}
+
+bool KxFxPositionResultValuesBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxPositionResultValuesBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_iDimension = BlocksAttr(root, "Dimension", -1);
+  m_iMapToBlockID = BlocksAttr(root, "MapToBlockID", -1);
+  m_bGlobalPositions = BlocksAttr(root, "GlobalPositions", true);
+  m_bGlobalResults = BlocksAttr(root, "GlobalResults", true);
+  m_vectorColor =
+      KxXmlElement::GetAttribute(root, KxString("VectorColor"), KxColor3ub(255, 255, 255));
+  m_fScalingFactor = KxXmlElement::GetAttribute(root, KxString("ScalingFactor"), 1.0f);
+  const KxString failed("Error reading position data");
+  struct Member {
+    const char* element;
+    const char* missing;
+  };
+  auto info = [&](const Member& m, KxString* name, int* count) {
+    if (KxFxDatabase::GetNamedFileInfo(root, KxString(m.element), name, count)) return true;
+    return SetError(loc, KX_ERR_INVALID_FILE_STRUCTURE, m.missing);
+  };
+  KxString name;
+  int count = -1;
+  if (!info({"ElementIndices", "No element indices specified for position result values"}, &name,
+            &count) ||
+      !ReadInts(loc, name, count, &m_aElementIndices, failed))
+    return false;
+  count = -1;
+  if (!info({"Positions", "No positions specified for position result values"}, &name, &count) ||
+      !ReadVectors(loc, name, count, &m_aPositions, failed))
+    return false;
+  count = -1;
+  if (m_iDimension == 1) {
+    if (!info({"ScalarResult", "No scalar values specified for position result values"}, &name,
+              &count) ||
+        !ReadFloats(loc, name, count, &m_aScalars, failed))
+      return false;
+  } else {
+    if (!info({"VectorResult", "No vector values specified for position result values"}, &name,
+              &count) ||
+        !ReadVectors(loc, name, count, &m_aVectors, failed))
+      return false;
+    count = -1;
+    if (!info({"VectorTypes", "No vector types specified for position result values"}, &name,
+              &count) ||
+        !ReadInts(loc, name, count, &m_aVectorTypes, failed))
+      return false;
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxPositionResultValuesBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxPositionResultValuesBlock::WriteBlock()");
+  int n;
+  if (m_iDimension == 1)
+    n = m_aScalars.GetCount();
+  else if (m_iDimension == 3)
+    n = m_aVectors.GetCount();
+  else
+    return PushError(loc, "Result has illegal dimension.");
+  if (m_iMapToBlockID < 0) return PushError(loc, "No map to block ID (element) specified.");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("Dimension"), m_iDimension);
+  KxXmlElement::SetAttribute(root, KxString("MapToBlockID"), m_iMapToBlockID);
+  KxXmlElement::SetAttribute(root, KxString("GlobalPositions"), m_bGlobalPositions);
+  KxXmlElement::SetAttribute(root, KxString("GlobalResults"), m_bGlobalResults);
+  KxXmlElement::SetAttribute(root, KxString("VectorColor"), m_vectorColor);
+  KxXmlElement::SetAttribute(root, KxString("ScalingFactor"), m_fScalingFactor);
+  const KxString base = GetMemberBaseName();
+  auto announce = [&](const char* element, const char* suffix, int count) {
+    if (m_pDatabase->AddFileInfo(root, KxString(element), base + KxString(suffix), count))
+      return true;
+    return SetErrorFrom(loc, *m_pDatabase, u"");
+  };
+  if (!WriteVectors(loc, KxString("-Positions"), m_aPositions) ||
+      !announce("Positions", "-Positions", m_aPositions.GetCount()))
+    return false;
+  if (m_aElementIndices.GetCount() > 0) {
+    if (m_aElementIndices.GetCount() != n)
+      return PushError(loc, "Num IDs differs from num. results");
+    if (!WriteInts(loc, KxString("-PositionIDs"), m_aElementIndices) ||
+        !announce("ElementIndices", "-PositionIDs", n))
+      return false;
+  }
+  if (m_iDimension == 1) {
+    if (!WriteFloats(loc, KxString("-ScalarResult"), m_aScalars) ||
+        !announce("ScalarResult", "-ScalarResult", n))
+      return false;
+  } else if (!WriteVectors(loc, KxString("-VectorResult"), m_aVectors) ||
+             !announce("VectorResult", "-VectorResult", n) ||
+             !WriteInts(loc, KxString("-VectorTypes"), m_aVectorTypes) ||
+             !announce("VectorTypes", "-VectorTypes", m_aVectorTypes.GetCount())) {
+    return false;
+  }
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxPositionResultValuesBlock::Clear()
+{
+  m_aElementIndices.Free();
+  m_aPositions.Free();
+  m_aScalars.Free();
+  m_aVectors.Free();
+  m_aVectorTypes.Free();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// State info
+
+int KxFxStringToRefType(const KxString& text)
+{
+  const KxString upper = text.ToUpper();
+  if (upper == "TIME") return 0;
+  if (upper == "FREQUENCY") return 1;
+  if (upper == "LOADCASE") return 2;
+  return 3;
+}
+
+KxString KxFxRefTypeToString(int type)
+{
+  static const char* const names[4] = {"Time", "Frequency", "LoadCase", "Other"};
+  return KxString(type >= 0 && type < 4 ? names[type] : "Unknown");
+}
+
+KxFxStateInfoEntry::KxFxStateInfoEntry() : m_fRefValue(KX_FLOAT_UNDEFINED) {}
+
+KxFxStateInfoBlock::KxFxStateInfoBlock(KxFxDatabase* database, int id) : KxFxBlock(database, id)
+{
+  SetClassName("KxFxStateInfoBlock");
+  m_iType = KX_FX_BLOCK_STATE_INFO;
+}
+
+KxFxStateInfoBlock::~KxFxStateInfoBlock() = default;
+
+KxFxStateInfoEntry* KxFxStateInfoBlock::FindState(int stateID) const
+{
+  for (const auto& s : m_apStates)
+    if (s->m_iStateID == stateID) return s.get();
+  return nullptr;
+}
+
+bool KxFxStateInfoBlock::AddState(std::unique_ptr<KxFxStateInfoEntry> state)
+{
+  if (!state) return false;
+  m_apStates.push_back(std::move(state));
+  return true;
+}
+
+bool KxFxStateInfoBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxStateInfoBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_apStates.clear();
+  for (TiXmlElement* e = root->FirstChildElement("State"); e; e = e->NextSiblingElement("State")) {
+    std::unique_ptr<KxFxStateInfoEntry> s(new (std::nothrow) KxFxStateInfoEntry);
+    if (!s) return SetAllocError(loc);
+    s->m_iStateID = BlocksAttr(e, "ID", -1);
+    s->m_sName = BlocksAttr(e, "Name");
+    s->m_fRefValue = KxXmlElement::GetAttribute(e, KxString("RefValue"), KX_FLOAT_UNDEFINED);
+    s->m_iRefType = KxFxStringToRefType(BlocksAttr(e, "RefType"));
+    s->m_iParentID = BlocksAttr(e, "ParentID", -1);
+    s->m_bGroup = BlocksAttr(e, "Group", false);
+    if (TiXmlElement* x = e->FirstChildElement("KxFxExportInfo")) {
+      s->m_bPolygonModel = BlocksAttr(x, "PolygonModel", true);
+      s->m_bVisiblePartsOnly = BlocksAttr(x, "VisiblePartsOnly", false);
+      s->m_bFirstOrderNodesOnly = BlocksAttr(x, "FirstOrderNodesOnly", false);
+      KxXmlElement::ReadIntList(x, KxString("VisibleSetIDs"), &s->m_aVisibleSetIDs);
+      KxXmlElement::ReadIntList(x, KxString("PartFlags"), &s->m_aPartFlags);
+    }
+    m_apStates.push_back(std::move(s));
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxStateInfoBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxStateInfoBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  for (const auto& s : m_apStates) {
+    TiXmlElement* e = KxXmlElement::AddElement(root, KxString("State"), -1, KxString());
+    if (!e) return SetAllocError(loc);
+    KxXmlElement::SetAttribute(e, KxString("ID"), s->m_iStateID);
+    KxXmlElement::SetAttribute(e, KxString("Name"), s->m_sName);
+    KxXmlElement::SetAttribute(e, KxString("RefValue"), s->m_fRefValue);
+    KxXmlElement::SetAttribute(e, KxString("RefType"), KxFxRefTypeToString(s->m_iRefType));
+    KxXmlElement::SetAttribute(e, KxString("ParentID"), s->m_iParentID);
+    KxXmlElement::SetAttribute(e, KxString("Group"), s->m_bGroup);
+    TiXmlElement* x = KxXmlElement::AddElement(e, KxString("KxFxExportInfo"), -1, KxString());
+    if (!x) return SetAllocError(loc);
+    KxXmlElement::SetAttribute(x, KxString("PolygonModel"), s->m_bPolygonModel);
+    KxXmlElement::SetAttribute(x, KxString("VisiblePartsOnly"), s->m_bVisiblePartsOnly);
+    KxXmlElement::SetAttribute(x, KxString("FirstOrderNodesOnly"), s->m_bFirstOrderNodesOnly);
+    if (!KxXmlElement::WriteIntList(x, KxString("VisibleSetIDs"), s->m_aVisibleSetIDs) ||
+        !KxXmlElement::WriteIntList(x, KxString("PartFlags"), s->m_aPartFlags))
+      return SetAllocError(loc);
+  }
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxStateInfoBlock::Clear()
+{
+  m_apStates.clear();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Precomputed items
+
+int KxFxStringToPrecomputedItemType(const KxString& text)
+{
+  static const char* const names[5] = {"CUTPLANE", "ISOSURFACE", "ISOVOLUME", "CUTSURFACE",
+                                       "PARTICLETRACE"};
+  const KxString upper = text.ToUpper();
+  for (int i = 0; i < 5; ++i)
+    if (upper == names[i]) return i;
+  return 5;
+}
+
+KxString KxFxPrecomputedItemTypeToString(int type)
+{
+  static const char* const names[5] = {"Cutplane", "IsoSurface", "IsoVolume", "CutSurface",
+                                       "ParticleTrace"};
+  return KxString(type >= 0 && type < 5 ? names[type] : "Unknown");
+}
+
+KxFxPrecomputedItemBlock::KxFxPrecomputedItemBlock(KxFxDatabase* database, int id)
+    : KxFxBlock(database, id)
+{
+  SetClassName("KxFxPrecomputedItemBlock");
+  m_iType = KX_FX_BLOCK_PRECOMPUTED_ITEM;
+}
+
+KxFxPrecomputedItemBlock::~KxFxPrecomputedItemBlock() = default;
+
+bool KxFxPrecomputedItemBlock::AddState(std::unique_ptr<KxFxPrecomputedState> state)
+{
+  if (!state) return false;
+  m_apStates.push_back(std::move(state));
+  return true;
+}
+
+KxFxPrecomputedState* KxFxPrecomputedItemBlock::FindState(int stateID) const
+{
+  if (m_apStates.size() == 1 && m_apStates[0]->m_iStateID == -1) return m_apStates[0].get();
+  for (const auto& s : m_apStates)
+    if (s->m_iStateID == stateID) return s.get();
+  return nullptr;
+}
+
+bool KxFxPrecomputedItemBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxPrecomputedItemBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return false;
+  m_iItemType = KxFxStringToPrecomputedItemType(BlocksAttr(root, "ItemType"));
+  m_iItemID = BlocksAttr(root, "ItemID", -1);
+  m_iCaseID = BlocksAttr(root, "CaseID", -1);
+  m_apStates.clear();
+  for (TiXmlElement* e = root->FirstChildElement("State"); e; e = e->NextSiblingElement("State")) {
+    std::unique_ptr<KxFxPrecomputedState> s(new (std::nothrow) KxFxPrecomputedState);
+    if (!s) return SetAllocError(loc);
+    s->m_iStateID = BlocksAttr(e, "ID", -1);
+    const TiXmlElement* trace = e->FirstChildElement("ParticleTrace");
+    if (m_iItemType == 4 && trace) {
+      s->m_iTracePositionNodeBlockID = BlocksAttr(trace, "PositionNodeBlockID", -1);
+      s->m_iTraceTimeResultBlockID = BlocksAttr(trace, "TimeResultBlockID", -1);
+      s->m_iTraceScalarResultBlockID = BlocksAttr(trace, "ScalarResultBlockID", -1);
+      s->m_iTraceVectorResultBlockID = BlocksAttr(trace, "VectorResultBlockID", -1);
+    }
+    for (const TiXmlElement* p = e->FirstChildElement("Part"); p;
+         p = p->NextSiblingElement("Part")) {
+      std::unique_ptr<KxFxPrecomputedPart> part(new (std::nothrow) KxFxPrecomputedPart);
+      if (!part) return SetAllocError(loc);
+      part->m_iIFSBlockID = BlocksAttr(p, "IFSBlockID", -1);
+      part->m_iNodeBlockID = BlocksAttr(p, "NodeBlockID", -1);
+      part->m_iFringesResultBlockID = BlocksAttr(p, "FringesResultBlockID", -1);
+      part->m_iFringesResultMapping = KxFxStringToResultMapping(
+          KxXmlElement::GetAttribute(p, KxString("FringesResultMapping"), KxString("Node")));
+      part->m_iContourLinesResultBlockID = BlocksAttr(p, "ContourLinesResultBlockID", -1);
+      part->m_iVectorResultBlockID = BlocksAttr(p, "VectorResultBlockID", -1);
+      s->m_apParts.push_back(std::move(part));
+    }
+    const TiXmlElement* grid = e->FirstChildElement("Grid");
+    if (m_iItemType == 0 && grid) {
+      s->m_iGridNodeBlockID = BlocksAttr(grid, "NodeBlockID", -1);
+      s->m_iGridNumI = BlocksAttr(grid, "NumI", -1);
+      s->m_iGridNumJ = BlocksAttr(grid, "NumJ", -1);
+      s->m_iGridComputedResultBlockID = BlocksAttr(grid, "ComputedResultBlockID", -1);
+      s->m_iGridScalarResultBlockID = BlocksAttr(grid, "ScalarResultBlockID", -1);
+      s->m_iGridVectorResultBlockID = BlocksAttr(grid, "VectorResultBlockID", -1);
+    }
+    m_apStates.push_back(std::move(s));
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxPrecomputedItemBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxPrecomputedItemBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("ItemType"),
+                             KxFxPrecomputedItemTypeToString(m_iItemType));
+  KxXmlElement::SetAttribute(root, KxString("ItemID"), m_iItemID);
+  KxXmlElement::SetAttribute(root, KxString("CaseID"), m_iCaseID);
+  auto setIfSet = [](TiXmlElement* e, const char* name, int value) {
+    if (value >= 0) KxXmlElement::SetAttribute(e, KxString(name), value);
+  };
+  for (const auto& s : m_apStates) {
+    TiXmlElement* e = KxXmlElement::AddElement(root, KxString("State"), -1, KxString());
+    if (!e) return SetAllocError(loc);
+    KxXmlElement::SetAttribute(e, KxString("ID"), s->m_iStateID);
+    if (m_iItemType == 4) {
+      TiXmlElement* t = KxXmlElement::AddElement(e, KxString("ParticleTrace"), -1, KxString());
+      if (!t) return SetAllocError(loc);
+      setIfSet(t, "PositionNodeBlockID", s->m_iTracePositionNodeBlockID);
+      setIfSet(t, "TimeResultBlockID", s->m_iTraceTimeResultBlockID);
+      setIfSet(t, "ScalarResultBlockID", s->m_iTraceScalarResultBlockID);
+      setIfSet(t, "VectorResultBlockID", s->m_iTraceVectorResultBlockID);
+    }
+    for (const auto& p : s->m_apParts) {
+      TiXmlElement* pe = KxXmlElement::AddElement(e, KxString("Part"), -1, KxString());
+      if (!pe) return SetAllocError(loc);
+      KxXmlElement::SetAttribute(pe, KxString("IFSBlockID"), p->m_iIFSBlockID);
+      KxXmlElement::SetAttribute(pe, KxString("NodeBlockID"), p->m_iNodeBlockID);
+      KxXmlElement::SetAttribute(pe, KxString("FringesResultBlockID"), p->m_iFringesResultBlockID);
+      KxXmlElement::SetAttribute(pe, KxString("FringesResultMapping"),
+                                 KxFxResultMappingToString(p->m_iFringesResultMapping));
+      KxXmlElement::SetAttribute(pe, KxString("ContourLinesResultBlockID"),
+                                 p->m_iContourLinesResultBlockID);
+      KxXmlElement::SetAttribute(pe, KxString("VectorResultBlockID"), p->m_iVectorResultBlockID);
+    }
+    if (m_iItemType == 0 && s->m_iGridNodeBlockID >= 0) {
+      TiXmlElement* g = KxXmlElement::AddElement(e, KxString("Grid"), -1, KxString());
+      if (!g) return SetAllocError(loc);
+      KxXmlElement::SetAttribute(g, KxString("NodeBlockID"), s->m_iGridNodeBlockID);
+      KxXmlElement::SetAttribute(g, KxString("NumI"), s->m_iGridNumI);
+      KxXmlElement::SetAttribute(g, KxString("NumJ"), s->m_iGridNumJ);
+      KxXmlElement::SetAttribute(g, KxString("ComputedResultBlockID"),
+                                 s->m_iGridComputedResultBlockID);
+      KxXmlElement::SetAttribute(g, KxString("ScalarResultBlockID"), s->m_iGridScalarResultBlockID);
+      KxXmlElement::SetAttribute(g, KxString("VectorResultBlockID"), s->m_iGridVectorResultBlockID);
+    }
+  }
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxPrecomputedItemBlock::Clear()
+{
+  m_apStates.clear();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Sets
+
+KxFxSetBlock::KxFxSetBlock(KxFxDatabase* database, int id) : KxFxBlock(database, id)
+{
+  SetClassName("KxFxSetBlock");
+  m_iType = KX_FX_BLOCK_SET;
+}
+
+KxFxSetBlock::~KxFxSetBlock() = default;
+
+bool KxFxSetBlock::SetItemType(int type)
+{
+  if (type != 4) return false;
+  m_iItemType = type;
+  return true;
+}
+
+int KxFxSetBlock::GetTotalNumItems() const
+{
+  if (m_iTotalNumItems >= 0) return m_iTotalNumItems;
+  if (!m_bLoaded && m_apGroups.empty()) return 2147483647;
+  long long sum = 0;
+  for (const auto& g : m_apGroups) sum += g->m_aItems.GetCount();
+  return static_cast<int>(std::min<long long>(sum, 2147483647));
+}
+
+bool KxFxSetBlock::AddItems(const int* items, int count, int elementBlockID)
+{
+  const KxString loc = KX_LOC("KxFxSetBlock::AddItems()");
+  KxFxSetItemGroup* group = nullptr;
+  for (const auto& g : m_apGroups)
+    if (g->m_iBlockID == elementBlockID) group = g.get();
+  if (!group) {
+    std::unique_ptr<KxFxSetItemGroup> g(new (std::nothrow) KxFxSetItemGroup);
+    if (!g) return SetAllocError(loc);
+    g->m_iBlockID = elementBlockID;
+    g->m_iBlockType = KX_FX_BLOCK_ELEMENTS;
+    group = g.get();
+    m_apGroups.push_back(std::move(g));
+  }
+  if (count > 0 && items && !group->m_aItems.Set(items, count, group->m_aItems.GetCount()))
+    return SetAllocError(loc);
+  return true;
+}
+
+bool KxFxSetBlock::AddItemGroup(std::unique_ptr<KxFxSetItemGroup> group)
+{
+  if (!group) return false;
+  m_apGroups.push_back(std::move(group));
+  return true;
+}
+
+bool KxFxSetBlock::DoReadMetaData(const TiXmlElement* root)
+{
+  m_iSetID = BlocksAttr(root, "SetID", -1);
+  m_sName = BlocksAttr(root, "Name");
+  m_bItemsAsIDs = BlocksAttr(root, "ItemsSpecifiedAsIDs", false);
+  m_iTotalNumItems = BlocksAttr(root, "TotalNumItems", 0);
+  KxString type = KxXmlElement::GetAttribute(root, KxString("ItemType"), KxString("Element"));
+  type.MakeLower();
+  type.Trim();
+  if (type != "element")
+    return SetError(KX_LOC("KxFxSetBlock::DoReadMetaData()"), KX_ERR_INVALID_BLOCK_XML,
+                    "Only element sets are supported");
+  return true;
+}
+
+bool KxFxSetBlock::ReadMetaData()
+{
+  const KxString loc = KX_LOC("KxFxSetBlock::ReadMetaData()");
+  if (m_bMetaDataRead) return true;
+  m_bMetaDataRead = true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  return DoReadMetaData(root);
+}
+
+bool KxFxSetBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxSetBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  if (!DoReadMetaData(root)) return false;
+  m_apGroups.clear();
+  for (TiXmlElement* e = root->FirstChildElement("Items"); e; e = e->NextSiblingElement("Items")) {
+    std::unique_ptr<KxFxSetItemGroup> g(new (std::nothrow) KxFxSetItemGroup);
+    if (!g) return SetAllocError(loc);
+    g->m_iBlockID = BlocksAttr(e, "BlockID", -1);
+    g->m_iBlockType = KxFxDatabase::GetBlockType(BlocksAttr(e, "BlockType"));
+    if (g->m_iBlockType != KX_FX_BLOCK_ELEMENTS)
+      return SetError(loc, KX_ERR_INVALID_BLOCK_XML, "Only element sets are supported");
+    KxString member;
+    int count = -1;
+    if (KxFxDatabase::GetFileInfo(e, &member, &count) &&
+        !ReadInts(loc, member, count, &g->m_aItems, KxString("Error reading set data")))
+      return false;
+    m_apGroups.push_back(std::move(g));
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxSetBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxSetBlock::WriteBlock()");
+  if (m_iItemType != 4)
+    return SetError(loc, KX_ERR_INVALID_BLOCK_XML, "Only element sets are supported");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("SetID"), m_iSetID);
+  KxXmlElement::SetAttribute(root, KxString("Name"), m_sName);
+  KxXmlElement::SetAttribute(root, KxString("ItemsSpecifiedAsIDs"), m_bItemsAsIDs);
+  KxXmlElement::SetAttribute(root, KxString("TotalNumItems"), GetTotalNumItems());
+  KxXmlElement::SetAttribute(root, KxString("ItemType"), "Element");
+  const KxString base = GetMemberBaseName();
+  int number = 0;
+  for (const auto& g : m_apGroups) {
+    ++number;
+    TiXmlElement* e = KxXmlElement::AddElement(root, KxString("Items"), -1, KxString());
+    if (!e) return SetAllocError(loc);
+    KxXmlElement::SetAttribute(e, KxString("BlockID"), g->m_iBlockID);
+    KxXmlElement::SetAttribute(e, KxString("BlockType"),
+                               KxFxDatabase::GetBlockTypeName(g->m_iBlockType));
+    if (g->m_aItems.GetCount() == 0) continue;
+    const KxString member = BlocksGroupMember(base, number, "");
+    if (!WriteInts(loc, member.Mid(base.GetLength()), g->m_aItems)) return false;
+    if (!m_pDatabase->AddFile(e, member, g->m_aItems.GetCount(), KxString()))
+      return SetErrorFrom(loc, *m_pDatabase, u"");
+  }
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxSetBlock::Clear()
+{
+  for (const auto& g : m_apGroups) g->m_aItems.Free();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// 2D plots
+
+KxFx2DPlotDataBlock::KxFx2DPlotDataBlock(KxFxDatabase* database, int id) : KxFxBlock(database, id)
+{
+  SetClassName("KxFx2DPlotDataBlock");
+  m_iType = KX_FX_BLOCK_PLOT_2D;
+}
+
+KxFx2DPlotDataBlock::~KxFx2DPlotDataBlock() = default;
+
+KxFxPlotVariable* KxFx2DPlotDataBlock::GetVariable(int index) const
+{
+  return index >= 0 && index < GetNumVariables() ? m_apVariables[static_cast<size_t>(index)].get()
+                                                 : nullptr;
+}
+
+bool KxFx2DPlotDataBlock::SetNumVariables(int count)
+{
+  m_apVariables.clear();
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<KxFxPlotVariable> v(new (std::nothrow) KxFxPlotVariable);
+    if (!v) return false;
+    m_apVariables.push_back(std::move(v));
+  }
+  return true;
+}
+
+bool KxFx2DPlotDataBlock::AddVariable(std::unique_ptr<KxFxPlotVariable> variable)
+{
+  if (!variable) return false;
+  m_apVariables.push_back(std::move(variable));
+  return true;
+}
+
+bool KxFx2DPlotDataBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFx2DPlotDataBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_sName = BlocksAttr(root, "Name");
+  m_apVariables.clear();
+  for (TiXmlElement* e = root->FirstChildElement("Variable"); e;
+       e = e->NextSiblingElement("Variable")) {
+    std::unique_ptr<KxFxPlotVariable> v(new (std::nothrow) KxFxPlotVariable);
+    if (!v) return SetAllocError(loc);
+    v->m_sName = BlocksAttr(e, "Name");
+    v->m_iID = BlocksAttr(e, "ID", -1);
+    KxString member;
+    int count = -1;
+    if (!KxFxDatabase::GetFileInfo(e, &member, &count))
+      return SetError(loc, KX_ERR_INVALID_FILE_STRUCTURE, "No data file specified for plot");
+    if (!ReadFloats(loc, member, count, &v->m_aValues, KxString("Error reading plot data")))
+      return false;
+    m_apVariables.push_back(std::move(v));
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFx2DPlotDataBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFx2DPlotDataBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(root, KxString("Name"), m_sName);
+  const KxString base = GetMemberBaseName();
+  int number = 0;
+  for (const auto& v : m_apVariables) {
+    ++number;
+    TiXmlElement* e = KxXmlElement::AddElement(root, KxString("Variable"), -1, KxString());
+    if (!e) return SetAllocError(loc);
+    KxXmlElement::SetAttribute(e, KxString("Name"), v->m_sName);
+    KxXmlElement::SetAttribute(e, KxString("ID"), v->m_iID);
+    if (v->m_aValues.GetCount() == 0) continue;
+    const KxString member = BlocksGroupMember(base, number, "");
+    if (!WriteFloats(loc, member.Mid(base.GetLength()), v->m_aValues)) return false;
+    if (!m_pDatabase->AddFile(e, member, v->m_aValues.GetCount(), KxString()))
+      return SetErrorFrom(loc, *m_pDatabase, u"");
+  }
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFx2DPlotDataBlock::Clear()
+{
+  m_apVariables.clear();
+  m_bLoaded = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cross sections
+
+namespace {
+
+const char* const kCrossSectionTypes[9] = {"IORH",    "PIPE", "BOX",           "CYLINDER", "L",
+                                           "CHANNEL", "BAR",  "UNSYMMETRIC_I", "CONE"};
+
+}  // namespace
+
+int KxFxStringToCrossSectionType(const KxString& text)
+{
+  const KxString upper = text.Trimmed().ToUpper();
+  for (int i = 0; i < 9; ++i)
+    if (upper == kCrossSectionTypes[i]) return i;
+  return -999;
+}
+
+KxString KxFxCrossSectionTypeToString(int type)
+{
+  return KxString(type >= 0 && type < 9 ? kCrossSectionTypes[type] : "UNKNOWN");
+}
+
+KxFxCrossSectionsBlock::KxFxCrossSectionsBlock(KxFxDatabase* database, int id)
+    : KxFxBlock(database, id)
+{
+  SetClassName("KxFxCrossSectionsBlock");
+  m_iType = KX_FX_BLOCK_CROSS_SECTIONS;
+}
+
+KxFxCrossSectionsBlock::~KxFxCrossSectionsBlock() = default;
+
+int KxFxCrossSectionsBlock::AddCrossSection(std::unique_ptr<KxFxCrossSection> section)
+{
+  if (!section) return -1;
+  m_apSections.push_back(std::move(section));
+  return GetNumCrossSections() - 1;
+}
+
+bool KxFxCrossSectionsBlock::ReadBlock()
+{
+  const KxString loc = KX_LOC("KxFxCrossSectionsBlock::ReadBlock()");
+  if (m_bLoaded) return true;
+  KxFxXmlDocument document;
+  TiXmlElement* root = GetRootElement(&document);
+  if (!root) return PushError(loc, KX_ERR_INVALID_XML, u"");
+  m_apSections.clear();
+  for (TiXmlElement* e = root->FirstChildElement("CrossSection"); e;
+       e = e->NextSiblingElement("CrossSection")) {
+    std::unique_ptr<KxFxCrossSection> c(new (std::nothrow) KxFxCrossSection);
+    if (!c) return SetAllocError(loc);
+    c->m_iType = KxFxStringToCrossSectionType(BlocksAttr(e, "Type"));
+    // The first attribute is the type in every document written; the rest are the
+    // parameters, in their order.
+    const TiXmlAttribute* a = e->FirstAttribute();
+    for (a = a ? a->Next() : nullptr; a; a = a->Next()) {
+      const KxString name = KxStringFromUTF8(a->Name(), static_cast<int>(std::strlen(a->Name())));
+      if (!c->m_aNames.Add(name) ||
+          !c->m_aValues.Add(KxXmlElement::GetAttribute(e, name, KX_FLOAT_UNDEFINED)))
+        return SetAllocError(loc);
+    }
+    m_apSections.push_back(std::move(c));
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool KxFxCrossSectionsBlock::WriteBlock()
+{
+  const KxString loc = KX_LOC("KxFxCrossSectionsBlock::WriteBlock()");
+  KxFxXmlDocument document;
+  TiXmlElement* root = CreateRootElement(&document);
+  if (!root) return SetAllocError(loc);
+  for (const auto& c : m_apSections) {
+    TiXmlElement* e = KxXmlElement::AddElement(root, KxString("CrossSection"), -1, KxString());
+    if (!e) return SetAllocError(loc);
+    KxXmlElement::SetAttribute(e, KxString("Type"), KxFxCrossSectionTypeToString(c->m_iType));
+    const int n = std::min(c->m_aNames.GetCount(), c->m_aValues.GetCount());
+    for (int i = 0; i < n; ++i) KxXmlElement::SetAttribute(e, c->m_aNames[i], c->m_aValues[i]);
+  }
+  if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
+  return true;
+}
+
+void KxFxCrossSectionsBlock::Clear()
+{
+  m_apSections.clear();
   m_bLoaded = false;
 }

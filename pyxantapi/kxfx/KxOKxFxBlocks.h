@@ -11,10 +11,13 @@
 #include <memory>  // owned groups, states and parts
 #include <vector>  // their lists
 
-#include "KxArray.h"   // arrays held by value
-#include "KxError.h"   // base class
-#include "KxObject.h"  // base class
-#include "KxString.h"  // names held by value
+#include "KxArray.h"    // arrays held by value
+#include "KxColor.h"    // vector colour held by value
+#include "KxError.h"    // base class
+#include "KxMatrix4.h"  // transformation matrix held by value
+#include "KxIntPair.h"  // result and section ID held by value
+#include "KxObject.h"   // base class
+#include "KxString.h"   // names held by value
 
 class KxDataFEMElements;
 class KxDataFEMGeometryInfoINPArray;
@@ -22,7 +25,6 @@ class KxDataStateInfoINPArray;
 class KxFxDatabase;
 class KxFxXmlDocument;
 class KxIntSearchIndex;
-class KxMatrix4;
 class KxPartIFS;
 class TiXmlElement;
 
@@ -437,4 +439,479 @@ class KxFxGeometryInfoBlock_KxFx3 : public KxFxBlock {
     std::vector<KxString> names;
   };
   std::vector<Slot> m_aSlots;
+};
+
+// ---------------------------------------------------------------------------------------
+// Result values: one scalar, vector or tensor per item of a target block.
+class KxFxResultValuesBlock : public KxFxBlock {
+ public:
+  KxFxResultValuesBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  void SetMapToBlockID(int id) { m_iMapToBlockID = id; }
+  int GetMapToBlockID() const { return m_iMapToBlockID; }
+  void SetMapToBlockType(int type) { m_iMapToBlockType = type; }
+  int GetMapToBlockType() const { return m_iMapToBlockType; }
+  // 1 scalar, 3 vector, 6 tensor (six floats per item: XX, YY, ZZ, XY, YZ, ZX).
+  void SetNumDimensions(int n) { m_iNumDimensions = n; }
+  int GetNumDimensions() const { return m_iNumDimensions; }
+  int GetNumResults() const;
+  KxFloatArray* GetFloatResults();
+  KxVectorArray* GetVectorResults();
+  bool HasIDs() const { return m_paiIDs != nullptr; }
+  KxIntArray* GetIDs() const { return m_paiIDs.get(); }
+  // With ids: the position of the id, or -1. Without: the id is a number from 1.
+  int GetResultIndex(int id);
+
+  // `count` items of the block's dimension from a plain buffer, and as many ids (none
+  // for null). False at once for a count below 1; 1002 on a failed allocation.
+  bool SetResults(const float* values, int count, const int* ids);
+  // Dimension 1 (floats) or 3 (vectors) only; false otherwise, nothing recorded.
+  bool SetResults(const KxFloatArray& values, const KxIntArray* ids);
+  bool SetResults(const KxVectorArray& values, const KxIntArray* ids);
+  // Drops the content and reserves room for `count` items (with setCount: holds them,
+  // to be filled by SetResult). False at once for a count below 1; 1002 on failure.
+  bool Allocate(int count, bool withIDs, bool setCount);
+  // Append into the reserved room; an id of 0 or more needs room in the id array. False,
+  // nothing recorded, when anything does not fit.
+  bool AddResult(float value, int id);
+  bool AddResult(const KxVector& value, int id);
+  // Store at a float index (dimension 1 or 6) or a vector index (dimension 3); the id goes
+  // to the item of the index. False, nothing recorded, outside the arrays.
+  bool SetResult(int index, float value, int id);
+  bool SetResult(int index, const KxVector& value, int id);
+  // x -> (x - minimum) / (maximum - minimum) for the float values; every value undefined
+  // when the range is empty.
+  void NormalizeToRange(float minimum, float maximum);
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFxResultValuesBlock() override;
+
+ private:
+  int m_iMapToBlockID = -1;
+  int m_iMapToBlockType = 0;
+  int m_iNumDimensions = 1;
+  KxFloatArray m_aFloats;
+  KxVectorArray m_aVectors;
+  std::unique_ptr<KxIntArray> m_paiIDs;
+  std::unique_ptr<KxIntSearchIndex> m_pIndex;
+};
+
+// Per state the IDs of the value blocks of a result.
+struct KxFxStateBlockIDs {
+  int m_iStateID = -1;  // -1 in a file: every state
+  KxIntArray m_aBlockIDs;
+};
+
+// ---------------------------------------------------------------------------------------
+// Results: one result and section, and per state its result-values blocks.
+class KxFxResultBlock : public KxFxBlock {
+ public:
+  KxFxResultBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  const KxString& GetName() const { return m_sName; }
+  void SetName(const KxString& name) { m_sName = name; }
+  const KxString& GetDescription() const { return m_sDescription; }
+  void SetDescription(const KxString& text) { m_sDescription = text; }
+  int GetResultType() const { return m_iResultType; }
+  void SetResultType(int type) { m_iResultType = type; }
+  int GetResultMapping() const { return m_iResultMapping; }
+  void SetResultMapping(int mapping) { m_iResultMapping = mapping; }
+  // Result ID and section ID.
+  const KxIntCoord2D& GetResultIDs() const { return m_resultID; }
+  void SetResultIDs(const KxIntCoord2D& ids) { m_resultID = ids; }
+  float GetDefaultScaleFactor() const { return m_fDefaultScaleFactor; }
+  void SetDefaultScaleFactor(float factor) { m_fDefaultScaleFactor = factor; }
+  int GetBaseResultID() const { return m_iBaseResultID; }
+  void SetBaseResultID(int id) { m_iBaseResultID = id; }
+  int GetBaseResultType() const { return m_iBaseResultType; }
+  void SetBaseResultType(int type) { m_iBaseResultType = type; }
+  int GetDeriveOperation() const { return m_iDeriveOperation; }
+  void SetDeriveOperation(int operation) { m_iDeriveOperation = operation; }
+  bool GetAuxFlag() const { return m_bAuxFlag; }
+  void SetAuxFlag(bool on) { m_bAuxFlag = on; }
+
+  bool AddState(std::unique_ptr<KxFxStateBlockIDs> state);
+  int GetNumStates() const { return static_cast<int>(m_apStates.size()); }
+  KxFxStateBlockIDs* GetState(int index) const { return m_apStates[index].get(); }
+  // A single entry of state -1 answers every state.
+  KxFxStateBlockIDs* FindState(int stateID) const;
+
+  // The attributes alone, once (also when it fails).
+  bool ReadMetaData() override;
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  // Drops the state entries; the attributes stay.
+  void Clear() override;
+
+ protected:
+  ~KxFxResultBlock() override;
+
+ private:
+  void ReadAttributes(const TiXmlElement* root);
+
+  KxString m_sName;
+  KxString m_sDescription;
+  int m_iResultType = 0;
+  int m_iResultMapping = 99;
+  KxIntCoord2D m_resultID;
+  float m_fDefaultScaleFactor = 1.0f;
+  int m_iBaseResultID = -1;
+  int m_iBaseResultType = 6;
+  int m_iDeriveOperation = 0;
+  bool m_bAuxFlag = false;
+  std::vector<std::unique_ptr<KxFxStateBlockIDs>> m_apStates;
+};
+
+// ---------------------------------------------------------------------------------------
+// Transformation results: per state one matrix per target block.
+class KxFxTransformationResultValuesBlock : public KxFxBlock {
+ public:
+  KxFxTransformationResultValuesBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  const KxMatrix4& GetMatrix() const { return m_matrix; }
+  bool GetMatrix(KxMatrix4** matrix);
+  void SetMatrix(const KxMatrix4& matrix) { m_matrix = matrix; }
+  int GetMapToBlockID() const { return m_iMapToBlockID; }
+  void SetMapToBlockID(int id) { m_iMapToBlockID = id; }
+  int GetMapToBlockType() const { return m_iMapToBlockType; }
+  void SetMapToBlockType(int type) { m_iMapToBlockType = type; }
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  // The matrix is all the block holds: it stays.
+  void Clear() override;
+
+ protected:
+  ~KxFxTransformationResultValuesBlock() override;
+
+ private:
+  KxMatrix4 m_matrix;
+  int m_iMapToBlockID = -1;
+  int m_iMapToBlockType = KX_FX_BLOCK_NONE;
+};
+
+class KxFxTransformationResultsBlock : public KxFxBlock {
+ public:
+  KxFxTransformationResultsBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  const KxString& GetName() const { return m_sName; }
+  void SetName(const KxString& name) { m_sName = name; }
+  int GetResultID() const { return m_iResultID; }
+  void SetResultID(int id) { m_iResultID = id; }
+  bool AddState(std::unique_ptr<KxFxStateBlockIDs> state);
+  int GetNumStates() const { return static_cast<int>(m_apStates.size()); }
+  KxFxStateBlockIDs* GetState(int index) const { return m_apStates[index].get(); }
+  // The first entry of exactly that state ID.
+  KxFxStateBlockIDs* FindState(int stateID) const;
+
+  bool ReadMetaData() override;
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFxTransformationResultsBlock() override;
+
+ private:
+  KxString m_sName;
+  int m_iResultID = -1;
+  std::vector<std::unique_ptr<KxFxStateBlockIDs>> m_apStates;
+};
+
+// ---------------------------------------------------------------------------------------
+// Position result values: values at free positions inside the elements of an element
+// block. Arrow kinds: 1..4 and 101..105; KxFxStringToArrowType ignores case and gives
+// 999 for another text, KxFxArrowTypeToString "UNKNOWN" for another code.
+int KxFxStringToArrowType(const KxString& text);
+KxString KxFxArrowTypeToString(int type);
+
+class KxFxPositionResultValuesBlock : public KxFxBlock {
+ public:
+  KxFxPositionResultValuesBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  void SetDimension(int n) { m_iDimension = n; }
+  int GetDimension() const { return m_iDimension; }
+  void SetMapToBlockID(int id) { m_iMapToBlockID = id; }
+  int GetMapToBlockID() const { return m_iMapToBlockID; }
+  void SetGlobalPositions(bool on) { m_bGlobalPositions = on; }
+  bool GetGlobalPositions() const { return m_bGlobalPositions; }
+  void SetGlobalResults(bool on) { m_bGlobalResults = on; }
+  bool GetGlobalResults() const { return m_bGlobalResults; }
+  void SetVectorColor(const KxColor3ub& color) { m_vectorColor = color; }
+  const KxColor3ub& GetVectorColor() const { return m_vectorColor; }
+  void SetScalingFactor(float factor) { m_fScalingFactor = factor; }
+  float GetScalingFactor() const { return m_fScalingFactor; }
+  const KxIntArray& GetElementIndices() const { return m_aElementIndices; }
+  const KxVectorArray& GetPositions() const { return m_aPositions; }
+  const KxFloatArray& GetScalarResults() const { return m_aScalars; }
+  const KxVectorArray& GetVectorResults() const { return m_aVectors; }
+  const KxIntArray& GetVectorTypes() const { return m_aVectorTypes; }
+
+  // Sizes the arrays of the dimension, the element indices and the positions to `count`
+  // entries (content dropped). False, nothing recorded, for a count below 1 or a failed
+  // allocation.
+  bool Allocate(int count);
+  // Store at the index and its element index there too; false outside the arrays.
+  bool SetPosition(int index, const KxVector& position, int elementIndex);
+  bool SetScalarResult(int index, float value, int elementIndex);
+  bool SetVectorResult(int index, const KxVector& value, int elementIndex);
+  bool SetVectorType(int index, int type, int elementIndex);
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFxPositionResultValuesBlock() override;
+
+ private:
+  bool SetElementIndex(int index, int elementIndex);
+
+  int m_iDimension = 1;
+  int m_iMapToBlockID = -1;
+  bool m_bGlobalPositions = true;
+  bool m_bGlobalResults = true;
+  KxColor3ub m_vectorColor{255, 255, 255};
+  float m_fScalingFactor = 1.0f;
+  KxIntArray m_aElementIndices;
+  KxVectorArray m_aPositions;
+  KxFloatArray m_aScalars;
+  KxVectorArray m_aVectors;
+  KxIntArray m_aVectorTypes;
+};
+
+// ---------------------------------------------------------------------------------------
+// State info: the states of the database. Reference types 0 "Time", 1 "Frequency",
+// 2 "LoadCase", 3 "Other"; reading ignores case and gives 3 for any other text,
+// writing gives "Unknown" for another code.
+int KxFxStringToRefType(const KxString& text);
+KxString KxFxRefTypeToString(int type);
+
+struct KxFxStateInfoEntry {
+  KxFxStateInfoEntry();
+  int m_iStateID = -1;
+  KxString m_sName;
+  float m_fRefValue;  // undefined
+  int m_iRefType = 0;
+  int m_iParentID = -1;
+  bool m_bGroup = false;
+  bool m_bPolygonModel = true;
+  bool m_bVisiblePartsOnly = false;
+  bool m_bFirstOrderNodesOnly = false;
+  KxIntArray m_aVisibleSetIDs;
+  KxIntArray m_aPartFlags;
+};
+
+class KxFxStateInfoBlock : public KxFxBlock {
+ public:
+  KxFxStateInfoBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  int GetNumStates() const { return static_cast<int>(m_apStates.size()); }
+  KxFxStateInfoEntry* GetState(int index) const { return m_apStates[index].get(); }
+  KxFxStateInfoEntry* FindState(int stateID) const;
+  bool AddState(std::unique_ptr<KxFxStateInfoEntry> state);
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFxStateInfoBlock() override;
+
+ private:
+  std::vector<std::unique_ptr<KxFxStateInfoEntry>> m_apStates;
+};
+
+// ---------------------------------------------------------------------------------------
+// Precomputed scene items. Item types 0 "Cutplane", 1 "IsoSurface", 2 "IsoVolume",
+// 3 "CutSurface", 4 "ParticleTrace", 5 "Unknown" (also for any other text or code).
+int KxFxStringToPrecomputedItemType(const KxString& text);
+KxString KxFxPrecomputedItemTypeToString(int type);
+
+struct KxFxPrecomputedPart {
+  int m_iIFSBlockID = -1;
+  int m_iNodeBlockID = -1;
+  int m_iFringesResultBlockID = -1;
+  int m_iFringesResultMapping = 1;
+  int m_iContourLinesResultBlockID = -1;
+  int m_iVectorResultBlockID = -1;
+};
+
+struct KxFxPrecomputedState {
+  int m_iStateID = -1;
+  // Cut-plane grid.
+  int m_iGridNodeBlockID = -1;
+  int m_iGridNumI = -1;
+  int m_iGridNumJ = -1;
+  int m_iGridComputedResultBlockID = -1;
+  int m_iGridScalarResultBlockID = -1;
+  int m_iGridVectorResultBlockID = -1;
+  // Particle trace.
+  int m_iTracePositionNodeBlockID = -1;
+  int m_iTraceTimeResultBlockID = -1;
+  int m_iTraceScalarResultBlockID = -1;
+  int m_iTraceVectorResultBlockID = -1;
+  std::vector<std::unique_ptr<KxFxPrecomputedPart>> m_apParts;
+};
+
+class KxFxPrecomputedItemBlock : public KxFxBlock {
+ public:
+  KxFxPrecomputedItemBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  int GetItemType() const { return m_iItemType; }
+  void SetItemType(int type) { m_iItemType = type; }
+  int GetItemID() const { return m_iItemID; }
+  void SetItemID(int id) { m_iItemID = id; }
+  int GetCaseID() const { return m_iCaseID; }
+  void SetCaseID(int id) { m_iCaseID = id; }
+  bool AddState(std::unique_ptr<KxFxPrecomputedState> state);
+  int GetNumStates() const { return static_cast<int>(m_apStates.size()); }
+  KxFxPrecomputedState* GetState(int index) const { return m_apStates[index].get(); }
+  // A single record of state -1 answers every state.
+  KxFxPrecomputedState* FindState(int stateID) const;
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFxPrecomputedItemBlock() override;
+
+ private:
+  int m_iItemType = 5;
+  int m_iItemID = -1;
+  int m_iCaseID = -1;
+  std::vector<std::unique_ptr<KxFxPrecomputedState>> m_apStates;
+};
+
+// ---------------------------------------------------------------------------------------
+// Element sets, grouped by element block.
+struct KxFxSetItemGroup {
+  int m_iBlockID = -1;
+  int m_iBlockType = KX_FX_BLOCK_NONE;
+  KxIntArray m_aItems;
+};
+
+class KxFxSetBlock : public KxFxBlock {
+ public:
+  KxFxSetBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  int GetSetID() const { return m_iSetID; }
+  void SetSetID(int id) { m_iSetID = id; }
+  KxString GetName() const { return m_sName; }
+  void SetName(const KxString& name) { m_sName = name; }
+  bool GetItemsSpecifiedAsIDs() const { return m_bItemsAsIDs; }
+  void SetItemsSpecifiedAsIDs(bool on) { m_bItemsAsIDs = on; }
+  void SetTotalNumItems(int n) { m_iTotalNumItems = n; }
+  int GetItemType() const { return m_iItemType; }
+  // Only 4 (element) is accepted.
+  bool SetItemType(int type);
+  // The stored total when 0 or more; 2147483647 for an unloaded block without groups;
+  // else the sum of the group counts.
+  int GetTotalNumItems() const;
+  // Extends the group of the element block, or appends one (block type 2).
+  bool AddItems(const int* items, int count, int elementBlockID);
+  bool AddItem(int item, int elementBlockID) { return AddItems(&item, 1, elementBlockID); }
+  bool AddItemGroup(std::unique_ptr<KxFxSetItemGroup> group);
+  int GetNumItemGroups() const { return static_cast<int>(m_apGroups.size()); }
+  KxFxSetItemGroup* GetItemGroup(int index) const { return m_apGroups[index].get(); }
+
+  // The five root attributes; 1251 unless the item type reads "element".
+  bool DoReadMetaData(const TiXmlElement* root);
+  bool ReadMetaData() override;
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  // Frees the items; the groups with their block IDs stay.
+  void Clear() override;
+
+ protected:
+  ~KxFxSetBlock() override;
+
+ private:
+  int m_iSetID = -1;
+  KxString m_sName;
+  int m_iItemType = 4;
+  bool m_bItemsAsIDs = false;
+  int m_iTotalNumItems = -1;
+  std::vector<std::unique_ptr<KxFxSetItemGroup>> m_apGroups;
+};
+
+// ---------------------------------------------------------------------------------------
+// 2D plots: named float series.
+struct KxFxPlotVariable {
+  int m_iID = -1;
+  KxString m_sName;
+  KxFloatArray m_aValues;
+};
+
+class KxFx2DPlotDataBlock : public KxFxBlock {
+ public:
+  KxFx2DPlotDataBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  KxString GetName() const { return m_sName; }
+  void SetName(const KxString& name) { m_sName = name; }
+  int GetNumVariables() const { return static_cast<int>(m_apVariables.size()); }
+  // Null outside the list.
+  KxFxPlotVariable* GetVariable(int index) const;
+  // Replaces the variables by `count` new empty ones.
+  bool SetNumVariables(int count);
+  bool AddVariable(std::unique_ptr<KxFxPlotVariable> variable);
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFx2DPlotDataBlock() override;
+
+ private:
+  KxString m_sName;
+  std::vector<std::unique_ptr<KxFxPlotVariable>> m_apVariables;
+};
+
+// ---------------------------------------------------------------------------------------
+// Beam cross sections. Types 0 "IORH" .. 8 "CONE"; KxFxStringToCrossSectionType trims
+// and upper-cases and gives -999 for another text, KxFxCrossSectionTypeToString
+// "UNKNOWN" for another code.
+int KxFxStringToCrossSectionType(const KxString& text);
+KxString KxFxCrossSectionTypeToString(int type);
+
+struct KxFxCrossSection {
+  int m_iType = -999;
+  KxFloatArray m_aValues;  // value i belongs to name i; the order matters
+  KxStringArray m_aNames;
+};
+
+class KxFxCrossSectionsBlock : public KxFxBlock {
+ public:
+  KxFxCrossSectionsBlock(KxFxDatabase* database, int id);
+  using KxFxBlock::WriteBlock;
+
+  int GetNumCrossSections() const { return static_cast<int>(m_apSections.size()); }
+  KxFxCrossSection* GetCrossSection(int index) const { return m_apSections[index].get(); }
+  // The new entry's index, -1 when it cannot be taken.
+  int AddCrossSection(std::unique_ptr<KxFxCrossSection> section);
+
+  bool ReadBlock() override;
+  bool WriteBlock() override;
+  void Clear() override;
+
+ protected:
+  ~KxFxCrossSectionsBlock() override;
+
+ private:
+  std::vector<std::unique_ptr<KxFxCrossSection>> m_apSections;
 };

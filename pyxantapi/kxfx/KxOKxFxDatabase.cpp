@@ -231,7 +231,9 @@ bool KxFxDatabase::ReadBlockXml(const KxString& memberName, KxXmlDocument* docum
 
 bool KxFxDatabase::CheckCount(int expected, long long found, const KxString& path)
 {
-  if (expected < 0 || found == expected) return true;
+  // A metadata without a count (-1) matches no member: the count is what the block's
+  // arrays are checked against.
+  if (found == expected) return true;
   return SetError(KX_LOC("KxFxDatabase::ReadData()"), KX_ERR_INVALID_BLOCK_XML,
                   u"Number of specified items (%d) does not match number of items (%d) in '%s'",
                   expected, static_cast<int>(found), ~path);
@@ -554,6 +556,30 @@ KxFxGeometryBlock* KxFxDatabase::GetGeometryBlock() const
 KxFxGeometryInfoBlock_KxFx3* KxFxDatabase::GetGeometryInfoBlock() const
 {
   return static_cast<KxFxGeometryInfoBlock_KxFx3*>(GetBlockByIndex(KX_FX_BLOCK_GEOMETRY_INFO, 0));
+}
+
+KxFxStateInfoBlock* KxFxDatabase::GetStateInfoBlock() const
+{
+  return static_cast<KxFxStateInfoBlock*>(GetBlockByIndex(KX_FX_BLOCK_STATE_INFO, 0));
+}
+
+KxFxResultBlock* KxFxDatabase::FindResultBlock(int resultType, const KxResultID& resultID) const
+{
+  for (int i = 0, n = GetNumBlocks(KX_FX_BLOCK_RESULTS); i < n; ++i) {
+    auto* block = static_cast<KxFxResultBlock*>(GetBlockByIndex(KX_FX_BLOCK_RESULTS, i));
+    if (block->GetResultType() == resultType && block->GetResultIDs() == resultID) return block;
+  }
+  return nullptr;
+}
+
+KxFxTransformationResultsBlock* KxFxDatabase::FindTransformationResultsBlock(int resultID) const
+{
+  for (int i = 0, n = GetNumBlocks(KX_FX_BLOCK_TRANSFORMATION_RESULTS); i < n; ++i) {
+    auto* block = static_cast<KxFxTransformationResultsBlock*>(
+        GetBlockByIndex(KX_FX_BLOCK_TRANSFORMATION_RESULTS, i));
+    if (block->GetResultID() == resultID) return block;
+  }
+  return nullptr;
 }
 
 int KxFxDatabase::GetNextBlockID(int type) const

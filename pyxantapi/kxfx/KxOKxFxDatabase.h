@@ -22,6 +22,9 @@ class KxFxAccess;
 class KxFxBlock;
 class KxFxGeometryBlock;
 class KxFxGeometryInfoBlock_KxFx3;
+class KxFxResultBlock;
+class KxFxStateInfoBlock;
+class KxFxTransformationResultsBlock;
 class KxProgress;
 class KxFloatArray;
 class KxIntArray;
@@ -97,16 +100,23 @@ class KxFxDatabase : public KxObject, public KxErrorBase {
   // The first block of the type, or null.
   KxFxGeometryBlock* GetGeometryBlock() const;
   KxFxGeometryInfoBlock_KxFx3* GetGeometryInfoBlock() const;
+  KxFxStateInfoBlock* GetStateInfoBlock() const;
   // One more than the largest parsed ID of the type; 1 when there is none.
   int GetNextBlockID(int type) const;
+  // The first Results block with that result type and the same result and section ID,
+  // from the metadata; null when none.
+  KxFxResultBlock* FindResultBlock(int resultType, const KxResultID& resultID) const;
+  // The TransformationResults block with that result ID, or null.
+  KxFxTransformationResultsBlock* FindTransformationResultsBlock(int resultID) const;
 
   // Block type names; "INVALID_BLOCK" outside 0..18, 999999 for an unknown name.
   static KxString GetBlockTypeName(int code);
   static int GetBlockType(const KxString& name);
 
   // ---- data members; member names relative to the folder ----
-  // `expected` is the item count of the metadata, -1 when it gives none; another count
-  // records 1251 (for binary members before anything is allocated).
+  // `expected` is the item count of the metadata, -1 when it gives none; a member that
+  // holds another count (so any member when the count is missing) records 1251, for
+  // binary members before anything is allocated.
   bool ReadDataInt(const KxString& memberName, KxIntArray* data, int expected);
   bool ReadDataFloat(const KxString& memberName, KxFloatArray* data, int expected);
   bool ReadDataVector(const KxString& memberName, KxVectorArray* data, int expected);

@@ -11,6 +11,8 @@
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
 #include "KxPartIFS.h"
+#include "KxColor.h"
+#include "KxMath.h"
 #include "KxVector.h"
 
 namespace {
@@ -515,6 +517,38 @@ TEST(KxFxBlocks, MalformedDocumentsAreRefusedWithTheirErrors)
       {"info without count", "", "<GeometryInfo ID=\"1\" File=\"I.xml\"/>", "I.xml",
        "<GeometryInfo ID=\"1\"/>", 0, KX_ERR_INVALID_XML,
        "GeometryInfo::GeometryCountPerState invalid"},
+      {"results metadata", "", "<Results ID=\"1\" File=\"R.xml\"/>", "R.xml", "<Result ID=\"1\"/>",
+       KX_ERR_INVALID_BLOCK_XML, 0, "Error reading block meta data"},
+      {"transformation metadata", "", "<TransformationResults ID=\"1\" File=\"T.xml\"/>", "T.xml",
+       "<TransformationResults ID=\"2\"/>", KX_ERR_INVALID_BLOCK_XML, 0,
+       "Error reading block meta data"},
+      {"set item type", "", "<Set ID=\"1\" File=\"S.xml\"/>", "S.xml",
+       "<Set ID=\"1\" ItemType=\"Elements\"/>", KX_ERR_INVALID_BLOCK_XML, 0,
+       "Only element sets are supported"},
+      {"set items of nodes", "", "<Set ID=\"1\" File=\"S.xml\"/>", "S.xml",
+       "<Set ID=\"1\" ItemType=\" ELEMENT \"><Items BlockID=\"1\" BlockType=\"Nodes\"/></Set>", 0,
+       KX_ERR_INVALID_BLOCK_XML, "Only element sets are supported"},
+      {"values dimension", "", "<ResultValues ID=\"1\" File=\"V.xml\"/>", "V.xml",
+       "<ResultValues ID=\"1\" NumDimensions=\"2\"><File Filename=\"Nodes\\f.txt\" "
+       "NumItems=\"0\"/></ResultValues>",
+       0, KX_ERR_INVALID_BLOCK_XML, "Illegal number of dimensions for result values"},
+      {"values without count", "", "<ResultValues ID=\"1\" File=\"V.xml\"/>", "V.xml",
+       "<ResultValues ID=\"1\"><File Filename=\"Nodes\\f.txt\"/></ResultValues>", 0,
+       KX_ERR_INVALID_BLOCK_XML, "Error reading node data"},
+      {"values without file", "", "<ResultValues ID=\"1\" File=\"V.xml\"/>", "V.xml",
+       "<ResultValues ID=\"1\"/>", 0, KX_ERR_INVALID_XML,
+       "Cannot get info from Xml (Result values block ID 1)"},
+      {"positions without indices", "", "<PositionResultValues ID=\"1\" File=\"P.xml\"/>", "P.xml",
+       "<PositionResultValues ID=\"1\" Dimension=\"1\"/>", 0, KX_ERR_INVALID_FILE_STRUCTURE,
+       "No element indices specified for position result values"},
+      {"positions without vectors", "", "<PositionResultValues ID=\"1\" File=\"P.xml\"/>", "P.xml",
+       "<PositionResultValues ID=\"1\"><ElementIndices Filename=\"Nodes\\f.txt\" "
+       "NumItems=\"4\"/><Positions Filename=\"Nodes\\v.txt\" NumItems=\"2\"/>"
+       "</PositionResultValues>",
+       0, KX_ERR_INVALID_FILE_STRUCTURE, "No vector values specified for position result values"},
+      {"plot without file", "", "<Plot2D ID=\"1\" File=\"P.xml\"/>", "P.xml",
+       "<Plot2D ID=\"1\"><Variable Name=\"x\"/></Plot2D>", 0, KX_ERR_INVALID_FILE_STRUCTURE,
+       "No data file specified for plot"},
       {"info index", "", "<GeometryInfo ID=\"1\" File=\"I.xml\"/>", "I.xml",
        "<GeometryInfo ID=\"1\" GeometryCountPerState=\"0\"><Geometry Index=\"0\"/></GeometryInfo>",
        0, KX_ERR_INVALID_XML, "GeometryInfo::Geometry::Index invalid"},
@@ -633,6 +667,316 @@ TEST(KxFxBlocks, NewerGeometryNumbersDistinctGeometries)
   ASSERT_TRUE(info->GetGeometry(0, &ids, &names));
   EXPECT_EQ(ids.GetCount(), 0);
   EXPECT_FALSE(info->GetGeometry(2, &ids, &names));
+}
+
+// Result, transformation, position, state, precomputed, set, plot and cross-section
+// blocks written in both member forms and read back after parsing.
+TEST(KxFxBlocks, ResultAndSceneBlocksRoundTripInBinaryAndText)
+{
+  for (bool text : {false, true}) {
+    SCOPED_TRACE(text ? "text" : "binary");
+    KxFxMemFile mem;
+    {
+      KxFxAccess access;
+      ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+      KxFxDatabase db(&access);
+      db.SetTextData(text);
+      ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
+      // Values: scalars with ids, vectors, tensors.
+      for (int dim : {1, 3, 6}) {
+        auto values = Make<KxFxResultValuesBlock>(&db, dim);
+        values->SetNumDimensions(dim);
+        values->SetMapToBlockID(2);
+        values->SetMapToBlockType(KX_FX_BLOCK_ELEMENTS);
+        const float raw[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        const int ids[2] = {70, 50};
+        ASSERT_TRUE(values->SetResults(raw, 2, dim == 1 ? ids : nullptr));
+        ASSERT_TRUE(values->WriteBlock());
+      }
+      auto result = Make<KxFxResultBlock>(&db, 1);
+      result->SetName(Kx("Stress"));
+      result->SetResultType(4);
+      result->SetResultMapping(3);
+      result->SetResultIDs(KxIntCoord2D(7, 2));
+      result->SetDefaultScaleFactor(0.0000001f);
+      result->SetDeriveOperation(11);
+      for (int s = 1; s <= 2; ++s) {
+        std::unique_ptr<KxFxStateBlockIDs> state(new KxFxStateBlockIDs);
+        state->m_iStateID = s;
+        if (s == 2) state->m_aBlockIDs = Ints({6, 1});
+        ASSERT_TRUE(result->AddState(std::move(state)));
+      }
+      ASSERT_TRUE(result->WriteBlock());
+      auto moves = Make<KxFxTransformationResultValuesBlock>(&db, 1);
+      KxMatrix4 m;
+      m.m[12] = 2.5f;
+      moves->SetMatrix(m);
+      moves->SetMapToBlockID(3);
+      moves->SetMapToBlockType(KX_FX_BLOCK_INDEXED_FACE_SET);
+      ASSERT_TRUE(moves->WriteBlock());
+      auto transform = Make<KxFxTransformationResultsBlock>(&db, 1);
+      transform->SetName(Kx("Motion"));
+      transform->SetResultID(12);
+      std::unique_ptr<KxFxStateBlockIDs> every(new KxFxStateBlockIDs);
+      every->m_aBlockIDs = Ints({1});
+      ASSERT_TRUE(transform->AddState(std::move(every)));
+      ASSERT_TRUE(transform->WriteBlock());
+      auto positions = Make<KxFxPositionResultValuesBlock>(&db, 1);
+      positions->SetDimension(3);
+      positions->SetMapToBlockID(2);
+      positions->SetVectorColor(KxColor3ub(255, 0, 0));
+      ASSERT_TRUE(positions->Allocate(2));
+      for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(positions->SetPosition(i, KxVector(i, 0, 0), i + 4));
+        ASSERT_TRUE(positions->SetVectorResult(i, KxVector(0, i, 0), i + 4));
+        ASSERT_TRUE(positions->SetVectorType(i, i ? 101 : 2, i + 4));
+      }
+      EXPECT_FALSE(positions->SetPosition(2, KxVector(), 0));
+      ASSERT_TRUE(positions->WriteBlock());
+      auto states = Make<KxFxStateInfoBlock>(&db, 1);
+      for (int s = 0; s < 3; ++s) {
+        std::unique_ptr<KxFxStateInfoEntry> e(new KxFxStateInfoEntry);
+        e->m_iStateID = s + 1;
+        e->m_sName = KxString::Formatted("t=%d", s);
+        e->m_iRefType = s == 0 ? 1 : (s == 1 ? 3 : 7);
+        if (s == 0) e->m_fRefValue = 0.5f;
+        e->m_bGroup = s == 2;
+        e->m_aPartFlags = Ints({1, 0});
+        ASSERT_TRUE(states->AddState(std::move(e)));
+      }
+      ASSERT_TRUE(states->WriteBlock());
+      for (int type : {0, 4}) {
+        auto item = Make<KxFxPrecomputedItemBlock>(&db, type + 1);
+        item->SetItemType(type);
+        item->SetItemID(9);
+        std::unique_ptr<KxFxPrecomputedState> s(new KxFxPrecomputedState);
+        s->m_iStateID = 2;
+        s->m_iGridNodeBlockID = 5;
+        s->m_iGridNumI = 3;
+        s->m_iTracePositionNodeBlockID = 6;
+        std::unique_ptr<KxFxPrecomputedPart> part(new KxFxPrecomputedPart);
+        part->m_iIFSBlockID = 4;
+        part->m_iFringesResultMapping = 6;
+        s->m_apParts.push_back(std::move(part));
+        ASSERT_TRUE(item->AddState(std::move(s)));
+        ASSERT_TRUE(item->WriteBlock());
+      }
+      auto set = Make<KxFxSetBlock>(&db, 1);
+      set->SetSetID(4);
+      set->SetName(Kx("Welds"));
+      EXPECT_EQ(set->GetTotalNumItems(), 2147483647);
+      ASSERT_TRUE(set->AddItem(3, 2));
+      ASSERT_TRUE(set->AddItems(Ints({5, 6}).GetData(), 2, 8));
+      ASSERT_TRUE(set->AddItem(4, 2));
+      ASSERT_TRUE(set->AddItems(nullptr, 0, 9));
+      EXPECT_EQ(set->GetTotalNumItems(), 4);
+      ASSERT_TRUE(set->WriteBlock());
+      auto plot = Make<KxFx2DPlotDataBlock>(&db, 1);
+      plot->SetName(Kx("Curve"));
+      ASSERT_TRUE(plot->SetNumVariables(2));
+      for (int v = 0; v < 2; ++v) {
+        plot->GetVariable(v)->m_sName = v ? Kx("y") : Kx("x");
+        plot->GetVariable(v)->m_iID = v;
+        for (int i = 0; i < 4; ++i) plot->GetVariable(v)->m_aValues.Add(i * (v + 1.5f));
+      }
+      ASSERT_TRUE(plot->WriteBlock());
+      auto sections = Make<KxFxCrossSectionsBlock>(&db, 4);
+      std::unique_ptr<KxFxCrossSection> pipe(new KxFxCrossSection);
+      pipe->m_iType = 1;
+      pipe->m_aNames.Add(Kx("Radius"));
+      pipe->m_aNames.Add(Kx("Thickness"));
+      pipe->m_aNames.Add(Kx("Unused"));
+      pipe->m_aValues.Add(2.5f);
+      pipe->m_aValues.Add(0.0000004f);
+      EXPECT_EQ(sections->AddCrossSection(std::move(pipe)), 0);
+      std::unique_ptr<KxFxCrossSection> odd(new KxFxCrossSection);
+      odd->m_iType = 42;
+      EXPECT_EQ(sections->AddCrossSection(std::move(odd)), 1);
+      ASSERT_TRUE(sections->WriteBlock());
+      ASSERT_TRUE(db.WriteTOC());
+      if (text) EXPECT_EQ(MemberText(access, "Database001\\Set\\Set0001-0002.txt"), "5\n6\n");
+      ASSERT_TRUE(access.Close());
+    }
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(mem.file, 1));
+    KxFxDatabase db(&access);
+    ASSERT_TRUE(db.Parse(Kx("Database001\\Database.xml"))) << Err(db);
+
+    for (int dim : {1, 3, 6}) {
+      auto* values =
+          static_cast<KxFxResultValuesBlock*>(db.GetBlock(KX_FX_BLOCK_RESULT_VALUES, dim));
+      ASSERT_NE(values, nullptr);
+      ASSERT_TRUE(values->ReadBlock()) << Err(*values);
+      EXPECT_EQ(values->GetNumDimensions(), dim);
+      EXPECT_EQ(values->GetMapToBlockType(), KX_FX_BLOCK_ELEMENTS);
+      EXPECT_EQ(values->GetNumResults(), 2);
+      EXPECT_EQ(values->HasIDs(), dim == 1);
+      EXPECT_EQ(values->GetResultIndex(50), dim == 1 ? 1 : -1);
+      EXPECT_EQ(values->GetResultIndex(2), dim == 1 ? -1 : 1);
+      if (dim == 3) EXPECT_EQ((*values->GetVectorResults())[1].z, 6.0f);
+      if (dim == 6) EXPECT_EQ((*values->GetFloatResults())[11], 12.0f);
+      EXPECT_EQ(values->GetVectorResults() != nullptr, dim == 3);
+    }
+    KxFxResultBlock* result = db.FindResultBlock(4, KxIntCoord2D(7, 2));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(db.FindResultBlock(4, KxIntCoord2D(7, 1)), nullptr);
+    EXPECT_EQ(db.FindResultBlock(0, KxIntCoord2D(7, 2)), nullptr);
+    EXPECT_TRUE(result->GetName() == u"Stress");  // from the metadata alone
+    EXPECT_EQ(result->GetNumStates(), 0);
+    ASSERT_TRUE(result->ReadBlock());
+    EXPECT_EQ(result->GetResultMapping(), 3);
+    EXPECT_EQ(result->GetDeriveOperation(), 11);
+    EXPECT_EQ(result->GetDefaultScaleFactor(), 0.0f);
+    EXPECT_EQ(result->GetBaseResultType(), 0);  // "Unknown" reads as scalar
+    ASSERT_EQ(result->GetNumStates(), 2);
+    EXPECT_EQ(result->FindState(1)->m_aBlockIDs.GetCount(), 0);
+    EXPECT_EQ(Vec(result->FindState(2)->m_aBlockIDs), (std::vector<int>{6, 1}));
+    EXPECT_EQ(result->FindState(3), nullptr);
+
+    KxFxTransformationResultsBlock* transform = db.FindTransformationResultsBlock(12);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_TRUE(transform->GetName() == u"Motion");
+    ASSERT_TRUE(transform->ReadBlock());
+    EXPECT_EQ(transform->FindState(1), nullptr);  // -1 is a state of its own here
+    ASSERT_NE(transform->FindState(-1), nullptr);
+    auto* moves = static_cast<KxFxTransformationResultValuesBlock*>(
+        db.GetBlock(KX_FX_BLOCK_TRANSFORMATION_RESULT_VALUES, 1));
+    ASSERT_TRUE(moves->ReadBlock());
+    EXPECT_EQ(moves->GetMatrix().m[12], 2.5f);
+    EXPECT_EQ(moves->GetMatrix().m[0], 1.0f);
+    EXPECT_EQ(moves->GetMapToBlockType(), KX_FX_BLOCK_INDEXED_FACE_SET);
+
+    auto* positions = static_cast<KxFxPositionResultValuesBlock*>(
+        db.GetBlock(KX_FX_BLOCK_POSITION_RESULT_VALUES, 1));
+    ASSERT_TRUE(positions->ReadBlock()) << Err(*positions);
+    EXPECT_TRUE(positions->GetVectorColor() == KxColor3ub(255, 0, 0));
+    EXPECT_EQ(Vec(positions->GetElementIndices()), (std::vector<int>{4, 5}));
+    EXPECT_EQ(Vec(positions->GetVectorTypes()), (std::vector<int>{2, 101}));
+    EXPECT_EQ(positions->GetVectorResults()[1].y, 1.0f);
+
+    KxFxStateInfoBlock* states = db.GetStateInfoBlock();
+    ASSERT_NE(states, nullptr);
+    ASSERT_TRUE(states->ReadBlock());
+    ASSERT_EQ(states->GetNumStates(), 3);
+    EXPECT_EQ(states->FindState(1)->m_iRefType, 1);
+    EXPECT_EQ(states->FindState(1)->m_fRefValue, 0.5f);
+    EXPECT_EQ(states->FindState(2)->m_iRefType, 3);
+    EXPECT_EQ(states->FindState(3)->m_iRefType, 3);  // code 7 is written "Unknown"
+    EXPECT_EQ(states->FindState(2)->m_fRefValue, KX_FLOAT_UNDEFINED);
+    EXPECT_TRUE(states->FindState(3)->m_bGroup);
+    EXPECT_EQ(Vec(states->FindState(3)->m_aPartFlags), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(states->FindState(3)->m_sName == u"t=2");
+
+    for (int type : {0, 4}) {
+      auto* item = static_cast<KxFxPrecomputedItemBlock*>(
+          db.GetBlock(KX_FX_BLOCK_PRECOMPUTED_ITEM, type + 1));
+      ASSERT_TRUE(item->ReadBlock());
+      EXPECT_EQ(item->GetItemType(), type);
+      KxFxPrecomputedState* s = item->FindState(2);
+      ASSERT_NE(s, nullptr);
+      // The grid belongs to cut planes, the trace to particle traces.
+      EXPECT_EQ(s->m_iGridNodeBlockID, type == 0 ? 5 : -1);
+      EXPECT_EQ(s->m_iGridNumI, type == 0 ? 3 : -1);
+      EXPECT_EQ(s->m_iTracePositionNodeBlockID, type == 4 ? 6 : -1);
+      EXPECT_EQ(s->m_iTraceTimeResultBlockID, -1);
+      ASSERT_EQ(s->m_apParts.size(), 1u);
+      EXPECT_EQ(s->m_apParts[0]->m_iFringesResultMapping, 6);
+      EXPECT_EQ(s->m_apParts[0]->m_iIFSBlockID, 4);
+    }
+
+    auto* set = static_cast<KxFxSetBlock*>(db.GetBlock(KX_FX_BLOCK_SET, 1));
+    EXPECT_EQ(set->GetSetID(), 4);  // from the metadata alone
+    ASSERT_TRUE(set->ReadBlock());
+    ASSERT_EQ(set->GetNumItemGroups(), 3);
+    EXPECT_EQ(Vec(set->GetItemGroup(0)->m_aItems), (std::vector<int>{3, 4}));
+    EXPECT_EQ(set->GetItemGroup(1)->m_iBlockID, 8);
+    EXPECT_EQ(set->GetItemGroup(2)->m_aItems.GetCount(), 0);
+    EXPECT_EQ(set->GetTotalNumItems(), 4);
+
+    auto* plot = static_cast<KxFx2DPlotDataBlock*>(db.GetBlock(KX_FX_BLOCK_PLOT_2D, 1));
+    ASSERT_TRUE(plot->ReadBlock());
+    ASSERT_EQ(plot->GetNumVariables(), 2);
+    EXPECT_TRUE(plot->GetVariable(1)->m_sName == u"y");
+    EXPECT_EQ(plot->GetVariable(1)->m_aValues[3], 7.5f);
+    EXPECT_EQ(plot->GetVariable(2), nullptr);
+    EXPECT_EQ(plot->GetVariable(-1), nullptr);
+
+    auto* sections =
+        static_cast<KxFxCrossSectionsBlock*>(db.GetBlock(KX_FX_BLOCK_CROSS_SECTIONS, 4));
+    ASSERT_TRUE(sections->ReadBlock());
+    ASSERT_EQ(sections->GetNumCrossSections(), 2);
+    const KxFxCrossSection* pipe = sections->GetCrossSection(0);
+    EXPECT_EQ(pipe->m_iType, 1);
+    ASSERT_EQ(pipe->m_aNames.GetCount(), 2);
+    EXPECT_TRUE(pipe->m_aNames[1] == u"Thickness");
+    EXPECT_EQ(pipe->m_aValues[0], 2.5f);
+    EXPECT_EQ(pipe->m_aValues[1], 0.0f);
+    EXPECT_EQ(sections->GetCrossSection(1)->m_iType, -999);
+  }
+}
+
+// The in-memory forms of the value blocks, and the texts of the small code tables.
+TEST(KxFxBlocks, ValueSettersAndCodeTexts)
+{
+  KxRefPtr<KxFxResultValuesBlock> values(new KxFxResultValuesBlock(nullptr, 1));
+  const float raw[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_FALSE(values->SetResults(raw, 0, nullptr));
+  EXPECT_FALSE(values->HasError());
+  ASSERT_TRUE(values->SetResults(raw, 3, nullptr));
+  for (const auto& r : std::vector<std::pair<int, int>>{{1, 0}, {3, 2}, {0, -1}, {4, -1}, {-2, -1}})
+    EXPECT_EQ(values->GetResultIndex(r.first), r.second) << r.first;
+  EXPECT_FALSE(values->SetResult(1, 9.0f, 5));  // no ids: stored, but refused
+  EXPECT_EQ((*values->GetFloatResults())[1], 9.0f);
+  EXPECT_FALSE(values->SetResult(3, 1.0f, -1));
+  values->NormalizeToRange(0.0f, 2.0f);
+  EXPECT_EQ((*values->GetFloatResults())[2], 1.0f);
+  values->NormalizeToRange(1.0f, 1.0f);
+  EXPECT_EQ((*values->GetFloatResults())[0], KX_FLOAT_UNDEFINED);
+  values->SetNumDimensions(6);
+  KxFloatArray tensor;
+  tensor.Set(raw, 13);
+  ASSERT_FALSE(values->SetResults(tensor, nullptr));  // float arrays are for scalars
+  ASSERT_TRUE(values->SetResults(raw, 2, nullptr));
+  EXPECT_EQ(values->GetNumResults(), 2);
+  ASSERT_TRUE(values->Allocate(2, true, false));
+  values->SetNumDimensions(1);
+  ASSERT_TRUE(values->Allocate(2, true, false));
+  EXPECT_TRUE(values->AddResult(1.0f, 40));
+  EXPECT_TRUE(values->AddResult(2.0f, 30));
+  EXPECT_FALSE(values->AddResult(3.0f, 20));
+  EXPECT_EQ(values->GetResultIndex(30), 1);  // ids set in memory are found too
+
+  KxRefPtr<KxFxPositionResultValuesBlock> positions(new KxFxPositionResultValuesBlock(nullptr, 1));
+  EXPECT_FALSE(positions->Allocate(0));
+  ASSERT_TRUE(positions->Allocate(2));
+  EXPECT_EQ(positions->GetScalarResults().GetCount(), 2);
+  EXPECT_FALSE(positions->SetVectorResult(0, KxVector(), 0));  // a scalar block
+
+  const struct {
+    const char* text;
+    int arrow, ref, item, section;
+  } rows[] = {
+      {"symmerric_arrow", 101, 3, 5, -999}, {"SYMMETRIC_ARROW", 999, 3, 5, -999},
+      {"double_arrow", 3, 3, 5, -999},      {"loadcase", 999, 2, 5, -999},
+      {"Other", 999, 3, 5, -999},           {"cutplane", 999, 3, 0, -999},
+      {"particleTrace", 999, 3, 4, -999},   {" pipe ", 999, 3, 5, 1},
+      {"unsymmetric_i", 999, 3, 5, 7},      {"UNKNOWN", 999, 3, 5, -999},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(KxFxStringToArrowType(Kx(r.text)), r.arrow);
+    EXPECT_EQ(KxFxStringToRefType(Kx(r.text)), r.ref);
+    EXPECT_EQ(KxFxStringToPrecomputedItemType(Kx(r.text)), r.item);
+    EXPECT_EQ(KxFxStringToCrossSectionType(Kx(r.text)), r.section);
+  }
+  EXPECT_TRUE(KxFxArrowTypeToString(5) == u"UNKNOWN");
+  EXPECT_TRUE(KxFxRefTypeToString(3) == u"Other");
+  EXPECT_TRUE(KxFxPrecomputedItemTypeToString(0) == u"Cutplane");
+  EXPECT_TRUE(KxFxCrossSectionTypeToString(-999) == u"UNKNOWN");
+
+  KxRefPtr<KxFxSetBlock> set(new KxFxSetBlock(nullptr, 1));
+  EXPECT_FALSE(set->SetItemType(1));
+  EXPECT_EQ(set->GetItemType(), 4);
 }
 
 }  // namespace
