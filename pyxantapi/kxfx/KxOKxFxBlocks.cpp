@@ -51,7 +51,7 @@ const char* const kDeriveWrite[19] = {"None",
 
 // Slots of a newer geometry document are held per state; a document cannot ask for more
 // than this many in all, so a few bytes of input never cost gigabytes.
-const long long kMaxGeometrySlots = 1 << 22;
+const long long kMaxGeometrySlots = 1 << 20;
 
 int BlocksNodesOfType(int type)
 {
@@ -546,7 +546,14 @@ bool KxFxElementBlock::GetCombinedElementIDArray(KxIntArray* ids)
 KxDataFEMElements* KxFxElementBlock::GetFEMElements()
 {
   const KxString loc = KX_LOC("KxFxElementBlock::GetFEMElements()");
-  const int numElements = GetNumElements();
+  // The groups held, never the counts an unread document claims: those may be anything.
+  long long total = 0;
+  for (const auto& g : m_apGroups) total += std::max(0, g->m_iNumElements);
+  if (total > 2147483647) {
+    SetError(loc, KX_ERR_PARAM_RANGE, u"Too many elements (Element block ID %d)", m_iID);
+    return nullptr;
+  }
+  const int numElements = static_cast<int>(total);
   const int numNodes = GetNumElementNodes();
   const bool several = m_apGroups.size() > 1;
   KxDataFEMElements* elements = new (std::nothrow) KxDataFEMElements;
@@ -866,7 +873,8 @@ bool KxFxIndexedFaceSetBlock::ReadBlock()
     return SetErrorFrom(loc, *m_pDatabase, u"Error reading IFS connects (IFS block ID %d)", m_iID);
   const int n = m_aConnects.GetCount();
   if (n > 0 && numPolygons > 0) {
-    if (!m_aPolygonStarts.Alloc(numPolygons)) return SetAllocError(loc);
+    // Every polygon ends in a connect: no more starts than connects, whatever is claimed.
+    if (!m_aPolygonStarts.Alloc(std::min(numPolygons, n))) return SetAllocError(loc);
     int* c = m_aConnects.GetData();
     int s = 0;
     for (int i = 0; i < n; ++i) {

@@ -979,4 +979,83 @@ TEST(KxFxBlocks, ValueSettersAndCodeTexts)
   EXPECT_EQ(set->GetItemType(), 4);
 }
 
+// An archive made by another zip writer from hand-written documents, as the layout
+// describes them: forward slashes in the zip directory, compressed members, a folder
+// without table of contents, data members in both forms.
+TEST(KxFxBlocks, ParsesAnArchiveWrittenByPythonZipfile)
+{
+  if (!KxFxHaveCommand("python3 -c 'import zipfile'")) GTEST_SKIP() << "python3 is missing";
+  TempFolder folder;
+  const std::string script = std::string(R"(
+import struct, sys, zipfile
+ns = ')") + KX_KXFX_NAMESPACE +
+                             R"('
+m = {
+ 'KxF.xml': '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<KxF xmlns="%s"><FileInfo/><Cases/>'
+            '<Databases><Database ID="1" Name="Fixture" Folder="Database001"/></Databases></KxF>' % ns,
+ 'Database001/Database.xml': '<Database xmlns="%s" ID="1" Name="Fixture" Folder="Database001" SourceName="fixture.src"/>' % ns,
+ 'Database001/Nodes/Nodes0001.xml': '<Nodes xmlns="%s" ID="1" WithID="yes"><File Filename="Nodes\\Nodes0001.dat" NumItems="3" IDs="Nodes\\Nodes0001-IDs.TXT"/></Nodes>' % ns,
+ 'Database001/Nodes/Nodes0001.dat': struct.pack('<9f', 0, 0, 0, 1, 0, 0, 0, 1, 0),
+ 'Database001/Nodes/Nodes0001-IDs.TXT': '11\r\n12\r\n13\r\n',
+ 'Database001/Elements/Elements0002.xml': '<Elements ID="2" NodeBlock="1" MapToNodeIDs="0"><ElementGroup Type="Triangle"><File Filename="Elements\\Elements0002-0001.txt" NumItems="1"/></ElementGroup></Elements>',
+ 'Database001/Elements/Elements0002-0001.txt': '1 2 3\n',
+ 'Database001/IndexedFaceSet/IndexedFaceSet0003.xml': '<IndexedFaceSet ID="3" NodeBlock="1" NumPolygons="1"><File Filename="IndexedFaceSet\\IndexedFaceSet0003.dat" NumItems="3"/></IndexedFaceSet>',
+ 'Database001/IndexedFaceSet/IndexedFaceSet0003.dat': struct.pack('<3i', 3, 1, -2),
+ 'Database001/Geometry/Geometry0001.xml': '<Geometry ID="1" Name="Plate"><State ID="1"><Elements BlockID="2" PartID="1" PartName="Plate"/><IndexedFaceSet BlockID="3" PartID="2"/></State></Geometry>',
+ 'Database001/StateInfo/StateInfo0001.xml': '<StateInfo ID="1"><State ID="1" Name="t=0" RefValue="0.250000" RefType="time"/></StateInfo>',
+ 'Database001/Results/Results0001.xml': '<Results ID="1" Name="Temperature" ResultType="scalar" ResultMapping="node" ResultID="1" SectionID="-1"><State ID="1"><ResultValues><Value0>1</Value0></ResultValues></State></Results>',
+ 'Database001/ResultValues/ResultValues0001.xml': '<ResultValues ID="1" MapToBlockID="1" MapToBlockType="Nodes" NumDimensions="1"><File Filename="ResultValues\\ResultValues0001.txt" NumItems="3"/></ResultValues>',
+ 'Database001/ResultValues/ResultValues0001.txt': '20.5\nUNDEF\n-4e-3\n',
+}
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+for name, data in m.items():
+    z.writestr(name, data)
+z.close()
+)";
+  ASSERT_TRUE(WriteBytes(folder.File("make.py"), script));
+  std::string out;
+  ASSERT_TRUE(
+      RunCommand("python3 " + folder.File("make.py") + " " + folder.File("fixture.kxfx"), &out))
+      << out;
+  ASSERT_TRUE(KxFxAccess::IsKxFxFile(folder.KxFile("fixture.kxfx")));
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(folder.KxFile("fixture.kxfx"), 1));
+  KxFxDatabaseEntry entry;
+  ASSERT_TRUE(access.GetDatabase(0, &entry));
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Parse(entry.XmlFile)) << Err(db);
+  EXPECT_TRUE(db.GetName() == u"Fixture");
+
+  auto* nodes = static_cast<KxFxNodeBlock*>(db.GetBlock(KX_FX_BLOCK_NODES, 1));
+  ASSERT_NE(nodes, nullptr);
+  ASSERT_TRUE(nodes->ReadBlock()) << Err(*nodes);
+  EXPECT_EQ(nodes->GetNodes()[2].y, 1.0f);
+  EXPECT_EQ(nodes->GetNodeIndex(13), 2);
+  auto* elements = static_cast<KxFxElementBlock*>(db.GetBlock(KX_FX_BLOCK_ELEMENTS, 2));
+  ASSERT_TRUE(elements->ReadBlock()) << Err(*elements);
+  EXPECT_EQ(Vec(elements->GetElementGroup(0)->m_aConnectivity), (std::vector<int>{0, 1, 2}));
+  auto* faces = static_cast<KxFxIndexedFaceSetBlock*>(db.GetBlock(KX_FX_BLOCK_INDEXED_FACE_SET, 3));
+  ASSERT_TRUE(faces->ReadBlock()) << Err(*faces);
+  EXPECT_EQ(Vec(faces->GetConnects()), (std::vector<int>{2, 0, 1}));
+  KxFxGeometryBlock* geometry = db.GetGeometryBlock();
+  ASSERT_TRUE(geometry->ReadBlock()) << Err(*geometry);
+  EXPECT_EQ(geometry->FindPartBlock(-1, 2), 3);
+  KxFxStateInfoBlock* states = db.GetStateInfoBlock();
+  ASSERT_TRUE(states->ReadBlock());
+  EXPECT_EQ(states->GetState(0)->m_fRefValue, 0.25f);
+  EXPECT_EQ(states->GetState(0)->m_iRefType, 0);
+  KxFxResultBlock* result = db.FindResultBlock(0, KxIntCoord2D(1, -1));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetResultMapping(), 1);
+  ASSERT_TRUE(result->ReadBlock());
+  auto* values = static_cast<KxFxResultValuesBlock*>(
+      db.GetBlock(KX_FX_BLOCK_RESULT_VALUES, result->FindState(1)->m_aBlockIDs[0]));
+  ASSERT_NE(values, nullptr);
+  ASSERT_TRUE(values->ReadBlock()) << Err(*values);
+  EXPECT_EQ(values->GetMapToBlockType(), KX_FX_BLOCK_NODES);
+  ASSERT_EQ(values->GetNumResults(), 3);
+  EXPECT_EQ((*values->GetFloatResults())[1], KX_FLOAT_UNDEFINED);
+  EXPECT_FLOAT_EQ((*values->GetFloatResults())[2], -0.004f);
+}
+
 }  // namespace
