@@ -180,13 +180,28 @@ bool KxFxDatabase::Create(const KxString& name, int id, const KxString& sourceNa
   m_sName = name;
   m_sFolder = folder;
   m_sSourceName = sourceName;
+  return StartTOC(loc);
+}
+
+bool KxFxDatabase::StartTOC(const KxString& loc)
+{
+  m_tocEntries.clear();
   delete m_pTOC;
   m_pTOC = new KxXmlDocument(true);
   KxXmlElement* toc =
       KxXmlElement::AddElement(m_pTOC, KxString("DatabaseTOC"), -1, KxString(KX_KXFX_NAMESPACE));
   if (!toc) return SetAllocError(loc);
-  toc->SetAttribute(KxString("DatabaseID"), id);
+  toc->SetAttribute(KxString("DatabaseID"), m_iID);
   return true;
+}
+
+TiXmlElement* KxFxDatabase::TOCEntry(const KxString& typeName, int id)
+{
+  TiXmlElement* root = m_pTOC ? m_pTOC->RootElement() : nullptr;
+  if (!root) return nullptr;
+  TiXmlElement*& entry = m_tocEntries[std::make_pair(GetBlockType(typeName), id)];
+  if (!entry) entry = KxXmlElement::AddElement(root, typeName, id, KxString());
+  return entry;
 }
 
 bool KxFxDatabase::WriteTOC()
@@ -208,13 +223,8 @@ bool KxFxDatabase::WriteBlock(const KxString& typeName, int blockID, const KxStr
   TiXmlElement* root = m_pTOC ? m_pTOC->RootElement() : nullptr;
   if (!root || root->ValueStr() != "DatabaseTOC") return true;
   // One entry per type and ID: a block written again takes over its entry.
-  TiXmlElement* entry = KxXmlElement::FirstChildElement(root, typeName);
-  while (entry && KxXmlElement::GetID(entry) != blockID)
-    entry = entry->NextSiblingElement(entry->Value());
-  if (!entry) {
-    entry = KxXmlElement::AddElement(root, typeName, blockID, KxString());
-    if (!entry) return SetAllocError(loc);
-  }
+  TiXmlElement* entry = TOCEntry(typeName, blockID);
+  if (!entry) return SetAllocError(loc);
   KxXmlElement::SetAttribute(entry, KxString("File"), memberName);
   return true;
 }
@@ -616,12 +626,7 @@ bool KxFxDatabase::Parse(const KxString& databaseXml, KxProgress* progress)
 
   delete m_pBlocks;
   m_pBlocks = new KxFxBlockDB;
-  delete m_pTOC;
-  m_pTOC = new KxXmlDocument(true);
-  KxXmlElement* toc =
-      KxXmlElement::AddElement(m_pTOC, KxString("DatabaseTOC"), -1, KxString(KX_KXFX_NAMESPACE));
-  if (!toc) return SetAllocError(loc);
-  toc->SetAttribute(KxString("DatabaseID"), id);
+  if (!StartTOC(loc)) return false;
 
   const bool ok = m_pAccess->FindFile(MemberPath(KxString("Database-TOC.xml"))) >= 0
                       ? ParseTOC(loc, progress)
@@ -708,11 +713,7 @@ bool KxFxDatabase::ListBlock(const KxString& loc, const KxString& typeName, int 
     return SetErrorFrom(loc, *block, KX_ERR_INVALID_BLOCK_XML, "Error reading block meta data");
   if (!m_pBlocks->AddBlock(block.get())) return SetAllocError(loc);
   // The in-memory table of contents lists the block once, so a later write replaces it.
-  TiXmlElement* root = m_pTOC->RootElement();
-  TiXmlElement* entry = KxXmlElement::FirstChildElement(root, typeName);
-  while (entry && KxXmlElement::GetID(entry) != id)
-    entry = entry->NextSiblingElement(entry->Value());
-  if (!entry) entry = KxXmlElement::AddElement(root, typeName, id, KxString());
+  TiXmlElement* entry = TOCEntry(typeName, id);
   if (!entry) return SetAllocError(loc);
   KxXmlElement::SetAttribute(entry, KxString("File"), file);
   return true;

@@ -12,6 +12,7 @@
 // The table of contents keeps one entry per block type and ID: a block written again
 // replaces its entry (the last write wins), as it replaces its members. Parsing keeps
 // the same rule: a type and ID listed twice gives one block, the last entry's.
+#include <map>     // the table of contents' entries by type and ID
 #include <string>  // text members in the private helpers
 #include <vector>  // the block lists of the block table
 
@@ -154,10 +155,17 @@ class KxFxDatabase : public KxObject, public KxErrorBase {
   bool ParseTOC(const KxString& loc, KxProgress* progress);
   bool ScanFolder(const KxString& loc, KxProgress* progress);
   bool ListBlock(const KxString& loc, const KxString& typeName, int id, const KxString& file);
+  // Starts an empty table of contents for the database ID.
+  bool StartTOC(const KxString& loc);
+  // The table-of-contents entry of that type and ID, made when missing; null when it
+  // cannot be made.
+  TiXmlElement* TOCEntry(const KxString& typeName, int id);
 
   KxFxAccess* m_pAccess;
   KxXmlDocument* m_pTOC = nullptr;
   KxFxBlockDB* m_pBlocks = nullptr;
+  // Databases hold tens of thousands of blocks: entries are found without a scan.
+  std::map<std::pair<int, int>, TiXmlElement*> m_tocEntries;
   bool m_bTextData = false;
   int m_iID = -1;
   KxString m_sName;

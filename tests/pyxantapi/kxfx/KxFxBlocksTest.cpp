@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ std::string Err(const KxErrorBase& object)
 {
   const KxError* e = object.GetErrorRecord();
   return e ? ToUtf8(e->GetText()) : std::string("(no error)");
+}
+
+// The tests write their archives as seeds of the blocks fuzz target when
+// PX_WRITE_FUZZ_SEEDS names a folder: an option byte, then the archive.
+void SaveSeed(const std::string& bytes, const std::string& name, char options)
+{
+  const char* folder = std::getenv("PX_WRITE_FUZZ_SEEDS");
+  if (folder && *folder)
+    WriteBytes(std::string(folder) + "/" + name + ".kxfx", std::string(1, options) + bytes);
 }
 
 std::vector<int> Vec(const KxIntArray& a)
@@ -138,6 +148,7 @@ TEST(KxFxBlocks, ModelRoundTripsThroughTheArchiveInBinaryAndText)
       }
       ASSERT_TRUE(access.Close());
     }
+    SaveSeed(mem.Bytes(), text ? "model_text" : "model", text ? 3 : 1);
     KxFxAccess access;
     ASSERT_TRUE(access.Open(mem.file, 1));
     KxFxDatabase db(&access);
@@ -797,6 +808,7 @@ TEST(KxFxBlocks, ResultAndSceneBlocksRoundTripInBinaryAndText)
       if (text) EXPECT_EQ(MemberText(access, "Database001\\Set\\Set0001-0002.txt"), "5\n6\n");
       ASSERT_TRUE(access.Close());
     }
+    SaveSeed(mem.Bytes(), text ? "scene_text" : "scene", text ? 7 : 5);
     KxFxAccess access;
     ASSERT_TRUE(access.Open(mem.file, 1));
     KxFxDatabase db(&access);
@@ -1018,6 +1030,7 @@ z.close()
       RunCommand("python3 " + folder.File("make.py") + " " + folder.File("fixture.kxfx"), &out))
       << out;
   ASSERT_TRUE(KxFxAccess::IsKxFxFile(folder.KxFile("fixture.kxfx")));
+  SaveSeed(ReadBytes(folder.File("fixture.kxfx")), "python_fixture", 4);
   KxFxAccess access;
   ASSERT_TRUE(access.Open(folder.KxFile("fixture.kxfx"), 1));
   KxFxDatabaseEntry entry;
