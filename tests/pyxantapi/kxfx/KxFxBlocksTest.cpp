@@ -604,6 +604,49 @@ TEST(KxFxBlocks, MalformedDocumentsAreRefusedWithTheirErrors)
   }
 }
 
+// Stored face-set connects as documents give them, decoded into references and starts.
+TEST(KxFxBlocks, FaceSetConnectsDecodeByTheirPolygonEnds)
+{
+  const struct {
+    const char* numPolygons;  // attribute text; null: absent
+    const char* stored;
+    std::vector<int> connects, starts;
+  } rows[] = {
+      {"2", "1\n2\n-3\n3\n2\n4\n-5\n", {0, 1, 2, 2, 1, 3, 4}, {0, 3}},
+      {"1", "-1\n", {0}, {0}},
+      // References after the last end stay, in no polygon.
+      {"1", "1\n2\n-3\n7\n8\n", {0, 1, 2, 6, 7}, {0}},
+      // Without a polygon count the connects stay as stored.
+      {nullptr, "1\n2\n-3\n", {1, 2, -3}, {}},
+      {"0", "1\n-2\n", {1, -2}, {}},
+      // More polygons claimed than there are connects: the starts follow the ends.
+      {"1000000000", "1\n-2\n", {0, 1}, {0}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.stored);
+    KxFxMemFile mem;
+    KxFxAccess access;
+    ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+    KxFxDatabase db(&access);
+    ASSERT_TRUE(db.Create(Kx("M"), 1, Kx("s")));
+    const std::string stored = r.stored;
+    ASSERT_TRUE(access.WriteDataRaw(Kx("Database001\\F.txt"), stored.data(),
+                                    static_cast<long long>(stored.size()), true));
+    int n = 0;
+    for (char c : stored) n += c == '\n';
+    std::string doc = "<IndexedFaceSet ID=\"1\"";
+    if (r.numPolygons) doc += std::string(" NumPolygons=\"") + r.numPolygons + "\"";
+    doc += "><File Filename=\"F.txt\" NumItems=\"" + std::to_string(n) + "\"/></IndexedFaceSet>";
+    ASSERT_TRUE(access.WriteDataRaw(Kx("Database001\\F.xml"), doc.data(),
+                                    static_cast<long long>(doc.size()), true));
+    KxRefPtr<KxFxIndexedFaceSetBlock> faces(new KxFxIndexedFaceSetBlock(&db, 1));
+    faces->SetFileName(Kx("F.xml"));
+    ASSERT_TRUE(faces->ReadBlock()) << Err(*faces);
+    EXPECT_EQ(Vec(faces->GetConnects()), r.connects);
+    EXPECT_EQ(Vec(faces->GetPolygonStarts()), r.starts);
+  }
+}
+
 // The newer geometry form: slots numbered by their distinct block lists.
 TEST(KxFxBlocks, NewerGeometryNumbersDistinctGeometries)
 {
