@@ -1,11 +1,14 @@
 #include "KxOKxFxDatabase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "KxArray.h"
 #include "KxMath.h"
 #include "KxOKxFxAccess.h"
+#include "KxOKxFxBlocks.h"
+#include "KxProgress.h"
 #include "KxVector.h"
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
@@ -132,6 +135,7 @@ KxFxDatabase::KxFxDatabase(KxFxAccess* access) : m_pAccess(access)
 KxFxDatabase::~KxFxDatabase()
 {
   delete m_pTOC;
+  delete m_pBlocks;
 }
 
 KxString KxFxDatabase::GetBlockTypeName(int code)
@@ -176,13 +180,28 @@ bool KxFxDatabase::Create(const KxString& name, int id, const KxString& sourceNa
   m_sName = name;
   m_sFolder = folder;
   m_sSourceName = sourceName;
+  return StartTOC(loc);
+}
+
+bool KxFxDatabase::StartTOC(const KxString& loc)
+{
+  m_tocEntries.clear();
   delete m_pTOC;
   m_pTOC = new KxXmlDocument(true);
   KxXmlElement* toc =
       KxXmlElement::AddElement(m_pTOC, KxString("DatabaseTOC"), -1, KxString(KX_KXFX_NAMESPACE));
   if (!toc) return SetAllocError(loc);
-  toc->SetAttribute(KxString("DatabaseID"), id);
+  toc->SetAttribute(KxString("DatabaseID"), m_iID);
   return true;
+}
+
+TiXmlElement* KxFxDatabase::TOCEntry(const KxString& typeName, int id)
+{
+  TiXmlElement* root = m_pTOC ? m_pTOC->RootElement() : nullptr;
+  if (!root) return nullptr;
+  TiXmlElement*& entry = m_tocEntries[std::make_pair(GetBlockType(typeName), id)];
+  if (!entry) entry = KxXmlElement::AddElement(root, typeName, id, KxString());
+  return entry;
 }
 
 bool KxFxDatabase::WriteTOC()
@@ -204,13 +223,8 @@ bool KxFxDatabase::WriteBlock(const KxString& typeName, int blockID, const KxStr
   TiXmlElement* root = m_pTOC ? m_pTOC->RootElement() : nullptr;
   if (!root || root->ValueStr() != "DatabaseTOC") return true;
   // One entry per type and ID: a block written again takes over its entry.
-  TiXmlElement* entry = KxXmlElement::FirstChildElement(root, typeName);
-  while (entry && KxXmlElement::GetID(entry) != blockID)
-    entry = entry->NextSiblingElement(entry->Value());
-  if (!entry) {
-    entry = KxXmlElement::AddElement(root, typeName, blockID, KxString());
-    if (!entry) return SetAllocError(loc);
-  }
+  TiXmlElement* entry = TOCEntry(typeName, blockID);
+  if (!entry) return SetAllocError(loc);
   KxXmlElement::SetAttribute(entry, KxString("File"), memberName);
   return true;
 }
@@ -227,7 +241,9 @@ bool KxFxDatabase::ReadBlockXml(const KxString& memberName, KxXmlDocument* docum
 
 bool KxFxDatabase::CheckCount(int expected, long long found, const KxString& path)
 {
-  if (expected < 0 || found == expected) return true;
+  // A metadata without a count (-1) matches no member: the count is what the block's
+  // arrays are checked against.
+  if (found == expected) return true;
   return SetError(KX_LOC("KxFxDatabase::ReadData()"), KX_ERR_INVALID_BLOCK_XML,
                   u"Number of specified items (%d) does not match number of items (%d) in '%s'",
                   expected, static_cast<int>(found), ~path);
@@ -464,4 +480,241 @@ bool KxFxDatabase::GetNamedFileInfo(TiXmlElement* element, const KxString& child
   if (memberName) *memberName = name;
   if (count) *count = KxXmlElement::GetAttribute(file, KxString("NumItems"), -1);
   return !name.IsBlank();
+}
+
+// ---------------------------------------------------------------------------------------
+// The block table
+
+KxFxBlockDB::~KxFxBlockDB()
+{
+  Clear();
+}
+
+void KxFxBlockDB::Clear()
+{
+  for (auto& list : m_aBlocks) {
+    for (KxFxBlock* block : list) KxRefCountClass::Release(block);
+    list.clear();
+  }
+}
+
+bool KxFxBlockDB::AddBlock(KxFxBlock* block)
+{
+  if (!block || block->GetType() < 0 || block->GetType() >= KX_FX_NUM_BLOCK_TYPES) return false;
+  std::vector<KxFxBlock*>& list = m_aBlocks[block->GetType()];
+  auto it = std::lower_bound(list.begin(), list.end(), block->GetID(),
+                             [](const KxFxBlock* b, int id) { return b->GetID() < id; });
+  KxRefCountClass::AddRef(block);
+  if (it != list.end() && (*it)->GetID() == block->GetID()) {
+    KxRefCountClass::Release(*it);
+    *it = block;
+  } else {
+    list.insert(it, block);
+  }
+  return true;
+}
+
+int KxFxBlockDB::GetNumBlocks(int type) const
+{
+  return type >= 0 && type < KX_FX_NUM_BLOCK_TYPES ? static_cast<int>(m_aBlocks[type].size()) : 0;
+}
+
+KxFxBlock* KxFxBlockDB::GetBlockByIndex(int type, int index) const
+{
+  if (index < 0 || index >= GetNumBlocks(type)) return nullptr;
+  return m_aBlocks[type][static_cast<size_t>(index)];
+}
+
+KxFxBlock* KxFxBlockDB::GetBlock(int type, int id) const
+{
+  return GetBlockByIndex(type, FindBlockIndex(type, id));
+}
+
+int KxFxBlockDB::FindBlockIndex(int type, int id) const
+{
+  const int n = GetNumBlocks(type);
+  if (id < 0 || n == 0) return -1;
+  const std::vector<KxFxBlock*>& list = m_aBlocks[type];
+  // IDs usually run 1, 2, 3...: the block sits at the ID or one below.
+  if (id < n && list[static_cast<size_t>(id)]->GetID() == id) return id;
+  if (id >= 1 && id - 1 < n && list[static_cast<size_t>(id - 1)]->GetID() == id) return id - 1;
+  auto it = std::lower_bound(list.begin(), list.end(), id,
+                             [](const KxFxBlock* b, int value) { return b->GetID() < value; });
+  return it != list.end() && (*it)->GetID() == id ? static_cast<int>(it - list.begin()) : -1;
+}
+
+int KxFxDatabase::GetNumBlocks(int type) const
+{
+  return m_pBlocks ? m_pBlocks->GetNumBlocks(type) : 0;
+}
+
+KxFxBlock* KxFxDatabase::GetBlockByIndex(int type, int index) const
+{
+  return m_pBlocks ? m_pBlocks->GetBlockByIndex(type, index) : nullptr;
+}
+
+KxFxBlock* KxFxDatabase::GetBlock(int type, int id) const
+{
+  return m_pBlocks ? m_pBlocks->GetBlock(type, id) : nullptr;
+}
+
+KxFxGeometryBlock* KxFxDatabase::GetGeometryBlock() const
+{
+  return static_cast<KxFxGeometryBlock*>(GetBlockByIndex(KX_FX_BLOCK_GEOMETRY, 0));
+}
+
+KxFxGeometryInfoBlock_KxFx3* KxFxDatabase::GetGeometryInfoBlock() const
+{
+  return static_cast<KxFxGeometryInfoBlock_KxFx3*>(GetBlockByIndex(KX_FX_BLOCK_GEOMETRY_INFO, 0));
+}
+
+KxFxStateInfoBlock* KxFxDatabase::GetStateInfoBlock() const
+{
+  return static_cast<KxFxStateInfoBlock*>(GetBlockByIndex(KX_FX_BLOCK_STATE_INFO, 0));
+}
+
+KxFxResultBlock* KxFxDatabase::FindResultBlock(int resultType, const KxResultID& resultID) const
+{
+  for (int i = 0, n = GetNumBlocks(KX_FX_BLOCK_RESULTS); i < n; ++i) {
+    auto* block = static_cast<KxFxResultBlock*>(GetBlockByIndex(KX_FX_BLOCK_RESULTS, i));
+    if (block->GetResultType() == resultType && block->GetResultIDs() == resultID) return block;
+  }
+  return nullptr;
+}
+
+KxFxTransformationResultsBlock* KxFxDatabase::FindTransformationResultsBlock(int resultID) const
+{
+  for (int i = 0, n = GetNumBlocks(KX_FX_BLOCK_TRANSFORMATION_RESULTS); i < n; ++i) {
+    auto* block = static_cast<KxFxTransformationResultsBlock*>(
+        GetBlockByIndex(KX_FX_BLOCK_TRANSFORMATION_RESULTS, i));
+    if (block->GetResultID() == resultID) return block;
+  }
+  return nullptr;
+}
+
+int KxFxDatabase::GetNextBlockID(int type) const
+{
+  const int n = GetNumBlocks(type);
+  if (n == 0) return 1;
+  const int last = GetBlockByIndex(type, n - 1)->GetID();
+  return last < 2147483647 ? last + 1 : last;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parsing a folder
+
+bool KxFxDatabase::Parse(const KxString& databaseXml, KxProgress* progress)
+{
+  const KxString loc = KX_LOC("KxFxDatabase::Parse()");
+  if (progress) progress->SetMessage(KxString("Parsing KxFx file..."));
+  KxXmlDocument document;
+  if (!m_pAccess->ReadXmlFile(databaseXml, &document))
+    return SetErrorFrom(loc, *m_pAccess, "Database Xml file not found");
+  TiXmlElement* root = document.RootElement();
+  if (!root || root->ValueStr() != "Database")
+    return SetError(loc, KX_ERR_INVALID_TOC, "Illegal root element in database.xml file");
+  const int id = KxXmlElement::GetAttribute(root, KxString("ID"), -1);
+  if (id < 0)
+    return SetError(loc, KX_ERR_INVALID_BLOCK_XML, u"Invalid Database ID %d specified", id);
+  const KxString folder = KxXmlElement::GetAttribute(root, KxString("Folder"), KxString(u""));
+  if (folder.IsBlank())
+    return SetError(loc, KX_ERR_INVALID_BLOCK_XML, "Invalid Database Folder, is blank");
+  m_iID = id;
+  m_sFolder = folder;
+  m_sName = KxXmlElement::GetAttribute(root, KxString("Name"), KxString(u""));
+  m_sSourceName = KxXmlElement::GetAttribute(root, KxString("SourceName"), KxString(u""));
+
+  delete m_pBlocks;
+  m_pBlocks = new KxFxBlockDB;
+  if (!StartTOC(loc)) return false;
+
+  const bool ok = m_pAccess->FindFile(MemberPath(KxString("Database-TOC.xml"))) >= 0
+                      ? ParseTOC(loc, progress)
+                      : ScanFolder(loc, progress);
+  if (!ok) m_pBlocks->Clear();
+  return ok;
+}
+
+bool KxFxDatabase::ParseTOC(const KxString& loc, KxProgress* progress)
+{
+  KxXmlDocument document;
+  if (!m_pAccess->ReadXmlFile(MemberPath(KxString("Database-TOC.xml")), &document))
+    return SetErrorFrom(loc, *m_pAccess, KX_ERR_INVALID_TOC, "Cannot read Database-TOC.xml");
+  TiXmlElement* root = document.RootElement();
+  if (!root || root->ValueStr() != "DatabaseTOC")
+    return SetError(loc, KX_ERR_INVALID_TOC, "Illegal root element in Database-TOC.xml file");
+  const int owner = KxXmlElement::GetAttribute(root, KxString("DatabaseID"), m_iID);
+  if (owner != m_iID)
+    return SetError(loc, KX_ERR_INVALID_TOC, u"Database-TOC of database %d found in database %d",
+                    owner, m_iID);
+  int entries = 0;
+  for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) ++entries;
+  int done = 0;
+  for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const KxString typeName(e->Value());
+    bool found = false;
+    const int id = KxXmlElement::GetAttribute(e, KxString("ID"), -1, &found);
+    const KxString file = KxXmlElement::GetAttribute(e, KxString("File"), KxString(u""));
+    if (!ListBlock(loc, typeName, found ? id : -1, file)) return false;
+    if (progress) progress->SetProgress(++done * 100 / entries);
+    if (progress && progress->IsAborted())
+      return SetError(loc, KX_ERR_INVALID_TOC, "Parsing aborted");
+  }
+  return true;
+}
+
+bool KxFxDatabase::ScanFolder(const KxString& loc, KxProgress* progress)
+{
+  KxStringArray names;
+  if (!m_pAccess->FindFiles(m_sFolder, true, &names))
+    return SetErrorFrom(loc, *m_pAccess, KX_ERR_INVALID_TOC, "Cannot list database folder");
+  const KxString prefix = m_sFolder + u"\\";
+  for (int i = 0; i < names.GetCount(); ++i) {
+    // The listing also holds folders that merely begin with this folder's name.
+    if (!names[i].StartsWithNoCase(prefix)) continue;
+    const KxString name = names[i].Mid(prefix.GetLength());
+    if (name.GetLength() < 4 || name.Right(4).CompareNoCase(KxString(u".xml")) != 0) continue;
+    const int slash = name.Find(u'\\', -1, false);
+    const KxString leaf = slash >= 0 ? name.Mid(slash + 1) : name;
+    if (leaf.CompareNoCase(KxString(u"database.xml")) == 0 ||
+        leaf.CompareNoCase(KxString(u"database-toc.xml")) == 0)
+      continue;
+    KxXmlDocument document;
+    if (!m_pAccess->ReadXmlFile(MemberPath(name), &document))
+      return SetErrorFrom(loc, *m_pAccess, KX_ERR_INVALID_TOC, u"Cannot read block document '%s'",
+                          ~name);
+    TiXmlElement* root = document.RootElement();
+    if (!root)
+      return SetError(loc, KX_ERR_INVALID_TOC, u"Block document '%s' has no root element", ~name);
+    bool found = false;
+    const int id = KxXmlElement::GetAttribute(root, KxString("ID"), -1, &found);
+    if (!ListBlock(loc, KxString(root->Value()), found ? id : -1, name)) return false;
+    if (progress) progress->SetProgress((i + 1) * 100 / names.GetCount());
+  }
+  return true;
+}
+
+bool KxFxDatabase::ListBlock(const KxString& loc, const KxString& typeName, int id,
+                             const KxString& file)
+{
+  const int type = GetBlockType(typeName);
+  if (type == 999999)
+    return SetError(loc, KX_ERR_INVALID_TOC, u"Invalid block type '%s' specified", ~typeName);
+  // Block IDs are 0 or more, and a block is reached through its document.
+  if (id < 0 || file.IsBlank())
+    return SetError(loc, KX_ERR_INVALID_TOC, u"Invalid block entry (type '%s', ID %d)", ~typeName,
+                    id);
+  KxRefPtr<KxFxBlock> block(KxFxBlock::CreateBlock(type, this, id));
+  if (!block)
+    return SetError(loc, KX_ERR_INVALID_TOC, u"Error create block (type '%s', ID %d)", ~typeName,
+                    id);
+  block->SetFileName(file);
+  if (!block->ReadMetaData())
+    return SetErrorFrom(loc, *block, KX_ERR_INVALID_BLOCK_XML, "Error reading block meta data");
+  if (!m_pBlocks->AddBlock(block.get())) return SetAllocError(loc);
+  // The in-memory table of contents lists the block once, so a later write replaces it.
+  TiXmlElement* entry = TOCEntry(typeName, id);
+  if (!entry) return SetAllocError(loc);
+  KxXmlElement::SetAttribute(entry, KxString("File"), file);
+  return true;
 }

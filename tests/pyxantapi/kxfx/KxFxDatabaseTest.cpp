@@ -61,7 +61,7 @@ TEST(KxFxDatabase, DataMembersRoundTripInBinaryAndText)
     KxVectorArray v2;
     ASSERT_TRUE(db.ReadDataInt(Kx("Nodes\\Nodes0001-IDs") + ext, &i2, 7));
     ASSERT_TRUE(db.ReadDataFloat(Kx("Nodes\\Nodes0001-F") + ext, &f2, 7));
-    ASSERT_TRUE(db.ReadDataVector(Kx("Nodes\\Nodes0001") + ext, &v2, -1));
+    ASSERT_TRUE(db.ReadDataVector(Kx("Nodes\\Nodes0001") + ext, &v2, 7));
     ASSERT_TRUE(db.ReadDataTensor(Kx("Nodes\\Nodes0001-T") + ext, &t2, 7));
     EXPECT_EQ(i2, ints);
     ASSERT_EQ(f2.GetCount(), 7);
