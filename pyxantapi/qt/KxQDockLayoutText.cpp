@@ -244,7 +244,10 @@ KxQDockLayout KxQDockLayoutText::Capture(QMainWindow* window)
   QVector<int> sorted;
   for (int i = 0; i < windows.size(); i++)
     if (order[i] >= 0) sorted.append(i);
-  std::sort(sorted.begin(), sorted.end(), [&](int a, int b) { return order[a] < order[b]; });
+  // Toolbars stand before dock widgets where both share an area.
+  const auto isDock = [&](int i) { return qobject_cast<QDockWidget*>(windows[i]) != nullptr; };
+  std::sort(sorted.begin(), sorted.end(),
+            [&](int a, int b) { return isDock(a) != isDock(b) ? isDock(b) : order[a] < order[b]; });
   for (int i : sorted) {
     QWidget* w = windows[i];
     auto* toolbar = qobject_cast<QToolBar*>(w);

@@ -10,7 +10,8 @@
 // Visible and newLine are 1 or 0. Items are read by their last five numbers, so a caption
 // may hold commas; one holding "]" or a line feed cannot be read back.
 //
-// Toolbars have no offset or fixed extent here (0, -1, -1); a dock widget's extent is its
+// Where toolbars and dock widgets share an area, the toolbars come first. Toolbars have no
+// offset or fixed extent here (0, -1, -1); a dock widget's extent is its
 // size while the window is shown, else the one last applied to it. Nothing is ever
 // minimized; floating toolbars cannot be floated back programmatically and keep their
 // place. Captions that match no dock window are ignored.
