@@ -25,14 +25,13 @@ QString CaptionLine(const QVector<KxQDockLayoutItem>& items)
 QString ItemLine(const QVector<KxQDockLayoutItem>& items)
 {
   QString line;
-  for (const KxQDockLayoutItem& item : items)
-    line += QStringLiteral("[%1,%2,%3,%4,%5,%6]")
-                .arg(item.caption)
-                .arg(item.values[0])
-                .arg(item.values[1])
-                .arg(item.values[2])
-                .arg(item.values[3])
-                .arg(item.visible ? 1 : 0);
+  // Joined piece by piece: a caption is outside text and may hold "%1", which a chain of
+  // QString::arg calls would fill with the numbers after it.
+  for (const KxQDockLayoutItem& item : items) {
+    line += QLatin1Char('[') + item.caption;
+    for (int value : item.values) line += QLatin1Char(',') + QString::number(value);
+    line += item.visible ? QLatin1String(",1]") : QLatin1String(",0]");
+  }
   return line;
 }
 

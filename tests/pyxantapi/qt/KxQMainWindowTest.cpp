@@ -280,6 +280,11 @@ TEST(KxQDockLayoutText, ReadsOnlyTheElevenLinesInTheirForm)
       {"empty layout", empty, true},
       {"without the last line feed", empty.left(10), true},
       {"every line used", full, true},
+      {"a caption holding an argument marker",
+       QString(full)
+           .replace(QStringLiteral("A,B,"), QStringLiteral("A%1,B,"))
+           .replace(QStringLiteral("[A,"), QStringLiteral("[A%1,")),
+       true},
       {"a line of the caller after them", full + QStringLiteral("[C,0,1,-1,100,0]\nEND"), true},
       {"ten lines", empty.left(9), false},
       {"item without its bracket",
