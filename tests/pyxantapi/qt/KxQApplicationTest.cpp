@@ -126,6 +126,15 @@ TEST_F(ApplicationTest, TracksModifiersAndButtons)
   const auto key = [](QEvent::Type type, int k, Qt::KeyboardModifiers modifiers) {
     return new QKeyEvent(type, k, modifiers);
   };
+  // The states are process-wide: an earlier run may have left buttons or modifiers set.
+  for (QEvent* clear : {static_cast<QEvent*>(mouse(QEvent::MouseButtonRelease, Qt::LeftButton,
+                                                   Qt::NoButton, Qt::NoModifier)),
+                        static_cast<QEvent*>(mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton,
+                                                   Qt::NoModifier))}) {
+    KxQApplication::SetKeyboardModifierMask(0xF00);
+    QCoreApplication::sendEvent(&widget, clear);
+    delete clear;
+  }
   // Applied in order; the state carries from row to row. X11 reports a modifier key's
   // own event with the state before it.
   const struct {
@@ -220,6 +229,14 @@ TEST_F(ApplicationTest, TimerTicksRunOnTheGuiThread)
   ASSERT_TRUE(timer->Start());
   qttest::ProcessFor(300);
   EXPECT_EQ(std::vector<bool>{true}, onGuiThread);
+
+  // The view manager asks Qt whether input waits, to stop drawing that can be interrupted.
+  KxViewManager* views = instance->GetDisplayManager()->GetViewManager();
+  qttest::ProcessFor(20);
+  EXPECT_FALSE(views->CheckUserInput(nullptr));
+  QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+  EXPECT_TRUE(views->CheckUserInput(nullptr));
+  QCoreApplication::processEvents();
   App()->SetMainWidget(nullptr);
   App()->DeleteAPIInstance();
 }
