@@ -1,10 +1,33 @@
 #include "KxQAction.h"
 
 #include <QWidget>
+#include <new>
 
 #include "KxQPopupMenu.h"
+#include "KxQToolBar.h"
 
 namespace {
+template <class T>
+bool AppendPointer(std::vector<QPointer<T>>& list, T* item)
+{
+  try {
+    list.emplace_back(item);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Entries destroyed since they were added have turned null and are skipped; the walk uses
+// a copy, so a refresh slot may add to the list.
+template <class T>
+void RefreshAll(const std::vector<QPointer<T>>& list)
+{
+  const std::vector<QPointer<T>> walk = list;
+  for (const QPointer<T>& item : walk)
+    if (item) item->RefreshState();
+}
+
 void SetName(QObject* object, const char* name)
 {
   if (name) object->setObjectName(QString::fromLatin1(name));
@@ -106,4 +129,20 @@ bool KxQActionGroup::removeFrom(QWidget* widget)
 void KxQActionGroup::RefreshState()
 {
   emit signalRefreshState();
+}
+
+bool KxQRefreshList::Add(KxQAction* action)
+{
+  return action && AppendPointer(m_actions, action);
+}
+
+bool KxQRefreshList::Add(KxQActionGroup* group)
+{
+  return group && AppendPointer(m_groups, group);
+}
+
+void KxQRefreshList::Refresh()
+{
+  RefreshAll(m_actions);
+  RefreshAll(m_groups);
 }

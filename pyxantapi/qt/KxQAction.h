@@ -7,6 +7,8 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QKeySequence>
+#include <QPointer>
+#include <vector>
 
 class KxQAction : public QAction {
   Q_OBJECT
@@ -47,4 +49,22 @@ class KxQActionGroup : public QActionGroup {
 
  signals:
   void signalRefreshState();
+};
+
+// The registrations of a menu or toolbar, refreshed in the order of adding, actions first.
+// An action or group added twice is refreshed twice. The list does not own them; one that
+// is destroyed drops out.
+class KxQRefreshList {
+ public:
+  // False when the list cannot grow.
+  bool Add(KxQAction* action);
+  bool Add(KxQActionGroup* group);
+  // Actions in the order of adding, then groups; destroyed ones are skipped.
+  void Refresh();
+  int GetNumActions() const { return int(m_actions.size()); }
+  int GetNumActionGroups() const { return int(m_groups.size()); }
+
+ private:
+  std::vector<QPointer<KxQAction>> m_actions;
+  std::vector<QPointer<KxQActionGroup>> m_groups;
 };

@@ -10,6 +10,7 @@
 #include "KxArray.h"
 #include "KxQDockLayoutText.h"
 #include "KxQPopupMenu.h"
+#include "KxQToolBar.h"
 #include "KxQSettings.h"
 #include "KxQString.h"
 

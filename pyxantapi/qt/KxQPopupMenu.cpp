@@ -1,55 +1,12 @@
 #include "KxQPopupMenu.h"
 
-#include <QMainWindow>
 #include <atomic>
-#include <new>
-
-#include "KxQAction.h"
 
 namespace {
 const char* const kItemIdProperty = "kxqItemId";
 const char* const kItemParameterProperty = "kxqItemParameter";
 std::atomic<int> g_nextItemId{-2};
-
-template <class T>
-bool AppendPointer(std::vector<QPointer<T>>& list, T* item)
-{
-  try {
-    list.emplace_back(item);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-// Entries destroyed since they were added have turned null and are skipped; the walk uses
-// a copy, so a refresh slot may add to the list.
-template <class T>
-void RefreshAll(const std::vector<QPointer<T>>& list)
-{
-  const std::vector<QPointer<T>> walk = list;
-  for (const QPointer<T>& item : walk)
-    if (item) item->RefreshState();
-}
 }  // namespace
-
-bool KxQRefreshList::Add(KxQAction* action)
-{
-  return action && AppendPointer(m_actions, action);
-}
-
-bool KxQRefreshList::Add(KxQActionGroup* group)
-{
-  return group && AppendPointer(m_groups, group);
-}
-
-void KxQRefreshList::Refresh()
-{
-  RefreshAll(m_actions);
-  RefreshAll(m_groups);
-}
-
-// ---------------------------------------------------------------------------------------
 
 int KxQMenuItems::IdOf(const QAction* action)
 {
@@ -211,54 +168,4 @@ void KxQPopupMenu::RefreshState()
 void KxQPopupMenu::slotAboutToShow()
 {
   RefreshState();
-}
-
-// ---------------------------------------------------------------------------------------
-
-KxQToolBar::KxQToolBar(const QString& label, QMainWindow* mainWindow, QWidget* parent, bool newLine,
-                       const char* name, Qt::WindowFlags flags)
-    : QToolBar(label, parent ? parent : mainWindow)
-{
-  if (flags) setWindowFlags(windowFlags() | flags);
-  if (name) setObjectName(QString::fromLatin1(name));
-  Place(mainWindow, Qt::TopToolBarArea, newLine);
-}
-
-KxQToolBar::KxQToolBar(QMainWindow* mainWindow, const char* name) : QToolBar(mainWindow)
-{
-  if (name) setObjectName(QString::fromLatin1(name));
-  Place(mainWindow, Qt::TopToolBarArea, false);
-}
-
-KxQToolBar::KxQToolBar(const QString& label, QMainWindow* mainWindow, Qt::ToolBarArea area,
-                       bool newLine, const char* name)
-    : QToolBar(label, mainWindow)
-{
-  if (name) setObjectName(QString::fromLatin1(name));
-  Place(mainWindow, area, newLine);
-}
-
-KxQToolBar::~KxQToolBar() = default;
-
-void KxQToolBar::Place(QMainWindow* mainWindow, Qt::ToolBarArea area, bool newLine)
-{
-  if (!mainWindow) return;
-  if (newLine) mainWindow->addToolBarBreak(area);
-  mainWindow->addToolBar(area, this);
-}
-
-bool KxQToolBar::AddAction(KxQAction* action)
-{
-  return m_refresh.Add(action);
-}
-
-bool KxQToolBar::AddActionGroup(KxQActionGroup* group)
-{
-  return m_refresh.Add(group);
-}
-
-void KxQToolBar::RefreshState()
-{
-  emit signalRefreshState();
-  m_refresh.Refresh();
 }

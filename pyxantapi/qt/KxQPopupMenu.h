@@ -1,37 +1,11 @@
 #pragma once
-// The library's two action containers. Each keeps the actions and action groups added to
-// it with addTo() and refreshes them in the order they were added, actions first: a popup
-// menu each time it is about to show, a toolbar when its RefreshState() is called (the
-// main window does so on every idle pass), after emitting its own signalRefreshState() for
-// the widgets on it that are not actions. An action or group added twice is refreshed
-// twice. The containers do not own them; one that is destroyed drops out of the lists.
-//
-// Menus also offer integer item IDs (KxQMenuItems), for menus whose entries are made at
-// run time and told apart by number.
+// The library's popup menu: it keeps the actions and action groups added to it with addTo()
+// and refreshes them (KxQRefreshList) each time it is about to show. Menus also offer
+// integer item IDs (KxQMenuItems), for menus whose entries are made at run time and told
+// apart by number.
 #include <QMenu>
-#include <QPointer>
-#include <QToolBar>
-#include <vector>
 
-class KxQAction;
-class KxQActionGroup;
-class QMainWindow;
-
-// The registrations of one container.
-class KxQRefreshList {
- public:
-  // False when the list cannot grow.
-  bool Add(KxQAction* action);
-  bool Add(KxQActionGroup* group);
-  // Actions in the order of adding, then groups; destroyed ones are skipped.
-  void Refresh();
-  int GetNumActions() const { return int(m_actions.size()); }
-  int GetNumActionGroups() const { return int(m_groups.size()); }
-
- private:
-  std::vector<QPointer<KxQAction>> m_actions;
-  std::vector<QPointer<KxQActionGroup>> m_groups;
-};
+#include "KxQAction.h"  // the registration list is held by value
 
 // Integer IDs on the items of a Qt menu: each item is an action of the menu that carries
 // its ID. A negative ID when inserting asks for a new one: new IDs count down from -2,
@@ -106,33 +80,6 @@ class KxQPopupMenu : public QMenu, public KxQMenuItems {
 
  private:
   void EmitActivated(int id) { emit activated(id); }
-
-  KxQRefreshList m_refresh;
-};
-
-class KxQToolBar : public QToolBar {
-  Q_OBJECT
- public:
-  // Added to the main window's top area (after a line break with `newLine`).
-  KxQToolBar(const QString& label, QMainWindow* mainWindow, QWidget* parent, bool newLine = false,
-             const char* name = nullptr, Qt::WindowFlags flags = {});
-  // Added to the main window's top area when there is one; the caller sets the label.
-  explicit KxQToolBar(QMainWindow* mainWindow = nullptr, const char* name = nullptr);
-  KxQToolBar(const QString& label, QMainWindow* mainWindow, Qt::ToolBarArea area,
-             bool newLine = false, const char* name = nullptr);
-  ~KxQToolBar() override;
-
-  virtual bool AddAction(KxQAction* action);
-  virtual bool AddActionGroup(KxQActionGroup* group);
-  // Emits signalRefreshState(), then refreshes the actions and groups.
-  virtual void RefreshState();
-  const KxQRefreshList& GetRefreshList() const { return m_refresh; }
-
- signals:
-  void signalRefreshState();
-
- private:
-  void Place(QMainWindow* mainWindow, Qt::ToolBarArea area, bool newLine);
 
   KxQRefreshList m_refresh;
 };

@@ -12,6 +12,7 @@
 #include "KxQAction.h"
 #include "KxQMainWindow.h"
 #include "KxQPopupMenu.h"
+#include "KxQToolBar.h"
 #include "QtLayerTestSupport.h"
 
 namespace {

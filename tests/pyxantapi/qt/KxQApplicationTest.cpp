@@ -13,7 +13,7 @@
 #include "KxPyxantAPIInstance.h"
 #include "KxQAction.h"
 #include "KxQMainWindow.h"
-#include "KxQPopupMenu.h"
+#include "KxQToolBar.h"
 #include "KxTimerControl.h"
 #include "KxViewManager.h"
 #include "QtLayerTestSupport.h"

@@ -14,7 +14,7 @@
 
 #include "KxQDockLayoutText.h"
 #include "KxQMainWindow.h"
-#include "KxQPopupMenu.h"
+#include "KxQToolBar.h"
 #include "KxQSettings.h"
 #include "KxString.h"
 #include "QtLayerTestSupport.h"
