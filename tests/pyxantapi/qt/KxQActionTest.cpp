@@ -215,3 +215,27 @@ TEST_F(ActionTest, MenuItemsByID)
   menu.removeItem(9);
   EXPECT_EQ(1, sub.actions().size());
 }
+
+TEST_F(ActionTest, ToolBarsPlaceThemselvesInTheMainWindow)
+{
+  QMainWindow window;
+  KxQToolBar first(&window, "first");
+  KxQToolBar below(QStringLiteral("Below"), &window, nullptr, true, "below");
+  KxQToolBar left(QStringLiteral("Left"), &window, Qt::LeftToolBarArea, false, "left");
+  KxQToolBar loose(nullptr, "loose");
+  const struct {
+    QToolBar* toolbar;
+    Qt::ToolBarArea area;
+    bool lineBreak;
+  } rows[] = {{&first, Qt::TopToolBarArea, false},
+              {&below, Qt::TopToolBarArea, true},
+              {&left, Qt::LeftToolBarArea, false},
+              {&loose, Qt::NoToolBarArea, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.toolbar->objectName().toStdString());
+    EXPECT_EQ(row.area, window.toolBarArea(row.toolbar));
+    EXPECT_EQ(row.lineBreak, window.toolBarBreak(row.toolbar));
+  }
+  EXPECT_EQ(QStringLiteral("Below"), below.windowTitle());
+  EXPECT_EQ(&window, below.parentWidget());
+}
