@@ -11,6 +11,7 @@ packages=(
   python3-pil libtiff-dev ghostscript libjpeg-dev libgif-dev
   libzip-dev libssl-dev 7zip
   qtbase5-dev libqt5opengl5-dev qttools5-dev-tools
+  xvfb xauth
 )
 packages+=("$@")
 missing=()

@@ -1,10 +1,10 @@
 #include "MqMainWindow.h"
 
 #include <QCloseEvent>
-#include <QStatusBar>
 #include <filesystem>
 #include <system_error>
 
+#include "KxQStatusBar.h"
 #include "KxQString.h"
 #include "KxView.h"
 #include "MqApplication.h"
@@ -16,12 +16,13 @@
 #include "MqViewManager.h"
 #include "MqViewports.h"
 
-MqMainWindow::MqMainWindow(QWidget* parent) : QMainWindow(parent)
+MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow")
 {
-  setObjectName(QStringLiteral("MainWindow"));
   m_pViewports = new MqViewports(this);
   setCentralWidget(m_pViewports);
-  statusBar()->showMessage(tr("Ready"));
+  m_pStatusBar = new KxQStatusBar(this);
+  setStatusBar(m_pStatusBar);
+  m_pStatusBar->SetState(0);
   resize(1024, 768);
 }
 
@@ -67,11 +68,12 @@ void MqMainWindow::RefreshViewports()
 
 void MqMainWindow::ShowStatusMessage(const QString& text)
 {
-  statusBar()->showMessage(text);
+  m_pStatusBar->showMessage(text);
 }
 
 void MqMainWindow::OnIdle()
 {
+  RefreshToolBars();
   if (!m_bFirstIdle) return;
   m_bFirstIdle = false;
   RunStartupTasks();

@@ -1,13 +1,16 @@
 #pragma once
-// The main window: the viewports of the views in the middle, the caption, and the start-up
-// tasks of the command line on the first idle pass.
-#include <QMainWindow>
+// The main window: the viewports of the views in the middle, the status bar that is the
+// progress receiver of long operations, the caption, and the start-up tasks of the command
+// line on the first idle pass.
 #include <vector>
 
+#include "KxQMainWindow.h"  // base class
+
+class KxQStatusBar;
 class MqView;
 class MqViewports;
 
-class MqMainWindow : public QMainWindow {
+class MqMainWindow : public KxQMainWindow {
   Q_OBJECT
  public:
   explicit MqMainWindow(QWidget* parent);
@@ -24,7 +27,9 @@ class MqMainWindow : public QMainWindow {
   void RefreshViewports();
   void ShowStatusMessage(const QString& text);
   MqViewports* GetViewports() const { return m_pViewports; }
-  // The first call runs the start-up tasks of the options ("-dir", the file, "-c").
+  KxQStatusBar* GetStatusBar() const { return m_pStatusBar; }
+  // Every idle pass refreshes the toolbars; the first also runs the start-up tasks of the
+  // options ("-dir", the file, "-c").
   void OnIdle();
   bool IsFirstIdlePending() const { return m_bFirstIdle; }
 
@@ -36,5 +41,6 @@ class MqMainWindow : public QMainWindow {
   void RunStartupTasks();
 
   MqViewports* m_pViewports;
+  KxQStatusBar* m_pStatusBar;
   bool m_bFirstIdle = true;
 };

@@ -1,16 +1,16 @@
 #include "KxQBusyGuard.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
+
+#include "KxQApplication.h"
+#include "KxQStatusBar.h"
+#include "KxString.h"
 
 namespace {
+// Shared by all guards; the GUI thread alone touches them.
 int g_busyCount = 0;
-
-// The status bar widget of this layer does not exist yet; the guards then keep only the
-// count, as they do for a program without a main window.
-bool HasStatusBar()
-{
-  return false;
-}
+bool g_busyShown = false;
 }  // namespace
 
 KxQWaitCursor::KxQWaitCursor()
@@ -21,6 +21,13 @@ KxQWaitCursor::KxQWaitCursor()
 KxQWaitCursor::~KxQWaitCursor()
 {
   if (QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+}
+
+KxQStatusBar* KxQFindStatusBar()
+{
+  auto* application = qobject_cast<KxQApplication*>(QCoreApplication::instance());
+  auto* window = application ? qobject_cast<QMainWindow*>(application->GetMainWidget()) : nullptr;
+  return window ? qobject_cast<KxQStatusBar*>(window->statusBar()) : nullptr;
 }
 
 KxQBusyGuard::KxQBusyGuard() : KxQBusyGuard(true, true, false, true) {}
@@ -34,21 +41,34 @@ KxQBusyGuard::KxQBusyGuard(bool activateNow, bool progress, bool cancel, bool me
 
 KxQBusyGuard::~KxQBusyGuard()
 {
-  --g_busyCount;
+  if (--g_busyCount != 0 || !g_busyShown) return;
+  if (KxQStatusBar* bar = KxQFindStatusBar()) {
+    if (m_bMessages) bar->ShowMessage(KxString(u""), 0);
+    bar->SetReady();
+  }
+  g_busyShown = false;
 }
 
 void KxQBusyGuard::Activate()
 {
-  if (m_bShown || !HasStatusBar()) return;
-  m_bShown = true;
+  if (g_busyShown) return;
+  KxQStatusBar* bar = KxQFindStatusBar();
+  if (!bar) return;
+  bar->SetBusy(m_bProgress, m_bCancel, m_bMessages);
+  g_busyShown = true;
 }
 
 KxProgress* KxQBusyGuard::GetProgress()
 {
-  return nullptr;
+  return KxQFindStatusBar();
 }
 
 int KxQBusyGuard::GetBusyCount()
 {
   return g_busyCount;
+}
+
+bool KxQBusyGuard::IsBusyShown()
+{
+  return g_busyShown;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The application for tests: one MqApplication for the test binary on Qt's offscreen
-// platform, initialised, with its settings in a fresh folder; and capture of what the
+// platform (or the one QT_QPA_PLATFORM names), initialised, with its settings in a fresh folder; and capture of what the
 // application writes to standard output and error. The application lives to the end of
 // the process (Qt's offscreen platform keeps its screen objects past the application's
 // destruction, which the leak check would report); each suite starts without a project.
@@ -59,7 +59,7 @@ class AppTest : public ::testing::Test {
   {
     if (!s_application) {
       SettingsFolder();
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
       static char name[] = "PyxQuarn";
       static char* argv[] = {name, nullptr};
       static int argc = 1;

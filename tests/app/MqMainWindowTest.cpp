@@ -1,11 +1,16 @@
 // The main window: caption and the views by viewport position of each layout.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QTest>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "KxQBusyGuard.h"
+#include "KxQStatusBar.h"
 #include "KxView.h"
 #include "MqMainWindow.h"
+#include "MqSettings.h"
 #include "MqView.h"
 
 namespace {
@@ -46,6 +51,55 @@ TEST_F(MainWindowTest, ViewsByPositionFollowTheLayout)
     }
   }
   ASSERT_EQ(256, Run("project close"));
+  App()->SetMainWidget(nullptr);
+  delete window;
+}
+
+// The main window as the program makes it: its status bar is the progress receiver that
+// busy guards find, and what the main-window base stores under the program's absolute keys
+// is what the application's settings object reads.
+TEST_F(MainWindowTest, StatusBarAndSettingsOfTheMainWindowBase)
+{
+  auto* window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(window);
+  EXPECT_EQ(window->GetStatusBar(), KxQFindStatusBar());
+  EXPECT_EQ(QStringLiteral("Ready"), window->GetStatusBar()->currentMessage());
+  {
+    KxQBusyGuard guard;
+    EXPECT_EQ(static_cast<KxProgress*>(window->GetStatusBar()), guard.GetProgress());
+    EXPECT_FALSE(window->GetStatusBar()->GetProgressBar()->isHidden());
+  }
+  EXPECT_TRUE(window->GetStatusBar()->GetProgressBar()->isHidden());
+
+  window->move(12, 34);
+  window->resize(640, 480);
+  const KxString prefix = App()->GetSettings()->GetSearchPath() + KxString(u"Base/");
+  window->WriteGeometry(prefix);
+  int value = 0;
+  EXPECT_TRUE(App()->GetSettings()->ReadInt(KxString(u"Base/MainWindowWidth"), &value));
+  EXPECT_EQ(640, value);
+  bool maximized = true;
+  EXPECT_TRUE(App()->GetSettings()->ReadBool(KxString(u"Base/MainWindowMaximized"), &maximized));
+  EXPECT_FALSE(maximized);
+  App()->SetMainWidget(nullptr);
+  delete window;
+}
+
+// The window as the program builds it, on an X display: shown, exposed and ready. Runs
+// under xvfb-run (label xvfb); skips elsewhere.
+TEST_F(MainWindowTest, ShowsReadyOnADisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  auto* window = new MqMainWindow(nullptr);
+  window->UpdateCaption();
+  App()->SetMainWidget(window);
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(QStringLiteral("Ready"), window->GetStatusBar()->currentMessage());
+  EXPECT_EQ(QStringLiteral("Pyxant Quarn 10.2"), window->windowTitle());
+  window->close();
   App()->SetMainWidget(nullptr);
   delete window;
 }

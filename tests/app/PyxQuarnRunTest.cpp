@@ -22,15 +22,16 @@ struct Outcome {
 };
 
 // Runs the program in `folder` with a fresh home, settings, data and temporary folders and
-// no display. The offscreen platform plugin keeps its screen objects to the end, which
-// the leak check of the checked build would report against the program.
+// no display, or with the X display of the test when `onDisplay`. The platform plugins
+// keep their screen objects to the end, which the leak check of the checked build would
+// report against the program.
 Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
-                   const char* locale = nullptr)
+                   const char* locale = nullptr, bool onDisplay = false)
 {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL",
                            "LC_NUMERIC", "LANG"})
-    env.remove(QString::fromLatin1(name));
+    if (!onDisplay || std::string(name) != "DISPLAY") env.remove(QString::fromLatin1(name));
   const QString root = QString::fromStdString(folder.Path());
   for (const char* sub : {"home", "config", "data", "cache", "tmp"})
     QDir(root).mkpath(QString::fromLatin1(sub));
@@ -148,4 +149,22 @@ TEST(PyxQuarnRun, ExitStatusesWithoutAFile)
   run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("onerror.jxc")});
   EXPECT_EQ(1, run.status) << run.err;
   EXPECT_EQ(std::string::npos, run.out.find("New project created")) << run.out;
+}
+
+// With an X display the program opens its main window and runs the command file from the
+// window's first idle pass. Runs under xvfb-run (label xvfb); skips elsewhere.
+TEST(PyxQuarnRun, OpensTheMainWindowOnADisplay)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  apptest::ScratchFolder folder;
+  {
+    std::ofstream(folder.File("new.jxc")) << "project new\n";
+  }
+  const Outcome run =
+      RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}, nullptr, true);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("New project created")) << run.out;
+  EXPECT_EQ(std::string::npos, run.err.find("No display")) << run.err;
 }

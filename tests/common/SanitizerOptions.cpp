@@ -3,8 +3,9 @@
 
 extern "C" {
 
-// Mesa's GL and EGL drivers, and fontconfig's caches that Qt's font database opens, keep
-// allocations for the life of the process; those are not ours. Nothing of the project's
+// Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
+// session bus connection that Qt's X11 platform opens keep allocations for the life of
+// the process; those are not ours. Nothing of the project's
 // own code is ever listed here.
 const char* __lsan_default_suppressions()
 {
@@ -13,7 +14,8 @@ const char* __lsan_default_suppressions()
          "leak:swrast_dri.so\n"
          "leak:libgallium\n"
          "leak:libLLVM\n"
-         "leak:libfontconfig.so\n";
+         "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n";
 }
 
 const char* __ubsan_default_options()
