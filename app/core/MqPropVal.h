@@ -359,9 +359,9 @@ class MqPropValDynamicEnum : public MqPropVal {
   // begins with the text; 1 blank, 16 several, 4 none). Without items: a value made for
   // a command keeps the text as pending name; any other fails with 256.
   bool FromText(const KxString& text, int* flags) override;
-  // Reads what ToSaveText writes. A count of 0 or less keeps the items; otherwise the
-  // items read replace them, at most the count, and never more than the text holds.
-  // Never fails.
+  // Reads what ToSaveText writes. A count of 0 or less, or a text without items, keeps
+  // the items; otherwise the items read replace them, at most the count and never more
+  // than the text holds. Never fails.
   bool FromSaveText(const KxString& text) override;
   // A pending name is resolved like FromText; an ID must be an item (4), or, without
   // items, is taken by a value made for a command only (256 for any other).

@@ -67,6 +67,8 @@ bool MqPropValDynamicEnum::FromSaveText(const KxString& text)
     name.Unquote(u'"');
     if (!ids.Add(id.ToInt(-1)) || !names.Add(name)) return true;
   }
+  // A count without items is read like no count: the items stay.
+  if (ids.GetCount() == 0) return true;
   m_aiIDs = ids;
   m_asNames = names;
   return true;

@@ -2,6 +2,7 @@
 // items of the model, and results of a database.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -160,6 +161,8 @@ TEST(MqPropValDynamicEnum, WorkspaceTextCarriesTheItems)
       {u"1 2000000000 4:\"x\"  5:y", 1, "1 2 4:\"x\" 5:\"y\""},
       {u"4 1 4:\"x\" 5:\"y\"", 4, "4 1 4:\"x\""},
       {u"2 2 :\"open 8", 2, "2 1 -1:\"open 8\""},
+      // A count without items must not empty the list.
+      {u"6 3 ", 6, "6 1 -1:\"open 8\""},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(copy->FromSaveText(KxString(c.text)));
@@ -476,7 +479,11 @@ class ItemPickTest : public apptest::AppTest {
     }
     return nullptr;
   }
+  // Giving a case a database moves the working folder to the database's.
+  void TearDown() override { QDir::setCurrent(m_before); }
+
   apptest::ScratchFolder m_folder;
+  QString m_before = QDir::currentPath();
 };
 
 TEST_F(ItemPickTest, PicksBecomeUserIDsWhereThePartHasThem)
