@@ -112,6 +112,14 @@ bool KxStringToVectorD(const KxString& text, KxVectorD* v, bool commas)
               [&](int i, double x) { *c[i] = x; }) == 3;
 }
 
+int KxStringScanFloats(const KxString& text, float* values, int count)
+{
+  if (count <= 0 || count > 16 || text.IsBlank()) return 0;
+  std::string format;
+  for (int i = 0; i < count; i++) format += " f";
+  return Scan(Narrow(text), format.c_str(), [&](int i, double x) { values[i] = float(x); });
+}
+
 bool KxStringToRGB(const KxString& text, unsigned char* rgb, bool commas, bool clamp)
 {
   if (text.IsBlank()) return false;

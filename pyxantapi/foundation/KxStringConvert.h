@@ -21,6 +21,9 @@ bool KxStringToInt(const KxString& text, int* value);
 // leave the first ones changed.
 bool KxStringToVector(const KxString& text, KxVector* v, bool commas = false);
 bool KxStringToVectorD(const KxString& text, KxVectorD* v, bool commas = false);
+// Up to count (at most 16) numbers separated by white space, as " %f %f ..." reads them:
+// returns how many were read; the first ones are stored even when fewer were found.
+int KxStringScanFloats(const KxString& text, float* values, int count);
 // Three integers stored as bytes. A value outside 0..255 is clamped with the clamp flag
 // and makes the result false (output untouched) without it.
 bool KxStringToRGB(const KxString& text, unsigned char* rgb, bool commas = false,

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzApplication.h"
 #include "FuzzSupport.h"
 #include "KxCommandItem.h"
 #include "KxCommandTableBase.h"
@@ -41,27 +41,11 @@ bool ActsOutside(int id)
   }
 }
 
-MqApplication* FuzzApplication()
-{
-  static MqApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char name[] = "PyxQuarn";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    // Settings go to a scratch folder, not the user's.
-    const std::string settings = fuzz::ScratchPath("settings");
-    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-    auto* app = new MqApplication(argc, argv);
-    return app->Init() ? app : nullptr;
-  }();
-  return application;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  MqApplication* application = FuzzApplication();
+  MqApplication* application = fuzz::Application();
   if (!application || size > 4096) return 0;
   MqCommandHandler* handler = application->GetCommandHandler();
   KxCommandTableBase* table = handler->GetCommandTable();

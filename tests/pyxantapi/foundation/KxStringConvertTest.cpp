@@ -51,6 +51,15 @@ TEST(KxStringConvertTest, VectorsAndColours)
   EXPECT_FALSE(KxStringToRGB(u"10 20", rgb, false, true));
   EXPECT_TRUE(KxStringToRGB(u"10, 20, 30", rgb, true, false));
   EXPECT_EQ(30, rgb[2]);
+
+  // Counting reads stop at the first word that is no number.
+  float values[4] = {9, 9, 9, 9};
+  EXPECT_EQ(4, KxStringScanFloats(u" 1 -2.5\t3e1 4x", values, 4));
+  EXPECT_EQ(30.0f, values[2]);
+  EXPECT_EQ(2, KxStringScanFloats(u"7 8 , 9", values, 4));
+  EXPECT_EQ(8.0f, values[1]);
+  EXPECT_EQ(0, KxStringScanFloats(u"  ", values, 2));
+  EXPECT_EQ(0, KxStringScanFloats(u"1 2", values, 17));
 }
 
 TEST(KxStringConvertTest, IntegerLists)
