@@ -68,3 +68,6 @@ class KxCutPlane : public KxSceneItemDefinition {
   bool m_bVecResAsDisplacement = false;
   int m_iAttachToPartIndex = -1;
 };
+
+// A manager's owning list of cut plane definitions.
+class KxCutPlaneArray : public KxSceneItemArrayOf<KxCutPlane> {};

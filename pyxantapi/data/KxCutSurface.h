@@ -52,3 +52,6 @@ class KxCutSurface : public KxSceneItemDefinition {
   KxNodes* m_pNodes = nullptr;
   KxMatrix4 m_transformation;
 };
+
+// A manager's owning list of cut surface definitions.
+class KxCutSurfaceArray : public KxSceneItemArrayOf<KxCutSurface> {};

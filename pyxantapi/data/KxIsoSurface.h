@@ -20,3 +20,6 @@ class KxIsoSurface : public KxSceneItemDefinition {
   float m_fIsoValue = 0.0f;
   KxResultID m_isoScalarResultID;
 };
+
+// A manager's owning list of iso-surface definitions.
+class KxIsoSurfaceArray : public KxSceneItemArrayOf<KxIsoSurface> {};

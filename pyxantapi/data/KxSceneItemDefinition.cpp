@@ -50,3 +50,12 @@ bool KxSceneItemDefinition::SetVisiblePartsOnly(bool on)
 void KxSceneItemDefinition::AddOwnScalarResultIDs(KxIntPairArray&) const {}
 
 void KxSceneItemDefinition::AddOwnVectorResultIDs(KxIntPairArray&) const {}
+
+int KxSceneItemDefinitionArray::FindIndex(int id) const
+{
+  for (int i = 0; i < GetSize(); i++) {
+    const KxSceneItemDefinition* item = KxSceneItemDefinitionArray::GetAt(i);
+    if (item && item->GetID() == id) return i;
+  }
+  return -1;
+}

@@ -4,9 +4,10 @@
 // with the copy they were made from, the element set filter and the results it shows. The
 // definitions sit below the frames because the FEM parts and display parts that compute
 // the items read them.
-#include "KxIntPair.h"       // result IDs are held by value
-#include "KxIntPairArray.h"  // result lists
-#include "KxString.h"        // the name is held by value
+#include "KxIntPair.h"         // result IDs are held by value
+#include "KxIntPairArray.h"    // result lists
+#include "KxOTemplateArray.h"  // the owning definition lists
+#include "KxString.h"          // the name is held by value
 
 // Fields every scene-item definition has. Every setter compares with the stored value
 // and, only when it differs, stores it and counts one change; it returns whether it did.
@@ -66,4 +67,21 @@ class KxSceneItemDefinition {
   KxResultID m_contourResultID;
   KxResultID m_mapVectorResultID;
   bool m_bVisiblePartsOnly = false;
+};
+
+// An owning list of definitions: removing an entry, or the list, deletes it.
+class KxSceneItemDefinitionArray
+    : public KxAEX<KxSceneItemDefinition*, KxANRC<KxSceneItemDefinition*>, KxADP*,
+                   KxANP<KxSceneItemDefinition*, KxADP*>> {
+ public:
+  // The first definition with the ID; -1 when none.
+  int FindIndex(int id) const;
+};
+
+// The list of a manager whose definitions are all of one kind, handed out as that kind.
+template <class D>
+class KxSceneItemArrayOf : public KxSceneItemDefinitionArray {
+ public:
+  // No index check.
+  D* GetAt(int index) const { return static_cast<D*>(KxSceneItemDefinitionArray::GetAt(index)); }
 };

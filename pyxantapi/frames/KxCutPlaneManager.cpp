@@ -8,6 +8,7 @@
 KxCutPlaneManager::KxCutPlaneManager()
     : KxSceneItemListManager("KxCutPlaneManager::Add()", "KxOCutPlane")
 {
+  SetDefinitionArray(&m_aCutPlanes);
   SetClassName("KxCutPlaneManager");
   m_template.SetName(KxString(u"Cutting plane"));
   m_templateAttributes.SetBool(KX_PB_PA_VISIBLE, true);

@@ -11,6 +11,10 @@ class KxPropertyGroupAPI;
 
 class KxCutPlaneManager : public KxSceneItemListManager {
  public:
+  // The definitions themselves (the frame set hands them to its frames, exporters walk
+  // them).
+  KxCutPlaneArray& GetCutPlaneArray() { return m_aCutPlanes; }
+  const KxCutPlaneArray& GetCutPlaneArray() const { return m_aCutPlanes; }
   KxCutPlaneManager();
   ~KxCutPlaneManager() override;
 
@@ -74,4 +78,5 @@ class KxCutPlaneManager : public KxSceneItemListManager {
  private:
   KxCutPlane m_template;
   KxCutPlanePartAttributes m_templateAttributes;
+  KxCutPlaneArray m_aCutPlanes;  // the definitions, deleted with the manager
 };

@@ -10,6 +10,7 @@
 KxCutSurfaceManager::KxCutSurfaceManager()
     : KxSceneItemListManager("KxCutSurfaceManager::Add()", "KxOCutSurface")
 {
+  SetDefinitionArray(&m_aCutSurfaces);
   SetClassName("KxCutSurfaceManager");
   m_template.SetName(KxString(u"Cut surface"));
   m_templateAttributes.SetBool(KX_PB_PA_VISIBLE, true);

@@ -9,6 +9,10 @@ class KxPropertyGroupAPI;
 
 class KxCutSurfaceManager : public KxSceneItemListManager {
  public:
+  // The definitions themselves (the frame set hands them to its frames, exporters walk
+  // them).
+  KxCutSurfaceArray& GetCutSurfaceArray() { return m_aCutSurfaces; }
+  const KxCutSurfaceArray& GetCutSurfaceArray() const { return m_aCutSurfaces; }
   KxCutSurfaceManager();
   ~KxCutSurfaceManager() override;
 
@@ -71,4 +75,5 @@ class KxCutSurfaceManager : public KxSceneItemListManager {
  private:
   KxCutSurface m_template;
   KxFrameSetPartAttributes m_templateAttributes;
+  KxCutSurfaceArray m_aCutSurfaces;  // the definitions, deleted with the manager
 };

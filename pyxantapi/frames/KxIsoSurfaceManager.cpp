@@ -8,6 +8,7 @@
 KxIsoSurfaceManager::KxIsoSurfaceManager()
     : KxSceneItemListManager("KxIsoSurfaceManager::Add()", "KxOIsoSurface")
 {
+  SetDefinitionArray(&m_aIsoSurfaces);
   SetClassName("KxIsoSurfaceManager");
   m_template.SetName(KxString(u"Iso surface"));
   m_templateAttributes.SetBool(KX_PB_PA_VISIBLE, true);

@@ -9,6 +9,10 @@ class KxPropertyGroupAPI;
 
 class KxIsoSurfaceManager : public KxSceneItemListManager {
  public:
+  // The definitions themselves (the frame set hands them to its frames, exporters walk
+  // them).
+  KxIsoSurfaceArray& GetIsoSurfaceArray() { return m_aIsoSurfaces; }
+  const KxIsoSurfaceArray& GetIsoSurfaceArray() const { return m_aIsoSurfaces; }
   KxIsoSurfaceManager();
   ~KxIsoSurfaceManager() override;
 
@@ -69,4 +73,5 @@ class KxIsoSurfaceManager : public KxSceneItemListManager {
  private:
   KxIsoSurface m_template;
   KxFrameSetPartAttributes m_templateAttributes;
+  KxIsoSurfaceArray m_aIsoSurfaces;  // the definitions, deleted with the manager
 };

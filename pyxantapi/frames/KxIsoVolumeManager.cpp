@@ -19,6 +19,7 @@ bool kxivm_Differs(float a, float b)
 
 KxIsoVolumeManager::KxIsoVolumeManager() : KxSceneItemListManager(kxivm_Add, "KxOIsoVolume")
 {
+  SetDefinitionArray(&m_aIsoVolumes);
   SetClassName("KxIsoVolumeManager");
   m_default.description = KxString(u"Iso volume");
   m_defaultAttributes.SetBool(KX_PB_PA_VISIBLE, true);

@@ -72,4 +72,5 @@ class KxIsoVolumeManager : public KxSceneItemListManager {
  private:
   KxIsoVolume m_default;
   KxFrameSetPartAttributes m_defaultAttributes;
+  KxSceneItemDefinitionArray m_aIsoVolumes;  // the definitions, deleted with the manager
 };

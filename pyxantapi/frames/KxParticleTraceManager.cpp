@@ -278,6 +278,7 @@ void KxParticleTraceSettings::AddOwnVectorResultIDs(KxIntPairArray& ids) const
 
 KxParticleTraceManager::KxParticleTraceManager()
 {
+  SetDefinitionArray(&m_aTraces);
   SetClassName("KxParticleTraceManager");
   m_templateSettings.SetDefaults(*this);
   m_templateSettings.SetDescription(KxString(u"Particle trace"));

@@ -251,4 +251,5 @@ class KxParticleTraceManager : public KxSceneItemManagerBase {
   KxParticleTraceAttributes m_templateAttributes;
   bool m_bUseSearchTree = false;
   bool m_bCylinderImpostors = false;
+  KxSceneItemDefinitionArray m_aTraces;  // the definitions, deleted with the manager
 };

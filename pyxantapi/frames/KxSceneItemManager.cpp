@@ -16,15 +16,13 @@ KxSceneItemManagerBase::KxSceneItemManagerBase()
   SetClassName("KxSceneItemManager");
 }
 
-KxSceneItemManagerBase::~KxSceneItemManagerBase()
-{
-  RemoveAll();
-}
+// The definitions go with the named manager's list, which is gone by now.
+KxSceneItemManagerBase::~KxSceneItemManagerBase() = default;
 
 int KxSceneItemManagerBase::FindIndex(int id) const
 {
-  for (int i = 0; i < m_apDefinitions.GetSize(); i++) {
-    KxSceneItemDefinition* item = m_apDefinitions.GetAt(i);
+  for (int i = 0; i < m_pDefinitions->GetSize(); i++) {
+    KxSceneItemDefinition* item = m_pDefinitions->GetAt(i);
     if (item && item->GetID() == id) return i;
   }
   return -1;
@@ -44,11 +42,11 @@ int KxSceneItemManagerBase::Add(int id)
   KxSceneItemDefinition* item = CreateDefinition();
   KxFrameSetPartAttributes* attributes =
       KxFramesNew<KxFrameSetPartAttributes>("KxSceneItemManager::Add()");
-  int n = m_apDefinitions.GetSize();
-  if (!item || !attributes || !m_apDefinitions.SetSize(n + 1) || !m_apAttributes.SetSize(n + 1)) {
+  int n = m_pDefinitions->GetSize();
+  if (!item || !attributes || !m_pDefinitions->SetSize(n + 1) || !m_apAttributes.SetSize(n + 1)) {
     delete item;
     delete attributes;
-    m_apDefinitions.SetSize(n);
+    m_pDefinitions->SetSize(n);
     m_apAttributes.SetSize(n);
     KxReportAllocError("KxSceneItemManager::Add()", __FILE__, __LINE__);
     return -1;
@@ -56,35 +54,35 @@ int KxSceneItemManagerBase::Add(int id)
   item->SetID(id);
   attributes->SetDefaults(n);
   attributes->SetFrameSet(m_pFrameSet);
-  m_apDefinitions.SetAt(n, item);
+  m_pDefinitions->SetAt(n, item);
   m_apAttributes.SetAt(n, attributes);
   return n;
 }
 
 void KxSceneItemManagerBase::RemoveItemAt(int index)
 {
-  if (index < 0 || index >= m_apDefinitions.GetSize()) return;
-  m_apDefinitions.RemoveAt(index);
+  if (index < 0 || index >= m_pDefinitions->GetSize()) return;
+  m_pDefinitions->RemoveAt(index);
   m_apAttributes.RemoveAt(index);
 }
 
 int KxSceneItemManagerBase::AppendItem(KxSceneItemDefinition* item,
                                        KxFrameSetPartAttributes* attributes)
 {
-  const int n = m_apDefinitions.GetSize();
-  if (!m_apDefinitions.SetSize(n + 1) || !m_apAttributes.SetSize(n + 1)) {
-    m_apDefinitions.SetSize(n);
+  const int n = m_pDefinitions->GetSize();
+  if (!m_pDefinitions->SetSize(n + 1) || !m_apAttributes.SetSize(n + 1)) {
+    m_pDefinitions->SetSize(n);
     m_apAttributes.SetSize(n);
     return -1;
   }
-  m_apDefinitions.SetAt(n, item);
+  m_pDefinitions->SetAt(n, item);
   m_apAttributes.SetAt(n, attributes);
   return n;
 }
 
 void KxSceneItemManagerBase::RemoveAll()
 {
-  m_apDefinitions.RemoveAll();
+  m_pDefinitions->RemoveAll();
   m_apAttributes.RemoveAll();
 }
 
@@ -95,21 +93,21 @@ void KxSceneItemManagerBase::Reset()
 
 void KxSceneItemManagerBase::SetSetFilter(unsigned char mask, unsigned char value)
 {
-  for (int i = 0; i < m_apDefinitions.GetSize(); i++)
-    if (KxSceneItemDefinition* item = m_apDefinitions.GetAt(i)) item->SetSetFilter(mask, value);
+  for (int i = 0; i < m_pDefinitions->GetSize(); i++)
+    if (KxSceneItemDefinition* item = m_pDefinitions->GetAt(i)) item->SetSetFilter(mask, value);
 }
 
 void KxSceneItemManagerBase::TouchAll()
 {
-  for (int i = 0; i < m_apDefinitions.GetSize(); i++)
-    if (KxSceneItemDefinition* item = m_apDefinitions.GetAt(i)) item->Touch();
+  for (int i = 0; i < m_pDefinitions->GetSize(); i++)
+    if (KxSceneItemDefinition* item = m_pDefinitions->GetAt(i)) item->Touch();
 }
 
 int KxSceneItemManagerBase::GetScalarResultIDs(KxIntPairArray& ids) const
 {
   ids.Free();
-  for (int i = 0; i < m_apDefinitions.GetSize(); i++) {
-    const KxSceneItemDefinition* item = m_apDefinitions.GetAt(i);
+  for (int i = 0; i < m_pDefinitions->GetSize(); i++) {
+    const KxSceneItemDefinition* item = m_pDefinitions->GetAt(i);
     if (!item) continue;
     kxsim_AddDefined(ids, item->GetMapScalarResultID());
     kxsim_AddDefined(ids, item->GetContourResultID());
@@ -121,8 +119,8 @@ int KxSceneItemManagerBase::GetScalarResultIDs(KxIntPairArray& ids) const
 int KxSceneItemManagerBase::GetVectorResultIDs(KxIntPairArray& ids) const
 {
   ids.Free();
-  for (int i = 0; i < m_apDefinitions.GetSize(); i++) {
-    const KxSceneItemDefinition* item = m_apDefinitions.GetAt(i);
+  for (int i = 0; i < m_pDefinitions->GetSize(); i++) {
+    const KxSceneItemDefinition* item = m_pDefinitions->GetAt(i);
     if (!item) continue;
     kxsim_AddDefined(ids, item->GetMapVectorResultID());
     item->AddOwnVectorResultIDs(ids);

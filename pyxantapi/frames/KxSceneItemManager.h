@@ -23,14 +23,14 @@ class KxSceneItemManagerBase : public KxObject {
   void SetFrameSet(KxFrameSet* frameSet) { m_pFrameSet = frameSet; }
   KxFrameSet* GetFrameSet() const { return m_pFrameSet; }
 
-  int GetNumItems() const { return m_apDefinitions.GetSize(); }
+  int GetNumItems() const { return m_pDefinitions->GetSize(); }
   // No index checks.
-  KxSceneItemDefinition* GetDefinition(int index) const { return m_apDefinitions.GetAt(index); }
+  KxSceneItemDefinition* GetDefinition(int index) const { return m_pDefinitions->GetAt(index); }
   KxFrameSetPartAttributes* GetPartAttributes(int index) const
   {
     return m_apAttributes.GetAt(index);
   }
-  int GetItemID(int index) const { return m_apDefinitions.GetAt(index)->GetID(); }
+  int GetItemID(int index) const { return m_pDefinitions->GetAt(index)->GetID(); }
   // -1 when absent.
   int FindIndex(int id) const;
   // The smallest ID at or above start that no item uses.
@@ -59,14 +59,16 @@ class KxSceneItemManagerBase : public KxObject {
   // Appends a made definition and its record, owned from then on; the index, or -1
   // (nothing taken) when the lists cannot grow.
   int AppendItem(KxSceneItemDefinition* item, KxFrameSetPartAttributes* attributes);
+  // The list that holds the definitions: a member of the named manager, of its own
+  // kind, set in its constructor before any other use. It deletes the definitions when
+  // the manager goes.
+  void SetDefinitionArray(KxSceneItemDefinitionArray* definitions) { m_pDefinitions = definitions; }
 
  private:
-  class DefinitionArray : public KxAEX<KxSceneItemDefinition*, KxANRC<KxSceneItemDefinition*>,
-                                       KxADP*, KxANP<KxSceneItemDefinition*, KxADP*>> {};
   class AttributeArray : public KxAEX<KxFrameSetPartAttributes*, KxANRC<KxFrameSetPartAttributes*>,
                                       KxADP*, KxANP<KxFrameSetPartAttributes*, KxADP*>> {};
 
-  DefinitionArray m_apDefinitions;
+  KxSceneItemDefinitionArray* m_pDefinitions = nullptr;
   AttributeArray m_apAttributes;
   KxFrameSet* m_pFrameSet = nullptr;
 };

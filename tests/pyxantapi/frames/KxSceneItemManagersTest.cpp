@@ -406,3 +406,26 @@ TEST(KxDisplayCutSurfaceTest, PartsByKeyVectorScalesAndTheFramesList)
   EXPECT_EQ(-1, list.FindIndex(7, 2));
   EXPECT_EQ(-1, list.FindIndex(5, 0));
 }
+
+// Each manager's definitions are its own typed list: what Add makes is what the list holds.
+TEST(KxSceneItemManagersTest, TheDefinitionListsAreTypedAndOwnTheirItems)
+{
+  KxCutPlaneManager planes;
+  KxCutSurfaceManager surfaces;
+  KxIsoSurfaceManager isos;
+  for (int id : {3, 8}) {
+    planes.Add(id);
+    surfaces.Add(id);
+    isos.Add(id);
+  }
+  const KxCutPlaneArray& planeList = planes.GetCutPlaneArray();
+  ASSERT_EQ(2, planeList.GetSize());
+  EXPECT_EQ(planes.GetCutPlane(1), planeList.GetAt(1));
+  EXPECT_EQ(KxVector(0, 0, 1), planeList.GetAt(0)->GetNormal());  // a cut plane's own field
+  EXPECT_EQ(1, surfaces.GetCutSurfaceArray().FindIndex(8));
+  EXPECT_EQ(-1, surfaces.GetCutSurfaceArray().FindIndex(5));
+  EXPECT_EQ(isos.GetIsoSurface(0), isos.GetIsoSurfaceArray().GetAt(0));
+  planes.RemoveAt(0);
+  EXPECT_EQ(1, planeList.GetSize());
+  EXPECT_EQ(8, planeList.GetAt(0)->GetID());
+}
