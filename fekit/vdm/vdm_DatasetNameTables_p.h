@@ -1,0 +1,39 @@
+#pragma once
+// Kit-internal: the rows of the result root and component tables behind the
+// dataset-name functions. Reserved roots are a single blank in every text.
+// Some stored texts carry blanks or spellings of their own ("Load Vector ",
+// "Gap ", "MEAMPRES", "CHOCKING"); they are names in files and stay as they are.
+
+namespace vdm_names {
+
+struct RootRow {
+  const char* name;
+  const char* description;
+  const char* shortname;
+  int datatype;
+};
+
+struct CompRow {
+  const char* name;
+  const char* description;
+};
+
+constexpr int kNumRoots = 186;
+constexpr int kNumComps = 185;
+
+extern const RootRow kRoots[kNumRoots];
+extern const CompRow kComps[kNumComps];
+
+}  // namespace vdm_names
+
+namespace vdm_names {
+
+// Reads an id at s[*pos]: decimal digits only, at most 12 (a 13th stops the
+// read after the 12th with 0), advancing *pos. No digits and values beyond
+// the int range give 0.
+int ScanId(const char* s, int* pos);
+
+// The name of the imaginary part: ".I" inserted after the root and its group.
+void ImagName(const char* name, char* out);
+
+}  // namespace vdm_names
