@@ -273,7 +273,7 @@ void vdm_DatasetSearchAttribute(vdm_Dataset* p, const char* pattern, int maxnum,
   if (wild) {
     if (!p->matcher) p->matcher = vsy_RegExpBegin();
     if (!p->matcher) return;
-    vsy_RegExpDef(p->matcher, pattern);
+    vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(pattern).c_str());
   }
   char name[256];
   for (int i = 0; i < p->numatt && *num < maxnum; ++i) {

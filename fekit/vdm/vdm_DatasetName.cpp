@@ -167,6 +167,19 @@ int ScanId(const char* s, int* pos)
   return v > INT_MAX ? 0 : int(v);
 }
 
+std::string MatcherPattern(const std::string& pattern)
+{
+  std::string out;
+  bool inset = false;
+  for (const char c : pattern) {
+    if (c == '(') inset = true;
+    if (c == ')') inset = false;
+    if (!inset && (c == '+' || c == '\\')) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
 void ImagName(const char* name, char* out)
 {
   const std::string s = Text(name);

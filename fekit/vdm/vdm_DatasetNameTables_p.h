@@ -3,6 +3,7 @@
 // dataset-name functions. Reserved roots are a single blank in every text.
 // Some stored texts carry blanks or spellings of their own ("Load Vector ",
 // "Gap ", "MEAMPRES", "CHOCKING"); they are names in files and stay as they are.
+#include <string>
 
 namespace vdm_names {
 
@@ -32,6 +33,11 @@ namespace vdm_names {
 // read after the 12th with 0), advancing *pos. No digits and values beyond
 // the int range give 0.
 int ScanId(const char* s, int* pos);
+
+// A dataset or attribute search pattern as the kit matcher reads it: "+" and
+// "\\" outside a "(" ... ")" set stand for themselves in a search, so they
+// are escaped.
+std::string MatcherPattern(const std::string& pattern);
 
 // The name of the imaginary part: ".I" inserted after the root and its group.
 void ImagName(const char* name, char* out);

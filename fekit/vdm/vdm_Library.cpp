@@ -396,7 +396,7 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
     }
     if (value == 0) return;
   }
-  if (p->matcher) vsy_RegExpDef(p->matcher, work.c_str());
+  if (p->matcher) vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(work).c_str());
   std::vector<int> cands;
   char name[256];
   for (int i = 0; i < p->numdataset; ++i) {

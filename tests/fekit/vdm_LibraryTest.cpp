@@ -89,6 +89,30 @@ TEST_F(LibraryFixture, SearchByNameWildcardAndIdQualifiers)
   EXPECT_EQ(i2, 2);
 }
 
+// Only "*", "?" and "(" ... ")" are wildcards: the matcher's own operators
+// stand for themselves in a search.
+TEST_F(LibraryFixture, OtherCharactersAreLiteral)
+{
+  const std::vector<int> one = {1};
+  for (const char* n : {"AA.T", "A+.T", "A\\B.T", "AB.T", "A$.T", "A^.T"})
+    KitLibPut(df, n, 1, 1, 1, one);
+  struct Case {
+    const char* pattern;
+    std::vector<int> found;
+  } cases[] = {{"A+.T", {1}},
+               {"A+*", {1}},
+               {"A\\B*", {2}},
+               {"A(+)*", {1}},
+               {"A$*", {4}},
+               {"A^.T", {5}},
+               {"A(^A)*", {1, 2, 3, 4, 5}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Search(c.pattern, 10), c.found) << c.pattern;
+    EXPECT_EQ(Search(c.pattern, 1), std::vector<int>(c.found.begin(), c.found.begin() + 1))
+        << c.pattern;
+  }
+}
+
 TEST_F(LibraryFixture, ReadsThroughTheForwarders)
 {
   const std::vector<double> x = {0, 0, 0, 1, 0, 0, 1, 1, 0};

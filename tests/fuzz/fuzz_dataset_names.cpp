@@ -1,0 +1,169 @@
+// Dataset names, search patterns and the header and attribute stream records
+// come from files and from the user. Parsing a name must never read past it;
+// once normalised by a build, a name must build the same again; a search
+// must agree with itself whichever of its paths it takes; a stream record
+// that loads must save to a record that loads to the same bytes.
+//
+// Input: a mode byte, then lines. Mode 0: each line a name. Mode 1: the
+// first line a pattern, a byte maxnum, then one dataset name per line.
+// Mode 2/3: the rest an attribute / dataset header stream record.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzKit.h"
+#include "FuzzSupport.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_Library.h"
+
+namespace {
+
+struct NameParts {
+  char roottext[256], usertext[256], qualtext[256];
+  int hist, root, ncomp, comps[VDM_DATASET_MAXCOMP], imag, section, enttype, subtype, id1, id2, id3;
+};
+
+NameParts ParseName(const std::string& name)
+{
+  NameParts p;
+  vdm_DatasetParseName(name.c_str(), p.roottext, &p.hist, &p.root, &p.ncomp, p.comps, p.usertext,
+                       &p.imag, &p.section, p.qualtext, &p.enttype, &p.subtype, &p.id1, &p.id2,
+                       &p.id3);
+  fuzz::Check(p.ncomp >= 0 && p.ncomp <= VDM_DATASET_MAXCOMP, "component count");
+  fuzz::Check(std::strlen(p.roottext) < 256 && std::strlen(p.usertext) < 256, "texts fit");
+  fuzz::Check(p.id1 >= 0 && p.id2 >= 0 && p.id3 >= 0, "ids are not negative");
+  return p;
+}
+
+std::string BuildName(const NameParts& p)
+{
+  char name[256];
+  vdm_DatasetBuildName(p.hist, p.root, p.ncomp, p.comps, p.usertext, p.imag ? 3 : 0, p.enttype,
+                       p.subtype, p.id1, p.id2, p.id3, name);
+  return name;
+}
+
+void CheckName(const std::string& name)
+{
+  const NameParts p = ParseName(name);
+  char text[256];
+  vdm_DatasetContentsText(p.root, p.ncomp, p.comps, p.usertext, text);
+  int flags[12], kinds[12], iv[12] = {};
+  float rv[12] = {};
+  vdm_DatasetParseQualString(p.usertext, flags, kinds, iv, rv);
+  const std::string once = BuildName(p);
+  // Texts the builder cannot write back, and suffixes it does not write, are
+  // outside the normal form.
+  const bool plain =
+      p.root >= 0 && !std::strpbrk(p.usertext, ".:[]") && p.enttype != 2600 && p.enttype != 6002;
+  if (plain) fuzz::Check(BuildName(ParseName(once)) == once, "a built name builds again the same");
+}
+
+void CheckSearch(fuzz::Input& in)
+{
+  const std::string pattern = in.Line();
+  const int maxnum = int(int8_t(in.Byte()));
+  vdm_Library* lib = vdm_LibraryBegin();
+  vdm_LibraryDef(lib, "fuzz", 55);
+  int n = 0;
+  while (!in.Empty() && n < 64) {
+    vdm_Dataset* d = vdm_DatasetBegin();
+    const std::string name = in.Line();
+    vdm_DatasetDef(d, name.empty() ? "E" : name.c_str(), 1, 1, 1, 1);
+    vdm_LibraryAddDataset(lib, d);
+    ++n;
+  }
+  std::vector<int> all(size_t(n) + 1), some(size_t(n) + 1);
+  int numall = 0, numsome = 0, count = -1;
+  vdm_LibrarySearchDataset(lib, pattern.c_str(), n, all.data(), &numall);
+  vdm_LibrarySearchDataset(lib, pattern.c_str(), 0, nullptr, &count);
+  fuzz::Check(n == 0 || count == numall, "maxnum 0 counts every match");
+  for (int i = 1; i < numall; ++i)
+    fuzz::Check(all[size_t(i - 1)] < all[size_t(i)], "ascending indices");
+  const int m = maxnum > 0 && maxnum <= n ? maxnum : 1;
+  vdm_LibrarySearchDataset(lib, pattern.c_str(), m, some.data(), &numsome);
+  // The exact-name path and the scan find the same first datasets.
+  fuzz::Check(numsome == (numall < m ? numall : m), "a shorter search is a prefix");
+  for (int i = 0; i < numsome; ++i) fuzz::Check(some[size_t(i)] == all[size_t(i)], "same datasets");
+  vdm_LibraryEnd(lib);
+}
+
+void CheckAttributeStream(const std::string& bytes)
+{
+  std::vector<unsigned char> block(VDM_ATTRIBUTE_STREAM_MAX, 0);
+  std::memcpy(block.data(), bytes.data(),
+              bytes.size() < block.size() ? bytes.size() : block.size());
+  vdm_Attribute* a = vdm_AttributeBegin();
+  vdm_AttributeStreamLoad(a, block.data());
+  char name[256];
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, name, &length, &type);
+  if (vdm_AttributeError(a) == 0 && type != 0) {
+    int size = 0;
+    vdm_AttributeStreamNum(a, &size);
+    fuzz::Check(size >= 21 && size <= VDM_ATTRIBUTE_STREAM_MAX, "stream size within the record");
+    std::vector<unsigned char> saved(size_t(size)), again(size_t(size));
+    vdm_AttributeStreamSave(a, saved.data());
+    vdm_Attribute* b = vdm_AttributeBegin();
+    std::vector<unsigned char> padded(saved);
+    padded.resize(VDM_ATTRIBUTE_STREAM_MAX);
+    vdm_AttributeStreamLoad(b, padded.data());
+    fuzz::Check(vdm_AttributeError(b) == 0, "a saved record loads");
+    vdm_AttributeStreamSave(b, again.data());
+    fuzz::Check(saved == again, "saved records agree");
+    vdm_AttributeEnd(b);
+  }
+  vdm_AttributeEnd(a);
+}
+
+void CheckDatasetStream(const std::string& bytes)
+{
+  std::vector<unsigned char> block(VDM_DATASET_STREAM_MAX, 0);
+  std::memcpy(block.data(), bytes.data(),
+              bytes.size() < block.size() ? bytes.size() : block.size());
+  vdm_Dataset* d = vdm_DatasetBegin();
+  vdm_DatasetStreamLoad(d, block.data());
+  char name[256];
+  vdm_DatasetGetName(d, name);
+  if (vdm_DatasetError(d) == 0 && name[0]) {
+    int size = 0;
+    vdm_DatasetStreamNum(d, &size);
+    fuzz::Check(size <= VDM_DATASET_STREAM_MAX, "header size within the record");
+    std::vector<unsigned char> saved(size_t(size)), again(size_t(size));
+    vdm_DatasetStreamSave(d, saved.data());
+    vdm_Dataset* e = vdm_DatasetBegin();
+    std::vector<unsigned char> padded(saved);
+    padded.resize(VDM_DATASET_STREAM_MAX);
+    vdm_DatasetStreamLoad(e, padded.data());
+    vdm_DatasetStreamSave(e, again.data());
+    fuzz::Check(saved == again, "saved headers agree");
+    vdm_DatasetEnd(e);
+  }
+  vdm_DatasetEnd(d);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz::QuietKitErrors();
+  fuzz::Input in(data, size);
+  switch (in.Byte() % 4) {
+    case 0:
+      while (!in.Empty()) CheckName(in.Line());
+      break;
+    case 1:
+      CheckSearch(in);
+      break;
+    case 2:
+      CheckAttributeStream(in.Rest());
+      break;
+    default:
+      CheckDatasetStream(in.Rest());
+      break;
+  }
+  return 0;
+}
