@@ -145,6 +145,35 @@ std::string ShortRoot(int root, int n)
   return buf;
 }
 
+// The component names (or descriptions) of comps and the user text, each
+// after sep unless it stands first; a separator goes by the position in comps,
+// skipped entries included, and before the user text when anything precedes.
+std::string JoinItems(int ncomp, const int* comps, const char* usertext, const char* sep,
+                      bool description)
+{
+  std::string s;
+  for (int j = 0; j < ncomp; ++j) {
+    if (!CompValid(comps[j])) continue;
+    if (j > 0) s += sep;
+    s += description ? kComps[comps[j]].description : kComps[comps[j]].name;
+  }
+  const std::string user = Text(usertext);
+  if (!user.empty()) {
+    if (!s.empty()) s += sep;
+    s += user;
+  }
+  return s;
+}
+
+// The abbreviated root, text, an entity suffix and the ids.
+void ShortEntityName(int root, int n, const char* text, const char* suffix, int id1, int id2,
+                     int id3, char* name)
+{
+  std::string s = ShortRoot(root, n) + Text(text) + suffix;
+  AppendIds(s, id1, id2, id3);
+  PutText(s, name);
+}
+
 void Append(std::string& s, const char* t)
 {
   s += t;
@@ -333,17 +362,7 @@ void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root
 void vdm_DatasetContentsText(int root, int ncomp, const int* comps, const char* usertext,
                              char* text)
 {
-  std::string s;
-  for (int j = 0; j < ncomp; ++j) {
-    if (!CompValid(comps[j])) continue;
-    if (j > 0) s += ", ";
-    s += kComps[comps[j]].description;
-  }
-  const std::string user = Text(usertext);
-  if (!user.empty()) {
-    if (!s.empty()) s += ", ";
-    s += user;
-  }
+  std::string s = JoinItems(ncomp, comps, usertext, ", ", true);
   const std::string description = RootValid(root) ? kRoots[root].description
                                   : root == -1    ? "NONE"
                                                   : "";
@@ -569,17 +588,13 @@ void vdm_DatasetCompLabel(int datatype, int k, char* text)
 void vdm_DatasetBuildNodeNameShort(int root, int n, const char* text, int id1, int id2, int id3,
                                    char* name)
 {
-  std::string s = ShortRoot(root, n) + Text(text) + ".N";
-  AppendIds(s, id1, id2, id3);
-  PutText(s, name);
+  ShortEntityName(root, n, text, ".N", id1, id2, id3, name);
 }
 
 void vdm_DatasetBuildPclNameShort(int root, int n, const char* text, int id1, int id2, int id3,
                                   char* name)
 {
-  std::string s = ShortRoot(root, n) + Text(text) + ".PCL";
-  AppendIds(s, id1, id2, id3);
-  PutText(s, name);
+  ShortEntityName(root, n, text, ".PCL", id1, id2, id3, name);
 }
 
 void vdm_DatasetBuildElemNameShort(int root, int n, int section, int nodal, const char* text,
@@ -600,17 +615,7 @@ void vdm_DatasetBuildElemNameShort(int root, int n, int section, int nodal, cons
 void vdm_DatasetBuildCompString(int ncomp, const int* comps, const char* usertext, int imag,
                                 char* text)
 {
-  std::string inside;
-  for (int i = 0; i < ncomp; ++i) {
-    if (!CompValid(comps[i])) continue;
-    if (i > 0) inside += ",";
-    inside += kComps[comps[i]].name;
-  }
-  const std::string user = Text(usertext);
-  if (!user.empty()) {
-    if (!inside.empty()) inside += ",";
-    inside += user;
-  }
+  const std::string inside = JoinItems(ncomp, comps, usertext, ",", false);
   std::string s = inside.empty() ? std::string() : ".[" + inside + "]";
   if (imag) s += ".I";
   PutText(s, text);
