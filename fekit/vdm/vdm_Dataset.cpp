@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
+#include "vdm/vdm_Dataset_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
@@ -114,6 +115,15 @@ bool StorageTypeValid(int type)
 }
 
 }  // namespace
+
+namespace vdm_dataset {
+
+const char* Name(vdm_Dataset* p)
+{
+  return p->name ? p->name : "";
+}
+
+}  // namespace vdm_dataset
 
 extern "C" {
 
@@ -312,25 +322,13 @@ void vdm_DatasetGetName(vdm_Dataset* p, char* name)
 
 void vdm_DatasetSplitName(vdm_Dataset* p, char* base, int* id1, int* id2, int* id3)
 {
-  *id1 = *id2 = *id3 = 0;
-  if (!p->name) {
-    base[0] = 0;
-    return;
-  }
-  const std::string s(p->name, strnlen(p->name, 255));
-  const size_t dot = s.rfind('.');
-  const size_t colon = s.find(':', dot == std::string::npos ? 0 : dot);
-  CopyOut(s.substr(0, colon).c_str(), base);
-  if (colon == std::string::npos) return;
-  const char* t = s.c_str() + colon + 1;
-  int at = 0;
-  int* ids[3] = {id1, id2, id3};
-  for (int k = 0; k < 3; ++k) {
-    *ids[k] = vdm_names::ScanId(t, &at);
-    while (t[at] >= '0' && t[at] <= '9') ++at;
-    if (!t[at]) return;
-    ++at;
-  }
+  int ids[3];
+  const int n = vdm_names::SplitIds(p->name ? p->name : "", ids);
+  if (p->name) std::memcpy(base, p->name, size_t(n));
+  base[n] = 0;
+  *id1 = ids[0];
+  *id2 = ids[1];
+  *id3 = ids[2];
 }
 
 void vdm_DatasetGetNameIds(vdm_Dataset* p, int* id1, int* id2, int* id3)

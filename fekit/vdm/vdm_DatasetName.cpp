@@ -196,6 +196,30 @@ int ScanId(const char* s, int* pos)
   return v > INT_MAX ? 0 : int(v);
 }
 
+int SplitIds(const char* name, int ids[3])
+{
+  ids[0] = ids[1] = ids[2] = 0;
+  const size_t n = strnlen(name, kNameMax);
+  size_t from = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (name[i] == '.') from = i;
+  const void* colon = std::memchr(name + from, ':', n - from);
+  if (!colon) return int(n);
+  const int base = int(static_cast<const char*>(colon) - name);
+  // The text is at most 255 characters: read it from a terminated copy.
+  char t[256];
+  std::memcpy(t, name + base + 1, n - size_t(base) - 1);
+  t[n - size_t(base) - 1] = 0;
+  int at = 0;
+  for (int k = 0; k < 3; ++k) {
+    ids[k] = ScanId(t, &at);
+    while (t[at] >= '0' && t[at] <= '9') ++at;
+    if (!t[at]) break;
+    ++at;
+  }
+  return base;
+}
+
 std::string MatcherPattern(const std::string& pattern)
 {
   std::string out;

@@ -39,6 +39,12 @@ int ScanId(const char* s, int* pos);
 // are escaped.
 std::string MatcherPattern(const std::string& pattern);
 
+// The ids of a name as a directory compares them: the first ":" behind the
+// last "." (or from the start) ends the base, and up to three numbers follow,
+// each behind one separator. Returns the base's length (the whole length
+// when there is no ":"); missing ids are 0.
+int SplitIds(const char* name, int ids[3]);
+
 // The name of the imaginary part: ".I" inserted after the root and its group.
 void ImagName(const char* name, char* out);
 

@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
+#include "vdm/vdm_Dataset_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntDict.h"
@@ -159,10 +160,20 @@ std::string WorkingPattern(const char* pattern, IdQualifier quals[3], bool* any)
 
 int FieldId(vdm_Library* p, int index, int field)
 {
-  char base[256];
-  int ids[3] = {0, 0, 0};
-  vdm_DatasetSplitName(DatasetAt(p, index), base, &ids[0], &ids[1], &ids[2]);
+  int ids[3];
+  vdm_names::SplitIds(vdm_dataset::Name(DatasetAt(p, index)), ids);
   return ids[field];
+}
+
+// Whether an id qualifier ("H", "L", "F" in either case) stands behind one of
+// the first three ":" of a pattern.
+bool HasIdQualifier(const char* pattern)
+{
+  int field = 0;
+  for (const char* c = std::strchr(pattern, ':'); c && field < 3;
+       c = std::strchr(c + 1, ':'), ++field)
+    if (c[1] && std::strchr("HhLlFf", c[1])) return true;
+  return false;
 }
 
 void FilterByQualifier(vdm_Library* p, std::vector<int>& cands, int field, const IdQualifier& q)
@@ -262,8 +273,7 @@ void LibraryStore(vdm_Library* p, int index, vdm_Dataset* dataset, const char* f
   if (index < 0) return vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
   vsy_ListInsert(p->sets, index, dataset);
   if (vsy_ListError(p->sets)) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "");
-  char name[256];
-  vdm_DatasetGetName(dataset, name);
+  const char* name = vdm_dataset::Name(dataset);
   int value = 0;
   vsy_IntDictLookup(p->names, name, &value);
   // A repeated name is marked -1: only a scan can tell its datasets apart.
@@ -376,33 +386,34 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
 {
   *num = 0;
   if (p->numdataset == 0 || !pattern) return;
-  if (!p->matcher) p->matcher = vsy_RegExpBegin();
-  IdQualifier quals[3];
-  bool anyqual = false;
-  const std::string work = WorkingPattern(pattern, quals, &anyqual);
   const bool wild = std::strpbrk(pattern, "*?()") != nullptr;
-  if (maxnum == 1 && !anyqual && !wild) {
+  if (maxnum == 1 && !wild && !HasIdQualifier(pattern)) {
     int value = 0;
     vsy_IntDictLookup(p->names, pattern, &value);
     // A dataset replaced by SetDataset leaves its name behind: the hit counts
     // only when the dataset there still carries the name.
     vdm_Dataset* d = value > 0 && value <= p->numdataset ? DatasetAt(p, value - 1) : nullptr;
-    char found[256] = "";
-    if (d) vdm_DatasetGetName(d, found);
-    if (d && std::strcmp(found, pattern) == 0) {
+    if (d && std::strcmp(vdm_dataset::Name(d), pattern) == 0) {
       idx[0] = value - 1;
       *num = 1;
       return;
     }
     if (value == 0) return;
   }
+  if (!p->matcher) p->matcher = vsy_RegExpBegin();
+  IdQualifier quals[3];
+  bool anyqual = false;
+  const std::string work = WorkingPattern(pattern, quals, &anyqual);
   if (p->matcher) vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(work).c_str());
+  // Every match starts with the pattern's text before its first wildcard:
+  // names without it need no matcher.
+  const size_t prefix = std::strcspn(work.c_str(), "*?()");
   std::vector<int> cands;
-  char name[256];
   for (int i = 0; i < p->numdataset; ++i) {
     vdm_Dataset* d = DatasetAt(p, i);
     if (!d) continue;
-    vdm_DatasetGetName(d, name);
+    const char* name = vdm_dataset::Name(d);
+    if (std::strncmp(name, work.c_str(), prefix) != 0) continue;
     int hit = std::strcmp(name, pattern) == 0;
     if (!hit && p->matcher) vsy_RegExpMatch(p->matcher, name, &hit);
     if (hit) cands.push_back(i);

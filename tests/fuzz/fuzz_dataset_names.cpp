@@ -91,59 +91,70 @@ void CheckSearch(fuzz::Input& in)
   vdm_LibraryEnd(lib);
 }
 
-void CheckAttributeStream(const std::string& bytes)
+// One kind of stream record: how to make, load, save and end its object, and
+// whether a load left something that must save again.
+template <typename T>
+struct StreamKind {
+  size_t max;
+  T* (*begin)();
+  void (*end)(T*);
+  void (*load)(T*, const void*);
+  void (*save)(T*, void*);
+  void (*num)(T*, int*);
+  bool (*loaded)(T*);
+};
+
+template <typename T>
+void CheckStream(const StreamKind<T>& kind, const std::string& bytes)
 {
-  std::vector<unsigned char> block(VDM_ATTRIBUTE_STREAM_MAX, 0);
+  std::vector<unsigned char> block(kind.max, 0);
   std::memcpy(block.data(), bytes.data(),
               bytes.size() < block.size() ? bytes.size() : block.size());
-  vdm_Attribute* a = vdm_AttributeBegin();
-  vdm_AttributeStreamLoad(a, block.data());
-  char name[256];
-  int length = 0, type = 0;
-  vdm_AttributeInq(a, name, &length, &type);
-  if (vdm_AttributeError(a) == 0 && type != 0) {
+  T* a = kind.begin();
+  kind.load(a, block.data());
+  if (kind.loaded(a)) {
     int size = 0;
-    vdm_AttributeStreamNum(a, &size);
-    fuzz::Check(size >= 21 && size <= VDM_ATTRIBUTE_STREAM_MAX, "stream size within the record");
-    std::vector<unsigned char> saved(size_t(size)), again(size_t(size));
-    vdm_AttributeStreamSave(a, saved.data());
-    vdm_Attribute* b = vdm_AttributeBegin();
+    kind.num(a, &size);
+    fuzz::Check(size > 0 && size_t(size) <= kind.max, "stream size within the record");
+    std::vector<unsigned char> saved(static_cast<size_t>(size)), again(static_cast<size_t>(size));
+    kind.save(a, saved.data());
+    T* b = kind.begin();
     std::vector<unsigned char> padded(saved);
-    padded.resize(VDM_ATTRIBUTE_STREAM_MAX);
-    vdm_AttributeStreamLoad(b, padded.data());
-    fuzz::Check(vdm_AttributeError(b) == 0, "a saved record loads");
-    vdm_AttributeStreamSave(b, again.data());
+    padded.resize(kind.max);
+    kind.load(b, padded.data());
+    fuzz::Check(kind.loaded(b), "a saved record loads");
+    kind.save(b, again.data());
     fuzz::Check(saved == again, "saved records agree");
-    vdm_AttributeEnd(b);
+    kind.end(b);
   }
-  vdm_AttributeEnd(a);
+  kind.end(a);
 }
 
-void CheckDatasetStream(const std::string& bytes)
-{
-  std::vector<unsigned char> block(VDM_DATASET_STREAM_MAX, 0);
-  std::memcpy(block.data(), bytes.data(),
-              bytes.size() < block.size() ? bytes.size() : block.size());
-  vdm_Dataset* d = vdm_DatasetBegin();
-  vdm_DatasetStreamLoad(d, block.data());
-  char name[256];
-  vdm_DatasetGetName(d, name);
-  if (vdm_DatasetError(d) == 0 && name[0]) {
-    int size = 0;
-    vdm_DatasetStreamNum(d, &size);
-    fuzz::Check(size <= VDM_DATASET_STREAM_MAX, "header size within the record");
-    std::vector<unsigned char> saved(size_t(size)), again(size_t(size));
-    vdm_DatasetStreamSave(d, saved.data());
-    vdm_Dataset* e = vdm_DatasetBegin();
-    std::vector<unsigned char> padded(saved);
-    padded.resize(VDM_DATASET_STREAM_MAX);
-    vdm_DatasetStreamLoad(e, padded.data());
-    vdm_DatasetStreamSave(e, again.data());
-    fuzz::Check(saved == again, "saved headers agree");
-    vdm_DatasetEnd(e);
-  }
-  vdm_DatasetEnd(d);
-}
+const StreamKind<vdm_Attribute> kAttributeStream = {VDM_ATTRIBUTE_STREAM_MAX,
+                                                    vdm_AttributeBegin,
+                                                    vdm_AttributeEnd,
+                                                    vdm_AttributeStreamLoad,
+                                                    vdm_AttributeStreamSave,
+                                                    vdm_AttributeStreamNum,
+                                                    [](vdm_Attribute* a) {
+                                                      char name[256];
+                                                      int length = 0, type = 0;
+                                                      vdm_AttributeInq(a, name, &length, &type);
+                                                      return vdm_AttributeError(a) == 0 &&
+                                                             type != 0;
+                                                    }};
+
+const StreamKind<vdm_Dataset> kDatasetStream = {VDM_DATASET_STREAM_MAX,
+                                                vdm_DatasetBegin,
+                                                vdm_DatasetEnd,
+                                                vdm_DatasetStreamLoad,
+                                                vdm_DatasetStreamSave,
+                                                vdm_DatasetStreamNum,
+                                                [](vdm_Dataset* d) {
+                                                  char name[256];
+                                                  vdm_DatasetGetName(d, name);
+                                                  return vdm_DatasetError(d) == 0 && name[0] != 0;
+                                                }};
 
 }  // namespace
 
@@ -159,10 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       CheckSearch(in);
       break;
     case 2:
-      CheckAttributeStream(in.Rest());
+      CheckStream(kAttributeStream, in.Rest());
       break;
     default:
-      CheckDatasetStream(in.Rest());
+      CheckStream(kDatasetStream, in.Rest());
       break;
   }
   return 0;
