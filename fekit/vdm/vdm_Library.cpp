@@ -5,16 +5,37 @@
 #include "vdm/vdm_Dataset_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
-#include "vsy/vsy_IntDict.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_RegExp.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+// The name index: name -> index + 1, or -1 for a name stored more than once.
+// Open addressing with the names' own 64-bit hashes: an exact lookup costs one
+// hash of the name and, as a rule, one comparison. When memory for it runs
+// out it is marked incomplete and every search scans instead.
+namespace {
+
+struct NameSlot {
+  uint64_t hash;
+  char* name;  // owned; NULL for an empty slot
+  int value;
+};
+
+struct NameIndex {
+  NameSlot* slots;
+  int cap;  // a power of two
+  int count;
+  bool incomplete;
+};
+
+}  // namespace
 
 struct vdm_Library {
   int ierr;
@@ -22,7 +43,7 @@ struct vdm_Library {
   int libtype;
   int numdataset;
   vsy_List* sets;
-  vsy_IntDict* names;
+  NameIndex* names;
   vsy_RegExp* matcher;
 };
 
@@ -90,6 +111,103 @@ const char* const kLibraryTypeNames[60] = {
     "Marc Input File",
     " ",
 };
+
+uint64_t NameHash(const char* name)
+{
+  uint64_t h = 1469598103934665603ULL;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
+    h = (h ^ *c) * 1099511628211ULL;
+  return h;
+}
+
+void IndexFree(NameIndex* x)
+{
+  for (int i = 0; i < x->cap; ++i) vsy_Free(x->slots[i].name);
+  vsy_Free(x->slots);
+  x->slots = nullptr;
+  x->cap = x->count = 0;
+}
+
+// Empties the index for about n names; false when memory runs out.
+bool IndexReset(NameIndex* x, int n)
+{
+  IndexFree(x);
+  int cap = 16;
+  while (cap < 2 * n && cap < (1 << 29)) cap *= 2;
+  x->slots = static_cast<NameSlot*>(vsy_Malloc(sizeof(NameSlot) * size_t(cap)));
+  x->incomplete = x->slots == nullptr;
+  if (!x->slots) return false;
+  std::memset(x->slots, 0, sizeof(NameSlot) * size_t(cap));
+  x->cap = cap;
+  return true;
+}
+
+// The slot that holds name, or the empty slot where it would go.
+NameSlot* IndexSlot(NameIndex* x, const char* name, uint64_t h)
+{
+  for (uint64_t i = h & uint64_t(x->cap - 1);; i = (i + 1) & uint64_t(x->cap - 1)) {
+    NameSlot* s = &x->slots[i];
+    if (!s->name || (s->hash == h && std::strcmp(s->name, name) == 0)) return s;
+  }
+}
+
+int IndexLookup(NameIndex* x, const char* name)
+{
+  if (!x->slots) return 0;
+  const NameSlot* s = IndexSlot(x, name, NameHash(name));
+  return s->name ? s->value : 0;
+}
+
+bool IndexGrow(NameIndex* x)
+{
+  const int cap = x->cap * 2;
+  auto* slots = static_cast<NameSlot*>(vsy_Malloc(sizeof(NameSlot) * size_t(cap)));
+  if (!slots) return false;
+  std::memset(slots, 0, sizeof(NameSlot) * size_t(cap));
+  NameSlot* old = x->slots;
+  const int oldcap = x->cap;
+  x->slots = slots;
+  x->cap = cap;
+  for (int i = 0; i < oldcap; ++i)
+    if (old[i].name) *IndexSlot(x, old[i].name, old[i].hash) = old[i];
+  vsy_Free(old);
+  return true;
+}
+
+// The dataset at index leaves the directory: its name no longer leads there.
+// (-1 sends lookups of it to a scan, which sees what the directory holds.)
+void IndexForget(NameIndex* x, const char* name, int index)
+{
+  if (!x->slots) return;
+  NameSlot* s = IndexSlot(x, name, NameHash(name));
+  if (s->name && s->value == index + 1) s->value = -1;
+}
+
+// A new name gets index + 1; a name seen before becomes -1.
+void IndexEnter(NameIndex* x, const char* name, int index)
+{
+  if (x->incomplete) return;
+  if (2 * (x->count + 1) > x->cap && !IndexGrow(x)) {
+    x->incomplete = true;
+    return;
+  }
+  const uint64_t h = NameHash(name);
+  NameSlot* s = IndexSlot(x, name, h);
+  if (s->name) {
+    s->value = -1;
+    return;
+  }
+  const size_t n = std::strlen(name);
+  s->name = static_cast<char*>(vsy_Malloc(n + 1));
+  if (!s->name) {
+    x->incomplete = true;
+    return;
+  }
+  std::memcpy(s->name, name, n + 1);
+  s->hash = h;
+  s->value = index + 1;
+  ++x->count;
+}
 
 vdm_Dataset* DatasetAt(vdm_Library* p, int i)
 {
@@ -163,6 +281,30 @@ int FieldId(vdm_Library* p, int index, int field)
   int ids[3];
   vdm_names::SplitIds(vdm_dataset::Name(DatasetAt(p, index)), ids);
   return ids[field];
+}
+
+// Whole-name match of a pattern whose only wildcard is "*" (every other
+// character stands for itself): what the matcher answers, without it.
+bool StarMatch(const char* p, const char* s)
+{
+  const char* star = nullptr;
+  const char* resume = s;
+  while (*s) {
+    if (*p == '*') {
+      star = p++;
+      resume = s;
+    } else if (*p == *s) {
+      ++p;
+      ++s;
+    } else if (star) {
+      p = star + 1;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
 }
 
 // Whether an id qualifier ("H", "L", "F" in either case) stands behind one of
@@ -271,17 +413,12 @@ void LibraryStore(vdm_Library* p, int index, vdm_Dataset* dataset, const char* f
   if (type != 0 && lrec == 0)
     return vsy_record::report(p, fn, SYS_ERROR_OPERATION, "Zero length dataset");
   if (index < 0) return vsy_record::reportInt(p, fn, SYS_ERROR_VALUE, "index= %d", index);
+  vdm_Dataset* replaced = index < p->numdataset ? DatasetAt(p, index) : nullptr;
   vsy_ListInsert(p->sets, index, dataset);
   if (vsy_ListError(p->sets)) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "");
-  const char* name = vdm_dataset::Name(dataset);
-  int value = 0;
-  vsy_IntDictLookup(p->names, name, &value);
+  if (replaced) IndexForget(p->names, vdm_dataset::Name(replaced), index);
   // A repeated name is marked -1: only a scan can tell its datasets apart.
-  if (value == 0)
-    vsy_IntDictInsert(p->names, name, index + 1);
-  else if (value > 0)
-    vsy_IntDictInsert(p->names, name, -1);
-  vsy_IntDictError(p->names);
+  IndexEnter(p->names, vdm_dataset::Name(dataset), index);
   if (index + 1 > p->numdataset) p->numdataset = index + 1;
 }
 
@@ -293,9 +430,10 @@ vdm_Library* vdm_LibraryBegin(void)
 {
   auto* p = static_cast<vdm_Library*>(vsy_Malloc(sizeof(vdm_Library)));
   vdm_LibraryConstruct(p);
-  if (p && (!p->sets || !p->names)) {
+  if (p && (!p->sets || !p->names || p->names->incomplete)) {
     vsy_ListEnd(p->sets);
-    vsy_IntDictEnd(p->names);
+    if (p->names) IndexFree(p->names);
+    vsy_Free(p->names);
     vsy_Free(p);
     vsy_ErrorReport("Library", SYS_ERROR_MEMORY, "Creation Failure");
     return nullptr;
@@ -319,8 +457,11 @@ void vdm_LibraryConstruct(vdm_Library* p)
   p->numdataset = 0;
   p->sets = vsy_ListBegin();
   if (p->sets) vsy_ListDef(p->sets, 10);
-  p->names = vsy_IntDictBegin();
-  if (p->names) vsy_IntDictDef(p->names, 10);
+  p->names = static_cast<NameIndex*>(vsy_Malloc(sizeof(NameIndex)));
+  if (p->names) {
+    *p->names = NameIndex{nullptr, 0, 0, false};
+    IndexReset(p->names, 10);
+  }
   p->matcher = nullptr;
 }
 
@@ -328,7 +469,8 @@ void vdm_LibraryDestruct(vdm_Library* p)
 {
   EndAll(p);
   vsy_ListEnd(p->sets);
-  vsy_IntDictEnd(p->names);
+  if (p->names) IndexFree(p->names);
+  vsy_Free(p->names);
   vsy_RegExpEnd(p->matcher);
   p->sets = nullptr;
   p->names = nullptr;
@@ -352,7 +494,7 @@ void vdm_LibraryDef(vdm_Library* p, const char* path, int libtype)
   p->libtype = libtype;
   EndAll(p);
   vsy_ListDef(p->sets, 10);
-  vsy_IntDictDef(p->names, 10);
+  IndexReset(p->names, 10);
 }
 
 void vdm_LibraryInq(vdm_Library* p, char* path, int* libtype)
@@ -387,24 +529,20 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
   *num = 0;
   if (p->numdataset == 0 || !pattern) return;
   const bool wild = std::strpbrk(pattern, "*?()") != nullptr;
-  if (maxnum == 1 && !wild && !HasIdQualifier(pattern)) {
-    int value = 0;
-    vsy_IntDictLookup(p->names, pattern, &value);
-    // A dataset replaced by SetDataset leaves its name behind: the hit counts
-    // only when the dataset there still carries the name.
-    vdm_Dataset* d = value > 0 && value <= p->numdataset ? DatasetAt(p, value - 1) : nullptr;
-    if (d && std::strcmp(vdm_dataset::Name(d), pattern) == 0) {
+  if (maxnum == 1 && !wild && !p->names->incomplete && !HasIdQualifier(pattern)) {
+    const int value = IndexLookup(p->names, pattern);
+    if (value > 0) {
       idx[0] = value - 1;
       *num = 1;
-      return;
     }
-    if (value == 0) return;
+    if (value >= 0) return;
   }
   if (!p->matcher) p->matcher = vsy_RegExpBegin();
   IdQualifier quals[3];
   bool anyqual = false;
   const std::string work = WorkingPattern(pattern, quals, &anyqual);
-  if (p->matcher) vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(work).c_str());
+  const bool starsonly = std::strpbrk(work.c_str(), "?()") == nullptr;
+  if (p->matcher && !starsonly) vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(work).c_str());
   // Every match starts with the pattern's text before its first wildcard:
   // names without it need no matcher.
   const size_t prefix = std::strcspn(work.c_str(), "*?()");
@@ -415,7 +553,8 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
     const char* name = vdm_dataset::Name(d);
     if (std::strncmp(name, work.c_str(), prefix) != 0) continue;
     int hit = std::strcmp(name, pattern) == 0;
-    if (!hit && p->matcher) vsy_RegExpMatch(p->matcher, name, &hit);
+    if (!hit && starsonly) hit = StarMatch(work.c_str(), name);
+    if (!hit && !starsonly && p->matcher) vsy_RegExpMatch(p->matcher, name, &hit);
     if (hit) cands.push_back(i);
   }
   for (int f = 0; f < 3; ++f) FilterByQualifier(p, cands, f, quals[f]);

@@ -79,6 +79,14 @@ TEST_F(LibraryFixture, SearchByNameWildcardAndIdQualifiers)
       {"D.N:F0T99999999999999", 10, {11}},  // an unreadable bound reads 0
   };
   for (const Case& c : cases) EXPECT_EQ(Search(c.pattern, c.maxnum), c.found) << c.pattern;
+  // Patterns with "*" alone take a path of their own: a one-letter set sends
+  // the same question through the matcher.
+  for (const char* stars : {"*", "D*", "*:1", "*E*", "S.*.E:2", "**.N:*1", "D.E:*:*", "*X*"}) {
+    std::string viaset = stars;
+    const size_t at = viaset.find_first_not_of('*');
+    if (at != std::string::npos) viaset.replace(at, 1, "(" + viaset.substr(at, 1) + ")");
+    EXPECT_EQ(Search(stars), Search(viaset.c_str())) << stars << " " << viaset;
+  }
   int i1, i2, i3;
   vdm_LibraryGetMaxIds(lib->dir, &i1, &i2, &i3);
   EXPECT_EQ(i1, 0);  // no result datasets yet

@@ -88,6 +88,20 @@ void CheckSearch(fuzz::Input& in)
   // The exact-name path and the scan find the same first datasets.
   fuzz::Check(numsome == (numall < m ? numall : m), "a shorter search is a prefix");
   for (int i = 0; i < numsome; ++i) fuzz::Check(some[size_t(i)] == all[size_t(i)], "same datasets");
+  // A "*"-only pattern and the same with its first letter as a one-letter set
+  // ask the same question of two matching paths.
+  const char first = pattern.empty() ? 0 : pattern[0];
+  const bool letter =
+      (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '.';
+  if (n > 0 && letter && pattern.find_first_of("?()") == std::string::npos) {
+    const std::string viaset = "(" + pattern.substr(0, 1) + ")" + pattern.substr(1);
+    std::vector<int> other(size_t(n) + 1);
+    int numother = 0;
+    vdm_LibrarySearchDataset(lib, viaset.c_str(), n, other.data(), &numother);
+    fuzz::Check(numother == numall, "both matching paths find as many");
+    for (int i = 0; i < numall; ++i)
+      fuzz::Check(other[size_t(i)] == all[size_t(i)], "both paths agree");
+  }
   vdm_LibraryEnd(lib);
 }
 
