@@ -91,8 +91,7 @@ void CheckSearch(fuzz::Input& in)
   // A "*"-only pattern and the same with its first letter as a one-letter set
   // ask the same question of two matching paths.
   const char first = pattern.empty() ? 0 : pattern[0];
-  const bool letter =
-      (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '.';
+  const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
   if (n > 0 && letter && pattern.find_first_of("?()") == std::string::npos) {
     const std::string viaset = "(" + pattern.substr(0, 1) + ")" + pattern.substr(1);
     std::vector<int> other(size_t(n) + 1);
