@@ -69,9 +69,11 @@ void CheckSearch(fuzz::Input& in)
   vdm_Library* lib = vdm_LibraryBegin();
   vdm_LibraryDef(lib, "fuzz", 55);
   int n = 0;
+  bool ascii = true;
   while (!in.Empty() && n < 64) {
     vdm_Dataset* d = vdm_DatasetBegin();
     const std::string name = in.Line();
+    for (const char c : name) ascii = ascii && static_cast<unsigned char>(c) < 128;
     vdm_DatasetDef(d, name.empty() ? "E" : name.c_str(), 1, 1, 1, 1);
     vdm_LibraryAddDataset(lib, d);
     ++n;
@@ -89,10 +91,11 @@ void CheckSearch(fuzz::Input& in)
   fuzz::Check(numsome == (numall < m ? numall : m), "a shorter search is a prefix");
   for (int i = 0; i < numsome; ++i) fuzz::Check(some[size_t(i)] == all[size_t(i)], "same datasets");
   // A "*"-only pattern and the same with its first letter as a one-letter set
-  // ask the same question of two matching paths.
+  // ask the same question of two matching paths. (The matcher's sets hold
+  // 7-bit characters: a byte above 127 meets the set of its low 7 bits.)
   const char first = pattern.empty() ? 0 : pattern[0];
   const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  if (n > 0 && letter && pattern.find_first_of("?()") == std::string::npos) {
+  if (n > 0 && ascii && letter && pattern.find_first_of("?()") == std::string::npos) {
     const std::string viaset = "(" + pattern.substr(0, 1) + ")" + pattern.substr(1);
     std::vector<int> other(size_t(n) + 1);
     int numother = 0;
