@@ -24,8 +24,15 @@ namespace {
 
 struct NameSlot {
   uint64_t hash;
-  char* name;  // owned; NULL for an empty slot
+  char* name;  // in one of the index's blocks; NULL for an empty slot
   int value;
+};
+
+// The index keeps its copies of the names in blocks of its own, filled one
+// after the other and freed together.
+struct NameBlock {
+  NameBlock* next;
+  size_t used, size;  // the text follows the header
 };
 
 struct NameIndex {
@@ -33,6 +40,7 @@ struct NameIndex {
   int cap;  // a power of two
   int count;
   bool incomplete;
+  NameBlock* blocks;  // the newest first
 };
 
 }  // namespace
@@ -122,7 +130,10 @@ uint64_t NameHash(const char* name)
 
 void IndexFree(NameIndex* x)
 {
-  for (int i = 0; i < x->cap; ++i) vsy_Free(x->slots[i].name);
+  while (NameBlock* b = x->blocks) {
+    x->blocks = b->next;
+    vsy_Free(b);
+  }
   vsy_Free(x->slots);
   x->slots = nullptr;
   x->cap = x->count = 0;
@@ -197,13 +208,23 @@ void IndexEnter(NameIndex* x, const char* name, int index)
     s->value = -1;
     return;
   }
-  const size_t n = std::strlen(name);
-  s->name = static_cast<char*>(vsy_Malloc(n + 1));
-  if (!s->name) {
-    x->incomplete = true;
-    return;
+  const size_t n = std::strlen(name) + 1;
+  NameBlock* b = x->blocks;
+  if (!b || b->size - b->used < n) {
+    const size_t size = n > 65536 ? n : 65536;
+    b = static_cast<NameBlock*>(vsy_Malloc(sizeof(NameBlock) + size));
+    if (!b) {
+      x->incomplete = true;
+      return;
+    }
+    b->next = x->blocks;
+    b->used = 0;
+    b->size = size;
+    x->blocks = b;
   }
-  std::memcpy(s->name, name, n + 1);
+  s->name = reinterpret_cast<char*>(b + 1) + b->used;
+  std::memcpy(s->name, name, n);
+  b->used += n;
   s->hash = h;
   s->value = index + 1;
   ++x->count;
@@ -459,7 +480,7 @@ void vdm_LibraryConstruct(vdm_Library* p)
   if (p->sets) vsy_ListDef(p->sets, 10);
   p->names = static_cast<NameIndex*>(vsy_Malloc(sizeof(NameIndex)));
   if (p->names) {
-    *p->names = NameIndex{nullptr, 0, 0, false};
+    *p->names = NameIndex{nullptr, 0, 0, false, nullptr};
     IndexReset(p->names, 10);
   }
   p->matcher = nullptr;
