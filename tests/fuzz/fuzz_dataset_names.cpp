@@ -92,10 +92,12 @@ void CheckSearch(fuzz::Input& in)
   for (int i = 0; i < numsome; ++i) fuzz::Check(some[size_t(i)] == all[size_t(i)], "same datasets");
   // A "*"-only pattern and the same with its first letter as a one-letter set
   // ask the same question of two matching paths. (The matcher's sets hold
-  // 7-bit characters: a byte above 127 meets the set of its low 7 bits.)
+  // 7-bit characters: a byte above 127 meets the set of its low 7 bits; and
+  // it refuses patterns beyond its buffer, which the "*" path reads.)
   const char first = pattern.empty() ? 0 : pattern[0];
   const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  if (n > 0 && ascii && letter && pattern.find_first_of("?()") == std::string::npos) {
+  const bool fits = std::strlen(pattern.c_str()) <= 100;
+  if (n > 0 && ascii && letter && fits && pattern.find_first_of("?()") == std::string::npos) {
     const std::string viaset = "(" + pattern.substr(0, 1) + ")" + pattern.substr(1);
     std::vector<int> other(size_t(n) + 1);
     int numother = 0;
