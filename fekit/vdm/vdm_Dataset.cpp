@@ -9,7 +9,6 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
-#include "vsy/vsy_RegExp.h"
 
 #include <cstring>
 #include <string>
@@ -34,7 +33,6 @@ struct vdm_Dataset {
   char* qualtext;
   int enttype, subtype;
   int id1, id2, id3;
-  vsy_RegExp* matcher;
   int nint;
   int* ints;
   void* ptr;
@@ -162,11 +160,9 @@ void vdm_DatasetDestruct(vdm_Dataset* p)
   vsy_Free(p->qualtext);
   for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(AttributeAt(p, i));
   vsy_ListEnd(p->atts);
-  vsy_RegExpEnd(p->matcher);
   vsy_Free(p->ints);
   p->name = p->roottext = p->usertext = p->qualtext = nullptr;
   p->atts = nullptr;
-  p->matcher = nullptr;
   p->ints = nullptr;
   p->numatt = p->nint = 0;
   p->ierr = 0;
@@ -280,20 +276,11 @@ void vdm_DatasetSearchAttribute(vdm_Dataset* p, const char* pattern, int maxnum,
   *num = 0;
   if (p->numatt == 0 || !pattern || maxnum < 1) return;
   const bool wild = std::strpbrk(pattern, "*?()") != nullptr;
-  if (wild) {
-    if (!p->matcher) p->matcher = vsy_RegExpBegin();
-    if (!p->matcher) return;
-    vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(pattern).c_str());
-  }
   char name[256];
   for (int i = 0; i < p->numatt && *num < maxnum; ++i) {
     int length = 0, type = 0;
     vdm_AttributeInq(AttributeAt(p, i), name, &length, &type);
-    int hit = 0;
-    if (wild)
-      vsy_RegExpMatch(p->matcher, name, &hit);
-    else
-      hit = std::strcmp(name, pattern) == 0;
+    const bool hit = wild ? vdm_names::GlobMatch(pattern, name) : std::strcmp(name, pattern) == 0;
     if (hit) idx[(*num)++] = i;
   }
 }

@@ -220,17 +220,69 @@ int SplitIds(const char* name, int ids[3])
   return base;
 }
 
-std::string MatcherPattern(const std::string& pattern)
+namespace {
+
+// One character against the set that starts at p (its "("): the position
+// behind the set, NULL when the set is not closed.
+const char* SetMatch(const char* p, unsigned char c, bool* hit)
 {
-  std::string out;
-  bool inset = false;
-  for (const char c : pattern) {
-    if (c == '(') inset = true;
-    if (c == ')') inset = false;
-    if (!inset && (c == '+' || c == '\\')) out.push_back('\\');
-    out.push_back(c);
+  ++p;
+  const bool negated = *p == '^';
+  if (negated) ++p;
+  bool in = false;
+  while (*p && *p != ')') {
+    const auto a = static_cast<unsigned char>(p[0]);
+    if (p[1] == '-' && p[2] && p[2] != ')') {
+      in = in || (a <= c && c <= static_cast<unsigned char>(p[2]));
+      p += 3;
+    } else {
+      in = in || a == c;
+      ++p;
+    }
   }
-  return out;
+  if (!*p) return nullptr;
+  *hit = in != negated;
+  return p + 1;
+}
+
+}  // namespace
+
+// One backtracking point, the last "*": a failed step retries with that star
+// taking one more character.
+bool GlobMatch(const char* p, const char* s)
+{
+  const char* afterstar = nullptr;
+  const char* resume = nullptr;
+  while (*s) {
+    if (*p == '*') {
+      afterstar = ++p;
+      resume = s;
+      continue;
+    }
+    const char* next = nullptr;
+    bool hit = false;
+    if (*p == '?') {
+      hit = true;
+      next = p + 1;
+    } else if (*p == '(') {
+      next = SetMatch(p, static_cast<unsigned char>(*s), &hit);
+      if (!next) return false;
+    } else if (*p) {
+      hit = *p == *s;
+      next = p + 1;
+    }
+    if (hit) {
+      p = next;
+      ++s;
+    } else if (afterstar) {
+      p = afterstar;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
 }
 
 void ImagName(const char* name, char* out)

@@ -34,10 +34,12 @@ namespace vdm_names {
 // the int range give 0.
 int ScanId(const char* s, int* pos);
 
-// A dataset or attribute search pattern as the kit matcher reads it: "+" and
-// "\\" outside a "(" ... ")" set stand for themselves in a search, so they
-// are escaped.
-std::string MatcherPattern(const std::string& pattern);
+// Whole-name match of a search pattern: "*" any run of characters, "?" one
+// character, "(" ... ")" one character of a set ("^" first negates it, "a-z"
+// spans a range); every other character stands for itself. A pattern with an
+// unclosed set matches nothing. Time grows with the product of the lengths
+// at most, whatever the pattern.
+bool GlobMatch(const char* pattern, const char* name);
 
 // The ids of a name as a directory compares them: the first ":" behind the
 // last "." (or from the start) ends the base, and up to three numbers follow,

@@ -9,7 +9,6 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
-#include "vsy/vsy_RegExp.h"
 
 #include <cstdint>
 #include <cstring>
@@ -52,7 +51,6 @@ struct vdm_Library {
   int numdataset;
   vsy_List* sets;
   NameIndex* names;
-  vsy_RegExp* matcher;
 };
 
 namespace {
@@ -304,30 +302,6 @@ int FieldId(vdm_Library* p, int index, int field)
   return ids[field];
 }
 
-// Whole-name match of a pattern whose only wildcard is "*" (every other
-// character stands for itself): what the matcher answers, without it.
-bool StarMatch(const char* p, const char* s)
-{
-  const char* star = nullptr;
-  const char* resume = s;
-  while (*s) {
-    if (*p == '*') {
-      star = p++;
-      resume = s;
-    } else if (*p == *s) {
-      ++p;
-      ++s;
-    } else if (star) {
-      p = star + 1;
-      s = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (*p == '*') ++p;
-  return *p == 0;
-}
-
 // Whether an id qualifier ("H", "L", "F" in either case) stands behind one of
 // the first three ":" of a pattern.
 bool HasIdQualifier(const char* pattern)
@@ -483,7 +457,6 @@ void vdm_LibraryConstruct(vdm_Library* p)
     *p->names = NameIndex{nullptr, 0, 0, false, nullptr};
     IndexReset(p->names, 10);
   }
-  p->matcher = nullptr;
 }
 
 void vdm_LibraryDestruct(vdm_Library* p)
@@ -492,10 +465,8 @@ void vdm_LibraryDestruct(vdm_Library* p)
   vsy_ListEnd(p->sets);
   if (p->names) IndexFree(p->names);
   vsy_Free(p->names);
-  vsy_RegExpEnd(p->matcher);
   p->sets = nullptr;
   p->names = nullptr;
-  p->matcher = nullptr;
 }
 
 int vdm_LibraryError(vdm_Library* p)
@@ -558,14 +529,11 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
     }
     if (value >= 0) return;
   }
-  if (!p->matcher) p->matcher = vsy_RegExpBegin();
   IdQualifier quals[3];
   bool anyqual = false;
   const std::string work = WorkingPattern(pattern, quals, &anyqual);
-  const bool starsonly = std::strpbrk(work.c_str(), "?()") == nullptr;
-  if (p->matcher && !starsonly) vsy_RegExpDef(p->matcher, vdm_names::MatcherPattern(work).c_str());
   // Every match starts with the pattern's text before its first wildcard:
-  // names without it need no matcher.
+  // names without it need no matching.
   const size_t prefix = std::strcspn(work.c_str(), "*?()");
   std::vector<int> cands;
   for (int i = 0; i < p->numdataset; ++i) {
@@ -573,9 +541,7 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
     if (!d) continue;
     const char* name = vdm_dataset::Name(d);
     if (std::strncmp(name, work.c_str(), prefix) != 0) continue;
-    int hit = std::strcmp(name, pattern) == 0;
-    if (!hit && starsonly) hit = StarMatch(work.c_str(), name);
-    if (!hit && !starsonly && p->matcher) vsy_RegExpMatch(p->matcher, name, &hit);
+    const bool hit = std::strcmp(name, pattern) == 0 || vdm_names::GlobMatch(work.c_str(), name);
     if (hit) cands.push_back(i);
   }
   for (int f = 0; f < 3; ++f) FilterByQualifier(p, cands, f, quals[f]);

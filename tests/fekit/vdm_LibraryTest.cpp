@@ -79,8 +79,7 @@ TEST_F(LibraryFixture, SearchByNameWildcardAndIdQualifiers)
       {"D.N:F0T99999999999999", 10, {11}},  // an unreadable bound reads 0
   };
   for (const Case& c : cases) EXPECT_EQ(Search(c.pattern, c.maxnum), c.found) << c.pattern;
-  // Patterns with "*" alone take a path of their own: a one-letter set sends
-  // the same question through the matcher.
+  // A one-letter set asks the same as the letter.
   for (const char* stars : {"*", "D*", "*:1", "*E*", "S.*.E:2", "**.N:*1", "D.E:*:*", "*X*"}) {
     std::string viaset = stars;
     const size_t at = viaset.find_first_not_of('*');
@@ -97,26 +96,26 @@ TEST_F(LibraryFixture, SearchByNameWildcardAndIdQualifiers)
   EXPECT_EQ(i2, 2);
 }
 
-// Only "*", "?" and "(" ... ")" are wildcards: the matcher's own operators
-// stand for themselves in a search.
+// Only "*", "?" and "(" ... ")" are wildcards: operators of other pattern
+// languages stand for themselves in a search.
 TEST_F(LibraryFixture, OtherCharactersAreLiteral)
 {
   const std::vector<int> one = {1};
-  for (const char* n : {"AA.T", "A+.T", "A\\B.T", "AB.T", "A$.T", "A^.T"})
+  for (const char* n : {"AA.T", "A+.T", "A\\B.T", "AB.T", "A$.T", "A^.T", "A\xc4.T"})
     KitLibPut(df, n, 1, 1, 1, one);
   struct Case {
     const char* pattern;
     std::vector<int> found;
-  } cases[] = {{"A+.T", {1}},
-               {"A+*", {1}},
-               {"A\\B*", {2}},
-               {"A(+)*", {1}},
-               {"A$*", {4}},
-               {"A^.T", {5}},
-               {"A(^A)*", {1, 2, 3, 4, 5}}};
+  } cases[] = {{"A+.T", {1}},       {"A+*", {1}},
+               {"A\\B*", {2}},      {"A(+)*", {1}},
+               {"A$*", {4}},        {"A^.T", {5}},
+               {"A(D)*", {}},  // a set holds bytes, not their low 7 bits
+               {"A(\xc4)*", {6}},   {"A(^A)*", {1, 2, 3, 4, 5, 6}},
+               {"A(A-B)*", {0, 3}}, {"A(*", {}}};  // an unclosed set matches nothing
   for (const Case& c : cases) {
     EXPECT_EQ(Search(c.pattern, 10), c.found) << c.pattern;
-    EXPECT_EQ(Search(c.pattern, 1), std::vector<int>(c.found.begin(), c.found.begin() + 1))
+    const size_t first = c.found.empty() ? 0 : 1;
+    EXPECT_EQ(Search(c.pattern, 1), std::vector<int>(c.found.begin(), c.found.begin() + first))
         << c.pattern;
   }
 }

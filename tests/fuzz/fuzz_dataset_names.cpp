@@ -62,6 +62,42 @@ void CheckName(const std::string& name)
   if (plain) fuzz::Check(BuildName(ParseName(once)) == once, "a built name builds again the same");
 }
 
+// The search language written down plainly (exponential, for short patterns).
+bool ReferenceMatch(const char* p, const char* s)
+{
+  if (*p == 0) return *s == 0;
+  if (*p == '*') return ReferenceMatch(p + 1, s) || (*s && ReferenceMatch(p, s + 1));
+  if (*s == 0) return false;
+  if (*p == '?') return ReferenceMatch(p + 1, s + 1);
+  if (*p == '(') {
+    const char* q = p + 1;
+    const bool negated = *q == '^';
+    if (negated) ++q;
+    bool in = false;
+    const auto c = static_cast<unsigned char>(*s);
+    for (; *q && *q != ')'; ++q) {
+      if (q[1] == '-' && q[2] && q[2] != ')') {
+        in = in || (static_cast<unsigned char>(q[0]) <= c && c <= static_cast<unsigned char>(q[2]));
+        q += 2;
+      } else {
+        in = in || static_cast<unsigned char>(*q) == c;
+      }
+    }
+    if (!*q) return false;
+    return in != negated && ReferenceMatch(q + 1, s + 1);
+  }
+  return *p == *s && ReferenceMatch(p + 1, s + 1);
+}
+
+// Whether a ":" among the first three carries an id qualifier.
+bool Qualified(const char* p)
+{
+  int field = 0;
+  for (const char* c = std::strchr(p, ':'); c && field < 3; c = std::strchr(c + 1, ':'), ++field)
+    if (c[1] && std::strchr("HhLlFf", c[1])) return true;
+  return false;
+}
+
 void CheckSearch(fuzz::Input& in)
 {
   const std::string pattern = in.Line();
@@ -69,11 +105,9 @@ void CheckSearch(fuzz::Input& in)
   vdm_Library* lib = vdm_LibraryBegin();
   vdm_LibraryDef(lib, "fuzz", 55);
   int n = 0;
-  bool ascii = true;
   while (!in.Empty() && n < 64) {
     vdm_Dataset* d = vdm_DatasetBegin();
     const std::string name = in.Line();
-    for (const char c : name) ascii = ascii && static_cast<unsigned char>(c) < 128;
     vdm_DatasetDef(d, name.empty() ? "E" : name.c_str(), 1, 1, 1, 1);
     vdm_LibraryAddDataset(lib, d);
     ++n;
@@ -90,21 +124,20 @@ void CheckSearch(fuzz::Input& in)
   // The exact-name path and the scan find the same first datasets.
   fuzz::Check(numsome == (numall < m ? numall : m), "a shorter search is a prefix");
   for (int i = 0; i < numsome; ++i) fuzz::Check(some[size_t(i)] == all[size_t(i)], "same datasets");
-  // A "*"-only pattern and the same with its first letter as a one-letter set
-  // ask the same question of two matching paths. (The matcher's sets hold
-  // 7-bit characters: a byte above 127 meets the set of its low 7 bits; and
-  // it refuses patterns beyond its buffer, which the "*" path reads.)
-  const char first = pattern.empty() ? 0 : pattern[0];
-  const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  const bool fits = std::strlen(pattern.c_str()) <= 100;
-  if (n > 0 && ascii && letter && fits && pattern.find_first_of("?()") == std::string::npos) {
-    const std::string viaset = "(" + pattern.substr(0, 1) + ")" + pattern.substr(1);
-    std::vector<int> other(size_t(n) + 1);
-    int numother = 0;
-    vdm_LibrarySearchDataset(lib, viaset.c_str(), n, other.data(), &numother);
-    fuzz::Check(numother == numall, "both matching paths find as many");
-    for (int i = 0; i < numall; ++i)
-      fuzz::Check(other[size_t(i)] == all[size_t(i)], "both paths agree");
+  // A short pattern without id qualifiers finds exactly the names that a
+  // plain recursive matcher accepts.
+  const char* pat = pattern.c_str();
+  if (n > 0 && std::strlen(pat) <= 12 && !Qualified(pat)) {
+    std::vector<int> expect;
+    for (int i = 0; i < n; ++i) {
+      vdm_Dataset* d = nullptr;
+      vdm_LibraryGetDataset(lib, i, &d);
+      char name[256];
+      vdm_DatasetGetName(d, name);
+      if (std::strcmp(name, pat) == 0 || ReferenceMatch(pat, name)) expect.push_back(i);
+    }
+    fuzz::Check(expect == std::vector<int>(all.begin(), all.begin() + numall),
+                "the reference matcher agrees");
   }
   vdm_LibraryEnd(lib);
 }
