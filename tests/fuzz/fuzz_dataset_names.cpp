@@ -105,9 +105,11 @@ void CheckSearch(fuzz::Input& in)
   vdm_Library* lib = vdm_LibraryBegin();
   vdm_LibraryDef(lib, "fuzz", 55);
   int n = 0;
+  bool shortnames = true;
   while (!in.Empty() && n < 64) {
     vdm_Dataset* d = vdm_DatasetBegin();
     const std::string name = in.Line();
+    shortnames = shortnames && name.size() <= 64;
     vdm_DatasetDef(d, name.empty() ? "E" : name.c_str(), 1, 1, 1, 1);
     vdm_LibraryAddDataset(lib, d);
     ++n;
@@ -125,9 +127,11 @@ void CheckSearch(fuzz::Input& in)
   fuzz::Check(numsome == (numall < m ? numall : m), "a shorter search is a prefix");
   for (int i = 0; i < numsome; ++i) fuzz::Check(some[size_t(i)] == all[size_t(i)], "same datasets");
   // A short pattern without id qualifiers finds exactly the names that a
-  // plain recursive matcher accepts.
+  // plain recursive matcher accepts (few stars keep the reference quick).
   const char* pat = pattern.c_str();
-  if (n > 0 && std::strlen(pat) <= 12 && !Qualified(pat)) {
+  int stars = 0;
+  for (const char* c = pat; *c; ++c) stars += *c == '*';
+  if (n > 0 && std::strlen(pat) <= 12 && stars <= 2 && shortnames && !Qualified(pat)) {
     std::vector<int> expect;
     for (int i = 0; i < n; ++i) {
       vdm_Dataset* d = nullptr;
