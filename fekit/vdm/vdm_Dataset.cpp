@@ -1,62 +1,562 @@
 #include "vdm/vdm_Dataset.h"
 
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetNameTables_p.h"
+#include "vdm/vdm_Dataset_p.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
+#include "vsy/vsy_RecordError_p.h"
 
 #include <cstring>
+#include <string>
 
 struct vdm_Dataset {
-  char name[256];
-  int nrow, ncol, type;
-  void* record;
+  int ierr;
+  char* name;
+  int64_t lrec;
+  int nrow, ncol;
+  int type;
+  int kind;
+  int numatt;
+  vsy_List* atts;
+  char* roottext;
+  int hist;
+  int root;
+  int ncomp;
+  int comps[VDM_DATASET_MAXCOMP];
+  char* usertext;
+  int imag;
+  int section;
+  char* qualtext;
+  int enttype, subtype;
+  int id1, id2, id3;
+  int nint;
+  int* ints;
+  void* ptr;
+  void* libptr;
 };
+
+namespace {
+
+constexpr int kDatasetTag = 444;
+
+char* DatasetDup(const char* s)
+{
+  if (!s || !s[0]) return nullptr;
+  const size_t n = std::strlen(s);
+  auto* c = static_cast<char*>(vsy_Malloc(n + 1));
+  if (c) std::memcpy(c, s, n + 1);
+  return c;
+}
+
+void CopyOut(const char* s, char* out)
+{
+  if (!s) {
+    out[0] = 0;
+    return;
+  }
+  const size_t n = strnlen(s, 255);
+  std::memcpy(out, s, n);
+  out[n] = 0;
+}
+
+vdm_Attribute* AttributeAt(vdm_Dataset* p, int i)
+{
+  void* a = nullptr;
+  vsy_ListGet(p->atts, i, &a);
+  return static_cast<vdm_Attribute*>(a);
+}
+
+// The index of the first attribute named exactly name, -1 when none.
+int FindAttribute(vdm_Dataset* p, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(p, name, 1, &idx, &num);
+  return num ? idx : -1;
+}
+
+// The text of a string attribute cut to 255 characters, "" when missing.
+std::string AttributeText(vdm_Dataset* p, const char* name)
+{
+  const int i = FindAttribute(p, name);
+  if (i < 0) return std::string();
+  vdm_Attribute* a = AttributeAt(p, i);
+  char attname[256];
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, attname, &length, &type);
+  if (type != 3 || length < 1) return std::string();
+  char text[258];
+  vdm_AttributeValue(a, text);
+  return std::string(text, strnlen(text, 255));
+}
+
+void PutInt32(unsigned char*& q, int v)
+{
+  std::memcpy(q, &v, 4);
+  q += 4;
+}
+
+int GetInt32(const unsigned char*& q)
+{
+  int v;
+  std::memcpy(&v, q, 4);
+  q += 4;
+  return v;
+}
+
+bool StorageTypeValid(int type)
+{
+  return (type >= 0 && type <= 7) || type == 14;
+}
+
+}  // namespace
+
+namespace vdm_dataset {
+
+const char* Name(vdm_Dataset* p)
+{
+  return p->name ? p->name : "";
+}
+
+}  // namespace vdm_dataset
 
 extern "C" {
 
 vdm_Dataset* vdm_DatasetBegin(void)
 {
   auto* p = static_cast<vdm_Dataset*>(vsy_Malloc(sizeof(vdm_Dataset)));
-  if (p) std::memset(p, 0, sizeof(vdm_Dataset));
+  vdm_DatasetConstruct(p);
+  if (p && !p->atts) {
+    vsy_Free(p);
+    vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
+    return nullptr;
+  }
   return p;
 }
 
 void vdm_DatasetEnd(vdm_Dataset* p)
 {
+  if (!p) return;
+  vdm_DatasetDestruct(p);
   vsy_Free(p);
 }
 
-void vdm_DatasetDef(vdm_Dataset* p, const char* name, int nrow, int ncol, int type)
+void vdm_DatasetConstruct(vdm_Dataset* p)
 {
-  std::strncpy(p->name, name, sizeof p->name - 1);
-  p->name[sizeof p->name - 1] = 0;
+  if (!p) return vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
+  std::memset(p, 0, sizeof *p);
+  p->atts = vsy_ListBegin();
+  p->root = -1;
+}
+
+void vdm_DatasetDestruct(vdm_Dataset* p)
+{
+  vsy_Free(p->name);
+  vsy_Free(p->roottext);
+  vsy_Free(p->usertext);
+  vsy_Free(p->qualtext);
+  for (int i = 0; i < p->numatt; ++i) vdm_AttributeEnd(AttributeAt(p, i));
+  vsy_ListEnd(p->atts);
+  vsy_Free(p->ints);
+  p->name = p->roottext = p->usertext = p->qualtext = nullptr;
+  p->atts = nullptr;
+  p->ints = nullptr;
+  p->numatt = p->nint = 0;
+  p->ierr = 0;
+}
+
+int vdm_DatasetError(vdm_Dataset* p)
+{
+  return vsy_record::takeError(p);
+}
+
+void vdm_DatasetDef(vdm_Dataset* p, const char* name, int64_t lrec, int nrow, int ncol, int type)
+{
+  if (!StorageTypeValid(type))
+    return vsy_record::reportInt(p, "vdm_DatasetDef", SYS_ERROR_ENUM, "type= %d", type);
+  if (!name || !name[0])
+    return vsy_record::report(p, "vdm_DatasetDef", SYS_ERROR_VALUE, "Blank dataset name");
+  if (sizeof(void*) == 4 && lrec > 2000000000)
+    return vsy_record::report(p, "vdm_DatasetDef", SYS_ERROR_VALUE, "lrec exceeds address space");
+  vdm_DatasetSetName(p, name);
+  p->lrec = lrec;
   p->nrow = nrow;
   p->ncol = ncol;
   p->type = type;
 }
 
-void vdm_DatasetInq(vdm_Dataset* p, char* name, int* nrow, int* ncol, int* type)
+void vdm_DatasetInq(vdm_Dataset* p, char* name, int64_t* lrec, int* nrow, int* ncol, int* type)
 {
-  std::memcpy(name, p->name, std::strlen(p->name) + 1);
+  vdm_DatasetGetName(p, name);
+  *lrec = p->lrec;
   *nrow = p->nrow;
   *ncol = p->ncol;
   *type = p->type;
 }
 
+void vdm_DatasetInq32(vdm_Dataset* p, char* name, int* lrec, int* nrow, int* ncol, int* type)
+{
+  int64_t l = 0;
+  vdm_DatasetInq(p, name, &l, nrow, ncol, type);
+  *lrec = int(uint32_t(uint64_t(l)));
+}
+
+void vdm_DatasetSetSize(vdm_Dataset* p, int64_t lrec, int nrow, int ncol)
+{
+  p->lrec = lrec;
+  p->nrow = nrow;
+  p->ncol = ncol;
+}
+
+void vdm_DatasetGetNumRow(vdm_Dataset* p, int* nrow)
+{
+  *nrow = p->nrow;
+}
+void vdm_DatasetGetNumCol(vdm_Dataset* p, int* ncol)
+{
+  *ncol = p->ncol;
+}
+void vdm_DatasetSetLRec(vdm_Dataset* p, int64_t lrec)
+{
+  p->lrec = lrec;
+}
+void vdm_DatasetGetLRec(vdm_Dataset* p, int64_t* lrec)
+{
+  *lrec = p->lrec;
+}
+void vdm_DatasetGetLRec32(vdm_Dataset* p, int* lrec)
+{
+  *lrec = int(uint32_t(uint64_t(p->lrec)));
+}
+void vdm_DatasetSetType(vdm_Dataset* p, int type)
+{
+  p->type = type;
+}
+void vdm_DatasetGetType(vdm_Dataset* p, int* type)
+{
+  *type = p->type;
+}
+void vdm_DatasetSetKind(vdm_Dataset* p, int kind)
+{
+  p->kind = kind;
+}
+void vdm_DatasetGetKind(vdm_Dataset* p, int* kind)
+{
+  *kind = p->kind;
+}
+
+int vdm_DatasetAddAttribute(vdm_Dataset* p, vdm_Attribute* attribute)
+{
+  vsy_ListInsert(p->atts, p->numatt, attribute);
+  if (vsy_ListError(p->atts)) {
+    vsy_record::report(p, "vdm_DatasetAddAttribute", SYS_ERROR_MEMORY, "");
+    return p->numatt;
+  }
+  return ++p->numatt;
+}
+
+void vdm_DatasetGetNumAttributes(vdm_Dataset* p, int* num)
+{
+  *num = p->numatt;
+}
+
+void vdm_DatasetGetAttribute(vdm_Dataset* p, int index, vdm_Attribute** attribute)
+{
+  *attribute = nullptr;
+  if (index < 0 || index >= p->numatt)
+    return vsy_record::report(p, "vdm_DatasetGetAttribute", SYS_ERROR_VALUE, "");
+  *attribute = AttributeAt(p, index);
+}
+
+void vdm_DatasetSearchAttribute(vdm_Dataset* p, const char* pattern, int maxnum, int* idx, int* num)
+{
+  *num = 0;
+  if (p->numatt == 0 || !pattern || maxnum < 1) return;
+  const bool wild = std::strpbrk(pattern, "*?()") != nullptr;
+  char name[256];
+  for (int i = 0; i < p->numatt && *num < maxnum; ++i) {
+    int length = 0, type = 0;
+    vdm_AttributeInq(AttributeAt(p, i), name, &length, &type);
+    const bool hit = wild ? vdm_names::GlobMatch(pattern, name) : std::strcmp(name, pattern) == 0;
+    if (hit) idx[(*num)++] = i;
+  }
+}
+
+void vdm_DatasetSetName(vdm_Dataset* p, const char* name)
+{
+  vsy_Free(p->name);
+  p->name = nullptr;
+  if (!name) return;
+  p->name = DatasetDup(name);
+  char roottext[256], usertext[256], qualtext[256];
+  vdm_DatasetParseName(name, roottext, &p->hist, &p->root, &p->ncomp, p->comps, usertext, &p->imag,
+                       &p->section, qualtext, &p->enttype, &p->subtype, &p->id1, &p->id2, &p->id3);
+  vsy_Free(p->roottext);
+  vsy_Free(p->usertext);
+  vsy_Free(p->qualtext);
+  p->roottext = DatasetDup(roottext);
+  p->usertext = DatasetDup(usertext);
+  p->qualtext = DatasetDup(qualtext);
+}
+
+void vdm_DatasetGetName(vdm_Dataset* p, char* name)
+{
+  CopyOut(p->name, name);
+}
+
+void vdm_DatasetSplitName(vdm_Dataset* p, char* base, int* id1, int* id2, int* id3)
+{
+  int ids[3];
+  const int n = vdm_names::SplitIds(p->name ? p->name : "", ids);
+  if (p->name) std::memcpy(base, p->name, size_t(n));
+  base[n] = 0;
+  *id1 = ids[0];
+  *id2 = ids[1];
+  *id3 = ids[2];
+}
+
+void vdm_DatasetGetNameIds(vdm_Dataset* p, int* id1, int* id2, int* id3)
+{
+  *id1 = p->id1;
+  *id2 = p->id2;
+  *id3 = p->id3;
+}
+
+void vdm_DatasetGetEntType(vdm_Dataset* p, int* enttype, int* subtype)
+{
+  *enttype = p->enttype;
+  *subtype = p->subtype;
+}
+
+void vdm_DatasetGetRoot(vdm_Dataset* p, int* root)
+{
+  *root = p->root != -1 && FindAttribute(p, "DataType") >= 0 ? p->root : -1;
+}
+
+void vdm_DatasetGetSection(vdm_Dataset* p, int* section)
+{
+  *section = p->section == 0 && FindAttribute(p, "Link.Section") >= 0 ? -4 : p->section;
+}
+
+void vdm_DatasetGetHist(vdm_Dataset* p, int* hist)
+{
+  *hist = p->hist;
+}
+void vdm_DatasetGetImag(vdm_Dataset* p, int* imag)
+{
+  *imag = p->imag;
+}
+
+void vdm_DatasetGetComponents(vdm_Dataset* p, int* ncomp, int* comps, char* usertext)
+{
+  *ncomp = p->ncomp;
+  for (int i = 0; i < p->ncomp; ++i) comps[i] = p->comps[i];
+  CopyOut(p->usertext, usertext);
+}
+
+void vdm_DatasetGetQualValues(vdm_Dataset* p, int* num, int* quals, int* kinds, int* ivalues,
+                              float* rvalues)
+{
+  int flags[12], qkinds[12], iv[12] = {};
+  float rv[12] = {};
+  *num = 0;
+  if (!p->usertext) return;
+  vdm_DatasetParseQualString(p->usertext, flags, qkinds, iv, rv);
+  for (int q = 0; q < 12; ++q) {
+    if (!flags[q]) continue;
+    quals[*num] = q;
+    kinds[*num] = qkinds[q];
+    ivalues[*num] = qkinds[q] == 1 ? iv[q] : 0;
+    rvalues[*num] = qkinds[q] == 2 ? rv[q] : 0.0f;
+    ++*num;
+  }
+}
+
+void vdm_DatasetQualStrings(vdm_Dataset* p, int i, char* shortname, char* label)
+{
+  if (i < 0 || i >= p->ncomp)
+    return vsy_record::reportInt(p, "vdm_DatasetQualStrings", SYS_ERROR_VALUE, "ith= %d", i);
+  vdm_DatasetCompName(p->comps[i], shortname);
+  vdm_DatasetCompDescription(p->comps[i], label);
+}
+
+void vdm_DatasetGetQualifiers(vdm_Dataset* p, char* qualtext)
+{
+  CopyOut(p->qualtext, qualtext);
+}
+
+void vdm_DatasetGetNameInfo(vdm_Dataset* p, char* roottext, int* root, int* hist, int* ncomp,
+                            int* comps, char* usertext, int* imag, char* qualtext, int* section,
+                            int* enttype, int* subtype, int* id1, int* id2, int* id3)
+{
+  CopyOut(p->roottext, roottext);
+  vdm_DatasetGetRoot(p, root);
+  *hist = p->hist;
+  vdm_DatasetGetComponents(p, ncomp, comps, usertext);
+  *imag = p->imag;
+  CopyOut(p->qualtext, qualtext);
+  vdm_DatasetGetSection(p, section);
+  vdm_DatasetGetEntType(p, enttype, subtype);
+  vdm_DatasetGetNameIds(p, id1, id2, id3);
+}
+
+void vdm_DatasetImagName(vdm_Dataset* p, char* name)
+{
+  vdm_names::ImagName(p->name ? p->name : "", name);
+}
+
+void vdm_DatasetGetDataType(vdm_Dataset* p, char* text, int* datatype)
+{
+  const std::string t = AttributeText(p, "DataType");
+  CopyOut(t.c_str(), text);
+  *datatype = -1;
+  if (FindAttribute(p, "DataType") >= 0) vdm_DatasetDataTypeIndex(t.c_str(), datatype);
+}
+
+void vdm_DatasetGetContents(vdm_Dataset* p, char* text)
+{
+  CopyOut(AttributeText(p, "Contents").c_str(), text);
+}
+void vdm_DatasetGetModel(vdm_Dataset* p, char* text)
+{
+  CopyOut(AttributeText(p, "Model").c_str(), text);
+}
+void vdm_DatasetGetDescription(vdm_Dataset* p, char* text)
+{
+  CopyOut(AttributeText(p, "Description").c_str(), text);
+}
+
+void vdm_DatasetGetComplex(vdm_Dataset* p, int* complexkind)
+{
+  *complexkind = 0;
+  if (FindAttribute(p, "Complex") < 0) return;
+  static const char* const names[] = {"",      "Real",          "Magnitude",     "Imaginary",
+                                      "Phase", "RealImaginary", "MagnitudePhase"};
+  const std::string t = AttributeText(p, "Complex");
+  *complexkind = 5;
+  for (int i = 0; i < 7; ++i)
+    if (t == names[i]) *complexkind = i;
+}
+
+void vdm_DatasetSetInt(vdm_Dataset* p, int n, int value)
+{
+  if (n < 0) return vsy_record::reportInt(p, "vdm_DatasetSetInt", SYS_ERROR_VALUE, "nint= %d", n);
+  if (n >= p->nint) {
+    if (n > (1 << 28))
+      return vsy_record::reportInt(p, "vdm_DatasetSetInt", SYS_ERROR_MEMORY, "nint= %d", n);
+    const int cap = n + 3;
+    auto* a = static_cast<int*>(vsy_Realloc(p->ints, sizeof(int) * size_t(cap)));
+    if (!a) return vsy_record::reportInt(p, "vdm_DatasetSetInt", SYS_ERROR_MEMORY, "nint= %d", n);
+    for (int i = p->nint; i < cap; ++i) a[i] = 0;
+    p->ints = a;
+    p->nint = cap;
+  }
+  p->ints[n] = value;
+}
+
+void vdm_DatasetGetInt(vdm_Dataset* p, int n, int* value)
+{
+  if (n < 0) return vsy_record::reportInt(p, "vdm_DatasetGetInt", SYS_ERROR_VALUE, "nint= %d", n);
+  *value = n < p->nint ? p->ints[n] : 0;
+}
+
+void vdm_DatasetSetPtr(vdm_Dataset* p, void* ptr)
+{
+  p->ptr = ptr;
+}
+void vdm_DatasetGetPtr(vdm_Dataset* p, void** ptr)
+{
+  *ptr = p->ptr;
+}
+void vdm_DatasetClearPtr(vdm_Dataset* p, void (*release)(void*))
+{
+  if (p->ptr && release) release(p->ptr);
+  p->ptr = nullptr;
+}
+void vdm_DatasetSetLibPtr(vdm_Dataset* p, void* ptr)
+{
+  p->libptr = ptr;
+}
+void vdm_DatasetGetLibPtr(vdm_Dataset* p, void** ptr)
+{
+  *ptr = p->libptr;
+}
+void vdm_DatasetClearLibPtr(vdm_Dataset* p, void (*release)(void*))
+{
+  if (p->libptr && release) release(p->libptr);
+  p->libptr = nullptr;
+}
+
+void vdm_DatasetStreamNum(vdm_Dataset* p, int* size)
+{
+  *size = int(p->name ? std::strlen(p->name) : 0) + 29;
+}
+
+void vdm_DatasetStreamSave(vdm_Dataset* p, void* block)
+{
+  auto* q = static_cast<unsigned char*>(block);
+  const int n = int(p->name ? std::strlen(p->name) : 0) + 1;
+  PutInt32(q, kDatasetTag);
+  PutInt32(q, n);
+  if (p->name)
+    std::memcpy(q, p->name, size_t(n));
+  else
+    q[0] = 0;
+  q += n;
+  std::memcpy(q, &p->lrec, 8);
+  q += 8;
+  PutInt32(q, p->nrow);
+  PutInt32(q, p->ncol);
+  PutInt32(q, p->type);
+}
+
+void vdm_DatasetStreamLoad(vdm_Dataset* p, const void* block)
+{
+  const auto* q = static_cast<const unsigned char*>(block);
+  GetInt32(q);  // the tag
+  const int n = GetInt32(q);
+  if (n < 1 || n > 256 || std::memchr(q, 0, size_t(n)) != q + n - 1)
+    return vsy_record::reportInt(p, "vdm_DatasetStreamLoad", SYS_ERROR_FORMAT, "namelen= %d", n);
+  const char* name = reinterpret_cast<const char*>(q);
+  q += n;
+  int64_t lrec;
+  std::memcpy(&lrec, q, 8);
+  q += 8;
+  const int nrow = GetInt32(q);
+  const int ncol = GetInt32(q);
+  const int type = GetInt32(q);
+  vdm_DatasetDef(p, name, lrec, nrow, ncol, type);
+}
+
 void vdm_DatasetCopy(vdm_Dataset* p, vdm_Dataset* src)
 {
   if (p == src) return;
-  std::memcpy(p->name, src->name, sizeof p->name);
-  p->nrow = src->nrow;
-  p->ncol = src->ncol;
-  p->type = src->type;
+  vdm_DatasetDef(p, src->name, src->lrec, src->nrow, src->ncol, src->type);
+  p->kind = src->kind;
+  for (int i = 0; i < src->numatt; ++i) {
+    vdm_Attribute* a = vdm_AttributeBegin();
+    if (!a) return vsy_record::report(p, "vdm_DatasetCopy", SYS_ERROR_MEMORY, "");
+    vdm_AttributeCopy(a, AttributeAt(src, i));
+    const int before = p->numatt;
+    if (vdm_DatasetAddAttribute(p, a) == before) {
+      vdm_AttributeEnd(a);
+      return;
+    }
+  }
 }
 
-void vdm_DatasetSetPtr(vdm_Dataset* p, void* record)
+void vdm_DatasetPrint(vdm_Dataset* p)
 {
-  p->record = record;
-}
-void vdm_DatasetGetPtr(vdm_Dataset* p, void** record)
-{
-  *record = p->record;
+  FILE* f = vsy_GetPrintFile();
+  vsy_CFormatPrint(f, "Dataset print\n");
+  if (p->name) vsy_CFormatPrint(f, " name= %s\n", p->name);
+  vsy_CFormatPrint(f, " lrec = %lld", static_cast<long long>(p->lrec));
+  vsy_CFormatPrint(f, " nrow = %d ncol = %d type = %d", p->nrow, p->ncol, p->type);
+  vsy_CFormatPrint(f, " numatt = %d\n", p->numatt);
+  for (int i = 0; i < p->numatt; ++i) vdm_AttributePrint(AttributeAt(p, i));
 }
 
 }  // extern "C"

@@ -160,8 +160,8 @@ void vdm_LibAppendAdd(vdm_LibAppend* p, vis_Connect* connect, vdm_Library* direc
   e->libtype = libtype;
 
   vdm_DataFunSetMode(df, 1, p->mode);
-  vdm_DataFunSetStatus(df, p->flags);
-  vdm_DataFunSetFunction(df, p->fun[0], p->fun[1], p->fun[2], p->fun[3]);
+  vdm_DataFunSetFlags(df, p->flags);
+  vdm_DataFunSetIdOffset(df, p->fun[0], p->fun[1], p->fun[2], p->fun[3]);
   // The negative domain tells the library it is appended file count + 1.
   vdm_DataFunOpen(df, -(p->count + 2), path, libtype);
   if (const int code = vdm_DataFunError(df)) {
@@ -201,10 +201,12 @@ void vdm_LibAppendReadDataset(vdm_LibAppend* p, int idst, void* data)
   Forward(p, idst, [data](Entry* e, int local) { vdm_DataFunReadDataset(e->df, local, data); });
 }
 
-void vdm_LibAppendReadDatasetCols(vdm_LibAppend* p, int idst, int a, void* b, void* c, void* d)
+void vdm_LibAppendReadDatasetCols(vdm_LibAppend* p, int idst, int ncols, const int* cols,
+                                  void* data, int64_t* offsets)
 {
-  Forward(p, idst,
-          [=](Entry* e, int local) { vdm_DataFunReadDatasetCols(e->df, local, a, b, c, d); });
+  Forward(p, idst, [=](Entry* e, int local) {
+    vdm_DataFunReadDatasetCols(e->df, local, ncols, cols, data, offsets);
+  });
 }
 
 }  // extern "C"

@@ -64,7 +64,8 @@ void vdm_LibAppendSetParent(vdm_LibAppend* p, int libtype, void* parent);
 void vdm_LibAppendAdd(vdm_LibAppend* p, vis_Connect* connect, vdm_Library* directory,
                       const char* path, int libtype);
 void vdm_LibAppendReadDataset(vdm_LibAppend* p, int idst, void* data);
-void vdm_LibAppendReadDatasetCols(vdm_LibAppend* p, int idst, int a, void* b, void* c, void* d);
+void vdm_LibAppendReadDatasetCols(vdm_LibAppend* p, int idst, int ncols, const int* cols,
+                                  void* data, int64_t* offsets);
 
 #ifdef __cplusplus
 }

@@ -71,9 +71,11 @@ void Open(void* lib, int domain, const char* path, int libtype)
   }
   const int n = std::strstr(path, "n3") ? 3 : std::strstr(path, "n2") ? 2 : 0;
   f->dir = vdm_LibraryBegin();
+  vdm_LibraryDef(f->dir, path, libtype);
   for (int i = 0; i < n; ++i) {
     vdm_Dataset* d = vdm_DatasetBegin();
-    vdm_DatasetDef(d, (std::string(path) + ":" + std::to_string(i)).c_str(), i + 1, 3, 1);
+    vdm_DatasetDef(d, (std::string(path) + ":" + std::to_string(i)).c_str(), 3 * (i + 1), i + 1, 3,
+                   1);
     vdm_LibraryAddDataset(f->dir, d);
   }
 }
@@ -96,7 +98,7 @@ void ReadDataset(void* lib, int idst, void*)
 {
   Log().push_back("read " + Name(static_cast<FakeLib*>(lib)) + " " + std::to_string(idst));
 }
-void ReadDatasetCols(void* lib, int idst, int a, void*, void*, void*)
+void ReadDatasetCols(void* lib, int idst, int a, const int*, void*, int64_t*)
 {
   Log().push_back("cols " + Name(static_cast<FakeLib*>(lib)) + " " + std::to_string(idst) + " " +
                   std::to_string(a));
@@ -104,15 +106,15 @@ void ReadDatasetCols(void* lib, int idst, int a, void*, void*, void*)
 void Bind(void* lib, vdm_DataFun* df)
 {
   vdm_DataFunSetObj(df, lib);
-  vdm_DataFunSetSlot(df, 1, reinterpret_cast<vdm_DataFunSlot>(SetMode));
-  vdm_DataFunSetSlot(df, 2, reinterpret_cast<vdm_DataFunSlot>(SetStatus));
-  vdm_DataFunSetSlot(df, 3, reinterpret_cast<vdm_DataFunSlot>(Open));
-  vdm_DataFunSetSlot(df, 4, reinterpret_cast<vdm_DataFunSlot>(Close));
-  vdm_DataFunSetSlot(df, 7, reinterpret_cast<vdm_DataFunSlot>(GetLibrary));
-  vdm_DataFunSetSlot(df, 9, reinterpret_cast<vdm_DataFunSlot>(ReadDataset));
-  vdm_DataFunSetSlot(df, 14, reinterpret_cast<vdm_DataFunSlot>(Error));
-  vdm_DataFunSetSlot(df, 17, reinterpret_cast<vdm_DataFunSlot>(SetFunction));
-  vdm_DataFunSetSlot(df, 33, reinterpret_cast<vdm_DataFunSlot>(ReadDatasetCols));
+  vdm_DataFunSetFnSetMode(df, SetMode);
+  vdm_DataFunSetFnSetFlags(df, SetStatus);
+  vdm_DataFunSetFnOpen(df, Open);
+  vdm_DataFunSetFnClose(df, Close);
+  vdm_DataFunSetFnGetLibrary(df, GetLibrary);
+  vdm_DataFunSetFnReadDataset(df, ReadDataset);
+  vdm_DataFunSetFnError(df, Error);
+  vdm_DataFunSetFnSetIdOffset(df, SetFunction);
+  vdm_DataFunSetFnReadDatasetCols(df, ReadDatasetCols);
 }
 void SetConnect(void* lib, vis_Connect* c)
 {
@@ -134,7 +136,12 @@ class LibAppend : public ::testing::Test {
     vdm_LibAppendRegister(14, &fake);
     vdm_LibAppendRegister(21, &fake);
     parentDir = vdm_LibraryBegin();
-    for (int i = 0; i < 5; ++i) vdm_LibraryAddDataset(parentDir, vdm_DatasetBegin());
+    vdm_LibraryDef(parentDir, "parent", 14);
+    for (int i = 0; i < 5; ++i) {
+      vdm_Dataset* d = vdm_DatasetBegin();
+      vdm_DatasetDef(d, ("own:" + std::to_string(i)).c_str(), 0, 0, 0, 0);
+      vdm_LibraryAddDataset(parentDir, d);
+    }
     p = vdm_LibAppendBegin();
     vdm_LibAppendSetOffset(p, 5);
     vdm_LibAppendSetStatus(p, 0x30);
@@ -151,8 +158,9 @@ class LibAppend : public ::testing::Test {
     vdm_Dataset* d = nullptr;
     vdm_LibraryGetDataset(parentDir, i, &d);
     char name[256];
+    int64_t l;
     int r, c, t;
-    vdm_DatasetInq(d, name, &r, &c, &t);
+    vdm_DatasetInq(d, name, &l, &r, &c, &t);
     return name;
   }
   vdm_Library* parentDir = nullptr;

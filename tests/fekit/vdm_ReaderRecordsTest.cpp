@@ -167,12 +167,16 @@ TEST(ReaderRecords, PairsListsAndLocators)
   vdm_NatLocGetPath(top, &path);
   EXPECT_STREQ(path, "/data/model.nat");
   vdm_Library* dir = vdm_LibraryBegin();
+  vdm_LibraryDef(dir, "/data/model.nat", 1);
   for (int i = 0; i < 2; ++i) {
     vdm_Dataset* ds = vdm_DatasetBegin();
+    vdm_DatasetDef(ds, "SUB.L", 0, 0, 0, 0);
     vdm_NatLoc* inner = vdm_NatLocBegin();
     vdm_NatLocSetPath(inner, "x", "y");
     vdm_Library* deeper = vdm_LibraryBegin();
+    vdm_LibraryDef(deeper, "x/y", 1);
     vdm_Dataset* leaf = vdm_DatasetBegin();
+    vdm_DatasetDef(leaf, "X.N", 3, 3, 1, 4);
     vdm_DatasetSetPtr(leaf, vdm_NatLocBegin());
     vdm_LibraryAddDataset(deeper, leaf);
     vdm_NatLocSetLibrary(inner, deeper);

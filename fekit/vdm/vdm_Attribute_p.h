@@ -1,0 +1,11 @@
+#pragma once
+// Kit-internal: wide attribute texts are 16-bit units; printing turns them
+// into UTF-8 so that no locale decides what reaches the stream.
+#include <string>
+
+namespace vdm_attr {
+
+// Units up to the first zero or n, as UTF-8; an unpaired surrogate becomes '?'.
+std::string WideToUtf8(const char16_t* units, int n);
+
+}  // namespace vdm_attr

@@ -1,0 +1,700 @@
+#include "vdm/vdm_DatasetName.h"
+
+#include "vdm/vdm_DatasetNameTables_p.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Str.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+using vdm_names::kComps;
+using vdm_names::kNumComps;
+using vdm_names::kNumRoots;
+using vdm_names::kRoots;
+
+namespace {
+
+constexpr int kNameMax = 255;
+constexpr int kNumQualifiers = 12;
+constexpr int kNumDataTypes = 267;  // 0..266
+constexpr int kLastNamedDataType = 74;
+
+struct Suffix {
+  const char* text;
+  int type;
+  int subtype;
+};
+
+const Suffix kSuffixes[] = {{"T", 0, 0},    {"N", 1, 0},      {"EE", 2, 0},   {"EEN", 2, 1},
+                            {"EF", 3, 0},   {"EFN", 3, 1},    {"E", 4, 0},    {"EL", 4, 1},
+                            {"EIP", 4, 12}, {"D", 10, 0},     {"PCL", 13, 0}, {"MOD", 14, 0},
+                            {"PNL", 15, 0}, {"CPR", 2600, 0}, {"L", 6002, 0}};
+
+struct Qualifier {
+  const char* name;
+  int kind;  // 1 integer, 2 real
+};
+
+const Qualifier kQualifiers[kNumQualifiers] = {
+    {"Phase", 1},    {"Harmonic", 1},    {"RotorSpeed", 2},  {"Node", 1},
+    {"Material", 1}, {"Set", 1},         {"DesignCycle", 1}, {"Section", 1},
+    {"IntPnt", 1},   {"ContactPair", 1}, {"Species", 1},     {"BoltSequence", 1}};
+
+const char* const kFixedTypeNames[11] = {
+    "Scalar",        "Vector",         "Tensor",          "GeneralTensor",    " ",
+    "ElementResult", "DiagonalMatrix", "SymmetricMatrix", "UnsymmeticMatrix", "SixDof",
+    "Scalars "};
+const int kFixedTypeValues[11] = {1, 3, 6, 9, 0, 8, 1, 1, 1, 6, 1};
+
+const char* const kLabels1[] = {"x", "y", "z"};
+const char* const kLabels2[] = {"xx", "yy", "zz", "xy", "yz", "zx"};
+const char* const kLabels3[] = {"xx", "xy", "xz", "yx", "yy", "yz", "zx", "zy", "zz"};
+const char* const kLabels5[] = {"Nxx/Nxx", "Nyy/Myy", "Nxy/Mzz",    "Mxx/Torque",
+                                "Myy/Qxy", "Mxy/Qzx", "Qxz/TBimom", "Qyz/"};
+const char* const kLabels9[] = {"tx", "ty", "tz", "rx", "ry", "rz"};
+
+bool RootValid(int root)
+{
+  return root >= 0 && root < kNumRoots;
+}
+bool CompValid(int comp)
+{
+  return comp >= 0 && comp < kNumComps;
+}
+
+// Copies at most 255 characters and the terminator.
+void PutText(const std::string& s, char* out)
+{
+  const size_t n = s.size() < size_t(kNameMax) ? s.size() : size_t(kNameMax);
+  std::memcpy(out, s.data(), n);
+  out[n] = 0;
+}
+
+std::string Text(const char* s)
+{
+  return s ? std::string(s, strnlen(s, kNameMax)) : std::string();
+}
+
+void AppendIds(std::string& s, int id1, int id2, int id3)
+{
+  char buf[48];
+  if (id3)
+    vsy_CFormatString(buf, sizeof buf, ":%-d:%-d:%-d", id1, id2, id3);
+  else if (id2)
+    vsy_CFormatString(buf, sizeof buf, ":%-d:%-d", id1, id2);
+  else if (id1)
+    vsy_CFormatString(buf, sizeof buf, ":%-d", id1);
+  else
+    buf[0] = 0;
+  s += buf;
+}
+
+const char* SuffixText(int enttype, int subtype)
+{
+  switch (enttype) {
+    case 0:
+      return ".T";
+    case 1:
+      return ".N";
+    case 2:
+      return subtype ? ".EEN" : ".EE";
+    case 3:
+      return subtype ? ".EFN" : ".EF";
+    case 4:
+      return subtype == 0 ? ".E" : subtype == 1 ? ".EL" : subtype == 12 ? ".EIP" : "";
+    case 10:
+      return ".D";
+    case 13:
+      return ".PCL";
+    case 14:
+      return ".MOD";
+    case 15:
+      return ".PNL";
+    default:
+      return "";
+  }
+}
+
+int RootLookup(const std::string& text)
+{
+  for (int i = 0; i < kNumRoots; ++i)
+    if (text == kRoots[i].name) return i;
+  return -1;
+}
+
+int SectionCode(const std::string& word)
+{
+  if (word == "BOT") return -1;
+  if (word == "TOP") return -2;
+  if (word == "MID") return -3;
+  if (word == "ALL") return -4;
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return 0;
+  int pos = 0;
+  const int v = vdm_names::ScanId(word.c_str(), &pos);
+  return size_t(pos) == word.size() ? v : 0;
+}
+
+std::string ShortRoot(int root, int n)
+{
+  if (!RootValid(root)) return std::string();
+  if (n <= 0) return kRoots[root].shortname;
+  char buf[256];
+  vsy_StrAbbrev(kRoots[root].description, n < kNameMax ? n : kNameMax, buf);
+  return buf;
+}
+
+// The component names (or descriptions) of comps and the user text, each
+// after sep unless it stands first; a separator goes by the position in comps,
+// skipped entries included, and before the user text when anything precedes.
+std::string JoinItems(int ncomp, const int* comps, const char* usertext, const char* sep,
+                      bool description)
+{
+  std::string s;
+  for (int j = 0; j < ncomp; ++j) {
+    if (!CompValid(comps[j])) continue;
+    if (j > 0) s += sep;
+    s += description ? kComps[comps[j]].description : kComps[comps[j]].name;
+  }
+  const std::string user = Text(usertext);
+  if (!user.empty()) {
+    if (!s.empty()) s += sep;
+    s += user;
+  }
+  return s;
+}
+
+// The abbreviated root, text, an entity suffix and the ids.
+void ShortEntityName(int root, int n, const char* text, const char* suffix, int id1, int id2,
+                     int id3, char* name)
+{
+  std::string s = ShortRoot(root, n) + Text(text) + suffix;
+  AppendIds(s, id1, id2, id3);
+  PutText(s, name);
+}
+
+void Append(std::string& s, const char* t)
+{
+  s += t;
+}
+
+}  // namespace
+
+namespace vdm_names {
+
+int ScanId(const char* s, int* pos)
+{
+  int64_t v = 0;
+  int digits = 0;
+  while (s[*pos] >= '0' && s[*pos] <= '9') {
+    if (digits == 12) return 0;
+    v = v * 10 + (s[*pos] - '0');
+    ++digits;
+    ++*pos;
+  }
+  return v > INT_MAX ? 0 : int(v);
+}
+
+int SplitIds(const char* name, int ids[3])
+{
+  ids[0] = ids[1] = ids[2] = 0;
+  const size_t n = strnlen(name, kNameMax);
+  size_t from = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (name[i] == '.') from = i;
+  const void* colon = std::memchr(name + from, ':', n - from);
+  if (!colon) return int(n);
+  const int base = int(static_cast<const char*>(colon) - name);
+  // The text is at most 255 characters: read it from a terminated copy.
+  char t[256];
+  std::memcpy(t, name + base + 1, n - size_t(base) - 1);
+  t[n - size_t(base) - 1] = 0;
+  int at = 0;
+  for (int k = 0; k < 3; ++k) {
+    ids[k] = ScanId(t, &at);
+    while (t[at] >= '0' && t[at] <= '9') ++at;
+    if (!t[at]) break;
+    ++at;
+  }
+  return base;
+}
+
+namespace {
+
+// One character against the set that starts at p (its "("): the position
+// behind the set, NULL when the set is not closed.
+const char* SetMatch(const char* p, unsigned char c, bool* hit)
+{
+  ++p;
+  const bool negated = *p == '^';
+  if (negated) ++p;
+  bool in = false;
+  while (*p && *p != ')') {
+    const auto a = static_cast<unsigned char>(p[0]);
+    if (p[1] == '-' && p[2] && p[2] != ')') {
+      in = in || (a <= c && c <= static_cast<unsigned char>(p[2]));
+      p += 3;
+    } else {
+      in = in || a == c;
+      ++p;
+    }
+  }
+  if (!*p) return nullptr;
+  *hit = in != negated;
+  return p + 1;
+}
+
+}  // namespace
+
+// One backtracking point, the last "*": a failed step retries with that star
+// taking one more character.
+bool GlobMatch(const char* p, const char* s)
+{
+  const char* afterstar = nullptr;
+  const char* resume = nullptr;
+  while (*s) {
+    if (*p == '*') {
+      afterstar = ++p;
+      resume = s;
+      continue;
+    }
+    const char* next = nullptr;
+    bool hit = false;
+    if (*p == '?') {
+      hit = true;
+      next = p + 1;
+    } else if (*p == '(') {
+      next = SetMatch(p, static_cast<unsigned char>(*s), &hit);
+      if (!next) return false;
+    } else if (*p) {
+      hit = *p == *s;
+      next = p + 1;
+    }
+    if (hit) {
+      p = next;
+      ++s;
+    } else if (afterstar) {
+      p = afterstar;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
+}
+
+void ImagName(const char* name, char* out)
+{
+  const std::string s = Text(name);
+  size_t start = s.compare(0, 5, "HIST.") == 0 ? 5 : 0;
+  const std::string prefix = s.substr(0, start);
+  size_t dot = s.find('.', start);
+  if (dot == std::string::npos) return PutText(prefix, out);
+  if (dot + 1 < s.size() && s[dot + 1] == '[') {
+    const size_t close = s.find(']', dot + 1);
+    dot = close == std::string::npos ? close : s.find('.', close);
+    if (dot == std::string::npos) return PutText(prefix, out);
+  }
+  PutText(s.substr(0, dot) + ".I" + s.substr(dot), out);
+}
+
+}  // namespace vdm_names
+
+extern "C" {
+
+void vdm_DatasetBuildName(int hist, int root, int ncomp, const int* comps, const char* usertext,
+                          int complexkind, int enttype, int subtype, int id1, int id2, int id3,
+                          char* name)
+{
+  std::string s = hist ? "HIST." : "";
+  if (RootValid(root)) s += kRoots[root].name;
+  bool opened = false;
+  auto item = [&](const std::string& text) {
+    s += opened ? "," : ".[";
+    opened = true;
+    s += text;
+  };
+  for (int i = 0; i < ncomp; ++i)
+    if (CompValid(comps[i])) item(kComps[comps[i]].name);
+  const std::string user = Text(usertext);
+  if (!user.empty()) item(user);
+  if (opened) s += "]";
+  if (complexkind != 0 && complexkind != 5 && complexkind != 6) s += ".I";
+  s += SuffixText(enttype, subtype);
+  AppendIds(s, id1, id2, id3);
+  PutText(s, name);
+}
+
+void vdm_DatasetParseName(const char* name, char* roottext, int* hist, int* root, int* ncomp,
+                          int* comps, char* usertext, int* imag, int* section, char* qualtext,
+                          int* enttype, int* subtype, int* id1, int* id2, int* id3)
+{
+  roottext[0] = usertext[0] = qualtext[0] = 0;
+  *hist = 0;
+  *root = -1;
+  *ncomp = 0;
+  *imag = 0;
+  *section = 0;
+  *enttype = *subtype = 0;
+  *id1 = *id2 = *id3 = 0;
+
+  const std::string full = Text(name);
+  const size_t lastdot = full.rfind('.');
+  const size_t colon = full.find(':', lastdot == std::string::npos ? 0 : lastdot);
+  const std::string proper = full.substr(0, colon);
+  const std::string ids = colon == std::string::npos ? std::string() : full.substr(colon + 1);
+
+  size_t rootstart = 0;
+  if (proper.compare(0, 5, "HIST.") == 0) {
+    *hist = 1;
+    rootstart = 5;
+  }
+  const size_t rootend = proper.find('.', rootstart);
+  if (rootend == std::string::npos) {
+    *root = RootLookup(proper.substr(rootstart < proper.size() ? rootstart : proper.size()));
+    PutText(proper, roottext);
+    return;
+  }
+  *root = RootLookup(proper.substr(rootstart, rootend - rootstart));
+  PutText(proper.substr(0, rootend), roottext);
+
+  size_t pos = rootend + 1;
+  std::string user;
+  if (pos < proper.size() && proper[pos] == '[') {
+    // A group without "]" takes the rest of the name; nothing follows it.
+    const size_t close = proper.find(']', pos);
+    const std::string inside =
+        proper.substr(pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1);
+    size_t a = 0;
+    for (;;) {
+      const size_t b = inside.find(',', a);
+      const std::string token =
+          inside.substr(a, b == std::string::npos ? std::string::npos : b - a);
+      int comp = -1;
+      for (int i = 0; i < kNumComps && comp < 0; ++i)
+        if (token == kComps[i].name) comp = i;
+      if (comp >= 0 && *ncomp < VDM_DATASET_MAXCOMP) {
+        comps[(*ncomp)++] = comp;
+      } else {
+        if (!user.empty()) user += ",";
+        user += token;
+      }
+      if (b == std::string::npos) break;
+      a = b + 1;
+    }
+    PutText(user, usertext);
+    pos = close == std::string::npos ? proper.size() : close + 2;
+  }
+
+  std::string quals;
+  std::string rest = pos < proper.size() ? proper.substr(pos) : std::string();
+  for (;;) {
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos) break;
+    const std::string word = rest.substr(0, dot);
+    rest = rest.substr(dot + 1);
+    if (word == "I") {
+      *imag = 1;
+    } else if (word == "SEC") {
+      const size_t next = rest.find('.');
+      *section = SectionCode(rest.substr(0, next));
+      if (next == std::string::npos) {
+        PutText(quals, qualtext);
+        return;
+      }
+      rest = rest.substr(next + 1);
+    } else {
+      if (!quals.empty()) quals += ".";
+      quals += word;
+    }
+  }
+  PutText(quals, qualtext);
+  for (const Suffix& sfx : kSuffixes)
+    if (rest == sfx.text) {
+      *enttype = sfx.type;
+      *subtype = sfx.subtype;
+    }
+
+  if (colon == std::string::npos) return;
+  const char* t = ids.c_str();
+  int at = 0;
+  // A run of more than 12 digits reads as 0 and is passed over whole.
+  auto read = [&]() {
+    const int v = vdm_names::ScanId(t, &at);
+    while (t[at] >= '0' && t[at] <= '9') ++at;
+    return v;
+  };
+  *id1 = read();
+  if (!t[at]) return;
+  ++at;
+  *id2 = read();
+  if (!t[at]) return;
+  ++at;
+  *id3 = read();
+}
+
+void vdm_DatasetContentsText(int root, int ncomp, const int* comps, const char* usertext,
+                             char* text)
+{
+  std::string s = JoinItems(ncomp, comps, usertext, ", ", true);
+  const std::string description = RootValid(root) ? kRoots[root].description
+                                  : root == -1    ? "NONE"
+                                                  : "";
+  if (root != 28) {
+    if (!s.empty()) s += " ";
+    s += description;
+  } else if (s.empty()) {
+    s = description;
+  }
+  PutText(s, text);
+}
+
+void vdm_DatasetBuildQualString(int number, int ivalue, float rvalue, char* text)
+{
+  if (number < 0 || number >= kNumQualifiers) return;
+  const char* name = kQualifiers[number].name;
+  if (number == 2) {
+    vsy_CFormatString(text, 256, "%s=%e", name, double(rvalue));
+  } else if (number == 7 && ivalue >= -3 && ivalue <= -1) {
+    static const char* const words[] = {"MID", "TOP", "BOT"};
+    vsy_CFormatString(text, 256, "%s=%s", name, words[ivalue + 3]);
+  } else {
+    vsy_CFormatString(text, 256, "%s=%d", name, ivalue);
+  }
+}
+
+void vdm_DatasetParseQualString(const char* text, int flags[12], int kinds[12], int ivalues[12],
+                                float rvalues[12])
+{
+  const std::string s = Text(text);
+  for (int q = 0; q < kNumQualifiers; ++q) {
+    flags[q] = 0;
+    kinds[q] = kQualifiers[q].kind;
+    const size_t at = s.find(kQualifiers[q].name);
+    if (at == std::string::npos) continue;
+    const size_t eq = s.find('=', at);
+    if (eq == std::string::npos) continue;
+    flags[q] = 1;
+    // The value ends at the first "," behind the name, or behind the "="
+    // when a "," stands between the name and its "=".
+    size_t end = s.find(',', at);
+    if (end != std::string::npos && end < eq) end = s.find(',', eq);
+    const std::string value =
+        s.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
+    if (kinds[q] == 2) {
+      float f;
+      if (vsy_CFormatScan(value.c_str(), "%e", &f) == 1) rvalues[q] = f;
+      continue;
+    }
+    if (q == 7) {
+      const int code = value == "BOT"   ? -1
+                       : value == "TOP" ? -2
+                       : value == "MID" ? -3
+                       : value == "ALL" ? -4
+                                        : 0;
+      if (code) {
+        ivalues[q] = code;
+        continue;
+      }
+    }
+    // A sign and digits within the int range; anything else leaves the value.
+    size_t i = value.find_first_not_of(' ');
+    if (i == std::string::npos) continue;
+    const bool negative = value[i] == '-';
+    if (value[i] == '-' || value[i] == '+') ++i;
+    int64_t v = 0;
+    size_t digits = 0;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9' && v <= INT_MAX) {
+      v = v * 10 + (value[i++] - '0');
+      ++digits;
+    }
+    if (negative) v = -v;
+    const bool more = i < value.size() && value[i] >= '0' && value[i] <= '9';
+    if (digits && !more && v >= INT_MIN && v <= INT_MAX) ivalues[q] = int(v);
+  }
+}
+
+void vdm_DatasetQualName(int number, char* name, int* kind)
+{
+  if (number < 0 || number >= kNumQualifiers) {
+    name[0] = 0;
+    *kind = -1;
+    return;
+  }
+  std::strcpy(name, kQualifiers[number].name);
+  *kind = kQualifiers[number].kind;
+}
+
+void vdm_DatasetRootName(int root, char* text)
+{
+  PutText(RootValid(root) ? kRoots[root].name : "", text);
+}
+
+void vdm_DatasetRootDescription(int root, char* text)
+{
+  PutText(RootValid(root) ? kRoots[root].description : root == -1 ? "NONE" : "", text);
+}
+
+void vdm_DatasetRootShort(int root, int n, char* text)
+{
+  PutText(ShortRoot(root, n), text);
+}
+
+void vdm_DatasetRootDataType(int root, int* datatype)
+{
+  *datatype = RootValid(root) ? kRoots[root].datatype : -1;
+}
+
+void vdm_DatasetRootNumValues(int root, int* n)
+{
+  int datatype = -1;
+  vdm_DatasetRootDataType(root, &datatype);
+  vdm_DatasetDataTypeNumValues(datatype, n);
+}
+
+void vdm_DatasetRootIndex(const char* text, int* root)
+{
+  *root = RootLookup(Text(text));
+}
+
+void vdm_DatasetRootIndexShort(const char* text, int* root)
+{
+  const std::string t = Text(text);
+  *root = -1;
+  for (int i = 0; i < kNumRoots && *root < 0; ++i)
+    if (ShortRoot(i, 4) == t) *root = i;
+}
+
+void vdm_DatasetCompName(int comp, char* text)
+{
+  PutText(CompValid(comp) ? kComps[comp].name : "", text);
+}
+
+void vdm_DatasetCompDescription(int comp, char* text)
+{
+  PutText(CompValid(comp) ? kComps[comp].description : "", text);
+}
+
+void vdm_DatasetCompIndex(const char* text, int* comp)
+{
+  const std::string t = Text(text);
+  *comp = -1;
+  for (int i = 0; i < kNumComps && *comp < 0; ++i)
+    if (t == kComps[i].name) *comp = i;
+}
+
+void vdm_DatasetDataTypeName(int datatype, char* text)
+{
+  if (datatype >= 0 && datatype <= 10) return PutText(kFixedTypeNames[datatype], text);
+  if (datatype > 10 && datatype <= kLastNamedDataType)
+    return (void)vsy_CFormatString(text, 256, "Scalars%d", datatype - 10);
+  text[0] = 0;
+}
+
+void vdm_DatasetDataTypeIndex(const char* text, int* datatype)
+{
+  char name[256];
+  *datatype = -1;
+  for (int i = 0; i <= kLastNamedDataType && *datatype < 0; ++i) {
+    vdm_DatasetDataTypeName(i, name);
+    if (text && std::strcmp(text, name) == 0) *datatype = i;
+  }
+}
+
+void vdm_DatasetDataTypeNumValues(int datatype, int* n)
+{
+  if (datatype >= 0 && datatype <= 10)
+    *n = kFixedTypeValues[datatype];
+  else if (datatype > 10 && datatype < kNumDataTypes)
+    *n = datatype - 10;
+  else
+    *n = 0;
+}
+
+void vdm_DatasetCompLabel(int datatype, int k, char* text)
+{
+  text[0] = 0;
+  if (datatype < 0 || datatype >= kNumDataTypes || k < 1) return;
+  if (datatype >= 10) {
+    int n = 0;
+    vdm_DatasetDataTypeNumValues(datatype, &n);
+    if (k <= (n > 10 ? n : 10)) vsy_CFormatString(text, 256, "s%d", k);
+    return;
+  }
+  if (k > 10) return;
+  const char* const* labels = nullptr;
+  int count = 0;
+  switch (datatype) {
+    case 0:
+      labels = nullptr;
+      count = 1;
+      break;
+    case 1:
+      labels = kLabels1;
+      count = 3;
+      break;
+    case 2:
+      labels = kLabels2;
+      count = 6;
+      break;
+    case 3:
+    case 8:
+      labels = kLabels3;
+      count = 9;
+      break;
+    case 5:
+      labels = kLabels5;
+      count = 8;
+      break;
+    case 9:
+      labels = kLabels9;
+      count = 6;
+      break;
+    default:
+      count = 0;
+  }
+  if (k > count)
+    PutText(" ", text);
+  else
+    PutText(labels ? labels[k - 1] : "s", text);
+}
+
+void vdm_DatasetBuildNodeNameShort(int root, int n, const char* text, int id1, int id2, int id3,
+                                   char* name)
+{
+  ShortEntityName(root, n, text, ".N", id1, id2, id3, name);
+}
+
+void vdm_DatasetBuildPclNameShort(int root, int n, const char* text, int id1, int id2, int id3,
+                                  char* name)
+{
+  ShortEntityName(root, n, text, ".PCL", id1, id2, id3, name);
+}
+
+void vdm_DatasetBuildElemNameShort(int root, int n, int section, int nodal, const char* text,
+                                   int id1, int id2, int id3, char* name)
+{
+  std::string s = ShortRoot(root, n) + Text(text);
+  if (section > 0) {
+    s += ".SEC." + std::to_string(section);
+  } else if (section < 0 && section >= -4) {
+    static const char* const words[] = {".SEC.ALL", ".SEC.MID", ".SEC.TOP", ".SEC.BOT"};
+    Append(s, words[section + 4]);
+  }
+  s += nodal ? ".EL" : ".E";
+  AppendIds(s, id1, id2, id3);
+  PutText(s, name);
+}
+
+void vdm_DatasetBuildCompString(int ncomp, const int* comps, const char* usertext, int imag,
+                                char* text)
+{
+  const std::string inside = JoinItems(ncomp, comps, usertext, ",", false);
+  std::string s = inside.empty() ? std::string() : ".[" + inside + "]";
+  if (imag) s += ".I";
+  PutText(s, text);
+}
+
+}  // extern "C"

@@ -1,0 +1,235 @@
+#pragma once
+// A file library of the tests' own: a directory of dataset headers built with
+// the in-memory directory operations, the values of each dataset kept in
+// memory, and a binding that fills the operation slots a reader library fills.
+// Failures are stored in the library and read through slot 14.
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Library.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_MemUtil.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kittest {
+
+struct KitTestLibrary {
+  vdm_Library* dir = nullptr;
+  int err = 0;
+  int open = 0;
+  char lastname[256] = "";
+  std::vector<std::vector<unsigned char>> values;  // by dataset index
+};
+
+inline void KitLibFail(KitTestLibrary* lib, const char* fn, int code, const std::string& msg)
+{
+  lib->err = code;
+  vsy_ErrorReport(fn, code, msg.c_str());
+}
+
+inline void KitLibOpen(void* obj, int domain, const char* path, int libtype)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (domain > 0)
+    return KitLibFail(lib, "KitLibOpen", SYS_ERROR_OPERATION, "Multiple domains not supported");
+  if (lib->open) return KitLibFail(lib, "KitLibOpen", SYS_ERROR_OPERATION, "Library already open");
+  vdm_LibraryDef(lib->dir, path, libtype);
+  lib->open = libtype;
+}
+
+inline void KitLibClose(void* obj)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (!lib->open) return KitLibFail(lib, "KitLibClose", SYS_ERROR_OPERATION, "Library not open");
+  lib->open = 0;
+}
+
+inline void KitLibDefDataset(void* obj, const char* name, int64_t lrec, int nrow, int ncol,
+                             int type, int* idst)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  int code = 0;
+  vdm_LibraryNewDataset(lib->dir, name, lrec, nrow, ncol, type, idst, lib->lastname, lib->open,
+                        "KitLibDefDataset", &code);
+  if (code) {
+    lib->err = code;
+    return;
+  }
+  int size = 0;
+  vsy_DataTypeSize(type, &size);
+  lib->values.resize(size_t(*idst) + 1);
+  lib->values[size_t(*idst)].assign(size_t(lrec) * size_t(size), 0);
+}
+
+inline void KitLibWriteDataset(void* obj, int idst, const void* data)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (idst < 0 || size_t(idst) >= lib->values.size())
+    return KitLibFail(lib, "KitLibWriteDataset", SYS_ERROR_VALUE, "idst= " + std::to_string(idst));
+  std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  if (!v.empty()) std::memcpy(v.data(), data, v.size());
+}
+
+inline void KitLibReadDataset(void* obj, int idst, void* data)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (idst < 0 || size_t(idst) >= lib->values.size())
+    return KitLibFail(lib, "KitLibReadDataset", SYS_ERROR_VALUE, "idst= " + std::to_string(idst));
+  void* sub = nullptr;
+  vdm_LibraryGetDatasetPtr(lib->dir, idst, &sub);
+  if (sub)
+    return KitLibFail(lib, "KitLibReadDataset", SYS_ERROR_OPERATION,
+                      "idst= " + std::to_string(idst) + " is a library dataset");
+  const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  if (!v.empty()) std::memcpy(data, v.data(), v.size());
+}
+
+inline int KitLibError(void* obj)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  const int e = lib->err ? lib->err : vdm_LibraryError(lib->dir);
+  lib->err = 0;
+  return e;
+}
+
+inline void KitLibGetLibrary(void* obj, vdm_Library** dir)
+{
+  *dir = static_cast<KitTestLibrary*>(obj)->dir;
+}
+
+inline void KitLibDefAttribute(void* obj, int idst, const char* name, int len, int type, int* iatt)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  int code = 0;
+  vdm_LibraryNewAttribute(lib->dir, idst, name, len, type, iatt, lib->open, "KitLibDefAttribute",
+                          &code);
+  if (code) lib->err = code;
+}
+
+inline void KitLibSetAttVal(void* obj, int idst, int iatt, const void* value)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  int code = 0;
+  vdm_LibrarySetAttValue(lib->dir, idst, iatt, value, lib->open, "KitLibSetAttVal", &code);
+  if (code) lib->err = code;
+}
+
+inline void KitLibGetAttVal(void* obj, int idst, int iatt, void* value)
+{
+  vdm_LibraryGetAttVal(static_cast<KitTestLibrary*>(obj)->dir, idst, iatt, value);
+}
+inline void KitLibGetNumDatasets(void* obj, int* num)
+{
+  vdm_LibraryGetNumDatasets(static_cast<KitTestLibrary*>(obj)->dir, num);
+}
+inline void KitLibGetNumAttributes(void* obj, int idst, int* num)
+{
+  vdm_LibraryGetNumAttributes(static_cast<KitTestLibrary*>(obj)->dir, idst, num);
+}
+inline void KitLibInqDataset(void* obj, int idst, char* name, int64_t* lrec, int* nrow, int* ncol,
+                             int* type)
+{
+  vdm_LibraryInqDataset(static_cast<KitTestLibrary*>(obj)->dir, idst, name, lrec, nrow, ncol, type);
+}
+inline void KitLibInqAttribute(void* obj, int idst, int iatt, char* name, int* len, int* type)
+{
+  vdm_LibraryInqAttribute(static_cast<KitTestLibrary*>(obj)->dir, idst, iatt, name, len, type);
+}
+inline void KitLibGetInteger(void* obj, int type, int* values)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (type != 1)
+    return KitLibFail(lib, "KitLibGetInteger", SYS_ERROR_ENUM, "type= " + std::to_string(type));
+  values[0] = lib->open ? 3 : 0;
+}
+inline void KitLibGetString(void* obj, int type, char* text)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (type != 2)
+    return KitLibFail(lib, "KitLibGetString", SYS_ERROR_ENUM, "type= " + std::to_string(type));
+  std::strcpy(text, lib->lastname);
+}
+inline void KitLibQueryInt(void*, const void*, int, int* result)
+{
+  *result = 0;
+}
+// Reads no columns: the whole dataset goes into data, offsets[0] stays -2.
+inline void KitLibReadDatasetCols(void* obj, int idst, int, const int*, void* data,
+                                  int64_t* offsets)
+{
+  offsets[0] = -2;
+  KitLibReadDataset(obj, idst, data);
+}
+
+inline void ReleaseSubLibrary(void* sub)
+{
+  vdm_LibraryEnd(static_cast<vdm_Library*>(sub));
+}
+
+inline KitTestLibrary* KitTestLibraryBegin()
+{
+  auto* lib = new KitTestLibrary;
+  lib->dir = vdm_LibraryBegin();
+  return lib;
+}
+
+inline void KitTestLibraryEnd(KitTestLibrary* lib)
+{
+  if (!lib) return;
+  vdm_LibraryClearDatasetPtrs(lib->dir, ReleaseSubLibrary);
+  vdm_LibraryEnd(lib->dir);
+  delete lib;
+}
+
+// The binding: instance and the slots a reader and writer of this kind fill.
+inline void KitTestLibraryDataFun(KitTestLibrary* lib, vdm_DataFun* df)
+{
+  vdm_DataFunSetObj(df, lib);
+  vdm_DataFunInit(df);
+  vdm_DataFunSetFnOpen(df, KitLibOpen);
+  vdm_DataFunSetFnClose(df, KitLibClose);
+  vdm_DataFunSetFnDefDataset(df, KitLibDefDataset);
+  vdm_DataFunSetFnGetLibrary(df, KitLibGetLibrary);
+  vdm_DataFunSetFnWriteDataset(df, KitLibWriteDataset);
+  vdm_DataFunSetFnReadDataset(df, KitLibReadDataset);
+  vdm_DataFunSetFnError(df, KitLibError);
+  vdm_DataFunSetFnDefAttribute(df, KitLibDefAttribute);
+  vdm_DataFunSet(
+      df, 22,
+      reinterpret_cast<vdm_DataFunSlot>(static_cast<vdm_DataFunSetAttValFn>(KitLibSetAttVal)));
+  vdm_DataFunSet(
+      df, 23,
+      reinterpret_cast<vdm_DataFunSlot>(static_cast<vdm_DataFunGetAttValFn>(KitLibGetAttVal)));
+  vdm_DataFunSet(df, 24,
+                 reinterpret_cast<vdm_DataFunSlot>(
+                     static_cast<vdm_DataFunGetNumDatasetsFn>(KitLibGetNumDatasets)));
+  vdm_DataFunSet(df, 25,
+                 reinterpret_cast<vdm_DataFunSlot>(
+                     static_cast<vdm_DataFunGetNumAttributesFn>(KitLibGetNumAttributes)));
+  vdm_DataFunSet(
+      df, 26,
+      reinterpret_cast<vdm_DataFunSlot>(static_cast<vdm_DataFunInqDatasetFn>(KitLibInqDataset)));
+  vdm_DataFunSet(df, 27,
+                 reinterpret_cast<vdm_DataFunSlot>(
+                     static_cast<vdm_DataFunInqAttributeFn>(KitLibInqAttribute)));
+  vdm_DataFunSetFnGetInteger(df, KitLibGetInteger);
+  vdm_DataFunSetFnGetString(df, KitLibGetString);
+  vdm_DataFunSetFnQueryInt(df, KitLibQueryInt);
+  vdm_DataFunSetFnReadDatasetCols(df, KitLibReadDatasetCols);
+}
+
+// Defines a dataset through the table and writes its values.
+template <typename T>
+int KitLibPut(vdm_DataFun* df, const char* name, int nrow, int ncol, int type,
+              const std::vector<T>& values)
+{
+  int idst = -1;
+  vdm_DataFunDefDataset(df, name, int64_t(values.size()), nrow, ncol, type, &idst);
+  if (idst >= 0 && !values.empty()) vdm_DataFunWriteDataset(df, idst, values.data());
+  return idst;
+}
+
+}  // namespace kittest

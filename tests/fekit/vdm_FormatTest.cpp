@@ -1,0 +1,94 @@
+#include "vdm/vdm_Format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+std::string Fixed(double x, int width, int trim, int* failed)
+{
+  char text[40] = "untouched";
+  vdm_FormatFixed(x, width, trim, text, failed);
+  return text;
+}
+
+TEST(vdm_Format, FixedNotation)
+{
+  struct Case {
+    double x;
+    int width, trim;
+    const char* text;
+    int failed;
+  } cases[] = {
+      {0, 8, 0, "0.", 0},
+      {0, 8, 1, "0.", 0},
+      {0, 8, 2, "", 0},
+      {1.5, 8, 1, "1.5", 0},
+      {1.5, 8, 0, "1.500000", 0},
+      {-0.25, 8, 0, "-.250000", 0},
+      {-0.25, 8, 1, "-.25", 0},
+      {0.00001, 8, 0, "untouched", 1},
+      {2e10, 16, 0, "untouched", 1},
+      {1e10, 8, 0, "untouched", 1},
+      {123.456, 30, 1, "123.456", 0},
+      {1e300 * 1e300, 8, 0, "untouched", 1},
+  };
+  for (const Case& c : cases) {
+    int failed = -1;
+    EXPECT_EQ(Fixed(c.x, c.width, c.trim, &failed), c.text) << c.x;
+    EXPECT_EQ(failed, c.failed) << c.x;
+  }
+}
+
+TEST(vdm_Format, ExponentAndFieldNotation)
+{
+  char text[40];
+  vdm_FormatExp(1.5, 10, 2, 1, 0, text);
+  EXPECT_STREQ(text, " 1.500E+00");  // ten characters in all
+  vdm_FormatExp(-1.5e-7, 10, 3, 0, 1, text);
+  EXPECT_STREQ(text, "-1.5e-007");
+  vdm_FormatExp(0, 8, 1, 1, 2, text);
+  EXPECT_STREQ(text, "");
+  struct Case {
+    double x;
+    int width, upper, trim;
+    const char* text;
+  } cases[] = {
+      {0.00001, 8, 1, 1, "1.0E-5"},   {1.5, 8, 1, 1, "1.5"},          {1.5, 8, 1, 0, "1.500000"},
+      {-2.5e12, 8, 0, 1, "-2.5e+12"}, {123456.0, 8, 1, 1, "123456."}, {0, 8, 1, 2, ""},
+  };
+  for (const Case& c : cases) {
+    vdm_FormatField(c.x, c.width, c.upper, c.trim, text);
+    EXPECT_STREQ(text, c.text) << c.x;
+  }
+}
+
+TEST(vdm_Format, TrimmedCopy)
+{
+  char text[257];
+  vdm_StringCopyTrim("  AB   \nCD", 20, text);
+  EXPECT_STREQ(text, "AB");
+  vdm_StringCopyTrim("  A B  ", 4, text);
+  EXPECT_STREQ(text, "A");
+  vdm_StringCopyTrim("     ", 5, text);
+  EXPECT_STREQ(text, "");
+  const std::string longer(300, 'x');
+  vdm_StringCopyTrim(longer.c_str(), 300, text);
+  EXPECT_EQ(std::string(text), longer.substr(0, 256));
+}
+
+TEST(vdm_Format, DecimalPointWhateverTheLocale)
+{
+  if (!std::setlocale(LC_NUMERIC, "de_DE.utf8")) GTEST_SKIP() << "no de_DE.utf8 locale";
+  char fixed[40], field[40];
+  int failed = 0;
+  vdm_FormatFixed(-0.25, 8, 1, fixed, &failed);
+  vdm_FormatField(0.00001, 8, 1, 1, field);
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_STREQ(fixed, "-.25");
+  EXPECT_STREQ(field, "1.0E-5");
+}
+
+}  // namespace
