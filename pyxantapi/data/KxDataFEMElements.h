@@ -22,7 +22,6 @@ class KxElement;
 class KxElementExpansionManager;
 class KxBoundingBox;
 struct KxElementTypeInfo;
-struct KxHashItem;
 class KxNodes;
 class KxPartIFS;
 
@@ -241,8 +240,6 @@ class KxDataFEMElements : public KxRefCountClass {
   ~KxDataFEMElements() override;
 
  private:
-  friend struct KxTBBHashProcessBuckets;
-
   // Element capacity: the start-index array's.
   int GetElementCapacity() const { return m_aiStartIndices.GetCapacity(); }
   bool EnsureElementCapacity(int n, const char* function);
@@ -250,8 +247,6 @@ class KxDataFEMElements : public KxRefCountClass {
   bool CreateTypeArray(int capacity);
   // One count of the element-type table for the element, or summed over all (-1).
   int SumOverElements(int element, unsigned char KxElementTypeInfo::*count) const;
-  // Matches the faces of one hash bucket; writes only the neighbour entries of those faces.
-  void ProcessBucket(const KxHashItem* head, int* neighbours, const int* faceStarts) const;
 
   KxIntArray m_aiConnects;
   KxIntArray m_aiStartIndices;
