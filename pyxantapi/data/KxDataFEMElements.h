@@ -72,6 +72,11 @@ class KxDataFEMElements : public KxRefCountClass {
   bool SetElementStart(int element, int start);
   bool SetElementNode(int element, int k, int node);
   bool SetElementNodes(int element, const int* nodes);
+  // Becomes numElements elements of the one type whose node lists are the connectivity's
+  // entries, one element after the other, with userIDs (when given) as their user IDs.
+  // Both arrays hand their buffers over and are left empty. False, with both arrays as
+  // they were, when the counts do not fit the type or an allocation fails.
+  bool AdoptElements(int type, int numElements, KxIntArray& connectivity, KxIntArray* userIDs);
   // The connectivity uses the caller's buffer without owning it.
   void AttachConnectivity(int* buffer, int count);
 

@@ -16,6 +16,7 @@
 #include "KxElementExpansionManager.h"
 #include "KxElementType.h"
 #include "KxNodes.h"
+#include "KxObject.h"
 #include "pyxantapi/TBBTestSupport.h"
 
 namespace {
@@ -528,6 +529,76 @@ TEST(KxDataFEMElementsTest, MixedTypesOnFewNodesMatchThePlainRule)
       }
     }
   }
+}
+
+TEST(KxDataFEMElementsTest, FailedAllocationsLeaveNoNeighbourInformation)
+{
+  femtest::HexGrid grid = MakeHexGrid(3, 3, 3, 5);
+  KxRefPtr<KxDataFEMElements> reference(grid.block->Clone());
+  ASSERT_TRUE(reference->ComputeNeighbourInformation());
+  // Each allocation of the matching in turn fails; past the last one the build succeeds.
+  bool built = false;
+  for (int n = 1; n < 20 && !built; n++) {
+    SCOPED_TRACE(n);
+    KxSetAllocationFailure(n);
+    built = grid.block->ComputeNeighbourInformation();
+    KxSetAllocationFailure(0);
+    EXPECT_EQ(built, grid.block->HasNeighbourInformation());
+  }
+  ASSERT_TRUE(built);
+  EXPECT_EQ(Neighbours(*reference), Neighbours(*grid.block));
+}
+
+TEST(KxDataFEMElementsTest, AdoptElementsTakesTheArraysOrLeavesThem)
+{
+  struct Case {
+    const char* name;
+    int type, numElements, refs, ids;  // ids -1: no ID array
+    bool taken;
+  };
+  const Case cases[] = {
+      {"two hexahedra with IDs", 9, 2, 16, 2, true},
+      {"two hexahedra without IDs", 9, 2, 16, -1, true},
+      {"one node short", 9, 2, 15, 2, false},
+      {"an ID short", 9, 2, 16, 1, false},
+      {"a type outside the table", 23, 2, 16, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxIntArray connectivity, ids;
+    for (int i = 0; i < c.refs; i++) connectivity.Add(100 + i);
+    for (int i = 0; i < c.ids; i++) ids.Add(7 + i);
+    KxRefPtr<KxDataFEMElements> b = MakeBlock({{7, {0, 1, 2, 3}}});
+    EXPECT_EQ(c.taken,
+              b->AdoptElements(c.type, c.numElements, connectivity, c.ids >= 0 ? &ids : nullptr));
+    if (!c.taken) {
+      EXPECT_EQ(c.refs, connectivity.GetCount());
+      EXPECT_EQ(c.ids < 0 ? 0 : c.ids, ids.GetCount());
+      EXPECT_EQ(1, b->GetNumElements());
+      continue;
+    }
+    EXPECT_EQ(0, connectivity.GetCount());
+    EXPECT_EQ(0, ids.GetCount());
+    ExpectConsistent(*b);
+    ASSERT_EQ(2, b->GetNumElements());
+    EXPECT_EQ(9, b->GetElementType(1));
+    EXPECT_EQ(std::vector<int>({108, 109, 110, 111, 112, 113, 114, 115}), Nodes(*b, 1));
+    if (c.ids < 0) {
+      EXPECT_EQ(nullptr, b->GetUserIDs());
+    } else {
+      ASSERT_NE(nullptr, b->GetUserIDs());
+      EXPECT_EQ(8, (*b->GetUserIDs())[1]);
+    }
+  }
+  // Out of memory: the arrays stay with the caller and the block as it was.
+  KxIntArray connectivity;
+  for (int i = 0; i < 8; i++) connectivity.Add(i);
+  KxRefPtr<KxDataFEMElements> b = MakeBlock({{7, {0, 1, 2, 3}}});
+  KxSetAllocationFailure(1);
+  EXPECT_FALSE(b->AdoptElements(9, 1, connectivity, nullptr));
+  KxSetAllocationFailure(0);
+  EXPECT_EQ(8, connectivity.GetCount());
+  EXPECT_EQ(7, b->GetElementType(0));
 }
 
 TEST(KxDataFEMElementsTest, ConcurrentRequestsBuildTheNeighboursOnce)
