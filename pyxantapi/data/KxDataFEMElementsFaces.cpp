@@ -180,10 +180,9 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   }
   timer.PrintLapMs("Done creating array", true);
 
-  // Per face of a volume element its smallest node, and their range.
-  KxIntArray lowestNodes;
-  if (!lowestNodes.Alloc(numFaces, -1, true)) return fail();
-  int* lowest = lowestNodes.GetData();
+  // Per face of a volume element its smallest node, and their range. The neighbour array
+  // holds them until the faces are bucketed.
+  int* lowest = nb;
   std::mutex rangeLock;
   long long lo = 0, hi = -1;
   ForFaceRanges(numElements, 4096, [&](int first, int last) {
@@ -191,9 +190,7 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
     for (int e = first; e < last; e++) {
       const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
       const int* nodes = GetElementNodes(e);
-      for (int k = 0; k < info.numSurfaces; k++) {
-        nb[fs[e] + k] = -e - 2;
-        if (!info.isVolume) continue;
+      for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
         const int v = LowestFaceNode(nodes, info.surfaces[k]);
         lowest[fs[e] + k] = v;
         if (rangeHi < rangeLo) rangeLo = rangeHi = v;
@@ -253,9 +250,15 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
                                   std::memory_order_relaxed)] = f;
       });
     });
-    lowestNodes.Free();
     timer.PrintLapMs("Bucketing", true);
 
+    // Until it is matched, a face holds -(its element + 2).
+    ForFaceRanges(numElements, 4096, [&](int first, int last) {
+      for (int e = first; e < last; e++) {
+        const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
+        for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
+      }
+    });
     std::atomic<bool> failed(false);
     ForFaceRanges(numBuckets, 1024, [&](int first, int last) {
       try {
@@ -276,9 +279,11 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   }
   timer.PrintLapMs("Finding neighbours", true);
 
+  // Without faces of volume elements nothing was written yet.
+  const bool noneMatched = hi < lo;
   ForFaceRanges(numFaces, 65536, [&](int first, int last) {
     for (int f = first; f < last; f++)
-      if (nb[f] < 0) nb[f] = -1;
+      if (noneMatched || nb[f] < 0) nb[f] = -1;
   });
   timer.PrintElapsedMs("Total.");
   m_paiNeighbours = neighbours;

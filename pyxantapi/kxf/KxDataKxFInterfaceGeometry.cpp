@@ -153,6 +153,10 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
   for (int type : {kxfdigeo::kElements, kxfdigeo::kNodes})
     for (int b = 0; b < m_pParser->GetNumBlocks(type); b++)
       m_pParser->GetBlockByIndex(type, b)->FreeBlock();
+  // The section buffers and the numbering scratch, sized by the largest blocks, go too.
+  m_pParser->ReleaseDataBuffers();
+  m_aiNodeNumbers.Free();
+  m_aiUsedNodes.Free();
   KxProgressSetPercent(progress, 100);
   return true;
 }
