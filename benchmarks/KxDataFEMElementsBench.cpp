@@ -95,6 +95,24 @@ struct FaceKeyHash {
   }
 };
 
+// The baselines' outer surface: the unmatched faces' nodes collected as quadrilaterals,
+// with the element of each. Returns their number.
+int CollectOuterFaces(const KxDataFEMElements& b, const std::vector<int>& neighbours)
+{
+  const KxElementTypeInfo& hex = KxElementTypeTable[9];
+  std::vector<int> connects;
+  std::vector<int> polygonElements;
+  for (int e = 0; e < b.GetNumElements(); e++) {
+    const int* nodes = b.GetElementNodes(e);
+    for (int f = 0; f < 6; f++) {
+      if (neighbours[size_t(e) * 6 + f] >= 0) continue;
+      for (int k = 0; k < 4; k++) connects.push_back(nodes[hex.surfaces[f].nodes[k]]);
+      polygonElements.push_back(e);
+    }
+  }
+  return int(polygonElements.size());
+}
+
 // The baseline: the same neighbours through a std::unordered_map of sorted face nodes, then
 // the unmatched faces' nodes collected as quadrilaterals.
 double RunBaseline(int* polygons)
@@ -119,19 +137,8 @@ double RunBaseline(int* polygons)
       neighbours[size_t(other)] = e;
     }
   }
-  std::vector<int> connects;
-  std::vector<int> polygonElements;
-  for (int e = 0; e < n; e++) {
-    const int* nodes = b.GetElementNodes(e);
-    for (int f = 0; f < 6; f++) {
-      if (neighbours[size_t(e) * 6 + f] >= 0) continue;
-      for (int k = 0; k < 4; k++) connects.push_back(nodes[hex.surfaces[f].nodes[k]]);
-      polygonElements.push_back(e);
-    }
-  }
-  const double s = Seconds(t0);
-  *polygons = int(polygonElements.size());
-  return s;
+  *polygons = CollectOuterFaces(b, neighbours);
+  return Seconds(t0);
 }
 
 // The other baseline: every face as (sorted nodes, face number), sorted in parallel, equal
@@ -166,19 +173,8 @@ double RunSortBaseline(int* polygons)
     neighbours[size_t(faces[i + 1].face)] = faces[i].face / 6;
     i++;
   }
-  int count = 0;
-  std::vector<int> connects;
-  for (int e = 0; e < n; e++) {
-    const int* nodes = b.GetElementNodes(e);
-    for (int f = 0; f < 6; f++) {
-      if (neighbours[size_t(e) * 6 + f] >= 0) continue;
-      for (int k = 0; k < 4; k++) connects.push_back(nodes[hex.surfaces[f].nodes[k]]);
-      count++;
-    }
-  }
-  const double s = Seconds(t0);
-  *polygons = count;
-  return s;
+  *polygons = CollectOuterFaces(b, neighbours);
+  return Seconds(t0);
 }
 
 // Once per run, before the timed runs: the baseline (best of two) and the peak growth of
