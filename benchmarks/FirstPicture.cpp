@@ -2,11 +2,13 @@
 // that tools/gen_kxf.py writes, opened through the data manager, its first state loaded
 // and its frame generated, drawn off screen at 1920 x 1080, read back and written as an
 // image file. Counters: the seconds of each step, the whole road from process start,
-// the peak resident memory in MiB and the redraw time after a camera change in ms.
-// PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
-// the model size when the script writes it. The variants run with huge pages and TBB on
-// or off (huge:1/tbb:1 is what the program does); the peak resident memory is the
-// process's, so it counts for one variant run alone (--benchmark_filter).
+// the peak resident memory in MiB and per hexahedron, and the redraw time after a camera
+// change in ms. PX_KXF_BENCH_DIR names a folder that holds binary.kxf already;
+// PX_KXF_BENCH_N sets the model size when the script writes it (the sizes compared are
+// 125000, 1000000 and 8000000), one size per run. The variants run with huge pages and
+// TBB on or off (huge:1/tbb:1 is what the program does); the peak resident memory is the
+// process's, so it counts for one variant run alone (--benchmark_filter), best pinned to
+// the cores compared (taskset -c 0,1).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
