@@ -2,9 +2,13 @@
 // that tools/gen_kxf.py writes, opened through the data manager, its first state loaded
 // and its frame generated, drawn off screen at 1920 x 1080, read back and written as an
 // image file. Counters: the seconds of each step, the whole road from process start,
-// the peak resident memory in MiB and the redraw time after a camera change in ms.
-// PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
-// the model size when the script writes it.
+// the peak resident memory in MiB and per hexahedron, and the redraw time after a camera
+// change in ms. PX_KXF_BENCH_DIR names a folder that holds binary.kxf already;
+// PX_KXF_BENCH_N sets the model size when the script writes it (the sizes compared are
+// 125000, 1000000 and 8000000), one size per run. The variants run with huge pages and
+// TBB on or off (huge:1/tbb:1 is what the program does); the peak resident memory is the
+// process's, so it counts for one variant run alone (--benchmark_filter), best pinned to
+// the cores compared (taskset -c 0,1).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -19,6 +23,7 @@
 
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
+#include "KxDataState.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
@@ -32,6 +37,7 @@
 #include "KxView.h"
 #include "KxViewSettings.h"
 #include "KxAPIPropertyIDs.h"
+#include "KxAPISwitches.h"
 #include "tests/DataManagerLink.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +83,8 @@ void BM_FirstPicture(benchmark::State& state)
   double generation = 0;
   const fs::path model = FpModel(&generation);
   const std::string image = (fs::temp_directory_path() / "pxbench_first_picture.bmp").string();
+  KxAPISetUseHugePages(state.range(0) != 0);
+  KxAPISetUseTBB(state.range(1) != 0);
   for (auto _ : state) {
     const FpClock::time_point t0 = FpClock::now();
     KxDataKxFInterface::RegisterBuiltIn();
@@ -157,6 +165,10 @@ void BM_FirstPicture(benchmark::State& state)
     state.counters["redraw_ms"] = 1000.0 * FpSeconds(t6, t7);
     state.counters["shown_pixels"] = shown;
     state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    const KxDataState* loaded = database->GetState(1);
+    const int hexahedra = loaded ? loaded->GetNumElements() : 0;
+    if (hexahedra > 0)
+      state.counters["bytes_per_hex"] = 1024.0 * double(usage.ru_maxrss) / hexahedra;
     view.RemoveFrameSets(0);
     frameSets.RemoveAllFrameSets();
     data.SetUsedResultSource(nullptr);
@@ -167,6 +179,13 @@ void BM_FirstPicture(benchmark::State& state)
     fs::remove_all(model.parent_path(), ec);
   }
 }
-BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstPicture)
+    ->ArgNames({"huge", "tbb"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Element neighbours and the outer surface of 1,000,000 hexahedra (a 100^3 block):
-// ComputeNeighbourInformation + CreateIFS(outerOnly) with TBB off and on, against a
-// baseline measured in the same run that matches faces through a std::unordered_map keyed
-// by each face's sorted nodes and collects the unmatched faces. time_vs_baseline below 1
-// means faster than the baseline. Memory: the bytes per hexahedron the block keeps
-// (neighbours and face starts), the face hash it builds for the matching, and the growth
-// of the peak resident size during the first run.
+// ComputeNeighbourInformation + CreateIFS(outerOnly) with TBB off and on, against two
+// baselines measured in the same run, both collecting the unmatched faces afterwards: one
+// matches faces through a std::unordered_map keyed by each face's sorted nodes, the other
+// sorts (face key, face) records with TBB's parallel sort and matches equal neighbours.
+// time_vs_baseline (the map) and time_vs_sort below 1 mean faster than that baseline.
+// Memory: the bytes per hexahedron the block keeps (neighbours and face starts), the
+// scratch its matching takes at most (bucket order and cursors), and the growth of the
+// peak resident size during the first run.
 #include "KxDataFEMElements.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/parallel_sort.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,7 +21,6 @@
 
 #include "KxAPISwitches.h"
 #include "KxElementType.h"
-#include "KxOSort.h"
 #include "KxPartIFS.h"
 
 namespace {
@@ -93,6 +95,24 @@ struct FaceKeyHash {
   }
 };
 
+// The baselines' outer surface: the unmatched faces' nodes collected as quadrilaterals,
+// with the element of each. Returns their number.
+int CollectOuterFaces(const KxDataFEMElements& b, const std::vector<int>& neighbours)
+{
+  const KxElementTypeInfo& hex = KxElementTypeTable[9];
+  std::vector<int> connects;
+  std::vector<int> polygonElements;
+  for (int e = 0; e < b.GetNumElements(); e++) {
+    const int* nodes = b.GetElementNodes(e);
+    for (int f = 0; f < 6; f++) {
+      if (neighbours[size_t(e) * 6 + f] >= 0) continue;
+      for (int k = 0; k < 4; k++) connects.push_back(nodes[hex.surfaces[f].nodes[k]]);
+      polygonElements.push_back(e);
+    }
+  }
+  return int(polygonElements.size());
+}
+
 // The baseline: the same neighbours through a std::unordered_map of sorted face nodes, then
 // the unmatched faces' nodes collected as quadrilaterals.
 double RunBaseline(int* polygons)
@@ -117,25 +137,51 @@ double RunBaseline(int* polygons)
       neighbours[size_t(other)] = e;
     }
   }
-  std::vector<int> connects;
-  std::vector<int> polygonElements;
+  *polygons = CollectOuterFaces(b, neighbours);
+  return Seconds(t0);
+}
+
+// The other baseline: every face as (sorted nodes, face number), sorted in parallel, equal
+// neighbours in the order matched, then the unmatched faces collected as above.
+double RunSortBaseline(int* polygons)
+{
+  const KxDataFEMElements& b = Block();
+  auto t0 = std::chrono::steady_clock::now();
+  const int n = b.GetNumElements();
+  const KxElementTypeInfo& hex = KxElementTypeTable[9];
+  struct Face {
+    std::array<int, 4> key;
+    int face;
+  };
+  std::vector<Face> faces(size_t(n) * 6);
   for (int e = 0; e < n; e++) {
     const int* nodes = b.GetElementNodes(e);
     for (int f = 0; f < 6; f++) {
-      if (neighbours[size_t(e) * 6 + f] >= 0) continue;
-      for (int k = 0; k < 4; k++) connects.push_back(nodes[hex.surfaces[f].nodes[k]]);
-      polygonElements.push_back(e);
+      Face& face = faces[size_t(e) * 6 + size_t(f)];
+      for (int k = 0; k < 4; k++) face.key[size_t(k)] = nodes[hex.surfaces[f].nodes[k]];
+      std::sort(face.key.begin(), face.key.end());
+      face.face = e * 6 + f;
     }
   }
-  const double s = Seconds(t0);
-  *polygons = int(polygonElements.size());
-  return s;
+  tbb::parallel_sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) {
+    return x.key != y.key ? x.key < y.key : x.face < y.face;
+  });
+  std::vector<int> neighbours(size_t(n) * 6, -1);
+  for (size_t i = 0; i + 1 < faces.size(); i++) {
+    if (faces[i].key != faces[i + 1].key) continue;
+    neighbours[size_t(faces[i].face)] = faces[i + 1].face / 6;
+    neighbours[size_t(faces[i + 1].face)] = faces[i].face / 6;
+    i++;
+  }
+  *polygons = CollectOuterFaces(b, neighbours);
+  return Seconds(t0);
 }
 
 // Once per run, before the timed runs: the baseline (best of two) and the peak growth of
 // a first library run.
 struct Reference {
   double baselineSeconds;
+  double sortSeconds;
   double peakBytesPerHex;
   int polygons;
   Reference()
@@ -146,6 +192,7 @@ struct Reference {
     peakBytesPerHex = double(PeakKilobytes() - before) * 1024 / double(Block().GetNumElements());
     int p;
     baselineSeconds = std::min(RunBaseline(&p), RunBaseline(&p));
+    sortSeconds = std::min(RunSortBaseline(&p), RunSortBaseline(&p));
   }
   static const Reference& Get()
   {
@@ -166,11 +213,14 @@ void BM_NeighboursAndOuterSurface(benchmark::State& state)
   const double faces = double(b.GetNeighbours()->GetCapacity());
   state.counters["time_vs_baseline"] = seconds / double(state.iterations()) / ref.baselineSeconds;
   state.counters["baseline_ms"] = ref.baselineSeconds * 1000;
+  state.counters["time_vs_sort"] = seconds / double(state.iterations()) / ref.sortSeconds;
+  state.counters["sort_ms"] = ref.sortSeconds * 1000;
   state.counters["kept_bytes_per_hex"] =
       double(b.GetNeighbours()->GetCapacity() + b.GetFaceStarts()->GetCapacity()) * sizeof(int) /
       hexes;
-  state.counters["hash_bytes_per_hex"] =
-      (faces * sizeof(KxHashItem) + (faces / 2) * sizeof(KxHashItem*)) / hexes;
+  // The bucket order (one entry per face) and one cursor per node.
+  const double nodes = double((kSide + 1) * (kSide + 1) * (kSide + 1));
+  state.counters["scratch_bytes_per_hex"] = (faces + nodes) * sizeof(int) / hexes;
   state.counters["first_run_peak_bytes_per_hex"] = ref.peakBytesPerHex;
   state.counters["polygons"] = polygons;
   if (polygons != ref.polygons || polygons != 6 * kSide * kSide)
@@ -191,5 +241,14 @@ void BM_Baseline(benchmark::State& state)
   state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_SortBaseline(benchmark::State& state)
+{
+  int polygons = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(RunSortBaseline(&polygons));
+  state.counters["polygons"] = polygons;
+  if (polygons != 6 * kSide * kSide) state.SkipWithError("outer surface differs");
+}
+BENCHMARK(BM_SortBaseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -322,6 +322,38 @@ bool KxDataFEMElements::SetElementNodes(int element, const int* nodes)
   return m_aiConnects.Set(nodes, n, start);
 }
 
+bool KxDataFEMElements::AdoptElements(int type, int numElements, KxIntArray& connectivity,
+                                      KxIntArray* userIDs)
+{
+  static const char kFunction[] = "KxDataFEMElements::AdoptElements()";
+  if (type < 0 || type >= KX_ELEMENT_TYPE_COUNT || numElements <= 0 ||
+      static_cast<long long>(KxElementTypeTable[type].numNodes) * numElements !=
+          connectivity.GetCount() ||
+      connectivity.IsBorrowed() ||
+      (userIDs && (userIDs->GetCount() != numElements || userIDs->IsBorrowed())))
+    return KxReportDebugError(kFunction, kElementsFile, __LINE__, "Elements do not fit type %d.",
+                              type);
+  KxIntArray* ids = userIDs ? new (std::nothrow) KxIntArray : nullptr;
+  KxIntArray starts;
+  if ((userIDs && !ids) || !starts.Alloc(numElements, -1, true)) {
+    delete ids;
+    return KxReportAllocError(kFunction, kElementsFile, __LINE__);
+  }
+  const int n = KxElementTypeTable[type].numNodes;
+  int* start = starts.GetData();
+  for (int e = 0; e < numElements; e++) start[e] = e * n;
+  Clear();
+  m_aiStartIndices.Attach(starts.Detach(), numElements);
+  const int count = connectivity.GetCount();
+  m_aiConnects.Attach(connectivity.Detach(), count);
+  if (ids) {
+    ids->Attach(userIDs->Detach(), numElements);
+    m_paiUserIDs = ids;
+  }
+  m_iCommonType = type;
+  return true;
+}
+
 void KxDataFEMElements::AttachConnectivity(int* buffer, int count)
 {
   m_aiConnects.AttachBorrowed(buffer, count);

@@ -22,7 +22,6 @@ class KxElement;
 class KxElementExpansionManager;
 class KxBoundingBox;
 struct KxElementTypeInfo;
-struct KxHashItem;
 class KxNodes;
 class KxPartIFS;
 
@@ -73,6 +72,11 @@ class KxDataFEMElements : public KxRefCountClass {
   bool SetElementStart(int element, int start);
   bool SetElementNode(int element, int k, int node);
   bool SetElementNodes(int element, const int* nodes);
+  // Becomes numElements elements of the one type whose node lists are the connectivity's
+  // entries, one element after the other, with userIDs (when given) as their user IDs.
+  // Both arrays hand their buffers over and are left empty. False, with both arrays as
+  // they were, when the counts do not fit the type or an allocation fails.
+  bool AdoptElements(int type, int numElements, KxIntArray& connectivity, KxIntArray* userIDs);
   // The connectivity uses the caller's buffer without owning it.
   void AttachConnectivity(int* buffer, int count);
 
@@ -241,8 +245,6 @@ class KxDataFEMElements : public KxRefCountClass {
   ~KxDataFEMElements() override;
 
  private:
-  friend struct KxTBBHashProcessBuckets;
-
   // Element capacity: the start-index array's.
   int GetElementCapacity() const { return m_aiStartIndices.GetCapacity(); }
   bool EnsureElementCapacity(int n, const char* function);
@@ -250,8 +252,6 @@ class KxDataFEMElements : public KxRefCountClass {
   bool CreateTypeArray(int capacity);
   // One count of the element-type table for the element, or summed over all (-1).
   int SumOverElements(int element, unsigned char KxElementTypeInfo::*count) const;
-  // Matches the faces of one hash bucket; writes only the neighbour entries of those faces.
-  void ProcessBucket(const KxHashItem* head, int* neighbours, const int* faceStarts) const;
 
   KxIntArray m_aiConnects;
   KxIntArray m_aiStartIndices;

@@ -6,11 +6,14 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "KxAPISwitches.h"
 #include "KxElementType.h"
-#include "KxOSort.h"
 #include "KxTrace.h"
 
 namespace {
@@ -33,6 +36,14 @@ struct KxFaceKey {
       nodes[j] = v;
     }
   }
+  // Node count first, then the sorted nodes.
+  int Compare(const KxFaceKey& other) const
+  {
+    if (count != other.count) return count < other.count ? -1 : 1;
+    for (int k = 0; k < count; k++)
+      if (nodes[k] != other.nodes[k]) return nodes[k] < other.nodes[k] ? -1 : 1;
+    return 0;
+  }
   bool operator==(const KxFaceKey& other) const
   {
     if (count != other.count) return false;
@@ -51,55 +62,84 @@ int FaceHash(const int* elementNodes, const KxElementTypeSurface& face, int buck
   return static_cast<int>(bucket < 0 ? bucket + buckets : bucket);
 }
 
-}  // namespace
-
-// The TBB body: a range of buckets, each matched exactly as the sequential loop does.
-struct KxTBBHashProcessBuckets {
-  const KxDataFEMElements* elements;
-  const KxHash* hash;
-  int* neighbours;
-  const int* faceStarts;
-
-  void operator()(const tbb::blocked_range<int>& r) const
-  {
-    for (int b = r.begin(); b != r.end(); ++b)
-      elements->ProcessBucket(hash->m_ppBuckets[b], neighbours, faceStarts);
+// The smallest node of a face: equal faces have equal ones, so it buckets faces for the
+// matching, and neighbouring faces of a mesh numbered in any orderly way share buckets
+// that lie near each other.
+int LowestFaceNode(const int* elementNodes, const KxElementTypeSurface& face)
+{
+  int lowest = face.numNodes > 0 ? elementNodes[face.nodes[0]] : 0;
+  for (int k = 1; k < face.numNodes; k++) {
+    const int v = elementNodes[face.nodes[k]];
+    if (v < lowest) lowest = v;
   }
+  return lowest;
+}
+
+// Runs body(first, last) over 0..count - 1 in ranges: on TBB's workers when the library
+// uses them, else in one call. Isolated: a thread waiting here must not pick up an outer
+// task that could ask this block for its neighbours again while the lock is held.
+template <class Body>
+void ForFaceRanges(int count, int grain, const Body& body)
+{
+  if (count <= 0) return;
+  if (KxAPIGetUseTBB() && count > grain) {
+    tbb::this_task_arena::isolate([&] {
+      tbb::parallel_for(
+          tbb::blocked_range<int>(0, count, grain),
+          [&](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); },
+          tbb::auto_partitioner());
+    });
+  } else {
+    body(0, count);
+  }
+}
+
+struct KxBucketFace {
+  KxFaceKey key;
+  int face;
 };
 
-void KxDataFEMElements::ProcessBucket(const KxHashItem* head, int* neighbours,
-                                      const int* faceStarts) const
+// Matches the faces of one bucket. Equal faces always share a bucket; among equal faces
+// the matching goes from the highest face number down, and a face not yet matched takes
+// every lower unmatched face of another element (the lowest one is named last). Until it
+// is matched, neighbours[f] holds -(element + 2).
+void MatchBucket(const KxDataFEMElements& block, const int* faces, int count, int* neighbours,
+                 const int* faceStarts, std::vector<KxBucketFace>& scratch)
 {
-  if (!head) return;
-  if (!head->m_pNext) {
-    neighbours[head->m_iValue] = -1;
-    return;
+  if (count < 2) return;
+  scratch.resize(size_t(count));
+  for (int i = 0; i < count; i++) {
+    const int f = faces[i];
+    const int e = -neighbours[f] - 2;
+    const KxElementTypeInfo& info = KxElementTypeTable[block.GetElementType(e)];
+    scratch[size_t(i)].key.Set(block.GetElementNodes(e), info.surfaces[f - faceStarts[e]]);
+    scratch[size_t(i)].face = f;
   }
-  KxFaceKey keyP, keyQ;
-  for (const KxHashItem* p = head; p; p = p->m_pNext) {
-    const int fp = p->m_iValue;
-    // p's state is read once: a third coincident face can still take p (the last wins).
-    if (neighbours[fp] >= -1) continue;
-    const int a = -neighbours[fp] - 2;
-    const KxElementTypeInfo& infoA = KxElementTypeTable[GetElementType(a)];
-    keyP.Set(GetElementNodes(a), infoA.surfaces[fp - faceStarts[a]]);
-    for (const KxHashItem* q = p->m_pNext; q; q = q->m_pNext) {
-      const int fq = q->m_iValue;
-      const int vq = neighbours[fq];
-      if (vq >= -1) continue;
-      const int b = -vq - 2;
-      if (b == a) continue;
-      const KxElementTypeInfo& infoB = KxElementTypeTable[GetElementType(b)];
-      const KxElementTypeSurface& faceB = infoB.surfaces[fq - faceStarts[b]];
-      if (faceB.numNodes != keyP.count) continue;
-      keyQ.Set(GetElementNodes(b), faceB);
-      if (keyP == keyQ) {
+  std::sort(scratch.begin(), scratch.end(), [](const KxBucketFace& x, const KxBucketFace& y) {
+    const int order = x.key.Compare(y.key);
+    return order != 0 ? order < 0 : x.face > y.face;
+  });
+  for (int i = 0; i < count;) {
+    int j = i + 1;
+    while (j < count && scratch[size_t(j)].key == scratch[size_t(i)].key) j++;
+    for (int p = i; p < j; p++) {
+      const int fp = scratch[size_t(p)].face;
+      if (neighbours[fp] >= -1) continue;
+      const int a = -neighbours[fp] - 2;
+      for (int q = p + 1; q < j; q++) {
+        const int fq = scratch[size_t(q)].face;
+        if (neighbours[fq] >= -1) continue;
+        const int b = -neighbours[fq] - 2;
+        if (b == a) continue;
         neighbours[fp] = b;
         neighbours[fq] = a;
       }
     }
+    i = j;
   }
 }
+
+}  // namespace
 
 bool KxDataFEMElements::ComputeNeighbourInformation()
 {
@@ -135,44 +175,116 @@ bool KxDataFEMElements::ComputeNeighbourInformation()
   int running = 0;
   for (int e = 0; e < numElements; e++) {
     const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
-    if (n == 0) {
-      fs[e] = -1;
-      continue;
-    }
-    fs[e] = running;
-    for (int k = 0; k < n; k++) nb[running + k] = -e - 2;
+    fs[e] = n == 0 ? -1 : running;
     running += n;
   }
   timer.PrintLapMs("Done creating array", true);
 
-  const int numBuckets = numFaces / 2 > 1 ? numFaces / 2 : 1;
-  KxHash hash;
-  if (!hash.Init(numFaces, numBuckets)) return fail();
-  for (int e = 0; e < numElements; e++) {
-    const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
-    if (!info.isVolume) continue;
-    const int* nodes = GetElementNodes(e);
-    for (int k = 0; k < info.numSurfaces; k++)
-      // A table that cannot take the face (its pool could not grow) has been emptied:
-      // the matching would be incomplete, so no neighbour information at all.
-      if (!hash.Insert(FaceHash(nodes, info.surfaces[k], numBuckets), fs[e] + k)) return fail();
-  }
-  timer.PrintLapMs("Hashing", true);
-
-  if (KxAPIGetUseTBB()) {
-    const KxTBBHashProcessBuckets body{this, &hash, nb, fs};
-    // Isolated: a thread waiting here must not pick up an outer task that could ask this
-    // block for its neighbours again while the lock is held.
-    tbb::this_task_arena::isolate([&] {
-      tbb::parallel_for(tbb::blocked_range<int>(0, numBuckets, 200), body, tbb::auto_partitioner());
+  // Per face of a volume element its smallest node, and their range. The neighbour array
+  // holds them until the faces are bucketed.
+  int* lowest = nb;
+  std::mutex rangeLock;
+  long long lo = 0, hi = -1;
+  ForFaceRanges(numElements, 4096, [&](int first, int last) {
+    long long rangeLo = 0, rangeHi = -1;
+    for (int e = first; e < last; e++) {
+      const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
+      const int* nodes = GetElementNodes(e);
+      for (int k = 0; k < info.numSurfaces && info.isVolume; k++) {
+        const int v = LowestFaceNode(nodes, info.surfaces[k]);
+        lowest[fs[e] + k] = v;
+        if (rangeHi < rangeLo) rangeLo = rangeHi = v;
+        if (v < rangeLo) rangeLo = v;
+        if (v > rangeHi) rangeHi = v;
+      }
+    }
+    if (rangeHi < rangeLo) return;
+    std::lock_guard<std::mutex> guard(rangeLock);
+    if (hi < lo) lo = hi = rangeLo;
+    if (rangeLo < lo) lo = rangeLo;
+    if (rangeHi > hi) hi = rangeHi;
+  });
+  if (hi >= lo) {
+    // Faces by bucket (counting sort): the bucket is the smallest node, folded into at
+    // most one bucket per face when the nodes spread wider than that.
+    const long long span = hi - lo + 1;
+    const int numBuckets = span < numFaces ? int(span) : numFaces;
+    auto bucketOf = [lo, numBuckets](int v) { return int((v - lo) % numBuckets); };
+    std::unique_ptr<std::atomic<int>[]> cursor(new (std::nothrow)
+                                                   std::atomic<int>[size_t(numBuckets)]);
+    KxIntArray orderArray;
+    if (!cursor || !orderArray.Alloc(numFaces, -1, true)) return fail();
+    int* order = orderArray.GetData();
+    const bool shared = KxAPIGetUseTBB();
+    ForFaceRanges(numBuckets, 65536, [&](int first, int last) {
+      for (int b = first; b < last; b++) cursor[size_t(b)].store(0, std::memory_order_relaxed);
     });
-  } else {
-    for (int b = 0; b < numBuckets; b++) ProcessBucket(hash.m_ppBuckets[b], nb, fs);
+    auto forVolumeFaces = [&](int first, int last, auto&& use) {
+      for (int e = first; e < last; e++) {
+        const KxElementTypeInfo& info = KxElementTypeTable[GetElementType(e)];
+        if (!info.isVolume) continue;
+        for (int k = 0; k < info.numSurfaces; k++) use(fs[e] + k, bucketOf(lowest[fs[e] + k]));
+      }
+    };
+    ForFaceRanges(numElements, 4096, [&](int first, int last) {
+      forVolumeFaces(first, last, [&](int, int b) {
+        std::atomic<int>& c = cursor[size_t(b)];
+        if (shared)
+          c.fetch_add(1, std::memory_order_relaxed);
+        else
+          c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      });
+    });
+    // Counts to starts; after the scatter each cursor holds the end of its bucket.
+    int sum = 0;
+    for (int b = 0; b < numBuckets; b++) {
+      const int n = cursor[size_t(b)].load(std::memory_order_relaxed);
+      cursor[size_t(b)].store(sum, std::memory_order_relaxed);
+      sum += n;
+    }
+    ForFaceRanges(numElements, 4096, [&](int first, int last) {
+      forVolumeFaces(first, last, [&](int f, int b) {
+        std::atomic<int>& c = cursor[size_t(b)];
+        order[shared ? c.fetch_add(1, std::memory_order_relaxed)
+                     : c.exchange(c.load(std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed)] = f;
+      });
+    });
+    timer.PrintLapMs("Bucketing", true);
+
+    // Until it is matched, a face holds -(its element + 2).
+    ForFaceRanges(numElements, 4096, [&](int first, int last) {
+      for (int e = first; e < last; e++) {
+        const int n = KxElementTypeTable[GetElementType(e)].numSurfaces;
+        for (int k = 0; k < n; k++) nb[fs[e] + k] = -e - 2;
+      }
+    });
+    std::atomic<bool> failed(false);
+    ForFaceRanges(numBuckets, 1024, [&](int first, int last) {
+      try {
+        std::vector<KxBucketFace> scratch;
+        for (int b = first; b < last; b++) {
+          const int begin = b == 0 ? 0 : cursor[size_t(b) - 1].load(std::memory_order_relaxed);
+          const int end = cursor[size_t(b)].load(std::memory_order_relaxed);
+          // Parallel scattering leaves a bucket in any order; the matching wants it in
+          // face order.
+          std::sort(order + begin, order + end);
+          MatchBucket(*this, order + begin, end - begin, nb, fs, scratch);
+        }
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    });
+    if (failed) return fail();
   }
   timer.PrintLapMs("Finding neighbours", true);
 
-  for (int f = 0; f < numFaces; f++)
-    if (nb[f] < 0) nb[f] = -1;
+  // Without faces of volume elements nothing was written yet.
+  const bool noneMatched = hi < lo;
+  ForFaceRanges(numFaces, 65536, [&](int first, int last) {
+    for (int f = first; f < last; f++)
+      if (noneMatched || nb[f] < 0) nb[f] = -1;
+  });
   timer.PrintElapsedMs("Total.");
   m_paiNeighbours = neighbours;
   m_paiFaceStarts = faceStarts;

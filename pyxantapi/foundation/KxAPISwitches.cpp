@@ -4,6 +4,7 @@ namespace {
 
 bool g_useGlobalInstance = true;
 bool g_useTBB = false;
+bool g_useHugePages = true;
 KxInfoHandler* g_currentInfoHandler = nullptr;
 
 }  // namespace
@@ -16,6 +17,16 @@ void KxAPISetUseTBB(bool on)
 bool KxAPIGetUseTBB()
 {
   return g_useTBB;
+}
+
+void KxAPISetUseHugePages(bool on)
+{
+  g_useHugePages = on;
+}
+
+bool KxAPIGetUseHugePages()
+{
+  return g_useHugePages;
 }
 
 void KxAPISetUseGlobalInstance(bool on)

@@ -7,9 +7,11 @@
 #include <new>
 #include <type_traits>
 
+#include "KxAPISwitches.h"
 #include "KxMath.h"
 #include "KxObject.h"
 #include "KxTrace.h"
+#include "platform/Memory.h"
 
 // Allocation failures are reported under the name of the original source file.
 static const char* const kFile = "KxOArray";
@@ -138,9 +140,10 @@ bool PointsInto(const T* p, const T* buffer, int n)
 template <class T>
 T* KxArrayAllocate(int count)
 {
-  if (count < 1 || KxAllocationFailsNow()) return nullptr;
+  if (count < 1 || size_t(count) > SIZE_MAX / sizeof(T) || KxAllocationFailsNow()) return nullptr;
   if constexpr (kBitwise<T>)
-    return static_cast<T*>(std::malloc(sizeof(T) * size_t(count)));
+    return static_cast<T*>(
+        platform::AllocateBlock(sizeof(T) * size_t(count), KxAPIGetUseHugePages()));
   else
     return new (std::nothrow) T[size_t(count)];
 }
@@ -235,7 +238,8 @@ bool KxTypedArray<T>::Resize(int capacity, int growBy, bool setCount)
     if (!m_bBorrowed && m_pData) {
       buffer = KxAllocationFailsNow()
                    ? nullptr
-                   : static_cast<T*>(std::realloc(m_pData, sizeof(T) * size_t(target)));
+                   : static_cast<T*>(platform::ReallocateBlock(m_pData, sizeof(T) * size_t(target),
+                                                               KxAPIGetUseHugePages()));
       if (!buffer) return false;
     } else {
       buffer = KxArrayAllocate<T>(target);

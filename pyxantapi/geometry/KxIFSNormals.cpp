@@ -1,7 +1,12 @@
 // Polygon and node normals of a face set, packed into the display nodes.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <cmath>
+#include <cstring>
 #include <new>
 
+#include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxDisplayNodes.h"
 #include "KxGeometryMath.h"
@@ -17,6 +22,19 @@ const float kSplit = 3.4028235e38f;
 bool IsSplit(const KxVector& a)
 {
   return a.x > 2.99e38f;
+}
+
+// body(first, last) over 0..count - 1: in ranges on TBB's workers for a large count when
+// the library uses them, else in one call. For loops whose entries are independent.
+template <class Body>
+void ForNormalRanges(int count, const Body& body)
+{
+  const int grain = 16384;
+  if (KxAPIGetUseTBB() && count > 2 * grain)
+    tbb::parallel_for(tbb::blocked_range<int>(0, count, grain),
+                      [&](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
+  else if (count > 0)
+    body(0, count);
 }
 
 }  // namespace
@@ -43,10 +61,15 @@ bool KxIFS::ComputeNormals(KxDisplayNodes* nodes, float creaseAngle) const
     nodes->DeleteNormals();
     return false;
   }
-  sums.SetAll(KxVector(0.0f, 0.0f, 0.0f));
+  KxVector* sum = sums.GetData();
+  // All bits zero is (0, 0, 0).
+  ForNormalRanges(numNodes, [sum](int first, int last) {
+    std::memset(static_cast<void*>(sum + first), 0, sizeof(KxVector) * size_t(last - first));
+  });
   const KxVector* coordinates = nodes->GetCoordinateData();
   KxNormals* polygonNormals = nodes->GetPolygonNormals();
-  KxVector* sum = sums.GetData();
+  // The sums take the polygons in order, which decides where a node splits and how its
+  // sum rounds: only the loops over independent entries run in parallel.
   for (int i = 0; i < m_iNumPolygons; i++) {
     const int* polygon = GetPolygonNodes(i);
     int count = GetPolygonNodeCount(i);
@@ -69,15 +92,17 @@ bool KxIFS::ComputeNormals(KxDisplayNodes* nodes, float creaseAngle) const
     }
   }
   KxNormals* nodeNormals = nodes->GetNodeNormals();
-  for (int v = 0; v < numNodes; v++) {
-    if (IsSplit(sum[v])) {
-      nodeNormals->SetUndefined(v);
-      continue;
+  ForNormalRanges(numNodes, [sum, nodeNormals](int first, int last) {
+    for (int v = first; v < last; v++) {
+      if (IsSplit(sum[v])) {
+        nodeNormals->SetUndefined(v);
+        continue;
+      }
+      // Unused nodes keep (0, 0, 0), which normalises to (0, 0, 0).
+      sum[v].Normalize();
+      nodeNormals->SetNormal(v, sum[v]);
     }
-    // Unused nodes keep (0, 0, 0), which normalises to (0, 0, 0).
-    sum[v].Normalize();
-    nodeNormals->SetNormal(v, sum[v]);
-  }
+  });
   return true;
 }
 

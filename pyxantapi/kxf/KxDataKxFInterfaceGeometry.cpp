@@ -153,6 +153,10 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
   for (int type : {kxfdigeo::kElements, kxfdigeo::kNodes})
     for (int b = 0; b < m_pParser->GetNumBlocks(type); b++)
       m_pParser->GetBlockByIndex(type, b)->FreeBlock();
+  // The section buffers and the numbering scratch, sized by the largest blocks, go too.
+  m_pParser->ReleaseDataBuffers();
+  m_aiNodeNumbers.Free();
+  m_aiUsedNodes.Free();
   KxProgressSetPercent(progress, 100);
   return true;
 }
@@ -187,8 +191,13 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
   const KxIntArray& blockIDs = nodeBlock->GetIDs();
   const bool withIDs = nodeBlock->HasIDs() && blockIDs.GetCount() == n;
   const long long firstID = withIDs && n > 0 ? blockIDs[0] : 0;
+  // IDs that run on without a gap (the usual 1..N) map by a subtraction alone.
+  bool dense = withIDs;
+  for (int i = 1; dense && i < n; i++)
+    dense = static_cast<long long>(blockIDs[i]) == static_cast<long long>(blockIDs[i - 1]) + 1;
   auto resolve = [&](int ref) {
     const long long guess = static_cast<long long>(ref) - firstID;
+    if (dense) return guess >= 0 && guess < n ? static_cast<int>(guess) : -1;
     if (withIDs && guess >= 0 && guess < n && blockIDs[static_cast<int>(guess)] == ref)
       return static_cast<int>(guess);
     return nodeBlock->GetNodeIndex(ref);
@@ -206,10 +215,15 @@ KxNodes* KxDataKxFInterface::CompactNodes(KxFNodeBlock* nodeBlock, int* refs, in
       usedNodes[used++] = index;
     }
   }
-  // Node-block order costs the part's own nodes, not the block's size.
-  std::sort(usedNodes, usedNodes + used);
-  for (int k = 0; k < used; k++) numbers[usedNodes[k]] = k;
-  for (int j = 0; j < count; j++) refs[j] = numbers[refs[j]];
+  if (used == n) {
+    // The part uses every node of the block: its numbering is the block's own.
+    for (int k = 0; k < used; k++) usedNodes[k] = k;
+  } else {
+    // Node-block order costs the part's own nodes, not the block's size.
+    std::sort(usedNodes, usedNodes + used);
+    for (int k = 0; k < used; k++) numbers[usedNodes[k]] = k;
+    for (int j = 0; j < count; j++) refs[j] = numbers[refs[j]];
+  }
   KxNodes* nodes = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxNodes(withIDs, true);
   bool ok = nodes && nodes->GetCoordinates() && nodes->GetSourceIndexArray() &&
             (!withIDs || nodes->GetIDArray()) && nodes->SetNumNodes(used);
@@ -262,7 +276,7 @@ KxDataFEMPart* KxDataKxFInterface::CreateFEMPart(KxFElementBlock* block, int par
                          "Element block %d has a reference to Node block %d which does not exist.",
                          id, nodeBlockID));
   part->SetID(partID);
-  elements = block->GetFEMElements();
+  elements = block->TakeFEMElements();
   if (!elements)
     return fail(
         SetErrorFrom(location, *block, KX_ERR_KXF,

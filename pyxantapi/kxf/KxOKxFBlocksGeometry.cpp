@@ -1252,6 +1252,27 @@ bool KxFElementBlock::WriteBlock()
   return WriteEndOfBlock();
 }
 
+KxDataFEMElements* KxFElementBlock::TakeFEMElements()
+{
+  KxFElementGroup* g = GetNumGroups() == 1 ? m_apGroups[0] : nullptr;
+  const int n = g ? kxfgeo::NodesOfType(g->m_iElementType) : 0;
+  const bool ids = HasIDs();
+  const bool whole =
+      n > 0 && g->m_iNumElements > 0 &&
+      g->m_aConnectivity.GetCount() == static_cast<long long>(n) * g->m_iNumElements &&
+      (!ids || g->m_aIDs.GetCount() == g->m_iNumElements);
+  if (!whole) return GetFEMElements();
+  KxDataFEMElements* elements = new (std::nothrow) KxDataFEMElements;
+  if (!elements || !elements->AdoptElements(g->m_iElementType, g->m_iNumElements,
+                                            g->m_aConnectivity, ids ? &g->m_aIDs : nullptr)) {
+    kxfgeo::DiscardNew(elements);
+    SetAllocError(KX_LOC("KxFElementBlock::TakeFEMElements"));
+    return nullptr;
+  }
+  FreeBlock();
+  return elements;
+}
+
 KxDataFEMElements* KxFElementBlock::GetFEMElements()
 {
   const int numElements = GetNumElements();

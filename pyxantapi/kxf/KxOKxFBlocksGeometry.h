@@ -192,6 +192,9 @@ class KxFElementBlock : public KxFBlock {
   bool ReadElements(KxFElementGroup* group);
   // A new element container of the data model (the caller's); null on failure.
   KxDataFEMElements* GetFEMElements();
+  // The same, but a block of one group whose rows were all read hands its arrays over
+  // instead of copying them, and reads its data again when next asked for them.
+  KxDataFEMElements* TakeFEMElements();
   bool GetCombinedElementIDArray(KxIntArray& ids);
 
   int m_iNodeBlockID = -1;

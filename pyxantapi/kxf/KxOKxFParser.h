@@ -121,6 +121,15 @@ class KxFParser : public KxObject, public KxErrorBase {
     m_iDataBlockPos += static_cast<int>(count);
     return at;
   }
+  // Outside a data section, gives the section buffers back to the system: after the
+  // geometry, whose sections are the file's largest, they would hold its size for nothing.
+  void ReleaseDataBuffers()
+  {
+    if (m_bInDataBlock) return;
+    m_aDataBlock.Free();
+    m_aPacked.Free();
+    m_iDataBlockSize = 0;
+  }
   // Bytes left in the open data section; -1 outside one.
   long long GetDataBlockRemaining() const
   {

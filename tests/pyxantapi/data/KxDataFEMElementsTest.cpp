@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <thread>
@@ -13,7 +14,9 @@
 #include "KxArray.h"
 #include "KxElement.h"
 #include "KxElementExpansionManager.h"
+#include "KxElementType.h"
 #include "KxNodes.h"
+#include "KxObject.h"
 #include "pyxantapi/TBBTestSupport.h"
 
 namespace {
@@ -398,6 +401,204 @@ TEST(KxDataFEMElementsTest, ParallelAndSequentialMatchingAgree)
   int inner = 0;
   for (int i = 0; i < a.GetCount(); i++) inner += a[i] >= 0;
   EXPECT_EQ(2 * 3 * 50 * 50 * 49, inner);
+}
+
+// The matching rule written out plainly: faces are equal when their sorted node lists are;
+// among equal faces, taken from the highest face number down, a face not yet matched is
+// matched with every lower unmatched one of another element (the lowest one named last).
+std::vector<int> PlainNeighbours(const KxDataFEMElements& b)
+{
+  std::vector<int> result, owner;
+  std::vector<bool> volume;
+  std::vector<std::vector<int>> keys;
+  for (int e = 0; e < b.GetNumElements(); e++) {
+    const KxElementTypeInfo& info = KxElementTypeTable[b.GetElementType(e)];
+    for (int k = 0; k < info.numSurfaces; k++) {
+      std::vector<int> key;
+      for (int i = 0; i < info.surfaces[k].numNodes; i++)
+        key.push_back(b.GetElementNodes(e)[info.surfaces[k].nodes[i]]);
+      std::sort(key.begin(), key.end());
+      keys.push_back(key);
+      volume.push_back(info.isVolume != 0);
+      owner.push_back(e);
+      result.push_back(-2);
+    }
+  }
+  for (int p = int(keys.size()) - 1; p >= 0; p--) {
+    if (result[size_t(p)] != -2 || !volume[size_t(p)]) continue;
+    for (int q = p - 1; q >= 0; q--)
+      if (result[size_t(q)] == -2 && volume[size_t(q)] && owner[size_t(q)] != owner[size_t(p)] &&
+          keys[size_t(q)] == keys[size_t(p)]) {
+        result[size_t(p)] = owner[size_t(q)];
+        result[size_t(q)] = owner[size_t(p)];
+      }
+  }
+  for (int& r : result) r = r < 0 ? -1 : r;
+  return result;
+}
+
+TEST(KxDataFEMElementsTest, CoincidentFacesOfSeveralElements)
+{
+  // Elements over one face: A below, B and C above on the same face; D a copy of A; E
+  // a hexahedron whose top and bottom are the same four nodes.
+  const std::vector<int> a = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<int> b = {4, 5, 6, 7, 10, 11, 12, 13};
+  const std::vector<int> c = {4, 5, 6, 7, 20, 21, 22, 23};
+  const std::vector<int> flat = {4, 5, 6, 7, 4, 5, 6, 7};
+  struct Case {
+    const char* name;
+    std::vector<ElementDef> elements;
+    std::vector<std::pair<int, int>> pairs;  // face, element across it; all others -1
+  };
+  const std::vector<Case> cases = {
+      {"three on one face", {{9, a}, {9, b}, {9, c}}, {{1, 2}, {6, 2}, {12, 0}}},
+      {"a duplicated element",
+       {{9, a}, {9, a}},
+       {{0, 1},
+        {1, 1},
+        {2, 1},
+        {3, 1},
+        {4, 1},
+        {5, 1},
+        {6, 0},
+        {7, 0},
+        {8, 0},
+        {9, 0},
+        {10, 0},
+        {11, 0}}},
+      {"four on one face",
+       {{9, a}, {9, b}, {9, a}, {9, c}},
+       {{0, 2},
+        {1, 3},
+        {2, 2},
+        {3, 2},
+        {4, 2},
+        {5, 2},
+        {6, 3},
+        {12, 0},
+        {13, 3},
+        {14, 0},
+        {15, 0},
+        {16, 0},
+        {17, 0},
+        {18, 0}}},
+      {"an element whose two faces coincide", {{9, flat}, {9, a}}, {{0, 1}, {1, 1}, {7, 0}}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    std::vector<int> expected(6 * t.elements.size(), -1);
+    for (const auto& p : t.pairs) expected[size_t(p.first)] = p.second;
+    for (bool tbb : {false, true}) {
+      ScopedUseTBB use(tbb);
+      KxRefPtr<KxDataFEMElements> block = MakeBlock(t.elements);
+      ASSERT_TRUE(block->ComputeNeighbourInformation());
+      EXPECT_EQ(expected, Neighbours(*block));
+      EXPECT_EQ(PlainNeighbours(*block), Neighbours(*block));
+    }
+  }
+}
+
+TEST(KxDataFEMElementsTest, MixedTypesOnFewNodesMatchThePlainRule)
+{
+  // Random volume, shell and quadratic elements on a handful of nodes: coincident,
+  // duplicated and degenerate faces in every combination, and nodes from far apart.
+  const int types[] = {7, 8, 9, 11, 12, 13, 19, 20, 14, 15, 16, 2};
+  for (int nodeRange : {6, 12, 40}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << nodeRange << " nodes, seed " << seed);
+      unsigned state = seed;
+      auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) & 0xffff);
+      };
+      std::vector<ElementDef> defs;
+      for (int e = 0; e < 300; e++) {
+        const int type = types[next() % 12];
+        std::vector<int> nodes(KxElementTypeTable[type].numNodes);
+        for (int& n : nodes)
+          n = next() % nodeRange + (nodeRange == 40 ? (next() % 2) * 1000000 : 0);
+        defs.push_back({type, nodes});
+      }
+      KxRefPtr<KxDataFEMElements> block = MakeBlock(defs);
+      const std::vector<int> expected = PlainNeighbours(*block);
+      for (bool tbb : {false, true}) {
+        ScopedUseTBB use(tbb);
+        block->DeleteNeighbourInformation();
+        ASSERT_TRUE(block->ComputeNeighbourInformation());
+        EXPECT_EQ(expected, Neighbours(*block));
+      }
+    }
+  }
+}
+
+TEST(KxDataFEMElementsTest, FailedAllocationsLeaveNoNeighbourInformation)
+{
+  femtest::HexGrid grid = MakeHexGrid(3, 3, 3, 5);
+  KxRefPtr<KxDataFEMElements> reference(grid.block->Clone());
+  ASSERT_TRUE(reference->ComputeNeighbourInformation());
+  // Each allocation of the matching in turn fails; past the last one the build succeeds.
+  bool built = false;
+  for (int n = 1; n < 20 && !built; n++) {
+    SCOPED_TRACE(n);
+    KxSetAllocationFailure(n);
+    built = grid.block->ComputeNeighbourInformation();
+    KxSetAllocationFailure(0);
+    EXPECT_EQ(built, grid.block->HasNeighbourInformation());
+  }
+  ASSERT_TRUE(built);
+  EXPECT_EQ(Neighbours(*reference), Neighbours(*grid.block));
+}
+
+TEST(KxDataFEMElementsTest, AdoptElementsTakesTheArraysOrLeavesThem)
+{
+  struct Case {
+    const char* name;
+    int type, numElements, refs, ids;  // ids -1: no ID array
+    bool taken;
+  };
+  const Case cases[] = {
+      {"two hexahedra with IDs", 9, 2, 16, 2, true},
+      {"two hexahedra without IDs", 9, 2, 16, -1, true},
+      {"one node short", 9, 2, 15, 2, false},
+      {"an ID short", 9, 2, 16, 1, false},
+      {"a type outside the table", 23, 2, 16, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxIntArray connectivity, ids;
+    for (int i = 0; i < c.refs; i++) connectivity.Add(100 + i);
+    for (int i = 0; i < c.ids; i++) ids.Add(7 + i);
+    KxRefPtr<KxDataFEMElements> b = MakeBlock({{7, {0, 1, 2, 3}}});
+    EXPECT_EQ(c.taken,
+              b->AdoptElements(c.type, c.numElements, connectivity, c.ids >= 0 ? &ids : nullptr));
+    if (!c.taken) {
+      EXPECT_EQ(c.refs, connectivity.GetCount());
+      EXPECT_EQ(c.ids < 0 ? 0 : c.ids, ids.GetCount());
+      EXPECT_EQ(1, b->GetNumElements());
+      continue;
+    }
+    EXPECT_EQ(0, connectivity.GetCount());
+    EXPECT_EQ(0, ids.GetCount());
+    ExpectConsistent(*b);
+    ASSERT_EQ(2, b->GetNumElements());
+    EXPECT_EQ(9, b->GetElementType(1));
+    EXPECT_EQ(std::vector<int>({108, 109, 110, 111, 112, 113, 114, 115}), Nodes(*b, 1));
+    if (c.ids < 0) {
+      EXPECT_EQ(nullptr, b->GetUserIDs());
+    } else {
+      ASSERT_NE(nullptr, b->GetUserIDs());
+      EXPECT_EQ(8, (*b->GetUserIDs())[1]);
+    }
+  }
+  // Out of memory: the arrays stay with the caller and the block as it was.
+  KxIntArray connectivity;
+  for (int i = 0; i < 8; i++) connectivity.Add(i);
+  KxRefPtr<KxDataFEMElements> b = MakeBlock({{7, {0, 1, 2, 3}}});
+  KxSetAllocationFailure(1);
+  EXPECT_FALSE(b->AdoptElements(9, 1, connectivity, nullptr));
+  KxSetAllocationFailure(0);
+  EXPECT_EQ(8, connectivity.GetCount());
+  EXPECT_EQ(7, b->GetElementType(0));
 }
 
 TEST(KxDataFEMElementsTest, ConcurrentRequestsBuildTheNeighboursOnce)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "FrameGeneratorTestSupport.h"
+#include "pyxantapi/FrameDigestTestSupport.h"
 #include "KxDisplayNodes.h"
 #include "KxNodes.h"
 #include "KxPart.h"
@@ -14,69 +15,6 @@
 #include "pyxantapi/TBBTestSupport.h"
 
 namespace {
-
-void FgpBytes(std::ostringstream& out, const void* data, size_t n)
-{
-  const unsigned char* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; i++) out << int(b[i]) << ',';
-  out << ';';
-}
-
-// Everything the part loop decides, as text: keys, owners, surfaces, flags, normals,
-// result holders.
-std::string FgpDigest(const KxFrameSet& frameSet)
-{
-  std::ostringstream out;
-  out << "frames " << frameSet.GetNumFrames() << '\n';
-  for (int f = 0; f < frameSet.GetNumFrames(); f++) {
-    const KxFrame* frame = frameSet.GetFrame(f);
-    if (!frame) {
-      out << "empty frame\n";
-      continue;
-    }
-    out << "frame " << frame->GetStateID() << " parts " << frame->GetNumParts() << '\n';
-    for (int p = 0; p < frame->GetNumParts(); p++) {
-      const KxPart* part = frame->GetPart(p);
-      if (!part) {
-        out << "empty\n";
-        continue;
-      }
-      const KxIntQuad k = part->GetPartID();
-      out << k.a << ' ' << k.b << ' ' << k.c << ' ' << k.d << " owner "
-          << int(part->GetOwnerType());
-      const KxPartIFS* ifs = part->GetPartIFS();
-      if (ifs) {
-        out << " polygons " << ifs->GetNumPolygons() << " connects ";
-        if (ifs->GetConnects())
-          FgpBytes(out, ifs->GetConnects()->GetData(),
-                   sizeof(int) * size_t(ifs->GetConnects()->GetCount()));
-      }
-      out << " flags ";
-      FgpBytes(out, part->GetPolygonFlags().GetData(), size_t(part->GetPolygonFlags().GetCount()));
-      out << " union " << int(part->GetPolygonFlagsUnion());
-      const KxDisplayNodes* nodes = part->GetDisplayNodes();
-      if (nodes && nodes->GetNodeNormals()) {
-        out << " normals ";
-        FgpBytes(out, nodes->GetNodeNormals()->GetData(),
-                 3 * size_t(nodes->GetNodeNormals()->GetNumNormals()));
-      }
-      if (nodes && nodes->GetPolygonNormals()) {
-        out << " polygon normals ";
-        FgpBytes(out, nodes->GetPolygonNormals()->GetData(),
-                 3 * size_t(nodes->GetPolygonNormals()->GetNumNormals()));
-      }
-      const KxPartScalarResult* scalars = part->GetScalarResult();
-      if (scalars) {
-        out << " scalar " << scalars->GetResultID().first << " codes ";
-        const unsigned short* codes = KxPartScalarResult::GetResultColorIndices(scalars);
-        if (codes) FgpBytes(out, codes, 2 * size_t(scalars->GetNumResultColorIndices()));
-      }
-      out << " vectors " << part->GetNumVectorResults() << " displaced "
-          << (part->GetDisplacements() != nullptr) << '\n';
-    }
-  }
-  return out.str();
-}
 
 void FgpSelect(KxFrameGenerator& g)
 {
@@ -113,7 +51,7 @@ std::string FgpTwoRuns(bool tbb, int copies)
       if ((first->GetPart(p)->GetDisplayNodes() == second->GetPart(q)->GetDisplayNodes()) !=
           (p == q))
         return std::string("shared across indices");
-  return FgpDigest(*frameSet);
+  return pxtest::FrameSetDigest(*frameSet);
 }
 
 TEST(KxFrameGeneratorParallelTest, TBBOnAndOffGiveTheSameFrames)
@@ -177,7 +115,7 @@ TEST_F(KxFrameGeneratorSetsTest, TwoDatabasesAtOnceMatchEachGeneratedAlone)
     Open(session, "");
     for (int i = 0; i < 2; i++) {
       ASSERT_TRUE(m_sets[i]->GetFrameGenerator()->GenerateDisplayModel(nullptr, -1, true));
-      alone[i] = FgpDigest(*m_sets[i]);
+      alone[i] = pxtest::FrameSetDigest(*m_sets[i]);
     }
   }
   {
@@ -185,7 +123,7 @@ TEST_F(KxFrameGeneratorSetsTest, TwoDatabasesAtOnceMatchEachGeneratedAlone)
     FgSession session;
     Open(session, "");
     ASSERT_TRUE(session.m_manager.GenerateFrameSets(KxIntArray(1, 2)));
-    for (int i = 0; i < 2; i++) together[i] = FgpDigest(*m_sets[i]);
+    for (int i = 0; i < 2; i++) together[i] = pxtest::FrameSetDigest(*m_sets[i]);
     // The views heard of both, once each, after the loop.
     EXPECT_EQ((std::vector<int>{1, 2}), session.m_link.m_validated);
   }

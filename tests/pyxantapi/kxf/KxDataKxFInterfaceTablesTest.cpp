@@ -334,6 +334,75 @@ TEST(KxDataKxFInterfaceGeometry, PartsCompactTheirNodesInNodeBlockOrder)
   }
 }
 
+TEST(KxDataKxFInterfaceGeometry, ElementsOverEveryNodeKeepTheNodeBlockOrder)
+{
+  // Twelve nodes at x = index; two hexahedra (IDs 7, 9) over all of them, listed from
+  // the top so that the references meet the nodes out of block order.
+  const std::vector<int> hexes = {6, 7, 10, 9, 0, 1, 4, 3, 7, 8, 11, 10, 1, 2, 5, 4};
+  struct Case {
+    const char* name;
+    std::vector<int> nodeIDs;  // empty: none
+    int mapping;               // 1: references are node IDs, 0: indices
+  };
+  std::vector<int> fromOne, from500, gap, reversed;
+  for (int i = 0; i < 12; i++) {
+    fromOne.push_back(i + 1);
+    from500.push_back(500 + i);
+    gap.push_back(i < 6 ? i + 1 : i + 20);
+    reversed.push_back(12 - i);
+  }
+  const std::vector<Case> cases = {{"IDs 1 to 12", fromOne, 1},
+                                   {"IDs 500 to 511", from500, 1},
+                                   {"IDs with a gap", gap, 1},
+                                   {"IDs in falling order", reversed, 1},
+                                   {"indices", {}, 0}};
+  for (const Case& c : cases) {
+    for (Encoding e : {Encoding::Text, Encoding::Binary}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << kxfsteptest::EncodingName(e));
+      kxfdt_File file(
+          [&](KxFParser& p) {
+            KxFNodeBlock nodes(&p, 1);
+            if (!nodes.Allocate(12, !c.nodeIDs.empty())) return false;
+            for (int i = 0; i < 12; i++)
+              if (!nodes.AddNode(KxVector(float(i), 0, 0),
+                                 c.nodeIDs.empty() ? -1 : c.nodeIDs[size_t(i)]))
+                return false;
+            KxFElementBlock elements(&p, 2);
+            elements.m_iNodeBlockID = 1;
+            elements.SetNodeMapping(c.mapping);
+            std::vector<int> refs = hexes;
+            if (c.mapping == 1)
+              for (int& r : refs) r = c.nodeIDs[size_t(r)];
+            const int ids[2] = {7, 9};
+            KxFPyxantGeometryBlock g(&p, 1);
+            return nodes.WriteBlock() && elements.AddElements(9, refs.data(), 2, ids, -1, -1) &&
+                   elements.WriteBlock() && g.AddStep(GeometryStep(1, {}, {2})) && g.WriteBlock();
+          },
+          e);
+      ASSERT_TRUE(file.opened->opened) << ErrorText(file.kxf());
+      // Twice: the element block gives its rows away with the first load and reads them
+      // again for the second.
+      for (int load = 0; load < 2; load++) {
+        kxfdt_Geometry geometry(file.kxf());
+        ASSERT_TRUE(geometry.ok) << ErrorText(file.kxf());
+        const KxDataFEMPart* part = geometry.g->GetPart(0);
+        ASSERT_NE(nullptr, part);
+        EXPECT_EQ("6 7 10 9 0 1 4 3 7 8 11 10 1 2 5 4 ",
+                  kxfdt_Ints(&part->GetElements()->GetConnectivity()));
+        EXPECT_EQ("7 9 ", kxfdt_Ints(part->GetElements()->GetUserIDs()));
+        EXPECT_EQ("0 1 2 3 4 5 6 7 8 9 10 11 ",
+                  kxfdt_Ints(part->GetNodes()->GetSourceIndexArray()));
+        const KxVectorArray& xyz = *part->GetNodes()->GetCoordinates();
+        ASSERT_EQ(12, xyz.GetCount());
+        for (int i = 0; i < 12; i++) EXPECT_EQ(float(i), xyz[i].x);
+        std::string ids;
+        for (int id : c.nodeIDs) ids += std::to_string(id) + " ";
+        EXPECT_EQ(ids, kxfdt_Ints(part->GetNodes()->GetIDArray()));
+      }
+    }
+  }
+}
+
 TEST(KxDataKxFInterfaceGeometry, ReferencesPastTheNodesAndUnknownStatesFail)
 {
   kxfdt_File file([](KxFParser& p) { return kxfdt_WriteParts(p, 1000); });

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "DataManagerLink.h"
 #include "KxAPIPropertyIDs.h"
+#include "KxAPISwitches.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataKxFInterfaceTestSupport.h"
 #include "KxDataManager.h"
@@ -25,7 +27,9 @@
 #include "KxRenderContextWin.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
+#include "pyxantapi/FrameDigestTestSupport.h"
 #include "pyxantapi/GLTestSupport.h"
+#include "pyxantapi/TBBTestSupport.h"
 
 using namespace kxfditest;
 
@@ -33,36 +37,101 @@ namespace {
 
 const int kxfpic_W = 400, kxfpic_H = 300;
 
-// 4 x 1 x 1 hexahedra along x; the temperature rises with x from 10 to 50.
-bool kxfpic_WriteModel(KxFParser& p)
+// cx x cy x cz hexahedra on a unit grid, numbered along x first; the temperature rises
+// with x, 10 at x = 0 and 10 more per node column.
+bool kxfpic_WriteGrid(KxFParser& p, int cx, int cy, int cz)
 {
-  const int nx = 5;  // nodes along x
+  const int nx = cx + 1, ny = cy + 1, nz = cz + 1, numNodes = nx * ny * nz;
   KxFNodeBlock nodes(&p, 1);
-  if (!nodes.Allocate(nx * 4, true)) return false;
-  for (int k = 0; k < nx * 4; k++)
-    if (!nodes.AddNode(KxVector(float(k % nx), float((k / nx) % 2), float(k / (2 * nx))), k + 1))
+  if (!nodes.Allocate(numNodes, true)) return false;
+  for (int k = 0; k < numNodes; k++)
+    if (!nodes.AddNode(KxVector(float(k % nx), float((k / nx) % ny), float(k / (nx * ny))), k + 1))
       return false;
   KxFElementBlock elements(&p, 1);
   elements.m_iNodeBlockID = 1;
   std::vector<int> connectivity, ids;
-  for (int c = 0; c < nx - 1; c++) {
-    const int b = c;  // 0-based node indices of the bottom face
-    const int hex[8] = {b,          b + 1,          b + 1 + nx,     b + nx,
-                        b + 2 * nx, b + 1 + 2 * nx, b + 1 + 3 * nx, b + 3 * nx};
+  const int layer = nx * ny;
+  for (int c = 0; c < cx * cy * cz; c++) {
+    const int b = c % cx + nx * ((c / cx) % cy + ny * (c / (cx * cy)));  // 0-based bottom corner
+    const int hex[8] = {b,         b + 1,         b + 1 + nx,         b + nx,
+                        b + layer, b + 1 + layer, b + 1 + nx + layer, b + nx + layer};
     connectivity.insert(connectivity.end(), hex, hex + 8);
     ids.push_back(c + 1);
   }
-  if (!elements.AddElements(9, connectivity.data(), nx - 1, ids.data(), -1, -1)) return false;
+  if (!elements.AddElements(9, connectivity.data(), cx * cy * cz, ids.data(), -1, -1)) return false;
   if (!nodes.WriteBlock() || !elements.WriteBlock()) return false;
   KxFPyxantGeometryBlock geometry(&p, 1);
   if (!geometry.AddStep(GeometryStep(1, {}, {1})) || !geometry.WriteBlock()) return false;
   KxFResultBlock values(&p, 11);
   values.SetMapToBlockID(1);
-  if (!values.AllocResults(nx * 4, false, true)) return false;
-  for (int k = 0; k < nx * 4; k++) values.SetResult(k, 10.0f + 10.0f * float(k % nx), -1);
+  if (!values.AllocResults(numNodes, false, true)) return false;
+  for (int k = 0; k < numNodes; k++) values.SetResult(k, 10.0f + 10.0f * float(k % nx), -1);
   KxFPyxantScalarBlock scalar(&p, 1);
   scalar.SetResultID(1);
   return values.WriteBlock() && scalar.AddStep(ResultStep(1, {11})) && scalar.WriteBlock();
+}
+
+// Opens the model through the data manager, generates its frame with the temperature as
+// fringe result and draws it in a view fitted to it. The frame's digest and the RGBA
+// pixels come back; false (with a test failure) when a step fails, or with *skipped when
+// no off-screen context can be had.
+bool kxfpic_Picture(const std::string& path, std::string* digest, std::vector<uint8_t>* rgba,
+                    bool* skipped)
+{
+  *skipped = false;
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataManager data(nullptr);
+  KxDatabase* database = data.OpenDatabase(1, TempFolder::ToKx(path), nullptr);
+  EXPECT_NE(nullptr, database) << kxftest::ErrorText(data);
+  if (!database) return false;
+  KxView view(1);
+  auto* context = new KxRenderContextWin;  // owned by the view
+  if (!context->Create(kxfpic_W, kxfpic_H, 24, 24)) {
+    delete context;
+    *skipped = true;
+    return false;
+  }
+  view.SetRenderContext(context);
+  view.SetViewport(0, 0, kxfpic_W, kxfpic_H);
+  view.GetViewSettings().GetAxisCross().SetShowFixed(false);
+  view.GetViewSettings().GetAxisCross().SetShowOrigin(false);
+  EXPECT_TRUE(view.GetNavigationHandler()->SetLookAt(KxVector(2, 0.5f, 20), KxVector(2, 0.5f, 0.5f),
+                                                     KxVector(0, 1, 0)));
+  // A view exists before the frames are generated, as in the application.
+  testlinks::DataManagerLink link(&data);
+  KxFrameSetManager frameSets(nullptr);
+  frameSets.SetDisplayLink(&link);
+  data.SetUsedResultSource(&frameSets);
+  KxFrameSet* frameSet = KxFrameSet::Create(1);
+  bool ok = frameSet && frameSets.m_apFrameSets.Add(frameSet) >= 0;
+  EXPECT_TRUE(ok);
+  if (ok) {
+    KxFrameGenerator* generator = frameSet->GetFrameGenerator();
+    generator->SetDatabaseID(database->GetID());
+    generator->SetStateIDs(KxIntArray(1));
+    generator->SetFEMModelID(1);
+    generator->SetFringeResultID(KxResultID(1, -1));
+    ok = generator->GenerateDisplayModel(nullptr) && frameSet->GetNumFrames() == 1;
+    EXPECT_TRUE(ok);
+  }
+  if (ok) {
+    for (int i = 0; i < frameSet->GetNumPartAttributes(); i++)
+      EXPECT_TRUE(frameSet->GetPartAttributes(i)->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, true));
+    *digest = pxtest::FrameSetDigest(*frameSet);
+    EXPECT_GE(view.AddFrameSet(frameSet), 0);
+    view.SetCurrentFrameIndex(0, 0);
+    view.FitToView(false);
+    ok = view.Draw(true, false);
+    EXPECT_TRUE(ok);
+    rgba->assign(size_t(kxfpic_W) * kxfpic_H * 4, 0);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kxfpic_W, kxfpic_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    view.RemoveFrameSets(0);
+  }
+  frameSets.RemoveAllFrameSets();
+  data.SetUsedResultSource(nullptr);
+  return ok;
 }
 
 }  // namespace
@@ -71,75 +140,69 @@ TEST(KxKxFPicture, ModelOpenedThroughTheDataManagerDrawsItsFringes)
 {
   for (kxfsteptest::Encoding e : {kxfsteptest::Encoding::Text, kxfsteptest::Encoding::Binary}) {
     SCOPED_TRACE(kxfsteptest::EncodingName(e));
-    KxDataKxFInterface::RegisterBuiltIn();
     TempFolder dir;
     const std::string path = dir.File("bar.kxf");
-    ASSERT_TRUE(kxfsteptest::WriteModel(path, e, kxfpic_WriteModel));
-    KxDataManager data(nullptr);
-    KxDatabase* database = data.OpenDatabase(1, TempFolder::ToKx(path), nullptr);
-    ASSERT_NE(nullptr, database) << kxftest::ErrorText(data);
-
-    {
-      KxView view(1);
-      auto* context = new KxRenderContextWin;  // owned by the view
-      if (!context->Create(kxfpic_W, kxfpic_H, 24, 24)) {
-        delete context;
-        GTEST_SKIP() << "no off-screen GL context";
-      }
-      view.SetRenderContext(context);
-      view.SetViewport(0, 0, kxfpic_W, kxfpic_H);
-      view.GetViewSettings().GetAxisCross().SetShowFixed(false);
-      view.GetViewSettings().GetAxisCross().SetShowOrigin(false);
-      ASSERT_TRUE(view.GetNavigationHandler()->SetLookAt(
-          KxVector(2, 0.5f, 20), KxVector(2, 0.5f, 0.5f), KxVector(0, 1, 0)));
-      // A view exists before the frames are generated, as in the application.
-      testlinks::DataManagerLink link(&data);
-      KxFrameSetManager frameSets(nullptr);
-      frameSets.SetDisplayLink(&link);
-      data.SetUsedResultSource(&frameSets);
-      KxFrameSet* frameSet = KxFrameSet::Create(1);
-      ASSERT_NE(nullptr, frameSet);
-      ASSERT_GE(frameSets.m_apFrameSets.Add(frameSet), 0);
-      KxFrameGenerator* generator = frameSet->GetFrameGenerator();
-      generator->SetDatabaseID(database->GetID());
-      generator->SetStateIDs(KxIntArray(1));
-      generator->SetFEMModelID(1);
-      generator->SetFringeResultID(KxResultID(1, -1));
-      ASSERT_TRUE(generator->GenerateDisplayModel(nullptr));
-      ASSERT_EQ(1, frameSet->GetNumFrames());
-      for (int i = 0; i < frameSet->GetNumPartAttributes(); i++)
-        ASSERT_TRUE(frameSet->GetPartAttributes(i)->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, true));
-
-      ASSERT_GE(view.AddFrameSet(frameSet), 0);
-      view.SetCurrentFrameIndex(0, 0);
-      view.FitToView(false);
-      ASSERT_TRUE(view.Draw(true, false));
-      std::vector<uint8_t> rgba(size_t(kxfpic_W) * kxfpic_H * 4);
-      glFinish();
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, kxfpic_W, kxfpic_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-      // Along the middle row, left of the legend column's reach excluded: the model's
-      // leftmost pixels are the coldest (blue), its rightmost the hottest (red).
-      const int y = kxfpic_H / 2;
-      const uint8_t* bg = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, kxfpic_W / 2, 2);
-      int first = -1, last = -1;
-      for (int x = 80; x < kxfpic_W; x++) {
-        const uint8_t* p = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, x, y);
-        if (p[0] == bg[0] && p[1] == bg[1] && p[2] == bg[2]) continue;
-        if (first < 0) first = x;
-        last = x;
-      }
-      ASSERT_GE(first, 0);
-      EXPECT_GT(last - first, kxfpic_W / 3);
-      const uint8_t* cold = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, first + 2, y);
-      const uint8_t* hot = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, last - 2, y);
-      EXPECT_GT(cold[2], 150);
-      EXPECT_LT(cold[0], 80);
-      EXPECT_GT(hot[0], 150);
-      EXPECT_LT(hot[2], 80);
-      view.RemoveFrameSets(0);
-      frameSets.RemoveAllFrameSets();
-      data.SetUsedResultSource(nullptr);
+    ASSERT_TRUE(kxfsteptest::WriteModel(path, e,
+                                        [](KxFParser& p) { return kxfpic_WriteGrid(p, 4, 1, 1); }));
+    std::string digest;
+    std::vector<uint8_t> rgba;
+    bool skipped = false;
+    if (!kxfpic_Picture(path, &digest, &rgba, &skipped) && skipped)
+      GTEST_SKIP() << "no off-screen GL context";
+    ASSERT_FALSE(rgba.empty());
+    // Along the middle row, left of the legend column's reach excluded: the model's
+    // leftmost pixels are the coldest (blue), its rightmost the hottest (red).
+    const int y = kxfpic_H / 2;
+    const uint8_t* bg = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, kxfpic_W / 2, 2);
+    int first = -1, last = -1;
+    for (int x = 80; x < kxfpic_W; x++) {
+      const uint8_t* p = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, x, y);
+      if (p[0] == bg[0] && p[1] == bg[1] && p[2] == bg[2]) continue;
+      if (first < 0) first = x;
+      last = x;
     }
+    ASSERT_GE(first, 0);
+    EXPECT_GT(last - first, kxfpic_W / 3);
+    const uint8_t* cold = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, first + 2, y);
+    const uint8_t* hot = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, last - 2, y);
+    EXPECT_GT(cold[2], 150);
+    EXPECT_LT(cold[0], 80);
+    EXPECT_GT(hot[0], 150);
+    EXPECT_LT(hot[2], 80);
+  }
+}
+
+TEST(KxKxFPicture, HugePagesAndParallelLoopsChangeNothingInThePicture)
+{
+  // Large enough that the element, node, neighbour and face arrays take huge-page blocks.
+  TempFolder dir;
+  const std::string path = dir.File("grid.kxf");
+  ASSERT_TRUE(kxfsteptest::WriteModel(path, kxfsteptest::Encoding::Binary, [](KxFParser& p) {
+    return kxfpic_WriteGrid(p, 64, 48, 44);
+  }));
+  const bool hugeBefore = KxAPIGetUseHugePages();
+  std::string firstDigest;
+  std::vector<uint8_t> firstPixels;
+  for (int run = 0; run < 4; run++) {
+    const bool huge = run % 2 == 0, tbb = run < 2;
+    SCOPED_TRACE(testing::Message() << "huge pages " << huge << ", TBB " << tbb);
+    KxAPISetUseHugePages(huge);
+    ScopedUseTBB useTBB(tbb);
+    std::string digest;
+    std::vector<uint8_t> rgba;
+    bool skipped = false;
+    const bool drawn = kxfpic_Picture(path, &digest, &rgba, &skipped);
+    KxAPISetUseHugePages(hugeBefore);
+    if (skipped) GTEST_SKIP() << "no off-screen GL context";
+    ASSERT_TRUE(drawn);
+    if (run == 0) {
+      // The outer surface: 2 (64 48 + 64 44 + 48 44) quadrilaterals.
+      ASSERT_NE(std::string::npos, digest.find("polygons 16000 "));
+      firstDigest = digest;
+      firstPixels = rgba;
+      continue;
+    }
+    EXPECT_TRUE(digest == firstDigest);
+    EXPECT_TRUE(rgba == firstPixels);
   }
 }
