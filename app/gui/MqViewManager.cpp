@@ -33,4 +33,29 @@ void MqViewManager::FindViewsShowingCase(int caseID, bool shownOnly, KxIntArray&
   }
 }
 
+bool MqViewManager::IsCaseInCurrentView(int caseID) const
+{
+  MqViewCase* main = GetActiveViewCase();
+  return main && main->GetID() == caseID;
+}
+
+void MqViewManager::RedrawCaseViews(int caseID, bool now)
+{
+  KxIntArray ids;
+  FindViewsShowingCase(caseID, false, ids);
+  if (ids.GetCount() > 0) RedrawViews(&ids, true, now);
+}
+
+void MqViewManager::DetachCase(int caseID, KxIntArray* indices)
+{
+  if (indices) indices->Free();
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = dynamic_cast<MqView*>(GetView(i));
+    MqViewCase* main = view ? view->GetMainViewCase() : nullptr;
+    if (!main || main->GetID() != caseID) continue;
+    view->ShowViewCase(nullptr);
+    if (indices) indices->Add(i);
+  }
+}
+
 void MqViewManager::ApplyShaderSupport() {}
