@@ -3,6 +3,7 @@
 #include "KxArray.h"
 #include "KxColor.h"
 #include "KxParamParser.h"
+#include "MqCMDatabase.h"
 #include "MqCommandHandler.h"
 #include "MqCommandItem.h"
 
@@ -40,6 +41,17 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       parser.GetNextParam(second, false);
       return m_database.Add(text, second, 0, -1);
+    case 100007:
+      if (!parser.GetFirstParam(text, true) ||
+          !parser.GetNextParam(second, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      return m_database.OpenSecondary(text, MqSplitFileList(second));
+    case 100008:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_database.Delete(text, true);
+    case 100009:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_database.Reload(text, true);
     case 100064:
       return m_viewcase.ActiveSelect();
     case 100067: {

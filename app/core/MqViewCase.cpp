@@ -45,10 +45,33 @@ bool MqViewCase::SetDatabase(int databaseID)
   database->GetMetaData()->GetDisplacementResultIDs(displacements);
   KxIntArray first;
   first.Add(states[0]);
-  if (!generator->SetDatabaseID(databaseID) || !generator->SetFEMModelIDs(models) ||
-      !generator->SetStateIDs(first))
+  // The generator refuses its own database again; a case may be given it anew.
+  if ((generator->GetDatabaseID() != databaseID && !generator->SetDatabaseID(databaseID)) ||
+      !generator->SetFEMModelIDs(models) || !generator->SetStateIDs(first))
     return false;
   generator->SetDisplacementResultID(displacements.GetCount() > 0 ? displacements[0] : -1);
   m_iDatabaseID = databaseID;
   return true;
+}
+
+bool MqViewCase::UpdateFromDatabase()
+{
+  KxFrameGenerator* generator = GetFrameGenerator();
+  KxDatabase* database = generator ? generator->GetDatabase() : nullptr;
+  if (!database || !database->GetMetaData()) return false;
+  KxIntArray models;
+  database->GetMetaData()->GetFEMModelIDs(models);
+  return generator->SetFEMModelIDs(models) && generator->ValidateSettings();
+}
+
+void MqViewCase::DetachDatabase()
+{
+  KxFrameGenerator* generator = GetFrameGenerator();
+  if (generator) {
+    generator->SetDatabaseID(-1);
+    generator->SetStateIDs(KxIntArray());
+    generator->SetFEMModelIDs(KxIntArray());
+  }
+  SetNumFrames(0);
+  m_iDatabaseID = -1;
 }

@@ -21,6 +21,11 @@ class MqViewCase : public KxFrameSet {
   // The frame generator takes the database, all its FEM models, its first state and its
   // first displacement result; false when the database is unknown or has no state.
   bool SetDatabase(int databaseID);
+  // After the database's metadata changed: the frame generator takes all its FEM models
+  // and keeps only the states and results it still has. False without a database.
+  bool UpdateFromDatabase();
+  // The case shows no database any more: the generator lists nothing, the frames go.
+  void DetachDatabase();
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }
 
