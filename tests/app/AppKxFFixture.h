@@ -101,6 +101,7 @@ inline const char* TwoStateKxF()
 
 *PYXANTDISPLACEMENT 15
 %NAME "Displacement"
+%RELATIVE
 %STEP 1
 5
 %STEP 2

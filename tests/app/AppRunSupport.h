@@ -53,6 +53,11 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
   return outcome;
 }
 
+inline bool Has(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
 // Runs "-c" on the file, written from the lines into the folder first.
 inline Outcome RunCommandFile(const ScratchFolder& folder, const std::string& lines,
                               const char* name = "test.jxc")

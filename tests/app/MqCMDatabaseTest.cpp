@@ -18,10 +18,7 @@ namespace {
 
 using apptest::Outcome;
 
-bool Has(const std::string& text, const std::string& part)
-{
-  return text.find(part) != std::string::npos;
-}
+using apptest::Has;
 
 // Every line runs; a failing one reports and the file goes on.
 const char* const kHeader = "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n";
