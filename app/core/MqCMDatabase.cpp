@@ -7,6 +7,7 @@
 #include "KxCommandHandlerBase.h"
 #include "KxDataInterface.h"
 #include "KxDatabase.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
 #include "KxPropertyGroupAPI.h"
@@ -150,6 +151,11 @@ int MqCMDatabase::OpenSecondary(const KxString& name, const KxStringArray& files
     for (int i = 0; cases && i < cases->GetNumFrameSets(); i++) {
       MqViewCase* viewCase = cases->GetCaseAt(i);
       if (!viewCase || viewCase->GetDatabaseID() != database->GetID()) continue;
+      const KxDatabaseMetaData* meta = database->GetMetaData();
+      if (meta && meta->m_apResultSectionInfo.GetSize() > 0 && meta->m_apResultSectionInfo[0]) {
+        KxString dropped;
+        viewCase->SetResultSection(meta->m_apResultSectionInfo[0]->m_iID, dropped);
+      }
       if (!RegenerateCase(viewCase)) {
         ReportError(viewCase->GetFrameGenerator(),
                     u"Error generating display model after opening secondary file(s). "

@@ -51,28 +51,6 @@ MqViewCase* MqViewCase::Create(int id)
   return viewCase;
 }
 
-bool MqViewCase::SetDatabase(int databaseID)
-{
-  KxDataManager* data = GetDataManager();
-  KxDatabase* database = data ? data->GetDatabase(databaseID) : nullptr;
-  KxFrameGenerator* generator = GetFrameGenerator();
-  if (!database || !database->GetMetaData() || !generator) return false;
-  KxIntArray states, models, displacements;
-  database->GetMetaData()->GetStateIDs(states);
-  if (states.GetCount() == 0) return false;
-  database->GetMetaData()->GetFEMModelIDs(models);
-  database->GetMetaData()->GetDisplacementResultIDs(displacements);
-  KxIntArray first;
-  first.Add(states[0]);
-  // The generator refuses its own database again; a case may be given it anew.
-  if ((generator->GetDatabaseID() != databaseID && !generator->SetDatabaseID(databaseID)) ||
-      !generator->SetFEMModelIDs(models) || !generator->SetStateIDs(first))
-    return false;
-  generator->SetDisplacementResultID(displacements.GetCount() > 0 ? displacements[0] : -1);
-  m_iDatabaseID = databaseID;
-  return true;
-}
-
 bool MqViewCase::UpdateFromDatabase()
 {
   KxFrameGenerator* generator = GetFrameGenerator();
@@ -289,6 +267,7 @@ bool MqViewCase::GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const
 bool MqViewCase::OnModelChanged()
 {
   if (!KxFrameSet::OnModelChanged()) return false;
+  SyncResultSelection(false);
   return !m_pOCManager || m_pOCManager->SyncWithObjects(true, true, true);
 }
 
@@ -296,4 +275,5 @@ void MqViewCase::Reset()
 {
   KxFrameSet::Reset();
   if (m_pOCManager) m_pOCManager->RemoveAllObjects();
+  ResetResultSelection();
 }

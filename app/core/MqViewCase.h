@@ -5,7 +5,6 @@
 #include "KxIntPair.h"   // the frozen node's part reference
 #include "KxString.h"
 
-class KxIntArray;
 class KxSelectionManager;
 class MqViewCaseOCManager;
 
@@ -19,9 +18,58 @@ class MqViewCase : public KxFrameSet {
   void SetName(const KxString& name) { m_sName = name; }
   // -1 while the case shows no database.
   int GetDatabaseID() const { return m_iDatabaseID; }
-  // The frame generator takes the database, all its FEM models, its first state and its
-  // first displacement result; false when the database is unknown or has no state.
+  // The frame generator takes the database, all its FEM models, its first state that is
+  // no group entry (-1 when there is none), its first displacement to load by default
+  // that the state holds, and its first visibility and transformation results; the
+  // current result section becomes the first one. False when the database is unknown.
+  // Building the frames is the caller's.
   bool SetDatabase(int databaseID);
+
+  // ---- the pending result selection, handed to the frame generator in one step
+  // Each setter answers whether anything changed. A null list (a negative ID) empties.
+  bool SetFringeScalarID(int id) { return Change(m_iFringeScalarID, id); }
+  bool SetContourScalarID(int id) { return Change(m_iContourScalarID, id); }
+  bool SetDisplacementID(int id) { return Change(m_iDisplacementID, id); }
+  int GetFringeScalarID() const { return m_iFringeScalarID; }
+  int GetContourScalarID() const { return m_iContourScalarID; }
+  int GetDisplacementID() const { return m_iDisplacementID; }
+  bool SetSelectedStateIDs(const KxIntArray* ids);
+  bool SetSelectedStateID(int id);
+  bool SetSelectedVectorIDs(const KxIntArray* ids);
+  bool SetSelectedVectorID(int id);
+  // The member list; copied into `copy` when given.
+  const KxIntArray& GetSelectedStateIDs(KxIntArray* copy = nullptr) const;
+  const KxIntArray& GetSelectedVectorIDs(KxIntArray* copy = nullptr) const;
+  int GetCurrentResultSectionID() const { return m_iCurrentResultSectionID; }
+  bool SetAutoApplyResultSelection(bool on) { return Change(m_bAutoApplyResultSelection, on); }
+  bool GetAutoApplyResultSelection() const { return m_bAutoApplyResultSelection; }
+  // With `apply` the generator takes the pending selection (section-bound results
+  // resolved for the current section); without, the pending selection is taken from the
+  // generator. False when both already agree.
+  bool SyncResultSelection(bool apply);
+  void ResetResultSelection();
+  // Drops the selected results that the selected states do not hold; true when one went.
+  bool ValidateResultSelection();
+  // (result ID, section) of kind 0 scalar, 1 vector, 2 displacement: a result without
+  // sections gets section -1, one with the current section that section; otherwise the
+  // pair becomes (-1, -1) and the answer is false. Unknown results stay as they are.
+  bool ResolveResultSection(KxIntCoord2D& resultRef, int kind) const;
+  // The parent of the first selected state's record; -1 without one.
+  int GetCurrentStateGroupID() const;
+  // Appends the states of the current group (with `currentGroupOnly` and a group), else
+  // every state that is no group entry.
+  void GetStateIDs(KxIntArray* ids, bool currentGroupOnly) const;
+  // Texts of the selection for panels and messages.
+  KxString GetSelectedResultsText() const;
+  KxString GetCurrentSectionName() const;
+  KxString GetResultSectionsText(int resultID, int kind) const;
+  // Switches the current section and moves every result reference of the case and its
+  // cut planes, iso-surfaces and particle traces to it; `list` gets one line per display
+  // whose result the section lacks. False when the section is the current one.
+  bool SetResultSection(int sectionID, KxString& list);
+  // The first selected vector, else the database's first vector result, with the current
+  // section resolved.
+  KxIntCoord2D GetFirstVectorResultID() const;
   // After the database's metadata changed: the frame generator takes all its FEM models
   // and keeps only the states and results it still has. False without a database.
   bool UpdateFromDatabase();
@@ -52,9 +100,6 @@ class MqViewCase : public KxFrameSet {
   void SetColorContoursByScalar(bool on);
   bool GetAnnotateContourLines() const { return m_bAnnotateContourLines; }
   void SetAnnotateContourLines(bool on);
-  bool GetAutoApplyResultSelection() const { return m_bAutoApplyResultSelection; }
-  void SetAutoApplyResultSelection(bool on) { m_bAutoApplyResultSelection = on; }
-
   // Selections. CopySelection replaces the case's selection by the source's (kind, flags
   // and items); false as soon as an item is refused. CopySelectionsFrom copies from the
   // case with that ID; on a failed copy the own selection is left empty.
@@ -87,6 +132,14 @@ class MqViewCase : public KxFrameSet {
   void Reset() override;
 
  private:
+  template <class T>
+  static bool Change(T& member, T value)
+  {
+    if (member == value) return false;
+    member = value;
+    return true;
+  }
+  static bool ChangeList(KxIntArray& member, const KxIntArray* ids);
   // Fringe type and contour mapping of every part from the node-average and set-colour
   // flags.
   void UpdateFringeAndContourModes();
@@ -95,6 +148,12 @@ class MqViewCase : public KxFrameSet {
   KxString m_sName;
   int m_iDatabaseID = -1;
   MqViewCaseOCManager* m_pOCManager = nullptr;
+  KxIntArray m_aiSelectedStateIDs;
+  int m_iCurrentResultSectionID = -1;
+  int m_iFringeScalarID = -1;
+  int m_iContourScalarID = -1;
+  int m_iDisplacementID = -1;
+  KxIntArray m_aiSelectedVectorIDs;
   bool m_bShowScalarMinMax = false;
   bool m_bShowScalarMinMaxFromVisibleItems = false;
   bool m_bShowLabelResults = true;

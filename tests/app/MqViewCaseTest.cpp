@@ -5,7 +5,11 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "KxFrame.h"
+#include "KxFrameGenerator.h"
 #include "KxMatrix4.h"
 #include "KxPart.h"
 #include "KxSelectionManager.h"
@@ -128,6 +132,99 @@ TEST_F(MqViewCaseTest, FlagsTitleAndSelectionCopies)
   EXPECT_EQ(1, other->GetSelectionManager()->GetSelectionType());
   EXPECT_EQ(1, other->GetSelectionManager()->GetNumItems());
   EXPECT_FALSE(other->CopySelectionsFrom(77));
+}
+
+TEST_F(MqViewCaseTest, ResultSelectionSectionsAndTexts)
+{
+  using apptest::Utf8;
+  KxDatabaseMetaData* meta = m_case->GetFrameGenerator()->GetDatabase()->GetMetaData();
+  // The fixture's scalar 7 lies on sections 1 and 2; 12 has none.
+  EXPECT_EQ(1, m_case->GetCurrentResultSectionID());
+  EXPECT_EQ("Section 1", Utf8(m_case->GetCurrentSectionName()));
+  EXPECT_EQ(15, m_case->GetFrameGenerator()->GetDisplacementResultID());
+
+  struct Resolve {
+    int id, kind;
+    bool ok;
+    int resultID, section;
+  } resolves[] = {
+      {7, 0, true, 7, 1},   {12, 0, true, 12, -1},
+      {99, 0, true, 99, 5}, {7, 1, true, 7, 5},  // no vector 7: unchanged
+      {-1, 0, true, -1, 5}, {7, 3, true, 7, 5},
+  };
+  for (const Resolve& r : resolves) {
+    KxIntCoord2D pair(r.id, 5);
+    EXPECT_EQ(r.ok, m_case->ResolveResultSection(pair, r.kind)) << r.id << " " << r.kind;
+    EXPECT_EQ(KxIntCoord2D(r.resultID, r.section), pair) << r.id << " " << r.kind;
+  }
+
+  // Lists: a null list empties, and only a change counts. The new model handed its
+  // state back to the selection.
+  EXPECT_EQ(1, m_case->GetSelectedStateIDs().GetCount());
+  EXPECT_TRUE(m_case->SetSelectedStateIDs(nullptr));
+  EXPECT_FALSE(m_case->SetSelectedStateIDs(nullptr));
+  EXPECT_TRUE(m_case->SetSelectedStateID(2));
+  EXPECT_FALSE(m_case->SetSelectedStateIDs(&m_case->GetSelectedStateIDs()));
+  EXPECT_TRUE(m_case->SetSelectedStateIDs(nullptr));
+  EXPECT_TRUE(m_case->SetSelectedStateID(1));
+
+  // Apply: the generator takes the selection with the section resolved.
+  EXPECT_TRUE(m_case->SetFringeScalarID(7));
+  EXPECT_TRUE(m_case->SetContourScalarID(12));
+  EXPECT_TRUE(m_case->SetSelectedVectorID(14));
+  EXPECT_TRUE(m_case->SyncResultSelection(true));
+  EXPECT_EQ(KxIntCoord2D(7, 1), m_case->GetFrameGenerator()->GetFringeResultID());
+  EXPECT_EQ(KxIntCoord2D(12, -1), m_case->GetFrameGenerator()->GetContourResultID());
+  EXPECT_EQ("Stress@2@Top [MPa], Temperature, Displacement, Pressure",
+            Utf8(m_case->GetSelectedResultsText()));
+
+  // The state holds no vector 14 and no scalar 7: validation drops them.
+  KxDataStateInfo* first = meta->m_apStateInfo[0];
+  const KxIntArray scalars(12), vectors(13);
+  first->SetScalarResultIDs(&scalars);
+  first->SetVectorResultIDs(&vectors);
+  EXPECT_TRUE(m_case->ValidateResultSelection());
+  EXPECT_EQ(-1, m_case->GetFringeScalarID());
+  EXPECT_EQ(12, m_case->GetContourScalarID());
+  EXPECT_EQ(0, m_case->GetSelectedVectorIDs().GetCount());
+  EXPECT_FALSE(m_case->ValidateResultSelection());
+  EXPECT_EQ(KxIntCoord2D(13, -1), m_case->GetFirstVectorResultID());
+
+  // Switching sections: the current one changes nothing; a result without the new
+  // section is listed and dropped, one without sections stays.
+  KxString list(u"kept");
+  EXPECT_FALSE(m_case->SetResultSection(1, list));
+  EXPECT_EQ("kept", Utf8(list));
+  m_case->SetFringeScalarID(7);
+  m_case->SetSelectedVectorID(13);
+  list = KxString();
+  EXPECT_TRUE(m_case->SetResultSection(2, list));
+  EXPECT_EQ("", Utf8(list));
+  EXPECT_EQ(7, m_case->GetFringeScalarID());
+  EXPECT_TRUE(m_case->SetResultSection(9, list));
+  EXPECT_EQ("- Model fringes\n", Utf8(list));
+  EXPECT_EQ(-1, m_case->GetFringeScalarID());
+  EXPECT_EQ(12, m_case->GetContourScalarID());
+  EXPECT_EQ(1, m_case->GetSelectedVectorIDs().GetCount());
+  EXPECT_EQ("Illegal section defined", Utf8(m_case->GetCurrentSectionName()));
+
+  // Section lists break the line after every fifth name, before the separator.
+  KxDataResultInfo* stress = meta->m_apScalarInfo[0];
+  for (int id = 3; id <= 6; id++) {
+    auto* section = new KxDataResultSectionInfo;
+    section->m_iID = id;
+    section->m_sName = KxString::Formatted(u"S%d", id);
+    meta->m_apResultSectionInfo.Add(section);
+    stress->m_aiResultSectionIDs.Add(id);
+  }
+  EXPECT_EQ("Section 1, Section 2, S3, S4, S5\n, S6", Utf8(m_case->GetResultSectionsText(7, 0)));
+  EXPECT_EQ("None", Utf8(m_case->GetResultSectionsText(12, 0)));
+  EXPECT_EQ("N/A", Utf8(m_case->GetResultSectionsText(12, 1)));
+
+  KxIntArray states;
+  m_case->GetStateIDs(&states, true);
+  EXPECT_EQ(2, states.GetCount());
+  EXPECT_EQ(first->m_iParentID, m_case->GetCurrentStateGroupID());
 }
 
 }  // namespace
