@@ -247,6 +247,11 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
   for (int i = 0; i < caseIDs.GetCount(); i++) {
     MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i]);
     if (!viewCase) continue;
+    int sensors = 0;
+    if (!viewCase->ReloadSensors(&sensors))
+      ReportWarning(u"Error reloading sensor data");
+    else if (sensors > 0)
+      ReportInfo(u"Sensors reloaded");
     KxDataInterface* reader = database->GetInterface();
     KxRefPtr<KxPropertyGroupAPI> properties(new (std::nothrow) KxPropertyGroupAPI());
     if (reader && properties && reader->GetProperties(properties.get()))

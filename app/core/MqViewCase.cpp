@@ -8,6 +8,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
 #include "KxColorLegend.h"
+#include "KxClipPlaneManager.h"
 #include "KxColorLegendHandler.h"
 #include "KxDisplayNodes.h"
 #include "KxFrame.h"
@@ -18,6 +19,7 @@
 #include "KxSelectionManager.h"
 #include "KxAPIPropertyIDs.h"
 #include "MqGlobals.h"
+#include "MqSensors.h"
 #include "MqSettings.h"
 #include "MqViewCaseManager.h"
 #include "MqViewCaseOCManager.h"
@@ -27,6 +29,7 @@ MqViewCase::MqViewCase(int id) : KxFrameSet(id)
   SetClassName("MqViewCase");
   m_pOCManager = new (std::nothrow) MqViewCaseOCManager(this);
   if (m_pOCManager) m_pOCManager->CreateClasses();
+  m_pSensors = new (std::nothrow) MqSensorGroupList;
   if (MqSettings* settings = MqGetSettings()) {
     settings->ReadBool(KxString(u"Preferences/NodalAveragingScalar"), &m_bShowNodeAvgResults);
     settings->ReadBool(KxString(u"Preferences/ShowOutOfRangeAsUndefined"),
@@ -37,13 +40,14 @@ MqViewCase::MqViewCase(int id) : KxFrameSet(id)
 
 MqViewCase::~MqViewCase()
 {
+  delete m_pSensors;
   delete m_pOCManager;
 }
 
 MqViewCase* MqViewCase::Create(int id)
 {
   MqViewCase* viewCase = new (std::nothrow) MqViewCase(id);
-  if (viewCase && (!viewCase->IsValid() || !viewCase->GetOCManager())) {
+  if (viewCase && (!viewCase->IsValid() || !viewCase->GetOCManager() || !viewCase->m_pSensors)) {
     KxRefCountClass::AddRef(viewCase);
     KxRefCountClass::Release(viewCase);
     return nullptr;
@@ -276,4 +280,22 @@ void MqViewCase::Reset()
   KxFrameSet::Reset();
   if (m_pOCManager) m_pOCManager->RemoveAllObjects();
   ResetResultSelection();
+}
+
+bool MqViewCase::ReloadSensors(int* count)
+{
+  if (count) *count = m_pSensors ? m_pSensors->GetNumGroups() : 0;
+  return !m_pSensors || m_pSensors->ReloadAll(GetDataManager());
+}
+
+bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass)
+{
+  (void)view;
+  (void)pass;
+  if (frameIndex < 0) return true;
+  KxClipPlaneManager* clipPlanes = GetClipPlaneManager();
+  if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, true);
+  if (m_pSensors) m_pSensors->Draw(context, this, frameIndex);
+  if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, false);
+  return true;
 }

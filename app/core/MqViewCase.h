@@ -6,6 +6,7 @@
 #include "KxString.h"
 
 class KxSelectionManager;
+class MqSensorGroupList;
 class MqViewCaseOCManager;
 
 class MqViewCase : public KxFrameSet {
@@ -118,6 +119,15 @@ class MqViewCase : public KxFrameSet {
   bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
+  // What the case draws over a frame, in order: clip planes on, the sensors, clip planes
+  // off. Nothing for a negative frame index. True.
+  bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
+
+  // The case's sensor groups, drawn after its frames; null when they could not be made.
+  MqSensorGroupList* GetSensorList() const { return m_pSensors; }
+  // Every sensor file read again; `count` receives the number of groups.
+  bool ReloadSensors(int* count);
+
   KxString GetRepositorySituation() const { return m_sRepositorySituation; }
   void SetRepositorySituation(const KxString& situation) { m_sRepositorySituation = situation; }
 
@@ -167,4 +177,5 @@ class MqViewCase : public KxFrameSet {
   KxIntQuad m_frozenPart;
   int m_iFrozenNodeIndex = -1;
   KxString m_sRepositorySituation;
+  MqSensorGroupList* m_pSensors = nullptr;
 };

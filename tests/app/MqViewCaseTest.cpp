@@ -1,10 +1,13 @@
 // The view case: the frozen node moves every part, display flags reach the library.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <filesystem>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "KxAPIPropertyIDs.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
@@ -14,6 +17,9 @@
 #include "KxPart.h"
 #include "KxSelectionManager.h"
 #include "MqApplication.h"
+#include "MqDataManager.h"
+#include "MqMainWindow.h"
+#include "MqSensors.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 
@@ -25,6 +31,11 @@ class MqViewCaseTest : public apptest::AppTest {
   {
     m_before = std::filesystem::current_path();
     ASSERT_TRUE(apptest::WriteText(m_folder.File("two.kxf"), apptest::TwoStateKxF()));
+    Open();
+  }
+  // A new project whose first case shows the fixture.
+  void Open()
+  {
     ASSERT_EQ(256, Run("project new"));
     ASSERT_EQ(256, Run("database add " + m_folder.File("two.kxf")));
     ASSERT_EQ(256, Run("case activeselect"));
@@ -36,6 +47,10 @@ class MqViewCaseTest : public apptest::AppTest {
   void TearDown() override
   {
     App()->CloseProject();
+    if (m_window) {
+      App()->SetMainWidget(nullptr);
+      delete m_window;
+    }
     std::filesystem::current_path(m_before);
   }
   // The translation of every part of every frame; false when a part has another matrix.
@@ -58,6 +73,7 @@ class MqViewCaseTest : public apptest::AppTest {
   apptest::ScratchFolder m_folder;
   std::filesystem::path m_before;
   MqViewCase* m_case = nullptr;
+  MqMainWindow* m_window = nullptr;
 };
 
 TEST_F(MqViewCaseTest, FrozenNodeMovesEveryPartByItsDisplacement)
@@ -225,6 +241,51 @@ TEST_F(MqViewCaseTest, ResultSelectionSectionsAndTexts)
   m_case->GetStateIDs(&states, true);
   EXPECT_EQ(2, states.GetCount());
   EXPECT_EQ(first->m_iParentID, m_case->GetCurrentStateGroupID());
+}
+
+TEST_F(MqViewCaseTest, SensorsAreDrawnAsSpheresColouredByTheirValueColumn)
+{
+  EXPECT_TRUE(m_case->PostDrawFrame(nullptr, nullptr, -1, false));  // draws nothing
+  // Views draw into pictures from the main window's viewports.
+  App()->CloseProject();
+  m_window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(m_window);
+  m_window->show();
+  Open();
+  // One sensor above the middle of the plate, with a temperature at the top of the range.
+  ASSERT_TRUE(apptest::WriteText(m_folder.File("sensor.kxf"),
+                                 "*KxF-1.00\n\n*2DPLOTDATA 1\n%VARIABLE_NAMES\n"
+                                 "time x y z Temperature\n%DATA\n0 1 0.5 0.3 5\n"));
+  KxStringArray files;
+  files.Add(apptest::Kx(m_folder.File("sensor.kxf")));
+  ASSERT_TRUE(
+      m_case->GetSensorList()->AddGroup(files, apptest::Kx("Group 1"), App()->GetDataManager()));
+  m_case->GetSensorList()->GetGroup(0)->m_fSize = 0.1f;
+  const std::string picture = m_folder.File("sensor.png");
+  auto centre = [&]() {
+    std::string out, err;
+    EXPECT_EQ(256, Run("export image save " + picture + ", png, 160, 120, 255 255 255, 10 20 30",
+                       &out, &err))
+        << err;
+    QImage image(QString::fromStdString(picture));
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(QColor(10, 20, 30), image.pixelColor(2, 2)) << "background";
+    return image.isNull() ? QColor() : image.pixelColor(80, 60);
+  };
+  // Without fringes the sphere takes the group colour, cyan.
+  const QColor plain = centre();
+  EXPECT_GT(plain.green(), plain.red() + 60) << plain.name().toStdString();
+  EXPECT_GT(plain.blue(), plain.red() + 60) << plain.name().toStdString();
+  // With the temperature as fringes the top of its legend colours the sphere.
+  m_case->SetFringeScalarID(12);
+  m_case->SetSelectedStateID(1);
+  ASSERT_TRUE(m_case->SyncResultSelection(true));
+  m_case->SetPartAttributesBool(KX_PB_PA_DRAW_FRINGE_COLORS, true, 0, -1);
+  ASSERT_TRUE(m_case->GetFrameGenerator()->GenerateDisplayModel(nullptr));
+  const QColor coloured = centre();
+  EXPECT_GT(coloured.red(), coloured.blue() + 60) << coloured.name().toStdString();
+  m_case->SetShowSensors(false);
+  EXPECT_NE(coloured, centre()) << "hidden sensors leave the plate";
 }
 
 }  // namespace
