@@ -17,6 +17,22 @@
 #include "KxPartResults.h"
 #include "KxScalarSettings.h"
 #include "KxSelectionManager.h"
+#include "KxSelection.h"
+#include "KxSceneItemDefinition.h"
+#include "KxSceneItemManager.h"
+#include "KxCutPlaneManager.h"
+#include "KxIsoSurfaceManager.h"
+#include "KxIsoVolumeManager.h"
+#include "KxParticleTraceManager.h"
+#include "KxFrameSetAttributes.h"
+#include "KxFrameSetPartAttributes.h"
+#include "KxVectorSettings.h"
+#include "KxDIBSection.h"
+#include "KxIntPairArray.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxColor.h"
+#include "MqObjectClass.h"
+#include "MqPropertiesObject.h"
 #include "KxAPIPropertyIDs.h"
 #include "MqGlobals.h"
 #include "MqSensors.h"
@@ -30,12 +46,23 @@ MqViewCase::MqViewCase(int id) : KxFrameSet(id)
   m_pOCManager = new (std::nothrow) MqViewCaseOCManager(this);
   if (m_pOCManager) m_pOCManager->CreateClasses();
   m_pSensors = new (std::nothrow) MqSensorGroupList;
+  KxFrameSetAttributes& attributes = GetAttributes();
+  attributes.m_iMaxNumLabelsToDraw = 601;
+  attributes.m_iMaxNumLabelsToSort = 2000;
+  attributes.m_bMinMaxLabels = true;
+  attributes.m_iPartHighlightMode = 0;
   if (MqSettings* settings = MqGetSettings()) {
     settings->ReadBool(KxString(u"Preferences/NodalAveragingScalar"), &m_bShowNodeAvgResults);
     settings->ReadBool(KxString(u"Preferences/ShowOutOfRangeAsUndefined"),
                        &m_bShowOutOfRangeResultsAsGray);
+    settings->ReadInt(KxString(u"Preferences/PartHighlightMode"), &attributes.m_iPartHighlightMode);
   }
-  if (KxSelectionManager* selection = GetSelectionManager()) selection->SetLabelMode(4);
+  if (KxSelectionManager* selection = GetSelectionManager()) {
+    selection->SetSelectionType(1);
+    selection->SetToggleSelection(false);
+    selection->SetLabelMode(4);
+  }
+  if (KxParticleTraceManager* traces = GetParticleTraceManager()) traces->SetUseSearchTree(true);
 }
 
 MqViewCase::~MqViewCase()
@@ -297,5 +324,199 @@ bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIn
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, true);
   if (m_pSensors) m_pSensors->Draw(context, this, frameIndex);
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, false);
+  return true;
+}
+
+namespace {
+
+// A name longer than 35 characters keeps its first 32 and "...".
+KxString ShortName(const KxString& name)
+{
+  return name.GetLength() > 35 ? name.Left(32) + u"..." : name;
+}
+
+// A scene item of the manager maps, contours or is computed from the scalar result.
+bool UsesResult(const KxSceneItemManagerBase* items, const KxResultID& id)
+{
+  for (int i = 0; items && i < items->GetNumItems(); i++) {
+    const KxSceneItemDefinition* item = items->GetDefinition(i);
+    KxIntPairArray used;
+    if (item) item->AddOwnScalarResultIDs(used);
+    if (item && (item->GetMapScalarResultID() == id || item->GetContourResultID() == id))
+      return true;
+    for (int k = 0; k < used.GetCount(); k++)
+      if (used.Get(k) == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MqViewCase::UpdateLegendDescription(KxColorLegend* legend)
+{
+  KxFrameGenerator* generator = GetFrameGenerator();
+  KxDatabase* database = generator ? generator->GetDatabase() : nullptr;
+  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+  if (!legend || legend->GetLegendType() != 0 || !meta) return;
+  const KxResultID id = legend->GetResultID();
+  KxString text;
+  auto line = [&text](const KxString& part) {
+    if (!text.Trimmed().IsEmpty()) text += u"\n";
+    text += part;
+  };
+  const KxDataResultInfo* info = nullptr;
+  for (int i = 0; i < meta->m_apScalarInfo.GetSize(); i++)
+    if (meta->m_apScalarInfo[i] && meta->m_apScalarInfo[i]->m_iID == id.first)
+      info = meta->m_apScalarInfo[i];
+  if (info) line(ShortName(info->m_sName));
+  for (int i = 0; i < meta->m_apResultSectionInfo.GetSize(); i++)
+    if (meta->m_apResultSectionInfo[i] && meta->m_apResultSectionInfo[i]->m_iID == id.second)
+      line(KxString(u"Sec: ") + ShortName(meta->m_apResultSectionInfo[i]->m_sName));
+  if (info && !info->m_sUnit.Trimmed().IsEmpty())
+    line(KxString::Formatted(u"Unit: %s", ~info->m_sUnit));
+  KxString uses;
+  auto use = [&uses](bool used, const char16_t* word) {
+    if (!used) return;
+    if (!uses.IsEmpty()) uses += u", ";
+    uses += word;
+  };
+  use(generator->GetFringeResultID() == id, u"Frin");
+  use(generator->GetContourResultID() == id, u"Cont");
+  use(UsesResult(GetCutPlaneManager(), id), u"Cut");
+  use(UsesResult(GetIsoSurfaceManager(), id), u"Iso");
+  use(UsesResult(GetIsoVolumeManager(), id), u"IsoVol");
+  use(UsesResult(GetParticleTraceManager(), id), u"Trace");
+  if (!uses.IsEmpty()) line(uses);
+  legend->SetAutoDescription(false);
+  legend->SetDescription(text);
+}
+
+void MqViewCase::UpdateLegendDescriptions()
+{
+  KxColorLegendHandler* legends = GetColorLegendHandler();
+  for (int i = 0; legends && i < legends->GetNumLegends(); i++)
+    UpdateLegendDescription(legends->GetLegend(i));
+}
+
+KxString MqViewCase::GetObjectName(int objectType, int id) const
+{
+  MqObjectClass* objects = m_pOCManager ? m_pOCManager->GetClass(objectType) : nullptr;
+  MqPropertiesObject* object = objects ? objects->GetPropertiesObjectByID(id) : nullptr;
+  return object ? object->GetName() : KxString(u"Object not found");
+}
+
+void MqViewCase::InitColorLegend(KxColorLegend* legend)
+{
+  KxFrameSet::InitColorLegend(legend);
+  if (!legend || legend->GetLegendType() != 0) return;
+  legend->SetLevelMode(0);
+  legend->SetNumLevels(10, true);
+  if (m_bShowOutOfRangeResultsAsGray) {
+    legend->SetBelowColor(legend->GetUndefinedColor(), 255);
+    legend->SetAboveColor(legend->GetUndefinedColor(), 255);
+  }
+  legend->SetDrawAboveBelow(0);
+  legend->UpdateLevelColors(false, true);
+  UpdateLegendDescription(legend);
+}
+
+bool MqViewCase::InitScalarSettings(KxScalarSettings* settings)
+{
+  KxFrameSet::InitScalarSettings(settings);
+  if (!settings) return true;
+  settings->SetNumContourLevels(-1);
+  settings->SetShowMinMaxLabels(m_bShowScalarMinMax);
+  settings->SetComputeMinMaxVisItems(m_bShowScalarMinMaxFromVisibleItems);
+  return true;
+}
+
+void MqViewCase::InitVectorSettings(KxVectorSettings* settings)
+{
+  KxFrameSet::InitVectorSettings(settings);
+  KxFrameGenerator* generator = GetFrameGenerator();
+  if (!settings || !generator) return;
+  KxIntPairArray used;
+  generator->GetUsedVectorResultIDs(used, true, true);
+  int index = -1;
+  for (int i = 0; i < used.GetCount() && index < 0; i++)
+    if (used.Get(i) == settings->GetResultID()) index = i;
+  // The first vector shown is white; the others take the default colours from the third.
+  static const std::vector<KxColor3ub> kColors = KxDIBSection::StandardPalette(16);
+  const KxColor3ub color =
+      index == 0 ? KxColor3ub(255, 255, 255) : kColors[size_t(((index + 2) % 16 + 16) % 16)];
+  const unsigned char rgb[3] = {color.r, color.g, color.b};
+  settings->SetVectorColor(rgb);
+  settings->SetColorMode(0);
+}
+
+void MqViewCase::InitPartAttributes(KxFrameSetPartAttributes* attributes)
+{
+  KxFrameSet::InitPartAttributes(attributes);
+  if (!attributes) return;
+  attributes->SetBool(KX_PB_PA_DISPLACEMENTS, true);
+  bool smooth = false;
+  if (MqSettings* settings = MqGetSettings();
+      settings && settings->ReadBool(KxString(u"Preferences/SmoothShading"), &smooth))
+    attributes->SetBool(KX_PB_PA_SMOOTH, smooth);
+  attributes->SetInt(KX_PI_PA_FRINGES_TYPE, m_bShowNodeAvgResults ? 1 : 3);
+  attributes->SetBool(KX_PB_PA_CONTOUR_COLOR_BY_SCALAR, m_bColorContoursByScalar);
+}
+
+bool MqViewCase::UpdatePartLegend()
+{
+  KxFrameSet::UpdatePartLegend();
+  KxColorLegendHandler* legends = GetColorLegendHandler();
+  for (int i = 0; legends && i < legends->GetNumLegends(); i++) {
+    KxColorLegend* legend = legends->GetLegend(i);
+    if (!legend || legend->GetLegendType() != 2) continue;
+    for (int level = legend->GetNumLevels() - 1; level >= 0; level--)
+      if (legend->GetLevel(level).GetName().Find(KxString(u"Marking Grid")) >= 0)
+        legend->RemoveLevel(level);
+  }
+  return true;
+}
+
+bool MqViewCase::SetCurrentFrame(const KxAnimationFrame* animationFrame)
+{
+  const bool result = KxFrameSet::SetCurrentFrame(animationFrame);
+  // Selected items on cut planes (kind 2), iso-surfaces (1) and iso-volumes (4) whose
+  // item is gone or was redefined leave the selection.
+  if (KxSelectionManager* selection = GetSelectionManager()) {
+    for (int i = selection->GetNumItems() - 1; i >= 0; i--) {
+      const KxSelectItem* item = selection->GetItem(i);
+      if (!item) continue;
+      const KxSceneItemManagerBase* items = nullptr;
+      if (item->ubPartType == 2) items = GetCutPlaneManager();
+      if (item->ubPartType == 1) items = GetIsoSurfaceManager();
+      if (item->ubPartType == 4) items = GetIsoVolumeManager();
+      if (!items) continue;
+      const int index = item->partTypeItem.iIdx;
+      if (index < 0 || index >= items->GetNumItems() ||
+          items->GetItemID(index) != item->partTypeItem.iID ||
+          items->GetDefinition(index)->GetChangeCounter() != item->iPartTypeVersion)
+        selection->Remove(i);
+    }
+  }
+  // Parts are highlighted as their objects are selected.
+  MqObjectClass* parts = m_pOCManager ? m_pOCManager->GetClass(8) : nullptr;
+  for (int i = 0; parts && i < parts->GetNumPropertiesObjects() && i < GetNumPartAttributes(); i++)
+    SetPartAttributesBool(KX_PB_PA_HIGHLIGH, parts->GetPropertiesObject(i)->IsSelected(), i, i);
+  return result;
+}
+
+bool MqViewCase::ApplyAllPropertyGroups(KxPropertyGroupAPI* parent)
+{
+  if (!KxFrameSet::ApplyAllPropertyGroups(parent)) return false;
+  KxColorLegendHandler* legends = GetColorLegendHandler();
+  for (int i = 0; legends && i < legends->GetNumLegends(); i++) {
+    const KxColorLegend* legend = legends->GetLegend(i);
+    if (!legend || legend->GetLegendType() != 0) continue;
+    const unsigned char* undefined = legend->GetUndefinedColor();
+    for (const unsigned char* end : {legend->GetBelowColor(), legend->GetAboveColor()})
+      if (end[0] != undefined[0] || end[1] != undefined[1] || end[2] != undefined[2]) {
+        SetOutOfRangeUndefined(false);
+        return true;
+      }
+  }
   return true;
 }

@@ -123,6 +123,31 @@ class MqViewCase : public KxFrameSet {
   // off. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
 
+  // Result legends (type 0) get a description of their result: its name (cut to 32
+  // characters and "..." beyond 35), "Sec: " and the section, "Unit: " and the unit, and
+  // what uses it ("Frin", "Cont", "Cut", "Iso", "IsoVol", "Trace").
+  void UpdateLegendDescription(KxColorLegend* legend);
+  void UpdateLegendDescriptions();
+  // The name of the object with the ID in the case's class of the type; "Object not
+  // found" when there is none.
+  KxString GetObjectName(int objectType, int id) const;
+  void SetAnimationStateNames(const KxStringArray& names) { m_asAnimationStateNames = names; }
+  const KxStringArray& GetAnimationStateNames() const { return m_asAnimationStateNames; }
+
+  // Library hooks: new legends, scalar, vector and part settings take the case's flags.
+  void InitColorLegend(KxColorLegend* legend) override;
+  bool InitScalarSettings(KxScalarSettings* settings) override;
+  void InitVectorSettings(KxVectorSettings* settings) override;
+  void InitPartAttributes(KxFrameSetPartAttributes* attributes) override;
+  // The base, then the levels of the marking grid leave the part legend.
+  bool UpdatePartLegend() override;
+  // The base, then selected items on cut planes and iso items that no longer exist go,
+  // and the parts are highlighted as their objects are selected.
+  bool SetCurrentFrame(const KxAnimationFrame* animationFrame) override;
+  // The base; a result legend with its own above or below colour switches the case's
+  // out-of-range colouring off.
+  bool ApplyAllPropertyGroups(KxPropertyGroupAPI* parent) override;
+
   // The case's sensor groups, drawn after its frames; null when they could not be made.
   MqSensorGroupList* GetSensorList() const { return m_pSensors; }
   // Every sensor file read again; `count` receives the number of groups.
@@ -178,4 +203,5 @@ class MqViewCase : public KxFrameSet {
   int m_iFrozenNodeIndex = -1;
   KxString m_sRepositorySituation;
   MqSensorGroupList* m_pSensors = nullptr;
+  KxStringArray m_asAnimationStateNames;
 };

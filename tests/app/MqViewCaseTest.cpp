@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <cstring>
 #include <filesystem>
 
 #include "AppKxFFixture.h"
@@ -11,7 +12,10 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxColor.h"
+#include "KxColorLegend.h"
 #include "KxFrame.h"
+#include "KxVectorSettings.h"
 #include "KxFrameGenerator.h"
 #include "KxMatrix4.h"
 #include "KxPart.h"
@@ -24,6 +28,8 @@
 #include "MqViewCaseManager.h"
 
 namespace {
+
+using apptest::Kx;
 
 class MqViewCaseTest : public apptest::AppTest {
  protected:
@@ -241,6 +247,61 @@ TEST_F(MqViewCaseTest, ResultSelectionSectionsAndTexts)
   m_case->GetStateIDs(&states, true);
   EXPECT_EQ(2, states.GetCount());
   EXPECT_EQ(first->m_iParentID, m_case->GetCurrentStateGroupID());
+}
+
+TEST_F(MqViewCaseTest, LegendsAndNewSettingsFollowTheCase)
+{
+  using apptest::Utf8;
+  KxDatabaseMetaData* meta = m_case->GetFrameGenerator()->GetDatabase()->GetMetaData();
+  m_case->SetFringeScalarID(7);
+  m_case->SetSelectedVectorIDs(nullptr);
+  ASSERT_TRUE(m_case->SyncResultSelection(true));
+  ASSERT_TRUE(m_case->GetFrameGenerator()->GenerateDisplayModel(nullptr));
+  KxColorLegend* legend = m_case->GetColorLegend(0, KxResultID(7, 1));
+  ASSERT_TRUE(legend);
+  KxDataResultInfo* stress = meta->m_apScalarInfo[0];
+  stress->m_sUnit = Kx("MPa");
+  struct Case {
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {std::string(35, 'a'), std::string(35, 'a')},
+      {std::string(36, 'b'), std::string(32, 'b') + "..."},
+  };
+  for (const Case& c : names) {
+    stress->m_sName = Kx(c.name);
+    m_case->UpdateLegendDescription(legend);
+    EXPECT_FALSE(legend->GetAutoDescription());
+    EXPECT_EQ(c.shown + "\nSec: Section 1\nUnit: MPa\nFrin", Utf8(legend->GetDescription()));
+  }
+
+  // Out-of-range values take the undefined colour, or the colours of the end levels.
+  ASSERT_GT(legend->GetNumLevels(), 0);
+  m_case->SetOutOfRangeUndefined(false);
+  EXPECT_EQ(0, std::memcmp(legend->GetBelowColor(), legend->GetLevel(0).GetBottomColor(), 3));
+  m_case->SetOutOfRangeUndefined(true);
+  EXPECT_EQ(0, std::memcmp(legend->GetAboveColor(), legend->GetUndefinedColor(), 3));
+
+  // New vector settings: the first vector in use is white, the second takes the default
+  // colour table's fourth entry (green).
+  const KxIntArray both(13, 14);
+  m_case->SetSelectedVectorIDs(&both);
+  ASSERT_TRUE(m_case->SyncResultSelection(true));
+  const struct {
+    int id;
+    KxColor3ub color;
+  } vectors[] = {{13, KxColor3ub(255, 255, 255)}, {14, KxColor3ub(0, 255, 0)}};
+  for (const auto& v : vectors) {
+    KxVectorSettings settings;
+    settings.SetResultID(KxResultID(v.id, -1));
+    m_case->InitVectorSettings(&settings);
+    const unsigned char* rgb = settings.GetVectorColor();
+    EXPECT_EQ(v.color.r, rgb[0]) << v.id;
+    EXPECT_EQ(v.color.g, rgb[1]) << v.id;
+    EXPECT_EQ(v.color.b, rgb[2]) << v.id;
+    EXPECT_EQ(0, settings.GetColorMode());
+  }
+  EXPECT_EQ("Object not found", Utf8(m_case->GetObjectName(8, 999)));
 }
 
 TEST_F(MqViewCaseTest, SensorsAreDrawnAsSpheresColouredByTheirValueColumn)
