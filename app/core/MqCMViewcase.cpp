@@ -21,7 +21,9 @@
 #include "MqMainWindow.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCaseOCManager.h"
+#include "KxDataInterface.h"
 #include "KxFrame.h"
+#include "KxPropertyGroupAPI.h"
 #include "KxPart.h"
 
 MqCMViewcase::MqCMViewcase() : MqCommandModule(512)
@@ -106,7 +108,7 @@ int MqCMViewcase::SetDatabase(const KxString& name, bool bestMatch, bool allCase
     if (viewCase) failed += viewCase->GetName();
   }
   if (GetUILink()) GetUILink()->ViewcaseDatabaseChanged();
-  if (GetViewManager()) GetViewManager()->RedrawAll(false);
+  if (GetViewManager()) GetViewManager()->RedrawViewsOfCases(targets);
   const KxString databaseText = KxString::Formatted(u"\"%s\"", ~database->GetName());
   KxString targetText(allCases ? u"all cases" : u"selected cases");
   if (targets.GetCount() == 1) {
@@ -127,14 +129,30 @@ int MqCMViewcase::SetDatabase(const KxString& name, bool bestMatch, bool allCase
 
 bool MqCMViewcase::ApplyDatabaseToCase(KxDatabase* database, MqViewCase* viewCase)
 {
-  if (!database->GetMetaData() || database->GetMetaData()->GetNumStates() == 0) {
+  if (!database->GetMetaData() || database->GetMetaData()->GetNumStates() == 0 ||
+      !viewCase->SetDatabase(database->GetID())) {
     ReportError(u"Couldn't find any states/occurrences in the given database \"%s\"",
                 ~database->GetName());
     return false;
   }
-  if (!viewCase->SetDatabase(database->GetID())) {
-    ReportError(u"Couldn't find any states/occurrences in the given database \"%s\"",
-                ~database->GetName());
+  // The properties stored with the results: the active view takes them with the active
+  // case (keeping its own name); another case takes them alone.
+  MqView* activeView = GetActiveView(false);
+  const bool active = GetActiveViewCase(false) == viewCase;
+  KxDataInterface* reader = database->GetInterface();
+  KxRefPtr<KxPropertyGroupAPI> properties(new (std::nothrow) KxPropertyGroupAPI());
+  if (reader && properties && reader->GetProperties(properties.get())) {
+    if (active && activeView) {
+      const KxString viewName = activeView->GetName();
+      activeView->ApplyAllPropertyGroups(properties.get());
+      viewCase->ApplyAllPropertyGroups(properties.get());
+      viewCase->GetFrameGenerator()->ValidateSettings();
+      activeView->SetName(viewName);
+    } else {
+      viewCase->ApplyAllPropertyGroups(properties.get());
+    }
+  } else if (reader && reader->HasError()) {
+    ReportError(reader, u"Error applying properties");
     return false;
   }
   bool generated;
