@@ -93,10 +93,14 @@ KxStringArray MqSplitFileList(const KxString& text)
   return files;
 }
 
-KxDatabase* MqCMDatabase::FindSingleDatabase(const KxString& name, bool bestMatch, int* result)
+KxDatabase* MqCMDatabase::FindSingleDatabase(const KxString& name, bool bestMatch,
+                                             const char16_t* action)
 {
-  *result = 17;
   MqDataManager* data = GetDataManager();
+  if (!data || data->GetNumDatabases() == 0) {
+    ReportError(u"Cannot %s database, no databases present", action);
+    return nullptr;
+  }
   std::vector<int> matches;
   if (data) data->GetDatabases().FindByName(name, bestMatch, &matches);
   if (matches.empty()) {
@@ -179,13 +183,8 @@ int MqCMDatabase::Delete(const KxString& name, bool bestMatch)
   m_pHandler->SetCurrentCommandID(100008);
   if (!IsProjectLoaded()) return 17;
   MqDataManager* data = GetDataManager();
-  if (!data || data->GetNumDatabases() == 0) {
-    ReportError(u"Cannot delete database, no databases present");
-    return 17;
-  }
-  int result = 17;
-  KxDatabase* database = FindSingleDatabase(name, bestMatch, &result);
-  if (!database) return result;
+  KxDatabase* database = FindSingleDatabase(name, bestMatch, u"delete");
+  if (!database) return 17;
   const int id = database->GetID();
   KxIntArray caseIDs;
   MqViewCaseManager* cases = GetFrameSetManager();
@@ -217,13 +216,8 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
   if (!IsProjectLoaded()) return 17;
   KxQWaitCursor wait;
   MqDataManager* data = GetDataManager();
-  if (!data || data->GetNumDatabases() == 0) {
-    ReportError(u"Cannot reload database, no databases present");
-    return 17;
-  }
-  int result = 17;
-  KxDatabase* database = FindSingleDatabase(name, bestMatch, &result);
-  if (!database) return result;
+  KxDatabase* database = FindSingleDatabase(name, bestMatch, u"reload");
+  if (!database) return 17;
   const int id = database->GetID();
   bool reloaded;
   {

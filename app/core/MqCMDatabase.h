@@ -22,8 +22,9 @@ class MqCMDatabase : public MqCommandModule {
   int Reload(const KxString& name, bool bestMatch);
 
  private:
-  // The one database the name selects, or null after the lookup errors (17 in `result`).
-  KxDatabase* FindSingleDatabase(const KxString& name, bool bestMatch, int* result);
+  // The one database the name selects, or null after the error that says why (no
+  // databases to `action`, none or several matching).
+  KxDatabase* FindSingleDatabase(const KxString& name, bool bestMatch, const char16_t* action);
   // The case's generator takes the database's new metadata and generates; false when the
   // generation failed (its error stays on the generator).
   bool RegenerateCase(MqViewCase* viewCase);

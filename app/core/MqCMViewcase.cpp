@@ -285,28 +285,29 @@ int MqCMViewcase::DeleteCase(const KxString& name, bool bestMatch)
 
 int MqCMViewcase::ShowLabelResults(unsigned char on)
 {
-  KxCommandHandlerCount count(m_pHandler);
-  m_pHandler->SetCurrentCommandID(100068);
-  if (!IsProjectLoaded()) return 17;
-  MqViewCase* active = GetActiveViewCase(true);
-  if (!active) return ReportInfo(u"There is no active case.");
-  active->SetShowLabelResults(on != 0);
-  if (GetViewManager()) GetViewManager()->RedrawViewsOfCases(KxIntArray(active->GetID()));
-  ReportInfo(u"Results are now %s in the labels when in use", on == 1 ? u"shown" : u"not shown");
-  LogCommandSwitch(on != 0);
-  return 256;
+  return SwitchActiveCase(100068, on, &MqViewCase::SetShowLabelResults,
+                          KxString::Formatted(u"Results are now %s in the labels when in use",
+                                              on == 1 ? u"shown" : u"not shown"));
 }
 
 int MqCMViewcase::OutOfRangeUndefined(unsigned char on)
 {
+  return SwitchActiveCase(100069, on, &MqViewCase::SetOutOfRangeUndefined,
+                          KxString::Formatted(u"%s showing out of range results as undefined",
+                                              on != 0 ? u"Enable" : u"Disable"));
+}
+
+int MqCMViewcase::SwitchActiveCase(int commandID, unsigned char on, void (MqViewCase::*set)(bool),
+                                   const KxString& message)
+{
   KxCommandHandlerCount count(m_pHandler);
-  m_pHandler->SetCurrentCommandID(100069);
+  m_pHandler->SetCurrentCommandID(commandID);
   if (!IsProjectLoaded()) return 17;
   MqViewCase* active = GetActiveViewCase(true);
   if (!active) return ReportInfo(u"There is no active case.");
-  active->SetOutOfRangeUndefined(on != 0);
+  (active->*set)(on != 0);
   if (GetViewManager()) GetViewManager()->RedrawViewsOfCases(KxIntArray(active->GetID()));
-  ReportInfo(u"%s showing out of range results as undefined", on != 0 ? u"Enable" : u"Disable");
+  ReportInfo(u"%s", ~message);
   LogCommandSwitch(on != 0);
   return 256;
 }

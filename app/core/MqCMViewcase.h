@@ -35,4 +35,7 @@ class MqCMViewcase : public MqCommandModule {
 
  private:
   int FreezeNode(const KxString& part, int number, bool byID);
+  // A switch of the active case: set, redraw its views, report the message, log.
+  int SwitchActiveCase(int commandID, unsigned char on, void (MqViewCase::*set)(bool),
+                       const KxString& message);
 };
