@@ -520,3 +520,26 @@ bool MqViewCase::ApplyAllPropertyGroups(KxPropertyGroupAPI* parent)
   }
   return true;
 }
+
+namespace {
+
+int SelectedItemIndex(const MqViewCaseOCManager* classes, int type,
+                      const KxSceneItemManagerBase* items)
+{
+  MqObjectClass* objects = classes ? classes->GetClass(type) : nullptr;
+  KxIntArray ids;
+  if (!objects || !items || objects->GetSelectedIDs(&ids) != 1) return -1;
+  return items->FindIndex(ids[0]);
+}
+
+}  // namespace
+
+int MqViewCase::GetSelectedIsoSurfaceIndex() const
+{
+  return SelectedItemIndex(m_pOCManager, 64, GetIsoSurfaceManager());
+}
+
+int MqViewCase::GetSelectedIsoVolumeIndex() const
+{
+  return SelectedItemIndex(m_pOCManager, 8192, GetIsoVolumeManager());
+}

@@ -131,6 +131,10 @@ class MqViewCase : public KxFrameSet {
   // The name of the object with the ID in the case's class of the type; "Object not
   // found" when there is none.
   KxString GetObjectName(int objectType, int id) const;
+  // With exactly one iso-surface (iso-volume) object selected, the index of its item in
+  // the manager; -1 otherwise.
+  int GetSelectedIsoSurfaceIndex() const;
+  int GetSelectedIsoVolumeIndex() const;
   void SetAnimationStateNames(const KxStringArray& names) { m_asAnimationStateNames = names; }
   const KxStringArray& GetAnimationStateNames() const { return m_asAnimationStateNames; }
 

@@ -17,13 +17,16 @@
 #include "KxFrame.h"
 #include "KxVectorSettings.h"
 #include "KxFrameGenerator.h"
+#include "KxIsoSurfaceManager.h"
 #include "KxMatrix4.h"
 #include "KxPart.h"
 #include "KxSelectionManager.h"
 #include "MqApplication.h"
 #include "MqDataManager.h"
 #include "MqMainWindow.h"
+#include "MqObjectClass.h"
 #include "MqSensors.h"
+#include "MqViewCaseOCManager.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 
@@ -302,6 +305,19 @@ TEST_F(MqViewCaseTest, LegendsAndNewSettingsFollowTheCase)
     EXPECT_EQ(0, settings.GetColorMode());
   }
   EXPECT_EQ("Object not found", Utf8(m_case->GetObjectName(8, 999)));
+
+  // The iso-surface whose single object is selected.
+  KxIsoSurfaceManager* isos = m_case->GetIsoSurfaceManager();
+  MqObjectClass* objects = m_case->GetOCManager()->GetClass(64);
+  EXPECT_EQ(-1, m_case->GetSelectedIsoSurfaceIndex());
+  ASSERT_EQ(0, isos->Add(5));
+  ASSERT_EQ(1, isos->Add(9));
+  for (int id : {9, 5}) ASSERT_TRUE(objects->AddCreatePropertiesObject(id, nullptr));
+  objects->SelectObject(1, true, false, false);  // the object of item 5
+  EXPECT_EQ(0, m_case->GetSelectedIsoSurfaceIndex());
+  objects->SelectObject(0, true, true, false);
+  EXPECT_EQ(-1, m_case->GetSelectedIsoSurfaceIndex()) << "two selected";
+  EXPECT_EQ(-1, m_case->GetSelectedIsoVolumeIndex());
 }
 
 TEST_F(MqViewCaseTest, SensorsAreDrawnAsSpheresColouredByTheirValueColumn)
