@@ -91,6 +91,21 @@ TEST(MqTranslateResultNames, SplitsHeadMiddleTailAndUnit)
   }
 }
 
+TEST_F(MqDatabaseTest, TheApplicationLoadsTheCatalogueOfItsLanguage)
+{
+  const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  App()->SetLanguageCode(Kx("yy"));
+  EXPECT_FALSE(App()->LoadResultTranslator(Kx(folder)));
+  EXPECT_FALSE(App()->GetResultTranslator());
+  App()->SetLanguageCode(Kx("xx"));
+  ASSERT_TRUE(App()->LoadResultTranslator(Kx(folder)));
+  KxStringArray names;
+  names.Add(Kx("Temperature"));
+  MqTranslateResultNames(names);
+  EXPECT_EQ("Temperatur", Utf8(names[0]));
+  App()->SetLanguageCode(KxString());
+}
+
 TEST_F(MqDatabaseTest, OpenTranslatesListsOfTwoOrMoreAndKeepsTheReadersNames)
 {
   MqDatabase* database = Open(true);
