@@ -479,16 +479,16 @@ bool MqViewCase::UpdatePartLegend()
 bool MqViewCase::SetCurrentFrame(const KxAnimationFrame* animationFrame)
 {
   const bool result = KxFrameSet::SetCurrentFrame(animationFrame);
-  // Selected items on cut planes (kind 2), iso-surfaces (1) and iso-volumes (4) whose
-  // item is gone or was redefined leave the selection.
+  // Selected items on cut planes, iso-surfaces and iso-volumes whose item is gone or was
+  // redefined leave the selection.
   if (KxSelectionManager* selection = GetSelectionManager()) {
     for (int i = selection->GetNumItems() - 1; i >= 0; i--) {
       const KxSelectItem* item = selection->GetItem(i);
       if (!item) continue;
       const KxSceneItemManagerBase* items = nullptr;
-      if (item->ubPartType == 2) items = GetCutPlaneManager();
-      if (item->ubPartType == 1) items = GetIsoSurfaceManager();
-      if (item->ubPartType == 4) items = GetIsoVolumeManager();
+      if (item->ubPartType == KX_PART_OWNER_CUT_PLANE) items = GetCutPlaneManager();
+      if (item->ubPartType == KX_PART_OWNER_ISO_SURFACE) items = GetIsoSurfaceManager();
+      if (item->ubPartType == KX_PART_OWNER_ISO_VOLUME) items = GetIsoVolumeManager();
       if (!items) continue;
       const int index = item->partTypeItem.iIdx;
       if (index < 0 || index >= items->GetNumItems() ||

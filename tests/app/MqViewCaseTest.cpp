@@ -16,7 +16,10 @@
 #include "KxColorLegend.h"
 #include "KxFrame.h"
 #include "KxVectorSettings.h"
+#include "KxCutPlaneManager.h"
 #include "KxFrameGenerator.h"
+#include "KxSceneItemDefinition.h"
+#include "KxSelection.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxMatrix4.h"
 #include "KxPart.h"
@@ -318,6 +321,39 @@ TEST_F(MqViewCaseTest, LegendsAndNewSettingsFollowTheCase)
   objects->SelectObject(0, true, true, false);
   EXPECT_EQ(-1, m_case->GetSelectedIsoSurfaceIndex()) << "two selected";
   EXPECT_EQ(-1, m_case->GetSelectedIsoVolumeIndex());
+}
+
+TEST_F(MqViewCaseTest, AFrameChangeDropsSelectionsOfVanishedCutPlanes)
+{
+  KxCutPlaneManager* cuts = m_case->GetCutPlaneManager();
+  ASSERT_EQ(0, cuts->Add(3));
+  ASSERT_EQ(1, cuts->Add(4));
+  KxSelectionManager* selection = m_case->GetSelectionManager();
+  selection->SetMultipleSelection(true);
+  // Nodes on cut planes 3 and 4 and a node of the model.
+  auto node = [](int partType, int index, int id, int version, int node) {
+    KxSelectItem item;
+    item.ubPartType = static_cast<unsigned char>(partType);
+    item.partTypeItem.iIdx = index;
+    item.partTypeItem.iID = id;
+    item.iPartTypeVersion = version;
+    item.SetIndex(node, 1);
+    return item;
+  };
+  ASSERT_TRUE(selection->Add(node(2, 0, 3, cuts->GetDefinition(0)->GetChangeCounter(), 1)));
+  ASSERT_TRUE(selection->Add(node(2, 1, 4, cuts->GetDefinition(1)->GetChangeCounter(), 2)));
+  ASSERT_TRUE(selection->Add(node(0, -1, -1, -1, 3)));
+  ASSERT_EQ(3, selection->GetNumItems());
+  EXPECT_TRUE(m_case->SetCurrentFrame(nullptr));
+  EXPECT_EQ(3, selection->GetNumItems()) << "nothing changed";
+  ASSERT_TRUE(cuts->Remove(4));
+  m_case->SetCurrentFrame(nullptr);
+  ASSERT_EQ(2, selection->GetNumItems());
+  EXPECT_EQ(3, selection->GetItem(0)->partTypeItem.iID);
+  cuts->GetDefinition(0)->Touch();  // redefined
+  m_case->SetCurrentFrame(nullptr);
+  ASSERT_EQ(1, selection->GetNumItems());
+  EXPECT_EQ(0, selection->GetItem(0)->ubPartType);
 }
 
 TEST_F(MqViewCaseTest, SensorsAreDrawnAsSpheresColouredByTheirValueColumn)
