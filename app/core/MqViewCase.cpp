@@ -18,6 +18,8 @@
 #include "KxScalarSettings.h"
 #include "KxSelectionManager.h"
 #include "KxSelection.h"
+#include "KxTrace.h"
+#include "KxQString.h"
 #include "KxSceneItemDefinition.h"
 #include "KxSceneItemManager.h"
 #include "KxCutPlaneManager.h"
@@ -542,4 +544,11 @@ int MqViewCase::GetSelectedIsoSurfaceIndex() const
 int MqViewCase::GetSelectedIsoVolumeIndex() const
 {
   return SelectedItemIndex(m_pOCManager, 8192, GetIsoVolumeManager());
+}
+
+void MqViewCase::Dump()
+{
+  KxFrameSet::Dump();
+  KxDumpMessage(">>>>MqViewCase");
+  KxDumpMessage("  m_sName:              %s", KxQToQString(m_sName).toUtf8().constData());
 }

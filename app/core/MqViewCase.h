@@ -138,6 +138,8 @@ class MqViewCase : public KxFrameSet {
   void SetAnimationStateNames(const KxStringArray& names) { m_asAnimationStateNames = names; }
   const KxStringArray& GetAnimationStateNames() const { return m_asAnimationStateNames; }
 
+  // The base dump, then the case's name.
+  void Dump() override;
   // Library hooks: new legends, scalar, vector and part settings take the case's flags.
   void InitColorLegend(KxColorLegend* legend) override;
   bool InitScalarSettings(KxScalarSettings* settings) override;
