@@ -21,6 +21,7 @@
 #include "MqMainWindow.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCaseOCManager.h"
+#include "KxAnimationControl.h"
 #include "KxDataInterface.h"
 #include "KxFrame.h"
 #include "KxPropertyGroupAPI.h"
@@ -155,14 +156,30 @@ bool MqCMViewcase::ApplyDatabaseToCase(KxDatabase* database, MqViewCase* viewCas
     ReportError(reader, u"Error applying properties");
     return false;
   }
+  // A running animation stops while the model is made; it then runs over every state.
+  KxAnimationControl* animation =
+      active && activeView ? activeView->GetAnimationControl() : nullptr;
+  const bool wasRunning = animation && animation->IsRunning();
+  if (animation) animation->SetRunning(false);
+  KxFrameGenerator* generator = viewCase->GetFrameGenerator();
+  if (wasRunning && generator->GetStateIDs().GetCount() == 1) {
+    KxIntArray states;
+    database->GetMetaData()->GetStateIDs(states);
+    generator->SetStateIDs(states);
+  }
   bool generated;
   {
     KxQBusyGuard busy;
-    generated = viewCase->GetFrameGenerator()->GenerateDisplayModel(busy.GetProgress());
+    generated = generator->GenerateDisplayModel(busy.GetProgress());
   }
   if (!generated) {
-    ReportError(viewCase->GetFrameGenerator(), u"Error generating display model");
+    ReportError(generator, u"Error generating display model");
     return false;
+  }
+  if (animation) {
+    if (viewCase->GetNumFrames() > 1 && animation->GetNumAnimationFrames() <= 1)
+      animation->CreateDefaultAnimationFrames();
+    animation->SetRunning(wasRunning);
   }
   MqViewManager* views = GetViewManager();
   for (int i = 0; views && i < views->GetNumViews(); i++) {

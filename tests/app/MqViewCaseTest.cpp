@@ -12,6 +12,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxAnimationControl.h"
 #include "KxColor.h"
 #include "KxColorLegend.h"
 #include "KxFrame.h"
@@ -28,6 +29,7 @@
 #include "MqDataManager.h"
 #include "MqMainWindow.h"
 #include "MqObjectClass.h"
+#include "MqView.h"
 #include "MqSensors.h"
 #include "MqViewCaseOCManager.h"
 #include "MqViewCase.h"
@@ -321,6 +323,20 @@ TEST_F(MqViewCaseTest, LegendsAndNewSettingsFollowTheCase)
   objects->SelectObject(0, true, true, false);
   EXPECT_EQ(-1, m_case->GetSelectedIsoSurfaceIndex()) << "two selected";
   EXPECT_EQ(-1, m_case->GetSelectedIsoVolumeIndex());
+}
+
+TEST_F(MqViewCaseTest, CaseDatabaseWithARunningAnimationShowsEveryState)
+{
+  ASSERT_EQ(1, m_case->GetFrameGenerator()->GetStateIDs().GetCount());
+  KxAnimationControl* animation = App()->GetActiveView()->GetAnimationControl();
+  animation->SetRunning(true);
+  ASSERT_TRUE(animation->IsRunning());
+  ASSERT_EQ(256, Run("case database two.kxf"));
+  EXPECT_EQ(2, m_case->GetFrameGenerator()->GetStateIDs().GetCount());
+  EXPECT_EQ(2, m_case->GetNumFrames());
+  EXPECT_TRUE(animation->IsRunning());
+  EXPECT_GT(animation->GetNumAnimationFrames(), 1);
+  animation->SetRunning(false);
 }
 
 TEST_F(MqViewCaseTest, AFrameChangeDropsSelectionsOfVanishedCutPlanes)
