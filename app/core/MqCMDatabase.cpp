@@ -1,14 +1,28 @@
 #include "MqCMDatabase.h"
 
 #include <filesystem>
+#include <new>
 
+#include "KxArray.h"
 #include "KxCommandHandlerBase.h"
+#include "KxDataInterface.h"
+#include "KxDatabase.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFrameGenerator.h"
+#include "KxPropertyGroupAPI.h"
 #include "KxError.h"
 #include "KxQBusyGuard.h"
 #include "KxQString.h"
 #include "MqDataManager.h"
 #include "MqDatabase.h"
+#include "MqGlobals.h"
+#include "MqObjectClass.h"
+#include "MqPropertiesObject.h"
 #include "MqUILink.h"
+#include "MqViewCase.h"
+#include "MqViewCaseManager.h"
+#include "MqViewManager.h"
 
 MqCMDatabase::MqCMDatabase()
 {
@@ -57,4 +71,195 @@ int MqCMDatabase::Add(const KxString& fileName, const KxString& password, int in
   MqDatabase::SetCurrentFolderToDatabase(database);
   LogCommandQuoted(fileName);
   return ReportInfo(u"Database \"%s\" added (%s)", ~database->GetName(), ~fileName);
+}
+
+KxStringArray MqSplitFileList(const KxString& text)
+{
+  KxStringArray files;
+  KxString piece;
+  bool quoted = false;
+  for (int i = 0; i < text.GetLength(); i++) {
+    const char16_t c = text[i];
+    if (c == u'"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == u' ' || c == u'\t')) {
+      if (!piece.IsEmpty()) files.Add(piece);
+      piece = KxString();
+    } else {
+      piece += c;
+    }
+  }
+  if (!piece.IsEmpty()) files.Add(piece);
+  return files;
+}
+
+KxDatabase* MqCMDatabase::FindSingleDatabase(const KxString& name, bool bestMatch,
+                                             const char16_t* action)
+{
+  MqDataManager* data = GetDataManager();
+  if (!data || data->GetNumDatabases() == 0) {
+    ReportError(u"Cannot %s database, no databases present", action);
+    return nullptr;
+  }
+  std::vector<int> matches;
+  if (data) data->GetDatabases().FindByName(name, bestMatch, &matches);
+  if (matches.empty()) {
+    ReportError(u"Couldn't find any databases matching \"%s\"", ~name);
+    return nullptr;
+  }
+  if (matches.size() > 1) {
+    ReportError(u"Database name ambiguous, \"%s\" has multiple (%d) matches", ~name,
+                int(matches.size()));
+    return nullptr;
+  }
+  return data->GetDatabaseAt(matches.front());
+}
+
+bool MqCMDatabase::RegenerateCase(MqViewCase* viewCase)
+{
+  viewCase->UpdateFromDatabase();
+  KxQBusyGuard busy;
+  return viewCase->GetFrameGenerator()->GenerateDisplayModel(busy.GetProgress());
+}
+
+int MqCMDatabase::OpenSecondary(const KxString& name, const KxStringArray& files)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100007);
+  if (!IsProjectLoaded()) return 17;
+  if (name.Trimmed().IsEmpty()) return ReportError(u"Invalid database");
+  if (files.GetCount() == 0) return ReportError(u"No files to be opened");
+  MqDataManager* data = GetDataManager();
+  std::vector<int> matches;
+  if (data) data->GetDatabases().FindByName(name, true, &matches);
+  if (matches.empty()) {
+    ReportError(u"Couldn't find any databases matching \"%s\"", ~name);
+    return 17;
+  }
+  if (matches.size() > 1)
+    ReportWarning(u"\"%s\" has multiple matches (%d)\nChoosing first match", ~name,
+                  int(matches.size()));
+  auto* database = dynamic_cast<MqDatabase*>(data->GetDatabaseAt(matches.front()));
+  if (!database) return 17;
+  for (int i = 0; i < files.GetCount(); i++) {
+    KxString file = files[i];
+    file.Replace(u'\\', u'/');
+    std::error_code error;
+    if (!std::filesystem::exists(KxQToQString(file).toStdString(), error))
+      return ReportError(u"File \"%s\" does not exist", ~files[i]);
+  }
+  const bool opened = database->SetSecondaryFiles(files);
+  if (opened) {
+    database->UpdateMetaData(nullptr);
+    MqViewCaseManager* cases = GetFrameSetManager();
+    for (int i = 0; cases && i < cases->GetNumFrameSets(); i++) {
+      MqViewCase* viewCase = cases->GetCaseAt(i);
+      if (!viewCase || viewCase->GetDatabaseID() != database->GetID()) continue;
+      const KxDatabaseMetaData* meta = database->GetMetaData();
+      if (meta && meta->m_apResultSectionInfo.GetSize() > 0 && meta->m_apResultSectionInfo[0]) {
+        KxString dropped;
+        viewCase->SetResultSection(meta->m_apResultSectionInfo[0]->m_iID, dropped);
+      }
+      if (!RegenerateCase(viewCase)) {
+        ReportError(viewCase->GetFrameGenerator(),
+                    u"Error generating display model after opening secondary file(s). "
+                    u"Database: \"%s\"",
+                    ~database->GetName());
+        return 17;
+      }
+    }
+    if (GetUILink()) GetUILink()->DatabaseMetaDataChanged(database->GetID());
+  }
+  KxString quoted;
+  for (int i = 0; i < files.GetCount(); i++)
+    quoted += KxString::Formatted(i == 0 ? u"\"%s\"" : u" \"%s\"", ~files[i]);
+  LogCommandFormat(u"\"%s\", %s", ~name, ~quoted);
+  return ReportInfo(u"Secondary file(s) %s", opened ? u"opened" : u"not opened");
+}
+
+int MqCMDatabase::Delete(const KxString& name, bool bestMatch)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100008);
+  if (!IsProjectLoaded()) return 17;
+  MqDataManager* data = GetDataManager();
+  KxDatabase* database = FindSingleDatabase(name, bestMatch, u"delete");
+  if (!database) return 17;
+  const int id = database->GetID();
+  KxIntArray caseIDs;
+  MqViewCaseManager* cases = GetFrameSetManager();
+  if (cases && cases->GetCaseIDsOfDatabase(id, &caseIDs)) {
+    MqObjectClass* caseClass = MqGetGlobalObjectClass(512);
+    KxString names;
+    for (int i = 0; i < caseIDs.GetCount(); i++) {
+      MqPropertiesObject* object =
+          caseClass ? caseClass->GetPropertiesObjectByID(caseIDs[i]) : nullptr;
+      MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i]);
+      if (i > 0) names += u", ";
+      names += object ? object->GetName() : viewCase ? viewCase->GetName() : KxString();
+    }
+    ReportError(u"Cannot delete database, database is used by case(s):\n  %s", ~names);
+    return 17;
+  }
+  LogCommandQuoted(name);
+  const KxString own = database->GetName();
+  data->DeleteDatabase(id);
+  ReportInfo(u"Database \"%s\" deleted", ~own);
+  if (GetUILink()) GetUILink()->DatabaseDeleted(id);
+  return 256;
+}
+
+int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100009);
+  if (!IsProjectLoaded()) return 17;
+  KxQWaitCursor wait;
+  MqDataManager* data = GetDataManager();
+  KxDatabase* database = FindSingleDatabase(name, bestMatch, u"reload");
+  if (!database) return 17;
+  const int id = database->GetID();
+  bool reloaded;
+  {
+    KxQBusyGuard busy;
+    reloaded = database->Reload(busy.GetProgress());
+  }
+  KxIntArray caseIDs;
+  MqViewCaseManager* cases = GetFrameSetManager();
+  if (cases) cases->GetCaseIDsOfDatabase(id, &caseIDs);
+  if (!reloaded) {
+    ReportError(database, u"Error reloading database \"%s\"", ~name);
+    for (int i = 0; i < caseIDs.GetCount(); i++)
+      if (MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i])) viewCase->DetachDatabase();
+    if (GetUILink()) GetUILink()->ViewcaseDatabaseChanged();
+    if (GetViewManager()) GetViewManager()->RedrawAll(false);
+    Delete(database->GetName(), false);
+    // Whatever the nested delete found, a database that cannot be read stays nowhere.
+    if (data->GetDatabase(id)) data->DeleteDatabase(id);
+    return 17;
+  }
+  for (int i = 0; i < caseIDs.GetCount(); i++) {
+    MqViewCase* viewCase = cases->GetCaseByID(caseIDs[i]);
+    if (!viewCase) continue;
+    int sensors = 0;
+    if (!viewCase->ReloadSensors(&sensors))
+      ReportWarning(u"Error reloading sensor data");
+    else if (sensors > 0)
+      ReportInfo(u"Sensors reloaded");
+    KxDataInterface* reader = database->GetInterface();
+    KxRefPtr<KxPropertyGroupAPI> properties(new (std::nothrow) KxPropertyGroupAPI());
+    if (reader && properties && reader->GetProperties(properties.get()))
+      viewCase->ApplyAllPropertyGroups(properties.get());
+    else if (reader && reader->HasError())
+      return ReportError(reader, u"Error applying properties");
+    if (!RegenerateCase(viewCase)) {
+      ReportError(viewCase->GetFrameGenerator(),
+                  u"Error generating display model after reload. Database: \"%s\"", ~name);
+      return 17;
+    }
+  }
+  if (GetUILink()) GetUILink()->DatabaseMetaDataChanged(id);
+  ReportInfo(u"Database \"%s\" reloaded", ~database->GetName());
+  LogCommandQuoted(name);
+  return 256;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The "database" commands.
+#include "KxArray.h"          // the file lists
 #include "MqCommandModule.h"  // base class
+
+class KxDatabase;
 
 class MqCMDatabase : public MqCommandModule {
  public:
@@ -10,4 +13,23 @@ class MqCMDatabase : public MqCommandModule {
   // Interface type 0 detects the reader; database ID -1 takes the next free one. The
   // password is never logged.
   int Add(const KxString& fileName, const KxString& password, int interfaceType, int databaseID);
+  // The files join the database as secondary files; its cases are generated again.
+  int OpenSecondary(const KxString& name, const KxStringArray& files);
+  // Refused while a case shows the database.
+  int Delete(const KxString& name, bool bestMatch);
+  // Rescans the database's files; a database that fails to reload is detached from its
+  // cases and removed.
+  int Reload(const KxString& name, bool bestMatch);
+
+ private:
+  // The one database the name selects, or null after the error that says why (no
+  // databases to `action`, none or several matching).
+  KxDatabase* FindSingleDatabase(const KxString& name, bool bestMatch, const char16_t* action);
+  // The case's generator takes the database's new metadata and generates; false when the
+  // generation failed (its error stays on the generator).
+  bool RegenerateCase(MqViewCase* viewCase);
 };
+
+// A file list of "database opensecondary": names separated by blanks, a double-quoted
+// name may hold blanks; quotes go, empty pieces are dropped.
+KxStringArray MqSplitFileList(const KxString& text);

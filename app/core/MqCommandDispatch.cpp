@@ -3,6 +3,7 @@
 #include "KxArray.h"
 #include "KxColor.h"
 #include "KxParamParser.h"
+#include "MqCMDatabase.h"
 #include "MqCommandHandler.h"
 #include "MqCommandItem.h"
 
@@ -40,8 +41,49 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       parser.GetNextParam(second, false);
       return m_database.Add(text, second, 0, -1);
+    case 100007:
+      if (!parser.GetFirstParam(text, true) ||
+          !parser.GetNextParam(second, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      return m_database.OpenSecondary(text, MqSplitFileList(second));
+    case 100008:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_database.Delete(text, true);
+    case 100009:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_database.Reload(text, true);
+    case 100063:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_viewcase.Activate(text, false);
     case 100064:
       return m_viewcase.ActiveSelect();
+    case 100065:
+      parser.GetFirstParam(text, false);
+      return m_viewcase.NewCase(text, -1);
+    case 100066:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_viewcase.DeleteCase(text, true);
+    case 100068:
+    case 100069:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return item->GetID() == 100068 ? m_viewcase.ShowLabelResults(flag)
+                                     : m_viewcase.OutOfRangeUndefined(flag);
+    case 100070:
+    case 100071: {
+      int number = 0;
+      if (!parser.GetFirstParam(text, true) ||
+          !parser.GetNextParam(number, KxParamParser::kRequired))
+        return ReportParseError(parser);
+      return item->GetID() == 100070 ? m_viewcase.FreezeNodeByID(text, number)
+                                     : m_viewcase.FreezeNodeByIndex(text, number);
+    }
+    case 100072:
+      return m_viewcase.FreezeNodeOff();
+    case 100073: {
+      int id = 0;
+      if (!parser.GetFirstParam(id, KxParamParser::kRequired)) return ReportParseError(parser);
+      return m_viewcase.CopySelections(id);
+    }
     case 100067: {
       bool quoted = false;
       if (!parser.GetFirstParam(text, true, KxParamParser::kNextParam, &quoted))

@@ -12,6 +12,7 @@
 #include "KxView.h"
 #include "MqApplication.h"
 #include "MqCommandItem.h"
+#include "MqMacroVariables.h"
 #include "MqCommandTable.h"
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
@@ -237,6 +238,9 @@ int MqCommandHandler::ExecuteParsedCommand(const KxString& line, KxCommandItem* 
   parser.SetQuotedStrings(true);
   parser.SetStripQuotes(true);
   parser.SetContext(item);
+  // Macro values come from outside (file and part names): they go into each parameter
+  // after the split, so a comma or quote in a value never makes another parameter.
+  parser.SetParamExpander(MqExpandMacroVariables);
   int result = item->GetObjectClassType() != 0 ? ExecuteObjectClassCommand(item, parser, all)
                                                : DispatchCommand(item, parser);
   if (result & kNotAvailable) {

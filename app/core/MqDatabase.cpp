@@ -1,13 +1,88 @@
 #include "MqDatabase.h"
 
+#include <QTranslator>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "KxArray.h"
+#include "KxDataInterface.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
+#include "KxNameMatch.h"
 #include "KxQString.h"
+#include "MqApplication.h"
+#include "MqGlobals.h"
+
+namespace {
+
+// The translation of a piece of a result name, or empty when there is none.
+KxString TranslatePiece(const QTranslator* translator, const KxString& text)
+{
+  if (text.IsEmpty()) return KxString();
+  const QByteArray source = KxQToQString(text).toUtf8();
+  const QString answer = translator->translate("Template_Translations", source.constData());
+  return answer.trimmed().isEmpty() ? KxString() : KxQToKxString(answer);
+}
+
+KxString TranslateResultName(const QTranslator* translator, const KxString& entry)
+{
+  KxString rest = entry;
+  KxString bracket;
+  const int cut = entry.Find(KxString(u" ["));
+  if (cut >= 0) {
+    const int open = entry.Find(u'[');
+    const int close = entry.Find(u']', open + 1);
+    bracket = close >= 0 ? entry.Mid(open + 1, close - open - 1) : entry.Mid(open + 1);
+    const KxString translated = TranslatePiece(translator, bracket);
+    if (!translated.IsEmpty()) bracket = translated;
+    rest = entry.Left(cut);
+  }
+  KxString head = rest, middle, tail;
+  const int first = rest.Find(u'@');
+  if (first >= 0) {
+    head = rest.Left(first);
+    const int second = rest.Find(u'@', first + 1);
+    middle = second >= 0 ? rest.Mid(first + 1, second - first - 1) : rest.Mid(first + 1);
+    if (second >= 0) tail = rest.Mid(second + 1);
+  }
+  const KxString headText = TranslatePiece(translator, head);
+  const KxString tailText = TranslatePiece(translator, tail);
+  KxString result =
+      (headText.IsEmpty() ? head : headText) + middle + (tailText.IsEmpty() ? tail : tailText);
+  if (!bracket.Trimmed().IsEmpty()) result += KxString::Formatted(u" [%s]", ~bracket);
+  return result;
+}
+
+void TranslateResultList(KxDataResultInfoINPArray& list)
+{
+  if (list.GetSize() < 2) return;
+  KxStringArray names;
+  for (int i = 0; i < list.GetSize(); i++) {
+    KxDataResultInfo* info = list[i];
+    names.Add(info ? info->m_sName : KxString());
+    if (info) info->m_sOrigName = info->m_sName;
+  }
+  MqTranslateResultNames(names);
+  for (int i = 0; i < list.GetSize(); i++)
+    if (list[i]) list[i]->m_sName = names[i];
+}
+
+}  // namespace
+
+void MqTranslateResultNames(KxStringArray& names, const QTranslator* translator)
+{
+  if (!translator) return;
+  for (int i = 0; i < names.GetCount(); i++) {
+    const KxString translated = TranslateResultName(translator, names[i]);
+    if (!translated.Trimmed().IsEmpty()) names[i] = translated;
+  }
+}
+
+void MqTranslateResultNames(KxStringArray& names)
+{
+  MqApplication* application = MqGetApplication();
+  MqTranslateResultNames(names, application ? application->GetResultTranslator() : nullptr);
+}
 
 MqDatabase::MqDatabase()
 {
@@ -18,72 +93,82 @@ MqDatabase::~MqDatabase() = default;
 
 bool MqDatabase::Open(KxProgress* progress)
 {
-  return KxCachingDatabase::Open(progress);
-}
-
-void MqDatabase::SetCurrentFolderToDatabase(MqDatabase* database)
-{
-  if (!database || database->GetFileNames().GetCount() == 0) return;
-  const std::filesystem::path file(KxQToQString(database->GetFileNames()[0]).toStdString());
-  std::error_code error;
-  if (file.has_parent_path()) std::filesystem::current_path(file.parent_path(), error);
+  if (!KxCachingDatabase::Open(progress)) return false;
+  KxDatabaseMetaData* meta = GetMetaData();
+  if (meta) {
+    TranslateResultList(meta->m_apScalarInfo);
+    TranslateResultList(meta->m_apVectorInfo);
+    TranslateResultList(meta->m_apDisplacementInfo);
+  }
+  return true;
 }
 
 KxDataResultInfo* MqDatabase::FindResult(int kind, const KxString& text, bool partial,
                                          KxString* message, int* count) const
 {
-  if (message) *message = u"";
+  if (message) *message = KxString();
   if (count) *count = 0;
-  static const char16_t* const kKindWords[] = {u"scalar", u"vector", u"displacement"};
   const KxDatabaseMetaData* meta = GetMetaData();
+  static const char16_t* const kWords[] = {u"scalar", u"vector", u"displacement"};
   if (!meta || kind < 0 || kind > 2) return nullptr;
-  const KxDataResultInfoINPArray& list =
-      kind == 0 ? meta->m_apScalarInfo
-                : (kind == 1 ? meta->m_apVectorInfo : meta->m_apDisplacementInfo);
-  std::vector<KxDataResultInfo*> matches;
-  int best = -1;
-  bool exactFound = false;
-  for (int i = 0; i < list.GetSize(); i++) {
-    KxDataResultInfo* info = list.GetAt(i);
-    if (!info || info->m_bGroup) continue;
-    if (!partial) {
-      if (info->m_sName == text) matches.push_back(info);
-      continue;
-    }
-    const int position = info->m_sName.Find(text, 0, true, false);
-    if (position < 0 || (best >= 0 && position > best)) continue;
-    const bool exact = position == 0 && info->m_sName.GetLength() == text.GetLength();
-    if (position < best || best < 0) {
-      matches.clear();
-      best = position;
-      exactFound = false;
-    }
-    // An exact name outranks the names that merely begin with the text.
-    if (exact && !exactFound) {
-      matches.clear();
-      exactFound = true;
-    }
-    if (exact || !exactFound) matches.push_back(info);
-  }
+  const KxDataResultInfoINPArray& list = kind == 0   ? meta->m_apScalarInfo
+                                         : kind == 1 ? meta->m_apVectorInfo
+                                                     : meta->m_apDisplacementInfo;
+  std::vector<int> matches;
+  KxFindNameMatches(
+      list.GetSize(),
+      [&list](int i, KxString& name) {
+        if (!list[i] || list[i]->m_bGroup) return false;
+        name = list[i]->m_sName;
+        return true;
+      },
+      text, partial, &matches);
   if (matches.empty()) {
     for (int i = 0; i < list.GetSize(); i++) {
-      KxDataResultInfo* info = list.GetAt(i);
-      if (info && info->m_sOrigName == text) {
-        matches.push_back(info);
+      if (list[i] && list[i]->m_sOrigName == text) {
+        matches.push_back(i);
         break;
       }
     }
   }
   if (matches.empty()) {
     if (message)
-      *message = KxString::Formatted(u"Couldn't find any %s results matching \"%s\"",
-                                     kKindWords[kind], ~text);
+      *message =
+          KxString::Formatted(u"Couldn't find any %s results matching \"%s\"", kWords[kind], ~text);
     return nullptr;
   }
   if (count) *count = int(matches.size());
-  if (matches.size() == 1 || partial) return matches.front();
+  if (matches.size() == 1 || partial) return list[matches.front()];
   if (message)
     *message =
         KxString::Formatted(u"\"%s\" has multiple (%d) matches.", ~text, int(matches.size()));
   return nullptr;
+}
+
+bool MqDatabase::SetSecondaryFiles(const KxStringArray& files)
+{
+  KxDataInterface* data = GetInterface();
+  if (!data || !data->OpenMultiFile(files, nullptr)) return false;
+  m_asSecondaryFiles = files;
+  return true;
+}
+
+bool MqDatabase::StartDatabaseServer(int, bool)
+{
+  return false;
+}
+
+bool MqDatabase::StartDisplayModelServer(void*, int, bool)
+{
+  return false;
+}
+
+void MqDatabase::SetCurrentFolderToDatabase(MqDatabase* database)
+{
+  if (!database || database->GetFileNames().GetCount() == 0) return;
+  KxString name = database->GetFileNames()[0];
+  name.Replace(u'\\', u'/');
+  const std::filesystem::path file(KxQToQString(name).toStdString());
+  std::error_code error;
+  if (file.has_parent_path()) std::filesystem::current_path(file.parent_path(), error);
 }

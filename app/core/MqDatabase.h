@@ -1,27 +1,54 @@
 #pragma once
-// The application's database: a caching database that moves the working folder to its
-// files on request.
+// The application's database: a caching database that shows its result names in the
+// user's language, finds results by typed names, keeps its secondary files and moves the
+// working folder to its files on request.
+#include "KxArray.h"            // the secondary files are held by value
 #include "KxCachingDatabase.h"  // base class
 
 class KxDataResultInfo;
+class QTranslator;
 
 class MqDatabase : public KxCachingDatabase {
  public:
   MqDatabase();
   ~MqDatabase() override;
 
-  // The base open; false with the base's recorded error.
+  // The base open, then the names of each result list of two or more results are
+  // translated; the untranslated names keep what the reader gave. False with the base's
+  // recorded error.
   bool Open(KxProgress* progress) override;
-  // The folder of the database's first file becomes the process's working folder; a
-  // null database or one without files changes nothing.
+
+  // The result of a kind (0 scalar, 1 vector, 2 displacement; group entries never match)
+  // named by the text. Exact: the names equal to the text; with `partial` the best matches
+  // (KxFindNameMatches). When nothing matches, the first result whose untranslated name
+  // equals the text. Null when nothing or, without `partial`, several match; `message`
+  // then says why. `count` receives the number of matches.
+  KxDataResultInfo* FindResult(int kind, const KxString& text, bool partial,
+                               KxString* message = nullptr, int* count = nullptr) const;
+
+  // Opens the files as additional files of the data interface; on success the list is
+  // kept. False without an interface or when the interface refuses them (list unchanged).
+  bool SetSecondaryFiles(const KxStringArray& files);
+  const KxStringArray& GetSecondaryFiles() const { return m_asSecondaryFiles; }
+
+  // Serving a database or its display model waits for the client/server link; both
+  // report false and hold no server until it exists.
+  bool StartDatabaseServer(int port, bool flag);
+  bool StartDisplayModelServer(void* view, int port, bool flag);
+
+  // The folder of the database's first file becomes the process's working folder ('/'
+  // separates, a '\' in a stored name counts as one); a null database or one without
+  // files changes nothing.
   static void SetCurrentFolderToDatabase(MqDatabase* database);
 
-  // The result of a kind (0 scalar, 1 vector, 2 displacement) named by the text, group
-  // entries left out. With `partial` the names holding the text in any letter case at
-  // the smallest position win, an exact name first, and the first winner is the answer;
-  // without it the name must equal the text. Failing that, a result whose name as the
-  // reader gave it equals the text. Null with a message when nothing or (without
-  // `partial`) several fit; `count` receives how many fit.
-  KxDataResultInfo* FindResult(int kind, const KxString& text, bool partial, KxString* message,
-                               int* count) const;
+ private:
+  KxStringArray m_asSecondaryFiles;
 };
+
+// Translates result names in place through the application's result translator; nothing
+// changes without one.
+void MqTranslateResultNames(KxStringArray& names);
+// The same through the given translator (null: nothing changes). The bracket text after
+// " [" (a unit), and the head and tail around the first two '@' are looked up in the
+// context "Template_Translations"; the middle stays; a blank translation is none.
+void MqTranslateResultNames(KxStringArray& names, const QTranslator* translator);

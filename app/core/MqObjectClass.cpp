@@ -4,6 +4,7 @@
 #include <new>
 
 #include "KxArray.h"
+#include "KxNameMatch.h"
 #include "MqCommandItem.h"
 #include "MqGlobals.h"
 #include "MqObjectClassManager.h"
@@ -297,21 +298,13 @@ int MqObjectClass::SelectObjects(const std::vector<int>& indices, bool select, b
 
 int MqObjectClass::FindByName(const KxString& name, bool partial, std::vector<int>* indices) const
 {
-  if (indices) indices->clear();
-  int first = -1;
-  for (int i = 0; i < GetNumPropertiesObjects(); i++) {
-    const KxString& own = m_apPropertiesObjects[size_t(i)]->GetName();
-    if (own == name) {
-      // An exact match wins over partial ones.
-      if (indices) indices->assign(1, i);
-      return i;
-    }
-    if (partial && !name.IsEmpty() && own.ContainsNoCase(name)) {
-      if (first < 0) first = i;
-      if (indices) indices->push_back(i);
-    }
-  }
-  return first;
+  return KxFindNameMatches(
+      GetNumPropertiesObjects(),
+      [this](int i, KxString& text) {
+        text = m_apPropertiesObjects[size_t(i)]->GetName();
+        return true;
+      },
+      name, partial, indices);
 }
 
 void MqObjectClass::SplitNamesAndIndices(const KxStringArray& texts, std::vector<int>& indices,

@@ -61,8 +61,8 @@ class MqObjectClass : public KxObject {
   int UnselectAllExcept(MqObjectClass* spared);
   int UnselectOtherClasses();
 
-  // Name matching: exact names, or with `partial` names containing the text in any
-  // letter case. Returns the first index or -1; `indices` gets all.
+  // Name matching (KxFindNameMatches): exact names, or with `partial` the best matches of
+  // the text. Returns the first index or -1; `indices` gets all.
   int FindByName(const KxString& name, bool partial, std::vector<int>* indices) const;
   // "##n" with n > 0 stands for the object at position n (1-based); every other text is a
   // name. Indices come out sorted, each once.

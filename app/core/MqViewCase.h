@@ -2,8 +2,11 @@
 // The application's frame set: a case of a database shown in views, with its own name,
 // title and object classes.
 #include "KxFrameSet.h"  // base class
+#include "KxIntPair.h"   // the frozen node's part reference
 #include "KxString.h"
 
+class KxSelectionManager;
+class MqSensorGroupList;
 class MqViewCaseOCManager;
 
 class MqViewCase : public KxFrameSet {
@@ -14,22 +17,197 @@ class MqViewCase : public KxFrameSet {
 
   const KxString& GetName() const { return m_sName; }
   void SetName(const KxString& name) { m_sName = name; }
-  const KxString& GetTitle() const { return m_sTitle; }
-  void SetTitle(const KxString& title) { m_sTitle = title; }
   // -1 while the case shows no database.
   int GetDatabaseID() const { return m_iDatabaseID; }
-  // The frame generator takes the database, all its FEM models, its first state and its
-  // first displacement result; false when the database is unknown or has no state.
+  // The frame generator takes the database, all its FEM models, its first state that is
+  // no group entry (-1 when there is none), its first displacement to load by default
+  // that the state holds, and its first visibility and transformation results; the
+  // current result section becomes the first one. False when the database is unknown.
+  // Building the frames is the caller's.
   bool SetDatabase(int databaseID);
+
+  // ---- the pending result selection, handed to the frame generator in one step
+  // Each setter answers whether anything changed. A null list (a negative ID) empties.
+  bool SetFringeScalarID(int id) { return Change(m_iFringeScalarID, id); }
+  bool SetContourScalarID(int id) { return Change(m_iContourScalarID, id); }
+  bool SetDisplacementID(int id) { return Change(m_iDisplacementID, id); }
+  int GetFringeScalarID() const { return m_iFringeScalarID; }
+  int GetContourScalarID() const { return m_iContourScalarID; }
+  int GetDisplacementID() const { return m_iDisplacementID; }
+  bool SetSelectedStateIDs(const KxIntArray* ids);
+  bool SetSelectedStateID(int id);
+  bool SetSelectedVectorIDs(const KxIntArray* ids);
+  bool SetSelectedVectorID(int id);
+  // The member list; copied into `copy` when given.
+  const KxIntArray& GetSelectedStateIDs(KxIntArray* copy = nullptr) const;
+  const KxIntArray& GetSelectedVectorIDs(KxIntArray* copy = nullptr) const;
+  int GetCurrentResultSectionID() const { return m_iCurrentResultSectionID; }
+  bool SetAutoApplyResultSelection(bool on) { return Change(m_bAutoApplyResultSelection, on); }
+  bool GetAutoApplyResultSelection() const { return m_bAutoApplyResultSelection; }
+  // With `apply` the generator takes the pending selection (section-bound results
+  // resolved for the current section); without, the pending selection is taken from the
+  // generator. False when both already agree.
+  bool SyncResultSelection(bool apply);
+  void ResetResultSelection();
+  // Drops the selected results that the selected states do not hold; true when one went.
+  bool ValidateResultSelection();
+  // (result ID, section) of kind 0 scalar, 1 vector, 2 displacement: a result without
+  // sections gets section -1, one with the current section that section; otherwise the
+  // pair becomes (-1, -1) and the answer is false. Unknown results stay as they are.
+  bool ResolveResultSection(KxIntCoord2D& resultRef, int kind) const;
+  // The parent of the first selected state's record; -1 without one.
+  int GetCurrentStateGroupID() const;
+  // Appends the states of the current group (with `currentGroupOnly` and a group), else
+  // every state that is no group entry.
+  void GetStateIDs(KxIntArray* ids, bool currentGroupOnly) const;
+  // Texts of the selection for panels and messages.
+  KxString GetSelectedResultsText() const;
+  KxString GetCurrentSectionName() const;
+  KxString GetResultSectionsText(int resultID, int kind) const;
+  // Switches the current section and moves every result reference of the case and its
+  // cut planes, iso-surfaces and particle traces to it; `list` gets one line per display
+  // whose result the section lacks. False when the section is the current one.
+  bool SetResultSection(int sectionID, KxString& list);
+  // The first selected vector, else the database's first vector result, with the current
+  // section resolved.
+  KxIntCoord2D GetFirstVectorResultID() const;
+  // After the database's metadata changed: the frame generator takes all its FEM models
+  // and keeps only the states and results it still has. False without a database.
+  bool UpdateFromDatabase();
+  // The case shows no database any more: the generator lists nothing, the frames go.
+  void DetachDatabase();
+  // "%s  [%s]": the name and the database's name (empty brackets without one).
+  KxString GetTitle() const;
+
+  // Display flags. Each setter pushes its value into the library objects it governs.
+  bool GetShowScalarMinMax() const { return m_bShowScalarMinMax; }
+  void SetShowScalarMinMax(bool on);
+  bool GetShowScalarMinMaxFromVisibleItems() const { return m_bShowScalarMinMaxFromVisibleItems; }
+  void SetShowScalarMinMaxFromVisibleItems(bool on);
+  bool GetShowLabelResults() const { return m_bShowLabelResults; }
+  // The selection labels show results (label mode 4) or only the item (1).
+  void SetShowLabelResults(bool on);
+  bool GetShowNodeAvgResults() const { return m_bShowNodeAvgResults; }
+  void SetShowNodeAvgResults(bool on);
+  bool GetShowSetColors() const { return m_bShowSetColors; }
+  void SetShowSetColors(bool on);
+  bool GetOutOfRangeUndefined() const { return m_bShowOutOfRangeResultsAsGray; }
+  // Result legends draw values outside their range in their undefined colour, or in the
+  // colours of their end levels.
+  void SetOutOfRangeUndefined(bool on);
+  bool GetShowSensors() const { return m_bShowSensors; }
+  void SetShowSensors(bool on) { m_bShowSensors = on; }
+  bool GetColorContoursByScalar() const { return m_bColorContoursByScalar; }
+  void SetColorContoursByScalar(bool on);
+  bool GetAnnotateContourLines() const { return m_bAnnotateContourLines; }
+  void SetAnnotateContourLines(bool on);
+  // Selections. CopySelection replaces the case's selection by the source's (kind, flags
+  // and items); false as soon as an item is refused. CopySelectionsFrom copies from the
+  // case with that ID; on a failed copy the own selection is left empty.
+  bool CopySelection(const KxSelectionManager& source);
+  bool CopySelectionsFrom(int caseID);
+  // The IDs of the other cases whose selection is not empty.
+  bool GetCasesWithSelection(KxIntArray* ids) const;
+
+  // The frozen node keeps its undeformed place: every part of every frame is moved by the
+  // node's displacement. A negative geometry or part ID or node index, or an index beyond
+  // the part's nodes, forgets the node and answers false (the parts keep their matrices).
+  bool FreezeNode(const KxIntQuad& partRef, int nodeIndex);
+  // Every part's transformation becomes the identity; nothing without a frozen node.
+  void UnfreezeNode();
+  bool IsNodeFrozen() const;
+  bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
+  bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
+
+  // What the case draws over a frame, in order: clip planes on, the sensors, clip planes
+  // off. Nothing for a negative frame index. True.
+  bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
+
+  // Result legends (type 0) get a description of their result: its name (cut to 32
+  // characters and "..." beyond 35), "Sec: " and the section, "Unit: " and the unit, and
+  // what uses it ("Frin", "Cont", "Cut", "Iso", "IsoVol", "Trace").
+  void UpdateLegendDescription(KxColorLegend* legend);
+  void UpdateLegendDescriptions();
+  // The name of the object with the ID in the case's class of the type; "Object not
+  // found" when there is none.
+  KxString GetObjectName(int objectType, int id) const;
+  // With exactly one iso-surface (iso-volume) object selected, the index of its item in
+  // the manager; -1 otherwise.
+  int GetSelectedIsoSurfaceIndex() const;
+  int GetSelectedIsoVolumeIndex() const;
+  void SetAnimationStateNames(const KxStringArray& names) { m_asAnimationStateNames = names; }
+  const KxStringArray& GetAnimationStateNames() const { return m_asAnimationStateNames; }
+
+  // The base dump, then the case's name.
+  void Dump() override;
+  // Library hooks: new legends, scalar, vector and part settings take the case's flags.
+  void InitColorLegend(KxColorLegend* legend) override;
+  bool InitScalarSettings(KxScalarSettings* settings) override;
+  void InitVectorSettings(KxVectorSettings* settings) override;
+  void InitPartAttributes(KxFrameSetPartAttributes* attributes) override;
+  // The base, then the levels of the marking grid leave the part legend.
+  bool UpdatePartLegend() override;
+  // The base, then selected items on cut planes and iso items that no longer exist go,
+  // and the parts are highlighted as their objects are selected.
+  bool SetCurrentFrame(const KxAnimationFrame* animationFrame) override;
+  // The base; a result legend with its own above or below colour switches the case's
+  // out-of-range colouring off.
+  bool ApplyAllPropertyGroups(KxPropertyGroupAPI* parent) override;
+
+  // The case's sensor groups, drawn after its frames; null when they could not be made.
+  MqSensorGroupList* GetSensorList() const { return m_pSensors; }
+  // Every sensor file read again; `count` receives the number of groups.
+  bool ReloadSensors(int* count);
+
+  KxString GetRepositorySituation() const { return m_sRepositorySituation; }
+  void SetRepositorySituation(const KxString& situation) { m_sRepositorySituation = situation; }
+
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }
 
  protected:
   ~MqViewCase() override;
+  // After a new display model: the base, then the case's object classes follow it.
+  bool OnModelChanged() override;
+  // The base reset, then the case's object classes drop their objects.
+  void Reset() override;
+
+ private:
+  template <class T>
+  static bool Change(T& member, T value)
+  {
+    if (member == value) return false;
+    member = value;
+    return true;
+  }
+  static bool ChangeList(KxIntArray& member, const KxIntArray* ids);
+  // Fringe type and contour mapping of every part from the node-average and set-colour
+  // flags.
+  void UpdateFringeAndContourModes();
 
  private:
   KxString m_sName;
-  KxString m_sTitle;
   int m_iDatabaseID = -1;
   MqViewCaseOCManager* m_pOCManager = nullptr;
+  KxIntArray m_aiSelectedStateIDs;
+  int m_iCurrentResultSectionID = -1;
+  int m_iFringeScalarID = -1;
+  int m_iContourScalarID = -1;
+  int m_iDisplacementID = -1;
+  KxIntArray m_aiSelectedVectorIDs;
+  bool m_bShowScalarMinMax = false;
+  bool m_bShowScalarMinMaxFromVisibleItems = false;
+  bool m_bShowLabelResults = true;
+  bool m_bShowNodeAvgResults = false;
+  bool m_bShowSetColors = false;
+  bool m_bShowOutOfRangeResultsAsGray = true;
+  bool m_bShowSensors = true;
+  bool m_bColorContoursByScalar = true;
+  bool m_bAnnotateContourLines = false;
+  bool m_bAutoApplyResultSelection = true;
+  KxIntQuad m_frozenPart;
+  int m_iFrozenNodeIndex = -1;
+  KxString m_sRepositorySituation;
+  MqSensorGroupList* m_pSensors = nullptr;
+  KxStringArray m_asAnimationStateNames;
 };

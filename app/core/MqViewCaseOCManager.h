@@ -9,8 +9,20 @@ class MqViewCaseOCManager : public MqObjectClassManager {
   ~MqViewCaseOCManager() override;
 
   bool CreateClasses() override;
+  // From the library (`fromLibrary`): the result classes (scalars, vectors, displacement)
+  // and the object classes (parts and sets so far) get one object per library object of
+  // the case, in its order; result objects carry the result names, the others keep names
+  // once given. The way back to the library waits for the properties objects' values and
+  // answers true. False when a class cannot follow.
+  bool SyncWithObjects(bool fromLibrary, bool resultClasses, bool objectClasses);
+  // Every class drops its objects.
+  void RemoveAllObjects();
   MqViewCase* GetViewCase() const override { return m_pViewCase; }
 
  private:
+  bool SyncResults(int type);
+  bool SyncParts();
+  bool SyncSets();
+
   MqViewCase* m_pViewCase;
 };

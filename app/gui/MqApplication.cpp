@@ -1,5 +1,6 @@
 #include "MqApplication.h"
 
+#include <QTranslator>
 #include <new>
 
 #include "KxArray.h"
@@ -39,6 +40,27 @@ MqApplication::~MqApplication()
   delete m_pUILink;
   delete m_pSettings;
   delete m_p3DMouseHandler;
+  delete m_pResultTranslator;
+}
+
+void MqApplication::SetResultTranslator(QTranslator* translator)
+{
+  if (translator == m_pResultTranslator) return;
+  delete m_pResultTranslator;
+  m_pResultTranslator = translator;
+}
+
+bool MqApplication::LoadResultTranslator(const KxString& folder)
+{
+  auto* translator = new (std::nothrow) QTranslator;
+  if (translator &&
+      !translator->load(QStringLiteral("ResultTranslation_") + KxQToQString(m_sLanguageCode),
+                        KxQToQString(folder))) {
+    delete translator;
+    translator = nullptr;
+  }
+  SetResultTranslator(translator);
+  return translator != nullptr;
 }
 
 KxString MqApplication::GetProductName()
@@ -54,6 +76,7 @@ bool MqApplication::Init()
   if (!InitAPIInstance()) return false;
   KxPyxantAPIInstance* instance = GetAPIInstance();
   InitProgramFolder();
+  LoadResultTranslator(m_sProgramFolder);
   instance->SetAppName(GetProductName());
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;

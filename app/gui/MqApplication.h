@@ -17,6 +17,7 @@ class MqView;
 class MqViewCase;
 class MqViewCaseManager;
 class MqViewManager;
+class QTranslator;
 
 class MqApplication : public KxQApplication {
   Q_OBJECT
@@ -54,6 +55,13 @@ class MqApplication : public KxQApplication {
   void InitProgramFolder() { m_sProgramFolder = GetProgramFolder(false); }
   void SetLanguageCode(const KxString& code) { m_sLanguageCode = code; }
   const KxString& GetLanguageCode() const { return m_sLanguageCode; }
+  // The translations of result names ("ResultTranslation_" and the language code, from the
+  // program folder); null when there is none. Set takes ownership of the translator.
+  QTranslator* GetResultTranslator() const { return m_pResultTranslator; }
+  void SetResultTranslator(QTranslator* translator);
+  // Loads "ResultTranslation_<code>" from the folder; false (and no translator) when
+  // there is no such file.
+  bool LoadResultTranslator(const KxString& folder);
 
   bool OnIdle(int pass) override;
 
@@ -66,4 +74,5 @@ class MqApplication : public KxQApplication {
   KxString m_sProgramFolder;
   KxString m_sLanguageCode;
   KxQ3DConnexion3DMouseHandler* m_p3DMouseHandler = nullptr;
+  QTranslator* m_pResultTranslator = nullptr;
 };

@@ -110,6 +110,26 @@ void MqUILink::DatabaseAdded(int)
   Trace(u"MqUILink::DatabaseAdded()");
 }
 
+void MqUILink::DatabaseDeleted(int)
+{
+  Trace(u"MqUILink::DatabaseDeleted()");
+}
+
+void MqUILink::DatabaseMetaDataChanged(int)
+{
+  Trace(u"MqUILink::DatabaseMetaDataChanged()");
+}
+
+void MqUILink::ObjectAddedDeleted(int)
+{
+  Trace(u"MqUILink::ObjectAddedDeleted()");
+}
+
+void MqUILink::ActiveViewcaseChanged()
+{
+  Trace(u"MqUILink::ActiveViewcaseChanged()");
+}
+
 void MqUILink::ViewcaseDatabaseChanged()
 {
   Trace(u"MqUILink::ViewcaseDatabaseChanged()");

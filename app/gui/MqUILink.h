@@ -36,6 +36,10 @@ class MqUILink {
   void ProjectClosed();
   void ActiveViewChanged();
   void DatabaseAdded(int databaseID);
+  void DatabaseDeleted(int databaseID);
+  void DatabaseMetaDataChanged(int databaseID);
+  void ObjectAddedDeleted(int objectTypes);
+  void ActiveViewcaseChanged();
   void ViewcaseDatabaseChanged();
   void ObjectSelectionChanged(int flags);
   void ShowProjectWorkspacePage(int kind);

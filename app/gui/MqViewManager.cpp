@@ -22,15 +22,44 @@ MqViewCase* MqViewManager::GetActiveViewCase() const
   return view ? view->GetMainViewCase() : nullptr;
 }
 
-void MqViewManager::FindViewsShowingCase(int caseID, bool shownOnly, KxIntArray& ids) const
+bool MqViewManager::GetViewsShowingCase(int caseID, bool shownOnly, KxIntArray* ids) const
 {
-  ids.Free();
+  if (ids) ids->Free();
   for (int i = 0; i < GetNumViews(); i++) {
     MqView* view = dynamic_cast<MqView*>(GetView(i));
     if (!view || (shownOnly && !view->IsShown())) continue;
     MqViewCase* main = view->GetMainViewCase();
-    if (main && main->GetID() == caseID) ids.Add(view->GetID());
+    if (!main || main->GetID() != caseID) continue;
+    if (!ids) return true;
+    ids->Add(view->GetID());
   }
+  return ids && ids->GetCount() > 0;
+}
+
+bool MqViewManager::IsCaseInCurrentView(int caseID) const
+{
+  MqViewCase* main = GetActiveViewCase();
+  return main && main->GetID() == caseID;
+}
+
+void MqViewManager::RedrawViewsOfCases(const KxIntArray& caseIDs)
+{
+  for (int i = 0; i < caseIDs.GetCount(); i++) RedrawViewsShowingFrameSet(caseIDs[i], false);
+}
+
+int MqViewManager::ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArray* indices)
+{
+  if (indices) indices->Free();
+  int count = 0;
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = dynamic_cast<MqView*>(GetView(i));
+    MqViewCase* main = view ? view->GetMainViewCase() : nullptr;
+    if (!main || main->GetID() != caseID) continue;
+    view->ShowViewCase(viewCase);
+    if (indices) indices->Add(i);
+    count++;
+  }
+  return count;
 }
 
 void MqViewManager::ApplyShaderSupport() {}

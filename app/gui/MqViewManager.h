@@ -14,8 +14,16 @@ class MqViewManager : public KxViewManager {
   MqView* GetActiveView() const;
   // The case the active view shows first, or null.
   MqViewCase* GetActiveViewCase() const;
-  // IDs of the views showing the case; with `shownOnly` only views in a viewport.
-  void FindViewsShowingCase(int caseID, bool shownOnly, KxIntArray& ids) const;
+  // The views whose main case has the ID; with `shownOnly` only views in a viewport.
+  // Without `ids` true at the first such view; else `ids` (emptied) gets their IDs.
+  bool GetViewsShowingCase(int caseID, bool shownOnly, KxIntArray* ids) const;
+  // The current view shows the case as its main case.
+  bool IsCaseInCurrentView(int caseID) const;
+  // Redraws, not at once, the views showing each case.
+  void RedrawViewsOfCases(const KxIntArray& caseIDs);
+  // Every view whose main case has the ID shows the frame set alone (null: nothing);
+  // `indices` (emptied) receives their positions. The number of such views.
+  int ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArray* indices);
   // The views draw through the off-screen path, which sets up its shaders per picture:
   // there is no on-screen renderer capability to hand to them.
   void ApplyShaderSupport();

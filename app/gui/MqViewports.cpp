@@ -22,7 +22,7 @@ void MqViewports::AssignViews(KxViewManager* manager, const KxIntArray* ids,
   }
 }
 
-bool MqViewports::ShowView(MqView* view)
+bool MqViewports::MapViewIntoViewport(MqView* view)
 {
   KxQAPIViewWidget* widget = GetViewWidget(0);
   if (!widget || !view) return false;

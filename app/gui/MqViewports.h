@@ -14,5 +14,5 @@ class MqViewports : public KxQViewports {
   void AssignViews(KxViewManager* manager, const KxIntArray* ids,
                    const KxIntArray* preferred) override;
   // Puts the view into the first viewport (the others keep theirs); false without one.
-  bool ShowView(MqView* view);
+  bool MapViewIntoViewport(MqView* view);
 };

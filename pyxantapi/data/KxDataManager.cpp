@@ -6,6 +6,7 @@
 #include "KxDataInterface.h"
 #include "KxDatabase.h"
 #include "KxFile.h"
+#include "KxNameMatch.h"
 
 KxDataUsedResultSource::~KxDataUsedResultSource() {}
 
@@ -137,6 +138,19 @@ int KxDataManager::AddDatabase(KxDatabase* database)
 bool KxDataManager::DeleteDatabase(int id)
 {
   return m_apDatabases.RemoveByID(id);
+}
+
+int KxDatabaseINPArray::FindByName(const KxString& name, bool bestMatch,
+                                   std::vector<int>* indices) const
+{
+  return KxFindNameMatches(
+      GetSize(),
+      [this](int i, KxString& text) {
+        if (!GetAt(i)) return false;
+        text = GetAt(i)->GetName();
+        return true;
+      },
+      name, bestMatch, indices);
 }
 
 KxDatabase* KxDataManager::GetDatabase(int id) const

@@ -14,6 +14,8 @@
 #include "KxOTemplateArray.h"  // the databases are an owning pointer array
 #include "KxObject.h"          // base class
 
+#include <vector>  // the indices of a name lookup
+
 class KxDataImageManager;
 class KxDataInterface;
 class KxDataInterfaceDirectory;
@@ -36,7 +38,12 @@ class KxDataUsedResultSource {
 };
 
 class KxDatabaseINPArray : public KxAINP<KxDatabase*, KxANRC<KxDatabase*>, KxDataManager*,
-                                         KxAP<KxDatabase*, KxDataManager*>> {};
+                                         KxAP<KxDatabase*, KxDataManager*>> {
+ public:
+  // The databases whose display name matches the text by the command language's rule
+  // (KxFindNameMatches): the first one's index or -1; `indices` receives all.
+  int FindByName(const KxString& name, bool bestMatch, std::vector<int>* indices) const;
+};
 
 class KxDataManager : public KxObject, public KxErrorBase {
  public:
@@ -75,6 +82,7 @@ class KxDataManager : public KxObject, public KxErrorBase {
   int GetDatabaseIndex(int id) const;
   int GetNumDatabases() const { return m_apDatabases.GetSize(); }
   KxDatabase* GetDatabaseAt(int index) const { return m_apDatabases.GetAt(index); }
+  const KxDatabaseINPArray& GetDatabases() const { return m_apDatabases; }
 
   KxDataInterfaceDirectory* GetInterfaceDirectory() const { return m_pDirectory; }
   KxDataImageManager* GetDataImageManager() const { return m_pImageManager; }

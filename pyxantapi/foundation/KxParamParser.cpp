@@ -162,12 +162,20 @@ bool KxParamParser::FetchNextParamAsString(KxString& text, bool reportMissing, b
 // ---------------------------------------------------------------------------------------
 // Reads
 
+KxString KxParamParser::Expanded(const KxString& text) const
+{
+  if (!m_expander) return text;
+  KxString expanded = m_expander(text);
+  return expanded.IsEmpty() ? text : expanded;
+}
+
 bool KxParamParser::FetchNumericText(KxString& text, int kind)
 {
   if (HasError()) return false;
   int savedPos = m_iReadPos;
   int savedNumber = m_iParamNumber++;
   if (!FetchNextParamAsString(text, kind == kRequired, false)) return false;
+  text = Expanded(text).Trimmed();
   if (text.IsNumeric(false)) return true;
   if (kind == kProbe) {
     m_iReadPos = savedPos;
@@ -200,7 +208,7 @@ bool KxParamParser::GetNextParam(KxString& value, bool required, int mode, bool*
     if (n > 0 && text[n - 1] == u'"') text = text.Left(n - 1);
     if (quoted) *quoted = true;
   }
-  value = text;
+  value = Expanded(text);
   return true;
 }
 
@@ -468,7 +476,7 @@ int KxParamParser::GetAllParams(KxStringArray& values)
     token.Trim(false);
     if (token.IsBlank() && !ended) break;
     if (m_bStripQuotes) token.Remove(u'"');
-    values.Add(token.IsNull() ? KxString(u"") : token);
+    values.Add(token.IsNull() ? KxString(u"") : Expanded(token));
   }
   return values.GetCount();
 }

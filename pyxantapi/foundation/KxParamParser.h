@@ -3,6 +3,8 @@
 // values. Each failing read records a precise error (1003 missing, 1004 malformed or out
 // of range, naming the parameter's number) and returns false; the first error stays and
 // every later read fails at once, so a command can read all parameters and test once.
+#include <functional>  // the parameter expander
+
 #include "KxError.h"
 #include "KxString.h"
 
@@ -40,6 +42,13 @@ class KxParamParser : public KxString, public KxErrorBase {
   void SetQuotedStrings(bool quoted) { m_bQuotedStrings = quoted; }
   void SetStripQuotes(bool strip) { m_bStripQuotes = strip; }
   void SetReportErrors(bool report) { m_bReportErrors = report; }
+  // Applied to the text of every parameter after the line is split and quotes are
+  // stripped, so that what it inserts never changes how the line splits; an empty
+  // answer keeps the text.
+  void SetParamExpander(std::function<KxString(const KxString&)> expander)
+  {
+    m_expander = std::move(expander);
+  }
   void SetContext(void* context) { m_pContext = context; }
   void* GetContext() const { return m_pContext; }
   int GetParameterNumber() const { return m_iParamNumber; }
@@ -114,5 +123,8 @@ class KxParamParser : public KxString, public KxErrorBase {
   bool m_bStripQuotes = false;
   bool m_bReportErrors = true;
   void* m_pContext = nullptr;
+  std::function<KxString(const KxString&)> m_expander;
+  // The expander's answer for the text, or the text.
+  KxString Expanded(const KxString& text) const;
   int m_iReadPos = 0;
 };

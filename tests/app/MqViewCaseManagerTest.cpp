@@ -7,7 +7,9 @@
 
 #include "AppTestSupport.h"
 #include "KxArray.h"
+#include "KxDatabase.h"
 #include "MqApplication.h"
+#include "MqDataManager.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 
@@ -69,12 +71,14 @@ TEST_F(ViewCaseManagerTest, CaseDatabaseFillsTheSelectedCaseAndItsViews)
       << out;
 
   MqViewCaseManager* cases = App()->GetFrameSetManager();
+  ASSERT_EQ(1, App()->GetDataManager()->GetNumDatabases());
+  const int id = App()->GetDataManager()->GetDatabaseAt(0)->GetID();
   KxIntArray ids;
-  EXPECT_TRUE(cases->GetCaseIDsOfDatabase(1, &ids));
+  EXPECT_TRUE(cases->GetCaseIDsOfDatabase(id, &ids));
   ASSERT_EQ(1, ids.GetCount());
   EXPECT_EQ(3, ids[0]);
-  EXPECT_TRUE(cases->GetCaseIDsOfDatabase(1, nullptr));
-  EXPECT_FALSE(cases->GetCaseIDsOfDatabase(2, nullptr));
+  EXPECT_TRUE(cases->GetCaseIDsOfDatabase(id, nullptr));
+  EXPECT_FALSE(cases->GetCaseIDsOfDatabase(id + 1, nullptr));
   EXPECT_GT(cases->GetCaseByID(3)->GetNumFrames(), 0);
   EXPECT_EQ(0, cases->GetCaseByID(1)->GetNumFrames());
   // Quoted names match exactly: "BLOCK" is no database name.

@@ -3,60 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 
 namespace {
 
-struct Outcome {
-  int status = -100;
-  std::string out, err;
-};
-
-// Runs the program in `folder` with a fresh home, settings, data and temporary folders and
-// no display, or with the X display of the test when `onDisplay`. The platform plugins
-// keep their screen objects to the end, which the leak check of the checked build would
-// report against the program.
-Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
-                   const char* locale = nullptr, bool onDisplay = false)
-{
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL",
-                           "LC_NUMERIC", "LANG"})
-    if (!onDisplay || std::string(name) != "DISPLAY") env.remove(QString::fromLatin1(name));
-  const QString root = QString::fromStdString(folder.Path());
-  for (const char* sub : {"home", "config", "data", "cache", "tmp"})
-    QDir(root).mkpath(QString::fromLatin1(sub));
-  env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-  env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-  env.insert(QStringLiteral("ASAN_OPTIONS"),
-             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-  if (locale) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(root);
-  // The program is built next to the test program.
-  const QString program = QString::fromStdString(
-      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn");
-  process.start(program, arguments);
-  Outcome outcome;
-  if (!process.waitForFinished(600000)) return outcome;
-  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  outcome.out = process.readAllStandardOutput().toStdString();
-  outcome.err = process.readAllStandardError().toStdString();
-  return outcome;
-}
+using apptest::Outcome;
+using apptest::RunProgram;
 
 void CopyData(const apptest::ScratchFolder& folder, const char* name)
 {

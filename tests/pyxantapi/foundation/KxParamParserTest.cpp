@@ -219,3 +219,34 @@ TEST(KxParamParser, ThreeState)
 }
 
 }  // namespace
+
+TEST(KxParamParserExpander, ValuesFillOneParameterAfterTheSplit)
+{
+  // The value holds the separator and a quote; it must neither split nor open a quote.
+  KxParamParser parser(KxString(u"$X, \"$X\", 7, $N"));
+  parser.SetSeparator(u',');
+  parser.SetQuotedStrings(true);
+  parser.SetStripQuotes(true);
+  parser.SetParamExpander([](const KxString& text) {
+    KxString out = text;
+    out.Replace(KxString(u"$X"), KxString(u"a, \"b"));
+    out.Replace(KxString(u"$N"), KxString(u"12"));
+    return out == text ? KxString() : out;
+  });
+  KxString first, second;
+  int number = 0, expanded = 0;
+  ASSERT_TRUE(parser.GetFirstParam(first, true));
+  EXPECT_EQ(KxString(u"a, \"b"), first);
+  ASSERT_TRUE(parser.GetNextParam(second, true));
+  EXPECT_EQ(KxString(u"a, \"b"), second);
+  ASSERT_TRUE(parser.GetNextParam(number, KxParamParser::kRequired));
+  EXPECT_EQ(7, number);
+  ASSERT_TRUE(parser.GetNextParam(expanded, KxParamParser::kRequired));
+  EXPECT_EQ(12, expanded);
+  KxStringArray all;
+  EXPECT_EQ(4, parser.GetAllParamsFromStart(all));
+  // Quotes are stripped before the value goes in, so the value's own quote stays.
+  EXPECT_EQ(KxString(u"a, \"b"), all[0]);
+  EXPECT_EQ(KxString(u"a, \"b"), all[1]);
+  EXPECT_EQ(KxString(u"12"), all[3]);
+}

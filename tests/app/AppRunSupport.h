@@ -1,0 +1,72 @@
+#pragma once
+// The program itself run by a test: a command file and its outcome.
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppTestSupport.h"
+
+namespace apptest {
+
+struct Outcome {
+  int status = -100;
+  std::string out, err;
+};
+
+// Runs the program in `folder` with a fresh home, settings, data and temporary folders and
+// no display. The offscreen platform plugin keeps its screen objects to the end, which
+// the leak check of the checked build would report against the program.
+// With `onDisplay` the program keeps the test's X display; otherwise it runs with none.
+inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
+                          const char* locale = nullptr, bool onDisplay = false)
+{
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL",
+                           "LC_NUMERIC", "LANG"})
+    if (!onDisplay || std::string(name) != "DISPLAY") env.remove(QString::fromLatin1(name));
+  const QString root = QString::fromStdString(folder.Path());
+  for (const char* sub : {"home", "config", "data", "cache", "tmp"})
+    QDir(root).mkpath(QString::fromLatin1(sub));
+  env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+  env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  if (locale) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(root);
+  // The program is built next to the test program.
+  const QString program = QString::fromStdString(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn");
+  process.start(program, arguments);
+  Outcome outcome;
+  if (!process.waitForFinished(600000)) return outcome;
+  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  outcome.out = process.readAllStandardOutput().toStdString();
+  outcome.err = process.readAllStandardError().toStdString();
+  return outcome;
+}
+
+inline bool Has(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+// Runs "-c" on the file, written from the lines into the folder first.
+inline Outcome RunCommandFile(const ScratchFolder& folder, const std::string& lines,
+                              const char* name = "test.jxc")
+{
+  {
+    std::ofstream(folder.File(name)) << lines;
+  }
+  return RunProgram(folder, {QStringLiteral("-c"), QString::fromLatin1(name)});
+}
+
+}  // namespace apptest

@@ -1,0 +1,135 @@
+// The "database" commands run from command files by the program, and reload in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppKxFFixture.h"
+#include "AppRunSupport.h"
+#include "AppTestSupport.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "MqApplication.h"
+#include "MqDataManager.h"
+#include "MqViewCase.h"
+#include "MqViewCaseManager.h"
+
+namespace {
+
+using apptest::Outcome;
+
+using apptest::Has;
+
+// Every line runs; a failing one reports and the file goes on.
+const char* const kHeader = "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n";
+
+TEST(MqCMDatabaseRun, AddResolvesAgainstTheFolderOfTheLastDatabaseAndKeepsFailuresOut)
+{
+  apptest::ScratchFolder folder;
+  std::filesystem::create_directory(folder.File("sub"));
+  ASSERT_TRUE(apptest::WriteText(folder.File("sub/a.kxf"), apptest::TwoStateKxF()));
+  ASSERT_TRUE(apptest::WriteText(folder.File("sub/b.kxf"), apptest::TwoStateKxF()));
+  ASSERT_TRUE(apptest::WriteText(folder.File("sub/bad.kxf"), "*KxF-1.00\n*NODES x\n%%%\n"));
+  const Outcome run = apptest::RunCommandFile(
+      folder, std::string(kHeader) +
+                  "database add sub/a.kxf, secret-word\n"
+                  "database add b.kxf\n"  // relative to sub, where the first add went
+                  "database add a.kxf\n"  // the same file again: a second database
+                  "database add bad.kxf, other-secret\n"
+                  "database delete bad.kxf\n"
+                  "database delete a.kxf (2)\n"
+                  "database delete a.kxf (2)\n"
+                  "pwd\n");
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(Has(run.out, "Database \"a.kxf\" added (sub/a.kxf)")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Database \"b.kxf\" added (b.kxf)")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Database \"a.kxf (2)\" added (a.kxf)")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Database \"a.kxf (2)\" deleted")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Current directory: " + folder.File("sub"))) << run.out;
+  // The file that cannot be read is reported and never stays: deleting it finds nothing.
+  EXPECT_TRUE(Has(run.err, "Couldn't find any databases matching \"bad.kxf\"")) << run.err;
+  EXPECT_TRUE(Has(run.err, "Couldn't find any databases matching \"a.kxf (2)\"")) << run.err;
+  // Passwords are echoed nowhere, also not in the line that stops a file.
+  EXPECT_FALSE(Has(run.out + run.err, "secret")) << run.out << run.err;
+  const Outcome stopped = apptest::RunCommandFile(
+      folder, "suppresserrordialog on\nproject new\ndatabase add sub/bad.kxf, my-secret\n");
+  EXPECT_EQ(1, stopped.status);
+  EXPECT_TRUE(Has(stopped.err, "Command: >database add sub/bad.kxf, *****")) << stopped.err;
+  EXPECT_FALSE(Has(stopped.out + stopped.err, "secret")) << stopped.out << stopped.err;
+}
+
+TEST(MqCMDatabaseRun, NameMatchingDeleteAndOpenSecondary)
+{
+  apptest::ScratchFolder folder;
+  for (const char* name : {"abcd", "abc", "xcd"})
+    ASSERT_TRUE(apptest::WriteText(folder.File(name), apptest::TwoStateKxF()));
+  const Outcome run = apptest::RunCommandFile(
+      folder, std::string(kHeader) +
+                  "database add abcd\ndatabase add abc\ndatabase add xcd\n"
+                  "database delete abc\n"  // abcd first: ambiguous
+                  "database opensecondary abc, abcd \"missing file.kxf\" xcd\n"
+                  "database opensecondary abc, abcd xcd\n"  // warns, takes abcd
+                  "database opensecondary \" \", abcd\n"
+                  "database reload ABC\n"  // still ambiguous
+                  "database delete cd\n"   // xcd: position 1 before 2
+                  "case activeselect\ncase database \"abcd\"\n"
+                  "case select Case 2\ncase database \"abcd\"\n"
+                  "database delete abcd\n");
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(Has(run.err, "Database name ambiguous, \"abc\" has multiple (2) matches")) << run.err;
+  EXPECT_TRUE(Has(run.err, "Database name ambiguous, \"ABC\" has multiple (2) matches")) << run.err;
+  EXPECT_TRUE(Has(run.err, "\"abc\" has multiple matches (2)\nChoosing first match")) << run.err;
+  EXPECT_TRUE(Has(run.err, "File \"missing file.kxf\" does not exist")) << run.err;
+  // The KxF reader takes no additional files.
+  EXPECT_TRUE(Has(run.out, "Secondary file(s) not opened")) << run.out;
+  EXPECT_TRUE(Has(run.err, "Invalid database")) << run.err;
+  EXPECT_TRUE(Has(run.out, "Database \"xcd\" deleted")) << run.out;
+  EXPECT_TRUE(
+      Has(run.err, "Cannot delete database, database is used by case(s):\n  Case 1, Case 2"))
+      << run.err;
+}
+
+class MqCMDatabaseTest : public apptest::AppTest {};
+
+TEST_F(MqCMDatabaseTest, ReloadFollowsTheFileOrDropsTheDatabase)
+{
+  apptest::ScratchFolder folder;
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::string file = folder.File("two.kxf");
+  ASSERT_TRUE(apptest::WriteText(file, apptest::TwoStateKxF()));
+  ASSERT_EQ(256, Run("project new"));
+  std::string out, err;
+  ASSERT_EQ(256, Run("database add " + file, &out, &err)) << err;
+  ASSERT_EQ(256, Run("case activeselect"));
+  ASSERT_EQ(256, Run("case database two.kxf", &out, &err)) << err;
+  MqDataManager* data = App()->GetDataManager();
+  ASSERT_EQ(1, data->GetNumDatabases());
+  EXPECT_EQ(2, data->GetDatabaseAt(0)->GetMetaData()->GetNumStates());
+
+  // The file gained a state.
+  ASSERT_TRUE(apptest::WriteText(file, apptest::ThreeStateKxF()));
+  EXPECT_EQ(256, Run("database reload two", &out, &err)) << err;
+  EXPECT_TRUE(Has(out, "Database \"two.kxf\" reloaded")) << out;
+  ASSERT_EQ(1, data->GetNumDatabases());
+  EXPECT_EQ(3, data->GetDatabaseAt(0)->GetMetaData()->GetNumStates());
+  MqViewCase* shown = App()->GetFrameSetManager()->GetCaseByID(1);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(data->GetDatabaseAt(0)->GetID(), shown->GetDatabaseID());
+  EXPECT_GT(shown->GetNumFrames(), 0);
+
+  // The file can no longer be read: the cases let go and the database is gone.
+  ASSERT_TRUE(apptest::WriteText(file, "not a result file\n"));
+  EXPECT_EQ(17, Run("database reload two", &out, &err));
+  EXPECT_TRUE(Has(err, "Error reloading database \"two\"")) << err;
+  EXPECT_EQ(0, data->GetNumDatabases());
+  EXPECT_EQ(-1, shown->GetDatabaseID());
+  EXPECT_EQ(0, shown->GetNumFrames());
+  EXPECT_EQ(17, Run("database reload two", &out, &err));
+  EXPECT_TRUE(Has(err, "Cannot reload database, no databases present")) << err;
+  EXPECT_EQ(17, Run("database delete two", &out, &err));
+  EXPECT_TRUE(Has(err, "Cannot delete database, no databases present")) << err;
+  App()->CloseProject();
+  std::filesystem::current_path(before);
+}
+
+}  // namespace
