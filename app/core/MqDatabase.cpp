@@ -103,17 +103,30 @@ bool MqDatabase::Open(KxProgress* progress)
   return true;
 }
 
+const KxDataResultInfoINPArray* MqResultList(const KxDatabaseMetaData* meta, int kind)
+{
+  if (!meta) return nullptr;
+  switch (kind) {
+    case 0:
+      return &meta->m_apScalarInfo;
+    case 1:
+      return &meta->m_apVectorInfo;
+    case 2:
+      return &meta->m_apDisplacementInfo;
+    default:
+      return nullptr;
+  }
+}
+
 KxDataResultInfo* MqDatabase::FindResult(int kind, const KxString& text, bool partial,
                                          KxString* message, int* count) const
 {
   if (message) *message = KxString();
   if (count) *count = 0;
-  const KxDatabaseMetaData* meta = GetMetaData();
   static const char16_t* const kWords[] = {u"scalar", u"vector", u"displacement"};
-  if (!meta || kind < 0 || kind > 2) return nullptr;
-  const KxDataResultInfoINPArray& list = kind == 0   ? meta->m_apScalarInfo
-                                         : kind == 1 ? meta->m_apVectorInfo
-                                                     : meta->m_apDisplacementInfo;
+  const KxDataResultInfoINPArray* results = MqResultList(GetMetaData(), kind);
+  if (!results) return nullptr;
+  const KxDataResultInfoINPArray& list = *results;
   std::vector<int> matches;
   KxFindNameMatches(
       list.GetSize(),

@@ -6,6 +6,8 @@
 #include "KxCachingDatabase.h"  // base class
 
 class KxDataResultInfo;
+class KxDataResultInfoINPArray;
+class KxDatabaseMetaData;
 class QTranslator;
 
 class MqDatabase : public KxCachingDatabase {
@@ -44,6 +46,10 @@ class MqDatabase : public KxCachingDatabase {
  private:
   KxStringArray m_asSecondaryFiles;
 };
+
+// The metadata's results of a kind (0 scalar, 1 vector, 2 displacement); null for another
+// kind or without metadata.
+const KxDataResultInfoINPArray* MqResultList(const KxDatabaseMetaData* meta, int kind);
 
 // Translates result names in place through the application's result translator; nothing
 // changes without one.

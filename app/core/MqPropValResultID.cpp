@@ -14,21 +14,6 @@ MqDatabase* mqri_Database(int id)
   return manager ? dynamic_cast<MqDatabase*>(manager->GetDatabase(id)) : nullptr;
 }
 
-const KxDataResultInfoINPArray* mqri_Results(const KxDatabaseMetaData* meta, int kind)
-{
-  if (!meta) return nullptr;
-  switch (kind) {
-    case 0:
-      return &meta->m_apScalarInfo;
-    case 1:
-      return &meta->m_apVectorInfo;
-    case 2:
-      return &meta->m_apDisplacementInfo;
-    default:
-      return nullptr;
-  }
-}
-
 // The text with enclosing white space and one pair of enclosing double quotes removed.
 KxString mqri_Unquoted(KxString text)
 {
@@ -107,7 +92,7 @@ KxString MqPropValResultID::ToText() const
     return text;
   }
   const KxDatabaseMetaData* meta = database->GetMetaData();
-  const KxDataResultInfoINPArray* results = mqri_Results(meta, ResultKind());
+  const KxDataResultInfoINPArray* results = MqResultList(meta, ResultKind());
   const KxDataResultInfo* result =
       results && m_result.first >= 0 ? results->GetByID(m_result.first) : nullptr;
   if (m_result.first < 0)

@@ -4,6 +4,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "MqDatabase.h"
 #include "KxFrameGenerator.h"
 #include "KxIntPairArray.h"
 #include "MqObjectClass.h"
@@ -56,10 +57,8 @@ bool MqViewCaseOCManager::SyncResults(int type)
   if (!objectClass->SyncWithObjectIDArray(ids)) return false;
   KxDatabase* database = generator->GetDatabase();
   KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
-  const KxDataResultInfoINPArray* list = !meta       ? nullptr
-                                         : type == 1 ? &meta->m_apScalarInfo
-                                         : type == 2 ? &meta->m_apVectorInfo
-                                                     : &meta->m_apDisplacementInfo;
+  // Object types 1, 2, 3 are scalars, vectors, displacements.
+  const KxDataResultInfoINPArray* list = MqResultList(meta, type - 1);
   for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++) {
     MqPropertiesObject* object = objectClass->GetPropertiesObject(i);
     KxString name = KxString::Formatted(type == 1   ? u"Scalar result %d"

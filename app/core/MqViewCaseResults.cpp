@@ -15,6 +15,7 @@
 #include "KxIsoSurfaceManager.h"
 #include "KxParticleTraceManager.h"
 #include "KxQString.h"
+#include "MqDatabase.h"
 #include "MqViewCase.h"
 
 namespace {
@@ -24,24 +25,9 @@ KxString ViewCaseText(const char* text)
   return KxQToKxString(QCoreApplication::translate("MqViewCase", text));
 }
 
-const KxDataResultInfoINPArray* ResultList(const KxDatabaseMetaData* meta, int kind)
-{
-  if (!meta) return nullptr;
-  switch (kind) {
-    case 0:
-      return &meta->m_apScalarInfo;
-    case 1:
-      return &meta->m_apVectorInfo;
-    case 2:
-      return &meta->m_apDisplacementInfo;
-    default:
-      return nullptr;
-  }
-}
-
 const KxDataResultInfo* FindResultInfo(const KxDatabaseMetaData* meta, int kind, int id)
 {
-  const KxDataResultInfoINPArray* list = ResultList(meta, kind);
+  const KxDataResultInfoINPArray* list = MqResultList(meta, kind);
   for (int i = 0; list && i < list->GetSize(); i++)
     if ((*list)[i] && (*list)[i]->m_iID == id) return (*list)[i];
   return nullptr;
