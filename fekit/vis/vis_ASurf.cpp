@@ -2,6 +2,7 @@
 // the placed primitives.
 #include "vis/vis_ASurf.h"
 
+#include "vis/vis_ASurf_p.h"
 #include "vis/vis_Case_p.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -13,31 +14,6 @@
 #include "vsy/vsy_RecordError_p.h"
 
 #include <cstring>
-
-struct vis_ASurf {
-  int ierr;
-  int type;
-  char* name;
-  int numpnt;
-  int numseg;
-  int numnurbs;
-  int numtrim;
-  int numfacet;
-  vis_Connect* connect;
-  int weightoffset;
-  int knotoffset;
-  vsy_DblVec* weights;
-  vsy_DblVec* knots;
-  double fillet;
-  double a[3], b[3], c[3];
-  double length, width, height;
-  double radius;
-  double r2;
-  double center[3];
-  vsy_IntVHash* idhash;
-  int numelem;
-  int maxorder;
-};
 
 namespace vis_asurf_file {
 
@@ -666,6 +642,12 @@ void vis_ASurfPrint(vis_ASurf* p)
     case ASURF_CYLINDER:
       PrintReference(p);
       vsy_CFormatPrint(vsy_GetPrintFile(), " height = %e\n", p->height);
+      break;
+    case ASURF_FACET:
+      vis_asurf::PrintFacets(p);
+      break;
+    case ASURF_NURBS:
+      vis_asurf::PrintNURBS(p);
       break;
     default:
       break;

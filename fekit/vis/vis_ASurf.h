@@ -32,6 +32,14 @@ typedef struct vis_ASurf vis_ASurf;
 #define ASURF_FACET 9
 #define ASURF_NURBS 10
 
+#define ASURF_FACET_TRI 1
+#define ASURF_FACET_PARATRI 2
+#define ASURF_FACET_QUAD 3
+#define ASURF_FACET_PARAQUAD 4
+
+#define ASURF_NURBS_LINE 1
+#define ASURF_NURBS_SURF 2
+
 #define ASURF_SEG_LINE 1
 #define ASURF_SEG_CIRCLE 2
 #define ASURF_SEG_PARABOLA 3
@@ -124,6 +132,45 @@ void vis_ASurfGetCone(vis_ASurf* p, float a[3], float b[3], float c[3], float* r
                       float* height);
 void vis_ASurfGetConedv(vis_ASurf* p, double a[3], double b[3], double c[3], double* r1, double* r2,
                         double* height);
+
+/* Facets of type 9 (code 8 "Invalid type"): 1 triangle (3 point ids), 2
+   quadratic triangle (6), 3 quadrilateral (4), 4 quadratic quadrilateral
+   (8), else code 2 "type= %d"; ids as for points, a get outside the
+   facets code 1 "id= %d". */
+void vis_ASurfSetFacet(vis_ASurf* p, int id, int type, const int* ix);
+void vis_ASurfGetFacet(vis_ASurf* p, int id, int* type, int* ix);
+void vis_ASurfNumFacets(vis_ASurf* p, int* n);
+
+/* NURBS entries of type 10 (code 8 "Invalid type"): 1 a line of nptu
+   control points and nptu + nordu knots (nptv, nordv and ntrim taken as
+   0), 2 a patch of nptu * nptv control points, nptu + nordu + nptv + nordv
+   knots and ntrim trim curve ids (else code 2 "type= %d"). ids as for
+   points; a get outside the entries is code 1 "id= %d". A negative size
+   is code 1 ("nptu= %d" and so on). */
+void vis_ASurfSetNURBS(vis_ASurf* p, int id, int type, int nptu, int nordu, int nptv, int nordv,
+                       const int* ix, const float* weights, const float* knots, int ntrim,
+                       const int* trims);
+void vis_ASurfSetNURBSdv(vis_ASurf* p, int id, int type, int nptu, int nordu, int nptv, int nordv,
+                         const int* ix, const double* weights, const double* knots, int ntrim,
+                         const int* trims);
+void vis_ASurfGetNURBSNum(vis_ASurf* p, int id, int* type, int* nptu, int* nordu, int* nptv,
+                          int* nordv, int* ntrim);
+/* trims is written only when ntrim > 0. */
+void vis_ASurfGetNURBS(vis_ASurf* p, int id, int* type, int* nptu, int* nordu, int* nptv,
+                       int* nordv, int* ix, float* weights, float* knots, int* ntrim, int* trims);
+void vis_ASurfGetNURBSdv(vis_ASurf* p, int id, int* type, int* nptu, int* nordu, int* nptv,
+                         int* nordv, int* ix, double* weights, double* knots, int* ntrim,
+                         int* trims);
+void vis_ASurfNumNURBS(vis_ASurf* p, int* n);
+/* The largest order (nordu, and nordv of patches) stored. */
+void vis_ASurfMaxNURBSOrder(vis_ASurf* p, int* n);
+/* Trim curve id: n point ids; setting an id again replaces its list (each
+   call counts). Only a NURBS surface holds trim curves (code 8 "Invalid
+   type"); a get of an id never set is code 1 "id= %d". */
+void vis_ASurfSetNURBSTrim(vis_ASurf* p, int id, int n, const int* ids);
+void vis_ASurfGetNURBSTrimNum(vis_ASurf* p, int id, int* n);
+void vis_ASurfGetNURBSTrim(vis_ASurf* p, int id, int* n, int* ids);
+void vis_ASurfNumTrims(vis_ASurf* p, int* n);
 
 /* Lists the surface on the kit print stream. */
 void vis_ASurfPrint(vis_ASurf* p);
