@@ -55,7 +55,7 @@ int FaceCount(vis_GridFun* gf, int kind, int e)
   return std::min(std::max(n, 0), kMaxNumber);
 }
 
-std::vector<int> FaceNodes(vis_GridFun* gf, int kind, int e, int no)
+void FaceNodes(vis_GridFun* gf, int kind, int e, int no, std::vector<int>& nodes)
 {
   // Room for every node of the largest element when the grid function
   // tells it; a face or edge never has more.
@@ -63,10 +63,16 @@ std::vector<int> FaceNodes(vis_GridFun* gf, int kind, int e, int no)
   vis_GridFunSlot slot = nullptr;
   vis_GridFunGet(gf, 4, &slot);
   if (slot) vis_GridFunMaxElemNode(gf, &room);
-  std::vector<int> nodes(size_t(std::max(room, 1024)));
+  nodes.resize(size_t(room > 0 ? room : 1024));
   int n = 0;
   vis_GridFunElemCon(gf, kind, e, no, &n, nodes.data());
   nodes.resize(size_t(std::min(std::max(n, 0), int(nodes.size()))));
+}
+
+std::vector<int> FaceNodes(vis_GridFun* gf, int kind, int e, int no)
+{
+  std::vector<int> nodes;
+  FaceNodes(gf, kind, e, no, nodes);
   return nodes;
 }
 

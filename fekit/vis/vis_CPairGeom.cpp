@@ -31,14 +31,20 @@ struct Side {
   std::vector<double> x;
 };
 
+// Fills s; its lists keep their room from one face to the next.
+void Load(vis_GridFun* gf, int kind, int e, int no, Side& s)
+{
+  s.kind = kind;
+  vis_GridFunElemTopo(gf, kind, e, no, &s.shape, &s.maxi, &s.maxj);
+  vis_cpair::FaceNodes(gf, kind, e, no, s.nodes);
+  s.x.resize(3 * s.nodes.size());
+  if (!s.nodes.empty()) vis_GridFunCoordsdv(gf, int(s.nodes.size()), s.nodes.data(), s.x.data());
+}
+
 Side Load(vis_GridFun* gf, int kind, int e, int no)
 {
   Side s;
-  s.kind = kind;
-  vis_GridFunElemTopo(gf, kind, e, no, &s.shape, &s.maxi, &s.maxj);
-  s.nodes = vis_cpair::FaceNodes(gf, kind, e, no);
-  s.x.resize(3 * s.nodes.size());
-  if (!s.nodes.empty()) vis_GridFunCoordsdv(gf, int(s.nodes.size()), s.nodes.data(), s.x.data());
+  Load(gf, kind, e, no, s);
   return s;
 }
 
@@ -208,6 +214,7 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
   vis_GridFunCoordsdv(p->gridfun, 1, &index, x);
   vsy_ADTreeSearchPoint(p->tree, x);
   double best = std::numeric_limits<double>::infinity();
+  Side s;
   for (;;) {
     int k = 0;
     vsy_ADTreeNextResult(p->tree, &k);
@@ -215,7 +222,7 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
     int e = 0, f = 0;
     vis_IdTranGetId(p->masterfaces, k, &e);
     vis_IdTranGetEnt(p->masterfaces, k, &f);
-    const Side s = Load(p->gridfun, p->mastent, e, f);
+    Load(p->gridfun, p->mastent, e, f, s);
     double foot[3];
     if (Project(s, x, foot) != 0) continue;
     const double d2 = (foot[0] - x[0]) * (foot[0] - x[0]) + (foot[1] - x[1]) * (foot[1] - x[1]) +

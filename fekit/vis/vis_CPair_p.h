@@ -66,6 +66,8 @@ namespace vis_cpair {
 std::vector<int> TableKeys(vsy_HashTable* t);
 // The nodes of face or edge no of element e for the kind (ElemCon).
 std::vector<int> FaceNodes(vis_GridFun* gf, int kind, int e, int no);
+// The same into a list the caller keeps between calls.
+void FaceNodes(vis_GridFun* gf, int kind, int e, int no, std::vector<int>& nodes);
 // Checks the grid function, the element index and the face or edge number
 // for the kind, reporting under fn; true when all hold.
 bool CheckFace(vis_CPair* p, const char* fn, int kind, int e, int no);

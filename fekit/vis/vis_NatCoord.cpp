@@ -40,17 +40,22 @@ int Iterate(int shape, int maxi, int maxj, int n, const double* x, const double 
 {
   int count = 0;
   vis_ShapeNumNode(shape, maxi, maxj, 0, &count);
+  // Element faces rarely have more than a few dozen nodes: those are
+  // worked on the stack.
   const size_t room = size_t(std::max(std::max(count, n), 1));
-  std::vector<double> values(room), derivs(2 * room);
+  double small[3 * 64];
+  std::vector<double> large(room > 64 ? 3 * room : 0);
+  double* values = room > 64 ? large.data() : small;
+  double* derivs = values + room;
   w[0] = w[1] = w[2] = 0.0;
   vis_ShapeCenterNat(shape, w);
   for (int step = 0; step < kMaxSteps; ++step) {
-    vis_ShapeFuncSurfdv(0, shape, maxi, maxj, w, values.data(), derivs.data());
+    vis_ShapeFuncSurfdv(0, shape, maxi, maxj, w, values, derivs);
     foot[0] = foot[1] = foot[2] = 0.0;
     for (int j = 0; j < n; ++j)
-      for (int m = 0; m < 3; ++m) foot[m] += values[size_t(j)] * x[3 * j + m];
+      for (int m = 0; m < 3; ++m) foot[m] += values[j] * x[3 * j + m];
     double J[9], G[9], det = 0.0;
-    vis_JacobianSurfdv(n, derivs.data(), x, J);
+    vis_JacobianSurfdv(n, derivs, x, J);
     Cross(J, J + 3, J + 6);
     vis_JacobianInvSoliddv(0, J, G, &det);
     if (!(det > 0.0)) return 1;
