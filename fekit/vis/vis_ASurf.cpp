@@ -356,14 +356,19 @@ void vis_ASurfDef(vis_ASurf* p, int type)
   p->type = type;
   if (!HasPoints(type)) return;
   p->connect = vis_ConnectBegin();
-  if (!p->connect) return report(p, fn, SYS_ERROR_MEMORY, "");
+  if (type == ASURF_NURBS) {
+    p->weights = vsy_DblVecBegin();
+    p->knots = vsy_DblVecBegin();
+    p->idhash = vsy_IntVHashBegin();
+  }
+  // Without its storage the surface stays undefined rather than half made.
+  if (!p->connect || (type == ASURF_NURBS && (!p->weights || !p->knots || !p->idhash))) {
+    Clear(p);
+    p->type = 0;
+    return report(p, fn, SYS_ERROR_MEMORY, "");
+  }
   vis_ConnectPre(p->connect, 4);
-  if (type != ASURF_NURBS) return;
-  p->weights = vsy_DblVecBegin();
-  p->knots = vsy_DblVecBegin();
-  p->idhash = vsy_IntVHashBegin();
-  if (!p->weights || !p->knots || !p->idhash) return report(p, fn, SYS_ERROR_MEMORY, "");
-  vsy_IntVHashDef(p->idhash, 2, 100);
+  if (p->idhash) vsy_IntVHashDef(p->idhash, 2, 100);
 }
 
 void vis_ASurfInq(vis_ASurf* p, int* type)

@@ -7,6 +7,7 @@
 
 #include "KitTestSupport.h"
 #include "vis/vis_ASurf.h"
+#include "vsy/vsy_Mem.h"
 
 namespace vis_asurfnurbs_test {
 
@@ -178,6 +179,31 @@ TEST(vis_ASurfNURBS, Listing)
       "  homogeneous:\n 1.000000e+00 1.000000e+00 1.000000e+00 1.000000e+00\n"
       "  knots:\n 0.000000e+00 0.000000e+00 1.000000e+00 1.000000e+00 5.000000e-01 1.000000e+00\n"
       "   trim 5:        1        1\n");
+}
+
+void* NoMemory(size_t)
+{
+  return nullptr;
+}
+
+TEST(vis_ASurfNURBS, DefinitionWithoutMemoryLeavesNoType)
+{
+  AS s;
+  ErrorRecorder spy;
+  vsy_MemSetFunc(NoMemory, nullptr, nullptr);
+  vis_ASurfDef(s, ASURF_NURBS);
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(spy.Last(), (Report{"vis_ASurfDef", 4, ""}));
+  int type = -1;
+  vis_ASurfInq(s, &type);
+  EXPECT_EQ(type, 0);
+  // Nothing half made is reached afterwards.
+  const double x[3] = {0, 0, 0};
+  const int ids[2] = {1, 1};
+  vis_ASurfSetPointdv(s, 1, x);
+  EXPECT_EQ(spy.Last(), (Report{"vis_ASurfSetPointdv", 8, "Invalid type"}));
+  vis_ASurfSetNURBSTrim(s, 1, 2, ids);
+  EXPECT_EQ(spy.Last(), (Report{"vis_ASurfSetNURBSTrim", 8, "Invalid type"}));
 }
 
 }  // namespace vis_asurfnurbs_test
