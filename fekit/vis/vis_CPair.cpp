@@ -124,11 +124,13 @@ void FreeContents(vis_CPair* p)
   vsy_ConcatEnd(p->pool);
   vsy_ADTreeEnd(p->tree);
   vis_IdTranEnd(p->masterfaces);
+  vsy_Free(p->masterboxes);
   vsy_IntHashEnd(p->slavenodes);
   p->master = p->slave = nullptr;
   p->pool = nullptr;
   p->tree = nullptr;
   p->masterfaces = nullptr;
+  p->masterboxes = nullptr;
   p->slavenodes = nullptr;
   p->searchbuilt = 0;
 }
@@ -306,6 +308,7 @@ void vis_CPairConstruct(vis_CPair* p)
   p->tree = nullptr;
   p->slavenodes = nullptr;
   p->masterfaces = nullptr;
+  p->masterboxes = nullptr;
   for (auto& s : p->slots) s.data = nullptr;
   MakeContents(p);
 }

@@ -11,6 +11,7 @@
 #include "vsy/vsy_ADTree.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 
 #include <algorithm>
@@ -88,6 +89,17 @@ bool AnyNodeOn(const Side& a, const Side& b)
   return false;
 }
 
+// Squared distance from x to a box (lower corner, upper corner).
+double BoxDistance2(const double* box, const double x[3])
+{
+  double d2 = 0.0;
+  for (int m = 0; m < 3; ++m) {
+    const double d = std::max(std::max(box[m] - x[m], x[m] - box[m + 3]), 0.0);
+    d2 += d * d;
+  }
+  return d2;
+}
+
 bool CheckMasterFace(vis_CPair* p, const char* fn, int e, int no)
 {
   return vis_cpair::CheckFace(p, fn, p->mastent, e, no);
@@ -114,6 +126,7 @@ void BuildSearch(vis_CPair* p)
   double ext[6] = {0, 0, 0, 0, 0, 0};
   vis_GridFunExtentdv(p->gridfun, nullptr, ext);
   vsy_ADTreeDef(p->tree, 2, n, ext, ext + 3);
+  p->masterboxes = static_cast<double*>(vsy_Malloc(sizeof(double) * 6 * size_t(n > 0 ? n : 1)));
   double diag = 0.0;
   for (int k = 1; k <= n; ++k) {
     int e = 0, no = 0;
@@ -132,6 +145,10 @@ void BuildSearch(vis_CPair* p)
         diag, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                         (hi[2] - lo[2]) * (hi[2] - lo[2])));
     vsy_ADTreeInsertExtent(p->tree, k, lo, hi);
+    if (p->masterboxes) {
+      std::copy(lo, lo + 3, p->masterboxes + 6 * (k - 1));
+      std::copy(hi, hi + 3, p->masterboxes + 6 * (k - 1) + 3);
+    }
   }
   double postol = 0.0;
   int flag = 0;
@@ -219,6 +236,9 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
     int k = 0;
     vsy_ADTreeNextResult(p->tree, &k);
     if (k == 0) break;
+    // The box is as near as the face can be: one farther than the best
+    // projection so far cannot win.
+    if (p->masterboxes && BoxDistance2(p->masterboxes + 6 * (k - 1), x) > best) continue;
     int e = 0, f = 0;
     vis_IdTranGetId(p->masterfaces, k, &e);
     vis_IdTranGetEnt(p->masterfaces, k, &f);

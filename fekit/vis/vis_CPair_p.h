@@ -57,6 +57,8 @@ struct vis_CPair {
   int asid;
   int searchbuilt;
   vis_IdTran* masterfaces;
+  // Six values (lower, upper corner) per entry of the master-face table.
+  double* masterboxes;
   vis_GridFun* gridfun;
 };
 
