@@ -254,11 +254,21 @@ TEST(vis_CPair, SlaveNodesAndEdges)
   EXPECT_TRUE(Entries(untouched).empty());
   EXPECT_EQ(spy.Count(), 1u);
 
-  const std::string text = Listing(c);
-  EXPECT_NE(text.find("slave node index= 3, area= 1.500000e+00\n"
-                      "slave node index= 12, area= 2.500000e-01\n"),
-            std::string::npos)
-      << text;
+  // The refused slave face left its code in the pair.
+  EXPECT_EQ(Listing(c), std::string("\n CPair Object:\n"
+                                    " ierr         = 8\n"
+                                    " mastent      = 2\n"
+                                    " slavent      = 1\n"
+                                    " ctype        = 1\n"
+                                    " maxmastindex = 2\n"
+                                    " maxslavindex = 12\n"
+                                    " asid         = 0\n"
+                                    " name     = NULL\n"
+                                    "master elem index= 1, flags= a\n"
+                                    "master elem index= 2, flags= 800\n"
+                                    "slave node index= 3, area= 1.500000e+00\n"
+                                    "slave node index= 12, area= 2.500000e-01\n") +
+                            kValueLines);
 }
 
 // A grid function over 3 elements of 40 faces each: face numbers beyond
