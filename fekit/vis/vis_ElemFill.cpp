@@ -117,7 +117,7 @@ void Interpolate(int shape, int maxi, int maxj, int maxk, int nval, double* v)
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n < 1 || n > kMaxNodes) return;
   const int nc = kCorners[shape + 1];
-  int corners[kMaxNodes], sorted[8];
+  int corners[kMaxNodes], sorted[kMaxNodes];
   vis_ShapeCornerNodes(shape, maxi, maxj, maxk, corners);
   std::copy(corners, corners + nc, sorted);
   std::sort(sorted, sorted + nc);
