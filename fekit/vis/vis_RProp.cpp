@@ -14,7 +14,6 @@
 
 namespace vis_rprop_file {
 constexpr int kTextMax = 255;  // dataset names and qualifier texts
-constexpr int kNameMax = 80;
 }  // namespace vis_rprop_file
 
 struct vis_RProp {
@@ -303,12 +302,7 @@ void vis_RPropGetDatasetIndex(vis_RProp* p, int* index)
 
 void vis_RPropSetName(vis_RProp* p, const char* name)
 {
-  if (!p->name) {
-    p->name = static_cast<char*>(vsy_Malloc(kNameMax + 1));
-    if (!p->name) return report(p, "vis_RPropSetName", SYS_ERROR_MEMORY, "Malloc name");
-  }
-  std::strncpy(p->name, name, kNameMax);
-  p->name[kNameMax] = '\0';
+  vis_values::SetName(&p->name, name, To(p, "vis_RPropSetName"));
 }
 
 void vis_RPropGetName(vis_RProp* p, char* name)

@@ -30,7 +30,6 @@ using vsy_record::reportInt;
 using namespace vis_values;
 
 constexpr int kNumTypes = 79;
-constexpr int kNameMax = 80;
 
 const TypeRow kRows[kNumTypes] = {
     {"Analysis type", 1, 1, -1},
@@ -226,12 +225,7 @@ void vis_SPropGetId(vis_SProp* p, int* sid)
 
 void vis_SPropSetName(vis_SProp* p, const char* name)
 {
-  if (!p->name) {
-    p->name = static_cast<char*>(vsy_Malloc(kNameMax + 1));
-    if (!p->name) return report(p, "vis_SPropSetName", SYS_ERROR_MEMORY, "Malloc name");
-  }
-  std::strncpy(p->name, name, kNameMax);
-  p->name[kNameMax] = '\0';
+  vis_values::SetName(&p->name, name, To(p, "vis_SPropSetName"));
 }
 
 void vis_SPropGetName(vis_SProp* p, char* name)

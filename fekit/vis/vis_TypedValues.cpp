@@ -600,6 +600,17 @@ void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, 
   vis_UPropSetItem(o.user, n - 5000000, datatype, data, s.fn);
 }
 
+void SetName(char** name, const char* text, Sink s)
+{
+  constexpr int kMax = 80;
+  if (!*name) {
+    *name = static_cast<char*>(vsy_Malloc(kMax + 1));
+    if (!*name) return FailText(s, SYS_ERROR_MEMORY, "Malloc name");
+  }
+  std::strncpy(*name, text, kMax);
+  (*name)[kMax] = '\0';
+}
+
 void PrintValues(FILE* f, const Table& t, bool all)
 {
   for (int type = 0; type < t.schema->ntypes; ++type) {

@@ -106,6 +106,10 @@ void OwnerTypes(const Owner& o, int* num, int* types);
 void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, int datatype,
                   const void* data, Sink s);
 
+// The free name of an owner: 81 bytes allocated on first use, at most 80
+// characters kept; "Malloc name" with code 4 when that fails.
+void SetName(char** name, const char* text, Sink s);
+
 // " %s:" and the value per slotted type (every type with all), " undefined"
 // for unset ones; reals with " %e".
 void PrintValues(FILE* f, const Table& t, bool all);
