@@ -281,7 +281,7 @@ void TypesSet(const Table& t, int* num, int* types)
 
 // Streams. A value in state 1 is written with the length that a load of
 // the same streams will give it, so that a count changed after the store
-// cannot shift the values behind it; one whose count is gone is written
+// cannot shift the values behind it; one whose count is gone or 0 is written
 // unset.
 namespace {
 
@@ -292,7 +292,7 @@ int SavedState(const Table& t, int type, int* length)
   if (!slot) return 0;
   if (slot->state != 1) return slot->state;
   *length = PendingLength(t, type);
-  if (*length < 0 || !slot->data) return *length = 0, 0;
+  if (*length <= 0 || !slot->data) return *length = 0, 0;
   return 1;
 }
 

@@ -268,6 +268,15 @@ TEST(vis_GProp, CountChangedAfterStore)
   int len = 0, dt = 0;
   vis_GPropValueParams(h, 18, &len, &dt);
   EXPECT_EQ(len, 1);
+
+  // No symmetry types left: the values are saved unset, and the streams
+  // read back as they were written.
+  vis_GPropSetValuei(g, 16, 0);
+  const PropStreams s = g.Save();
+  GP k;
+  k.Load(s);
+  EXPECT_EQ(k.Flag(17), 0);
+  EXPECT_TRUE(k.Save().Normalised() == s.Normalised());
 }
 
 TEST(vis_GProp, DamagedStreamsStopTheLoad)
