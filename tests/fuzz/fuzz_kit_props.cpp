@@ -73,6 +73,16 @@ void RoundTrip(P* p, P* fresh, kittest::PropStreamFns<P> fns, void (*print)(P*))
               "save, load, save gives the same streams");
 }
 
+// A few bytes can ask for tens of thousands of empty user values; the round
+// trips are checked on smaller sets, which take the same paths.
+template <typename P>
+bool FewUserValues(P* p, kittest::PropStreamFns<P> fns, int ntypes)
+{
+  std::vector<int> index(size_t(ntypes) + 2);
+  fns.save(p, 0, index.data());
+  return index.back() <= 4096;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -103,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if ((options & 3) == 0) {
     vis_GProp* g = vis_GPropBegin();
     kittest::LoadStreams(g, kGFns, s);
+    if (!FewUserValues(g, kGFns, 22)) {
+      vis_GPropEnd(g);
+      return 0;
+    }
     ReadAll(g, 22, vis_GPropValueFlag, vis_GPropValueParams, vis_GPropValueInteger,
             vis_GPropValueDouble, vis_GPropValueString);
     vis_GProp* fresh = vis_GPropBegin();
@@ -114,6 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vis_SProp* sp = vis_SPropBegin();
   if ((options & 3) == 2) vis_SPropSetParami(sp, 1, 1);
   kittest::LoadStreams(sp, kSFns, s);
+  if (!FewUserValues(sp, kSFns, 79)) {
+    vis_SPropEnd(sp);
+    return 0;
+  }
   ReadAll(sp, 79, vis_SPropValueFlag, vis_SPropValueParams, vis_SPropValueInteger,
           vis_SPropValueDouble, vis_SPropValueString);
   vis_SPropSetParami(sp, 1, 0);
