@@ -1,0 +1,117 @@
+#pragma once
+// Kit-internal: the typed value table that result requests and the global
+// and solution properties keep their described values in.
+//
+// Each owner has a fixed list of value types (name, data type, length). A
+// value lives in a slot made on demand: state 0 unset, 1 data, 2 an id in
+// place of data (real types only), and an owned buffer of length elements
+// (ints, doubles or bytes). A length may follow another value type, the
+// count type: once that type holds data n, the length is the row's length
+// times n (kProduct) or n itself (kCount); until then it is undefined (-1).
+//
+// The table also writes and reads the owner's four packed streams: 0 the
+// slot index, 1 integers, 2 doubles, 3 characters padded to 4-byte words.
+// Reading checks every step against the stream's count and stops with
+// SYS_ERROR_FORMAT at the first violation; what was stored before stays.
+#include <cstdint>
+#include <cstdio>
+
+struct vis_UProp;
+
+namespace vis_values {
+
+struct TypeRow {
+  const char* name;
+  int datatype;   // 1 integer, 3 character, otherwise the schema's real code
+  int length;     // elements; for a counted type the factor (kProduct) or 0
+  int counttype;  // -1 none
+};
+
+enum LengthRule { kProduct, kCount };
+
+struct Schema {
+  const TypeRow* rows;
+  int ntypes;
+  int realcode;  // the data type code that holds doubles: 2 or 4
+  LengthRule rule;
+};
+
+struct Slot {
+  int state;
+  int id;
+  int length;
+  void* data;
+};
+
+struct Table {
+  const Schema* schema;
+  int* index;  // per value type its slot number, 1-based; 0 without a slot
+  int nvecs;
+  int mvecs;
+  Slot* slots;
+};
+
+// Element kinds of the callers' arrays.
+enum Form { kInt = 1, kFloat = 2, kChar = 3, kDouble = 4 };
+
+// Errors go to the owner's error code and to the kit's error reporting under
+// the calling function's name.
+struct Sink {
+  int* ierr;
+  const char* fn;
+};
+
+bool Init(Table& t, const Schema* schema);  // false when out of memory
+void Clear(Table& t);                       // drops every slot
+void Free(Table& t);
+
+const Slot* Find(const Table& t, int type);
+int DataTypeOf(const Table& t, int type);
+int StateOf(const Table& t, int type);
+
+// Stores n elements of form (scalar: one element repeated over the length).
+void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s);
+void StoreId(Table& t, int type, int id, Sink s);
+void Unset(Table& t, int type, Sink s);
+// Copies a value in state 1 into dst; other states leave dst alone.
+void Read(const Table& t, int type, Form form, void* dst, Sink s);
+void ReadId(const Table& t, int type, int* id, Sink s);
+void Params(const Table& t, int type, int* length, int* datatype);
+int NumSet(const Table& t);
+void TypesSet(const Table& t, int* num, int* types);
+
+// Packed streams; user values (may be null) follow the own values.
+int64_t StreamNum(const Table& t, vis_UProp* up, int stream);
+void StreamSave(const Table& t, vis_UProp* up, int stream, void* words);
+void StreamLoad(Table& t, vis_UProp* up, int stream, int num, const void* words, bool legacy,
+                Sink s);
+
+// Owners with user values: types -5000000..-1 address the parts of the
+// user values (Form as the caller's element kind), 0.. the own ones;
+// numtype is the own integer type that holds the number of user values.
+struct Owner {
+  Table* table;
+  vis_UProp* user;
+  int numtype;
+};
+bool OwnerTypeOk(const Owner& o, int type, Sink s);  // "type= %d" with code 2
+void OwnerStore(const Owner& o, int type, Form form, const void* src, bool scalar, Sink s);
+void OwnerRead(const Owner& o, int type, Form form, void* dst, Sink s);
+void OwnerUnset(const Owner& o, int type, Sink s);
+void OwnerFlag(const Owner& o, int type, int* flag, Sink s);
+void OwnerParams(const Owner& o, int type, int* length, int* datatype, Sink s);
+void OwnerName(const Owner& o, int type, char* name, Sink s);
+void OwnerNum(const Owner& o, int* num);
+void OwnerTypes(const Owner& o, int* num, int* types);
+void OwnerAddUser(const Owner& o, int ndims, const char* name, const int* dims, int datatype,
+                  const void* data, Sink s);
+
+// The free name of an owner: 81 bytes allocated on first use, at most 80
+// characters kept; "Malloc name" with code 4 when that fails.
+void SetName(char** name, const char* text, Sink s);
+
+// " %s:" and the value per slotted type (every type with all), " undefined"
+// for unset ones; reals with " %e".
+void PrintValues(FILE* f, const Table& t, bool all);
+
+}  // namespace vis_values

@@ -1,0 +1,149 @@
+// Global and solution properties loaded from their four packed streams as a
+// file library hands them over: the slot index, integers, doubles and
+// characters, for a solution property also in the older layout without
+// states, ids and user values. Loading must stay inside every stream, never
+// allocate from an unchecked count, and leave a property that reads back
+// within its lengths and saves, loads and saves again to the same streams.
+//
+// Input: an options byte (bits 0-1: global, solution, solution in the older
+// layout; bit 2: full-width numbers), the index count and entries, a
+// two-byte integer count (its low 12 bits) and integers, the real count
+// and reals, and the rest as character bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../fekit/PropStreams.h"
+#include "FuzzKit.h"
+#include "FuzzSupport.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_SProp.h"
+#include "vsy/vsy_PrintFile.h"
+
+namespace {
+
+using kittest::PropStreams;
+
+const kittest::PropStreamFns<vis_GProp> kGFns = {vis_GPropStreamNum, vis_GPropStreamSave,
+                                                 vis_GPropStreamLoad};
+const kittest::PropStreamFns<vis_SProp> kSFns = {vis_SPropStreamNum, vis_SPropStreamSave,
+                                                 vis_SPropStreamLoad};
+
+bool SameStreams(const PropStreams& a, const PropStreams& b)
+{
+  const PropStreams x = a.Normalised(), y = b.Normalised();
+  return x.index == y.index && x.ints == y.ints && x.chars == y.chars &&
+         x.reals.size() == y.reals.size() &&
+         (x.reals.empty() ||
+          std::memcmp(x.reals.data(), y.reals.data(), x.reals.size() * sizeof(double)) == 0);
+}
+
+// Every own value reads back within the length its parameters give.
+template <typename P>
+void ReadAll(P* p, int ntypes, void (*flag)(P*, int, int*), void (*params)(P*, int, int*, int*),
+             void (*ints)(P*, int, int*), void (*reals)(P*, int, double*),
+             void (*text)(P*, int, char*))
+{
+  for (int type = 0; type < ntypes; ++type) {
+    int f = 0, length = 0, datatype = 0;
+    flag(p, type, &f);
+    params(p, type, &length, &datatype);
+    if (f != 1) continue;
+    fuzz::Check(length > 0 && length <= (1 << 24), "a set value has a length");
+    std::vector<double> buffer(size_t(length) + 1);
+    if (datatype == 1)
+      ints(p, type, reinterpret_cast<int*>(buffer.data()));
+    else if (datatype == 4)
+      reals(p, type, buffer.data());
+    else
+      text(p, type, reinterpret_cast<char*>(buffer.data()));
+  }
+}
+
+template <typename P>
+void RoundTrip(P* p, P* fresh, kittest::PropStreamFns<P> fns, void (*print)(P*))
+{
+  print(p);
+  const PropStreams first = kittest::SaveStreams(p, fns);
+  kittest::LoadStreams(fresh, fns, first);
+  fuzz::Check(SameStreams(kittest::SaveStreams(fresh, fns), first),
+              "save, load, save gives the same streams");
+}
+
+// A few bytes can ask for tens of thousands of empty user values; the round
+// trips are checked on smaller sets, which take the same paths.
+template <typename P>
+bool FewUserValues(P* p, kittest::PropStreamFns<P> fns, int ntypes)
+{
+  std::vector<int> index(size_t(ntypes) + 2);
+  fns.save(p, 0, index.data());
+  return index.back() <= 4096;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz::QuietKitErrors();
+  static FILE* sink = [] {
+    FILE* f = std::fopen("/dev/null", "w");
+    vsy_SetPrintFile(f);
+    return f;
+  }();
+  (void)sink;
+  fuzz::Input in(data, size);
+  const uint8_t options = in.Byte();
+  const bool full = options & 4;
+  auto integer = [&]() { return full ? in.Int32() : int(int8_t(in.Byte())); };
+  PropStreams s;
+  for (int k = in.Byte(); k > 0; --k) s.index.push_back(integer());
+  // At most 4095 integers: enough for every own value and a few user
+  // values, while tens of thousands of empty user values only slow the run.
+  int nints = in.Byte();
+  nints |= (in.Byte() & 15) << 8;
+  for (int k = nints; k > 0; --k) s.ints.push_back(integer());
+  for (int k = in.Byte(); k > 0; --k) s.reals.push_back(full ? in.Double() : int8_t(in.Byte()));
+  const std::string rest = in.Rest();
+  s.chars.assign((rest.size() + 3) / 4, 0);
+  if (!rest.empty()) std::memcpy(s.chars.data(), rest.data(), rest.size());
+
+  if ((options & 3) == 0) {
+    vis_GProp* g = vis_GPropBegin();
+    kittest::LoadStreams(g, kGFns, s);
+    if (!FewUserValues(g, kGFns, 22)) {
+      vis_GPropEnd(g);
+      return 0;
+    }
+    ReadAll(g, 22, vis_GPropValueFlag, vis_GPropValueParams, vis_GPropValueInteger,
+            vis_GPropValueDouble, vis_GPropValueString);
+    vis_GProp* fresh = vis_GPropBegin();
+    RoundTrip(g, fresh, kGFns, vis_GPropPrint);
+    vis_GPropEnd(fresh);
+    vis_GPropEnd(g);
+    return 0;
+  }
+  vis_SProp* sp = vis_SPropBegin();
+  if ((options & 3) == 2) vis_SPropSetParami(sp, 1, 1);
+  kittest::LoadStreams(sp, kSFns, s);
+  if (!FewUserValues(sp, kSFns, 79)) {
+    vis_SPropEnd(sp);
+    return 0;
+  }
+  ReadAll(sp, 79, vis_SPropValueFlag, vis_SPropValueParams, vis_SPropValueInteger,
+          vis_SPropValueDouble, vis_SPropValueString);
+  vis_SPropSetParami(sp, 1, 0);
+  vis_SProp* fresh = vis_SPropBegin();
+  RoundTrip(sp, fresh, kSFns, vis_SPropPrint);
+  vis_SProp* copy = vis_SPropBegin();
+  vis_SPropSetParami(copy, 1, 1);
+  vis_SPropCopy(copy, sp);
+  fuzz::Check(SameStreams(kittest::SaveStreams(copy, kSFns), kittest::SaveStreams(sp, kSFns)),
+              "a copy saves as its source");
+  vis_SPropEnd(copy);
+  vis_SPropEnd(fresh);
+  vis_SPropEnd(sp);
+  return 0;
+}
