@@ -1,0 +1,107 @@
+#pragma once
+// KxDataKxFxInterface: the data interface of type 2, through which a database reads a
+// KxFx archive. The archive may hold several databases; one of them is active at a time
+// and every query reads its blocks. An archive opens from a path ("path", or
+// "path | database ID" to pick a database) or from a memory archive.
+//
+// Ownership: the reader owns its access object (for its whole life) and the active
+// database; it holds one reference to the memory archive it was opened from. Objects a
+// request hands in stay the caller's.
+//
+// The password given with SetPassword is applied by the next Open. It never appears in
+// a message and is wiped when the reader goes.
+//
+// Used from the GUI thread only; nothing is locked.
+#include <map>      // the derived-result table
+#include <utility>  // its (result type, result ID) keys
+
+#include "KxArray.h"
+#include "KxDataInterface.h"
+
+class KxFxAccess;
+class KxFxDatabase;
+class KxZipMemFile;
+
+// How a result the reader offers is made from a stored one: the source result (-1: the
+// result is stored itself), its result type (6: the named source does not exist), the
+// derive operation (0 none, 1-3 X/Y/Z, 4 magnitude, 5-10 tensor components, 11 von
+// Mises, 12-14 principal values, 15-17 principal vectors, 18 displacement as vector) and
+// whether the reader added the result itself.
+struct KxDerivedResultEntry {
+  int m_iSourceResultID = -1;
+  int m_iSourceResultType = 6;
+  int m_iDeriveOperation = 0;
+  bool m_bDerived = false;
+};
+
+class KxDataKxFxInterface : public KxDataInterface {
+ public:
+  explicit KxDataKxFxInterface(KxPyxantAPIInstance* instance);
+  ~KxDataKxFxInterface() override;
+  KxDataKxFxInterface(const KxDataKxFxInterface&) = delete;
+  KxDataKxFxInterface& operator=(const KxDataKxFxInterface&) = delete;
+
+  // Makes this class the data manager's built-in interface of type 2 (asked right after
+  // type 1).
+  static void RegisterBuiltIn();
+
+  KxFileTypeInfo GetFileFilter() override;
+  // The first name is a zip file with a member named exactly "KxF.xml".
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  KxDataInterface* CreateInterface(KxPyxantAPIInstance* instance) override;
+  // One name: "path" opens the first database, "path | ID" the database with that ID
+  // (0 when the text behind the bar is no number).
+  bool Open(const KxStringArray& fileNames, KxProgress* progress) override;
+  // A memory archive; a negative ID opens the first database. The reader keeps a
+  // reference to the archive once the database is parsed.
+  bool Open(KxZipMemFile* memoryFile, int databaseID, KxProgress* progress = nullptr);
+  // Closes the archive and empties the per-database caches; the active database and the
+  // case-to-frame-set map stay.
+  bool Close() override;
+  // Take and release the archive's file handle; the parsed database stays.
+  bool OpenFile() override;
+  bool CloseFile() override;
+  bool GetMetaData(KxDatabaseMetaData* metaData, KxProgress* progress) override;
+
+  // Switches to another database of the open archive; `changed` tells whether it did.
+  // The caller asks for the metadata again.
+  bool SetActiveDatabase(int databaseID, bool* changed);
+  void SetPassword(const KxString& password);
+  // A KxFx archive with at least one encrypted member.
+  static bool IsPasswordProtected(const KxString& fileName);
+  KxString GetFileName() const;
+  // Close, then Open on the same path; false without an access object.
+  bool Reload();
+  void SetCaseFrameSet(int caseID, int frameSetID);
+  // The case shown by the frame set; the frame-set ID itself when no case is paired.
+  int GetCaseOfFrameSet(int frameSetID) const;
+  bool HasPrecomputedItems() const;
+
+  KxFxDatabase* GetActiveDatabase() const { return m_pDatabase; }
+  KxFxAccess* GetAccess() const { return m_pAccess; }
+  const std::map<std::pair<int, int>, KxDerivedResultEntry>& GetDerivedResultTable() const
+  {
+    return m_derived;
+  }
+
+ private:
+  // The steps after the archive is open: password, database entry, parse.
+  bool OpenDatabase(int databaseID, bool byID, KxProgress* progress, const KxString& location);
+  // A fresh database object for the access object replaces the active one.
+  bool NewDatabase(const KxString& location);
+  void ClearCaches();
+  void WipePassword();
+
+  KxFxAccess* m_pAccess = nullptr;
+  KxZipMemFile* m_pMemFile = nullptr;
+  KxFxDatabase* m_pDatabase = nullptr;
+  KxIntArray m_aiGeometryStateIDs;
+  KxIntArray m_aiGeometryIDs;
+  KxIntArray m_aiCaseIDs;
+  KxIntArray m_aiFrameSetIDs;
+  int m_iMappingGeometryID = -1;
+  KxIntArray m_aiMappingPartIDs;
+  KxIntArray m_aiMappingBlockIDs;
+  KxString m_sPassword;
+  std::map<std::pair<int, int>, KxDerivedResultEntry> m_derived;
+};
