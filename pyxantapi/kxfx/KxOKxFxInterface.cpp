@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "KxDatabaseMetaData.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -255,12 +254,4 @@ int KxDataKxFxInterface::GetCaseOfFrameSet(int frameSetID) const
 bool KxDataKxFxInterface::HasPrecomputedItems() const
 {
   return m_pDatabase && m_pDatabase->GetNumBlocks(KX_FX_BLOCK_PRECOMPUTED_ITEM) > 0;
-}
-
-bool KxDataKxFxInterface::GetMetaData(KxDatabaseMetaData* metaData, KxProgress* progress)
-{
-  KxProgressSetPercent(progress, 0);
-  if (!metaData || !m_pDatabase || !m_pDatabase->GetGeometryBlock()) return true;
-  KxProgressSetPercent(progress, 100);
-  return true;
 }

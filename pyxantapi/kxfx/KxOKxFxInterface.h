@@ -18,6 +18,13 @@
 #include "KxArray.h"
 #include "KxDataInterface.h"
 
+class KxDataFEMGeometryInfoINPArray;
+class KxDataResultInfo;
+class KxDataResultInfoINPArray;
+class KxDataResultSectionInfoINPArray;
+class KxDataSetInfoINPArray;
+class KxDataStateInfoINPArray;
+class KxDataTransformationInfoINPArray;
 class KxFxAccess;
 class KxFxDatabase;
 class KxZipMemFile;
@@ -77,6 +84,35 @@ class KxDataKxFxInterface : public KxDataInterface {
   int GetCaseOfFrameSet(int frameSetID) const;
   bool HasPrecomputedItems() const;
 
+  // ---- metadata ----
+  // With a GeometryInfo block: models, geometries and states from it (`hasInfoBlock`
+  // tells whether there was one; without, nothing is done).
+  bool GetGeometryInfo(KxDatabaseMetaData& meta, bool* hasInfoBlock);
+  // From the Geometry block; fills the geometry entry list too.
+  bool GetGeometryInfo(KxDataFEMGeometryInfoINPArray& infos);
+  bool GetStateInfo(KxDataStateInfoINPArray& infos);
+  // The six result lists and the derived-result table; in an archive whose single case
+  // covers the full database the derived results are added.
+  bool GetResultInfo(KxDatabaseMetaData& meta);
+  bool GetTransformationInfo(KxDataTransformationInfoINPArray& infos);
+  // Appends a section record per new section ID of the scalar and vector results.
+  bool GetResultSectionInfo(KxDataResultSectionInfoINPArray& sections,
+                            const KxDataResultInfoINPArray& scalars,
+                            const KxDataResultInfoINPArray& vectors);
+  bool GetSetInfo(KxDataSetInfoINPArray& infos);
+  bool GetCaseDescription(int caseID, KxString* description);
+  // Groups with components, magnitudes and principal values of the vector, tensor and
+  // displacement results; new IDs follow the largest of each list.
+  bool AddDerivedResultInfos(KxDatabaseMetaData& meta);
+  bool AddDerivedResultInfo(const KxDataResultInfo& source, int operation,
+                            KxDataResultInfoINPArray& target, int parentID, int newID);
+  // which: 0 the scalar list, 1 the vector list. Groups and stored results first, then
+  // the derived ones by the kind of their root: vector, tensor, displacement, others.
+  void SortDerivedResultInfos(KxDatabaseMetaData& meta, int which);
+  // The stored vector, displacement or tensor result a derived one comes from.
+  const KxDataResultInfo* FindRootResultInfo(const KxDataResultInfo* info,
+                                             KxDatabaseMetaData& meta) const;
+
   KxFxDatabase* GetActiveDatabase() const { return m_pDatabase; }
   KxFxAccess* GetAccess() const { return m_pAccess; }
   const std::map<std::pair<int, int>, KxDerivedResultEntry>& GetDerivedResultTable() const
@@ -90,6 +126,10 @@ class KxDataKxFxInterface : public KxDataInterface {
   // A fresh database object for the access object replaces the active one.
   bool NewDatabase(const KxString& location);
   void ClearCaches();
+  // "Compressed : … Signed : … Encrypted : … Binary : …"; a stored signature is checked.
+  KxString BuildDescription();
+  KxDataResultInfo* AddGroupInfo(KxDataResultInfoINPArray& list, int listType,
+                                 const KxDataResultInfo& source, int id);
   void WipePassword();
 
   KxFxAccess* m_pAccess = nullptr;

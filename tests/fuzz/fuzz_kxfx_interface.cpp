@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Extraction stays small, however large the stated sizes.
     if (reader.GetAccess()) reader.GetAccess()->SetMaxMemberSize(1 << 20);
     if (reader.Open(mem, -1)) {
-      KxDatabaseMetaData meta;
+      KxDatabaseMetaData meta(nullptr);
       reader.GetMetaData(&meta, nullptr);
       KxFxAccess* access = reader.GetAccess();
       for (int i = 0; i < access->GetNumDatabases() && i < 4; ++i) {
         KxFxDatabaseEntry entry;
         bool changed = false;
         if (access->GetDatabase(i, &entry) && reader.SetActiveDatabase(entry.ID, &changed)) {
-          KxDatabaseMetaData again;
+          KxDatabaseMetaData again(nullptr);
           reader.GetMetaData(&again, nullptr);
         }
       }
