@@ -25,7 +25,13 @@ class KxDataResultSectionInfoINPArray;
 class KxDataSetInfoINPArray;
 class KxDataStateInfoINPArray;
 class KxDataTransformationInfoINPArray;
+class KxDataFEMElements;
+class KxDataFEMPart;
 class KxFxAccess;
+class KxFxElementBlock;
+class KxFxIndexedFaceSetBlock;
+class KxFxNodeBlock;
+class KxNodes;
 class KxFxDatabase;
 class KxZipMemFile;
 
@@ -69,6 +75,10 @@ class KxDataKxFxInterface : public KxDataInterface {
   bool OpenFile() override;
   bool CloseFile() override;
   bool GetMetaData(KxDatabaseMetaData* metaData, KxProgress* progress) override;
+  // One part per part entry of the request's state (KxFx3 form: of the geometry slot the
+  // model ID names, 1004 outside the slots); element and node data are let go after.
+  bool GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeometry* geometry,
+                   KxProgress* progress) override;
 
   // Switches to another database of the open archive; `changed` tells whether it did.
   // The caller asks for the metadata again.
@@ -113,6 +123,14 @@ class KxDataKxFxInterface : public KxDataInterface {
   const KxDataResultInfo* FindRootResultInfo(const KxDataResultInfo* info,
                                              KxDatabaseMetaData& meta) const;
 
+  // ---- geometry ----
+  // A new part holding one reference (the caller's), or null with the error recorded.
+  // The part's source record names its block and node block; its nodes are the ones the
+  // connectivity uses, in node-block order, with their node-block indices.
+  KxDataFEMPart* CreateFEMPart(KxFxIndexedFaceSetBlock* block, int partID);
+  KxDataFEMPart* CreateFEMPart(KxFxElementBlock* block, int partID);
+  bool CreateFEMElementExpansions(KxDataFEMElements* elements, KxFxElementBlock* block);
+
   KxFxDatabase* GetActiveDatabase() const { return m_pDatabase; }
   KxFxAccess* GetAccess() const { return m_pAccess; }
   const std::map<std::pair<int, int>, KxDerivedResultEntry>& GetDerivedResultTable() const
@@ -128,6 +146,12 @@ class KxDataKxFxInterface : public KxDataInterface {
   void ClearCaches();
   // "Compressed : … Signed : … Encrypted : … Binary : …"; a stored signature is checked.
   KxString BuildDescription();
+  bool NoStateEntry(const KxString& location, KxErrorBase& block, int databaseID);
+  // Rewrites the references to the numbers of the used nodes and returns those nodes;
+  // null with `badValue` set to the reference the node block lacks, or on allocation
+  // failure.
+  KxNodes* CompactNodes(KxFxNodeBlock& nodeBlock, KxIntArray& refs, bool byID, int* badValue,
+                        bool* allocFailed);
   KxDataResultInfo* AddGroupInfo(KxDataResultInfoINPArray& list, int listType,
                                  const KxDataResultInfo& source, int id);
   void WipePassword();
