@@ -12,11 +12,13 @@
 // a message and is wiped when the reader goes.
 //
 // Used from the GUI thread only; nothing is locked.
-#include <map>      // the derived-result table
-#include <utility>  // its (result type, result ID) keys
+#include <functional>  // sizing the slots of a result request
+#include <map>         // the derived-result table
+#include <utility>     // its (result type, result ID) keys
 
 #include "KxArray.h"
 #include "KxDataInterface.h"
+#include "KxIntPair.h"  // KxResultID
 
 class KxDataFEMGeometryInfoINPArray;
 class KxDataResultInfo;
@@ -28,6 +30,8 @@ class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
 class KxFxAccess;
+class KxFxResultBlock;
+class KxFxResultValuesBlock;
 class KxFxElementBlock;
 class KxFxIndexedFaceSetBlock;
 class KxFxNodeBlock;
@@ -79,6 +83,42 @@ class KxDataKxFxInterface : public KxDataInterface {
   // model ID names, 1004 outside the slots); element and node data are let go after.
   bool GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeometry* geometry,
                    KxProgress* progress) override;
+  // One result of a state: every values block the Results block names for the state,
+  // applied to the parts built from its source block, then let go. A scalar or vector
+  // the reader derives itself is computed from its source.
+  bool GetScalar(const KxFEMResultSpec& spec, KxDataScalarResult* result,
+                 KxProgress* progress) override;
+  bool GetVector(const KxFEMResultSpec& spec, KxDataVectorResult* result,
+                 KxProgress* progress) override;
+  bool GetDisplacement(const KxFEMResultSpec& spec, KxDataDisplacements* result,
+                       KxProgress* progress) override;
+  bool GetVisibility(const KxFEMResultSpec& spec, KxDataVisibilityResult* result,
+                     KxProgress* progress) override;
+  bool GetDerivedScalar(int sourceID, int sourceType, int operation, const KxFEMResultSpec& spec,
+                        KxDataScalarResult* result, KxProgress* progress);
+  bool GetDerivedVector(int sourceID, int sourceType, int operation, const KxFEMResultSpec& spec,
+                        KxDataVectorResult* result, KxProgress* progress);
+  // The first Results block with the result type and key pair; null when none.
+  KxFxResultBlock* FindResultBlock(int resultType, const KxResultID& id) const;
+
+  // ---- values onto parts: a values block onto the parts built from its source block ----
+  bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                              int mapping, KxDataScalarResult& result);
+  bool ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                              int mapping, KxDataVectorResult& result);
+  // The values are displaced positions.
+  bool ApplyDisplacementResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                    KxDataDisplacements& result);
+  // An element with a value below 0.5 is hidden.
+  bool ApplyVisibilityResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                  KxDataVisibilityResult& result);
+  // Mappings 1 to 4; values of another mapping are left out.
+  bool ApplyDerivedScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                     int sourceType, int operation, int mapping,
+                                     KxDataScalarResult& result);
+  bool ApplyDerivedVectorResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                     int sourceType, int operation, int mapping,
+                                     KxDataVectorResult& result);
 
   // Switches to another database of the open archive; `changed` tells whether it did.
   // The caller asks for the metadata again.
@@ -146,6 +186,23 @@ class KxDataKxFxInterface : public KxDataInterface {
   void ClearCaches();
   // "Compressed : … Signed : … Encrypted : … Binary : …"; a stored signature is checked.
   KxString BuildDescription();
+  struct ResultRequest {
+    KxString location;
+    int resultType;  // of the Results block looked for
+    int sourceID;    // its result ID
+    int valuesType;  // block type of the values blocks
+    bool derived;
+    bool emptyWithoutState;  // a state without an entry loads as empty
+    const char16_t* progressText;
+    const char16_t* applyFailed;
+    std::function<bool(int)> sizeSlots;
+  };
+  template <class Apply>
+  bool LoadResult(const KxFEMResultSpec& spec, const ResultRequest& request, KxProgress* progress,
+                  Apply apply);
+  template <class Value, class Derive, class Fill>
+  bool ApplyDerived(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block, int sourceType,
+                    int mapping, Derive derive, Fill fill);
   bool NoStateEntry(const KxString& location, KxErrorBase& block, int databaseID);
   // Rewrites the references to the numbers of the used nodes and returns those nodes;
   // null with `badValue` set to the reference the node block lacks, or on allocation

@@ -1,12 +1,14 @@
 // KxFx archives of arbitrary bytes opened by the KxFx data interface as a database
 // would, from memory: Open, the metadata, the geometry of each state (and of each model
-// slot of the newer form), then the same after switching to each listed database.
+// slot of the newer form), every listed result of the first state on its geometry, then
+// the same after switching to each listed database.
 #include <cstdint>
 
 #include "FuzzSupport.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataInterface.h"
 #include "KxDataMetaDataInfo.h"
+#include "KxDataResults.h"
 #include "KxDatabaseMetaData.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxDatabase.h"
@@ -14,6 +16,40 @@
 #include "KxOZipArchive.h"
 
 namespace {
+
+template <class Result, class Request>
+void FuzzKxFxEach(const KxDataResultInfoINPArray& infos, KxFEMResultSpec& spec, Request request)
+{
+  for (int i = 0; i < infos.GetSize() && i < 64; ++i) {
+    spec.SetResultID(infos.GetAt(i)->m_iID);
+    spec.SetResultSectionID(infos.GetAt(i)->m_aiResultSectionIDs.GetCount() > 0
+                                ? infos.GetAt(i)->m_aiResultSectionIDs[0]
+                                : -1);
+    Result* result = new Result;
+    KxRefCountClass::AddRef(result);
+    request(spec, result);
+    KxRefCountClass::Release(result);
+  }
+}
+
+void FuzzKxFxResults(KxDataKxFxInterface& reader, const KxDatabaseMetaData& meta, int stateID,
+                     KxDataFEMGeometry* geometry)
+{
+  KxFEMResultSpec spec;
+  spec.SetStateID(stateID);
+  spec.SetModelID(1);
+  spec.SetGeometry(geometry);
+  FuzzKxFxEach<KxDataScalarResult>(meta.m_apScalarInfo, spec,
+                                   [&](auto& s, auto* r) { reader.GetScalar(s, r, nullptr); });
+  FuzzKxFxEach<KxDataVectorResult>(meta.m_apVectorInfo, spec,
+                                   [&](auto& s, auto* r) { reader.GetVector(s, r, nullptr); });
+  FuzzKxFxEach<KxDataDisplacements>(meta.m_apDisplacementInfo, spec, [&](auto& s, auto* r) {
+    reader.GetDisplacement(s, r, nullptr);
+  });
+  FuzzKxFxEach<KxDataVisibilityResult>(meta.m_apVisibilityResultInfo, spec, [&](auto& s, auto* r) {
+    reader.GetVisibility(s, r, nullptr);
+  });
+}
 
 void FuzzKxFxLoad(KxDataKxFxInterface& reader)
 {
@@ -28,7 +64,8 @@ void FuzzKxFxLoad(KxDataKxFxInterface& reader)
       spec.SetModelID(model);
       KxDataFEMGeometry* geometry = new KxDataFEMGeometry;
       KxRefCountClass::AddRef(geometry);
-      reader.GetGeometry(spec, geometry, nullptr);
+      if (reader.GetGeometry(spec, geometry, nullptr) && s == 0 && model == 1)
+        FuzzKxFxResults(reader, meta, state->m_iID, geometry);
       KxRefCountClass::Release(geometry);
     }
   }
