@@ -30,6 +30,7 @@ class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
 class KxFxAccess;
+class KxFxPositionResultValuesBlock;
 class KxFxResultBlock;
 class KxFxResultValuesBlock;
 class KxFxElementBlock;
@@ -94,6 +95,8 @@ class KxDataKxFxInterface : public KxDataInterface {
                        KxProgress* progress) override;
   bool GetVisibility(const KxFEMResultSpec& spec, KxDataVisibilityResult* result,
                      KxProgress* progress) override;
+  bool GetElementResult(const KxFEMResultSpec& spec, KxDataElementResult* result,
+                        KxProgress* progress) override;
   bool GetDerivedScalar(int sourceID, int sourceType, int operation, const KxFEMResultSpec& spec,
                         KxDataScalarResult* result, KxProgress* progress);
   bool GetDerivedVector(int sourceID, int sourceType, int operation, const KxFEMResultSpec& spec,
@@ -112,6 +115,9 @@ class KxDataKxFxInterface : public KxDataInterface {
   // An element with a value below 0.5 is hidden.
   bool ApplyVisibilityResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
                                   KxDataVisibilityResult& result);
+  // Entries accumulate per element; entries naming no element of the part are skipped.
+  bool ApplyElementResultBlock(KxDataFEMGeometry& geometry, KxFxPositionResultValuesBlock& block,
+                               KxDataElementResult& result);
   // Mappings 1 to 4; values of another mapping are left out.
   bool ApplyDerivedScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
                                      int sourceType, int operation, int mapping,

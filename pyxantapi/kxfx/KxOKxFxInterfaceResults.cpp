@@ -1,11 +1,13 @@
 // Results of a state: the values blocks a Results block names for the state, copied
 // onto the parts built from their source blocks; derived results computed from vector,
 // displacement and tensor values on the way.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "KxArray.h"
+#include "KxDataElementResult.h"
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
@@ -310,6 +312,25 @@ bool KxDataKxFxInterface::GetVisibility(const KxFEMResultSpec& spec, KxDataVisib
   });
 }
 
+bool KxDataKxFxInterface::GetElementResult(const KxFEMResultSpec& spec, KxDataElementResult* result,
+                                           KxProgress* progress)
+{
+  const KxString loc = KX_LOC("KxDataKxFxInterface::GetElementResult()");
+  if (!result) return SetError(loc, KX_ERR_ILLEGAL_PARAMS, u"");
+  ResultRequest request{loc,
+                        5,
+                        spec.GetResultID(),
+                        KX_FX_BLOCK_POSITION_RESULT_VALUES,
+                        false,
+                        false,
+                        u"Getting Element Result...",
+                        u"Error applying element results from KxFx file.",
+                        [&](int n) { return result->SetNumPartResults(n); }};
+  return LoadResult(spec, request, progress, [&](KxDataFEMGeometry& g, KxFxBlock& b, int) {
+    return ApplyElementResultBlock(g, static_cast<KxFxPositionResultValuesBlock&>(b), *result);
+  });
+}
+
 bool KxDataKxFxInterface::GetDerivedScalar(int sourceID, int sourceType, int operation,
                                            const KxFEMResultSpec& spec, KxDataScalarResult* result,
                                            KxProgress* progress)
@@ -511,6 +532,66 @@ bool KxDataKxFxInterface::ApplyVisibilityResultBlock(KxDataFEMGeometry& geometry
       result.SetPartResult(p, target);
     }
     target->SetVisibility(flags);
+  }
+  return true;
+}
+
+bool KxDataKxFxInterface::ApplyElementResultBlock(KxDataFEMGeometry& geometry,
+                                                  KxFxPositionResultValuesBlock& block,
+                                                  KxDataElementResult& result)
+{
+  const KxString loc = KX_LOC("KxDataKxFxInterface::ApplyElementResultBlock()");
+  const bool beam = block.GetDimension() == 1;
+  // Entries run as far as every array they read holds one.
+  int entries = std::min(block.GetPositions().GetCount(), block.GetElementIndices().GetCount());
+  entries = std::min(entries, beam ? block.GetScalarResults().GetCount()
+                                   : std::min(block.GetVectorResults().GetCount(),
+                                              block.GetVectorTypes().GetCount()));
+  for (int p = 0; p < geometry.GetNumParts() && p < result.GetNumPartResults(); p++) {
+    const KxDataFEMPart* part = geometry.GetPart(p);
+    if (!part || part->GetSource().elementBlockID != block.GetMapToBlockID()) continue;
+    KxDataPartElementResult* target = result.GetPartResult(p);
+    if (!target) {
+      target = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataPartElementResult;
+      if (!target) return SetError(loc, KX_ERR_ALLOC, u"");
+      target->SetColor(block.GetVectorColor());
+      target->m_fScaleFactor = block.GetScalingFactor();
+      result.SetPartResult(p, target);
+    }
+    const int elements = part->GetElements() ? part->GetElements()->GetNumElements() : 0;
+    const int slots = beam ? target->GetNum1DResults() : target->GetNum3DResults();
+    if (slots != elements &&
+        !(beam ? target->SetNum1DResults(elements) : target->SetNum3DResults(elements)))
+      SetError(loc, KX_ERR_ALLOC, u"");
+    for (int j = 0; j < entries; j++) {
+      const int e = block.GetElementIndices()[j];
+      if (e < 0 || e >= elements) continue;
+      if (beam) {
+        KxDataElementResult1D* r = target->Get1DResult(e);
+        if (!r) {
+          r = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult1D;
+          if (!r || e >= target->GetNum1DResults()) {
+            delete r;
+            SetError(loc, KX_ERR_ALLOC, u"");
+            continue;
+          }
+          target->Set1DResult(e, r);
+        }
+        r->AddValue(block.GetPositions()[j], block.GetScalarResults()[j]);
+      } else {
+        KxDataElementResult3D* r = target->Get3DResult(e);
+        if (!r) {
+          r = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataElementResult3D;
+          if (!r || e >= target->GetNum3DResults()) {
+            delete r;
+            SetError(loc, KX_ERR_ALLOC, u"");
+            continue;
+          }
+          target->Set3DResult(e, r);
+        }
+        r->AddItem(block.GetPositions()[j], block.GetVectorResults()[j], block.GetVectorTypes()[j]);
+      }
+    }
   }
   return true;
 }

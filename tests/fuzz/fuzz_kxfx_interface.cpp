@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "KxDataElementResult.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataInterface.h"
 #include "KxDataMetaDataInfo.h"
@@ -48,6 +49,9 @@ void FuzzKxFxResults(KxDataKxFxInterface& reader, const KxDatabaseMetaData& meta
   });
   FuzzKxFxEach<KxDataVisibilityResult>(meta.m_apVisibilityResultInfo, spec, [&](auto& s, auto* r) {
     reader.GetVisibility(s, r, nullptr);
+  });
+  FuzzKxFxEach<KxDataElementResult>(meta.m_apElementResultInfo, spec, [&](auto& s, auto* r) {
+    reader.GetElementResult(s, r, nullptr);
   });
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "KxArray.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
+#include "KxDataElementResult.h"
 #include "KxDataInterface.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataResults.h"
@@ -39,7 +41,7 @@ struct Stored {
 // Four nodes (IDs 10..13, x = index) in block 1; element block 2 with the triangles
 // (0 1 2) and (1 2 3); values blocks: 1 scalars 1..4 per node, 2 vectors per node,
 // 3 displaced positions (z + 1), 4 visibility 1 and 0 per element, 5 two tensors per
-// element. A single case covers the full database, so derived results are offered.
+// element, 6 beam values along element 1. A single case covers the full database, so derived results are offered.
 void WriteResultsArchive(KxZipMemFile* file)
 {
   KxFxAccess access;
@@ -93,11 +95,25 @@ void WriteResultsArchive(KxZipMemFile* file)
   values(4, 2, 1, {1, 0});
   values(5, 2, 6, {100, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0});
 
+  // Beam values along element 1 (twice) and one entry naming an element the part lacks.
+  KxRefPtr<KxFxPositionResultValuesBlock> beam(new KxFxPositionResultValuesBlock(&db, 6));
+  beam->SetDimension(1);
+  beam->SetMapToBlockID(2);
+  beam->SetScalingFactor(2.5f);
+  ASSERT_TRUE(beam->Allocate(3));
+  const int beamElements[] = {1, 1, 7};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(beam->SetPosition(i, KxVector(0.5f * i, 0, 0), beamElements[i]));
+    ASSERT_TRUE(beam->SetScalarResult(i, 10.0f + i, beamElements[i]));
+  }
+  ASSERT_TRUE(beam->WriteBlock()) << ResErr(*beam);
+
   const std::vector<Stored> stored = {
       {1, 0, 1, "Pressure", -1, {1}},   {2, 1, 1, "Velocity", -1, {2}},
       {3, 2, 1, "Disp", -1, {3}},       {4, 3, 2, "Alive", -1, {4}},
       {5, 4, 2, "Stress", -1, {5}},     {6, 0, 1, "Late scalar", 5, {1}},
       {7, 1, 1, "Late vector", 5, {2}}, {8, 0, 1, "Broken", -1, {1, 99}},
+      {9, 5, 2, "Beam force", -1, {6}},
   };
   int blockID = 1;
   for (const Stored& s : stored) {
@@ -166,6 +182,9 @@ using namespace kxfxrestest;
 TEST(KxDataKxFxInterfaceResults, StoredResultsLandOnTheirItems)
 {
   LoadedState s;
+  // A seed of the interface fuzz target when PX_WRITE_FUZZ_SEEDS names a folder.
+  const char* seeds = std::getenv("PX_WRITE_FUZZ_SEEDS");
+  if (seeds && *seeds) WriteBytes(std::string(seeds) + "/results.kxfx", s.mem.Bytes());
   ASSERT_EQ(s.geometry->GetNumParts(), 1);
   KxRefPtr<KxDataScalarResult> scalar(new KxDataScalarResult);
   ASSERT_TRUE(s.reader.GetScalar(s.Spec(1), scalar.get(), nullptr)) << ResErr(s.reader);
@@ -194,6 +213,16 @@ TEST(KxDataKxFxInterfaceResults, StoredResultsLandOnTheirItems)
   ASSERT_EQ(flags->GetCount(), 2);
   EXPECT_EQ((*flags)[0], 1);
   EXPECT_EQ((*flags)[1], 0);
+
+  KxRefPtr<KxDataElementResult> beam(new KxDataElementResult);
+  ASSERT_TRUE(s.reader.GetElementResult(s.Spec(9), beam.get(), nullptr)) << ResErr(s.reader);
+  ASSERT_NE(beam->GetPartResult(0), nullptr);
+  EXPECT_EQ(beam->GetPartResult(0)->GetNum1DResults(), 2);
+  EXPECT_EQ(beam->GetPartResult(0)->m_fScaleFactor, 2.5f);
+  EXPECT_EQ(beam->GetPartResult(0)->Get1DResult(0), nullptr);
+  ASSERT_NE(beam->GetPartResult(0)->Get1DResult(1), nullptr);
+  EXPECT_EQ(beam->GetPartResult(0)->Get1DResult(1)->GetNumValues(), 2);
+  EXPECT_EQ(beam->GetPartResult(0)->Get1DResult(1)->GetValue(1), 11.0f);
 
   // Values blocks are let go after use; a second request reads them again.
   EXPECT_FALSE(s.reader.GetActiveDatabase()->GetBlock(KX_FX_BLOCK_RESULT_VALUES, 1)->IsLoaded());
