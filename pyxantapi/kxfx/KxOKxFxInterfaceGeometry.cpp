@@ -1,12 +1,16 @@
 // The geometry of a state: one part per part entry of the Geometry block, each from an
 // element or face-set block with its own compacted nodes.
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "KxArray.h"
+#include "KxBeamCrossSection.h"
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
+#include "KxElementExpansionManager.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -338,8 +342,58 @@ KxDataFEMPart* KxDataKxFxInterface::CreateFEMPart(KxFxElementBlock* block, int p
 bool KxDataKxFxInterface::CreateFEMElementExpansions(KxDataFEMElements* elements,
                                                      KxFxElementBlock* block)
 {
-  // Beam cross-sections are not attached yet: parts show their elements without them.
-  (void)elements;
-  (void)block;
+  const KxString loc = KX_LOC("KxDataKxFxInterface::CreateFEMElementExpansions()");
+  if (!elements || !block || block->GetCrossSectionsID() < 1) return true;
+  const int dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
+  int total = 0;
+  for (int g = 0; g < block->GetNumElementGroups(); g++)
+    total += std::max(0, block->GetElementGroup(g)->m_iNumElements);
+  const int perElement = block->GetNumEccPerElement();
+  std::unique_ptr<KxElementExpansionManager> manager(
+      KxAllocationFailsNow() ? nullptr
+                             : new (std::nothrow)
+                                   KxElementExpansionManager(std::max(0, perElement)));
+  if (!manager || !manager->SetNumItems(total, true)) return SetError(loc, KX_ERR_ALLOC, u"");
+  auto* sections = m_pDatabase ? static_cast<KxFxCrossSectionsBlock*>(m_pDatabase->GetBlock(
+                                     KX_FX_BLOCK_CROSS_SECTIONS, block->GetCrossSectionsID()))
+                               : nullptr;
+  if (!sections)
+    return SetError(loc, KX_ERR_GENERAL, u"Could not find cross section %d. (DB ID %d)",
+                    block->GetCrossSectionsID(), dbID);
+  if (!sections->ReadBlock()) sections->ClearError();
+  // Unknown shapes keep their place, so later entries keep their indices.
+  for (int i = 0; i < sections->GetNumCrossSections(); i++) {
+    const KxFxCrossSection* entry = sections->GetCrossSection(i);
+    KxBeamCrossSection* section = KxCreateBeamCrossSection(entry->m_iType, entry->m_aValues);
+    if (manager->AddItem(section) < 0) {
+      delete section;
+      return SetError(loc, KX_ERR_ALLOC, u"");
+    }
+  }
+  int first = 0;
+  for (int g = 0; g < block->GetNumElementGroups(); g++) {
+    const KxFxElementGroup& group = *block->GetElementGroup(g);
+    const int count = std::max(0, group.m_iNumElements);
+    if (group.m_aCrossSectionMapping.GetCount() > 0) {
+      const long long expected = perElement > 0 ? static_cast<long long>(perElement) * count : 0;
+      if (perElement > 0 && group.m_aEccentricities.GetCount() != expected)
+        return SetError(loc, KX_ERR_GENERAL,
+                        u"Illegal number of eccentricities in Element Block (ID:%d, Group Idx: "
+                        u"%d). Found: %d, expected: %d",
+                        block->GetID(), g + 1, group.m_aEccentricities.GetCount(),
+                        static_cast<int>(expected));
+      // Lists shorter than the group give what they hold.
+      for (int j = 0; j < count && first + j < total; j++) {
+        if (j < group.m_aCrossSectionMapping.GetCount())
+          manager->SetItemIndex(first + j, group.m_aCrossSectionMapping[j]);
+        if (j < group.m_aDirections.GetCount())
+          manager->SetElementOrientation(first + j, group.m_aDirections[j]);
+        for (int k = 0; k < perElement; k++)
+          manager->SetEccentricity(first + j, k, group.m_aEccentricities[j * perElement + k]);
+      }
+    }
+    first += count;
+  }
+  elements->SetElementExpansion(manager.release());
   return true;
 }

@@ -8,6 +8,7 @@
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
 #include "KxDataInterface.h"
+#include "KxElementExpansionManager.h"
 #include "KxFxTestSupport.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
@@ -30,7 +31,8 @@ std::vector<int> GeoVec(const KxIntArray* a)
 }
 
 // Nodes 0..9 (IDs 100..109) in block 1; element blocks 2 (indices 7 3 7), 3 (IDs 105 101
-// 102), 4 (IDs 99 101 102), 6 (no node block) and 7 (node block 8, missing); face set 5
+// 102), 4 (IDs 99 101 102), 6 (no node block), 7 (node block 8, missing) and the beams
+// 8 to 10; face set 5
 // (indices 2 4 6). The Geometry block lists the given part entries under state 7, or, in
 // the newer form, slot 0 with element block 2 and slot 1 with element block 3 under
 // state 10.
@@ -69,6 +71,35 @@ void WriteGeometryArchive(KxZipMemFile* file, const std::vector<KxFxGeometryPart
     for (int n : e.connectivity) group->m_aConnectivity.Add(n);
     ASSERT_TRUE(block->AddElementGroup(group));
     ASSERT_TRUE(block->WriteBlock()) << GeoErr(*block);
+  }
+  // Beams on cross sections 4 (a pipe, an unknown shape, a box): block 8 right, block 9
+  // with one eccentricity short, block 10 on a cross-sections block that is missing.
+  {
+    KxRefPtr<KxFxCrossSectionsBlock> sections(new KxFxCrossSectionsBlock(&db, 4));
+    for (int type : {1, 12, 2}) {
+      std::unique_ptr<KxFxCrossSection> section(new KxFxCrossSection);
+      section->m_iType = type;
+      for (float v : {0.0f, 0.0f, 2.0f, 0.25f, 1.0f}) section->m_aValues.Add(v);
+      ASSERT_GE(sections->AddCrossSection(std::move(section)), 0);
+    }
+    ASSERT_TRUE(sections->WriteBlock());
+  }
+  for (int id : {8, 9, 10}) {
+    KxRefPtr<KxFxElementBlock> beams(new KxFxElementBlock(&db, id));
+    beams->SetNodeBlockID(1);
+    beams->SetCrossSectionsID(id == 10 ? 9 : 4);
+    beams->SetNumEccPerElement(2);
+    auto group = KxFxElementBlock::CreateElementGroup();
+    group->m_iElementType = 2;
+    group->m_iNumElements = 2;
+    for (int n : {0, 1, 2, 1, 2, 3}) group->m_aConnectivity.Add(n);
+    group->m_aCrossSectionMapping.Add(0);
+    group->m_aCrossSectionMapping.Add(2);
+    group->m_aDirections.Add(KxVector(0, 0, 1));
+    group->m_aDirections.Add(KxVector(0, 1, 0));
+    for (int k = 0; k < (id == 9 ? 3 : 4); ++k) group->m_aEccentricities.Add(KxVector(k, 0, 0));
+    ASSERT_TRUE(beams->AddElementGroup(group));
+    ASSERT_TRUE(beams->WriteBlock()) << GeoErr(*beams);
   }
   KxRefPtr<KxFxIndexedFaceSetBlock> faces(new KxFxIndexedFaceSetBlock(&db, 5));
   faces->SetNodeBlockID(1);
@@ -208,9 +239,9 @@ TEST(KxDataKxFxInterfaceGeometry, BadPartEntriesAndReferencesAreRefused)
        "The geometry part (Idx 0, ID 3) refers to an IFS block with ID 9 which does not exist. "
        "(DB ID 1)"},
       {"missing element block",
-       {Entry(-1, 9, KX_FX_BLOCK_ELEMENTS)},
+       {Entry(-1, 11, KX_FX_BLOCK_ELEMENTS)},
        1210,
-       "The geometry part (Idx 0, ID -1) refers to an element block with ID 9 which does not "
+       "The geometry part (Idx 0, ID -1) refers to an element block with ID 11 which does not "
        "exist. (DB ID 1)"},
       // The Geometry block itself refuses a part on another block type when it is read.
       {"other block type",
@@ -221,6 +252,15 @@ TEST(KxDataKxFxInterfaceGeometry, BadPartEntriesAndReferencesAreRefused)
        {Entry(1, 6, KX_FX_BLOCK_ELEMENTS)},
        1200,
        "Element block (block ID 6) is not associated with any node block. (DB ID 1)"},
+      {"eccentricities short",
+       {Entry(1, 9, KX_FX_BLOCK_ELEMENTS)},
+       1001,
+       "Illegal number of eccentricities in Element Block (ID:9, Group Idx: 1). Found: 3, "
+       "expected: 4"},
+      {"cross sections missing",
+       {Entry(1, 10, KX_FX_BLOCK_ELEMENTS)},
+       1001,
+       "Could not find cross section 9. (DB ID 1)"},
       {"element block with a missing node block",
        {Entry(1, 7, KX_FX_BLOCK_ELEMENTS)},
        1200,
@@ -239,6 +279,30 @@ TEST(KxDataKxFxInterfaceGeometry, BadPartEntriesAndReferencesAreRefused)
     EXPECT_EQ(reader.GetErrorRecord()->GetCode(), c.code);
     EXPECT_NE(GeoErr(reader).find(c.text), std::string::npos) << GeoErr(reader);
   }
+}
+
+// Beam cross sections, directions and eccentricities reach the elements; an unknown
+// shape keeps its slot so the later sections keep their indices.
+TEST(KxDataKxFxInterfaceGeometry, BeamExpansions)
+{
+  KxFxMemFile mem;
+  WriteGeometryArchive(
+      mem.file, {Entry(1, 8, KX_FX_BLOCK_ELEMENTS), Entry(2, 2, KX_FX_BLOCK_ELEMENTS)}, false);
+  KxDataKxFxInterface reader(nullptr);
+  ASSERT_TRUE(reader.Open(mem.file, 1)) << GeoErr(reader);
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  ASSERT_TRUE(reader.GetGeometry(Request(1, 1, 1), geometry.get(), nullptr)) << GeoErr(reader);
+  const KxElementExpansionManager* manager =
+      geometry->GetPart(0)->GetElements()->GetElementExpansion();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetNumItems(true), 3);
+  EXPECT_EQ(manager->GetItem(1), nullptr);
+  ASSERT_NE(manager->GetItemForElement(1), nullptr);
+  EXPECT_EQ(manager->GetItemForElement(1), manager->GetItem(2));
+  EXPECT_EQ(manager->GetElementOrientation(1).y, 1.0f);
+  EXPECT_EQ(manager->GetEccentricity(1, 1).x, 3.0f);
+  // Without a cross-sections ID the elements get no manager.
+  EXPECT_EQ(geometry->GetPart(1)->GetElements()->GetElementExpansion(), nullptr);
 }
 
 // The newer form: the model ID picks the geometry slot of the state; one outside the
