@@ -251,6 +251,46 @@ int KxDataKxFxInterface::GetCaseOfFrameSet(int frameSetID) const
   return frameSetID;
 }
 
+int KxDataKxFxInterface::GetNumDatabases()
+{
+  return m_pAccess ? m_pAccess->GetNumDatabases() : -1;
+}
+
+bool KxDataKxFxInterface::GetDatabase(int index, KxFxDatabaseEntry* entry)
+{
+  return m_pAccess && m_pAccess->GetDatabase(index, entry);
+}
+
+bool KxDataKxFxInterface::GetDatabaseByID(int id, KxFxDatabaseEntry* entry)
+{
+  return m_pAccess && m_pAccess->GetDatabaseByID(id, entry);
+}
+
+int KxDataKxFxInterface::GetNumCases()
+{
+  return m_pAccess ? m_pAccess->GetNumCases() : -1;
+}
+
+bool KxDataKxFxInterface::GetCase(int index, KxFxCaseEntry* entry)
+{
+  return m_pAccess && m_pAccess->GetCase(index, entry);
+}
+
+bool KxDataKxFxInterface::GetCaseByID(int id, KxFxCaseEntry* entry)
+{
+  return m_pAccess && m_pAccess->GetCaseByID(id, entry);
+}
+
+bool KxDataKxFxInterface::IsMultiCaseFile(const KxString& fileName, const KxString& password)
+{
+  if (!KxFxAccess::IsKxFxFile(fileName)) return false;
+  KxFxAccess access;
+  if (!access.Open(fileName, 1)) return false;
+  const bool ok = (password.IsEmpty() || access.SetPassword(password)) && access.GetNumCases() >= 2;
+  access.Close();
+  return ok;
+}
+
 bool KxDataKxFxInterface::HasPrecomputedItems() const
 {
   return m_pDatabase && m_pDatabase->GetNumBlocks(KX_FX_BLOCK_PRECOMPUTED_ITEM) > 0;

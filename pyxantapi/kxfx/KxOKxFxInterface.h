@@ -30,6 +30,8 @@ class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
 class KxFxAccess;
+struct KxFxCaseEntry;
+struct KxFxDatabaseEntry;
 class KxFxPositionResultValuesBlock;
 class KxFxResultBlock;
 class KxFxResultValuesBlock;
@@ -139,6 +141,16 @@ class KxDataKxFxInterface : public KxDataInterface {
   // The case shown by the frame set; the frame-set ID itself when no case is paired.
   int GetCaseOfFrameSet(int frameSetID) const;
   bool HasPrecomputedItems() const;
+  // The open archive's databases and cases, as its access object lists them; without an
+  // access object -1 and false.
+  int GetNumDatabases();
+  bool GetDatabase(int index, KxFxDatabaseEntry* entry);
+  bool GetDatabaseByID(int id, KxFxDatabaseEntry* entry);
+  int GetNumCases();
+  bool GetCase(int index, KxFxCaseEntry* entry);
+  bool GetCaseByID(int id, KxFxCaseEntry* entry);
+  // A KxFx archive whose main document lists two or more cases; false on any failure.
+  static bool IsMultiCaseFile(const KxString& fileName, const KxString& password);
 
   // ---- metadata ----
   // With a GeometryInfo block: models, geometries and states from it (`hasInfoBlock`

@@ -10,6 +10,10 @@
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
 #include "KxDataElementResult.h"
+#include "KxDataFEMModel.h"
+#include "KxDataManager.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
 #include "KxDataInterface.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataResults.h"
@@ -305,4 +309,35 @@ TEST(KxDataKxFxInterfaceResults, MissingStatesAndBlocks)
     EXPECT_EQ(s.reader.GetErrorRecord()->GetCode(), c.code);
     EXPECT_NE(ResErr(s.reader).find(c.text), std::string::npos) << ResErr(s.reader);
   }
+}
+
+// End to end as "database add" does it: detected and opened by the data manager, the
+// metadata with the derived results, the first state loaded with its geometry.
+TEST(KxDataKxFxInterfaceResults, DataManagerLoadsTheFirstState)
+{
+  KxDataKxFxInterface::RegisterBuiltIn();
+  TempFolder folder;
+  {
+    KxFxMemFile mem;
+    WriteResultsArchive(mem.file);
+    ASSERT_TRUE(WriteBytes(folder.File("results.kxfx"), mem.Bytes()));
+  }
+  {
+    KxDataManager manager(nullptr);
+    KxDatabase* database = manager.OpenDatabase(0, folder.KxFile("results.kxfx"), nullptr);
+    ASSERT_NE(database, nullptr) << ResErr(manager);
+    EXPECT_GE(FindByName(database->GetMetaData()->m_apScalarInfo, "vonMises Stress"), 0);
+    ASSERT_TRUE(database->AddFirstState()) << ResErr(*database);
+    KxDataState* state = database->GetStateAt(0);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetID(), 1);
+    KxDataFEMModel* model = state->GetModel(1);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetGeometry(), nullptr);
+    ASSERT_EQ(model->GetGeometry()->GetNumParts(), 1);
+    const KxDataFEMPart* part = model->GetGeometry()->GetPart(0);
+    EXPECT_EQ(part->GetNodes()->GetNumNodes(), 4);
+    EXPECT_EQ(part->GetSource().elementBlockID, 2);
+  }
+  KxDataInterfaceDirectory::SetBuiltInCreator(nullptr, 2);
 }

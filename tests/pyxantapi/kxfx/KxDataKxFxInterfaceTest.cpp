@@ -259,6 +259,37 @@ TEST(KxDataKxFxInterface, ActiveDatabaseCloseReloadAndFileHandle)
   EXPECT_EQ(reader.GetCaseOfFrameSet(11), 4);
   EXPECT_EQ(reader.GetCaseOfFrameSet(10), 10);
   EXPECT_FALSE(reader.HasPrecomputedItems());
+
+  // The archive's lists as the access object gives them.
+  EXPECT_EQ(reader.GetNumDatabases(), 2);
+  KxFxDatabaseEntry entry;
+  ASSERT_TRUE(reader.GetDatabase(1, &entry));
+  EXPECT_EQ(entry.ID, 3);
+  EXPECT_TRUE(reader.GetDatabaseByID(1, &entry));
+  EXPECT_FALSE(reader.GetDatabaseByID(2, &entry));
+  EXPECT_EQ(reader.GetNumCases(), 0);
+}
+
+// Multi-case archives: two cases or more, whatever else fails gives false.
+TEST(KxDataKxFxInterface, MultiCaseFiles)
+{
+  TempFolder folder;
+  for (int cases : {1, 2}) {
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(folder.KxFile(std::to_string(cases) + ".kxfx"), 2));
+    WriteArchive(access, "");
+    for (int c = 1; c <= cases; ++c) {
+      KxXmlDocument caseDoc;
+      KxFxMakeCaseDocument(caseDoc, c, 1, false);
+      ASSERT_TRUE(access.AddCase(&caseDoc, false));
+    }
+    ASSERT_TRUE(access.Close());
+  }
+  ASSERT_TRUE(WriteArchiveFile(folder.File("locked.kxfx"), "pw-1"));
+  EXPECT_FALSE(KxDataKxFxInterface::IsMultiCaseFile(folder.KxFile("1.kxfx"), KxString(u"")));
+  EXPECT_TRUE(KxDataKxFxInterface::IsMultiCaseFile(folder.KxFile("2.kxfx"), KxString(u"")));
+  EXPECT_FALSE(KxDataKxFxInterface::IsMultiCaseFile(folder.KxFile("none.kxfx"), KxString(u"")));
+  EXPECT_FALSE(KxDataKxFxInterface::IsMultiCaseFile(folder.KxFile("locked.kxfx"), KxString(u"x")));
 }
 
 // A memory archive stays alive with the reader after the caller lets it go, and every
