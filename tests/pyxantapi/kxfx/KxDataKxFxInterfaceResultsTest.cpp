@@ -140,6 +140,13 @@ void WriteResultsArchive(KxZipMemFile* file)
   ASSERT_TRUE(access.Close());
 }
 
+KxStringArray Names1(const KxString& name)
+{
+  KxStringArray names;
+  names.Add(name);
+  return names;
+}
+
 int FindByName(const KxDataResultInfoINPArray& list, const char* name)
 {
   for (int i = 0; i < list.GetSize(); i++)
@@ -340,4 +347,38 @@ TEST(KxDataKxFxInterfaceResults, DataManagerLoadsTheFirstState)
     EXPECT_EQ(part->GetSource().elementBlockID, 2);
   }
   KxDataInterfaceDirectory::SetBuiltInCreator(nullptr, 2);
+}
+
+// An archive written by Python's zipfile module (the blocks fixture, kept as a seed of the
+// interface fuzz target): metadata, the geometry of its state and its scalar.
+TEST(KxDataKxFxInterfaceResults, ReadsAnArchiveWrittenByPythonZipfile)
+{
+  const std::string path =
+      std::string(PxTestSourceDir()) + "/tests/fuzz/corpus/fuzz_kxfx_interface/python_fixture.kxfx";
+  KxDataKxFxInterface reader(nullptr);
+  ASSERT_TRUE(reader.Open(Names1(TempFolder::ToKx(path)), nullptr)) << ResErr(reader);
+  KxDatabaseMetaData meta(nullptr);
+  ASSERT_TRUE(reader.GetMetaData(&meta, nullptr)) << ResErr(reader);
+  ASSERT_EQ(meta.m_apStateInfo.GetSize(), 1);
+  EXPECT_EQ(meta.m_apStateInfo.GetAt(0)->m_fReferenceValue, 0.25f);
+  EXPECT_EQ(FindByName(meta.m_apScalarInfo, "Temperature"), 1);
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  KxFEMGeometrySpec spec;
+  spec.SetGeometryID(1);
+  spec.SetStateID(1);
+  spec.SetModelID(1);
+  ASSERT_TRUE(reader.GetGeometry(spec, geometry.get(), nullptr)) << ResErr(reader);
+  ASSERT_EQ(geometry->GetNumParts(), 2);
+  EXPECT_EQ(geometry->GetPart(0)->GetNodes()->GetNumNodes(), 3);
+  EXPECT_EQ(geometry->GetPart(1)->GetSource().faceSetBlockID, 3);
+  KxFEMResultSpec result;
+  result.SetStateID(1);
+  result.SetResultID(1);
+  result.SetResultSectionID(-1);
+  result.SetGeometry(geometry.get());
+  KxRefPtr<KxDataScalarResult> scalar(new KxDataScalarResult);
+  ASSERT_TRUE(reader.GetScalar(result, scalar.get(), nullptr)) << ResErr(reader);
+  ASSERT_NE(scalar->GetPartValues(0), nullptr);
+  EXPECT_EQ((*scalar->GetPartValues(0))[0], 20.5f);
+  EXPECT_GT((*scalar->GetPartValues(0))[1], 1e38f);  // undefined
 }
