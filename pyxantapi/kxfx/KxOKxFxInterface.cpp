@@ -102,6 +102,7 @@ bool KxDataKxFxInterface::Open(const KxStringArray& fileNames, KxProgress* progr
   m_pAccess->ClearError();
   if (!m_pAccess->Open(path, 1))
     return SetErrorFrom(location, *m_pAccess, "Error opening KxFx file");
+  m_bMemorySource = false;
   KxRefCountClass::Release(m_pMemFile);
   m_pMemFile = nullptr;
   return OpenDatabase(databaseID, byID, progress, location);
@@ -118,12 +119,15 @@ bool KxDataKxFxInterface::Open(KxZipMemFile* memoryFile, int databaseID, KxProgr
   m_pAccess->Close();
   m_pAccess->ClearError();
   const bool opened = m_pAccess->Open(memoryFile, 1);
+  m_bMemorySource = true;
   bool ok = opened && OpenDatabase(databaseID, databaseID >= 0, progress, location);
   if (!opened) SetErrorFrom(location, *m_pAccess, "Error opening KxFx file");
   if (ok) {
     KxRefCountClass::Release(m_pMemFile);
     m_pMemFile = memoryFile;
   } else {
+    // The archive borrows the memory file: it must not outlive the reference let go here.
+    if (opened) m_pAccess->Close();
     KxRefCountClass::Release(memoryFile);
   }
   return ok;
@@ -175,6 +179,9 @@ bool KxDataKxFxInterface::Close()
 bool KxDataKxFxInterface::OpenFile()
 {
   if (!m_pAccess) return false;
+  // A memory archive is reopened only while the reader holds it.
+  if (m_bMemorySource && !m_pMemFile)
+    return SetError(KX_LOC("KxDataKxFxInterface::OpenFile()"), KX_ERR_FILE_NOT_OPEN, u"");
   if (m_pAccess->Reopen()) return true;
   return SetErrorFrom(KX_LOC("KxDataKxFxInterface::OpenFile()"), *m_pAccess, KxString(u""));
 }

@@ -233,6 +233,9 @@ class KxDataKxFxInterface : public KxDataInterface {
 
   KxFxAccess* m_pAccess = nullptr;
   KxZipMemFile* m_pMemFile = nullptr;
+  // The archive was last opened from memory: it borrows that memory file, so it may be
+  // reopened only while m_pMemFile holds it.
+  bool m_bMemorySource = false;
   KxFxDatabase* m_pDatabase = nullptr;
   KxIntArray m_aiGeometryStateIDs;
   KxIntArray m_aiGeometryIDs;

@@ -318,6 +318,20 @@ TEST(KxDataKxFxInterface, MemoryArchivesAndTruncations)
   EXPECT_TRUE(nodes->ReadBlock()) << ErrText(*nodes);
   EXPECT_FALSE(reader.Open(static_cast<KxZipMemFile*>(nullptr), 1));
   EXPECT_EQ(ErrCode(reader), 1004);
+  // A failed open keeps nothing of a memory archive the caller then lets go.
+  {
+    KxDataKxFxInterface failed(nullptr);
+    {
+      KxFxMemFile mem;
+      KxUbyteArray data;
+      for (char c : bytes) data.Add(static_cast<unsigned char>(c));
+      ASSERT_TRUE(mem.file->SetData(data));
+      EXPECT_FALSE(failed.Open(mem.file, 5));
+      EXPECT_EQ(ErrCode(failed), 1251);
+    }
+    failed.ClearError();
+    EXPECT_FALSE(failed.OpenFile());
+  }
 
   int opened = 0;
   for (size_t length = 0; length < bytes.size(); ++length) {
