@@ -28,6 +28,7 @@
 #include "KxIntPair.h"
 #include "KxIntPairArray.h"
 #include "KxNodes.h"
+#include "KxOKxFxInterface.h"
 #include "KxTrace.h"
 #include <memory>
 
@@ -158,6 +159,9 @@ int main(int argc, char** argv)
   KxError::SetReporting(false);
   KxAPISetTraceFileName(KxString());
 
+  // KxFx archives are read by the built-in interface of type 2, the fixture's format by
+  // the prototype added below.
+  KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
   KxDataFEMInterface* prototype =
       new KxDataFEMInterface(new KxFixtureFEMReader, 1001, manager.GetAPIInstance());

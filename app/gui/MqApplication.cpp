@@ -5,6 +5,7 @@
 
 #include "KxArray.h"
 #include "KxDataKxFInterface.h"
+#include "KxOKxFxInterface.h"
 #include "KxDisplayManager.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxQ3DConnexion3DMouseHandler.h"
@@ -73,6 +74,7 @@ bool MqApplication::Init()
   // The data interfaces this build reads, KxF files, before any data manager is made:
   // each data manager takes the registered interfaces when it is constructed.
   KxDataKxFInterface::RegisterBuiltIn();
+  KxDataKxFxInterface::RegisterBuiltIn();
   if (!InitAPIInstance()) return false;
   KxPyxantAPIInstance* instance = GetAPIInstance();
   InitProgramFolder();

@@ -408,21 +408,24 @@ bool KxDataInterface::GetPlotValues(int, int, int, KxFloatArray*, KxFloatArray*)
 // ---- KxDataInterfaceDirectory ---------------------------------------------------------
 
 namespace kxdatainterface {
-KxDataInterfaceDirectory::BuiltInCreator g_builtInCreator = nullptr;
-}
+// Index 0 creates type 1, index 1 type 2.
+KxDataInterfaceDirectory::BuiltInCreator g_builtInCreators[2] = {nullptr, nullptr};
+}  // namespace kxdatainterface
 
 KxDataInterfaceDirectory::KxDataInterfaceDirectory(KxDataManager* owner) : m_pOwner(owner) {}
 
 KxDataInterfaceDirectory::~KxDataInterfaceDirectory() {}
 
-void KxDataInterfaceDirectory::SetBuiltInCreator(BuiltInCreator creator)
+void KxDataInterfaceDirectory::SetBuiltInCreator(BuiltInCreator creator, int interfaceType)
 {
-  kxdatainterface::g_builtInCreator = creator;
+  if (interfaceType == 1 || interfaceType == 2)
+    kxdatainterface::g_builtInCreators[interfaceType - 1] = creator;
 }
 
-bool KxDataInterfaceDirectory::HasBuiltInCreator()
+bool KxDataInterfaceDirectory::HasBuiltInCreator(int interfaceType)
 {
-  return kxdatainterface::g_builtInCreator != nullptr;
+  return (interfaceType == 1 || interfaceType == 2) &&
+         kxdatainterface::g_builtInCreators[interfaceType - 1] != nullptr;
 }
 
 int KxDataInterfaceDirectory::FindIndex(int interfaceType) const
@@ -442,11 +445,10 @@ bool KxDataInterfaceDirectory::AddInterface(KxDataInterface* prototype)
 
 bool KxDataInterfaceDirectory::AddInterfaceFactory(int interfaceType)
 {
-  if (interfaceType != 1) return false;
+  if (interfaceType != 1 && !(interfaceType == 2 && HasBuiltInCreator(2))) return false;
+  const BuiltInCreator creator = kxdatainterface::g_builtInCreators[interfaceType - 1];
   KxDataInterface* created =
-      kxdatainterface::g_builtInCreator
-          ? kxdatainterface::g_builtInCreator(m_pOwner ? m_pOwner->GetAPIInstance() : nullptr)
-          : nullptr;
+      creator ? creator(m_pOwner ? m_pOwner->GetAPIInstance() : nullptr) : nullptr;
   if (!created || !AddInterface(created)) {
     delete created;
     return KxReportAllocError("KxDataInterfaceDirectory::AddInterfaceFactory()", "KxODataInterface",

@@ -366,16 +366,17 @@ class KxDataInterfaceDirectory {
   KxDataInterfaceDirectory(const KxDataInterfaceDirectory&) = delete;
   KxDataInterfaceDirectory& operator=(const KxDataInterfaceDirectory&) = delete;
 
-  // The layer that holds the KxF interface registers its creator here (process-wide);
-  // null removes it.
-  static void SetBuiltInCreator(BuiltInCreator creator);
-  static bool HasBuiltInCreator();
+  // The layers that hold the built-in interfaces (type 1 KxF, type 2 KxFx) register
+  // their creators here (process-wide); null removes one.
+  static void SetBuiltInCreator(BuiltInCreator creator, int interfaceType = 1);
+  static bool HasBuiltInCreator(int interfaceType = 1);
 
   // Takes ownership and appends; false (the prototype stays with the caller) for null,
   // for a type already held, or when the list cannot grow.
   bool AddInterface(KxDataInterface* prototype);
-  // Type 1 only: creates the built-in interface and adds it. Other types: false,
-  // nothing reported; a failed creation or a refused add reports an allocation failure.
+  // Type 1, or type 2 when its creator is registered: creates the built-in interface and
+  // adds it. Other types: false, nothing reported; a failed creation or a refused add
+  // reports an allocation failure.
   bool AddInterfaceFactory(int interfaceType);
   // The type of the first prototype that recognises the files; 0 when none.
   int GetInterfaceType(const KxStringArray& fileNames) const;

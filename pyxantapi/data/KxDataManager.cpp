@@ -17,9 +17,12 @@ KxDataManager::KxDataManager(KxPyxantAPIInstance* instance) : m_pInstance(instan
   m_pImageManager = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataImageManager;
   m_pDirectory =
       KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxDataInterfaceDirectory(this);
-  // The KxF interface lives in a higher layer; a program without it has no built-in type.
+  // The KxF and KxFx interfaces live in higher layers; a program without them has no
+  // built-in type. KxFx is asked right after KxF.
   if (m_pDirectory && KxDataInterfaceDirectory::HasBuiltInCreator())
     m_pDirectory->AddInterfaceFactory(1);
+  if (m_pDirectory && KxDataInterfaceDirectory::HasBuiltInCreator(2))
+    m_pDirectory->AddInterfaceFactory(2);
 }
 
 KxDataManager::~KxDataManager()

@@ -325,6 +325,29 @@ KxDataResultInfo& KxDataResultInfo::operator=(const KxDataResultInfo& other)
   return *this;
 }
 
+void KxDataResultInfo::SetDerivedName(int operation, const KxString& sourceName)
+{
+  static const char16_t* const prefixes[] = {u"X ",
+                                             u"Y ",
+                                             u"Z ",
+                                             u"All ",
+                                             u"XX ",
+                                             u"YY ",
+                                             u"ZZ ",
+                                             u"XY ",
+                                             u"YZ ",
+                                             u"ZX ",
+                                             u"vonMises ",
+                                             u"1st Principal ",
+                                             u"2nd Principal ",
+                                             u"3rd Principal ",
+                                             u"1st Principal ",
+                                             u"2nd Principal ",
+                                             u"3rd Principal "};
+  const bool prefixed = operation >= 1 && operation <= 17;
+  m_sName = prefixed ? KxString(prefixes[operation - 1]) + sourceName : sourceName;
+}
+
 int KxDataResultInfo::GetNumComponents() const
 {
   switch (m_resultType) {

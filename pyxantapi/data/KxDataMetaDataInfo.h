@@ -153,6 +153,10 @@ class KxDataResultInfo : public KxObject {
 
   // 1 scalar, 3 vector and displacement, 6 tensor, 0 otherwise (visibility included).
   int GetNumComponents() const;
+  // The name of a result derived from `sourceName` by the derive operation: "X ", "Y ",
+  // "Z " (1-3), "All " (4), "XX " … "ZX " (5-10), "vonMises " (11), "1st/2nd/3rd
+  // Principal " (12-14 and 15-17) before the source's name; the name alone otherwise.
+  void SetDerivedName(int operation, const KxString& sourceName);
 
   int m_iID = -1;
   int m_iParentID = -1;

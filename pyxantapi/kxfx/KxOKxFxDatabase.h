@@ -16,8 +16,9 @@
 #include <string>  // text members in the private helpers
 #include <vector>  // the block lists of the block table
 
-#include "KxError.h"   // base class
-#include "KxObject.h"  // base class
+#include "KxError.h"    // base class
+#include "KxIntPair.h"  // KxResultID of the result look-up
+#include "KxObject.h"   // base class
 
 class KxFxAccess;
 class KxFxBlock;

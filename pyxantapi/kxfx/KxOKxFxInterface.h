@@ -1,0 +1,249 @@
+#pragma once
+// KxDataKxFxInterface: the data interface of type 2, through which a database reads a
+// KxFx archive. The archive may hold several databases; one of them is active at a time
+// and every query reads its blocks. An archive opens from a path ("path", or
+// "path | database ID" to pick a database) or from a memory archive.
+//
+// Ownership: the reader owns its access object (for its whole life) and the active
+// database; it holds one reference to the memory archive it was opened from. Objects a
+// request hands in stay the caller's.
+//
+// The password given with SetPassword is applied by the next Open. It never appears in
+// a message and is wiped when the reader goes.
+//
+// Used from the GUI thread only; nothing is locked.
+#include <functional>  // sizing the slots of a result request
+#include <map>         // the derived-result table
+#include <utility>     // its (result type, result ID) keys
+
+#include "KxArray.h"
+#include "KxDataInterface.h"
+#include "KxIntPair.h"  // KxResultID
+
+class KxDataFEMGeometryInfoINPArray;
+class KxDataResultInfo;
+class KxDataResultInfoINPArray;
+class KxDataResultSectionInfoINPArray;
+class KxDataSetInfoINPArray;
+class KxDataStateInfoINPArray;
+class KxDataTransformationInfoINPArray;
+class KxDataFEMElements;
+class KxDataFEMPart;
+class KxFxAccess;
+struct KxFxCaseEntry;
+struct KxFxDatabaseEntry;
+class KxFxPositionResultValuesBlock;
+class KxFxResultBlock;
+class KxFxResultValuesBlock;
+class KxFxElementBlock;
+class KxFxIndexedFaceSetBlock;
+class KxFxNodeBlock;
+class KxNodes;
+class KxFxDatabase;
+class KxZipMemFile;
+
+// How a result the reader offers is made from a stored one: the source result (-1: the
+// result is stored itself), its result type (6: the named source does not exist), the
+// derive operation (0 none, 1-3 X/Y/Z, 4 magnitude, 5-10 tensor components, 11 von
+// Mises, 12-14 principal values, 15-17 principal vectors, 18 displacement as vector) and
+// whether the reader added the result itself.
+struct KxDerivedResultEntry {
+  int m_iSourceResultID = -1;
+  int m_iSourceResultType = 6;
+  int m_iDeriveOperation = 0;
+  bool m_bDerived = false;
+};
+
+class KxDataKxFxInterface : public KxDataInterface {
+ public:
+  explicit KxDataKxFxInterface(KxPyxantAPIInstance* instance);
+  ~KxDataKxFxInterface() override;
+  KxDataKxFxInterface(const KxDataKxFxInterface&) = delete;
+  KxDataKxFxInterface& operator=(const KxDataKxFxInterface&) = delete;
+
+  // Makes this class the data manager's built-in interface of type 2 (asked right after
+  // type 1).
+  static void RegisterBuiltIn();
+
+  KxFileTypeInfo GetFileFilter() override;
+  // The first name is a zip file with a member named exactly "KxF.xml".
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  KxDataInterface* CreateInterface(KxPyxantAPIInstance* instance) override;
+  // One name: "path" opens the first database, "path | ID" the database with that ID
+  // (0 when the text behind the bar is no number).
+  bool Open(const KxStringArray& fileNames, KxProgress* progress) override;
+  // A memory archive; a negative ID opens the first database. The reader keeps a
+  // reference to the archive once the database is parsed.
+  bool Open(KxZipMemFile* memoryFile, int databaseID, KxProgress* progress = nullptr);
+  // Closes the archive and empties the per-database caches; the active database and the
+  // case-to-frame-set map stay.
+  bool Close() override;
+  // Take and release the archive's file handle; the parsed database stays.
+  bool OpenFile() override;
+  bool CloseFile() override;
+  bool GetMetaData(KxDatabaseMetaData* metaData, KxProgress* progress) override;
+  // One part per part entry of the request's state (KxFx3 form: of the geometry slot the
+  // model ID names, 1004 outside the slots); element and node data are let go after.
+  bool GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeometry* geometry,
+                   KxProgress* progress) override;
+  // One result of a state: every values block the Results block names for the state,
+  // applied to the parts built from its source block, then let go. A scalar or vector
+  // the reader derives itself is computed from its source.
+  bool GetScalar(const KxFEMResultSpec& spec, KxDataScalarResult* result,
+                 KxProgress* progress) override;
+  bool GetVector(const KxFEMResultSpec& spec, KxDataVectorResult* result,
+                 KxProgress* progress) override;
+  bool GetDisplacement(const KxFEMResultSpec& spec, KxDataDisplacements* result,
+                       KxProgress* progress) override;
+  bool GetVisibility(const KxFEMResultSpec& spec, KxDataVisibilityResult* result,
+                     KxProgress* progress) override;
+  bool GetElementResult(const KxFEMResultSpec& spec, KxDataElementResult* result,
+                        KxProgress* progress) override;
+  bool GetDerivedScalar(int sourceID, int sourceType, int operation, const KxFEMResultSpec& spec,
+                        KxDataScalarResult* result, KxProgress* progress);
+  bool GetDerivedVector(int sourceID, int sourceType, int operation, const KxFEMResultSpec& spec,
+                        KxDataVectorResult* result, KxProgress* progress);
+  // The first Results block with the result type and key pair; null when none.
+  KxFxResultBlock* FindResultBlock(int resultType, const KxResultID& id) const;
+
+  // ---- values onto parts: a values block onto the parts built from its source block ----
+  bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                              int mapping, KxDataScalarResult& result);
+  bool ApplyVectorResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                              int mapping, KxDataVectorResult& result);
+  // The values are displaced positions.
+  bool ApplyDisplacementResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                    KxDataDisplacements& result);
+  // An element with a value below 0.5 is hidden.
+  bool ApplyVisibilityResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                  KxDataVisibilityResult& result);
+  // Entries accumulate per element; entries naming no element of the part are skipped.
+  bool ApplyElementResultBlock(KxDataFEMGeometry& geometry, KxFxPositionResultValuesBlock& block,
+                               KxDataElementResult& result);
+  // Mappings 1 to 4; values of another mapping are left out.
+  bool ApplyDerivedScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                     int sourceType, int operation, int mapping,
+                                     KxDataScalarResult& result);
+  bool ApplyDerivedVectorResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
+                                     int sourceType, int operation, int mapping,
+                                     KxDataVectorResult& result);
+
+  // Switches to another database of the open archive; `changed` tells whether it did.
+  // The caller asks for the metadata again.
+  bool SetActiveDatabase(int databaseID, bool* changed);
+  void SetPassword(const KxString& password);
+  // A KxFx archive with at least one encrypted member.
+  static bool IsPasswordProtected(const KxString& fileName);
+  KxString GetFileName() const;
+  // Close, then Open on the same path; false without an access object.
+  bool Reload();
+  void SetCaseFrameSet(int caseID, int frameSetID);
+  // The case shown by the frame set; the frame-set ID itself when no case is paired.
+  int GetCaseOfFrameSet(int frameSetID) const;
+  bool HasPrecomputedItems() const;
+  // The open archive's databases and cases, as its access object lists them; without an
+  // access object -1 and false.
+  int GetNumDatabases();
+  bool GetDatabase(int index, KxFxDatabaseEntry* entry);
+  bool GetDatabaseByID(int id, KxFxDatabaseEntry* entry);
+  int GetNumCases();
+  bool GetCase(int index, KxFxCaseEntry* entry);
+  bool GetCaseByID(int id, KxFxCaseEntry* entry);
+  // A KxFx archive whose main document lists two or more cases; false on any failure.
+  static bool IsMultiCaseFile(const KxString& fileName, const KxString& password);
+
+  // ---- metadata ----
+  // With a GeometryInfo block: models, geometries and states from it (`hasInfoBlock`
+  // tells whether there was one; without, nothing is done).
+  bool GetGeometryInfo(KxDatabaseMetaData& meta, bool* hasInfoBlock);
+  // From the Geometry block; fills the geometry entry list too.
+  bool GetGeometryInfo(KxDataFEMGeometryInfoINPArray& infos);
+  bool GetStateInfo(KxDataStateInfoINPArray& infos);
+  // The six result lists and the derived-result table; in an archive whose single case
+  // covers the full database the derived results are added.
+  bool GetResultInfo(KxDatabaseMetaData& meta);
+  bool GetTransformationInfo(KxDataTransformationInfoINPArray& infos);
+  // Appends a section record per new section ID of the scalar and vector results.
+  bool GetResultSectionInfo(KxDataResultSectionInfoINPArray& sections,
+                            const KxDataResultInfoINPArray& scalars,
+                            const KxDataResultInfoINPArray& vectors);
+  bool GetSetInfo(KxDataSetInfoINPArray& infos);
+  bool GetCaseDescription(int caseID, KxString* description);
+  // Groups with components, magnitudes and principal values of the vector, tensor and
+  // displacement results; new IDs follow the largest of each list.
+  bool AddDerivedResultInfos(KxDatabaseMetaData& meta);
+  bool AddDerivedResultInfo(const KxDataResultInfo& source, int operation,
+                            KxDataResultInfoINPArray& target, int parentID, int newID);
+  // which: 0 the scalar list, 1 the vector list. Groups and stored results first, then
+  // the derived ones by the kind of their root: vector, tensor, displacement, others.
+  void SortDerivedResultInfos(KxDatabaseMetaData& meta, int which);
+  // The stored vector, displacement or tensor result a derived one comes from.
+  const KxDataResultInfo* FindRootResultInfo(const KxDataResultInfo* info,
+                                             KxDatabaseMetaData& meta) const;
+
+  // ---- geometry ----
+  // A new part holding one reference (the caller's), or null with the error recorded.
+  // The part's source record names its block and node block; its nodes are the ones the
+  // connectivity uses, in node-block order, with their node-block indices.
+  KxDataFEMPart* CreateFEMPart(KxFxIndexedFaceSetBlock* block, int partID);
+  KxDataFEMPart* CreateFEMPart(KxFxElementBlock* block, int partID);
+  bool CreateFEMElementExpansions(KxDataFEMElements* elements, KxFxElementBlock* block);
+
+  KxFxDatabase* GetActiveDatabase() const { return m_pDatabase; }
+  KxFxAccess* GetAccess() const { return m_pAccess; }
+  const std::map<std::pair<int, int>, KxDerivedResultEntry>& GetDerivedResultTable() const
+  {
+    return m_derived;
+  }
+
+ private:
+  // The steps after the archive is open: password, database entry, parse.
+  bool OpenDatabase(int databaseID, bool byID, KxProgress* progress, const KxString& location);
+  // A fresh database object for the access object replaces the active one.
+  bool NewDatabase(const KxString& location);
+  void ClearCaches();
+  // "Compressed : … Signed : … Encrypted : … Binary : …"; a stored signature is checked.
+  KxString BuildDescription();
+  struct ResultRequest {
+    KxString location;
+    int resultType;  // of the Results block looked for
+    int sourceID;    // its result ID
+    int valuesType;  // block type of the values blocks
+    bool derived;
+    bool emptyWithoutState;  // a state without an entry loads as empty
+    const char16_t* progressText;
+    const char16_t* applyFailed;
+    std::function<bool(int)> sizeSlots;
+  };
+  template <class Apply>
+  bool LoadResult(const KxFEMResultSpec& spec, const ResultRequest& request, KxProgress* progress,
+                  Apply apply);
+  template <class Value, class Derive, class Fill>
+  bool ApplyDerived(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block, int sourceType,
+                    int mapping, Derive derive, Fill fill);
+  bool NoStateEntry(const KxString& location, KxErrorBase& block, int databaseID);
+  // Rewrites the references to the numbers of the used nodes and returns those nodes;
+  // null with `badValue` set to the reference the node block lacks, or on allocation
+  // failure.
+  KxNodes* CompactNodes(KxFxNodeBlock& nodeBlock, KxIntArray& refs, bool byID, int* badValue,
+                        bool* allocFailed);
+  KxDataResultInfo* AddGroupInfo(KxDataResultInfoINPArray& list, int listType,
+                                 const KxDataResultInfo& source, int id);
+  void WipePassword();
+
+  KxFxAccess* m_pAccess = nullptr;
+  KxZipMemFile* m_pMemFile = nullptr;
+  // The archive was last opened from memory: it borrows that memory file, so it may be
+  // reopened only while m_pMemFile holds it.
+  bool m_bMemorySource = false;
+  KxFxDatabase* m_pDatabase = nullptr;
+  KxIntArray m_aiGeometryStateIDs;
+  KxIntArray m_aiGeometryIDs;
+  KxIntArray m_aiCaseIDs;
+  KxIntArray m_aiFrameSetIDs;
+  int m_iMappingGeometryID = -1;
+  KxIntArray m_aiMappingPartIDs;
+  KxIntArray m_aiMappingBlockIDs;
+  KxString m_sPassword;
+  std::map<std::pair<int, int>, KxDerivedResultEntry> m_derived;
+};
