@@ -8,6 +8,7 @@
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <initializer_list>
 #include <cstring>
 
 // Per quantity: base and conversion unit codes (index 5 unused); factors by
