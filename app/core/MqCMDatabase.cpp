@@ -13,6 +13,7 @@
 #include "KxPropertyGroupAPI.h"
 #include "KxError.h"
 #include "KxQBusyGuard.h"
+#include "KxOKxFxInterface.h"
 #include "KxQString.h"
 #include "MqDataManager.h"
 #include "MqDatabase.h"
@@ -34,7 +35,6 @@ MqCMDatabase::~MqCMDatabase() = default;
 int MqCMDatabase::Add(const KxString& fileName, const KxString& password, int interfaceType,
                       int databaseID)
 {
-  (void)password;  // only encrypted archives read one; their reader is not part of this build
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100006);
   if (!IsProjectLoaded()) return 17;
@@ -56,6 +56,11 @@ int MqCMDatabase::Add(const KxString& fileName, const KxString& password, int in
     if (created) data->DeleteDatabase(created->GetID());
     return ReportError(u"%s", ~error.GetText(false, -1));
   }
+  // Only KxFx archives read a password; it goes to their reader before the open and
+  // nowhere else.
+  KxDataInterface* reader = database->GetInterface();
+  if (reader && reader->GetInterfaceType() == 2)
+    static_cast<KxDataKxFxInterface*>(reader)->SetPassword(password);
   bool opened;
   {
     KxQBusyGuard busy;

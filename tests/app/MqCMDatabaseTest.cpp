@@ -13,6 +13,7 @@
 #include "MqDataManager.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
+#include "pyxantapi/kxfx/KxFxArchiveTestSupport.h"
 
 namespace {
 
@@ -56,6 +57,23 @@ TEST(MqCMDatabaseRun, AddResolvesAgainstTheFolderOfTheLastDatabaseAndKeepsFailur
   EXPECT_EQ(1, stopped.status);
   EXPECT_TRUE(Has(stopped.err, "Command: >database add sub/bad.kxf, *****")) << stopped.err;
   EXPECT_FALSE(Has(stopped.out + stopped.err, "secret")) << stopped.out << stopped.err;
+}
+
+// A password reaches the reader of a locked KxFx archive: the right one opens it, a wrong
+// one or none does not; neither is echoed.
+TEST(MqCMDatabaseRun, APasswordOpensALockedArchive)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(kxfxarchive::WriteArchiveFile(folder.File("locked.kxfx"), "pass-7"));
+  const Outcome run = apptest::RunCommandFile(folder, std::string(kHeader) +
+                                                          "database add locked.kxfx, wrong-9\n"
+                                                          "database add locked.kxfx\n"
+                                                          "database add locked.kxfx, pass-7\n");
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_TRUE(Has(run.out, "Database \"locked.kxfx\" added (locked.kxfx)")) << run.out;
+  EXPECT_FALSE(Has(run.out, "locked.kxfx (2)")) << run.out;  // the two failures stayed out
+  EXPECT_FALSE(Has(run.out + run.err, "pass-7")) << run.out << run.err;
+  EXPECT_FALSE(Has(run.out + run.err, "wrong-9")) << run.out << run.err;
 }
 
 TEST(MqCMDatabaseRun, NameMatchingDeleteAndOpenSecondary)
