@@ -250,7 +250,7 @@ TEST(KxFrameSet, PickWritesTheFrameIndexAndFeedsTheSelection)
   spec.pickResult = &result;
   EXPECT_FALSE(fs->Pick(&ray, 1, &spec, true));
   EXPECT_EQ(0, selection->GetNumItems());
-  EXPECT_EQ(0, result.GetNumItems());  // the spec's result was the one picked into
+  EXPECT_EQ(0, result.GetNumItems());  // the selection record's result was the one picked into
 }
 
 TEST(KxFrameSet, DrawHooksRunTheCallbackOnlyAfterAHookThatAgreed)

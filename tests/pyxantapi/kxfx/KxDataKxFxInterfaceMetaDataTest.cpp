@@ -15,16 +15,16 @@
 
 namespace kxfxmetatest {
 
-struct PartSpec {
+struct PartPlan {
   int id;
   const char* name;
 };
 struct GeometryRecord {
   int state;
   int geometry;
-  std::vector<PartSpec> parts;
+  std::vector<PartPlan> parts;
 };
-struct ResultSpec {
+struct ResultPlan {
   int resultID;
   int section;
   int type;  // 0 scalar, 1 vector, 2 displacement, 4 tensor
@@ -34,11 +34,11 @@ struct ResultSpec {
   int baseResultType = 6;
   int deriveOperation = 0;
 };
-struct ArchiveSpec {
+struct ArchivePlan {
   std::vector<const char*> states = {"Step 1", "Step 2"};
   std::vector<GeometryRecord> geometry = {{-1, 1, {{1, "Body"}}}};
   bool geometryBlock = true;
-  std::vector<ResultSpec> results;
+  std::vector<ResultPlan> results;
   std::vector<std::pair<int, const char*>> transformations;  // result ID, name
   bool fullSingleCase = false;
   const char* caseDescription = nullptr;
@@ -57,8 +57,8 @@ int MetaCode(const KxErrorBase& object)
   return e ? e->GetCode() : 0;
 }
 
-// Database 1 of a memory archive written from the spec through the block machinery.
-void WriteSpec(KxZipMemFile* file, const ArchiveSpec& spec)
+// Database 1 of a memory archive written from the plan through the block machinery.
+void WritePlan(KxZipMemFile* file, const ArchivePlan& plan)
 {
   KxFxAccess access;
   ASSERT_TRUE(KxFxStartArchive(access, file));
@@ -70,21 +70,21 @@ void WriteSpec(KxZipMemFile* file, const ArchiveSpec& spec)
   ASSERT_TRUE(nodes->SetNodes(positions, nullptr));
   ASSERT_TRUE(nodes->WriteBlock());
   KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
-  for (size_t s = 0; s < spec.states.size(); ++s) {
+  for (size_t s = 0; s < plan.states.size(); ++s) {
     std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
     state->m_iStateID = static_cast<int>(s) + 1;
-    state->m_sName = Kx(spec.states[s]);
+    state->m_sName = Kx(plan.states[s]);
     ASSERT_TRUE(info->AddState(std::move(state)));
   }
-  if (!spec.states.empty()) ASSERT_TRUE(info->WriteBlock());
-  if (spec.geometryBlock) {
+  if (!plan.states.empty()) ASSERT_TRUE(info->WriteBlock());
+  if (plan.geometryBlock) {
     KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
     geometry->SetName(Kx("Geometry"));
-    for (const GeometryRecord& r : spec.geometry) {
+    for (const GeometryRecord& r : plan.geometry) {
       std::unique_ptr<KxFxGeometryState> state(new KxFxGeometryState);
       state->m_iStateID = r.state;
       state->m_iGeometryID = r.geometry;
-      for (const PartSpec& p : r.parts) {
+      for (const PartPlan& p : r.parts) {
         std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
         part->m_iPartID = p.id;
         part->m_iBlockID = 1;
@@ -96,7 +96,7 @@ void WriteSpec(KxZipMemFile* file, const ArchiveSpec& spec)
     ASSERT_TRUE(geometry->WriteBlock());
   }
   int blockID = 1;
-  for (const ResultSpec& r : spec.results) {
+  for (const ResultPlan& r : plan.results) {
     KxRefPtr<KxFxResultBlock> block(new KxFxResultBlock(&db, blockID++));
     block->SetName(Kx(r.name));
     block->SetResultType(r.type);
@@ -108,7 +108,7 @@ void WriteSpec(KxZipMemFile* file, const ArchiveSpec& spec)
     ASSERT_TRUE(block->WriteBlock()) << MetaErr(*block);
   }
   blockID = 1;
-  for (const auto& t : spec.transformations) {
+  for (const auto& t : plan.transformations) {
     KxRefPtr<KxFxTransformationResultsBlock> block(
         new KxFxTransformationResultsBlock(&db, blockID++));
     block->SetResultID(t.first);
@@ -116,20 +116,20 @@ void WriteSpec(KxZipMemFile* file, const ArchiveSpec& spec)
     ASSERT_TRUE(block->WriteBlock());
   }
   ASSERT_TRUE(db.WriteTOC());
-  if (spec.fullSingleCase || spec.caseDescription) {
+  if (plan.fullSingleCase || plan.caseDescription) {
     KxXmlDocument caseDoc;
     KxFxMakeCaseDocument(caseDoc, 1, 1, false);
     TiXmlElement* root = caseDoc.RootElement();
-    if (spec.fullSingleCase) root->SetAttribute("FullDatabase", "True");
-    if (spec.caseDescription)
+    if (plan.fullSingleCase) root->SetAttribute("FullDatabase", "True");
+    if (plan.caseDescription)
       KxXmlElement::AddTextElement(root, Kx("Description"), Kx("Description.txt"));
     ASSERT_TRUE(access.AddCase(&caseDoc, false));
-    if (spec.caseDescription && *spec.caseDescription)
-      ASSERT_TRUE(access.WriteDataString(Kx("Case001\\Description.txt"), Kx(spec.caseDescription)));
+    if (plan.caseDescription && *plan.caseDescription)
+      ASSERT_TRUE(access.WriteDataString(Kx("Case001\\Description.txt"), Kx(plan.caseDescription)));
   }
-  if (spec.signature != 0) access.SetCreateDigitalSignature(true);
+  if (plan.signature != 0) access.SetCreateDigitalSignature(true);
   ASSERT_TRUE(access.Close());
-  if (spec.signature == 2) {
+  if (plan.signature == 2) {
     // A member added behind the signer's back leaves the stored signature stale.
     KxZipArchive zip;
     ASSERT_TRUE(zip.Open(file, 0));
@@ -138,15 +138,15 @@ void WriteSpec(KxZipMemFile* file, const ArchiveSpec& spec)
   }
 }
 
-// Opens the spec's archive and reads its metadata; the reader stays for inspection.
+// Opens the planned archive and reads its metadata; the reader stays for inspection.
 struct Loaded {
   KxFxMemFile mem;
   KxDataKxFxInterface reader{nullptr};
   KxDatabaseMetaData meta{nullptr};
   bool ok = false;
-  explicit Loaded(const ArchiveSpec& spec)
+  explicit Loaded(const ArchivePlan& plan)
   {
-    WriteSpec(mem.file, spec);
+    WritePlan(mem.file, plan);
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(reader.Open(mem.file, 1)) << MetaErr(reader);
     ok = reader.GetMetaData(&meta, nullptr);
@@ -172,10 +172,10 @@ using namespace kxfxmetatest;
 // and the heading; a first state named after time switches the heading.
 TEST(KxDataKxFxInterfaceMetaData, StatesGeometriesModelsAndHeadings)
 {
-  ArchiveSpec spec;
-  spec.states = {"Step 1", "Step 2", "Step 3"};
-  spec.geometry = {{-1, 5, {{-1, ""}, {8, "Wheel"}}}};
-  Loaded loaded(spec);
+  ArchivePlan plan;
+  plan.states = {"Step 1", "Step 2", "Step 3"};
+  plan.geometry = {{-1, 5, {{-1, ""}, {8, "Wheel"}}}};
+  Loaded loaded(plan);
   ASSERT_TRUE(loaded.ok) << MetaErr(loaded.reader);
   const KxDatabaseMetaData& meta = loaded.meta;
   ASSERT_EQ(meta.m_apStateInfo.GetSize(), 3);
@@ -205,9 +205,9 @@ TEST(KxDataKxFxInterfaceMetaData, StatesGeometriesModelsAndHeadings)
 
   // "Signed" only for a signature that checks.
   for (int signature : {1, 2}) {
-    ArchiveSpec signedSpec;
-    signedSpec.signature = signature;
-    Loaded s(signedSpec);
+    ArchivePlan signedPlan;
+    signedPlan.signature = signature;
+    Loaded s(signedPlan);
     ASSERT_TRUE(s.ok) << MetaErr(s.reader);
     EXPECT_EQ(ToUtf8(s.meta.m_sAnalysisDescription),
               signature == 1 ? "Compressed : Yes Signed : Yes Encrypted : No Binary : Yes"
@@ -216,7 +216,7 @@ TEST(KxDataKxFxInterfaceMetaData, StatesGeometriesModelsAndHeadings)
 
   for (const char* name : {"Time 0.5", "TIME", "elapsed time"}) {
     SCOPED_TRACE(name);
-    ArchiveSpec timed;
+    ArchivePlan timed;
     timed.states = {name};
     Loaded t(timed);
     ASSERT_TRUE(t.ok) << MetaErr(t.reader);
@@ -225,7 +225,7 @@ TEST(KxDataKxFxInterfaceMetaData, StatesGeometriesModelsAndHeadings)
   }
 
   // Without a Geometry block the record stays empty and the call succeeds.
-  ArchiveSpec bare;
+  ArchivePlan bare;
   bare.geometryBlock = false;
   Loaded b(bare);
   EXPECT_TRUE(b.ok) << MetaErr(b.reader);
@@ -238,13 +238,13 @@ TEST(KxDataKxFxInterfaceMetaData, InconsistentBlocksAreRefused)
 {
   struct Case {
     const char* what;
-    ArchiveSpec spec;
+    ArchivePlan plan;
     int code;
     const char* text;
   };
   std::vector<Case> cases;
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.states = {"a", "b", "c"};
     s.geometry = {{1, 1, {}}, {2, 2, {}}};
     cases.push_back({"three states, two records", s, 1257,
@@ -253,79 +253,79 @@ TEST(KxDataKxFxInterfaceMetaData, InconsistentBlocksAreRefused)
                      "ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.geometry = {{1, 1, {{1, "a"}, {2, "b"}}}, {2, 2, {{2, "b"}, {1, "a"}}}};
     cases.push_back({"part order differs", s, 1400,
                      "State ID 2 defined a part ordering different from a previous definition "
                      "(Part at Idx 0 has ID 2, expected 1) (DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.geometry = {{1, 1, {{1, "a"}}}, {2, 2, {{1, "a"}, {2, "b"}}}};
     cases.push_back({"part count differs", s, 1400,
                      "State ID 2 defines 2 parts, differing from a previous definition (1 parts) "
                      "(DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.geometry = {{1, 1, {}}, {1, 2, {}}};
     cases.push_back({"state ID twice", s, 1400,
                      "State at Idx 1 has state ID 1, which is already in use by state at Idx 0 "
                      "(DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.geometry = {{1, 4, {}}, {2, 4, {}}};
     cases.push_back(
         {"geometry ID twice", s, 1400,
          "State at Idx 1 has geometry ID 4, which is already in use by state at Idx 0"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.geometry = {{-1, 1, {{-3, "a"}}}};
     cases.push_back(
         {"bad part ID", s, 1400, "State ID -1 defined invalid part ID -3 for part at Idx 0"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.states = {};
     cases.push_back({"no state info", s, 1257, "No state info block found (DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.results = {{4, -1, 0, 1, "Pressure"}, {4, -1, 0, 1, "Pressure"}};
     cases.push_back({"same result without sections", s, 1007,
                      "Result (block ID 2) uses the result ID 4 which has already been used. (DB "
                      "ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.results = {{4, 0, 0, 1, "Pressure"}, {4, 0, 0, 1, "Pressure"}};
     cases.push_back({"same section twice", s, 1007,
                      "Result block (block ID 2) uses the result section ID 0 which has already "
                      "been used. (DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.results = {{3, -1, 2, 2, "Displacement"}};
     cases.push_back({"element displacement", s, 1007,
                      "Displacement result (result block ID 1) is not a nodal result. (DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.results = {{3, 0, 2, 1, "Displacement"}};
     cases.push_back({"displacement section", s, 1007,
                      "Displacement result (result block ID 1) uses a section ID 0, not "
                      "supported. (DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.results = {{2, -1, 0, 1, ""}};
     cases.push_back(
         {"blank name", s, 1007, "Result block (block ID 1) has empty result name (DB ID 1)"});
   }
   {
-    ArchiveSpec s;
+    ArchivePlan s;
     s.transformations = {{2, "Rigid"}, {2, "Again"}};
     cases.push_back({"transformation ID twice", s, 1007,
                      "Transformation result block (block ID 2) uses non unique result ID 2 (DB "
@@ -333,7 +333,7 @@ TEST(KxDataKxFxInterfaceMetaData, InconsistentBlocksAreRefused)
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Loaded loaded(c.spec);
+    Loaded loaded(c.plan);
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(MetaCode(loaded.reader), c.code);
     EXPECT_NE(MetaErr(loaded.reader).find(c.text), std::string::npos) << MetaErr(loaded.reader);
@@ -343,13 +343,13 @@ TEST(KxDataKxFxInterfaceMetaData, InconsistentBlocksAreRefused)
 // Sections of one result gather on its record; the section list names them once.
 TEST(KxDataKxFxInterfaceMetaData, SectionsAndTransformations)
 {
-  ArchiveSpec spec;
-  spec.results = {{4, 0, 0, 1, "Pressure"},
+  ArchivePlan plan;
+  plan.results = {{4, 0, 0, 1, "Pressure"},
                   {4, 1, 0, 1, "Pressure"},
                   {6, 1, 1, 2, "Flow"},
                   {2, -1, 2, 1, "Displacement"}};
-  spec.transformations = {{3, "Rigid"}};
-  Loaded loaded(spec);
+  plan.transformations = {{3, "Rigid"}};
+  Loaded loaded(plan);
   ASSERT_TRUE(loaded.ok) << MetaErr(loaded.reader);
   const KxDatabaseMetaData& meta = loaded.meta;
   ASSERT_EQ(meta.m_apScalarInfo.GetSize(), 1);
@@ -373,7 +373,7 @@ TEST(KxDataKxFxInterfaceMetaData, DerivedResultsOfVectorsTensorsAndDisplacements
 {
   struct Case {
     const char* what;
-    std::vector<ResultSpec> results;
+    std::vector<ResultPlan> results;
     std::vector<std::string> scalars;
     std::vector<std::string> vectors;
   };
@@ -404,10 +404,10 @@ TEST(KxDataKxFxInterfaceMetaData, DerivedResultsOfVectorsTensorsAndDisplacements
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ArchiveSpec spec;
-    spec.results = c.results;
-    spec.fullSingleCase = true;
-    Loaded loaded(spec);
+    ArchivePlan plan;
+    plan.results = c.results;
+    plan.fullSingleCase = true;
+    Loaded loaded(plan);
     ASSERT_TRUE(loaded.ok) << MetaErr(loaded.reader);
     EXPECT_EQ(ResultRows(loaded.meta.m_apScalarInfo), c.scalars);
     EXPECT_EQ(ResultRows(loaded.meta.m_apVectorInfo), c.vectors);
@@ -415,10 +415,10 @@ TEST(KxDataKxFxInterfaceMetaData, DerivedResultsOfVectorsTensorsAndDisplacements
 
   // The table: a derived result names its source and operation; von Mises of a tensor
   // goes back to the tensor.
-  ArchiveSpec spec;
-  spec.results = {{1, -1, 4, 2, "Stress"}};
-  spec.fullSingleCase = true;
-  Loaded loaded(spec);
+  ArchivePlan plan;
+  plan.results = {{1, -1, 4, 2, "Stress"}};
+  plan.fullSingleCase = true;
+  Loaded loaded(plan);
   ASSERT_TRUE(loaded.ok) << MetaErr(loaded.reader);
   const auto& table = loaded.reader.GetDerivedResultTable();
   auto it = table.find(std::make_pair(0, 10));
@@ -446,9 +446,9 @@ TEST(KxDataKxFxInterfaceMetaData, CaseDescription)
   };
   for (const Case& c :
        {Case{"A bracket under load", true, "A bracket under load"}, Case{"", false, "(C ID 1)"}}) {
-    ArchiveSpec spec;
-    spec.caseDescription = c.description;
-    Loaded loaded(spec);
+    ArchivePlan plan;
+    plan.caseDescription = c.description;
+    Loaded loaded(plan);
     ASSERT_TRUE(loaded.ok) << MetaErr(loaded.reader);
     KxString text;
     EXPECT_EQ(loaded.reader.GetCaseDescription(1, &text), c.ok);
@@ -458,7 +458,7 @@ TEST(KxDataKxFxInterfaceMetaData, CaseDescription)
       EXPECT_NE(MetaErr(loaded.reader).find(c.expected), std::string::npos)
           << MetaErr(loaded.reader);
   }
-  ArchiveSpec none;
+  ArchivePlan none;
   Loaded loaded(none);
   KxString text(u"x");
   EXPECT_FALSE(loaded.reader.GetCaseDescription(4, &text));
