@@ -401,6 +401,27 @@ const unsigned short* kxptsh_BeginColour(KxDrawContext* dc, const KxDisplayParti
   return codes && codes->GetCount() == trace.GetNumPoints() ? codes->GetData() : nullptr;
 }
 
+// The start every impostor pass shares: its program set up (false when it cannot be had),
+// then, when the trace has something to draw, the colour set.
+struct kxptsh_Pass {
+  int id = 0;
+  KxOGLExtensions* gl = nullptr;  // null: nothing to draw
+  bool fringes = false;
+  const unsigned short* codes = nullptr;
+
+  bool Begin(KxDisplayParticleTrace& trace, KxDrawContext* dc,
+             const KxParticleTraceAttributes& attributes, const KxParticleTraceDrawInfo& info)
+  {
+    if (!trace.SetupShaderProgram(dc, attributes, info.legend, &id)) return false;
+    KxOGLExtensions* extensions = kxptsh_GL(dc);
+    if (trace.GetNumPoints() < 2 || !attributes.showTrace || !extensions) return true;
+    gl = extensions;
+    fringes = attributes.fringes && info.legend;
+    codes = kxptsh_BeginColour(dc, trace, attributes, info.legend);
+    return true;
+  }
+};
+
 // Where the particle is at time `tau` on the segment i .. i + 1: the time interpolation,
 // at point i for a segment of equal times.
 KxVector kxptsh_At(const KxDisplayParticleTrace& trace, int i, float tau, float* factor)
@@ -636,13 +657,13 @@ bool KxDisplayParticleTrace::DrawCylinders(KxDrawContext* dc,
                                            const KxParticleTraceAttributes& attributes,
                                            const KxParticleTraceDrawInfo& info, int current)
 {
-  int id = 0;
-  if (!SetupShaderProgram(dc, attributes, info.legend, &id)) return false;
+  kxptsh_Pass pass;
+  if (!pass.Begin(*this, dc, attributes, info)) return false;
+  if (!pass.gl) return true;
+  KxOGLExtensions* gl = pass.gl;
+  const bool fringes = pass.fringes;
+  const unsigned short* codes = pass.codes;
   const int points = GetNumPoints();
-  KxOGLExtensions* gl = kxptsh_GL(dc);
-  if (points < 2 || !attributes.showTrace || !gl) return true;
-  const bool fringes = attributes.fringes && info.legend;
-  const unsigned short* codes = kxptsh_BeginColour(dc, *this, attributes, info.legend);
   float extent = dc->GetModelSize();
   if (!(extent > 0.0f)) extent = info.modelExtent;
   // The arrow coordinate advances by one every 3% of the model size.
@@ -695,15 +716,15 @@ bool KxDisplayParticleTrace::DrawSpheres(KxDrawContext* dc,
                                          const KxParticleTraceAttributes& attributes,
                                          const KxParticleTraceDrawInfo& info, int current)
 {
-  int id = 0;
-  if (!SetupShaderProgram(dc, attributes, info.legend, &id)) return false;
+  kxptsh_Pass pass;
+  if (!pass.Begin(*this, dc, attributes, info)) return false;
+  if (!pass.gl) return true;
+  KxOGLExtensions* gl = pass.gl;
+  const bool fringes = pass.fringes;
+  const unsigned short* codes = pass.codes;
   const int points = GetNumPoints();
-  KxOGLExtensions* gl = kxptsh_GL(dc);
-  if (points < 2 || !attributes.showTrace || !gl) return true;
   const bool times = m_pTimes && m_pTimes->GetCount() == points;
   const kxptsh_Emission emission(attributes, info, points, current);
-  const bool fringes = attributes.fringes && info.legend;
-  const unsigned short* codes = kxptsh_BeginColour(dc, *this, attributes, info.legend);
   const auto sphere = [&](const KxVector& p, int code) {
     if (fringes) kxptsh_FringeCoordinate(info.legend, codes, code);
     kxptsh_Billboard(gl, p, 0.0f, 1.0f);
@@ -740,17 +761,15 @@ bool KxDisplayParticleTrace::DrawComets(KxDrawContext* dc,
                                         const KxParticleTraceAttributes& attributes,
                                         const KxParticleTraceDrawInfo& info, int current)
 {
-  int id = 0;
-  if (!SetupShaderProgram(dc, attributes, info.legend, &id)) return false;
+  kxptsh_Pass pass;
+  if (!pass.Begin(*this, dc, attributes, info)) return false;
   const int points = GetNumPoints();
-  KxOGLExtensions* gl = kxptsh_GL(dc);
-  KxShaderProgram* program = dc->GetShaderPrograms()->FindByID(id);
-  if (points < 2 || !attributes.showTrace || !gl || !program) return true;
-  const bool times = m_pTimes && m_pTimes->GetCount() == points;
-  if (!times) return true;
+  KxShaderProgram* program = dc->GetShaderPrograms()->FindByID(pass.id);
+  if (!pass.gl || !program || !m_pTimes || m_pTimes->GetCount() != points) return true;
+  KxOGLExtensions* gl = pass.gl;
+  const bool fringes = pass.fringes;
+  const unsigned short* codes = pass.codes;
   const kxptsh_Emission emission(attributes, info, points, current);
-  const bool fringes = attributes.fringes && info.legend;
-  const unsigned short* codes = kxptsh_BeginColour(dc, *this, attributes, info.legend);
   KxVector offset;
   dc->ComputeDepthOffset(1.0f, &offset);
   const float span = attributes.cometLength * info.timeRange.GetLength();
