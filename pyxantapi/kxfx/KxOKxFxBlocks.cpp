@@ -150,6 +150,16 @@ KxString KxFxBlock::TypeName() const
   return KxFxDatabase::GetBlockTypeName(m_iType);
 }
 
+bool KxFxBlock::WriteIDsAndFile(const KxString& loc, TiXmlElement* root, int count,
+                                const KxIntArray* ids)
+{
+  if (ids && !WriteInts(loc, KxString("-IDs"), *ids)) return false;
+  const KxString base = GetMemberBaseName();
+  if (!m_pDatabase->AddFile(root, base, count, ids ? base + u"-IDs" : KxString()))
+    return SetErrorFrom(loc, *m_pDatabase, KX_ERR_ALLOC, u"");
+  return true;
+}
+
 KxString KxFxBlock::GetMemberBaseName() const
 {
   const KxString type = TypeName();
@@ -427,10 +437,7 @@ bool KxFxNodeBlock::WriteBlock()
   const int n = m_aNodes.GetCount();
   if (n >= 1) {
     if (!WriteVectors(loc, KxString(u""), m_aNodes)) return false;
-    if (m_paiIDs && !WriteInts(loc, KxString("-IDs"), *m_paiIDs)) return false;
-    const KxString base = GetMemberBaseName();
-    if (!m_pDatabase->AddFile(root, base, n, m_paiIDs ? base + u"-IDs" : KxString()))
-      return SetErrorFrom(loc, *m_pDatabase, KX_ERR_ALLOC, u"");
+    if (!WriteIDsAndFile(loc, root, n, m_paiIDs.get())) return false;
   }
   if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
   return true;
@@ -930,10 +937,7 @@ bool KxFxIndexedFaceSetBlock::WriteBlock()
       out[end - 1] = -out[end - 1];
     }
     if (!WriteInts(loc, KxString(u""), encoded)) return false;
-    if (m_paiIDs && !WriteInts(loc, KxString("-IDs"), *m_paiIDs)) return false;
-    const KxString base = GetMemberBaseName();
-    if (!m_pDatabase->AddFile(root, base, n, m_paiIDs ? base + u"-IDs" : KxString()))
-      return SetErrorFrom(loc, *m_pDatabase, KX_ERR_ALLOC, u"");
+    if (!WriteIDsAndFile(loc, root, n, m_paiIDs.get())) return false;
   }
   if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
   return true;
@@ -1674,10 +1678,7 @@ bool KxFxResultValuesBlock::WriteBlock()
       (m_iNumDimensions == 3 && !WriteVectors(loc, empty, m_aVectors)) ||
       (m_iNumDimensions == 6 && !WriteTensors(loc, empty, m_aFloats)))
     return false;
-  if (m_paiIDs && !WriteInts(loc, KxString("-IDs"), *m_paiIDs)) return false;
-  const KxString base = GetMemberBaseName();
-  if (!m_pDatabase->AddFile(root, base, GetNumResults(), m_paiIDs ? base + u"-IDs" : KxString()))
-    return SetErrorFrom(loc, *m_pDatabase, KX_ERR_ALLOC, u"");
+  if (!WriteIDsAndFile(loc, root, GetNumResults(), m_paiIDs.get())) return false;
   if (!WriteBlockXml(document)) return PushError(loc, KX_ERR_FILE_WRITE, u"");
   return true;
 }

@@ -129,6 +129,10 @@ class KxFxBlock : public KxRefCountClass, public KxErrorBase {
   bool WriteFloats(const KxString& loc, const KxString& suffix, const KxFloatArray& data);
   bool WriteVectors(const KxString& loc, const KxString& suffix, const KxVectorArray& data);
   bool WriteTensors(const KxString& loc, const KxString& suffix, const KxFloatArray& data);
+  // Writes the ID member when there are IDs, then records the members in the block's
+  // document: base name, item count and the ID member's name. The database's code and an
+  // empty message on failure.
+  bool WriteIDsAndFile(const KxString& loc, TiXmlElement* root, int count, const KxIntArray* ids);
   // The metadata document read alone, for count queries on an unloaded block; null
   // (nothing recorded) when it cannot be read.
   TiXmlElement* PeekRoot(KxFxXmlDocument* document);
