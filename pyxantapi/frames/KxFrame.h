@@ -226,6 +226,12 @@ class KxFrame : public KxObject {
                          KxProgress* progress);
   bool ComputeIsoVolume(const KxIsoVolume& definition, int index, KxDisplayIsoVolume* item,
                         KxProgress* progress);
+  // The plane the parts are cut with: one attached to a part follows that part's
+  // placement (it is given in the part's coordinates).
+  void PlaceCutPlane(KxCutPlane& plane) const;
+  // Resamples the results of the frame's parts (the visible ones when the definition asks
+  // for those only) onto a part made from the cut surface's face set and nodes.
+  void ResampleCutSurface(const KxCutSurface& definition, KxPart* target);
   // Delete every item of the kind; the resize result.
   bool ClearDisplayCutPlanes();
   bool ClearDisplayCutSurfaces();

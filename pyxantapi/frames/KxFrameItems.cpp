@@ -373,14 +373,8 @@ bool KxFrame::ComputeCutPlane(const KxCutPlane& definition, int index, KxDisplay
   if (kxfitems::Begin(*this, definition, index, item, progress, &KxDataInterface::GetCutPlane,
                       "Pre-computed cutplane read from interface."))
     return true;
-  // A plane attached to a part follows that part's placement: it is given in the part's
-  // coordinates.
   KxCutPlane plane(definition);
-  const int attached = definition.GetAttachToPartIndex();
-  KxMatrix4 matrix;
-  if (attached >= 0 && attached < GetNumParts() && GetPart(attached) &&
-      GetPart(attached)->GetTotalTransformation(matrix))
-    plane.Transform(matrix);
+  PlaceCutPlane(plane);
   if (!kxfitems::ComputeFromParts<KxTBBCutPlane>(*this, plane, index, item,
                                                  &KxPart::CreateCutPlanePart, true,
                                                  "KxFrame::ComputeCutPlane()"))
@@ -401,6 +395,15 @@ bool KxFrame::ComputeCutPlane(const KxCutPlane& definition, int index, KxDisplay
     m_pFrameSet->InfoMessage("Cut plane (%d) computed. Time: %s", index + 1,
                              ~timer.GetElapsedText());
   return true;
+}
+
+void KxFrame::PlaceCutPlane(KxCutPlane& plane) const
+{
+  const int attached = plane.GetAttachToPartIndex();
+  KxMatrix4 matrix;
+  if (attached >= 0 && attached < GetNumParts() && GetPart(attached) &&
+      GetPart(attached)->GetTotalTransformation(matrix))
+    plane.Transform(matrix);
 }
 
 bool KxFrame::ComputeIsoSurface(const KxIsoSurface& definition, int index,
@@ -440,6 +443,24 @@ bool KxFrame::ComputeIsoVolume(const KxIsoVolume& definition, int index, KxDispl
   return true;
 }
 
+void KxFrame::ResampleCutSurface(const KxCutSurface& definition, KxPart* target)
+{
+  const bool visibleOnly = definition.GetVisiblePartsOnly();
+  for (int i = 0; i < GetNumParts(); i++) {
+    KxPart* source = GetPart(i);
+    if (!source) continue;
+    const KxFrameSetPartAttributes* attributes =
+        visibleOnly && m_pFrameSet && i < m_pFrameSet->GetNumPartAttributes()
+            ? m_pFrameSet->GetPartAttributes(i)
+            : nullptr;
+    if (attributes && !attributes->IsVisible()) continue;
+    bool displaced = false;
+    source->GetCurrentDisplayNodes(&displaced);
+    if (source->GetFEMPart() && !displaced) source->GetFEMPart()->CreateSearchTree(false);
+    source->ResampleResultsTo(definition, target);
+  }
+}
+
 bool KxFrame::ComputeCutSurface(const KxCutSurface& definition, int index,
                                 KxDisplayCutSurface* item, KxProgress* progress)
 {
@@ -458,20 +479,7 @@ bool KxFrame::ComputeCutSurface(const KxCutSurface& definition, int index,
   part->SetDisplayNodes(nodes.get());
   if (definition.GetIFS())
     definition.GetIFS()->ComputeNormals(nodes.get(), false, nullptr, FLT_MAX);
-  const bool visibleOnly = definition.GetVisiblePartsOnly();
-  for (int i = 0; i < GetNumParts(); i++) {
-    KxPart* source = GetPart(i);
-    if (!source) continue;
-    const KxFrameSetPartAttributes* attributes =
-        visibleOnly && m_pFrameSet && i < m_pFrameSet->GetNumPartAttributes()
-            ? m_pFrameSet->GetPartAttributes(i)
-            : nullptr;
-    if (attributes && !attributes->IsVisible()) continue;
-    bool displaced = false;
-    source->GetCurrentDisplayNodes(&displaced);
-    if (source->GetFEMPart() && !displaced) source->GetFEMPart()->CreateSearchTree(false);
-    source->ResampleResultsTo(definition, part.get());
-  }
+  ResampleCutSurface(definition, part.get());
   part->SetFrame(this);
   part->SetIndex(index);
   part->UpdateScalarColors(false);

@@ -92,6 +92,18 @@ class KxSurfacePath : public KxErrorBase {
   static bool QueryDatabaseValues(KxDataInterface* source, const KxFEMQueryItemArray& items,
                                   KxFEMQuerySpec& request, KxFloatArray& values);
 
+  // The values of items on a part of a displayed cut plane, iso-surface or cut surface.
+  // Node items (kind 1) take the part's own scalar values when it shows the requested
+  // result, else those of a temporary part computed like the owning item for that result
+  // alone (the result is loaded for the frame's state first); element items (kind 2) are
+  // asked from the database; element-node items (kind 3) give no values. The displayed
+  // part and its item are never changed. False, with the values as they were and the
+  // error recorded, when the frame set has no model list, the result cannot be loaded,
+  // the owning item or the model part cannot be found, or the part has no values of the
+  // result (1007).
+  bool QueryScalarsHelper(KxPart* part, const KxFEMQueryItemArray& items, KxFEMQuerySpec& request,
+                          KxFloatArray& values);
+
   bool GetUseIntersectionPoints() const { return m_bUseIntersectionPoints; }
   bool GetSamplingEnabled() const { return m_bSamplingEnabled; }
   int GetNumSamples() const { return m_iNumSamples; }
@@ -114,6 +126,10 @@ class KxSurfacePath : public KxErrorBase {
   bool GetEnds(const KxSelectItem& a, const KxSelectItem& b, End& ea, End& eb);
   bool GetEnd(const KxSelectItem& item, bool bothHavePolygons, End& out) const;
   void ClearPath();
+  // A part computed like the scene-item part shown for the result alone; null in out when
+  // the computation gives nothing. False with the error recorded when the result cannot
+  // be loaded or the item or model part is missing.
+  bool MakeTemporaryPart(const KxPart& part, const KxResultID& key, std::unique_ptr<KxPart>& out);
   // The scalar result's mapping (1 ... 3) and where to ask for it; false (2002 for results
   // on element surfaces) when the path cannot interpolate it.
   bool GetScalarSource(const KxResultID& key, KxDataInterface*& source, int& mapping);
@@ -128,6 +144,9 @@ class KxSurfacePath : public KxErrorBase {
   KxFrameSet* m_pFrameSet = nullptr;
   KxSurfacePathSamples m_samples;
   std::vector<std::unique_ptr<KxIFSTraverser>> m_segments;
+  struct TemporaryParts;
+  class TemporaryPartsScope;
+  TemporaryParts* m_pTemporaryParts = nullptr;  // set while a plot runs
 };
 
 #endif

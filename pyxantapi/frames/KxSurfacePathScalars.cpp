@@ -2,18 +2,30 @@
 // the view shows: each path point is expressed as weighted result items of the part it
 // lies on, and the items are asked from the result database.
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
+#include "KxCutPlane.h"
+#include "KxCutSurface.h"
 #include "KxDataFEMPart.h"
 #include "KxDataInterface.h"
 #include "KxDataMetaDataInfo.h"
+#include "KxDataResults.h"
 #include "KxDataValueCollection.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxDisplayNodes.h"
+#include "KxDisplaySceneItems.h"
+#include "KxFrame.h"
+#include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
+#include "KxFrameSetTestHooks.h"
 #include "KxIFSTraverser.h"
+#include "KxIntPairArray.h"
+#include "KxIsoSurface.h"
 #include "KxPart.h"
+#include "KxPartScalarResult.h"
 #include "KxSurfacePath.h"
 
 namespace {
@@ -42,7 +54,171 @@ int kxsps_AddPointItems(const KxIFSTraverser& t, int k, int mapping, KxFEMQueryI
   return t.AddPointPolygonStencil(k, items, weights);
 }
 
+// The frame part a piece of a cut plane or iso-surface was cut from: the one with the same
+// part key.
+KxPart* kxsps_ModelPart(const KxFrame& frame, const KxPart& piece)
+{
+  for (int i = 0; i < frame.GetNumParts(); i++) {
+    KxPart* part = frame.GetPart(i);
+    if (part && part->GetPartID() == piece.GetPartID()) return part;
+  }
+  return nullptr;
+}
+
+const char kxsps_HelperSite[] = "KxSurfacePath::QueryScalarsHelper()";
+
 }  // namespace
+
+// The parts recomputed during one plot, kept until it ends: the segments of a path that
+// run over one displayed part share its recomputation.
+struct KxSurfacePath::TemporaryParts {
+  struct Entry {
+    const KxPart* shown;
+    KxResultID key;
+    std::unique_ptr<KxPart> part;
+  };
+  std::vector<Entry> entries;
+  const KxPart* Find(const KxPart* shown, const KxResultID& key) const
+  {
+    for (const Entry& e : entries)
+      if (e.shown == shown && e.key == key) return e.part.get();
+    return nullptr;
+  }
+};
+
+// Keeps the cache of a plot for as long as the plot runs.
+class KxSurfacePath::TemporaryPartsScope {
+ public:
+  explicit TemporaryPartsScope(KxSurfacePath& path) : m_path(path)
+  {
+    if (!m_path.m_pTemporaryParts) m_path.m_pTemporaryParts = &m_parts;
+  }
+  ~TemporaryPartsScope()
+  {
+    if (m_path.m_pTemporaryParts == &m_parts) m_path.m_pTemporaryParts = nullptr;
+  }
+  TemporaryPartsScope(const TemporaryPartsScope&) = delete;
+  TemporaryPartsScope& operator=(const TemporaryPartsScope&) = delete;
+
+ private:
+  KxSurfacePath& m_path;
+  TemporaryParts m_parts;
+};
+
+bool KxSurfacePath::MakeTemporaryPart(const KxPart& part, const KxResultID& key,
+                                      std::unique_ptr<KxPart>& out)
+{
+  KxFrame* frame = part.GetFrame();
+  KxFrameGenerator* generator = m_pFrameSet ? m_pFrameSet->GetFrameGenerator() : nullptr;
+  KxDatabase* database = m_pFrameSet ? m_pFrameSet->GetDatabase() : nullptr;
+  if (!generator || generator->GetFEMModelIDs().GetCount() == 0 || !database || !frame)
+    return SetError(KX_LOC(kxsps_HelperSite), KX_ERR_INCONSISTENT_DATA,
+                    "The case shows no FEM model for the result");
+  // The part reads the state its frame shows: load the result there.
+  KxIntPairArray scalarKeys;
+  if (!scalarKeys.Add(key)) return SetAllocError(KX_LOC(kxsps_HelperSite));
+  KxStateLoadSpec spec;
+  spec.m_paiModelIDs = &generator->GetFEMModelIDs();
+  spec.m_paScalarKeys = &scalarKeys;
+  if (!database->AddState(frame->GetStateID(), &spec, false, nullptr))
+    return SetErrorFrom(KX_LOC(kxsps_HelperSite), *database, "The result could not be loaded");
+
+  const char* noOwner = "The displayed item of the part could not be found";
+  const int index = part.GetIndex();
+  switch (part.GetOwnerType()) {
+    case KX_PART_OWNER_CUT_PLANE:
+    case KX_PART_OWNER_ISO_SURFACE: {
+      const bool plane = part.GetOwnerType() == KX_PART_OWNER_CUT_PLANE;
+      const int count = plane ? frame->GetNumDisplayCutPlanes() : frame->GetNumDisplayIsoSurfaces();
+      const KxDisplayCutPlane* planeItem =
+          plane && index >= 0 && index < count ? frame->GetDisplayCutPlane(index) : nullptr;
+      const KxDisplayIsoSurface* isoItem =
+          !plane && index >= 0 && index < count ? frame->GetDisplayIsoSurface(index) : nullptr;
+      if (!planeItem && !isoItem)
+        return SetError(KX_LOC(kxsps_HelperSite), KX_ERR_INCONSISTENT_DATA, noOwner);
+      KxPart* model = kxsps_ModelPart(*frame, part);
+      if (!model)
+        return SetError(KX_LOC(kxsps_HelperSite), KX_ERR_INCONSISTENT_DATA,
+                        "The model part of the part could not be found");
+      if (planeItem) {
+        KxCutPlane definition(planeItem->GetDefinition());
+        definition.SetMapScalarResultID(key);
+        frame->PlaceCutPlane(definition);
+        out.reset(model->CreateCutPlanePart(definition));
+      } else {
+        KxIsoSurface definition(isoItem->GetDefinition());
+        definition.SetMapScalarResultID(key);
+        out.reset(model->CreateIsoSurfacePart(definition));
+      }
+      if (out) out->SetFrame(model->GetFrame());
+      return true;
+    }
+    case KX_PART_OWNER_CUT_SURFACE: {
+      const KxDisplayCutSurface* item = index >= 0 && index < frame->GetNumDisplayCutSurfaces()
+                                            ? frame->GetDisplayCutSurface(index)
+                                            : nullptr;
+      if (!item) return SetError(KX_LOC(kxsps_HelperSite), KX_ERR_INCONSISTENT_DATA, noOwner);
+      KxCutSurface definition(item->GetDefinition());
+      definition.SetScalarResultID(key);
+      out.reset(KxFramesNew<KxPart>(kxsps_HelperSite, KX_PART_OWNER_CUT_SURFACE));
+      KxRefPtr<KxDisplayNodes> nodes(KxFramesNew<KxDisplayNodes>(kxsps_HelperSite));
+      if (!out || !nodes.get()) return SetAllocError(KX_LOC(kxsps_HelperSite));
+      nodes.get()->SetNodes(definition.GetNodes());
+      out->SetPartIFS(definition.GetIFS());
+      out->SetDisplayNodes(nodes.get());
+      frame->ResampleCutSurface(definition, out.get());
+      out->SetFrame(frame);
+      return true;
+    }
+    default:
+      return SetError(KX_LOC(kxsps_HelperSite), KX_ERR_INCONSISTENT_DATA, noOwner);
+  }
+}
+
+bool KxSurfacePath::QueryScalarsHelper(KxPart* part, const KxFEMQueryItemArray& items,
+                                       KxFEMQuerySpec& request, KxFloatArray& values)
+{
+  const int kind = request.GetItemKind();
+  if (kind == kxsps_PerElement) {
+    KxDatabase* database = m_pFrameSet ? m_pFrameSet->GetDatabase() : nullptr;
+    return QueryDatabaseValues(database ? database->GetInterface() : nullptr, items, request,
+                               values);
+  }
+  if (kind == kxsps_PerElementNode) return true;
+  if (kind != kxsps_PerNode || !part || request.GetResultIDs().GetCount() < 1) return false;
+  const KxResultID key(request.GetResultIDs()[0], request.GetResultSectionID());
+
+  // The part's own values when it shows the result; else a part of our own, computed
+  // like the displayed one for this result alone: deleted on return, or at the end of
+  // the plot when a plot runs.
+  std::unique_ptr<KxPart> temporary;
+  const KxPart* source = part;
+  const KxPartScalarResult* shown = part->GetScalarResult();
+  if (!shown || !shown->GetDataResult() || !(shown->GetResultID() == key)) {
+    source = m_pTemporaryParts ? m_pTemporaryParts->Find(part, key) : nullptr;
+    if (!source) {
+      if (!MakeTemporaryPart(*part, key, temporary)) return false;
+      source = temporary.get();
+      if (m_pTemporaryParts && temporary)
+        m_pTemporaryParts->entries.push_back({part, key, std::move(temporary)});
+    }
+  }
+
+  const KxDataPartScalarResult* data =
+      source ? KxPartScalarResult::GetDataResult(source->GetScalarResult()) : nullptr;
+  const KxFloatArray* perNode = data ? data->GetValuesForMapping(kxsps_PerNode) : nullptr;
+  if (!perNode)
+    return SetError(KX_LOC(kxsps_HelperSite), KX_ERR_INCONSISTENT_DATA,
+                    "The result is not defined for the part");
+  KxFloatArray out;
+  for (int i = 0; i < items.GetSize(); i++) {
+    const int node = items[i].GetItem().first;
+    const float value = node >= 0 && node < perNode->GetCount() ? (*perNode)[node] : 3.4028235e38f;
+    if (!out.Add(value)) return SetAllocError(KX_LOC(kxsps_HelperSite));
+  }
+  values = out;
+  return true;
+}
 
 bool KxSurfacePath::QueryDatabaseValues(KxDataInterface* source, const KxFEMQueryItemArray& items,
                                         KxFEMQuerySpec& request, KxFloatArray& values)
@@ -122,6 +298,7 @@ bool KxSurfacePath::InterpolateScalarsOnPath(const KxResultID& key, int stateID,
   int mapping = 0;
   if (!GetScalarSource(key, source, mapping)) return false;
   KxDatabase* database = m_pFrameSet->GetDatabase();
+  TemporaryPartsScope temporaryParts(*this);
 
   // Per segment: the values of its points' items, their weights and how many each point has.
   struct Stencils {
@@ -136,9 +313,6 @@ bool KxSurfacePath::InterpolateScalarsOnPath(const KxResultID& key, int stateID,
     // Parts of cut planes, iso-surfaces and cut surfaces have no element nodes of their own.
     const bool framePart = part->GetOwnerType() == KX_PART_OWNER_FRAME;
     const int itemMapping = mapping == kxsps_PerElementNode && !framePart ? kxsps_PerNode : mapping;
-    // The values of scene-item parts come from the parts themselves, which is not
-    // offered here.
-    if (!framePart) return false;
 
     KxFEMQueryItemArray items;
     Stencils& out = segments[s];
@@ -154,7 +328,9 @@ bool KxSurfacePath::InterpolateScalarsOnPath(const KxResultID& key, int stateID,
     const KxIntQuad partKey = part->GetPartID();
     request.SetModelID(partKey.d);
     request.SetGeometry(database->GetFEMGeometry(partKey.a));
-    if (!QueryDatabaseValues(source, items, request, out.values)) return false;
+    if (!(framePart ? QueryDatabaseValues(source, items, request, out.values)
+                    : QueryScalarsHelper(part, items, request, out.values)))
+      return false;
   }
 
   // The points in path order: distance along the path, and the weighted sum of the items.
