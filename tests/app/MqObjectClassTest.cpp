@@ -19,6 +19,7 @@
 #include "KxCutPlaneManager.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxIsoSurfaceManager.h"
+#include "KxSelection.h"
 #include "KxTrace.h"
 #include "MqCommandTable.h"
 #include "MqGlobalOCManager.h"
@@ -47,6 +48,7 @@ enum : int {
   kScale = 9003,
   kInfo = 9004,
   kReset = 9005,
+  kPoint = 9006,
   kSelectCmd = 990101,
   kAddSelectCmd = 990102,
   kUnselectCmd = 990103,
@@ -86,7 +88,8 @@ class ProbeObject : public MqPropertiesObject {
 };
 
 // A class of its own over type 8 (it stands in the place of the parts of a case): a
-// separator, a switch, a choice, a limited number, a read-only text and an action.
+// separator, a switch, a choice, a limited number, a read-only text, an action and a
+// picked item.
 class ProbeClass : public MqObjectClass {
  public:
   ProbeClass() : MqObjectClass(8)
@@ -127,7 +130,11 @@ class ProbeClass : public MqObjectClass {
     auto* reset = new MqPropInfoVoid;
     reset->m_iID = kReset;
     reset->m_sKeyword = u"reset";
-    for (MqPropInfo* p : std::initializer_list<MqPropInfo*>{visible, style, scale, info, reset})
+    auto* point = new MqPropInfoItemSpec;
+    point->m_iID = kPoint;
+    point->m_sKeyword = u"point";
+    for (MqPropInfo* p :
+         std::initializer_list<MqPropInfo*>{visible, style, scale, info, reset, point})
       AddPropInfo(p);
     return true;
   }
@@ -397,7 +404,7 @@ TEST(MqObjectClassBase, ApplyAllAndRefreshWhileApplying)
   ProbeObject* o = probe->Add(1, "o");
   o->ApplyAllValues();
   // Every value but the read-only one and the action, changed or not.
-  EXPECT_EQ(std::vector<int>({kVisible, kStyle, kScale}), o->m_applied);
+  EXPECT_EQ(std::vector<int>({kVisible, kStyle, kScale, kPoint}), o->m_applied);
   EXPECT_FALSE(o->IsApplyingAll());
   EXPECT_TRUE(o->SetSelected(true));
   EXPECT_FALSE(o->SetSelected(true));
@@ -522,20 +529,20 @@ class ProbeCommandTest : public apptest::AppTest {
 TEST_F(ProbeCommandTest, CommandsOfTheClassInTheirOrder)
 {
   KxCommandItemArray items;
-  EXPECT_EQ(8, m_probe->AddCommands(items, false));
+  EXPECT_EQ(9, m_probe->AddCommands(items, false));
   std::vector<std::string> tokens;
   for (int i = 0; i < items.GetSize(); i++) tokens.push_back(Utf8(items.GetAt(i)->GetToken()));
   EXPECT_EQ(std::vector<std::string>({"probe visible", "probe style", "probe scale", "probe reset",
-                                      "probe select", "probe unselect", "probe addselect",
-                                      "probe rename"}),
+                                      "probe point", "probe select", "probe unselect",
+                                      "probe addselect", "probe rename"}),
             tokens);
-  auto* rename = static_cast<MqCommandItem*>(items.GetAt(7));
+  auto* rename = static_cast<MqCommandItem*>(items.GetAt(8));
   EXPECT_EQ("<name>", Utf8(rename->GetParameterText()));
   EXPECT_EQ("Rename object", Utf8(rename->GetDescription()));
   EXPECT_EQ(1, rename->GetMinParameters());
   EXPECT_EQ(8, rename->GetObjectClassType());
-  EXPECT_EQ(4, m_probe->AddCommands(items, true) - 4);  // kept: the list grows to 16
-  EXPECT_EQ(16, items.GetSize());
+  EXPECT_EQ(9, m_probe->AddCommands(items, true));
+  EXPECT_EQ(18, items.GetSize());  // kept
 }
 
 TEST_F(ProbeCommandTest, SelectionByNamesThroughTheHandler)
@@ -722,4 +729,38 @@ TEST_F(ProbeCommandTest, DisplayUpdatesOutsideACaseTouchNoFrameSet)
   EXPECT_TRUE(ObjHas(notes, "MqUILink::UpdateProjectWorkspace()")) << notes;
   EXPECT_TRUE(ObjHas(notes, "MqUILink::ShowUpdatePropWidgetPane()")) << notes;
   EXPECT_FALSE(ObjHas(notes, "ResultVariableChanged")) << notes;
+}
+
+TEST_F(ProbeCommandTest, APickBecomesTheValueOfTheSelectedObjects)
+{
+  ProbeObject* a = m_probe->Add(1, "A");
+  ProbeObject* b = m_probe->Add(2, "B");
+  m_probe->SelectObject(0, true, false, false);
+  KxPickResult pick;
+  EXPECT_FALSE(m_probe->ApplyPickToProperty(kPoint, 1, &pick, nullptr));  // nothing picked
+  KxPickItem item;
+  item.ubPartType = 1;  // no part geometry: the point counts
+  item.intersectPoint = KxVector(1, 2, 3);
+  ASSERT_TRUE(pick.Add(item));
+  EXPECT_FALSE(m_probe->ApplyPickToProperty(kScale, 1, &pick, nullptr));  // no item property
+  ASSERT_TRUE(m_probe->ApplyPickToProperty(kPoint, 1, &pick, nullptr));
+  auto* value = static_cast<MqPropValItemSpec*>(a->GetPropVal(kPoint));
+  EXPECT_EQ(11, value->GetItemType());
+  EXPECT_EQ(KxVector(1, 2, 3), value->GetCoordinate());
+  EXPECT_EQ(std::vector<int>({kPoint}), a->m_applied);
+  EXPECT_TRUE(b->m_applied.empty());
+}
+
+TEST_F(ProbeCommandTest, AClassPropertyIsReadBackEverywhere)
+{
+  ProbeObject* a = m_probe->Add(1, "A");
+  ProbeObject* b = m_probe->Add(2, "B");
+  a->m_library[3] = Kx("4");
+  b->m_library[3] = Kx("5");
+  MqGetUILink()->RefreshClassProperty(8, kScale);
+  EXPECT_EQ(4.0f, a->GetPropVal(kScale)->GetFloat());
+  EXPECT_EQ(5.0f, b->GetPropVal(kScale)->GetFloat());
+  EXPECT_FALSE(MqGetUILink()->IsShowingClass(m_probe));  // no property panel here
+  MqGetUILink()->RefreshClassProperty(256, kScale);      // a class without that property
+  MqGetUILink()->RefreshClassProperty(2048, kScale);     // curves: none in a manager
 }
