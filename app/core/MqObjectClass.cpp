@@ -212,6 +212,9 @@ bool MqObjectClass::SyncWithObjectIDArray(const KxIntArray& ids)
     if (!object) {
       ReportObjectClassAllocError("MqObjectClass::SyncWithObjectIDArray");
       deleteLeft();
+      // Only the objects placed so far stay: no empty position is left for a later
+      // lookup to stumble on.
+      m_apPropertiesObjects.SetSize(k);
       return false;
     }
     m_apPropertiesObjects.SetAt(k, object, false);
@@ -348,7 +351,8 @@ void MqObjectClass::GetIDs(KxIntArray* ids) const
 {
   if (!ids) return;
   ids->Free();
-  for (int i = 0; i < GetNumPropertiesObjects(); i++) ids->Add(GetPropertiesObject(i)->GetID());
+  for (int i = 0; i < GetNumPropertiesObjects(); i++)
+    if (MqPropertiesObject* object = GetPropertiesObject(i)) ids->Add(object->GetID());
 }
 
 void MqObjectClass::GetNames(KxStringArray* names, const KxIntArray* indices) const
@@ -368,7 +372,7 @@ void MqObjectClass::GetNamesOfIDs(KxStringArray* names, const KxIntArray& ids) c
   names->Free();
   for (int i = 0; i < GetNumPropertiesObjects(); i++) {
     MqPropertiesObject* object = GetPropertiesObject(i);
-    if (ids.Find(object->GetID()) >= 0) names->Add(object->GetName());
+    if (object && ids.Find(object->GetID()) >= 0) names->Add(object->GetName());
   }
 }
 
@@ -456,7 +460,10 @@ bool MqObjectClass::GetDisplayOrder(KxIntArray* indices) const
     std::vector<KxString> names;
     std::vector<int> order(size_t(n), 0);
     names.reserve(size_t(n));
-    for (int i = 0; i < n; i++) names.push_back(GetPropertiesObject(i)->GetName());
+    for (int i = 0; i < n; i++) {
+      MqPropertiesObject* object = GetPropertiesObject(i);
+      names.push_back(object ? object->GetName() : KxString(u""));
+    }
     KxSortIndexString(names.data(), order.data(), n);
     indices->Free();
     return indices->Set(order.data(), n);
@@ -660,17 +667,20 @@ int MqObjectClass::SelectObject(int index, bool select, bool add, bool report)
   MqPropertiesObject* target = GetPropertiesObject(index);
   if (index == -1) {
     for (int i = 0; i < GetNumPropertiesObjects(); i++)
-      changed |= GetPropertiesObject(i)->SetSelected(select);
+      if (MqPropertiesObject* object = GetPropertiesObject(i))
+        changed |= object->SetSelected(select);
     if (report) Info(u"All %ss %s", ~m_sObjectName, select ? u"selected" : u"unselected");
   } else if (target && add) {
     changed = target->SetSelected(select);
     if (report) Info(u"Added %s \"%s\" to selection", ~m_sObjectName, ~target->GetName());
   } else if (target) {
-    if (select)
+    if (select) {
       for (int i = 0; i < GetNumPropertiesObjects(); i++)
-        changed |= GetPropertiesObject(i)->SetSelected(i == index);
-    else
+        if (MqPropertiesObject* object = GetPropertiesObject(i))
+          changed |= object->SetSelected(i == index);
+    } else {
       changed = target->SetSelected(false);
+    }
     if (report)
       Info(u"%s %s \"%s\"", select ? u"Selected" : u"Unselected", ~m_sObjectName,
            ~target->GetName());
@@ -687,13 +697,14 @@ int MqObjectClass::SelectObjects(const std::vector<int>& indices, bool select, b
   const int n = GetNumPropertiesObjects();
   std::vector<int> listed;
   for (int index : indices)
-    if (index >= 0 && index < n) listed.push_back(index);
+    if (GetPropertiesObject(index)) listed.push_back(index);
   if (listed.empty()) return bits;
   bool changed = false;
   std::vector<bool> isListed(size_t(n), false);
   for (int index : listed) isListed[size_t(index)] = true;
   for (int i = 0; i < n; i++) {
     MqPropertiesObject* object = GetPropertiesObject(i);
+    if (!object) continue;
     if (isListed[size_t(i)])
       changed |= object->SetSelected(select);
     else if (!add && select)
@@ -1023,7 +1034,7 @@ int MqObjectClass::RenameSelected(const KxString& name)
   int renamed = 0, updateFlags = 0;
   for (int i = 0; i < GetNumPropertiesObjects(); i++) {
     MqPropertiesObject* object = GetPropertiesObject(i);
-    if (!object->IsSelected()) continue;
+    if (!object || !object->IsSelected()) continue;
     if (!name.IsBlank() && object->GetName() == name) continue;
     object->SetName(MakeUniqueName(name));
     object->OnRename(&updateFlags);

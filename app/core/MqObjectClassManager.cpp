@@ -89,7 +89,8 @@ MqObjectClass* MqObjectClassManager::FindClassWithSelection() const
     if (objectClass->HasSelection()) return objectClass;
     if (!m_bSearchChildClasses) continue;
     for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++) {
-      MqObjectClass* child = objectClass->GetPropertiesObject(i)->GetChildClass();
+      MqPropertiesObject* object = objectClass->GetPropertiesObject(i);
+      MqObjectClass* child = object ? object->GetChildClass() : nullptr;
       if (child && child->HasSelection()) return child;
     }
   }
