@@ -592,30 +592,11 @@ int MqObjectClass::GetSelectedIDs(KxIntArray* ids) const
 MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
                                    MqPropertiesObject* owner)
 {
-  MqObjectClass* objectClass = nullptr;
   // A type without a class of its own yet is served by the base: its names, commands and
   // objects, and no property descriptions.
-  switch (type) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 32:
-    case 64:
-    case 128:
-    case 256:
-    case 512:
-    case 1024:
-    case 2048:
-    case 4096:
-    case 8192:
-      objectClass = new (std::nothrow) MqObjectClass(type);
-      if (objectClass) objectClass->TakeTypeIdentity();
-      break;
-    default:
-      return nullptr;
-  }
+  if (!MqObjectClass::IsKnownType(type)) return nullptr;
+  MqObjectClass* objectClass = new (std::nothrow) MqObjectClass(type);
+  if (objectClass) objectClass->TakeTypeIdentity();
   if (!objectClass) return nullptr;
   if (!objectClass->Init(manager, owner)) {
     // No reference is held yet: giving one back deletes it.
@@ -749,9 +730,9 @@ KxString QuotedObjectNames(const MqObjectClass& objectClass, const std::vector<i
 }
 }  // namespace
 
-int MqObjectClass::SelectCommand(const KxIntArray* ids, bool add)
+int MqObjectClass::RunSelectionCommand(int commandID, const KxIntArray* ids, bool select, bool add)
 {
-  MqCommandLogScope scope(add ? m_iAddSelectCmdID : m_iSelectCmdID);
+  MqCommandLogScope scope(commandID);
   int bits = 0;
   if (ids) {
     std::vector<int> indices;
@@ -759,14 +740,19 @@ int MqObjectClass::SelectCommand(const KxIntArray* ids, bool add)
       const int index = FindPropertiesObjectIndex((*ids)[k]);
       if (index >= 0) indices.push_back(index);
     }
-    bits = SelectObjects(indices, true, add, true);
+    bits = SelectObjects(indices, select, add, true);
     if (scope.IsLogging() && !indices.empty()) scope.LogCommand(QuotedObjectNames(*this, indices));
   } else {
-    bits = SelectObject(-1, true, false, true);
+    bits = SelectObject(-1, select, false, true);
     scope.LogCommand(KxString(u"all"));
   }
   if (MqUILink* link = MqGetUILink()) link->ObjectSelectionChanged(bits);
   return bits ? 256 : 257;
+}
+
+int MqObjectClass::SelectCommand(const KxIntArray* ids, bool add)
+{
+  return RunSelectionCommand(add ? m_iAddSelectCmdID : m_iSelectCmdID, ids, true, add);
 }
 
 int MqObjectClass::SelectCommand(int id, bool add)
@@ -778,22 +764,7 @@ int MqObjectClass::SelectCommand(int id, bool add)
 
 int MqObjectClass::UnselectCommand(const KxIntArray* ids)
 {
-  MqCommandLogScope scope(m_iUnselectCmdID);
-  int bits = 0;
-  if (ids) {
-    std::vector<int> indices;
-    for (int k = 0; k < ids->GetCount(); k++) {
-      const int index = FindPropertiesObjectIndex((*ids)[k]);
-      if (index >= 0) indices.push_back(index);
-    }
-    bits = SelectObjects(indices, false, false, true);
-    if (scope.IsLogging() && !indices.empty()) scope.LogCommand(QuotedObjectNames(*this, indices));
-  } else {
-    bits = SelectObject(-1, false, false, true);
-    scope.LogCommand(KxString(u"all"));
-  }
-  if (MqUILink* link = MqGetUILink()) link->ObjectSelectionChanged(bits);
-  return bits ? 256 : 257;
+  return RunSelectionCommand(m_iUnselectCmdID, ids, false, false);
 }
 
 int MqObjectClass::SetSelectedIDs(const KxIntArray& ids)
@@ -1262,48 +1233,50 @@ bool MqObjectClass::ApplyPickToProperty(int propertyID, int pickMode, const KxPi
 // ---------------------------------------------------------------------------------------
 // Reporting
 
-void MqObjectClass::Info(const char16_t* format, ...) const
+bool MqObjectClass::Report(int kind, KxErrorBase* source, const char16_t* format,
+                           va_list args) const
 {
   MqUILink* link = MqGetUILink();
-  if (!link) return;
+  if (!link) return false;
+  const KxString text = KxString::FormattedV(format, args);
+  if (kind == 0) link->Info(text);
+  if (kind == 10) link->Warning(text, false);
+  if (kind == 16) link->ErrorWithCause(source, text);
+  return false;
+}
+
+void MqObjectClass::Info(const char16_t* format, ...) const
+{
   va_list args;
   va_start(args, format);
-  const KxString text = KxString::FormattedV(format, args);
+  Report(0, nullptr, format, args);
   va_end(args);
-  link->Info(text);
 }
 
 void MqObjectClass::Warning(const char16_t* format, ...) const
 {
-  MqUILink* link = MqGetUILink();
-  if (!link) return;
   va_list args;
   va_start(args, format);
-  const KxString text = KxString::FormattedV(format, args);
+  Report(10, nullptr, format, args);
   va_end(args);
-  link->Warning(text, false);
 }
 
 bool MqObjectClass::Error(const char16_t* format, ...) const
 {
-  MqUILink* link = MqGetUILink();
-  if (!link) return false;
   va_list args;
   va_start(args, format);
-  const KxString text = KxString::FormattedV(format, args);
+  Report(16, nullptr, format, args);
   va_end(args);
-  return link->Error(text);
+  return false;
 }
 
 bool MqObjectClass::ErrorWithCause(KxErrorBase* source, const char16_t* format, ...) const
 {
-  MqUILink* link = MqGetUILink();
-  if (!link) return false;
   va_list args;
   va_start(args, format);
-  const KxString text = KxString::FormattedV(format, args);
+  Report(16, source, format, args);
   va_end(args);
-  return link->ErrorWithCause(source, text);
+  return false;
 }
 
 void MqObjectClass::RefreshPropWidget(int propertyID, bool reload) const

@@ -18,6 +18,7 @@
 // Command results: 256 done, 257 done with nothing changed, 16 an error was reported,
 // 17 a precondition failed.
 #include <QObject>
+#include <cstdarg>
 #include <vector>
 
 #include "KxArray.h"
@@ -263,6 +264,11 @@ class MqObjectClass : public KxRefCountClass, public QObject {
  private:
   friend MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
                                             MqPropertiesObject* owner);
+  // The select, addselect and unselect commands by IDs (null: all objects), logged.
+  int RunSelectionCommand(int commandID, const KxIntArray* ids, bool select, bool add);
+  // A message of the kind (0 information, 10 warning, 16 error, with the source's
+  // recorded error) to the user-interface link; false.
+  bool Report(int kind, KxErrorBase* source, const char16_t* format, va_list args) const;
   // The collected update flags carried out after an object failed inside
   // ApplyCommandToSelected, so the view never keeps showing what the library changed.
   void FlushUpdatesAfterFailure(int updateFlags);

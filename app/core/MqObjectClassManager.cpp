@@ -41,15 +41,7 @@ int MqObjectClassManager::AddCommands(KxCommandItemArray& list, bool keep)
 bool MqObjectClassManager::CreateClass(int type)
 {
   MqObjectClass* objectClass = MqCreateObjectClass(type, this, nullptr);
-  if (!objectClass) return false;
-  KxRefCountClass::AddRef(objectClass);
-  try {
-    m_apObjectClasses.push_back(objectClass);
-  } catch (const std::bad_alloc&) {
-    KxRefCountClass::Release(objectClass);
-    return false;
-  }
-  return true;
+  return objectClass && ReplaceClass(objectClass);
 }
 
 bool MqObjectClassManager::ReplaceClass(MqObjectClass* objectClass)

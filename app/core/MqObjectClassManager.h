@@ -32,8 +32,8 @@ class MqObjectClassManager : public KxObject {
   // The classes this kind of manager holds, in their order; every one is attempted, false
   // when one failed.
   virtual bool CreateClasses() = 0;
-  // Creates the class of the type through the factory and holds it; false when it cannot
-  // be made or held.
+  // Creates the class of the type through the factory and holds it (in place of a held
+  // class of the type); false when it cannot be made or held.
   bool CreateClass(int type);
   // Holds the class (one counted reference) in place of the held class of its type, or
   // after the others when there is none; false, holding nothing, when it cannot grow.

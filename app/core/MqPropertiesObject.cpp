@@ -25,25 +25,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
 {
   // A type without a properties object of its own yet gets one whose values reach no
   // library object.
-  switch (classType) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 32:
-    case 64:
-    case 128:
-    case 256:
-    case 512:
-    case 1024:
-    case 2048:
-    case 4096:
-    case 8192:
-      return new (std::nothrow) MqDummyPropertiesObject(classType);
-    default:
-      return nullptr;
-  }
+  if (!MqObjectClass::IsKnownType(classType)) return nullptr;
+  return new (std::nothrow) MqDummyPropertiesObject(classType);
 }
 
 void MqPropertiesObject::ReadAllValues()
@@ -155,24 +138,19 @@ void MqPropertiesObject::RefreshValue(int propertyID)
 
 void MqPropertiesObject::ReportError(const char16_t* format, ...) const
 {
-  MqUILink* link = MqGetUILink();
-  if (!link) return;
   va_list args;
   va_start(args, format);
-  const KxString text = KxString::FormattedV(format, args);
+  if (MqUILink* link = MqGetUILink()) link->Error(KxString::FormattedV(format, args));
   va_end(args);
-  link->Error(text);
 }
 
 void MqPropertiesObject::ReportLibraryError(KxErrorBase* source, const char16_t* format, ...) const
 {
-  MqUILink* link = MqGetUILink();
-  if (!link) return;
   va_list args;
   va_start(args, format);
-  const KxString text = KxString::FormattedV(format, args);
+  if (MqUILink* link = MqGetUILink())
+    link->ErrorWithCause(source, KxString::FormattedV(format, args));
   va_end(args);
-  link->ErrorWithCause(source, text);
 }
 
 bool MqPropertiesObject::Save(TiXmlElement* element) const
