@@ -1233,51 +1233,63 @@ bool MqObjectClass::ApplyPickToProperty(int propertyID, int pickMode, const KxPi
 // ---------------------------------------------------------------------------------------
 // Reporting
 
-bool MqObjectClass::Report(int kind, KxErrorBase* source, const char16_t* format,
-                           va_list args) const
+bool MqObjectClass::Report(int kind, KxErrorBase* source, const KxString& text) const
 {
   MqUILink* link = MqGetUILink();
   if (!link) return false;
-  const KxString text = KxString::FormattedV(format, args);
   if (kind == 0) link->Info(text);
   if (kind == 10) link->Warning(text, false);
   if (kind == 16) link->ErrorWithCause(source, text);
   return false;
 }
 
+// The formatted text of the variable arguments after `format`, reported as `kind`.
+#define MQ_OBJECT_CLASS_REPORT(kind, source)                \
+  va_list args;                                             \
+  va_start(args, format);                                   \
+  const KxString text = KxString::FormattedV(format, args); \
+  va_end(args);                                             \
+  Report(kind, source, text)
+
 void MqObjectClass::Info(const char16_t* format, ...) const
 {
-  va_list args;
-  va_start(args, format);
-  Report(0, nullptr, format, args);
-  va_end(args);
+  MQ_OBJECT_CLASS_REPORT(0, nullptr);
+}
+
+void MqObjectClass::Info(const char* format, ...) const
+{
+  MQ_OBJECT_CLASS_REPORT(0, nullptr);
 }
 
 void MqObjectClass::Warning(const char16_t* format, ...) const
 {
-  va_list args;
-  va_start(args, format);
-  Report(10, nullptr, format, args);
-  va_end(args);
+  MQ_OBJECT_CLASS_REPORT(10, nullptr);
+}
+
+void MqObjectClass::Warning(const char* format, ...) const
+{
+  MQ_OBJECT_CLASS_REPORT(10, nullptr);
 }
 
 bool MqObjectClass::Error(const char16_t* format, ...) const
 {
-  va_list args;
-  va_start(args, format);
-  Report(16, nullptr, format, args);
-  va_end(args);
+  MQ_OBJECT_CLASS_REPORT(16, nullptr);
+  return false;
+}
+
+bool MqObjectClass::Error(const char* format, ...) const
+{
+  MQ_OBJECT_CLASS_REPORT(16, nullptr);
   return false;
 }
 
 bool MqObjectClass::ErrorWithCause(KxErrorBase* source, const char16_t* format, ...) const
 {
-  va_list args;
-  va_start(args, format);
-  Report(16, source, format, args);
-  va_end(args);
+  MQ_OBJECT_CLASS_REPORT(16, source);
   return false;
 }
+
+#undef MQ_OBJECT_CLASS_REPORT
 
 void MqObjectClass::RefreshPropWidget(int propertyID, bool reload) const
 {

@@ -226,8 +226,11 @@ class MqObjectClass : public KxRefCountClass, public QObject {
 
   // ---- reporting. Formats come from code; composed or user text goes in as "%s".
   void Info(const char16_t* format, ...) const;
+  void Info(const char* format, ...) const;
   void Warning(const char16_t* format, ...) const;
+  void Warning(const char* format, ...) const;
   bool Error(const char16_t* format, ...) const;
+  bool Error(const char* format, ...) const;
   bool ErrorWithCause(KxErrorBase* source, const char16_t* format, ...) const;
   // Only when the property panel shows this class.
   void RefreshPropWidget(int propertyID, bool reload) const;
@@ -268,7 +271,7 @@ class MqObjectClass : public KxRefCountClass, public QObject {
   int RunSelectionCommand(int commandID, const KxIntArray* ids, bool select, bool add);
   // A message of the kind (0 information, 10 warning, 16 error, with the source's
   // recorded error) to the user-interface link; false.
-  bool Report(int kind, KxErrorBase* source, const char16_t* format, va_list args) const;
+  bool Report(int kind, KxErrorBase* source, const KxString& text) const;
   // The collected update flags carried out after an object failed inside
   // ApplyCommandToSelected, so the view never keeps showing what the library changed.
   void FlushUpdatesAfterFailure(int updateFlags);

@@ -440,6 +440,53 @@ TEST(MqObjectClassManagers, ClassesOrderAndLookups)
   EXPECT_EQ(10, cases.GetNumClasses());
 }
 
+namespace {
+// A plot object with a curve class of its own, as each plot has.
+class PlotWithCurves : public MqDummyPropertiesObject {
+ public:
+  PlotWithCurves() : MqDummyPropertiesObject(1024) {}
+  ~PlotWithCurves() override { KxRefCountClass::Release(m_curves); }
+  void MakeCurves(const char* name)
+  {
+    m_curves = MqCreateObjectClass(2048, nullptr, this);
+    KxRefCountClass::AddRef(m_curves);
+    m_curves->AddCreatePropertiesObject(0, nullptr)->SetName(Kx(name));
+  }
+  MqObjectClass* GetChildClass() override { return m_curves; }
+  MqObjectClass* m_curves = nullptr;
+};
+}  // namespace
+
+TEST(MqObjectClassManagers, SelectingACurveClearsTheOtherPlotsAndTheirCurves)
+{
+  MqGlobalOCManager global;
+  ASSERT_TRUE(global.CreateClasses());
+  MqObjectClass* plots = global.GetClass(1024);
+  MqObjectClass* views = global.GetClass(256);
+  views->AddCreatePropertiesObject(0, nullptr);
+  PlotWithCurves* first = new PlotWithCurves;
+  PlotWithCurves* second = new PlotWithCurves;
+  for (PlotWithCurves* plot : {first, second}) {
+    plot->SetID(plots->GetFreeID());
+    plots->AddPropertiesObject(plot);
+  }
+  first->MakeCurves("stress");
+  second->MakeCurves("strain");
+  EXPECT_EQ(&global, first->m_curves->GetManager());  // through the plot's class
+  EXPECT_EQ(nullptr, first->m_curves->GetViewCase());
+  EXPECT_EQ(256, views->SelectObject(0, true, false, false));
+  EXPECT_EQ(2048 | 256, first->m_curves->SelectObject(0, true, false, false));
+  EXPECT_EQ(first->m_curves, global.FindClassWithSelection());
+  // A curve of the other plot: the first plot's curve goes, the plot class stays empty.
+  EXPECT_EQ(2048, second->m_curves->SelectObject(0, true, false, false));
+  EXPECT_FALSE(first->m_curves->IsObjectSelected(0));
+  EXPECT_EQ(second->m_curves, global.FindClassWithSelection());
+  // Selecting a plot clears every curve.
+  EXPECT_EQ(2048 | 1024, plots->SelectObject(1, true, false, false));
+  EXPECT_EQ(0, second->m_curves->GetNumSelected());
+  EXPECT_EQ(plots, global.FindClassWithSelection());
+}
+
 // Every command the managers contribute, typed as its text, finds itself in the handler's
 // table; curve commands come once although each plot has a curve class of its own.
 class ObjectCommandTest : public apptest::AppTest {};
@@ -729,6 +776,15 @@ TEST_F(ProbeCommandTest, DisplayUpdatesOutsideACaseTouchNoFrameSet)
   EXPECT_TRUE(ObjHas(notes, "MqUILink::UpdateProjectWorkspace()")) << notes;
   EXPECT_TRUE(ObjHas(notes, "MqUILink::ShowUpdatePropWidgetPane()")) << notes;
   EXPECT_FALSE(ObjHas(notes, "ResultVariableChanged")) << notes;
+  // Narrow and wide formats alike; text goes in as an argument.
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  views->Info("%d %s", 3, u"%s%n");
+  EXPECT_FALSE(views->Error(u"%s %d", u"%n", 4));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(ObjHas(out, "3 %s%n")) << out;
+  EXPECT_TRUE(ObjHas(err, "%n 4")) << err;
 }
 
 TEST_F(ProbeCommandTest, APickBecomesTheValueOfTheSelectedObjects)
