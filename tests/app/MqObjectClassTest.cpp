@@ -234,6 +234,16 @@ TEST(MqObjectClassBase, TypeTableAndFactory)
   }
 }
 
+TEST(MqObjectClassBase, TranslationKeepsEveryCharacter)
+{
+  ProbeClass* probe = new ProbeClass;
+  HeldClass held(probe);
+  // No translator holds these: the text comes back unit for unit, beyond Latin-1 too.
+  const KxString text = Kx("Gr\u00f6\u00dfe \u00a8 \u20ac \u6e29\u5ea6");
+  EXPECT_EQ(Utf8(text), Utf8(probe->Tr(text)));
+  EXPECT_EQ(Utf8(text), Utf8(probe->Tr(text, Kx("a comment \u20ac"))));
+}
+
 TEST(MqObjectClassBase, SyncFollowsTheIDsKeepingWhatStays)
 {
   ProbeClass* probe = new ProbeClass;
