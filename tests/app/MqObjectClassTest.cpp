@@ -443,6 +443,17 @@ TEST(MqObjectClassManagers, ClassesOrderAndLookups)
   EXPECT_EQ(16, sets->SelectObjectByID(4, true, false, false));
   EXPECT_EQ(0, sets->SelectObjectByID(77, true, false, false));
   EXPECT_EQ(sets, cases.FindClassWithSelection());
+  // A class of one selected object takes the first of several names, and "all" is a name.
+  MqObjectClass* views = global.GetClass(256);
+  for (const char* name : {"View 1", "View 2", "all views"})
+    views->AddCreatePropertiesObject(-1, nullptr)->SetName(Kx(name));
+  KxStringArray names;
+  names.Add(Kx("View 2"));
+  names.Add(Kx("View 1"));
+  EXPECT_EQ(256, views->SelectByNames(names, true, true));
+  EXPECT_EQ(std::vector<std::string>({"View 1"}), Names(*views, true));
+  EXPECT_EQ(256, views->SelectByName(Kx("all"), false, true));
+  EXPECT_EQ(std::vector<std::string>({"all views"}), Names(*views, true));
   // The same class held again replaces the one of its type.
   MqObjectClass* parts = MqCreateObjectClass(8, &cases, nullptr);
   ASSERT_TRUE(cases.ReplaceClass(parts));
