@@ -12,10 +12,11 @@
 #include "KxView.h"
 #include "MqApplication.h"
 #include "MqCommandItem.h"
-#include "MqMacroVariables.h"
 #include "MqCommandTable.h"
+#include "MqMacroVariables.h"
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
+#include "MqObjectClass.h"
 #include "MqUILink.h"
 #include "MqViewCaseOCManager.h"
 
@@ -68,8 +69,8 @@ bool MqCommandHandler::Init()
   globalClasses.CreateClasses();
   caseClasses.CreateClasses();
   KxCommandItemArray contributed;
-  globalClasses.AddCommands(contributed);
-  caseClasses.AddCommands(contributed);
+  globalClasses.AddCommands(contributed, true);
+  caseClasses.AddCommands(contributed, true);
   if (contributed.GetSize() > 0 && !table->AddCommandItems(contributed)) return false;
   m_bInitialised = table->Init();
   return m_bInitialised;
@@ -254,7 +255,6 @@ int MqCommandHandler::ExecuteParsedCommand(const KxString& line, KxCommandItem* 
 int MqCommandHandler::ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser,
                                                 bool all)
 {
-  (void)all;  // the "| all" form applies property commands, which no class offers yet
   if (!MqGetProject()) {
     ReportError(u"Cannot execute command, no project loaded");
     return kPrecondition;
@@ -262,7 +262,7 @@ int MqCommandHandler::ExecuteObjectClassCommand(MqCommandItem* item, KxParamPars
   const int type = item->GetObjectClassType();
   MqObjectClass* objectClass = nullptr;
   if (type == 2048)
-    objectClass = nullptr;  // curves belong to the active plot, and no plot exists yet
+    objectClass = nullptr;  // curves belong to the active plot; the plot manager names none
   else if (type & 0xF00)
     objectClass = MqGetGlobalObjectClass(type);
   else
@@ -270,16 +270,10 @@ int MqCommandHandler::ExecuteObjectClassCommand(MqCommandItem* item, KxParamPars
   if (!objectClass) return kPrecondition;
   if (objectClass->IsSelectionCommand(item->GetID(), nullptr, nullptr))
     return ExecuteSelectCommand(objectClass, item, parser);
-  if (objectClass->IsRenameCommand(item->GetID())) {
-    KxCommandHandlerCount count(this);
-    SetCurrentCommandID(item->GetID());
-    KxString name;
-    parser.GetFirstParam(name, false, KxParamParser::kRestOfLine);
-    const int result = objectClass->RenameSelected(name);
-    LogCommand(name);
-    return result;
-  }
-  return kNotAvailable;
+  KxString text;
+  parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+  if (objectClass->IsRenameCommand(item->GetID())) return objectClass->RenameSelected(text);
+  return objectClass->ApplyTextCommand(item->GetID(), &text, all ? MqObjectClass::kApplyToAll : 0);
 }
 
 int MqCommandHandler::ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item,

@@ -1,6 +1,10 @@
 #include "MqGlobalOCManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "KxArray.h"
+#include "KxCommandItem.h"
 #include "KxView.h"
 #include "KxViewManager.h"
 #include "MqObjectClass.h"
@@ -8,12 +12,39 @@
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 
-MqGlobalOCManager::MqGlobalOCManager()
+MqGlobalOCManager::MqGlobalOCManager() : MqObjectClassManager(1)
 {
-  SetClassName("MqGlobalOCMana");
+  SetClassName("MqGlobalOCManager");
 }
 
 MqGlobalOCManager::~MqGlobalOCManager() = default;
+
+int MqGlobalOCManager::AddCommands(KxCommandItemArray& list, bool keep)
+{
+  const int added = MqObjectClassManager::AddCommands(list, keep);
+  MqObjectClass* curves = MqCreateObjectClass(2048, nullptr, nullptr);
+  if (!curves) return added;
+  KxRefCountClass::AddRef(curves);
+  KxCommandItemArray collected;
+  curves->AddCommands(collected, true);
+  KxRefCountClass::Release(curves);
+  std::vector<int> kept;  // sorted
+  int keptCount = 0;
+  for (int i = 0; i < collected.GetSize(); i++) {
+    KxCommandItem* item = collected.GetAt(i);
+    if (!item) continue;
+    auto at = std::lower_bound(kept.begin(), kept.end(), item->GetID());
+    if (at != kept.end() && *at == item->GetID()) continue;  // deleted with the list
+    collected.SetAt(i, nullptr, false);
+    if (list.Add(item) < 0) {
+      delete item;
+      continue;
+    }
+    kept.insert(at, item->GetID());
+    keptCount++;
+  }
+  return added + keptCount;
+}
 
 void MqGlobalOCManager::SetManagers(KxViewManager* views, MqViewCaseManager* cases)
 {
@@ -28,31 +59,33 @@ bool MqGlobalOCManager::CreateClasses()
   return ok;
 }
 
-bool MqGlobalOCManager::SyncWithObjects(bool names)
+bool MqGlobalOCManager::SyncWithObjects(bool fromLibrary)
 {
-  bool ok = true;
+  if (!fromLibrary) return true;
   MqObjectClass* views = GetClass(256);
   if (views && m_pViewManager) {
     KxIntArray ids;
-    for (int i = 0; i < m_pViewManager->GetNumViews(); i++)
-      if (m_pViewManager->GetView(i)) ids.Add(m_pViewManager->GetView(i)->GetID());
-    ok &= views->SyncWithObjectIDArray(ids);
-    for (int i = 0; names && i < views->GetNumPropertiesObjects(); i++) {
-      MqPropertiesObject* o = views->GetPropertiesObject(i);
-      KxView* view = m_pViewManager->GetViewByID(o->GetID());
-      if (view) o->SetName(view->GetName());
+    std::vector<KxView*> listed;
+    for (int i = 0; i < m_pViewManager->GetNumViews(); i++) {
+      KxView* view = m_pViewManager->GetView(i);
+      if (!view) continue;
+      ids.Add(view->GetID());
+      listed.push_back(view);
     }
+    if (!views->SyncWithObjectIDArray(ids)) return false;
+    for (size_t i = 0; i < listed.size(); i++)
+      views->GetPropertiesObject(int(i))->SetName(listed[i]->GetName());
   }
   MqObjectClass* cases = GetClass(512);
   if (cases && m_pViewCaseManager) {
     KxIntArray ids;
     m_pViewCaseManager->GetCaseIDs(&ids);
-    ok &= cases->SyncWithObjectIDArray(ids);
-    for (int i = 0; names && i < cases->GetNumPropertiesObjects(); i++) {
-      MqPropertiesObject* o = cases->GetPropertiesObject(i);
-      MqViewCase* viewCase = m_pViewCaseManager->GetCaseByID(o->GetID());
-      if (viewCase) o->SetName(viewCase->GetName());
+    if (!cases->SyncWithObjectIDArray(ids)) return false;
+    for (int i = 0; i < cases->GetNumPropertiesObjects(); i++) {
+      MqPropertiesObject* object = cases->GetPropertiesObject(i);
+      MqViewCase* viewCase = m_pViewCaseManager->GetCaseByID(object->GetID());
+      if (viewCase) object->SetName(viewCase->GetName());
     }
   }
-  return ok;
+  return true;
 }

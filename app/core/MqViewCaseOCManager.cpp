@@ -1,6 +1,14 @@
 #include "MqViewCaseOCManager.h"
 
+#include "KxAPIPropertyIDs.h"
 #include "KxArray.h"
+#include "KxCutPlaneManager.h"
+#include "KxFrameSetPartAttributes.h"
+#include "KxIsoSurfaceManager.h"
+#include "KxIsoVolumeManager.h"
+#include "KxViewManager.h"
+#include "MqGlobals.h"
+#include "MqViewManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
@@ -11,9 +19,10 @@
 #include "MqPropertiesObject.h"
 #include "MqViewCase.h"
 
-MqViewCaseOCManager::MqViewCaseOCManager(MqViewCase* viewCase) : m_pViewCase(viewCase)
+MqViewCaseOCManager::MqViewCaseOCManager(MqViewCase* viewCase)
+    : MqObjectClassManager(1), m_pViewCase(viewCase)
 {
-  SetClassName("MqViewCaseOCMa");
+  SetClassName("MqViewCaseOCManager");
 }
 
 MqViewCaseOCManager::~MqViewCaseOCManager() = default;
@@ -21,14 +30,32 @@ MqViewCaseOCManager::~MqViewCaseOCManager() = default;
 bool MqViewCaseOCManager::CreateClasses()
 {
   bool ok = true;
-  for (int type : {1, 2, 4, 8, 16, 32, 64, 128, 4096, 8192}) ok &= CreateClass(type);
+  for (int type : {1, 2, 4, 8, 16, 32, 64, 8192, 4096, 128}) ok &= CreateClass(type);
   return ok;
 }
 
-void MqViewCaseOCManager::RemoveAllObjects()
+void MqViewCaseOCManager::OnSelectionChanged(int changedTypes)
 {
-  for (int type : {1, 2, 4, 8, 16, 32, 64, 128, 4096, 8192})
-    if (MqObjectClass* objectClass = GetClass(type)) objectClass->RemoveAllPropertiesObjects();
+  if (!m_pViewCase) return;
+  bool redraw = false;
+  for (int type : {32, 64, 8192}) {
+    if (!(changedTypes & type)) continue;
+    MqObjectClass* objects = GetClass(type);
+    KxSceneItemListManager* items =
+        type == 32   ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetCutPlaneManager())
+        : type == 64 ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoSurfaceManager())
+                     : static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoVolumeManager());
+    if (!objects || !items) continue;
+    for (int i = 0; i < objects->GetNumPropertiesObjects() && i < items->GetNumItems(); i++) {
+      KxFrameSetPartAttributes* attributes = items->GetPartAttributes(i);
+      if (!attributes) continue;
+      attributes->SetBool(KX_PB_PA_OUTLINE_MESH, objects->IsObjectSelected(i));
+      attributes->SetBool(KX_PB_PA_OUTLINE_MESH_PART_COLOR, false);
+    }
+    redraw = true;
+  }
+  KxViewManager* views = MqGetViewManager();
+  if (redraw && views) views->RedrawViewsShowingFrameSet(m_pViewCase->GetID(), false);
 }
 
 bool MqViewCaseOCManager::SyncWithObjects(bool fromLibrary, bool resultClasses, bool objectClasses)

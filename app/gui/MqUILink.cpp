@@ -5,12 +5,19 @@
 #include <cstdio>
 
 #include "KxCommandItem.h"
+#include "KxCutPlaneManager.h"
+#include "KxCutSurfaceManager.h"
+#include "KxIsoSurfaceManager.h"
 #include "KxError.h"
 #include "KxQString.h"
 #include "KxTrace.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqGlobalOCManager.h"
 #include "MqOptions.h"
+#include "MqProject.h"
+#include "MqViewCase.h"
+#include "MqViewCaseOCManager.h"
 
 namespace {
 void WriteLine(FILE* stream, const KxString& text)
@@ -89,6 +96,12 @@ bool MqUILink::Error(KxErrorBase* object, const KxString& text)
   return false;
 }
 
+bool MqUILink::ErrorWithDetails(const KxString& text, const KxString& details)
+{
+  ReportError(text, details, nullptr, nullptr);
+  return false;
+}
+
 void MqUILink::ProjectCreatedOpened()
 {
   Trace(u"MqUILink::ProjectCreatedOpened()");
@@ -149,6 +162,45 @@ void MqUILink::ShowProjectWorkspacePage(int)
 void MqUILink::UpdateProjectWorkspace()
 {
   Trace(u"MqUILink::UpdateProjectWorkspace()");
+}
+
+void MqUILink::ShowUpdatePropWidgetPane()
+{
+  Trace(u"MqUILink::ShowUpdatePropWidgetPane()");
+}
+
+void MqUILink::ResultVariableChanged()
+{
+  Trace(u"MqUILink::ResultVariableChanged()");
+}
+
+bool MqUILink::IsShowingClass(const MqObjectClass*) const
+{
+  return false;
+}
+
+void MqUILink::RefreshPropWidgetByID(int, bool)
+{
+  Trace(u"MqUILink::RefreshPropWidgetByID()");
+}
+
+void MqUILink::RefreshClassProperty(int classType, int propertyID)
+{
+  Trace(u"MqUILink::RefreshClassProperty()");
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  MqProject* project = MqGetProject();
+  MqObjectClassManager* manager = nullptr;
+  if (classType & 0xf00)
+    manager = project ? project->GetGlobalOCManager() : nullptr;
+  else
+    manager = viewCase ? viewCase->GetOCManager() : nullptr;
+  if (manager) manager->ReadValue(classType, propertyID);
+  RefreshPropWidgetByID(propertyID, true);
+  if (classType == 16 && propertyID == 100 && viewCase) {
+    if (viewCase->GetCutPlaneManager()) viewCase->GetCutPlaneManager()->Touch(-1);
+    if (viewCase->GetCutSurfaceManager()) viewCase->GetCutSurfaceManager()->Touch(-1);
+    if (viewCase->GetIsoSurfaceManager()) viewCase->GetIsoSurfaceManager()->Touch(-1);
+  }
 }
 
 MqInfoHandler::MqInfoHandler(MqUILink* link) : m_pLink(link)

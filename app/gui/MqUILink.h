@@ -9,6 +9,7 @@
 class KxCommandItem;
 class KxError;
 class KxErrorBase;
+class MqObjectClass;
 
 class MqUILink {
  public:
@@ -18,6 +19,7 @@ class MqUILink {
   // Kinds: 0 information, 1 detail, 10 warning; others write nothing.
   void Message(int kind, const KxString& text, bool showDialog);
   void Message(const KxString& text) { Message(0, text, false); }
+  void Info(const KxString& text) { Message(0, text, false); }
   void Warning(const KxString& text, bool showDialog) { Message(10, text, showDialog); }
   // The line "keyword: text" (with the command item), the details below it, and the
   // error record's text as "Details:" lines.
@@ -26,6 +28,9 @@ class MqUILink {
   bool Error(const KxString& text);
   // The object's recorded error is taken out and reported with the text.
   bool Error(KxErrorBase* object, const KxString& text);
+  bool ErrorWithCause(KxErrorBase* object, const KxString& text) { return Error(object, text); }
+  // The text with a second, detail text below it.
+  bool ErrorWithDetails(const KxString& text, const KxString& details);
   void SetShowDialogs(bool show) { m_bShowDialogs = show; }
   bool GetShowDialogs() const { return m_bShowDialogs; }
   void SetTrace(bool trace) { m_bTrace = trace; }
@@ -44,6 +49,17 @@ class MqUILink {
   void ObjectSelectionChanged(int flags);
   void ShowProjectWorkspacePage(int kind);
   void UpdateProjectWorkspace();
+  void ShowUpdatePropWidgetPane();
+  void ResultVariableChanged();
+  // Whether the property panel shows the class; never while there is no panel.
+  bool IsShowingClass(const MqObjectClass* objectClass) const;
+  // The panel's widget of the property: its enabled state, with `reload` its content.
+  void RefreshPropWidgetByID(int propertyID, bool reload);
+  // Every object of the class type re-reads the property (the project's classes for the
+  // types 0xf00, else the active case's), then its widget is refreshed. For the sets'
+  // property 100 the case's cut planes, cut surfaces and iso-surfaces are also marked for
+  // recomputation.
+  void RefreshClassProperty(int classType, int propertyID);
 
  private:
   void Trace(const char16_t* name) const;

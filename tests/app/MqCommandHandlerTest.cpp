@@ -86,7 +86,7 @@ TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
       {"case select Case 2", 257, ""},
       {"case select ##3", 256, "Selected case \"Case 3\""},
       {"case select ##0", 17, "No match found for name \"##0\""},
-      {"case unselect all", 256, "Unselected"},
+      {"case unselect all", 256, "All cases unselected"},
       {"case select nothing", 17, "No match found for name \"nothing\""},
       {"view select View 4", 256, "Selected view \"View 4\""},
       {"part select wheel", 17, "No match found for name \"wheel\""},

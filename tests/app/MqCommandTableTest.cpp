@@ -42,9 +42,9 @@ TEST_F(CommandTableTest, HoldsTheStaticRowsAndTheObjectClassCommands)
     if (i > 0) EXPECT_LE(Table()->GetItem(i - 1)->GetToken().Compare(item->GetToken()), 0);
   }
   EXPECT_EQ(214, statics);
-  // Select and unselect of view, case and plot; select, unselect, addselect (and rename
-  // where the class has it) of the ten case classes.
-  EXPECT_EQ(6 + 3 * 10 + 7, contributed);
+  // Select and unselect of view, case, plot and curve; select, unselect, addselect (and
+  // rename where the class has it) of the ten case classes.
+  EXPECT_EQ(8 + 3 * 10 + 7, contributed);
   MqCommandItem* select = dynamic_cast<MqCommandItem*>(Table()->GetItemByID(100061));
   ASSERT_NE(nullptr, select);
   EXPECT_EQ("case select", Utf8(select->GetToken()));
