@@ -23,6 +23,8 @@
 #include "KxProgress.h"
 #include "KxQBusyGuard.h"
 #include "KxQRecentFileList.h"
+#include "KxQUtils.h"
+#include "KxTimer.h"
 #include "KxDataKxFInterface.h"
 #include "KxOKxFxInterface.h"
 #include "KxDisplayManager.h"
@@ -192,17 +194,41 @@ void MqApplication::CloseProject()
   m_pProject = nullptr;
 }
 
-bool MqApplication::OpenFile(const KxString& fileName)
+bool MqApplication::OpenFile(const KxString& fileName, int type)
+{
+  if (type != 0 && type != 2) return OpenAnalysisFile(fileName, KxString(u""), type);
+  KxString password(u"");
+  if (KxDataKxFxInterface::IsPasswordProtected(fileName)) {
+    const KxString label = KxString::Formatted(
+        u"The file '%s' is encrypted. \nPlease enter password to open file.", ~fileName);
+    if (!KxQGetPassword(KxString(u"KxFx password"), label, &password, GetMainWidget()))
+      return false;
+  }
+  return OpenAnalysisFile(fileName, password, 0);
+}
+
+bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& password, int type)
 {
   if (!m_pCommandHandler) return false;
+  KxTimer timer(true, true);
   if (m_pCommandHandler->GetProjectModule().New(true) < 256) return false;
-  if (m_pCommandHandler->GetDatabaseModule().Add(fileName, KxString(u""), 0, -1) < 256)
+  if (m_pCommandHandler->GetDatabaseModule().Add(fileName, password, type, -1) < 256) {
+    m_pCommandHandler->GetProjectModule().Close();
     return false;
+  }
+  if (m_pRecentFiles) m_pRecentFiles->AddFile(fileName);
   MqDataManager* data = GetDataManager();
-  if (!data || data->GetNumDatabases() == 0) return false;
-  const KxString name = data->GetDatabaseAt(data->GetNumDatabases() - 1)->GetName();
+  const KxString name =
+      data && data->GetNumDatabases() > 0 ? data->GetDatabaseAt(0)->GetName() : KxString(u"");
   m_pCommandHandler->GetViewcaseModule().ActiveSelect();
-  return m_pCommandHandler->GetViewcaseModule().SetDatabase(name, false, false) >= 256;
+  if (m_pCommandHandler->GetViewcaseModule().SetDatabase(name, false, false) < 256) {
+    m_pCommandHandler->GetProjectModule().Close();
+    return false;
+  }
+  if (m_pUILink)
+    m_pUILink->Message(
+        KxString::Formatted(u"Time used loading model: %f sec", double(timer.GetElapsedSeconds())));
+  return true;
 }
 
 MqDataManager* MqApplication::GetDataManager() const

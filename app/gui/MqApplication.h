@@ -60,8 +60,13 @@ class MqApplication : public KxQApplication {
   bool CreateNewProject(bool withDefaultCasesAndViews);
   void CloseProject();
   MqProject* GetProject() const { return m_pProject; }
-  // The open-file road: a new project, the file as its database, shown in the active case.
-  bool OpenFile(const KxString& fileName);
+  // The open-file road. Type 0 detects the format (2 is a KxFx archive: a locked one asks
+  // for its password, and a cancelled prompt changes nothing); any other type opens the
+  // file with that interface. The current project is replaced.
+  bool OpenFile(const KxString& fileName, int type = 0);
+  // A new project with the default cases and views and the file as its only database,
+  // shown in the active case; the file joins the recent list. On failure no project.
+  bool OpenAnalysisFile(const KxString& fileName, const KxString& password, int type);
 
   MqDataManager* GetDataManager() const;
   KxDisplayManager* GetDisplayManager() const;
