@@ -138,7 +138,6 @@ bool MqApplication::Init()
   if (!InitAPIInstance()) return false;
   KxPyxantAPIInstance* instance = GetAPIInstance();
   InitProgramFolder();
-  LoadResultTranslator(m_sProgramFolder);
   instance->SetAppName(GetProductName());
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;
@@ -156,7 +155,10 @@ bool MqApplication::Init()
   auto* cases = new (std::nothrow) MqViewCaseManager(display);
   if (!cases) return false;
   display->SetFrameSetManager(cases);
-  return BuildFileFilter();
+  BuildFileFilter();
+  // A missing translation of result names is no error.
+  LoadResultTranslator(m_sProgramFolder);
+  return true;
 }
 
 void MqApplication::ReleaseCore()
