@@ -73,6 +73,7 @@ int main(int argc, char** argv)
   auto* window = new MqMainWindow(nullptr);
   window->UpdateCaption();
   application.SetMainWidget(window);
+  application.InstallAnimationTimer();
   if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->Connect();
   if (application.GetViewManager()) application.GetViewManager()->SetShowCurrentViewBorder(false);
   window->show();

@@ -114,8 +114,18 @@ void MqCommandHandler::FlushPendingLookAt()
 
 void MqCommandHandler::LogReporterCommand(const KxString& text)
 {
-  if (!m_pLogFile || HasControlCharacter(text)) return;
-  m_pLogFile->WriteString(KxString::Formatted(u"reporter %s\n", ~text));
+  if (!m_pLogFile) return;
+  // Each line of the builder's text is a line of its own: a later "source" of the log
+  // must not run a line break's remainder as a command of its own. Lines with other
+  // control characters are left out.
+  int start = 0;
+  for (int i = 0; i <= text.GetLength(); i++) {
+    if (i < text.GetLength() && text[i] != u'\n' && text[i] != u'\r') continue;
+    const KxString line = text.Mid(start, i - start);
+    start = i + 1;
+    if (line.IsEmpty() || HasControlCharacter(line)) continue;
+    m_pLogFile->WriteString(KxString::Formatted(u"reporter %s\n", ~line));
+  }
   m_pLogFile->Flush();
 }
 

@@ -1237,9 +1237,9 @@ bool MqObjectClass::Report(int kind, KxErrorBase* source, const KxString& text) 
 {
   MqUILink* link = MqGetUILink();
   if (!link) return false;
-  if (kind == 0) link->Info(text);
+  if (kind == 0) link->Message(text);
   if (kind == 10) link->Warning(text, false);
-  if (kind == 16) link->ErrorWithCause(source, text);
+  if (kind == 16) link->Error(source, text);
   return false;
 }
 

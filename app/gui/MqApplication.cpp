@@ -1,9 +1,30 @@
 #include "MqApplication.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QTranslator>
+#include <QUrl>
+#include <QWidget>
+#include <climits>
+#include <cstdlib>
 #include <new>
+#include <unistd.h>
 
 #include "KxArray.h"
+#include "KxBuildFileFilter.h"
+#include "KxFile.h"
+#include "KxProgress.h"
+#include "KxQBusyGuard.h"
+#include "KxQRecentFileList.h"
+#include "KxQUtils.h"
+#include "KxTimer.h"
 #include "KxDataKxFInterface.h"
 #include "KxOKxFxInterface.h"
 #include "KxDisplayManager.h"
@@ -12,7 +33,9 @@
 #include "KxQString.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
+#include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqOptions.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqSettings.h"
@@ -22,9 +45,44 @@
 #include "MqViewManager.h"
 #include "MqViewports.h"
 
+namespace {
+// Set by tests only: fake helper programs live in a folder of their own.
+KxString& MqAppProgramFolderOverride()
+{
+  static KxString folder;
+  return folder;
+}
+}  // namespace
+
+MqUpdateAnimationTimerControl::MqUpdateAnimationTimerControl(MqApplication* application,
+                                                             KxPyxantAPIInstance* instance)
+    : KxTimerControl(instance), m_pApplication(application)
+{}
+
+bool MqUpdateAnimationTimerControl::SetDelay(uint32_t ms)
+{
+  m_delayMs = ms;
+  return true;
+}
+
+bool MqUpdateAnimationTimerControl::Start()
+{
+  MqApplication* application = m_pApplication;
+  QTimer::singleShot(int(m_delayMs > INT_MAX ? INT_MAX : m_delayMs), application,
+                     &MqApplication::slotUpdateAnimation);
+  return true;
+}
+
+bool MqUpdateAnimationTimerControl::SetResolution(uint32_t)
+{
+  return true;
+}
+
 MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv)
 {
   m_pUILink = new (std::nothrow) MqUILink();
+  m_pRecentFiles = new (std::nothrow) KxQRecentFileList(4, 40);
+  m_pRecentProjects = new (std::nothrow) KxQRecentFileList(4, 40);
   m_pSettings = new (std::nothrow)
       MqSettings(KxString::Formatted(u"/%s/%s/%s/", u"Tarvolk", ~GetProductName(), u"10"));
   // The arguments as the shell gave them: names with blanks stay whole.
@@ -39,6 +97,8 @@ MqApplication::~MqApplication()
 {
   ReleaseCore();
   delete m_pUILink;
+  delete m_pRecentFiles;
+  delete m_pRecentProjects;
   delete m_pSettings;
   delete m_p3DMouseHandler;
   delete m_pResultTranslator;
@@ -78,7 +138,6 @@ bool MqApplication::Init()
   if (!InitAPIInstance()) return false;
   KxPyxantAPIInstance* instance = GetAPIInstance();
   InitProgramFolder();
-  LoadResultTranslator(m_sProgramFolder);
   instance->SetAppName(GetProductName());
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;
@@ -96,6 +155,9 @@ bool MqApplication::Init()
   auto* cases = new (std::nothrow) MqViewCaseManager(display);
   if (!cases) return false;
   display->SetFrameSetManager(cases);
+  BuildFileFilter();
+  // A missing translation of result names is no error.
+  LoadResultTranslator(m_sProgramFolder);
   return true;
 }
 
@@ -134,17 +196,41 @@ void MqApplication::CloseProject()
   m_pProject = nullptr;
 }
 
-bool MqApplication::OpenFile(const KxString& fileName)
+bool MqApplication::OpenFile(const KxString& fileName, int type)
+{
+  if (type != 0 && type != 2) return OpenAnalysisFile(fileName, KxString(u""), type);
+  KxString password(u"");
+  if (KxDataKxFxInterface::IsPasswordProtected(fileName)) {
+    const KxString label = KxString::Formatted(
+        u"The file '%s' is encrypted. \nPlease enter password to open file.", ~fileName);
+    if (!KxQGetPassword(KxString(u"KxFx password"), label, &password, GetMainWidget()))
+      return false;
+  }
+  return OpenAnalysisFile(fileName, password, 0);
+}
+
+bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& password, int type)
 {
   if (!m_pCommandHandler) return false;
+  KxTimer timer(true, true);
   if (m_pCommandHandler->GetProjectModule().New(true) < 256) return false;
-  if (m_pCommandHandler->GetDatabaseModule().Add(fileName, KxString(u""), 0, -1) < 256)
+  if (m_pCommandHandler->GetDatabaseModule().Add(fileName, password, type, -1) < 256) {
+    m_pCommandHandler->GetProjectModule().Close();
     return false;
+  }
+  if (m_pRecentFiles) m_pRecentFiles->AddFile(fileName);
   MqDataManager* data = GetDataManager();
-  if (!data || data->GetNumDatabases() == 0) return false;
-  const KxString name = data->GetDatabaseAt(data->GetNumDatabases() - 1)->GetName();
+  const KxString name =
+      data && data->GetNumDatabases() > 0 ? data->GetDatabaseAt(0)->GetName() : KxString(u"");
   m_pCommandHandler->GetViewcaseModule().ActiveSelect();
-  return m_pCommandHandler->GetViewcaseModule().SetDatabase(name, false, false) >= 256;
+  if (m_pCommandHandler->GetViewcaseModule().SetDatabase(name, false, false) < 256) {
+    m_pCommandHandler->GetProjectModule().Close();
+    return false;
+  }
+  if (m_pUILink)
+    m_pUILink->Message(
+        KxString::Formatted(u"Time used loading model: %f sec", double(timer.GetElapsedSeconds())));
+  return true;
 }
 
 MqDataManager* MqApplication::GetDataManager() const
@@ -184,9 +270,252 @@ MqViewCase* MqApplication::GetActiveViewCase() const
 
 KxString MqApplication::GetProgramFolder(bool recompute)
 {
+  if (!MqAppProgramFolderOverride().IsBlank()) return MqAppProgramFolderOverride();
   if (!recompute && !m_sProgramFolder.IsBlank()) return m_sProgramFolder;
-  const QString folder = applicationDirPath();
-  return folder.isEmpty() ? KxString(u"") : KxQToKxString(folder + QLatin1Char('/'));
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (n <= 0) return KxString(u"");
+  path[n] = 0;
+  const QString file = QString::fromLocal8Bit(path, int(n));
+  const int slash = file.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? KxString(u"") : KxQToKxString(file.left(slash + 1));
+}
+
+void MqApplication::SetProgramFolderForTests(const KxString& folder)
+{
+  MqAppProgramFolderOverride() = folder;
+}
+
+KxString MqApplication::GetProgramFilePath(const char* name)
+{
+  return GetProgramFolder(false) + KxString(name);
+}
+
+void MqApplication::SetLastOpenDirFromPath(const KxString& path)
+{
+  m_sLastOpenDir = KxQToQString(KxFile::GetPath(path, false));
+}
+
+void MqApplication::SetLastExportDirFromPath(const KxString& path)
+{
+  m_sLastExportDir = KxQToQString(KxFile::GetPath(path, false));
+}
+
+bool MqApplication::BuildFileFilter()
+{
+  KxPyxantAPIInstance* instance = GetAPIInstance();
+  KxDataManager* data = instance ? instance->GetDataManager() : nullptr;
+  m_sFileFilter = KxBuildFileFilter(
+      data ? data->GetInterfaceDirectory() : nullptr,
+      KxQToKxString(QCoreApplication::translate("MqApplication", "All Supported Files")),
+      KxQToKxString(QCoreApplication::translate("MqApplication", "All Files")));
+  return true;
+}
+
+void MqApplication::InstallAnimationTimer()
+{
+  MqViewManager* views = GetViewManager();
+  if (!views) return;
+  auto* control = new (std::nothrow) MqUpdateAnimationTimerControl(this, GetAPIInstance());
+  if (control) views->SetTimerControl(control);
+}
+
+void MqApplication::slotUpdateAnimation()
+{
+  OnTimerMessage();
+}
+
+bool MqApplication::IsIdleTriggerEvent(QEvent* event)
+{
+  switch (event ? event->type() : QEvent::None) {
+    case QEvent::Timer:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Paint:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void MqApplication::slotReporterCommandReceived(const KxString& text)
+{
+  if (m_pCommandHandler) m_pCommandHandler->LogReporterCommand(text);
+}
+
+void MqApplication::slotReporterResponseReceived(bool ok)
+{
+  m_iReporterResponse = ok ? 1 : 0;
+}
+
+int MqApplication::WaitForReporterResponse()
+{
+  m_iReporterResponse = 255;
+  KxQBusyGuard busy(true, false, true, true);
+  KxProgress* progress = busy.GetProgress();
+  while (m_iReporterResponse == 255) {
+    // Without a status bar nothing could cancel the wait: what has arrived is all there is.
+    if (!progress) {
+      processEvents();
+      break;
+    }
+    processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (progress->IsAborted()) break;
+  }
+  return m_iReporterResponse;
+}
+
+void MqApplication::GetSavedWindowSize(int& width, int& height) const
+{
+  width = m_savedWidth;
+  height = m_savedHeight;
+}
+
+void MqApplication::GetSavedWindowPosition(int& x, int& y) const
+{
+  x = m_savedX;
+  y = m_savedY;
+}
+
+void MqApplication::slotReporterLaunched()
+{
+  QWidget* window = GetMainWidget();
+  if (!window) return;
+  m_savedWidth = window->width();
+  m_savedHeight = window->height();
+  m_savedX = window->x();
+  m_savedY = window->y();
+  m_bSavedMaximized = window->isMaximized();
+  window->showNormal();
+  // The outer frame takes 70% of the screen's free width and its whole free height.
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const int frameWidth = window->frameGeometry().width() - window->width();
+  const int frameHeight = window->frameGeometry().height() - window->height();
+  window->resize(free.width() * 7 / 10 - frameWidth, free.height() - frameHeight);
+  window->move(0, 0);
+}
+
+void MqApplication::slotReporterExited()
+{
+  QWidget* window = GetMainWidget();
+  if (!window) return;
+  if (m_bSavedMaximized) {
+    window->showMaximized();
+    return;
+  }
+  window->resize(m_savedWidth, m_savedHeight);
+  window->move(m_savedX, m_savedY);
+}
+
+namespace {
+// Boxes need someone to click them: none on the offscreen platform or with dialogs off.
+bool MqAppCanShowBox()
+{
+  const QString platform = QGuiApplication::platformName();
+  return MqGetUILink() && MqGetUILink()->GetShowDialogs() &&
+         platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void MqAppCriticalBox(QWidget* parent, const QString& text)
+{
+  if (MqAppCanShowBox()) QMessageBox::critical(parent, KxQToQString(MqGetProductName()), text);
+}
+
+const char kMqInstallationGuide[] = "Pyxant Quarn Installation Guide 10.2.pdf";
+}  // namespace
+
+bool MqApplication::IsInstallationGuideAvailable()
+{
+  return QFileInfo::exists(KxQToQString(GetProgramFilePath(kMqInstallationGuide)));
+}
+
+bool MqApplication::OpenInstallationGuide()
+{
+  return OpenDocument(kMqInstallationGuide);
+}
+
+bool MqApplication::OpenDocument(const char* name)
+{
+  const QString path = KxQToQString(GetProgramFilePath(name));
+  const QString shown = QString::fromLocal8Bit(name);
+  if (!QFileInfo::exists(path)) {
+    MqAppCriticalBox(
+        nullptr, QCoreApplication::translate("MqApplication",
+                                             "Can't find the file '%1' in the program directory.")
+                     .arg(shown));
+    return false;
+  }
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+  QWidget* window = GetMainWidget();
+  const QString fileName = QFileInfo(path).fileName();
+  const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot < 0 ? QString() : fileName.mid(dot).toUpper();
+  if (extension == QLatin1String(".PDF")) {
+    if (!MqAppCanShowBox()) return false;
+    QMessageBox box(QMessageBox::Critical, KxQToQString(MqGetProductName()),
+                    QCoreApplication::translate("MqApplication",
+                                                "Unable to display PDF file. Please make sure "
+                                                "that Acrobat Reader is installed."),
+                    QMessageBox::NoButton, window);
+    QPushButton* get =
+        box.addButton(QCoreApplication::translate("MqApplication", "Get Acrobat Reader"),
+                      QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.exec();
+    if (box.clickedButton() == get) {
+      // The download page is a setting; this one lists free readers.
+      KxString address(u"https://pdfreaders.org/");
+      if (m_pSettings) m_pSettings->ReadString(KxString(u"PdfReaderAddress"), address);
+      if (!QDesktopServices::openUrl(QUrl(KxQToQString(address))))
+        MqAppCriticalBox(nullptr, QCoreApplication::translate(
+                                      "MqApplication", "Unable to launch default HTML browser."));
+    }
+    return false;
+  }
+  MqAppCriticalBox(
+      window,
+      QCoreApplication::translate("MqApplication", "Unable to display the file '%1'.").arg(shown) +
+          QCoreApplication::translate(
+              "MqApplication", "\nThe file type may not be associated with a viewer application."));
+  return false;
+}
+
+KxString MqApplication::GetUserDataFolder(bool allUsers)
+{
+  QString base;
+  if (allUsers) {
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const QString list = dirs && *dirs ? QString::fromLocal8Bit(dirs)
+                                       : QStringLiteral("/usr/local/share:/usr/share");
+    base = list.section(QLatin1Char(':'), 0, 0);
+  } else {
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home && *home) {
+      base = QString::fromLocal8Bit(home);
+    } else {
+      const char* user = std::getenv("HOME");
+      if (!user || !*user) return KxString(u"");
+      base = QString::fromLocal8Bit(user) + QStringLiteral("/.local/share");
+    }
+  }
+  if (base.isEmpty() || !QDir().mkpath(base)) return KxString(u"");
+  QString folder = base;
+  for (const char* level : {"Tarvolk", "Pyxant Quarn"}) {
+    folder += QLatin1Char('/') + QLatin1String(level);
+    // An existing folder is fine; anything else that cannot be made is a failure.
+    if (!QDir().mkpath(folder)) return KxString(u"");
+  }
+  return KxQToKxString(folder);
+}
+
+KxString MqApplication::GetSeedTypeName(int type)
+{
+  const char* name = type == 1 ? "Single" : type == 2 ? "Rectangle" : type == 4 ? "Box" : "Unknown";
+  return KxQToKxString(QCoreApplication::translate("MqApplication", name));
 }
 
 bool MqApplication::OnIdle(int)

@@ -2,12 +2,16 @@
 // The Qt application object of the program and the root of the application's ownership:
 // options, settings, the user-interface link, the 3D-mouse handler, the project and the
 // command handler; through its base the library instance with its managers.
+#include <QString>  // the folders of the file dialogs
+
 #include "KxQApplication.h"  // base class
 #include "KxString.h"
-#include "MqOptions.h"  // the options record is held by value
+#include "KxTimerControl.h"  // base class of the animation timer control
+#include "MqOptions.h"       // the options record is held by value
 
 class KxDisplayManager;
 class KxQ3DConnexion3DMouseHandler;
+class KxQRecentFileList;
 class MqCommandHandler;
 class MqDataManager;
 class MqProject;
@@ -18,6 +22,27 @@ class MqViewCase;
 class MqViewCaseManager;
 class MqViewManager;
 class QTranslator;
+
+class MqApplication;
+
+// The library's animation timer as a Qt single shot: each expiry runs one animation step
+// in the event loop. Periodic timers and stopping are not used by the animation.
+class MqUpdateAnimationTimerControl : public KxTimerControl {
+ public:
+  MqUpdateAnimationTimerControl(MqApplication* application, KxPyxantAPIInstance* instance);
+  // No lower bound: the animation asks for what it needs.
+  bool SetDelay(uint32_t ms) override;
+  bool Start() override;
+  bool StartPeriodic() override { return true; }
+  // A pending single shot still fires.
+  bool Stop() override { return true; }
+  bool SetResolution(uint32_t ms) override;
+  uint32_t GetStoredDelay() const { return m_delayMs; }
+
+ private:
+  MqApplication* m_pApplication;
+  uint32_t m_delayMs = 20;
+};
 
 class MqApplication : public KxQApplication {
   Q_OBJECT
@@ -35,8 +60,13 @@ class MqApplication : public KxQApplication {
   bool CreateNewProject(bool withDefaultCasesAndViews);
   void CloseProject();
   MqProject* GetProject() const { return m_pProject; }
-  // The open-file road: a new project, the file as its database, shown in the active case.
-  bool OpenFile(const KxString& fileName);
+  // The open-file road. Type 0 detects the format (2 is a KxFx archive: a locked one asks
+  // for its password, and a cancelled prompt changes nothing); any other type opens the
+  // file with that interface. The current project is replaced.
+  bool OpenFile(const KxString& fileName, int type = 0);
+  // A new project with the default cases and views and the file as its only database,
+  // shown in the active case; the file joins the recent list. On failure no project.
+  bool OpenAnalysisFile(const KxString& fileName, const KxString& password, int type);
 
   MqDataManager* GetDataManager() const;
   KxDisplayManager* GetDisplayManager() const;
@@ -64,6 +94,59 @@ class MqApplication : public KxQApplication {
   bool LoadResultTranslator(const KxString& folder);
 
   bool OnIdle(int pass) override;
+  // False for the events that come and go without changing anything the toolbars show:
+  // timer, mouse move, enter, leave and paint.
+  bool IsIdleTriggerEvent(QEvent* event) override;
+  // Hands the view manager a timer control that steps the animation in the event loop.
+  void InstallAnimationTimer();
+
+  // Interface types of the solver readers: 1000 to 1999.
+  static bool IsReaderInterfaceType(unsigned int type) { return type >= 1000 && type <= 1999; }
+  // The open-file filter of the registered interfaces, and its rebuild.
+  const KxString& GetFileFilter() const { return m_sFileFilter; }
+  bool BuildFileFilter();
+
+  KxQRecentFileList* GetRecentFileList() const { return m_pRecentFiles; }
+  KxQRecentFileList* GetRecentProjectList() const { return m_pRecentProjects; }
+  void SetLastOpenDir(const QString& folder) { m_sLastOpenDir = folder; }
+  void SetLastExportDir(const QString& folder) { m_sLastExportDir = folder; }
+  void SetLastOpenDirFromPath(const KxString& path);
+  void SetLastExportDirFromPath(const KxString& path);
+  QString GetLastOpenDir() const { return m_sLastOpenDir; }
+  QString GetLastExportDir() const { return m_sLastExportDir; }
+  // The full path of the last KxFx export since the start; not kept in the settings.
+  void SetLastKxFxExportPath(const QString& path) { m_sLastKxFxExportPath = path; }
+  QString GetLastKxFxExportPath() const { return m_sLastKxFxExportPath; }
+  // The program folder followed by the name.
+  KxString GetProgramFilePath(const char* name);
+  // Tests place fake helper programs in a folder of their own; the program never calls
+  // this. An empty folder restores the real one.
+  static void SetProgramFolderForTests(const KxString& folder);
+
+  // The report builder: the acknowledgement it last sent (0, 1, or 255 while none came),
+  // and the main-window geometry saved while it runs beside the window.
+  int WaitForReporterResponse();
+  int GetReporterResponse() const { return m_iReporterResponse; }
+  void GetSavedWindowSize(int& width, int& height) const;
+  void GetSavedWindowPosition(int& x, int& y) const;
+  bool WasMaximized() const { return m_bSavedMaximized; }
+
+  // Help documents installed beside the program, the per-user data folder, and the
+  // display names of particle-trace seed types.
+  bool IsInstallationGuideAvailable();
+  bool OpenInstallationGuide();
+  bool OpenDocument(const char* name);
+  // $XDG_DATA_HOME (else ~/.local/share) with "Tarvolk/Pyxant Quarn", created level by
+  // level; for all users the first folder of $XDG_DATA_DIRS. Empty on failure.
+  KxString GetUserDataFolder(bool allUsers);
+  static KxString GetSeedTypeName(int type);
+
+ public slots:
+  void slotUpdateAnimation();
+  void slotReporterCommandReceived(const KxString& text);
+  void slotReporterResponseReceived(bool ok);
+  void slotReporterLaunched();
+  void slotReporterExited();
 
  private:
   MqProject* m_pProject = nullptr;
@@ -75,4 +158,14 @@ class MqApplication : public KxQApplication {
   KxString m_sLanguageCode;
   KxQ3DConnexion3DMouseHandler* m_p3DMouseHandler = nullptr;
   QTranslator* m_pResultTranslator = nullptr;
+  KxQRecentFileList* m_pRecentFiles = nullptr;
+  KxQRecentFileList* m_pRecentProjects = nullptr;
+  QString m_sLastOpenDir;
+  QString m_sLastExportDir;
+  QString m_sLastKxFxExportPath;
+  KxString m_sFileFilter;
+  int m_iReporterResponse = 255;
+  int m_savedWidth = -1, m_savedHeight = -1;
+  int m_savedX = 0, m_savedY = 0;
+  bool m_bSavedMaximized = false;
 };

@@ -9,6 +9,7 @@
 #include "KxCutSurfaceManager.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxError.h"
+#include "KxQStatusBar.h"
 #include "KxQString.h"
 #include "KxTrace.h"
 #include "MqGlobals.h"
@@ -88,17 +89,54 @@ bool MqUILink::Error(const KxString& text)
   return false;
 }
 
+bool MqUILink::Error(const KxString& text, const KxString& details)
+{
+  ReportError(text, details, nullptr, nullptr);
+  return false;
+}
+
+namespace {
+bool MqUILinkAsk(bool canShow, QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+  if (!canShow) return false;
+  QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, MqGetMainWindow());
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+}  // namespace
+
+bool MqUILink::AskContinue(const KxString& text)
+{
+  return MqUILinkAsk(CanShowDialog(), QMessageBox::Warning, QStringLiteral("Warning"),
+                     KxQToQString(text) + QStringLiteral("\nContinue anyway?"));
+}
+
+bool MqUILink::AskQuestion(const KxString& text)
+{
+  return MqUILinkAsk(CanShowDialog(), QMessageBox::Question, QStringLiteral("Question"),
+                     KxQToQString(text));
+}
+
+void MqUILink::ShowStatusMessage(const KxString& text)
+{
+  if (MqGetMainWindow()) MqGetMainWindow()->ShowStatusMessage(KxQToQString(text));
+}
+
+bool MqUILink::ShowStatusProgress(int percent, const KxString& text)
+{
+  MqMainWindow* window = MqGetMainWindow();
+  KxQStatusBar* bar = window ? window->GetStatusBar() : nullptr;
+  if (!bar) return true;
+  bar->SetMessage(text);
+  bar->SetProgress(percent);
+  return !bar->IsAborted();
+}
+
 bool MqUILink::Error(KxErrorBase* object, const KxString& text)
 {
   KxError error;
   if (object) object->GetError(error, true);
   ReportError(text, KxString(u""), &error, nullptr);
-  return false;
-}
-
-bool MqUILink::ErrorWithDetails(const KxString& text, const KxString& details)
-{
-  ReportError(text, details, nullptr, nullptr);
   return false;
 }
 
@@ -213,4 +251,14 @@ MqInfoHandler::~MqInfoHandler() = default;
 void MqInfoHandler::Message(int kind, const KxString& text)
 {
   if (m_pLink) m_pLink->Message(kind, text, false);
+}
+
+MqWaitCursor::MqWaitCursor()
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+MqWaitCursor::~MqWaitCursor()
+{
+  QApplication::restoreOverrideCursor();
 }

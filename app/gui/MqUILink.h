@@ -19,7 +19,6 @@ class MqUILink {
   // Kinds: 0 information, 1 detail, 10 warning; others write nothing.
   void Message(int kind, const KxString& text, bool showDialog);
   void Message(const KxString& text) { Message(0, text, false); }
-  void Info(const KxString& text) { Message(0, text, false); }
   void Warning(const KxString& text, bool showDialog) { Message(10, text, showDialog); }
   // The line "keyword: text" (with the command item), the details below it, and the
   // error record's text as "Details:" lines.
@@ -28,9 +27,16 @@ class MqUILink {
   bool Error(const KxString& text);
   // The object's recorded error is taken out and reported with the text.
   bool Error(KxErrorBase* object, const KxString& text);
-  bool ErrorWithCause(KxErrorBase* object, const KxString& text) { return Error(object, text); }
-  // The text with a second, detail text below it.
-  bool ErrorWithDetails(const KxString& text, const KxString& details);
+  bool Error(const KxString& text, const KxString& details);
+  // Yes/No boxes, No the default: true only for Yes. "%s\nContinue anyway?" under the
+  // caption "Warning"; the question under "Question". Without a display to show the box
+  // on, the answer is No.
+  bool AskContinue(const KxString& text);
+  bool AskQuestion(const KxString& text);
+  // The main window's status bar; nothing without a main window (the progress is then
+  // never aborted).
+  void ShowStatusMessage(const KxString& text);
+  bool ShowStatusProgress(int percent, const KxString& text);
   void SetShowDialogs(bool show) { m_bShowDialogs = show; }
   bool GetShowDialogs() const { return m_bShowDialogs; }
   void SetTrace(bool trace) { m_bTrace = trace; }
@@ -78,4 +84,13 @@ class MqInfoHandler : public KxInfoHandler {
 
  private:
   MqUILink* m_pLink;
+};
+
+// The wait cursor for the length of a scope; nested ones stack.
+class MqWaitCursor {
+ public:
+  MqWaitCursor();
+  ~MqWaitCursor();
+  MqWaitCursor(const MqWaitCursor&) = delete;
+  MqWaitCursor& operator=(const MqWaitCursor&) = delete;
 };

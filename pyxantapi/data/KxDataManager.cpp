@@ -59,9 +59,14 @@ KxString KxDataManager::MakeDatabaseName(const KxString& fileName) const
 {
   // Paths of this platform use '/', paths stored by Windows workspaces '\'; the path
   // splitter knows both.
-  const KxString base = KxFile::GetFileName(fileName, true);
+  return MakeUniqueDatabaseName(KxFile::GetFileName(fileName, true), false, true);
+}
+
+KxString KxDataManager::MakeUniqueDatabaseName(const KxString& base, bool numberFirst,
+                                               bool parentheses) const
+{
   KxString name;
-  return m_apDatabases.GetUniqueName(name, base);
+  return m_apDatabases.GetUniqueName(name, base, numberFirst, parentheses);
 }
 
 KxDatabase* KxDataManager::AddCreateDatabase(const KxStringArray& fileNames, int id,

@@ -100,6 +100,9 @@ class KxDataManager : public KxObject, public KxErrorBase {
   // The display name of a database for a file: the text after the last '/' or '\'
   // without double quotes, made unique among the databases with " (2)", " (3)", ...
   KxString MakeDatabaseName(const KxString& fileName) const;
+  // The base, or the base numbered "%s (%d)" ("%s %d" without parentheses; from 1 with
+  // numberFirst) with the first number no database's display name takes (exact case).
+  KxString MakeUniqueDatabaseName(const KxString& base, bool numberFirst, bool parentheses) const;
 
  private:
   KxDataImageManager* m_pImageManager = nullptr;

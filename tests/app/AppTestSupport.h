@@ -4,6 +4,8 @@
 // application writes to standard output and error. The application lives to the end of
 // the process (Qt's offscreen platform keeps its screen objects past the application's
 // destruction, which the leak check would report); each suite starts without a project.
+#include <QFile>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +53,15 @@ inline const ScratchFolder& SettingsFolder()
   static const bool set = setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1) == 0;
   (void)set;
   return folder;
+}
+
+// A command log as text (the log is written in UTF-16).
+inline std::string ReadLog(const std::string& path)
+{
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  const QByteArray bytes = file.readAll();
+  return QTextCodec::codecForName("UTF-16")->toUnicode(bytes).toStdString();
 }
 
 class AppTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "MqSettings.h"
 
 using apptest::Kx;
+using apptest::ReadLog;
 using apptest::Utf8;
 
 namespace {
@@ -27,14 +28,6 @@ void WriteText(const std::string& path, const std::string& text)
 }
 
 // The command log: UTF-16LE text with a byte-order mark.
-std::string ReadLog(const std::string& path)
-{
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-  const QByteArray bytes = file.readAll();
-  return QTextCodec::codecForName("UTF-16")->toUnicode(bytes).toStdString();
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
