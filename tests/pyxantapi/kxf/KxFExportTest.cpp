@@ -21,7 +21,10 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFTestSupport.h"
 #include "KxIntPairArray.h"
+#include "KxElementType.h"
+#include "KxIFS.h"
 #include "KxNodes.h"
+#include "KxPartIFS.h"
 
 using kxftest::ErrorText;
 
@@ -199,4 +202,153 @@ TEST(KxFExportTest, DatabaseReadBackThroughTheKxFInterfaceIsTheSame)
             back->GetStateAt(1)->GetModelAt(0)->GetGeometry());
   EXPECT_NE(back->GetStateAt(0)->GetModelAt(0)->GetGeometry(),
             back->GetStateAt(2)->GetModelAt(0)->GetGeometry());
+}
+
+namespace {
+
+// A loaded state by hand: model 1 over geometry 3 with a polygon part (ID 5: two quads
+// over six nodes with IDs) and, when asked, an element part (ID 6) whose first element
+// has a type no KxF file can hold. Result (1, -1) per node, (2, -1) per polygon with an
+// undefined value.
+KxDataState* kxfexp_PolygonState(KxDatabase& database, bool withUnknownElement)
+{
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  geometry->SetID(3);
+  KxRefPtr<KxDataFEMPart> part(new KxDataFEMPart);
+  part->SetID(5);
+  KxRefPtr<KxNodes> nodes(new KxNodes(true));
+  EXPECT_TRUE(nodes->SetNumNodes(6));
+  for (int i = 0; i < 6; i++) {
+    (*nodes->GetCoordinates())[i] = KxVector(float(i % 3), float(i / 3), 0.5f);
+    (*nodes->GetIDArray())[i] = 100 + i;
+  }
+  part->SetNodes(nodes.get());
+  KxRefPtr<KxIFS> quads(new KxIFS);
+  const int connects[8] = {0, 1, 4, 3, 1, 2, 5, 4};
+  EXPECT_TRUE(quads->AddGrowPolygon(connects, 4, -1));
+  EXPECT_TRUE(quads->AddGrowPolygon(connects + 4, 4, -1));
+  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+  ifs->SetIFS(quads.get());
+  part->SetPartIFS(ifs.get());
+  geometry->AddPart(part.get());
+  if (withUnknownElement) {
+    KxRefPtr<KxDataFEMPart> solid(new KxDataFEMPart);
+    solid->SetID(6);
+    solid->SetNodes(nodes.get());
+    KxRefPtr<KxDataFEMElements> elements(new KxDataFEMElements);
+    EXPECT_TRUE(elements->Allocate(1, 3, false, false, false, 0, true));
+    elements->SetCommonElementType(KX_ELEMENT_TYPE_UNKNOWN);
+    solid->SetElements(elements.get());
+    geometry->AddPart(solid.get());
+  }
+  KxRefPtr<KxDataFEMModel> model(new KxDataFEMModel);
+  model->SetID(1);
+  model->SetGeometry(geometry.get());
+  const struct {
+    int id, mapping;
+    std::vector<float> values;
+  } results[] = {{1, 1, {0, 1, 2, 3, 4, 5}}, {2, 6, {FLT_MAX, -2.5f}}};
+  for (const auto& r : results) {
+    KxRefPtr<KxDataPartScalarResult> values(new KxDataPartScalarResult);
+    values->SetResultMapping(r.mapping);
+    EXPECT_TRUE(values->AddValues(r.values.data(), int(r.values.size())));
+    KxRefPtr<KxDataScalarResult> result(new KxDataScalarResult);
+    result->SetResultID(KxIntCoord2D(r.id, -1));
+    result->AddPartResult(values.get());
+    model->AddScalarResult(result.get());
+    auto* info = new KxDataResultInfo;
+    info->m_iID = r.id;
+    info->m_sName = KxString::Formatted(u"Result %d", r.id);
+    database.GetMetaData()->m_apScalarInfo.Add(info);
+  }
+  auto* info = new KxDataStateInfo;
+  info->m_iID = 7;
+  info->m_sName = KxString(u"Frequency 12.5");
+  info->m_fReferenceValue = 12.5f;
+  info->m_refType = 1;
+  database.GetMetaData()->m_apStateInfo.Add(info);
+  KxDataState* state = new KxDataState;
+  state->SetID(7);
+  state->AddModel(model.get());
+  return state;
+}
+
+}  // namespace
+
+TEST(KxFExportTest, PolygonPartAndSelectedScalarsReadBack)
+{
+  KxFExportFixture f;
+  KxDatabase source;
+  ASSERT_GE(source.GetStates()->Add(kxfexp_PolygonState(source, false)), 0);
+  KxFExport exporter;
+  exporter.SetFileName(f.folder.KxFile("polygons.kxf"));
+  // Only the per-polygon result is asked for; the per-node one stays out of the file.
+  ASSERT_TRUE(exporter.GetScalarResultKeys().Add(KxIntCoord2D(2, -1)));
+  ASSERT_TRUE(exporter.ExportDatabase(&source, nullptr)) << ErrorText(exporter);
+
+  KxDataManager manager(nullptr);
+  KxDatabase* back = manager.OpenDatabase(1, f.folder.KxFile("polygons.kxf"), nullptr);
+  ASSERT_NE(nullptr, back) << ErrorText(manager);
+  const KxDatabaseMetaData& meta = *back->GetMetaData();
+  ASSERT_EQ(1, meta.m_apScalarInfo.GetSize());
+  EXPECT_EQ(2, meta.m_apScalarInfo[0]->m_iID);
+  EXPECT_TRUE(meta.m_apScalarInfo[0]->m_sName == KxString(u"Result 2"));
+  // The reader lists results per polygon without a mapping; the values carry it.
+  EXPECT_EQ(99, meta.m_apScalarInfo[0]->m_mappingType);
+  ASSERT_EQ(1, meta.m_apStateInfo.GetSize());
+  EXPECT_EQ(7, meta.m_apStateInfo[0]->m_iID);
+  EXPECT_EQ(12.5f, meta.m_apStateInfo[0]->m_fReferenceValue);
+  EXPECT_EQ(1, meta.m_apStateInfo[0]->m_refType);
+  ASSERT_TRUE(kxfexp_LoadAll(*back)) << ErrorText(*back);
+  const KxDataFEMModel& model = *back->GetStateAt(0)->GetModel(1);
+  EXPECT_EQ(3, model.GetGeometry()->GetID());
+  const KxDataFEMPart& part = *model.GetGeometry()->GetPart(0);
+  EXPECT_EQ(5, part.GetID());
+  ASSERT_EQ(6, part.GetNumNodes());
+  EXPECT_EQ(105, (*part.GetNodes()->GetIDArray())[5]);
+  EXPECT_EQ(1.0f, (*part.GetNodes()->GetCoordinates())[4].y);
+  ASSERT_NE(nullptr, part.GetPartIFS());
+  ASSERT_EQ(2, part.GetPartIFS()->GetNumPolygons());
+  const KxIntArray& connects = *part.GetPartIFS()->GetConnects();
+  ASSERT_EQ(8, connects.GetCount());
+  const int expected[8] = {0, 1, 4, 3, 1, 2, 5, 4};
+  for (int i = 0; i < 8; i++) EXPECT_EQ(expected[i], connects[i]) << i;
+  EXPECT_EQ(nullptr, model.GetScalarResult(KxIntCoord2D(1, -1)));
+  const KxDataPartScalarResult* values =
+      model.GetScalarResult(KxIntCoord2D(2, -1))->GetPartResult(0);
+  ASSERT_NE(nullptr, values);
+  EXPECT_EQ(6, values->GetResultMapping());
+  ASSERT_EQ(2, values->GetNumResults());
+  EXPECT_EQ(FLT_MAX, values->GetValue(0));
+  EXPECT_EQ(-2.5f, values->GetValue(1));
+}
+
+TEST(KxFExportTest, FailuresNameTheirCauseAndLeaveNoFile)
+{
+  KxFExportFixture f;
+  KxDatabase empty;
+  KxDatabase unknownType;
+  ASSERT_GE(unknownType.GetStates()->Add(kxfexp_PolygonState(unknownType, true)), 0);
+  KxDatabase good;
+  ASSERT_GE(good.GetStates()->Add(kxfexp_PolygonState(good, false)), 0);
+  const struct {
+    const char* what;
+    KxDatabase* database;
+    std::string file;
+    int code;
+  } cases[] = {
+      {"no database", nullptr, f.folder.File("a.kxf"), KX_ERR_ILLEGAL_PARAMS},
+      {"no file name", &good, "", KX_ERR_NO_FILENAME},
+      {"no state", &empty, f.folder.File("b.kxf"), KX_ERR_NO_DATA},
+      {"unknown element type", &unknownType, f.folder.File("c.kxf"), KX_ERR_INCONSISTENT_DATA},
+      {"missing folder", &good, f.folder.File("none/d.kxf"), KX_ERR_FILE_CREATE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KxFExport exporter;
+    exporter.SetFileName(TempFolder::ToKx(c.file));
+    EXPECT_FALSE(exporter.ExportDatabase(c.database, nullptr));
+    EXPECT_EQ(c.code, exporter.GetErrorCode()) << ErrorText(exporter);
+    if (!c.file.empty()) EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
 }
