@@ -523,7 +523,7 @@ bool KxDataFEMPart::DeleteElements(const KxIntArray& indices, bool updateResults
     for (int k = 0; k < sorted.GetCount(); k++) removed[static_cast<size_t>(sorted[k])] = 1;
     ok = KxFEMPartEditElementsRemoving(*this, db, removed, sorted);
   }
-  for (int k = sorted.GetCount() - 1; k >= 0; k--) m_pElements->DeleteElement(sorted[k]);
+  m_pElements->DeleteElements(sorted);
   IncrementElementChangeCount();
   return ok;
 }

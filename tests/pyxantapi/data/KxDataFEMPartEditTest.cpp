@@ -402,3 +402,41 @@ TEST(KxDataFEMPartEdit, ResultThatCannotFollowIsDropped)
   ASSERT_EQ(4 + 3, corners.GetNumResults());
   EXPECT_EQ(EditTag(1, 12, 0), corners.GetValue(0));
 }
+
+TEST(KxDataFEMElementsDeleteList, OnePassMatchesDeletingOneByOne)
+{
+  // Mixed types with user IDs; the same elements deleted through the
+  // list and one by one from the highest down leave the same block.
+  KxRefPtr<KxDataFEMElements> a(new KxDataFEMElements);
+  const int quad[4] = {0, 1, 2, 3}, tri[3] = {1, 2, 4}, beam[2] = {4, 5},
+            hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  KxElement records[6];
+  records[0].Set(4, quad, 4, 10, -1);
+  records[1].Set(2, tri, 3, 11, -1);
+  records[2].Set(0, beam, 2, 12, -1);
+  records[3].Set(9, hex, 8, 13, -1);
+  records[4].Set(2, tri, 3, 14, -1);
+  records[5].Set(0, beam, 2, 15, -1);
+  ASSERT_TRUE(a->AddElement(records, 6));
+  KxRefPtr<KxDataFEMElements> b(a->Clone());
+  ASSERT_NE(nullptr, b.get());
+  KxIntArray list;
+  for (int e : {0, 3, 4}) list.Add(e);
+  ASSERT_TRUE(a->DeleteElements(list));
+  for (int e : {4, 3, 0}) ASSERT_TRUE(b->DeleteElement(e));
+  ASSERT_EQ(b->GetNumElements(), a->GetNumElements());
+  EXPECT_TRUE(a->GetConnectivity() == b->GetConnectivity());
+  EXPECT_TRUE(a->GetStartIndices() == b->GetStartIndices());
+  EXPECT_TRUE(*a->GetUserIDs() == *b->GetUserIDs());
+  for (int e = 0; e < a->GetNumElements(); e++)
+    EXPECT_EQ(b->GetElementType(e), a->GetElementType(e));
+  // A list out of order or out of range changes nothing.
+  KxIntArray bad;
+  bad.Add(2);
+  bad.Add(1);
+  EXPECT_FALSE(a->DeleteElements(bad));
+  bad.Free();
+  bad.Add(3);
+  EXPECT_FALSE(a->DeleteElements(bad));
+  EXPECT_EQ(3, a->GetNumElements());
+}
