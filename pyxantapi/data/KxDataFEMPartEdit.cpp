@@ -2,6 +2,7 @@
 // model on its geometry kept in line (KxDataFEMPart.h states the rules).
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -177,50 +178,80 @@ bool KxFEMPartEditNodesRemoved(KxDataFEMPart& part, KxDatabase* db,
       });
 }
 
-// Results before the elements flagged in `removed` leave the block (its layout is read
-// as it still is): values per element, element node, face and face node of those
-// elements go.
-bool KxFEMPartEditElementsRemoving(KxDataFEMPart& part, KxDatabase* db,
-                                   const std::vector<char>& removed, const KxIntArray& sorted)
+// Removed item runs (first item, count) of one layout, ascending.
+typedef std::vector<std::pair<long long, int>> KxFEMPartEditRuns;
+
+// Keeps what lies between the runs, moving spans in one pass. False, nothing changed,
+// when the runs reach past the values.
+bool KxFEMPartEditCompactRuns(KxFloatArray& values, const KxFEMPartEditRuns& runs)
+{
+  const long long count = values.GetCount();
+  if (!runs.empty() && runs.back().first + runs.back().second > count) return false;
+  float* data = values.GetData();
+  long long read = 0, write = 0;
+  for (const auto& run : runs) {
+    if (run.first > read) {
+      std::memmove(data + write, data + read, sizeof(float) * size_t(run.first - read));
+      write += run.first - read;
+    }
+    read = std::max(read, run.first + run.second);
+  }
+  if (count > read) std::memmove(data + write, data + read, sizeof(float) * size_t(count - read));
+  write += std::max(0LL, count - read);
+  if (write < count) values.Remove(static_cast<int>(write), static_cast<int>(count - write));
+  return true;
+}
+
+// Results before the elements of `sorted` (ascending, no repeats) leave the block, whose
+// layout is read as it still is: values per element, element node, face and face node of
+// those elements go. Each layout's runs are found once, when a result needs them.
+bool KxFEMPartEditElementsRemoving(KxDataFEMPart& part, KxDatabase* db, const KxIntArray& sorted)
 {
   const KxDataFEMElements& elements = *part.GetElements();
   const int n = elements.GetNumElements();
-  // Item keep flags per mapping 2..5, built in one pass over the elements.
-  std::vector<char> keep[4];
-  long long total[4] = {0, 0, 0, 0};
-  for (int e = 0; e < n; e++) {
-    total[0] += 1;
-    total[1] = std::max<long long>(total[1], static_cast<long long>(elements.GetElementStart(e)) +
-                                                 elements.GetNumElementNodes(e));
-    total[2] += elements.GetNumElementSurfaces(e);
-    total[3] += elements.GetNumElementSurfaceNodes(e);
-  }
-  for (int m = 0; m < 4; m++) keep[m].assign(static_cast<size_t>(total[m]), 1);
-  long long face = 0, faceNode = 0;
-  for (int e = 0; e < n; e++) {
-    const int faces = elements.GetNumElementSurfaces(e);
-    const int faceNodes = elements.GetNumElementSurfaceNodes(e);
-    if (removed[static_cast<size_t>(e)]) {
-      keep[0][static_cast<size_t>(e)] = 0;
-      const int start = elements.GetElementStart(e);
-      for (int k = 0; k < elements.GetNumElementNodes(e); k++)
-        keep[1][static_cast<size_t>(start + k)] = 0;
-      for (int k = 0; k < faces; k++) keep[2][static_cast<size_t>(face + k)] = 0;
-      for (int k = 0; k < faceNodes; k++) keep[3][static_cast<size_t>(faceNode + k)] = 0;
+  KxFEMPartEditRuns runs[4];
+  bool built[4] = {false, false, false, false};
+  auto runsOf = [&](int mapping) -> const KxFEMPartEditRuns& {
+    KxFEMPartEditRuns& out = runs[mapping - 2];
+    if (built[mapping - 2]) return out;
+    built[mapping - 2] = true;
+    out.reserve(static_cast<size_t>(sorted.GetCount()));
+    if (mapping == 2 || mapping == 3) {
+      for (int k = 0; k < sorted.GetCount(); k++) {
+        const int e = sorted[k];
+        if (mapping == 2)
+          out.emplace_back(e, 1);
+        else
+          out.emplace_back(elements.GetElementStart(e), elements.GetNumElementNodes(e));
+      }
+      if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+      return out;
     }
-    face += faces;
-    faceNode += faceNodes;
-  }
+    long long at = 0;
+    for (int e = 0, k = 0; e < n && k < sorted.GetCount(); e++) {
+      const int items =
+          mapping == 4 ? elements.GetNumElementSurfaces(e) : elements.GetNumElementSurfaceNodes(e);
+      if (e == sorted[k]) {
+        out.emplace_back(at, items);
+        k++;
+      }
+      at += items;
+    }
+    return out;
+  };
   KxFEMPartEditUpkeep upkeep(part, db);
   return upkeep.Run(
       [&](KxDataPartScalarResult& r) {
+        r.DeleteNodeAverageResults();
         const int mapping = r.GetResultMapping();
         if (mapping < 2 || mapping > 5) return true;
-        r.DeleteNodeAverageResults();
-        const std::vector<char>& flags = keep[mapping - 2];
-        if (r.GetValues()->GetCount() < static_cast<long long>(flags.size())) return false;
-        KxFEMPartEditCompact(*r.GetValues(), flags);
-        return true;
+        // Values that do not cover the layout are out of line already: they cannot follow.
+        const int total = mapping == 2   ? n
+                          : mapping == 3 ? elements.GetNumElementNodes(-1)
+                          : mapping == 4 ? elements.GetNumElementSurfaces(-1)
+                                         : elements.GetNumElementSurfaceNodes(-1);
+        if (r.GetValues()->GetCount() < total) return false;
+        return KxFEMPartEditCompactRuns(*r.GetValues(), runsOf(mapping));
       },
       [](KxDataPartVectorResult&) { return true; },
       [&](KxDataPartElementResult& r) {
@@ -517,12 +548,7 @@ bool KxDataFEMPart::DeleteElements(const KxIntArray& indices, bool updateResults
   KxIntArray sorted;
   if (!KxFEMPartEditSortedIndices(indices, count, sorted))
     return KxReportDebugError(kFunction, kxfpe_File, __LINE__, "No valid element indices");
-  bool ok = true;
-  if (updateResults) {
-    std::vector<char> removed(static_cast<size_t>(count), 0);
-    for (int k = 0; k < sorted.GetCount(); k++) removed[static_cast<size_t>(sorted[k])] = 1;
-    ok = KxFEMPartEditElementsRemoving(*this, db, removed, sorted);
-  }
+  const bool ok = !updateResults || KxFEMPartEditElementsRemoving(*this, db, sorted);
   m_pElements->DeleteElements(sorted);
   IncrementElementChangeCount();
   return ok;
