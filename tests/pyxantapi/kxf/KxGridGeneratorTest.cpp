@@ -359,3 +359,34 @@ TEST(KxGridGeneratorTest, SettingsOutOfRangeFailBeforeBuilding)
     EXPECT_EQ(0, g.GetDatabase()->GetNumStates());
   }
 }
+
+TEST(KxGridGeneratorTest, SmallModelsMatchTheStoredFiles)
+{
+  // The stored files are what kxdbdump's golden dumps read; a generator or writer change
+  // that alters them shows here first. A differing file is written beside the test as
+  // "<name>.actual".
+  KxGridGeneratorFixture f;
+  KxGridGenerator g;
+  g.m_iNumParts = 2;
+  g.m_bVaryElementTypePerPart = false;
+  g.m_iNumElementsX = 2;
+  g.m_iNumElementsY = 2;
+  g.m_iNumElementsZ = 1;
+  g.m_iNumStates = 2;
+  g.m_iNumScalarResults = 5;
+  g.m_iUndefinedInterval = 4;
+  g.m_sFileName = f.File("grid.kxf");
+  ASSERT_TRUE(g.Generate()) << ErrorText(g);
+  KxGridGeneratorSurfaceSettings settings;
+  settings.m_iNumQuadsX = 3;
+  settings.m_iNumQuadsY = 2;
+  settings.m_iNumParts = 2;
+  ASSERT_TRUE(KxGenerateSurfaceGrid(settings, f.File("surface.kxf")));
+  for (const char* name : {"grid.kxf", "surface.kxf"}) {
+    SCOPED_TRACE(name);
+    const std::string made = ReadBytes(f.folder.File(name));
+    const std::string stored = ReadBytes(std::string(PX_SOURCE_DIR) + "/tests/data/kxf/" + name);
+    if (made != stored) WriteBytes(std::string(name) + ".actual", made);
+    EXPECT_TRUE(made == stored);
+  }
+}
