@@ -33,10 +33,12 @@ class KxFExport : public KxObject, public KxErrorBase {
   // Writes the database's loaded states, with their geometries and their scalar and
   // vector results, under the file name. False with the error recorded on the writer:
   // 1004 without a database, 1103 without a file name, 1006 when the database holds no
-  // state, 1007 for a state without model or geometry or a part whose elements or
-  // results do not fit it, 1209 with the block's or the parser's error as cause when a
-  // block cannot be built or written. A failed export removes the file it created.
-  // The progress receiver may be null.
+  // state, 1007 for a state without model or geometry, an element of the "Unknown" type
+  // (no KxF element group holds it) or a node reference outside its part, 1102 / 1106
+  // with the parser's error when the file cannot be created or closed, 1209 with the
+  // block's error as cause when a block cannot be built or written. Results per polygon
+  // node or of an undefined mapping are left out. A failed export removes the file it
+  // created. The progress receiver may be null.
   bool ExportDatabase(KxDatabase* database, KxProgress* progress);
 
  private:
