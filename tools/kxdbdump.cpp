@@ -18,6 +18,7 @@
 #include "KxDataFEMModel.h"
 #include "KxDataFEMPart.h"
 #include "KxDataInterface.h"
+#include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataState.h"
@@ -159,8 +160,9 @@ int main(int argc, char** argv)
   KxError::SetReporting(false);
   KxAPISetTraceFileName(KxString());
 
-  // KxFx archives are read by the built-in interface of type 2, the fixture's format by
-  // the prototype added below.
+  // KxF files and KxFx archives are read by the built-in interfaces of types 1 and 2, the
+  // fixture's format by the prototype added below.
+  KxDataKxFInterface::RegisterBuiltIn();
   KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
   KxDataFEMInterface* prototype =

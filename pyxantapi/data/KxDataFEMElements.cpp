@@ -613,6 +613,53 @@ bool KxDataFEMElements::DeleteElements(int first, int n)
   return true;
 }
 
+bool KxDataFEMElements::DeleteElements(const KxIntArray& sorted)
+{
+  const int n = GetNumElements();
+  const int count = sorted.GetCount();
+  for (int k = 0; k < count; k++)
+    if (sorted[k] < 0 || sorted[k] >= n || (k > 0 && sorted[k] <= sorted[k - 1]))
+      return KxReportDebugError("KxDataFEMElements::DeleteElements()", kElementsFile, __LINE__,
+                                "Element list not ascending or out of range.");
+  // One pass moves every kept element down into place; that needs node lists that follow
+  // each other in element order. Other layouts go element by element.
+  const int* starts = m_aiStartIndices.GetData();
+  bool ordered = true;
+  for (int e = 0; e + 1 < n && ordered; e++)
+    ordered = starts[e] >= 0 && starts[e + 1] >= starts[e] + GetNumElementNodes(e);
+  if (!ordered || n == 0) {
+    for (int k = count - 1; k >= 0; k--) DeleteElement(sorted[k]);
+    return true;
+  }
+  int* connects = m_aiConnects.GetData();
+  int* start = m_aiStartIndices.GetData();
+  KxIntArray* perElement[5] = {m_paiUserIDs, m_paiSourceIndices, m_apaiUserProperties[0],
+                               m_apaiUserProperties[1], m_apaiUserProperties[2]};
+  int out = 0, connectsOut = 0, k = 0;
+  for (int e = 0; e < n; e++) {
+    if (k < count && sorted[k] == e) {
+      k++;
+      continue;
+    }
+    const int nodes = GetNumElementNodes(e);
+    if (nodes > 0 && connectsOut != start[e])
+      std::memmove(connects + connectsOut, connects + start[e], sizeof(int) * size_t(nodes));
+    start[out] = connectsOut;
+    if (m_piElementTypes) m_piElementTypes[out] = m_piElementTypes[e];
+    for (KxIntArray* a : perElement)
+      if (a && e < a->GetCount()) (*a)[out] = (*a)[e];
+    out++;
+    connectsOut += nodes;
+  }
+  m_aiStartIndices.Remove(out, n - out);
+  if (connectsOut < m_aiConnects.GetCount())
+    m_aiConnects.Remove(connectsOut, m_aiConnects.GetCount() - connectsOut);
+  for (KxIntArray* a : perElement)
+    if (a && out < a->GetCount()) a->Remove(out, a->GetCount() - out);
+  DeleteNeighbourInformation();
+  return true;
+}
+
 // ---------------------------------------------------------------- searches
 
 int KxDataFEMElements::FindElementByUserID(int userID) const

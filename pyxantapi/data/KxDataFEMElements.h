@@ -125,6 +125,9 @@ class KxDataFEMElements : public KxRefCountClass {
   bool SetElement(int element, const KxElement& record);
   bool DeleteElement(int element);
   bool DeleteElements(int first, int n);
+  // The elements of an ascending list without repeats, in one pass over the block; false,
+  // nothing changed, for a list out of order or out of range.
+  bool DeleteElements(const KxIntArray& sorted);
 
   int FindElementByUserID(int userID) const;
   // Once per occurrence of the node (an element listing it twice comes twice).

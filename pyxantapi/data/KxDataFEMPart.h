@@ -20,6 +20,7 @@
 class KxAABBFEMPartElementsTree;
 class KxCutPlane;
 class KxDataFEMElements;
+class KxDatabase;
 class KxDataFEMGeometry;
 class KxDataPartScalarResult;
 class KxDataPartVectorResult;
@@ -163,6 +164,45 @@ class KxDataFEMPart : public KxRefCountClass {
   // index down; an empty list, or no face set, gives false.
   bool DeletePolygon(int index);
   bool DeletePolygons(const KxIntArray& indices);
+
+  // ---- editing with result upkeep
+  //
+  // With updateResults and a database, the results of every model whose geometry has this
+  // part's geometry ID follow the edit: per-part values of new nodes or elements are
+  // inserted undefined in their layout, those of removed ones removed; displaced
+  // positions of new nodes are their undeformed coordinates. A result that cannot follow
+  // is dropped from its model (its part slot emptied) and the edit reports false; the
+  // edit itself stays made. Indices are checked before anything changes: a bad index, an
+  // empty list or a failed lookup changes nothing and gives false.
+
+  // Appends n nodes, creating the node set when missing (with IDs when the first record
+  // has one, with source indices when it has one). One node change for the append, one
+  // more for a created set.
+  bool AddNodes(const KxNodeInfo* nodes, int n, bool updateResults, KxDatabase* db);
+  bool AddNode(const KxNodeInfo& node, bool updateResults, KxDatabase* db);
+  // Inserts a node at index 0..count; connectivity entries at or above it grow by one.
+  bool InsertNode(int index, const KxNodeInfo& node, bool updateResults, KxDatabase* db);
+  // Deletes the elements that use the node, then the node; entries above it shrink by one.
+  bool DeleteNode(int index, bool updateResults, KxDatabase* db);
+  bool DeleteNodeByID(int id, bool updateResults, KxDatabase* db);
+  // Deletes the nodes no element (for a polygon part: no polygon) uses and renumbers the
+  // connectivity. Counts a node and an element change.
+  bool RemoveUnusedNodes(bool updateResults, KxDatabase* db);
+  // Appends elements, creating the block when missing. withNodeIDs: records with a node
+  // list have their node IDs converted (records without one are skipped); when any ID is
+  // not found nothing is added. Otherwise a record carrying node records has those
+  // appended to the part's nodes and refers to them; other records are added as they are.
+  bool AddElements(const KxElement* elements, int n, bool withNodeIDs, bool updateResults,
+                   KxDatabase* db);
+  bool AddElement(const KxElement& element, bool withNodeIDs, bool updateResults, KxDatabase* db);
+  // Replaces element index; results per element node, face or face node follow a change
+  // of the element's type.
+  bool SetElement(int index, const KxElement& element, bool withNodeIDs, bool updateResults,
+                  KxDatabase* db);
+  bool DeleteElement(int index, bool updateResults, KxDatabase* db);
+  // Repeated indices count once. One element change.
+  bool DeleteElements(const KxIntArray& indices, bool updateResults, KxDatabase* db);
+  bool DeleteElementByUserID(int userID, bool updateResults, KxDatabase* db);
 
   // ---- queries
 

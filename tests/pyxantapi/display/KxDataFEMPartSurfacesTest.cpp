@@ -372,6 +372,37 @@ TEST(KxDataFEMPartCut, IsoSurfaceOfNodeValues)
                                                   nullptr, 1, nullptr));
 }
 
+TEST(KxDataFEMPartCut, IsoSurfaceOfElementNodeValuesIsColouredPerPolygonCorner)
+{
+  // Two hexahedra stacked along z; each element corner carries its node's height, so the
+  // iso value 0.5 cuts the lower element only. Values per element corner come out per
+  // polygon corner; values per element are constant over an element and cut nothing.
+  KxfpsMesh m = KxfpsGrid(1, 1, 2);
+  const KxVectorArray& xyz = *m.nodes->GetCoordinates();
+  KxFloatArray corners, perElement;
+  for (int e = 0; e < m.elements->GetNumElements(); e++) {
+    for (int k = 0; k < 8; k++) corners.Add(xyz[m.elements->GetElementNodes(e)[k]].z);
+    perElement.Add(float(e));
+  }
+  KxIsoSurface iso;
+  iso.SetIsoScalarResultID(KxResultID(8, 0));
+  iso.SetIsoValue(0.5f);
+  std::unique_ptr<KxPart> part(m.part->CreateIsoSurfacePart(iso, 3, m.nodes.get(), &corners,
+                                                            nullptr, nullptr, nullptr, 1, nullptr));
+  ASSERT_NE(nullptr, part);
+  KxfpsSurface s = KxfpsRead(*part);
+  ASSERT_EQ(std::vector<int>{4}, s.sizes);
+  EXPECT_EQ(std::vector<int>{0}, s.elements);
+  EXPECT_EQ(7, s.fringeMapping);
+  ASSERT_EQ(4u, s.fringe.size());
+  for (float v : s.fringe) EXPECT_FLOAT_EQ(0.5f, v);
+  for (const KxVector& p : s.points) EXPECT_FLOAT_EQ(0.5f, p.z);
+
+  part.reset(m.part->CreateIsoSurfacePart(iso, 2, m.nodes.get(), &perElement, nullptr, nullptr,
+                                          nullptr, 1, nullptr));
+  EXPECT_EQ(nullptr, part);
+}
+
 TEST(KxDataFEMPartCut, PyramidCutIsAConvexPolygon)
 {
   // Base corner 0 and the apex above: five cut edges whose table order is no loop. The

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "KxFrameSetManager.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxNavigationHandler.h"
+#include "KxOGridGenerator.h"
 #include "KxOKxFBlocksResults.h"
 #include "KxRenderContextWin.h"
 #include "KxView.h"
@@ -205,4 +207,36 @@ TEST(KxKxFPicture, HugePagesAndParallelLoopsChangeNothingInThePicture)
     EXPECT_TRUE(digest == firstDigest);
     EXPECT_TRUE(rgba == firstPixels);
   }
+}
+
+TEST(KxKxFPicture, SurfaceGridShowsItsFringe)
+{
+  // The generator's quadrilateral grid: one part of 40 x 30 quads with the node value
+  // x * y, from 0 at two edges to 1200 at the far corner, drawn with its fringe.
+  TempFolder dir;
+  const std::string path = dir.File("surface.kxf");
+  KxGridGeneratorSurfaceSettings settings;
+  settings.m_iNumQuadsX = 40;
+  settings.m_iNumQuadsY = 30;
+  settings.m_iNumParts = 1;
+  ASSERT_TRUE(KxGenerateSurfaceGrid(settings, TempFolder::ToKx(path)));
+  std::string digest;
+  std::vector<uint8_t> rgba;
+  bool skipped = false;
+  if (!kxfpic_Picture(path, &digest, &rgba, &skipped) && skipped)
+    GTEST_SKIP() << "no off-screen GL context";
+  ASSERT_FALSE(rgba.empty());
+  // Colours of the model's pixels, by coarse hue: cold blue, green, hot red and between.
+  const uint8_t* bg = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, kxfpic_W / 2, 2);
+  std::set<int> hues;
+  int modelPixels = 0;
+  for (int y = 20; y < kxfpic_H - 20; y += 2)
+    for (int x = 80; x < kxfpic_W; x += 2) {
+      const uint8_t* p = pxtest::GLTestContext::Pixel(rgba, kxfpic_W, x, y);
+      if (p[0] == bg[0] && p[1] == bg[1] && p[2] == bg[2]) continue;
+      modelPixels++;
+      hues.insert((p[0] / 64) * 16 + (p[1] / 64) * 4 + p[2] / 64);
+    }
+  EXPECT_GT(modelPixels, 1000);
+  EXPECT_GE(hues.size(), 4u);
 }

@@ -1,0 +1,47 @@
+#pragma once
+// KxFExport: writes the states a database holds in memory as one binary KxF model, so
+// that the KxF data interface reads the same database back: the states with their
+// names and reference values, one geometry step wherever the geometry changes from one
+// state to the next, per part a node block and an element block (or, for a polygon
+// part, an indexed face set block), and per result one per-step block with a *RESULTS
+// block per part and state.
+//
+// A KxF file describes one model: of each state the model with ID 1 is written, or its
+// first model when it has none with that ID.
+#include "KxError.h"
+#include "KxIntPairArray.h"  // the selected scalar results, held by value
+#include "KxObject.h"
+#include "KxString.h"
+
+class KxDatabase;
+class KxProgress;
+
+class KxFExport : public KxObject, public KxErrorBase {
+ public:
+  KxFExport();
+  ~KxFExport() override;
+  KxFExport(const KxFExport&) = delete;
+  KxFExport& operator=(const KxFExport&) = delete;
+
+  void SetFileName(const KxString& name) { m_sFileName = name; }
+  const KxString& GetFileName() const { return m_sFileName; }
+  // The (result ID, section ID) keys of the scalar results to write; appended with
+  // KxIntPairArray::Add. Empty: every scalar result the written models hold.
+  KxIntPairArray& GetScalarResultKeys() { return m_aScalarResultKeys; }
+  const KxIntPairArray& GetScalarResultKeys() const { return m_aScalarResultKeys; }
+
+  // Writes the database's loaded states, with their geometries and their scalar and
+  // vector results, under the file name. False with the error recorded on the writer:
+  // 1004 without a database, 1103 without a file name, 1006 when the database holds no
+  // state, 1007 for a state without model or geometry, an element of the "Unknown" type
+  // (no KxF element group holds it) or a node reference outside its part, 1102 / 1106
+  // with the parser's error when the file cannot be created or closed, 1209 with the
+  // block's error as cause when a block cannot be built or written. Results per polygon
+  // node or of an undefined mapping are left out. A failed export removes the file it
+  // created. The progress receiver may be null.
+  bool ExportDatabase(KxDatabase* database, KxProgress* progress);
+
+ private:
+  KxString m_sFileName;
+  KxIntPairArray m_aScalarResultKeys;
+};
