@@ -100,6 +100,16 @@ void ExportCornersFirst(const int* nodes, int count, int* out)
   }
 }
 
+// Polygon model with scalar filtering on the fringe result: every frame whose parts
+// changed gets a geometry state of its own.
+bool ExportFilterMode(KxFrameSet* frameSet, bool polygonModel)
+{
+  KxResultID fringe = frameSet->GetFrameGenerator()->GetFringeResultID();
+  if (!polygonModel || fringe.first < 0) return false;
+  KxScalarSettings* settings = frameSet->GetScalarSettings(fringe);
+  return settings && settings->GetFilter();
+}
+
 bool ExportFloatsEqual(float a, float b)
 {
   if (a == b) return true;
@@ -395,11 +405,7 @@ bool KxFxExport::IsDatabaseReusable(KxFxDatabase* database, KxFrameSet* frameSet
   KxFxStateInfoBlock* info = database ? database->GetStateInfoBlock() : nullptr;
   if (!info || !info->ReadBlock()) return false;
   KxFrameGenerator* generator = frameSet->GetFrameGenerator();
-  KxResultID fringe = generator->GetFringeResultID();
-  if (m_options.m_bPolygonModel && fringe.first >= 0) {
-    KxScalarSettings* settings = frameSet->GetScalarSettings(fringe);
-    if (settings && settings->GetFilter()) return false;
-  }
+  if (ExportFilterMode(frameSet, m_options.m_bPolygonModel)) return false;
   const int displacement = generator->GetDisplacementResultID();
   KxDatabase* source = frameSet->GetDatabase();
   KxFxResultBlock* stored =
@@ -496,7 +502,11 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
   }
   if (!ExportGeometry(database.get(), geometry.get(), frameSet, map, progress)) return false;
   ExportProgress(progress, 50);
-  // Results join here with the result writers.
+  // The results are written here; the part transformations go with them, one geometry
+  // state per frame when scalar filtering gave every frame its own.
+  if (!ExportPartTransformationMatrices(database.get(), frameSet, geometry.get(),
+                                        ExportFilterMode(frameSet, m_options.m_bPolygonModel)))
+    return false;
   ExportProgress(progress, 65);
   if (!m_options.m_bPolygonModel && !ExportSets(database.get(), geometry.get(), frameSet, progress))
     return false;
@@ -623,12 +633,7 @@ bool KxFxExport::ExportGeometry(KxFxDatabase* database, KxFxGeometryBlock* geome
     return SetError(loc, KX_ERR_INCONSISTENT_DATA, "No database associated with the frameset");
   ExportProgress(progress, 0);
   const bool outline = UseOutlineEdgesOnly(frameSet);
-  bool filter = false;
-  KxResultID fringe = frameSet->GetFrameGenerator()->GetFringeResultID();
-  if (m_options.m_bPolygonModel && fringe.first >= 0) {
-    KxScalarSettings* settings = frameSet->GetScalarSettings(fringe);
-    filter = settings && settings->GetFilter();
-  }
+  const bool filter = ExportFilterMode(frameSet, m_options.m_bPolygonModel);
   int nextGeometryID = geometry->GetNextGeometryID();
   int nextBlockID = m_iNextGeometryBlockID;
   const int frames = GetNumFramesToExport(frameSet);

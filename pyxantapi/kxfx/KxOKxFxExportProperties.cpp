@@ -186,7 +186,7 @@ bool KxFxExport::RemapAnnotationAnchor(KxFrameSet* frameSet, KxPropertyGroupAPI*
     }
   }
   item.key.a = map.Find(item.key.a);
-  item.key.c = 1;
+  item.key.d = 1;
   itemValue->SetPartItem(item);
   return true;
 }

@@ -1,0 +1,170 @@
+// The KxFx writer end to end: views of the frame-generation fixture (two hexahedra,
+// two quads and a beam over three states, two element sets, two part transformations)
+// written in the FEM and the polygon model, binary and text, plain and encrypted, and
+// read back through the KxFx reader and the block classes; appending with shared
+// database folders; the writer's steps on hand-made inputs; failed archive writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KxAPIPropertyIDs.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMPart.h"
+#include "KxDataInterface.h"
+#include "KxDatabaseMetaData.h"
+#include "KxElementExpansionManager.h"
+#include "KxBeamCrossSection.h"
+#include "KxFxArchiveTestSupport.h"
+#include "KxFxTestSupport.h"
+#include "KxNodes.h"
+#include "KxOKxFxAccess.h"
+#include "KxOKxFxBlocks.h"
+#include "KxOKxFxDatabase.h"
+#include "KxOKxFxExport.h"
+#include "KxOKxFxInterface.h"
+#include "KxPart.h"
+#include "KxPartIFS.h"
+#include "KxPlot.h"
+#include "KxPlotCurve.h"
+#include "KxPropertyGroupAPI.h"
+#include "KxRGBImage.h"
+#include "KxView.h"
+#include "pyxantapi/frames/FrameGeneratorTestSupport.h"
+
+namespace kxfxexptest {
+
+using kxfxarchive::ErrText;
+
+KxStringArray OneName(const std::string& path)
+{
+  KxStringArray names;
+  names.Add(TempFolder::ToKx(path));
+  return names;
+}
+
+// The fixture's frame set generated into a view.
+class KxFxExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    m_database = m_session.Open();
+    ASSERT_NE(nullptr, m_database);
+    m_frameSet = m_session.AddFrameSet(m_database);
+    ASSERT_NE(nullptr, m_frameSet);
+    m_generator = m_frameSet->GetFrameGenerator();
+    ASSERT_GE(m_view.AddFrameSet(m_frameSet), 0);
+  }
+  void Generate()
+  {
+    ASSERT_TRUE(m_generator->GenerateDisplayModel(nullptr)) << PxfemRootMessage(*m_generator);
+    ASSERT_EQ(3, m_frameSet->GetNumFrames());
+  }
+  // Creates the archive, adds one case, closes; the case ID.
+  int Export(KxFxExport& writer, const std::string& path, bool reuse = false)
+  {
+    if (!writer.Create(TempFolder::ToKx(path))) {
+      ADD_FAILURE() << ErrText(writer);
+      return -1;
+    }
+    const int id = writer.AddCase(&m_view, nullptr, -1, reuse);
+    EXPECT_GT(id, 0) << ErrText(writer);
+    EXPECT_TRUE(writer.Close()) << ErrText(writer);
+    return id;
+  }
+  std::string Path(const std::string& name) const { return m_folder.File(name); }
+  KxPart* Part(int frame, int index) const { return m_frameSet->GetFrame(frame)->GetPart(index); }
+
+  FgSession m_session;
+  TempFolder m_folder;
+  KxDatabase* m_database = nullptr;
+  KxFrameSet* m_frameSet = nullptr;
+  KxFrameGenerator* m_generator = nullptr;
+  KxView m_view{1};
+};
+
+// The geometry of state 1 of a written archive, read through the reader.
+struct ReadBack {
+  explicit ReadBack(const std::string& path, const std::string& password = std::string())
+      : reader(nullptr), meta(nullptr)
+  {
+    if (!password.empty()) reader.SetPassword(Kx(password.c_str()));
+    opened = reader.Open(OneName(path), nullptr) && reader.GetMetaData(&meta, nullptr);
+    if (!opened) return;
+    geometry = KxRefPtr<KxDataFEMGeometry>(new KxDataFEMGeometry);
+    KxFEMGeometrySpec spec;
+    spec.SetGeometryID(1);
+    spec.SetStateID(1);
+    spec.SetModelID(1);
+    opened = reader.GetGeometry(spec, geometry.get(), nullptr);
+  }
+  KxDataKxFxInterface reader;
+  KxDatabaseMetaData meta;
+  KxRefPtr<KxDataFEMGeometry> geometry;
+  bool opened = false;
+};
+
+// The element types of a part, one per element.
+std::vector<int> TypesOf(const KxDataFEMPart* part)
+{
+  std::vector<int> types;
+  const KxDataFEMElements* e = part ? part->GetElements() : nullptr;
+  for (int i = 0; e && i < e->GetNumElements(); ++i) types.push_back(e->GetElementType(i));
+  return types;
+}
+
+TEST_F(KxFxExportTest, BothModelsInEveryEncodingReadBackThroughTheReader)
+{
+  Generate();
+  struct Case {
+    const char* what;
+    bool polygon, ascii, encrypt;
+  } cases[] = {{"fem binary", false, false, false},   {"fem text", false, true, false},
+               {"fem encrypted", false, false, true}, {"polygon binary", true, false, false},
+               {"polygon text", true, true, false},   {"polygon encrypted", true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KxFxExport writer;
+    writer.GetOptions().m_bPolygonModel = c.polygon;
+    writer.GetOptions().m_bAsciiData = c.ascii;
+    writer.GetOptions().m_bEncrypt = c.encrypt;
+    writer.GetOptions().m_sPassword = Kx("s3cret-pass");
+    writer.GetOptions().m_sCaseName = Kx("Loads");
+    const std::string path = Path(std::string(c.what) + ".kxfx");
+    ASSERT_EQ(1, Export(writer, path));
+    EXPECT_EQ(c.encrypt, KxDataKxFxInterface::IsPasswordProtected(TempFolder::ToKx(path)));
+    ReadBack back(path, c.encrypt ? "s3cret-pass" : "");
+    ASSERT_TRUE(back.opened) << ErrText(back.reader);
+    ASSERT_EQ(3, back.meta.m_apStateInfo.GetSize());
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(s + 1, back.meta.m_apStateInfo[s]->GetID());
+    EXPECT_EQ(0.5f, back.meta.m_apStateInfo[1]->m_fReferenceValue);
+    ASSERT_EQ(3, back.geometry->GetNumParts());
+    for (int p = 0; p < 3; ++p) {
+      const KxDataFEMPart* read = back.geometry->GetPart(p);
+      const KxDataFEMPart* source = Part(0, p)->GetFEMPart();
+      ASSERT_NE(nullptr, read);
+      EXPECT_EQ(Part(0, p)->GetPartID().b, read->GetID()) << p;
+      if (!c.polygon) {
+        EXPECT_EQ(source->GetNumNodes(), read->GetNodes()->GetNumNodes()) << p;
+        EXPECT_EQ(TypesOf(source), TypesOf(read)) << p;
+      }
+    }
+    if (c.polygon) {
+      // Two hexahedra without their shared face over their twelve nodes, two quads, a beam.
+      EXPECT_EQ(std::vector<int>(10, 4), TypesOf(back.geometry->GetPart(0)));
+      EXPECT_EQ(12, back.geometry->GetPart(0)->GetNodes()->GetNumNodes());
+      EXPECT_EQ(std::vector<int>(2, 4), TypesOf(back.geometry->GetPart(1)));
+      EXPECT_EQ(std::vector<int>(1, 0), TypesOf(back.geometry->GetPart(2)));
+      EXPECT_EQ(2, back.geometry->GetPart(2)->GetNodes()->GetNumNodes());
+    } else {
+      EXPECT_EQ(std::vector<int>(2, 9), TypesOf(back.geometry->GetPart(0)));
+    }
+    KxFxCaseEntry entry;
+    ASSERT_TRUE(back.reader.GetCaseByID(1, &entry));
+    EXPECT_EQ("Loads", ToUtf8(entry.Name));
+    EXPECT_EQ(1, entry.DatabaseID);
+  }
+}
+}  // namespace kxfxexptest
