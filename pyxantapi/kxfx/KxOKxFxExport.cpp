@@ -810,6 +810,9 @@ bool KxFxExport::WriteIndexedFaceSet(KxFxDatabase* database, const KxPart* part,
     if (!group || group->m_iNumElements == 0) return true;
     return block->AddElementGroup(group);
   };
+  bool uniform = true;
+  for (int p = 1; p < polygons && uniform; ++p)
+    uniform = ifs->GetPolygonNodeCount(p) == ifs->GetPolygonNodeCount(0);
   if (polygons > 0) {
     if (outlineEdges) {
       std::unique_ptr<KxFxElementGroup> group = KxFxElementBlock::CreateElementGroup();
@@ -834,7 +837,7 @@ bool KxFxExport::WriteIndexedFaceSet(KxFxDatabase* database, const KxPart* part,
         }
       }
       if (!addGroup(group)) return SetErrorFrom(loc, *block, KX_ERR_ALLOC, KxString(u""));
-    } else if (ifs->GetConstNumPolygonNodes() <= 0) {
+    } else if (!uniform) {
       // Mixed sizes: runs of equal size in polygon order, then triangles, then quads.
       std::unique_ptr<KxFxElementGroup> triangles = KxFxElementBlock::CreateElementGroup();
       std::unique_ptr<KxFxElementGroup> quads = KxFxElementBlock::CreateElementGroup();
@@ -873,7 +876,7 @@ bool KxFxExport::WriteIndexedFaceSet(KxFxDatabase* database, const KxPart* part,
       if (!addGroup(run) || !addGroup(triangles) || !addGroup(quads))
         return SetErrorFrom(loc, *block, KX_ERR_ALLOC, KxString(u""));
     } else {
-      const int n = ifs->GetConstNumPolygonNodes();
+      const int n = ifs->GetPolygonNodeCount(0);
       std::unique_ptr<KxFxElementGroup> group = KxFxElementBlock::CreateElementGroup();
       if (!group) return SetAllocError(loc);
       group->m_iElementType = GetElementTypeForPolygonSize(n);

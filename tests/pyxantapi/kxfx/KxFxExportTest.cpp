@@ -5,7 +5,9 @@
 // database folders; the writer's steps on hand-made inputs; failed archive writes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,5 +168,130 @@ TEST_F(KxFxExportTest, BothModelsInEveryEncodingReadBackThroughTheReader)
     EXPECT_EQ("Loads", ToUtf8(entry.Name));
     EXPECT_EQ(1, entry.DatabaseID);
   }
+}
+
+// The blocks of a database folder as the table of contents lists them: (type, ID) per
+// entry, in order.
+std::vector<std::pair<std::string, int>> TocEntries(KxFxAccess& access, int databaseID)
+{
+  std::vector<std::pair<std::string, int>> out;
+  KxXmlDocument toc;
+  if (!access.ReadXmlFile(KxString::Formatted("Database%.3d\\Database-TOC.xml", databaseID), &toc))
+    return out;
+  const TiXmlElement* root = toc.RootElement();
+  for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e;
+       e = e->NextSiblingElement()) {
+    int id = -1;
+    e->QueryIntAttribute("ID", &id);
+    out.emplace_back(e->ValueStr(), id);
+  }
+  return out;
+}
+
+// A parsed database folder of an open archive.
+struct Folder {
+  Folder(KxFxAccess& access, int id) : db(&access)
+  {
+    KxFxDatabaseEntry entry;
+    ok = access.GetDatabaseByID(id, &entry) && db.Parse(entry.XmlFile);
+  }
+  template <class T>
+  T* Block(int type, int id)
+  {
+    T* block = dynamic_cast<T*>(db.GetBlock(type, id));
+    return block && block->ReadBlock() ? block : nullptr;
+  }
+  KxFxDatabase db;
+  bool ok = false;
+};
+
+TEST_F(KxFxExportTest, AppendedCasesShareTheirFolderAndContinueItsBlockIDs)
+{
+  // The FEM model with all display options off: one folder serves every case; each case
+  // adds its visible sets after the blocks already there.
+  ASSERT_TRUE(m_generator->SetVisibleSetIDs(KxIntArray(1, 2)));
+  Generate();
+  const std::string path = Path("shared.kxfx");
+  {
+    KxFxExport writer;
+    KxFxExportOptions& o = writer.GetOptions();
+    o.m_bPolygonModel = o.m_bVisiblePartsOnly = o.m_bFirstOrderNodesOnly = false;
+    ASSERT_TRUE(writer.Create(TempFolder::ToKx(path))) << ErrText(writer);
+    for (int expected = 1; expected <= 3; ++expected)
+      EXPECT_EQ(expected, writer.AddCase(&m_view, nullptr, -1, true)) << ErrText(writer);
+    ASSERT_TRUE(writer.Close()) << ErrText(writer);
+  }
+  {
+    KxFxExport writer;
+    KxFxExportOptions& o = writer.GetOptions();
+    o.m_bPolygonModel = o.m_bVisiblePartsOnly = o.m_bFirstOrderNodesOnly = false;
+    ASSERT_TRUE(writer.OpenForAppend(TempFolder::ToKx(path))) << ErrText(writer);
+    ASSERT_TRUE(writer.IsMainDocumentReadable());
+    EXPECT_EQ(4, writer.AddCase(&m_view, nullptr, -1, true)) << ErrText(writer);
+    // Without the reuse flag the case gets a folder of its own.
+    EXPECT_EQ(5, writer.AddCase(&m_view, nullptr, -1, false)) << ErrText(writer);
+    ASSERT_TRUE(writer.Close()) << ErrText(writer);
+  }
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+  EXPECT_EQ(5, access.GetNumCases());
+  EXPECT_EQ(2, access.GetNumDatabases());
+  for (int c = 1; c <= 5; ++c) {
+    KxFxCaseEntry entry;
+    ASSERT_TRUE(access.GetCaseByID(c, &entry));
+    EXPECT_EQ(c < 5 ? 1 : 2, entry.DatabaseID) << c;
+  }
+  // One table-of-contents entry per block; the geometry and three states written once.
+  const auto toc = TocEntries(access, 1);
+  std::set<std::pair<std::string, int>> unique(toc.begin(), toc.end());
+  EXPECT_EQ(unique.size(), toc.size());
+  Folder shared(access, 1);
+  ASSERT_TRUE(shared.ok) << ErrText(shared.db);
+  EXPECT_EQ(3, shared.db.GetNumBlocks(KX_FX_BLOCK_NODES));
+  auto* geometry = shared.Block<KxFxGeometryBlock>(KX_FX_BLOCK_GEOMETRY, 1);
+  ASSERT_NE(nullptr, geometry);
+  EXPECT_EQ(1, geometry->GetNumStates());
+  auto* info = shared.Block<KxFxStateInfoBlock>(KX_FX_BLOCK_STATE_INFO, 1);
+  ASSERT_NE(nullptr, info);
+  EXPECT_EQ(3, info->GetNumStates());
+  // Two sets per case, four cases: set blocks 1 to 8, each case's pair after the last.
+  ASSERT_EQ(8, shared.db.GetNumBlocks(KX_FX_BLOCK_SET));
+  for (int id = 1; id <= 8; ++id) {
+    auto* set = shared.Block<KxFxSetBlock>(KX_FX_BLOCK_SET, id);
+    ASSERT_NE(nullptr, set) << id;
+    EXPECT_EQ(id % 2 ? 1 : 2, set->GetSetID()) << id;
+  }
+}
+
+TEST_F(KxFxExportTest, PolygonModelSharesAFolderOnlyWhenTheStoredDisplayMatches)
+{
+  Generate();
+  const std::string path = Path("reuse.kxfx");
+  KxFxExport writer;
+  ASSERT_TRUE(writer.Create(TempFolder::ToKx(path)));
+  ASSERT_EQ(1, writer.AddCase(&m_view, nullptr, -1, true));
+  ASSERT_EQ(2, writer.AddCase(&m_view, nullptr, -1, true));
+  EXPECT_EQ(1, writer.FindReusableDatabase(m_frameSet));
+  struct Change {
+    const char* what;
+    std::function<void()> apply, undo;
+  } changes[] = {
+      {"hidden part", [&] { m_frameSet->GetPartAttributes(1)->SetVisible(false); },
+       [&] { m_frameSet->GetPartAttributes(1)->SetVisible(true); }},
+      {"outline part", [&] { m_frameSet->GetPartAttributes(0)->SetInt(KX_PI_PA_DRAW_STYLE, 3); },
+       [&] { m_frameSet->GetPartAttributes(0)->SetInt(KX_PI_PA_DRAW_STYLE, 0); }},
+      {"first-order option", [&] { writer.GetOptions().m_bFirstOrderNodesOnly = true; },
+       [&] { writer.GetOptions().m_bFirstOrderNodesOnly = false; }},
+      {"visible sets", [&] { m_generator->SetVisibleSetIDs(KxIntArray(1, 2)); },
+       [&] { m_generator->SetVisibleSetID(-1); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    EXPECT_EQ(-1, writer.FindReusableDatabase(m_frameSet));
+    c.undo();
+    EXPECT_EQ(1, writer.FindReusableDatabase(m_frameSet));
+  }
+  ASSERT_TRUE(writer.Close());
 }
 }  // namespace kxfxexptest
