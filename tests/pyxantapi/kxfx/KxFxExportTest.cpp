@@ -3,7 +3,11 @@
 // written in the FEM and the polygon model, binary and text, plain and encrypted, and
 // read back through the KxFx reader and the block classes; appending with shared
 // database folders; the writer's steps on hand-made inputs; failed archive writes.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -19,6 +23,8 @@
 #include "KxDatabaseMetaData.h"
 #include "KxElementExpansionManager.h"
 #include "KxBeamCrossSection.h"
+#include "KxDataImageManager.h"
+#include "KxDataManager.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxNodes.h"
@@ -35,6 +41,19 @@
 #include "KxRGBImage.h"
 #include "KxView.h"
 #include "pyxantapi/frames/FrameGeneratorTestSupport.h"
+
+// Archive writes made to fail on purpose: while set, a member whose stored name holds
+// this text is refused by the zip library as a full disk would refuse it.
+static const char* g_kxfxexptestFailMember = nullptr;
+
+extern "C" zip_int64_t zip_file_add(zip_t* archive, const char* name, zip_source_t* source,
+                                    zip_flags_t flags)
+{
+  using AddFn = zip_int64_t (*)(zip_t*, const char*, zip_source_t*, zip_flags_t);
+  static AddFn real = reinterpret_cast<AddFn>(dlsym(RTLD_NEXT, "zip_file_add"));
+  if (g_kxfxexptestFailMember && name && std::strstr(name, g_kxfxexptestFailMember)) return -1;
+  return real(archive, name, source, flags);
+}
 
 namespace kxfxexptest {
 
@@ -293,5 +312,143 @@ TEST_F(KxFxExportTest, PolygonModelSharesAFolderOnlyWhenTheStoredDisplayMatches)
     EXPECT_EQ(1, writer.FindReusableDatabase(m_frameSet));
   }
   ASSERT_TRUE(writer.Close());
+}
+
+// The codes of an error and its causes, outermost first.
+std::vector<int> Codes(const KxErrorBase& holder)
+{
+  std::vector<int> codes;
+  for (const KxError* e = holder.GetErrorRecord(); e; e = e->GetCause()) codes.push_back(e->GetCode());
+  return codes;
+}
+
+TEST_F(KxFxExportTest, EveryFailedArchiveWriteReachesCreateOrAddCase)
+{
+  Generate();
+  struct Case {
+    const char* member;
+    int code;  // the writer's own code
+  } cases[] = {
+      {"KxF.xml", 1106},          {"Database001/Database.xml", 1106},
+      {"Nodes0002", 1209},        {"Elements0001", 1209},
+      {"Geometry0001", 1106},     {"StateInfo0001", 1106},
+      {"Database-TOC.xml", 1106}, {"Properties.xml", 1106},
+      {"Description.html", 1106}, {"Case001/Case.xml", 1106},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    KxFxExport writer;
+    writer.GetOptions().m_bPolygonModel = false;
+    writer.GetOptions().m_sCaseDescription = Kx("<p>Loads</p>");
+    const bool atCreate = std::string(c.member) == "KxF.xml";
+    if (atCreate) g_kxfxexptestFailMember = c.member;
+    const bool created = writer.Create(TempFolder::ToKx(Path("fail.kxfx")));
+    if (atCreate) {
+      g_kxfxexptestFailMember = nullptr;
+      EXPECT_FALSE(created);
+      ASSERT_FALSE(Codes(writer).empty());
+      EXPECT_EQ(c.code, Codes(writer)[0]);
+      continue;
+    }
+    ASSERT_TRUE(created) << ErrText(writer);
+    g_kxfxexptestFailMember = c.member;
+    const int id = writer.AddCase(&m_view, nullptr, -1, false);
+    g_kxfxexptestFailMember = nullptr;
+    EXPECT_EQ(-1, id);
+    const std::vector<int> codes = Codes(writer);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(c.code, codes[0]) << ErrText(writer);
+    writer.Close();
+  }
+}
+
+TEST_F(KxFxExportTest, PythonZipfileListsTheMembersOfACase)
+{
+  if (!KxFxHaveCommand("python3 -c 'import zipfile'")) GTEST_SKIP() << "python3 is missing";
+  Generate();
+  KxFxExport writer;
+  writer.GetOptions().m_sCaseDescription = Kx("<p>Loads</p>");
+  const std::string path = Path("members.kxfx");
+  ASSERT_EQ(1, Export(writer, path));
+  std::string out;
+  ASSERT_TRUE(RunCommand("python3 -c \"import zipfile,sys; print('\\n'.join(sorted("
+                         "zipfile.ZipFile(sys.argv[1]).namelist())))\" " + path, &out))
+      << out;
+  for (const char* member :
+       {"KxF.xml", "Database001/Database.xml", "Database001/Database-TOC.xml",
+        "Database001/Nodes/Nodes0001.xml", "Database001/Nodes/Nodes0001.dat",
+        "Database001/Elements/Elements0003.xml", "Database001/Geometry/Geometry0001.xml",
+        "Database001/StateInfo/StateInfo0001.xml", "Case001/Case.xml",
+        "Case001/Properties.xml", "Case001/Description.html"})
+    EXPECT_NE(std::string::npos, out.find(std::string(member) + "\n")) << member << "\n" << out;
+  EXPECT_EQ(std::string::npos, out.find("Nodes0004")) << out;
+}
+
+TEST_F(KxFxExportTest, TheSnapshotHasTheOptionSizeAndShowsTheModel)
+{
+  m_generator->SetFringeResultID(kFgTemperature);
+  Generate();
+  for (int i = 0; i < m_frameSet->GetNumPartAttributes(); i++)
+    ASSERT_TRUE(m_frameSet->GetPartAttributes(i)->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, true));
+  m_view.SetCurrentFrameIndex(0, 0);
+  m_view.SetViewport(0, 0, 96, 64);
+  m_view.FitToView(false);
+  KxFxExport writer;
+  writer.GetOptions().m_bSnapshot = true;
+  writer.GetOptions().m_iSnapshotWidth = 96;
+  writer.GetOptions().m_iSnapshotHeight = 64;
+  const std::string path = Path("snapshot.kxfx");
+  ASSERT_TRUE(writer.Create(TempFolder::ToKx(path)));
+  const bool infoShown = m_view.GetViewSettings().GetInfoBox().GetShow();
+  const int id = writer.AddCase(&m_view, nullptr, -1, false);
+  if (id < 0 && !Codes(writer).empty() && Codes(writer)[0] == 1209)
+    GTEST_SKIP() << "no off-screen OpenGL here: " << ErrText(writer);
+  ASSERT_EQ(1, id) << ErrText(writer);
+  ASSERT_TRUE(writer.Close());
+  // The overlays hidden for the picture are back.
+  EXPECT_EQ(infoShown, m_view.GetViewSettings().GetInfoBox().GetShow());
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+  KxRGBImage image;
+  ASSERT_TRUE(access.GetCaseSnapshot(1, &image)) << ErrText(access);
+  EXPECT_EQ(96, image.GetSize().first);
+  EXPECT_EQ(64, image.GetSize().second);
+  std::set<int> colours;
+  for (int y = 0; y < 64; y += 4)
+    for (int x = 0; x < 96; x += 4) {
+      const KxColor3ub p = image.GetPixel(x, y);
+      colours.insert(p.r << 16 | p.g << 8 | p.b);
+    }
+  EXPECT_GT(colours.size(), 1u);
+}
+
+TEST_F(KxFxExportTest, ATextureSharedByTwoPartsIsStoredOnce)
+{
+  Generate();
+  KxDataImageManager* images = m_session.m_pxfem.Manager().GetDataImageManager();
+  ASSERT_NE(nullptr, images);
+  KxRefPtr<KxRGBImage> texture(new KxRGBImage);
+  ASSERT_TRUE(texture->Alloc(4, 4, true));
+  texture->SetPixel(1, 1, 200, 10, 10);
+  texture->SetName(Kx("/textures/\"steel\".png"));
+  ASSERT_GE(images->AddImage(texture.get()), 0);
+  ASSERT_TRUE(m_frameSet->GetPartAttributes(0)->SetTextureImage(texture.get()));
+  ASSERT_TRUE(m_frameSet->GetPartAttributes(1)->SetTextureImage(texture.get()));
+  KxFxExport writer;
+  const std::string path = Path("textures.kxfx");
+  ASSERT_EQ(1, Export(writer, path));
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+  KxStringArray members;
+  ASSERT_TRUE(access.FindFiles(Kx("Case001\\Textures"), false, &members));
+  ASSERT_EQ(1, members.GetCount());
+  EXPECT_EQ(KxString::Formatted("Case001\\Textures\\IMG_%d_steel.raw", texture->GetID()),
+            members[0]);
+  KxRGBImage back;
+  ASSERT_TRUE(access.ReadImage(members[0], &back));
+  EXPECT_EQ(200, back.GetPixel(1, 1).r);
+  m_frameSet->GetPartAttributes(0)->SetTextureImage(nullptr);
+  m_frameSet->GetPartAttributes(1)->SetTextureImage(nullptr);
+  images->RemoveAll();
 }
 }  // namespace kxfxexptest
