@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -450,5 +451,297 @@ TEST_F(KxFxExportTest, ATextureSharedByTwoPartsIsStoredOnce)
   m_frameSet->GetPartAttributes(0)->SetTextureImage(nullptr);
   m_frameSet->GetPartAttributes(1)->SetTextureImage(nullptr);
   images->RemoveAll();
+}
+
+// The writer's steps on a memory archive with one fresh database folder.
+class KxFxExportStepsTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(writer.Create(mem.file)) << ErrText(writer);
+    db.reset(new KxFxDatabase(writer.GetArchive()));
+    ASSERT_TRUE(db->Create(Kx("Model"), 1, Kx("model.src"))) << ErrText(*db);
+  }
+  // The folder as a reader sees it after the table of contents is written.
+  std::unique_ptr<Folder> Reread()
+  {
+    EXPECT_TRUE(db->WriteTOC());
+    std::unique_ptr<Folder> folder(new Folder(*writer.GetArchive(), 1));
+    EXPECT_TRUE(folder->ok) << ErrText(folder->db);
+    return folder;
+  }
+  KxFxMemFile mem;
+  KxFxExport writer;
+  std::unique_ptr<KxFxDatabase> db;
+};
+
+// (type, count, connectivity) of every group of an element block.
+struct Group {
+  int type, count;
+  std::vector<int> nodes;
+  bool operator==(const Group& o) const
+  {
+    return type == o.type && count == o.count && nodes == o.nodes;
+  }
+};
+std::ostream& operator<<(std::ostream& os, const Group& g)
+{
+  os << "{" << g.type << ", " << g.count << ",";
+  for (int n : g.nodes) os << " " << n;
+  return os << "}";
+}
+std::vector<Group> GroupsOf(KxFxElementBlock* block)
+{
+  std::vector<Group> out;
+  for (int i = 0; block && i < block->GetNumElementGroups(); ++i) {
+    const KxFxElementGroup* g = block->GetElementGroup(i);
+    const KxIntArray& c = g->m_aConnectivity;
+    out.push_back({g->m_iElementType, g->m_iNumElements,
+                   std::vector<int>(c.GetData(), c.GetData() + c.GetCount())});
+  }
+  return out;
+}
+
+KxRefPtr<KxPartIFS> FaceSet(const std::vector<std::vector<int>>& polygons)
+{
+  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+  int connects = 0;
+  for (const auto& p : polygons) connects += static_cast<int>(p.size());
+  EXPECT_TRUE(ifs->Allocate(static_cast<int>(polygons.size()), connects, false, 0, false, false,
+                            false));
+  for (const auto& p : polygons)
+    EXPECT_TRUE(ifs->AddPolygon(p.data(), static_cast<int>(p.size()), -1));
+  return ifs;
+}
+
+TEST_F(KxFxExportStepsTest, PolygonsBecomeElementGroupsByTheirSize)
+{
+  struct SizeCase {
+    int nodes, type;
+  } sizes[] = {{1, 18}, {2, 0}, {3, 2}, {4, 4}, {5, 21}, {6, 3}, {7, 21}, {8, 5}, {0, 21}};
+  for (const SizeCase& c : sizes)
+    EXPECT_EQ(c.type, KxFxExport::GetElementTypeForPolygonSize(c.nodes)) << c.nodes;
+
+  // Mixed sizes: runs of other sizes in polygon order (6- and 8-node polygons corners
+  // first), then the triangles, then the quadrilaterals.
+  KxRefPtr<KxPartIFS> mixed = FaceSet({{0, 1, 2},
+                                       {10, 11, 12, 13, 14, 15},
+                                       {20, 21, 22, 23, 24, 25},
+                                       {3, 4, 5, 6},
+                                       {30, 31, 32, 33, 34, 35, 36, 37},
+                                       {40, 41, 42, 43, 44},
+                                       {7, 8, 9}});
+  ASSERT_TRUE(writer.WriteIndexedFaceSet(db.get(), nullptr, mixed.get(), 1, nullptr, false))
+      << ErrText(writer);
+  // One size: one group, node order kept.
+  KxRefPtr<KxPartIFS> six = FaceSet({{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}});
+  ASSERT_TRUE(writer.WriteIndexedFaceSet(db.get(), nullptr, six.get(), 2, nullptr, false));
+  // Through a node map: unused nodes dropped, the rest renumbered.
+  KxIntArray map;
+  for (int v : {-1, 0, -1, 1, 2}) map.Add(v);
+  KxRefPtr<KxPartIFS> mapped = FaceSet({{1, 3, 4}});
+  ASSERT_TRUE(writer.WriteIndexedFaceSet(db.get(), nullptr, mapped.get(), 3, &map, false));
+  KxRefPtr<KxNodes> nodes(new KxNodes(true));
+  for (int i = 0; i < 5; ++i) nodes->AddNode(KxVector(float(i), 0, 0), 100 + i);
+  ASSERT_TRUE(writer.WriteNodes(db.get(), nodes.get(), 3, &map));
+  // Without a face set: an empty element block.
+  ASSERT_TRUE(writer.WriteIndexedFaceSet(db.get(), nullptr, nullptr, 4, nullptr, false));
+
+  std::unique_ptr<Folder> folder = Reread();
+  // A general polygon's element type has no fixed node count: the block reads its group
+  // back without connectivity.
+  EXPECT_EQ((std::vector<Group>{{3, 2, {10, 12, 14, 11, 13, 15, 20, 22, 24, 21, 23, 25}},
+                                {5, 1, {30, 32, 34, 36, 31, 33, 35, 37}},
+                                {21, 1, {}},
+                                {2, 2, {0, 1, 2, 7, 8, 9}},
+                                {4, 1, {3, 4, 5, 6}}}),
+            GroupsOf(folder->Block<KxFxElementBlock>(KX_FX_BLOCK_ELEMENTS, 1)));
+  EXPECT_EQ((std::vector<Group>{{3, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}),
+            GroupsOf(folder->Block<KxFxElementBlock>(KX_FX_BLOCK_ELEMENTS, 2)));
+  KxFxElementBlock* remapped = folder->Block<KxFxElementBlock>(KX_FX_BLOCK_ELEMENTS, 3);
+  EXPECT_EQ((std::vector<Group>{{2, 1, {0, 1, 2}}}), GroupsOf(remapped));
+  ASSERT_NE(nullptr, remapped);
+  EXPECT_EQ(3, remapped->GetNodeBlockID());
+  EXPECT_FALSE(remapped->GetMapToNodeIDs());
+  KxFxNodeBlock* written = folder->Block<KxFxNodeBlock>(KX_FX_BLOCK_NODES, 3);
+  ASSERT_NE(nullptr, written);
+  ASSERT_EQ(3, written->GetNodes().GetCount());
+  EXPECT_EQ(1.0f, written->GetNodes()[0].x);
+  EXPECT_EQ(4.0f, written->GetNodes()[2].x);
+  ASSERT_NE(nullptr, written->GetNodeIDs());
+  EXPECT_EQ(104, (*written->GetNodeIDs())[2]);
+  EXPECT_EQ(0, folder->Block<KxFxElementBlock>(KX_FX_BLOCK_ELEMENTS, 4)->GetNumElementGroups());
+}
+
+TEST_F(KxFxExportStepsTest, PlotCurvesBecomeConsecutivePlotBlocks)
+{
+  auto plot = [](int curves, bool visible, int points) {
+    KxRefPtr<KxPlot> p(new KxPlot(1));
+    p->SetVisible(visible);
+    for (int c = 0; c < curves; ++c) {
+      KxPlotCurve* curve = new KxPlotCurve;
+      KxFloatArray x, y;
+      for (int i = 0; i < points; ++i) {
+        x.Add(float(i));
+        y.Add(float(10 * c + i));
+      }
+      curve->SetPoints(x, y);
+      p->AddCurve(curve);
+    }
+    return p;
+  };
+  KxPlotIPArray plots;
+  KxRefPtr<KxPlot> a = plot(2, true, 3), b = plot(3, true, 2);
+  plots.Add(a.get());
+  plots.Add(b.get());
+  int first = -1;
+  ASSERT_TRUE(writer.Export2DPlotData(db.get(), &first, &plots)) << ErrText(writer);
+  EXPECT_EQ(1, first);
+  // A hidden plot, a shown plot without curves and a curve without points.
+  KxPlotIPArray more;
+  KxRefPtr<KxPlot> hidden = plot(2, false, 3), empty = plot(0, true, 0), bare = plot(1, true, 0);
+  more.Add(hidden.get());
+  more.Add(empty.get());
+  int next = -1;
+  ASSERT_TRUE(writer.Export2DPlotData(db.get(), &next, &more));
+  EXPECT_EQ(1, next);  // the folder was not parsed: its next free ID is still 1
+  std::unique_ptr<Folder> folder = Reread();
+  EXPECT_EQ(5, folder->db.GetNumBlocks(KX_FX_BLOCK_PLOT_2D));
+  KxFx2DPlotDataBlock* fifth = folder->Block<KxFx2DPlotDataBlock>(KX_FX_BLOCK_PLOT_2D, 5);
+  ASSERT_NE(nullptr, fifth);
+  ASSERT_EQ(2, fifth->GetNumVariables());
+  EXPECT_EQ("X Values", ToUtf8(fifth->GetVariable(0)->m_sName));
+  EXPECT_EQ("Y Values", ToUtf8(fifth->GetVariable(1)->m_sName));
+  ASSERT_EQ(2, fifth->GetVariable(1)->m_aValues.GetCount());
+  EXPECT_EQ(21.0f, fifth->GetVariable(1)->m_aValues[1]);
+  // The parsed folder continues after block 5; a curve without points has empty series.
+  KxPlotIPArray last;
+  last.Add(bare.get());
+  ASSERT_TRUE(writer.Export2DPlotData(&folder->db, &next, &last));
+  EXPECT_EQ(6, next);
+  EXPECT_TRUE(folder->db.WriteTOC());
+  // Its variables have no "File" child, which the block format reads back as an error.
+  std::unique_ptr<Folder> again(new Folder(*writer.GetArchive(), 1));
+  KxFx2DPlotDataBlock* sixth =
+      dynamic_cast<KxFx2DPlotDataBlock*>(again->db.GetBlock(KX_FX_BLOCK_PLOT_2D, 6));
+  ASSERT_NE(nullptr, sixth);
+  EXPECT_FALSE(sixth->ReadBlock());
+  EXPECT_EQ(std::vector<int>{1252}, Codes(*sixth));
+}
+
+TEST_F(KxFxExportStepsTest, CrossSectionsKeepTheirEntryIndexes)
+{
+  KxElementExpansionManager manager(2);
+  for (int k = 0; k < 3; ++k) {
+    KxBeamCrossSection* section = k == 1   ? nullptr
+                                  : k == 0 ? static_cast<KxBeamCrossSection*>(new KxBeamCrossSectionPipe)
+                                           : new KxBeamCrossSectionBox;
+    ASSERT_EQ(k, manager.AddItem(section));
+  }
+  ASSERT_TRUE(writer.WriteCrossSections(db.get(), &manager, 7)) << ErrText(writer);
+  std::unique_ptr<Folder> folder = Reread();
+  KxFxCrossSectionsBlock* block = folder->Block<KxFxCrossSectionsBlock>(KX_FX_BLOCK_CROSS_SECTIONS, 7);
+  ASSERT_NE(nullptr, block);
+  ASSERT_EQ(3, block->GetNumCrossSections());
+  EXPECT_EQ(1, block->GetCrossSection(0)->m_iType);
+  EXPECT_EQ(-999, block->GetCrossSection(1)->m_iType);
+  EXPECT_EQ(0, block->GetCrossSection(1)->m_aValues.GetCount());
+  EXPECT_EQ(2, block->GetCrossSection(2)->m_iType);
+  ASSERT_GE(block->GetCrossSection(2)->m_aNames.GetCount(), 2);
+  EXPECT_EQ("OffsetY", ToUtf8(block->GetCrossSection(2)->m_aNames[0]));
+}
+
+TEST_F(KxFxExportStepsTest, FolderIDsCountPastTheLargestAndNeverWrap)
+{
+  KxFxAccess* archive = writer.GetArchive();
+  EXPECT_EQ(1, writer.GetNextFolderID(Kx("Case")));
+  EXPECT_EQ(2, writer.GetNextFolderID(Kx("Database")));
+  for (const char* member : {"Case001\\a.xml", "Case003\\a.xml", "Case002\\a.xml", "CaseX7\\a.xml",
+                             "Cases9\\a.xml"})
+    ASSERT_TRUE(archive->WriteDataString(Kx(member), Kx("x")));
+  EXPECT_EQ(4, writer.GetNextFolderID(Kx("Case")));
+  ASSERT_TRUE(archive->WriteDataString(Kx("Case1000\\a.xml"), Kx("x")));
+  EXPECT_EQ(1001, writer.GetNextFolderID(Kx("Case")));
+  ASSERT_TRUE(archive->WriteDataString(Kx("Case2147483647\\a.xml"), Kx("x")));
+  EXPECT_EQ(-1, writer.GetNextFolderID(Kx("Case")));
+  ASSERT_FALSE(Codes(writer).empty());
+  EXPECT_EQ(1007, Codes(writer)[0]);
+}
+
+TEST_F(KxFxExportTest, OnlyVisibleLoadedSetsAreWrittenWithTheItemsOfExportedParts)
+{
+  // Sets 1 (left solid) and 2 (both quads) loaded, only set 2 visible: one block, at the
+  // position of set 2. With the quads' part hidden, set 2 keeps no item.
+  ASSERT_TRUE(m_generator->SetVisibleSetIDs(KxIntArray(1, 2)));
+  Generate();
+  ASSERT_TRUE(m_generator->SetVisibleSetIDs(KxIntArray(2)));
+  struct Case {
+    const char* what;
+    bool hideQuads;
+    int items;
+  } cases[] = {{"quads shown", false, 2}, {"quads hidden", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_frameSet->GetPartAttributes(1)->SetVisible(!c.hideQuads);
+    KxFxExport writer;
+    writer.GetOptions().m_bPolygonModel = false;
+    const std::string path = Path(std::string(c.what) + ".kxfx");
+    ASSERT_EQ(1, Export(writer, path));
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+    Folder folder(access, 1);
+    ASSERT_TRUE(folder.ok);
+    ASSERT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_SET));
+    KxFxSetBlock* set = folder.Block<KxFxSetBlock>(KX_FX_BLOCK_SET, 2);
+    ASSERT_NE(nullptr, set);
+    EXPECT_EQ(2, set->GetSetID());
+    EXPECT_EQ("Shell elements", ToUtf8(set->GetName()));
+    EXPECT_EQ(c.items, set->GetTotalNumItems());
+    if (c.items) {
+      ASSERT_EQ(1, set->GetNumItemGroups());
+      EXPECT_EQ(2, set->GetItemGroup(0)->m_iBlockID);
+      EXPECT_EQ(2, set->GetItemGroup(0)->m_aItems.GetCount());
+    }
+  }
+  m_frameSet->GetPartAttributes(1)->SetVisible(true);
+}
+
+TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
+{
+  // Result 17 moves every part by (1, 0, 0).
+  ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray(17)));
+  Generate();
+  EXPECT_TRUE(KxFxExport().HasPartTransformations(m_frameSet));
+  KxFxExport writer;
+  writer.GetOptions().m_bPolygonModel = false;
+  const std::string path = Path("moved.kxfx");
+  ASSERT_EQ(1, Export(writer, path));
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+  Folder folder(access, 1);
+  ASSERT_TRUE(folder.ok);
+  ASSERT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_TRANSFORMATION_RESULTS));
+  auto* results = folder.Block<KxFxTransformationResultsBlock>(KX_FX_BLOCK_TRANSFORMATION_RESULTS, 1);
+  ASSERT_NE(nullptr, results);
+  EXPECT_EQ(1, results->GetResultID());
+  EXPECT_EQ("Part transformation result", ToUtf8(results->GetName()));
+  ASSERT_EQ(3, results->GetNumStates());
+  for (int s = 0; s < 3; ++s) {
+    const KxFxStateBlockIDs* state = results->GetState(s);
+    EXPECT_EQ(s + 1, state->m_iStateID);
+    ASSERT_EQ(3, state->m_aBlockIDs.GetCount());
+    for (int p = 0; p < 3; ++p) {
+      auto* values = folder.Block<KxFxTransformationResultValuesBlock>(
+          KX_FX_BLOCK_TRANSFORMATION_RESULT_VALUES, state->m_aBlockIDs[p]);
+      ASSERT_NE(nullptr, values);
+      EXPECT_EQ(p + 1, values->GetMapToBlockID());
+      EXPECT_EQ(KX_FX_BLOCK_ELEMENTS, values->GetMapToBlockType());
+      EXPECT_FLOAT_EQ(1.0f, values->GetMatrix().m[12]);
+    }
+  }
+  // Without transformations nothing is written.
+  ASSERT_TRUE(m_generator->SetTransformationResultID(-1));
+  Generate();
+  EXPECT_FALSE(writer.HasPartTransformations(m_frameSet));
 }
 }  // namespace kxfxexptest
