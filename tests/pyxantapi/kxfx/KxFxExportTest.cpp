@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -743,5 +744,193 @@ TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
   ASSERT_TRUE(m_generator->SetTransformationResultID(-1));
   Generate();
   EXPECT_FALSE(writer.HasPartTransformations(m_frameSet));
+}
+
+TEST_F(KxFxExportTest, PropertiesAreRewrittenForTheArchive)
+{
+  m_generator->SetFringeResultID(kFgTemperature);
+  Generate();
+  ASSERT_TRUE(m_frameSet->SetScalarRange(0.0f, 100.0f, kFgTemperature));
+  KxRefPtr<KxRGBImage> logo(new KxRGBImage);
+  ASSERT_TRUE(logo->Alloc(8, 8, true));
+  struct Run {
+    const char* what;
+    bool plots;
+    int animationFrames;
+  } runs[] = {{"with plots, one frame", true, 1}, {"without plots, three frames", false, 3}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(m_view.GetAnimationControl()->SetNumAnimationFrames(r.animationFrames));
+    KxFxMemFile mem;
+    KxFxExport writer;
+    KxFxExportOptions& o = writer.GetOptions();
+    o.m_bRelativeValues = true;
+    o.m_bExport2DPlots = r.plots;
+    o.m_bStartAnimation = true;
+    ASSERT_TRUE(writer.Create(mem.file));
+    KxRefPtr<KxPropertyGroupAPI> groups(new KxPropertyGroupAPI);
+    int nextID = 1;
+    auto add = [&](int type, std::initializer_list<int> path) {
+      KxPropertyGroupAPI* g = groups->AddCreateGroup(nextID++, type);
+      KxIntArray ids;
+      for (int v : path) ids.Add(v);
+      g->SetObjectIDs(ids);
+      return g;
+    };
+    KxPropertyGroupAPI* generator = add(KX_CT_FRAME_GENERATOR_SETTINGS, {1});
+    const KxIntArray models(3, 4), sets(1);
+    generator->SetIntArray(KX_PI_FG_FEM_MODEL_IDS, &models);
+    generator->SetIntArray(KX_PI_FG_VISIBLE_SET_IDS, &sets);
+    generator->SetInt(KX_PI_FG_SET_MODE, 2, true);
+    KxPropertyGroupAPI* part = add(KX_CT_PART_ATTRIBUTES, {1, 0, 7});
+    KxPropertyGroupAPI* scalar = add(KX_CT_SCALAR_SETTINGS, {1, 2, -1});
+    scalar->SetBool(KX_PB_SA_AUTO_FULL_RANGE, true, true);
+    KxPropertyGroupAPI* legend = add(KX_CT_COLOR_LEGEND_SETTINGS, {1, 0, 2, -1});
+    legend->SetFloat(KX_PF_CL_RANGE_MIN, 10.0f, true);
+    legend->SetFloat(KX_PF_CL_RANGE_MAX, 90.0f, true);
+    KxPropertyGroupAPI* level = add(KX_CT_COLOR_LEGEND_LEVEL, {1, 0, 2, -1});
+    level->SetFloat(KX_PF_LL_RANGE_MIN, 25.0f, true);
+    level->SetFloat(KX_PF_LL_RANGE_MAX, 50.0f, true);
+    add(KX_CT_COLOR_LEGEND_LEVEL, {1, 2, 2, -1});
+    add(KX_CT_EMBEDDED_2D_PLOT, {1});
+    KxPropertyGroupAPI* curveA = add(KX_CT_EMBEDDED_2D_PLOT_CURVE, {1, 1});
+    KxPropertyGroupAPI* curveB = add(KX_CT_EMBEDDED_2D_PLOT_CURVE, {1, 2});
+    KxPropertyGroupAPI* animation = add(KX_CT_ANIMATION_CONTROL, {1});
+    animation->SetBool(KX_PB_AC_ANIMATION_RUNNING, false, true);
+    KxPropertyGroupAPI* settings = add(KX_CT_VIEW_SETTINGS, {1});
+    settings->SetObject(KX_PG_VS_LO_LOGO_IMAGE, logo.get(), true);
+    settings->SetBool(KX_PB_VS_LO_LOGO_SHOW, true, true);
+    settings->SetInt(KX_PI_VS_LO_LOGO_POSITION, 3, true);
+    KxXmlDocument document;
+    KxXmlElement* root = KxXmlElement::AddElement(&document, Kx("Case"), 1, Kx(KX_KXFX_NAMESPACE));
+    KxFxGeometryIDMap map;
+    ASSERT_TRUE(writer.ModifyProperiesForExport(groups.get(), &m_view, m_frameSet, root,
+                                                Kx("Case001"), map, 7))
+        << ErrText(writer);
+
+    KxIntArray values;
+    ASSERT_TRUE(generator->GetIntArray(KX_PI_FG_FEM_MODEL_IDS, &values));
+    EXPECT_EQ(KxIntArray(1), values);
+    EXPECT_EQ(nullptr, generator->FindProperty(KX_PI_FG_VISIBLE_SET_IDS));
+    EXPECT_EQ(0, generator->GetInt(KX_PI_FG_SET_MODE, -1));
+    EXPECT_EQ(1, part->GetObjectID(2));
+    EXPECT_FALSE(scalar->GetBool(KX_PB_SA_AUTO_FULL_RANGE, true));
+    EXPECT_EQ(0.0f, legend->GetFloat(KX_PF_CL_RANGE_MIN, -1));
+    EXPECT_EQ(1.0f, legend->GetFloat(KX_PF_CL_RANGE_MAX, -1));
+    EXPECT_FLOAT_EQ(0.25f, level->GetFloat(KX_PF_LL_RANGE_MIN, -1));
+    EXPECT_FLOAT_EQ(0.5f, level->GetFloat(KX_PF_LL_RANGE_MAX, -1));
+    EXPECT_FLOAT_EQ(0.25f, level->GetFloat(KX_PF_LL_SIZE, -1));
+    // One frame keeps the stored setting; more follow the start option.
+    EXPECT_EQ(r.animationFrames > 1, animation->GetBool(KX_PB_AC_ANIMATION_RUNNING, false));
+    // The logo went to the case document and its member; its properties are gone.
+    EXPECT_EQ(nullptr, settings->FindProperty(KX_PG_VS_LO_LOGO_IMAGE));
+    EXPECT_EQ(nullptr, settings->FindProperty(KX_PI_VS_LO_LOGO_POSITION));
+    const TiXmlElement* logoElement = root->FirstChildElement("Logo");
+    ASSERT_NE(nullptr, logoElement);
+    EXPECT_STREQ("Case001\\Logo.jpeg", logoElement->Attribute("ImageFilename"));
+    EXPECT_STREQ("3", logoElement->Attribute("Position"));
+    EXPECT_GE(writer.GetArchive()->FindFile(Kx("Case001\\Logo.jpeg")), 0);
+    // Legend levels of kind 2 go; plots and their curves go when they are not exported,
+    // else the curves name consecutive plot blocks from the first.
+    std::vector<int> classes;
+    for (int g = 0; g < groups->GetNumSubGroups(); ++g) classes.push_back(groups->GetGroup(g)->GetClass());
+    EXPECT_EQ(1, std::count(classes.begin(), classes.end(), KX_CT_COLOR_LEGEND_LEVEL));
+    EXPECT_EQ(r.plots ? 2 : 0,
+              std::count(classes.begin(), classes.end(), KX_CT_EMBEDDED_2D_PLOT_CURVE));
+    EXPECT_EQ(r.plots ? 1 : 0, std::count(classes.begin(), classes.end(), KX_CT_EMBEDDED_2D_PLOT));
+    if (r.plots) {
+      EXPECT_EQ(7, curveA->GetInt(KX_PI_EC_2DPLOT_BLOCK_ID, -1));
+      EXPECT_EQ(8, curveB->GetInt(KX_PI_EC_2DPLOT_BLOCK_ID, -1));
+      EXPECT_EQ(1, curveB->GetInt(KX_PI_EC_2DPLOT_VARIABLE_IDX_Y, -1));
+    }
+    writer.Close();
+  }
+}
+
+TEST_F(KxFxExportTest, StoredPropertiesAndUpdatedCasesReadBack)
+{
+  Generate();
+  const std::string path = Path("props.kxfx");
+  {
+    KxFxExport writer;
+    ASSERT_EQ(1, Export(writer, path));
+  }
+  auto storedSetMode = [&](int* mode) {
+    KxFxAccess access;
+    if (!access.Open(TempFolder::ToKx(path), 1)) return false;
+    KxRefPtr<KxPropertyGroupAPI> root(new KxPropertyGroupAPI);
+    if (!access.ReadDataProperties(Kx("Case001\\Properties.xml"), root.get())) return false;
+    for (int g = 0; g < root->GetNumSubGroups(); ++g) {
+      const KxPropertyGroupAPI* group = root->GetGroup(g);
+      if (group->GetClass() != KX_CT_FRAME_GENERATOR_SETTINGS) continue;
+      KxIntArray models;
+      if (!group->GetIntArray(KX_PI_FG_FEM_MODEL_IDS, &models) || !(models == KxIntArray(1)))
+        return false;
+      *mode = group->GetInt(KX_PI_FG_SET_MODE, -1);
+      return true;
+    }
+    return false;
+  };
+  int mode = -1;
+  ASSERT_TRUE(storedSetMode(&mode));
+  EXPECT_EQ(0, mode);
+  // The stored properties applied to a fresh frame set give its generator model 1.
+  {
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+    KxRefPtr<KxPropertyGroupAPI> root(new KxPropertyGroupAPI);
+    ASSERT_TRUE(access.ReadDataProperties(Kx("Case001\\Properties.xml"), root.get()));
+    KxRefPtr<KxFrameSet> fresh(KxFrameSet::Create(9));
+    ASSERT_TRUE(fresh->ApplyAllPropertyGroups(root.get()));
+    EXPECT_EQ(KxIntArray(1), fresh->GetFrameGenerator()->GetFEMModelIDs());
+  }
+  // Updating the case rewrites its properties in place: in the FEM model the set mode
+  // the generator holds now is kept.
+  m_generator->SetSetMode(2);
+  {
+    KxFxExport writer;
+    writer.GetOptions().m_bPolygonModel = false;
+    ASSERT_TRUE(writer.OpenForAppend(TempFolder::ToKx(path)));
+    EXPECT_FALSE(writer.UpdateCaseProperties(7, &m_view, -1));
+    ASSERT_FALSE(Codes(writer).empty());
+    EXPECT_EQ(1007, Codes(writer)[0]);
+    ASSERT_TRUE(writer.UpdateCaseProperties(1, &m_view, -1)) << ErrText(writer);
+    ASSERT_TRUE(writer.Close());
+  }
+  ASSERT_TRUE(storedSetMode(&mode));
+  EXPECT_EQ(2, mode);
+  m_generator->SetSetMode(0);
+}
+
+TEST_F(KxFxExportTest, OutlineModeWritesOnlyOutlineEdgesAsBeams)
+{
+  Generate();
+  for (int i = 0; i < m_frameSet->GetNumPartAttributes(); ++i)
+    ASSERT_TRUE(m_frameSet->GetPartAttributes(i)->SetInt(KX_PI_PA_DRAW_STYLE, 3));
+  ASSERT_TRUE(m_generator->GenerateDisplayModel(nullptr));
+  KxFxExport writer;
+  EXPECT_TRUE(writer.UseOutlineEdgesOnly(m_frameSet));
+  writer.GetOptions().m_bOutlineEdgesOnly = false;
+  EXPECT_FALSE(writer.UseOutlineEdgesOnly(m_frameSet));
+  writer.GetOptions().m_bOutlineEdgesOnly = true;
+  const std::string path = Path("outline.kxfx");
+  ASSERT_EQ(1, Export(writer, path));
+  ReadBack back(path);
+  ASSERT_TRUE(back.opened) << ErrText(back.reader);
+  ASSERT_EQ(3, back.geometry->GetNumParts());
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    const KxDataFEMPart* part = back.geometry->GetPart(p);
+    const std::vector<int> types = TypesOf(part);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(std::vector<int>(types.size(), 0), types);
+    // Every written node lies on a written edge.
+    const KxDataFEMElements* e = part->GetElements();
+    std::set<int> used(e->GetConnectivity().GetData(),
+                       e->GetConnectivity().GetData() + e->GetConnectivity().GetCount());
+    EXPECT_EQ(static_cast<size_t>(part->GetNodes()->GetNumNodes()), used.size());
+  }
+  for (int i = 0; i < m_frameSet->GetNumPartAttributes(); ++i)
+    m_frameSet->GetPartAttributes(i)->SetInt(KX_PI_PA_DRAW_STYLE, 0);
 }
 }  // namespace kxfxexptest
