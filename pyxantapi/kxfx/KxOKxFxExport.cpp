@@ -159,6 +159,16 @@ bool KxFxExport::NextID(int* counter, const KxString& loc)
   return true;
 }
 
+bool KxFxExport::NextFreeBlockID(const KxFxDatabase* database, int type, int* id,
+                                 const KxString& loc)
+{
+  const int n = database->GetNumBlocks(type);
+  if (n > 0 && database->GetBlockByIndex(type, n - 1)->GetID() >= INT_MAX)
+    return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Block ID counter exhausted");
+  *id = database->GetNextBlockID(type);
+  return true;
+}
+
 bool KxFxExport::OpenArchive(int mode, const KxString* fileName, KxZipMemFile* memoryFile)
 {
   const KxString loc = KX_LOC("KxFxExport::Create()");
@@ -451,12 +461,13 @@ bool KxFxExport::OpenExistingDatabase(KxFxDatabase* database, int databaseID,
   if (!block) return SetError(loc, KX_ERR_INCONSISTENT_DATA, "Cannot read geometry block");
   if (!block->ReadBlock())
     return SetErrorFrom(loc, *block, KX_ERR_INCONSISTENT_DATA, "Cannot read geometry block");
+  if (!NextFreeBlockID(database, KX_FX_BLOCK_NODES, &m_iNextGeometryBlockID, loc) ||
+      !NextFreeBlockID(database, KX_FX_BLOCK_PRECOMPUTED_ITEM, &m_iNextPrecomputedItemID, loc) ||
+      !NextFreeBlockID(database, KX_FX_BLOCK_RESULTS, &m_iNextResultBlockID, loc) ||
+      !NextFreeBlockID(database, KX_FX_BLOCK_RESULT_VALUES, &m_iNextResultValuesBlockID, loc))
+    return false;
   KxRefCountClass::AddRef(block);
   *geometry = block;
-  m_iNextGeometryBlockID = database->GetNextBlockID(KX_FX_BLOCK_NODES);
-  m_iNextPrecomputedItemID = database->GetNextBlockID(KX_FX_BLOCK_PRECOMPUTED_ITEM);
-  m_iNextResultBlockID = database->GetNextBlockID(KX_FX_BLOCK_RESULTS);
-  m_iNextResultValuesBlockID = database->GetNextBlockID(KX_FX_BLOCK_RESULT_VALUES);
   return true;
 }
 
@@ -634,6 +645,9 @@ bool KxFxExport::ExportGeometry(KxFxDatabase* database, KxFxGeometryBlock* geome
   ExportProgress(progress, 0);
   const bool outline = UseOutlineEdgesOnly(frameSet);
   const bool filter = ExportFilterMode(frameSet, m_options.m_bPolygonModel);
+  for (int s = 0; s < geometry->GetNumStates(); ++s)
+    if (geometry->GetState(s)->m_iGeometryID >= INT_MAX)
+      return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Geometry ID counter exhausted");
   int nextGeometryID = geometry->GetNextGeometryID();
   int nextBlockID = m_iNextGeometryBlockID;
   const int frames = GetNumFramesToExport(frameSet);
@@ -1070,7 +1084,8 @@ bool KxFxExport::ExportSets(KxFxDatabase* database, KxFxGeometryBlock* geometry,
   const int n = m_options.m_bExportAllSets ? (meta ? meta->m_apSetInfo.GetSize() : 0)
                                            : (loaded ? loaded->GetNumSets() : 0);
   // Appended cases continue the set block IDs instead of rewriting earlier cases' sets.
-  const int firstID = database->GetNextBlockID(KX_FX_BLOCK_SET);
+  int firstID = 1;
+  if (!NextFreeBlockID(database, KX_FX_BLOCK_SET, &firstID, loc)) return false;
   for (int i = 0; i < n; ++i) {
     const KxDataSetInfo* description = nullptr;
     KxDataSet* set = nullptr;
@@ -1158,12 +1173,16 @@ bool KxFxExport::ExportPartTransformationMatrices(KxFxDatabase* database, KxFram
 {
   const KxString loc = KX_LOC("KxFxExport::ExportPartTransformationMatrices");
   if (!HasPartTransformations(frameSet) || database->FindTransformationResultsBlock(1)) return true;
-  KxRefPtr<KxFxTransformationResultsBlock> results(new (std::nothrow) KxFxTransformationResultsBlock(
-      database, database->GetNextBlockID(KX_FX_BLOCK_TRANSFORMATION_RESULTS)));
+  int resultsID = 1;
+  int nextValues = 1;
+  if (!NextFreeBlockID(database, KX_FX_BLOCK_TRANSFORMATION_RESULTS, &resultsID, loc) ||
+      !NextFreeBlockID(database, KX_FX_BLOCK_TRANSFORMATION_RESULT_VALUES, &nextValues, loc))
+    return false;
+  KxRefPtr<KxFxTransformationResultsBlock> results(
+      new (std::nothrow) KxFxTransformationResultsBlock(database, resultsID));
   if (!results) return SetAllocError(loc);
   results->SetName(KxString("Part transformation result"));
   results->SetResultID(1);
-  int nextValues = database->GetNextBlockID(KX_FX_BLOCK_TRANSFORMATION_RESULT_VALUES);
   const int frames = GetNumFramesToExport(frameSet);
   for (int i = 0; i < frames; ++i) {
     const KxFrame* frame = frameSet->GetFrame(i);
@@ -1217,7 +1236,8 @@ bool KxFxExport::Export2DPlotData(KxFxDatabase* database, int* firstPlotBlockID,
                                   const KxPlotIPArray* plots)
 {
   const KxString loc = KX_LOC("KxFxExport::Export2DPlotData()");
-  int next = database->GetNextBlockID(KX_FX_BLOCK_PLOT_2D);
+  int next = 1;
+  if (!NextFreeBlockID(database, KX_FX_BLOCK_PLOT_2D, &next, loc)) return false;
   if (firstPlotBlockID) *firstPlotBlockID = next;
   for (int p = 0; plots && p < plots->GetSize(); ++p) {
     const KxPlot* plot = plots->GetAt(p);

@@ -185,6 +185,9 @@ class KxFxExport : public KxObject, public KxErrorBase {
   bool WriteCutSurfaces(KxFxDatabase* database, KxPropertyGroupAPI* groups);
   // Counter increments that fail with 1007 instead of wrapping.
   bool NextID(int* counter, const KxString& loc);
+  // One more than the largest ID of the type in the folder (1 for none); 1007 when the
+  // largest ID leaves no room.
+  bool NextFreeBlockID(const KxFxDatabase* database, int type, int* id, const KxString& loc);
 
   std::unique_ptr<KxFxAccess> m_pArchive;
   KxFxExportOptions m_options;

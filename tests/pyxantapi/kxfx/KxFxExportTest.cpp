@@ -933,4 +933,36 @@ TEST_F(KxFxExportTest, OutlineModeWritesOnlyOutlineEdgesAsBeams)
   for (int i = 0; i < m_frameSet->GetNumPartAttributes(); ++i)
     m_frameSet->GetPartAttributes(i)->SetInt(KX_PI_PA_DRAW_STYLE, 0);
 }
+
+TEST_F(KxFxExportTest, ASharedFolderWithoutRoomForAnotherBlockIDFailsInsteadOfWrapping)
+{
+  Generate();
+  const std::string path = Path("full.kxfx");
+  auto fullOptions = [](KxFxExport& writer) {
+    KxFxExportOptions& o = writer.GetOptions();
+    o.m_bPolygonModel = o.m_bVisiblePartsOnly = o.m_bFirstOrderNodesOnly = false;
+  };
+  {
+    KxFxExport writer;
+    fullOptions(writer);
+    ASSERT_EQ(1, Export(writer, path));
+  }
+  {
+    KxFxAccess access;
+    ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 0));
+    Folder folder(access, 1);
+    ASSERT_TRUE(folder.ok);
+    KxRefPtr<KxFxNodeBlock> last(new KxFxNodeBlock(&folder.db, 2147483647));
+    ASSERT_TRUE(last->WriteBlock()) << ErrText(*last);
+    ASSERT_TRUE(folder.db.WriteTOC());
+    ASSERT_TRUE(access.Close());
+  }
+  KxFxExport writer;
+  fullOptions(writer);
+  ASSERT_TRUE(writer.OpenForAppend(TempFolder::ToKx(path)));
+  EXPECT_EQ(-1, writer.AddCase(&m_view, nullptr, -1, true));
+  ASSERT_FALSE(Codes(writer).empty());
+  EXPECT_EQ(1007, Codes(writer)[0]) << ErrText(writer);
+  writer.Close();
+}
 }  // namespace kxfxexptest
