@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -158,6 +160,10 @@ TEST_F(KxFxExportTest, BothModelsInEveryEncodingReadBackThroughTheReader)
     const std::string path = Path(std::string(c.what) + ".kxfx");
     ASSERT_EQ(1, Export(writer, path));
     EXPECT_EQ(c.encrypt, KxDataKxFxInterface::IsPasswordProtected(TempFolder::ToKx(path)));
+    // The password goes to the zip library only: it is nowhere in the file.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string::npos, bytes.find("s3cret-pass"));
     ReadBack back(path, c.encrypt ? "s3cret-pass" : "");
     ASSERT_TRUE(back.opened) << ErrText(back.reader);
     ASSERT_EQ(3, back.meta.m_apStateInfo.GetSize());
@@ -964,5 +970,50 @@ TEST_F(KxFxExportTest, ASharedFolderWithoutRoomForAnotherBlockIDFailsInsteadOfWr
   ASSERT_FALSE(Codes(writer).empty());
   EXPECT_EQ(1007, Codes(writer)[0]) << ErrText(writer);
   writer.Close();
+}
+
+TEST_F(KxFxExportTest, AppendingWithoutSignaturesEmptiesTheStoredOnes)
+{
+  Generate();
+  const std::string path = Path("signed.kxfx");
+  auto signatures = [&](std::string* express, std::string* digital) {
+    KxFxAccess access;
+    KxString e, d;
+    if (!access.Open(TempFolder::ToKx(path), 1) || !access.GetExpressSignature(&e) ||
+        !access.GetDigitalSignature(&d))
+      return false;
+    *express = ToUtf8(e);
+    *digital = ToUtf8(d);
+    return true;
+  };
+  {
+    KxFxExport writer;
+    writer.GetOptions().m_bDigitalSignature = true;
+    writer.GetOptions().m_sExpressSignatureKey = Kx("vendor key");
+    ASSERT_EQ(1, Export(writer, path));
+  }
+  std::string express, digital;
+  ASSERT_TRUE(signatures(&express, &digital));
+  EXPECT_EQ(32u, express.size());
+  EXPECT_EQ(32u, digital.size());
+  {
+    KxFxExport writer;
+    ASSERT_TRUE(writer.OpenForAppend(TempFolder::ToKx(path)));
+    ASSERT_EQ(2, writer.AddCase(&m_view, nullptr, -1, true)) << ErrText(writer);
+    ASSERT_TRUE(writer.Close());
+  }
+  ASSERT_TRUE(signatures(&express, &digital));
+  EXPECT_EQ("", express);
+  EXPECT_EQ("", digital);
+}
+
+TEST_F(KxFxExportTest, AModeShapeAnimationExportsItsFirstFrame)
+{
+  Generate();
+  EXPECT_EQ(3, KxFxExport::GetNumFramesToExport(m_frameSet));
+  m_generator->SetNumModeShapeFrames(8);
+  EXPECT_EQ(1, KxFxExport::GetNumFramesToExport(m_frameSet));
+  m_generator->SetNumModeShapeFrames(0);
+  EXPECT_EQ(0, KxFxExport::GetNumFramesToExport(nullptr));
 }
 }  // namespace kxfxexptest
