@@ -57,10 +57,14 @@ void Connectivity(std::vector<int>* nodes)
   for (int k = 0; k < kCells; k++)
     for (int j = 0; j < kCells; j++)
       for (int i = 0; i < kCells; i++) {
-        const int corner[8] = {NodeAt(i, j, k),         NodeAt(i + 1, j, k),
-                               NodeAt(i + 1, j + 1, k), NodeAt(i, j + 1, k),
-                               NodeAt(i, j, k + 1),     NodeAt(i + 1, j, k + 1),
-                               NodeAt(i + 1, j + 1, k + 1), NodeAt(i, j + 1, k + 1)};
+        const int corner[8] = {NodeAt(i, j, k),
+                               NodeAt(i + 1, j, k),
+                               NodeAt(i + 1, j + 1, k),
+                               NodeAt(i, j + 1, k),
+                               NodeAt(i, j, k + 1),
+                               NodeAt(i + 1, j, k + 1),
+                               NodeAt(i + 1, j + 1, k + 1),
+                               NodeAt(i, j + 1, k + 1)};
         for (int n = 0; n < 8; n++) *c++ = corner[n];
       }
 }

@@ -181,7 +181,8 @@ bool KxFxExport::OpenArchive(int mode, const KxString* fileName, KxZipMemFile* m
   const bool opened =
       fileName ? m_pArchive->Open(*fileName, mode) : m_pArchive->Open(memoryFile, mode);
   if (!opened) {
-    if (mode == 0) return SetErrorFrom(loc, *m_pArchive, KX_ERR_NO_VALID_ARCHIVE, "Cannot open KxFx file");
+    if (mode == 0)
+      return SetErrorFrom(loc, *m_pArchive, KX_ERR_NO_VALID_ARCHIVE, "Cannot open KxFx file");
     return SetErrorFrom(loc, *m_pArchive, KxString(u""));
   }
   m_pArchive->SetCreateDigitalSignature(m_options.m_bDigitalSignature);
@@ -200,8 +201,8 @@ bool KxFxExport::WriteMainDocument()
   KxXmlDocument main;
   KxXmlElement* root =
       KxXmlElement::AddElement(&main, KxString("KxF"), -1, KxString(KX_KXFX_NAMESPACE));
-  TiXmlElement* info = root ? KxXmlElement::AddTextElement(root, KxString("FileInfo"), KxString(u""))
-                            : nullptr;
+  TiXmlElement* info =
+      root ? KxXmlElement::AddTextElement(root, KxString("FileInfo"), KxString(u"")) : nullptr;
   if (!info) return SetAllocError(KX_LOC("KxFxExport::Create()"));
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -343,7 +344,8 @@ int KxFxExport::AddCase(KxView* view, KxProgress* progress, int frameSetIndex, b
                      progress))
     return -1;
   ExportProgress(progress, 50);
-  if (!WriteCase(view, frameSet, groups.get(), caseID, databaseID, map, firstPlotBlockID)) return -1;
+  if (!WriteCase(view, frameSet, groups.get(), caseID, databaseID, map, firstPlotBlockID))
+    return -1;
   ExportProgress(progress, 100);
   return caseID;
 }
@@ -354,8 +356,8 @@ bool KxFxExport::WriteCase(KxView* view, KxFrameSet* frameSet, KxPropertyGroupAP
 {
   const KxString loc = KX_LOC("KxFxExport::AddCase()");
   const KxString folder = KxString::Formatted("Case%.3d", caseID);
-  const KxString name =
-      m_options.m_sCaseName.IsEmpty() ? KxString::Formatted("Case %d", caseID) : m_options.m_sCaseName;
+  const KxString name = m_options.m_sCaseName.IsEmpty() ? KxString::Formatted("Case %d", caseID)
+                                                        : m_options.m_sCaseName;
   KxXmlDocument document;
   KxXmlElement* root =
       KxXmlElement::AddElement(&document, KxString("Case"), caseID, KxString(KX_KXFX_NAMESPACE));
@@ -368,8 +370,8 @@ bool KxFxExport::WriteCase(KxView* view, KxFrameSet* frameSet, KxPropertyGroupAP
   // rewritten.
   ModifyProperiesForExport(groups, view, frameSet, root, folder, map, firstPlotBlockID);
   if (!m_pArchive->WriteDataProperties(folder + u"\\Properties.xml", *groups, false))
-    return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE, "Cannot write the case properties (C ID %d)",
-                        caseID);
+    return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE,
+                        "Cannot write the case properties (C ID %d)", caseID);
   if (m_options.m_bSnapshot) {
     if (!WriteSnapshot(view, folder + u"\\Snapshot.jpeg")) return false;
     KxXmlElement::AddTextElement(root, KxString("Snapshot"), KxString("Snapshot.jpeg"));
@@ -532,8 +534,7 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
       !Export2DPlotData(database.get(), firstPlotBlockID, plots))
     return false;
   if (groups && !WriteCutSurfaces(database.get(), groups)) return false;
-  if (!database->WriteTOC())
-    return SetErrorFrom(loc, *database, KX_ERR_FILE_WRITE, KxString(u""));
+  if (!database->WriteTOC()) return SetErrorFrom(loc, *database, KX_ERR_FILE_WRITE, KxString(u""));
   ExportProgress(progress, 100);
   return true;
 }
@@ -585,8 +586,7 @@ bool KxFxExport::WritePlotDatabase(int* databaseID, int caseID, int* firstPlotBl
   }
   ExportProgress(progress, 20);
   if (!Export2DPlotData(database.get(), firstPlotBlockID, plots)) return false;
-  if (!database->WriteTOC())
-    return SetErrorFrom(loc, *database, KX_ERR_FILE_WRITE, KxString(u""));
+  if (!database->WriteTOC()) return SetErrorFrom(loc, *database, KX_ERR_FILE_WRITE, KxString(u""));
   ExportProgress(progress, 100);
   return true;
 }
@@ -597,13 +597,20 @@ bool KxFxExport::WritePlotDatabase(int* databaseID, int caseID, int* firstPlotBl
 int KxFxExport::GetElementTypeForPolygonSize(int nodes)
 {
   switch (nodes) {
-    case 1: return 18;
-    case 2: return 0;
-    case 3: return 2;
-    case 4: return 4;
-    case 6: return 3;
-    case 8: return 5;
-    default: return 21;
+    case 1:
+      return 18;
+    case 2:
+      return 0;
+    case 3:
+      return 2;
+    case 4:
+      return 4;
+    case 6:
+      return 3;
+    case 8:
+      return 5;
+    default:
+      return 21;
   }
 }
 
@@ -778,8 +785,8 @@ bool KxFxExport::WriteIndexedFaceSet(KxFxDatabase* database, const KxPartIFS* if
 {
   const KxString loc = KX_LOC("KxFxExport::WriteIndexedFaceSet()");
   if (!ifs) return true;
-  KxRefPtr<KxFxIndexedFaceSetBlock> block(
-      new (std::nothrow) KxFxIndexedFaceSetBlock(database, blockID));
+  KxRefPtr<KxFxIndexedFaceSetBlock> block(new (std::nothrow)
+                                              KxFxIndexedFaceSetBlock(database, blockID));
   if (!block) return SetAllocError(loc);
   block->SetNodeBlockID(blockID);
   block->SetMapToNodeIDs(false);
@@ -901,7 +908,8 @@ bool KxFxExport::WriteIndexedFaceSet(KxFxDatabase* database, const KxPart* part,
         group->m_iNumElements++;
       }
       // One group even when every polygon is hidden.
-      if (!block->AddElementGroup(group)) return SetErrorFrom(loc, *block, KX_ERR_ALLOC, KxString(u""));
+      if (!block->AddElementGroup(group))
+        return SetErrorFrom(loc, *block, KX_ERR_ALLOC, KxString(u""));
     }
   }
   if (!block->WriteBlock()) return SetErrorFrom(loc, *block, KX_ERR_FILE_WRITE, KxString(u""));
@@ -945,7 +953,8 @@ bool KxFxExport::WriteElements(KxFxDatabase* database, const KxDataFEMPart* femP
         }
       }
     }
-    if (!block->AddElementGroup(group)) return SetErrorFrom(loc, *block, KX_ERR_ALLOC, KxString(u""));
+    if (!block->AddElementGroup(group))
+      return SetErrorFrom(loc, *block, KX_ERR_ALLOC, KxString(u""));
     return true;
   };
   if (elements->GetElementTypes()) {
@@ -1024,8 +1033,7 @@ bool KxFxExport::ExportFirstOrderPolys(KxFxDatabase* database, KxDatabase*, KxFr
 // ---------------------------------------------------------------------------------------
 // State info, sets and part transformations
 
-bool KxFxExport::ExportStateInfo(KxFxDatabase* database, KxFrameSet* frameSet,
-                                 KxProgress* progress)
+bool KxFxExport::ExportStateInfo(KxFxDatabase* database, KxFrameSet* frameSet, KxProgress* progress)
 {
   const KxString loc = KX_LOC("KxFxExport::ExportStateInfo()");
   ExportProgress(progress, 0);
@@ -1263,11 +1271,12 @@ bool KxFxExport::Export2DPlotData(KxFxDatabase* database, int* firstPlotBlockID,
   return true;
 }
 
-bool KxFxExport::WriteCrossSections(KxFxDatabase* database, const KxElementExpansionManager* manager,
-                                    int blockID)
+bool KxFxExport::WriteCrossSections(KxFxDatabase* database,
+                                    const KxElementExpansionManager* manager, int blockID)
 {
   const KxString loc = KX_LOC("KxFxExport::WriteCrossSections()");
-  KxRefPtr<KxFxCrossSectionsBlock> block(new (std::nothrow) KxFxCrossSectionsBlock(database, blockID));
+  KxRefPtr<KxFxCrossSectionsBlock> block(new (std::nothrow)
+                                             KxFxCrossSectionsBlock(database, blockID));
   if (!block) return SetAllocError(loc);
   const int count = manager ? manager->GetNumItems(true) : 0;
   for (int i = 0; i < count; ++i) {

@@ -123,9 +123,9 @@ class KxFxExport : public KxObject, public KxErrorBase {
   int GetNextFolderID(const KxString& prefix);
   int FindReusableDatabase(KxFrameSet* frameSet);
   bool IsDatabaseReusable(KxFxDatabase* database, KxFrameSet* frameSet);
-  bool WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxPropertyGroupAPI* groups,
-                     int caseID, KxFxGeometryIDMap* map, int* firstPlotBlockID,
-                     const KxPlotIPArray* plots, KxProgress* progress);
+  bool WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxPropertyGroupAPI* groups, int caseID,
+                     KxFxGeometryIDMap* map, int* firstPlotBlockID, const KxPlotIPArray* plots,
+                     KxProgress* progress);
   bool WritePlotDatabase(int* databaseID, int caseID, int* firstPlotBlockID,
                          const KxPlotIPArray* plots, KxProgress* progress);
   bool WriteCase(KxView* view, KxFrameSet* frameSet, KxPropertyGroupAPI* groups, int caseID,

@@ -90,7 +90,8 @@ bool KxFxExport::WriteSnapshot(KxView* view, const KxString& memberName)
   exporter.DetachView();
   if (cube) cube->SetEnabled(cubeShown);
   infoBox.SetShow(infoShown);
-  if (!rendered) return SetErrorFrom(loc, exporter, KX_ERR_KXF_EXPORT, "Error rendering snapshot image");
+  if (!rendered)
+    return SetErrorFrom(loc, exporter, KX_ERR_KXF_EXPORT, "Error rendering snapshot image");
   if (!m_pArchive->WriteImage(memberName, image))
     return SetErrorFrom(loc, *m_pArchive, KX_ERR_KXF_EXPORT,
                         "Error writing the snapshot image to the KxFx file.");
@@ -120,8 +121,9 @@ bool KxFxExport::ExportPartTextures(KxView* view, const KxString& caseFolder)
     if (!image) continue;
     const KxString member = GetTextureMemberName(ids[i], image->GetName(), caseFolder);
     if (!m_pArchive->WriteImage(member, *image))
-      return SetErrorFrom(loc, *m_pArchive, KX_ERR_KXF_EXPORT,
-                          KxString(u"Error writing texture: \"") + member + u"\" to the KxFx file.");
+      return SetErrorFrom(
+          loc, *m_pArchive, KX_ERR_KXF_EXPORT,
+          KxString(u"Error writing texture: \"") + member + u"\" to the KxFx file.");
   }
   return true;
 }
@@ -138,7 +140,8 @@ bool KxFxExport::ExportRGBImageProperty(KxPropertyValue* value, const KxString& 
   }
   const KxString member = caseFolder + u"\\Textures\\" + fileName;
   if (!m_pArchive->WriteImage(member, *image))
-    return SetErrorFrom(loc, *m_pArchive, KX_ERR_KXF_EXPORT, "Error writing the image to the KxFx file.");
+    return SetErrorFrom(loc, *m_pArchive, KX_ERR_KXF_EXPORT,
+                        "Error writing the image to the KxFx file.");
   value->SetString(member);
   return true;
 }
@@ -228,7 +231,8 @@ bool KxFxExport::ModifyProperiesForExport(KxPropertyGroupAPI* groups, KxView* vi
       case KX_CT_PART_ATTRIBUTES: {
         if (group->GetNumObjectIDs() > 2) group->SetObjectID(2, 1);
         KxPropertyValue* texture = group->FindProperty(KX_PS_PA_TX_TEXTURE_IMAGE_NAME);
-        KxDataImageEntry* image = texture && images ? images->FindImage(texture->GetString()) : nullptr;
+        KxDataImageEntry* image =
+            texture && images ? images->FindImage(texture->GetString()) : nullptr;
         if (image)
           texture->SetString(GetTextureMemberName(image->GetID(), image->GetName(), caseFolder));
         break;
@@ -262,12 +266,13 @@ bool KxFxExport::ModifyProperiesForExport(KxPropertyGroupAPI* groups, KxView* vi
       case KX_CT_VECTOR_SETTINGS: {
         const KxResultID result(group->GetObjectID(1), group->GetObjectID(2));
         const KxVectorSettings* settings = frameSet->GetVectorSettings(result);
-        const float largest = m_options.m_bRelativeValues ? PropsLargestVector(frameSet, result) : 0;
+        const float largest =
+            m_options.m_bRelativeValues ? PropsLargestVector(frameSet, result) : 0;
         if (group->GetBool(KX_PB_VA_AUTO_SCALE, false)) {
           group->SetBool(KX_PB_VA_AUTO_SCALE, false, true);
           if (settings) {
-            float factor =
-                settings->GetAutoScale() ? settings->GetAutoScaleFactor() : settings->GetVectorScaleFactor();
+            float factor = settings->GetAutoScale() ? settings->GetAutoScaleFactor()
+                                                    : settings->GetVectorScaleFactor();
             if (m_options.m_bRelativeValues) factor *= largest;
             group->SetFloat(KX_PF_VA_VECTOR_SCALE_FACTOR, factor, true);
           }
@@ -314,7 +319,8 @@ bool KxFxExport::ModifyProperiesForExport(KxPropertyGroupAPI* groups, KxView* vi
                                              "NavCube_PosZ.jpg", "NavCube_NegZ.jpg"};
         for (int k = 0; k < 6; ++k) {
           KxPropertyValue* value = group->FindProperty(KX_PG_NC_POS_X_IMAGE + k);
-          if (value && !ExportRGBImageProperty(value, caseFolder, KxString(kFaces[k]))) return false;
+          if (value && !ExportRGBImageProperty(value, caseFolder, KxString(kFaces[k])))
+            return false;
         }
         break;
       }
@@ -324,8 +330,11 @@ bool KxFxExport::ModifyProperiesForExport(KxPropertyGroupAPI* groups, KxView* vi
         static const int kLine[] = {20063, 20064, 20066, 20067};
         static const int kAngle[] = {20090, 20091, 20093, 20094, 20096, 20097};
         const int kind = group->GetObjectID(2);
-        const int* pairs = kind == 1 ? kNote : kind == 2 ? kDistance : kind == 3 ? kLine
-                                                                     : kind == 5 ? kAngle : nullptr;
+        const int* pairs = kind == 1   ? kNote
+                           : kind == 2 ? kDistance
+                           : kind == 3 ? kLine
+                           : kind == 5 ? kAngle
+                                       : nullptr;
         const int count = kind == 1 ? 1 : kind == 2 || kind == 3 ? 2 : kind == 5 ? 3 : 0;
         for (int k = 0; k < count; ++k)
           RemapAnnotationAnchor(frameSet, group, map, pairs[2 * k], pairs[2 * k + 1]);
@@ -361,7 +370,8 @@ bool KxFxExport::UpdateCaseProperties(int caseID, KxView* view, int frameSetInde
   if (!m_pArchive || !view) return false;
   KxFxCaseEntry entry;
   if (!m_pArchive->GetCaseByID(caseID, &entry))
-    return SetErrorFrom(loc, *m_pArchive, KX_ERR_INCONSISTENT_DATA, "Case with the given ID not found");
+    return SetErrorFrom(loc, *m_pArchive, KX_ERR_INCONSISTENT_DATA,
+                        "Case with the given ID not found");
   KxFrameSet* frameSet =
       frameSetIndex < 0 ? view->GetCurrentFrameSet() : view->GetFrameSet(frameSetIndex);
   if (!frameSet) return SetError(loc, KX_ERR_INCONSISTENT_DATA, "No frameset to export");
@@ -394,15 +404,15 @@ bool KxFxExport::UpdateCaseProperties(int caseID, KxView* view, int frameSetInde
     return SetError(loc, KX_ERR_INVALID_BLOCK_XML, u"Invalid Case.xml file (C ID %d)", caseID);
   ModifyProperiesForExport(groups.get(), view, frameSet, root, entry.Folder, map, -1);
   if (!m_pArchive->WriteDataProperties(entry.Folder + u"\\Properties.xml", *groups, true))
-    return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE, u"Cannot write the case properties (C ID %d)",
-                        caseID);
+    return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE,
+                        u"Cannot write the case properties (C ID %d)", caseID);
   if (m_options.m_bSnapshot) {
     if (!WriteSnapshot(view, entry.Folder + u"\\Snapshot.jpeg")) return false;
     if (!root->FirstChildElement("Snapshot"))
       KxXmlElement::AddTextElement(root, KxString("Snapshot"), KxString("Snapshot.jpeg"));
   }
   if (!m_pArchive->WriteXmlFile(entry.XmlFile, document, true))
-    return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE, u"Cannot write the case document (C ID %d)",
-                        caseID);
+    return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE,
+                        u"Cannot write the case document (C ID %d)", caseID);
   return ExportPartTextures(view, entry.Folder);
 }

@@ -326,7 +326,8 @@ TEST_F(KxFxExportTest, PolygonModelSharesAFolderOnlyWhenTheStoredDisplayMatches)
 std::vector<int> Codes(const KxErrorBase& holder)
 {
   std::vector<int> codes;
-  for (const KxError* e = holder.GetErrorRecord(); e; e = e->GetCause()) codes.push_back(e->GetCode());
+  for (const KxError* e = holder.GetErrorRecord(); e; e = e->GetCause())
+    codes.push_back(e->GetCode());
   return codes;
 }
 
@@ -379,15 +380,18 @@ TEST_F(KxFxExportTest, PythonZipfileListsTheMembersOfACase)
   const std::string path = Path("members.kxfx");
   ASSERT_EQ(1, Export(writer, path));
   std::string out;
-  ASSERT_TRUE(RunCommand("python3 -c \"import zipfile,sys; print('\\n'.join(sorted("
-                         "zipfile.ZipFile(sys.argv[1]).namelist())))\" " + path, &out))
+  ASSERT_TRUE(
+      RunCommand("python3 -c \"import zipfile,sys; print('\\n'.join(sorted("
+                 "zipfile.ZipFile(sys.argv[1]).namelist())))\" " +
+                     path,
+                 &out))
       << out;
   for (const char* member :
        {"KxF.xml", "Database001/Database.xml", "Database001/Database-TOC.xml",
         "Database001/Nodes/Nodes0001.xml", "Database001/Nodes/Nodes0001.dat",
         "Database001/Elements/Elements0003.xml", "Database001/Geometry/Geometry0001.xml",
-        "Database001/StateInfo/StateInfo0001.xml", "Case001/Case.xml",
-        "Case001/Properties.xml", "Case001/Description.html"})
+        "Database001/StateInfo/StateInfo0001.xml", "Case001/Case.xml", "Case001/Properties.xml",
+        "Case001/Description.html"})
     EXPECT_NE(std::string::npos, out.find(std::string(member) + "\n")) << member << "\n" << out;
   EXPECT_EQ(std::string::npos, out.find("Nodes0004")) << out;
 }
@@ -514,8 +518,8 @@ KxRefPtr<KxPartIFS> FaceSet(const std::vector<std::vector<int>>& polygons)
   KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
   int connects = 0;
   for (const auto& p : polygons) connects += static_cast<int>(p.size());
-  EXPECT_TRUE(ifs->Allocate(static_cast<int>(polygons.size()), connects, false, 0, false, false,
-                            false));
+  EXPECT_TRUE(
+      ifs->Allocate(static_cast<int>(polygons.size()), connects, false, 0, false, false, false));
   for (const auto& p : polygons)
     EXPECT_TRUE(ifs->AddPolygon(p.data(), static_cast<int>(p.size()), -1));
   return ifs;
@@ -640,14 +644,16 @@ TEST_F(KxFxExportStepsTest, CrossSectionsKeepTheirEntryIndexes)
 {
   KxElementExpansionManager manager(2);
   for (int k = 0; k < 3; ++k) {
-    KxBeamCrossSection* section = k == 1   ? nullptr
-                                  : k == 0 ? static_cast<KxBeamCrossSection*>(new KxBeamCrossSectionPipe)
-                                           : new KxBeamCrossSectionBox;
+    KxBeamCrossSection* section = k == 1 ? nullptr
+                                  : k == 0
+                                      ? static_cast<KxBeamCrossSection*>(new KxBeamCrossSectionPipe)
+                                      : new KxBeamCrossSectionBox;
     ASSERT_EQ(k, manager.AddItem(section));
   }
   ASSERT_TRUE(writer.WriteCrossSections(db.get(), &manager, 7)) << ErrText(writer);
   std::unique_ptr<Folder> folder = Reread();
-  KxFxCrossSectionsBlock* block = folder->Block<KxFxCrossSectionsBlock>(KX_FX_BLOCK_CROSS_SECTIONS, 7);
+  KxFxCrossSectionsBlock* block =
+      folder->Block<KxFxCrossSectionsBlock>(KX_FX_BLOCK_CROSS_SECTIONS, 7);
   ASSERT_NE(nullptr, block);
   ASSERT_EQ(3, block->GetNumCrossSections());
   EXPECT_EQ(1, block->GetCrossSection(0)->m_iType);
@@ -663,8 +669,8 @@ TEST_F(KxFxExportStepsTest, FolderIDsCountPastTheLargestAndNeverWrap)
   KxFxAccess* archive = writer.GetArchive();
   EXPECT_EQ(1, writer.GetNextFolderID(Kx("Case")));
   EXPECT_EQ(2, writer.GetNextFolderID(Kx("Database")));
-  for (const char* member : {"Case001\\a.xml", "Case003\\a.xml", "Case002\\a.xml", "CaseX7\\a.xml",
-                             "Cases9\\a.xml"})
+  for (const char* member :
+       {"Case001\\a.xml", "Case003\\a.xml", "Case002\\a.xml", "CaseX7\\a.xml", "Cases9\\a.xml"})
     ASSERT_TRUE(archive->WriteDataString(Kx(member), Kx("x")));
   EXPECT_EQ(4, writer.GetNextFolderID(Kx("Case")));
   ASSERT_TRUE(archive->WriteDataString(Kx("Case1000\\a.xml"), Kx("x")));
@@ -728,7 +734,8 @@ TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
   Folder folder(access, 1);
   ASSERT_TRUE(folder.ok);
   ASSERT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_TRANSFORMATION_RESULTS));
-  auto* results = folder.Block<KxFxTransformationResultsBlock>(KX_FX_BLOCK_TRANSFORMATION_RESULTS, 1);
+  auto* results =
+      folder.Block<KxFxTransformationResultsBlock>(KX_FX_BLOCK_TRANSFORMATION_RESULTS, 1);
   ASSERT_NE(nullptr, results);
   EXPECT_EQ(1, results->GetResultID());
   EXPECT_EQ("Part transformation result", ToUtf8(results->GetName()));
@@ -839,7 +846,8 @@ TEST_F(KxFxExportTest, PropertiesAreRewrittenForTheArchive)
     // Legend levels of kind 2 go; plots and their curves go when they are not exported,
     // else the curves name consecutive plot blocks from the first.
     std::vector<int> classes;
-    for (int g = 0; g < groups->GetNumSubGroups(); ++g) classes.push_back(groups->GetGroup(g)->GetClass());
+    for (int g = 0; g < groups->GetNumSubGroups(); ++g)
+      classes.push_back(groups->GetGroup(g)->GetClass());
     EXPECT_EQ(1, std::count(classes.begin(), classes.end(), KX_CT_COLOR_LEGEND_LEVEL));
     EXPECT_EQ(r.plots ? 2 : 0,
               std::count(classes.begin(), classes.end(), KX_CT_EMBEDDED_2D_PLOT_CURVE));
