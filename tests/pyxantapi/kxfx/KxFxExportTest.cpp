@@ -1024,4 +1024,57 @@ TEST_F(KxFxExportTest, AModeShapeAnimationExportsItsFirstFrame)
   m_generator->SetNumModeShapeFrames(0);
   EXPECT_EQ(0, KxFxExport::GetNumFramesToExport(nullptr));
 }
+
+TEST_F(KxFxExportStepsTest, FaceSetBlocksReadBackAsTheFaceSetWritten)
+{
+  KxRefPtr<KxPartIFS> faces = FaceSet({{0, 1, 2}, {2, 3, 4, 5}});
+  ASSERT_TRUE(writer.WriteIndexedFaceSet(db.get(), faces.get(), 4, nullptr));
+  EXPECT_TRUE(writer.WriteIndexedFaceSet(db.get(), nullptr, 5, nullptr));  // nothing to write
+  std::unique_ptr<Folder> folder = Reread();
+  EXPECT_EQ(nullptr, folder->db.GetBlock(KX_FX_BLOCK_INDEXED_FACE_SET, 5));
+  auto* block = folder->Block<KxFxIndexedFaceSetBlock>(KX_FX_BLOCK_INDEXED_FACE_SET, 4);
+  ASSERT_NE(nullptr, block);
+  EXPECT_EQ(4, block->GetNodeBlockID());
+  KxRefPtr<KxPartIFS> back(block->GetIFS());
+  ASSERT_NE(nullptr, back.get());
+  ASSERT_EQ(2, back->GetNumPolygons());
+  ASSERT_EQ(4, back->GetPolygonNodeCount(1));
+  EXPECT_EQ(2, back->GetPolygonNodes(1)[0]);
+  EXPECT_EQ(5, back->GetPolygonNodes(1)[3]);
+}
+
+TEST_F(KxFxExportTest, AnElementNodeAnchorBecomesANodeAnchorOnTheWrittenNode)
+{
+  Generate();
+  const std::string path = Path("anchor.kxfx");
+  KxFxExport writer;
+  ASSERT_EQ(1, Export(writer, path));
+  ReadBack back(path);
+  ASSERT_TRUE(back.opened) << ErrText(back.reader);
+  // Node 6 of the second hexahedron: its position must be that of the written node the
+  // anchor names afterwards.
+  const KxPart* part = Part(0, 0);
+  const KxDataFEMElements* elements = part->GetFEMPart()->GetElements();
+  const int femNode = elements->GetElementNodes(1)[6];
+  const KxVector expected = (*part->GetFEMPart()->GetNodes()->GetCoordinates())[femNode];
+  KxRefPtr<KxPropertyGroupAPI> note(new KxPropertyGroupAPI);
+  note->SetClass(KX_CT_ANNOTATION);
+  note->SetObjectIDs(KxIntArray(1, 0, 1));
+  note->SetInt(KX_PI_AN_NOTE_ANC_TYPE, 5, true);
+  note->SetPartItem(KX_PA_AN_NOTE_ANC_PART_ITEM, KxPartItem(part->GetPartID(), 1, 6), true);
+  KxFxGeometryIDMap map;
+  map.Add(KxIntArray(part->GetPartID().a), 1);
+  ASSERT_TRUE(writer.RemapAnnotationAnchor(m_frameSet, note.get(), map, KX_PI_AN_NOTE_ANC_TYPE,
+                                           KX_PA_AN_NOTE_ANC_PART_ITEM));
+  EXPECT_EQ(1, note->GetInt(KX_PI_AN_NOTE_ANC_TYPE, -1));
+  const KxPartItem item = note->GetPartItem(KX_PA_AN_NOTE_ANC_PART_ITEM, KxPartItem());
+  EXPECT_EQ(1, item.key.a);
+  EXPECT_EQ(1, item.key.d);
+  const KxVectorArray* written = back.geometry->GetPart(0)->GetNodes()->GetCoordinates();
+  ASSERT_GE(item.item, 0);
+  ASSERT_LT(item.item, written->GetCount());
+  EXPECT_EQ(expected.x, (*written)[item.item].x);
+  EXPECT_EQ(expected.y, (*written)[item.item].y);
+  EXPECT_EQ(expected.z, (*written)[item.item].z);
+}
 }  // namespace kxfxexptest
