@@ -70,17 +70,13 @@ KxStringArray OneName(const std::string& path)
   return names;
 }
 
-// The fixture's frame set generated into a view.
-class KxFxExportTest : public ::testing::Test {
+// The fixture's frame set (temperature fringes) in a view, generated on demand.
+class KxFxExportTest : public FgFrameSetTest {
  protected:
   void SetUp() override
   {
-    m_database = m_session.Open();
-    ASSERT_NE(nullptr, m_database);
-    m_frameSet = m_session.AddFrameSet(m_database);
-    ASSERT_NE(nullptr, m_frameSet);
-    m_generator = m_frameSet->GetFrameGenerator();
-    ASSERT_GE(m_view.AddFrameSet(m_frameSet), 0);
+    FgFrameSetTest::SetUp();
+    if (!HasFatalFailure()) ASSERT_GE(m_view.AddFrameSet(m_frameSet), 0);
   }
   void Generate()
   {
@@ -100,13 +96,8 @@ class KxFxExportTest : public ::testing::Test {
     return id;
   }
   std::string Path(const std::string& name) const { return m_folder.File(name); }
-  KxPart* Part(int frame, int index) const { return m_frameSet->GetFrame(frame)->GetPart(index); }
 
-  FgSession m_session;
   TempFolder m_folder;
-  KxDatabase* m_database = nullptr;
-  KxFrameSet* m_frameSet = nullptr;
-  KxFrameGenerator* m_generator = nullptr;
   KxView m_view{1};
 };
 
