@@ -402,6 +402,8 @@ bool KxFxExport::UpdateCaseProperties(int caseID, KxView* view, int frameSetInde
   TiXmlElement* root = document.RootElement();
   if (!root || root->ValueStr() != "Case")
     return SetError(loc, KX_ERR_INVALID_BLOCK_XML, u"Invalid Case.xml file (C ID %d)", caseID);
+  // The logo is stored anew: an earlier one's element goes rather than standing twice.
+  while (TiXmlElement* old = root->FirstChildElement("Logo")) root->RemoveChild(old);
   ModifyProperiesForExport(groups.get(), view, frameSet, root, entry.Folder, map, -1);
   if (!m_pArchive->WriteDataProperties(entry.Folder + u"\\Properties.xml", *groups, true))
     return SetErrorFrom(loc, *m_pArchive, KX_ERR_FILE_WRITE,
