@@ -1068,4 +1068,69 @@ TEST_F(KxFxExportTest, AnElementNodeAnchorBecomesANodeAnchorOnTheWrittenNode)
   EXPECT_EQ(expected.y, (*written)[item.item].y);
   EXPECT_EQ(expected.z, (*written)[item.item].z);
 }
+
+TEST_F(KxFxExportTest, CutSurfacesFollowThePartBlocksAndTheirPropertiesNameThem)
+{
+  Generate();
+  KxFxMemFile mem;
+  KxFxExport writer;
+  ASSERT_TRUE(writer.Create(mem.file));
+  KxRefPtr<KxPropertyGroupAPI> groups(new KxPropertyGroupAPI);
+  KxPropertyGroupAPI* cut = groups->AddCreateGroup(1, KX_CT_CUT_SURFACE);
+  KxRefPtr<KxPartIFS> faces = FaceSet({{0, 1, 2}});
+  KxRefPtr<KxNodes> nodes(new KxNodes);
+  for (int i = 0; i < 3; ++i) nodes->AddNode(KxVector(float(i), 1, 0));
+  cut->SetObject(KX_PP_CU_PART_IFS_PTR, faces.get(), true);
+  cut->SetObject(KX_PN_CU_NODES_PTR, nodes.get(), true);
+  int databaseID = -1, first = -1;
+  KxFxGeometryIDMap map;
+  ASSERT_TRUE(writer.WriteDatabase(m_frameSet, &databaseID, groups.get(), 1, &map, &first, nullptr,
+                                   nullptr))
+      << ErrText(writer);
+  EXPECT_EQ(1, databaseID);
+  // Three parts took the IDs 1 to 3.
+  EXPECT_EQ(4, cut->GetInt(KX_PP_CU_PART_IFS_PTR, -1));
+  EXPECT_EQ(4, cut->GetInt(KX_PN_CU_NODES_PTR, -1));
+  EXPECT_EQ(1, map.GetSize());  // the three states share one geometry
+  Folder folder(*writer.GetArchive(), 1);
+  ASSERT_TRUE(folder.ok);
+  EXPECT_NE(nullptr, folder.Block<KxFxIndexedFaceSetBlock>(KX_FX_BLOCK_INDEXED_FACE_SET, 4));
+  auto* written = folder.Block<KxFxNodeBlock>(KX_FX_BLOCK_NODES, 4);
+  ASSERT_NE(nullptr, written);
+  EXPECT_EQ(3, written->GetNodes().GetCount());
+}
+
+TEST_F(KxFxExportTest, AFrameSetWithoutDatabaseButWithPlotsGetsAPlotFolder)
+{
+  KxRefPtr<KxFrameSet> bare(KxFrameSet::Create(5));
+  KxRefPtr<KxPlot> plot(new KxPlot(1));
+  KxPlotCurve* curve = new KxPlotCurve;
+  const float x[2] = {0, 1}, y[2] = {5, 6};
+  ASSERT_TRUE(curve->SetPoints(2, x, y));
+  plot->AddCurve(curve);
+  KxPlotIPArray plots;
+  plots.Add(plot.get());
+  KxFxMemFile mem;
+  KxFxExport writer;
+  ASSERT_TRUE(writer.Create(mem.file));
+  int databaseID = -1, first = -1;
+  KxFxGeometryIDMap map;
+  ASSERT_TRUE(
+      writer.WriteDatabase(bare.get(), &databaseID, nullptr, 3, &map, &first, &plots, nullptr))
+      << ErrText(writer);
+  EXPECT_EQ(1, databaseID);
+  EXPECT_EQ(1, first);
+  KxFxDatabaseEntry entry;
+  ASSERT_TRUE(writer.GetArchive()->GetDatabaseByID(1, &entry));
+  EXPECT_EQ("PlotDB3", ToUtf8(entry.Name));
+  Folder folder(*writer.GetArchive(), 1);
+  ASSERT_TRUE(folder.ok);
+  EXPECT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_PLOT_2D));
+  EXPECT_EQ(0, folder.db.GetNumBlocks(KX_FX_BLOCK_NODES));
+  // Without plots it is an error.
+  databaseID = -1;
+  EXPECT_FALSE(
+      writer.WriteDatabase(bare.get(), &databaseID, nullptr, 4, &map, &first, nullptr, nullptr));
+  EXPECT_EQ(1007, Codes(writer)[0]);
+}
 }  // namespace kxfxexptest
