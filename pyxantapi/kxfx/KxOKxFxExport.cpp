@@ -989,7 +989,7 @@ bool KxFxExport::WriteElements(KxFxDatabase* database, const KxDataFEMPart* femP
 bool KxFxExport::ExportFirstOrderPolys(KxFxDatabase* database, KxDatabase*, KxFrameSet*,
                                        const KxPart* part, int blockID)
 {
-  const KxString loc = KX_LOC("KFExport::ExportFirstOrderPolys()");
+  const KxString loc = KX_LOC("KxFExport::ExportFirstOrderPolys()");
   // The corner nodes of the shown polygons: polygons keep their first-order corners.
   const KxPartIFS* ifs = part ? part->GetPartIFS() : nullptr;
   const KxDisplayNodes* display = part ? part->GetDisplayNodes() : nullptr;
@@ -1083,7 +1083,7 @@ bool KxFxExport::ExportStateInfo(KxFxDatabase* database, KxFrameSet* frameSet, K
 bool KxFxExport::ExportSets(KxFxDatabase* database, KxFxGeometryBlock* geometry,
                             KxFrameSet* frameSet, KxProgress* progress)
 {
-  const KxString loc = KX_LOC("KFExport::ExportSets");
+  const KxString loc = KX_LOC("KxFExport::ExportSets");
   KxDatabase* source = frameSet->GetDatabase();
   if (!source) return false;
   const KxDatabaseMetaData* meta = source->GetMetaData();

@@ -1133,4 +1133,42 @@ TEST_F(KxFxExportTest, AFrameSetWithoutDatabaseButWithPlotsGetsAPlotFolder)
       writer.WriteDatabase(bare.get(), &databaseID, nullptr, 4, &map, &first, nullptr, nullptr));
   EXPECT_EQ(1007, Codes(writer)[0]);
 }
+
+TEST_F(KxFxExportTest, FirstOrderNodesOnlyKeepsTheCornersOfTheShownFaces)
+{
+  Generate();
+  KxFxExport writer;
+  writer.GetOptions().m_bFirstOrderNodesOnly = true;
+  const std::string path = Path("corners.kxfx");
+  ASSERT_EQ(1, Export(writer, path));
+  ReadBack back(path);
+  ASSERT_TRUE(back.opened) << ErrText(back.reader);
+  // The fixture's elements are of first order: its shown faces come through whole.
+  EXPECT_EQ(std::vector<int>(10, 4), TypesOf(back.geometry->GetPart(0)));
+  EXPECT_EQ(12, back.geometry->GetPart(0)->GetNodes()->GetNumNodes());
+  EXPECT_EQ(std::vector<int>(1, 0), TypesOf(back.geometry->GetPart(2)));
+  // Reduced to corners: a six-node face keeps three nodes, an eight-node face four.
+  KxFxMemFile mem;
+  KxFxExport steps;
+  steps.GetOptions().m_bFirstOrderNodesOnly = true;
+  ASSERT_TRUE(steps.Create(mem.file));
+  KxFxDatabase db(steps.GetArchive());
+  ASSERT_TRUE(db.Create(Kx("M"), 1, Kx("")));
+  KxPart* part = Part(0, 0);
+  KxRefPtr<KxPartIFS> quadratic = FaceSet({{0, 8, 1, 9, 2, 10}, {0, 8, 1, 9, 2, 10, 3, 11}});
+  KxRefPtr<KxPartIFS> kept(part->GetPartIFS());
+  part->SetPartIFS(quadratic.get());
+  part->ResetPolygonFlags();
+  const bool written = steps.ExportFirstOrderPolys(&db, m_database, m_frameSet, part, 1);
+  part->SetPartIFS(kept.get());
+  part->ResetPolygonFlags();
+  ASSERT_TRUE(written) << ErrText(steps);
+  ASSERT_TRUE(db.WriteTOC());
+  Folder folder(*steps.GetArchive(), 1);
+  EXPECT_EQ((std::vector<Group>{{2, 1, {0, 1, 2}}, {4, 1, {0, 1, 2, 3}}}),
+            GroupsOf(folder.Block<KxFxElementBlock>(KX_FX_BLOCK_ELEMENTS, 1)));
+  auto* nodes = folder.Block<KxFxNodeBlock>(KX_FX_BLOCK_NODES, 1);
+  ASSERT_NE(nullptr, nodes);
+  EXPECT_EQ(4, nodes->GetNodes().GetCount());
+}
 }  // namespace kxfxexptest
