@@ -1107,8 +1107,13 @@ bool KxFxExport::ExportSets(KxFxDatabase* database, KxFxGeometryBlock* geometry,
         if (!owned) return SetAllocError(loc);
         KxFEMSetSpec spec;
         spec.SetSetID(description->GetID());
-        if (!source->GetInterface() || !source->GetInterface()->GetSet(spec, owned.get(), nullptr))
-          return SetError(loc, KX_ERR_FILE_READ, "Cannot load set from interface");
+        KxDataFEMGeometryPtrArray geometries;
+        source->GetFEMGeometries(geometries);
+        for (int g = 0; g < geometries.GetSize(); ++g) spec.AddGeometry(geometries.GetAt(g));
+        KxDataInterface* reader = source->GetInterface();
+        if (!reader) return SetError(loc, KX_ERR_FILE_READ, "Cannot load set from interface");
+        if (!reader->GetSet(spec, owned.get(), nullptr))
+          return SetErrorFrom(loc, *reader, KX_ERR_FILE_READ, "Cannot load set from interface");
         owned->SetID(description->GetID());
         set = owned.get();
       }

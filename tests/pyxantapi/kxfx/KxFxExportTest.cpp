@@ -1171,4 +1171,28 @@ TEST_F(KxFxExportTest, FirstOrderNodesOnlyKeepsTheCornersOfTheShownFaces)
   ASSERT_NE(nullptr, nodes);
   EXPECT_EQ(4, nodes->GetNodes().GetCount());
 }
+
+TEST_F(KxFxExportTest, AllSetsOfTheMetadataAreLoadedAndWrittenOnRequest)
+{
+  Generate();  // no set loaded, none visible
+  KxFxExport writer;
+  writer.GetOptions().m_bPolygonModel = false;
+  writer.GetOptions().m_bExportAllSets = true;
+  const std::string path = Path("allsets.kxfx");
+  ASSERT_EQ(1, Export(writer, path));
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
+  Folder folder(access, 1);
+  ASSERT_TRUE(folder.ok);
+  ASSERT_EQ(2, folder.db.GetNumBlocks(KX_FX_BLOCK_SET));
+  const char* names[] = {"Left solid", "Shell elements"};
+  const int items[] = {1, 2};
+  for (int id = 1; id <= 2; ++id) {
+    KxFxSetBlock* set = folder.Block<KxFxSetBlock>(KX_FX_BLOCK_SET, id);
+    ASSERT_NE(nullptr, set);
+    EXPECT_EQ(id, set->GetSetID());
+    EXPECT_EQ(names[id - 1], ToUtf8(set->GetName()));
+    EXPECT_EQ(items[id - 1], set->GetTotalNumItems());
+  }
+}
 }  // namespace kxfxexptest
