@@ -70,6 +70,23 @@ KxStringArray OneName(const std::string& path)
   return names;
 }
 
+// A parsed database folder of an open archive.
+struct Folder {
+  Folder(KxFxAccess& access, int id) : db(&access)
+  {
+    KxFxDatabaseEntry entry;
+    ok = access.GetDatabaseByID(id, &entry) && db.Parse(entry.XmlFile);
+  }
+  template <class T>
+  T* Block(int type, int id)
+  {
+    T* block = dynamic_cast<T*>(db.GetBlock(type, id));
+    return block && block->ReadBlock() ? block : nullptr;
+  }
+  KxFxDatabase db;
+  bool ok = false;
+};
+
 // The fixture's frame set (temperature fringes) in a view, generated on demand.
 class KxFxExportTest : public FgFrameSetTest {
  protected:
@@ -96,6 +113,26 @@ class KxFxExportTest : public FgFrameSetTest {
     return id;
   }
   std::string Path(const std::string& name) const { return m_folder.File(name); }
+  // One case exported in the FEM model (further options set by `options`), its archive
+  // open for reading and its database folder parsed.
+  struct Written {
+    KxFxAccess access;
+    std::unique_ptr<Folder> folder;
+  };
+  std::unique_ptr<Written> ExportFem(const std::string& name,
+                                     const std::function<void(KxFxExportOptions&)>& options = {})
+  {
+    KxFxExport writer;
+    writer.GetOptions().m_bPolygonModel = false;
+    if (options) options(writer.GetOptions());
+    const std::string path = Path(name);
+    std::unique_ptr<Written> written(new Written);
+    if (Export(writer, path) != 1 || !written->access.Open(TempFolder::ToKx(path), 1))
+      return nullptr;
+    written->folder.reset(new Folder(written->access, 1));
+    if (!written->folder->ok) return nullptr;
+    return written;
+  }
 
   TempFolder m_folder;
   KxView m_view{1};
@@ -205,23 +242,6 @@ std::vector<std::pair<std::string, int>> TocEntries(KxFxAccess& access, int data
   }
   return out;
 }
-
-// A parsed database folder of an open archive.
-struct Folder {
-  Folder(KxFxAccess& access, int id) : db(&access)
-  {
-    KxFxDatabaseEntry entry;
-    ok = access.GetDatabaseByID(id, &entry) && db.Parse(entry.XmlFile);
-  }
-  template <class T>
-  T* Block(int type, int id)
-  {
-    T* block = dynamic_cast<T*>(db.GetBlock(type, id));
-    return block && block->ReadBlock() ? block : nullptr;
-  }
-  KxFxDatabase db;
-  bool ok = false;
-};
 
 TEST_F(KxFxExportTest, AppendedCasesShareTheirFolderAndContinueItsBlockIDs)
 {
@@ -687,14 +707,9 @@ TEST_F(KxFxExportTest, OnlyVisibleLoadedSetsAreWrittenWithTheItemsOfExportedPart
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_frameSet->GetPartAttributes(1)->SetVisible(!c.hideQuads);
-    KxFxExport writer;
-    writer.GetOptions().m_bPolygonModel = false;
-    const std::string path = Path(std::string(c.what) + ".kxfx");
-    ASSERT_EQ(1, Export(writer, path));
-    KxFxAccess access;
-    ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
-    Folder folder(access, 1);
-    ASSERT_TRUE(folder.ok);
+    std::unique_ptr<Written> written = ExportFem(std::string(c.what) + ".kxfx");
+    ASSERT_NE(nullptr, written);
+    Folder& folder = *written->folder;
     ASSERT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_SET));
     KxFxSetBlock* set = folder.Block<KxFxSetBlock>(KX_FX_BLOCK_SET, 2);
     ASSERT_NE(nullptr, set);
@@ -716,14 +731,9 @@ TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
   ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray(17)));
   Generate();
   EXPECT_TRUE(KxFxExport().HasPartTransformations(m_frameSet));
-  KxFxExport writer;
-  writer.GetOptions().m_bPolygonModel = false;
-  const std::string path = Path("moved.kxfx");
-  ASSERT_EQ(1, Export(writer, path));
-  KxFxAccess access;
-  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
-  Folder folder(access, 1);
-  ASSERT_TRUE(folder.ok);
+  std::unique_ptr<Written> written = ExportFem("moved.kxfx");
+  ASSERT_NE(nullptr, written);
+  Folder& folder = *written->folder;
   ASSERT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_TRANSFORMATION_RESULTS));
   auto* results =
       folder.Block<KxFxTransformationResultsBlock>(KX_FX_BLOCK_TRANSFORMATION_RESULTS, 1);
@@ -747,7 +757,7 @@ TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
   // Without transformations nothing is written.
   ASSERT_TRUE(m_generator->SetTransformationResultID(-1));
   Generate();
-  EXPECT_FALSE(writer.HasPartTransformations(m_frameSet));
+  EXPECT_FALSE(KxFxExport().HasPartTransformations(m_frameSet));
 }
 
 TEST_F(KxFxExportTest, PropertiesAreRewrittenForTheArchive)
@@ -1175,15 +1185,10 @@ TEST_F(KxFxExportTest, FirstOrderNodesOnlyKeepsTheCornersOfTheShownFaces)
 TEST_F(KxFxExportTest, AllSetsOfTheMetadataAreLoadedAndWrittenOnRequest)
 {
   Generate();  // no set loaded, none visible
-  KxFxExport writer;
-  writer.GetOptions().m_bPolygonModel = false;
-  writer.GetOptions().m_bExportAllSets = true;
-  const std::string path = Path("allsets.kxfx");
-  ASSERT_EQ(1, Export(writer, path));
-  KxFxAccess access;
-  ASSERT_TRUE(access.Open(TempFolder::ToKx(path), 1));
-  Folder folder(access, 1);
-  ASSERT_TRUE(folder.ok);
+  std::unique_ptr<Written> written =
+      ExportFem("allsets.kxfx", [](KxFxExportOptions& o) { o.m_bExportAllSets = true; });
+  ASSERT_NE(nullptr, written);
+  Folder& folder = *written->folder;
   ASSERT_EQ(2, folder.db.GetNumBlocks(KX_FX_BLOCK_SET));
   const char* names[] = {"Left solid", "Shell elements"};
   const int items[] = {1, 2};
