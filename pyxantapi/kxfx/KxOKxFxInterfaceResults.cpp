@@ -379,14 +379,41 @@ bool KxDataKxFxInterface::GetDerivedVector(int sourceID, int sourceType, int ope
 // block's values by the index rule.
 template <class Value, class Array>
 static void CopyByIndex(const KxDataFEMPart& part, int mapping, KxFxResultValuesBlock& block,
-                        const std::vector<Value>& values, int count, Array& target)
+                        const Value* values, int numValues, int count, Array& target)
 {
-  const int numValues = static_cast<int>(values.size());
   const int n = count < numValues ? count : numValues;
-  for (int i = 0; i < count && i < target.GetCount(); i++) {
+  const int last = count < target.GetCount() ? count : target.GetCount();
+  const KxNodes* nodes = part.GetNodes();
+  const bool byID =
+      block.HasIDs() && ((mapping == 1 && nodes && nodes->GetIDArray()) ||
+                         (mapping == 2 && part.GetElements() && part.GetElements()->GetUserIDs()));
+  // Without IDs the two common layouts run without the per-item rule: node values by the
+  // nodes' source indices, and values in item order.
+  if (!byID && mapping == 1 && nodes && nodes->GetSourceIndexArray()) {
+    const KxIntArray& source = *nodes->GetSourceIndexArray();
+    const int m = n < source.GetCount() ? n : source.GetCount();
+    for (int i = 0; i < m && i < last; i++) {
+      const int index = source[i];
+      if (index >= 0 && index < numValues) target[i] = values[index];
+    }
+    return;
+  }
+  if (!byID && mapping != 1) {
+    for (int i = 0; i < n && i < last; i++) target[i] = values[i];
+    return;
+  }
+  for (int i = 0; i < last; i++) {
     const int index = ValueIndex(part, mapping, block, i, n, numValues);
     if (index >= 0) target[i] = values[static_cast<size_t>(index)];
   }
+}
+
+// The vector of values as CopyByIndex takes them.
+template <class Value, class Array>
+static void CopyByIndex(const KxDataFEMPart& part, int mapping, KxFxResultValuesBlock& block,
+                        const std::vector<Value>& values, int count, Array& target)
+{
+  CopyByIndex(part, mapping, block, values.data(), static_cast<int>(values.size()), count, target);
 }
 
 bool KxDataKxFxInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry,
@@ -394,20 +421,23 @@ bool KxDataKxFxInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry,
                                                  KxDataScalarResult& result)
 {
   const KxString loc = KX_LOC("KxDataKxFxInterface::ApplyScalarResultBlock()");
-  std::vector<float> values;
+  std::vector<float> derived;
+  const float* values = nullptr;
+  int numValues = 0;
   const int dims = block.GetNumDimensions();
   if (dims == 1 || dims == 6) {
     const KxFloatArray* floats = block.GetFloatResults();
-    if (floats) values.assign(floats->GetData(), floats->GetData() + floats->GetCount());
+    if (floats) values = floats->GetData(), numValues = floats->GetCount();
   } else if (dims == 3) {
     const KxVectorArray* vectors = block.GetVectorResults();
     for (int k = 0; vectors && k < vectors->GetCount(); k++) {
       const KxVector& v = (*vectors)[k];
       const float xyz[3] = {v.x, v.y, v.z};
-      values.push_back(DeriveScalar(xyz, 4));
+      derived.push_back(DeriveScalar(xyz, 4));
     }
+    values = derived.data(), numValues = static_cast<int>(derived.size());
   }
-  if (values.empty()) return true;
+  if (!values || numValues == 0) return true;
   for (int p = 0; p < geometry.GetNumParts() && p < result.GetNumPartResults(); p++) {
     const KxDataFEMPart* part = geometry.GetPart(p);
     if (!part || !part->GetNodes()) continue;
@@ -423,7 +453,7 @@ bool KxDataKxFxInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry,
     if (target->GetNumResults() != count &&
         !(target->SetNumResults(0, false) && target->SetNumResults(count, true)))
       return SetError(loc, KX_ERR_ALLOC, u"");
-    CopyByIndex(*part, mapping, block, values, count, *target->GetValues());
+    CopyByIndex(*part, mapping, block, values, numValues, count, *target->GetValues());
     target->SetResultMapping(mapping);
   }
   return true;
@@ -436,7 +466,6 @@ bool KxDataKxFxInterface::ApplyVectorResultBlock(KxDataFEMGeometry& geometry,
   const KxString loc = KX_LOC("KxDataKxFxInterface::ApplyVectorResultBlock()");
   const KxVectorArray* vectors = block.GetNumDimensions() == 3 ? block.GetVectorResults() : nullptr;
   if (!vectors || vectors->GetCount() < 1) return true;
-  std::vector<KxVector> values(vectors->GetData(), vectors->GetData() + vectors->GetCount());
   for (int p = 0; p < geometry.GetNumParts() && p < result.GetNumPartResults(); p++) {
     const KxDataFEMPart* part = geometry.GetPart(p);
     if (!part || !part->GetNodes()) continue;
@@ -458,7 +487,8 @@ bool KxDataKxFxInterface::ApplyVectorResultBlock(KxDataFEMGeometry& geometry,
       for (int i = 0; i < fresh->GetCount(); i++) (*fresh)[i] = KxUndefinedVector();
       target->SetVectors(fresh);
     }
-    CopyByIndex(*part, mapping, block, values, count, *target->GetVectors());
+    CopyByIndex(*part, mapping, block, vectors->GetData(), vectors->GetCount(), count,
+                *target->GetVectors());
     target->SetResultMapping(mapping);
   }
   return true;
