@@ -171,6 +171,6 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
       return m_global.SetOdbAutoConvert(flag);
     default:
-      return kNotAvailable;
+      return DispatchViewingCommand(item, parser);
   }
 }

@@ -59,8 +59,8 @@ MqViewCase::MqViewCase(int id) : KxFrameSet(id)
                        &m_bShowOutOfRangeResultsAsGray);
     settings->ReadInt(KxString(u"Preferences/PartHighlightMode"), &attributes.m_iPartHighlightMode);
   }
+  SetSelectionMode(1);
   if (KxSelectionManager* selection = GetSelectionManager()) {
-    selection->SetSelectionType(1);
     selection->SetToggleSelection(false);
     selection->SetLabelMode(4);
   }

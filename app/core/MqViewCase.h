@@ -5,7 +5,9 @@
 #include "KxIntPair.h"   // the frozen node's part reference
 #include "KxString.h"
 
+class KxDatabase;
 class KxSelectionManager;
+class KxVector;
 class MqSensorGroupList;
 class MqViewCaseOCManager;
 
@@ -161,6 +163,24 @@ class MqViewCase : public KxFrameSet {
 
   KxString GetRepositorySituation() const { return m_sRepositorySituation; }
   void SetRepositorySituation(const KxString& situation) { m_sRepositorySituation = situation; }
+
+  // ---- texts shown by the case
+  // The toolkit's translation in the context "MqViewCase".
+  static KxString Translate(const char* text, const char* comment = nullptr);
+  // The value in the view manager's value format ("%g" without one); the second form
+  // adds " (interpolated)" when asked.
+  static KxString FormatValue(float value);
+  static KxString FormatValue(float value, bool interpolated);
+  // Three values in the value format joined by ", ".
+  static KxString FormatVector(const KxVector& vector);
+  // The nice number (1, 2, 5 or 10 times a power of ten) at or above |x|, with x's sign;
+  // 0 for |x| below 1e-30.
+  static float NiceNumber(float x);
+  // The selection's item type (1 node, 2 polygon, 4 element, 5 element node, 11 3D
+  // coordinate) and its label prefix; the manager clears its items when the type changes.
+  void SetSelectionMode(int type);
+  // The case's database, or null.
+  KxDatabase* GetDatabase() const;
 
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }

@@ -162,3 +162,29 @@ void MqInfoHandler::Message(int kind, const KxString& text)
 {
   if (m_pLink) m_pLink->Message(kind, text, false);
 }
+
+void MqUILink::ResultStateChanged()
+{
+  Trace(u"MqUILink::ResultStateChanged()");
+}
+
+void MqUILink::ResultSectionChanged()
+{
+  Trace(u"MqUILink::ResultSectionChanged()");
+}
+
+void MqUILink::ResultVariableChanged()
+{
+  Trace(u"MqUILink::ResultVariableChanged()");
+}
+
+void MqUILink::RefreshObjectProperty(int, int)
+{
+  Trace(u"MqUILink::RefreshObjectProperty()");
+}
+
+void MqUILink::SelectionManagerChanged(bool)
+{
+  Trace(u"MqUILink::SelectionManagerChanged()");
+  if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+}

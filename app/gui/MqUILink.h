@@ -44,6 +44,14 @@ class MqUILink {
   void ObjectSelectionChanged(int flags);
   void ShowProjectWorkspacePage(int kind);
   void UpdateProjectWorkspace();
+  // The active case's result selection: its state, its result section, its results.
+  void ResultStateChanged();
+  void ResultSectionChanged();
+  void ResultVariableChanged();
+  // One property of the objects of a type changed outside the property panel.
+  void RefreshObjectProperty(int objectType, int propertyID);
+  // The active case's selection manager changed (its items with `items`, else its modes).
+  void SelectionManagerChanged(bool items);
 
  private:
   void Trace(const char16_t* name) const;
