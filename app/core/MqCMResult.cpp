@@ -203,7 +203,7 @@ int MqCMResult::SetFringes(const KxString& name, bool bestMatch)
         viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(1) : nullptr;
     const int index = scalars ? scalars->FindPropertiesObjectIndex(id) : -1;
     if (index >= 0) {
-      const int bits = scalars->SelectObject(index, true, false, true);
+      const int bits = scalars->SelectObject(index, true, false, false);
       if (GetUILink()) GetUILink()->ObjectSelectionChanged(bits);
     }
   }
@@ -246,7 +246,7 @@ int MqCMResult::SetDisplacement(const KxString& name, bool bestMatch)
         viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(4) : nullptr;
     const int index = displacements ? displacements->FindPropertiesObjectIndex(id) : -1;
     if (index >= 0 && GetUILink())
-      GetUILink()->ObjectSelectionChanged(displacements->SelectObject(index, true, false, true));
+      GetUILink()->ObjectSelectionChanged(displacements->SelectObject(index, true, false, false));
   }
   return result;
 }
@@ -270,7 +270,7 @@ int MqCMResult::SetVector(const KxString& name, bool bestMatch)
         viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(2) : nullptr;
     const int index = vectors ? vectors->FindPropertiesObjectIndex(id) : -1;
     if (index >= 0 && GetUILink())
-      GetUILink()->ObjectSelectionChanged(vectors->SelectObject(index, true, false, true));
+      GetUILink()->ObjectSelectionChanged(vectors->SelectObject(index, true, false, false));
   }
   return result;
 }
