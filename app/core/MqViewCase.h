@@ -1,8 +1,9 @@
 #pragma once
 // The application's frame set: a case of a database shown in views, with its own name,
 // title and object classes.
-#include "KxFrameSet.h"  // base class
-#include "KxIntPair.h"   // the frozen node's part reference
+#include "KxFrameSet.h"     // base class
+#include "KxIntPair.h"      // the frozen node's part reference
+#include "KxMeasureDraw.h"  // the measure styles are held by value
 #include "KxString.h"
 
 class KxDatabase;
@@ -122,7 +123,8 @@ class MqViewCase : public KxFrameSet {
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
   // What the case draws over a frame, in order: clip planes on, the sensors, clip planes
-  // off. Nothing for a negative frame index. True.
+  // off, the dimensions of a parallel view that shows them, the measurements. Nothing for
+  // a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
 
   // Result legends (type 0) get a description of their result: its name (cut to 32
@@ -182,6 +184,21 @@ class MqViewCase : public KxFrameSet {
   // The case's database, or null.
   KxDatabase* GetDatabase() const;
 
+  // ---- overlays drawn after the frame
+  // With the selection pane's measure choice: the distance of each pair of selected items
+  // (0-1, 2-3, ...) or the angle of each triple, drawn at the items, measured between
+  // their undeformed places. False when nothing is to be measured.
+  bool DrawMeasurements(KxDrawContext* context, int frameIndex);
+  // The visible width and height of a parallel view in its lower right corner, and a scale
+  // bar of a nice length beside it. False when the corner cannot be placed.
+  bool DrawDimensions(KxDrawContext* context, KxView* view);
+  KxDistanceDrawStyle& GetDistanceMeasureStyle() { return m_distanceStyle; }
+  KxAngleDrawStyle& GetAngleMeasureStyle() { return m_angleStyle; }
+  // The time that a state's name carries for a plot whose X axis is titled "…pilot…" or
+  // "…step…"; undefined (above 2.99e38) unless the case reads such names.
+  float GetStateTimeFromName(const KxFrame* frame, const KxString& axisTitle) const;
+  static float StateTimeFromName(const KxString& stateName, const KxString& axisTitle);
+
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }
 
@@ -229,5 +246,7 @@ class MqViewCase : public KxFrameSet {
   int m_iFrozenNodeIndex = -1;
   KxString m_sRepositorySituation;
   MqSensorGroupList* m_pSensors = nullptr;
+  KxDistanceDrawStyle m_distanceStyle;
+  KxAngleDrawStyle m_angleStyle;
   KxStringArray m_asAnimationStateNames;
 };

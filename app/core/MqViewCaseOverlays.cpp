@@ -1,0 +1,210 @@
+// What the view case draws over its frames besides the library's overlays: the distance
+// and angle measurements between selected items and the dimension label with its scale
+// bar; and the time of a state read from its name for the plot markers.
+#include <GL/gl.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "KxBitmapFont.h"
+#include "KxDataInterface.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxDrawContext.h"
+#include "KxFrame.h"
+#include "KxLabelDrawer.h"
+#include "KxMatrix4.h"
+#include "KxNavigationHandler.h"
+#include "KxNodeInfo.h"
+#include "KxPart.h"
+#include "KxSelection.h"
+#include "KxSelectionManager.h"
+#include "KxShapes.h"
+#include "KxView.h"
+#include "KxViewSettings.h"
+#include "MqSelectionPane.h"
+#include "MqView.h"
+#include "MqViewCase.h"
+
+namespace {
+
+// The point drawn for a selected item (where the item is shown) and the point measured
+// (its undeformed place); false when the item's part or node is missing.
+bool MeasurePoints(const MqViewCase& viewCase, const KxFrame& frame, const KxSelectItem& item,
+                   int type, KxVector* drawn, KxVector* measured)
+{
+  if (type == 11) {
+    *drawn = *measured = item.intersectPoint;
+    return item.intersectPoint.x <= 2.99e38f;
+  }
+  const KxPart* part = item.part.iIdx >= 0 && item.part.iIdx < frame.GetNumParts()
+                           ? frame.GetPart(item.part.iIdx)
+                           : nullptr;
+  if (!part) return false;
+  if (type == 1 || type == 5) {
+    KxNodeInfo shown, own;
+    if (!part->GetNodePosition(item.node.iIdx, shown, true) ||
+        !part->GetNodePosition(item.node.iIdx, own, false))
+      return false;
+    *drawn = shown.coordinate;
+    *measured = own.coordinate;
+    // A node keeps its part's own placement in the measurement.
+    if (type == 1 && part->GetTransformationMatrix())
+      measured->Transform(*part->GetTransformationMatrix());
+    return true;
+  }
+  if (type != 2 && type != 4) return false;
+  KxPartItem scratch;
+  if (!item.GetPosition(&viewCase, scratch, type, drawn)) return false;
+  *measured = *drawn;
+  return true;
+}
+
+// A frame's state record, or null.
+const KxDataStateInfo* StateOfFrame(const KxDatabase* database, const KxFrame* frame)
+{
+  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+  for (int i = 0; meta && frame && i < meta->m_apStateInfo.GetSize(); i++)
+    if (meta->m_apStateInfo[i] && meta->m_apStateInfo[i]->m_iID == frame->GetStateID())
+      return meta->m_apStateInfo[i];
+  return nullptr;
+}
+
+}  // namespace
+
+bool MqViewCase::DrawMeasurements(KxDrawContext* context, int frameIndex)
+{
+  const int mode = MqGetMeasureMode();
+  KxSelectionManager* selection = GetSelectionManager();
+  KxFrame* frame = frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
+  if (!context || !selection || !frame ||
+      (mode != MqSelectionPane::kMeasureDistance && mode != MqSelectionPane::kMeasureAngle))
+    return false;
+  KxVector offset;
+  context->ComputeDepthOffset(1.0f, &offset);
+  const int type = selection->GetSelectionType();
+  const int group = mode == MqSelectionPane::kMeasureDistance ? 2 : 3;
+  for (int first = 0; first + group <= selection->GetNumItems(); first += group) {
+    KxVector drawn[3], measured[3];
+    bool valid = true;
+    for (int k = 0; k < group && valid; k++) {
+      const KxSelectItem* item = selection->GetItem(first + k);
+      valid = item && MeasurePoints(*this, *frame, *item, type, &drawn[k], &measured[k]);
+    }
+    if (!valid) continue;
+    if (group == 2) {
+      KxDistanceDrawStyle style = m_distanceStyle;
+      style.text = FormatValue((measured[1] - measured[0]).Length());
+      KxDrawDistanceMeasure(context, drawn[0] + offset, drawn[1] + offset, style);
+    } else {
+      KxDrawAngleMeasure(context, drawn[0] + offset, drawn[1] + offset, drawn[2] + offset,
+                         m_angleStyle);
+    }
+  }
+  return true;
+}
+
+bool MqViewCase::DrawDimensions(KxDrawContext* context, KxView* view)
+{
+  KxNavigationHandler* navigation = view ? view->GetNavigationHandler() : nullptr;
+  KxLabelDrawer* labels = context ? context->GetLabelDrawer() : nullptr;
+  if (!navigation || !labels) return false;
+  const KxRect& frustum = view->GetFrustum();
+  float width = frustum.x1 - frustum.x0, height = frustum.y1 - frustum.y0;
+  const float zoom = navigation->GetZoomFactor();
+  if (zoom >= 1e-30f) {
+    width /= zoom;
+    height /= zoom;
+  }
+  const KxIntCoord2D window = context->GetWindowSize();
+  const int W = window.first, H = window.second;
+  KxLabel label(KxString::Formatted(u"Width: %g\nHeight: %g", double(width), double(height)));
+  // The label lies on the screen: nothing in the scene hides it.
+  KxLabelStyle style = label.GetStyle();
+  style.alwaysShow = true;
+  label.SetStyle(style);
+  const KxVector2D box = labels->GetBoxSize(label);
+  const int w = int(box.x), h = int(box.y);
+  // The label sits in the lower right corner; the scale bar to its left.
+  const int corner[2] = {W - w - 1, H - h - 1};
+  KxVector position;
+  if (corner[0] < 0 || corner[1] < 0 || !context->UnprojectPoint(corner, 0.0, &position))
+    return false;
+  label.SetPosition(position);
+  labels->AddLabel(label);
+  labels->DrawLabels();
+  labels->RemoveAllLabels();
+
+  const float length = NiceNumber(width * 0.999999f / 10.0f);
+  const float d = std::fabs(width) < 1e-30f ? 0.0f : length / width * float(W);
+  const float x = float(corner[0]) - 10.0f, y = float(H) - 10.0f;
+  const unsigned char* background = view->GetViewSettings().GetBackground().GetCenterColor();
+  const float inverse[3] = {float(255 - background[0]) / 255.0f,
+                            float(255 - background[1]) / 255.0f,
+                            float(255 - background[2]) / 255.0f};
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  context->PushPixelProjection();
+  context->SetDepthTest(false);
+  context->SetDepthMask(false);
+  context->SetLighting(false);
+  context->SetLineWidth(1);
+  context->SetLineSmooth(false);
+  context->SetColor3f(inverse);
+  KxDrawLine(x, y, x - d, y);
+  KxDrawLine(x, y - 2.0f, x, y + 3.0f);
+  KxDrawLine(x - d, y - 2.0f, x - d, y + 3.0f);
+  const KxString value = KxString::Formatted(u"%g", double(length));
+  if (KxBitmapFont* font = context->GetBitmapFont(0)) {
+    const KxIntSize2D size = font->GetTextSize(value);
+    context->SetCurrentFont(0);
+    context->DrawText2D(x - d / 2.0f - float(size.width) / 2.0f, y - float(size.height) - 5.0f,
+                        value);
+  }
+  context->SetDepthTest(true);
+  context->SetDepthMask(true);
+  context->PopProjection();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  return true;
+}
+
+float MqViewCase::GetStateTimeFromName(const KxFrame* frame, const KxString& axisTitle) const
+{
+  const KxDatabase* database = GetDatabase();
+  if (!database || !database->GetInterface() ||
+      database->GetInterface()->GetInterfaceType() != 1009)
+    return FLT_MAX;
+  const KxDataStateInfo* state = StateOfFrame(database, frame);
+  if (!state || state->m_sName.IsBlank()) return FLT_MAX;
+  return StateTimeFromName(state->m_sName, axisTitle);
+}
+
+float MqViewCase::StateTimeFromName(const KxString& stateName, const KxString& axisTitle)
+{
+  const KxString title = axisTitle.ToLower().Trimmed();
+  const bool pilot = title.Contains(KxString(u"pilot"));
+  if (!pilot && !title.Contains(KxString(u"step"))) return FLT_MAX;
+  // "…, pilot: 1.5, step: 12 of 40": the field after the first colon of the second (pilot)
+  // or third (step) comma-separated field.
+  const int wanted = pilot ? 1 : 2;
+  int start = 0;
+  for (int i = 0; i < wanted && start >= 0; i++) {
+    start = stateName.Find(u',', start);
+    if (start >= 0) start++;
+  }
+  if (start < 0) return pilot ? 0.0f : FLT_MAX;
+  const int end = stateName.Find(u',', start);
+  const KxString field = stateName.Mid(start, end < 0 ? -1 : end - start);
+  const int colon = field.Find(u':');
+  KxString value = (colon >= 0 ? field.Mid(colon + 1) : field).Trimmed();
+  if (!pilot) {
+    const int blank = value.Find(u' ');
+    if (blank >= 0) value = value.Left(blank);
+  }
+  const float number = value.ExtractFloat(0);
+  if (number > 2.99e38f) return pilot ? 0.0f : FLT_MAX;
+  return number;
+}
