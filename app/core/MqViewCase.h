@@ -1,9 +1,10 @@
 #pragma once
 // The application's frame set: a case of a database shown in views, with its own name,
 // title and object classes.
-#include "KxFrameSet.h"     // base class
-#include "KxIntPair.h"      // the frozen node's part reference
-#include "KxMeasureDraw.h"  // the measure styles are held by value
+#include "KxFrameSet.h"            // base class
+#include "KxIntPair.h"             // the frozen node's part reference
+#include "KxMeasureDraw.h"         // the measure styles are held by value
+#include "MqTensorGlyphDisplay.h"  // the glyphs are held by value
 #include "KxString.h"
 
 class KxDatabase;
@@ -122,9 +123,9 @@ class MqViewCase : public KxFrameSet {
   bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
-  // What the case draws over a frame, in order: clip planes on, the sensors, clip planes
-  // off, the dimensions of a parallel view that shows them, the measurements. Nothing for
-  // a negative frame index. True.
+  // What the case draws over a frame, in order: clip planes on, the tensor glyphs, the
+  // sensors, clip planes off, the dimensions of a parallel view that shows them, the
+  // measurements. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
 
   // Result legends (type 0) get a description of their result: its name (cut to 32
@@ -193,6 +194,8 @@ class MqViewCase : public KxFrameSet {
   // bar of a nice length beside it. False when the corner cannot be placed.
   bool DrawDimensions(KxDrawContext* context, KxView* view);
   KxDistanceDrawStyle& GetDistanceMeasureStyle() { return m_distanceStyle; }
+  // The tensor glyphs drawn after the plot markers and before the sensors.
+  MqTensorGlyphDisplay& GetTensorGlyphDisplay() { return m_tensorGlyphs; }
   KxAngleDrawStyle& GetAngleMeasureStyle() { return m_angleStyle; }
   // The time that a state's name carries for a plot whose X axis is titled "…pilot…" or
   // "…step…"; undefined (above 2.99e38) unless the case reads such names.
@@ -248,5 +251,6 @@ class MqViewCase : public KxFrameSet {
   MqSensorGroupList* m_pSensors = nullptr;
   KxDistanceDrawStyle m_distanceStyle;
   KxAngleDrawStyle m_angleStyle;
+  MqTensorGlyphDisplay m_tensorGlyphs;
   KxStringArray m_asAnimationStateNames;
 };

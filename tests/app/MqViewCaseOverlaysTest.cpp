@@ -7,9 +7,14 @@
 #include <QImage>
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
+#include "KxDataTensorResult.h"
+#include "KxFrame.h"
+#include "KxPartitioner.h"
 #include "MqGlobals.h"
+#include "MqTensorGlyphDisplay.h"
 #include "MqMainWindow.h"
 #include "MqSelectionPane.h"
 #include "MqView.h"
@@ -101,6 +106,100 @@ TEST_F(ViewCaseOverlaysTest, DimensionsShowInParallelViewsOnly)
   view->SetShowDimensions(false);
   const QImage without = Picture("without.png");
   EXPECT_EQ(area, Count(without, corner, background));
+}
+
+// A tensor result of the block's eight elements: equal principal values 1 in each.
+MqTensorResultEntry* SphereTensors()
+{
+  auto* result = new KxDataTensorResult();
+  auto* part = new KxDataPartTensorResult();
+  part->SetResultMapping(2);
+  for (int e = 0; e < 8; e++)
+    for (const float value : {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) part->GetValues()->Add(value);
+  part->ComputePrincipalValues();
+  part->ComputeMatrices();
+  result->AddPartResult(part);
+  result->UpdatePrincipalValueRanges();
+  return new MqTensorResultEntry(result, 1);
+}
+
+TEST_F(ViewCaseOverlaysTest, ATensorGlyphInTheFrameOfItsState)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0);
+  MqTensorGlyphDisplay& glyphs = viewCase->GetTensorGlyphDisplay();
+  const QImage plain = Picture("noglyph.png");
+  // Stride 10 over eight elements: one glyph, at the first element, large enough to stand
+  // out of the block's faces.
+  glyphs.Clear();
+  glyphs.m_fScaleFactor = 0.3f;
+  glyphs.m_bColorByResult = false;
+  glyphs.m_aubColor[0] = 255, glyphs.m_aubColor[1] = 0, glyphs.m_aubColor[2] = 255;
+  glyphs.AddTensorResult(SphereTensors());
+  glyphs.SetStateID(viewCase->GetFrame(0)->GetStateID() + 1);
+  const QImage otherState = Picture("otherstate.png");
+  glyphs.SetStateID(viewCase->GetFrame(0)->GetStateID());
+  const QImage fixed = Picture("fixed.png");
+  // Coloured by the fringe legend of the case's scalar.
+  ASSERT_EQ(256, Run("result fringes pyxant"));
+  const QImage fringes = Picture("fringesnoglyph.png");
+  glyphs.m_bColorByResult = true;
+  const QImage legend = Picture("legend.png");
+  glyphs.Clear();
+  EXPECT_EQ(-1, glyphs.GetStateID());
+  ASSERT_FALSE(plain.isNull());
+  const QRect model(40, 40, 240, 160);
+  int magenta = 0, differs = 0, legendMagenta = 0;
+  for (int y = model.top(); y <= model.bottom(); y++)
+    for (int x = model.left(); x <= model.right(); x++) {
+      const QColor c = fixed.pixelColor(x, y);
+      if (c.red() > 120 && c.blue() > 120 && c.green() < 60) magenta++;
+      const QColor l = legend.pixelColor(x, y);
+      if (l.red() > 120 && l.blue() > 120 && l.green() < 60) legendMagenta++;
+      if (l != fringes.pixelColor(x, y)) differs++;
+      EXPECT_EQ(plain.pixelColor(x, y), otherState.pixelColor(x, y)) << x << "," << y;
+    }
+  EXPECT_GT(magenta, 100);
+  EXPECT_GT(differs, 100);
+  EXPECT_EQ(0, legendMagenta);
+}
+
+TEST(MqTensorGlyphDisplay, StrideVisibilityAndLevelOfDetail)
+{
+  MqTensorGlyphDisplay glyphs;
+  KxIntArray elements;
+  const struct {
+    int stride, count;
+    std::vector<int> elements;
+  } strides[] = {
+      {10, 25, {0, 10, 20}}, {10, 10, {0}}, {3, 0, {}}, {0, 3, {0, 1, 2}}, {-4, 2, {0, 1}}};
+  for (const auto& c : strides) {
+    glyphs.m_iStride = c.stride;
+    glyphs.GetGlyphElements(c.count, &elements);
+    std::vector<int> got;
+    for (int i = 0; i < elements.GetCount(); i++) got.push_back(elements[i]);
+    EXPECT_EQ(c.elements, got) << c.stride << " " << c.count;
+  }
+
+  // A glyph of diameter 1 covering 1000 pixels at distance 1: 5 pixels at distance 200,
+  // 500 pixels at distance 2.
+  const struct {
+    float d, g;
+    int level;
+  } levels[] = {{1, 201, 0}, {1, 200, 3}, {1, 2, 20}, {1, 1.9f, 20}, {1, 101, 11}, {0, 1e6f, 3}};
+  for (const auto& c : levels)
+    EXPECT_EQ(c.level, MqTensorGlyphDisplay::LevelOfDetail(c.d, c.g, 1000.0f)) << c.g;
+
+  // The half-space x >= 0: a glyph whose box reaches into it is visible.
+  KxPartitionerPlanes planes;
+  KxPartitionPlane plane;
+  plane.SetCoefficients(2, 0, 0, 0);
+  planes.AddPlane(plane);
+  const KxVector unit(0.1f, 0.1f, 0.1f), zero(0, 0, 0);
+  EXPECT_FALSE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-1, 0, 0), unit, 1.0f));
+  EXPECT_TRUE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-0.3f, 0, 0), unit, 1.0f));
+  EXPECT_FALSE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-0.001f, 0, 0), zero, 1.0f));
+  EXPECT_TRUE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(5, 0, 0), zero, 1.0f));
 }
 
 TEST(MqViewCaseTexts, TimesFromStateNames)
