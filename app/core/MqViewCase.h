@@ -8,6 +8,7 @@
 #include "KxString.h"
 
 class KxDatabase;
+class KxDisplayCutPlane;
 class KxSelectionManager;
 class KxVector;
 class MqSensorGroupList;
@@ -201,6 +202,11 @@ class MqViewCase : public KxFrameSet {
   // "…step…"; undefined (above 2.99e38) unless the case reads such names.
   float GetStateTimeFromName(const KxFrame* frame, const KxString& axisTitle) const;
   static float StateTimeFromName(const KxString& stateName, const KxString& axisTitle);
+  // Over the parts of a displayed cut plane: the polygon and node counts, the area, the
+  // integral of the scalar (undefined once a polygon has an undefined node value) and
+  // the mean of all its values (undefined ones count, as zero). True.
+  static bool ComputeCutPlaneStatistics(const KxDisplayCutPlane* cutPlane, float* integral,
+                                        float* area, float* average, int* polygons, int* nodes);
 
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }

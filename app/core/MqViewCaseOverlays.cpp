@@ -11,12 +11,18 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxDisplayNodes.h"
+#include "KxDisplaySceneItems.h"
 #include "KxDrawContext.h"
 #include "KxFrame.h"
 #include "KxLabelDrawer.h"
 #include "KxMatrix4.h"
 #include "KxNavigationHandler.h"
 #include "KxNodeInfo.h"
+#include "KxNodes.h"
+#include "KxPartIFS.h"
+#include "KxPartScalarResult.h"
+#include "KxDataResults.h"
 #include "KxPart.h"
 #include "KxSelection.h"
 #include "KxSelectionManager.h"
@@ -207,4 +213,69 @@ float MqViewCase::StateTimeFromName(const KxString& stateName, const KxString& a
   const float number = value.ExtractFloat(0);
   if (number > 2.99e38f) return pilot ? 0.0f : FLT_MAX;
   return number;
+}
+
+bool MqViewCase::ComputeCutPlaneStatistics(const KxDisplayCutPlane* cutPlane, float* integral,
+                                           float* area, float* average, int* polygons, int* nodes)
+{
+  *integral = *area = *average = 0.0f;
+  *polygons = *nodes = 0;
+  double sumIntegral = 0.0, sumArea = 0.0, sumValues = 0.0;
+  bool integralDefined = true;
+  long long numValues = 0;
+  for (int p = 0; cutPlane && p < cutPlane->GetNumParts(); p++) {
+    const KxPart* part = cutPlane->GetPart(p);
+    if (!part) continue;
+    *polygons += part->GetNumPolygons();
+    const KxDisplayNodes* display = part->GetDisplayNodes();
+    *nodes += display ? display->GetNumNodes() : 0;
+    const KxDataPartScalarResult* scalar =
+        KxPartScalarResult::GetDataResult(part->GetScalarResult());
+    const int count = scalar && scalar->GetValues() ? scalar->GetNumResults() : 0;
+    for (int i = 0; i < count; i++) {
+      const float value = scalar->GetValue(i);
+      if (value <= 2.99e38f) sumValues += value;
+    }
+    numValues += count;
+    const KxPartIFS* ifs = part->GetPartIFS();
+    const KxVectorArray* coordinates = display ? display->GetCoordinates() : nullptr;
+    if (!ifs || !coordinates) continue;
+    const KxNormals* normals = display->GetPolygonNormals();
+    for (int i = 0; i < ifs->GetNumPolygons(); i++) {
+      const int n = ifs->GetPolygonNodeCount(i);
+      const int* polygon = ifs->GetPolygonNodes(i);
+      if (n <= 2 || !polygon) continue;
+      // The normal from the packed bytes: b / 127 when non-negative, b / 128 otherwise.
+      KxVector normal(0.0f, 0.0f, 1.0f);
+      if (normals && i < normals->GetNumNormals() && normals->GetData()) {
+        const signed char* b = normals->GetData() + 3 * i;
+        const auto unpack = [](signed char c) { return c >= 0 ? c / 127.0f : c / 128.0f; };
+        normal = KxVector(unpack(b[0]), unpack(b[1]), unpack(b[2]));
+      }
+      KxVector cross(0.0f, 0.0f, 0.0f);
+      bool inside = true;
+      for (int k = 0; k < n && inside; k++) {
+        const int a = polygon[k], c = polygon[(k + 1) % n];
+        inside = a >= 0 && c >= 0 && a < coordinates->GetCount() && c < coordinates->GetCount();
+        if (inside) cross += (*coordinates)[a].Cross((*coordinates)[c]);
+      }
+      if (!inside) continue;
+      const double polygonArea = 0.5 * std::fabs(double(cross.Dot(normal)));
+      sumArea += polygonArea;
+      if (!scalar || !integralDefined) continue;
+      double mean = 0.0;
+      for (int k = 0; k < n && integralDefined; k++) {
+        const float value = polygon[k] < count ? scalar->GetValue(polygon[k]) : FLT_MAX;
+        if (value > 2.99e38f)
+          integralDefined = false;
+        else
+          mean += value;
+      }
+      if (integralDefined) sumIntegral += mean / n * polygonArea;
+    }
+  }
+  *area = float(sumArea);
+  *integral = integralDefined ? float(sumIntegral) : FLT_MAX;
+  *average = numValues > 0 ? float(sumValues / double(numValues)) : 0.0f;
+  return true;
 }

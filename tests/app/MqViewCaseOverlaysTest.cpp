@@ -10,7 +10,14 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "KxDataResults.h"
 #include "KxDataTensorResult.h"
+#include "KxDisplayNodes.h"
+#include "KxDisplaySceneItems.h"
+#include "KxNodes.h"
+#include "KxPart.h"
+#include "KxPartIFS.h"
+#include "KxPartScalarResult.h"
 #include "KxFrame.h"
 #include "KxPartitioner.h"
 #include "MqGlobals.h"
@@ -200,6 +207,97 @@ TEST(MqTensorGlyphDisplay, StrideVisibilityAndLevelOfDetail)
   EXPECT_TRUE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-0.3f, 0, 0), unit, 1.0f));
   EXPECT_FALSE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-0.001f, 0, 0), zero, 1.0f));
   EXPECT_TRUE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(5, 0, 0), zero, 1.0f));
+}
+
+// A cut-plane part over the unit square (in the z = 0 plane, or the x = 0 plane) with
+// the polygons and node values given; a packed normal per polygon when asked.
+KxPart* SquarePart(const std::vector<std::vector<int>>& polygons, const std::vector<float>& values,
+                   bool upright, bool withNormals)
+{
+  auto* nodes = new KxNodes;
+  nodes->SetNumNodes(4);
+  const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; i++)
+    (*nodes->GetCoordinates())[i] = upright ? KxVector(0, corners[i][0], corners[i][1])
+                                            : KxVector(corners[i][0], corners[i][1], 0);
+  auto* display = new KxDisplayNodes;
+  display->SetNodes(nodes);
+  if (withNormals)
+    display->SetConstantNormal(upright ? KxVector(1, 0, 0) : KxVector(0, 0, 1),
+                               int(polygons.size()));
+  auto* ifs = new KxPartIFS;
+  int connects = 0;
+  for (const auto& polygon : polygons) connects += int(polygon.size());
+  EXPECT_TRUE(ifs->Allocate(int(polygons.size()), connects, false, 0, false, false, false));
+  for (const auto& polygon : polygons)
+    EXPECT_TRUE(ifs->AddPolygon(polygon.data(), int(polygon.size()), -1));
+  auto* data = new KxDataPartScalarResult;
+  data->SetResultMapping(1);
+  for (const float value : values) data->GetValues()->Add(value);
+  auto* scalar = new KxPartScalarResult;
+  scalar->SetDataResult(data);
+  auto* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
+  part->SetDisplayNodes(display);
+  part->SetPartIFS(ifs);
+  part->SetScalarResult(scalar);
+  return part;
+}
+
+TEST(MqViewCaseTexts, CutPlaneStatisticsOfAUnitSquare)
+{
+  const float undefined = FLT_MAX;
+  const struct {
+    const char* what;
+    std::vector<std::vector<int>> polygons;
+    std::vector<float> values;
+    bool upright, normals;
+    float area, integral, average;
+  } cases[] = {
+      {"one quad", {{0, 1, 2, 3}}, {1, 2, 3, 4}, false, true, 1.0f, 2.5f, 2.5f},
+      {"two triangles",
+       {{0, 1, 2}, {0, 2, 3}},
+       {1, 2, 3, 4},
+       false,
+       true,
+       1.0f,
+       (6.0f / 3 + 8.0f / 3) * 0.5f,
+       2.5f},
+      {"an undefined node",
+       {{0, 1, 2, 3}},
+       {1, 2, undefined, 4},
+       false,
+       true,
+       1.0f,
+       undefined,
+       7.0f / 4},
+      {"upright with its normal", {{0, 1, 2, 3}}, {1, 1, 1, 1}, true, true, 1.0f, 1.0f, 1.0f},
+      {"upright without normals", {{0, 1, 2, 3}}, {1, 1, 1, 1}, true, false, 0.0f, 0.0f, 1.0f},
+      {"a line", {{0, 1}}, {1, 1, 1, 1}, false, true, 0.0f, 0.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KxDisplayCutPlane cutPlane;
+    cutPlane.AddPart(SquarePart(c.polygons, c.values, c.upright, c.normals));
+    float integral = -1, area = -1, average = -1;
+    int polygons = -1, nodes = -1;
+    EXPECT_TRUE(MqViewCase::ComputeCutPlaneStatistics(&cutPlane, &integral, &area, &average,
+                                                      &polygons, &nodes));
+    EXPECT_NEAR(c.area, area, 1e-5f);
+    if (c.integral > 2.99e38f)
+      EXPECT_GT(integral, 2.99e38f);
+    else
+      EXPECT_NEAR(c.integral, integral, 1e-5f);
+    EXPECT_NEAR(c.average, average, 1e-5f);
+    EXPECT_EQ(int(c.polygons.size()), polygons);
+    EXPECT_EQ(4, nodes);
+  }
+  float integral = -1, area = -1, average = -1;
+  int polygons = -1, nodes = -1;
+  KxDisplayCutPlane empty;
+  EXPECT_TRUE(
+      MqViewCase::ComputeCutPlaneStatistics(&empty, &integral, &area, &average, &polygons, &nodes));
+  EXPECT_EQ(0.0f, integral + area + average);
+  EXPECT_EQ(0, polygons + nodes);
 }
 
 TEST(MqViewCaseTexts, TimesFromStateNames)
