@@ -9,6 +9,7 @@
 
 class KxDatabase;
 class KxDisplayCutPlane;
+class KxSelectItem;
 class KxSelectionManager;
 class KxVector;
 class MqSensorGroupList;
@@ -124,7 +125,8 @@ class MqViewCase : public KxFrameSet {
   bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
-  // What the case draws over a frame, in order: clip planes on, the tensor glyphs, the
+  // What the case draws over a frame, in order: clip planes on, the labels of selected
+  // items on cut planes and iso items, the tensor glyphs, the
   // sensors, clip planes off, the dimensions of a parallel view that shows them, the
   // measurements. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
@@ -194,6 +196,16 @@ class MqViewCase : public KxFrameSet {
   // The visible width and height of a parallel view in its lower right corner, and a scale
   // bar of a nice length beside it. False when the corner cannot be placed.
   bool DrawDimensions(KxDrawContext* context, KxView* view);
+  // Selected items on cut planes, iso-surfaces and iso-volumes of the frame get a label
+  // with their position and the values there.
+  bool DrawIsoCutLabels(KxDrawContext* context, int frameIndex);
+  // "Pos: x y z" in the draw context's formats, then the scalar and the vector at the
+  // item where they are defined.
+  KxString GetIsoCutLabelText(const KxSelectItem& item, KxDrawContext* context) const;
+  // The values of a display part of a cut plane, iso-surface or iso-volume at a picked
+  // item, interpolated over the picked polygon's nodes (undefined without a polygon);
+  // false when the item lies on no such part.
+  bool InterpolateAtPick(const KxSelectItem& item, float* scalar, KxVector* vector) const;
   KxDistanceDrawStyle& GetDistanceMeasureStyle() { return m_distanceStyle; }
   // The tensor glyphs drawn after the plot markers and before the sensors.
   MqTensorGlyphDisplay& GetTensorGlyphDisplay() { return m_tensorGlyphs; }

@@ -13,7 +13,9 @@
 #include "KxDatabaseMetaData.h"
 #include "KxDisplayNodes.h"
 #include "KxDisplaySceneItems.h"
+#include "KxDisplayIsoVolume.h"
 #include "KxDrawContext.h"
+#include "KxPartResults.h"
 #include "KxFrame.h"
 #include "KxLabelDrawer.h"
 #include "KxMatrix4.h"
@@ -277,5 +279,124 @@ bool MqViewCase::ComputeCutPlaneStatistics(const KxDisplayCutPlane* cutPlane, fl
   *area = float(sumArea);
   *integral = integralDefined ? float(sumIntegral) : FLT_MAX;
   *average = numValues > 0 ? float(sumValues / double(numValues)) : 0.0f;
+  return true;
+}
+
+namespace {
+
+// The display part p of scene item i of the kind (1 iso-surface, 2 cut plane, 4
+// iso-volume) in the frame; null for any other kind or a missing item.
+const KxPart* SceneItemPart(const KxFrame* frame, int kind, int i, int p)
+{
+  if (!frame || i < 0) return nullptr;
+  if (kind == KX_PART_OWNER_CUT_PLANE) {
+    const KxDisplayCutPlane* item =
+        i < frame->GetNumDisplayCutPlanes() ? frame->GetDisplayCutPlane(i) : nullptr;
+    return item ? item->GetPart(p) : nullptr;
+  }
+  if (kind == KX_PART_OWNER_ISO_SURFACE) {
+    const KxDisplayIsoSurface* item =
+        i < frame->GetNumDisplayIsoSurfaces() ? frame->GetDisplayIsoSurface(i) : nullptr;
+    return item ? item->GetPart(p) : nullptr;
+  }
+  if (kind == KX_PART_OWNER_ISO_VOLUME) {
+    const KxDisplayIsoVolume* item =
+        i < frame->GetNumDisplayIsoVolumes() ? frame->GetDisplayIsoVolume(i) : nullptr;
+    return item && p >= 0 && p < item->GetNumParts() ? item->GetPart(p) : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool MqViewCase::InterpolateAtPick(const KxSelectItem& item, float* scalar, KxVector* vector) const
+{
+  const int frameIndex = item.frame.iIdx;
+  const KxFrame* frame =
+      frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
+  const KxPart* part =
+      SceneItemPart(frame, item.ubPartType, item.partTypeItem.iIdx, item.part.iIdx);
+  if (!part) return false;
+  *scalar = FLT_MAX;
+  *vector = KxVector(FLT_MAX, FLT_MAX, FLT_MAX);
+  const KxDisplayNodes* display = part->GetDisplayNodes();
+  const KxVectorArray* coordinates = display ? display->GetCoordinates() : nullptr;
+  const KxPartIFS* ifs = part->GetPartIFS();
+  const int polygon = item.iPolygonIdx;
+  if (!coordinates || !ifs || polygon < 0 || polygon >= ifs->GetNumPolygons()) return true;
+  const KxDataPartScalarResult* scalars =
+      KxPartScalarResult::GetDataResult(part->GetScalarResult());
+  const KxFloatArray* values =
+      scalars && scalars->GetResultMapping() == 1 ? scalars->GetValues() : nullptr;
+  const KxVectorArray* vectors = part->GetNumVectorResults() > 0
+                                     ? KxPartVectorResult::GetVectors(part->GetVectorResult(0))
+                                     : nullptr;
+  const int n = ifs->GetPolygonNodeCount(polygon);
+  const int* nodes = ifs->GetPolygonNodes(polygon);
+  KxVector where[16], directions[16];
+  float numbers[16];
+  int order[16];
+  int m = 0;
+  for (int k = 0; nodes && k < n && m < 16; k++) {
+    const int node = nodes[k];
+    if (node < 0 || node >= coordinates->GetCount() || (values && node >= values->GetCount()) ||
+        (vectors && node >= vectors->GetCount()))
+      continue;
+    where[m] = (*coordinates)[node];
+    numbers[m] = values ? (*values)[node] : 0.0f;
+    directions[m] = vectors ? (*vectors)[node] : KxVector(0.0f, 0.0f, 0.0f);
+    order[m] = m;
+    m++;
+  }
+  if (m > 0 && (values || vectors))
+    KxInverseDistanceInterpolate(where, order, m, values ? numbers : nullptr,
+                                 vectors ? directions : nullptr, 1, item.intersectPoint,
+                                 values ? scalar : nullptr, vectors ? vector : nullptr);
+  // A result per polygon gives the polygon's own value.
+  if (scalars && scalars->GetResultMapping() == 6 && polygon < scalars->GetNumResults())
+    *scalar = scalars->GetValue(polygon);
+  return true;
+}
+
+KxString MqViewCase::GetIsoCutLabelText(const KxSelectItem& item, KxDrawContext* context) const
+{
+  KxString number(u"%g"), vectorFormat(u"%g %g %g");
+  if (context) {
+    context->GetNumberFormat(&number);
+    context->GetVectorFormat(&vectorFormat);
+  }
+  const KxVector& at = item.intersectPoint;
+  KxString text = Translate("Pos:", "Iso/cut label text") + u" " +
+                  KxString::Formatted(~vectorFormat, double(at.x), double(at.y), double(at.z));
+  float scalar = FLT_MAX;
+  KxVector vector(FLT_MAX, FLT_MAX, FLT_MAX);
+  if (!InterpolateAtPick(item, &scalar, &vector)) return text;
+  if (scalar <= 2.99e38f)
+    text += KxString::Formatted(u"\n%s: %s", ~Translate("Scalar"),
+                                ~KxString::Formatted(~number, double(scalar)));
+  if (vector.x <= 2.99e38f && vector.y <= 2.99e38f && vector.z <= 2.99e38f)
+    text += KxString::Formatted(
+        u"\n%s: %s", ~Translate("Vector"),
+        ~KxString::Formatted(~vectorFormat, double(vector.x), double(vector.y), double(vector.z)));
+  return text;
+}
+
+bool MqViewCase::DrawIsoCutLabels(KxDrawContext* context, int frameIndex)
+{
+  KxSelectionManager* selection = GetSelectionManager();
+  if (!context || !selection || selection->GetNumItems() == 0) return false;
+  KxVector offset;
+  context->ComputeDepthOffset(1.0f, &offset);
+  for (int i = 0; i < selection->GetNumItems(); i++) {
+    const KxSelectItem* item = selection->GetItem(i);
+    if (!item || item->frame.iIdx != frameIndex ||
+        (item->ubPartType != KX_PART_OWNER_ISO_SURFACE &&
+         item->ubPartType != KX_PART_OWNER_CUT_PLANE &&
+         item->ubPartType != KX_PART_OWNER_ISO_VOLUME))
+      continue;
+    context->QueueLabelAt(GetIsoCutLabelText(*item, context), item->intersectPoint + offset,
+                          nullptr);
+  }
+  context->DrawQueuedLabels();
   return true;
 }

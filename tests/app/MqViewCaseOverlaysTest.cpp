@@ -18,6 +18,7 @@
 #include "KxPart.h"
 #include "KxPartIFS.h"
 #include "KxPartScalarResult.h"
+#include "KxSelection.h"
 #include "KxFrame.h"
 #include "KxPartitioner.h"
 #include "MqGlobals.h"
@@ -298,6 +299,48 @@ TEST(MqViewCaseTexts, CutPlaneStatisticsOfAUnitSquare)
       MqViewCase::ComputeCutPlaneStatistics(&empty, &integral, &area, &average, &polygons, &nodes));
   EXPECT_EQ(0.0f, integral + area + average);
   EXPECT_EQ(0, polygons + nodes);
+}
+
+TEST_F(ViewCaseOverlaysTest, ValuesAndLabelTextOfAPickOnACutPlane)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0);
+  KxFrame* frame = viewCase->GetFrame(0);
+  auto* cutPlane = new KxDisplayCutPlane;
+  cutPlane->AddPart(SquarePart({{0, 1, 2, 3}}, {1, 2, 3, 4}, false, true));
+  const int index = frame->GetDisplayCutPlanes()->Add(cutPlane);
+  ASSERT_GE(index, 0);
+  KxSelectItem item;
+  item.ubPartType = KX_PART_OWNER_CUT_PLANE;
+  item.partTypeItem.iIdx = index;
+  item.part.iIdx = 0;
+  item.frame.iIdx = 0;
+  item.iPolygonIdx = 0;
+  item.intersectPoint = KxVector(0.5f, 0.5f, 0.0f);
+  float scalar = 0;
+  KxVector vector;
+  // The square's centre lies as far from each corner: the mean of the corner values.
+  ASSERT_TRUE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_NEAR(2.5f, scalar, 1e-5f);
+  EXPECT_GT(vector.x, 2.99e38f);
+  EXPECT_EQ("Pos: 0.5 0.5 0\nScalar: 2.5",
+            apptest::Utf8(viewCase->GetIsoCutLabelText(item, nullptr)));
+  // On a corner: that corner's value.
+  item.intersectPoint = KxVector(1, 1, 0);
+  ASSERT_TRUE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_NEAR(3.0f, scalar, 1e-5f);
+  // No polygon: undefined values; no such item or a part of a frame: false.
+  item.iPolygonIdx = -1;
+  ASSERT_TRUE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_GT(scalar, 2.99e38f);
+  EXPECT_EQ("Pos: 1 1 0", apptest::Utf8(viewCase->GetIsoCutLabelText(item, nullptr)));
+  item.partTypeItem.iIdx = index + 1;
+  scalar = 7;
+  EXPECT_FALSE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_EQ(7.0f, scalar);
+  item.ubPartType = KX_PART_OWNER_FRAME;
+  item.partTypeItem.iIdx = index;
+  EXPECT_FALSE(viewCase->InterpolateAtPick(item, &scalar, &vector));
 }
 
 TEST(MqViewCaseTexts, TimesFromStateNames)
