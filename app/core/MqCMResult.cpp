@@ -72,16 +72,22 @@ int FindNamed(const std::vector<NamedID>& list, const KxString& text, bool bestM
       text, bestMatch, found);
 }
 
-// The state whose name's first number lies nearest to the text's first number; -1
-// without numbers.
-int ClosestStateByNumber(const std::vector<NamedID>& states, const KxString& text)
+bool ReadsDeved(const KxDatabase* database)
+{
+  return database && database->GetInterface() &&
+         database->GetInterface()->GetInterfaceType() == kDevedInterface;
+}
+
+}  // namespace
+
+int MqCMResult::ClosestStateByNumber(const std::vector<KxString>& names, const KxString& text)
 {
   const float wanted = text.ExtractFloat(0);
   if (wanted > 2.99e38f) return -1;
   int best = -1;
   double smallest = 1e30;
-  for (size_t i = 0; i < states.size(); i++) {
-    const float number = states[i].name.ExtractFloat(0);
+  for (size_t i = 0; i < names.size(); i++) {
+    const float number = names[i].ExtractFloat(0);
     if (number > 2.99e38f) continue;
     const double difference = std::fabs(double(number) - double(wanted));
     if (difference < smallest) {
@@ -91,14 +97,6 @@ int ClosestStateByNumber(const std::vector<NamedID>& states, const KxString& tex
   }
   return best;
 }
-
-bool ReadsDeved(const KxDatabase* database)
-{
-  return database && database->GetInterface() &&
-         database->GetInterface()->GetInterfaceType() == kDevedInterface;
-}
-
-}  // namespace
 
 MqCMResult::MqCMResult() : MqCommandModule(0)
 {
@@ -329,7 +327,9 @@ int MqCMResult::SetState(const KxString& name, bool bestMatch)
   std::vector<int> found;
   int index = FindNamed(states, name, bestMatch, &found);
   if (index < 0 && ReadsDeved(viewCase->GetDatabase())) {
-    index = ClosestStateByNumber(states, name);
+    std::vector<KxString> names;
+    for (const NamedID& state : states) names.push_back(state.name);
+    index = ClosestStateByNumber(names, name);
     if (index >= 0)
       ReportWarning(u"State: \"%s\" not found. Selecting closest match: \"%s\"", ~name,
                     ~states[size_t(index)].name);

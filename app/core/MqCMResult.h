@@ -2,6 +2,8 @@
 // The "result" commands: which state the active case shows, which results it draws as
 // fringes, contour lines, displacements and vectors, its result section, when its
 // selection is applied, and the sampling of result values on a grid into a text file.
+#include <vector>
+
 #include "MqCommandModule.h"  // base class
 
 class KxDataResultInfo;
@@ -38,6 +40,9 @@ class MqCMResult : public MqCommandModule {
   const KxDataResultInfo* FindResult(MqViewCase* viewCase, int kind, const KxString& name,
                                      bool bestMatch);
   const KxDatabaseMetaData* GetCaseMetaData();
+  // For readers whose state names carry times: the name whose first number lies nearest
+  // to the text's first number (the first of equals); -1 when the text has none.
+  static int ClosestStateByNumber(const std::vector<KxString>& names, const KxString& text);
 
  private:
   // Steps shared by fringes, contour lines, displacement and vector: the ID to select

@@ -17,6 +17,7 @@
 #include "KxNavigationHandler.h"
 #include "KxSelectionManager.h"
 #include "KxViewSettings.h"
+#include "MqCMResult.h"
 #include "MqCMSelection.h"
 #include "MqCMView.h"
 #include "MqGlobals.h"
@@ -211,6 +212,10 @@ TEST_F(ResultCommandsTest, SampleWritesZThenYThenXWithNAWhereThereIsNoValue)
   for (int i = 0; i < 8; i++) origin += "0\t0\t0\t0\n";
   EXPECT_EQ(origin, ReadText(file));
   EXPECT_EQ(16, Run("result sample \"/no/such/folder/x.txt\"", &out, &err));
+  // A device that takes no bytes: the lines are lost, which the flush shows.
+  EXPECT_EQ(16, Run("result sample \"/dev/full\", 10, 10, 10", &out, &err));
+  EXPECT_TRUE(Has(err, "Cannot write file \"/dev/full\"")) << err;
+  EXPECT_FALSE(Has(out, "Result values sampled")) << out;
   EXPECT_EQ(16, Run("result sample \"" + file + "\", x", &out, &err));
 }
 
@@ -392,6 +397,20 @@ TEST_F(ResultCommandsTest, LookAtReplaysTheLoggedCameraLine)
   ASSERT_TRUE(navigation->GetCamera(&eye, &reference, &up));
   EXPECT_NEAR(4.0f, eye.x, 1e-4f);
   EXPECT_NEAR(6.0f, eye.z, 1e-4f);
+}
+
+TEST(MqCMResult, ClosestStateByTheFirstNumberOfItsName)
+{
+  const std::vector<KxString> names = {apptest::Kx("Time 0.5 s"), apptest::Kx("no number"),
+                                       apptest::Kx("Time 1.5 s"), apptest::Kx("t=2.5"),
+                                       apptest::Kx("Time 3.5 s")};
+  const struct {
+    const char* text;
+    int index;
+  } cases[] = {{"1.4", 2}, {"Time 2", 2}, {"2.6", 3}, {"-7", 0}, {"99", 4}, {"none", -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.index, MqCMResult::ClosestStateByNumber(names, apptest::Kx(c.text))) << c.text;
+  EXPECT_EQ(-1, MqCMResult::ClosestStateByNumber({}, apptest::Kx("1")));
 }
 
 TEST(MqViewCaseTexts, NiceNumbersAndValueFormats)
