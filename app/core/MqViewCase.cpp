@@ -326,6 +326,7 @@ bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIn
   KxClipPlaneManager* clipPlanes = GetClipPlaneManager();
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, true);
   DrawIsoCutLabels(context, frameIndex);
+  UpdatePlotMarkers(frameIndex);
   m_tensorGlyphs.Draw(context, view, this, frameIndex);
   if (m_pSensors) m_pSensors->Draw(context, this, frameIndex);
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, false);

@@ -126,7 +126,7 @@ class MqViewCase : public KxFrameSet {
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
   // What the case draws over a frame, in order: clip planes on, the labels of selected
-  // items on cut planes and iso items, the tensor glyphs, the
+  // items on cut planes and iso items, the plot markers, the tensor glyphs, the
   // sensors, clip planes off, the dimensions of a parallel view that shows them, the
   // measurements. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
@@ -206,6 +206,8 @@ class MqViewCase : public KxFrameSet {
   // item, interpolated over the picked polygon's nodes (undefined without a polygon);
   // false when the item lies on no such part.
   bool InterpolateAtPick(const KxSelectItem& item, float* scalar, KxVector* vector) const;
+  // The time markers of the plots follow the frame's state. False without a project.
+  bool UpdatePlotMarkers(int frameIndex);
   KxDistanceDrawStyle& GetDistanceMeasureStyle() { return m_distanceStyle; }
   // The tensor glyphs drawn after the plot markers and before the sensors.
   MqTensorGlyphDisplay& GetTensorGlyphDisplay() { return m_tensorGlyphs; }

@@ -15,6 +15,12 @@
 #include "KxDisplaySceneItems.h"
 #include "KxDisplayIsoVolume.h"
 #include "KxDrawContext.h"
+#include "KxPlot.h"
+#include "KxPlotAxis.h"
+#include "KxPyxantAPIInstance.h"
+#include "MqGlobals.h"
+#include "MqPlotManager.h"
+#include "MqProject.h"
 #include "KxPartResults.h"
 #include "KxFrame.h"
 #include "KxLabelDrawer.h"
@@ -398,5 +404,30 @@ bool MqViewCase::DrawIsoCutLabels(KxDrawContext* context, int frameIndex)
                           nullptr);
   }
   context->DrawQueuedLabels();
+  return true;
+}
+
+bool MqViewCase::UpdatePlotMarkers(int frameIndex)
+{
+  MqProject* project = MqGetProject();
+  const KxFrame* frame =
+      frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
+  if (!project || !project->GetPlotManager() || !frame) return false;
+  // The frame's time: its state's reference value when that is a time.
+  const KxDataStateInfo* state = StateOfFrame(GetDatabase(), frame);
+  const float time = state && state->m_refType == 0 ? state->m_fReferenceValue : FLT_MAX;
+  // The project's plot windows hold no plots yet; the plots drawn in the views follow the
+  // state's time, or the time its name carries for their X axis.
+  KxPlotManager* plots = KxAPIGetPlotManager();
+  for (int i = 0; plots && i < plots->GetNumPlots(); i++) {
+    KxPlot* plot = plots->GetPlot(i);
+    if (!plot) continue;
+    float x = GetStateTimeFromName(frame, plot->GetXAxis().GetTitle());
+    if (x > 2.99e38f) x = time;
+    if (x > 2.99e38f) continue;
+    float oldX = 0.0f, y = 0.0f;
+    plot->GetMarkerPosition(&oldX, &y);
+    plot->SetMarkerPosition(x, y);
+  }
   return true;
 }

@@ -18,6 +18,12 @@
 #include "KxPart.h"
 #include "KxPartIFS.h"
 #include "KxPartScalarResult.h"
+#include "KxPlot.h"
+#include "KxPlotAxis.h"
+#include "KxPyxantAPIInstance.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxSelection.h"
 #include "KxFrame.h"
 #include "KxPartitioner.h"
@@ -341,6 +347,37 @@ TEST_F(ViewCaseOverlaysTest, ValuesAndLabelTextOfAPickOnACutPlane)
   item.ubPartType = KX_PART_OWNER_FRAME;
   item.partTypeItem.iIdx = index;
   EXPECT_FALSE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+}
+
+TEST_F(ViewCaseOverlaysTest, PlotMarkersOfTheViewsFollowTheStateTime)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0 && viewCase->GetDatabase());
+  KxDatabaseMetaData* meta = viewCase->GetDatabase()->GetMetaData();
+  ASSERT_TRUE(meta && meta->m_apStateInfo.GetSize() > 0);
+  // The first state is a time of 2.5.
+  KxDataStateInfo* state = meta->m_apStateInfo[0];
+  state->m_refType = 0;
+  state->m_fReferenceValue = 2.5f;
+  KxPlotManager* plots = KxAPIGetPlotManager();
+  ASSERT_TRUE(plots);
+  auto* plot = new KxPlot();
+  plot->GetXAxis().SetTitle(apptest::Kx("Step"));
+  plot->SetMarkerPosition(-1.0f, 7.0f);
+  ASSERT_GE(plots->AddPlot(plot), 0);
+  EXPECT_TRUE(viewCase->UpdatePlotMarkers(0));
+  float x = 0, y = 0;
+  plot->GetMarkerPosition(&x, &y);
+  EXPECT_EQ(2.5f, x);
+  EXPECT_EQ(7.0f, y);
+  // Not a time: the marker stays.
+  state->m_refType = 1;
+  plot->SetMarkerPosition(-1.0f, 7.0f);
+  EXPECT_TRUE(viewCase->UpdatePlotMarkers(0));
+  plot->GetMarkerPosition(&x, &y);
+  EXPECT_EQ(-1.0f, x);
+  EXPECT_FALSE(viewCase->UpdatePlotMarkers(-1));
+  plots->RemovePlot(plot);
 }
 
 TEST(MqViewCaseTexts, TimesFromStateNames)
