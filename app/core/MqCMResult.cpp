@@ -163,6 +163,16 @@ bool MqCMResult::ResolveName(MqViewCase* viewCase, int kind, const KxString& nam
   return true;
 }
 
+void MqCMResult::SelectAlone(MqViewCase* viewCase, int objectType, int id)
+{
+  MqObjectClass* objects =
+      viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(objectType) : nullptr;
+  const int index = objects ? objects->FindPropertiesObjectIndex(id) : -1;
+  if (index < 0) return;
+  const int changed = objects->SelectObject(index, true, false, false);
+  if (GetUILink()) GetUILink()->ObjectSelectionChanged(changed);
+}
+
 int MqCMResult::Finish(bool changed, int notification)
 {
   int result = changed ? 256 : 257;
@@ -196,14 +206,7 @@ int MqCMResult::SetFringes(const KxString& name, bool bestMatch)
   result = ApplyResultSelection(false, false);
   if (changed || result % 2 == 0) {
     if (GetUILink()) GetUILink()->ResultVariableChanged();
-    // The scalar shown as fringes becomes the one selected scalar object.
-    MqObjectClass* scalars =
-        viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(1) : nullptr;
-    const int index = scalars ? scalars->FindPropertiesObjectIndex(id) : -1;
-    if (index >= 0) {
-      const int bits = scalars->SelectObject(index, true, false, false);
-      if (GetUILink()) GetUILink()->ObjectSelectionChanged(bits);
-    }
+    SelectAlone(viewCase, 1, id);
   }
   return result;
 }
@@ -239,13 +242,8 @@ int MqCMResult::SetDisplacement(const KxString& name, bool bestMatch)
   LogCommandQuoted(name);
   const bool changed = viewCase->SetDisplacementID(id);
   result = Finish(changed, kVariableChanged);
-  if ((changed || result % 2 == 0) && viewCase->GetAutoApplyResultSelection()) {
-    MqObjectClass* displacements =
-        viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(4) : nullptr;
-    const int index = displacements ? displacements->FindPropertiesObjectIndex(id) : -1;
-    if (index >= 0 && GetUILink())
-      GetUILink()->ObjectSelectionChanged(displacements->SelectObject(index, true, false, false));
-  }
+  if ((changed || result % 2 == 0) && viewCase->GetAutoApplyResultSelection())
+    SelectAlone(viewCase, 4, id);
   return result;
 }
 
@@ -263,13 +261,8 @@ int MqCMResult::SetVector(const KxString& name, bool bestMatch)
   LogCommandQuoted(name);
   const bool changed = viewCase->SetSelectedVectorID(id);
   result = Finish(changed, kVariableChanged);
-  if ((changed || result % 2 == 0) && viewCase->GetAutoApplyResultSelection()) {
-    MqObjectClass* vectors =
-        viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(2) : nullptr;
-    const int index = vectors ? vectors->FindPropertiesObjectIndex(id) : -1;
-    if (index >= 0 && GetUILink())
-      GetUILink()->ObjectSelectionChanged(vectors->SelectObject(index, true, false, false));
-  }
+  if ((changed || result % 2 == 0) && viewCase->GetAutoApplyResultSelection())
+    SelectAlone(viewCase, 2, id);
   return result;
 }
 

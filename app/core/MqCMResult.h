@@ -53,6 +53,8 @@ class MqCMResult : public MqCommandModule {
   // Result of a selection change: applies when the case applies automatically; tells the
   // panels when something changed or the result is even.
   int Finish(bool changed, int notification);
+  // The object of the result becomes the one selected object of its class in the case.
+  void SelectAlone(MqViewCase* viewCase, int objectType, int id);
   // The part switches that follow an applied selection.
   void FollowPartSwitches(MqViewCase* viewCase, bool verbose);
 };

@@ -306,6 +306,16 @@ void MqCMView::PrepareForStereo(MqView* view, bool* navigation, bool* projection
   }
 }
 
+void MqCMView::ReportStereoChanges(const char16_t* where, bool navigation, bool projection)
+{
+  if (!navigation && !projection) return;
+  ReportWarning(
+      u"The following settings were changed in %s to enable/enhance stereo "
+      u"operation:%s%s",
+      where, navigation ? u"\n  Navigation mode set to walk." : u"",
+      projection ? u"\n  Projection set perspective." : u"");
+}
+
 void MqCMView::ReportStereoProperties()
 {
   if (MqUILink* link = GetUILink())

@@ -41,5 +41,7 @@ class MqCMView : public MqCommandModule {
   // Stereo works best in walk navigation and perspective: the view is switched there;
   // the two flags tell what changed.
   void PrepareForStereo(MqView* view, bool* navigation, bool* projection);
+  // One warning that lists what PrepareForStereo changed in the views named.
+  void ReportStereoChanges(const char16_t* where, bool navigation, bool projection);
   void ReportStereoProperties();
 };

@@ -7,14 +7,6 @@
 
 namespace {
 const float kViewingNotGiven = 3.402823466e38f;
-
-// A three-state switch: 255 when not given (or "*"); false on a parse error.
-bool ReadViewingSwitch(KxParamParser& parser, unsigned char& value, bool required)
-{
-  value = 255;
-  const bool read = parser.GetFirstParam(value, required);
-  return read || (!required && !parser.HasError());
-}
 }  // namespace
 
 int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser)
@@ -59,7 +51,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
     case 100084:
       return m_result.Apply();
     case 100085:
-      if (!ReadViewingSwitch(parser, flag, true)) return ReportParseError(parser);
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
       return m_result.SetAutoApply(flag);
     case 100086: {
       int counts[4] = {10, 10, 10, 0};
@@ -75,8 +67,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
     case 100105:
     case 100106:
     case 100107:
-      if (!ReadViewingSwitch(parser, flag, id != 100103 && id < 100106))
-        return ReportParseError(parser);
+      if (!ReadSwitch(parser, flag, id != 100103 && id < 100106)) return ReportParseError(parser);
       switch (id) {
         case 100103:
           return m_scalar.SetNodeAverage(flag);
@@ -90,7 +81,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
           return m_scalar.SetAnnotateContourLines(flag);
       }
     case 100111:
-      if (!ReadViewingSwitch(parser, flag, false)) return ReportParseError(parser);
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       return m_vector.SetNodeAverage(flag);
     case 100219:
     case 100220:
@@ -118,7 +109,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       return m_selection.SetMode(MqCMSelection::ModeOf(text));
     case 100225:
     case 100226:
-      if (!ReadViewingSwitch(parser, flag, false)) return ReportParseError(parser);
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       return id == 100225 ? m_selection.SetMultiSelect(flag) : m_selection.SetToggleSelect(flag);
     case 100227: {
       int index = 0;
@@ -134,7 +125,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
     case 100050:
     case 100051:
     case 100041:
-      if (!ReadViewingSwitch(parser, flag, false)) return ReportParseError(parser);
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       switch (id) {
         case 100035:
           return m_view.SetSyncNavigation(flag);
@@ -192,7 +183,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       return m_view.ViewFromActiveCut();
     case 100058:
     case 100059:
-      if (!ReadViewingSwitch(parser, flag, false)) return ReportParseError(parser);
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       return id == 100058 ? m_view.EnableStereo(flag) : m_view.EnableSideBySideStereo(flag);
     default:
       return kNotAvailable;

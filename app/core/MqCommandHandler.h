@@ -88,6 +88,9 @@ class MqCommandHandler : public KxCommandHandlerBase {
 
  private:
   int ReportParseError(KxParamParser& parser);
+  // A three-state switch as the first parameter: 255 when not given (or "*"); false on a
+  // parse error or when a required one is missing.
+  static bool ReadSwitch(KxParamParser& parser, unsigned char& value, bool required);
   KxCommandModuleBase* GetModule(int index);
 
   // In this order: constructed in it, destroyed in reverse.
