@@ -216,6 +216,9 @@ class MqViewCase : public KxFrameSet {
   // "…step…"; undefined (above 2.99e38) unless the case reads such names.
   float GetStateTimeFromName(const KxFrame* frame, const KxString& axisTitle) const;
   static float StateTimeFromName(const KxString& stateName, const KxString& axisTitle);
+  // The sensor text that the reader of state names with times gives for the first
+  // selected part; empty while the program has no such reader.
+  KxString GetDevedPartSensorText() const;
   // Over the parts of a displayed cut plane: the polygon and node counts, the area, the
   // integral of the scalar (undefined once a polygon has an undefined node value) and
   // the mean of all its values (undefined ones count, as zero). True.

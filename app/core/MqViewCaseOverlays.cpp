@@ -196,6 +196,12 @@ float MqViewCase::GetStateTimeFromName(const KxFrame* frame, const KxString& axi
   return StateTimeFromName(state->m_sName, axisTitle);
 }
 
+KxString MqViewCase::GetDevedPartSensorText() const
+{
+  // Only that reader names sensors for parts, and it is not part of the program yet.
+  return KxString(u"");
+}
+
 float MqViewCase::StateTimeFromName(const KxString& stateName, const KxString& axisTitle)
 {
   const KxString title = axisTitle.ToLower().Trimmed();
