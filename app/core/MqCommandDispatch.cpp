@@ -9,15 +9,14 @@
 
 namespace {
 const float kNotGiven = 3.402823466e38f;
+}  // namespace
 
-// A switch parameter; false when missing where required or not a switch word.
-bool ReadSwitch(KxParamParser& parser, unsigned char& value, bool required)
+bool MqCommandHandler::ReadSwitch(KxParamParser& parser, unsigned char& value, bool required)
 {
   value = 255;
   const bool read = parser.GetFirstParam(value, required);
   return read || (!required && !parser.HasError());
 }
-}  // namespace
 
 int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser)
 {
@@ -171,6 +170,6 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
       return m_global.SetOdbAutoConvert(flag);
     default:
-      return kNotAvailable;
+      return DispatchViewingCommand(item, parser);
   }
 }

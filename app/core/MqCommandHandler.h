@@ -13,6 +13,11 @@
 #include "MqCMGlobal.h"
 #include "MqCMImport.h"
 #include "MqCMProject.h"
+#include "MqCMResult.h"
+#include "MqCMScalar.h"
+#include "MqCMSelection.h"
+#include "MqCMVector.h"
+#include "MqCMView.h"
 #include "MqCMViewcase.h"
 #include "MqCommandModules.h"
 
@@ -66,6 +71,8 @@ class MqCommandHandler : public KxCommandHandlerBase {
   KxString GetEchoText(const KxString& line) override;
 
   int DispatchCommand(MqCommandItem* item, KxParamParser& parser);
+  // The result, scalar, vector, selection and view navigation commands.
+  int DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser);
   int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
   int ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item, KxParamParser& parser);
 
@@ -75,9 +82,15 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMExport& GetExportModule() { return m_export; }
   MqCMImport& GetImportModule() { return m_import; }
   MqCMGlobal& GetGlobalModule() { return m_global; }
+  MqCMResult& GetResultModule() { return m_result; }
+  MqCMView& GetViewModule() { return m_view; }
+  MqCMSelection& GetSelectionModule() { return m_selection; }
 
  private:
   int ReportParseError(KxParamParser& parser);
+  // A three-state switch as the first parameter: 255 when not given (or "*"); false on a
+  // parse error or when a required one is missing.
+  static bool ReadSwitch(KxParamParser& parser, unsigned char& value, bool required);
   KxCommandModuleBase* GetModule(int index);
 
   // In this order: constructed in it, destroyed in reverse.

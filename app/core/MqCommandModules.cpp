@@ -14,34 +14,6 @@ MqCMCurve::MqCMCurve() : MqCommandModule(2048)
 
 MqCMCurve::~MqCMCurve() = default;
 
-MqCMView::MqCMView() : MqCommandModule(256)
-{
-  SetClassName("MqCMView");
-}
-
-MqCMView::~MqCMView() = default;
-
-MqCMResult::MqCMResult() : MqCommandModule(0)
-{
-  SetClassName("MqCMResult");
-}
-
-MqCMResult::~MqCMResult() = default;
-
-MqCMScalar::MqCMScalar() : MqCommandModule(1)
-{
-  SetClassName("MqCMScalar");
-}
-
-MqCMScalar::~MqCMScalar() = default;
-
-MqCMVector::MqCMVector() : MqCommandModule(2)
-{
-  SetClassName("MqCMVector");
-}
-
-MqCMVector::~MqCMVector() = default;
-
 MqCMDisplacement::MqCMDisplacement() : MqCommandModule(4)
 {
   SetClassName("MqCMDisplacemen");
@@ -97,13 +69,6 @@ MqCMAnnotation::MqCMAnnotation() : MqCommandModule(128)
 }
 
 MqCMAnnotation::~MqCMAnnotation() = default;
-
-MqCMSelection::MqCMSelection() : MqCommandModule(0)
-{
-  SetClassName("MqCMSelection");
-}
-
-MqCMSelection::~MqCMSelection() = default;
 
 MqCMAnimation::MqCMAnimation() : MqCommandModule(0)
 {

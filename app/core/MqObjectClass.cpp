@@ -1294,11 +1294,11 @@ bool MqObjectClass::ErrorWithCause(KxErrorBase* source, const char16_t* format, 
 void MqObjectClass::RefreshPropWidget(int propertyID, bool reload) const
 {
   MqUILink* link = MqGetUILink();
-  if (link && link->IsShowingClass(this)) link->RefreshPropWidgetByID(propertyID, reload);
+  if (link && link->IsPropertyPaneClass(this)) link->RefreshPropWidgetByID(propertyID, reload);
 }
 
 void MqObjectClass::RefreshPropWidgetPane() const
 {
   MqUILink* link = MqGetUILink();
-  if (link && link->IsShowingClass(this)) link->ShowUpdatePropWidgetPane();
+  if (link && link->IsPropertyPaneClass(this)) link->ShowUpdatePropWidgetPane();
 }

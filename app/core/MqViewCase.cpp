@@ -39,6 +39,7 @@
 #include "MqGlobals.h"
 #include "MqSensors.h"
 #include "MqSettings.h"
+#include "MqView.h"
 #include "MqViewCaseManager.h"
 #include "MqViewCaseOCManager.h"
 
@@ -59,8 +60,9 @@ MqViewCase::MqViewCase(int id) : KxFrameSet(id)
                        &m_bShowOutOfRangeResultsAsGray);
     settings->ReadInt(KxString(u"Preferences/PartHighlightMode"), &attributes.m_iPartHighlightMode);
   }
+  SetSelectionMode(1);
+  m_distanceStyle.drawLabel = true;
   if (KxSelectionManager* selection = GetSelectionManager()) {
-    selection->SetSelectionType(1);
     selection->SetToggleSelection(false);
     selection->SetLabelMode(4);
   }
@@ -319,13 +321,18 @@ bool MqViewCase::ReloadSensors(int* count)
 
 bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass)
 {
-  (void)view;
   (void)pass;
   if (frameIndex < 0) return true;
   KxClipPlaneManager* clipPlanes = GetClipPlaneManager();
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, true);
+  DrawIsoCutLabels(context, frameIndex);
+  UpdatePlotMarkers(frameIndex);
+  m_tensorGlyphs.Draw(context, view, this, frameIndex);
   if (m_pSensors) m_pSensors->Draw(context, this, frameIndex);
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, false);
+  MqView* shown = dynamic_cast<MqView*>(view);
+  if (shown && shown->GetShowDimensions() && !shown->IsPerspective()) DrawDimensions(context, view);
+  DrawMeasurements(context, frameIndex);
   return true;
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The application's frame set: a case of a database shown in views, with its own name,
 // title and object classes.
-#include "KxFrameSet.h"  // base class
-#include "KxIntPair.h"   // the frozen node's part reference
+#include "KxFrameSet.h"            // base class
+#include "KxIntPair.h"             // the frozen node's part reference
+#include "KxMeasureDraw.h"         // the measure styles are held by value
+#include "MqTensorGlyphDisplay.h"  // the glyphs are held by value
 #include "KxString.h"
 
+class KxDatabase;
+class KxDisplayCutPlane;
+class KxSelectItem;
 class KxSelectionManager;
+class KxVector;
 class MqSensorGroupList;
 class MqViewCaseOCManager;
 
@@ -119,8 +125,10 @@ class MqViewCase : public KxFrameSet {
   bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
-  // What the case draws over a frame, in order: clip planes on, the sensors, clip planes
-  // off. Nothing for a negative frame index. True.
+  // What the case draws over a frame, in order: clip planes on, the labels of selected
+  // items on cut planes and iso items, the plot markers, the tensor glyphs, the
+  // sensors, clip planes off, the dimensions of a parallel view that shows them, the
+  // measurements. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
 
   // Result legends (type 0) get a description of their result: its name (cut to 32
@@ -161,6 +169,61 @@ class MqViewCase : public KxFrameSet {
 
   KxString GetRepositorySituation() const { return m_sRepositorySituation; }
   void SetRepositorySituation(const KxString& situation) { m_sRepositorySituation = situation; }
+
+  // ---- texts shown by the case
+  // The toolkit's translation in the context "MqViewCase".
+  static KxString Translate(const char* text, const char* comment = nullptr);
+  // The value in the view manager's value format ("%g" without one); the second form
+  // adds " (interpolated)" when asked.
+  static KxString FormatValue(float value);
+  static KxString FormatValue(float value, bool interpolated);
+  // Three values in the value format joined by ", ".
+  static KxString FormatVector(const KxVector& vector);
+  // The nice number (1, 2, 5 or 10 times a power of ten) at or above |x|, with x's sign;
+  // 0 for |x| below 1e-30.
+  static float NiceNumber(float x);
+  // The selection's item type (1 node, 2 polygon, 4 element, 5 element node, 11 3D
+  // coordinate) and its label prefix; the manager clears its items when the type changes.
+  void SetSelectionMode(int type);
+  // The case's database, or null.
+  KxDatabase* GetDatabase() const;
+
+  // ---- overlays drawn after the frame
+  // With the selection pane's measure choice: the distance of each pair of selected items
+  // (0-1, 2-3, ...) or the angle of each triple, drawn at the items, measured between
+  // their undeformed places. False when nothing is to be measured.
+  bool DrawMeasurements(KxDrawContext* context, int frameIndex);
+  // The visible width and height of a parallel view in its lower right corner, and a scale
+  // bar of a nice length beside it. False when the corner cannot be placed.
+  bool DrawDimensions(KxDrawContext* context, KxView* view);
+  // Selected items on cut planes, iso-surfaces and iso-volumes of the frame get a label
+  // with their position and the values there.
+  bool DrawIsoCutLabels(KxDrawContext* context, int frameIndex);
+  // "Pos: x y z" in the draw context's formats, then the scalar and the vector at the
+  // item where they are defined.
+  KxString GetIsoCutLabelText(const KxSelectItem& item, KxDrawContext* context) const;
+  // The values of a display part of a cut plane, iso-surface or iso-volume at a picked
+  // item, interpolated over the picked polygon's nodes (undefined without a polygon);
+  // false when the item lies on no such part.
+  bool InterpolateAtPick(const KxSelectItem& item, float* scalar, KxVector* vector) const;
+  // The time markers of the plots follow the frame's state. False without a project.
+  bool UpdatePlotMarkers(int frameIndex);
+  KxDistanceDrawStyle& GetDistanceMeasureStyle() { return m_distanceStyle; }
+  // The tensor glyphs drawn after the plot markers and before the sensors.
+  MqTensorGlyphDisplay& GetTensorGlyphDisplay() { return m_tensorGlyphs; }
+  KxAngleDrawStyle& GetAngleMeasureStyle() { return m_angleStyle; }
+  // The time that a state's name carries for a plot whose X axis is titled "…pilot…" or
+  // "…step…"; undefined (above 2.99e38) unless the case reads such names.
+  float GetStateTimeFromName(const KxFrame* frame, const KxString& axisTitle) const;
+  static float StateTimeFromName(const KxString& stateName, const KxString& axisTitle);
+  // The sensor text that the reader of state names with times gives for the first
+  // selected part; empty while the program has no such reader.
+  KxString GetDevedPartSensorText() const;
+  // Over the parts of a displayed cut plane: the polygon and node counts, the area, the
+  // integral of the scalar (undefined once a polygon has an undefined node value) and
+  // the mean of all its values (undefined ones count, as zero). True.
+  static bool ComputeCutPlaneStatistics(const KxDisplayCutPlane* cutPlane, float* integral,
+                                        float* area, float* average, int* polygons, int* nodes);
 
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }
@@ -209,5 +272,8 @@ class MqViewCase : public KxFrameSet {
   int m_iFrozenNodeIndex = -1;
   KxString m_sRepositorySituation;
   MqSensorGroupList* m_pSensors = nullptr;
+  KxDistanceDrawStyle m_distanceStyle;
+  KxAngleDrawStyle m_angleStyle;
+  MqTensorGlyphDisplay m_tensorGlyphs;
   KxStringArray m_asAnimationStateNames;
 };

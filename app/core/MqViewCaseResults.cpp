@@ -152,11 +152,18 @@ bool MqViewCase::SyncResultSelection(bool apply)
 {
   KxFrameGenerator* generator = GetFrameGenerator();
   if (!generator) return false;
-  const KxResultID fringe(m_iFringeScalarID, m_iCurrentResultSectionID);
-  const KxResultID contour(m_iContourScalarID, m_iCurrentResultSectionID);
+  // The generator holds the references resolved for the current section: the case's
+  // selection is compared in that form, so that an applied selection counts as equal.
+  KxResultID fringe(m_iFringeScalarID, m_iCurrentResultSectionID);
+  KxResultID contour(m_iContourScalarID, m_iCurrentResultSectionID);
+  ResolveResultSection(fringe, 0);
+  ResolveResultSection(contour, 0);
   KxIntPairArray vectors;
-  for (int i = 0; i < m_aiSelectedVectorIDs.GetCount(); i++)
-    vectors.Add(KxResultID(m_aiSelectedVectorIDs[i], m_iCurrentResultSectionID));
+  for (int i = 0; i < m_aiSelectedVectorIDs.GetCount(); i++) {
+    KxResultID pair(m_aiSelectedVectorIDs[i], m_iCurrentResultSectionID);
+    ResolveResultSection(pair, 1);
+    vectors.Add(pair);
+  }
   if (generator->GetFringeResultID() == fringe && generator->GetContourResultID() == contour &&
       generator->GetDisplacementResultID() == m_iDisplacementID &&
       SameInts(generator->GetStateIDs(), m_aiSelectedStateIDs) &&
@@ -165,19 +172,9 @@ bool MqViewCase::SyncResultSelection(bool apply)
   if (apply) {
     generator->SetStateIDs(m_aiSelectedStateIDs);
     generator->SetDisplacementResultID(m_iDisplacementID);
-    KxResultID resolved = fringe;
-    ResolveResultSection(resolved, 0);
-    generator->SetFringeResultID(resolved);
-    resolved = contour;
-    ResolveResultSection(resolved, 0);
-    generator->SetContourResultID(resolved);
-    KxIntPairArray resolvedVectors;
-    for (int i = 0; i < vectors.GetCount(); i++) {
-      KxResultID pair = vectors.Get(i);
-      ResolveResultSection(pair, 1);
-      resolvedVectors.Add(pair);
-    }
-    generator->SetVectorResultIDs(resolvedVectors);
+    generator->SetFringeResultID(fringe);
+    generator->SetContourResultID(contour);
+    generator->SetVectorResultIDs(vectors);
   } else {
     m_aiSelectedStateIDs = generator->GetStateIDs();
     m_iFringeScalarID = generator->GetFringeResultID().first;

@@ -12,6 +12,7 @@
 #include "MqGlobals.h"
 #include "MqOptions.h"
 #include "MqProject.h"
+#include "MqSelectionPane.h"
 #include "MqView.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
@@ -23,6 +24,8 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);
   m_pStatusBar->SetState(0);
+  m_pSelectionPane = new MqSelectionPane(this);
+  m_pSelectionPane->hide();
   resize(1024, 768);
 }
 

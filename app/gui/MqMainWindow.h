@@ -7,6 +7,7 @@
 #include "KxQMainWindow.h"  // base class
 
 class KxQStatusBar;
+class MqSelectionPane;
 class MqView;
 class MqViewports;
 
@@ -28,6 +29,7 @@ class MqMainWindow : public KxQMainWindow {
   void ShowStatusMessage(const QString& text);
   MqViewports* GetViewports() const { return m_pViewports; }
   KxQStatusBar* GetStatusBar() const { return m_pStatusBar; }
+  MqSelectionPane* GetSelectionPane() const { return m_pSelectionPane; }
   // Every idle pass refreshes the toolbars; the first also runs the start-up tasks of the
   // options ("-dir", the file, "-c").
   void OnIdle();
@@ -42,5 +44,6 @@ class MqMainWindow : public KxQMainWindow {
 
   MqViewports* m_pViewports;
   KxQStatusBar* m_pStatusBar;
+  MqSelectionPane* m_pSelectionPane;
   bool m_bFirstIdle = true;
 };

@@ -212,7 +212,7 @@ void MqUILink::ResultVariableChanged()
   Trace(u"MqUILink::ResultVariableChanged()");
 }
 
-bool MqUILink::IsShowingClass(const MqObjectClass*) const
+bool MqUILink::IsPropertyPaneClass(const MqObjectClass*) const
 {
   return false;
 }
@@ -222,9 +222,9 @@ void MqUILink::RefreshPropWidgetByID(int, bool)
   Trace(u"MqUILink::RefreshPropWidgetByID()");
 }
 
-void MqUILink::RefreshClassProperty(int classType, int propertyID)
+void MqUILink::RefreshObjectProperty(int classType, int propertyID)
 {
-  Trace(u"MqUILink::RefreshClassProperty()");
+  Trace(u"MqUILink::RefreshObjectProperty()");
   MqViewCase* viewCase = MqGetActiveViewCase();
   MqProject* project = MqGetProject();
   MqObjectClassManager* manager = nullptr;
@@ -261,4 +261,20 @@ MqWaitCursor::MqWaitCursor()
 MqWaitCursor::~MqWaitCursor()
 {
   QApplication::restoreOverrideCursor();
+}
+
+void MqUILink::ResultStateChanged()
+{
+  Trace(u"MqUILink::ResultStateChanged()");
+}
+
+void MqUILink::ResultSectionChanged()
+{
+  Trace(u"MqUILink::ResultSectionChanged()");
+}
+
+void MqUILink::SelectionManagerChanged(bool)
+{
+  Trace(u"MqUILink::SelectionManagerChanged()");
+  if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
 }

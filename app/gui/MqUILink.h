@@ -56,16 +56,21 @@ class MqUILink {
   void ShowProjectWorkspacePage(int kind);
   void UpdateProjectWorkspace();
   void ShowUpdatePropWidgetPane();
-  void ResultVariableChanged();
   // Whether the property panel shows the class; never while there is no panel.
-  bool IsShowingClass(const MqObjectClass* objectClass) const;
+  bool IsPropertyPaneClass(const MqObjectClass* objectClass) const;
   // The panel's widget of the property: its enabled state, with `reload` its content.
   void RefreshPropWidgetByID(int propertyID, bool reload);
   // Every object of the class type re-reads the property (the project's classes for the
   // types 0xf00, else the active case's), then its widget is refreshed. For the sets'
   // property 100 the case's cut planes, cut surfaces and iso-surfaces are also marked for
   // recomputation.
-  void RefreshClassProperty(int classType, int propertyID);
+  void RefreshObjectProperty(int classType, int propertyID);
+  // The active case's result selection: its state, its result section, its results.
+  void ResultStateChanged();
+  void ResultSectionChanged();
+  void ResultVariableChanged();
+  // The active case's selection manager changed (its items with `items`, else its modes).
+  void SelectionManagerChanged(bool items);
 
  private:
   void Trace(const char16_t* name) const;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "KxNavigationHandler.h"
 #include "MqViewCase.h"
 
 MqView::MqView(int id) : KxView(id)
@@ -39,4 +40,37 @@ bool MqView::HasContent() const
   if (GetNumPlots() > 0) return true;
   MqViewCase* main = GetMainViewCase();
   return main && main->GetNumFrames() > 0;
+}
+
+void MqView::SetZoomNavigation(bool zoom)
+{
+  m_bZoomNavigation = zoom;
+  if (KxNavigationHandler* navigation = GetNavigationHandler()) {
+    navigation->SetAllowZoom(zoom);
+    navigation->SetAllowWalk(!zoom);
+  }
+}
+
+bool MqView::SetAutoRotationPoint(bool on)
+{
+  if (m_bAutoRotationPoint == on) return false;
+  m_bAutoRotationPoint = on;
+  return true;
+}
+
+bool MqView::SetContinuousPicking(bool on)
+{
+  if (m_bContinuousPicking == on) return false;
+  m_bContinuousPicking = on;
+  return true;
+}
+
+bool MqView::SetSpin(bool on)
+{
+  const bool changed = m_bSpin != on;
+  m_bSpin = on;
+  KxNavigationHandler* navigation = GetNavigationHandler();
+  if (navigation && !on) navigation->StopSpin();
+  if (navigation && on) navigation->SpinStep(false);
+  return changed;
 }

@@ -24,6 +24,27 @@ class MqView : public KxView {
   // At least one plot, or a main case with frames.
   bool HasContent() const;
 
+  // Zoom navigation (true) or walk navigation (false): the navigation handler allows
+  // zooming in the first and walking in the second.
+  void SetZoomNavigation(bool zoom);
+  bool IsZoomNavigation() const { return m_bZoomNavigation; }
+  // Each setter answers whether the flag changed.
+  bool SetAutoRotationPoint(bool on);
+  bool GetAutoRotationPoint() const { return m_bAutoRotationPoint; }
+  bool SetContinuousPicking(bool on);
+  bool GetContinuousPicking() const { return m_bContinuousPicking; }
+  // On starts spinning with the navigation handler's last rotation; off stops it.
+  bool SetSpin(bool on);
+  bool GetSpin() const { return m_bSpin; }
+  // Parallel views show their visible width and height and a scale bar.
+  void SetShowDimensions(bool on) { m_bShowDimensions = on; }
+  bool GetShowDimensions() const { return m_bShowDimensions; }
+
  private:
   QWidget* m_pWidget = nullptr;
+  bool m_bZoomNavigation = false;
+  bool m_bAutoRotationPoint = false;
+  bool m_bContinuousPicking = false;
+  bool m_bSpin = false;
+  bool m_bShowDimensions = false;
 };

@@ -1,6 +1,8 @@
 #include "MqViewManager.h"
 
 #include "KxArray.h"
+#include "KxNavigationHandler.h"
+#include "KxViewSettings.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 
@@ -63,3 +65,25 @@ int MqViewManager::ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArr
 }
 
 void MqViewManager::ApplyShaderSupport() {}
+
+void MqViewManager::SyncNavigation(MqView* source)
+{
+  KxNavigationHandler* from = source ? source->GetNavigationHandler() : nullptr;
+  if (!m_bSyncNavigation || !from) return;
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = dynamic_cast<MqView*>(GetView(i));
+    KxNavigationHandler* to = view && view != source ? view->GetNavigationHandler() : nullptr;
+    if (!to || !view->IsShown() || view->IsPerspective() != source->IsPerspective() ||
+        view->IsZoomNavigation() != source->IsZoomNavigation())
+      continue;
+    to->SetViewMatrix(from->GetViewMatrix());
+    to->SetRotationPoint(from->GetRotationPoint(), KxNavigationHandler::kKeepNo);
+    to->SetZoomFactor(from->GetZoomFactor());
+    // The follower draws as the source does while it moves.
+    KxViewSettings& settings = view->GetViewSettings();
+    const int moveAs = settings.GetMoveAsMode();
+    settings.SetMoveAsMode(source->GetViewSettings().GetMoveAsMode());
+    view->Redraw(true);
+    settings.SetMoveAsMode(moveAs);
+  }
+}

@@ -27,4 +27,17 @@ class MqViewManager : public KxViewManager {
   // The views draw through the off-screen path, which sets up its shaders per picture:
   // there is no on-screen renderer capability to hand to them.
   void ApplyShaderSupport();
+
+  // Synchronous navigation: every other shown view with the same projection and
+  // navigation mode takes the camera of the view that moved.
+  void SetSyncNavigation(bool on) { m_bSyncNavigation = on; }
+  bool GetSyncNavigation() const { return m_bSyncNavigation; }
+  void SyncNavigation(MqView* source);
+  // Picking selects objects instead of items.
+  void SetObjectSelection(bool on) { m_bObjectSelection = on; }
+  bool GetObjectSelection() const { return m_bObjectSelection; }
+
+ private:
+  bool m_bSyncNavigation = false;
+  bool m_bObjectSelection = false;
 };

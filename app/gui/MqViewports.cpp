@@ -1,5 +1,9 @@
 #include "MqViewports.h"
 
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
 #include "KxQAPIViewWidget.h"
 #include "KxViewManager.h"
 #include "MqView.h"
@@ -31,4 +35,19 @@ bool MqViewports::MapViewIntoViewport(MqView* view)
   widget->SetView(view);
   view->SetWidget(widget);
   return true;
+}
+
+bool MqViewports::HasStereoContext() const
+{
+  return m_bStereoRequested && GetNumViewports() > 0 && IsStereoCapable();
+}
+
+bool MqViewports::IsStereoCapable()
+{
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  QSurfaceFormat format;
+  format.setStereo(true);
+  QOpenGLContext context;
+  context.setFormat(format);
+  return context.create() && context.format().stereo();
 }

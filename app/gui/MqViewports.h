@@ -15,4 +15,16 @@ class MqViewports : public KxQViewports {
                    const KxIntArray* preferred) override;
   // Puts the view into the first viewport (the others keep theirs); false without one.
   bool MapViewIntoViewport(MqView* view);
+
+  // Render contexts made from now on ask for quad-buffer stereo.
+  void SetStereoRequested(bool on) { m_bStereoRequested = on; }
+  bool IsStereoRequested() const { return m_bStereoRequested; }
+  // Some view received a stereo render context: the request is on and the OpenGL of the
+  // display offers quad-buffer stereo.
+  bool HasStereoContext() const;
+  // Whether an OpenGL context with quad-buffer stereo can be made here.
+  static bool IsStereoCapable();
+
+ private:
+  bool m_bStereoRequested = false;
 };

@@ -834,10 +834,10 @@ TEST_F(ProbeCommandTest, AClassPropertyIsReadBackEverywhere)
   ProbeObject* b = m_probe->Add(2, "B");
   a->m_library[3] = Kx("4");
   b->m_library[3] = Kx("5");
-  MqGetUILink()->RefreshClassProperty(8, kScale);
+  MqGetUILink()->RefreshObjectProperty(8, kScale);
   EXPECT_EQ(4.0f, a->GetPropVal(kScale)->GetFloat());
   EXPECT_EQ(5.0f, b->GetPropVal(kScale)->GetFloat());
-  EXPECT_FALSE(MqGetUILink()->IsShowingClass(m_probe));  // no property panel here
-  MqGetUILink()->RefreshClassProperty(256, kScale);      // a class without that property
-  MqGetUILink()->RefreshClassProperty(2048, kScale);     // curves: none in a manager
+  EXPECT_FALSE(MqGetUILink()->IsPropertyPaneClass(m_probe));  // no property panel here
+  MqGetUILink()->RefreshObjectProperty(256, kScale);          // a class without that property
+  MqGetUILink()->RefreshObjectProperty(2048, kScale);         // curves: none in a manager
 }

@@ -70,6 +70,64 @@ TEST(PyxQuarnRun, DrawsAKxFModelFromACommandFileWithoutADisplay)
   }
 }
 
+// The batch road: open, choose a result and a state, set the camera, write the picture.
+TEST(PyxQuarnRun, FringesOfTheChosenResultWhereTheCameraPutsTheModel)
+{
+  apptest::ScratchFolder folder;
+  CopyData(folder, "block.kxf");
+  // The camera looks down the z axis with y up: the block's low-y end (small values,
+  // blue to green) at the bottom of the picture, its high-y end (red) at the top.
+  const std::string start =
+      "suppresserrordialog on\nproject new\ndatabase add block.kxf\ncase activeselect\n"
+      "case database block.kxf\n";
+  const std::string camera =
+      "view perspective off\nview lookat 0.5 0.25 3, 0.5 0.25 0.125, 0 1 0, 1\n";
+  const std::string save = "export image save picture.png, png, 320, 240, 255 255 255, 10 20 30\n";
+  const QColor background(10, 20, 30);
+  struct Ends {
+    QColor low, high;
+  };
+  const auto modelEnds = [&](const char* jxc) {
+    const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QString::fromLatin1(jxc)});
+    EXPECT_EQ(0, run.status) << run.out << run.err;
+    QImage picture(QString::fromStdString(folder.File("picture.png")));
+    EXPECT_FALSE(picture.isNull()) << run.out << run.err;
+    // The model's rows in a column clear of the legend, the state text and the info box.
+    int top = -1, bottom = -1;
+    for (int y = 20; !picture.isNull() && y < 210; y++)
+      if (picture.pixelColor(120, y) != background) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    EXPECT_GT(bottom - top, 40) << run.out;
+    Ends ends;
+    if (top >= 0) {
+      ends.high = picture.pixelColor(120, top + 3);
+      ends.low = picture.pixelColor(120, bottom - 3);
+    }
+    return ends;
+  };
+  {
+    std::ofstream(folder.File("fringes.jxc"))
+        << start << "result fringes pyxant\nresult state Step : 1\n"
+        << camera << save;
+  }
+  const Ends fringes = modelEnds("fringes.jxc");
+  EXPECT_GT(fringes.high.red(), 200) << fringes.high.name().toStdString();
+  EXPECT_LT(fringes.high.blue(), 60) << fringes.high.name().toStdString();
+  EXPECT_LT(fringes.low.red(), 60) << fringes.low.name().toStdString();
+  EXPECT_GT(fringes.low.green() + fringes.low.blue(), 200) << fringes.low.name().toStdString();
+  {
+    std::ofstream(folder.File("plain.jxc"))
+        << start << "result fringes pyxant\nresult fringes none\n"
+        << camera << save;
+  }
+  // Without fringes the part has one colour from end to end.
+  const Ends plain = modelEnds("plain.jxc");
+  EXPECT_EQ(plain.low, plain.high)
+      << plain.low.name().toStdString() << " " << plain.high.name().toStdString();
+}
+
 TEST(PyxQuarnRun, AFailingLineStopsTheFileWithStatusOne)
 {
   apptest::ScratchFolder folder;

@@ -18,8 +18,8 @@
 namespace {
 
 // run, cd, log, source, export image save/saveall, import image, project open/saveas,
-// database add: each reaches files or programs named by the input; exit and exitonerror
-// end the program.
+// database add, result sample: each reaches files or programs named by the input; exit and
+// exitonerror end the program.
 bool ActsOutside(int id)
 {
   switch (id) {
@@ -35,6 +35,7 @@ bool ActsOutside(int id)
     case 100003:
     case 100005:
     case 100006:
+    case 100086:
       return true;
     default:
       return false;

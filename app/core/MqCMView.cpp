@@ -1,0 +1,393 @@
+#include "MqCMView.h"
+
+#include "KxCommandHandlerBase.h"
+#include "KxCutPlaneManager.h"
+#include "KxDrawContext.h"
+#include "KxNavigationHandler.h"
+#include "KxSideBySideStereo.h"
+#include "KxVector.h"
+#include "KxView.h"
+#include "KxViewSettings.h"
+#include "MqGlobals.h"
+#include "MqMainWindow.h"
+#include "MqUILink.h"
+#include "MqView.h"
+#include "MqViewCase.h"
+#include "MqViewManager.h"
+#include "MqViewports.h"
+
+namespace {
+
+// A three-state switch against the current value: anything but 0 and 1 toggles.
+bool Resolve(unsigned char on, bool current)
+{
+  return on == 0 ? false : on == 1 ? true : !current;
+}
+
+const char16_t* EnabledDot(bool on)
+{
+  return on ? u"enabled." : u"disabled";
+}
+
+const char16_t* Enabled(bool on)
+{
+  return on ? u"enabled" : u"disabled";
+}
+
+}  // namespace
+
+MqCMView::MqCMView() : MqCommandModule(256)
+{
+  SetClassName("MqCMView");
+}
+
+MqCMView::~MqCMView() = default;
+
+int MqCMView::SetSyncNavigation(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100035);
+  MqViewManager* views = GetViewManager();
+  if (!views) return 17;
+  const bool value = Resolve(on, views->GetSyncNavigation());
+  views->SetSyncNavigation(value);
+  if (value)
+    if (MqView* view = GetActiveView(true)) views->SyncNavigation(view);
+  ReportInfo(u"Synchronous Navigation %s", EnabledDot(value));
+  LogCommandSwitch(value);
+  return 256;
+}
+
+int MqCMView::Navigation(int commandID, bool zoom)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(commandID);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  view->SetZoomNavigation(zoom);
+  view->FitToView(true);
+  if (GetViewManager()) GetViewManager()->SyncNavigation(view);
+  if (GetUILink()) GetUILink()->RefreshObjectProperty(256, 625);
+  return ReportInfo(zoom ? u"Zoom navigation activated" : u"Walk navigation activated");
+}
+
+int MqCMView::WalkNavigation()
+{
+  return Navigation(100038, false);
+}
+
+int MqCMView::ZoomNavigation()
+{
+  return Navigation(100039, true);
+}
+
+int MqCMView::MoveAsStyle(const KxString& word)
+{
+  const KxString text = word.Trimmed().ToLower();
+  if (text.Contains(KxString(u"out"))) return 4;
+  if (text.Contains(KxString(u"box"))) return 1;
+  return 0;
+}
+
+int MqCMView::SetMoveAs(int style)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100040);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  view->GetViewSettings().SetMoveAsMode(style);
+  const char16_t* name = style == 1 ? u"boundingbox" : style == 4 ? u"outline" : u"normal";
+  ReportInfo(u"Setting move-as type to %s", name);
+  LogCommandFormat(u"%s", name);
+  return 256;
+}
+
+int MqCMView::LookAt(const float spec[9], float zoom)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100036);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(false);
+  KxNavigationHandler* navigation = view ? view->GetNavigationHandler() : nullptr;
+  if (!navigation) return 16;
+  const KxLookAtSpec camera(KxVector(spec[0], spec[1], spec[2]),
+                            KxVector(spec[3], spec[4], spec[5]),
+                            KxVector(spec[6], spec[7], spec[8]));
+  // A degenerate camera is ignored by the handler; an omitted zoom keeps the current one.
+  navigation->SetLookAtSpec(camera);
+  if (zoom <= 2.99e38f) navigation->SetZoomFactor(zoom);
+  view->Redraw(false);
+  LogCommandFormat(u"%f %f %f, %f %f %f, %f %f %f, %f", double(spec[0]), double(spec[1]),
+                   double(spec[2]), double(spec[3]), double(spec[4]), double(spec[5]),
+                   double(spec[6]), double(spec[7]), double(spec[8]),
+                   double(navigation->GetZoomFactor()));
+  return 256;
+}
+
+int MqCMView::SetPerspective(const KxString& text)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100037);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(false);
+  if (!view) return 16;
+  // The words keep their case: "On" toggles.
+  bool value = !view->IsPerspective();
+  if (text.StartsWith(KxString(u"on")))
+    value = true;
+  else if (text.StartsWith(KxString(u"of")))
+    value = false;
+  view->SetPerspective(value, false);
+  view->Redraw(false);
+  if (GetViewManager()) GetViewManager()->SyncNavigation(view);
+  if (GetUILink()) GetUILink()->RefreshObjectProperty(256, 625);
+  ReportInfo(u"%s projection selected.", value ? u"Perspective" : u"Parallel");
+  LogCommandSwitch(value);
+  return 256;
+}
+
+int MqCMView::SetAutoRotationPoint(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100042);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  const bool value = Resolve(on, view->GetAutoRotationPoint());
+  view->SetAutoRotationPoint(value);
+  ReportInfo(u"Automatic setting of rotation point %s", EnabledDot(value));
+  LogCommandSwitch(value);
+  return 256;
+}
+
+int MqCMView::SetRotationPoint(const KxVector& point)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100043);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  view->SetRotationPoint(point);
+  ReportInfo(u"Setting rotation point to <%f %f %f>", double(point.x), double(point.y),
+             double(point.z));
+  LogCommandFormat(u"%f %f %f", double(point.x), double(point.y), double(point.z));
+  return 256;
+}
+
+int MqCMView::ShowRotationPoint(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100044);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  const bool value = Resolve(on, view->GetViewSettings().GetShowRotationPoint());
+  view->GetViewSettings().SetShowRotationPoint(value);
+  view->Redraw(false);
+  ReportInfo(u"Showing rotation point %s", EnabledDot(value));
+  LogCommandSwitch(value);
+  return 256;
+}
+
+int MqCMView::ResetView()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100045);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  view->FitToView(false);
+  view->Redraw(false);
+  if (GetViewManager()) GetViewManager()->SyncNavigation(view);
+  if (GetUILink()) GetUILink()->RefreshObjectProperty(256, 625);
+  return ReportInfo(u"Setting default view");
+}
+
+int MqCMView::FrameModel()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100046);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  if (KxNavigationHandler* navigation = view->GetNavigationHandler())
+    navigation->FitToBoundingBox(view->IsZoomNavigation(), 1.0f);
+  view->Redraw(false);
+  if (GetViewManager()) GetViewManager()->SyncNavigation(view);
+  return ReportInfo(
+      u"Frame model (zoom in/out to show the entire model keeping the view direction)");
+}
+
+int MqCMView::ViewFrom(const KxVector& direction)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100047);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  if (KxNavigationHandler* navigation = view->GetNavigationHandler()) {
+    navigation->SetViewDirection(direction);
+    navigation->FitToBoundingBox(false, 1.0f);
+  }
+  if (GetViewManager()) GetViewManager()->SyncNavigation(view);
+  view->Redraw(false);
+  ReportInfo(u"View the model from the <%g %g %g> axis", double(direction.x), double(direction.y),
+             double(direction.z));
+  LogCommandFormat(u"%f %f %f", double(direction.x), double(direction.y), double(direction.z));
+  return 256;
+}
+
+int MqCMView::ViewFromActiveCut()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100048);
+  if (!IsProjectLoaded()) return 17;
+  if (!GetActiveView(true)) return 16;
+  MqViewCase* viewCase = GetActiveViewCase(true);
+  if (!viewCase) return 16;
+  KxCutPlaneManager* cuts = viewCase->GetCutPlaneManager();
+  const int index = cuts ? cuts->GetCurrentCutPlaneIndex() : -1;
+  if (index < 0) return ReportError(u"No active cutting plane");
+  // Nested: its message shows, its log line is not written.
+  ViewFrom(cuts->GetNormal(index));
+  return 256;
+}
+
+int MqCMView::SetObjectSelection(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100050);
+  MqViewManager* views = GetViewManager();
+  if (!views) return 17;
+  const bool value = Resolve(on, views->GetObjectSelection());
+  views->SetObjectSelection(value);
+  ReportInfo(u"Object selection %s", Enabled(value));
+  LogCommandSwitch(value);
+  return 256;
+}
+
+int MqCMView::SetContinuousPicking(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100051);
+  MqView* view = GetActiveView(false);
+  if (!view) return 16;
+  const bool value = Resolve(on, view->GetContinuousPicking());
+  view->SetContinuousPicking(value);
+  ReportInfo(u"Continuous picking is %s", Enabled(value));
+  LogCommandSwitch(value);
+  return 256;
+}
+
+int MqCMView::SetSpin(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100041);
+  MqView* view = GetActiveView(false);
+  if (!view) return 16;
+  const bool value = Resolve(on, view->GetSpin());
+  view->SetSpin(value);
+  ReportInfo(u"Spin %s", EnabledDot(value));
+  LogCommandSwitch(value);
+  return 256;
+}
+
+void MqCMView::PrepareForStereo(MqView* view, bool* navigation, bool* projection)
+{
+  if (view->IsZoomNavigation()) {
+    view->SetZoomNavigation(false);
+    *navigation = true;
+  }
+  if (!view->IsPerspective()) {
+    view->SetPerspective(true, true);
+    *projection = true;
+  }
+}
+
+void MqCMView::ReportStereoChanges(const char16_t* where, bool navigation, bool projection)
+{
+  if (!navigation && !projection) return;
+  ReportWarning(
+      u"The following settings were changed in %s to enable/enhance stereo "
+      u"operation:%s%s",
+      where, navigation ? u"\n  Navigation mode set to walk." : u"",
+      projection ? u"\n  Projection set perspective." : u"");
+}
+
+void MqCMView::ReportStereoProperties()
+{
+  if (MqUILink* link = GetUILink())
+    for (const int property : {625, 626, 628, 627}) link->RefreshObjectProperty(256, property);
+}
+
+int MqCMView::EnableStereo(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100058);
+  if (!IsProjectLoaded()) return 17;
+  if (on != 0 && on != 1) return ReportError(u"Illegal parameter");
+  MqMainWindow* window = MqGetMainWindow();
+  MqViewports* viewports = window ? window->GetViewports() : nullptr;
+  if (viewports) {
+    viewports->SetStereoRequested(on == 1);
+    window->SetViewLayout(0);
+  }
+  if (on == 1) {
+    if (!viewports || !viewports->HasStereoContext()) {
+      if (viewports) {
+        viewports->SetStereoRequested(false);
+        window->SetViewLayout(0);
+      }
+      return ReportError(
+          u"Unable to enter stereo mode.\n Make sure your graphics hardware supports OpenGL "
+          u"quad-buffer stereo.");
+    }
+    bool navigation = false, projection = false;
+    MqViewManager* views = GetViewManager();
+    for (int i = 0; views && i < views->GetNumViews(); i++)
+      if (MqView* view = dynamic_cast<MqView*>(views->GetView(i)))
+        PrepareForStereo(view, &navigation, &projection);
+    if (navigation || projection)
+      ReportWarning(
+          u"The following settings were changed in all views to enable/enhance stereo "
+          u"operation:%s%s",
+          navigation ? u"\n  Navigation mode set to walk." : u"",
+          projection ? u"\n  Projection set perspective." : u"");
+    ReportInfo(u"Stereo mode enabled for all views");
+  } else {
+    ReportInfo(u"Stereo mode disabled for all views");
+  }
+  ReportStereoProperties();
+  LogCommandSwitch(on == 1);
+  return 256;
+}
+
+int MqCMView::EnableSideBySideStereo(unsigned char on)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100059);
+  if (!IsProjectLoaded()) return 17;
+  if (on != 0 && on != 1) return ReportError(u"Illegal parameter");
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  // Views draw through the off-screen path, whose context is made per picture: the
+  // switch applies when the view's draw context holds a render context.
+  KxDrawContext* draw = view->GetDrawContext();
+  KxSideBySideStereo* stereo = draw ? draw->GetSideBySideStereo() : nullptr;
+  if (stereo && draw->GetRenderContext()) stereo->SetActive(draw->GetRenderContext(), on == 1);
+  bool navigation = false, projection = false;
+  PrepareForStereo(view, &navigation, &projection);
+  if (navigation || projection)
+    ReportWarning(
+        u"The following settings were changed in active view to enable/enhance stereo "
+        u"operation:%s%s",
+        navigation ? u"\n  Navigation mode set to walk." : u"",
+        projection ? u"\n  Projection set perspective." : u"");
+  view->Redraw(false);
+  ReportInfo(u"Side-by-side stereo mode %s for active view", Enabled(on == 1));
+  ReportStereoProperties();
+  LogCommandSwitch(on == 1);
+  return 256;
+}

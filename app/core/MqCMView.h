@@ -1,0 +1,47 @@
+#pragma once
+// The "view" commands of the active view: camera and navigation, projection, rotation
+// point, move-as drawing style, picking switches, spinning, synchronous navigation and
+// the two stereo modes.
+#include "MqCommandModule.h"  // base class
+
+class KxVector;
+
+class MqCMView : public MqCommandModule {
+ public:
+  MqCMView();
+  ~MqCMView() override;
+
+  // Switches are three-state: 0 off, 1 on, anything else toggles.
+  int SetSyncNavigation(unsigned char on);
+  int WalkNavigation();
+  int ZoomNavigation();
+  // 4 when the word holds "out", 1 when it holds "box", else 0.
+  static int MoveAsStyle(const KxString& word);
+  int SetMoveAs(int style);
+  // Values above 2.99e38 were not given: the zoom then stays as it is.
+  int LookAt(const float spec[9], float zoom);
+  // "on..." perspective, "of..." parallel (with case), anything else toggles.
+  int SetPerspective(const KxString& text);
+  int SetAutoRotationPoint(unsigned char on);
+  int SetRotationPoint(const KxVector& point);
+  int ShowRotationPoint(unsigned char on);
+  int ResetView();
+  int FrameModel();
+  int ViewFrom(const KxVector& direction);
+  int ViewFromActiveCut();
+  int SetObjectSelection(unsigned char on);
+  int SetContinuousPicking(unsigned char on);
+  int SetSpin(unsigned char on);
+  // The unset switch is refused with "Illegal parameter".
+  int EnableStereo(unsigned char on);
+  int EnableSideBySideStereo(unsigned char on);
+
+ private:
+  int Navigation(int commandID, bool zoom);
+  // Stereo works best in walk navigation and perspective: the view is switched there;
+  // the two flags tell what changed.
+  void PrepareForStereo(MqView* view, bool* navigation, bool* projection);
+  // One warning that lists what PrepareForStereo changed in the views named.
+  void ReportStereoChanges(const char16_t* where, bool navigation, bool projection);
+  void ReportStereoProperties();
+};

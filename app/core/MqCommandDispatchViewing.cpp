@@ -1,0 +1,191 @@
+// Parameters and methods of the result, scalar, vector, selection and view navigation
+// commands.
+#include "KxParamParser.h"
+#include "KxVector.h"
+#include "MqCommandHandler.h"
+#include "MqCommandItem.h"
+
+namespace {
+const float kViewingNotGiven = 3.402823466e38f;
+}  // namespace
+
+int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser)
+{
+  KxString text;
+  unsigned char flag = 255;
+  const int id = item->GetID();
+  switch (id) {
+    case 100074:
+    case 100077:
+    case 100078:
+    case 100079:
+    case 100080:
+    case 100081:
+    case 100082:
+    case 100083:
+      if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      text = text.Trimmed();
+      switch (id) {
+        case 100074:
+          return m_result.SetState(text, true);
+        case 100077:
+          return m_result.SetFringes(text, true);
+        case 100078:
+          return m_result.SetContourLines(text, true);
+        case 100079:
+          return m_result.SetDisplacement(text, true);
+        case 100080:
+          return m_result.SetVector(text, true);
+        case 100081:
+          return m_result.AddVector(text, true);
+        case 100082:
+          return m_result.DeleteVector(text, true);
+        default:
+          return m_result.SetSection(text, true);
+      }
+    case 100075:
+      return m_result.FirstState();
+    case 100076:
+      return m_result.LastState();
+    case 100084:
+      return m_result.Apply();
+    case 100085:
+      if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
+      return m_result.SetAutoApply(flag);
+    case 100086: {
+      int counts[4] = {10, 10, 10, 0};
+      if (!parser.GetFirstParam(text, true, KxParamParser::kNextQuoted))
+        return ReportParseError(parser);
+      for (int& value : counts)
+        if (!parser.GetNextParam(value, KxParamParser::kOptional) && parser.HasError())
+          return ReportParseError(parser);
+      return m_result.Sample(text, counts[0], counts[1], counts[2], counts[3] - 1);
+    }
+    case 100103:
+    case 100104:
+    case 100105:
+    case 100106:
+    case 100107:
+      if (!ReadSwitch(parser, flag, id != 100103 && id < 100106)) return ReportParseError(parser);
+      switch (id) {
+        case 100103:
+          return m_scalar.SetNodeAverage(flag);
+        case 100104:
+          return m_scalar.SetShowMinMax(flag);
+        case 100105:
+          return m_scalar.SetShowMinMaxFromVisibleItems(flag);
+        case 100106:
+          return m_scalar.SetColorContoursByScalar(flag);
+        default:
+          return m_scalar.SetAnnotateContourLines(flag);
+      }
+    case 100111:
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
+      return m_vector.SetNodeAverage(flag);
+    case 100219:
+    case 100220:
+    case 100221:
+    case 100222: {
+      int number = 0, part = -1;
+      if (!parser.GetFirstParam(number, KxParamParser::kRequired) ||
+          (!parser.GetNextParam(part, KxParamParser::kOptional) && parser.HasError()))
+        return ReportParseError(parser);
+      if (id == 100219) return m_selection.SelectElementByID(number, part);
+      if (id == 100221) return m_selection.SelectNodeByID(number, part);
+      // Indices are typed from 1; the least integer stays out of reach of the step down.
+      if (number == -2147483647 - 1) number++;
+      return id == 100220 ? m_selection.SelectElementByIndex(number - 1, part)
+                          : m_selection.SelectNodeByIndex(number - 1, part);
+    }
+    case 100223: {
+      KxVector point, direction;
+      if (!parser.GetFirstParam(point, true) || !parser.GetNextParam(direction, true))
+        return ReportParseError(parser);
+      return m_selection.Pick(point, direction);
+    }
+    case 100224:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_selection.SetMode(MqCMSelection::ModeOf(text));
+    case 100225:
+    case 100226:
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
+      return id == 100225 ? m_selection.SetMultiSelect(flag) : m_selection.SetToggleSelect(flag);
+    case 100227: {
+      int index = 0;
+      if (!parser.GetFirstParam(index, KxParamParser::kRequired)) return ReportParseError(parser);
+      if (index == -2147483647 - 1) index++;
+      return m_selection.DeleteItem(index - 1);
+    }
+    case 100228:
+      return m_selection.Clear();
+    case 100035:
+    case 100042:
+    case 100044:
+    case 100050:
+    case 100051:
+    case 100041:
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
+      switch (id) {
+        case 100035:
+          return m_view.SetSyncNavigation(flag);
+        case 100042:
+          return m_view.SetAutoRotationPoint(flag);
+        case 100044:
+          return m_view.ShowRotationPoint(flag);
+        case 100050:
+          return m_view.SetObjectSelection(flag);
+        case 100051:
+          return m_view.SetContinuousPicking(flag);
+        default:
+          return m_view.SetSpin(flag);
+      }
+    case 100038:
+      return m_view.WalkNavigation();
+    case 100039:
+      return m_view.ZoomNavigation();
+    case 100040:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_view.SetMoveAs(MqCMView::MoveAsStyle(text));
+    case 100036: {
+      // Nine zeros and no zoom until given.
+      float spec[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+      float zoom = kViewingNotGiven;
+      KxVector vectors[3];
+      bool given = true;
+      for (int i = 0; i < 3 && given; i++) {
+        given = i == 0 ? parser.GetFirstParam(vectors[i], false)
+                       : parser.GetNextParam(vectors[i], false);
+        if (given) {
+          spec[3 * i] = vectors[i].x;
+          spec[3 * i + 1] = vectors[i].y;
+          spec[3 * i + 2] = vectors[i].z;
+        }
+      }
+      if (given && !parser.GetNextParam(zoom, KxParamParser::kOptional)) zoom = kViewingNotGiven;
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_view.LookAt(spec, zoom);
+    }
+    case 100037:
+      parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+      return m_view.SetPerspective(text.Trimmed());
+    case 100043:
+    case 100047: {
+      KxVector point;
+      if (!parser.GetFirstParam(point, true)) return ReportParseError(parser);
+      return id == 100043 ? m_view.SetRotationPoint(point) : m_view.ViewFrom(point);
+    }
+    case 100045:
+      return m_view.ResetView();
+    case 100046:
+      return m_view.FrameModel();
+    case 100048:
+      return m_view.ViewFromActiveCut();
+    case 100058:
+    case 100059:
+      if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
+      return id == 100058 ? m_view.EnableStereo(flag) : m_view.EnableSideBySideStereo(flag);
+    default:
+      return kNotAvailable;
+  }
+}

@@ -1,0 +1,401 @@
+// What a view case draws over its frames, seen in pictures written off screen: the
+// distance between two selected nodes, and the dimension label with its scale bar in a
+// parallel view; and the times that state names carry.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "KxDataResults.h"
+#include "KxDataTensorResult.h"
+#include "KxDisplayNodes.h"
+#include "KxDisplaySceneItems.h"
+#include "KxNodes.h"
+#include "KxPart.h"
+#include "KxPartIFS.h"
+#include "KxPartScalarResult.h"
+#include "KxPlot.h"
+#include "KxPlotAxis.h"
+#include "KxPyxantAPIInstance.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxSelection.h"
+#include "KxFrame.h"
+#include "KxPartitioner.h"
+#include "MqGlobals.h"
+#include "MqTensorGlyphDisplay.h"
+#include "MqMainWindow.h"
+#include "MqSelectionPane.h"
+#include "MqView.h"
+#include "MqViewCase.h"
+
+namespace {
+
+class ViewCaseOverlaysTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    m_window = new MqMainWindow(nullptr);
+    App()->SetMainWidget(m_window);
+    m_window->show();
+    const std::string model = std::string(PX_SOURCE_DIR) + "/tests/data/app/block.kxf";
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + model));
+    ASSERT_EQ(256, Run("case activeselect"));
+    ASSERT_EQ(256, Run("case database block.kxf"));
+  }
+  void TearDown() override
+  {
+    Run("project close");
+    App()->SetMainWidget(nullptr);
+    delete m_window;
+  }
+  // The active view's picture (320 x 240, background (10, 20, 30), yellow annotations).
+  QImage Picture(const std::string& name)
+  {
+    const std::string file = m_folder.File(name);
+    std::string out, err;
+    EXPECT_EQ(256,
+              Run("export image save " + file + ", png, 320, 240, 255 255 0, 10 20 30", &out, &err))
+        << err;
+    return QImage(QString::fromStdString(file));
+  }
+  // Pixels of the colour inside the rectangle.
+  static int Count(const QImage& picture, const QRect& area, const QColor& color)
+  {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y++)
+      for (int x = area.left(); x <= area.right(); x++)
+        if (picture.pixelColor(x, y) == color) n++;
+    return n;
+  }
+
+  MqMainWindow* m_window = nullptr;
+  apptest::ScratchFolder m_folder;
+};
+
+TEST_F(ViewCaseOverlaysTest, ADistanceBetweenTwoSelectedNodesIsDrawnInTheMeasureMode)
+{
+  // Two corners of the face toward the camera.
+  ASSERT_EQ(256, Run("selection multiselect on"));
+  ASSERT_EQ(256, Run("selection node 19"));
+  ASSERT_EQ(256, Run("selection node 27"));
+  const QRect model(40, 40, 240, 160);
+  const QColor white(255, 255, 255);
+  const QImage plain = Picture("plain.png");
+  ASSERT_FALSE(plain.isNull());
+  m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureDistance);
+  const QImage measured = Picture("distance.png");
+  ASSERT_FALSE(measured.isNull());
+  // The white line runs across the face from one corner to the other.
+  EXPECT_GT(Count(measured, model, white), Count(plain, model, white) + 50);
+  // The angle mode needs three items: two draw nothing.
+  m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureAngle);
+  const QImage angle = Picture("angle.png");
+  EXPECT_EQ(Count(plain, model, white), Count(angle, model, white));
+  m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureNone);
+}
+
+TEST_F(ViewCaseOverlaysTest, DimensionsShowInParallelViewsOnly)
+{
+  MqView* view = MqGetActiveView();
+  ASSERT_TRUE(view);
+  view->SetShowDimensions(true);
+  const QRect corner(200, 0, 120, 40);
+  const QColor background(10, 20, 30);
+  ASSERT_EQ(256, Run("view perspective on"));
+  const QImage perspective = Picture("perspective.png");
+  ASSERT_EQ(256, Run("view perspective off"));
+  const QImage parallel = Picture("parallel.png");
+  ASSERT_FALSE(perspective.isNull());
+  ASSERT_FALSE(parallel.isNull());
+  const int area = corner.width() * corner.height();
+  EXPECT_EQ(area, Count(perspective, corner, background));
+  EXPECT_LT(Count(parallel, corner, background), area - 50);
+  view->SetShowDimensions(false);
+  const QImage without = Picture("without.png");
+  EXPECT_EQ(area, Count(without, corner, background));
+}
+
+// A tensor result of the block's eight elements: equal principal values 1 in each.
+MqTensorResultEntry* SphereTensors()
+{
+  auto* result = new KxDataTensorResult();
+  auto* part = new KxDataPartTensorResult();
+  part->SetResultMapping(2);
+  for (int e = 0; e < 8; e++)
+    for (const float value : {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) part->GetValues()->Add(value);
+  part->ComputePrincipalValues();
+  part->ComputeMatrices();
+  result->AddPartResult(part);
+  result->UpdatePrincipalValueRanges();
+  return new MqTensorResultEntry(result, 1);
+}
+
+TEST_F(ViewCaseOverlaysTest, ATensorGlyphInTheFrameOfItsState)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0);
+  MqTensorGlyphDisplay& glyphs = viewCase->GetTensorGlyphDisplay();
+  const QImage plain = Picture("noglyph.png");
+  // Stride 10 over eight elements: one glyph, at the first element, large enough to stand
+  // out of the block's faces.
+  glyphs.Clear();
+  glyphs.m_fScaleFactor = 0.3f;
+  glyphs.m_bColorByResult = false;
+  glyphs.m_aubColor[0] = 255, glyphs.m_aubColor[1] = 0, glyphs.m_aubColor[2] = 255;
+  glyphs.AddTensorResult(SphereTensors());
+  glyphs.SetStateID(viewCase->GetFrame(0)->GetStateID() + 1);
+  const QImage otherState = Picture("otherstate.png");
+  glyphs.SetStateID(viewCase->GetFrame(0)->GetStateID());
+  const QImage fixed = Picture("fixed.png");
+  // Coloured by the fringe legend of the case's scalar.
+  ASSERT_EQ(256, Run("result fringes pyxant"));
+  const QImage fringes = Picture("fringesnoglyph.png");
+  glyphs.m_bColorByResult = true;
+  const QImage legend = Picture("legend.png");
+  glyphs.Clear();
+  EXPECT_EQ(-1, glyphs.GetStateID());
+  ASSERT_FALSE(plain.isNull());
+  const QRect model(40, 40, 240, 160);
+  int magenta = 0, differs = 0, legendMagenta = 0;
+  for (int y = model.top(); y <= model.bottom(); y++)
+    for (int x = model.left(); x <= model.right(); x++) {
+      const QColor c = fixed.pixelColor(x, y);
+      if (c.red() > 120 && c.blue() > 120 && c.green() < 60) magenta++;
+      const QColor l = legend.pixelColor(x, y);
+      if (l.red() > 120 && l.blue() > 120 && l.green() < 60) legendMagenta++;
+      if (l != fringes.pixelColor(x, y)) differs++;
+      EXPECT_EQ(plain.pixelColor(x, y), otherState.pixelColor(x, y)) << x << "," << y;
+    }
+  EXPECT_GT(magenta, 100);
+  EXPECT_GT(differs, 100);
+  EXPECT_EQ(0, legendMagenta);
+}
+
+TEST(MqTensorGlyphDisplay, StrideVisibilityAndLevelOfDetail)
+{
+  MqTensorGlyphDisplay glyphs;
+  KxIntArray elements;
+  const struct {
+    int stride, count;
+    std::vector<int> elements;
+  } strides[] = {
+      {10, 25, {0, 10, 20}}, {10, 10, {0}}, {3, 0, {}}, {0, 3, {0, 1, 2}}, {-4, 2, {0, 1}}};
+  for (const auto& c : strides) {
+    glyphs.m_iStride = c.stride;
+    glyphs.GetGlyphElements(c.count, &elements);
+    std::vector<int> got;
+    for (int i = 0; i < elements.GetCount(); i++) got.push_back(elements[i]);
+    EXPECT_EQ(c.elements, got) << c.stride << " " << c.count;
+  }
+
+  // A glyph of diameter 1 covering 1000 pixels at distance 1: 5 pixels at distance 200,
+  // 500 pixels at distance 2.
+  const struct {
+    float d, g;
+    int level;
+  } levels[] = {{1, 201, 0}, {1, 200, 3}, {1, 2, 20}, {1, 1.9f, 20}, {1, 101, 11}, {0, 1e6f, 3}};
+  for (const auto& c : levels)
+    EXPECT_EQ(c.level, MqTensorGlyphDisplay::LevelOfDetail(c.d, c.g, 1000.0f)) << c.g;
+
+  // The half-space x >= 0: a glyph whose box reaches into it is visible.
+  KxPartitionerPlanes planes;
+  KxPartitionPlane plane;
+  plane.SetCoefficients(2, 0, 0, 0);
+  planes.AddPlane(plane);
+  const KxVector unit(0.1f, 0.1f, 0.1f), zero(0, 0, 0);
+  EXPECT_FALSE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-1, 0, 0), unit, 1.0f));
+  EXPECT_TRUE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-0.3f, 0, 0), unit, 1.0f));
+  EXPECT_FALSE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(-0.001f, 0, 0), zero, 1.0f));
+  EXPECT_TRUE(MqTensorGlyphDisplay::IsVisible(planes, KxVector(5, 0, 0), zero, 1.0f));
+}
+
+// A cut-plane part over the unit square (in the z = 0 plane, or the x = 0 plane) with
+// the polygons and node values given; a packed normal per polygon when asked.
+KxPart* SquarePart(const std::vector<std::vector<int>>& polygons, const std::vector<float>& values,
+                   bool upright, bool withNormals)
+{
+  auto* nodes = new KxNodes;
+  nodes->SetNumNodes(4);
+  const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; i++)
+    (*nodes->GetCoordinates())[i] = upright ? KxVector(0, corners[i][0], corners[i][1])
+                                            : KxVector(corners[i][0], corners[i][1], 0);
+  auto* display = new KxDisplayNodes;
+  display->SetNodes(nodes);
+  if (withNormals)
+    display->SetConstantNormal(upright ? KxVector(1, 0, 0) : KxVector(0, 0, 1),
+                               int(polygons.size()));
+  auto* ifs = new KxPartIFS;
+  int connects = 0;
+  for (const auto& polygon : polygons) connects += int(polygon.size());
+  EXPECT_TRUE(ifs->Allocate(int(polygons.size()), connects, false, 0, false, false, false));
+  for (const auto& polygon : polygons)
+    EXPECT_TRUE(ifs->AddPolygon(polygon.data(), int(polygon.size()), -1));
+  auto* data = new KxDataPartScalarResult;
+  data->SetResultMapping(1);
+  for (const float value : values) data->GetValues()->Add(value);
+  auto* scalar = new KxPartScalarResult;
+  scalar->SetDataResult(data);
+  auto* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
+  part->SetDisplayNodes(display);
+  part->SetPartIFS(ifs);
+  part->SetScalarResult(scalar);
+  return part;
+}
+
+TEST(MqViewCaseTexts, CutPlaneStatisticsOfAUnitSquare)
+{
+  const float undefined = FLT_MAX;
+  const struct {
+    const char* what;
+    std::vector<std::vector<int>> polygons;
+    std::vector<float> values;
+    bool upright, normals;
+    float area, integral, average;
+  } cases[] = {
+      {"one quad", {{0, 1, 2, 3}}, {1, 2, 3, 4}, false, true, 1.0f, 2.5f, 2.5f},
+      {"two triangles",
+       {{0, 1, 2}, {0, 2, 3}},
+       {1, 2, 3, 4},
+       false,
+       true,
+       1.0f,
+       (6.0f / 3 + 8.0f / 3) * 0.5f,
+       2.5f},
+      {"an undefined node",
+       {{0, 1, 2, 3}},
+       {1, 2, undefined, 4},
+       false,
+       true,
+       1.0f,
+       undefined,
+       7.0f / 4},
+      {"upright with its normal", {{0, 1, 2, 3}}, {1, 1, 1, 1}, true, true, 1.0f, 1.0f, 1.0f},
+      {"upright without normals", {{0, 1, 2, 3}}, {1, 1, 1, 1}, true, false, 0.0f, 0.0f, 1.0f},
+      {"a line", {{0, 1}}, {1, 1, 1, 1}, false, true, 0.0f, 0.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KxDisplayCutPlane cutPlane;
+    cutPlane.AddPart(SquarePart(c.polygons, c.values, c.upright, c.normals));
+    float integral = -1, area = -1, average = -1;
+    int polygons = -1, nodes = -1;
+    EXPECT_TRUE(MqViewCase::ComputeCutPlaneStatistics(&cutPlane, &integral, &area, &average,
+                                                      &polygons, &nodes));
+    EXPECT_NEAR(c.area, area, 1e-5f);
+    if (c.integral > 2.99e38f)
+      EXPECT_GT(integral, 2.99e38f);
+    else
+      EXPECT_NEAR(c.integral, integral, 1e-5f);
+    EXPECT_NEAR(c.average, average, 1e-5f);
+    EXPECT_EQ(int(c.polygons.size()), polygons);
+    EXPECT_EQ(4, nodes);
+  }
+  float integral = -1, area = -1, average = -1;
+  int polygons = -1, nodes = -1;
+  KxDisplayCutPlane empty;
+  EXPECT_TRUE(
+      MqViewCase::ComputeCutPlaneStatistics(&empty, &integral, &area, &average, &polygons, &nodes));
+  EXPECT_EQ(0.0f, integral + area + average);
+  EXPECT_EQ(0, polygons + nodes);
+}
+
+TEST_F(ViewCaseOverlaysTest, ValuesAndLabelTextOfAPickOnACutPlane)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0);
+  KxFrame* frame = viewCase->GetFrame(0);
+  auto* cutPlane = new KxDisplayCutPlane;
+  cutPlane->AddPart(SquarePart({{0, 1, 2, 3}}, {1, 2, 3, 4}, false, true));
+  const int index = frame->GetDisplayCutPlanes()->Add(cutPlane);
+  ASSERT_GE(index, 0);
+  KxSelectItem item;
+  item.ubPartType = KX_PART_OWNER_CUT_PLANE;
+  item.partTypeItem.iIdx = index;
+  item.part.iIdx = 0;
+  item.frame.iIdx = 0;
+  item.iPolygonIdx = 0;
+  item.intersectPoint = KxVector(0.5f, 0.5f, 0.0f);
+  float scalar = 0;
+  KxVector vector;
+  // The square's centre lies as far from each corner: the mean of the corner values.
+  ASSERT_TRUE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_NEAR(2.5f, scalar, 1e-5f);
+  EXPECT_GT(vector.x, 2.99e38f);
+  EXPECT_EQ("Pos: 0.5 0.5 0\nScalar: 2.5",
+            apptest::Utf8(viewCase->GetIsoCutLabelText(item, nullptr)));
+  // On a corner: that corner's value.
+  item.intersectPoint = KxVector(1, 1, 0);
+  ASSERT_TRUE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_NEAR(3.0f, scalar, 1e-5f);
+  // No polygon: undefined values; no such item or a part of a frame: false.
+  item.iPolygonIdx = -1;
+  ASSERT_TRUE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_GT(scalar, 2.99e38f);
+  EXPECT_EQ("Pos: 1 1 0", apptest::Utf8(viewCase->GetIsoCutLabelText(item, nullptr)));
+  item.partTypeItem.iIdx = index + 1;
+  scalar = 7;
+  EXPECT_FALSE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+  EXPECT_EQ(7.0f, scalar);
+  item.ubPartType = KX_PART_OWNER_FRAME;
+  item.partTypeItem.iIdx = index;
+  EXPECT_FALSE(viewCase->InterpolateAtPick(item, &scalar, &vector));
+}
+
+TEST_F(ViewCaseOverlaysTest, PlotMarkersOfTheViewsFollowTheStateTime)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0 && viewCase->GetDatabase());
+  KxDatabaseMetaData* meta = viewCase->GetDatabase()->GetMetaData();
+  ASSERT_TRUE(meta && meta->m_apStateInfo.GetSize() > 0);
+  // The first state is a time of 2.5.
+  KxDataStateInfo* state = meta->m_apStateInfo[0];
+  state->m_refType = 0;
+  state->m_fReferenceValue = 2.5f;
+  KxPlotManager* plots = KxAPIGetPlotManager();
+  ASSERT_TRUE(plots);
+  auto* plot = new KxPlot();
+  plot->GetXAxis().SetTitle(apptest::Kx("Step"));
+  plot->SetMarkerPosition(-1.0f, 7.0f);
+  ASSERT_GE(plots->AddPlot(plot), 0);
+  EXPECT_TRUE(viewCase->UpdatePlotMarkers(0));
+  float x = 0, y = 0;
+  plot->GetMarkerPosition(&x, &y);
+  EXPECT_EQ(2.5f, x);
+  EXPECT_EQ(7.0f, y);
+  // Not a time: the marker stays.
+  state->m_refType = 1;
+  plot->SetMarkerPosition(-1.0f, 7.0f);
+  EXPECT_TRUE(viewCase->UpdatePlotMarkers(0));
+  plot->GetMarkerPosition(&x, &y);
+  EXPECT_EQ(-1.0f, x);
+  EXPECT_FALSE(viewCase->UpdatePlotMarkers(-1));
+  plots->RemovePlot(plot);
+}
+
+TEST(MqViewCaseTexts, TimesFromStateNames)
+{
+  const struct {
+    const char* name;
+    const char* title;
+    float time;
+  } cases[] = {
+      {"Run 3, Pilot: 1.5, Step: 12 of 40", " Step ", 12.0f},
+      {"Run 3, Pilot: 1.5, Step: 12 of 40", "PILOT time", 1.5f},
+      {"Run 3, Pilot: none, Step: 12", "pilot", 0.0f},
+      {"Run 3, Pilot: 1.5", "step", FLT_MAX},
+      {"Run 3, Pilot: 1.5, Step: 7", "Time", FLT_MAX},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.time, MqViewCase::StateTimeFromName(apptest::Kx(c.name), apptest::Kx(c.title)))
+        << c.name << " / " << c.title;
+}
+
+}  // namespace
