@@ -213,14 +213,14 @@ bool MqEuroplexusReader::GetMetaData(KxFRMetaData& metaData, KxProgress*)
   for (size_t i = 0; i < grids.size(); i++) {
     const UnstructuredGrid& grid = *grids[i];
     KxFRGeometry* geometry = new (std::nothrow) KxFRGeometry;
-    if (!geometry || !metaData.m_apGeometries.Add(geometry)) {
+    if (!geometry || metaData.m_apGeometries.Add(geometry) < 0) {
       delete geometry;
       return SetAllocError(Where(function, 383));
     }
     geometry->m_iID = grid.getPartNumber();
     geometry->m_sName = KxString::Formatted(u"Geometry %d", int(i) + 1);
     KxFRGeometryGroup* group = new (std::nothrow) KxFRGeometryGroup;
-    if (!group || !geometry->m_apGroups.Add(group)) {
+    if (!group || geometry->m_apGroups.Add(group) < 0) {
       delete group;
       return SetAllocError(Where(function, 393));
     }
@@ -234,7 +234,7 @@ bool MqEuroplexusReader::GetMetaData(KxFRMetaData& metaData, KxProgress*)
   for (int s = 0; s < stateIDs.GetCount(); s++) {
     const int id = stateIDs[s];
     KxFRState* state = new (std::nothrow) KxFRState;
-    if (!state || !metaData.m_apStates.Add(state)) {
+    if (!state || metaData.m_apStates.Add(state) < 0) {
       delete state;
       return SetAllocError(Where(function, 419));
     }
@@ -299,7 +299,7 @@ bool MqEuroplexusReader::AddResultInfo(KxFRMetaData& metaData,
       return SetError(Where(function, 0), KX_ERR_INCONSISTENT_DATA,
                       u"Result %s of part %d cannot be given an ID", ~result.m_sName, part);
     KxFRResult* info = new (std::nothrow) KxFRResult;
-    if (!info || !metaData.m_apResults.Add(info)) {
+    if (!info || metaData.m_apResults.Add(info) < 0) {
       delete info;
       return SetAllocError(Where(function, 0));
     }

@@ -296,10 +296,13 @@ struct Decoder {
     if (!DecodeBase64(text, pos, hs, scratch, padded)) return Fail(a, "holds invalid base64 text");
     if (scratch.size() < hs) return Fail(a, "has no complete size header");
     n = Header(scratch.data());
-    if (padded) scratch.resize(hs);
+    // A padded block that holds only the header was written apart from its data; any
+    // other padded block was the whole array.
+    const bool apart = padded && scratch.size() == hs;
     // Base64 text cannot yield more bytes than it has characters.
     if (n > text.size()) return Fail(a, "is longer than its text");
-    if (scratch.size() - hs < n && !DecodeBase64(text, pos, hs + n, scratch, padded))
+    if ((apart || !padded) && scratch.size() - hs < n &&
+        !DecodeBase64(text, pos, hs + n, scratch, padded))
       return Fail(a, "holds invalid base64 text");
     if (scratch.size() - hs < n) return Fail(a, "is shorter than its size header");
     data = scratch.data() + hs;
