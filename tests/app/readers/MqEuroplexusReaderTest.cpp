@@ -329,3 +329,28 @@ TEST(MqEuroplexusReader, CollectionOpensThroughTheDataManager)
 }
 
 }  // namespace
+
+namespace {
+
+// The collection kxdbdump reads for its golden output is the fixture writer's; with
+// PX_WRITE_FIXTURES set the test writes it into the source tree instead of comparing.
+TEST(MqEuroplexusReader, CheckedInCollectionIsTheWritersOutput)
+{
+  ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "two", 3));
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/vtu";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  std::vector<std::string> names = {"two.pvd"};
+  for (int s = 0; s < 3; s++)
+    for (int part = 1; part <= 2; part++)
+      names.push_back("two_" + std::to_string(part) + "_" + std::to_string(s) + ".vtu");
+  for (const std::string& name : names) {
+    const std::string made = testfiles::ReadBytes(folder.File(name));
+    if (write)
+      ASSERT_TRUE(vtufixture::WriteText(data + "/" + name, made));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + "/" + name), made) << name;
+  }
+}
+
+}  // namespace
