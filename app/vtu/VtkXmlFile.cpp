@@ -59,6 +59,26 @@ void Fill(KxError* error, int code, const KxString& message)
   error->SetMessage(message);
 }
 
+// The file's bytes, as many as the file system says it has. Devices, pipes and other
+// things that are not regular files are refused: a collection may name any path, and
+// reading such a thing would never end.
+bool ReadRegularFile(const std::string& path, std::string& text)
+{
+  int kind = platform::GetPathKind(path);
+  if (kind == 3) kind = platform::GetPathKind(platform::ResolvePath(path));
+  if (kind != 1) return false;
+  FILE* f = platform::OpenFile(path, "rb");
+  if (!f) return false;
+  platform::FileStatus status;
+  bool ok = platform::GetStreamStatus(f, status) && !status.isDir && status.size < (uint64_t(1) << 40);
+  if (ok) {
+    text.resize(size_t(status.size));
+    ok = std::fread(&text[0], 1, text.size(), f) == text.size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
 }  // namespace
 
 VtkXmlFile::VtkXmlFile(const KxString& path) : m_sPath(path) {}
@@ -68,7 +88,7 @@ VtkXmlFile::~VtkXmlFile() = default;
 bool VtkXmlFile::parse(KxError* error)
 {
   std::string text;
-  if (!platform::ReadWholeFile(Utf8(m_sPath), text)) {
+  if (!ReadRegularFile(Utf8(m_sPath), text)) {
     Fill(error, KX_ERR_FILE_NOT_FOUND,
          KxString::Formatted(u"Error reading Vtu file %s : cannot read the file", ~m_sPath));
     return false;

@@ -26,11 +26,13 @@
 #include "MqEuroplexusReader.h"
 #include "MqReaderRegistration.h"
 #include "app/readers/VtuFixtureWriter.h"
+#include "fuzz/FuzzReaderFiles.h"
 
 namespace {
 
 using apptest::ScratchFolder;
 using apptest::Utf8;
+using vtufixture::Encoding;
 
 // A grid with one hexahedron and the given point arrays.
 std::string OneHex(const std::vector<vtufixture::DataArray>& pointData)
@@ -351,6 +353,40 @@ TEST(MqEuroplexusReader, CheckedInCollectionIsTheWritersOutput)
     else
       EXPECT_EQ(testfiles::ReadBytes(data + "/" + name), made) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the seeds of the VTU/PVD fuzz target (with PX_WRITE_FIXTURES set): single grids
+// in every encoding and a packed collection.
+TEST(MqEuroplexusReader, FuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_vtu_pvd/";
+  const Encoding encodings[] = {Encoding::kAscii, Encoding::kBase64, Encoding::kAppendedRaw,
+                                Encoding::kAppendedBase64};
+  const char* tags[] = {"ascii", "base64", "raw", "appended_base64"};
+  for (int i = 0; i < 4; i++) {
+    vtufixture::Grid grid;
+    grid.encoding = encodings[i];
+    grid.bigEndian = i == 2;
+    grid.header64 = i == 3;
+    grid.pieces = {vtufixture::HexBlock(1, 1, 1, 0.0, 0.0), vtufixture::HexBlock(1, 1, 1, 1.0, 0.5)};
+    ASSERT_TRUE(vtufixture::WriteText(corpus + "grid_" + tags[i],
+                                      fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(grid)}})));
+  }
+  ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "c", 2));
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"c.pvd", testfiles::ReadBytes(folder.File("c.pvd"))}};
+  for (int s = 0; s < 2; s++)
+    for (int part = 1; part <= 2; part++) {
+      const std::string name = "c_" + std::to_string(part) + "_" + std::to_string(s) + ".vtu";
+      files.push_back({name, testfiles::ReadBytes(folder.File(name))});
+    }
+  ASSERT_TRUE(vtufixture::WriteText(corpus + "collection", fuzz::ReaderFiles::Pack(files)));
 }
 
 }  // namespace
