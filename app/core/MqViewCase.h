@@ -119,8 +119,11 @@ class MqViewCase : public KxFrameSet {
   bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
-  // What the case draws over a frame, in order: clip planes on, the sensors, clip planes
-  // off. Nothing for a negative frame index. True.
+  // Before a frame is drawn: the direct reader of the case's database (if any) draws
+  // first. True.
+  bool PreDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
+  // What the case draws over a frame, in order: clip planes on, the sensors, the direct
+  // reader's drawing, clip planes off. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
 
   // Result legends (type 0) get a description of their result: its name (cut to 32

@@ -1,3 +1,4 @@
+#include "MqReaderRegistration.h"
 #include "MqApplication.h"
 
 #include <QTranslator>
@@ -83,6 +84,8 @@ bool MqApplication::Init()
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;
   instance->SetDataManager(data);
+  // The solver readers after the built-in KxF and KxFx interfaces the manager took.
+  if (!MqRegisterDirectReaders(data->GetInterfaceDirectory(), instance)) return false;
   auto* info = new (std::nothrow) MqInfoHandler(m_pUILink);
   if (!info) return false;
   instance->SetInfoHandler(info);
