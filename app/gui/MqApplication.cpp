@@ -1,4 +1,3 @@
-#include "MqReaderRegistration.h"
 #include "MqApplication.h"
 
 #include <QTranslator>
@@ -16,6 +15,7 @@
 #include "MqMainWindow.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
+#include "MqReaderRegistration.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqView.h"

@@ -112,7 +112,8 @@ bool MqEuroplexusReader::Init(const KxStringArray& fileNames, KxProgress*)
   const char* function = "MqEuroplexusReader::Init()";
   if (fileNames.GetCount() != 1) return false;
   const KxString name = Native(fileNames[0]);
-  if (!platform::CheckAccess(Utf8Of(name), 0)) return SetError(Where(function, 203), KX_ERR_FILE_NOT_FOUND, "");
+  if (!platform::CheckAccess(Utf8Of(name), 0))
+    return SetError(Where(function, 203), KX_ERR_FILE_NOT_FOUND, "");
   KxStringArray names;
   names.Add(name);
   if (!IsKnownDatabaseType(names))
@@ -170,8 +171,8 @@ bool MqEuroplexusReader::AddDataSet(const VtkXmlElement& dataSet, const KxString
   }
   if (!grid->open(path, &error)) return false;
   auto found = m_mapTimeToState.find(time);
-  const int state =
-      found != m_mapTimeToState.end() ? found->second : (m_mapTimeToState[time] = MqNextId(false, 0));
+  const int state = found != m_mapTimeToState.end() ? found->second
+                                                    : (m_mapTimeToState[time] = MqNextId(false, 0));
   grid->setPartNumber(part);
   m_mapStateGrids[state].push_back(std::move(grid));
   return true;
@@ -279,7 +280,8 @@ bool MqEuroplexusReader::GetMetaData(KxFRMetaData& metaData, KxProgress*)
       if (done[k]) continue;
       done[k] = true;
       const bool everywhere = partsOf[k].GetCount() == int(grids.size());
-      if (!AddResultInfo(metaData, result, grid->getPartNumber(), everywhere ? nullptr : &partsOf[k]))
+      if (!AddResultInfo(metaData, result, grid->getPartNumber(),
+                         everywhere ? nullptr : &partsOf[k]))
         return false;
     }
   return true;
@@ -330,8 +332,8 @@ bool MqEuroplexusReader::GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryD
                     "No Vtu grids found at state id %d for geometry %d", state, spec.m_iGeometryID);
   const UnstructuredGrid* grid = FindGrid(state, spec.m_iGeometryID);
   if (!grid)
-    return SetError(Where(function, 715), KX_ERR_GENERAL, "Vtu grid with id %d not found at state id %d",
-                    spec.m_iGeometryID, state);
+    return SetError(Where(function, 715), KX_ERR_GENERAL,
+                    "Vtu grid with id %d not found at state id %d", spec.m_iGeometryID, state);
   KxError error;
   if (!grid->readGeometry(&data, &error)) return Record(*this, Where(function, 707), error);
   return true;
@@ -345,7 +347,8 @@ bool MqEuroplexusReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& 
   const UnstructuredGrid* grid = FindGrid(state, spec.m_iModelID);
   const UnstructuredGrid* defining = grid ? FindGrid(state, id / 1000000) : nullptr;
   if (!grid || !defining)
-    return SetError(Where(function, 0), KX_ERR_GENERAL, "Vtu grid with id %d not found at state id %d",
+    return SetError(Where(function, 0), KX_ERR_GENERAL,
+                    "Vtu grid with id %d not found at state id %d",
                     grid ? id / 1000000 : spec.m_iModelID, state);
   const int d = id % 1000000;
   const KxString name = defining->findResult(d % 10000).m_sName;
@@ -353,9 +356,11 @@ bool MqEuroplexusReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& 
   const int f = grid->findResult(e).m_iNumComponents;
   KxError error;
   if (f == 1) {
-    if (!grid->readScalarResult(&data, e, &error)) return Record(*this, Where(function, 794), error);
+    if (!grid->readScalarResult(&data, e, &error))
+      return Record(*this, Where(function, 794), error);
   } else if (f == 2 || f == 3) {
-    if (!grid->readVectorResult(&data, e, &error)) return Record(*this, Where(function, 803), error);
+    if (!grid->readVectorResult(&data, e, &error))
+      return Record(*this, Where(function, 803), error);
   } else if (d / 10000 == f) {
     if (!grid->readVectorResultMagnitude(&data, e, &error))
       return Record(*this, Where(function, 814), error);

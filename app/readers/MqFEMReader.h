@@ -60,8 +60,8 @@ class MqFEMReader : public KxFEMReader {
   // the view case rebuilt its display model. The results are not used; true here.
   virtual bool PreDrawFrame(KxDrawContext* drawContext, MqReaderCallContext* context, KxView* view,
                             int frameIndex, bool flag);
-  virtual bool PostDrawFrame(KxDrawContext* drawContext, MqReaderCallContext* context,
-                             KxView* view, int frameIndex, bool flag);
+  virtual bool PostDrawFrame(KxDrawContext* drawContext, MqReaderCallContext* context, KxView* view,
+                             int frameIndex, bool flag);
   virtual bool OnModelChanged();
 
   // The translation of a text under the reader's class-name context; the text itself

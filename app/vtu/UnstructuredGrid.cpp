@@ -43,10 +43,11 @@ struct TypeInfo {
   int size;
   Kind kind;
 };
-const TypeInfo kTypes[] = {{"Int8", 1, kSigned},     {"UInt8", 1, kUnsigned},   {"Int16", 2, kSigned},
-                           {"UInt16", 2, kUnsigned}, {"Int32", 4, kSigned},     {"UInt32", 4, kUnsigned},
-                           {"Int64", 8, kSigned},    {"UInt64", 8, kUnsigned},  {"Float32", 4, kFloat},
-                           {"Float64", 8, kFloat}};
+const TypeInfo kTypes[] = {{"Int8", 1, kSigned},   {"UInt8", 1, kUnsigned},
+                           {"Int16", 2, kSigned},  {"UInt16", 2, kUnsigned},
+                           {"Int32", 4, kSigned},  {"UInt32", 4, kUnsigned},
+                           {"Int64", 8, kSigned},  {"UInt64", 8, kUnsigned},
+                           {"Float32", 4, kFloat}, {"Float64", 8, kFloat}};
 
 int FindType(const std::string& name)
 {
@@ -64,21 +65,21 @@ struct CellMap {
   int order[8];  // -1 first: the same order
 };
 const CellMap kCells[] = {
-    {1, 18, 1, {-1}},                          // vertex
-    {3, 0, 2, {-1}},                           // line
-    {5, 2, 3, {-1}},                           // triangle
-    {8, 4, 4, {0, 1, 3, 2}},                   // pixel
-    {9, 4, 4, {-1}},                           // quad
-    {10, 7, 4, {-1}},                          // tetrahedron
-    {11, 9, 8, {0, 1, 3, 2, 4, 5, 7, 6}},      // voxel
-    {12, 9, 8, {-1}},                          // hexahedron
-    {13, 12, 6, {0, 2, 1, 3, 5, 4}},           // wedge: its base turns the other way
-    {14, 19, 5, {-1}},                         // pyramid
-    {21, 1, 3, {0, 2, 1}},                     // quadratic edge: middle node last
-    {22, 3, 6, {-1}},                          // quadratic triangle
-    {23, 5, 8, {-1}},                          // quadratic quad
-    {24, 8, 10, {-1}},                         // quadratic tetrahedron
-    {25, 11, 20, {-1}},                        // quadratic hexahedron
+    {1, 18, 1, {-1}},                      // vertex
+    {3, 0, 2, {-1}},                       // line
+    {5, 2, 3, {-1}},                       // triangle
+    {8, 4, 4, {0, 1, 3, 2}},               // pixel
+    {9, 4, 4, {-1}},                       // quad
+    {10, 7, 4, {-1}},                      // tetrahedron
+    {11, 9, 8, {0, 1, 3, 2, 4, 5, 7, 6}},  // voxel
+    {12, 9, 8, {-1}},                      // hexahedron
+    {13, 12, 6, {0, 2, 1, 3, 5, 4}},       // wedge: its base turns the other way
+    {14, 19, 5, {-1}},                     // pyramid
+    {21, 1, 3, {0, 2, 1}},                 // quadratic edge: middle node last
+    {22, 3, 6, {-1}},                      // quadratic triangle
+    {23, 5, 8, {-1}},                      // quadratic quad
+    {24, 8, 10, {-1}},                     // quadratic tetrahedron
+    {25, 11, 20, {-1}},                    // quadratic hexahedron
 };
 
 const CellMap* FindCell(int64_t vtkType)
@@ -150,7 +151,8 @@ void ConvertValues(const uint8_t* p, size_t count, int type, bool swap, T* out)
       for (size_t i = 0; i < count; i++) out[i] = T(p[i]);
       break;
     case 2:
-      for (size_t i = 0; i < count; i++) out[i] = T(int16_t(LoadSwapped<uint16_t>(p + 2 * i, swap)));
+      for (size_t i = 0; i < count; i++)
+        out[i] = T(int16_t(LoadSwapped<uint16_t>(p + 2 * i, swap)));
       break;
     case 3:
       for (size_t i = 0; i < count; i++) out[i] = T(LoadSwapped<uint16_t>(p + 2 * i, swap));
@@ -160,7 +162,8 @@ void ConvertValues(const uint8_t* p, size_t count, int type, bool swap, T* out)
         std::memcpy(out, p, count * 4);
         break;
       }
-      for (size_t i = 0; i < count; i++) out[i] = T(int32_t(LoadSwapped<uint32_t>(p + 4 * i, swap)));
+      for (size_t i = 0; i < count; i++)
+        out[i] = T(int32_t(LoadSwapped<uint32_t>(p + 4 * i, swap)));
       break;
     case 5:
       for (size_t i = 0; i < count; i++)
@@ -171,7 +174,8 @@ void ConvertValues(const uint8_t* p, size_t count, int type, bool swap, T* out)
         out[i] = FromInt64<T>(int64_t(LoadSwapped<uint64_t>(p + 8 * i, swap)));
       break;
     case 7:
-      for (size_t i = 0; i < count; i++) out[i] = FromUInt64<T>(LoadSwapped<uint64_t>(p + 8 * i, swap));
+      for (size_t i = 0; i < count; i++)
+        out[i] = FromUInt64<T>(LoadSwapped<uint64_t>(p + 8 * i, swap));
       break;
     case 8:
       if (std::is_same_v<T, float> && !swap) {
@@ -237,7 +241,8 @@ bool DecodeBase64(std::string_view text, size_t& pos, uint64_t want, std::vector
     }
     if (n == 0) return true;  // the text ended
     if (n < 4 || pads > 2) return false;
-    const uint32_t bits = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
+    const uint32_t bits =
+        uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
     out.push_back(uint8_t(bits >> 16));
     if (pads < 2) out.push_back(uint8_t(bits >> 8));
     if (pads < 1) out.push_back(uint8_t(bits));
@@ -341,7 +346,8 @@ struct Decoder {
   {
     const char* p = a.text.data();
     const char* end = p + a.text.size();
-    if (expected > 0) out.reserve(size_t(std::min<int64_t>(expected, int64_t(a.text.size() / 2 + 1))));
+    if (expected > 0)
+      out.reserve(size_t(std::min<int64_t>(expected, int64_t(a.text.size() / 2 + 1))));
     const bool floating = kTypes[a.type].kind == kFloat;
     while (true) {
       while (p < end && IsSpace(*p)) p++;
@@ -446,8 +452,8 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
     return fail(error, where, KX_ERR_UNSUPPORTED_FILE_FORMAT,
                 KxString::Formatted(u"Error reading Vtu file %s : not an unstructured grid file",
                                     ~m_sPath));
-  m_bSwap = (root.attributeAsString("byte_order", "LittleEndian") == "BigEndian") ==
-            HostIsLittleEndian();
+  m_bSwap =
+      (root.attributeAsString("byte_order", "LittleEndian") == "BigEndian") == HostIsLittleEndian();
   const std::string header = root.attributeAsString("header_type", "UInt32");
   if (header != "UInt32" && header != "UInt64")
     return fail(error, where, KX_ERR_UNSUPPORTED_FILE_FORMAT,
@@ -467,7 +473,8 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
     const std::string format = e.attributeAsString("format", "ascii");
     const std::string name = "array " + a.name;
     if (a.type < 0) return bad((name + " has an unknown type").c_str());
-    if (!(components >= 1 && components <= 4096)) return bad((name + " has a bad component count").c_str());
+    if (!(components >= 1 && components <= 4096))
+      return bad((name + " has a bad component count").c_str());
     a.components = int64_t(components);
     if (format == "ascii" || format == "binary") {
       a.format = format == "ascii" ? 0 : 1;
@@ -573,7 +580,7 @@ bool UnstructuredGrid::readCells(KxError* error)
   };
   auto code = [&]() {
     return decoder.message.Contains(KxString(u"compressed")) ? KX_ERR_UNSUPPORTED_FILE_FORMAT
-                                                              : KX_ERR_INCONSISTENT_DATA;
+                                                             : KX_ERR_INCONSISTENT_DATA;
   };
   m_coordinates.clear();
   m_connectivity.clear();
@@ -681,7 +688,8 @@ bool UnstructuredGrid::readGeometry(KxFRGeometryData* geometry, KxError* error) 
   elements->m_iNodeGroupIndex = geometry->m_apNodeGroups.GetSize();
   if (!geometry->AddNodeGroup(nodes.get())) return fail(error, where, KX_ERR_ALLOC, KxString());
   nodes.release();
-  if (!geometry->AddElementGroup(elements.get())) return fail(error, where, KX_ERR_ALLOC, KxString());
+  if (!geometry->AddElementGroup(elements.get()))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
   elements.release();
   return true;
 }
@@ -692,14 +700,14 @@ bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& va
   const int64_t items = result.m_bPointData ? m_iNumPoints : m_iNumCells;
   const size_t c = size_t(result.m_iNumComponents);
   values.assign(size_t(items) * c, KX_FLOAT_UNDEFINED);
-  Decoder decoder{&m_sPath,
-                  m_bSwap,
-                  m_iHeaderSize,
-                  !m_pFile->root().attributeAsString("compressor", "").empty(),
-                  m_pFile->root().uniqueChild("AppendedData").attributeAsString("encoding", "raw") ==
-                      "base64",
-                  m_pFile->appendedData(),
-                  KxString()};
+  Decoder decoder{
+      &m_sPath,
+      m_bSwap,
+      m_iHeaderSize,
+      !m_pFile->root().attributeAsString("compressor", "").empty(),
+      m_pFile->root().uniqueChild("AppendedData").attributeAsString("encoding", "raw") == "base64",
+      m_pFile->appendedData(),
+      KxString()};
   std::string name;
   {
     int bytes = 0;
@@ -715,8 +723,9 @@ bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& va
       if (a.name != name) continue;
       if (!decoder.Values(a, count * int64_t(c), piece))
         return fail(error, "UnstructuredGrid::readResult()",
-                    decoder.message.Contains(KxString(u"compressed")) ? KX_ERR_UNSUPPORTED_FILE_FORMAT
-                                                                       : KX_ERR_INCONSISTENT_DATA,
+                    decoder.message.Contains(KxString(u"compressed"))
+                        ? KX_ERR_UNSUPPORTED_FILE_FORMAT
+                        : KX_ERR_INCONSISTENT_DATA,
                     decoder.message);
       std::memcpy(values.data() + at, piece.data(), piece.size() * sizeof(float));
       break;

@@ -16,8 +16,7 @@ class VtkXmlElement {
   VtkXmlElement() = default;
   VtkXmlElement(const VtkXmlFile* file, const TiXmlElement* element)
       : m_pFile(file), m_pElement(element)
-  {
-  }
+  {}
 
   bool isNull() const { return m_pElement == nullptr; }
   std::string name() const;

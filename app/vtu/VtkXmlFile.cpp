@@ -70,7 +70,8 @@ bool ReadRegularFile(const std::string& path, std::string& text)
   FILE* f = platform::OpenFile(path, "rb");
   if (!f) return false;
   platform::FileStatus status;
-  bool ok = platform::GetStreamStatus(f, status) && !status.isDir && status.size < (uint64_t(1) << 40);
+  bool ok =
+      platform::GetStreamStatus(f, status) && !status.isDir && status.size < (uint64_t(1) << 40);
   if (ok) {
     text.resize(size_t(status.size));
     ok = std::fread(&text[0], 1, text.size(), f) == text.size();

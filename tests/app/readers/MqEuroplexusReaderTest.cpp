@@ -76,14 +76,19 @@ TEST(MqEuroplexusReader, RecognisesByExtensionOnly)
   struct Case {
     std::vector<const char16_t*> names;
     bool known;
-  } cases[] = {{{u"a.vtu"}, true},        {{u"B.VTU"}, true},
-               {{u"run.Pvd", u"x.vtu"}, true}, {{}, true},
-               {{u"a.vtk"}, false},       {{u"dir.vtu/file"}, false},
-               {{u"a.vtu", u"b.txt"}, false}, {{u"vtu"}, false}};
+  } cases[] = {{{u"a.vtu"}, true},
+               {{u"B.VTU"}, true},
+               {{u"run.Pvd", u"x.vtu"}, true},
+               {{}, true},
+               {{u"a.vtk"}, false},
+               {{u"dir.vtu/file"}, false},
+               {{u"a.vtu", u"b.txt"}, false},
+               {{u"vtu"}, false}};
   for (const Case& c : cases) {
     KxStringArray names;
     for (const char16_t* n : c.names) names.Add(KxString(n));
-    EXPECT_EQ(reader.IsKnownDatabaseType(names), c.known) << (c.names.empty() ? "" : Utf8(c.names[0]));
+    EXPECT_EQ(reader.IsKnownDatabaseType(names), c.known)
+        << (c.names.empty() ? "" : Utf8(c.names[0]));
   }
   KxFEMReaderInfo info;
   ASSERT_TRUE(reader.GetReaderInfo(info));
@@ -123,12 +128,11 @@ TEST(MqEuroplexusReader, TimestepsBecomeStatesInOrderOfFirstMention)
   ASSERT_TRUE(vtufixture::WriteText(folder.File("b.vtu"), OneHex({Scalar("T")})));
   ASSERT_TRUE(vtufixture::WriteText(folder.File("c.vtu"), OneHex({Scalar("T")})));
   // Backslashes in the file names are taken as separators.
-  ASSERT_TRUE(vtufixture::WriteText(
-      folder.File("run.pvd"),
-      vtufixture::WritePvd({{0.5, true, 1, true, "a.vtu"},
-                            {0.0, true, 1, true, ".\\b.vtu"},
-                            {0.5, true, 2, true, "c.vtu"},
-                            {0, false, 3, true, "a.vtu"}})));
+  ASSERT_TRUE(vtufixture::WriteText(folder.File("run.pvd"),
+                                    vtufixture::WritePvd({{0.5, true, 1, true, "a.vtu"},
+                                                          {0.0, true, 1, true, ".\\b.vtu"},
+                                                          {0.5, true, 2, true, "c.vtu"},
+                                                          {0, false, 3, true, "a.vtu"}})));
   Opened o;
   ASSERT_TRUE(o.Init(folder.File("run.pvd"))) << o.Message();
   ASSERT_TRUE(o.reader->GetMetaData(o.meta, nullptr));
@@ -180,9 +184,9 @@ TEST(MqEuroplexusReader, ResultIdsEncodePartComponentAndGrid)
   ASSERT_TRUE(o.Init(folder.File("c.pvd"))) << o.Message();
   ASSERT_TRUE(o.reader->GetMetaData(o.meta, nullptr));
   std::vector<std::pair<int, std::string>> expected = {
-      {3000001, "A"},         {3060002, "S magnitude"}, {3000002, "S[0]"}, {3010002, "S[1]"},
-      {3020002, "S[2]"},      {3030002, "S[3]"},        {3040002, "S[4]"}, {3050002, "S[5]"},
-      {3000003, "Only3"}};
+      {3000001, "A"},    {3060002, "S magnitude"}, {3000002, "S[0]"},
+      {3010002, "S[1]"}, {3020002, "S[2]"},        {3030002, "S[3]"},
+      {3040002, "S[4]"}, {3050002, "S[5]"},        {3000003, "Only3"}};
   ASSERT_EQ(o.meta.m_apResults.GetSize(), int(expected.size()));
   for (size_t i = 0; i < expected.size(); i++) {
     EXPECT_EQ(o.meta.m_apResults[int(i)]->m_iID, expected[i].first);
@@ -218,7 +222,8 @@ TEST(MqEuroplexusReader, FailuresCarryCodeAndText)
   ScratchFolder folder;
   ASSERT_TRUE(vtufixture::WriteText(folder.File("g.vtu"), OneHex({})));
   const std::string twice =
-      "<VTKFile><Collection><DataSet part=\"1\" file=\"g.vtu\"/></Collection><Collection/></VTKFile>";
+      "<VTKFile><Collection><DataSet part=\"1\" "
+      "file=\"g.vtu\"/></Collection><Collection/></VTKFile>";
   struct Case {
     const char* file;
     std::string text;  // written unless empty
@@ -373,9 +378,11 @@ TEST(MqEuroplexusReader, FuzzSeedsFromTheWriter)
     grid.encoding = encodings[i];
     grid.bigEndian = i == 2;
     grid.header64 = i == 3;
-    grid.pieces = {vtufixture::HexBlock(1, 1, 1, 0.0, 0.0), vtufixture::HexBlock(1, 1, 1, 1.0, 0.5)};
-    ASSERT_TRUE(vtufixture::WriteText(corpus + "grid_" + tags[i],
-                                      fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(grid)}})));
+    grid.pieces = {vtufixture::HexBlock(1, 1, 1, 0.0, 0.0),
+                   vtufixture::HexBlock(1, 1, 1, 1.0, 0.5)};
+    ASSERT_TRUE(
+        vtufixture::WriteText(corpus + "grid_" + tags[i],
+                              fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(grid)}})));
   }
   ScratchFolder folder;
   ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "c", 2));

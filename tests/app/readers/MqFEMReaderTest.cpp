@@ -22,6 +22,7 @@
 #include "MqViewCase.h"
 #include "app/AppTestSupport.h"
 #include "app/readers/VtuFixtureWriter.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -157,7 +158,10 @@ class ReaderMenuTest : public apptest::AppTest {
     ASSERT_TRUE(
         directory->AddInterface(new KxDataFEMInterface(new BrokenMenuReader, 1501, instance)));
     g_script = Script();
+    m_bDialogs = MqGetUILink()->GetShowDialogs();
     MqGetUILink()->SetShowDialogs(false);
+    // "database add" moves to the file's folder, which goes with the test.
+    m_folder = platform::CurrentDir();
   }
   void TearDown() override
   {
@@ -165,7 +169,11 @@ class ReaderMenuTest : public apptest::AppTest {
     KxDataInterfaceDirectory* directory = MqGetDataManager()->GetInterfaceDirectory();
     directory->RemoveInterface(1500);
     directory->RemoveInterface(1501);
+    platform::SetCurrentDir(m_folder);
+    MqGetUILink()->SetShowDialogs(m_bDialogs);
   }
+  std::string m_folder;
+  bool m_bDialogs = true;
   static std::vector<QAction*> Items(QMenu* menu)
   {
     std::vector<QAction*> items;

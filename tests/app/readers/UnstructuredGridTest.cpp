@@ -100,23 +100,23 @@ TEST_P(GridEncodings, EveryEncodingGivesTheSameGrid)
   EXPECT_EQ(magnitude.GetBlock(0)->GetValues()[7], FLT_MAX);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, GridEncodings,
-    ::testing::Values(std::make_tuple(Encoding::kAscii, false, false),
-                      std::make_tuple(Encoding::kBase64, false, false),
-                      std::make_tuple(Encoding::kBase64, true, true),
-                      std::make_tuple(Encoding::kAppendedRaw, false, false),
-                      std::make_tuple(Encoding::kAppendedRaw, true, false),
-                      std::make_tuple(Encoding::kAppendedRaw, false, true),
-                      std::make_tuple(Encoding::kAppendedBase64, false, true),
-                      std::make_tuple(Encoding::kAppendedBase64, true, false)));
+INSTANTIATE_TEST_SUITE_P(Formats, GridEncodings,
+                         ::testing::Values(std::make_tuple(Encoding::kAscii, false, false),
+                                           std::make_tuple(Encoding::kBase64, false, false),
+                                           std::make_tuple(Encoding::kBase64, true, true),
+                                           std::make_tuple(Encoding::kAppendedRaw, false, false),
+                                           std::make_tuple(Encoding::kAppendedRaw, true, false),
+                                           std::make_tuple(Encoding::kAppendedRaw, false, true),
+                                           std::make_tuple(Encoding::kAppendedBase64, false, true),
+                                           std::make_tuple(Encoding::kAppendedBase64, true,
+                                                           false)));
 
 TEST(UnstructuredGrid, ReadsReportTheirMessages)
 {
   UnstructuredGrid grid;
   KxError error;
-  ASSERT_TRUE(grid.openText(KxString(u"a.vtu"),
-                            vtufixture::WriteVtu(TwoPieces(Encoding::kAscii, false, false)), &error));
+  ASSERT_TRUE(grid.openText(
+      KxString(u"a.vtu"), vtufixture::WriteVtu(TwoPieces(Encoding::kAscii, false, false)), &error));
   KxFRResultData data;
   struct Case {
     int read;  // 0 scalar, 1 vector, 2 component, 3 magnitude
@@ -149,9 +149,9 @@ TEST(UnstructuredGrid, CellTypesMapOntoElementTypes)
   // One cell per VTK type with as many nodes as it needs; unknown types give 21.
   struct Case {
     int vtk, nodes, code;
-  } cases[] = {{1, 1, 18},  {3, 2, 0},   {5, 3, 2},   {8, 4, 4},   {9, 4, 4},   {10, 4, 7},
-               {11, 8, 9},  {12, 8, 9},  {13, 6, 12}, {14, 5, 19}, {21, 3, 1},  {22, 6, 3},
-               {23, 8, 5},  {24, 10, 8}, {25, 20, 11}, {7, 5, 21}, {42, 4, 21}, {99, 2, 21}};
+  } cases[] = {{1, 1, 18}, {3, 2, 0},   {5, 3, 2},    {8, 4, 4},   {9, 4, 4},   {10, 4, 7},
+               {11, 8, 9}, {12, 8, 9},  {13, 6, 12},  {14, 5, 19}, {21, 3, 1},  {22, 6, 3},
+               {23, 8, 5}, {24, 10, 8}, {25, 20, 11}, {7, 5, 21},  {42, 4, 21}, {99, 2, 21}};
   vtufixture::Grid grid;
   vtufixture::Piece p;
   for (int i = 0; i < 20; i++) p.points.insert(p.points.end(), {double(i), 0, 0});
@@ -202,11 +202,16 @@ std::string Raw()
 }
 
 const Damage kDamages[] = {
-    {"not xml", [] { return std::string("<VTKFile><Unstr"); }, 1105, "Error reading Vtu file d.vtu : "},
+    {"not xml", [] { return std::string("<VTKFile><Unstr"); }, 1105,
+     "Error reading Vtu file d.vtu : "},
     {"polydata", [] { return Replace(Ascii(), "\"UnstructuredGrid\"", "\"PolyData\""); }, 1109,
      "not an unstructured grid"},
-    {"header type", [] { return Replace(Ascii(), "UInt32", "UInt16"); }, 1109, "header type UInt16"},
-    {"compressed", [] { return Replace(Raw(), "header_type", "compressor=\"vtkZLibDataCompressor\" header_type"); },
+    {"header type", [] { return Replace(Ascii(), "UInt32", "UInt16"); }, 1109,
+     "header type UInt16"},
+    {"compressed",
+     [] {
+       return Replace(Raw(), "header_type", "compressor=\"vtkZLibDataCompressor\" header_type");
+     },
      1109, "compressed data arrays are not supported (array Points)"},
     {"node beyond piece", [] { return Replace(Ascii(), "0 1 2 3 4 5", "0 1 2 3 4 6"); }, 1007,
      "connectivity refers to a point outside its piece"},
@@ -218,19 +223,22 @@ const Damage kDamages[] = {
      "types and offsets disagree"},
     {"count", [] { return Replace(Ascii(), "NumberOfPoints=\"6\"", "NumberOfPoints=\"7\""); }, 1007,
      "array Points has a value count that does not fit its piece"},
-    {"not a number", [] { return Replace(Ascii(), "-7", "x7"); }, 1007, "array Id holds text that is no number"},
+    {"not a number", [] { return Replace(Ascii(), "-7", "x7"); }, 1007,
+     "array Id holds text that is no number"},
     {"unknown type", [] { return Replace(Ascii(), "type=\"Int32\"", "type=\"Int33\""); }, 1007,
      "array Id has an unknown type"},
     {"no cells", [] { return Replace(Ascii(), "Name=\"types\"", "Name=\"kinds\""); }, 1007,
      "the Cells element has no types array"},
     {"offset beyond", [] { return Replace(Raw(), "offset=\"0\"", "offset=\"999999\""); }, 1007,
      "has an offset beyond the appended data"},
-    {"header too long", [] {
+    {"header too long",
+     [] {
        std::string t = Raw();
        const size_t at = t.find(">\n   _") + 5;
        t[at + 3] = char(0x7f);
        return t;
-     }, 1007, "is longer than the appended data"},
+     },
+     1007, "is longer than the appended data"},
     {"pieces differ", [] { return Replace(Ascii(), "Name=\"Id\"", "Name=\"Flow\""); }, 1007,
      "array Flow differs between pieces"},
 };
@@ -262,8 +270,8 @@ TEST(UnstructuredGrid, DamagedFilesFailWithTheirCode)
 
 TEST(UnstructuredGrid, EveryTruncationFailsCleanly)
 {
-  for (Encoding encoding : {Encoding::kAscii, Encoding::kBase64, Encoding::kAppendedRaw,
-                            Encoding::kAppendedBase64}) {
+  for (Encoding encoding :
+       {Encoding::kAscii, Encoding::kBase64, Encoding::kAppendedRaw, Encoding::kAppendedBase64}) {
     const std::string whole = vtufixture::WriteVtu(TwoPieces(encoding, false, true));
     for (size_t n = 0; n + 1 < whole.size(); n++) {
       UnstructuredGrid grid;

@@ -146,8 +146,11 @@ inline std::string WriteVtu(const Grid& grid)
     out += "      <Points>\n";
     WriteArray(out, appended, grid, "Points", "Float32", 3, piece.points, "        ");
     out += "      </Points>\n      <Cells>\n";
-    auto asDouble = [](const std::vector<long long>& v) { return std::vector<double>(v.begin(), v.end()); };
-    WriteArray(out, appended, grid, "connectivity", "Int64", 1, asDouble(piece.connectivity), "        ");
+    auto asDouble = [](const std::vector<long long>& v) {
+      return std::vector<double>(v.begin(), v.end());
+    };
+    WriteArray(out, appended, grid, "connectivity", "Int64", 1, asDouble(piece.connectivity),
+               "        ");
     WriteArray(out, appended, grid, "offsets", "Int64", 1, asDouble(piece.offsets), "        ");
     WriteArray(out, appended, grid, "types", "UInt8", 1, asDouble(piece.types), "        ");
     out += "      </Cells>\n    </Piece>\n";
@@ -205,10 +208,10 @@ inline Piece HexBlock(int nx, int ny, int nz, double origin, double shift)
   for (int k = 0; k < nz; k++)
     for (int j = 0; j < ny; j++)
       for (int i = 0; i < nx; i++, cell++) {
-        p.connectivity.insert(p.connectivity.end(),
-                              {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
-                               at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1),
-                               at(i, j + 1, k + 1)});
+        p.connectivity.insert(
+            p.connectivity.end(),
+            {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
+             at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)});
         p.offsets.push_back((long long)p.connectivity.size());
         p.types.push_back(12);
         pressure.values.push_back(double(cell) + shift);
@@ -234,10 +237,9 @@ inline bool WriteCollection(const std::string& folder, const std::string& stem, 
     for (int part = 1; part <= 2; part++) {
       Grid grid;
       grid.pieces.push_back(HexBlock(part == 1 ? 2 : 1, 1, 1, part == 1 ? 0.0 : 2.0, s));
-      grid.encoding = part == 1 ? Encoding::kAscii
-                                : (s % 2 == 0 ? Encoding::kBase64 : Encoding::kAppendedRaw);
-      const std::string name =
-          stem + "_" + std::to_string(part) + "_" + std::to_string(s) + ".vtu";
+      grid.encoding =
+          part == 1 ? Encoding::kAscii : (s % 2 == 0 ? Encoding::kBase64 : Encoding::kAppendedRaw);
+      const std::string name = stem + "_" + std::to_string(part) + "_" + std::to_string(s) + ".vtu";
       if (!WriteText(folder + "/" + name, WriteVtu(grid))) return false;
       sets.push_back({0.5 * s, true, part, true, name});
     }
