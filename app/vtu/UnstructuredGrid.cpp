@@ -200,15 +200,21 @@ void ConvertValues(const uint8_t* p, size_t count, int type, bool swap, T* out)
   }
 }
 
-int Base64Value(unsigned char c)
-{
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of each base64 character; 64 for white space, 65 for '=', 66 for others.
+struct Base64Table {
+  uint8_t value[256];
+  Base64Table()
+  {
+    for (int c = 0; c < 256; c++) value[c] = 66;
+    for (int c = 0; c < 26; c++) value['A' + c] = uint8_t(c), value['a' + c] = uint8_t(26 + c);
+    for (int c = 0; c < 10; c++) value['0' + c] = uint8_t(52 + c);
+    value['+'] = 62;
+    value['/'] = 63;
+    value[' '] = value['\n'] = value['\r'] = value['\t'] = 64;
+    value['='] = 65;
+  }
+};
+const Base64Table kBase64;
 
 bool IsSpace(char c)
 {
@@ -222,36 +228,62 @@ bool DecodeBase64(std::string_view text, size_t& pos, uint64_t want, std::vector
                   bool& padded)
 {
   padded = false;
+  size_t n = out.size();
+  if (want <= n) return true;
+  // Room for what the rest of the text can give, at most what is wanted (and a quad more).
   const size_t room = (text.size() - std::min(pos, text.size())) / 4 * 3;
-  if (want > out.size()) out.reserve(size_t(std::min<uint64_t>(want, out.size() + room)));
-  while (out.size() < want) {
-    int v[4];
-    int n = 0, pads = 0;
-    while (n < 4 && pos < text.size()) {
-      const char c = text[pos++];
-      if (IsSpace(c)) continue;
-      if (c == '=') {
-        pads++;
-        v[n++] = 0;
-        continue;
-      }
-      const int x = Base64Value(static_cast<unsigned char>(c));
-      if (x < 0 || pads) return false;
-      v[n++] = x;
+  out.resize(size_t(std::min<uint64_t>(want - n + 3, room + 3)) + n);
+  uint8_t* o = out.data();
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  bool ok = true;
+  while (n < want) {
+    // Whole quads without white space, the usual case.
+    while (n + 3 <= out.size() && n < want && pos + 4 <= size) {
+      const uint32_t a = kBase64.value[t[pos]], b = kBase64.value[t[pos + 1]],
+                     c = kBase64.value[t[pos + 2]], d = kBase64.value[t[pos + 3]];
+      if ((a | b | c | d) >= 64) break;
+      const uint32_t bits = a << 18 | b << 12 | c << 6 | d;
+      o[n] = uint8_t(bits >> 16);
+      o[n + 1] = uint8_t(bits >> 8);
+      o[n + 2] = uint8_t(bits);
+      n += 3;
+      pos += 4;
     }
-    if (n == 0) return true;  // the text ended
-    if (n < 4 || pads > 2) return false;
-    const uint32_t bits =
-        uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
-    out.push_back(uint8_t(bits >> 16));
-    if (pads < 2) out.push_back(uint8_t(bits >> 8));
-    if (pads < 1) out.push_back(uint8_t(bits));
+    if (n >= want) break;
+    // A quad with white space or padding, one character at a time.
+    uint32_t v[4];
+    int got = 0, pads = 0;
+    while (got < 4 && pos < size) {
+      const uint32_t x = kBase64.value[t[pos++]];
+      if (x == 64) continue;
+      if (x == 66 || (x < 64 && pads)) {
+        ok = false;
+        break;
+      }
+      if (x == 65) pads++;
+      v[got++] = x == 65 ? 0 : x;
+    }
+    if (!ok || got == 0) break;  // a bad character, or the text ended
+    if (got < 4 || pads > 2) {
+      ok = false;
+      break;
+    }
+    if (n + 3 > out.size()) {
+      out.resize(n + 3);
+      o = out.data();
+    }
+    const uint32_t bits = v[0] << 18 | v[1] << 12 | v[2] << 6 | v[3];
+    o[n++] = uint8_t(bits >> 16);
+    if (pads < 2) o[n++] = uint8_t(bits >> 8);
+    if (pads < 1) o[n++] = uint8_t(bits);
     if (pads) {
       padded = true;
-      return true;
+      break;
     }
   }
-  return true;
+  out.resize(n);
+  return ok;
 }
 
 struct Decoder {
@@ -262,6 +294,7 @@ struct Decoder {
   bool appendedBase64;
   std::string_view appended;
   KxString message;
+  int code = KX_ERR_INCONSISTENT_DATA;  // of the last failure
 
   bool Fail(const Array& a, const char* what)
   {
@@ -322,6 +355,7 @@ struct Decoder {
     const TypeInfo& type = kTypes[a.type];
     if (a.format == 0) return Text(a, expected, out);
     if (compressed) {
+      code = KX_ERR_UNSUPPORTED_FILE_FORMAT;
       message = KxString::Formatted(
           u"Error reading Vtu file %s : compressed data arrays are not supported (array %hs)",
           ~*path, a.name.c_str());
@@ -564,23 +598,11 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
 bool UnstructuredGrid::readCells(KxError* error)
 {
   const char* where = "UnstructuredGrid::open()";
-  const std::string_view appended = m_pFile->appendedData();
-  const VtkXmlElement appendedElement = m_pFile->root().uniqueChild("AppendedData");
-  Decoder decoder{&m_sPath,
-                  m_bSwap,
-                  m_iHeaderSize,
-                  !m_pFile->root().attributeAsString("compressor", "").empty(),
-                  appendedElement.attributeAsString("encoding", "raw") == "base64",
-                  appended,
-                  KxString()};
-  auto failed = [&](int code) { return fail(error, where, code, decoder.message); };
+  Decoder decoder = makeDecoder();
+  auto failed = [&]() { return fail(error, where, decoder.code, decoder.message); };
   auto bad = [&](const std::string& what) {
     return fail(error, where, KX_ERR_INCONSISTENT_DATA,
                 KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, what.c_str()));
-  };
-  auto code = [&]() {
-    return decoder.message.Contains(KxString(u"compressed")) ? KX_ERR_UNSUPPORTED_FILE_FORMAT
-                                                             : KX_ERR_INCONSISTENT_DATA;
   };
   m_coordinates.clear();
   m_connectivity.clear();
@@ -594,14 +616,17 @@ bool UnstructuredGrid::readCells(KxError* error)
   int64_t pointBase = 0;
   for (const Piece& piece : m_pieces) {
     if (piece.hasPoints) {
-      if (!decoder.Values(piece.points, piece.numPoints * 3, coordinates)) return failed(code());
-      m_coordinates.insert(m_coordinates.end(), coordinates.begin(), coordinates.end());
+      if (!decoder.Values(piece.points, piece.numPoints * 3, coordinates)) return failed();
+      if (m_coordinates.empty())
+        m_coordinates.swap(coordinates);
+      else
+        m_coordinates.insert(m_coordinates.end(), coordinates.begin(), coordinates.end());
     }
     if (piece.hasCells) {
       if (!decoder.Values(piece.connectivity, -1, connectivity) ||
           !decoder.Values(piece.offsets, piece.numCells, offsets) ||
           !decoder.Values(piece.types, piece.numCells, types))
-        return failed(code());
+        return failed();
       const int64_t length = int64_t(connectivity.size());
       const int64_t base = int64_t(m_connectivity.size());
       if (base + length > INT_MAX) return bad("the connectivity is too large");
@@ -629,12 +654,28 @@ bool UnstructuredGrid::readCells(KxError* error)
       }
       if (piece.numCells > 0 && previous != length)
         return bad("array offsets does not end at the end of the connectivity");
-      m_connectivity.reserve(size_t(base + length));
-      for (int v : connectivity) m_connectivity.push_back(int(v + pointBase));
+      if (m_connectivity.empty() && pointBase == 0) {
+        m_connectivity.swap(connectivity);
+      } else {
+        m_connectivity.reserve(size_t(base + length));
+        for (int v : connectivity) m_connectivity.push_back(int(v + pointBase));
+      }
     }
     pointBase += piece.numPoints;
   }
   return true;
+}
+
+vtugrid::Decoder UnstructuredGrid::makeDecoder() const
+{
+  const VtkXmlElement root = m_pFile->root();
+  return Decoder{&m_sPath,
+                 m_bSwap,
+                 m_iHeaderSize,
+                 !root.attributeAsString("compressor", "").empty(),
+                 root.uniqueChild("AppendedData").attributeAsString("encoding", "raw") == "base64",
+                 m_pFile->appendedData(),
+                 KxString()};
 }
 
 UnstructuredGrid::Result UnstructuredGrid::findResult(int id) const
@@ -700,14 +741,7 @@ bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& va
   const int64_t items = result.m_bPointData ? m_iNumPoints : m_iNumCells;
   const size_t c = size_t(result.m_iNumComponents);
   values.assign(size_t(items) * c, KX_FLOAT_UNDEFINED);
-  Decoder decoder{
-      &m_sPath,
-      m_bSwap,
-      m_iHeaderSize,
-      !m_pFile->root().attributeAsString("compressor", "").empty(),
-      m_pFile->root().uniqueChild("AppendedData").attributeAsString("encoding", "raw") == "base64",
-      m_pFile->appendedData(),
-      KxString()};
+  Decoder decoder = makeDecoder();
   std::string name;
   {
     int bytes = 0;
@@ -722,11 +756,7 @@ bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& va
     for (const Array& a : list) {
       if (a.name != name) continue;
       if (!decoder.Values(a, count * int64_t(c), piece))
-        return fail(error, "UnstructuredGrid::readResult()",
-                    decoder.message.Contains(KxString(u"compressed"))
-                        ? KX_ERR_UNSUPPORTED_FILE_FORMAT
-                        : KX_ERR_INCONSISTENT_DATA,
-                    decoder.message);
+        return fail(error, "UnstructuredGrid::readResult()", decoder.code, decoder.message);
       std::memcpy(values.data() + at, piece.data(), piece.size() * sizeof(float));
       break;
     }

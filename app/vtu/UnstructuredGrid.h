@@ -27,6 +27,9 @@ class KxError;
 class VtkXmlElement;
 class VtkXmlFile;
 struct KxFRGeometryData;
+namespace vtugrid {
+struct Decoder;
+}
 struct KxFRResultData;
 
 class UnstructuredGrid {
@@ -80,6 +83,8 @@ class UnstructuredGrid {
   // Decodes the values of result `id` of every piece into `values` (items x components),
   // undefined where a piece lacks it.
   bool decodeResult(const Result& result, std::vector<float>& values, KxError* error) const;
+  // The array decoder of this file's encoding, byte order and header width.
+  vtugrid::Decoder makeDecoder() const;
   bool fail(KxError* error, const char* function, int code, const KxString& message) const;
 
   std::unique_ptr<VtkXmlFile> m_pFile;

@@ -296,3 +296,38 @@ TEST(UnstructuredGrid, MissingFileIsReported)
 }
 
 }  // namespace
+
+namespace {
+
+// Written by hand: a size header encoded apart from its data, white space inside base64
+// text, a comment that looks like an array, and an entity in an array's text.
+TEST(UnstructuredGrid, HandWrittenForms)
+{
+  const std::string text =
+      "<VTKFile type=\"UnstructuredGrid\" byte_order=\"LittleEndian\">\n"
+      "<!-- <DataArray Name=\"x\"> -->\n"
+      "<UnstructuredGrid><Piece NumberOfPoints=\"1\" NumberOfCells=\"1\">\n"
+      "<CellData><DataArray type=\"Int32\" Name=\"Id\" format=\"binary\">BAAA AA==\n"
+      " BwAAAA==</DataArray></CellData>\n"
+      "<PointData><DataArray type=\"Float64\" Name=\"T\" format=\"ascii\">&#50;.5</DataArray>"
+      "</PointData>\n"
+      "<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 "
+      "0</DataArray></Points>\n"
+      "<Cells><DataArray type=\"Int32\" Name=\"connectivity\" format=\"ascii\">0</DataArray>\n"
+      "<DataArray type=\"Int32\" Name=\"offsets\" format=\"ascii\">1</DataArray>\n"
+      "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">1</DataArray></Cells>\n"
+      "</Piece></UnstructuredGrid></VTKFile>\n";
+  UnstructuredGrid grid;
+  KxError error;
+  ASSERT_TRUE(grid.openText(KxString(u"hand.vtu"), text, &error)) << Text(error.GetMessage());
+  ASSERT_EQ(grid.getNumResults(), 2);
+  KxFRResultData id, t;
+  ASSERT_TRUE(grid.readScalarResult(&id, grid.findResultID(KxString(u"Id")), &error))
+      << Text(error.GetMessage());
+  EXPECT_FLOAT_EQ(id.GetBlock(0)->GetValues()[0], 7.0f);
+  ASSERT_TRUE(grid.readScalarResult(&t, grid.findResultID(KxString(u"T")), &error))
+      << Text(error.GetMessage());
+  EXPECT_FLOAT_EQ(t.GetBlock(0)->GetValues()[0], 2.5f);
+}
+
+}  // namespace
