@@ -1,7 +1,7 @@
 // Opening a VTU grid of 1,000,000 hexahedra with a point scalar and a point vector through
 // the collection reader (Init, metadata, geometry, both results) against a bare read of the
-// same file into memory, per encoding; and the ASCII form against a bare std::from_chars
-// loop over the same number text. The targets: appended raw at least 0.5 of the bare
+// same file into memory, per encoding; and the ASCII form, read from its text in memory,
+// against a bare std::from_chars loop over the same number text. The targets: appended raw at least 0.5 of the bare
 // read's bytes per second, base64 at least 0.3, ASCII at least 0.6 of the from_chars loop.
 #include <benchmark/benchmark.h>
 
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxError.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
 #include "MqEuroplexusReader.h"
+#include "UnstructuredGrid.h"
 #include "platform/FileSystem.h"
 #include "../tests/app/readers/VtuFixtureWriter.h"
 
@@ -108,6 +110,30 @@ void ReaderOpen(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(status.size));
 }
 BENCHMARK(ReaderOpen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reads from the file's text already in memory: what the arrays cost without the
+// file system, to set against the from_chars loop.
+void GridFromText(benchmark::State& state)
+{
+  const std::string& file = Files()[size_t(state.range(0))];
+  std::string text;
+  platform::ReadWholeFile(file, text);
+  for (auto _ : state) {
+    UnstructuredGrid grid;
+    KxError error;
+    KxFRGeometryData geometry;
+    KxFRResultData scalar, vector;
+    if (!grid.openText(KxString(u"bench.vtu"), text, &error) ||
+        !grid.readGeometry(&geometry, &error) || !grid.readScalarResult(&scalar, 1, &error) ||
+        !grid.readVectorResult(&vector, 2, &error)) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    benchmark::DoNotOptimize(vector.GetBlock(0)->GetValues());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(GridFromText)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareRead(benchmark::State& state)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FileBytes.h"
+#include "../../FileBytes.h"
 
 namespace vtufixture {
 
