@@ -7,9 +7,10 @@
 // and '_', so that none leaves the folder); the first is the one a reader opens. The
 // folder and its files are removed with the object.
 #include <cstdint>
-#include <cstdlib>
+#include <cstdlib>  // mkdtemp
 #include <string>
 #include <vector>
+#include <unistd.h>  // rmdir
 
 #include "../FileBytes.h"
 #include "platform/FileSystem.h"
