@@ -23,39 +23,14 @@ namespace {
 
 constexpr int kCells = 100;  // per direction: 1,000,000 hexahedra
 
-vtufixture::Piece BigBlock()
-{
-  vtufixture::Piece p;
-  const int n = kCells;
-  auto at = [&](int i, int j, int k) { return (long long)((k * (n + 1) + j) * (n + 1) + i); };
-  vtufixture::DataArray t{"Temperature", "Float32", 1, {}}, v{"Velocity", "Float32", 3, {}};
-  for (int k = 0; k <= n; k++)
-    for (int j = 0; j <= n; j++)
-      for (int i = 0; i <= n; i++) {
-        p.points.insert(p.points.end(), {double(i), double(j), double(k)});
-        t.values.push_back(i + 0.5 * j + 0.25 * k);
-        v.values.insert(v.values.end(), {double(i), double(-j), 0.125 * k});
-      }
-  for (int k = 0; k < n; k++)
-    for (int j = 0; j < n; j++)
-      for (int i = 0; i < n; i++) {
-        p.connectivity.insert(
-            p.connectivity.end(),
-            {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
-             at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)});
-        p.offsets.push_back((long long)p.connectivity.size());
-        p.types.push_back(12);
-      }
-  p.pointData = {t, v};
-  return p;
-}
-
 // The three files, written once: appended raw, inline base64, inline ASCII.
 const std::vector<std::string>& Files()
 {
   static const std::vector<std::string> files = [] {
     const std::string folder = platform::TempDir();
-    const vtufixture::Piece piece = BigBlock();
+    // A point scalar and a point vector; no cell data.
+    vtufixture::Piece piece = vtufixture::HexBlock(kCells, kCells, kCells, 0.0, 0.0);
+    piece.cellData.clear();
     std::vector<std::string> names;
     const vtufixture::Encoding encodings[] = {vtufixture::Encoding::kAppendedRaw,
                                               vtufixture::Encoding::kBase64,

@@ -208,10 +208,10 @@ struct Base64Table {
     for (int c = 0; c < 256; c++) value[c] = 66;
     for (int c = 0; c < 26; c++) value['A' + c] = uint8_t(c), value['a' + c] = uint8_t(26 + c);
     for (int c = 0; c < 10; c++) value['0' + c] = uint8_t(52 + c);
-    value['+'] = 62;
-    value['/'] = 63;
-    value[' '] = value['\n'] = value['\r'] = value['\t'] = 64;
-    value['='] = 65;
+    value[uint8_t('+')] = 62;
+    value[uint8_t('/')] = 63;
+    for (char c : {' ', '\n', '\r', '\t'}) value[uint8_t(c)] = 64;
+    value[uint8_t('=')] = 65;
   }
 };
 const Base64Table kBase64;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppTestSupport.h"
+#include "../AppTestSupport.h"
 #include "KxArray.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
@@ -25,7 +25,7 @@
 #include "KxIntPairArray.h"
 #include "MqEuroplexusReader.h"
 #include "MqReaderRegistration.h"
-#include "app/readers/VtuFixtureWriter.h"
+#include "VtuFixtureWriter.h"
 #include "fuzz/FuzzReaderFiles.h"
 
 namespace {

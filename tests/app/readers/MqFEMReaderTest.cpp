@@ -20,8 +20,8 @@
 #include "MqMainWindow.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
-#include "app/AppTestSupport.h"
-#include "app/readers/VtuFixtureWriter.h"
+#include "../AppTestSupport.h"
+#include "VtuFixtureWriter.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -174,6 +174,15 @@ class ReaderMenuTest : public apptest::AppTest {
   }
   std::string m_folder;
   bool m_bDialogs = true;
+  // A new project whose active case shows the file's database.
+  static void ShowInActiveCase(const std::string& path, const std::string& name)
+  {
+    std::string err;
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + path, nullptr, &err)) << err;
+    ASSERT_EQ(256, Run("case activeselect"));
+    ASSERT_EQ(256, Run("case database " + name, nullptr, &err)) << err;
+  }
   static std::vector<QAction*> Items(QMenu* menu)
   {
     std::vector<QAction*> items;
@@ -211,10 +220,7 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
 
   // A case showing a database of another format: still disabled.
   ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "other", 1));
-  ASSERT_EQ(256, Run("project new"));
-  ASSERT_EQ(256, Run("database add " + folder.File("other.pvd")));
-  ASSERT_EQ(256, Run("case activeselect"));
-  ASSERT_EQ(256, Run("case database other.pvd"));
+  ASSERT_NO_FATAL_FAILURE(ShowInActiveCase(folder.File("other.pvd"), "other.pvd"));
   window.slotReaderMenuActivated_R();
   EXPECT_FALSE(items[0]->isEnabled());
   window.slotReaderMenuActivated(1000000);
@@ -276,10 +282,7 @@ TEST_F(ReaderMenuTest, NoHooksForKitReaders)
   apptest::ScratchFolder folder;
   ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "k", 1));
   std::rename(folder.File("k.pvd").c_str(), folder.File("k.mtr").c_str());
-  ASSERT_EQ(256, Run("project new"));
-  ASSERT_EQ(256, Run("database add " + folder.File("k.mtr")));
-  ASSERT_EQ(256, Run("case activeselect"));
-  ASSERT_EQ(256, Run("case database k.mtr"));
+  ASSERT_NO_FATAL_FAILURE(ShowInActiveCase(folder.File("k.mtr"), "k.mtr"));
   MqViewCase* viewCase = MqGetActiveViewCase();
   ASSERT_NE(viewCase, nullptr);
   viewCase->PreDrawFrame(nullptr, nullptr, 0, false);

@@ -11,7 +11,7 @@
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
 #include "UnstructuredGrid.h"
-#include "app/readers/VtuFixtureWriter.h"
+#include "VtuFixtureWriter.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "DataManagerLink.h"
@@ -27,8 +25,8 @@
 #include "KxView.h"
 #include "KxViewManager.h"
 #include "MqReaderRegistration.h"
-#include "app/AppTestSupport.h"
-#include "app/readers/VtuFixtureWriter.h"
+#include "../AppTestSupport.h"
+#include "VtuFixtureWriter.h"
 #include "pyxantapi/GLTestSupport.h"
 #include "pyxantapi/PngTestSupport.h"
 
@@ -89,22 +87,16 @@ TEST(VtuPicture, CollectionShowsItsFringesInTheMiddle)
 
   const uint8_t* corner = pxtest::GLTestContext::Pixel(rgba, 800, 400, 2);
   const uint8_t background[3] = {corner[0], corner[1], corner[2]};
-  int x0 = 800, x1 = -1, y0 = 600, y1 = -1;
-  std::set<uint32_t> colours;
-  for (int y = 100; y < 500; y++)
-    for (int x = 150; x < 650; x++) {
-      const uint8_t* p = pxtest::GLTestContext::Pixel(rgba, 800, x, y);
-      if (p[0] == background[0] && p[1] == background[1] && p[2] == background[2]) continue;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    }
-  ASSERT_LE(x0, x1);
+  size_t colours = 0;
+  const pxtest::PixelBox box =
+      pxtest::GLTestContext::ScanRegion(rgba, 800, 150, 650, 100, 500, background, &colours);
+  ASSERT_FALSE(box.Empty());
   // Three unit cells side by side, wider than high.
-  EXPECT_GT(x1 - x0, 100);
-  EXPECT_GT(x1 - x0, y1 - y0);
-  EXPECT_NEAR((x0 + x1) / 2.0, 400, 40);
-  EXPECT_NEAR((y0 + y1) / 2.0, 300, 40);
-  EXPECT_GT(colours.size(), 3u);
+  EXPECT_GT(box.x1 - box.x0, 100);
+  EXPECT_GT(box.x1 - box.x0, box.y1 - box.y0);
+  EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 40);
+  EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 40);
+  EXPECT_GT(colours, 3u);
   EXPECT_TRUE(pxtest::WritePNG("VtuPicture.png", rgba, 800, 600));
   view->RemoveFrameSets(0);
   frameSets.RemoveAllFrameSets();
