@@ -397,3 +397,29 @@ TEST(MqEuroplexusReader, FuzzSeedsFromTheWriter)
 }
 
 }  // namespace
+
+namespace {
+
+// A collection file cut at every length fails with a code and a text, never half-opens.
+TEST(MqEuroplexusReader, TruncatedCollectionFailsCleanly)
+{
+  ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "t", 2));
+  const std::string whole = testfiles::ReadBytes(folder.File("t.pvd"));
+  const bool reporting = KxError::IsReporting();
+  KxError::SetReporting(false);
+  for (size_t n = 0; n + 1 < whole.size(); n++) {
+    ASSERT_TRUE(vtufixture::WriteText(folder.File("cut.pvd"), whole.substr(0, n)));
+    Opened o;
+    if (o.Init(folder.File("cut.pvd"))) {
+      // Only the last line's end may go.
+      EXPECT_GE(n, whole.size() - 1) << n;
+      continue;
+    }
+    EXPECT_NE(o.Code(), 0) << n;
+    EXPECT_FALSE(o.Message().empty()) << n;
+  }
+  KxError::SetReporting(reporting);
+}
+
+}  // namespace
