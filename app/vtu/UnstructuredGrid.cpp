@@ -515,8 +515,13 @@ bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
       a.text = e.content();
     } else if (format == "appended") {
       a.format = 2;
-      a.offset = int64_t(e.attributeAsDouble("offset", -1));
-      if (!appended || !e.hasAttribute("offset") || a.offset < 0)
+      // An offset is a whole number of bytes; anything else (a fraction, an exponent, a
+      // number beyond 64 bits) is refused rather than converted.
+      const std::string offset = e.attributeAsString("offset", "");
+      const char* end = offset.data() + offset.size();
+      const auto parsed = std::from_chars(offset.data(), end, a.offset);
+      if (!appended || offset.empty() || parsed.ec != std::errc() || parsed.ptr != end ||
+          a.offset < 0)
         return bad((name + " has no appended data at its offset").c_str());
     } else {
       return bad((name + " has an unknown format").c_str());

@@ -231,6 +231,8 @@ const Damage kDamages[] = {
      "the Cells element has no types array"},
     {"offset beyond", [] { return Replace(Raw(), "offset=\"0\"", "offset=\"999999\""); }, 1007,
      "has an offset beyond the appended data"},
+    {"offset not whole", [] { return Replace(Raw(), "offset=\"0\"", "offset=\"5.6e113\""); }, 1007,
+     "has no appended data at its offset"},
     {"header too long",
      [] {
        std::string t = Raw();
