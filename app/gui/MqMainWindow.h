@@ -39,8 +39,8 @@ class MqMainWindow : public KxQMainWindow {
 
   // The reader menus in the order they were built (the last one stands first in the menu
   // bar).
-  int GetNumReaderMenus() const { return int(m_readerMenus.size()); }
-  QMenu* GetReaderMenu(int index) const { return m_readerMenus[size_t(index)].popup; }
+  int GetNumReaderPopups() const { return int(m_readerMenus.size()); }
+  QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
  public slots:
   // An item of a reader menu, by its popup item ID: the reader of the active view case's

@@ -200,8 +200,8 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
 
   MqMainWindow window(nullptr);
   // The collection reader offers no menu, the broken one's fails: one menu.
-  ASSERT_EQ(window.GetNumReaderMenus(), 1);
-  QMenu* menu = window.GetReaderMenu(0);
+  ASSERT_EQ(window.GetNumReaderPopups(), 1);
+  QMenu* menu = window.GetReaderPopup(0);
   EXPECT_EQ(menu->title().toStdString(), "Test");
   ASSERT_EQ(menu->actions().size(), 5);
   EXPECT_TRUE(menu->actions()[1]->isSeparator());
