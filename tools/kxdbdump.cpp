@@ -4,8 +4,9 @@
 //
 //   kxdbdump <file> [state IDs...]
 //
-// The pxfem text reader of the tests is the registered solver reader. On failure the
-// error chain goes to standard output and the exit status is 1.
+// Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests and the
+// application's direct readers, as the application registers them. On failure the error
+// chain goes to standard output and the exit status is 1.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMInterface.h"
+#include "KxDataKxFInterface.h"
 #include "KxDataFEMModel.h"
 #include "KxDataFEMPart.h"
 #include "KxDataInterface.h"
@@ -31,6 +33,7 @@
 #include "KxNodes.h"
 #include "KxOKxFxInterface.h"
 #include "KxTrace.h"
+#include "MqReaderRegistration.h"
 #include <memory>
 
 namespace {
@@ -161,7 +164,7 @@ int main(int argc, char** argv)
   KxAPISetTraceFileName(KxString());
 
   // KxF files and KxFx archives are read by the built-in interfaces of types 1 and 2, the
-  // fixture's format by the prototype added below.
+  // fixture's format and the solvers' files by the prototypes added below.
   KxDataKxFInterface::RegisterBuiltIn();
   KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
@@ -171,6 +174,10 @@ int main(int argc, char** argv)
       !manager.GetInterfaceDirectory()->AddInterface(prototype)) {
     delete prototype;
     std::fprintf(stderr, "kxdbdump: cannot register the reader\n");
+    return 1;
+  }
+  if (!MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance())) {
+    std::fprintf(stderr, "kxdbdump: cannot register the direct readers\n");
     return 1;
   }
   KxDatabase* database = manager.OpenDatabase(0, KxString(argv[1]), nullptr);

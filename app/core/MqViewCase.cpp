@@ -36,6 +36,7 @@
 #include "MqObjectClass.h"
 #include "MqPropertiesObject.h"
 #include "KxAPIPropertyIDs.h"
+#include "MqFEMReader.h"
 #include "MqGlobals.h"
 #include "MqSensors.h"
 #include "MqSettings.h"
@@ -303,7 +304,11 @@ bool MqViewCase::OnModelChanged()
 {
   if (!KxFrameSet::OnModelChanged()) return false;
   SyncResultSelection(false);
-  return !m_pOCManager || m_pOCManager->SyncWithObjects(true, true, true);
+  const bool synced = !m_pOCManager || m_pOCManager->SyncWithObjects(true, true, true);
+  // The direct reader of the database hears of the new display model last; its answer
+  // does not count.
+  if (MqFEMReader* reader = MqFEMReader::FromDatabase(GetDatabase())) reader->OnModelChanged();
+  return synced;
 }
 
 void MqViewCase::Reset()
@@ -319,9 +324,28 @@ bool MqViewCase::ReloadSensors(int* count)
   return !m_pSensors || m_pSensors->ReloadAll(GetDataManager());
 }
 
+namespace {
+
+// The direct reader of the case's database and the context of a call from the case.
+MqFEMReader* DirectReaderOfCase(KxDatabase* database, MqReaderCallContext& call)
+{
+  call.m_pApplication = MqGetApplication();
+  call.m_pDatabase = database;
+  return MqFEMReader::FromDatabase(database);
+}
+
+}  // namespace
+
+bool MqViewCase::PreDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass)
+{
+  MqReaderCallContext call;
+  if (MqFEMReader* reader = DirectReaderOfCase(GetDatabase(), call))
+    reader->PreDrawFrame(context, &call, view, frameIndex, pass);
+  return true;
+}
+
 bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass)
 {
-  (void)pass;
   if (frameIndex < 0) return true;
   KxClipPlaneManager* clipPlanes = GetClipPlaneManager();
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, true);
@@ -329,6 +353,9 @@ bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIn
   UpdatePlotMarkers(frameIndex);
   m_tensorGlyphs.Draw(context, view, this, frameIndex);
   if (m_pSensors) m_pSensors->Draw(context, this, frameIndex);
+  MqReaderCallContext call;
+  if (MqFEMReader* reader = DirectReaderOfCase(GetDatabase(), call))
+    reader->PostDrawFrame(context, &call, view, frameIndex, pass);
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, false);
   MqView* shown = dynamic_cast<MqView*>(view);
   if (shown && shown->GetShowDimensions() && !shown->IsPerspective()) DrawDimensions(context, view);

@@ -125,10 +125,13 @@ class MqViewCase : public KxFrameSet {
   bool IsFrozenNode(const KxIntQuad& partRef, int nodeIndex) const;
   bool GetFrozenNode(KxIntQuad* partRef, int* nodeIndex) const;
 
+  // Before a frame is drawn: the direct reader of the case's database (if any) draws
+  // first. True.
+  bool PreDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
   // What the case draws over a frame, in order: clip planes on, the labels of selected
   // items on cut planes and iso items, the plot markers, the tensor glyphs, the
-  // sensors, clip planes off, the dimensions of a parallel view that shows them, the
-  // measurements. Nothing for a negative frame index. True.
+  // sensors, the direct reader's drawing, clip planes off, the dimensions of a parallel
+  // view that shows them, the measurements. Nothing for a negative frame index. True.
   bool PostDrawFrame(KxDrawContext* context, KxView* view, int frameIndex, bool pass) override;
 
   // Result legends (type 0) get a description of their result: its name (cut to 32

@@ -38,6 +38,7 @@
 #include "MqOptions.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
+#include "MqReaderRegistration.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqView.h"
@@ -142,6 +143,8 @@ bool MqApplication::Init()
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;
   instance->SetDataManager(data);
+  // The solver readers after the built-in KxF and KxFx interfaces the manager took.
+  if (!MqRegisterDirectReaders(data->GetInterfaceDirectory(), instance)) return false;
   auto* info = new (std::nothrow) MqInfoHandler(m_pUILink);
   if (!info) return false;
   instance->SetInfoHandler(info);

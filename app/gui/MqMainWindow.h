@@ -1,12 +1,16 @@
 #pragma once
 // The main window: the viewports of the views in the middle, the status bar that is the
-// progress receiver of long operations, the caption, and the start-up tasks of the command
-// line on the first idle pass.
+// progress receiver of long operations, the caption, the menus of the direct readers, and
+// the start-up tasks of the command line on the first idle pass.
 #include <vector>
 
 #include "KxQMainWindow.h"  // base class
 
 class KxQStatusBar;
+class MqFEMReader;
+struct MqReaderCallContext;
+class QAction;
+class QMenu;
 class MqSelectionPane;
 class MqView;
 class MqViewports;
@@ -35,12 +39,43 @@ class MqMainWindow : public KxQMainWindow {
   void OnIdle();
   bool IsFirstIdlePending() const { return m_bFirstIdle; }
 
+  // The reader menus in the order they were built (the last one stands first in the menu
+  // bar).
+  int GetNumReaderPopups() const { return int(m_readerMenus.size()); }
+  QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
+
+ public slots:
+  // An item of a reader menu, by its popup item ID: the reader of the active view case's
+  // database runs it; on success the database may be reloaded and its views redrawn, on
+  // failure the reader's message (or "Error executing reader method.") is reported.
+  void slotReaderMenuActivated(int id);
+  // Before a reader menu shows: each item's state from the reader of the active view
+  // case's database; all disabled when that database is of another format.
+  void slotReaderMenuActivated_R();
+
  protected:
   // Closing the window is the command "exit".
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void RunStartupTasks();
+  // One menu per registered reader (interface types 1000 to 1999) that offers one,
+  // inserted before the Help menu; item IDs count from 1000000 over all of them.
+  void BuildReaderMenus();
+
+  struct ReaderMenu {
+    int interfaceType = 0;
+    QMenu* popup = nullptr;
+    std::vector<int> readerIDs;     // per entry, separators included
+    std::vector<int> popupIDs;      // per entry
+    std::vector<QAction*> actions;  // per entry; null for separators
+  };
+  // The direct reader of the active view case's database when that database has the
+  // interface type, with the context of a call; null otherwise.
+  MqFEMReader* ActiveReader(int interfaceType, MqReaderCallContext& context) const;
+
+  std::vector<ReaderMenu> m_readerMenus;
+  int m_iNextReaderItemID = 1000000;
 
   MqViewports* m_pViewports;
   KxQStatusBar* m_pStatusBar;

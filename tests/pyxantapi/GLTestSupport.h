@@ -5,6 +5,7 @@
 // so pixels are the same on every machine.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,26 @@ class GLTestContext {
         if (y < box.y0) box.y0 = y;
         if (y > box.y1) box.y1 = y;
       }
+    return box;
+  }
+  // Within [x0, x1) x [y0, y1): the box of the pixels whose RGB differs from `background`
+  // and how many different colours they have.
+  static PixelBox ScanRegion(const std::vector<uint8_t>& rgba, int width, int x0, int x1, int y0,
+                             int y1, const uint8_t background[3], size_t* numColours)
+  {
+    PixelBox box;
+    box.x0 = x1, box.y0 = y1;
+    std::vector<uint32_t> colours;
+    for (int y = y0; y < y1; y++)
+      for (int x = x0; x < x1; x++) {
+        const uint8_t* p = Pixel(rgba, width, x, y);
+        if (p[0] == background[0] && p[1] == background[1] && p[2] == background[2]) continue;
+        box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+        colours.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      }
+    std::sort(colours.begin(), colours.end());
+    *numColours = size_t(std::unique(colours.begin(), colours.end()) - colours.begin());
     return box;
   }
 

@@ -4,9 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "KxAPIPropertyIDs.h"
@@ -44,21 +42,15 @@ TEST_F(KxViewModelPicture, FittedModelShowsItsFringesInTheMiddle)
   const uint8_t background[3] = {corner[0], corner[1], corner[2]};
   // The model, away from the legend on the left and the info box at the bottom right:
   // around the centre of the window, in more than a couple of fringe colours.
-  int x0 = 800, x1 = -1, y0 = 600, y1 = -1;
-  std::set<uint32_t> colours;
-  for (int y = 100; y < 500; y++)
-    for (int x = 150; x < 650; x++) {
-      const uint8_t* p = pxtest::GLTestContext::Pixel(rgba, 800, x, y);
-      if (p[0] == background[0] && p[1] == background[1] && p[2] == background[2]) continue;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    }
-  ASSERT_LE(x0, x1);
-  EXPECT_GT(x1 - x0, 100);
-  EXPECT_GT(y1 - y0, 50);
-  EXPECT_NEAR((x0 + x1) / 2.0, 400, 40);
-  EXPECT_NEAR((y0 + y1) / 2.0, 300, 40);
-  EXPECT_GT(colours.size(), 3u);
+  size_t colours = 0;
+  const pxtest::PixelBox box =
+      pxtest::GLTestContext::ScanRegion(rgba, 800, 150, 650, 100, 500, background, &colours);
+  ASSERT_FALSE(box.Empty());
+  EXPECT_GT(box.x1 - box.x0, 100);
+  EXPECT_GT(box.y1 - box.y0, 50);
+  EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 40);
+  EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 40);
+  EXPECT_GT(colours, 3u);
   // The legend column shows the fringe colours too: blue at the bottom, red at the top.
   const uint8_t* low = pxtest::GLTestContext::Pixel(rgba, 800, 25, 90);
   const uint8_t* high = pxtest::GLTestContext::Pixel(rgba, 800, 25, 525);

@@ -1,0 +1,886 @@
+#include "UnstructuredGrid.h"
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "KxError.h"
+#include "KxFRRecords.h"
+#include "KxMath.h"
+#include "KxOUtils.h"
+#include "VtkXmlElement.h"
+#include "VtkXmlFile.h"
+
+struct UnstructuredGrid::Array {
+  std::string name;
+  int type = -1;  // position in the type table
+  int64_t components = 1;
+  int format = 0;  // 0 ascii, 1 inline base64, 2 appended
+  int64_t offset = 0;
+  std::string_view text;  // the inline content
+};
+
+struct UnstructuredGrid::Piece {
+  int64_t numPoints = 0;
+  int64_t numCells = 0;
+  bool hasPoints = false;
+  bool hasCells = false;
+  Array points, connectivity, offsets, types;
+  std::vector<Array> pointData, cellData;
+};
+
+namespace vtugrid {
+using Array = UnstructuredGrid::Array;
+using Piece = UnstructuredGrid::Piece;
+
+enum Kind { kSigned, kUnsigned, kFloat };
+struct TypeInfo {
+  const char* name;
+  int size;
+  Kind kind;
+};
+const TypeInfo kTypes[] = {{"Int8", 1, kSigned},   {"UInt8", 1, kUnsigned},
+                           {"Int16", 2, kSigned},  {"UInt16", 2, kUnsigned},
+                           {"Int32", 4, kSigned},  {"UInt32", 4, kUnsigned},
+                           {"Int64", 8, kSigned},  {"UInt64", 8, kUnsigned},
+                           {"Float32", 4, kFloat}, {"Float64", 8, kFloat}};
+
+int FindType(const std::string& name)
+{
+  for (int i = 0; i < int(sizeof(kTypes) / sizeof(kTypes[0])); i++)
+    if (name == kTypes[i].name) return i;
+  return -1;
+}
+
+// The element type of a VTK cell type, its node count and, where the two numberings
+// differ, the VTK node taken for each of ours.
+struct CellMap {
+  int vtkType;
+  int code;
+  int numNodes;
+  int order[8];  // -1 first: the same order
+};
+const CellMap kCells[] = {
+    {1, 18, 1, {-1}},                      // vertex
+    {3, 0, 2, {-1}},                       // line
+    {5, 2, 3, {-1}},                       // triangle
+    {8, 4, 4, {0, 1, 3, 2}},               // pixel
+    {9, 4, 4, {-1}},                       // quad
+    {10, 7, 4, {-1}},                      // tetrahedron
+    {11, 9, 8, {0, 1, 3, 2, 4, 5, 7, 6}},  // voxel
+    {12, 9, 8, {-1}},                      // hexahedron
+    {13, 12, 6, {0, 2, 1, 3, 5, 4}},       // wedge: its base turns the other way
+    {14, 19, 5, {-1}},                     // pyramid
+    {21, 1, 3, {0, 2, 1}},                 // quadratic edge: middle node last
+    {22, 3, 6, {-1}},                      // quadratic triangle
+    {23, 5, 8, {-1}},                      // quadratic quad
+    {24, 8, 10, {-1}},                     // quadratic tetrahedron
+    {25, 11, 20, {-1}},                    // quadratic hexahedron
+};
+
+const CellMap* FindCell(int64_t vtkType)
+{
+  for (const CellMap& c : kCells)
+    if (c.vtkType == vtkType) return &c;
+  return nullptr;
+}
+
+bool HostIsLittleEndian()
+{
+  const uint16_t one = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &one, 1);
+  return first == 1;
+}
+
+template <class U>
+U LoadSwapped(const uint8_t* p, bool swap)
+{
+  uint8_t b[sizeof(U)];
+  std::memcpy(b, p, sizeof(U));
+  if (swap)
+    for (size_t i = 0; i < sizeof(U) / 2; i++) std::swap(b[i], b[sizeof(U) - 1 - i]);
+  U value;
+  std::memcpy(&value, b, sizeof(U));
+  return value;
+}
+
+// Conversions into the decoded types: out-of-range integers become -1 (which every
+// index check refuses), out-of-range floats become infinities.
+template <class T>
+T FromDouble(double v)
+{
+  if constexpr (std::is_same_v<T, float>) {
+    if (v > double(FLT_MAX)) return HUGE_VALF;
+    if (v < -double(FLT_MAX)) return -HUGE_VALF;
+    return float(v);
+  } else {
+    if (!(v >= double(INT_MIN) && v <= double(INT_MAX))) return -1;
+    return T(v);
+  }
+}
+template <class T>
+T FromInt64(int64_t v)
+{
+  if constexpr (std::is_same_v<T, float>)
+    return float(v);
+  else
+    return v < INT_MIN || v > INT_MAX ? -1 : T(v);
+}
+template <class T>
+T FromUInt64(uint64_t v)
+{
+  if constexpr (std::is_same_v<T, float>)
+    return float(v);
+  else
+    return v > uint64_t(INT_MAX) ? -1 : T(v);
+}
+
+template <class T>
+void ConvertValues(const uint8_t* p, size_t count, int type, bool swap, T* out)
+{
+  switch (type) {
+    case 0:
+      for (size_t i = 0; i < count; i++) out[i] = T(int8_t(p[i]));
+      break;
+    case 1:
+      for (size_t i = 0; i < count; i++) out[i] = T(p[i]);
+      break;
+    case 2:
+      for (size_t i = 0; i < count; i++)
+        out[i] = T(int16_t(LoadSwapped<uint16_t>(p + 2 * i, swap)));
+      break;
+    case 3:
+      for (size_t i = 0; i < count; i++) out[i] = T(LoadSwapped<uint16_t>(p + 2 * i, swap));
+      break;
+    case 4:
+      if (std::is_same_v<T, int> && !swap) {
+        std::memcpy(out, p, count * 4);
+        break;
+      }
+      for (size_t i = 0; i < count; i++)
+        out[i] = T(int32_t(LoadSwapped<uint32_t>(p + 4 * i, swap)));
+      break;
+    case 5:
+      for (size_t i = 0; i < count; i++)
+        out[i] = FromUInt64<T>(LoadSwapped<uint32_t>(p + 4 * i, swap));
+      break;
+    case 6:
+      for (size_t i = 0; i < count; i++)
+        out[i] = FromInt64<T>(int64_t(LoadSwapped<uint64_t>(p + 8 * i, swap)));
+      break;
+    case 7:
+      for (size_t i = 0; i < count; i++)
+        out[i] = FromUInt64<T>(LoadSwapped<uint64_t>(p + 8 * i, swap));
+      break;
+    case 8:
+      if (std::is_same_v<T, float> && !swap) {
+        std::memcpy(out, p, count * 4);
+        break;
+      }
+      for (size_t i = 0; i < count; i++) {
+        const uint32_t bits = LoadSwapped<uint32_t>(p + 4 * i, swap);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        out[i] = FromDouble<T>(f);
+      }
+      break;
+    default:
+      for (size_t i = 0; i < count; i++) {
+        const uint64_t bits = LoadSwapped<uint64_t>(p + 8 * i, swap);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        out[i] = FromDouble<T>(d);
+      }
+      break;
+  }
+}
+
+// The value of each base64 character; 64 for white space, 65 for '=', 66 for others.
+struct Base64Table {
+  uint8_t value[256];
+  Base64Table()
+  {
+    for (int c = 0; c < 256; c++) value[c] = 66;
+    for (int c = 0; c < 26; c++) value['A' + c] = uint8_t(c), value['a' + c] = uint8_t(26 + c);
+    for (int c = 0; c < 10; c++) value['0' + c] = uint8_t(52 + c);
+    value[uint8_t('+')] = 62;
+    value[uint8_t('/')] = 63;
+    for (char c : {' ', '\n', '\r', '\t'}) value[uint8_t(c)] = 64;
+    value[uint8_t('=')] = 65;
+  }
+};
+const Base64Table kBase64;
+
+bool IsSpace(char c)
+{
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Decodes quads from text[pos] on, skipping white space, until out holds at least `want`
+// bytes, a padded quad closes the block, or the text ends. False on a character outside
+// the alphabet or a quad cut short.
+bool DecodeBase64(std::string_view text, size_t& pos, uint64_t want, std::vector<uint8_t>& out,
+                  bool& padded)
+{
+  padded = false;
+  size_t n = out.size();
+  if (want <= n) return true;
+  // Room for what the rest of the text can give, at most what is wanted (and a quad more).
+  const size_t room = (text.size() - std::min(pos, text.size())) / 4 * 3;
+  out.resize(size_t(std::min<uint64_t>(want - n + 3, room + 3)) + n);
+  uint8_t* o = out.data();
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  bool ok = true;
+  while (n < want) {
+    // Whole quads without white space, the usual case.
+    while (n + 3 <= out.size() && n < want && pos + 4 <= size) {
+      const uint32_t a = kBase64.value[t[pos]], b = kBase64.value[t[pos + 1]],
+                     c = kBase64.value[t[pos + 2]], d = kBase64.value[t[pos + 3]];
+      if ((a | b | c | d) >= 64) break;
+      const uint32_t bits = a << 18 | b << 12 | c << 6 | d;
+      o[n] = uint8_t(bits >> 16);
+      o[n + 1] = uint8_t(bits >> 8);
+      o[n + 2] = uint8_t(bits);
+      n += 3;
+      pos += 4;
+    }
+    if (n >= want) break;
+    // A quad with white space or padding, one character at a time.
+    uint32_t v[4];
+    int got = 0, pads = 0;
+    while (got < 4 && pos < size) {
+      const uint32_t x = kBase64.value[t[pos++]];
+      if (x == 64) continue;
+      if (x == 66 || (x < 64 && pads)) {
+        ok = false;
+        break;
+      }
+      if (x == 65) pads++;
+      v[got++] = x == 65 ? 0 : x;
+    }
+    if (!ok || got == 0) break;  // a bad character, or the text ended
+    if (got < 4 || pads > 2) {
+      ok = false;
+      break;
+    }
+    if (n + 3 > out.size()) {
+      out.resize(n + 3);
+      o = out.data();
+    }
+    const uint32_t bits = v[0] << 18 | v[1] << 12 | v[2] << 6 | v[3];
+    o[n++] = uint8_t(bits >> 16);
+    if (pads < 2) o[n++] = uint8_t(bits >> 8);
+    if (pads < 1) o[n++] = uint8_t(bits);
+    if (pads) {
+      padded = true;
+      break;
+    }
+  }
+  out.resize(n);
+  return ok;
+}
+
+struct Decoder {
+  const KxString* path;
+  bool swap;
+  int headerSize;
+  bool compressed;
+  bool appendedBase64;
+  std::string_view appended;
+  KxString message;
+  int code = KX_ERR_INCONSISTENT_DATA;  // of the last failure
+
+  bool Fail(const Array& a, const char* what)
+  {
+    message = KxString::Formatted(u"Error reading Vtu file %s : array %hs %hs", ~*path,
+                                  a.name.c_str(), what);
+    return false;
+  }
+
+  uint64_t Header(const uint8_t* p) const
+  {
+    return headerSize == 8 ? LoadSwapped<uint64_t>(p, swap) : LoadSwapped<uint32_t>(p, swap);
+  }
+
+  // The data bytes of a binary array (inline or appended), header checked.
+  bool Bytes(const Array& a, std::vector<uint8_t>& scratch, const uint8_t*& data, uint64_t& n)
+  {
+    const size_t hs = size_t(headerSize);
+    if (a.format == 2 && !appendedBase64) {
+      if (uint64_t(a.offset) > appended.size() || appended.size() - size_t(a.offset) < hs)
+        return Fail(a, "has an offset beyond the appended data");
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(appended.data()) + a.offset;
+      n = Header(p);
+      if (n > appended.size() - size_t(a.offset) - hs)
+        return Fail(a, "is longer than the appended data");
+      data = p + hs;
+      return true;
+    }
+    std::string_view text = a.format == 2 ? appended : a.text;
+    size_t pos = 0;
+    if (a.format == 2) {
+      if (uint64_t(a.offset) > appended.size())
+        return Fail(a, "has an offset beyond the appended data");
+      pos = size_t(a.offset);
+    }
+    bool padded = false;
+    scratch.clear();
+    if (!DecodeBase64(text, pos, hs, scratch, padded)) return Fail(a, "holds invalid base64 text");
+    if (scratch.size() < hs) return Fail(a, "has no complete size header");
+    n = Header(scratch.data());
+    // A padded block that holds only the header was written apart from its data; any
+    // other padded block was the whole array.
+    const bool apart = padded && scratch.size() == hs;
+    // Base64 text cannot yield more bytes than it has characters.
+    if (n > text.size()) return Fail(a, "is longer than its text");
+    if ((apart || !padded) && scratch.size() - hs < n &&
+        !DecodeBase64(text, pos, hs + n, scratch, padded))
+      return Fail(a, "holds invalid base64 text");
+    if (scratch.size() - hs < n) return Fail(a, "is shorter than its size header");
+    data = scratch.data() + hs;
+    return true;
+  }
+
+  // All values of an array as T; `expected` values when not negative.
+  template <class T>
+  bool Values(const Array& a, int64_t expected, std::vector<T>& out)
+  {
+    out.clear();
+    const TypeInfo& type = kTypes[a.type];
+    if (a.format == 0) return Text(a, expected, out);
+    if (compressed) {
+      code = KX_ERR_UNSUPPORTED_FILE_FORMAT;
+      message = KxString::Formatted(
+          u"Error reading Vtu file %s : compressed data arrays are not supported (array %hs)",
+          ~*path, a.name.c_str());
+      return false;
+    }
+    std::vector<uint8_t> scratch;
+    const uint8_t* data = nullptr;
+    uint64_t n = 0;
+    if (!Bytes(a, scratch, data, n)) return false;
+    if (n % uint64_t(type.size) != 0) return Fail(a, "has a size that is no multiple of its type");
+    const uint64_t count = n / uint64_t(type.size);
+    if (expected >= 0 && count != uint64_t(expected))
+      return Fail(a, "has a value count that does not fit its piece");
+    if (count > uint64_t(INT_MAX) * 64) return Fail(a, "is too large");
+    out.resize(size_t(count));
+    ConvertValues(data, size_t(count), a.type, swap, out.data());
+    return true;
+  }
+
+  template <class T>
+  bool Text(const Array& a, int64_t expected, std::vector<T>& out)
+  {
+    const char* p = a.text.data();
+    const char* end = p + a.text.size();
+    if (expected > 0)
+      out.reserve(size_t(std::min<int64_t>(expected, int64_t(a.text.size() / 2 + 1))));
+    const bool floating = kTypes[a.type].kind == kFloat;
+    while (true) {
+      while (p < end && IsSpace(*p)) p++;
+      if (p == end) break;
+      if (*p == '+') p++;
+      if constexpr (std::is_same_v<T, float>) {
+        float f = 0;
+        auto r = std::from_chars(p, end, f);
+        if (r.ec == std::errc::result_out_of_range) {
+          double d = 0;
+          r = std::from_chars(p, end, d);
+          f = r.ec == std::errc() ? FromDouble<float>(d) : (*p == '-' ? -HUGE_VALF : HUGE_VALF);
+          if (r.ec != std::errc()) r.ec = std::errc();
+        }
+        if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
+          return Fail(a, "holds text that is no number");
+        out.push_back(f);
+        p = r.ptr;
+      } else {
+        if (floating) {
+          double d = 0;
+          auto r = std::from_chars(p, end, d);
+          if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
+            return Fail(a, "holds text that is no number");
+          out.push_back(FromDouble<T>(d));
+          p = r.ptr;
+        } else {
+          long long v = 0;
+          auto r = std::from_chars(p, end, v);
+          if (r.ec == std::errc::result_out_of_range) {
+            v = -1;
+            while (r.ptr < end && !IsSpace(*r.ptr)) r.ptr++;
+            r.ec = std::errc();
+          }
+          if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
+            return Fail(a, "holds text that is no number");
+          out.push_back(FromInt64<T>(v));
+          p = r.ptr;
+        }
+      }
+    }
+    if (expected >= 0 && int64_t(out.size()) != expected)
+      return Fail(a, "has a value count that does not fit its piece");
+    return true;
+  }
+};
+
+bool ReadCount(const VtkXmlElement& e, const char* name, int64_t& value)
+{
+  const std::string text = e.attributeAsString(name, "");
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, value);
+  return !text.empty() && r.ec == std::errc() && r.ptr == end && value >= 0 && value <= INT_MAX;
+}
+
+}  // namespace vtugrid
+
+using namespace vtugrid;
+
+UnstructuredGrid::UnstructuredGrid() {}
+
+UnstructuredGrid::~UnstructuredGrid() {}
+
+bool UnstructuredGrid::fail(KxError* error, const char* function, int code,
+                            const KxString& message) const
+{
+  if (error) {
+    error->Clear();
+    error->SetLocation(KxMakeLocation("UnstructuredGrid", function, 0));
+    error->SetCode(code);
+    error->SetMessage(message);
+  }
+  return false;
+}
+
+bool UnstructuredGrid::open(const KxString& path, KxError* error)
+{
+  m_sPath = path;
+  m_pFile.reset(new (std::nothrow) VtkXmlFile(path));
+  if (!m_pFile) return fail(error, "UnstructuredGrid::open()", KX_ERR_ALLOC, KxString());
+  if (!m_pFile->parse(error)) return false;
+  return parsePieces(m_pFile->root(), error) && readCells(error);
+}
+
+bool UnstructuredGrid::openText(const KxString& path, std::string text, KxError* error)
+{
+  m_sPath = path;
+  m_pFile.reset(new (std::nothrow) VtkXmlFile(path));
+  if (!m_pFile) return fail(error, "UnstructuredGrid::open()", KX_ERR_ALLOC, KxString());
+  if (!m_pFile->parseText(std::move(text), error)) return false;
+  return parsePieces(m_pFile->root(), error) && readCells(error);
+}
+
+bool UnstructuredGrid::parsePieces(const VtkXmlElement& root, KxError* error)
+{
+  const char* where = "UnstructuredGrid::open()";
+  auto bad = [&](const char* what) {
+    return fail(error, where, KX_ERR_INCONSISTENT_DATA,
+                KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, what));
+  };
+  if (root.name() != "VTKFile" || root.attributeAsString("type", "") != "UnstructuredGrid")
+    return fail(error, where, KX_ERR_UNSUPPORTED_FILE_FORMAT,
+                KxString::Formatted(u"Error reading Vtu file %s : not an unstructured grid file",
+                                    ~m_sPath));
+  m_bSwap =
+      (root.attributeAsString("byte_order", "LittleEndian") == "BigEndian") == HostIsLittleEndian();
+  const std::string header = root.attributeAsString("header_type", "UInt32");
+  if (header != "UInt32" && header != "UInt64")
+    return fail(error, where, KX_ERR_UNSUPPORTED_FILE_FORMAT,
+                KxString::Formatted(u"Error reading Vtu file %s : header type %hs is not supported",
+                                    ~m_sPath, header.c_str()));
+  m_iHeaderSize = header == "UInt64" ? 8 : 4;
+  const VtkXmlElement grid = root.uniqueChild("UnstructuredGrid");
+  if (grid.isNull()) return bad("the UnstructuredGrid element is missing or not unique");
+  const int numPieces = grid.numberOfChildren("Piece");
+  if (numPieces < 1) return bad("the grid has no Piece");
+  const bool appended = m_pFile->hasAppendedData();
+
+  auto readArray = [&](const VtkXmlElement& e, Array& a) {
+    a.name = e.attributeAsString("Name", "");
+    a.type = FindType(e.attributeAsString("type", ""));
+    const double components = e.attributeAsDouble("NumberOfComponents", 1);
+    const std::string format = e.attributeAsString("format", "ascii");
+    const std::string name = "array " + a.name;
+    if (a.type < 0) return bad((name + " has an unknown type").c_str());
+    if (!(components >= 1 && components <= 4096))
+      return bad((name + " has a bad component count").c_str());
+    a.components = int64_t(components);
+    if (format == "ascii" || format == "binary") {
+      a.format = format == "ascii" ? 0 : 1;
+      a.text = e.content();
+    } else if (format == "appended") {
+      a.format = 2;
+      // An offset is a whole number of bytes; anything else (a fraction, an exponent, a
+      // number beyond 64 bits) is refused rather than converted.
+      const std::string offset = e.attributeAsString("offset", "");
+      const char* end = offset.data() + offset.size();
+      const auto parsed = std::from_chars(offset.data(), end, a.offset);
+      if (!appended || offset.empty() || parsed.ec != std::errc() || parsed.ptr != end ||
+          a.offset < 0)
+        return bad((name + " has no appended data at its offset").c_str());
+    } else {
+      return bad((name + " has an unknown format").c_str());
+    }
+    return true;
+  };
+
+  m_pieces.assign(size_t(numPieces), Piece());
+  m_results.clear();
+  int64_t totalPoints = 0, totalCells = 0;
+  for (int p = 0; p < numPieces; p++) {
+    const VtkXmlElement piece = grid.child("Piece", p);
+    Piece& target = m_pieces[size_t(p)];
+    if (!ReadCount(piece, "NumberOfPoints", target.numPoints) ||
+        !ReadCount(piece, "NumberOfCells", target.numCells))
+      return bad("a Piece has no valid NumberOfPoints or NumberOfCells");
+    totalPoints += target.numPoints;
+    totalCells += target.numCells;
+    if (totalPoints > INT_MAX || totalCells > INT_MAX) return bad("the grid is too large");
+    const VtkXmlElement points = piece.uniqueChild("Points");
+    if (!points.isNull()) {
+      const VtkXmlElement array = points.uniqueChild("DataArray");
+      if (array.isNull()) return bad("the Points element has no unique DataArray");
+      if (!readArray(array, target.points)) return false;
+      if (target.points.components != 3) return bad("the points have no 3 components");
+      target.hasPoints = true;
+    }
+    if (target.numPoints > 0 && !target.hasPoints) return bad("a Piece has no Points");
+    const VtkXmlElement cells = piece.uniqueChild("Cells");
+    if (!cells.isNull()) {
+      Array* cellArrays[3] = {&target.connectivity, &target.offsets, &target.types};
+      const char* names[3] = {"connectivity", "offsets", "types"};
+      for (int k = 0; k < 3; k++) {
+        VtkXmlElement found;
+        for (int i = 0; i < cells.numberOfChildren("DataArray"); i++) {
+          const VtkXmlElement e = cells.child("DataArray", i);
+          if (e.attributeAsString("Name", "") == names[k]) {
+            found = e;
+            break;
+          }
+        }
+        if (found.isNull())
+          return bad((std::string("the Cells element has no ") + names[k] + " array").c_str());
+        if (!readArray(found, *cellArrays[k])) return false;
+      }
+      target.hasCells = true;
+    }
+    if (target.numCells > 0 && !target.hasCells) return bad("a Piece has no Cells");
+    for (int section = 0; section < 2; section++) {
+      const VtkXmlElement data = piece.uniqueChild(section == 0 ? "PointData" : "CellData");
+      std::vector<Array>& list = section == 0 ? target.pointData : target.cellData;
+      for (int i = 0; !data.isNull() && i < data.numberOfChildren("DataArray"); i++) {
+        Array a;
+        if (!readArray(data.child("DataArray", i), a)) return false;
+        // Names are UTF-8 in the file.
+        const KxString wide = KxStringFromUTF8(a.name.c_str(), int(a.name.size()));
+        const int id = findResultID(wide);
+        if (id < 0) {
+          Result r;
+          r.m_iID = int(m_results.size()) + 1;
+          r.m_iNumComponents = int(a.components);
+          r.m_sName = wide;
+          r.m_bPointData = section == 0;
+          m_results.push_back(r);
+        } else {
+          const Result& r = m_results[size_t(id - 1)];
+          if (r.m_iNumComponents != a.components || r.m_bPointData != (section == 0))
+            return bad(("array " + a.name + " differs between pieces").c_str());
+        }
+        list.push_back(a);
+      }
+    }
+  }
+  m_iNumPoints = int(totalPoints);
+  m_iNumCells = int(totalCells);
+  return true;
+}
+
+bool UnstructuredGrid::readCells(KxError* error)
+{
+  const char* where = "UnstructuredGrid::open()";
+  Decoder decoder = makeDecoder();
+  auto failed = [&]() { return fail(error, where, decoder.code, decoder.message); };
+  auto bad = [&](const std::string& what) {
+    return fail(error, where, KX_ERR_INCONSISTENT_DATA,
+                KxString::Formatted(u"Error reading Vtu file %s : %hs", ~m_sPath, what.c_str()));
+  };
+  m_coordinates.clear();
+  m_connectivity.clear();
+  m_starts.clear();
+  m_types.clear();
+  m_coordinates.reserve(size_t(m_iNumPoints) * 3);
+  m_starts.reserve(size_t(m_iNumCells));
+  m_types.reserve(size_t(m_iNumCells));
+  std::vector<float> coordinates;
+  std::vector<int> connectivity, offsets, types;
+  int64_t pointBase = 0;
+  for (const Piece& piece : m_pieces) {
+    if (piece.hasPoints) {
+      if (!decoder.Values(piece.points, piece.numPoints * 3, coordinates)) return failed();
+      if (m_coordinates.empty())
+        m_coordinates.swap(coordinates);
+      else
+        m_coordinates.insert(m_coordinates.end(), coordinates.begin(), coordinates.end());
+    }
+    if (piece.hasCells) {
+      if (!decoder.Values(piece.connectivity, -1, connectivity) ||
+          !decoder.Values(piece.offsets, piece.numCells, offsets) ||
+          !decoder.Values(piece.types, piece.numCells, types))
+        return failed();
+      const int64_t length = int64_t(connectivity.size());
+      const int64_t base = int64_t(m_connectivity.size());
+      if (base + length > INT_MAX) return bad("the connectivity is too large");
+      for (int v : connectivity)
+        if (v < 0 || v >= piece.numPoints)
+          return bad("array connectivity refers to a point outside its piece");
+      int64_t previous = 0;
+      for (int64_t c = 0; c < piece.numCells; c++) {
+        const int64_t offset = offsets[size_t(c)];
+        if (offset < previous || offset > length)
+          return bad("array offsets does not ascend within the connectivity");
+        const CellMap* map = FindCell(types[size_t(c)]);
+        const int64_t count = offset - previous;
+        if (map && count != map->numNodes)
+          return bad("arrays types and offsets disagree on the node count of a cell");
+        if (map && map->order[0] >= 0) {
+          int reordered[8];
+          for (int k = 0; k < map->numNodes; k++)
+            reordered[k] = connectivity[size_t(previous + map->order[k])];
+          for (int k = 0; k < map->numNodes; k++) connectivity[size_t(previous + k)] = reordered[k];
+        }
+        m_starts.push_back(int(base + previous));
+        m_types.push_back(map ? map->code : 21);
+        previous = offset;
+      }
+      if (piece.numCells > 0 && previous != length)
+        return bad("array offsets does not end at the end of the connectivity");
+      if (m_connectivity.empty() && pointBase == 0) {
+        m_connectivity.swap(connectivity);
+      } else {
+        m_connectivity.reserve(size_t(base + length));
+        for (int v : connectivity) m_connectivity.push_back(int(v + pointBase));
+      }
+    }
+    pointBase += piece.numPoints;
+  }
+  return true;
+}
+
+vtugrid::Decoder UnstructuredGrid::makeDecoder() const
+{
+  const VtkXmlElement root = m_pFile->root();
+  return Decoder{&m_sPath,
+                 m_bSwap,
+                 m_iHeaderSize,
+                 !root.attributeAsString("compressor", "").empty(),
+                 root.uniqueChild("AppendedData").attributeAsString("encoding", "raw") == "base64",
+                 m_pFile->appendedData(),
+                 KxString()};
+}
+
+UnstructuredGrid::Result UnstructuredGrid::findResult(int id) const
+{
+  if (id >= 1 && id <= int(m_results.size())) return m_results[size_t(id - 1)];
+  return Result();
+}
+
+int UnstructuredGrid::findResultID(const KxString& name) const
+{
+  for (const Result& r : m_results)
+    if (r.m_sName == name) return r.m_iID;
+  return -1;
+}
+
+bool UnstructuredGrid::readGeometry(KxFRGeometryData* geometry, KxError* error) const
+{
+  const char* where = "UnstructuredGrid::readGeometry()";
+  if (!geometry || !m_pFile) return fail(error, where, KX_ERR_NO_DATA, KxString(u"No grid loaded"));
+  std::unique_ptr<KxFRNodeGroup> nodes(new (std::nothrow) KxFRNodeGroup);
+  std::unique_ptr<KxFRElementGroup> elements(new (std::nothrow) KxFRElementGroup);
+  if (!nodes || !elements) return fail(error, where, KX_ERR_ALLOC, KxString());
+  if (m_iNumPoints > 0) {
+    if (!nodes->Allocate(m_iNumPoints, true) || !nodes->GenerateIDs(1))
+      return fail(error, where, KX_ERR_ALLOC, KxString());
+    float* xyz = new (std::nothrow) float[m_coordinates.size()];
+    if (!xyz) return fail(error, where, KX_ERR_ALLOC, KxString());
+    std::memcpy(xyz, m_coordinates.data(), m_coordinates.size() * sizeof(float));
+    nodes->SetCoordinates(xyz);
+  }
+  if (m_iNumCells > 0) {
+    if (!elements->Allocate(m_iNumCells, int(m_connectivity.size()), 0, true, true) ||
+        !elements->GenerateIDs(1))
+      return fail(error, where, KX_ERR_ALLOC, KxString());
+    int* connectivity = new (std::nothrow) int[m_connectivity.size() + 1];
+    int* starts = new (std::nothrow) int[m_starts.size()];
+    int* types = new (std::nothrow) int[m_types.size()];
+    if (!connectivity || !starts || !types) {
+      delete[] connectivity;
+      delete[] starts;
+      delete[] types;
+      return fail(error, where, KX_ERR_ALLOC, KxString());
+    }
+    std::memcpy(connectivity, m_connectivity.data(), m_connectivity.size() * sizeof(int));
+    std::memcpy(starts, m_starts.data(), m_starts.size() * sizeof(int));
+    std::memcpy(types, m_types.data(), m_types.size() * sizeof(int));
+    elements->SetConnectivity(connectivity);
+    elements->SetStartIndices(starts);
+    elements->SetTypes(types);
+  }
+  elements->m_iNodeGroupIndex = geometry->m_apNodeGroups.GetSize();
+  if (!geometry->AddNodeGroup(nodes.get())) return fail(error, where, KX_ERR_ALLOC, KxString());
+  nodes.release();
+  if (!geometry->AddElementGroup(elements.get()))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
+  elements.release();
+  return true;
+}
+
+bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& values,
+                                    KxError* error) const
+{
+  const int64_t items = result.m_bPointData ? m_iNumPoints : m_iNumCells;
+  const size_t c = size_t(result.m_iNumComponents);
+  values.assign(size_t(items) * c, KX_FLOAT_UNDEFINED);
+  Decoder decoder = makeDecoder();
+  std::string name;
+  {
+    int bytes = 0;
+    std::unique_ptr<char[]> utf8(result.m_sName.ToUTF8(&bytes));
+    name = utf8 ? utf8.get() : "";
+  }
+  std::vector<float> piece;
+  size_t at = 0;
+  for (const Piece& p : m_pieces) {
+    const int64_t count = result.m_bPointData ? p.numPoints : p.numCells;
+    const std::vector<Array>& list = result.m_bPointData ? p.pointData : p.cellData;
+    for (const Array& a : list) {
+      if (a.name != name) continue;
+      if (!decoder.Values(a, count * int64_t(c), piece))
+        return fail(error, "UnstructuredGrid::readResult()", decoder.code, decoder.message);
+      std::memcpy(values.data() + at, piece.data(), piece.size() * sizeof(float));
+      break;
+    }
+    at += size_t(count) * c;
+  }
+  return true;
+}
+
+namespace vtugrid {
+
+// A value block of `items` items with `per` floats, filled by `fill(item, out)`.
+template <class Fill>
+bool AddBlock(KxFRResultData* results, int items, int per, Fill fill)
+{
+  std::unique_ptr<KxFRResultBlock> block(new (std::nothrow) KxFRResultBlock);
+  if (!block || (items > 0 && !block->Allocate(items, per, false))) return false;
+  float* out = block->GetValues();
+  for (int i = 0; i < items; i++) fill(i, out + size_t(i) * size_t(per));
+  if (!results->Add(block.get())) return false;
+  block.release();
+  return true;
+}
+
+}  // namespace vtugrid
+
+bool UnstructuredGrid::readScalarResult(KxFRResultData* results, int id, KxError* error) const
+{
+  const char* where = "UnstructuredGrid::readScalarResult()";
+  const Result r = findResult(id);
+  if (r.m_iID < 0)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading scalar result : result %d not found", id));
+  if (r.m_iNumComponents != 1)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading scalar result : wrong dimension %d",
+                                    r.m_iNumComponents));
+  std::vector<float> values;
+  if (!results) return fail(error, where, KX_ERR_ILLEGAL_PARAMS, KxString());
+  if (!decodeResult(r, values, error)) return false;
+  const int items = r.m_bPointData ? m_iNumPoints : m_iNumCells;
+  if (!AddBlock(results, items, 1, [&](int i, float* out) { out[0] = values[size_t(i)]; }))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
+  return true;
+}
+
+bool UnstructuredGrid::readVectorResult(KxFRResultData* results, int id, KxError* error) const
+{
+  const char* where = "UnstructuredGrid::readVectorResult()";
+  const Result r = findResult(id);
+  if (r.m_iID < 0)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading vector result : result %d not found", id));
+  if (r.m_iNumComponents != 2 && r.m_iNumComponents != 3)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading vector result : wrong dimension %d",
+                                    r.m_iNumComponents));
+  std::vector<float> values;
+  if (!results) return fail(error, where, KX_ERR_ILLEGAL_PARAMS, KxString());
+  if (!decodeResult(r, values, error)) return false;
+  const int items = r.m_bPointData ? m_iNumPoints : m_iNumCells;
+  const size_t c = size_t(r.m_iNumComponents);
+  if (!AddBlock(results, items, 3, [&](int i, float* out) {
+        const float* in = values.data() + size_t(i) * c;
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = c == 3 ? in[2] : (in[0] > KX_FLOAT_UNDEFINED_LIMIT ? KX_FLOAT_UNDEFINED : 0.0f);
+      }))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
+  return true;
+}
+
+bool UnstructuredGrid::readVectorResultComponent(KxFRResultData* results, int id, int component,
+                                                 KxError* error) const
+{
+  const char* where = "UnstructuredGrid::readVectorResultComponent()";
+  const Result r = findResult(id);
+  if (r.m_iID < 0)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading vector result : result %d not found", id));
+  if (component < 0 || component >= r.m_iNumComponents)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading vector result : component is out of range %d",
+                                    component));
+  std::vector<float> values;
+  if (!results) return fail(error, where, KX_ERR_ILLEGAL_PARAMS, KxString());
+  if (!decodeResult(r, values, error)) return false;
+  const int items = r.m_bPointData ? m_iNumPoints : m_iNumCells;
+  const size_t c = size_t(r.m_iNumComponents);
+  if (!AddBlock(results, items, 1,
+                [&](int i, float* out) { out[0] = values[size_t(i) * c + size_t(component)]; }))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
+  return true;
+}
+
+bool UnstructuredGrid::readVectorResultMagnitude(KxFRResultData* results, int id,
+                                                 KxError* error) const
+{
+  const char* where = "UnstructuredGrid::readVectorResultMagnitude()";
+  const Result r = findResult(id);
+  if (r.m_iID < 0)
+    return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
+                KxString::Formatted(u"Error reading vector result : result %d not found", id));
+  std::vector<float> values;
+  if (!results) return fail(error, where, KX_ERR_ILLEGAL_PARAMS, KxString());
+  if (!decodeResult(r, values, error)) return false;
+  const int items = r.m_bPointData ? m_iNumPoints : m_iNumCells;
+  const size_t c = size_t(r.m_iNumComponents);
+  if (!AddBlock(results, items, 1, [&](int i, float* out) {
+        double sum = 0;
+        const float* in = values.data() + size_t(i) * c;
+        for (size_t k = 0; k < c; k++) {
+          if (!(std::fabs(in[k]) <= KX_FLOAT_UNDEFINED_LIMIT)) {
+            out[0] = KX_FLOAT_UNDEFINED;
+            return;
+          }
+          sum += double(in[k]) * double(in[k]);
+        }
+        out[0] = FromDouble<float>(std::sqrt(sum));
+      }))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
+  return true;
+}

@@ -1,0 +1,295 @@
+// The direct-reader base: the answers of its slots, and the reader-menu protocol of the
+// main window with a test reader on Qt's offscreen platform (no menu, a failing menu,
+// item states, activation with reload, the fallback message) and the view case's hooks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <string>
+
+#include "KxArray.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataInterface.h"
+#include "KxError.h"
+#include "KxIntPairArray.h"
+#include "KxPyxantAPIInstance.h"
+#include "MqDataManager.h"
+#include "MqEuroplexusReader.h"
+#include "MqFEMReader.h"
+#include "MqGlobals.h"
+#include "MqMainWindow.h"
+#include "MqUILink.h"
+#include "MqViewCase.h"
+#include "../AppTestSupport.h"
+#include "VtuFixtureWriter.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using apptest::Utf8;
+
+// A reader of the base alone, to see the base's answers.
+class BareReader : public MqFEMReader {
+ public:
+  KxFEMReader* CreateInstance() override { return new BareReader; }
+};
+
+TEST(MqFEMReader, BaseAnswers)
+{
+  BareReader reader;
+  EXPECT_EQ(reader.GetReaderKind(), 10);
+  EXPECT_FALSE(reader.HasMenu());
+  KxString title;
+  KxIntStringArray items;
+  EXPECT_FALSE(reader.GetMenu(&title, &items));
+  unsigned char flags = 7;
+  MqReaderCallContext context;
+  EXPECT_EQ(context.m_pApplication, nullptr);
+  EXPECT_EQ(context.m_pDatabase, nullptr);
+  EXPECT_FALSE(reader.GetMenuItemState(1, &flags, &context));
+  EXPECT_EQ(flags, 7);
+  EXPECT_TRUE(reader.PreDrawFrame(nullptr, &context, nullptr, 0, false));
+  EXPECT_TRUE(reader.PostDrawFrame(nullptr, &context, nullptr, 0, true));
+  EXPECT_TRUE(reader.OnModelChanged());
+  MqReaderCommandResult result;
+  EXPECT_FALSE(result.m_bReloadDatabase);
+  EXPECT_FALSE(result.m_bRedrawViews);
+  EXPECT_FALSE(reader.MenuItemActivated(1, &context, &result));
+  const KxError* error = reader.GetErrorRecord();
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->GetCode(), 2002);
+  EXPECT_EQ(Utf8(error->GetFileName()), "MqFEMReader");
+  EXPECT_EQ(Utf8(error->GetFunctionName()), "MqFEMReader::MenuItemActivated(");
+  EXPECT_EQ(error->GetLine(), 182);
+  EXPECT_TRUE(error->GetMessage().IsEmpty());
+  // The file slots the base does not serve.
+  KxStringArray names;
+  EXPECT_FALSE(reader.IsKnownDatabaseType(names));
+  EXPECT_FALSE(reader.InitMultiFile(names, 1001, nullptr));
+  // Without a translator the text itself.
+  EXPECT_EQ(Utf8(reader.tr(KxString(u"Open"), KxString(u"menu"))), "Open");
+}
+
+// What the test reader saw and is told to do.
+struct Script {
+  int activated = 0;
+  int inits = 0;
+  int preDraws = 0;
+  int postDraws = 0;
+  int modelChanges = 0;
+  bool reload = false;
+  bool redraw = false;
+};
+Script g_script;
+
+// A collection reader (files ".mtr" hold a collection) with a menu: "One", a separator,
+// "Two" (state 3: disabled and checked), "Fail" (a message), "Fail blank" (a blank one).
+class MenuReader : public MqEuroplexusReader {
+ public:
+  KxFEMReader* CreateInstance() override { return new MenuReader; }
+  bool IsKnownDatabaseType(const KxStringArray& names) override
+  {
+    return names.GetCount() == 1 && names[0].Right(4) == u".mtr";
+  }
+  bool Init(const KxStringArray& names, KxProgress* progress) override
+  {
+    g_script.inits++;
+    return MqEuroplexusReader::Init(names, progress);
+  }
+  bool HasMenu() override { return true; }
+  bool GetMenu(KxString* title, KxIntStringArray* items) override
+  {
+    *title = KxString(u"Test");
+    items->Add(1, KxString(u"One"));
+    items->Add(-1, KxString(u"Separator"));
+    items->Add(2, KxString(u"Two"));
+    items->Add(3, KxString(u"Fail"));
+    items->Add(4, KxString(u"Fail blank"));
+    return true;
+  }
+  bool GetMenuItemState(int id, unsigned char* flags, MqReaderCallContext* context) override
+  {
+    if (!context || !context->m_pDatabase || !context->m_pApplication) return false;
+    if (id == 2) *flags = kItemDisabled | kItemChecked;
+    return true;
+  }
+  bool MenuItemActivated(int id, MqReaderCallContext*, MqReaderCommandResult* result) override
+  {
+    g_script.activated++;
+    if (id == 3) result->m_sMessage = KxString(u"The reader says no");
+    if (id == 4) result->m_sMessage = KxString(u"  ");
+    if (id >= 3) return false;
+    result->m_bReloadDatabase = g_script.reload;
+    result->m_bRedrawViews = g_script.redraw;
+    return true;
+  }
+  bool PreDrawFrame(KxDrawContext*, MqReaderCallContext*, KxView*, int, bool) override
+  {
+    g_script.preDraws++;
+    return true;
+  }
+  bool PostDrawFrame(KxDrawContext*, MqReaderCallContext*, KxView*, int, bool) override
+  {
+    g_script.postDraws++;
+    return true;
+  }
+  bool OnModelChanged() override
+  {
+    g_script.modelChanges++;
+    return true;
+  }
+};
+
+// A reader that says it has a menu but cannot give it.
+class BrokenMenuReader : public MenuReader {
+ public:
+  KxFEMReader* CreateInstance() override { return new BrokenMenuReader; }
+  bool IsKnownDatabaseType(const KxStringArray&) override { return false; }
+  bool GetMenu(KxString*, KxIntStringArray*) override { return false; }
+};
+
+class ReaderMenuTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    KxDataInterfaceDirectory* directory = MqGetDataManager()->GetInterfaceDirectory();
+    KxPyxantAPIInstance* instance = App()->GetAPIInstance();
+    ASSERT_TRUE(directory->AddInterface(new KxDataFEMInterface(new MenuReader, 1500, instance)));
+    ASSERT_TRUE(
+        directory->AddInterface(new KxDataFEMInterface(new BrokenMenuReader, 1501, instance)));
+    g_script = Script();
+    m_bDialogs = MqGetUILink()->GetShowDialogs();
+    MqGetUILink()->SetShowDialogs(false);
+    // "database add" moves to the file's folder, which goes with the test.
+    m_folder = platform::CurrentDir();
+  }
+  void TearDown() override
+  {
+    Run("project close");
+    KxDataInterfaceDirectory* directory = MqGetDataManager()->GetInterfaceDirectory();
+    directory->RemoveInterface(1500);
+    directory->RemoveInterface(1501);
+    platform::SetCurrentDir(m_folder);
+    MqGetUILink()->SetShowDialogs(m_bDialogs);
+  }
+  std::string m_folder;
+  bool m_bDialogs = true;
+  // A new project whose active case shows the file's database.
+  static void ShowInActiveCase(const std::string& path, const std::string& name)
+  {
+    std::string err;
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + path, nullptr, &err)) << err;
+    ASSERT_EQ(256, Run("case activeselect"));
+    ASSERT_EQ(256, Run("case database " + name, nullptr, &err)) << err;
+  }
+  static std::vector<QAction*> Items(QMenu* menu)
+  {
+    std::vector<QAction*> items;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) items.push_back(a);
+    return items;
+  }
+};
+
+TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "m", 2));
+  std::rename(folder.File("m.pvd").c_str(), folder.File("m.mtr").c_str());
+
+  MqMainWindow window(nullptr);
+  // The collection reader offers no menu, the broken one's fails: one menu.
+  ASSERT_EQ(window.GetNumReaderPopups(), 1);
+  QMenu* menu = window.GetReaderPopup(0);
+  EXPECT_EQ(menu->title().toStdString(), "Test");
+  ASSERT_EQ(menu->actions().size(), 5);
+  EXPECT_TRUE(menu->actions()[1]->isSeparator());
+  const std::vector<QAction*> items = Items(menu);
+  EXPECT_EQ(items[0]->data().toInt(), 1000000);
+  EXPECT_EQ(items[1]->data().toInt(), 1000002);
+
+  // No view case: every item disabled and unchecked, picking one does nothing.
+  window.slotReaderMenuActivated_R();
+  for (QAction* a : items) {
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(a->isChecked());
+  }
+  window.slotReaderMenuActivated(1000000);
+  EXPECT_EQ(g_script.activated, 0);
+
+  // A case showing a database of another format: still disabled.
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "other", 1));
+  ASSERT_NO_FATAL_FAILURE(ShowInActiveCase(folder.File("other.pvd"), "other.pvd"));
+  window.slotReaderMenuActivated_R();
+  EXPECT_FALSE(items[0]->isEnabled());
+  window.slotReaderMenuActivated(1000000);
+  EXPECT_EQ(g_script.activated, 0);
+  // The collection reader is a direct reader too: its hooks are the base's.
+
+  // The test reader's database in the active case.
+  std::string err;
+  ASSERT_EQ(256, Run("database add " + folder.File("m.mtr"), nullptr, &err)) << err;
+  ASSERT_EQ(256, Run("case database m.mtr", nullptr, &err)) << err;
+  EXPECT_GE(g_script.modelChanges, 1);
+  window.slotReaderMenuActivated_R();
+  EXPECT_TRUE(items[0]->isEnabled());
+  EXPECT_FALSE(items[0]->isChecked());
+  EXPECT_FALSE(items[1]->isEnabled());  // state 3
+  EXPECT_TRUE(items[1]->isChecked());
+
+  // Neither flag: no reload. The reload flag: the database is opened again.
+  const int inits = g_script.inits;
+  window.slotReaderMenuActivated(1000000);
+  EXPECT_EQ(g_script.activated, 1);
+  EXPECT_EQ(g_script.inits, inits);
+  g_script.reload = true;
+  g_script.redraw = true;
+  window.slotReaderMenuActivated(1000000);
+  EXPECT_EQ(g_script.activated, 2);
+  EXPECT_GT(g_script.inits, inits);
+
+  // Failures: the reader's message, or the fallback for a blank one.
+  ::testing::internal::CaptureStderr();
+  window.slotReaderMenuActivated(1000003);
+  window.slotReaderMenuActivated(1000004);
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(reported.find("The reader says no"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("Error executing reader method."), std::string::npos) << reported;
+
+  // The view case calls the draw hooks of its direct reader.
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_NE(viewCase, nullptr);
+  viewCase->PreDrawFrame(nullptr, nullptr, 0, false);
+  viewCase->PostDrawFrame(nullptr, nullptr, 0, false);
+  EXPECT_EQ(g_script.preDraws, 1);
+  EXPECT_EQ(g_script.postDraws, 1);
+}
+
+// A reader of kind 1 behind the same kind of interface gets no hook calls.
+class KitKindReader : public MenuReader {
+ public:
+  KxFEMReader* CreateInstance() override { return new KitKindReader; }
+  int GetReaderKind() override { return 1; }
+};
+
+TEST_F(ReaderMenuTest, NoHooksForKitReaders)
+{
+  KxDataInterfaceDirectory* directory = MqGetDataManager()->GetInterfaceDirectory();
+  directory->RemoveInterface(1500);
+  ASSERT_TRUE(directory->AddInterface(
+      new KxDataFEMInterface(new KitKindReader, 1500, App()->GetAPIInstance())));
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "k", 1));
+  std::rename(folder.File("k.pvd").c_str(), folder.File("k.mtr").c_str());
+  ASSERT_NO_FATAL_FAILURE(ShowInActiveCase(folder.File("k.mtr"), "k.mtr"));
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_NE(viewCase, nullptr);
+  viewCase->PreDrawFrame(nullptr, nullptr, 0, false);
+  viewCase->PostDrawFrame(nullptr, nullptr, 0, false);
+  EXPECT_EQ(g_script.preDraws, 0);
+  EXPECT_EQ(g_script.postDraws, 0);
+  EXPECT_EQ(g_script.modelChanges, 0);
+}
+
+}  // namespace

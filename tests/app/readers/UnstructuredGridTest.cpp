@@ -1,0 +1,335 @@
+// The VTU grid over files from the fixture writer: every encoding, byte order and header
+// width gives the same grid; cell types map onto element types (reordered where the
+// numberings differ); damaged files fail with their code and a message naming the array.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <tuple>
+
+#include "KxError.h"
+#include "KxFRRecords.h"
+#include "KxOUtils.h"
+#include "UnstructuredGrid.h"
+#include "VtuFixtureWriter.h"
+
+namespace {
+
+using vtufixture::Encoding;
+
+std::string Text(const KxString& s)
+{
+  int bytes = 0;
+  std::unique_ptr<char[]> utf8(s.ToUTF8(&bytes));
+  return utf8 ? utf8.get() : "";
+}
+
+// Two pieces: a wedge and a hexahedron block, with a two-component point result in the
+// first piece only and a cell scalar of Int32 in both.
+vtufixture::Grid TwoPieces(Encoding encoding, bool bigEndian, bool header64)
+{
+  vtufixture::Grid grid;
+  grid.encoding = encoding;
+  grid.bigEndian = bigEndian;
+  grid.header64 = header64;
+  vtufixture::Piece wedge;
+  wedge.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1};
+  wedge.connectivity = {0, 1, 2, 3, 4, 5};
+  wedge.offsets = {6};
+  wedge.types = {13};
+  wedge.pointData = {{"Flow", "Float64", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}};
+  wedge.cellData = {{"Id", "Int32", 1, {-7}}};
+  vtufixture::Piece block = vtufixture::HexBlock(1, 1, 1, 5.0, 0.0);
+  block.pointData.clear();
+  block.cellData = {{"Id", "Int32", 1, {42}}};
+  grid.pieces = {wedge, block};
+  return grid;
+}
+
+class GridEncodings : public ::testing::TestWithParam<std::tuple<Encoding, bool, bool>> {};
+
+TEST_P(GridEncodings, EveryEncodingGivesTheSameGrid)
+{
+  const auto [encoding, bigEndian, header64] = GetParam();
+  UnstructuredGrid grid;
+  KxError error;
+  ASSERT_TRUE(grid.openText(KxString(u"two.vtu"),
+                            vtufixture::WriteVtu(TwoPieces(encoding, bigEndian, header64)), &error))
+      << Text(error.GetMessage());
+  EXPECT_EQ(grid.getNumPoints(), 14);
+  EXPECT_EQ(grid.getNumCells(), 2);
+  ASSERT_EQ(grid.getNumResults(), 2);
+  EXPECT_EQ(grid.findResultID(KxString(u"Flow")), 1);
+  EXPECT_EQ(grid.findResultID(KxString(u"Id")), 2);
+  EXPECT_EQ(grid.findResultID(KxString(u"id")), -1);
+  EXPECT_FALSE(grid.findResult(2).m_bPointData);
+  EXPECT_EQ(grid.findResult(3).m_iID, -1);
+
+  KxFRGeometryData geometry;
+  ASSERT_TRUE(grid.readGeometry(&geometry, &error));
+  const KxFRNodeGroup& nodes = *geometry.GetNodeGroup(0);
+  const KxFRElementGroup& elements = *geometry.GetElementGroup(0);
+  ASSERT_EQ(nodes.GetNumNodes(), 14);
+  EXPECT_FLOAT_EQ(nodes.GetCoordinates()[3 * 6], 5.0f);  // first point of the second piece
+  EXPECT_EQ(elements.m_iNodeGroupIndex, 0);
+  ASSERT_EQ(elements.m_iNumElements, 2);
+  EXPECT_EQ(elements.GetType(0), 12);
+  EXPECT_EQ(elements.GetType(1), 9);
+  // The wedge's base turned round; the block's nodes follow the wedge's six.
+  const int wedge[6] = {0, 2, 1, 3, 5, 4};
+  for (int k = 0; k < 6; k++) EXPECT_EQ(elements.GetConnectivityAt(k), wedge[k]);
+  EXPECT_EQ(elements.GetStartIndex(1), 6);
+  EXPECT_EQ(elements.GetConnectivityAt(6), 6);
+  EXPECT_EQ(elements.GetConnectivityAt(13), 6 + 6);
+
+  KxFRResultData vector, cell, component, magnitude;
+  ASSERT_TRUE(grid.readVectorResult(&vector, 1, &error)) << Text(error.GetMessage());
+  const KxFRResultBlock& v = *vector.GetBlock(0);
+  ASSERT_EQ(v.m_iNumItems, 14);
+  ASSERT_EQ(v.m_iFloatsPerItem, 3);
+  EXPECT_FLOAT_EQ(v.GetValues()[3 * 5 + 0], 11.0f);
+  EXPECT_FLOAT_EQ(v.GetValues()[3 * 5 + 2], 0.0f);  // two components, the third is 0
+  EXPECT_EQ(v.GetValues()[3 * 6], FLT_MAX);         // the second piece has no "Flow"
+  ASSERT_TRUE(grid.readScalarResult(&cell, 2, &error));
+  EXPECT_FLOAT_EQ(cell.GetBlock(0)->GetValues()[0], -7.0f);
+  EXPECT_FLOAT_EQ(cell.GetBlock(0)->GetValues()[1], 42.0f);
+  ASSERT_TRUE(grid.readVectorResultComponent(&component, 1, 1, &error));
+  EXPECT_FLOAT_EQ(component.GetBlock(0)->GetValues()[1], 4.0f);
+  ASSERT_TRUE(grid.readVectorResultMagnitude(&magnitude, 1, &error));
+  EXPECT_FLOAT_EQ(magnitude.GetBlock(0)->GetValues()[0], std::sqrt(5.0f));
+  EXPECT_EQ(magnitude.GetBlock(0)->GetValues()[7], FLT_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GridEncodings,
+                         ::testing::Values(std::make_tuple(Encoding::kAscii, false, false),
+                                           std::make_tuple(Encoding::kBase64, false, false),
+                                           std::make_tuple(Encoding::kBase64, true, true),
+                                           std::make_tuple(Encoding::kAppendedRaw, false, false),
+                                           std::make_tuple(Encoding::kAppendedRaw, true, false),
+                                           std::make_tuple(Encoding::kAppendedRaw, false, true),
+                                           std::make_tuple(Encoding::kAppendedBase64, false, true),
+                                           std::make_tuple(Encoding::kAppendedBase64, true,
+                                                           false)));
+
+TEST(UnstructuredGrid, ReadsReportTheirMessages)
+{
+  UnstructuredGrid grid;
+  KxError error;
+  ASSERT_TRUE(grid.openText(
+      KxString(u"a.vtu"), vtufixture::WriteVtu(TwoPieces(Encoding::kAscii, false, false)), &error));
+  KxFRResultData data;
+  struct Case {
+    int read;  // 0 scalar, 1 vector, 2 component, 3 magnitude
+    int id;
+    int component;
+    const char* message;
+  } cases[] = {
+      {0, 9, 0, "Error reading scalar result : result 9 not found"},
+      {0, 1, 0, "Error reading scalar result : wrong dimension 2"},
+      {1, 2, 0, "Error reading vector result : wrong dimension 1"},
+      {1, 0, 0, "Error reading vector result : result 0 not found"},
+      {2, 1, 2, "Error reading vector result : component is out of range 2"},
+      {2, 1, -1, "Error reading vector result : component is out of range -1"},
+      {3, -1, 0, "Error reading vector result : result -1 not found"},
+  };
+  for (const Case& c : cases) {
+    error.Clear();
+    const bool ok = c.read == 0   ? grid.readScalarResult(&data, c.id, &error)
+                    : c.read == 1 ? grid.readVectorResult(&data, c.id, &error)
+                    : c.read == 2 ? grid.readVectorResultComponent(&data, c.id, c.component, &error)
+                                  : grid.readVectorResultMagnitude(&data, c.id, &error);
+    EXPECT_FALSE(ok) << c.message;
+    EXPECT_EQ(Text(error.GetMessage()), c.message);
+  }
+  EXPECT_EQ(data.GetNumBlocks(), 0);
+}
+
+TEST(UnstructuredGrid, CellTypesMapOntoElementTypes)
+{
+  // One cell per VTK type with as many nodes as it needs; unknown types give 21.
+  struct Case {
+    int vtk, nodes, code;
+  } cases[] = {{1, 1, 18}, {3, 2, 0},   {5, 3, 2},    {8, 4, 4},   {9, 4, 4},   {10, 4, 7},
+               {11, 8, 9}, {12, 8, 9},  {13, 6, 12},  {14, 5, 19}, {21, 3, 1},  {22, 6, 3},
+               {23, 8, 5}, {24, 10, 8}, {25, 20, 11}, {7, 5, 21},  {42, 4, 21}, {99, 2, 21}};
+  vtufixture::Grid grid;
+  vtufixture::Piece p;
+  for (int i = 0; i < 20; i++) p.points.insert(p.points.end(), {double(i), 0, 0});
+  for (const Case& c : cases) {
+    for (int k = 0; k < c.nodes; k++) p.connectivity.push_back(k);
+    p.offsets.push_back((long long)p.connectivity.size());
+    p.types.push_back(c.vtk);
+  }
+  grid.pieces = {p};
+  UnstructuredGrid g;
+  KxError error;
+  ASSERT_TRUE(g.openText(KxString(u"t.vtu"), vtufixture::WriteVtu(grid), &error))
+      << Text(error.GetMessage());
+  KxFRGeometryData geometry;
+  ASSERT_TRUE(g.readGeometry(&geometry, &error));
+  const KxFRElementGroup& e = *geometry.GetElementGroup(0);
+  for (int i = 0; i < int(sizeof cases / sizeof cases[0]); i++)
+    EXPECT_EQ(e.GetType(i), cases[i].code) << "VTK type " << cases[i].vtk;
+  // Pixel and voxel nodes come in a lattice order; the quadratic edge has its middle last.
+  EXPECT_EQ(e.GetConnectivityAt(e.GetStartIndex(3) + 2), 3);
+  EXPECT_EQ(e.GetConnectivityAt(e.GetStartIndex(6) + 6), 7);
+  EXPECT_EQ(e.GetConnectivityAt(e.GetStartIndex(10) + 1), 2);
+}
+
+// Damaged files: (what is changed, code, part of the message).
+struct Damage {
+  const char* name;
+  std::string (*make)();
+  int code;
+  const char* message;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string Ascii()
+{
+  return vtufixture::WriteVtu(TwoPieces(Encoding::kAscii, false, false));
+}
+
+std::string Raw()
+{
+  return vtufixture::WriteVtu(TwoPieces(Encoding::kAppendedRaw, false, false));
+}
+
+const Damage kDamages[] = {
+    {"not xml", [] { return std::string("<VTKFile><Unstr"); }, 1105,
+     "Error reading Vtu file d.vtu : "},
+    {"polydata", [] { return Replace(Ascii(), "\"UnstructuredGrid\"", "\"PolyData\""); }, 1109,
+     "not an unstructured grid"},
+    {"header type", [] { return Replace(Ascii(), "UInt32", "UInt16"); }, 1109,
+     "header type UInt16"},
+    {"compressed",
+     [] {
+       return Replace(Raw(), "header_type", "compressor=\"vtkZLibDataCompressor\" header_type");
+     },
+     1109, "compressed data arrays are not supported (array Points)"},
+    {"node beyond piece", [] { return Replace(Ascii(), "0 1 2 3 4 5", "0 1 2 3 4 6"); }, 1007,
+     "connectivity refers to a point outside its piece"},
+    {"negative node", [] { return Replace(Ascii(), "0 1 2 3 4 5", "0 1 2 -3 4 5"); }, 1007,
+     "connectivity refers to a point outside its piece"},
+    {"offsets beyond", [] { return Replace(Ascii(), "\n          6\n", "\n          7\n"); }, 1007,
+     "offsets does not ascend within the connectivity"},
+    {"node count", [] { return Replace(Ascii(), "\n          13\n", "\n          12\n"); }, 1007,
+     "types and offsets disagree"},
+    {"count", [] { return Replace(Ascii(), "NumberOfPoints=\"6\"", "NumberOfPoints=\"7\""); }, 1007,
+     "array Points has a value count that does not fit its piece"},
+    {"not a number", [] { return Replace(Ascii(), "-7", "x7"); }, 1007,
+     "array Id holds text that is no number"},
+    {"unknown type", [] { return Replace(Ascii(), "type=\"Int32\"", "type=\"Int33\""); }, 1007,
+     "array Id has an unknown type"},
+    {"no cells", [] { return Replace(Ascii(), "Name=\"types\"", "Name=\"kinds\""); }, 1007,
+     "the Cells element has no types array"},
+    {"offset beyond", [] { return Replace(Raw(), "offset=\"0\"", "offset=\"999999\""); }, 1007,
+     "has an offset beyond the appended data"},
+    {"offset not whole", [] { return Replace(Raw(), "offset=\"0\"", "offset=\"5.6e113\""); }, 1007,
+     "has no appended data at its offset"},
+    {"header too long",
+     [] {
+       std::string t = Raw();
+       const size_t at = t.find(">\n   _") + 5;
+       t[at + 3] = char(0x7f);
+       return t;
+     },
+     1007, "is longer than the appended data"},
+    {"pieces differ", [] { return Replace(Ascii(), "Name=\"Id\"", "Name=\"Flow\""); }, 1007,
+     "array Flow differs between pieces"},
+};
+
+// Opens the text and reads every result as the reader would (results are decoded when
+// they are read).
+bool OpenAndReadAll(UnstructuredGrid& grid, const std::string& text, KxError& error)
+{
+  if (!grid.openText(KxString(u"d.vtu"), text, &error)) return false;
+  for (int i = 0; i < grid.getNumResults(); i++) {
+    KxFRResultData data;
+    const UnstructuredGrid::Result& r = grid.getResult(i);
+    if (!grid.readVectorResultMagnitude(&data, r.m_iID, &error)) return false;
+  }
+  return true;
+}
+
+TEST(UnstructuredGrid, DamagedFilesFailWithTheirCode)
+{
+  for (const Damage& d : kDamages) {
+    UnstructuredGrid grid;
+    KxError error;
+    EXPECT_FALSE(OpenAndReadAll(grid, d.make(), error)) << d.name;
+    EXPECT_EQ(error.GetCode(), d.code) << d.name;
+    EXPECT_NE(Text(error.GetMessage()).find(d.message), std::string::npos)
+        << d.name << ": " << Text(error.GetMessage());
+  }
+}
+
+TEST(UnstructuredGrid, EveryTruncationFailsCleanly)
+{
+  for (Encoding encoding :
+       {Encoding::kAscii, Encoding::kBase64, Encoding::kAppendedRaw, Encoding::kAppendedBase64}) {
+    const std::string whole = vtufixture::WriteVtu(TwoPieces(encoding, false, true));
+    for (size_t n = 0; n + 1 < whole.size(); n++) {
+      UnstructuredGrid grid;
+      KxError error;
+      if (OpenAndReadAll(grid, whole.substr(0, n), error)) {
+        // Only the closing tags may go: the data is all there.
+        EXPECT_GT(n, whole.rfind("</UnstructuredGrid>")) << n;
+        continue;
+      }
+      EXPECT_NE(error.GetCode(), 0) << n;
+      EXPECT_FALSE(error.GetMessage().IsEmpty()) << n;
+    }
+  }
+}
+
+TEST(UnstructuredGrid, MissingFileIsReported)
+{
+  UnstructuredGrid grid;
+  KxError error;
+  EXPECT_FALSE(grid.open(KxString(u"/nonexistent/none.vtu"), &error));
+  EXPECT_EQ(error.GetCode(), 1101);
+}
+
+}  // namespace
+
+namespace {
+
+// Written by hand: a size header encoded apart from its data, white space inside base64
+// text, a comment that looks like an array, and an entity in an array's text.
+TEST(UnstructuredGrid, HandWrittenForms)
+{
+  const std::string text =
+      "<VTKFile type=\"UnstructuredGrid\" byte_order=\"LittleEndian\">\n"
+      "<!-- <DataArray Name=\"x\"> -->\n"
+      "<UnstructuredGrid><Piece NumberOfPoints=\"1\" NumberOfCells=\"1\">\n"
+      "<CellData><DataArray type=\"Int32\" Name=\"Id\" format=\"binary\">BAAA AA==\n"
+      " BwAAAA==</DataArray></CellData>\n"
+      "<PointData><DataArray type=\"Float64\" Name=\"T\" format=\"ascii\">&#50;.5</DataArray>"
+      "</PointData>\n"
+      "<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 "
+      "0</DataArray></Points>\n"
+      "<Cells><DataArray type=\"Int32\" Name=\"connectivity\" format=\"ascii\">0</DataArray>\n"
+      "<DataArray type=\"Int32\" Name=\"offsets\" format=\"ascii\">1</DataArray>\n"
+      "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">1</DataArray></Cells>\n"
+      "</Piece></UnstructuredGrid></VTKFile>\n";
+  UnstructuredGrid grid;
+  KxError error;
+  ASSERT_TRUE(grid.openText(KxString(u"hand.vtu"), text, &error)) << Text(error.GetMessage());
+  ASSERT_EQ(grid.getNumResults(), 2);
+  KxFRResultData id, t;
+  ASSERT_TRUE(grid.readScalarResult(&id, grid.findResultID(KxString(u"Id")), &error))
+      << Text(error.GetMessage());
+  EXPECT_FLOAT_EQ(id.GetBlock(0)->GetValues()[0], 7.0f);
+  ASSERT_TRUE(grid.readScalarResult(&t, grid.findResultID(KxString(u"T")), &error))
+      << Text(error.GetMessage());
+  EXPECT_FLOAT_EQ(t.GetBlock(0)->GetValues()[0], 2.5f);
+}
+
+}  // namespace
