@@ -4,6 +4,7 @@
 // over a view. Skipped elsewhere.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -16,11 +17,11 @@
 #include <vector>
 
 #include "DataManagerLink.h"
+#include "FirstStateFrameSet.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
 #include "KxDatabase.h"
 #include "KxDrawContext.h"
-#include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxQAPIViewWidget.h"
@@ -114,25 +115,23 @@ class BlockModel {
   {
     char folder[] = "/tmp/pxviewXXXXXX";
     if (!mkdtemp(folder)) return false;
-    path = std::string(folder) + "/block.kxf";
+    directory = folder;
+    path = directory + "/block.kxf";
     std::ofstream(path) << kBlockModel;
     frameSets.SetDisplayLink(&link);
     data.SetUsedResultSource(&frameSets);
     KxDatabase* database = data.OpenDatabase(1, KxString(path.c_str()), nullptr);
     if (!database) return false;
-    frameSet = KxFrameSet::Create(1);
-    frameSets.m_apFrameSets.Add(frameSet);
-    KxFrameGenerator* generator = frameSet->GetFrameGenerator();
-    generator->SetDatabaseID(database->GetID());
-    generator->SetStateIDs(KxIntArray(1));
-    generator->SetFEMModelID(1);
-    return generator->GenerateDisplayModel(nullptr);
+    frameSet = testlinks::GenerateFirstStateFrameSet(frameSets, database, false);
+    return frameSet != nullptr;
   }
   ~BlockModel()
   {
     frameSets.RemoveAllFrameSets();
     data.SetUsedResultSource(nullptr);
-    if (!path.empty()) std::remove(path.c_str());
+    if (path.empty()) return;
+    std::remove(path.c_str());
+    rmdir(directory.c_str());
   }
   // The data manager takes the built-in interfaces known when it is made.
   bool registered = (KxDataKxFInterface::RegisterBuiltIn(), true);
@@ -140,7 +139,7 @@ class BlockModel {
   testlinks::DataManagerLink link{&data};
   KxFrameSetManager frameSets{nullptr};
   KxFrameSet* frameSet = nullptr;
-  std::string path;
+  std::string directory, path;
 };
 
 class ViewWidgetDisplayTest : public qttest::QtTest {
@@ -155,6 +154,12 @@ class ViewWidgetDisplayTest : public qttest::QtTest {
   {
     widget->show();
     return QTest::qWaitForWindowExposed(widget);
+  }
+  // The widget at that size, shown, with the view attached.
+  static bool ShownWithView(KxQAPIViewWidget* widget, int width, int height, KxView* view)
+  {
+    widget->resize(width, height);
+    return Shown(widget) && widget->SetView(view);
   }
 };
 
@@ -214,10 +219,8 @@ TEST_F(ViewWidgetDisplayTest, WithoutAViewItIsGreyOnADisplay)
 TEST_F(ViewWidgetDisplayTest, ResizeHandsTheViewportOverBeforeTheRepaintOnADisplay)
 {
   KxQAPIViewWidget widget(true, nullptr, "view");
-  widget.resize(100, 80);
-  ASSERT_TRUE(Shown(&widget));
   CapturingView view;
-  ASSERT_TRUE(widget.SetView(&view));
+  ASSERT_TRUE(ShownWithView(&widget, 100, 80, &view));
   qttest::ProcessFor(50);
   view.sizes.clear();
   widget.resize(180, 90);
@@ -258,10 +261,8 @@ TEST_F(ViewWidgetDisplayTest, FourLiveViewsAndTheClickedOneIsFramedOnADisplay)
 TEST_F(ViewWidgetDisplayTest, RubberBandOverAViewOnADisplay)
 {
   KxQAPIViewWidget widget(true, nullptr, "view");
-  widget.resize(200, 150);
-  ASSERT_TRUE(Shown(&widget));
   CapturingView view;
-  ASSERT_TRUE(widget.SetView(&view));
+  ASSERT_TRUE(ShownWithView(&widget, 200, 150, &view));
   auto post = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QCoreApplication::postEvent(
         &widget, new QMouseEvent(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier));
@@ -281,10 +282,8 @@ TEST_F(ViewWidgetDisplayTest, RubberBandOverAViewOnADisplay)
 TEST_F(ViewWidgetDisplayTest, DeletingTheViewWidgetDuringADragEndsItOnADisplay)
 {
   auto* widget = new KxQAPIViewWidget(true, nullptr, "view");
-  widget->resize(200, 150);
-  ASSERT_TRUE(Shown(widget));
   CapturingView view;
-  ASSERT_TRUE(widget->SetView(&view));
+  ASSERT_TRUE(ShownWithView(widget, 200, 150, &view));
   QCoreApplication::postEvent(
       widget,
       new QMouseEvent(QEvent::MouseMove, QPoint(60, 60), widget->mapToGlobal(QPoint(60, 60)),
