@@ -132,6 +132,8 @@ void KxQPrepareGLWindow(QWidget* widget, bool stereo)
   // window), so the surface type and format still reach the native window's creation.
   QWindow* window = widget->windowHandle();
   if (!window) return;
-  window->setSurfaceType(QSurface::OpenGLSurface);
+  // A GL surface that Qt's backing store may still flush to: without a view the widget
+  // paints its grey hint through Qt.
+  window->setSurfaceType(QSurface::RasterGLSurface);
   window->setFormat(kxqgl_Format(24, true, stereo));
 }

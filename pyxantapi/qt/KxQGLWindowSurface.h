@@ -1,8 +1,8 @@
 #pragma once
 // The library's window surfaces over Qt: one QOpenGLContext per native window, made
 // current and swapped only when the library asks. The window handle the library passes
-// around is the widget's own QWindow; its surface type must be set to OpenGL before the
-// native window exists (KxQPrepareGLWindow). Where the platform gives no OpenGL (Qt's
+// around is the widget's own QWindow; its surface type must allow GL before the native
+// window exists (KxQPrepareGLWindow). Where the platform gives no OpenGL (Qt's
 // offscreen platform) making a surface fails cleanly.
 class QWidget;
 

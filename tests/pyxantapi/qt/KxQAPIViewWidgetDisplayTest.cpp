@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -211,9 +212,15 @@ TEST_F(ViewWidgetDisplayTest, WithoutAViewItIsGreyOnADisplay)
   widget.resize(120, 80);
   ASSERT_TRUE(Shown(&widget));
   ASSERT_NE(nullptr, widget.GetRenderContext());
-  const QImage image = widget.grab().toImage();
+  qttest::ProcessFor(100);
+  // What the X server shows in the window, not only what Qt would paint.
+  const QImage image = widget.screen()->grabWindow(widget.winId()).toImage();
+  ASSERT_EQ(QSize(120, 80), image.size());
   EXPECT_EQ(QColor(128, 128, 128), image.pixelColor(2, 2));
   EXPECT_EQ(QColor(128, 128, 128), image.pixelColor(117, 77));
+  int white = 0;
+  for (int x = 0; x < 120; x++) white += image.pixelColor(x, 40) == QColor(255, 255, 255);
+  EXPECT_GT(white, 0) << "the hint text";
 }
 
 TEST_F(ViewWidgetDisplayTest, ResizeHandsTheViewportOverBeforeTheRepaintOnADisplay)
