@@ -174,6 +174,19 @@ TEST_F(MouseHandlerTest, PanScalesWithSensitivityAndModelSize)
   EXPECT_NEAR(-6.0, Navigation()->GetViewMatrix().m[13], 1e-4);
 }
 
+TEST_F(MouseHandlerTest, AViewWithoutAModelOnlyTurns)
+{
+  KxView empty(2);
+  KxQ3DConnexion3DMouseMotionEvent event;
+  event.m_dAngle = 100, event.m_dAxisX = 0, event.m_dAxisY = 1, event.m_dAxisZ = 0;
+  event.m_dLength = 1000, event.m_dTranslationX = 1, event.m_dTranslationY = 0;
+  event.m_dTranslationZ = 0;
+  ASSERT_TRUE(handler->HandleEvent(&event, &empty));
+  const KxMatrix4& moved = empty.GetNavigationHandler()->GetViewMatrix();
+  EXPECT_NEAR(std::cos(0.12), moved.m[0], 1e-5);
+  EXPECT_NEAR(0.0, moved.m[12], 1e-6);
+}
+
 TEST_F(MouseHandlerTest, PushAlongZZoomsOrMovesTheCamera)
 {
   const double half = 0.5 / 0.0006;  // z0 = 0.5
