@@ -238,6 +238,15 @@ TEST_F(ViewWidgetDisplayTest, ResizeHandsTheViewportOverBeforeTheRepaintOnADispl
   view.GetViewport(viewport);
   EXPECT_EQ(180, viewport[2]);
   EXPECT_EQ(90, viewport[3]);
+
+  // The view's redraw requests reach the widget: a repaint now, or one later.
+  view.sizes.clear();
+  view.Redraw(true);
+  EXPECT_EQ(1u, view.sizes.size());
+  view.Redraw(false);
+  EXPECT_EQ(1u, view.sizes.size());
+  qttest::ProcessFor(50);
+  EXPECT_EQ(2u, view.sizes.size());
 }
 
 TEST_F(ViewWidgetDisplayTest, FourLiveViewsAndTheClickedOneIsFramedOnADisplay)
