@@ -74,14 +74,14 @@ int main(int argc, char** argv)
   window->UpdateCaption();
   application.SetMainWidget(window);
   application.InstallAnimationTimer();
-  if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->Connect();
+  if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->SetConnected(true);
   if (application.GetViewManager()) application.GetViewManager()->SetShowCurrentViewBorder(false);
   window->show();
   application.ScheduleIdle();
 
   const int status = application.exec();
 
-  if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->Disconnect();
+  if (application.Get3DMouseHandler()) application.Get3DMouseHandler()->SetConnected(false);
   application.CloseProject();
   application.SetMainWidget(nullptr);
   delete window;

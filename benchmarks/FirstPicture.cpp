@@ -39,6 +39,7 @@
 #include "KxAPIPropertyIDs.h"
 #include "KxAPISwitches.h"
 #include "tests/DataManagerLink.h"
+#include "tests/FirstStateFrameSet.h"
 
 namespace fs = std::filesystem;
 
@@ -110,19 +111,11 @@ void BM_FirstPicture(benchmark::State& state)
       state.SkipWithError("open failed");
       return;
     }
-    KxFrameSet* frameSet = KxFrameSet::Create(1);
-    frameSets.m_apFrameSets.Add(frameSet);
-    KxFrameGenerator* generator = frameSet->GetFrameGenerator();
-    generator->SetDatabaseID(database->GetID());
-    generator->SetStateIDs(KxIntArray(1));
-    generator->SetFEMModelID(1);
-    generator->SetFringeResultID(KxResultID(database->GetMetaData()->m_apScalarInfo[0]->m_iID, -1));
-    if (!generator->GenerateDisplayModel(nullptr)) {
+    KxFrameSet* frameSet = testlinks::GenerateFirstStateFrameSet(frameSets, database, true);
+    if (!frameSet) {
       state.SkipWithError("generation failed");
       return;
     }
-    for (int i = 0; i < frameSet->GetNumPartAttributes(); i++)
-      frameSet->GetPartAttributes(i)->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, true);
     const FpClock::time_point t3 = FpClock::now();
 
     view.AddFrameSet(frameSet);

@@ -90,7 +90,7 @@ MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv
   KxStringArray arguments;
   for (int i = 0; i < argc; i++) arguments.Add(KxQToKxString(QString::fromLocal8Bit(argv[i])));
   MqParseCommandLine(m_options, arguments);
-  m_p3DMouseHandler = new (std::nothrow) KxQ3DConnexion3DMouseHandler(GetProductName());
+  m_p3DMouseHandler = new (std::nothrow) KxQ3DConnexion3DMouseHandler(this, GetProductName());
   SetIdleProcessing(true);
 }
 

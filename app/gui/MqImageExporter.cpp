@@ -86,8 +86,7 @@ bool MqImageExporter::GetExportSize(bool allViews, int size[2])
   if (!window) return false;
   window->GetViewsByPosition(list, false);
   const int layout = CurrentLayout();
-  int positions[4];
-  const int needed = KxQViewports::GetPositions(layout, positions);
+  const int needed = window->GetViewports() ? window->GetViewports()->GetNumViewports() : 0;
   if (needed == 0 || int(list.size()) < needed) return false;
   int w[4] = {0, 0, 0, 0}, h[4] = {0, 0, 0, 0};
   for (int i = 0; i < needed; i++) {

@@ -68,16 +68,18 @@ void MqMainWindow::SetViewLayout(int layout)
 
 void MqMainWindow::GetViewsByPosition(std::vector<MqView*>& views, bool grid) const
 {
-  int positions[4];
-  const int n = KxQViewports::GetPositions(m_pViewports->GetConfiguration(), positions);
-  if (grid) views.resize(4, nullptr);
-  for (int i = 0; i < n; i++) {
-    MqView* view = dynamic_cast<MqView*>(m_pViewports->GetView(i));
-    if (grid)
-      views[size_t(positions[i])] = view;
-    else
-      views.push_back(view);
+  if (grid) {
+    views.resize(4, nullptr);
+    for (int row = 0; row < 2; row++)
+      for (int column = 0; column < 2; column++) {
+        const int index = m_pViewports->GetViewportIndex(row, column);
+        if (index >= 0)
+          views[size_t(row * 2 + column)] = dynamic_cast<MqView*>(m_pViewports->GetView(index));
+      }
+    return;
   }
+  for (int i = 0; i < m_pViewports->GetNumViewports(); i++)
+    views.push_back(dynamic_cast<MqView*>(m_pViewports->GetView(i)));
 }
 
 void MqMainWindow::RefreshViewports()

@@ -3,12 +3,39 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <new>
 
 #include "KxQAPIViewWidget.h"
+#include "KxRenderContextWin.h"
 #include "KxViewManager.h"
 #include "MqView.h"
 
+namespace {
+
+class MqHeadlessViewWidget : public KxQAPIViewWidget {
+ public:
+  MqHeadlessViewWidget(QWidget* parent, const char* name) : KxQAPIViewWidget(true, parent, name)
+  {
+    if (m_pRenderContext) return;
+    auto* context = new (std::nothrow) KxRenderContextWin;
+    if (context && context->Create(16, 16, 24, 24)) {
+      context->SetAutoDelete(false);
+      m_pRenderContext = context;
+    } else {
+      delete context;
+    }
+  }
+};
+
+}  // namespace
+
 MqViewports::MqViewports(QWidget* parent) : KxQViewports(parent) {}
+
+KxQAPIViewWidget* MqViewports::CreateViewWidget(QWidget* parent, int index)
+{
+  const QByteArray name = QStringLiteral("pAPIViewWidgets%1").arg(index).toLatin1();
+  return new MqHeadlessViewWidget(parent, name.constData());
+}
 
 MqViewports::~MqViewports() = default;
 

@@ -25,6 +25,12 @@ class MqViewports : public KxQViewports {
   // Whether an OpenGL context with quad-buffer stereo can be made here.
   static bool IsStereoCapable();
 
+ protected:
+  // Where the display offers no GL (a command file run headless on Qt's offscreen
+  // platform) the view widgets draw into an off-screen context instead, so that the views
+  // still have their window sizes and can be drawn and exported.
+  KxQAPIViewWidget* CreateViewWidget(QWidget* parent, int index) override;
+
  private:
   bool m_bStereoRequested = false;
 };

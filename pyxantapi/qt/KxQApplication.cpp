@@ -10,6 +10,7 @@
 
 #include "KxDisplayManager.h"
 #include "KxPyxantAPIInstance.h"
+#include "KxQGLWindowSurface.h"
 #include "KxQString.h"
 #include "KxTimerControl.h"
 #include "KxViewManager.h"
@@ -88,6 +89,8 @@ KxQApplication::KxQApplication(int& argc, char** argv)
   m_pIdleTimer->setSingleShot(true);
   m_pIdleTimer->setInterval(0);
   connect(m_pIdleTimer, &QTimer::timeout, this, &KxQApplication::slotIdleTimerReceived);
+  // The library's window contexts are Qt's from here on.
+  KxQInstallWindowSurfaceFactory();
 }
 
 KxQApplication::~KxQApplication()
@@ -206,6 +209,12 @@ bool KxQApplication::eventFilter(QObject* watched, QEvent* event)
     emit signalMouseButtonStateChanged();
   }
   return QApplication::eventFilter(watched, event);
+}
+
+int KxQApplication::ToButtonState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+  // Qt's left, right and middle button values are the library's bits.
+  return (int(buttons) & 7) | ModifierBits(modifiers);
 }
 
 void KxQApplication::UpdateEventFilter()

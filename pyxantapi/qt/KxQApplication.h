@@ -2,7 +2,8 @@
 // The Qt application base of programs over the library. It holds the library instance and
 // the main widget, turns the library timer's tick into OnTimerMessage() on the GUI thread,
 // runs idle passes from a zero-delay single shot that an application-wide event filter
-// schedules, and tracks the keyboard modifiers and mouse buttons for the views.
+// schedules, and tracks the keyboard modifiers and mouse buttons for the views. It also
+// installs the library's window surfaces (KxQGLWindowSurface.h).
 //
 // Tracked states use the library's button-state bits: left 1, right 2, middle 4,
 // Shift 0x100, Control 0x200, Alt 0x400, Meta 0x800. The masks and states are
@@ -56,6 +57,8 @@ class KxQApplication : public QApplication {
   static int GetKeyboardModifiers();
   static int GetMouseButtons();
   static int GetPreviousMouseButtons();
+  // A mouse event's buttons and modifiers in the library's button-state bits.
+  static int ToButtonState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
   // Switches off Qt's menu, combo and tooltip animations and fades.
   static void DisableUIEffects();
 

@@ -175,7 +175,10 @@ void KxQSetSplitterRatio(QSplitter* splitter, float first, float second)
   // A negative or endless part would put the divider outside the splitter.
   if (std::isnan(f)) f = 0.5;
   f = f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
-  const long long s = static_cast<long long>(sizes[0]) + sizes[1];
+  long long s = static_cast<long long>(sizes[0]) + sizes[1];
+  // A splitter not laid out yet has no sizes: the ratio is asked of a nominal width, which
+  // the splitter scales to its real one, instead of collapsing both parts to nothing.
+  if (s <= 0) s = 1000;
   const long long a = static_cast<long long>(double(s) * f);
   sizes[0] = int(a);
   sizes[1] = int(s - a);

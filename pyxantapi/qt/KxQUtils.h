@@ -53,7 +53,8 @@ QColor KxQToQColor(const KxColor3ub& color);
 // The 0-based positions of the selected top-level items; child items are not visited.
 bool KxQGetSelectedItems(KxIntArray& rows, QTreeWidget* view);
 // Divides the first two parts of the splitter as first : second (equal or unusable ratios
-// give halves); the others keep their sizes. Nothing for fewer than two parts.
+// give halves); the others keep their sizes. Nothing for fewer than two parts. Also for a
+// splitter that has no size yet: the division holds once it is laid out.
 void KxQSetSplitterRatio(QSplitter* splitter, float first, float second);
 
 // Points of a window for KxQPlaceWindow; horizontal and vertical bits combine, the centre

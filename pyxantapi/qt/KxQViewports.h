@@ -1,49 +1,93 @@
 #pragma once
-// The area of up to four view widgets in one of nine layouts. Positions: 0 top left,
-// 1 top right, 2 bottom left, 3 bottom right. Layouts: 1 position 0 alone; 2 0 above 2;
-// 3 0 beside 1; 4 0 above (2 beside 3); 5 (0 beside 1) above 2; 6 0 beside (1 above 3);
-// 7 (0 above 2) beside 1; 8 (0 beside 1) above (2 beside 3); 9 (0 above 2) beside
-// (1 above 3). Viewport n is the n-th occupied position in ascending order.
-#include <QWidget>
+// The frame holding one to four view widgets, arranged by nested splitters in one of nine
+// configurations, each view widget in a container frame that marks the current view
+// (unless containers are switched off). Viewport indices run row by row: 0 top left,
+// 1 top right, 2 bottom left, 3 bottom right, as far as the arrangement has them.
+//
+//  ID  split  main splitter  first sub  second sub  arrangement
+//   1  no     -              -          -           0 alone
+//   2  yes    vertical       no         no          0 above 1
+//   3  yes    horizontal     no         no          0 left of 1
+//   4  yes    vertical       no         yes         0 on top; 1 beside 2 below
+//   5  yes    vertical       yes        no          0 beside 1 on top; 2 below
+//   6  yes    horizontal     no         yes         0 on the left; 1 above 2 on the right
+//   7  yes    horizontal     yes        no          0 above 2 on the left; 1 on the right
+//   8  yes    vertical       yes        yes         0, 1 on top; 2, 3 below
+//   9  yes    horizontal     yes        yes         0 above 2 on the left; 1 above 3 right
+//
+// Orientation codes are the library's: 0 horizontal (side by side), 1 vertical (stacked).
+// The widgets are Qt children of the frame; the views stay with the view manager and
+// survive every rebuild.
+#include <QFrame>
 
 class KxIntArray;
 class KxQAPIViewWidget;
+class KxQVPWidgetContainer;
 class KxView;
 class KxViewManager;
+class QHBoxLayout;
+class QSplitter;
 
-class KxQViewports : public QWidget {
+class KxQViewports : public QFrame {
   Q_OBJECT
  public:
-  explicit KxQViewports(QWidget* parent);
+  explicit KxQViewports(QWidget* parent, const char* name = nullptr);
   ~KxQViewports() override;
 
-  // 0 re-applies the current layout; false for a layout outside 1-9 (nothing changes).
-  // The views are taken from the manager afterwards (AssignViews).
-  bool SetConfiguration(int id, KxViewManager* manager, bool currentFirst);
-  int GetConfiguration() const { return m_iConfiguration; }
-  // The manager's views in its order, preferred IDs first when given, one per viewport.
+  // Rebuilds with the views of `manager` (when given): with currentFirst the views now
+  // shown come first, by viewport index, then the manager's in its order.
+  virtual void Rebuild(bool split, int orientation, bool firstSub, bool secondSub,
+                       KxViewManager* manager, bool currentFirst);
+  // 0 rebuilds the current configuration; false (nothing changed) for an ID outside 1-9.
+  virtual bool SetConfiguration(int id, KxViewManager* manager, bool currentFirst);
+  // Shows the manager's views (or those of `ids`, in that order) in the viewports; with
+  // `preferred`, the preferred IDs among them come first.
   virtual void AssignViews(KxViewManager* manager, const KxIntArray* ids,
                            const KxIntArray* preferred);
+  // Each container takes its state from its view.
+  virtual void RefreshActiveViewState();
+  // Replaces the arrangement; returns the number of viewports. The frame is left hidden.
+  virtual int BuildLayout(bool split, int orientation, bool firstSub, bool secondSub);
+  void DestroyLayout();
+
+  static int ComputeConfiguration(bool split, int orientation, bool firstSub, bool secondSub);
+  // False for an ID outside 1-9 (outputs untouched).
+  static bool DecodeConfiguration(int id, bool* split, int* orientation, bool* firstSub,
+                                  bool* secondSub);
+
+  int GetConfiguration() const { return m_iConfiguration; }
   int GetNumViewports() const;
+  bool GetUseContainers() const { return m_bUseContainers; }
+  void SetUseContainers(bool use) { m_bUseContainers = use; }
   KxQAPIViewWidget* GetViewWidget(int index) const;
+  KxQVPWidgetContainer* GetContainer(int index) const;
   KxView* GetView(int index) const;
-  // The viewport showing the view with that ID, or -1.
+  // The first viewport showing the view with that ID, or -1.
   int FindViewport(int viewId) const;
-  // The widget at a grid position 0-3, null where the layout has none.
-  KxQAPIViewWidget* GetWidgetAtPosition(int position) const { return m_apWidgets[position]; }
+  KxQAPIViewWidget* FindFreeViewWidget() const;
+  // The viewport index at a row and column of the arrangement, or -1.
+  int GetViewportIndex(int row, int column) const;
+  KxQAPIViewWidget* GetViewWidgetAt(int row, int column) const;
   void UpdateAll();
-  void InvalidateAll() { UpdateAll(); }
-  // The positions a layout occupies, ascending; 0 for a layout outside 1-9.
-  static int GetPositions(int layout, int positions[4]);
+
+ protected slots:
+  void slotRefreshActiveViewStateFromAPI();
 
  protected:
   virtual KxQAPIViewWidget* CreateViewWidget(QWidget* parent, int index);
+  virtual KxQVPWidgetContainer* CreateWidgetContainer(QWidget* parent, int index);
 
  private:
-  void DestroyLayout();
-  void BuildLayout(int layout);
+  // A view widget for viewport `index` in `splitter`, inside its container when used.
+  void AddViewport(QSplitter* splitter, int index);
+  QSplitter* NewSplitter(QWidget* parent, int orientation);
 
   int m_iConfiguration = 0;
-  QWidget* m_pRoot = nullptr;
-  KxQAPIViewWidget* m_apWidgets[4] = {nullptr, nullptr, nullptr, nullptr};
+  bool m_bUseContainers = true;
+  KxQAPIViewWidget* m_apViewWidgets[4] = {nullptr, nullptr, nullptr, nullptr};
+  KxQVPWidgetContainer* m_apContainers[4] = {nullptr, nullptr, nullptr, nullptr};
+  QSplitter* m_pSplitterMain = nullptr;
+  QSplitter* m_pSplitterSub1 = nullptr;
+  QSplitter* m_pSplitterSub2 = nullptr;
+  QHBoxLayout* m_pLayout = nullptr;
 };

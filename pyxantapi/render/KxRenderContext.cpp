@@ -105,13 +105,13 @@ bool KxRenderContext::IsVersionAtLeast(unsigned major, unsigned minor) const
   return static_cast<unsigned>(m_minorVersion) >= minor;
 }
 
-void KxRenderContext::InitAfterCreate()
+void KxRenderContext::InitAfterCreate(KxGetProcAddressFunc loader)
 {
   if (!MakeCurrent()) return;
   int major = 1, minor = 0;
   KxParseGLVersion(GetGLVersionString(), &major, &minor);
   m_majorVersion = major;
   m_minorVersion = minor;
-  if (m_extensions && !m_extensions->IsLoaded()) m_extensions->Load();
+  if (m_extensions && !m_extensions->IsLoaded()) m_extensions->Load(loader);
   KxReleaseCurrentRenderContext();
 }

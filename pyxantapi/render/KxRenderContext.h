@@ -14,6 +14,7 @@
 
 class KxOGLExtensions;
 class KxStringArray;
+typedef void* (*KxGetProcAddressFunc)(const char* name);  // as in KxOGLExtensions.h
 
 class KxRenderContext : public KxObject, public KxErrorBase {
  public:
@@ -54,8 +55,9 @@ class KxRenderContext : public KxObject, public KxErrorBase {
   bool IsVersionAtLeast(unsigned major, unsigned minor) const;
 
   // Run by every successful creation: reads the version and loads the extension table
-  // while current, and leaves the context not current. Failures here are silent.
-  void InitAfterCreate();
+  // while current (through `loader` when given), and leaves the context not current.
+  // Failures here are silent.
+  void InitAfterCreate(KxGetProcAddressFunc loader = nullptr);
 
  protected:
   bool m_autoDelete = true;

@@ -2,9 +2,26 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 #include "KxOGLExtensions.h"
 #include "KxPixelFormat.h"
+#include "KxWindowSurface.h"
 #include "platform/GLContext.h"
+
+namespace {
+
+// Entry points of a window context come from its own surface: the toolkit's GL may not
+// be the EGL layer's. The p-buffer and pixel-format names stay with the EGL layer.
+void* kxrcw_WindowProcAddress(const char* name)
+{
+  if (std::strncmp(name, "wgl", 3) == 0) return KxDefaultGetProcAddress(name);
+  auto* context = dynamic_cast<KxRenderContextWin*>(KxGetCurrentRenderContext());
+  KxWindowSurface* surface = context ? context->GetWindowSurface() : nullptr;
+  return surface ? surface->GetProcAddress(name) : KxDefaultGetProcAddress(name);
+}
+
+}  // namespace
 
 KxRenderContextWin::KxRenderContextWin()
 {
@@ -18,14 +35,14 @@ KxRenderContextWin::~KxRenderContextWin()
 
 bool KxRenderContextWin::IsValid() const
 {
+  if (m_surface) return true;
   return m_context && m_pixelFormat > 0 && (m_window || m_deviceContext);
 }
 
 bool KxRenderContextWin::IsUsable() const
 {
+  if (m_surface) return true;
   if (!m_context || m_pixelFormat <= 0) return false;
-  // No window targets exist on this platform yet, so a window context is never usable.
-  if (m_windowFlag) return false;
   return m_deviceContext != nullptr;
 }
 
@@ -51,6 +68,7 @@ KxDeviceContext KxRenderContextWin::GetDeviceContext() const
 
 bool KxRenderContextWin::GetSurfaceSize(int* width, int* height) const
 {
+  if (m_surface) return m_surface->GetSize(width, height);
   return platform::GLQuerySurfaceSize(m_deviceContext, width, height);
 }
 
@@ -59,7 +77,10 @@ bool KxRenderContextWin::MakeCurrent()
   if (IsCurrent()) return true;
   KxReleaseCurrentRenderContext();
   unsigned error = 0;
-  if (!m_context || !platform::GLMakeCurrent(m_deviceContext, m_context, &error))
+  const bool bound = m_surface
+                         ? m_surface->MakeCurrent()
+                         : m_context && platform::GLMakeCurrent(m_deviceContext, m_context, &error);
+  if (!bound)
     return SetError(KX_LOC("KxRenderContextWin::MakeCurrent()"), KX_ERR_RENDER_CONTEXT_CURRENT, "");
   SetThreadCurrent(this);
   return true;
@@ -68,13 +89,18 @@ bool KxRenderContextWin::MakeCurrent()
 void KxRenderContextWin::ReleaseCurrent()
 {
   if (!IsCurrent()) return;
-  platform::GLMakeCurrent(nullptr, nullptr);
+  if (m_surface)
+    m_surface->DoneCurrent();
+  else
+    platform::GLMakeCurrent(nullptr, nullptr);
   SetThreadCurrent(nullptr);
 }
 
 void KxRenderContextWin::SwapBuffers(bool finish)
 {
-  if (m_doubleBuffered)
+  if (m_doubleBuffered && m_surface)
+    m_surface->SwapBuffers();
+  else if (m_doubleBuffered)
     platform::GLSwapBuffers(m_deviceContext);
   else if (finish)
     glFinish();
@@ -82,6 +108,13 @@ void KxRenderContextWin::SwapBuffers(bool finish)
 
 void KxRenderContextWin::Destroy()
 {
+  if (m_surface) {
+    ReleaseCurrent();
+    delete m_surface;
+    m_surface = nullptr;
+    m_doubleBuffered = false;
+    m_stereo = false;
+  }
   if (m_context) {
     // Releasing first: no context may stay bound after its surface has gone.
     ReleaseCurrent();
@@ -192,13 +225,35 @@ bool KxRenderContextWin::Create(int width, int height, int pixelFormat)
   return CreateBitmap(where, width, height, pixelFormat);
 }
 
-bool KxRenderContextWin::Create(KxWindowHandle window, int /*depthBits*/, int /*colorBits*/,
-                                bool /*doubleBuffer*/, bool /*software*/, bool /*stereo*/)
+bool KxRenderContextWin::Create(KxWindowHandle window, int depthBits, int colorBits,
+                                bool doubleBuffer, bool software, bool stereo)
 {
   if (IsValid()) return false;
-  (void)window;
-  return SetError(KX_LOC("KxRenderContextWin::Create()"), KX_ERR_DEVICE_CONTEXT,
-                  "Failed to get device context from window handle.");
+  const KxString where = KX_LOC("KxRenderContextWin::Create()");
+  KxWindowSurfaceFactory factory = KxGetWindowSurfaceFactory();
+  if (!window || !factory)
+    return SetError(where, KX_ERR_DEVICE_CONTEXT,
+                    "Failed to get device context from window handle.");
+  KxWindowSurfaceRequest request;
+  request.depthBits = depthBits;
+  request.colorBits = colorBits;
+  request.doubleBuffer = doubleBuffer;
+  request.software = software || KxIsSoftwareRendering();
+  request.stereo = stereo;
+  KxString reason;
+  KxWindowSurface* surface = factory(window, request, &reason);
+  if (!surface)
+    return SetError(where, KX_ERR_RENDER_CONTEXT_CREATE, "Creation of rendering context failed. %s",
+                    ~reason);
+  m_surface = surface;
+  m_window = window;
+  m_windowFlag = true;
+  m_doubleBuffered = surface->IsDoubleBuffered();
+  m_stereo = surface->IsStereo();
+  m_bitmap = false;
+  m_hardwareLevel = surface->IsSoftware() ? 0 : 1;
+  InitAfterCreate(kxrcw_WindowProcAddress);
+  return true;
 }
 
 bool KxRenderContextWin::CreatePBuffer(int width, int height)

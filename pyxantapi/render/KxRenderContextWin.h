@@ -4,11 +4,14 @@
 //  - a memory bitmap: a p-buffer surface of a config chosen for a bitmap target, made and
 //    owned by the context (Create with a size);
 //  - a p-buffer with the largest-p-buffer rule (CreatePBuffer);
-//  - windows come with the GUI's GL widget; until then GetWindowHandle is always null.
-// The device context is the EGL surface. Errors are recorded with the EGL error number
+//  - a window: a surface the GUI toolkit layer makes through the installed window-surface
+//    factory (KxWindowSurface.h); the context owns it and draws through it alone.
+// The device context is the EGL surface (null for a window). Errors are recorded with the EGL error number
 // where a message has "(error code: %u)". A failed creation leaves the context invalid
 // and may be retried.
 #include "KxRenderContext.h"
+
+class KxWindowSurface;
 
 class KxRenderContextWin : public KxRenderContext {
  public:
@@ -35,9 +38,9 @@ class KxRenderContextWin : public KxRenderContext {
   // The same with a caller-chosen format number.
   bool Create(int width, int height, int pixelFormat);
   // A context drawing into a window, with depthBits of depth buffer and colorBits of
-  // colour; software asks for a software renderer. 1901 while no device context can be
-  // had from the window, which on this platform is always so until the GUI's GL widget
-  // provides window targets.
+  // colour; software asks for a software renderer. False (nothing recorded) when already
+  // valid; 1901 for a null window or without an installed window-surface factory; 1904
+  // when the factory cannot make the surface (no GL on the display).
   bool Create(KxWindowHandle window, int depthBits, int colorBits, bool doubleBuffer, bool software,
               bool stereo);
   // Creates the GL context for `dc` with `pixelFormat`: 1903 when the surface's format
@@ -55,6 +58,8 @@ class KxRenderContextWin : public KxRenderContext {
   bool GetSurfaceSize(int* width, int* height) const;
   // Reads double buffer, hardware level, bitmap and stereo of the format in use.
   void UpdateFormatInfo(KxDeviceContext dc);
+  // The window surface of a window context, else null.
+  KxWindowSurface* GetWindowSurface() const { return m_surface; }
 
  private:
   // 1005 for a size <= 0, 1905 without a display; true when the request can go ahead.
@@ -68,5 +73,6 @@ class KxRenderContextWin : public KxRenderContext {
   int m_pixelFormat = 0;
   signed char m_hardwareLevel = 0;
   KxPBufferHandle m_pbuffer = nullptr;
-  bool m_ownsDeviceContext = false;  // the memory-bitmap surface is ours to destroy
+  bool m_ownsDeviceContext = false;      // the memory-bitmap surface is ours to destroy
+  KxWindowSurface* m_surface = nullptr;  // owned
 };

@@ -63,6 +63,8 @@ KxView::KxView(int id) : m_id(id)
 
 KxView::~KxView()
 {
+  if (m_holder) m_holder->ViewDestroyed(this);
+  m_holder = nullptr;
   m_plots.RemoveAll();
   KxRefCountClass::Release(m_lightConfig);
   m_lightConfig = nullptr;

@@ -27,6 +27,7 @@ class KxPropertyGroup;
 class KxPropertyGroupAPI;
 class KxRenderContext;
 class KxRenderContextWin;
+class KxView;
 class KxViewManager;
 class KxViewTextManager;
 class KxDataSet;
@@ -49,6 +50,15 @@ class KxViewRedrawCallback {
  public:
   virtual ~KxViewRedrawCallback() = default;
   virtual void Redraw(bool immediate) = 0;
+};
+
+// The one object showing the view with a render context it owns (a toolkit's view
+// widget). The view's destructor tells it first, so that it lets go of the view; the
+// holder clears itself when it lets go on its own.
+class KxViewHolder {
+ public:
+  virtual ~KxViewHolder() = default;
+  virtual void ViewDestroyed(KxView* view) = 0;
 };
 
 class KxView : public KxObject, public KxErrorBase {
@@ -138,6 +148,9 @@ class KxView : public KxObject, public KxErrorBase {
   // Not owned; null sends redraw requests to the window.
   void SetRedrawCallback(KxViewRedrawCallback* callback) { m_redrawCallback = callback; }
   KxViewRedrawCallback* GetRedrawCallback() const { return m_redrawCallback; }
+  // Not owned.
+  void SetHolder(KxViewHolder* holder) { m_holder = holder; }
+  KxViewHolder* GetHolder() const { return m_holder; }
 
   // Projection, clipping planes and camera. Angles are in degrees. Every change of the
   // near or far distance or of the frustum marks the draw context's projection invalid.
@@ -324,4 +337,5 @@ class KxView : public KxObject, public KxErrorBase {
   KxViewTextManager* m_textManager = nullptr;
   bool m_useFlipbook = false;
   KxViewRedrawCallback* m_redrawCallback = nullptr;
+  KxViewHolder* m_holder = nullptr;
 };

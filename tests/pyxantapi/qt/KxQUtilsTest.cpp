@@ -178,6 +178,16 @@ TEST_F(UtilsTest, SplitterRatios)
     KxQSetSplitterRatio(&splitter, c.first, c.second);
     EXPECT_EQ(c.after, splitter.sizes());
   }
+  // A splitter not laid out yet keeps the ratio for its first layout.
+  QSplitter fresh;
+  fresh.setHandleWidth(0);
+  fresh.addWidget(new QWidget);
+  fresh.addWidget(new QWidget);
+  KxQSetSplitterRatio(&fresh, 1, 3);
+  fresh.resize(400, 100);
+  fresh.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ((QList<int>{100, 300}), fresh.sizes());
   QSplitter single;
   single.addWidget(new QWidget);
   KxQSetSplitterRatio(&single, 1, 2);  // fewer than two parts: nothing
