@@ -29,6 +29,7 @@ class KxDataStateInfoINPArray;
 class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
+class KxFx2DPlotDataBlock;
 class KxFxAccess;
 struct KxFxCaseEntry;
 struct KxFxDatabaseEntry;
@@ -105,6 +106,41 @@ class KxDataKxFxInterface : public KxDataInterface {
                         KxDataVectorResult* result, KxProgress* progress);
   // The first Results block with the result type and key pair; null when none.
   KxFxResultBlock* FindResultBlock(int resultType, const KxResultID& id) const;
+
+  // ---- transformations, sets, queries and plots ----
+  // One matrix per part slot of the request's geometry; parts no values block of the
+  // state reaches keep the identity. State entries match exactly.
+  bool GetTransformations(const KxFEMResultSpec& spec, KxDataTransformations* result,
+                          KxProgress* progress) override;
+  // The first Set block with the set ID: one item per element, by ID or by index,
+  // sorted.
+  bool GetSet(const KxFEMSetSpec& spec, KxDataSet* set, KxProgress* progress) override;
+  // Values of the request's items, states outer and results inner.
+  bool Query(const KxFEMQuerySpec& spec, KxDataValueCollection* values,
+             KxProgress* progress) override;
+  // Part and item indices of the items: through the request's geometry when it has one,
+  // else through the blocks of the first geometry state.
+  bool ComputeIndices(KxFEMQuerySpec& spec);
+  // Adds the values the block holds for the items whose part maps to it.
+  bool QueryValues(const KxFEMQuerySpec& spec, KxDataValueCollection* values,
+                   KxFxResultValuesBlock* block, int stateID, int resultID);
+  // The block results of the part at the index map to: its node block for mapping 1,
+  // else its element or face-set block; -1 when none.
+  int GetMapResultBlockID(int partIndex, int mapping, int stateID);
+  // The plots are the Plot2D blocks in ascending block ID; a plot's variables serve as
+  // both its x and its y variables.
+  int GetNum2DPlots() override;
+  KxString Get2DPlotName(int index) override;
+  int Get2DPlotIndex(int id) override;
+  int GetNum2DPlotXVariables(int plot) override;
+  int GetNum2DPlotYVariables(int plot) override;
+  KxStringArray Get2DPlotXVariableNames(int plot) override;
+  KxStringArray Get2DPlotYVariableNames(int plot) override;
+  // False for a plot or a variable index the plot does not have.
+  bool GetPlotValues(int plot, int xVariable, int yVariable, KxFloatArray* x,
+                     KxFloatArray* y) override;
+  // The read Plot2D block at the index; null with 1105 when there is none.
+  KxFx2DPlotDataBlock* Get2DPlotDataBlock(int index);
 
   // ---- values onto parts: a values block onto the parts built from its source block ----
   bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
@@ -241,9 +277,11 @@ class KxDataKxFxInterface : public KxDataInterface {
   KxIntArray m_aiGeometryIDs;
   KxIntArray m_aiCaseIDs;
   KxIntArray m_aiFrameSetIDs;
+  // Result-mapping cache of one geometry: per part entry its element or face-set block
+  // and its node block.
   int m_iMappingGeometryID = -1;
-  KxIntArray m_aiMappingPartIDs;
-  KxIntArray m_aiMappingBlockIDs;
+  KxIntArray m_aiMappingPartBlockIDs;
+  KxIntArray m_aiMappingNodeBlockIDs;
   KxString m_sPassword;
   std::map<std::pair<int, int>, KxDerivedResultEntry> m_derived;
 };
