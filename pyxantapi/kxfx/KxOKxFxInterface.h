@@ -19,6 +19,7 @@
 #include "KxArray.h"
 #include "KxDataInterface.h"
 #include "KxIntPair.h"  // KxResultID
+#include "KxVector.h"   // the shape of precomputed parts
 
 class KxDataFEMGeometryInfoINPArray;
 class KxDataResultInfo;
@@ -30,6 +31,13 @@ class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
 class KxFx2DPlotDataBlock;
+class KxFxPrecomputedItemBlock;
+struct KxFxPrecomputedPart;
+struct KxFxPrecomputedState;
+struct KxFxItemKind;
+class KxMatrix4;
+class KxSceneItemDefinition;
+class KxPart;
 class KxFxAccess;
 struct KxFxCaseEntry;
 struct KxFxDatabaseEntry;
@@ -141,6 +149,24 @@ class KxDataKxFxInterface : public KxDataInterface {
                      KxFloatArray* y) override;
   // The read Plot2D block at the index; null with 1105 when there is none.
   KxFx2DPlotDataBlock* Get2DPlotDataBlock(int index);
+
+  // ---- precomputed scene items ----
+  // A frame asks before it computes an item; false (with the error recorded) lets it
+  // compute the item itself. The item's block is found by type, definition ID and the
+  // case of the frame's frame set; parts already added stay on a failure.
+  bool GetCutPlane(KxFrame* frame, const KxCutPlane* plane, int stateID, int index,
+                   KxDisplayCutPlane* item, KxProgress* progress) override;
+  bool GetCutSurface(KxFrame* frame, const KxCutSurface* surface, int stateID, int index,
+                     KxDisplayCutSurface* item, KxProgress* progress) override;
+  bool GetIsoSurface(KxFrame* frame, const KxIsoSurface* surface, int stateID, int index,
+                     KxDisplayIsoSurface* item, KxProgress* progress) override;
+  bool GetIsoVolume(KxFrame* frame, const KxIsoVolume* volume, int stateID, int index,
+                    KxDisplayIsoVolume* item, KxProgress* progress) override;
+  bool GetParticleTrace(KxFrame* frame, const KxParticleTraceSettings* trace, int stateID,
+                        KxDisplayParticleTrace* item, KxProgress* progress) override;
+  // The first read PrecomputedItem block of the type, item and case (a frame-set ID is
+  // taken to its case first); null when none, with the error when a block cannot be read.
+  KxFxPrecomputedItemBlock* GetPrecomputedItemBlock(int itemType, int itemID, int caseID);
 
   // ---- values onto parts: a values block onto the parts built from its source block ----
   bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
@@ -258,6 +284,26 @@ class KxDataKxFxInterface : public KxDataInterface {
   bool ApplyDerived(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block, int sourceType,
                     int mapping, Derive derive, Fill fill);
   bool NoStateEntry(const KxString& location, KxErrorBase& block, int databaseID);
+  // How the parts of a precomputed item are shaped beyond their blocks.
+  struct PrecomputedShape {
+    bool constantNormals = false;  // the cut plane's normal everywhere
+    KxVector normal;
+    const KxMatrix4* transformation = nullptr;
+  };
+  const KxFxPrecomputedState* FindPrecomputedState(const KxFxItemKind& kind, KxFrame* frame,
+                                                   int itemID, int stateID);
+  bool BuildPrecomputedParts(const KxFxItemKind& kind, const KxSceneItemDefinition& definition,
+                             const PrecomputedShape& shape, KxFrame* frame, int stateID, int index,
+                             const std::function<int(KxPart*)>& add,
+                             const KxFxPrecomputedState** found);
+  bool BuildPrecomputedPart(const KxFxItemKind& kind, const KxFxPrecomputedPart& entry,
+                            const KxSceneItemDefinition& definition, const PrecomputedShape& shape,
+                            KxFrame* frame, int index, const std::function<int(KxPart*)>& add);
+  bool ReadPrecomputedGrid(const KxFxPrecomputedState& state, int planeID, KxDisplayCutPlane& item);
+  // The read values block, or null with the error: "Could not find <what> (block ID) for
+  // <item name> (ID)".
+  KxFxResultValuesBlock* GetItemValuesBlock(const KxString& loc, int blockID, const char16_t* what,
+                                            const char16_t* itemName, int itemID);
   // Rewrites the references to the numbers of the used nodes and returns those nodes;
   // null with `badValue` set to the reference the node block lacks, or on allocation
   // failure.
