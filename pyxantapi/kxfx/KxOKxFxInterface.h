@@ -30,7 +30,14 @@ class KxDataStateInfoINPArray;
 class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
+class KxDataImageManager;
 class KxFx2DPlotDataBlock;
+struct KxFxViewportConfiguration;
+class KxPropertyGroupAPI;
+class KxPropertyValue;
+class KxRGBImage;
+class KxTime;
+class TiXmlElement;
 class KxFxPrecomputedItemBlock;
 struct KxFxPrecomputedPart;
 struct KxFxPrecomputedState;
@@ -149,6 +156,31 @@ class KxDataKxFxInterface : public KxDataInterface {
                      KxFloatArray* y) override;
   // The read Plot2D block at the index; null with 1105 when there is none.
   KxFx2DPlotDataBlock* Get2DPlotDataBlock(int index);
+
+  // ---- file information, configuration and case properties ----
+  // Forwarders to the access object; its error is passed on.
+  bool GetVendorAppName(KxString* name);
+  int GetVendorID();
+  bool GetVendorName(KxString* name);
+  bool GetExportDate(KxTime* time);
+  bool GetCaseSnapshot(int caseID, KxRGBImage* image);
+  bool GetViewportConfiguration(KxFxViewportConfiguration* configuration);
+  int GetCustomConfigurationItemNames(KxStringArray* names);
+  KxString GetCustomConfigurationItem(const KxString& name);
+  // The properties of the archive's first case; the group must be a KxPropertyGroupAPI.
+  // False without an error when the archive has no case.
+  bool GetProperties(KxPropertyGroup* properties) override;
+  // The case's stored groups, made usable: textures, navigation-cube images and the logo
+  // in the data manager's image table, cut surfaces with their geometry, parts and the
+  // frame generator on model 1. False without an error when the case stores no
+  // properties.
+  bool GetCaseProperties(KxPropertyGroupAPI* root, int caseID);
+  // Part textures named by member: an equal image under the name is shared; a different
+  // one is added under the next free "name_N", which the group then names.
+  bool LoadTexturesIntoImageManager(KxPropertyGroupAPI* root);
+  // A member name in the value becomes a reference to its image ("<case ID>_<file
+  // name>" in the image table); a blank or non-text value an empty reference.
+  bool ImportRGBImageProperty(int caseID, KxPropertyValue* value);
 
   // ---- precomputed scene items ----
   // A frame asks before it computes an item; false (with the error recorded) lets it
@@ -284,6 +316,10 @@ class KxDataKxFxInterface : public KxDataInterface {
   bool ApplyDerived(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block, int sourceType,
                     int mapping, Derive derive, Fill fill);
   bool NoStateEntry(const KxString& location, KxErrorBase& block, int databaseID);
+  bool ResolveCutSurface(KxPropertyGroupAPI& group, int caseID);
+  bool ApplyLogo(KxPropertyGroupAPI& root, KxPropertyGroupAPI* viewSettings,
+                 const TiXmlElement& logo);
+  KxDataImageManager* GetImageManager() const;
   // How the parts of a precomputed item are shaped beyond their blocks.
   struct PrecomputedShape {
     bool constantNormals = false;  // the cut plane's normal everywhere
