@@ -11,62 +11,17 @@
 #include "KxCutPlaneGrid.h"
 #include "KxCutPlaneManager.h"
 #include "KxCutSurfaceManager.h"
-#include "KxDataResults.h"
 #include "KxDisplayItem.h"
-#include "KxDisplayNodes.h"
 #include "KxFrame.h"
 #include "KxFrameSet.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolume.h"
-#include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
 #include "KxOKxFxInterface.h"
 #include "KxPart.h"
-#include "KxPartContourLines.h"
-#include "KxPartIFS.h"
-#include "KxPartResults.h"
-#include "KxPartScalarResult.h"
 #include "KxParticleTraceManager.h"
-
-namespace kxfxitems {
-
-// Holds one reference on a reference-counted object for the length of a scope, so that
-// a failure part-way releases what the holders did not take.
-template <class T>
-class ItemRef {
- public:
-  ItemRef() : m_p(KxAllocationFailsNow() ? nullptr : new (std::nothrow) T)
-  {
-    KxRefCountClass::AddRef(m_p);
-  }
-  explicit ItemRef(T* p) : m_p(p) { KxRefCountClass::AddRef(m_p); }
-  ~ItemRef() { KxRefCountClass::Release(m_p); }
-  ItemRef(const ItemRef&) = delete;
-  ItemRef& operator=(const ItemRef&) = delete;
-  T* get() const { return m_p; }
-  T* operator->() const { return m_p; }
-  explicit operator bool() const { return m_p != nullptr; }
-
- private:
-  T* m_p;
-};
-
-// The edge types of the part's face set from its display nodes, as the part would
-// classify them with the frame set's crease angle.
-void UpdateItemEdges(KxPart& part)
-{
-  KxPartIFS* ifs = part.GetPartIFS();
-  KxDisplayNodes* nodes = part.GetDisplayNodes();
-  if (!ifs || !nodes || ifs->IsUpToDate()) return;
-  KxPartOwnerLink* link = KxGetPartOwnerLink();
-  const KxPartNormalSettings angles =
-      link ? link->GetNormalSettings(part.GetFrameSet()) : KxPartNormalSettings();
-  ifs->UpdateEdgeTypes(*nodes, angles.creaseAngle, nullptr, 0);
-  ifs->SetUpToDate(true);
-}
-
-}  // namespace kxfxitems
+#include "KxPrecomputedPart.h"
 
 // What differs between the kinds of precomputed items.
 struct KxFxItemKind {
@@ -184,7 +139,6 @@ bool KxDataKxFxInterface::BuildPrecomputedPart(const KxFxItemKind& kind,
                                                const PrecomputedShape& shape, KxFrame* frame,
                                                int index, const std::function<int(KxPart*)>& add)
 {
-  using kxfxitems::ItemRef;
   const KxString loc = KX_LOC(kind.location);
   const int dbID = m_pDatabase->GetID();
   const int itemID = definition.GetID();
@@ -203,96 +157,55 @@ bool KxDataKxFxInterface::BuildPrecomputedPart(const KxFxItemKind& kind,
                     entry.m_iNodeBlockID, name, itemID, dbID);
   if (!faces->ReadBlock()) return SetErrorFrom(loc, *faces, u"(DB ID %d)", dbID);
   if (!nodeBlock->ReadBlock()) return SetErrorFrom(loc, *nodeBlock, u"(DB ID %d)", dbID);
-  std::unique_ptr<KxPart> part(KxAllocationFailsNow() ? nullptr
-                                                      : new (std::nothrow) KxPart(kind.ownerType));
-  ItemRef<KxDisplayNodes> displayNodes;
-  ItemRef<KxNodes> nodes(KxAllocationFailsNow() ? nullptr
-                                                : new (std::nothrow) KxNodes(false, false));
-  if (!part || !displayNodes || !nodes) return SetError(loc, KX_ERR_ALLOC, u"");
-  ItemRef<KxPartIFS> ifs(faces->GetIFS());
-  if (!ifs) {
+  KxPrecomputedPartData data;
+  data.ownerType = kind.ownerType;
+  data.coordinates = &nodeBlock->GetNodes();
+  data.constantNormals = shape.constantNormals;
+  data.normal = shape.normal;
+  data.transformation = shape.transformation;
+  data.frame = frame;
+  data.index = index;
+  KxFxResultValuesBlock* block = nullptr;
+  if ((data.hasFringes = entry.m_iFringesResultBlockID >= 0)) {
+    if (!(block = GetItemValuesBlock(loc, entry.m_iFringesResultBlockID,
+                                     u"fringes scalar result values block", name, itemID)))
+      return false;
+    data.fringes = block->GetFloatResults();
+    data.fringeMapping = kind.cutPlane ? entry.m_iFringesResultMapping : 1;
+    data.fringeKey = definition.GetMapScalarResultID();
+  }
+  if ((data.hasContours = kind.contourLines && entry.m_iContourLinesResultBlockID >= 0)) {
+    if (!(block = GetItemValuesBlock(loc, entry.m_iContourLinesResultBlockID,
+                                     u"contour scalar result values block", name, itemID)))
+      return false;
+    data.contours = block->GetFloatResults();
+    data.contourKey = definition.GetContourResultID();
+    data.contourRanges = kind.cutPlane;
+  }
+  if ((data.hasVectors = entry.m_iVectorResultBlockID >= 0)) {
+    if (!(block = GetItemValuesBlock(loc, entry.m_iVectorResultBlockID,
+                                     u"vector result values block", name, itemID)))
+      return false;
+    data.vectors = block->GetVectorResults();
+    data.vectorKey = definition.GetMapVectorResultID();
+    data.vectorRanges = kind.cutPlane;
+  }
+  data.ifs = faces->GetIFS();
+  if (!data.ifs) {
     if (kind.cutPlane)
       return PushError(loc, u"Unable to create IFS part for cutplane %d (DB ID %d)", itemID, dbID);
     return SetErrorFrom(loc, *faces, u"(DB ID %d)", dbID);
   }
-  part->SetPartIFS(ifs.get());
-  displayNodes->SetNodes(nodes.get());
-  if (!nodes->SetCoordinates(nodeBlock->GetNodes())) return SetError(loc, KX_ERR_ALLOC, u"");
-  // The face set's references must name nodes of the node block before anything reads
-  // coordinates through them.
-  if (const KxIntArray* connects = ifs->GetConnects()) {
-    const int count = nodes->GetNumNodes();
-    for (int i = 0; i < connects->GetCount(); i++)
-      if ((*connects)[i] < 0 || (*connects)[i] >= count)
-        return SetError(loc, KX_ERR_INCONSISTENT_DATA,
-                        u"IFS block (block ID %d) refers to node %d; node block (block ID %d) "
-                        u"has %d nodes (DB ID %d)",
-                        entry.m_iIFSBlockID, (*connects)[i], entry.m_iNodeBlockID, count, dbID);
-  }
-  if (shape.constantNormals) {
-    if (part->GetNumPolygons() > 0 &&
-        !displayNodes->SetConstantNormal(shape.normal, part->GetNumPolygons()))
-      return SetError(loc, KX_ERR_ALLOC, u"");
-  } else {
-    ifs->ComputeNormals(displayNodes.get(), false, nullptr, FLT_MAX);
-  }
-  part->SetDisplayNodes(displayNodes.get());
-  part->SetIndex(index);
-  part->SetFrame(frame);
-  ifs->SetUpToDate(false);
-  kxfxitems::UpdateItemEdges(*part);
-  if (shape.transformation && !shape.transformation->IsIdentity())
-    part->SetTransformationMatrix(shape.transformation);
-  part->UpdateBoundingBoxes(true, true, true);
-
-  if (entry.m_iFringesResultBlockID >= 0) {
-    KxFxResultValuesBlock* block =
-        GetItemValuesBlock(loc, entry.m_iFringesResultBlockID,
-                           u"fringes scalar result values block", kind.name, itemID);
-    if (!block) return false;
-    ItemRef<KxPartScalarResult> shown;
-    ItemRef<KxDataPartScalarResult> data;
-    if (!shown || !data) return SetError(loc, KX_ERR_ALLOC, u"");
-    data->SetResultMapping(kind.cutPlane ? entry.m_iFringesResultMapping : 1);
-    if (const KxFloatArray* values = block->GetFloatResults())
-      if (!data->CopyValues(*values)) return SetError(loc, KX_ERR_ALLOC, u"");
-    shown->SetDataResult(data.get());
-    shown->SetResultID(definition.GetMapScalarResultID());
-    part->SetScalarResult(shown.get());
-    part->UpdateScalarColors(false);
-  }
-  if (kind.contourLines && entry.m_iContourLinesResultBlockID >= 0) {
-    KxFxResultValuesBlock* block =
-        GetItemValuesBlock(loc, entry.m_iContourLinesResultBlockID,
-                           u"contour scalar result values block", kind.name, itemID);
-    if (!block) return false;
-    ItemRef<KxPartContourLines> lines;
-    ItemRef<KxDataPartScalarResult> data;
-    if (!lines || !data) return SetError(loc, KX_ERR_ALLOC, u"");
-    data->SetResultMapping(1);
-    if (const KxFloatArray* values = block->GetFloatResults())
-      if (!data->CopyValues(*values)) return SetError(loc, KX_ERR_ALLOC, u"");
-    if (kind.cutPlane) data->UpdateRanges();
-    lines->SetDataResult(data.get());
-    lines->SetResultID(definition.GetContourResultID());
-    part->SetContourLines(lines.get());
-    part->UpdateContourLines();
-  }
-  if (entry.m_iVectorResultBlockID >= 0) {
-    KxFxResultValuesBlock* block = GetItemValuesBlock(
-        loc, entry.m_iVectorResultBlockID, u"vector result values block", kind.name, itemID);
-    if (!block) return false;
-    ItemRef<KxPartVectorResult> shown;
-    ItemRef<KxDataPartVectorResult> data;
-    if (!shown || !data) return SetError(loc, KX_ERR_ALLOC, u"");
-    if (const KxVectorArray* vectors = block->GetVectorResults())
-      if (!data->CopyVectors(*vectors)) return SetError(loc, KX_ERR_ALLOC, u"");
-    if (kind.cutPlane) data->UpdateRanges();
-    shown->SetDataResult(data.get());
-    shown->SetResultID(definition.GetMapVectorResultID());
-    if (part->AddVectorResult(shown.get()) < 0) return SetError(loc, KX_ERR_ALLOC, u"");
-  }
-  if (add(part.get()) < 0) return SetError(loc, KX_ERR_ALLOC, u"");
+  bool outOfRange = false;
+  int badNode = -1;
+  std::unique_ptr<KxPart> part(KxCreatePrecomputedPart(data, &outOfRange, &badNode));
+  if (!part && outOfRange)
+    return SetError(loc, KX_ERR_INCONSISTENT_DATA,
+                    u"IFS block (block ID %d) refers to node %d; node block (block ID %d) has %d "
+                    u"nodes (DB ID %d)",
+                    entry.m_iIFSBlockID, badNode, entry.m_iNodeBlockID,
+                    nodeBlock->GetNodes().GetCount(), dbID);
+  if (!part || add(part.get()) < 0) return SetError(loc, KX_ERR_ALLOC, u"");
   part.release();
   return true;
 }
@@ -386,15 +299,26 @@ bool KxDataKxFxInterface::ReadPrecomputedGrid(const KxFxPrecomputedState& state,
       out[i] = static_cast<unsigned char>(truncated);
     }
   }
-  if (withScalars) {
+  // A grid values block: found and read, or null with the error.
+  auto gridValues = [&](int blockID, const char16_t* what) -> KxFxResultValuesBlock* {
     auto* block = static_cast<KxFxResultValuesBlock*>(
-        m_pDatabase->GetBlock(KX_FX_BLOCK_RESULT_VALUES, state.m_iGridScalarResultBlockID));
-    if (!block)
-      return SetError(loc, KX_ERR_KXF_BLOCK_NOT_FOUND,
-                      u"Could not find scalar result values block (block ID %d) for cutplane (ID "
-                      u"%d) regular grid. (DB ID %d)",
-                      state.m_iGridScalarResultBlockID, planeID, dbID);
-    if (!block->ReadBlock()) return SetErrorFrom(loc, *block, u"(DB ID %d)", dbID);
+        m_pDatabase->GetBlock(KX_FX_BLOCK_RESULT_VALUES, blockID));
+    if (!block) {
+      SetError(loc, KX_ERR_KXF_BLOCK_NOT_FOUND,
+               u"Could not find %s result values block (block ID %d) for cutplane (ID %d) "
+               u"regular grid. (DB ID %d)",
+               what, blockID, planeID, dbID);
+      return nullptr;
+    }
+    if (!block->ReadBlock()) {
+      SetErrorFrom(loc, *block, u"(DB ID %d)", dbID);
+      return nullptr;
+    }
+    return block;
+  };
+  if (withScalars) {
+    KxFxResultValuesBlock* block = gridValues(state.m_iGridScalarResultBlockID, u"scalar");
+    if (!block) return false;
     if (const KxFloatArray* values = block->GetFloatResults()) {
       if (values->GetCount() != points)
         return wrongLength(state.m_iGridScalarResultBlockID, values->GetCount());
@@ -402,14 +326,8 @@ bool KxDataKxFxInterface::ReadPrecomputedGrid(const KxFxPrecomputedState& state,
     }
   }
   if (withVectors) {
-    auto* block = static_cast<KxFxResultValuesBlock*>(
-        m_pDatabase->GetBlock(KX_FX_BLOCK_RESULT_VALUES, state.m_iGridVectorResultBlockID));
-    if (!block)
-      return SetError(loc, KX_ERR_KXF_BLOCK_NOT_FOUND,
-                      u"Could not find vector result values block (block ID %d) for cutplane (ID "
-                      u"%d) regular grid. (DB ID %d)",
-                      state.m_iGridVectorResultBlockID, planeID, dbID);
-    if (!block->ReadBlock()) return SetErrorFrom(loc, *block, u"(DB ID %d)", dbID);
+    KxFxResultValuesBlock* block = gridValues(state.m_iGridVectorResultBlockID, u"vector");
+    if (!block) return false;
     if (const KxVectorArray* vectors = block->GetVectorResults()) {
       if (vectors->GetCount() != points)
         return wrongLength(state.m_iGridVectorResultBlockID, vectors->GetCount());

@@ -20,29 +20,6 @@
 
 namespace kxfxquery {
 
-// The source index of a part's node in its node block; -1 when the geometry, the part or
-// its source indices do not reach it.
-int NodeSourceIndex(const KxDataFEMGeometry* geometry, int partIndex, int nodeIndex)
-{
-  if (!geometry || partIndex < 0 || partIndex >= geometry->GetNumParts()) return -1;
-  const KxDataFEMPart* part = geometry->GetPart(partIndex);
-  const KxIntArray* sources =
-      part && part->GetNodes() ? part->GetNodes()->GetSourceIndexArray() : nullptr;
-  if (!sources || nodeIndex < 0 || nodeIndex >= sources->GetCount()) return -1;
-  return (*sources)[nodeIndex];
-}
-
-// Where an element's nodes start in the part's connectivity; -1 when the part or the
-// element is not there.
-int ElementNodeStart(const KxDataFEMGeometry* geometry, int partIndex, int elementIndex)
-{
-  if (!geometry || partIndex < 0 || partIndex >= geometry->GetNumParts()) return -1;
-  const KxDataFEMPart* part = geometry->GetPart(partIndex);
-  const KxDataFEMElements* elements = part ? part->GetElements() : nullptr;
-  if (!elements || elementIndex < 0 || elementIndex >= elements->GetNumElements()) return -1;
-  return elements->GetElementStart(elementIndex);
-}
-
 // The position of the first entry with the value; -1 when none.
 int FirstIndexOf(const KxIntArray& values, int value)
 {
@@ -394,14 +371,14 @@ bool KxDataKxFxInterface::QueryValues(const KxFEMQuerySpec& spec, KxDataValueCol
       if (block->HasIDs())
         index = block->GetResultIndex(item.m_item.second);
       else if (mapping == 1)
-        index = kxfxquery::NodeSourceIndex(geometry, partIndex, itemIndex);
+        index = (geometry ? geometry->GetNodeSourceIndex(partIndex, itemIndex) : -1);
       const int count = floats->GetCount();
       float value = FLT_MAX;
       if (index >= 0 && index < count) {
         if (mapping == 1 || mapping == 2) {
           value = (*floats)[index];
         } else if (mapping == 3) {
-          const int start = kxfxquery::ElementNodeStart(geometry, partIndex, itemIndex);
+          const int start = geometry ? geometry->GetElementNodeStart(partIndex, itemIndex) : -1;
           const long long at = static_cast<long long>(start) + item.m_ucSubIndex;
           if (start >= 0 && at < count) value = (*floats)[static_cast<int>(at)];
         }

@@ -167,7 +167,8 @@ void FuzzKxFxQuery(KxDataKxFxInterface& reader, const KxDatabaseMetaData& meta, 
       spec.SetItemKind(kind);
       spec.SetDimension(dimension);
       spec.GetStateIDs().Add(stateID);
-      for (int i = 0; i < infos.GetSize() && i < 4; ++i) spec.GetResultIDs().Add(infos.GetAt(i)->m_iID);
+      for (int i = 0; i < infos.GetSize() && i < 4; ++i)
+        spec.GetResultIDs().Add(infos.GetAt(i)->m_iID);
       KxFEMQueryItemArray items;
       for (int p = 0; p < 2; ++p)
         for (int k = 0; k < 3; ++k) {
