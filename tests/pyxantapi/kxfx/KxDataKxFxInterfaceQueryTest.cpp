@@ -35,15 +35,9 @@ void WriteQueryArchive(KxZipMemFile* file)
   ASSERT_TRUE(KxFxStartArchive(access, file));
   KxFxDatabase db(&access);
   ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
-  KxVectorArray positions;
+  kxfxarchive::WriteNodeLine(db, 1, 4, 0, 10);
   KxIntArray ids;
-  for (int i = 0; i < 4; ++i) {
-    positions.Add(KxVector(i * 1.0f, 0, 0));
-    ids.Add(10 + i);
-  }
-  ASSERT_TRUE(nodes->SetNodes(positions, &ids));
-  ASSERT_TRUE(nodes->WriteBlock());
+  for (int i = 0; i < 4; ++i) ids.Add(10 + i);
   auto elementBlock = [&](int id, std::vector<int> connects, std::vector<int> elementIDs) {
     KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, id));
     elements->SetNodeBlockID(1);

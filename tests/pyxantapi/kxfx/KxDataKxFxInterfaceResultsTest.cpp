@@ -18,6 +18,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDataResults.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
@@ -52,15 +53,7 @@ void WriteResultsArchive(KxZipMemFile* file)
   ASSERT_TRUE(KxFxStartArchive(access, file));
   KxFxDatabase db(&access);
   ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
-  KxVectorArray positions;
-  KxIntArray ids;
-  for (int i = 0; i < 4; ++i) {
-    positions.Add(KxVector(i * 1.0f, 0, 0));
-    ids.Add(10 + i);
-  }
-  ASSERT_TRUE(nodes->SetNodes(positions, &ids));
-  ASSERT_TRUE(nodes->WriteBlock());
+  kxfxarchive::WriteNodeLine(db, 1, 4, 0, 10);
   KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, 2));
   elements->SetNodeBlockID(1);
   auto group = KxFxElementBlock::CreateElementGroup();

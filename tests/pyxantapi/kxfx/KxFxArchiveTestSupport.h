@@ -22,6 +22,21 @@ inline std::string ErrText(const KxErrorBase& object)
   return e ? ToUtf8(e->GetText()) : std::string("(no error)");
 }
 
+// Node block `id` of `count` nodes along x from (0, y, 0) in steps of 1, with the IDs
+// firstID, firstID + 1, ... when firstID is not negative.
+inline void WriteNodeLine(KxFxDatabase& db, int id, int count, float y, int firstID)
+{
+  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, id));
+  KxVectorArray positions;
+  KxIntArray ids;
+  for (int i = 0; i < count; ++i) {
+    positions.Add(KxVector(i * 1.0f, y, 0));
+    ids.Add(firstID + i);
+  }
+  ASSERT_TRUE(nodes->SetNodes(positions, firstID >= 0 ? &ids : nullptr)) << ErrText(*nodes);
+  ASSERT_TRUE(nodes->WriteBlock()) << ErrText(*nodes);
+}
+
 // One database: five nodes, a StateInfo block with `states` states and a Geometry block
 // with one record shared by them.
 inline void WriteDatabase(KxFxAccess& access, int id, int states)
