@@ -80,9 +80,9 @@ KxPart* KxCreatePrecomputedPart(const KxPrecomputedPartData& data, bool* outOfRa
   part->SetPartIFS(ifs.get());
   displayNodes->SetNodes(nodes.get());
   if (!nodes->SetCoordinates(*data.coordinates)) return nullptr;
-  if (data.constantNormals) {
+  if (data.shape.constantNormals) {
     if (part->GetNumPolygons() > 0 &&
-        !displayNodes->SetConstantNormal(data.normal, part->GetNumPolygons()))
+        !displayNodes->SetConstantNormal(data.shape.normal, part->GetNumPolygons()))
       return nullptr;
   } else {
     ifs->ComputeNormals(displayNodes.get(), false, nullptr, FLT_MAX);
@@ -92,8 +92,8 @@ KxPart* KxCreatePrecomputedPart(const KxPrecomputedPartData& data, bool* outOfRa
   part->SetFrame(data.frame);
   ifs->SetUpToDate(false);
   kxprecomputed::UpdateEdges(*part);
-  if (data.transformation && !data.transformation->IsIdentity())
-    part->SetTransformationMatrix(data.transformation);
+  if (data.shape.transformation && !data.shape.transformation->IsIdentity())
+    part->SetTransformationMatrix(data.shape.transformation);
   part->UpdateBoundingBoxes(true, true, true);
   if (data.hasFringes) {
     Held<KxPartScalarResult> shown;

@@ -13,15 +13,24 @@ class KxPart;
 class KxPartIFS;
 class KxVectorArray;
 
-struct KxPrecomputedPartData {
-  unsigned char ownerType = 0;
-  KxPartIFS* ifs = nullptr;  // a new face set; the part takes a reference
-  const KxVectorArray* coordinates = nullptr;
+// What the item's definition adds to the shape of its parts.
+struct KxPrecomputedPartShape {
   // `normal` for every node and polygon (none without polygons) instead of normals
   // computed from the face set with the default crease angle.
   bool constantNormals = false;
   KxVector normal;
   const KxMatrix4* transformation = nullptr;  // kept unless null or the identity
+};
+
+struct KxPrecomputedPartData {
+  KxPrecomputedPartData(unsigned char owner, const KxVectorArray* nodes,
+                        const KxPrecomputedPartShape& partShape, KxFrame* itemFrame, int itemIndex)
+      : ownerType(owner), coordinates(nodes), shape(partShape), frame(itemFrame), index(itemIndex)
+  {}
+  unsigned char ownerType = 0;
+  KxPartIFS* ifs = nullptr;  // a new face set; the part takes a reference
+  const KxVectorArray* coordinates = nullptr;
+  KxPrecomputedPartShape shape;
   KxFrame* frame = nullptr;
   int index = -1;
   // Each result is added when its flag is set; a null array leaves it without values.

@@ -113,11 +113,9 @@ struct PartRequest {
   int geometryID = 0, fringeID = -1, contourID = -1, vectorID = -1;
   int mapping = 1;
   // Cut planes not shown displaced take the plane's normal everywhere.
-  bool constantNormals = false;
-  KxVector normal;
+  KxPrecomputedPartShape shape;
   bool contourRanges = false;
   bool vectorRanges = false;
-  const KxMatrix4* transformation = nullptr;
 };
 
 }  // namespace kxfdiitems
@@ -175,14 +173,7 @@ bool KxDataKxFInterface::BuildItemPart(const kxfdiitems::PartKind& kind,
     if (!(*block)->ReadBlock()) return SetErrorFrom(location, **block, KX_ERR_FILE_READ, u"");
     return true;
   };
-  KxPrecomputedPartData data;
-  data.ownerType = kind.ownerType;
-  data.coordinates = &nodeBlock->GetNodes();
-  data.constantNormals = request.constantNormals;
-  data.normal = request.normal;
-  data.transformation = request.transformation;
-  data.frame = frame;
-  data.index = index;
+  KxPrecomputedPartData data(kind.ownerType, &nodeBlock->GetNodes(), request.shape, frame, index);
   KxFResultBlock* block = nullptr;
   if ((data.hasFringes = request.fringeID >= 0)) {
     if (!results(request.fringeID, kind.missingFringe, &block)) return false;
@@ -263,8 +254,8 @@ bool KxDataKxFInterface::GetCutPlane(KxFrame* frame, const KxCutPlane* plane, in
 {
   if (!plane || !item || !m_pParser) return false;
   kxfdiitems::PartRequest common;
-  common.constantNormals = !plane->GetVecResAsDisplacement();
-  common.normal = plane->GetNormal();
+  common.shape.constantNormals = !plane->GetVecResAsDisplacement();
+  common.shape.normal = plane->GetNormal();
   common.contourRanges = true;
   common.vectorRanges = true;
   std::string rest;
@@ -343,7 +334,7 @@ bool KxDataKxFInterface::GetCutSurface(KxFrame* frame, const KxCutSurface* surfa
 {
   if (!surface || !item || !m_pParser) return false;
   kxfdiitems::PartRequest common;
-  common.transformation = &surface->GetTransformationMatrix();
+  common.shape.transformation = &surface->GetTransformationMatrix();
   return BuildItemParts(kxfdiitems::kCutSurface, "%CUTSURFACE", *surface, stateID, frame, index,
                         *item, nullptr, common);
 }

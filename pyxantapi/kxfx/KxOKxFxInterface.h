@@ -18,8 +18,8 @@
 
 #include "KxArray.h"
 #include "KxDataInterface.h"
-#include "KxIntPair.h"  // KxResultID
-#include "KxVector.h"   // the shape of precomputed parts
+#include "KxIntPair.h"          // KxResultID
+#include "KxPrecomputedPart.h"  // the shape of precomputed parts
 
 class KxDataFEMGeometryInfoINPArray;
 class KxDataResultInfo;
@@ -320,21 +320,16 @@ class KxDataKxFxInterface : public KxDataInterface {
   bool ApplyLogo(KxPropertyGroupAPI& root, KxPropertyGroupAPI* viewSettings,
                  const TiXmlElement& logo);
   KxDataImageManager* GetImageManager() const;
-  // How the parts of a precomputed item are shaped beyond their blocks.
-  struct PrecomputedShape {
-    bool constantNormals = false;  // the cut plane's normal everywhere
-    KxVector normal;
-    const KxMatrix4* transformation = nullptr;
-  };
   const KxFxPrecomputedState* FindPrecomputedState(const KxFxItemKind& kind, KxFrame* frame,
                                                    int itemID, int stateID);
   bool BuildPrecomputedParts(const KxFxItemKind& kind, const KxSceneItemDefinition& definition,
-                             const PrecomputedShape& shape, KxFrame* frame, int stateID, int index,
-                             const std::function<int(KxPart*)>& add,
+                             const KxPrecomputedPartShape& shape, KxFrame* frame, int stateID,
+                             int index, const std::function<int(KxPart*)>& add,
                              const KxFxPrecomputedState** found);
   bool BuildPrecomputedPart(const KxFxItemKind& kind, const KxFxPrecomputedPart& entry,
-                            const KxSceneItemDefinition& definition, const PrecomputedShape& shape,
-                            KxFrame* frame, int index, const std::function<int(KxPart*)>& add);
+                            const KxSceneItemDefinition& definition,
+                            const KxPrecomputedPartShape& shape, KxFrame* frame, int index,
+                            const std::function<int(KxPart*)>& add);
   bool ReadPrecomputedGrid(const KxFxPrecomputedState& state, int planeID, KxDisplayCutPlane& item);
   // The read values block, or null with the error: "Could not find <what> (block ID) for
   // <item name> (ID)".

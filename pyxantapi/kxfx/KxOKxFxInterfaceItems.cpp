@@ -136,7 +136,7 @@ KxFxResultValuesBlock* KxDataKxFxInterface::GetItemValuesBlock(const KxString& l
 bool KxDataKxFxInterface::BuildPrecomputedPart(const KxFxItemKind& kind,
                                                const KxFxPrecomputedPart& entry,
                                                const KxSceneItemDefinition& definition,
-                                               const PrecomputedShape& shape, KxFrame* frame,
+                                               const KxPrecomputedPartShape& shape, KxFrame* frame,
                                                int index, const std::function<int(KxPart*)>& add)
 {
   const KxString loc = KX_LOC(kind.location);
@@ -157,14 +157,7 @@ bool KxDataKxFxInterface::BuildPrecomputedPart(const KxFxItemKind& kind,
                     entry.m_iNodeBlockID, name, itemID, dbID);
   if (!faces->ReadBlock()) return SetErrorFrom(loc, *faces, u"(DB ID %d)", dbID);
   if (!nodeBlock->ReadBlock()) return SetErrorFrom(loc, *nodeBlock, u"(DB ID %d)", dbID);
-  KxPrecomputedPartData data;
-  data.ownerType = kind.ownerType;
-  data.coordinates = &nodeBlock->GetNodes();
-  data.constantNormals = shape.constantNormals;
-  data.normal = shape.normal;
-  data.transformation = shape.transformation;
-  data.frame = frame;
-  data.index = index;
+  KxPrecomputedPartData data(kind.ownerType, &nodeBlock->GetNodes(), shape, frame, index);
   KxFxResultValuesBlock* block = nullptr;
   if ((data.hasFringes = entry.m_iFringesResultBlockID >= 0)) {
     if (!(block = GetItemValuesBlock(loc, entry.m_iFringesResultBlockID,
@@ -212,7 +205,7 @@ bool KxDataKxFxInterface::BuildPrecomputedPart(const KxFxItemKind& kind,
 
 bool KxDataKxFxInterface::BuildPrecomputedParts(const KxFxItemKind& kind,
                                                 const KxSceneItemDefinition& definition,
-                                                const PrecomputedShape& shape, KxFrame* frame,
+                                                const KxPrecomputedPartShape& shape, KxFrame* frame,
                                                 int stateID, int index,
                                                 const std::function<int(KxPart*)>& add,
                                                 const KxFxPrecomputedState** found)
@@ -231,7 +224,7 @@ bool KxDataKxFxInterface::GetCutPlane(KxFrame* frame, const KxCutPlane* plane, i
 {
   const KxString loc = KX_LOC("KxDataKxFxInterface::GetCutPlane()");
   if (!plane || !item) return SetError(loc, KX_ERR_ILLEGAL_PARAMS, u"");
-  PrecomputedShape shape;
+  KxPrecomputedPartShape shape;
   shape.constantNormals = !plane->GetVecResAsDisplacement();
   shape.normal = plane->GetNormal();
   const KxFxPrecomputedState* state = nullptr;
@@ -343,7 +336,7 @@ bool KxDataKxFxInterface::GetCutSurface(KxFrame* frame, const KxCutSurface* surf
 {
   const KxString loc = KX_LOC("KxDataKxFxInterface::GetCutSurface()");
   if (!surface || !item) return SetError(loc, KX_ERR_ILLEGAL_PARAMS, u"");
-  PrecomputedShape shape;
+  KxPrecomputedPartShape shape;
   shape.transformation = &surface->GetTransformationMatrix();
   return BuildPrecomputedParts(
       kxfxitems::kCutSurface, *surface, shape, frame, stateID, index,
@@ -356,7 +349,7 @@ bool KxDataKxFxInterface::GetIsoSurface(KxFrame* frame, const KxIsoSurface* surf
   const KxString loc = KX_LOC("KxDataKxFxInterface::GetIsoSurface()");
   if (!surface || !item) return SetError(loc, KX_ERR_ILLEGAL_PARAMS, u"");
   return BuildPrecomputedParts(
-      kxfxitems::kIsoSurface, *surface, PrecomputedShape(), frame, stateID, index,
+      kxfxitems::kIsoSurface, *surface, KxPrecomputedPartShape(), frame, stateID, index,
       [item](KxPart* p) { return item->AddPart(p); }, nullptr);
 }
 
@@ -366,7 +359,7 @@ bool KxDataKxFxInterface::GetIsoVolume(KxFrame* frame, const KxIsoVolume* volume
   const KxString loc = KX_LOC("KxDataKxFxInterface::GetIsoVolume()");
   if (!volume || !item) return SetError(loc, KX_ERR_ILLEGAL_PARAMS, u"");
   return BuildPrecomputedParts(
-      kxfxitems::kIsoVolume, *volume, PrecomputedShape(), frame, stateID, index,
+      kxfxitems::kIsoVolume, *volume, KxPrecomputedPartShape(), frame, stateID, index,
       [item](KxPart* p) { return item->AddPart(p); }, nullptr);
 }
 
