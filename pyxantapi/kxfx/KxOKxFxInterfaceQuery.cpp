@@ -18,18 +18,6 @@
 #include "KxOKxFxInterface.h"
 #include "KxProgress.h"
 
-namespace kxfxquery {
-
-// The position of the first entry with the value; -1 when none.
-int FirstIndexOf(const KxIntArray& values, int value)
-{
-  for (int i = 0; i < values.GetCount(); i++)
-    if (values[i] == value) return i;
-  return -1;
-}
-
-}  // namespace kxfxquery
-
 // ------------------------------------------------------------------ transformations
 
 bool KxDataKxFxInterface::GetTransformations(const KxFEMResultSpec& spec,
@@ -333,9 +321,9 @@ bool KxDataKxFxInterface::ComputeIndices(KxFEMQuerySpec& spec)
                               u"Node block (block ID %d) not found. (DB ID %d)", nodeBlockID,
                               dbID));
       if (!nodes->ReadBlock()) return store(SetErrorFrom(loc, *nodes, u"(DB ID %d)", dbID));
-      const KxIntArray* ids = nodes->GetNodeIDs();
+      // One bisection per item through the block's ID index.
       item.m_item.first =
-          ids ? kxfxquery::FirstIndexOf(*ids, item.m_item.second) : item.m_item.second - 1;
+          nodes->HasNodeIDs() ? nodes->GetNodeIndex(item.m_item.second) : item.m_item.second - 1;
     }
   }
   return store(true);
