@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxDataFEMElements.h"
@@ -267,6 +268,7 @@ bool KxDataKxFxInterface::ComputeIndices(KxFEMQuerySpec& spec)
   const bool withStates = spec.GetStateIDs().GetCount() > 0;
   KxFEMQueryItemArray items;
   spec.GetItems(&items);
+  std::vector<int> nodeBlockOfPart;
   // Items resolved so far are kept when a later one fails.
   auto store = [&](bool ok) {
     spec.SetItems(items);
@@ -287,6 +289,7 @@ bool KxDataKxFxInterface::ComputeIndices(KxFEMQuerySpec& spec)
     // A part index from the request that the geometry does not have resolves nothing.
     if (partIndex < 0 || partIndex >= static_cast<int>(first->m_apParts.size())) continue;
     const KxFxGeometryPart& entry = *first->m_apParts[partIndex];
+    if (nodeBlockOfPart.empty()) nodeBlockOfPart.assign(first->m_apParts.size(), INT_MIN);
     int nodeBlockID = -1;
     if (entry.m_iBlockType == KX_FX_BLOCK_ELEMENTS) {
       auto* elements = static_cast<KxFxElementBlock*>(
@@ -295,7 +298,11 @@ bool KxDataKxFxInterface::ComputeIndices(KxFEMQuerySpec& spec)
         return store(SetError(loc, KX_ERR_KXF_BLOCK_NOT_FOUND,
                               u"Element block (block ID %d) not found. (DB ID %d)",
                               entry.m_iBlockID, dbID));
-      nodeBlockID = elements->GetNodeBlockID();
+      // The node block of an unread element block comes from its document: asked once
+      // per part, not per item.
+      if (nodeBlockOfPart[partIndex] == INT_MIN)
+        nodeBlockOfPart[partIndex] = elements->GetNodeBlockID();
+      nodeBlockID = nodeBlockOfPart[partIndex];
       if (mapping >= 2 && mapping <= 5) {
         if (!elements->ReadBlock()) return store(SetErrorFrom(loc, *elements, u"(DB ID %d)", dbID));
         const int index = elements->GetElementIndex(item.m_item.second);
