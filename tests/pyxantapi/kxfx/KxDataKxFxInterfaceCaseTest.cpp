@@ -79,31 +79,11 @@ void WriteCaseArchive(const std::string& path)
     }
     ASSERT_TRUE(nodes->SetNodes(positions, &ids));
     ASSERT_TRUE(nodes->WriteBlock());
-    KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, 2));
-    elements->SetNodeBlockID(1);
-    auto group = KxFxElementBlock::CreateElementGroup();
-    group->m_iElementType = 9;
-    group->m_iNumElements = 2;
+    std::vector<int> connects;
     for (int b : {0, 1})
-      for (int n : {b, b + 1, b + 4, b + 3, b + 6, b + 7, b + 10, b + 9})
-        group->m_aConnectivity.Add(n);
-    ASSERT_TRUE(elements->AddElementGroup(group));
-    ASSERT_TRUE(elements->WriteBlock()) << ErrText(*elements);
-    KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
-    std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
-    state->m_iStateID = 1;
-    state->m_sName = Kx("Step 1");
-    ASSERT_TRUE(info->AddState(std::move(state)));
-    ASSERT_TRUE(info->WriteBlock());
-    KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-    ASSERT_TRUE(geometry->SetNumStates(1));
-    geometry->GetState(0)->m_iStateID = -1;
-    geometry->GetState(0)->m_iGeometryID = 1;
-    std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
-    part->m_iPartID = 1;
-    part->m_iBlockID = 2;
-    geometry->GetState(0)->m_apParts.push_back(std::move(part));
-    ASSERT_TRUE(geometry->WriteBlock());
+      for (int n : {b, b + 1, b + 4, b + 3, b + 6, b + 7, b + 10, b + 9}) connects.push_back(n);
+    kxfxarchive::WriteElementGroup(db, 2, 9, 8, connects, {});
+    kxfxarchive::WriteStatesAndGeometry(db, 1, {{2, KX_FX_BLOCK_ELEMENTS}});
 
     KxRefPtr<KxFxNodeBlock> planeNodes(new KxFxNodeBlock(&db, 3));
     KxVectorArray corners;

@@ -38,19 +38,8 @@ void WriteQueryArchive(KxZipMemFile* file)
   kxfxarchive::WriteNodeLine(db, 1, 4, 0, 10);
   KxIntArray ids;
   for (int i = 0; i < 4; ++i) ids.Add(10 + i);
-  auto elementBlock = [&](int id, std::vector<int> connects, std::vector<int> elementIDs) {
-    KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, id));
-    elements->SetNodeBlockID(1);
-    auto group = KxFxElementBlock::CreateElementGroup();
-    group->m_iElementType = 2;
-    group->m_iNumElements = static_cast<int>(connects.size()) / 3;
-    for (int n : connects) group->m_aConnectivity.Add(n);
-    for (int e : elementIDs) group->m_aIDs.Add(e);
-    ASSERT_TRUE(elements->AddElementGroup(group));
-    ASSERT_TRUE(elements->WriteBlock()) << ErrText(*elements);
-  };
-  elementBlock(2, {0, 1, 2, 1, 2, 3}, {100, 50});
-  elementBlock(3, {0, 2, 3}, {});
+  kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {100, 50});
+  kxfxarchive::WriteElementGroup(db, 3, 2, 3, {0, 2, 3}, {});
   KxRefPtr<KxFxIndexedFaceSetBlock> faces(new KxFxIndexedFaceSetBlock(&db, 2));
   faces->SetNodeBlockID(1);
   ASSERT_TRUE(faces->Allocate(1, 3, false));
@@ -58,28 +47,9 @@ void WriteQueryArchive(KxZipMemFile* file)
   ASSERT_TRUE(faces->AddPolygon(triangle, 3, -1));
   ASSERT_TRUE(faces->WriteBlock());
 
-  KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
-  for (int s = 1; s <= 2; ++s) {
-    std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
-    state->m_iStateID = s;
-    state->m_sName = KxString::Formatted("Step %d", s);
-    ASSERT_TRUE(info->AddState(std::move(state)));
-  }
-  ASSERT_TRUE(info->WriteBlock());
-  KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-  ASSERT_TRUE(geometry->SetNumStates(1));
-  geometry->GetState(0)->m_iStateID = -1;
-  geometry->GetState(0)->m_iGeometryID = 1;
-  const int partBlocks[3][2] = {
-      {2, KX_FX_BLOCK_ELEMENTS}, {3, KX_FX_BLOCK_ELEMENTS}, {2, KX_FX_BLOCK_INDEXED_FACE_SET}};
-  for (int p = 0; p < 3; ++p) {
-    std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
-    part->m_iPartID = p + 1;
-    part->m_iBlockID = partBlocks[p][0];
-    part->m_iBlockType = partBlocks[p][1];
-    geometry->GetState(0)->m_apParts.push_back(std::move(part));
-  }
-  ASSERT_TRUE(geometry->WriteBlock());
+  kxfxarchive::WriteStatesAndGeometry(
+      db, 2,
+      {{2, KX_FX_BLOCK_ELEMENTS}, {3, KX_FX_BLOCK_ELEMENTS}, {2, KX_FX_BLOCK_INDEXED_FACE_SET}});
 
   // Transformation result 7: in state 1 values block 1 moves element block 3 and values
   // block 2 face-set block 2.

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxError.h"
@@ -35,6 +37,50 @@ inline void WriteNodeLine(KxFxDatabase& db, int id, int count, float y, int firs
   }
   ASSERT_TRUE(nodes->SetNodes(positions, firstID >= 0 ? &ids : nullptr)) << ErrText(*nodes);
   ASSERT_TRUE(nodes->WriteBlock()) << ErrText(*nodes);
+}
+
+// Element block `id` on node block 1: one group of the type (`nodesPerElement` nodes
+// each), with the element IDs when any are given.
+inline void WriteElementGroup(KxFxDatabase& db, int id, int type, int nodesPerElement,
+                              const std::vector<int>& connects, const std::vector<int>& ids)
+{
+  KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, id));
+  elements->SetNodeBlockID(1);
+  auto group = KxFxElementBlock::CreateElementGroup();
+  group->m_iElementType = type;
+  group->m_iNumElements = static_cast<int>(connects.size()) / nodesPerElement;
+  for (int n : connects) group->m_aConnectivity.Add(n);
+  for (int e : ids) group->m_aIDs.Add(e);
+  ASSERT_TRUE(elements->AddElementGroup(group));
+  ASSERT_TRUE(elements->WriteBlock()) << ErrText(*elements);
+}
+
+// StateInfo block 1 with the states 1 .. `states` ("Step N") and Geometry block 1 with
+// one record for every state: geometry 1 with parts 1, 2, ... on the given (block ID,
+// block type) pairs.
+inline void WriteStatesAndGeometry(KxFxDatabase& db, int states,
+                                   const std::vector<std::pair<int, int>>& parts)
+{
+  KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
+  for (int s = 1; s <= states; ++s) {
+    std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
+    state->m_iStateID = s;
+    state->m_sName = KxString::Formatted("Step %d", s);
+    ASSERT_TRUE(info->AddState(std::move(state)));
+  }
+  ASSERT_TRUE(info->WriteBlock());
+  KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
+  ASSERT_TRUE(geometry->SetNumStates(1));
+  geometry->GetState(0)->m_iStateID = -1;
+  geometry->GetState(0)->m_iGeometryID = 1;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
+    part->m_iPartID = static_cast<int>(p) + 1;
+    part->m_iBlockID = parts[p].first;
+    part->m_iBlockType = parts[p].second;
+    geometry->GetState(0)->m_apParts.push_back(std::move(part));
+  }
+  ASSERT_TRUE(geometry->WriteBlock());
 }
 
 // One database: five nodes, a StateInfo block with `states` states and a Geometry block
