@@ -70,6 +70,7 @@ inline void WriteStatesAndGeometry(KxFxDatabase& db, int states,
   }
   ASSERT_TRUE(info->WriteBlock());
   KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
+  geometry->SetName(Kx("Geometry"));
   ASSERT_TRUE(geometry->SetNumStates(1));
   geometry->GetState(0)->m_iStateID = -1;
   geometry->GetState(0)->m_iGeometryID = 1;
@@ -89,25 +90,8 @@ inline void WriteDatabase(KxFxAccess& access, int id, int states)
 {
   KxFxDatabase db(&access);
   ASSERT_TRUE(db.Create(KxString::Formatted("Model %d", id), id, Kx("model.src"))) << ErrText(db);
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
-  KxVectorArray positions;
-  for (int i = 0; i < 5; ++i) positions.Add(KxVector(i * 1.0f, id * 1.0f, 0));
-  ASSERT_TRUE(nodes->SetNodes(positions, nullptr));
-  ASSERT_TRUE(nodes->WriteBlock());
-  KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
-  for (int s = 1; s <= states; ++s) {
-    std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
-    state->m_iStateID = s;
-    state->m_sName = KxString::Formatted("Step %d", s);
-    ASSERT_TRUE(info->AddState(std::move(state)));
-  }
-  ASSERT_TRUE(info->WriteBlock());
-  KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-  geometry->SetName(Kx("Geometry"));
-  ASSERT_TRUE(geometry->SetNumStates(1));
-  geometry->GetState(0)->m_iStateID = -1;
-  geometry->GetState(0)->m_iGeometryID = 1;
-  ASSERT_TRUE(geometry->WriteBlock());
+  WriteNodeLine(db, 1, 5, id * 1.0f, -1);
+  WriteStatesAndGeometry(db, states, {});
   ASSERT_TRUE(db.WriteTOC());
 }
 
