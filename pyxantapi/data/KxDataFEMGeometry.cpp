@@ -185,6 +185,25 @@ bool KxDataFEMGeometry::FindNodeByID(int id, int* node, int* part) const
   return false;
 }
 
+int KxDataFEMGeometry::GetNodeSourceIndex(int partIndex, int nodeIndex) const
+{
+  if (partIndex < 0 || partIndex >= GetNumParts()) return -1;
+  const KxDataFEMPart* part = GetPart(partIndex);
+  const KxIntArray* sources =
+      part && part->GetNodes() ? part->GetNodes()->GetSourceIndexArray() : nullptr;
+  if (!sources || nodeIndex < 0 || nodeIndex >= sources->GetCount()) return -1;
+  return (*sources)[nodeIndex];
+}
+
+int KxDataFEMGeometry::GetElementNodeStart(int partIndex, int elementIndex) const
+{
+  if (partIndex < 0 || partIndex >= GetNumParts()) return -1;
+  const KxDataFEMPart* part = GetPart(partIndex);
+  const KxDataFEMElements* elements = part ? part->GetElements() : nullptr;
+  if (!elements || elementIndex < 0 || elementIndex >= elements->GetNumElements()) return -1;
+  return elements->GetElementStart(elementIndex);
+}
+
 bool KxDataFEMGeometry::FindElementByUserID(int userID, int* element, int* part) const
 {
   for (int i = 0; i < m_apParts.GetSize(); i++) {

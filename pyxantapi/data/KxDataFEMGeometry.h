@@ -70,6 +70,11 @@ class KxDataFEMGeometry : public KxRefCountClass {
   bool FindNodeByID(int id, int* node, int* part) const;
   // Parts without element user IDs are skipped.
   bool FindElementByUserID(int userID, int* element, int* part) const;
+  // Where a part's node lies in the node block the part was built from (its source
+  // index), and where an element's nodes start in the part's connectivity; -1 when the
+  // part, the node or element, or the part's source indices are not there.
+  int GetNodeSourceIndex(int partIndex, int nodeIndex) const;
+  int GetElementNodeStart(int partIndex, int elementIndex) const;
 
   // ---- coordinates
 

@@ -29,30 +29,13 @@
 #include "KxPartIFS.h"
 #include "KxPartResults.h"
 #include "KxPartScalarResult.h"
+#include "KxPrecomputedPart.h"
 #include "KxParticleTraceManager.h"
 #include "KxUtf8_p.h"
 
 namespace kxfdiitems {
 
 const int kNodes = 0, kIFS = 5, kResults = 8, kInternalString = 21;
-
-// Holds one reference on a reference-counted object for the length of a scope, so that
-// a failure part-way releases what the holders did not take.
-template <class T>
-class Held {
- public:
-  Held() : m_p(new (std::nothrow) T) { KxRefCountClass::AddRef(m_p); }
-  explicit Held(T* p) : m_p(p) { KxRefCountClass::AddRef(m_p); }
-  ~Held() { KxRefCountClass::Release(m_p); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* get() const { return m_p; }
-  T* operator->() const { return m_p; }
-  explicit operator bool() const { return m_p != nullptr; }
-
- private:
-  T* m_p;
-};
 
 // Fields of a record line: separated by blanks and tabs, runs counting once.
 std::vector<std::string_view> BlankFields(std::string_view line)
@@ -130,26 +113,10 @@ struct PartRequest {
   int geometryID = 0, fringeID = -1, contourID = -1, vectorID = -1;
   int mapping = 1;
   // Cut planes not shown displaced take the plane's normal everywhere.
-  bool constantNormals = false;
-  KxVector normal;
+  KxPrecomputedPartShape shape;
   bool contourRanges = false;
   bool vectorRanges = false;
-  const KxMatrix4* transformation = nullptr;
 };
-
-// The edge types of the part's face set from its display nodes, as the part would
-// classify them with the frame set's crease angle.
-void UpdateEdges(KxPart& part)
-{
-  KxPartIFS* ifs = part.GetPartIFS();
-  KxDisplayNodes* nodes = part.GetDisplayNodes();
-  if (!ifs || !nodes || ifs->IsUpToDate()) return;
-  KxPartOwnerLink* link = KxGetPartOwnerLink();
-  const KxPartNormalSettings angles =
-      link ? link->GetNormalSettings(part.GetFrameSet()) : KxPartNormalSettings();
-  ifs->UpdateEdgeTypes(*nodes, angles.creaseAngle, nullptr, 0);
-  ifs->SetUpToDate(true);
-}
 
 }  // namespace kxfdiitems
 
@@ -191,7 +158,6 @@ bool KxDataKxFInterface::BuildItemPart(const kxfdiitems::PartKind& kind,
                                        const KxSceneItemDefinition& definition, KxFrame* frame,
                                        int index, KxDisplayPartsItem& item)
 {
-  using kxfdiitems::Held;
   const KxString location = KX_LOC(kind.location);
   auto* faces = static_cast<KxFIndexedFaceSetBlock*>(
       m_pParser->GetBlock(kxfdiitems::kIFS, request.geometryID));
@@ -201,87 +167,43 @@ bool KxDataKxFInterface::BuildItemPart(const kxfdiitems::PartKind& kind,
     return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(kind.missingGeometry));
   if (!faces->ReadBlock()) return SetErrorFrom(location, *faces, KX_ERR_FILE_READ, u"");
   if (!nodeBlock->ReadBlock()) return SetErrorFrom(location, *nodeBlock, KX_ERR_FILE_READ, u"");
-  std::unique_ptr<KxPart> part(new (std::nothrow) KxPart(kind.ownerType));
-  Held<KxDisplayNodes> displayNodes;
-  Held<KxNodes> nodes(new (std::nothrow) KxNodes(false, false));
-  if (!part || !displayNodes || !nodes) return SetAllocError(location);
-  Held<KxPartIFS> ifs(faces->GetIFS());
-  if (!ifs) return SetErrorFrom(location, *faces, KX_ERR_ALLOC, u"");
-  part->SetPartIFS(ifs.get());
-  displayNodes->SetNodes(nodes.get());
-  if (!nodes->SetCoordinates(nodeBlock->GetNodes())) return SetAllocError(location);
-  // The face set's references must name nodes of the node block before anything reads
-  // coordinates through them.
-  if (const KxIntArray* connects = ifs->GetConnects()) {
-    const int count = nodes->GetNumNodes();
-    for (int i = 0; i < connects->GetCount(); i++)
-      if ((*connects)[i] < 0 || (*connects)[i] >= count)
-        return SetError(location, KX_ERR_INCONSISTENT_DATA,
-                        u"Face set %d refers to node %d; node block %d has %d nodes",
-                        request.geometryID, (*connects)[i], request.geometryID, count);
-  }
-  if (request.constantNormals) {
-    if (!displayNodes->SetConstantNormal(request.normal, part->GetNumPolygons()))
-      return SetAllocError(location);
-  } else {
-    ifs->ComputeNormals(displayNodes.get(), false, nullptr, FLT_MAX);
-  }
-  part->SetDisplayNodes(displayNodes.get());
-  part->SetIndex(index);
-  part->SetFrame(frame);
-  ifs->SetUpToDate(false);
-  kxfdiitems::UpdateEdges(*part);
-  part->UpdateBoundingBoxes(true, true, true);
-  if (request.transformation && !request.transformation->IsIdentity())
-    part->SetTransformationMatrix(request.transformation);
-
   auto results = [&](int id, const char16_t* missing, KxFResultBlock** block) {
     *block = static_cast<KxFResultBlock*>(m_pParser->GetBlock(kxfdiitems::kResults, id));
     if (!*block) return SetError(location, KX_ERR_KXF_BLOCK_NOT_FOUND, KxString(missing));
     if (!(*block)->ReadBlock()) return SetErrorFrom(location, **block, KX_ERR_FILE_READ, u"");
     return true;
   };
+  KxPrecomputedPartData data(kind.ownerType, &nodeBlock->GetNodes(), request.shape, frame, index);
   KxFResultBlock* block = nullptr;
-  if (request.fringeID >= 0) {
+  if ((data.hasFringes = request.fringeID >= 0)) {
     if (!results(request.fringeID, kind.missingFringe, &block)) return false;
-    Held<KxPartScalarResult> shown;
-    Held<KxDataPartScalarResult> data;
-    if (!shown || !data) return SetAllocError(location);
-    data->SetResultMapping(request.mapping);
-    if (block->GetDimension() == 1 && !data->CopyValues(block->m_aScalars))
-      return SetAllocError(location);
-    shown->SetDataResult(data.get());
-    shown->SetResultID(definition.GetMapScalarResultID());
-    part->SetScalarResult(shown.get());
-    part->UpdateScalarColors(false);
+    data.fringes = block->GetDimension() == 1 ? &block->m_aScalars : nullptr;
+    data.fringeMapping = request.mapping;
+    data.fringeKey = definition.GetMapScalarResultID();
   }
-  if (request.contourID >= 0) {
+  if ((data.hasContours = request.contourID >= 0)) {
     if (!results(request.contourID, kind.missingContour, &block)) return false;
-    Held<KxPartContourLines> lines;
-    Held<KxDataPartScalarResult> data;
-    if (!lines || !data) return SetAllocError(location);
-    data->SetResultMapping(1);
-    if (block->GetDimension() == 1 && !data->CopyValues(block->m_aScalars))
-      return SetAllocError(location);
-    if (request.contourRanges) data->UpdateRanges();
-    lines->SetDataResult(data.get());
-    lines->SetResultID(definition.GetContourResultID());
-    part->SetContourLines(lines.get());
-    part->UpdateContourLines();
+    data.contours = block->GetDimension() == 1 ? &block->m_aScalars : nullptr;
+    data.contourKey = definition.GetContourResultID();
+    data.contourRanges = request.contourRanges;
   }
-  if (request.vectorID >= 0) {
+  if ((data.hasVectors = request.vectorID >= 0)) {
     if (!results(request.vectorID, kind.missingVector, &block)) return false;
-    Held<KxPartVectorResult> shown;
-    Held<KxDataPartVectorResult> data;
-    if (!shown || !data) return SetAllocError(location);
-    if (block->GetDimension() == 3 && !data->CopyVectors(block->m_aVectors))
-      return SetAllocError(location);
-    if (request.vectorRanges) data->UpdateRanges();
-    shown->SetDataResult(data.get());
-    shown->SetResultID(definition.GetMapVectorResultID());
-    if (part->AddVectorResult(shown.get()) < 0) return SetAllocError(location);
+    data.vectors = block->GetDimension() == 3 ? &block->m_aVectors : nullptr;
+    data.vectorKey = definition.GetMapVectorResultID();
+    data.vectorRanges = request.vectorRanges;
   }
-  if (item.AddPart(part.get()) < 0) return SetAllocError(location);
+  data.ifs = faces->GetIFS();
+  if (!data.ifs) return SetErrorFrom(location, *faces, KX_ERR_ALLOC, u"");
+  bool outOfRange = false;
+  int badNode = -1;
+  std::unique_ptr<KxPart> part(KxCreatePrecomputedPart(data, &outOfRange, &badNode));
+  if (!part && outOfRange)
+    return SetError(location, KX_ERR_INCONSISTENT_DATA,
+                    u"Face set %d refers to node %d; node block %d has %d nodes",
+                    request.geometryID, badNode, request.geometryID,
+                    nodeBlock->GetNodes().GetCount());
+  if (!part || item.AddPart(part.get()) < 0) return SetAllocError(location);
   part.release();
   return true;
 }
@@ -332,8 +254,8 @@ bool KxDataKxFInterface::GetCutPlane(KxFrame* frame, const KxCutPlane* plane, in
 {
   if (!plane || !item || !m_pParser) return false;
   kxfdiitems::PartRequest common;
-  common.constantNormals = !plane->GetVecResAsDisplacement();
-  common.normal = plane->GetNormal();
+  common.shape.constantNormals = !plane->GetVecResAsDisplacement();
+  common.shape.normal = plane->GetNormal();
   common.contourRanges = true;
   common.vectorRanges = true;
   std::string rest;
@@ -412,7 +334,7 @@ bool KxDataKxFInterface::GetCutSurface(KxFrame* frame, const KxCutSurface* surfa
 {
   if (!surface || !item || !m_pParser) return false;
   kxfdiitems::PartRequest common;
-  common.transformation = &surface->GetTransformationMatrix();
+  common.shape.transformation = &surface->GetTransformationMatrix();
   return BuildItemParts(kxfdiitems::kCutSurface, "%CUTSURFACE", *surface, stateID, frame, index,
                         *item, nullptr, common);
 }

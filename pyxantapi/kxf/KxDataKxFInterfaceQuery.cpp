@@ -43,28 +43,6 @@ int MappingOfItemKind(int kind)
   }
 }
 
-// The node source index of a part's node, -1 when the part or its sources lack it.
-int NodeSourceIndex(const KxDataFEMGeometry* geometry, int partIndex, int nodeIndex)
-{
-  if (!geometry || partIndex < 0 || partIndex >= geometry->GetNumParts()) return -1;
-  const KxDataFEMPart* part = geometry->GetPart(partIndex);
-  const KxIntArray* sources =
-      part && part->GetNodes() ? part->GetNodes()->GetSourceIndexArray() : nullptr;
-  if (!sources || nodeIndex < 0 || nodeIndex >= sources->GetCount()) return -1;
-  return (*sources)[nodeIndex];
-}
-
-// Where the values of an element start in the part's element-node values; -1 when the
-// part or the element is not there.
-int ElementNodeStart(const KxDataFEMGeometry* geometry, int partIndex, int elementIndex)
-{
-  if (!geometry || partIndex < 0 || partIndex >= geometry->GetNumParts()) return -1;
-  const KxDataFEMPart* part = geometry->GetPart(partIndex);
-  const KxDataFEMElements* elements = part ? part->GetElements() : nullptr;
-  if (!elements || elementIndex < 0 || elementIndex >= elements->GetNumElements()) return -1;
-  return elements->GetElementStart(elementIndex);
-}
-
 }  // namespace kxfdiquery
 
 // ------------------------------------------------------------------ transformations
@@ -258,14 +236,14 @@ bool KxDataKxFInterface::QueryValues(const KxFEMQuerySpec& spec, KxDataValueColl
       if (withIDs)
         index = block->GetResultIndex(item.m_item.second);
       else if (kind == 1)
-        index = kxfdiquery::NodeSourceIndex(geometry, partIndex, itemIndex);
+        index = (geometry ? geometry->GetNodeSourceIndex(partIndex, itemIndex) : -1);
       const int count = block->m_aScalars.GetCount();
       float value = FLT_MAX;
       if (index >= 0 && index < count) {
         if (kind == 1 || kind == 2) {
           value = block->m_aScalars[index];
         } else if (kind == 3) {
-          const int start = kxfdiquery::ElementNodeStart(geometry, partIndex, itemIndex);
+          const int start = geometry ? geometry->GetElementNodeStart(partIndex, itemIndex) : -1;
           const long long at = static_cast<long long>(start) + item.m_ucSubIndex;
           if (start >= 0 && at < count) value = block->m_aScalars[static_cast<int>(at)];
         }

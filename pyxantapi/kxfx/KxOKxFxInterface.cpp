@@ -72,8 +72,8 @@ void KxDataKxFxInterface::ClearCaches()
 {
   m_aiGeometryStateIDs.Free();
   m_aiGeometryIDs.Free();
-  m_aiMappingPartIDs.Free();
-  m_aiMappingBlockIDs.Free();
+  m_aiMappingPartBlockIDs.Free();
+  m_aiMappingNodeBlockIDs.Free();
   m_iMappingGeometryID = -1;
 }
 

@@ -18,7 +18,8 @@
 
 #include "KxArray.h"
 #include "KxDataInterface.h"
-#include "KxIntPair.h"  // KxResultID
+#include "KxIntPair.h"          // KxResultID
+#include "KxPrecomputedPart.h"  // the shape of precomputed parts
 
 class KxDataFEMGeometryInfoINPArray;
 class KxDataResultInfo;
@@ -29,6 +30,21 @@ class KxDataStateInfoINPArray;
 class KxDataTransformationInfoINPArray;
 class KxDataFEMElements;
 class KxDataFEMPart;
+class KxDataImageManager;
+class KxFx2DPlotDataBlock;
+struct KxFxViewportConfiguration;
+class KxPropertyGroupAPI;
+class KxPropertyValue;
+class KxRGBImage;
+class KxTime;
+class TiXmlElement;
+class KxFxPrecomputedItemBlock;
+struct KxFxPrecomputedPart;
+struct KxFxPrecomputedState;
+struct KxFxItemKind;
+class KxMatrix4;
+class KxSceneItemDefinition;
+class KxPart;
 class KxFxAccess;
 struct KxFxCaseEntry;
 struct KxFxDatabaseEntry;
@@ -105,6 +121,84 @@ class KxDataKxFxInterface : public KxDataInterface {
                         KxDataVectorResult* result, KxProgress* progress);
   // The first Results block with the result type and key pair; null when none.
   KxFxResultBlock* FindResultBlock(int resultType, const KxResultID& id) const;
+
+  // ---- transformations, sets, queries and plots ----
+  // One matrix per part slot of the request's geometry; parts no values block of the
+  // state reaches keep the identity. State entries match exactly.
+  bool GetTransformations(const KxFEMResultSpec& spec, KxDataTransformations* result,
+                          KxProgress* progress) override;
+  // The first Set block with the set ID: one item per element, by ID or by index,
+  // sorted.
+  bool GetSet(const KxFEMSetSpec& spec, KxDataSet* set, KxProgress* progress) override;
+  // Values of the request's items, states outer and results inner.
+  bool Query(const KxFEMQuerySpec& spec, KxDataValueCollection* values,
+             KxProgress* progress) override;
+  // Part and item indices of the items: through the request's geometry when it has one,
+  // else through the blocks of the first geometry state.
+  bool ComputeIndices(KxFEMQuerySpec& spec);
+  // Adds the values the block holds for the items whose part maps to it.
+  bool QueryValues(const KxFEMQuerySpec& spec, KxDataValueCollection* values,
+                   KxFxResultValuesBlock* block, int stateID, int resultID);
+  // The block results of the part at the index map to: its node block for mapping 1,
+  // else its element or face-set block; -1 when none.
+  int GetMapResultBlockID(int partIndex, int mapping, int stateID);
+  // The plots are the Plot2D blocks in ascending block ID; a plot's variables serve as
+  // both its x and its y variables.
+  int GetNum2DPlots() override;
+  KxString Get2DPlotName(int index) override;
+  int Get2DPlotIndex(int id) override;
+  int GetNum2DPlotXVariables(int plot) override;
+  int GetNum2DPlotYVariables(int plot) override;
+  KxStringArray Get2DPlotXVariableNames(int plot) override;
+  KxStringArray Get2DPlotYVariableNames(int plot) override;
+  // False for a plot or a variable index the plot does not have.
+  bool GetPlotValues(int plot, int xVariable, int yVariable, KxFloatArray* x,
+                     KxFloatArray* y) override;
+  // The read Plot2D block at the index; null with 1105 when there is none.
+  KxFx2DPlotDataBlock* Get2DPlotDataBlock(int index);
+
+  // ---- file information, configuration and case properties ----
+  // Forwarders to the access object; its error is passed on.
+  bool GetVendorAppName(KxString* name);
+  int GetVendorID();
+  bool GetVendorName(KxString* name);
+  bool GetExportDate(KxTime* time);
+  bool GetCaseSnapshot(int caseID, KxRGBImage* image);
+  bool GetViewportConfiguration(KxFxViewportConfiguration* configuration);
+  int GetCustomConfigurationItemNames(KxStringArray* names);
+  KxString GetCustomConfigurationItem(const KxString& name);
+  // The properties of the archive's first case; the group must be a KxPropertyGroupAPI.
+  // False without an error when the archive has no case.
+  bool GetProperties(KxPropertyGroup* properties) override;
+  // The case's stored groups, made usable: textures, navigation-cube images and the logo
+  // in the data manager's image table, cut surfaces with their geometry, parts and the
+  // frame generator on model 1. False without an error when the case stores no
+  // properties.
+  bool GetCaseProperties(KxPropertyGroupAPI* root, int caseID);
+  // Part textures named by member: an equal image under the name is shared; a different
+  // one is added under the next free "name_N", which the group then names.
+  bool LoadTexturesIntoImageManager(KxPropertyGroupAPI* root);
+  // A member name in the value becomes a reference to its image ("<case ID>_<file
+  // name>" in the image table); a blank or non-text value an empty reference.
+  bool ImportRGBImageProperty(int caseID, KxPropertyValue* value);
+
+  // ---- precomputed scene items ----
+  // A frame asks before it computes an item; false (with the error recorded) lets it
+  // compute the item itself. The item's block is found by type, definition ID and the
+  // case of the frame's frame set; parts already added stay on a failure.
+  bool GetCutPlane(KxFrame* frame, const KxCutPlane* plane, int stateID, int index,
+                   KxDisplayCutPlane* item, KxProgress* progress) override;
+  bool GetCutSurface(KxFrame* frame, const KxCutSurface* surface, int stateID, int index,
+                     KxDisplayCutSurface* item, KxProgress* progress) override;
+  bool GetIsoSurface(KxFrame* frame, const KxIsoSurface* surface, int stateID, int index,
+                     KxDisplayIsoSurface* item, KxProgress* progress) override;
+  bool GetIsoVolume(KxFrame* frame, const KxIsoVolume* volume, int stateID, int index,
+                    KxDisplayIsoVolume* item, KxProgress* progress) override;
+  bool GetParticleTrace(KxFrame* frame, const KxParticleTraceSettings* trace, int stateID,
+                        KxDisplayParticleTrace* item, KxProgress* progress) override;
+  // The first read PrecomputedItem block of the type, item and case (a frame-set ID is
+  // taken to its case first); null when none, with the error when a block cannot be read.
+  KxFxPrecomputedItemBlock* GetPrecomputedItemBlock(int itemType, int itemID, int caseID);
 
   // ---- values onto parts: a values block onto the parts built from its source block ----
   bool ApplyScalarResultBlock(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block,
@@ -222,6 +316,25 @@ class KxDataKxFxInterface : public KxDataInterface {
   bool ApplyDerived(KxDataFEMGeometry& geometry, KxFxResultValuesBlock& block, int sourceType,
                     int mapping, Derive derive, Fill fill);
   bool NoStateEntry(const KxString& location, KxErrorBase& block, int databaseID);
+  bool ResolveCutSurface(KxPropertyGroupAPI& group, int caseID);
+  bool ApplyLogo(KxPropertyGroupAPI& root, KxPropertyGroupAPI* viewSettings,
+                 const TiXmlElement& logo);
+  KxDataImageManager* GetImageManager() const;
+  const KxFxPrecomputedState* FindPrecomputedState(const KxFxItemKind& kind, KxFrame* frame,
+                                                   int itemID, int stateID);
+  bool BuildPrecomputedParts(const KxFxItemKind& kind, const KxSceneItemDefinition& definition,
+                             const KxPrecomputedPartShape& shape, KxFrame* frame, int stateID,
+                             int index, const std::function<int(KxPart*)>& add,
+                             const KxFxPrecomputedState** found);
+  bool BuildPrecomputedPart(const KxFxItemKind& kind, const KxFxPrecomputedPart& entry,
+                            const KxSceneItemDefinition& definition,
+                            const KxPrecomputedPartShape& shape, KxFrame* frame, int index,
+                            const std::function<int(KxPart*)>& add);
+  bool ReadPrecomputedGrid(const KxFxPrecomputedState& state, int planeID, KxDisplayCutPlane& item);
+  // The read values block, or null with the error: "Could not find <what> (block ID) for
+  // <item name> (ID)".
+  KxFxResultValuesBlock* GetItemValuesBlock(const KxString& loc, int blockID, const char16_t* what,
+                                            const char16_t* itemName, int itemID);
   // Rewrites the references to the numbers of the used nodes and returns those nodes;
   // null with `badValue` set to the reference the node block lacks, or on allocation
   // failure.
@@ -241,9 +354,11 @@ class KxDataKxFxInterface : public KxDataInterface {
   KxIntArray m_aiGeometryIDs;
   KxIntArray m_aiCaseIDs;
   KxIntArray m_aiFrameSetIDs;
+  // Result-mapping cache of one geometry: per part entry its element or face-set block
+  // and its node block.
   int m_iMappingGeometryID = -1;
-  KxIntArray m_aiMappingPartIDs;
-  KxIntArray m_aiMappingBlockIDs;
+  KxIntArray m_aiMappingPartBlockIDs;
+  KxIntArray m_aiMappingNodeBlockIDs;
   KxString m_sPassword;
   std::map<std::pair<int, int>, KxDerivedResultEntry> m_derived;
 };

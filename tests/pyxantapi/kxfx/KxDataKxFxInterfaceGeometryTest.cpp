@@ -9,6 +9,7 @@
 #include "KxDataFEMPart.h"
 #include "KxDataInterface.h"
 #include "KxElementExpansionManager.h"
+#include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
@@ -43,15 +44,7 @@ void WriteGeometryArchive(KxZipMemFile* file, const std::vector<KxFxGeometryPart
   ASSERT_TRUE(KxFxStartArchive(access, file));
   KxFxDatabase db(&access);
   ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
-  KxVectorArray positions;
-  KxIntArray ids;
-  for (int i = 0; i < 10; ++i) {
-    positions.Add(KxVector(i * 1.0f, 2.0f, 0));
-    ids.Add(100 + i);
-  }
-  ASSERT_TRUE(nodes->SetNodes(positions, &ids));
-  ASSERT_TRUE(nodes->WriteBlock());
+  kxfxarchive::WriteNodeLine(db, 1, 10, 2.0f, 100);
   struct ElementSpec {
     int id;
     int nodeBlock;

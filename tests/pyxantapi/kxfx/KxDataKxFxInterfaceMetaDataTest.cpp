@@ -7,6 +7,7 @@
 #include "KxArray.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -64,11 +65,7 @@ void WritePlan(KxZipMemFile* file, const ArchivePlan& plan)
   ASSERT_TRUE(KxFxStartArchive(access, file));
   KxFxDatabase db(&access);
   ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
-  KxVectorArray positions;
-  for (int i = 0; i < 4; ++i) positions.Add(KxVector(i * 1.0f, 0, 0));
-  ASSERT_TRUE(nodes->SetNodes(positions, nullptr));
-  ASSERT_TRUE(nodes->WriteBlock());
+  kxfxarchive::WriteNodeLine(db, 1, 4, 0, -1);
   KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
   for (size_t s = 0; s < plan.states.size(); ++s) {
     std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);

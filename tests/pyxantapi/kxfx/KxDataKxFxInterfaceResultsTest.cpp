@@ -18,6 +18,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDataResults.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
@@ -52,38 +53,9 @@ void WriteResultsArchive(KxZipMemFile* file)
   ASSERT_TRUE(KxFxStartArchive(access, file));
   KxFxDatabase db(&access);
   ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
-  KxVectorArray positions;
-  KxIntArray ids;
-  for (int i = 0; i < 4; ++i) {
-    positions.Add(KxVector(i * 1.0f, 0, 0));
-    ids.Add(10 + i);
-  }
-  ASSERT_TRUE(nodes->SetNodes(positions, &ids));
-  ASSERT_TRUE(nodes->WriteBlock());
-  KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, 2));
-  elements->SetNodeBlockID(1);
-  auto group = KxFxElementBlock::CreateElementGroup();
-  group->m_iElementType = 2;
-  group->m_iNumElements = 2;
-  for (int n : {0, 1, 2, 1, 2, 3}) group->m_aConnectivity.Add(n);
-  ASSERT_TRUE(elements->AddElementGroup(group));
-  ASSERT_TRUE(elements->WriteBlock());
-  KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
-  std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
-  state->m_iStateID = 1;
-  state->m_sName = Kx("Step 1");
-  ASSERT_TRUE(info->AddState(std::move(state)));
-  ASSERT_TRUE(info->WriteBlock());
-  KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-  ASSERT_TRUE(geometry->SetNumStates(1));
-  geometry->GetState(0)->m_iStateID = -1;
-  geometry->GetState(0)->m_iGeometryID = 1;
-  std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
-  part->m_iPartID = 1;
-  part->m_iBlockID = 2;
-  geometry->GetState(0)->m_apParts.push_back(std::move(part));
-  ASSERT_TRUE(geometry->WriteBlock());
+  kxfxarchive::WriteNodeLine(db, 1, 4, 0, 10);
+  kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {});
+  kxfxarchive::WriteStatesAndGeometry(db, 1, {{2, KX_FX_BLOCK_ELEMENTS}});
 
   auto values = [&](int id, int mapTo, int dims, std::vector<float> data) {
     KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxError.h"
@@ -22,17 +24,43 @@ inline std::string ErrText(const KxErrorBase& object)
   return e ? ToUtf8(e->GetText()) : std::string("(no error)");
 }
 
-// One database: five nodes, a StateInfo block with `states` states and a Geometry block
-// with one record shared by them.
-inline void WriteDatabase(KxFxAccess& access, int id, int states)
+// Node block `id` of `count` nodes along x from (0, y, 0) in steps of 1, with the IDs
+// firstID, firstID + 1, ... when firstID is not negative.
+inline void WriteNodeLine(KxFxDatabase& db, int id, int count, float y, int firstID)
 {
-  KxFxDatabase db(&access);
-  ASSERT_TRUE(db.Create(KxString::Formatted("Model %d", id), id, Kx("model.src"))) << ErrText(db);
-  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, 1));
+  KxRefPtr<KxFxNodeBlock> nodes(new KxFxNodeBlock(&db, id));
   KxVectorArray positions;
-  for (int i = 0; i < 5; ++i) positions.Add(KxVector(i * 1.0f, id * 1.0f, 0));
-  ASSERT_TRUE(nodes->SetNodes(positions, nullptr));
-  ASSERT_TRUE(nodes->WriteBlock());
+  KxIntArray ids;
+  for (int i = 0; i < count; ++i) {
+    positions.Add(KxVector(i * 1.0f, y, 0));
+    ids.Add(firstID + i);
+  }
+  ASSERT_TRUE(nodes->SetNodes(positions, firstID >= 0 ? &ids : nullptr)) << ErrText(*nodes);
+  ASSERT_TRUE(nodes->WriteBlock()) << ErrText(*nodes);
+}
+
+// Element block `id` on node block 1: one group of the type (`nodesPerElement` nodes
+// each), with the element IDs when any are given.
+inline void WriteElementGroup(KxFxDatabase& db, int id, int type, int nodesPerElement,
+                              const std::vector<int>& connects, const std::vector<int>& ids)
+{
+  KxRefPtr<KxFxElementBlock> elements(new KxFxElementBlock(&db, id));
+  elements->SetNodeBlockID(1);
+  auto group = KxFxElementBlock::CreateElementGroup();
+  group->m_iElementType = type;
+  group->m_iNumElements = static_cast<int>(connects.size()) / nodesPerElement;
+  for (int n : connects) group->m_aConnectivity.Add(n);
+  for (int e : ids) group->m_aIDs.Add(e);
+  ASSERT_TRUE(elements->AddElementGroup(group));
+  ASSERT_TRUE(elements->WriteBlock()) << ErrText(*elements);
+}
+
+// StateInfo block 1 with the states 1 .. `states` ("Step N") and Geometry block 1 with
+// one record for every state: geometry 1 with parts 1, 2, ... on the given (block ID,
+// block type) pairs.
+inline void WriteStatesAndGeometry(KxFxDatabase& db, int states,
+                                   const std::vector<std::pair<int, int>>& parts)
+{
   KxRefPtr<KxFxStateInfoBlock> info(new KxFxStateInfoBlock(&db, 1));
   for (int s = 1; s <= states; ++s) {
     std::unique_ptr<KxFxStateInfoEntry> state(new KxFxStateInfoEntry);
@@ -46,7 +74,24 @@ inline void WriteDatabase(KxFxAccess& access, int id, int states)
   ASSERT_TRUE(geometry->SetNumStates(1));
   geometry->GetState(0)->m_iStateID = -1;
   geometry->GetState(0)->m_iGeometryID = 1;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
+    part->m_iPartID = static_cast<int>(p) + 1;
+    part->m_iBlockID = parts[p].first;
+    part->m_iBlockType = parts[p].second;
+    geometry->GetState(0)->m_apParts.push_back(std::move(part));
+  }
   ASSERT_TRUE(geometry->WriteBlock());
+}
+
+// One database: five nodes, a StateInfo block with `states` states and a Geometry block
+// with one record shared by them.
+inline void WriteDatabase(KxFxAccess& access, int id, int states)
+{
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Create(KxString::Formatted("Model %d", id), id, Kx("model.src"))) << ErrText(db);
+  WriteNodeLine(db, 1, 5, id * 1.0f, -1);
+  WriteStatesAndGeometry(db, states, {});
   ASSERT_TRUE(db.WriteTOC());
 }
 
