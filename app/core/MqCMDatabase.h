@@ -4,6 +4,8 @@
 #include "MqCommandModule.h"  // base class
 
 class KxDatabase;
+class KxDatabaseMetaData;
+class KxDataStateInfo;
 
 class MqCMDatabase : public MqCommandModule {
  public:
@@ -20,6 +22,18 @@ class MqCMDatabase : public MqCommandModule {
   // Rescans the database's files; a database that fails to reload is detached from its
   // cases and removed.
   int Reload(const KxString& name, bool bestMatch);
+
+  // Steps of the phase-response database of a frequency state.
+  // The one vector description whose name holds "Displacement" and "(Real)" and the one
+  // with "Displacement" and "(Imaginary)"; false after the errors that say why.
+  bool FindComplexDisplacement(const KxDatabaseMetaData& meta, int* realID, int* imaginaryID);
+  // Fills the new database's metadata from the source's: the state's models and
+  // geometries, one phase state per step (angle 2*pi*k/steps), with all results the
+  // state's scalar and vector descriptions, and the new displacement vector description
+  // whose ID goes to `vectorID`. False when a record cannot be allocated.
+  static bool InitPhaseMetaData(const KxDatabaseMetaData& source, const KxDataStateInfo& state,
+                                int steps, bool allResults, KxDatabaseMetaData& target,
+                                int* vectorID);
 
  private:
   // The one database the name selects, or null after the error that says why (no
