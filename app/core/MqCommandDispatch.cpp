@@ -52,6 +52,21 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
     case 100009:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_database.Reload(text, true);
+    case 100010: {
+      int steps = 0;
+      if (!parser.GetFirstParam(steps, KxParamParser::kRequired)) return ReportParseError(parser);
+      // Switches left out: all results off, overwrite off, auto-load on.
+      bool on[3] = {false, false, true};
+      for (int i = 0; i < 3; i++) {
+        unsigned char value = 255;
+        const bool read = parser.GetNextParam(value, false);
+        if (parser.HasError()) return ReportParseError(parser);
+        if (read && value != 255) on[i] = value != 0;
+      }
+      parser.GetNextParam(text, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_database.CreatePhaseResponse(steps, on[0], on[1], on[2], text);
+    }
     case 100063:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_viewcase.Activate(text, false);

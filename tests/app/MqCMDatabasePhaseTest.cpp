@@ -5,17 +5,103 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <filesystem>
+#include <fstream>
+
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "KxDataFEMModel.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "MqDataManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
 #include "MqApplication.h"
 #include "MqCMDatabase.h"
+#include "KxFrameGenerator.h"
+#include "KxIntPairArray.h"
 #include "MqCommandHandler.h"
+#include "MqViewCase.h"
+#include "MqViewCaseManager.h"
 
 namespace {
 
+using apptest::Has;
 using apptest::Kx;
 using apptest::Utf8;
+
+// A plate of one quadrilateral whose first state is a frequency state holding the real
+// and imaginary displacement, and whose second state is a time step. `kind` replaces the
+// second state's kind.
+std::string PhaseModel(const char* kind = "%REF_TIME")
+{
+  return std::string(R"KXF(*KxF-1.00
+
+*NODES 1
+0 0 0
+1 0 0
+1 1 0
+0 1 0
+
+*ELEMENTS 2
+%NODES #1
+%NAME "plate"
+%PART_ID 1
+%QUADS
+1 2 3 4
+
+*PYXANTGEOMETRY 1
+%STEP 1
+%ELEMENTS
+2
+%STEP 2
+%ELEMENTS
+2
+
+*RESULTS 4
+%DIMENSION 3
+%PER_NODE #1
+1 0 0
+0 2 0
+0 0 3
+1 1 1
+
+*RESULTS 5
+%DIMENSION 3
+%PER_NODE #1
+0.5 0 0
+0 -1 0
+0 0 0.25
+2 2 2
+
+*PYXANTVECTOR 10
+%NAME "Displacement (Real)"
+%STEP 1
+4
+%STEP 2
+4
+
+*PYXANTVECTOR 11
+%NAME "Displacement (Imaginary)"
+%STEP 1
+5
+%STEP 2
+5
+
+*PYXANTSTATEINFO 1
+%STATE_ID 1
+%STEP 1
+%STATE_NAME "f"
+%REF_FREQUENCY
+%REF_VALUE 12.5
+%STATE_ID 2
+%STEP 2
+%STATE_NAME "t"
+)KXF") + kind +
+         "\n%REF_VALUE 1\n\n";
+}
 
 void AddPhaseResult(KxDataResultInfoINPArray& list, int id, const std::string& name,
                     bool group = false)
@@ -130,6 +216,123 @@ TEST_F(MqCMDatabasePhaseTest, PhaseStatesAndTheNewVectorDescription)
     EXPECT_EQ(1, created->m_mappingType);
     EXPECT_EQ("Displacement (ID " + std::to_string(v) + ") (nodes)", Utf8(created->m_sName));
   }
+}
+
+class MqCMDatabasePhaseRunTest : public apptest::AppTest {
+ protected:
+  void TearDown() override
+  {
+    App()->CloseProject();
+    QDir::setCurrent(m_before);
+  }
+  // A new project showing the model from the folder "sub" in the active case.
+  bool Open(const std::string& model)
+  {
+    std::filesystem::create_directories(m_folder.File("sub"));
+    std::ofstream(m_folder.File("sub/model.kxf")) << model;
+    std::string out, err;
+    if (Run("project new") != 256 || Run("database add " + m_folder.File("sub/model.kxf")) != 256 ||
+        Run("case activeselect") != 256 || Run("case database model.kxf", &out, &err) != 256) {
+      ADD_FAILURE() << out << err;
+      return false;
+    }
+    return true;
+  }
+
+  apptest::ScratchFolder m_folder;
+  QString m_before = QDir::currentPath();
+};
+
+// The displacement vectors of a state of the database, read back from its file.
+std::vector<KxVector> PhaseVectors(KxDatabase* database, int stateID)
+{
+  const KxDatabaseMetaData* meta = database->GetMetaData();
+  int id = -1;
+  for (int i = 0; i < meta->m_apVectorInfo.GetSize(); i++)
+    if (Utf8(meta->m_apVectorInfo[i]->m_sName).find("Displacement (ID") != std::string::npos)
+      id = meta->m_apVectorInfo[i]->m_iID;
+  KxIntPairArray keys;
+  keys.Add(KxIntCoord2D(id, -1));
+  KxStateLoadSpec spec;
+  spec.m_paVectorKeys = &keys;
+  std::vector<KxVector> vectors;
+  if (!database->AddState(stateID, &spec, false, nullptr)) return vectors;
+  const KxDataFEMModel* model = database->GetState(stateID)->GetModelAt(0);
+  const KxDataVectorResult* result = model->GetVectorResult(KxIntCoord2D(id, -1));
+  const KxVectorArray* part = result ? result->GetPartVectors(0) : nullptr;
+  for (int i = 0; part && i < part->GetCount(); i++) vectors.push_back((*part)[i]);
+  return vectors;
+}
+
+TEST_F(MqCMDatabasePhaseRunTest, PhaseStatesAreWrittenNextToTheSourceAndLoaded)
+{
+  ASSERT_TRUE(Open(PhaseModel()));
+  std::string out, err;
+  EXPECT_EQ(16, Run("database createphaseresponse 0", &out, &err));
+  EXPECT_TRUE(Has(err, "Illegal number of steps specified")) << err;
+
+  ASSERT_EQ(256, Run("database createphaseresponse 4", &out, &err)) << err;
+  EXPECT_TRUE(Has(out, "Phase response states added as new database")) << out;
+  const std::string file = m_folder.File("sub/model[phase][12.5-4].kxf");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  MqDataManager* data = App()->GetDataManager();
+  ASSERT_EQ(2, data->GetNumDatabases());
+  KxDatabase* phase = data->GetDatabaseAt(1);
+  const KxDatabaseMetaData* meta = phase->GetMetaData();
+  ASSERT_EQ(4, meta->m_apStateInfo.GetSize());
+  const char* names[] = {"Phase Angle 0 deg", "Phase Angle 90 deg", "Phase Angle 180 deg",
+                         "Phase Angle 270 deg"};
+  for (int k = 0; k < 4; k++) EXPECT_EQ(names[k], Utf8(meta->m_apStateInfo[k]->m_sName));
+  // At 0 the real field, at 90 degrees the negated imaginary one.
+  const std::vector<KxVector> first = PhaseVectors(phase, 1);
+  const std::vector<KxVector> second = PhaseVectors(phase, 2);
+  ASSERT_EQ(4u, first.size());
+  ASSERT_EQ(4u, second.size());
+  const float re[4][3] = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {1, 1, 1}};
+  const float im[4][3] = {{0.5f, 0, 0}, {0, -1, 0}, {0, 0, 0.25f}, {2, 2, 2}};
+  for (int n = 0; n < 4; n++) {
+    EXPECT_FLOAT_EQ(re[n][0], first[n].x);
+    EXPECT_FLOAT_EQ(re[n][1], first[n].y);
+    EXPECT_FLOAT_EQ(re[n][2], first[n].z);
+    EXPECT_NEAR(-im[n][0], second[n].x, 1e-6);
+    EXPECT_NEAR(-im[n][1], second[n].y, 1e-6);
+    EXPECT_NEAR(-im[n][2], second[n].z, 1e-6);
+  }
+
+  // The same run again finds the file; overwrite replaces it. A named output without
+  // auto-load is only written.
+  EXPECT_EQ(16, Run("database createphaseresponse 4", &out, &err));
+  EXPECT_TRUE(Has(err, "File " + file + " already exists.")) << err;
+  EXPECT_EQ(256,
+            Run("database createphaseresponse 4, on, on, off, " + m_folder.File("out"), &out, &err))
+      << err;
+  EXPECT_TRUE(
+      Has(out, "Phase response states have been written to file " + m_folder.File("out") + ".kxf."))
+      << out;
+  EXPECT_EQ(2, data->GetNumDatabases());
+  // A file that cannot be written is an error, and nothing is loaded.
+  EXPECT_EQ(16, Run("database createphaseresponse 3, off, off, on, " + m_folder.File("no/out"),
+                    &out, &err));
+  EXPECT_TRUE(
+      Has(err, "Error writing phase response database to file " + m_folder.File("no/out") + ".kxf"))
+      << err;
+  EXPECT_EQ(2, data->GetNumDatabases());
+}
+
+TEST_F(MqCMDatabasePhaseRunTest, ATimeStateIsRefused)
+{
+  // The second state is shown: a time step.
+  ASSERT_TRUE(Open(PhaseModel()));
+  std::string out, err;
+  ASSERT_EQ(256, Run("case database model.kxf", &out, &err));
+  MqViewCase* viewCase = App()->GetFrameSetManager()->GetCaseByID(1);
+  ASSERT_TRUE(viewCase);
+  ASSERT_TRUE(viewCase->SetSelectedStateID(2));
+  ASSERT_TRUE(viewCase->SyncResultSelection(true));
+  ASSERT_TRUE(viewCase->GetFrameGenerator()->GenerateDisplayModel(nullptr));
+  EXPECT_EQ(16, Run("database createphaseresponse 4", &out, &err));
+  EXPECT_TRUE(Has(err, "Phase response computation is only valid on frequency states.")) << err;
+  EXPECT_EQ(1, App()->GetDataManager()->GetNumDatabases());
 }
 
 }  // namespace
