@@ -148,8 +148,7 @@ void MqPropertiesObject::ReportLibraryError(KxErrorBase* source, const char16_t*
 {
   va_list args;
   va_start(args, format);
-  if (MqUILink* link = MqGetUILink())
-    link->Error(source, KxString::FormattedV(format, args));
+  if (MqUILink* link = MqGetUILink()) link->Error(source, KxString::FormattedV(format, args));
   va_end(args);
 }
 
