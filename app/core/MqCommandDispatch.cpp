@@ -51,6 +51,21 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
     case 100009:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_database.Reload(text, true);
+    case 100010: {
+      int steps = 0;
+      if (!parser.GetFirstParam(steps, KxParamParser::kRequired)) return ReportParseError(parser);
+      // Switches left out: all results off, overwrite off, auto-load on.
+      bool on[3] = {false, false, true};
+      for (int i = 0; i < 3; i++) {
+        unsigned char value = 255;
+        const bool read = parser.GetNextParam(value, false);
+        if (parser.HasError()) return ReportParseError(parser);
+        if (read && value != 255) on[i] = value != 0;
+      }
+      parser.GetNextParam(text, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_database.CreatePhaseResponse(steps, on[0], on[1], on[2], text);
+    }
     case 100063:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_viewcase.Activate(text, false);
@@ -110,6 +125,23 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       return item->GetID() == 100176
                  ? m_export.SaveImage(text, second, sizeArg, textArg, backArg)
                  : m_export.SaveAllImages(text, second, sizeArg, textArg, backArg);
+    }
+    case 100188:
+    case 100189:
+    case 100190: {
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      // A switch left out is off; "*" counts as on.
+      bool on[2] = {false, false};
+      const int switches = item->GetID() == 100190 ? 1 : 2;
+      for (int i = 0; i < switches; i++) {
+        unsigned char value = 255;
+        const bool read = parser.GetNextParam(value, false);
+        if (parser.HasError()) return ReportParseError(parser);
+        on[i] = read && value != 0;
+      }
+      if (item->GetID() == 100188) return m_export.ExportUNV(text, on[0], on[1]);
+      if (item->GetID() == 100189) return m_export.ExportUNVParts(text, on[0], on[1]);
+      return m_export.ExportUNVResults(text, on[0]);
     }
     case 100202:
       if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))

@@ -22,8 +22,13 @@ const MqCommandRecord kStaticCommandRows[] = {
      u"Remove the given database (files will not be deleted on disk)"},
     {100009, u"database reload", 1, 1, u"<name>", u"",
      u"Reload the given database, scan for new or deleted files"},
-    {100010, u"database createphaseresponse", 1, 1, u"<database name>, [<file name>], [<steps>]",
-     u"Create a phase-response database", u""},
+    {100010, u"database createphaseresponse", 1, 1,
+     u"<num steps> [all results <on | off>] [overwrite <on | off>] [auto-load <on | off>][output "
+     u"database name]",
+     u"Create a new database with the phase response states to the current state. Default "
+     u"behavior adds all results, doesn't override an existing database and auto-loads the new "
+     u"one.",
+     u""},
     {100014, u"plot activate", 1, 1, u"<name>", u"Make the given plot active", u""},
     {100015, u"plot activeselect", 1, 0, u"", u"Select the active plot", u""},
     {100016, u"plot new", 1, 0, u"[<name>]", u"Create a new plot", u""},

@@ -92,7 +92,21 @@ void PutDouble(OutBuf& out, const char* spec, double value)
   // The program's stored texts and fixed-column files have three-digit exponents.
   size_t len = std::strlen(spec);
   char conv = len ? spec[len - 1] : 0;
-  if (conv == 'e' || conv == 'E' || conv == 'g' || conv == 'G') platform::WidenExponents(s);
+  if (conv == 'e' || conv == 'E' || conv == 'g' || conv == 'G') {
+    const size_t before = s.size();
+    platform::WidenExponents(s);
+    // A field width still holds: the wider exponent takes the place of padding blanks,
+    // so fixed-column files keep their columns.
+    size_t extra = s.size() - before;
+    while (extra > 0 && !s.empty() && s.front() == ' ') {
+      s.erase(0, 1);
+      extra--;
+    }
+    while (extra > 0 && !s.empty() && s.back() == ' ') {
+      s.pop_back();
+      extra--;
+    }
+  }
   out.PutAscii(s.data(), s.size());
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-// run, cd, log, source, export image save/saveall, import image, project open/saveas,
-// database add, result sample: each reaches files or programs named by the input; exit and
-// exitonerror end the program.
+// run, cd, log, source, export image save/saveall, the universal-file exports, import
+// image, project open/saveas, database add and createphaseresponse, result sample: each
+// reaches files or programs named by the input; exit and exitonerror end the program.
 bool ActsOutside(int id)
 {
   switch (id) {
@@ -31,11 +31,15 @@ bool ActsOutside(int id)
     case 100205:
     case 100176:
     case 100177:
+    case 100188:
+    case 100189:
+    case 100190:
     case 100202:
     case 100003:
     case 100005:
     case 100006:
     case 100086:
+    case 100010:
       return true;
     default:
       return false;

@@ -357,6 +357,9 @@ TEST(KxStringFormat, ConversionTable)
       {KxString::Formatted("%f|%.2f|%8.3f", 1.5, 2.345, -1.0), u"1.500000|2.35|  -1.000"},
       {KxString::Formatted("%e|%E|%g|%g|%G", 1500.0, 0.00015, 1e20, 0.5, 1e-7),
        u"1.500000e+003|1.500000E-004|1e+020|0.5|1E-007"},
+      // The wider exponent keeps the field width, as fixed-column files need.
+      {KxString::Formatted("[%25.16e][%13.4e][%-12.3e][%4.1e]", 1000.0, -2.5, 0.5, 7.0),
+       u"[  1.0000000000000000e+003][ -2.5000e+000][5.000e-001  ][7.0e+000]"},
       {KxString::Formatted(u"%s=%d", u"wide format", 3), u"wide format=3"},
       {KxString::Formatted("caf\xE9 %d", 1), u"caf\u00e9 1"},
       {KxString::Formatted("unknown %y stays quiet, end %"), u"unknown  stays quiet, end "},

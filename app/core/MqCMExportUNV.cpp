@@ -1,0 +1,404 @@
+// Universal files of the active view's current frame, one per part: a header, the units,
+// the nodes and the elements, and then the part's shown results as data at nodes or at
+// elements. Every floating-point field has a three-digit exponent and keeps its width.
+#include <QFile>
+#include <QFileInfo>
+#include <ctime>
+
+#include "KxArray.h"
+#include "KxCommandHandlerBase.h"
+#include "KxDataFEMElements.h"
+#include "KxDataFEMPart.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataResults.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxDisplayNodes.h"
+#include "KxFrame.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetPartAttributes.h"
+#include "KxMatrix4.h"
+#include "KxPart.h"
+#include "KxPartResults.h"
+#include "KxPartScalarResult.h"
+#include "KxQString.h"
+#include "MqCMExport.h"
+#include "MqOptions.h"
+#include "MqView.h"
+
+struct MqCMExport::UNVFrame {
+  MqView* view = nullptr;
+  KxFrame* frame = nullptr;
+  const KxDatabaseMetaData* meta = nullptr;
+  KxString base;  // the base file name with '/' as the separator
+};
+
+namespace {
+
+const char16_t* OnOff(bool on)
+{
+  return on ? u"on" : u"off";
+}
+
+// Stops the view's animation for the command and starts it again on every way out.
+class UNVAnimationPause {
+ public:
+  explicit UNVAnimationPause(MqView* view) : m_view(view)
+  {
+    m_running = view && view->GetAnimationControl()->IsRunning();
+    if (m_running) view->GetAnimationControl()->SetRunning(false);
+  }
+  ~UNVAnimationPause()
+  {
+    if (m_running) m_view->GetAnimationControl()->SetRunning(true);
+  }
+  UNVAnimationPause(const UNVAnimationPause&) = delete;
+  UNVAnimationPause& operator=(const UNVAnimationPause&) = delete;
+
+ private:
+  MqView* m_view;
+  bool m_running = false;
+};
+
+// The universal-file element descriptor of a triangle, quadrilateral or tetrahedron with
+// its node count; 0 for the types these files do not take.
+int UNVDescriptor(int type, int* nodes)
+{
+  switch (type) {
+    case 2:
+      *nodes = 3;
+      return 91;
+    case 4:
+      *nodes = 4;
+      return 94;
+    case 7:
+      *nodes = 4;
+      return 111;
+    default:
+      *nodes = 0;
+      return 0;
+  }
+}
+
+int UNVSpecificDataType(const KxString& name)
+{
+  static const struct {
+    const char16_t* name;
+    int type;
+  } kTypes[] = {{u"TEMPERATURE", 5},  {u"DELTA_TEMP", 5}, {u"DISPLACEMENT", 8}, {u"VELOCITY", 8},
+                {u"PREV_VEL", 11},    {u"PRESSURE", 11},  {u"PREV_PRESS", 2},   {u"EQ_STRESS", 2},
+                {u"STRESSTENSOR", 2}, {u"EQ_STRAIN", 3},  {u"STRAIN_RATE", 3}};
+  for (const auto& entry : kTypes)
+    if (name == KxString(entry.name)) return entry.type;
+  return 0;
+}
+
+// The result's name as the files carry it: cut before " (ID" and trimmed.
+KxString UNVResultName(const KxDataResultInfoINPArray& list, int id, const char16_t* fallback)
+{
+  const KxDataResultInfo* info = list.GetByID(id);
+  if (!info) return KxString(fallback);
+  KxString name = info->m_sName;
+  const int cut = name.Find(KxString(u" (ID"));
+  if (cut >= 0) name = name.Left(cut);
+  return name.Trimmed();
+}
+
+const char16_t* const kMonths[] = {u"Jan-", u"Feb-", u"Mar-", u"Apr-", u"May-", u"Jun-",
+                                   u"Jul-", u"Aug-", u"Sep-", u"Oct-", u"Nov-", u"Dec-"};
+
+KxString UNVDateLine()
+{
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  const int month = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
+  return KxString::Formatted(u"%02d-%s%02d %02d:%02d:%02d\t1\t3\t2\t0\t1", local.tm_mday,
+                             kMonths[month], local.tm_year % 100, local.tm_hour, local.tm_min,
+                             local.tm_sec);
+}
+
+void UNVLine(KxString& text, const KxString& line)
+{
+  text += line;
+  text += u"\n";
+}
+
+void UNVOpenDataset(KxString& text, int number)
+{
+  UNVLine(text, KxString(u"    -1"));
+  UNVLine(text, KxString::Formatted(u"%6d", number));
+}
+
+void UNVCloseDataset(KxString& text)
+{
+  UNVLine(text, KxString(u"    -1"));
+}
+
+bool UNVWrite(const KxString& fileName, const KxString& text, bool append)
+{
+  QFile file(KxQToQString(fileName));
+  const QIODevice::OpenMode mode =
+      QIODevice::WriteOnly | QIODevice::Text | (append ? QIODevice::Append : QIODevice::Truncate);
+  if (!file.open(mode)) return false;
+  const QByteArray bytes = KxQToQString(text).toUtf8();
+  const bool written = file.write(bytes) == bytes.size();
+  file.close();
+  return written && file.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+int MqCMExport::PrepareUNVFrame(UNVFrame& out)
+{
+  out.view = GetActiveView(false);
+  if (!out.view) return ReportError(u"No view is active");
+  KxFrameSet* frameSet = out.view->GetCurrentFrameSet();
+  if (!frameSet) return ReportError(u"No current FrameSet in View");
+  KxDatabase* database = frameSet->GetDatabase();
+  if (!database) return ReportError(u"No Database in FrameSet");
+  out.meta = database->GetMetaData();
+  if (!out.meta) return ReportError(u"No Metadata in Database");
+  out.frame = out.view->GetCurrentFrame();
+  if (!out.frame) return ReportError(u"No current Frame in View");
+  if (out.frame->GetNumParts() == 0) return ReportError(u"No Parts in Frame");
+  long long nodes = 0, elements = 0;
+  for (int i = 0; i < out.frame->GetNumParts(); i++)
+    if (const KxPart* part = out.frame->GetPart(i)) {
+      nodes += part->GetNumNodes();
+      elements += part->GetNumElements();
+    }
+  if (nodes == 0) return ReportError(u"No Nodes in Frame");
+  if (elements == 0) return ReportError(u"No Elements in Frame");
+  return 0;
+}
+
+KxString MqCMExport::PrepareUNVPart(const UNVFrame& frame, KxPart* part)
+{
+  const KxDataFEMPartInfo* info =
+      frame.meta->FindFEMPartInfo(KxIntCoord2D(part->GetFEMGeometryID(), part->GetFEMPartID()));
+  const KxString partName = info ? info->m_sName : KxString();
+  // A part name stays inside the base's folder: its separators become underscores.
+  KxString own = partName;
+  own.Remove(u'"');
+  own.Replace(u'/', u'_');
+  own.Replace(u'\\', u'_');
+  KxString fileName = frame.base + own;
+  if (fileName.Right(4).CompareNoCase(KxString(u".unv")) != 0) fileName += u".unv";
+  KxDataFEMPart* data = part->GetFEMPart();
+  if (!data) {
+    ReportError(u"No data part in Part \"%s\"", ~partName);
+    return KxString();
+  }
+  if (!data->GetElements()) {
+    ReportError(u"No data elements in data part in Part \"%s\"", ~partName);
+    return KxString();
+  }
+  const KxDisplayNodes* nodes = part->GetDisplayNodes();
+  if (!nodes || nodes->GetNumNodes() < 1) {
+    ReportError(u"No display nodes in Part");
+    return KxString();
+  }
+  return fileName;
+}
+
+bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber)
+{
+  KxString text;
+  const KxString product = MqGetProductName();
+  KxString version;
+  int build = 0;
+  MqGetVersion(nullptr, nullptr, &version, &build);
+  UNVOpenDataset(text, 151);
+  UNVLine(text, fileName);
+  UNVLine(text, KxString::Formatted(u"%s Results", ~product));
+  UNVLine(text, KxString::Formatted(u"%s -> Interface IDEAS VI.i", ~product));
+  UNVLine(text, KxString(u"\tnever\tnever"));
+  UNVLine(text, KxString(u"\tnever\tnever"));
+  UNVLine(text, KxString::Formatted(u"Program %s version %s-%d for %s by %s %s", ~product, ~version,
+                                    build, ~MqGetPlatformName(), u"Tarvolk AS", u"2019"));
+  UNVLine(text, UNVDateLine());
+  UNVCloseDataset(text);
+
+  UNVOpenDataset(text, 164);
+  UNVLine(text, KxString::Formatted(u"%10d%20s", 1, u" Meter (SI) "));
+  UNVLine(text, KxString::Formatted(u"%25.16e%25.16e%25.16e", double(1000.0f), double(1000000.0f),
+                                    double(1.8f)));
+  UNVLine(text, KxString::Formatted(u"%25.16e", double(459.67f)));
+  UNVCloseDataset(text);
+
+  const KxDisplayNodes* nodes = part->GetDisplayNodes();
+  const int numNodes = nodes->GetNumNodes();
+  const KxVector* coordinates = nodes->GetCoordinateData();
+  KxVectorArray placed;
+  const KxMatrix4* matrix = part->GetTransformationMatrix();
+  if (matrix && coordinates) {
+    if (!placed.Alloc(numNodes)) return false;
+    for (int i = 0; i < numNodes; i++) placed.Add(coordinates[i]);
+    placed.Transform(*matrix);
+    coordinates = placed.GetData();
+  }
+  UNVOpenDataset(text, 781);
+  for (int i = 0; coordinates && i < numNodes; i++) {
+    UNVLine(text, KxString::Formatted(u"%10d%10d%10d%10d", i + 1, 0, 0, 3));
+    UNVLine(text, KxString::Formatted(u"%25.16e%25.16e%25.16e", double(coordinates[i].x),
+                                      double(coordinates[i].y), double(coordinates[i].z)));
+  }
+  UNVCloseDataset(text);
+
+  const KxDataFEMElements* elements = part->GetFEMPart()->GetElements();
+  int written = 0;
+  for (int e = 0; e < elements->GetNumElements(); e++) {
+    int typeNodes = 0;
+    const int descriptor = UNVDescriptor(elements->GetElementType(e), &typeNodes);
+    const int count = elements->GetNumElementNodes(e);
+    if (descriptor == 0 || count <= 0 || count % typeNodes != 0) continue;
+    if (written == 0) UNVOpenDataset(text, 2412);
+    written++;
+    UNVLine(text, KxString::Formatted(u"%10d%10d%10d%10d%10d%10d", written, descriptor, partNumber,
+                                      partNumber, partNumber, count));
+    const int* refs = elements->GetElementNodes(e);
+    KxString line;
+    for (int k = 0; k < count; k++) line += KxString::Formatted(u"%10d", refs[k] + 1);
+    UNVLine(text, line);
+  }
+  if (written > 0) UNVCloseDataset(text);
+  return UNVWrite(fileName, text, false);
+}
+
+bool MqCMExport::AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part)
+{
+  KxString text;
+  // A dataset is written only with values: an empty one would be left open.
+  if (const KxPartScalarResult* scalar = part->GetScalarResult()) {
+    const KxDataPartScalarResult* data = scalar->GetDataResult();
+    const int mapping = data ? data->GetResultMapping() : 99;
+    const KxFloatArray* values = data ? data->GetValues() : nullptr;
+    const int n = values ? values->GetCount() : 0;
+    if ((mapping == 1 || mapping == 2) && n > 0) {
+      const KxString name =
+          UNVResultName(frame.meta->m_apScalarInfo, scalar->GetResultID().first, u"Scalar Result");
+      UNVOpenDataset(text, mapping == 1 ? 55 : 56);
+      for (int k = 0; k < 5; k++) UNVLine(text, name);
+      UNVLine(text, KxString::Formatted(u"%10d%10d%10d%10d%10d%10d", 1, 1, 1,
+                                        UNVSpecificDataType(name), 2, 1));
+      UNVLine(text, KxString::Formatted(u"%10d%10d%10d", 1, 1, 1));
+      UNVLine(text, KxString::Formatted(u"%13.4e", 0.0));
+      for (int i = 0; i < n; i++) {
+        UNVLine(text, mapping == 1 ? KxString::Formatted(u"%10d", i + 1)
+                                   : KxString::Formatted(u"%10d%10d", i + 1, 1));
+        UNVLine(text, KxString::Formatted(u"%13.4e", double((*values)[i])));
+      }
+      UNVCloseDataset(text);
+    }
+  }
+  const KxDataFEMElements* elements = part->GetFEMPart()->GetElements();
+  int firstNodes = 0;
+  const bool elementVectors =
+      elements->GetNumElements() > 0 && UNVDescriptor(elements->GetElementType(0), &firstNodes);
+  for (int r = 0; r < part->GetNumVectorResults(); r++) {
+    const KxPartVectorResult* vector = part->GetVectorResult(r);
+    const KxDataPartVectorResult* data = vector ? vector->GetDataResult() : nullptr;
+    const int mapping = data ? data->GetResultMapping() : 99;
+    const KxVectorArray* vectors = data ? data->GetVectors() : nullptr;
+    const int n = vectors ? vectors->GetCount() : 0;
+    if (n == 0 || !(mapping == 1 || (mapping == 2 && elementVectors))) continue;
+    const KxString name =
+        UNVResultName(frame.meta->m_apVectorInfo, vector->GetResultID().first, u"Vector Result");
+    // Each vector result is a dataset of its own, with its header and numbering.
+    UNVOpenDataset(text, mapping == 1 ? 55 : 56);
+    for (int k = 0; k < 5; k++) UNVLine(text, name);
+    UNVLine(text, KxString::Formatted(u"%10d%10d%10d%10d%10d%10d", 1, 1, 2,
+                                      UNVSpecificDataType(name), 2, 3));
+    UNVLine(text, KxString::Formatted(u"%10d%10d%10d", 1, 1, 1));
+    UNVLine(text, KxString::Formatted(u"%13.4e", 0.0));
+    for (int i = 0; i < n; i++) {
+      const KxVector& v = (*vectors)[i];
+      UNVLine(text, mapping == 1 ? KxString::Formatted(u"%10d", i + 1)
+                                 : KxString::Formatted(u"%10d%10d", i + 1, 3));
+      UNVLine(text,
+              KxString::Formatted(u"%13.4e%13.4e%13.4e", double(v.x), double(v.y), double(v.z)));
+    }
+    UNVCloseDataset(text);
+  }
+  return UNVWrite(fileName, text, true);
+}
+
+int MqCMExport::ExportUNVParts(const KxString& baseName, bool visibleOnly, bool overwrite)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100189);
+  if (!IsProjectLoaded()) return 17;
+  UNVAnimationPause pause(GetActiveView(false));
+  UNVFrame frame;
+  if (const int failed = PrepareUNVFrame(frame)) return failed;
+  frame.base = baseName;
+  frame.base.Replace(u'\\', u'/');
+  int visible = 0, exported = 0;
+  for (int i = 0; i < frame.frame->GetNumParts(); i++) {
+    KxPart* part = frame.frame->GetPart(i);
+    if (!part) continue;
+    const KxFrameSetPartAttributes* attributes = part->GetAttributes();
+    if (visibleOnly && attributes && !attributes->IsVisible()) continue;
+    visible++;
+    const KxString fileName = PrepareUNVPart(frame, part);
+    if (fileName.IsEmpty()) continue;
+    if (QFileInfo::exists(KxQToQString(fileName))) {
+      if (!overwrite) {
+        ReportError(u"Unable to export file (%s). Already exist", ~fileName);
+        continue;
+      }
+      ReportWarning(u"Replacing existing file (%s)", ~fileName);
+    }
+    if (!WriteUNVGeometry(fileName, part, i + 1)) {
+      ReportError(u"Unable to open UNV export file (%s)", ~fileName);
+      continue;
+    }
+    exported++;
+  }
+  RedrawActiveView();
+  LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
+  return ReportInfo(u"%d of %d visible parts in the current view %s exported to UNV file%s",
+                    exported, visible, exported == 1 ? u"was" : u"were",
+                    exported >= 2 ? u"s" : u"");
+}
+
+int MqCMExport::ExportUNVResults(const KxString& baseName, bool visibleOnly)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100190);
+  if (!IsProjectLoaded()) return 17;
+  UNVAnimationPause pause(GetActiveView(false));
+  UNVFrame frame;
+  if (const int failed = PrepareUNVFrame(frame)) return failed;
+  frame.base = baseName;
+  frame.base.Replace(u'\\', u'/');
+  for (int i = 0; i < frame.frame->GetNumParts(); i++) {
+    KxPart* part = frame.frame->GetPart(i);
+    if (!part) continue;
+    const KxFrameSetPartAttributes* attributes = part->GetAttributes();
+    if (visibleOnly && attributes && !attributes->IsVisible()) continue;
+    const KxString fileName = PrepareUNVPart(frame, part);
+    if (fileName.IsEmpty()) continue;
+    if (!QFileInfo::exists(KxQToQString(fileName))) {
+      ReportError(u"File (%s) don't exist. Unable to append result.", ~fileName);
+      continue;
+    }
+    if (!AppendUNVResults(fileName, frame, part))
+      ReportError(u"Unable to open UNV export file (%s)", ~fileName);
+  }
+  RedrawActiveView();
+  LogCommandFormat(u"\"%s\", %s", ~baseName, OnOff(visibleOnly));
+  return ReportInfo(u"Result(s) exported");
+}
+
+int MqCMExport::ExportUNV(const KxString& baseName, bool visibleOnly, bool overwrite)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100188);
+  if (!IsProjectLoaded()) return 17;
+  if (ExportUNVParts(baseName, visibleOnly, overwrite) == 256)
+    ExportUNVResults(baseName, visibleOnly);
+  LogCommandFormat(u"\"%s\", %s, %s", ~baseName, OnOff(visibleOnly), OnOff(overwrite));
+  return ReportInfo(u"UNV Export done!");
+}

@@ -1,0 +1,324 @@
+// Universal files of the current view, one per part: the written text, the file names,
+// overwriting, the counts of the summary and results appended to the files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AppRunSupport.h"
+#include "AppTestSupport.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFrame.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSetPartAttributes.h"
+#include "KxPart.h"
+#include "MqApplication.h"
+#include "MqOptions.h"
+#include "MqViewCase.h"
+#include "MqViewCaseManager.h"
+
+namespace {
+
+using apptest::Has;
+using apptest::Kx;
+using apptest::Utf8;
+
+// A plate of two quadrilaterals and a triangle with a scalar per node, a scalar per
+// element and a vector per node, and a cube of one hexahedron.
+const char* const kUNVModel = R"KXF(*KxF-1.00
+
+*NODES 1
+0 0 0
+1 0 0
+1 1 0
+0 1 0
+2 0 0
+2 1 0
+3 0.5 0
+
+*NODES 2
+0 0 0
+1 0 0
+0 1 0
+1 1 0
+0 0 1
+1 0 1
+0 1 1
+1 1 1
+
+*ELEMENTS 2
+%NODES #1
+%NAME "plate"
+%PART_ID 1
+%QUADS
+1 2 3 4
+2 5 6 3
+%TRIANGLES
+5 7 6
+
+*ELEMENTS 3
+%NODES #2
+%NAME "cube"
+%PART_ID 2
+%HEXAHEDRONS
+1 2 4 3 5 6 8 7
+
+*PYXANTGEOMETRY 1
+%STEP 1
+%ELEMENTS
+2
+3
+
+*RESULTS 4
+%PER_NODE #1
+0
+1
+2
+3
+4
+5
+6
+
+*RESULTS 5
+%DIMENSION 3
+%PER_NODE #1
+1 0 -0.5
+2 0 -0.5
+3 0 -0.5
+4 0 -0.5
+5 0 -0.5
+6 0 -0.5
+7 0 -0.5
+
+*RESULTS 6
+%PER_ELEMENT #2
+1500
+-2.25
+0.125
+
+*PYXANTSCALAR 1
+%NAME "EQ_STRESS (ID 1)"
+%STEP 1
+4
+
+*PYXANTSCALAR 2
+%NAME "TEMPERATURE"
+%STEP 1
+6
+
+*PYXANTVECTOR 3
+%NAME "VELOCITY"
+%STEP 1
+5
+
+)KXF";
+
+std::string UNVReadFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The date line changes with every run: it is checked for its form and then masked.
+std::string UNVMaskDate(const std::string& text)
+{
+  std::istringstream in(text);
+  std::string line, out;
+  int number = 0;
+  while (std::getline(in, line)) {
+    if (++number == 9) {
+      EXPECT_EQ(28u, line.size()) << line;
+      EXPECT_EQ("\t1\t3\t2\t0\t1", line.substr(18)) << line;
+      EXPECT_EQ('-', line[2]);
+      EXPECT_EQ(':', line[12]);
+      line = "<date>";
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+class MqCMExportUNVTest : public apptest::AppTest {
+ protected:
+  void TearDown() override { QDir::setCurrent(m_before); }
+
+  MqViewCase* Open()
+  {
+    const std::string file = m_folder.File("unv.kxf");
+    std::ofstream(file) << kUNVModel;
+    if (Run("project new") != 256) return nullptr;
+    std::string out, err;
+    // Before any database, the view has nothing to export.
+    EXPECT_EQ(16, Run("export partstransvalorunv x, off, off", &out, &err));
+    EXPECT_TRUE(Has(err, "No Database in FrameSet")) << err;
+    if (Run("database add " + file, &out, &err) != 256 || Run("case activeselect") != 256 ||
+        Run("case database unv.kxf", &out, &err) != 256) {
+      ADD_FAILURE() << out << err;
+      return nullptr;
+    }
+    return App()->GetFrameSetManager()->GetCaseByID(1);
+  }
+
+  bool Show(MqViewCase* viewCase, int scalar, int vector)
+  {
+    viewCase->SetFringeScalarID(scalar);
+    viewCase->SetSelectedVectorID(vector);
+    return viewCase->SyncResultSelection(true) &&
+           viewCase->GetFrameGenerator()->GenerateDisplayModel(nullptr);
+  }
+
+  apptest::ScratchFolder m_folder;
+  QString m_before = QDir::currentPath();
+};
+
+TEST_F(MqCMExportUNVTest, WritesOneFilePerPartAndAppendsTheShownResults)
+{
+  MqViewCase* viewCase = Open();
+  ASSERT_NE(nullptr, viewCase);
+  ASSERT_TRUE(Show(viewCase, 1, 3));
+  // A name with quotes and separators stays inside the base's folder.
+  KxDatabaseMetaData* meta = viewCase->GetFrameGenerator()->GetDatabase()->GetMetaData();
+  const KxFrame* frame = viewCase->GetFrame(0);
+  ASSERT_EQ(2, frame->GetNumParts());
+  KxPart* plate = frame->GetPart(0);
+  KxDataFEMPartInfo* info =
+      meta->FindFEMPartInfo(KxIntCoord2D(plate->GetFEMGeometryID(), plate->GetFEMPartID()));
+  ASSERT_TRUE(info);
+  info->m_sName = Kx("say \"hi\"/left\\x");
+
+  const std::string base = m_folder.File("res_");
+  std::string windowsBase = base;
+  for (char& c : windowsBase)
+    if (c == '/') c = '\\';
+  std::string out, err;
+  ASSERT_EQ(256, Run("export transvalorunv \"" + windowsBase + "\", off, off", &out, &err)) << err;
+  EXPECT_TRUE(Has(out, "2 of 2 visible parts in the current view were exported to UNV files"))
+      << out;
+  EXPECT_TRUE(Has(out, "Result(s) exported")) << out;
+  EXPECT_TRUE(Has(out, "UNV Export done!")) << out;
+  const std::string plateFile = base + "say hi_left_x.unv";
+  const std::string cubeFile = base + "cube.unv";
+  ASSERT_TRUE(std::filesystem::exists(plateFile)) << out << err;
+  ASSERT_TRUE(std::filesystem::exists(cubeFile)) << out << err;
+
+  KxString version;
+  int build = 0;
+  MqGetVersion(nullptr, nullptr, &version, &build);
+  const std::string zero = "  0.0000000000000000e+000";
+  const std::string one = "  1.0000000000000000e+000";
+  const std::string two = "  2.0000000000000000e+000";
+  std::string expected = "    -1\n   151\n" + plateFile +
+                         "\nPyxant Quarn Results\nPyxant Quarn -> Interface IDEAS VI.i\n"
+                         "\tnever\tnever\n\tnever\tnever\n"
+                         "Program Pyxant Quarn version " +
+                         Utf8(version) + "-" + std::to_string(build) + " for " +
+                         Utf8(MqGetPlatformName()) +
+                         " by Tarvolk AS 2019\n"
+                         "<date>\n"
+                         "    -1\n"
+                         "    -1\n   164\n"
+                         "         1         Meter (SI) \n"
+                         "  1.0000000000000000e+003  1.0000000000000000e+006  "
+                         "1.7999999523162842e+000\n"
+                         "  4.5967001342773438e+002\n"
+                         "    -1\n"
+                         "    -1\n   781\n";
+  const std::string coordinates[7] = {zero + zero + zero,
+                                      one + zero + zero,
+                                      one + one + zero,
+                                      zero + one + zero,
+                                      two + zero + zero,
+                                      two + one + zero,
+                                      "  3.0000000000000000e+000  5.0000000000000000e-001" + zero};
+  for (int i = 0; i < 7; i++)
+    expected += "         " + std::to_string(i + 1) + "         0         0         3\n" +
+                coordinates[i] + "\n";
+  expected +=
+      "    -1\n"
+      "    -1\n  2412\n"
+      "         1        94         1         1         1         4\n"
+      "         1         2         3         4\n"
+      "         2        94         1         1         1         4\n"
+      "         2         5         6         3\n"
+      "         3        91         1         1         1         3\n"
+      "         5         7         6\n"
+      "    -1\n";
+  expected += "    -1\n    55\n";
+  for (int k = 0; k < 5; k++) expected += "EQ_STRESS\n";
+  expected +=
+      "         1         1         1         2         2         1\n"
+      "         1         1         1\n"
+      "  0.0000e+000\n";
+  for (int i = 0; i < 7; i++)
+    expected += "         " + std::to_string(i + 1) + "\n  " + std::to_string(i) + ".0000e+000\n";
+  expected += "    -1\n    -1\n    55\n";
+  for (int k = 0; k < 5; k++) expected += "VELOCITY\n";
+  expected +=
+      "         1         1         2         8         2         3\n"
+      "         1         1         1\n"
+      "  0.0000e+000\n";
+  for (int i = 0; i < 7; i++)
+    expected += "         " + std::to_string(i + 1) + "\n  " + std::to_string(i + 1) +
+                ".0000e+000  0.0000e+000 -5.0000e-001\n";
+  expected += "    -1\n";
+  EXPECT_EQ(expected, UNVMaskDate(UNVReadFile(plateFile)));
+
+  // The hexahedron has no universal-file descriptor: the cube's file has no elements.
+  const std::string cube = UNVReadFile(cubeFile);
+  EXPECT_TRUE(Has(cube, "\n   781\n")) << cube;
+  EXPECT_FALSE(Has(cube, "2412")) << cube;
+  EXPECT_FALSE(Has(cube, "\n    55\n")) << cube;
+
+  // Without overwrite the existing files stay and are reported; with it they are
+  // replaced. Hidden parts are left out when only visible ones are asked for.
+  EXPECT_EQ(256, Run("export partstransvalorunv \"" + base + "\", off, off", &out, &err));
+  EXPECT_TRUE(Has(err, "Unable to export file (" + cubeFile + "). Already exist")) << err;
+  EXPECT_TRUE(Has(out, "0 of 2 visible parts in the current view were exported to UNV file"))
+      << out;
+  EXPECT_FALSE(Has(out, "UNV files")) << out;
+  frame->GetPart(1)->GetAttributes()->SetVisible(false);
+  EXPECT_EQ(256, Run("export partstransvalorunv \"" + base + "\", on, on", &out, &err));
+  EXPECT_TRUE(Has(err, "Replacing existing file (" + plateFile + ")")) << err;
+  EXPECT_TRUE(Has(out, "1 of 1 visible parts in the current view was exported to UNV file")) << out;
+  EXPECT_FALSE(Has(UNVReadFile(plateFile), "EQ_STRESS")) << "the geometry was written anew";
+
+  // Results appended to a missing file are reported for that part only.
+  std::filesystem::remove(cubeFile);
+  EXPECT_EQ(256, Run("export resultstransvalorunv \"" + base + "\", off", &out, &err));
+  EXPECT_TRUE(Has(err, "File (" + cubeFile + ") don't exist. Unable to append result.")) << err;
+  EXPECT_TRUE(Has(UNVReadFile(plateFile), "EQ_STRESS")) << UNVReadFile(plateFile);
+  EXPECT_FALSE(std::filesystem::exists(cubeFile));
+}
+
+TEST_F(MqCMExportUNVTest, AScalarPerElementGoesToDataAtElements)
+{
+  MqViewCase* viewCase = Open();
+  ASSERT_NE(nullptr, viewCase);
+  ASSERT_TRUE(Show(viewCase, 2, -1));
+  std::string out, err;
+  const std::string base = m_folder.File("elem_");
+  // A switch given as "*" is on.
+  ASSERT_EQ(256, Run("export transvalorunv " + base + ", *, *", &out, &err)) << err;
+  const std::string text = UNVReadFile(base + "plate.unv");
+  std::string expected = "    -1\n    56\n";
+  for (int k = 0; k < 5; k++) expected += "TEMPERATURE\n";
+  expected +=
+      "         1         1         1         5         2         1\n"
+      "         1         1         1\n"
+      "  0.0000e+000\n"
+      "         1         1\n  1.5000e+003\n"
+      "         2         1\n -2.2500e+000\n"
+      "         3         1\n  1.2500e-001\n"
+      "    -1\n";
+  ASSERT_GE(text.size(), expected.size());
+  EXPECT_EQ(expected, text.substr(text.size() - expected.size())) << text;
+}
+
+}  // namespace
