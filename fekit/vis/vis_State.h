@@ -36,7 +36,6 @@ extern "C" {
 typedef struct vis_State vis_State;
 struct vis_Group;
 struct vis_RProp;
-struct vis_ElemDat;
 
 /* NULL after reporting "Creation Failure" (code 4) under "State". */
 vis_State* vis_StateBegin(void);
@@ -229,9 +228,6 @@ void vis_StateWrite(vis_State* p, struct vis_RProp* rprop, int type, const char*
 void vis_StateRead(vis_State* p, int type, const char* path);
 /* Makes the state a deep copy of source. */
 void vis_StateCopy(vis_State* p, vis_State* source);
-/* Element data as a universal-file dataset (library type 14). */
-void vis_ElemDatWrite(struct vis_ElemDat* elemdat, struct vis_RProp* rprop, int type,
-                      const char* path);
 
 /* type -5 summary, -6 full listing of the group (NULL: all), appended to
    path (NULL: standard output). Code 2 "type= %d", code 6 "pathname= %s". */
