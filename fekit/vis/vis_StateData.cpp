@@ -4,6 +4,7 @@
 #include "vis/vis_Derive.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_State.h"
 #include "vis/vis_State_p.h"
 #include "vsy/vsy_Error.h"
