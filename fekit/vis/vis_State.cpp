@@ -277,6 +277,26 @@ template <typename T>
 void state_Set(vis_State* p, const char* fn, int id, const T* values)
 {
   if (id < 1 || id > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
+  // The common case of a sized plain state of real values, stored directly.
+  if (p->sized && !p->useoffsets && p->complexmode == 1 && p->ierr == 0 &&
+      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && !vis_state::isFaceState(p)) {
+    const int c = p->ncomp;
+    const size_t start = size_t(c) * size_t(id);
+    if (p->spre == 4) {
+      double* d = p->dreal + start;
+      for (int k = 0; k < c; ++k) d[k] = static_cast<double>(values[k]);
+    } else {
+      float* f = p->freal + start;
+      for (int k = 0; k < c; ++k) {
+        if constexpr (sizeof(T) == sizeof(float))
+          f[k] = values[k];
+        else
+          f[k] = vis_state::narrow(values[k]);
+      }
+    }
+    p->stat[id] = 1;
+    return;
+  }
   if (!vis_state::size(p, fn)) return;
   state_StoreEntity(p, id, values);
 }
@@ -843,6 +863,37 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
       }
   if (!vis_state::size(p, fn)) return;
   if (vis_state::isFaceState(p)) return;
+  if (n == 0 && !p->useoffsets && p->complexmode == 1 && p->spre != 4) {
+    // Every entity in order into single storage: block copies of chunks that
+    // hold no entity marked to be skipped, entity by entity otherwise.
+    const int c = p->ncomp;
+    constexpr int kChunk = 2048;
+    for (int first = 1; first <= p->nument; first += kChunk) {
+      const int last = first + kChunk - 1 < p->nument ? first + kChunk - 1 : p->nument;
+      const float* in = values + size_t(first - 1) * size_t(c);
+      bool skip = false;
+      for (int i = 0; i <= last - first; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, in + size_t(i) * size_t(c), sizeof bits);
+        skip |= bits == 0xffffffffu;
+      }
+      if (!skip) {
+        std::memcpy(p->freal + size_t(first) * size_t(c), in,
+                    size_t(last - first + 1) * size_t(c) * sizeof(float));
+        std::memset(p->stat + first, 1, size_t(last - first + 1));
+        continue;
+      }
+      for (int id = first; id <= last; ++id) {
+        const float* v = values + size_t(id - 1) * size_t(c);
+        uint32_t bits;
+        std::memcpy(&bits, v, sizeof bits);
+        if (bits == 0xffffffffu) continue;
+        std::memcpy(p->freal + size_t(id) * size_t(c), v, size_t(c) * sizeof(float));
+        p->stat[id] = 1;
+      }
+    }
+    return;
+  }
   const int count = n == 0 ? p->nument : n;
   size_t at = 0;
   const bool plain = !p->useoffsets;
