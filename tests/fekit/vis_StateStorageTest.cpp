@@ -191,38 +191,40 @@ TEST_F(StateStorage, ArrayStoresSkipMarkedEntities)
 
 TEST_F(StateStorage, FaceAndEdgeStates)
 {
-  // Faces of the hexahedra: per face values (child type 0) and per face
-  // node (child type 1, four nodes per face).
-  for (int child : {0, 1}) {
-    vis_StateSetObject(st, 2070, model.gridfun);
-    vis_StateDef(st, 4, 3, child, 0);
-    const int f1[2] = {2, 5}, f2[1] = {6};
-    vis_StateSetDataEnt(st, 1, 2, f1);
-    vis_StateSetDataEnt(st, 2, 1, f2);
-    const size_t per = child == 1 ? 4 : 1;
-    const std::vector<double> v1 = Ramp(2 * per, 10), v2 = Ramp(per, 50);
-    vis_StateSetDatadv(st, 1, v1.data());
-    vis_StateSetDatadv(st, 2, v2.data());
-    EXPECT_EQ(Get(1), v1);
-    EXPECT_EQ(Get(2), v2);
-    int n = 0, nos[6] = {0};
-    vis_StateDataEnt(st, 1, &n, nos);
-    EXPECT_EQ(n, 2);
-    EXPECT_EQ(nos[1], 5);
-    int stat = -1;
-    vis_StateDataStatElemEnt(st, 1, 5, &stat);
-    EXPECT_EQ(stat, 1);
-    vis_StateDataStatElemEnt(st, 1, 3, &stat);
-    EXPECT_EQ(stat, 0);
-    // One face replaced on its own.
-    const std::vector<double> f = Ramp(per, -7);
-    vis_StateSetDataElemEntdv(st, 1, 5, f.data());
-    std::vector<double> want(v1.begin(), v1.begin() + long(per));
-    want.insert(want.end(), f.begin(), f.end());
-    EXPECT_EQ(Get(1), want);
-    vis_StateClearData(st, 1);
-    EXPECT_EQ(Get(1), std::vector<double>(2 * per, 0));
-  }
+  // Faces and edges of the hexahedra: per face or edge values (child type
+  // 0) and per node (child type 1, four nodes per face, two per edge).
+  for (int parent : {3, 2})
+    for (int child : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << parent << " " << child);
+      vis_StateSetObject(st, 2070, model.gridfun);
+      vis_StateDef(st, 4, parent, child, 0);
+      const int f1[2] = {2, 5}, f2[1] = {6};
+      vis_StateSetDataEnt(st, 1, 2, f1);
+      vis_StateSetDataEnt(st, 2, 1, f2);
+      const size_t per = child == 1 ? (parent == 3 ? 4 : 2) : 1;
+      const std::vector<double> v1 = Ramp(2 * per, 10), v2 = Ramp(per, 50);
+      vis_StateSetDatadv(st, 1, v1.data());
+      vis_StateSetDatadv(st, 2, v2.data());
+      EXPECT_EQ(Get(1), v1);
+      EXPECT_EQ(Get(2), v2);
+      int n = 0, nos[6] = {0};
+      vis_StateDataEnt(st, 1, &n, nos);
+      EXPECT_EQ(n, 2);
+      EXPECT_EQ(nos[1], 5);
+      int stat = -1;
+      vis_StateDataStatElemEnt(st, 1, 5, &stat);
+      EXPECT_EQ(stat, 1);
+      vis_StateDataStatElemEnt(st, 1, 3, &stat);
+      EXPECT_EQ(stat, 0);
+      // One face replaced on its own.
+      const std::vector<double> f = Ramp(per, -7);
+      vis_StateSetDataElemEntdv(st, 1, 5, f.data());
+      std::vector<double> want(v1.begin(), v1.begin() + long(per));
+      want.insert(want.end(), f.begin(), f.end());
+      EXPECT_EQ(Get(1), want);
+      vis_StateClearData(st, 1);
+      EXPECT_EQ(Get(1), std::vector<double>(2 * per, 0));
+    }
   ErrorRecorder rec;
   vis_StateDef(st, 4, 4, 0, 0);
   const int one = 1;
