@@ -456,6 +456,14 @@ bool checkIds(const vis_State* p, const char* fn, int n, const int* ids)
   return true;
 }
 
+bool inGroup(vis_Group* group, int id)
+{
+  if (!group) return true;
+  int v = 0;
+  vis_GroupGetIndex(group, id, &v);
+  return v != 0;
+}
+
 bool selectedHasSection(const vis_State* p, int id)
 {
   if (!p->nsects || p->section <= 0) return true;

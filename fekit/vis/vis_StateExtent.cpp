@@ -21,14 +21,6 @@ bool stateExt_CheckGroup(vis_State* p, vis_Group* group, const char* fn)
   return true;
 }
 
-bool stateExt_InGroup(vis_Group* group, int id)
-{
-  if (!group) return true;
-  int v = 0;
-  vis_GroupGetIndex(group, id, &v);
-  return v != 0;
-}
-
 // Walks the entities of the group holding data and the selected section,
 // handing each one's values (single or double) and counts to visit.
 template <typename T, typename Visit>
@@ -38,7 +30,7 @@ void stateExt_Walk(vis_State* p, vis_Group* group, bool needStat, Visit visit)
   vis_StateDataDims(p, &maxdat, &maxpts, &maxsects);
   std::vector<T> v(size_t(maxdat > 0 ? maxdat : 1));
   for (int id = 1; id <= p->nument; ++id) {
-    if (!stateExt_InGroup(group, id)) continue;
+    if (!vis_state::inGroup(group, id)) continue;
     if (needStat && !p->stat[id]) continue;
     int ndat = 0, npts = 0, nsec = 0;
     vis_state::dataNum(p, "", id, &ndat, &npts, &nsec);

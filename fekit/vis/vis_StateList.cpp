@@ -45,14 +45,6 @@ std::vector<std::string> stateList_Columns(const vis_State* p)
   return cols;
 }
 
-bool stateList_InGroup(vis_Group* group, int id)
-{
-  if (!group) return true;
-  int v = 0;
-  vis_GroupGetIndex(group, id, &v);
-  return v != 0;
-}
-
 // The id shown for entity index id: user ids of nodes and elements when the
 // mesh is attached.
 int stateList_UserId(const vis_State* p, int id)
@@ -160,7 +152,7 @@ void stateList_Full(vis_State* p, vis_Group* group, FILE* f)
   std::vector<float> v(size_t(maxdat > 0 ? maxdat : 1));
   std::vector<int> codes(size_t(maxsects > 0 ? maxsects : 1)), numbers(codes.size());
   for (int id = 1; id <= p->nument; ++id) {
-    if (!p->stat[id] || !stateList_InGroup(group, id)) continue;
+    if (!p->stat[id] || !vis_state::inGroup(group, id)) continue;
     int ndat = 0, npts = 0, nsec = 0;
     vis_StateDataNum(p, id, &ndat, &npts, &nsec);
     if (nsec == 0 && !allsec) continue;

@@ -124,6 +124,8 @@ void derivePoint(const vis_State* p, int prec, const void* data, double* out);
 void dataNum(vis_State* p, const char* fn, int id, int* ndat, int* npts, int* nsec);
 // Checks an id list of a query (reported only).
 bool checkIds(const vis_State* p, const char* fn, int n, const int* ids);
+// Whether entity id belongs to group (NULL: every entity).
+bool inGroup(vis_Group* group, int id);
 // Skipping sections: count of rows of entity id in the selection.
 bool selectedHasSection(const vis_State* p, int id);
 
