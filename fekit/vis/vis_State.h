@@ -149,7 +149,8 @@ void vis_StateSetDataLayers(vis_State* p, int id, const int* codes, const int* n
 void vis_StateDataLayers(vis_State* p, int id, int* codes, int* numbers);
 /* All elements at once: packed[i-1] nonzero holds the layer position (top 8
    bits) and section count (low 24 bits) of element i; codes, when given,
-   the layer codes of the sections of those elements one after the other. */
+   the packed layer codes (code in the top 8 bits, layer number in the low
+   24) of the sections of those elements one after the other. */
 void vis_StateSetSectLayers(vis_State* p, const int* packed, const int* codes);
 
 /* Derived quantity: -1 or the data type for the stored values, else a code

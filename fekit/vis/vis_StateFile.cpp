@@ -197,14 +197,18 @@ bool stateFile_ReadBody(vis_State* p, StateFileReader& in, const char* fn, bool*
   // a state (and must not size the state).
   const long left = stateFile_Remaining(in.f);
   if (h2[0] < 1 || left < 0 || h2[0] > left / 2) return false;
+  // A refused definition keeps the previous one, whose storage may already
+  // be sized: the fresh definition shows as an unsized state.
   vis_StateDef(p, h2[0], h2[1], h2[2], h2[3]);
-  if (p->ierr != 0 || p->nument != h2[0]) return false;
+  if (p->sized || p->nument != h2[0] || p->parenttype != h2[1] || p->childtype != h2[2] ||
+      p->datatype != h2[3])
+    return false;
   if (h1[2] >= 360) {
     vis_StateSetSystemType(p, h2[4]);
-    if (p->ierr != 0) return false;
+    if (p->systemtype != h2[4]) return false;
   }
   vis_StateClear(p);
-  if (p->ierr != 0) {
+  if (!p->sized) {
     *reported = true;
     return false;
   }
