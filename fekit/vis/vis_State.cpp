@@ -173,7 +173,7 @@ bool state_SizeOffsets(vis_State* p, const char* fn)
     if (p->childtype == 1)
       vis_GridFunElemNum(p->gridfun, 1, id, &pts);
     else if (p->childtype == 12)
-      vis_GridFunNumEIP(p->gridfun, id, &pts);
+      vis_state::pointCount(p, id, &pts);
     if (pts < 0) pts = 0;
     const int s = p->nsects ? p->nsects[id] : 1;
     if (pts > maxpts) maxpts = pts;
@@ -365,6 +365,8 @@ bool isFaceState(const vis_State* p)
 
 int faceCount(vis_State* p, int id)
 {
+  // A mesh detached after the values were stored leaves no faces to walk.
+  if (!p->gridfun) return 0;
   int n = 0;
   vis_GridFunElemNum(p->gridfun, p->parenttype, id, &n);
   return n;
@@ -373,6 +375,7 @@ int faceCount(vis_State* p, int id)
 int facePoints(vis_State* p, int id, int no)
 {
   if (p->childtype != 1) return 1;
+  if (!p->gridfun) return 0;
   int shape = 0, maxi = 0, maxj = 0, n = 0;
   vis_GridFunElemTopo(p->gridfun, p->parenttype, id, no, &shape, &maxi, &maxj);
   vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
@@ -427,6 +430,22 @@ void span(const vis_State* p, int id, int64_t* start, int64_t* count)
     *start = int64_t(p->ncomp) * id;
     *count = p->ncomp;
   }
+}
+
+void pointCount(vis_State* p, int id, int* n)
+{
+  // Integration points come from a slot that not every mesh fills.
+  vis_GridFunSlot slot = nullptr;
+  vis_GridFunGet(p->gridfun, p->childtype == 12 ? 28 : 20, &slot);
+  *n = 0;
+  if (!slot) {
+    if (p->childtype == 1) vis_GridFunElemNum(p->gridfun, 1, id, n);
+    return;
+  }
+  if (p->childtype == 12)
+    vis_GridFunNumEIP(p->gridfun, id, n);
+  else
+    vis_GridFunElemNodeSize(p->gridfun, id, n);
 }
 
 double* work(vis_State* p, int k, size_t n)
@@ -879,12 +898,24 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
     for (int first = 1; first <= p->nument; first += kChunk) {
       const int last = first + kChunk - 1 < p->nument ? first + kChunk - 1 : p->nument;
       const float* in = values + size_t(first - 1) * size_t(c);
-      bool skip = false;
-      for (int i = 0; i <= last - first; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, in + size_t(i) * size_t(c), sizeof bits);
-        skip |= bits == 0xffffffffu;
+      // Only the first entry of each entity is looked at: a scan of every
+      // c-th word, contiguous for scalars.
+      uint32_t marked = 0;
+      const int m = last - first + 1;
+      if (c == 1) {
+        for (int i = 0; i < m; ++i) {
+          uint32_t bits;
+          std::memcpy(&bits, in + i, sizeof bits);
+          marked |= bits == 0xffffffffu ? 1u : 0u;
+        }
+      } else {
+        for (int i = 0; i < m; ++i) {
+          uint32_t bits;
+          std::memcpy(&bits, in + size_t(i) * size_t(c), sizeof bits);
+          marked |= bits == 0xffffffffu ? 1u : 0u;
+        }
       }
+      const bool skip = marked != 0;
       if (!skip) {
         std::memcpy(p->freal + size_t(first) * size_t(c), in,
                     size_t(last - first + 1) * size_t(c) * sizeof(float));

@@ -279,10 +279,7 @@ void dataNum(vis_State* p, const char* fn, int id, int* ndat, int* npts, int* ns
       *ndat = *npts = *nsec = 0;
       return;
     }
-    if (p->childtype == 1)
-      vis_GridFunElemNodeSize(p->gridfun, id, &pts);
-    else
-      vis_GridFunNumEIP(p->gridfun, id, &pts);
+    pointCount(p, id, &pts);
   }
   int sec = 1;
   if (p->nsects) {

@@ -103,6 +103,9 @@ bool size(vis_State* p, const char* fn);
 void span(const vis_State* p, int id, int64_t* start, int64_t* count);
 // Point count of face or edge no of element id (node count with child type 1).
 int facePoints(vis_State* p, int id, int no);
+// Points of element id of a state with child points (nodes or integration
+// points), from the grid function; 0 when it cannot tell.
+void pointCount(vis_State* p, int id, int* n);
 // Faces or edges of element id.
 int faceCount(vis_State* p, int id);
 bool isFaceState(const vis_State* p);

@@ -225,7 +225,18 @@ TEST_F(StateStorage, FaceAndEdgeStates)
       vis_StateClearData(st, 1);
       EXPECT_EQ(Get(1), std::vector<double>(2 * per, 0));
     }
+  // A mesh detached after the values were stored: the faces cannot be
+  // walked any more, and nothing is read or written past the buffers.
   ErrorRecorder rec;
+  vis_StateSetObject(st, 2070, nullptr);
+  int ndat = -1, npts = -1, nsec = -1;
+  vis_StateDataNum(st, 2, &ndat, &npts, &nsec);
+  EXPECT_EQ(rec.Last(), (Report{"vis_StateDataNum", 5, ""}));
+  EXPECT_EQ(ndat, 0);
+  double none = -1;
+  const int two = 2;
+  vis_StateDatadv(st, 1, &two, &none);
+  EXPECT_EQ(none, -1);
   vis_StateDef(st, 4, 4, 0, 0);
   const int one = 1;
   vis_StateSetDataEnt(st, 1, 1, &one);
