@@ -903,7 +903,18 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
       uint32_t marked = 0;
       const int m = last - first + 1;
       if (c == 1) {
-        for (int i = 0; i < m; ++i) {
+        // Two entries per 64-bit word: a marked entry is a zero 32-bit half
+        // of the inverted word (the usual zero-lane test).
+        uint64_t found = 0;
+        int i = 0;
+        for (; i + 1 < m; i += 2) {
+          uint64_t w;
+          std::memcpy(&w, in + i, sizeof w);
+          const uint64_t u = ~w;
+          found |= (u - 0x0000000100000001ull) & ~u & 0x8000000080000000ull;
+        }
+        marked = found != 0 ? 1u : 0u;
+        for (; i < m; ++i) {
           uint32_t bits;
           std::memcpy(&bits, in + i, sizeof bits);
           marked |= bits == 0xffffffffu ? 1u : 0u;

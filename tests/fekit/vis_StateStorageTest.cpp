@@ -178,6 +178,23 @@ TEST_F(StateStorage, ArrayStoresSkipMarkedEntities)
   EXPECT_EQ(Get(1), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(Get(2), (std::vector<double>{9, 9, 9}));
   EXPECT_EQ(Get(3), (std::vector<double>{7, 8, 9}));
+  // Scalars: marks in either half of a pair of entries and in the last one.
+  vis_StateDef(st, 5, 1, 0, 0);
+  for (int id = 1; id <= 5; ++id) {
+    const double old = -id;
+    vis_StateSetDatadv(st, id, &old);
+  }
+  for (int marked : {1, 2, 5}) {
+    float scal[5] = {10, 20, 30, 40, 50};
+    scal[marked - 1] = skip;
+    vis_StateSetDataArray(st, 0, nullptr, scal);
+    for (int id = 1; id <= 5; ++id)
+      // A marked entity keeps what it held: -1 at first, later the earlier
+      // rounds' 10 * id.
+      EXPECT_EQ(Get(id)[0], id == marked && marked == 1 ? -1.0 : 10.0 * id) << marked << " " << id;
+  }
+  vis_StateDef(st, 3, 4, 0, 1);
+  vis_StateSetDataArray(st, 0, nullptr, buf);
   // Listed entities, in the order given; one outside the state refuses all.
   const int ids[2] = {3, 1};
   vis_StateSetDataArray(st, 2, ids, buf);
