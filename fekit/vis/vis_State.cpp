@@ -978,6 +978,8 @@ void vis_StateSetDataEnt(vis_State* p, int id, int n, const int* nos)
   if (!state_NeedFace(p, fn, true)) return;
   if (id < 1 || id > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
   for (int i = 0; i < n; ++i) vis_GroupSetEntFlag(p->entgroup, id, nos[i], 1);
+  // Faces flagged after the sizing count in the sizes from now on.
+  if (p->sized) state_SizeFaces(p, fn);
 }
 
 void vis_StateDataEnt(vis_State* p, int id, int* n, int* nos)
@@ -1014,14 +1016,20 @@ void vis_StateClearData(vis_State* p, int id)
   if (vis_state::isFaceState(p)) {
     // Zero every flagged face or edge of the element, in both parts.
     const int nf = vis_state::faceCount(p, id);
-    double* z = vis_state::work(p, 0, size_t(2) * (p->maxvals > 0 ? p->maxvals : 1));
-    if (!z) return report(p, fn, SYS_ERROR_MEMORY, "Malloc state");
-    std::memset(z, 0, size_t(2) * (p->maxvals > 0 ? p->maxvals : 1) * sizeof(double));
+    // Both parts of a complex state become 0.
+    if (p->complex) vis_ElemDatSetComplexMode(p->elemdat, 5);
     for (int j = 1; j <= nf; ++j) {
       int flag = 0;
       vis_GroupGetEntFlag(p->entgroup, id, j, &flag);
-      if (flag) vis_ElemDatSetDatadv(p->elemdat, id, j, z);
+      if (!flag) continue;
+      const size_t need =
+          size_t(2) * size_t(p->ncomp) * size_t(vis_state::facePoints(p, id, j)) + 1;
+      double* z = vis_state::work(p, 0, need);
+      if (!z) return report(p, fn, SYS_ERROR_MEMORY, "Malloc state");
+      std::memset(z, 0, need * sizeof(double));
+      vis_ElemDatSetDatadv(p->elemdat, id, j, z);
     }
+    vis_ElemDatSetComplexMode(p->elemdat, p->complexmode);
   } else {
     int64_t start, count;
     vis_state::span(p, id, &start, &count);

@@ -206,18 +206,15 @@ void stateData_Rewrite(vis_State* p, bool pairs, Op op)
   p->nderive = p->ncomp;
   p->derivetype = p->datatype;
   p->section = 0;
-  int maxdat = 0, maxpts = 0, maxsects = 0;
-  vis_StateDataDims(p, &maxdat, &maxpts, &maxsects);
-  double* v = vis_state::work(p, 1, size_t(maxdat > 0 ? maxdat : 1));
-  if (v) {
-    for (int id = 1; id <= p->nument; ++id) {
-      if (!p->stat[id]) continue;
-      int ndat = 0, npts = 0, nsec = 0;
-      vis_StateDataNum(p, id, &ndat, &npts, &nsec);
-      vis_StateDatadv(p, 1, &id, v);
-      op(v, ndat);
-      vis_StateSetDatadv(p, id, v);
-    }
+  for (int id = 1; id <= p->nument; ++id) {
+    if (!p->stat[id]) continue;
+    int ndat = 0, npts = 0, nsec = 0;
+    vis_StateDataNum(p, id, &ndat, &npts, &nsec);
+    double* v = vis_state::work(p, 1, size_t(ndat > 0 ? ndat : 1));
+    if (!v) break;
+    vis_StateDatadv(p, 1, &id, v);
+    op(v, ndat);
+    vis_StateSetDatadv(p, id, v);
   }
   vis_StateSetComplexMode(p, mode);
   p->derive = derive;

@@ -241,6 +241,14 @@ TEST_F(StateStorage, FaceAndEdgeStates)
       EXPECT_EQ(Get(1), want);
       vis_StateClearData(st, 1);
       EXPECT_EQ(Get(1), std::vector<double>(2 * per, 0));
+      // A face flagged after the first store counts in the sizes.
+      int maxdat = 0, maxpts = 0, maxsects = 0;
+      vis_StateDataDims(st, &maxdat, &maxpts, &maxsects);
+      EXPECT_EQ(maxdat, int(2 * per));
+      const int more[3] = {1, 3, 4};
+      vis_StateSetDataEnt(st, 2, 3, more);
+      vis_StateDataDims(st, &maxdat, &maxpts, &maxsects);
+      EXPECT_EQ(maxdat, int(4 * per));
     }
   // A mesh detached after the values were stored: the faces cannot be
   // walked any more, and nothing is read or written past the buffers.
