@@ -12,6 +12,7 @@
 
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
+#include "StateTestSupport.h"
 #include "TempDir.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_State.h"
@@ -60,14 +61,7 @@ void FillStateFileCase(vis_State* st, KitModel& model, int which, int pre)
   }
 }
 
-class StateFile : public testing::Test {
- protected:
-  void SetUp() override { st = vis_StateBegin(); }
-  void TearDown() override { vis_StateEnd(st); }
-  KitModel model;
-  TempDir dir;
-  vis_State* st = nullptr;
-};
+class StateFile : public kittest::StateOnModel {};
 
 TEST_F(StateFile, TextLayoutOfANodeVectorState)
 {

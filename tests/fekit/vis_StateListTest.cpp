@@ -12,6 +12,7 @@
 
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
+#include "StateTestSupport.h"
 #include "TempDir.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_State.h"
@@ -84,14 +85,7 @@ std::string ListedText(vis_State* st, int type, const TempDir& dir)
   return TempDir::Read(path);
 }
 
-class StateList : public testing::Test {
- protected:
-  void SetUp() override { st = vis_StateBegin(); }
-  void TearDown() override { vis_StateEnd(st); }
-  KitModel model;
-  TempDir dir;
-  vis_State* st = nullptr;
-};
+class StateList : public kittest::StateOnModel {};
 
 TEST_F(StateList, GoldenListings)
 {
