@@ -769,6 +769,15 @@ void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran)
   }
 }
 
+void vis_ElemDatWrite(vis_ElemDat* p, vis_RProp* rprop, int type, const char* path)
+{
+  (void)rprop;
+  (void)path;
+  const char* fn = "vis_ElemDatWrite";
+  if (type != 14) return vsy_record::reportInt(p, fn, SYS_ERROR_ENUM, "type= %d", type);
+  vsy_record::reportInt(p, fn, SYS_ERROR_OPERATION, "type= %d", type);
+}
+
 }  // extern "C"
 
 }  // namespace vis_elemdat_file

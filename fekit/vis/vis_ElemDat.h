@@ -82,6 +82,11 @@ void vis_ElemDatIdTran(vis_ElemDat* p, int oper, vis_IdTran* idtran);
 /* Precision, definition, complex mode and every entry of the source; the
    destination's grid function must be attached beforehand. */
 void vis_ElemDatCopy(vis_ElemDat* p, vis_ElemDat* from);
+/* Element data as a universal-file result dataset appended to path: library
+   type 14 only (code 2 "type= %d"). The universal-file writer is not part of
+   the kit yet: type 14 reports code 8 "type= 14" and writes nothing. */
+struct vis_RProp;
+void vis_ElemDatWrite(vis_ElemDat* p, struct vis_RProp* rprop, int type, const char* path);
 /* Lists the object on the kit print stream. */
 void vis_ElemDatPrint(vis_ElemDat* p);
 

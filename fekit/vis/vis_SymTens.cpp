@@ -2,6 +2,7 @@
 #include "vis/vis_SymTens.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vis_symtens_file {
 
@@ -57,6 +58,134 @@ void vis_SymTens2DPrinc(const float t[3], int absorder, float val[2], int wantve
   if (!wantvec) return;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) vec[i][j] = Flush(ed[i][j]);
+}
+
+void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int wantvec,
+                        double vec[3][3])
+{
+  const double xx = t[0], yy = t[1], zz = t[2], xy = t[3], yz = t[4], zx = t[5];
+  const double mean = (xx + yy + zz) / 3.0;
+  const double q = xy * xy + yz * yz + zx * zx;
+  double a, b, c;
+  if (q == 0.0 || q < 1e-18 * std::fabs(mean)) {
+    a = xx, b = yy, c = zz;
+  } else if (zz == 0.0 && yz == 0.0 && zx == 0.0) {
+    const double pt[3] = {xx, yy, xy};
+    double pv[2];
+    vis_SymTens2DPrincdv(pt, 0, pv, 0, nullptr);
+    a = pv[0], b = pv[1], c = 0.0;
+  } else {
+    // Trigonometric solution of the characteristic cubic of the deviator.
+    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
+    const double j2 = q - (dx * dy + dy * dz + dz * dx);
+    const double j3 =
+        dx * dy * dz + 2.0 * yz * zx * xy - dx * yz * yz - dy * zx * zx - dz * xy * xy;
+    const double k = 3.0 / j2;
+    const double cs = 0.5 * j3 * std::sqrt(k * k * k);
+    const double pi = 3.141592653589793;
+    const double phi = cs > 1.0 ? 0.0 : cs < -1.0 ? pi : std::acos(cs);
+    const double th = phi / 3.0, r = 2.0 * std::sqrt(j2 / 3.0);
+    a = mean + r * std::cos(th);
+    b = mean + r * std::cos(th + 2.0 * pi / 3.0);
+    c = mean + r * std::cos(th - 2.0 * pi / 3.0);
+  }
+  auto key = [absorder](double v) { return absorder ? std::fabs(v) : v; };
+  if (key(a) > key(b)) std::swap(a, b);
+  if (key(b) > key(c)) {
+    val[2] = b;
+    b = c;
+  } else {
+    val[2] = c;
+  }
+  if (key(a) > key(b)) {
+    val[1] = a;
+    val[0] = b;
+  } else {
+    val[0] = a;
+    val[1] = b;
+  }
+  if (!wantvec) return;
+  const double s = std::fmax(std::fabs(val[0]), std::fmax(std::fabs(val[1]), std::fabs(val[2])));
+  const double tol = 1e-8 * s;
+  bool repeated = false, computed = false;
+  int last = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double l = val[i];
+    const double c1 = (yy - l) * (zz - l) - yz * yz, c2 = (zz - l) * (xx - l) - zx * zx,
+                 c3 = (xx - l) * (yy - l) - xy * xy;
+    int pick = 1;
+    double cc = c1;
+    if (std::fabs(c2) > std::fabs(cc)) pick = 2, cc = c2;
+    if (std::fabs(c3) > std::fabs(cc)) pick = 3, cc = c3;
+    if (std::sqrt(std::fabs(cc)) < tol || s == 0.0) {
+      repeated = true;
+      continue;
+    }
+    double* r = vec[i];
+    auto quot = [cc](double num) { return cc == 0.0 ? 0.0 : num / cc; };
+    if (pick == 1) {
+      r[0] = 1.0, r[1] = quot(zx * yz - xy * (zz - l)), r[2] = quot(xy * yz - zx * (yy - l));
+    } else if (pick == 2) {
+      r[0] = quot(zx * yz - xy * (zz - l)), r[1] = 1.0, r[2] = quot(zx * xy - yz * (xx - l));
+    } else {
+      r[0] = quot(xy * yz - zx * (yy - l)), r[1] = quot(zx * xy - yz * (xx - l)), r[2] = 1.0;
+    }
+    const double len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (len != 0.0)
+      for (int k = 0; k < 3; ++k) r[k] /= len;
+    computed = true;
+    last = i;
+  }
+  if (!repeated) {
+    if (std::fabs(val[0] - val[1]) < tol)
+      repeated = true, last = 2;
+    else if (std::fabs(val[1] - val[2]) < tol)
+      repeated = true, last = 0;
+  }
+  auto cross = [](const double* u, const double* v, double* w) {
+    w[0] = u[1] * v[2] - u[2] * v[1];
+    w[1] = u[2] * v[0] - u[0] * v[2];
+    w[2] = u[0] * v[1] - u[1] * v[0];
+  };
+  auto unit = [](double* w) {
+    const double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    if (len != 0.0)
+      for (int k = 0; k < 3; ++k) w[k] /= len;
+  };
+  if (repeated) {
+    if (!computed) {
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) vec[i][j] = i == j ? 1.0 : 0.0;
+    } else {
+      const double* rk = vec[last];
+      int e = 0;
+      for (int j = 1; j < 3; ++j)
+        if (std::fabs(rk[j]) < std::fabs(rk[e])) e = j;
+      // Rows (k, k+1, k+2) cyclically: the next row is the axis e, the one
+      // after is the unit cross product, and the axis row is then rebuilt.
+      const int k = last, n1 = (k + 1) % 3, n2 = (k + 2) % 3;
+      for (int j = 0; j < 3; ++j) vec[n1][j] = j == e ? 1.0 : 0.0;
+      cross(vec[k], vec[n1], vec[n2]);
+      unit(vec[n2]);
+      cross(vec[n2], vec[k], vec[n1]);
+    }
+  }
+  const double det = vec[0][0] * (vec[1][1] * vec[2][2] - vec[1][2] * vec[2][1]) -
+                     vec[0][1] * (vec[1][0] * vec[2][2] - vec[1][2] * vec[2][0]) +
+                     vec[0][2] * (vec[1][0] * vec[2][1] - vec[1][1] * vec[2][0]);
+  if (det < 0.0)
+    for (int j = 0; j < 3; ++j) vec[2][j] = -vec[2][j];
+}
+
+void vis_SymTensPrinc(const float t[6], int absorder, float val[3], int wantvec, float vec[3][3])
+{
+  double td[6], vd[3], ed[3][3];
+  for (int i = 0; i < 6; ++i) td[i] = t[i];
+  vis_SymTensPrincdv(td, absorder, vd, wantvec, ed);
+  for (int i = 0; i < 3; ++i) val[i] = Flush(vd[i]);
+  if (!wantvec) return;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) vec[i][j] = Flush(ed[i][j]);
 }
 
 }  // extern "C"

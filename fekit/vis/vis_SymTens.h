@@ -13,6 +13,15 @@ extern "C" {
 void vis_SymTens2DPrincdv(const double t[3], int absorder, double val[2], int wantvec,
                           double vec[2][2]);
 void vis_SymTens2DPrinc(const float t[3], int absorder, float val[2], int wantvec, float vec[2][2]);
+/* Tensor t = (xx, yy, zz, xy, yz, zx) with tensor (not engineering) shear
+ * terms: val ascending (by magnitude when absorder is nonzero); with wantvec,
+ * row i of vec is the unit direction of val[i], the rows a right-handed frame.
+ * Repeated values give a frame around the one reliable direction, a triple
+ * value the identity. The float form works in double and flushes magnitudes
+ * at most 1e-37 to 0. */
+void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int wantvec,
+                        double vec[3][3]);
+void vis_SymTensPrinc(const float t[6], int absorder, float val[3], int wantvec, float vec[3][3]);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,111 @@
+// Result states of 1,000,000 node values: storing scalars through the array
+// store against a plain copy and against one store per entity, and the vector
+// magnitude delivered for every entity against a plain hypot loop. Bytes per
+// stored value are reported as a counter.
+#include "vis/vis_State.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kStateEntities = 1000000;
+
+std::vector<float> StateBenchScalars()
+{
+  std::vector<float> v(kStateEntities);
+  for (int i = 0; i < kStateEntities; ++i) v[size_t(i)] = float(i % 977) * 0.5f;
+  return v;
+}
+
+void BM_StateSetDataArray(benchmark::State& state)
+{
+  const std::vector<float> v = StateBenchScalars();
+  vis_State* st = vis_StateBegin();
+  vis_StateDef(st, kStateEntities, 1, 0, 0);
+  for (auto _ : state) {
+    vis_StateSetDataArray(st, 0, nullptr, v.data());
+    benchmark::ClobberMemory();
+  }
+  // One float per value plus the entity's data flag.
+  state.counters["bytes_per_value"] = double(sizeof(float)) + 1.0;
+  vis_StateEnd(st);
+}
+BENCHMARK(BM_StateSetDataArray)->Unit(benchmark::kMillisecond);
+
+void BM_StateStdCopy(benchmark::State& state)
+{
+  const std::vector<float> v = StateBenchScalars();
+  std::vector<float> out(v.size());
+  for (auto _ : state) {
+    std::copy(v.begin(), v.end(), out.begin());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_StateStdCopy)->Unit(benchmark::kMillisecond);
+
+void BM_StateSetDatadvPerEntity(benchmark::State& state)
+{
+  const std::vector<float> v = StateBenchScalars();
+  vis_State* st = vis_StateBegin();
+  vis_StateDef(st, kStateEntities, 1, 0, 0);
+  for (auto _ : state) {
+    for (int id = 1; id <= kStateEntities; ++id) {
+      const double d = v[size_t(id - 1)];
+      vis_StateSetDatadv(st, id, &d);
+    }
+    benchmark::ClobberMemory();
+  }
+  vis_StateEnd(st);
+}
+BENCHMARK(BM_StateSetDatadvPerEntity)->Unit(benchmark::kMillisecond);
+
+struct StateBenchVectors {
+  vis_State* st = vis_StateBegin();
+  std::vector<double> xyz;
+  std::vector<int> ids;
+  StateBenchVectors() : xyz(size_t(3) * kStateEntities), ids(kStateEntities)
+  {
+    vis_StateDef(st, kStateEntities, 1, 0, 1);
+    for (int i = 0; i < kStateEntities; ++i) {
+      for (int k = 0; k < 3; ++k) xyz[size_t(3 * i + k)] = double((i * (k + 3)) % 101) - 50.0;
+      ids[size_t(i)] = i + 1;
+      vis_StateSetDatadv(st, i + 1, &xyz[size_t(3 * i)]);
+    }
+  }
+  ~StateBenchVectors() { vis_StateEnd(st); }
+  StateBenchVectors(const StateBenchVectors&) = delete;
+  StateBenchVectors& operator=(const StateBenchVectors&) = delete;
+};
+
+void BM_StateMagnitudeDatadv(benchmark::State& state)
+{
+  StateBenchVectors b;
+  vis_StateSetDerive(b.st, 329);
+  std::vector<double> out(kStateEntities);
+  for (auto _ : state) {
+    vis_StateDatadv(b.st, kStateEntities, b.ids.data(), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_StateMagnitudeDatadv)->Unit(benchmark::kMillisecond);
+
+void BM_StateMagnitudeHypot(benchmark::State& state)
+{
+  StateBenchVectors b;
+  // The stored single-precision values, as the state holds them.
+  std::vector<float> f(b.xyz.begin(), b.xyz.end());
+  std::vector<double> out(kStateEntities);
+  for (auto _ : state) {
+    for (int i = 0; i < kStateEntities; ++i)
+      out[size_t(i)] = std::hypot(double(f[size_t(3 * i)]), double(f[size_t(3 * i + 1)]),
+                                  double(f[size_t(3 * i + 2)]));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_StateMagnitudeHypot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
