@@ -22,27 +22,6 @@ namespace kxfdiquery {
 const int kNodes = 0, kIFS = 5, kElements = 6, kGeometry = 7, kResults = 8, kTransformations = 12,
           kTransformationResult = 25, kPyxantTransformation = 26;
 
-// The result mapping a block must have to answer items of a kind; -1 for none.
-int MappingOfItemKind(int kind)
-{
-  switch (kind) {
-    case 1:
-      return KXF_PER_NODE;
-    case 2:
-      return KXF_PER_ELEMENT;
-    case 3:
-      return KXF_PER_ELEMENT_NODE;
-    case 4:
-      return KXF_PER_ELEMENT_FACE;
-    case 5:
-      return KXF_PER_ELEMENT_FACE_NODE;
-    case 6:
-      return KXF_PER_FACE;
-    default:
-      return -1;
-  }
-}
-
 }  // namespace kxfdiquery
 
 // ------------------------------------------------------------------ transformations
@@ -208,7 +187,7 @@ bool KxDataKxFInterface::QueryValues(const KxFEMQuerySpec& spec, KxDataValueColl
 {
   const KxString location = KX_LOC("KxDataKxFInterface::QueryValues");
   const int kind = spec.GetItemKind();
-  const int mapping = kxfdiquery::MappingOfItemKind(kind);
+  const int mapping = KxFResultMappingOf(kind);
   if (mapping < 0) return true;
   const int ref = block->GetMapToBlockID(mapping);
   if (ref < 0 || spec.GetDimension() != block->GetDimension()) return true;

@@ -45,28 +45,6 @@ struct KxFExportGeometry {
   KxIntArray elementBlocks;
 };
 
-// The KxF mapping of a per-part result mapping, -1 for one the format cannot hold
-// (per polygon node, undefined).
-int KxFExportMapping(int mapping)
-{
-  switch (mapping) {
-    case 1:
-      return KXF_PER_NODE;
-    case 2:
-      return KXF_PER_ELEMENT;
-    case 3:
-      return KXF_PER_ELEMENT_NODE;
-    case 4:
-      return KXF_PER_ELEMENT_FACE;
-    case 5:
-      return KXF_PER_ELEMENT_FACE_NODE;
-    case 6:
-      return KXF_PER_FACE;
-    default:
-      return -1;
-  }
-}
-
 // The block a result of that KxF mapping refers to.
 int KxFExportMapTo(const KxFExportPartBlocks& blocks, int kxfMapping)
 {
@@ -385,7 +363,7 @@ bool KxFExportRun::WriteState(int index, const KxDataState& state, const KxDataF
         const KxDataVectorResult* result = model.GetVectorResult(key);
         for (int p = 0; result && p < parts && p < result->GetNumPartResults(); p++) {
           const KxDataPartVectorResult* r = result->GetPartResult(p);
-          const int mapping = r ? KxFExportMapping(r->GetResultMapping()) : -1;
+          const int mapping = r ? KxFResultMappingOf(r->GetResultMapping()) : -1;
           const KxVectorArray* values = r ? r->GetVectors() : nullptr;
           const int mapTo =
               mapping >= 0 ? KxFExportMapTo(written->parts[static_cast<size_t>(p)], mapping) : -1;
@@ -397,7 +375,7 @@ bool KxFExportRun::WriteState(int index, const KxDataState& state, const KxDataF
         const KxDataScalarResult* result = model.GetScalarResult(key);
         for (int p = 0; result && p < parts && p < result->GetNumPartResults(); p++) {
           const KxDataPartScalarResult* r = result->GetPartResult(p);
-          const int mapping = r ? KxFExportMapping(r->GetResultMapping()) : -1;
+          const int mapping = r ? KxFResultMappingOf(r->GetResultMapping()) : -1;
           const KxFloatArray* values = r ? r->GetValues() : nullptr;
           const int mapTo =
               mapping >= 0 ? KxFExportMapTo(written->parts[static_cast<size_t>(p)], mapping) : -1;

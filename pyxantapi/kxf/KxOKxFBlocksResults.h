@@ -17,6 +17,29 @@ enum KxFResultMapping {
   KXF_PER_ELEMENT_FACE_NODE = 5
 };
 
+// The block mapping of the library's result mapping, which query item kinds number alike
+// (1 node, 2 element, 3 element node, 4 element face, 5 element face node, 6 face); -1
+// for one a block cannot hold.
+inline int KxFResultMappingOf(int mapping)
+{
+  switch (mapping) {
+    case 1:
+      return KXF_PER_NODE;
+    case 2:
+      return KXF_PER_ELEMENT;
+    case 3:
+      return KXF_PER_ELEMENT_NODE;
+    case 4:
+      return KXF_PER_ELEMENT_FACE;
+    case 5:
+      return KXF_PER_ELEMENT_FACE_NODE;
+    case 6:
+      return KXF_PER_FACE;
+    default:
+      return -1;
+  }
+}
+
 // "*RESULTS": scalars (dimension 1) or vectors (dimension 3), optionally with the ID of
 // the node or element each belongs to.
 class KxFResultBlock : public KxFBlock {
