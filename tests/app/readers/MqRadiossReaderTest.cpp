@@ -313,16 +313,25 @@ TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
   EXPECT_GT(opened, 0);
 }
 
-TEST(MqRadiossReader, RunOpensThroughTheDataManager)
+// Three files of a moving plate with a brick and a beam; the one kxdbdump reads.
+std::vector<std::pair<std::string, std::string>> RadDumpRun()
 {
-  ScratchFolder folder;
+  std::vector<std::pair<std::string, std::string>> files;
   for (int i = 1; i <= 3; i++) {
     radfixture::File file = radfixture::Plate(2, 1, 0.5f * float(i - 1));
     radfixture::AddBrickAndBeam(file, "Plastic Strain");
     file.ids = true;
     file.time = float(i);
-    RadPut(folder, "runA00" + std::to_string(i), file);
+    files.push_back({"runA00" + std::to_string(i), radfixture::Write(file)});
   }
+  return files;
+}
+
+TEST(MqRadiossReader, RunOpensThroughTheDataManager)
+{
+  ScratchFolder folder;
+  for (const auto& f : RadDumpRun())
+    ASSERT_TRUE(testfiles::WriteBytes(folder.File(f.first), f.second.data(), f.second.size()));
   KxDataManager manager(nullptr);
   ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
   KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(folder.File("runA002")), nullptr);
@@ -348,6 +357,20 @@ TEST(MqRadiossReader, RunOpensThroughTheDataManager)
     elements += geometry->GetPart(p)->GetNumElements();
   EXPECT_EQ(elements, 4);
   EXPECT_EQ(geometry->GetNumParts(), 4);
+}
+
+// The run kxdbdump reads for its golden output is the fixture writer's; with
+// PX_WRITE_FIXTURES set the test writes it into the source tree instead of comparing.
+TEST(MqRadiossReader, CheckedInRunIsTheWritersOutput)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/radioss/";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  for (const auto& f : RadDumpRun()) {
+    if (write)
+      ASSERT_TRUE(testfiles::WriteBytes(data + f.first, f.second.data(), f.second.size()));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + f.first), f.second) << f.first;
+  }
 }
 
 // Writes the seeds of the animation-file fuzz target (with PX_WRITE_FIXTURES set).
