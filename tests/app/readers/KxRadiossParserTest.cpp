@@ -12,8 +12,8 @@
 #include "KxFRRecords.h"
 #include "KxObject.h"
 #include "KxRadiossParser.h"
-#include "app/AppTestSupport.h"
-#include "app/readers/RadiossFixtureWriter.h"
+#include "../AppTestSupport.h"
+#include "RadiossFixtureWriter.h"
 #include "FileBytes.h"
 
 namespace {

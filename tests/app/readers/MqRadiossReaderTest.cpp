@@ -26,8 +26,8 @@
 #include "KxRadiossFileSet.h"
 #include "MqRadiossReader.h"
 #include "MqReaderRegistration.h"
-#include "app/AppTestSupport.h"
-#include "app/readers/RadiossFixtureWriter.h"
+#include "../AppTestSupport.h"
+#include "RadiossFixtureWriter.h"
 #include "FileBytes.h"
 #include "fuzz/FuzzReaderFiles.h"
 
