@@ -844,6 +844,7 @@ bool KxRadiossParser::ReadElementSlice(const KxRadiossResultEntry& entry, int co
     KxRadiossWriteError("Error reading results");
     return false;
   }
+  if (slice.empty()) return true;
   if (type >= 101 && type <= 109) {
     for (int64_t i = 0; i < items; i++) values[start + i] = slice[size_t(9 * i + (type - 101))];
   } else if (type == 110 || type == 119) {

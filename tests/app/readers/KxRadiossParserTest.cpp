@@ -313,11 +313,14 @@ TEST(KxRadiossParser, ResultTableOrderMergesAndComponents)
   bricks.masses = true;
   bricks.has1D = false;
   bricks.facets = radfixture::Section();
+  // A facet function over no facets merges as an empty slice.
+  bricks.facets.functions = {{"Y", {}}};
   RadScanned b(bricks);
   ASSERT_TRUE(b.scanned);
   ASSERT_TRUE(b.parser.BuildResultTable());
-  EXPECT_EQ(b.Types(), (std::vector<int>{2, 4, 6, 8, 119, 1001}));
+  EXPECT_EQ(b.Types(), (std::vector<int>{2, 3, 4, 6, 8, 119, 1001}));
   EXPECT_EQ(b.Result("Element Mass"), (std::vector<float>{4}));
+  EXPECT_EQ(b.Result("Y"), (std::vector<float>{7.5f}));
 }
 
 TEST(KxRadiossParser, DisplacementEntries)
