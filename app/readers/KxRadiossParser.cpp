@@ -30,13 +30,14 @@ class RadiossLayout {
   int64_t Take(int64_t itemSize, int64_t count1, int64_t count2 = 1)
   {
     if (m_bFailed || count1 < 0 || count2 < 0 || m_iAt > m_iSize) return Fail();
+    const int64_t at = m_iAt;
+    if (count1 == 0 || count2 == 0) return at;
     const int64_t room = m_iSize - m_iAt;
     int64_t bytes = itemSize;
-    if (count1 != 0 && bytes > room / count1) return Fail();
+    if (bytes > room / count1) return Fail();
     bytes *= count1;
-    if (count2 != 0 && bytes > room / count2) return Fail();
+    if (bytes > room / count2) return Fail();
     bytes *= count2;
-    const int64_t at = m_iAt;
     m_iAt += bytes;
     return at;
   }

@@ -138,6 +138,17 @@ TEST(KxRadiossParser, BothVersionsAndByteOrdersReadTheSameMesh)
       const std::vector<float> stress = s.Result("Stress", &components);
       EXPECT_EQ(components, 3);
       EXPECT_EQ(stress[3 * 1 + 2], 12.0f);
+
+      // Sections without tensors, masses or IDs end the file closely: an empty array of
+      // many elements takes no room.
+      radfixture::File bare = RadFullFile(magic, big);
+      bare.bricks.tensors.clear();
+      bare.beams.tensors.clear();
+      bare.masses = bare.ids = bare.partInts = false;
+      bare.subsets.clear();
+      RadScanned b(bare);
+      EXPECT_TRUE(b.scanned);
+      EXPECT_EQ(b.parser.GetNumElements(), 4);
     }
 }
 
