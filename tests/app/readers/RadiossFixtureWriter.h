@@ -91,7 +91,7 @@ inline int Count(const Section& s, int perElement)
 }
 
 inline void WriteSectionTail(Writer& w, const File& file, const Section& s, int count,
-                             int tensorFloats, bool extraInts)
+                             bool extraInts)
 {
   w.Ints(s.connectivity);
   w.Bytes(2 * size_t(count), '\1');
@@ -101,7 +101,6 @@ inline void WriteSectionTail(Writer& w, const File& file, const Section& s, int 
   for (const Function& f : s.functions) w.Floats(f.values);
   for (const Function& t : s.tensors) w.Text(t.name, 81);
   for (const Function& t : s.tensors) w.Floats(t.values);
-  (void)tensorFloats;
   if (extraInts)
     for (int i = 0; i < count; i++) w.Int(7);
   if (file.masses) w.Floats(s.masses);
@@ -167,7 +166,7 @@ inline std::string Write(const File& file)
     w.Int(int(file.bricks.partEnds.size()));
     w.Int(int(file.bricks.functions.size()));
     w.Int(int(file.bricks.tensors.size()));
-    WriteSectionTail(w, file, file.bricks, b, 6, false);
+    WriteSectionTail(w, file, file.bricks, b, false);
   }
   if (file.has1D) {
     const int m = Count(file.beams, 2);
@@ -176,7 +175,7 @@ inline std::string Write(const File& file)
     w.Int(int(file.beams.functions.size()));
     w.Int(int(file.beams.tensors.size()));
     if (v2) w.Int(0);
-    WriteSectionTail(w, file, file.beams, m, 9, v2);
+    WriteSectionTail(w, file, file.beams, m, v2);
   }
   w.Int(int(file.subsets.size()));
   for (const Subset& s : file.subsets) {
