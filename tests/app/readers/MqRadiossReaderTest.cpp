@@ -1,0 +1,404 @@
+// The file set and the reader of a Radioss run on runs written by the fixture writer:
+// which files form the run, the mesh markers and displacement references around a mesh
+// change, the reader records, failures, and a run opened through the data manager.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "KxArray.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataInterface.h"
+#include "KxDataManager.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxError.h"
+#include "KxFRRecords.h"
+#include "KxIntPairArray.h"
+#include "KxObject.h"
+#include "KxRadiossFileSet.h"
+#include "MqRadiossReader.h"
+#include "MqReaderRegistration.h"
+#include "../AppTestSupport.h"
+#include "RadiossFixtureWriter.h"
+#include "FileBytes.h"
+#include "fuzz/FuzzReaderFiles.h"
+
+namespace {
+
+using apptest::ScratchFolder;
+using apptest::Utf8;
+
+void RadPut(const ScratchFolder& folder, const std::string& name, const radfixture::File& file)
+{
+  const std::string bytes = radfixture::Write(file);
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File(name), bytes.data(), bytes.size()));
+}
+
+// Six files of a run: the plate of files 0-2 moves up by 0.25 per file; files 3 and 4
+// have a finer plate, file 5 a finer one still.
+void RadMeshChangeRun(const ScratchFolder& folder)
+{
+  for (int i = 0; i < 6; i++) {
+    const int nx = i < 3 ? 2 : (i < 5 ? 3 : 4);
+    radfixture::File file = radfixture::Plate(nx, 1, 0.25f * float(i));
+    file.time = float(i);
+    RadPut(folder, "runA00" + std::to_string(i + 1), file);
+  }
+}
+
+struct RadOpened {
+  MqRadiossReader reader;
+  KxFRMetaData meta;
+  bool Init(const std::string& path)
+  {
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    return reader.Init(names, nullptr);
+  }
+  int Code() const
+  {
+    const KxError* e = reader.GetErrorRecord();
+    return e ? e->GetCode() : 0;
+  }
+  std::vector<float> Displacements(int state)
+  {
+    KxFRResultSpec spec;
+    spec.m_iStateID = state;
+    KxFRDisplacementData data;
+    if (!reader.GetDisplacements(spec, data, nullptr)) return {};
+    const KxFRDisplacementBlock& block = *data.GetBlock(0);
+    return std::vector<float>(block.GetVectors(), block.GetVectors() + 3 * block.m_iNumItems);
+  }
+  std::vector<float> Result(int state, int id)
+  {
+    KxFRResultSpec spec;
+    spec.m_iStateID = state;
+    spec.m_iResultID = id;
+    KxFRResultData data;
+    if (!reader.GetResults(spec, data, nullptr)) return {};
+    const KxFRResultBlock& block = *data.GetBlock(0);
+    return std::vector<float>(block.GetValues(),
+                              block.GetValues() + block.m_iNumItems * block.m_iFloatsPerItem);
+  }
+};
+
+TEST(KxRadiossFileSet, TheRunIsTheOpenedFileAndTheLaterNumberedOnes)
+{
+  ScratchFolder folder;
+  for (int i = 1; i <= 5; i++)
+    RadPut(folder, "runA00" + std::to_string(i), radfixture::Plate(1, 1));
+  RadPut(folder, "runB004", radfixture::Plate(1, 1));
+  // A numbered file of the run that is not an animation file is left out.
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File("runA006"), "not an animation file", 21));
+  radfixture::File swapped = radfixture::Plate(1, 1);
+  swapped.bigEndian = true;
+  swapped.magic = 21547;
+  RadPut(folder, "runA007", swapped);
+  RadPut(folder, "single.anim", radfixture::Plate(1, 1));
+
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  KxRadiossFileSet set;
+  ASSERT_TRUE(set.Open(apptest::Kx(folder.File("runA003"))));
+  std::vector<std::string> names;
+  for (int i = 0; i < set.GetFileNames().GetCount(); i++) {
+    const std::string name = Utf8(set.GetFileNames()[i]);
+    names.push_back(name.substr(name.rfind('/') + 1));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"runA003", "runA004", "runA005", "runA007"}));
+  EXPECT_EQ(set.GetNumFiles(), 4);
+  EXPECT_TRUE(set.GetParser(3)->IsByteSwapped());
+  EXPECT_EQ(set.GetParser(4), nullptr);
+  EXPECT_EQ(set.GetParser(-1), nullptr);
+  // The folder is listed by its path: the current folder stays.
+  char after[4096];
+  ASSERT_NE(getcwd(after, sizeof after), nullptr);
+  EXPECT_EQ(std::string(before), std::string(after));
+
+  ASSERT_TRUE(set.Open(apptest::Kx(folder.File("single.anim"))));
+  EXPECT_EQ(set.GetNumFiles(), 1);
+
+  MqRadiossReader reader;
+  KxStringArray list;
+  EXPECT_TRUE(reader.IsKnownDatabaseType(list));
+  list.Add(apptest::Kx(folder.File("runA007")));
+  EXPECT_TRUE(reader.IsKnownDatabaseType(list));
+  list.Add(apptest::Kx(folder.File("runA006")));
+  EXPECT_FALSE(reader.IsKnownDatabaseType(list));
+  EXPECT_FALSE(KxRadiossFileSet::IsRadiossFile(apptest::Kx(folder.File("missing"))));
+}
+
+TEST(KxRadiossFileSet, MeshChangeDecidesMarksTablesAndReferences)
+{
+  ScratchFolder folder;
+  RadMeshChangeRun(folder);
+  RadOpened o;
+  ASSERT_TRUE(o.Init(folder.File("runA001")));
+  ASSERT_TRUE(o.reader.GetMetaData(o.meta, nullptr));
+  KxRadiossFileSet& set = *o.reader.GetFileSet();
+  ASSERT_EQ(set.GetNumFiles(), 6);
+  struct Expected {
+    bool equal, starts, computed;
+    int reference;
+  } expected[] = {{true, true, true, 0},   {true, false, true, 0},   {false, false, false, 0},
+                  {false, true, false, 3}, {false, false, false, 3}, {false, false, false, 3}};
+  for (int i = 0; i < 6; i++) {
+    SCOPED_TRACE(i);
+    const KxRadiossParser& p = *set.GetParser(i);
+    EXPECT_EQ(p.m_bEqualMesh, expected[i].equal);
+    EXPECT_EQ(p.m_bNewMesh, expected[i].starts);
+    EXPECT_EQ(p.GetEntry(p.GetNumEntries() - 1)->m_iType == 10001, expected[i].computed);
+    EXPECT_EQ(set.FindReferenceFile(i), expected[i].reference);
+  }
+  // The first file is its own reference: no displacement; file 2 moved 0.5 up from file 0.
+  EXPECT_EQ(o.Displacements(0), std::vector<float>(18, 0.0f));
+  const std::vector<float> moved = o.Displacements(2);
+  ASSERT_EQ(moved.size(), size_t(18));
+  EXPECT_FLOAT_EQ(moved[2], 0.5f);
+  EXPECT_FLOAT_EQ(moved[0], 0.0f);
+  const std::vector<float> finer = o.Displacements(4);
+  ASSERT_EQ(finer.size(), size_t(24));
+  EXPECT_FLOAT_EQ(finer[3 * 7 + 2], 0.25f);
+  // File 5 has more nodes than its reference: no displacements.
+  EXPECT_TRUE(o.Displacements(5).empty());
+  EXPECT_EQ(o.Code(), 1400);
+  EXPECT_TRUE(o.Displacements(6).empty());
+
+  // The computed entry as a result: the values of file 1 against file 0.
+  const int computed = set.GetParser(0)->GetNumEntries() - 1;
+  int components = 0, count = 0;
+  std::unique_ptr<float[]> values = set.GetResultValues(computed, 1, &components, &count);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(components, 3);
+  EXPECT_EQ(count, 6);
+  EXPECT_FLOAT_EQ(values[5], 0.25f);
+  EXPECT_EQ(set.GetResultValues(computed + 1, 1, &components, &count), nullptr);
+  EXPECT_EQ(set.GetResultValues(0, 7, &components, &count), nullptr);
+}
+
+TEST(MqRadiossReader, RecordsOfARun)
+{
+  ScratchFolder folder;
+  radfixture::File file = radfixture::Plate(2, 1);
+  radfixture::AddBrickAndBeam(file, "Plastic Strain");
+  file.ids = file.masses = true;
+  RadPut(folder, "carA001", file);
+  file.time = 1.5f;
+  for (float& z : file.vectors[0].values) z = 0.0f;
+  file.vectors[0].name = "Displacement";
+  file.vectors[0].values[3 * 9 + 2] = 2.0f;
+  RadPut(folder, "carA002", file);
+
+  RadOpened o;
+  KxFEMReaderInfo info;
+  ASSERT_TRUE(o.reader.GetReaderInfo(info));
+  EXPECT_EQ(Utf8(info.m_sName), "Radioss");
+  EXPECT_EQ(Utf8(info.m_sKey), "rad");
+  EXPECT_EQ(Utf8(info.m_sDescription), "Radioss ModAnim File");
+  EXPECT_EQ(Utf8(info.m_sFileFilter), "*.*");
+  ASSERT_TRUE(o.Init(folder.File("carA001")));
+  ASSERT_TRUE(o.reader.GetMetaData(o.meta, nullptr));
+  const KxFRMetaData& m = o.meta;
+  EXPECT_EQ(m.m_iAnalysisType, 1);
+  EXPECT_EQ(Utf8(m.m_sAnalysisTitle), "Radioss ModAnim");
+  EXPECT_EQ(Utf8(m.m_sOccurrenceHeading), "Time");
+  ASSERT_EQ(m.m_apGeometries.GetSize(), 1);
+  EXPECT_EQ(m.m_apGeometries[0]->m_iID, 1);
+  ASSERT_EQ(m.m_apGeometries[0]->m_apGroups.GetSize(), 1);
+  EXPECT_EQ(Utf8(m.m_apGeometries[0]->m_apGroups[0]->m_sName), "One and only group");
+  EXPECT_EQ(m.m_apGeometries[0]->m_apGroups[0]->m_iGroupByIndex, 0);
+  ASSERT_EQ(m.m_apElementProperties.GetSize(), 1);
+  const KxFRElementProperty& parts = *m.m_apElementProperties[0];
+  EXPECT_EQ(Utf8(parts.m_sName), "Part ID");
+  ASSERT_EQ(parts.m_apNames.GetSize(), 4);
+  EXPECT_EQ(Utf8(parts.m_apNames[0]->m_sName), "1 Hood");
+  EXPECT_EQ(parts.m_apNames[2]->m_iID, 2);
+  ASSERT_EQ(m.m_apStates.GetSize(), 2);
+  EXPECT_EQ(m.m_apStates[1]->m_iID, 1);
+  EXPECT_EQ(Utf8(m.m_apStates[1]->m_sName), "Crash run1.5");
+  // The first file's table, ending with the computed displacement.
+  ASSERT_EQ(m.m_apResults.GetSize(), 16);
+  EXPECT_EQ(m.m_apResults[15]->m_iKind, 3);
+
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 1;
+  KxFRGeometryData geometry;
+  ASSERT_TRUE(o.reader.GetGeometry(spec, geometry, nullptr));
+  ASSERT_EQ(geometry.m_apNodeGroups.GetSize(), 1);
+  ASSERT_EQ(geometry.m_apElementGroups.GetSize(), 1);
+  const KxFRNodeGroup& nodes = *geometry.GetNodeGroup(0);
+  EXPECT_EQ(nodes.GetNumNodes(), 10);
+  EXPECT_EQ(nodes.GetIDs()[9], 903);
+  EXPECT_FLOAT_EQ(nodes.GetCoordinates()[3 * 9 + 2], 1.0f);
+  const KxFRElementGroup& elements = *geometry.GetElementGroup(0);
+  EXPECT_EQ(elements.m_iNumElements, 4);
+  EXPECT_EQ(elements.m_iConnectivityLength, 18);
+  EXPECT_EQ(elements.m_iNumColumns, 1);
+  EXPECT_TRUE(elements.m_bNodeIDs);
+  EXPECT_EQ(elements.GetID(2), 5000);
+  EXPECT_EQ(elements.GetType(2), 9);
+  EXPECT_EQ(elements.GetStartIndex(3), 16);
+  EXPECT_EQ(elements.GetConnectivityAt(17), 101);
+  EXPECT_EQ(elements.GetColumnValue(0, 3), 3);
+
+  // Element results merge the sections; a node result reads as stored.
+  const float none = FLT_MAX;
+  EXPECT_EQ(o.Result(1, 1), (std::vector<float>{0.0f, 0.01f, 7.5f, none}));
+  EXPECT_EQ(o.Result(0, 0).size(), size_t(10));
+  EXPECT_TRUE(o.Result(0, 99).empty());
+  EXPECT_EQ(o.Code(), 1400);
+
+  // The second file has its own "Displacement"; the first derives its (zero) one.
+  EXPECT_EQ(o.Displacements(0), std::vector<float>(30, 0.0f));
+  const std::vector<float> own = o.Displacements(1);
+  ASSERT_EQ(own.size(), size_t(30));
+  EXPECT_EQ(own[3 * 9 + 2], 2.0f);
+  EXPECT_EQ(own[0], 0.0f);
+
+  ASSERT_TRUE(o.reader.Close());
+  EXPECT_EQ(o.reader.GetFileSet(), nullptr);
+  KxFRGeometryData none2;
+  EXPECT_FALSE(o.reader.GetGeometry(spec, none2, nullptr));
+}
+
+TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
+{
+  ScratchFolder folder;
+  // A single file: no computed entry; its displacements are its own vector or zero.
+  radfixture::File file = radfixture::Plate(1, 1);
+  RadPut(folder, "one.anim", file);
+  file.vectors[0].name = "Displacement";
+  RadPut(folder, "own.anim", file);
+  for (const char* name : {"one.anim", "own.anim"}) {
+    RadOpened o;
+    ASSERT_TRUE(o.Init(folder.File(name)));
+    ASSERT_TRUE(o.reader.GetMetaData(o.meta, nullptr));
+    EXPECT_EQ(o.meta.m_apStates.GetSize(), 1);
+    EXPECT_EQ(o.meta.m_apResults.GetSize(), 4);
+    const std::vector<float> d = o.Displacements(0);
+    ASSERT_EQ(d.size(), size_t(12));
+    EXPECT_EQ(d[2], name[1] == 'w' ? 3.0f : 0.0f);
+  }
+
+  // Every cut of a file opens, and every call answers without a crash.
+  KxSetDebugMode(false);
+  radfixture::File full = radfixture::Plate(2, 1);
+  radfixture::AddBrickAndBeam(full, "Plastic Strain");
+  full.ids = full.masses = full.partInts = true;
+  const std::string bytes = radfixture::Write(full);
+  const std::string path = folder.File("cutA001");
+  int opened = 0;
+  for (size_t length = 0; length <= bytes.size(); length += 7) {
+    testfiles::WriteBytes(path, bytes.data(), length);
+    RadOpened o;
+    ASSERT_TRUE(o.Init(path));
+    if (!o.reader.GetMetaData(o.meta, nullptr)) continue;
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 0;
+    KxFRGeometryData geometry;
+    if (o.reader.GetGeometry(spec, geometry, nullptr)) opened++;
+    for (int r = 0; r < o.meta.m_apResults.GetSize(); r++)
+      o.Result(0, o.meta.m_apResults[r]->m_iID);
+    o.Displacements(0);
+  }
+  KxSetDebugMode(true);
+  EXPECT_GT(opened, 0);
+}
+
+// Three files of a moving plate with a brick and a beam; the one kxdbdump reads.
+std::vector<std::pair<std::string, std::string>> RadDumpRun()
+{
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 1; i <= 3; i++) {
+    radfixture::File file = radfixture::Plate(2, 1, 0.5f * float(i - 1));
+    radfixture::AddBrickAndBeam(file, "Plastic Strain");
+    file.ids = true;
+    file.time = float(i);
+    files.push_back({"runA00" + std::to_string(i), radfixture::Write(file)});
+  }
+  return files;
+}
+
+TEST(MqRadiossReader, RunOpensThroughTheDataManager)
+{
+  ScratchFolder folder;
+  for (const auto& f : RadDumpRun())
+    ASSERT_TRUE(testfiles::WriteBytes(folder.File(f.first), f.second.data(), f.second.size()));
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(folder.File("runA002")), nullptr);
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1008);
+  KxIntArray states;
+  database->GetMetaData()->GetStateIDs(states);
+  ASSERT_EQ(states.GetCount(), 2);
+  KxIntPairArray scalars, vectors;
+  database->GetMetaData()->GetScalarResultSections(scalars);
+  database->GetMetaData()->GetVectorResultSections(vectors);
+  KxStateLoadSpec spec;
+  spec.m_paScalarKeys = &scalars;
+  spec.m_paVectorKeys = &vectors;
+  KxIntArray last(states[1]);
+  ASSERT_TRUE(database->AddStates(last, &spec, false, nullptr));
+  const KxDataState* state = database->GetStateAt(0);
+  ASSERT_NE(state, nullptr);
+  ASSERT_GE(state->GetNumModels(), 1);
+  const KxDataFEMGeometry* geometry = state->GetModelAt(0)->GetGeometry();
+  int elements = 0;
+  for (int p = 0; p < geometry->GetNumParts(); p++)
+    elements += geometry->GetPart(p)->GetNumElements();
+  EXPECT_EQ(elements, 4);
+  EXPECT_EQ(geometry->GetNumParts(), 4);
+}
+
+// The run kxdbdump reads for its golden output is the fixture writer's; with
+// PX_WRITE_FIXTURES set the test writes it into the source tree instead of comparing.
+TEST(MqRadiossReader, CheckedInRunIsTheWritersOutput)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/radioss/";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  for (const auto& f : RadDumpRun()) {
+    if (write)
+      ASSERT_TRUE(testfiles::WriteBytes(data + f.first, f.second.data(), f.second.size()));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + f.first), f.second) << f.first;
+  }
+}
+
+// Writes the seeds of the animation-file fuzz target (with PX_WRITE_FIXTURES set).
+TEST(MqRadiossReader, FuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_radioss/";
+  int seed = 0;
+  for (int magic : {21547, 21548})
+    for (bool big : {false, true}) {
+      radfixture::File file = radfixture::Plate(2, 1);
+      radfixture::AddBrickAndBeam(file, "Plastic Strain");
+      file.magic = magic;
+      file.bigEndian = big;
+      file.ids = file.masses = big;
+      file.partInts = !big;
+      file.skews = magic == 21548 ? 1 : 0;
+      radfixture::Subset subset;
+      subset.name = "S";
+      subset.lists[1] = {0};
+      file.subsets = {subset};
+      radfixture::File next = file;
+      next.vectors[0].name = "Displacement";
+      const std::string packed = fuzz::ReaderFiles::Pack(
+          {{"runA001", radfixture::Write(file)}, {"runA002", radfixture::Write(next)}});
+      ASSERT_TRUE(testfiles::WriteBytes(corpus + "run_" + std::to_string(seed++), packed.data(),
+                                        packed.size()));
+    }
+}
+
+}  // namespace
