@@ -31,6 +31,7 @@
 #include "KxPyxantAPIInstance.h"
 #include "KxQ3DConnexion3DMouseHandler.h"
 #include "KxQString.h"
+#include "MqCMResult.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
@@ -234,6 +235,26 @@ bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& p
     m_pUILink->Message(
         KxString::Formatted(u"Time used loading model: %f sec", double(timer.GetElapsedSeconds())));
   return true;
+}
+
+bool MqApplication::OpenSecondaryFiles(const KxString& databaseName, const KxStringArray& files)
+{
+  if (!m_pCommandHandler) return false;
+  return m_pCommandHandler->GetDatabaseModule().OpenSecondary(databaseName, files) >= 256 &&
+         m_pCommandHandler->GetResultModule().SetFringes(KxString(u"none"), false) >= 256 &&
+         m_pCommandHandler->GetResultModule().SetVector(KxString(u"none"), false) >= 256;
+}
+
+void MqApplication::customEvent(QEvent* event)
+{
+  const int type = event ? int(event->type()) : 0;
+  if (type != 2000 && type != 2001) return;
+  MqView* view = GetActiveView();
+  if (!m_p3DMouseHandler || !m_p3DMouseHandler->IsConnected() || !view) return;
+  if (!m_p3DMouseHandler->HandleEvent(event, view)) return;
+  MqViewManager* views = GetViewManager();
+  if (views && views->GetSyncNavigation()) views->SyncCameras(view);
+  view->Redraw(false);
 }
 
 MqDataManager* MqApplication::GetDataManager() const

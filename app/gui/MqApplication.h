@@ -67,6 +67,9 @@ class MqApplication : public KxQApplication {
   // A new project with the default cases and views and the file as its only database,
   // shown in the active case; the file joins the recent list. On failure no project.
   bool OpenAnalysisFile(const KxString& fileName, const KxString& password, int type);
+  // Opens the files into the named database as its secondary files, then switches the
+  // fringes and vectors off; false at the first step that fails.
+  bool OpenSecondaryFiles(const KxString& databaseName, const KxStringArray& files);
 
   MqDataManager* GetDataManager() const;
   KxDisplayManager* GetDisplayManager() const;
@@ -97,6 +100,9 @@ class MqApplication : public KxQApplication {
   // False for the events that come and go without changing anything the toolbars show:
   // timer, mouse move, enter, leave and paint.
   bool IsIdleTriggerEvent(QEvent* event) override;
+  // 3D-mouse motion and buttons (2000, 2001) move the active view's camera; the other
+  // views follow when navigation is synchronised.
+  void customEvent(QEvent* event) override;
   // Hands the view manager a timer control that steps the animation in the event loop.
   void InstallAnimationTimer();
 
