@@ -12,9 +12,18 @@
 
 namespace {
 
+// Qt's platforms without windows offer no GL context: asking for one there would only
+// report its failure.
+bool MqWindowGLPossible()
+{
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 class MqHeadlessViewWidget : public KxQAPIViewWidget {
  public:
-  MqHeadlessViewWidget(QWidget* parent, const char* name) : KxQAPIViewWidget(true, parent, name)
+  MqHeadlessViewWidget(QWidget* parent, const char* name)
+      : KxQAPIViewWidget(MqWindowGLPossible(), parent, name)
   {
     if (m_pRenderContext) return;
     auto* context = new (std::nothrow) KxRenderContextWin;

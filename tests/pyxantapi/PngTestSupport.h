@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace pxtest {
 
 // A PNG file of RGB rows (bottom row first, as GL reads them) with stored deflate
@@ -66,7 +68,17 @@ inline bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgba, 
   PngChunk(png, "IHDR", header);
   PngChunk(png, "IDAT", z);
   PngChunk(png, "IEND", {});
-  std::ofstream file(path, std::ios::binary);
+  // A bare name lands next to the test program: a test before may have changed the
+  // working folder (opening a file makes its folder current), even into the sources.
+  std::string where = path;
+  if (!where.empty() && where[0] != '/') {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string folder = n > 0 ? std::string(self, size_t(n)) : std::string();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    where = folder + where;
+  }
+  std::ofstream file(where, std::ios::binary);
   file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   return bool(file);
 }
