@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "BenchFrameSession.h"
 #include "KxAPISwitches.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
@@ -112,16 +113,6 @@ class GridReader : public KxFEMReader {
   }
 };
 
-class NoViews : public KxFrameSetDisplayLink {
- public:
-  KxDataManager* GetDataManager() override { return m_dataManager; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-  KxDataManager* m_dataManager = nullptr;
-};
-
 // Heap bytes in use on the main arena.
 double HeapInUse()
 {
@@ -149,27 +140,17 @@ void BM_FrameGeneration(benchmark::State& state)
     explicit Installed(KxInfoHandler* handler) { KxAPISetCurrentInfoHandler(handler); }
     ~Installed() { KxAPISetCurrentInfoHandler(nullptr); }
   } installed(&info);
-  KxDataManager dataManager(nullptr);
-  dataManager.GetInterfaceDirectory()->AddInterface(
-      new KxDataFEMInterface(new GridReader, 1001, nullptr));
-  KxDatabase* database = dataManager.OpenDatabase(0, KxString(u"grid"), nullptr);
-  KxFrameSetManager manager(nullptr);
-  NoViews link;
-  link.m_dataManager = &dataManager;
-  manager.SetDisplayLink(&link);
-  dataManager.SetUsedResultSource(&manager);
+  benchsession::FrameSession session(new GridReader, u"grid");
   // States and results stay loaded, so that only generation is timed and counted.
-  dataManager.SetDeleteUnusedStates(false);
-  dataManager.SetDeleteUnusedResults(false);
-  KxFrameSet* frameSet = database ? KxFrameSet::Create(1) : nullptr;
-  if (!frameSet || manager.m_apFrameSets.Add(frameSet) < 0) {
+  session.Data().SetDeleteUnusedStates(false);
+  session.Data().SetDeleteUnusedResults(false);
+  KxFrameSet* frameSet = session.FrameSet();
+  if (!frameSet) {
     state.SkipWithError("no database or frame set");
     return;
   }
   KxFrameGenerator& generator = *frameSet->GetFrameGenerator();
-  generator.SetDatabaseID(database->GetID());
   generator.SetStateIDs(KxIntArray(1, 2));
-  generator.SetFEMModelID(1);
   generator.SetFringeResultID(KxResultID(0, -1));
   const bool useTBB = KxAPIGetUseTBB();
   if (TimeGeneration(generator, false, true) < 0) {
@@ -200,8 +181,6 @@ void BM_FrameGeneration(benchmark::State& state)
   state.counters["tbb_ratio"] = on / off;
   state.counters["ns_per_element"] = on / n * 1e9 / (double(kElements) * kStates);
   state.counters["rerun_share"] = rerun / on;
-  manager.RemoveAllFrameSets();
-  dataManager.SetUsedResultSource(nullptr);
 }
 
 BENCHMARK(BM_FrameGeneration)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

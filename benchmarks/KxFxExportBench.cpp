@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchFrameSession.h"
+#include "BenchHexBlock.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
 #include "KxDataManager.h"
@@ -28,107 +30,6 @@
 namespace {
 
 const int kCells = 100;
-const int kPoints = kCells + 1;
-const int kElements = kCells * kCells * kCells;
-const int kNodes = kPoints * kPoints * kPoints;
-
-int NodeAt(int i, int j, int k)
-{
-  return i + kPoints * (j + kPoints * k);
-}
-
-void Coordinates(std::vector<float>* xyz)
-{
-  xyz->resize(size_t(kNodes) * 3);
-  for (int k = 0; k < kPoints; k++)
-    for (int j = 0; j < kPoints; j++)
-      for (int i = 0; i < kPoints; i++) {
-        float* p = xyz->data() + size_t(NodeAt(i, j, k)) * 3;
-        p[0] = float(i);
-        p[1] = float(j);
-        p[2] = float(k) + 0.001f * float((i * j) % 97);
-      }
-}
-
-void Connectivity(std::vector<int>* nodes)
-{
-  nodes->resize(size_t(kElements) * 8);
-  int* c = nodes->data();
-  for (int k = 0; k < kCells; k++)
-    for (int j = 0; j < kCells; j++)
-      for (int i = 0; i < kCells; i++) {
-        const int corner[8] = {NodeAt(i, j, k),
-                               NodeAt(i + 1, j, k),
-                               NodeAt(i + 1, j + 1, k),
-                               NodeAt(i, j + 1, k),
-                               NodeAt(i, j, k + 1),
-                               NodeAt(i + 1, j, k + 1),
-                               NodeAt(i + 1, j + 1, k + 1),
-                               NodeAt(i, j + 1, k + 1)};
-        for (int n = 0; n < 8; n++) *c++ = corner[n];
-      }
-}
-
-class BlockReader : public KxFEMReader {
- public:
-  KxFEMReader* CreateInstance() override { return new BlockReader; }
-  bool IsKnownDatabaseType(const KxStringArray&) override { return true; }
-  bool GetReaderInfo(KxFEMReaderInfo&) override { return true; }
-  bool Init(const KxStringArray&, KxProgress*) override { return true; }
-  bool Close() override { return true; }
-  bool GetMetaData(KxFRMetaData& md, KxProgress*) override
-  {
-    KxFRGeometry* geometry = new KxFRGeometry;
-    geometry->m_iID = 1;
-    KxFRGeometryGroup* group = new KxFRGeometryGroup;
-    group->m_iID = 1;
-    geometry->m_apGroups.Add(group);
-    md.m_apGeometries.Add(geometry);
-    KxFRState* state = new KxFRState;
-    state->m_iID = 1;
-    state->m_iReferenceKind = 1;
-    state->m_fReferenceValue = 1.0f;
-    state->m_sName = KxString(u"State");
-    KxIntArray models(1), variants(0);
-    state->SetGeometries(&models, &variants);
-    md.m_apStates.Add(state);
-    return true;
-  }
-  bool GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress*) override
-  {
-    std::vector<float> xyz;
-    Coordinates(&xyz);
-    KxFRNodeGroup* nodes = new KxFRNodeGroup;
-    nodes->Allocate(kNodes, false);
-    for (int n = 0; n < kNodes; n++)
-      nodes->SetCoordinate(n, xyz[size_t(n) * 3], xyz[size_t(n) * 3 + 1], xyz[size_t(n) * 3 + 2]);
-    data.AddNodeGroup(nodes);
-    std::vector<int> connectivity;
-    Connectivity(&connectivity);
-    KxFRElementGroup* elements = new KxFRElementGroup;
-    elements->Allocate(kElements, 8 * kElements, 0, false, false);
-    elements->m_iUniformType = 9;
-    elements->m_iNodeGroupIndex = 0;
-    for (int e = 0; e < kElements; e++) {
-      elements->SetStartIndex(e, 8 * e);
-      for (int n = 0; n < 8; n++)
-        elements->SetConnectivityAt(8 * e + n, connectivity[size_t(e) * 8 + n]);
-    }
-    data.AddElementGroup(elements);
-    return true;
-  }
-  bool GetResults(const KxFRResultSpec&, KxFRResultData&, KxProgress*) override { return false; }
-};
-
-class NoViews : public KxFrameSetDisplayLink {
- public:
-  KxDataManager* GetDataManager() override { return m_dataManager; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-  KxDataManager* m_dataManager = nullptr;
-};
 
 template <class F>
 double Seconds(F f)
@@ -179,24 +80,14 @@ bool Export(KxView& view, bool polygonModel, const std::string& path)
 void BM_KxFxExport(benchmark::State& state)
 {
   KxError::SetReporting(false);
-  KxDataManager dataManager(nullptr);
-  dataManager.GetInterfaceDirectory()->AddInterface(
-      new KxDataFEMInterface(new BlockReader, 1001, nullptr));
-  KxDatabase* database = dataManager.OpenDatabase(0, KxString(u"block"), nullptr);
-  KxFrameSetManager manager(nullptr);
-  NoViews link;
-  link.m_dataManager = &dataManager;
-  manager.SetDisplayLink(&link);
-  dataManager.SetUsedResultSource(&manager);
-  KxFrameSet* frameSet = database ? KxFrameSet::Create(1) : nullptr;
-  if (!frameSet || manager.m_apFrameSets.Add(frameSet) < 0) {
+  benchsession::FrameSession session(new benchhex::HexBlockReader(kCells), u"block");
+  KxFrameSet* frameSet = session.FrameSet();
+  if (!frameSet) {
     state.SkipWithError("no database or frame set");
     return;
   }
   KxFrameGenerator& generator = *frameSet->GetFrameGenerator();
-  generator.SetDatabaseID(database->GetID());
   generator.SetStateIDs(KxIntArray(1));
-  generator.SetFEMModelID(1);
   if (!generator.GenerateDisplayModel(nullptr)) {
     state.SkipWithError("generation failed");
     return;
@@ -205,8 +96,8 @@ void BM_KxFxExport(benchmark::State& state)
   view.AddFrameSet(frameSet);
   std::vector<float> xyz;
   std::vector<int> connectivity;
-  Coordinates(&xyz);
-  Connectivity(&connectivity);
+  benchhex::Coordinates(kCells, &xyz);
+  benchhex::Connectivity(kCells, &connectivity);
   const std::string fem = ScratchFile("kxfx_export_bench_fem.kxfx");
   const std::string polygon = ScratchFile("kxfx_export_bench_polygon.kxfx");
   const std::string bare = ScratchFile("kxfx_export_bench_bare.zip");
@@ -224,8 +115,6 @@ void BM_KxFxExport(benchmark::State& state)
   state.counters["fem_ratio"] = femTime / bareTime;
   state.counters["polygon_ratio"] = polygonTime / bareTime;
   view.RemoveFrameSets(0);
-  manager.RemoveAllFrameSets();
-  dataManager.SetUsedResultSource(nullptr);
   std::remove(fem.c_str());
   std::remove(polygon.c_str());
   std::remove(bare.c_str());

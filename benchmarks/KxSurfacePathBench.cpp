@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "BenchFrameSession.h"
+#include "BenchHexBlock.h"
 #include "KxCutPlane.h"
 #include "KxCutPlaneManager.h"
 #include "KxDataFEMInterface.h"
@@ -33,97 +35,6 @@
 namespace {
 
 const int kCells = 100;
-const int kPoints = kCells + 1;
-
-// One part of kCells^3 hexahedra with node results s = x (ID 1) and t = y (ID 2).
-class BlockReader : public KxFEMReader {
- public:
-  KxFEMReader* CreateInstance() override { return new BlockReader; }
-  bool IsKnownDatabaseType(const KxStringArray&) override { return true; }
-  bool GetReaderInfo(KxFEMReaderInfo&) override { return true; }
-  bool Init(const KxStringArray&, KxProgress*) override { return true; }
-  bool Close() override { return true; }
-  bool GetMetaData(KxFRMetaData& md, KxProgress*) override
-  {
-    KxFRGeometry* geometry = new KxFRGeometry;
-    geometry->m_iID = 1;
-    KxFRGeometryGroup* group = new KxFRGeometryGroup;
-    group->m_iID = 1;
-    geometry->m_apGroups.Add(group);
-    md.m_apGeometries.Add(geometry);
-    for (int r = 1; r <= 2; r++) {
-      KxFRResult* result = new KxFRResult;
-      result->m_iID = r;
-      result->m_iKind = 1;
-      result->m_iNumComponents = 1;
-      result->m_iMapping = 1;
-      result->m_sName = KxString(r == 1 ? u"s" : u"t");
-      md.m_apResults.Add(result);
-    }
-    KxFRState* state = new KxFRState;
-    state->m_iID = 1;
-    state->m_iReferenceKind = 1;
-    state->m_sName = KxString(u"State");
-    KxIntArray models(1), variants(0);
-    state->SetGeometries(&models, &variants);
-    md.m_apStates.Add(state);
-    return true;
-  }
-  static int Node(int i, int j, int k) { return i + kPoints * (j + kPoints * k); }
-  bool GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress*) override
-  {
-    KxFRNodeGroup* nodes = new KxFRNodeGroup;
-    nodes->Allocate(kPoints * kPoints * kPoints, false);
-    for (int k = 0; k < kPoints; k++)
-      for (int j = 0; j < kPoints; j++)
-        for (int i = 0; i < kPoints; i++)
-          nodes->SetCoordinate(Node(i, j, k), float(i), float(j), float(k));
-    data.AddNodeGroup(nodes);
-    KxFRElementGroup* elements = new KxFRElementGroup;
-    const int n = kCells * kCells * kCells;
-    elements->Allocate(n, 8 * n, 0, false, false);
-    elements->m_iUniformType = 9;
-    elements->m_iNodeGroupIndex = 0;
-    int e = 0;
-    for (int k = 0; k < kCells; k++)
-      for (int j = 0; j < kCells; j++)
-        for (int i = 0; i < kCells; i++, e++) {
-          const int c[8] = {Node(i, j, k),
-                            Node(i + 1, j, k),
-                            Node(i + 1, j + 1, k),
-                            Node(i, j + 1, k),
-                            Node(i, j, k + 1),
-                            Node(i + 1, j, k + 1),
-                            Node(i + 1, j + 1, k + 1),
-                            Node(i, j + 1, k + 1)};
-          elements->SetStartIndex(e, 8 * e);
-          for (int v = 0; v < 8; v++) elements->SetConnectivityAt(8 * e + v, c[v]);
-        }
-    data.AddElementGroup(elements);
-    return true;
-  }
-  bool GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress*) override
-  {
-    KxFRResultBlock* block = new KxFRResultBlock;
-    const bool x = spec.m_iResultID == 1;
-    if (block->Allocate(kPoints * kPoints * kPoints, 1, false))
-      for (int k = 0; k < kPoints; k++)
-        for (int j = 0; j < kPoints; j++)
-          for (int i = 0; i < kPoints; i++) block->GetValues()[Node(i, j, k)] = float(x ? i : j);
-    data.Add(block);
-    return true;
-  }
-};
-
-class NoViews : public KxFrameSetDisplayLink {
- public:
-  KxDataManager* GetDataManager() override { return m_dataManager; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-  KxDataManager* m_dataManager = nullptr;
-};
 
 double Seconds(std::chrono::steady_clock::time_point start)
 {
@@ -154,24 +65,17 @@ int NearestNode(const KxPart& part, float y, float z)
 void BM_SurfacePathOverCutPlane(benchmark::State& state)
 {
   KxError::SetReporting(false);
-  KxDataManager dataManager(nullptr);
-  dataManager.GetInterfaceDirectory()->AddInterface(
-      new KxDataFEMInterface(new BlockReader, 1001, nullptr));
-  KxDatabase* database = dataManager.OpenDatabase(0, KxString(u"block"), nullptr);
-  KxFrameSetManager manager(nullptr);
-  NoViews link;
-  link.m_dataManager = &dataManager;
-  manager.SetDisplayLink(&link);
-  dataManager.SetUsedResultSource(&manager);
-  KxFrameSet* frameSet = database ? KxFrameSet::Create(1) : nullptr;
-  if (!frameSet || manager.m_apFrameSets.Add(frameSet) < 0) {
+  // Node results s = x and t = y.
+  benchsession::FrameSession session(new benchhex::HexBlockReader(kCells, {{u"s", 0}, {u"t", 1}}),
+                                     u"block");
+  KxDatabase* database = session.Database();
+  KxFrameSet* frameSet = session.FrameSet();
+  if (!frameSet) {
     state.SkipWithError("no database or frame set");
     return;
   }
   KxFrameGenerator& generator = *frameSet->GetFrameGenerator();
-  generator.SetDatabaseID(database->GetID());
   generator.SetStateIDs(KxIntArray(1));
-  generator.SetFEMModelID(1);
   const KxResultID s(ResultID(*database, u"s"), -1), t(ResultID(*database, u"t"), -1);
   generator.SetFringeResultID(s);
   KxFrame* frame = generator.GenerateDisplayModel(nullptr) ? frameSet->GetFrame(0) : nullptr;
@@ -236,8 +140,6 @@ void BM_SurfacePathOverCutPlane(benchmark::State& state)
   state.counters["plot_ms"] = plot / n * 1000;
   state.counters["recompute_ms"] = recompute / n * 1000;
   state.counters["plot_ratio"] = plot / recompute;
-  manager.RemoveAllFrameSets();
-  dataManager.SetUsedResultSource(nullptr);
 }
 
 BENCHMARK(BM_SurfacePathOverCutPlane)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

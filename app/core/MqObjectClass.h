@@ -220,7 +220,7 @@ class MqObjectClass : public KxRefCountClass, public QObject {
   int ApplyCommandToSelected(int index, const MqPropVal& value, int flags);
   void ReportValueError(const MqPropVal& value, int errorFlags, const KxString* text) const;
 
-  // The first picked item set into the item-specification property and applied.
+  // The first picked item set into the picked-item property and applied.
   bool ApplyPickToProperty(int propertyID, int pickMode, const KxPickResult* pick,
                            KxFrameSet* frameSet);
 

@@ -1,0 +1,67 @@
+#pragma once
+// What the benchmarks that generate frames share: a data manager whose only interface is
+// one solver reader, the database it opens, and a frame-set manager wired to it that
+// holds one frame set over that database (FEM model 1). No views.
+#include "KxArray.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataManager.h"
+#include "KxDatabase.h"
+#include "KxFEMReader.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetManager.h"
+#include "KxString.h"
+
+namespace benchsession {
+
+class NoViews : public KxFrameSetDisplayLink {
+ public:
+  KxDataManager* GetDataManager() override { return m_dataManager; }
+  KxInfoHandler* GetInfoHandler() override { return nullptr; }
+  KxViewManager* GetViewManager() override { return nullptr; }
+  void ValidateCurrentFrames(int) override {}
+  bool GetTwoSidedLighting(KxView*) override { return false; }
+  KxDataManager* m_dataManager = nullptr;
+};
+
+class FrameSession {
+ public:
+  // Takes the reader. Database() and FrameSet() are null when a step failed.
+  FrameSession(KxFEMReader* reader, const char16_t* name) : m_data(nullptr), m_manager(nullptr)
+  {
+    m_data.GetInterfaceDirectory()->AddInterface(new KxDataFEMInterface(reader, 1001, nullptr));
+    m_database = m_data.OpenDatabase(0, KxString(name), nullptr);
+    m_link.m_dataManager = &m_data;
+    m_manager.SetDisplayLink(&m_link);
+    m_data.SetUsedResultSource(&m_manager);
+    KxFrameSet* frameSet = m_database ? KxFrameSet::Create(1) : nullptr;
+    if (!frameSet || m_manager.m_apFrameSets.Add(frameSet) < 0) return;
+    m_frameSet = frameSet;
+    m_frameSet->GetFrameGenerator()->SetDatabaseID(m_database->GetID());
+    m_frameSet->GetFrameGenerator()->SetFEMModelID(1);
+  }
+  ~FrameSession()
+  {
+    m_manager.RemoveAllFrameSets();
+    m_data.SetUsedResultSource(nullptr);
+  }
+  FrameSession(const FrameSession&) = delete;
+  FrameSession& operator=(const FrameSession&) = delete;
+
+  KxDataManager& Data() { return m_data; }
+  KxDatabase* Database() const { return m_database; }
+  KxFrameSet* FrameSet() const { return m_frameSet; }
+  KxFrameGenerator* Generator() const
+  {
+    return m_frameSet ? m_frameSet->GetFrameGenerator() : nullptr;
+  }
+
+ private:
+  KxDataManager m_data;
+  KxFrameSetManager m_manager;
+  NoViews m_link;
+  KxDatabase* m_database = nullptr;
+  KxFrameSet* m_frameSet = nullptr;
+};
+
+}  // namespace benchsession
