@@ -7,6 +7,9 @@
   its own headers and those of the layers cmake/PxLayers.cmake lets it use;
 - nothing outside app/ includes app/; app/ may use everything and Qt, pyxantapi/qt the
   library and Qt (its layer row in cmake/PxLayers.cmake), and no other layer uses it;
+- inside app/, the readers library (app/readers, over the grid classes of app/vtu) is
+  linked by tools without the application: it includes nothing of app/core or app/gui,
+  and app/vtu nothing of app/readers;
 - pyxantapi/ reaches the operating system through platform/ only: no POSIX headers and
   no fopen of its own.
 
@@ -54,6 +57,13 @@ def main():
         for path in sources(os.path.join("pyxantapi", layer)):
             owner.setdefault(os.path.basename(path), layer)
 
+    # Header names of the application's parts; the readers library stays below the rest.
+    app_owner = {}
+    for part in ("core", "gui", "readers", "vtu"):
+        for path in sources(os.path.join("app", part)):
+            app_owner.setdefault(os.path.basename(path), part)
+    below = {"readers": {"core", "gui"}, "vtu": {"core", "gui", "readers"}}
+
     offences = []
     tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
     for top in tops:
@@ -77,6 +87,11 @@ def main():
                     offences.append(f"{where}: Qt only in pyxantapi/qt")
                 if top != "app" and first == "app":
                     offences.append(f"{where}: nothing includes the application")
+                app_part = parts[1] if top == "app" and len(parts) > 2 else None
+                if app_part in below and kind == '"':
+                    target = app_owner.get(os.path.basename(inc))
+                    if target in below[app_part]:
+                        offences.append(f"{where}: app/{app_part} may not use app/{target}")
                 if top == "pyxantapi" and kind == "<" and POSIX_HEADERS.match(inc):
                     offences.append(f"{where}: the operating system is reached through platform/")
                 if top == "pyxantapi" and layer in layers and kind == '"':
