@@ -145,6 +145,7 @@ bool hist_EnsureArrays(vis_History* p, const char* fn, int slot)
   vis_hist::Block& b = p->blocks[slot];
   const bool wantRe = p->complexmode != 3;
   const bool wantIm = p->complexmode == 3 || p->complexmode == 5;
+  if ((b.re || !wantRe) && (b.im || !wantIm)) return true;
   const size_t bytes = size_t(p->maxstp) * size_t(hist_StepValues(p, slot)) * hist_ElemSize(p);
   for (int part = 0; part < 2; ++part) {
     void*& a = part == 0 ? b.re : b.im;
@@ -223,12 +224,41 @@ bool hist_Enter(vis_History* p, const char* fn, int istep, int index, int nsecs,
   return true;
 }
 
+// The slot and position of a store that continues the previous one: the
+// same step number and the entity stored last or the one after it, with its
+// arrays made. Reading a file step by step, nearly every store is one.
+bool hist_FastSlot(vis_History* p, int istep, int index, int* slot, int* pos)
+{
+  if (!p->lastpos || istep != p->laststep || istep == 0 || index < 1) return false;
+  int s = p->lastslot + 1;
+  if (s > p->entcount || p->slotidx[s] != index) {
+    s = s > 1 && p->slotidx[s - 1] == index ? s - 1 : p->slotidx[1] == index ? 1 : 0;
+    if (!s) return false;
+  }
+  const vis_hist::Block& b = p->blocks[s];
+  if (p->complexmode == 1 ? !b.re : p->complexmode == 5 ? !b.re || !b.im : true) return false;
+  p->lastslot = s;
+  *slot = s;
+  *pos = p->lastpos;
+  return true;
+}
+
 template <typename In>
 void hist_SetData(vis_History* p, const char* fn, int istep, int index, const In* values)
 {
   int slot = 0, pos = 0;
-  if (!hist_Enter(p, fn, istep, index, 0, &slot, &pos)) return;
+  if (!hist_FastSlot(p, istep, index, &slot, &pos) &&
+      !hist_Enter(p, fn, istep, index, 0, &slot, &pos))
+    return;
   const int64_t v = hist_StepValues(p, slot);
+  if (v == 1 && p->complexmode == 1) {
+    // One real value: the common scalar store.
+    if (p->ipre == 4)
+      static_cast<double*>(p->blocks[slot].re)[pos - 1] = double(values[0]);
+    else
+      static_cast<float*>(p->blocks[slot].re)[pos - 1] = hist_ToStore<float>(values[0]);
+    return;
+  }
   if (p->ipre == 4)
     hist_Write<double>(p, p->blocks[slot], int64_t(pos - 1) * v, v, values);
   else

@@ -145,6 +145,58 @@ Out* histData_Deliver(vis_History* p, int slot, int position, Out* out)
   return out;
 }
 
+// All steps of stored values of real or imaginary parts, every listed
+// entity held: the deliveries form a table of steps by entities, copied in
+// tiles of steps so that each entity's values are read in runs and the rows
+// written stay in cache. False when the selection needs the general road.
+template <typename Out, typename S>
+bool histData_AllStored(vis_History* p, int nix, const int* slots, Out* out)
+{
+  if (!(p->derive == p->datatype || p->complex) || p->complexmode == 5) return false;
+  struct Span {
+    const S* src;
+    int64_t v, start, count;
+    int64_t off;
+  };
+  std::vector<Span> spans(static_cast<size_t>(nix));
+  int64_t row = 0;
+  for (int i = 0; i < nix; ++i) {
+    const int s = slots[i];
+    if (!s) return false;
+    const int np = p->npts[s], ns = p->nsecs[s];
+    Span& sp = spans[size_t(i)];
+    sp.v = int64_t(np) * p->nrows * ns;
+    sp.start = 0;
+    sp.count = sp.v;
+    sp.src = static_cast<const S*>(p->complexmode == 3 ? p->blocks[s].im : p->blocks[s].re);
+    if (p->section > 0 || p->section == -2) {
+      const int k = p->section == -2 ? ns : p->section;
+      sp.count = int64_t(np) * p->nrows;
+      // A section beyond the entity's own delivers zeros.
+      if (k > ns) sp.src = nullptr;
+      sp.start = k > ns ? 0 : int64_t(k - 1) * sp.count;
+    }
+    sp.off = row;
+    row += sp.count;
+  }
+  constexpr int kTile = 16;
+  const int last = p->numstp;
+  for (int t0 = 1; t0 <= last; t0 += kTile) {
+    const int t1 = t0 + kTile - 1 < last ? t0 + kTile - 1 : last;
+    for (const Span& sp : spans)
+      for (int t = t0; t <= t1; ++t) {
+        Out* dst = out + int64_t(t - 1) * row + sp.off;
+        if (!sp.src) {
+          for (int64_t k = 0; k < sp.count; ++k) dst[k] = Out(0);
+          continue;
+        }
+        const S* src = sp.src + int64_t(t - 1) * sp.v + sp.start;
+        for (int64_t k = 0; k < sp.count; ++k) dst[k] = histData_Stored<Out>(src[k]);
+      }
+  }
+  return true;
+}
+
 template <typename Out>
 void histData_Get(vis_History* p, const char* fn, int istep, int nix, const int* ix, Out* values)
 {
@@ -159,6 +211,9 @@ void histData_Get(vis_History* p, const char* fn, int istep, int nix, const int*
   if (first < last) {
     slots.resize(size_t(nix > 0 ? nix : 0));
     for (int i = 0; i < nix; ++i) slots[size_t(i)] = vis_hist::slotOf(p, ix[i]);
+    const bool done = p->ipre == 4 ? histData_AllStored<Out, double>(p, nix, slots.data(), values)
+                                   : histData_AllStored<Out, float>(p, nix, slots.data(), values);
+    if (done) return;
   }
   Out* out = values;
   for (int t = first; t <= last; ++t) {

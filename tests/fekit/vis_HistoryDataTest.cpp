@@ -188,6 +188,45 @@ TEST_F(HistoryData, QueryListsStepsAndComplexPairs)
   EXPECT_EQ(AllSteps({2, 1}, 6), (std::vector<double>{12, 11, 22, 21, 32, 31}));
 }
 
+TEST_F(HistoryData, AllStepsDeliverWhatTheStepQueriesDeliverInTurn)
+{
+  // Vectors at the nodes of both hexahedra and shell 3 (2 sections), four
+  // steps, both parts, in each precision.
+  for (int pre : {2, 4}) {
+    vis_HistoryDef(h, 4, 3, 4, 1, 1);
+    vis_HistoryPre(h, pre);
+    vis_HistorySetDataSect(h, 3, 2);
+    vis_HistorySetComplexMode(h, 5);
+    for (int t = 1; t <= 4; ++t)
+      for (int id : {2, 3, 1}) {
+        std::vector<double> v(48);
+        for (size_t k = 0; k < v.size(); ++k) v[k] = id * 100 + t * 0.5 + double(k) / 3;
+        // Step 3 leaves hexahedron 1 out.
+        if (!(t == 3 && id == 1)) vis_HistorySetDatadv(h, 7 * t, id, v.data());
+      }
+    const std::vector<int> ids = {3, 1, 2};
+    for (int mode : {1, 3, 5})
+      for (int derive : {1, 329})
+        for (int section : {0, 1, 2, 3, -2}) {
+          vis_HistorySetComplexMode(h, mode);
+          vis_HistorySetDerive(h, derive);
+          vis_HistorySetSection(h, section);
+          std::vector<double> steps;
+          for (int t = 1; t <= 4; ++t)
+            for (int id : ids) {
+              const std::vector<double> v = Values(7 * t, id);
+              steps.insert(steps.end(), v.begin(), v.end());
+            }
+          EXPECT_EQ(AllSteps(ids, steps.size()), steps)
+              << pre << " " << mode << " " << derive << " " << section;
+          std::vector<float> f(steps.size());
+          vis_HistoryDataAllSteps(h, 3, ids.data(), f.data());
+          for (size_t k = 0; k < f.size(); ++k) ASSERT_EQ(f[k], float(steps[k])) << k;
+        }
+    vis_HistorySetComplexMode(h, 1);
+  }
+}
+
 TEST_F(HistoryData, ExtentSkipsFreeSlotsAndUnregisteredSteps)
 {
   vis_HistoryDef(h, 5, 4, 1, 0, 1);
