@@ -79,7 +79,7 @@ void hist_FreeBlocks(vis_History* p)
 }
 
 // Releases everything the history owns but the name of the independent
-// variable and the work buffer.
+// variable.
 void hist_Release(vis_History* p)
 {
   hist_FreeBlocks(p);
@@ -435,19 +435,6 @@ bool storeAt(vis_History* p, const char* fn, int slot, int position, const doubl
   return true;
 }
 
-double* work(vis_History* p, const char* fn, size_t n)
-{
-  if (n <= p->nwork) return p->work;
-  auto* w = static_cast<double*>(vsy_Realloc(p->work, n * sizeof(double)));
-  if (!w) {
-    report(p, fn, SYS_ERROR_MEMORY, "Malloc data pointer");
-    return nullptr;
-  }
-  p->work = w;
-  p->nwork = n;
-  return w;
-}
-
 bool holdsValues(const vis_History* p)
 {
   if (p->blocks)
@@ -493,9 +480,6 @@ void vis_HistoryDestruct(vis_History* p)
   hist_Release(p);
   vsy_Free(p->indepname);
   p->indepname = nullptr;
-  vsy_Free(p->work);
-  p->work = nullptr;
-  p->nwork = 0;
 }
 
 int vis_HistoryError(vis_History* p)

@@ -85,9 +85,6 @@ struct vis_History {
   int lastslot;
   int laststep;
   int lastpos;
-  // Work buffer of the whole-history walks.
-  double* work;
-  size_t nwork;
 };
 
 namespace vis_hist {
@@ -127,8 +124,6 @@ float* deliver(vis_History* p, int slot, int position, float* out);
 // Stores one step of a slot at a position from doubles in the layout of a
 // store in the current complex mode; false after a report under fn.
 bool storeAt(vis_History* p, const char* fn, int slot, int position, const double* values);
-// Grows the work buffer to n doubles; NULL after reporting under fn.
-double* work(vis_History* p, const char* fn, size_t n);
 // Whether any value array or independent value exists.
 bool holdsValues(const vis_History* p);
 

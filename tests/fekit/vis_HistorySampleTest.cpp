@@ -75,6 +75,11 @@ TEST_F(HistorySample, FilterWorksOnWholeStoredStepsWhateverTheSelection)
   for (size_t k = 0; k < 144; ++k) mean[k] = 2.0 * double(k);
   EXPECT_EQ(Values(1, 3), a);
   EXPECT_EQ(Values(2, 3), mean);
+  // Sampling reads the same whole steps.
+  vis_HistorySample(h);
+  int rank = 0;
+  vis_HistoryGetRank(h, 2, &rank);
+  EXPECT_EQ(rank, 2);
 }
 
 TEST_F(HistorySample, StepsLeaveInOrderOfTheirRemovalError)
@@ -162,6 +167,11 @@ TEST_F(HistorySample, WalksSkipFreeSlotsAndUnregisteredSteps)
   int cutoff = -1;
   vis_HistoryCutoffRank(h, 0, 0, 2, &cutoff);
   EXPECT_EQ(cutoff, 2);
+  // Listing and print show the entities without step rows.
+  vis_HistorySetParami(h, 2, 1);
+  kittest::PrintCapture cap;
+  vis_HistoryList(h, -6, nullptr, nullptr);
+  vis_HistoryPrint(h);
   EXPECT_EQ(rec.Count(), 0u);
   EXPECT_EQ(AllSteps({9}, 4), (std::vector<double>{9, 0, 0, 0}));
 }
