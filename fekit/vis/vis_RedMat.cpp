@@ -130,29 +130,32 @@ bool redMat_Check(vis_RedMat* p, const char* fn, int i, int j)
 bool redMat_Build(vis_RedMat* p, const char* fn)
 {
   if (p->built || (p->type != 7 && p->type != 8)) return true;
-  int64_t n = 0;
-  if (redMat_Sparse(p)) {
-    for (int i = 1; i <= p->ndofs; ++i) p->rowoff[i] += p->rowoff[i - 1];
-    n = p->rowoff[p->ndofs];
-    p->nvalues = n;
+  const bool sparse = redMat_Sparse(p);
+  int64_t n = redMat_DenseCount(p);
+  if (sparse) {
+    n = 0;
+    for (int i = 1; i <= p->ndofs; ++i) n += p->rowoff[i];
+    // Rows that are all empty leave nothing to build.
     if (n == 0) return true;
-    p->cols = static_cast<int*>(redMat_Zeros(size_t(n) * sizeof(int)));
-    if (!p->cols) {
-      report(p, fn, SYS_ERROR_MEMORY, "Malloc values");
-      return false;
-    }
-  } else {
-    n = redMat_DenseCount(p);
   }
+  const bool imag = p->complexmode == 3 || p->complexmode == 5;
   const size_t bytes = size_t(n) * redMat_ElemSize(p);
-  p->re = redMat_Zeros(bytes);
-  if (p->re && (p->complexmode == 3 || p->complexmode == 5)) p->im = redMat_Zeros(bytes);
-  if (!p->re || ((p->complexmode == 3 || p->complexmode == 5) && !p->im)) {
-    vsy_Free(p->re);
-    p->re = nullptr;
+  int* cols = sparse ? static_cast<int*>(redMat_Zeros(size_t(n) * sizeof(int))) : nullptr;
+  void* re = redMat_Zeros(bytes);
+  void* im = imag ? redMat_Zeros(bytes) : nullptr;
+  if ((sparse && !cols) || !re || (imag && !im)) {
+    vsy_Free(cols);
+    vsy_Free(re);
+    vsy_Free(im);
     report(p, fn, SYS_ERROR_MEMORY, "Malloc values");
     return false;
   }
+  // The sizes become end offsets only once the storage exists.
+  if (sparse)
+    for (int i = 1; i <= p->ndofs; ++i) p->rowoff[i] += p->rowoff[i - 1];
+  p->cols = cols;
+  p->re = re;
+  p->im = im;
   p->nvalues = n;
   p->built = 1;
   return true;

@@ -10,6 +10,7 @@
 
 #include "KitTestSupport.h"
 #include "vis/vis_RedMat.h"
+#include "vsy/vsy_Mem.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ int64_t DensePosition(int type, int n, int i, int j)
     default:
       return int64_t(j - 1) * n + (i - 1);
   }
+}
+
+void* RedMatFailingMalloc(size_t)
+{
+  return nullptr;
 }
 
 bool Holds(int type, int n, int i, int j)
@@ -164,6 +170,32 @@ TEST_F(RedMat, SparseRowsHoldTheirSizeInStoredOrder)
   EXPECT_EQ(std::vector<int>(cols, cols + n), (std::vector<int>{3, 0}));
   vis_RedMatDataCols(m, 2, &n, cols);
   EXPECT_EQ(std::vector<int>(cols, cols + n), (std::vector<int>{0, 0}));
+}
+
+TEST_F(RedMat, StorageThatCannotBeMadeKeepsTheRowSizes)
+{
+  vis_RedMatDef(m, 3, 8);
+  vis_RedMatSetDataSize(m, 1, 1);
+  vis_RedMatSetDataSize(m, 2, 2);
+  ErrorRecorder rec;
+  const double v = 6;
+  vsy_MemSetFunc(&RedMatFailingMalloc, nullptr, nullptr);
+  vis_RedMatSetDatadv(m, 2, 3, &v);
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ(rec.Last(), (Report{"vis_RedMatSetDatadv", 4, "Malloc values"}));
+  int size = 0;
+  vis_RedMatGetDataSize(m, 2, &size);
+  EXPECT_EQ(size, 2);
+  vis_RedMatSetDatadv(m, 2, 3, &v);
+  vis_RedMatGetDataSize(m, 2, &size);
+  EXPECT_EQ(size, 2);
+  int64_t count = 0;
+  int nparts = 0;
+  vis_RedMatNum(m, &count, &nparts);
+  EXPECT_EQ(count, 6);
+  double back = 0;
+  vis_RedMatIthdv(m, 2, &back);
+  EXPECT_EQ(back, 6);
 }
 
 TEST_F(RedMat, RowSizeRefusals)
