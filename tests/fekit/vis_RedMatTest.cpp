@@ -3,6 +3,7 @@
 // parts, degrees of freedom and the print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -170,6 +171,42 @@ TEST_F(RedMat, SparseRowsHoldTheirSizeInStoredOrder)
   EXPECT_EQ(std::vector<int>(cols, cols + n), (std::vector<int>{3, 0}));
   vis_RedMatDataCols(m, 2, &n, cols);
   EXPECT_EQ(std::vector<int>(cols, cols + n), (std::vector<int>{0, 0}));
+}
+
+TEST_F(RedMat, SparseEntriesLandWhereTheRowOffsetsSay)
+{
+  // Row i holds the columns from its first accepted one on, as many as its
+  // size; storage is row after row in the order stored.
+  const int n = 6;
+  for (int type : {7, 8}) {
+    vis_RedMatDef(m, n, type);
+    std::vector<int> sizes(n + 1), first(n + 1), offset(n + 2, 0);
+    for (int i = 1; i <= n; ++i) {
+      sizes[size_t(i)] = type == 7 ? (i + 1) % 3 : (2 * i) % 5;
+      first[size_t(i)] = type == 7 ? i : 1;
+      // A symmetric row holds at most i entries, of columns i to n.
+      if (type == 7) sizes[size_t(i)] = std::min({sizes[size_t(i)], i, n - i + 1});
+      vis_RedMatSetDataSize(m, i, sizes[size_t(i)]);
+      offset[size_t(i + 1)] = offset[size_t(i)] + sizes[size_t(i)];
+    }
+    ErrorRecorder rec;
+    for (int i = 1; i <= n; ++i)
+      for (int k = 0; k < sizes[size_t(i)]; ++k) {
+        const double v = 10.0 * i + first[size_t(i)] + k;
+        vis_RedMatSetDatadv(m, i, first[size_t(i)] + k, &v);
+      }
+    EXPECT_EQ(rec.Count(), 0u);
+    int64_t count = 0;
+    int nparts = 0;
+    vis_RedMatNum(m, &count, &nparts);
+    EXPECT_EQ(count, offset[size_t(n + 1)]);
+    for (int i = 1; i <= n; ++i)
+      for (int k = 0; k < sizes[size_t(i)]; ++k) {
+        double v = -1;
+        vis_RedMatIthdv(m, offset[size_t(i)] + k + 1, &v);
+        EXPECT_EQ(v, 10.0 * i + first[size_t(i)] + k) << type << " " << i << " " << k;
+      }
+  }
 }
 
 TEST_F(RedMat, StorageThatCannotBeMadeKeepsTheRowSizes)
