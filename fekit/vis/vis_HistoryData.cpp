@@ -183,7 +183,14 @@ bool histData_AllStored(vis_History* p, int nix, const int* slots, Out* out)
   const int last = p->numstp;
   for (int t0 = 1; t0 <= last; t0 += kTile) {
     const int t1 = t0 + kTile - 1 < last ? t0 + kTile - 1 : last;
-    for (const Span& sp : spans)
+    for (const Span& sp : spans) {
+      if (sp.src && sp.count == 1) {
+        // One value per step: a strided column of the table.
+        const S* src = sp.src + int64_t(t0 - 1) * sp.v + sp.start;
+        Out* dst = out + int64_t(t0 - 1) * row + sp.off;
+        for (int t = t0; t <= t1; ++t, src += sp.v, dst += row) *dst = histData_Stored<Out>(*src);
+        continue;
+      }
       for (int t = t0; t <= t1; ++t) {
         Out* dst = out + int64_t(t - 1) * row + sp.off;
         if (!sp.src) {
@@ -193,6 +200,7 @@ bool histData_AllStored(vis_History* p, int nix, const int* slots, Out* out)
         const S* src = sp.src + int64_t(t - 1) * sp.v + sp.start;
         for (int64_t k = 0; k < sp.count; ++k) dst[k] = histData_Stored<Out>(src[k]);
       }
+    }
   }
   return true;
 }
