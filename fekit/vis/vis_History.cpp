@@ -227,7 +227,8 @@ bool hist_Enter(vis_History* p, const char* fn, int istep, int index, int nsecs,
 // The slot and position of a store that continues the previous one: the
 // same step number and the entity stored last or the one after it, with its
 // arrays made. Reading a file step by step, nearly every store is one.
-bool hist_FastSlot(vis_History* p, int istep, int index, int* slot, int* pos)
+[[gnu::always_inline]] inline bool hist_FastSlot(vis_History* p, int istep, int index, int* slot,
+                                                 int* pos)
 {
   if (!p->lastpos || istep != p->laststep || istep == 0 || index < 1) return false;
   int s = p->lastslot + 1;
