@@ -321,9 +321,11 @@ int positionOf(vis_History* p, int istep)
   if (!p->stepmap) return 0;
   if (p->lastpos >= 1 && p->laststep == istep) return p->lastpos;
   const int next = p->lastpos + 1 <= p->stepcount ? p->lastpos + 1 : 1;
-  int s = 0;
-  vsy_IntVecGet(p->stepnums, next, &s);
-  int pos = s == istep ? next : 0;
+  int s = 0, pos = 0;
+  if (next <= p->stepcount) {
+    vsy_IntVecGet(p->stepnums, next, &s);
+    if (s == istep) pos = next;
+  }
   if (!pos) vsy_IntHashLookup(p->stepmap, istep, &pos);
   if (pos) {
     p->laststep = istep;

@@ -138,6 +138,12 @@ TEST_F(History, SlotsFillInFirstStoredOrderAndOverflowIsRefused)
   vis_HistoryGetNumStep(h, &n);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(AllSteps({9}, 3), (std::vector<double>{1, 1, 1}));
+  // Step number 0 is not among the cleared steps.
+  vis_HistoryClear(h);
+  double t = -1;
+  vis_HistoryIndepdv(h, 0, &t);
+  EXPECT_EQ(rec.Last(), (Report{"vis_HistoryIndepdv", 1, "istep= 0"}));
+  EXPECT_EQ(t, -1);
 }
 
 TEST_F(History, ElementNodeSectionsInComplexModeOnTheKitModel)
