@@ -58,10 +58,10 @@ int64_t hist_StepValues(const vis_History* p, int slot)
 }
 
 template <typename T>
-T* hist_NewInts(int n)
+T* hist_NewInts(size_t n)
 {
-  auto* a = static_cast<T*>(vsy_Malloc(sizeof(T) * size_t(n)));
-  if (a) std::memset(a, 0, sizeof(T) * size_t(n));
+  auto* a = static_cast<T*>(vsy_Malloc(sizeof(T) * n));
+  if (a) std::memset(a, 0, sizeof(T) * n);
   return a;
 }
 
@@ -359,6 +359,10 @@ int registerStep(vis_History* p, const char* fn, int istep)
   const int known = positionOf(p, istep);
   if (known) return known;
   if (p->stepcount == p->maxstp) {
+    if (p->maxstp > INT_MAX - 2 * kHistStepGrowth) {
+      report(p, fn, SYS_ERROR_MEMORY, "Realloc data pointer");
+      return 0;
+    }
     // Every slot's arrays grow to the new capacity; a slot that cannot grow
     // keeps its values and the capacity stays, so everything stored stays
     // readable and the step is not registered.
@@ -579,8 +583,12 @@ void vis_HistoryDef(vis_History* p, int numstp, int nument, int parenttype, int 
                     int datatype)
 {
   const char* fn = "vis_HistoryDef";
-  if (numstp < 1) return reportInt(p, fn, SYS_ERROR_VALUE, "numstp= %d", numstp);
-  if (nument < 1) return reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", nument);
+  // Counts near the int limit could never be stored and would overflow the
+  // step growth and the per-slot tables.
+  if (numstp < 1 || numstp > INT_MAX - 2 * kHistStepGrowth)
+    return reportInt(p, fn, SYS_ERROR_VALUE, "numstp= %d", numstp);
+  if (nument < 1 || nument == INT_MAX)
+    return reportInt(p, fn, SYS_ERROR_VALUE, "nument= %d", nument);
   if ((parenttype != 1 && parenttype != 4) || (childtype != 0 && childtype != 1)) {
     char msg[64];
     vsy_CFormatString(msg, sizeof msg, "parenttype= %d, childtype= %d", parenttype, childtype);
@@ -590,7 +598,7 @@ void vis_HistoryDef(vis_History* p, int numstp, int nument, int parenttype, int 
   if (nrows == 0) return reportInt(p, fn, SYS_ERROR_ENUM, "datatype= %d", datatype);
   // The new tables are made before the old ones go, so that a definition
   // that runs out of memory keeps the previous one.
-  const int n1 = nument + 1;
+  const size_t n1 = size_t(nument) + 1;
   int* slotidx = hist_NewInts<int>(n1);
   int* npts = hist_NewInts<int>(n1);
   int* nsecs = hist_NewInts<int>(n1);

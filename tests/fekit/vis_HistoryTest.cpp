@@ -3,6 +3,7 @@
 // variable, clearing, and the refusals that keep stored values intact.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ TEST_F(History, DefinitionChecksComeInOrderAndAFailureKeepsTheOldDefinition)
   const Case cases[] = {
       {0, 0, 2, 5, 4, {"vis_HistoryDef", 1, "numstp= 0"}},
       {1, 0, 2, 5, 4, {"vis_HistoryDef", 1, "nument= 0"}},
+      {INT_MAX, 1, 1, 0, 0, {"vis_HistoryDef", 1, "numstp= 2147483647"}},
+      {1, INT_MAX, 1, 0, 0, {"vis_HistoryDef", 1, "nument= 2147483647"}},
       {1, 1, 2, 0, 4, {"vis_HistoryDef", 2, "parenttype= 2, childtype= 0"}},
       {1, 1, 4, 12, 0, {"vis_HistoryDef", 2, "parenttype= 4, childtype= 12"}},
       {1, 1, 1, 0, 4, {"vis_HistoryDef", 2, "datatype= 4"}},
