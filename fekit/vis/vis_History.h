@@ -196,9 +196,11 @@ void vis_HistoryList(vis_History* p, int type, struct vis_Group* group, const ch
 /* Members and values on the kit print stream. */
 void vis_HistoryPrint(vis_History* p);
 /* Makes p a copy of from's definition, sections, layer positions,
-   independent values and values; p keeps its own precision, marks,
-   attached objects and parameters. from's complex mode, derived quantity
-   and section are the same afterwards. */
+   independent values and values (an element-node copy asks p's own grid
+   function for node counts); p keeps its own precision, marks, attached
+   objects and parameters, and takes from's selections. from's complex
+   mode, derived quantity and section are the same afterwards. Status
+   flags, layer codes and ranks are not copied. */
 void vis_HistoryCopy(vis_History* p, vis_History* from);
 
 #ifdef __cplusplus
