@@ -198,9 +198,10 @@ void vis_HistoryPrint(vis_History* p);
 /* Makes p a copy of from's definition, sections, layer positions,
    independent values and values (an element-node copy asks p's own grid
    function for node counts); p keeps its own precision, marks, attached
-   objects and parameters, and takes from's selections. from's complex
-   mode, derived quantity and section are the same afterwards. Status
-   flags, layer codes and ranks are not copied. */
+   objects and parameters, and takes from's derived quantity, its section
+   (element histories) and, when from is complex, its complex mode. from's
+   selections are the same afterwards. Status flags, layer codes and ranks
+   are not copied. */
 void vis_HistoryCopy(vis_History* p, vis_History* from);
 
 #ifdef __cplusplus
