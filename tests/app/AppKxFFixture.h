@@ -126,6 +126,14 @@ inline std::string ThreeStateKxF()
   return text;
 }
 
+// The model with an element set "Left" (set ID 7) holding the first quadrilateral.
+inline std::string ElementSetKxF()
+{
+  return std::string(TwoStateKxF()) +
+         "*SET 30\n%NAME \"Left\"\n%SET_ID 7\n%TOTAL_NUM_ITEMS 1\n%ELEMENT_SET\n"
+         "%MAP_ITEM_INDICES\n%BLOCK #2\n1\n\n";
+}
+
 inline bool WriteText(const std::string& path, const std::string& text)
 {
   std::ofstream out(path, std::ios::binary);
