@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <tinyxml.h>
 
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxCommandItem.h"
@@ -511,4 +513,76 @@ TEST_F(PartSetTest, WorkspaceEntriesReachTheLibraryAgain)
   EXPECT_EQ(path, Utf8(record->GetTextureImage()->GetName()));
   ASSERT_TRUE(fresh->GetOCManager()->SyncWithObjects(true, true, true));
   EXPECT_EQ("Hub", Utf8(loaded->GetName()));
+}
+
+namespace {
+
+// Pixels inside the plate's picture (clear of the legend and the info box) whose colour
+// leans clearly to red, green or blue.
+struct PartColorCounts {
+  int red = 0, green = 0, blue = 0, model = 0;
+};
+
+PartColorCounts CountPartColors(const std::string& path, QColor background)
+{
+  PartColorCounts counts;
+  QImage picture(QString::fromStdString(path));
+  for (int y = 80; y < 160 && !picture.isNull(); y++)
+    for (int x = 80; x < 240; x++) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c == background) continue;
+      counts.model++;
+      if (c.red() > 2 * std::max(c.green(), c.blue()) + 20) counts.red++;
+      if (c.green() > 2 * std::max(c.red(), c.blue()) + 20) counts.green++;
+      if (c.blue() > 2 * std::max(c.red(), c.green()) + 20) counts.blue++;
+    }
+  return counts;
+}
+
+}  // namespace
+
+// The batch road: the part and set objects carry the model's names after "case database",
+// and part and set commands change what the picture shows.
+TEST(PartSetRun, PartAndSetCommandsFromACommandFile)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::ElementSetKxF()));
+  const std::string save = ", png, 320, 240, 255 255 255, 10 20 30\n";
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\ncommandfilestoponerror off\nproject new\ndatabase add "
+      "plate.kxf\ncase database plate.kxf\n"
+      "view perspective off\nview lookat 1 0.5 4, 1 0.5 0, 0 1 0, 1\n"
+      "export image save before.png" +
+          save +
+          "part select plate\npart color 0 0 255\npart textureimage Load image...\n"
+          "export image save blue.png" +
+          save + "part drawstyle lines\nexport image save lines.png" + save +
+          "part material matemerald\npart drawstyle surface\nexport image save emerald.png" + save +
+          "set select Left\nset visible on\nset visible on\nset rename Right\nset color 1 2 3\n"
+          "part drawstyle nosuchstyle\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  for (const char* text : {"part color - Set to 0 0 255 for the selected object(s)",
+                           "part drawstyle - Set to lines for the selected object(s)",
+                           "set visible - Set to on for the selected object(s)",
+                           "set color - Set to 1 2 3 for the selected object(s)"})
+    EXPECT_TRUE(apptest::Has(run.out, text)) << text << "\n" << run.out;
+  // No window opens on the batch road: the chooser answers nothing.
+  EXPECT_TRUE(apptest::Has(run.out, "part textureimage - Set to")) << run.out;
+  EXPECT_TRUE(apptest::Has(run.err, "part drawstyle - Illegal")) << run.err;
+
+  const QColor background(10, 20, 30);
+  const PartColorCounts before = CountPartColors(folder.File("before.png"), background);
+  const PartColorCounts blue = CountPartColors(folder.File("blue.png"), background);
+  const PartColorCounts lines = CountPartColors(folder.File("lines.png"), background);
+  const PartColorCounts emerald = CountPartColors(folder.File("emerald.png"), background);
+  // The plate fills the counted window (160 x 80 pixels) in its colour.
+  EXPECT_EQ(12800, before.model) << run.out;
+  EXPECT_EQ(12800, before.red);
+  EXPECT_EQ(12800, blue.blue);
+  // Lines: of the window only the edge between the two quadrilaterals is left.
+  EXPECT_LT(lines.model, 400);
+  EXPECT_GE(lines.blue, 80);
+  EXPECT_EQ(0, lines.red);
+  EXPECT_EQ(12800, emerald.green);
 }
