@@ -54,7 +54,7 @@ class PartSetTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
-    ASSERT_TRUE(apptest::WriteText(m_folder.File("plate.kxf"), apptest::ElementSetKxF()));
+    ASSERT_TRUE(apptest::WriteText(m_folder.File("plate.kxf"), apptest::TwoPartKxF()));
     ASSERT_EQ(256, Run("project new"));
     ASSERT_EQ(256, Run("database add " + m_folder.File("plate.kxf")));
     ASSERT_EQ(256, Run("case database plate.kxf"));
@@ -63,7 +63,7 @@ class PartSetTest : public apptest::AppTest {
     m_parts = m_case->GetOCManager()->GetClass(8);
     m_sets = m_case->GetOCManager()->GetClass(16);
     ASSERT_TRUE(m_parts && m_sets);
-    ASSERT_EQ(1, m_parts->GetNumPropertiesObjects());
+    ASSERT_EQ(2, m_parts->GetNumPropertiesObjects());
     m_part = dynamic_cast<MqPOPart*>(m_parts->GetPropertiesObject(0));
     ASSERT_TRUE(m_part);
     m_previousChooser = MqPOPart::SetTextureFileChooser(PartTestChooser);
@@ -153,11 +153,14 @@ TEST_F(PartSetTest, ObjectsFollowTheModelAndKeepNamesOnceGiven)
 {
   EXPECT_EQ("plate", Utf8(m_part->GetName()));
   EXPECT_EQ(1, m_part->GetID());
+  EXPECT_EQ("strip", Utf8(m_parts->GetPropertiesObject(1)->GetName()));
+  EXPECT_EQ(2, m_parts->GetPropertiesObject(1)->GetID());
   ASSERT_EQ(1, m_sets->GetNumPropertiesObjects());
   EXPECT_EQ("Left", Utf8(m_sets->GetPropertiesObject(0)->GetName()));
   EXPECT_EQ(7, m_sets->GetPropertiesObject(0)->GetID());
-  // The values were read from the record: the default colour of part index 0 is red.
+  // The values were read from the records: the default colours of part indices 0 and 1.
   EXPECT_EQ("255 0 0", Text(m_part, 68));
+  EXPECT_EQ("0 255 0", Text(m_parts->GetPropertiesObject(1), 68));
   EXPECT_EQ("surface", Text(m_part, 64));
 
   m_part->SetName(Kx("Hub"));
@@ -367,8 +370,8 @@ TEST_F(PartSetTest, ReloadedTexturesAreLoadedOnceAndSelectedByName)
   ASSERT_TRUE(Images()->FindImage(Kx(windows)));
   EXPECT_EQ(windows, Text(m_part, 88));
   // Back to the library: the part shows the image.
+  m_parts->RemovePropertiesObject(3);
   m_parts->RemovePropertiesObject(2);
-  m_parts->RemovePropertiesObject(1);
   ASSERT_TRUE(m_case->GetOCManager()->SyncWithObjects(false, false, true));
   EXPECT_EQ(Images()->FindImage(Kx(windows)), Record()->GetTextureImage());
 }
@@ -500,7 +503,7 @@ TEST_F(PartSetTest, WorkspaceEntriesReachTheLibraryAgain)
   ASSERT_EQ(256, Run("case database plate.kxf"));
   MqViewCase* fresh = MqGetActiveViewCase();
   MqObjectClass* parts = fresh->GetOCManager()->GetClass(8);
-  ASSERT_EQ(1, parts->GetNumPropertiesObjects());
+  ASSERT_EQ(2, parts->GetNumPropertiesObjects());
   MqPropertiesObject* loaded = parts->GetPropertiesObject(0);
   ASSERT_TRUE(loaded->Load(&saved));
   static_cast<MqOCPart*>(parts)->ReloadTextureImages();
@@ -517,18 +520,18 @@ TEST_F(PartSetTest, WorkspaceEntriesReachTheLibraryAgain)
 
 namespace {
 
-// Pixels inside the plate's picture (clear of the legend and the info box) whose colour
+// Pixels of a band of the picture (clear of the legend and the info box) whose colour
 // leans clearly to red, green or blue.
 struct PartColorCounts {
   int red = 0, green = 0, blue = 0, model = 0;
 };
 
-PartColorCounts CountPartColors(const std::string& path, QColor background)
+PartColorCounts CountPartColors(const std::string& path, QColor background, int top, int bottom)
 {
   PartColorCounts counts;
   QImage picture(QString::fromStdString(path));
-  for (int y = 80; y < 160 && !picture.isNull(); y++)
-    for (int x = 80; x < 240; x++) {
+  for (int y = top; y < bottom && !picture.isNull(); y++)
+    for (int x = 90; x < 230; x++) {
       const QColor c = picture.pixelColor(x, y);
       if (c == background) continue;
       counts.model++;
@@ -546,7 +549,7 @@ PartColorCounts CountPartColors(const std::string& path, QColor background)
 TEST(PartSetRun, PartAndSetCommandsFromACommandFile)
 {
   apptest::ScratchFolder folder;
-  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::ElementSetKxF()));
+  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::TwoPartKxF()));
   const std::string save = ", png, 320, 240, 255 255 255, 10 20 30\n";
   const apptest::Outcome run = apptest::RunCommandFile(
       folder,
@@ -572,17 +575,26 @@ TEST(PartSetRun, PartAndSetCommandsFromACommandFile)
   EXPECT_TRUE(apptest::Has(run.err, "part drawstyle - Illegal")) << run.err;
 
   const QColor background(10, 20, 30);
-  const PartColorCounts before = CountPartColors(folder.File("before.png"), background);
-  const PartColorCounts blue = CountPartColors(folder.File("blue.png"), background);
-  const PartColorCounts lines = CountPartColors(folder.File("lines.png"), background);
-  const PartColorCounts emerald = CountPartColors(folder.File("emerald.png"), background);
-  // The plate fills the counted window (160 x 80 pixels) in its colour.
-  EXPECT_EQ(12800, before.model) << run.out;
-  EXPECT_EQ(12800, before.red);
-  EXPECT_EQ(12800, blue.blue);
+  const auto plate = [&](const char* name) {
+    return CountPartColors(folder.File(name), background, 90, 150);
+  };
+  const auto strip = [&](const char* name) {
+    return CountPartColors(folder.File(name), background, 30, 60);
+  };
+  const PartColorCounts before = plate("before.png");
+  const PartColorCounts blue = plate("blue.png");
+  const PartColorCounts lines = plate("lines.png");
+  const PartColorCounts emerald = plate("emerald.png");
+  // The plate fills its counted window (140 x 60 pixels) in its colour; the strip above
+  // keeps its own colour throughout.
+  EXPECT_EQ(8400, before.model) << run.out;
+  EXPECT_EQ(8400, before.red);
+  EXPECT_EQ(8400, blue.blue);
+  for (const char* name : {"before.png", "blue.png", "lines.png", "emerald.png"})
+    EXPECT_EQ(4200, strip(name).green) << name;
   // Lines: of the window only the edge between the two quadrilaterals is left.
   EXPECT_LT(lines.model, 400);
-  EXPECT_GE(lines.blue, 80);
+  EXPECT_GE(lines.blue, 60);
   EXPECT_EQ(0, lines.red);
-  EXPECT_EQ(12800, emerald.green);
+  EXPECT_EQ(8400, emerald.green);
 }
