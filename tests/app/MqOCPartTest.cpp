@@ -14,6 +14,7 @@
 #include "AppTestSupport.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxCommandItem.h"
+#include "KxCutPlaneManager.h"
 #include "KxDataImageManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataSet.h"
@@ -22,6 +23,7 @@
 #include "KxFrameGenerator.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxFrameSetSetAttributes.h"
+#include "KxParticleTraceManager.h"
 #include "KxQRGBImage.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
@@ -436,6 +438,44 @@ TEST_F(PartSetTest, SetsShowColourRenameAndCreate)
   EXPECT_EQ(nullptr, fresh->GetDataSet());
   EXPECT_EQ(nullptr, fresh->GetDataSetInfo());
   EXPECT_LT(generator->GetVisibleSetIDs().Find(fresh->GetID()), 0);
+}
+
+// The scene objects of a case follow its managers by ID and take the library's names while
+// theirs are blank; the way back leaves the library's objects as they are.
+TEST_F(PartSetTest, SceneObjectsFollowTheirManagers)
+{
+  KxCutPlaneManager* cuts = m_case->GetCutPlaneManager();
+  KxParticleTraceManager* traces = m_case->GetParticleTraceManager();
+  ASSERT_TRUE(cuts && traces);
+  ASSERT_GE(cuts->Add(4), 0);
+  ASSERT_GE(cuts->Add(9), 0);
+  cuts->GetDefinition(0)->SetName(Kx("Front"));
+  cuts->GetDefinition(1)->SetName(Kx("Back"));
+  ASSERT_GE(traces->Add(5), 0);
+  ASSERT_GE(traces->Add(2), 0);
+  traces->GetParticleTrace(0)->SetName(Kx("Jet"));
+  traces->GetParticleTrace(1)->SetName(Kx("Wake"));
+  MqViewCaseOCManager* manager = m_case->GetOCManager();
+  ASSERT_TRUE(manager->SyncWithObjects(true, false, true));
+  MqObjectClass* cutObjects = manager->GetClass(32);
+  MqObjectClass* traceObjects = manager->GetClass(4096);
+  ASSERT_EQ(2, cutObjects->GetNumPropertiesObjects());
+  EXPECT_EQ("Front", Utf8(cutObjects->GetPropertiesObject(0)->GetName()));
+  EXPECT_EQ(9, cutObjects->GetPropertiesObject(1)->GetID());
+  EXPECT_EQ("Back", Utf8(cutObjects->GetPropertiesObject(1)->GetName()));
+  ASSERT_EQ(2, traceObjects->GetNumPropertiesObjects());
+  EXPECT_EQ("Wake", Utf8(traceObjects->GetPropertiesObjectByID(2)->GetName()));
+
+  // The first trace goes: the remaining object keeps the name of its own trace.
+  traces->Remove(0);
+  cutObjects->GetPropertiesObject(1)->SetName(Kx("Rear"));
+  ASSERT_TRUE(manager->SyncWithObjects(true, false, true));
+  ASSERT_EQ(1, traceObjects->GetNumPropertiesObjects());
+  EXPECT_EQ("Wake", Utf8(traceObjects->GetPropertiesObject(0)->GetName()));
+  EXPECT_EQ("Rear", Utf8(cutObjects->GetPropertiesObject(1)->GetName()));
+  ASSERT_TRUE(manager->SyncWithObjects(false, false, true));
+  EXPECT_EQ(2, cuts->GetNumItems());
+  EXPECT_EQ(1, traces->GetNumParticleTraces());
 }
 
 // Objects whose case went, or whose library object is missing, change and read nothing.
