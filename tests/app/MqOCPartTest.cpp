@@ -20,9 +20,11 @@
 #include "KxDataSet.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxFrameSetSetAttributes.h"
+#include "KxPart.h"
 #include "KxParticleTraceManager.h"
 #include "KxQRGBImage.h"
 #include "MqDataManager.h"
@@ -165,7 +167,14 @@ TEST_F(PartSetTest, ObjectsFollowTheModelAndKeepNamesOnceGiven)
   EXPECT_EQ("0 255 0", Text(m_parts->GetPropertiesObject(1), 68));
   EXPECT_EQ("surface", Text(m_part, 64));
 
-  m_part->SetName(Kx("Hub"));
+  // A rename reaches the part's record in the metadata.
+  ASSERT_EQ(256, Run("part select plate"));
+  ASSERT_EQ(256, Run("part rename Hub"));
+  const KxIntQuad id = m_case->GetFrame(0)->GetPart(0)->GetPartID();
+  const KxDataFEMPartInfo* info =
+      m_case->GetDatabase()->GetMetaData()->FindFEMPartInfo(KxIntCoord2D(id.a, id.b));
+  ASSERT_TRUE(info);
+  EXPECT_EQ("Hub", Utf8(info->GetName()));
   MqViewCaseOCManager* manager = m_case->GetOCManager();
   ASSERT_TRUE(manager->SyncWithObjects(true, true, true));
   EXPECT_EQ("Hub", Utf8(m_parts->GetPropertiesObject(0)->GetName()));
