@@ -13,6 +13,7 @@
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxAPIPropertyIDs.h"
+#include "KxAnnotationManager.h"
 #include "KxCommandItem.h"
 #include "KxCutPlaneManager.h"
 #include "KxDataImageManager.h"
@@ -485,6 +486,24 @@ TEST_F(PartSetTest, SceneObjectsFollowTheirManagers)
   ASSERT_TRUE(manager->SyncWithObjects(false, false, true));
   EXPECT_EQ(2, cuts->GetNumItems());
   EXPECT_EQ(1, traces->GetNumParticleTraces());
+
+  // Two annotations under one ID: one object stands for the first, the second is named
+  // in a warning and gets none.
+  KxAnnotationManager* notes = m_case->GetAnnotationManager();
+  for (const char* name : {"First", "Second"}) {
+    auto* note = new KxAnnotationNote;
+    note->SetID(3);
+    note->SetName(Kx(name));
+    ASSERT_GE(notes->Add(note), 0);
+  }
+  std::string err;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(manager->SyncWithObjects(true, false, true));
+  err = ::testing::internal::GetCapturedStderr();
+  MqObjectClass* noteObjects = manager->GetClass(128);
+  ASSERT_EQ(1, noteObjects->GetNumPropertiesObjects());
+  EXPECT_EQ("First", Utf8(noteObjects->GetPropertiesObject(0)->GetName()));
+  EXPECT_NE(std::string::npos, err.find("library object 1 (ID 3) has no object of its own")) << err;
 }
 
 // Objects whose case went, or whose library object is missing, change and read nothing.
