@@ -282,16 +282,29 @@ bool MqOCPart::CreatePropInfos()
   return true;
 }
 
+namespace {
+
+// The texture file a part's value names; blank when it names none (no item selected and
+// no pending name, as in a value that never held one).
+KxString StoredTextureName(MqPropValDynamicEnum* value)
+{
+  if (value->FindItemIndex(value->GetSelectedID()) < 0 && value->GetPendingName().IsBlank())
+    return KxString(u"");
+  return value->GetItemName();
+}
+
+}  // namespace
+
 void MqOCPart::ReloadTextureImages()
 {
   KxDataManager* data = MqGetDataManager();
   KxDataImageManager* images = data ? data->GetDataImageManager() : nullptr;
   for (int i = 0; images && i < GetNumPropertiesObjects(); i++) {
     MqPropertiesObject* object = GetPropertiesObject(i);
-    MqPropVal* value = object ? object->GetPropVal(88) : nullptr;
+    auto* value = object ? dynamic_cast<MqPropValDynamicEnum*>(object->GetPropVal(88)) : nullptr;
     if (!value) continue;
-    const KxString name = static_cast<MqPropValDynamicEnum*>(value)->GetItemName();
-    if (name == KxString(u"None") || images->FindImage(name)) continue;
+    const KxString name = StoredTextureName(value);
+    if (name.IsBlank() || name == KxString(u"None") || images->FindImage(name)) continue;
     auto* image = new (std::nothrow) KxQRGBImage;
     if (!image) continue;
     KxRefCountClass::AddRef(image);
@@ -305,13 +318,16 @@ void MqOCPart::ReloadTextureImages()
     KxRefCountClass::Release(image);
   }
   for (int i = 0; i < GetNumPropertiesObjects(); i++) {
-    auto* object = dynamic_cast<MqPOPart*>(GetPropertiesObject(i));
-    auto* value = object ? static_cast<MqPropValDynamicEnum*>(object->GetPropVal(88)) : nullptr;
+    MqPropertiesObject* object = GetPropertiesObject(i);
+    auto* value = object ? dynamic_cast<MqPropValDynamicEnum*>(object->GetPropVal(88)) : nullptr;
     if (!value) continue;
-    const KxString name = value->GetItemName();
+    const KxString name = StoredTextureName(value);
     MqPOPart::FillTextureImageItems(value);
     int flags = 0;
-    // A name without a loaded image selects nothing and stays the value's text.
-    if (!value->FromText(name, &flags)) value->SetSelection(-1, name);
+    if (name.IsBlank())
+      value->Select(MqPOPart::kNoTextureImage);
+    else if (!value->FromText(name, &flags))
+      // A name without a loaded image selects nothing and stays the value's text.
+      value->SetSelection(-1, name);
   }
 }

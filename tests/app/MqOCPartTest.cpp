@@ -376,6 +376,13 @@ TEST_F(PartSetTest, ReloadedTexturesAreLoadedOnceAndSelectedByName)
   // The missing file: its name stays, no image is selected, nothing was said.
   EXPECT_EQ(-1, third->GetPropVal(88)->GetInt());
   EXPECT_EQ(m_folder.File("gone.png"), Text(third, 88));
+  // A value that never named a file selects "None".
+  MqPropertiesObject* fresh = m_parts->AddCreatePropertiesObject(44, &at);
+  ASSERT_TRUE(fresh);
+  fresh->CreateValues();
+  static_cast<MqOCPart*>(m_parts)->ReloadTextureImages();
+  EXPECT_EQ("None", Text(fresh, 88));
+  m_parts->RemovePropertiesObject(4);
   // A path with '\' opens as '/' and keeps its text as the image's name.
   m_part->GetPropVal(88)->FromSaveText(stored(6, windows));
   static_cast<MqOCPart*>(m_parts)->ReloadTextureImages();
