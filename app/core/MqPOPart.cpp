@@ -394,7 +394,8 @@ bool MqPOPart::ApplyValue(int index, int* errorFlags, int* updateFlags)
         attributes->SetFloat(KX_PF_PA_TX_TILE_FACTOR, value->GetFloat());
         break;
       case 88: {
-        auto* images = static_cast<MqPropValDynamicEnum*>(value);
+        auto* images = dynamic_cast<MqPropValDynamicEnum*>(value);
+        if (!images) return false;
         int imageID = images->GetSelectedID();
         if (imageID == kLoadTextureImage) imageID = LoadTextureImage(images);
         KxDataImageManager* manager = PartImageManager();
@@ -528,7 +529,8 @@ bool MqPOPart::ReadValueFromAttributes(int index, KxFrameSetPartAttributes* attr
         set = MqPropVal::kUnchanged;
         break;
       case 88: {
-        auto* images = static_cast<MqPropValDynamicEnum*>(value);
+        auto* images = dynamic_cast<MqPropValDynamicEnum*>(value);
+        if (!images) return false;
         const int before = images->GetSelectedID();
         const int items = images->GetNumItems();
         FillTextureImageItems(images);
