@@ -131,6 +131,30 @@ TEST_F(PartSetTest, ClassesDescribeTheirPropertiesAndCommands)
   }
   EXPECT_EQ(46, descriptions);
   EXPECT_EQ(9, separators);
+  // Every description but the information page has a keyword and a help text.
+  for (int i = 0; i < m_parts->GetNumPropInfos(); i++) {
+    const MqPropInfo* info = m_parts->GetPropInfo(i);
+    if (info->GetKind() == MqPropInfo::kSeparator || info->GetID() == 87) continue;
+    EXPECT_FALSE(info->m_sHelpText.IsBlank()) << info->GetID();
+  }
+  EXPECT_EQ(45, keywords.GetCount());
+  // The enumerations: their item counts and the values where the order is not the values'.
+  const struct {
+    int id, count, index, value;
+    const char* keyword;
+  } enums[] = {{99, 31, 1, 99, "matcolorwhite"},
+               {99, 31, 30, 29, "matyellowrubber"},
+               {64, 6, 5, 6, "hiddenoutline"},
+               {65, 5, 4, 5, "5"},
+               {66, 7, 6, 20, "20"},
+               {84, 3, 2, 33071, "clamptoedge"}};
+  for (const auto& e : enums) {
+    const auto* items = dynamic_cast<const MqPropInfoEnum*>(m_parts->GetPropInfoByID(e.id));
+    ASSERT_TRUE(items) << e.id;
+    ASSERT_EQ(e.count, items->GetNumItems()) << e.id;
+    EXPECT_EQ(e.value, items->m_aiValues[e.index]) << e.id;
+    EXPECT_EQ(e.keyword, Utf8(items->m_asKeywords[e.index])) << e.id;
+  }
   ASSERT_EQ(4, m_parts->GetNumPropGroups());
   EXPECT_EQ(99, m_parts->GetPropGroup(3).m_iID);
   // The help text keeps its diaeresis sign.
