@@ -18,6 +18,8 @@
 #include "MqCommandItem.h"
 #include "MqCommandLogScope.h"
 #include "MqGlobals.h"
+#include "MqOCPart.h"
+#include "MqOCSet.h"
 #include "MqObjectClassManager.h"
 #include "MqPropVal.h"
 #include "MqUILink.h"
@@ -595,8 +597,19 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
   // A type without a class of its own yet is served by the base: its names, commands and
   // objects, and no property descriptions.
   if (!MqObjectClass::IsKnownType(type)) return nullptr;
-  MqObjectClass* objectClass = new (std::nothrow) MqObjectClass(type);
-  if (objectClass) objectClass->TakeTypeIdentity();
+  MqObjectClass* objectClass = nullptr;
+  switch (type) {
+    case 8:
+      objectClass = new (std::nothrow) MqOCPart;
+      break;
+    case 16:
+      objectClass = new (std::nothrow) MqOCSet;
+      break;
+    default:
+      objectClass = new (std::nothrow) MqObjectClass(type);
+      if (objectClass) objectClass->TakeTypeIdentity();
+      break;
+  }
   if (!objectClass) return nullptr;
   if (!objectClass->Init(manager, owner)) {
     // No reference is held yet: giving one back deletes it.

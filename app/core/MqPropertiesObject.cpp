@@ -6,6 +6,8 @@
 #include "KxXmlElement.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOPart.h"
+#include "MqPOSet.h"
 #include "MqPropInfo.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -26,7 +28,14 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
   // A type without a properties object of its own yet gets one whose values reach no
   // library object.
   if (!MqObjectClass::IsKnownType(classType)) return nullptr;
-  return new (std::nothrow) MqDummyPropertiesObject(classType);
+  switch (classType) {
+    case 8:
+      return new (std::nothrow) MqPOPart;
+    case 16:
+      return new (std::nothrow) MqPOSet;
+    default:
+      return new (std::nothrow) MqDummyPropertiesObject(classType);
+  }
 }
 
 void MqPropertiesObject::ReadAllValues()

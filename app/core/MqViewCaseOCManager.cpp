@@ -2,6 +2,10 @@
 
 #include "KxAPIPropertyIDs.h"
 #include "KxArray.h"
+#include "KxSceneItemDefinition.h"
+#include "KxParticleTraceManager.h"
+#include "KxAnnotationManager.h"
+#include "KxAnnotation.h"
 #include "KxCutPlaneManager.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxIsoSurfaceManager.h"
@@ -60,12 +64,50 @@ void MqViewCaseOCManager::OnSelectionChanged(int changedTypes)
 
 bool MqViewCaseOCManager::SyncWithObjects(bool fromLibrary, bool resultClasses, bool objectClasses)
 {
-  if (!fromLibrary) return true;
-  if (resultClasses && (!SyncResults(1) || !SyncResults(2) || !SyncResults(4))) return false;
-  return !objectClasses || (SyncParts() && SyncSets());
+  if (resultClasses) {
+    for (int type : {1, 2, 4})
+      if (!SyncResults(type, fromLibrary)) return false;
+  }
+  if (!objectClasses) return true;
+  if (!SyncParts(fromLibrary) || !SyncSets(fromLibrary)) return false;
+  for (int type : {64, 8192, 32, 4096, 128})
+    if (!SyncSceneObjects(type, fromLibrary)) return false;
+  return true;
 }
 
-bool MqViewCaseOCManager::SyncResults(int type)
+bool MqViewCaseOCManager::FollowIDs(MqObjectClass* objectClass, const KxIntArray& ids)
+{
+  KxIntArray placed;
+  for (int i = 0; i < ids.GetCount(); i++) {
+    if (ids[i] >= 0 && placed.Find(ids[i]) < 0) {
+      if (!placed.Add(ids[i])) return false;
+      continue;
+    }
+    objectClass->Warning(u"%s: library object %d (ID %d) has no object of its own",
+                         ~objectClass->GetTypeName(), i, ids[i]);
+  }
+  return objectClass->SyncWithObjectIDArray(placed);
+}
+
+template <class NameOf>
+void MqViewCaseOCManager::NameBlankObjects(MqObjectClass* objectClass, NameOf nameOf)
+{
+  for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++) {
+    MqPropertiesObject* object = objectClass->GetPropertiesObject(i);
+    if (object && object->GetName().IsBlank())
+      object->SetName(objectClass->MakeUniqueName(nameOf(object->GetID())));
+  }
+}
+
+bool MqViewCaseOCManager::ApplyAllWhenCountsMatch(MqObjectClass* objectClass, int libraryCount)
+{
+  if (libraryCount != objectClass->GetNumPropertiesObjects()) return false;
+  for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++)
+    if (MqPropertiesObject* object = objectClass->GetPropertiesObject(i)) object->ApplyAllValues();
+  return true;
+}
+
+bool MqViewCaseOCManager::SyncResults(int type, bool fromLibrary)
 {
   MqObjectClass* objectClass = GetClass(type);
   KxFrameGenerator* generator = m_pViewCase ? m_pViewCase->GetFrameGenerator() : nullptr;
@@ -81,7 +123,8 @@ bool MqViewCaseOCManager::SyncResults(int type)
   } else if (generator->GetDisplacementResultID() >= 0) {
     ids.Add(generator->GetDisplacementResultID());
   }
-  if (!objectClass->SyncWithObjectIDArray(ids)) return false;
+  if (!fromLibrary) return ApplyAllWhenCountsMatch(objectClass, ids.GetCount());
+  if (!FollowIDs(objectClass, ids)) return false;
   KxDatabase* database = generator->GetDatabase();
   KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
   // Object types 1, 2, 3 are scalars, vectors, displacements.
@@ -99,25 +142,26 @@ bool MqViewCaseOCManager::SyncResults(int type)
   return true;
 }
 
-bool MqViewCaseOCManager::SyncParts()
+bool MqViewCaseOCManager::SyncParts(bool fromLibrary)
 {
   MqObjectClass* parts = GetClass(8);
   if (!parts || !m_pViewCase) return false;
   const int count = m_pViewCase->GetNumPartAttributes();
   if (count == 0) return true;
+  if (!fromLibrary) return ApplyAllWhenCountsMatch(parts, count);
   KxIntArray ids, models;
   m_pViewCase->GetPartAttributeIDs(0, count - 1, &ids, &models);
-  if (!parts->SyncWithObjectIDArray(ids)) return false;
-  for (int i = 0; i < parts->GetNumPropertiesObjects() && i < count; i++) {
-    MqPropertiesObject* object = parts->GetPropertiesObject(i);
-    if (object->GetName().Trimmed().IsEmpty())
-      object->SetName(parts->MakeUniqueName(m_pViewCase->GetPartName(i)));
-  }
+  if (!FollowIDs(parts, ids)) return false;
+  NameBlankObjects(parts, [this, &ids](int id) {
+    const int index = ids.Find(id);
+    return index >= 0 ? m_pViewCase->GetPartName(index) : KxString(u"");
+  });
   return true;
 }
 
-bool MqViewCaseOCManager::SyncSets()
+bool MqViewCaseOCManager::SyncSets(bool fromLibrary)
 {
+  if (!fromLibrary) return true;
   MqObjectClass* sets = GetClass(16);
   KxFrameGenerator* generator = m_pViewCase ? m_pViewCase->GetFrameGenerator() : nullptr;
   KxDatabase* database = generator ? generator->GetDatabase() : nullptr;
@@ -125,13 +169,53 @@ bool MqViewCaseOCManager::SyncSets()
   if (!sets || !meta) return false;
   KxIntArray ids;
   meta->GetSetIDs(ids);
-  if (!sets->SyncWithObjectIDArray(ids)) return false;
-  for (int i = 0; i < sets->GetNumPropertiesObjects(); i++) {
-    MqPropertiesObject* object = sets->GetPropertiesObject(i);
-    if (!object->GetName().Trimmed().IsEmpty()) continue;
-    for (int k = 0; k < meta->m_apSetInfo.GetSize(); k++)
-      if (meta->m_apSetInfo[k] && meta->m_apSetInfo[k]->m_iID == object->GetID())
-        object->SetName(sets->MakeUniqueName(meta->m_apSetInfo[k]->m_sName));
+  if (!FollowIDs(sets, ids)) return false;
+  NameBlankObjects(sets, [meta](int id) {
+    const KxDataSetInfo* info = meta->m_apSetInfo.GetByID(id);
+    return info ? info->m_sName : KxString(u"");
+  });
+  return true;
+}
+
+bool MqViewCaseOCManager::SyncSceneObjects(int type, bool fromLibrary)
+{
+  MqObjectClass* objectClass = GetClass(type);
+  if (!objectClass || !m_pViewCase) return false;
+  // Back to the library these objects re-create their library objects; until their
+  // types can, the library's objects stay as they are.
+  if (!fromLibrary) return true;
+  KxIntArray ids;
+  KxStringArray names;
+  const auto add = [&ids, &names](int id, const KxString& name) {
+    return ids.Add(id) && names.Add(name);
+  };
+  if (type == 4096) {
+    if (const KxParticleTraceManager* traces = m_pViewCase->GetParticleTraceManager())
+      for (int i = 0; i < traces->GetNumParticleTraces(); i++)
+        if (traces->GetParticleTrace(i) && !add(traces->GetID(i), traces->GetDescription(i)))
+          return false;
+  } else if (type == 128) {
+    if (const KxAnnotationManager* notes = m_pViewCase->GetAnnotationManager())
+      for (int i = 0; i < notes->GetNumAnnotations(); i++) {
+        const KxAnnotation* note = notes->GetAnnotation(i);
+        if (!add(note ? note->GetID() : -1, note ? note->GetName() : KxString(u""))) return false;
+      }
+  } else {
+    KxSceneItemListManager* items =
+        type == 32   ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetCutPlaneManager())
+        : type == 64 ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoSurfaceManager())
+                     : static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoVolumeManager());
+    for (int i = 0; items && i < items->GetNumItems(); i++) {
+      const KxSceneItemDefinition* item = items->GetDefinition(i);
+      if (!add(item ? item->GetID() : -1, item ? item->GetName() : KxString(u""))) return false;
+    }
   }
+  if (!FollowIDs(objectClass, ids)) return false;
+  // Each object takes the name of the library object it stands for, found by ID (a
+  // trace object belongs to the trace it adopted, not to a position).
+  NameBlankObjects(objectClass, [&ids, &names](int id) {
+    const int index = ids.Find(id);
+    return index >= 0 ? names[index] : KxString(u"");
+  });
   return true;
 }

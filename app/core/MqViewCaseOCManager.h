@@ -12,18 +12,34 @@ class MqViewCaseOCManager : public MqObjectClassManager {
   // Selected cut planes, iso-surfaces and iso-volumes are outlined in the case's outline
   // colour, the others not; the views showing the case are redrawn.
   void OnSelectionChanged(int changedTypes) override;
-  // From the library (`fromLibrary`): the result classes (scalars, vectors, displacement)
-  // and the object classes (parts and sets so far) get one object per library object of
-  // the case, in its order; result objects carry the result names, the others keep names
-  // once given. The way back to the library waits for the properties objects' values and
-  // answers true. False when a class cannot follow.
+  // From the library (`fromLibrary`): every class gets one object per library object of
+  // the case, in library order (results in use; parts; the sets of the database; cut
+  // planes, iso-surfaces, iso-volumes, particle traces, annotations). Result objects are
+  // named after their results every time; the others get a default name only while their
+  // name is blank. To the library (after a workspace was loaded): the result and part
+  // objects push all their values when their number equals the library's, the others
+  // leave the library's objects as they are. The result classes run first, then the
+  // object classes; false at the first class that cannot follow.
   bool SyncWithObjects(bool fromLibrary, bool resultClasses, bool objectClasses);
   MqViewCase* GetViewCase() const override { return m_pViewCase; }
 
  private:
-  bool SyncResults(int type);
-  bool SyncParts();
-  bool SyncSets();
+  // Type 1 scalars, 2 vectors, 4 displacement.
+  bool SyncResults(int type, bool fromLibrary);
+  bool SyncParts(bool fromLibrary);
+  bool SyncSets(bool fromLibrary);
+  // Cut planes (32), iso-surfaces (64), iso-volumes (8192), particle traces (4096) and
+  // annotations (128).
+  bool SyncSceneObjects(int type, bool fromLibrary);
+  // The objects follow the IDs; an ID that is negative or comes twice places no object
+  // and is reported, so that no object stands for two library objects.
+  bool FollowIDs(MqObjectClass* objectClass, const KxIntArray& ids);
+  // Every object of the class whose name is blank takes the unique form of the name
+  // that `nameOf` gives for its ID.
+  template <class NameOf>
+  static void NameBlankObjects(MqObjectClass* objectClass, NameOf nameOf);
+  // Result and part objects push their values when the counts match.
+  static bool ApplyAllWhenCountsMatch(MqObjectClass* objectClass, int libraryCount);
 
   MqViewCase* m_pViewCase;
 };

@@ -1,6 +1,7 @@
 #include "MqUILink.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -55,6 +56,19 @@ void MqUILink::Message(int kind, const KxString& text, bool showDialog)
   if (kind == 10) caption += QLatin1String(" Warning");
   QMessageBox::warning(reinterpret_cast<QWidget*>(MqGetMainWindow()), caption, KxQToQString(text));
   QApplication::restoreOverrideCursor();
+}
+
+KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectName,
+                                   const KxString& caption)
+{
+  if (!CanShowDialog()) return KxString(u"");
+  QFileDialog dialog(reinterpret_cast<QWidget*>(MqGetMainWindow()), KxQToQString(caption));
+  dialog.setObjectName(QString::fromLatin1(objectName));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilter(KxQToQString(filter));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return KxString(u"");
+  return KxQToKxString(dialog.selectedFiles().first());
 }
 
 void MqUILink::ReportError(const KxString& text, const KxString& details, KxError* error,

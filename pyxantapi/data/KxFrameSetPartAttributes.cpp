@@ -62,6 +62,27 @@ void KxGetDefaultPartColor(int index, unsigned char rgb[3])
   rgb[2] = c[2];
 }
 
+void KxMaterialFromColorIndex(int index, KxMaterial& material)
+{
+  // The table repeats after eight entries, so the sixteen-entry rule is the same lookup.
+  unsigned char rgb[3];
+  KxGetDefaultPartColor(index, rgb);
+  const KxMaterial& standard = KxGetDefaultMaterial();
+  float* const ambient[2] = {material.frontAmbient, material.backAmbient};
+  float* const diffuse[2] = {material.frontDiffuse, material.backDiffuse};
+  float* const specular[2] = {material.frontSpecular, material.backSpecular};
+  float* const emission[2] = {material.frontEmission, material.backEmission};
+  for (int side = 0; side < 2; side++) {
+    for (int k = 0; k < 3; k++) {
+      ambient[side][k] = diffuse[side][k] = rgb[k] / 255.0f;
+      specular[side][k] = 0.4f;
+    }
+    for (int k = 0; k < 4; k++) emission[side][k] = standard.frontEmission[k];
+  }
+  material.frontShininess = material.backShininess = 10;
+  material.differentBack = false;
+}
+
 // ---------------------------------------------------------------- sub-records
 
 void KxPartMaterialAttribs::CopyFrom(const KxPartMaterialAttribs& source)
@@ -845,6 +866,39 @@ bool KxFrameSetPartAttributes::SetPartColor(const float rgb[3], bool front)
 {
   SetMaterialColor(front ? KX_PC_PA_AMBIENT_FRONT : KX_PC_PA_AMBIENT_BACK, rgb);
   SetMaterialColor(front ? KX_PC_PA_DIFFUSE_FRONT : KX_PC_PA_DIFFUSE_BACK, rgb);
+  return true;
+}
+
+bool KxFrameSetPartAttributes::SetMaterial(const KxMaterial& material)
+{
+  const float* const sources[2][4] = {
+      {material.frontAmbient, material.frontDiffuse, material.frontSpecular,
+       material.frontEmission},
+      {material.backAmbient, material.backDiffuse, material.backSpecular, material.backEmission}};
+  for (int side = 0; side < 2; side++) {
+    float* const targets[4] = {m_material.ambient[side], m_material.diffuse[side],
+                               m_material.specular[side], m_material.emissive[side]};
+    for (int c = 0; c < 4; c++)
+      for (int k = 0; k < 3; k++) targets[c][k] = sources[side][c][k];
+    // Alphas outside 0..1 would wrap around in the byte.
+    const float alpha = sources[side][0][3] < 0.0f   ? 0.0f
+                        : sources[side][0][3] > 1.0f ? 1.0f
+                                                     : sources[side][0][3];
+    m_material.alpha[side] = static_cast<unsigned char>(alpha * 255.0f);
+  }
+  m_material.shininess[0] = material.frontShininess;
+  m_material.shininess[1] = material.backShininess;
+  m_material.differentBack = material.differentBack;
+  m_material.changeCounter++;
+  ReportChange(KX_PC_PA_PART_COLOR);
+  return true;
+}
+
+bool KxFrameSetPartAttributes::SetTextureWrapMode(int mode)
+{
+  if (m_texture.wrapMode == mode) return false;
+  m_texture.wrapMode = mode;
+  ReportChange(KX_PB_PA_TX_TEXTURE_TILE);
   return true;
 }
 

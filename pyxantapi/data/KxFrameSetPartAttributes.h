@@ -34,6 +34,10 @@ typedef KxDataImageEntry* (*KxPartAttributeImageFinder)(KxFrameSet* frameSet, co
 // The default colour of an item index: entry index mod 16 of the table (entries 8-15
 // repeat 0-7), entry 0 for a negative index.
 void KxGetDefaultPartColor(int index, unsigned char rgb[3]);
+// The library's default material of an item index on both sides: the default colour of
+// the index as ambient and diffuse, grey 0.4 specular, the default emission, shininess
+// 10, one-sided. Alphas stay as the record holds them.
+void KxMaterialFromColorIndex(int index, KxMaterial& material);
 
 struct KxPartDisplayAttribs {
   bool visible;
@@ -238,6 +242,14 @@ class KxFrameSetPartAttributes : public KxObject {
   bool GetDrawFringeColors() const { return m_fringe.drawFringeColors; }
   // Ambient and diffuse of one side (front or back) from floats 0..1; counts changes.
   bool SetPartColor(const float rgb[3], bool front);
+  // Every material value from the record: the eight colours, both shininess values, the
+  // two-sided flag, and each side's alpha as its ambient alpha times 255 (cut). Counts one
+  // material change and reports 16056 once; true.
+  bool SetMaterial(const KxMaterial& material);
+  // The OpenGL wrap mode as it is (repeat 10497, clamp 10496, clamp to edge 33071);
+  // reports 16104 when it changed and answers whether it did.
+  bool SetTextureWrapMode(int mode);
+  int GetTextureWrapMode() const { return m_texture.wrapMode; }
   // The front diffuse colour as floats 0..1.
   const float* GetFrontDiffuse() const { return m_material.diffuse[0]; }
 

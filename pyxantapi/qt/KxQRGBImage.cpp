@@ -3,15 +3,23 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "KxArray.h"
 #include "KxErrorCodes.h"
 #include "KxQString.h"
 
 namespace {
 const char* const kQtFormatNames[] = {"BMP", "JPEG", "MNG", "PBM", "PGM",
                                       "PNG", "PPM",  "XBM", "XPM", "GIF"};
+// The extension of a format name: lower case, "jpeg" written "jpg".
+KxString ImageFormatExtension(const KxString& format)
+{
+  const QString lower = KxQToQString(format).toLower();
+  return KxQToKxString(lower == QLatin1String("jpeg") ? QStringLiteral("jpg") : lower);
+}
 }  // namespace
 
 KxQRGBImage::KxQRGBImage()
@@ -107,4 +115,38 @@ bool FromQImage(KxRGBImage& image, const QImage& qimage)
     }
   }
   return alpha ? image.SetRGBAData(pixels.data(), w, h) : image.SetRGBData(pixels.data(), w, h);
+}
+
+void KxQGetImageInputFormats(KxStringArray& formats)
+{
+  formats.Free();
+  KxStringArray extensions;
+  const auto addFormat = [&](const QString& name) {
+    const KxString format = KxQToKxString(name.toUpper());
+    const KxString extension = ImageFormatExtension(format);
+    if (formats.Find(format) >= 0 || extensions.Find(extension) >= 0) return;
+    formats.Add(format);
+    extensions.Add(extension);
+  };
+  // "jpeg" before "jpg", so the one kept is named JPEG.
+  QList<QByteArray> supported = QImageReader::supportedImageFormats();
+  std::stable_sort(supported.begin(), supported.end(),
+                   [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+  for (const QByteArray& name : supported) addFormat(QString::fromLatin1(name));
+  for (const char* name : {"BMP", "RGB"}) addFormat(QString::fromLatin1(name));
+}
+
+KxString KxQGetImageOpenFilter()
+{
+  KxStringArray formats;
+  KxQGetImageInputFormats(formats);
+  KxString all = u"All image files (";
+  KxString each;
+  for (int i = 0; i < formats.GetCount(); i++) {
+    const KxString extension = ImageFormatExtension(formats[i]);
+    if (i > 0) all += u" ";
+    all += KxString::Formatted(u"*.%s", ~extension);
+    each += KxString::Formatted(u"%s Files (*.%s);;", ~formats[i], ~extension);
+  }
+  return all + u");;" + each;
 }

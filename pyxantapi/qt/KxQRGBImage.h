@@ -3,6 +3,8 @@
 // formats, every other code goes to the library's own files.
 #include "KxRGBImage.h"
 
+class KxStringArray;
+
 class QImage;
 
 class KxQRGBImage : public KxRGBImage {
@@ -29,3 +31,11 @@ class KxQRGBImage : public KxRGBImage {
 
 // Takes a Qt image's pixels (bottom row first, as the library keeps them).
 bool FromQImage(KxRGBImage& image, const QImage& qimage);
+
+// The formats Qt's readers take, upper-cased, with "BMP" and "RGB" added when missing.
+// Names that only repeat an extension already listed ("JPG" after "JPEG") are left out,
+// so that each extension is offered once.
+void KxQGetImageInputFormats(KxStringArray& formats);
+// The open-file filter of the input formats: "All image files (*.bmp *.jpg ...);;" and
+// then "%s Files (*.%s);;" per format; JPEG takes the extension jpg.
+KxString KxQGetImageOpenFilter();

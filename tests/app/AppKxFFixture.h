@@ -126,6 +126,159 @@ inline std::string ThreeStateKxF()
   return text;
 }
 
+// Two parts side by side, "plate" (two quadrilaterals, part ID 1) and "strip" (one, part
+// ID 2, above it), an element set "Left" (set ID 7) in the plate, a scalar, a vector and
+// a displacement over three states at the times 0, 0.5 and 1, and a 2D plot of two series.
+inline std::string TwoPartKxF()
+{
+  std::string text = R"KXF(*KxF-1.00
+
+*NODES 1
+%WITH_ID
+1 0 0 0
+2 1 0 0
+3 1 1 0
+4 0 1 0
+5 2 0 0
+6 2 1 0
+7 0 1.2 0
+8 2 1.2 0
+9 2 1.7 0
+10 0 1.7 0
+
+*ELEMENTS 2
+%NODES #1
+%NAME "plate"
+%WITH_ID
+%MAP_NODE_IDS
+%PART_ID 1
+%QUADS
+1 1 2 3 4
+2 2 5 6 3
+
+*ELEMENTS 3
+%NODES #1
+%NAME "strip"
+%WITH_ID
+%MAP_NODE_IDS
+%PART_ID 2
+%QUADS
+3 7 8 9 10
+
+*PYXANTGEOMETRY 1
+%NAME "plates"
+%ELEMENTS
+%STEP 1
+2
+3
+%STEP 2
+2
+3
+%STEP 3
+2
+3
+
+*RESULTS 4
+%WITH_ID
+%DIMENSION 1
+%PER_NODE #1
+1 0
+2 1
+3 2
+4 3
+5 4
+6 5
+7 6
+8 7
+9 8
+10 9
+
+*RESULTS 5
+%WITH_ID
+%DIMENSION 3
+%PER_NODE #1
+1 0 0 0.1
+2 0 0 0.2
+3 0 0 0.3
+4 0 0 0.4
+5 0 0 0.5
+6 0 0 0.6
+7 0 0 0.7
+8 0 0 0.8
+9 0 0 0.9
+10 0 0 1
+
+*PYXANTSCALAR 10
+%NAME "Temperature"
+%STEP 1
+4
+%STEP 2
+4
+%STEP 3
+4
+
+*PYXANTVECTOR 13
+%NAME "Velocity"
+%STEP 1
+5
+%STEP 2
+5
+%STEP 3
+5
+
+*PYXANTDISPLACEMENT 15
+%NAME "Displacement"
+%RELATIVE
+%STEP 1
+5
+%STEP 2
+5
+%STEP 3
+5
+
+*PYXANTSTATEINFO 16
+%STATE_ID 1
+%STEP 1
+%STATE_NAME "Start"
+%REF_VALUE 0
+%REF_TIME
+%STATE_ID 2
+%STEP 2
+%STATE_NAME "Middle"
+%REF_VALUE 0.5
+%REF_TIME
+%STATE_ID 3
+%STEP 3
+%STATE_NAME "End"
+%REF_VALUE 1
+%REF_TIME
+
+*SET 30
+%NAME "Left"
+%SET_ID 7
+%TOTAL_NUM_ITEMS 1
+%ELEMENT_SET
+%MAP_ITEM_INDICES
+%BLOCK #2
+1
+
+*2DPLOTSERIES 40
+%NAME "forces"
+%XAXIS_NAME "time"
+%SERIES 1
+%SERIES_NAME "left"
+0 1
+0.5 2
+1 3
+%SERIES 2
+%SERIES_NAME "right"
+0 5
+1 6
+
+)KXF";
+  return text;
+}
+
 inline bool WriteText(const std::string& path, const std::string& text)
 {
   std::ofstream out(path, std::ios::binary);

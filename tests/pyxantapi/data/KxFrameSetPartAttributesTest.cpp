@@ -229,3 +229,42 @@ TEST(KxFrameSetPartAttributesGroup, RoundTripAndMaterialForm)
   EXPECT_EQ(10, material.frontShininess);
   EXPECT_FALSE(material.differentBack);
 }
+
+// A whole material: both sides, shininess, the two-sided flag and each alpha from its
+// ambient alpha, counted and reported once as the part colour; the wrap mode as the GL
+// constant it is.
+TEST_F(KxFrameSetPartAttributesRecord, WholeMaterialAndWrapMode)
+{
+  KxMaterial material;
+  KxMaterialFromColorIndex(17, material);  // entry 1: green
+  EXPECT_FLOAT_EQ(0.0f, material.frontDiffuse[0]);
+  EXPECT_FLOAT_EQ(1.0f, material.backAmbient[1]);
+  EXPECT_FLOAT_EQ(0.4f, material.backSpecular[2]);
+  EXPECT_FLOAT_EQ(KxGetDefaultMaterial().frontEmission[3], material.frontEmission[3]);
+  EXPECT_EQ(10, material.frontShininess);
+  KxMaterialFromColorIndex(-4, material);  // entry 0: red
+  EXPECT_FLOAT_EQ(1.0f, material.frontAmbient[0]);
+  material.differentBack = true;
+  material.backShininess = 90;
+  material.frontAmbient[3] = 0.55f;
+  material.backAmbient[3] = 7.0f;  // held to 1
+  const unsigned char blue[3] = {0, 0, 255};
+  material.SetEmission(blue);
+  const int counter = m_record.Material().changeCounter;
+  EXPECT_TRUE(m_record.SetMaterial(material));
+  EXPECT_EQ(counter + 1, m_record.Material().changeCounter);
+  EXPECT_EQ(std::vector<int>{KX_PC_PA_PART_COLOR}, g_kxfspat_reported);
+  EXPECT_EQ(140, m_record.Material().alpha[0]);
+  EXPECT_EQ(255, m_record.Material().alpha[1]);
+  EXPECT_EQ(10, m_record.Material().shininess[0]);
+  EXPECT_EQ(90, m_record.Material().shininess[1]);
+  EXPECT_TRUE(m_record.Material().differentBack);
+  EXPECT_FLOAT_EQ(1.0f, m_record.Material().emissive[1][2]);
+  EXPECT_FLOAT_EQ(0.4f, m_record.Material().specular[0][1]);
+
+  g_kxfspat_reported.clear();
+  EXPECT_TRUE(m_record.SetTextureWrapMode(33071));  // clamp to edge
+  EXPECT_FALSE(m_record.SetTextureWrapMode(33071));
+  EXPECT_EQ(33071, m_record.GetTextureWrapMode());
+  EXPECT_EQ(std::vector<int>{KX_PB_PA_TX_TEXTURE_TILE}, g_kxfspat_reported);
+}
