@@ -1,0 +1,44 @@
+#include "MqImageRegistry.h"
+
+#include <QHash>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+// Filled only on the GUI thread, like every reader of the reports.
+QHash<QString, QImage>& RegisteredImages()
+{
+  static QHash<QString, QImage> images;
+  return images;
+}
+}  // namespace
+
+void MqRegisterImage(const QString& name, const QImage& image)
+{
+  if (image.isNull())
+    RegisteredImages().remove(name);
+  else
+    RegisteredImages().insert(name, image);
+}
+
+bool MqHasRegisteredImage(const QString& name)
+{
+  return RegisteredImages().contains(name);
+}
+
+QImage MqGetRegisteredImage(const QString& name)
+{
+  return RegisteredImages().value(name);
+}
+
+void MqClearRegisteredImages()
+{
+  RegisteredImages().clear();
+}
+
+void MqAddRegisteredImages(QTextDocument& document)
+{
+  const QHash<QString, QImage>& images = RegisteredImages();
+  for (auto it = images.constBegin(); it != images.constEnd(); ++it)
+    document.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+}
