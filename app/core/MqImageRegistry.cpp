@@ -42,3 +42,10 @@ void MqAddRegisteredImages(QTextDocument& document)
   for (auto it = images.constBegin(); it != images.constEnd(); ++it)
     document.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
 }
+
+QString MqAdaptReportHtml(const QString& report)
+{
+  QString html = report;
+  html.replace(QStringLiteral("<img source="), QStringLiteral("<img src="));
+  return html;
+}

@@ -14,5 +14,8 @@ bool MqHasRegisteredImage(const QString& name);
 // A null picture when the name is not registered.
 QImage MqGetRegisteredImage(const QString& name);
 void MqClearRegisteredImages();
+// The report text as the toolkit's rich text reads it: image tags name their picture with
+// "src" where the reports write "source".
+QString MqAdaptReportHtml(const QString& report);
 // Every registered picture added to the document as an image resource under its name.
 void MqAddRegisteredImages(QTextDocument& document);
