@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextDocument>
 #include <QUrl>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ class ReportsTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
+    // Adding a database moves the working folder to the scratch folder, which goes away.
+    m_workingFolder = std::filesystem::current_path();
     m_model = m_folder.File("report.kxf");
     ASSERT_TRUE(apptest::WriteText(m_model, apptest::ReportKxF()));
     ASSERT_EQ(256, Run("project new"));
@@ -113,6 +116,7 @@ class ReportsTest : public apptest::AppTest {
     MqClearRegisteredImages();
     MqGetViewManager()->SetValueFormat(Kx("%g"));
     Run("project close");
+    std::filesystem::current_path(m_workingFolder);
   }
   KxSelectionManager* Selection(int type, std::initializer_list<KxSelectItem> items)
   {
@@ -123,6 +127,7 @@ class ReportsTest : public apptest::AppTest {
     return selection;
   }
 
+  std::filesystem::path m_workingFolder;
   std::string m_model;
   MqViewCase* m_case = nullptr;
   apptest::ScratchFolder m_folder;
