@@ -776,3 +776,30 @@ TEST_F(ReportsTest, RichTextDocumentTakesEveryReport)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportsTest, InfoCommandsPrintTheReportsAsPlainText)
+{
+  std::string out, err;
+  EXPECT_EQ(16, Run("part info", &out, &err));
+  EXPECT_TRUE(Has(err, "No part selected")) << err;
+  MqObjectClass* parts = m_case->GetOCManager()->GetClass(8);
+  ASSERT_EQ(8, parts->SelectObjectByID(8, true, false, false));
+  EXPECT_EQ(256, Run("part info", &out, &err)) << err;
+  EXPECT_TRUE(Has(out, "Part: Mixed \n Part information and statistics\n\n\nNum polygons:9\n"))
+      << out;
+  EXPECT_FALSE(Has(out, "<"));
+
+  EXPECT_EQ(16, Run("cutplane info", &out, &err));
+  EXPECT_TRUE(Has(err, "No active cutplane")) << err;
+  KxCutPlaneManager* cuts = m_case->GetCutPlaneManager();
+  ASSERT_EQ(0, cuts->Add(3));
+  MqObjectClass* planes = m_case->GetOCManager()->GetClass(32);
+  planes->AddCreatePropertiesObject(3, nullptr)->SetName(Kx("Middle"));
+  ASSERT_EQ(32 | 8, planes->SelectObjectByID(3, true, false, false));
+  EXPECT_EQ(256, Run("cutplane info", &out, &err)) << err;
+  EXPECT_TRUE(Has(out, "Cutplane index not found")) << "defined, not displayed\n" << out;
+}
+
+}  // namespace
