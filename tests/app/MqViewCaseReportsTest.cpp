@@ -18,6 +18,7 @@
 #include "KxDataSet.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxDisplayParticleTrace.h"
 #include "KxElementType.h"
 #include "KxFrame.h"
 #include "KxIsoSurfaceManager.h"
@@ -29,6 +30,7 @@
 #include "MqGlobals.h"
 #include "MqImageRegistry.h"
 #include "MqObjectClass.h"
+#include "MqPOParticleTrace.h"
 #include "MqPOSet.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -800,6 +802,57 @@ TEST_F(ReportsTest, InfoCommandsPrintTheReportsAsPlainText)
   ASSERT_EQ(32 | 8, planes->SelectObjectByID(3, true, false, false));
   EXPECT_EQ(256, Run("cutplane info", &out, &err)) << err;
   EXPECT_TRUE(Has(out, "Cutplane index not found")) << "defined, not displayed\n" << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportsTest, ParticleTraceReportFollowsItsObjectsSeeding)
+{
+  KxFrame* frame = MqGetActiveView()->GetCurrentFrame();
+  ASSERT_NE(nullptr, frame);
+  KxDisplayParticleTrace* trace = new KxDisplayParticleTrace();
+  trace->GetSettings().SetID(2);
+  trace->TakeDefinition(trace->GetSettings());
+  ASSERT_TRUE(trace->Configure(true, false, false, false, 3));
+  for (int i = 0; i < 3; i++) {
+    const int point = trace->AddPoint(KxVector(float(i), 0.0f, 0.0f));
+    trace->SetTime(point, 0.5f * float(i));
+  }
+  trace->UpdateTimeRange();
+  ASSERT_GE(frame->GetDisplayParticleTraces()->Add(trace), 0);
+
+  // Without its object: the ID, the translated "N/A" as type and nothing more.
+  const std::string row = "</tr><tr>\n";
+  const std::string bare = Str(m_case->MakeParticleTraceReport(2));
+  EXPECT_TRUE(Has(bare, "<b>Particle trace: N/A</b></font></td> </tr></table>\n<table>\n<tr>\n" +
+                            Cell("Property object ID:", "2") + row +
+                            Cell("Particle trace type:", "N/A") + "</tr>\n</table>\n"))
+      << bare;
+
+  MqObjectClass* traces = m_case->GetOCManager()->GetClass(4096);
+  MqPOParticleTrace* object =
+      dynamic_cast<MqPOParticleTrace*>(traces->AddCreatePropertiesObject(2, nullptr));
+  ASSERT_NE(nullptr, object);
+  object->SetName(Kx("Jet"));
+  object->SetClassSubType(1);
+  const std::string single = Str(m_case->MakeParticleTraceReport(2));
+  EXPECT_TRUE(Has(single, Cell("Particle trace type:", "Single") + row + Cell("No points:", "3") +
+                              row + Cell("Time minimum:", "0") + row + Cell("Time maximum:", "1") +
+                              "</tr>\n</table>\n"))
+      << single;
+  object->SetClassSubType(4);
+  ASSERT_TRUE(object->AddTraceID(2));
+  ASSERT_TRUE(object->AddTraceID(6));
+  EXPECT_TRUE(object->HasTraceID(6));
+  EXPECT_TRUE(Has(
+      Str(m_case->MakeParticleTraceReport(2)),
+      Cell("Particle trace type:", "Box") + row + Cell("No traces:", "2") + "</tr>\n</table>\n"));
+  object->SetClassSubType(3);
+  EXPECT_TRUE(Has(Str(m_case->MakeParticleTraceReport(2)),
+                  Cell("Particle trace type:", "Unknown") + "</tr>\n</table>\n"));
+  EXPECT_EQ("<p>Particle trace not found</p>", Str(m_case->MakeParticleTraceReport(-1)));
 }
 
 }  // namespace
