@@ -228,11 +228,6 @@ KxNodeInfo RptNodeInfo(const KxPart* part, int node)
   return info;
 }
 
-KxString RptNodeLabel(const RptItem& at, int node)
-{
-  return KxSelectItem::FormatNodeLabel(RptNodeInfo(at.part, node).id, node, at.partIndex);
-}
-
 KxString RptElementLabel(const RptItem& at, int element)
 {
   const KxIntArray* ids = at.elements ? at.elements->GetUserIDs() : nullptr;
@@ -253,12 +248,6 @@ KxString RptTypeWord(int type, bool many)
 {
   if (type < 0 || type > 12) return RptTr("Unknown");
   return RptTr(many ? kRptManyWords[type] : kRptOneWords[type]);
-}
-
-KxString RptXYZ(const KxVector& p, const char16_t* separator)
-{
-  return MqViewCase::FormatValue(p.x) + separator + MqViewCase::FormatValue(p.y) + separator +
-         MqViewCase::FormatValue(p.z);
 }
 
 // The properties object's name of an object of the case, else "N/A".
