@@ -856,3 +856,37 @@ TEST_F(ReportsTest, ParticleTraceReportFollowsItsObjectsSeeding)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportsTest, APartWithoutElementDataHasNodesOnly)
+{
+  const std::string lid = m_folder.File("lid.kxf");
+  ASSERT_TRUE(apptest::WriteText(lid,
+                                 "*KxF-1.00\n*NODES 1\n%WITH_ID\n1 0 0 0\n2 1 0 0\n3 1 1 0\n"
+                                 "4 0 1 0\n*INDEXEDFACESET 1\n%NODES #1\n%NAME \"Lid\"\n"
+                                 "%PART_ID 4\n%MAP_NODE_IDS\n1 2 3 -4\n*PYXANTGEOMETRY 1\n"
+                                 "%STEP 1\n%INDEXEDFACESET\n1\n"));
+  std::string out, err;
+  ASSERT_EQ(256, Run("database add " + lid, &out, &err)) << out << err;
+  ASSERT_EQ(256, Run("case database lid.kxf", &out, &err)) << out << err;
+  const std::string report = Str(m_case->MakePartReport(4, -1));
+  EXPECT_TRUE(Has(report, Cell("Element type:", "N/A"))) << report;
+  EXPECT_TRUE(Has(report, Cell("Num element nodes:", "0")));
+
+  KxSelectItem corner = Item(0, 4, 2, 3, 0, -1);
+  corner.iGeometryID = -1;
+  corner.iFEMModelID = -1;
+  KxSelectionManager* selection = Selection(1, {corner});
+  EXPECT_TRUE(Has(Str(m_case->MakeNodeTable(Indices({0}), false)),
+                  "<tr> <td>3</td> <td>Lid</td> <td>1</td> <td>1</td> <td>0</td>"));
+  selection->Clear();
+  Selection(4, {corner});
+  EXPECT_EQ(1, Occurrences(Str(m_case->MakeElementTable(Indices({0}), false)), "<tr> <td>"))
+      << "the header only";
+  EXPECT_EQ("<p>No FEM Elements</p>", Str(m_case->MakeElementReport(&corner, true, true)));
+  KxString text;
+  EXPECT_FALSE(m_case->GetHoverText(corner, text));
+}
+
+}  // namespace
