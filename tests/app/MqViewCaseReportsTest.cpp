@@ -267,6 +267,12 @@ TEST_F(ReportsTest, FrameStatisticsCountTheViewsFrame)
       "</tr></table>";
   EXPECT_EQ(expected, Str(m_case->MakeFrameStatisticsReport(view)));
   EXPECT_EQ("<p>No data in this view</p>", Str(m_case->MakeFrameStatisticsReport(nullptr)));
+  // Without a description of the frame's state only the numbers remain.
+  KxDataStateInfo* state = m_case->GetDatabase()->GetMetaData()->m_apStateInfo.GetByID(1);
+  ASSERT_NE(nullptr, state);
+  state->m_iID = 99;
+  EXPECT_TRUE(Has(Str(m_case->MakeFrameStatisticsReport(view)), Cell("Frame:", "1 of 1")));
+  state->m_iID = 1;
 }
 
 TEST_F(ReportsTest, PartReportsDescribeThePartsOfTheFirstFrame)
