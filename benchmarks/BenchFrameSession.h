@@ -26,15 +26,22 @@ class NoViews : public KxFrameSetDisplayLink {
 
 class FrameSession {
  public:
-  // Takes the reader. Database() and FrameSet() are null when a step failed.
-  FrameSession(KxFEMReader* reader, const char16_t* name) : m_data(nullptr), m_manager(nullptr)
+  // Takes the reader and the frame set (a plain one when null). Database() and FrameSet()
+  // are null when a step failed.
+  FrameSession(KxFEMReader* reader, const char16_t* name, KxFrameSet* frameSet = nullptr)
+      : m_data(nullptr), m_manager(nullptr)
   {
     m_data.GetInterfaceDirectory()->AddInterface(new KxDataFEMInterface(reader, 1001, nullptr));
     m_database = m_data.OpenDatabase(0, KxString(name), nullptr);
     m_link.m_dataManager = &m_data;
     m_manager.SetDisplayLink(&m_link);
     m_data.SetUsedResultSource(&m_manager);
-    KxFrameSet* frameSet = m_database ? KxFrameSet::Create(1) : nullptr;
+    if (!m_database) {
+      // A frame set given for a database that did not open ends here.
+      if (frameSet) KxRefCountClass::AddRef(frameSet), KxRefCountClass::Release(frameSet);
+      return;
+    }
+    if (!frameSet) frameSet = KxFrameSet::Create(1);
     if (!frameSet || m_manager.m_apFrameSets.Add(frameSet) < 0) return;
     m_frameSet = frameSet;
     m_frameSet->GetFrameGenerator()->SetDatabaseID(m_database->GetID());

@@ -83,6 +83,10 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
     case 100111:
       if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       return m_vector.SetNodeAverage(flag);
+    case 100099:
+      return m_part.Info();
+    case 100122:
+      return m_cutplane.Info();
     case 100219:
     case 100220:
     case 100221:

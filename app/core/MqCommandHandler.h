@@ -8,10 +8,12 @@
 // failed precondition, 32 rejected by the lookup, 64 not available.
 #include "KxCommandHandlerBase.h"  // base class
 #include "KxVector.h"              // the pending camera is held by value
+#include "MqCMCutplane.h"
 #include "MqCMDatabase.h"
 #include "MqCMExport.h"
 #include "MqCMGlobal.h"
 #include "MqCMImport.h"
+#include "MqCMPart.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"
 #include "MqCMScalar.h"

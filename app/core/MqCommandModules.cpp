@@ -21,20 +21,6 @@ MqCMDisplacement::MqCMDisplacement() : MqCommandModule(4)
 
 MqCMDisplacement::~MqCMDisplacement() = default;
 
-MqCMPart::MqCMPart() : MqCommandModule(8)
-{
-  SetClassName("MqCMPart");
-}
-
-MqCMPart::~MqCMPart() = default;
-
-MqCMCutplane::MqCMCutplane() : MqCommandModule(32)
-{
-  SetClassName("MqCMCutplane");
-}
-
-MqCMCutplane::~MqCMCutplane() = default;
-
 MqCMIsosurface::MqCMIsosurface() : MqCommandModule(64)
 {
   SetClassName("MqCMIsosurface");

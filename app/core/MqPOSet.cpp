@@ -34,7 +34,7 @@ SetObjectLinks LinksOf(const MqPropertiesObject& object)
   if (!links.viewCase) return links;
   links.generator = links.viewCase->GetFrameGenerator();
   links.database = links.viewCase->GetDatabase();
-  links.sets = links.database ? links.database->GetSetManager() : nullptr;
+  links.sets = links.database ? links.database->GetDataSetManager() : nullptr;
   links.meta = links.database ? links.database->GetMetaData() : nullptr;
   return links;
 }
@@ -132,9 +132,10 @@ bool MqPOSet::ReadValue(int index, int* flags)
       value->SetColor(attributes->m_color, &set);
       break;
     }
+    case 102:
+      value->SetString(links.viewCase->MakeSetReport(GetID()), &set);
+      break;
     default:
-      // The information page comes from the case's set report, which the case does not
-      // offer yet: the value keeps its text.
       set = MqPropVal::kUnchanged;
       break;
   }

@@ -6,6 +6,7 @@
 #include "KxXmlElement.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOParticleTrace.h"
 #include "MqPOPart.h"
 #include "MqPOSet.h"
 #include "MqPropInfo.h"
@@ -33,6 +34,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOPart;
     case 16:
       return new (std::nothrow) MqPOSet;
+    case 4096:
+      return new (std::nothrow) MqPOParticleTrace;
     default:
       return new (std::nothrow) MqDummyPropertiesObject(classType);
   }

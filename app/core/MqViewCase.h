@@ -7,12 +7,17 @@
 #include "MqTensorGlyphDisplay.h"  // the glyphs are held by value
 #include "KxString.h"
 
+class KxDataFEMPart;
+class KxDataPartScalarResult;
+class KxDataResultInfo;
 class KxDatabase;
 class KxDisplayCutPlane;
 class KxSelectItem;
 class KxSelectionManager;
 class KxVector;
+class KxPart;
 class MqSensorGroupList;
+class MqView;
 class MqViewCaseOCManager;
 
 class MqViewCase : public KxFrameSet {
@@ -227,6 +232,71 @@ class MqViewCase : public KxFrameSet {
   // the mean of all its values (undefined ones count, as zero). True.
   static bool ComputeCutPlaneStatistics(const KxDisplayCutPlane* cutPlane, float* integral,
                                         float* area, float* average, int* polygons, int* nodes);
+
+  // ---- information reports: rich text for the property pages, the selection pane and
+  // the "info" commands, built anew from the current state on every call. Headings,
+  // labels and messages pass through Translate; a report that cannot be made is one
+  // message paragraph. Item indices from a selection are checked against the current
+  // counts: an item that no longer fits is treated as missing.
+  static KxString MakeTableStart();
+  static KxString MakeHeading(const KxString& text);
+  // The anchor is left out when blank.
+  static KxString MakeTitle(const KxString& text, const KxString& anchor);
+  // "Show details" on the right when offered, else "Hide details".
+  static KxString MakeTitleWithDetailsLink(const KxString& text, bool offerDetails);
+  // A grey label cell and the value cell; a blank link leaves the value plain, a colspan
+  // of 0 or less leaves the span out.
+  static KxString MakeLabelValueCells(const KxString& label, const KxString& value,
+                                      const KxString& link, int colspan);
+  static KxString MakeLabelIntCells(const KxString& label, int value);
+  // "N/A" for an undefined value (any undefined component of a vector).
+  static KxString MakeLabelFloatCells(const KxString& label, float value);
+  static KxString MakeLabelVectorCells(const KxString& label, const KxVector& value);
+  // "i of n".
+  static KxString MakeLabelOfCells(const KxString& label, int i, int n);
+  // A node or element link: the target is the label's item number ("#15") for a label
+  // "3:#15" of an item without ID, else the label, followed by "$" and the part ID.
+  static KxString MakeLink(const KxString& kind, const KxString& label, int partID);
+  // The image tag of the element type's picture at the width (a percentage); empty when
+  // the application's image registry holds no picture under the type's display name.
+  static KxString MakeElementTypeImage(int elementType, int width);
+  // The report text as the "info" commands print it: tags removed, trimmed.
+  static KxString MakePlainText(const KxString& report);
+
+  KxString MakeCaseReport() const;
+  KxString MakeFrameStatisticsReport(const MqView* view) const;
+  KxString MakePartReport(int partID, int modelID) const;
+  KxString MakeCutPlaneReport(int id) const;
+  KxString MakeIsoSurfaceReport(int id) const;
+  KxString MakeIsoVolumeReport(int id) const;
+  KxString MakeParticleTraceReport(int id) const;
+  KxString MakeScalarReport(const KxIntCoord2D& resultRef) const;
+  KxString MakeVectorReport(const KxIntCoord2D& resultRef) const;
+  KxString MakeSetReport(int id) const;
+
+  // One selected item in detail, several of one kind as a table (indices into the
+  // selection manager's list).
+  KxString MakeSelectionReport(const KxIntArray& indices, bool showDetails) const;
+  KxString MakeNodeTable(const KxIntArray& indices, bool showDetails) const;
+  KxString MakeElementTable(const KxIntArray& indices, bool showDetails) const;
+  KxString MakeElementNodeTable(const KxIntArray& indices, bool showDetails) const;
+  KxString MakeCoordinateTable(const KxIntArray& indices, bool showDetails) const;
+
+  KxString MakeItemReport(int selectionType, const KxSelectItem* item, bool showDetails) const;
+  KxString MakeNodeReport(const KxSelectItem* item, bool withTitle, bool details) const;
+  KxString MakeElementReport(const KxSelectItem* item, bool withTitle, bool details) const;
+  KxString MakeElementNodeReport(const KxSelectItem* item, bool withTitle, bool details) const;
+  KxString MakePolygonReport(const KxSelectItem* item, bool details) const;
+  KxString MakeCoordinateReport(const KxSelectItem* item, bool details) const;
+  KxString MakeFeatureItemReport(const KxSelectItem* item, bool withTitle) const;
+  // Empty for an item without element or a part without element data.
+  KxString MakeElementNodesTable(const KxSelectItem* item, KxPart* part, KxDataFEMPart* femPart,
+                                 KxDataPartScalarResult* values,
+                                 KxDataResultInfo* description) const;
+  // One line about the part under a picked node: its name, the current result's value and
+  // the first vector result's vector there. False when the item holds no node or the part
+  // has no name or element data.
+  bool GetHoverText(const KxSelectItem& item, KxString& text) const;
 
   // The case's object classes; null when they could not be made.
   MqViewCaseOCManager* GetOCManager() const { return m_pOCManager; }

@@ -47,6 +47,10 @@ class KxDataSet : public KxObject {
   // 1 nodes, 4 elements, 0 unset. A different type empties the set first.
   int GetItemType() const { return m_iItemType; }
   void SetItemType(int type);
+  // Set once the user changed the set's items in the application; a set as read from
+  // its result file is unmodified.
+  bool IsModified() const { return m_bModified; }
+  void SetModified(bool modified) { m_bModified = modified; }
   // Carried with the set, not interpreted here.
   int GetExtraValue() const { return m_iExtraValue; }
   void SetExtraValue(int value) { m_iExtraValue = value; }
@@ -119,6 +123,7 @@ class KxDataSet : public KxObject {
   int m_iID = -1;
   int m_iItemType = 0;
   int m_iExtraValue = 0;
+  bool m_bModified = false;
 };
 
 class KxDataSetIPArray : public KxAIP<KxDataSet*, KxANRC<KxDataSet*>, KxDataSetManager*,

@@ -111,7 +111,6 @@ class KxDatabase : public KxObject, public KxErrorBase {
 
   KxDatabaseMetaData* GetMetaData() { return m_pMetaData; }
   const KxDatabaseMetaData* GetMetaData() const { return m_pMetaData; }
-  KxDataSetManager* GetSetManager() const { return m_pSetManager; }
   KxDataSetManager* GetDataSetManager() const { return m_pSetManager; }
   // The loaded states; the array holds one reference to each and points them back here.
   KxDataStateRCArray* GetStates() const { return m_paStates; }

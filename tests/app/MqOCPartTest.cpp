@@ -454,7 +454,7 @@ TEST_F(PartSetTest, SetsShowColourRenameAndCreate)
   EXPECT_GE(generator->GetVisibleSetIDs().Find(7), 0);
 
   // A new set: refused for an ID the database holds, else made, cleared and deleted.
-  KxDataSetManager* manager = m_case->GetDatabase()->GetSetManager();
+  KxDataSetManager* manager = m_case->GetDatabase()->GetDataSetManager();
   const int sets = meta->m_apSetInfo.GetSize();
   int at = -1;
   auto* fresh = dynamic_cast<MqPOSet*>(m_sets->AddCreatePropertiesObject(-1, &at));

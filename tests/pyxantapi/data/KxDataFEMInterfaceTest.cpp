@@ -438,14 +438,14 @@ TEST_F(KxDataFEMInterfaceModelTest, SetsAreResolvedOnTheLoadedParts)
   ASSERT_TRUE(database->AddFirstState());
   KxIntArray ids(1, 2);
   ASSERT_TRUE(database->AddSets(ids)) << PxfemRootMessage(*database);
-  const KxDataSet* nodes = database->GetSetManager()->GetSetByID(1);
+  const KxDataSet* nodes = database->GetDataSetManager()->GetSetByID(1);
   ASSERT_NE(nullptr, nodes);
   // Nodes 101 and 102 lie in the plate and the Steel part, 102 also in the Glass part, 110
   // in the beam: each part lists its own.
   EXPECT_EQ(1, nodes->GetItemType());
   EXPECT_EQ(6, nodes->GetNumItems());
   EXPECT_EQ(3, database->GetMetaData()->m_apSetInfo[0]->m_iNumItems);
-  const KxDataSet* elements = database->GetSetManager()->GetSetByID(2);
+  const KxDataSet* elements = database->GetDataSetManager()->GetSetByID(2);
   ASSERT_NE(nullptr, elements);
   // Positions 0 of the plate's and of the solids' groups: plate element 0, Steel element 0.
   ASSERT_EQ(2, elements->GetNumItems());

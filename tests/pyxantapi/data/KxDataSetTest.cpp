@@ -316,7 +316,7 @@ TEST(KxDataSetManagerTest, ChangeCounterFollowsTheRules)
 TEST(KxDataSetManagerTest, NamesComeFromTheDatabasesMetadata)
 {
   KxDatabase database;
-  ASSERT_NE(nullptr, database.GetSetManager());
+  ASSERT_NE(nullptr, database.GetDataSetManager());
   KxDataSetInfo* info = new KxDataSetInfo;
   info->m_iID = 5;
   info->m_sName = KxString(u"Flange");
@@ -327,7 +327,7 @@ TEST(KxDataSetManagerTest, NamesComeFromTheDatabasesMetadata)
   KxDataSet loose;
   loose.SetID(5);
   EXPECT_TRUE(loose.GetName().IsEmpty());
-  ASSERT_GE(database.GetSetManager()->AddSet(set), 0);
+  ASSERT_GE(database.GetDataSetManager()->AddSet(set), 0);
   EXPECT_EQ(KxString(u"Flange"), set->GetName());
   EXPECT_EQ(KxString(u"bolted ring"), set->GetDescription());
   set->SetID(6);

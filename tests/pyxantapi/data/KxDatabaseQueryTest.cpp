@@ -304,7 +304,7 @@ KxDataSet* NewSet(KxDatabase* database, int itemType)
 {
   KxDataSet* set = new KxDataSet;
   set->SetItemType(itemType);
-  EXPECT_GE(database->GetSetManager()->AddSet(set), 0);
+  EXPECT_GE(database->GetDataSetManager()->AddSet(set), 0);
   return set;
 }
 
@@ -312,7 +312,7 @@ TEST_F(KxDatabaseQueryTest, ElementsAreAddedByTheirMaterial)
 {
   Load(1);
   Load(3, false);
-  KxDataSetManager* manager = database->GetSetManager();
+  KxDataSetManager* manager = database->GetDataSetManager();
   KxDataSet* set = NewSet(database, 4);
   KxIntArray states(3), models(1), glass(3), none(2), values(1, 3);
   const int steelID = database->GetModel(1, 1)->GetGeometry()->GetPart(kSteel)->GetID();
@@ -409,7 +409,7 @@ TEST_F(KxDatabaseQueryTest, ElementIndicesOfOnePartComeSetAfterSet)
 {
   Load(1);
   ASSERT_TRUE(database->AddSets(KxIntArray(1, 2))) << PxfemRootMessage(*database);
-  KxDataSetManager* manager = database->GetSetManager();
+  KxDataSetManager* manager = database->GetDataSetManager();
   const KxDataFEMGeometry* geometry = database->GetModel(1, 1)->GetGeometry();
   const int plate = geometry->GetPart(kPlate)->GetID();
   const int steel = geometry->GetPart(kSteel)->GetID();
