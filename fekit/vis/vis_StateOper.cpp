@@ -462,14 +462,22 @@ void vis_StateDerivative(vis_State* p, int oper, float x, int func, vis_State* s
     rows.assign(size, 0.0f);
     cur.assign(size, 0.0f);
     grad.assign(size_t(3) * n, 0.0f);
+    float centre[3] = {0, 0, 0};
+    vis_ShapeCenterNatf(shape, centre);
     for (int q = 0; q < npoints; ++q) {
-      const float* r = pts.data() + 3 * q;
-      if (dim == 3)
-        vis_ShapeGradSolid(shape, mi, mj, mk, xyz.data(), r, grad.data());
-      else if (dim == 2)
-        vis_ShapeGradSurf(shape, mi, mj, xyz.data(), r, grad.data());
-      else
-        vis_ShapeGradLine(mi, xyz.data(), r[0], grad.data());
+      float r[3] = {pts[size_t(3 * q)], pts[size_t(3 * q + 1)], pts[size_t(3 * q + 2)]};
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        if (dim == 3)
+          vis_ShapeGradSolid(shape, mi, mj, mk, xyz.data(), r, grad.data());
+        else if (dim == 2)
+          vis_ShapeGradSurf(shape, mi, mj, xyz.data(), r, grad.data());
+        else
+          vis_ShapeGradLine(mi, xyz.data(), r[0], grad.data());
+        // A node where the Jacobian is singular (the apex of a pyramid) gives
+        // no gradients: they are taken just inside the element instead.
+        if (std::any_of(grad.begin(), grad.end(), [](float g) { return g != 0.0f; })) break;
+        for (int i = 0; i < 3; ++i) r[i] = 0.999f * r[i] + 0.001f * centre[i];
+      }
       double row[9] = {};
       stateOper_DerivRow(func, n, c, grad.data(), vals.data(), row);
       for (int i = 0; i < w; ++i) {

@@ -7,8 +7,29 @@
 
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_State.h"
 
 namespace kittest {
+
+// A state that ends itself with the scope.
+struct StatePtr {
+  vis_State* p = vis_StateBegin();
+  StatePtr() = default;
+  StatePtr(const StatePtr&) = delete;
+  StatePtr& operator=(const StatePtr&) = delete;
+  ~StatePtr() { vis_StateEnd(p); }
+  operator vis_State*() const { return p; }
+};
+
+// The values entity id delivers in the state's current selection.
+inline std::vector<double> StateRow(vis_State* s, int id)
+{
+  int ndat = 0, npts = 0, nsec = 0;
+  vis_StateDataNum(s, id, &ndat, &npts, &nsec);
+  std::vector<double> v(size_t(ndat > 0 ? ndat : 0));
+  if (ndat > 0) vis_StateDatadv(s, 1, &id, v.data());
+  return v;
+}
 
 struct MeshElem {
   int shape, maxi, maxj, maxk;

@@ -19,24 +19,17 @@
 namespace {
 
 using kittest::ListMesh;
+using kittest::StatePtr;
+using kittest::StateRow;
 
-struct StatePtr {
-  vis_State* p = vis_StateBegin();
-  StatePtr() = default;
-  StatePtr(const StatePtr&) = delete;
-  StatePtr& operator=(const StatePtr&) = delete;
-  ~StatePtr() { vis_StateEnd(p); }
-  operator vis_State*() const { return p; }
-};
-
-double Value(vis_State* s, int id)
+double MapValue(vis_State* s, int id)
 {
   double v = -999;
   vis_StateDatadv(s, 1, &id, &v);
   return v;
 }
 
-int Stat(vis_State* s, int id)
+int MapStat(vis_State* s, int id)
 {
   int f = -1;
   vis_StateDataStat(s, 1, &id, &f);
@@ -89,8 +82,8 @@ TEST_F(StateMap, ElementToNodeRulesAtSharedNodes)
       }
       const std::map<int, double> want = {{1, sum / wsum}, {8, sum / wsum}, {9, lo}, {10, hi},
                                           {11, small},     {12, large},     {14, hi - lo}};
-      EXPECT_NEAR(Value(node, n), want.at(rule), 1e-6) << "rule " << rule << " node " << n;
-      EXPECT_EQ(Stat(node, n), 1);
+      EXPECT_NEAR(MapValue(node, n), want.at(rule), 1e-6) << "rule " << rule << " node " << n;
+      EXPECT_EQ(MapStat(node, n), 1);
     }
   }
 }
@@ -102,10 +95,10 @@ TEST_F(StateMap, NodesOutsideTheElementsKeepValueAndFlag)
   const double old = 42;
   vis_StateSetDatadv(node, 9, &old);
   vis_StateMap(node, elem, nullptr);
-  EXPECT_DOUBLE_EQ(Value(node, 2), 2.0);
-  EXPECT_DOUBLE_EQ(Value(node, 1), 1.0);
-  EXPECT_DOUBLE_EQ(Value(node, 9), 42.0);
-  EXPECT_EQ(Stat(node, 9), 1);
+  EXPECT_DOUBLE_EQ(MapValue(node, 2), 2.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 1), 1.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 9), 42.0);
+  EXPECT_EQ(MapStat(node, 9), 1);
 
   // A group of element 3 alone touches only its nodes.
   vis_Group* g = vis_GroupBegin();
@@ -113,8 +106,8 @@ TEST_F(StateMap, NodesOutsideTheElementsKeepValueAndFlag)
   vis_GroupSetIndex(g, 3, 1);
   SetElems({7, 7, 9});
   vis_StateMap(node, elem, g);
-  EXPECT_DOUBLE_EQ(Value(node, 3), 9.0);
-  EXPECT_DOUBLE_EQ(Value(node, 2), 2.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 3), 9.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 2), 2.0);
   vis_GroupEnd(g);
 }
 
@@ -123,8 +116,8 @@ TEST_F(StateMap, SkipZeroAndSkipNoData)
   SetElems({2, 0, 6});
   vis_StateSetParami(node, 3, 1);
   vis_StateMap(node, elem, nullptr);
-  EXPECT_DOUBLE_EQ(Value(node, 2), 2.0);
-  EXPECT_DOUBLE_EQ(Value(node, 3), 6.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 2), 2.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 3), 6.0);
 
   vis_StateDef(node, 9, 1, 0, 0);
   vis_StateSetParami(node, 3, 0);
@@ -133,10 +126,10 @@ TEST_F(StateMap, SkipZeroAndSkipNoData)
   vis_StateSetDatadv(elem, 1, &a);
   vis_StateSetDatadv(elem, 3, &c);
   vis_StateMap(node, elem, nullptr);
-  EXPECT_DOUBLE_EQ(Value(node, 2), 1.0);  // element 2 counts with its zero
+  EXPECT_DOUBLE_EQ(MapValue(node, 2), 1.0);  // element 2 counts with its zero
   vis_StateSetParami(node, 17, 1);
   vis_StateMap(node, elem, nullptr);
-  EXPECT_DOUBLE_EQ(Value(node, 2), 2.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 2), 2.0);
 }
 
 TEST_F(StateMap, ElementNodeSourceAndDerivedQuantity)
@@ -154,8 +147,8 @@ TEST_F(StateMap, ElementNodeSourceAndDerivedQuantity)
   vis_StateSetDerive(en, 329);
   vis_StateMap(node, en, nullptr);
   // Node 2 is position 2 of element 1 (11) and position 1 of element 2 (20).
-  EXPECT_NEAR(Value(node, 2), 15.5, 1e-5);
-  EXPECT_NEAR(Value(node, 1), 10.0, 1e-5);
+  EXPECT_NEAR(MapValue(node, 2), 15.5, 1e-5);
+  EXPECT_NEAR(MapValue(node, 1), 10.0, 1e-5);
 }
 
 TEST_F(StateMap, NodeToElementRules)
@@ -172,7 +165,7 @@ TEST_F(StateMap, NodeToElementRules)
     vis_StateDef(elem, 3, 4, 0, 0);
     vis_StateSetParami(elem, 6, r.rule);
     vis_StateMap(elem, node, nullptr);
-    EXPECT_NEAR(Value(elem, 1), r.want, 1e-6) << r.rule;
+    EXPECT_NEAR(MapValue(elem, 1), r.want, 1e-6) << r.rule;
   }
   // Element nodes take the node values as they are.
   StatePtr en;
@@ -188,8 +181,8 @@ TEST_F(StateMap, NodeToElementRules)
   vis_StateDef(elem, 3, 4, 0, 0);
   vis_StateSetParami(elem, 17, 1);
   vis_StateMap(elem, node, nullptr);
-  EXPECT_EQ(Stat(elem, 1), 0);
-  EXPECT_EQ(Stat(elem, 3), 1);
+  EXPECT_EQ(MapStat(elem, 1), 0);
+  EXPECT_EQ(MapStat(elem, 3), 1);
 }
 
 TEST_F(StateMap, SectionsOfTheSource)
@@ -228,7 +221,7 @@ TEST_F(StateMap, SectionsOfTheSource)
   // One selected section maps like plain values.
   vis_StateSetSection(sect, 2);
   vis_StateMap(node, sect, nullptr);
-  EXPECT_DOUBLE_EQ(Value(node, 3), 25.0);
+  EXPECT_DOUBLE_EQ(MapValue(node, 3), 25.0);
 }
 
 TEST_F(StateMap, ComplexPairsMapComponentWise)
@@ -329,9 +322,9 @@ TEST_F(StateMidside, InterpolateAndClampOnQuadraticEdges)
       ASSERT_EQ(e.size(), 3u);
       const double a = v[e[0]], b = v[e[2]], m = v[e[1]];
       const double want = rule == 19 ? 0.5 * (a + b) : std::min(std::max(m, std::min(a, b)), std::max(a, b));
-      EXPECT_DOUBLE_EQ(Value(st, e[1] + 1), want) << rule;
+      EXPECT_DOUBLE_EQ(MapValue(st, e[1] + 1), want) << rule;
     }
-    for (int n = 9; n <= 12; ++n) EXPECT_DOUBLE_EQ(Value(st, n), v[n - 1]);
+    for (int n = 9; n <= 12; ++n) EXPECT_DOUBLE_EQ(MapValue(st, n), v[n - 1]);
   }
 }
 
