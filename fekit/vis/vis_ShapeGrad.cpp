@@ -5,6 +5,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_Sort.h"
 
+#include <cstddef>
 #include <cmath>
 #include <vector>
 

@@ -18,6 +18,7 @@
 #include "vsy/vsy_RecordError_p.h"
 #include "vsy/vsy_Sort.h"
 
+#include <cstddef>
 #include <algorithm>
 #include <cmath>
 #include <cstring>

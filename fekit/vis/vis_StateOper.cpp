@@ -10,6 +10,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <cstddef>
 #include <algorithm>
 #include <cmath>
 #include <vector>
