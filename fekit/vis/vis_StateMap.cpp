@@ -129,34 +129,64 @@ double stateMap_Measure(stateMap_Mesh& mesh, int e, int n)
 }
 
 // Accumulation of element rows at the nodes by one rule, in double
-// precision; finished nodes are written to the destination once.
+// precision, in work buffers of the destination (kept between calls);
+// finished nodes are written to the destination once.
 class stateMap_NodeSums {
  public:
-  stateMap_NodeSums(int nnodes, int width, int rule)
-      : m_width(width), m_rule(rule), m_wsum(size_t(nnodes) + 1, 0.0)
+  // False when memory runs out.
+  bool Init(vis_State* dst, int nnodes, int width, int rule, bool track)
   {
-    m_acc.assign((size_t(nnodes) + 1) * size_t(width), 0.0);
-    if (rule == 14) m_min.assign(m_acc.size(), 0.0);
+    m_nnodes = nnodes;
+    m_width = width;
+    m_rule = rule;
+    m_track = track;
+    const size_t n = size_t(nnodes) + 1;
+    m_wsum = vis_state::work(dst, 0, n);
+    m_acc = vis_state::work(dst, 1, n * size_t(width));
+    m_min = rule == 14 ? vis_state::work(dst, 2, n * size_t(width)) : nullptr;
+    if (!m_wsum || !m_acc || (rule == 14 && !m_min)) return false;
+    std::memset(m_wsum, 0, n * sizeof(double));
+    return true;
   }
-  int nnodes() const { return int(m_wsum.size()) - 1; }
+  int nnodes() const { return m_nnodes; }
+  // The mean rules on one value per node, the common case.
+  bool Scalar() const { return m_width == 1 && (m_rule == 1 || m_rule == 8); }
+  void AddScalar(int node, double w, double s)
+  {
+    double& ws = m_wsum[node];
+    if (ws == 0.0) {
+      if (m_track) m_touched.push_back(node);
+      m_acc[node] = w * s;
+    } else {
+      m_acc[node] += w * s;
+    }
+    ws += w;
+  }
   void Add(int node, double w, const double* s)
   {
-    double* v = m_acc.data() + size_t(node) * size_t(m_width);
-    double* mn = m_rule == 14 ? m_min.data() + size_t(node) * size_t(m_width) : nullptr;
-    if (m_wsum[size_t(node)] == 0.0) {
-      m_touched.push_back(node);
-      for (int c = 0; c < m_width; ++c) v[c] = m_rule == 1 || m_rule == 8 ? 0.0 : s[c];
+    double* v = m_acc + size_t(node) * size_t(m_width);
+    double& ws = m_wsum[node];
+    if (m_rule == 1 || m_rule == 8) {
+      if (ws == 0.0) {
+        if (m_track) m_touched.push_back(node);
+        for (int c = 0; c < m_width; ++c) v[c] = w * s[c];
+      } else {
+        for (int c = 0; c < m_width; ++c) v[c] += w * s[c];
+      }
+      ws += w;
+      return;
+    }
+    double* mn = m_min ? m_min + size_t(node) * size_t(m_width) : nullptr;
+    if (ws == 0.0) {
+      if (m_track) m_touched.push_back(node);
+      for (int c = 0; c < m_width; ++c) v[c] = s[c];
       if (mn)
         for (int c = 0; c < m_width; ++c) mn[c] = s[c];
     }
-    m_wsum[size_t(node)] += w;
+    ws += w;
     for (int c = 0; c < m_width; ++c) {
       const double a = s[c];
       switch (m_rule) {
-        case 1:
-        case 8:
-          v[c] += w * a;
-          break;
         case 9:
           v[c] = std::min(v[c], a);
           break;
@@ -176,29 +206,40 @@ class stateMap_NodeSums {
       }
     }
   }
-  // Writes every touched node with a positive weight sum and forgets them.
+  // Writes every node with a positive weight sum (the touched ones when
+  // tracked) and forgets them.
   void Flush(vis_State* dst)
   {
-    for (int node : m_touched) {
-      double* v = m_acc.data() + size_t(node) * size_t(m_width);
-      const double ws = m_wsum[size_t(node)];
-      m_wsum[size_t(node)] = 0.0;
-      if (!(ws > 0.0)) continue;
-      if (m_rule == 1 || m_rule == 8)
-        for (int c = 0; c < m_width; ++c) v[c] /= ws;
-      else if (m_rule == 14)
-        for (int c = 0; c < m_width; ++c) v[c] -= m_min[size_t(node) * size_t(m_width) + size_t(c)];
-      vis_StateSetDatadv(dst, node, v);
+    if (m_track) {
+      for (int node : m_touched) Finish(dst, node);
+      m_touched.clear();
+    } else {
+      for (int node = 1; node <= m_nnodes; ++node)
+        if (m_wsum[node] != 0.0) Finish(dst, node);
     }
-    m_touched.clear();
   }
 
  private:
-  int m_width;
-  int m_rule;
-  std::vector<double> m_wsum;
-  std::vector<double> m_acc;
-  std::vector<double> m_min;
+  void Finish(vis_State* dst, int node)
+  {
+    double* v = m_acc + size_t(node) * size_t(m_width);
+    const double ws = m_wsum[node];
+    m_wsum[node] = 0.0;
+    if (!(ws > 0.0)) return;
+    if (m_rule == 1 || m_rule == 8)
+      for (int c = 0; c < m_width; ++c) v[c] /= ws;
+    else if (m_rule == 14)
+      for (int c = 0; c < m_width; ++c) v[c] -= m_min[size_t(node) * size_t(m_width) + size_t(c)];
+    vis_StateSetDatadv(dst, node, v);
+  }
+
+  int m_nnodes = 0;
+  int m_width = 0;
+  int m_rule = 8;
+  bool m_track = false;
+  double* m_wsum = nullptr;
+  double* m_acc = nullptr;
+  double* m_min = nullptr;
   std::vector<int> m_touched;
 };
 
@@ -208,6 +249,15 @@ int stateMap_Width(const vis_State* p)
   return p->cplxstride * vis_state::perPoint(p);
 }
 
+// Whether the values of element e can be read straight from the storage:
+// one row of stored real components per element.
+bool stateMap_PlainSource(const vis_State* src)
+{
+  return src->sized && !src->useoffsets && !vis_state::isFaceState(src) && src->complexmode == 1 &&
+         !src->complex && src->derive == src->datatype &&
+         (src->spre == 4 ? src->dreal != nullptr : src->freal != nullptr);
+}
+
 // Element to node over the elements each() hands out; the destination takes
 // the rule and skip flags of rules.
 template <typename Each>
@@ -215,12 +265,25 @@ void stateMap_ToNodes(vis_State* dst, const vis_State* rules, vis_State* src, st
                       stateMap_NodeSums& sums, Each each)
 {
   const int width = stateMap_Width(src);
-  std::vector<double> vals;
+  const bool plain = stateMap_PlainSource(src);
+  const int ncomp = src->ncomp;
+  std::vector<double> vals(size_t(width) + 1);
   each([&](int e) {
     if (rules->mapskipnodata && !src->stat[e]) return;
-    int ndat = 0, npts = 0, nsec = 0;
-    vis_StateDataNum(src, e, &ndat, &npts, &nsec);
-    if (ndat < 1 || nsec < 1) return;
+    int ndat = 0, npts = 1, nsec = 1;
+    if (plain) {
+      ndat = ncomp;
+      const size_t at = size_t(ncomp) * size_t(e);
+      if (src->spre == 4)
+        for (int c = 0; c < ncomp; ++c) vals[size_t(c)] = src->dreal[at + size_t(c)];
+      else
+        for (int c = 0; c < ncomp; ++c) vals[size_t(c)] = double(src->freal[at + size_t(c)]);
+    } else {
+      vis_StateDataNum(src, e, &ndat, &npts, &nsec);
+      if (ndat < 1 || nsec < 1) return;
+      if (vals.size() < size_t(ndat)) vals.resize(size_t(ndat));
+      vis_StateDatadv(src, 1, &e, vals.data());
+    }
     const int n = mesh.ElemNodes(e);
     if (n < 1) return;
     double w = 1.0;
@@ -228,8 +291,6 @@ void stateMap_ToNodes(vis_State* dst, const vis_State* rules, vis_State* src, st
       const double m = std::fabs(stateMap_Measure(mesh, e, n));
       if (m > 0.0) w = n / m;
     }
-    if (vals.size() < size_t(ndat)) vals.resize(size_t(ndat));
-    vis_StateDatadv(src, 1, &e, vals.data());
     if (rules->mapskipzero) {
       bool zero = true;
       for (int i = 0; i < ndat && zero; ++i) zero = vals[size_t(i)] == 0.0;
@@ -237,9 +298,16 @@ void stateMap_ToNodes(vis_State* dst, const vis_State* rules, vis_State* src, st
     }
     const int* nodes = mesh.nodes();
     const bool rows = src->childtype != 0;
+    const int last = sums.nnodes();
+    if (!rows && sums.Scalar()) {
+      const double v = vals[0];
+      for (int k = 0; k < n; ++k)
+        if (nodes[k] >= 1 && nodes[k] <= last) sums.AddScalar(nodes[k], w, v);
+      return;
+    }
     for (int k = 0; k < n; ++k) {
       const int node = nodes[k];
-      if (node < 1 || node > sums.nnodes()) continue;
+      if (node < 1 || node > last) continue;
       if (rows && k >= npts) continue;
       sums.Add(node, w, vals.data() + (rows ? size_t(k) * size_t(width) : 0));
     }
@@ -420,7 +488,9 @@ void vis_StateMap(vis_State* p, vis_State* source, vis_Group* group)
   stateMap_Mesh mesh(elemSide->gridfun);
   if (toNodes) {
     if (!stateMap_Storage(p)) return;
-    stateMap_NodeSums sums(p->nument, stateMap_Width(p), p->noderule);
+    stateMap_NodeSums sums;
+    if (!sums.Init(p, p->nument, stateMap_Width(p), p->noderule, false))
+      return report(p, fn, SYS_ERROR_MEMORY, "Malloc state");
     stateMap_ToNodes(p, p, source, mesh, sums, [&](auto visit) {
       for (int e = 1; e <= source->nument; ++e)
         if (vis_state::inGroup(group, e)) visit(e);
@@ -478,7 +548,11 @@ void vis_StateMapElemNode(vis_State* p, vis_State* source, vis_Group* group, vis
   }
   if (idtran) vsy_SortIntWithInt(nelems, keys.data(), order.data());
   stateMap_Mesh mesh(p->gridfun);
-  stateMap_NodeSums sums(nnodes, stateMap_Width(nodal), 8);
+  stateMap_NodeSums sums;
+  if (!sums.Init(nodal, nnodes, stateMap_Width(nodal), 8, true)) {
+    vis_StateEnd(nodal);
+    return report(p, fn, SYS_ERROR_MEMORY, "Malloc state");
+  }
   std::vector<int> set;
   std::vector<double> rows;
   const int width = stateMap_Width(nodal);

@@ -95,6 +95,61 @@ bool stateOper_IsFace(const vis_State* p)
   return p->parenttype == 2 || p->parenttype == 3;
 }
 
+// One row of stored real components per entity, reachable in the storage.
+bool stateOper_Plain(const vis_State* p)
+{
+  return p->sized && !p->useoffsets && !stateOper_IsFace(p) && p->complexmode == 1 && !p->complex &&
+         p->derive == p->datatype && (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr);
+}
+
+template <typename T>
+T stateOper_Narrow(double v)
+{
+  if constexpr (sizeof(T) == sizeof(float))
+    return vis_state::narrow(v);
+  else
+    return v;
+}
+
+// The unary operation straight on the storage of plain states: the same
+// arithmetic as the entity walk, without the per-entity queries.
+template <typename D, typename S, typename F>
+void stateOper_FastUnary(vis_State* p, D* dst, const vis_State* src, const S* sv, int oper, double x,
+                         vis_Group* group, F f)
+{
+  const int c = p->ncomp;
+  for (int id = 1; id <= p->nument; ++id) {
+    if (group && !vis_state::inGroup(group, id)) continue;
+    if (sv && (id > src->nument || !src->stat[id])) continue;
+    const size_t at = size_t(c) * size_t(id);
+    for (int k = 0; k < c; ++k) {
+      double r = f(sv ? double(sv[at + size_t(k)]) : 0.0);
+      if (x != 1.0) r *= x;
+      if (oper != 0) r = stateOper_Combine(oper, double(dst[at + size_t(k)]), r);
+      dst[at + size_t(k)] = stateOper_Narrow<D>(r);
+    }
+    p->stat[id] = 1;
+  }
+}
+
+template <typename F>
+void stateOper_FastUnaryTyped(vis_State* p, const vis_State* src, int oper, double x, vis_Group* group,
+                              F f)
+{
+  const bool reads = src != nullptr;
+  if (p->spre == 4) {
+    if (!reads || src->spre == 4)
+      stateOper_FastUnary(p, p->dreal, src, reads ? src->dreal : nullptr, oper, x, group, f);
+    else
+      stateOper_FastUnary(p, p->dreal, src, src->freal, oper, x, group, f);
+  } else {
+    if (!reads || src->spre == 4)
+      stateOper_FastUnary(p, p->freal, src, reads ? src->dreal : nullptr, oper, x, group, f);
+    else
+      stateOper_FastUnary(p, p->freal, src, src->freal, oper, x, group, f);
+  }
+}
+
 // Scales the first n results by x (unless 1) and stores them into entity id
 // by oper; cur is a work row of at least the destination's value count.
 void stateOper_Store(vis_State* p, int id, int oper, double x, std::vector<double>& res, int n,
@@ -207,6 +262,19 @@ void stateOper_RunUnary(vis_State* p, const char* fn, int oper, double x, int fu
   if (!p->sized) {
     vis_StateClear(p);
     if (!p->sized) return;
+  }
+  if (stateOper_Plain(p) && (!reads || (stateOper_Plain(src) && src->ncomp == p->ncomp))) {
+    const vis_State* s = reads ? src : nullptr;
+    switch (func) {
+      case 7:
+        return stateOper_FastUnaryTyped(p, s, oper, x, group, [](double v) { return std::sqrt(v); });
+      case 10:
+        return stateOper_FastUnaryTyped(p, s, oper, x, group, [](double v) { return std::fabs(v); });
+      case 0:
+        return stateOper_FastUnaryTyped(p, s, oper, x, group, [](double v) { return v; });
+      default:
+        return stateOper_FastUnaryTyped(p, s, oper, x, group, [func](double v) { return stateOper_Unary(func, v); });
+    }
   }
   std::vector<double> res, cur;
   for (int id = 1; id <= p->nument; ++id) {
