@@ -45,9 +45,9 @@ struct MapBenchBlock {
     for (int k = 0; k < kMapCells; ++k)
       for (int j = 0; j < kMapCells; ++j)
         for (int i = 0; i < kMapCells; ++i) {
-          const int c[8] = {at(i, j, k),         at(i + 1, j, k),         at(i + 1, j + 1, k),
-                            at(i, j + 1, k),     at(i, j, k + 1),         at(i + 1, j, k + 1),
-                            at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+          const int c[8] = {
+              at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
+              at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
           ++e;
           vis_ConnectSetTopology(connect, e, 7, 0, 0, 0);
           vis_ConnectSetElemNode(connect, e, c);

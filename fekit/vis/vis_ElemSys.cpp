@@ -116,7 +116,8 @@ struct elemSys_Point {
   double j[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-void elemSys_Surface(int shape, int maxi, int maxj, const double* x, const double* rs, elemSys_Point& p)
+void elemSys_Surface(int shape, int maxi, int maxj, const double* x, const double* rs,
+                     elemSys_Point& p)
 {
   vis_ShapeNumNode(shape, maxi, maxj, 0, &p.n);
   if (p.n < 1) p.n = 0;
@@ -140,7 +141,8 @@ void elemSys_Solid(int shape, int maxi, int maxj, int maxk, const double* x, con
 }
 
 // Codes every form reads alike; false when code is not one of them.
-bool elemSys_Common(int code, const double* values, const double* X, const elemSys_Point* p, double* m)
+bool elemSys_Common(int code, const double* values, const double* X, const elemSys_Point* p,
+                    double* m)
 {
   switch (code) {
     case -15:
@@ -461,12 +463,14 @@ void vis_ElemSysSurfDirCosdv(int shape, int maxi, int maxj, int code, const doub
         const int count = shape == 2 ? 3 : 4;
         const int order[4] = {0, 1, (shape == 3 && (maxj & 0xffff) != 0) ? 3 : 2,
                               (shape == 3 && (maxj & 0xffff) != 0) ? 2 : 3};
-        for (int k = 0; k < count; ++k) std::memcpy(c + 3 * k, x + 3 * order[k], 3 * sizeof(double));
+        for (int k = 0; k < count; ++k)
+          std::memcpy(c + 3 * k, x + 3 * order[k], 3 * sizeof(double));
         vis_TriadCornersdv(m, count, c);
       } else if (shape == 2) {
         elemSys_XY(T1, T2, m);
       } else if (shape == 3) {
-        double z[3], u1[3] = {T1[0], T1[1], T1[2]}, u2[3] = {T2[0], T2[1], T2[2]}, B[3], W[3], y[3], xr[3];
+        double z[3], u1[3] = {T1[0], T1[1], T1[2]}, u2[3] = {T2[0], T2[1], T2[2]}, B[3], W[3], y[3],
+                     xr[3];
         vis_vec3::Cross(T1, T2, z);
         vis_vec3::Unit(z);
         vis_vec3::Unit(u1);

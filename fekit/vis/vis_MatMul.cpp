@@ -9,7 +9,8 @@ template <typename T, typename X, typename Y>
 void matMul_Product(X x, Y y, T* c)
 {
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) c[3 * i + j] = x(i, 0) * y(0, j) + x(i, 1) * y(1, j) + x(i, 2) * y(2, j);
+    for (int j = 0; j < 3; ++j)
+      c[3 * i + j] = x(i, 0) * y(0, j) + x(i, 1) * y(1, j) + x(i, 2) * y(2, j);
 }
 
 template <typename T>

@@ -33,9 +33,11 @@ void vis_PolarDecompdv(const double f[9], double r[9], double u[6], int* err)
   }
   double w[3][3];
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) w[i][j] = inv[j] * (F(i, 0) * v[j][0] + F(i, 1) * v[j][1] + F(i, 2) * v[j][2]);
+    for (int j = 0; j < 3; ++j)
+      w[i][j] = inv[j] * (F(i, 0) * v[j][0] + F(i, 1) * v[j][1] + F(i, 2) * v[j][2]);
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[3 * i + j] = w[i][0] * v[0][j] + w[i][1] * v[1][j] + w[i][2] * v[2][j];
+    for (int j = 0; j < 3; ++j)
+      r[3 * i + j] = w[i][0] * v[0][j] + w[i][1] * v[1][j] + w[i][2] * v[2][j];
   auto R = [r](int i, int j) { return r[3 * i + j]; };
   for (int k = 0; k < 6; ++k) u[k] = 0.0;
   for (int k = 0; k < 3; ++k) {

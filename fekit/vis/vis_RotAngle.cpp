@@ -33,7 +33,6 @@ void vis_RotAxisMatdv(double triad[9], int axis, double angle)
   rotAngle_Axis(triad, axis, angle);
 }
 
-
 void vis_AngleFromCos(double s, double c, double* angle)
 {
   if (c > 1.0) c = 1.0;

@@ -401,9 +401,8 @@ void stateMap_ToElems(vis_State* dst, vis_State* src, vis_Group* group, stateMap
     if (src->parenttype == kMapElem && (e > src->nument || src->childtype == 12)) continue;
     int ddat = 0, dpts = 0, dsec = 0;
     vis_StateDataNum(dst, e, &ddat, &dpts, &dsec);
-    const int S = src->parenttype == kMapElem && src->nsects && src->section == 0
-                      ? src->nsects[e]
-                      : 1;
+    const int S =
+        src->parenttype == kMapElem && src->nsects && src->section == 0 ? src->nsects[e] : 1;
     if (S < 1) continue;
     int npts = n;
     if (src->parenttype == kMapElem) {
@@ -412,8 +411,8 @@ void stateMap_ToElems(vis_State* dst, vis_State* src, vis_Group* group, stateMap
       npts = spts;
     }
     if (npts < 1) continue;
-    const size_t need = std::max(size_t(S) * size_t(npts) * size_t(width),
-                                 size_t(std::max(ddat, maxdat)));
+    const size_t need =
+        std::max(size_t(S) * size_t(npts) * size_t(width), size_t(std::max(ddat, maxdat)));
     rows.assign(need + 1, 0.0);
     if (dst->childtype != 0) {
       // Element nodes (or integration points) take the source's values at
@@ -615,7 +614,8 @@ void vis_StateMidside(vis_State* p, vis_Group* group)
     if (n < 1) continue;
     const int* nodes = mesh.nodes();
     bool inRange = true;
-    for (int k = 0; k < n && nodeState && inRange; ++k) inRange = nodes[k] >= 1 && nodes[k] <= p->nument;
+    for (int k = 0; k < n && nodeState && inRange; ++k)
+      inRange = nodes[k] >= 1 && nodes[k] <= p->nument;
     if (!inRange) continue;
     if (!nodeState && !p->stat[e]) continue;
     int ndat = 0, npts = 0, nsec = 0;

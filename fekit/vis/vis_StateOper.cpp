@@ -114,8 +114,8 @@ T stateOper_Narrow(double v)
 // The unary operation straight on the storage of plain states: the same
 // arithmetic as the entity walk, without the per-entity queries.
 template <typename D, typename S, typename F>
-void stateOper_FastUnary(vis_State* p, D* dst, const vis_State* src, const S* sv, int oper, double x,
-                         vis_Group* group, F f)
+void stateOper_FastUnary(vis_State* p, D* dst, const vis_State* src, const S* sv, int oper,
+                         double x, vis_Group* group, F f)
 {
   const int c = p->ncomp;
   for (int id = 1; id <= p->nument; ++id) {
@@ -133,8 +133,8 @@ void stateOper_FastUnary(vis_State* p, D* dst, const vis_State* src, const S* sv
 }
 
 template <typename F>
-void stateOper_FastUnaryTyped(vis_State* p, const vis_State* src, int oper, double x, vis_Group* group,
-                              F f)
+void stateOper_FastUnaryTyped(vis_State* p, const vis_State* src, int oper, double x,
+                              vis_Group* group, F f)
 {
   const bool reads = src != nullptr;
   if (p->spre == 4) {
@@ -162,7 +162,8 @@ void stateOper_Store(vis_State* p, int id, int oper, double x, std::vector<doubl
     return;
   }
   vis_StateDatadv(p, 1, &id, cur.data());
-  for (int i = 0; i < n; ++i) res[size_t(i)] = stateOper_Combine(oper, cur[size_t(i)], res[size_t(i)]);
+  for (int i = 0; i < n; ++i)
+    res[size_t(i)] = stateOper_Combine(oper, cur[size_t(i)], res[size_t(i)]);
   vis_StateSetDatadv(p, id, res.data());
 }
 
@@ -267,13 +268,16 @@ void stateOper_RunUnary(vis_State* p, const char* fn, int oper, double x, int fu
     const vis_State* s = reads ? src : nullptr;
     switch (func) {
       case 7:
-        return stateOper_FastUnaryTyped(p, s, oper, x, group, [](double v) { return std::sqrt(v); });
+        return stateOper_FastUnaryTyped(p, s, oper, x, group,
+                                        [](double v) { return std::sqrt(v); });
       case 10:
-        return stateOper_FastUnaryTyped(p, s, oper, x, group, [](double v) { return std::fabs(v); });
+        return stateOper_FastUnaryTyped(p, s, oper, x, group,
+                                        [](double v) { return std::fabs(v); });
       case 0:
         return stateOper_FastUnaryTyped(p, s, oper, x, group, [](double v) { return v; });
       default:
-        return stateOper_FastUnaryTyped(p, s, oper, x, group, [func](double v) { return stateOper_Unary(func, v); });
+        return stateOper_FastUnaryTyped(p, s, oper, x, group,
+                                        [func](double v) { return stateOper_Unary(func, v); });
     }
   }
   std::vector<double> res, cur;
@@ -508,7 +512,8 @@ void vis_StateDerivative(vis_State* p, int oper, float x, int func, vis_State* s
     vals.assign(size_t(c) * n + 1, 0.0f);
     if (source->parenttype == kOperNode) {
       bool inRange = true;
-      for (int k = 0; k < n && inRange; ++k) inRange = nodes[size_t(k)] >= 1 && nodes[size_t(k)] <= source->nument;
+      for (int k = 0; k < n && inRange; ++k)
+        inRange = nodes[size_t(k)] >= 1 && nodes[size_t(k)] <= source->nument;
       if (!inRange) continue;
       vis_StateData(source, n, nodes.data(), vals.data());
     } else {

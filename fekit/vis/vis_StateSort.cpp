@@ -260,7 +260,8 @@ void vis_StateNodeGroup(vis_State* p, int oper, vis_Group* sgroup, vis_Group* gr
       vis_GridFunElemNode(gf, e, &nn, nodes.data());
       if (nn < 1 || size_t(nn) > nodes.size()) continue;
       bool inRange = true;
-      for (int k = 0; k < nn && inRange; ++k) inRange = nodes[size_t(k)] >= 1 && nodes[size_t(k)] <= p->nument;
+      for (int k = 0; k < nn && inRange; ++k)
+        inRange = nodes[size_t(k)] >= 1 && nodes[size_t(k)] <= p->nument;
       if (!inRange) continue;
       if (w.size() < size_t(nn)) w.resize(size_t(nn));
       vis_StateData(p, nn, nodes.data(), w.data());

@@ -137,7 +137,8 @@ class stateTrans_DirCos {
     m_tm.assign(size_t(npts) * 9, 0.0);
     bool ok = true;
     if (cid == 0) {
-      for (int k = 0; k < npts; ++k) std::memcpy(&m_tm[size_t(9 * k)], kTransIdentity, sizeof kTransIdentity);
+      for (int k = 0; k < npts; ++k)
+        std::memcpy(&m_tm[size_t(9 * k)], kTransIdentity, sizeof kTransIdentity);
     } else {
       if (node)
         vis_GridFunCoordsdv(m_gf, 1, &id, Xyz(1));
@@ -249,7 +250,8 @@ class stateTrans_DirCos {
     }
     int maxdat = 0, maxpts = 0, maxsects = 0;
     vis_StateDataDims(dc, &maxdat, &maxpts, &maxsects);
-    std::vector<float> v(std::max(size_t(maxdat), size_t(npts) * 9 * size_t(std::max(maxsects, 1))) + 9, 0.0f);
+    std::vector<float> v(
+        std::max(size_t(maxdat), size_t(npts) * 9 * size_t(std::max(maxsects, 1))) + 9, 0.0f);
     if (npts > 1 || p->childtype != 0) {
       vis_StateDataElemNode(dc, id, n, m_nodes.data(), v.data());
     } else {
@@ -267,8 +269,10 @@ class stateTrans_DirCos {
     vis_State* p = m_p;
     vis_State* ra = p->rotangstate;
     int rsec = 1;
-    if (p->nsects && p->section == 0 && ra->nsects && id <= ra->nument) vis_StateDataSect(ra, 1, &id, &rsec);
-    if (p->nsects && p->section == 0 && ((nsec == 1 && rsec > 1) || (nsec > 1 && rsec > 1 && rsec != nsec))) {
+    if (p->nsects && p->section == 0 && ra->nsects && id <= ra->nument)
+      vis_StateDataSect(ra, 1, &id, &rsec);
+    if (p->nsects && p->section == 0 &&
+        ((nsec == 1 && rsec > 1) || (nsec > 1 && rsec > 1 && rsec != nsec))) {
       reportInt(p, m_fn, SYS_ERROR_OPERATION, "Invalid number of sections in element %d", id);
       return false;
     }
@@ -295,7 +299,8 @@ class stateTrans_DirCos {
     vis_GridFunTopology(m_gf, id, &shape, &mi, &mj, &mk);
     // Kinds past the table name no system.
     if (kind < -27) {
-      for (int k = 0; k < npts; ++k) std::memcpy(&m_tm[size_t(9 * k)], kTransIdentity, sizeof kTransIdentity);
+      for (int k = 0; k < npts; ++k)
+        std::memcpy(&m_tm[size_t(9 * k)], kTransIdentity, sizeof kTransIdentity);
       return true;
     }
     const int need = stateTrans_PerNode(kind) ? 3 * n : stateTrans_KindValues(kind);
@@ -410,10 +415,10 @@ void stateTrans_Point(int datatype, int engstrain, bool toLocal, const float* t,
   auto mat = [&](const float* a, float* out) {
     float s[9];
     if (toLocal) {
-      vis_Mat3MulBAt(t, a, s);  // A T^T
+      vis_Mat3MulBAt(t, a, s);   // A T^T
       vis_Mat3MulBA(s, t, out);  // T (A T^T)
     } else {
-      vis_Mat3MulBA(t, a, s);   // A T
+      vis_Mat3MulBA(t, a, s);     // A T
       vis_Mat3MulBtA(s, t, out);  // T^T (A T)
     }
   };
@@ -427,7 +432,8 @@ void stateTrans_Point(int datatype, int engstrain, bool toLocal, const float* t,
       return;
     case 2: {
       const float h = engstrain ? 0.5f : 1.0f;
-      const float a[9] = {v[0], h * v[3], h * v[5], h * v[3], v[1], h * v[4], h * v[5], h * v[4], v[2]};
+      const float a[9] = {v[0],     h * v[3], h * v[5], h * v[3], v[1],
+                          h * v[4], h * v[5], h * v[4], v[2]};
       float r[9];
       mat(a, r);
       const float d = engstrain ? 2.0f : 1.0f;
@@ -463,7 +469,8 @@ void vis_StateDirCos(vis_State* p, int n, const int* ids, float* tm)
   std::vector<float> blocks;
   float* out = tm;
   for (int i = 0; i < n; ++i) {
-    if (ids[i] < 1 || ids[i] > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", ids[i]);
+    if (ids[i] < 1 || ids[i] > p->nument)
+      return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", ids[i]);
     if (!walk.Entity(ids[i], blocks)) return;
     std::memcpy(out, blocks.data(), blocks.size() * sizeof(float));
     out += blocks.size();
@@ -474,17 +481,20 @@ void vis_StateTransform(vis_State* p, int system, vis_Group* group)
 {
   const char* fn = "vis_StateTransform";
   if (p->datatype == 0 || p->datatype >= 10) return;
-  if (p->datatype == 5) return report(p, fn, SYS_ERROR_OPERATION, "Can not transform element resultants");
+  if (p->datatype == 5)
+    return report(p, fn, SYS_ERROR_OPERATION, "Can not transform element resultants");
   if (!p->sized || system == p->system) return;
   if (system != 0 && p->system != 0)
     return report(p, fn, SYS_ERROR_OPERATION, "Transform requires a global system");
   if (p->complex && (p->complexmode != 5 || p->magphase))
     return report(p, fn, SYS_ERROR_OPERATION, "Transform requires real/imaginary data");
   int code = 0;
-  if (vis_GroupCheckDef(group, p->nument, p->parenttype, 0, &code) != 0) return report(p, fn, code, "");
+  if (vis_GroupCheckDef(group, p->nument, p->parenttype, 0, &code) != 0)
+    return report(p, fn, code, "");
   if (!p->gridfun) return report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
   const int local = p->system != 0 ? p->system : system;
-  if (local == 2 && !p->rotangstate) return report(p, fn, SYS_ERROR_NULLOBJECT, "State RotAng object");
+  if (local == 2 && !p->rotangstate)
+    return report(p, fn, SYS_ERROR_NULLOBJECT, "State RotAng object");
   // Face and edge states keep their values: their points have no single
   // element system to turn by.
   if (vis_state::isFaceState(p)) {

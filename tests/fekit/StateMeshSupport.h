@@ -42,7 +42,8 @@ class ListMesh {
   {
     vis_ConnectPre(connect, 4);
     vis_ConnectDef(connect, int(xyz.size()), int(elems.size()));
-    for (size_t i = 0; i < xyz.size(); ++i) vis_ConnectSetCoordsdv(connect, int(i) + 1, xyz[i].data());
+    for (size_t i = 0; i < xyz.size(); ++i)
+      vis_ConnectSetCoordsdv(connect, int(i) + 1, xyz[i].data());
     for (size_t e = 0; e < elems.size(); ++e) {
       const MeshElem& m = elems[e];
       vis_ConnectSetTopology(connect, int(e) + 1, m.shape, m.maxi, m.maxj, m.maxk);
@@ -67,16 +68,17 @@ class ListMesh {
 // to 4 along y = 0, 5 to 8 along y = 1), and node 9 of no element.
 inline ListMesh* NewStrip()
 {
-  return new ListMesh({{0, 0, 0},
-                       {1, 0, 0},
-                       {3, 0, 0},
-                       {4, 0, 0},
-                       {0, 1, 0},
-                       {1, 1, 0},
-                       {3, 1, 0},
-                       {4, 1, 0},
-                       {9, 9, 0}},
-                      {{3, 0, 0, 0, {1, 2, 6, 5}}, {3, 0, 0, 0, {2, 3, 7, 6}}, {3, 0, 0, 0, {3, 4, 8, 7}}});
+  return new ListMesh(
+      {{0, 0, 0},
+       {1, 0, 0},
+       {3, 0, 0},
+       {4, 0, 0},
+       {0, 1, 0},
+       {1, 1, 0},
+       {3, 1, 0},
+       {4, 1, 0},
+       {9, 9, 0}},
+      {{3, 0, 0, 0, {1, 2, 6, 5}}, {3, 0, 0, 0, {2, 3, 7, 6}}, {3, 0, 0, 0, {3, 4, 8, 7}}});
 }
 
 }  // namespace kittest

@@ -32,7 +32,8 @@ TEST(vis_ElemSys, PointsAndLines)
   vis_ElemSysPointDirCosdv(-20, nullptr, 0.0, zero, m);
   ExpectRows(m, kIdentity, "point -20");
 
-  const double alongX[6] = {0, 0, 0, 2, 0, 0}, alongY[6] = {0, 0, 0, 0, 3, 0}, alongZ[6] = {1, 1, 0, 1, 1, 5};
+  const double alongX[6] = {0, 0, 0, 2, 0, 0}, alongY[6] = {0, 0, 0, 0, 3, 0},
+               alongZ[6] = {1, 1, 0, 1, 1, 5};
   const struct {
     const double* x;
     int code;
@@ -75,22 +76,32 @@ TEST(vis_ElemSys, SquareAndParallelogram)
     double angle;
     Rows want;
   } cases[] = {
-      {square, -1, nullptr, 0, kIdentity},   {square, -3, nullptr, 0, kIdentity},
-      {square, -5, nullptr, 0, kIdentity},   {square, -9, nullptr, 0, kIdentity},
-      {square, -14, nullptr, 0, kIdentity},  {square, -17, nullptr, 0, kIdentity},
-      {square, -22, nullptr, 0, kIdentity},  {square, -24, nullptr, 0, kIdentity},
-      {square, -25, nullptr, 0, kIdentity},  {square, -27, nullptr, 0, kIdentity},
-      {square, -28, nullptr, 0, kIdentity},  {square, -21, nullptr, 0, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+      {square, -1, nullptr, 0, kIdentity},
+      {square, -3, nullptr, 0, kIdentity},
+      {square, -5, nullptr, 0, kIdentity},
+      {square, -9, nullptr, 0, kIdentity},
+      {square, -14, nullptr, 0, kIdentity},
+      {square, -17, nullptr, 0, kIdentity},
+      {square, -22, nullptr, 0, kIdentity},
+      {square, -24, nullptr, 0, kIdentity},
+      {square, -25, nullptr, 0, kIdentity},
+      {square, -27, nullptr, 0, kIdentity},
+      {square, -28, nullptr, 0, kIdentity},
+      {square, -21, nullptr, 0, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
       {square, -26, v30, 0, {c30, s30, 0, -s30, c30, 0, 0, 0, 1}},
       {square, -26, v30, 30, {c60, s60, 0, -s60, c60, 0, 0, 0, 1}},
-      {para, -1, nullptr, 0, kIdentity},     {para, -25, nullptr, 0, kIdentity},
-      {para, -27, nullptr, 0, kIdentity},    {para, -24, nullptr, 0, bis},
-      {para, -28, nullptr, 0, bis},          {para, -5, nullptr, 0, diag},
+      {para, -1, nullptr, 0, kIdentity},
+      {para, -25, nullptr, 0, kIdentity},
+      {para, -27, nullptr, 0, kIdentity},
+      {para, -24, nullptr, 0, bis},
+      {para, -28, nullptr, 0, bis},
+      {para, -5, nullptr, 0, diag},
   };
   double m[9];
   for (const auto& c : cases) {
     vis_ElemSysSurfDirCosdv(3, 0, 0, c.code, c.values, c.angle, c.x, centre, m);
-    ExpectRows(m, c.want, "surface " + std::to_string(c.code) + (c.x == para ? " parallelogram" : ""));
+    ExpectRows(m, c.want,
+               "surface " + std::to_string(c.code) + (c.x == para ? " parallelogram" : ""));
   }
   // Triangles have no planar systems, whatever the angle.
   const double tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, rs[2] = {0.2, 0.2};
@@ -112,9 +123,14 @@ TEST(vis_ElemSys, Solids)
   const struct {
     int code;
     Rows want;
-  } cases[] = {{-1, kIdentity},  {-9, kIdentity},  {-10, kIdentity},
-               {-17, kIdentity}, {-23, kIdentity}, {-27, kIdentity},
-               {-21, {0, 0, 1, 0, -1, 0, 1, 0, 0}}, {-22, {1, 0, 0, 0, 0, -1, 0, 1, 0}}};
+  } cases[] = {{-1, kIdentity},
+               {-9, kIdentity},
+               {-10, kIdentity},
+               {-17, kIdentity},
+               {-23, kIdentity},
+               {-27, kIdentity},
+               {-21, {0, 0, 1, 0, -1, 0, 1, 0, 0}},
+               {-22, {1, 0, 0, 0, 0, -1, 0, 1, 0}}};
   double m[9];
   for (const auto& c : cases) {
     vis_ElemSysSolidDirCosdv(7, 0, 0, 0, c.code, nullptr, 0.0, cube, rst, m);

@@ -22,8 +22,8 @@ TEST(vis_ShapeArea, PolygonsQuadrilateralsAndTriangles)
     int shape, maxi;
     const double* x;
     double want;
-  } cases[] = {{8, 5, square, 1}, {8, 4, tri, 2},    {8, 3, two, 0},
-               {3, 0, square, 1}, {3, 0, skew, 2},   {2, 0, right, 0.5}};
+  } cases[] = {{8, 5, square, 1}, {8, 4, tri, 2},  {8, 3, two, 0},
+               {3, 0, square, 1}, {3, 0, skew, 2}, {2, 0, right, 0.5}};
   for (const auto& c : cases) {
     double a = -1;
     vis_ShapeAreaSurfdv(c.shape, c.maxi, 0, c.x, &a);
@@ -54,7 +54,8 @@ TEST(vis_ShapeArea, PolyhedronVolumeByFaceLoops)
   }
   // Every loop reversed turns the sign; an open last face counts nothing.
   std::vector<int> rev = ids;
-  for (size_t f = 0; f < rev.size(); f += 5) std::reverse(rev.begin() + long(f), rev.begin() + long(f) + 5);
+  for (size_t f = 0; f < rev.size(); f += 5)
+    std::reverse(rev.begin() + long(f), rev.begin() + long(f) + 5);
   auto x = CubeLoops(rev, 0);
   double v = 0;
   vis_PolyhedronVolumedv(int(rev.size()), rev.data(), x.data(), &v);

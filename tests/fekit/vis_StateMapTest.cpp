@@ -60,7 +60,8 @@ TEST_F(StateMap, ElementToNodeRulesAtSharedNodes)
 {
   const std::vector<double> values = {-4, 3, 5};
   const double weight[3] = {4, 2, 4};
-  const std::vector<std::vector<int>> elemsAt = {{0}, {0, 1}, {1, 2}, {2}, {0}, {0, 1}, {1, 2}, {2}};
+  const std::vector<std::vector<int>> elemsAt = {{0}, {0, 1}, {1, 2}, {2},
+                                                 {0}, {0, 1}, {1, 2}, {2}};
   SetElems(values);
   for (int rule : {1, 8, 9, 10, 11, 12, 14}) {
     vis_StateDef(node, 9, 1, 0, 0);
@@ -80,7 +81,7 @@ TEST_F(StateMap, ElementToNodeRulesAtSharedNodes)
         if (first || std::fabs(v) > std::fabs(large)) large = v;
         first = false;
       }
-      const std::map<int, double> want = {{1, sum / wsum}, {8, sum / wsum}, {9, lo}, {10, hi},
+      const std::map<int, double> want = {{1, sum / wsum}, {8, sum / wsum}, {9, lo},      {10, hi},
                                           {11, small},     {12, large},     {14, hi - lo}};
       EXPECT_NEAR(MapValue(node, n), want.at(rule), 1e-6) << "rule " << rule << " node " << n;
       EXPECT_EQ(MapStat(node, n), 1);
@@ -321,7 +322,8 @@ TEST_F(StateMidside, InterpolateAndClampOnQuadraticEdges)
     for (const auto& e : edges) {
       ASSERT_EQ(e.size(), 3u);
       const double a = v[e[0]], b = v[e[2]], m = v[e[1]];
-      const double want = rule == 19 ? 0.5 * (a + b) : std::min(std::max(m, std::min(a, b)), std::max(a, b));
+      const double want =
+          rule == 19 ? 0.5 * (a + b) : std::min(std::max(m, std::min(a, b)), std::max(a, b));
       EXPECT_DOUBLE_EQ(MapValue(st, e[1] + 1), want) << rule;
     }
     for (int n = 9; n <= 12; ++n) EXPECT_DOUBLE_EQ(MapValue(st, n), v[n - 1]);

@@ -16,9 +16,9 @@
 namespace {
 
 using kittest::ListMesh;
+using kittest::MeshElem;
 using kittest::StatePtr;
 using kittest::StateRow;
-using kittest::MeshElem;
 
 // Node states over 3 nodes of no mesh.
 void OperFill(vis_State* s, int datatype, const std::vector<std::vector<double>>& rows)
@@ -34,9 +34,9 @@ TEST(StateOperate, UnaryFunctions)
   const struct {
     int func;
     double in, want;
-  } cases[] = {{0, 7, 7},          {1, pi / 6, 0.5}, {2, 0, 1},  {3, pi / 4, 1},     {4, 1, pi / 2},
-               {5, 1, 0},          {6, 1, pi / 4},   {7, 9, 3},  {8, std::exp(1.0), 1}, {9, 0, 1},
-               {10, -2, 2},        {11, 4, 0.25},    {12, 123, 1}};
+  } cases[] = {{0, 7, 7},   {1, pi / 6, 0.5}, {2, 0, 1},   {3, pi / 4, 1},        {4, 1, pi / 2},
+               {5, 1, 0},   {6, 1, pi / 4},   {7, 9, 3},   {8, std::exp(1.0), 1}, {9, 0, 1},
+               {10, -2, 2}, {11, 4, 0.25},    {12, 123, 1}};
   for (const auto& c : cases) {
     StatePtr src, dst;
     OperFill(src, 0, {{c.in}, {c.in}});
@@ -187,7 +187,8 @@ TEST_F(StateDerivative, GradientsExactForLinearAndQuadraticFields)
     const auto& shapes = order == 2 ? linear : quadratic;
     Build(shapes);
     auto field = [&](const std::array<double, 3>& x) {
-      return order == 2 ? 2 * x[0] + 3 * x[1] - x[2] : x[0] * x[0] + x[0] * x[1] + 0.5 * x[2] * x[2];
+      return order == 2 ? 2 * x[0] + 3 * x[1] - x[2]
+                        : x[0] * x[0] + x[0] * x[1] + 0.5 * x[2] * x[2];
     };
     auto gradient = [&](const std::array<double, 3>& x) -> std::array<double, 3> {
       if (order == 2) return {2, 3, -1};

@@ -89,13 +89,15 @@ TEST(StateSort, ElementNodeMeansAndPairs)
   vis_StateSetParami(s, 5, 0);
   const auto pairs = SortedIds(s);
   ASSERT_EQ(pairs.size(), 16u);
-  EXPECT_EQ(std::vector<int>(pairs.begin(), pairs.begin() + 6), (std::vector<int>{2, 1, 2, 3, 2, 4}));
+  EXPECT_EQ(std::vector<int>(pairs.begin(), pairs.begin() + 6),
+            (std::vector<int>{2, 1, 2, 3, 2, 4}));
 }
 
 TEST(StateGroup, RangeDataAndNonzeroCodes)
 {
-  ListMesh mesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}},
-                {{1, 0, 0, 0, {1, 2}}, {1, 0, 0, 0, {2, 3}}, {1, 0, 0, 0, {3, 4}}, {1, 0, 0, 0, {4, 5}}});
+  ListMesh mesh(
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}},
+      {{1, 0, 0, 0, {1, 2}}, {1, 0, 0, 0, {2, 3}}, {1, 0, 0, 0, {3, 4}}, {1, 0, 0, 0, {4, 5}}});
   StatePtr s;
   vis_StateSetObject(s, 2070, mesh.gridfun);
   vis_StateDef(s, 4, 4, 1, 0);
@@ -230,8 +232,16 @@ TEST_F(StateExtrema, ElementExtremaCompareLikeElementsOnly)
 TEST(StateDemo, BendingAndScaledPositions)
 {
   // A box over x 0..10, y 0..2, z 0..1 and two loose nodes.
-  ListMesh mesh({{0, 0, 0}, {10, 0, 0}, {10, 2, 0}, {0, 2, 0}, {0, 0, 1}, {10, 0, 1}, {10, 2, 1}, {0, 2, 1},
-                 {10, 1, 0.5}, {10, 1, 1}},
+  ListMesh mesh({{0, 0, 0},
+                 {10, 0, 0},
+                 {10, 2, 0},
+                 {0, 2, 0},
+                 {0, 0, 1},
+                 {10, 0, 1},
+                 {10, 2, 1},
+                 {0, 2, 1},
+                 {10, 1, 0.5},
+                 {10, 1, 1}},
                 {{7, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}});
   StatePtr s;
   vis_StateSetObject(s, 2070, mesh.gridfun);

@@ -124,10 +124,12 @@ TEST_F(StateTransform, ComplexPairsAndRefusals)
   vis_StateSetSystem(st, 1);
   vis_StateSetMagPhase(st, 1);
   vis_StateTransform(st, 0, nullptr);
-  EXPECT_EQ(errors.Last(), (kittest::Report{"vis_StateTransform", 8, "Transform requires real/imaginary data"}));
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vis_StateTransform", 8, "Transform requires real/imaginary data"}));
   vis_StateSetMagPhase(st, 0);
   vis_StateTransform(st, 3, nullptr);
-  EXPECT_EQ(errors.Last(), (kittest::Report{"vis_StateTransform", 8, "Transform requires a global system"}));
+  EXPECT_EQ(errors.Last(),
+            (kittest::Report{"vis_StateTransform", 8, "Transform requires a global system"}));
 }
 
 TEST_F(StateTransform, DirectionCosineBlocks)
@@ -186,7 +188,8 @@ TEST_F(StateTransform, ElementSystemsFromElementDataAndDirectionCosines)
   {
     ErrorRecorder errors;
     DirCos(3);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_StateDirCos", 5, "HashTable of ElemDat object"}));
+    EXPECT_EQ(errors.Last(),
+              (kittest::Report{"vis_StateDirCos", 5, "HashTable of ElemDat object"}));
     DirCos(4);
     EXPECT_EQ(errors.Last(), (kittest::Report{"vis_StateDirCos", 5, "State of direction cosines"}));
   }
@@ -205,7 +208,8 @@ TEST_F(StateTransform, ElementSystemsFromElementDataAndDirectionCosines)
   {
     ErrorRecorder errors;
     DirCos(1);
-    EXPECT_EQ(errors.Last(), (kittest::Report{"vis_StateDirCos", 8, "Element material system applied to node"}));
+    EXPECT_EQ(errors.Last(),
+              (kittest::Report{"vis_StateDirCos", 8, "Element material system applied to node"}));
   }
   vsy_HashTableEnd(data);
   vis_ElemDatEnd(ed);
