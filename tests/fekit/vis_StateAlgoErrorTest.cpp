@@ -9,6 +9,7 @@
 
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
@@ -351,6 +352,45 @@ TEST_F(StateAlgoErrors, EveryRefusalIsReportedAndStored)
          vis_StateDirCos(d, 1, &id, tm);
        },
        {"vis_StateDirCos", 5, "CoordSys object, index= 2, csysid= 102"}},
+      {"angle sections",
+       [&] {
+         vis_State* d = D(4, 4, 0, 1);
+         vis_StateSetDataSect(d, 2, 3);
+         vis_StateSetSection(d, 0);
+         vis_StateSetSystem(d, 2);
+         vis_State* ra = S(4, 4, 0, 1);
+         vis_StateSetDataSect(ra, 1, 2);
+         vis_StateClear(ra);
+         vis_StateSetObject(d, 2091, ra);
+         float tm[18];
+         const int id = 1;
+         vis_StateDirCos(d, 1, &id, tm);
+       },
+       {"vis_StateDirCos", 8, "Invalid number of sections in element 1"}},
+      {"direction cosines per node",
+       [&] {
+         vis_State* d = D(4, 4, 0, 1);
+         vis_StateSetSystem(d, 1);
+         vis_StateSetObject(d, 2090, S(4, 4, 1, 3));
+         vis_ConnectSetElemAssoc(model.connect, 4, 2, -6);
+         float tm[9];
+         const int id = 2;
+         vis_StateDirCos(d, 1, &id, tm);
+         vis_ConnectSetElemAssoc(model.connect, 4, 2, 0);
+       },
+       {"vis_StateDirCos", 8, "Improper State of direction cosines"}},
+      {"element data missing",
+       [&] {
+         vis_State* d = D(4, 4, 0, 1);
+         vis_StateSetSystem(d, 1);
+         vis_StateSetHashTable(d, 2540, empty);
+         vis_ConnectSetElemAssoc(model.connect, 4, 2, -4);
+         float tm[9];
+         const int id = 2;
+         vis_StateDirCos(d, 1, &id, tm);
+         vis_ConnectSetElemAssoc(model.connect, 4, 2, 0);
+       },
+       {"vis_StateDirCos", 5, "ElemDat object"}},
   };
   for (const auto& c : cases) {
     ErrorRecorder errors;

@@ -265,6 +265,17 @@ TEST_F(StateMap, ElemNodeAveragesWithinIdSets)
   EXPECT_EQ(rows(3), (std::vector<double>{5, 5, 5, 5}));
   vis_StateMapElemNode(en, elem, nullptr, nullptr);
   EXPECT_EQ(rows(2), (std::vector<double>{3, 3, 3, 3}));
+  // One set of the two outer elements: no node in common, element 2 left out.
+  vis_Group* g = vis_GroupBegin();
+  vis_GroupDef(g, 3, 4, 0);
+  vis_GroupSetIndex(g, 1, 1);
+  vis_GroupSetIndex(g, 3, 1);
+  vis_IdTranSetId(ids, 3, 1);
+  vis_StateMapElemNode(en, elem, g, ids);
+  EXPECT_EQ(rows(1), (std::vector<double>{1, 1, 1, 1}));
+  EXPECT_EQ(rows(3), (std::vector<double>{5, 5, 5, 5}));
+  EXPECT_EQ(MapStat(en, 2), 0);
+  vis_GroupEnd(g);
   vis_IdTranEnd(ids);
 }
 
