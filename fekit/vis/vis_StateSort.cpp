@@ -84,6 +84,27 @@ bool stateSort_GroupChecks(vis_State* p, const char* fn, int oper)
   return true;
 }
 
+// Shows every section and both complex parts of a state for the scope.
+class stateSort_AllValues {
+ public:
+  explicit stateSort_AllValues(vis_State* p) : m_p(p), m_section(p->section), m_mode(p->complexmode)
+  {
+    p->section = 0;
+    if (p->complex && p->complexmode != 5) vis_StateSetComplexMode(p, 5);
+  }
+  ~stateSort_AllValues()
+  {
+    m_p->section = m_section;
+    if (m_p->complexmode != m_mode) vis_StateSetComplexMode(m_p, m_mode);
+  }
+  stateSort_AllValues(const stateSort_AllValues&) = delete;
+  stateSort_AllValues& operator=(const stateSort_AllValues&) = delete;
+
+ private:
+  vis_State* m_p;
+  int m_section, m_mode;
+};
+
 bool stateSort_Selects(int oper, bool isMin, bool isMax)
 {
   return (oper == 11 && isMin) || (oper == 12 && isMax) || (oper == 13 && (isMin || isMax));
@@ -168,12 +189,15 @@ void vis_StateElemGroup(vis_State* p, int oper, vis_Group* sgroup, vis_Group* gr
       vis_GroupSetIndex(group, e, 1);
       continue;
     }
-    const int n = stateSort_Values(p, e, v);
-    if (n < 1) continue;
     if (oper < 11) {
-      if (stateSort_Passes(p, oper, v.data(), n)) vis_GroupSetIndex(group, e, 1);
+      // Range and nonzero tests look at every value the element holds.
+      stateSort_AllValues all(p);
+      const int n = stateSort_Values(p, e, v);
+      if (n > 0 && stateSort_Passes(p, oper, v.data(), n)) vis_GroupSetIndex(group, e, 1);
       continue;
     }
+    const int n = stateSort_Values(p, e, v);
+    if (n < 1) continue;
     int shape = 0, mi = 0, mj = 0, mk = 0;
     vis_GridFunTopology(gf, e, &shape, &mi, &mj, &mk);
     const int dim = stateSort_Dim(shape);

@@ -115,6 +115,23 @@ TEST(StateGroup, RangeDataAndNonzeroCodes)
     EXPECT_EQ(Members(g, 4), c.want) << c.oper;
     vis_GroupEnd(g);
   }
+  // Every section counts, whichever is selected.
+  StatePtr sect;
+  vis_StateSetObject(sect, 2070, mesh.gridfun);
+  vis_StateDef(sect, 4, 4, 0, 0);
+  vis_StateSetDataSect(sect, 1, 2);
+  vis_StateClear(sect);
+  const double two[2] = {5, 0.5};
+  vis_StateSetDatadv(sect, 1, two);
+  vis_StateSetSection(sect, 1);
+  vis_Group* sg = vis_GroupBegin();
+  vis_GroupDef(sg, 4, 4, 0);
+  vis_StateElemGroup(sect, 7, nullptr, sg);
+  EXPECT_EQ(Members(sg, 4), (std::set<int>{1}));
+  int section = 0;
+  vis_StateGetSection(sect, &section);
+  EXPECT_EQ(section, 1);
+  vis_GroupEnd(sg);
   // The open range's bounds count as outside.
   StatePtr n;
   SetScalars(n, 1, {0, 1, 0.5, 2});
