@@ -256,9 +256,103 @@ bool elemSys_Planar(int code, int maxj, const double* x, double* m)
   return true;
 }
 
+// Form of a capture: 0 point, 1 line, 2 surface, 3 solid. Values a code
+// carries in that form: -1 when the form does not accept it, -2 per node.
+int elemSys_DefCount(int form, int code)
+{
+  switch (code) {
+    case 0:
+    case -20:
+      return 0;
+    case -15:
+    case -16:
+      return 6;
+    case -18:
+      return 3;
+    case -2:
+    case -4:
+    case -12:
+    case -26:
+      return form == 1 || form == 2 ? 3 : -1;
+    case -8:
+    case -13:
+      return form == 1 || form == 2 ? -2 : -1;
+    case -19:
+      return form == 0 ? -1 : -2;
+    case -1:
+    case -9:
+    case -17:
+    case -27:
+      return form == 0 ? -1 : 0;
+    case -3:
+    case -5:
+    case -14:
+      return form == 1 || form == 2 ? 0 : -1;
+    case -21:
+    case -22:
+      return form >= 2 ? 0 : -1;
+    case -24:
+    case -25:
+      return form == 2 ? 0 : -1;
+    case -10:
+    case -23:
+    case -28:
+      return form == 3 ? 0 : -1;
+    default:
+      return -1;
+  }
+}
+
+void elemSys_Def(int form, int nodes, int prec, int code, const void* values, double angle,
+                 int* outcode, double* outvalues, double* outangle, int* err)
+{
+  *err = 0;
+  int count = elemSys_DefCount(form, code);
+  if (count == -1) {
+    *err = 1;
+    return;
+  }
+  if (count == -2) count = 3 * (nodes > 0 ? nodes : 0);
+  for (int i = 0; i < count; ++i)
+    outvalues[i] = prec == 2 ? double(static_cast<const float*>(values)[i])
+                             : static_cast<const double*>(values)[i];
+  *outcode = code;
+  *outangle = angle;
+}
+
 }  // namespace
 
 extern "C" {
+
+void vis_ElemSysPointDef(int prec, int code, const void* values, double angle, int* outcode,
+                         double* outvalues, double* outangle, int* err)
+{
+  elemSys_Def(0, 1, prec, code, values, angle, outcode, outvalues, outangle, err);
+}
+
+void vis_ElemSysLineDef(int maxi, int prec, int code, const void* values, double angle,
+                        int* outcode, double* outvalues, double* outangle, int* err)
+{
+  elemSys_Def(1, maxi == 0 ? 2 : maxi, prec, code, values, angle, outcode, outvalues, outangle,
+              err);
+}
+
+void vis_ElemSysSurfDef(int shape, int maxi, int maxj, int prec, int code, const void* values,
+                        double angle, int* outcode, double* outvalues, double* outangle, int* err)
+{
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+  elemSys_Def(2, n, prec, code, values, angle, outcode, outvalues, outangle, err);
+}
+
+void vis_ElemSysSolidDef(int shape, int maxi, int maxj, int maxk, int prec, int code,
+                         const void* values, double angle, int* outcode, double* outvalues,
+                         double* outangle, int* err)
+{
+  int n = 0;
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  elemSys_Def(3, n, prec, code, values, angle, outcode, outvalues, outangle, err);
+}
 
 void vis_ElemSysPointDirCosdv(int code, const double* values, double angle, const double x[3],
                               double m[9])

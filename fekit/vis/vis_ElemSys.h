@@ -33,6 +33,22 @@ void vis_ElemSysSolidDirCosdv(int shape, int maxi, int maxj, int maxk, int code,
                               const double* values, double angle, const double* x,
                               const double rst[3], double m[9]);
 
+/* Capture of a system definition: checks that the form accepts code and
+ * copies its definition values into double precision (prec 2: values are
+ * floats, any other: doubles) with the code and the angle. Values per code:
+ * 3 for -2, -4, -12, -18 and -26; 6 for -15 and -16; 3 per node for -8, -13
+ * and -19; none for the other accepted codes. A code the form does not
+ * accept sets err to 1 and writes nothing else; err is 0 otherwise. */
+void vis_ElemSysPointDef(int prec, int code, const void* values, double angle, int* outcode,
+                         double* outvalues, double* outangle, int* err);
+void vis_ElemSysLineDef(int maxi, int prec, int code, const void* values, double angle,
+                        int* outcode, double* outvalues, double* outangle, int* err);
+void vis_ElemSysSurfDef(int shape, int maxi, int maxj, int prec, int code, const void* values,
+                        double angle, int* outcode, double* outvalues, double* outangle, int* err);
+void vis_ElemSysSolidDef(int shape, int maxi, int maxj, int maxk, int prec, int code,
+                         const void* values, double angle, int* outcode, double* outvalues,
+                         double* outangle, int* err);
+
 #ifdef __cplusplus
 }
 #endif

@@ -147,6 +147,51 @@ TEST(vis_ElemSys, Solids)
   ExpectRows(m, kIdentity, "pyramid -10");
 }
 
+TEST(vis_ElemSys, CaptureAcceptsTheCodesOfEachForm)
+{
+  const float in[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  auto capture = [&](int form, int maxi, int code, int* count) {
+    double out[16];
+    for (double& v : out) v = -1;
+    int oc = 99, err = -1;
+    double oa = -1;
+    switch (form) {
+      case 0:
+        vis_ElemSysPointDef(2, code, in, 15.0, &oc, out, &oa, &err);
+        break;
+      case 1:
+        vis_ElemSysLineDef(maxi, 2, code, in, 15.0, &oc, out, &oa, &err);
+        break;
+      case 2:
+        vis_ElemSysSurfDef(2, maxi, 0, 2, code, in, 15.0, &oc, out, &oa, &err);
+        break;
+      default:
+        vis_ElemSysSolidDef(4, maxi, 0, 0, 2, code, in, 15.0, &oc, out, &oa, &err);
+        break;
+    }
+    *count = 0;
+    while (*count < 16 && out[*count] != -1) ++*count;
+    if (err == 0) {
+      EXPECT_EQ(oc, code);
+      EXPECT_EQ(oa, 15.0);
+    } else {
+      EXPECT_EQ(oc, 99);
+    }
+    return err;
+  };
+  const struct {
+    int form, maxi, code, err, count;
+  } cases[] = {{0, 0, -20, 0, 0},  {0, 0, -18, 0, 3}, {0, 0, -16, 0, 6}, {0, 0, -1, 1, 0},
+               {1, 0, -19, 0, 6},  {1, 3, -19, 0, 9}, {1, 0, -26, 0, 3}, {1, 0, -28, 1, 0},
+               {2, 0, -8, 0, 9},   {2, 0, -25, 0, 0}, {2, 0, -28, 1, 0}, {3, 0, -28, 0, 0},
+               {3, 0, -19, 0, 12}, {3, 0, -4, 1, 0},  {3, 0, -10, 0, 0}};
+  for (const auto& c : cases) {
+    int count = -1;
+    EXPECT_EQ(capture(c.form, c.maxi, c.code, &count), c.err) << c.form << " " << c.code;
+    EXPECT_EQ(count, c.count) << c.form << " " << c.code;
+  }
+}
+
 TEST(vis_ElemSys, BuildersTurnsAndPolarFactor)
 {
   double t[9];
