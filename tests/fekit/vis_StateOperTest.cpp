@@ -181,6 +181,8 @@ TEST_F(StateDerivative, GradientsExactForLinearAndQuadraticFields)
   // shape, order, dimension of the placement
   const std::vector<std::array<int, 3>> linear = {{4, 0, 3}, {5, 0, 3}, {6, 0, 3}, {7, 0, 3},
                                                   {2, 0, 2}, {3, 0, 2}, {1, 0, 1}};
+  // The 13-node pyramid, a collapsed hexahedron, does not hold every
+  // quadratic field, so it is not among them.
   const std::vector<std::array<int, 3>> quadratic = {{4, 3, 3}, {6, 3, 3}, {7, 3, 3},
                                                      {2, 3, 2}, {3, 3, 2}, {1, 3, 1}};
   for (int order : {2, 3}) {
