@@ -249,6 +249,12 @@ int stateMap_Width(const vis_State* p)
   return p->cplxstride * vis_state::perPoint(p);
 }
 
+// Values one point of a state stores, as a destination writes them.
+int stateMap_StoredWidth(const vis_State* p)
+{
+  return p->cplxstride * p->ncomp;
+}
+
 // Whether the values of element e can be read straight from the storage:
 // one row of stored real components per element.
 bool stateMap_PlainSource(const vis_State* src)
@@ -379,7 +385,7 @@ void stateMap_Reduce(int rule, vis_GridFun* gf, int e, int npts, int width, int 
 
 void stateMap_ToElems(vis_State* dst, vis_State* src, vis_Group* group, stateMap_Mesh& mesh)
 {
-  const int width = stateMap_Width(dst);
+  const int width = stateMap_StoredWidth(dst);
   int maxdat = 0, maxpts = 0, maxsects = 0;
   vis_StateDataDims(dst, &maxdat, &maxpts, &maxsects);
   std::vector<double> rows, out;
@@ -480,7 +486,7 @@ void vis_StateMap(vis_State* p, vis_State* source, vis_Group* group)
     return report(p, fn, SYS_ERROR_OPERATION, "Multiple section element parent state");
   // Rows of unequal width (a complex source into a real destination, say)
   // cannot be combined.
-  if (p->ncomp != source->nderive || p->cplxstride != source->cplxstride)
+  if (p->ncomp != source->nderive || stateMap_StoredWidth(p) != stateMap_Width(source))
     return report(p, fn, SYS_ERROR_OPERATION, "Non matching derived type");
   if (source->parenttype != kMapNode && source->parenttype != kMapElem)
     return report(p, fn, SYS_ERROR_OPERATION, "Non matching entity types");
@@ -488,7 +494,7 @@ void vis_StateMap(vis_State* p, vis_State* source, vis_Group* group)
   if (toNodes) {
     if (!stateMap_Storage(p)) return;
     stateMap_NodeSums sums;
-    if (!sums.Init(p, p->nument, stateMap_Width(p), p->noderule, false))
+    if (!sums.Init(p, p->nument, stateMap_StoredWidth(p), p->noderule, false))
       return report(p, fn, SYS_ERROR_MEMORY, "Malloc state");
     stateMap_ToNodes(p, p, source, mesh, sums, [&](auto visit) {
       for (int e = 1; e <= source->nument; ++e)
@@ -518,7 +524,7 @@ void vis_StateMapElemNode(vis_State* p, vis_State* source, vis_Group* group, vis
   if (!p->gridfun) return report(p, fn, SYS_ERROR_NULLOBJECT, "GridFun object");
   if (source->sectflag && source->section == 0 && source->maxsects > 1)
     return report(p, fn, SYS_ERROR_OPERATION, "Multiple section element parent state");
-  if (p->ncomp != source->nderive || p->cplxstride != source->cplxstride)
+  if (p->ncomp != source->nderive || stateMap_StoredWidth(p) != stateMap_Width(source))
     return report(p, fn, SYS_ERROR_OPERATION, "Non matching derived type");
   vis_StateClear(p);
   if (!p->sized) return;
@@ -548,13 +554,13 @@ void vis_StateMapElemNode(vis_State* p, vis_State* source, vis_Group* group, vis
   if (idtran) vsy_SortIntWithInt(nelems, keys.data(), order.data());
   stateMap_Mesh mesh(p->gridfun);
   stateMap_NodeSums sums;
-  if (!sums.Init(nodal, nnodes, stateMap_Width(nodal), 8, true)) {
+  if (!sums.Init(nodal, nnodes, stateMap_StoredWidth(nodal), 8, true)) {
     vis_StateEnd(nodal);
     return report(p, fn, SYS_ERROR_MEMORY, "Malloc state");
   }
   std::vector<int> set;
   std::vector<double> rows;
-  const int width = stateMap_Width(nodal);
+  const int width = stateMap_StoredWidth(nodal);
   auto flush = [&]() {
     // Set members ascending, as a group would hand them out.
     std::sort(set.begin(), set.end());
