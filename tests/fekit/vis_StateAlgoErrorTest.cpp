@@ -121,6 +121,13 @@ TEST_F(StateAlgoErrors, EveryRefusalIsReportedAndStored)
       {"derived size",
        [&] { vis_StateMap(D(18, 1, 0, 1), Stored(S(4, 4, 0, 0)), nullptr); },
        {"vis_StateMap", 8, "Non matching derived type"}},
+      {"pairs into reals",
+       [&] {
+         vis_State* src = S(4, 4, 0, 0);
+         vis_StateSetComplexMode(src, 5);
+         vis_StateMap(D(18, 1, 0, 0), Stored(src), nullptr);
+       },
+       {"vis_StateMap", 8, "Non matching derived type"}},
       {"elemnode source",
        [&] { vis_StateMapElemNode(D(4, 4, 1, 0), S(18, 1, 0, 0), nullptr, nullptr); },
        {"vis_StateMapElemNode", 8, "Source state type not SYS_ELEM"}},
