@@ -113,22 +113,51 @@ T stateOper_Narrow(double v)
 
 // The unary operation straight on the storage of plain states: the same
 // arithmetic as the entity walk, without the per-entity queries.
-template <typename D, typename S, typename F>
-void stateOper_FastUnary(vis_State* p, D* dst, const vis_State* src, const S* sv, int oper,
-                         double x, vis_Group* group, F f)
+template <int Oper, bool Scale, typename D, typename S, typename F>
+void stateOper_FastUnaryLoop(vis_State* p, D* dst, const vis_State* src, const S* sv, double x,
+                             vis_Group* group, F f)
 {
   const int c = p->ncomp;
   for (int id = 1; id <= p->nument; ++id) {
     if (group && !vis_state::inGroup(group, id)) continue;
     if (sv && (id > src->nument || !src->stat[id])) continue;
-    const size_t at = size_t(c) * size_t(id);
+    D* d = dst + size_t(c) * size_t(id);
+    const S* v = sv ? sv + size_t(c) * size_t(id) : nullptr;
     for (int k = 0; k < c; ++k) {
-      double r = f(sv ? double(sv[at + size_t(k)]) : 0.0);
-      if (x != 1.0) r *= x;
-      if (oper != 0) r = stateOper_Combine(oper, double(dst[at + size_t(k)]), r);
-      dst[at + size_t(k)] = stateOper_Narrow<D>(r);
+      double r = f(v ? double(v[k]) : 0.0);
+      if constexpr (Scale) r *= x;
+      if constexpr (Oper != 0) r = stateOper_Combine(Oper, double(d[k]), r);
+      d[k] = stateOper_Narrow<D>(r);
     }
     p->stat[id] = 1;
+  }
+}
+
+template <int Oper, typename D, typename S, typename F>
+void stateOper_FastUnaryScaled(vis_State* p, D* dst, const vis_State* src, const S* sv, double x,
+                               vis_Group* group, F f)
+{
+  if (x != 1.0)
+    stateOper_FastUnaryLoop<Oper, true>(p, dst, src, sv, x, group, f);
+  else
+    stateOper_FastUnaryLoop<Oper, false>(p, dst, src, sv, x, group, f);
+}
+
+template <typename D, typename S, typename F>
+void stateOper_FastUnary(vis_State* p, D* dst, const vis_State* src, const S* sv, int oper,
+                         double x, vis_Group* group, F f)
+{
+  switch (oper) {
+    case 1:
+      return stateOper_FastUnaryScaled<1>(p, dst, src, sv, x, group, f);
+    case 2:
+      return stateOper_FastUnaryScaled<2>(p, dst, src, sv, x, group, f);
+    case 3:
+      return stateOper_FastUnaryScaled<3>(p, dst, src, sv, x, group, f);
+    case 4:
+      return stateOper_FastUnaryScaled<4>(p, dst, src, sv, x, group, f);
+    default:
+      return stateOper_FastUnaryScaled<0>(p, dst, src, sv, x, group, f);
   }
 }
 
