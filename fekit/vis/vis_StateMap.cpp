@@ -146,6 +146,8 @@ class stateMap_NodeSums {
     m_min = rule == 14 ? vis_state::work(dst, 2, n * size_t(width)) : nullptr;
     if (!m_wsum || !m_acc || (rule == 14 && !m_min)) return false;
     std::memset(m_wsum, 0, n * sizeof(double));
+    // Untracked means start from zero sums and add without a test.
+    if (!track && Scalar()) std::memset(m_acc, 0, n * sizeof(double));
     return true;
   }
   int nnodes() const { return m_nnodes; }
@@ -154,6 +156,11 @@ class stateMap_NodeSums {
   void AddScalar(int node, double w, double s)
   {
     double& ws = m_wsum[node];
+    if (!m_track) {
+      m_acc[node] += w * s;
+      ws += w;
+      return;
+    }
     if (ws == 0.0) {
       if (m_track) m_touched.push_back(node);
       m_acc[node] = w * s;
