@@ -3,7 +3,35 @@
 
 #include <cmath>
 
+namespace {
+
+template <typename T>
+void rotAngle_Axis(T* t, int axis, double angle)
+{
+  const T s = T(std::sin(angle)), c = T(std::cos(angle));
+  for (int k = 0; k < 9; ++k) t[k] = k % 4 == 0 ? T(1) : T(0);
+  if (axis < 1 || axis > 3) return;
+  // The two axes turned, in right-hand order after the fixed one.
+  const int a = axis % 3, b = (axis + 1) % 3;
+  t[4 * a] = c;
+  t[3 * a + b] = s;
+  t[3 * b + a] = -s;
+  t[4 * b] = c;
+}
+
+}  // namespace
+
 extern "C" {
+
+void vis_RotAxisMat(float triad[9], int axis, float angle)
+{
+  rotAngle_Axis(triad, axis, double(angle));
+}
+
+void vis_RotAxisMatdv(double triad[9], int axis, double angle)
+{
+  rotAngle_Axis(triad, axis, angle);
+}
 
 void vis_AngleFromCos(double s, double c, double* angle)
 {

@@ -483,6 +483,35 @@ bool inGroup(vis_Group* group, int id)
   return v != 0;
 }
 
+void unsize(vis_State* p)
+{
+  state_FreeValues(p);
+}
+
+StoredView::StoredView(vis_State* p, bool pairs)
+    : m_p(p),
+      m_mode(p->complexmode),
+      m_derive(p->derive),
+      m_nderive(p->nderive),
+      m_derivetype(p->derivetype),
+      m_section(p->section)
+{
+  if (pairs) vis_StateSetComplexMode(p, 5);
+  p->derive = p->datatype;
+  p->nderive = p->ncomp;
+  p->derivetype = p->datatype;
+  p->section = 0;
+}
+
+StoredView::~StoredView()
+{
+  if (m_p->complexmode != m_mode) vis_StateSetComplexMode(m_p, m_mode);
+  m_p->derive = m_derive;
+  m_p->nderive = m_nderive;
+  m_p->derivetype = m_derivetype;
+  m_p->section = m_section;
+}
+
 bool selectedHasSection(const vis_State* p, int id)
 {
   if (!p->nsects || p->section <= 0) return true;

@@ -36,6 +36,7 @@ extern "C" {
 typedef struct vis_State vis_State;
 struct vis_Group;
 struct vis_RProp;
+typedef struct vis_IdTran vis_IdTran;
 
 /* NULL after reporting "Creation Failure" (code 4) under "State". */
 vis_State* vis_StateBegin(void);
@@ -229,6 +230,78 @@ void vis_StateWrite(vis_State* p, struct vis_RProp* rprop, int type, const char*
 void vis_StateRead(vis_State* p, int type, const char* path);
 /* Makes the state a deep copy of source. */
 void vis_StateCopy(vis_State* p, vis_State* source);
+
+/* Direction cosines (9 floats per point, rows the local axes in global
+   components) of the state's local system at every point and section of n
+   entities, one block per point, sections outermost. Code 5 without the grid
+   function, coordinate systems, element data or states of direction cosines
+   or rotation angles the system needs; code 8 for an element system on a node
+   state. A failure ends the walk: blocks already written stay. */
+void vis_StateDirCos(vis_State* p, int n, const int* ids, float* tm);
+/* Rotates the vector and tensor values of the entities of group (NULL: all)
+   from the current system to system, one of the two being global (code 8
+   "Transform requires a global system"); complex states must hold
+   real/imaginary pairs. Scalars and general data stay as they are; element
+   resultants are code 8. The state then records system, also after a walk
+   that stopped on a failure. */
+void vis_StateTransform(vis_State* p, int system, struct vis_Group* group);
+
+/* Fills a node vector state with demonstration displacements of type 1 to 6
+   scaled by x (code 2 "type= %d"), or with node coordinates plus x times a
+   node displacement state (vector or six-dof), over the nodes of group
+   (NULL: all). Nothing is written after a failure. */
+void vis_StateDemo(vis_State* p, int type, float x, struct vis_Group* group);
+void vis_StateDeform(vis_State* p, float x, vis_State* disp, struct vis_Group* group);
+
+/* Maps the source's values between entity kinds: element to node by the
+   node rule (parameter 7), node or element to element by the element rule
+   (parameter 6), over the elements of group (NULL: all). Nodes and elements
+   that receive nothing keep their values and flags. A source without storage
+   changes nothing. */
+void vis_StateMap(vis_State* p, vis_State* source, struct vis_Group* group);
+/* Element-node values from an element state, averaged at the nodes within
+   each set of elements sharing an id of idtran (NULL: every element on its
+   own). */
+void vis_StateMapElemNode(vis_State* p, vis_State* source, struct vis_Group* group,
+                          vis_IdTran* idtran);
+/* Recomputes in place the values at the interior nodes of the three-node
+   edges of quadratic elements from the edge's end values (parameter 18:
+   19 interpolate, 20 clamp into the ends' range). */
+void vis_StateMidside(vis_State* p, struct vis_Group* group);
+
+/* state := state oper (x func(source)) entity by entity over group (NULL:
+   all); oper 0 set, 1 add, 2 subtract, 3 multiply, 4 divide. Unary funcs 0
+   to 12 (12 the constant 1, no source read); binary funcs 1 min, 2 max, 3
+   mean, 4 cross product, 5 dot product, 6 sum. A scale of exactly 1 is not
+   applied. */
+void vis_StateOperateUnary(vis_State* p, int oper, float x, int func, vis_State* source,
+                           struct vis_Group* group);
+void vis_StateOperateUnarydv(vis_State* p, int oper, double x, int func, vis_State* source,
+                             struct vis_Group* group);
+void vis_StateOperateBinary(vis_State* p, int oper, float x, int func, vis_State* a, vis_State* b,
+                            struct vis_Group* group);
+void vis_StateOperateBinarydv(vis_State* p, int oper, double x, int func, vis_State* a,
+                              vis_State* b, struct vis_Group* group);
+/* Spatial derivative of a node or element-node state into an element state
+   (at the centroid, or at every node with child type 1): func 0 gradient, 1
+   divergence, 2 curl, 3 symmetric gradient, 4 full gradient. Polygons,
+   polyhedra and integration-point destinations are code 8. */
+void vis_StateDerivative(vis_State* p, int oper, float x, int func, vis_State* source,
+                         struct vis_Group* group);
+/* type 7: the lower and upper bound of the range tests of the group
+   selections (default 0 and 1); code 2 "type= %d" otherwise. */
+void vis_StateSetGroupParamfv(vis_State* p, int type, const float* values);
+
+/* The entities of group (NULL: all) ordered by value into idtran (parameters
+   2 descending, 4 by magnitude, 5 element means of element-node states, else
+   element-node pairs). Needs one value per location and a single section. */
+void vis_StateSortIdTran(vis_State* p, struct vis_Group* group, vis_IdTran* idtran);
+/* Adds to group the elements (nodes) of sgroup (NULL: all) holding data that
+   pass test oper: 7 a value in the range, 8 data, 9 a nonzero value, 10 a
+   value outside the open range, 11 local minimum, 12 local maximum, 13
+   either. */
+void vis_StateElemGroup(vis_State* p, int oper, struct vis_Group* sgroup, struct vis_Group* group);
+void vis_StateNodeGroup(vis_State* p, int oper, struct vis_Group* sgroup, struct vis_Group* group);
 
 /* type -5 summary, -6 full listing of the group (NULL: all), appended to
    path (NULL: standard output). Code 2 "type= %d", code 6 "pathname= %s". */

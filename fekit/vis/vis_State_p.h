@@ -131,5 +131,24 @@ bool checkIds(const vis_State* p, const char* fn, int n, const int* ids);
 bool inGroup(vis_Group* group, int id);
 // Skipping sections: count of rows of entity id in the selection.
 bool selectedHasSection(const vis_State* p, int id);
+// Frees the values and offsets so that the section layout can be set anew;
+// sections, layers and flags stay.
+void unsize(vis_State* p);
+// Gives dst (an element state) the section counts, layer positions and layer
+// codes of src element by element; false after a report under fn.
+bool copySections(vis_State* dst, vis_State* src, const char* fn);
+// Saves the selections of a state and shows its stored values with all
+// sections (and, with pairs, complex mode 5) until destroyed.
+class StoredView {
+ public:
+  StoredView(vis_State* p, bool pairs);
+  ~StoredView();
+  StoredView(const StoredView&) = delete;
+  StoredView& operator=(const StoredView&) = delete;
+
+ private:
+  vis_State* m_p;
+  int m_mode, m_derive, m_nderive, m_derivetype, m_section;
+};
 
 }  // namespace vis_state

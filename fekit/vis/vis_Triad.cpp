@@ -178,6 +178,97 @@ void vis_TriadPointsdv(double triad[9], int type, const double p0[3], const doub
   }
 }
 
+void vis_TriadZGlobaldv(double triad[9], const double v[3])
+{
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  if (std::fabs(v[0]) < 0.99999847691) {
+    y[0] = 0.0, y[1] = v[2], y[2] = -v[1];
+  } else {
+    y[0] = v[1], y[1] = -v[0], y[2] = 0.0;
+  }
+  Normalise(y);
+  Cross(y, v, x);
+  for (int k = 0; k < 3; ++k) z[k] = v[k];
+}
+
+void vis_TriadXLeastdv(double triad[9], const double v[3])
+{
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  for (int k = 0; k < 3; ++k) x[k] = v[k];
+  if (IsZero(x)) x[0] = 1.0;
+  Normalise(x);
+  int i = 0;
+  double m = std::fabs(x[0]);
+  if (std::fabs(x[1]) < m) i = 1, m = std::fabs(x[1]);
+  if (std::fabs(x[2]) < m) i = 2;
+  for (int k = 0; k < 3; ++k) y[k] = k == i ? 1.0 : 0.0;
+  Cross(x, y, z);
+  Normalise(z);
+  Cross(z, x, y);
+}
+
+void vis_TriadXGlobaldv(double triad[9], const double v[3])
+{
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  for (int k = 0; k < 3; ++k) x[k] = v[k];
+  Normalise(x);
+  const bool nearY = !(std::fabs(x[1]) < 0.99999847691);
+  y[0] = 0.0, y[1] = nearY ? 0.0 : 1.0, y[2] = nearY ? 1.0 : 0.0;
+  Cross(x, y, z);
+  Normalise(z);
+  Cross(z, x, y);
+}
+
+void vis_TriadZXdv(double triad[9], const double a[3], const double b[3], int* flag)
+{
+  *flag = 0;
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  for (int k = 0; k < 3; ++k) z[k] = a[k];
+  Normalise(z);
+  SnapAll(z);
+  Normalise(z);
+  for (int k = 0; k < 3; ++k) x[k] = Snap(b[k]);
+  Cross(z, x, y);
+  if (IsZero(y)) {
+    *flag = 1;
+    return;
+  }
+  Normalise(y);
+  Cross(y, z, x);
+}
+
+void vis_TriadCornersdv(double triad[9], int count, const double* p)
+{
+  double* x = triad;
+  double* y = triad + 3;
+  double* z = triad + 6;
+  if (count == 3) {
+    for (int k = 0; k < 3; ++k) x[k] = Snap(p[3 + k] - p[k]), y[k] = p[6 + k] - p[k];
+    Normalise(x);
+    Cross(x, y, z);
+    SnapAll(z);
+    Normalise(z);
+    Cross(z, x, y);
+    return;
+  }
+  double d1[3], d2[3];
+  for (int k = 0; k < 3; ++k) d1[k] = Snap(p[6 + k] - p[k]), d2[k] = Snap(p[3 + k] - p[9 + k]);
+  Normalise(d1);
+  Normalise(d2);
+  for (int k = 0; k < 3; ++k) x[k] = d1[k] + d2[k], y[k] = d1[k] - d2[k];
+  Normalise(x);
+  Normalise(y);
+  Cross(x, y, z);
+}
+
 }  // extern "C"
 
 }  // namespace vis_triad_file

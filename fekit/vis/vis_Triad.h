@@ -21,6 +21,24 @@ void vis_TriadZLeastdv(double triad[9], const double v[3]);
  * part of b (snapped) normal to x, z = x x y. When x x b is exactly zero the
  * flag is 1 and the triad holds x, the snapped b and zeros. */
 void vis_TriadXYdv(double triad[9], const double a[3], const double b[3], int* flag);
+/* z = v (taken as unit, unchanged); x the projection of global X onto the
+ * plane normal to v (global Z when v lies within 0.1 degree of X). */
+void vis_TriadZGlobaldv(double triad[9], const double v[3]);
+/* x along v (zero v: global X); y from the global axis of x's smallest
+ * component (ties to the lower index). */
+void vis_TriadXLeastdv(double triad[9], const double v[3]);
+/* x along v; y the projection of global Y (global Z when x lies within 0.1
+ * degree of Y). */
+void vis_TriadXGlobaldv(double triad[9], const double v[3]);
+/* z along a (normalised, snapped, normalised); x the part of b (snapped)
+ * normal to z. When z x b is exactly zero the flag is 1 and the triad holds
+ * the snapped b, zeros and the unit a. */
+void vis_TriadZXdv(double triad[9], const double a[3], const double b[3], int* flag);
+/* Count 3: a triangle's corners, x along the first edge, z its normal. Any
+ * other count: a quadrilateral's four corners, x and y bisecting the angles
+ * between the diagonals P2 - P0 and P1 - P3. Degenerate corners leave zero
+ * rows. */
+void vis_TriadCornersdv(double triad[9], int count, const double* corners);
 /* A triad from an origin p0 and two points. Types: 0 x along p0->p1, p2 in
  * the x-y plane (positive y side); 1 x along p0->p1, p2 in the x-z plane
  * (positive z); 2 z along p0->p1, p2 in the x-z plane (positive x); 3 as 2
