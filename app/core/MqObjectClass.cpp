@@ -18,6 +18,8 @@
 #include "MqCommandItem.h"
 #include "MqCommandLogScope.h"
 #include "MqGlobals.h"
+#include "MqOCView.h"
+#include "MqOCViewcase.h"
 #include "MqObjectClassManager.h"
 #include "MqPropVal.h"
 #include "MqUILink.h"
@@ -595,7 +597,9 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
   // A type without a class of its own yet is served by the base: its names, commands and
   // objects, and no property descriptions.
   if (!MqObjectClass::IsKnownType(type)) return nullptr;
-  MqObjectClass* objectClass = new (std::nothrow) MqObjectClass(type);
+  MqObjectClass* objectClass = type == 256   ? new (std::nothrow) MqOCView
+                               : type == 512 ? new (std::nothrow) MqOCViewcase
+                                             : new (std::nothrow) MqObjectClass(type);
   if (objectClass) objectClass->TakeTypeIdentity();
   if (!objectClass) return nullptr;
   if (!objectClass->Init(manager, owner)) {

@@ -6,6 +6,8 @@
 #include "KxXmlElement.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOView.h"
+#include "MqPOViewcase.h"
 #include "MqPropInfo.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -26,6 +28,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
   // A type without a properties object of its own yet gets one whose values reach no
   // library object.
   if (!MqObjectClass::IsKnownType(classType)) return nullptr;
+  if (classType == 256) return new (std::nothrow) MqPOView;
+  if (classType == 512) return new (std::nothrow) MqPOViewcase;
   return new (std::nothrow) MqDummyPropertiesObject(classType);
 }
 

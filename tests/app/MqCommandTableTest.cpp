@@ -43,8 +43,9 @@ TEST_F(CommandTableTest, HoldsTheStaticRowsAndTheObjectClassCommands)
   }
   EXPECT_EQ(214, statics);
   // Select and unselect of view, case, plot and curve; select, unselect, addselect (and
-  // rename where the class has it) of the ten case classes.
-  EXPECT_EQ(8 + 3 * 10 + 7, contributed);
+  // rename where the class has it) of the ten case classes; the property commands of the
+  // views (52) and the cases (22).
+  EXPECT_EQ(8 + 3 * 10 + 7 + 52 + 22, contributed);
   MqCommandItem* select = dynamic_cast<MqCommandItem*>(Table()->GetItemByID(100061));
   ASSERT_NE(nullptr, select);
   EXPECT_EQ("case select", Utf8(select->GetToken()));
