@@ -1,6 +1,7 @@
 // The property sheets of the views: the view class's descriptions and commands, and what
 // a view's sheet pushes into the view and reads back from it.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 #include <vector>
@@ -479,4 +480,41 @@ TEST_F(ViewSheetTest, PickingAFaceAimsTheSun)
   EXPECT_TRUE(m_class->OnPick(637, 1, &hit, viewCase));
   EXPECT_EQ(-normal, sun->GetSunDirection());
   EXPECT_EQ(-normal, Value(637)->GetVector());
+}
+
+// The sheet's workspace entry brings a view back: its values, loaded and applied in the
+// class's order, restore what was changed since it was written.
+TEST_F(ViewSheetTest, TheWorkspaceEntryRestoresTheView)
+{
+  for (const char* line :
+       {"color 10 20 30", "legends off", "axis on", "autoclip off", "clipfront 3", "clipback 9",
+        "lightconfigmode lcmultihead", "lightmhpriint 0.4", "lightmhfillazi 20", "anim maxfps 10",
+        "anim startdelay 0.5", "stereo separation 30", "dropshadow on"})
+    ASSERT_NE(16, View(line)) << line;
+  TiXmlElement element("View");
+  ASSERT_TRUE(m_sheet->Save(&element));
+
+  for (const char* line :
+       {"color 200 200 200", "legends on", "axis off", "clipfront 20", "clipback 40",
+        "lightconfigmode lcbasichead", "anim maxfps 25", "stereo separation 80", "dropshadow off"})
+    ASSERT_NE(16, View(line)) << line;
+  ASSERT_TRUE(m_sheet->Load(&element));
+  m_sheet->ApplyAllValues();
+
+  KxViewSettings& settings = m_view->GetViewSettings();
+  const unsigned char* center = settings.GetBackground().GetCenterColor();
+  EXPECT_EQ(KxColor3ub(10, 20, 30), KxColor3ub(center[0], center[1], center[2]));
+  EXPECT_FALSE(settings.GetShowLegend());
+  EXPECT_TRUE(settings.GetAxisCross().GetShowFixed());
+  float nearDistance = 0, farDistance = 0;
+  m_view->GetClippingPlanes(&nearDistance, &farDistance);
+  EXPECT_FLOAT_EQ(3.0f, nearDistance);
+  EXPECT_FLOAT_EQ(9.0f, farDistance);
+  auto* multi = dynamic_cast<KxLightConfigMultiHeadlight*>(m_view->GetLightConfig());
+  ASSERT_NE(nullptr, multi);
+  EXPECT_FLOAT_EQ(0.4f, multi->GetPrimaryIntensity());
+  EXPECT_FLOAT_EQ(20.0f, multi->GetFillAzimuth());
+  EXPECT_EQ(100, m_view->GetAnimationControl()->GetFrameChangeDelay());
+  EXPECT_EQ(500, m_view->GetAnimationControl()->GetFirstFrameDelay());
+  EXPECT_FLOAT_EQ(0.6f, settings.GetStereo()->GetSeparation());
 }

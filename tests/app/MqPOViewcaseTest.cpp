@@ -2,6 +2,7 @@
 // a case's sheet pushes into the case (part records, attributes, result transform,
 // mirror) and reads back.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <QCoreApplication>
 #include <string>
@@ -276,4 +277,39 @@ TEST(MqWaitCursorDeathTest, HarmlessWithoutAGuiApplication)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunScopesUnderACoreApplication(), ::testing::ExitedWithCode(7), "");
+}
+
+// The sheet's workspace entry brings a case back, the Apply button aside.
+TEST_F(CaseSheetTest, TheWorkspaceEntryRestoresTheCase)
+{
+  OpenModel();
+  for (const char* line :
+       {"mirror enable on", "mirror type: yaxis", "mirror repeat 2", "mirror plane1 1 0 0 -1",
+        "outlinecreaseangle 30", "shownodenumbers on", "transformresults on",
+        "referenceframetype cylindrical", "referenceframedirection 0 1 0"})
+    ASSERT_NE(16, Command(line)) << line;
+  TiXmlElement element("Case");
+  ASSERT_TRUE(m_sheet->Save(&element));
+  for (const char* line :
+       {"mirror enable off", "mirror type: zaxis", "mirror repeat 0", "outlinecreaseangle 60",
+        "shownodenumbers off", "transformresults off", "referenceframetype spherical"})
+    ASSERT_NE(16, Command(line)) << line;
+  const int frames = m_case->GetNumFrames();
+  ASSERT_TRUE(m_sheet->Load(&element));
+  m_sheet->ApplyAllValues();
+
+  KxMirrorHandler* mirror = m_case->GetMirrorHandler();
+  EXPECT_TRUE(mirror->IsMirroringEnabled());
+  EXPECT_TRUE(KxPlane(0, 1, 0, 0).IsEqual(mirror->GetMasterPlane()));
+  EXPECT_EQ(2, mirror->GetNumPasses());
+  EXPECT_TRUE(KxPlane(1, 0, 0, -1).IsEqual(mirror->GetPlane(1)));
+  EXPECT_NEAR(30.0f, m_case->GetAttributes().GetOutlineCreaseAngle() * 180.0f / 3.1415927f, 1e-4f);
+  int type = 0;
+  ASSERT_TRUE(m_case->GetPartAttributesInt(KX_PI_PA_NODE_LABEL_TYPE, &type, 0, -1));
+  EXPECT_EQ(2, type);
+  const KxResultTransform* transform = m_case->GetDatabase()->GetInterface()->GetResultTransform();
+  EXPECT_TRUE(transform->IsEnabled());
+  EXPECT_EQ(1, transform->GetReferenceFrame().GetType());
+  EXPECT_EQ(KxVector(0, 1, 0), transform->GetReferenceFrame().GetDirection());
+  EXPECT_EQ(frames, m_case->GetNumFrames());
 }
