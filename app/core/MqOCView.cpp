@@ -8,7 +8,7 @@
 #include "MqPropVal.h"
 
 namespace {
-using Row = MqPropInfoRow;
+using ViewRow = MqPropInfoRow;
 constexpr float kViewNoLimit = MqPropInfo::kNoFloatLimit;
 constexpr int kViewSeparator = MqPropInfo::kSeparator;
 constexpr int kViewBool = MqPropInfo::kBool;
@@ -30,21 +30,22 @@ const char kSeparationHelp[] =
     "stereo effect.";
 
 // A float with a slider between the bounds.
-Row ViewSlider(int id, const char16_t* keyword, const char* label, const char* help, float min,
-               float max, float step)
+ViewRow ViewSlider(int id, const char16_t* keyword, const char* label, const char* help, float min,
+                   float max, float step)
 {
-  return Row{id, keyword, kViewFloat, 11, label, 3, help, 0, min, max, step};
+  return ViewRow{id, keyword, kViewFloat, 11, label, 3, help, 0, min, max, step};
 }
 
-const Row kViewRows[] = {
+const ViewRow kViewRows[] = {
     {601, u"color", MqPropInfo::kColor, 15, "Background", 0, "Change the background color."},
     {602, u"meshcolor", MqPropInfo::kColor, 15, "Mesh color", 0, "Change the mesh color."},
     {0, nullptr, kViewSeparator, 0, "", 0, ""},
     {616, u"description", kViewBool, 2, "Show description", 0,
-     "Toggle view and case description in top left corner of selected view.", Row::kNotifyOnChange},
+     "Toggle view and case description in top left corner of selected view.",
+     ViewRow::kNotifyOnChange},
     {614, u"customdescription", kViewBool, 2, "Use custom description", 0,
      "Select to enter a custom description in top left corner of selected view.",
-     Row::kNotifyOnChange},
+     ViewRow::kNotifyOnChange},
     {615, u"customdescriptiontext", MqPropInfo::kString, 12, "Custom description:", 0,
      "Enter the custom description of the selected view."},
     {624, u"framenumber", kViewBool, 2, "Show frame number", 0,
@@ -101,7 +102,7 @@ const Row kViewRows[] = {
     {625, u"fovy", kViewFloat, 11, "Field of view (deg):", 2,
      "Set field of view in degrees for the y-direction.", 0, 5.0f, 175.0f, 5.0f},
     {629, u"autoclip", kViewBool, 2, "Automatic clipping planes", 2,
-     "Toggle automatic clipping planes in selected view.", Row::kNotifyOnChange},
+     "Toggle automatic clipping planes in selected view.", ViewRow::kNotifyOnChange},
     {630, u"clipfront", kViewFloat, 8, "Clip front", 2,
      "Distance to the front (near) depth clipping plane. The specified value must be greater "
      "than 0.",
@@ -117,7 +118,7 @@ const Row kViewRows[] = {
     {626, u"stereo focusmode", MqPropInfo::kEnum, 5, "Stereo focus mode:", 2,
      "Select stereo focus mode. Controls how the point of interest or plane of zero parallax is "
      "determined.",
-     Row::kNotifyOnChange, kViewNoLimit, kViewNoLimit, kViewNoLimit, kFocusModeItems, 2},
+     ViewRow::kNotifyOnChange, kViewNoLimit, kViewNoLimit, kViewNoLimit, kFocusModeItems, 2},
     {627, u"stereo focaldist", kViewFloat, 8, "Stereo focal distance:", 2,
      "Enter the stereo focal distance.", 0, 1e-30f},
     {628, u"stereo separation", kViewFloat, 11, "Stereo separation (%):", 2, kSeparationHelp, 0,
@@ -126,7 +127,7 @@ const Row kViewRows[] = {
     {653, u"dropshadow color", MqPropInfo::kColor, 15, "Drop shadow color:", 2,
      "Change the drop shadow color."},
     {632, u"lightconfigmode", MqPropInfo::kEnum, 5, "Light config mode:", 3, ".",
-     Row::kNotifyOnChange, kViewNoLimit, kViewNoLimit, kViewNoLimit, kLightConfigItems, 3},
+     ViewRow::kNotifyOnChange, kViewNoLimit, kViewNoLimit, kViewNoLimit, kLightConfigItems, 3},
     ViewSlider(633, u"lightambint", "Ambient intensity:", ".", 0.0f, 1.0f, 0.05f),
     {0, nullptr, kViewSeparator, 0, "", 3, ""},
     {634, u"lighbhsync", kViewBool, 2, "Headlight sync. intensities", 3, ""},
@@ -134,7 +135,7 @@ const Row kViewRows[] = {
     ViewSlider(636, u"lighbhspec", "Headlight specular:", ".", 0.0f, 1.0f, 0.05f),
     {0, nullptr, kViewSeparator, 0, "", 3, ""},
     {637, u"lightshdir", MqPropInfo::kVector, 19, "Sun light direction:", 3, "",
-     Row::kApplyImmediately | Row::kFlipButton},
+     ViewRow::kApplyImmediately | ViewRow::kFlipButton},
     {638, u"lightshsunsync", kViewBool, 2, "Sun sync. intensities", 3, ""},
     ViewSlider(639, u"lightshsundiff", "Sun diffuse:", ".", 0.0f, 1.0f, 0.05f),
     ViewSlider(640, u"lightshsunspec", "Sun specular:", ".", 0.0f, 1.0f, 0.05f),
@@ -151,7 +152,7 @@ const Row kViewRows[] = {
     ViewSlider(646, u"lightmhfillele", "Fill Elevation:", ".", -90.0f, 90.0f, 10.0f),
     ViewSlider(647, u"lightmhfillazi", "Fill Azimuth:", ".", -180.0f, 180.0f, 10.0f),
     {613, nullptr, MqPropInfo::kHtml, 22, "Information", 99,
-     "Information vindow, displaying information from the selected view.", Row::kReadOnly},
+     "Information vindow, displaying information from the selected view.", ViewRow::kReadOnly},
 };
 }  // namespace
 
