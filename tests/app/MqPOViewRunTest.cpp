@@ -45,38 +45,55 @@ TEST(MqPOViewRun, SheetCommandsShowInThePictures)
 {
   apptest::ScratchFolder folder;
   ASSERT_TRUE(apptest::WriteText(folder.File("two.kxf"), apptest::TwoStateKxF()));
-  const std::string save = ", png, 320, 240\n";
   // The plate (x 0 to 2, y 0 to 1) sits right of the view's centre: its mirror image
-  // through x = 0 lands left of it.
-  const apptest::Outcome run = apptest::RunCommandFile(
-      folder,
-      "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n"
-      "database add two.kxf\ncase activeselect\ncase database two.kxf\n"
-      // Views and cases share one selection: each select clears the other's.
-      "result fringes Temperature\nview select View 1\n"
-      "view perspective off\nview lookat 0 0.5 6, 0 0.5 0, 0 1 0, 1\n"
-      "view color 10 20 30\nview meshcolor 255 255 0\n"
-      "view legends off\nview axis off\nview infobox off\nview navcube off\n"
-      "export image save plain.png" +
-          save +
-          "view legends on\nview axis on\n"
-          "export image save overlays.png" +
-          save +
-          "view legends off\nview axis off\n"
-          "export image save gone.png" +
-          save +
-          "case select Case 1\ncase mirror enable on\ncase mirror type: xaxis\n"
-          "export image save mirror.png" +
-          save +
-          "case mirror enable off\ncase shownodenumbers on\n"
-          "export image save labels.png" +
-          save +
-          "case shownodenumbers off\n"
-          "view select View 1\nview clipfront 0\n"
-          "view fovy 30\nview autoclip off\nview clipfront 0.5\n"
-          "view lightconfigmode lcmultihead\nview lightmhpriint 0.5\nview lightambint 0.2\n"
-          "view dropshadow on\nview anim maxfps 10\n"
-          "case select Case 1\ncase outlinecreaseangle 45\ncase transformresults on\n");
+  // through x = 0 lands left of it. Views and cases share one selection: each select
+  // clears the other's.
+  const apptest::Outcome run = apptest::RunCommandFile(folder, R"(suppresserrordialog on
+commandfilestoponerror off
+project new
+database add two.kxf
+case activeselect
+case database two.kxf
+result fringes Temperature
+view select View 1
+view perspective off
+view lookat 0 0.5 6, 0 0.5 0, 0 1 0, 1
+view color 10 20 30
+view meshcolor 255 255 0
+view legends off
+view axis off
+view infobox off
+view navcube off
+export image save plain.png, png, 320, 240
+view legends on
+view axis on
+export image save overlays.png, png, 320, 240
+view legends off
+view axis off
+export image save gone.png, png, 320, 240
+case select Case 1
+case mirror enable on
+case mirror type: xaxis
+export image save mirror.png, png, 320, 240
+case mirror enable off
+case shownodenumbers on
+export image save labels.png, png, 320, 240
+case shownodenumbers off
+view select View 1
+view lightconfigmode lcmultihead
+view lightmhpriint 0.5
+view lightambint 0.2
+export image save lights.png, png, 320, 240
+view clipfront 0
+view fovy 30
+view autoclip off
+view clipfront 0.5
+view dropshadow on
+view anim maxfps 10
+case select Case 1
+case outlinecreaseangle 45
+case transformresults on
+)");
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const std::string all = run.out + run.err;
   for (const char* text : {
@@ -106,7 +123,8 @@ TEST(MqPOViewRun, SheetCommandsShowInThePictures)
   const QImage gone = SheetPicture(folder, "gone.png");
   const QImage mirror = SheetPicture(folder, "mirror.png");
   const QImage labels = SheetPicture(folder, "labels.png");
-  for (const QImage* picture : {&plain, &overlays, &gone, &mirror, &labels})
+  const QImage lights = SheetPicture(folder, "lights.png");
+  for (const QImage* picture : {&plain, &overlays, &gone, &mirror, &labels, &lights})
     ASSERT_FALSE(picture->isNull()) << all;
   const QColor background(10, 20, 30);
   for (const QPoint corner : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 239), QPoint(319, 239)})
@@ -125,4 +143,8 @@ TEST(MqPOViewRun, SheetCommandsShowInThePictures)
             PixelsOtherThan(plain, background, leftHalf) + 1000);
   // Node numbers are text over the model.
   EXPECT_GT(DifferingPixels(plain, labels, whole), 20);
+  // Other lights shade the model anew; the background stays.
+  const QRect model(170, 60, 150, 80);
+  EXPECT_GT(DifferingPixels(plain, lights, model), model.width() * model.height() / 2);
+  EXPECT_EQ(0, DifferingPixels(plain, lights, QRect(0, 0, 320, 20)));
 }
