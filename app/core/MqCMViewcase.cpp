@@ -109,6 +109,8 @@ int MqCMViewcase::SetDatabase(const KxString& name, bool bestMatch, bool allCase
     if (viewCase) failed += viewCase->GetName();
   }
   if (GetUILink()) GetUILink()->ViewcaseDatabaseChanged();
+  // The sheets of views, cases, plots and curves show what the new database brought.
+  if (GetGlobalOCManager()) GetGlobalOCManager()->ReadAllValues(3840);
   if (GetViewManager()) GetViewManager()->RedrawViewsOfCases(targets);
   const KxString databaseText = KxString::Formatted(u"\"%s\"", ~database->GetName());
   KxString targetText(allCases ? u"all cases" : u"selected cases");

@@ -20,6 +20,8 @@
 #include "MqGlobals.h"
 #include "MqOCPart.h"
 #include "MqOCSet.h"
+#include "MqOCView.h"
+#include "MqOCViewcase.h"
 #include "MqObjectClassManager.h"
 #include "MqPropVal.h"
 #include "MqUILink.h"
@@ -604,6 +606,12 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
       break;
     case 16:
       objectClass = new (std::nothrow) MqOCSet;
+      break;
+    case 256:
+      objectClass = new (std::nothrow) MqOCView;
+      break;
+    case 512:
+      objectClass = new (std::nothrow) MqOCViewcase;
       break;
     default:
       objectClass = new (std::nothrow) MqObjectClass(type);

@@ -9,6 +9,8 @@
 #include "MqPOParticleTrace.h"
 #include "MqPOPart.h"
 #include "MqPOSet.h"
+#include "MqPOView.h"
+#include "MqPOViewcase.h"
 #include "MqPropInfo.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -34,6 +36,10 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOPart;
     case 16:
       return new (std::nothrow) MqPOSet;
+    case 256:
+      return new (std::nothrow) MqPOView;
+    case 512:
+      return new (std::nothrow) MqPOViewcase;
     case 4096:
       return new (std::nothrow) MqPOParticleTrace;
     default:

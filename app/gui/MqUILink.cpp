@@ -267,14 +267,16 @@ void MqInfoHandler::Message(int kind, const KxString& text)
   if (m_pLink) m_pLink->Message(kind, text, false);
 }
 
+// The cursor exists only for a GUI application; batch runs may have a plain core one.
 MqWaitCursor::MqWaitCursor()
+    : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
 {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (m_bShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 MqWaitCursor::~MqWaitCursor()
 {
-  QApplication::restoreOverrideCursor();
+  if (m_bShown) QGuiApplication::restoreOverrideCursor();
 }
 
 void MqUILink::ResultStateChanged()

@@ -95,11 +95,15 @@ class MqInfoHandler : public KxInfoHandler {
   MqUILink* m_pLink;
 };
 
-// The wait cursor for the length of a scope; nested ones stack.
+// The wait cursor for the length of a scope; nested ones stack. Without a GUI
+// application there is no cursor and nothing is shown.
 class MqWaitCursor {
  public:
   MqWaitCursor();
   ~MqWaitCursor();
   MqWaitCursor(const MqWaitCursor&) = delete;
   MqWaitCursor& operator=(const MqWaitCursor&) = delete;
+
+ private:
+  bool m_bShown;
 };

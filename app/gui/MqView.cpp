@@ -2,7 +2,20 @@
 
 #include <QWidget>
 
+#include <cfloat>
+
+#include "KxAnimationControl.h"
+#include "KxAnimationFrame.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDrawContext.h"
+#include "KxFrame.h"
+#include "KxLighting.h"
 #include "KxNavigationHandler.h"
+#include "KxRenderContext.h"
+#include "KxSideBySideStereo.h"
+#include "KxStereo.h"
 #include "MqViewCase.h"
 
 MqView::MqView(int id) : KxView(id)
@@ -73,4 +86,100 @@ bool MqView::SetSpin(bool on)
   if (navigation && !on) navigation->StopSpin();
   if (navigation && on) navigation->SpinStep(false);
   return changed;
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings of the view's property sheet
+
+void MqView::SetUseCustomDescription(bool use)
+{
+  m_bUseCustomDescription = use;
+  KxViewSettings& settings = GetViewSettings();
+  settings.SetShowTitle(!use && settings.GetShowDescription());
+}
+
+void MqView::SetFastSingleFrame(bool own, bool value)
+{
+  m_bFastSingleFrameOwn = own;
+  GetViewSettings().GetRenderSettings().SetFastSingleFrame(value);
+}
+
+bool MqView::GetFastSingleFrame() const
+{
+  return GetViewSettings().GetRenderSettings().GetFastSingleFrame();
+}
+
+void MqView::SetTwoSidedLighting(bool on)
+{
+  KxOpenGLLighting* lighting = GetLighting();
+  if (!lighting) return;
+  lighting->SetTwoSided(on);
+  lighting->SetModified(true);
+}
+
+bool MqView::IsHardwareStereo() const
+{
+  KxDrawContext* draw = GetDrawContext();
+  KxRenderContext* render = draw ? draw->GetRenderContext() : nullptr;
+  KxStereo* stereo = GetViewSettings().GetStereo();
+  return render && render->IsStereo() && stereo && stereo->IsEnabled();
+}
+
+bool MqView::IsSoftwareStereo() const
+{
+  KxDrawContext* draw = GetDrawContext();
+  KxRenderContext* render = draw ? draw->GetRenderContext() : nullptr;
+  KxSideBySideStereo* stereo = draw ? draw->GetSideBySideStereo() : nullptr;
+  return render && !render->IsStereo() && stereo && stereo->IsActive();
+}
+
+void MqView::SetAnimationFrameDurations(float seconds)
+{
+  KxAnimationControl* animation = GetAnimationControl();
+  if (seconds < 0.0f) {
+    animation->ClearFrameTimes();
+    return;
+  }
+  for (int i = 0; i < animation->GetNumAnimationFrames(); i++)
+    animation->GetAnimationFrame(i)->SetTime(seconds * 1000.0f);
+  animation->UpdateTotalTime();
+}
+
+bool MqView::GetFrameReferenceValue(int animationFrame, float* value) const
+{
+  KxAnimationControl* animation = const_cast<MqView*>(this)->GetAnimationControl();
+  const KxAnimationFrame* shown = animation->GetAnimationFrame(animationFrame);
+  KxFrameSet* frameSet = shown ? GetFrameSet(shown->GetFrameSetIndex()) : nullptr;
+  KxFrame* frame = frameSet ? frameSet->GetFrame(shown->GetFrameIndex()) : nullptr;
+  KxDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+  KxDataState* state = database && frame ? database->GetState(frame->GetStateID()) : nullptr;
+  KxDataStateInfo* info = state ? state->GetStateInfo() : nullptr;
+  if (!info || !value) return false;
+  *value = info->m_fReferenceValue;
+  return true;
+}
+
+bool MqView::ApplyScaledRealTime()
+{
+  if (!GetCurrentFrameSet()) return false;
+  KxAnimationControl* animation = GetAnimationControl();
+  const int n = animation->GetNumAnimationFrames();
+  float smallest = FLT_MAX;
+  for (int i = 0; i + 1 < n; i++) {
+    float t0 = 0.0f, t1 = 0.0f;
+    GetFrameReferenceValue(i, &t0);
+    GetFrameReferenceValue(i + 1, &t1);
+    const float step = t1 - t0;
+    animation->GetAnimationFrame(i)->SetTime(step);
+    if (step > 0.0f && step < smallest) smallest = step;
+  }
+  const float frameTime = float(animation->GetFrameChangeDelay());
+  for (int i = 0; i + 1 < n; i++) {
+    KxAnimationFrame* frame = animation->GetAnimationFrame(i);
+    frame->SetTime(frame->GetTime() / smallest * frameTime);
+  }
+  if (n >= 2)
+    animation->GetAnimationFrame(n - 1)->SetTime(animation->GetAnimationFrame(n - 2)->GetTime());
+  animation->UpdateTotalTime();
+  return true;
 }

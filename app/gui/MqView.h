@@ -40,6 +40,37 @@ class MqView : public KxView {
   void SetShowDimensions(bool on) { m_bShowDimensions = on; }
   bool GetShowDimensions() const { return m_bShowDimensions; }
 
+  // ---- settings of the view's property sheet
+  // A custom description replaces the library's title line while it is in use; otherwise
+  // the title follows the settings' show-description switch.
+  void SetCustomDescription(const KxString& text) { m_sCustomDescription = text; }
+  KxString GetCustomDescription() const { return m_sCustomDescription; }
+  void SetUseCustomDescription(bool use);
+  bool GetUseCustomDescription() const { return m_bUseCustomDescription; }
+  // `own` marks the value as chosen for this view, which then no longer takes the view
+  // manager's default.
+  void SetFastSingleFrame(bool own, bool value);
+  bool GetFastSingleFrame() const;
+  bool IsFastSingleFrameOwn() const { return m_bFastSingleFrameOwn; }
+  void SetTwoSidedLighting(bool on);
+  bool GetTwoSidedLighting() const { return IsTwoSidedLighting(); }
+  // Quad-buffer stereo: a stereo render context and the stereo settings switched on.
+  bool IsHardwareStereo() const;
+  // Side-by-side stereo drawn into a plain render context.
+  bool IsSoftwareStereo() const;
+  // Animation frame durations follow the time values of the states shown.
+  void SetScaledRealTime(bool on) { m_bScaledRealTime = on; }
+  bool GetScaledRealTime() const { return m_bScaledRealTime; }
+  // Every animation frame shown for that many seconds; -1 gives them back the control's
+  // own timing.
+  void SetAnimationFrameDurations(float seconds);
+  // The reference value (time) of the state the animation frame shows; false when the
+  // frame, its frame set or its state is missing.
+  bool GetFrameReferenceValue(int animationFrame, float* value) const;
+  // Each frame shown for a time in proportion to the step to the next state's time, the
+  // smallest step getting the control's frame time; false without a current frame set.
+  bool ApplyScaledRealTime();
+
  private:
   QWidget* m_pWidget = nullptr;
   bool m_bZoomNavigation = false;
@@ -47,4 +78,8 @@ class MqView : public KxView {
   bool m_bContinuousPicking = false;
   bool m_bSpin = false;
   bool m_bShowDimensions = false;
+  bool m_bFastSingleFrameOwn = false;
+  bool m_bScaledRealTime = false;
+  KxString m_sCustomDescription = u"";
+  bool m_bUseCustomDescription = false;
 };

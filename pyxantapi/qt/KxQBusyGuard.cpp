@@ -13,14 +13,17 @@ int g_busyCount = 0;
 bool g_busyShown = false;
 }  // namespace
 
+// A plain core application has no cursor: the GUI calls would treat it as a GUI one.
 KxQWaitCursor::KxQWaitCursor()
 {
-  if (QGuiApplication::instance()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 KxQWaitCursor::~KxQWaitCursor()
 {
-  if (QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::restoreOverrideCursor();
 }
 
 KxQStatusBar* KxQFindStatusBar()

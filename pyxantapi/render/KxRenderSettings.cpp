@@ -57,6 +57,7 @@ KXRS_SETTER(SetDrawLinesOneAtATime, bool, m_drawLinesOneAtATime)
 KXRS_SETTER(SetFinishAfterDraw, bool, m_finishAfterDraw)
 KXRS_SETTER(SetUseVBO, bool, m_useVBO)
 KXRS_SETTER(SetMaxVerticesPerBuffer, int, m_maxVerticesPerBuffer)
+KXRS_SETTER(SetFastSingleFrame, bool, m_fastSingleFrame)
 KXRS_SETTER(SetAutoDetectRenderer, bool, m_autoDetectRenderer)
 
 #undef KXRS_SETTER

@@ -49,6 +49,9 @@ class KxRenderSettings : public KxObject {
   // Enables ApplyDriverWorkarounds when a render context is attached.
   bool GetAutoDetectRenderer() const { return m_autoDetectRenderer; }
   void SetAutoDetectRenderer(bool on);
+  // A still picture is drawn the quick way navigation uses, not refined afterwards.
+  bool GetFastSingleFrame() const { return m_fastSingleFrame; }
+  void SetFastSingleFrame(bool on);
 
   // Dithering and the depth test through the draw context's cached switches.
   void Apply(KxDrawContext* dc) const;
@@ -72,6 +75,7 @@ class KxRenderSettings : public KxObject {
   bool m_useVBO = false;
   int m_maxVerticesPerBuffer = 60000;
   bool m_autoDetectRenderer = true;
+  bool m_fastSingleFrame = false;
   KxViewSettings* m_owner = nullptr;
   KxRenderSettingsTouch m_touch = nullptr;
 };

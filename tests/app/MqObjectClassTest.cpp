@@ -230,7 +230,7 @@ TEST(MqObjectClassBase, TypeTableAndFactory)
     EXPECT_EQ(nullptr, c->GetPropertiesObject(-1));
     EXPECT_EQ(nullptr, c->GetPropertiesObject(0));
     EXPECT_EQ(nullptr, c->GetPropertiesObjectByID(0));
-    EXPECT_EQ(nullptr, c->GetPropInfo(0));
+    EXPECT_EQ(nullptr, c->GetPropInfo(c->GetNumPropInfos()));
   }
 }
 

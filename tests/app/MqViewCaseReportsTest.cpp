@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxCutPlane.h"
 #include "KxCutPlaneManager.h"
@@ -49,10 +50,7 @@ std::string Str(const KxString& s)
   return Utf8(s);
 }
 
-bool Has(const std::string& text, const std::string& part)
-{
-  return text.find(part) != std::string::npos;
-}
+using apptest::Has;
 
 int Occurrences(const std::string& text, const std::string& part)
 {

@@ -1,0 +1,46 @@
+#pragma once
+// Description tables: a class that lists its property descriptions as rows makes each
+// description from its row. Labels and help texts of a row are translated by the class.
+#include "MqPropInfo.h"
+
+class MqObjectClass;
+
+// One item of an enumeration: keyword, label, value.
+struct MqPropInfoEnumItem {
+  const char16_t* keyword;
+  const char* label;
+  int value;
+};
+
+// One description of a class's table. A null keyword makes no command; a float bound
+// or slider step of kNoFloatLimit is not set.
+struct MqPropInfoRow {
+  enum Flag : int {
+    kReadOnly = 1,
+    kApplyImmediately = 2,
+    kNotifyOnChange = 4,
+    kFlipButton = 8,
+  };
+
+  int id;
+  const char16_t* keyword;
+  int kind;
+  int editor;
+  const char* label;
+  int group;
+  const char* help;
+  int flags = 0;
+  float min = MqPropInfo::kNoFloatLimit;
+  float max = MqPropInfo::kNoFloatLimit;
+  float sliderStep = MqPropInfo::kNoFloatLimit;
+  const MqPropInfoEnumItem* items = nullptr;
+  int numItems = 0;
+};
+
+// A new description of the row (the caller takes its reference), texts translated by the
+// class; null for a separator row, a kind without a table form or when it cannot be made.
+MqPropInfo* MqCreatePropInfo(const MqPropInfoRow& row, const MqObjectClass& owner);
+// Appends the rows' descriptions, a separator for each separator row (with the row's
+// group, for every sub-type); false at the first that cannot be made or added.
+bool MqAddPropInfoRows(MqPropInfoIDPtrArray& list, const MqPropInfoRow* rows, int count,
+                       const MqObjectClass& owner);
