@@ -515,11 +515,7 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
   }
   if (!ExportGeometry(database.get(), geometry.get(), frameSet, map, progress)) return false;
   ExportProgress(progress, 50);
-  // The results are written here; the part transformations go with them, one geometry
-  // state per frame when scalar filtering gave every frame its own.
-  if (!ExportPartTransformationMatrices(database.get(), frameSet, geometry.get(),
-                                        ExportFilterMode(frameSet, m_options.m_bPolygonModel)))
-    return false;
+  if (!ExportResults(database.get(), geometry.get(), frameSet, nullptr)) return false;
   ExportProgress(progress, 65);
   if (!m_options.m_bPolygonModel && !ExportSets(database.get(), geometry.get(), frameSet, progress))
     return false;
@@ -528,7 +524,9 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
     return SetErrorFrom(loc, *geometry, KX_ERR_FILE_WRITE, KxString(u""));
   ExportProgress(progress, 90);
   geometry = KxRefPtr<KxFxGeometryBlock>();
-  // Precomputed scene items join here with their writers (polygon model only).
+  if (m_options.m_bPolygonModel &&
+      !ExportPrecomputedItems(database.get(), frameSet, caseID, progress))
+    return false;
   if (!ExportStateInfo(database.get(), frameSet, progress)) return false;
   if (m_options.m_bExport2DPlots && plots && plots->GetSize() > 0 &&
       !Export2DPlotData(database.get(), firstPlotBlockID, plots))
@@ -753,7 +751,7 @@ bool KxFxExport::WritePart(KxFxDatabase* database, KxFrameSet* frameSet, const K
 }
 
 bool KxFxExport::WriteNodes(KxFxDatabase* database, const KxNodes* nodes, int blockID,
-                            const KxIntArray* nodeMap)
+                            const KxIntArray* nodeMap, const KxMatrix4* transformation)
 {
   const KxString loc = KX_LOC("KxFxExport::WriteNodes");
   KxRefPtr<KxFxNodeBlock> block(new (std::nothrow) KxFxNodeBlock(database, blockID));
@@ -776,6 +774,7 @@ bool KxFxExport::WriteNodes(KxFxDatabase* database, const KxNodes* nodes, int bl
       }
     }
   }
+  if (transformation) block->Transform(*transformation);
   if (!block->WriteBlock()) return SetErrorFrom(loc, *block, KX_ERR_FILE_WRITE, KxString(u""));
   return true;
 }

@@ -725,9 +725,9 @@ TEST_F(KxFxExportTest, OnlyVisibleLoadedSetsAreWrittenWithTheItemsOfExportedPart
   m_frameSet->GetPartAttributes(1)->SetVisible(true);
 }
 
-TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
+TEST_F(KxFxExportTest, TransformedPartsWriteTheirTransformationResult)
 {
-  // Result 17 moves every part by (1, 0, 0).
+  // Result 17 ("Rigid motion") moves every part by (1, 0, 0).
   ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray(17)));
   Generate();
   EXPECT_TRUE(KxFxExport().HasPartTransformations(m_frameSet));
@@ -738,8 +738,8 @@ TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
   auto* results =
       folder.Block<KxFxTransformationResultsBlock>(KX_FX_BLOCK_TRANSFORMATION_RESULTS, 1);
   ASSERT_NE(nullptr, results);
-  EXPECT_EQ(1, results->GetResultID());
-  EXPECT_EQ("Part transformation result", ToUtf8(results->GetName()));
+  EXPECT_EQ(17, results->GetResultID());
+  EXPECT_EQ("Rigid motion", ToUtf8(results->GetName()));
   ASSERT_EQ(3, results->GetNumStates());
   for (int s = 0; s < 3; ++s) {
     const KxFxStateBlockIDs* state = results->GetState(s);
