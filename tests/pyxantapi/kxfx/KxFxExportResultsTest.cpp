@@ -10,12 +10,16 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "KxColorLegend.h"
+#include "KxCutPlaneGrid.h"
+#include "KxCutPlaneManager.h"
+#include "KxCutSurfaceManager.h"
 #include "KxDataElementResult.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMInterface.h"
@@ -27,6 +31,8 @@
 #include "KxDatabaseMetaData.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDisplayNodes.h"
+#include "KxDisplayItem.h"
+#include "KxFrameSetManager.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxNodes.h"
@@ -34,7 +40,12 @@
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
 #include "KxOKxFxExport.h"
+#include "KxIFS.h"
+#include "KxIsoSurfaceManager.h"
+#include "KxIsoVolumeManager.h"
 #include "KxOKxFxInterface.h"
+#include "KxPartIFS.h"
+#include "KxParticleTraceManager.h"
 #include "KxPart.h"
 #include "KxPartResults.h"
 #include "KxView.h"
@@ -383,6 +394,181 @@ TEST_F(KxFxExportResultsTest, ASharedFolderGetsNoStateTwiceAndAModeShapeOnlyOne)
   KxFxResultBlock* one = mode->Results(0, kFgTemperature);
   ASSERT_NE(nullptr, one);
   EXPECT_EQ(1, one->GetNumStates());
+}
+
+// Every scene item of a frame set with its parts, nodes and values: what the frames of the
+// written archive must show again without computing.
+struct ItemCounts {
+  int parts = 0, nodes = 0, gridPoints = 0, tracePoints = 0;
+  float firstValue = 0.0f;
+  bool operator==(const ItemCounts& o) const
+  {
+    return parts == o.parts && nodes == o.nodes && gridPoints == o.gridPoints &&
+           tracePoints == o.tracePoints && firstValue == o.firstValue;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const ItemCounts& c)
+{
+  return out << c.parts << " parts " << c.nodes << " nodes " << c.gridPoints << " grid points "
+             << c.tracePoints << " trace points, first value " << c.firstValue;
+}
+
+template <class Item>
+ItemCounts CountParts(const Item* item)
+{
+  ItemCounts counts;
+  for (int p = 0; item && p < item->GetNumParts(); ++p) {
+    const KxPart* part = item->GetPart(p);
+    counts.parts++;
+    counts.nodes += part->GetDisplayNodes() ? part->GetDisplayNodes()->GetNumNodes() : 0;
+    const KxDataPartScalarResult* data = KxPartScalarResult::GetDataResult(part->GetScalarResult());
+    if (p == 0 && data && data->GetValues() && data->GetValues()->GetCount() > 0)
+      counts.firstValue = (*data->GetValues())[0];
+  }
+  return counts;
+}
+
+// Cut planes at x = 0.5 (with a grid) and 1.5, a cut surface, an iso-surface, an
+// iso-volume and a particle trace, all mapping the temperature.
+void AddItems(KxFrameSet* frameSet)
+{
+  KxCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+  for (float x : {0.5f, 1.5f}) {
+    KxCutPlane* plane = planes->GetCutPlane(planes->Add(-1));
+    plane->SetPoint(KxVector(x, 0.5f, 0.5f));
+    plane->SetNormal(KxVector(1, 0, 0));
+    plane->SetMapScalarResultID(kFgTemperature);
+    if (x < 1.0f) {
+      plane->SetComputeGrid(true);
+      plane->SetGridSpacing(0.25f, false);
+    }
+  }
+  KxCutSurfaceManager* surfaces = frameSet->GetCutSurfaceManager();
+  KxCutSurface* surface = surfaces->GetCutSurface(surfaces->Add(-1));
+  KxRefPtr<KxNodes> nodes(new KxNodes);
+  nodes->SetNumNodes(3);
+  (*nodes->GetCoordinates())[0] = KxVector(0.5f, 0.1f, 0.1f);
+  (*nodes->GetCoordinates())[1] = KxVector(0.5f, 0.9f, 0.1f);
+  (*nodes->GetCoordinates())[2] = KxVector(0.5f, 0.5f, 0.9f);
+  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+  KxRefPtr<KxIFS> triangles(new KxIFS);
+  const int triangle[3] = {0, 1, 2};
+  triangles->AddGrowPolygon(triangle, 3, -1);
+  ifs->SetIFS(triangles.get());
+  surface->SetIFS(ifs.get());
+  surface->SetNodes(nodes.get());
+  surface->SetScalarResultID(kFgTemperature);
+  KxIsoSurfaceManager* isoSurfaces = frameSet->GetIsoSurfaceManager();
+  KxIsoSurface* iso = isoSurfaces->GetIsoSurface(isoSurfaces->Add(-1));
+  iso->SetIsoScalarResultID(kFgTemperature);
+  iso->SetMapScalarResultID(kFgTemperature);
+  KxIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+  KxIsoVolume* volume = volumes->GetIsoVolume(volumes->Add(-1));
+  volume->isoResultID = kFgTemperature;
+  volume->minValue = -1e6f;
+  volume->maxValue = 1e6f;
+  volume->SetMapScalarResultID(kFgTemperature);
+  KxParticleTraceManager* traces = frameSet->GetParticleTraceManager();
+  KxParticleTraceSettings* trace = traces->GetParticleTrace(traces->Add(-1));
+  trace->SetStartPosition(KxVector(0.2f, 0.5f, 0.5f));
+  trace->SetTraceVectorResult(kFgVelocity);
+  trace->SetMapScalarResult(kFgTemperature);
+}
+
+// The items of every frame, brought up to date (cut planes first), in one list.
+std::vector<ItemCounts> CountItems(KxFrameSet* frameSet)
+{
+  frameSet->ComputeParticleTraces(nullptr, false, nullptr);
+  std::vector<ItemCounts> all;
+  for (int f = 0; f < frameSet->GetNumFrames(); ++f) {
+    KxFrame* frame = frameSet->GetFrame(f);
+    frame->UpdateCutPlanes(*frameSet->GetCutPlaneManager(), false, nullptr);
+    frame->UpdateCutSurfaces(*frameSet->GetCutSurfaceManager(), false, nullptr);
+    frame->UpdateIsoSurfaces(*frameSet->GetIsoSurfaceManager(), false, nullptr);
+    frame->UpdateIsoVolumes(*frameSet->GetIsoVolumeManager(), false, nullptr);
+    for (int i = 0; i < frame->GetNumDisplayCutPlanes(); ++i) {
+      ItemCounts c = CountParts(frame->GetDisplayCutPlane(i));
+      const KxCutPlaneGrid* grid = frame->GetDisplayCutPlane(i)->GetGrid();
+      c.gridPoints = grid ? grid->GetNumPoints() : 0;
+      all.push_back(c);
+    }
+    for (int i = 0; i < frame->GetNumDisplayCutSurfaces(); ++i)
+      all.push_back(CountParts(frame->GetDisplayCutSurface(i)));
+    for (int i = 0; i < frame->GetNumDisplayIsoSurfaces(); ++i)
+      all.push_back(CountParts(frame->GetDisplayIsoSurface(i)));
+    for (int i = 0; i < frame->GetNumDisplayIsoVolumes(); ++i)
+      all.push_back(CountParts(frame->GetDisplayIsoVolume(i)));
+    for (int i = 0; i < frame->GetNumDisplayParticleTraces(); ++i) {
+      ItemCounts c;
+      c.tracePoints = frame->GetDisplayParticleTrace(i)->GetNumPoints();
+      all.push_back(c);
+    }
+  }
+  return all;
+}
+
+TEST_F(KxFxExportResultsTest, PrecomputedItemsComeBackFromTheArchiveAsTheyWereComputed)
+{
+  // The parts stay where the items are placed.
+  ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray()));
+  Generate();
+  AddItems(m_frameSet);
+  const std::vector<ItemCounts> computed = CountItems(m_frameSet);
+  ASSERT_EQ(size_t(18), computed.size());
+  EXPECT_GT(computed[0].gridPoints, 0);
+  EXPECT_GT(computed[0].nodes, 0);
+  EXPECT_GT(computed[5].tracePoints, 1);
+  std::unique_ptr<Written> written =
+      Export("items.kxfx", [](KxFxExportOptions& o) { o.m_bPolygonModel = true; });
+  ASSERT_TRUE(written && written->ok);
+  ASSERT_EQ(6, written->db.GetNumBlocks(KX_FX_BLOCK_PRECOMPUTED_ITEM));
+  const int types[6] = {0, 0, 3, 1, 2, 4};
+  for (int i = 0; i < 6; ++i) {
+    auto* item = written->Block<KxFxPrecomputedItemBlock>(KX_FX_BLOCK_PRECOMPUTED_ITEM, i + 1);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(types[i], item->GetItemType());
+    EXPECT_EQ(1, item->GetCaseID());
+    EXPECT_EQ(3, item->GetNumStates());
+  }
+  // The grid's flags, then its scalars, in consecutive values blocks.
+  auto* first = written->Block<KxFxPrecomputedItemBlock>(KX_FX_BLOCK_PRECOMPUTED_ITEM, 1);
+  const KxFxPrecomputedState* state = first->GetState(0);
+  ASSERT_GE(state->m_iGridComputedResultBlockID, 1);
+  if (state->m_iGridScalarResultBlockID >= 0)
+    EXPECT_EQ(state->m_iGridComputedResultBlockID + 1, state->m_iGridScalarResultBlockID);
+
+  // Reopened: the frames read every item from the archive and show what was computed.
+  KxDataManager data(nullptr);
+  data.GetInterfaceDirectory()->AddInterface(new KxDataKxFxInterface(nullptr));
+  KxDatabase* back = data.OpenDatabase(0, TempFolder::ToKx(m_path), nullptr);
+  ASSERT_NE(nullptr, back) << ErrText(data);
+  EXPECT_NE(0, back->GetMetaData()->m_bPreComputedFeatures);
+  FgDisplayLink link;
+  link.m_dataManager = &data;
+  link.m_info = &m_session.m_info;
+  KxFrameSetManager manager(nullptr);
+  manager.SetDisplayLink(&link);
+  data.SetUsedResultSource(&manager);
+  // The frame set of the case written first finds that case's items.
+  KxFrameSet* frameSet = KxFrameSet::Create(1);
+  ASSERT_GE(manager.m_apFrameSets.Add(frameSet), 0);
+  KxFrameGenerator* generator = frameSet->GetFrameGenerator();
+  generator->SetDatabaseID(back->GetID());
+  generator->SetStateIDs(KxIntArray(1, 2, 3));
+  generator->SetFEMModelID(1);
+  generator->SetFringeResultID(kFgTemperature);
+  ASSERT_TRUE(generator->GenerateDisplayModel(nullptr)) << PxfemRootMessage(*generator);
+  AddItems(frameSet);
+  m_session.m_info.m_messages.clear();
+  const std::vector<ItemCounts> read = CountItems(frameSet);
+  EXPECT_EQ(6, m_session.m_info.CountContaining("Pre-computed cutplane read from interface."));
+  EXPECT_EQ(3, m_session.m_info.CountContaining("Pre-computed cut surface read from interface."));
+  EXPECT_EQ(3, m_session.m_info.CountContaining("Pre-computed iso surface read from interface."));
+  EXPECT_EQ(3, m_session.m_info.CountContaining("Pre-computed iso volume read from interface."));
+  ASSERT_EQ(computed.size(), read.size());
+  for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(computed[i], read[i]) << "item " << i;
+  manager.RemoveAllFrameSets();
+  data.SetUsedResultSource(nullptr);
 }
 
 // The value writers on a bare folder.

@@ -344,16 +344,27 @@ std::vector<int> Codes(const KxErrorBase& holder)
 
 TEST_F(KxFxExportTest, EveryFailedArchiveWriteReachesCreateOrAddCase)
 {
+  // Result 17 moves the parts: its matrices are written too.
+  ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray(17)));
   Generate();
   struct Case {
     const char* member;
     int code;  // the writer's own code
   } cases[] = {
-      {"KxF.xml", 1106},          {"Database001/Database.xml", 1106},
-      {"Nodes0002", 1209},        {"Elements0001", 1209},
-      {"Geometry0001", 1106},     {"StateInfo0001", 1106},
-      {"Database-TOC.xml", 1106}, {"Properties.xml", 1106},
-      {"Description.html", 1106}, {"Case001/Case.xml", 1106},
+      {"KxF.xml", 1106},
+      {"Database001/Database.xml", 1106},
+      {"Nodes0002", 1209},
+      {"Elements0001", 1209},
+      {"Geometry0001", 1106},
+      {"StateInfo0001", 1106},
+      {"Database-TOC.xml", 1106},
+      {"Properties.xml", 1106},
+      {"Description.html", 1106},
+      {"Case001/Case.xml", 1106},
+      {"ResultValues0002", 1106},
+      {"Results0001", 1106},
+      {"TransformationResultValues0003", 1106},
+      {"TransformationResults0001", 1106},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
