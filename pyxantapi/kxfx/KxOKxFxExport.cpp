@@ -515,7 +515,7 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
   }
   if (!ExportGeometry(database.get(), geometry.get(), frameSet, map, progress)) return false;
   ExportProgress(progress, 50);
-  if (!ExportResults(database.get(), geometry.get(), frameSet, nullptr)) return false;
+  if (!ExportResults(database.get(), geometry.get(), frameSet, progress)) return false;
   ExportProgress(progress, 65);
   if (!m_options.m_bPolygonModel && !ExportSets(database.get(), geometry.get(), frameSet, progress))
     return false;
