@@ -123,7 +123,7 @@ void BM_KxCachingDatabaseOpen(benchmark::State& state)
       generator->SetDatabaseID(database->GetID());
       generator->SetFEMModelID(1);
       generator->SetStateIDs(KxIntArray(1));
-      generator->SetFringeResultID(KxResultID(1, -1));
+      generator->SetFringeResultID(KxResultID(benchsession::ScalarResultID(*database, u"X"), -1));
       KxView view(1);
       view.AddFrameSet(frameSet);
       written = generator->GenerateDisplayModel(nullptr) && database->CreateCacheFile(&view);

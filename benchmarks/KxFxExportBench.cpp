@@ -86,10 +86,11 @@ bool Export(KxView& view, bool polygonModel, const std::string& path)
          writer.Close();
 }
 
-// Generates the session's frame set for the states (with the fringe result when given),
-// puts it into the view and gives the block's plain arrays; false (skipped) on failure.
+// Generates the session's frame set for the states (with the named fringe result when
+// given), puts it into the view and gives the block's plain arrays; false (skipped) on
+// failure.
 bool Prepare(benchmark::State& state, benchsession::FrameSession& session, const KxIntArray& states,
-             const KxResultID& fringe, KxView* view, std::vector<float>* xyz,
+             const char16_t* fringeName, KxView* view, std::vector<float>* xyz,
              std::vector<int>* connectivity)
 {
   KxFrameSet* frameSet = session.FrameSet();
@@ -99,9 +100,18 @@ bool Prepare(benchmark::State& state, benchsession::FrameSession& session, const
   }
   KxFrameGenerator& generator = *frameSet->GetFrameGenerator();
   generator.SetStateIDs(states);
-  if (fringe.first >= 0) generator.SetFringeResultID(fringe);
+  if (fringeName)
+    generator.SetFringeResultID(
+        KxResultID(benchsession::ScalarResultID(*session.Database(), fringeName), -1));
   if (!generator.GenerateDisplayModel(nullptr)) {
-    state.SkipWithError("generation failed");
+    // The innermost cause tells why.
+    const KxError* error = generator.GetErrorRecord();
+    while (error && error->GetCause()) error = error->GetCause();
+    int bytes = 0;
+    char* text = error ? error->GetText().ToUTF8(&bytes) : nullptr;
+    const std::string why = std::string("generation failed: ") + (text ? text : "");
+    delete[] text;
+    state.SkipWithError(why.c_str());
     return false;
   }
   view->AddFrameSet(frameSet);
@@ -117,8 +127,7 @@ void BM_KxFxExport(benchmark::State& state)
   KxView view(1);
   std::vector<float> xyz;
   std::vector<int> connectivity;
-  if (!Prepare(state, session, KxIntArray(1), KxResultID(-1, -1), &view, &xyz, &connectivity))
-    return;
+  if (!Prepare(state, session, KxIntArray(1), nullptr, &view, &xyz, &connectivity)) return;
   const std::string fem = ScratchFile("kxfx_export_bench_fem.kxfx");
   const std::string polygon = ScratchFile("kxfx_export_bench_polygon.kxfx");
   const std::string bare = ScratchFile("kxfx_export_bench_bare.zip");
@@ -152,9 +161,7 @@ void BM_KxFxExportResults(benchmark::State& state)
   KxView view(1);
   std::vector<float> xyz;
   std::vector<int> connectivity;
-  if (!Prepare(state, session, KxIntArray(1, 2, 3, 4), KxResultID(1, -1), &view, &xyz,
-               &connectivity))
-    return;
+  if (!Prepare(state, session, KxIntArray(1, 2, 3, 4), u"x", &view, &xyz, &connectivity)) return;
   std::vector<std::vector<float>> values(4);
   for (int s = 0; s < 4; s++)
     for (size_t n = 0; n < xyz.size() / 3; n++)
