@@ -230,7 +230,7 @@ TEST_F(KxCachingDatabaseCacheTest, AnOutdatedOrIncompleteCacheIsPassedOver)
   }
 }
 
-TEST_F(KxCachingDatabaseCacheTest, TheStatusIsWrittenAndReadWithoutTheLocale)
+TEST_F(KxCachingDatabaseCacheTest, TheStatusRecordsTheSourceAndTheCacheIsNamedAfterIt)
 {
   KxCachingDatabase database;
   const std::string path = m_folder.File("status.kxfx");

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "KxAPIPropertyIDs.h"
 #include "KxColorLegend.h"
 #include "KxCutPlaneGrid.h"
 #include "KxCutPlaneManager.h"
@@ -244,17 +245,33 @@ TEST_F(KxFxExportResultsTest, TheFemModelCarriesEveryShownResultAsTheDataModelHo
 TEST_F(KxFxExportResultsTest, ThePolygonModelPutsEachValueOnTheWrittenNodeItBelongsTo)
 {
   Generate();
-  for (bool firstOrder : {false, true}) {
-    SCOPED_TRACE(firstOrder ? "first-order nodes" : "all nodes");
-    std::unique_ptr<Written> written =
-        Export(firstOrder ? "first.kxfx" : "polygons.kxfx", [firstOrder](KxFxExportOptions& o) {
-          o.m_bPolygonModel = true;
-          o.m_bFirstOrderNodesOnly = firstOrder;
-        });
+  enum Variant { kAllNodes, kFirstOrder, kOutline };
+  for (Variant variant : {kAllNodes, kFirstOrder, kOutline}) {
+    SCOPED_TRACE(variant == kAllNodes     ? "all nodes"
+                 : variant == kFirstOrder ? "first order"
+                                          : "outline");
+    if (variant == kOutline) {
+      // Every part drawn as outline: only the outline edges and their nodes are written.
+      // The element pressure has no values per node, so it is no contour here.
+      m_generator->SetContourResultID(KxResultID(-1, -1));
+      ASSERT_TRUE(m_generator->GenerateDisplayModel(nullptr));
+      for (int i = 0; i < m_frameSet->GetNumPartAttributes(); ++i)
+        ASSERT_TRUE(m_frameSet->GetPartAttributes(i)->SetInt(KX_PI_PA_DRAW_STYLE, 3));
+    }
+    std::unique_ptr<Written> written = Export("polygons" + std::to_string(int(variant)) + ".kxfx",
+                                              [variant](KxFxExportOptions& o) {
+                                                o.m_bPolygonModel = true;
+                                                o.m_bFirstOrderNodesOnly = variant == kFirstOrder;
+                                              });
     ASSERT_TRUE(written && written->ok);
     KxFxResultBlock* temperature = written->Results(0, kFgTemperature);
     ASSERT_NE(nullptr, temperature);
     ASSERT_EQ(3, temperature->GetNumStates());
+    if (variant == kOutline) {
+      EXPECT_EQ(1, temperature->GetResultMapping());
+      ASSERT_NE(nullptr, written->Results(1, kFgVelocity));
+      EXPECT_EQ(1, written->Results(1, kFgVelocity)->GetResultMapping());
+    }
     int checked = 0;
     for (int s = 0; s < 3; ++s) {
       const KxFxStateBlockIDs* state = temperature->GetState(s);
@@ -288,7 +305,7 @@ TEST_F(KxFxExportResultsTest, ThePolygonModelPutsEachValueOnTheWrittenNodeItBelo
     // Without FEM data only what the view shows is written: no element-node thickness
     // and no results of scene items.
     EXPECT_EQ(nullptr, written->db.FindResultBlock(0, kFgThickness));
-    EXPECT_NE(nullptr, written->Results(0, kFgPressure));
+    EXPECT_EQ(variant != kOutline, written->Results(0, kFgPressure) != nullptr);
     EXPECT_NE(nullptr, written->Results(1, kFgVelocity));
     EXPECT_NE(nullptr, written->Results(2, KxResultID(kFgDisplacement, -1)));
     EXPECT_NE(nullptr, written->Results(3, KxResultID(1, -1)));
