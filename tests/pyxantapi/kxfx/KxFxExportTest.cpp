@@ -26,6 +26,7 @@
 #include "KxDataInterface.h"
 #include "KxDatabaseMetaData.h"
 #include "KxElementExpansionManager.h"
+#include "KxCutPlaneManager.h"
 #include "KxBeamCrossSection.h"
 #include "KxDataImageManager.h"
 #include "KxDataManager.h"
@@ -391,6 +392,39 @@ TEST_F(KxFxExportTest, EveryFailedArchiveWriteReachesCreateOrAddCase)
     EXPECT_EQ(c.code, codes[0]) << ErrText(writer);
     writer.Close();
   }
+}
+
+TEST_F(KxFxExportTest, AFailedPrecomputedItemWriteStopsTheCase)
+{
+  Generate();
+  // A cut plane through the solids.
+  KxCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
+  KxCutPlane* plane = planes->GetCutPlane(planes->Add(-1));
+  plane->SetPoint(KxVector(0.5f, 0.5f, 0.5f));
+  plane->SetNormal(KxVector(1, 0, 0));
+  plane->SetMapScalarResultID(kFgTemperature);
+  // The item's face sets (the parts are element blocks) and the item block itself.
+  for (const char* member : {"IndexedFaceSet", "PrecomputedItem0001"}) {
+    SCOPED_TRACE(member);
+    KxFxExport writer;
+    ASSERT_TRUE(writer.Create(TempFolder::ToKx(Path("items.kxfx"))));
+    g_kxfxexptestFailMember = member;
+    const int id = writer.AddCase(&m_view, nullptr, -1, false);
+    g_kxfxexptestFailMember = nullptr;
+    EXPECT_EQ(-1, id);
+    const std::vector<int> codes = Codes(writer);
+    ASSERT_GE(codes.size(), 2u) << ErrText(writer);
+    EXPECT_TRUE(codes[0] == 1106 || codes[0] == 1209) << ErrText(writer);
+    writer.Close();
+  }
+  // Written whole, the item is there.
+  KxFxExport writer;
+  ASSERT_EQ(1, Export(writer, Path("items.kxfx")));
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(Path("items.kxfx")), 1));
+  Folder folder(access, 1);
+  ASSERT_TRUE(folder.ok);
+  EXPECT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_PRECOMPUTED_ITEM));
 }
 
 TEST_F(KxFxExportTest, PythonZipfileListsTheMembersOfACase)
