@@ -154,6 +154,11 @@ class KxFxExport : public KxObject, public KxErrorBase {
   bool IsPolygonOnlyPart(const KxPart* part) const;
   KxFxGeometryState* FindGeometryForFrame(KxFxGeometryBlock* geometry, const KxFrame* frame) const;
   static int GetElementTypeForPolygonSize(int nodes);
+  // A part with visible attributes.
+  static bool IsPartVisible(const KxPart* part);
+  // Polygon model with scalar filtering on the fringe result: every frame whose parts
+  // changed gets a geometry state of its own.
+  static bool IsFilterMode(KxFrameSet* frameSet, bool polygonModel);
   // The frames written: the first only for a mode-shape animation, else all.
   static int GetNumFramesToExport(KxFrameSet* frameSet);
 

@@ -33,7 +33,6 @@
 #include "KxPartResults.h"
 #include "KxPartScalarResult.h"
 #include "KxProgress.h"
-#include "KxScalarSettings.h"
 
 namespace {
 
@@ -76,21 +75,6 @@ const KxDataResultInfo* ResultsFindInfo(const KxDataResultInfoINPArray& list, in
   for (int i = 0; i < list.GetSize(); ++i)
     if (list[i] && list[i]->m_iID == id) return list[i];
   return nullptr;
-}
-
-bool ResultsPartVisible(const KxPart* part)
-{
-  const KxFrameSetPartAttributes* attributes = part ? part->GetAttributes() : nullptr;
-  return attributes && attributes->IsVisible();
-}
-
-bool ResultsIsFilterMode(KxFrameSet* frameSet, bool polygonModel)
-{
-  const KxResultID fringe = frameSet->GetFrameGenerator()->GetFringeResultID();
-  if (!polygonModel || fringe.first < 0) return false;
-  KxResultID id = fringe;
-  KxScalarSettings* settings = frameSet->GetScalarSettings(id);
-  return settings && settings->GetFilter();
 }
 
 KxPartItem ResultsItem(const KxPart* part)
@@ -511,7 +495,7 @@ bool KxFxExport::RunResultPass(KxFxDatabase* database, KxFxGeometryBlock* geomet
     int p = 0;
     for (int j = 0; j < frame->GetNumParts(); ++j) {
       KxPart* part = frame->GetPart(j);
-      if (!part || (m_options.m_bVisiblePartsOnly && !ResultsPartVisible(part))) continue;
+      if (!part || (m_options.m_bVisiblePartsOnly && !IsPartVisible(part))) continue;
       const int index = p++;
       if (index >= static_cast<int>(state->m_apParts.size()))
         return SetError(loc, KX_ERR_INCONSISTENT_DATA,
@@ -543,7 +527,7 @@ bool KxFxExport::ExportResults(KxFxDatabase* database, KxFxGeometryBlock* geomet
   KxFrameGenerator* generator = frameSet->GetFrameGenerator();
   const bool polygon = m_options.m_bPolygonModel;
   const bool outline = UseOutlineEdgesOnly(frameSet);
-  const bool filter = ResultsIsFilterMode(frameSet, polygon);
+  const bool filter = IsFilterMode(frameSet, polygon);
   const KxFrameSetPartAttributes* firstAttributes =
       frameSet->GetNumPartAttributes() > 0 ? frameSet->GetPartAttributes(0) : nullptr;
   const bool nodeAverage =
@@ -833,7 +817,7 @@ bool KxFxExport::ExportTransformationResults(KxFxDatabase* database, KxFxGeometr
     int p = 0;
     for (int j = 0; j < frame->GetNumParts(); ++j) {
       const KxPart* part = frame->GetPart(j);
-      if (!part || (m_options.m_bVisiblePartsOnly && !ResultsPartVisible(part))) continue;
+      if (!part || (m_options.m_bVisiblePartsOnly && !IsPartVisible(part))) continue;
       const int index = p++;
       KxMatrix4 matrix;
       if (!part->GetTotalTransformation(matrix)) continue;
