@@ -5,7 +5,9 @@
 #include "KxArray.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "KxFEMReader.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
@@ -13,6 +15,15 @@
 #include "KxString.h"
 
 namespace benchsession {
+
+// The data interface's ID of the scalar result of that name, or -1.
+inline int ScalarResultID(const KxDatabase& database, const char16_t* name)
+{
+  const KxDataResultInfoINPArray& infos = database.GetMetaData()->m_apScalarInfo;
+  for (int i = 0; i < infos.GetSize(); i++)
+    if (infos[i] && infos[i]->m_sName == KxString(name)) return infos[i]->m_iID;
+  return -1;
+}
 
 class NoViews : public KxFrameSetDisplayLink {
  public:

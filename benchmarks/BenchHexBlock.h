@@ -53,13 +53,33 @@ inline void Connectivity(int cells, std::vector<int>* nodes)
       }
 }
 
-// Node results named in order (reader IDs 1, 2, ...), each the coordinate on its axis.
+// States 1 to count, each on geometry 1 with the state ID as its time.
+inline void AddStates(KxFRMetaData& md, int count)
+{
+  for (int s = 1; s <= count; s++) {
+    KxFRState* state = new KxFRState;
+    state->m_iID = s;
+    state->m_iReferenceKind = 1;
+    state->m_fReferenceValue = float(s);
+    state->m_sName = KxString(u"State");
+    KxIntArray models(1), variants(0);
+    state->SetGeometries(&models, &variants);
+    md.m_apStates.Add(state);
+  }
+}
+
+// Node results named in order (reader IDs 1, 2, ...), each the coordinate on its axis
+// times the state ID; states 1 to `states` share the one geometry.
 class HexBlockReader : public KxFEMReader {
  public:
-  HexBlockReader(int cells, std::vector<std::pair<std::u16string, int>> results = {})
-      : m_cells(cells), m_results(std::move(results))
+  HexBlockReader(int cells, std::vector<std::pair<std::u16string, int>> results = {},
+                 int states = 1)
+      : m_cells(cells), m_results(std::move(results)), m_states(states)
   {}
-  KxFEMReader* CreateInstance() override { return new HexBlockReader(m_cells, m_results); }
+  KxFEMReader* CreateInstance() override
+  {
+    return new HexBlockReader(m_cells, m_results, m_states);
+  }
   bool IsKnownDatabaseType(const KxStringArray&) override { return true; }
   bool GetReaderInfo(KxFEMReaderInfo&) override { return true; }
   bool Init(const KxStringArray&, KxProgress*) override { return true; }
@@ -81,14 +101,7 @@ class HexBlockReader : public KxFEMReader {
       result->m_sName = KxString(m_results[r].first.c_str());
       md.m_apResults.Add(result);
     }
-    KxFRState* state = new KxFRState;
-    state->m_iID = 1;
-    state->m_iReferenceKind = 1;
-    state->m_fReferenceValue = 1.0f;
-    state->m_sName = KxString(u"State");
-    KxIntArray models(1), variants(0);
-    state->SetGeometries(&models, &variants);
-    md.m_apStates.Add(state);
+    AddStates(md, m_states);
     return true;
   }
   bool GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress*) override
@@ -124,10 +137,11 @@ class HexBlockReader : public KxFEMReader {
     std::vector<float> xyz;
     Coordinates(m_cells, &xyz);
     const int nodes = int(xyz.size() / 3);
+    const float factor = spec.m_iStateID > 0 ? float(spec.m_iStateID) : 1.0f;
     KxFRResultBlock* block = new KxFRResultBlock;
     if (block->Allocate(nodes, 1, false))
       for (int n = 0; n < nodes; n++)
-        block->GetValues()[n] = xyz[size_t(n) * 3 + size_t(m_results[size_t(r)].second)];
+        block->GetValues()[n] = factor * xyz[size_t(n) * 3 + size_t(m_results[size_t(r)].second)];
     data.Add(block);
     return true;
   }
@@ -135,6 +149,7 @@ class HexBlockReader : public KxFEMReader {
  private:
   int m_cells;
   std::vector<std::pair<std::u16string, int>> m_results;
+  int m_states;
 };
 
 }  // namespace benchhex

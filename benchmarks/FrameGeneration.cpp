@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "BenchFrameSession.h"
+#include "BenchHexBlock.h"
 #include "KxAPISwitches.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
@@ -62,16 +63,7 @@ class GridReader : public KxFEMReader {
     result->m_iMapping = 1;
     result->m_sName = KxString(u"Height");
     md.m_apResults.Add(result);
-    for (int s = 1; s <= kStates; s++) {
-      KxFRState* state = new KxFRState;
-      state->m_iID = s;
-      state->m_iReferenceKind = 1;
-      state->m_fReferenceValue = float(s);
-      state->m_sName = KxString(u"State");
-      KxIntArray models(1), variants(0);
-      state->SetGeometries(&models, &variants);
-      md.m_apStates.Add(state);
-    }
+    benchhex::AddStates(md, kStates);
     return true;
   }
   bool GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress*) override

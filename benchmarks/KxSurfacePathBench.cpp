@@ -41,14 +41,6 @@ double Seconds(std::chrono::steady_clock::time_point start)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int ResultID(const KxDatabase& database, const char16_t* name)
-{
-  const KxDataResultInfoINPArray& infos = database.GetMetaData()->m_apScalarInfo;
-  for (int i = 0; i < infos.GetSize(); i++)
-    if (infos[i] && infos[i]->m_sName == KxString(name)) return infos[i]->m_iID;
-  return -1;
-}
-
 // The node of the part nearest to (50.5, y, z).
 int NearestNode(const KxPart& part, float y, float z)
 {
@@ -76,7 +68,8 @@ void BM_SurfacePathOverCutPlane(benchmark::State& state)
   }
   KxFrameGenerator& generator = *frameSet->GetFrameGenerator();
   generator.SetStateIDs(KxIntArray(1));
-  const KxResultID s(ResultID(*database, u"s"), -1), t(ResultID(*database, u"t"), -1);
+  const KxResultID s(benchsession::ScalarResultID(*database, u"s"), -1),
+      t(benchsession::ScalarResultID(*database, u"t"), -1);
   generator.SetFringeResultID(s);
   KxFrame* frame = generator.GenerateDisplayModel(nullptr) ? frameSet->GetFrame(0) : nullptr;
   KxCutPlaneManager* planes = frameSet->GetCutPlaneManager();

@@ -2,8 +2,8 @@
 // The application's database: a caching database that shows its result names in the
 // user's language, finds results by typed names, keeps its secondary files and moves the
 // working folder to its files on request.
-#include "KxArray.h"            // the secondary files are held by value
-#include "KxCachingDatabase.h"  // base class
+#include "KxArray.h"             // the secondary files are held by value
+#include "KxOCachingDatabase.h"  // base class
 
 class KxDataResultInfo;
 class KxDataResultInfoINPArray;

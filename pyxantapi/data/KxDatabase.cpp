@@ -79,6 +79,13 @@ void KxDatabase::SetInterface(KxDataInterface* dataInterface)
   m_pInterface = dataInterface;
 }
 
+KxDataInterface* KxDatabase::ExchangeInterface(KxDataInterface* dataInterface)
+{
+  KxDataInterface* previous = m_pInterface;
+  m_pInterface = dataInterface;
+  return previous;
+}
+
 void KxDatabase::SetFileName(const KxString& name)
 {
   m_asFileNames.Free();

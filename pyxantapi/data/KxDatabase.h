@@ -176,6 +176,12 @@ class KxDatabase : public KxObject, public KxErrorBase {
   // without a filter; with one, a listed ID names the first loaded state that carries it.
   bool IsChosenState(const KxDataState* state, const KxIntArray* stateIDs) const;
 
+ protected:
+  // Installs another interface without deleting the current one, which is handed back:
+  // the caller owns it from then on. A database that serves its data from a second
+  // source (a cache) sets the first aside this way and brings it back later.
+  KxDataInterface* ExchangeInterface(KxDataInterface* dataInterface);
+
  private:
   bool LoadModel(int stateID, const class KxDataStateInfo& stateInfo, KxDataState& state,
                  int modelID, const KxStateLoadSpec& spec, bool force, KxProgress* progress);

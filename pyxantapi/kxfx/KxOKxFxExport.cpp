@@ -55,12 +55,6 @@ int ExportPartFlags(const KxFrameSetPartAttributes* attributes)
          (attributes->GetDrawStyle() == kExportDrawStyleOutline ? 2 : 0);
 }
 
-bool ExportPartVisible(const KxPart* part)
-{
-  const KxFrameSetPartAttributes* attributes = part ? part->GetAttributes() : nullptr;
-  return attributes && attributes->IsVisible();
-}
-
 // Whether the data state of a frame names its geometries; the IDs restricted to the
 // frame generator's models.
 bool ExportStateGeometryIDs(const KxFrame* frame, KxFrameSet* frameSet, KxIntArray* ids)
@@ -100,16 +94,6 @@ void ExportCornersFirst(const int* nodes, int count, int* out)
   }
 }
 
-// Polygon model with scalar filtering on the fringe result: every frame whose parts
-// changed gets a geometry state of its own.
-bool ExportFilterMode(KxFrameSet* frameSet, bool polygonModel)
-{
-  KxResultID fringe = frameSet->GetFrameGenerator()->GetFringeResultID();
-  if (!polygonModel || fringe.first < 0) return false;
-  KxScalarSettings* settings = frameSet->GetScalarSettings(fringe);
-  return settings && settings->GetFilter();
-}
-
 bool ExportFloatsEqual(float a, float b)
 {
   if (a == b) return true;
@@ -140,6 +124,20 @@ int KxFxGeometryIDMap::Find(int key) const
 }
 
 // ---------------------------------------------------------------------------------------
+
+bool KxFxExport::IsPartVisible(const KxPart* part)
+{
+  const KxFrameSetPartAttributes* attributes = part ? part->GetAttributes() : nullptr;
+  return attributes && attributes->IsVisible();
+}
+
+bool KxFxExport::IsFilterMode(KxFrameSet* frameSet, bool polygonModel)
+{
+  KxResultID fringe = frameSet->GetFrameGenerator()->GetFringeResultID();
+  if (!polygonModel || fringe.first < 0) return false;
+  KxScalarSettings* settings = frameSet->GetScalarSettings(fringe);
+  return settings && settings->GetFilter();
+}
 
 KxFxExport::KxFxExport()
 {
@@ -417,7 +415,7 @@ bool KxFxExport::IsDatabaseReusable(KxFxDatabase* database, KxFrameSet* frameSet
   KxFxStateInfoBlock* info = database ? database->GetStateInfoBlock() : nullptr;
   if (!info || !info->ReadBlock()) return false;
   KxFrameGenerator* generator = frameSet->GetFrameGenerator();
-  if (ExportFilterMode(frameSet, m_options.m_bPolygonModel)) return false;
+  if (IsFilterMode(frameSet, m_options.m_bPolygonModel)) return false;
   const int displacement = generator->GetDisplacementResultID();
   KxDatabase* source = frameSet->GetDatabase();
   KxFxResultBlock* stored =
@@ -515,11 +513,7 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
   }
   if (!ExportGeometry(database.get(), geometry.get(), frameSet, map, progress)) return false;
   ExportProgress(progress, 50);
-  // The results are written here; the part transformations go with them, one geometry
-  // state per frame when scalar filtering gave every frame its own.
-  if (!ExportPartTransformationMatrices(database.get(), frameSet, geometry.get(),
-                                        ExportFilterMode(frameSet, m_options.m_bPolygonModel)))
-    return false;
+  if (!ExportResults(database.get(), geometry.get(), frameSet, progress)) return false;
   ExportProgress(progress, 65);
   if (!m_options.m_bPolygonModel && !ExportSets(database.get(), geometry.get(), frameSet, progress))
     return false;
@@ -528,7 +522,9 @@ bool KxFxExport::WriteDatabase(KxFrameSet* frameSet, int* databaseID, KxProperty
     return SetErrorFrom(loc, *geometry, KX_ERR_FILE_WRITE, KxString(u""));
   ExportProgress(progress, 90);
   geometry = KxRefPtr<KxFxGeometryBlock>();
-  // Precomputed scene items join here with their writers (polygon model only).
+  if (m_options.m_bPolygonModel &&
+      !ExportPrecomputedItems(database.get(), frameSet, caseID, progress))
+    return false;
   if (!ExportStateInfo(database.get(), frameSet, progress)) return false;
   if (m_options.m_bExport2DPlots && plots && plots->GetSize() > 0 &&
       !Export2DPlotData(database.get(), firstPlotBlockID, plots))
@@ -651,7 +647,7 @@ bool KxFxExport::ExportGeometry(KxFxDatabase* database, KxFxGeometryBlock* geome
     return SetError(loc, KX_ERR_INCONSISTENT_DATA, "No database associated with the frameset");
   ExportProgress(progress, 0);
   const bool outline = UseOutlineEdgesOnly(frameSet);
-  const bool filter = ExportFilterMode(frameSet, m_options.m_bPolygonModel);
+  const bool filter = IsFilterMode(frameSet, m_options.m_bPolygonModel);
   for (int s = 0; s < geometry->GetNumStates(); ++s)
     if (geometry->GetState(s)->m_iGeometryID >= INT_MAX)
       return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Geometry ID counter exhausted");
@@ -668,7 +664,7 @@ bool KxFxExport::ExportGeometry(KxFxDatabase* database, KxFxGeometryBlock* geome
       for (int j = 0; j < frame->GetNumParts() && !changed; ++j) {
         const KxPart* part = frame->GetPart(j);
         if (!part || !part->GetDisplayNodes()) continue;
-        if (m_options.m_bVisiblePartsOnly && !ExportPartVisible(part)) continue;
+        if (m_options.m_bVisiblePartsOnly && !IsPartVisible(part)) continue;
         const KxPart* before =
             previous && j < previous->GetNumParts() ? previous->GetPart(j) : nullptr;
         if (!before || before->GetPartIFS() != part->GetPartIFS() ||
@@ -693,7 +689,7 @@ bool KxFxExport::ExportGeometry(KxFxDatabase* database, KxFxGeometryBlock* geome
       for (int j = 0; j < frame->GetNumParts(); ++j) {
         const KxPart* part = frame->GetPart(j);
         if (!part) continue;
-        if (m_options.m_bVisiblePartsOnly && !ExportPartVisible(part)) continue;
+        if (m_options.m_bVisiblePartsOnly && !IsPartVisible(part)) continue;
         std::unique_ptr<KxFxGeometryPart> entry(new (std::nothrow) KxFxGeometryPart);
         if (!entry) return SetAllocError(loc);
         const KxIntQuad key = part->GetPartID();
@@ -753,7 +749,7 @@ bool KxFxExport::WritePart(KxFxDatabase* database, KxFrameSet* frameSet, const K
 }
 
 bool KxFxExport::WriteNodes(KxFxDatabase* database, const KxNodes* nodes, int blockID,
-                            const KxIntArray* nodeMap)
+                            const KxIntArray* nodeMap, const KxMatrix4* transformation)
 {
   const KxString loc = KX_LOC("KxFxExport::WriteNodes");
   KxRefPtr<KxFxNodeBlock> block(new (std::nothrow) KxFxNodeBlock(database, blockID));
@@ -776,6 +772,7 @@ bool KxFxExport::WriteNodes(KxFxDatabase* database, const KxNodes* nodes, int bl
       }
     }
   }
+  if (transformation) block->Transform(*transformation);
   if (!block->WriteBlock()) return SetErrorFrom(loc, *block, KX_ERR_FILE_WRITE, KxString(u""));
   return true;
 }
@@ -1172,7 +1169,7 @@ bool KxFxExport::HasPartTransformations(KxFrameSet* frameSet) const
     const KxFrame* frame = frameSet->GetFrame(i);
     for (int j = 0; frame && j < frame->GetNumParts(); ++j) {
       const KxPart* part = frame->GetPart(j);
-      if (!part || (m_options.m_bVisiblePartsOnly && !ExportPartVisible(part))) continue;
+      if (!part || (m_options.m_bVisiblePartsOnly && !IsPartVisible(part))) continue;
       KxMatrix4 matrix;
       if (part->GetTotalTransformation(matrix)) return true;
     }
@@ -1219,7 +1216,7 @@ bool KxFxExport::ExportPartTransformationMatrices(KxFxDatabase* database, KxFram
     int k = 0;
     for (int j = 0; j < frame->GetNumParts(); ++j) {
       const KxPart* part = frame->GetPart(j);
-      if (!part || (m_options.m_bVisiblePartsOnly && !ExportPartVisible(part))) continue;
+      if (!part || (m_options.m_bVisiblePartsOnly && !IsPartVisible(part))) continue;
       const int index = k++;
       KxMatrix4 matrix;
       if (!part->GetTotalTransformation(matrix)) continue;

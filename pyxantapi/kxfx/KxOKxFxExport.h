@@ -14,12 +14,19 @@
 // block writers pass every failed block write on.
 #include <memory>  // the owned archive
 
-#include "KxArray.h"   // the ID map's arrays
-#include "KxError.h"   // base class
-#include "KxObject.h"  // base class
-#include "KxString.h"  // option texts
+#include "KxArray.h"    // the ID map's arrays
+#include "KxError.h"    // base class
+#include "KxIntPair.h"  // result IDs
+#include "KxObject.h"   // base class
+#include "KxString.h"   // option texts
 
 class KxDataFEMPart;
+class KxDataPartDisplacements;
+class KxDataPartScalarResult;
+class KxDataPartVectorResult;
+class KxDataPartVisibilityResult;
+class KxMatrix4;
+class KxPartElementResult;
 class KxDatabase;
 class KxElementExpansionManager;
 class KxFrame;
@@ -133,8 +140,9 @@ class KxFxExport : public KxObject, public KxErrorBase {
 
   bool ExportGeometry(KxFxDatabase* database, KxFxGeometryBlock* geometry, KxFrameSet* frameSet,
                       KxFxGeometryIDMap* map, KxProgress* progress);
+  // With a transformation every written position is moved by it.
   bool WriteNodes(KxFxDatabase* database, const KxNodes* nodes, int blockID,
-                  const KxIntArray* nodeMap);
+                  const KxIntArray* nodeMap, const KxMatrix4* transformation = nullptr);
   bool WriteIndexedFaceSet(KxFxDatabase* database, const KxPartIFS* ifs, int blockID,
                            const KxIntArray* nodeMap);
   bool WriteIndexedFaceSet(KxFxDatabase* database, const KxPart* part, const KxPartIFS* ifs,
@@ -146,8 +154,60 @@ class KxFxExport : public KxObject, public KxErrorBase {
   bool IsPolygonOnlyPart(const KxPart* part) const;
   KxFxGeometryState* FindGeometryForFrame(KxFxGeometryBlock* geometry, const KxFrame* frame) const;
   static int GetElementTypeForPolygonSize(int nodes);
+  // A part with visible attributes.
+  static bool IsPartVisible(const KxPart* part);
+  // Polygon model with scalar filtering on the fringe result: every frame whose parts
+  // changed gets a geometry state of its own.
+  static bool IsFilterMode(KxFrameSet* frameSet, bool polygonModel);
   // The frames written: the first only for a mode-shape animation, else all.
   static int GetNumFramesToExport(KxFrameSet* frameSet);
+
+  // The results the frame set shows: one Results block per result, its states listing
+  // one values block per exported part; the transformations (or the parts' matrices).
+  bool ExportResults(KxFxDatabase* database, KxFxGeometryBlock* geometry, KxFrameSet* frameSet,
+                     KxProgress* progress);
+  bool ExportTransformationResults(KxFxDatabase* database, KxFxGeometryBlock* geometry,
+                                   KxFrameSet* frameSet, int transformationID, bool filter);
+  // Value writers: one values block for one result on one part. A mapping array picks
+  // value array[i] as value i; code 99 stands for the result's own mapping. Relative
+  // values are normalised by the legend range (scalars) or divided by the largest vector
+  // length (vectors).
+  bool Write1DResults(KxFxDatabase* database, const KxDataPartScalarResult* result, int valuesID,
+                      int mapToID, float minimum, float maximum, const KxIntArray* mapping,
+                      int code);
+  bool Write3DResults(KxFxDatabase* database, const KxDataPartVectorResult* result, int valuesID,
+                      int mapToID, float length, const KxIntArray* mapping, int code);
+  // The positions at factor 1 unless scaled displacements are asked for; `partNodes` are
+  // the undeformed nodes the rescaling starts from.
+  bool WriteDisplacementResults(KxFxDatabase* database,
+                                const KxDataPartDisplacements* displacements, int valuesID,
+                                int mapToID, const KxNodes* partNodes, const KxIntArray* mapping);
+  // 1.0 for a visible element, 0.0 for a hidden one.
+  bool WriteVisibilityResult(KxFxDatabase* database, const KxDataPartVisibilityResult* result,
+                             int valuesID, int mapToID, const KxIntArray* mapping);
+  bool WriteElementResults(KxFxDatabase* database, const KxPartElementResult* result, int valuesID,
+                           int mapToID, const KxPart* part);
+  // The values of a part reduced to first-order nodes: node indexes (code 1), element
+  // indexes per shown face (2) or element-node positions of the shown faces' corners (3).
+  bool GetFirstOrderResultMapping(const KxPart* part, int code, KxIntArray* out);
+  // The largest vector length of a result over all frames; 0 when unknown.
+  static float LargestVectorLength(KxFrameSet* frameSet, const KxResultID& result);
+
+  // Polygon model: the scene items with their computed geometry, one PrecomputedItem block
+  // per item with one state per frame, in the order cut planes, cut surfaces,
+  // iso-surfaces, iso-volumes, particle traces.
+  bool ExportPrecomputedItems(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                              KxProgress* progress);
+  bool ExportCutplanes(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                       KxProgress* progress);
+  bool ExportCutSurfaces(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                         KxProgress* progress);
+  bool ExportIsoSurfaces(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                         KxProgress* progress);
+  bool ExportIsoVolumes(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                        KxProgress* progress);
+  bool ExportParticleTraces(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                            KxProgress* progress);
 
   bool ExportStateInfo(KxFxDatabase* database, KxFrameSet* frameSet, KxProgress* progress);
   bool ExportSets(KxFxDatabase* database, KxFxGeometryBlock* geometry, KxFrameSet* frameSet,
@@ -172,6 +232,17 @@ class KxFxExport : public KxObject, public KxErrorBase {
                                 const KxString& caseFolder) const;
 
  private:
+  struct ResultPass;
+  bool RunResultPass(KxFxDatabase* database, KxFxGeometryBlock* geometry, KxFrameSet* frameSet,
+                     const ResultPass& pass, bool filter, int* resultCounter, int* valuesCounter,
+                     KxProgress* progress);
+  // The mapping array of a part in the polygon model (2002 for a mapping that cannot be
+  // rearranged onto polygons).
+  bool SelectResultMapping(const KxPart* part, int code, int ownMapping, bool scalar,
+                           bool nodeAverage, bool outline, KxIntArray* array, const KxString& loc);
+  struct ItemKind;
+  bool ExportPartsItems(KxFxDatabase* database, KxFrameSet* frameSet, int caseID,
+                        KxProgress* progress, const ItemKind& kind);
   bool OpenArchive(int mode, const KxString* fileName, KxZipMemFile* memoryFile);
   bool WriteMainDocument();
   // Reads an existing folder and its geometry block and sets the counters after the

@@ -40,14 +40,6 @@ KxRGBImage* PropsImage(const KxPropertyValue* value)
   return value ? dynamic_cast<KxRGBImage*>(value->GetObject()) : nullptr;
 }
 
-// The largest vector length of a result over all frames; 0 when unknown.
-float PropsLargestVector(KxFrameSet* frameSet, const KxResultID& result)
-{
-  KxFloatRangeID range;
-  if (!frameSet->GetVectorResultRange(result, &range)) return 0.0f;
-  return std::max(std::fabs(range.min), std::fabs(range.max));
-}
-
 bool PropsIsOutline(const KxPart* part)
 {
   const KxFrameSetPartAttributes* attributes = part ? part->GetAttributes() : nullptr;
@@ -267,7 +259,7 @@ bool KxFxExport::ModifyProperiesForExport(KxPropertyGroupAPI* groups, KxView* vi
         const KxResultID result(group->GetObjectID(1), group->GetObjectID(2));
         const KxVectorSettings* settings = frameSet->GetVectorSettings(result);
         const float largest =
-            m_options.m_bRelativeValues ? PropsLargestVector(frameSet, result) : 0;
+            m_options.m_bRelativeValues ? LargestVectorLength(frameSet, result) : 0;
         if (group->GetBool(KX_PB_VA_AUTO_SCALE, false)) {
           group->SetBool(KX_PB_VA_AUTO_SCALE, false, true);
           if (settings) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "KxCachingDatabase.h"
+#include "KxOCachingDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxIntPair.h"
 #include "KxIntPairArray.h"

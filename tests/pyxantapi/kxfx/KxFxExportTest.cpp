@@ -26,6 +26,7 @@
 #include "KxDataInterface.h"
 #include "KxDatabaseMetaData.h"
 #include "KxElementExpansionManager.h"
+#include "KxCutPlaneManager.h"
 #include "KxBeamCrossSection.h"
 #include "KxDataImageManager.h"
 #include "KxDataManager.h"
@@ -344,16 +345,27 @@ std::vector<int> Codes(const KxErrorBase& holder)
 
 TEST_F(KxFxExportTest, EveryFailedArchiveWriteReachesCreateOrAddCase)
 {
+  // Result 17 moves the parts: its matrices are written too.
+  ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray(17)));
   Generate();
   struct Case {
     const char* member;
     int code;  // the writer's own code
   } cases[] = {
-      {"KxF.xml", 1106},          {"Database001/Database.xml", 1106},
-      {"Nodes0002", 1209},        {"Elements0001", 1209},
-      {"Geometry0001", 1106},     {"StateInfo0001", 1106},
-      {"Database-TOC.xml", 1106}, {"Properties.xml", 1106},
-      {"Description.html", 1106}, {"Case001/Case.xml", 1106},
+      {"KxF.xml", 1106},
+      {"Database001/Database.xml", 1106},
+      {"Nodes0002", 1209},
+      {"Elements0001", 1209},
+      {"Geometry0001", 1106},
+      {"StateInfo0001", 1106},
+      {"Database-TOC.xml", 1106},
+      {"Properties.xml", 1106},
+      {"Description.html", 1106},
+      {"Case001/Case.xml", 1106},
+      {"ResultValues0002", 1106},
+      {"Results0001", 1106},
+      {"TransformationResultValues0003", 1106},
+      {"TransformationResults0001", 1106},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
@@ -380,6 +392,39 @@ TEST_F(KxFxExportTest, EveryFailedArchiveWriteReachesCreateOrAddCase)
     EXPECT_EQ(c.code, codes[0]) << ErrText(writer);
     writer.Close();
   }
+}
+
+TEST_F(KxFxExportTest, AFailedPrecomputedItemWriteStopsTheCase)
+{
+  Generate();
+  // A cut plane through the solids.
+  KxCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
+  KxCutPlane* plane = planes->GetCutPlane(planes->Add(-1));
+  plane->SetPoint(KxVector(0.5f, 0.5f, 0.5f));
+  plane->SetNormal(KxVector(1, 0, 0));
+  plane->SetMapScalarResultID(kFgTemperature);
+  // The item's face sets (the parts are element blocks) and the item block itself.
+  for (const char* member : {"IndexedFaceSet", "PrecomputedItem0001"}) {
+    SCOPED_TRACE(member);
+    KxFxExport writer;
+    ASSERT_TRUE(writer.Create(TempFolder::ToKx(Path("items.kxfx"))));
+    g_kxfxexptestFailMember = member;
+    const int id = writer.AddCase(&m_view, nullptr, -1, false);
+    g_kxfxexptestFailMember = nullptr;
+    EXPECT_EQ(-1, id);
+    const std::vector<int> codes = Codes(writer);
+    ASSERT_GE(codes.size(), 2u) << ErrText(writer);
+    EXPECT_TRUE(codes[0] == 1106 || codes[0] == 1209) << ErrText(writer);
+    writer.Close();
+  }
+  // Written whole, the item is there.
+  KxFxExport writer;
+  ASSERT_EQ(1, Export(writer, Path("items.kxfx")));
+  KxFxAccess access;
+  ASSERT_TRUE(access.Open(TempFolder::ToKx(Path("items.kxfx")), 1));
+  Folder folder(access, 1);
+  ASSERT_TRUE(folder.ok);
+  EXPECT_EQ(1, folder.db.GetNumBlocks(KX_FX_BLOCK_PRECOMPUTED_ITEM));
 }
 
 TEST_F(KxFxExportTest, PythonZipfileListsTheMembersOfACase)
@@ -725,9 +770,9 @@ TEST_F(KxFxExportTest, OnlyVisibleLoadedSetsAreWrittenWithTheItemsOfExportedPart
   m_frameSet->GetPartAttributes(1)->SetVisible(true);
 }
 
-TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
+TEST_F(KxFxExportTest, TransformedPartsWriteTheirTransformationResult)
 {
-  // Result 17 moves every part by (1, 0, 0).
+  // Result 17 ("Rigid motion") moves every part by (1, 0, 0).
   ASSERT_TRUE(m_generator->SetTransformationResultIDs(KxIntArray(17)));
   Generate();
   EXPECT_TRUE(KxFxExport().HasPartTransformations(m_frameSet));
@@ -738,8 +783,8 @@ TEST_F(KxFxExportTest, TransformedPartsWriteOnePartTransformationResult)
   auto* results =
       folder.Block<KxFxTransformationResultsBlock>(KX_FX_BLOCK_TRANSFORMATION_RESULTS, 1);
   ASSERT_NE(nullptr, results);
-  EXPECT_EQ(1, results->GetResultID());
-  EXPECT_EQ("Part transformation result", ToUtf8(results->GetName()));
+  EXPECT_EQ(17, results->GetResultID());
+  EXPECT_EQ("Rigid motion", ToUtf8(results->GetName()));
   ASSERT_EQ(3, results->GetNumStates());
   for (int s = 0; s < 3; ++s) {
     const KxFxStateBlockIDs* state = results->GetState(s);

@@ -1,6 +1,6 @@
 // The metadata document: the checked-in golden file, the round trip, and the reading
 // rules for odd documents.
-#include "KxCachingDatabase.h"
+#include "KxOCachingDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "pyxantapi/FilesTestSupport.h"
 #include "KxDatabaseMetaData.h"
 #include "KxXmlDocument.h"
-#include "MetaDataFixture.h"
+#include "pyxantapi/data/MetaDataFixture.h"
 
 namespace {
 

@@ -1,0 +1,170 @@
+// Opening a caching database of 1,000,000 hexahedra (a 100 x 100 x 100 block written as a
+// pxfem text file with one node result over one state) and loading its first state, from
+// the source file and from its cache, in the same run. The cache is written once, before
+// the timing, from a view of the generated block. Counters: source_ms and cache_ms (open
+// plus first state of a fresh database, deleted afterwards), cache_ratio (cache / source;
+// the target is at most 0.5).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BenchFrameSession.h"
+#include "BenchHexBlock.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataManager.h"
+#include "KxError.h"
+#include "KxFixtureFEMReader.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
+#include "KxFrameSetManager.h"
+#include "KxOCachingDatabase.h"
+#include "KxView.h"
+
+namespace {
+
+const int kCells = 100;
+
+std::string ScratchFile(const char* name)
+{
+  const char* base = std::getenv("TMPDIR");
+  return std::string(base && *base ? base : "/tmp") + "/" + name;
+}
+
+// The block as a pxfem file: node IDs from 1, the x coordinate as node result 1.
+bool WriteBlock(const std::string& path)
+{
+  std::vector<float> xyz;
+  std::vector<int> connectivity;
+  benchhex::Coordinates(kCells, &xyz);
+  benchhex::Connectivity(kCells, &connectivity);
+  const size_t nodes = xyz.size() / 3;
+  const size_t elements = connectivity.size() / 8;
+  std::ofstream out(path, std::ios::binary);
+  out << "pxfem 1\ngeometry 1 Block\ngroup 1 1 -1 Block\nresult 1 1 1 1 -1 - X\n"
+      << "state 1 1 1.0 1/0 1 State\n"
+      << "nodes 1 0 0 " << nodes << " ids\n";
+  char line[128];
+  for (size_t n = 0; n < nodes; n++) {
+    std::snprintf(line, sizeof line, "%zu %g %g %g\n", n + 1, double(xyz[n * 3]),
+                  double(xyz[n * 3 + 1]), double(xyz[n * 3 + 2]));
+    out << line;
+  }
+  out << "elements 1 0 0 0 " << elements << " 0 nodeids,type=9\n";
+  for (size_t e = 0; e < elements; e++) {
+    out << 8;
+    for (int k = 0; k < 8; k++) out << ' ' << connectivity[e * 8 + size_t(k)] + 1;
+    out << '\n';
+  }
+  out << "values 1 1 0 " << nodes << " 1\n";
+  for (size_t n = 0; n < nodes; n++) {
+    std::snprintf(line, sizeof line, "%g\n", double(xyz[n * 3]));
+    out << line;
+  }
+  return bool(out);
+}
+
+class CachingManager : public KxDataManager {
+ public:
+  CachingManager() : KxDataManager(nullptr)
+  {
+    GetInterfaceDirectory()->AddInterface(
+        new KxDataFEMInterface(new KxFixtureFEMReader(false), 1001, nullptr));
+  }
+  KxDatabase* CreateDatabase() override { return new (std::nothrow) KxCachingDatabase; }
+};
+
+// Open plus first state of a new database with the cache switch on; whether the cache
+// served it.
+double OpenFirstState(CachingManager& data, const std::string& path, bool* cached)
+{
+  const auto start = std::chrono::steady_clock::now();
+  auto* database =
+      dynamic_cast<KxCachingDatabase*>(data.AddCreateDatabase(KxString(path.c_str()), -1, 0));
+  if (!database) return -1.0;
+  database->SetUseCache(true);
+  const bool ok = database->Open(nullptr) && database->AddFirstState();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  *cached = database->IsCacheInUse();
+  data.DeleteDatabase(database->GetID());
+  return ok ? seconds : -1.0;
+}
+
+void BM_KxCachingDatabaseOpen(benchmark::State& state)
+{
+  KxError::SetReporting(false);
+  const std::string source = ScratchFile("caching_bench_block.pxfem");
+  const std::string cache = ScratchFile("caching_bench_block_cache.kxfx");
+  std::remove(cache.c_str());
+  if (!WriteBlock(source)) {
+    state.SkipWithError("cannot write the source");
+    return;
+  }
+  CachingManager data;
+  {
+    // The cache, from a view of the generated block.
+    KxFrameSetManager frames(nullptr);
+    benchsession::NoViews link;
+    link.m_dataManager = &data;
+    frames.SetDisplayLink(&link);
+    data.SetUsedResultSource(&frames);
+    auto* database =
+        dynamic_cast<KxCachingDatabase*>(data.AddCreateDatabase(KxString(source.c_str()), -1, 0));
+    KxFrameSet* frameSet = database && database->Open(nullptr) ? KxFrameSet::Create(1) : nullptr;
+    bool written = false;
+    if (frameSet && frames.m_apFrameSets.Add(frameSet) >= 0) {
+      KxFrameGenerator* generator = frameSet->GetFrameGenerator();
+      generator->SetDatabaseID(database->GetID());
+      generator->SetFEMModelID(1);
+      generator->SetStateIDs(KxIntArray(1));
+      generator->SetFringeResultID(KxResultID(benchsession::ScalarResultID(*database, u"X"), -1));
+      KxView view(1);
+      view.AddFrameSet(frameSet);
+      written = generator->GenerateDisplayModel(nullptr) && database->CreateCacheFile(&view);
+      view.RemoveFrameSets(0);
+    }
+    frames.RemoveAllFrameSets();
+    data.SetUsedResultSource(nullptr);
+    if (database) data.DeleteDatabase(database->GetID());
+    if (!written) {
+      state.SkipWithError("cannot write the cache");
+      return;
+    }
+  }
+  double sourceTime = 0, cacheTime = 0;
+  bool served = true;
+  for (auto _ : state) {
+    // From the source: the cache moved aside for the one open.
+    const std::string aside = cache + ".aside";
+    std::rename(cache.c_str(), aside.c_str());
+    bool cached = false;
+    const double fromSource = OpenFirstState(data, source, &cached);
+    std::rename(aside.c_str(), cache.c_str());
+    served = served && !cached;
+    const double fromCache = OpenFirstState(data, source, &cached);
+    served = served && cached;
+    if (fromSource < 0 || fromCache < 0) {
+      state.SkipWithError("an open failed");
+      break;
+    }
+    sourceTime += fromSource;
+    cacheTime += fromCache;
+  }
+  if (!served) state.SkipWithError("the cache did not serve where expected");
+  const double n = double(state.iterations());
+  state.counters["source_ms"] = sourceTime / n * 1000;
+  state.counters["cache_ms"] = cacheTime / n * 1000;
+  state.counters["cache_ratio"] = sourceTime > 0 ? cacheTime / sourceTime : 0;
+  std::remove(source.c_str());
+  std::remove(cache.c_str());
+}
+
+BENCHMARK(BM_KxCachingDatabaseOpen)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
