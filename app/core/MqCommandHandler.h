@@ -12,6 +12,7 @@
 #include "MqCMExport.h"
 #include "MqCMGlobal.h"
 #include "MqCMImport.h"
+#include "MqCMInternal.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"
 #include "MqCMScalar.h"
