@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -754,3 +755,40 @@ TEST(MqDynaReader, TruncatedFilesFailCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+// The family that kxdbdump reads for its golden output: a plate of shells and a solid in
+// two materials with temperatures, over a head file and one continuation, in swapped
+// eight-byte floats.
+std::vector<std::pair<std::string, std::string>> DynaDumpFamily()
+{
+  Model m = d3fixture::Cube();
+  m.title = "DUMP PLATE";
+  m.it = 1;
+  m.thickShells.clear();
+  m.beams.clear();
+  std::vector<Word> words = d3fixture::Header(m, true);
+  const long long head = (long long)words.size() + 2 * m.StateWords();
+  for (float t : {0.0f, 0.5f, 1.0f}) d3fixture::Append(words, d3fixture::State(m, t));
+  words.push_back(d3fixture::F(-999999.0));
+  const std::string bytes = d3fixture::Bytes(words, 3, true);
+  return {{"d3plot", bytes.substr(0, size_t(head) * 8)},
+          {"d3plot01", bytes.substr(size_t(head) * 8)}};
+}
+
+}  // namespace
+
+// The family kxdbdump reads is the fixture writer's; with PX_WRITE_FIXTURES set the test
+// writes it into the source tree instead of comparing.
+TEST(MqDynaReader, CheckedInFamilyIsTheWritersOutput)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/d3plot/";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  for (const auto& f : DynaDumpFamily()) {
+    if (write)
+      ASSERT_TRUE(testfiles::WriteBytes(data + f.first, f.second.data(), f.second.size()));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + f.first), f.second) << f.first;
+  }
+}
