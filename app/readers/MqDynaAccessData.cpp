@@ -93,11 +93,16 @@ bool MqDynaAccess::GetGeometryData(int stateID, KxFRNodeGroup* nodes, KxFRElemen
   if (ReadFloats(xyz.get(), numCoordinates, files, &index, count, &file.file, m_iWordFormat,
                  m_bSwap) != numCoordinates)
     return SetError(DynaWhere(function, 1799), KX_ERR_FILE_READ, "File read error");
-  for (int k = 0; k < numNodes; k++) {
-    const float* p = xyz.get() + (long long)k * ndim;
-    nodes->SetCoordinate(k, p[0], p[1], ndim > 2 ? p[2] : 0.0f);
+  if (ndim == 3) {
+    // Three coordinates per node are the block's own layout: the array is handed over.
+    nodes->SetCoordinates(xyz.release());
+  } else {
+    for (int k = 0; k < numNodes; k++) {
+      const float* p = xyz.get() + (long long)k * ndim;
+      nodes->SetCoordinate(k, p[0], p[1], 0.0f);
+    }
+    xyz.reset();
   }
-  xyz.reset();
   if (numElements == 0) return true;
 
   const long long bufferWords =
@@ -528,8 +533,13 @@ bool MqDynaAccess::ReadElementValues(int fileIndex, long long start, long long r
   // The records that the file holds, in order; skipped items take none.
   std::vector<int> items;
   items.reserve(size_t(count));
-  for (int e = 0; e < count; e++)
-    if (!skip || !skip[e]) items.push_back(e);
+  for (int e = 0; e < count; e++) {
+    if (!skip || !skip[e])
+      items.push_back(e);
+    else
+      std::fill(out + (long long)e * components, out + (long long)(e + 1) * components,
+                KX_FLOAT_UNDEFINED);
+  }
   const long long held = (long long)items.size();
   const long long perChunk =
       std::max<long long>(1, kDynaChunkBytes / std::max<long long>(1, record * size));
@@ -576,41 +586,49 @@ bool MqDynaAccess::GetElementResultData(const KxFRResultSpec& request, KxFRResul
   if (GetResultLocation(id) != 2 || components < 1)
     return SetError(DynaWhere(function, 2324), KX_ERR_NO_DATA, "No data");
   const long long items = c.GetNumElements();
-  if (items * components > INT_MAX || items < 1 || !values->Allocate(int(items), components, true))
+  if (items * components > INT_MAX || items < 1 || !values->Allocate(int(items), components, false))
     return SetAllocError(DynaWhere(function, 2324));
+  // Every value is written once: read from its record, or undefined where none is.
   float* out = values->GetValues();
+  auto undefined = [components](float* from, long long count) {
+    std::fill(from, from + count * components, KX_FLOAT_UNDEFINED);
+  };
   const long long a = state.m_llStateStart + SolidDataOffset(c);
   const long long t0 = a + (long long)c.NV3D() * c.NEL8();
   const long long b0 = t0 + (long long)c.NV3DT() * c.NELT();
   const long long s0 = b0 + (long long)c.NV1D() * c.NEL2();
-  if (HasSolidResult(c, id) &&
-      !ReadElementValues(state.m_iFileIndex, a, c.NV3D(), SolidResultOffset(c, id), c.NEL8(),
-                         components, nullptr, out, function, 2340, 2350))
+  if (!HasSolidResult(c, id))
+    undefined(out, c.NEL8());
+  else if (!ReadElementValues(state.m_iFileIndex, a, c.NV3D(), SolidResultOffset(c, id), c.NEL8(),
+                              components, nullptr, out, function, 2340, 2350))
     return false;
   out += (long long)c.NEL8() * components;
-  if (HasThickShellResult(c, id, section) &&
-      !ReadElementValues(state.m_iFileIndex, t0, c.NV3DT(), ThickShellResultOffset(c, id, section),
-                         c.NELT(), components, nullptr, out, function, 2390, 2400))
+  if (!HasThickShellResult(c, id, section))
+    undefined(out, c.NELT());
+  else if (!ReadElementValues(state.m_iFileIndex, t0, c.NV3DT(),
+                              ThickShellResultOffset(c, id, section), c.NELT(), components, nullptr,
+                              out, function, 2390, 2400))
     return false;
-  out += ((long long)c.NELT() + c.NEL2()) * components;
-  if (HasShellResult(c, id, section) && c.NEL4() > 0) {
-    std::vector<unsigned char> rigid;
-    if (c.MATTYP() == 1 && c.NUMRBE() > 0 && c.NUMMAT() > 0) {
-      if (!GetPartProperties(state.m_iHeadIndex))
-        return HasError()
-                   ? false
-                   : SetError(DynaWhere(function, 2490), KX_ERR_FILE_READ, "File read error");
-      const KxIntArray* list = m_aFamilyFiles[size_t(state.m_iHeadIndex)].m_paiRigidShells.get();
-      rigid.assign(size_t(c.NEL4()), 0);
-      for (int k = 0; list && k < list->GetCount(); k++)
-        if ((*list)[k] >= 0 && (*list)[k] < c.NEL4()) rigid[size_t((*list)[k])] = 1;
-    }
-    if (!ReadElementValues(state.m_iFileIndex, s0, c.NV2D(), ShellResultOffset(c, id, section),
-                           c.NEL4(), components, rigid.empty() ? nullptr : rigid.data(), out,
-                           function, 2490, 2525))
-      return false;
+  out += (long long)c.NELT() * components;
+  undefined(out, c.NEL2());
+  out += (long long)c.NEL2() * components;
+  if (!HasShellResult(c, id, section) || c.NEL4() <= 0) {
+    undefined(out, c.NEL4());
+    return true;
   }
-  return true;
+  std::vector<unsigned char> rigid;
+  if (c.MATTYP() == 1 && c.NUMRBE() > 0 && c.NUMMAT() > 0) {
+    if (!GetPartProperties(state.m_iHeadIndex))
+      return HasError() ? false
+                        : SetError(DynaWhere(function, 2490), KX_ERR_FILE_READ, "File read error");
+    const KxIntArray* list = m_aFamilyFiles[size_t(state.m_iHeadIndex)].m_paiRigidShells.get();
+    rigid.assign(size_t(c.NEL4()), 0);
+    for (int k = 0; list && k < list->GetCount(); k++)
+      if ((*list)[k] >= 0 && (*list)[k] < c.NEL4()) rigid[size_t((*list)[k])] = 1;
+  }
+  return ReadElementValues(state.m_iFileIndex, s0, c.NV2D(), ShellResultOffset(c, id, section),
+                           c.NEL4(), components, rigid.empty() ? nullptr : rigid.data(), out,
+                           function, 2490, 2525);
 }
 
 bool MqDynaAccess::GetDisplacementData(int stateID, KxFRDisplacementBlock* block)

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -55,53 +56,66 @@ inline int DynaToInt(double value)
   return int(value);
 }
 
-// Converts n words of the format (after the byte reversal when swapping) into floats
-// (kind 0) or ints (kind 1), four bytes each. The destination may be the source itself
-// for four-byte words: each word is read before its slot is written.
-inline void DynaConvertWords(unsigned char* raw, long long n, int format, bool swap, int kind,
+// One word of the file as an unsigned integer of its size, in the machine's order.
+inline uint32_t DynaLoad4(const unsigned char* p, bool swap)
+{
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return swap ? __builtin_bswap32(v) : v;
+}
+
+inline uint64_t DynaLoad8(const unsigned char* p, bool swap)
+{
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return swap ? __builtin_bswap64(v) : v;
+}
+
+// Converts n words of the format into floats (kind 0) or ints (kind 1), four bytes
+// each. A float read takes four-byte words as they are and rounds eight-byte words from
+// doubles; an integer read takes integer words (the low 32 bits of eight-byte ones) and
+// truncates float words. The destination may be the source itself for four-byte words:
+// each word is read before its slot is written.
+inline void DynaConvertWords(const unsigned char* raw, long long n, int format, bool swap, int kind,
                              void* destination)
 {
-  const int size = format == 2 || format == 3 ? 8 : 4;
-  if (swap && n > 0) {
-    for (long long done = 0; done < n;) {
-      const int part = int(n - done > INT_MAX ? INT_MAX : n - done);
-      KxFile::SwapBytes(raw + done * size, unsigned(size), part);
-      done += part;
-    }
-  }
   unsigned char* out = static_cast<unsigned char*>(destination);
-  // Words already in the wanted form need nothing more.
-  if ((format == 0 && kind == 1) || (format == 1 && kind == 0)) {
-    if (out != raw) std::memcpy(out, raw, size_t(n) * 4);
+  if (format == 0 || format == 1) {
+    const bool truncate = format == 1 && kind == 1;
+    if (!truncate && !swap) {
+      if (out != raw) std::memmove(out, raw, size_t(n) * 4);
+      return;
+    }
+    for (long long i = 0; i < n; i++) {
+      uint32_t v = DynaLoad4(raw + i * 4, swap);
+      if (truncate) {
+        float f;
+        std::memcpy(&f, &v, 4);
+        const int t = DynaToInt(f);
+        std::memcpy(&v, &t, 4);
+      }
+      std::memcpy(out + i * 4, &v, 4);
+    }
+    return;
+  }
+  if (format == 2 && kind == 1) {
+    for (long long i = 0; i < n; i++) {
+      const uint32_t low = uint32_t(DynaLoad8(raw + i * 8, swap));
+      std::memcpy(out + i * 4, &low, 4);
+    }
     return;
   }
   for (long long i = 0; i < n; i++) {
-    const unsigned char* word = raw + i * size;
-    unsigned char value[4];
-    if (format == 0) {  // integers read as floats: the bits as they are
-      std::memcpy(value, word, 4);
-    } else if (format == 1) {  // floats read as integers
-      float f;
-      std::memcpy(&f, word, 4);
-      const int v = DynaToInt(f);
-      std::memcpy(value, &v, 4);
-    } else if (format == 2 && kind == 1) {  // the low 32 bits of an 8-byte integer
-      long long v;
-      std::memcpy(&v, word, 8);
-      const int low = int((unsigned int)(unsigned long long)v);
-      std::memcpy(value, &low, 4);
-    } else {  // 8-byte words: doubles rounded to float, or truncated for integers
-      double d;
-      std::memcpy(&d, word, 8);
-      if (kind == 1) {
-        const int v = DynaToInt(d);
-        std::memcpy(value, &v, 4);
-      } else {
-        const float f = DynaToFloat(d);
-        std::memcpy(value, &f, 4);
-      }
+    const uint64_t v = DynaLoad8(raw + i * 8, swap);
+    double d;
+    std::memcpy(&d, &v, 8);
+    if (kind == 1) {
+      const int t = DynaToInt(d);
+      std::memcpy(out + i * 4, &t, 4);
+    } else {
+      const float f = DynaToFloat(d);
+      std::memcpy(out + i * 4, &f, 4);
     }
-    std::memcpy(out + i * 4, value, 4);
   }
 }
 
