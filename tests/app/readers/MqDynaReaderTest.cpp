@@ -23,6 +23,7 @@
 #include "../AppTestSupport.h"
 #include "D3plotFixtureWriter.h"
 #include "FileBytes.h"
+#include "fuzz/FuzzReaderFiles.h"
 
 namespace {
 
@@ -791,4 +792,40 @@ TEST(MqDynaReader, CheckedInFamilyIsTheWritersOutput)
     else
       EXPECT_EQ(testfiles::ReadBytes(data + f.first), f.second) << f.first;
   }
+}
+
+// Writes the seeds of the d3plot fuzz target (with PX_WRITE_FIXTURES set): each word
+// format and byte order, a rigid-shell file, strains and extra values, a family spread
+// over three files with the end marker.
+TEST(MqDynaReader, FuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_d3plot/";
+  int seed = 0;
+  auto put = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::string packed = fuzz::ReaderFiles::Pack(files);
+    ASSERT_TRUE(testfiles::WriteBytes(corpus + "family_" + std::to_string(seed++), packed.data(),
+                                      packed.size()));
+  };
+  for (int format = 0; format < 4; format++)
+    for (bool swap : {false, true}) {
+      const std::string bytes = d3fixture::Bytes(
+          DynaOneFile(d3fixture::Cube(), {0.5f, 1.5f}, format % 2 == 1), format, swap);
+      put({{"d3plot", bytes}});
+    }
+  put({{"d3plot", d3fixture::Bytes(DynaOneFile(DynaRigidModel(), {0.5f}, false), 0, false)}});
+  Model rich = d3fixture::Cube();
+  rich.nv2d = 51;
+  rich.nv3d = 15;
+  rich.neips = 1;
+  rich.neiph = 2;
+  rich.it = rich.iv = rich.ia = 1;
+  rich.maxint = -10003;
+  put({{"d3plot", d3fixture::Bytes(DynaOneFile(rich, {0.5f}, false), 0, false)}});
+  const std::string family =
+      d3fixture::Bytes(DynaOneFile(d3fixture::Cube(), {0.5f, 1.5f, 2.5f}, false, true), 0, false);
+  const size_t third = family.size() / 3 / 4 * 4;
+  put({{"d3plot", family.substr(0, third)},
+       {"d3plot01", family.substr(third, third)},
+       {"d3plot02", family.substr(2 * third)}});
 }
