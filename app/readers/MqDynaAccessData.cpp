@@ -530,17 +530,20 @@ bool MqDynaAccess::ReadElementValues(int fileIndex, long long start, long long r
   const int size = WordSizeOfFormat(m_iWordFormat);
   const MqDynaFamilyFile* files = m_aFamilyFiles.data();
   const int numFiles = GetNumFamilyFiles();
-  // The records that the file holds, in order; skipped items take none.
+  // The items whose records the file holds, in order (all of them without skipped ones);
+  // skipped items take no record.
   std::vector<int> items;
-  items.reserve(size_t(count));
-  for (int e = 0; e < count; e++) {
-    if (!skip || !skip[e])
-      items.push_back(e);
-    else
-      std::fill(out + (long long)e * components, out + (long long)(e + 1) * components,
-                KX_FLOAT_UNDEFINED);
+  if (skip) {
+    items.reserve(size_t(count));
+    for (int e = 0; e < count; e++) {
+      if (!skip[e])
+        items.push_back(e);
+      else
+        std::fill(out + (long long)e * components, out + (long long)(e + 1) * components,
+                  KX_FLOAT_UNDEFINED);
+    }
   }
-  const long long held = (long long)items.size();
+  const long long held = skip ? (long long)items.size() : count;
   const long long perChunk =
       std::max<long long>(1, kDynaChunkBytes / std::max<long long>(1, record * size));
   std::vector<unsigned char> raw;
@@ -563,7 +566,7 @@ bool MqDynaAccess::ReadElementValues(int fileIndex, long long start, long long r
       return SetError(DynaWhere(function, readLine), KX_ERR_FILE_READ, "File read error");
     for (long long r = 0; r < n; r++) {
       DynaConvertWords(raw.data() + r * record * size, components, m_iWordFormat, m_bSwap, 0,
-                       out + (long long)items[size_t(first + r)] * components);
+                       out + (skip ? items[size_t(first + r)] : first + r) * components);
     }
   }
   return true;
@@ -585,6 +588,12 @@ bool MqDynaAccess::GetElementResultData(const KxFRResultSpec& request, KxFRResul
   const int components = id == 9 ? c.NEIPH() : id == 10 ? c.NEIPS() : GetResultComponents(id);
   if (GetResultLocation(id) != 2 || components < 1)
     return SetError(DynaWhere(function, 2324), KX_ERR_NO_DATA, "No data");
+  // The values of one element lie in its state record: more components than the record
+  // has words are a damaged control word, not a reason to allocate.
+  if (components > state.m_llStateSize)
+    return SetError(DynaWhere(function, 2324), KX_ERR_INCONSISTENT_DATA,
+                    "%d values per element exceed the %lld words of a state", components,
+                    state.m_llStateSize);
   const long long items = c.GetNumElements();
   if (items * components > INT_MAX || items < 1 || !values->Allocate(int(items), components, false))
     return SetAllocError(DynaWhere(function, 2324));

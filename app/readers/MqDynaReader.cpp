@@ -85,10 +85,13 @@ bool MqDynaReader::GetMetaData(KxFRMetaData& metaData, KxProgress*)
   group->m_sName = KxString(u"One and only group");
   // The group is split into parts by the element property "Material number".
   group->m_iGroupByIndex = 0;
-  if (!m_pAccess->GetInfo(metaData.m_apStates, metaData.m_apResults, metaData.m_apResultSections,
-                          metaData.m_apElementProperties))
-    return SetErrorFrom(DynaWhere(function, 234), *m_pAccess, "Cannot read the metadata");
-  return true;
+  if (m_pAccess->GetInfo(metaData.m_apStates, metaData.m_apResults, metaData.m_apResultSections,
+                         metaData.m_apElementProperties))
+    return true;
+  // An unreadable control word gives no error of the parser's own.
+  if (!m_pAccess->HasError())
+    return SetError(DynaWhere(function, 234), KX_ERR_FILE_READ, "Cannot read the metadata");
+  return SetErrorFrom(DynaWhere(function, 234), *m_pAccess, "Cannot read the metadata");
 }
 
 bool MqDynaReader::GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryData& data, KxProgress*)
