@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,26 +161,31 @@ void D3GeometryAndStress(benchmark::State& state)
 }
 BENCHMARK(D3GeometryAndStress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same bytes read bare: the geometry section and the element data of state 2.
+// The same bytes read bare: the geometry section and the element data of state 2, into
+// one buffer kept over the runs (argument 0) or into new memory each time as the reader's
+// records are (argument 1).
 void D3BareRead(benchmark::State& state)
 {
   const D3BenchFile& file = File();
-  std::vector<char> buffer(size_t(std::max(file.geometryBytes, file.elementBytes)));
+  const size_t size = size_t(file.geometryBytes + file.elementBytes);
+  std::vector<char> kept(state.range(0) ? 0 : size);
   for (auto _ : state) {
+    std::unique_ptr<char[]> fresh(state.range(0) ? new char[size] : nullptr);
+    char* buffer = state.range(0) ? fresh.get() : kept.data();
     FILE* f = std::fopen(file.path.c_str(), "rb");
     if (!f) {
       state.SkipWithError("open failed");
       return;
     }
-    size_t got = std::fread(buffer.data(), 1, size_t(file.geometryBytes), f);
+    size_t got = std::fread(buffer, 1, size_t(file.geometryBytes), f);
     fseeko(f, file.geometryBytes + 2 * file.stateBytes + file.elementOffset, SEEK_SET);
-    got += std::fread(buffer.data(), 1, size_t(file.elementBytes), f);
+    got += std::fread(buffer + file.geometryBytes, 1, size_t(file.elementBytes), f);
     std::fclose(f);
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(buffer);
     benchmark::DoNotOptimize(got);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
 }
-BENCHMARK(D3BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(D3BareRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -279,7 +279,7 @@ long long MqDynaAccess::ReadWords(void* destination, long long n, const MqDynaFa
                      destination);
     return got;
   }
-  const long long chunk = 1 << 17;
+  const long long chunk = 1 << 13;  // 64 KiB: a buffer the heap reuses, warm in the cache
   std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[chunk * 8]);
   if (!raw) return 0;
   long long done = 0;

@@ -31,6 +31,15 @@ struct DynaFileCloser {
 
 int MqDynaAccess::ClassifySolid(const int nodes[8])
 {
+  // Most solids are plain hexahedra: eight distinct numbers need no counting.
+  bool repeated = false;
+  for (int i = 0; i < 8 && !repeated; i++)
+    for (int j = i + 1; j < 8; j++)
+      if (nodes[i] == nodes[j]) {
+        repeated = true;
+        break;
+      }
+  if (!repeated) return 9;
   int distinct[8];
   const int all = KxGetDistinctInts(nodes, 8, distinct);
   const int firstFour = KxGetDistinctInts(nodes, 4, distinct);
@@ -105,49 +114,53 @@ bool MqDynaAccess::GetGeometryData(int stateID, KxFRNodeGroup* nodes, KxFRElemen
   }
   if (numElements == 0) return true;
 
-  const long long bufferWords =
-      std::max({9LL * c.NEL8(), 9LL * c.NELT(), 6LL * c.NEL2(), 5LL * c.NEL4()});
-  std::unique_ptr<int[]> buffer(new (std::nothrow) int[size_t(bufferWords) + 1]);
+  // Each block is read in pieces of whole items into one buffer that stays small enough
+  // to be reused from the cache.
+  const int piece = 1 << 15;
+  std::unique_ptr<int[]> buffer(new (std::nothrow) int[size_t(piece) * 9]);
   if (!buffer) return SetAllocError(DynaWhere(function, 1850));
   struct Block {
     int items, words, nodes, type, line;
+    bool solid;
   };
-  const Block blocks[4] = {{c.NEL8(), 9, 8, 9, 1861},
-                           {c.NELT(), 9, 8, 9, 1914},
-                           {c.NEL2(), 6, 2, 0, 1942},
-                           {c.NEL4(), 5, 4, 4, 1970}};
+  const Block blocks[4] = {{c.NEL8(), 9, 8, 9, 1861, true},
+                           {c.NELT(), 9, 8, 9, 1914, false},
+                           {c.NEL2(), 6, 2, 0, 1942, false},
+                           {c.NEL4(), 5, 4, 4, 1970, false}};
+  static const int kPenta[6] = {0, 1, 2, 3, 4, 6};
   int element = 0, length = 0;
   KxIntArray* materials = elements->GetColumn(0);
   for (const Block& block : blocks) {
-    if (block.items <= 0) continue;
-    const long long words = (long long)block.items * block.words;
-    if (ReadInts(buffer.get(), words, files, &index, count, &file.file, m_iWordFormat, m_bSwap) !=
-        words)
-      return SetError(DynaWhere(function, block.line), KX_ERR_FILE_READ, "File read error");
-    for (int e = 0; e < block.items; e++, element++) {
-      const int* item = buffer.get() + (long long)e * block.words;
-      for (int k = 0; k < block.nodes; k++)
-        if (item[k] < 1 || item[k] > numNodes)
-          return SetError(DynaWhere(function, block.line), KX_ERR_INCONSISTENT_DATA,
-                          "Node number %d of element %d outside 1..%d", item[k], element + 1,
-                          numNodes);
-      int type = block.type;
-      static const int kPenta[6] = {0, 1, 2, 3, 4, 6};
-      const int* order = nullptr;
-      int used = block.nodes;
-      if (block.words == 9 && &block == &blocks[0]) {
-        type = ClassifySolid(item);
-        if (type == 7) used = 4;
-        if (type == 12) {
-          used = 6;
-          order = kPenta;
+    for (int first = 0; first < block.items; first += piece) {
+      const int n = std::min(piece, block.items - first);
+      const long long words = (long long)n * block.words;
+      if (ReadInts(buffer.get(), words, files, &index, count, &file.file, m_iWordFormat, m_bSwap) !=
+          words)
+        return SetError(DynaWhere(function, block.line), KX_ERR_FILE_READ, "File read error");
+      for (int e = 0; e < n; e++, element++) {
+        const int* item = buffer.get() + (long long)e * block.words;
+        for (int k = 0; k < block.nodes; k++)
+          if (item[k] < 1 || item[k] > numNodes)
+            return SetError(DynaWhere(function, block.line), KX_ERR_INCONSISTENT_DATA,
+                            "Node number %d of element %d outside 1..%d", item[k], element + 1,
+                            numNodes);
+        int type = block.type;
+        const int* order = nullptr;
+        int used = block.nodes;
+        if (block.solid) {
+          type = ClassifySolid(item);
+          if (type == 7) used = 4;
+          if (type == 12) {
+            used = 6;
+            order = kPenta;
+          }
         }
+        elements->SetType(element, type);
+        elements->SetStartIndex(element, length);
+        for (int k = 0; k < used; k++)
+          elements->SetConnectivityAt(length++, item[order ? order[k] : k] - 1);
+        (*materials)[element] = item[block.words - 1];
       }
-      elements->SetType(element, type);
-      elements->SetStartIndex(element, length);
-      for (int k = 0; k < used; k++)
-        elements->SetConnectivityAt(length++, item[order ? order[k] : k] - 1);
-      (*materials)[element] = item[block.words - 1];
     }
   }
   elements->m_iConnectivityLength = length;
