@@ -157,6 +157,29 @@ TEST(MqDynaAccess, WordsAreReadAcrossFamilyFiles)
       EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 0, 2, 8, 4, format, swap), 2);
       EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 2, 2, 0, 1, format, swap), 0);
       EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 0, 2, 0, 1, 4, swap), 0);
+      // Positions past a file's end name the following file.
+      const long long size = format == 1 ? 4 : 8;
+      int index = 0;
+      long long offset = 7 * size;
+      FILE* file = MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset);
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(index, 1);
+      EXPECT_EQ(offset, size);
+      index = 0;
+      offset = 0;
+      fclose(file);
+      file = MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset);
+      ASSERT_TRUE(MqDynaAccess::AdvanceInFamily(files, 2, 2 * size, &index, &offset, &file));
+      EXPECT_EQ(index, 0);
+      ASSERT_TRUE(MqDynaAccess::AdvanceInFamily(files, 2, 5 * size, &index, &offset, &file));
+      EXPECT_EQ(index, 1);
+      EXPECT_EQ(offset, size);
+      EXPECT_EQ(MqDynaAccess::ReadFloats(f, 1, files, &index, 2, &file, format, swap), 1);
+      EXPECT_EQ(f[0], 7.5f);
+      EXPECT_FALSE(MqDynaAccess::AdvanceInFamily(files, 2, 10 * size, &index, &offset, &file));
+      if (file) fclose(file);
+      offset = -1;
+      EXPECT_EQ(MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset), nullptr);
     }
 }
 
