@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "KxArray.h"
 #include "KxDataFEMInterface.h"
@@ -17,6 +18,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxError.h"
 #include "KxFRRecords.h"
+#include "MqDataManager.h"
 #include "MqDynaReader.h"
 #include "MqLSDYNAReader.h"
 #include "MqReaderRegistration.h"
@@ -852,3 +854,36 @@ TEST(MqDynaReader, FuzzSeedsFromTheWriter)
        {"d3plot01", family.substr(third, third)},
        {"d3plot02", family.substr(2 * third)}});
 }
+
+namespace {
+
+class D3plotCommandTest : public apptest::AppTest {};
+
+// The switch as the user sets it: databases added after "internal lsdyna legacy on" are
+// read by the direct reader, those added after "off" by the kit-based one.
+TEST_F(D3plotCommandTest, TheCommandChoosesTheReaderOfLaterDatabases)
+{
+  // Adding a database moves the working folder to the database's.
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f, 1}, false), 0, false, {{"", -1}});
+  std::string out, err;
+  ASSERT_EQ(256, Run("internal lsdyna legacy on", &out, &err));
+  EXPECT_NE(out.find("Legacy LS-DYNA reader turned on"), std::string::npos) << out;
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + folder.File("d3plot"), &out, &err)) << err;
+  MqDataManager* data = App()->GetDataManager();
+  ASSERT_EQ(data->GetNumDatabases(), 1);
+  KxDatabase* database = data->GetDatabaseAt(0);
+  EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1007);
+  EXPECT_EQ(database->GetMetaData()->GetNumStates(), 2);
+  ASSERT_EQ(256, Run("internal lsdyna legacy off", &out, &err));
+  EXPECT_NE(out.find("Legacy LS-DYNA reader turned off"), std::string::npos) << out;
+  EXPECT_GT(256, Run("database add " + folder.File("d3plot"), &out, &err));
+  EXPECT_EQ(data->GetNumDatabases(), 1);
+  EXPECT_FALSE(MqLSDYNAReader::GetUseLegacyReader());
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+}  // namespace
