@@ -4,6 +4,7 @@
 // metadata, the legacy switch and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <string>
@@ -738,7 +739,44 @@ TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
   MqLSDYNAReader::SetUseLegacyReader(false);
 }
 
-// Every fixture cut at each length: a clear failure or a success, never a crash.
+// Opens the family and reads everything the data interface would; each failure must carry
+// an error.
+void DynaReadEverything(const ScratchFolder& folder)
+{
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  if (!reader.Init(names, nullptr)) {
+    EXPECT_TRUE(reader.HasError());
+    return;
+  }
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  for (int s = 0; s < std::max(1, meta.m_apStates.GetSize()); s++) {
+    KxFRGeometrySpec geometrySpec;
+    geometrySpec.m_iStateID = s;
+    KxFRGeometryData geometry;
+    if (!reader.GetGeometry(geometrySpec, geometry, nullptr)) EXPECT_TRUE(reader.HasError());
+    reader.ClearError();
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+      KxFRResultSpec spec;
+      spec.m_iStateID = s;
+      spec.m_iResultID = meta.m_apResults[r]->m_iID;
+      spec.m_iSectionID = 1;
+      KxFRResultData results;
+      if (!reader.GetResults(spec, results, nullptr)) EXPECT_TRUE(reader.HasError());
+      reader.ClearError();
+    }
+    KxFRResultSpec spec;
+    spec.m_iStateID = s;
+    KxFRDisplacementData displacements;
+    if (!reader.GetDisplacements(spec, displacements, nullptr)) EXPECT_TRUE(reader.HasError());
+    reader.ClearError();
+  }
+}
+
+// Every fixture cut at each length (each byte of the first 300, then each word): a clear
+// failure or a success, never a crash; also a continuation file cut short.
 TEST(MqDynaReader, TruncatedFilesFailCleanly)
 {
   const bool reporting = KxError::IsReporting();
@@ -751,31 +789,16 @@ TEST(MqDynaReader, TruncatedFilesFailCleanly)
     const size_t step = fixture.second >= 2 ? 8 : 4;
     for (size_t length = 0; length <= bytes.size(); length += length < 300 ? 1 : step) {
       ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), bytes.substr(0, length)));
-      MqDynaReader reader;
-      KxStringArray names;
-      names.Add(DynaPath(folder));
-      if (!reader.Init(names, nullptr)) {
-        EXPECT_TRUE(reader.HasError());
-        continue;
-      }
-      KxFRMetaData meta;
-      ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
-      for (int s = 0; s < meta.m_apStates.GetSize(); s++) {
-        KxFRGeometrySpec geometrySpec;
-        geometrySpec.m_iStateID = s;
-        KxFRGeometryData geometry;
-        reader.GetGeometry(geometrySpec, geometry, nullptr);
-        for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
-          KxFRResultSpec spec;
-          spec.m_iStateID = s;
-          spec.m_iResultID = meta.m_apResults[r]->m_iID;
-          spec.m_iSectionID = 1;
-          KxFRResultData results;
-          if (!reader.GetResults(spec, results, nullptr)) EXPECT_TRUE(reader.HasError());
-          reader.ClearError();
-        }
-      }
+      DynaReadEverything(folder);
     }
+  }
+  const std::string family =
+      d3fixture::Bytes(DynaOneFile(d3fixture::Cube(), {0.5f, 1.5f, 2.5f}, false), 1, true);
+  const size_t head = family.size() / 2 / 4 * 4;
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), family.substr(0, head)));
+  for (size_t length = 0; length <= family.size() - head; length += 4) {
+    ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot01"), family.substr(head, length)));
+    DynaReadEverything(folder);
   }
   KxError::SetReporting(reporting);
 }
