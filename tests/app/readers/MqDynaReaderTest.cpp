@@ -910,3 +910,55 @@ TEST_F(D3plotCommandTest, TheCommandChoosesTheReaderOfLaterDatabases)
 }
 
 }  // namespace
+
+namespace {
+
+// Control words that cannot describe a file refuse it; ids outside the tables fail.
+TEST(MqDynaReader, DamagedControlWordsAndIdsOutsideTheTables)
+{
+  ScratchFolder folder;
+  struct Case {
+    const char* name;
+    int word;
+    long long value;
+  };
+  const Case cases[] = {{"negative nodes", 16, -1},
+                        {"negative solids", 23, -5},
+                        {"negative global values", 18, -2},
+                        {"too many shells", 31, 1LL << 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Word> words = DynaOneFile(d3fixture::Cube(), {0.5f}, false);
+    words[size_t(c.word)] = d3fixture::I(c.value);
+    DynaWriteFamily(folder, words, 0, false, {{"", -1}});
+    MqDynaReader reader;
+    KxStringArray names;
+    names.Add(DynaPath(folder));
+    EXPECT_FALSE(reader.Init(names, nullptr));
+    EXPECT_EQ(reader.GetErrorCode(), 1400);
+  }
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f}, false), 0, false, {{"", -1}});
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  KxFRResultSpec spec;
+  spec.m_iStateID = 0;
+  spec.m_iResultID = 3;
+  spec.m_iSectionID = 3;
+  KxFRResultData results;
+  EXPECT_FALSE(reader.GetResults(spec, results, nullptr));
+  KxError error;
+  reader.GetError(error, true);
+  ASSERT_NE(error.GetCause(), nullptr);
+  EXPECT_EQ(error.GetCause()->GetCode(), 1004);
+  spec.m_iSectionID = -1;  // no section chosen: the mid surface
+  EXPECT_TRUE(reader.GetResults(spec, results, nullptr));
+  spec.m_iStateID = 1;
+  EXPECT_FALSE(reader.GetResults(spec, results, nullptr));
+  reader.GetError(error, true);
+  ASSERT_NE(error.GetCause(), nullptr);
+  EXPECT_EQ(error.GetCause()->GetCode(), 1004);
+}
+
+}  // namespace
