@@ -2,7 +2,10 @@
 // database's metadata and, for the given states (default: the first), each model's parts
 // with their sizes and what results came with them.
 //
-//   kxdbdump <file> [state IDs...]
+//   kxdbdump <file> [--legacy-lsdyna] [state IDs...]
+//
+// --legacy-lsdyna turns on the legacy d3plot reader switch before the file is opened, as
+// the command "internal lsdyna legacy on" does in the application.
 //
 // Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests and the
 // application's direct readers, as the application registers them. On failure the error
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "KxDataElementResult.h"
 #include "KxDataResults.h"
@@ -28,6 +32,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxError.h"
 #include "KxFixtureFEMReader.h"
+#include "MqLSDYNAReader.h"
 #include "KxIntPair.h"
 #include "KxIntPairArray.h"
 #include "KxNodes.h"
@@ -156,7 +161,7 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
 int main(int argc, char** argv)
 {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kxdbdump <file> [state IDs...]\n");
+    std::fprintf(stderr, "usage: kxdbdump <file> [--legacy-lsdyna] [state IDs...]\n");
     return 2;
   }
   // Errors are printed once, as a chain, at the end; no trace file.
@@ -180,13 +185,20 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "kxdbdump: cannot register the direct readers\n");
     return 1;
   }
+  std::vector<int> stateArgs;
+  for (int i = 2; i < argc; i++) {
+    if (std::string(argv[i]) == "--legacy-lsdyna")
+      MqLSDYNAReader::SetUseLegacyReader(true);
+    else
+      stateArgs.push_back(std::atoi(argv[i]));
+  }
   KxDatabase* database = manager.OpenDatabase(0, KxString(argv[1]), nullptr);
   if (!database) return Fail(manager);
   Print(KxString::Formatted(u"Database %d \"%s\"", database->GetID(), ~database->GetName()));
   database->GetMetaData()->Dump();
 
   KxIntArray ids;
-  if (argc == 2) {
+  if (stateArgs.empty()) {
     // The first state that is not a group, as AddFirstState takes it.
     if (!database->AddFirstState()) {
       if (!database->HasError()) {
@@ -197,7 +209,7 @@ int main(int argc, char** argv)
     }
     if (database->GetStateAt(0)) ids.Add(database->GetStateAt(0)->GetID());
   } else
-    for (int i = 2; i < argc; i++) ids.Add(std::atoi(argv[i]));
+    for (int id : stateArgs) ids.Add(id);
   KxIntPairArray scalars, vectors;
   KxIntArray displacements, transformations, visibility;
   AllResults(*database->GetMetaData(), scalars, vectors, displacements, transformations,

@@ -13,6 +13,7 @@
 #include "MqCMExport.h"
 #include "MqCMGlobal.h"
 #include "MqCMImport.h"
+#include "MqCMInternal.h"
 #include "MqCMPart.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"

@@ -62,10 +62,3 @@ MqCMAnimation::MqCMAnimation() : MqCommandModule(0)
 }
 
 MqCMAnimation::~MqCMAnimation() = default;
-
-MqCMInternal::MqCMInternal() : MqCommandModule(0)
-{
-  SetClassName("MqCMInternal");
-}
-
-MqCMInternal::~MqCMInternal() = default;

@@ -26,6 +26,7 @@
 #include "KxQUtils.h"
 #include "KxTimer.h"
 #include "KxDataKxFInterface.h"
+#include "KxDatabase.h"
 #include "KxOKxFxInterface.h"
 #include "KxDisplayManager.h"
 #include "KxPyxantAPIInstance.h"

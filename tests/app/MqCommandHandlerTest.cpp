@@ -13,6 +13,7 @@
 #include "KxVector.h"
 #include "MqCMGlobal.h"
 #include "MqGlobals.h"
+#include "MqLSDYNAReader.h"
 #include "MqProject.h"
 #include "MqSettings.h"
 
@@ -102,6 +103,8 @@ TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
       {"3DConnexion3DMouseSettings", 256, "Rot.Sens: 1.000000, Transl. sens: 1.000000"},
       {"3DConnexion3DMouseSettings 2.5", 256, "Rot.Sens: 2.500000, Transl. sens: 1.000000"},
       {"run", 16, "run - Not enough parameters: "},
+      {"internal lsdyna legacy yes", 256, "Legacy LS-DYNA reader turned on"},
+      {"internal lsdyna legacy", 16, "internal lsdyna legacy - Not enough parameters: "},
   };
   for (const auto& c : cases) {
     std::string out, err;
@@ -115,6 +118,9 @@ TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
   EXPECT_TRUE(MqGetSettings()->ReadFloat(
       KxString(u"Preferences/3DConnexion3DMouseRotationSensitivity"), &rotation));
   EXPECT_EQ(2.5f, rotation);
+  EXPECT_TRUE(MqLSDYNAReader::GetUseLegacyReader());
+  EXPECT_EQ(256, Run("internal lsdyna legacy off"));
+  EXPECT_FALSE(MqLSDYNAReader::GetUseLegacyReader());
 }
 
 TEST_F(CommandHandlerTest, ErrorsOfACommandGoToStandardErrorWithItsToken)

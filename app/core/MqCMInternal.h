@@ -1,0 +1,14 @@
+#pragma once
+// The developer commands ("internal ..."). Only the switch of the d3plot reader is
+// implemented; the other commands answer "%s - Command is not available.".
+#include "MqCommandModule.h"  // base class
+
+class MqCMInternal : public MqCommandModule {
+ public:
+  MqCMInternal();
+  ~MqCMInternal() override;
+
+  // "off" turns the legacy d3plot reader off, any other text turns it on; databases
+  // opened afterwards use the choice. 256.
+  int SetLegacyLSDYNAReader(const KxString& value);
+};

@@ -1,0 +1,46 @@
+#include "MqLSDYNAReader.h"
+
+#include <new>
+
+#include "KxArray.h"
+#include "MqDynaReader.h"
+
+namespace {
+bool g_legacyLSDYNAReader = false;
+}  // namespace
+
+MqLSDYNAReader::MqLSDYNAReader() {}
+
+MqLSDYNAReader::~MqLSDYNAReader() {}
+
+KxFEMReader* MqLSDYNAReader::CreateInstance()
+{
+  if (g_legacyLSDYNAReader) return new (std::nothrow) MqDynaReader;
+  return new (std::nothrow) MqLSDYNAReader;
+}
+
+bool MqLSDYNAReader::IsKnownDatabaseType(const KxStringArray& fileNames)
+{
+  return fileNames.GetCount() > 0 &&
+         MqDynaAccess::DetectWordFormat(fileNames[0], nullptr, nullptr) != 4;
+}
+
+bool MqLSDYNAReader::GetReaderInfo(KxFEMReaderInfo& info)
+{
+  info = KxFEMReaderInfo();
+  info.m_sName = KxString(u"LS-DYNA");
+  info.m_sKey = KxString(u"dyn");
+  info.m_sDescription = KxString(u"LS-DYNA state database");
+  info.m_sFileFilter = KxString(u"d3plot; *.ptf");
+  return true;
+}
+
+void MqLSDYNAReader::SetUseLegacyReader(bool on)
+{
+  g_legacyLSDYNAReader = on;
+}
+
+bool MqLSDYNAReader::GetUseLegacyReader()
+{
+  return g_legacyLSDYNAReader;
+}

@@ -1,0 +1,26 @@
+// The prototype of the d3plot interface. It recognises d3plot files by their word 15,
+// whichever reader then opens them, and makes that reader: the direct MqDynaReader while
+// the process-wide legacy switch is on, otherwise a reader of its own class, whose file
+// operations answer 2002 until the kit-based reading exists.
+#ifndef MQLSDYNAREADER_H
+#define MQLSDYNAREADER_H
+
+#include "KxFEMReader.h"  // base class
+
+class MqLSDYNAReader : public KxFEMReader {
+ public:
+  MqLSDYNAReader();
+  ~MqLSDYNAReader() override;
+
+  // A new MqDynaReader while the legacy switch is on, else a new MqLSDYNAReader; null
+  // when it cannot be allocated.
+  KxFEMReader* CreateInstance() override;
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  bool GetReaderInfo(KxFEMReaderInfo& info) override;
+
+  // The legacy switch, off at program start; read at every CreateInstance.
+  static void SetUseLegacyReader(bool on);
+  static bool GetUseLegacyReader();
+};
+
+#endif

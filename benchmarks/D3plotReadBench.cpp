@@ -1,0 +1,191 @@
+// A d3plot database of 1,000,000 shells and 1,000,000 solids over 1,030,301 nodes, five
+// states, in byte-swapped eight-byte floats: the geometry and one element result of a
+// state (the stress of every solid and shell) in bytes per second of the geometry section
+// and the state's element data, against a bare read of the same bytes (target: at least
+// 0.5 of it); and the Init that scans the states.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KxArray.h"
+#include "KxFRRecords.h"
+#include "KxOUtils.h"
+#include "MqDynaReader.h"
+#include "platform/FileSystem.h"
+#include "../tests/app/readers/D3plotFixtureWriter.h"
+
+namespace {
+
+constexpr int kCells = 100;  // per direction: 1,000,000 solids and as many shells
+constexpr int kFormat = 3;
+constexpr bool kSwap = true;
+
+struct D3BenchFile {
+  std::string path;
+  long long geometryBytes = 0;  // header and geometry
+  long long stateBytes = 0;     // one state record
+  long long elementOffset = 0;  // bytes from a state's start to its solid data
+  long long elementBytes = 0;   // the solid and shell data of one state
+};
+
+// Appends words to the file in pieces, so that no word list of the whole file exists.
+class D3Stream {
+ public:
+  explicit D3Stream(FILE* file) : m_file(file) {}
+  ~D3Stream() { Flush(); }
+  void Put(const d3fixture::Word& w)
+  {
+    m_words.push_back(w);
+    if (m_words.size() >= (1u << 20)) Flush();
+  }
+  void Flush()
+  {
+    const std::string bytes = d3fixture::Bytes(m_words, kFormat, kSwap);
+    std::fwrite(bytes.data(), 1, bytes.size(), m_file);
+    m_words.clear();
+  }
+
+ private:
+  FILE* m_file;
+  std::vector<d3fixture::Word> m_words;
+};
+
+const D3BenchFile& File()
+{
+  static const D3BenchFile file = [] {
+    D3BenchFile f;
+    const std::string folder = platform::TempDir() + "pxbench_d3plot/";
+    platform::MakeDirectory(folder);
+    f.path = folder + "d3plot";
+    const int n = kCells;
+    auto at = [&](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i + 1; };
+    // The control words alone: element lists of the right length without nodes.
+    d3fixture::Model m;
+    m.numnp = (n + 1) * (n + 1) * (n + 1);
+    m.solids.resize(size_t(n) * n * n);
+    m.shells.resize(size_t(n) * n * n);
+    const long long cells = (long long)n * n * n;
+    f.geometryBytes = (64 + 3LL * m.numnp + 14LL * cells) * 8;
+    f.stateBytes = (1 + m.nglbv + 3LL * m.numnp + cells * (m.nv3d + m.nv2d)) * 8;
+    f.elementOffset = (1 + m.nglbv + 3LL * m.numnp) * 8;
+    f.elementBytes = cells * (m.nv3d + m.nv2d) * 8;
+    // A file of the right size from an earlier run is used again.
+    platform::FileStatus status;
+    if (platform::GetFileStatus(f.path, status) &&
+        (long long)status.size == f.geometryBytes + 5 * f.stateBytes)
+      return f;
+    FILE* out = std::fopen(f.path.c_str(), "wb");
+    if (!out) return f;
+    {
+      D3Stream stream(out);
+      for (const d3fixture::Word& w : d3fixture::Header(m, true)) stream.Put(w);
+      for (int k = 0; k <= n; k++)
+        for (int j = 0; j <= n; j++)
+          for (int i = 0; i <= n; i++)
+            for (int c : {i, j, k}) stream.Put(d3fixture::F(c));
+      for (int k = 0; k < n; k++)
+        for (int j = 0; j < n; j++)
+          for (int i = 0; i < n; i++)
+            for (int v : {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
+                          at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1),
+                          at(i, j + 1, k + 1), 1})
+              stream.Put(d3fixture::I(v));
+      for (int k = 0; k < n; k++)
+        for (int j = 0; j < n; j++)
+          for (int i = 0; i < n; i++)
+            for (int v : {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), 2})
+              stream.Put(d3fixture::I(v));
+      for (int s = 0; s < 5; s++) {
+        stream.Put(d3fixture::F(0.001 * s));
+        for (int g = 0; g < m.nglbv; g++) stream.Put(d3fixture::F(g));
+        for (long long c = 0; c < 3LL * m.numnp; c++) stream.Put(d3fixture::F(double(c % 101)));
+        for (long long e = 0; e < cells * m.nv3d; e++) stream.Put(d3fixture::F(double(e % 7)));
+        for (long long e = 0; e < cells * m.nv2d; e++) stream.Put(d3fixture::F(double(e % 33)));
+      }
+    }
+    std::fclose(out);
+    return f;
+  }();
+  return file;
+}
+
+KxStringArray D3Names(const std::string& path)
+{
+  KxStringArray names;
+  names.Add(KxStringFromUTF8(path.c_str(), int(path.size())));
+  return names;
+}
+
+void D3Init(benchmark::State& state)
+{
+  const D3BenchFile& file = File();
+  for (auto _ : state) {
+    MqDynaReader reader;
+    if (!reader.Init(D3Names(file.path), nullptr) || reader.GetAccess()->GetNumStates() != 5) {
+      state.SkipWithError("open failed");
+      return;
+    }
+  }
+}
+BENCHMARK(D3Init)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void D3GeometryAndStress(benchmark::State& state)
+{
+  const D3BenchFile& file = File();
+  MqDynaReader reader;
+  KxFRMetaData meta;
+  if (!reader.Init(D3Names(file.path), nullptr) || !reader.GetMetaData(meta, nullptr)) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  for (auto _ : state) {
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 2;
+    KxFRGeometryData geometry;
+    KxFRResultSpec request;
+    request.m_iStateID = 2;
+    request.m_iResultID = 3;
+    request.m_iSectionID = 0;
+    KxFRResultData result;
+    if (!reader.GetGeometry(spec, geometry, nullptr) ||
+        !reader.GetResults(request, result, nullptr)) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    benchmark::DoNotOptimize(result.GetBlock(0)->GetValues());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
+}
+BENCHMARK(D3GeometryAndStress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes read bare: the geometry section and the element data of state 2, into
+// one buffer kept over the runs (argument 0) or into new memory each time as the reader's
+// records are (argument 1).
+void D3BareRead(benchmark::State& state)
+{
+  const D3BenchFile& file = File();
+  const size_t size = size_t(file.geometryBytes + file.elementBytes);
+  std::vector<char> kept(state.range(0) ? 0 : size);
+  for (auto _ : state) {
+    std::unique_ptr<char[]> fresh(state.range(0) ? new char[size] : nullptr);
+    char* buffer = state.range(0) ? fresh.get() : kept.data();
+    FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    size_t got = std::fread(buffer, 1, size_t(file.geometryBytes), f);
+    fseeko(f, file.geometryBytes + 2 * file.stateBytes + file.elementOffset, SEEK_SET);
+    got += std::fread(buffer + file.geometryBytes, 1, size_t(file.elementBytes), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(buffer);
+    benchmark::DoNotOptimize(got);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
+}
+BENCHMARK(D3BareRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,238 @@
+#pragma once
+// Writes small d3plot families for the reader tests, the fuzz seeds and the benchmark:
+// the four word formats in both byte orders, dimensions 2 to 5 (5 with material types and
+// rigid shells), deletion options, nodal flags, strains, shell switches, extra values,
+// states spread over files as the caller splits the word stream.
+//
+// A model gives its control words and geometry; Header() turns it into the words of a
+// head file, State() into one state record whose values tell where they were read:
+//   nodal word k of block b:  b * 10000 + k (+ the time for coordinates)
+//   element record word w of element e of kind K: K * 100000 + e * 100 + w
+// with K 1 solids, 2 thick shells, 3 beams, 4 shells (the position among the shells that
+// have a record).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace d3fixture {
+
+struct Word {
+  bool isInt = true;
+  double value = 0;
+  bool raw = false;  // four raw bytes of a byte title, in `bytes`
+  unsigned char bytes[4] = {0, 0, 0, 0};
+};
+
+inline Word I(long long v)
+{
+  Word w;
+  w.value = double(v);
+  return w;
+}
+
+inline Word F(double v)
+{
+  Word w;
+  w.isInt = false;
+  w.value = v;
+  return w;
+}
+
+struct Model {
+  std::string title = "PLATE TEST";
+  int ndim = 3;  // as stored: 2 to 5
+  int numnp = 0;
+  int nglbv = 2;
+  int it = 0, iu = 1, iv = 0, ia = 0;
+  int nv3d = 7, nv1d = 6, nv2d = 33, nv3dt = 7;
+  int neiph = 0, neips = 0, maxint = 3, narbs = 0;
+  int ioshl[4] = {1000, 1000, 1000, 1000};
+  int numrbe = 0;                  // with ndim 5
+  std::vector<int> materialTypes;  // with ndim 5: one per material
+  std::vector<float> coordinates;  // the stored dimension per node
+  std::vector<std::vector<int>> solids, thickShells, beams, shells;  // nodes then material
+
+  int Dim() const { return ndim >= 3 ? 3 : 2; }
+  bool Rigid(int material) const
+  {
+    return ndim == 5 && material >= 1 && material <= int(materialTypes.size()) &&
+           materialTypes[size_t(material - 1)] == 20;
+  }
+  int RecordShells() const
+  {
+    int n = 0;
+    for (const auto& s : shells) n += Rigid(s[4]) ? 0 : 1;
+    return n;
+  }
+  int Mdlopt() const { return maxint < -10000 ? 2 : maxint < 0 ? 1 : 0; }
+  long long StateWords() const
+  {
+    long long w = 1 + nglbv + (it == 1 ? numnp : 0);
+    w += (long long)Dim() * numnp * ((iu == 1) + (iv == 1) + (ia == 1));
+    w += (long long)solids.size() * nv3d + (long long)thickShells.size() * nv3dt +
+         (long long)beams.size() * nv1d + (long long)RecordShells() * nv2d;
+    if (Mdlopt() == 2)
+      w += (long long)(solids.size() + thickShells.size() + beams.size() + shells.size());
+    else if (Mdlopt() == 1)
+      w += numnp;
+    return w;
+  }
+};
+
+// The words of a head file: title, control words, material types and geometry.
+inline std::vector<Word> Header(const Model& m, bool floatTitle)
+{
+  std::vector<Word> w(64, I(0));
+  if (floatTitle) {
+    // Four characters per word: three code values below 100 and the exponent letter
+    // '@' (values below 1, whose upper four bytes never look like a dimension word).
+    std::string t = m.title;
+    t.resize(40, ' ');
+    for (int k = 0; k < 10; k++) {
+      const int c1 = (unsigned char)t[size_t(4 * k)], c2 = (unsigned char)t[size_t(4 * k + 1)],
+                c3 = (unsigned char)t[size_t(4 * k + 2)];
+      const int e = 0;
+      w[size_t(k)] = F((c1 * 10000.0 + c2 * 100.0 + c3) * std::pow(10.0, e - 6));
+    }
+  } else {
+    std::string t = m.title;
+    t.resize(40, ' ');
+    for (int k = 0; k < 10; k++) {
+      Word r;
+      r.raw = true;
+      std::memcpy(r.bytes, t.data() + 4 * k, 4);
+      w[size_t(k)] = r;
+    }
+  }
+  w[14] = F(971.0);
+  w[15] = I(m.ndim);
+  w[16] = I(m.numnp);
+  w[17] = I(6);
+  w[18] = I(m.nglbv);
+  w[19] = I(m.it);
+  w[20] = I(m.iu);
+  w[21] = I(m.iv);
+  w[22] = I(m.ia);
+  w[23] = I((long long)m.solids.size());
+  w[27] = I(m.nv3d);
+  w[28] = I((long long)m.beams.size());
+  w[30] = I(m.nv1d);
+  w[31] = I((long long)m.shells.size());
+  w[33] = I(m.nv2d);
+  w[34] = I(m.neiph);
+  w[35] = I(m.neips);
+  w[36] = I(m.maxint);
+  w[39] = I(m.narbs);
+  w[40] = I((long long)m.thickShells.size());
+  w[42] = I(m.nv3dt);
+  for (int k = 0; k < 4; k++) w[size_t(43 + k)] = I(m.ioshl[k]);
+  if (m.ndim == 5) {
+    w.push_back(I(m.numrbe));
+    w.push_back(I((long long)m.materialTypes.size()));
+    for (int t : m.materialTypes) w.push_back(I(t));
+  }
+  for (float c : m.coordinates) w.push_back(F(c));
+  for (const auto* block : {&m.solids, &m.thickShells, &m.beams, &m.shells})
+    for (const auto& item : *block)
+      for (int v : item) w.push_back(I(v));
+  for (int k = 0; k < m.narbs; k++) w.push_back(I(k));
+  return w;
+}
+
+// One state record at `time`; coordinates are the initial ones plus `time` in each
+// component.
+inline std::vector<Word> State(const Model& m, float time)
+{
+  std::vector<Word> w;
+  w.push_back(F(time));
+  for (int g = 0; g < m.nglbv; g++) w.push_back(F(g));
+  if (m.it == 1)
+    for (int k = 0; k < m.numnp; k++) w.push_back(F(10000 + k));
+  const int dim = m.Dim();
+  if (m.iu == 1)
+    for (int k = 0; k < m.numnp * dim; k++) w.push_back(F(double(m.coordinates[size_t(k)]) + time));
+  if (m.iv == 1)
+    for (int k = 0; k < m.numnp * dim; k++) w.push_back(F(30000 + k));
+  if (m.ia == 1)
+    for (int k = 0; k < m.numnp * dim; k++) w.push_back(F(40000 + k));
+  auto records = [&w](int kind, size_t count, int words) {
+    for (size_t e = 0; e < count; e++)
+      for (int k = 0; k < words; k++) w.push_back(F(kind * 100000.0 + double(e) * 100 + k));
+  };
+  records(1, m.solids.size(), m.nv3d);
+  records(2, m.thickShells.size(), m.nv3dt);
+  records(3, m.beams.size(), m.nv1d);
+  records(4, size_t(m.RecordShells()), m.nv2d);
+  const long long deletion = m.StateWords() - (long long)w.size();
+  for (long long k = 0; k < deletion; k++) w.push_back(F(1.0));
+  return w;
+}
+
+// The bytes of words in a format (0 and 1 four-byte integers or floats, 2 and 3 eight-byte
+// ones), reversed per word when `swap`.
+inline std::string Bytes(const std::vector<Word>& words, int format, bool swap)
+{
+  const int size = format >= 2 ? 8 : 4;
+  std::string out;
+  out.reserve(words.size() * size_t(size));
+  for (const Word& w : words) {
+    unsigned char b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    if (w.raw) {
+      std::memcpy(b, w.bytes, 4);  // byte titles are never reversed
+      out.append(reinterpret_cast<const char*>(b), size_t(size));
+      continue;
+    }
+    const bool asInt = w.isInt && (format == 0 || format == 2);
+    if (size == 4) {
+      if (asInt) {
+        const int32_t v = int32_t(w.value);
+        std::memcpy(b, &v, 4);
+      } else {
+        const float v = float(w.value);
+        std::memcpy(b, &v, 4);
+      }
+    } else if (asInt) {
+      const int64_t v = int64_t(w.value);
+      std::memcpy(b, &v, 8);
+    } else {
+      const double v = w.value;
+      std::memcpy(b, &v, 8);
+    }
+    if (swap)
+      for (int k = 0; k < size / 2; k++) std::swap(b[k], b[size - 1 - k]);
+    out.append(reinterpret_cast<const char*>(b), size_t(size));
+  }
+  return out;
+}
+
+inline bool WriteFile(const std::string& path, const std::string& bytes)
+{
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+inline void Append(std::vector<Word>& to, const std::vector<Word>& words)
+{
+  to.insert(to.end(), words.begin(), words.end());
+}
+
+// A small mixed model: 8 nodes in a unit cube, one hexahedron, one thick shell, one
+// beam and two shells (materials 1 to 4).
+inline Model Cube()
+{
+  Model m;
+  m.numnp = 8;
+  m.coordinates = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+  m.solids = {{1, 2, 3, 4, 5, 6, 7, 8, 1}};
+  m.thickShells = {{1, 2, 3, 4, 5, 6, 7, 8, 2}};
+  m.beams = {{1, 7, 0, 0, 0, 3}};
+  m.shells = {{1, 2, 6, 5, 4}, {2, 3, 7, 6, 4}};
+  return m;
+}
+
+}  // namespace d3fixture

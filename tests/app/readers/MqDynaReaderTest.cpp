@@ -1,0 +1,964 @@
+// The d3plot parser and reader on families written by the fixture writer: family
+// membership and order, word formats, reading across files, control-data derivations,
+// the state scan, geometry and materials, result offsets per element kind, the reader's
+// metadata, the legacy switch and damaged files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "KxArray.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataInterface.h"
+#include "KxDataManager.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxError.h"
+#include "KxFRRecords.h"
+#include "MqDataManager.h"
+#include "MqDynaReader.h"
+#include "MqLSDYNAReader.h"
+#include "MqReaderRegistration.h"
+#include "../AppTestSupport.h"
+#include "D3plotFixtureWriter.h"
+#include "FileBytes.h"
+#include "fuzz/FuzzReaderFiles.h"
+
+namespace {
+
+using apptest::ScratchFolder;
+using apptest::Utf8;
+using d3fixture::Model;
+using d3fixture::Word;
+
+// Writes the word stream of a family split into files: each entry is a file-name suffix
+// and the number of words it takes (-1: the rest).
+void DynaWriteFamily(const ScratchFolder& folder, const std::vector<Word>& words, int format,
+                     bool swap, const std::vector<std::pair<std::string, long long>>& files,
+                     const std::string& base = "d3plot")
+{
+  const std::string bytes = d3fixture::Bytes(words, format, swap);
+  const size_t size = format >= 2 ? 8 : 4;
+  size_t at = 0;
+  for (const auto& f : files) {
+    const size_t n = f.second < 0 ? bytes.size() - at : size_t(f.second) * size;
+    ASSERT_TRUE(d3fixture::WriteFile(folder.File(base + f.first), bytes.substr(at, n)));
+    at += n;
+  }
+}
+
+std::vector<Word> DynaOneFile(const Model& m, const std::vector<float>& times, bool floatTitle,
+                              bool endMarker = false)
+{
+  std::vector<Word> words = d3fixture::Header(m, floatTitle);
+  for (float t : times) d3fixture::Append(words, d3fixture::State(m, t));
+  if (endMarker) words.push_back(d3fixture::F(-999999.0));
+  return words;
+}
+
+KxString DynaPath(const ScratchFolder& folder, const std::string& name = "d3plot")
+{
+  return apptest::Kx(folder.File(name));
+}
+
+std::vector<std::string> DynaMemberNames(const MqDynaAccess& access)
+{
+  std::vector<std::string> names;
+  for (int i = 0; i < access.GetNumFamilyFiles(); i++) {
+    const std::string path = Utf8(access.GetFamilyFile(i).m_sPath);
+    names.push_back(path.substr(path.rfind('/') + 1));
+  }
+  return names;
+}
+
+TEST(MqDynaAccess, FamilyMembersComeInFamilyOrder)
+{
+  ScratchFolder folder;
+  std::vector<std::string> names = {"d3plot", "d3plotaa", "d3plotaa01", "d3plotab", "D3PLOTAC"};
+  for (int k = 12; k >= 1; k--)
+    names.push_back(k < 10 ? "d3plot0" + std::to_string(k) : "d3plot" + std::to_string(k));
+  for (const char* other : {"d3plot00", "d3plot1", "d3plot001", "d3plot1000", "d3plotaa1",
+                            "d3plot.bak", "d3plotabc", "xd3plot"})
+    names.push_back(other);
+  for (const std::string& n : names) ASSERT_TRUE(d3fixture::WriteFile(folder.File(n), "x"));
+  MqDynaAccess access;
+  ASSERT_EQ(access.FindFamilyFiles(DynaPath(folder)), 17);
+  const std::vector<std::string> expected = {
+      "d3plot",   "d3plot01", "d3plot02",   "d3plot03", "d3plot04", "d3plot05",
+      "d3plot06", "d3plot07", "d3plot08",   "d3plot09", "d3plot10", "d3plot11",
+      "d3plot12", "d3plotaa", "d3plotaa01", "d3plotab", "D3PLOTAC"};
+  EXPECT_EQ(DynaMemberNames(access), expected);
+  int heads = 0;
+  for (int i = 0; i < access.GetNumFamilyFiles(); i++) heads += access.GetFamilyFile(i).m_bHead;
+  EXPECT_EQ(heads, 4);
+  EXPECT_EQ(access.GetFamilyFile(12).m_iSequence, 12);
+  EXPECT_EQ(access.GetFamilyFile(0).m_llSize, 1);
+
+  // A bare name is searched for in the current folder.
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  MqDynaAccess relative;
+  EXPECT_EQ(relative.FindFamilyFiles(KxString(u"\" d3plot \"")), 17);
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+TEST(MqDynaAccess, WordFormatsAreDetectedInBothByteOrders)
+{
+  ScratchFolder folder;
+  const Model m = d3fixture::Cube();
+  for (int format = 0; format < 4; format++)
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(std::to_string(format) + (swap ? " swapped" : ""));
+      const std::string file = folder.File("f" + std::to_string(format) + std::to_string(swap));
+      ASSERT_TRUE(d3fixture::WriteFile(
+          file, d3fixture::Bytes(DynaOneFile(m, {}, format == 1 || format == 3), format, swap)));
+      int size = 0;
+      bool swapped = !swap;
+      EXPECT_EQ(MqDynaAccess::DetectWordFormat(apptest::Kx(file), &size, &swapped), format);
+      EXPECT_EQ(size, format >= 2 ? 8 : 4);
+      EXPECT_EQ(swapped, swap);
+    }
+  // Too short for word 15, and a word 15 outside 2..5.
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("short"), std::string(63, '\0')));
+  EXPECT_EQ(MqDynaAccess::DetectWordFormat(DynaPath(folder, "short"), nullptr, nullptr), 4);
+  EXPECT_EQ(MqDynaAccess::DetectWordFormat(DynaPath(folder, "missing"), nullptr, nullptr), 4);
+  Model six = m;
+  six.ndim = 6;
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("six"),
+                                   d3fixture::Bytes(d3fixture::Header(six, false), 0, false)));
+  EXPECT_EQ(MqDynaAccess::DetectWordFormat(DynaPath(folder, "six"), nullptr, nullptr), 4);
+}
+
+TEST(MqDynaAccess, WordsAreReadAcrossFamilyFiles)
+{
+  ScratchFolder folder;
+  // Words 0..9 as floats, the first file holding 6 of them.
+  std::vector<Word> words;
+  for (int k = 0; k < 10; k++) words.push_back(d3fixture::F(k + 0.5));
+  for (int format : {1, 3})
+    for (bool swap : {false, true}) {
+      DynaWriteFamily(folder, words, format, swap, {{"", 6}, {"01", -1}});
+      MqDynaAccess access;
+      ASSERT_EQ(access.FindFamilyFiles(DynaPath(folder)), 2);
+      const MqDynaFamilyFile* files = &access.GetFamilyFile(0);
+      float f[4] = {0, 0, 0, 0};
+      // Starts 8 bytes before the end of the first file (two or one words).
+      const long long first = format == 1 ? 4 : 5;
+      EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 0, 2, first, 4, format, swap), 4);
+      for (int k = 0; k < 4; k++) EXPECT_EQ(f[k], first + k + 0.5f);
+      // Integer reads truncate float words.
+      int i[2] = {0, 0};
+      EXPECT_EQ(MqDynaAccess::ReadIntsAt(i, files, 1, 2, 1, 2, format, swap), 2);
+      EXPECT_EQ(i[0], 7);
+      EXPECT_EQ(i[1], 8);
+      // Past the family's end the count falls short; outside the list nothing is read.
+      EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 0, 2, 8, 4, format, swap), 2);
+      EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 2, 2, 0, 1, format, swap), 0);
+      EXPECT_EQ(MqDynaAccess::ReadFloatsAt(f, files, 0, 2, 0, 1, 4, swap), 0);
+      // Positions past a file's end name the following file.
+      const long long size = format == 1 ? 4 : 8;
+      int index = 0;
+      long long offset = 7 * size;
+      FILE* file = MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset);
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(index, 1);
+      EXPECT_EQ(offset, size);
+      index = 0;
+      offset = 0;
+      fclose(file);
+      file = MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset);
+      ASSERT_TRUE(MqDynaAccess::AdvanceInFamily(files, 2, 2 * size, &index, &offset, &file));
+      EXPECT_EQ(index, 0);
+      ASSERT_TRUE(MqDynaAccess::AdvanceInFamily(files, 2, 5 * size, &index, &offset, &file));
+      EXPECT_EQ(index, 1);
+      EXPECT_EQ(offset, size);
+      EXPECT_EQ(MqDynaAccess::ReadFloats(f, 1, files, &index, 2, &file, format, swap), 1);
+      EXPECT_EQ(f[0], 7.5f);
+      EXPECT_FALSE(MqDynaAccess::AdvanceInFamily(files, 2, 10 * size, &index, &offset, &file));
+      if (file) fclose(file);
+      offset = -1;
+      EXPECT_EQ(MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset), nullptr);
+    }
+}
+
+// The derived control values and section sizes of one head file.
+TEST(MqDynaAccess, ControlDataDerivations)
+{
+  struct Case {
+    int ndim, maxint, nv2d, neips;
+    int mdlopt, maxintAfter, istrn, mattyp;
+    long long header;
+  };
+  const Case cases[] = {
+      {3, 3, 33, 0, 0, 3, 0, 0, 64},      {3, 3, 45, 0, 0, 3, 1, 0, 64},
+      {4, -10003, 45, 0, 2, 3, 1, 0, 64}, {3, -10000, 33, 0, 1, 10000, -5831, 0, 64},
+      {3, -5, 57, 2, 1, 5, 0, 0, 64},     {5, 3, 33, 0, 0, 3, 0, 1, 66 + 3},
+      {2, 2, 33, 0, 0, 2, 0, 0, 64},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ndim) + " " + std::to_string(c.maxint));
+    Model m = d3fixture::Cube();
+    m.ndim = c.ndim;
+    m.maxint = c.maxint;
+    m.nv2d = c.nv2d;
+    m.neips = c.neips;
+    if (c.ndim == 5) {
+      m.materialTypes = {1, 1, 1};
+      m.numrbe = 0;
+    }
+    if (c.ndim == 2) {
+      m.coordinates.resize(16);
+      m.solids.clear();
+      m.thickShells.clear();
+    }
+    DynaWriteFamily(folder, DynaOneFile(m, {0.0f}, false), 0, false, {{"", -1}});
+    MqDynaAccess access;
+    ASSERT_TRUE(access.Init(DynaPath(folder)));
+    MqDynaControlData data;
+    ASSERT_TRUE(access.ReadControlData(0, data));
+    EXPECT_EQ(data.NDIM(), c.ndim >= 3 ? 3 : 2);
+    EXPECT_EQ(data.MDLOPT(), c.mdlopt);
+    EXPECT_EQ(data.MAXINT(), c.maxintAfter);
+    EXPECT_EQ(data.ISTRN(), c.istrn);
+    EXPECT_EQ(data.MATTYP(), c.mattyp);
+    EXPECT_EQ(data.GetHeaderLength(), c.header);
+    EXPECT_EQ(data.GetStateWords(), m.StateWords());
+    EXPECT_EQ(access.GetState(0).m_llStateStart, c.header + data.GetGeometryWords());
+    EXPECT_EQ(access.GetTitle(), KxString(u"PLATE TEST"));
+  }
+}
+
+TEST(MqDynaAccess, TitlesFromBytesAndFloats)
+{
+  unsigned char bytes[40];
+  std::memset(bytes, ' ', 40);
+  std::memcpy(bytes + 2, "A\0B", 3);
+  KxString title;
+  MqDynaAccess::TitleFromBytes(bytes, title);
+  EXPECT_EQ(title, KxString(u"A B"));
+  // "PLA" with exponent 'A', then a zero word: one blank.
+  const float words[10] = {8.07665f, 0.0f, 8.07665f, 0, 0, 0, 0, 0, 0, 0};
+  MqDynaAccess::TitleFromFloats(words, title);
+  EXPECT_EQ(title, KxString(u"PLAA PLAA"));
+}
+
+// The state scan over families laid out around file ends.
+TEST(MqDynaAccess, StateScanCases)
+{
+  const Model m = d3fixture::Cube();
+  const std::vector<Word> head = d3fixture::Header(m, false);
+  const long long h = (long long)head.size();
+  const long long s = m.StateWords();
+  auto states = [&m](std::vector<float> times) {
+    std::vector<Word> w;
+    for (float t : times) d3fixture::Append(w, d3fixture::State(m, t));
+    return w;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Word> words;
+    std::vector<std::pair<std::string, long long>> files;
+    std::vector<float> times;
+    std::vector<int> fileIndices;
+    std::vector<long long> starts;
+    bool geometryOnly;
+  };
+  std::vector<Word> twoStates = head;
+  d3fixture::Append(twoStates, states({1, 2}));
+  std::vector<Word> cut = twoStates;
+  cut.resize(size_t(h + s + s / 2));
+  std::vector<Word> threeStates = head;
+  d3fixture::Append(threeStates, states({1, 2, 3}));
+  std::vector<Word> marker = head;
+  d3fixture::Append(marker, states({1}));
+  marker.push_back(d3fixture::F(-999999.0));
+  d3fixture::Append(marker, states({2}));
+  const std::vector<Case> cases = {
+      {"two states in the head", twoStates, {{"", -1}}, {1, 2}, {0, 0}, {h, h + s}, false},
+      {"a last state past the end is dropped", cut, {{"", -1}}, {1}, {0}, {h}, false},
+      {"a state across two files, the next at the carried offset",
+       threeStates,
+       {{"", h + s + 3}, {"01", -1}},
+       {1, 2, 3},
+       {0, 0, 1},
+       {h, h + s, s - 3},
+       false},
+      {"the end marker; the next file from word 0",
+       marker,
+       {{"", h + s + 1}, {"01", -1}},
+       {1, 2},
+       {0, 1},
+       {h, 0},
+       false},
+      {"a geometry spilled into a continuation; the rest of that file is not scanned",
+       threeStates,
+       {{"", h - 5}, {"01", 5 + s}, {"02", -1}},
+       {2, 3},
+       {2, 2},
+       {0, s},
+       false},
+      {"a geometry ending with its continuation file",
+       threeStates,
+       {{"", h - 5}, {"01", 5}, {"02", -1}},
+       {1, 2, 3},
+       {2, 2, 2},
+       {0, s, 2 * s},
+       false},
+      {"a geometry without room for a state", head, {{"", -1}}, {}, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    DynaWriteFamily(folder, c.words, 0, false, c.files);
+    MqDynaAccess access;
+    ASSERT_TRUE(access.Init(DynaPath(folder)));
+    EXPECT_EQ(access.IsGeometryOnly(), c.geometryOnly);
+    ASSERT_EQ(access.GetNumStates(), int(c.times.size()));
+    for (int k = 0; k < access.GetNumStates(); k++) {
+      EXPECT_EQ(access.GetState(k).m_fTime, c.times[size_t(k)]);
+      EXPECT_EQ(access.GetState(k).m_iFileIndex, c.fileIndices[size_t(k)]);
+      EXPECT_EQ(access.GetState(k).m_llStateStart, c.starts[size_t(k)]);
+      EXPECT_EQ(access.GetState(k).m_bFirstOfGeometry, k == 0);
+      EXPECT_EQ(access.GetState(k).m_llStateSize, s);
+    }
+  }
+  // Neither a state nor a complete geometry.
+  ScratchFolder folder;
+  std::vector<Word> partial = head;
+  partial.resize(size_t(h - 3));
+  DynaWriteFamily(folder, partial, 0, false, {{"", -1}});
+  MqDynaAccess access;
+  EXPECT_FALSE(access.Init(DynaPath(folder)));
+  EXPECT_EQ(access.GetErrorCode(), 1400);
+  KxError error;
+  access.GetError(error);
+  EXPECT_EQ(Utf8(error.GetMessage()), "Expected #states > 0, found none");
+}
+
+TEST(MqDynaAccess, AdaptiveHeadsNumberTheirGeometries)
+{
+  ScratchFolder folder;
+  Model m = d3fixture::Cube();
+  for (const char* suffix : {"", "aa", "ab"}) {
+    DynaWriteFamily(folder, DynaOneFile(m, {1, 2}, false), 0, false, {{suffix, -1}});
+    m.coordinates[0] += 1;  // each head its own geometry
+  }
+  // A head whose only state is cut short holds none.
+  std::vector<Word> cut = DynaOneFile(m, {7}, false);
+  cut.resize(cut.size() - 2);
+  DynaWriteFamily(folder, cut, 0, false, {{"ac", -1}});
+  MqDynaAccess access;
+  ASSERT_TRUE(access.Init(DynaPath(folder)));
+  EXPECT_EQ(access.GetNumGeometries(), 4);
+  ASSERT_EQ(access.GetNumStates(), 6);
+  for (int k = 0; k < 6; k++) {
+    EXPECT_EQ(access.GetState(k).m_iGeometryNumber, k / 2);
+    EXPECT_EQ(access.GetState(k).m_iHeadIndex, k / 2);
+  }
+  KxFRNodeGroup nodes;
+  KxFRElementGroup elements;
+  ASSERT_TRUE(access.GetGeometryData(5, &nodes, &elements));
+  EXPECT_EQ(nodes.GetCoordinates()[0], 2.0f);
+}
+
+TEST(MqDynaAccess, SolidsAreClassifiedByTheirDistinctNodes)
+{
+  struct Case {
+    int nodes[8];
+    int type;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 4, 4, 4, 4}, 7}, {{1, 2, 3, 4, 5, 5, 6, 6}, 12}, {{1, 2, 3, 3, 4, 4, 4, 4}, 9},
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 9}, {{1, 2, 3, 4, 5, 6, 6, 6}, 9},  {{1, 1, 1, 1, 1, 1, 1, 1}, 9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MqDynaAccess::ClassifySolid(c.nodes), c.type);
+}
+
+TEST(MqDynaAccess, GeometryOfEveryElementKind)
+{
+  ScratchFolder folder;
+  Model m = d3fixture::Cube();
+  m.solids = {
+      {1, 2, 3, 4, 4, 4, 4, 4, 7}, {1, 2, 3, 4, 5, 5, 6, 6, 2}, {1, 2, 3, 3, 4, 4, 4, 4, 7}};
+  for (int format = 0; format < 4; format++) {
+    SCOPED_TRACE(format);
+    DynaWriteFamily(folder, DynaOneFile(m, {0.5f}, format % 2 == 1), format, format == 2,
+                    {{"", -1}});
+    MqDynaAccess access;
+    ASSERT_TRUE(access.Init(DynaPath(folder)));
+    KxFRNodeGroup nodes;
+    KxFRElementGroup elements;
+    ASSERT_TRUE(access.GetGeometryData(0, &nodes, &elements));
+    ASSERT_EQ(nodes.GetNumNodes(), 8);
+    EXPECT_EQ(nodes.GetCoordinates()[3 * 6 + 0], 1.0f);
+    EXPECT_EQ(nodes.GetCoordinates()[3 * 6 + 2], 1.0f);
+    ASSERT_EQ(elements.m_iNumElements, 7);
+    const int types[7] = {7, 12, 9, 9, 0, 4, 4};
+    const int starts[7] = {0, 4, 10, 18, 26, 28, 32};
+    const int materials[7] = {7, 2, 7, 2, 3, 4, 4};
+    for (int e = 0; e < 7; e++) {
+      EXPECT_EQ(elements.GetType(e), types[e]) << e;
+      EXPECT_EQ(elements.GetStartIndex(e), starts[e]) << e;
+      EXPECT_EQ(elements.GetColumnValue(0, e), materials[e]) << e;
+    }
+    EXPECT_EQ(elements.m_iConnectivityLength, 36);
+    const int penta[6] = {0, 1, 2, 3, 4, 5};
+    for (int k = 0; k < 6; k++) EXPECT_EQ(elements.GetConnectivityAt(4 + k), penta[k]);
+    EXPECT_EQ(elements.GetConnectivityAt(26), 0);
+    EXPECT_EQ(elements.GetConnectivityAt(27), 6);
+    const KxIntArray* list = access.GetPartProperties(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, KxIntArray(2, 3, 4, 7));
+    EXPECT_EQ(access.GetFamilyFile(0).m_paiRigidShells, nullptr);
+  }
+
+  // Two dimensions, no solids: z is 0 and the later blocks are found.
+  Model flat;
+  flat.ndim = 2;
+  flat.numnp = 3;
+  flat.coordinates = {0, 0, 2, 0, 2, 3};
+  flat.shells = {{1, 2, 3, 3, 5}};
+  DynaWriteFamily(folder, DynaOneFile(flat, {0.5f}, false), 0, false, {{"", -1}});
+  MqDynaAccess access;
+  ASSERT_TRUE(access.Init(DynaPath(folder)));
+  KxFRNodeGroup nodes;
+  KxFRElementGroup elements;
+  ASSERT_TRUE(access.GetGeometryData(0, &nodes, &elements));
+  EXPECT_EQ(nodes.GetCoordinates()[7], 3.0f);
+  EXPECT_EQ(nodes.GetCoordinates()[8], 0.0f);
+  ASSERT_EQ(elements.m_iNumElements, 1);
+  EXPECT_EQ(elements.GetType(0), 4);
+  EXPECT_EQ(elements.GetConnectivityAt(3), 2);
+  EXPECT_EQ(elements.GetColumnValue(0, 0), 5);
+
+  // A node number outside 1..NUMNP, and a state outside the table.
+  Model bad = d3fixture::Cube();
+  bad.shells[1][2] = 9;
+  DynaWriteFamily(folder, DynaOneFile(bad, {0.5f}, false), 0, false, {{"", -1}});
+  MqDynaAccess broken;
+  ASSERT_TRUE(broken.Init(DynaPath(folder)));
+  KxFRNodeGroup n2;
+  KxFRElementGroup e2;
+  EXPECT_FALSE(broken.GetGeometryData(0, &n2, &e2));
+  EXPECT_EQ(broken.GetErrorCode(true), 1007);
+  EXPECT_FALSE(broken.GetGeometryData(1, &n2, &e2));
+  EXPECT_EQ(broken.GetErrorCode(true), 1004);
+}
+
+// NDIM 5: rigid shells have no state record; their results are undefined and the shells
+// after them read the right records.
+Model DynaRigidModel()
+{
+  Model m = d3fixture::Cube();
+  m.ndim = 5;
+  m.materialTypes = {1, 1, 20, 1, 20};
+  m.shells = {{1, 2, 6, 5, 5}, {2, 3, 7, 6, 4}, {3, 4, 8, 7, 5}, {4, 1, 5, 8, 9}};
+  m.numrbe = 2;
+  return m;
+}
+
+TEST(MqDynaAccess, RigidShellsAreListedAndSkipped)
+{
+  ScratchFolder folder;
+  const Model m = DynaRigidModel();
+  DynaWriteFamily(folder, DynaOneFile(m, {0.5f, 1.5f}, false), 0, false, {{"", -1}});
+  MqDynaAccess access;
+  ASSERT_TRUE(access.Init(DynaPath(folder)));
+  ASSERT_EQ(access.GetNumStates(), 2);
+  const KxIntArray* materials = access.GetPartProperties(0);
+  ASSERT_NE(materials, nullptr);
+  EXPECT_EQ(*materials, KxIntArray(1, 2, 3, 4, 5, 9));
+  // Material 9 lies outside the five types: not rigid.
+  ASSERT_NE(access.GetFamilyFile(0).m_paiRigidShells, nullptr);
+  EXPECT_EQ(*access.GetFamilyFile(0).m_paiRigidShells, KxIntArray(0, 2));
+  KxFRResultSpec spec;
+  spec.m_iStateID = 1;
+  spec.m_iResultID = 3;
+  spec.m_iSectionID = 0;
+  KxFRResultBlock block;
+  ASSERT_TRUE(access.GetElementResultData(spec, &block));
+  ASSERT_EQ(block.m_iNumItems, 7);
+  const float* v = block.GetValues();
+  EXPECT_EQ(v[3 * 6], FLT_MAX);
+  EXPECT_EQ(v[4 * 6], 400000.0f);
+  EXPECT_EQ(v[5 * 6], FLT_MAX);
+  EXPECT_EQ(v[6 * 6 + 5], 400105.0f);
+
+  // More rigid shells than announced.
+  Model over = m;
+  over.numrbe = 1;
+  DynaWriteFamily(folder, DynaOneFile(over, {0.5f}, false), 0, false, {{"", -1}});
+  MqDynaAccess overflowing;
+  ASSERT_TRUE(overflowing.Init(DynaPath(folder)));
+  EXPECT_EQ(overflowing.GetPartProperties(0), nullptr);
+  EXPECT_EQ(overflowing.GetErrorCode(), 1007);
+}
+
+// Which result each element kind carries and where it is read in the record.
+TEST(MqDynaAccess, ElementResultsAtTheirOffsets)
+{
+  struct Case {
+    const char* name;
+    int id, section;
+    int nv2d, nv3d, neips, neiph, ioshl1, ioshl2, ioshl4;
+    // First value of the solid, the thick shell and the first shell; FLT_MAX: none.
+    float solid, thick, shell;
+  };
+  const float U = FLT_MAX;
+  const Case cases[] = {
+      {"stress, mid", 3, 0, 33, 7, 0, 0, 1000, 1000, 1000, 100000, 200000, 400000},
+      {"stress, outer", 3, 2, 33, 7, 0, 0, 1000, 1000, 1000, 100000, 200014, 400014},
+      {"plastic strain, inner", 5, 1, 33, 7, 0, 0, 1000, 1000, 1000, 100006, 200013, 400013},
+      {"plastic strain without stress", 5, 1, 33, 7, 0, 0, 999, 1000, 1000, 100006, 200001, 400001},
+      {"strain, inner", 4, 1, 45, 13, 0, 0, 1000, 1000, 1000, 100007, 200021, 400032},
+      {"strain, outer", 4, 2, 45, 13, 0, 0, 1000, 1000, 1000, 100007, 200027, 400038},
+      {"strain, mid", 4, 0, 45, 13, 0, 0, 1000, 1000, 1000, 100007, U, U},
+      {"thickness", 7, 0, 45, 13, 0, 0, 1000, 1000, 1000, U, U, 400029},
+      {"energy", 6, 0, 33, 7, 0, 0, 1000, 1000, 1000, U, U, 400032},
+      {"no energy switch", 6, 0, 33, 7, 0, 0, 1000, 1000, 999, U, U, U},
+      {"brick extras", 9, 0, 33, 9, 0, 2, 1000, 1000, 1000, 100007, U, U},
+      {"shell extras, outer", 10, 2, 39, 7, 2, 0, 1000, 1000, 1000, U, 200025, 400025},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m = d3fixture::Cube();
+    m.nv2d = c.nv2d;
+    m.nv3d = c.nv3d;
+    m.nv3dt = c.nv2d;
+    m.neips = c.neips;
+    m.neiph = c.neiph;
+    m.ioshl[0] = c.ioshl1;
+    m.ioshl[1] = c.ioshl2;
+    m.ioshl[3] = c.ioshl4;
+    DynaWriteFamily(folder, DynaOneFile(m, {0.5f}, true), 3, true, {{"", -1}});
+    MqDynaAccess access;
+    ASSERT_TRUE(access.Init(DynaPath(folder)));
+    KxFRResultSpec spec;
+    spec.m_iStateID = 0;
+    spec.m_iResultID = c.id;
+    spec.m_iSectionID = c.section;
+    KxFRResultBlock block;
+    ASSERT_TRUE(access.GetElementResultData(spec, &block));
+    const int n = block.m_iFloatsPerItem;
+    const float* v = block.GetValues();
+    EXPECT_EQ(v[0], c.solid);
+    EXPECT_EQ(v[n], c.thick);
+    EXPECT_EQ(v[2 * n], U);  // beams carry nothing
+    EXPECT_EQ(v[3 * n], c.shell);
+    if (c.shell != U) EXPECT_EQ(v[4 * n], c.shell + 100);
+  }
+}
+
+TEST(MqDynaAccess, CatalogueAndNodalResults)
+{
+  ScratchFolder folder;
+  Model m = d3fixture::Cube();
+  m.it = 1;
+  m.iv = 1;
+  DynaWriteFamily(folder, DynaOneFile(m, {0.25f}, false), 1, true, {{"", -1}});
+  MqDynaAccess access;
+  ASSERT_TRUE(access.Init(DynaPath(folder)));
+  KxFRList<KxFRResult> results;
+  ASSERT_TRUE(access.AddResultInfos(results));
+  std::vector<int> ids;
+  for (int k = 0; k < results.GetSize(); k++) ids.push_back(results[k]->m_iID);
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 8, 3, 5, 7, 6}));
+  ASSERT_NE(results[3]->GetSectionIDs(), nullptr);
+  EXPECT_EQ(*results[3]->GetSectionIDs(), KxIntArray(0, 1, 2));
+
+  KxFRResultSpec spec;
+  spec.m_iStateID = 0;
+  KxFRResultBlock displacement, temperature, velocity;
+  spec.m_iResultID = 0;
+  ASSERT_TRUE(access.GetNodalResultData(spec, &displacement));
+  for (int k = 0; k < 24; k++) EXPECT_EQ(displacement.GetValues()[k], 0.25f);
+  spec.m_iResultID = 8;
+  ASSERT_TRUE(access.GetNodalResultData(spec, &temperature));
+  EXPECT_EQ(temperature.GetValues()[7], 10007.0f);
+  spec.m_iResultID = 1;
+  ASSERT_TRUE(access.GetNodalResultData(spec, &velocity));
+  EXPECT_EQ(velocity.GetValues()[3 * 7 + 2], 30023.0f);
+  KxFRResultBlock none;
+  spec.m_iResultID = 2;
+  EXPECT_FALSE(access.GetNodalResultData(spec, &none));
+  EXPECT_EQ(access.GetErrorCode(true), 1006);
+  KxFRDisplacementBlock positions;
+  ASSERT_TRUE(access.GetDisplacementData(0, &positions));
+  EXPECT_EQ(positions.m_iAbsolute, 1);
+  EXPECT_EQ(positions.GetVectors()[3 * 6 + 1], 1.25f);
+  EXPECT_FALSE(access.GetDisplacementData(3, &positions));
+  EXPECT_EQ(access.GetErrorCode(true), 1004);
+
+  // Solids alone: stress without sections; a 2D velocity with a third component 0.
+  Model solids = d3fixture::Cube();
+  solids.thickShells.clear();
+  solids.beams.clear();
+  solids.shells.clear();
+  solids.iv = 1;
+  solids.ndim = 2;
+  solids.solids.clear();
+  solids.coordinates.resize(16);
+  solids.solids = {{1, 2, 3, 4, 5, 6, 7, 8, 1}};
+  solids.nv2d = 0;
+  DynaWriteFamily(folder, DynaOneFile(solids, {0.25f}, false), 0, false, {{"", -1}});
+  MqDynaAccess flat;
+  ASSERT_TRUE(flat.Init(DynaPath(folder)));
+  KxFRList<KxFRResult> flatResults;
+  ASSERT_TRUE(flat.AddResultInfos(flatResults));
+  ids.clear();
+  for (int k = 0; k < flatResults.GetSize(); k++) ids.push_back(flatResults[k]->m_iID);
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 3, 5}));
+  EXPECT_EQ(flatResults[2]->GetSectionIDs(), nullptr);
+  KxFRResultBlock flatVelocity;
+  spec.m_iResultID = 1;
+  ASSERT_TRUE(flat.GetNodalResultData(spec, &flatVelocity));
+  EXPECT_EQ(flatVelocity.GetValues()[3 * 7 + 1], 30015.0f);
+  EXPECT_EQ(flatVelocity.GetValues()[3 * 7 + 2], 0.0f);
+}
+
+// The reader's records, and the legacy switch in the registered prototype.
+TEST(MqDynaReader, MetadataOfAnAdaptiveFamily)
+{
+  ScratchFolder folder;
+  Model m = d3fixture::Cube();
+  DynaWriteFamily(folder, DynaOneFile(m, {0.0015f, 1}, false), 0, false, {{"", -1}});
+  DynaWriteFamily(folder, DynaOneFile(m, {2}, false), 0, false, {{"aa", -1}});
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  ASSERT_TRUE(reader.IsKnownDatabaseType(names));
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  EXPECT_EQ(meta.m_iAnalysisType, 1);
+  EXPECT_EQ(meta.m_sAnalysisTitle, KxString(u"PLATE TEST"));
+  EXPECT_EQ(meta.m_sOccurrenceHeading, KxString(u"Time"));
+  ASSERT_EQ(meta.m_apStates.GetSize(), 3);
+  EXPECT_EQ(meta.m_apStates[0]->m_sName, KxString(u"Time: 0.0015"));
+  KxIntArray models, variants;
+  meta.m_apStates[2]->GetGeometries(models, variants);
+  EXPECT_EQ(models, KxIntArray(1));
+  EXPECT_EQ(variants, KxIntArray(1));
+  ASSERT_EQ(meta.m_apResultSections.GetSize(), 3);
+  EXPECT_EQ(meta.m_apResultSections[2]->m_sName, KxString(u"Outer surface"));
+  ASSERT_EQ(meta.m_apElementProperties.GetSize(), 1);
+  const KxFRElementProperty* property = meta.m_apElementProperties[0];
+  EXPECT_EQ(property->m_sName, KxString(u"Material number"));
+  ASSERT_EQ(property->m_apNames.GetSize(), 4);
+  EXPECT_EQ(property->m_apNames[3]->m_sName, KxString(u"Material #4"));
+
+  KxFRResultSpec spec;
+  spec.m_iStateID = 2;
+  spec.m_iResultID = 11;
+  KxFRResultData results;
+  EXPECT_FALSE(reader.GetResults(spec, results, nullptr));
+  EXPECT_EQ(reader.GetErrorCode(true), 1006);
+  spec.m_iResultID = 7;
+  EXPECT_TRUE(reader.GetResults(spec, results, nullptr));
+  KxFRGeometrySpec geometrySpec;
+  geometrySpec.m_iStateID = 2;
+  KxFRGeometryData geometry;
+  ASSERT_TRUE(reader.GetGeometry(geometrySpec, geometry, nullptr));
+  EXPECT_EQ(geometry.m_apNodeGroups.GetSize(), 1);
+  EXPECT_EQ(geometry.m_apElementGroups.GetSize(), 1);
+
+  KxFEMReaderInfo info;
+  ASSERT_TRUE(reader.GetReaderInfo(info));
+  EXPECT_EQ(info.m_sDescription, KxString(u"LS-Dyna State Database"));
+  EXPECT_EQ(info.m_sFileFilter, KxString(u"d3plot; *.ptf"));
+}
+
+TEST(MqDynaReader, GeometryOnlyDatabase)
+{
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {}, false), 0, false, {{"", -1}});
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  EXPECT_EQ(meta.m_apStates.GetSize(), 0);
+  EXPECT_EQ(meta.m_apResults.GetSize(), 0);
+  ASSERT_EQ(meta.m_apElementProperties.GetSize(), 1);
+  EXPECT_EQ(meta.m_apElementProperties[0]->m_apNames.GetSize(), 0);
+  KxFRGeometrySpec geometrySpec;
+  KxFRGeometryData geometry;
+  EXPECT_TRUE(reader.GetGeometry(geometrySpec, geometry, nullptr));
+  KxFRResultSpec spec;
+  spec.m_iStateID = 0;
+  spec.m_iResultID = 3;
+  KxFRResultData results;
+  EXPECT_FALSE(reader.GetResults(spec, results, nullptr));
+  EXPECT_EQ(reader.GetErrorCode(true), 1006);
+  KxFRDisplacementData displacements;
+  EXPECT_FALSE(reader.GetDisplacements(spec, displacements, nullptr));
+  EXPECT_EQ(reader.GetErrorCode(true), 1006);
+  // A file that is no d3plot file fails Init.
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("other"), std::string(200, 'z')));
+  KxStringArray other;
+  other.Add(DynaPath(folder, "other"));
+  EXPECT_FALSE(reader.IsKnownDatabaseType(other));
+  EXPECT_FALSE(reader.Init(other, nullptr));
+  EXPECT_TRUE(reader.HasError());
+}
+
+TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
+{
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f, 1}, false), 2, true, {{"", -1}});
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy);
+    MqLSDYNAReader::SetUseLegacyReader(legacy);
+    KxDataManager manager(nullptr);
+    ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+    KxDatabase* database = manager.OpenDatabase(0, DynaPath(folder), nullptr);
+    if (!legacy) {
+      // The kit-based reader cannot open it yet.
+      EXPECT_EQ(database, nullptr);
+      KxError error;
+      manager.GetError(error);
+      const KxError* root = &error;
+      while (root->GetCause()) root = root->GetCause();
+      EXPECT_EQ(root->GetCode(), 2002);
+      continue;
+    }
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1007);
+    KxIntArray states;
+    database->GetMetaData()->GetStateIDs(states);
+    EXPECT_EQ(states.GetCount(), 2);
+  }
+  MqLSDYNAReader::SetUseLegacyReader(false);
+}
+
+// Opens the family and reads everything the data interface would; each failure must carry
+// an error.
+void DynaReadEverything(const ScratchFolder& folder)
+{
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  if (!reader.Init(names, nullptr)) {
+    EXPECT_TRUE(reader.HasError());
+    return;
+  }
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
+  for (int s = 0; s < std::max(1, meta.m_apStates.GetSize()); s++) {
+    KxFRGeometrySpec geometrySpec;
+    geometrySpec.m_iStateID = s;
+    KxFRGeometryData geometry;
+    if (!reader.GetGeometry(geometrySpec, geometry, nullptr)) EXPECT_TRUE(reader.HasError());
+    reader.ClearError();
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+      KxFRResultSpec spec;
+      spec.m_iStateID = s;
+      spec.m_iResultID = meta.m_apResults[r]->m_iID;
+      spec.m_iSectionID = 1;
+      KxFRResultData results;
+      if (!reader.GetResults(spec, results, nullptr)) EXPECT_TRUE(reader.HasError());
+      reader.ClearError();
+    }
+    KxFRResultSpec spec;
+    spec.m_iStateID = s;
+    KxFRDisplacementData displacements;
+    if (!reader.GetDisplacements(spec, displacements, nullptr)) EXPECT_TRUE(reader.HasError());
+    reader.ClearError();
+  }
+}
+
+// Every fixture cut at each length (each byte of the first 300, then each word): a clear
+// failure or a success, never a crash; also a continuation file cut short.
+TEST(MqDynaReader, TruncatedFilesFailCleanly)
+{
+  const bool reporting = KxError::IsReporting();
+  KxError::SetReporting(false);
+  ScratchFolder folder;
+  std::vector<std::pair<Model, int>> fixtures = {{d3fixture::Cube(), 0}, {DynaRigidModel(), 3}};
+  for (const auto& fixture : fixtures) {
+    const std::string bytes = d3fixture::Bytes(
+        DynaOneFile(fixture.first, {0.5f, 1.5f}, fixture.second % 2 == 1), fixture.second, false);
+    const size_t step = fixture.second >= 2 ? 8 : 4;
+    for (size_t length = 0; length <= bytes.size(); length += length < 300 ? 1 : step) {
+      ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), bytes.substr(0, length)));
+      DynaReadEverything(folder);
+    }
+  }
+  const std::string family =
+      d3fixture::Bytes(DynaOneFile(d3fixture::Cube(), {0.5f, 1.5f, 2.5f}, false), 1, true);
+  const size_t head = family.size() / 2 / 4 * 4;
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), family.substr(0, head)));
+  for (size_t length = 0; length <= family.size() - head; length += 4) {
+    ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot01"), family.substr(head, length)));
+    DynaReadEverything(folder);
+  }
+  KxError::SetReporting(reporting);
+}
+
+}  // namespace
+
+namespace {
+
+// The family that kxdbdump reads for its golden output: a plate of shells and a solid in
+// two materials with temperatures, over a head file and one continuation, in swapped
+// eight-byte floats.
+std::vector<std::pair<std::string, std::string>> DynaDumpFamily()
+{
+  Model m = d3fixture::Cube();
+  m.title = "DUMP PLATE";
+  m.it = 1;
+  m.thickShells.clear();
+  m.beams.clear();
+  std::vector<Word> words = d3fixture::Header(m, true);
+  const long long head = (long long)words.size() + 2 * m.StateWords();
+  for (float t : {0.0f, 0.5f, 1.0f}) d3fixture::Append(words, d3fixture::State(m, t));
+  words.push_back(d3fixture::F(-999999.0));
+  const std::string bytes = d3fixture::Bytes(words, 3, true);
+  return {{"d3plot", bytes.substr(0, size_t(head) * 8)},
+          {"d3plot01", bytes.substr(size_t(head) * 8)}};
+}
+
+}  // namespace
+
+// The family kxdbdump reads is the fixture writer's; with PX_WRITE_FIXTURES set the test
+// writes it into the source tree instead of comparing.
+TEST(MqDynaReader, CheckedInFamilyIsTheWritersOutput)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/d3plot/";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  for (const auto& f : DynaDumpFamily()) {
+    if (write)
+      ASSERT_TRUE(testfiles::WriteBytes(data + f.first, f.second.data(), f.second.size()));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + f.first), f.second) << f.first;
+  }
+}
+
+// Writes the seeds of the d3plot fuzz target (with PX_WRITE_FIXTURES set): each word
+// format and byte order, a rigid-shell file, strains and extra values, a family spread
+// over three files with the end marker.
+TEST(MqDynaReader, FuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_d3plot/";
+  int seed = 0;
+  auto put = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::string packed = fuzz::ReaderFiles::Pack(files);
+    ASSERT_TRUE(testfiles::WriteBytes(corpus + "family_" + std::to_string(seed++), packed.data(),
+                                      packed.size()));
+  };
+  for (int format = 0; format < 4; format++)
+    for (bool swap : {false, true}) {
+      const std::string bytes = d3fixture::Bytes(
+          DynaOneFile(d3fixture::Cube(), {0.5f, 1.5f}, format % 2 == 1), format, swap);
+      put({{"d3plot", bytes}});
+    }
+  put({{"d3plot", d3fixture::Bytes(DynaOneFile(DynaRigidModel(), {0.5f}, false), 0, false)}});
+  Model rich = d3fixture::Cube();
+  rich.nv2d = 51;
+  rich.nv3d = 15;
+  rich.neips = 1;
+  rich.neiph = 2;
+  rich.it = rich.iv = rich.ia = 1;
+  rich.maxint = -10003;
+  put({{"d3plot", d3fixture::Bytes(DynaOneFile(rich, {0.5f}, false), 0, false)}});
+  const std::string family =
+      d3fixture::Bytes(DynaOneFile(d3fixture::Cube(), {0.5f, 1.5f, 2.5f}, false, true), 0, false);
+  const size_t third = family.size() / 3 / 4 * 4;
+  put({{"d3plot", family.substr(0, third)},
+       {"d3plot01", family.substr(third, third)},
+       {"d3plot02", family.substr(2 * third)}});
+}
+
+namespace {
+
+class D3plotCommandTest : public apptest::AppTest {};
+
+// The switch as the user sets it: databases added after "internal lsdyna legacy on" are
+// read by the direct reader, those added after "off" by the kit-based one.
+TEST_F(D3plotCommandTest, TheCommandChoosesTheReaderOfLaterDatabases)
+{
+  // Adding a database moves the working folder to the database's.
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ScratchFolder folder;
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f, 1}, false), 0, false, {{"", -1}});
+  std::string out, err;
+  ASSERT_EQ(256, Run("internal lsdyna legacy on", &out, &err));
+  EXPECT_NE(out.find("Legacy LS-DYNA reader turned on"), std::string::npos) << out;
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + folder.File("d3plot"), &out, &err)) << err;
+  MqDataManager* data = App()->GetDataManager();
+  ASSERT_EQ(data->GetNumDatabases(), 1);
+  KxDatabase* database = data->GetDatabaseAt(0);
+  EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1007);
+  EXPECT_EQ(database->GetMetaData()->GetNumStates(), 2);
+  ASSERT_EQ(256, Run("internal lsdyna legacy off", &out, &err));
+  EXPECT_NE(out.find("Legacy LS-DYNA reader turned off"), std::string::npos) << out;
+  EXPECT_GT(256, Run("database add " + folder.File("d3plot"), &out, &err));
+  EXPECT_EQ(data->GetNumDatabases(), 1);
+  EXPECT_FALSE(MqLSDYNAReader::GetUseLegacyReader());
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Control words that cannot describe a file refuse it; ids outside the tables fail.
+TEST(MqDynaReader, DamagedControlWordsAndIdsOutsideTheTables)
+{
+  ScratchFolder folder;
+  struct Case {
+    const char* name;
+    int word;
+    long long value;
+  };
+  const Case cases[] = {{"negative nodes", 16, -1},
+                        {"negative solids", 23, -5},
+                        {"negative global values", 18, -2},
+                        {"too many shells", 31, 1LL << 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Word> words = DynaOneFile(d3fixture::Cube(), {0.5f}, false);
+    words[size_t(c.word)] = d3fixture::I(c.value);
+    DynaWriteFamily(folder, words, 0, false, {{"", -1}});
+    MqDynaReader reader;
+    KxStringArray names;
+    names.Add(DynaPath(folder));
+    EXPECT_FALSE(reader.Init(names, nullptr));
+    EXPECT_EQ(reader.GetErrorCode(), 1400);
+  }
+  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f}, false), 0, false, {{"", -1}});
+  MqDynaReader reader;
+  KxStringArray names;
+  names.Add(DynaPath(folder));
+  ASSERT_TRUE(reader.Init(names, nullptr));
+  KxFRResultSpec spec;
+  spec.m_iStateID = 0;
+  spec.m_iResultID = 3;
+  spec.m_iSectionID = 3;
+  KxFRResultData results;
+  EXPECT_FALSE(reader.GetResults(spec, results, nullptr));
+  KxError error;
+  reader.GetError(error, true);
+  ASSERT_NE(error.GetCause(), nullptr);
+  EXPECT_EQ(error.GetCause()->GetCode(), 1004);
+  spec.m_iSectionID = -1;  // no section chosen: the mid surface
+  EXPECT_TRUE(reader.GetResults(spec, results, nullptr));
+  spec.m_iStateID = 1;
+  EXPECT_FALSE(reader.GetResults(spec, results, nullptr));
+  reader.GetError(error, true);
+  ASSERT_NE(error.GetCause(), nullptr);
+  EXPECT_EQ(error.GetCause()->GetCode(), 1004);
+}
+
+}  // namespace
