@@ -30,8 +30,12 @@ KxPyxantAPIInstance::~KxPyxantAPIInstance()
 {
   if (m_displayManager && m_displayManager->GetViewManager())
     m_displayManager->GetViewManager()->StopTimer();
-  g_current = nullptr;
-  KxAPISetCurrentInfoHandler(nullptr);
+  // Only the current instance gives up the global way in: a second instance made and
+  // dropped on the side must not leave the program's own one unreachable.
+  if (g_current == this) {
+    g_current = nullptr;
+    KxAPISetCurrentInfoHandler(nullptr);
+  }
   m_initialised = false;
   DestroyManagers();
   m_timerWindow = nullptr;

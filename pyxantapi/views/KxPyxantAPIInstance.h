@@ -21,9 +21,9 @@ class KxPyxantAPIInstance : public KxObject {
  public:
   // Becomes the current instance while the global-instance switch is on.
   explicit KxPyxantAPIInstance(int instanceID);
-  // Stops the animation timer, clears the current-instance pointer (whether or not this
-  // was the current instance), then destroys the data manager, the display manager and
-  // the info handler in this order.
+  // Stops the animation timer, clears the current-instance pointer when this is the
+  // current instance, then destroys the data manager, the display manager and the info
+  // handler in this order.
   ~KxPyxantAPIInstance() override;
   KxPyxantAPIInstance(const KxPyxantAPIInstance&) = delete;
   KxPyxantAPIInstance& operator=(const KxPyxantAPIInstance&) = delete;

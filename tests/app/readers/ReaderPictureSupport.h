@@ -12,6 +12,7 @@
 
 #include "DataManagerLink.h"
 #include "KxAPIPropertyIDs.h"
+#include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxDataManager.h"
 #include "KxDataMetaDataInfo.h"
@@ -37,7 +38,12 @@ namespace readerpicture {
 inline void DrawTemperature(const std::string& file, const KxIntArray& states,
                             const KxIntArray& models, int parts, std::vector<uint8_t>* rgba)
 {
+  // Inside a running application the picture's instance stays on the side, so that the
+  // application's own instance remains the current one.
+  const bool global = KxAPIGetUseGlobalInstance();
+  if (KxAPIGetInstance()) KxAPISetUseGlobalInstance(false);
   KxPyxantAPIInstance instance{1};
+  KxAPISetUseGlobalInstance(global);
   ASSERT_TRUE(instance.Init());
   KxViewManager* views = instance.GetDisplayManager()->GetViewManager();
   KxView* view = new KxView(1);

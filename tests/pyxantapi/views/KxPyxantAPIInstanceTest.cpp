@@ -46,7 +46,7 @@ TEST(KxPyxantAPIInstance, CurrentInstanceRules)
       KxPyxantAPIInstance second(2);
       EXPECT_EQ(&second, KxAPIGetInstance());
     }
-    // Destroying any instance leaves no current one.
+    // Destroying the current instance leaves no current one.
     EXPECT_EQ(nullptr, KxAPIGetInstance());
   }
 
@@ -233,9 +233,8 @@ TEST(KxPyxantAPIInstance, AccessorsFollowTheCurrentInstance)
   expectNone();
 }
 
-// A stray instance made with the switch off still clears the current-instance pointer
-// when it goes: the pointer is not compared.
-TEST(KxPyxantAPIInstance, StrayInstanceClearsTheCurrentOne)
+// A stray instance made with the switch off leaves the current one reachable when it goes.
+TEST(KxPyxantAPIInstance, StrayInstanceLeavesTheCurrentOne)
 {
   KxPyxantAPIInstance main(1);
   KxAPISetUseGlobalInstance(false);
@@ -243,7 +242,7 @@ TEST(KxPyxantAPIInstance, StrayInstanceClearsTheCurrentOne)
   KxAPISetUseGlobalInstance(true);
   EXPECT_EQ(&main, KxAPIGetInstance());
   delete stray;
-  EXPECT_EQ(nullptr, KxAPIGetInstance());
+  EXPECT_EQ(&main, KxAPIGetInstance());
 }
 
 TEST(KxPyxantAPIInstance, ReplacedManagersAreDestroyedOnceInOrder)
