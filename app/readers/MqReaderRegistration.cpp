@@ -5,6 +5,7 @@
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
 #include "MqEuroplexusReader.h"
+#include "MqMARCReader.h"
 #include "MqRadiossReader.h"
 
 namespace {
@@ -29,6 +30,7 @@ bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIIns
 {
   if (!directory) return false;
   // Table order: ... 1007, 1016, 1008, 1020, 1009.
-  return AddReader(directory, new (std::nothrow) MqRadiossReader, 1008, instance) &&
+  return AddReader(directory, new (std::nothrow) MqMARCReader, 1016, instance) &&
+         AddReader(directory, new (std::nothrow) MqRadiossReader, 1008, instance) &&
          AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance);
 }
