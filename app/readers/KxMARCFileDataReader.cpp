@@ -1526,14 +1526,16 @@ bool KxMARCFileDataReader::GetNodes(int k, float*& coordinates, int*& ids, int& 
       return false;
     if (counts.points > 0) {
       std::unique_ptr<float[]> points(new (std::nothrow) float[3 * size_t(counts.points)]);
-      if (!points) return false;
+      std::unique_ptr<int[]> pointIDs(new (std::nothrow) int[size_t(counts.points)]);
+      if (!points || !pointIDs) return false;
       for (int i = 0; i < block.m_iPoints; i++) {
         points[3 * size_t(i)] = block.m_aPoints[i].x;
         points[3 * size_t(i) + 1] = block.m_aPoints[i].y;
         points[3 * size_t(i) + 2] = block.m_aPoints[i].z;
+        pointIDs[size_t(i)] = block.m_aiPointIDs[i];
       }
       diePointCount = block.m_iPoints;
-      diePointIDs = block.m_aiPointIDs.Detach();
+      diePointIDs = pointIDs.release();
       diePoints = points.release();
       m_iDiesLoadedFor = m;
     }
@@ -1731,7 +1733,6 @@ int KxMARCFileDataReader::ReadNodalValues(int nodes, int code, float*& values, i
       continue;
     }
     if (m_pFile->IsBinary()) {
-      KxFortranRecord record(m_pFile);
       if (!m_pFile->ReadRawRecords(found.get(), 1, int(count))) return -4;
     } else if (!m_pFile->ReadFloats(found.get(), int(count)) || !m_pFile->SkipRestOfLine()) {
       return -4;
