@@ -319,8 +319,8 @@ bool KxMARCFileDataReader::CheckCount(long long count, long long bytes, int bloc
 {
   const long long least = m_pFile->IsBinary() ? std::max(1LL, bytes) : std::max(1LL, bytes / 4);
   if (count >= 0 && (count == 0 || count <= m_pFile->GetRemaining() / least)) return true;
-  m_sLastMessage = KxString::Formatted(u"Block %d counts more items than the rest of the file holds.",
-                                       block);
+  m_sLastMessage = KxString::Formatted(
+      u"Block %d counts more items than the rest of the file holds.", block);
   return false;
 }
 
@@ -477,6 +477,9 @@ bool KxMARCFileDataReader::SkipBlock(KxMARCIncrement* increment, int block, KxSt
   if (r <= 0 || (binary && e <= 0) || (!binary && l <= 0)) return true;
   BeginCheck(block);
   const long long bytes = MarcMul(MarcMul(4, e) + (m_pFile->HasRecordMarkers() ? 8 : 0), r);
+  if (binary && bytes > m_pFile->GetRemaining())
+    m_sLastMessage = KxString::Formatted(
+        u"Block %d counts more items than the rest of the file holds.", block);
   const bool moved =
       binary ? bytes <= m_pFile->GetRemaining() && m_pFile->Skip(bytes) : SkipLines(l);
   if (!moved || !EndCheck()) {
@@ -1241,6 +1244,7 @@ bool KxMARCFileDataReader::PositionAtElementResults(int k)
 int KxMARCFileDataReader::Open(KxString& message, KxProgress* progress, bool*)
 {
   int result = -8;
+  m_sLastMessage = KxString();
   m_increments.clear();
   m_table.Clear();
   m_asPartNames.Free();
@@ -1284,6 +1288,7 @@ int KxMARCFileDataReader::Open(KxString& message, KxProgress* progress, bool*)
       }
     }
   }
+  if (message.IsEmpty()) message = m_sLastMessage;
   Close();
   return result;
 }

@@ -71,9 +71,7 @@ bool MqMARCReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
   if (fileNames.GetCount() < 1) return false;
   const KxString& name = fileNames[0];
-  const KxString file = KxFile::GetFileName(name, true);
-  const int point = file.Find(u'.', 0, false);
-  const KxString extension = point >= 0 ? file.Mid(point).ToLower() : KxString(u"");
+  const KxString extension = KxFile::GetExtension(name).ToLower();
   if (extension == u".t16" || extension == u".t19") return true;
   // Any other name: a post file of the bracketed style, checked by its content.
   MqMARCReader probe;

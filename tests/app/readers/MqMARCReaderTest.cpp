@@ -509,4 +509,333 @@ TEST(MqMARCReader, EveryFormStyleByteOrderAndRevision)
   }
 }
 
+
+// Increments 1 and 3 carry meshes: states 1 and 2 show the first, 3 and 4 the second, a
+// mesh of two hexahedra numbered 10 and 20 whose sets are found by element ID.
+marcfixture::File MarcRemeshed()
+{
+  marcfixture::File f;
+  f.revision = 12;
+  f.mesh = marcfixture::Hexahedron(false);
+  marcfixture::Mesh second = marcfixture::Hexahedron(false);
+  for (int i = 0; i < 4; i++) {
+    const marcfixture::Node& n = second.nodes[size_t(4 + i)];
+    second.nodes.push_back({9 + i, n.x, n.y, n.z + 1.0f});
+  }
+  second.elements = {{10, 7, {1, 2, 3, 4, 5, 6, 7, 8}}, {20, 7, {5, 6, 7, 8, 9, 10, 11, 12}}};
+  second.sets = {{"HEXSET", 0, {10}}, {"SECOND", 0, {20, 10}}};
+  for (int k = 1; k <= 4; k++) {
+    marcfixture::Increment inc;
+    inc.number = k;
+    inc.t0 = float(k);
+    inc.newMesh = k == 1 || k == 3;
+    inc.mesh = k == 1 ? f.mesh : second;
+    const size_t nodes = k < 3 ? 8 : 12;
+    marcfixture::NodalResult temperature{"T", 14, 1, 1, true, {}};
+    for (size_t n = 0; n < nodes; n++) temperature.values.push_back(float(k * 100) + float(n));
+    inc.results = {temperature};
+    f.increments.push_back(inc);
+  }
+  return f;
+}
+
+TEST(MqMARCReader, RemeshedIncrementsAndTheFirstSetPriority)
+{
+  ScratchFolder folder;
+  const std::string path = MarcPut(folder, "remeshed.t16", MarcRemeshed());
+  for (bool first : {false, true}) {
+    MqMARCReader::SetFirstSetPriority(first);
+    MarcOpened o;
+    ASSERT_TRUE(o.Open(path));
+    ASSERT_EQ(o.meta.m_apStates.GetSize(), 4);
+    const int variants[4] = {1, 1, 3, 3};
+    for (int s = 0; s < 4; s++) {
+      KxIntArray models, meshes;
+      o.meta.m_apStates[s]->GetGeometries(models, meshes);
+      ASSERT_EQ(meshes.GetCount(), 1);
+      EXPECT_EQ(meshes[0], variants[s]) << s;
+    }
+    // The set names merge over the meshes: Noname, HEXSET, then SECOND.
+    const KxStringArray& parts = o.reader.GetPartNames();
+    ASSERT_EQ(parts.GetCount(), 3);
+    EXPECT_EQ(MarcName(parts[2]), "SECOND");
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 4;
+    KxFRGeometryData geometry;
+    ASSERT_TRUE(o.reader.GetGeometry(spec, geometry, nullptr));
+    EXPECT_EQ(geometry.GetNodeGroup(0)->GetNumNodes(), 12);
+    const KxFRElementGroup* elements = geometry.GetElementGroup(0);
+    ASSERT_EQ(elements->m_iNumElements, 2);
+    EXPECT_EQ(elements->GetID(1), 20);
+    // Element 10 is in both sets: the first wins with the switch on, the last without.
+    EXPECT_EQ(elements->GetColumnValue(0, 0), first ? 1 : 2);
+    EXPECT_EQ(elements->GetColumnValue(0, 1), 2);
+    KxFRResultSpec request;
+    request.m_iStateID = 4;
+    request.m_iResultID = 1;
+    KxFRResultData values;
+    ASSERT_TRUE(o.reader.GetResults(request, values, nullptr));
+    ASSERT_EQ(values.GetBlock(0)->m_iNumItems, 12);
+    EXPECT_FLOAT_EQ(values.GetBlock(0)->GetValues()[11], 411.0f);
+    request.m_iStateID = 2;
+    KxFRResultData earlier;
+    ASSERT_TRUE(o.reader.GetResults(request, earlier, nullptr));
+    EXPECT_EQ(earlier.GetBlock(0)->m_iNumItems, 8);
+  }
+  MqMARCReader::SetFirstSetPriority(false);
+}
+
+TEST(MqMARCReader, SwitchesRecognitionAndUnservedSlots)
+{
+  MqMARCReader prototype;
+  MqMARCReader::SetUseLegacyReader(false);
+  std::unique_ptr<KxFEMReader> kit(prototype.CreateInstance());
+  EXPECT_NE(dynamic_cast<MqMARCReaderVdm*>(kit.get()), nullptr);
+  KxStringArray none;
+  EXPECT_FALSE(kit->Init(none, nullptr));
+  EXPECT_EQ(kit->GetErrorCode(), KX_ERR_NOT_IMPLEMENTED);
+  MqMARCReader::SetUseLegacyReader(true);
+  MqMARCReader::SetElementSetParts(true);
+  std::unique_ptr<KxFEMReader> legacy(prototype.CreateInstance());
+  MqMARCReader::SetElementSetParts(false);
+  MqMARCReader::SetUseLegacyReader(false);
+  auto* reader = dynamic_cast<MqMARCReader*>(legacy.get());
+  ASSERT_NE(reader, nullptr);
+  EXPECT_TRUE(reader->UsesElementSetParts());
+
+  ScratchFolder folder;
+  marcfixture::File bracketed = MarcModel({kFramed, true, false, 12});
+  marcfixture::File classic = MarcModel({kFramed, false, false, 12});
+  const std::string other = MarcPut(folder, "bracketed.dat", bracketed);
+  const std::string old = MarcPut(folder, "classic.dat", classic);
+  struct Case {
+    std::string name;
+    bool known;
+  };
+  const Case cases[] = {{folder.File("absent.T16"), true}, {folder.File("absent.t19"), true},
+                        {other, true},                     {old, false},
+                        {folder.File("absent.dat"), false}};
+  for (const Case& c : cases) {
+    KxStringArray names;
+    names.Add(apptest::Kx(c.name));
+    EXPECT_EQ(prototype.IsKnownDatabaseType(names), c.known) << c.name;
+  }
+  KxFEMReaderInfo info;
+  ASSERT_TRUE(prototype.GetReaderInfo(info));
+  EXPECT_EQ(MarcName(info.m_sFileFilter), "*.t16;*.t19");
+
+  MarcOpened o;
+  ASSERT_TRUE(o.Open(other));
+  // Element-set parts are off: the parts are not split.
+  EXPECT_EQ(o.meta.m_apGeometries[0]->m_apGroups[0]->m_iGroupByIndex, -1);
+  KxFRResultSpec request;
+  request.m_iStateID = 1;
+  KxFRVisibilityData visibility;
+  EXPECT_FALSE(o.reader.GetVisibility(request, visibility, nullptr));
+  EXPECT_EQ(o.reader.GetErrorCode(true), KX_ERR_NOT_IMPLEMENTED);
+  EXPECT_FALSE(o.reader.GetProperties(nullptr));
+  EXPECT_FALSE(o.reader.HasError());
+  KxFRSet set;
+  EXPECT_FALSE(o.reader.GetSet(99, set, nullptr));
+  EXPECT_EQ(o.reader.GetErrorCode(true), KX_ERR_ILLEGAL_PARAMS);
+  request.m_iResultID = 999;
+  KxFRResultData values;
+  EXPECT_FALSE(o.reader.GetResults(request, values, nullptr));
+  EXPECT_EQ(o.reader.GetErrorCode(true), KX_ERR_ILLEGAL_PARAMS);
+  // A result of a state that does not exist fails without a reader error.
+  request.m_iResultID = 1;
+  request.m_iStateID = 7;
+  EXPECT_FALSE(o.reader.GetResults(request, values, nullptr));
+}
+
+// The parser's reasons for refusing a file reach the user as the message of 1105.
+TEST(MqMARCReader, RefusedFilesCarryTheParserMessage)
+{
+  struct Case {
+    const char* what;
+    void (*change)(marcfixture::File&);
+    const char* message;  // empty: the file opens
+  };
+  const Case cases[] = {
+      {"revision 13", [](marcfixture::File& f) { f.revision = 13; },
+       "MARC Post File revision 13 is not supported.\nSupported: Up to and including revision 12."},
+      {"top-level domain file",
+       [](marcfixture::File& f) {
+         f.domains = 2;
+         f.domainID = 0;
+       },
+       "This is a top level MARC Post File of a domain decomposition analysis.\nThis application "
+       "doesn't support reading post files from multiple domains.\nThe files from the "
+       "individual domains must be opened separately."},
+      {"one domain's file",
+       [](marcfixture::File& f) {
+         f.domains = 2;
+         f.domainID = 1;
+       },
+       ""},
+      {"no topology", [](marcfixture::File& f) { f.topology = 0; }, "No topological data on file."},
+      {"complex", [](marcfixture::File& f) { f.complexSpace = 1; },
+       "Unsupported: Complex Solution Space"},
+      {"short header", [](marcfixture::File& f) { f.shortHeader = true; },
+       "No topological data on file."},
+      {"revision 0", [](marcfixture::File& f) { f.revision = 0; },
+       "Unsupported MARC post file revision."},
+  };
+  ScratchFolder folder;
+  for (MarcForm form : {kFramed, kFormatted})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (form == kFormatted ? " formatted" : ""));
+      marcfixture::File f = MarcModel({form, true, false, 12});
+      c.change(f);
+      MarcOpened o;
+      const bool opened = o.Open(MarcPut(folder, "refused.t16", f));
+      EXPECT_EQ(opened, c.message[0] == '\0');
+      if (opened) continue;
+      ASSERT_NE(o.reader.GetErrorRecord(), nullptr);
+      EXPECT_EQ(o.reader.GetErrorRecord()->GetCode(), KX_ERR_FILE_READ);
+      EXPECT_EQ(MarcName(o.reader.GetErrorRecord()->GetMessage()), c.message);
+    }
+}
+
+TEST(MqMARCReader, CountsBeyondTheFileFailWithTheBlockNamed)
+{
+  ScratchFolder folder;
+  std::string bytes = marcfixture::Write(MarcModel({kFramed, false, false, 12}));
+  // H1, the node count: the second word of block 2, behind the title record.
+  const size_t h1 = 288 + 4 + 4;
+  const int32_t huge = 50000000;
+  memcpy(&bytes[h1], &huge, 4);
+  const std::string path = folder.File("inflated.t16");
+  ASSERT_TRUE(testfiles::WriteBytes(path, bytes.data(), bytes.size()));
+  MarcOpened o;
+  EXPECT_FALSE(o.Open(path));
+  ASSERT_NE(o.reader.GetErrorRecord(), nullptr);
+  EXPECT_EQ(o.reader.GetErrorRecord()->GetCode(), KX_ERR_FILE_READ);
+  EXPECT_NE(MarcName(o.reader.GetErrorRecord()->GetMessage()).find("Block 8"), std::string::npos);
+}
+
+TEST(MqMARCReader, HeaderOnlyAndUnfinishedFiles)
+{
+  ScratchFolder folder;
+  marcfixture::File header = MarcModel({kUnframed, true, false, 12});
+  header.increments.clear();
+  MarcOpened o;
+  ASSERT_TRUE(o.Open(MarcPut(folder, "header.t16", header)));
+  EXPECT_EQ(o.meta.m_apStates.GetSize(), 0);
+  // The interface's initial state reads the file header's mesh.
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 1;
+  KxFRGeometryData geometry;
+  ASSERT_TRUE(o.reader.GetGeometry(spec, geometry, nullptr));
+  EXPECT_EQ(geometry.GetElementGroup(0)->m_iNumElements, 2);
+
+  marcfixture::File unfinished = MarcModel({kFramed, false, true, 9});
+  marcfixture::Increment last = unfinished.increments[0];
+  last.number = 2;
+  last.stopAfterHeader = true;
+  unfinished.increments.push_back(last);
+  MarcOpened u;
+  ASSERT_TRUE(u.Open(MarcPut(folder, "unfinished.t16", unfinished)));
+  ASSERT_EQ(u.meta.m_apStates.GetSize(), 2);
+  KxFRResultSpec request;
+  request.m_iStateID = 2;
+  request.m_iResultID = 1;
+  KxFRResultData values;
+  EXPECT_FALSE(u.reader.GetResults(request, values, nullptr));
+  request.m_iStateID = 1;
+  EXPECT_TRUE(u.reader.GetResults(request, values, nullptr));
+}
+
+// Reads everything a database would ask for; whatever fails must fail cleanly.
+void MarcReadAll(const std::string& path)
+{
+  MarcOpened o;
+  if (!o.Open(path)) {
+    // A file that cannot be opened says so with a code.
+    EXPECT_NE(o.reader.GetErrorCode(), 0);
+    return;
+  }
+  for (int s = 0; s <= o.meta.m_apStates.GetSize(); s++) {
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = s;
+    KxFRGeometryData geometry;
+    o.reader.GetGeometry(spec, geometry, nullptr);
+    for (int r = 0; r < o.meta.m_apResults.GetSize(); r++) {
+      KxFRResultSpec request;
+      request.m_iStateID = s;
+      request.m_iResultID = o.meta.m_apResults[r]->m_iID;
+      KxFRResultData values;
+      o.reader.GetResults(request, values, nullptr);
+      KxFRDisplacementData displacements;
+      o.reader.GetDisplacements(request, displacements, nullptr);
+    }
+  }
+  for (int i = 0; i < o.meta.m_apSetInfos.GetSize(); i++) {
+    KxFRSet set;
+    o.reader.GetSet(o.meta.m_apSetInfos[i]->m_iID, set, nullptr);
+  }
+}
+
+TEST(MqMARCReader, EveryTruncatedFixtureFailsCleanly)
+{
+  ScratchFolder folder;
+  const bool reporting = KxError::IsReporting();
+  KxError::SetReporting(false);  // thousands of expected failures
+  const MarcVariant variants[] = {{kFramed, true, false, 12},
+                                  {kUnframed, false, true, 9},
+                                  {kFormatted, true, false, 12},
+                                  {kFormatted, false, false, 7}};
+  for (const MarcVariant& v : variants) {
+    SCOPED_TRACE(MarcVariantName(v));
+    const std::string bytes = marcfixture::Write(MarcModel(v));
+    const std::string path = folder.File(v.form == kFormatted ? "cut.t19" : "cut.t16");
+    for (size_t length = 0; length < bytes.size(); length += 1 + length / 512) {
+      ASSERT_TRUE(testfiles::WriteBytes(path, bytes.data(), length));
+      MarcReadAll(path);
+    }
+  }
+  KxError::SetReporting(reporting);
+}
+
+TEST(MqMARCReader, TwoFilesOpenAtOnceThroughTheDataManager)
+{
+  ScratchFolder folder;
+  const std::string classic = MarcPut(folder, "classic.t19", MarcModel({kFormatted, false, false, 9}));
+  const std::string bracketed = MarcPut(folder, "bracketed.t16", MarcModel({kFramed, true, true, 12}));
+  MqMARCReader::SetUseLegacyReader(true);
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* first = manager.OpenDatabase(0, apptest::Kx(classic), nullptr);
+  KxDatabase* second = manager.OpenDatabase(0, apptest::Kx(bracketed), nullptr);
+  MqMARCReader::SetUseLegacyReader(false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetInterface()->GetInterfaceType(), 1016);
+  EXPECT_EQ(second->GetInterface()->GetInterfaceType(), 1016);
+  // In turn, twice: each reader keeps its own file and its own style.
+  for (int round = 0; round < 2; round++) {
+    for (KxDatabase* database : {first, second, first}) {
+      KxIntArray states;
+      database->GetMetaData()->GetStateIDs(states);
+      ASSERT_EQ(states.GetCount(), 1);
+      KxIntPairArray scalars, vectors;
+      database->GetMetaData()->GetScalarResultSections(scalars);
+      database->GetMetaData()->GetVectorResultSections(vectors);
+      KxStateLoadSpec spec;
+      spec.m_paScalarKeys = &scalars;
+      spec.m_paVectorKeys = &vectors;
+      KxIntArray load(states[0]);
+      ASSERT_TRUE(database->AddStates(load, &spec, true, nullptr));
+      const KxDataState* state = database->GetStateAt(0);
+      ASSERT_NE(state, nullptr);
+      int elements = 0;
+      for (int m = 0; m < state->GetNumModels(); m++) {
+        const KxDataFEMGeometry* geometry = state->GetModelAt(m)->GetGeometry();
+        for (int p = 0; p < geometry->GetNumParts(); p++)
+          elements += geometry->GetPart(p)->GetNumElements();
+      }
+      EXPECT_EQ(elements, 4);  // two model elements, two die segments
+    }
+  }
+}
 }  // namespace
