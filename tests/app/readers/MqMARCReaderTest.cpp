@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -837,5 +838,24 @@ TEST(MqMARCReader, TwoFilesOpenAtOnceThroughTheDataManager)
       EXPECT_EQ(elements, 4);  // two model elements, two die segments
     }
   }
+}
+
+// Writes the seeds of the post-file fuzz target (with PX_WRITE_FIXTURES set).
+TEST(MqMARCReader, FuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_marc_post/";
+  const MarcVariant variants[] = {{kFramed, true, false, 12},  {kFramed, false, true, 7},
+                                  {kUnframed, true, true, 9},  {kUnframed, false, false, 6},
+                                  {kFormatted, true, false, 12}, {kFormatted, false, false, 10}};
+  int seed = 0;
+  for (const MarcVariant& v : variants) {
+    const std::string bytes = marcfixture::Write(MarcModel(v));
+    ASSERT_TRUE(testfiles::WriteBytes(corpus + "post_" + std::to_string(seed++), bytes.data(),
+                                      bytes.size()));
+  }
+  const std::string remeshed = marcfixture::Write(MarcRemeshed());
+  ASSERT_TRUE(testfiles::WriteBytes(corpus + "post_" + std::to_string(seed++), remeshed.data(),
+                                    remeshed.size()));
 }
 }  // namespace
