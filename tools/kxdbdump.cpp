@@ -5,8 +5,9 @@
 //   kxdbdump <file> [state IDs...]
 //
 // Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests and the
-// application's direct readers, as the application registers them. On failure the error
-// chain goes to standard output and the exit status is 1.
+// application's direct readers, as the application registers them. With KXDBDUMP_MARC_LEGACY
+// set to 1, MARC post files open through the direct reader (the legacy MARC reader switch
+// on). On failure the error chain goes to standard output and the exit status is 1.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,7 @@
 #include "KxNodes.h"
 #include "KxOKxFxInterface.h"
 #include "KxTrace.h"
+#include "MqMARCReader.h"
 #include "MqReaderRegistration.h"
 #include <memory>
 
@@ -176,6 +178,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "kxdbdump: cannot register the reader\n");
     return 1;
   }
+  const char* legacy = std::getenv("KXDBDUMP_MARC_LEGACY");
+  MqMARCReader::SetUseLegacyReader(legacy && std::string(legacy) == "1");
   if (!MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance())) {
     std::fprintf(stderr, "kxdbdump: cannot register the direct readers\n");
     return 1;

@@ -858,4 +858,21 @@ TEST(MqMARCReader, FuzzSeedsFromTheWriter)
   ASSERT_TRUE(testfiles::WriteBytes(corpus + "post_" + std::to_string(seed++), remeshed.data(),
                                     remeshed.size()));
 }
+
+// The post files kxdbdump reads for its golden output are the fixture writer's; with
+// PX_WRITE_FIXTURES set the test writes them into the source tree instead of comparing.
+TEST(MqMARCReader, CheckedInPostFilesAreTheWritersOutput)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/marc/";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  const std::pair<std::string, MarcVariant> files[] = {{"block.t16", {kFramed, true, false, 12}},
+                                                       {"block.t19", {kFormatted, false, false, 9}}};
+  for (const auto& f : files) {
+    const std::string bytes = marcfixture::Write(MarcModel(f.second));
+    if (write)
+      ASSERT_TRUE(testfiles::WriteBytes(data + f.first, bytes.data(), bytes.size()));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + f.first), bytes) << f.first;
+  }
+}
 }  // namespace
