@@ -554,15 +554,16 @@ inline std::string Write(const File& file)
   return Writer(file).Write();
 }
 
-// A hexahedron of eight nodes (solver type 7) with an element set and, when asked, one
-// rigid die of two segments.
+// A unit hexahedron of eight nodes (solver type 7) with an element set and, when asked,
+// one rigid die of two segments.
 inline Mesh Hexahedron(bool withDie)
 {
   Mesh m;
   const float c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   for (int i = 0; i < 8; i++) m.nodes.push_back({i + 1, c[i][0], c[i][1], c[i][2]});
-  m.elements.push_back({1, 7, {1, 2, 3, 4, 5, 6, 7, 8}});
+  // The solver lists each face the other way round: the reader turns this into 1 … 8.
+  m.elements.push_back({1, 7, {1, 4, 3, 2, 5, 8, 7, 6}});
   m.sets.push_back({"HEXSET", 0, {1}});
   if (withDie) {
     Die d;

@@ -442,8 +442,8 @@ TEST(MqMARCReader, EveryFormStyleByteOrderAndRevision)
     const KxFRElementGroup* model = geometry.GetElementGroup(0);
     ASSERT_EQ(model->m_iNumElements, 2);
     EXPECT_EQ(model->GetType(0), 9);
-    const int reordered[8] = {1, 4, 3, 2, 5, 8, 7, 6};
-    for (int i = 0; i < 8; i++) EXPECT_EQ(model->GetConnectivityAt(i), reordered[i]);
+    // The file lists 1, 4, 3, 2, 5, 8, 7, 6.
+    for (int i = 0; i < 8; i++) EXPECT_EQ(model->GetConnectivityAt(i), i + 1);
     EXPECT_EQ(model->GetType(1), 4);
     // Element 1 is in both sets: the last one wins.
     EXPECT_EQ(model->GetColumnValue(0, 0), 2);
