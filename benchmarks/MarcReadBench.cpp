@@ -42,10 +42,11 @@ marcfixture::File BigPost(bool binary)
   for (int k = 0; k < n; k++)
     for (int j = 0; j < n; j++)
       for (int i = 0; i < n; i++)
-        f.mesh.elements.push_back({id++, 7,
-                                   {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k),
-                                    at(i, j + 1, k), at(i, j, k + 1), at(i + 1, j, k + 1),
-                                    at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)}});
+        f.mesh.elements.push_back(
+            {id++,
+             7,
+             {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
+              at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)}});
   const size_t nodes = f.mesh.nodes.size();
   for (int s = 1; s <= 3; s++) {
     marcfixture::Increment inc;
@@ -100,7 +101,8 @@ void ReadPost(benchmark::State& state)
         state.SkipWithError("vector failed");
         return;
       }
-      request.m_iResultID = reader.GetResultTable().Get(reader.GetResultTable().GetCount() - 1)->m_iID;
+      request.m_iResultID =
+          reader.GetResultTable().Get(reader.GetResultTable().GetCount() - 1)->m_iID;
       if (!reader.GetResults(request, averages, nullptr) ||
           averages.GetBlock(0)->m_iNumItems != kHex * kHex * kHex) {
         state.SkipWithError("average failed");

@@ -246,4 +246,3 @@ int MqCMGlobal::SetOdbAutoConvert(unsigned char value)
                     : value == 1 ? u"enabled"
                                  : u"user controlled");
 }
-

@@ -34,5 +34,4 @@ class MqCMGlobal : public MqCommandModule {
   int SetMarcLegacyReader(unsigned char on);
   int SetMarcMentatLinearExtrapolation(unsigned char on);
   int SetOdbAutoConvert(unsigned char value);
-
 };

@@ -456,7 +456,8 @@ bool KxFortranFile::ReadRawRecords(void* target, long long records, int words)
   while (done < records) {
     const size_t n = size_t(std::min<long long>(records - done, (long long)perChunk));
     if (fread(m_chunk.data(), 1, n * stride, stream) != n * stride) return false;
-    for (size_t r = 0; r < n; r++) memcpy(out + r * payload, m_chunk.data() + r * stride + 4, payload);
+    for (size_t r = 0; r < n; r++)
+      memcpy(out + r * payload, m_chunk.data() + r * stride + 4, payload);
     if (GetSwap()) SwapBytes(out, 4, int(n * payload / 4));
     out += n * payload;
     done += (long long)n;

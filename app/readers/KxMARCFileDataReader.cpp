@@ -16,9 +16,29 @@ namespace {
 
 // Header word numbers.
 enum : int {
-  kH0 = 0, kH1 = 1, kH2 = 2, kH4 = 4, kH6 = 6, kH7 = 7, kH8 = 8, kH9 = 9, kH10 = 10, kH11 = 11,
-  kH12 = 12, kH13 = 13, kH14 = 14, kH15 = 15, kH16 = 16, kH17 = 17, kH18 = 18, kH31 = 31,
-  kH32 = 32, kI0 = 33, kI3 = 36, kI4 = 37, kI6 = 41
+  kH0 = 0,
+  kH1 = 1,
+  kH2 = 2,
+  kH4 = 4,
+  kH6 = 6,
+  kH7 = 7,
+  kH8 = 8,
+  kH9 = 9,
+  kH10 = 10,
+  kH11 = 11,
+  kH12 = 12,
+  kH13 = 13,
+  kH14 = 14,
+  kH15 = 15,
+  kH16 = 16,
+  kH17 = 17,
+  kH18 = 18,
+  kH31 = 31,
+  kH32 = 32,
+  kI0 = 33,
+  kI3 = 36,
+  kI4 = 37,
+  kI6 = 41
 };
 
 const int kMarcRevisionLimit = 12;
@@ -68,10 +88,10 @@ const MarcTypeRow kMarcTypeRows[] = {
     {1, 3, {45, 64, 65, 77}},
     {2, 3, {2, 6, 37, 38, 50, 138}},
     {3, 6, {49, 124, 125, 126, 128, 129, 131, 132}},
-    {4, 4, {3,  10, 11, 18, 19, 20,  39,  40,  68,  75,  80,  81,  82,  83,
-            85, 111, 112, 114, 115, 116, 118, 119, 121, 122, 139, 140}},
-    {5, 8, {22, 24, 26, 27, 28, 29, 30, 32, 33, 34, 41, 42, 46, 47, 48,
-            53, 54, 55, 56, 58, 59, 60, 62, 63, 66, 67, 69, 70, 72, 73, 74}},
+    {4, 4, {3,  10, 11,  18,  19,  20,  39,  40,  68,  75,  80,  81,  82,
+            83, 85, 111, 112, 114, 115, 116, 118, 119, 121, 122, 139, 140}},
+    {5, 8, {22, 24, 26, 27, 28, 29, 30, 32, 33, 34, 41, 42, 46, 47, 48, 53,
+            54, 55, 56, 58, 59, 60, 62, 63, 66, 67, 69, 70, 72, 73, 74}},
     {7, 4, {134, 135, 157}},
     {8, 10, {127, 130, 133}},
     {9, 8, {7, 43, 84, 113, 117, 120, 123, 149}},
@@ -79,16 +99,29 @@ const MarcTypeRow kMarcTypeRows[] = {
 };
 
 const int kMarcHexOrder[8] = {0, 3, 2, 1, 4, 7, 6, 5};
-const int kMarcHex20Order[20] = {0, 3, 2, 1, 4, 7, 6, 5, 11, 10, 9, 8, 15, 14, 13, 12, 16, 19, 18, 17};
+const int kMarcHex20Order[20] = {0, 3, 2,  1,  4,  7,  6,  5,  11, 10,
+                                 9, 8, 15, 14, 13, 12, 16, 19, 18, 17};
 const int kMarcTetOrder[4] = {0, 2, 1, 3};
 
 const int* MarcNodeOrder(int solverType)
 {
   switch (solverType) {
-    case 7: case 43: case 84: case 113: return kMarcHexOrder;
-    case 21: case 35: case 44: case 57: case 61: case 71: return kMarcHex20Order;
-    case 134: return kMarcTetOrder;
-    default: return nullptr;
+    case 7:
+    case 43:
+    case 84:
+    case 113:
+      return kMarcHexOrder;
+    case 21:
+    case 35:
+    case 44:
+    case 57:
+    case 61:
+    case 71:
+      return kMarcHex20Order;
+    case 134:
+      return kMarcTetOrder;
+    default:
+      return nullptr;
   }
 }
 
@@ -113,8 +146,8 @@ int KxMARCIntegrationPoints(int t)
   auto in = [t](std::initializer_list<int> list) {
     return std::find(list.begin(), list.end(), t) != list.end();
   };
-  if (in({1, 2, 6, 9, 12, 36, 37, 38, 49, 50, 51, 68, 97, 98, 99, 100, 114, 115, 116, 117, 118,
-          119, 120, 121, 122, 123, 134, 135, 136, 137, 138, 140, 141}))
+  if (in({1,   2,   6,   9,   12,  36,  37,  38,  49,  50,  51,  68,  97,  98,  99,  100, 114,
+          115, 116, 117, 118, 119, 120, 121, 122, 123, 134, 135, 136, 137, 138, 140, 141}))
     return 1;
   if (in({31, 45, 76, 77, 78, 79, 89, 90})) return 2;
   if (in({5, 13, 14, 15, 16, 17, 25, 52, 64, 65, 87, 88, 124, 125, 126, 128, 129, 131, 132}))
@@ -122,8 +155,7 @@ int KxMARCIntegrationPoints(int t)
   if (in({91, 92, 101, 102})) return 6;
   if (t == 8) return 7;
   if (in({7, 43, 57, 61, 71, 109, 113})) return 8;
-  if (in({4, 26, 27, 28, 29, 30, 32, 33, 34, 41, 42, 62, 63, 66, 67, 84, 86, 93, 94, 96, 103,
-          104}))
+  if (in({4, 26, 27, 28, 29, 30, 32, 33, 34, 41, 42, 62, 63, 66, 67, 84, 86, 93, 94, 96, 103, 104}))
     return 9;
   if (in({46, 47, 48, 142, 143, 144, 145})) return 10;
   if (in({105, 107, 110})) return 12;
@@ -319,8 +351,8 @@ bool KxMARCFileDataReader::CheckCount(long long count, long long bytes, int bloc
 {
   const long long least = m_pFile->IsBinary() ? std::max(1LL, bytes) : std::max(1LL, bytes / 4);
   if (count >= 0 && (count == 0 || count <= m_pFile->GetRemaining() / least)) return true;
-  m_sLastMessage = KxString::Formatted(
-      u"Block %d counts more items than the rest of the file holds.", block);
+  m_sLastMessage =
+      KxString::Formatted(u"Block %d counts more items than the rest of the file holds.", block);
   return false;
 }
 
@@ -391,24 +423,47 @@ bool KxMARCFileDataReader::IsBlockPresent(const KxMARCIncrement* increment, int 
   const int firstRevision = FirstWord(kH13);
   const bool loads = FirstWord(kH10) != 60 && FirstWord(kH10) != 61;
   switch (block) {
-    case 1: case 2: case 17: case 24: return true;
-    case 3: return !m_bBracketed;
-    case 4: case 5: case 16: return firstRevision >= 7;
-    case 6: return w[kH0] > 0;
-    case 7: return w[kH2] > 0;
-    case 8: return w[kH1] > 0;
-    case 9: return w[kH16] > 0;
-    case 10: return w[kH1] > 0 || !m_pFile->IsBinary();
-    case 11: return firstRevision >= 6 && w[kH7] > 0;
-    case 12: return w[kH12] > 0 && FirstWord(kH6) != 0;
-    case 13: return (w[kH15] > 0 && FirstWord(kH6) != 0) || m_bBracketed;
-    case 14: return firstRevision >= 7 && w[kH17] > 0;
-    case 18: return w[kI3] != 60 && w[kI3] != 61;
-    case 20: return FirstWord(kH14) > 0 && loads;
-    case 21: return w[kH16] > 0 && loads;
-    case 22: return FirstWord(kH17) > 0 && loads;
-    case 23: return w[kI3] > 100 && w[kH0] > 0 && w[kH2] > 0;
-    default: return block >= 30 && block <= 36 && firstRevision >= 12;
+    case 1:
+    case 2:
+    case 17:
+    case 24:
+      return true;
+    case 3:
+      return !m_bBracketed;
+    case 4:
+    case 5:
+    case 16:
+      return firstRevision >= 7;
+    case 6:
+      return w[kH0] > 0;
+    case 7:
+      return w[kH2] > 0;
+    case 8:
+      return w[kH1] > 0;
+    case 9:
+      return w[kH16] > 0;
+    case 10:
+      return w[kH1] > 0 || !m_pFile->IsBinary();
+    case 11:
+      return firstRevision >= 6 && w[kH7] > 0;
+    case 12:
+      return w[kH12] > 0 && FirstWord(kH6) != 0;
+    case 13:
+      return (w[kH15] > 0 && FirstWord(kH6) != 0) || m_bBracketed;
+    case 14:
+      return firstRevision >= 7 && w[kH17] > 0;
+    case 18:
+      return w[kI3] != 60 && w[kI3] != 61;
+    case 20:
+      return FirstWord(kH14) > 0 && loads;
+    case 21:
+      return w[kH16] > 0 && loads;
+    case 22:
+      return FirstWord(kH17) > 0 && loads;
+    case 23:
+      return w[kI3] > 100 && w[kH0] > 0 && w[kH2] > 0;
+    default:
+      return block >= 30 && block <= 36 && firstRevision >= 12;
   }
 }
 
@@ -416,11 +471,16 @@ int KxMARCFileDataReader::NextBlock(const KxMARCIncrement* increment, int block)
 {
   const bool header = !m_increments.empty() && increment == m_increments[0].get();
   switch (block) {
-    case 8: return FirstWord(kH13) >= 12 ? 30 : 9;
-    case 36: return 9;
-    case 14: return header ? -1 : 20;
-    case 18: return increment->GetHeaderWords()[kI0] != 0 ? 2 : 20;
-    case 24: return -1;
+    case 8:
+      return FirstWord(kH13) >= 12 ? 30 : 9;
+    case 36:
+      return 9;
+    case 14:
+      return header ? -1 : 20;
+    case 18:
+      return increment->GetHeaderWords()[kI0] != 0 ? 2 : 20;
+    case 24:
+      return -1;
     default:
       if ((block >= 1 && block <= 13) || (block >= 16 && block <= 17) ||
           (block >= 20 && block <= 23) || (block >= 30 && block <= 35))
@@ -436,14 +496,21 @@ bool KxMARCFileDataReader::SkipBlock(KxMARCIncrement* increment, int block, KxSt
   const bool binary = m_pFile->IsBinary();
   long long e = 0, r = 0, l = 0;
   switch (block) {
-    case 2: case 3: case 4: case 5: case 17: case 18: {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 17:
+    case 18: {
       KxMARCIncrement scratch;
       scratch.CopyHeaderWords(*increment);
       if (block == 18) return ReadIncrementValue(&scratch);
       return ReadBlock(&scratch, block, message) == 1;
     }
-    case 13: return ReadSetNames(increment, w[kH15], nullptr, nullptr) >= 0;
-    case 14: return ReadDies(increment, kDieSkip, nullptr, nullptr, nullptr, nullptr, nullptr);
+    case 13:
+      return ReadSetNames(increment, w[kH15], nullptr, nullptr) >= 0;
+    case 14:
+      return ReadDies(increment, kDieSkip, nullptr, nullptr, nullptr, nullptr, nullptr);
     case 24:
       if (m_bBracketed) {
         KxMARCIncrement scratch;
@@ -456,20 +523,43 @@ bool KxMARCFileDataReader::SkipBlock(KxMARCIncrement* increment, int block, KxSt
         l = MarcLines(MarcMul(e, r));
       }
       break;
-    case 1: case 16: e = 70, r = 1, l = 1; break;
-    case 6: e = 25, r = w[kH0], l = r; break;
-    case 7: e = FirstWord(kH9) + 3LL, r = w[kH2], l = MarcMul(r, MarcLines(e)); break;
-    case 8: e = FirstWord(kH8) + 1LL, r = w[kH1], l = MarcMul(r, MarcLines(e)); break;
-    case 9: e = 5, r = w[kH16], l = r; break;
-    case 10: e = w[kH1], r = 1, l = std::max(1LL, MarcLines(e)); break;
-    case 11: e = 8, r = 2LL * w[kH7], l = r; break;
-    case 12: e = 9, r = w[kH12], l = 2 * r; break;
-    case 20: e = FirstWord(kH14), r = 1, l = MarcLines(e); break;
-    case 21: e = 2, r = w[kH16], l = r; break;
+    case 1:
+    case 16:
+      e = 70, r = 1, l = 1;
+      break;
+    case 6:
+      e = 25, r = w[kH0], l = r;
+      break;
+    case 7:
+      e = FirstWord(kH9) + 3LL, r = w[kH2], l = MarcMul(r, MarcLines(e));
+      break;
+    case 8:
+      e = FirstWord(kH8) + 1LL, r = w[kH1], l = MarcMul(r, MarcLines(e));
+      break;
+    case 9:
+      e = 5, r = w[kH16], l = r;
+      break;
+    case 10:
+      e = w[kH1], r = 1, l = std::max(1LL, MarcLines(e));
+      break;
+    case 11:
+      e = 8, r = 2LL * w[kH7], l = r;
+      break;
+    case 12:
+      e = 9, r = w[kH12], l = 2 * r;
+      break;
+    case 20:
+      e = FirstWord(kH14), r = 1, l = MarcLines(e);
+      break;
+    case 21:
+      e = 2, r = w[kH16], l = r;
+      break;
     case 22:
       e = m_bBracketed ? 36 : 18, r = FirstWord(kH17), l = r * (m_bBracketed ? 6 : 3);
       break;
-    case 23: e = w[kH0], r = MarcMul(w[kH2], w[kH4]), l = MarcMul(r, MarcLines(e)); break;
+    case 23:
+      e = w[kH0], r = MarcMul(w[kH2], w[kH4]), l = MarcMul(r, MarcLines(e));
+      break;
     default:
       if (block >= 30 && block <= 36) return SkipRevision12Block(block);
       return true;
@@ -478,8 +568,8 @@ bool KxMARCFileDataReader::SkipBlock(KxMARCIncrement* increment, int block, KxSt
   BeginCheck(block);
   const long long bytes = MarcMul(MarcMul(4, e) + (m_pFile->HasRecordMarkers() ? 8 : 0), r);
   if (binary && bytes > m_pFile->GetRemaining())
-    m_sLastMessage = KxString::Formatted(
-        u"Block %d counts more items than the rest of the file holds.", block);
+    m_sLastMessage =
+        KxString::Formatted(u"Block %d counts more items than the rest of the file holds.", block);
   const bool moved =
       binary ? bytes <= m_pFile->GetRemaining() && m_pFile->Skip(bytes) : SkipLines(l);
   if (!moved || !EndCheck()) {
@@ -533,7 +623,9 @@ bool KxMARCFileDataReader::SkipRevision12Block(int block)
   bool ok = true;
   if (n > 0) {
     switch (block) {
-      case 30: ok = binary ? skipEach(n, 4) : SkipValues(3LL * n); break;
+      case 30:
+        ok = binary ? skipEach(n, 4) : SkipValues(3LL * n);
+        break;
       case 31:
         for (int i = 0; i < n && ok; i++) {
           int g[6];
@@ -559,8 +651,11 @@ bool KxMARCFileDataReader::SkipRevision12Block(int block)
           if (ok && wc > 0) ok = skip(wc);
         }
         break;
-      case 33: ok = skip(2LL * n); break;
-      case 34: case 35:
+      case 33:
+        ok = skip(2LL * n);
+        break;
+      case 34:
+      case 35:
         for (int i = 0; i < n && ok; i++) {
           int g[2];
           ok = ReadIntRec(g, 2) && skip(std::max(0, g[1])) && skip(std::max(0, g[1]));
@@ -583,7 +678,8 @@ bool KxMARCFileDataReader::SkipRevision12Block(int block)
           for (int j = 0; ok && j < g[4]; j++) ok = skip(2) && skip(80);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return ok && EndCheck();
@@ -704,7 +800,8 @@ int KxMARCFileDataReader::ReadBlock(KxMARCIncrement* increment, int block, KxStr
       w[kI6] = m_bBracketed ? v[6] : 0;
       break;
     }
-    default: return -4;
+    default:
+      return -4;
   }
   if (!EndCheck()) return EndFailed(block, message);
   return 1;
@@ -828,14 +925,14 @@ int KxMARCFileDataReader::ReadSetNames(const KxMARCIncrement* increment, int cou
                                        KxStringArray* names, KxMARCSetList* sets)
 {
   int found = 0;
-  const int result = WalkSets(increment, count, [&](int i, const KxString& name, int members,
-                                                    int type) {
-    if (type != 0 || members <= 0) return 0;
-    if (names && !names->Add(name)) return -1;
-    if (sets && sets->AddSet(name, i, members) < 0) return -1;
-    found++;
-    return 0;
-  });
+  const int result =
+      WalkSets(increment, count, [&](int i, const KxString& name, int members, int type) {
+        if (type != 0 || members <= 0) return 0;
+        if (names && !names->Add(name)) return -1;
+        if (sets && sets->AddSet(name, i, members) < 0) return -1;
+        found++;
+        return 0;
+      });
   if (result == -2) return count;
   return result < 0 ? -1 : found;
 }
@@ -852,18 +949,17 @@ bool KxMARCFileDataReader::GetSetMembers(int k, int setID, KxIntArray& members)
   if (m < 0) return false;
   const KxMARCIncrement* mesh = m_increments[size_t(m)].get();
   bool read = false;
-  const int result = WalkSets(mesh, mesh->GetHeaderWords()[kH15],
-                              [&](int i, const KxString&, int count, int) {
-                                if (i != ordinal) return 0;
-                                read = true;
-                                members.Free();
-                                if (count <= 0) return 2;
-                                if (!CheckCount(count, 4, 13) || !members.Alloc(count, -1, true))
-                                  return -1;
-                                if (ReadIntRec(members.GetData(), count)) return 2;
-                                members.Free();
-                                return -1;
-                              });
+  const int result =
+      WalkSets(mesh, mesh->GetHeaderWords()[kH15], [&](int i, const KxString&, int count, int) {
+        if (i != ordinal) return 0;
+        read = true;
+        members.Free();
+        if (count <= 0) return 2;
+        if (!CheckCount(count, 4, 13) || !members.Alloc(count, -1, true)) return -1;
+        if (ReadIntRec(members.GetData(), count)) return 2;
+        members.Free();
+        return -1;
+      });
   return result == 1 && read;
 }
 
@@ -872,42 +968,41 @@ bool KxMARCFileDataReader::AssignSetParts(const KxMARCIncrement* mesh, int eleme
 {
   int current = 0;
   std::vector<int> ids;
-  const int result = WalkSets(mesh, mesh->GetHeaderWords()[kH15], [&](int, const KxString& name,
-                                                                      int count, int type) {
-    if (type != 0 || count <= 0) return 0;
-    const int at = m_asPartNames.Find(name);
-    if (at >= 1 && at < m_iFirstDiePart) current = at;
-    if (!CheckCount(count, 4, 13)) return -1;
-    try {
-      ids.assign(size_t(count), 0);
-    } catch (const std::bad_alloc&) {
-      return -1;
-    }
-    if (!ReadIntRec(ids.data(), count)) return -1;
-    for (int j = 0; j < count && j < elementCount; j++) {
-      int index = ids[size_t(j)] - 1;
-      if (m_bHasNewMeshes) {
-        const int position =
-            elements.m_piIDOrder ? KxBinarySearchIntIndexed(elements.m_piIDs, elements.m_piIDOrder,
-                                                            ids[size_t(j)], 0, elementCount - 1,
-                                                            nullptr)
-                                 : -1;
-        index = position >= 0 ? elements.m_piIDOrder[position] : -1;
-      }
-      if (index < 0 || index >= elementCount) continue;
-      if (!m_bFirstSetPriority || parts[index] == 0) parts[index] = current;
-    }
-    return 1;
-  });
+  const int result = WalkSets(
+      mesh, mesh->GetHeaderWords()[kH15], [&](int, const KxString& name, int count, int type) {
+        if (type != 0 || count <= 0) return 0;
+        const int at = m_asPartNames.Find(name);
+        if (at >= 1 && at < m_iFirstDiePart) current = at;
+        if (!CheckCount(count, 4, 13)) return -1;
+        try {
+          ids.assign(size_t(count), 0);
+        } catch (const std::bad_alloc&) {
+          return -1;
+        }
+        if (!ReadIntRec(ids.data(), count)) return -1;
+        for (int j = 0; j < count && j < elementCount; j++) {
+          int index = ids[size_t(j)] - 1;
+          if (m_bHasNewMeshes) {
+            const int position =
+                elements.m_piIDOrder
+                    ? KxBinarySearchIntIndexed(elements.m_piIDs, elements.m_piIDOrder,
+                                               ids[size_t(j)], 0, elementCount - 1, nullptr)
+                    : -1;
+            index = position >= 0 ? elements.m_piIDOrder[position] : -1;
+          }
+          if (index < 0 || index >= elementCount) continue;
+          if (!m_bFirstSetPriority || parts[index] == 0) parts[index] = current;
+        }
+        return 1;
+      });
   return result != -1;
 }
 
 // ---- dies --------------------------------------------------------------------------
 
-bool KxMARCFileDataReader::ReadDies(const KxMARCIncrement* mesh, DieMode mode,
-                                    KxStringArray* names, KxMARCElementBlock* block,
-                                    DieCounts* counts, KxIntArray* dieParts,
-                                    const KxMARCElementBlock* elements)
+bool KxMARCFileDataReader::ReadDies(const KxMARCIncrement* mesh, DieMode mode, KxStringArray* names,
+                                    KxMARCElementBlock* block, DieCounts* counts,
+                                    KxIntArray* dieParts, const KxMARCElementBlock* elements)
 {
   const int dies = mesh->GetHeaderWords()[kH17];
   if (dies <= 0 || !IsBlockPresent(mesh, 14)) return true;
@@ -983,10 +1078,10 @@ bool KxMARCFileDataReader::ReadDie(const KxMARCIncrement* mesh, int d, DieMode m
     if (!ReadIntRec(ids.data(), e)) return false;
     const int n = std::min(elements->m_iElements, dieParts->GetCount());
     for (int id : ids) {
-      const int position =
-          n > 0 ? KxBinarySearchIntIndexed(elements->m_piIDs, elements->m_piIDOrder, id, 0, n - 1,
-                                           nullptr)
-                : -1;
+      const int position = n > 0
+                               ? KxBinarySearchIntIndexed(elements->m_piIDs, elements->m_piIDOrder,
+                                                          id, 0, n - 1, nullptr)
+                               : -1;
       if (position >= 0) (*dieParts)[elements->m_piIDOrder[position]] = m_iFirstDiePart + d;
     }
     return true;
@@ -1040,7 +1135,8 @@ bool KxMARCFileDataReader::ReadEntity12(const KxMARCIncrement*, int d, int type,
     counts->connectivity += s * nodes;
     counts->points += p;
     if (binary) {
-      const long long bytes = MarcMul(s, 4 * words + markers) + MarcMul(p, 4 * (threeD ? 4 : 3) + markers);
+      const long long bytes =
+          MarcMul(s, 4 * words + markers) + MarcMul(p, 4 * (threeD ? 4 : 3) + markers);
       return bytes <= m_pFile->GetRemaining() && m_pFile->Skip(bytes);
     }
     return SkipLines(MarcMul(s, MarcLines(words)) + p);
@@ -1099,9 +1195,9 @@ bool KxMARCFileDataReader::ReadEntity12(const KxMARCIncrement*, int d, int type,
     std::sort(own.begin(), own.end());
     for (long long c = firstConnectivity; c < counts->connectivity; c++) {
       if (!std::binary_search(own.begin(), own.end(), block->m_piConnectivity[c])) {
-        m_sLastMessage = KxString::Formatted(
-            u"Die %d of block 14 refers to point %d, which it does not hold.", d + 1,
-            block->m_piConnectivity[c]);
+        m_sLastMessage =
+            KxString::Formatted(u"Die %d of block 14 refers to point %d, which it does not hold.",
+                                d + 1, block->m_piConnectivity[c]);
         return false;
       }
     }
@@ -1262,8 +1358,8 @@ int KxMARCFileDataReader::Open(KxString& message, KxProgress* progress, bool*)
       const KxMARCHeaderWords& w = header->GetHeaderWords();
       if (w[kH13] > kMarcRevisionLimit) {
         message += KxString::Formatted(u"MARC Post File revision %d is not supported.\n", w[kH13]);
-        message += KxString::Formatted(u"Supported: Up to and including revision %d.",
-                                       kMarcRevisionLimit);
+        message +=
+            KxString::Formatted(u"Supported: Up to and including revision %d.", kMarcRevisionLimit);
         result = 0;
       } else if (w[kH31] >= 2 && w[kH32] == 0) {
         message += u"This is a top level MARC Post File of a domain decomposition analysis.\n";
@@ -1324,8 +1420,8 @@ int KxMARCFileDataReader::Scan(KxProgress* progress)
     KxMARCIncrement* current = increment.get();
     const KxMARCIncrement* previous = m_increments.back().get();
     // A file that ends inside an increment keeps that increment as far as it was read.
-    bool complete = FinishSeparator() && WalkTo(current, 16, 17) &&
-                    ReadBlock(current, 17, nullptr) == 1;
+    bool complete =
+        FinishSeparator() && WalkTo(current, 16, 17) && ReadBlock(current, 17, nullptr) == 1;
     const bool newMesh = current->GetHeaderWords()[kI0] != 0;
     if (newMesh) {
       m_bHasNewMeshes = true;
@@ -1339,8 +1435,8 @@ int KxMARCFileDataReader::Scan(KxProgress* progress)
       elementResults.clear();
       complete = ReadHeaderBlocks(current, nullptr) == 1;
       current->RecordPosition(6, m_pFile);
-      complete = complete && ReadElementPostCodes(current, elementResults) == 1 &&
-                 WalkTo(current, 7, 13);
+      complete =
+          complete && ReadElementPostCodes(current, elementResults) == 1 && WalkTo(current, 7, 13);
       current->RecordPosition(13, m_pFile);
       complete = complete && ReadSetNames(current, current->GetHeaderWords()[kH15], nullptr,
                                           &current->GetSets()) >= 0;
@@ -1426,6 +1522,15 @@ int KxMARCFileDataReader::BuildPartNames()
   std::vector<KxString> setNames, dieNames;
   int dieCount = FirstWord(kH17);
   int b = std::max(0, FirstWord(kH18));
+  // Every set and every die takes some bytes of the file: counts beyond its size are
+  // no counts of this file.
+  const long long size = m_pFile->GetFileSize();
+  auto beyond = [&](long long count, int block) {
+    if (count <= size / 4) return false;
+    m_sLastMessage =
+        KxString::Formatted(u"Block %d counts more items than the rest of the file holds.", block);
+    return true;
+  };
   // The element-set names (and die names) of one mesh; a failed read keeps what was found.
   auto collect = [&](int m, bool merge) {
     const KxMARCIncrement* mesh = m_increments[size_t(m)].get();
@@ -1437,7 +1542,8 @@ int KxMARCFileDataReader::BuildPartNames()
     const int take = m_bBracketed ? names.GetCount() : std::min(names.GetCount(), w[kH18]);
     int added = 0;
     for (int i = 0; i < take; i++) {
-      if (merge && std::find(setNames.begin(), setNames.end(), names[i]) != setNames.end()) continue;
+      if (merge && std::find(setNames.begin(), setNames.end(), names[i]) != setNames.end())
+        continue;
       setNames.push_back(names[i]);
       added++;
     }
@@ -1449,11 +1555,13 @@ int KxMARCFileDataReader::BuildPartNames()
     return added;
   };
   try {
+    if (beyond(b, 13) || beyond(dieCount, 14)) return -5;
     collect(0, false);
     for (int k = 1; k < GetIncrementCount(); k++) {
       const KxMARCHeaderWords& w = m_increments[size_t(k)]->GetHeaderWords();
       if (w[kI0] == 0) continue;
       dieCount = std::max(dieCount, w[kH17]);
+      if (beyond(dieCount, 14)) return -5;
       b += collect(k, true);
     }
   } catch (const std::bad_alloc&) {
@@ -1615,7 +1723,8 @@ int KxMARCFileDataReader::GetElements(int k, KxMARCElementBlock& elements,
     int nodes = 0;
     KxMARCMapElementType(row[1], &nodes);
     const int* order = MarcNodeOrder(row[1]);
-    for (int i = 0; i < nodes; i++) elements.m_piConnectivity[c++] = row[3 + (order ? order[i] : i)];
+    for (int i = 0; i < nodes; i++)
+      elements.m_piConnectivity[c++] = row[3 + (order ? order[i] : i)];
   }
   records.reset();
   m_piElementTypes = std::move(solverTypes);
@@ -1646,9 +1755,8 @@ int KxMARCFileDataReader::GetElements(int k, KxMARCElementBlock& elements,
       if (!dieElements.BuildIDOrder()) return -6;
       m_iDiesLoadedFor = m;
     }
-    if (m_bBracketed &&
-        (PositionAtBlock(k, 14) < 0 ||
-         !ReadDies(mesh, kDieMap, nullptr, nullptr, nullptr, &dieParts, &elements)))
+    if (m_bBracketed && (PositionAtBlock(k, 14) < 0 ||
+                         !ReadDies(mesh, kDieMap, nullptr, nullptr, nullptr, &dieParts, &elements)))
       return -4;
   }
   for (int e = 0; e < n; e++)
@@ -1802,11 +1910,10 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
     // A whole vector is no scalar of the classic style: its values stay undefined.
     const bool unserved = !m_bBracketed && entry.m_iKind == KX_MARC_VECTOR;
     for (int i = 0; i < nodes; i++)
-      out[size_t(i)] = unserved || !data ? FLT_MAX
-                                         : MarcNodalValue(data.get() + size_t(i) * size_t(length) +
-                                                              offset,
-                                                          components, entry.m_iKind,
-                                                          entry.m_iComponent);
+      out[size_t(i)] = unserved || !data
+                           ? FLT_MAX
+                           : MarcNodalValue(data.get() + size_t(i) * size_t(length) + offset,
+                                            components, entry.m_iKind, entry.m_iComponent);
     values = out.release();
     count = nodes;
     return 1;
@@ -1851,7 +1958,8 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
         const int divisor =
             points < 2 || !types ? points : KxMARCIntegrationPoints(m_piElementTypes[first + e]);
         // Averages of huge values stay finite floats.
-        out[size_t(first + e)] = float(std::clamp(sum / divisor, -double(FLT_MAX), double(FLT_MAX)));
+        out[size_t(first + e)] =
+            float(std::clamp(sum / divisor, -double(FLT_MAX), double(FLT_MAX)));
       }
     }
   }
@@ -1876,8 +1984,9 @@ int KxMARCFileDataReader::GetVectorResult(const KxMARCResultEntry& entry, int k,
   LoadDies(k);
   std::unique_ptr<float[]> dies;
   int dieTotal = 0;
-  if (entry.IsDisplacementCode() && m_iDiePointTotal > 0 && m_iDiesLoadedFor == FindMeshIncrement(k) &&
-      IsBlockPresent(increment, 22) && SeekBlock(k, 22)) {
+  if (entry.IsDisplacementCode() && m_iDiePointTotal > 0 &&
+      m_iDiesLoadedFor == FindMeshIncrement(k) && IsBlockPresent(increment, 22) &&
+      SeekBlock(k, 22)) {
     float* displacements = nullptr;
     const int result = GetDieDisplacements(displacements, dieTotal);
     dies.reset(displacements);

@@ -146,7 +146,10 @@ class KxMARCFileDataReader {
   // each (binary; one byte per value in formatted files) cannot be in the rest of the file.
   bool CheckCount(long long count, long long bytes, int block);
   const KxMARCIncrement& Header() const { return *m_increments[0]; }
-  int FirstWord(int word) const { return m_increments.empty() ? 0 : Header().GetHeaderWords()[word]; }
+  int FirstWord(int word) const
+  {
+    return m_increments.empty() ? 0 : Header().GetHeaderWords()[word];
+  }
   int NextBlock(const KxMARCIncrement* increment, int block) const;
   bool IsBlockPresent(const KxMARCIncrement* increment, int block) const;
   void EnsureElementTypes(int k);

@@ -16,12 +16,23 @@ void KxMARCHeaderWords::CopyGroup(const KxMARCHeaderWords& other, int block)
 {
   int first = 0, last = -1;
   switch (block) {
-    case 2: first = 0, last = 17; break;
-    case 3: first = 18, last = 29; break;
-    case 4: first = 30, last = 30; break;
-    case 5: first = 31, last = 32; break;
-    case 17: first = 33, last = 41; break;
-    default: return;
+    case 2:
+      first = 0, last = 17;
+      break;
+    case 3:
+      first = 18, last = 29;
+      break;
+    case 4:
+      first = 30, last = 30;
+      break;
+    case 5:
+      first = 31, last = 32;
+      break;
+    case 17:
+      first = 33, last = 41;
+      break;
+    default:
+      return;
   }
   for (int i = first; i <= last; i++) m_aiWords[i] = other.m_aiWords[i];
 }
@@ -286,7 +297,8 @@ bool KxMARCElementBlock::Allocate(int elements, int connectivity, int points)
     m_piConnectivity = new (std::nothrow) int[size_t(connectivity)];
     ok = m_piConnectivity != nullptr;
   }
-  if (ok && points > 0) ok = m_aiPointIDs.Alloc(points, -1, true) && m_aPoints.Alloc(points, -1, true);
+  if (ok && points > 0)
+    ok = m_aiPointIDs.Alloc(points, -1, true) && m_aPoints.Alloc(points, -1, true);
   if (!ok) {
     Free();
     return false;
@@ -328,80 +340,80 @@ struct MarcAnalysisRow {
 #define MARC_NONE -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
 // Rows 1..74; a row lists its codes, the rest of its ten slots empty.
 const MarcAnalysisRow kMarcAnalysisRows[74] = {
-    {2, {1, 2, -1, -1, -1, -1, -1, -1, -1, -1}},           // 1
-    {3, {1, 2, 3, -1, -1, -1, -1, -1, -1, -1}},            // 2
-    {4, {1, 4, 5, 2, -1, -1, -1, -1, -1, -1}},             // 3
-    {5, {1, 4, 5, 2, 3, -1, -1, -1, -1, -1}},              // 4
-    {3, {1, 2, 4, -1, -1, -1, -1, -1, -1, -1}},            // 5
-    {4, {1, 2, 4, 3, -1, -1, -1, -1, -1, -1}},             // 6
-    {1, {15, -1, -1, -1, -1, -1, -1, -1, -1, -1}},         // 7
-    {2, {15, 6, -1, -1, -1, -1, -1, -1, -1, -1}},          // 8
-    {2, {15, 7, -1, -1, -1, -1, -1, -1, -1, -1}},          // 9
-    {3, {15, 7, 6, -1, -1, -1, -1, -1, -1, -1}},           // 10
-    {1, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},          // 11
-    {2, {1, 3, -1, -1, -1, -1, -1, -1, -1, -1}},           // 12
-    {4, {MARC_NONE}},                                      // 13
-    {5, {MARC_NONE}},                                      // 14
-    {2, {9, 8, -1, -1, -1, -1, -1, -1, -1, -1}},           // 15
-    {4, {9, 8, 13, 12, -1, -1, -1, -1, -1, -1}},           // 16
-    {4, {MARC_NONE}},                                      // 17
-    {6, {MARC_NONE}},                                      // 18
-    {3, {1, 2, 15, -1, -1, -1, -1, -1, -1, -1}},           // 19
-    {5, {1, 2, 15, 3, 6, -1, -1, -1, -1, -1}},             // 20
-    {5, {1, 4, 5, 2, 15, -1, -1, -1, -1, -1}},             // 21
-    {7, {1, 4, 5, 2, 15, 3, 6, -1, -1, -1}},               // 22
-    {4, {1, 2, 15, 7, -1, -1, -1, -1, -1, -1}},            // 23
-    {6, {1, 2, 15, 7, 3, 6, -1, -1, -1, -1}},              // 24
-    {6, {1, 4, 5, 2, 15, 7, -1, -1, -1, -1}},              // 25
-    {8, {1, 4, 5, 2, 15, 7, 3, 6, -1, -1}},                // 26
-    {2, {1, 20, -1, -1, -1, -1, -1, -1, -1, -1}},          // 27
-    {1, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},          // 28
-    {5, {19, 16, 17, 18, 14, -1, -1, -1, -1, -1}},         // 29
-    {2, {1, 3, -1, -1, -1, -1, -1, -1, -1, -1}},           // 30
-    {2, {1, 20, -1, -1, -1, -1, -1, -1, -1, -1}},          // 31
-    {3, {1, 20, 3, -1, -1, -1, -1, -1, -1, -1}},           // 32
-    {3, {MARC_NONE}},                                      // 33
-    {4, {MARC_NONE}},                                      // 34
-    {3, {MARC_NONE}},                                      // 35
-    {4, {MARC_NONE}},                                      // 36
-    {1, {2, -1, -1, -1, -1, -1, -1, -1, -1, -1}},          // 37
-    {0, {MARC_NONE}},                                      // 38
-    {1, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},          // 39
-    {2, {1, 3, -1, -1, -1, -1, -1, -1, -1, -1}},           // 40
-    {4, {1, 2, 15, 4, -1, -1, -1, -1, -1, -1}},            // 41
-    {6, {1, 4, 15, 4, 3, 6, -1, -1, -1, -1}},              // 42
-    {2, {23, 24, -1, -1, -1, -1, -1, -1, -1, -1}},         // 43
-    {0, {MARC_NONE}},                                      // 44
-    {2, {21, 22, -1, -1, -1, -1, -1, -1, -1, -1}},         // 45
-    {0, {MARC_NONE}},                                      // 46
-    {2, {19, 25, -1, -1, -1, -1, -1, -1, -1, -1}},         // 47
-    {2, {21, 22, -1, -1, -1, -1, -1, -1, -1, -1}},         // 48
-    {4, {8, 9, 10, 11, -1, -1, -1, -1, -1, -1}},           // 49
-    {1, {26, -1, -1, -1, -1, -1, -1, -1, -1, -1}},         // 50
-    {3, {1, 2, 3, -1, -1, -1, -1, -1, -1, -1}},            // 51
-    {5, {1, 4, 2, 3, 27, -1, -1, -1, -1, -1}},             // 52
-    {7, {1, 4, 2, 15, 3, 6, 27, -1, -1, -1}},              // 53
-    {4, {1, 2, 3, 27, -1, -1, -1, -1, -1, -1}},            // 54
-    {6, {1, 4, 5, 2, 6, 27, -1, -1, -1, -1}},              // 55
-    {5, {1, 2, 4, 3, 27, -1, -1, -1, -1, -1}},             // 56
-    {6, {1, 2, 15, 3, 6, 27, -1, -1, -1, -1}},             // 57
-    {8, {1, 4, 5, 2, 15, 3, 6, 27, -1, -1}},               // 58
-    {7, {1, 2, 15, 4, 3, 6, 27, -1, -1, -1}},              // 59
-    {3, {MARC_NONE}},                                      // 60
-    {3, {MARC_NONE}},                                      // 61
-    {3, {MARC_NONE}},                                      // 62
-    {4, {4, 19, 2, 6, -1, -1, -1, -1, -1, -1}},            // 63
-    {3, {4, 2, 3, -1, -1, -1, -1, -1, -1, -1}},            // 64
-    {7, {4, 19, 15, 2, 28, 3, 6, -1, -1, -1}},             // 65
-    {6, {4, 15, 2, 28, 3, 6, -1, -1, -1, -1}},             // 66
-    {6, {4, 19, 15, 2, 28, 3, -1, -1, -1, -1}},            // 67
-    {5, {4, 15, 2, 28, 3, -1, -1, -1, -1, -1}},            // 68
-    {6, {1, 4, 19, 2, 3, 29, -1, -1, -1, -1}},             // 69
-    {5, {1, 4, 2, 3, 29, -1, -1, -1, -1, -1}},             // 70
-    {9, {1, 4, 19, 15, 2, 28, 3, 29, 6, -1}},              // 71
-    {8, {1, 4, 15, 2, 28, 3, 29, 6, -1, -1}},              // 72
-    {8, {1, 4, 19, 15, 2, 28, 6, 29, -1, -1}},             // 73
-    {7, {1, 4, 15, 2, 28, 3, 29, -1, -1, -1}},             // 74
+    {2, {1, 2, -1, -1, -1, -1, -1, -1, -1, -1}},    // 1
+    {3, {1, 2, 3, -1, -1, -1, -1, -1, -1, -1}},     // 2
+    {4, {1, 4, 5, 2, -1, -1, -1, -1, -1, -1}},      // 3
+    {5, {1, 4, 5, 2, 3, -1, -1, -1, -1, -1}},       // 4
+    {3, {1, 2, 4, -1, -1, -1, -1, -1, -1, -1}},     // 5
+    {4, {1, 2, 4, 3, -1, -1, -1, -1, -1, -1}},      // 6
+    {1, {15, -1, -1, -1, -1, -1, -1, -1, -1, -1}},  // 7
+    {2, {15, 6, -1, -1, -1, -1, -1, -1, -1, -1}},   // 8
+    {2, {15, 7, -1, -1, -1, -1, -1, -1, -1, -1}},   // 9
+    {3, {15, 7, 6, -1, -1, -1, -1, -1, -1, -1}},    // 10
+    {1, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},   // 11
+    {2, {1, 3, -1, -1, -1, -1, -1, -1, -1, -1}},    // 12
+    {4, {MARC_NONE}},                               // 13
+    {5, {MARC_NONE}},                               // 14
+    {2, {9, 8, -1, -1, -1, -1, -1, -1, -1, -1}},    // 15
+    {4, {9, 8, 13, 12, -1, -1, -1, -1, -1, -1}},    // 16
+    {4, {MARC_NONE}},                               // 17
+    {6, {MARC_NONE}},                               // 18
+    {3, {1, 2, 15, -1, -1, -1, -1, -1, -1, -1}},    // 19
+    {5, {1, 2, 15, 3, 6, -1, -1, -1, -1, -1}},      // 20
+    {5, {1, 4, 5, 2, 15, -1, -1, -1, -1, -1}},      // 21
+    {7, {1, 4, 5, 2, 15, 3, 6, -1, -1, -1}},        // 22
+    {4, {1, 2, 15, 7, -1, -1, -1, -1, -1, -1}},     // 23
+    {6, {1, 2, 15, 7, 3, 6, -1, -1, -1, -1}},       // 24
+    {6, {1, 4, 5, 2, 15, 7, -1, -1, -1, -1}},       // 25
+    {8, {1, 4, 5, 2, 15, 7, 3, 6, -1, -1}},         // 26
+    {2, {1, 20, -1, -1, -1, -1, -1, -1, -1, -1}},   // 27
+    {1, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},   // 28
+    {5, {19, 16, 17, 18, 14, -1, -1, -1, -1, -1}},  // 29
+    {2, {1, 3, -1, -1, -1, -1, -1, -1, -1, -1}},    // 30
+    {2, {1, 20, -1, -1, -1, -1, -1, -1, -1, -1}},   // 31
+    {3, {1, 20, 3, -1, -1, -1, -1, -1, -1, -1}},    // 32
+    {3, {MARC_NONE}},                               // 33
+    {4, {MARC_NONE}},                               // 34
+    {3, {MARC_NONE}},                               // 35
+    {4, {MARC_NONE}},                               // 36
+    {1, {2, -1, -1, -1, -1, -1, -1, -1, -1, -1}},   // 37
+    {0, {MARC_NONE}},                               // 38
+    {1, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},   // 39
+    {2, {1, 3, -1, -1, -1, -1, -1, -1, -1, -1}},    // 40
+    {4, {1, 2, 15, 4, -1, -1, -1, -1, -1, -1}},     // 41
+    {6, {1, 4, 15, 4, 3, 6, -1, -1, -1, -1}},       // 42
+    {2, {23, 24, -1, -1, -1, -1, -1, -1, -1, -1}},  // 43
+    {0, {MARC_NONE}},                               // 44
+    {2, {21, 22, -1, -1, -1, -1, -1, -1, -1, -1}},  // 45
+    {0, {MARC_NONE}},                               // 46
+    {2, {19, 25, -1, -1, -1, -1, -1, -1, -1, -1}},  // 47
+    {2, {21, 22, -1, -1, -1, -1, -1, -1, -1, -1}},  // 48
+    {4, {8, 9, 10, 11, -1, -1, -1, -1, -1, -1}},    // 49
+    {1, {26, -1, -1, -1, -1, -1, -1, -1, -1, -1}},  // 50
+    {3, {1, 2, 3, -1, -1, -1, -1, -1, -1, -1}},     // 51
+    {5, {1, 4, 2, 3, 27, -1, -1, -1, -1, -1}},      // 52
+    {7, {1, 4, 2, 15, 3, 6, 27, -1, -1, -1}},       // 53
+    {4, {1, 2, 3, 27, -1, -1, -1, -1, -1, -1}},     // 54
+    {6, {1, 4, 5, 2, 6, 27, -1, -1, -1, -1}},       // 55
+    {5, {1, 2, 4, 3, 27, -1, -1, -1, -1, -1}},      // 56
+    {6, {1, 2, 15, 3, 6, 27, -1, -1, -1, -1}},      // 57
+    {8, {1, 4, 5, 2, 15, 3, 6, 27, -1, -1}},        // 58
+    {7, {1, 2, 15, 4, 3, 6, 27, -1, -1, -1}},       // 59
+    {3, {MARC_NONE}},                               // 60
+    {3, {MARC_NONE}},                               // 61
+    {3, {MARC_NONE}},                               // 62
+    {4, {4, 19, 2, 6, -1, -1, -1, -1, -1, -1}},     // 63
+    {3, {4, 2, 3, -1, -1, -1, -1, -1, -1, -1}},     // 64
+    {7, {4, 19, 15, 2, 28, 3, 6, -1, -1, -1}},      // 65
+    {6, {4, 15, 2, 28, 3, 6, -1, -1, -1, -1}},      // 66
+    {6, {4, 19, 15, 2, 28, 3, -1, -1, -1, -1}},     // 67
+    {5, {4, 15, 2, 28, 3, -1, -1, -1, -1, -1}},     // 68
+    {6, {1, 4, 19, 2, 3, 29, -1, -1, -1, -1}},      // 69
+    {5, {1, 4, 2, 3, 29, -1, -1, -1, -1, -1}},      // 70
+    {9, {1, 4, 19, 15, 2, 28, 3, 29, 6, -1}},       // 71
+    {8, {1, 4, 15, 2, 28, 3, 29, 6, -1, -1}},       // 72
+    {8, {1, 4, 19, 15, 2, 28, 6, 29, -1, -1}},      // 73
+    {7, {1, 4, 15, 2, 28, 3, 29, -1, -1, -1}},      // 74
 };
 #undef MARC_NONE
 
@@ -473,28 +485,76 @@ void KxMARCStepTypeName(KxString& name, int type)
 
 namespace {
 
-const char16_t* const kMarcBracketedNodalNames[40] = {
-    u"Displacement", u"Rotation", u"External Force", u"External Moment", u"Reaction Force",
-    u"Reaction Moment", u"Fluid Velocity", u"Fluid Pressure", u"External Fluid Force",
-    u"Reaction Fluid Force", u"Sound Pressure", u"External Sound Source",
-    u"Readction Sound Source", u"Temperature", u"External Heat Flux", u"Reaction Heat Flux",
-    u"Electric Potential", u"External Electric Charge", u"Reaction Electric Charge",
-    u"Magnetic Potential", u"External Electric Current", u"Reaction Electric Current",
-    u"Pore Pressure", u"External Mass Flux", u"Reaction Mass Flux", u"Bearing Pressure",
-    u"Bearing Force", u"Velocity", u"Rotational Velocity", u"Acceleration",
-    u"Rotational Acceleration", u"Modal Mass", u"Rotational Modal Mass",
-    u"Contact Normal Stress", u"Contact Normal Force", u"Contact Friction Stress",
-    u"Contact Friction Force", u"Contact Status", u"Contact Touched Body", u"Herrmann Variable"};
+const char16_t* const kMarcBracketedNodalNames[40] = {u"Displacement",
+                                                      u"Rotation",
+                                                      u"External Force",
+                                                      u"External Moment",
+                                                      u"Reaction Force",
+                                                      u"Reaction Moment",
+                                                      u"Fluid Velocity",
+                                                      u"Fluid Pressure",
+                                                      u"External Fluid Force",
+                                                      u"Reaction Fluid Force",
+                                                      u"Sound Pressure",
+                                                      u"External Sound Source",
+                                                      u"Readction Sound Source",
+                                                      u"Temperature",
+                                                      u"External Heat Flux",
+                                                      u"Reaction Heat Flux",
+                                                      u"Electric Potential",
+                                                      u"External Electric Charge",
+                                                      u"Reaction Electric Charge",
+                                                      u"Magnetic Potential",
+                                                      u"External Electric Current",
+                                                      u"Reaction Electric Current",
+                                                      u"Pore Pressure",
+                                                      u"External Mass Flux",
+                                                      u"Reaction Mass Flux",
+                                                      u"Bearing Pressure",
+                                                      u"Bearing Force",
+                                                      u"Velocity",
+                                                      u"Rotational Velocity",
+                                                      u"Acceleration",
+                                                      u"Rotational Acceleration",
+                                                      u"Modal Mass",
+                                                      u"Rotational Modal Mass",
+                                                      u"Contact Normal Stress",
+                                                      u"Contact Normal Force",
+                                                      u"Contact Friction Stress",
+                                                      u"Contact Friction Force",
+                                                      u"Contact Status",
+                                                      u"Contact Touched Body",
+                                                      u"Herrmann Variable"};
 
-const char16_t* const kMarcClassicNodalNames[29] = {
-    u"Displacements", u"External Applied Forces", u"Reaction Forces", u"Velocities",
-    u"Accelerations", u"Fluxes", u"Nodal Voltage", u"Imaginary Part of Complex Displacements",
-    u"Real Part of Complex Displacements", u"Imaginary Part of Complex External Forces",
-    u"Real Part of Complex External Forces", u"Imaginary Part of Complex Reactions",
-    u"Real Part of Complex Reactions", u"Mass Fluxes", u"Temperatures", u"Force in X-Direction",
-    u"Force in Y-Direction", u"Force in Z-Direction", u"Pressure", u"Modal Mass",
-    u"Magnetic Potential", u"Current", u"Electric Potential", u"Charge", u"Acoustic Source",
-    u"Pore Pressure", u"Friction Force", u"Externally Applied Flux", u"Reaction Force in Fluid"};
+const char16_t* const kMarcClassicNodalNames[29] = {u"Displacements",
+                                                    u"External Applied Forces",
+                                                    u"Reaction Forces",
+                                                    u"Velocities",
+                                                    u"Accelerations",
+                                                    u"Fluxes",
+                                                    u"Nodal Voltage",
+                                                    u"Imaginary Part of Complex Displacements",
+                                                    u"Real Part of Complex Displacements",
+                                                    u"Imaginary Part of Complex External Forces",
+                                                    u"Real Part of Complex External Forces",
+                                                    u"Imaginary Part of Complex Reactions",
+                                                    u"Real Part of Complex Reactions",
+                                                    u"Mass Fluxes",
+                                                    u"Temperatures",
+                                                    u"Force in X-Direction",
+                                                    u"Force in Y-Direction",
+                                                    u"Force in Z-Direction",
+                                                    u"Pressure",
+                                                    u"Modal Mass",
+                                                    u"Magnetic Potential",
+                                                    u"Current",
+                                                    u"Electric Potential",
+                                                    u"Charge",
+                                                    u"Acoustic Source",
+                                                    u"Pore Pressure",
+                                                    u"Friction Force",
+                                                    u"Externally Applied Flux",
+                                                    u"Reaction Force in Fluid"};
 
 // Rows of the element scalar table: a range of base codes, its text and the offset whose
 // difference to the base gives the component number (-1: the text has no number).
@@ -574,13 +634,23 @@ const MarcElementName kMarcElementNames[] = {
     {194, 196, u"Mass flux vector component %d", 193},
 };
 
-const char16_t* const kMarcTensorNames[17] = {
-    u"Total strains", u"Stress", u"Plastic strain", u"Creep strain", u"Cauchy stress",
-    u"Real harmonic stress", u"Imaginary harmonic stress", u"Thermal strain",
-    u"Cracking strain", u"Stresses in preferred dir", u"Elastic strain",
-    u"Stress in global coord sys", u"Elastic strain in global coord sys",
-    u"Plastic strain in global coord sys", u"Creep strain in global coord sys",
-    u"Velocity strains", u"Total strain in preferred dir"};
+const char16_t* const kMarcTensorNames[17] = {u"Total strains",
+                                              u"Stress",
+                                              u"Plastic strain",
+                                              u"Creep strain",
+                                              u"Cauchy stress",
+                                              u"Real harmonic stress",
+                                              u"Imaginary harmonic stress",
+                                              u"Thermal strain",
+                                              u"Cracking strain",
+                                              u"Stresses in preferred dir",
+                                              u"Elastic strain",
+                                              u"Stress in global coord sys",
+                                              u"Elastic strain in global coord sys",
+                                              u"Plastic strain in global coord sys",
+                                              u"Creep strain in global coord sys",
+                                              u"Velocity strains",
+                                              u"Total strain in preferred dir"};
 
 const char16_t* const kMarcTensorComponents[6] = {u"11", u"22", u"33", u"12", u"23", u"31"};
 

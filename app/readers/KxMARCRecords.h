@@ -19,8 +19,13 @@ class KxFortranFile;
 // and I6 (the step type).
 class KxMARCHeaderWords {
  public:
-  enum : int { kCount = 42, kMeshFlag = 33, kAnalysisType = 36, kNodalVariables = 37,
-               kStepType = 41 };
+  enum : int {
+    kCount = 42,
+    kMeshFlag = 33,
+    kAnalysisType = 36,
+    kNodalVariables = 37,
+    kStepType = 41
+  };
   KxMARCHeaderWords() { Clear(); }
   void Clear();
   // Copies the words of one block's group (2, 3, 4, 5 or 17); other numbers copy nothing.

@@ -255,7 +255,8 @@ bool MqMARCReader::GetResultCaseInfo(KxFRMetaData& metaData)
   int mesh = 1;
   for (int i = 1; i < GetIncrementCount(); i++) {
     const KxMARCIncrement* increment = GetIncrement(i);
-    if (HasNewMeshes() && (i == 1 || increment->GetHeaderWords()[KxMARCHeaderWords::kMeshFlag] != 0))
+    if (HasNewMeshes() &&
+        (i == 1 || increment->GetHeaderWords()[KxMARCHeaderWords::kMeshFlag] != 0))
       mesh = i;
     std::unique_ptr<KxFRState> state(new (std::nothrow) KxFRState);
     if (!state || metaData.m_apStates.Add(state.get()) < 0)

@@ -286,7 +286,8 @@ class Writer {
       Begin(7);
       for (const Element& e : m.elements) {
         std::vector<int> rec = {e.id, e.type, int(e.nodes.size())};
-        for (int k = 0; k < m.maxNodes; k++) rec.push_back(k < int(e.nodes.size()) ? e.nodes[k] : 0);
+        for (int k = 0; k < m.maxNodes; k++)
+          rec.push_back(k < int(e.nodes.size()) ? e.nodes[k] : 0);
         Ints(rec);
       }
       End();
@@ -410,7 +411,8 @@ class Writer {
         const int q = 3;
         if (f.bracketed) {
           Ints({0, q, 0, 0, 0, 0});
-          for (int p = 0; p < q; p++) Reals(threeD ? std::vector<float>{0, 0, 0} : std::vector<float>{0, 0});
+          for (int p = 0; p < q; p++)
+            Reals(threeD ? std::vector<float>{0, 0, 0} : std::vector<float>{0, 0});
         } else {
           Ints({q, 0, 0});
           for (int p = 0; p < q; p++) Reals({0, 0});

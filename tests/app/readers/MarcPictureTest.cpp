@@ -25,8 +25,8 @@ TEST(MarcPicture, PostFileShowsItsFringesInTheMiddle)
     inc.number = k;
     inc.t0 = float(k);
     inc.motion = {{2.0f, 0.0f, 0.1f * float(k), 0.0f}};
-    marcfixture::NodalResult displacement{"Displacement", 1, 3, 1, true,
-                                          std::vector<float>(24, 0.0f)};
+    marcfixture::NodalResult displacement{
+        "Displacement", 1, 3, 1, true, std::vector<float>(24, 0.0f)};
     marcfixture::NodalResult temperature{"Temperature", 14, 1, 1, true, {}};
     for (int i = 0; i < 8; i++) temperature.values.push_back(float(i * k));
     inc.results = {displacement, temperature};

@@ -27,6 +27,7 @@
 #include "KxIntPairArray.h"
 #include "KxMARCFileDataReader.h"
 #include "KxMARCRecords.h"
+#include "KxProgress.h"
 #include "KxVector.h"
 #include "MqMARCReader.h"
 #include "MqMARCReaderVdm.h"
@@ -186,9 +187,15 @@ TEST(KxMARCNames, ResultEntriesTakeLabelsOrCodeNames)
   ASSERT_TRUE(table.AddNodalComponents(20, 2));
   ASSERT_TRUE(table.Add(17, 0, KX_MARC_SCALAR, KX_MARC_AT_ELEMENTS, u" \t\r\n"));
   ASSERT_TRUE(table.Add(11, 0, KX_MARC_SCALAR, KX_MARC_AT_ELEMENTS, u"Mine"));
-  const char* expected[] = {"Displacement",   "Displacement X",    "Displacement Y",
-                            "Displacement Z", "Displacement Magnitude", "Magnetic Potential",
-                            "Magnetic Potential", "Equivalent von Mises stress", "Mine"};
+  const char* expected[] = {"Displacement",
+                            "Displacement X",
+                            "Displacement Y",
+                            "Displacement Z",
+                            "Displacement Magnitude",
+                            "Magnetic Potential",
+                            "Magnetic Potential",
+                            "Equivalent von Mises stress",
+                            "Mine"};
   ASSERT_EQ(table.GetCount(), 9);
   for (int i = 0; i < 9; i++) {
     KxString name;
@@ -308,7 +315,9 @@ struct MarcVariant {
 
 std::string MarcVariantName(const MarcVariant& v)
 {
-  return std::string(v.form == kFramed ? "framed" : v.form == kUnframed ? "unframed" : "formatted") +
+  return std::string(v.form == kFramed     ? "framed"
+                     : v.form == kUnframed ? "unframed"
+                                           : "formatted") +
          (v.bracketed ? " bracketed" : " classic") + (v.swap ? " swapped" : "") + " rev " +
          std::to_string(v.revision);
 }
@@ -358,8 +367,8 @@ marcfixture::File MarcModel(const MarcVariant& v)
     // forces, three components each.
     for (int i = 0; i < nodes; i++)
       for (int code = 0; code < 5; code++)
-        inc.nodeRecords.insert(inc.nodeRecords.end(), {0.1f * float(i) + float(code),
-                                                       0.2f * float(i), 0.3f * float(i)});
+        inc.nodeRecords.insert(inc.nodeRecords.end(),
+                               {0.1f * float(i) + float(code), 0.2f * float(i), 0.3f * float(i)});
   }
   f.increments.push_back(inc);
   return f;
@@ -411,9 +420,8 @@ TEST(MqMARCReader, EveryFormStyleByteOrderAndRevision)
     SCOPED_TRACE(MarcVariantName(v));
     const std::string path = MarcPut(folder, "model.t16", MarcModel(v));
     MarcOpened o;
-    ASSERT_TRUE(o.Open(path)) << MarcName(o.reader.GetErrorRecord()
-                                              ? o.reader.GetErrorRecord()->GetMessage()
-                                              : KxString());
+    ASSERT_TRUE(o.Open(path)) << MarcName(
+        o.reader.GetErrorRecord() ? o.reader.GetErrorRecord()->GetMessage() : KxString());
     EXPECT_EQ(o.reader.IsBracketed(), v.bracketed);
     EXPECT_EQ(MarcName(o.meta.m_sAnalysisTitle), "Block on plate");
     const bool dies = v.revision >= 7;
@@ -429,8 +437,7 @@ TEST(MqMARCReader, EveryFormStyleByteOrderAndRevision)
     const KxFRElementProperty* property = o.meta.m_apElementProperties[0];
     ASSERT_EQ(property->m_apNames.GetSize(), dies ? 4 : 3);
     EXPECT_EQ(MarcName(property->m_apNames[1]->m_sName), "HEXSET");
-    if (dies)
-      EXPECT_EQ(MarcName(property->m_apNames[3]->m_sName), v.bracketed ? "RIGID" : "Die 4");
+    if (dies) EXPECT_EQ(MarcName(property->m_apNames[3]->m_sName), v.bracketed ? "RIGID" : "Die 4");
 
     KxFRGeometrySpec spec;
     spec.m_iStateID = 1;
@@ -509,7 +516,6 @@ TEST(MqMARCReader, EveryFormStyleByteOrderAndRevision)
     EXPECT_EQ(set.GetItem(1).m_iValue, 2);
   }
 }
-
 
 // Increments 1 and 3 carry meshes: states 1 and 2 show the first, 3 and 4 the second, a
 // mesh of two hexahedra numbered 10 and 20 whose sets are found by element ID.
@@ -613,8 +619,10 @@ TEST(MqMARCReader, SwitchesRecognitionAndUnservedSlots)
     std::string name;
     bool known;
   };
-  const Case cases[] = {{folder.File("absent.T16"), true}, {folder.File("absent.t19"), true},
-                        {other, true},                     {old, false},
+  const Case cases[] = {{folder.File("absent.T16"), true},
+                        {folder.File("absent.t19"), true},
+                        {other, true},
+                        {old, false},
                         {folder.File("absent.dat"), false}};
   for (const Case& c : cases) {
     KxStringArray names;
@@ -647,6 +655,33 @@ TEST(MqMARCReader, SwitchesRecognitionAndUnservedSlots)
   request.m_iResultID = 1;
   request.m_iStateID = 7;
   EXPECT_FALSE(o.reader.GetResults(request, values, nullptr));
+}
+
+// A receiver that keeps what the scan reports.
+class MarcProgress : public KxProgress {
+ public:
+  void SetProgress(int percent) override { percents.push_back(percent); }
+  void SetMessage(const KxString& message) override { messages.push_back(MarcName(message)); }
+  std::vector<int> percents;
+  std::vector<std::string> messages;
+};
+
+TEST(MqMARCReader, TheScanReportsItsProgressOncePerIncrement)
+{
+  ScratchFolder folder;
+  MarcProgress progress;
+  MqMARCReader reader;
+  KxStringArray names;
+  names.Add(apptest::Kx(MarcPut(folder, "remeshed.t16", MarcRemeshed())));
+  ASSERT_TRUE(reader.Init(names, &progress));
+  ASSERT_EQ(progress.messages.size(), 1u);
+  EXPECT_EQ(progress.messages[0], "Scanning MARC Post File...");
+  ASSERT_EQ(progress.percents.size(), 4u);
+  for (size_t i = 1; i < progress.percents.size(); i++)
+    EXPECT_GT(progress.percents[i], progress.percents[i - 1]);
+  EXPECT_LE(progress.percents.back(), 99);
+  // The scan's range is closed again.
+  EXPECT_EQ(progress.GetNesting(), 0);
 }
 
 // The parser's reasons for refusing a file reach the user as the message of 1105.
@@ -801,8 +836,10 @@ TEST(MqMARCReader, EveryTruncatedFixtureFailsCleanly)
 TEST(MqMARCReader, TwoFilesOpenAtOnceThroughTheDataManager)
 {
   ScratchFolder folder;
-  const std::string classic = MarcPut(folder, "classic.t19", MarcModel({kFormatted, false, false, 9}));
-  const std::string bracketed = MarcPut(folder, "bracketed.t16", MarcModel({kFramed, true, true, 12}));
+  const std::string classic =
+      MarcPut(folder, "classic.t19", MarcModel({kFormatted, false, false, 9}));
+  const std::string bracketed =
+      MarcPut(folder, "bracketed.t16", MarcModel({kFramed, true, true, 12}));
   MqMARCReader::SetUseLegacyReader(true);
   KxDataManager manager(nullptr);
   ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
@@ -845,8 +882,8 @@ TEST(MqMARCReader, FuzzSeedsFromTheWriter)
 {
   if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
   const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_marc_post/";
-  const MarcVariant variants[] = {{kFramed, true, false, 12},  {kFramed, false, true, 7},
-                                  {kUnframed, true, true, 9},  {kUnframed, false, false, 6},
+  const MarcVariant variants[] = {{kFramed, true, false, 12},    {kFramed, false, true, 7},
+                                  {kUnframed, true, true, 9},    {kUnframed, false, false, 6},
                                   {kFormatted, true, false, 12}, {kFormatted, false, false, 10}};
   int seed = 0;
   for (const MarcVariant& v : variants) {
@@ -865,8 +902,8 @@ TEST(MqMARCReader, CheckedInPostFilesAreTheWritersOutput)
 {
   const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/marc/";
   const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
-  const std::pair<std::string, MarcVariant> files[] = {{"block.t16", {kFramed, true, false, 12}},
-                                                       {"block.t19", {kFormatted, false, false, 9}}};
+  const std::pair<std::string, MarcVariant> files[] = {
+      {"block.t16", {kFramed, true, false, 12}}, {"block.t19", {kFormatted, false, false, 9}}};
   for (const auto& f : files) {
     const std::string bytes = marcfixture::Write(MarcModel(f.second));
     if (write)
