@@ -42,6 +42,9 @@ enum : int {
 };
 
 const int kMarcRevisionLimit = 12;
+// Values per node of one nodal variable: far beyond any tensor; larger counts are no
+// counts of a post file (each component becomes a result of the table).
+const int kMarcMaxComponents = 256;
 const int kMarcLineBuffer = 390;  // at most 389 characters per read
 
 // Products of counts taken from the file, held below overflow (they only ever meet the
@@ -1469,6 +1472,7 @@ int KxMARCFileDataReader::AddNodalPostCodes(KxMARCIncrement* increment)
   for (int code : codes) {
     if (code < 0) continue;
     const int components = KxMARCIsVectorNodalCode(code, false) ? FirstWord(kH8) : 1;
+    if (components > kMarcMaxComponents) return -4;
     if (!increment->AddNodalResult(code, components)) return -6;
   }
   return 1;
@@ -1484,7 +1488,7 @@ int KxMARCFileDataReader::ReadNodalResultList(KxMARCIncrement* increment)
   for (int j = 0; j < head[0]; j++) {
     KxString name;
     int d[12];
-    if (!ReadNameRec(name, 48) || !ReadIntRec(d, 12)) return -4;
+    if (!ReadNameRec(name, 48) || !ReadIntRec(d, 12) || d[3] > kMarcMaxComponents) return -4;
     if (!increment->AddNodalResult(d[0], d[3])) return -6;
     if (d[6] != -1) continue;
     const long long values = MarcMul(std::max(0, d[3]), nodes);
@@ -1858,6 +1862,32 @@ int KxMARCFileDataReader::ReadNodalValues(int nodes, int code, float*& values, i
   return 1;
 }
 
+// The values of one nodal variable of an increment, the file standing at its block 24:
+// per node `length` values, the variable's `components` from `offset` on.
+int KxMARCFileDataReader::ReadNodalVariable(const KxMARCIncrement* increment, int index, int code,
+                                            std::unique_ptr<float[]>& values, int& length,
+                                            int& offset, int& components)
+{
+  const KxMARCHeaderWords& w = increment->GetHeaderWords();
+  const int nodes = std::max(0, w[kH1]);
+  float* raw = nullptr;
+  int result;
+  offset = 0;
+  if (m_bBracketed) {
+    result = ReadNodalValues(nodes, code, raw, components);
+    length = components;
+  } else {
+    const int type = w[kI3] % 100;
+    length = KxMARCAnalysisNodalValuesFirst(w[kI4], type, FirstWord(kH8));
+    offset = KxMARCAnalysisNodalValuesFirst(index, type, FirstWord(kH8));
+    components = increment->GetNodalResult(index).m_iComponents;
+    if (length <= 0 || offset < 0 || offset + components > length) return -8;
+    result = ReadNodeRecords(nodes, length, raw);
+  }
+  values.reset(raw);
+  return result;
+}
+
 namespace {
 
 // The value of one node from its components; undefined when the component is missing.
@@ -1889,21 +1919,10 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
     LoadDies(k);
     if (!PositionAtNodalResults(k)) return -4;
     const int nodes = std::max(0, w[kH1]);
-    float* raw = nullptr;
+    std::unique_ptr<float[]> data;
     int length = 0, offset = 0, components = 0;
-    int result;
-    if (m_bBracketed) {
-      result = ReadNodalValues(nodes, entry.m_iCode, raw, components);
-      length = components;
-    } else {
-      const int type = w[kI3] % 100;
-      length = KxMARCAnalysisNodalValuesFirst(w[kI4], type, FirstWord(kH8));
-      offset = KxMARCAnalysisNodalValuesFirst(index, type, FirstWord(kH8));
-      components = increment->GetNodalResult(index).m_iComponents;
-      if (length <= 0 || offset < 0 || offset + components > length) return -8;
-      result = ReadNodeRecords(nodes, length, raw);
-    }
-    std::unique_ptr<float[]> data(raw);
+    const int result =
+        ReadNodalVariable(increment, index, entry.m_iCode, data, length, offset, components);
     if (result != 1) return result;
     std::unique_ptr<float[]> out(new (std::nothrow) float[size_t(nodes) + 1]);
     if (!out) return -6;
@@ -1923,7 +1942,6 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
   if (index < 0) return -7;
   if (m_bHasNewMeshes) LoadDies(k);
   EnsureElementTypes(k);
-  if (!PositionAtElementResults(k)) return -4;
   const int elements = std::max(0, w[kH2]);
   const int points = w[kH4];
   const int variables = w[kH0];
@@ -1931,9 +1949,10 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
   std::unique_ptr<float[]> out(new (std::nothrow) float[size_t(elements) + 1]);
   if (!out) return -6;
   if (points <= 0) {
-    // No integration point: nothing to average.
+    // No integration point: nothing to average, and an empty block to read.
     std::fill(out.get(), out.get() + elements, FLT_MAX);
   } else {
+    if (!PositionAtElementResults(k)) return -4;
     if (!CheckCount(MarcMul(elements, points), 4LL * variables, 23)) return -4;
     const int chunk = std::max(1, (1 << 18) / std::max(1, points * variables));
     std::unique_ptr<float[]> buffer(
@@ -1994,20 +2013,10 @@ int KxMARCFileDataReader::GetVectorResult(const KxMARCResultEntry& entry, int k,
   }
   if (!PositionAtNodalResults(k)) return -4;
   const int nodes = std::max(0, w[kH1]);
-  float* raw = nullptr;
-  int length = 0, offset = 0, components = 0, result;
-  if (m_bBracketed) {
-    result = ReadNodalValues(nodes, entry.m_iCode, raw, components);
-    length = components;
-  } else {
-    const int type = w[kI3] % 100;
-    length = KxMARCAnalysisNodalValuesFirst(w[kI4], type, FirstWord(kH8));
-    offset = KxMARCAnalysisNodalValuesFirst(index, type, FirstWord(kH8));
-    components = increment->GetNodalResult(index).m_iComponents;
-    if (length <= 0 || offset < 0 || offset + components > length) return -8;
-    result = ReadNodeRecords(nodes, length, raw);
-  }
-  std::unique_ptr<float[]> data(raw);
+  std::unique_ptr<float[]> data;
+  int length = 0, offset = 0, components = 0;
+  const int result =
+      ReadNodalVariable(increment, index, entry.m_iCode, data, length, offset, components);
   if (result != 1) return result;
   std::unique_ptr<float[]> out(new (std::nothrow) float[3 * size_t(nodes) + 1]);
   if (!out) return -6;

@@ -208,8 +208,10 @@ bool KxMARCResultTable::Add(int code, int component, int kind, int location, con
   entry->m_iLocation = location;
   if (label) entry->m_sLabel = KxString(label);
   try {
+    m_index.emplace(Key(code, component, kind, location), int(m_entries.size()));
     m_entries.push_back(std::move(entry));
   } catch (const std::bad_alloc&) {
+    m_index.erase(Key(code, component, kind, location));
     return false;
   }
   return true;
@@ -222,13 +224,8 @@ int KxMARCResultTable::NextID() const
 
 int KxMARCResultTable::Find(int code, int component, int kind, int location) const
 {
-  for (size_t i = 0; i < m_entries.size(); i++) {
-    const KxMARCResultEntry& e = *m_entries[i];
-    if (e.m_iCode == code && e.m_iComponent == component && e.m_iKind == kind &&
-        e.m_iLocation == location)
-      return int(i);
-  }
-  return -1;
+  const auto at = m_index.find(Key(code, component, kind, location));
+  return at == m_index.end() ? -1 : at->second;
 }
 
 const KxMARCResultEntry* KxMARCResultTable::FindByID(int id) const

@@ -7,7 +7,9 @@
 #ifndef KXMARCRECORDS_H
 #define KXMARCRECORDS_H
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "KxArray.h"   // set values, die points
@@ -155,12 +157,18 @@ class KxMARCResultTable {
   bool AddNodalVector(int code, int n);
   bool AddNodalComponents(int code, int n);
   bool AddElementComponents(int code, int n, const char16_t* label);
-  void Clear() { m_entries.clear(); }
+  void Clear()
+  {
+    m_entries.clear();
+    m_index.clear();
+  }
   int GetCount() const { return int(m_entries.size()); }
   const KxMARCResultEntry* Get(int index) const { return m_entries[size_t(index)].get(); }
 
  private:
+  using Key = std::tuple<int, int, int, int>;  // code, component, kind, location
   std::vector<std::unique_ptr<KxMARCResultEntry>> m_entries;
+  std::map<Key, int> m_index;  // the position of each entry, for the duplicate test
 };
 
 // The elements of one mesh part (or the die segments and patches), filled by the parser

@@ -515,7 +515,8 @@ class Writer {
       }
       End();
     }
-    if (elementResults && !f.elementVariables.empty() && !m.elements.empty()) {
+    // An empty block (no integration points) occupies nothing.
+    if (elementResults && !f.elementVariables.empty() && !m.elements.empty() && f.points > 0) {
       Begin(23);
       const size_t per = f.elementVariables.size();
       for (size_t k = 0; k + per <= inc.elementValues.size(); k += per)

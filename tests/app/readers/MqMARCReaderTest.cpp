@@ -657,6 +657,43 @@ TEST(MqMARCReader, SwitchesRecognitionAndUnservedSlots)
   EXPECT_FALSE(o.reader.GetResults(request, values, nullptr));
 }
 
+// An element record never gives more nodes than its slots; an element short of its
+// type's nodes keeps none (type 21); without integration points an element value is
+// undefined.
+TEST(MqMARCReader, ElementRecordsAreClampedAndAveragesDefined)
+{
+  ScratchFolder folder;
+  marcfixture::File f = MarcModel({kUnframed, true, false, 12});
+  f.mesh.elements = {{1, 7, {1, 4, 3, 2, 5, 8, 7, 6, 1, 1}},  // ten nodes claimed, eight slots
+                     {2, 7, {1, 2, 3}},                      // a hexahedron of three nodes
+                     {3, 3, {1, 2, 3, 4}}};
+  f.points = 0;
+  f.increments[0].elementValues.clear();
+  f.increments[0].elementValues.push_back(0.0f);  // element results of no point
+  MarcOpened o;
+  ASSERT_TRUE(o.Open(MarcPut(folder, "clamped.t16", f)));
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 1;
+  KxFRGeometryData geometry;
+  ASSERT_TRUE(o.reader.GetGeometry(spec, geometry, nullptr));
+  const KxFRElementGroup* elements = geometry.GetElementGroup(0);
+  ASSERT_EQ(elements->m_iNumElements, 3);
+  EXPECT_EQ(elements->GetType(0), 9);
+  EXPECT_EQ(elements->GetType(1), 21);
+  EXPECT_EQ(elements->GetStartIndex(1), 8);
+  EXPECT_EQ(elements->GetStartIndex(2), 8);
+  EXPECT_EQ(elements->m_iConnectivityLength, 12);
+  const KxFRResult* mises = o.Result("Equivalent von Mises stress");
+  ASSERT_NE(mises, nullptr);
+  KxFRResultSpec request;
+  request.m_iStateID = 1;
+  request.m_iResultID = mises->m_iID;
+  KxFRResultData values;
+  ASSERT_TRUE(o.reader.GetResults(request, values, nullptr));
+  ASSERT_EQ(values.GetBlock(0)->m_iNumItems, 3);
+  for (int e = 0; e < 3; e++) EXPECT_EQ(values.GetBlock(0)->GetValues()[e], FLT_MAX);
+}
+
 // A receiver that keeps what the scan reports.
 class MarcProgress : public KxProgress {
  public:
