@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -1689,11 +1690,17 @@ int KxMARCFileDataReader::GetElements(int k, KxMARCElementBlock& elements,
       int got = 0;
       for (long long l = 0; l < lines; l++) {
         if (!ReadLine()) return -4;
-        KxString line(m_acLine);
-        for (int f = 0; got < words; f++) {
-          const KxString word = line.GetWord(f);
-          if (word.IsEmpty()) break;
-          row[got++] = word.ToInt(0);
+        // The words of the line, each an integer or 0 when it is none.
+        const char* p = m_acLine;
+        const char* end = p + strlen(p);
+        while (got < words) {
+          while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) p++;
+          if (p == end) break;
+          const char* word = p;
+          while (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') p++;
+          int value = 0;
+          const auto parsed = std::from_chars(word + (*word == '+' ? 1 : 0), p, value);
+          row[got++] = parsed.ec == std::errc() ? value : 0;
         }
       }
       while (got < words) row[got++] = 0;

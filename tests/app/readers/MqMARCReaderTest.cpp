@@ -665,7 +665,7 @@ TEST(MqMARCReader, ElementRecordsAreClampedAndAveragesDefined)
   ScratchFolder folder;
   marcfixture::File f = MarcModel({kUnframed, true, false, 12});
   f.mesh.elements = {{1, 7, {1, 4, 3, 2, 5, 8, 7, 6, 1, 1}},  // ten nodes claimed, eight slots
-                     {2, 7, {1, 2, 3}},                      // a hexahedron of three nodes
+                     {2, 7, {1, 2, 3}},                       // a hexahedron of three nodes
                      {3, 3, {1, 2, 3, 4}}};
   f.points = 0;
   f.increments[0].elementValues.clear();
