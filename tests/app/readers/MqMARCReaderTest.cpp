@@ -694,6 +694,82 @@ TEST(MqMARCReader, ElementRecordsAreClampedAndAveragesDefined)
   for (int e = 0; e < 3; e++) EXPECT_EQ(values.GetBlock(0)->GetValues()[e], FLT_MAX);
 }
 
+// Dies of every type: a deformable one holding element 2 (its elements get the die's part
+// in the bracketed style), one patch, a curve and a surface (passed over, no points).
+TEST(MqMARCReader, DiesOfEveryTypeAndUnknownCodes)
+{
+  ScratchFolder folder;
+  for (bool bracketed : {true, false}) {
+    SCOPED_TRACE(bracketed ? "bracketed" : "classic");
+    marcfixture::File f = MarcModel({kFramed, bracketed, false, 12});
+    f.mesh.sets.resize(1);  // HEXSET only
+    marcfixture::Die deformable, patch, curve, surface;
+    deformable.type = 0;
+    deformable.name = "SOFT";
+    deformable.elements = {2};
+    patch.id = 2;
+    patch.type = 2;
+    patch.name = "PLATE";
+    patch.segments = {{301, 11, 401, 402, 403, 404}};
+    patch.points = {{401, 0, 0, -1}, {402, 1, 0, -1}, {403, 1, 1, -1}, {404, 0, 1, -1}};
+    curve.id = 3;
+    curve.type = 3;
+    curve.name = "CURVE";
+    surface.id = 4;
+    surface.type = 4;
+    surface.name = "SURFACE";
+    f.mesh.dies = {deformable, patch, curve, surface};
+    f.increments[0].motion = {{0, 0, 0, 0}, {0.0f, 0.0f, 0.5f, 0.0f}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    if (bracketed) {
+      // Two codes without a name: published with running numbers.
+      f.increments[0].results.push_back({"", 99, 1, 1, true, std::vector<float>(8, 1.0f)});
+      f.increments[0].results.push_back({"", 98, 1, 1, false, {}});
+    }
+    MarcOpened o;
+    ASSERT_TRUE(o.Open(MarcPut(folder, "dies.t16", f)));
+    EXPECT_EQ(o.reader.GetDieCount(), 4);
+    const int firstDie = o.reader.GetFirstDiePart();
+    EXPECT_EQ(firstDie, 2);
+    const KxFRElementProperty* property = o.meta.m_apElementProperties[0];
+    ASSERT_EQ(property->m_apNames.GetSize(), 6);
+    EXPECT_EQ(MarcName(property->m_apNames[3]->m_sName), bracketed ? "PLATE" : "Die 4");
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 1;
+    KxFRGeometryData geometry;
+    ASSERT_TRUE(o.reader.GetGeometry(spec, geometry, nullptr));
+    ASSERT_EQ(geometry.m_apElementGroups.GetSize(), 2);
+    const KxFRElementGroup* dies = geometry.GetElementGroup(1);
+    ASSERT_EQ(dies->m_iNumElements, 1);
+    EXPECT_EQ(dies->GetType(0), 4);
+    EXPECT_EQ(dies->GetConnectivityAt(2), 403);
+    EXPECT_EQ(dies->GetColumnValue(0, 0), firstDie + 1);
+    EXPECT_EQ(geometry.GetNodeGroup(1)->GetNumNodes(), 4);
+    // Element 2 is in no set: the deformable die's part, which only the bracketed style
+    // lists.
+    EXPECT_EQ(geometry.GetElementGroup(0)->GetColumnValue(0, 1), bracketed ? firstDie : 0);
+    EXPECT_EQ(geometry.GetElementGroup(0)->GetColumnValue(0, 0), 1);
+    const KxFRResult* displacement = o.Result(bracketed ? "Displacement" : "Displacements");
+    ASSERT_NE(displacement, nullptr);
+    KxFRResultSpec request;
+    request.m_iStateID = 1;
+    request.m_iResultID = displacement->m_iID;
+    KxFRDisplacementData moved;
+    ASSERT_TRUE(o.reader.GetDisplacements(request, moved, nullptr));
+    ASSERT_EQ(moved.GetNumBlocks(), 2);
+    ASSERT_EQ(moved.GetBlock(1)->m_iNumItems, 4);
+    EXPECT_NEAR(moved.GetBlock(1)->GetVectors()[3 * 3 + 2], 0.5f, 1e-6f);
+    if (bracketed) {
+      EXPECT_NE(o.Result("UNKNOWN 1"), nullptr);
+      EXPECT_NE(o.Result("UNKNOWN 2"), nullptr);
+      // A listed result without values gives zeros.
+      request.m_iResultID = o.Result("UNKNOWN 2")->m_iID;
+      KxFRResultData zeros;
+      ASSERT_TRUE(o.reader.GetResults(request, zeros, nullptr));
+      EXPECT_EQ(zeros.GetBlock(0)->GetValues()[7], 0.0f);
+    }
+  }
+}
+
 // A receiver that keeps what the scan reports.
 class MarcProgress : public KxProgress {
  public:
