@@ -949,7 +949,8 @@ bool KxMARCFileDataReader::GetSetMembers(int k, int setID, KxIntArray& members)
   const int index = list.FindByID(setID);
   if (index < 0) return false;
   const int ordinal = list.Get(index)->m_iIndex;
-  const int m = PositionAtBlock(k + 1, 13, false);
+  // The members come from the block the set list was read from: the mesh of increment k.
+  const int m = PositionAtBlock(k, 13, false);
   if (m < 0) return false;
   const KxMARCIncrement* mesh = m_increments[size_t(m)].get();
   bool read = false;

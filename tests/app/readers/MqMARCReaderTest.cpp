@@ -590,6 +590,18 @@ TEST(MqMARCReader, RemeshedIncrementsAndTheFirstSetPriority)
     EXPECT_EQ(earlier.GetBlock(0)->m_iNumItems, 8);
   }
   MqMARCReader::SetFirstSetPriority(false);
+
+  // The sets published are the file header's; their members come from the header's
+  // block 13 even when the first increment brings a mesh of its own.
+  marcfixture::File early = MarcRemeshed();
+  early.increments[0].mesh = early.increments[2].mesh;
+  MarcOpened o;
+  ASSERT_TRUE(o.Open(MarcPut(folder, "early.t16", early)));
+  ASSERT_EQ(o.meta.m_apSetInfos.GetSize(), 1);
+  KxFRSet set;
+  ASSERT_TRUE(o.reader.GetSet(o.meta.m_apSetInfos[0]->m_iID, set, nullptr));
+  ASSERT_EQ(set.GetNumItems(), 1);
+  EXPECT_EQ(set.GetItem(0).m_iValue, 1);
 }
 
 TEST(MqMARCReader, SwitchesRecognitionAndUnservedSlots)
