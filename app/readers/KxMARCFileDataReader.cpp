@@ -360,6 +360,15 @@ bool KxMARCFileDataReader::CheckCount(long long count, long long bytes, int bloc
   return false;
 }
 
+bool KxMARCFileDataReader::FitsFile(long long count, int block)
+{
+  // Every node or element has a record of its mesh somewhere in the file.
+  if (count <= m_pFile->GetFileSize() / 2) return true;
+  m_sLastMessage =
+      KxString::Formatted(u"Block %d counts more items than the rest of the file holds.", block);
+  return false;
+}
+
 // ---- bracket checks ----------------------------------------------------------------
 
 bool KxMARCFileDataReader::BeginCheck(int block)
@@ -1927,6 +1936,7 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
     LoadDies(k);
     if (!PositionAtNodalResults(k)) return -4;
     const int nodes = std::max(0, w[kH1]);
+    if (!FitsFile(nodes, 8)) return -4;
     std::unique_ptr<float[]> data;
     int length = 0, offset = 0, components = 0;
     const int result =
@@ -1954,6 +1964,7 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
   const int points = w[kH4];
   const int variables = w[kH0];
   if (index >= variables) return -8;
+  if (!FitsFile(elements, 7)) return -4;
   std::unique_ptr<float[]> out(new (std::nothrow) float[size_t(elements) + 1]);
   if (!out) return -6;
   if (points <= 0) {
@@ -2021,6 +2032,7 @@ int KxMARCFileDataReader::GetVectorResult(const KxMARCResultEntry& entry, int k,
   }
   if (!PositionAtNodalResults(k)) return -4;
   const int nodes = std::max(0, w[kH1]);
+  if (!FitsFile(nodes, 8)) return -4;
   std::unique_ptr<float[]> data;
   int length = 0, offset = 0, components = 0;
   const int result =

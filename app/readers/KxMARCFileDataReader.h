@@ -148,6 +148,9 @@ class KxMARCFileDataReader {
   // False, with a message naming the block, when `count` items of at least `bytes` bytes
   // each (binary; one byte per value in formatted files) cannot be in the rest of the file.
   bool CheckCount(long long count, long long bytes, int block);
+  // False, with the message, when more nodes or elements are counted than the file could
+  // hold records for.
+  bool FitsFile(long long count, int block);
   const KxMARCIncrement& Header() const { return *m_increments[0]; }
   int FirstWord(int word) const
   {
