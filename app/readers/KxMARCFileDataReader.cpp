@@ -1879,14 +1879,16 @@ int KxMARCFileDataReader::ReadNodalValues(int nodes, int code, float*& values, i
   return 1;
 }
 
-// The values of one nodal variable of an increment, the file standing at its block 24:
-// per node `length` values, the variable's `components` from `offset` on.
-int KxMARCFileDataReader::ReadNodalVariable(const KxMARCIncrement* increment, int index, int code,
+// The values of one nodal variable of increment k, read from its block 24: per node
+// `length` values, the variable's `components` from `offset` on.
+int KxMARCFileDataReader::ReadNodalVariable(int k, int index, int code,
                                             std::unique_ptr<float[]>& values, int& length,
                                             int& offset, int& components)
 {
+  const KxMARCIncrement* increment = m_increments[size_t(k)].get();
   const KxMARCHeaderWords& w = increment->GetHeaderWords();
   const int nodes = std::max(0, w[kH1]);
+  if (!PositionAtNodalResults(k) || !FitsFile(nodes, 8)) return -4;
   float* raw = nullptr;
   int result;
   offset = 0;
@@ -1934,13 +1936,10 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
     const int index = increment->FindNodalResult(entry.m_iCode);
     if (index < 0) return -7;
     LoadDies(k);
-    if (!PositionAtNodalResults(k)) return -4;
     const int nodes = std::max(0, w[kH1]);
-    if (!FitsFile(nodes, 8)) return -4;
     std::unique_ptr<float[]> data;
     int length = 0, offset = 0, components = 0;
-    const int result =
-        ReadNodalVariable(increment, index, entry.m_iCode, data, length, offset, components);
+    const int result = ReadNodalVariable(k, index, entry.m_iCode, data, length, offset, components);
     if (result != 1) return result;
     std::unique_ptr<float[]> out(new (std::nothrow) float[size_t(nodes) + 1]);
     if (!out) return -6;
@@ -2030,13 +2029,10 @@ int KxMARCFileDataReader::GetVectorResult(const KxMARCResultEntry& entry, int k,
     dies.reset(displacements);
     if (result != 1) return result;
   }
-  if (!PositionAtNodalResults(k)) return -4;
   const int nodes = std::max(0, w[kH1]);
-  if (!FitsFile(nodes, 8)) return -4;
   std::unique_ptr<float[]> data;
   int length = 0, offset = 0, components = 0;
-  const int result =
-      ReadNodalVariable(increment, index, entry.m_iCode, data, length, offset, components);
+  const int result = ReadNodalVariable(k, index, entry.m_iCode, data, length, offset, components);
   if (result != 1) return result;
   std::unique_ptr<float[]> out(new (std::nothrow) float[3 * size_t(nodes) + 1]);
   if (!out) return -6;

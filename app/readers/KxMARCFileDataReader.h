@@ -114,9 +114,8 @@ class KxMARCFileDataReader {
   int BuildPartNames();
   int ReadNodeRecords(int nodes, int length, float*& values);
   int ReadNodalValues(int nodes, int code, float*& values, int& components);
-  int ReadNodalVariable(const KxMARCIncrement* increment, int index, int code,
-                        std::unique_ptr<float[]>& values, int& length, int& offset,
-                        int& components);
+  int ReadNodalVariable(int k, int index, int code, std::unique_ptr<float[]>& values, int& length,
+                        int& offset, int& components);
 
  private:
   struct DieCounts {
