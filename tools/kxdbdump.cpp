@@ -2,10 +2,11 @@
 // database's metadata and, for the given states (default: the first), each model's parts
 // with their sizes and what results came with them.
 //
-//   kxdbdump <file> [--legacy-lsdyna] [state IDs...]
+//   kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]
 //
-// --legacy-lsdyna turns on the legacy d3plot reader switch before the file is opened, as
-// the command "internal lsdyna legacy on" does in the application.
+// --legacy-lsdyna and --legacy-marc turn on the legacy reader switch of d3plot families or
+// MARC post files before the file is opened, as the application's commands do, so that
+// they open through the direct readers.
 //
 // Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests and the
 // application's direct readers, as the application registers them. On failure the error
@@ -38,6 +39,7 @@
 #include "KxNodes.h"
 #include "KxOKxFxInterface.h"
 #include "KxTrace.h"
+#include "MqMARCReader.h"
 #include "MqReaderRegistration.h"
 #include <memory>
 
@@ -161,7 +163,7 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
 int main(int argc, char** argv)
 {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kxdbdump <file> [--legacy-lsdyna] [state IDs...]\n");
+    std::fprintf(stderr, "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n");
     return 2;
   }
   // Errors are printed once, as a chain, at the end; no trace file.
@@ -189,6 +191,8 @@ int main(int argc, char** argv)
   for (int i = 2; i < argc; i++) {
     if (std::string(argv[i]) == "--legacy-lsdyna")
       MqLSDYNAReader::SetUseLegacyReader(true);
+    else if (std::string(argv[i]) == "--legacy-marc")
+      MqMARCReader::SetUseLegacyReader(true);
     else
       stateArgs.push_back(std::atoi(argv[i]));
   }

@@ -12,13 +12,10 @@
 #include "MqApplication.h"
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
+#include "MqMARCReader.h"
 #include "MqSettings.h"
 
 namespace {
-bool g_marcElementSetParts = false;
-bool g_marcFirstPriority = false;
-bool g_marcLegacyReader = false;
-
 const char16_t kDefaultCommandFile[] = u"pyxquarn.jxc";
 
 std::filesystem::path ToPath(const KxString& name)
@@ -197,10 +194,10 @@ int MqCMGlobal::SetMarcElementSetParts(unsigned char on)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100211);
-  if (!g_marcLegacyReader)
+  if (!MqMARCReader::GetUseLegacyReader())
     return ReportError(u"This command is available for the legacy MARC reader only.");
-  if (on == 255) on = g_marcElementSetParts ? 0 : 1;
-  g_marcElementSetParts = on == 1;
+  if (on == 255) on = MqMARCReader::GetElementSetParts() ? 0 : 1;
+  MqMARCReader::SetElementSetParts(on == 1);
   LogCommandSwitch(on != 0);
   return ReportInfo(u"MARC: Grouping of elements as parts based on element sets %s.", OnOff(on));
 }
@@ -209,10 +206,10 @@ int MqCMGlobal::SetMarcFirstElementSetPriority(unsigned char on)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100212);
-  if (!g_marcLegacyReader)
+  if (!MqMARCReader::GetUseLegacyReader())
     return ReportError(u"This command is available for the legacy MARC reader only.");
-  if (on == 255) on = g_marcFirstPriority ? 0 : 1;
-  g_marcFirstPriority = on == 1;
+  if (on == 255) on = MqMARCReader::GetFirstSetPriority() ? 0 : 1;
+  MqMARCReader::SetFirstSetPriority(on == 1);
   LogCommandSwitch(on != 0);
   return ReportInfo(u"MARC: %s element set referring to an element has priority.",
                     on != 0 ? u"First" : u"Last");
@@ -222,8 +219,8 @@ int MqCMGlobal::SetMarcLegacyReader(unsigned char on)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100213);
-  if (on == 255) on = g_marcLegacyReader ? 0 : 1;
-  g_marcLegacyReader = on == 1;
+  if (on == 255) on = MqMARCReader::GetUseLegacyReader() ? 0 : 1;
+  MqMARCReader::SetUseLegacyReader(on == 1);
   LogCommandSwitch(on != 0);
   return ReportInfo(u"MARC: Usage of legacy reader %s.", OnOff(on));
 }
@@ -248,26 +245,4 @@ int MqCMGlobal::SetOdbAutoConvert(unsigned char value)
                     value == 0   ? u"disabled"
                     : value == 1 ? u"enabled"
                                  : u"user controlled");
-}
-
-bool MqCMGlobal::GetMarcElementSetParts()
-{
-  return g_marcElementSetParts;
-}
-
-bool MqCMGlobal::GetMarcFirstElementSetPriority()
-{
-  return g_marcFirstPriority;
-}
-
-bool MqCMGlobal::GetMarcLegacyReader()
-{
-  return g_marcLegacyReader;
-}
-
-void MqCMGlobal::SetMarcSwitches(bool elementSetParts, bool firstPriority, bool legacy)
-{
-  g_marcElementSetParts = elementSetParts;
-  g_marcFirstPriority = firstPriority;
-  g_marcLegacyReader = legacy;
 }

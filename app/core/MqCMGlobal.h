@@ -34,10 +34,4 @@ class MqCMGlobal : public MqCommandModule {
   int SetMarcLegacyReader(unsigned char on);
   int SetMarcMentatLinearExtrapolation(unsigned char on);
   int SetOdbAutoConvert(unsigned char value);
-
-  // The Marc reader's switches, process-wide, off at start.
-  static bool GetMarcElementSetParts();
-  static bool GetMarcFirstElementSetPriority();
-  static bool GetMarcLegacyReader();
-  static void SetMarcSwitches(bool elementSetParts, bool firstPriority, bool legacy);
 };

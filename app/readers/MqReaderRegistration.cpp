@@ -6,6 +6,7 @@
 #include "KxDataInterface.h"
 #include "MqEuroplexusReader.h"
 #include "MqLSDYNAReader.h"
+#include "MqMARCReader.h"
 #include "MqRadiossReader.h"
 
 namespace {
@@ -31,6 +32,7 @@ bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIIns
   if (!directory) return false;
   // Table order: ... 1007, 1016, 1008, 1020, 1009.
   return AddReader(directory, new (std::nothrow) MqLSDYNAReader, 1007, instance) &&
+         AddReader(directory, new (std::nothrow) MqMARCReader, 1016, instance) &&
          AddReader(directory, new (std::nothrow) MqRadiossReader, 1008, instance) &&
          AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance);
 }

@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "KxVector.h"
 #include "MqCMGlobal.h"
+#include "MqMARCReader.h"
 #include "MqGlobals.h"
 #include "MqLSDYNAReader.h"
 #include "MqProject.h"
@@ -41,7 +42,9 @@ class CommandHandlerTest : public apptest::AppTest {
     m_cwd = QDir::currentPath().toStdString();
     Handler()->CloseLogFile();
     Handler()->SetStopOnError(true);
-    MqCMGlobal::SetMarcSwitches(false, false, false);
+    MqMARCReader::SetUseLegacyReader(false);
+    MqMARCReader::SetElementSetParts(false);
+    MqMARCReader::SetFirstSetPriority(false);
   }
   void TearDown() override
   {

@@ -1,0 +1,466 @@
+#include "KxFortranFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "KxVector.h"
+
+namespace {
+
+// The locations keep the source name of the released program, where error reports are
+// compared.
+KxString FortranWhere(const char* function, int line)
+{
+  return KxMakeLocation("KxMARCFileDataReader", function, line);
+}
+
+bool IsSpace(int c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(int c)
+{
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+KxFortranFile::KxFortranFile(const KxString& name) : KxBinaryFile(name, READ, false) {}
+
+KxFortranFile::~KxFortranFile() = default;
+
+bool KxFortranFile::Open(const KxString& name, int flags)
+{
+  return KxBinaryFile::Open(name, flags);
+}
+
+bool KxFortranFile::Open()
+{
+  if (!KxBinaryFile::Open()) return false;
+  // Post files are read in large sequential runs between a few seeks.
+  setvbuf(KxBinaryFile::GetFileHandle(), nullptr, _IOFBF, 1 << 16);
+  return true;
+}
+
+bool KxFortranFile::Close()
+{
+  return KxBinaryFile::Close();
+}
+
+int KxFortranFile::Read(void* buffer, int itemSize, int count)
+{
+  return KxBinaryFile::Read(buffer, itemSize, count);
+}
+
+bool KxFortranFile::CheckBinary()
+{
+  return KxBinaryFile::CheckBinary();
+}
+
+FILE* KxFortranFile::GetFileHandle()
+{
+  return KxBinaryFile::GetFileHandle();
+}
+
+void KxFortranFile::Reset()
+{
+  KxBinaryFile::Reset();
+  m_bBinary = false;
+}
+
+void KxFortranFile::SetSwap(bool swap)
+{
+  KxBinaryFile::SetSwap(swap);
+}
+
+bool KxFortranFile::GetPosition(long long& position)
+{
+  return KxFile::GetPosition(&position);
+}
+
+bool KxFortranFile::SetPosition(long long position)
+{
+  return KxFile::SetPosition(position);
+}
+
+bool KxFortranFile::Rewind()
+{
+  return KxFile::Rewind();
+}
+
+bool KxFortranFile::Skip(long long n)
+{
+  if (n == 0) return true;
+  return KxFile::Skip(n);
+}
+
+bool KxFortranFile::SkipRecordMarker()
+{
+  return m_bRecordMarkers ? Skip(4) : true;
+}
+
+long long KxFortranFile::GetFileSize()
+{
+  return KxFile::GetFileSize();
+}
+
+long long KxFortranFile::GetRemaining()
+{
+  FILE* stream = GetFileHandle();
+  if (!stream) return 0;
+  long long position = 0;
+  if (!GetStreamPosition(stream, &position)) return 0;
+  const long long length = GetStreamLength(stream);
+  return length > position ? length - position : 0;
+}
+
+bool KxFortranFile::IsEof()
+{
+  FILE* stream = GetFileHandle();
+  return !stream || feof(stream) != 0;
+}
+
+bool KxFortranFile::ReadString(char* buffer, int size)
+{
+  FILE* stream = GetFileHandle();
+  if (!stream || !buffer || size < 2) return false;
+  if (fgets(buffer, size, stream)) return true;
+  if (ferror(stream))
+    SetError(FortranWhere("KxFortranFile::ReadString()", 589), KX_ERR_FILE_READ, u"");
+  return false;
+}
+
+bool KxFortranFile::ReadString(KxString& text, int size)
+{
+  if (size < 2) return false;
+  std::vector<char> buffer(size_t(size), '\0');
+  if (!ReadString(buffer.data(), size)) return false;
+  text = KxString(buffer.data());
+  return true;
+}
+
+bool KxFortranFile::SkipRestOfLine()
+{
+  FILE* stream = GetFileHandle();
+  if (!stream) return false;
+  int c;
+  while ((c = getc_unlocked(stream)) != EOF)
+    if (c == '\n') return true;
+  return !ferror(stream);
+}
+
+// Collects the characters a C conversion would take for one number: white space first,
+// then a sign, digits and, for reals, a fraction and an exponent (or an infinity or NaN
+// word). The character after the number stays in the stream.
+bool KxFortranFile::ScanNumber(char* token, int size, bool integer)
+{
+  FILE* stream = GetFileHandle();
+  if (!stream) return false;
+  int c = getc_unlocked(stream);
+  while (c != EOF && IsSpace(c)) c = getc_unlocked(stream);
+  int n = 0;
+  auto put = [&](int ch) {
+    if (n < size - 1) token[n++] = char(ch);
+  };
+  if (c == '+' || c == '-') {
+    if (c == '-') put(c);
+    c = getc_unlocked(stream);
+  }
+  if (!integer && c != EOF && (c == 'i' || c == 'I' || c == 'n' || c == 'N')) {
+    while (c != EOF && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+      put(c);
+      c = getc_unlocked(stream);
+    }
+  } else {
+    bool digits = false;
+    while (IsDigit(c)) {
+      put(c);
+      digits = true;
+      c = getc_unlocked(stream);
+    }
+    if (!integer) {
+      if (c == '.') {
+        put(c);
+        c = getc_unlocked(stream);
+        while (IsDigit(c)) {
+          put(c);
+          digits = true;
+          c = getc_unlocked(stream);
+        }
+      }
+      if (digits && (c == 'e' || c == 'E' || c == 'd' || c == 'D')) {
+        put('e');
+        c = getc_unlocked(stream);
+        if (c == '+' || c == '-') {
+          put(c);
+          c = getc_unlocked(stream);
+        }
+        while (IsDigit(c)) {
+          put(c);
+          c = getc_unlocked(stream);
+        }
+      }
+    }
+  }
+  if (c != EOF) ungetc(c, stream);
+  token[n] = '\0';
+  return n > 0;
+}
+
+bool KxFortranFile::ScanInt(int* value)
+{
+  char token[64];
+  if (ScanNumber(token, sizeof token, true)) {
+    long long v = 0;
+    const char* end = token + strlen(token);
+    const auto result = std::from_chars(token, end, v);
+    if (result.ec == std::errc() && result.ptr != token) {
+      // Out of range as the C conversion leaves it: wrapped to 32 bits.
+      *value = int(static_cast<unsigned int>(static_cast<unsigned long long>(v)));
+      return true;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+      *value = token[0] == '-' ? INT32_MIN : INT32_MAX;
+      return true;
+    }
+  }
+  FILE* stream = GetFileHandle();
+  if (stream && ferror(stream))
+    SetError(FortranWhere("KxFortranFile::ScanInt()", 651), KX_ERR_FILE_READ, u"");
+  return false;
+}
+
+bool KxFortranFile::ScanFloat(float* value)
+{
+  char token[128];
+  if (ScanNumber(token, sizeof token, false)) {
+    float v = 0.0f;
+    const char* end = token + strlen(token);
+    const auto result = std::from_chars(token, end, v);
+    if (result.ec == std::errc() && result.ptr != token) {
+      *value = v;
+      return true;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+      // Too large or too small for a float: the nearest one, as the C conversion gives.
+      const double d = strtod(token, nullptr);
+      *value = d > 3.4e38 ? 3.40282347e38f : d < -3.4e38 ? -3.40282347e38f : 0.0f;
+      return true;
+    }
+  }
+  FILE* stream = GetFileHandle();
+  if (stream && ferror(stream))
+    SetError(FortranWhere("KxFortranFile::ScanFloat()", 630), KX_ERR_FILE_READ, u"");
+  return false;
+}
+
+int KxFortranFile::ReadChars(KxString& text, int n)
+{
+  if (n <= 0) {
+    text = KxString(u"");
+    return 0;
+  }
+  std::vector<unsigned char> bytes(size_t(n) * 4);
+  const int got = Read(bytes.data(), 1, n * 4);
+  const int words = got / 4;
+  std::vector<char16_t> chars(size_t(words) + 1, u'\0');
+  for (int i = 0; i < words; i++) chars[size_t(i)] = char16_t(bytes[size_t(i) * 4]);
+  text.Set(chars.data(), words);
+  return words;
+}
+
+bool KxFortranFile::ReadScalars(void* values, int n, bool integers)
+{
+  if (n <= 0) return true;
+  if (m_bBinary) return Read(values, 4, n) == n;
+  for (int i = 0; i < n; i++) {
+    if (integers ? !ScanInt(static_cast<int*>(values) + i)
+                 : !ScanFloat(static_cast<float*>(values) + i))
+      return false;
+  }
+  return true;
+}
+
+bool KxFortranFile::ReadInts(int* values, int n)
+{
+  return ReadScalars(values, n, true);
+}
+
+bool KxFortranFile::ReadFloats(float* values, int n)
+{
+  return ReadScalars(values, n, false);
+}
+
+bool KxFortranFile::ReadIntRecord(int* values, int n)
+{
+  KxFortranRecord record(this);
+  return ReadInts(values, n);
+}
+
+bool KxFortranFile::ReadFloatRecord(float* values, int n)
+{
+  KxFortranRecord record(this);
+  return ReadFloats(values, n);
+}
+
+namespace {
+
+template <class T, size_t N>
+bool FortranAssign(bool ok, const T (&values)[N], T* const (&outputs)[N])
+{
+  if (!ok) return false;
+  for (size_t i = 0; i < N; i++) *outputs[i] = values[i];
+  return true;
+}
+
+}  // namespace
+
+bool KxFortranFile::ReadInts6(int& a, int& b, int& c, int& d, int& e, int& f)
+{
+  int v[6];
+  return FortranAssign(ReadInts(v, 6), v, {&a, &b, &c, &d, &e, &f});
+}
+
+bool KxFortranFile::ReadInts4(int& a, int& b, int& c, int& d)
+{
+  int v[4];
+  return FortranAssign(ReadInts(v, 4), v, {&a, &b, &c, &d});
+}
+
+bool KxFortranFile::ReadInts2(int& a, int& b)
+{
+  int v[2];
+  return FortranAssign(ReadInts(v, 2), v, {&a, &b});
+}
+
+bool KxFortranFile::ReadFloats6(float& a, float& b, float& c, float& d, float& e, float& f)
+{
+  float v[6];
+  return FortranAssign(ReadFloats(v, 6), v, {&a, &b, &c, &d, &e, &f});
+}
+
+bool KxFortranFile::ReadFloats4(float& a, float& b, float& c, float& d)
+{
+  float v[4];
+  return FortranAssign(ReadFloats(v, 4), v, {&a, &b, &c, &d});
+}
+
+bool KxFortranFile::ReadFloats2(float& a, float& b)
+{
+  float v[2];
+  return FortranAssign(ReadFloats(v, 2), v, {&a, &b});
+}
+
+bool KxFortranFile::ReadInts6Record(int& a, int& b, int& c, int& d, int& e, int& f)
+{
+  KxFortranRecord record(this);
+  return ReadInts6(a, b, c, d, e, f);
+}
+
+bool KxFortranFile::ReadInts4Record(int& a, int& b, int& c, int& d)
+{
+  KxFortranRecord record(this);
+  return ReadInts4(a, b, c, d);
+}
+
+bool KxFortranFile::ReadInts2Record(int& a, int& b)
+{
+  KxFortranRecord record(this);
+  return ReadInts2(a, b);
+}
+
+bool KxFortranFile::ReadFloats6Record(float& a, float& b, float& c, float& d, float& e, float& f)
+{
+  KxFortranRecord record(this);
+  return ReadFloats6(a, b, c, d, e, f);
+}
+
+bool KxFortranFile::ReadFloats4Record(float& a, float& b, float& c, float& d)
+{
+  KxFortranRecord record(this);
+  return ReadFloats4(a, b, c, d);
+}
+
+bool KxFortranFile::ReadFloats2Record(float& a, float& b)
+{
+  KxFortranRecord record(this);
+  return ReadFloats2(a, b);
+}
+
+bool KxFortranFile::ReadPoint(KxVector& point, bool threeD)
+{
+  point.z = 0.0f;
+  float v[3] = {0.0f, 0.0f, 0.0f};
+  if (!ReadFloats(v, threeD ? 3 : 2)) return false;
+  point.x = v[0];
+  point.y = v[1];
+  if (threeD) point.z = v[2];
+  return true;
+}
+
+bool KxFortranFile::ReadPointRecord(KxVector& point, bool threeD)
+{
+  KxFortranRecord record(this);
+  return ReadPoint(point, threeD);
+}
+
+bool KxFortranFile::ReadIdPointRecord(int& id, KxVector& point, bool threeD)
+{
+  KxFortranRecord record(this);
+  int value = 0;
+  if (!ReadInts(&value, 1)) return false;
+  if (!ReadPoint(point, threeD)) return false;
+  id = value;
+  return true;
+}
+
+int KxFortranFile::ReadTextRecord(KxString& text, int n)
+{
+  KxFortranRecord record(this);
+  return ReadChars(text, n);
+}
+
+bool KxFortranFile::SkipRecord(long long bytes)
+{
+  KxFortranRecord record(this);
+  return Skip(bytes);
+}
+
+bool KxFortranFile::SkipWords(int n)
+{
+  return SkipRecord(4LL * n);
+}
+
+bool KxFortranFile::ReadRawRecords(void* target, long long records, int words)
+{
+  if (records <= 0 || words <= 0) return true;
+  unsigned char* out = static_cast<unsigned char*>(target);
+  const size_t payload = size_t(words) * 4;
+  FILE* stream = GetFileHandle();
+  if (!stream) return false;
+  if (!m_bRecordMarkers) {
+    const size_t total = payload * size_t(records);
+    if (fread(out, 1, total, stream) != total) return false;
+    if (GetSwap())
+      for (size_t at = 0; at < total; at += size_t(1) << 30)
+        SwapBytes(out + at, 4, int(std::min(total - at, size_t(1) << 30) / 4));
+    return true;
+  }
+  const size_t stride = payload + 8;
+  const size_t perChunk = std::max<size_t>(1, (size_t(1) << 20) / stride);
+  if (m_chunk.size() < perChunk * stride) m_chunk.resize(perChunk * stride);
+  long long done = 0;
+  while (done < records) {
+    const size_t n = size_t(std::min<long long>(records - done, (long long)perChunk));
+    if (fread(m_chunk.data(), 1, n * stride, stream) != n * stride) return false;
+    for (size_t r = 0; r < n; r++)
+      memcpy(out + r * payload, m_chunk.data() + r * stride + 4, payload);
+    if (GetSwap()) SwapBytes(out, 4, int(n * payload / 4));
+    out += n * payload;
+    done += (long long)n;
+  }
+  return true;
+}
