@@ -4,6 +4,7 @@
 
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
+#include "MqDevedReader.h"
 #include "MqEuroplexusReader.h"
 #include "MqRadiossReader.h"
 
@@ -30,5 +31,6 @@ bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIIns
   if (!directory) return false;
   // Table order: ... 1007, 1016, 1008, 1020, 1009.
   return AddReader(directory, new (std::nothrow) MqRadiossReader, 1008, instance) &&
-         AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance);
+         AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance) &&
+         AddReader(directory, new (std::nothrow) MqDevedReader, 1009, instance);
 }

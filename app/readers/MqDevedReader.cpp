@@ -1,0 +1,1723 @@
+#include "MqDevedReader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "KxError.h"
+#include "KxFile.h"
+#include "KxFileFinder.h"
+#include "KxFrameSetPartAttributes.h"
+#include "KxSystemUtils.h"
+
+namespace {
+
+KxString DevedWhere(const char* function, int line)
+{
+  return KxMakeLocation("MqDevedReader", function, line);
+}
+
+bool DevedIsDigit(char16_t c)
+{
+  return c >= u'0' && c <= u'9';
+}
+
+bool DevedIsBlank(char16_t c)
+{
+  return c == u' ' || c == u'\t';
+}
+
+// The integer at the start of the text (after blanks, with a sign); `fallback` when the
+// text does not start with one. Values beyond the int range are clamped.
+int DevedToInt(const KxString& text, int fallback)
+{
+  const int n = text.GetLength();
+  int i = 0;
+  while (i < n && (DevedIsBlank(text[i]) || text[i] == u'\r' || text[i] == u'\n')) i++;
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  if (i >= n || !DevedIsDigit(text[i])) return fallback;
+  long long value = 0;
+  for (; i < n && DevedIsDigit(text[i]); i++) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > 2147483648LL) value = 2147483648LL;
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) value = 2147483647LL;
+  return int(value);
+}
+
+// The key of a data-file line: the text before the first equals sign, trimmed, in upper
+// case (the whole line when there is none).
+KxString DevedLineKey(const KxString& line)
+{
+  const int eq = line.Find(u'=');
+  KxString key = eq < 0 ? line : line.Left(eq);
+  key.Trim();
+  key.MakeUpper();
+  return key;
+}
+
+// Everything after the first equals sign (empty without one).
+KxString DevedValueRest(const KxString& line)
+{
+  const int eq = line.Find(u'=');
+  return eq < 0 ? KxString(u"") : line.Mid(eq + 1);
+}
+
+// The next word after the first equals sign: ended by a blank, a tab or a comma.
+KxString DevedValueWord(const KxString& line)
+{
+  const KxString rest = DevedValueRest(line);
+  const int n = rest.GetLength();
+  int i = 0;
+  while (i < n && DevedIsBlank(rest[i])) i++;
+  int j = i;
+  while (j < n && !DevedIsBlank(rest[j]) && rest[j] != u',') j++;
+  return rest.Mid(i, j - i).Trimmed();
+}
+
+bool DevedHasOneOf(const KxString& text, const char16_t* a, const char16_t* b)
+{
+  return text == a || text == b;
+}
+
+// Text files: how the bytes of a line become characters.
+enum DevedTextEncoding : int {
+  kDeved8Bit = 0,
+  kDevedUtf8 = 1,
+  kDevedUtf16LE = 2,
+  kDevedUtf16BE = 3
+};
+
+int DevedBomSize(int encoding)
+{
+  return encoding == kDevedUtf8 ? 3
+                                : (encoding == kDevedUtf16LE || encoding == kDevedUtf16BE ? 2 : 0);
+}
+
+// Strict UTF-8 into UTF-16 units; false when the bytes are not valid UTF-8.
+bool DevedDecodeUtf8(const std::string& bytes, std::u16string& out)
+{
+  out.clear();
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    unsigned int cp = 0;
+    size_t extra = 0;
+    if (c < 0x80) {
+      cp = c;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      cp = c & 0x1Fu;
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      cp = c & 0x0Fu;
+      extra = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      cp = c & 0x07u;
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (extra && i + extra >= n) return false;
+    for (size_t k = 1; k <= extra; k++) {
+      const unsigned char d = static_cast<unsigned char>(bytes[i + k]);
+      if ((d & 0xC0u) != 0x80u) return false;
+      cp = (cp << 6) | (d & 0x3Fu);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FFu)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Bytes of 8-bit text: UTF-8 when they are valid UTF-8, else one character per byte.
+KxString DevedDecode8Bit(const std::string& bytes, bool utf8Only)
+{
+  std::u16string units;
+  if (!DevedDecodeUtf8(bytes, units) && !utf8Only) {
+    units.clear();
+    for (char c : bytes) units.push_back(char16_t(static_cast<unsigned char>(c)));
+  }
+  KxString text(u"");
+  text.Set(units.c_str(), int(units.size()));
+  return text;
+}
+
+// UTF-16 units into UTF-8 bytes; false for an unpaired surrogate.
+bool DevedEncodeUtf8(const std::u16string& units, std::string& out)
+{
+  for (size_t i = 0; i < units.size(); i++) {
+    unsigned int cp = units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00u);
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      return false;
+    }
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return true;
+}
+
+std::string DevedNativeName(const KxString& name)
+{
+  std::string bytes;
+  std::u16string units(~name);
+  if (!DevedEncodeUtf8(units, bytes)) return std::string();
+  return bytes;
+}
+
+// A double stored as a float: values beyond the float range become infinities rather
+// than an undefined conversion.
+float DevedToFloat(double value)
+{
+  if (value > double(FLT_MAX)) return HUGE_VALF;
+  if (value < -double(FLT_MAX)) return -HUGE_VALF;
+  return float(value);
+}
+
+// The values of one data record, read in large pieces: 4-byte floats or 8-byte doubles
+// in the file's byte order. The caller has checked that `count` values lie in the file.
+class DevedValueStream {
+ public:
+  DevedValueStream(FILE* file, bool swap, bool doubles, long long count)
+      : m_file(file), m_swap(swap), m_doubles(doubles), m_left(count)
+  {}
+  // False when the file ends early.
+  bool Next(double& value)
+  {
+    if (m_pos == m_end && !Fill()) return false;
+    const unsigned char* p = m_buffer + m_pos;
+    const int width = m_doubles ? 8 : 4;
+    unsigned char bytes[8];
+    for (int i = 0; i < width; i++) bytes[i] = m_swap ? p[width - 1 - i] : p[i];
+    m_pos += width;
+    if (m_doubles) {
+      double d;
+      std::memcpy(&d, bytes, 8);
+      value = d;
+    } else {
+      float f;
+      std::memcpy(&f, bytes, 4);
+      value = f;
+    }
+    return true;
+  }
+
+ private:
+  bool Fill()
+  {
+    if (m_left <= 0) return false;
+    const int width = m_doubles ? 8 : 4;
+    const long long room = (long long)sizeof(m_buffer) / width;
+    const long long want = m_left < room ? m_left : room;
+    const size_t got = fread(m_buffer, size_t(width), size_t(want), m_file);
+    if (got == 0) return false;
+    m_left -= (long long)got;
+    m_pos = 0;
+    m_end = got * size_t(width);
+    return true;
+  }
+
+  FILE* m_file;
+  bool m_swap;
+  bool m_doubles;
+  long long m_left;
+  size_t m_pos = 0;
+  size_t m_end = 0;
+  unsigned char m_buffer[65536];
+};
+
+const char16_t* DevedKindExtension(int kind)
+{
+  switch (kind) {
+    case FG3:
+      return u".fg3";
+    case FR3:
+      return u".fr3";
+    case DIE:
+      return u".die";
+    case DR3:
+      return u".dr3";
+    case MRK:
+      return u".mrk";
+    case MAY:
+      return u".may";
+    case IN3:
+      return u".in3";
+    case TH3:
+      return u".th3";
+    case DON:
+      return u".don";
+    case FG2:
+      return u".fg2";
+    default:
+      return u"";
+  }
+}
+
+// The part of a path after its last separator.
+KxString DevedFilePart(const KxString& name)
+{
+  const int n = name.GetLength();
+  int i = n - 1;
+  while (i >= 0 && name[i] != u'/' && name[i] != u'\\') i--;
+  return name.Mid(i + 1);
+}
+
+// The extension (from the last dot) of the file-name part; empty when the part has no
+// dot after its first character.
+KxString DevedNameExtension(const KxString& name)
+{
+  const KxString part = DevedFilePart(name);
+  const int dot = part.Find(u'.', part.GetLength() - 1, false);
+  if (dot <= 0) return KxString(u"");
+  return part.Mid(dot);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Domains and geometries
+
+MqDevedDomain::MqDevedDomain(MqDevedReader* reader) : m_pReader(reader) {}
+
+MqDevedDomain::~MqDevedDomain() {}
+
+MqDevedGeometry::MqDevedGeometry() {}
+
+MqDevedGeometry::~MqDevedGeometry() {}
+
+void MqDevedGeometry::AddDomain(std::unique_ptr<MqDevedDomain> domain)
+{
+  if (!domain) return;
+  domain->m_pGeometry = this;
+  m_apDomains.push_back(std::move(domain));
+}
+
+int MqDevedGeometry::GetKind() const
+{
+  return m_apDomains.empty() ? NO_KIND : m_apDomains[0]->m_iFileKind;
+}
+
+// ---------------------------------------------------------------------------------------
+// The reader
+
+MqDevedReader::MqDevedReader()
+{
+  m_sClassName = KxString(u"MqDevedReader");
+  Reset();
+}
+
+MqDevedReader::~MqDevedReader()
+{
+  Close();
+}
+
+KxFEMReader* MqDevedReader::CreateInstance()
+{
+  return new (std::nothrow) MqDevedReader;
+}
+
+bool MqDevedReader::IsKnownDatabaseType(const KxStringArray& fileNames)
+{
+  const char* function = "MqDevedReader::IsKnownDatabaseType()";
+  if (fileNames.GetCount() < 1) return false;
+  const KxString& name = fileNames[0];
+  const KxString extension = DevedNameExtension(name);
+  if (DevedHasOneOf(extension, u".don", u".DON")) {
+    FILE* file = OpenTextFile(name);
+    if (!file) return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_OPEN, KxString(u""));
+    KxString line;
+    bool accepted = false;
+    while (ReadLine(file, line)) {
+      if (line.Contains(KxString(u".FICHIER")) || line.Contains(KxString(u".INCREMENT")) ||
+          !line.StartsWith(KxString(u".FILE"))) {
+        accepted = true;
+        break;
+      }
+    }
+    CloseFile(file);
+    return accepted;
+  }
+  FILE* file = OpenBinaryFile(name);
+  if (!file) return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_OPEN, KxString(u""));
+  bool accepted = false;
+  const int length = ReadInt(file);
+  if (length >= 1 && length <= 512) {
+    unsigned char bytes[512];
+    if (fread(bytes, 1, size_t(length), file) != size_t(length)) {
+      CloseFile(file);
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+    }
+    accepted = bytes[0] == '.' && ReadInt(file) == length && !m_bEOF;
+  }
+  CloseFile(file);
+  return accepted;
+}
+
+bool MqDevedReader::GetReaderInfo(KxFEMReaderInfo& info)
+{
+  info.m_sName = tr(KxString(u"Transvalor File Reader"));
+  info.m_sKey = KxString(u"deved");
+  info.m_sDescription = tr(KxString(u"Transvalor File"));
+  info.m_sFileFilter = KxString(u"*.fg3;*.fg2;*.fr3;*.may;*.in3;*.th3;*.don");
+  info.m_bFlag1 = false;
+  info.m_bFlag2 = false;
+  info.m_iFirstInteger = 1;
+  info.m_iSecondInteger = 1;
+  return true;
+}
+
+bool MqDevedReader::Init(const KxStringArray& fileNames, KxProgress*)
+{
+  const char* function = "MqDevedReader::Init()";
+  Close();
+  if (fileNames.GetCount() < 1)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Unknown Transvalor file format");
+  const KxString name = fileNames[0];
+  m_sDirectory = KxFile::GetPath(name, true);
+  m_iFileKind = GetFileKind(name);
+  const KxString lanceDat = m_sDirectory + u"LANCE.DAT";
+
+  if (m_iFileKind == DON) {
+    const bool parallel = ReadParallelInfoFromParallelSection(name) ||
+                          ReadParallelInfoFrom_LANCE_DAT(lanceDat) ||
+                          FindParallelInfoFromDataFiles(name);
+    if (!parallel) {
+      if (HasError())
+        return PushError(DevedWhere(function, __LINE__), "Error reading parallel files");
+      if (!OpenDataFile(name, nullptr))
+        return PushError(DevedWhere(function, __LINE__), KX_ERR_FILE_OPEN, KxString(u""));
+    }
+  } else if (IsSimulationKind(m_iFileKind)) {
+    if (!ReadParallelInfoFrom_LANCE_DAT(lanceDat))
+      AddGeometry(m_iFileKind, GetRootName(name), KxString(u""));
+  } else if (m_iFileKind == MAY) {
+    AddGeometry(MAY, name, KxString(u""));
+    FindOutDieFile();
+  } else if (m_iFileKind != NO_KIND) {
+    AddGeometry(m_iFileKind, GetRootName(name), KxString(u""));
+  }
+
+  if (m_iFileKind == NO_KIND)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Unknown Transvalor file format");
+  if (IsSimulationKind(m_iFileKind) || m_iFileKind == DON) {
+    if (!FindAnalysisFiles()) return false;
+    if (GetNumDieDomains() == 0 && !FindDieFiles()) FindOutDieFile();
+    if (!CheckElementType())
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                      "Wrong element types found in file. Only support for "
+                      "Tetrahedrons/trinagles or Hexahedrons/Quads");
+  }
+  return true;
+}
+
+bool MqDevedReader::Close()
+{
+  m_apGeometries.clear();
+  // The dialogs of the reader menu are not part of this library; their pointers are
+  // only forgotten (Reset).
+  return Reset();
+}
+
+bool MqDevedReader::Reset()
+{
+  m_bSwapBytes = false;
+  m_bEOF = false;
+  m_iFileKind = FG3;
+  m_bFiveDigitIncrements = false;
+  m_bSkipCacheResults = true;
+  m_apGeometries.clear();
+  m_aiIncrements.Free();
+  m_pTensorDialog = nullptr;
+  m_pSensorDialog = nullptr;
+  CloseAllFiles();
+  return true;
+}
+
+bool MqDevedReader::AddGeometry(int kind, const KxString& prefix, const KxString& label)
+{
+  std::unique_ptr<MqDevedGeometry> geometry(new (std::nothrow) MqDevedGeometry);
+  std::unique_ptr<MqDevedDomain> domain(new (std::nothrow) MqDevedDomain(this));
+  if (!geometry || !domain || !domain->m_asPrefixes.Add(prefix))
+    return SetAllocError(DevedWhere("MqDevedReader::AddGeometry()", 4651));
+  domain->m_iFileKind = kind;
+  domain->m_sLabel = label;
+  geometry->AddDomain(std::move(domain));
+  m_apGeometries.push_back(std::move(geometry));
+  return true;
+}
+
+bool MqDevedReader::RemoveGeometriesOfKind(int kind, KxStringArray* labels)
+{
+  bool removed = false;
+  for (int g = int(m_apGeometries.size()) - 1; g >= 0; g--) {
+    if (m_apGeometries[size_t(g)]->GetKind() != kind) continue;
+    if (labels)
+      for (const auto& domain : m_apGeometries[size_t(g)]->m_apDomains)
+        labels->Add(domain->m_sLabel);
+    m_apGeometries.erase(m_apGeometries.begin() + g);
+    removed = true;
+  }
+  return removed;
+}
+
+int MqDevedReader::GetFileKind(const KxString& name)
+{
+  // Only the extension of the file-name part counts: a folder named like a result
+  // file must not make other files look like Deved files.
+  const KxString extension = DevedNameExtension(name);
+  static const struct {
+    const char16_t* extension;
+    int kind;
+  } kKinds[] = {{u".fg3", FG3}, {u".fg2", FG2}, {u".fr3", FR3}, {u".die", DIE},
+                {u".dr3", DR3}, {u".dr2", DR3}, {u".mrk", MRK}, {u".may", MAY},
+                {u".in3", IN3}, {u".th3", TH3}, {u".don", DON}};
+  for (const auto& entry : kKinds)
+    if (extension == entry.extension) return entry.kind;
+  return NO_KIND;
+}
+
+KxString MqDevedReader::GetExtension(int kind) const
+{
+  if (kind == DR3 && m_iFileKind == FG2) return KxString(u".dr2");
+  return KxString(DevedKindExtension(kind));
+}
+
+KxString MqDevedReader::GetRootName(const KxString& name)
+{
+  const int length = name.GetLength();
+  int pos = name.Find(u'.', length - 1, false);
+  if (pos < 0) pos = length;
+  for (int i = pos - 1; i >= 1; i--)
+    if (!DevedIsDigit(name[i])) return name.Left(i + 1);
+  return name;
+}
+
+bool MqDevedReader::IsSimulationKind(int kind)
+{
+  return kind == FG3 || kind == FR3 || kind == IN3 || kind == TH3 || kind == FG2;
+}
+
+bool MqDevedReader::IsDieKind(int kind)
+{
+  return kind == DIE || kind == OUT || kind == DR3;
+}
+
+MqDevedGeometry* MqDevedReader::GetGeometryAt(int index) const
+{
+  if (index < 0 || index >= int(m_apGeometries.size())) return nullptr;
+  return m_apGeometries[size_t(index)].get();
+}
+
+MqDevedGeometry* MqDevedReader::GetSimulationGeometry(int* index) const
+{
+  for (size_t g = 0; g < m_apGeometries.size(); g++)
+    if (IsSimulationKind(m_apGeometries[g]->GetKind())) {
+      if (index) *index = int(g);
+      return m_apGeometries[g].get();
+    }
+  if (index) *index = -1;
+  return nullptr;
+}
+
+MqDevedGeometry* MqDevedReader::GetDieResultGeometry(int* index) const
+{
+  for (size_t g = 0; g < m_apGeometries.size(); g++)
+    if (m_apGeometries[g]->GetKind() == DR3) {
+      if (index) *index = int(g);
+      return m_apGeometries[g].get();
+    }
+  if (index) *index = -1;
+  return nullptr;
+}
+
+MqDevedDomain* MqDevedReader::GetSimulationDomain() const
+{
+  for (const auto& geometry : m_apGeometries)
+    for (const auto& domain : geometry->m_apDomains)
+      if (IsSimulationKind(domain->m_iFileKind)) return domain.get();
+  return nullptr;
+}
+
+KxString MqDevedReader::GetSimulationPrefix() const
+{
+  const MqDevedDomain* domain = GetSimulationDomain();
+  if (!domain || domain->m_asPrefixes.GetCount() < 1) return KxString(u"");
+  return domain->m_asPrefixes[0];
+}
+
+int MqDevedReader::GetNumDieDomains() const
+{
+  int count = 0;
+  for (const auto& geometry : m_apGeometries)
+    for (const auto& domain : geometry->m_apDomains)
+      if (IsDieKind(domain->m_iFileKind)) count++;
+  return count;
+}
+
+KxIntArray MqDevedReader::GetDieGeometryIds() const
+{
+  KxIntArray ids;
+  for (size_t g = 0; g < m_apGeometries.size(); g++)
+    for (const auto& domain : m_apGeometries[g]->m_apDomains)
+      if (IsDieKind(domain->m_iFileKind)) {
+        ids.Add(int(g));
+        break;
+      }
+  return ids;
+}
+
+KxString MqDevedReader::GetFileKindName() const
+{
+  if (m_apGeometries.empty()) return KxString(u"");
+  const MqDevedGeometry* simulation = GetSimulationGeometry(nullptr);
+  const int kind = simulation ? simulation->GetKind() : m_apGeometries[0]->GetKind();
+  const char16_t* text = u"Unknown";
+  switch (kind) {
+    case FG3:
+      text = u"DEVED3 simulation";
+      break;
+    case FR3:
+      text = u"TFORM3 simulation";
+      break;
+    case IN3:
+      text = u"REM3D simulation";
+      break;
+    case TH3:
+      text = u"THERCAST simulation";
+      break;
+    case FG2:
+      text = u"DEVED2 simulation";
+      break;
+    case DIE:
+      text = u"Die file (.die)";
+      break;
+    case OUT:
+      text = u"Die file (.out)";
+      break;
+    case DR3:
+      text = u"Die result file (.dr3)";
+      break;
+    case MRK:
+      text = u"Marking grid";
+      break;
+    case MAY:
+      text = u"Initial mesh (.may)";
+      break;
+    default:
+      break;
+  }
+  return tr(KxString(text), KxString(u""));
+}
+
+void MqDevedReader::CloseFile(FILE* file)
+{
+  if (!file) return;
+  ForgetTextFile(file);
+  m_apPendingFiles.push_back(file);
+  if (m_apPendingFiles.size() > 5) CloseAllFiles();
+}
+
+void MqDevedReader::CloseAllFiles()
+{
+  for (FILE* file : m_apPendingFiles) fclose(file);
+  m_apPendingFiles.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Binary records and blocks
+
+FILE* MqDevedReader::OpenBinaryFile(const KxString& name)
+{
+  FILE* file = KxFile::OpenStream(name, KxFile::READ);
+  if (file) DecideByteOrder(file);
+  return file;
+}
+
+void MqDevedReader::DecideByteOrder(FILE* file)
+{
+  m_bSwapBytes = KxFile::IsByteSwappedStream(file, 0, 2000);
+  m_bEOF = false;
+}
+
+long long MqDevedReader::GetRemainingBytes(FILE* file)
+{
+  long long position = 0;
+  if (!KxFile::GetStreamPosition(file, &position)) return -1;
+  const long long length = KxFile::GetStreamLength(file);
+  if (length < position) return 0;
+  return length - position;
+}
+
+int MqDevedReader::ReadInt(FILE* file)
+{
+  int32_t value = 0;
+  if (!file || fread(&value, 4, 1, file) != 1) {
+    m_bEOF = true;
+    return 0;
+  }
+  if (m_bSwapBytes) KxFile::SwapBytes(&value, 4, 1);
+  return value;
+}
+
+float MqDevedReader::ReadFloat(FILE* file)
+{
+  float value = 0.0f;
+  if (!file || fread(&value, 4, 1, file) != 1) {
+    m_bEOF = true;
+    return 0.0f;
+  }
+  if (m_bSwapBytes) KxFile::SwapBytes(&value, 4, 1);
+  return value;
+}
+
+double MqDevedReader::ReadDouble(FILE* file)
+{
+  double value = 0.0;
+  if (!file || fread(&value, 8, 1, file) != 1) {
+    m_bEOF = true;
+    return 0.0;
+  }
+  if (m_bSwapBytes) KxFile::SwapBytes(&value, 8, 1);
+  return value;
+}
+
+bool MqDevedReader::ReadBlockToChar(FILE* file, KxString& out)
+{
+  const char* function = "MqDevedReader::ReadBlockToChar()";
+  if (!file) return false;
+  const int length = ReadInt(file);
+  if (length < 0) return false;
+  const long long rest = GetRemainingBytes(file);
+  const int n = length < 511 ? length : 511;
+  char bytes[512];
+  if ((rest >= 0 && length > rest) || fread(bytes, 1, size_t(n), file) != size_t(n))
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Error reading character block.");
+  if (length > n) KxFile::SkipStream(file, length - n);
+  ReadInt(file);
+  // One character per byte: the records hold names and keys in 8-bit text.
+  std::u16string units;
+  for (int i = 0; i < n; i++) units.push_back(char16_t(static_cast<unsigned char>(bytes[i])));
+  out.Set(units.c_str(), int(units.size()));
+  out.Trim();
+  return true;
+}
+
+bool MqDevedReader::SkipRecord(FILE* file)
+{
+  if (!file) return false;
+  const int length = ReadInt(file);
+  if (length > 0) {
+    const long long rest = GetRemainingBytes(file);
+    if (rest >= 0 && length > rest) {
+      // A record that runs past the file ends the file.
+      KxFile::SeekStreamToEnd(file);
+      m_bEOF = true;
+      return true;
+    }
+    KxFile::SkipStream(file, length);
+  }
+  if (length != -4) ReadInt(file);
+  return true;
+}
+
+bool MqDevedReader::FindBlock(FILE* file, const KxString& keywords, KxString* found)
+{
+  KxStringArray list;
+  KxString rest = keywords;
+  for (int i = 0;; i++) {
+    const int bar = rest.Find(u'|');
+    const KxString item = bar < 0 ? rest : rest.Left(bar);
+    if (i > 0 && item.IsBlank()) break;
+    list.Add(item);
+    if (bar < 0) break;
+    rest = rest.Mid(bar + 1);
+  }
+  KxString keyword;
+  while (!m_bEOF) {
+    if (!ReadBlockToChar(file, keyword)) return false;
+    if (m_bEOF) break;
+    for (int i = 0; i < list.GetCount(); i++)
+      if (keyword == list[i]) {
+        if (found) *found = list[i];
+        return true;
+      }
+    SkipRecord(file);
+    SkipRecord(file);
+  }
+  return false;
+}
+
+bool MqDevedReader::ReadFloatValues(FILE* file, float* out, long long count, bool doubles)
+{
+  DevedValueStream stream(file, m_bSwapBytes, doubles, count);
+  double value = 0.0;
+  for (long long i = 0; i < count; i++) {
+    if (!stream.Next(value)) {
+      m_bEOF = true;
+      return false;
+    }
+    out[i] = DevedToFloat(value);
+  }
+  return true;
+}
+
+bool MqDevedReader::ReadFloatBlockCounted(FILE* file, float* values, int count,
+                                          const KxString& type, int perItem)
+{
+  const char* function = "MqDevedReader::ReadFloatBlock()";
+  if (!file) return false;
+  const int length = ReadInt(file);
+  bool doubles = false;
+  if (type == u"RE8")
+    doubles = true;
+  else if (type != u"RE4")
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Illegal type (RE4/RE8) specified");
+  const int itemBytes = (doubles ? 8 : 4) * perItem;
+  if (count < 0 || length < 0 || count != length / itemBytes)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    doubles ? "Number of nodes (RE8) not matching number of bytes."
+                            : "Number of nodes (RE4) not matching number of bytes.");
+  const long long rest = GetRemainingBytes(file);
+  if (rest >= 0 && length > rest)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Data record longer than the rest of the file.");
+  if (!values && count > 0) return false;
+  if (!ReadFloatValues(file, values, (long long)count * perItem, doubles))
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Data record longer than the rest of the file.");
+  // Bytes of a record that is not a whole number of items belong to no value.
+  const long long unused = length - (long long)count * itemBytes;
+  if (unused > 0) KxFile::SkipStream(file, unused);
+  ReadInt(file);
+  return true;
+}
+
+bool MqDevedReader::ReadFloatBlock(FILE* file, float* values, int count, const KxString& type)
+{
+  return ReadFloatBlockCounted(file, values, count, type, 1);
+}
+
+bool MqDevedReader::ReadFloatBlockVector(FILE* file, float* xyz, int count, const KxString& type)
+{
+  return ReadFloatBlockCounted(file, xyz, count, type, 3);
+}
+
+bool MqDevedReader::ReadFloatBlockTensor(FILE* file, float* entries, int* count,
+                                         const KxString& type)
+{
+  const char* function = "MqDevedReader::ReadFloatBlock()";
+  if (!file || !count) return false;
+  const int capacity = *count;
+  *count = 0;
+  const int length = ReadInt(file);
+  bool doubles = false;
+  if (type == u"RE8")
+    doubles = true;
+  else if (type != u"RE4")
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Illegal type (RE4/RE8) specified");
+  const int width = doubles ? 8 : 4;
+  const long long rest = GetRemainingBytes(file);
+  if (length < 0 || (rest >= 0 && length > rest))
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Data record longer than the rest of the file.");
+  const long long total = length / width;
+  DevedValueStream stream(file, m_bSwapBytes, doubles, total);
+  long long consumed = 0;
+  int read = 0;
+  double value = 0.0;
+  while (consumed < total) {
+    if (read >= capacity || !entries)
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                      "More tensor entries than values reserved (%d).", capacity);
+    if (!stream.Next(value)) break;
+    consumed++;
+    float* entry = entries + 6 * (long long)read;
+    for (int c = 0; c < 6; c++) entry[c] = 0.0f;
+    // The count is a whole number stored with the block's width; NaN counts as none.
+    const double k = std::isnan(value) ? -1.0 : std::trunc(value);
+    const bool oneSet = k == 1.0 || (doubles && k == 0.0);
+    if (oneSet || k > 1.0) {
+      const long long sets = oneSet ? 1 : (long long)std::fmin(k, double(total));
+      if (consumed + 6 * sets > total)
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                        "Tensor entry %d runs past its record.", read + 1);
+      double sum[6] = {0, 0, 0, 0, 0, 0};
+      for (long long s = 0; s < sets; s++)
+        for (int c = 0; c < 6; c++) {
+          if (!stream.Next(value)) value = 0.0;
+          sum[c] += value;
+        }
+      consumed += 6 * sets;
+      for (int c = 0; c < 6; c++) entry[c] = DevedToFloat(sum[c] / double(sets));
+    }
+    // A count of 0 in a 4-byte block, or a negative count, gives a zero entry.
+    read++;
+  }
+  *count = read;
+  const long long unused = length - consumed * width;
+  if (unused > 0) KxFile::SkipStream(file, unused);
+  ReadInt(file);
+  return true;
+}
+
+KxString MqDevedReader::GetKeyValue(const KxString& list, const char* key)
+{
+  const KxString wanted(key);
+  KxString rest = list;
+  while (true) {
+    const int comma = rest.Find(u',');
+    const KxString item = comma < 0 ? rest : rest.Left(comma);
+    if (item.IsBlank()) return KxString(u"");
+    const int eq = item.Find(u'=');
+    if (eq >= 0 && item.Left(eq).Trimmed() == wanted) {
+      KxString value = item.Mid(eq + 1);
+      const int next = value.Find(u'=');
+      if (next >= 0) value = value.Left(next);
+      return value.Trimmed();
+    }
+    if (comma < 0) return KxString(u"");
+    rest = rest.Mid(comma + 1);
+  }
+}
+
+KxString MqDevedReader::GetResultName(const KxString& header)
+{
+  const KxString name = GetKeyValue(header, "NOM_F3");
+  if (!name.IsBlank()) return name;
+  return GetKeyValue(header, "NOM");
+}
+
+bool MqDevedReader::ConvertToAnsi(const KxString& fileName)
+{
+  const std::string path = DevedNativeName(fileName);
+  FILE* in = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::string bytes;
+  char chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof(chunk), in)) > 0) bytes.append(chunk, got);
+  fclose(in);
+  if (bytes.size() < 2) return false;
+  const unsigned char b0 = static_cast<unsigned char>(bytes[0]);
+  const unsigned char b1 = static_cast<unsigned char>(bytes[1]);
+  const bool little = b0 == 0xFF && b1 == 0xFE;
+  if (!little && !(b0 == 0xFE && b1 == 0xFF)) return false;
+  std::u16string units;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned char lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+    const unsigned char hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+    units.push_back(char16_t(lo | (hi << 8)));
+  }
+  std::string text;
+  if (!DevedEncodeUtf8(units, text)) return false;
+  // Written beside the file first, so that a failure leaves the original as it was.
+  const std::string temporary = path + ".ANSI";
+  FILE* out = fopen(temporary.c_str(), "wb");
+  if (!out) return false;
+  const bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (fclose(out) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text files
+
+FILE* MqDevedReader::OpenTextFile(const KxString& name)
+{
+  FILE* file = KxFile::OpenStream(name, KxFile::READ);
+  if (!file) return nullptr;
+  unsigned char bom[3] = {0, 0, 0};
+  const size_t got = fread(bom, 1, 3, file);
+  int encoding = kDeved8Bit;
+  if (got >= 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)
+    encoding = kDevedUtf8;
+  else if (got >= 2 && bom[0] == 0xFF && bom[1] == 0xFE)
+    encoding = kDevedUtf16LE;
+  else if (got >= 2 && bom[0] == 0xFE && bom[1] == 0xFF)
+    encoding = kDevedUtf16BE;
+  KxFile::SetStreamPosition(file, DevedBomSize(encoding));
+  ForgetTextFile(file);
+  m_aTextFiles.emplace_back(file, encoding);
+  return file;
+}
+
+int MqDevedReader::GetTextEncoding(FILE* file) const
+{
+  for (const auto& entry : m_aTextFiles)
+    if (entry.first == file) return entry.second;
+  return kDeved8Bit;
+}
+
+void MqDevedReader::ForgetTextFile(FILE* file)
+{
+  for (size_t i = 0; i < m_aTextFiles.size(); i++)
+    if (m_aTextFiles[i].first == file) {
+      m_aTextFiles.erase(m_aTextFiles.begin() + long(i));
+      return;
+    }
+}
+
+namespace {
+
+// One raw line of a text file: at most 1022 characters (the rest comes with the next
+// call), without its LF and a CR before it. False at the end of the file.
+bool DevedReadTextChunk(FILE* file, int encoding, KxString& out)
+{
+  const int kMax = 1022;
+  if (!file) return false;
+  if (encoding == kDevedUtf16LE || encoding == kDevedUtf16BE) {
+    std::u16string units;
+    bool any = false;
+    unsigned char pair[2];
+    while (int(units.size()) < kMax && fread(pair, 1, 2, file) == 2) {
+      any = true;
+      const char16_t unit = encoding == kDevedUtf16LE ? char16_t(pair[0] | (pair[1] << 8))
+                                                      : char16_t(pair[1] | (pair[0] << 8));
+      if (unit == u'\n') break;
+      units.push_back(unit);
+    }
+    if (!any) return false;
+    if (!units.empty() && units.back() == u'\r') units.pop_back();
+    out.Set(units.c_str(), int(units.size()));
+    return true;
+  }
+  std::string bytes;
+  bool any = false;
+  int c = 0;
+  while (int(bytes.size()) < kMax && (c = fgetc(file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    bytes.push_back(char(c));
+  }
+  if (!any) return false;
+  // A chunk cut inside a UTF-8 sequence takes the rest of that sequence along.
+  if (int(bytes.size()) == kMax) {
+    size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0u) == 0x80u)
+      lead--;
+    if (lead > 0) {
+      const unsigned char first = static_cast<unsigned char>(bytes[lead - 1]);
+      const size_t need = first >= 0xF0 ? 4 : (first >= 0xE0 ? 3 : (first >= 0xC0 ? 2 : 1));
+      while (bytes.size() - (lead - 1) < need && (c = fgetc(file)) != EOF) {
+        if ((c & 0xC0) != 0x80) {
+          ungetc(c, file);
+          break;
+        }
+        bytes.push_back(char(c));
+      }
+    }
+  }
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  out = DevedDecode8Bit(bytes, false);
+  return true;
+}
+
+}  // namespace
+
+bool MqDevedReader::ReadLine(FILE* file, KxString& out)
+{
+  if (!DevedReadTextChunk(file, GetTextEncoding(file), out)) return false;
+  const int bang = out.Find(u'!');
+  if (bang >= 0) out = out.Left(bang);
+  out.Trim();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Data files
+
+bool MqDevedReader::ReadDataFile(const KxString& name, MqDevedDataFileInfo& info)
+{
+  const char* function = "MqDevedReader::ReadDataFile()";
+  FILE* file = OpenTextFile(name);
+  if (!file)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_OPEN,
+                    u"Error opening data file: %s", ~name);
+  KxString line;
+  int numDomains = 0;
+  bool objects = false;
+  while (ReadLine(file, line)) {
+    KxString upper = line.ToUpper();
+    if (upper == u".OBJETS") objects = true;
+    if (upper != u".INCREMENT") continue;
+    bool closed = false;
+    while (ReadLine(file, line)) {
+      upper = line.ToUpper();
+      if (DevedHasOneOf(upper, u".FIN INCREMENT", u".FININCREMENT")) {
+        closed = true;
+        break;
+      }
+      const int eq = line.Find(u'=');
+      if (eq >= 0 && line.Left(eq).Trimmed() == u"NBSD")
+        numDomains = DevedToInt(DevedValueWord(line), 0);
+    }
+    if (!closed) {
+      CloseFile(file);
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+    }
+  }
+  KxFile::SetStreamPosition(file, DevedBomSize(GetTextEncoding(file)));
+  bool ok;
+  if (objects) {
+    ok = ReadObjectBlockDataFile(file, info);
+    if (!ok)
+      PushError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ,
+                "Error reading .don file with .OBJETS block");
+  } else if (numDomains >= 1) {
+    ok = ReadIncrementDataFile(file, info, numDomains);
+    if (!ok)
+      PushError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ,
+                "Error reading .don file with .INCREMENT block");
+  } else {
+    ok = ReadFileBlockDataFile(file, info);
+  }
+  CloseFile(file);
+  return ok;
+}
+
+bool MqDevedReader::ReadFileBlockDataFile(FILE* file, MqDevedDataFileInfo& info)
+{
+  const char* function = "MqDevedReader::ReadDataFile()";
+  KxString line, upper;
+  bool fichier = false;
+  while (true) {
+    if (!ReadLine(file, line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+    upper = line.ToUpper();
+    if (upper == u".FICHIER") {
+      fichier = true;
+      break;
+    }
+    if (upper == u".FILE") break;
+  }
+  if (fichier) {
+    while (true) {
+      if (!ReadLine(file, line))
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+      upper = line.ToUpper();
+      if (DevedHasOneOf(upper, u".FIN FICHIER", u".FINFICHIER")) return true;
+      const KxString key = DevedLineKey(line);
+      if (key == u"NOMGEN") {
+        if (info.m_asPrefixes.GetCount() < 1) info.m_asPrefixes.Add(KxString(u""));
+        info.m_asPrefixes[0] = m_sDirectory + DevedValueWord(line);
+      } else if (key == u"FOUT") {
+        info.m_sOutFile = m_sDirectory + DevedValueWord(line);
+      } else if (key.Contains(KxString(u"FMAY"))) {
+        if (info.m_asLabels.GetCount() < 1) info.m_asLabels.Add(KxString(u""));
+        info.m_asLabels[0] = DevedValueRest(line).Trimmed();
+      }
+    }
+  }
+  while (true) {
+    if (!ReadLine(file, line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+    upper = line.ToUpper();
+    if (DevedHasOneOf(upper, u".END FILE", u".ENDFILE")) break;
+    if (DevedLineKey(line) == u"REFER") {
+      if (info.m_asPrefixes.GetCount() < 1) info.m_asPrefixes.Add(KxString(u""));
+      info.m_asPrefixes[0] = m_sDirectory + DevedValueWord(line);
+    }
+  }
+  while (true) {
+    if (!ReadLine(file, line)) return true;
+    if (line.ToUpper() == u".TOOLS") break;
+  }
+  while (true) {
+    if (!ReadLine(file, line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+    upper = line.ToUpper();
+    if (DevedHasOneOf(upper, u".END TOOLS", u".ENDTOOLS")) return true;
+    if (DevedLineKey(line).Contains(KxString(u"FILE")))
+      info.m_asToolFiles.Add(m_sDirectory + DevedValueWord(line));
+  }
+}
+
+bool MqDevedReader::ReadIncrementDataFile(FILE* file, MqDevedDataFileInfo& info, int numDomains)
+{
+  const char* function = "MqDevedReader::ReadIncrementDataFile()";
+  KxString line;
+  for (int i = 1; i <= numDomains; i++) {
+    if (!info.m_asLabels.SetGrow(i - 1, KxString::Formatted(u"Domain %d", i)) ||
+        !info.m_asPrefixes.SetGrow(i - 1, KxString(u"")))
+      return SetAllocError(DevedWhere(function, __LINE__));
+    const KxString marker = KxString::Formatted(u"..SOUS-DOMAINE%d", i);
+    do {
+      if (!ReadLine(file, line))
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+    } while (!line.Contains(marker));
+    do {
+      if (!ReadLine(file, line))
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+    } while (line != u".FICHIER");
+    while (true) {
+      if (!ReadLine(file, line))
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ, KxString(u""));
+      if (line == u".FIN FICHIER") break;
+      const KxString key = DevedLineKey(line);
+      if (key == u"NOMGEN")
+        info.m_asPrefixes[i - 1] = m_sDirectory + DevedValueWord(line);
+      else if (key.Contains(KxString(u"FMAY")))
+        info.m_asLabels[i - 1] = DevedValueRest(line).Trimmed();
+    }
+  }
+  return true;
+}
+
+bool MqDevedReader::ReadObjectBlockDataFile(FILE* file, MqDevedDataFileInfo& info)
+{
+  const char* function = "MqDevedReader::ReadObjectBlockDataFile()";
+  KxString line;
+  do {
+    if (!ReadLine(file, line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+  } while (line.ToUpper() != u".OBJETS");
+  int declared = -1;
+  while (true) {
+    if (!ReadLine(file, line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+    if (line == u".FIN OBJETS") break;
+    const KxString key = DevedLineKey(line);
+    if (key == u"FOUT") {
+      info.m_sOutFile = m_sDirectory + DevedValueRest(line).Trimmed();
+    } else if (key == u"NBSD") {
+      declared = DevedToInt(DevedValueRest(line), 0);
+    } else if (key == u"NBPROC") {
+      // NBPROC = count, name = index
+      const KxString rest = DevedValueRest(line);
+      const int comma = rest.Find(u',');
+      info.m_iNumProcessors = DevedToInt(comma < 0 ? rest : rest.Left(comma), 1);
+      const int index = comma < 0 ? 1 : DevedToInt(DevedValueRest(rest.Mid(comma + 1)), 1);
+      info.m_iProcessorIndex = index - 1;
+    } else if (key == u"PROJECTNAME") {
+      info.m_sProjectName = DevedValueRest(line);
+    } else if (key == u"SIMULATIONNAME") {
+      info.m_sSimulationName = DevedValueRest(line);
+    } else {
+      KxStringArray items;
+      KxString rest = line;
+      while (true) {
+        const int comma = rest.Find(u',');
+        items.Add(comma < 0 ? rest : rest.Left(comma));
+        if (comma < 0) break;
+        rest = rest.Mid(comma + 1);
+      }
+      const KxString first = items[0].Trimmed().ToUpper();
+      const bool tool = first.StartsWith(KxString(u"OUTIL"));
+      if (!tool && !first.StartsWith(KxString(u"OBJET"))) continue;
+      const int n = DevedToInt(first.Mid(5), 0);
+      if (n < 1 || n > 100000)
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                        tool ? u"Error parsing \"OUTILX, ..\" info. \nLine: %s"
+                             : u"Error parsing \"OBJET, ..\" info. \nLine: %s",
+                        ~line);
+      if (tool) {
+        const int comma = line.Find(u',');
+        const KxString item = comma < 0 ? KxString(u"") : line.Mid(comma + 1);
+        if (DevedLineKey(item) == u"NAME") {
+          while (info.m_asToolNames.GetCount() < n) info.m_asToolNames.Add(KxString(u""));
+          info.m_asToolNames[n - 1] = DevedValueRest(item).Trimmed();
+        }
+        continue;
+      }
+      for (int i = 1; i < items.GetCount() && !items[i].IsBlank(); i++) {
+        const KxString itemKey = DevedLineKey(items[i]);
+        KxStringArray* target = itemKey == u"NOMGEN" ? &info.m_asPrefixes
+                                : itemKey == u"NAME" ? &info.m_asLabels
+                                                     : nullptr;
+        if (!target) continue;
+        if (target->GetCapacity() < n && !target->Resize(n))
+          return SetAllocError(DevedWhere(function, __LINE__));
+        while (target->GetCount() < n) target->Add(KxString(u""));
+        const KxString value = DevedValueRest(items[i]).Trimmed();
+        (*target)[n - 1] = target == &info.m_asPrefixes ? m_sDirectory + value : value;
+      }
+    }
+  }
+  while (ReadLine(file, line)) {
+    if (line.ToUpper() != u".PARALLEL") continue;
+    while (true) {
+      if (!ReadLine(file, line))
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+      if (line == u".FIN PARALLEL") break;
+      const KxString key = DevedLineKey(line);
+      if (key == u"NPROC")
+        info.m_iParallelProcs = DevedToInt(DevedValueRest(line), -1);
+      else if (key == u"ROOTNAME")
+        info.m_sRootName = DevedValueRest(line).Trimmed();
+    }
+    break;
+  }
+  // A file that declares no count is taken by its object lines.
+  if (declared >= 0 && declared != info.m_asPrefixes.GetCount())
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Error reading data file.\nThe number of domains specified with the NBSD "
+                    "does not match the domains specified with the \"OBJETX, xxx\" lines.");
+  return true;
+}
+
+KxString MqDevedReader::FindFirstInDirectory(const KxString& pattern) const
+{
+  KxFileFinder finder;
+  return finder.FindFirst(~pattern);
+}
+
+bool MqDevedReader::OpenDataFile(const KxString& name, MqDevedGeometry** geometryOut)
+{
+  const char* function = "MqDevedReader::OpenDataFile()";
+  if (geometryOut) *geometryOut = nullptr;
+  MqDevedDataFileInfo info;
+  if (!ReadDataFile(name, info))
+    return PushError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ,
+                     u"Error reading data file: %s", ~name);
+  if (info.m_asPrefixes.GetCount() < 1)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Error reading data file: No domains found");
+  const KxString prefix = info.m_asPrefixes[0];
+  auto exists = [&](const char16_t* ending) {
+    return !FindFirstInDirectory(prefix + u"*" + ending).IsEmpty();
+  };
+  if (exists(u".fg3")) m_iFileKind = FG3;
+  static const struct {
+    const char16_t* ending;
+    int kind;
+  } kEndings[] = {{u".fg3.lnk", FG3}, {u".fg2.lnk", FG2}, {u".fg2", FG2},
+                  {u".fr3", FR3},     {u".in3", IN3},     {u".th3", TH3}};
+  for (const auto& entry : kEndings) {
+    if (m_iFileKind != DON) break;
+    if (exists(entry.ending)) m_iFileKind = entry.kind;
+  }
+  if (m_iFileKind == DON)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    u"No analysis files found. \nPrefix: %s", ~prefix);
+
+  std::unique_ptr<MqDevedGeometry> geometry(new (std::nothrow) MqDevedGeometry);
+  if (!geometry) return SetAllocError(DevedWhere(function, __LINE__));
+  for (int i = 0; i < info.m_asPrefixes.GetCount(); i++) {
+    std::unique_ptr<MqDevedDomain> domain(new (std::nothrow) MqDevedDomain(this));
+    if (!domain || !domain->m_asPrefixes.Add(info.m_asPrefixes[i]))
+      return SetAllocError(DevedWhere(function, __LINE__));
+    if (i < info.m_asLabels.GetCount()) domain->m_sLabel = info.m_asLabels[i];
+    domain->m_iFileKind = m_iFileKind;
+    geometry->AddDomain(std::move(domain));
+  }
+  if (geometryOut) *geometryOut = geometry.get();
+  m_apGeometries.push_back(std::move(geometry));
+  if (!info.m_sOutFile.IsBlank() && !Add_OUT_DieGeometry(info.m_sOutFile, &info.m_asToolNames))
+    return PushError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ,
+                     "Error adding .out die file");
+  for (int i = 0; i < info.m_asToolFiles.GetCount(); i++)
+    if (!AddGeometry(DIE, info.m_asToolFiles[i], KxString(u"")))
+      return PushError(DevedWhere(function, __LINE__), KX_ERR_ALLOC, KxString(u""));
+  m_sProjectName = info.m_sProjectName;
+  m_sSimulationName = info.m_sSimulationName;
+  return true;
+}
+
+bool MqDevedReader::AddParallelFiles(const KxStringArray& names)
+{
+  const char* function = "MqDevedReader::AddParallelFiles()";
+  MqDevedGeometry* geometry = nullptr;
+  for (int i = 0; i < names.GetCount(); i++) {
+    const KxString path = (m_sDirectory + names[i]).Trimmed();
+    if (i == 0) {
+      if (!OpenDataFile(path, &geometry) || !geometry)
+        return PushError(DevedWhere(function, __LINE__), KX_ERR_FILE_OPEN, KxString(u""));
+      continue;
+    }
+    MqDevedDataFileInfo info;
+    if (!ReadDataFile(path, info)) return false;
+    for (size_t j = 0; j < geometry->m_apDomains.size(); j++)
+      if (int(j) < info.m_asPrefixes.GetCount())
+        geometry->m_apDomains[j]->m_asPrefixes.Add(info.m_asPrefixes[int(j)]);
+  }
+  return true;
+}
+
+bool MqDevedReader::ReadParallelInfoFromParallelSection(const KxString& name)
+{
+  MqDevedDataFileInfo info;
+  if (!ReadDataFile(name, info) || info.m_iParallelProcs <= 1) return false;
+  const KxString folder = KxFile::GetPath(name, true);
+  KxStringArray candidates;
+  // The processor count comes from the file; more than the launch file allows is not
+  // searched for.
+  const int processors = info.m_iParallelProcs < 10000 ? info.m_iParallelProcs : 10000;
+  for (int i = 1; i <= processors; i++) {
+    const KxString candidate = KxString::Formatted(u"%s%d.don", ~info.m_sRootName, i);
+    if (KxFile::Access(~(folder + candidate), 3)) candidates.Add(candidate);
+  }
+  if (candidates.GetCount() < 2 || !AddParallelFiles(candidates)) return false;
+  ReportInfo(
+      KxString::Formatted(u"Parallel info read from .PARALLEL section of .don file. Num "
+                          u"Procs:%d - Root filename: \"%s\"",
+                          info.m_iParallelProcs, ~info.m_sRootName));
+  return true;
+}
+
+bool MqDevedReader::ReadParallelInfoFrom_LANCE_DAT(const KxString& path)
+{
+  const char* function = "MqDevedReader::ReadParallelInfoFrom_LANCE_DAT()";
+  if (!KxFile::Access(~path, 3)) return false;
+  FILE* file = OpenTextFile(path);
+  if (!file) return false;
+  const int encoding = GetTextEncoding(file);
+  KxString line;
+  if (!DevedReadTextChunk(file, encoding, line)) {
+    CloseFile(file);
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Error reading number of processors.");
+  }
+  const int processors = DevedToInt(line, 0);
+  if (processors < 1 || processors > 10000) {
+    CloseFile(file);
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Number of processors is not correct.");
+  }
+  for (int i = 0; i < processors - 1; i++)
+    if (!DevedReadTextChunk(file, encoding, line)) {
+      CloseFile(file);
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                      "Error skipping machine names");
+    }
+  KxStringArray names;
+  for (int i = 0; i < processors; i++) {
+    if (!DevedReadTextChunk(file, encoding, line)) {
+      CloseFile(file);
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                      "Error reading analysis file");
+    }
+    names.Add(line);
+  }
+  CloseFile(file);
+  return AddParallelFiles(names);
+}
+
+bool MqDevedReader::FindParallelInfoFromDataFiles(const KxString& name)
+{
+  const char* function = "MqDevedReader::FindParallelInfoFromDataFiles()";
+  MqDevedDataFileInfo info;
+  if (!ReadDataFile(name, info) || info.m_iNumProcessors <= 1) return false;
+  if (info.m_iNumProcessors > 10000)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Number of processors is not correct.");
+  KxStringArray list;
+  for (int i = 0; i < info.m_iNumProcessors; i++)
+    if (!list.Add(KxString(u""))) return SetAllocError(DevedWhere(function, __LINE__));
+  KxFileFinder finder;
+  for (KxString found = finder.FindFirst(~(m_sDirectory + u"*.don")); !found.IsEmpty();
+       found = finder.FindNext()) {
+    MqDevedDataFileInfo other;
+    if (!ReadDataFile(m_sDirectory + found, other)) return false;
+    if (other.m_sProjectName == info.m_sProjectName &&
+        other.m_sSimulationName == info.m_sSimulationName && other.m_iProcessorIndex >= 0 &&
+        other.m_iProcessorIndex < info.m_iNumProcessors)
+      list[other.m_iProcessorIndex] = found;
+  }
+  for (int i = 0; i < list.GetCount(); i++)
+    if (list[i].IsEmpty())
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                      u"Could not find all parallel files as specified in the %s file.", ~name);
+  return AddParallelFiles(list);
+}
+
+bool MqDevedReader::FindAnalysisFiles()
+{
+  const char* function = "MqDevedReader::FindAnalysisFiles()";
+  m_bFiveDigitIncrements = false;
+  if (m_iFileKind == DIE || m_iFileKind == MRK) return true;
+  const KxString pattern = GetSimulationPrefix() + u"*" + GetExtension(m_iFileKind);
+  for (int pass = 0; pass < 2 && m_aiIncrements.GetCount() == 0; pass++) {
+    KxFileFinder finder;
+    const KxString search = pass == 0 ? pattern : pattern + u".lnk";
+    for (KxString found = finder.FindFirst(~search); !found.IsEmpty(); found = finder.FindNext()) {
+      const KxString number = GetIncrementNumber(found);
+      if (!m_aiIncrements.Add(DevedToInt(number, 0)))
+        return SetAllocError(DevedWhere(function, __LINE__));
+      if (number.GetLength() > 1 && number[0] == u'0') m_bFiveDigitIncrements = true;
+    }
+  }
+  if (m_aiIncrements.GetCount() == 0)
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    u"No analysis files found. \nSearching for:\n%s", ~pattern);
+  m_aiIncrements.Sort();
+  Find_DR3_Die();
+  return true;
+}
+
+KxString MqDevedReader::GetIncrementNumber(const KxString& name)
+{
+  if (name.IsBlank()) return KxString(u"-1");
+  KxString text = name;
+  if (DevedNameExtension(text) == u".lnk") text = text.Left(text.GetLength() - 4);
+  const int dot = text.Find(u'.', text.GetLength() - 1, false);
+  if (dot < 0) return KxString(u"-1");
+  int i = dot - 1;
+  while (i > 0 && DevedIsDigit(text[i])) i--;
+  if (i <= 0) return KxString(u"-1");
+  return text.Mid(i + 1, dot - i - 1);
+}
+
+KxString MqDevedReader::GetIncrementFileName(int increment, int part,
+                                             const MqDevedDomain* domain) const
+{
+  if (!domain || part < 0 || part >= domain->m_asPrefixes.GetCount()) return KxString(u"");
+  const KxString extension = GetExtension(m_iFileKind);
+  return m_bFiveDigitIncrements
+             ? KxString::Formatted(u"%s%05d%s", ~domain->m_asPrefixes[part], increment, ~extension)
+             : KxString::Formatted(u"%s%d%s", ~domain->m_asPrefixes[part], increment, ~extension);
+}
+
+namespace {
+
+// The file for binary reading, or the target of a shortcut beside it.
+FILE* DevedOpenOrShortcut(const KxString& name)
+{
+  FILE* file = KxFile::OpenStream(name, KxFile::READ);
+  if (file) return file;
+  const KxString shortcut = name + u".lnk";
+  KxString target;
+  if (KxFile::Access(~shortcut, 3) && KxResolveShortcut(shortcut, target) &&
+      target.GetLength() <= 260)
+    file = KxFile::OpenStream(target, KxFile::READ);
+  return file;
+}
+
+}  // namespace
+
+FILE* MqDevedReader::OpenIncrementFile(int state, int part, int domainIndex)
+{
+  MqDevedGeometry* geometry = GetSimulationGeometry(nullptr);
+  if (!geometry || domainIndex < 0 || domainIndex >= int(geometry->m_apDomains.size()) ||
+      state < 0 || state >= m_aiIncrements.GetCount())
+    return nullptr;
+  const MqDevedDomain* domain = geometry->m_apDomains[size_t(domainIndex)].get();
+  const KxString name = GetIncrementFileName(m_aiIncrements[state], part, domain);
+  if (name.IsBlank()) return nullptr;
+  FILE* file = DevedOpenOrShortcut(name);
+  if (file) DecideByteOrder(file);
+  return file;
+}
+
+KxString MqDevedReader::GetDieResultFileName(int increment) const
+{
+  const MqDevedGeometry* geometry = GetDieResultGeometry(nullptr);
+  if (!geometry || geometry->m_apDomains.empty() ||
+      geometry->m_apDomains[0]->m_asPrefixes.GetCount() < 1)
+    return KxString(u"");
+  const KxString& prefix = geometry->m_apDomains[0]->m_asPrefixes[0];
+  const KxString extension = GetExtension(DR3);
+  return m_bFiveDigitIncrements ? KxString::Formatted(u"%s%05d%s", ~prefix, increment, ~extension)
+                                : KxString::Formatted(u"%s%d%s", ~prefix, increment, ~extension);
+}
+
+KxString MqDevedReader::GetMarkingGridFileName(int state, const KxString& prefix) const
+{
+  const int increment = state >= 0 && state < m_aiIncrements.GetCount() ? m_aiIncrements[state] : 0;
+  return m_bFiveDigitIncrements ? KxString::Formatted(u"%s%05d%s", ~prefix, increment, u".mrk")
+                                : KxString::Formatted(u"%s%d%s", ~prefix, increment, u".mrk");
+}
+
+bool MqDevedReader::FindOutDieFile()
+{
+  const KxString found = FindFirstInDirectory(m_sDirectory + u"*.out");
+  if (found.IsEmpty()) return false;
+  return Add_OUT_DieGeometry(m_sDirectory + found, nullptr);
+}
+
+KxStringArray MqDevedReader::SortByDataFile(const KxStringArray& names)
+{
+  KxString dataFile = FindFirstInDirectory(m_sDirectory + u"*.don");
+  if (dataFile.IsEmpty()) dataFile = FindFirstInDirectory(m_sDirectory + u"*.DON");
+  KxStringArray result;
+  if (dataFile.IsEmpty()) {
+    result = names;
+    result.Sort(false);
+    return result;
+  }
+  FILE* file = OpenTextFile(m_sDirectory + dataFile);
+  if (!file) return result;
+  std::vector<bool> taken(size_t(names.GetCount()), false);
+  // The data file names the dies without their folder: a line is matched against the
+  // file-name part, which a line holding the whole path contains as well.
+  KxString line;
+  while (names.GetCount() > 1 && DevedReadTextChunk(file, GetTextEncoding(file), line)) {
+    for (int i = 0; i < names.GetCount(); i++)
+      if (!taken[size_t(i)] && line.Contains(DevedFilePart(names[i]))) {
+        result.Add(names[i]);
+        taken[size_t(i)] = true;
+        break;
+      }
+  }
+  CloseFile(file);
+  for (int i = 0; i < names.GetCount(); i++)
+    if (!taken[size_t(i)]) result.Add(names[i]);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Dies and element types
+
+bool MqDevedReader::FindDieFiles()
+{
+  KxStringArray files;
+  KxFileFinder finder;
+  for (KxString found = finder.FindFirst(~(m_sDirectory + u"*.die")); !found.IsEmpty();
+       found = finder.FindNext())
+    files.Add(m_sDirectory + found);
+  if (files.GetCount() == 0) return false;
+  if (files.GetCount() > 1) files = SortByDataFile(files);
+  for (int i = 0; i < files.GetCount(); i++) AddGeometry(DIE, files[i], KxString(u""));
+  return true;
+}
+
+bool MqDevedReader::Add_OUT_DieGeometry(const KxString& fileName, const KxStringArray* names)
+{
+  const char* function = "MqDevedReader::Add_OUT_DieGeometry()";
+  FILE* file = OpenBinaryFile(fileName);
+  if (!file)
+    return SetError(DevedWhere(function, 6254), KX_ERR_FILE_READ,
+                    "*.die file exists, but not readable.");
+  const int headerLength = ReadInt(file);
+  ReadInt(file);
+  ReadInt(file);
+  const int dies = ReadInt(file);
+  const bool eof = m_bEOF;
+  const long long rest = GetRemainingBytes(file) + 12;
+  CloseFile(file);
+  // The header holds two integers per die besides five others; a count it cannot hold
+  // is not a die count.
+  if (eof || dies < 0 || (long long)headerLength < 4LL * (2LL * dies + 5) ||
+      (rest >= 0 && headerLength > rest))
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FILE_READ,
+                    u"Die count of %s does not fit its header.", ~fileName);
+  std::unique_ptr<MqDevedGeometry> geometry(new (std::nothrow) MqDevedGeometry);
+  if (!geometry) return SetAllocError(DevedWhere(function, 6269));
+  const KxString part = DevedFilePart(fileName);
+  for (int i = 0; i < dies; i++) {
+    std::unique_ptr<MqDevedDomain> domain(new (std::nothrow) MqDevedDomain(this));
+    if (!domain || !domain->m_asPrefixes.Add(fileName))
+      return SetAllocError(DevedWhere(function, 6276));
+    domain->m_sLabel = names && i < names->GetCount()
+                           ? (*names)[i]
+                           : KxString::Formatted(u"%s - %d", ~part, i + 1);
+    domain->m_iFileKind = OUT;
+    geometry->AddDomain(std::move(domain));
+  }
+  m_apGeometries.push_back(std::move(geometry));
+  return true;
+}
+
+FILE* MqDevedReader::OpenDieResultFile(int state)
+{
+  if (state < 0 || state >= m_aiIncrements.GetCount()) return nullptr;
+  const KxString name = GetDieResultFileName(m_aiIncrements[state]);
+  if (name.IsBlank()) return nullptr;
+  FILE* file = DevedOpenOrShortcut(name);
+  if (file) DecideByteOrder(file);
+  return file;
+}
+
+bool MqDevedReader::Find_DR3_Die()
+{
+  const char* function = "MqDevedReader::Find_DR3_Die()";
+  if (m_aiIncrements.GetCount() < 1) return false;
+  const KxString prefix = GetSimulationPrefix();
+  const KxString extension = GetExtension(DR3);
+  const int first = m_aiIncrements[0];
+  const KxString name = m_bFiveDigitIncrements
+                            ? KxString::Formatted(u"%s%05d%s", ~prefix, first, ~extension)
+                            : KxString::Formatted(u"%s%d%s", ~prefix, first, ~extension);
+  if (!KxFile::Access(~name, 0) && !KxFile::Access(~(name + u".lnk"), 0)) return false;
+  KxStringArray dieNames;
+  RemoveGeometriesOfKind(OUT, &dieNames);
+  AddGeometry(DR3, prefix, KxString(u""));
+  MqDevedGeometry* geometry = GetDieResultGeometry(nullptr);
+  FILE* file = geometry ? OpenDieResultFile(0) : nullptr;
+  if (!file) return SetError(DevedWhere(function, 6145), KX_ERR_FILE_NOT_FOUND, KxString(u""));
+  int dies = 1;
+  KxString header;
+  if (FindBlock(file, KxString(u".UTIL_OUTIL"), nullptr) && ReadBlockToChar(file, header))
+    dies = DevedToInt(GetKeyValue(header, "NBVAL"), 0) - 1;
+  CloseFile(file);
+  // A die count beyond what the folder could describe is not believed.
+  if (dies > 100000) dies = 100000;
+  MqDevedDomain* base = geometry->m_apDomains[0].get();
+  if (dieNames.GetCount() > 0) base->m_sLabel = dieNames[0];
+  const KxString part =
+      base->m_asPrefixes.GetCount() > 0 ? DevedFilePart(base->m_asPrefixes[0]) : KxString(u"");
+  for (int i = 1; i < dies; i++) {
+    std::unique_ptr<MqDevedDomain> domain(new (std::nothrow) MqDevedDomain(this));
+    if (!domain) return SetAllocError(DevedWhere(function, 6173));
+    domain->m_sLabel =
+        i < dieNames.GetCount() ? dieNames[i] : KxString::Formatted(u"%s - %d", ~part, i + 1);
+    domain->m_iFileKind = base->m_iFileKind;
+    domain->m_asPrefixes = base->m_asPrefixes;
+    geometry->AddDomain(std::move(domain));
+  }
+  return true;
+}
+
+bool MqDevedReader::CheckElementType()
+{
+  const char* function = "MqDevedReader::CheckElementType()";
+  FILE* file = OpenIncrementFile(0, 0, 0);
+  if (!file) return false;
+  bool tetrahedral = false, hexahedral = false;
+  KxString header;
+  while (FindBlock(file, KxString(u".DESCRIPTION_ELT"), nullptr)) {
+    if (!ReadBlockToChar(file, header)) break;
+    const int dim = DevedToInt(GetKeyValue(header, "DIM"), 0);
+    const int nodes = DevedToInt(GetKeyValue(header, "NEL"), 0);
+    if ((dim == 3 && nodes == 4) || (dim == 2 && nodes == 3)) tetrahedral = true;
+    if ((dim == 3 && nodes == 8) || (dim == 2 && nodes == 4)) hexahedral = true;
+    SkipRecord(file);
+  }
+  CloseFile(file);
+  if (tetrahedral && hexahedral)
+    return SetError(DevedWhere(function, 6838), KX_ERR_FEM_INTERFACE,
+                    "Both tetrahedrons/triangles and hexahedrons/quads not allowed.");
+  MqDevedDomain* domain = GetSimulationDomain();
+  if (domain) {
+    domain->m_iSurfaceElementType = hexahedral ? 4 : 2;
+    domain->m_iVolumeElementType = hexahedral ? 9 : 7;
+  }
+  return true;
+}

@@ -1,0 +1,715 @@
+// The Deved reader on file sets written here: file kinds and names, recognition, the
+// record and block reads in both byte orders, text lines in every encoding, the three
+// data-file layouts, parallel runs, increment naming, dies found beside the run, element
+// types, deferred closing, and files cut short at every length.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DevedFixtureWriter.h"
+#include "FileBytes.h"
+#include "KxArray.h"
+#include "KxError.h"
+#include "MqDevedReader.h"
+#include "../AppTestSupport.h"
+
+namespace {
+
+using apptest::Kx;
+using apptest::ScratchFolder;
+using apptest::Utf8;
+using devedfixture::Writer;
+
+void DevedPut(const ScratchFolder& folder, const std::string& name, const std::string& bytes)
+{
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File(name), bytes.data(), bytes.size()));
+}
+
+std::string DevedMessage(const MqDevedReader& reader)
+{
+  const KxError* error = reader.GetErrorRecord();
+  return error ? Utf8(error->GetMessage()) : std::string("<none>");
+}
+
+// The messages of the whole error chain, outermost first, joined by " | ".
+std::string DevedChain(const MqDevedReader& reader)
+{
+  std::string text;
+  for (const KxError* e = reader.GetErrorRecord(); e; e = e->GetCause())
+    text += (text.empty() ? "" : " | ") + Utf8(e->GetMessage());
+  return text;
+}
+
+KxStringArray DevedNames(const std::string& path)
+{
+  KxStringArray names;
+  names.Add(Kx(path));
+  return names;
+}
+
+FILE* DevedOpen(MqDevedReader& reader, const std::string& path)
+{
+  return reader.OpenBinaryFile(Kx(path));
+}
+
+TEST(MqDevedReaderNames, KindsExtensionsAndRootNames)
+{
+  struct Case {
+    const char* name;
+    int kind;
+  } cases[] = {
+      {"/run/part00012.fg3", FG3},
+      {"/run/p.fg2", FG2},
+      {"/run/p1.fr3", FR3},
+      {"/run/top.die", DIE},
+      {"/run/p1.dr3", DR3},
+      {"/run/p1.dr2", DR3},
+      {"/run/g.mrk", MRK},
+      {"/run/p.may", MAY},
+      {"/run/p2.in3", IN3},
+      {"/run/p2.th3", TH3},
+      {"/run/run.don", DON},
+      {"/run/run.DON", NO_KIND},
+      {"/run/run.Fg3", NO_KIND},
+      {"/run/.fg3", NO_KIND},
+      {"/data/x.fg3_old/mesh.vtu", NO_KIND},
+      {"/runs/a.don/b.vtu", NO_KIND},
+      {"C:\\run\\piece1.fg3", FG3},
+      {"noext", NO_KIND},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MqDevedReader::GetFileKind(Kx(c.name)), c.kind) << c.name;
+
+  struct Root {
+    const char* name;
+    const char* root;
+  } roots[] = {{"C:\\run\\piece00012.fg3", "C:\\run\\piece"},
+               {"C:\\run\\piece.may", "C:\\run\\piece"},
+               {"/r/part10", "/r/part"},
+               {"12.fg3", "12.fg3"},
+               {"a1.fg3", "a1.fg3"},
+               {"ab1.fg3", "ab"}};
+  for (const Root& r : roots) EXPECT_EQ(Utf8(MqDevedReader::GetRootName(Kx(r.name))), r.root);
+
+  struct Increment {
+    const char* name;
+    const char* number;
+  } increments[] = {{"part00010.fg3", "00010"},
+                    {"part9.fg3", "9"},
+                    {"part10.fg3.lnk", "10"},
+                    {"part.fg3", ""},
+                    {"10.fg3", "-1"},
+                    {"part", "-1"},
+                    {"", "-1"}};
+  for (const Increment& i : increments)
+    EXPECT_EQ(Utf8(MqDevedReader::GetIncrementNumber(Kx(i.name))), i.number) << i.name;
+
+  MqDevedReader reader;
+  EXPECT_EQ(Utf8(reader.GetExtension(DR3)), ".dr3");
+  EXPECT_EQ(Utf8(reader.GetExtension(OUT)), "");
+  EXPECT_EQ(Utf8(reader.GetExtension(FG2)), ".fg2");
+  EXPECT_EQ(Utf8(reader.GetFileKindName()), "");
+}
+
+TEST(MqDevedReaderRecognition, BinaryAndDataFiles)
+{
+  ScratchFolder folder;
+  Writer le(false), be(true);
+  const std::string title80 = "." + std::string(79, 'x');
+  DevedPut(folder, "le.fg3", Writer(false).Record(title80).Bytes());
+  DevedPut(folder, "be.fg3", Writer(true).Record(title80).Bytes());
+  DevedPut(folder, "nodot.fg3", Writer(false).Record("x" + title80).Bytes());
+  DevedPut(folder, "long.fg3", Writer(false).Record("." + std::string(512, 'x')).Bytes());
+  DevedPut(folder, "short.fg3", le.I(80) + ".abc");
+  DevedPut(folder, "run.don", ".FILE\nREFER = a\n");
+  DevedPut(folder, "files.DON", ".FILE\n.FILE x\n");
+  DevedPut(folder, "incr.don", ".FILE .INCREMENT\n");
+  DevedPut(folder, "empty.don", "");
+  struct Case {
+    const char* name;
+    bool known;
+    int code;
+  } cases[] = {{"le.fg3", true, 0},         {"be.fg3", true, 0},        {"nodot.fg3", false, 0},
+               {"long.fg3", false, 0},      {"short.fg3", false, 1105}, {"run.don", true, 0},
+               {"files.DON", false, 0},     {"incr.don", true, 0},      {"empty.don", false, 0},
+               {"missing.fg3", false, 1104}};
+  for (const Case& c : cases) {
+    MqDevedReader reader;
+    EXPECT_EQ(reader.IsKnownDatabaseType(DevedNames(folder.File(c.name))), c.known) << c.name;
+    EXPECT_EQ(reader.GetErrorCode(), c.code) << c.name;
+  }
+
+  MqDevedReader reader;
+  EXPECT_FALSE(reader.Init(DevedNames(folder.File("run.Fg3")), nullptr));
+  EXPECT_EQ(reader.GetErrorCode(), 1400);
+  EXPECT_EQ(DevedMessage(reader), "Unknown Transvalor file format");
+}
+
+TEST(MqDevedReaderBlocks, ByteOrderAndCharacterRecords)
+{
+  ScratchFolder folder;
+  const std::string text600(600, 'a');
+  for (bool big : {false, true}) {
+    Writer w(big);
+    w.Record("  .POSITIONS  ").Record(text600).Record("next");
+    DevedPut(folder, "blocks", w.Bytes());
+    MqDevedReader reader;
+    FILE* file = DevedOpen(reader, folder.File("blocks"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(reader.IsSwapBytes(), big);
+    KxString text;
+    ASSERT_TRUE(reader.ReadBlockToChar(file, text));
+    EXPECT_EQ(Utf8(text), ".POSITIONS");
+    ASSERT_TRUE(reader.ReadBlockToChar(file, text));
+    EXPECT_EQ(text.GetLength(), 511);
+    ASSERT_TRUE(reader.ReadBlockToChar(file, text));
+    EXPECT_EQ(Utf8(text), "next");
+    EXPECT_FALSE(reader.IsEOF());
+    ASSERT_TRUE(reader.ReadBlockToChar(file, text));
+    EXPECT_TRUE(reader.IsEOF());
+    EXPECT_EQ(Utf8(text), "");
+    reader.CloseFile(file);
+  }
+  // A first word of 0 reads the same both ways and counts as byte-reversed.
+  DevedPut(folder, "zero", Writer(false).Record("").Bytes());
+  MqDevedReader reader;
+  FILE* file = DevedOpen(reader, folder.File("zero"));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(reader.IsSwapBytes());
+  reader.CloseFile(file);
+
+  // A character record longer than the rest of the file fails without reading on.
+  DevedPut(folder, "cut", Writer(false).I(700) + std::string(100, 'x'));
+  file = DevedOpen(reader, folder.File("cut"));
+  KxString text;
+  EXPECT_FALSE(reader.ReadBlockToChar(file, text));
+  EXPECT_EQ(reader.GetErrorCode(), 1400);
+  EXPECT_EQ(DevedMessage(reader), "Error reading character block.");
+  reader.CloseFile(file);
+}
+
+TEST(MqDevedReaderBlocks, FindBlockAndFloatBlocks)
+{
+  ScratchFolder folder;
+  for (bool big : {false, true}) {
+    Writer w(big);
+    std::vector<float> scalars(120);
+    for (int i = 0; i < 120; i++) scalars[size_t(i)] = float(i) * 0.5f;
+    w.Block(".TITLE", "VERSION=1", w.Ints({1}));
+    w.Block(".OTHER", "TYPE=RE4,NBVAL=1", w.F(9.0f));
+    w.Block(".VALELTVOL", "NOM=stress, TYPE=RE4, NBVAL=120", w.Floats(scalars));
+    w.Block(".VALNOE", "TYPE=RE8,NBVAL=2", w.Doubles({1, 2, 3, 4, 5, 6}));
+    // Tensor entries: count 3 (mean of three sets), count 0 (a zero entry), count -1.
+    std::vector<float> tensor = {3};
+    for (int s = 0; s < 3; s++)
+      for (int c = 0; c < 6; c++) tensor.push_back(float(s * 10 + c));
+    tensor.push_back(0);
+    tensor.push_back(-1);
+    w.Block(".TENSOR", "TYPE=RE4", w.Floats(tensor));
+    w.Block(".TENSOR8", "TYPE=RE8", w.Doubles({0, 1, 2, 3, 4, 5, 6}));
+    DevedPut(folder, "run.fg3", w.Bytes());
+
+    MqDevedReader reader;
+    FILE* file = DevedOpen(reader, folder.File("run.fg3"));
+    ASSERT_TRUE(file);
+    KxString found, header;
+    ASSERT_TRUE(reader.FindBlock(file, Kx(".VALNOE|.VALELTVOL|.VALELTSURF"), &found));
+    EXPECT_EQ(Utf8(found), ".VALELTVOL");
+    ASSERT_TRUE(reader.ReadBlockToChar(file, header));
+    EXPECT_EQ(Utf8(MqDevedReader::GetKeyValue(header, "TYPE")), "RE4");
+    std::vector<float> values(121);
+    ASSERT_TRUE(reader.ReadFloatBlock(file, values.data(), 120, Kx("RE4")));
+    EXPECT_EQ(values[119], 59.5f);
+
+    ASSERT_TRUE(reader.FindBlock(file, Kx(".VALNOE"), nullptr));
+    reader.ReadBlockToChar(file, header);
+    std::vector<float> xyz(6);
+    ASSERT_TRUE(reader.ReadFloatBlockVector(file, xyz.data(), 2, Kx("RE8")));
+    EXPECT_EQ(xyz, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+
+    ASSERT_TRUE(reader.FindBlock(file, Kx(".TENSOR"), nullptr));
+    reader.ReadBlockToChar(file, header);
+    std::vector<float> entries(18, -7.0f);
+    int count = 3;
+    ASSERT_TRUE(reader.ReadFloatBlockTensor(file, entries.data(), &count, Kx("RE4")));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<float>(entries.begin(), entries.begin() + 6),
+              (std::vector<float>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(std::vector<float>(entries.begin() + 6, entries.end()), std::vector<float>(12, 0.0f));
+
+    // With 8-byte values a count of 0 still reads one set.
+    ASSERT_TRUE(reader.FindBlock(file, Kx(".TENSOR8"), nullptr));
+    reader.ReadBlockToChar(file, header);
+    count = 1;
+    ASSERT_TRUE(reader.ReadFloatBlockTensor(file, entries.data(), &count, Kx("RE8")));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(std::vector<float>(entries.begin(), entries.begin() + 6),
+              (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(reader.FindBlock(file, Kx(".NONE"), nullptr));
+    EXPECT_TRUE(reader.IsEOF());
+    EXPECT_FALSE(reader.HasError());
+    reader.CloseFile(file);
+  }
+}
+
+TEST(MqDevedReaderBlocks, FloatBlockFailures)
+{
+  ScratchFolder folder;
+  Writer w;
+  w.Record(w.Floats(std::vector<float>(120, 1.0f)));
+  DevedPut(folder, "scalars", w.Bytes());
+  Writer t;
+  t.Record(t.Floats({-1, -1, -1, -1}));  // four zero entries in one value each
+  DevedPut(folder, "negative", t.Bytes());
+  Writer u;
+  u.Record(u.Floats({5, 1, 2, 3}));  // five sets announced, half of one present
+  DevedPut(folder, "overrun", u.Bytes());
+  DevedPut(folder, "cut", w.Bytes().substr(0, 200));
+
+  struct Case {
+    const char* file;
+    int form;  // 0 scalar, 1 vector, 2 tensor
+    int count;
+    const char* type;
+    const char* message;
+  } cases[] = {
+      {"scalars", 0, 121, "RE4", "Number of nodes (RE4) not matching number of bytes."},
+      {"scalars", 0, 61, "RE8", "Number of nodes (RE8) not matching number of bytes."},
+      {"scalars", 0, 120, "re4", "Illegal type (RE4/RE8) specified"},
+      {"scalars", 1, 41, "RE4", "Number of nodes (RE4) not matching number of bytes."},
+      {"negative", 2, 3, "RE4", "More tensor entries than values reserved (3)."},
+      {"overrun", 2, 4, "RE4", "Tensor entry 1 runs past its record."},
+      {"cut", 0, 120, "RE4", "Data record longer than the rest of the file."},
+  };
+  for (const Case& c : cases) {
+    MqDevedReader reader;
+    FILE* file = DevedOpen(reader, folder.File(c.file));
+    ASSERT_TRUE(file);
+    std::vector<float> room(size_t(6 * 130), 0.0f);
+    int count = c.count;
+    const bool ok = c.form == 0 ? reader.ReadFloatBlock(file, room.data(), c.count, Kx(c.type))
+                    : c.form == 1
+                        ? reader.ReadFloatBlockVector(file, room.data(), c.count, Kx(c.type))
+                        : reader.ReadFloatBlockTensor(file, room.data(), &count, Kx(c.type));
+    EXPECT_FALSE(ok) << c.message;
+    EXPECT_EQ(reader.GetErrorCode(), 1007) << c.message;
+    EXPECT_EQ(DevedMessage(reader), c.message);
+    reader.CloseFile(file);
+  }
+}
+
+TEST(MqDevedReaderBlocks, KeyValuesAndResultNames)
+{
+  const KxString header = Kx("NOM=temp, TYPE=RE4, NBVAL=12,, UNIT=K");
+  struct Case {
+    const char* key;
+    const char* value;
+  } cases[] = {{"TYPE", "RE4"}, {"NOM", "temp"}, {"NBVAL", "12"}, {"UNIT", ""}, {"type", ""}};
+  for (const Case& c : cases) EXPECT_EQ(Utf8(MqDevedReader::GetKeyValue(header, c.key)), c.value);
+  EXPECT_EQ(Utf8(MqDevedReader::GetResultName(Kx("NOM=T, NOM_F3= temperature "))), "temperature");
+  EXPECT_EQ(Utf8(MqDevedReader::GetResultName(Kx("NOM=T, NOM_F3=  "))), "T");
+}
+
+TEST(MqDevedReaderText, LinesInEveryEncoding)
+{
+  ScratchFolder folder;
+  const std::string body = "KEY = value   ! comment\r\n\xE9t\xE9\r\nlast";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* second;  // the second line in UTF-8
+  } cases[] = {
+      {"latin1", body, "\xC3\xA9t\xC3\xA9"},
+      {"utf8",
+       "\xEF\xBB\xBF"
+       "KEY = value ! c\n\xC3\xA9t\xC3\xA9\nlast",
+       "\xC3\xA9t\xC3\xA9"},
+      {"utf8plain", "KEY = value!c\n\xC3\xA9t\xC3\xA9\nlast", "\xC3\xA9t\xC3\xA9"},
+      {"le", devedfixture::Utf16(body, false), "\xC3\xA9t\xC3\xA9"},
+      {"be", devedfixture::Utf16(body, true), "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    DevedPut(folder, c.name, c.bytes);
+    MqDevedReader reader;
+    FILE* file = reader.OpenTextFile(Kx(folder.File(c.name)));
+    ASSERT_TRUE(file);
+    KxString line;
+    ASSERT_TRUE(reader.ReadLine(file, line));
+    EXPECT_EQ(Utf8(line), "KEY = value") << c.name;
+    ASSERT_TRUE(reader.ReadLine(file, line));
+    EXPECT_EQ(Utf8(line), c.second) << c.name;
+    ASSERT_TRUE(reader.ReadLine(file, line));
+    EXPECT_EQ(Utf8(line), "last") << c.name;
+    EXPECT_FALSE(reader.ReadLine(file, line)) << c.name;
+    reader.CloseFile(file);
+  }
+  // A long line comes in pieces of 1022 characters.
+  DevedPut(folder, "long", std::string(1030, 'x') + "\nend\n");
+  MqDevedReader reader;
+  FILE* file = reader.OpenTextFile(Kx(folder.File("long")));
+  KxString line;
+  ASSERT_TRUE(reader.ReadLine(file, line));
+  EXPECT_EQ(line.GetLength(), 1022);
+  ASSERT_TRUE(reader.ReadLine(file, line));
+  EXPECT_EQ(line.GetLength(), 8);
+  ASSERT_TRUE(reader.ReadLine(file, line));
+  EXPECT_EQ(Utf8(line), "end");
+  reader.CloseFile(file);
+}
+
+TEST(MqDevedReaderText, ConvertToAnsiWritesUtf8WithoutMark)
+{
+  ScratchFolder folder;
+  DevedPut(folder, "list.txt", devedfixture::Utf16("node \xE9\n", false));
+  DevedPut(folder, "plain.txt", "node\n");
+  MqDevedReader reader;
+  EXPECT_TRUE(reader.ConvertToAnsi(Kx(folder.File("list.txt"))));
+  EXPECT_EQ(testfiles::ReadBytes(folder.File("list.txt")), "node \xC3\xA9\n");
+  EXPECT_FALSE(reader.ConvertToAnsi(Kx(folder.File("plain.txt"))));
+  EXPECT_EQ(testfiles::ReadBytes(folder.File("plain.txt")), "node\n");
+  EXPECT_FALSE(reader.ConvertToAnsi(Kx(folder.File("missing.txt"))));
+}
+
+// A folder with a data file and result files beside its prefix.
+struct DevedRun {
+  ScratchFolder folder;
+  MqDevedReader reader;
+  void Put(const std::string& name, const std::string& bytes) { DevedPut(folder, name, bytes); }
+  void Result(const std::string& name) { Put(name, devedfixture::ResultFile(false, {{3, 4}})); }
+  std::string Dir() const { return folder.Path() + "/"; }
+  bool Init(const std::string& name) { return reader.Init(DevedNames(folder.File(name)), nullptr); }
+};
+
+TEST(MqDevedReaderDataFiles, FileLayoutWithOutputDie)
+{
+  DevedRun run;
+  run.Put("run.don",
+          "! data file\n.FICHIER\nNOMGEN = part\nFOUT = die.out\nFMAY = Billet one\n"
+          ".FIN FICHIER\n");
+  run.Put("die.out", devedfixture::OutDieFile(false, 2));
+  run.Result("part00010.fg3");
+  run.Result("part00020.fg3");
+  ASSERT_TRUE(run.Init("run.don")) << DevedChain(run.reader);
+  MqDevedReader& r = run.reader;
+  EXPECT_EQ(r.GetFileKindOfSet(), FG3);
+  ASSERT_EQ(r.GetNumGeometries(), 2);
+  const MqDevedDomain* domain = r.GetGeometryAt(0)->m_apDomains[0].get();
+  EXPECT_EQ(Utf8(domain->m_asPrefixes[0]), run.Dir() + "part");
+  EXPECT_EQ(Utf8(domain->m_sLabel), "Billet one");
+  EXPECT_EQ(domain->m_pGeometry, r.GetGeometryAt(0));
+  const MqDevedGeometry* die = r.GetGeometryAt(1);
+  ASSERT_EQ(die->m_apDomains.size(), 2u);
+  EXPECT_EQ(die->GetKind(), OUT);
+  EXPECT_EQ(Utf8(die->m_apDomains[1]->m_sLabel), "die.out - 2");
+  EXPECT_EQ(Utf8(die->m_apDomains[0]->m_asPrefixes[0]), run.Dir() + "die.out");
+  EXPECT_EQ(r.GetIncrements(), KxIntArray(10, 20));
+  EXPECT_TRUE(r.HasFiveDigitIncrements());
+  EXPECT_EQ(Utf8(r.GetIncrementFileName(20, 0, domain)), run.Dir() + "part00020.fg3");
+  EXPECT_EQ(r.GetNumDieDomains(), 2);
+  EXPECT_EQ(r.GetDieGeometryIds(), KxIntArray(1));
+  EXPECT_EQ(Utf8(r.GetFileKindName()), "DEVED3 simulation");
+  FILE* file = r.OpenIncrementFile(1, 0, 0);
+  EXPECT_TRUE(file);
+  r.CloseFile(file);
+  EXPECT_FALSE(r.OpenIncrementFile(2, 0, 0));
+  EXPECT_FALSE(r.OpenIncrementFile(0, 1, 0));
+  EXPECT_FALSE(r.OpenIncrementFile(0, 0, 1));
+}
+
+TEST(MqDevedReaderDataFiles, ObjectAndIncrementLayouts)
+{
+  struct Case {
+    const char* text;
+    int code;           // 0: the layout reads
+    const char* chain;  // expected error chain, or the prefixes/labels read
+  } cases[] = {
+      {".OBJETS\nNBSD = 2\nOBJET1, NOMGEN=a, NAME=Left\nOBJET2, NOMGEN=b\n"
+       "OUTIL1, NAME=Top\nPROJECTNAME=proj\nNBPROC = 2, RANK = 2\n.FIN OBJETS\n"
+       ".PARALLEL\nNPROC = 4\nROOTNAME = sub\n.FIN PARALLEL\n",
+       0, "a:Left b: tool=Top proc=2/1 par=4 sub proj"},
+      {".OBJETS\nNBSD = 2\nOBJET1, NOMGEN=a\nOBJET3, NOMGEN=c\n.FIN OBJETS\n", 1007,
+       "Error reading .don file with .OBJETS block | Error reading data file.\nThe number of "
+       "domains specified with the NBSD does not match the domains specified with the "
+       "\"OBJETX, xxx\" lines."},
+      {".OBJETS\nOBJET0, NOMGEN=a\n.FIN OBJETS\n", 1400,
+       "Error reading .don file with .OBJETS block | Error parsing \"OBJET, ..\" info. \nLine: "
+       "OBJET0, NOMGEN=a"},
+      {".OBJETS\nOUTIL100001, NAME=x\n.FIN OBJETS\n", 1400,
+       "Error reading .don file with .OBJETS block | Error parsing \"OUTILX, ..\" info. \nLine: "
+       "OUTIL100001, NAME=x"},
+      {".OBJETS\nOBJET1, NOMGEN=a\n", 1007, "Error reading .don file with .OBJETS block | "},
+      {".INCREMENT\nNBSD = 2\n.FIN INCREMENT\n..SOUS-DOMAINE1\n.FICHIER\nNOMGEN = d1\n"
+       ".FIN FICHIER\n..SOUS-DOMAINE2\n.FICHIER\nNOMGEN = d2\nFMAY = Second\n.FIN FICHIER\n",
+       0, "d1:Domain 1 d2:Second tool= proc=1/0 par=-1  "},
+      {".INCREMENT\nNBSD = 2\n.FIN INCREMENT\n..SOUS-DOMAINE1\n.FICHIER\nNOMGEN = d1\n"
+       ".FIN FICHIER\n",
+       1007, "Error reading .don file with .INCREMENT block | "},
+      {".INCREMENT\nNBSD = 2\n", 1105, ""},
+      {".FILE\nREFER = ref\n.END FILE\n.TOOLS\nFILE1 = up.die\nFILE2 = down.die\n.END TOOLS\n", 0,
+       "ref: tool= proc=1/0 par=-1  "},
+      {"nothing here\n", 1007, ""},
+      {".FICHIER\nNOMGEN = x\n", 1105, ""},
+  };
+  for (const Case& c : cases) {
+    DevedRun run;
+    run.Put("run.don", c.text);
+    MqDevedDataFileInfo info;
+    const bool ok = run.reader.ReadDataFile(Kx(run.folder.File("run.don")), info);
+    EXPECT_EQ(ok, c.code == 0) << c.text;
+    EXPECT_EQ(
+        run.reader.GetErrorCode(),
+        c.code == 0 ? 0 : (std::string(c.chain).find("block") != std::string::npos ? 1105 : c.code))
+        << c.text;
+    if (!ok) {
+      EXPECT_EQ(DevedChain(run.reader), c.chain) << c.text;
+      continue;
+    }
+    std::string text;
+    for (int i = 0; i < info.m_asPrefixes.GetCount(); i++) {
+      // Read outside Init, the prefixes have no folder.
+      text += Utf8(info.m_asPrefixes[i]) + ":" +
+              (i < info.m_asLabels.GetCount() ? Utf8(info.m_asLabels[i]) : "") + " ";
+    }
+    text += "tool=" + (info.m_asToolNames.GetCount() ? Utf8(info.m_asToolNames[0]) : "");
+    text += " proc=" + std::to_string(info.m_iNumProcessors) + "/" +
+            std::to_string(info.m_iProcessorIndex);
+    text += " par=" + std::to_string(info.m_iParallelProcs) + " " + Utf8(info.m_sRootName) + " " +
+            Utf8(info.m_sProjectName);
+    EXPECT_EQ(text, c.chain);
+    if (info.m_asToolFiles.GetCount()) {
+      EXPECT_EQ(info.m_asToolFiles.GetCount(), 2);
+      EXPECT_EQ(Utf8(info.m_asToolFiles[1]), "down.die");
+    }
+  }
+  // Object number 100000 is still an object.
+  DevedRun run;
+  run.Put("run.don", ".OBJETS\nOBJET100000, NOMGEN=a\n.FIN OBJETS\n");
+  MqDevedDataFileInfo info;
+  EXPECT_TRUE(run.reader.ReadDataFile(Kx(run.folder.File("run.don")), info));
+  EXPECT_EQ(info.m_asPrefixes.GetCount(), 100000);
+}
+
+TEST(MqDevedReaderDataFiles, SimulationKindFromFilesBesideThePrefix)
+{
+  struct Case {
+    std::vector<std::string> files;
+    int kind;
+  } cases[] = {{{"part10.fr3"}, FR3}, {{"part10.fr3", "part10.fg3", "part10.th3"}, FG3},
+               {{"part3.in3"}, IN3},  {{"part3.th3"}, TH3},
+               {{"part3.fg2"}, FG2},  {{}, NO_KIND}};
+  for (const Case& c : cases) {
+    DevedRun run;
+    run.Put("run.don", ".FICHIER\nNOMGEN = part\n.FIN FICHIER\n");
+    for (const std::string& f : c.files) run.Result(f);
+    const bool ok = run.Init("run.don");
+    EXPECT_EQ(ok, c.kind != NO_KIND) << DevedChain(run.reader);
+    if (ok) {
+      EXPECT_EQ(run.reader.GetFileKindOfSet(), c.kind);
+      EXPECT_FALSE(run.reader.HasFiveDigitIncrements());
+    } else {
+      EXPECT_EQ(DevedChain(run.reader), "No analysis files found. \nPrefix: " + run.Dir() + "part");
+    }
+  }
+}
+
+TEST(MqDevedReaderParallel, LaunchFileSectionAndProcessorCounts)
+{
+  const std::string a =
+      ".OBJETS\nOBJET1, NOMGEN=pxa\nOBJET2, NOMGEN=pya\n"
+      "PROJECTNAME=p\nSIMULATIONNAME=s\nNBPROC = 2, RANK = 1\n.FIN OBJETS\n";
+  const std::string b =
+      ".OBJETS\nOBJET1, NOMGEN=pxb\nOBJET2, NOMGEN=pyb\n"
+      "PROJECTNAME=p\nSIMULATIONNAME=s\nNBPROC = 2, RANK = 2\n.FIN OBJETS\n";
+  for (int way = 0; way < 3; way++) {
+    DevedRun run;
+    run.Put("sub1.don", a);
+    run.Put("sub2.don", b);
+    std::string opened = "sub1.don";
+    if (way == 0) run.Put("LANCE.DAT", "2\nhost\nsub1.don\nsub2.don\n");
+    if (way == 1) {
+      run.Put("main.don",
+              ".OBJETS\nOBJET1, NOMGEN=pxa\n.FIN OBJETS\n.PARALLEL\nNPROC = 2\n"
+              "ROOTNAME = sub\n.FIN PARALLEL\n");
+      opened = "main.don";
+    }
+    run.Result("pxa00010.fg3");
+    run.Result("pxa00020.fg3");
+    ASSERT_TRUE(run.Init(opened)) << way << ": " << DevedChain(run.reader);
+    const MqDevedGeometry* geometry = run.reader.GetSimulationGeometry(nullptr);
+    ASSERT_TRUE(geometry);
+    ASSERT_EQ(geometry->m_apDomains.size(), 2u);
+    const KxStringArray& prefixes = geometry->m_apDomains[1]->m_asPrefixes;
+    ASSERT_EQ(prefixes.GetCount(), 2) << way;
+    EXPECT_EQ(Utf8(prefixes[0]), run.Dir() + "pya");
+    EXPECT_EQ(Utf8(prefixes[1]), run.Dir() + "pyb");
+    EXPECT_EQ(Utf8(run.reader.GetProjectName()), "p");
+  }
+
+  struct Bad {
+    const char* lance;
+    const char* message;
+  } bad[] = {{"", "Error reading number of processors."},
+             {"0\n", "Number of processors is not correct."},
+             {"10001\n", "Number of processors is not correct."},
+             {"3\nhost\n", "Error skipping machine names"},
+             {"2\nhost\nsub1.don\n", "Error reading analysis file"}};
+  for (const Bad& c : bad) {
+    DevedRun run;
+    run.Put("LANCE.DAT", c.lance);
+    EXPECT_FALSE(run.reader.ReadParallelInfoFrom_LANCE_DAT(Kx(run.folder.File("LANCE.DAT"))));
+    EXPECT_EQ(run.reader.GetErrorCode(), 1400);
+    EXPECT_EQ(DevedMessage(run.reader), c.message);
+  }
+  DevedRun run;
+  run.Put("sub1.don", a);
+  EXPECT_FALSE(run.reader.FindParallelInfoFromDataFiles(Kx(run.folder.File("sub1.don"))));
+  EXPECT_EQ(DevedMessage(run.reader), "Could not find all parallel files as specified in the " +
+                                          run.folder.File("sub1.don") + " file.");
+}
+
+TEST(MqDevedReaderSet, OpenedFromResultMeshAndDieFiles)
+{
+  {
+    // Plain increment numbers sort numerically; no die files: no die geometry.
+    DevedRun run;
+    run.Result("piece10.fg3");
+    run.Result("piece9.fg3");
+    ASSERT_TRUE(run.Init("piece10.fg3")) << DevedChain(run.reader);
+    EXPECT_EQ(run.reader.GetIncrements(), KxIntArray(9, 10));
+    EXPECT_FALSE(run.reader.HasFiveDigitIncrements());
+    ASSERT_EQ(run.reader.GetNumGeometries(), 1);
+    EXPECT_EQ(Utf8(run.reader.GetSimulationPrefix()), run.Dir() + "piece");
+  }
+  {
+    // ".die" files beside the run, ordered as the data file names them.
+    DevedRun run;
+    run.Result("piece00012.fg3");
+    run.Put("a.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3 0\n");
+    run.Put("b.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3 0\n");
+    run.Put("x.don", ".FILE\n.END FILE\n.TOOLS\nFILE = b.die\nFILE = a.die\n.END TOOLS\n");
+    ASSERT_TRUE(run.Init("piece00012.fg3")) << DevedChain(run.reader);
+    ASSERT_EQ(run.reader.GetNumGeometries(), 3);
+    EXPECT_EQ(Utf8(run.reader.GetGeometryAt(1)->m_apDomains[0]->m_asPrefixes[0]),
+              run.Dir() + "b.die");
+    EXPECT_EQ(run.reader.GetDieGeometryIds(), KxIntArray(1, 2));
+  }
+  {
+    // A die result file replaces the ".out" dies of the data file and keeps their names.
+    DevedRun run;
+    run.Put("run.don", ".FICHIER\nNOMGEN = piece\nFOUT = tools.out\n.FIN FICHIER\n");
+    run.Result("piece1.fg3");
+    run.Put("tools.out", devedfixture::OutDieFile(true, 2));
+    Writer w;
+    w.Block(".DR3", "VERSION=1", w.Ints({1}))
+        .Block(".UTIL_OUTIL", "TYPE=ENT,NBVAL=3", w.Ints({1, 4, 7}));
+    run.Put("piece1.dr3", w.Bytes());
+    ASSERT_TRUE(run.Init("run.don")) << DevedChain(run.reader);
+    int index = -1;
+    const MqDevedGeometry* dies = run.reader.GetDieResultGeometry(&index);
+    ASSERT_TRUE(dies);
+    EXPECT_EQ(index, 1);
+    ASSERT_EQ(dies->m_apDomains.size(), 2u);
+    EXPECT_EQ(Utf8(dies->m_apDomains[0]->m_sLabel), "tools.out - 1");
+    EXPECT_EQ(Utf8(dies->m_apDomains[1]->m_sLabel), "tools.out - 2");
+    EXPECT_EQ(Utf8(run.reader.GetDieResultFileName(1)), run.Dir() + "piece1.dr3");
+    EXPECT_EQ(run.reader.GetNumGeometries(), 2);
+  }
+  {
+    // An initial mesh keeps its whole name and takes the first ".out" file as dies.
+    DevedRun run;
+    run.Put("mesh.may", Writer().Record(".MAY").Bytes());
+    run.Put("b.out", devedfixture::OutDieFile(false, 1));
+    ASSERT_TRUE(run.Init("mesh.may"));
+    ASSERT_EQ(run.reader.GetNumGeometries(), 2);
+    EXPECT_EQ(Utf8(run.reader.GetGeometryAt(0)->m_apDomains[0]->m_asPrefixes[0]),
+              run.Dir() + "mesh.may");
+    EXPECT_EQ(Utf8(run.reader.GetFileKindName()), "Initial mesh (.may)");
+    run.reader.GetMarkingGridFiles().Add(Kx("grid.mrk"));
+    EXPECT_TRUE(run.reader.Close());
+    EXPECT_EQ(run.reader.GetNumGeometries(), 0);
+    EXPECT_EQ(run.reader.GetMarkingGridFiles().GetCount(), 1);
+  }
+}
+
+TEST(MqDevedReaderSet, ElementTypesOfTheFirstIncrement)
+{
+  struct Case {
+    std::vector<std::pair<int, int>> kinds;
+    bool ok;
+    int surface, volume;
+  } cases[] = {{{{3, 4}, {2, 3}}, true, 2, 7},
+               {{{3, 8}, {2, 4}}, true, 4, 9},
+               {{}, true, 2, 7},
+               {{{3, 4}, {2, 4}}, false, 0, 0}};
+  for (const Case& c : cases) {
+    for (bool big : {false, true}) {
+      DevedRun run;
+      run.Put("hex5.fg3", devedfixture::ResultFile(big, c.kinds));
+      EXPECT_EQ(run.Init("hex5.fg3"), c.ok);
+      if (!c.ok) {
+        EXPECT_EQ(DevedMessage(run.reader),
+                  "Both tetrahedrons/triangles and hexahedrons/quads not allowed.");
+        continue;
+      }
+      const MqDevedDomain* domain = run.reader.GetSimulationDomain();
+      ASSERT_TRUE(domain);
+      EXPECT_EQ(domain->m_iSurfaceElementType, c.surface);
+      EXPECT_EQ(domain->m_iVolumeElementType, c.volume);
+    }
+  }
+}
+
+TEST(MqDevedReaderSet, FilesCloseInBatchesOfSix)
+{
+  ScratchFolder folder;
+  DevedPut(folder, "f", "x");
+  MqDevedReader reader;
+  for (int i = 1; i <= 6; i++) {
+    reader.CloseFile(DevedOpen(reader, folder.File("f")));
+    EXPECT_EQ(reader.GetNumPendingFiles(), i % 6);
+  }
+  reader.CloseFile(DevedOpen(reader, folder.File("f")));
+  reader.CloseFile(nullptr);
+  EXPECT_EQ(reader.GetNumPendingFiles(), 1);
+  reader.Close();
+  EXPECT_EQ(reader.GetNumPendingFiles(), 0);
+}
+
+// Every fixture cut at every length: a clear answer, no crash, no read outside.
+TEST(MqDevedReaderSet, TruncatedFilesAtEveryLength)
+{
+  std::vector<std::pair<std::string, std::string>> fixtures = {
+      {"piece1.fg3", devedfixture::ResultFile(true, {{3, 4}, {2, 3}})},
+      {"tools.out", devedfixture::OutDieFile(false, 2)},
+      {"run.don",
+       ".OBJETS\nNBSD = 1\nOBJET1, NOMGEN=piece\n.FIN OBJETS\n.PARALLEL\nNPROC = "
+       "2\n.FIN PARALLEL\n"},
+      {"LANCE.DAT", "1\nrun.don\n"},
+  };
+  for (size_t f = 0; f < fixtures.size(); f++) {
+    ScratchFolder folder;
+    for (size_t g = 0; g < fixtures.size(); g++)
+      DevedPut(folder, fixtures[g].first, fixtures[g].second);
+    const std::string& whole = fixtures[f].second;
+    const std::string opened = fixtures[f].first == "LANCE.DAT" ? "run.don" : fixtures[f].first;
+    for (size_t cut = 0; cut <= whole.size(); cut++) {
+      DevedPut(folder, fixtures[f].first, whole.substr(0, cut));
+      MqDevedReader reader;
+      reader.IsKnownDatabaseType(DevedNames(folder.File(opened)));
+      if (!reader.Init(DevedNames(folder.File(opened)), nullptr))
+        EXPECT_NE(reader.GetErrorCode(), 0) << fixtures[f].first << " cut " << cut;
+      FILE* file = reader.OpenIncrementFile(0, 0, 0);
+      if (file) {
+        KxString header;
+        float values[64];
+        int count = 10;
+        while (reader.FindBlock(file, Kx(".POSITIONS|.DESCRIPTION_ELT"), nullptr) &&
+               reader.ReadBlockToChar(file, header))
+          reader.ReadFloatBlockTensor(file, values, &count, Kx("RE8"));
+        reader.CloseFile(file);
+      }
+    }
+  }
+}
+
+}  // namespace
