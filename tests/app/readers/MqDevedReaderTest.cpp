@@ -4,6 +4,7 @@
 // types, deferred closing, and files cut short at every length.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "KxError.h"
 #include "MqDevedReader.h"
 #include "../AppTestSupport.h"
+#include "fuzz/FuzzReaderFiles.h"
 
 namespace {
 
@@ -709,6 +711,41 @@ TEST(MqDevedReaderSet, TruncatedFilesAtEveryLength)
         reader.CloseFile(file);
       }
     }
+  }
+}
+
+// Writes the seeds of the Deved fuzz target (with PX_WRITE_FIXTURES set).
+TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_deved/";
+  auto increment = [](bool big, float shift) {
+    Writer w(big);
+    w.Raw(devedfixture::ResultFile(big, {{3, 4}, {2, 3}}));
+    w.Block(".CONNECTIONS", "TYPE=3D,NBVAL=1", w.Ints({0, 1, 2, 3, 4}));
+    w.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=2", w.Floats({shift, shift + 1}));
+    w.Block(".VALELTVOL", "NOM=stress,TYPE=RE4,NBVAL=1", w.Floats({1, 1, 2, 3, 4, 5, 6}));
+    return w.Bytes();
+  };
+  Writer d;
+  d.Block(".DR3", "VERSION=1", d.Ints({1})).Block(".UTIL_OUTIL", "TYPE=ENT,NBVAL=3", d.Ints({1, 4, 7}));
+  const std::vector<std::vector<std::pair<std::string, std::string>>> sets = {
+      {{"run.don", ".FICHIER\nNOMGEN = part\nFOUT = tools.out\n.FIN FICHIER\n"},
+       {"part00010.fg3", increment(false, 0)},
+       {"part00020.fg3", increment(false, 1)},
+       {"tools.out", devedfixture::OutDieFile(false, 2)},
+       {"part00010.dr3", d.Bytes()}},
+      {{"sub1.don", ".OBJETS\nOBJET1, NOMGEN=pxa\nNBPROC = 2, RANK = 1\n.FIN OBJETS\n"},
+       {"sub2.don", ".OBJETS\nOBJET1, NOMGEN=pxb\nNBPROC = 2, RANK = 2\n.FIN OBJETS\n"},
+       {"LANCE.DAT", devedfixture::Utf16("2\nhost\nsub1.don\nsub2.don\n", false)},
+       {"pxa00010.fg3", increment(true, 0)},
+       {"pxb00010.fg3", increment(true, 2)}},
+      {{"hex5.fg3", devedfixture::ResultFile(true, {{3, 8}, {2, 4}})},
+       {"top.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3 0\n"}},
+  };
+  for (size_t i = 0; i < sets.size(); i++) {
+    const std::string packed = fuzz::ReaderFiles::Pack(sets[i]);
+    ASSERT_TRUE(testfiles::WriteBytes(corpus + "set_" + std::to_string(i), packed.data(), packed.size()));
   }
 }
 
