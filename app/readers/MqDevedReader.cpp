@@ -1721,3 +1721,536 @@ bool MqDevedReader::CheckElementType()
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------------------
+// Meshes
+
+namespace {
+
+int DevedNodesOfType(int type)
+{
+  switch (type) {
+    case 2:
+      return 3;
+    case 4:
+      return 4;
+    case 7:
+      return 4;
+    case 9:
+      return 8;
+    case 18:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool MqDevedReader::ReadIntRecord(FILE* file, std::vector<int>& values, long long count,
+                                  const char* function)
+{
+  const int length = ReadInt(file);
+  const long long rest = GetRemainingBytes(file);
+  if (length < 0 || (long long)length != 4 * count || (rest >= 0 && length > rest))
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Record of %d bytes does not hold %I64d integers.", length, count);
+  values.resize(size_t(count));
+  if (count > 0 && fread(values.data(), 4, size_t(count), file) != size_t(count))
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "Record of %d bytes does not hold %I64d integers.", length, count);
+  if (m_bSwapBytes && count > 0) KxFile::SwapBytes(values.data(), 4, int(count));
+  ReadInt(file);
+  return true;
+}
+
+MqDevedDomainState* MqDevedReader::GetDomainState(MqDevedDomain* domain, int state)
+{
+  if (!domain || state < 0) return nullptr;
+  const bool remeshing = !domain->m_pGeometry || domain->m_pGeometry->m_bRemeshing;
+  const size_t index = remeshing ? size_t(state) : 0;
+  if (domain->m_aStates.size() <= index) domain->m_aStates.resize(index + 1);
+  domain->m_aStates[index].m_iState = remeshing ? state : 0;
+  return &domain->m_aStates[index];
+}
+
+bool MqDevedReader::GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryData& data, KxProgress*)
+{
+  const char* function = "MqDevedReader::GetGeometry()";
+  MqDevedGeometry* geometry = GetGeometryAt(spec.m_iGeometryID);
+  const int kind = geometry ? geometry->GetKind() : NO_KIND;
+  if (kind == OUT) return Get_OUT_DieGeometry(geometry, data);
+  if (!geometry)
+    return SetError(DevedWhere(function, 910), KX_ERR_FEM_INTERFACE,
+                    tr(KxString(u"Illegal file type found")));
+  for (size_t i = 0; i < geometry->m_apDomains.size(); i++) {
+    MqDevedDomain* domain = geometry->m_apDomains[i].get();
+    std::unique_ptr<KxFRElementGroup> elements(new (std::nothrow) KxFRElementGroup);
+    if (!elements) return SetAllocError(DevedWhere(function, 872));
+    std::unique_ptr<KxFRNodeGroup> nodes(new (std::nothrow) KxFRNodeGroup);
+    if (!nodes) return SetAllocError(DevedWhere(function, 876));
+    bool ok;
+    switch (domain->m_iFileKind) {
+      case DIE:
+        ok = domain->m_asPrefixes.GetCount() > 0 &&
+             ReadTriangularMesh(domain->m_asPrefixes[0], nodes.get(), elements.get(), true);
+        break;
+      case MRK:
+        ok = domain->m_asPrefixes.GetCount() > 0 &&
+             ReadTriangularMesh(GetMarkingGridFileName(spec.m_iStateID, domain->m_asPrefixes[0]),
+                                nodes.get(), elements.get(), false);
+        break;
+      case MAY:
+        ok = GetInitialMeshGeometry(domain, *elements, *nodes);
+        break;
+      case FG3:
+      case FR3:
+      case IN3:
+      case TH3:
+      case FG2:
+        ok = ReadSimulationDomainGeometry(domain, spec.m_iStateID, *elements, *nodes, int(i));
+        break;
+      default:
+        return SetError(DevedWhere(function, 910), KX_ERR_FEM_INTERFACE,
+                        tr(KxString(u"Illegal file type found")));
+    }
+    if (!ok) {
+      if (!HasError())
+        SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                 u"No mesh in the files of %s", ~domain->m_sLabel);
+      return false;
+    }
+    elements->m_iNodeGroupIndex = int(i);
+    if ((nodes->GetNumNodes() > 0 && !nodes->GenerateIDs(1)) ||
+        (elements->m_iNumElements > 0 && !elements->GenerateIDs(1)))
+      return SetAllocError(DevedWhere(function, 917));
+    if (!data.AddElementGroup(elements.get())) return SetAllocError(DevedWhere(function, 918));
+    elements.release();
+    if (!data.AddNodeGroup(nodes.get())) return SetAllocError(DevedWhere(function, 918));
+    nodes.release();
+  }
+  return true;
+}
+
+bool MqDevedReader::ReadSimulationDomainGeometry(MqDevedDomain* domain, int state,
+                                                 KxFRElementGroup& elements, KxFRNodeGroup& nodes,
+                                                 int domainIndex)
+{
+  if (!GetResultFileNodes(domain, state, &nodes, domainIndex) ||
+      !GetResultFileElementsIntoGroup(domain, state, domainIndex))
+    return false;
+  if (domain->m_VolumeElements.m_iNumElements > 0)
+    elements = domain->m_VolumeElements;
+  else
+    elements = domain->m_SurfaceElements;
+  return true;
+}
+
+bool MqDevedReader::GetResultFileNodes(MqDevedDomain* domain, int state, KxFRNodeGroup* nodes,
+                                       int domainIndex)
+{
+  const char* function = "MqDevedReader::GetResultFileNodes()";
+  MqDevedDomainState* record = GetDomainState(domain, state);
+  if (!record) return SetError(DevedWhere(function, 2932), KX_ERR_FILE_OPEN, KxString(u""));
+  record->m_aiPartNodeCounts.Free();
+  std::vector<float> gathered;
+  const int parts = domain->m_asPrefixes.GetCount();
+  for (int p = 0; p < parts; p++) {
+    FILE* file = domain->m_iFileKind == DR3 ? OpenDieResultFile(state)
+                                            : OpenIncrementFile(state, p, domainIndex);
+    if (!file) return SetError(DevedWhere(function, 2932), KX_ERR_FILE_OPEN, KxString(u""));
+    int n = 0;
+    KxString header;
+    if (FindBlock(file, KxString(u".POSITIONS"), nullptr) && ReadBlockToChar(file, header)) {
+      n = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+      if (n > 0) {
+        const long long rest = GetRemainingBytes(file);
+        if (rest >= 0 && 12LL * n > rest) {
+          CloseFile(file);
+          return SetError(DevedWhere(function, 2954), KX_ERR_INCONSISTENT_DATA,
+                          "%d node positions do not fit in the rest of the file.", n);
+        }
+        const size_t at = gathered.size();
+        gathered.resize(at + 3 * size_t(n));
+        if (!ReadFloatBlockVector(file, gathered.data() + at, n, GetKeyValue(header, "TYPE"))) {
+          CloseFile(file);
+          return PushError(DevedWhere(function, 2954), KX_ERR_FILE_READ, KxString(u""));
+        }
+      }
+    }
+    record->m_aiPartNodeCounts.Add(n);
+    CloseFile(file);
+  }
+  if (!nodes) return true;
+  const int count = int(gathered.size() / 3);
+  if (count < 1) return true;
+  if (!nodes->Allocate(count, false)) return SetAllocError(DevedWhere(function, 2963));
+  for (int i = 0; i < count; i++)
+    nodes->SetCoordinate(i, gathered[3 * size_t(i)], gathered[3 * size_t(i) + 1],
+                         gathered[3 * size_t(i) + 2]);
+  return true;
+}
+
+namespace {
+
+// Elements gathered over the parts of a domain before they become one element set.
+struct DevedElementList {
+  std::vector<int> connectivity;
+  std::vector<int> starts;
+  std::vector<int> parts;
+};
+
+// The elements as one set; with `withParts` each carries the index of its processor part.
+bool DevedFillElements(const DevedElementList& list, int type, bool merge, bool withParts,
+                       KxFRElementGroup& out)
+{
+  const int count = int(list.starts.size());
+  if (count < 1) return true;
+  if (!out.Allocate(count, int(list.connectivity.size()), withParts ? 1 : 0, false, false))
+    return false;
+  for (int e = 0; e < count; e++) {
+    out.SetStartIndex(e, list.starts[size_t(e)]);
+    if (withParts) out.SetColumnValue(0, e, list.parts[size_t(e)]);
+  }
+  for (size_t k = 0; k < list.connectivity.size(); k++)
+    out.SetConnectivityAt(int(k), list.connectivity[k]);
+  out.m_iUniformType = type;
+  out.m_bMergeNodes = merge;
+  return true;
+}
+
+}  // namespace
+
+bool MqDevedReader::GetResultFileElementsIntoGroup(MqDevedDomain* domain, int state,
+                                                   int domainIndex)
+{
+  const char* function = "MqDevedReader::GetResultFileElementsIntoGroup()";
+  MqDevedDomainState* record = GetDomainState(domain, state);
+  if (!record) return SetError(DevedWhere(function, 2686), KX_ERR_FILE_OPEN, KxString(u""));
+  DevedElementList surface, volume;
+  const int parts = domain->m_asPrefixes.GetCount();
+  int offset = 0;
+  std::vector<int> values;
+  for (int p = 0; p < parts; p++) {
+    const int partNodes =
+        p < record->m_aiPartNodeCounts.GetCount() ? record->m_aiPartNodeCounts[p] : 0;
+    FILE* file = domain->m_iFileKind == DR3 ? OpenDieResultFile(state)
+                                            : OpenIncrementFile(state, p, domainIndex);
+    if (!file) return SetError(DevedWhere(function, 2686), KX_ERR_FILE_OPEN, KxString(u""));
+    KxString header;
+    while (FindBlock(file, KxString(u".CONNECTIONS"), nullptr) && ReadBlockToChar(file, header)) {
+      const KxString type = GetKeyValue(header, "TYPE");
+      int elementType;
+      if (type == u"2D")
+        elementType = domain->m_iSurfaceElementType;
+      else if (type == u"3D")
+        elementType = domain->m_iVolumeElementType;
+      else {
+        CloseFile(file);
+        return SetError(DevedWhere(function, 2728), KX_ERR_FEM_INTERFACE, "Unknown element type.");
+      }
+      const int k = DevedNodesOfType(elementType);
+      const int l = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+      if (l < 0) {
+        CloseFile(file);
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                        "Negative element count %d.", l);
+      }
+      if (!ReadIntRecord(file, values, (long long)l * (k + 1), function)) {
+        CloseFile(file);
+        return false;
+      }
+      DevedElementList& list = elementType == 7 || elementType == 9 ? volume : surface;
+      for (int j = 0; j < l; j++) {
+        list.starts.push_back(int(list.connectivity.size()));
+        list.parts.push_back(p);
+        for (int n = 0; n < k; n++) {
+          const int v = values[size_t(j) * size_t(k + 1) + 1 + size_t(n)];
+          if (v < 1 || v > partNodes) {
+            CloseFile(file);
+            return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                            "Node %d of element %d lies outside the %d nodes of its part.", v,
+                            j + 1, partNodes);
+          }
+          list.connectivity.push_back(offset + v - 1);
+        }
+      }
+    }
+    CloseFile(file);
+    offset += partNodes;
+  }
+  domain->m_VolumeElements = KxFRElementGroup();
+  domain->m_SurfaceElements = KxFRElementGroup();
+  if (!DevedFillElements(volume, domain->m_iVolumeElementType, true, true,
+                         domain->m_VolumeElements))
+    return SetAllocError(DevedWhere(function, 2808));
+  if (!DevedFillElements(surface, domain->m_iSurfaceElementType, false, true,
+                         domain->m_SurfaceElements))
+    return SetAllocError(DevedWhere(function, 2850));
+  domain->m_iLoadedState = state;
+  const KxFRElementGroup& loaded = domain->m_VolumeElements.m_iNumElements > 0
+                                       ? domain->m_VolumeElements
+                                       : domain->m_SurfaceElements;
+  record->m_iNumElements = loaded.m_iNumElements;
+  record->m_iConnectivityLength = loaded.m_iConnectivityLength;
+  return true;
+}
+
+bool MqDevedReader::GetInitialMeshGeometry(MqDevedDomain* domain, KxFRElementGroup& elements,
+                                           KxFRNodeGroup& nodes)
+{
+  const char* function = "MqDevedReader::GetInitialMeshGeometry()";
+  if (domain->m_asPrefixes.GetCount() < 1) return false;
+  const KxString& name = domain->m_asPrefixes[0];
+  FILE* file = OpenBinaryFile(name);
+  if (!file) return SetError(DevedWhere(function, 3244), KX_ERR_FILE_OPEN, KxString(u""));
+  KxString header;
+  if (!FindBlock(file, KxString(u".POSITIONS"), nullptr) || !ReadBlockToChar(file, header)) {
+    CloseFile(file);
+    return SetError(DevedWhere(function, 3278), KX_ERR_FEM_INTERFACE,
+                    "Could not find nodes in may file.");
+  }
+  const int n = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+  const long long rest = GetRemainingBytes(file);
+  if (n <= 0 || (rest >= 0 && 12LL * n > rest)) {
+    CloseFile(file);
+    if (n <= 0) return false;
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                    "%d node positions do not fit in the rest of the file.", n);
+  }
+  std::vector<float> xyz(3 * size_t(n));
+  const bool read = ReadFloatBlockVector(file, xyz.data(), n, GetKeyValue(header, "TYPE"));
+  CloseFile(file);
+  if (!read) return false;
+  if (!nodes.Allocate(n, false)) return SetAllocError(DevedWhere(function, 3267));
+  for (int i = 0; i < n; i++)
+    nodes.SetCoordinate(i, xyz[3 * size_t(i)], xyz[3 * size_t(i) + 1], xyz[3 * size_t(i) + 2]);
+
+  file = OpenBinaryFile(name);
+  if (!file) return false;
+  if (!FindBlock(file, KxString(u".CONNECTIONS"), nullptr) || !ReadBlockToChar(file, header)) {
+    CloseFile(file);
+    return true;
+  }
+  const KxString type = GetKeyValue(header, "TYPE");
+  int elementType;
+  if (type == u"2D")
+    elementType = domain->m_iSurfaceElementType;
+  else if (type == u"3D")
+    elementType = domain->m_iVolumeElementType;
+  else {
+    CloseFile(file);
+    return SetError(DevedWhere(function, 3322), KX_ERR_FEM_INTERFACE, "Unknown element type.");
+  }
+  const int k = DevedNodesOfType(elementType);
+  const int l = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+  if ((long long)l * k < 1) {
+    CloseFile(file);
+    return SetError(DevedWhere(function, 3330), KX_ERR_FEM_INTERFACE,
+                    "No nodes in initial mesh file");
+  }
+  std::vector<int> values;
+  const bool ok = ReadIntRecord(file, values, (long long)l * (k + 1), function);
+  CloseFile(file);
+  if (!ok) return false;
+  DevedElementList list;
+  for (int j = 0; j < l; j++) {
+    list.starts.push_back(j * k);
+    list.parts.push_back(0);
+    for (int m = 0; m < k; m++) {
+      const int v = values[size_t(j) * size_t(k + 1) + 1 + size_t(m)];
+      if (v < 1 || v > n)
+        return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                        "Node %d of element %d lies outside the %d nodes of its part.", v, j + 1,
+                        n);
+      list.connectivity.push_back(v - 1);
+    }
+  }
+  if (!DevedFillElements(list, elementType, false, false, elements))
+    return SetAllocError(DevedWhere(function, 3336));
+  return true;
+}
+
+bool MqDevedReader::Get_OUT_DieGeometry(MqDevedGeometry* geometry, KxFRGeometryData& data)
+{
+  const char* function = "MqDevedReader::Get_OUT_DieGeometry()";
+  if (!geometry || geometry->m_apDomains.empty() ||
+      geometry->m_apDomains[0]->m_asPrefixes.GetCount() < 1)
+    return SetError(DevedWhere(function, 3442), KX_ERR_FILE_NOT_FOUND, KxString(u""));
+  FILE* file = OpenBinaryFile(geometry->m_apDomains[0]->m_asPrefixes[0]);
+  if (!file) return SetError(DevedWhere(function, 3442), KX_ERR_FILE_NOT_FOUND, KxString(u""));
+  auto fail = [&](int line, int code, const char* message) {
+    CloseFile(file);
+    return SetError(DevedWhere(function, line), code, message);
+  };
+  const int headerLength = ReadInt(file);
+  const int polygons = ReadInt(file);
+  const int numNodes = ReadInt(file);
+  const int dies = ReadInt(file);
+  if (numNodes <= 0 || polygons <= 0 || dies <= 0)
+    return fail(3456, KX_ERR_FEM_INTERFACE,
+                "Error in .out file: Num Nodes, polygons or parts <= 0.");
+  const long long rest = GetRemainingBytes(file);
+  // The header, the coordinates and the connectivity must all lie in the file.
+  if ((long long)headerLength != 4LL * (2LL * dies + 5) ||
+      (rest >= 0 && 8LL * dies + 24LL * numNodes + 12LL * polygons > rest))
+    return fail(3500, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
+  ReadInt(file);
+  std::vector<int> ends(static_cast<size_t>(dies));
+  std::vector<int> starts(static_cast<size_t>(dies) + 1);
+  for (int q = 0; q < dies; q++) ends[size_t(q)] = ReadInt(file) - 1;
+  for (int q = 0; q <= dies; q++) starts[size_t(q)] = ReadInt(file) - 1;
+  if (ReadInt(file) != headerLength)
+    return fail(3500, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
+  if (starts[size_t(dies)] != numNodes)
+    return fail(3506, KX_ERR_INCONSISTENT_DATA, "Last node part does not match number of nodes.");
+  if (ends[size_t(dies) - 1] != polygons)
+    return fail(3512, KX_ERR_INCONSISTENT_DATA, "Last connect does not match number of connects.");
+  // Each die's nodes and polygons follow those of the die before.
+  for (int q = 0; q < dies; q++)
+    if (starts[size_t(q)] < 0 || starts[size_t(q)] > starts[size_t(q) + 1] || ends[size_t(q)] < 0 ||
+        (q > 0 && ends[size_t(q)] < ends[size_t(q) - 1]))
+      return fail(__LINE__, KX_ERR_INCONSISTENT_DATA, "Die parts of the .out file out of order.");
+  geometry->m_aiDiePartNodeStarts.Free();
+  for (int q = 0; q <= dies; q++) geometry->m_aiDiePartNodeStarts.Add(starts[size_t(q)]);
+  std::vector<float> xyz(3 * size_t(numNodes));
+  if (!ReadFloatBlockVector(file, xyz.data(), numNodes, KxString(u"RE8"))) {
+    CloseFile(file);
+    return PushError(DevedWhere(function, 3523), KX_ERR_FILE_READ, KxString(u""));
+  }
+  const int connectLength = ReadInt(file);
+  if (connectLength != 12 * polygons)
+    return fail(3547, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
+  std::vector<int> triangles(3 * size_t(polygons));
+  if (fread(triangles.data(), 4, triangles.size(), file) != triangles.size())
+    return fail(3547, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
+  if (m_bSwapBytes) KxFile::SwapBytes(triangles.data(), 4, int(triangles.size()));
+  if (ReadInt(file) != connectLength)
+    return fail(3547, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
+  CloseFile(file);
+
+  int firstPolygon = 0;
+  for (int q = 0; q < dies; q++) {
+    const int first = starts[size_t(q)], count = starts[size_t(q) + 1] - first;
+    const int polygonCount = ends[size_t(q)] - firstPolygon;
+    std::unique_ptr<KxFRNodeGroup> nodes(new (std::nothrow) KxFRNodeGroup);
+    std::unique_ptr<KxFRElementGroup> elements(new (std::nothrow) KxFRElementGroup);
+    if (!nodes || !elements) return SetAllocError(DevedWhere(function, 3562));
+    if (count > 0) {
+      if (!nodes->Allocate(count, false) || !nodes->GenerateIDs(1))
+        return SetAllocError(DevedWhere(function, 3566));
+      for (int i = 0; i < count; i++) {
+        const size_t at = 3 * size_t(first + i);
+        nodes->SetCoordinate(i, xyz[at], xyz[at + 1], xyz[at + 2]);
+      }
+    }
+    if (polygonCount > 0) {
+      if (!elements->Allocate(polygonCount, 3 * polygonCount, 0, false, false) ||
+          !elements->GenerateIDs(1))
+        return SetAllocError(DevedWhere(function, 3572));
+      for (int t = 0; t < polygonCount; t++) {
+        elements->SetStartIndex(t, 3 * t);
+        for (int c = 0; c < 3; c++) {
+          const int local = triangles[3 * size_t(firstPolygon + t) + size_t(c)] - 1 - first;
+          if (local < 0 || local >= count)
+            return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                            "Node of polygon %d lies outside die %d.", firstPolygon + t + 1, q + 1);
+          elements->SetConnectivityAt(3 * t + c, local);
+        }
+      }
+      elements->m_iUniformType = 2;
+    }
+    elements->m_iNodeGroupIndex = q;
+    if (!data.AddElementGroup(elements.get())) return SetAllocError(DevedWhere(function, 3573));
+    elements.release();
+    if (!data.AddNodeGroup(nodes.get())) return SetAllocError(DevedWhere(function, 3573));
+    nodes.release();
+    firstPolygon = ends[size_t(q)];
+  }
+  return true;
+}
+
+bool MqDevedReader::ReadTriangularMesh(const KxString& fileName, KxFRNodeGroup* nodes,
+                                       KxFRElementGroup* elements, bool fourthNumber)
+{
+  const char* function = "MqDevedReader::ReadTriangularMesh()";
+  if (!nodes && !elements)
+    return SetError(DevedWhere(function, 3674), KX_ERR_NO_DATA, KxString(u""));
+  const std::string path = DevedNativeName(fileName);
+  FILE* file = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+  if (!file)
+    return SetError(DevedWhere(function, 3677), KX_ERR_FILE_OPEN, u"Error opening file: %s",
+                    ~fileName);
+  std::string text;
+  char chunk[65536];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, got);
+  fclose(file);
+  size_t at = 0;
+  auto nextLine = [&](std::string& line) {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, at, end - at);
+    at = end + 1;
+    return true;
+  };
+  std::string line;
+  long numNodes = -1, numTriangles = -1;
+  if (!nextLine(line) || std::sscanf(line.c_str(), "%ld %ld", &numNodes, &numTriangles) != 2 ||
+      numNodes < 0 || numTriangles < 0 || numNodes > long(text.size()) ||
+      numTriangles > long(text.size()))
+    return SetError(DevedWhere(function, 3683), KX_ERR_FEM_INTERFACE,
+                    "Invalid specification found in tri-mesh file.");
+  const int n = int(numNodes), t = int(numTriangles);
+  if (nodes && n > 0 && !nodes->Allocate(n, false))
+    return SetAllocError(DevedWhere(function, 3697));
+  if (elements && t > 0 && !elements->Allocate(t, 3 * t, 0, false, false))
+    return SetAllocError(DevedWhere(function, 3709));
+  for (int i = 0; i < n; i++) {
+    if (!nextLine(line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                      "Invalid specification found in tri-mesh file.");
+    if (!nodes) continue;
+    float xyz[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    const char* p = line.c_str();
+    for (float& v : xyz) {
+      char* end = nullptr;
+      const double value = std::strtod(p, &end);
+      if (end == p) break;
+      v = DevedToFloat(value);
+      p = end;
+    }
+    nodes->SetCoordinate(i, xyz[0], xyz[1], xyz[2]);
+  }
+  if (!elements || t < 1) return true;
+  bool allPoints = true;
+  for (int k = 0; k < t; k++) {
+    if (!nextLine(line))
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                      "Invalid specification found in tri-mesh file.");
+    long v[3] = {0, 0, 0};
+    if (std::sscanf(line.c_str(), "%ld %ld %ld", &v[0], &v[1], &v[2]) != 3 || v[0] < 1 ||
+        v[0] > n || v[1] < 1 || v[1] > n || v[2] < 1 || v[2] > n)
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                      "Triangle %d names a node outside the %d nodes of the mesh.", k + 1, n);
+    elements->SetStartIndex(k, 3 * k);
+    for (int c = 0; c < 3; c++) elements->SetConnectivityAt(3 * k + c, int(v[c]) - 1);
+    if (v[0] != v[1] || v[1] != v[2]) allPoints = false;
+  }
+  (void)fourthNumber;  // the fourth number of a die's triangle is not used
+  elements->m_iUniformType = 2;
+  if (allPoints) {
+    // Triangles collapsed to one node each are points.
+    KxFRElementGroup points;
+    if (!points.Allocate(t, t, 0, false, false))
+      return SetAllocError(DevedWhere(function, __LINE__));
+    for (int k = 0; k < t; k++) {
+      points.SetStartIndex(k, k);
+      points.SetConnectivityAt(k, elements->GetConnectivityAt(3 * k));
+    }
+    points.m_iUniformType = 18;
+    *elements = points;
+  }
+  return true;
+}

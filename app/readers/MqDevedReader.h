@@ -132,6 +132,11 @@ class MqDevedReader : public MqFEMReader {
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
   // Forgets the file set; the marking-grid files the user added are kept.
   bool Close() override;
+  // One element block and one node block per domain of the geometry (one pair per die
+  // of an ".out" file), node and element IDs from 1. 1400 for a geometry of no kind or
+  // a mesh that cannot be read; 1007 for node numbers outside their mesh.
+  bool GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryData& data,
+                   KxProgress* progress) override;
 
   // --- The file set ---
   bool Reset();
@@ -214,6 +219,25 @@ class MqDevedReader : public MqFEMReader {
   bool FindOutDieFile();
   KxStringArray SortByDataFile(const KxStringArray& names);
 
+  // --- Meshes ---
+  // The per-state record of a domain (entry 0 for every state of a geometry without
+  // remeshing), created on first use; null when it cannot be made.
+  MqDevedDomainState* GetDomainState(MqDevedDomain* domain, int state);
+  // The node positions of every processor part of the state, gathered in part order;
+  // records each part's node count. 1104 when a part file cannot be opened.
+  bool GetResultFileNodes(MqDevedDomain* domain, int state, KxFRNodeGroup* nodes, int domainIndex);
+  // Loads the domain's surface and volume elements of the state, node numbers offset by
+  // the node counts of the parts before. Needs GetResultFileNodes of the same state.
+  bool GetResultFileElementsIntoGroup(MqDevedDomain* domain, int state, int domainIndex);
+  bool ReadSimulationDomainGeometry(MqDevedDomain* domain, int state, KxFRElementGroup& elements,
+                                    KxFRNodeGroup& nodes, int domainIndex);
+  bool GetInitialMeshGeometry(MqDevedDomain* domain, KxFRElementGroup& elements,
+                              KxFRNodeGroup& nodes);
+  bool Get_OUT_DieGeometry(MqDevedGeometry* geometry, KxFRGeometryData& data);
+  // A text mesh of triangles (".die" with a fourth number per triangle, ".mrk" without).
+  bool ReadTriangularMesh(const KxString& fileName, KxFRNodeGroup* nodes,
+                          KxFRElementGroup* elements, bool fourthNumber);
+
   // --- Dies and element types ---
   bool FindDieFiles();
   bool Add_OUT_DieGeometry(const KxString& fileName, const KxStringArray* names);
@@ -242,6 +266,9 @@ class MqDevedReader : public MqFEMReader {
   bool ReadFloatValues(FILE* file, float* out, long long count, bool doubles);
   bool ReadFloatBlockCounted(FILE* file, float* values, int count, const KxString& type,
                              int perItem);
+  // The int32 values of one data record, which must hold exactly `count` of them (1007
+  // otherwise, also for a record longer than the rest of the file).
+  bool ReadIntRecord(FILE* file, std::vector<int>& values, long long count, const char* function);
   // The encoding of a text file opened by OpenTextFile (8-bit when unknown).
   int GetTextEncoding(FILE* file) const;
   void ForgetTextFile(FILE* file);

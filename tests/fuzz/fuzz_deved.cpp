@@ -1,6 +1,7 @@
 // A Deved run through the reader: the input is a set of files (FuzzReaderFiles.h), such
 // as a data file, result files of two increments, a launch file, die and die-result
-// files; the first is opened. After recognition and Init, every block of the increment
+// files; the first is opened. After recognition and Init, every geometry of the first
+// two states is read, then every block of the increment
 // files of the first two states (each domain and processor part) and of their die
 // results is read in each form of the float-block reader, as the geometry and result
 // readers read them.
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "KxArray.h"
 #include "KxError.h"
+#include "KxFRRecords.h"
 #include "KxOUtils.h"
 #include "MqDevedReader.h"
 
@@ -23,8 +25,9 @@ void FuzzDevedBlocks(MqDevedReader& reader, FILE* file)
   KxString keyword, header;
   std::vector<float> values;
   for (int block = 0; block < 64; block++) {
-    if (!reader.FindBlock(file, KxString(u".POSITIONS|.CONNECTIONS|.VALNOE|.VALELTVOL|"
-                                         u".VALELTSURF|.UTIL_OUTIL|.DESCRIPTION_ELT"),
+    if (!reader.FindBlock(file,
+                          KxString(u".POSITIONS|.CONNECTIONS|.VALNOE|.VALELTVOL|"
+                                   u".VALELTSURF|.UTIL_OUTIL|.DESCRIPTION_ELT"),
                           &keyword) ||
         !reader.ReadBlockToChar(file, header))
       break;
@@ -66,10 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   for (int state = 0; state < 2 && state < reader.GetIncrements().GetCount(); state++) {
     const int domains = simulation ? int(simulation->m_apDomains.size()) : 0;
     for (int d = 0; d < domains && d < 4; d++)
-      for (int part = 0; part < simulation->m_apDomains[size_t(d)]->m_asPrefixes.GetCount() && part < 4;
-           part++)
+      for (int part = 0;
+           part < simulation->m_apDomains[size_t(d)]->m_asPrefixes.GetCount() && part < 4; part++)
         FuzzDevedBlocks(reader, reader.OpenIncrementFile(state, part, d));
     FuzzDevedBlocks(reader, reader.OpenDieResultFile(state));
   }
+  for (int state = 0; state < 2; state++)
+    for (int g = 0; g < reader.GetNumGeometries() && g < 8; g++) {
+      KxFRGeometrySpec spec;
+      spec.m_iStateID = state;
+      spec.m_iGeometryID = g;
+      KxFRGeometryData geometry;
+      reader.GetGeometry(spec, geometry, nullptr);
+      reader.ClearError();
+    }
   return 0;
 }

@@ -78,6 +78,48 @@ inline std::string ResultFile(bool big, const std::vector<std::pair<int, int>>& 
   return w.Bytes();
 }
 
+// The mesh of one increment file of one processor part; element node numbers count
+// from 1 within the part.
+struct Mesh {
+  std::vector<double> xyz;
+  std::vector<int> volume;  // volumeNodes numbers per element
+  int volumeNodes = 4;
+  std::vector<int> surface;  // surfaceNodes numbers per element
+  int surfaceNodes = 3;
+};
+
+inline std::string Connections(const Writer& w, const std::vector<int>& nodes, int perElement)
+{
+  std::string data;
+  for (size_t e = 0; e < nodes.size() / size_t(perElement); e++) {
+    data += w.I(0);
+    for (int k = 0; k < perElement; k++) data += w.I(nodes[e * size_t(perElement) + size_t(k)]);
+  }
+  return data;
+}
+
+// An increment file: element descriptions, positions (8-byte) and connections, then
+// `extra` (blocks of the caller in the same byte order).
+inline std::string IncrementFile(bool big, const Mesh& m, const std::string& extra = "")
+{
+  Writer w(big);
+  w.Block(".DEVED", "VERSION=1", w.Ints({1}));
+  w.Block(".DESCRIPTION_ELT", "DIM=3,NEL=" + std::to_string(m.volumeNodes), w.Ints({1}));
+  w.Block(".DESCRIPTION_ELT", "DIM=2,NEL=" + std::to_string(m.surfaceNodes), w.Ints({1}));
+  w.Block(".POSITIONS", "TYPE=RE8,NBVAL=" + std::to_string(m.xyz.size() / 3) + ",DIM=3",
+          w.Doubles(m.xyz));
+  if (!m.volume.empty())
+    w.Block(".CONNECTIONS",
+            "TYPE=3D,NBVAL=" + std::to_string(m.volume.size() / size_t(m.volumeNodes)),
+            Connections(w, m.volume, m.volumeNodes));
+  if (!m.surface.empty())
+    w.Block(".CONNECTIONS",
+            "TYPE=2D,NBVAL=" + std::to_string(m.surface.size() / size_t(m.surfaceNodes)),
+            Connections(w, m.surface, m.surfaceNodes));
+  w.Raw(extra);
+  return w.Bytes();
+}
+
 // An ".out" die file with `dies` dies of one triangle each over three nodes each.
 inline std::string OutDieFile(bool big, int dies)
 {

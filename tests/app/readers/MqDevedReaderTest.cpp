@@ -4,6 +4,7 @@
 // types, deferred closing, and files cut short at every length.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -714,6 +715,196 @@ TEST(MqDevedReaderSet, TruncatedFilesAtEveryLength)
   }
 }
 
+// Node positions of a tetrahedron shifted along x.
+std::vector<double> DevedTetNodes(double x)
+{
+  return {x, 0, 0, x + 1, 0, 0, x, 1, 0, x, 0, 1};
+}
+
+std::vector<int> DevedConnectivity(const KxFRElementGroup& group)
+{
+  std::vector<int> nodes;
+  for (int k = 0; k < group.m_iConnectivityLength; k++) nodes.push_back(group.GetConnectivityAt(k));
+  return nodes;
+}
+
+TEST(MqDevedReaderGeometry, ProcessorPartsMergedWithNodeOffsets)
+{
+  for (bool big : {false, true}) {
+    DevedRun run;
+    run.Put("LANCE.DAT", "2\nhost\na.don\nb.don\n");
+    run.Put("a.don", ".FICHIER\nNOMGEN = pa\n.FIN FICHIER\n");
+    run.Put("b.don", ".FICHIER\nNOMGEN = pb\n.FIN FICHIER\n");
+    devedfixture::Mesh a, b;
+    a.xyz = DevedTetNodes(0);
+    a.xyz.insert(a.xyz.end(), {0, 0, -1});
+    a.volume = {1, 2, 3, 4, 1, 2, 3, 5};
+    b.xyz = DevedTetNodes(5);
+    b.volume = {1, 2, 3, 4};
+    b.surface = {1, 2, 3};
+    for (const char* increment : {"00001", "00002"}) {
+      run.Put(std::string("pa") + increment + ".fg3", devedfixture::IncrementFile(big, a));
+      run.Put(std::string("pb") + increment + ".fg3", devedfixture::IncrementFile(big, b));
+    }
+    ASSERT_TRUE(run.Init("pa00001.fg3")) << DevedChain(run.reader);
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 1;
+    spec.m_iGeometryID = 0;
+    KxFRGeometryData data;
+    ASSERT_TRUE(run.reader.GetGeometry(spec, data, nullptr)) << DevedChain(run.reader);
+    ASSERT_EQ(data.m_apElementGroups.GetSize(), 1);
+    const KxFRNodeGroup& nodes = *data.GetNodeGroup(0);
+    ASSERT_EQ(nodes.GetNumNodes(), 9);
+    EXPECT_EQ(nodes.GetCoordinates()[3 * 5], 5.0f);
+    EXPECT_EQ(nodes.GetIDs()[8], 9);
+    const KxFRElementGroup& elements = *data.GetElementGroup(0);
+    EXPECT_EQ(elements.m_iNumElements, 3);
+    EXPECT_EQ(elements.m_iUniformType, 7);
+    EXPECT_TRUE(elements.m_bMergeNodes);
+    EXPECT_EQ(DevedConnectivity(elements), (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(elements.GetColumnValue(0, 2), 1);
+    EXPECT_EQ(elements.GetStartIndex(2), 8);
+    EXPECT_EQ(elements.GetID(2), 3);
+    const MqDevedDomain* domain = run.reader.GetSimulationDomain();
+    EXPECT_EQ(domain->m_iLoadedState, 1);
+    EXPECT_EQ(domain->m_SurfaceElements.m_iNumElements, 1);
+    EXPECT_EQ(DevedConnectivity(domain->m_SurfaceElements), (std::vector<int>{5, 6, 7}));
+    EXPECT_FALSE(domain->m_SurfaceElements.m_bMergeNodes);
+    ASSERT_GT(domain->m_aStates.size(), 1u);
+    EXPECT_EQ(domain->m_aStates[1].m_aiPartNodeCounts, KxIntArray(5, 4));
+    EXPECT_EQ(domain->m_aStates[1].m_iNumElements, 3);
+    EXPECT_EQ(domain->m_aStates[1].m_iConnectivityLength, 12);
+  }
+}
+
+TEST(MqDevedReaderGeometry, HexahedraInitialMeshDiesAndTriMeshes)
+{
+  DevedRun run;
+  devedfixture::Mesh hex;
+  hex.volumeNodes = 8;
+  hex.surfaceNodes = 4;
+  hex.xyz = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+  hex.volume = {1, 2, 3, 4, 5, 6, 7, 8};
+  hex.surface = {1, 2, 3, 4};
+  run.Put("cube3.fg3", devedfixture::IncrementFile(false, hex));
+  run.Put("tools.out", devedfixture::OutDieFile(true, 2));
+  ASSERT_TRUE(run.Init("cube3.fg3")) << DevedChain(run.reader);
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 0;
+  spec.m_iGeometryID = 0;
+  KxFRGeometryData data;
+  ASSERT_TRUE(run.reader.GetGeometry(spec, data, nullptr)) << DevedChain(run.reader);
+  EXPECT_EQ(data.GetElementGroup(0)->m_iUniformType, 9);
+  EXPECT_EQ(data.GetElementGroup(0)->m_iConnectivityLength, 8);
+  EXPECT_EQ(run.reader.GetSimulationDomain()->m_SurfaceElements.m_iUniformType, 4);
+
+  // The ".out" dies: one triangle part per die, node numbers local to the die.
+  spec.m_iGeometryID = 1;
+  KxFRGeometryData dies;
+  ASSERT_TRUE(run.reader.GetGeometry(spec, dies, nullptr)) << DevedChain(run.reader);
+  ASSERT_EQ(dies.m_apElementGroups.GetSize(), 2);
+  EXPECT_EQ(DevedConnectivity(*dies.GetElementGroup(1)), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(dies.GetElementGroup(1)->m_iNodeGroupIndex, 1);
+  EXPECT_EQ(dies.GetNodeGroup(1)->GetCoordinates()[0], 1.0f);
+  EXPECT_EQ(run.reader.GetGeometryAt(1)->m_aiDiePartNodeStarts, KxIntArray(0, 3, 6));
+
+  // An initial mesh of its own.
+  Writer w;
+  w.Block(".MAY", "V=1", w.Ints({1}));
+  w.Block(".POSITIONS", "TYPE=RE4,NBVAL=4", w.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  w.Block(".CONNECTIONS", "TYPE=3D,NBVAL=1", w.Ints({9, 4, 3, 2, 1}));
+  run.Put("start.may", w.Bytes());
+  MqDevedReader may;
+  ASSERT_TRUE(may.Init(DevedNames(run.folder.File("start.may")), nullptr));
+  KxFRGeometrySpec first;
+  first.m_iStateID = 0;
+  first.m_iGeometryID = 0;
+  KxFRGeometryData initial;
+  ASSERT_TRUE(may.GetGeometry(first, initial, nullptr)) << DevedChain(may);
+  EXPECT_EQ(initial.GetNodeGroup(0)->GetNumNodes(), 4);
+  EXPECT_EQ(DevedConnectivity(*initial.GetElementGroup(0)), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(initial.GetElementGroup(0)->m_iNumColumns, 0);
+
+  // Tri-mesh dies beside a run: triangles, and triangles collapsed to points.
+  DevedRun dieRun;
+  dieRun.Result("piece1.fg3");
+  dieRun.Put("a.die", "3 1 header rest\n0 0 0\n1 0 0\n0 1 0\n1 2 3 7 rest\n");
+  dieRun.Put("b.die", "2 2\n0 0 0\n1 x 0\n1 1 1 0\n2 2 2 0\n");
+  ASSERT_TRUE(dieRun.Init("piece1.fg3")) << DevedChain(dieRun.reader);
+  for (int g : {1, 2}) {
+    first.m_iGeometryID = g;
+    KxFRGeometryData tri;
+    ASSERT_TRUE(dieRun.reader.GetGeometry(first, tri, nullptr)) << DevedChain(dieRun.reader);
+    const KxFRElementGroup& group = *tri.GetElementGroup(0);
+    if (g == 1) {
+      EXPECT_EQ(group.m_iUniformType, 2);
+      EXPECT_EQ(DevedConnectivity(group), (std::vector<int>{0, 1, 2}));
+    } else {
+      EXPECT_EQ(group.m_iUniformType, 18);
+      EXPECT_EQ(DevedConnectivity(group), (std::vector<int>{0, 1}));
+      EXPECT_EQ(tri.GetNodeGroup(0)->GetCoordinates()[4], FLT_MAX);
+    }
+  }
+}
+
+TEST(MqDevedReaderGeometry, MeshesThatCannotBeRead)
+{
+  devedfixture::Mesh tet;
+  tet.xyz = DevedTetNodes(0);
+  tet.volume = {1, 2, 3, 5};
+  Writer w;
+  Writer bad;
+  bad.Block(".CONNECTIONS", "TYPE=1D,NBVAL=1", bad.Ints({0, 1}));
+  devedfixture::Mesh plain;
+  plain.xyz = DevedTetNodes(0);
+  std::string outBytes = devedfixture::OutDieFile(false, 1);
+  outBytes[4 + 4 + 4 * 4 + 4] = 9;  // last node start 9 instead of 4
+  // Dies lie beside a run: the run is opened and the die is geometry 1.
+  struct Case {
+    const char* file;
+    std::string bytes;
+    int geometry;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"node5.fg3", devedfixture::IncrementFile(false, tet), 0, 1007,
+       "Node 5 of element 1 lies outside the 4 nodes of its part."},
+      {"type1.fg3", devedfixture::IncrementFile(false, plain, bad.Bytes()), 0, 1400,
+       "Unknown element type."},
+      {"tri.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 4 0\n", 1, 1007,
+       "Triangle 1 names a node outside the 3 nodes of the mesh."},
+      {"neg.die", "-1 1\n", 1, 1400, "Invalid specification found in tri-mesh file."},
+      {"huge.die", "2000000000 1\n", 1, 1400, "Invalid specification found in tri-mesh file."},
+      {"short.die", "3 1\n0 0 0\n", 1, 1400, "Invalid specification found in tri-mesh file."},
+      {"bad.may", w.Block(".MAY", "V=1", w.Ints({1})).Bytes(), 0, 1400,
+       "Could not find nodes in may file."},
+  };
+  for (const Case& c : cases) {
+    DevedRun run;
+    run.Put(c.file, c.bytes);
+    const bool die = c.geometry == 1;
+    if (die) run.Result("piece1.fg3");
+    ASSERT_TRUE(run.Init(die ? "piece1.fg3" : c.file)) << c.file << ": " << DevedChain(run.reader);
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 0;
+    spec.m_iGeometryID = c.geometry;
+    KxFRGeometryData data;
+    EXPECT_FALSE(run.reader.GetGeometry(spec, data, nullptr)) << c.file;
+    EXPECT_EQ(run.reader.GetErrorCode(), c.code) << c.file;
+    EXPECT_EQ(DevedMessage(run.reader), c.message) << c.file;
+  }
+  DevedRun run;
+  run.Put("piece.may", Writer().Block(".MAY", "V=1", Writer().Ints({1})).Bytes());
+  run.Put("x.out", outBytes);
+  ASSERT_TRUE(run.Init("piece.may"));
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 0;
+  spec.m_iGeometryID = 1;
+  KxFRGeometryData data;
+  EXPECT_FALSE(run.reader.GetGeometry(spec, data, nullptr));
+  EXPECT_EQ(DevedMessage(run.reader), "Last node part does not match number of nodes.");
+}
+
 // Writes the seeds of the Deved fuzz target (with PX_WRITE_FIXTURES set).
 TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
 {
@@ -728,7 +919,8 @@ TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
     return w.Bytes();
   };
   Writer d;
-  d.Block(".DR3", "VERSION=1", d.Ints({1})).Block(".UTIL_OUTIL", "TYPE=ENT,NBVAL=3", d.Ints({1, 4, 7}));
+  d.Block(".DR3", "VERSION=1", d.Ints({1}))
+      .Block(".UTIL_OUTIL", "TYPE=ENT,NBVAL=3", d.Ints({1, 4, 7}));
   const std::vector<std::vector<std::pair<std::string, std::string>>> sets = {
       {{"run.don", ".FICHIER\nNOMGEN = part\nFOUT = tools.out\n.FIN FICHIER\n"},
        {"part00010.fg3", increment(false, 0)},
@@ -745,7 +937,8 @@ TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
   };
   for (size_t i = 0; i < sets.size(); i++) {
     const std::string packed = fuzz::ReaderFiles::Pack(sets[i]);
-    ASSERT_TRUE(testfiles::WriteBytes(corpus + "set_" + std::to_string(i), packed.data(), packed.size()));
+    ASSERT_TRUE(
+        testfiles::WriteBytes(corpus + "set_" + std::to_string(i), packed.data(), packed.size()));
   }
 }
 
