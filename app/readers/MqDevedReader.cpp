@@ -2254,3 +2254,363 @@ bool MqDevedReader::ReadTriangularMesh(const KxString& fileName, KxFRNodeGroup* 
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------------------
+// Meta data
+
+namespace {
+
+// Fixed result IDs of the groups.
+const int kDevedPartGroup = 1000000;
+const int kDevedDieGroup = 1000001;
+const int kDevedPartAdvancedGroup = 1000002;
+const int kDevedDieAdvancedGroup = 1000003;
+
+}  // namespace
+
+bool MqDevedReader::GetMetaData(KxFRMetaData& metaData, KxProgress*)
+{
+  metaData.m_iAnalysisType = 1;
+  metaData.m_sOccurrenceHeading = tr(KxString(u"Time"), KxString(u""));
+  if (!GetGeometryMetaData(metaData) || !GetStateMetaData(metaData.m_apStates) ||
+      !GetResultMetaData(metaData.m_apResults))
+    return false;
+  KxString title;
+  FILE* file = OpenIncrementFile(0, 0, 0);
+  if (file) {
+    if (FindBlock(file, KxString(u".COMMENT"), nullptr)) ReadBlockToChar(file, title);
+    CloseFile(file);
+  }
+  if (title.IsBlank()) title = GetFileKindName();
+  metaData.m_sAnalysisTitle = title.Trimmed();
+  KxString description(u"");
+  if (!m_sProjectName.IsBlank())
+    description =
+        KxString::Formatted(u"%s: %s", ~tr(KxString(u"Project"), KxString(u"")), ~m_sProjectName);
+  if (!m_sProjectName.IsBlank() && !m_sSimulationName.IsBlank()) description += u" - ";
+  if (!m_sSimulationName.IsBlank())
+    description += KxString::Formatted(u"%s: %s", ~tr(KxString(u"Simulation"), KxString(u"")),
+                                       ~m_sSimulationName);
+  metaData.m_sAnalysisDescription = description.Trimmed();
+  return true;
+}
+
+bool MqDevedReader::GetGeometryMetaData(KxFRMetaData& metaData)
+{
+  const char* function = "MqDevedReader::GetGeometryMetaData()";
+  for (size_t g = 0; g < m_apGeometries.size(); g++) {
+    std::unique_ptr<KxFRGeometry> info(new (std::nothrow) KxFRGeometry);
+    if (!info) return SetAllocError(DevedWhere(function, 1521));
+    info->m_iID = int(g);
+    info->m_sName = KxString::Formatted(u"Geo ID %d", int(g));
+    const auto& domains = m_apGeometries[g]->m_apDomains;
+    for (size_t i = 0; i < domains.size(); i++) {
+      std::unique_ptr<KxFRGeometryGroup> part(new (std::nothrow) KxFRGeometryGroup);
+      if (!part) return SetAllocError(DevedWhere(function, 1521));
+      part->m_iID = int(i);
+      part->m_iReserved = int(i);
+      part->m_sName = domains[i]->m_sLabel;
+      if (part->m_sName.IsBlank() && domains[i]->m_asPrefixes.GetCount() > 0)
+        part->m_sName = DevedFilePart(domains[i]->m_asPrefixes[0]);
+      if (info->m_apGroups.Add(part.get()) < 0) return SetAllocError(DevedWhere(function, 1521));
+      part.release();
+    }
+    if (metaData.m_apGeometries.Add(info.get()) < 0)
+      return SetAllocError(DevedWhere(function, 1521));
+    info.release();
+  }
+  return true;
+}
+
+bool MqDevedReader::ReadRemeshingFlag(FILE* file)
+{
+  if (!file) return true;
+  bool remeshing = true;
+  KxString header;
+  if (FindBlock(file, KxString(u".INFO"), nullptr) && ReadBlockToChar(file, header)) {
+    const int comma = header.Find(u',');
+    const KxString item = comma < 0 ? header : header.Left(comma);
+    const int eq = item.Find(u'=');
+    if (eq >= 0 && item.Left(eq).Trimmed().ToLower() == u"remeshing" &&
+        item.Mid(eq + 1).Trimmed() == u"0")
+      remeshing = false;
+  }
+  CloseFile(file);
+  return remeshing;
+}
+
+float MqDevedReader::ParseStateTime(const KxString& comment)
+{
+  KxString value;
+  const int eq = comment.Find(u'=');
+  if (eq >= 0 && comment.Left(eq).Trimmed().ToLower() == u"t") {
+    value = comment.Mid(eq + 1);
+    const int slash = value.Find(u'/');
+    if (slash >= 0) value = value.Left(slash);
+  } else {
+    // The second blank-separated word, without its commas.
+    const int n = comment.GetLength();
+    int i = 0;
+    while (i < n && comment[i] != u' ') i++;
+    while (i < n && comment[i] == u' ') i++;
+    int j = i;
+    while (j < n && comment[j] != u' ') j++;
+    value = comment.Mid(i, j - i);
+    value.Remove(u',');
+  }
+  value.Trim();
+  const std::string text = DevedNativeName(value);
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == text.c_str()) return 0.0f;
+  return DevedToFloat(number);
+}
+
+bool MqDevedReader::GetStateMetaData(KxFRList<KxFRState>& states)
+{
+  const char* function = "MqDevedReader::GetStateMetaData()";
+  if (m_iFileKind == MAY) {
+    std::unique_ptr<KxFRState> state(new (std::nothrow) KxFRState);
+    if (!state) return SetAllocError(DevedWhere(function, 1604));
+    state->m_iID = 0;
+    state->m_sName = KxString(u"Step No. 1");
+    if (states.Add(state.get()) < 0) return SetAllocError(DevedWhere(function, 1604));
+    state.release();
+    return true;
+  }
+  const bool simulationRemeshing = ReadRemeshingFlag(OpenIncrementFile(0, 0, 0));
+  const bool dieRemeshing = ReadRemeshingFlag(OpenDieResultFile(0));
+  for (const auto& geometry : m_apGeometries) {
+    const int kind = geometry->GetKind();
+    if (kind == DR3)
+      geometry->m_bRemeshing = dieRemeshing;
+    else if (kind != MRK)
+      geometry->m_bRemeshing = simulationRemeshing;
+  }
+  KxIntArray ids;
+  for (size_t g = 0; g < m_apGeometries.size(); g++)
+    if (!ids.Add(int(g))) return SetAllocError(DevedWhere(function, 1640));
+  for (int s = 0; s < m_aiIncrements.GetCount(); s++) {
+    std::unique_ptr<KxFRState> state(new (std::nothrow) KxFRState);
+    if (!state) return SetAllocError(DevedWhere(function, 1641));
+    state->m_iID = s;
+    state->m_sName = KxString::Formatted(u"Step No. %d", m_aiIncrements[s]);
+    FILE* file = OpenIncrementFile(s, 0, 0);
+    if (file) {
+      KxString comment;
+      if (FindBlock(file, KxString(u".COMMENT"), nullptr) && SkipRecord(file) &&
+          ReadBlockToChar(file, comment)) {
+        state->m_sName = comment;
+        state->m_fReferenceValue = ParseStateTime(comment);
+        state->m_iReferenceKind = 1;
+      }
+      CloseFile(file);
+    }
+    KxIntArray variants;
+    for (const auto& geometry : m_apGeometries) {
+      const int kind = geometry->GetKind();
+      const bool ownMesh =
+          geometry->m_bRemeshing && (kind == FG3 || kind == FR3 || kind == DR3 || kind == MRK ||
+                                     kind == IN3 || kind == TH3 || kind == FG2);
+      if (!variants.Add(ownMesh ? s : 0)) return SetAllocError(DevedWhere(function, 1650));
+    }
+    state->SetGeometries(&ids, &variants);
+    if (states.Add(state.get()) < 0) return SetAllocError(DevedWhere(function, 1650));
+    state.release();
+  }
+  return true;
+}
+
+namespace {
+
+// One registered result of a geometry's catalogue.
+struct DevedCatalogueEntry {
+  KxString name;
+  bool advanced = false;
+};
+
+// The dimension, mapping and suffix of a result block; false when it is ignored.
+bool DevedClassify(const KxString& keyword, const KxString& header, const KxString& dimText,
+                   const KxString& type, int* dimension, int* mapping, const char16_t** suffix)
+{
+  // Whether the header has a DIM item at all (the item list ends at a blank item).
+  bool hasDim = false;
+  KxString rest = header;
+  while (!hasDim) {
+    const int comma = rest.Find(u',');
+    const KxString item = comma < 0 ? rest : rest.Left(comma);
+    if (item.IsBlank()) break;
+    const int eq = item.Find(u'=');
+    hasDim = eq >= 0 && item.Left(eq).Trimmed() == u"DIM";
+    if (comma < 0) break;
+    rest = rest.Mid(comma + 1);
+  }
+  const int dim = hasDim ? DevedToInt(dimText, 0) : -1;
+  const bool node = keyword == u".VALNOE", volume = keyword == u".VALELTVOL",
+             surface = keyword == u".VALELTSURF";
+  if (node && (dim == 1 || dim < 0)) {
+    if (type != u"RE4" && type != u"RE8") return false;
+    *dimension = 1, *mapping = 1, *suffix = u" [node]";
+  } else if (surface && dim != 3) {
+    *dimension = 1, *mapping = 4, *suffix = u" [surface]";
+  } else if (volume && (dim == 1 || dim < 0)) {
+    *dimension = 1, *mapping = 2, *suffix = u" [3D element]";
+  } else if (dim == 3 && (node || volume || surface)) {
+    *dimension = 3, *mapping = node ? 1 : (volume ? 2 : 4);
+    *suffix = node ? u" [node]" : u" [3D element]";
+  } else if (dim == 6 && (node || volume)) {
+    *dimension = 6, *mapping = node ? 1 : 2;
+    *suffix = node ? u" [node]" : u" [3D element]";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MqDevedReader::GetResultMetaData(KxFRList<KxFRResult>& results)
+{
+  const char* function = "MqDevedReader::GetResultMetaData()";
+  m_asResultNames.Free();
+  int simulationIndex = -1, dieIndex = -1;
+  MqDevedGeometry* simulation = GetSimulationGeometry(&simulationIndex);
+  std::vector<DevedCatalogueEntry> catalogue;
+  bool partAdvanced = false, dieAdvanced = false;
+  if (simulation) {
+    simulation->m_aiResultDimensions.Free();
+    simulation->m_aiResultMappings.Free();
+    simulation->m_asResultUnits.Free();
+    for (auto& domain : simulation->m_apDomains) domain->m_aiResultIds.Free();
+    for (size_t d = 0; d < simulation->m_apDomains.size(); d++) {
+      MqDevedDomain* domain = simulation->m_apDomains[d].get();
+      int part = 0;
+      FILE* file = OpenIncrementFile(0, part, int(d));
+      if (!file) return SetError(DevedWhere(function, 1808), KX_ERR_FILE_NOT_FOUND, KxString(u""));
+      bool first = true;
+      KxString keyword, header;
+      while (FindBlock(file, KxString(u".VALNOE|.VALELTVOL|.VALELTSURF|.POS_OUTILS"), &keyword) &&
+             ReadBlockToChar(file, header)) {
+        const KxString dimText = GetKeyValue(header, "DIM");
+        const KxString type = GetKeyValue(header, "TYPE");
+        const KxString unit = GetKeyValue(header, "UNIT").Trimmed();
+        const int values = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+        if (first && values < 1 && part < domain->m_asPrefixes.GetCount() - 1) {
+          // A part without values for this domain: the catalogue comes from the next.
+          CloseFile(file);
+          file = OpenIncrementFile(0, ++part, int(d));
+          if (!file)
+            return SetError(DevedWhere(function, 1836), KX_ERR_FILE_NOT_FOUND, KxString(u""));
+          continue;
+        }
+        first = false;
+        const bool advanced = header.Contains(KxString(u",ADVA"));
+        if (advanced) partAdvanced = true;
+        int dimension = 0, mapping = 0;
+        const char16_t* suffix = u"";
+        const bool cached = m_bSkipCacheResults && header.Contains(KxString(u"CACHE"));
+        if (!cached && keyword != u".POS_OUTILS" &&
+            DevedClassify(keyword, header, dimText, type, &dimension, &mapping, &suffix)) {
+          const KxString name = GetResultName(header).Trimmed() + suffix;
+          int id = -1;
+          if (d == 0) {
+            id = int(catalogue.size());
+            catalogue.push_back({name, advanced});
+            simulation->m_aiResultDimensions.Add(dimension);
+            simulation->m_aiResultMappings.Add(mapping);
+            simulation->m_asResultUnits.Add(unit);
+            if (dimension == 1 && keyword != u".VALELTSURF" &&
+                header.Contains(KxString(u"VETAT")) && !header.Contains(KxString(u"CACHE")))
+              m_asResultNames.Add(name);
+          } else {
+            for (size_t c = 0; c < catalogue.size() && id < 0; c++)
+              if (catalogue[c].name == name) id = int(c);
+          }
+          domain->m_aiResultIds.Add(id);
+        }
+        SkipRecord(file);
+      }
+      CloseFile(file);
+    }
+  }
+  const int partResults = int(catalogue.size());
+  MqDevedGeometry* dies = GetDieResultGeometry(&dieIndex);
+  if (dies) {
+    dies->m_aiResultDimensions.Free();
+    dies->m_aiResultMappings.Free();
+    dies->m_asResultUnits.Free();
+    for (auto& domain : dies->m_apDomains) domain->m_aiResultIds.Free();
+    FILE* file = OpenDieResultFile(0);
+    if (!file) return SetError(DevedWhere(function, 2043), KX_ERR_FILE_OPEN, KxString(u""));
+    KxString header;
+    while (FindBlock(file, KxString(u".VALNOE"), nullptr) && ReadBlockToChar(file, header)) {
+      const int dim = DevedToInt(GetKeyValue(header, "DIM"), 0);
+      const bool advanced = header.Contains(KxString(u",ADVA"));
+      if (advanced) dieAdvanced = true;
+      const bool cached = m_bSkipCacheResults && header.Contains(KxString(u"CACHE"));
+      if (!cached && (dim == 1 || dim == 3 || dim == 6)) {
+        dies->m_aiResultDimensions.Add(dim);
+        dies->m_aiResultMappings.Add(1);
+        dies->m_asResultUnits.Add(GetKeyValue(header, "UNIT").Trimmed());
+        if (!dies->m_apDomains.empty())
+          dies->m_apDomains[0]->m_aiResultIds.Add(int(catalogue.size()));
+        catalogue.push_back({GetResultName(header).Trimmed() + u" [die node]", advanced});
+      }
+      SkipRecord(file);
+    }
+    CloseFile(file);
+  }
+
+  auto emit = [&](int id, const KxString& name, int parent, bool group, int dimension, int mapping,
+                  const KxString& unit, int geometry) {
+    std::unique_ptr<KxFRResult> info(new (std::nothrow) KxFRResult);
+    if (!info) return false;
+    info->m_iID = id;
+    info->m_sName = name;
+    info->m_iParentID = parent;
+    info->m_bGroup = group;
+    if (!group) {
+      info->m_iNumComponents = dimension;
+      info->m_iKind = dimension == 1 ? 1 : (dimension == 6 ? 4 : (mapping == 1 ? 3 : 2));
+      info->m_iMapping = mapping;
+      info->m_sUnit = unit;
+      info->m_ucLoadDefault = 0;
+      const KxIntArray models(geometry);
+      info->SetModelIDs(&models);
+    }
+    if (results.Add(info.get()) < 0) return false;
+    info.release();
+    return true;
+  };
+  if (simulation) {
+    if (!emit(kDevedPartGroup, tr(KxString(u"Part results"), KxString(u"")), -1, true, 0, 0,
+              KxString(u""), 0) ||
+        (partAdvanced &&
+         !emit(kDevedPartAdvancedGroup, tr(KxString(u"Part results (Advanced)"), KxString(u"")), -1,
+               true, 0, 0, KxString(u""), 0)))
+      return SetAllocError(DevedWhere(function, 2152));
+    for (int r = 0; r < partResults; r++)
+      if (!emit(r, catalogue[size_t(r)].name,
+                catalogue[size_t(r)].advanced ? kDevedPartAdvancedGroup : kDevedPartGroup, false,
+                simulation->m_aiResultDimensions[r], simulation->m_aiResultMappings[r],
+                simulation->m_asResultUnits[r], simulationIndex))
+        return SetAllocError(DevedWhere(function, 2182));
+  }
+  if (dies) {
+    if (!emit(kDevedDieGroup, tr(KxString(u"Die results"), KxString(u"")), -1, true, 0, 0,
+              KxString(u""), 0) ||
+        (dieAdvanced &&
+         !emit(kDevedDieAdvancedGroup, tr(KxString(u"Die results (Advanced)"), KxString(u"")), -1,
+               true, 0, 0, KxString(u""), 0)))
+      return SetAllocError(DevedWhere(function, 2234));
+    for (int r = partResults; r < int(catalogue.size()); r++) {
+      const int local = r - partResults;
+      // Die results keep kind 3 for vectors whatever their mapping.
+      if (!emit(r, catalogue[size_t(r)].name,
+                catalogue[size_t(r)].advanced ? kDevedDieAdvancedGroup : kDevedDieGroup, false,
+                dies->m_aiResultDimensions[local], 1, dies->m_asResultUnits[local], dieIndex))
+        return SetAllocError(DevedWhere(function, 2261));
+    }
+  }
+  return true;
+}

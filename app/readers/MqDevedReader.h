@@ -132,6 +132,21 @@ class MqDevedReader : public MqFEMReader {
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
   // Forgets the file set; the marking-grid files the user added are kept.
   bool Close() override;
+  // Geometries (one part per domain), one state per increment with its name, time and
+  // mesh per geometry, and the result catalogue of the first increment. 1101 when an
+  // increment file of the catalogue cannot be opened, 1104 for the die result file.
+  bool GetMetaData(KxFRMetaData& metaData, KxProgress* progress) override;
+  bool GetGeometryMetaData(KxFRMetaData& metaData);
+  bool GetStateMetaData(KxFRList<KxFRState>& states);
+  bool GetResultMetaData(KxFRList<KxFRResult>& results);
+  // The time in a state comment: after "t =" up to a slash, else the second word.
+  static float ParseStateTime(const KxString& comment);
+  // False only when the first item of the ".INFO" header is remeshing = 0; hands the
+  // file (may be null) to CloseFile.
+  bool ReadRemeshingFlag(FILE* file);
+  const KxStringArray& GetResultNames() const { return m_asResultNames; }
+  void SetSkipCacheResults(bool skip) { m_bSkipCacheResults = skip; }
+
   // One element block and one node block per domain of the geometry (one pair per die
   // of an ".out" file), node and element IDs from 1. 1400 for a geometry of no kind or
   // a mesh that cannot be read; 1007 for node numbers outside their mesh.

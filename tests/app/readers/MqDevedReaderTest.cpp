@@ -12,8 +12,18 @@
 #include "DevedFixtureWriter.h"
 #include "FileBytes.h"
 #include "KxArray.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataManager.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "KxError.h"
+#include "KxFRRecords.h"
 #include "MqDevedReader.h"
+#include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
 #include "fuzz/FuzzReaderFiles.h"
 
@@ -903,6 +913,152 @@ TEST(MqDevedReaderGeometry, MeshesThatCannotBeRead)
   KxFRGeometryData data;
   EXPECT_FALSE(run.reader.GetGeometry(spec, data, nullptr));
   EXPECT_EQ(DevedMessage(run.reader), "Last node part does not match number of nodes.");
+}
+
+TEST(MqDevedReaderMetaData, StateTimes)
+{
+  struct Case {
+    const char* comment;
+    float time;
+  } cases[] = {{"t = 2.5 / increment 3", 2.5f},
+               {"T=4", 4.0f},
+               {"time 1.5, s", 1.5f},
+               {"time   7 s", 7.0f},
+               {"time abc", 0.0f},
+               {"single", 0.0f},
+               {"x = 3", 0.0f},
+               {"time 1,250.5", 1250.5f}};
+  for (const Case& c : cases)
+    EXPECT_EQ(MqDevedReader::ParseStateTime(Kx(c.comment)), c.time) << c.comment;
+}
+
+// A two-domain run with comments, an information block and result blocks of every kind.
+struct DevedResultRun : DevedRun {
+  void Write(bool remeshing)
+  {
+    Put("run.don",
+        ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\nOBJET2, NOMGEN=pb\n"
+        "PROJECTNAME=Forge\nSIMULATIONNAME=Hot\n.FIN OBJETS\n");
+    devedfixture::Mesh mesh;
+    mesh.xyz = DevedTetNodes(0);
+    mesh.volume = {1, 2, 3, 4};
+    for (int s = 0; s < 2; s++) {
+      Writer w;
+      std::string extra;
+      Writer e;
+      e.Block(".COMMENT", "V=1", "t = " + std::to_string(s) + ".5 / inc");
+      e.Block(".INFO", remeshing ? "remeshing = 1" : "REMESHING = 0 ,x=1", e.Ints({0}));
+      e.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=4,UNIT= K ,VETAT", e.Floats({1, 2, 3, 4}));
+      e.Block(".VALNOE", "NOM=bad,TYPE=INT,NBVAL=4", e.Ints({1, 2, 3, 4}));
+      e.Block(".VALNOE", "NOM=velocity,DIM=3,TYPE=RE4,NBVAL=4",
+              e.Floats(std::vector<float>(12, 1.0f)));
+      e.Block(".VALELTVOL", "NOM=stress,NOM_F3=sigma,DIM=6,TYPE=RE4,NBVAL=1,ADVA",
+              e.Floats({1, 1, 2, 3, 4, 5, 6}));
+      e.Block(".VALELTSURF", "NOM=flux,TYPE=RE4,NBVAL=1", e.Floats({9}));
+      e.Block(".VALNOE", "NOM=CACHE1,TYPE=RE4,NBVAL=4", e.Floats({1, 2, 3, 4}));
+      e.Block(".VALELTVOL", "NOM=x,DIM=,TYPE=RE4,NBVAL=1", e.Floats({1}));
+      const std::string increment = std::to_string(s + 1);
+      Put("pa" + increment + ".fg3", devedfixture::IncrementFile(false, mesh, e.Bytes()));
+      Writer f;
+      f.Block(".VALELTSURF", "NOM=flux,TYPE=RE4,NBVAL=1", f.Floats({9}));
+      f.Block(".VALNOE", "NOM=other,TYPE=RE4,NBVAL=4", f.Floats({1, 2, 3, 4}));
+      Put("pb" + increment + ".fg3", devedfixture::IncrementFile(false, mesh, f.Bytes()));
+    }
+  }
+};
+
+TEST(MqDevedReaderMetaData, GeometriesStatesAndResultCatalogue)
+{
+  for (bool remeshing : {true, false}) {
+    DevedResultRun run;
+    run.Write(remeshing);
+    ASSERT_TRUE(run.Init("run.don")) << DevedChain(run.reader);
+    KxFRMetaData meta;
+    ASSERT_TRUE(run.reader.GetMetaData(meta, nullptr)) << DevedChain(run.reader);
+    EXPECT_EQ(meta.m_iAnalysisType, 1);
+    EXPECT_EQ(Utf8(meta.m_sAnalysisTitle), "V=1");
+    EXPECT_EQ(Utf8(meta.m_sAnalysisDescription), "Project: Forge - Simulation: Hot");
+    ASSERT_EQ(meta.m_apGeometries.GetSize(), 1);
+    EXPECT_EQ(Utf8(meta.m_apGeometries[0]->m_sName), "Geo ID 0");
+    ASSERT_EQ(meta.m_apGeometries[0]->m_apGroups.GetSize(), 2);
+    EXPECT_EQ(Utf8(meta.m_apGeometries[0]->m_apGroups[0]->m_sName), "Billet");
+    EXPECT_EQ(Utf8(meta.m_apGeometries[0]->m_apGroups[1]->m_sName), "pb");
+
+    ASSERT_EQ(meta.m_apStates.GetSize(), 2);
+    const KxFRState& second = *meta.m_apStates[1];
+    EXPECT_EQ(Utf8(second.m_sName), "t = 1.5 / inc");
+    EXPECT_EQ(second.m_fReferenceValue, 1.5f);
+    KxIntArray models, variants;
+    second.GetGeometries(models, variants);
+    EXPECT_EQ(models, KxIntArray(0));
+    EXPECT_EQ(variants, KxIntArray(remeshing ? 1 : 0));
+
+    std::vector<std::string> rows;
+    for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+      const KxFRResult& info = *meta.m_apResults[r];
+      rows.push_back(std::to_string(info.m_iID) + " " + Utf8(info.m_sName) + " p" +
+                     std::to_string(info.m_iParentID) + " c" +
+                     std::to_string(info.m_iNumComponents) + " k" + std::to_string(info.m_iKind) +
+                     " m" + std::to_string(info.m_iMapping) + " u" + Utf8(info.m_sUnit));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "1000000 Part results p-1 c0 k-99 m-99 u",
+                        "1000002 Part results (Advanced) p-1 c0 k-99 m-99 u",
+                        "0 temp [node] p1000000 c1 k1 m1 uK",
+                        "1 velocity [node] p1000000 c3 k3 m1 u",
+                        "2 sigma [3D element] p1000002 c6 k4 m2 u",
+                        "3 flux [surface] p1000000 c1 k1 m4 u",
+                    }));
+    const MqDevedGeometry* geometry = run.reader.GetSimulationGeometry(nullptr);
+    EXPECT_EQ(geometry->m_apDomains[0]->m_aiResultIds, KxIntArray(0, 1, 2, 3));
+    EXPECT_EQ(geometry->m_apDomains[1]->m_aiResultIds, KxIntArray(3, -1));
+    EXPECT_EQ(geometry->m_bRemeshing, remeshing);
+    ASSERT_EQ(run.reader.GetResultNames().GetCount(), 1);
+    EXPECT_EQ(Utf8(run.reader.GetResultNames()[0]), "temp [node]");
+  }
+
+  // Cached results offered on request; an initial mesh alone has one state.
+  DevedResultRun run;
+  run.Write(true);
+  ASSERT_TRUE(run.Init("run.don"));
+  run.reader.SetSkipCacheResults(false);
+  KxFRMetaData meta;
+  ASSERT_TRUE(run.reader.GetMetaData(meta, nullptr));
+  EXPECT_EQ(Utf8(meta.m_apResults[6]->m_sName), "CACHE1 [node]");
+  run.Put("start.may", Writer().Block(".MAY", "V=1", Writer().Ints({1})).Bytes());
+  MqDevedReader may;
+  ASSERT_TRUE(may.Init(DevedNames(run.folder.File("start.may")), nullptr));
+  KxFRMetaData mayMeta;
+  ASSERT_TRUE(may.GetMetaData(mayMeta, nullptr));
+  ASSERT_EQ(mayMeta.m_apStates.GetSize(), 1);
+  EXPECT_EQ(Utf8(mayMeta.m_apStates[0]->m_sName), "Step No. 1");
+  EXPECT_EQ(mayMeta.m_apResults.GetSize(), 0);
+}
+
+TEST(MqDevedReaderMetaData, RunOpensThroughTheDataManager)
+{
+  DevedResultRun run;
+  run.Write(true);
+  KxDataManager manager(nullptr);
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+  KxDatabase* database = manager.OpenDatabase(0, Kx(run.folder.File("run.don")), nullptr);
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1009);
+  KxIntArray states;
+  database->GetMetaData()->GetStateIDs(states);
+  ASSERT_EQ(states.GetCount(), 2);
+  KxStateLoadSpec spec;
+  KxIntArray last(states[1]);
+  ASSERT_TRUE(database->AddStates(last, &spec, false, nullptr));
+  const KxDataState* state = database->GetStateAt(0);
+  ASSERT_NE(state, nullptr);
+  ASSERT_GE(state->GetNumModels(), 1);
+  const KxDataFEMGeometry* geometry = state->GetModelAt(0)->GetGeometry();
+  int elements = 0;
+  for (int p = 0; p < geometry->GetNumParts(); p++)
+    elements += geometry->GetPart(p)->GetNumElements();
+  EXPECT_EQ(elements, 2);
+  EXPECT_EQ(geometry->GetNumParts(), 2);
 }
 
 // Writes the seeds of the Deved fuzz target (with PX_WRITE_FIXTURES set).
