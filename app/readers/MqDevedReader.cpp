@@ -1,7 +1,10 @@
 #include "MqDevedReader.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,6 +13,8 @@
 #include "KxFile.h"
 #include "KxFileFinder.h"
 #include "KxFrameSetPartAttributes.h"
+#include "KxMath.h"
+#include "KxOSort.h"
 #include "KxSystemUtils.h"
 
 namespace {
@@ -2611,6 +2616,451 @@ bool MqDevedReader::GetResultMetaData(KxFRList<KxFRResult>& results)
                 dies->m_aiResultDimensions[local], 1, dies->m_asResultUnits[local], dieIndex))
         return SetAllocError(DevedWhere(function, 2261));
     }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Surface results on volume faces
+
+namespace {
+
+const int kDevedTetFaces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+const int kDevedHexFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                  {1, 2, 6, 5}, {2, 3, 7, 6}, {0, 3, 7, 4}};
+
+// The face table of the matching: k sorted node indices per face.
+struct DevedFaceTable {
+  std::vector<int> nodes;
+  int k = 3;
+  int base = 0;  // first surface face
+  bool Equal(int a, int b) const
+  {
+    for (int i = 0; i < k; i++)
+      if (nodes[size_t(a) * size_t(k) + size_t(i)] != nodes[size_t(b) * size_t(k) + size_t(i)])
+        return false;
+    return true;
+  }
+};
+
+// (surface element, volume face) when one face is a surface face and the other an equal
+// volume face.
+bool MatchFacePair(int a, int b, const DevedFaceTable& table, int* surface, int* volume)
+{
+  if ((a < table.base) == (b < table.base) || !table.Equal(a, b)) return false;
+  *surface = (a > b ? a : b) - table.base;
+  *volume = a < b ? a : b;
+  return true;
+}
+
+void MatchBucketFaces(const std::vector<int>& bucket, KxIntArray& map, const DevedFaceTable& table)
+{
+  int surface = 0, volume = 0;
+  if (bucket.size() == 2) {
+    if (MatchFacePair(bucket[0], bucket[1], table, &surface, &volume)) map[surface] = volume;
+    return;
+  }
+  for (int face : bucket) {
+    if (face < table.base) continue;
+    for (int other : bucket)
+      if (other < table.base && table.Equal(face, other)) {
+        map[face - table.base] = other;
+        break;
+      }
+  }
+}
+
+}  // namespace
+
+bool MqDevedDomain::LoadElements(int state, int domainIndex)
+{
+  if (m_iLoadedState == state) return true;
+  m_SurfaceElements = KxFRElementGroup();
+  m_VolumeElements = KxFRElementGroup();
+  if (!m_pReader || !m_pReader->GetResultFileElementsIntoGroup(this, state, domainIndex)) {
+    m_SurfaceElements = KxFRElementGroup();
+    m_VolumeElements = KxFRElementGroup();
+    m_iLoadedState = -1;
+    return false;
+  }
+  m_iLoadedState = state;
+  return true;
+}
+
+bool MqDevedDomain::UpdateSurfaceToVolumeMapping(int state, int domainIndex)
+{
+  MqDevedDomainState* record = m_pReader ? m_pReader->GetDomainState(this, state) : nullptr;
+  if (!record) return false;
+  if (record->m_aiSurfaceFaceMap.GetCount() > 0) return true;
+  if (!LoadElements(state, domainIndex)) return false;
+  const int surfaces = m_SurfaceElements.m_iNumElements;
+  const int volumes = m_VolumeElements.m_iNumElements;
+  KxIntArray& map = record->m_aiSurfaceFaceMap;
+  if (surfaces < 1) return true;
+  if (!map.Alloc(surfaces, -1, true)) return false;
+  if (volumes < 1) {
+    for (int i = 0; i < surfaces; i++) map[i] = i;
+    return true;
+  }
+  const bool tetrahedral = m_iVolumeElementType == 7;
+  DevedFaceTable table;
+  table.k = tetrahedral ? 3 : 4;
+  const int faces = tetrahedral ? 4 : 6;
+  const long long total = (long long)faces * volumes + surfaces;
+  if (total > INT_MAX) return false;
+  table.base = faces * volumes;
+  table.nodes.resize(size_t(total) * size_t(table.k));
+  int* out = table.nodes.data();
+  for (int v = 0; v < volumes; v++) {
+    const int start = m_VolumeElements.GetStartIndex(v);
+    for (int j = 0; j < faces; j++)
+      for (int i = 0; i < table.k; i++)
+        *out++ = m_VolumeElements.GetConnectivityAt(
+            start + (tetrahedral ? kDevedTetFaces[j][i] : kDevedHexFaces[j][i]));
+  }
+  const int surfaceNodes = DevedNodesOfType(m_SurfaceElements.m_iUniformType);
+  for (int i = 0; i < surfaces; i++) {
+    const int start = m_SurfaceElements.GetStartIndex(i);
+    // A surface element with fewer nodes than a face matches nothing.
+    for (int n = 0; n < table.k; n++)
+      *out++ = n < surfaceNodes ? m_SurfaceElements.GetConnectivityAt(start + n) : -1 - i;
+  }
+  for (long long f = 0; f < total; f++)
+    std::sort(table.nodes.begin() + f * table.k, table.nodes.begin() + (f + 1) * table.k);
+  for (int i = 0; i < surfaces; i++) map[i] = -1;
+
+  KxHash hash;
+  if (!hash.Init(int(total), int(total))) return false;
+  for (int f = 0; f < int(total); f++) {
+    const int* n = table.nodes.data() + size_t(f) * size_t(table.k);
+    // Computed unsigned in 64 bits: large node numbers must not overflow.
+    uint64_t key =
+        uint64_t(uint32_t(n[0])) + 769u * uint64_t(uint32_t(n[1])) + 97u * uint64_t(uint32_t(n[2]));
+    if (table.k == 4) key += 13u * uint64_t(uint32_t(n[3]));
+    if (!hash.Insert(int(key % uint64_t(total)), f)) return false;
+  }
+  std::vector<int> bucket;
+  for (int b = 0; b < hash.m_iNumBuckets; b++) {
+    const KxHashItem* item = hash.m_ppBuckets[b];
+    if (!item || !item->m_pNext) continue;
+    bucket.clear();
+    for (; item; item = item->m_pNext) bucket.push_back(item->m_iValue);
+    MatchBucketFaces(bucket, map, table);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Results
+
+bool MqDevedReader::OnModelChanged()
+{
+  CloseAllFiles();
+  return true;
+}
+
+bool MqDevedReader::IsAcceptedResultBlock(const KxString& keyword, const KxString& header) const
+{
+  if (m_bSkipCacheResults && header.Contains(KxString(u"CACHE"))) return false;
+  int dimension = 0, mapping = 0;
+  const char16_t* suffix = nullptr;
+  return DevedClassify(keyword, header, GetKeyValue(header, "DIM"), GetKeyValue(header, "TYPE"),
+                       &dimension, &mapping, &suffix);
+}
+
+bool MqDevedReader::EnsureStateLoaded(MqDevedDomain* domain, int state, int domainIndex, int line)
+{
+  const bool remeshing = !domain->m_pGeometry || domain->m_pGeometry->m_bRemeshing;
+  const size_t index = remeshing ? size_t(state) : 0;
+  if (index < domain->m_aStates.size() && domain->m_aStates[index].m_iState >= 0) return true;
+  if (!GetResultFileNodes(domain, state, nullptr, domainIndex)) return false;
+  if (!GetResultFileElementsIntoGroup(domain, state, domainIndex))
+    return SetError(DevedWhere("MqDevedReader::GetResults()", line), KX_ERR_FEM_INTERFACE,
+                    "Error reading elements before getting results");
+  return true;
+}
+
+bool MqDevedReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress*)
+{
+  if (spec.m_iResultID == 999999)
+    return SetError(DevedWhere("MqDevedReader::GetResults()", 955), KX_ERR_NOT_IMPLEMENTED,
+                    "Geometry displacements are currently not available as scalars or vectors");
+  MqDevedGeometry* geometry = GetGeometryAt(spec.m_iModelID);
+  const int kind = geometry ? geometry->GetKind() : NO_KIND;
+  if (IsSimulationKind(kind)) return GetPartResults(geometry, spec, data);
+  if (kind == DR3) return GetDieResults(geometry, spec, data);
+  return true;
+}
+
+bool MqDevedReader::GetPartResults(MqDevedGeometry* geometry, const KxFRResultSpec& spec,
+                                   KxFRResultData& data)
+{
+  for (size_t i = 0; i < geometry->m_apDomains.size(); i++) {
+    MqDevedDomain* domain = geometry->m_apDomains[i].get();
+    if (spec.m_iStateID < 0 || spec.m_iStateID >= m_aiIncrements.GetCount())
+      return SetError(DevedWhere("MqDevedReader::ReadGroupResult()", 4045),
+                      KX_ERR_INCONSISTENT_DATA, KxString(u""));
+    if (!EnsureStateLoaded(domain, spec.m_iStateID, int(i), 3917)) return false;
+    std::unique_ptr<KxFRResultBlock> block(new (std::nothrow) KxFRResultBlock);
+    if (!block) return SetAllocError(DevedWhere("MqDevedReader::GetPartResults()", 3922));
+    if (!ReadGroupResult(geometry, domain, spec, *block, int(i))) return false;
+    if (!data.Add(block.get()))
+      return SetAllocError(DevedWhere("MqDevedReader::GetPartResults()", 3922));
+    block.release();
+  }
+  return true;
+}
+
+bool MqDevedReader::GetDieResults(MqDevedGeometry* geometry, const KxFRResultSpec& spec,
+                                  KxFRResultData& data)
+{
+  const char* function = "MqDevedReader::GetDieResults()";
+  if (geometry->m_apDomains.empty()) return true;
+  MqDevedDomain* domain = geometry->m_apDomains[0].get();
+  std::unique_ptr<KxFRResultBlock> block(new (std::nothrow) KxFRResultBlock);
+  if (!block) return SetAllocError(DevedWhere(function, 3971));
+  if (spec.m_iStateID < 0 || spec.m_iStateID >= m_aiIncrements.GetCount())
+    return SetError(DevedWhere("MqDevedReader::ReadGroupResult()", 4045), KX_ERR_INCONSISTENT_DATA,
+                    KxString(u""));
+  if (!EnsureStateLoaded(domain, spec.m_iStateID, 0, 3980)) return false;
+  if (!ReadGroupResult(geometry, domain, spec, *block, 0)) return false;
+  const int c = domain->m_aiResultIds.Find(spec.m_iResultID);
+  if (c < 0) return SetError(DevedWhere(function, 3990), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+  if (c >= geometry->m_aiResultMappings.GetCount() || geometry->m_aiResultMappings[c] != 1)
+    return SetError(DevedWhere(function, 3999), KX_ERR_FEM_INTERFACE,
+                    "Invalid result mapping. Only per-node result allowed for .dr3 die results");
+  if (!data.Add(block.get())) return SetAllocError(DevedWhere(function, 3971));
+  block.release();
+  return true;
+}
+
+bool MqDevedReader::ReadGroupResult(MqDevedGeometry* geometry, MqDevedDomain* domain,
+                                    const KxFRResultSpec& spec, KxFRResultBlock& values,
+                                    int domainIndex)
+{
+  const char* function = "MqDevedReader::ReadGroupResult()";
+  const int state = spec.m_iStateID;
+  if (state < 0 || state >= m_aiIncrements.GetCount())
+    return SetError(DevedWhere(function, 4045), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+  const int c = geometry->m_apDomains.empty()
+                    ? -1
+                    : geometry->m_apDomains[0]->m_aiResultIds.Find(spec.m_iResultID);
+  // A result the first domain does not list has no table entry.
+  if (c < 0 || c >= geometry->m_aiResultMappings.GetCount() ||
+      c >= geometry->m_aiResultDimensions.GetCount())
+    return SetError(DevedWhere(function, 4106), KX_ERR_INCONSISTENT_DATA,
+                    "Result %d is not listed for this geometry.", spec.m_iResultID);
+  const int mapping = geometry->m_aiResultMappings[c];
+  const int K = geometry->m_aiResultDimensions[c];
+  MqDevedDomainState* record = GetDomainState(domain, state);
+  if (!record) return SetAllocError(DevedWhere(function, 4065));
+  const int E = record->m_iNumElements;
+  if (E <= 0) return true;
+  const bool dies = domain->m_iFileKind == DR3;
+  const bool bothSets =
+      domain->m_VolumeElements.m_iNumElements > 0 && domain->m_SurfaceElements.m_iNumElements > 0;
+  const bool onFaces = mapping == 4 && bothSets;
+  long long items = 0;
+  if (!dies) {
+    if (mapping == 1) {
+      for (int p = 0; p < record->m_aiPartNodeCounts.GetCount(); p++)
+        items += record->m_aiPartNodeCounts[p] > 0 ? record->m_aiPartNodeCounts[p] : 0;
+      if (items <= 0) return true;
+    } else if (mapping == 2 || mapping == 4) {
+      items = onFaces ? (long long)E * (domain->m_iVolumeElementType == 7 ? 4 : 6) : E;
+    } else {
+      return true;
+    }
+    if (items > INT_MAX || !values.Allocate(int(items), K, true))
+      return SetAllocError(DevedWhere(function, 4077));
+  }
+  const int L = domain->m_aiResultIds.Find(spec.m_iResultID);
+  if (L < 0) return true;
+  if (L >= geometry->m_aiResultMappings.GetCount())
+    return SetError(DevedWhere(function, 4106), KX_ERR_INCONSISTENT_DATA, KxString(u""));
+
+  long long nodeOffset = 0, position = 0, surfacePosition = 0;
+  std::vector<float> buffer;
+  for (int p = 0; p < domain->m_asPrefixes.GetCount(); p++) {
+    FILE* file = dies ? OpenDieResultFile(state) : OpenIncrementFile(state, p, domainIndex);
+    if (!file) return SetError(DevedWhere(function, 4127), KX_ERR_FILE_OPEN, KxString(u""));
+    auto fail = [&](int line, int code, const KxString& message) {
+      CloseFile(file);
+      return SetError(DevedWhere(function, line), code, message);
+    };
+    KxString keyword, header;
+    int counted = -1;
+    bool found = false;
+    while (FindBlock(file, KxString(u".VALNOE|.VALELTVOL|.VALELTSURF"), &keyword) &&
+           ReadBlockToChar(file, header)) {
+      if (!IsAcceptedResultBlock(keyword, header)) {
+        SkipRecord(file);
+        continue;
+      }
+      if (++counted == L) {
+        found = true;
+        break;
+      }
+      SkipRecord(file);
+    }
+    const int partNodes =
+        p < record->m_aiPartNodeCounts.GetCount() ? record->m_aiPartNodeCounts[p] : 0;
+    const int n = found ? DevedToInt(GetKeyValue(header, "NBVAL"), 0) : 0;
+    if (n < 1) {
+      CloseFile(file);
+      nodeOffset += partNodes > 0 ? partNodes : 0;
+      continue;
+    }
+    KxString type = GetKeyValue(header, "TYPE");
+    if (type.IsEmpty()) type = KxString(u"RE4");
+    const int dim = DevedToInt(GetKeyValue(header, "DIM"), 0);
+    if (dies && !values.Allocate(n, K, true)) {
+      CloseFile(file);
+      return SetAllocError(DevedWhere(function, 4210));
+    }
+    float* out = values.GetValues();
+    const long long capacity = (long long)values.m_iNumItems * (K > 0 ? K : 1);
+    const KxString beyond(u"More values than the items of the domain.");
+    if (K == 6) {
+      buffer.assign(size_t(n) * 6, 0.0f);
+      int entries = n;
+      if (!ReadFloatBlockTensor(file, buffer.data(), &entries, type)) {
+        CloseFile(file);
+        return PushError(DevedWhere(function, 4232), KX_ERR_FILE_READ, KxString(u""));
+      }
+      if (position + 6LL * entries > capacity)
+        return fail(__LINE__, KX_ERR_INCONSISTENT_DATA, beyond);
+      std::copy(buffer.begin(), buffer.begin() + 6 * entries, out + position);
+      position += 6LL * entries;
+    } else if (mapping == 1) {
+      const long long count = (long long)n * K;
+      if (nodeOffset * K + count > capacity || count > INT_MAX)
+        return fail(__LINE__, KX_ERR_INCONSISTENT_DATA, beyond);
+      if (!ReadFloatBlock(file, out + nodeOffset * K, int(count), type)) {
+        CloseFile(file);
+        return false;
+      }
+    } else if (K == 3 || K == 1) {
+      if (K == 3 && mapping != 2 && mapping != 4) {
+        CloseFile(file);
+        nodeOffset += partNodes;
+        continue;
+      }
+      if (K == 1 && mapping != 2 && mapping != 4)
+        return fail(4614, KX_ERR_INCONSISTENT_DATA, KxString(u""));
+      const bool faces = mapping == 4 && (K == 3 || bothSets);
+      const KxIntArray* map = nullptr;
+      if (faces) {
+        if (!domain->UpdateSurfaceToVolumeMapping(state, domainIndex)) {
+          CloseFile(file);
+          return SetError(DevedWhere(function, 4367), KX_ERR_FEM_INTERFACE,
+                          "Update of 2D -> 3D mapping FAILED");
+        }
+        map = &GetDomainState(domain, state)->m_aiSurfaceFaceMap;
+      }
+      buffer.assign(size_t(n), 0.0f);
+      if (!ReadFloatBlock(file, buffer.data(), n, type)) {
+        CloseFile(file);
+        return PushError(DevedWhere(function, 4383), KX_ERR_FILE_READ, KxString(u""));
+      }
+      const int per = dim <= 1 ? 1 : dim;
+      for (size_t at = 0; at < buffer.size();) {
+        const double count = buffer[at++];
+        float result[3] = {0.0f, 0.0f, 0.0f};
+        if (K == 3) {
+          if (!(count >= 0.0 && count <= 19.0))
+            return fail(4330, KX_ERR_FILE_READ,
+                        KxString(u"Illegal number-of-values in reading vector results"));
+          const size_t w = size_t(count);
+          if (at + 3 * w > buffer.size()) return fail(__LINE__, KX_ERR_INCONSISTENT_DATA, beyond);
+          for (size_t t = 0; t < w; t++)
+            for (int c3 = 0; c3 < 3; c3++) result[c3] += buffer[at + 3 * t + size_t(c3)];
+          if (w > 0)
+            for (float& r : result) r /= float(w);
+          at += 3 * w;
+        } else {
+          const double entries = count;
+          if (!(entries >= 0.0) || entries * per > double(buffer.size() - at))
+            return fail(__LINE__, KX_ERR_INCONSISTENT_DATA, beyond);
+          const size_t e = size_t(entries);
+          double sum = 0.0;
+          for (size_t t = 0; t < e; t++) {
+            const float* v = buffer.data() + at + t * size_t(per);
+            if (per == 1)
+              sum += v[0];
+            else if (per == 3)
+              sum += std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+            else {
+              double mean = 0.0;
+              for (int q = 0; q < per; q++) mean += v[q];
+              sum += mean / per;
+            }
+          }
+          at += e * size_t(per);
+          result[0] = e > 0 ? DevedToFloat(sum / double(e)) : (faces ? KX_FLOAT_UNDEFINED : 0.0f);
+        }
+        long long target;
+        if (faces) {
+          // Surface elements that match no volume face, and those beyond the map, get
+          // no value.
+          const long long j = surfacePosition++;
+          target = j < map->GetCount() ? (*map)[int(j)] : -1;
+          if (target < 0) continue;
+        } else {
+          target = position++;
+        }
+        if ((target + 1) * K > capacity) return fail(__LINE__, KX_ERR_INCONSISTENT_DATA, beyond);
+        for (int c3 = 0; c3 < K; c3++) out[target * K + c3] = result[c3];
+      }
+    }
+    CloseFile(file);
+    nodeOffset += partNodes > 0 ? partNodes : 0;
+  }
+  return true;
+}
+
+bool MqDevedReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                                     KxProgress* progress)
+{
+  const char* function = "MqDevedReader::GetDisplacements()";
+  if (spec.m_iResultID == 999999) {
+    MqDevedGeometry* geometry = GetGeometryAt(spec.m_iModelID);
+    const int kind = geometry ? geometry->GetKind() : NO_KIND;
+    if (!IsSimulationKind(kind))
+      return SetError(
+          DevedWhere(function, 1057), KX_ERR_FEM_INTERFACE, u"%s: %d",
+          ~tr(KxString(u"No remeshing not supported for this file type"), KxString(u"")), kind);
+    for (size_t i = 0; i < geometry->m_apDomains.size(); i++) {
+      KxFRNodeGroup nodes;
+      if (!GetResultFileNodes(geometry->m_apDomains[i].get(), spec.m_iStateID, &nodes, int(i)))
+        return false;
+      std::unique_ptr<KxFRDisplacementBlock> block(new (std::nothrow) KxFRDisplacementBlock);
+      if (!block) return SetAllocError(DevedWhere(function, 1063));
+      block->m_iAbsolute = 1;
+      if (nodes.GetNumNodes() > 0) {
+        block->m_iNumItems = nodes.GetNumNodes();
+        block->SetVectors(nodes.DetachCoordinates());
+      }
+      if (!data.Add(block.get())) return SetAllocError(DevedWhere(function, 1063));
+      block.release();
+    }
+    return true;
+  }
+  KxFRResultData results;
+  if (!GetResults(spec, results, progress)) return false;
+  for (int b = 0; b < results.GetNumBlocks(); b++) {
+    const KxFRResultBlock* values = results.GetBlock(b);
+    std::unique_ptr<KxFRDisplacementBlock> block(new (std::nothrow) KxFRDisplacementBlock);
+    if (!block) return SetAllocError(DevedWhere(function, 1093));
+    // Only three-component values are displacements; others give an empty block.
+    if (values->m_iNumItems > 0 && values->m_iFloatsPerItem >= 3 && values->GetValues()) {
+      if (!block->Allocate(values->m_iNumItems)) return SetAllocError(DevedWhere(function, 1104));
+      for (int i = 0; i < values->m_iNumItems; i++)
+        for (int c = 0; c < 3; c++)
+          block->GetVectors()[3 * i + c] = values->GetValues()[i * values->m_iFloatsPerItem + c];
+    }
+    if (!data.Add(block.get())) return SetAllocError(DevedWhere(function, 1123));
+    block.release();
   }
   return true;
 }

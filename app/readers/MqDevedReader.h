@@ -66,6 +66,13 @@ class MqDevedDomain {
   MqDevedDomain(const MqDevedDomain&) = delete;
   MqDevedDomain& operator=(const MqDevedDomain&) = delete;
 
+  // Builds, once per state record, the map from each surface element to the volume
+  // face with the same nodes (-1 when there is none); the identity without volume
+  // elements. False when the elements cannot be loaded or the tables allocated.
+  bool UpdateSurfaceToVolumeMapping(int state, int domainIndex);
+  // The element sets of the state (re-read unless already loaded).
+  bool LoadElements(int state, int domainIndex);
+
   MqDevedReader* m_pReader = nullptr;            // owning reader
   class MqDevedGeometry* m_pGeometry = nullptr;  // set by MqDevedGeometry::AddDomain
   KxFRElementGroup m_SurfaceElements;
@@ -138,6 +145,18 @@ class MqDevedReader : public MqFEMReader {
   bool GetMetaData(KxFRMetaData& metaData, KxProgress* progress) override;
   bool GetGeometryMetaData(KxFRMetaData& metaData);
   bool GetStateMetaData(KxFRList<KxFRState>& states);
+  // One value block per domain of a simulation geometry, one for the die result
+  // geometry; values no block gives stay undefined. 2002 for "Geometry Displacement",
+  // 1007 for values beyond the items of the domain or a state out of range, 1105 for a
+  // vector record with an illegal count.
+  bool GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress* progress) override;
+  // Node vectors of a result as displacements, or for "Geometry Displacement" the node
+  // positions themselves.
+  bool GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                        KxProgress* progress) override;
+  bool OnModelChanged() override;
+  bool ReadGroupResult(MqDevedGeometry* geometry, MqDevedDomain* domain, const KxFRResultSpec& spec,
+                       KxFRResultBlock& values, int domainIndex);
   bool GetResultMetaData(KxFRList<KxFRResult>& results);
   // The time in a state comment: after "t =" up to a slash, else the second word.
   static float ParseStateTime(const KxString& comment);
@@ -281,6 +300,13 @@ class MqDevedReader : public MqFEMReader {
   bool ReadFloatValues(FILE* file, float* out, long long count, bool doubles);
   bool ReadFloatBlockCounted(FILE* file, float* values, int count, const KxString& type,
                              int perItem);
+  bool GetPartResults(MqDevedGeometry* geometry, const KxFRResultSpec& spec, KxFRResultData& data);
+  bool GetDieResults(MqDevedGeometry* geometry, const KxFRResultSpec& spec, KxFRResultData& data);
+  // Loads nodes and elements of the state when the domain has no record of it yet.
+  bool EnsureStateLoaded(MqDevedDomain* domain, int state, int domainIndex, int line);
+  // Whether a result block's header gives it a catalogue entry (the rules of the
+  // metadata), so that results are found again by counting accepted blocks.
+  bool IsAcceptedResultBlock(const KxString& keyword, const KxString& header) const;
   // The int32 values of one data record, which must hold exactly `count` of them (1007
   // otherwise, also for a record longer than the rest of the file).
   bool ReadIntRecord(FILE* file, std::vector<int>& values, long long count, const char* function);

@@ -1,7 +1,8 @@
 // A Deved run through the reader: the input is a set of files (FuzzReaderFiles.h), such
 // as a data file, result files of two increments, a launch file, die and die-result
 // files; the first is opened. After recognition and Init, every geometry of the first
-// two states is read, then every block of the increment
+// two states is read, the metadata built and every result and displacement of those
+// states read, then every block of the increment
 // files of the first two states (each domain and processor part) and of their die
 // results is read in each form of the float-block reader, as the geometry and result
 // readers read them.
@@ -83,5 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       reader.GetGeometry(spec, geometry, nullptr);
       reader.ClearError();
     }
+  KxFRMetaData meta;
+  if (!reader.GetMetaData(meta, nullptr)) return 0;
+  for (int state = 0; state < 2; state++)
+    for (int r = 0; r < meta.m_apResults.GetSize() && r < 16; r++)
+      for (int g = 0; g < reader.GetNumGeometries() && g < 4; g++) {
+        KxFRResultSpec request;
+        request.m_iStateID = state;
+        request.m_iModelID = g;
+        request.m_iResultID = meta.m_apResults[r]->m_iID;
+        KxFRResultData values;
+        reader.GetResults(request, values, nullptr);
+        KxFRDisplacementData displacements;
+        reader.GetDisplacements(request, displacements, nullptr);
+        reader.ClearError();
+      }
   return 0;
 }

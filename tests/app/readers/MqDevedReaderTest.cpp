@@ -22,6 +22,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxError.h"
 #include "KxFRRecords.h"
+#include "KxMath.h"
 #include "MqDevedReader.h"
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
@@ -1059,6 +1060,154 @@ TEST(MqDevedReaderMetaData, RunOpensThroughTheDataManager)
     elements += geometry->GetPart(p)->GetNumElements();
   EXPECT_EQ(elements, 2);
   EXPECT_EQ(geometry->GetNumParts(), 2);
+}
+
+// A one-file run opened with its metadata read; `Values` asks for one result of a state.
+struct DevedValueRun : DevedRun {
+  KxFRMetaData meta;
+  bool Open(const devedfixture::Mesh& mesh, const std::string& blocks)
+  {
+    Put("pa1.fg3", devedfixture::IncrementFile(false, mesh, blocks));
+    return Init("pa1.fg3") && reader.GetMetaData(meta, nullptr);
+  }
+  std::vector<float> Values(int result, bool* ok = nullptr)
+  {
+    KxFRResultSpec spec;
+    spec.m_iStateID = 0;
+    spec.m_iModelID = 0;
+    spec.m_iResultID = result;
+    KxFRResultData data;
+    const bool read = reader.GetResults(spec, data, nullptr);
+    if (ok) *ok = read;
+    std::vector<float> values;
+    if (read && data.GetNumBlocks() > 0 && data.GetBlock(0)->GetValues()) {
+      const KxFRResultBlock& b = *data.GetBlock(0);
+      values.assign(b.GetValues(), b.GetValues() + b.m_iNumItems * b.m_iFloatsPerItem);
+    }
+    return values;
+  }
+};
+
+TEST(MqDevedReaderResults, NodeValuesOfProcessorPartsAndDisplacements)
+{
+  DevedRun run;
+  run.Put("LANCE.DAT", "2\nhost\na.don\nb.don\n");
+  run.Put("a.don", ".FICHIER\nNOMGEN = pa\n.FIN FICHIER\n");
+  run.Put("b.don", ".FICHIER\nNOMGEN = pb\n.FIN FICHIER\n");
+  devedfixture::Mesh a, b;
+  a.xyz = DevedTetNodes(0);
+  a.xyz.insert(a.xyz.end(), {0, 0, -1});
+  a.volume = {1, 2, 3, 4};
+  b.xyz = DevedTetNodes(5);
+  b.volume = {1, 2, 3, 4};
+  Writer wa, wb;
+  wa.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=5", wa.Floats({1, 2, 3, 4, 5}));
+  wa.Block(".VALNOE", "NOM=u,DIM=3,TYPE=RE8,NBVAL=5", wa.Doubles(std::vector<double>(15, 0.5)));
+  wb.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=4", wb.Floats({6, 7, 8, 9}));
+  run.Put("pa1.fg3", devedfixture::IncrementFile(false, a, wa.Bytes()));
+  run.Put("pb1.fg3", devedfixture::IncrementFile(false, b, wb.Bytes()));
+  ASSERT_TRUE(run.Init("pa1.fg3")) << DevedChain(run.reader);
+  KxFRMetaData meta;
+  ASSERT_TRUE(run.reader.GetMetaData(meta, nullptr)) << DevedChain(run.reader);
+  KxFRResultSpec spec;
+  spec.m_iStateID = 0;
+  spec.m_iModelID = 0;
+  spec.m_iResultID = 0;
+  KxFRResultData data;
+  ASSERT_TRUE(run.reader.GetResults(spec, data, nullptr)) << DevedChain(run.reader);
+  ASSERT_EQ(data.GetNumBlocks(), 1);
+  const KxFRResultBlock& temp = *data.GetBlock(0);
+  ASSERT_EQ(temp.m_iNumItems, 9);
+  EXPECT_EQ(std::vector<float>(temp.GetValues(), temp.GetValues() + 9),
+            (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  // Part b lacks the vector: its nodes stay undefined; as displacements the values are
+  // relative.
+  spec.m_iResultID = 1;
+  KxFRDisplacementData displacements;
+  ASSERT_TRUE(run.reader.GetDisplacements(spec, displacements, nullptr)) << DevedChain(run.reader);
+  const KxFRDisplacementBlock& u = *displacements.GetBlock(0);
+  ASSERT_EQ(u.m_iNumItems, 9);
+  EXPECT_EQ(u.m_iAbsolute, 0);
+  EXPECT_EQ(u.GetVectors()[0], 0.5f);
+  EXPECT_EQ(u.GetVectors()[3 * 5], KX_FLOAT_UNDEFINED);
+
+  spec.m_iResultID = 999999;
+  KxFRDisplacementData positions;
+  ASSERT_TRUE(run.reader.GetDisplacements(spec, positions, nullptr));
+  EXPECT_EQ(positions.GetBlock(0)->m_iAbsolute, 1);
+  EXPECT_EQ(positions.GetBlock(0)->GetVectors()[3 * 5], 5.0f);
+  KxFRResultData none;
+  EXPECT_FALSE(run.reader.GetResults(spec, none, nullptr));
+  EXPECT_EQ(run.reader.GetErrorCode(), 2002);
+}
+
+TEST(MqDevedReaderResults, ElementRecordsAndTensors)
+{
+  devedfixture::Mesh mesh;
+  mesh.xyz = DevedTetNodes(0);
+  mesh.xyz.insert(mesh.xyz.end(), {0, 0, -1});
+  mesh.volume = {1, 2, 3, 4, 1, 2, 3, 5};
+  Writer w;
+  w.Block(".VALELTVOL", "NOM=v,DIM=3,TYPE=RE4,NBVAL=8", w.Floats({2, 1, 2, 3, 3, 4, 5, 0}));
+  w.Block(".VALELTVOL", "NOM=s,TYPE=RE4,NBVAL=4", w.Floats({0, 2, 4, 6}));
+  w.Block(".VALELTVOL", "NOM=t,DIM=6,TYPE=RE4,NBVAL=2",
+          w.Floats({1, 1, 2, 3, 4, 5, 6, 2, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2}));
+  w.Block(".VALELTVOL", "NOM=bad,DIM=3,TYPE=RE4,NBVAL=2", w.Floats({20, 0}));
+  DevedValueRun run;
+  ASSERT_TRUE(run.Open(mesh, w.Bytes())) << DevedChain(run.reader);
+  EXPECT_EQ(run.Values(0), (std::vector<float>{2, 3, 4, 0, 0, 0}));
+  EXPECT_EQ(run.Values(1), (std::vector<float>{0, 5}));
+  EXPECT_EQ(run.Values(2), (std::vector<float>{1, 2, 3, 4, 5, 6, 1, 1, 1, 1, 1, 1}));
+  bool ok = true;
+  run.Values(3, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(DevedMessage(run.reader), "Illegal number-of-values in reading vector results");
+}
+
+TEST(MqDevedReaderResults, SurfaceValuesOnVolumeFaces)
+{
+  // One tetrahedron with its four boundary triangles in mixed node orders, and a fifth
+  // triangle repeating the first.
+  devedfixture::Mesh tet;
+  tet.xyz = DevedTetNodes(0);
+  tet.volume = {1, 2, 3, 4};
+  tet.surface = {2, 3, 4, 1, 3, 2, 4, 1, 2, 1, 4, 3, 4, 3, 2};
+  Writer w;
+  w.Block(".VALELTSURF", "NOM=flux,TYPE=RE4,NBVAL=10",
+          w.Floats({1, 10, 1, 11, 1, 12, 1, 13, 1, 10}));
+  DevedValueRun run;
+  ASSERT_TRUE(run.Open(tet, w.Bytes())) << DevedChain(run.reader);
+  EXPECT_EQ(run.Values(0), (std::vector<float>{11, 12, 10, 13}));
+  const MqDevedDomainState& state = run.reader.GetSimulationDomain()->m_aStates[0];
+  EXPECT_EQ(state.m_aiSurfaceFaceMap, KxIntArray(2, 0, 1, 3, 2));
+
+  // A hexahedron with its six quadrilaterals; one quadrilateral matches no face.
+  devedfixture::Mesh hex;
+  hex.volumeNodes = 8;
+  hex.surfaceNodes = 4;
+  hex.xyz = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+  hex.volume = {1, 2, 3, 4, 5, 6, 7, 8};
+  hex.surface = {1, 4, 8, 5, 5, 6, 7, 8, 1, 2, 3, 4, 2, 3,
+                 7, 6, 3, 4, 8, 7, 1, 2, 6, 5, 1, 2, 7, 8};
+  Writer h;
+  h.Block(".VALELTSURF", "NOM=p,TYPE=RE4,NBVAL=14",
+          h.Floats({1, 5, 1, 1, 1, 0, 1, 3, 1, 4, 1, 2, 1, 9}));
+  DevedValueRun cube;
+  ASSERT_TRUE(cube.Open(hex, h.Bytes())) << DevedChain(cube.reader);
+  EXPECT_EQ(cube.Values(0), (std::vector<float>{0, 1, 2, 3, 4, 5}));
+  const MqDevedDomainState& faces = cube.reader.GetSimulationDomain()->m_aStates[0];
+  EXPECT_EQ(faces.m_aiSurfaceFaceMap[6], -1);
+
+  // Only surface elements: the identity, values on the elements themselves.
+  devedfixture::Mesh shell;
+  shell.xyz = DevedTetNodes(0);
+  shell.surface = {1, 2, 3, 1, 2, 4};
+  Writer s;
+  s.Block(".VALELTSURF", "NOM=q,TYPE=RE4,NBVAL=3", s.Floats({1, 7, 0}));
+  DevedValueRun skin;
+  ASSERT_TRUE(skin.Open(shell, s.Bytes())) << DevedChain(skin.reader);
+  EXPECT_EQ(skin.Values(0), (std::vector<float>{7, 0}));
 }
 
 // Writes the seeds of the Deved fuzz target (with PX_WRITE_FIXTURES set).
