@@ -14,6 +14,8 @@
 #include "KxFileFinder.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxMath.h"
+#include "KxMatrix4.h"
+#include "KxVector.h"
 #include "KxOSort.h"
 #include "KxSystemUtils.h"
 
@@ -1785,6 +1787,7 @@ bool MqDevedReader::GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryData& 
   MqDevedGeometry* geometry = GetGeometryAt(spec.m_iGeometryID);
   const int kind = geometry ? geometry->GetKind() : NO_KIND;
   if (kind == OUT) return Get_OUT_DieGeometry(geometry, data);
+  if (kind == DR3) return Get_DR3_DieGeometry(geometry, spec, data);
   if (!geometry)
     return SetError(DevedWhere(function, 910), KX_ERR_FEM_INTERFACE,
                     tr(KxString(u"Illegal file type found")));
@@ -2333,11 +2336,10 @@ bool MqDevedReader::ReadRemeshingFlag(FILE* file)
   bool remeshing = true;
   KxString header;
   if (FindBlock(file, KxString(u".INFO"), nullptr) && ReadBlockToChar(file, header)) {
-    const int comma = header.Find(u',');
-    const KxString item = comma < 0 ? header : header.Left(comma);
-    const int eq = item.Find(u'=');
-    if (eq >= 0 && item.Left(eq).Trimmed().ToLower() == u"remeshing" &&
-        item.Mid(eq + 1).Trimmed() == u"0")
+    // The value is all text after the sign: "remeshing = 0, x" keeps remeshing on.
+    const int eq = header.Find(u'=');
+    if (eq >= 0 && header.Left(eq).Trimmed().ToLower() == u"remeshing" &&
+        header.Mid(eq + 1).Trimmed() == u"0")
       remeshing = false;
   }
   CloseFile(file);
@@ -2759,9 +2761,14 @@ bool MqDevedReader::OnModelChanged()
   return true;
 }
 
-bool MqDevedReader::IsAcceptedResultBlock(const KxString& keyword, const KxString& header) const
+bool MqDevedReader::IsAcceptedResultBlock(const KxString& keyword, const KxString& header,
+                                          bool dieResults) const
 {
   if (m_bSkipCacheResults && header.Contains(KxString(u"CACHE"))) return false;
+  if (dieResults) {
+    const int dim = DevedToInt(GetKeyValue(header, "DIM"), 0);
+    return keyword == u".VALNOE" && (dim == 1 || dim == 3 || dim == 6);
+  }
   int dimension = 0, mapping = 0;
   const char16_t* suffix = nullptr;
   return DevedClassify(keyword, header, GetKeyValue(header, "DIM"), GetKeyValue(header, "TYPE"),
@@ -2893,7 +2900,7 @@ bool MqDevedReader::ReadGroupResult(MqDevedGeometry* geometry, MqDevedDomain* do
     bool found = false;
     while (FindBlock(file, KxString(u".VALNOE|.VALELTVOL|.VALELTSURF"), &keyword) &&
            ReadBlockToChar(file, header)) {
-      if (!IsAcceptedResultBlock(keyword, header)) {
+      if (!IsAcceptedResultBlock(keyword, header, dies)) {
         SkipRecord(file);
         continue;
       }
@@ -3060,6 +3067,168 @@ bool MqDevedReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacemen
           block->GetVectors()[3 * i + c] = values->GetValues()[i * values->m_iFloatsPerItem + c];
     }
     if (!data.Add(block.get())) return SetAllocError(DevedWhere(function, 1123));
+    block.release();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Die movement
+
+int MqDevedGeometry::GetDieOfNode(int node) const
+{
+  const int m = m_aiDiePartNodeStarts.GetCount();
+  if (m < 2) return 0;
+  for (int i = 1; i < m; i++)
+    if (node < m_aiDiePartNodeStarts[i]) return i - 1;
+  return 0;
+}
+
+bool MqDevedReader::CreateDieMatrix(KxMatrix4Array& matrices, const float* values, int perDie,
+                                    int dies)
+{
+  if (dies < 0 || !matrices.Resize(dies, -1, true))
+    return SetAllocError(DevedWhere("MqDevedReader::CreateDieMatrix()", 3127));
+  float vectors[5][3] = {};
+  auto rotate = [](KxMatrix4& m, const float* r, const float* c) {
+    const double length =
+        std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]);
+    m.Translate(-c[0], -c[1], -c[2]);
+    // A rotation vector of (about) zero length turns nothing.
+    if (length * length > 1e-60)
+      m.RotateRightHanded(
+          KxVector(float(r[0] / length), float(r[1] / length), float(r[2] / length)),
+          float(length));
+    m.Translate(c[0], c[1], c[2]);
+  };
+  for (int i = 0; i < dies; i++) {
+    const float* w = values + (long long)i * perDie;
+    for (int v = 0; v < 5; v++)
+      if (perDie >= 3 * (v + 1))
+        for (int k = 0; k < 3; k++) vectors[v][k] = w[3 * v + k];
+    KxMatrix4& m = matrices[i];
+    m.SetIdentity();
+    rotate(m, vectors[1], vectors[2]);
+    m.Translate(vectors[0][0], vectors[0][1], vectors[0][2]);
+    if (perDie == 15) rotate(m, vectors[3], vectors[4]);
+  }
+  return true;
+}
+
+bool MqDevedReader::GetTransformations(const KxFRResultSpec& spec, KxMatrix4Array& matrices,
+                                       KxProgress*)
+{
+  const char* function = "MqDevedReader::GetTransformations()";
+  FILE* file = OpenIncrementFile(spec.m_iStateID, 0, 0);
+  if (!file) return SetError(DevedWhere(function, 1154), KX_ERR_FILE_NOT_FOUND, KxString(u""));
+  KxString header;
+  if (!FindBlock(file, KxString(u".POS_OUTILS"), nullptr) || !ReadBlockToChar(file, header)) {
+    CloseFile(file);
+    return true;
+  }
+  const int n = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+  const int d = DevedToInt(GetKeyValue(header, "DIM"), 0);
+  const long long rest = GetRemainingBytes(file);
+  if (n <= 0 || d <= 0) {
+    CloseFile(file);
+    return true;
+  }
+  if (rest >= 0 && 4LL * n * d > rest) {
+    CloseFile(file);
+    return SetError(DevedWhere(function, 1175), KX_ERR_FILE_READ, KxString(u""));
+  }
+  std::vector<float> values(size_t(n) * size_t(d));
+  if (!ReadFloatBlock(file, values.data(), n * d, GetKeyValue(header, "TYPE"))) {
+    CloseFile(file);
+    return PushError(DevedWhere(function, 1175), KX_ERR_FILE_READ, KxString(u""));
+  }
+  CloseFile(file);
+  KxMatrix4Array all;
+  if (!CreateDieMatrix(all, values.data(), d, n))
+    return PushError(
+        DevedWhere(function, 1195), KX_ERR_FEM_INTERFACE,
+        tr(KxString(u"Error creating transformation matrices for die."), KxString(u"")));
+  int l = 0;
+  for (size_t g = 0; g < m_apGeometries.size(); g++)
+    for (const auto& domain : m_apGeometries[g]->m_apDomains) {
+      if (!IsDieKind(domain->m_iFileKind)) continue;
+      // Dies beyond the movement block keep their place (the identity).
+      if (int(g) == spec.m_iModelID) {
+        KxMatrix4 m;
+        m.SetIdentity();
+        if (!matrices.Add(l < all.GetCount() ? all[l] : m))
+          return SetAllocError(DevedWhere(function, __LINE__));
+      }
+      l++;
+    }
+  return true;
+}
+
+bool MqDevedReader::ReadDieSeparators(MqDevedGeometry* geometry, int state)
+{
+  const char* function = "MqDevedReader::ReadDieSeparators()";
+  FILE* file = OpenDieResultFile(state);
+  if (!file) {
+    const int increment =
+        state >= 0 && state < m_aiIncrements.GetCount() ? m_aiIncrements[state] : -1;
+    return SetError(DevedWhere(function, 3067), KX_ERR_FILE_NOT_FOUND, u"Cannot open .dr3 file: %s",
+                    ~GetDieResultFileName(increment));
+  }
+  KxString header;
+  if (FindBlock(file, KxString(u".UTIL_OUTIL"), nullptr) && ReadBlockToChar(file, header)) {
+    const int k = DevedToInt(GetKeyValue(header, "NBVAL"), 0);
+    const long long rest = GetRemainingBytes(file);
+    if (k > 0 && rest >= 0 && 4LL * (k + 1) > rest) {
+      CloseFile(file);
+      return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                      "%d die separators do not fit in the rest of the file.", k);
+    }
+    if (k > 0) {
+      ReadInt(file);
+      geometry->m_aiDiePartNodeStarts.Free();
+      for (int i = 0; i < k; i++) geometry->m_aiDiePartNodeStarts.Add(ReadInt(file) - 1);
+    }
+  }
+  CloseFile(file);
+  return true;
+}
+
+bool MqDevedReader::Get_DR3_DieGeometry(MqDevedGeometry* geometry, const KxFRGeometrySpec& spec,
+                                        KxFRGeometryData& data)
+{
+  const char* function = "MqDevedReader::Get_DR3_DieGeometry()";
+  const int state = spec.m_iStateID;
+  if (geometry->m_apDomains.empty() || !ReadDieSeparators(geometry, state)) return false;
+  MqDevedDomain* domain = geometry->m_apDomains[0].get();
+  std::unique_ptr<KxFRNodeGroup> nodes(new (std::nothrow) KxFRNodeGroup);
+  if (!nodes) return SetAllocError(DevedWhere(function, 2504));
+  if (!GetResultFileNodes(domain, state, nodes.get(), 0)) return false;
+  if (nodes->GetNumNodes() > 0 && !nodes->GenerateIDs(1))
+    return SetAllocError(DevedWhere(function, 2504));
+  if (!data.AddNodeGroup(nodes.get())) return SetAllocError(DevedWhere(function, 2504));
+  nodes.release();
+  if (!GetResultFileElementsIntoGroup(domain, state, 0)) return false;
+  const KxFRElementGroup& source = domain->m_VolumeElements.m_iNumElements > 0
+                                       ? domain->m_VolumeElements
+                                       : domain->m_SurfaceElements;
+  const int E = source.m_iNumElements;
+  const int k = DevedNodesOfType(source.m_iUniformType);
+  for (size_t die = 0; die < geometry->m_apDomains.size(); die++) {
+    std::unique_ptr<KxFRElementGroup> block(new (std::nothrow) KxFRElementGroup);
+    if (!block) return SetAllocError(DevedWhere(function, 2541));
+    DevedElementList list;
+    for (int j = 0; j < E && k > 0; j++) {
+      const int start = source.GetStartIndex(j);
+      if (geometry->GetDieOfNode(source.GetConnectivityAt(start + k - 1)) != int(die)) continue;
+      list.starts.push_back(int(list.connectivity.size()));
+      list.parts.push_back(0);
+      for (int n = 0; n < k; n++) list.connectivity.push_back(source.GetConnectivityAt(start + n));
+    }
+    if (!DevedFillElements(list, source.m_iUniformType, false, false, *block) ||
+        (block->m_iNumElements > 0 && !block->GenerateIDs(1)))
+      return SetAllocError(DevedWhere(function, 2555));
+    block->m_iNodeGroupIndex = 0;
+    if (!data.AddElementGroup(block.get())) return SetAllocError(DevedWhere(function, 2541));
     block.release();
   }
   return true;

@@ -94,6 +94,9 @@ class MqDevedGeometry {
   MqDevedGeometry(const MqDevedGeometry&) = delete;
   MqDevedGeometry& operator=(const MqDevedGeometry&) = delete;
 
+  // The die of a node by the node starts of the dies (0 when there are fewer than two
+  // starts or the node lies beyond the last).
+  int GetDieOfNode(int node) const;
   // Takes ownership and sets the domain's back pointer.
   void AddDomain(std::unique_ptr<MqDevedDomain> domain);
   // The kind of the first domain, NO_KIND without one.
@@ -155,6 +158,17 @@ class MqDevedReader : public MqFEMReader {
   bool GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
                         KxProgress* progress) override;
   bool OnModelChanged() override;
+  // One matrix per die domain of the geometry, from the die movement of the state's
+  // first increment file; none without such a block. 1101 when the file is missing.
+  bool GetTransformations(const KxFRResultSpec& spec, KxMatrix4Array& matrices,
+                          KxProgress* progress) override;
+  // Matrix i moves die i by its translation and one or two rotations about centres.
+  bool CreateDieMatrix(KxMatrix4Array& matrices, const float* values, int perDie, int dies);
+  // The node starts of the dies of the state's die result file, into the geometry.
+  bool ReadDieSeparators(MqDevedGeometry* geometry, int state);
+  // The die result mesh of the state: one node block, one element block per die.
+  bool Get_DR3_DieGeometry(MqDevedGeometry* geometry, const KxFRGeometrySpec& spec,
+                           KxFRGeometryData& data);
   bool ReadGroupResult(MqDevedGeometry* geometry, MqDevedDomain* domain, const KxFRResultSpec& spec,
                        KxFRResultBlock& values, int domainIndex);
   bool GetResultMetaData(KxFRList<KxFRResult>& results);
@@ -306,7 +320,8 @@ class MqDevedReader : public MqFEMReader {
   bool EnsureStateLoaded(MqDevedDomain* domain, int state, int domainIndex, int line);
   // Whether a result block's header gives it a catalogue entry (the rules of the
   // metadata), so that results are found again by counting accepted blocks.
-  bool IsAcceptedResultBlock(const KxString& keyword, const KxString& header) const;
+  bool IsAcceptedResultBlock(const KxString& keyword, const KxString& header,
+                             bool dieResults) const;
   // The int32 values of one data record, which must hold exactly `count` of them (1007
   // otherwise, also for a record longer than the rest of the file).
   bool ReadIntRecord(FILE* file, std::vector<int>& values, long long count, const char* function);

@@ -2,7 +2,7 @@
 // as a data file, result files of two increments, a launch file, die and die-result
 // files; the first is opened. After recognition and Init, every geometry of the first
 // two states is read, the metadata built and every result and displacement of those
-// states read, then every block of the increment
+// states read, the die movements taken, then every block of the increment
 // files of the first two states (each domain and processor part) and of their die
 // results is read in each form of the float-block reader, as the geometry and result
 // readers read them.
@@ -99,5 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.GetDisplacements(request, displacements, nullptr);
         reader.ClearError();
       }
+  for (int state = 0; state < 2; state++)
+    for (int g = 0; g < reader.GetNumGeometries() && g < 8; g++) {
+      KxFRResultSpec request;
+      request.m_iStateID = state;
+      request.m_iModelID = g;
+      KxMatrix4Array matrices;
+      reader.GetTransformations(request, matrices, nullptr);
+      reader.ClearError();
+    }
   return 0;
 }

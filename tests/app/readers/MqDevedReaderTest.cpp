@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "KxError.h"
 #include "KxFRRecords.h"
 #include "KxMath.h"
+#include "KxMatrix4.h"
 #include "MqDevedReader.h"
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
@@ -948,7 +950,7 @@ struct DevedResultRun : DevedRun {
       std::string extra;
       Writer e;
       e.Block(".COMMENT", "V=1", "t = " + std::to_string(s) + ".5 / inc");
-      e.Block(".INFO", remeshing ? "remeshing = 1" : "REMESHING = 0 ,x=1", e.Ints({0}));
+      e.Block(".INFO", remeshing ? "remeshing = 0, x=1" : " REMESHING = 0 ", e.Ints({0}));
       e.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=4,UNIT= K ,VETAT", e.Floats({1, 2, 3, 4}));
       e.Block(".VALNOE", "NOM=bad,TYPE=INT,NBVAL=4", e.Ints({1, 2, 3, 4}));
       e.Block(".VALNOE", "NOM=velocity,DIM=3,TYPE=RE4,NBVAL=4",
@@ -1208,6 +1210,143 @@ TEST(MqDevedReaderResults, SurfaceValuesOnVolumeFaces)
   DevedValueRun skin;
   ASSERT_TRUE(skin.Open(shell, s.Bytes())) << DevedChain(skin.reader);
   EXPECT_EQ(skin.Values(0), (std::vector<float>{7, 0}));
+}
+
+TEST(MqDevedReaderDies, RemeshingFlags)
+{
+  struct Case {
+    const char* header;
+    bool remeshing;
+  } cases[] = {{"remeshing = 0", false},     {" Remeshing=0 ", false}, {"remeshing = 0.0", true},
+               {"remeshing = 0, x=1", true}, {"other = 0", true},      {"remeshing", true}};
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    Writer w;
+    w.Block(".INFO", c.header, w.Ints({0}));
+    DevedPut(folder, "info", w.Bytes());
+    MqDevedReader reader;
+    EXPECT_EQ(reader.ReadRemeshingFlag(DevedOpen(reader, folder.File("info"))), c.remeshing)
+        << c.header;
+  }
+  MqDevedReader reader;
+  EXPECT_TRUE(reader.ReadRemeshingFlag(nullptr));
+}
+
+// Where matrix m takes the point.
+std::vector<float> DevedMoved(const KxMatrix4& m, float x, float y, float z)
+{
+  std::vector<float> p(3);
+  for (int r = 0; r < 3; r++) {
+    p[size_t(r)] = m.m[r] * x + m.m[4 + r] * y + m.m[8 + r] * z + m.m[12 + r];
+    p[size_t(r)] = std::round(p[size_t(r)] * 1e5f) / 1e5f + 0.0f;
+  }
+  return p;
+}
+
+TEST(MqDevedReaderDies, MatricesForEachNumberOfValues)
+{
+  const float pi2 = 1.57079632679f;
+  struct Case {
+    int dim;
+    std::vector<float> values;  // two dies
+    std::vector<float> second;  // where the second die takes (2, 0, 0)
+  } cases[] = {
+      {3, {1, 2, 3, 0, 0, 1}, {2, 0, 1}},
+      {6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, pi2}, {0, 2, 0}},
+      // A quarter turn about the centre (1, 0, 0).
+      {9, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, pi2, 1, 0, 0}, {1, 1, 0}},
+      {12, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}, {2, 0, 0}},
+      {15,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, pi2, 2, 0, 0},
+       {2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    MqDevedReader reader;
+    KxMatrix4Array matrices;
+    ASSERT_TRUE(reader.CreateDieMatrix(matrices, c.values.data(), c.dim, 2));
+    ASSERT_EQ(matrices.GetCount(), 2);
+    EXPECT_EQ(DevedMoved(matrices[1], 2, 0, 0), c.second) << c.dim;
+  }
+  // A quarter turn about z takes (1, 0, 0) to (0, 1, 0); DIM 15 turns about a second
+  // centre after the first movement.
+  MqDevedReader reader;
+  KxMatrix4Array matrices;
+  const std::vector<float> turn = {0, 0, 0, 0, 0, pi2};
+  ASSERT_TRUE(reader.CreateDieMatrix(matrices, turn.data(), 6, 1));
+  EXPECT_EQ(DevedMoved(matrices[0], 1, 0, 0), (std::vector<float>{0, 1, 0}));
+  const std::vector<float> twice = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, pi2, 1, 0, 0};
+  ASSERT_TRUE(reader.CreateDieMatrix(matrices, twice.data(), 15, 1));
+  EXPECT_EQ(DevedMoved(matrices[0], 1, 0, 0), (std::vector<float>{1, 1, 0}));
+}
+
+TEST(MqDevedReaderDies, DieMovementsAndDieResultMeshes)
+{
+  DevedRun run;
+  run.Put("run.don",
+          ".FILE\nREFER = piece\n.END FILE\n.TOOLS\nFILE = a.die\nFILE = b.die\n.END TOOLS\n");
+  run.Put("a.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3 0\n");
+  run.Put("b.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3 0\n");
+  devedfixture::Mesh tet;
+  tet.xyz = DevedTetNodes(0);
+  tet.volume = {1, 2, 3, 4};
+  Writer m;
+  m.Block(".POS_OUTILS", "TYPE=RE4,NBVAL=2,DIM=3", m.Floats({1, 0, 0, 0, 5, 0}));
+  run.Put("piece1.fg3", devedfixture::IncrementFile(false, tet));
+  run.Put("piece2.fg3", devedfixture::IncrementFile(false, tet, m.Bytes()));
+  // Die results: two dies over six nodes; the third triangle ends in die 1.
+  Writer d;
+  d.Block(".DR3", "V=1", d.Ints({1}));
+  d.Block(".UTIL_OUTIL", "TYPE=ENT,NBVAL=3", d.Ints({1, 4, 7}));
+  d.Block(".POSITIONS", "TYPE=RE4,NBVAL=6", d.Floats(std::vector<float>(18, 1.0f)));
+  d.Block(".CONNECTIONS", "TYPE=2D,NBVAL=3", d.Ints({0, 1, 2, 3, 0, 4, 5, 6, 0, 1, 2, 5}));
+  d.Block(".VALNOE", "NOM=wear,DIM=1,TYPE=RE4,NBVAL=6", d.Floats({1, 2, 3, 4, 5, 6}));
+  run.Put("piece1.dr3", d.Bytes());
+  run.Put("piece2.dr3", d.Bytes());
+  ASSERT_TRUE(run.Init("run.don")) << DevedChain(run.reader);
+  ASSERT_EQ(run.reader.GetNumGeometries(), 4);
+  EXPECT_EQ(run.reader.GetGeometryAt(3)->GetKind(), DR3);
+
+  KxFRResultSpec spec;
+  spec.m_iStateID = 1;
+  spec.m_iModelID = 2;  // b.die: the second die of the movement block
+  KxMatrix4Array matrices;
+  ASSERT_TRUE(run.reader.GetTransformations(spec, matrices, nullptr)) << DevedChain(run.reader);
+  ASSERT_EQ(matrices.GetCount(), 1);
+  EXPECT_EQ(DevedMoved(matrices[0], 0, 0, 0), (std::vector<float>{0, 5, 0}));
+  spec.m_iStateID = 0;  // no movement block in the first increment
+  KxMatrix4Array none;
+  ASSERT_TRUE(run.reader.GetTransformations(spec, none, nullptr));
+  EXPECT_EQ(none.GetCount(), 0);
+
+  KxFRGeometrySpec request;
+  request.m_iStateID = 1;
+  request.m_iGeometryID = 3;
+  KxFRGeometryData dies;
+  ASSERT_TRUE(run.reader.GetGeometry(request, dies, nullptr)) << DevedChain(run.reader);
+  ASSERT_EQ(dies.m_apNodeGroups.GetSize(), 1);
+  EXPECT_EQ(dies.GetNodeGroup(0)->GetNumNodes(), 6);
+  ASSERT_EQ(dies.m_apElementGroups.GetSize(), 2);
+  EXPECT_EQ(DevedConnectivity(*dies.GetElementGroup(0)), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(DevedConnectivity(*dies.GetElementGroup(1)), (std::vector<int>{3, 4, 5, 0, 1, 4}));
+  const MqDevedGeometry* geometry = run.reader.GetGeometryAt(3);
+  EXPECT_EQ(geometry->GetDieOfNode(2), 0);
+  EXPECT_EQ(geometry->GetDieOfNode(3), 1);
+  EXPECT_EQ(geometry->GetDieOfNode(6), 0);
+
+  KxFRMetaData meta;
+  ASSERT_TRUE(run.reader.GetMetaData(meta, nullptr)) << DevedChain(run.reader);
+  int wear = -1;
+  for (int r = 0; r < meta.m_apResults.GetSize(); r++)
+    if (Utf8(meta.m_apResults[r]->m_sName) == "wear [die node]") wear = meta.m_apResults[r]->m_iID;
+  ASSERT_GE(wear, 0);
+  KxFRResultSpec values;
+  values.m_iStateID = 1;
+  values.m_iModelID = 3;
+  values.m_iResultID = wear;
+  KxFRResultData data;
+  ASSERT_TRUE(run.reader.GetResults(values, data, nullptr)) << DevedChain(run.reader);
+  ASSERT_EQ(data.GetNumBlocks(), 1);
+  EXPECT_EQ(data.GetBlock(0)->GetValues()[5], 6.0f);
 }
 
 // Writes the seeds of the Deved fuzz target (with PX_WRITE_FIXTURES set).
