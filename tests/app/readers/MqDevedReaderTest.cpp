@@ -1355,16 +1355,27 @@ TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
   if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
   const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_deved/";
   auto increment = [](bool big, float shift) {
+    devedfixture::Mesh mesh;
+    mesh.xyz = DevedTetNodes(shift);
+    mesh.volume = {1, 2, 3, 4};
+    mesh.surface = {1, 3, 2, 4, 3, 2};
     Writer w(big);
-    w.Raw(devedfixture::ResultFile(big, {{3, 4}, {2, 3}}));
-    w.Block(".CONNECTIONS", "TYPE=3D,NBVAL=1", w.Ints({0, 1, 2, 3, 4}));
-    w.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=2", w.Floats({shift, shift + 1}));
-    w.Block(".VALELTVOL", "NOM=stress,TYPE=RE4,NBVAL=1", w.Floats({1, 1, 2, 3, 4, 5, 6}));
-    return w.Bytes();
+    w.Block(".COMMENT", "V=1", "t = 1.5 / s");
+    w.Block(".INFO", "remeshing = 0", w.Ints({0}));
+    w.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=4", w.Floats({shift, shift + 1, 2, 3}));
+    w.Block(".VALNOE", "NOM=u,DIM=3,TYPE=RE8,NBVAL=4", w.Doubles(std::vector<double>(12, 0.5)));
+    w.Block(".VALELTVOL", "NOM=stress,DIM=6,TYPE=RE4,NBVAL=1", w.Floats({1, 1, 2, 3, 4, 5, 6}));
+    w.Block(".VALELTVOL", "NOM=v,DIM=3,TYPE=RE4,NBVAL=4", w.Floats({1, 1, 2, 3}));
+    w.Block(".VALELTSURF", "NOM=flux,TYPE=RE4,NBVAL=4", w.Floats({1, 7, 1, 8}));
+    w.Block(".POS_OUTILS", "TYPE=RE4,NBVAL=2,DIM=15", w.Floats(std::vector<float>(30, 0.25f)));
+    return devedfixture::IncrementFile(big, mesh, w.Bytes());
   };
   Writer d;
   d.Block(".DR3", "VERSION=1", d.Ints({1}))
       .Block(".UTIL_OUTIL", "TYPE=ENT,NBVAL=3", d.Ints({1, 4, 7}));
+  d.Block(".POSITIONS", "TYPE=RE4,NBVAL=6", d.Floats(std::vector<float>(18, 1.0f)));
+  d.Block(".CONNECTIONS", "TYPE=2D,NBVAL=2", d.Ints({0, 1, 2, 3, 0, 4, 5, 6}));
+  d.Block(".VALNOE", "NOM=wear,DIM=1,TYPE=RE4,NBVAL=6", d.Floats({1, 2, 3, 4, 5, 6}));
   const std::vector<std::vector<std::pair<std::string, std::string>>> sets = {
       {{"run.don", ".FICHIER\nNOMGEN = part\nFOUT = tools.out\n.FIN FICHIER\n"},
        {"part00010.fg3", increment(false, 0)},
