@@ -2727,8 +2727,19 @@ bool MqDevedDomain::UpdateSurfaceToVolumeMapping(int state, int domainIndex)
     for (int n = 0; n < table.k; n++)
       *out++ = n < surfaceNodes ? m_SurfaceElements.GetConnectivityAt(start + n) : -1 - i;
   }
-  for (long long f = 0; f < total; f++)
-    std::sort(table.nodes.begin() + f * table.k, table.nodes.begin() + (f + 1) * table.k);
+  // Equal node sets give equal keys once each face's nodes are in ascending order; a
+  // sorting network keeps this pass cheap for millions of faces.
+  auto order = [](int& a, int& b) {
+    if (b < a) std::swap(a, b);
+  };
+  for (long long f = 0; f < total; f++) {
+    int* n = table.nodes.data() + f * table.k;
+    if (table.k == 3) {
+      order(n[0], n[1]), order(n[1], n[2]), order(n[0], n[1]);
+    } else {
+      order(n[0], n[1]), order(n[2], n[3]), order(n[0], n[2]), order(n[1], n[3]), order(n[1], n[2]);
+    }
+  }
   for (int i = 0; i < surfaces; i++) map[i] = -1;
 
   KxHash hash;
@@ -2742,9 +2753,15 @@ bool MqDevedDomain::UpdateSurfaceToVolumeMapping(int state, int domainIndex)
     if (!hash.Insert(int(key % uint64_t(total)), f)) return false;
   }
   std::vector<int> bucket;
+  int surface = 0, volume = 0;
   for (int b = 0; b < hash.m_iNumBuckets; b++) {
     const KxHashItem* item = hash.m_ppBuckets[b];
     if (!item || !item->m_pNext) continue;
+    if (!item->m_pNext->m_pNext) {
+      if (MatchFacePair(item->m_iValue, item->m_pNext->m_iValue, table, &surface, &volume))
+        map[surface] = volume;
+      continue;
+    }
     bucket.clear();
     for (; item; item = item->m_pNext) bucket.push_back(item->m_iValue);
     MatchBucketFaces(bucket, map, table);
