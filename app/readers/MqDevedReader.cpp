@@ -2483,7 +2483,7 @@ bool MqDevedReader::GetResultMetaData(KxFRList<KxFRResult>& results)
   int simulationIndex = -1, dieIndex = -1;
   MqDevedGeometry* simulation = GetSimulationGeometry(&simulationIndex);
   std::vector<DevedCatalogueEntry> catalogue;
-  bool partAdvanced = false, dieAdvanced = false;
+  bool partAdvanced = false, dieAdvanced = false, diePositions = false;
   if (simulation) {
     simulation->m_aiResultDimensions.Free();
     simulation->m_aiResultMappings.Free();
@@ -2513,6 +2513,7 @@ bool MqDevedReader::GetResultMetaData(KxFRList<KxFRResult>& results)
         first = false;
         const bool advanced = header.Contains(KxString(u",ADVA"));
         if (advanced) partAdvanced = true;
+        if (keyword == u".POS_OUTILS") diePositions = true;
         int dimension = 0, mapping = 0;
         const char16_t* suffix = u"";
         const bool cached = m_bSkipCacheResults && header.Contains(KxString(u"CACHE"));
@@ -2618,6 +2619,34 @@ bool MqDevedReader::GetResultMetaData(KxFRList<KxFRResult>& results)
                 dies->m_aiResultDimensions[local], 1, dies->m_asResultUnits[local], dieIndex))
         return SetAllocError(DevedWhere(function, 2261));
     }
+  }
+  if (diePositions && GetNumDieDomains() > 0) {
+    std::unique_ptr<KxFRResult> info(new (std::nothrow) KxFRResult);
+    if (!info) return SetAllocError(DevedWhere(function, 2303));
+    info->m_iID = int(catalogue.size());
+    info->m_sName = KxString(u"Rigid body transformation result for dies");
+    info->m_iNumComponents = 16;
+    info->m_iKind = 6;
+    info->m_ucLoadDefault = 1;
+    const KxIntArray dieGeometries = GetDieGeometryIds();
+    info->SetModelIDs(&dieGeometries);
+    if (results.Add(info.get()) < 0) return SetAllocError(DevedWhere(function, 2303));
+    info.release();
+  }
+  if (simulation && !simulation->m_bRemeshing) {
+    std::unique_ptr<KxFRResult> info(new (std::nothrow) KxFRResult);
+    if (!info) return SetAllocError(DevedWhere(function, 2334));
+    info->m_iID = 999999;
+    info->m_sName = KxString(u"Geometry Displacement");
+    info->m_iParentID = kDevedPartGroup;
+    info->m_iNumComponents = 3;
+    info->m_iKind = 3;
+    info->m_iMapping = 1;
+    info->m_ucLoadDefault = 1;
+    const KxIntArray model(simulationIndex);
+    info->SetModelIDs(&model);
+    if (results.Add(info.get()) < 0) return SetAllocError(DevedWhere(function, 2334));
+    info.release();
   }
   return true;
 }

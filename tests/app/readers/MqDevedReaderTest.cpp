@@ -1004,14 +1004,17 @@ TEST(MqDevedReaderMetaData, GeometriesStatesAndResultCatalogue)
                      std::to_string(info.m_iNumComponents) + " k" + std::to_string(info.m_iKind) +
                      " m" + std::to_string(info.m_iMapping) + " u" + Utf8(info.m_sUnit));
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        "1000000 Part results p-1 c0 k-99 m-99 u",
-                        "1000002 Part results (Advanced) p-1 c0 k-99 m-99 u",
-                        "0 temp [node] p1000000 c1 k1 m1 uK",
-                        "1 velocity [node] p1000000 c3 k3 m1 u",
-                        "2 sigma [3D element] p1000002 c6 k4 m2 u",
-                        "3 flux [surface] p1000000 c1 k1 m4 u",
-                    }));
+    std::vector<std::string> expected = {
+        "1000000 Part results p-1 c0 k-99 m-99 u",
+        "1000002 Part results (Advanced) p-1 c0 k-99 m-99 u",
+        "0 temp [node] p1000000 c1 k1 m1 uK",
+        "1 velocity [node] p1000000 c3 k3 m1 u",
+        "2 sigma [3D element] p1000002 c6 k4 m2 u",
+        "3 flux [surface] p1000000 c1 k1 m4 u",
+    };
+    // Without remeshing the node positions of each state are offered as a displacement.
+    if (!remeshing) expected.push_back("999999 Geometry Displacement p1000000 c3 k3 m1 u");
+    EXPECT_EQ(rows, expected);
     const MqDevedGeometry* geometry = run.reader.GetSimulationGeometry(nullptr);
     EXPECT_EQ(geometry->m_apDomains[0]->m_aiResultIds, KxIntArray(0, 1, 2, 3));
     EXPECT_EQ(geometry->m_apDomains[1]->m_aiResultIds, KxIntArray(3, -1));
@@ -1347,6 +1350,49 @@ TEST(MqDevedReaderDies, DieMovementsAndDieResultMeshes)
   ASSERT_TRUE(run.reader.GetResults(values, data, nullptr)) << DevedChain(run.reader);
   ASSERT_EQ(data.GetNumBlocks(), 1);
   EXPECT_EQ(data.GetBlock(0)->GetValues()[5], 6.0f);
+}
+
+// The two-processor run that kxdbdump reads for its golden output: two states, a node
+// scalar, an element vector and a surface scalar on the volume faces, and a die moved
+// in the second state. With PX_WRITE_FIXTURES set the test writes it into the source
+// tree instead of comparing.
+std::vector<std::pair<std::string, std::string>> DevedDumpRun()
+{
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"LANCE.DAT", "2\nhost\nrun_a.don\nrun_b.don\n"},
+      {"run_a.don", ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\nPROJECTNAME=Fixture\n.FIN OBJETS\n"},
+      {"run_b.don", ".OBJETS\nOBJET1, NOMGEN=pb, NAME=Billet\nPROJECTNAME=Fixture\n.FIN OBJETS\n"},
+      {"top.die", "3 1\n0 0 2\n1 0 2\n0 1 2\n1 2 3 0\n"},
+  };
+  for (int s = 1; s <= 2; s++)
+    for (int part = 0; part < 2; part++) {
+      devedfixture::Mesh mesh;
+      mesh.xyz = DevedTetNodes(part);
+      mesh.volume = {1, 2, 3, 4};
+      mesh.surface = {1, 2, 4};
+      Writer w(part == 1);
+      w.Block(".COMMENT", "V=1", "t = " + std::to_string(s) + " / increment");
+      w.Block(".VALNOE", "NOM=temperature,TYPE=RE4,NBVAL=4,UNIT=K",
+              w.Floats({float(s), float(s + part), 3, 4}));
+      w.Block(".VALELTVOL", "NOM=velocity,DIM=3,TYPE=RE4,NBVAL=4", w.Floats({1, 0, 0, float(s)}));
+      w.Block(".VALELTSURF", "NOM=pressure,TYPE=RE4,NBVAL=2", w.Floats({1, float(10 * s)}));
+      w.Block(".POS_OUTILS", "TYPE=RE4,NBVAL=1,DIM=3", w.Floats({0, 0, 0.5f * float(s - 1)}));
+      files.push_back({std::string(part == 0 ? "pa" : "pb") + std::to_string(s) + ".fg3",
+                       devedfixture::IncrementFile(part == 1, mesh, w.Bytes())});
+    }
+  return files;
+}
+
+TEST(MqDevedReaderSet, CheckedInRunIsTheWritersOutput)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/deved/";
+  const bool write = std::getenv("PX_WRITE_FIXTURES") != nullptr;
+  for (const auto& f : DevedDumpRun()) {
+    if (write)
+      ASSERT_TRUE(testfiles::WriteBytes(data + f.first, f.second.data(), f.second.size()));
+    else
+      EXPECT_EQ(testfiles::ReadBytes(data + f.first), f.second) << f.first;
+  }
 }
 
 // Writes the seeds of the Deved fuzz target (with PX_WRITE_FIXTURES set).
