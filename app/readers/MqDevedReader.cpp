@@ -1496,9 +1496,11 @@ KxString MqDevedReader::GetIncrementNumber(const KxString& name)
   if (DevedNameExtension(text) == u".lnk") text = text.Left(text.GetLength() - 4);
   const int dot = text.Find(u'.', text.GetLength() - 1, false);
   if (dot < 0) return KxString(u"-1");
+  // Only a name that is all digits before its dot has no prefix; a one-letter prefix
+  // ("b1.fg3") is a prefix.
   int i = dot - 1;
-  while (i > 0 && DevedIsDigit(text[i])) i--;
-  if (i <= 0) return KxString(u"-1");
+  while (i >= 0 && DevedIsDigit(text[i])) i--;
+  if (i < 0) return KxString(u"-1");
   return text.Mid(i + 1, dot - i - 1);
 }
 

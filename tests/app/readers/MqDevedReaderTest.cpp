@@ -110,13 +110,9 @@ TEST(MqDevedReaderNames, KindsExtensionsAndRootNames)
   struct Increment {
     const char* name;
     const char* number;
-  } increments[] = {{"part00010.fg3", "00010"},
-                    {"part9.fg3", "9"},
-                    {"part10.fg3.lnk", "10"},
-                    {"part.fg3", ""},
-                    {"10.fg3", "-1"},
-                    {"part", "-1"},
-                    {"", "-1"}};
+  } increments[] = {
+      {"part00010.fg3", "00010"}, {"part9.fg3", "9"}, {"part10.fg3.lnk", "10"}, {"part.fg3", ""},
+      {"10.fg3", "-1"},           {"b1.fg3", "1"},    {"part", "-1"},           {"", "-1"}};
   for (const Increment& i : increments)
     EXPECT_EQ(Utf8(MqDevedReader::GetIncrementNumber(Kx(i.name))), i.number) << i.name;
 
