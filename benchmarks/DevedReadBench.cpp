@@ -2,8 +2,8 @@
 // grid in each part), three states, four results (a node scalar, a node vector, an
 // element tensor and an element scalar) and surface triangles on the bottom of each part:
 // the geometry and every result of one state in bytes per second of that state's files,
-// against a bare read of the same files (target: at least 0.5 of it). And the mapping
-// of the surface elements onto the volume faces, per face.
+// against a bare read of the same files (target: at least 0.5 of it). And, on its own,
+// the mapping of the surface elements onto the volume faces, per face.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,22 +46,17 @@ std::string PartFile(float shift)
       }
   const int nodes = (n + 1) * (n + 1) * (n + 1);
   const int tets = 6 * n * n * n;
-  const int triangles = 2 * n * n;
   devedfixture::Writer w;
-  std::vector<float> scalar(size_t(nodes), shift), vector(3 * size_t(nodes), 0.5f), tensor, element,
-      surface;
+  std::vector<float> scalar(size_t(nodes), shift), vector(3 * size_t(nodes), 0.5f), tensor, element;
   for (int e = 0; e < tets; e++) {
     tensor.insert(tensor.end(), {1, 1, 2, 3, 4, 5, 6});
     element.insert(element.end(), {1, float(e)});
   }
-  for (int t = 0; t < triangles; t++) surface.insert(surface.end(), {1, float(t)});
   w.Block(".VALNOE", "NOM=temp,TYPE=RE4,NBVAL=" + std::to_string(nodes), w.Floats(scalar));
   w.Block(".VALNOE", "NOM=u,DIM=3,TYPE=RE4,NBVAL=" + std::to_string(nodes), w.Floats(vector));
   w.Block(".VALELTVOL", "NOM=s,DIM=6,TYPE=RE4,NBVAL=" + std::to_string(tets), w.Floats(tensor));
   w.Block(".VALELTVOL", "NOM=e,TYPE=RE4,NBVAL=" + std::to_string(element.size()),
           w.Floats(element));
-  w.Block(".VALELTSURF", "NOM=f,TYPE=RE4,NBVAL=" + std::to_string(surface.size()),
-          w.Floats(surface));
   return devedfixture::IncrementFile(false, mesh, w.Bytes());
 }
 
