@@ -4,6 +4,7 @@
 
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
+#include "MqDevedReader.h"
 #include "MqEuroplexusReader.h"
 #include "MqLSDYNAReader.h"
 #include "MqMARCReader.h"
@@ -34,5 +35,6 @@ bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIIns
   return AddReader(directory, new (std::nothrow) MqLSDYNAReader, 1007, instance) &&
          AddReader(directory, new (std::nothrow) MqMARCReader, 1016, instance) &&
          AddReader(directory, new (std::nothrow) MqRadiossReader, 1008, instance) &&
-         AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance);
+         AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance) &&
+         AddReader(directory, new (std::nothrow) MqDevedReader, 1009, instance);
 }
