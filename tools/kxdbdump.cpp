@@ -163,7 +163,8 @@ void AllResults(const KxDatabaseMetaData& meta, KxIntPairArray& scalars, KxIntPa
 int main(int argc, char** argv)
 {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n");
+    std::fprintf(stderr,
+                 "usage: kxdbdump <file> [--legacy-lsdyna] [--legacy-marc] [state IDs...]\n");
     return 2;
   }
   // Errors are printed once, as a chain, at the end; no trace file.
