@@ -163,9 +163,8 @@ TEST_F(CaseSheetTest, ResultTransformAndItsEnableRules)
   struct Case {
     const char* type;
     bool origin, rotation;
-  } cases[] = {{"cylindrical", true, false},
-               {"spherical", true, false},
-               {"cartesian", false, true}};
+  } cases[] = {
+      {"cylindrical", true, false}, {"spherical", true, false}, {"cartesian", false, true}};
   EXPECT_EQ(256, Command("transformresults on"));
   EXPECT_TRUE(transform->IsEnabled());
   // The sheet read the case's cartesian frame when the database came: asking for it again
