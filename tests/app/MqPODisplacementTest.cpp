@@ -10,8 +10,10 @@
 #include "KxCommandItem.h"
 #include "KxDatabase.h"
 #include "KxFrame.h"
+#include "KxFrameGenerator.h"
 #include "KxPart.h"
 #include "MqPODisplacement.h"
+#include "MqViewCaseManager.h"
 #include "ResultSettingsFixture.h"
 
 using apptest::Kx;
@@ -93,4 +95,24 @@ TEST_F(DisplacementSettingsTest, ModesFactorsAndTheZeroFactor)
   // Absolute factors wait for the absolute mode.
   EXPECT_EQ(256, Run("displacement scale absolute 7"));
   EXPECT_FLOAT_EQ(2.0f * expected, database->GetDisplacementScaleFactor(15));
+}
+
+TEST_F(DisplacementSettingsTest, CasesSharingTheResultAreRebuiltTogether)
+{
+  std::string out, err;
+  ASSERT_EQ(256, Run("case new", &out, &err)) << err;
+  MqViewCase* second = MqGetFrameSetManager()->GetCaseAt(1);
+  ASSERT_TRUE(second && second != m_case && second->GetFrameGenerator());
+  // The second case shows the same states and displacement of the same database.
+  KxFrameGenerator* generator = second->GetFrameGenerator();
+  if (second->GetDatabaseID() != m_case->GetDatabaseID())
+    ASSERT_TRUE(second->SetDatabase(m_case->GetDatabaseID()));
+  generator->SetStateIDs(m_case->GetFrameGenerator()->GetStateIDs());
+  generator->SetDisplacementResultID(15);
+  ASSERT_TRUE(generator->GenerateDisplayModelSilent(nullptr, -1, true));
+  ASSERT_GT(second->GetNumFrames(), 0);
+  ASSERT_EQ(m_case, MqGetActiveViewCase());
+  ASSERT_EQ(256, Run("displacement scale absolute 3"));
+  EXPECT_NEAR(3.0f, LargestZ(m_case), 1e-4f);
+  EXPECT_NEAR(3.0f, LargestZ(second), 1e-4f);
 }
