@@ -116,3 +116,19 @@ TEST_F(DisplacementSettingsTest, CasesSharingTheResultAreRebuiltTogether)
   EXPECT_NEAR(3.0f, LargestZ(m_case), 1e-4f);
   EXPECT_NEAR(3.0f, LargestZ(second), 1e-4f);
 }
+
+TEST_F(DisplacementSettingsTest, AFrozenNodeStaysFrozenUnderANewFactor)
+{
+  std::string out, err;
+  ASSERT_EQ(256, Run("case freezenode bynodeindex plate, 1", &out, &err)) << out << err;
+  KxIntQuad before;
+  int beforeNode = -1;
+  ASSERT_TRUE(m_case->GetFrozenNode(&before, &beforeNode));
+  ASSERT_EQ(256, Run("displacement scale absolute 3"));
+  KxIntQuad after;
+  int afterNode = -1;
+  ASSERT_TRUE(m_case->IsNodeFrozen());
+  ASSERT_TRUE(m_case->GetFrozenNode(&after, &afterNode));
+  EXPECT_EQ(beforeNode, afterNode);
+  EXPECT_TRUE(before == after);
+}
