@@ -18,8 +18,11 @@
 #include "MqCommandItem.h"
 #include "MqCommandLogScope.h"
 #include "MqGlobals.h"
+#include "MqOCDisplacement.h"
 #include "MqOCPart.h"
+#include "MqOCScalar.h"
 #include "MqOCSet.h"
+#include "MqOCVector.h"
 #include "MqOCView.h"
 #include "MqOCViewcase.h"
 #include "MqObjectClassManager.h"
@@ -601,6 +604,15 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
   if (!MqObjectClass::IsKnownType(type)) return nullptr;
   MqObjectClass* objectClass = nullptr;
   switch (type) {
+    case 1:
+      objectClass = new (std::nothrow) MqOCScalar;
+      break;
+    case 2:
+      objectClass = new (std::nothrow) MqOCVector;
+      break;
+    case 4:
+      objectClass = new (std::nothrow) MqOCDisplacement;
+      break;
     case 8:
       objectClass = new (std::nothrow) MqOCPart;
       break;

@@ -15,14 +15,22 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       if (MqPropInfoFloat::IsLimitSet(row.min)) info->m_iMin = info->m_iSpinMin = int(row.min);
       if (MqPropInfoFloat::IsLimitSet(row.max)) info->m_iMax = info->m_iSpinMax = int(row.max);
       if (MqPropInfoFloat::IsLimitSet(row.sliderStep)) info->m_iSpinStep = int(row.sliderStep);
+      info->m_bPositive = (row.flags & MqPropInfoRow::kPositive) != 0;
       return info;
     }
     case MqPropInfo::kFloat: {
       auto* info = new (std::nothrow) MqPropInfoFloat;
       if (!info) return nullptr;
-      info->m_fMin = row.min;
-      info->m_fMax = row.max;
+      if (row.flags & MqPropInfoRow::kSliderBounds) {
+        info->m_fSliderMin = row.min;
+        info->m_fSliderMax = row.max;
+      } else {
+        info->m_fMin = row.min;
+        info->m_fMax = row.max;
+      }
       info->m_fSliderStep = row.sliderStep;
+      info->m_bPositive = (row.flags & MqPropInfoRow::kPositive) != 0;
+      info->m_bAutoAllowed = (row.flags & MqPropInfoRow::kAutoAllowed) != 0;
       return info;
     }
     case MqPropInfo::kString:
@@ -43,6 +51,8 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
     }
     case MqPropInfo::kColor:
       return new (std::nothrow) MqPropInfoColor;
+    case MqPropInfo::kFloatRange:
+      return new (std::nothrow) MqPropInfoFloatRange;
     case MqPropInfo::kPlane:
       return new (std::nothrow) MqPropInfoPlane;
     case MqPropInfo::kVoid:

@@ -20,6 +20,9 @@ struct MqPropInfoRow {
     kApplyImmediately = 2,
     kNotifyOnChange = 4,
     kFlipButton = 8,
+    kPositive = 16,      // an int or float that must be above 0
+    kAutoAllowed = 32,   // a float that may be switched to "auto"
+    kSliderBounds = 64,  // a float's min and max bound its slider, not its value
   };
 
   int id;
@@ -44,3 +47,12 @@ MqPropInfo* MqCreatePropInfo(const MqPropInfoRow& row, const MqObjectClass& owne
 // group, for every sub-type); false at the first that cannot be made or added.
 bool MqAddPropInfoRows(MqPropInfoIDPtrArray& list, const MqPropInfoRow* rows, int count,
                        const MqObjectClass& owner);
+
+// The row with its enumeration items.
+template <int N>
+MqPropInfoRow MqEnumRow(MqPropInfoRow row, const MqPropInfoEnumItem (&items)[N])
+{
+  row.items = items;
+  row.numItems = N;
+  return row;
+}

@@ -6,14 +6,19 @@
 #include "KxXmlElement.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "KxViewManager.h"
+#include "MqPODisplacement.h"
 #include "MqPOParticleTrace.h"
 #include "MqPOPart.h"
+#include "MqPOScalar.h"
 #include "MqPOSet.h"
+#include "MqPOVector.h"
 #include "MqPOView.h"
 #include "MqPOViewcase.h"
 #include "MqPropInfo.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
+#include "MqViewManager.h"
 
 MqPropertiesObject::MqPropertiesObject(int classType) : m_iClassType(classType)
 {
@@ -32,6 +37,12 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
   // library object.
   if (!MqObjectClass::IsKnownType(classType)) return nullptr;
   switch (classType) {
+    case 1:
+      return new (std::nothrow) MqPOScalar;
+    case 2:
+      return new (std::nothrow) MqPOVector;
+    case 4:
+      return new (std::nothrow) MqPODisplacement;
     case 8:
       return new (std::nothrow) MqPOPart;
     case 16:
@@ -121,6 +132,13 @@ MqPropInfo* MqPropertiesObject::GetPropInfo(int index) const
 KxFrameSet* MqPropertiesObject::GetFrameSet() const
 {
   return m_pObjectClass ? m_pObjectClass->GetViewCase() : nullptr;
+}
+
+void MqPropertiesObject::RedrawViewsOfFrameSet() const
+{
+  KxFrameSet* frameSet = GetFrameSet();
+  KxViewManager* views = MqGetViewManager();
+  if (views && frameSet) views->RedrawViewsShowingFrameSet(frameSet->GetID(), false);
 }
 
 void MqPropertiesObject::CreateValues()

@@ -71,6 +71,8 @@ class MqPropertiesObject : public KxObject {
   MqPropInfo* GetPropInfo(int index) const;
   // The view case of the class, through which the per-type code reaches the library.
   KxFrameSet* GetFrameSet() const;
+  // Redraws every view that shows the frame set; nothing without one.
+  void RedrawViewsOfFrameSet() const;
 
   // The values anew from the class's descriptions, index for index (a separator leaves a
   // null entry); nothing without a class.
