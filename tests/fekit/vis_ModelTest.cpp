@@ -1,0 +1,201 @@
+// The model container: attached objects and tables, its own grid function,
+// shell thickness from element data or the shell property, and the writer
+// dispatch.
+#include "vis/vis_Model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KitModelFixture.h"
+#include "KitTestSupport.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
+
+namespace vis_model_test {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+
+struct M {
+  vis_Model* p = vis_ModelBegin();
+  M() = default;
+  M(const M&) = delete;
+  M& operator=(const M&) = delete;
+  ~M() { vis_ModelEnd(p); }
+  operator vis_Model*() const { return p; }
+};
+
+const int kTables[14] = {2100, 2300, 2310, 2320, 2330, 2340, 2540,
+                         2550, 2560, 2600, 2660, 2113, 2114, 2116};
+
+TEST(vis_Model, ObjectsTablesAndRefusals)
+{
+  ErrorRecorder rec;
+  M m;
+  for (int code : {2080, 2070, 2640, 2674}) {
+    void* obj = &m;
+    vis_ModelGetObject(m, code, &obj);
+    EXPECT_EQ(obj, nullptr) << code;
+  }
+  // Each table code holds its own table.
+  std::vector<vsy_HashTable*> tables;
+  for (int code : kTables) {
+    vsy_HashTable* t = reinterpret_cast<vsy_HashTable*>(&tables);  // never read through
+    vis_ModelGetHashTable(m, code, &t);
+    EXPECT_EQ(t, nullptr) << code;
+    tables.push_back(vsy_HashTableBegin());
+    vis_ModelSetHashTable(m, code, tables.back());
+  }
+  for (size_t k = 0; k < 14; ++k) {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(m, kTables[k], &t);
+    EXPECT_EQ(t, tables[k]) << kTables[k];
+  }
+  vsy_List* list = vsy_ListBegin();
+  vis_ModelSetList(m, 2280, list);
+  vsy_List* got = nullptr;
+  vis_ModelGetList(m, 2280, &got);
+  EXPECT_EQ(got, list);
+  vis_ModelSetIntParam(m, 77);
+  int param = 0;
+  vis_ModelGetIntParam(m, &param);
+  EXPECT_EQ(param, 77);
+  EXPECT_EQ(rec.Count(), 0u);
+
+  struct Case {
+    void (*call)(vis_Model*);
+    Report report;
+  };
+  const Case cases[] = {
+      {[](vis_Model* p) {
+         vsy_HashTable* t = nullptr;
+         vis_ModelGetHashTable(p, 2280, &t);
+       },
+       {"vis_ModelGetHashTable", 3, "type= 2280"}},
+      {[](vis_Model* p) { vis_ModelSetHashTable(p, 2080, nullptr); },
+       {"vis_ModelSetHashTable", 3, "type= 2080"}},
+      {[](vis_Model* p) { vis_ModelSetList(p, 2300, nullptr); },
+       {"vis_ModelSetList", 3, "type= 2300"}},
+      {[](vis_Model* p) {
+         vsy_List* l = nullptr;
+         vis_ModelGetList(p, 2100, &l);
+       },
+       {"vis_ModelGetList", 3, "type= 2100"}},
+      {[](vis_Model* p) { vis_ModelSetObject(p, 2300, nullptr); },
+       {"vis_ModelSetObject", 3, "objecttype= 2300"}},
+      {[](vis_Model* p) {
+         void* o = nullptr;
+         vis_ModelGetObject(p, 1, &o);
+       },
+       {"vis_ModelGetObject", 3, "objecttype= 1"}},
+      {[](vis_Model* p) { vis_ModelSetParami(p, 2, 1); }, {"vis_ModelSetParami", 2, "type= 2"}},
+      {[](vis_Model* p) { vis_ModelWrite(p, 15, "/tmp/none"); }, {"vis_ModelWrite", 2, "type= 15"}},
+      {[](vis_Model* p) { vis_ModelWrite(p, 18, "/tmp/none"); },
+       {"vis_ModelWrite", 8, "Writer not available, type= 18"}},
+      {[](vis_Model* p) {
+         double t[4];
+         vis_ModelElemThickness(p, 1, t);
+       },
+       {"vis_ModelElemThickness", 5, "Connect object"}},
+  };
+  for (const Case& c : cases) {
+    c.call(m);
+    EXPECT_EQ(rec.Last(), c.report);
+    EXPECT_EQ(vis_ModelError(m), c.report.code);
+  }
+  vsy_HashTable* t = nullptr;
+  vis_ModelGetHashTable(m, 2300, &t);
+  EXPECT_EQ(t, tables[1]);  // refusals change nothing
+
+  vsy_ListEnd(list);
+  for (vsy_HashTable* h : tables) vsy_HashTableEnd(h);
+}
+
+TEST(vis_Model, OwnGridFunctionFollowsTheMesh)
+{
+  kittest::KitModel mesh, other;
+  vis_GridFun* own = nullptr;
+  {
+    M m;
+    vis_ModelSetObject(m, 2080, mesh.connect);
+    void* gf = nullptr;
+    vis_ModelGetObject(m, 2070, &gf);
+    ASSERT_NE(gf, nullptr);
+    own = static_cast<vis_GridFun*>(gf);
+    int n = 0;
+    vis_GridFunNumber(own, SYS_ELEM, &n);
+    EXPECT_EQ(n, 4);
+    vis_ModelSetObject(m, 2080, other.connect);
+    vis_ModelGetObject(m, 2070, &gf);
+    EXPECT_EQ(gf, own);  // one own grid function, refilled
+    void* object = nullptr;
+    vis_GridFunGetObj(own, &object);
+    EXPECT_EQ(object, other.connect);
+
+    // A caller's grid function replaces it for good and outlives the model.
+    vis_ModelSetObject(m, 2070, mesh.gridfun);
+    vis_ModelSetObject(m, 2080, mesh.connect);
+    vis_ModelGetObject(m, 2070, &gf);
+    EXPECT_EQ(gf, mesh.gridfun);
+  }
+  int n = 0;
+  vis_GridFunNumber(mesh.gridfun, SYS_ELEM, &n);
+  EXPECT_EQ(n, 4);
+}
+
+TEST(vis_Model, ShellThickness)
+{
+  kittest::KitModel mesh;
+  vis_ConnectSetElemAssoc(mesh.connect, 2, 3, 21);
+  vis_ConnectSetElemAssoc(mesh.connect, 2, 4, 22);
+  M m;
+  vis_ModelSetObject(m, 2080, mesh.connect);
+  double t[4] = {-1, -1, -1, -1};
+  vis_ModelElemThickness(m, 3, t);
+  EXPECT_EQ(std::vector<double>(t, t + 4), std::vector<double>(4, 0.0));
+
+  vis_EProp* shell = vis_EPropBegin();
+  vis_EPropDef(shell, 2);
+  const double corners[4] = {0.1, 0.2, 0.3, 0.4};
+  vis_EPropSetValuedv(shell, 7, corners);
+  vis_EProp* beam = vis_EPropBegin();
+  vis_EPropDef(beam, 4);
+  vis_EPropSetValuedv(beam, 7, corners);
+  vsy_HashTable* eprops = vsy_HashTableBegin();
+  vsy_HashTableInsert(eprops, 21, shell);
+  vsy_HashTableInsert(eprops, 22, beam);
+  vis_ModelSetHashTable(m, 2300, eprops);
+  vis_ModelElemThickness(m, 3, t);
+  EXPECT_EQ(std::vector<double>(t, t + 4), std::vector<double>(corners, corners + 4));
+  vis_ModelElemThickness(m, 4, t);  // not a shell property
+  EXPECT_EQ(std::vector<double>(t, t + 4), std::vector<double>(4, 0.0));
+
+  // Element data win unless their first value is 0.
+  vis_ElemDat* data = vis_ElemDatBegin();
+  vis_ElemDatSetObject(data, 2070, mesh.gridfun);
+  vis_ElemDatPre(data, 4);
+  vis_ElemDatDef(data, 4, 4, 1, 0);
+  const double e3[4] = {0.0, 9.0, 9.0, 9.0}, e4[4] = {2.0, 2.5, 3.0, 3.5};
+  vis_ElemDatSetDatadv(data, 3, 0, e3);
+  vis_ElemDatSetDatadv(data, 4, 0, e4);
+  vsy_HashTable* elemdat = vsy_HashTableBegin();
+  vsy_HashTableInsert(elemdat, 2, data);
+  vis_ModelSetHashTable(m, 2540, elemdat);
+  vis_ModelElemThickness(m, 4, t);
+  EXPECT_EQ(std::vector<double>(t, t + 4), std::vector<double>(e4, e4 + 4));
+  vis_ModelElemThickness(m, 3, t);
+  EXPECT_EQ(std::vector<double>(t, t + 4), std::vector<double>(corners, corners + 4));
+  EXPECT_EQ(vis_ModelError(m), 0);
+
+  vsy_HashTableEnd(elemdat);
+  vis_ElemDatEnd(data);
+  vsy_HashTableEnd(eprops);
+  vis_EPropEnd(beam);
+  vis_EPropEnd(shell);
+}
+
+}  // namespace vis_model_test
