@@ -3,18 +3,33 @@
 // and the choice of a model writer.
 #include "vis/vis_Model.h"
 
+#include "vis/vis_ASurf.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_TCurve.h"
+#include "vis/vis_Units.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace vis_model_file {
@@ -61,6 +76,60 @@ void* Lookup(vsy_HashTable* table, int key)
   void* data = nullptr;
   if (table) vsy_HashTableLookup(table, key, &data);
   return data;
+}
+
+template <typename T>
+void EachInTable(vsy_HashTable* table, void (*fn)(T*))
+{
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) return;
+    fn(static_cast<T*>(data));
+  }
+}
+
+// Ends every object of table type, then the table.
+template <typename T>
+void EndTable(vis_Model* p, int type, void (*end)(T*))
+{
+  vsy_HashTable*& table = p->tables[TableSlot(type)];
+  if (!table) return;
+  EachInTable(table, end);
+  vsy_HashTableEnd(table);
+  table = nullptr;
+}
+
+void EndSets(vis_Model* p, int type)
+{
+  vsy_HashTable*& table = p->tables[TableSlot(type)];
+  if (!table) return;
+  EachInTable(table, vis_IdTranEndUProp);
+  EachInTable(table, vis_IdTranEnd);
+  vsy_HashTableEnd(table);
+  table = nullptr;
+}
+
+// The count line, then per object its key line (when given) and listing.
+template <typename T>
+void PrintTable(FILE* f, vsy_HashTable* table, const char* countline, const char* keyline,
+                void (*print)(T*))
+{
+  if (!table) return;
+  int count = 0;
+  vsy_HashTableCount(table, &count);
+  vsy_CFormatPrint(f, countline, count);
+  vsy_HashTableInitIter(table);
+  for (;;) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableNextIter(table, &key, &data);
+    if (!data) return;
+    if (keyline) vsy_CFormatPrint(f, keyline, key);
+    print(static_cast<T*>(data));
+  }
 }
 
 extern "C" {
@@ -230,6 +299,86 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
     default:
       reportInt(p, "vis_ModelWrite", SYS_ERROR_ENUM, "type= %d", type);
   }
+}
+
+void vis_ModelDelete(vis_Model* p)
+{
+  vis_ConnectEnd(p->connect);
+  p->connect = nullptr;
+  vis_UnitsEnd(static_cast<vis_Units*>(p->units));
+  p->units = nullptr;
+  vis_GPropEnd(static_cast<vis_GProp*>(p->gprop));
+  p->gprop = nullptr;
+  EndTable(p, 2100, vis_CoordSysEnd);
+  EndTable(p, 2310, vis_MPropEnd);
+  EndTable(p, 2300, vis_EPropEnd);
+  EndTable(p, 2560, vis_TCurveEnd);
+  EndTable(p, 2540, vis_ElemDatEnd);
+  EndTable(p, 2660, vis_ASurfEnd);
+  EndTable(p, 2600, vis_CPairEnd);
+  if (p->sprops) {
+    vsy_ListInitIter(p->sprops);
+    for (;;) {
+      int position = 0;
+      void* object = nullptr;
+      vsy_ListNextIter(p->sprops, &position, &object);
+      if (!object) break;
+      vis_SPropEnd(static_cast<vis_SProp*>(object));
+    }
+    vsy_ListEnd(p->sprops);
+    p->sprops = nullptr;
+  }
+  EndSets(p, 2113);
+  EndSets(p, 2114);
+  EndSets(p, 2116);
+  EndTable(p, 2330, vis_RCaseEnd);
+  EndTable(p, 2550, vis_MCaseEnd);
+  EndTable(p, 2320, vis_LCaseEnd);
+  EndTable(p, 2340, vis_ICaseEnd);
+  vis_GridFunEnd(p->gridfun);
+  p->gridfun = nullptr;
+  // With the grid function gone the next mesh needs the model's own again.
+  p->gridfunflag = 0;
+}
+
+void vis_ModelPrint(vis_Model* p)
+{
+  FILE* f = vsy_GetPrintFile();
+  vsy_CFormatPrint(f, "\n Model Object:\n");
+  if (p->gprop) vis_GPropPrint(static_cast<vis_GProp*>(p->gprop));
+  if (p->connect) vis_ConnectPrint(p->connect);
+  if (p->units) vis_UnitsPrint(static_cast<vis_Units*>(p->units));
+  PrintTable(f, Table(p, 2100), "\nNumber of CoordSys= %d\n", "\ncoordsys id= %d\n",
+             vis_CoordSysPrint);
+  PrintTable(f, Table(p, 2310), "\nNumber of MProp= %d\n", "\nmaterial property id= %d\n",
+             vis_MPropPrint);
+  PrintTable(f, Table(p, 2300), "\nNumber of EProp= %d\n", "\nelement property id= %d\n",
+             vis_EPropPrint);
+  PrintTable(f, Table(p, 2560), "\nNumber of TCurve= %d\n", nullptr, vis_TCurvePrint);
+  PrintTable(f, Table(p, 2540), "\nNumber of ElemDat= %d\n", nullptr, vis_ElemDatPrint);
+  PrintTable(f, Table(p, 2660), "\nNumber of ASurf= %d\n", nullptr, vis_ASurfPrint);
+  PrintTable(f, Table(p, 2600), "\nNumber of CPair= %d\n", nullptr, vis_CPairPrint);
+  if (p->sprops) {
+    int count = 0;
+    vsy_ListCount(p->sprops, &count);
+    vsy_CFormatPrint(f, "\nNumber of SProp= %d\n", count);
+    vsy_ListInitIter(p->sprops);
+    for (;;) {
+      int position = 0;
+      void* object = nullptr;
+      vsy_ListNextIter(p->sprops, &position, &object);
+      if (!object) break;
+      vis_SPropPrint(static_cast<vis_SProp*>(object));
+    }
+  }
+  PrintTable(f, Table(p, 2113), "\nNode Sets, number= %d\n", nullptr, vis_IdTranPrint);
+  PrintTable(f, Table(p, 2114), "\nElement Sets, number= %d\n", nullptr, vis_IdTranPrint);
+  PrintTable(f, Table(p, 2116), "\nElement Entity Sets, number= %d\n", nullptr, vis_IdTranPrint);
+  PrintTable(f, Table(p, 2330), "\nNumber of RCase= %d\n", nullptr, vis_RCasePrint);
+  PrintTable(f, Table(p, 2550), "\nNumber of MCase= %d\n", nullptr, vis_MCasePrint);
+  PrintTable(f, Table(p, 2320), "\nNumber of LCase= %d\n", "\nload case id= %d\n", vis_LCasePrint);
+  PrintTable(f, Table(p, 2340), "\nNumber of ICase= %d\n", nullptr, vis_ICasePrint);
+  std::fflush(f);
 }
 
 }  // extern "C"

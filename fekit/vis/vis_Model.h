@@ -61,6 +61,13 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness);
    with code 8 "Writer not available, type= %d" and writes nothing. */
 void vis_ModelWrite(vis_Model* p, int type, const char* path);
 
+/* Ends every object the model refers to, every table and list and the
+   grid function (the caller's too), and empties the model; a mesh attached
+   afterwards gets the model's own grid function again. */
+void vis_ModelDelete(vis_Model* p);
+/* Lists the model and every object it holds to the kit print stream. */
+void vis_ModelPrint(vis_Model* p);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,8 +10,22 @@
 
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
+#include "vis/vis_ASurf.h"
+#include "vis/vis_CPair.h"
+#include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_RCase.h"
+#include "vis/vis_SProp.h"
+#include "vis/vis_TCurve.h"
+#include "vis/vis_UProp.h"
+#include "vis/vis_Units.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_List.h"
 
@@ -196,6 +210,119 @@ TEST(vis_Model, ShellThickness)
   vsy_HashTableEnd(eprops);
   vis_EPropEnd(beam);
   vis_EPropEnd(shell);
+}
+
+vsy_HashTable* TableOf(int key, void* object)
+{
+  vsy_HashTable* t = vsy_HashTableBegin();
+  vsy_HashTableInsert(t, key, object);
+  return t;
+}
+
+// A model holding one object of every kind, all created here and handed to
+// the model, so that deleting the model is the only release.
+void FillEveryKind(vis_Model* m)
+{
+  vis_Connect* connect = vis_ConnectBegin();
+  vis_ConnectDef(connect, 4, 1);
+  const double xyz[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (int i = 0; i < 4; ++i) vis_ConnectSetCoordsdv(connect, i + 1, xyz[i]);
+  const int quad[4] = {1, 2, 3, 4};
+  vis_ConnectSetTopology(connect, 1, 3, 0, 0, 0);
+  vis_ConnectSetElemNode(connect, 1, quad);
+  vis_ModelSetObject(m, 2080, connect);
+  vis_ModelSetObject(m, 2640, vis_UnitsBegin());
+  vis_ModelSetObject(m, 2674, vis_GPropBegin());
+  vis_ModelSetHashTable(m, 2100, TableOf(3, vis_CoordSysBegin()));
+  vis_EProp* shell = vis_EPropBegin();
+  vis_EPropDef(shell, 2);
+  vis_EPropSetValued(shell, 7, 0.5);
+  vis_EPropAddUserValue(shell, 0, "note", nullptr, 1, quad);
+  vis_ModelSetHashTable(m, 2300, TableOf(21, shell));
+  vis_MProp* steel = vis_MPropBegin();
+  vis_MPropSetValued(steel, 0, 7.85);
+  vis_ModelSetHashTable(m, 2310, TableOf(1, steel));
+  vis_ModelSetHashTable(m, 2320, TableOf(5, vis_LCaseBegin()));
+  vis_ModelSetHashTable(m, 2330, TableOf(6, vis_RCaseBegin()));
+  vis_ModelSetHashTable(m, 2340, TableOf(7, vis_ICaseBegin()));
+  vis_ModelSetHashTable(m, 2550, TableOf(8, vis_MCaseBegin()));
+  vis_ModelSetHashTable(m, 2560, TableOf(9, vis_TCurveBegin()));
+  vis_ModelSetHashTable(m, 2600, TableOf(10, vis_CPairBegin()));
+  vis_ModelSetHashTable(m, 2660, TableOf(11, vis_ASurfBegin()));
+  vis_ModelSetHashTable(m, 2540, TableOf(2, vis_ElemDatBegin()));
+  for (int code : {2113, 2114, 2116}) {
+    vis_IdTran* set = vis_IdTranBegin();
+    vis_IdTranSetId(set, 1, 1);
+    vis_UProp* user = vis_UPropBegin();
+    vis_UPropSetType(user, 1, "tag", 1, 1);
+    vis_IdTranSetUProp(set, user);
+    vis_ModelSetHashTable(m, code, TableOf(1, set));
+  }
+  vsy_List* sprops = vsy_ListBegin();
+  vsy_ListAppend(sprops, vis_SPropBegin());
+  vis_ModelSetList(m, 2280, sprops);
+}
+
+TEST(vis_Model, DeleteEndsEverythingOnce)
+{
+  M m;
+  FillEveryKind(m);
+  const std::string listing =
+      kittest::printed([](void* q) { vis_ModelPrint(static_cast<vis_Model*>(q)); }, m.p);
+  // Every kind is listed, in the listing's order, each with its count.
+  const char* lines[] = {
+      "\n Model Object:\n",          "\n GProp Object:",
+      "\nNumber of CoordSys= 1\n",   "\ncoordsys id= 3\n",
+      "\nNumber of MProp= 1\n",      "\nmaterial property id= 1\n",
+      " Density: 7.850000e+00\n",    "\nNumber of EProp= 1\n",
+      "\nelement property id= 21\n", "\nNumber of TCurve= 1\n",
+      "\nNumber of ElemDat= 1\n",    "\nNumber of ASurf= 1\n",
+      "\nNumber of CPair= 1\n",      "\nNumber of SProp= 1\n",
+      "\n SProp Object:\n",          "\nNode Sets, number= 1\n",
+      "\nElement Sets, number= 1\n", "\nElement Entity Sets, number= 1\n",
+      "\nNumber of RCase= 1\n",      "\nNumber of MCase= 1\n",
+      "\nNumber of LCase= 1\n",      "\nload case id= 5\n",
+      "\nNumber of ICase= 1\n",
+  };
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = listing.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+    at = found;
+  }
+
+  vis_ModelDelete(m);  // the sanitizer build reports anything left
+  for (int code : kTables) {
+    vsy_HashTable* t = reinterpret_cast<vsy_HashTable*>(&at);  // never read through
+    vis_ModelGetHashTable(m, code, &t);
+    EXPECT_EQ(t, nullptr) << code;
+  }
+  for (int code : {2080, 2070, 2640, 2674}) {
+    void* o = &at;
+    vis_ModelGetObject(m, code, &o);
+    EXPECT_EQ(o, nullptr) << code;
+  }
+  vsy_List* l = reinterpret_cast<vsy_List*>(&at);
+  vis_ModelGetList(m, 2280, &l);
+  EXPECT_EQ(l, nullptr);
+  vis_ModelDelete(m);  // ends nothing twice
+  EXPECT_EQ(kittest::printed([](void* q) { vis_ModelPrint(static_cast<vis_Model*>(q)); }, m.p),
+            "\n Model Object:\n");
+}
+
+TEST(vis_Model, DeleteEndsTheCallersGridFunctionAndStartsOver)
+{
+  kittest::KitModel mesh;
+  M m;
+  vis_ModelSetObject(m, 2070, vis_GridFunBegin());
+  vis_ModelDelete(m);  // ends the caller's grid function too
+  vis_ModelSetObject(m, 2080, mesh.connect);
+  void* gf = nullptr;
+  vis_ModelGetObject(m, 2070, &gf);
+  ASSERT_NE(gf, nullptr);  // the model's own again
+  int n = 0;
+  vis_GridFunNumber(static_cast<vis_GridFun*>(gf), SYS_ELEM, &n);
+  EXPECT_EQ(n, 4);
 }
 
 }  // namespace vis_model_test
