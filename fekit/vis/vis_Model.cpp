@@ -8,6 +8,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_ElemVolume.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
@@ -38,6 +39,9 @@ namespace vis_model_file {
 constexpr int kTableCodes[14] = {2100, 2330, 2320, 2340, 2550, 2310, 2300,
                                  2560, 2600, 2113, 2114, 2116, 2540, 2660};
 
+// What the failing ids are kept under: node, element, then table codes.
+constexpr int kFailCodes[11] = {1, 4, 2310, 2300, 2560, 2100, 2540, 2330, 2320, 2340, 2550};
+
 }  // namespace vis_model_file
 
 struct vis_Model {
@@ -50,6 +54,9 @@ struct vis_Model {
   void* gprop;
   vsy_HashTable* tables[14];
   vsy_List* sprops;
+  int nmsg;
+  char msgs[5][256];
+  int failed[11];  // by vis_model_file::kFailCodes
   int jacobian;
 };
 
@@ -130,6 +137,192 @@ void PrintTable(FILE* f, vsy_HashTable* table, const char* countline, const char
     if (keyline) vsy_CFormatPrint(f, keyline, key);
     print(static_cast<T*>(data));
   }
+}
+
+// Check results.
+int FailSlot(int code)
+{
+  for (int k = 0; k < 11; ++k)
+    if (kFailCodes[k] == code) return k;
+  return -1;
+}
+
+void StartCheck(vis_Model* p)
+{
+  p->nmsg = 0;
+  for (int& f : p->failed) f = 0;
+}
+
+// Messages are cut to their slots; a sixth one has no slot and is dropped.
+template <typename... Args>
+void Message(vis_Model* p, const char* fmt, Args... args)
+{
+  if (p->nmsg >= 5) return;
+  vsy_CFormatString(p->msgs[p->nmsg], sizeof p->msgs[0], fmt, args...);
+  ++p->nmsg;
+}
+
+struct Kind {
+  int table;
+  const char* missing;
+  const char* absent;
+};
+
+const Kind kKinds[] = {
+    {2330, "HashTable of vis_RCase objects not found", "RCase object for identifier= %d not found"},
+    {2550, "HashTable of vis_MCase objects not found", "MCase object for identifier= %d not found"},
+    {2340, "HashTable of vis_ICase objects not found", "ICase object for identifier= %d not found"},
+    {2320, "HashTable of vis_LCase objects not found", "LCase object for identifier= %d not found"},
+    {2300, "HashTable of vis_EProp objects not found", "EProp object for identifier= %d not found"},
+    {2310, "HashTable of vis_MProp objects not found", "MProp object for identifier= %d not found"},
+    {2100, "HashTable of vis_CoordSys objects not found",
+     "CoordSys object for identifier= %d not found"},
+    {2560, "HashTable of vis_TCurve objects not found",
+     "TCurve object for identifier= %d not found"},
+    {2540, "HashTable of vis_ElemDat objects not found",
+     "ElemDat object for identifier= %d not found"},
+};
+
+bool Find(vis_Model* p, int table, int id);
+
+bool CheckMProp(vis_Model* p, int mid, vis_MProp* mp)
+{
+  int num = 0, types[39];
+  vis_MPropValueTypes(mp, &num, types);
+  for (int k = 0; k < num; ++k) {
+    int flag = 0, cid = 0;
+    vis_MPropValueFlag(mp, types[k], &flag);
+    if (flag != 2) continue;
+    vis_MPropValueId(mp, types[k], &cid);
+    if (Find(p, 2560, cid)) continue;
+    p->failed[FailSlot(2310)] = mid;
+    Message(p, "Error in TCurve id= %d for MProp id= %d, property= %d", cid, mid, types[k]);
+    return false;
+  }
+  return true;
+}
+
+bool CheckEProp(vis_Model* p, int pid, vis_EProp* ep)
+{
+  const char* names[4] = {"EPROP_MID", "EPROP_MID_BEND", "EPROP_MID_TRAN", "EPROP_MID_COUP"};
+  for (int type = 0; type < 4; ++type) {
+    int flag = 0, mid = 0;
+    vis_EPropValueFlag(ep, type, &flag);
+    if (flag == 0) continue;
+    vis_EPropValueInteger(ep, type, &mid);
+    if (mid == 0 || Find(p, 2310, mid)) continue;
+    p->failed[FailSlot(2300)] = pid;
+    Message(p, "Error in %s, mid= %d, for EProp id= %d", names[type], mid, pid);
+    return false;
+  }
+  int flag = 0, cid = 0;
+  vis_EPropValueFlag(ep, 5, &flag);
+  if (flag == 0) return true;
+  vis_EPropValueInteger(ep, 5, &cid);
+  if (cid == 0 || Find(p, 2100, cid)) return true;
+  p->failed[FailSlot(2300)] = pid;
+  Message(p, "Material Coordinate System error for EProp id= %d, MATLCID= %d", pid, cid);
+  return false;
+}
+
+// The lookup of id in table: 0 (and for coordinate systems any negative
+// id) passes; a found property is checked further.
+bool Find(vis_Model* p, int table, int id)
+{
+  if (id == 0 || (table == 2100 && id < 0)) return true;
+  const Kind* kind = nullptr;
+  for (const Kind& k : kKinds)
+    if (k.table == table) kind = &k;
+  vsy_HashTable* t = Table(p, table);
+  void* object = t ? Lookup(t, id) : nullptr;
+  if (!object) {
+    p->failed[FailSlot(table)] = id;
+    if (t)
+      Message(p, kind->absent, id);
+    else
+      Message(p, kind->missing);
+    return false;
+  }
+  if (table == 2310) return CheckMProp(p, id, static_cast<vis_MProp*>(object));
+  if (table == 2300) return CheckEProp(p, id, static_cast<vis_EProp*>(object));
+  return true;
+}
+
+int NodeAssoc(vis_Connect* c, int type, int node)
+{
+  int v = 0;
+  vis_ConnectNodeAssoc(c, type, 1, &node, &v);
+  return v;
+}
+
+int ElemAssoc(vis_Connect* c, int type, int elem)
+{
+  int v = 0;
+  vis_ConnectElemAssoc(c, type, 1, &elem, &v);
+  return v;
+}
+
+void ElementFault(vis_Model* p, int elem, int code, const char* msg)
+{
+  p->failed[FailSlot(4)] = elem;
+  report(p, "vis_ModelCheck", code, msg);
+  char detail[96];
+  vsy_CFormatString(detail, sizeof detail, "Element index= %d, id= %d", elem,
+                    ElemAssoc(p->connect, 10, elem));
+  vsy_ErrorReport("", 0, detail);
+}
+
+constexpr int kMaxCheckNodes = 64;
+
+// false when the element's corners enclose no positive volume.
+bool PositiveVolume(vis_Model* p, int elem)
+{
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
+  vis_ConnectTopology(p->connect, elem, &shape, &maxi, &maxj, &maxk);
+  if (shape < 4 || shape > 7) return true;
+  vis_ConnectElemNodeSize(p->connect, elem, &n);
+  if (n > kMaxCheckNodes) return true;
+  int ncorn = 0, pos[kMaxCheckNodes], nodes[kMaxCheckNodes], corners[8];
+  vis_ConnectElemCorn(p->connect, 4, elem, 0, &ncorn, pos);
+  vis_ConnectElemNode(p->connect, elem, &n, nodes);
+  if (ncorn < 4 || ncorn > 8) return true;
+  for (int k = 0; k < ncorn; ++k) corners[k] = nodes[pos[k] - 1];
+  double xyz[3 * 8], volume = 0.0;
+  vis_ConnectCoordsdv(p->connect, ncorn, corners, xyz);
+  vis_ElemVolumedv(ncorn, xyz, &volume);
+  return volume > 0.0;
+}
+
+// The element checks after the node list: false ends the check, with
+// *flag set when a lookup or the class comparison failed.
+bool CheckElement(vis_Model* p, int elem, int feature, int* flag)
+{
+  vis_Connect* c = p->connect;
+  const int pid = ElemAssoc(c, 2, elem);
+  bool ok = Find(p, 2310, ElemAssoc(c, 1, elem)) && Find(p, 2300, pid);
+  if (ok && pid != 0) {
+    static const int kCompared[] = {1, 2, 3, 4, 5, 7, 9, 10, 13};
+    int eclass = 0;
+    if (auto* ep = static_cast<vis_EProp*>(Lookup(Table(p, 2300), pid))) vis_EPropInq(ep, &eclass);
+    for (int f : kCompared)
+      if (f == feature && eclass != feature) {
+        Message(p, "Element type does not match property type for element index= %d", elem);
+        ok = false;
+      }
+  }
+  if (ok) {
+    const int cid = ElemAssoc(c, 4, elem);
+    ok = Find(p, 2100, cid) && ((cid != -2 && cid != -4) || Find(p, 2540, 28));
+  }
+  if (ok && ElemAssoc(c, 14, elem) != 0) {
+    const int mcid = ElemAssoc(c, 13, elem);
+    ok = Find(p, 2100, mcid) && ((mcid != -2 && mcid != -4) || Find(p, 2540, 29));
+  }
+  if (!ok) {
+    p->failed[FailSlot(4)] = elem;
+    *flag = 1;
+  }
+  return ok;
 }
 
 extern "C" {
@@ -299,6 +492,95 @@ void vis_ModelWrite(vis_Model* p, int type, const char* path)
     default:
       reportInt(p, "vis_ModelWrite", SYS_ERROR_ENUM, "type= %d", type);
   }
+}
+
+void vis_ModelCheck(vis_Model* p, int* flag)
+{
+  *flag = 0;
+  StartCheck(p);
+  vis_Connect* c = p->connect;
+  if (!c) return report(p, "vis_ModelCheck", SYS_ERROR_NULLOBJECT, "Connect");
+  int numnode = 0, numelem = 0;
+  vis_ConnectNumber(c, 1, &numnode);
+  vis_ConnectNumber(c, 4, &numelem);
+  if (numnode == 0) return report(p, "vis_ModelCheck", SYS_ERROR_OPERATION, "No nodes defined");
+  if (numelem == 0) return report(p, "vis_ModelCheck", SYS_ERROR_OPERATION, "No elements defined");
+  for (int node = 1; node <= numnode; ++node) {
+    const int feature = NodeAssoc(c, 0, node);
+    if (feature == 0 || feature == 2) continue;
+    if (!Find(p, 2100, NodeAssoc(c, 4, node))) {
+      p->failed[FailSlot(1)] = node;
+      *flag = 1;
+      return;
+    }
+  }
+  for (int elem = 1; elem <= numelem; ++elem) {
+    const int feature = ElemAssoc(c, 0, elem);
+    if (feature == 0) continue;
+    int n = 0;
+    vis_ConnectElemNodeSize(c, elem, &n);
+    for (int k = 1; k <= n; ++k) {
+      int num = 0, node = 0;
+      vis_ConnectElemCon(c, 1, elem, k, &num, &node);
+      if (node < 1 || node > numnode)
+        return ElementFault(p, elem, SYS_ERROR_OPERATION, "Element node connectivity");
+    }
+    if (p->jacobian != 0 && !PositiveVolume(p, elem))
+      return ElementFault(p, elem, SYS_ERROR_VALUE, "Element negative or zero Jacobian");
+    if (!CheckElement(p, elem, feature, flag)) return;
+  }
+}
+
+void vis_ModelCheckSProp(vis_Model* p, vis_SProp* sprop, int* flag)
+{
+  *flag = 0;
+  StartCheck(p);
+  auto value = [&](int type) {
+    int v = 0;
+    vis_SPropValueInteger(sprop, type, &v);
+    return v;
+  };
+  if (!Find(p, 2330, value(8))) return (void)(*flag = 1);
+  // As many load cases as the property holds.
+  const int n = value(2);
+  if (n > 0) {
+    int* ids = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(n)));
+    int* curves = static_cast<int*>(vsy_Malloc(sizeof(int) * size_t(n)));
+    if (!ids || !curves) {
+      vsy_Free(ids);
+      vsy_Free(curves);
+      return report(p, "vis_ModelCheckSProp", SYS_ERROR_MEMORY, "Malloc load cases");
+    }
+    for (int k = 0; k < n; ++k) ids[k] = curves[k] = 0;
+    vis_SPropValueInteger(sprop, 3, ids);
+    vis_SPropValueInteger(sprop, 23, curves);
+    bool ok = true;
+    for (int k = 0; ok && k < n; ++k) ok = Find(p, 2320, ids[k]) && Find(p, 2560, curves[k]);
+    vsy_Free(ids);
+    vsy_Free(curves);
+    if (!ok) return (void)(*flag = 1);
+  }
+  if (!Find(p, 2340, value(10)) || !Find(p, 2550, value(18)) || !Find(p, 2320, value(25)))
+    *flag = 1;
+}
+
+void vis_ModelGetInteger(vis_Model* p, int type, int* value)
+{
+  if (type == -1) {
+    *value = p->nmsg;
+    return;
+  }
+  const int k = FailSlot(type);
+  if (k < 0) return reportInt(p, "vis_ModelGetInteger", SYS_ERROR_ENUM, "type= %d", type);
+  *value = p->failed[k];
+}
+
+void vis_ModelGetString(vis_Model* p, int number, char* text)
+{
+  if (number < 0 || number > 4)
+    return reportInt(p, "vis_ModelGetString", SYS_ERROR_ENUM, "type= %d", number);
+  text[0] = '\0';
+  if (number < p->nmsg) std::strcpy(text, p->msgs[number]);
 }
 
 void vis_ModelDelete(vis_Model* p)

@@ -61,6 +61,26 @@ void vis_ModelElemThickness(vis_Model* p, int element, double* thickness);
    with code 8 "Writer not available, type= %d" and writes nothing. */
 void vis_ModelWrite(vis_Model* p, int type, const char* path);
 
+/* Checks that the mesh has nodes and elements, that element node lists
+   point at nodes, with the Jacobian switch that linear solids have a
+   positive volume, and that every id a node, element, element or material
+   property refers to names an object the model holds. flag 1 when a lookup
+   or the element's property class failed; the messages (at most 5, of at
+   most 255 characters) and failing ids are read back with
+   vis_ModelGetString and vis_ModelGetInteger. Broken connectivity (code 8)
+   and non-positive volumes (code 1) are reported and leave flag 0. */
+void vis_ModelCheck(vis_Model* p, int* flag);
+/* Checks the restraint, load, initial-condition and multipoint-constraint
+   case ids and the load-case time curves of a solution property. */
+struct vis_SProp;
+void vis_ModelCheckSProp(vis_Model* p, struct vis_SProp* sprop, int* flag);
+/* type -1 the message count, 1 the failing node, 4 the failing element, a
+   table code the id that failed in that table (others: code 2 "type= %d"). */
+void vis_ModelGetInteger(vis_Model* p, int type, int* value);
+/* Message number 0..4 of the last check, "" when it wrote fewer; text holds
+   256 characters. Others: code 2 "type= %d". */
+void vis_ModelGetString(vis_Model* p, int number, char* text);
+
 /* Ends every object the model refers to, every table and list and the
    grid function (the caller's too), and empties the model; a mesh attached
    afterwards gets the model's own grid function again. */

@@ -326,3 +326,256 @@ TEST(vis_Model, DeleteEndsTheCallersGridFunctionAndStartsOver)
 }
 
 }  // namespace vis_model_test
+
+namespace vis_model_check_test {
+
+using kittest::ErrorRecorder;
+using kittest::Report;
+
+struct Checked {
+  int flag = -1;
+  int count = 0;
+  std::vector<std::string> messages;
+};
+
+Checked Check(vis_Model* m)
+{
+  Checked r;
+  vis_ModelCheck(m, &r.flag);
+  vis_ModelGetInteger(m, -1, &r.count);
+  for (int k = 0; k < 5; ++k) {
+    char text[256] = "x";
+    vis_ModelGetString(m, k, text);
+    if (text[0]) r.messages.push_back(text);
+  }
+  return r;
+}
+
+int Failing(vis_Model* m, int type)
+{
+  int v = -1;
+  vis_ModelGetInteger(m, type, &v);
+  return v;
+}
+
+// The shared mesh with solids (class 1) and shells (class 2) marked as such.
+struct CheckModel {
+  kittest::KitModel mesh;
+  vis_Model* m = vis_ModelBegin();
+  std::vector<vsy_HashTable*> tables;
+  std::vector<vis_EProp*> eprops;
+  std::vector<vis_MProp*> mprops;
+  CheckModel()
+  {
+    for (int e = 1; e <= 4; ++e) vis_ConnectSetElemAssoc(mesh.connect, 0, e, e <= 2 ? 1 : 2);
+    vis_ModelSetObject(m, 2080, mesh.connect);
+  }
+  ~CheckModel()
+  {
+    vis_ModelEnd(m);
+    for (vsy_HashTable* t : tables) vsy_HashTableEnd(t);
+    for (vis_EProp* e : eprops) vis_EPropEnd(e);
+    for (vis_MProp* p : mprops) vis_MPropEnd(p);
+  }
+  CheckModel(const CheckModel&) = delete;
+  CheckModel& operator=(const CheckModel&) = delete;
+  vsy_HashTable* Table(int code)
+  {
+    vsy_HashTable* t = nullptr;
+    vis_ModelGetHashTable(m, code, &t);
+    if (!t) {
+      t = vsy_HashTableBegin();
+      tables.push_back(t);
+      vis_ModelSetHashTable(m, code, t);
+    }
+    return t;
+  }
+  vis_EProp* EProp(int pid, int eclass)
+  {
+    vis_EProp* e = vis_EPropBegin();
+    vis_EPropDef(e, eclass);
+    eprops.push_back(e);
+    vsy_HashTableInsert(Table(2300), pid, e);
+    return e;
+  }
+  vis_MProp* MProp(int mid)
+  {
+    vis_MProp* p = vis_MPropBegin();
+    mprops.push_back(p);
+    vsy_HashTableInsert(Table(2310), mid, p);
+    return p;
+  }
+};
+
+TEST(vis_ModelCheck, MeshPresence)
+{
+  ErrorRecorder rec;
+  vis_Model* m = vis_ModelBegin();
+  EXPECT_EQ(Check(m).flag, 0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ModelCheck", 5, "Connect"}));
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 3, 0);
+  vis_ModelSetObject(m, 2080, c);
+  EXPECT_EQ(Check(m).flag, 0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ModelCheck", 8, "No nodes defined"}));
+  const double xyz[3] = {0, 0, 0};
+  for (int i = 1; i <= 3; ++i) vis_ConnectSetCoordsdv(c, i, xyz);
+  EXPECT_EQ(Check(m).flag, 0);
+  EXPECT_EQ(rec.Last(), (Report{"vis_ModelCheck", 8, "No elements defined"}));
+  EXPECT_EQ(vis_ModelError(m), 8);
+  vis_ModelDelete(m);
+  vis_ModelEnd(m);
+}
+
+TEST(vis_ModelCheck, LookupsNameWhatIsMissing)
+{
+  ErrorRecorder rec;
+  {
+    CheckModel cm;
+    EXPECT_EQ(Check(cm.m).flag, 0);  // nothing referred to
+
+    // A skipped node may name anything; a checked one may not.
+    vis_ConnectSetNodeAssoc(cm.mesh.connect, 0, 3, 2);
+    vis_ConnectSetNodeAssoc(cm.mesh.connect, 4, 3, 5);
+    EXPECT_EQ(Check(cm.m).flag, 0);
+    vis_ConnectSetNodeAssoc(cm.mesh.connect, 0, 3, 1);
+    const Checked r = Check(cm.m);
+    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"HashTable of vis_CoordSys objects not found"});
+    EXPECT_EQ(Failing(cm.m, 1), 3);
+    EXPECT_EQ(Failing(cm.m, 2100), 5);
+  }
+  {
+    CheckModel cm;
+    vis_ConnectSetElemAssoc(cm.mesh.connect, 4, 2, 7);
+    const Checked r = Check(cm.m);
+    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"HashTable of vis_CoordSys objects not found"});
+    EXPECT_EQ(Failing(cm.m, 2100), 7);
+    EXPECT_EQ(Failing(cm.m, 4), 2);
+    char text[256] = "x";
+    vis_ModelGetString(cm.m, 3, text);
+    EXPECT_STREQ(text, "");
+    vis_ModelGetString(cm.m, 5, text);
+    EXPECT_EQ(rec.Last(), (Report{"vis_ModelGetString", 2, "type= 5"}));
+    int v = 0;
+    vis_ModelGetInteger(cm.m, 2080, &v);
+    EXPECT_EQ(rec.Last(), (Report{"vis_ModelGetInteger", 2, "type= 2080"}));
+  }
+  {
+    // A missing bending material: the lookup's message, then the property's.
+    CheckModel cm;
+    vis_EPropSetValuei(cm.EProp(21, 1), 1, 99);
+    cm.Table(2310);
+    vis_ConnectSetElemAssoc(cm.mesh.connect, 2, 1, 21);
+    const Checked r = Check(cm.m);
+    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.messages,
+              (std::vector<std::string>{"MProp object for identifier= 99 not found",
+                                        "Error in EPROP_MID_BEND, mid= 99, for EProp id= 21"}));
+    EXPECT_EQ(Failing(cm.m, 2300), 21);
+    EXPECT_EQ(Failing(cm.m, 2310), 99);
+  }
+  {
+    // A material constant given by a missing curve: three messages.
+    CheckModel cm;
+    vis_EPropSetValuei(cm.EProp(21, 1), 0, 1);
+    vis_MPropSetValueId(cm.MProp(1), 4, 8);
+    cm.Table(2560);
+    vis_ConnectSetElemAssoc(cm.mesh.connect, 2, 2, 21);
+    const Checked r = Check(cm.m);
+    EXPECT_EQ(r.messages,
+              (std::vector<std::string>{"TCurve object for identifier= 8 not found",
+                                        "Error in TCurve id= 8 for MProp id= 1, property= 4",
+                                        "Error in EPROP_MID, mid= 1, for EProp id= 21"}));
+    EXPECT_EQ(Failing(cm.m, 2560), 8);
+    EXPECT_EQ(Failing(cm.m, 4), 2);
+  }
+  {
+    // The element's class against its property's.
+    CheckModel cm;
+    cm.EProp(21, 2);
+    cm.EProp(22, 4);
+    vis_ConnectSetElemAssoc(cm.mesh.connect, 2, 3, 21);
+    EXPECT_EQ(Check(cm.m).flag, 0);
+    vis_ConnectSetElemAssoc(cm.mesh.connect, 2, 4, 22);
+    const Checked r = Check(cm.m);
+    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.messages, std::vector<std::string>{
+                              "Element type does not match property type for element index= 4"});
+    EXPECT_EQ(Failing(cm.m, 4), 4);
+  }
+}
+
+TEST(vis_ModelCheck, JacobianSwitchOnAnInvertedQuadraticTetrahedron)
+{
+  ErrorRecorder rec;
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 10, 1);
+  // Corners 1 and 2 swapped: the element is inside out.
+  const double xyz[10][3] = {{1, 0, 0},   {0, 0, 0},     {0, 1, 0},     {0, 0, 1},   {0.5, 0, 0},
+                             {0, 0.5, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0, 0.5}, {0, 0.5, 0.5}};
+  for (int i = 0; i < 10; ++i) vis_ConnectSetCoordsdv(c, i + 1, xyz[i]);
+  const int nodes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  vis_ConnectSetTopology(c, 1, 4, 3, 0, 0);
+  vis_ConnectSetElemNode(c, 1, nodes);
+  vis_ConnectSetElemAssoc(c, 0, 1, 1);
+  vis_ConnectSetElemAssoc(c, 10, 1, 501);
+  vis_Model* m = vis_ModelBegin();
+  vis_ModelSetObject(m, 2080, c);
+  EXPECT_EQ(Check(m).flag, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  vis_ModelSetParami(m, 1, 1);
+  EXPECT_EQ(Check(m).flag, 0);
+  ASSERT_GE(rec.Count(), 2u);
+  EXPECT_EQ(rec.All()[rec.Count() - 2],
+            (Report{"vis_ModelCheck", 1, "Element negative or zero Jacobian"}));
+  EXPECT_EQ(rec.Last(), (Report{"", 0, "Element index= 1, id= 501"}));
+  EXPECT_EQ(vis_ModelError(m), 1);
+  EXPECT_EQ(Failing(m, 4), 1);
+  vis_ModelDelete(m);
+  vis_ModelEnd(m);
+}
+
+TEST(vis_ModelCheck, SolutionPropertyOfManyLoadCases)
+{
+  CheckModel cm;
+  const int n = 300;
+  vis_SProp* sp = vis_SPropBegin();
+  vis_SPropSetValuei(sp, 2, n);
+  std::vector<int> ids(n), curves(n, 0);
+  for (int k = 0; k < n; ++k) ids[size_t(k)] = k + 1;
+  vis_SPropSetValueiv(sp, 3, ids.data());
+  curves[10] = 4;
+  vis_SPropSetValueiv(sp, 23, curves.data());
+  vsy_HashTable* lcases = cm.Table(2320);
+  std::vector<vis_LCase*> made;
+  for (int k = 1; k <= n; ++k)
+    if (k != 280) {
+      made.push_back(vis_LCaseBegin());
+      vsy_HashTableInsert(lcases, k, made.back());
+    }
+  vis_TCurve* curve = vis_TCurveBegin();
+  vsy_HashTableInsert(cm.Table(2560), 4, curve);
+  int flag = -1;
+  vis_ModelCheckSProp(cm.m, sp, &flag);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(Failing(cm.m, 2320), 280);
+  char text[256];
+  vis_ModelGetString(cm.m, 0, text);
+  EXPECT_STREQ(text, "LCase object for identifier= 280 not found");
+  vsy_HashTableInsert(lcases, 280, made.front());
+  vis_ModelCheckSProp(cm.m, sp, &flag);
+  EXPECT_EQ(flag, 0);
+  vis_SPropSetValuei(sp, 8, 3);  // a restraint case with no table
+  vis_ModelCheckSProp(cm.m, sp, &flag);
+  EXPECT_EQ(flag, 1);
+  vis_ModelGetString(cm.m, 0, text);
+  EXPECT_STREQ(text, "HashTable of vis_RCase objects not found");
+  vis_TCurveEnd(curve);
+  for (vis_LCase* l : made) vis_LCaseEnd(l);
+  vis_SPropEnd(sp);
+}
+
+}  // namespace vis_model_check_test
