@@ -796,16 +796,18 @@ void vis_EPropCopy(vis_EProp* p, vis_EProp* from)
     vis_EPropDef(p, 1);
     p->eclass = 0;
   }
-  for (int stream = 0; stream < 4; ++stream) {
-    const int64_t n = OwnStreamNum(from, stream);
-    if (n > INT_MAX) return reportInt(p, "vis_EPropCopy", SYS_ERROR_OVERFLOW, "stream= %d", stream);
-    const size_t width = stream == 2 ? sizeof(double) : sizeof(int);
-    void* buf = vsy_Malloc(width * size_t(n > 0 ? n : 1));
-    if (!buf) return report(p, "vis_EPropCopy", SYS_ERROR_MEMORY, "Malloc stream");
-    StreamSave(from->values, from->user, stream, buf);
-    OwnStreamLoad(p, stream, static_cast<int>(n), buf, false, "vis_EPropCopy");
-    vsy_Free(buf);
-  }
+  const StreamPass pass = {[](const void* src, int stream) {
+                             return OwnStreamNum(static_cast<const vis_EProp*>(src), stream);
+                           },
+                           [](const void* src, int stream, void* words) {
+                             auto* e = static_cast<const vis_EProp*>(src);
+                             StreamSave(e->values, e->user, stream, words);
+                           },
+                           [](void* dst, int stream, int num, const void* words) {
+                             OwnStreamLoad(static_cast<vis_EProp*>(dst), stream, num, words, false,
+                                           "vis_EPropCopy");
+                           }};
+  if (!PassStreams(from, p, 4, pass, To(p, "vis_EPropCopy"))) return;
   p->pid = from->pid;
   vis_EPropSetName(p, from->name ? from->name : "");
 }

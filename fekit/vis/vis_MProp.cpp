@@ -316,16 +316,17 @@ void vis_MPropCopy(vis_MProp* p, vis_MProp* from)
 {
   if (p == from) return;
   vis_MPropDef(p, from->mtype);
-  for (int stream = 0; stream < 3; ++stream) {
-    const int64_t n = OwnStreamNum(from, stream);
-    if (n > INT_MAX) return reportInt(p, "vis_MPropCopy", SYS_ERROR_OVERFLOW, "stream= %d", stream);
-    const size_t width = stream == 2 ? sizeof(double) : sizeof(int);
-    void* buf = vsy_Malloc(width * size_t(n > 0 ? n : 1));
-    if (!buf) return report(p, "vis_MPropCopy", SYS_ERROR_MEMORY, "Malloc stream");
-    OwnStreamSave(from, stream, buf);
-    OwnStreamLoad(p, stream, static_cast<int>(n), buf, false, "vis_MPropCopy");
-    vsy_Free(buf);
-  }
+  const StreamPass pass = {[](const void* src, int stream) {
+                             return OwnStreamNum(static_cast<const vis_MProp*>(src), stream);
+                           },
+                           [](const void* src, int stream, void* words) {
+                             OwnStreamSave(static_cast<const vis_MProp*>(src), stream, words);
+                           },
+                           [](void* dst, int stream, int num, const void* words) {
+                             OwnStreamLoad(static_cast<vis_MProp*>(dst), stream, num, words, false,
+                                           "vis_MPropCopy");
+                           }};
+  if (!PassStreams(from, p, 3, pass, To(p, "vis_MPropCopy"))) return;
   p->mid = from->mid;
   vis_MPropSetName(p, from->name ? from->name : "");
 }

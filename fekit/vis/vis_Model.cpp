@@ -98,6 +98,18 @@ void EachInTable(vsy_HashTable* table, void (*fn)(T*))
   }
 }
 
+void EachSProp(vsy_List* list, void (*fn)(vis_SProp*))
+{
+  vsy_ListInitIter(list);
+  for (;;) {
+    int position = 0;
+    void* object = nullptr;
+    vsy_ListNextIter(list, &position, &object);
+    if (!object) return;
+    fn(static_cast<vis_SProp*>(object));
+  }
+}
+
 // Ends every object of table type, then the table.
 template <typename T>
 void EndTable(vis_Model* p, int type, void (*end)(T*))
@@ -599,14 +611,7 @@ void vis_ModelDelete(vis_Model* p)
   EndTable(p, 2660, vis_ASurfEnd);
   EndTable(p, 2600, vis_CPairEnd);
   if (p->sprops) {
-    vsy_ListInitIter(p->sprops);
-    for (;;) {
-      int position = 0;
-      void* object = nullptr;
-      vsy_ListNextIter(p->sprops, &position, &object);
-      if (!object) break;
-      vis_SPropEnd(static_cast<vis_SProp*>(object));
-    }
+    EachSProp(p->sprops, vis_SPropEnd);
     vsy_ListEnd(p->sprops);
     p->sprops = nullptr;
   }
@@ -644,14 +649,7 @@ void vis_ModelPrint(vis_Model* p)
     int count = 0;
     vsy_ListCount(p->sprops, &count);
     vsy_CFormatPrint(f, "\nNumber of SProp= %d\n", count);
-    vsy_ListInitIter(p->sprops);
-    for (;;) {
-      int position = 0;
-      void* object = nullptr;
-      vsy_ListNextIter(p->sprops, &position, &object);
-      if (!object) break;
-      vis_SPropPrint(static_cast<vis_SProp*>(object));
-    }
+    EachSProp(p->sprops, vis_SPropPrint);
   }
   PrintTable(f, Table(p, 2113), "\nNode Sets, number= %d\n", nullptr, vis_IdTranPrint);
   PrintTable(f, Table(p, 2114), "\nElement Sets, number= %d\n", nullptr, vis_IdTranPrint);

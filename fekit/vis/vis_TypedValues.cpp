@@ -511,6 +511,27 @@ void StreamLoad(Table& t, vis_UProp* up, int stream, int num, const void* words,
   if (up && !legacy) vis_UPropStreamLoad(up, stream, int(count), int(pos), words);
 }
 
+bool PassStreams(const void* src, void* dst, int nstreams, StreamPass pass, Sink s)
+{
+  for (int stream = 0; stream < nstreams; ++stream) {
+    const int64_t n = pass.num(src, stream);
+    if (n > INT_MAX) {
+      Fail(s, SYS_ERROR_OVERFLOW, "stream= %d", stream);
+      return false;
+    }
+    const size_t width = stream == 2 ? sizeof(double) : sizeof(int);
+    void* buf = vsy_Malloc(width * size_t(n > 0 ? n : 1));
+    if (!buf) {
+      FailText(s, SYS_ERROR_MEMORY, "Malloc stream");
+      return false;
+    }
+    pass.save(src, stream, buf);
+    pass.load(dst, stream, static_cast<int>(n), buf);
+    vsy_Free(buf);
+  }
+  return true;
+}
+
 bool OwnerTypeOk(const Owner& o, int type, Sink s)
 {
   if (type >= -5000000 && type < o.table->schema->ntypes) return true;

@@ -98,6 +98,16 @@ struct LoadHook {
 void StreamLoad(Table& t, vis_UProp* up, int stream, int num, const void* words, bool legacy,
                 Sink s, LoadHook hook = LoadHook{nullptr, nullptr});
 
+// Copies an owner through its streams 0..nstreams-1, each measured on src,
+// saved into a buffer and loaded into dst (stream 2 holds doubles, the
+// others 4-byte words). false after reporting a failure under s.fn.
+struct StreamPass {
+  int64_t (*num)(const void* src, int stream);
+  void (*save)(const void* src, int stream, void* words);
+  void (*load)(void* dst, int stream, int num, const void* words);
+};
+bool PassStreams(const void* src, void* dst, int nstreams, StreamPass pass, Sink s);
+
 // Owners with user values: types -5000000..-1 address the parts of the
 // user values (Form as the caller's element kind), 0.. the own ones;
 // numtype is the own integer type that holds the number of user values.
