@@ -216,6 +216,20 @@ void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s)
   slot->state = 1;
 }
 
+bool Define(Table& t, int type, Sink s)
+{
+  return Obtain(t, type, s) != nullptr;
+}
+
+bool Resize(Table& t, int type, int length, Sink s)
+{
+  Slot* slot = Obtain(t, type, s);
+  if (!slot) return false;
+  DropData(*slot);
+  slot->length = length;
+  return true;
+}
+
 void StoreId(Table& t, int type, int id, Sink s)
 {
   Slot* slot = Prepare(t, type, t.schema->realcode, s);
@@ -449,7 +463,7 @@ bool LoadIndex(Table& t, vis_UProp* up, int num, const int* w, bool legacy, Sink
 }  // namespace
 
 void StreamLoad(Table& t, vis_UProp* up, int stream, int num, const void* words, bool legacy,
-                Sink s)
+                Sink s, LoadHook hook)
 {
   if (stream < 0 || stream > 3) return Fail(s, SYS_ERROR_ENUM, "stream= %d", stream);
   if (num < 0 || (num > 0 && !words)) return (void)FormatFail(s, stream);
@@ -491,9 +505,31 @@ void StreamLoad(Table& t, vis_UProp* up, int stream, int num, const void* words,
     const int len = PendingLength(t, type);
     if (len < 0 || pos + len > count) return (void)FormatFail(s, stream);
     if (!StoreFrom(t, type, stream, Element(words, stream, pos), len, s)) return;
+    if (hook.stored && !hook.stored(hook.ctx, type)) return (void)FormatFail(s, stream);
     pos += len;
   }
   if (up && !legacy) vis_UPropStreamLoad(up, stream, int(count), int(pos), words);
+}
+
+bool PassStreams(const void* src, void* dst, int nstreams, StreamPass pass, Sink s)
+{
+  for (int stream = 0; stream < nstreams; ++stream) {
+    const int64_t n = pass.num(src, stream);
+    if (n > INT_MAX) {
+      Fail(s, SYS_ERROR_OVERFLOW, "stream= %d", stream);
+      return false;
+    }
+    const size_t width = stream == 2 ? sizeof(double) : sizeof(int);
+    void* buf = vsy_Malloc(width * size_t(n > 0 ? n : 1));
+    if (!buf) {
+      FailText(s, SYS_ERROR_MEMORY, "Malloc stream");
+      return false;
+    }
+    pass.save(src, stream, buf);
+    pass.load(dst, stream, static_cast<int>(n), buf);
+    vsy_Free(buf);
+  }
+  return true;
 }
 
 bool OwnerTypeOk(const Owner& o, int type, Sink s)

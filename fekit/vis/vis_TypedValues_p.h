@@ -71,6 +71,11 @@ int StateOf(const Table& t, int type);
 
 // Stores n elements of form (scalar: one element repeated over the length).
 void Store(Table& t, int type, Form form, const void* src, bool scalar, Sink s);
+// Owners that size their values themselves: Define makes the slot with the
+// row's length; Resize makes it if need be, drops its value (state 0) and
+// gives it length (-1 undefined: a store then fails).
+bool Define(Table& t, int type, Sink s);
+bool Resize(Table& t, int type, int length, Sink s);
 void StoreId(Table& t, int type, int id, Sink s);
 void Unset(Table& t, int type, Sink s);
 // Copies a value in state 1 into dst; other states leave dst alone.
@@ -83,8 +88,25 @@ void TypesSet(const Table& t, int* num, int* types);
 // Packed streams; user values (may be null) follow the own values.
 int64_t StreamNum(const Table& t, vis_UProp* up, int stream);
 void StreamSave(const Table& t, vis_UProp* up, int stream, void* words);
+// stored, when given, runs after each value the loading stores, before the
+// next type is read (so a count can size what follows); false stops the
+// loading with SYS_ERROR_FORMAT.
+struct LoadHook {
+  bool (*stored)(void* ctx, int type);
+  void* ctx;
+};
 void StreamLoad(Table& t, vis_UProp* up, int stream, int num, const void* words, bool legacy,
-                Sink s);
+                Sink s, LoadHook hook = LoadHook{nullptr, nullptr});
+
+// Copies an owner through its streams 0..nstreams-1, each measured on src,
+// saved into a buffer and loaded into dst (stream 2 holds doubles, the
+// others 4-byte words). false after reporting a failure under s.fn.
+struct StreamPass {
+  int64_t (*num)(const void* src, int stream);
+  void (*save)(const void* src, int stream, void* words);
+  void (*load)(void* dst, int stream, int num, const void* words);
+};
+bool PassStreams(const void* src, void* dst, int nstreams, StreamPass pass, Sink s);
 
 // Owners with user values: types -5000000..-1 address the parts of the
 // user values (Form as the caller's element kind), 0.. the own ones;
