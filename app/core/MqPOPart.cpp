@@ -523,11 +523,14 @@ bool MqPOPart::ReadValueFromAttributes(int index, KxFrameSetPartAttributes* attr
       case 85:
         value->SetFloat(texture.tileFactor, &set);
         break;
-      case 87:
-        // The part's information page comes from the case's part report, which the case
-        // does not offer yet: the value keeps its text.
-        set = MqPropVal::kUnchanged;
+      case 87: {
+        const MqViewCase* viewCase = dynamic_cast<const MqViewCase*>(GetFrameSet());
+        if (!viewCase) return false;
+        int partID = -1, modelID = -1;
+        attributes->GetPartIDs(&partID, &modelID);
+        value->SetString(viewCase->MakePartReport(partID, modelID), &set);
         break;
+      }
       case 88: {
         auto* images = dynamic_cast<MqPropValDynamicEnum*>(value);
         if (!images) return false;

@@ -191,6 +191,9 @@ TEST_F(PartSetTest, ObjectsFollowTheModelAndKeepNamesOnceGiven)
   EXPECT_EQ("255 0 0", Text(m_part, 68));
   EXPECT_EQ("0 255 0", Text(m_parts->GetPropertiesObject(1), 68));
   EXPECT_EQ("surface", Text(m_part, 64));
+  // The information pages are the case's part and set reports.
+  EXPECT_NE(std::string::npos, Text(m_part, 87).find("plate"));
+  EXPECT_NE(std::string::npos, Text(m_sets->GetPropertiesObject(0), 102).find("Left"));
 
   // A rename reaches the part's record in the metadata.
   ASSERT_EQ(256, Run("part select plate"));
