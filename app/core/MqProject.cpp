@@ -479,7 +479,7 @@ bool MqProject::Open(const KxString& fileName)
            frameElement = frameElement->NextSiblingElement("FrameSettings")) {
         bool found = false;
         const int index = KxXmlElement::GetAttribute(frameElement, u"FrameIndex", -1, &found);
-        if (!found || index < 0) return false;
+        if (!found || index < 0) return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"");
         KxRefPtr<KxPropertyGroupAPI> frameGroup = ReadGroup(frameElement, 104);
         if (!frameGroup) return SetAllocError(loc);
         KxAnimationFrame* frame = animation->GetAnimationFrame(index);

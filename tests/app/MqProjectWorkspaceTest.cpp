@@ -92,7 +92,9 @@ class MqProjectWorkspaceTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
-    m_workingFolder = std::filesystem::current_path();
+    std::error_code ec;
+    m_workingFolder = std::filesystem::current_path(ec);
+    if (ec) m_workingFolder = m_folder.Path();
     ASSERT_TRUE(apptest::WriteText(m_folder.File("two.kxf"), apptest::TwoStateKxF()));
     ASSERT_EQ(256, Run("suppresserrordialog on"));
   }
@@ -100,7 +102,8 @@ class MqProjectWorkspaceTest : public apptest::AppTest {
   void TearDown() override
   {
     App()->CloseProject();
-    std::filesystem::current_path(m_workingFolder);
+    std::error_code ec;
+    std::filesystem::current_path(m_workingFolder, ec);
   }
 
   // A project with the fixture as database 1 in the active case, a fifth case and an
@@ -355,6 +358,17 @@ TEST_F(MqProjectWorkspaceTest, FailedSaveLeavesWhatWasThere)
   WriteBytes(m_folder.File("old.jxp"), old);
   EXPECT_EQ(WithoutFloats(Member(m_folder.File("old.jxp"), "Project.xml")),
             WithoutFloats(Member(path, "Project.xml")));
+}
+
+TEST_F(MqProjectWorkspaceTest, ViewportLayoutWords)
+{
+  ASSERT_EQ(256, Run("project new"));
+  // Every text succeeds; only the six layout words change the layout.
+  for (const char* word : {"3H", " 2v ", "5", "9", "lots"}) {
+    std::string out;
+    EXPECT_EQ(256, Run(std::string("view viewportcfg ") + word, &out)) << word;
+    EXPECT_NE(std::string::npos, out.find("Setting viewport configuration to ")) << word << out;
+  }
 }
 
 }  // namespace
