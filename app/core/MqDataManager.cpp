@@ -227,9 +227,9 @@ bool MqDataManager::LoadDatabases(const KxString& workspaceFile, TiXmlElement* r
         return SetError(loc, KX_ERR_INCONSISTENT_DATA, u"Set data not found in file");
       long long size = 0;
       std::unique_ptr<unsigned char[]> bytes(archive->ReadDataRaw(member, &size));
-      if (!bytes && size != 0)
-        return SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(*archive));
-      if (!bytes && archive->HasError() && archive->IsClosed())
+      // An empty member reads as null without an error; anything else the archive refused
+      // (a damaged member, one above the size cap) is a read failure.
+      if (!bytes && archive->HasError())
         return SetError(loc, KX_ERR_FILE_READ, MqWorkspaceZipError(*archive));
       // The count must describe the member exactly: a damaged member never makes the
       // loader read past its end.
