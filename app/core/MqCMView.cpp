@@ -294,6 +294,29 @@ int MqCMView::SetSpin(unsigned char on)
   return 256;
 }
 
+int MqCMView::SetViewportConfiguration(const KxString& text)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100049);
+  KxString word = text;
+  word.Trim();
+  word.MakeLower();
+  // Only these layouts are offered; the viewports area knows more.
+  static const struct {
+    const char16_t* word;
+    int layout;
+  } kLayouts[] = {{u"1", 1}, {u"2v", 2}, {u"2h", 3}, {u"3v", 4}, {u"3h", 6}, {u"4", 8}};
+  MqMainWindow* window = MqGetMainWindow();
+  MqViewports* viewports = window ? window->GetViewports() : nullptr;
+  MqViewManager* views = GetViewManager();
+  for (const auto& entry : kLayouts)
+    if (word == entry.word && viewports) viewports->SetConfiguration(entry.layout, views, false);
+  if (views) views->RedrawAll(false);
+  LogCommandFormat(u"%s", ~text);
+  ReportInfo(u"Setting viewport configuration to %s", ~text);
+  return 256;
+}
+
 void MqCMView::PrepareForStereo(MqView* view, bool* navigation, bool* projection)
 {
   if (view->IsZoomNavigation()) {

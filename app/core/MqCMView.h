@@ -32,6 +32,9 @@ class MqCMView : public MqCommandModule {
   int SetObjectSelection(unsigned char on);
   int SetContinuousPicking(unsigned char on);
   int SetSpin(unsigned char on);
+  // "1", "2v", "2h", "3v", "3h" or "4" (trimmed, any case) picks the viewport layout;
+  // other text changes nothing. 256 in every case.
+  int SetViewportConfiguration(const KxString& text);
   // The unset switch is refused with "Illegal parameter".
   int EnableStereo(unsigned char on);
   int EnableSideBySideStereo(unsigned char on);

@@ -148,6 +148,9 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       return m_view.WalkNavigation();
     case 100039:
       return m_view.ZoomNavigation();
+    case 100049:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_view.SetViewportConfiguration(text);
     case 100040:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_view.SetMoveAs(MqCMView::MoveAsStyle(text));

@@ -2,6 +2,14 @@
 // The application's data manager: every database it creates is an MqDatabase.
 #include "KxDataManager.h"  // base class
 
+class KxZipArchive;
+class KxProgress;
+class TiXmlElement;
+
+// The archive's last failure as the workspace reports it: "Error returned from
+// ZipArchive : " and the archive library's description.
+KxString MqWorkspaceZipError(const KxZipArchive& archive);
+
 class MqDataManager : public KxDataManager {
  public:
   explicit MqDataManager(KxPyxantAPIInstance* instance);
@@ -15,4 +23,15 @@ class MqDataManager : public KxDataManager {
   bool HasInterfacePlots() const;
   // Deletes every database.
   void DeleteAllDatabases();
+
+  // The workspace records: one "Database" element per database under the root, with its
+  // files (relative to the workspace file), secondary files and the edited sets that hold
+  // items, each set's items as a member "<database id>-<set id>.set" of little-endian
+  // 32-bit integers: set ID, item type, count, then six integers per item.
+  bool SaveDatabases(const KxString& workspaceFile, TiXmlElement* root, KxZipArchive* archive);
+  // Creates, opens and fills the databases of the root's "Database" elements; the progress
+  // object is handed to every open. The first failure ends the load (databases loaded
+  // before it stay).
+  bool LoadDatabases(const KxString& workspaceFile, TiXmlElement* root, KxZipArchive* archive,
+                     KxProgress* progress);
 };

@@ -24,9 +24,13 @@ class MqProject : public KxObject, public KxErrorBase {
   bool CreateNew(bool withDefaults);
   // Empties the application's managers and deletes the project's own. Never fails.
   void Close();
-  // The workspace file is not written or read yet: false with 2002.
-  bool Open(const KxString& fileName);
+  // Writes the workspace file (a zip archive: the edited item sets, then "Project.xml")
+  // to the file name. A failed save leaves an existing file as it was.
   bool Save();
+  // Fills this project, made without default contents, from the workspace file; on
+  // success the file name becomes `fileName`. What was made before a failure stays in
+  // the managers (the caller closes the project).
+  bool Open(const KxString& fileName);
 
   void SetFileName(const KxString& name) { m_sFileName = name; }
   const KxString& GetFileName() const { return m_sFileName; }

@@ -419,6 +419,20 @@ bool KxZipArchive::Close()
   return ok;
 }
 
+void KxZipArchive::Discard()
+{
+  KxZipArchiveState& s = *m_state;
+  if (s.za) {
+    zip_discard(s.za);
+    s.za = nullptr;
+  }
+  if (s.memorySource) {
+    zip_source_free(s.memorySource);
+    s.memorySource = nullptr;
+  }
+  s.Reset();
+}
+
 bool KxZipArchive::Reopen()
 {
   const int mode = m_bReadOnly ? 1 : 0;
@@ -442,17 +456,8 @@ bool KxZipArchive::CloseAndReopen()
 
 bool KxZipArchive::LibraryFailure(const KxString& location, const char* description)
 {
-  KxZipArchiveState& s = *m_state;
   const KxString message = ZipLibraryMessage(description);
-  if (s.za) {
-    zip_discard(s.za);
-    s.za = nullptr;
-  }
-  if (s.memorySource) {
-    zip_source_free(s.memorySource);
-    s.memorySource = nullptr;
-  }
-  s.Reset();
+  Discard();
   return SetError(location, KX_ERR_FILE_READ, message);
 }
 

@@ -97,6 +97,9 @@ class KxZipArchive : public KxObject, public KxErrorBase {
   // libzip cannot write it (the disk file or memory file is then left as it was); the
   // archive is closed either way.
   virtual bool Close();
+  // Closes without writing anything: members added since opening are dropped and the disk
+  // file or memory file stays as it was.
+  void Discard();
   // Opens the same source again, read-only when the last open was, else in mode 0.
   bool Reopen();
   bool IsClosed() const;
