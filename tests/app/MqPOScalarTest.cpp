@@ -233,6 +233,31 @@ TEST_F(ScalarSettingsTest, ADamagedSheetIsRefusedWhenApplied)
   EXPECT_EQ(KxFloatRange(0, 10), Legend()->GetRange());
 }
 
+TEST_F(ScalarSettingsTest, AReopenedWorkspaceGivesTheSameLegendAndFactors)
+{
+  for (const char* line :
+       {"scalar autorange off", "scalar range 0 20", "scalar levels 4",
+        "scalar legendcoloring metal", "scalar filtering on", "vector select Velocity",
+        "vector mode absolute", "vector scaleabsolute 2.5", "displacement select Displacement",
+        "displacement scale absolute 4"}) {
+    const int code = Run(line);
+    ASSERT_TRUE(code == 256 || code == 257) << line << ": " << code;
+  }
+  const std::string file = m_folder.File("settings.jxp");
+  std::string out, err;
+  ASSERT_EQ(256, Run("project saveas " + file, &out, &err)) << out << err;
+  ASSERT_EQ(256, Run("project open " + file, &out, &err)) << out << err;
+  m_case = MqGetActiveViewCase();
+  ASSERT_TRUE(m_case);
+  ASSERT_TRUE(Legend() && Settings());
+  EXPECT_EQ(KxFloatRange(0, 20), Legend()->GetRange());
+  EXPECT_EQ(4, Legend()->GetNumLevels());
+  EXPECT_EQ(8, Legend()->GetColoring());
+  EXPECT_FALSE(Settings()->GetAutoFullRange());
+  EXPECT_TRUE(Settings()->GetFilter());
+  EXPECT_FLOAT_EQ(4.0f, m_case->GetDatabase()->GetDisplacementScaleFactor(15));
+}
+
 TEST(ScalarSettingsWithoutCase, ApplyAndReadFailWithoutFlags)
 {
   for (int type : {1, 2, 4}) {
