@@ -20,9 +20,15 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
     case MqPropInfo::kFloat: {
       auto* info = new (std::nothrow) MqPropInfoFloat;
       if (!info) return nullptr;
-      info->m_fMin = row.min;
-      info->m_fMax = row.max;
+      if (row.flags & MqPropInfoRow::kSliderRange) {
+        info->m_fSliderMin = row.min;
+        info->m_fSliderMax = row.max;
+      } else {
+        info->m_fMin = row.min;
+        info->m_fMax = row.max;
+      }
       info->m_fSliderStep = row.sliderStep;
+      info->m_bUnitRange = (row.flags & MqPropInfoRow::kNoUnitRange) == 0;
       return info;
     }
     case MqPropInfo::kString:
@@ -45,6 +51,11 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       return new (std::nothrow) MqPropInfoColor;
     case MqPropInfo::kPlane:
       return new (std::nothrow) MqPropInfoPlane;
+    case MqPropInfo::kResultID: {
+      auto* info = new (std::nothrow) MqPropInfoResultID;
+      if (info) info->m_iResultKind = (row.flags & MqPropInfoRow::kVectorResult) ? 1 : 0;
+      return info;
+    }
     case MqPropInfo::kVoid:
       return new (std::nothrow) MqPropInfoVoid;
     case MqPropInfo::kHtml:

@@ -20,6 +20,12 @@ struct MqPropInfoRow {
     kApplyImmediately = 2,
     kNotifyOnChange = 4,
     kFlipButton = 8,
+    // A result row offers vector results (else scalar ones).
+    kVectorResult = 16,
+    // A float row's min and max bound its slider, not its value.
+    kSliderRange = 32,
+    // A float row's value is not confined to the unit range.
+    kNoUnitRange = 64,
   };
 
   int id;

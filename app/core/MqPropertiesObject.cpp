@@ -6,6 +6,8 @@
 #include "KxXmlElement.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOIsosurface.h"
+#include "MqPOIsovolume.h"
 #include "MqPOParticleTrace.h"
 #include "MqPOPart.h"
 #include "MqPOSet.h"
@@ -36,6 +38,10 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOPart;
     case 16:
       return new (std::nothrow) MqPOSet;
+    case 64:
+      return new (std::nothrow) MqPOIsosurface;
+    case 8192:
+      return new (std::nothrow) MqPOIsovolume;
     case 256:
       return new (std::nothrow) MqPOView;
     case 512:
