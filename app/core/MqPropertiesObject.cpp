@@ -6,6 +6,7 @@
 #include "KxXmlElement.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
 #include "MqPOParticleTrace.h"
@@ -38,6 +39,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOPart;
     case 16:
       return new (std::nothrow) MqPOSet;
+    case 32:
+      return new (std::nothrow) MqPOCutplane;
     case 64:
       return new (std::nothrow) MqPOIsosurface;
     case 8192:

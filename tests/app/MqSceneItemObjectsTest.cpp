@@ -4,6 +4,7 @@
 // it and never inverted, results not defined in the section refused).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -11,13 +12,21 @@
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxAPIPropertyIDs.h"
+#include "KxBoundingBox.h"
+#include "KxClipPlaneManager.h"
+#include "KxCutPlaneManager.h"
+#include "KxFrameSetTestHooks.h"
+#include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSetPartAttributes.h"
+#include "KxPart.h"
+#include "KxPlane.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolumeManager.h"
 #include "KxPropertyValue.h"
 #include "KxSelection.h"
 #include "MqGlobals.h"
+#include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
 #include "MqPropInfo.h"
@@ -67,8 +76,10 @@ class SceneItemObjectsTest : public apptest::AppTest {
     bool made = false;
     if constexpr (std::is_same_v<Object, MqPOIsosurface>)
       made = object->CreateIsoSurface(result);
-    else
+    else if constexpr (std::is_same_v<Object, MqPOIsovolume>)
       made = object->CreateIsoVolume(result);
+    else
+      made = object->CreateLibraryCutPlane(result, true);
     // The frames carry the compute result once the display model is made again.
     if (!made || !m_case->GetFrameGenerator()->GenerateDisplayModel(nullptr)) return nullptr;
     return object;
@@ -297,20 +308,261 @@ TEST_F(SceneItemObjectsTest, IsoVolumeBoundsFillFromTheRangeAndNeverCross)
   EXPECT_FLOAT_EQ(5.0f, volumes->GetMaxValue(index));
 }
 
-TEST_F(SceneItemObjectsTest, PickPlacesTheSelectedCutPlanesOrAppliesNothing)
+// A cut plane of the plate model (box 0..2 x 0..1 x 0), selected, values read back.
+class CutPlaneObjectTest : public SceneItemObjectsTest {
+ protected:
+  void SetUp() override
+  {
+    SceneItemObjectsTest::SetUp();
+    m_plane = NewItem<MqPOCutplane>(32, KxResultID(12, -1));
+    ASSERT_TRUE(m_plane);
+    m_plane->ReadAllValues();
+    m_planes = m_case->GetCutPlaneManager();
+    m_clips = m_case->GetClipPlaneManager();
+    ASSERT_TRUE(m_planes && m_clips);
+    Class(32)->SelectObjectByID(m_plane->GetID(), true, false, false);
+  }
+  void TearDown() override
+  {
+    KxSetFramesAllocationFailure(nullptr, 0);
+    SceneItemObjectsTest::TearDown();
+  }
+  int Index() const { return m_planes->FindCutPlaneIndex(m_plane->GetID()); }
+  KxVector Point() const { return m_planes->GetPoint(Index()); }
+  KxVector Normal() const { return m_planes->GetNormal(Index()); }
+  int SetVector(int id, const KxVector& v)
+  {
+    return Apply(m_plane, id, [v](MqPropVal* value) { value->SetVector(v, nullptr); });
+  }
+  int SetFloat(int id, float f)
+  {
+    return Apply(m_plane, id, [f](MqPropVal* value) { value->SetFloat(f, nullptr); });
+  }
+  int SetInt(int id, int i)
+  {
+    return Apply(m_plane, id, [i](MqPropVal* value) { value->SetInt(i, nullptr); });
+  }
+  const KxClipPlane* Clip() const { return m_clips->FindClipPlane(m_plane->GetClipPlaneID()); }
+
+  MqPOCutplane* m_plane = nullptr;
+  KxCutPlaneManager* m_planes = nullptr;
+  KxClipPlaneManager* m_clips = nullptr;
+};
+
+TEST_F(CutPlaneObjectTest, NewPlaneSliderAndItsRange)
 {
+  // A new plane passes through the centre of the model with the relative grid spacing.
+  KxBoundingBox box;
+  ASSERT_TRUE(m_case->GetBoundingBox(&box, 0, false, true, false));
+  EXPECT_EQ(box.GetCenter(), Point());
+  EXPECT_TRUE(m_planes->GetCutPlane(Index())->GetRelativeGridSpacing());
+  EXPECT_FLOAT_EQ(0.025f, m_planes->GetCutPlane(Index())->GetGridSpacing());
+  EXPECT_EQ(KxResultID(12, -1), m_planes->GetMapScalarResultID(Index()));
+
+  // Along x the slider spans the plate (0..2); moving it puts the point there.
+  struct SliderCase {
+    KxVector normal;
+    float value, low, high;
+  } cases[] = {
+      {{1, 0, 0}, 1.5f, 0.0f, 2.0f},
+      {{0, 2, 0}, 0.25f, 0.0f, 1.0f},
+      {{-1, 0, 0}, -0.5f, -2.0f, 0.0f},
+  };
+  for (const SliderCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(0, SetVector(201, c.normal));
+    EXPECT_EQ(0, SetFloat(202, c.value));
+    EXPECT_NEAR(c.value, c.normal.GetNormalized().Dot(Point()), 1e-5f);
+    EXPECT_NEAR(c.value, Read(m_plane, 202), 1e-5f);
+    auto* slider = dynamic_cast<MqPropValFloat*>(m_plane->GetPropVal(202));
+    EXPECT_NEAR(c.low, slider->GetRangeLow(), 1e-5f);
+    EXPECT_NEAR(c.high, slider->GetRangeHigh(), 1e-5f);
+  }
+}
+
+TEST_F(CutPlaneObjectTest, ClipPlaneFollowsEveryChangeAndGoesWithThePlane)
+{
+  EXPECT_EQ(0, SetFloat(226, 0.5f));
+  EXPECT_EQ(0, Apply(m_plane, 225, [](MqPropVal* v) { v->SetBool(true, nullptr); }));
+  ASSERT_TRUE(Clip());
+  EXPECT_EQ(m_plane->GetClipPlaneID(), m_planes->GetCutPlane(Index())->GetAssociatedClipPlaneID());
+  KxBoundingBox box;
+  ASSERT_TRUE(m_case->GetBoundingBox(&box, 0, false, true, false));
+  const float diagonal = box.GetDiagonal();
+
+  // After each change the clip plane is parallel to the cut plane, half a diagonal behind
+  // it (against the normal).
+  const std::function<int()> changes[] = {
+      [this] { return SetVector(200, KxVector(0.5f, 0.5f, 0.0f)); },
+      [this] { return SetVector(201, KxVector(0.0f, 3.0f, 0.0f)); },
+      [this] { return SetFloat(202, 0.75f); },
+      [this] { return SetFloat(226, 0.5f); },
+      [this] { return SetInt(231, 0); },
+      [this] { return SetVector(232, KxVector(0.0f, 0.0f, 1.0f)); },
+      [this] { return SetFloat(233, 30.0f); },
+  };
+  for (size_t i = 0; i < sizeof(changes) / sizeof(changes[0]); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(0, changes[i]());
+    const KxPlane clip = Clip()->GetPlane();
+    const KxVector n = Normal().GetNormalized();
+    EXPECT_NEAR(1.0f, KxVector(clip.a, clip.b, clip.c).Dot(n), 1e-5f);
+    // Signed distance of the cut plane's point from the clip plane.
+    EXPECT_NEAR(0.5f * diagonal,
+                clip.a * Point().x + clip.b * Point().y + clip.c * Point().z + clip.d, 1e-4f);
+  }
+  // The user's offset survives a full read-back.
+  m_plane->ReadAllValues();
+  EXPECT_FLOAT_EQ(0.5f, m_plane->GetPropVal(226)->GetFloat());
+  EXPECT_TRUE(m_plane->GetPropVal(225)->GetBool());
+
+  // Deleting the plane takes its clip plane along; one without clipping leaves the others.
+  auto* other = NewItem<MqPOCutplane>(32, KxResultID(-1, -1));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(1, m_clips->GetNumClipPlanes());
+  other->DeleteLibraryCutPlane();
+  EXPECT_EQ(1, m_clips->GetNumClipPlanes());
+  m_plane->DeleteLibraryCutPlane();
+  EXPECT_EQ(0, m_clips->GetNumClipPlanes());
+  EXPECT_EQ(0, m_planes->GetNumCutPlanes());
+}
+
+TEST_F(CutPlaneObjectTest, ClippingThatCannotStartIsReportedAndReadsOff)
+{
+  KxSetFramesAllocationFailure("KxClipPlaneManager::Add()", 1);
+  EXPECT_EQ(0x40000000 | MqPropVal::kGeneralError,
+            Apply(m_plane, 225, [](MqPropVal* v) { v->SetBool(true, nullptr); }));
+  EXPECT_EQ(0, m_clips->GetNumClipPlanes());
+  EXPECT_EQ(-1, m_planes->GetCutPlane(Index())->GetAssociatedClipPlaneID());
+  int flags = 0;
+  EXPECT_TRUE(m_plane->ReadValue(m_plane->GetValueIndex(225), &flags));
+  EXPECT_FALSE(m_plane->GetPropVal(225)->GetBool());
+}
+
+TEST_F(CutPlaneObjectTest, CylindricalNormalsAndSpacingConversion)
+{
+  EXPECT_EQ(0, SetInt(231, 0));
+  struct AxisCase {
+    KxVector axis;
+    float angle;
+    KxVector normal;
+  } cases[] = {
+      {{1, 0, 0}, 0.0f, {0, 0, 1}},
+      {{0, 0, 1}, 90.0f, {-1, 0, 0}},
+      {{0, 0, 2}, 0.0f, {0, 1, 0}},
+      {{0, 0, 0}, 30.0f, {0, 0, 0}},
+  };
+  for (const AxisCase& c : cases) {
+    SCOPED_TRACE(c.angle);
+    EXPECT_EQ(0, SetFloat(233, c.angle));
+    EXPECT_EQ(0, SetVector(232, c.axis));
+    const KxVector n = Normal();
+    EXPECT_FALSE(std::isnan(n.x) || std::isnan(n.y) || std::isnan(n.z));
+    EXPECT_NEAR(c.normal.x, n.x, 1e-5f);
+    EXPECT_NEAR(c.normal.y, n.y, 1e-5f);
+    EXPECT_NEAR(c.normal.z, n.z, 1e-5f);
+  }
+  // Back to "normal": axis and angle no longer move the plane.
+  EXPECT_EQ(0, SetInt(231, 1));
+  EXPECT_EQ(0, SetVector(232, KxVector(1, 0, 0)));
+  EXPECT_EQ(KxVector(0, 0, 0), Normal());
+
+  // Relative 0.025 of the first frame's diagonal and back.
+  KxBoundingBox box;
+  ASSERT_TRUE(m_case->GetFrame(0)->GetBoundingBox(&box));
+  const float absolute = 0.025f * box.GetDiagonal();
+  KxCutPlane* plane = m_planes->GetCutPlane(Index());
+  EXPECT_EQ(0, SetInt(208, 0));
+  EXPECT_FALSE(plane->GetRelativeGridSpacing());
+  EXPECT_NEAR(absolute, plane->GetGridSpacing(), 1e-6f);
+  EXPECT_NEAR(absolute, m_plane->GetPropVal(209)->GetFloat(), 1e-6f);
+  EXPECT_EQ(0, SetInt(208, 1));
+  EXPECT_NEAR(0.025f, plane->GetGridSpacing(), 1e-6f);
+  // Grid rotation goes in as radians and comes back in degrees.
+  EXPECT_EQ(0, SetFloat(212, 90.0f));
+  EXPECT_NEAR(3.1415927f / 2, plane->GetGridRotation(), 1e-6f);
+  EXPECT_NEAR(90.0f, Read(m_plane, 212), 1e-4f);
+}
+
+TEST_F(CutPlaneObjectTest, EnableRulesAndResults)
+{
+  const auto enabled = [this](int id) { return m_plane->GetPropVal(id)->IsEnabled(); };
+  const int database = m_case->GetDatabaseID();
+  EXPECT_EQ(0, Apply(m_plane, 216,
+                     [database](MqPropVal* v) { v->SetResultID(KxIntCoord2D(13, -1), database); }));
+  EXPECT_TRUE(enabled(205) && enabled(207) && enabled(220));
+  EXPECT_EQ(KxResultID(13, -1), m_planes->GetMapVectorResultID(Index()));
+  EXPECT_EQ(0, Apply(m_plane, 216,
+                     [database](MqPropVal* v) { v->SetResultID(KxIntCoord2D(-1, -1), database); }));
+  EXPECT_FALSE(enabled(205) || enabled(207) || enabled(220));
+
+  EXPECT_EQ(0, Apply(m_plane, 225, [](MqPropVal* v) { v->SetBool(false, nullptr); }));
+  EXPECT_FALSE(enabled(226));
+  EXPECT_EQ(0, SetInt(231, 0));
+  EXPECT_FALSE(enabled(201));
+  EXPECT_TRUE(enabled(232) && enabled(233));
+  // The first view has ID 0: its clip distance can be edited.
+  EXPECT_EQ(0, SetInt(236, 0));
+  EXPECT_TRUE(enabled(237));
+  EXPECT_EQ(0, SetInt(236, -1));
+  EXPECT_FALSE(enabled(237));
+
+  // A result the current section lacks is refused; the old fringe stays.
+  KxString sections;
+  m_case->SetResultSection(-1, sections);
+  EXPECT_EQ(0x40000000 | MqPropVal::kNotInSection, Apply(m_plane, 214, [database](MqPropVal* v) {
+              v->SetResultID(KxIntCoord2D(7, 3), database);
+            }));
+  EXPECT_EQ(KxResultID(12, -1), m_planes->GetMapScalarResultID(Index()));
+  // The information page is never applied.
+  EXPECT_EQ(0x40000000 | MqPropVal::kGeneralError, Apply(m_plane, 230, [](MqPropVal*) {}));
+}
+
+TEST_F(CutPlaneObjectTest, PicksAndTwoWordCommandsReachEverySelectedPlane)
+{
+  auto* second = NewItem<MqPOCutplane>(32, KxResultID(-1, -1));
+  ASSERT_TRUE(second);
+  second->ReadAllValues();
   MqObjectClass* planes = Class(32);
+  planes->SelectObjectByID(second->GetID(), true, true, false);
+
   KxPickResult misses;
   EXPECT_FALSE(planes->OnPick(200, 0, &misses, m_case));
   EXPECT_FALSE(planes->OnPick(200, 0, nullptr, m_case));
-  // A hit naming a frame the case lacks gives no normal: nothing applied, yet handled.
-  KxPickResult stray;
+
   KxPickItem item;
-  item.frame.iIdx = 99;
+  item.frame.iIdx = 0;
   item.part.iIdx = 0;
   item.iPolygonIdx = 0;
-  ASSERT_TRUE(stray.Add(item));
-  EXPECT_TRUE(planes->OnPick(201, 0, &stray, m_case));
+  item.intersectPoint = KxVector(0.25f, 0.75f, 0.0f);
+  KxPickResult hit;
+  ASSERT_TRUE(hit.Add(item));
+  EXPECT_TRUE(planes->OnPick(200, 0, &hit, m_case));
+  EXPECT_EQ(KxVector(0.25f, 0.75f, 0.0f), Point());
+  EXPECT_EQ(KxVector(0.25f, 0.75f, 0.0f),
+            m_planes->GetPoint(m_planes->FindCutPlaneIndex(second->GetID())));
+  // The normal of the picked face.
+  KxVector face;
+  m_case->GetFrame(0)->GetPart(0)->GetPolygonNormal(face, 0);
+  ASSERT_EQ(0, SetVector(201, KxVector(1, 0, 0)));
+  EXPECT_TRUE(planes->OnPick(201, 0, &hit, m_case));
+  EXPECT_EQ(face, Normal());
+
+  // A hit naming a frame or face the case lacks applies nothing.
+  for (int frame : {99, 0}) {
+    KxPickItem stray = item;
+    stray.frame.iIdx = frame;
+    stray.iPolygonIdx = frame == 0 ? 1000 : 0;
+    KxPickResult strays;
+    ASSERT_TRUE(strays.Add(stray));
+    ASSERT_EQ(0, SetVector(201, KxVector(1, 0, 0)));
+    EXPECT_TRUE(planes->OnPick(201, 0, &strays, m_case));
+    EXPECT_EQ(KxVector(1, 0, 0), Normal());
+  }
+
+  EXPECT_EQ(256, Run("cutplane show reggridlines on"));
+  EXPECT_TRUE(m_planes->GetCutPlaneAttributes(Index())->showRegularGridLines);
+  EXPECT_TRUE(m_planes->GetCutPlane(Index())->GetComputeGrid());
 }
 
 }  // namespace
