@@ -80,8 +80,9 @@ bool MqPOIsovolume::ApplyValue(int index, int* errorFlags, int* updateFlags)
     const int done = MqApplyIsoItemRow(*this, links, *row, *value, errorFlags, updateFlags);
     if (done <= 0) return done < 0;
     // The bounds of the old result mean nothing for the new one: the next read-back
-    // fills them from its range.
-    if (row->role == MqIsoItemRow::kCompute) {
+    // fills them from its range. When the whole sheet is applied (a workspace read back)
+    // the sheet's bounds belong to its result and stay.
+    if (row->role == MqIsoItemRow::kCompute && !IsApplyingAll()) {
       volumes->SetMinValue(links.index, kUndefinedBound);
       volumes->SetMaxValue(links.index, kUndefinedBound);
     }

@@ -566,3 +566,49 @@ TEST_F(CutPlaneObjectTest, PicksAndTwoWordCommandsReachEverySelectedPlane)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CutPlaneObjectTest, ObjectsRecreateTheirLibraryItems)
+{
+  ASSERT_EQ(0, SetVector(201, KxVector(1, 0, 0)));
+  ASSERT_EQ(0, SetFloat(202, 0.5f));
+  ASSERT_EQ(0, SetFloat(226, 0.25f));
+  ASSERT_EQ(0, Apply(m_plane, 225, [](MqPropVal* v) { v->SetBool(true, nullptr); }));
+  auto* surface = NewItem<MqPOIsosurface>(64, KxResultID(12, -1));
+  auto* volume = NewItem<MqPOIsovolume>(8192, KxResultID(12, -1));
+  ASSERT_TRUE(surface && volume);
+  surface->ReadAllValues();
+  volume->ReadAllValues();
+  ASSERT_EQ(0, Apply(surface, 150, [](MqPropVal* v) { v->SetFloat(1.5f, nullptr); }));
+  ASSERT_EQ(0, Apply(volume, 175, [](MqPropVal* v) { v->SetFloat(3.0f, nullptr); }));
+
+  // As after a workspace was read: the library side is made anew from the objects, twice
+  // (an existing item is replaced, and clipping is not doubled).
+  KxBoundingBox box;
+  ASSERT_TRUE(m_case->GetBoundingBox(&box, 0, false, true, false));
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    if (round == 1) {
+      m_planes->RemoveAll();
+      m_clips->RemoveAll();
+      m_case->GetIsoSurfaceManager()->RemoveAll();
+      m_case->GetIsoVolumeManager()->RemoveAll();
+    }
+    ASSERT_TRUE(m_case->GetOCManager()->SyncWithObjects(false, false, true));
+    ASSERT_EQ(1, m_planes->GetNumCutPlanes());
+    EXPECT_EQ(KxVector(1, 0, 0), m_planes->GetNormal(0));
+    EXPECT_NEAR(0.5f, m_planes->GetPoint(0).x, 1e-5f);
+    ASSERT_EQ(1, m_clips->GetNumClipPlanes());
+    const KxPlane clip = m_clips->GetClipPlane(0)->GetPlane();
+    EXPECT_NEAR(0.5f - 0.25f * box.GetDiagonal(), -clip.d, 1e-4f);
+    ASSERT_EQ(1, m_case->GetIsoSurfaceManager()->GetNumIsoSurfaces());
+    EXPECT_FLOAT_EQ(1.5f, m_case->GetIsoSurfaceManager()->GetIsoValue(0));
+    EXPECT_EQ(KxResultID(12, -1), m_case->GetIsoSurfaceManager()->GetIsoScalarResultID(0));
+    ASSERT_EQ(1, m_case->GetIsoVolumeManager()->GetNumIsoVolumes());
+    EXPECT_FLOAT_EQ(3.0f, m_case->GetIsoVolumeManager()->GetMinValue(0));
+    EXPECT_FLOAT_EQ(5.0f, m_case->GetIsoVolumeManager()->GetMaxValue(0));
+  }
+}
+
+}  // namespace
