@@ -13,6 +13,8 @@
 #include "MqCMExport.h"
 #include "MqCMGlobal.h"
 #include "MqCMImport.h"
+#include "MqCMIsosurface.h"
+#include "MqCMIsovolume.h"
 #include "MqCMPart.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"

@@ -612,3 +612,52 @@ TEST_F(CutPlaneObjectTest, ObjectsRecreateTheirLibraryItems)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneItemObjectsTest, CommandsCreateSetAndDeleteItems)
+{
+  ASSERT_EQ(256, Run("result fringe Temperature"));
+  std::string out;
+  ASSERT_EQ(256, Run("cutplane new", &out));
+  EXPECT_NE(std::string::npos, out.find("Added new cutting plane \"Cutting Plane\"")) << out;
+  ASSERT_EQ(256, Run("cutplane new", &out));
+  EXPECT_NE(std::string::npos, out.find("\"Cutting Plane (2)\"")) << out;
+  KxCutPlaneManager* planes = m_case->GetCutPlaneManager();
+  ASSERT_EQ(2, planes->GetNumCutPlanes());
+  // The new plane is the only selected one and carries the case's fringe result.
+  EXPECT_EQ(KxResultID(12, -1), planes->GetMapScalarResultID(1));
+  EXPECT_EQ(256, Run("cutplane normal 1 0 0"));
+  EXPECT_EQ(256, Run("cutplane slider 0.5"));
+  EXPECT_EQ(256, Run("cutplane clip on"));
+  EXPECT_EQ(KxVector(1, 0, 0), planes->GetNormal(1));
+  EXPECT_NEAR(0.5f, planes->GetPoint(1).x, 1e-5f);
+  EXPECT_NE(KxVector(1, 0, 0), planes->GetNormal(0));
+  EXPECT_EQ(1, m_case->GetClipPlaneManager()->GetNumClipPlanes());
+  EXPECT_EQ(256, Run("cutplane coordtype cylindrical"));
+  EXPECT_EQ(256, Run("cutplane angle 90"));
+  EXPECT_NEAR(-1.0f, planes->GetNormal(1).x, 1e-5f);
+  EXPECT_EQ(256, Run("cutplane axis 1 0 0"));
+  EXPECT_NEAR(-1.0f, planes->GetNormal(1).y, 1e-5f);
+
+  ASSERT_EQ(256, Run("isosurface new"));
+  EXPECT_EQ(256, Run("isosurface value 2"));
+  EXPECT_FLOAT_EQ(2.0f, m_case->GetIsoSurfaceManager()->GetIsoValue(0));
+  ASSERT_EQ(256, Run("isovolume new hot"));
+  EXPECT_EQ(256, Run("isovolume minvalue 3"));
+  EXPECT_FLOAT_EQ(3.0f, m_case->GetIsoVolumeManager()->GetMinValue(0));
+
+  // Deleting the clipping plane takes its clip plane along.
+  EXPECT_EQ(16, Run("cutplane delete nothing"));
+  ASSERT_EQ(256, Run("cutplane delete \"Cutting Plane (2)\"", &out));
+  EXPECT_EQ(1, planes->GetNumCutPlanes());
+  EXPECT_EQ(0, m_case->GetClipPlaneManager()->GetNumClipPlanes());
+  EXPECT_EQ(1, Class(32)->GetNumPropertiesObjects());
+  ASSERT_EQ(256, Run("isosurface delete Iso"));
+  EXPECT_EQ(0, m_case->GetIsoSurfaceManager()->GetNumIsoSurfaces());
+  ASSERT_EQ(256, Run("isovolume delete hot"));
+  EXPECT_EQ(0, m_case->GetIsoVolumeManager()->GetNumIsoVolumes());
+  EXPECT_EQ(0, Class(8192)->GetNumPropertiesObjects());
+}
+
+}  // namespace
