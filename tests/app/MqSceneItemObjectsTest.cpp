@@ -4,12 +4,16 @@
 // it and never inverted, results not defined in the section refused).
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
 
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxBoundingBox.h"
@@ -658,6 +662,53 @@ TEST_F(SceneItemObjectsTest, CommandsCreateSetAndDeleteItems)
   ASSERT_EQ(256, Run("isovolume delete hot"));
   EXPECT_EQ(0, m_case->GetIsoVolumeManager()->GetNumIsoVolumes());
   EXPECT_EQ(0, Class(8192)->GetNumPropertiesObjects());
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the model (not the background) in the window of the plate.
+int CountPlatePixels(const std::string& path)
+{
+  const QColor background(10, 20, 30);
+  const QImage picture(QString::fromStdString(path));
+  int model = 0;
+  for (int y = 90; y < 150 && !picture.isNull(); y++)
+    for (int x = 90; x < 230; x++)
+      if (picture.pixelColor(x, y) != background) model++;
+  return model;
+}
+
+// The batch road: a cut plane clips the model away on one side, and the model comes back
+// when the plane (and with it its clip plane) is deleted.
+TEST(SceneItemRun, ClippingCutPlaneFromACommandFile)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::TwoPartKxF()));
+  const std::string save = ", png, 320, 240, 255 255 255, 10 20 30\n";
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\ncommandfilestoponerror off\nproject new\ndatabase add "
+      "plate.kxf\ncase database plate.kxf\n"
+      "view perspective off\nview lookat 1 0.5 4, 1 0.5 0, 0 1 0, 1\n"
+      "export image save before.png" +
+          save +
+          "cutplane new\ncutplane normal 1 0 0\ncutplane clip on\nexport image save clip.png" +
+          save + "cutplane delete Cutting Plane\nexport image save after.png" + save);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  for (const char* text : {"Added new cutting plane \"Cutting Plane\"",
+                           "cutplane clip - Set to on for the selected object(s)",
+                           "Deleted cutting plane \"Cutting Plane\""})
+    EXPECT_TRUE(apptest::Has(run.out, text)) << text << "\n" << run.out;
+  const int before = CountPlatePixels(folder.File("before.png"));
+  const int clipped = CountPlatePixels(folder.File("clip.png"));
+  const int after = CountPlatePixels(folder.File("after.png"));
+  EXPECT_EQ(8400, before) << run.out;
+  // The plane runs through the middle of the plate: about half of it is gone.
+  EXPECT_GT(clipped, 8400 / 4);
+  EXPECT_LT(clipped, 8400 * 3 / 4);
+  EXPECT_EQ(before, after);
 }
 
 }  // namespace
