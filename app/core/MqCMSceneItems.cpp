@@ -17,15 +17,20 @@ MqCMSceneItemModule::MqCMSceneItemModule(int objectType, const Texts& texts)
 
 MqCMSceneItemModule::~MqCMSceneItemModule() = default;
 
+MqObjectClass* MqCMSceneItemModule::GetItemClass(MqViewCase** viewCase)
+{
+  if (!IsProjectLoaded()) return nullptr;
+  *viewCase = GetActiveViewCase(true);
+  MqObjectClassManager* classes = *viewCase ? (*viewCase)->GetOCManager() : nullptr;
+  return classes ? classes->GetClass(GetObjectType()) : nullptr;
+}
+
 int MqCMSceneItemModule::New(const KxString& name, int commandID)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(commandID);
-  if (!IsProjectLoaded()) return 17;
-  MqViewCase* viewCase = GetActiveViewCase(true);
-  MqObjectClass* items = viewCase && viewCase->GetOCManager()
-                             ? viewCase->GetOCManager()->GetClass(GetObjectType())
-                             : nullptr;
+  MqViewCase* viewCase = nullptr;
+  MqObjectClass* items = GetItemClass(&viewCase);
   if (!items) return 17;
   int index = -1;
   MqPropertiesObject* object = items->AddCreatePropertiesObject(-1, &index);
@@ -62,11 +67,8 @@ int MqCMSceneItemModule::Delete(const KxString& name, bool bestMatch, int comman
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(commandID);
-  if (!IsProjectLoaded()) return 17;
-  MqViewCase* viewCase = GetActiveViewCase(true);
-  MqObjectClass* items = viewCase && viewCase->GetOCManager()
-                             ? viewCase->GetOCManager()->GetClass(GetObjectType())
-                             : nullptr;
+  MqViewCase* viewCase = nullptr;
+  MqObjectClass* items = GetItemClass(&viewCase);
   if (!items) return 17;
   std::vector<int> found;
   if (items->FindByName(name, bestMatch, &found) < 0) return ReportError(m_texts.notFound, ~name);

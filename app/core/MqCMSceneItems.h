@@ -4,6 +4,9 @@
 // result, selected alone) and the deletion of one found by name.
 #include "MqCommandModule.h"  // base class
 
+class MqObjectClass;
+class MqViewCase;
+
 class MqCMSceneItemModule : public MqCommandModule {
  public:
   // The texts of one kind of item.
@@ -26,5 +29,9 @@ class MqCMSceneItemModule : public MqCommandModule {
   int Delete(const KxString& name, bool bestMatch, int commandID);
 
  private:
+  // The active case's class of this module's items; null (17) without project, case or
+  // class.
+  MqObjectClass* GetItemClass(MqViewCase** viewCase);
+
   const Texts& m_texts;
 };

@@ -3,6 +3,7 @@
 #include "KxAPIPropertyIDs.h"
 #include "KxFrameGenerator.h"
 #include "KxIsoSurfaceManager.h"
+#include "KxRange.h"
 #include "MqObjectClass.h"
 #include "MqPOSceneItems.h"
 #include "MqPropInfo.h"
@@ -38,79 +39,36 @@ MqPOIsosurface::~MqPOIsosurface() = default;
 
 bool MqPOIsosurface::ApplyValue(int index, int* errorFlags, int* updateFlags)
 {
-  int ignoredErrors = 0, ignoredUpdates = 0;
-  if (!errorFlags) errorFlags = &ignoredErrors;
-  if (!updateFlags) updateFlags = &ignoredUpdates;
-  *errorFlags = 0;
-  *updateFlags = 0;
-  const MqSceneItemLinks links = MqGetSceneItemLinks(*this);
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
-  if (!value || !links.IsComplete()) return false;
-  const MqIsoItemRow* row =
-      MqFindIsoItemRow(kIsoSurfaceItemRows, kNumIsoSurfaceItemRows, value->GetID());
-  if (!row) {
-    ReportError(u"Internal error applying properties.");
-    *errorFlags = MqPropVal::kGeneralError;
-    return false;
-  }
-  if (row->role == MqIsoItemRow::kOwn) {
-    static_cast<KxIsoSurfaceManager*>(links.items)->SetIsoValue(links.index, value->GetFloat());
-    MqStopUsingCache(links.viewCase);
-  } else {
-    const int done = MqApplyIsoItemRow(*this, links, *row, *value, errorFlags, updateFlags);
-    if (done <= 0) return done < 0;
-    // A new compute result moves the iso value into its range.
-    if (row->role == MqIsoItemRow::kCompute) RefreshValue(150);
-  }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
-  MqRedrawItemCase(links.viewCase);
-  return true;
+  return MqApplyIsoItemValue(
+      *this, kIsoSurfaceItemRows, kNumIsoSurfaceItemRows, index, errorFlags, updateFlags,
+      [](const MqSceneItemLinks& links, const MqIsoItemRow&, const MqPropVal& value) {
+        static_cast<KxIsoSurfaceManager*>(links.items)->SetIsoValue(links.index, value.GetFloat());
+      },
+      [this](const MqSceneItemLinks&, const MqIsoItemRow& row, const MqPropVal&) {
+        // A new compute result moves the iso value into its range.
+        if (row.role == MqIsoItemRow::kCompute) RefreshValue(150);
+      });
 }
 
 bool MqPOIsosurface::ReadValue(int index, int* flags)
 {
-  int ignored = 0;
-  if (!flags) flags = &ignored;
-  *flags = MqPropVal::kUnchanged;
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
-  if (!value) return true;
-  const MqSceneItemLinks links = MqGetSceneItemLinks(*this);
-  if (!links.IsComplete()) return false;
-  *flags = 0;
-  int set = 0;
-  const MqIsoItemRow* row =
-      MqFindIsoItemRow(kIsoSurfaceItemRows, kNumIsoSurfaceItemRows, value->GetID());
-  if (!row) {
-    set = MqPropVal::kUnchanged;
-  } else if (row->role == MqIsoItemRow::kOwn) {
-    auto* surfaces = static_cast<KxIsoSurfaceManager*>(links.items);
-    float low = 0.0f, high = 0.0f;
-    float iso = 0.0f;
-    if (links.GetComputeResult().first >= 0) {
-      iso = surfaces->GetIsoValue(links.index);
-      if (MqReadIsoComputeRange(*links.viewCase, links.GetComputeResult(), *value, &low, &high) &&
-          !KxFloatRange(low, high).Contains(iso)) {
-        iso = low + 0.5f * (high - low);
-        surfaces->SetIsoValue(links.index, iso);
-      }
-    } else {
-      MqReadIsoComputeRange(*links.viewCase, links.GetComputeResult(), *value, &low, &high);
-    }
-    value->SetFloat(iso, &set);
-  } else if (row->role == MqIsoItemRow::kInfo) {
-    value->SetString(links.viewCase->MakeIsoSurfaceReport(GetID()), &set);
-    set = 0;
-  } else {
-    MqReadIsoItemRow(links, *row, *value, &set);
-  }
-  if (set & MqPropVal::kUnchanged) {
-    *flags = MqPropVal::kUnchanged;
-    return true;
-  }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
-  return true;
+  return MqReadIsoItemValue(
+      *this, kIsoSurfaceItemRows, kNumIsoSurfaceItemRows, index, flags,
+      [](const MqSceneItemLinks& links, const MqIsoItemRow&, MqPropVal& value, int* set) {
+        auto* surfaces = static_cast<KxIsoSurfaceManager*>(links.items);
+        const KxResultID compute = links.GetComputeResult();
+        float low = 0.0f, high = 0.0f;
+        const bool hasRange = MqReadIsoComputeRange(*links.viewCase, compute, value, &low, &high);
+        float iso = 0.0f;
+        if (compute.first >= 0) {
+          iso = surfaces->GetIsoValue(links.index);
+          if (hasRange && !KxFloatRange(low, high).Contains(iso)) {
+            iso = low + 0.5f * (high - low);
+            surfaces->SetIsoValue(links.index, iso);
+          }
+        }
+        value.SetFloat(iso, set);
+      });
 }
 
 void MqPOIsosurface::OnRename(int* updateFlags)

@@ -43,102 +43,59 @@ MqPOIsovolume::~MqPOIsovolume() = default;
 
 bool MqPOIsovolume::ApplyValue(int index, int* errorFlags, int* updateFlags)
 {
-  int ignoredErrors = 0, ignoredUpdates = 0;
-  if (!errorFlags) errorFlags = &ignoredErrors;
-  if (!updateFlags) updateFlags = &ignoredUpdates;
-  *errorFlags = 0;
-  *updateFlags = 0;
-  const MqSceneItemLinks links = MqGetSceneItemLinks(*this);
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
-  if (!value || !links.IsComplete()) return false;
-  const MqIsoItemRow* row =
-      MqFindIsoItemRow(kIsoVolumeItemRows, kNumIsoVolumeItemRows, value->GetID());
-  if (!row) {
-    ReportError(u"Internal error applying properties.");
-    *errorFlags = MqPropVal::kGeneralError;
-    return false;
-  }
-  auto* volumes = static_cast<KxIsoVolumeManager*>(links.items);
-  if (row->role == MqIsoItemRow::kOwn) {
-    // The interval never inverts: a bound moved past the other takes the other along.
-    const float v = value->GetFloat();
-    if (row->propertyID == 175) {
-      volumes->SetMinValue(links.index, v);
-      if (volumes->GetMinValue(links.index) > volumes->GetMaxValue(links.index)) {
-        volumes->SetMaxValue(links.index, v);
-        RefreshValue(176);
-      }
-    } else {
-      volumes->SetMaxValue(links.index, v);
-      if (volumes->GetMinValue(links.index) > volumes->GetMaxValue(links.index)) {
-        volumes->SetMinValue(links.index, v);
-        RefreshValue(175);
-      }
-    }
-    MqStopUsingCache(links.viewCase);
-  } else {
-    const int done = MqApplyIsoItemRow(*this, links, *row, *value, errorFlags, updateFlags);
-    if (done <= 0) return done < 0;
-    // The bounds of the old result mean nothing for the new one: the next read-back
-    // fills them from its range. When the whole sheet is applied (a workspace read back)
-    // the sheet's bounds belong to its result and stay.
-    if (row->role == MqIsoItemRow::kCompute && !IsApplyingAll()) {
-      volumes->SetMinValue(links.index, kUndefinedBound);
-      volumes->SetMaxValue(links.index, kUndefinedBound);
-    }
-  }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
-  MqRedrawItemCase(links.viewCase);
-  return true;
+  return MqApplyIsoItemValue(
+      *this, kIsoVolumeItemRows, kNumIsoVolumeItemRows, index, errorFlags, updateFlags,
+      [this](const MqSceneItemLinks& links, const MqIsoItemRow& row, const MqPropVal& value) {
+        // The interval never inverts: a bound moved past the other takes the other along.
+        auto* volumes = static_cast<KxIsoVolumeManager*>(links.items);
+        const float v = value.GetFloat();
+        const bool isMin = row.propertyID == 175;
+        if (isMin)
+          volumes->SetMinValue(links.index, v);
+        else
+          volumes->SetMaxValue(links.index, v);
+        if (volumes->GetMinValue(links.index) <= volumes->GetMaxValue(links.index)) return;
+        if (isMin)
+          volumes->SetMaxValue(links.index, v);
+        else
+          volumes->SetMinValue(links.index, v);
+        RefreshValue(isMin ? 176 : 175);
+      },
+      [this](const MqSceneItemLinks& links, const MqIsoItemRow& row, const MqPropVal&) {
+        // The bounds of the old result mean nothing for the new one: the next read-back
+        // fills them from its range. When the whole sheet is applied (a workspace read
+        // back) the sheet's bounds belong to its result and stay.
+        if (row.role != MqIsoItemRow::kCompute || IsApplyingAll()) return;
+        auto* volumes = static_cast<KxIsoVolumeManager*>(links.items);
+        volumes->SetMinValue(links.index, kUndefinedBound);
+        volumes->SetMaxValue(links.index, kUndefinedBound);
+      });
 }
 
 bool MqPOIsovolume::ReadValue(int index, int* flags)
 {
-  int ignored = 0;
-  if (!flags) flags = &ignored;
-  *flags = MqPropVal::kUnchanged;
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
-  if (!value) return true;
-  const MqSceneItemLinks links = MqGetSceneItemLinks(*this);
-  if (!links.IsComplete()) return false;
-  *flags = 0;
-  int set = 0;
-  const MqIsoItemRow* row =
-      MqFindIsoItemRow(kIsoVolumeItemRows, kNumIsoVolumeItemRows, value->GetID());
-  if (!row) {
-    set = MqPropVal::kUnchanged;
-  } else if (row->role == MqIsoItemRow::kOwn) {
-    auto* volumes = static_cast<KxIsoVolumeManager*>(links.items);
-    const bool isMin = row->propertyID == 175;
-    float low = 0.0f, high = 0.0f;
-    float bound = 0.0f;
-    const bool hasRange =
-        MqReadIsoComputeRange(*links.viewCase, links.GetComputeResult(), *value, &low, &high);
-    if (links.GetComputeResult().first >= 0) {
-      bound = isMin ? volumes->GetMinValue(links.index) : volumes->GetMaxValue(links.index);
-      if (!IsBoundDefined(bound) && hasRange) {
-        bound = isMin ? low + 0.5f * (high - low) : high;
-        if (isMin)
-          volumes->SetMinValue(links.index, bound);
-        else
-          volumes->SetMaxValue(links.index, bound);
-      }
-    }
-    value->SetFloat(bound, &set);
-  } else if (row->role == MqIsoItemRow::kInfo) {
-    value->SetString(links.viewCase->MakeIsoVolumeReport(GetID()), &set);
-    set = 0;
-  } else {
-    MqReadIsoItemRow(links, *row, *value, &set);
-  }
-  if (set & MqPropVal::kUnchanged) {
-    *flags = MqPropVal::kUnchanged;
-    return true;
-  }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
-  return true;
+  return MqReadIsoItemValue(
+      *this, kIsoVolumeItemRows, kNumIsoVolumeItemRows, index, flags,
+      [](const MqSceneItemLinks& links, const MqIsoItemRow& row, MqPropVal& value, int* set) {
+        auto* volumes = static_cast<KxIsoVolumeManager*>(links.items);
+        const bool isMin = row.propertyID == 175;
+        const KxResultID compute = links.GetComputeResult();
+        float low = 0.0f, high = 0.0f;
+        const bool hasRange = MqReadIsoComputeRange(*links.viewCase, compute, value, &low, &high);
+        float bound = 0.0f;
+        if (compute.first >= 0) {
+          // An undefined bound is filled from the range; a defined one is kept.
+          bound = isMin ? volumes->GetMinValue(links.index) : volumes->GetMaxValue(links.index);
+          if (!IsBoundDefined(bound) && hasRange) {
+            bound = isMin ? low + 0.5f * (high - low) : high;
+            if (isMin)
+              volumes->SetMinValue(links.index, bound);
+            else
+              volumes->SetMaxValue(links.index, bound);
+          }
+        }
+        value.SetFloat(bound, set);
+      });
 }
 
 void MqPOIsovolume::OnRename(int* updateFlags)

@@ -13,6 +13,7 @@
 #include "KxViewManager.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPropInfo.h"
 #include "MqPropVal.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCase.h"
@@ -247,5 +248,71 @@ bool MqReadIsoComputeRange(MqViewCase& viewCase, const KxResultID& result, MqPro
   *low = range.min;
   *high = range.max;
   number->SetRange(range.min, range.max);
+  return true;
+}
+
+bool MqApplyIsoItemValue(MqPropertiesObject& object, const MqIsoItemRow* rows, int count, int index,
+                         int* errorFlags, int* updateFlags, const MqIsoOwnApply& own,
+                         const MqIsoOwnApply& afterShared)
+{
+  int ignoredErrors = 0, ignoredUpdates = 0;
+  if (!errorFlags) errorFlags = &ignoredErrors;
+  if (!updateFlags) updateFlags = &ignoredUpdates;
+  *errorFlags = 0;
+  *updateFlags = 0;
+  const MqSceneItemLinks links = MqGetSceneItemLinks(object);
+  MqPropVal* value = index >= 0 && index < object.GetNumValues() ? object.GetValue(index) : nullptr;
+  if (!value || !links.IsComplete()) return false;
+  const MqIsoItemRow* row = MqFindIsoItemRow(rows, count, value->GetID());
+  if (!row) {
+    object.ReportError(u"Internal error applying properties.");
+    *errorFlags = MqPropVal::kGeneralError;
+    return false;
+  }
+  if (row->role == MqIsoItemRow::kOwn) {
+    own(links, *row, *value);
+    MqStopUsingCache(links.viewCase);
+  } else {
+    const int done = MqApplyIsoItemRow(object, links, *row, *value, errorFlags, updateFlags);
+    if (done <= 0) return done < 0;
+    afterShared(links, *row, *value);
+  }
+  MqPropInfo* info = object.GetPropInfo(index);
+  if (info && info->m_bNotifyOnChange) object.OnValueChanged(value);
+  MqRedrawItemCase(links.viewCase);
+  return true;
+}
+
+bool MqReadIsoItemValue(MqPropertiesObject& object, const MqIsoItemRow* rows, int count, int index,
+                        int* flags, const MqIsoOwnRead& own)
+{
+  int ignored = 0;
+  if (!flags) flags = &ignored;
+  *flags = MqPropVal::kUnchanged;
+  MqPropVal* value = index >= 0 && index < object.GetNumValues() ? object.GetValue(index) : nullptr;
+  if (!value) return true;
+  const MqSceneItemLinks links = MqGetSceneItemLinks(object);
+  if (!links.IsComplete()) return false;
+  *flags = 0;
+  int set = 0;
+  const MqIsoItemRow* row = MqFindIsoItemRow(rows, count, value->GetID());
+  if (!row) {
+    set = MqPropVal::kUnchanged;
+  } else if (row->role == MqIsoItemRow::kOwn) {
+    own(links, *row, *value, &set);
+  } else if (row->role == MqIsoItemRow::kInfo) {
+    // The page always counts as changed.
+    value->SetString(links.classType == 64 ? links.viewCase->MakeIsoSurfaceReport(object.GetID())
+                                           : links.viewCase->MakeIsoVolumeReport(object.GetID()),
+                     nullptr);
+  } else {
+    MqReadIsoItemRow(links, *row, *value, &set);
+  }
+  if (set & MqPropVal::kUnchanged) {
+    *flags = MqPropVal::kUnchanged;
+    return true;
+  }
+  MqPropInfo* info = object.GetPropInfo(index);
+  if (info && info->m_bNotifyOnChange) object.OnValueChanged(value);
   return true;
 }

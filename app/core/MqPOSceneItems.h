@@ -3,6 +3,8 @@
 // iso-volumes) share: reaching their library item through the case, the appearance flags
 // of its part attributes, results resolved in the current section, and leaving the
 // database's cache when the items change.
+#include <functional>
+
 #include "KxIntPair.h"  // results are held by value
 
 class KxDatabase;
@@ -88,3 +90,17 @@ void MqReadIsoItemRow(const MqSceneItemLinks& links, const MqIsoItemRow& row, Mq
 // (0, 0) with no result); false when there is no valid range.
 bool MqReadIsoComputeRange(MqViewCase& viewCase, const KxResultID& result, MqPropVal& value,
                            float* low, float* high);
+
+// The whole apply of an iso item's value: flags cleared, item and row found (an unknown
+// row is an internal error), `own` for the object's own rows, the shared rows otherwise
+// followed by `afterShared`; then the notify call and the redraw of the case.
+using MqIsoOwnApply =
+    std::function<void(const MqSceneItemLinks&, const MqIsoItemRow&, const MqPropVal&)>;
+bool MqApplyIsoItemValue(MqPropertiesObject& object, const MqIsoItemRow* rows, int count, int index,
+                         int* errorFlags, int* updateFlags, const MqIsoOwnApply& own,
+                         const MqIsoOwnApply& afterShared);
+// The whole read-back of an iso item's value, `own` reading the object's own rows.
+using MqIsoOwnRead =
+    std::function<void(const MqSceneItemLinks&, const MqIsoItemRow&, MqPropVal&, int* set)>;
+bool MqReadIsoItemValue(MqPropertiesObject& object, const MqIsoItemRow* rows, int count, int index,
+                        int* flags, const MqIsoOwnRead& own);
