@@ -78,23 +78,10 @@ void MqPOIsosurface::OnRename(int* updateFlags)
 
 bool MqPOIsosurface::CreateIsoSurface(const KxResultID& result)
 {
-  MqObjectClass* objectClass = GetObjectClass();
-  MqViewCase* viewCase = objectClass ? objectClass->GetViewCase() : nullptr;
-  KxIsoSurfaceManager* surfaces = viewCase ? viewCase->GetIsoSurfaceManager() : nullptr;
-  if (!surfaces || surfaces->Add(GetID(), false) < 0) return false;
-  const int index = surfaces->FindIndex(GetID());
-  if (index < 0) return false;
-  surfaces->SetIsoScalarResultID(index, result);
-  surfaces->SetMapScalarResultID(index, result);
-  if (KxFrameGenerator* generator = viewCase->GetFrameGenerator())
-    surfaces->SetSetFilter(generator->GetSetMask(), generator->GetSetValue());
-  return true;
+  return MqAddIsoItem(*this, result) >= 0;
 }
 
 void MqPOIsosurface::RemoveIsoSurface()
 {
-  MqObjectClass* objectClass = GetObjectClass();
-  MqViewCase* viewCase = objectClass ? objectClass->GetViewCase() : nullptr;
-  if (KxIsoSurfaceManager* surfaces = viewCase ? viewCase->GetIsoSurfaceManager() : nullptr)
-    surfaces->Remove(GetID());
+  MqRemoveSceneItem(*this);
 }

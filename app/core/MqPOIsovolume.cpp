@@ -105,25 +105,15 @@ void MqPOIsovolume::OnRename(int* updateFlags)
 
 bool MqPOIsovolume::CreateIsoVolume(const KxResultID& result)
 {
-  MqObjectClass* objectClass = GetObjectClass();
-  MqViewCase* viewCase = objectClass ? objectClass->GetViewCase() : nullptr;
-  KxIsoVolumeManager* volumes = viewCase ? viewCase->GetIsoVolumeManager() : nullptr;
-  if (!volumes || volumes->Add(GetID(), false) < 0) return false;
-  const int index = volumes->FindIndex(GetID());
+  const int index = MqAddIsoItem(*this, result);
   if (index < 0) return false;
-  volumes->SetIsoScalarResultID(index, result);
-  volumes->SetMapScalarResultID(index, result);
+  auto* volumes = MqGetSceneItemLinks(*this).viewCase->GetIsoVolumeManager();
   volumes->SetMinValue(index, kUndefinedBound);
   volumes->SetMaxValue(index, kUndefinedBound);
-  if (KxFrameGenerator* generator = viewCase->GetFrameGenerator())
-    volumes->SetSetFilter(generator->GetSetMask(), generator->GetSetValue());
   return true;
 }
 
 void MqPOIsovolume::RemoveIsoVolume()
 {
-  MqObjectClass* objectClass = GetObjectClass();
-  MqViewCase* viewCase = objectClass ? objectClass->GetViewCase() : nullptr;
-  if (KxIsoVolumeManager* volumes = viewCase ? viewCase->GetIsoVolumeManager() : nullptr)
-    volumes->Remove(GetID());
+  MqRemoveSceneItem(*this);
 }

@@ -316,3 +316,25 @@ bool MqReadIsoItemValue(MqPropertiesObject& object, const MqIsoItemRow* rows, in
   if (info && info->m_bNotifyOnChange) object.OnValueChanged(value);
   return true;
 }
+
+int MqAddIsoItem(const MqPropertiesObject& object, const KxResultID& result)
+{
+  const MqSceneItemLinks found = MqGetSceneItemLinks(object);
+  if (!found.items || found.items->Add(object.GetID(), false) < 0) return -1;
+  MqSceneItemLinks links = MqGetSceneItemLinks(object);
+  if (links.index < 0) return -1;
+  if (links.classType == 64)
+    static_cast<KxIsoSurfaceManager*>(links.items)->SetIsoScalarResultID(links.index, result);
+  else
+    static_cast<KxIsoVolumeManager*>(links.items)->SetIsoScalarResultID(links.index, result);
+  links.items->SetMapScalarResultID(links.index, result);
+  if (KxFrameGenerator* generator = links.viewCase->GetFrameGenerator())
+    links.items->SetSetFilter(generator->GetSetMask(), generator->GetSetValue());
+  return links.index;
+}
+
+void MqRemoveSceneItem(const MqPropertiesObject& object)
+{
+  const MqSceneItemLinks links = MqGetSceneItemLinks(object);
+  if (links.items) links.items->Remove(object.GetID());
+}

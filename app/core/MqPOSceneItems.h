@@ -104,3 +104,10 @@ using MqIsoOwnRead =
     std::function<void(const MqSceneItemLinks&, const MqIsoItemRow&, MqPropVal&, int* set)>;
 bool MqReadIsoItemValue(MqPropertiesObject& object, const MqIsoItemRow* rows, int count, int index,
                         int* flags, const MqIsoOwnRead& own);
+
+// A library iso item with the object's ID (class type 64 or 8192), computed from and
+// coloured by the result; every item of its manager takes the frame generator's set
+// filter. Its index, or -1 when the case has no manager or the ID is taken.
+int MqAddIsoItem(const MqPropertiesObject& object, const KxResultID& result);
+// The object's library item of any scene-item type leaves its manager.
+void MqRemoveSceneItem(const MqPropertiesObject& object);
