@@ -15,6 +15,8 @@ const MqCMSceneItemModule::Texts kCutplaneTexts = {
     u"Couldn't find any cutting planes matching name \"%s\"",
     u"Multiple (%d) cutting planes matching name, selecting first match",
     u"Deleted cutting plane \"%s\"",
+    u"Preferences/NewCutPlaneShowAsOutline",
+    u"Preferences/NewCutPlaneClip",
 };
 }  // namespace
 

@@ -8,6 +8,8 @@ const MqCMSceneItemModule::Texts kIsosurfaceTexts = {
     u"Couldn't find any isosurfaces matching name \"%s\"",
     u"Multiple (%d) isosurfaces matching name, selecting first match",
     u"Isosurface \"%s\" deleted",
+    u"Preferences/NewIsoSurfaceShowAsOutline",
+    nullptr,
 };
 }  // namespace
 

@@ -8,6 +8,8 @@ const MqCMSceneItemModule::Texts kIsovolumeTexts = {
     u"Couldn't find any isovolumes matching name \"%s\"",
     u"Multiple (%d) isovolumes matching name, selecting first match",
     u"Isovolume \"%s\" deleted",
+    u"Preferences/NewIsoSurfaceShowAsOutline",
+    nullptr,
 };
 }  // namespace
 

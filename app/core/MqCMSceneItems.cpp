@@ -3,10 +3,12 @@
 #include "KxCommandHandlerBase.h"
 #include "KxViewManager.h"
 #include "MqObjectClass.h"
+#include "MqGlobals.h"
 #include "MqObjectClassManager.h"
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
+#include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
@@ -60,6 +62,15 @@ int MqCMSceneItemModule::New(const KxString& name, int commandID)
   if (link) link->ObjectSelectionChanged(GetObjectType());
   ReportInfo(m_texts.added, ~unique);
   LogCommandQuoted(unique);
+  MqSettings* settings = MqGetSettings();
+  bool on = false;
+  MqObjectClass* parts = viewCase->GetOCManager()->GetClass(8);
+  if (settings && parts && settings->ReadBool(KxString(m_texts.outlineKey), &on) && on)
+    parts->ApplyIntCommand(64, 3, MqObjectClass::kApplyToAll);
+  if (settings && m_texts.clipKey && settings->ReadBool(KxString(m_texts.clipKey), &on)) {
+    items->ApplyBoolCommand(225, on, 0);
+    if (link) link->RefreshPropWidgetByID(225, true);
+  }
   return 256;
 }
 

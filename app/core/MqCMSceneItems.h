@@ -17,6 +17,10 @@ class MqCMSceneItemModule : public MqCommandModule {
     const char16_t* notFound;
     const char16_t* several;
     const char16_t* deleted;
+    // Settings keys read when present: parts drawn as outline, clipping of a new item
+    // (null: none).
+    const char16_t* outlineKey;
+    const char16_t* clipKey;
   };
 
   MqCMSceneItemModule(int objectType, const Texts& texts);

@@ -35,6 +35,7 @@
 #include "MqPOIsovolume.h"
 #include "MqPropInfo.h"
 #include "MqPropVal.h"
+#include "MqSettings.h"
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
 
@@ -662,6 +663,18 @@ TEST_F(SceneItemObjectsTest, CommandsCreateSetAndDeleteItems)
   ASSERT_EQ(256, Run("isovolume delete hot"));
   EXPECT_EQ(0, m_case->GetIsoVolumeManager()->GetNumIsoVolumes());
   EXPECT_EQ(0, Class(8192)->GetNumPropertiesObjects());
+
+  // The preferences for new items: a new plane clips at once, the parts become outlines.
+  MqSettings* settings = MqGetSettings();
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(settings->WriteBool(Kx("Preferences/NewCutPlaneClip"), true));
+  ASSERT_TRUE(settings->WriteBool(Kx("Preferences/NewCutPlaneShowAsOutline"), true));
+  const int made = Run("cutplane new");
+  settings->RemoveEntry(Kx("Preferences/NewCutPlaneClip"));
+  settings->RemoveEntry(Kx("Preferences/NewCutPlaneShowAsOutline"));
+  ASSERT_EQ(256, made);
+  EXPECT_EQ(1, m_case->GetClipPlaneManager()->GetNumClipPlanes());
+  EXPECT_EQ(3, m_case->GetPartAttributes(0)->GetDrawStyle());
 }
 
 }  // namespace
