@@ -168,6 +168,11 @@ bool MqOCCutplane::OnPick(int propertyID, int, const KxPickResult* pick, KxFrame
     }
     part->GetPolygonNormal(vector, item->iPolygonIdx);
   } else {
+    // A hit without a point (its coordinates still undefined) places nothing.
+    if (item->intersectPoint.x > 2.99e38f) {
+      delete value;
+      return true;
+    }
     vector = item->intersectPoint;
   }
   value->SetVector(vector, nullptr);

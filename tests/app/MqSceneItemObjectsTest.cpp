@@ -553,7 +553,13 @@ TEST_F(CutPlaneObjectTest, PicksAndTwoWordCommandsReachEverySelectedPlane)
   EXPECT_TRUE(planes->OnPick(201, 0, &hit, m_case));
   EXPECT_EQ(face, Normal());
 
-  // A hit naming a frame or face the case lacks applies nothing.
+  // A hit without a point, or naming a frame or face the case lacks, applies nothing.
+  KxPickItem pointless = item;
+  pointless.intersectPoint = KxVector(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+  KxPickResult noPoint;
+  ASSERT_TRUE(noPoint.Add(pointless));
+  EXPECT_TRUE(planes->OnPick(200, 0, &noPoint, m_case));
+  EXPECT_EQ(KxVector(0.25f, 0.75f, 0.0f), Point());
   for (int frame : {99, 0}) {
     KxPickItem stray = item;
     stray.frame.iIdx = frame;
