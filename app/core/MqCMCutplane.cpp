@@ -7,7 +7,20 @@
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
 
-MqCMCutplane::MqCMCutplane() : MqCommandModule(32)
+namespace {
+const MqCMSceneItemModule::Texts kCutplaneTexts = {
+    "Cutting Plane",
+    u"Error adding new cutplane, out of memory",
+    u"Added new cutting plane \"%s\"",
+    u"Couldn't find any cutting planes matching name \"%s\"",
+    u"Multiple (%d) cutting planes matching name, selecting first match",
+    u"Deleted cutting plane \"%s\"",
+    u"Preferences/NewCutPlaneShowAsOutline",
+    u"Preferences/NewCutPlaneClip",
+};
+}  // namespace
+
+MqCMCutplane::MqCMCutplane() : MqCMSceneItemModule(32, kCutplaneTexts)
 {
   SetClassName("MqCMCutplane");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The "cutplane" commands of the active case's cut-plane objects.
-#include "MqCommandModule.h"  // base class
+#include "MqCMSceneItems.h"  // base class
 
-class MqCMCutplane : public MqCommandModule {
+class MqCMCutplane : public MqCMSceneItemModule {
  public:
   MqCMCutplane();
   ~MqCMCutplane() override;

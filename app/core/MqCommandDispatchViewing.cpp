@@ -87,6 +87,21 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       return m_part.Info();
     case 100122:
       return m_cutplane.Info();
+    case 100119:
+    case 100128:
+    case 100134:
+    case 100120:
+    case 100129:
+    case 100135: {
+      const bool adding = id == 100119 || id == 100128 || id == 100134;
+      if (!parser.GetFirstParam(text, !adding, KxParamParser::kRestOfLine) && !adding)
+        return ReportParseError(parser);
+      MqCMSceneItemModule& module =
+          id == 100119 || id == 100120   ? static_cast<MqCMSceneItemModule&>(m_cutplane)
+          : id == 100128 || id == 100129 ? static_cast<MqCMSceneItemModule&>(m_isosurface)
+                                         : static_cast<MqCMSceneItemModule&>(m_isovolume);
+      return adding ? module.New(text, id) : module.Delete(text, true, id);
+    }
     case 100219:
     case 100220:
     case 100221:

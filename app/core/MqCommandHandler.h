@@ -14,6 +14,8 @@
 #include "MqCMGlobal.h"
 #include "MqCMImport.h"
 #include "MqCMInternal.h"
+#include "MqCMIsosurface.h"
+#include "MqCMIsovolume.h"
 #include "MqCMPart.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"

@@ -21,20 +21,6 @@ MqCMDisplacement::MqCMDisplacement() : MqCommandModule(4)
 
 MqCMDisplacement::~MqCMDisplacement() = default;
 
-MqCMIsosurface::MqCMIsosurface() : MqCommandModule(64)
-{
-  SetClassName("MqCMIsosurface");
-}
-
-MqCMIsosurface::~MqCMIsosurface() = default;
-
-MqCMIsovolume::MqCMIsovolume() : MqCommandModule(8192)
-{
-  SetClassName("MqCMIsovolume");
-}
-
-MqCMIsovolume::~MqCMIsovolume() = default;
-
 MqCMParticleTrace::MqCMParticleTrace() : MqCommandModule(4096)
 {
   SetClassName("MqCMParticleTra");

@@ -19,6 +19,9 @@
 #include "MqCommandLogScope.h"
 #include "MqGlobals.h"
 #include "MqOCDisplacement.h"
+#include "MqOCCutplane.h"
+#include "MqOCIsosurface.h"
+#include "MqOCIsovolume.h"
 #include "MqOCPart.h"
 #include "MqOCScalar.h"
 #include "MqOCSet.h"
@@ -618,6 +621,15 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
       break;
     case 16:
       objectClass = new (std::nothrow) MqOCSet;
+      break;
+    case 32:
+      objectClass = new (std::nothrow) MqOCCutplane;
+      break;
+    case 64:
+      objectClass = new (std::nothrow) MqOCIsosurface;
+      break;
+    case 8192:
+      objectClass = new (std::nothrow) MqOCIsovolume;
       break;
     case 256:
       objectClass = new (std::nothrow) MqOCView;

@@ -31,6 +31,7 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       info->m_fSliderStep = row.sliderStep;
       info->m_bPositive = (row.flags & MqPropInfoRow::kPositive) != 0;
       info->m_bAutoAllowed = (row.flags & MqPropInfoRow::kAutoAllowed) != 0;
+      info->m_bUnitRange = (row.flags & MqPropInfoRow::kNoUnitRange) == 0;
       return info;
     }
     case MqPropInfo::kString:
@@ -55,6 +56,11 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       return new (std::nothrow) MqPropInfoFloatRange;
     case MqPropInfo::kPlane:
       return new (std::nothrow) MqPropInfoPlane;
+    case MqPropInfo::kResultID: {
+      auto* info = new (std::nothrow) MqPropInfoResultID;
+      if (info) info->m_iResultKind = (row.flags & MqPropInfoRow::kVectorResult) ? 1 : 0;
+      return info;
+    }
     case MqPropInfo::kVoid:
       return new (std::nothrow) MqPropInfoVoid;
     case MqPropInfo::kHtml:

@@ -8,6 +8,9 @@
 #include "MqObjectClass.h"
 #include "KxViewManager.h"
 #include "MqPODisplacement.h"
+#include "MqPOCutplane.h"
+#include "MqPOIsosurface.h"
+#include "MqPOIsovolume.h"
 #include "MqPOParticleTrace.h"
 #include "MqPOPart.h"
 #include "MqPOScalar.h"
@@ -47,6 +50,12 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOPart;
     case 16:
       return new (std::nothrow) MqPOSet;
+    case 32:
+      return new (std::nothrow) MqPOCutplane;
+    case 64:
+      return new (std::nothrow) MqPOIsosurface;
+    case 8192:
+      return new (std::nothrow) MqPOIsovolume;
     case 256:
       return new (std::nothrow) MqPOView;
     case 512:

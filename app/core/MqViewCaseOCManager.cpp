@@ -20,6 +20,9 @@
 #include "KxFrameGenerator.h"
 #include "KxIntPairArray.h"
 #include "MqObjectClass.h"
+#include "MqPOCutplane.h"
+#include "MqPOIsosurface.h"
+#include "MqPOIsovolume.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCase.h"
 
@@ -177,13 +180,46 @@ bool MqViewCaseOCManager::SyncSets(bool fromLibrary)
   return true;
 }
 
+bool MqViewCaseOCManager::RecreateSceneItems(MqObjectClass* objectClass)
+{
+  const int type = objectClass->GetClassTypeID();
+  // Particle traces and annotations re-create their library objects once their types can;
+  // until then the library's objects stay as they are.
+  if (type != 32 && type != 64 && type != 8192) return true;
+  KxSceneItemListManager* items =
+      type == 32   ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetCutPlaneManager())
+      : type == 64 ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoSurfaceManager())
+                   : static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoVolumeManager());
+  if (!items) return true;
+  if (type == 32) {
+    // A plane's clip plane goes with it, or re-applying its clipping would add a second.
+    for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++)
+      if (auto* plane = dynamic_cast<MqPOCutplane*>(objectClass->GetPropertiesObject(i))) {
+        plane->DeleteLibraryCutPlane();
+        plane->SetClipPlaneID(-1);
+      }
+  }
+  items->RemoveAll();
+  const KxIntCoord2D none(-1, -1);
+  for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++) {
+    MqPropertiesObject* object = objectClass->GetPropertiesObject(i);
+    bool made = false;
+    if (auto* plane = dynamic_cast<MqPOCutplane*>(object))
+      made = plane->CreateLibraryCutPlane(none, m_pViewCase->GetShowNodeAvgResults());
+    else if (auto* surface = dynamic_cast<MqPOIsosurface*>(object))
+      made = surface->CreateIsoSurface(none);
+    else if (auto* volume = dynamic_cast<MqPOIsovolume*>(object))
+      made = volume->CreateIsoVolume(none);
+    if (made) object->ApplyAllValues();
+  }
+  return true;
+}
+
 bool MqViewCaseOCManager::SyncSceneObjects(int type, bool fromLibrary)
 {
   MqObjectClass* objectClass = GetClass(type);
   if (!objectClass || !m_pViewCase) return false;
-  // Back to the library these objects re-create their library objects; until their
-  // types can, the library's objects stay as they are.
-  if (!fromLibrary) return true;
+  if (!fromLibrary) return RecreateSceneItems(objectClass);
   KxIntArray ids;
   KxStringArray names;
   const auto add = [&ids, &names](int id, const KxString& name) {

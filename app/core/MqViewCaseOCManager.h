@@ -31,6 +31,9 @@ class MqViewCaseOCManager : public MqObjectClassManager {
   // Cut planes (32), iso-surfaces (64), iso-volumes (8192), particle traces (4096) and
   // annotations (128).
   bool SyncSceneObjects(int type, bool fromLibrary);
+  // To the library: the class's cut planes, iso-surfaces or iso-volumes are made anew from
+  // the objects (those the library held go first) and take all their values.
+  bool RecreateSceneItems(MqObjectClass* objectClass);
   // The objects follow the IDs; an ID that is negative or comes twice places no object
   // and is reported, so that no object stands for two library objects.
   bool FollowIDs(MqObjectClass* objectClass, const KxIntArray& ids);

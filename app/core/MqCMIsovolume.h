@@ -1,0 +1,9 @@
+#pragma once
+// The "isovolume" commands: new and delete.
+#include "MqCMSceneItems.h"  // base class
+
+class MqCMIsovolume : public MqCMSceneItemModule {
+ public:
+  MqCMIsovolume();
+  ~MqCMIsovolume() override;
+};
