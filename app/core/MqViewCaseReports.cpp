@@ -723,44 +723,55 @@ KxString RptMappingText(int position)
 
 }  // namespace
 
-KxString MqViewCase::MakeScalarReport(const KxIntCoord2D& resultRef) const
+namespace {
+
+// The texts naming the kind of a result report.
+struct RptResultTexts {
+  const char* kind;
+  const char* noInfoArray;
+  const char* noInfo;
+};
+
+// The report of a scalar or a vector result: both read the same description fields and
+// their range; only the texts naming the kind differ.
+KxString RptResultReport(const MqViewCase& viewCase, const KxIntCoord2D& resultRef, bool vector)
 {
-  if (!GetDatabase()) return RptTr("<p>No primary database available</p>");
-  const KxDatabaseMetaData* meta = RptMetaData(*this);
-  if (!meta) return RptTr("<p>No scalar info array available</p>");
-  const KxDataResultInfo* info = meta->m_apScalarInfo.GetByID(resultRef.first);
-  if (!info) return RptTr("<p>No scalar info available</p>");
+  static const RptResultTexts kScalar = {"Scalar", "<p>No scalar info array available</p>",
+                                         "<p>No scalar info available</p>"};
+  static const RptResultTexts kVector = {"Vector", "<p>No vector info array available</p>",
+                                         "<p>No vector info available</p>"};
+  const RptResultTexts& texts = vector ? kVector : kScalar;
+  if (!viewCase.GetDatabase()) return RptTr("<p>No primary database available</p>");
+  const KxDatabaseMetaData* meta = RptMetaData(viewCase);
+  if (!meta) return RptTr(texts.noInfoArray);
+  const KxDataResultInfo* info = vector ? meta->m_apVectorInfo.GetByID(resultRef.first)
+                                        : meta->m_apScalarInfo.GetByID(resultRef.first);
+  if (!info) return RptTr(texts.noInfo);
   KxFloatRangeID range;
-  const bool valid = const_cast<MqViewCase*>(this)->GetScalarResultRange(resultRef, &range) &&
+  MqViewCase* self = const_cast<MqViewCase*>(&viewCase);
+  const bool valid = (vector ? self->GetVectorResultRange(resultRef, &range)
+                             : self->GetScalarResultRange(resultRef, &range)) &&
                      RptRangeValid(range);
-  KxString text = RptObjectStart("Scalar", info->GetName()) +
-                  MakeLabelIntCells(RptTr("ID:"), info->GetID()) + kRptRowBreak +
+  KxString text = RptObjectStart(texts.kind, info->GetName()) +
+                  MqViewCase::MakeLabelIntCells(RptTr("ID:"), info->GetID()) + kRptRowBreak +
                   RptCells("Mapping type:", RptMappingText(info->m_mappingType)) + kRptRowBreak +
                   RptCells("Unit:", info->m_sUnit);
   if (valid)
-    text += kRptRowBreak + MakeLabelFloatCells(RptTr("Minimum:"), range.min) + kRptRowBreak +
-            MakeLabelFloatCells(RptTr("Maximum:"), range.max);
+    text += kRptRowBreak + MqViewCase::MakeLabelFloatCells(RptTr("Minimum:"), range.min) +
+            kRptRowBreak + MqViewCase::MakeLabelFloatCells(RptTr("Maximum:"), range.max);
   return text + kRptTableEnd;
+}
+
+}  // namespace
+
+KxString MqViewCase::MakeScalarReport(const KxIntCoord2D& resultRef) const
+{
+  return RptResultReport(*this, resultRef, false);
 }
 
 KxString MqViewCase::MakeVectorReport(const KxIntCoord2D& resultRef) const
 {
-  if (!GetDatabase()) return RptTr("<p>No primary database available</p>");
-  const KxDatabaseMetaData* meta = RptMetaData(*this);
-  if (!meta) return RptTr("<p>No vector info array available</p>");
-  const KxDataResultInfo* info = meta->m_apVectorInfo.GetByID(resultRef.first);
-  if (!info) return RptTr("<p>No vector info available</p>");
-  KxFloatRangeID range;
-  const bool valid = const_cast<MqViewCase*>(this)->GetVectorResultRange(resultRef, &range) &&
-                     RptRangeValid(range);
-  KxString text = RptObjectStart("Vector", info->GetName()) +
-                  MakeLabelIntCells(RptTr("ID:"), info->GetID()) + kRptRowBreak +
-                  RptCells("Mapping type:", RptMappingText(info->m_mappingType)) + kRptRowBreak +
-                  RptCells("Unit:", info->m_sUnit);
-  if (valid)
-    text += kRptRowBreak + MakeLabelFloatCells(RptTr("Minimum:"), range.min) + kRptRowBreak +
-            MakeLabelFloatCells(RptTr("Maximum:"), range.max);
-  return text + kRptTableEnd;
+  return RptResultReport(*this, resultRef, true);
 }
 
 KxString MqViewCase::MakeSetReport(int id) const
