@@ -171,10 +171,10 @@ void stateData_Get(vis_State* p, const char* fn, int n, const int* ids, Out* val
     int64_t npts = count / p->ncomp;
     if (p->nsects && p->section != 0) {
       const int ns = p->nsects[id];
-      if (p->section > 0 && ns < p->section) {
-        out = stateData_Zeros(out, int64_t(p->cplxstride) * npts * vis_state::perPoint(p));
-        continue;
-      }
+      // An element without the selected section counts no section there
+      // (dataNum), so it delivers nothing: callers size buffers and step
+      // through lists of entities by that count.
+      if (p->section > 0 && ns < p->section) continue;
       if (ns > 0) {
         npts /= ns;
         const int sel = p->section == -2 ? ns : p->section;
