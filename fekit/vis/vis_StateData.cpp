@@ -1,7 +1,7 @@
 // Result states: derived-quantity selection, sections and systems, the data
 // queries and the in-place conversions of stored values.
 #include "vis/vis_Complex.h"
-#include "vis/vis_Derive.h"
+#include "vis/vis_Derive_p.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
@@ -97,7 +97,8 @@ Out* stateData_Derived(const vis_State* p, int prec, const S* re, int64_t start,
   const int nd = p->nderive;
   for (int64_t k = 0; k < npts; ++k) {
     if (re) {
-      vis_state::derivePoint(p, prec, re + start + k * p->ncomp, d);
+      vis_derive::point(prec, p->datatype, p->ncomp, p->derive, p->engstrain,
+                        re + start + k * p->ncomp, d);
       for (int i = 0; i < nd; ++i) *out++ = stateData_Conv<Out>(d[i]);
     } else {
       for (int i = 0; i < nd; ++i) *out++ = Out(0);
@@ -231,30 +232,6 @@ int perPoint(const vis_State* p)
 {
   // Complex states always deliver their stored components.
   return stateData_Stored(p) ? p->ncomp : p->nderive;
-}
-
-void derivePoint(const vis_State* p, int prec, const void* data, double* out)
-{
-  switch (p->datatype) {
-    case 1:
-      vis_DeriveVector(prec, data, p->derive, 0, out);
-      return;
-    case 2:
-      vis_DeriveSymTensor(prec, data, p->derive, p->engstrain, 0, out);
-      return;
-    case 3:
-      vis_DeriveGenTensor(prec, data, p->derive, 0, out);
-      return;
-    case 5:
-      vis_DeriveElemResult(prec, data, p->derive, 0, out);
-      return;
-    case 9:
-      vis_DeriveVectorPair(prec, data, p->derive, 0, out);
-      return;
-    default:
-      if (p->datatype >= 11) vis_DeriveGeneral(prec, p->ncomp, data, p->derive, 0, out);
-      return;
-  }
 }
 
 void dataNum(vis_State* p, const char* fn, int id, int* ndat, int* npts, int* nsec)
