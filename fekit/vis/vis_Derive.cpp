@@ -1,5 +1,6 @@
 // Derived quantities of stored result values.
 #include "vis/vis_Derive.h"
+#include "vis/vis_Derive_p.h"
 
 #include <cmath>
 #include <cstddef>
@@ -177,3 +178,35 @@ void vis_DeriveGeneral(int precision, int count, const void* data, int code, int
 }
 
 }  // extern "C"
+
+namespace vis_derive {
+
+void point(int prec, int datatype, int ncomp, int derive, int engstrain, const void* data,
+           double* out)
+{
+  switch (datatype) {
+    case 1:
+      vis_DeriveVector(prec, data, derive, 0, out);
+      return;
+    case 2:
+      vis_DeriveSymTensor(prec, data, derive, engstrain, 0, out);
+      return;
+    case 3:
+      vis_DeriveGenTensor(prec, data, derive, 0, out);
+      return;
+    case 5:
+      vis_DeriveElemResult(prec, data, derive, 0, out);
+      return;
+    case 9:
+      vis_DeriveVectorPair(prec, data, derive, 0, out);
+      return;
+    default:
+      if (datatype >= 11) {
+        vis_DeriveGeneral(prec, ncomp, data, derive, 0, out);
+        return;
+      }
+      for (int i = 0; i < 9; ++i) out[i] = 0;
+  }
+}
+
+}  // namespace vis_derive

@@ -1,6 +1,6 @@
 // Histories: derived-quantity, section and system selections, the value
 // queries, counts and status flags, and the extent.
-#include "vis/vis_Derive.h"
+#include "vis/vis_Derive_p.h"
 #include "vis/vis_History.h"
 #include "vis/vis_History_p.h"
 #include "vsy/vsy_Error.h"
@@ -41,30 +41,6 @@ bool histData_DeriveRow(int datatype, int code, int* recorded, int* num)
       return in(381, 388) || in(391, 397) || in(400, 405);
     default:
       return false;
-  }
-}
-
-// The derived values of one point whose stored components start at data.
-void histData_Derive(const vis_History* p, const void* data, double* out)
-{
-  switch (p->datatype) {
-    case 1:
-      vis_DeriveVector(p->ipre, data, p->derive, 0, out);
-      return;
-    case 2:
-      vis_DeriveSymTensor(p->ipre, data, p->derive, p->engstrain, 0, out);
-      return;
-    case 3:
-      vis_DeriveGenTensor(p->ipre, data, p->derive, 0, out);
-      return;
-    case 5:
-      vis_DeriveElemResult(p->ipre, data, p->derive, 0, out);
-      return;
-    case 9:
-      vis_DeriveVectorPair(p->ipre, data, p->derive, 0, out);
-      return;
-    default:
-      for (int i = 0; i < p->nderive; ++i) out[i] = 0;
   }
 }
 
@@ -139,7 +115,7 @@ Out* histData_Deliver(vis_History* p, int slot, int position, Out* out)
   if (!re) return histData_Zeros(out, pts * nd);
   double d[9];
   for (int64_t k = 0; k < pts; ++k) {
-    histData_Derive(p, re + at + k * r, d);
+    vis_derive::point(p->ipre, p->datatype, p->nrows, p->derive, p->engstrain, re + at + k * r, d);
     for (int i = 0; i < nd; ++i) *out++ = histData_Derived<Out>(d[i]);
   }
   return out;

@@ -1,7 +1,7 @@
 // Result states: derived-quantity selection, sections and systems, the data
 // queries and the in-place conversions of stored values.
 #include "vis/vis_Complex.h"
-#include "vis/vis_Derive.h"
+#include "vis/vis_Derive_p.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
@@ -97,7 +97,8 @@ Out* stateData_Derived(const vis_State* p, int prec, const S* re, int64_t start,
   const int nd = p->nderive;
   for (int64_t k = 0; k < npts; ++k) {
     if (re) {
-      vis_state::derivePoint(p, prec, re + start + k * p->ncomp, d);
+      vis_derive::point(prec, p->datatype, p->ncomp, p->derive, p->engstrain,
+                        re + start + k * p->ncomp, d);
       for (int i = 0; i < nd; ++i) *out++ = stateData_Conv<Out>(d[i]);
     } else {
       for (int i = 0; i < nd; ++i) *out++ = Out(0);
@@ -171,10 +172,10 @@ void stateData_Get(vis_State* p, const char* fn, int n, const int* ids, Out* val
     int64_t npts = count / p->ncomp;
     if (p->nsects && p->section != 0) {
       const int ns = p->nsects[id];
-      if (p->section > 0 && ns < p->section) {
-        out = stateData_Zeros(out, int64_t(p->cplxstride) * npts * vis_state::perPoint(p));
-        continue;
-      }
+      // An element without the selected section counts no section there
+      // (dataNum), so it delivers nothing: callers size buffers and step
+      // through lists of entities by that count.
+      if (p->section > 0 && ns < p->section) continue;
       if (ns > 0) {
         npts /= ns;
         const int sel = p->section == -2 ? ns : p->section;
@@ -231,30 +232,6 @@ int perPoint(const vis_State* p)
 {
   // Complex states always deliver their stored components.
   return stateData_Stored(p) ? p->ncomp : p->nderive;
-}
-
-void derivePoint(const vis_State* p, int prec, const void* data, double* out)
-{
-  switch (p->datatype) {
-    case 1:
-      vis_DeriveVector(prec, data, p->derive, 0, out);
-      return;
-    case 2:
-      vis_DeriveSymTensor(prec, data, p->derive, p->engstrain, 0, out);
-      return;
-    case 3:
-      vis_DeriveGenTensor(prec, data, p->derive, 0, out);
-      return;
-    case 5:
-      vis_DeriveElemResult(prec, data, p->derive, 0, out);
-      return;
-    case 9:
-      vis_DeriveVectorPair(prec, data, p->derive, 0, out);
-      return;
-    default:
-      if (p->datatype >= 11) vis_DeriveGeneral(prec, p->ncomp, data, p->derive, 0, out);
-      return;
-  }
 }
 
 void dataNum(vis_State* p, const char* fn, int id, int* ndat, int* npts, int* nsec)

@@ -120,8 +120,6 @@ inline float narrow(double v)
 // Values one point delivers per part: the stored components, or the derived
 // values of a real state with a derived quantity selected.
 int perPoint(const vis_State* p);
-// The derived values of one point whose stored components start at data.
-void derivePoint(const vis_State* p, int prec, const void* data, double* out);
 // Values of one entity in the current selection, and its counts (ndat = 0
 // with npts 0 after a report when the grid function is missing).
 void dataNum(vis_State* p, const char* fn, int id, int* ndat, int* npts, int* nsec);

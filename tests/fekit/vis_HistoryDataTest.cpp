@@ -302,18 +302,24 @@ TEST_F(HistoryData, AnswersLikeAStateForEverySharedDeriveCode)
           vis_HistorySetSection(h, section);
           vis_StateSetSection(st, section);
           for (int id : {1, 2}) {
-            // A section beyond the element's own: the history delivers zeros
-            // (tested above), a state counts nothing there.
-            if (section == 2 && id == 2) continue;
+            // Each side fills a buffer sized from its own count.
             int sn = 0, sp = 0, ss = 0;
             vis_StateDataNum(st, id, &sn, &sp, &ss);
-            std::vector<double> sv(static_cast<size_t>(sn)), hv(static_cast<size_t>(sn));
+            std::vector<double> sv(static_cast<size_t>(sn));
             vis_StateDatadv(st, 1, &id, sv.data());
-            EXPECT_EQ(Values(5, id).size(), size_t(sn)) << t.datatype << " " << code;
-            vis_HistoryDatadv(h, 5, 1, &id, hv.data());
-            EXPECT_EQ(hv, sv) << t.datatype << " code " << code << " section " << section;
-            std::vector<float> sf(static_cast<size_t>(sn)), hf(static_cast<size_t>(sn));
+            std::vector<float> sf(static_cast<size_t>(sn));
             vis_StateData(st, 1, &id, sf.data());
+            const std::vector<double> hv = Values(5, id);
+            if (section == 2 && id == 2) {
+              // Beyond the element's own sections a state counts and
+              // delivers nothing, a history zeros in place of one section.
+              EXPECT_EQ(std::vector<int>({sn, ss}), std::vector<int>({0, 0})) << code;
+              EXPECT_EQ(hv, std::vector<double>(hv.size(), 0.0)) << code;
+              EXPECT_FALSE(hv.empty());
+              continue;
+            }
+            EXPECT_EQ(hv, sv) << t.datatype << " code " << code << " section " << section;
+            std::vector<float> hf(static_cast<size_t>(sn));
             vis_HistoryData(h, 5, 1, &id, hf.data());
             EXPECT_EQ(hf, sf) << t.datatype << " code " << code << " section " << section;
           }

@@ -67,8 +67,7 @@ TEST_F(StateStorage, ElementNodeStateWithSections)
     EXPECT_EQ(Get(2), std::vector<double>(size_t(8 * ncomp), 0));
     EXPECT_TRUE(Get(4).empty());
     // Section selection: the second section, the last, and one beyond the
-    // element's sections (zeros in place of all its points, and no section
-    // in the count).
+    // element's sections (no section in the count, so nothing delivered).
     vis_StateSetSection(st, 2);
     EXPECT_EQ(Get(1), std::vector<double>(e1.begin() + 8 * ncomp, e1.begin() + 16 * ncomp));
     vis_StateSetSection(st, -2);
@@ -78,10 +77,26 @@ TEST_F(StateStorage, ElementNodeStateWithSections)
     int ndat = -1, npts = -1, nsec = -1;
     vis_StateDataNum(st, 3, &ndat, &npts, &nsec);
     EXPECT_EQ(nsec, 0);
-    std::vector<double> out(size_t(8 * ncomp), -1);
+    EXPECT_EQ(ndat, 0);
     const int three = 3;
-    vis_StateDatadv(st, 1, &three, out.data());
-    EXPECT_EQ(out, std::vector<double>(size_t(8 * ncomp), 0));
+    {
+      // A list sized exactly from the counts: elements 3 and 2 lack the
+      // third section, so only element 1's values arrive, at the start.
+      const int ids[3] = {3, 1, 2};
+      size_t total = 0;
+      for (int id : ids) {
+        vis_StateDataNum(st, id, &ndat, &npts, &nsec);
+        total += size_t(ndat);
+      }
+      const std::vector<double> want(e1.begin() + 16 * ncomp, e1.end());
+      ASSERT_EQ(total, want.size());
+      std::vector<double> dv(total);
+      vis_StateDatadv(st, 3, ids, dv.data());
+      EXPECT_EQ(dv, want);
+      std::vector<float> fv(total);
+      vis_StateData(st, 3, ids, fv.data());
+      EXPECT_EQ(std::vector<double>(fv.begin(), fv.end()), want);
+    }
     int stat = -1;
     vis_StateDataStat(st, 1, &three, &stat);
     EXPECT_EQ(stat, 0);
