@@ -181,6 +181,26 @@ void vis_DeriveGeneral(int precision, int count, const void* data, int code, int
 
 namespace vis_derive {
 
+int components(int datatype)
+{
+  switch (datatype) {
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+      return 6;
+    case 3:
+      return 9;
+    case 5:
+      return 8;
+    case 9:
+      return 6;
+    default:
+      return datatype >= 11 && datatype <= 266 ? datatype - 10 : 0;
+  }
+}
+
 void point(int prec, int datatype, int ncomp, int derive, int engstrain, const void* data,
            double* out)
 {

@@ -4,6 +4,9 @@
 
 namespace vis_derive {
 
+// Components of a result of the data type; 0 for a type states and histories do not hold.
+int components(int datatype);
+
 // The values of derive code for one point of a result of datatype with ncomp
 // components stored at data (precision 2 float, else double); engstrain marks
 // engineering shear strains of a symmetric tensor. out has room for nine

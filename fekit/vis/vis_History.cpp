@@ -2,6 +2,7 @@
 // values, sections and layers, status flags and the independent variable.
 #include "vis/vis_History.h"
 
+#include "vis/vis_Derive_p.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_History_p.h"
 #include "vsy/vsy_CVect.h"
@@ -25,26 +26,6 @@ using vsy_record::reportInt;
 
 // Steps added to every value block when the registered steps outgrow it.
 constexpr int kHistStepGrowth = 100;
-
-int hist_ComponentCount(int datatype)
-{
-  switch (datatype) {
-    case 0:
-      return 1;
-    case 1:
-      return 3;
-    case 2:
-      return 6;
-    case 3:
-      return 9;
-    case 5:
-      return 8;
-    case 9:
-      return 6;
-    default:
-      return datatype >= 11 && datatype <= 266 ? datatype - 10 : 0;
-  }
-}
 
 size_t hist_ElemSize(const vis_History* p)
 {
@@ -594,7 +575,7 @@ void vis_HistoryDef(vis_History* p, int numstp, int nument, int parenttype, int 
     vsy_CFormatString(msg, sizeof msg, "parenttype= %d, childtype= %d", parenttype, childtype);
     return report(p, fn, SYS_ERROR_ENUM, msg);
   }
-  const int nrows = hist_ComponentCount(datatype);
+  const int nrows = vis_derive::components(datatype);
   if (nrows == 0) return reportInt(p, fn, SYS_ERROR_ENUM, "datatype= %d", datatype);
   // The new tables are made before the old ones go, so that a definition
   // that runs out of memory keeps the previous one.

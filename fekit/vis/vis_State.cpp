@@ -1,6 +1,7 @@
 #include "vis/vis_State.h"
 
 #include "vis/vis_ElemDat.h"
+#include "vis/vis_Derive_p.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_Shape.h"
@@ -32,27 +33,6 @@ constexpr int kStateFace = 3;
 constexpr int kStateElem = 4;
 constexpr int kStateParticle = 13;
 constexpr int kStateMode = 14;
-
-// Components of a data type, 0 for one a state does not hold.
-int state_Components(int datatype)
-{
-  switch (datatype) {
-    case 0:
-      return 1;
-    case 1:
-      return 3;
-    case 2:
-      return 6;
-    case 3:
-      return 9;
-    case 5:
-      return 8;
-    case 9:
-      return 6;
-    default:
-      return datatype >= 11 && datatype <= 266 ? datatype - 10 : 0;
-  }
-}
 
 bool state_PairHeld(int parent, int child)
 {
@@ -813,7 +793,7 @@ void vis_StateDef(vis_State* p, int nument, int parenttype, int childtype, int d
     vsy_CFormatString(msg, sizeof msg, "parenttype= %d, childtype= %d", parenttype, childtype);
     return report(p, fn, SYS_ERROR_ENUM, msg);
   }
-  const int ncomp = state_Components(datatype);
+  const int ncomp = vis_derive::components(datatype);
   if (ncomp == 0) return reportInt(p, fn, SYS_ERROR_ENUM, "datatype= %d", datatype);
   // Everything new is made before the old is freed, so a failure keeps the
   // previous definition.
