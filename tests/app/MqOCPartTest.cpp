@@ -700,3 +700,36 @@ TEST(PartSetRun, PartAndSetCommandsFromACommandFile)
   EXPECT_EQ(0, lines.red);
   EXPECT_EQ(8400, emerald.green);
 }
+
+TEST_F(PartSetTest, AReopenedWorkspaceKeepsThePartSetViewAndCaseSheets)
+{
+  for (const char* line :
+       {"part select plate", "part color 0 0 255", "part drawstyle lines", "set select Left",
+        "set visible on", "view select View 1", "view color 10 20 30", "case select Case 1",
+        "case shownodenumbers on"}) {
+    const int code = Run(line);
+    ASSERT_TRUE(code == 256 || code == 257) << line << ": " << code;
+  }
+  const std::string file = m_folder.File("sheets.jxp");
+  std::string out, err;
+  ASSERT_EQ(256, Run("project saveas " + file, &out, &err)) << out << err;
+  ASSERT_EQ(256, Run("project open " + file, &out, &err)) << out << err;
+  // What the reopened library holds, read back through the sheets.
+  m_case = MqGetActiveViewCase();
+  ASSERT_TRUE(m_case);
+  MqObjectClass* parts = m_case->GetOCManager()->GetClass(8);
+  MqObjectClass* sets = m_case->GetOCManager()->GetClass(16);
+  MqObjectClass* views = MqGetGlobalObjectClass(256);
+  MqObjectClass* cases = MqGetGlobalObjectClass(512);
+  ASSERT_TRUE(parts && sets && views && cases);
+  for (MqObjectClass* c : {parts, sets, views, cases}) c->ReadAllValues();
+  MqPropertiesObject* plate = parts->GetPropertiesObjectByID(1);
+  ASSERT_TRUE(plate);
+  EXPECT_EQ("0 0 255", Text(plate, 68));
+  EXPECT_EQ("lines", Text(plate, 64));
+  EXPECT_EQ("0 255 0", Text(parts->GetPropertiesObjectByID(2), 68));  // not selected
+  ASSERT_EQ(1, sets->GetNumPropertiesObjects());
+  EXPECT_EQ("on", Text(sets->GetPropertiesObject(0), 100));
+  EXPECT_EQ("10 20 30", Text(views->GetPropertiesObject(0), 601));
+  EXPECT_EQ("on", Text(cases->GetPropertiesObjectByID(m_case->GetID()), 551));
+}
