@@ -1,8 +1,7 @@
 // A MARC post file on the whole road to a picture, off screen: opened through the data
 // manager with the legacy MARC reader switch on, its frames generated with the nodal
 // temperature as fringes, the view fitted and drawn. The block and its die show up in
-// fringe colours around the middle. (A frame set of a single frame draws nothing in this
-// road, so the file has two increments.)
+// fringe colours around the middle.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The whole road of a direct reader's file to a picture, off screen: opened through a
-// data manager with the direct readers registered, its frames generated with the
-// "Temperature" result as fringes on every part, the view fitted and drawn, the pixels
-// read back (800 x 600, bottom row first).
+// data manager with the direct readers registered, its frames generated with a scalar
+// result ("Temperature" unless another name is given) as fringes on every part, the view
+// fitted and its first frame drawn, the pixels read back (800 x 600, bottom row first).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ namespace readerpicture {
 
 // Fails the test (fatally) when a step fails; `parts` is the number of parts expected.
 inline void DrawTemperature(const std::string& file, const KxIntArray& states,
-                            const KxIntArray& models, int parts, std::vector<uint8_t>* rgba)
+                            const KxIntArray& models, int parts, std::vector<uint8_t>* rgba,
+                            const char16_t* scalar = u"Temperature")
 {
   // Inside a running application the picture's instance stays on the side, so that the
   // application's own instance remains the current one.
@@ -74,14 +75,13 @@ inline void DrawTemperature(const std::string& file, const KxIntArray& states,
   int temperature = -1;
   const KxDatabaseMetaData& meta = *database->GetMetaData();
   for (int i = 0; i < meta.m_apScalarInfo.GetSize(); i++)
-    if (meta.m_apScalarInfo[i]->m_sName == u"Temperature")
-      temperature = meta.m_apScalarInfo[i]->m_iID;
+    if (meta.m_apScalarInfo[i]->m_sName == scalar) temperature = meta.m_apScalarInfo[i]->m_iID;
   ASSERT_GE(temperature, 0);
   frameSet->SetDatabase(database);
   generator->SetFringeResultID(KxResultID(temperature, -1));
   ASSERT_TRUE(generator->GenerateDisplayModel(nullptr));
   ASSERT_GE(view->AddFrameSet(frameSet), 0);
-  view->SetCurrentFrameIndex(0, 1);
+  view->SetCurrentFrameIndex(0, 0);
   view->GetViewSettings().GetAxisCross().SetShowFixed(false);
   view->GetViewSettings().GetAxisCross().SetShowOrigin(false);
   ASSERT_EQ(frameSet->GetNumPartAttributes(), parts);
