@@ -37,13 +37,5 @@ TEST(D3plotPicture, PlateShowsItsFringesInTheMiddle)
   readerpicture::DrawTemperature(folder.File("d3plot"), KxIntArray(0, 1), KxIntArray(1), 2, &rgba);
   MqLSDYNAReader::SetUseLegacyReader(false);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  size_t colours = 0;
-  const pxtest::PixelBox box = readerpicture::Middle(rgba, &colours);
-  ASSERT_FALSE(box.Empty());
-  EXPECT_GT(box.x1 - box.x0, 100);
-  EXPECT_GT(box.x1 - box.x0, box.y1 - box.y0);
-  EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 40);
-  EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 40);
-  EXPECT_GT(colours, 3u);
-  EXPECT_TRUE(pxtest::WritePNG("D3plotPicture.png", rgba, 800, 600));
+  readerpicture::ExpectWideFringeInTheMiddle(rgba, "D3plotPicture.png");
 }

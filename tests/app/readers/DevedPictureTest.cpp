@@ -81,16 +81,8 @@ TEST(DevedPicture, RunShowsItsFringesInTheMiddle)
     readerpicture::DrawTemperature(folder.File("run.don"), states, KxIntArray(0), 1, &rgba,
                                    u"Temperature [node]");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    size_t colours = 0;
-    const pxtest::PixelBox box = readerpicture::Middle(rgba, &colours);
-    ASSERT_FALSE(box.Empty());
     // Three cubes in a row: wider than high.
-    EXPECT_GT(box.x1 - box.x0, 100);
-    EXPECT_GT(box.x1 - box.x0, box.y1 - box.y0);
-    EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 40);
-    EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 40);
-    EXPECT_GT(colours, 3u);
-    EXPECT_TRUE(
-        pxtest::WritePNG("DevedPicture" + std::to_string(increments) + ".png", rgba, 800, 600));
+    readerpicture::ExpectWideFringeInTheMiddle(
+        rgba, "DevedPicture" + std::to_string(increments) + ".png");
   }
 }

@@ -25,14 +25,6 @@ TEST(RadiossPicture, RunShowsItsFringesInTheMiddle)
   std::vector<uint8_t> rgba;
   readerpicture::DrawTemperature(folder.File("picA001"), KxIntArray(0, 1), KxIntArray(1), 2, &rgba);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  size_t colours = 0;
-  const pxtest::PixelBox box = readerpicture::Middle(rgba, &colours);
-  ASSERT_FALSE(box.Empty());
   // Six cells by two, wider than high.
-  EXPECT_GT(box.x1 - box.x0, 100);
-  EXPECT_GT(box.x1 - box.x0, box.y1 - box.y0);
-  EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 40);
-  EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 40);
-  EXPECT_GT(colours, 3u);
-  EXPECT_TRUE(pxtest::WritePNG("RadiossPicture.png", rgba, 800, 600));
+  readerpicture::ExpectWideFringeInTheMiddle(rgba, "RadiossPicture.png");
 }

@@ -31,6 +31,7 @@
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
 #include "pyxantapi/GLTestSupport.h"
+#include "pyxantapi/PngTestSupport.h"
 
 namespace readerpicture {
 
@@ -105,6 +106,21 @@ inline pxtest::PixelBox Middle(const std::vector<uint8_t>& rgba, size_t* colours
   const uint8_t* corner = pxtest::GLTestContext::Pixel(rgba, 800, 400, 2);
   const uint8_t background[3] = {corner[0], corner[1], corner[2]};
   return pxtest::GLTestContext::ScanRegion(rgba, 800, 150, 650, 100, 500, background, colours);
+}
+
+// Checks the picture of a model wider than high drawn with a fringe: its box lies in the
+// middle and holds more than three colours. The picture is written as `png` for review.
+inline void ExpectWideFringeInTheMiddle(const std::vector<uint8_t>& rgba, const std::string& png)
+{
+  size_t colours = 0;
+  const pxtest::PixelBox box = Middle(rgba, &colours);
+  ASSERT_FALSE(box.Empty());
+  EXPECT_GT(box.x1 - box.x0, 100);
+  EXPECT_GT(box.x1 - box.x0, box.y1 - box.y0);
+  EXPECT_NEAR((box.x0 + box.x1) / 2.0, 400, 40);
+  EXPECT_NEAR((box.y0 + box.y1) / 2.0, 300, 40);
+  EXPECT_GT(colours, 3u);
+  EXPECT_TRUE(pxtest::WritePNG(png, rgba, 800, 600));
 }
 
 }  // namespace readerpicture
