@@ -686,37 +686,32 @@ long long MqDevedReader::GetRemainingBytes(FILE* file)
   return length - position;
 }
 
+// One word of the file in the run's byte order; 0 and the end-of-file mark when short.
+template <typename T>
+static T DevedReadWord(FILE* file, bool swapBytes, bool* eof)
+{
+  T value = T(0);
+  if (!file || fread(&value, sizeof(T), 1, file) != 1) {
+    *eof = true;
+    return T(0);
+  }
+  if (swapBytes) KxFile::SwapBytes(&value, unsigned(sizeof(T)), 1);
+  return value;
+}
+
 int MqDevedReader::ReadInt(FILE* file)
 {
-  int32_t value = 0;
-  if (!file || fread(&value, 4, 1, file) != 1) {
-    m_bEOF = true;
-    return 0;
-  }
-  if (m_bSwapBytes) KxFile::SwapBytes(&value, 4, 1);
-  return value;
+  return DevedReadWord<int32_t>(file, m_bSwapBytes, &m_bEOF);
 }
 
 float MqDevedReader::ReadFloat(FILE* file)
 {
-  float value = 0.0f;
-  if (!file || fread(&value, 4, 1, file) != 1) {
-    m_bEOF = true;
-    return 0.0f;
-  }
-  if (m_bSwapBytes) KxFile::SwapBytes(&value, 4, 1);
-  return value;
+  return DevedReadWord<float>(file, m_bSwapBytes, &m_bEOF);
 }
 
 double MqDevedReader::ReadDouble(FILE* file)
 {
-  double value = 0.0;
-  if (!file || fread(&value, 8, 1, file) != 1) {
-    m_bEOF = true;
-    return 0.0;
-  }
-  if (m_bSwapBytes) KxFile::SwapBytes(&value, 8, 1);
-  return value;
+  return DevedReadWord<double>(file, m_bSwapBytes, &m_bEOF);
 }
 
 bool MqDevedReader::ReadBlockToChar(FILE* file, KxString& out)
