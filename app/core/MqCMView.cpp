@@ -1,14 +1,29 @@
 #include "MqCMView.h"
 
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
 #include "KxCommandHandlerBase.h"
+#include "KxDataImageManager.h"
+#include "KxDataManager.h"
 #include "KxCutPlaneManager.h"
 #include "KxDrawContext.h"
 #include "KxNavigationHandler.h"
+#include "KxQString.h"
+#include "KxRGBImage.h"
 #include "KxSideBySideStereo.h"
 #include "KxVector.h"
 #include "KxView.h"
+#include "KxViewLogo.h"
 #include "KxViewSettings.h"
+#include "MqCommandHandler.h"
+#include "MqDataManager.h"
+#include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
+#include "MqObjectClass.h"
+#include "MqPropertiesObject.h"
 #include "MqMainWindow.h"
 #include "MqUILink.h"
 #include "MqView.h"
@@ -412,5 +427,97 @@ int MqCMView::EnableSideBySideStereo(unsigned char on)
   ReportInfo(u"Side-by-side stereo mode %s for active view", Enabled(on == 1));
   ReportStereoProperties();
   LogCommandSwitch(on == 1);
+  return 256;
+}
+
+int MqCMView::DeleteView(const KxString& name, bool bestMatch)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100034);
+  if (!IsProjectLoaded()) return 17;
+  MqObjectClass* viewClass = GetGlobalObjectClass();
+  MqViewManager* views = GetViewManager();
+  std::vector<int> found;
+  if (!viewClass || !views || viewClass->FindByName(name, bestMatch, &found) < 0 || found.empty()) {
+    ReportError(u"Couldn't find any views matching \"%s\"", ~name);
+    return 17;
+  }
+  if (found.size() > 1) {
+    ReportError(u"View name ambigous, \"%s\" has multiple (%d) matches", ~name, int(found.size()));
+    return 17;
+  }
+  const int id = viewClass->GetPropertiesObject(found.front())->GetID();
+  KxView* view = views->GetViewByID(id);
+  if (!view) {
+    ReportError(u"Couldn't find any views matching \"%s\"", ~name);
+    return 17;
+  }
+  const KxString viewName = view->GetName();
+  auto* shown = dynamic_cast<MqView*>(view);
+  QWidget* widget = shown ? shown->GetWidget() : nullptr;
+  LogCommandQuoted(name);
+  const bool wasCurrent = views->GetCurrentViewID() == id;
+  views->DeleteView(view);
+  ReportInfo(u"Deleted view \"%s\"", ~viewName);
+  if (GetGlobalOCManager()) GetGlobalOCManager()->SyncWithObjects(true);
+  if (GetUILink()) GetUILink()->ObjectAddedDeleted(256);
+  if (widget) widget->update();
+  if (wasCurrent && GetUILink()) GetUILink()->ActiveViewChanged();
+  return 256;
+}
+
+int MqCMView::LogoCorner(const KxString& word)
+{
+  const QString text = KxQToQString(word).trimmed().toUpper();
+  if (text.isEmpty()) return KxViewLogo::kTopRight;
+  const char* const corners[] = {"TL", "BL", "TR", "BR", "FS"};
+  for (int i = 0; i < 5; i++)
+    if (text == QLatin1String(corners[i])) return i;
+  return -1;
+}
+
+int MqCMView::DrawLogo(const KxString& fileName, int corner, float xScale, float yScale,
+                       int xOffset, int yOffset)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100056);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  KxDataImageManager* store = GetDataManager() ? GetDataManager()->GetDataImageManager() : nullptr;
+  if (store && !store->FindImage(fileName)) {
+    auto* handler = dynamic_cast<MqCommandHandler*>(m_pHandler);
+    const int loaded = handler ? handler->GetImportModule().LoadImageFile(fileName) : 16;
+    if (loaded < 256) return loaded;
+  }
+  KxRGBImage* image = store ? KxRGBImageOf(store->FindImage(fileName)) : nullptr;
+  if (!image) return ReportError(u"Error getting image to draw as logo.");
+  KxViewLogo& logo = view->GetViewSettings().GetViewLogo();
+  logo.SetImage(image);
+  logo.SetPosition(corner);
+  logo.SetXScale(std::fabs(xScale));
+  logo.SetYScale(std::fabs(yScale));
+  logo.SetXOffset(xOffset);
+  logo.SetYOffset(yOffset);
+  if (GetUILink()) GetUILink()->ActiveViewcaseChanged();
+  ReportInfo(u"Drawing logo from file '%s' in active case.", ~fileName);
+  const char16_t* const corners[] = {u"TL", u"BL", u"TR", u"BR", u"FS"};
+  LogCommandFormat(u"\"%s\", %s, %f, %f, %d, %d", ~fileName,
+                   corners[corner >= 0 && corner < 5 ? corner : 2], double(std::fabs(xScale)),
+                   double(std::fabs(yScale)), xOffset, yOffset);
+  return 256;
+}
+
+int MqCMView::RemoveLogo()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100057);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  view->GetViewSettings().GetViewLogo().SetImage(nullptr);
+  if (GetUILink()) GetUILink()->ActiveViewcaseChanged();
+  ReportInfo(u"Removed logo from active case.");
+  LogCommand();
   return 256;
 }

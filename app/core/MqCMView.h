@@ -39,6 +39,18 @@ class MqCMView : public MqCommandModule {
   int EnableStereo(unsigned char on);
   int EnableSideBySideStereo(unsigned char on);
 
+  // ---- removing views and their logos.
+  // Deletes the one view the name matches; 17 when none or several match.
+  int DeleteView(const KxString& name, bool bestMatch);
+  // The corner words "TL", "BL", "TR", "BR", "FS" (any case, blank "TR") as the logo
+  // positions 0 to 4; -1 for any other word.
+  static int LogoCorner(const KxString& word);
+  // Draws the image file (loaded into the image store when it is not there) in the
+  // active view; the scalings are taken as absolute values.
+  int DrawLogo(const KxString& fileName, int corner, float xScale, float yScale, int xOffset,
+               int yOffset);
+  int RemoveLogo();
+
  private:
   int Navigation(int commandID, bool zoom);
   // Stereo works best in walk navigation and perspective: the view is switched there;

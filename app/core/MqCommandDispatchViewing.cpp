@@ -159,6 +159,29 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
         default:
           return m_view.SetSpin(flag);
       }
+    case 100034:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_view.DeleteView(text, true);
+    case 100056: {
+      KxString corner;
+      float xScale = 1.0f, yScale = 1.0f;
+      int xOffset = 5, yOffset = 5;
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      // Placements not given keep their defaults.
+      if (parser.GetNextParam(corner, false)) {
+        if (!parser.GetNextParam(xScale, KxParamParser::kOptional)) xScale = 1.0f;
+        if (!parser.GetNextParam(yScale, KxParamParser::kOptional)) yScale = 1.0f;
+        if (!parser.GetNextParam(xOffset, KxParamParser::kOptional)) xOffset = 5;
+        if (!parser.GetNextParam(yOffset, KxParamParser::kOptional)) yOffset = 5;
+      }
+      if (parser.HasError()) return ReportParseError(parser);
+      const int position = MqCMView::LogoCorner(corner);
+      if (position < 0)
+        return m_view.ReportError(u"%s: Illegal parameter.", ~KxString(corner.Trimmed()).ToUpper());
+      return m_view.DrawLogo(text, position, xScale, yScale, xOffset, yOffset);
+    }
+    case 100057:
+      return m_view.RemoveLogo();
     case 100038:
       return m_view.WalkNavigation();
     case 100039:

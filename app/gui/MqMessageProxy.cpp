@@ -44,3 +44,11 @@ void MqCSVMessageProxy::ErrorMessage(const KxString& text)
   Trace(text);
   if (MqGetUILink()) MqGetUILink()->Error(text);
 }
+
+MqCSVServerMessageProxy::~MqCSVServerMessageProxy() = default;
+
+MqCSVServerMessageProxy& MqGetCSVServerMessageProxy()
+{
+  static MqCSVServerMessageProxy proxy;
+  return proxy;
+}

@@ -19,3 +19,14 @@ class MqCSVMessageProxy : public KxQCSMessageProxy {
   void ErrorMessage(const KxString& text) override;
   void DiagnosticMessage(const KxString& text) override;
 };
+
+// The database and display-model servers a database starts: their texts reach the
+// command window as those of remote analysis do. The database sets the proxy's switch
+// before it starts a server.
+class MqCSVServerMessageProxy : public MqCSVMessageProxy {
+ public:
+  ~MqCSVServerMessageProxy() override;
+};
+
+// The program's one server proxy, made on first use and kept to the end of the run.
+MqCSVServerMessageProxy& MqGetCSVServerMessageProxy();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "KxQString.h"
 #include "KxString.h"
 #include "MqApplication.h"
@@ -29,15 +31,38 @@ inline KxString Kx(const std::string& s)
   return KxQToKxString(QString::fromStdString(s));
 }
 
-// A fresh folder under the system temporary folder, removed with the object.
+// The working folder the first scratch folder found.
+inline const std::string& StartFolder()
+{
+  static const std::string folder = [] {
+    char path[4096];
+    return std::string(getcwd(path, sizeof(path)) ? path : "/tmp");
+  }();
+  return folder;
+}
+
+// A fresh folder under the system temporary folder, removed with the object. Opening a
+// database makes its folder the working folder: a scratch folder that is (or holds) the
+// working folder hands it back to the start folder before it goes, so later tests do
+// not run in a folder that no longer exists.
 class ScratchFolder {
  public:
   ScratchFolder()
   {
+    StartFolder();
     char pattern[] = "/tmp/pxappXXXXXX";
     m_path = mkdtemp(pattern) ? pattern : "";
   }
-  ~ScratchFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+  ~ScratchFolder()
+  {
+    if (m_path.empty()) return;
+    char path[4096];
+    const std::string current = getcwd(path, sizeof(path)) ? path : "";
+    if (current == m_path || current.rfind(m_path + "/", 0) == 0) {
+      if (chdir(StartFolder().c_str()) != 0 && chdir("/tmp") != 0) {}
+    }
+    std::system(("rm -rf '" + m_path + "'").c_str());
+  }
   const std::string& Path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }
 

@@ -65,6 +65,9 @@ TEST_F(UILinkTest, LinkProxiesRouteTheirTexts)
   MqCSVMessageProxy remote;
   builder.SetTrace(false);
   remote.SetTrace(false);
+  MqCSVServerMessageProxy& server = MqGetCSVServerMessageProxy();
+  EXPECT_EQ(&server, &MqGetCSVServerMessageProxy());
+  server.SetTrace(false);
   const struct {
     KxQCSMessageProxy* proxy;
     int kind;  // 0 information, 1 error, 2 diagnostic
@@ -78,6 +81,9 @@ TEST_F(UILinkTest, LinkProxiesRouteTheirTexts)
       {&builder, 1, "Connection Refused by peer", "", "Error: Connection Refused by peer\n"},
       {&remote, 0, "Server up", "Server up\n", ""},
       {&remote, 1, "Lost", "", "Lost\n"},
+      {&server, 0, "Database server listening", "Database server listening\n", ""},
+      {&server, 2, "Sent 12 blocks", "Sent 12 blocks\n", ""},
+      {&server, 1, "Client gone", "", "Client gone\n"},
   };
   for (const auto& c : cases) {
     const auto written = Captured([&] {
@@ -88,6 +94,7 @@ TEST_F(UILinkTest, LinkProxiesRouteTheirTexts)
     EXPECT_EQ(c.out, written.first) << c.text;
     EXPECT_EQ(c.err, written.second) << c.text;
   }
+  server.SetTrace(true);
 }
 
 }  // namespace
