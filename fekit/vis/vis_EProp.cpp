@@ -3,6 +3,8 @@
 // evaluation at element nodes, packed streams, copy, merge and listing.
 #include "vis/vis_EProp.h"
 
+#include "vis/vis_EProp_p.h"
+
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_TypedValues_p.h"
@@ -20,7 +22,6 @@
 
 namespace vis_eprop_file {
 
-constexpr int kNumTypes = 140;
 constexpr int kNumUsers = 134;
 
 // Sizes a new slot starts with; 0 marks a size a count type sets.
@@ -192,11 +193,6 @@ const vis_values::Schema kSchema = {kRows.data(), kNumTypes, 4, vis_values::kCou
 
 // The sizes of a defined type: those it started with unless a count set
 // them. columns -1 and locations 0 are undetermined.
-struct Shape {
-  int columns;
-  int locations;
-};
-
 Shape StartShape(int type)
 {
   const Row& r = kEntries[type];
@@ -204,17 +200,6 @@ Shape StartShape(int type)
 }
 
 }  // namespace vis_eprop_file
-
-struct vis_EProp {
-  int ierr;
-  int eclass;
-  vis_values::Table values;
-  vis_UProp* user;
-  int pid;
-  char* name;
-  int legacy;
-  vis_eprop_file::Shape shape[vis_eprop_file::kNumTypes];
-};
 
 namespace vis_eprop_file {
 
@@ -446,24 +431,41 @@ void CornerFunctions(int shape, const double* rs, double* n)
     vis_ShapeFuncSurfdv(1, shape, 2, 0, rs, n, nullptr);
 }
 
+namespace vis_eprop_file {
+
+// Sets the record up; false, with nothing left to release, when memory runs out.
+bool SetUp(vis_EProp* p)
+{
+  std::memset(p, 0, sizeof *p);
+  p->name = nullptr;
+  p->user = nullptr;
+  ResetShapes(p);
+  p->user = vis_UPropBegin();
+  if (p->user && Init(p->values, &kSchema)) return true;
+  vis_UPropEnd(p->user);
+  p->user = nullptr;
+  return false;
+}
+
+}  // namespace vis_eprop_file
+
 extern "C" {
 
 vis_EProp* vis_EPropBegin(void)
 {
   auto* p = static_cast<vis_EProp*>(vsy_Malloc(sizeof(vis_EProp)));
-  if (p) {
-    std::memset(p, 0, sizeof *p);
-    p->name = nullptr;
-    ResetShapes(p);
-    p->user = vis_UPropBegin();
-    if (!p->user || !Init(p->values, &kSchema)) {
-      vis_UPropEnd(p->user);
-      vsy_Free(p);
-      p = nullptr;
-    }
+  if (p && !vis_eprop_file::SetUp(p)) {
+    vsy_Free(p);
+    p = nullptr;
   }
   if (!p) vsy_ErrorReport("EProp", SYS_ERROR_MEMORY, "Creation Failure");
   return p;
+}
+
+void vis_EPropConstruct(vis_EProp* p)
+{
+  if (!p || !vis_eprop_file::SetUp(p))
+    vsy_ErrorReport("EProp", SYS_ERROR_MEMORY, "Creation Failure");
 }
 
 void vis_EPropDestruct(vis_EProp* p)

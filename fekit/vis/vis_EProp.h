@@ -40,6 +40,11 @@ typedef struct vis_EProp vis_EProp;
 /* NULL after reporting "Creation Failure" (code 4) under "EProp". */
 vis_EProp* vis_EPropBegin(void);
 void vis_EPropEnd(vis_EProp* p);
+/* Set-up and release of a record the caller holds (its layout is in
+   vis_EProp_p.h): Construct reports "Creation Failure" under "EProp" for a
+   NULL record or when memory runs out, leaving a record that Destruct
+   accepts; Destruct releases what the record owns, not the record. */
+void vis_EPropConstruct(vis_EProp* p);
 void vis_EPropDestruct(vis_EProp* p);
 int vis_EPropError(vis_EProp* p);
 

@@ -2,6 +2,8 @@
 // material type, id, name, three packed streams and listing.
 #include "vis/vis_MProp.h"
 
+#include "vis/vis_MProp_p.h"
+
 #include "vis/vis_TypedValues_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -11,15 +13,6 @@
 
 #include <climits>
 #include <cstring>
-
-struct vis_MProp {
-  int ierr;
-  int mtype;
-  vis_values::Table values;
-  int mid;
-  char* name;
-  int legacy;
-};
 
 namespace vis_mprop_file {
 
@@ -131,21 +124,35 @@ void OwnStreamLoad(vis_MProp* p, int stream, int num, const void* words, bool le
   StreamLoad(p->values, nullptr, stream, num, words, stream == 0 || legacy, To(p, fn));
 }
 
+namespace vis_mprop_file {
+
+// Sets the record up; false, with nothing left to release, when memory runs out.
+bool SetUp(vis_MProp* p)
+{
+  std::memset(p, 0, sizeof *p);
+  p->name = nullptr;
+  return Init(p->values, &kSchema);
+}
+
+}  // namespace vis_mprop_file
+
 extern "C" {
 
 vis_MProp* vis_MPropBegin(void)
 {
   auto* p = static_cast<vis_MProp*>(vsy_Malloc(sizeof(vis_MProp)));
-  if (p) {
-    std::memset(p, 0, sizeof *p);
-    p->name = nullptr;
-    if (!Init(p->values, &kSchema)) {
-      vsy_Free(p);
-      p = nullptr;
-    }
+  if (p && !vis_mprop_file::SetUp(p)) {
+    vsy_Free(p);
+    p = nullptr;
   }
   if (!p) vsy_ErrorReport("MProp", SYS_ERROR_MEMORY, "Creation Failure");
   return p;
+}
+
+void vis_MPropConstruct(vis_MProp* p)
+{
+  if (!p || !vis_mprop_file::SetUp(p))
+    vsy_ErrorReport("MProp", SYS_ERROR_MEMORY, "Creation Failure");
 }
 
 void vis_MPropDestruct(vis_MProp* p)

@@ -26,6 +26,11 @@ typedef struct vis_MProp vis_MProp;
 /* NULL after reporting "Creation Failure" (code 4) under "MProp". */
 vis_MProp* vis_MPropBegin(void);
 void vis_MPropEnd(vis_MProp* p);
+/* Set-up and release of a record the caller holds (its layout is in
+   vis_MProp_p.h): Construct reports "Creation Failure" under "MProp" for a
+   NULL record or when memory runs out, leaving a record that Destruct
+   accepts; Destruct releases what the record owns, not the record. */
+void vis_MPropConstruct(vis_MProp* p);
 void vis_MPropDestruct(vis_MProp* p);
 int vis_MPropError(vis_MProp* p);
 

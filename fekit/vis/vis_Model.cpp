@@ -3,6 +3,8 @@
 // and the choice of a model writer.
 #include "vis/vis_Model.h"
 
+#include "vis/vis_Model_p.h"
+
 #include "vis/vis_ASurf.h"
 #include "vis/vis_CPair.h"
 #include "vis/vis_Connect.h"
@@ -43,22 +45,6 @@ constexpr int kTableCodes[14] = {2100, 2330, 2320, 2340, 2550, 2310, 2300,
 constexpr int kFailCodes[11] = {1, 4, 2310, 2300, 2560, 2100, 2540, 2330, 2320, 2340, 2550};
 
 }  // namespace vis_model_file
-
-struct vis_Model {
-  int ierr;
-  int intparam;
-  vis_Connect* connect;
-  int gridfunflag;  // 1 when the grid function is the caller's
-  vis_GridFun* gridfun;
-  void* units;
-  void* gprop;
-  vsy_HashTable* tables[14];
-  vsy_List* sprops;
-  int nmsg;
-  char msgs[5][256];
-  int failed[11];  // by vis_model_file::kFailCodes
-  int jacobian;
-};
 
 namespace vis_model_file {
 
@@ -252,7 +238,7 @@ bool Find(vis_Model* p, int table, int id)
     if (t)
       Message(p, kind->absent, id);
     else
-      Message(p, kind->missing);
+      Message(p, "%s", kind->missing);
     return false;
   }
   if (table == 2310) return CheckMProp(p, id, static_cast<vis_MProp*>(object));
@@ -346,13 +332,22 @@ vis_Model* vis_ModelBegin(void)
     vsy_ErrorReport("Model", SYS_ERROR_MEMORY, "Creation Failure");
     return nullptr;
   }
+  vis_ModelConstruct(p);
+  return p;
+}
+
+void vis_ModelConstruct(vis_Model* p)
+{
+  if (!p) {
+    vsy_ErrorReport("Model", SYS_ERROR_MEMORY, "Creation Failure");
+    return;
+  }
   std::memset(p, 0, sizeof *p);
   p->connect = nullptr;
   p->gridfun = nullptr;
   p->units = p->gprop = nullptr;
   for (vsy_HashTable*& t : p->tables) t = nullptr;
   p->sprops = nullptr;
-  return p;
 }
 
 void vis_ModelDestruct(vis_Model* p)

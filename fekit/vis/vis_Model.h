@@ -30,6 +30,11 @@ struct vsy_List;
 vis_Model* vis_ModelBegin(void);
 /* Frees the record and the model's own grid function; nothing attached. */
 void vis_ModelEnd(vis_Model* p);
+/* Set-up and release of a record the caller holds (its layout is in
+   vis_Model_p.h): Construct reports "Creation Failure" under "Model" for a
+   NULL record or when memory runs out, leaving a record that Destruct
+   accepts; Destruct releases what the record owns, not the record. */
+void vis_ModelConstruct(vis_Model* p);
 void vis_ModelDestruct(vis_Model* p);
 int vis_ModelError(vis_Model* p);
 

@@ -2,11 +2,14 @@
 // the object's short name, nothing leaked.
 #include "vis/vis_Assoc.h"
 #include "vis/vis_CHash.h"
+#include "vis/vis_EProp_p.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_ICase.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
+#include "vis/vis_MProp_p.h"
+#include "vis/vis_Model_p.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Calc.h"
@@ -73,6 +76,9 @@ TEST(ContainerCreation, EveryBeginFailsCleanlyWhenMemoryRunsOut)
       make<vis_LCase, vis_LCaseBegin, vis_LCaseEnd>("LCase"),
       make<vis_MCase, vis_MCaseBegin, vis_MCaseEnd>("MCase"),
       make<vis_RCase, vis_RCaseBegin, vis_RCaseEnd>("RCase"),
+      make<vis_EProp, vis_EPropBegin, vis_EPropEnd>("EProp"),
+      make<vis_MProp, vis_MPropBegin, vis_MPropEnd>("MProp"),
+      make<vis_Model, vis_ModelBegin, vis_ModelEnd>("Model"),
   };
   for (const auto& c : cases) {
     kittest::ErrorRecorder spy;
@@ -87,6 +93,60 @@ TEST(ContainerCreation, EveryBeginFailsCleanlyWhenMemoryRunsOut)
     EXPECT_EQ(spy.Last().message, "Creation Failure");
     c.end(obj);  // End of NULL does nothing
   }
+}
+
+// Records held in the caller's memory: Construct sets them up as Begin does, a
+// failure leaves a record that Destruct accepts, and a NULL record is reported.
+TEST(ContainerCreation, ConstructSetsUpRecordsInTheCallersMemory)
+{
+  kittest::ErrorRecorder spy;
+  vis_EProp ep;
+  vis_EPropConstruct(&ep);
+  EXPECT_EQ(0u, spy.Count());
+  vis_EPropDef(&ep, 4);
+  const double thickness[4] = {1.0, 2.0, 3.0, 4.0};
+  vis_EPropSetValuedv(&ep, 7, thickness);
+  vis_EPropSetName(&ep, "section A");
+  EXPECT_EQ(0, vis_EPropError(&ep));
+  vis_EPropDestruct(&ep);
+  vis_MProp mp;
+  vis_MPropConstruct(&mp);
+  vis_MPropDef(&mp, 1);
+  vis_MPropSetValued(&mp, 1, 210000.0);
+  EXPECT_EQ(0, vis_MPropError(&mp));
+  vis_MPropDestruct(&mp);
+  vis_Model model;
+  vis_ModelConstruct(&model);
+  vis_ModelSetIntParam(&model, 7);
+  EXPECT_EQ(0, vis_ModelError(&model));
+  vis_ModelDestruct(&model);
+  EXPECT_EQ(0u, spy.Count());
+
+  // Every allocation of the set-up fails in turn.
+  for (int budget = 0; budget < 2; ++budget) {
+    g_budget = budget;
+    vsy_MemSetFunc(failingMalloc, failingRealloc, nullptr);
+    vis_EPropConstruct(&ep);
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    ASSERT_GT(spy.Count(), 0u) << budget;
+    EXPECT_EQ("EProp", spy.Last().name) << budget;
+    EXPECT_EQ("Creation Failure", spy.Last().message) << budget;
+    vis_EPropDestruct(&ep);
+  }
+  g_budget = 0;
+  vsy_MemSetFunc(failingMalloc, failingRealloc, nullptr);
+  vis_MPropConstruct(&mp);
+  vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  EXPECT_EQ("MProp", spy.Last().name);
+  vis_MPropDestruct(&mp);
+
+  const size_t before = spy.Count();
+  vis_EPropConstruct(nullptr);
+  vis_MPropConstruct(nullptr);
+  vis_ModelConstruct(nullptr);
+  ASSERT_EQ(before + 3, spy.Count());
+  EXPECT_EQ("Model", spy.Last().name);
+  EXPECT_EQ(4, spy.Last().code);
 }
 
 TEST(ContainerCreation, GrowthFailuresKeepTheOldTable)
