@@ -94,11 +94,16 @@ void GridFromText(benchmark::State& state)
   std::string text;
   platform::ReadWholeFile(file, text);
   for (auto _ : state) {
+    // The reader takes the text over, as it does the bytes it reads from a file; the
+    // copy handed to it is not its work.
+    state.PauseTiming();
+    std::string copy = text;
+    state.ResumeTiming();
     UnstructuredGrid grid;
     KxError error;
     KxFRGeometryData geometry;
     KxFRResultData scalar, vector;
-    if (!grid.openText(KxString(u"bench.vtu"), text, &error) ||
+    if (!grid.openText(KxString(u"bench.vtu"), std::move(copy), &error) ||
         !grid.readGeometry(&geometry, &error) || !grid.readScalarResult(&scalar, 1, &error) ||
         !grid.readVectorResult(&vector, 2, &error)) {
       state.SkipWithError("read failed");

@@ -216,7 +216,8 @@ struct Base64Table {
 };
 const Base64Table kBase64;
 
-bool IsSpace(char c)
+// In the innermost loop of every ASCII array.
+inline bool IsSpace(char c)
 {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
@@ -347,13 +348,14 @@ struct Decoder {
     return true;
   }
 
-  // All values of an array as T; `expected` values when not negative.
+  // All values of an array as T; `expected` values when not negative. `likely`, when not
+  // negative, is the count a text array of unknown count probably holds.
   template <class T>
-  bool Values(const Array& a, int64_t expected, std::vector<T>& out)
+  bool Values(const Array& a, int64_t expected, std::vector<T>& out, int64_t likely = -1)
   {
     out.clear();
     const TypeInfo& type = kTypes[a.type];
-    if (a.format == 0) return Text(a, expected, out);
+    if (a.format == 0) return Text(a, expected, likely, out);
     if (compressed) {
       code = KX_ERR_UNSUPPORTED_FILE_FORMAT;
       message = KxString::Formatted(
@@ -376,16 +378,31 @@ struct Decoder {
   }
 
   template <class T>
-  bool Text(const Array& a, int64_t expected, std::vector<T>& out)
+  bool Text(const Array& a, int64_t expected, int64_t likely, std::vector<T>& out)
   {
     const char* p = a.text.data();
     const char* end = p + a.text.size();
-    if (expected > 0)
-      out.reserve(size_t(std::min<int64_t>(expected, int64_t(a.text.size() / 2 + 1))));
+    // The values go straight into place. A number never takes less than two characters
+    // with its separator, which bounds the count; an unknown count starts from the
+    // likely one and grows.
+    const int64_t bound = int64_t(a.text.size() / 2 + 1);
+    const bool known = expected >= 0;
+    if (known && expected > bound) return Fail(a, "has a value count that does not fit its piece");
+    size_t n = 0;
+    out.resize(size_t(known ? expected : likely >= 0 ? std::min(likely, bound) : bound));
+    T* values = out.data();
+    size_t capacity = out.size();
     const bool floating = kTypes[a.type].kind == kFloat;
     while (true) {
       while (p < end && IsSpace(*p)) p++;
       if (p == end) break;
+      if (n == capacity) {
+        if (known || int64_t(capacity) >= bound)
+          return Fail(a, "has a value count that does not fit its piece");
+        out.resize(size_t(std::min(int64_t(capacity) * 2 + 16, bound)));
+        values = out.data();
+        capacity = out.size();
+      }
       if (*p == '+') p++;
       if constexpr (std::is_same_v<T, float>) {
         float f = 0;
@@ -398,7 +415,7 @@ struct Decoder {
         }
         if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
           return Fail(a, "holds text that is no number");
-        out.push_back(f);
+        values[n++] = f;
         p = r.ptr;
       } else {
         if (floating) {
@@ -406,7 +423,7 @@ struct Decoder {
           auto r = std::from_chars(p, end, d);
           if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
             return Fail(a, "holds text that is no number");
-          out.push_back(FromDouble<T>(d));
+          values[n++] = FromDouble<T>(d);
           p = r.ptr;
         } else {
           long long v = 0;
@@ -418,13 +435,14 @@ struct Decoder {
           }
           if (r.ec != std::errc() || (r.ptr < end && !IsSpace(*r.ptr)))
             return Fail(a, "holds text that is no number");
-          out.push_back(FromInt64<T>(v));
+          values[n++] = FromInt64<T>(v);
           p = r.ptr;
         }
       }
     }
-    if (expected >= 0 && int64_t(out.size()) != expected)
+    if (known && int64_t(n) != expected)
       return Fail(a, "has a value count that does not fit its piece");
+    out.resize(n);
     return true;
   }
 };
@@ -628,8 +646,10 @@ bool UnstructuredGrid::readCells(KxError* error)
         m_coordinates.insert(m_coordinates.end(), coordinates.begin(), coordinates.end());
     }
     if (piece.hasCells) {
-      if (!decoder.Values(piece.connectivity, -1, connectivity) ||
-          !decoder.Values(piece.offsets, piece.numCells, offsets) ||
+      // The last offset is the connectivity's length when the file is sound.
+      if (!decoder.Values(piece.offsets, piece.numCells, offsets) ||
+          !decoder.Values(piece.connectivity, -1, connectivity,
+                          offsets.empty() ? -1 : std::max(0, offsets.back())) ||
           !decoder.Values(piece.types, piece.numCells, types))
         return failed();
       const int64_t length = int64_t(connectivity.size());
