@@ -13,6 +13,7 @@
 #include "KxPropertyGroupAPI.h"
 #include "KxError.h"
 #include "KxQBusyGuard.h"
+#include "KxOKxFxAccess.h"
 #include "KxOKxFxInterface.h"
 #include "KxQString.h"
 #include "MqDataManager.h"
@@ -253,7 +254,25 @@ int MqCMDatabase::Reload(const KxString& name, bool bestMatch)
       ReportInfo(u"Sensors reloaded");
     KxDataInterface* reader = database->GetInterface();
     KxRefPtr<KxPropertyGroupAPI> properties(new (std::nothrow) KxPropertyGroupAPI());
-    if (reader && properties && reader->GetProperties(properties.get()))
+    bool read = false;
+    if (reader && properties) {
+      auto* archive =
+          reader->GetInterfaceType() == 2 ? static_cast<KxDataKxFxInterface*>(reader) : nullptr;
+      const int fileCase = archive ? archive->GetCaseOfFrameSet(viewCase->GetID()) : -1;
+      KxFxCaseEntry entry;
+      if (archive && archive->GetCaseByID(fileCase, &entry)) {
+        // An archive keeps the properties of each of its cases.
+        read = archive->GetCaseProperties(properties.get(), fileCase);
+      } else {
+        // A case the archive does not know took the properties of the file's first case
+        // when it was given the database: it takes them again.
+        read = reader->GetProperties(properties.get());
+        // The Deved reader's groups of class 120 describe the run, not the view: a reload
+        // keeps what the user has set there.
+        if (read && reader->GetInterfaceType() == 1009) properties->RemoveSubGroups(-1, 120);
+      }
+    }
+    if (read)
       viewCase->ApplyAllPropertyGroups(properties.get());
     else if (reader && reader->HasError())
       return ReportError(reader, u"Error applying properties");

@@ -68,9 +68,13 @@ TEST(MqCMDatabaseRun, APasswordOpensALockedArchive)
   const Outcome run = apptest::RunCommandFile(folder, std::string(kHeader) +
                                                           "database add locked.kxfx, wrong-9\n"
                                                           "database add locked.kxfx\n"
-                                                          "database add locked.kxfx, pass-7\n");
+                                                          "database add locked.kxfx, pass-7\n"
+                                                          "case database locked.kxfx\n"
+                                                          "database reload locked.kxfx\n");
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_TRUE(Has(run.out, "Database \"locked.kxfx\" added (locked.kxfx)")) << run.out;
+  // A reload takes the case's properties from the archive again.
+  EXPECT_TRUE(Has(run.out, "Database \"locked.kxfx\" reloaded")) << run.out << run.err;
   EXPECT_FALSE(Has(run.out, "locked.kxfx (2)")) << run.out;  // the two failures stayed out
   EXPECT_FALSE(Has(run.out + run.err, "pass-7")) << run.out << run.err;
   EXPECT_FALSE(Has(run.out + run.err, "wrong-9")) << run.out << run.err;
