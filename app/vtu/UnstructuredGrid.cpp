@@ -143,6 +143,8 @@ T FromUInt64(uint64_t v)
 template <class T>
 void ConvertValues(const uint8_t* p, size_t count, int type, bool swap, T* out)
 {
+  // An empty array has no buffer to copy into.
+  if (count == 0) return;
   switch (type) {
     case 0:
       for (size_t i = 0; i < count; i++) out[i] = T(int8_t(p[i]));
