@@ -6,6 +6,7 @@
 
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_SubElem.h"
 
 namespace {
 
@@ -35,7 +36,67 @@ void elemValue_Extreme(bool wantMax, int mode, int count, int ncomp, const T* v,
   }
 }
 
-// Shape-function values at the natural centre; false for a point or an order
+// The node count of a full lattice of the orders.
+int elemValue_LatticeNodes(int shape, int maxi, int maxj, int maxk)
+{
+  const long long n = maxi;
+  long long count = 0;
+  switch (shape) {
+    case 1:
+      count = n;
+      break;
+    case 2:
+      count = n * (n + 1) / 2;
+      break;
+    case 3:
+      count = n * maxj;
+      break;
+    case 4:
+      count = n * (n + 1) * (n + 2) / 6;
+      break;
+    case 6:
+      count = maxk * n * (n + 1) / 2;
+      break;
+    case 7:
+      count = n * maxj * maxk;
+      break;
+    default:
+      break;
+  }
+  return count > 0 && count < (1 << 24) ? int(count) : 0;
+}
+
+// The weights of the linear cell that holds the natural centre, spread over
+// the element's nodes; false when a weight would fall outside them.
+template <typename T>
+bool elemValue_CellWeights(int shape, int maxi, int maxj, int maxk, int nn, std::vector<T>& n)
+{
+  double c[3];
+  vis_ShapeCenterNat(shape, c);
+  double w[8];
+  int count = 0, nodes[8];
+  if (shape == 1) {
+    float v[2];
+    vis_SubElemFuncLine(1, maxi, float(c[0]), v, nullptr, &count, nodes);
+    w[0] = v[0], w[1] = v[1];
+  } else if (shape == 2 || shape == 3) {
+    const float p[2] = {float(c[0]), float(c[1])};
+    float v[4];
+    vis_SubElemFuncSurf(1, shape, maxi, maxj, p, v, nullptr, &count, nodes);
+    for (int q = 0; q < count; ++q) w[q] = v[q];
+  } else {
+    vis_SubElemFuncSoliddv(1, shape, maxi, maxj, maxk, c, w, nullptr, &count, nodes);
+  }
+  if (count < 1 || nn < 1) return false;
+  n.assign(size_t(nn), T(0));
+  for (int q = 0; q < count; ++q) {
+    if (nodes[q] < 0 || nodes[q] >= nn) return false;
+    n[size_t(nodes[q])] += T(w[q]);
+  }
+  return true;
+}
+
+// Shape-function values at the natural centre; false for a point or a shape
 // the functions do not serve.
 template <typename T>
 bool elemValue_CenterWeights(int shape, int maxi, int maxj, int maxk, std::vector<T>& n)
@@ -43,9 +104,16 @@ bool elemValue_CenterWeights(int shape, int maxi, int maxj, int maxk, std::vecto
   int dim = 0;
   double ext[6];
   vis_ShapeRangeNat(shape, &dim, ext);
-  if (dim == 0 || shape >= 8 || maxi > 4 || maxj > 4 || maxk > 4) return false;
+  if (dim == 0 || shape >= 8) return false;
   int nn = 0;
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &nn);
+  if (maxi > 4 || maxj > 4 || maxk > 4) {
+    // Beyond the complete shape functions a lattice element is interpolated over its
+    // linear cells; pyramids have none.
+    if (shape == 5) return false;
+    return elemValue_CellWeights(shape, maxi, maxj, maxk,
+                                 elemValue_LatticeNodes(shape, maxi, maxj, maxk), n);
+  }
   n.assign(size_t(nn > 0 ? nn : 1) + 64, T(0));
   if constexpr (sizeof(T) == sizeof(double)) {
     double c[3];
