@@ -29,7 +29,9 @@ endif()
 
 if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
   # Every target defines the same entry point: each is compiled through a small wrapper
-  # that renames it, and a generated table lists them for the replayer.
+  # that renames it (and drops the name again, so that the wrappers share unity batches
+  # like any test source: file-local names must be unique across tests/fuzz), and a
+  # generated table lists them for the replayer.
   set(_wrappers "")
   set(_declarations "")
   set(_rows "")
@@ -38,7 +40,7 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     string(REGEX REPLACE "_fuzz$" "" _name ${_stem})
     set(_wrapper ${CMAKE_BINARY_DIR}/fuzz_replay/${_stem}_replay.cpp)
     file(CONFIGURE OUTPUT ${_wrapper} CONTENT
-         "#define LLVMFuzzerTestOneInput PxFuzzReplay_${_name}\n#include \"fuzz/${_stem}.cpp\"\n")
+         "#define LLVMFuzzerTestOneInput PxFuzzReplay_${_name}\n#include \"fuzz/${_stem}.cpp\"\n#undef LLVMFuzzerTestOneInput\n")
     list(APPEND _wrappers ${_wrapper})
     string(APPEND _declarations
            "extern \"C\" int PxFuzzReplay_${_name}(const uint8_t*, size_t);\n")
@@ -49,7 +51,5 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
        "#include \"FuzzTargets.h\"\n\n${_declarations}\nconst std::vector<FuzzTarget>& FuzzTargets()\n{\n  static const std::vector<FuzzTarget> targets = {\n${_rows}  };\n  return targets;\n}\n")
   px_add_tests(fuzz_replay_tests tests/fuzz/replay ${_px_fuzz_libs})
   target_sources(fuzz_replay_tests PRIVATE ${_wrappers} ${_table})
-  # Each wrapper renames the same entry point with a macro: they cannot share a unit.
-  set_target_properties(fuzz_replay_tests PROPERTIES UNITY_BUILD OFF)
   target_include_directories(fuzz_replay_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replay)
 endif()

@@ -67,8 +67,13 @@ function(px_test_flags name)
   target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR=PxTestSourceDir\(\))
 endfunction()
 
-# px_add_tests(name dir libs...): one GoogleTest binary per library, registered with CTest.
+# px_add_tests(name dir [SHARDS n] libs...): one GoogleTest binary per library, registered
+# with CTest. With SHARDS, the binary's cases are dealt out to n CTest entries name_0 ..
+# name_<n-1> through GoogleTest's sharding variables, so that a long suite keeps several
+# cores busy; every case still runs exactly once. Each shard runs in a working folder of
+# its own. The property PX_CTEST_NAMES of the target lists its entries (px_tests_environment).
 function(px_add_tests name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 _px "" "SHARDS" "")
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -76,18 +81,45 @@ function(px_add_tests name dir)
   add_executable(${name} ${_srcs})
   px_test_flags(${name})
   target_precompile_headers(${name} REUSE_FROM px_test_common)
-  target_link_libraries(${name} PRIVATE px_test_common ${ARGN} GTest::gtest GTest::gtest_main
-                        GTest::gmock)
-  # One CTest entry per binary: a process per test case would spend most of the run
-  # starting sanitized processes. GoogleTest's own output lists every case.
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
-  set_tests_properties(${name} PROPERTIES
-    # Mesa pinned to its software rasteriser with a fixed thread count, so that GL tests
-    # give the same pixels on every machine.
-    ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2"
-    TIMEOUT 1200)
+  target_link_libraries(${name} PRIVATE px_test_common ${_px_UNPARSED_ARGUMENTS} GTest::gtest
+                        GTest::gtest_main GTest::gmock)
+  # Mesa pinned to its software rasteriser with a fixed thread count, so that GL tests
+  # give the same pixels on every machine.
+  set(_env "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2")
+  # One CTest entry per binary (or per shard): a process per test case would spend most of
+  # the run starting sanitized processes. GoogleTest's own output lists every case.
+  if(NOT _px_SHARDS OR _px_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 1200)
+    set_property(TARGET ${name} PROPERTY PX_CTEST_NAMES ${name})
+  else()
+    set(_names "")
+    math(EXPR _last "${_px_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      set(_entry ${name}_${_i})
+      set(_folder ${CMAKE_BINARY_DIR}/testrun/${_entry})
+      file(MAKE_DIRECTORY ${_folder})
+      add_test(NAME ${_entry} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${_folder})
+      # A CI run starts from an empty cost record, where CTest would start the tests in
+      # the order they are declared: the shards of the long suites go first, so that no
+      # core waits on one long process at the end.
+      set_tests_properties(${_entry} PROPERTIES TIMEOUT 1200 COST 1000 ENVIRONMENT
+        "${_env};GTEST_TOTAL_SHARDS=${_px_SHARDS};GTEST_SHARD_INDEX=${_i}")
+      list(APPEND _names ${_entry})
+    endforeach()
+    set_property(TARGET ${name} PROPERTY PX_CTEST_NAMES ${_names})
+  endif()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun)
+endfunction()
+
+# px_tests_environment(name VAR=value...): more environment for every CTest entry of the
+# test binary name (all its shards).
+function(px_tests_environment name)
+  get_property(_names TARGET ${name} PROPERTY PX_CTEST_NAMES)
+  foreach(_entry ${_names})
+    set_property(TEST ${_entry} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  endforeach()
 endfunction()
 
 # px_add_benchmarks(dir): one Google Benchmark program per .cpp in dir; built, not run by CI.

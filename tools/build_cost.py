@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Where a build's compile time went, from the build folder's .ninja_log.
 
-    tools/build_cost.py BUILD_DIR [--top N] [--lines]
+    tools/build_cost.py BUILD_DIR [--top N] [--lines] [--targets]
 
 Prints the core-seconds per kind of step (library, test, benchmark, fuzz, header, link,
-other), the total, and the N slowest steps (default 20). Only the newest entry of each
-output counts, so a log of several builds reads as the last build of every step. With
+other), the total, and the N slowest steps (default 20). With --targets, also the
+core-seconds and the number of units of the N costliest targets (the bench_ programs
+summed as one). Only the newest entry of each
+output counts, so a log of several builds reads as the last build of every step, and
+steps that the build folder's build.ninja no longer has do not count. With
 --lines, the lines of C/C++ source per kind and the seconds per thousand lines.
 Core-seconds are wall seconds of each step as Ninja saw it: on a machine busy with other
 work they run high, so compare builds made on the same, otherwise idle, machine.
@@ -33,6 +36,22 @@ def read_log(path):
             # A rebuild restarts the clock; the later line in the file wins.
             steps[output] = (start, end)
     return steps
+
+
+def manifest_outputs(build_dir):
+    """Outputs of the build statements in build.ninja, or None without one."""
+    path = os.path.join(build_dir, "build.ninja")
+    if not os.path.exists(path):
+        return None
+    outputs = set()
+    workdir = os.path.abspath(build_dir) + os.sep
+    with open(path, encoding="utf-8", errors="replace") as manifest:
+        for line in manifest:
+            if line.startswith("build "):
+                head = line[6:].split(":", 1)[0].replace("$ ", " ")
+                head = head.replace("${cmake_ninja_workdir}", workdir)
+                outputs.update(head.replace("|", " ").split())
+    return outputs
 
 
 def kind_of(output):
@@ -82,8 +101,15 @@ def main():
     parser.add_argument("--top", type=int, default=20)
     parser.add_argument("--lines", action="store_true",
                         help="also count source lines per kind (from the source tree)")
+    parser.add_argument("--targets", action="store_true",
+                        help="also list the costliest targets with their unit counts")
     args = parser.parse_args()
     steps = read_log(os.path.join(args.build_dir, ".ninja_log"))
+    # A unit the build no longer makes (its batch renumbered, its target changed) stays in
+    # the log; only the steps of the current build manifest count.
+    current = manifest_outputs(args.build_dir)
+    if current:
+        steps = {o: t for o, t in steps.items() if o in current}
     if not steps:
         sys.exit("no steps in the log")
     per_kind = dict.fromkeys(KINDS, 0.0)
@@ -105,6 +131,18 @@ def main():
             row += f" {lines[kind]:>9}" + (f" {per_kind[kind] / kl:>8.2f}" if kl else f" {'':>8}")
         print(row)
     print(f"{'total':<10} {total:>9.1f}   (span of the log {wall:.1f} s wall)")
+    if args.targets:
+        per_target, units = {}, {}
+        for output, (start, end) in steps.items():
+            m = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+            target = m.group(1) if m else "(links and other steps)"
+            if target.startswith("bench_"):
+                target = "bench_*"
+            per_target[target] = per_target.get(target, 0.0) + (end - start) / 1000.0
+            units[target] = units.get(target, 0) + 1
+        print(f"\ncostliest {args.top} targets (core-seconds, steps):")
+        for target, cost in sorted(per_target.items(), key=lambda kv: kv[1], reverse=True)[:args.top]:
+            print(f"{cost:>8.1f} {units[target]:>5}  {target}")
     print(f"\nslowest {args.top} steps (seconds):")
     slowest = sorted(steps.items(), key=lambda kv: kv[1][1] - kv[1][0], reverse=True)
     for output, (start, end) in slowest[:args.top]:

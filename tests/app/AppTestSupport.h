@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -130,6 +131,25 @@ class AppTest : public ::testing::Test {
   }
 
   static inline MqApplication* s_application = nullptr;
+
+ private:
+  // Adding a database makes its folder the working folder, and a test's scratch folder is
+  // removed when the test ends: every test goes back to where it started, so that the next
+  // one (in any order, or in another shard) does not start in a folder that is gone.
+  struct WorkingFolder {
+    std::filesystem::path path;
+    WorkingFolder()
+    {
+      std::error_code ec;
+      path = std::filesystem::current_path(ec);
+    }
+    ~WorkingFolder()
+    {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::current_path(path, ec);
+    }
+  };
+  WorkingFolder m_workingFolder;
 };
 
 }  // namespace apptest

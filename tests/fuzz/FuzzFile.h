@@ -10,7 +10,10 @@
 
 namespace fuzz {
 
-inline const std::string& ScratchPath(const char* tag)
+// The one scratch file of the process (the first tag asked for names it). Not called
+// ScratchPath: that one (FuzzSupport.h) makes a file per name, and with both headers in a
+// unit a string literal would pick this overload.
+inline const std::string& ScratchFile(const char* tag)
 {
   static const std::string path =
       "/tmp/fekit-fuzz-" + std::string(tag) + "-" + std::to_string(getpid());

@@ -21,4 +21,10 @@ inline void QuietKitErrors()
   (void)installed;
 }
 
+// Stops the run where an invariant of the kit does not hold (the fuzzer keeps the input).
+inline void Require(bool ok)
+{
+  if (!ok) __builtin_trap();
+}
+
 }  // namespace fuzz

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string& path = fuzz::ScratchPath("femap");
+  const std::string& path = fuzz::ScratchFile("femap");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vdm_FEMAPLibio* p = vdm_FEMAPLibioBegin();
   int st = 1;

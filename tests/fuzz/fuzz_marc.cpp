@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string& path = fuzz::ScratchPath("marc");
+  const std::string& path = fuzz::ScratchFile("marc");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vdm_MarcLibio* p = vdm_MarcLibioBegin();
   int st = 1;

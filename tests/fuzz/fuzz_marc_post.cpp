@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   (void)fuzz::kDebugReportsOff;
   KxError::SetReporting(false);
-  const std::string& path = fuzz::ScratchPath("marc-post");
+  const std::string& path = fuzz::ScratchFile("marc-post");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   MqMARCReader reader;
   KxStringArray names;

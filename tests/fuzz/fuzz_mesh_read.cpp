@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   fuzz::QuietKitErrors();
   if (size < 1) return 0;
   const int type = fuzz::MeshFuzzType(data[0]);
-  const std::string& base = fuzz::ScratchPath("mesh");
+  const std::string& base = fuzz::ScratchFile("mesh");
   std::string path;
   if (!fuzz::WriteMeshFiles(type, data + 1, size - 1, base, &path)) return 0;
   vis_Connect* p = vis_ConnectBegin();

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string& path = fuzz::ScratchPath("nat");
+  const std::string& path = fuzz::ScratchFile("nat");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vdm_NatLibio* p = vdm_NatLibioBegin();
   int exists = 0;

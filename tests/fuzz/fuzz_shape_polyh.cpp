@@ -5,6 +5,7 @@
 #include "vis/vis_Gauss.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vsy/vsy_Error.h"
+#include "FuzzKit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,11 +19,6 @@ int g_reports = 0;
 void Count(const char*, int, const char*)
 {
   ++g_reports;
-}
-
-void Check(bool ok)
-{
-  if (!ok) __builtin_trap();
 }
 
 }  // namespace
@@ -45,25 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   g_reports = 0;
   vis_ShapeFuncPolyhdv(mode, list.data(), m, x, v.data(), d.data());
   // the sentinel past the list is never written
-  Check(v[size_t(m)] == 7.0 && d[3 * size_t(m)] == 7.0);
+  fuzz::Require(v[size_t(m)] == 7.0 && d[3 * size_t(m)] == 7.0);
   const bool finite = std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]) &&
                       std::fabs(x[0]) < 1e6 && std::fabs(x[2]) < 1e6;
   if (g_reports == 0 && mode <= 1 && finite && m > 0) {
     double sum = 0;
     for (int i = 0; i < m; ++i) sum += v[size_t(i)];
-    Check(std::fabs(sum - 1) < 1e-12 * m * (1 + std::fabs(x[0])) * (12 + std::fabs(x[2])));
+    fuzz::Require(std::fabs(sum - 1) < 1e-12 * m * (1 + std::fabs(x[0])) * (12 + std::fabs(x[2])));
   }
   std::vector<float> vf(static_cast<size_t>(m) + 1, 7.0f),
       df(3 * (static_cast<size_t>(m) + 1), 7.0f);
   const float xf[3] = {float(x[0]), float(x[1]), float(x[2])};
   vis_ShapeFuncPolyh(mode, list.data(), m, xf, vf.data(), df.data());
-  Check(vf[size_t(m)] == 7.0f && df[3 * size_t(m)] == 7.0f);
+  fuzz::Require(vf[size_t(m)] == 7.0f && df[3 * size_t(m)] == 7.0f);
   // the list as a polygon: maxi entries
   vis_ShapeFuncSurfdv(mode, 8, m, 0, x, v.data(), d.data());
-  Check(v[size_t(m)] == 7.0);
+  fuzz::Require(v[size_t(m)] == 7.0);
   int points = -1;
   vis_GaussPolyhedronNumPoint(list.data(), m, &points);
-  Check(points >= 0 && points <= m);
+  fuzz::Require(points >= 0 && points <= m);
   vsy_ErrorSetFunc(nullptr);
   return 0;
 }

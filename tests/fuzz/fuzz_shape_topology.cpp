@@ -7,6 +7,7 @@
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vsy/vsy_Error.h"
+#include "FuzzKit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,6 @@ struct Bytes {
   int Small(int lo, int hi) { return lo + int((p < n ? d[p++] : 0u) % unsigned(hi - lo + 1)); }
 };
 
-void Check(bool ok)
-{
-  if (!ok) __builtin_trap();
-}
-
 // Refused elements are reported; the reports themselves are not under test here.
 void Quiet(const char*, int, const char*) {}
 
@@ -48,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   int n = 0;
   vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (shape >= 1 && shape <= 7) {
-    Check(n >= 0 && n <= 64);
+    fuzz::Require(n >= 0 && n <= 64);
     std::vector<int> pos(size_t(n) + 1, -1);
     int c = 0, ne = 0, nf = 0;
     vis_ShapeNumEdge(shape, 0, &ne);
@@ -57,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos.data());
       for (int e = -1; e <= ne; ++e) {
         vis_ShapeEdgeNodes(shape, maxi, maxj, maxk, e, &c, pos.data());
-        Check(c >= 0 && c <= n);
-        for (int i = 0; i < c; ++i) Check(pos[size_t(i)] >= 0 && pos[size_t(i)] < n);
+        fuzz::Require(c >= 0 && c <= n);
+        for (int i = 0; i < c; ++i) fuzz::Require(pos[size_t(i)] >= 0 && pos[size_t(i)] < n);
       }
       for (int f = -1; f <= nf; ++f) {
         vis_ShapeFaceNodes(shape, maxi, maxj, maxk, f, &c, pos.data());
-        Check(c >= 0 && c <= n);
-        for (int i = 0; i < c; ++i) Check(pos[size_t(i)] >= 0 && pos[size_t(i)] < n);
+        fuzz::Require(c >= 0 && c <= n);
+        for (int i = 0; i < c; ++i) fuzz::Require(pos[size_t(i)] >= 0 && pos[size_t(i)] < n);
         int fs = 0, fi = 0, fj = 0;
         vis_ShapeFaceTopology(shape, maxi, maxj, maxk, f, &fs, &fi, &fj);
       }

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string& path = fuzz::ScratchPath("xdb");
+  const std::string& path = fuzz::ScratchFile("xdb");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   vdm_NASxdbio* p = vdm_NASxdbioBegin();
   char text[32], name[9];
