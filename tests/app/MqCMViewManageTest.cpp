@@ -1,5 +1,4 @@
 // Deleting views and drawing logos by command, in process on a KxF model of the tests.
-#include <QDir>
 #include <QImage>
 
 #include <string>
@@ -23,21 +22,14 @@ class ViewManageTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
-    m_workingFolder = QDir::currentPath();
     ASSERT_TRUE(apptest::WriteText(m_folder.File("two.kxf"), apptest::TwoStateKxF()));
     ASSERT_EQ(256, Run("project new"));
     ASSERT_EQ(256, Run("database add " + m_folder.File("two.kxf")));
   }
-  // Adding a database makes its folder current: go back before the folder goes.
-  void TearDown() override
-  {
-    App()->CloseProject();
-    QDir::setCurrent(m_workingFolder);
-  }
+  void TearDown() override { App()->CloseProject(); }
   int ViewCount() const { return App()->GetViewManager()->GetNumViews(); }
 
   ScratchFolder m_folder;
-  QString m_workingFolder;
 };
 
 TEST_F(ViewManageTest, DeleteRefusesAmbiguousAndMissingNames)
