@@ -332,7 +332,8 @@ void KxQwtPlot::SetXMarkerVisible(bool visible)
 
 void KxQwtPlot::SetXMarkerValue(float value)
 {
-  if (!m_pMarker || !IsDefinedSample(double(value))) return;
+  // The case calls this on every frame it draws: an unchanged value costs no replot.
+  if (!m_pMarker || !IsDefinedSample(double(value)) || m_pMarker->xValue() == double(value)) return;
   m_pMarker->setXValue(double(value));
   replot();
 }

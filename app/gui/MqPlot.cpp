@@ -9,8 +9,11 @@
 #include <QToolTip>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_widget.h>
+#include <qwt_series_data.h>
 #include <qwt_text.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "KxError.h"
@@ -37,6 +40,45 @@ class MqPlotTipStyle : public QProxyStyle {
     if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 0;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
+};
+
+// A curve's samples in two plain arrays, filled once without zeroing them first.
+class MqCurveSamples : public QwtSeriesData<QPointF> {
+ public:
+  // Null arrays when memory runs out.
+  explicit MqCurveSamples(int capacity)
+      : m_x(new (std::nothrow) double[size_t(capacity)]),
+        m_y(new (std::nothrow) double[size_t(capacity)]),
+        m_capacity(capacity)
+  {}
+  bool IsAllocated() const { return m_x && m_y; }
+  int GetCapacity() const { return m_capacity; }
+  // The bounds are found again on the next request.
+  void ResetBounds() { d_boundingRect = QRectF(0.0, 0.0, -1.0, -1.0); }
+  double* X() { return m_x.get(); }
+  double* Y() { return m_y.get(); }
+  void SetCount(int count) { m_count = size_t(count); }
+  size_t size() const override { return m_count; }
+  QPointF sample(size_t i) const override { return QPointF(m_x[i], m_y[i]); }
+  QRectF boundingRect() const override
+  {
+    if (d_boundingRect.width() >= 0.0 || m_count == 0) return d_boundingRect;
+    double minX = m_x[0], maxX = m_x[0], minY = m_y[0], maxY = m_y[0];
+    for (size_t i = 1; i < m_count; i++) {
+      minX = std::min(minX, m_x[i]);
+      maxX = std::max(maxX, m_x[i]);
+      minY = std::min(minY, m_y[i]);
+      maxY = std::max(maxY, m_y[i]);
+    }
+    d_boundingRect = QRectF(minX, minY, maxX - minX, maxY - minY);
+    return d_boundingRect;
+  }
+
+ private:
+  std::unique_ptr<double[]> m_x;
+  std::unique_ptr<double[]> m_y;
+  int m_capacity;
+  size_t m_count = 0;
 };
 
 const unsigned char kCurveColors[6][3] = {{225, 0, 0},   {64, 64, 255}, {0, 175, 0},
@@ -197,29 +239,34 @@ bool MqPlot::UpdateCurve(MqPOCurve* curve)
   const KxFloatArray& y = curve->GetY();
   if (x.GetCount() != y.GetCount()) return false;
   const int n = x.GetCount();
-  QVector<double> xs, ys;
-  try {
-    xs.resize(n);
-    ys.resize(n);
-  } catch (const std::bad_alloc&) {
-    KxReportAllocError("MqPlot::UpdateCurve", "MqPlot", __LINE__);
-    return false;
+  // The curve's own arrays are written again when they are large enough (and not far too
+  // large): a curve that is recomputed often allocates nothing.
+  MqCurveSamples* reused = dynamic_cast<MqCurveSamples*>(shown->data());
+  std::unique_ptr<MqCurveSamples> made;
+  if (!reused || reused->GetCapacity() < n || reused->GetCapacity() / 4 > n + 1024) {
+    made.reset(new (std::nothrow) MqCurveSamples(n));
+    if (!made || !made->IsAllocated())
+      return KxReportAllocError("MqPlot::UpdateCurve", "MqPlot", __LINE__);
   }
+  MqCurveSamples* samples = made ? made.get() : reused;
   const float* px = x.GetData();
   const float* py = y.GetData();
-  double* outX = xs.data();
-  double* outY = ys.data();
+  double* outX = samples->X();
+  double* outY = samples->Y();
   int count = 0;
   for (int i = 0; i < n; i++) {
-    // An undefined value on either side leaves the pair out (NaN counts as undefined).
-    if (!(px[i] <= KX_FLOAT_UNDEFINED_LIMIT) || !(py[i] <= KX_FLOAT_UNDEFINED_LIMIT)) continue;
+    // Every pair is written and kept only when both values are defined (NaN counts as
+    // undefined): no branch to mispredict.
     outX[count] = double(px[i]);
     outY[count] = double(py[i]);
-    count++;
+    count += int((px[i] <= KX_FLOAT_UNDEFINED_LIMIT) & (py[i] <= KX_FLOAT_UNDEFINED_LIMIT));
   }
-  xs.resize(count);
-  ys.resize(count);
-  shown->setSamples(xs, ys);
+  samples->SetCount(count);
+  samples->ResetBounds();
+  if (made)
+    shown->setData(made.release());  // the curve takes ownership
+  else
+    shown->itemChanged();
   if (m_pProperties) m_pProperties->UpdateAxisRanges();
   return true;
 }

@@ -4,6 +4,7 @@
 // application writes to standard output and error. The application lives to the end of
 // the process (Qt's offscreen platform keeps its screen objects past the application's
 // destruction, which the leak check would report); each suite starts without a project.
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ class AppTest : public ::testing::Test {
  public:
   static void SetUpTestSuite()
   {
+    // "database add" moves into the database's folder, often a test's scratch folder that
+    // is gone afterwards: every suite starts again where the binary started.
+    static const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(startFolder);
     if (!s_application) {
       SettingsFolder();
       setenv("QT_QPA_PLATFORM", "offscreen", 0);

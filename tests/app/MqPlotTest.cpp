@@ -1,5 +1,7 @@
 // The 2D plot windows: curve data and colours, marker, axes, the dock window, the plot
 // manager, image files, printing and the tool tip.
+#include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFile>
 #include <QImageReader>
@@ -17,6 +19,7 @@
 #include <cmath>
 
 #include "KxArray.h"
+#include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "AppKxFFixture.h"
 #include "PlotFixture.h"
@@ -271,6 +274,9 @@ TEST_F(MqPlotTest, SavedImagesFollowTheFilterAndReadBack)
   EXPECT_FALSE(saved);
   EXPECT_EQ("Error saving 2D plot to file: " + locked + "/out.png", box);
   EXPECT_FALSE(window->SaveToFile(Kx(folder.File("x.png")), Kx("NOSUCHFORMAT")));
+  // The copy on the clipboard is the same picture.
+  window->SlotCopy();
+  EXPECT_EQ(window->size(), QApplication::clipboard()->pixmap().size());
 }
 
 TEST_F(MqPlotTest, InteractiveSaveRunsTheLoggedSaveImageCommand)

@@ -2,6 +2,7 @@
 // A main window with a new project for the plot tests, and plots and data curves made
 // through "plot new" and the plot object.
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ class PlotTest : public AppTest {
  protected:
   void SetUp() override
   {
+    m_cwd = QDir::currentPath();  // "database add" moves into the database's folder
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
     m_window->show();
@@ -36,6 +38,7 @@ class PlotTest : public AppTest {
     Run("project close");
     App()->SetMainWidget(nullptr);
     delete m_window;
+    QDir::setCurrent(m_cwd);
   }
   static MqPlotManager* Manager() { return App()->GetProject()->GetPlotManager(); }
   // "plot new" with the name; the new, active plot's object.
@@ -74,6 +77,7 @@ class PlotTest : public AppTest {
   }
 
   MqMainWindow* m_window = nullptr;
+  QString m_cwd;
 };
 
 }  // namespace apptest

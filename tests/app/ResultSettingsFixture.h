@@ -2,6 +2,7 @@
 // A case of the two-part model showing the scalar "Temperature" (ID 10) as fringes, the
 // vector "Velocity" (ID 13) and the displacement "Displacement" (ID 15), with the result
 // objects of its manager at hand.
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@ class ResultSettingsTest : public AppTest {
  protected:
   void SetUp() override
   {
+    m_cwd = QDir::currentPath();  // "database add" moves into the scratch folder
     ASSERT_TRUE(WriteText(m_folder.File("plate.kxf"), TwoPartKxF()));
     ASSERT_EQ(256, Run("project new"));
     ASSERT_EQ(256, Run("database add " + m_folder.File("plate.kxf")));
@@ -34,7 +36,11 @@ class ResultSettingsTest : public AppTest {
     m_case = MqGetActiveViewCase();
     ASSERT_TRUE(m_case);
   }
-  void TearDown() override { App()->CloseProject(); }
+  void TearDown() override
+  {
+    App()->CloseProject();
+    QDir::setCurrent(m_cwd);
+  }
 
   MqObjectClass* Class(int type) const { return m_case->GetOCManager()->GetClass(type); }
   // The case's object of the result, or null.
@@ -65,6 +71,7 @@ class ResultSettingsTest : public AppTest {
   }
 
   ScratchFolder m_folder;
+  QString m_cwd;
   MqViewCase* m_case = nullptr;
 };
 
