@@ -1,15 +1,17 @@
 // The plot-data export's texts: the input's lines are the curve list, the format, the
 // separator and the header of "plot exportdata", run for a plot of three curves into a
-// scratch file. Every export of a writable file must succeed, and a plain table with a
-// header must begin with it.
+// scratch file. The table is an 8-bit text file: an export whose written texts fit in it
+// must succeed (others are refused and reported), and a plain table with a header in
+// ASCII must begin with it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "FuzzApplication.h"
 #include "FuzzSupport.h"
 #include "KxArray.h"
-#include "KxASCIIFile.h"
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
@@ -47,6 +49,14 @@ MqPOPlot* FuzzPlot(MqApplication* application)
   return plot;
 }
 
+// The largest code unit of the text (0 for an empty one).
+int LargestUnit(const KxString& text)
+{
+  int largest = 0;
+  for (int i = 0; i < text.GetLength(); i++) largest = std::max(largest, int(text[i]));
+  return largest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -67,18 +77,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start = end == std::string::npos ? text.size() + 1 : end + 1;
   }
   const KxString format = fuzz::Text(fields[1]);
+  const KxString separator = fuzz::Text(fields[2]);
   const KxString header = fuzz::Text(fields[3]);
   const std::string path = fuzz::ScratchPath("export.txt");
   const int code = application->GetCommandHandler()->GetPlotModule().ExportData(
-      fuzz::PathText(path), fuzz::Text(fields[0]), format, fuzz::Text(fields[2]), header);
-  fuzz::Check(code == 256, "an export into a writable file succeeds");
-  if (format.ToLower() != KxString(u"kxf") && !header.IsBlank()) {
-    KxASCIIFile file;
-    KxString first;
-    fuzz::Check(file.Open(fuzz::PathText(path), KxFile::READ | KxFile::TEXT) &&
-                    file.ReadText(first, header.GetLength(), false),
-                "the table reads back");
-    fuzz::Check(first == header.Left(first.GetLength()), "the table begins with the header");
+      fuzz::PathText(path), fuzz::Text(fields[0]), format, separator, header);
+  const bool kxf = format.ToLower() == KxString(u"kxf");
+  const bool fits = kxf || (LargestUnit(separator) <= 255 && LargestUnit(header) <= 255);
+  fuzz::Check(code == 256 || !fits, "an export of 8-bit texts into a writable file succeeds");
+  if (code == 256 && !kxf && !header.IsBlank() && LargestUnit(header) < 128) {
+    // The file's bytes, not a line reader's view of them: the header may hold any line
+    // ends.
+    std::string expected;
+    for (int i = 0; i < header.GetLength(); i++) expected += char(header[i]);
+    expected += '\n';
+    std::ifstream in(path, std::ios::binary);
+    std::string written(expected.size(), '\0');
+    in.read(&written[0], std::streamsize(written.size()));
+    fuzz::Check(in.gcount() == std::streamsize(expected.size()) && written == expected,
+                "the table begins with the header");
   }
   return 0;
 }
