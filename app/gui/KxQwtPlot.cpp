@@ -41,6 +41,19 @@ void ExtendRange(KxFloatRange& range, double value)
   if (v < range.min) range.min = v;
   if (v > range.max) range.max = v;
 }
+// Smallest and largest x (or y) over the curves' samples, undefined values skipped.
+KxFloatRange CurveDataRange(const std::map<int, QwtPlotCurve*>& curves, bool x)
+{
+  KxFloatRange range;
+  for (const auto& entry : curves) {
+    const QwtSeriesData<QPointF>* data = entry.second->data();
+    for (size_t i = 0; data && i < data->size(); i++) {
+      const QPointF point = data->sample(i);
+      ExtendRange(range, x ? point.x() : point.y());
+    }
+  }
+  return range;
+}
 }  // namespace
 
 KxQwtPlot::KxQwtPlot(QWidget* parent, const char* name) : QwtPlot(parent)
@@ -233,22 +246,12 @@ double KxQwtPlot::GetYStep()
 
 KxFloatRange KxQwtPlot::GetXDataRange() const
 {
-  KxFloatRange range;
-  for (const auto& entry : m_curves) {
-    const QwtSeriesData<QPointF>* data = entry.second->data();
-    for (size_t i = 0; data && i < data->size(); i++) ExtendRange(range, data->sample(i).x());
-  }
-  return range;
+  return CurveDataRange(m_curves, true);
 }
 
 KxFloatRange KxQwtPlot::GetYDataRange() const
 {
-  KxFloatRange range;
-  for (const auto& entry : m_curves) {
-    const QwtSeriesData<QPointF>* data = entry.second->data();
-    for (size_t i = 0; data && i < data->size(); i++) ExtendRange(range, data->sample(i).y());
-  }
-  return range;
+  return CurveDataRange(m_curves, false);
 }
 
 int KxQwtPlot::InsertCurve(const QString& title)
