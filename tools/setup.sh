@@ -10,7 +10,7 @@ packages=(
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   python3-pil libtiff-dev ghostscript libjpeg-dev libgif-dev
   libzip-dev libssl-dev 7zip
-  qtbase5-dev libqt5opengl5-dev qttools5-dev-tools
+  qtbase5-dev libqt5opengl5-dev qttools5-dev-tools libqwt-qt5-dev
   xvfb xauth
 )
 packages+=("$@")

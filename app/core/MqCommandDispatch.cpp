@@ -66,6 +66,25 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (parser.HasError()) return ReportParseError(parser);
       return m_database.CreatePhaseResponse(steps, on[0], on[1], on[2], text);
     }
+    case 100016:
+      parser.GetFirstParam(text, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_plot.New(text);
+    case 100020:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      parser.GetNextParam(second, false, KxParamParser::kRestOfLine);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_plot.SaveImage(text, second);
+    case 100021: {
+      KxString curves, format, separator, header;
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      parser.GetNextParam(curves, false);
+      parser.GetNextParam(format, false);
+      parser.GetNextParam(separator, false);
+      parser.GetNextParam(header, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_plot.ExportData(text, curves, format, separator, header);
+    }
     case 100063:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_viewcase.Activate(text, false);

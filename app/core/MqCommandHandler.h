@@ -17,6 +17,7 @@
 #include "MqCMIsosurface.h"
 #include "MqCMIsovolume.h"
 #include "MqCMPart.h"
+#include "MqCMPlot.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"
 #include "MqCMScalar.h"
@@ -83,6 +84,7 @@ class MqCommandHandler : public KxCommandHandlerBase {
 
   MqCMProject& GetProjectModule() { return m_project; }
   MqCMDatabase& GetDatabaseModule() { return m_database; }
+  MqCMPlot& GetPlotModule() { return m_plot; }
   MqCMViewcase& GetViewcaseModule() { return m_viewcase; }
   MqCMExport& GetExportModule() { return m_export; }
   MqCMImport& GetImportModule() { return m_import; }

@@ -1,12 +1,5 @@
 #include "MqCommandModules.h"
 
-MqCMPlot::MqCMPlot() : MqCommandModule(1024)
-{
-  SetClassName("MqCMPlot");
-}
-
-MqCMPlot::~MqCMPlot() = default;
-
 MqCMCurve::MqCMCurve() : MqCommandModule(2048)
 {
   SetClassName("MqCMCurve");

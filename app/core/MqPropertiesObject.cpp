@@ -12,6 +12,7 @@
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
 #include "MqPOParticleTrace.h"
+#include "MqPOPlot.h"
 #include "MqPOPart.h"
 #include "MqPOScalar.h"
 #include "MqPOSet.h"
@@ -60,6 +61,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOView;
     case 512:
       return new (std::nothrow) MqPOViewcase;
+    case 1024:
+      return new (std::nothrow) MqPOPlot;
     case 4096:
       return new (std::nothrow) MqPOParticleTrace;
     default:

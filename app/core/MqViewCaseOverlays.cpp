@@ -19,6 +19,7 @@
 #include "KxPlotAxis.h"
 #include "KxPyxantAPIInstance.h"
 #include "MqGlobals.h"
+#include "MqPlot.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "KxPartResults.h"
@@ -422,8 +423,12 @@ bool MqViewCase::UpdatePlotMarkers(int frameIndex)
   // The frame's time: its state's reference value when that is a time.
   const KxDataStateInfo* state = StateOfFrame(GetDatabase(), frame);
   const float time = state && state->m_refType == 0 ? state->m_fReferenceValue : FLT_MAX;
-  // The project's plot windows hold no plots yet; the plots drawn in the views follow the
-  // state's time, or the time its name carries for their X axis.
+  // The plot windows' marker lines follow the state's time (an undefined one leaves them).
+  MqPlotManager* windows = project->GetPlotManager();
+  for (int i = 0; i < windows->GetNumPlots(); i++)
+    if (MqPlot* window = windows->GetPlotAt(i)) window->SetXMarkerValue(time);
+  // The plots drawn in the views follow the state's time, or the time its name carries for
+  // their X axis.
   KxPlotManager* plots = KxAPIGetPlotManager();
   for (int i = 0; plots && i < plots->GetNumPlots(); i++) {
     KxPlot* plot = plots->GetPlot(i);

@@ -196,7 +196,7 @@ void MqApplication::CloseProject()
   MqMainWindow* window = qobject_cast<MqMainWindow*>(GetMainWidget());
   if (window && window->GetViewports())
     window->GetViewports()->AssignViews(nullptr, nullptr, nullptr);
-  if (m_pProject->GetPlotManager()) m_pProject->GetPlotManager()->CloseAllPlots();
+  if (m_pProject->GetPlotManager()) m_pProject->GetPlotManager()->DeleteAllPlots();
   delete m_pProject;
   m_pProject = nullptr;
 }

@@ -30,6 +30,9 @@
 #include "MqGlobals.h"
 #include "MqTensorGlyphDisplay.h"
 #include "MqMainWindow.h"
+#include "MqPlot.h"
+#include "MqPlotManager.h"
+#include "MqProject.h"
 #include "MqSelectionPane.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -359,6 +362,10 @@ TEST_F(ViewCaseOverlaysTest, PlotMarkersOfTheViewsFollowTheStateTime)
   KxDataStateInfo* state = meta->m_apStateInfo[0];
   state->m_refType = 0;
   state->m_fReferenceValue = 2.5f;
+  // A plot window's marker line as well.
+  ASSERT_EQ(256, Run("plot new"));
+  MqPlot* window = App()->GetProject()->GetPlotManager()->GetActivePlot();
+  ASSERT_TRUE(window);
   KxPlotManager* plots = KxAPIGetPlotManager();
   ASSERT_TRUE(plots);
   auto* plot = new KxPlot();
@@ -370,12 +377,14 @@ TEST_F(ViewCaseOverlaysTest, PlotMarkersOfTheViewsFollowTheStateTime)
   plot->GetMarkerPosition(&x, &y);
   EXPECT_EQ(2.5f, x);
   EXPECT_EQ(7.0f, y);
+  EXPECT_EQ(2.5, window->GetXMarkerValue());
   // Not a time: the marker stays.
   state->m_refType = 1;
   plot->SetMarkerPosition(-1.0f, 7.0f);
   EXPECT_TRUE(viewCase->UpdatePlotMarkers(0));
   plot->GetMarkerPosition(&x, &y);
   EXPECT_EQ(-1.0f, x);
+  EXPECT_EQ(2.5, window->GetXMarkerValue());
   EXPECT_FALSE(viewCase->UpdatePlotMarkers(-1));
   plots->RemovePlot(plot);
 }

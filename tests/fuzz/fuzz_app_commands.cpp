@@ -18,8 +18,9 @@
 namespace {
 
 // run, cd, log, source, export image save/saveall, the universal-file exports, import
-// image, project open/saveas, database add and createphaseresponse, result sample: each
-// reaches files or programs named by the input; exit and exitonerror end the program.
+// image, project open/saveas, database add and createphaseresponse, result sample, plot
+// saveimage and exportdata: each reaches files or programs named by the input; exit and
+// exitonerror end the program.
 bool ActsOutside(int id)
 {
   switch (id) {
@@ -40,6 +41,8 @@ bool ActsOutside(int id)
     case 100006:
     case 100086:
     case 100010:
+    case 100020:
+    case 100021:
       return true;
     default:
       return false;

@@ -1,0 +1,35 @@
+#pragma once
+// One record of the dialog documentation: a name, a description, a key text, the object
+// documented (not owned) and child records (groups of a dialog, entries of a group),
+// held by value.
+#include <QString>  // the texts are held by value
+
+#include <vector>
+
+class MqDocInfo {
+ public:
+  MqDocInfo() = default;
+  MqDocInfo(const QString& name, const QString& description, const QString& text = QString())
+      : m_sName(name), m_sDescription(description), m_sText(text)
+  {}
+
+  void SetName(const QString& name) { m_sName = name; }
+  void SetDescription(const QString& description) { m_sDescription = description; }
+  void SetText(const QString& text) { m_sText = text; }
+  void SetData(void* data) { m_pData = data; }
+  const QString& GetName() const { return m_sName; }
+  const QString& GetDescription() const { return m_sDescription; }
+  const QString& GetText() const { return m_sText; }
+  void* GetData() const { return m_pData; }
+  // Appends a copy.
+  void AddInfo(const MqDocInfo& info) { m_children.push_back(info); }
+  int GetNumInfos() const { return int(m_children.size()); }
+  const MqDocInfo& GetInfo(int index) const { return m_children[size_t(index)]; }
+
+ private:
+  QString m_sName;
+  QString m_sDescription;
+  QString m_sText;
+  void* m_pData = nullptr;
+  std::vector<MqDocInfo> m_children;
+};

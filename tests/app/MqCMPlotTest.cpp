@@ -1,0 +1,139 @@
+// The plot commands: a new plot, the selected plot saved as an image and its curves
+// exported as a text table or an ASCII KxF plot series.
+#include <QImageReader>
+
+#include <fstream>
+#include <sstream>
+
+#include "AppKxFFixture.h"
+#include "MqCMPlot.h"
+#include "MqGlobals.h"
+#include "MqObjectClass.h"
+#include "PlotFixture.h"
+
+namespace {
+
+using apptest::kUndefinedValue;
+using apptest::Kx;
+
+class MqCMPlotTest : public apptest::PlotTest {
+ protected:
+  void SetUp() override
+  {
+    apptest::PlotTest::SetUp();
+    m_plot = NewPlot("Loads");
+    ASSERT_NE(nullptr, m_plot);
+    AddCurve(m_plot, "a", {0, 1, 2}, {0, 10, 20});
+    AddCurve(m_plot, "b", {0.5f, 1.5f}, {5, 15});
+    AddCurve(m_plot, "c", {0, 1, 2}, {-1, kUndefinedValue, -3});
+  }
+  std::string Export(const std::string& curves, const std::string& format,
+                     const std::string& separator, const std::string& header)
+  {
+    const std::string path = m_folder.File("out.txt");
+    const int code = Handler()->GetPlotModule().ExportData(Kx(path), Kx(curves), Kx(format),
+                                                           Kx(separator), Kx(header));
+    if (code != 256) return "<code " + std::to_string(code) + ">";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  apptest::ScratchFolder m_folder;
+  MqPOPlot* m_plot = nullptr;
+};
+
+TEST_F(MqCMPlotTest, TextTablesMergeOrShareTheXColumn)
+{
+  const std::string blank(12, ' ');
+  const struct {
+    const char* curves;
+    const char* separator;
+    const char* header;
+    std::string expected;
+  } cases[] = {
+      // Unequal x values: one row per distinct x, interpolated inside each curve's span.
+      {"a|b", ";", "",
+       "           0;           0;" + blank + "\n" + "         0.5;           5;           5\n" +
+           "           1;          10;          10\n" + "         1.5;          15;          15\n" +
+           "           2;          20;" + blank + "\n"},
+      // Equal x values share the first curve's column; undefined values stay blank.
+      {" c | a ", "{tab}", "x\ty",
+       "x\ty\n           0\t          -1\t           0\n           1\t" + blank +
+           "\t          10\n           2\t          -3\t          20\n"},
+      // Unknown names are skipped, a name given twice is written twice.
+      {"a|nothing|a", "{SPACE}", "",
+       "           0            0            0\n"
+       "           1           10           10\n"
+       "           2           20           20\n"},
+      // No curve found: the header alone.
+      {"nothing", " ", "only", "only\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curves);
+    EXPECT_EQ(c.expected, Export(c.curves, "txt", c.separator, c.header));
+  }
+  // A separator that contains "tab" in any case is one tab.
+  EXPECT_EQ("           0\t           0\n           1\t          10\n           2\t          20\n",
+            Export("a", "Text", "myTaBs", ""));
+}
+
+TEST_F(MqCMPlotTest, KxFSeriesCarryTheTitlesAxesAndPoints)
+{
+  m_plot->GetPlotWindow()->SetXAxisTitle(Kx("Time [s]"));
+  const std::string expected =
+      "*KxF-1.00\n\n*2DPLOTSERIES\n%NAME \"Loads\"\n%XAXIS_NAME \"Time [s]\"\n"
+      "%YAXIS_NAME \"\"\n%XAXIS_MIN 0\n%XAXIS_MAX 2\n%XAXIS_UNIT 0\n%YAXIS_MIN -3\n"
+      "%YAXIS_MAX 20\n%YAXIS_UNIT 0\n%SERIES 1\n%SERIES_NAME \"b\"\n"
+      "         0.5            5\n         1.5           15\n";
+  EXPECT_EQ(expected, Export("b", "KXF", "ignored", "ignored"));
+}
+
+TEST_F(MqCMPlotTest, CommandLinesLogTheirValuesAndReportFailures)
+{
+  const std::string log = m_folder.File("session.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  const std::string table = m_folder.File("t.txt");
+  std::string out, err;
+  EXPECT_EQ(256, Run("plot exportdata \"" + table + "\", \"a|b\", txt, {tab}, head", &out));
+  EXPECT_NE(std::string::npos, out.find("2D plot data exported to file " + table)) << out;
+  EXPECT_EQ(16, Run("plot exportdata \"" + m_folder.File("none/t.txt") + "\", a, txt, x, y",
+                    nullptr, &err));
+  EXPECT_NE(std::string::npos,
+            err.find("Error exporting 2D plot data to file: " + m_folder.File("none/t.txt")))
+      << err;
+
+  const struct {
+    const char* file;
+    const char* format;
+    const char* read;  // the format QImageReader finds, empty when nothing is written
+    int code;
+  } images[] = {
+      {"a.jpg", "", "jpeg", 256}, {"b.img", " png ", "png", 256},
+      {"c.bmp", "", "bmp", 256},  {"d.pnm", "", "ppm", 256},
+      {"e", "", "", 16},          {"f.x", "nosuch", "", 16},
+  };
+  for (const auto& image : images) {
+    SCOPED_TRACE(image.file);
+    const std::string path = m_folder.File(image.file);
+    std::string line = "plot saveimage \"" + path + "\"";
+    if (*image.format) line += std::string(",") + image.format;
+    EXPECT_EQ(image.code, Run(line));
+    EXPECT_EQ(image.read, QImageReader(QString::fromStdString(path)).format().toStdString());
+  }
+  Handler()->CloseLogFile();
+  const std::string logged = apptest::ReadLog(log);
+  for (const std::string& line : {"plot exportdata \"" + table + "\", a|b, txt, {tab}, head\n",
+                                  "plot saveimage \"" + m_folder.File("a.jpg") + "\", JPEG\n",
+                                  "plot saveimage \"" + m_folder.File("b.img") + "\", PNG\n"})
+    EXPECT_NE(std::string::npos, logged.find(line)) << logged;
+
+  // Two plots selected: no plot is the selected one.
+  ASSERT_NE(nullptr, NewPlot());
+  MqGetGlobalObjectClass(1024)->SelectObject(-1, true, false, false);
+  EXPECT_EQ(16, Run("plot exportdata \"" + table + "\"", nullptr, &err));
+  EXPECT_NE(std::string::npos, err.find("No plot selected")) << err;
+}
+
+}  // namespace
