@@ -34,10 +34,7 @@ class ResultSettingsTest : public AppTest {
     m_case = MqGetActiveViewCase();
     ASSERT_TRUE(m_case);
   }
-  void TearDown() override
-  {
-    App()->CloseProject();
-  }
+  void TearDown() override { App()->CloseProject(); }
 
   MqObjectClass* Class(int type) const { return m_case->GetOCManager()->GetClass(type); }
   // The case's object of the result, or null.
