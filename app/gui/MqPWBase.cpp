@@ -56,7 +56,25 @@ void MqPWBase::RegisterMetaTypes()
   qRegisterMetaType<KxSelectItemType>("KxSelectItemType");
 }
 
-void MqPWBase::slotEditLostFocus() {}
+void MqPWBase::slotEditValueChanged()
+{
+  MarkEdited();
+}
+
+void MqPWBase::slotEditTextChanged(const QString&)
+{
+  MarkEdited();
+}
+
+void MqPWBase::slotEditReturnPressed()
+{
+  CommitIfChanged();
+}
+
+void MqPWBase::slotEditLostFocus()
+{
+  CommitIfChanged();
+}
 
 namespace {
 const char* const kFocusWatchProperty = "mqpwWatchFocusLoss";

@@ -49,8 +49,13 @@ class MqPWBase : public QWidget {
   void signalWidgetPickButtonPressed(MqPWBase* widget, KxSelectItemType itemType);
 
  protected slots:
-  // Called when a watched edit has lost the keyboard focus, after the edit itself has
-  // handled it (so a validator's correction is already in its text).
+  // The text-field rule, which most widgets with line edits take as it is: a change of
+  // the text marks the widget edited, Return commits when changed, and so does the loss
+  // of the keyboard focus. The focus call comes after the edit itself has handled the
+  // loss (so a validator's correction is already in its text).
+  virtual void slotEditValueChanged();
+  virtual void slotEditTextChanged(const QString& text);
+  virtual void slotEditReturnPressed();
   virtual void slotEditLostFocus();
 
  protected:

@@ -12,6 +12,7 @@
 #include "KxQIntEdit.h"
 #include "KxQString.h"
 #include "MqDataManager.h"
+#include "MqDatabase.h"  // MqResultList
 #include "MqGlobals.h"
 #include "MqPWChoice.h"
 #include "MqResultSelectionDialog.h"
@@ -38,11 +39,10 @@ bool RunResultSelection(QWidget* owner, int kind, int databaseID, int current,
   return accepted;
 }
 
+// The result widgets offer scalar (0) and vector (1) results.
 const KxDataResultInfoINPArray* BrowseResultList(const KxDatabaseMetaData* meta, int kind)
 {
-  if (kind == 0) return &meta->m_apScalarInfo;
-  if (kind == 1) return &meta->m_apVectorInfo;
-  return nullptr;
+  return kind == 0 || kind == 1 ? MqResultList(meta, kind) : nullptr;
 }
 }  // namespace
 
@@ -117,11 +117,6 @@ void MqPWColor::SetIndeterminate(bool indeterminate)
   if (indeterminate) Display(KxColor3ub(100, 100, 100));
 }
 
-void MqPWColor::slotEditValueChanged()
-{
-  MarkEdited();
-}
-
 void MqPWColor::slotEditReturnPressed()
 {
   if (!m_bChanged) return;
@@ -189,7 +184,7 @@ const KxDataResultInfo* MqPWResultIDBrowse::FindResult(const KxDatabase* databas
                                                        int resultID) const
 {
   const KxDatabaseMetaData* meta = database->GetMetaData();
-  const KxDataResultInfoINPArray* list = meta ? BrowseResultList(meta, m_iResultKind) : nullptr;
+  const KxDataResultInfoINPArray* list = BrowseResultList(meta, m_iResultKind);
   for (int i = 0; list && i < list->GetSize(); i++)
     if (list->GetAt(i) && list->GetAt(i)->GetID() == resultID) return list->GetAt(i);
   return nullptr;
@@ -200,7 +195,7 @@ bool MqPWResultIDBrowse::UpdateComboBoxes()
   KxDatabase* database = GetOpenDatabase();
   if (!database) return false;
   const KxDatabaseMetaData* meta = database->GetMetaData();
-  const KxDataResultInfoINPArray* list = meta ? BrowseResultList(meta, m_iResultKind) : nullptr;
+  const KxDataResultInfoINPArray* list = BrowseResultList(meta, m_iResultKind);
   const int count = list ? list->GetSize() : 0;
   if (count == 0) {
     m_pResults->Clear();

@@ -26,8 +26,7 @@ class MqPWColor : public MqPWBase {
   KxQIntEdit* GetEdit(int component) const { return m_apEdit[component]; }
 
  protected slots:
-  void slotEditValueChanged();
-  void slotEditReturnPressed();
+  void slotEditReturnPressed() override;
   void slotEditLostFocus() override;
   void slotColorWellChanged();
   void slotSelectColorBtnClicked();

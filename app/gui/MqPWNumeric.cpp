@@ -72,21 +72,6 @@ void MqPWIntEdit::SetIndeterminate(bool indeterminate)
   if (indeterminate) m_pEdit->ClearText();
 }
 
-void MqPWIntEdit::slotEditValueChanged()
-{
-  MarkEdited();
-}
-
-void MqPWIntEdit::slotEditReturnPressed()
-{
-  CommitIfChanged();
-}
-
-void MqPWIntEdit::slotEditLostFocus()
-{
-  CommitIfChanged();
-}
-
 // ---- MqPWIntSpin
 
 MqPWIntSpin::MqPWIntSpin(QWidget* parent, int minimum, int maximum, int step, const char* name)
@@ -156,21 +141,6 @@ void MqPWFloatEdit::SetIndeterminate(bool indeterminate)
   if (indeterminate) m_pEdit->ClearText();
 }
 
-void MqPWFloatEdit::slotEditValueChanged()
-{
-  MarkEdited();
-}
-
-void MqPWFloatEdit::slotEditReturnPressed()
-{
-  CommitIfChanged();
-}
-
-void MqPWFloatEdit::slotEditLostFocus()
-{
-  CommitIfChanged();
-}
-
 // ---- MqPWFloatCheck
 
 MqPWFloatCheck::MqPWFloatCheck(QWidget* parent, const QString& text, const char* name)
@@ -222,21 +192,6 @@ bool MqPWFloatCheck::IsChecked() const
 void MqPWFloatCheck::SetIndeterminate(bool indeterminate)
 {
   m_bIndeterminate = indeterminate;
-}
-
-void MqPWFloatCheck::slotEditTextChanged(const QString&)
-{
-  MarkEdited();
-}
-
-void MqPWFloatCheck::slotEditReturnPressed()
-{
-  CommitIfChanged();
-}
-
-void MqPWFloatCheck::slotEditLostFocus()
-{
-  CommitIfChanged();
 }
 
 void MqPWFloatCheck::slotCheckStateChanged(int)
@@ -444,11 +399,6 @@ void MqPWFloatEditSlider::SetIndeterminate(bool indeterminate)
   if (indeterminate) m_pEdit->ClearText();
 }
 
-void MqPWFloatEditSlider::slotEditValueChanged()
-{
-  MarkEdited();
-}
-
 void MqPWFloatEditSlider::CommitEdit()
 {
   if (!m_bChanged) return;
@@ -526,16 +476,6 @@ void MqPWFloatRange::SetIndeterminate(bool indeterminate)
   if (!indeterminate) return;
   ShowTextQuietly(m_pMin, QString());
   ShowTextQuietly(m_pMax, QString());
-}
-
-void MqPWFloatRange::slotEditTextChanged(const QString&)
-{
-  MarkEdited();
-}
-
-void MqPWFloatRange::slotEditReturnPressed()
-{
-  CommitIfChanged();
 }
 
 void MqPWFloatRange::slotEditLostFocus()

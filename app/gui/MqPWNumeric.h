@@ -23,11 +23,6 @@ class MqPWIntEdit : public MqPWBase {
   // True empties the field.
   void SetIndeterminate(bool indeterminate) override;
 
- protected slots:
-  void slotEditValueChanged();
-  void slotEditReturnPressed();
-  void slotEditLostFocus() override;
-
  private:
   KxQIntEdit* m_pEdit;
 };
@@ -61,11 +56,6 @@ class MqPWFloatEdit : public MqPWBase {
   // True empties the field.
   void SetIndeterminate(bool indeterminate) override;
 
- protected slots:
-  void slotEditValueChanged();
-  void slotEditReturnPressed();
-  void slotEditLostFocus() override;
-
  private:
   KxQFloatEdit* m_pEdit;
 };
@@ -85,9 +75,6 @@ class MqPWFloatCheck : public MqPWBase {
   void SetIndeterminate(bool indeterminate) override;
 
  protected slots:
-  void slotEditTextChanged(const QString& text);
-  void slotEditReturnPressed();
-  void slotEditLostFocus() override;
   // Emits at once, the number untouched.
   void slotCheckStateChanged(int state);
 
@@ -153,8 +140,7 @@ class MqPWFloatEditSlider : public MqPWBase {
   MqPWFloatSlider* GetSliderWidget() const { return m_pSlider; }
 
  protected slots:
-  void slotEditValueChanged();
-  void slotEditReturnPressed();
+  void slotEditReturnPressed() override;
   void slotEditLostFocus() override;
   void slotSliderWidgetValueChanged(MqPWBase* widget);
 
@@ -180,8 +166,6 @@ class MqPWFloatRange : public MqPWBase {
   void SetIndeterminate(bool indeterminate) override;
 
  protected slots:
-  void slotEditTextChanged(const QString& text);
-  void slotEditReturnPressed();
   void slotEditLostFocus() override;
 
  private:

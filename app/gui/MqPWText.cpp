@@ -108,21 +108,6 @@ void MqPWStringEdit::SetIndeterminate(bool indeterminate)
   if (indeterminate) ShowTextQuietly(m_pEdit, QString());
 }
 
-void MqPWStringEdit::slotEditTextChanged(const QString&)
-{
-  MarkEdited();
-}
-
-void MqPWStringEdit::slotEditReturnPressed()
-{
-  CommitIfChanged();
-}
-
-void MqPWStringEdit::slotEditLostFocus()
-{
-  CommitIfChanged();
-}
-
 // ---- MqPWHtml
 
 MqPWHtml::MqPWHtml(QWidget* parent, const QString& title, bool withTitle, const char* name)
@@ -188,21 +173,6 @@ void MqPWVectorEdit::SetIndeterminate(bool indeterminate)
 {
   m_bIndeterminate = indeterminate;
   if (indeterminate) ShowTextQuietly(m_pEdit, QString());
-}
-
-void MqPWVectorEdit::slotEditValueChanged()
-{
-  MarkEdited();
-}
-
-void MqPWVectorEdit::slotEditReturnPressed()
-{
-  CommitIfChanged();
-}
-
-void MqPWVectorEdit::slotEditLostFocus()
-{
-  CommitIfChanged();
 }
 
 // ---- MqPWVectorEditPick
@@ -296,16 +266,6 @@ void MqPWPlane::SetIndeterminate(bool indeterminate)
   for (QLineEdit* edit : m_apEdit) ShowTextQuietly(edit, QString());
 }
 
-void MqPWPlane::slotEditTextChanged(const QString&)
-{
-  MarkEdited();
-}
-
-void MqPWPlane::slotEditReturnPressed()
-{
-  CommitIfChanged();
-}
-
 void MqPWPlane::slotEditLostFocus()
 {
   if (!HasInnerFocus()) CommitIfChanged();
@@ -393,16 +353,6 @@ void MqPWItemSpec::SetIndeterminate(bool indeterminate)
 void MqPWItemSpec::SetPickButtonDown(bool down)
 {
   m_pPickButton->setDown(down);
-}
-
-void MqPWItemSpec::slotEditTextChanged(const QString&)
-{
-  MarkEdited();
-}
-
-void MqPWItemSpec::slotEditReturnPressed()
-{
-  CommitIfChanged();
 }
 
 void MqPWItemSpec::slotEditLostFocus()

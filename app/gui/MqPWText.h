@@ -21,11 +21,6 @@ class MqPWStringEdit : public MqPWBase {
   QString GetValue() const;
   void SetIndeterminate(bool indeterminate) override;
 
- protected slots:
-  void slotEditTextChanged(const QString& text);
-  void slotEditReturnPressed();
-  void slotEditLostFocus() override;
-
  private:
   QLineEdit* m_pEdit;
 };
@@ -54,11 +49,6 @@ class MqPWVectorEdit : public MqPWBase {
   // The first word, the next and the rest; each 0 when it does not read.
   void GetValue(float& x, float& y, float& z) const;
   void SetIndeterminate(bool indeterminate) override;
-
- protected slots:
-  void slotEditValueChanged();
-  void slotEditReturnPressed();
-  void slotEditLostFocus() override;
 
  protected:
   QLineEdit* m_pEdit;
@@ -96,8 +86,6 @@ class MqPWPlane : public MqPWBase {
   void SetIndeterminate(bool indeterminate) override;
 
  protected slots:
-  void slotEditTextChanged(const QString& text);
-  void slotEditReturnPressed();
   void slotEditLostFocus() override;
 
  private:
@@ -123,8 +111,6 @@ class MqPWItemSpec : public MqPWBase {
   QPushButton* GetPickButton() const { return m_pPickButton; }
 
  protected slots:
-  void slotEditTextChanged(const QString& text);
-  void slotEditReturnPressed();
   void slotEditLostFocus() override;
   void slotItemTypeChanged();
   void slotButtonClicked();

@@ -10,23 +10,8 @@
 #include "KxDatabaseMetaData.h"
 #include "KxQString.h"
 #include "MqDataManager.h"
+#include "MqDatabase.h"  // MqResultList
 #include "MqGlobals.h"
-
-namespace {
-const KxDataResultInfoINPArray* ResultListOfKind(const KxDatabaseMetaData* meta, int kind)
-{
-  switch (kind) {
-    case 0:
-      return &meta->m_apScalarInfo;
-    case 1:
-      return &meta->m_apVectorInfo;
-    case 2:
-      return &meta->m_apDisplacementInfo;
-    default:
-      return nullptr;
-  }
-}
-}  // namespace
 
 MqResultSelectionDialog::MqResultSelectionDialog(int resultKind, int databaseID,
                                                  int currentResultID, const KxIntArray* filter,
@@ -61,7 +46,7 @@ MqResultSelectionDialog::MqResultSelectionDialog(int resultKind, int databaseID,
   MqDataManager* manager = databaseID >= 0 ? MqGetDataManager() : nullptr;
   KxDatabase* database = manager ? manager->GetDatabase(databaseID) : nullptr;
   const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
-  const KxDataResultInfoINPArray* list = meta ? ResultListOfKind(meta, resultKind) : nullptr;
+  const KxDataResultInfoINPArray* list = MqResultList(meta, resultKind);
   for (int i = 0; list && i < list->GetSize(); i++) {
     const KxDataResultInfo* info = list->GetAt(i);
     if (!info || info->m_bGroup) continue;
