@@ -91,7 +91,8 @@ bool MqPWBase::eventFilter(QObject* watched, QEvent* event)
   // The edit handles the event after this filter (a validator fixes its text there), so
   // the commit runs once the event is done; a widget deleted meanwhile gets no call.
   if (event->type() == QEvent::FocusOut && watched->property(kFocusWatchProperty).toBool())
-    QMetaObject::invokeMethod(this, "slotEditLostFocus", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { slotEditLostFocus(); }, Qt::QueuedConnection);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -171,6 +171,22 @@ TEST_F(PropWidgetBaseTest, FocusMovingInsideAMultiFieldWidgetCommitsNothing)
   }
 }
 
+TEST_F(PropWidgetBaseTest, AWidgetDeletedBeforeItsFocusCommitRunsGetsNoCall)
+{
+  auto* widget = Place(new MqPWIntEdit(Top()));
+  Show();
+  QLineEdit* edit = widget->findChild<QLineEdit*>();
+  Focus(edit);
+  Type(edit, "5");
+  int emitted = 0;
+  QObject::connect(widget, &MqPWBase::signalWidgetValueChanged, [&emitted] { ++emitted; });
+  // The focus loss queues the commit; the page goes before it runs.
+  Outside()->setFocus();
+  delete widget;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(0, emitted);
+}
+
 class NumberWidgetTest : public apptest::PropWidgetTest {};
 
 TEST_F(NumberWidgetTest, IntegerAndFloatFieldsShowReadAndEmptyForAMixedSelection)

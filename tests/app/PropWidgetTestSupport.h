@@ -47,6 +47,7 @@ class PropWidgetTest : public AppTest {
     QCoreApplication::processEvents();
   }
   void FocusOutside() { Focus(m_outside); }
+  QLineEdit* Outside() const { return m_outside; }
   static void Type(QWidget* edit, const char* text)
   {
     QTest::keyClicks(edit, QString::fromLatin1(text));
