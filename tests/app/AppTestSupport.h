@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "KxQString.h"
 #include "KxString.h"
 #include "MqApplication.h"
@@ -30,18 +32,46 @@ inline KxString Kx(const std::string& s)
 }
 
 // A fresh folder under the system temporary folder, removed with the object.
+// Opening a file moves the working folder to the file's; a test that opened one here
+// would leave the process in a folder that no longer exists, and every later test that
+// asks for the working folder would fail. The folder's end therefore moves the process
+// back to where it started.
 class ScratchFolder {
  public:
   ScratchFolder()
   {
+    StartFolder();
     char pattern[] = "/tmp/pxappXXXXXX";
     m_path = mkdtemp(pattern) ? pattern : "";
   }
-  ~ScratchFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+  ~ScratchFolder()
+  {
+    const std::string current = WorkingFolder();
+    if (!m_path.empty() && (current == m_path || current.rfind(m_path + "/", 0) == 0)) {
+      const int moved = chdir(StartFolder().c_str());
+      (void)moved;
+    }
+    std::system(("rm -rf '" + m_path + "'").c_str());
+  }
   const std::string& Path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }
 
  private:
+  static std::string WorkingFolder()
+  {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+  }
+  // The working folder when the first scratch folder was made, before any test moved it.
+  static const std::string& StartFolder()
+  {
+    static const std::string folder = [] {
+      const std::string current = WorkingFolder();
+      return current.empty() ? std::string("/") : current;
+    }();
+    return folder;
+  }
+
   std::string m_path;
 };
 
