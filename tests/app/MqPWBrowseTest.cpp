@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "KxError.h"
+#include "KxObject.h"
 #include "KxQColorWell.h"
 #include "KxQIntEdit.h"
 #include "MqPWBrowse.h"
@@ -152,6 +154,28 @@ TEST_F(BrowseWidgetTest, AnUnknownDatabaseKeepsTheItems)
     EXPECT_EQ(before, ComboItems(widget->GetResultsCombo()));
     EXPECT_EQ(QStringLiteral("Temperature"), ComboText(widget->GetResultsCombo()));
   }
+}
+
+TEST_F(BrowseWidgetTest, AFailedAllocationIsReportedAndKeepsTheItems)
+{
+  ResultDatabase database;
+  auto* widget = Place(new MqPWResultIDBrowse(Top(), QString(), false));
+  widget->SetDatabaseID(ResultDatabase::kID);
+  ASSERT_TRUE(widget->UpdateComboBoxes());
+  widget->SetValue(4, -1);
+  const QStringList before = ComboItems(widget->GetResultsCombo());
+  const bool debug = KxIsDebugMode();
+  KxSetDebugMode(false);
+  KxError::ClearAllocErrorFlag();
+  KxSetAllocationFailure(1);
+  const bool updated = widget->UpdateComboBoxes();
+  KxSetAllocationFailure(0);
+  EXPECT_FALSE(updated);
+  EXPECT_TRUE(KxError::CheckAllocErrorFlag(true));
+  KxSetDebugMode(debug);
+  EXPECT_EQ(before, ComboItems(widget->GetResultsCombo()));
+  EXPECT_EQ(QStringLiteral("Strain"), ComboText(widget->GetResultsCombo()));
+  EXPECT_TRUE(KxIntCoord2D(4, -1) == widget->GetValue());
 }
 
 TEST_F(BrowseWidgetTest, SectionsFollowTheChosenResult)

@@ -315,6 +315,14 @@ TEST_F(NumberWidgetTest, SliderDefaultStepIsAFiftiethWithoutAGivenStep)
   // The same range again keeps a valid step.
   slider->SetRange(0, 10);
   EXPECT_FLOAT_EQ(0.2f, slider->GetStep());
+  // A new range places the shown value anew, without a change.
+  QSignalSpy spy(slider, &MqPWBase::signalWidgetValueChanged);
+  slider->SetValue(5);
+  EXPECT_EQ(50000, slider->GetSlider()->value());
+  slider->SetRange(0, 20);
+  EXPECT_EQ(25000, slider->GetSlider()->value());
+  EXPECT_FLOAT_EQ(5.0f, slider->GetValue());
+  EXPECT_EQ(0, spy.count());
 }
 
 TEST_F(NumberWidgetTest, StepDialogOffersTheLegalRangeAndSetsTheStep)
