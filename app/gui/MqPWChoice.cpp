@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,7 @@
 
 #include <climits>
 
+#include "KxQListView.h"
 #include "KxQString.h"
 
 // ---- MqPWBlank
@@ -271,4 +274,121 @@ void MqPWPushButton::SetIndeterminate(bool)
 void MqPWPushButton::slotButtonClicked()
 {
   EmitValueChanged();
+}
+
+// ---- MqPWCheckList
+
+MqPWCheckList::MqPWCheckList(QWidget* parent, const QString& title, bool exclusive,
+                             const char* name)
+    : MqPWBase(parent, name), m_bExclusive(exclusive)
+{
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(new QLabel(title, this), 0, 0);
+  m_pListView = new KxQListView(this);
+  m_pListView->setMinimumWidth(180);
+  m_pListView->setColumnCount(1);
+  m_pListView->setHeaderLabels(QStringList(QString()));
+  m_pListView->setHeaderHidden(true);
+  grid->addWidget(m_pListView, 1, 0, 1, 3);
+  if (!exclusive) {
+    m_pAllBox = new QCheckBox(tr("All"), this);
+    grid->addWidget(m_pAllBox, 0, 2, Qt::AlignRight);
+    m_pClearButton = new QPushButton(tr("Clear"), this);
+    grid->addWidget(m_pClearButton, 2, 1);
+    m_pAllButton = new QPushButton(tr("All"), this);
+    grid->addWidget(m_pAllButton, 2, 2);
+    connect(m_pAllBox, &QCheckBox::stateChanged, this, &MqPWCheckList::slotSelectAll);
+    connect(m_pAllButton, &QPushButton::clicked, this, &MqPWCheckList::slotCheckAll);
+    connect(m_pClearButton, &QPushButton::clicked, this, &MqPWCheckList::slotUnCheckAll);
+  }
+  connect(m_pListView, &KxQListView::signalCheckItemStateChanged, this, &MqPWCheckList::slotToggle);
+}
+
+MqPWCheckList::MqPWCheckList(QWidget* parent, const QString& title, const KxStringArray& labels,
+                             const KxIntArray& ids, bool exclusive, const char* name)
+    : MqPWCheckList(parent, title, exclusive, name)
+{
+  SetItems(labels, ids);
+}
+
+MqPWCheckList::~MqPWCheckList() = default;
+
+KxQCheckListItem* MqPWCheckList::ItemAt(int row) const
+{
+  return static_cast<KxQCheckListItem*>(m_pListView->topLevelItem(row));
+}
+
+void MqPWCheckList::SetItems(const KxStringArray& labels, const KxIntArray& ids)
+{
+  if (ids == m_aiIds) return;
+  m_aiIds = ids;
+  m_pListView->clear();
+  for (int i = 0; i < labels.GetCount(); i++)
+    new KxQCheckListItem(m_pListView, KxQToQString(labels[i]), i < ids.GetCount() ? ids[i] : -1);
+}
+
+void MqPWCheckList::SetItemsWithID(int id, bool on)
+{
+  for (int row = 0; row < m_pListView->topLevelItemCount(); row++)
+    if (ItemAt(row)->GetID() == id) ItemAt(row)->SetOnSilently(on);
+}
+
+void MqPWCheckList::CheckItem(int id)
+{
+  SetItemsWithID(id, true);
+}
+
+void MqPWCheckList::UncheckItem(int id)
+{
+  SetItemsWithID(id, false);
+}
+
+KxIntArray MqPWCheckList::GetCheckStates() const
+{
+  KxIntArray states;
+  for (int row = 0; row < m_pListView->topLevelItemCount(); row++)
+    states.Add(ItemAt(row)->IsOn() ? 1 : 0);
+  return states;
+}
+
+void MqPWCheckList::SetIndeterminate(bool indeterminate)
+{
+  m_bIndeterminate = indeterminate;
+}
+
+void MqPWCheckList::SetAll(bool on)
+{
+  for (int row = 0; row < m_pListView->topLevelItemCount(); row++) ItemAt(row)->SetOnSilently(on);
+}
+
+void MqPWCheckList::slotToggle(KxQCheckListItem* item)
+{
+  if (m_bExclusive) {
+    for (int row = 0; row < m_pListView->topLevelItemCount(); row++)
+      if (ItemAt(row) != item && ItemAt(row)->IsOn()) ItemAt(row)->SetOnSilently(false);
+  }
+  emit signalUpdateValue(item->GetID(), item->IsOn());
+}
+
+void MqPWCheckList::slotSelectAll(int state)
+{
+  const bool all = state != 0;
+  if (all) SetAll(true);
+  m_pListView->setEnabled(!all);
+  if (m_pAllButton) m_pAllButton->setEnabled(!all);
+  if (m_pClearButton) m_pClearButton->setEnabled(!all);
+  if (all) emit signalUpdateValue(-1, true);
+}
+
+void MqPWCheckList::slotCheckAll()
+{
+  SetAll(true);
+  emit signalUpdateValue(-1, true);
+}
+
+void MqPWCheckList::slotUnCheckAll()
+{
+  SetAll(false);
+  emit signalUpdateValue(-1, false);
 }

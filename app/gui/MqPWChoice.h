@@ -4,9 +4,12 @@
 #include "KxArray.h"  // the combo box's item values
 #include "MqPWBase.h"
 
+class KxQCheckListItem;
+class KxQListView;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 
 // A sunken horizontal line.
 class MqPWBlank : public MqPWBase {
@@ -106,4 +109,46 @@ class MqPWPushButton : public MqPWBase {
 
  protected slots:
   void slotButtonClicked();
+};
+
+// A list of check items for dialogs, with "All" and "Clear" unless only one may be on.
+class MqPWCheckList : public MqPWBase {
+  Q_OBJECT
+ public:
+  MqPWCheckList(QWidget* parent, const QString& title, bool exclusive, const char* name = nullptr);
+  MqPWCheckList(QWidget* parent, const QString& title, const KxStringArray& labels,
+                const KxIntArray& ids, bool exclusive, const char* name = nullptr);
+  ~MqPWCheckList() override;
+
+  // Nothing when the ids are the ones shown; the new items start off.
+  void SetItems(const KxStringArray& labels, const KxIntArray& ids);
+  // Switch the items with the id on or off, without a report.
+  void CheckItem(int id);
+  void UncheckItem(int id);
+  // 1 or 0 per item, in list order.
+  KxIntArray GetCheckStates() const;
+  void SetIndeterminate(bool indeterminate) override;
+  KxQListView* GetListView() const { return m_pListView; }
+
+ signals:
+  // An item's id and its new state; -1 for all items.
+  void signalUpdateValue(int id, bool on);
+
+ protected slots:
+  void slotToggle(KxQCheckListItem* item);
+  void slotSelectAll(int state);
+  void slotUnCheckAll();
+  void slotCheckAll();
+
+ private:
+  void SetAll(bool on);
+  void SetItemsWithID(int id, bool on);
+  KxQCheckListItem* ItemAt(int row) const;
+
+  KxQListView* m_pListView;
+  QCheckBox* m_pAllBox = nullptr;
+  QPushButton* m_pClearButton = nullptr;
+  QPushButton* m_pAllButton = nullptr;
+  bool m_bExclusive;
+  KxIntArray m_aiIds;
 };

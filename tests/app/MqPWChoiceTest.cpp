@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "KxArray.h"
+#include "KxQListView.h"
 #include "MqPWChoice.h"
 #include "PropWidgetTestSupport.h"
 
@@ -170,6 +172,68 @@ TEST_F(ChoiceWidgetTest, SeparatorAndButtonHaveNoValue)
   EXPECT_EQ(QStringLiteral("Fit"), button->text());
   button->click();
   EXPECT_EQ(1, spy.count());
+}
+
+std::vector<int> States(const MqPWCheckList& list)
+{
+  const KxIntArray states = list.GetCheckStates();
+  return std::vector<int>(states.GetData(), states.GetData() + states.GetCount());
+}
+
+TEST_F(ChoiceWidgetTest, CheckListShowsItsItemsAndReportsEachChange)
+{
+  auto* list =
+      Place(new MqPWCheckList(Top(), QStringLiteral("Parts"), Labels({u"Wing", u"Body", u"Tail"}),
+                              KxIntArray(4, 5, 6), false));
+  KxQListView* view = list->GetListView();
+  ASSERT_EQ(3, view->topLevelItemCount());
+  EXPECT_EQ(QStringLiteral("Body"), view->topLevelItem(1)->text(0));
+  EXPECT_EQ(5, KxQListView::GetItemID(view->topLevelItem(1)));
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), States(*list));
+  QSignalSpy spy(list, &MqPWCheckList::signalUpdateValue);
+  view->model()->setData(view->model()->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+  ASSERT_EQ(1, spy.count());
+  EXPECT_EQ(6, spy.at(0).at(0).toInt());
+  EXPECT_TRUE(spy.at(0).at(1).toBool());
+  list->CheckItem(4);
+  EXPECT_EQ((std::vector<int>{1, 0, 1}), States(*list));
+  EXPECT_EQ(1, spy.count()) << "code switches items quietly";
+
+  // "Clear", "All" and the "All" box act on every item and report -1.
+  QList<QPushButton*> buttons = list->findChildren<QPushButton*>();
+  ASSERT_EQ(2, buttons.size());
+  EXPECT_EQ(QStringLiteral("Clear"), buttons.at(0)->text());
+  buttons.at(0)->click();
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), States(*list));
+  ASSERT_EQ(2, spy.count());
+  EXPECT_EQ(-1, spy.at(1).at(0).toInt());
+  EXPECT_FALSE(spy.at(1).at(1).toBool());
+  list->findChild<QCheckBox*>()->click();
+  EXPECT_EQ((std::vector<int>{1, 1, 1}), States(*list));
+  EXPECT_FALSE(view->isEnabled());
+  EXPECT_FALSE(buttons.at(1)->isEnabled());
+  EXPECT_EQ(3, spy.count());
+  list->findChild<QCheckBox*>()->click();
+  EXPECT_TRUE(view->isEnabled());
+  EXPECT_EQ(3, spy.count()) << "switching the box off reports nothing";
+
+  // The same ids keep the items and their marks.
+  list->SetItems(Labels({u"A", u"B", u"C"}), KxIntArray(4, 5, 6));
+  EXPECT_EQ(QStringLiteral("Wing"), view->topLevelItem(0)->text(0));
+  list->SetItems(Labels({u"A"}), KxIntArray(9));
+  EXPECT_EQ(1, view->topLevelItemCount());
+}
+
+TEST_F(ChoiceWidgetTest, ExclusiveCheckListKeepsOneItemOn)
+{
+  auto* list = Place(new MqPWCheckList(Top(), QStringLiteral("Case"), Labels({u"A", u"B"}),
+                                       KxIntArray(1, 2), true));
+  EXPECT_FALSE(list->findChild<QPushButton*>());
+  EXPECT_FALSE(list->findChild<QCheckBox*>());
+  KxQListView* view = list->GetListView();
+  view->model()->setData(view->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+  view->model()->setData(view->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  EXPECT_EQ((std::vector<int>{0, 1}), States(*list));
 }
 
 }  // namespace
