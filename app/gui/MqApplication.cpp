@@ -38,6 +38,7 @@
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqOptions.h"
+#include "MqPWBase.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqReaderRegistration.h"
@@ -138,6 +139,8 @@ bool MqApplication::Init()
   // each data manager takes the registered interfaces when it is constructed.
   KxDataKxFInterface::RegisterBuiltIn();
   KxDataKxFxInterface::RegisterBuiltIn();
+  // The property widgets' pick requests carry an item type through signals.
+  MqPWBase::RegisterMetaTypes();
   if (!InitAPIInstance()) return false;
   KxPyxantAPIInstance* instance = GetAPIInstance();
   InitProgramFolder();

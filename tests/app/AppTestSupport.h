@@ -32,20 +32,11 @@ inline KxString Kx(const std::string& s)
   return KxQToKxString(QString::fromStdString(s));
 }
 
-// The working folder the first scratch folder found.
-inline const std::string& StartFolder()
-{
-  static const std::string folder = [] {
-    char path[4096];
-    return std::string(getcwd(path, sizeof(path)) ? path : "/tmp");
-  }();
-  return folder;
-}
-
-// A fresh folder under the system temporary folder, removed with the object. Opening a
-// database makes its folder the working folder: a scratch folder that is (or holds) the
-// working folder hands it back to the start folder before it goes, so later tests do
-// not run in a folder that no longer exists.
+// A fresh folder under the system temporary folder, removed with the object.
+// Opening a file moves the working folder to the file's; a test that opened one here
+// would leave the process in a folder that no longer exists, and every later test that
+// asks for the working folder would fail. The folder's end therefore moves the process
+// back to where it started.
 class ScratchFolder {
  public:
   ScratchFolder()
@@ -56,11 +47,10 @@ class ScratchFolder {
   }
   ~ScratchFolder()
   {
-    if (m_path.empty()) return;
-    char path[4096];
-    const std::string current = getcwd(path, sizeof(path)) ? path : "";
-    if (current == m_path || current.rfind(m_path + "/", 0) == 0) {
-      if (chdir(StartFolder().c_str()) != 0 && chdir("/tmp") != 0) {}
+    const std::string current = WorkingFolder();
+    if (!m_path.empty() && (current == m_path || current.rfind(m_path + "/", 0) == 0)) {
+      const int moved = chdir(StartFolder().c_str());
+      (void)moved;
     }
     std::system(("rm -rf '" + m_path + "'").c_str());
   }
@@ -68,6 +58,21 @@ class ScratchFolder {
   std::string File(const std::string& name) const { return m_path + "/" + name; }
 
  private:
+  static std::string WorkingFolder()
+  {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+  }
+  // The working folder when the first scratch folder was made, before any test moved it.
+  static const std::string& StartFolder()
+  {
+    static const std::string folder = [] {
+      const std::string current = WorkingFolder();
+      return current.empty() ? std::string("/") : current;
+    }();
+    return folder;
+  }
+
   std::string m_path;
 };
 

@@ -21,6 +21,7 @@
 #include "MqPropVal.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
+#include "ResultDatabaseFixture.h"
 
 namespace {
 
@@ -299,51 +300,7 @@ TEST(MqPropValItemSpec, WorkspaceText)
   EXPECT_EQ("1 0 0 0 1 2 3 4 5 0", Utf8(copy->ToSaveText()));
 }
 
-// A database of the application's data manager with results and sections as the tests
-// need them; removed with the object.
-class ResultDatabase {
- public:
-  ResultDatabase()
-  {
-    m_database = new MqDatabase;
-    m_database->SetID(kID);
-    KxDatabaseMetaData* meta = m_database->GetMetaData();
-    AddSection(meta, 1, u"Top");
-    AddSection(meta, 2, u"Bottom");
-    AddSection(meta, 3, u"Bottom fibre");
-    AddResult(meta->m_apScalarInfo, 1, u"Stress", {1, 2});
-    AddResult(meta->m_apScalarInfo, 2, u"Temperature", {});
-    AddResult(meta->m_apScalarInfo, 4, u"Strain", {3});
-    AddResult(meta->m_apVectorInfo, 1, u"Velocity", {});
-    MqGetDataManager()->AddDatabase(m_database);
-  }
-  ~ResultDatabase() { MqGetDataManager()->DeleteDatabase(kID); }
-  ResultDatabase(const ResultDatabase&) = delete;
-  ResultDatabase& operator=(const ResultDatabase&) = delete;
-
-  static const int kID = 77;
-
- private:
-  static void AddSection(KxDatabaseMetaData* meta, int id, const char16_t* name)
-  {
-    auto* section = new KxDataResultSectionInfo;
-    section->m_iID = id;
-    section->m_sName = name;
-    meta->m_apResultSectionInfo.Add(section);
-  }
-  static void AddResult(KxDataResultInfoINPArray& list, int id, const char16_t* name,
-                        std::initializer_list<int> sections)
-  {
-    auto* result = new KxDataResultInfo;
-    result->m_iID = id;
-    result->m_sName = name;
-    result->m_sOrigName = name;
-    for (int s : sections) result->m_aiResultSectionIDs.Add(s);
-    list.Add(result);
-  }
-
-  MqDatabase* m_database = nullptr;
-};
+using apptest::ResultDatabase;
 
 class ResultValueTest : public apptest::AppTest {};
 
