@@ -19,6 +19,16 @@ class MqCMExport : public MqCommandModule {
   int SaveAllImages(const KxString& fileName, const KxString& format, const int* size,
                     const unsigned char* textColor, const unsigned char* background);
 
+  // Movies of the animation of the animation view, or with `allViews` of every view.
+  // Sizes, repetition and frames per second of 0 are refused in that order; an AVI size
+  // is rounded up to multiples of 16. `transparency` 0 off, 1 auto, 2 white, 3 black.
+  int ExportAVI(const KxString& fileName, int width, int height, int repetition,
+                int framesPerSecond, int bitsPerPixel, bool allViews, const KxString& compressor);
+  int ExportGIF(const KxString& fileName, int width, int height, int repetition, int loops,
+                int transparency, int framesPerSecond, bool allViews);
+  int ExportMPEG(const KxString& fileName, int width, int height, int repetition, int framesInGOP,
+                 int targetBitRate, int pFrameDistance, bool allViews);
+
   // One universal file per part of the active view's current frame, named by the base
   // followed by the part's name: the geometry, then the part's shown results appended.
   int ExportUNV(const KxString& baseName, bool visibleOnly, bool overwrite);
@@ -37,6 +47,9 @@ class MqCMExport : public MqCommandModule {
   bool WriteUNVGeometry(const KxString& fileName, KxPart* part, int partNumber);
   bool AppendUNVResults(const KxString& fileName, const UNVFrame& frame, KxPart* part);
 
+  // The checks the three movie commands share; 0 when they pass, else the result.
+  int CheckMovieParameters(const KxString& fileName, int width, int height, int repetition,
+                           const int* framesPerSecond);
   void LogImage(const KxString& fileName, const KxString& format, const int* size,
                 const unsigned char* textColor, const unsigned char* background);
   static KxString ImageMessageTail(const int* size, const unsigned char* textColor,

@@ -1,0 +1,84 @@
+// Parameters of the movie and model export commands.
+#include "KxParamParser.h"
+#include "MqCommandHandler.h"
+#include "MqCommandItem.h"
+
+namespace {
+
+// The movie commands' numbers in order, each with the error for a missing one.
+struct MovieNumber {
+  const char16_t* missing;
+  int value;
+};
+
+}  // namespace
+
+int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& parser)
+{
+  const int id = item->GetID();
+  switch (id) {
+    case 100178:
+    case 100179:
+    case 100180: {
+      KxString file;
+      parser.GetFirstParam(file, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      // The method reports an empty name before looking at any number.
+      if (file.IsEmpty()) {
+        if (id == 100178) return m_export.ExportAVI(file, 0, 0, 0, 0, 0, false, file);
+        if (id == 100179) return m_export.ExportGIF(file, 0, 0, 0, 0, 0, 0, false);
+        return m_export.ExportMPEG(file, 0, 0, 0, 0, 0, 0, false);
+      }
+      MovieNumber numbers[7] = {{u"No width specified", 0},
+                                {u"No height specified", 0},
+                                {u"No frame repetition specified", 0}};
+      int count = 3;
+      if (id == 100178) {
+        numbers[count++] = {u"No frames per second specified", 0};
+        numbers[count++] = {u"No bits per pixel specified", 0};
+      } else if (id == 100179) {
+        numbers[count++] = {u"No number of loops specified", 0};
+      } else {
+        numbers[count++] = {u"No frames in GOP specified", 0};
+        numbers[count++] = {u"No target bitrate specified", 0};
+        numbers[count++] = {u"No P-frame distance specified", 0};
+      }
+      for (int i = 0; i < count; i++) {
+        if (parser.GetNextParam(numbers[i].value, KxParamParser::kOptional)) continue;
+        if (parser.HasError()) return ReportParseError(parser);
+        return m_export.ReportError(u"%s", numbers[i].missing);
+      }
+      int transparency = 1;
+      int framesPerSecond = 0;
+      if (id == 100179) {
+        KxString word;
+        parser.GetNextParam(word, false);
+        if (parser.HasError()) return ReportParseError(parser);
+        if (word.IsEmpty()) return m_export.ReportError(u"No transparency color mode specified");
+        word = word.ToLower();
+        const char16_t* words[4] = {u"off", u"auto", u"white", u"black"};
+        for (int mode = 0; mode < 4; mode++)
+          if (word == words[mode]) transparency = mode;
+        if (!parser.GetNextParam(framesPerSecond, KxParamParser::kOptional)) {
+          if (parser.HasError()) return ReportParseError(parser);
+          return m_export.ReportError(u"No frames per second specified");
+        }
+      }
+      KxString views, compressor;
+      parser.GetNextParam(views, false);
+      if (id == 100178) parser.GetNextParam(compressor, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      const bool all = views == u"all";
+      if (id == 100178)
+        return m_export.ExportAVI(file, numbers[0].value, numbers[1].value, numbers[2].value,
+                                  numbers[3].value, numbers[4].value, all, compressor);
+      if (id == 100179)
+        return m_export.ExportGIF(file, numbers[0].value, numbers[1].value, numbers[2].value,
+                                  numbers[3].value, transparency, framesPerSecond, all);
+      return m_export.ExportMPEG(file, numbers[0].value, numbers[1].value, numbers[2].value,
+                                 numbers[3].value, numbers[4].value, numbers[5].value, all);
+    }
+    default:
+      return kNotAvailable;
+  }
+}
