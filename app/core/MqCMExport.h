@@ -29,6 +29,13 @@ class MqCMExport : public MqCommandModule {
   int ExportMPEG(const KxString& fileName, int width, int height, int repetition, int framesInGOP,
                  int targetBitRate, int pFrameDistance, bool allViews);
 
+  // The active view's current frame as a text STL file, one solid per part shown.
+  int ExportSTL(const KxString& fileName);
+  // Every `skipBy`-th state of the active case's database, from the first, as KxF.
+  int ExportDataModelKxF(const KxString& fileName, int skipBy, bool binary);
+  // Whether the VRML writer writes scalar results as textures.
+  int SetVrmlTextures(bool on);
+
   // One universal file per part of the active view's current frame, named by the base
   // followed by the part's name: the geometry, then the part's shown results appended.
   int ExportUNV(const KxString& baseName, bool visibleOnly, bool overwrite);

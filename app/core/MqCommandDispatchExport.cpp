@@ -78,6 +78,25 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       return m_export.ExportMPEG(file, numbers[0].value, numbers[1].value, numbers[2].value,
                                  numbers[3].value, numbers[4].value, numbers[5].value, all);
     }
+    case 100181: {
+      KxString file;
+      parser.GetFirstParam(file, false, KxParamParser::kRestOfLine);
+      return m_export.ExportSTL(file.Trimmed());
+    }
+    case 100185: {
+      KxString file, word;
+      if (!parser.GetFirstParam(file, true)) return ReportParseError(parser);
+      int skipBy = 1;
+      if (!parser.GetNextParam(skipBy, KxParamParser::kOptional)) skipBy = 1;
+      if (parser.HasError()) return ReportParseError(parser);
+      parser.GetNextParam(word, false);
+      return m_export.ExportDataModelKxF(file, skipBy, word.ToLower() != u"asc");
+    }
+    case 100191: {
+      KxString text;
+      parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+      return m_export.SetVrmlTextures(text.Trimmed().ToLower() != u"off");
+    }
     default:
       return kNotAvailable;
   }

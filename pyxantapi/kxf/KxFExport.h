@@ -9,6 +9,7 @@
 // A KxF file describes one model: of each state the model with ID 1 is written, or its
 // first model when it has none with that ID.
 #include "KxError.h"
+#include "KxArray.h"
 #include "KxIntPairArray.h"  // the selected scalar results, held by value
 #include "KxObject.h"
 #include "KxString.h"
@@ -30,7 +31,15 @@ class KxFExport : public KxObject, public KxErrorBase {
   KxIntPairArray& GetScalarResultKeys() { return m_aScalarResultKeys; }
   const KxIntPairArray& GetScalarResultKeys() const { return m_aScalarResultKeys; }
 
-  // Writes the database's loaded states, with their geometries and their scalar and
+  // The IDs of the states to write, and whether the export is limited to them (the
+  // listed states are then loaded first, with every result the database has).
+  KxIntArray& GetStateIDs() { return m_aStateIDs; }
+  void SetLimitToStates(bool on) { m_bLimitToStates = on; }
+  bool GetLimitToStates() const { return m_bLimitToStates; }
+  void SetBinary(bool on) { m_bBinary = on; }
+  bool GetBinary() const { return m_bBinary; }
+
+  // Writes the database's loaded states (or the listed ones), with their geometries and their scalar and
   // vector results, under the file name. False with the error recorded on the writer:
   // 1004 without a database, 1103 without a file name, 1006 when the database holds no
   // state, 1007 for a state without model or geometry, an element of the "Unknown" type
@@ -44,4 +53,7 @@ class KxFExport : public KxObject, public KxErrorBase {
  private:
   KxString m_sFileName;
   KxIntPairArray m_aScalarResultKeys;
+  KxIntArray m_aStateIDs;
+  bool m_bLimitToStates = false;
+  bool m_bBinary = true;
 };

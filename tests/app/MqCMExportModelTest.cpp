@@ -1,0 +1,170 @@
+// Model files by command: STL of the shown frame, KxF of a database with a state
+// skip-by read back as a database, and the VRML texture switch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AppMovieFixture.h"
+#include "AppTestSupport.h"
+#include "KxArray.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMModel.h"
+#include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxExportSTL.h"
+#include "KxIntPairArray.h"
+#include "MqApplication.h"
+#include "MqGlobals.h"
+
+namespace {
+
+using apptest::Has;
+
+std::string ModelReadFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int ModelCount(const std::string& text, const std::string& word)
+{
+  int n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
+  return n;
+}
+
+class MqCMExportModelTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(apptest::WriteText(m_folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
+    ASSERT_EQ(256, Run("project new"));
+    std::string out, err;
+    ASSERT_EQ(256, Run("database add " + m_folder.File("seven.kxf"), &out, &err)) << err;
+    ASSERT_EQ(256, Run("case database seven.kxf", &out, &err)) << err;
+  }
+  void TearDown() override
+  {
+    Handler()->CloseLogFile();
+    App()->CloseProject();
+  }
+  std::string RunLogged(const std::string& line, int expected, std::string* out = nullptr)
+  {
+    const std::string log = m_folder.File("model.jxc");
+    std::filesystem::remove(log);
+    EXPECT_EQ(256, Run("log " + log));
+    std::string o, e;
+    EXPECT_EQ(expected, Run(line, &o, &e)) << line << "\n" << o << e;
+    Handler()->CloseLogFile();
+    if (out) *out = o + e;
+    return apptest::ReadLog(log);
+  }
+  // The database read from the file, added by command.
+  KxDatabase* AddDatabase(const std::string& file)
+  {
+    std::string out, err;
+    EXPECT_EQ(256, Run("database add " + file, &out, &err)) << out << err;
+    KxDataManager* manager = MqGetDataManager();
+    const int n = manager->GetNumDatabases();
+    return n >= 2 ? manager->GetDatabaseAt(n - 1) : nullptr;
+  }
+
+  apptest::ScratchFolder m_folder;
+};
+
+TEST_F(MqCMExportModelTest, StlHoldsOneSolidPerPart)
+{
+  const std::string file = m_folder.File("model.stl");
+  std::string out;
+  const std::string log = RunLogged("export stl " + file, 256, &out);
+  EXPECT_TRUE(Has(out, "Current model exported to STL file: " + file)) << out;
+  EXPECT_EQ("export stl \"" + file + "\"\n", log);
+  const std::string text = ModelReadFile(file);
+  EXPECT_EQ(0u, text.find("solid plate\n")) << text.substr(0, 200);
+  EXPECT_TRUE(Has(text, "endsolid plate\nsolid strip\n"));
+  EXPECT_EQ(2, ModelCount(text, "endsolid "));
+  // Two quadrilaterals and one, two triangles each.
+  EXPECT_EQ(6, ModelCount(text, "facet normal "));
+  EXPECT_EQ(6, ModelCount(text, "facet normal 0.000000e+00 0.000000e+00 1.000000e+00"));
+  EXPECT_TRUE(Has(text, "      vertex 2.000000e+00 1.700000e+00 0.000000e+00\n"));
+}
+
+TEST_F(MqCMExportModelTest, DataModelKxfWithSkipByKeepsEveryThirdStateAndItsValues)
+{
+  std::string out, err;
+  EXPECT_EQ(16, Run("export datamodelkxf " + m_folder.File("x.kxf") + ", 0", &out, &err));
+  EXPECT_TRUE(Has(out + err, "State Skip-By must be >= 1")) << out << err;
+  EXPECT_FALSE(std::filesystem::exists(m_folder.File("x.kxf")));
+
+  for (const char* format : {"bin", "asc"}) {
+    const std::string file = m_folder.File(std::string("every3_") + format + ".kxf");
+    const std::string log = RunLogged("export datamodelkxf " + file + ", 3, " + format, 256, &out);
+    EXPECT_EQ("export datamodelkxf \"" + file + "\", 3, " + format + "\n", log);
+    EXPECT_TRUE(Has(out, "exported with state skip-by = 3 to " +
+                             std::string(format[0] == 'b' ? "binary" : "ASCII") + " file: " + file))
+        << out;
+    KxDatabase* database = AddDatabase(file);
+    ASSERT_TRUE(database) << format;
+    const KxDatabaseMetaData* meta = database->GetMetaData();
+    ASSERT_EQ(3, meta->GetNumStates()) << format;
+    const char* names[3] = {"State 1", "State 4", "State 7"};
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(names[i], apptest::Utf8(meta->m_apStateInfo.GetAt(i)->m_sName)) << format;
+      EXPECT_FLOAT_EQ(float(3 * i + 1), meta->m_apStateInfo.GetAt(i)->m_fReferenceValue);
+    }
+    // The last state's geometry and temperatures are those of state 7.
+    KxIntPairArray scalars;
+    meta->GetScalarResultSections(scalars);
+    ASSERT_EQ(1, scalars.GetCount());
+    KxStateLoadSpec spec;
+    spec.m_paScalarKeys = &scalars;
+    KxIntArray ids;
+    ids.Add(meta->m_apStateInfo.GetAt(2)->m_iID);
+    ASSERT_TRUE(database->AddStates(ids, &spec, false, nullptr));
+    const KxDataState* state = nullptr;
+    for (int k = 0; k < database->GetNumStates(); k++)
+      if (database->GetStateAt(k)->GetID() == ids[0]) state = database->GetStateAt(k);
+    ASSERT_TRUE(state);
+    const KxDataFEMModel* model = state->GetModelAt(0);
+    ASSERT_TRUE(model && model->GetGeometry());
+    EXPECT_EQ(2, model->GetGeometry()->GetNumParts());
+    ASSERT_EQ(1, model->GetNumScalarResults());
+    float low = 1e30f, high = -1e30f;
+    const KxDataScalarResult* result = model->GetScalarResultAt(0);
+    for (int p = 0; p < result->GetNumPartResults(); p++) {
+      const KxFloatArray* values =
+          result->GetPartResult(p) ? result->GetPartResult(p)->GetValues() : nullptr;
+      for (int v = 0; values && v < values->GetCount(); v++) {
+        low = std::min(low, (*values)[v]);
+        high = std::max(high, (*values)[v]);
+      }
+    }
+    EXPECT_FLOAT_EQ(71.0f, low) << format;
+    EXPECT_FLOAT_EQ(80.0f, high) << format;
+  }
+}
+
+TEST_F(MqCMExportModelTest, VrmlTextureSwitchFollowsTheWordOff)
+{
+  std::string out;
+  EXPECT_EQ("vrml usetextures off\n", RunLogged("vrml usetextures OFF", 256, &out));
+  EXPECT_TRUE(Has(out, "Textures for scalars in VRML files turned off.")) << out;
+  EXPECT_FALSE(KxGetVrmlUseTextures());
+  // Replaying the logged line keeps them off; any other text switches them on.
+  RunLogged("vrml usetextures off", 256);
+  EXPECT_FALSE(KxGetVrmlUseTextures());
+  EXPECT_EQ("vrml usetextures on\n", RunLogged("vrml usetextures maybe", 256));
+  EXPECT_TRUE(KxGetVrmlUseTextures());
+}
+
+}  // namespace
