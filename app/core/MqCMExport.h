@@ -29,6 +29,12 @@ class MqCMExport : public MqCommandModule {
   int ExportMPEG(const KxString& fileName, int width, int height, int repetition, int framesInGOP,
                  int targetBitRate, int pFrameDistance, bool allViews);
 
+  // What the active view shows as a KxF file; format 0 ASCII, 1 binary, 2 express.
+  // Preview sizes are passed on only when above 0.
+  int ExportKxF(const KxString& fileName, int format, bool compress, bool polygonModel,
+                bool startAnimation, bool visibleOnly, bool previewImage, int previewWidth,
+                int previewHeight, bool firstOrderNodesOnly, bool allSets);
+
   // The active view's current frame as a text STL file, one solid per part shown.
   int ExportSTL(const KxString& fileName);
   // Every `skipBy`-th state of the active case's database, from the first, as KxF.

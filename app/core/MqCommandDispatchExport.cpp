@@ -78,6 +78,30 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       return m_export.ExportMPEG(file, numbers[0].value, numbers[1].value, numbers[2].value,
                                  numbers[3].value, numbers[4].value, numbers[5].value, all);
     }
+    case 100182: {
+      KxString file, word;
+      if (!parser.GetFirstParam(file, true)) return ReportParseError(parser);
+      if (!parser.GetNextParam(word, false)) word = KxString(u"EXP");
+      if (parser.HasError()) return ReportParseError(parser);
+      word = word.ToLower();
+      const int format = word == u"asc" ? 0 : word == u"bin" ? 1 : 2;
+      // Switches left out (or "*") are off; the preview size left out is -1.
+      bool on[7] = {false, false, false, false, false, false, false};
+      int preview[2] = {-1, -1};
+      for (int i = 0; i < 7; i++) {
+        if (i == 5)
+          for (int& side : preview) {
+            if (!parser.GetNextParam(side, KxParamParser::kOptional)) side = -1;
+            if (parser.HasError()) return ReportParseError(parser);
+          }
+        unsigned char value = 255;
+        const bool read = parser.GetNextParam(value, false);
+        if (parser.HasError()) return ReportParseError(parser);
+        on[i] = read && value == 1;
+      }
+      return m_export.ExportKxF(file, format, on[0], on[1], on[2], on[3], on[4], preview[0],
+                                preview[1], on[5], on[6]);
+    }
     case 100181: {
       KxString file;
       parser.GetFirstParam(file, false, KxParamParser::kRestOfLine);

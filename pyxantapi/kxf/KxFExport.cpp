@@ -16,6 +16,9 @@
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxElementType.h"
+#include "KxFrame.h"
+#include "KxFrameSet.h"
+#include "KxView.h"
 #include "KxIFS.h"
 #include "KxNodes.h"
 #include "KxOKxFBlocksGeometry.h"
@@ -427,6 +430,37 @@ KxFExport::KxFExport()
 }
 
 KxFExport::~KxFExport() = default;
+
+KxFExExporter::KxFExExporter() = default;
+
+KxFExExporter::~KxFExExporter() = default;
+
+bool KxFExExporter::Export(KxView* view, KxProgress* progress)
+{
+  KxFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+  KxDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+  if (!database)
+    return SetError(KX_LOC("KxFExExporter::Export()"), KX_ERR_ILLEGAL_PARAMS,
+                    u"No database in the view");
+  m_aStateIDs.Free();
+  for (int i = 0; i < frameSet->GetNumFrames(); i++)
+    if (KxFrame* frame = frameSet->GetFrame(i)) m_aStateIDs.AddUnique(frame->GetStateID());
+  m_bLimitToStates = m_aStateIDs.GetCount() > 0;
+  return ExportDatabase(database, progress);
+}
+
+bool KxFExExporter::ExportPolygonModel(KxView* /*view*/, KxProgress* /*progress*/)
+{
+  return SetError(KX_LOC("KxFExExporter::ExportPolygonModel()"), KX_ERR_NOT_IMPLEMENTED,
+                  u"The polygon model layout cannot be written");
+}
+
+KxFExKxFExport::KxFExKxFExport()
+{
+  SetClassName("KxFExKxFExport");
+  SetExpress(true);
+  SetBinary(true);
+}
 
 bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
 {

@@ -16,8 +16,58 @@
 
 class KxDatabase;
 class KxProgress;
+class KxView;
 
-class KxFExport : public KxObject, public KxErrorBase {
+// The settings of a KxF model export and the export of what a view shows.
+class KxFExExporter : public KxObject, public KxErrorBase {
+ public:
+  KxFExExporter();
+  ~KxFExExporter() override;
+  KxFExExporter(const KxFExExporter&) = delete;
+  KxFExExporter& operator=(const KxFExExporter&) = delete;
+
+  void SetBinary(bool on) { m_bBinary = on; }
+  bool GetBinary() const { return m_bBinary; }
+  void SetExpress(bool on) { m_bExpress = on; }
+  bool GetExpress() const { return m_bExpress; }
+  void SetCompress(bool on) { m_bCompress = on; }
+  void SetStartAnimation(bool on) { m_bStartAnimation = on; }
+  void SetVisiblePartsOnly(bool on) { m_bVisiblePartsOnly = on; }
+  void SetFirstOrderNodesOnly(bool on) { m_bFirstOrderNodesOnly = on; }
+  void SetExportAllSets(bool on) { m_bExportAllSets = on; }
+  void SetPreviewImage(bool on) { m_bPreviewImage = on; }
+  void SetPreviewWidth(int width) { m_iPreviewWidth = width; }
+  void SetPreviewHeight(int height) { m_iPreviewHeight = height; }
+  int GetPreviewWidth() const { return m_iPreviewWidth; }
+  int GetPreviewHeight() const { return m_iPreviewHeight; }
+  void SetDescription(const KxString& text) { m_sDescription = text; }
+  const KxString& GetDescription() const { return m_sDescription; }
+
+  // The database of the view's current frame set, limited to the states its frames show.
+  // False (1004) without a view or database, else as ExportDatabase.
+  bool Export(KxView* view, KxProgress* progress);
+  // The polygons the view draws as a model of their own. No writer for that layout is
+  // part of this library: false with 2002.
+  bool ExportPolygonModel(KxView* view, KxProgress* progress);
+  virtual bool ExportDatabase(KxDatabase* database, KxProgress* progress) = 0;
+
+ protected:
+  KxIntArray m_aStateIDs;
+  bool m_bLimitToStates = false;
+  bool m_bBinary = true;
+  bool m_bExpress = false;
+  bool m_bCompress = false;
+  bool m_bStartAnimation = false;
+  bool m_bVisiblePartsOnly = false;
+  bool m_bFirstOrderNodesOnly = false;
+  bool m_bExportAllSets = false;
+  bool m_bPreviewImage = false;
+  int m_iPreviewWidth = 320;
+  int m_iPreviewHeight = 200;
+  KxString m_sDescription;
+};
+
+class KxFExport : public KxFExExporter {
  public:
   KxFExport();
   ~KxFExport() override;
@@ -36,8 +86,6 @@ class KxFExport : public KxObject, public KxErrorBase {
   KxIntArray& GetStateIDs() { return m_aStateIDs; }
   void SetLimitToStates(bool on) { m_bLimitToStates = on; }
   bool GetLimitToStates() const { return m_bLimitToStates; }
-  void SetBinary(bool on) { m_bBinary = on; }
-  bool GetBinary() const { return m_bBinary; }
 
   // Writes the database's loaded states (or the listed ones), with their geometries and their scalar and
   // vector results, under the file name. False with the error recorded on the writer:
@@ -48,12 +96,22 @@ class KxFExport : public KxObject, public KxErrorBase {
   // block's error as cause when a block cannot be built or written. Results per polygon
   // node or of an undefined mapping are left out. A failed export removes the file it
   // created. The progress receiver may be null.
-  bool ExportDatabase(KxDatabase* database, KxProgress* progress);
+  bool ExportDatabase(KxDatabase* database, KxProgress* progress) override;
 
  private:
   KxString m_sFileName;
   KxIntPairArray m_aScalarResultKeys;
-  KxIntArray m_aStateIDs;
-  bool m_bLimitToStates = false;
-  bool m_bBinary = true;
+};
+
+// The express variant, which carries the writing program's vendor code. This library
+// has no layout of its own for it: it is written as a binary KxF file, which the KxF
+// data interface reads.
+class KxFExKxFExport : public KxFExport {
+ public:
+  KxFExKxFExport();
+  void SetVendorCode(int code) { m_iVendorCode = code; }
+  int GetVendorCode() const { return m_iVendorCode; }
+
+ private:
+  int m_iVendorCode = -1;
 };

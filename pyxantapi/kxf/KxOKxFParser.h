@@ -298,6 +298,4 @@ class KxFParser : public KxObject, public KxErrorBase {
   std::string m_line;
   std::string_view m_lineView;
   bool m_bLineTextStale = false;
-  // Size of the data section being written, as announced.
-  int m_iWriteSize = 0;
 };

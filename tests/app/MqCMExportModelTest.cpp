@@ -168,3 +168,39 @@ TEST_F(MqCMExportModelTest, VrmlTextureSwitchFollowsTheWordOff)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MqCMExportModelTest, KxfOfTheViewReadsBackWithTheSameStatesPartsAndValues)
+{
+  std::string out, err;
+  EXPECT_EQ(16, Run("export kxf \"\"", &out, &err));
+  EXPECT_TRUE(Has(out + err, "A file name must be specified")) << out << err;
+  const struct {
+    const char* word;
+    const char* logged;
+  } cases[] = {{"bin", "BIN"}, {"ASC", "ASC"}, {"", "EXP"}};
+  for (const auto& c : cases) {
+    const std::string file = m_folder.File(std::string("view_") + c.logged + ".kxf");
+    const std::string line =
+        "export kxf " + file + (c.word[0] ? std::string(", ") + c.word : std::string());
+    const std::string log = RunLogged(line, 256, &out);
+    EXPECT_TRUE(Has(out, "Current view exported to KxF file: " + file + " Time : ")) << out;
+    EXPECT_EQ("export kxf \"" + file + "\", " + c.logged +
+                  ", off, off, off, off, off, -1, -1, off, off\n",
+              log);
+    KxDatabase* database = AddDatabase(file);
+    ASSERT_TRUE(database) << c.logged;
+    // The view shows the first state: that one is in the file with both parts.
+    ASSERT_EQ(1, database->GetMetaData()->GetNumStates()) << c.logged;
+    EXPECT_EQ("State 1", apptest::Utf8(database->GetMetaData()->m_apStateInfo.GetAt(0)->m_sName));
+    ASSERT_EQ(256, Run("database delete " + apptest::Utf8(database->GetName()), &out, &err))
+        << out << err;
+  }
+  // A polygon model has no writer: the writer's error and its cause, 16.
+  EXPECT_EQ(16, Run("export kxf " + m_folder.File("p.kxf") + ", bin, off, on", &out, &err));
+  EXPECT_TRUE(Has(out + err, "The polygon model layout cannot be written")) << out << err;
+  EXPECT_FALSE(std::filesystem::exists(m_folder.File("p.kxf")));
+}
+
+}  // namespace
