@@ -35,6 +35,17 @@ class MqCMExport : public MqCommandModule {
                 bool startAnimation, bool visibleOnly, bool previewImage, int previewWidth,
                 int previewHeight, bool firstOrderNodesOnly, bool allSets);
 
+  // The active view's case added to a KxFx archive (with `append` to an existing one,
+  // worked on as a copy that replaces the archive only once it is complete).
+  int ExportKxFx(const KxString& fileName, const KxString& caseName, bool append,
+                 const KxString& description, bool createSignature, const KxString& password,
+                 int compressionLevel, int format, bool polygonModel, bool startAnimation,
+                 bool visibleOnly, bool previewImage, int previewWidth, int previewHeight,
+                 bool firstOrderNodesOnly, bool relativeValues, bool allSets);
+  // Integrity checks of an existing archive made again with this program's key.
+  int SignKxFx(const KxString& fileName);
+  int UpdateExpressSignature(const KxString& fileName);
+
   // The active view's current frame as a text STL file, one solid per part shown.
   int ExportSTL(const KxString& fileName);
   // Every `skipBy`-th state of the active case's database, from the first, as KxF.

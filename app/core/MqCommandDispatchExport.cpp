@@ -102,6 +102,52 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       return m_export.ExportKxF(file, format, on[0], on[1], on[2], on[3], on[4], preview[0],
                                 preview[1], on[5], on[6]);
     }
+    case 100183: {
+      KxString file, caseName, description, password, word;
+      if (!parser.GetFirstParam(file, true)) return ReportParseError(parser);
+      parser.GetNextParam(caseName, false);
+      // Switches: append, create signature; then polygon model, start animation, visible
+      // parts only, preview image; then first-order nodes, relative values, all sets.
+      auto readSwitch = [&](bool fallback, bool& value) {
+        unsigned char v = 255;
+        const bool read = parser.GetNextParam(v, false);
+        value = read && v != 255 ? v == 1 : fallback;
+        return !parser.HasError();
+      };
+      bool append = true, sign = true, flags[4] = {true, false, false, true}, tail[3] = {};
+      if (parser.HasError() || !readSwitch(true, append)) return ReportParseError(parser);
+      parser.GetNextParam(description, false);
+      if (parser.HasError() || !readSwitch(true, sign)) return ReportParseError(parser);
+      parser.GetNextParam(password, false);
+      int level = 6;
+      if (!parser.GetNextParam(level, KxParamParser::kOptional)) level = 6;
+      if (parser.HasError()) return ReportParseError(parser);
+      parser.GetNextParam(word, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      word = word.ToLower();
+      const int format = word == u"asc" ? 0 : word == u"bin" ? 1 : 2;
+      const bool defaults[4] = {true, false, false, true};
+      for (int i = 0; i < 4; i++)
+        if (!readSwitch(defaults[i], flags[i])) return ReportParseError(parser);
+      int preview[2] = {640, 400};
+      for (int& side : preview) {
+        int value = 0;
+        if (parser.GetNextParam(value, KxParamParser::kOptional)) side = value;
+        if (parser.HasError()) return ReportParseError(parser);
+      }
+      for (bool& value : tail)
+        if (!readSwitch(false, value)) return ReportParseError(parser);
+      return m_export.ExportKxFx(file, caseName, append, description, sign, password, level, format,
+                                 flags[0], flags[1], flags[2], flags[3], preview[0], preview[1],
+                                 tail[0], tail[1], tail[2]);
+    }
+    case 100184:
+    case 100186: {
+      KxString file;
+      parser.GetFirstParam(file, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return id == 100184 ? m_export.SignKxFx(file) : m_export.UpdateExpressSignature(file);
+    }
     case 100181: {
       KxString file;
       parser.GetFirstParam(file, false, KxParamParser::kRestOfLine);

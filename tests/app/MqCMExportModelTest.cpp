@@ -204,3 +204,65 @@ TEST_F(MqCMExportModelTest, KxfOfTheViewReadsBackWithTheSameStatesPartsAndValues
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MqCMExportModelTest, KxfxArchiveIsWrittenAppendedAndProtectedByItsPassword)
+{
+  const std::string file = m_folder.File("cases.kxfx");
+  std::string out, err;
+  // A new archive with a password: the log keeps the password's place empty.
+  const std::string log =
+      RunLogged("export kxfx " + file + ", first, off, the plates, on, right, 6, bin", 256, &out);
+  EXPECT_TRUE(Has(out, "Current view exported to KxFx file: " + file + " Time : ")) << out;
+  EXPECT_EQ("export kxfx \"" + file +
+                "\", \"first\", off, \"the plates\", on, \"\", 6, BIN, on, off, off, on, 640, "
+                "400, off, off, off\n",
+            log);
+  EXPECT_FALSE(Has(log, "right"));
+  ASSERT_TRUE(std::filesystem::exists(file));
+  const std::string before = ModelReadFile(file);
+
+  // A wrong password: refused, the archive byte for byte as it was, no copy left.
+  EXPECT_EQ(16, Run("export kxfx " + file + ", second, on, , on, wrong", &out, &err));
+  EXPECT_TRUE(Has(out + err, "Invalid password when appending case to password protected file."))
+      << out << err;
+  EXPECT_FALSE(Has(out + err, "wrong")) << out << err;
+  EXPECT_EQ(before, ModelReadFile(file));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                             std::filesystem::directory_iterator()) -
+                   int(std::filesystem::exists(m_folder.File("seven.kxf"))) -
+                   int(std::filesystem::exists(m_folder.File("model.jxc"))));
+
+  // A database reads the archive; appending with the right password closes its file
+  // around the export and opens it again.
+  ASSERT_EQ(256, Run("database add " + file + ", right", &out, &err)) << out << err;
+  KxDatabase* reader = MqGetDataManager()->GetDatabaseAt(MqGetDataManager()->GetNumDatabases() - 1);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(256, Run("case database seven.kxf", &out, &err)) << out << err;
+  EXPECT_EQ(256, Run("export kxfx " + file + ", second, on, , on, right", &out, &err))
+      << out << err;
+  EXPECT_NE(before, ModelReadFile(file));
+  KxIntArray first;
+  first.Add(reader->GetMetaData()->m_apStateInfo.GetAt(0)->m_iID);
+  EXPECT_TRUE(reader->AddStates(first, nullptr, true, nullptr));
+}
+
+TEST_F(MqCMExportModelTest, SignaturesOfAnArchiveAreMadeAgain)
+{
+  const std::string file = m_folder.File("signed.kxfx");
+  ASSERT_EQ(256, Run("export kxfx " + file + ", first, off"));
+  std::string out, err;
+  EXPECT_EQ(256, Run("export updateexpresssignature " + file, &out, &err)) << out << err;
+  EXPECT_TRUE(Has(out, "Express signature updated")) << out;
+  EXPECT_EQ(256, Run("export signkxfx " + file, &out, &err)) << out << err;
+  EXPECT_TRUE(Has(out, "File signed: " + file)) << out;
+  EXPECT_EQ(16, Run("export signkxfx " + m_folder.File("none.kxfx"), &out, &err));
+  EXPECT_TRUE(Has(out + err, "Error opening file")) << out << err;
+  EXPECT_EQ(16, Run("export updateexpresssignature " + m_folder.File("seven.kxf"), &out, &err));
+  EXPECT_TRUE(Has(out + err, "Error opening KxFx file")) << out << err;
+  // The archive still reads as a database.
+  EXPECT_EQ(256, Run("database add " + file, &out, &err)) << out << err;
+}
+
+}  // namespace
