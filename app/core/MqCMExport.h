@@ -6,6 +6,7 @@ class KxFrame;
 class KxFrameSet;
 class KxDatabaseMetaData;
 class KxPart;
+class MqAnimationExporter;
 class MqView;
 
 class MqCMExport : public MqCommandModule {
@@ -74,6 +75,9 @@ class MqCMExport : public MqCommandModule {
   // The checks the three movie commands share; 0 when they pass, else the result.
   int CheckMovieParameters(const KxString& fileName, int width, int height, int repetition,
                            const int* framesPerSecond);
+  // The exporter on the animation view with the shared settings; false without one.
+  bool PrepareMovieExporter(MqAnimationExporter& exporter, bool allViews, int width, int height,
+                            int repetition);
   void LogImage(const KxString& fileName, const KxString& format, const int* size,
                 const unsigned char* textColor, const unsigned char* background);
   static KxString ImageMessageTail(const int* size, const unsigned char* textColor,

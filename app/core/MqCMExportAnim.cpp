@@ -34,6 +34,19 @@ int MqCMExport::CheckMovieParameters(const KxString& fileName, int width, int he
   return 0;
 }
 
+bool MqCMExport::PrepareMovieExporter(MqAnimationExporter& exporter, bool allViews, int width,
+                                      int height, int repetition)
+{
+  MqViewManager* views = GetViewManager();
+  KxView* view = views ? views->GetAnimationView() : nullptr;
+  if (!view) return false;
+  exporter.SetView(view);
+  exporter.SetAllViews(allViews);
+  exporter.SetSize(width, height);
+  exporter.SetFrameRepetition(repetition);
+  return true;
+}
+
 int MqCMExport::ExportAVI(const KxString& fileName, int width, int height, int repetition,
                           int framesPerSecond, int bitsPerPixel, bool allViews,
                           const KxString& compressor)
@@ -55,15 +68,10 @@ int MqCMExport::ExportAVI(const KxString& fileName, int width, int height, int r
     width = newWidth;
     height = newHeight;
   }
-  MqViewManager* views = GetViewManager();
-  KxView* view = views ? views->GetAnimationView() : nullptr;
-  if (!view) return ReportError(u"No animation view");
-  KxQWaitCursor wait;
   MqAnimationExporter exporter;
-  exporter.SetView(view);
-  exporter.SetAllViews(allViews);
-  exporter.SetSize(width, height);
-  exporter.SetFrameRepetition(repetition);
+  if (!PrepareMovieExporter(exporter, allViews, width, height, repetition))
+    return ReportError(u"No animation view");
+  KxQWaitCursor wait;
   bool ok;
   {
     KxQBusyGuard busy;
@@ -91,15 +99,10 @@ int MqCMExport::ExportGIF(const KxString& fileName, int width, int height, int r
     return result;
   if (transparency < 0 || transparency > 3)
     return ReportError(u"Invalid transparency mode (%d)", transparency);
-  MqViewManager* views = GetViewManager();
-  KxView* view = views ? views->GetAnimationView() : nullptr;
-  if (!view) return ReportError(u"No animation view");
-  KxQWaitCursor wait;
   MqAnimationExporter exporter;
-  exporter.SetView(view);
-  exporter.SetAllViews(allViews);
-  exporter.SetSize(width, height);
-  exporter.SetFrameRepetition(repetition);
+  if (!PrepareMovieExporter(exporter, allViews, width, height, repetition))
+    return ReportError(u"No animation view");
+  KxQWaitCursor wait;
   KxAnimGIFSettings& gif = exporter.GetGIFSettings();
   gif.loops = loops;
   gif.loopForever = loops == 0;
@@ -123,15 +126,10 @@ int MqCMExport::ExportMPEG(const KxString& fileName, int width, int height, int 
   m_pHandler->SetCurrentCommandID(100180);
   if (const int result = CheckMovieParameters(fileName, width, height, repetition, nullptr))
     return result;
-  MqViewManager* views = GetViewManager();
-  KxView* view = views ? views->GetAnimationView() : nullptr;
-  if (!view) return ReportError(u"No animation view");
-  KxQWaitCursor wait;
   MqAnimationExporter exporter;
-  exporter.SetView(view);
-  exporter.SetAllViews(allViews);
-  exporter.SetSize(width, height);
-  exporter.SetFrameRepetition(repetition);
+  if (!PrepareMovieExporter(exporter, allViews, width, height, repetition))
+    return ReportError(u"No animation view");
+  KxQWaitCursor wait;
   MqMpegSettings& mpeg = exporter.GetMpegSettings();
   mpeg.framesInGOP = framesInGOP;
   mpeg.targetBitRate = targetBitRate;

@@ -1,6 +1,7 @@
 #include "KxAVIWriter.h"
 
 #include <cstring>
+#include <algorithm>
 #include <new>
 
 #include "KxByteOrder_p.h"
@@ -21,6 +22,8 @@ const long long kHeaderBytes = 12 + 12 + 64 + 12 + 64 + 48;  // before strf's pa
 // The largest movie chunk: its size leaves room for the index and the headers in the
 // 32-bit RIFF size.
 const uint64_t kMaxRiffBytes = 0xFFFFFFFFull - 1024;
+// The largest frame: one frame must leave room for a movie, and its buffer is allocated.
+const uint64_t kMaxFrameBytes = 1ull << 30;
 
 void PutTag(unsigned char* p, const char* tag)
 {
@@ -53,12 +56,15 @@ bool KxAVIWriter::Open(const KxString& fileName, int width, int height, int fram
   m_bits = bitsPerPixel;
   m_rowBytes = (uint32_t(width) * uint32_t(bitsPerPixel) / 8 + 3) & ~3u;
   const uint64_t frameBytes = uint64_t(m_rowBytes) * uint64_t(height);
-  if (frameBytes + 8 > kMaxRiffBytes)
+  if (frameBytes > kMaxFrameBytes)
     return SetError(KX_LOC("KxAVIWriter::Open()"), KX_ERR_PARAM_RANGE,
                     u"Movie frames too large (%d x %d)", width, height);
   m_frameBytes = uint32_t(frameBytes);
+  // About 128 KB of whole rows per write.
+  m_blockRows =
+      int(std::max<uint32_t>(1u, std::min<uint32_t>(uint32_t(height), (128u << 10) / m_rowBytes)));
   try {
-    m_buffer.assign(8 + size_t(m_frameBytes), 0);
+    m_block.assign(size_t(m_blockRows) * m_rowBytes, 0);
   } catch (const std::bad_alloc&) {
     return SetAllocError(KX_LOC("KxAVIWriter::Open()"));
   }
@@ -144,15 +150,34 @@ bool KxAVIWriter::WriteHeaders()
   return m_file->Write(h.data(), 1, int(h.size())) == int(h.size());
 }
 
-void KxAVIWriter::ConvertFrame(const unsigned char* pixels)
+void KxAVIWriter::ConvertRows(const unsigned char* pixels, int first, int count, unsigned char* out)
 {
-  unsigned char* out = m_buffer.data() + 8;
   const size_t w = size_t(m_width);
-  for (int y = 0; y < m_height; y++) {
+  for (int y = first; y < first + count; y++) {
     const unsigned char* s = pixels + size_t(y) * w * 3;
-    unsigned char* d = out + size_t(y) * m_rowBytes;
+    unsigned char* d = out + size_t(y - first) * m_rowBytes;
     if (m_bits == 24) {
-      for (size_t x = 0; x < w; x++, s += 3, d += 3) {
+      size_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // Four pixels at a time as three little-endian words: R G B R | G B R G | B R G B
+      // become B G R B | G R B G | R B G R.
+      for (; x + 4 <= w; x += 4, s += 12, d += 12) {
+        uint32_t a, b, c;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + 4, 4);
+        std::memcpy(&c, s + 8, 4);
+        const uint32_t o0 =
+            ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | (((b >> 8) & 0xFFu) << 24);
+        const uint32_t o1 =
+            (b & 0xFFu) | (((a >> 24) & 0xFFu) << 8) | ((c & 0xFFu) << 16) | (b & 0xFF000000u);
+        const uint32_t o2 = ((b >> 16) & 0xFFu) | (((c >> 24) & 0xFFu) << 8) | (c & 0xFF0000u) |
+                            (((c >> 8) & 0xFFu) << 24);
+        std::memcpy(d, &o0, 4);
+        std::memcpy(d + 4, &o1, 4);
+        std::memcpy(d + 8, &o2, 4);
+      }
+#endif
+      for (; x < w; x++, s += 3, d += 3) {
         d[0] = s[2];
         d[1] = s[1];
         d[2] = s[0];
@@ -183,11 +208,17 @@ bool KxAVIWriter::AddFrame(const unsigned char* pixels)
       kMaxRiffBytes)
     return SetError(KX_LOC("KxAVIWriter::AddFrame()"), KX_ERR_PARAM_RANGE,
                     u"Movie file too large after %d frames", m_frames);
-  ConvertFrame(pixels);
-  unsigned char* c = m_buffer.data();
-  PutTag(c, "00db");
-  KxPutLE32(c + 4, m_frameBytes);
-  if (m_file->Write(c, 1, int(chunk)) != int(chunk))
+  unsigned char head[8];
+  PutTag(head, "00db");
+  KxPutLE32(head + 4, m_frameBytes);
+  bool ok = m_file->Write(head, 1, 8) == 8;
+  for (int y = 0; ok && y < m_height; y += m_blockRows) {
+    const int rows = std::min(m_blockRows, m_height - y);
+    ConvertRows(pixels, y, rows, m_block.data());
+    const int bytes = int(size_t(rows) * m_rowBytes);
+    ok = m_file->Write(m_block.data(), 1, bytes) == bytes;
+  }
+  if (!ok)
     return SetError(KX_LOC("KxAVIWriter::AddFrame()"), KX_ERR_FILE_WRITE, u"Cannot write file: %s",
                     ~m_fileName);
   m_moviBytes += chunk;
@@ -199,6 +230,7 @@ bool KxAVIWriter::Close()
 {
   if (!m_file->IsOpen())
     return SetError(KX_LOC("KxAVIWriter::Close()"), KX_ERR_ILLEGAL_PARAMS, u"No open movie");
+
   const long long paletteBytes = m_bits == 8 ? 1024 : 0;
   std::vector<unsigned char> index;
   try {

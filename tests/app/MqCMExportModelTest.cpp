@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "AppMovieFixture.h"
+#include "AppExportTestSupport.h"
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxArray.h"
 #include "KxDataFEMGeometry.h"
@@ -28,14 +28,6 @@ namespace {
 
 using apptest::Has;
 
-std::string ModelReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 int ModelCount(const std::string& text, const std::string& word)
 {
   int n = 0;
@@ -43,31 +35,13 @@ int ModelCount(const std::string& text, const std::string& word)
   return n;
 }
 
-class MqCMExportModelTest : public apptest::AppTest {
+class MqCMExportModelTest : public apptest::ExportTest {
  protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(apptest::WriteText(m_folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
-    ASSERT_EQ(256, Run("project new"));
-    std::string out, err;
-    ASSERT_EQ(256, Run("database add " + m_folder.File("seven.kxf"), &out, &err)) << err;
-    ASSERT_EQ(256, Run("case database seven.kxf", &out, &err)) << err;
-  }
+  void SetUp() override { OpenSevenStates(); }
   void TearDown() override
   {
     Handler()->CloseLogFile();
     App()->CloseProject();
-  }
-  std::string RunLogged(const std::string& line, int expected, std::string* out = nullptr)
-  {
-    const std::string log = m_folder.File("model.jxc");
-    std::filesystem::remove(log);
-    EXPECT_EQ(256, Run("log " + log));
-    std::string o, e;
-    EXPECT_EQ(expected, Run(line, &o, &e)) << line << "\n" << o << e;
-    Handler()->CloseLogFile();
-    if (out) *out = o + e;
-    return apptest::ReadLog(log);
   }
   // The database read from the file, added by command.
   KxDatabase* AddDatabase(const std::string& file)
@@ -78,8 +52,6 @@ class MqCMExportModelTest : public apptest::AppTest {
     const int n = manager->GetNumDatabases();
     return n >= 2 ? manager->GetDatabaseAt(n - 1) : nullptr;
   }
-
-  apptest::ScratchFolder m_folder;
 };
 
 TEST_F(MqCMExportModelTest, StlHoldsOneSolidPerPart)
@@ -89,7 +61,7 @@ TEST_F(MqCMExportModelTest, StlHoldsOneSolidPerPart)
   const std::string log = RunLogged("export stl " + file, 256, &out);
   EXPECT_TRUE(Has(out, "Current model exported to STL file: " + file)) << out;
   EXPECT_EQ("export stl \"" + file + "\"\n", log);
-  const std::string text = ModelReadFile(file);
+  const std::string text = apptest::ReadBytes(file);
   EXPECT_EQ(0u, text.find("solid plate\n")) << text.substr(0, 200);
   EXPECT_TRUE(Has(text, "endsolid plate\nsolid strip\n"));
   EXPECT_EQ(2, ModelCount(text, "endsolid "));
@@ -221,18 +193,18 @@ TEST_F(MqCMExportModelTest, KxfxArchiveIsWrittenAppendedAndProtectedByItsPasswor
             log);
   EXPECT_FALSE(Has(log, "right"));
   ASSERT_TRUE(std::filesystem::exists(file));
-  const std::string before = ModelReadFile(file);
+  const std::string before = apptest::ReadBytes(file);
 
   // A wrong password: refused, the archive byte for byte as it was, no copy left.
   EXPECT_EQ(16, Run("export kxfx " + file + ", second, on, , on, wrong", &out, &err));
   EXPECT_TRUE(Has(out + err, "Invalid password when appending case to password protected file."))
       << out << err;
   EXPECT_FALSE(Has(out + err, "wrong")) << out << err;
-  EXPECT_EQ(before, ModelReadFile(file));
+  EXPECT_EQ(before, apptest::ReadBytes(file));
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder.Path()),
                              std::filesystem::directory_iterator()) -
                    int(std::filesystem::exists(m_folder.File("seven.kxf"))) -
-                   int(std::filesystem::exists(m_folder.File("model.jxc"))));
+                   int(std::filesystem::exists(m_folder.File("export.jxc"))));
 
   // A database reads the archive; appending with the right password closes its file
   // around the export and opens it again.
@@ -242,7 +214,7 @@ TEST_F(MqCMExportModelTest, KxfxArchiveIsWrittenAppendedAndProtectedByItsPasswor
   EXPECT_EQ(256, Run("case database seven.kxf", &out, &err)) << out << err;
   EXPECT_EQ(256, Run("export kxfx " + file + ", second, on, , on, right", &out, &err))
       << out << err;
-  EXPECT_NE(before, ModelReadFile(file));
+  EXPECT_NE(before, apptest::ReadBytes(file));
   KxIntArray first;
   first.Add(reader->GetMetaData()->m_apStateInfo.GetAt(0)->m_iID);
   EXPECT_TRUE(reader->AddStates(first, nullptr, true, nullptr));

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "AppMovieFixture.h"
+#include "AppExportTestSupport.h"
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxAnimationControl.h"
 #include "KxAnimationExporter.h"
@@ -33,14 +33,6 @@
 namespace {
 
 using apptest::Has;
-
-std::string MovieReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What the test's RIFF reader found in an AVI file.
 struct AviFile {
@@ -91,25 +83,22 @@ bool WalkAvi(const std::string& b, size_t at, size_t end, AviFile& avi)
 AviFile ReadAvi(const std::string& path)
 {
   AviFile avi;
-  const std::string b = MovieReadFile(path);
+  const std::string b = apptest::ReadBytes(path);
   if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "AVI ") != 0) return avi;
   if (MovieLE32(b, 4) + 8 != b.size()) return avi;
   avi.ok = WalkAvi(b, 12, b.size(), avi);
   return avi;
 }
 
-class MqCMExportMovieTest : public apptest::AppTest {
+class MqCMExportMovieTest : public apptest::ExportTest {
  protected:
   void SetUp() override
   {
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
     m_window->show();
-    ASSERT_TRUE(apptest::WriteText(m_folder.File("seven.kxf"), apptest::SevenStateTwoPartKxF()));
-    ASSERT_EQ(256, Run("project new"));
-    std::string out, err;
-    ASSERT_EQ(256, Run("database add " + m_folder.File("seven.kxf"), &out, &err)) << err;
-    ASSERT_EQ(256, Run("case database seven.kxf", &out, &err)) << err;
+    OpenSevenStates();
+    if (HasFatalFailure()) return;
     // Every state in the case, the temperature as fringes.
     MqViewCase* viewCase = MqGetActiveViewCase();
     ASSERT_TRUE(viewCase);
@@ -135,20 +124,7 @@ class MqCMExportMovieTest : public apptest::AppTest {
     App()->SetMainWidget(nullptr);
     delete m_window;
   }
-  // Runs the line with the command log on; the log's text.
-  std::string RunLogged(const std::string& line, int expected, std::string* out = nullptr)
-  {
-    const std::string log = m_folder.File("movie.jxc");
-    std::filesystem::remove(log);
-    EXPECT_EQ(256, Run("log " + log));
-    std::string o, e;
-    EXPECT_EQ(expected, Run(line, &o, &e)) << line << "\n" << o << e;
-    Handler()->CloseLogFile();
-    if (out) *out = o + e;
-    return apptest::ReadLog(log);
-  }
 
-  apptest::ScratchFolder m_folder;
   MqMainWindow* m_window = nullptr;
   MqView* m_view = nullptr;
 };
