@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ void BM_KxFExportBinary(benchmark::State& state)
   state.counters["fwrite_ms"] = bareTime / n * 1000;
   state.counters["kxf_ms"] = exportTime / n * 1000;
   state.counters["kxf_ratio"] = exportTime / bareTime;
+  std::error_code error;
+  state.counters["kxf_mb"] = double(std::filesystem::file_size(written, error)) / 1e6;
+  state.counters["fwrite_mb"] = double(std::filesystem::file_size(bare, error)) / 1e6;
   std::remove(written.c_str());
   std::remove(bare.c_str());
 }
