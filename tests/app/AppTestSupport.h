@@ -8,9 +8,11 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "KxQString.h"
 #include "KxString.h"
@@ -37,7 +39,16 @@ class ScratchFolder {
     char pattern[] = "/tmp/pxappXXXXXX";
     m_path = mkdtemp(pattern) ? pattern : "";
   }
-  ~ScratchFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+  // Adding a database makes its folder current: a process left inside the removed
+  // folder would have no working directory for the tests after it.
+  ~ScratchFolder()
+  {
+    char here[4096];
+    if (!m_path.empty() && getcwd(here, sizeof here) && std::string(here).rfind(m_path, 0) == 0 &&
+        chdir("/tmp") != 0)
+      std::perror("chdir");
+    std::system(("rm -rf '" + m_path + "'").c_str());
+  }
   const std::string& Path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }
 
