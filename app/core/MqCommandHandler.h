@@ -79,6 +79,8 @@ class MqCommandHandler : public KxCommandHandlerBase {
   int DispatchCommand(MqCommandItem* item, KxParamParser& parser);
   // The result, scalar, vector, selection and view navigation commands.
   int DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser);
+  // The movie and model export commands.
+  int DispatchExportCommand(MqCommandItem* item, KxParamParser& parser);
   int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
   int ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item, KxParamParser& parser);
 

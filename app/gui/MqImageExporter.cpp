@@ -193,6 +193,19 @@ bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* siz
   return ok;
 }
 
+bool MqImageExporter::RenderViewOrGrey(KxRGBImage* image, MqView* view, const int size[2],
+                                       KxString* error)
+{
+  if (view && view->IsShown() && view->HasContent())
+    return RenderView(image, view, size, nullptr, nullptr, error);
+  if (!image->Alloc(size[0], size[1], false)) {
+    if (error) *error = KxString(u"Error allocating image");
+    return false;
+  }
+  image->Fill(128, 128, 128);
+  return true;
+}
+
 int MqImageExporter::RenderAllViews(KxRGBImage* image, const int* size,
                                     const unsigned char* textColor, const unsigned char* background,
                                     KxString* error)

@@ -25,6 +25,9 @@ class MqImageExporter {
                          KxString* error);
   // The number of views drawn, or -1 (with `error`) for a bad image or size, or a view
   // that failed to draw. Positions without a drawable view are grey; uncovered area black.
+  // The view as RenderView draws it; a view that is not shown or has no content gives a
+  // grey picture of the size. False when drawing or the allocation fails.
+  static bool RenderViewOrGrey(KxRGBImage* image, MqView* view, const int size[2], KxString* error);
   static int RenderAllViews(KxRGBImage* image, const int* size, const unsigned char* textColor,
                             const unsigned char* background, KxString* error);
 };

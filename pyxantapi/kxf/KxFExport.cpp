@@ -16,6 +16,9 @@
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxElementType.h"
+#include "KxFrame.h"
+#include "KxFrameSet.h"
+#include "KxView.h"
 #include "KxIFS.h"
 #include "KxNodes.h"
 #include "KxOKxFBlocksGeometry.h"
@@ -428,11 +431,72 @@ KxFExport::KxFExport()
 
 KxFExport::~KxFExport() = default;
 
+KxFExExporter::KxFExExporter() = default;
+
+KxFExExporter::~KxFExExporter() = default;
+
+bool KxFExExporter::Export(KxView* view, KxProgress* progress)
+{
+  KxFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+  KxDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+  if (!database)
+    return SetError(KX_LOC("KxFExExporter::Export()"), KX_ERR_ILLEGAL_PARAMS,
+                    u"No database in the view");
+  m_aStateIDs.Free();
+  for (int i = 0; i < frameSet->GetNumFrames(); i++)
+    if (KxFrame* frame = frameSet->GetFrame(i)) m_aStateIDs.AddUnique(frame->GetStateID());
+  m_bLimitToStates = m_aStateIDs.GetCount() > 0;
+  return ExportDatabase(database, progress);
+}
+
+bool KxFExExporter::ExportPolygonModel(KxView* /*view*/, KxProgress* /*progress*/)
+{
+  return SetError(KX_LOC("KxFExExporter::ExportPolygonModel()"), KX_ERR_NOT_IMPLEMENTED,
+                  u"The polygon model layout cannot be written");
+}
+
+KxFExKxFExport::KxFExKxFExport()
+{
+  SetClassName("KxFExKxFExport");
+  SetExpress(true);
+  SetBinary(true);
+}
+
 bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
 {
   if (!database) return SetError(KX_LOC(kxfexp_Export), KX_ERR_ILLEGAL_PARAMS, u"No database");
   if (m_sFileName.IsBlank()) return SetError(KX_LOC(kxfexp_Export), KX_ERR_NO_FILENAME, u"");
-  const int numStates = database->GetNumStates();
+  // The states written: the loaded ones, or those of the list (loaded first with every
+  // result they have), in the list's order.
+  std::vector<const KxDataState*> states;
+  if (m_bLimitToStates) {
+    if (m_aStateIDs.GetCount() == 0)
+      return SetError(KX_LOC(kxfexp_Export), KX_ERR_NO_DATA, u"No state to export");
+    KxIntPairArray scalars, vectors, elements;
+    KxIntArray displacements;
+    if (const KxDatabaseMetaData* meta = database->GetMetaData()) {
+      meta->GetScalarResultSections(scalars);
+      meta->GetVectorResultSections(vectors);
+      KxIntPairArray pairs;
+      meta->GetDisplacementResultSections(pairs);
+      for (int i = 0; i < pairs.GetCount(); i++) displacements.AddUnique(pairs.first[i]);
+    }
+    KxStateLoadSpec spec;
+    spec.m_paScalarKeys = &scalars;
+    spec.m_paVectorKeys = &vectors;
+    spec.m_paiDisplacementIDs = &displacements;
+    if (!database->AddStates(m_aStateIDs, &spec, false, progress))
+      return SetErrorFrom(KX_LOC(kxfexp_Export), *database, KX_ERR_NO_DATA, u"");
+    for (int i = 0; i < m_aStateIDs.GetCount(); i++)
+      for (int k = 0; k < database->GetNumStates(); k++)
+        if (database->GetStateAt(k) && database->GetStateAt(k)->GetID() == m_aStateIDs[i]) {
+          states.push_back(database->GetStateAt(k));
+          break;
+        }
+  } else {
+    for (int k = 0; k < database->GetNumStates(); k++) states.push_back(database->GetStateAt(k));
+  }
+  const int numStates = static_cast<int>(states.size());
   if (numStates < 1)
     return SetError(KX_LOC(kxfexp_Export), KX_ERR_NO_DATA, u"The database holds no state");
   // Check every state first: nothing is created for a database that cannot be written.
@@ -441,7 +505,7 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   KxIntPairArray vectorKeys;
   const bool allScalars = m_aScalarResultKeys.GetCount() == 0;
   for (int k = 0; k < numStates; k++) {
-    const KxDataState* state = database->GetStateAt(k);
+    const KxDataState* state = states[static_cast<size_t>(k)];
     const KxDataFEMModel* model = state ? KxFExportModelOf(*state) : nullptr;
     if (!model || !model->GetGeometry())
       return SetError(KX_LOC(kxfexp_Export), KX_ERR_INCONSISTENT_DATA,
@@ -459,15 +523,15 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   KxDataManager* manager = database->GetDataManager();
   KxFParser parser(manager ? manager->GetAPIInstance() : nullptr, KxString(u""));
   parser.SetOutputFileName(m_sFileName);
-  if (!parser.CreateOutputFile(true, 0))
+  if (!parser.CreateOutputFile(m_bBinary, 0))
     return SetErrorFrom(KX_LOC(kxfexp_Export), parser, KX_ERR_FILE_CREATE, u"");
   KxProgressMessage(progress, KxString(u"Writing KxF file..."));
   KxFExportRun run(*this, parser, *database);
   bool ok = true;
   for (int k = 0; ok && k < numStates; k++) {
     KxProgressSetStep(progress, k, numStates);
-    ok = run.WriteState(k, *database->GetStateAt(k), *models[static_cast<size_t>(k)], scalarKeys,
-                        vectorKeys);
+    ok = run.WriteState(k, *states[static_cast<size_t>(k)], *models[static_cast<size_t>(k)],
+                        scalarKeys, vectorKeys);
   }
   ok = ok && run.Finish(scalarKeys, vectorKeys);
   // The write counts only once the file is closed without error.

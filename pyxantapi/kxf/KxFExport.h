@@ -9,14 +9,65 @@
 // A KxF file describes one model: of each state the model with ID 1 is written, or its
 // first model when it has none with that ID.
 #include "KxError.h"
+#include "KxArray.h"
 #include "KxIntPairArray.h"  // the selected scalar results, held by value
 #include "KxObject.h"
 #include "KxString.h"
 
 class KxDatabase;
 class KxProgress;
+class KxView;
 
-class KxFExport : public KxObject, public KxErrorBase {
+// The settings of a KxF model export and the export of what a view shows.
+class KxFExExporter : public KxObject, public KxErrorBase {
+ public:
+  KxFExExporter();
+  ~KxFExExporter() override;
+  KxFExExporter(const KxFExExporter&) = delete;
+  KxFExExporter& operator=(const KxFExExporter&) = delete;
+
+  void SetBinary(bool on) { m_bBinary = on; }
+  bool GetBinary() const { return m_bBinary; }
+  void SetExpress(bool on) { m_bExpress = on; }
+  bool GetExpress() const { return m_bExpress; }
+  void SetCompress(bool on) { m_bCompress = on; }
+  void SetStartAnimation(bool on) { m_bStartAnimation = on; }
+  void SetVisiblePartsOnly(bool on) { m_bVisiblePartsOnly = on; }
+  void SetFirstOrderNodesOnly(bool on) { m_bFirstOrderNodesOnly = on; }
+  void SetExportAllSets(bool on) { m_bExportAllSets = on; }
+  void SetPreviewImage(bool on) { m_bPreviewImage = on; }
+  void SetPreviewWidth(int width) { m_iPreviewWidth = width; }
+  void SetPreviewHeight(int height) { m_iPreviewHeight = height; }
+  int GetPreviewWidth() const { return m_iPreviewWidth; }
+  int GetPreviewHeight() const { return m_iPreviewHeight; }
+  void SetDescription(const KxString& text) { m_sDescription = text; }
+  const KxString& GetDescription() const { return m_sDescription; }
+
+  // The database of the view's current frame set, limited to the states its frames show.
+  // False (1004) without a view or database, else as ExportDatabase.
+  bool Export(KxView* view, KxProgress* progress);
+  // The polygons the view draws as a model of their own. No writer for that layout is
+  // part of this library: false with 2002.
+  bool ExportPolygonModel(KxView* view, KxProgress* progress);
+  virtual bool ExportDatabase(KxDatabase* database, KxProgress* progress) = 0;
+
+ protected:
+  KxIntArray m_aStateIDs;
+  bool m_bLimitToStates = false;
+  bool m_bBinary = true;
+  bool m_bExpress = false;
+  bool m_bCompress = false;
+  bool m_bStartAnimation = false;
+  bool m_bVisiblePartsOnly = false;
+  bool m_bFirstOrderNodesOnly = false;
+  bool m_bExportAllSets = false;
+  bool m_bPreviewImage = false;
+  int m_iPreviewWidth = 320;
+  int m_iPreviewHeight = 200;
+  KxString m_sDescription;
+};
+
+class KxFExport : public KxFExExporter {
  public:
   KxFExport();
   ~KxFExport() override;
@@ -30,7 +81,13 @@ class KxFExport : public KxObject, public KxErrorBase {
   KxIntPairArray& GetScalarResultKeys() { return m_aScalarResultKeys; }
   const KxIntPairArray& GetScalarResultKeys() const { return m_aScalarResultKeys; }
 
-  // Writes the database's loaded states, with their geometries and their scalar and
+  // The IDs of the states to write, and whether the export is limited to them (the
+  // listed states are then loaded first, with every result the database has).
+  KxIntArray& GetStateIDs() { return m_aStateIDs; }
+  void SetLimitToStates(bool on) { m_bLimitToStates = on; }
+  bool GetLimitToStates() const { return m_bLimitToStates; }
+
+  // Writes the database's loaded states (or the listed ones), with their geometries and their scalar and
   // vector results, under the file name. False with the error recorded on the writer:
   // 1004 without a database, 1103 without a file name, 1006 when the database holds no
   // state, 1007 for a state without model or geometry, an element of the "Unknown" type
@@ -39,9 +96,22 @@ class KxFExport : public KxObject, public KxErrorBase {
   // block's error as cause when a block cannot be built or written. Results per polygon
   // node or of an undefined mapping are left out. A failed export removes the file it
   // created. The progress receiver may be null.
-  bool ExportDatabase(KxDatabase* database, KxProgress* progress);
+  bool ExportDatabase(KxDatabase* database, KxProgress* progress) override;
 
  private:
   KxString m_sFileName;
   KxIntPairArray m_aScalarResultKeys;
+};
+
+// The express variant, which carries the writing program's vendor code. This library
+// has no layout of its own for it: it is written as a binary KxF file, which the KxF
+// data interface reads.
+class KxFExKxFExport : public KxFExport {
+ public:
+  KxFExKxFExport();
+  void SetVendorCode(int code) { m_iVendorCode = code; }
+  int GetVendorCode() const { return m_iVendorCode; }
+
+ private:
+  int m_iVendorCode = -1;
 };

@@ -324,9 +324,18 @@ bool KxFNodeBlock::WriteBlock()
     if (bytes > INT_MAX) return Error(KxString(u"Too many nodes for one block"));
     if (!p.StartWriteDataBlock(static_cast<int>(bytes)))
       return SetAllocError(KX_LOC("KxFNodeBlock::WriteBlock()"));
-    for (int i = 0; i < n; i++) {
-      if (ids) p.Write(m_aIDs[i]);
-      p.Write(m_aNodes[i]);
+    // Rows filled in place: an ID and three coordinates, or the coordinates alone.
+    if (unsigned char* out = n > 0 ? p.ReserveWriteData(static_cast<int>(bytes)) : nullptr) {
+      const KxVector* nodes = m_aNodes.GetData();
+      if (!ids) {
+        std::memcpy(out, nodes, static_cast<size_t>(n) * 12);
+      } else {
+        const int* nodeIDs = m_aIDs.GetData();
+        for (int i = 0; i < n; i++, out += 16) {
+          std::memcpy(out, nodeIDs + i, 4);
+          std::memcpy(out + 4, nodes + i, 12);
+        }
+      }
     }
     int dataSize = 0;
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
@@ -1229,11 +1238,25 @@ bool KxFElementBlock::WriteBlock()
                                  g->m_iCrossSectionID, g->m_iDirectionsID};
       p.Write(record, sizeof record);
       const int* refs = g->m_aConnectivity.GetData();
-      for (int e = 0; e < g->m_iNumElements; e++) {
-        if (ids) p.Write(elementID(g, e));
-        for (int k = 0; k < n; k++) {
-          const int v = refs[static_cast<long long>(e) * n + k];
-          p.Write(asIDs ? v : v + 1);
+      const int row = n + (ids ? 1 : 0);
+      const long long values = static_cast<long long>(g->m_iNumElements) * row;
+      // The group's rows filled in place: the element ID when written, then its node
+      // references (indices from 1 when they are not IDs).
+      unsigned char* out = values > 0 ? p.ReserveWriteData(static_cast<int>(values * 4)) : nullptr;
+      for (int e = 0; out && e < g->m_iNumElements; e++) {
+        int32_t rowValues[32];
+        const int* r = refs + static_cast<long long>(e) * n;
+        unsigned char* at = out + static_cast<long long>(e) * row * 4;
+        if (ids) {
+          const int32_t id = elementID(g, e);
+          std::memcpy(at, &id, 4);
+          at += 4;
+        }
+        // Node references in pieces of at most 32.
+        for (int k0 = 0; k0 < n; k0 += 32) {
+          const int m = n - k0 < 32 ? n - k0 : 32;
+          for (int k = 0; k < m; k++) rowValues[k] = asIDs ? r[k0 + k] : r[k0 + k] + 1;
+          std::memcpy(at + static_cast<size_t>(k0) * 4, rowValues, static_cast<size_t>(m) * 4);
         }
       }
     }

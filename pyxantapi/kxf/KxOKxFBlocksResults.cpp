@@ -218,9 +218,23 @@ bool KxFResultBlock::WriteBlock()
   if (!p.StartWriteDataBlock(static_cast<int>(size)))
     return SetAllocError(KX_LOC("KxFResultBlock::WriteBlock()"));
   bool ok = true;
-  for (int i = 0; ok && i < n; i++) {
-    if (withIDs) ok = p.Write(m_aIDs[i]);
-    ok = ok && (m_iDimension == 1 ? p.Write(m_aScalars[i]) : p.Write(m_aVectors[i]));
+  // Rows filled in place: an ID when written, then one value or three.
+  const size_t valueBytes = m_iDimension == 1 ? 4 : 12;
+  const unsigned char* values = m_iDimension == 1
+                                    ? reinterpret_cast<const unsigned char*>(m_aScalars.GetData())
+                                    : reinterpret_cast<const unsigned char*>(m_aVectors.GetData());
+  if (n > 0) {
+    unsigned char* out = p.ReserveWriteData(static_cast<int>(size));
+    ok = out != nullptr && values != nullptr;
+    if (ok && !withIDs) {
+      std::memcpy(out, values, static_cast<size_t>(n) * valueBytes);
+    } else if (ok) {
+      const int* ids = m_aIDs.GetData();
+      for (int i = 0; i < n; i++, out += 4 + valueBytes) {
+        std::memcpy(out, ids + i, 4);
+        std::memcpy(out + 4, values + static_cast<size_t>(i) * valueBytes, valueBytes);
+      }
+    }
   }
   int dataSize = 0;
   ok = ok && p.FinishWriteDataBlock(&dataSize);

@@ -177,6 +177,10 @@ class KxFParser : public KxObject, public KxErrorBase {
   bool FinishReadDataBlock();
   // The block then writes exactly byteCount bytes through the typed writes.
   bool StartWriteDataBlock(int byteCount);
+  // The next `count` bytes of the data section, for a block to fill in place (in this
+  // machine's byte order, as the typed writes); null with an error outside a data section
+  // or beyond what was announced.
+  unsigned char* ReserveWriteData(int count);
   // Applies the compression frame; *dataSize is the size for the header record.
   bool FinishWriteDataBlock(int* dataSize);
   bool WriteDataBlock();
@@ -298,6 +302,4 @@ class KxFParser : public KxObject, public KxErrorBase {
   std::string m_line;
   std::string_view m_lineView;
   bool m_bLineTextStale = false;
-  // Size of the data section being written, as announced.
-  int m_iWriteSize = 0;
 };

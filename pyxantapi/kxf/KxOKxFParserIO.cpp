@@ -392,6 +392,19 @@ bool KxFParser::WriteRaw(const void* bytes, int count)
   return true;
 }
 
+unsigned char* KxFParser::ReserveWriteData(int count)
+{
+  if (!m_bInDataBlock || count < 0 ||
+      static_cast<long long>(m_iDataBlockPos) + count > m_iDataBlockSize) {
+    SetError(KX_LOC("KxFParser::ReserveWriteData()"), KX_ERR_FILE_WRITE,
+             u"More data written than announced for the data section (%d bytes)", m_iDataBlockSize);
+    return nullptr;
+  }
+  unsigned char* at = m_aDataBlock.GetData() + m_iDataBlockPos;
+  m_iDataBlockPos += count;
+  return at;
+}
+
 bool KxFParser::Write(const void* bytes, int count)
 {
   return WriteRaw(bytes, count);

@@ -121,6 +121,8 @@ struct KxZipArchiveState {
   std::vector<unsigned int> hashes;  // ascending, over case-folded names
   std::vector<int> hashMembers;      // the member at the same position
   std::string password;
+  // The password of the archive last closed, for Reopen; wiped when used or destroyed.
+  std::string reopenPassword;
   std::string stream;  // a member being streamed
   KxString streamName;
   bool streaming = false;
@@ -251,6 +253,7 @@ KxZipArchive::KxZipArchive() : m_state(new KxZipArchiveState)
 KxZipArchive::~KxZipArchive()
 {
   KxZipArchive::Close();
+  ZipWipe(m_state->reopenPassword);
   delete m_state;
 }
 
@@ -400,6 +403,8 @@ bool KxZipArchive::Close()
   }
   if (source) zip_source_free(source);
   s.za = nullptr;
+  ZipWipe(s.reopenPassword);
+  s.reopenPassword = s.password;
   // libzip writes no file for an archive without members (and removes an existing one):
   // a created or emptied archive is stored as the empty zip directory instead.
   if (ok && s.order.empty() && (s.mode == 2 || modified)) {
@@ -436,8 +441,16 @@ void KxZipArchive::Discard()
 bool KxZipArchive::Reopen()
 {
   const int mode = m_bReadOnly ? 1 : 0;
-  if (m_pMemFile) return Open(m_pMemFile, mode);
-  return Open(m_sFileName, mode);
+  // A password-protected archive opens again with its password.
+  std::string password = m_state->reopenPassword;
+  ZipWipe(m_state->reopenPassword);
+  bool ok = m_pMemFile ? Open(m_pMemFile, mode) : Open(m_sFileName, mode);
+  if (ok && !password.empty()) {
+    m_state->password = password;
+    ok = zip_set_default_password(m_state->za, m_state->password.c_str()) == 0;
+  }
+  ZipWipe(password);
+  return ok;
 }
 
 bool KxZipArchive::CloseAndReopen()

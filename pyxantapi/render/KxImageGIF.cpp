@@ -215,33 +215,21 @@ int KxGIFDitherIndex(unsigned char r, unsigned char g, unsigned char b, int x, i
   return t.dither[0][T][t.gamma[r]] + t.dither[1][T][t.gamma[g]] + t.dither[2][T][t.gamma[b]];
 }
 
-bool KxImageSaveRGBDataToGIF(const unsigned char* pixels, const KxIntPair& size,
-                             const KxString& fileName)
+namespace {
+
+// The image descriptor and the code stream of one picture at the screen's origin,
+// covering the whole screen. False when a write or an allocation failed.
+bool WriteGIFPicture(KxFile& file, const unsigned char* pixels, int width, int height)
 {
-  const int width = size.first, height = size.second;
-  // The screen and image sides are 16-bit fields.
-  if (!pixels || width <= 0 || height <= 0 || width > 65535 || height > 65535) return false;
   std::vector<unsigned char> indices;
   try {
     indices.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
-    return KxReportAllocError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__);
+    return KxReportAllocError("KxImageGIF", __FILE__, __LINE__);
   }
-  KxFile file;
   GifEncoder encoder(file);
-  if (!encoder.Init()) return KxReportAllocError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__);
-  if (!file.Open(fileName, KxFile::WRITE))
-    return KxReportDebugError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__,
-                              "Cannot create file: %s", ~fileName);
-  unsigned char head[13 + 768 + 10 + 1];
-  std::memcpy(head, "GIF87a", 6);
-  KxPutLE16(head + 6, static_cast<unsigned int>(width));
-  KxPutLE16(head + 8, static_cast<unsigned int>(height));
-  head[10] = 0xE7;  // global table of 256 entries, colour resolution field 6
-  head[11] = 0;
-  head[12] = 0;
-  for (int i = 0; i < 256; i++) KxGIFPaletteEntry(i, head + 13 + 3 * i);
-  unsigned char* d = head + 13 + 768;
+  if (!encoder.Init()) return KxReportAllocError("KxImageGIF", __FILE__, __LINE__);
+  unsigned char d[11];
   d[0] = ',';
   KxPutLE16(d + 1, 0);
   KxPutLE16(d + 3, 0);
@@ -249,8 +237,7 @@ bool KxImageSaveRGBDataToGIF(const unsigned char* pixels, const KxIntPair& size,
   KxPutLE16(d + 7, static_cast<unsigned int>(height));
   d[9] = 0;
   d[10] = 8;  // LZW minimum code size
-  if (file.Write(head, 1, static_cast<int>(sizeof head)) != static_cast<int>(sizeof head))
-    return false;
+  if (file.Write(d, 1, static_cast<int>(sizeof d)) != static_cast<int>(sizeof d)) return false;
   const GifTables& t = Tables();
   const size_t rowBytes = static_cast<size_t>(width) * 3;
   bool started = false;
@@ -272,11 +259,104 @@ bool KxImageSaveRGBDataToGIF(const unsigned char* pixels, const KxIntPair& size,
     for (; x < width; x++) encoder.Add(indices[static_cast<size_t>(x)]);
   }
   if (!encoder.Finish()) return false;
-  const unsigned char tail[2] = {0, ';'};
-  if (file.Write(tail, 1, 2) != 2) return false;
+  const unsigned char end = 0;
+  return file.Write(&end, 1, 1) == 1;
+}
+
+// Signature, logical screen and the fixed global palette.
+bool WriteGIFHead(KxFile& file, const char* signature, int width, int height)
+{
+  unsigned char head[13 + 768];
+  std::memcpy(head, signature, 6);
+  KxPutLE16(head + 6, static_cast<unsigned int>(width));
+  KxPutLE16(head + 8, static_cast<unsigned int>(height));
+  head[10] = 0xE7;  // global table of 256 entries, colour resolution field 6
+  head[11] = 0;
+  head[12] = 0;
+  for (int i = 0; i < 256; i++) KxGIFPaletteEntry(i, head + 13 + 3 * i);
+  return file.Write(head, 1, static_cast<int>(sizeof head)) == static_cast<int>(sizeof head);
+}
+
+bool GIFSideFits(int side)
+{
+  return side > 0 && side <= 65535;
+}
+
+}  // namespace
+
+bool KxImageSaveRGBDataToGIF(const unsigned char* pixels, const KxIntPair& size,
+                             const KxString& fileName)
+{
+  const int width = size.first, height = size.second;
+  // The screen and image sides are 16-bit fields.
+  if (!pixels || !GIFSideFits(width) || !GIFSideFits(height)) return false;
+  KxFile file;
+  if (!file.Open(fileName, KxFile::WRITE))
+    return KxReportDebugError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__,
+                              "Cannot create file: %s", ~fileName);
+  if (!WriteGIFHead(file, "GIF87a", width, height) || !WriteGIFPicture(file, pixels, width, height))
+    return false;
+  const unsigned char tail = ';';
+  if (file.Write(&tail, 1, 1) != 1) return false;
   // The last bytes leave the stream's buffer only here: a failure is a failed save.
   if (!file.Close())
     return KxReportDebugError("KxImageSaveRGBDataToGIF()", __FILE__, __LINE__,
                               "Cannot close file: %s", ~fileName);
   return true;
+}
+
+KxAnimGIFWriter::KxAnimGIFWriter() : m_file(new KxFile) {}
+
+KxAnimGIFWriter::~KxAnimGIFWriter()
+{
+  delete m_file;
+}
+
+bool KxAnimGIFWriter::Open(const KxString& fileName, int width, int height, int loops)
+{
+  if (m_file->IsOpen() || !GIFSideFits(width) || !GIFSideFits(height) || loops < 0 || loops > 65535)
+    return false;
+  if (!m_file->Open(fileName, KxFile::WRITE))
+    return KxReportDebugError("KxAnimGIFWriter::Open()", __FILE__, __LINE__,
+                              "Cannot create file: %s", ~fileName);
+  m_fileName = fileName;
+  m_width = width;
+  m_height = height;
+  if (!WriteGIFHead(*m_file, "GIF89a", width, height)) return false;
+  // The looping application extension: 0 repeats for ever.
+  unsigned char loop[19] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                            'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+  KxPutLE16(loop + 16, static_cast<unsigned int>(loops));
+  return m_file->Write(loop, 1, static_cast<int>(sizeof loop)) == static_cast<int>(sizeof loop);
+}
+
+bool KxAnimGIFWriter::AddFrame(const unsigned char* pixels, int delayCentiseconds,
+                               int transparentIndex)
+{
+  if (!m_file->IsOpen() || !pixels) return false;
+  unsigned char control[8] = {0x21, 0xF9, 4, 0, 0, 0, 0, 0};
+  // Disposal "leave in place"; the transparency flag with its index.
+  control[3] = static_cast<unsigned char>(4 | (transparentIndex >= 0 ? 1 : 0));
+  const int delay = delayCentiseconds < 0       ? 0
+                    : delayCentiseconds > 65535 ? 65535
+                                                : delayCentiseconds;
+  KxPutLE16(control + 4, static_cast<unsigned int>(delay));
+  control[6] = static_cast<unsigned char>(transparentIndex >= 0 ? transparentIndex & 255 : 0);
+  if (m_file->Write(control, 1, static_cast<int>(sizeof control)) !=
+      static_cast<int>(sizeof control))
+    return false;
+  if (!WriteGIFPicture(*m_file, pixels, m_width, m_height)) return false;
+  m_frames++;
+  return true;
+}
+
+bool KxAnimGIFWriter::Close()
+{
+  if (!m_file->IsOpen()) return false;
+  const unsigned char tail = ';';
+  const bool written = m_file->Write(&tail, 1, 1) == 1;
+  if (!m_file->Close())
+    return KxReportDebugError("KxAnimGIFWriter::Close()", __FILE__, __LINE__,
+                              "Cannot close file: %s", ~m_fileName);
+  return written;
 }

@@ -9,6 +9,8 @@
 #include "KxIntPair.h"
 #include "KxString.h"
 
+class KxFile;
+
 // Pixels bottom-up, 3 bytes R, G, B. False for a side outside 1..65535 (the header holds
 // 16 bits), when the file cannot be created ("Cannot create file: %s" as a debug-error
 // report), on a stream error (the file stays partial) or when closing fails ("Cannot
@@ -22,3 +24,28 @@ void KxGIFPaletteEntry(int index, unsigned char rgb[3]);
 int KxGIFDitherIndex(unsigned char r, unsigned char g, unsigned char b, int x, int y);
 // The gamma table's value of a channel byte.
 int KxGIFGamma(unsigned char v);
+
+// An animated GIF89a file: the same palette and dithering, each frame a whole picture
+// with its delay and an optional transparent palette index, and a looping extension.
+class KxAnimGIFWriter {
+ public:
+  KxAnimGIFWriter();
+  ~KxAnimGIFWriter();
+  KxAnimGIFWriter(const KxAnimGIFWriter&) = delete;
+  KxAnimGIFWriter& operator=(const KxAnimGIFWriter&) = delete;
+
+  // `loops` 0 repeats for ever. False for a side or loop count outside 16 bits or when
+  // the file cannot be created.
+  bool Open(const KxString& fileName, int width, int height, int loops);
+  // Pixels bottom-up, 3 bytes R, G, B, of the size given to Open; `transparentIndex`
+  // below 0 for none.
+  bool AddFrame(const unsigned char* pixels, int delayCentiseconds, int transparentIndex);
+  // Writes the trailer; false when that or closing fails (the file stays partial).
+  bool Close();
+  int GetNumFrames() const { return m_frames; }
+
+ private:
+  KxFile* m_file;
+  KxString m_fileName;
+  int m_width = 0, m_height = 0, m_frames = 0;
+};

@@ -447,3 +447,9 @@ bool KxViewManager::SetValueFormat(const KxString& format)
   m_valueFormat = format;
   return true;
 }
+
+KxView* KxViewManager::GetAnimationView() const
+{
+  KxView* view = GetCurrentView();
+  return view ? view : GetView(0);
+}

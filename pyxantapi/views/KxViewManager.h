@@ -63,6 +63,9 @@ class KxViewManager : public KxObject {
   // Held view IDs, the most recently made current first, then the others in list order.
   const KxIntArray& GetViewIDsInOrder();
   KxView* GetTargetView() const;
+  // The view the animation export acts on: the current view, else the first one; null
+  // without views.
+  KxView* GetAnimationView() const;
   void SetTargetViewIDs(const KxIntArray& ids, int fallbackID);
   void ClearTargetViewIDs();
   const KxIntArray& GetTargetViewIDs() const { return m_targetIDs; }

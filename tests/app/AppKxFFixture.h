@@ -4,6 +4,7 @@
 // two vectors (one only in the first state), a displacement, and result names of the
 // "head@middle@tail [unit]" form.
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace apptest {
@@ -279,11 +280,43 @@ inline std::string TwoPartKxF()
   return text;
 }
 
+// The two-part mesh over seven states with a node scalar "Temperature" (ID 10) whose
+// values grow with the state (10 s + node ID), states named "State 1" to "State 7" with
+// the reference values 1 to 7.
+inline std::string SevenStateTwoPartKxF()
+{
+  const std::string two = TwoPartKxF();
+  std::string text = two.substr(0, two.find("*PYXANTGEOMETRY"));
+  text += "*PYXANTGEOMETRY 1\n%NAME \"plates\"\n%ELEMENTS\n";
+  for (int s = 1; s <= 7; s++) text += "%STEP " + std::to_string(s) + "\n2\n3\n";
+  for (int s = 1; s <= 7; s++) {
+    text += "\n*RESULTS " + std::to_string(100 + s) + "\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
+    for (int n = 1; n <= 10; n++)
+      text += std::to_string(n) + " " + std::to_string(s * 10 + n) + "\n";
+  }
+  text += "\n*PYXANTSCALAR 10\n%NAME \"Temperature\"\n";
+  for (int s = 1; s <= 7; s++)
+    text += "%STEP " + std::to_string(s) + "\n" + std::to_string(100 + s) + "\n";
+  text += "\n*PYXANTSTATEINFO 16\n";
+  for (int s = 1; s <= 7; s++)
+    text += "%STATE_ID " + std::to_string(s) + "\n%STEP " + std::to_string(s) +
+            "\n%STATE_NAME \"State " + std::to_string(s) + "\"\n%REF_VALUE " + std::to_string(s) +
+            "\n%REF_TIME\n";
+  return text + "\n";
+}
+
 inline bool WriteText(const std::string& path, const std::string& text)
 {
   std::ofstream out(path, std::ios::binary);
   out << text;
   return bool(out);
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace apptest

@@ -8,10 +8,12 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include <unistd.h>
 

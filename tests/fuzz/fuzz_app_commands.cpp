@@ -17,10 +17,11 @@
 
 namespace {
 
-// run, cd, log, source, export image save/saveall, the universal-file exports, import
-// image, project open/saveas, database add and createphaseresponse, result sample, plot
-// saveimage and exportdata: each reaches files or programs named by the input; exit and
-// exitonerror end the program.
+// run, cd, log, source, export image save/saveall, the movie, KxF, KxFx and STL exports,
+// the signing of archives, the universal-file exports, import image, project
+// open/saveas, database add and createphaseresponse, result sample, plot saveimage and
+// exportdata: each reaches files or programs named by the input; exit and exitonerror
+// end the program.
 bool ActsOutside(int id)
 {
   switch (id) {
@@ -32,6 +33,15 @@ bool ActsOutside(int id)
     case 100205:
     case 100176:
     case 100177:
+    case 100178:
+    case 100179:
+    case 100180:
+    case 100181:
+    case 100182:
+    case 100183:
+    case 100184:
+    case 100185:
+    case 100186:
     case 100188:
     case 100189:
     case 100190:

@@ -1,0 +1,271 @@
+// The KxFx archive commands: a case of the active view added to an archive, and the
+// integrity checks of an archive made again.
+#include <QFile>
+#include <cstdio>
+#include <vector>
+
+#include "KxCommandHandlerBase.h"
+#include "KxDataManager.h"
+#include "KxDatabase.h"
+#include "KxAnimationControl.h"
+#include "KxFrameSet.h"
+#include "KxOKxFxAccess.h"
+#include "KxOKxFxExport.h"
+#include "KxQBusyGuard.h"
+#include "KxQString.h"
+#include "KxTimer.h"
+#include "KxXmlDocument.h"
+#include "KxXmlElement.h"
+#include "MqCMExport.h"
+#include "MqDatabase.h"
+#include "MqGlobals.h"
+#include "MqSettings.h"
+#include "MqView.h"
+
+namespace {
+
+const int kKxFxVendorID = 1002;
+
+// The key the integrity checks of vendor 1002 are made with: groups of 32-bit constants
+// joined by hyphens. It is a checksum key, not a secret: it ships with every copy of the
+// program, so a check tells that members changed, never who wrote them. A setting may
+// give another key for installations that share their own.
+KxString KxFxSigningKey()
+{
+  const unsigned int parts[4] = {0x50595851u, 0x1002A7B3u, 0x7A11E5C9u, 0x0D3C4B21u};
+  KxString key;
+  for (int i = 0; i < 4; i++) key += KxString::Formatted(i ? u"-%08X" : u"%08X", parts[i]);
+  KxString configured;
+  MqSettings* settings = MqGetSettings();
+  if (settings && settings->ReadString(KxString(u"KxFx/SigningKey1002"), configured) &&
+      !configured.IsBlank())
+    return configured;
+  return key;
+}
+
+const char16_t* KxFxOnOff(bool on)
+{
+  return on ? u"on" : u"off";
+}
+
+}  // namespace
+
+int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, bool append,
+                           const KxString& description, bool createSignature,
+                           const KxString& password, int compressionLevel, int format,
+                           bool polygonModel, bool startAnimation, bool visibleOnly,
+                           bool previewImage, int previewWidth, int previewHeight,
+                           bool firstOrderNodesOnly, bool relativeValues, bool allSets)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100183);
+  if (!IsProjectLoaded()) return 17;
+  if (fileName.IsEmpty()) return ReportError(u"A file name must be specified");
+  KxTimer timer(true, true);
+  KxFxExport exporter;
+  KxFxExportOptions& options = exporter.GetOptions();
+  options.m_bPolygonModel = polygonModel;
+  options.m_bVisiblePartsOnly = visibleOnly;
+  options.m_bStartAnimation = startAnimation;
+  options.m_bFirstOrderNodesOnly = firstOrderNodesOnly;
+  options.m_bExportAllSets = allSets;
+  options.m_bBeamCrossSections = true;
+  options.m_bSnapshot = previewImage;
+  if (previewWidth > 0) options.m_iSnapshotWidth = previewWidth;
+  if (previewHeight > 0) options.m_iSnapshotHeight = previewHeight;
+  options.m_iCompressionLevel = compressionLevel;
+  options.m_bEncrypt = !password.IsBlank();
+  options.m_sPassword = password;
+  options.m_bDigitalSignature = createSignature;
+  options.m_bRelativeValues = relativeValues;
+  options.m_bAsciiData = format == 0;
+  options.m_sVendorName = KxString(u"Tarvolk AS");
+  options.m_iVendorID = kKxFxVendorID;
+  options.m_sExpressSignatureKey = KxFxSigningKey();
+  options.m_sExportApplication = KxString(u"Pyxant Quarn");
+  options.m_sCaseName = caseName;
+  options.m_sCaseDescription = description;
+
+  // Databases reading the archive let go of it while it is written.
+  std::vector<KxDatabase*> closed;
+  KxDataManager* manager = MqGetDataManager();
+  for (int i = 0; manager && i < manager->GetNumDatabases(); i++) {
+    KxDatabase* database = manager->GetDatabaseAt(i);
+    if (!database) continue;
+    bool reads = false;
+    for (int f = 0; f < database->GetFileNames().GetCount(); f++)
+      reads = reads || database->GetFileNames()[f].CompareNoCase(fileName) == 0;
+    if (!reads) continue;
+    if (!database->CloseFileOnDisk()) {
+      for (KxDatabase* other : closed) other->OpenFileOnDisk();
+      return ReportError(database, u"Could not close file before export.");
+    }
+    closed.push_back(database);
+  }
+  auto reopen = [&]() {
+    int failed = 0;
+    for (KxDatabase* database : closed)
+      if (!database->OpenFileOnDisk() && !failed++)
+        ReportError(database, u"Could not open file after export.");
+    closed.clear();
+    return failed == 0;
+  };
+
+  // An existing archive is appended to as a copy beside it, which replaces the archive
+  // only after it was closed without error: a failure leaves the archive as it was.
+  const QString target = KxQToQString(fileName);
+  const QString work = append ? target + QStringLiteral(".pyxappend") : target;
+  bool ok;
+  if (append) {
+    QFile::remove(work);
+    ok = QFile::copy(target, work);
+    ok = ok && exporter.OpenForAppend(KxQToKxString(work));
+    if (!ok) {
+      QFile::remove(work);
+      reopen();
+      return ReportError(&exporter, u"Could not open and append to export file.");
+    }
+    if (!exporter.IsMainDocumentReadable()) {
+      exporter.GetArchive()->Discard();
+      QFile::remove(work);
+      reopen();
+      return ReportError(&exporter,
+                         u"Invalid password when appending case to password protected file.");
+    }
+  } else if (!exporter.Create(fileName)) {
+    reopen();
+    return ReportError(&exporter, u"Could not create export file.");
+  }
+  auto fail = [&](const char16_t* text) {
+    if (append) {
+      exporter.GetArchive()->Discard();
+      QFile::remove(work);
+    }
+    reopen();
+    return ReportError(&exporter, u"%s", text);
+  };
+  MqView* view = GetActiveView(false);
+  if (!view) return fail(u"No view is active");
+  KxFrameSet* frameSet = view->GetCurrentFrameSet();
+  if (!frameSet) return fail(u"No case in active view. Cannot export views without cases to KxFx.");
+  if (frameSet->GetNumFrames() == 0) return fail(u"The case in active view has no model data.");
+  {
+    KxQBusyGuard busy;
+    const bool running = view->GetAnimationControl()->IsRunning();
+    const KxString name = view->GetName();
+    view->GetAnimationControl()->SetRunning(false);
+    view->SetName(KxString());
+    KxQWaitCursor wait;
+    const MqDatabase* database = dynamic_cast<const MqDatabase*>(frameSet->GetDatabase());
+    const bool reuse = append && (!database || database->GetSecondaryFiles().GetCount() == 0);
+    ok = exporter.AddCase(view, busy.GetProgress(), -1, reuse) >= 0;
+    view->SetName(name);
+    view->GetAnimationControl()->SetRunning(running);
+    view->Redraw(false);
+  }
+  if (!ok) return fail(u"Error exporting to KxFx file");
+  if (!exporter.Close()) return fail(u"Error exporting to KxFx file");
+  // rename(2) replaces the archive in one step.
+  if (append)
+    ok = std::rename(work.toLocal8Bit().constData(), target.toLocal8Bit().constData()) == 0;
+  if (!ok) {
+    QFile::remove(work);
+    reopen();
+    return ReportError(u"Error exporting to KxFx file");
+  }
+  if (!reopen()) return 16;
+  const char16_t* words[3] = {u"ASC", u"BIN", u"EXP"};
+  // The password's place stays empty: it is never written to the log.
+  LogCommandFormat(
+      u"\"%s\", \"%s\", %s, \"%s\", %s, \"%s\", %d, %s, %s, %s, %s, %s, %d, %d, %s, %s, %s",
+      ~fileName, ~caseName, KxFxOnOff(append), ~description, KxFxOnOff(createSignature), u"",
+      compressionLevel, words[format < 0 || format > 2 ? 2 : format], KxFxOnOff(polygonModel),
+      KxFxOnOff(startAnimation), KxFxOnOff(visibleOnly), KxFxOnOff(previewImage), previewWidth,
+      previewHeight, KxFxOnOff(firstOrderNodesOnly), KxFxOnOff(relativeValues), KxFxOnOff(allSets));
+  return ReportInfo(u"Current view exported to KxFx file: %s Time : %3.3f", ~fileName,
+                    double(timer.GetElapsedSeconds()));
+}
+
+int MqCMExport::SignKxFx(const KxString& fileName)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100184);
+  KxFxAccess archive;
+  if (!archive.Open(fileName, 0)) return ReportError(&archive, u"Error opening file");
+  archive.SetExpressSignatureKey(KxFxSigningKey());
+  KxString digital;
+  archive.GetDigitalSignature(&digital);
+  archive.SetCreateDigitalSignature(!digital.IsEmpty());
+  KxXmlDocument main;
+  if (archive.ReadMainDocument(&main)) {
+    TiXmlElement* info = KxXmlElement::FindElementByPath(main.RootElement(), KxString(u"FileInfo"));
+    TiXmlElement* vendor =
+        info ? KxXmlElement::FindElementByPath(info, KxString(u"VendorID")) : nullptr;
+    if (info && !vendor)
+      vendor = KxXmlElement::AddTextElement(info, KxString(u"VendorID"), KxString());
+    if (vendor) KxXmlElement::SetText(vendor, KxString(u"1002"));
+    archive.WriteMainDocument(main);
+  }
+  KxString express;
+  if (!archive.CreateExpressSignature(&express)) {
+    archive.Discard();
+    return ReportError(&archive, u"Error creating express signature");
+  }
+  if (!archive.StoreExpressSignature(express)) {
+    archive.Discard();
+    return ReportError(&archive, u"Error storing express signature");
+  }
+  if (!digital.IsEmpty()) {
+    KxString fresh;
+    if (!archive.CreateDigitalSignature(&fresh) || !archive.StoreDigitalSignature(fresh)) {
+      archive.Discard();
+      return ReportError(&archive, u"Error creating digital signature");
+    }
+  }
+  if (!archive.Close()) return ReportError(&archive, u"Error opening file");
+  return ReportInfo(u"File signed: %s", ~fileName);
+}
+
+int MqCMExport::UpdateExpressSignature(const KxString& fileName)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100186);
+  if (fileName.IsEmpty()) return ReportError(u"A file name must be specified");
+  KxFxAccess archive;
+  if (!archive.Open(fileName, 0)) return ReportError(&archive, u"Error opening KxFx file");
+  archive.SetExpressSignatureKey(KxFxSigningKey());
+  KxString digital;
+  archive.GetDigitalSignature(&digital);
+  archive.SetCreateDigitalSignature(!digital.IsEmpty());
+  KxString express;
+  if (!archive.CreateExpressSignature(&express)) {
+    archive.Discard();
+    return ReportError(&archive, u"Error creating signature");
+  }
+  if (!archive.StoreExpressSignature(express)) {
+    archive.Discard();
+    return ReportError(&archive, u"Error storing signature");
+  }
+  KxXmlDocument main;
+  if (!archive.ReadMainDocument(&main)) {
+    archive.Discard();
+    return ReportError(&archive, u"Error getting main document");
+  }
+  TiXmlElement* root = main.RootElement();
+  TiXmlElement* info = root && KxString(root->Value()).CompareNoCase(KxString(u"KXF")) == 0
+                           ? KxXmlElement::FindElementByPath(root, KxString(u"FileInfo"))
+                           : nullptr;
+  if (!info) {
+    archive.Discard();
+    return ReportError(u"Invalid KxFx file");
+  }
+  TiXmlElement* vendor = KxXmlElement::FindElementByPath(info, KxString(u"VendorID"));
+  if (!vendor) vendor = KxXmlElement::AddTextElement(info, KxString(u"VendorID"), KxString());
+  if (!vendor || !KxXmlElement::SetText(vendor, KxString(u"1002")) ||
+      !archive.WriteMainDocument(main)) {
+    archive.Discard();
+    return ReportError(&archive, u"Error writing main document");
+  }
+  if (!archive.Close()) return ReportError(&archive, u"Error writing main document");
+  return ReportInfo(u"Express signature updated");
+}
