@@ -70,6 +70,10 @@ class MqView : public KxView {
   // Each frame shown for a time in proportion to the step to the next state's time, the
   // smallest step getting the control's frame time; false without a current frame set.
   bool ApplyScaledRealTime();
+  // The frames of the view's case sweep a cut plane or an iso-surface (made by the
+  // animation commands rather than by the frame generator).
+  void SetFrameSetAnimation(bool on) { m_bFrameSetAnimation = on; }
+  bool IsFrameSetAnimation() const { return m_bFrameSetAnimation; }
 
  private:
   QWidget* m_pWidget = nullptr;
@@ -77,6 +81,7 @@ class MqView : public KxView {
   bool m_bAutoRotationPoint = false;
   bool m_bContinuousPicking = false;
   bool m_bSpin = false;
+  bool m_bFrameSetAnimation = false;
   bool m_bShowDimensions = false;
   bool m_bFastSingleFrameOwn = false;
   bool m_bScaledRealTime = false;
