@@ -55,6 +55,22 @@ int MqCommandHandler::DispatchSceneCommand(MqCommandItem* item, KxParamParser& p
         return ReportParseError(parser);
       return m_part.RotateAroundCenter(axis, angle);
     }
+    case 100121: {
+      // Slices along X, Y, Z, the part (0 the model), width and height.
+      int numbers[6] = {10, 10, 10, 0, 800, 600};
+      if (!parser.GetFirstParam(text, true, KxParamParser::kNextQuoted))
+        return ReportParseError(parser);
+      for (int& value : numbers)
+        if (!parser.GetNextParam(value, KxParamParser::kOptional) && parser.HasError())
+          return ReportParseError(parser);
+      // Parts are typed from 1; the least integer stays out of reach of the step down.
+      if (numbers[3] == -2147483647 - 1) numbers[3]++;
+      return m_cutplane.ExportSlices(text, numbers[0], numbers[1], numbers[2], numbers[3] - 1,
+                                     numbers[4], numbers[5]);
+    }
+    case 100123:
+      parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+      return m_cutplane.ClipView(text.Trimmed().ToLower() != u"off");
     case 100147:
       parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
       return m_set.ShowSetColors(text.Trimmed().ToLower() != u"off");

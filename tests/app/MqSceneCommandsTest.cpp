@@ -14,6 +14,9 @@
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxAnimationControl.h"
+#include "KxClipPlaneManager.h"
+#include "KxCutPlaneManager.h"
+#include "KxNavigationHandler.h"
 #include "KxCutPlane.h"
 #include "KxDataSet.h"
 #include "KxDatabase.h"
@@ -26,7 +29,9 @@
 #include "KxSelectionManager.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOCutplane.h"
 #include "MqPOSet.h"
+#include "MqPropVal.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
@@ -426,6 +431,88 @@ TEST_F(SceneCommandsTest, ModeShapeAndParticleTraceSetups)
   EXPECT_TRUE(Has(out, "Illegal number of steps specified"));
 }
 
+TEST_F(SceneCommandsTest, ClipViewFollowsTheActiveView)
+{
+  MqView* view = MqGetActiveView();
+  MqObjectClass* planes = m_case->GetOCManager()->GetClass(32);
+  KxClipPlaneManager* clips = m_case->GetClipPlaneManager();
+  std::string out, log;
+  ASSERT_EQ(256, RunLogged("cutplane clipview 0", &out, &log));
+  EXPECT_TRUE(Has(out, "Clip plane enabled for the active view")) << out;
+  EXPECT_EQ("cutplane clipview on\n", log);
+  ASSERT_EQ(256, Run("cutplane clipview ON"));
+  ASSERT_EQ(1, planes->GetNumPropertiesObjects());
+  EXPECT_EQ(1, clips->GetNumClipPlanes());
+  MqPOCutplane* plane = view->FindCameraCutPlane();
+  ASSERT_TRUE(plane);
+  EXPECT_EQ("ViewClip_" + std::to_string(view->GetID()), Utf8(plane->GetName()));
+  EXPECT_TRUE(plane->GetPropVal(225)->GetBool());
+  // The plane faces along the view direction at its distance before the eye, and moves
+  // with the camera.
+  KxNavigationHandler* navigation = view->GetNavigationHandler();
+  ASSERT_TRUE(navigation->SetLookAt(KxVector(1, 2, 10), KxVector(1, 2, 0), KxVector(0, 1, 0)));
+  view->Touch();
+  const float distance = plane->GetPropVal(237)->GetFloat();
+  KxCutPlaneManager* manager = m_case->GetCutPlaneManager();
+  const int at = manager->FindCutPlaneIndex(plane->GetID());
+  ASSERT_GE(at, 0);
+  const KxVector point = manager->GetPoint(at);
+  EXPECT_NEAR(10.0f - distance, point.z, 1e-3f);
+  EXPECT_NEAR(1.0f, point.x, 1e-4f);
+  EXPECT_NEAR(-1.0f, manager->GetNormal(at).GetNormalized().z, 1e-5f);
+  // A new distance moves the plane at once.
+  ASSERT_TRUE(plane->ApplyFloat(237, 4.0f));
+  EXPECT_NEAR(6.0f, manager->GetPoint(at).z, 1e-3f);
+
+  ASSERT_EQ(256, RunLogged("cutplane clipview Off", &out, &log));
+  EXPECT_TRUE(Has(out, "Clip plane disabled for the active view")) << out;
+  EXPECT_EQ("cutplane clipview off\n", log);
+  EXPECT_EQ(0, planes->GetNumPropertiesObjects());
+  EXPECT_EQ(0, clips->GetNumClipPlanes());
+  EXPECT_FALSE(view->HasCameraCutPlane());
+  EXPECT_EQ(256, Run("cutplane clipview off"));
+}
+
+TEST_F(SceneCommandsTest, SlicesAreWrittenAndTheTemporaryPlanesRemoved)
+{
+  KxCutPlaneManager* planes = m_case->GetCutPlaneManager();
+  KxClipPlaneManager* clips = m_case->GetClipPlaneManager();
+  const std::string base = m_folder.File("slice");
+  std::string out, log;
+  ASSERT_EQ(256, RunLogged("cutplane exportslices " + base, &out, &log));
+  EXPECT_EQ("cutplane exportslices \"" + base + "\", 10, 10, 10, 0, 800, 600\n", log);
+  EXPECT_TRUE(Has(out, "Cutplane slices exported to " + base + "_*.png")) << out;
+  for (const char* axis : {"X", "Y", "Z"})
+    for (int k = 1; k <= 10; k++) {
+      const std::string name = base + "_" + axis + "_" + std::to_string(k) + ".png";
+      const QImage picture(QString::fromStdString(name));
+      EXPECT_EQ(QSize(800, 600), picture.size()) << name;
+    }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(base + "_X_11.png")));
+  EXPECT_EQ(0, planes->GetNumCutPlanes());
+  EXPECT_EQ(0, clips->GetNumClipPlanes());
+
+  // Counts below 1 write nothing for their axis; a part past the last gives the empty box.
+  const std::string few = m_folder.File("few");
+  ASSERT_EQ(256, Run("cutplane exportslices " + few + ", 0, -1, 2, 99, 40, 30"));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(few + "_X_1.png")));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(few + "_Y_1.png")));
+  EXPECT_EQ(QSize(40, 30), QImage(QString::fromStdString(few + "_Z_2.png")).size());
+  ASSERT_EQ(256, Run("cutplane exportslices " + few + ", 1, 0, 0, -2147483648, 40, 30"));
+  // Sizes outside 1 .. 16384 and a folder that does not exist fail without leaving planes.
+  for (const std::string& line :
+       {"cutplane exportslices " + m_folder.File("zero") + ", 1, 1, 1, 0, 0, 30",
+        "cutplane exportslices " + m_folder.File("huge") + ", 1, 1, 1, 0, 2147483647, 30",
+        "cutplane exportslices " + m_folder.File("missing/slice") + ", 1, 1, 1"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(16, Run(line, nullptr, &out));
+    EXPECT_TRUE(Has(out, "Error exporting cutplane slices to")) << out;
+    EXPECT_EQ(0, planes->GetNumCutPlanes());
+    EXPECT_EQ(0, clips->GetNumClipPlanes());
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(m_folder.File("zero_X_1.png"))));
+}
+
 // Pixels of the band where the plates are drawn that differ from the background.
 int CountSceneModelPixels(const std::string& path, QColor background, int top, int bottom)
 {
@@ -459,3 +546,100 @@ TEST(SceneCommandsRun, AHiddenPartLeavesTheBackground)
 }
 
 }  // namespace
+
+namespace {
+
+// A unit cube of one hexahedron whose temperature is its y coordinate.
+const char* SlicedBlockKxF()
+{
+  return R"KXF(*KxF-1.00
+
+*NODES 1
+%WITH_ID
+1 0 0 0
+2 1 0 0
+3 1 1 0
+4 0 1 0
+5 0 0 1
+6 1 0 1
+7 1 1 1
+8 0 1 1
+
+*ELEMENTS 2
+%NODES #1
+%NAME "Block"
+%WITH_ID
+%MAP_NODE_IDS
+%PART_ID 1
+%HEXAHEDRONS
+1 1 2 3 4 5 6 7 8
+
+*PYXANTGEOMETRY 1
+%NAME "block"
+%STEP 1
+%ELEMENTS
+2
+
+*RESULTS 3
+%WITH_ID
+%DIMENSION 1
+%PER_NODE #1
+1 0
+2 0
+3 1
+4 1
+5 0
+6 0
+7 1
+8 1
+
+*PYXANTSCALAR 10
+%NAME "Temperature"
+%STEP 1
+3
+
+)KXF";
+}
+
+struct SliceColours {
+  int blue = 0, green = 0, red = 0;
+};
+
+SliceColours CountSliceColours(const std::string& path)
+{
+  SliceColours counts;
+  const QImage picture(QString::fromStdString(path));
+  // The middle of the picture, where the plane is seen (clear of the axes and texts).
+  for (int y = 45; y < 105 && y < picture.height(); y++)
+    for (int x = 70; x < 130 && x < picture.width(); x++) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.blue() > 2 * std::max(c.red(), c.green()) + 20) counts.blue++;
+      if (c.green() > 2 * std::max(c.red(), c.blue()) + 20) counts.green++;
+      if (c.red() > 2 * std::max(c.green(), c.blue()) + 20) counts.red++;
+    }
+  return counts;
+}
+
+}  // namespace
+
+// A slice through the block shows the plane coloured by the fringe at its height, not the
+// face behind it (the lowest value).
+TEST(SceneCommandsRun, ASliceShowsTheFringeOnThePlane)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), SlicedBlockKxF()));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add block.kxf\ncase database block.kxf\n"
+      "result fringes Temperature\nview perspective off\n"
+      "cutplane exportslices slice, 0, 10, 0, 0, 200, 150\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  // Seen from above the cut, the plane hides the faces behind it: the slices go from the
+  // legend's lowest colour to its highest with the height of the plane.
+  const SliceColours bottom = CountSliceColours(folder.File("slice_Y_1.png"));
+  const SliceColours middle = CountSliceColours(folder.File("slice_Y_6.png"));
+  const SliceColours top = CountSliceColours(folder.File("slice_Y_10.png"));
+  EXPECT_EQ(3600, bottom.blue) << run.out;
+  EXPECT_EQ(3600, top.red);
+  EXPECT_EQ(0, middle.blue + middle.red);
+}
