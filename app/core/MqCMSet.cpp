@@ -1,5 +1,7 @@
 #include "MqCMSet.h"
 
+#include <algorithm>
+
 #include "KxCommandHandlerBase.h"
 #include "KxDataFEMModel.h"
 #include "KxDataMetaDataInfo.h"
@@ -561,19 +563,18 @@ int MqCMSet::FillFromScalarRange(int commandID, float from, float to, bool add)
     return 257;
   }
   const KxIntCoord2D key(viewCase->GetFringeScalarID(), viewCase->GetCurrentResultSectionID());
-  const KxFloatRange range(from, to);
-  KxDataSet extracted;
-  extracted.SetItemType(4);
-  for (int i = 0; i < frame->GetNumParts(); i++) {
-    const KxPart* part = frame->GetPart(i);
-    const KxDataFEMModel* model = part ? part->GetDataFEMModel() : nullptr;
-    if (model && part->GetFEMPart())
-      model->AddItemsInRangeToSet(extracted, key, part->GetFEMPartID(), range);
-  }
+  std::vector<KxPartItem> elements;
+  CollectElementsInScalarRange(*frame, key, from, to, &elements);
   std::vector<KxDataSet*> targets;
   std::vector<MqPOSet*> objects;
   const int found = CollectTargets(targets, objects);
-  ApplyExtracted(targets, extracted, add);
+  for (KxDataSet* set : targets) {
+    if (add)
+      set->AddSortedItems(elements.data(), int(elements.size()));
+    else
+      set->RemoveSortedItems(elements.data(), int(elements.size()));
+    set->SetModified(true);
+  }
   if (found != 256) return found;
   FinishFilling(generator);
   LogCommandFormat(u"%f, %f", from, to);
@@ -584,6 +585,27 @@ int MqCMSet::FillFromScalarRange(int commandID, float from, float to, bool add)
   return ReportInfo(add ? u"Added elements to %d sets in scalar-range [%f, %f]"
                         : u"Removed elements from %d sets in scalar-range [%f, %f]",
                     int(targets.size()), from, to);
+}
+
+void MqCMSet::CollectElementsInScalarRange(const KxFrame& frame, const KxIntCoord2D& result,
+                                           float from, float to, std::vector<KxPartItem>* items)
+{
+  const KxFloatRange range(from, to);
+  for (int i = 0; i < frame.GetNumParts(); i++) {
+    const KxPart* part = frame.GetPart(i);
+    const KxDataFEMModel* model = part ? part->GetDataFEMModel() : nullptr;
+    if (model && part->GetFEMPart())
+      model->GetElementsInScalarRange(result, part->GetFEMPartID(), range, *items);
+  }
+  // Each part's run is in order; the frame may hold the parts in another order.
+  const auto before = [](const KxPartItem& a, const KxPartItem& b) {
+    return KxComparePartItems(a, b) < 0;
+  };
+  if (!std::is_sorted(items->begin(), items->end(), before))
+    std::sort(items->begin(), items->end(), before);
+  items->erase(std::unique(items->begin(), items->end(),
+                           [](const KxPartItem& a, const KxPartItem& b) { return a == b; }),
+               items->end());
 }
 
 int MqCMSet::AddElementsInScalarRange(float from, float to)
@@ -625,13 +647,14 @@ int MqCMSet::FillFromPart(int commandID, const KxString& setName, const KxString
   KxDataSet* set = LoadedDataSet(viewCase, object);
   if (!set) return 17;
   const int geometryID = part->GetFEMGeometryID(), femPartID = part->GetFEMPartID();
-  for (int e = 0; e < part->GetNumElements(); e++) {
-    const KxPartItem item(-1, -1, geometryID, femPartID, e, 255);
-    if (add)
-      set->Add(item);
-    else
-      set->Remove(item);
-  }
+  std::vector<KxPartItem> elements;
+  elements.reserve(size_t(std::max(0, part->GetNumElements())));
+  for (int e = 0; e < part->GetNumElements(); e++)
+    elements.emplace_back(-1, -1, geometryID, femPartID, e, 255);
+  if (add)
+    set->AddSortedItems(elements.data(), int(elements.size()));
+  else
+    set->RemoveSortedItems(elements.data(), int(elements.size()));
   set->SetModified(true);
   FinishFilling(generator);
   ReportInfo(add ? u"Added part \"%s\" to set \"%s\"" : u"Removed part \"%s\" from set \"%s\"",

@@ -7,6 +7,9 @@
 #include "MqCommandModule.h"  // base class
 
 class KxDataSet;
+class KxFrame;
+class KxIntCoord2D;
+class KxPartItem;
 class KxFrameGenerator;
 class KxPartitionerPlanes;
 class MqPOSet;
@@ -43,6 +46,11 @@ class MqCMSet : public MqCommandModule {
   int RemoveAllInView();
   int AddElementsInScalarRange(float from, float to);
   int RemoveElementsInScalarRange(float from, float to);
+
+  // The elements of the frame's parts (those with a FEM part) whose value of the scalar
+  // result lies in [from, to], as set items in set order.
+  static void CollectElementsInScalarRange(const KxFrame& frame, const KxIntCoord2D& result,
+                                           float from, float to, std::vector<KxPartItem>* items);
 
  private:
   enum class Visibility {

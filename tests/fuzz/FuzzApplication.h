@@ -27,4 +27,35 @@ inline MqApplication* Application()
   return application;
 }
 
+// Commands that reach files or programs named by the input (run, cd, log, source, image
+// and universal-file exports, import image, project open/saveas, database add and
+// createphaseresponse, result sample, cut-plane slices) or end the program (exit,
+// exitonerror): looked up and echoed by the command targets, never run.
+inline bool ActsOutsideProcess(int id)
+{
+  switch (id) {
+    case 100210:
+    case 100218:
+    case 100208:
+    case 100206:
+    case 100203:
+    case 100205:
+    case 100176:
+    case 100177:
+    case 100188:
+    case 100189:
+    case 100190:
+    case 100202:
+    case 100003:
+    case 100005:
+    case 100006:
+    case 100086:
+    case 100010:
+    case 100121:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace fuzz

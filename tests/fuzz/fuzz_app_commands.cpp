@@ -15,39 +15,6 @@
 #include "MqApplication.h"
 #include "MqCommandHandler.h"
 
-namespace {
-
-// run, cd, log, source, export image save/saveall, the universal-file exports, import
-// image, project open/saveas, database add and createphaseresponse, result sample: each
-// reaches files or programs named by the input; exit and exitonerror end the program.
-bool ActsOutside(int id)
-{
-  switch (id) {
-    case 100210:
-    case 100218:
-    case 100208:
-    case 100206:
-    case 100203:
-    case 100205:
-    case 100176:
-    case 100177:
-    case 100188:
-    case 100189:
-    case 100190:
-    case 100202:
-    case 100003:
-    case 100005:
-    case 100006:
-    case 100086:
-    case 100010:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   MqApplication* application = fuzz::Application();
@@ -68,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KxString trimmed = line;
     trimmed.Trim(false);
     const int found = table->FindCommand(trimmed, &parameters);
-    if (found >= 0 && ActsOutside(table->GetItem(found)->GetID())) continue;
+    if (found >= 0 && fuzz::ActsOutsideProcess(table->GetItem(found)->GetID())) continue;
     handler->ExecuteCommand(line);
   }
   application->CloseProject();
