@@ -26,6 +26,16 @@
 #include "MqViewManager.h"
 
 namespace {
+// Step counts come from command text and each step is a frame (or a particle step) the
+// case computes and keeps: more than this many is refused as an illegal step count
+// rather than left to exhaust memory.
+const int kMostAnimationSteps = 10000;
+
+bool IsStepCountAllowed(int steps, int least)
+{
+  return steps >= least && steps <= kMostAnimationSteps;
+}
+
 // Names separated by blanks; a double-quoted run is one name (quotes removed).
 KxStringArray SplitViewNames(const KxString& list)
 {
@@ -199,6 +209,7 @@ int MqCMAnimation::SetupModeShape(int steps, bool onlyPositive, bool bounce,
   if (!IsProjectLoaded()) return 17;
   KxIntArray ids;
   if (!GetParticipatingViews(views, &ids)) return 16;
+  if (!IsStepCountAllowed(steps, 1)) return ReportError(u"Illegal number of steps specified");
   if (!GetViewManager()->SetupModeShapeAnimation(steps, onlyPositive, bounce, interpolateScalars,
                                                  ids))
     return ReportError(u"Error setting up animation. %s", u"");
@@ -214,7 +225,7 @@ int MqCMAnimation::SetupParticleTrace(int steps, const KxString& views)
   if (!IsProjectLoaded()) return 17;
   KxIntArray ids;
   if (!GetParticipatingViews(views, &ids)) return 16;
-  if (steps <= 0) return ReportError(u"Illegal number of steps specified");
+  if (!IsStepCountAllowed(steps, 1)) return ReportError(u"Illegal number of steps specified");
   GetViewManager()->SetupParticleTraceAnimation(steps, ids);
   LogCommandFormat(u"%d, %s", steps, ~views);
   return ReportInfo(u"Particle trace animation setup complete");
@@ -225,7 +236,7 @@ int MqCMAnimation::SetupCutplane(const KxString& name, int steps, float delta)
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100233);
   if (!IsProjectLoaded()) return 17;
-  if (steps <= 1) return ReportError(u"Illegal number of steps specified");
+  if (!IsStepCountAllowed(steps, 2)) return ReportError(u"Illegal number of steps specified");
   MqViewCase* viewCase = GetActiveViewCase(false);
   MqView* view = GetActiveView(false);
   if (!viewCase || !view) return ReportError(u"No active view or case");
@@ -268,7 +279,7 @@ int MqCMAnimation::SetupIsosurface(const KxString& name, int steps, float from, 
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100234);
   if (!IsProjectLoaded()) return 17;
-  if (steps <= 1) return ReportError(u"Illegal number of steps specified");
+  if (!IsStepCountAllowed(steps, 2)) return ReportError(u"Illegal number of steps specified");
   MqViewCase* viewCase = GetActiveViewCase(false);
   MqView* view = GetActiveView(false);
   if (!viewCase || !view) return ReportError(u"No active view or case");

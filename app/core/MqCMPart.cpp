@@ -66,7 +66,7 @@ void MqCMPart::FinishVisibility(MqViewCase* viewCase)
     views->RedrawViewsShowingFrameSet(viewCase->GetID(), false);
 }
 
-int MqCMPart::ChangeVisibility(int commandID, Visibility change)
+int MqCMPart::ChangeVisibility(int commandID, MqVisibilityChange change)
 {
   KxCommandHandlerCount count(m_pHandler);
   MqViewCase* viewCase = PartCase(commandID);
@@ -80,34 +80,14 @@ int MqCMPart::ChangeVisibility(int commandID, Visibility change)
     KxFrameSetPartAttributes* record = viewCase->GetPartAttributes(i);
     if (!record) continue;
     const bool isSelected = selected.Find(record->GetPartID()) >= 0;
-    bool visible = record->IsVisible();
-    switch (change) {
-      case Visibility::kShowAll:
-        visible = true;
-        break;
-      case Visibility::kHideAll:
-        visible = false;
-        break;
-      case Visibility::kSwapAll:
-        visible = !visible;
-        break;
-      case Visibility::kSwapSelected:
-        if (isSelected) visible = !visible;
-        break;
-      case Visibility::kSelectedOnly:
-        visible = isSelected;
-        break;
-      case Visibility::kAllButSelected:
-        visible = !isSelected;
-        break;
-    }
+    const bool visible = MqChangedVisibility(change, record->IsVisible(), isSelected);
     if (visible != record->IsVisible()) {
       record->SetVisible(visible);
       changed++;
     }
   }
-  if (change == Visibility::kShowAll || change == Visibility::kHideAll) {
-    const bool show = change == Visibility::kShowAll;
+  if (change == MqVisibilityChange::kShowAll || change == MqVisibilityChange::kHideAll) {
+    const bool show = change == MqVisibilityChange::kShowAll;
     if (changed == 0) {
       ReportInfo(show ? u"No invisible parts available" : u"No visible parts available");
       return 17;
@@ -118,52 +98,52 @@ int MqCMPart::ChangeVisibility(int commandID, Visibility change)
                            : u"All parts set to invisible. (%d of %d parts updated)",
                       changed, total);
   }
-  if (change == Visibility::kSwapAll || change == Visibility::kSwapSelected) {
+  if (change == MqVisibilityChange::kSwapAll || change == MqVisibilityChange::kSwapSelected) {
     LogCommand();
     if (changed == 0) {
       ReportWarning(u"No parts available for swapping");
       return 256;
     }
     FinishVisibility(viewCase);
-    if (change == Visibility::kSwapAll)
+    if (change == MqVisibilityChange::kSwapAll)
       return ReportInfo(u"Swapped visibility status on all parts");
     return ReportInfo(u"Swapped visibility status on %d parts", changed);
   }
   FinishVisibility(viewCase);
   LogCommand();
-  return ReportInfo(change == Visibility::kSelectedOnly
+  return ReportInfo(change == MqVisibilityChange::kSelectedOnly
                         ? u"Only the selected parts are now visible"
                         : u"Only the non-selected parts are now visible");
 }
 
 int MqCMPart::ShowAll()
 {
-  return ChangeVisibility(100091, Visibility::kShowAll);
+  return ChangeVisibility(100091, MqVisibilityChange::kShowAll);
 }
 
 int MqCMPart::HideAll()
 {
-  return ChangeVisibility(100092, Visibility::kHideAll);
+  return ChangeVisibility(100092, MqVisibilityChange::kHideAll);
 }
 
 int MqCMPart::SwapVisibilityAll()
 {
-  return ChangeVisibility(100093, Visibility::kSwapAll);
+  return ChangeVisibility(100093, MqVisibilityChange::kSwapAll);
 }
 
 int MqCMPart::SwapVisibilitySelected()
 {
-  return ChangeVisibility(100094, Visibility::kSwapSelected);
+  return ChangeVisibility(100094, MqVisibilityChange::kSwapSelected);
 }
 
 int MqCMPart::ShowSelectedOnly()
 {
-  return ChangeVisibility(100095, Visibility::kSelectedOnly);
+  return ChangeVisibility(100095, MqVisibilityChange::kSelectedOnly);
 }
 
 int MqCMPart::ShowAllExceptSelected()
 {
-  return ChangeVisibility(100096, Visibility::kAllButSelected);
+  return ChangeVisibility(100096, MqVisibilityChange::kAllButSelected);
 }
 
 int MqCMPart::SetPartVisible(const KxString& name, bool on)

@@ -1,6 +1,7 @@
 #pragma once
 // The "part" commands of the active case's part objects.
-#include "MqCommandModule.h"  // base class
+#include "MqCommandModule.h"     // base class
+#include "MqVisibilityChange.h"  // the change is passed by value
 
 class KxVector;
 class MqViewCase;
@@ -30,15 +31,7 @@ class MqCMPart : public MqCommandModule {
   int Info();
 
  private:
-  enum class Visibility {
-    kShowAll,
-    kHideAll,
-    kSwapAll,
-    kSwapSelected,
-    kSelectedOnly,
-    kAllButSelected
-  };
-  int ChangeVisibility(int commandID, Visibility change);
+  int ChangeVisibility(int commandID, MqVisibilityChange change);
   // The common frame: the active case with at least one part record, or null (17).
   MqViewCase* PartCase(int commandID);
   void FinishVisibility(MqViewCase* viewCase);

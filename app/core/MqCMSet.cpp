@@ -78,7 +78,7 @@ MqCMSet::MqCMSet() : MqCommandModule(16)
 
 MqCMSet::~MqCMSet() = default;
 
-int MqCMSet::ChangeVisibility(int commandID, Visibility change)
+int MqCMSet::ChangeVisibility(int commandID, MqVisibilityChange change)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(commandID);
@@ -87,51 +87,37 @@ int MqCMSet::ChangeVisibility(int commandID, Visibility change)
   KxFrameGenerator* generator = viewCase ? viewCase->GetFrameGenerator() : nullptr;
   if (!generator) return 17;
   MqWaitCursor wait;
-  const bool needsSets = change == Visibility::kShowAll || change == Visibility::kSwapAll ||
-                         change == Visibility::kAllButSelected;
+  const bool needsSets = change == MqVisibilityChange::kShowAll ||
+                         change == MqVisibilityChange::kSwapAll ||
+                         change == MqVisibilityChange::kAllButSelected;
   const KxDatabaseMetaData* meta = SetMetaOf(viewCase);
   if (needsSets && !meta) return 17;
   KxIntArray selected;
   if (MqObjectClass* sets = SetClassOf(viewCase)) sets->GetSelectedIDs(&selected);
   const KxIntArray& visible = generator->GetVisibleSetIDs();
   KxIntArray shown;
-  const char16_t* message = u"";
   auto everySet = [&](auto keep) {
-    for (int i = 0; i < meta->m_apSetInfo.GetSize(); i++) {
+    for (int i = 0; meta && i < meta->m_apSetInfo.GetSize(); i++) {
       const KxDataSetInfo* info = meta->m_apSetInfo.GetAt(i);
       if (info && keep(info->m_iID)) shown.Add(info->m_iID);
     }
   };
-  switch (change) {
-    case Visibility::kShowAll:
-      everySet([](int) { return true; });
-      message = u"All sets are now visible";
-      break;
-    case Visibility::kHideAll:
-      message = u"All sets are now invisible";
-      break;
-    case Visibility::kSwapAll:
-      everySet([&](int id) { return visible.Find(id) < 0; });
-      message = u"Swapped visibility status on all sets";
-      break;
-    case Visibility::kSwapSelected:
-      shown = visible;
-      for (int i = 0; i < selected.GetCount(); i++) {
-        const int at = shown.Find(selected[i]);
-        if (at >= 0)
-          shown.Remove(at, 1);
-        else
-          shown.Add(selected[i]);
-      }
-      break;
-    case Visibility::kSelectedOnly:
-      shown = selected;
-      message = u"Only the selected sets are now visible";
-      break;
-    case Visibility::kAllButSelected:
-      everySet([&](int id) { return selected.Find(id) < 0; });
-      message = u"Only the non-selected sets are now visible";
-      break;
+  if (change == MqVisibilityChange::kSwapSelected) {
+    // The visible list keeps its order: a set shown again goes to its end.
+    shown = visible;
+    for (int i = 0; i < selected.GetCount(); i++) {
+      const int at = shown.Find(selected[i]);
+      if (at >= 0)
+        shown.Remove(at, 1);
+      else
+        shown.Add(selected[i]);
+    }
+  } else if (change == MqVisibilityChange::kSelectedOnly) {
+    shown = selected;
+  } else {
+    everySet([&](int id) {
+      return MqChangedVisibility(change, visible.Find(id) >= 0, selected.Find(id) >= 0);
+    });
   }
   generator->SetVisibleSetIDs(shown);
   if (MqUILink* link = GetUILink()) {
@@ -141,42 +127,58 @@ int MqCMSet::ChangeVisibility(int commandID, Visibility change)
   SwitchSetsOn(generator);
   if (!Regenerate(generator)) return ReportError(generator, u"Error generating display model");
   RedrawCaseViews(GetViewManager(), viewCase);
-  if (change == Visibility::kSwapSelected)
-    ReportInfo(u"Swapped visibility status on %d sets", selected.GetCount());
-  else
-    ReportInfo(u"%s", message);
+  switch (change) {
+    case MqVisibilityChange::kShowAll:
+      ReportInfo(u"All sets are now visible");
+      break;
+    case MqVisibilityChange::kHideAll:
+      ReportInfo(u"All sets are now invisible");
+      break;
+    case MqVisibilityChange::kSwapAll:
+      ReportInfo(u"Swapped visibility status on all sets");
+      break;
+    case MqVisibilityChange::kSwapSelected:
+      ReportInfo(u"Swapped visibility status on %d sets", selected.GetCount());
+      break;
+    case MqVisibilityChange::kSelectedOnly:
+      ReportInfo(u"Only the selected sets are now visible");
+      break;
+    case MqVisibilityChange::kAllButSelected:
+      ReportInfo(u"Only the non-selected sets are now visible");
+      break;
+  }
   LogCommand();
   return 256;
 }
 
 int MqCMSet::ShowAll()
 {
-  return ChangeVisibility(100150, Visibility::kShowAll);
+  return ChangeVisibility(100150, MqVisibilityChange::kShowAll);
 }
 
 int MqCMSet::HideAll()
 {
-  return ChangeVisibility(100151, Visibility::kHideAll);
+  return ChangeVisibility(100151, MqVisibilityChange::kHideAll);
 }
 
 int MqCMSet::SwapVisibilityAll()
 {
-  return ChangeVisibility(100152, Visibility::kSwapAll);
+  return ChangeVisibility(100152, MqVisibilityChange::kSwapAll);
 }
 
 int MqCMSet::SwapVisibilitySelected()
 {
-  return ChangeVisibility(100153, Visibility::kSwapSelected);
+  return ChangeVisibility(100153, MqVisibilityChange::kSwapSelected);
 }
 
 int MqCMSet::ShowSelectedOnly()
 {
-  return ChangeVisibility(100154, Visibility::kSelectedOnly);
+  return ChangeVisibility(100154, MqVisibilityChange::kSelectedOnly);
 }
 
 int MqCMSet::ShowAllExceptSelected()
 {
-  return ChangeVisibility(100155, Visibility::kAllButSelected);
+  return ChangeVisibility(100155, MqVisibilityChange::kAllButSelected);
 }
 
 int MqCMSet::ShowSetColors(bool on)

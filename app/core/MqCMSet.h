@@ -4,7 +4,8 @@
 // from the selection, whole parts, planes, the view volume or a scalar range.
 #include <vector>
 
-#include "MqCommandModule.h"  // base class
+#include "MqCommandModule.h"     // base class
+#include "MqVisibilityChange.h"  // the change is passed by value
 
 class KxDataSet;
 class KxFrame;
@@ -53,15 +54,7 @@ class MqCMSet : public MqCommandModule {
                                            float from, float to, std::vector<KxPartItem>* items);
 
  private:
-  enum class Visibility {
-    kShowAll,
-    kHideAll,
-    kSwapAll,
-    kSwapSelected,
-    kSelectedOnly,
-    kAllButSelected
-  };
-  int ChangeVisibility(int commandID, Visibility change);
+  int ChangeVisibility(int commandID, MqVisibilityChange change);
   int FillFromSelection(int commandID, bool add);
   int FillFromPartitioner(int commandID, KxPartitionerPlanes* partitioner, bool add);
   int FillFromScalarRange(int commandID, float from, float to, bool add);

@@ -377,8 +377,15 @@ TEST_F(SceneCommandsTest, SweepFramesStopAndFlipbook)
   EXPECT_EQ(5, view->GetAnimationControl()->GetNumAnimationFrames());
   EXPECT_EQ(16, Run("animation cutplane Nothing, 5, 0.1", nullptr, &out));
   EXPECT_TRUE(Has(out, "Cutplane \"Nothing\" not found.")) << out;
-  EXPECT_EQ(16, Run("animation cutplane Cut, 1, 0.1", nullptr, &out));
-  EXPECT_TRUE(Has(out, "Illegal number of steps specified")) << out;
+  for (const char* line :
+       {"animation cutplane Cut, 1, 0.1", "animation cutplane Cut, 10001, 0.1",
+        "animation cutplane Cut, -2147483648, 0.1", "animation isosurface Cut, 2147483647, 0, 1",
+        "animation modeshape 0, on, on, on", "animation modeshape 10001, on, on, on",
+        "animation particletrace 10001"}) {
+    EXPECT_EQ(16, Run(line, nullptr, &out)) << line;
+    EXPECT_TRUE(Has(out, "Illegal number of steps specified")) << line << out;
+  }
+  EXPECT_EQ(5, m_case->GetNumFrames());
 
   // Iso-surface frames start again from the case's own frames.
   ASSERT_EQ(256, Run("result fringes Temperature"));

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "KxCommandItem.h"
+#include "KxCommandTableBase.h"
 #include "MqApplication.h"
+#include "MqCommandHandler.h"
 
 namespace fuzz {
 
@@ -56,6 +59,34 @@ inline bool ActsOutsideProcess(int id)
     default:
       return false;
   }
+}
+
+// Each line of the text (at most 64) is completed, echoed and, unless it acts outside
+// the process, run; then the project closes and the handler's switches go back.
+inline void RunCommandLines(MqApplication* application, const std::string& text)
+{
+  MqCommandHandler* handler = application->GetCommandHandler();
+  KxCommandTableBase* table = handler->GetCommandTable();
+  size_t start = 0;
+  int lines = 0;
+  while (start <= text.size() && lines++ < 64) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const KxString line = Text(text.substr(start, end - start));
+    start = end + 1;
+    KxString completed, rest, parameters;
+    handler->CompleteCommand(line, completed, &rest);
+    const KxString echo = handler->GetEchoText(line);
+    KxString trimmed = line;
+    trimmed.Trim(false);
+    const int found = table->FindCommand(trimmed, &parameters);
+    if (found >= 0 && ActsOutsideProcess(table->GetItem(found)->GetID())) continue;
+    handler->ExecuteCommand(line);
+  }
+  application->CloseProject();
+  handler->SetStopOnError(true);
+  handler->SetSuppressErrorDialog(false);
+  handler->SetExitOnError(false);
 }
 
 }  // namespace fuzz

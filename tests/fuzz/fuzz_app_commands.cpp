@@ -10,37 +10,12 @@
 
 #include "FuzzApplication.h"
 #include "FuzzSupport.h"
-#include "KxCommandItem.h"
-#include "KxCommandTableBase.h"
 #include "MqApplication.h"
-#include "MqCommandHandler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   MqApplication* application = fuzz::Application();
   if (!application || size > 4096) return 0;
-  MqCommandHandler* handler = application->GetCommandHandler();
-  KxCommandTableBase* table = handler->GetCommandTable();
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  int lines = 0;
-  while (start <= text.size() && lines++ < 64) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const KxString line = fuzz::Text(text.substr(start, end - start));
-    start = end + 1;
-    KxString completed, rest, parameters;
-    handler->CompleteCommand(line, completed, &rest);
-    const KxString echo = handler->GetEchoText(line);
-    KxString trimmed = line;
-    trimmed.Trim(false);
-    const int found = table->FindCommand(trimmed, &parameters);
-    if (found >= 0 && fuzz::ActsOutsideProcess(table->GetItem(found)->GetID())) continue;
-    handler->ExecuteCommand(line);
-  }
-  application->CloseProject();
-  handler->SetStopOnError(true);
-  handler->SetSuppressErrorDialog(false);
-  handler->SetExitOnError(false);
+  fuzz::RunCommandLines(application, std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -9,8 +9,6 @@
 
 #include "FuzzApplication.h"
 #include "FuzzSupport.h"
-#include "KxCommandItem.h"
-#include "KxCommandTableBase.h"
 #include "MqApplication.h"
 #include "MqCommandHandler.h"
 
@@ -127,29 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MqApplication* application = fuzz::Application();
   if (!application || size > 4096) return 0;
   MqCommandHandler* handler = application->GetCommandHandler();
-  KxCommandTableBase* table = handler->GetCommandTable();
   handler->SetSuppressErrorDialog(true);
   handler->SetStopOnError(false);
   handler->ExecuteCommand(fuzz::Text("project new"));
   handler->ExecuteCommand(fuzz::Text("database add " + ModelPath()));
   handler->ExecuteCommand(fuzz::Text("case database scene.kxf"));
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  int lines = 0;
-  while (start <= text.size() && lines++ < 64) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    KxString line = fuzz::Text(text.substr(start, end - start));
-    start = end + 1;
-    KxString parameters;
-    line.Trim(false);
-    const int found = table->FindCommand(line, &parameters);
-    if (found >= 0 && fuzz::ActsOutsideProcess(table->GetItem(found)->GetID())) continue;
-    handler->ExecuteCommand(line);
-  }
-  application->CloseProject();
-  handler->SetStopOnError(true);
-  handler->SetSuppressErrorDialog(false);
-  handler->SetExitOnError(false);
+  fuzz::RunCommandLines(application, std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }
