@@ -5,6 +5,7 @@
 #include "MqObjectClass.h"
 #include "MqGlobals.h"
 #include "MqObjectClassManager.h"
+#include "MqViewCaseOCManager.h"
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"

@@ -231,6 +231,6 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       return id == 100058 ? m_view.EnableStereo(flag) : m_view.EnableSideBySideStereo(flag);
     default:
-      return DispatchExportCommand(item, parser);
+      return DispatchSceneCommand(item, parser);
   }
 }

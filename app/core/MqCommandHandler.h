@@ -8,6 +8,7 @@
 // failed precondition, 32 rejected by the lookup, 64 not available.
 #include "KxCommandHandlerBase.h"  // base class
 #include "KxVector.h"              // the pending camera is held by value
+#include "MqCMAnimation.h"
 #include "MqCMCutplane.h"
 #include "MqCMDatabase.h"
 #include "MqCMExport.h"
@@ -22,6 +23,7 @@
 #include "MqCMResult.h"
 #include "MqCMScalar.h"
 #include "MqCMSelection.h"
+#include "MqCMSet.h"
 #include "MqCMVector.h"
 #include "MqCMView.h"
 #include "MqCMViewcase.h"
@@ -79,6 +81,9 @@ class MqCommandHandler : public KxCommandHandlerBase {
   int DispatchCommand(MqCommandItem* item, KxParamParser& parser);
   // The result, scalar, vector, selection and view navigation commands.
   int DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser);
+  // The part, cut-plane, set and animation commands.
+  int DispatchSceneCommand(MqCommandItem* item, KxParamParser& parser);
+  int DispatchAnimationCommand(MqCommandItem* item, KxParamParser& parser);
   // The movie and model export commands.
   int DispatchExportCommand(MqCommandItem* item, KxParamParser& parser);
   int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
@@ -94,6 +99,10 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMResult& GetResultModule() { return m_result; }
   MqCMView& GetViewModule() { return m_view; }
   MqCMSelection& GetSelectionModule() { return m_selection; }
+  MqCMPart& GetPartModule() { return m_part; }
+  MqCMSet& GetSetModule() { return m_set; }
+  MqCMAnimation& GetAnimationModule() { return m_animation; }
+  MqCMCutplane& GetCutplaneModule() { return m_cutplane; }
 
  private:
   int ReportParseError(KxParamParser& parser);

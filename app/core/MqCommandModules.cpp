@@ -21,23 +21,9 @@ MqCMParticleTrace::MqCMParticleTrace() : MqCommandModule(4096)
 
 MqCMParticleTrace::~MqCMParticleTrace() = default;
 
-MqCMSet::MqCMSet() : MqCommandModule(16)
-{
-  SetClassName("MqCMSet");
-}
-
-MqCMSet::~MqCMSet() = default;
-
 MqCMAnnotation::MqCMAnnotation() : MqCommandModule(128)
 {
   SetClassName("MqCMAnnotation");
 }
 
 MqCMAnnotation::~MqCMAnnotation() = default;
-
-MqCMAnimation::MqCMAnimation() : MqCommandModule(0)
-{
-  SetClassName("MqCMAnimation");
-}
-
-MqCMAnimation::~MqCMAnimation() = default;

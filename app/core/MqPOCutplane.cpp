@@ -265,8 +265,11 @@ bool MqPOCutplane::ApplyValue(int index, int* errorFlags, int* updateFlags)
         m_iFollowViewID = value->GetInt();
         break;
       case 237:
-        // The followed view places the plane in front of its camera when it next moves;
+        // The followed view places the plane at that distance in front of its camera;
         // without such a view there is nothing to follow.
+        if (MqView* view = dynamic_cast<MqView*>(
+                MqGetViewManager() ? MqGetViewManager()->GetViewByID(m_iFollowViewID) : nullptr))
+          view->UpdateCameraCutPlane();
         break;
       case 238:
         plane.SetShowResultant(value->GetBool());
@@ -594,4 +597,36 @@ void MqPOCutplane::OnValueChanged(MqPropVal* value)
 void MqPOCutplane::OnRename(int* updateFlags)
 {
   if (updateFlags) *updateFlags |= 0x60;
+}
+
+template <class Set>
+bool MqPOCutplane::ApplyOwnValue(int propertyID, Set set)
+{
+  MqPropVal* value = GetPropVal(propertyID);
+  int flags = 0;
+  if (!value || !set(*value, &flags)) return false;
+  int errors = 0, updates = 0;
+  if (!ApplyValue(GetValueIndex(propertyID), &errors, &updates)) return false;
+  if (GetObjectClass()) GetObjectClass()->UpdateDisplay(updates);
+  return true;
+}
+
+bool MqPOCutplane::ApplyVector(int propertyID, const KxVector& value)
+{
+  return ApplyOwnValue(propertyID, [&](MqPropVal& v, int* f) { return v.SetVector(value, f); });
+}
+
+bool MqPOCutplane::ApplyFloat(int propertyID, float value)
+{
+  return ApplyOwnValue(propertyID, [&](MqPropVal& v, int* f) { return v.SetFloat(value, f); });
+}
+
+bool MqPOCutplane::ApplyInt(int propertyID, int value)
+{
+  return ApplyOwnValue(propertyID, [&](MqPropVal& v, int* f) { return v.SetInt(value, f); });
+}
+
+bool MqPOCutplane::ApplyBool(int propertyID, bool value)
+{
+  return ApplyOwnValue(propertyID, [&](MqPropVal& v, int* f) { return v.SetBool(value, f); });
 }

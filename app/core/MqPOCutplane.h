@@ -42,7 +42,18 @@ class MqPOCutplane : public MqPropertiesObject {
   // active view is stopped and emptied, so that the new plane is computed and shown.
   void RefreshAfterPlaneChange();
 
+  // One value of the sheet set and applied as an edit would apply it, its display
+  // updates carried out; false when the value refuses it or applying fails.
+  bool ApplyVector(int propertyID, const KxVector& value);
+  bool ApplyFloat(int propertyID, float value);
+  bool ApplyInt(int propertyID, int value);
+  bool ApplyBool(int propertyID, bool value);
+  // The ID of the view whose camera the plane follows (-1: none).
+  int GetFollowViewID() const { return m_iFollowViewID; }
+
  private:
+  template <class Set>
+  bool ApplyOwnValue(int propertyID, Set set);
   bool ApplyCylindricalPlane();
   void ApplySpacingMode(int mode);
   int ApplyClipping(bool on);

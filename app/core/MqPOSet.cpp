@@ -207,6 +207,7 @@ void MqPOSet::ClearSet()
   if (!info || !set) return;
   info->m_iNumItems = -1;
   set->Clear();
+  set->SetModified(true);
   links.sets->IncrementChangeCounter();
   links.viewCase->UpdateSetAttributes();
   RedrawAllViews();

@@ -16,7 +16,12 @@
 #include "KxRenderContext.h"
 #include "KxSideBySideStereo.h"
 #include "KxStereo.h"
+#include "MqObjectClass.h"
+#include "MqObjectClassManager.h"
+#include "MqPOCutplane.h"
+#include "MqPropVal.h"
 #include "MqViewCase.h"
+#include "MqViewCaseOCManager.h"
 
 MqView::MqView(int id) : KxView(id)
 {
@@ -182,4 +187,44 @@ bool MqView::ApplyScaledRealTime()
     animation->GetAnimationFrame(n - 1)->SetTime(animation->GetAnimationFrame(n - 2)->GetTime());
   animation->UpdateTotalTime();
   return true;
+}
+
+void MqView::Touch()
+{
+  KxView::Touch();
+  UpdateCameraCutPlane();
+}
+
+MqPOCutplane* MqView::FindCameraCutPlane() const
+{
+  MqViewCase* viewCase = GetMainViewCase();
+  MqObjectClassManager* classes = viewCase ? viewCase->GetOCManager() : nullptr;
+  MqObjectClass* planes = classes ? classes->GetClass(32) : nullptr;
+  for (int i = 0; planes && i < planes->GetNumPropertiesObjects(); i++) {
+    auto* plane = dynamic_cast<MqPOCutplane*>(planes->GetPropertiesObject(i));
+    const MqPropVal* follow = plane ? plane->GetPropVal(236) : nullptr;
+    if (follow && follow->GetInt() == GetID()) return plane;
+  }
+  return nullptr;
+}
+
+bool MqView::UpdateCameraCutPlane()
+{
+  // Applying the plane's values may touch the view again.
+  if (m_bUpdatingCameraCutPlane) return false;
+  MqPOCutplane* plane = FindCameraCutPlane();
+  const KxNavigationHandler* navigation = GetNavigationHandler();
+  const MqPropVal* distance = plane ? plane->GetPropVal(237) : nullptr;
+  if (!distance || !navigation) return false;
+  const KxLookAtSpec camera = navigation->GetLookAt();
+  KxVector direction = camera.vrp - camera.eye;
+  const float length = direction.Length();
+  if (!(length > 0.0f)) return false;
+  direction = direction * (1.0f / length);
+  m_bUpdatingCameraCutPlane = true;
+  const float along = distance->GetFloat();
+  const bool placed =
+      plane->ApplyVector(201, direction) && plane->ApplyVector(200, camera.eye + direction * along);
+  m_bUpdatingCameraCutPlane = false;
+  return placed;
 }

@@ -4,6 +4,7 @@
 #include "KxView.h"  // base class
 
 class QWidget;
+class MqPOCutplane;
 class MqViewCase;
 
 class MqView : public KxView {
@@ -70,6 +71,20 @@ class MqView : public KxView {
   // Each frame shown for a time in proportion to the step to the next state's time, the
   // smallest step getting the control's frame time; false without a current frame set.
   bool ApplyScaledRealTime();
+  // The frames of the view's case sweep a cut plane or an iso-surface (made by the
+  // animation commands rather than by the frame generator).
+  // A change of the view also moves its camera cut plane.
+  void Touch() override;
+  // The cut plane of the shown case that follows this view's camera (its value 236 is
+  // the view's ID), or null.
+  MqPOCutplane* FindCameraCutPlane() const;
+  bool HasCameraCutPlane() const { return FindCameraCutPlane() != nullptr; }
+  // The camera cut plane faces along the view direction at its distance (value 237) in
+  // front of the eye; false without one or without a camera direction.
+  bool UpdateCameraCutPlane();
+
+  void SetFrameSetAnimation(bool on) { m_bFrameSetAnimation = on; }
+  bool IsFrameSetAnimation() const { return m_bFrameSetAnimation; }
 
  private:
   QWidget* m_pWidget = nullptr;
@@ -77,6 +92,8 @@ class MqView : public KxView {
   bool m_bAutoRotationPoint = false;
   bool m_bContinuousPicking = false;
   bool m_bSpin = false;
+  bool m_bFrameSetAnimation = false;
+  bool m_bUpdatingCameraCutPlane = false;
   bool m_bShowDimensions = false;
   bool m_bFastSingleFrameOwn = false;
   bool m_bScaledRealTime = false;

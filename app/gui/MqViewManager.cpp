@@ -1,8 +1,21 @@
 #include "MqViewManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KxAnimationControl.h"
+#include "KxAnimationFrame.h"
 #include "KxArray.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFrameGenerator.h"
 #include "KxNavigationHandler.h"
 #include "KxViewSettings.h"
+#include "MqGlobals.h"
+#include "MqObjectClass.h"
+#include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 
@@ -86,4 +99,234 @@ void MqViewManager::SyncNavigation(MqView* source)
     view->Redraw(true);
     settings.SetMoveAsMode(moveAs);
   }
+}
+
+namespace {
+const float kUndefinedStateValue = 2.99e38f;
+
+const KxDatabaseMetaData* StateMetaOf(const MqViewCase* viewCase)
+{
+  const KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
+  return database ? database->GetMetaData() : nullptr;
+}
+
+void ReportAnimationError(const KxString& text, KxErrorBase* cause)
+{
+  MqUILink* link = MqGetUILink();
+  if (!link) return;
+  if (cause)
+    link->Error(cause, text);
+  else
+    link->Error(text);
+}
+}  // namespace
+
+bool MqViewManager::MatchStates(const MqViewCase* reference, const MqViewCase* other,
+                                const KxIntArray& stateIDs, KxIntArray* matched) const
+{
+  const KxDatabaseMetaData* from = StateMetaOf(reference);
+  const KxDatabaseMetaData* to = StateMetaOf(other);
+  if (!from || !to || !matched) return false;
+  matched->Free();
+  const auto& fromStates = from->m_apStateInfo;
+  const auto& toStates = to->m_apStateInfo;
+  bool byValue = true;
+  for (int i = 0; i < toStates.GetSize() && byValue; i++)
+    byValue = toStates.GetAt(i) && toStates.GetAt(i)->m_fReferenceValue <= kUndefinedStateValue;
+  for (int i = 0; i < stateIDs.GetCount() && byValue; i++) {
+    const KxDataStateInfo* state = fromStates.GetByID(stateIDs[i]);
+    byValue = state && state->m_fReferenceValue <= kUndefinedStateValue;
+  }
+  for (int i = 0; i < stateIDs.GetCount(); i++) {
+    if (byValue) {
+      const float value = fromStates.GetByID(stateIDs[i])->m_fReferenceValue;
+      int best = -1;
+      float distance = 1e30f;
+      for (int k = 0; k < toStates.GetSize(); k++) {
+        const float d = std::fabs(toStates.GetAt(k)->m_fReferenceValue - value);
+        if (d < distance) {
+          distance = d;
+          best = toStates.GetAt(k)->m_iID;
+        }
+      }
+      if (best >= 0 || distance < 1e30f) matched->Add(best);
+    } else {
+      int position = -1;
+      for (int k = 0; k < fromStates.GetSize(); k++)
+        if (fromStates.GetAt(k) && fromStates.GetAt(k)->m_iID == stateIDs[i]) position = k;
+      if (position < 0 || toStates.GetSize() == 0) continue;
+      const KxDataStateInfo* state = toStates.GetAt(std::min(position, toStates.GetSize() - 1));
+      if (state) matched->Add(state->m_iID);
+    }
+  }
+  return matched->GetCount() > 0;
+}
+
+bool MqViewManager::SetupStateAnimation(const KxIntArray& stateIDs, bool scaledRealTime,
+                                        const KxIntArray& viewIDs)
+{
+  if (stateIDs.GetCount() < 2) return false;
+  std::vector<MqView*> views;
+  for (int i = 0; i < viewIDs.GetCount(); i++)
+    if (auto* view = dynamic_cast<MqView*>(GetViewByID(viewIDs[i]))) views.push_back(view);
+  for (MqView* view : views) {
+    view->GetAnimationControl()->SetRunning(false);
+    view->GetAnimationControl()->RemoveAllAnimationFrames();
+    view->SetFrameSetAnimation(false);
+  }
+  const MqViewCase* reference = views.empty() ? nullptr : views.front()->GetMainViewCase();
+  std::vector<const MqViewCase*> handled;
+  for (MqView* view : views) {
+    MqViewCase* viewCase = view->GetMainViewCase();
+    if (!viewCase) continue;
+    if (std::find(handled.begin(), handled.end(), viewCase) == handled.end()) {
+      handled.push_back(viewCase);
+      KxIntArray states;
+      if (viewCase == reference) {
+        states = stateIDs;
+      } else if (!MatchStates(reference, viewCase, stateIDs, &states)) {
+        ReportAnimationError(KxString(u"Cannot find any compatible states in the given view case."),
+                             nullptr);
+        return false;
+      }
+      KxFrameGenerator* generator = viewCase->GetFrameGenerator();
+      if (!generator) return false;
+      viewCase->SetSelectedStateIDs(&states);
+      generator->SetStateIDs(states);
+      generator->SetNumModeShapeFrames(0);
+      bool generated = false;
+      {
+        MqWaitCursor wait;
+        generated = generator->GenerateDisplayModel(nullptr, -1, false, false);
+      }
+      if (!generated) {
+        ValidateCurrentFrames(0);
+        const int code = generator->GetErrorCode();
+        ReportAnimationError(
+            KxString(code == 1101 || code == 1104
+                         ? u"Result file not found, please reload the analysis files"
+                         : u"Error setting up animation"),
+            generator);
+        return false;
+      }
+      view->ValidateCurrentFrame();
+      RedrawViews(&viewIDs, true, false);
+    }
+    KxAnimationControl* control = view->GetAnimationControl();
+    if (!control->CreateDefaultAnimationFrames()) {
+      ReportAnimationError(KxString(u"Error setting up animation"),
+                           control->HasError() ? control : nullptr);
+      return false;
+    }
+    if (scaledRealTime) {
+      view->SetScaledRealTime(true);
+      view->ApplyScaledRealTime();
+    }
+  }
+  for (MqView* view : views) {
+    KxAnimationControl* control = view->GetAnimationControl();
+    control->SetAnimationDirection(0);
+    control->SetCurrentAnimationFrame(0);
+    control->SetRunning(true);
+  }
+  if (MqObjectClass* viewClass = MqGetGlobalObjectClass(256)) viewClass->ReadAllValues();
+  if (MqUILink* link = MqGetUILink()) link->ResultStateChanged();
+  return true;
+}
+
+bool MqViewManager::SetupModeShapeAnimation(int steps, bool onlyPositive, bool bounce,
+                                            bool interpolateScalars, const KxIntArray& viewIDs)
+{
+  std::vector<const MqViewCase*> handled;
+  for (int i = 0; i < GetNumViews(); i++) {
+    auto* view = dynamic_cast<MqView*>(GetView(i));
+    if (!view) continue;
+    view->SetFrameSetAnimation(false);
+    if (viewIDs.Find(view->GetID()) < 0) {
+      view->GetAnimationControl()->SetRunning(false);
+      view->GetAnimationControl()->RemoveAllAnimationFrames();
+    }
+  }
+  for (int i = 0; i < viewIDs.GetCount(); i++) {
+    auto* view = dynamic_cast<MqView*>(GetViewByID(viewIDs[i]));
+    MqViewCase* viewCase = view ? view->GetMainViewCase() : nullptr;
+    KxFrameGenerator* generator = viewCase ? viewCase->GetFrameGenerator() : nullptr;
+    if (!generator) continue;
+    if (std::find(handled.begin(), handled.end(), viewCase) == handled.end()) {
+      handled.push_back(viewCase);
+      generator->SetNumModeShapeFrames(steps);
+      generator->SetModeShapeBounce(bounce);
+      generator->SetModeShapeOnlyPositive(onlyPositive);
+      generator->SetModeShapeInterpolateScalars(interpolateScalars ? 2 : 0);
+      MqWaitCursor wait;
+      generator->GenerateDisplayModel(nullptr, -1, false, false);
+      view->ValidateCurrentFrame();
+    }
+    if (!view->GetAnimationControl()->CreateDefaultAnimationFrames()) return false;
+    view->GetAnimationControl()->SetRunning(true);
+  }
+  return true;
+}
+
+bool MqViewManager::SetupParticleTraceAnimation(int steps, const KxIntArray& viewIDs)
+{
+  for (int i = 0; i < viewIDs.GetCount(); i++) {
+    auto* view = dynamic_cast<MqView*>(GetViewByID(viewIDs[i]));
+    if (!view) continue;
+    KxAnimationControl* control = view->GetAnimationControl();
+    control->SetParticleAnimation(true);
+    control->CreateDefaultAnimationFrames();
+    for (int k = 0; k < control->GetNumAnimationFrames(); k++)
+      control->GetAnimationFrame(k)->SetNumParticleSteps(steps);
+    control->UpdateTotalTime();
+    control->SetRunning(true);
+    view->SetFrameSetAnimation(false);
+  }
+  return true;
+}
+
+bool MqViewManager::StartAnimation()
+{
+  bool changed = false;
+  for (int i = 0; i < GetNumViews(); i++) {
+    auto* view = dynamic_cast<MqView*>(GetView(i));
+    if (!view) continue;
+    KxAnimationControl* control = view->GetAnimationControl();
+    const bool run = view->IsShown() && control->GetNumAnimationFrames() > 1;
+    changed = control->SetRunning(run) || changed;
+  }
+  return changed;
+}
+
+bool MqViewManager::StopAnimation(bool rewind)
+{
+  bool changed = false;
+  for (int i = 0; i < GetNumViews(); i++) {
+    KxView* view = GetView(i);
+    if (!view) continue;
+    KxAnimationControl* control = view->GetAnimationControl();
+    changed = control->SetRunning(false) || changed;
+    if (rewind && control->GetNumAnimationFrames() > 1 && control->Rewind()) {
+      changed = true;
+      KxIntArray one;
+      one.Add(view->GetID());
+      RedrawViews(&one, true, false);
+    }
+  }
+  return changed;
+}
+
+bool MqViewManager::SetAnimationBackward(bool backward)
+{
+  for (int i = 0; i < GetNumViews(); i++)
+    if (KxView* view = GetView(i))
+      view->GetAnimationControl()->SetAnimationDirection(backward ? 1 : 0);
+  return true;
+}
+
+bool MqViewManager::IsAnimationRunning() const
+{
+  for (int i = 0; i < GetNumViews(); i++)
+    if (KxView* view = GetView(i); view && view->GetAnimationControl()->IsRunning()) return true;
+  return false;
 }

@@ -3,6 +3,7 @@
 #include "KxViewManager.h"  // base class
 
 class KxIntArray;
+class KxView;
 class MqView;
 class MqViewCase;
 
@@ -36,6 +37,30 @@ class MqViewManager : public KxViewManager {
   // Picking selects objects instead of items.
   void SetObjectSelection(bool on) { m_bObjectSelection = on; }
   bool GetObjectSelection() const { return m_bObjectSelection; }
+
+  // ---- animation over views (views by ID; IDs of no view are skipped)
+  // Every listed view shows the states (at least two) of its case: the states as given
+  // for the first view's case, the matching ones for other cases. Errors are reported
+  // through the user-interface link; false leaves the failing view stopped.
+  bool SetupStateAnimation(const KxIntArray& stateIDs, bool scaledRealTime,
+                           const KxIntArray& viewIDs);
+  // The listed views' cases make mode-shape frames; the other views lose their
+  // animation. False when a view's animation frames cannot be made.
+  bool SetupModeShapeAnimation(int steps, bool onlyPositive, bool bounce, bool interpolateScalars,
+                               const KxIntArray& viewIDs);
+  // The listed views step their particle traces, each frame in that many steps.
+  bool SetupParticleTraceAnimation(int steps, const KxIntArray& viewIDs);
+  // Shown views with more than one frame run, the others stop; true when any changed.
+  bool StartAnimation();
+  // Every view stops; with `rewind` views with more than one frame go back to the first.
+  bool StopAnimation(bool rewind);
+  bool SetAnimationBackward(bool backward);
+  // Some view's animation is running.
+  bool IsAnimationRunning() const;
+  // The states of the other case's database that match the states of the reference
+  // case: by nearest time or frequency, or by position when a value is undefined.
+  bool MatchStates(const MqViewCase* reference, const MqViewCase* other, const KxIntArray& stateIDs,
+                   KxIntArray* matched) const;
 
  private:
   bool m_bSyncNavigation = false;

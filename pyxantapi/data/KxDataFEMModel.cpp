@@ -593,6 +593,37 @@ bool KxDataFEMModel::AddElementsByPropertyToSet(KxDataSet& set, int property, in
   return true;
 }
 
+namespace {
+void KxFemCollectElementsInRange(const KxDataFEMPart& part, const KxDataPartScalarResult& values,
+                                 int geometryID, const KxFloatRange& range,
+                                 std::vector<KxPartItem>& items)
+{
+  const KxDataFEMElements& elements = *part.GetElements();
+  // Room for every element: only the pages the hits fill are touched, and the list never
+  // moves while it grows.
+  items.reserve(items.size() + size_t(part.GetNumElements()));
+  for (int e = 0; e < part.GetNumElements(); e++)
+    if (range.Contains(values.GetElementValue(e, elements)))
+      items.emplace_back(-1, -1, geometryID, part.GetID(), e, 255);
+}
+}  // namespace
+
+bool KxDataFEMModel::GetElementsInScalarRange(const KxIntCoord2D& key, int partID,
+                                              const KxFloatRange& range,
+                                              std::vector<KxPartItem>& items) const
+{
+  const KxDataScalarResult* result = GetScalarResult(key);
+  if (!result || !m_pGeometry) return false;
+  const int numParts = std::min(m_pGeometry->GetNumParts(), result->GetNumPartResults());
+  for (int i = 0; i < numParts; i++) {
+    const KxDataFEMPart* part = m_pGeometry->GetPart(i);
+    const KxDataPartScalarResult* r = result->GetPartResult(i);
+    if (part && r && part->GetElements() && (partID == -1 || part->GetID() == partID))
+      KxFemCollectElementsInRange(*part, *r, m_pGeometry->GetID(), range, items);
+  }
+  return true;
+}
+
 bool KxDataFEMModel::AddItemsInRangeToSet(KxDataSet& set, const KxIntCoord2D& key, int partID,
                                           const KxFloatRange& range) const
 {
@@ -606,9 +637,9 @@ bool KxDataFEMModel::AddItemsInRangeToSet(KxDataSet& set, const KxIntCoord2D& ke
     const KxDataPartScalarResult* r = result->GetPartResult(i);
     if (!part || !r || (partID != -1 && part->GetID() != partID)) continue;
     if (type == 4 && part->GetElements()) {
-      for (int e = 0; e < part->GetNumElements(); e++)
-        if (range.Contains(r->GetElementValue(e, *part->GetElements())))
-          set.Add(KxPartItem(-1, -1, geometryID, part->GetID(), e, 255));
+      std::vector<KxPartItem> items;
+      KxFemCollectElementsInRange(*part, *r, geometryID, range, items);
+      set.AddSortedItems(items.data(), int(items.size()));
     } else if (type == 1 && part->GetNodes()) {
       const int n = std::min(part->GetNumNodes(), r->GetNumResults());
       for (int k = 0; k < n; k++)

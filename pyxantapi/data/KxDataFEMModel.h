@@ -13,6 +13,8 @@
 #ifndef KXDATAFEMMODEL_H
 #define KXDATAFEMMODEL_H
 
+#include <vector>  // the elements found in a scalar range
+
 #include "KxOTemplateArray.h"  // the result lists are counting pointer arrays
 #include "KxObject.h"          // base class
 
@@ -26,6 +28,7 @@ class KxDataTransformations;
 class KxDataVectorResult;
 class KxDataVisibilityResult;
 class KxFloatRange;
+class KxPartItem;
 class KxFloatRangeID;
 class KxIntArray;
 class KxIntCoord2D;
@@ -206,6 +209,10 @@ class KxDataFEMModel : public KxRefCountClass {
   // without that result or geometry.
   bool AddItemsInRangeToSet(KxDataSet& set, const KxIntCoord2D& key, int partID,
                             const KxFloatRange& range) const;
+  // Appends those elements as set items (geometry ID, part ID, element index), part by
+  // part in the geometry's order: each part's run is in set order.
+  bool GetElementsInScalarRange(const KxIntCoord2D& key, int partID, const KxFloatRange& range,
+                                std::vector<KxPartItem>& items) const;
 
  protected:
   // Releases every result of the six lists, then the geometry.

@@ -1,6 +1,8 @@
 #include "KxDataSet.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxDataFEMGeometry.h"
@@ -148,7 +150,10 @@ int KxDataSet::FindInsertPosition(const KxPartItem& item, int lo, int hi) const
 
 bool KxDataSet::Add(const KxPartItem& item)
 {
-  const int position = FindInsertPosition(item, 0, GetNumItems() - 1);
+  // Items often come in order (an element after the one before it): they append.
+  const int n = GetNumItems();
+  const int position =
+      n > 0 && Before(*m_apItems.GetAt(n - 1), item) ? n : FindInsertPosition(item, 0, n - 1);
   if (position < 0) return false;
   KxPartItem* copy = new (std::nothrow) KxPartItem(item);
   if (!copy || !m_apItems.InsertAt(position, copy)) {
@@ -179,19 +184,131 @@ void KxDataSet::Clear()
   Changed();
 }
 
+namespace kxdataset_merge {
+
+// Merges `m` sorted items (get(k) gives item k; none equal to another) into the sorted
+// records: copies of the items not present yet. The number added, or -1 (nothing
+// changed) when memory ran out.
+template <class Get>
+int MergeSorted(KxPartItemPtrArray& records, int m, Get get)
+{
+  const int n = records.GetSize();
+  if (m == 0) return 0;
+  if (KxAllocationFailsNow()) return -1;
+  // All after the last record (an empty set, or a range that follows it): the copies go
+  // straight into new slots.
+  if (n == 0 || Before(*records.GetAt(n - 1), get(0))) {
+    if (!records.SetSize(n + m, -1)) return -1;
+    KxPartItem** slots = records.GetData();
+    for (int k = 0; k < m; k++) {
+      slots[n + k] = new (std::nothrow) KxPartItem(get(k));
+      if (slots[n + k]) continue;
+      records.SetSize(n + k, -1);
+      records.SetSize(n, -1);
+      return -1;
+    }
+    return m;
+  }
+  std::vector<KxPartItem*> merged, copies;
+  merged.reserve(size_t(n) + size_t(m));
+  int i = 0;
+  for (int k = 0; k < m; k++) {
+    const KxPartItem& item = get(k);
+    bool present = false;
+    while (i < n && !Before(item, *records.GetAt(i))) {
+      present = *records.GetAt(i) == item;
+      merged.push_back(records.GetAt(i++));
+      if (present) break;
+    }
+    if (present) continue;
+    KxPartItem* copy = new (std::nothrow) KxPartItem(item);
+    if (!copy) {
+      for (KxPartItem* made : copies) delete made;
+      return -1;
+    }
+    copies.push_back(copy);
+    merged.push_back(copy);
+  }
+  if (copies.empty()) return 0;
+  while (i < n) merged.push_back(records.GetAt(i++));
+  if (!records.SetSize(int(merged.size()), -1)) {
+    for (KxPartItem* made : copies) delete made;
+    return -1;
+  }
+  // Every record stays owned once: the old ones move, the new slots were empty.
+  std::copy(merged.begin(), merged.end(), records.GetData());
+  return int(copies.size());
+}
+
+// Deletes the records equal to one of `m` sorted items; the number removed.
+template <class Get>
+int SubtractSorted(KxPartItemPtrArray& records, int m, Get get)
+{
+  const int n = records.GetSize();
+  if (n == 0 || m == 0) return 0;
+  KxPartItem** slots = records.GetData();
+  int kept = 0, k = 0;
+  for (int i = 0; i < n; i++) {
+    KxPartItem* record = slots[i];
+    while (k < m && Before(get(k), *record)) k++;
+    if (k < m && get(k) == *record)
+      delete record;
+    else
+      slots[kept++] = record;
+  }
+  // The slots past the kept records hold moved or deleted pointers: cleared before the
+  // array lets them go.
+  for (int i = kept; i < n; i++) slots[i] = nullptr;
+  records.SetSize(kept, -1);
+  return n - kept;
+}
+
+}  // namespace kxdataset_merge
+
+template <class Get>
+bool KxDataSet::AddSortedItemsBy(int count, Get get)
+{
+  const int added = kxdataset_merge::MergeSorted(m_apItems, count, get);
+  if (added < 0) return KxReportAllocError("KxDataSet::AddSet()", kDataSetsFile, __LINE__);
+  for (int i = 0; i < added; i++) Changed();
+  return true;
+}
+
+template <class Get>
+void KxDataSet::RemoveSortedItemsBy(int count, Get get)
+{
+  const int removed = kxdataset_merge::SubtractSorted(m_apItems, count, get);
+  for (int i = 0; i < removed; i++) Changed();
+}
+
+// Both lists are sorted: one walk over both merges or subtracts them, where adding or
+// removing item by item would move the tail of the list for every item. The change
+// counter goes up once per item added or removed, as for single items.
 bool KxDataSet::AddSet(const KxDataSet& other)
 {
-  bool ok = true;
-  for (int i = 0; i < other.GetNumItems(); i++) {
-    const KxPartItem& item = *other.GetItem(i);
-    if (FindInsertPosition(item, 0, GetNumItems() - 1) >= 0) ok = Add(item) && ok;
-  }
-  return ok;
+  if (&other == this) return true;
+  return AddSortedItemsBy(other.m_apItems.GetSize(),
+                          [&other](int k) -> const KxPartItem& { return *other.GetItem(k); });
 }
 
 void KxDataSet::RemoveSet(const KxDataSet& other)
 {
-  for (int i = 0; i < other.GetNumItems(); i++) Remove(*other.GetItem(i));
+  if (&other == this) {
+    Clear();
+    return;
+  }
+  RemoveSortedItemsBy(other.m_apItems.GetSize(),
+                      [&other](int k) -> const KxPartItem& { return *other.GetItem(k); });
+}
+
+bool KxDataSet::AddSortedItems(const KxPartItem* items, int count)
+{
+  return AddSortedItemsBy(count, [items](int k) -> const KxPartItem& { return items[k]; });
+}
+
+void KxDataSet::RemoveSortedItems(const KxPartItem* items, int count)
+{
+  RemoveSortedItemsBy(count, [items](int k) -> const KxPartItem& { return items[k]; });
 }
 
 void KxDataSet::Intersect(const KxDataSet& other)

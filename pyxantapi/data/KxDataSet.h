@@ -73,10 +73,14 @@ class KxDataSet : public KxObject {
   void RemoveAt(int index);
   void Clear();
 
-  // Set algebra through the binary search.
+  // Set algebra. Adding and removing a set walk both sorted lists once.
   // Copies of the other set's items that are not present yet.
   bool AddSet(const KxDataSet& other);
   void RemoveSet(const KxDataSet& other);
+  // The same for items given in the set's order, no two equal (unchecked). False,
+  // nothing changed, when memory ran out (reported).
+  bool AddSortedItems(const KxPartItem* items, int count);
+  void RemoveSortedItems(const KxPartItem* items, int count);
   // Keeps only the items the other set holds.
   void Intersect(const KxDataSet& other);
   // Drops the items the other set holds.
@@ -117,6 +121,12 @@ class KxDataSet : public KxObject {
   KxDataSetManager* m_pParent = nullptr;
 
  private:
+  // The merges over items that get(k) gives; defined and used in the source only.
+  template <class Get>
+  bool AddSortedItemsBy(int count, Get get);
+  template <class Get>
+  void RemoveSortedItemsBy(int count, Get get);
+
   void Changed();
 
   KxPartItemPtrArray m_apItems;

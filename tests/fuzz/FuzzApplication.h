@@ -6,7 +6,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "KxCommandItem.h"
+#include "KxCommandTableBase.h"
 #include "MqApplication.h"
+#include "MqCommandHandler.h"
 
 namespace fuzz {
 
@@ -25,6 +28,76 @@ inline MqApplication* Application()
     return app->Init() ? app : nullptr;
   }();
   return application;
+}
+
+// Commands that reach files or programs named by the input (run, cd, log, source, image
+// and universal-file exports, import image, project open/saveas, database add and
+// createphaseresponse, result sample, cut-plane slices) or end the program (exit,
+// exitonerror): looked up and echoed by the command targets, never run.
+inline bool ActsOutsideProcess(int id)
+{
+  switch (id) {
+    case 100210:
+    case 100218:
+    case 100208:
+    case 100206:
+    case 100203:
+    case 100205:
+    case 100176:
+    case 100177:
+    case 100178:
+    case 100179:
+    case 100180:
+    case 100181:
+    case 100182:
+    case 100183:
+    case 100184:
+    case 100185:
+    case 100186:
+    case 100188:
+    case 100189:
+    case 100190:
+    case 100202:
+    case 100003:
+    case 100005:
+    case 100006:
+    case 100086:
+    case 100010:
+    case 100020:
+    case 100021:
+    case 100121:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Each line of the text (at most 64) is completed, echoed and, unless it acts outside
+// the process, run; then the project closes and the handler's switches go back.
+inline void RunCommandLines(MqApplication* application, const std::string& text)
+{
+  MqCommandHandler* handler = application->GetCommandHandler();
+  KxCommandTableBase* table = handler->GetCommandTable();
+  size_t start = 0;
+  int lines = 0;
+  while (start <= text.size() && lines++ < 64) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const KxString line = Text(text.substr(start, end - start));
+    start = end + 1;
+    KxString completed, rest, parameters;
+    handler->CompleteCommand(line, completed, &rest);
+    const KxString echo = handler->GetEchoText(line);
+    KxString trimmed = line;
+    trimmed.Trim(false);
+    const int found = table->FindCommand(trimmed, &parameters);
+    if (found >= 0 && ActsOutsideProcess(table->GetItem(found)->GetID())) continue;
+    handler->ExecuteCommand(line);
+  }
+  application->CloseProject();
+  handler->SetStopOnError(true);
+  handler->SetSuppressErrorDialog(false);
+  handler->SetExitOnError(false);
 }
 
 }  // namespace fuzz

@@ -10,83 +10,12 @@
 
 #include "FuzzApplication.h"
 #include "FuzzSupport.h"
-#include "KxCommandItem.h"
-#include "KxCommandTableBase.h"
 #include "MqApplication.h"
-#include "MqCommandHandler.h"
-
-namespace {
-
-// run, cd, log, source, export image save/saveall, the movie, KxF, KxFx and STL exports,
-// the signing of archives, the universal-file exports, import image, project
-// open/saveas, database add and createphaseresponse, result sample, plot saveimage and
-// exportdata: each reaches files or programs named by the input; exit and exitonerror
-// end the program.
-bool ActsOutside(int id)
-{
-  switch (id) {
-    case 100210:
-    case 100218:
-    case 100208:
-    case 100206:
-    case 100203:
-    case 100205:
-    case 100176:
-    case 100177:
-    case 100178:
-    case 100179:
-    case 100180:
-    case 100181:
-    case 100182:
-    case 100183:
-    case 100184:
-    case 100185:
-    case 100186:
-    case 100188:
-    case 100189:
-    case 100190:
-    case 100202:
-    case 100003:
-    case 100005:
-    case 100006:
-    case 100086:
-    case 100010:
-    case 100020:
-    case 100021:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   MqApplication* application = fuzz::Application();
   if (!application || size > 4096) return 0;
-  MqCommandHandler* handler = application->GetCommandHandler();
-  KxCommandTableBase* table = handler->GetCommandTable();
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  int lines = 0;
-  while (start <= text.size() && lines++ < 64) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const KxString line = fuzz::Text(text.substr(start, end - start));
-    start = end + 1;
-    KxString completed, rest, parameters;
-    handler->CompleteCommand(line, completed, &rest);
-    const KxString echo = handler->GetEchoText(line);
-    KxString trimmed = line;
-    trimmed.Trim(false);
-    const int found = table->FindCommand(trimmed, &parameters);
-    if (found >= 0 && ActsOutside(table->GetItem(found)->GetID())) continue;
-    handler->ExecuteCommand(line);
-  }
-  application->CloseProject();
-  handler->SetStopOnError(true);
-  handler->SetSuppressErrorDialog(false);
-  handler->SetExitOnError(false);
+  fuzz::RunCommandLines(application, std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

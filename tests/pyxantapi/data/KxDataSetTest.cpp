@@ -167,6 +167,36 @@ TEST(KxDataSetTest, SetAlgebra)
   }
 }
 
+// Adding or removing a whole set walks both lists once; the outcome is that of adding or
+// removing its items one by one, over overlapping, interleaved and disjoint sets.
+TEST(KxDataSetTest, SetMergesMatchItemByItem)
+{
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; round++) {
+    std::vector<KxPartItem> mine, theirs;
+    std::uniform_int_distribution<int> pick(0, 60), size(0, 80);
+    for (int i = size(random); i > 0; i--)
+      mine.push_back(Item(1 + pick(random) % 2, pick(random) % 3, pick(random), 255));
+    for (int i = size(random); i > 0; i--)
+      theirs.push_back(Item(1 + pick(random) % 2, pick(random) % 3, pick(random), 255));
+    std::unique_ptr<KxDataSet> other(MakeSet(2, theirs));
+    std::unique_ptr<KxDataSet> merged(MakeSet(1, mine)), added(MakeSet(1, mine));
+    merged->AddSet(*other);
+    for (int i = 0; i < other->GetNumItems(); i++) added->Add(*other->GetItem(i));
+    EXPECT_EQ(Keys(*added), Keys(*merged)) << round;
+    std::unique_ptr<KxDataSet> subtracted(MakeSet(1, mine)), removed(MakeSet(1, mine));
+    subtracted->RemoveSet(*other);
+    for (int i = 0; i < other->GetNumItems(); i++) removed->Remove(*other->GetItem(i));
+    EXPECT_EQ(Keys(*removed), Keys(*subtracted)) << round;
+    // A set merged with itself or emptied by itself.
+    merged->AddSet(*merged);
+    EXPECT_EQ(Keys(*added), Keys(*merged));
+    subtracted->RemoveSet(*other);
+    removed->RemoveSet(*removed);
+    EXPECT_EQ(0, removed->GetNumItems());
+  }
+}
+
 TEST(KxDataSetTest, AddItemsTakesOnlyTheRecordsItInserts)
 {
   KxDataSet set;
