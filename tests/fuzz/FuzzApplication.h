@@ -30,10 +30,11 @@ inline MqApplication* Application()
   return application;
 }
 
-// Commands that reach files or programs named by the input (run, cd, log, source, image
-// and universal-file exports, import image, project open/saveas, database add and
-// createphaseresponse, result sample, cut-plane slices) or end the program (exit,
-// exitonerror): looked up and echoed by the command targets, never run.
+// Commands that reach files or programs named by the input (run, cd, log, source, image,
+// movie, KxF, KxFx, STL and universal-file exports, the signing of archives, import
+// image, project open/saveas, database add and createphaseresponse, result sample, plot
+// saveimage and exportdata, cut-plane slices) or end the program (exit, exitonerror):
+// looked up and echoed by the command targets, never run.
 inline bool ActsOutsideProcess(int id)
 {
   switch (id) {
