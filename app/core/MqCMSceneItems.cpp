@@ -11,6 +11,7 @@
 #include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
+#include "MqViewCaseOCManager.h"
 #include "MqViewManager.h"
 
 MqCMSceneItemModule::MqCMSceneItemModule(int objectType, const Texts& texts)

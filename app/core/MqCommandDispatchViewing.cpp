@@ -208,6 +208,6 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       if (!ReadSwitch(parser, flag, false)) return ReportParseError(parser);
       return id == 100058 ? m_view.EnableStereo(flag) : m_view.EnableSideBySideStereo(flag);
     default:
-      return kNotAvailable;
+      return DispatchTraceAndNoteCommand(item, parser);
   }
 }

@@ -8,6 +8,7 @@
 // failed precondition, 32 rejected by the lookup, 64 not available.
 #include "KxCommandHandlerBase.h"  // base class
 #include "KxVector.h"              // the pending camera is held by value
+#include "MqCMAnnotation.h"
 #include "MqCMCutplane.h"
 #include "MqCMDatabase.h"
 #include "MqCMExport.h"
@@ -17,6 +18,7 @@
 #include "MqCMIsosurface.h"
 #include "MqCMIsovolume.h"
 #include "MqCMPart.h"
+#include "MqCMParticleTrace.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"
 #include "MqCMScalar.h"
@@ -78,6 +80,8 @@ class MqCommandHandler : public KxCommandHandlerBase {
   int DispatchCommand(MqCommandItem* item, KxParamParser& parser);
   // The result, scalar, vector, selection and view navigation commands.
   int DispatchViewingCommand(MqCommandItem* item, KxParamParser& parser);
+  // The particle-trace and annotation commands.
+  int DispatchTraceAndNoteCommand(MqCommandItem* item, KxParamParser& parser);
   int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
   int ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item, KxParamParser& parser);
 

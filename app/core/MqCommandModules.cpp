@@ -21,26 +21,12 @@ MqCMDisplacement::MqCMDisplacement() : MqCommandModule(4)
 
 MqCMDisplacement::~MqCMDisplacement() = default;
 
-MqCMParticleTrace::MqCMParticleTrace() : MqCommandModule(4096)
-{
-  SetClassName("MqCMParticleTra");
-}
-
-MqCMParticleTrace::~MqCMParticleTrace() = default;
-
 MqCMSet::MqCMSet() : MqCommandModule(16)
 {
   SetClassName("MqCMSet");
 }
 
 MqCMSet::~MqCMSet() = default;
-
-MqCMAnnotation::MqCMAnnotation() : MqCommandModule(128)
-{
-  SetClassName("MqCMAnnotation");
-}
-
-MqCMAnnotation::~MqCMAnnotation() = default;
 
 MqCMAnimation::MqCMAnimation() : MqCommandModule(0)
 {

@@ -11,6 +11,7 @@
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
+#include "MqPOAnnotation.h"
 #include "MqPOParticleTrace.h"
 #include "MqPOPart.h"
 #include "MqPOScalar.h"
@@ -62,6 +63,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOViewcase;
     case 4096:
       return new (std::nothrow) MqPOParticleTrace;
+    case 128:
+      return new (std::nothrow) MqPOAnnotation;
     default:
       return new (std::nothrow) MqDummyPropertiesObject(classType);
   }
