@@ -221,7 +221,7 @@ bool MqPOAnnotation::ApplyValue(int index, int* errorFlags, int* updateFlags)
 {
   if (errorFlags) *errorFlags = 0;
   if (updateFlags) *updateFlags = 0;
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
+  MqPropVal* value = FindValue(index);
   KxAnnotation* annotation = GetAnnotation();
   if (!value || !annotation) return false;
   auto* note = dynamic_cast<KxAnnotationNote*>(annotation);
@@ -325,8 +325,7 @@ bool MqPOAnnotation::ApplyValue(int index, int* errorFlags, int* updateFlags)
         return false;
     }
   }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
+  NotifyIfWatched(index, value);
   RedrawViewsOfFrameSet();
   return true;
 }
@@ -336,7 +335,7 @@ bool MqPOAnnotation::ReadValue(int index, int* flags)
   int ignored = 0;
   if (!flags) flags = &ignored;
   *flags = MqPropVal::kUnchanged;
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
+  MqPropVal* value = FindValue(index);
   const KxAnnotation* annotation = GetAnnotation();
   if (!value) return true;
   // Without its annotation the value keeps what it holds.
@@ -419,8 +418,7 @@ bool MqPOAnnotation::ReadValue(int index, int* flags)
         break;
     }
   }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
+  NotifyIfWatched(index, value);
   return true;
 }
 

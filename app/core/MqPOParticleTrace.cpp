@@ -444,7 +444,7 @@ bool MqPOParticleTrace::ApplyValue(int index, int* errorFlags, int* updateFlags)
   if (!updateFlags) updateFlags = &ignoredUpdates;
   *errorFlags = 0;
   *updateFlags = 0;
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
+  MqPropVal* value = FindValue(index);
   if (!value || !m_pSettings || !m_pAttributes) return false;
   MqView* view = MqGetActiveView();
   const int id = value->GetID();
@@ -464,8 +464,7 @@ bool MqPOParticleTrace::ApplyValue(int index, int* errorFlags, int* updateFlags)
     UpdateSinglePointTrace(settingsChanged, attributesChanged);
   else if (GetClassSubType() == 4)
     UpdateBoxTraces(boxChanged, settingsChanged, attributesChanged);
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
+  NotifyIfWatched(index, value);
   RedrawViewsOfFrameSet();
   return true;
 }
@@ -475,7 +474,7 @@ bool MqPOParticleTrace::ReadValue(int index, int* flags)
   int ignored = 0;
   if (!flags) flags = &ignored;
   *flags = MqPropVal::kUnchanged;
-  MqPropVal* value = index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
+  MqPropVal* value = FindValue(index);
   if (!value) return true;
   if (!m_pSettings || !m_pAttributes) return false;
   *flags = 0;
@@ -545,8 +544,7 @@ bool MqPOParticleTrace::ReadValue(int index, int* flags)
         break;
     }
   }
-  MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
+  NotifyIfWatched(index, value);
   return true;
 }
 

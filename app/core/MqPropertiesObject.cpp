@@ -146,6 +146,12 @@ KxFrameSet* MqPropertiesObject::GetFrameSet() const
   return m_pObjectClass ? m_pObjectClass->GetViewCase() : nullptr;
 }
 
+void MqPropertiesObject::NotifyIfWatched(int index, MqPropVal* value)
+{
+  MqPropInfo* info = GetPropInfo(index);
+  if (value && info && info->m_bNotifyOnChange) OnValueChanged(value);
+}
+
 void MqPropertiesObject::RedrawViewsOfFrameSet() const
 {
   KxFrameSet* frameSet = GetFrameSet();

@@ -544,6 +544,34 @@ TEST_F(TraceNoteObjectsTest, AnnotationValuesApplyByKind)
   EXPECT_EQ(0, Notes()->GetNumAnnotations());
 }
 
+TEST_F(TraceNoteObjectsTest, RebuildMakesTheLibraryObjectsAgain)
+{
+  ASSERT_TRUE(NewTrace("particletrace new pt"));
+  EXPECT_EQ(256, Run("particletrace singlepos 0.5 0.5 0.5"));
+  MqPOParticleTrace* box = NewTrace("particletrace new bx, box");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(256, Run("particletrace box numparticlesz 3"));
+  EXPECT_EQ(256, Run("particletrace maxnumpoints 99"));
+  ASSERT_TRUE(NewNote("annotation new d, distance"));
+  EXPECT_EQ(256, Run("annotation distpos1 coordinate 1 2 3"));
+  MqPOAnnotation* line = NewNote("annotation new l, line");
+  ASSERT_TRUE(line);
+  // As after a workspace load: the library's objects are made again from the sheets.
+  ASSERT_TRUE(m_case->GetOCManager()->SyncWithObjects(false, false, true));
+  EXPECT_EQ(13, Traces()->GetNumParticleTraces());
+  EXPECT_EQ(12, box->GetNumTraces());
+  const int last = Traces()->FindParticleTraceIndex(box->GetTraceID(11));
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(99, Traces()->GetParticleTrace(last)->GetMaxNumPoints());
+  ASSERT_EQ(2, Notes()->GetNumAnnotations());
+  const auto* distance = dynamic_cast<const KxAnnotationDistance*>(Notes()->GetAnnotation(0));
+  ASSERT_TRUE(distance);
+  EXPECT_EQ(KxVector(1.0f, 2.0f, 3.0f), distance->GetStartAnchor().GetPoint());
+  // A line keeps its annotation although its sub-type has no bit of its own.
+  ASSERT_TRUE(line->GetAnnotation());
+  EXPECT_EQ(KX_ANNOTATION_LINE, line->GetAnnotation()->GetType());
+}
+
 TEST_F(TraceNoteObjectsTest, SelectedNodesBecomeDistances)
 {
   KxSelectionManager* selection = m_case->GetSelectionManager();

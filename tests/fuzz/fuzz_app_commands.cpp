@@ -18,7 +18,8 @@
 namespace {
 
 // run, cd, log, source, export image save/saveall, the universal-file exports, import
-// image, project open/saveas, database add and createphaseresponse, result sample: each
+// image, project open/saveas, database add and createphaseresponse, result sample,
+// particletrace exportdata: each
 // reaches files or programs named by the input; exit and exitonerror end the program.
 bool ActsOutside(int id)
 {
@@ -40,6 +41,7 @@ bool ActsOutside(int id)
     case 100006:
     case 100086:
     case 100010:
+    case 100142:
       return true;
     default:
       return false;
