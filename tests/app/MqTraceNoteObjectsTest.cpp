@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
@@ -42,7 +43,11 @@ class TraceNoteObjectsTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
-    m_workingFolder = std::filesystem::current_path();
+    // Adding a database moves the working folder into the scratch folder, which goes away;
+    // an earlier test may have left it gone already.
+    std::error_code error;
+    m_workingFolder = std::filesystem::current_path(error);
+    if (error) m_workingFolder = std::filesystem::temp_directory_path();
     const std::string model = m_folder.File(ModelName());
     ASSERT_TRUE(apptest::WriteText(model, ModelText()));
     ASSERT_EQ(256, Run("project new"));
@@ -57,7 +62,8 @@ class TraceNoteObjectsTest : public apptest::AppTest {
   void TearDown() override
   {
     Run("project close");
-    std::filesystem::current_path(m_workingFolder);
+    std::error_code error;
+    std::filesystem::current_path(m_workingFolder, error);
   }
 
   MqObjectClass* Class(int type) const { return m_case->GetOCManager()->GetClass(type); }
