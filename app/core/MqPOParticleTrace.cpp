@@ -307,7 +307,10 @@ bool MqPOParticleTrace::UpdateBoxTraces(bool boxChanged, bool settingsChanged,
     settingsChanged = attributesChanged = true;
   } else if (m > n) {
     for (int i = n; i < m; i++) traces->RemoveByID(m_aiTraceIDs[i]);
-    m_aiTraceIDs.Resize(n, -1, true);
+    if (n == 0)
+      m_aiTraceIDs.Free();
+    else
+      m_aiTraceIDs.Resize(n, -1, true);
   }
   for (int i = 0; i < m_aiTraceIDs.GetCount(); i++) {
     if (settingsChanged && i < n) {

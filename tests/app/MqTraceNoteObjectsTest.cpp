@@ -21,6 +21,8 @@
 #include "KxParticleTraceMethod.h"
 #include "KxSelection.h"
 #include "KxSelectionManager.h"
+#include "MqCMAnnotation.h"
+#include "MqCMParticleTrace.h"
 #include "MqGlobals.h"
 #include "MqOCAnnotation.h"
 #include "MqOCParticleTrace.h"
@@ -329,6 +331,12 @@ TEST_F(TraceNoteObjectsTest, TracesFollowTheObjects)
   EXPECT_EQ(77, Traces()->GetParticleTrace(last)->GetMaxNumPoints());
 
   // Deleting takes the object's traces away; the other object's stay.
+  // A name that is also a kind word names a basic trace.
+  MqPOParticleTrace* named = NewTrace("particletrace new box");
+  ASSERT_TRUE(named);
+  EXPECT_EQ("box", Utf8(named->GetName()));
+  EXPECT_EQ(1, named->GetClassSubType());
+  EXPECT_EQ(256, Run("particletrace delete box"));
   EXPECT_EQ(256, Run("particletrace delete bx"));
   EXPECT_EQ(1, Traces()->GetNumParticleTraces());
   // Rectangles are refused and make no object.
@@ -576,6 +584,27 @@ TEST_F(TraceNoteObjectsTest, RebuildMakesTheLibraryObjectsAgain)
   // A line keeps its annotation although its sub-type has no bit of its own.
   ASSERT_TRUE(line->GetAnnotation());
   EXPECT_EQ(KX_ANNOTATION_LINE, line->GetAnnotation()->GetType());
+}
+
+TEST(TraceNoteWords, KindWordsOfTheTwoModules)
+{
+  struct WordCase {
+    const char* word;
+    int trace;
+    int annotation;
+  };
+  const WordCase words[] = {
+      {"", 1, 0},       {"Basic", 1, 0}, {"single", 1, 0},   {"BOX", 4, 0},    {"rectangle", 2, 0},
+      {"circle", 1, 0}, {"note", 1, 1},  {"Distance", 1, 2}, {" line ", 1, 3}, {"Angle", 1, 5},
+  };
+  for (const WordCase& w : words) {
+    SCOPED_TRACE(w.word);
+    EXPECT_EQ(w.trace, MqCMParticleTrace::KindOfWord(Kx(w.word)));
+    EXPECT_EQ(w.annotation, MqCMAnnotation::KindOfWord(Kx(w.word)));
+  }
+  EXPECT_EQ(-1, MqCMAnnotation::GetItemPropertyID(2, 2));
+  EXPECT_EQ(320, MqCMAnnotation::GetItemPropertyID(5, 2));
+  EXPECT_EQ(305, MqCMAnnotation::GetItemPropertyID(1, 0));
 }
 
 TEST_F(TraceNoteObjectsTest, SelectedNodesBecomeDistances)
