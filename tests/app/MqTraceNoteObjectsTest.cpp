@@ -12,6 +12,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "PropValApplySupport.h"
 #include "KxAnchorPoint.h"
 #include "KxAnnotation.h"
 #include "KxAnnotationManager.h"
@@ -94,13 +95,7 @@ class TraceNoteObjectsTest : public apptest::AppTest {
   // failed.
   static int Apply(MqPropertiesObject* object, int id, const std::function<void(MqPropVal*)>& set)
   {
-    MqPropVal* value = object->GetPropVal(id);
-    EXPECT_TRUE(value) << id;
-    if (!value) return -1;
-    set(value);
-    int errors = 0, updates = 0;
-    const bool ok = object->ApplyValue(object->GetValueIndex(id), &errors, &updates);
-    return ok ? errors : (errors | 0x40000000);
+    return apptest::ApplyPropVal(object, id, set);
   }
 
   static MqPropVal* Read(MqPropertiesObject* object, int id)
