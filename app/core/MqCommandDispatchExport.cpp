@@ -168,6 +168,6 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       return m_export.SetVrmlTextures(text.Trimmed().ToLower() != u"off");
     }
     default:
-      return kNotAvailable;
+      return DispatchTraceAndNoteCommand(item, parser);
   }
 }

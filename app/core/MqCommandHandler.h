@@ -9,6 +9,7 @@
 #include "KxCommandHandlerBase.h"  // base class
 #include "KxVector.h"              // the pending camera is held by value
 #include "MqCMAnimation.h"
+#include "MqCMAnnotation.h"
 #include "MqCMCutplane.h"
 #include "MqCMDatabase.h"
 #include "MqCMExport.h"
@@ -19,6 +20,7 @@
 #include "MqCMIsovolume.h"
 #include "MqCMPart.h"
 #include "MqCMPlot.h"
+#include "MqCMParticleTrace.h"
 #include "MqCMProject.h"
 #include "MqCMResult.h"
 #include "MqCMScalar.h"
@@ -86,6 +88,8 @@ class MqCommandHandler : public KxCommandHandlerBase {
   int DispatchAnimationCommand(MqCommandItem* item, KxParamParser& parser);
   // The movie and model export commands.
   int DispatchExportCommand(MqCommandItem* item, KxParamParser& parser);
+  // The particle-trace and annotation commands.
+  int DispatchTraceAndNoteCommand(MqCommandItem* item, KxParamParser& parser);
   int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
   int ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item, KxParamParser& parser);
 

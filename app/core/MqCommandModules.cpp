@@ -13,17 +13,3 @@ MqCMDisplacement::MqCMDisplacement() : MqCommandModule(4)
 }
 
 MqCMDisplacement::~MqCMDisplacement() = default;
-
-MqCMParticleTrace::MqCMParticleTrace() : MqCommandModule(4096)
-{
-  SetClassName("MqCMParticleTra");
-}
-
-MqCMParticleTrace::~MqCMParticleTrace() = default;
-
-MqCMAnnotation::MqCMAnnotation() : MqCommandModule(128)
-{
-  SetClassName("MqCMAnnotation");
-}
-
-MqCMAnnotation::~MqCMAnnotation() = default;

@@ -19,10 +19,12 @@
 #include "MqCommandLogScope.h"
 #include "MqGlobals.h"
 #include "MqOCDisplacement.h"
+#include "MqOCAnnotation.h"
 #include "MqOCCutplane.h"
 #include "MqOCIsosurface.h"
 #include "MqOCIsovolume.h"
 #include "MqOCPart.h"
+#include "MqOCParticleTrace.h"
 #include "MqOCScalar.h"
 #include "MqOCSet.h"
 #include "MqOCVector.h"
@@ -630,6 +632,12 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
       break;
     case 8192:
       objectClass = new (std::nothrow) MqOCIsovolume;
+      break;
+    case 4096:
+      objectClass = new (std::nothrow) MqOCParticleTrace;
+      break;
+    case 128:
+      objectClass = new (std::nothrow) MqOCAnnotation;
       break;
     case 256:
       objectClass = new (std::nothrow) MqOCView;

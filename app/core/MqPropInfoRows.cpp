@@ -65,6 +65,12 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       return new (std::nothrow) MqPropInfoVoid;
     case MqPropInfo::kHtml:
       return new (std::nothrow) MqPropInfoHtml;
+    case MqPropInfo::kItemSpec: {
+      auto* info = new (std::nothrow) MqPropInfoItemSpec;
+      if (info && (row.flags & MqPropInfoRow::kNodeOrPoint))
+        info->m_bAllowElement = info->m_bAllowElementNode = false;
+      return info;
+    }
     default:
       return nullptr;
   }
@@ -84,6 +90,7 @@ MqPropInfo* MqCreatePropInfo(const MqPropInfoRow& row, const MqObjectClass& owne
   info->m_bReadOnly = (row.flags & MqPropInfoRow::kReadOnly) != 0;
   info->m_bApplyImmediately = (row.flags & MqPropInfoRow::kApplyImmediately) != 0;
   info->m_bNotifyOnChange = (row.flags & MqPropInfoRow::kNotifyOnChange) != 0;
+  info->m_iSubTypeMask = row.subTypeMask;
   return info;
 }
 
@@ -92,7 +99,7 @@ bool MqAddPropInfoRows(MqPropInfoIDPtrArray& list, const MqPropInfoRow* rows, in
 {
   for (int i = 0; i < count; i++) {
     if (rows[i].kind == MqPropInfo::kSeparator) {
-      if (!list.AddSeparator(rows[i].group, -1)) return false;
+      if (!list.AddSeparator(rows[i].group, rows[i].subTypeMask)) return false;
       continue;
     }
     MqPropInfo* info = MqCreatePropInfo(rows[i], owner);

@@ -25,6 +25,7 @@ struct MqPropInfoRow {
     kSliderBounds = 64,   // a float's min and max bound its slider, not its value
     kVectorResult = 128,  // a result row offers vector results (else scalar ones)
     kNoUnitRange = 256,   // a float's value is not confined to the unit range
+    kNodeOrPoint = 512,   // an item-spec row takes nodes and coordinates only
   };
 
   int id;
@@ -40,13 +41,15 @@ struct MqPropInfoRow {
   float sliderStep = MqPropInfo::kNoFloatLimit;
   const MqPropInfoEnumItem* items = nullptr;
   int numItems = 0;
+  // The object sub-types the row applies to (a separator's too); -1 all.
+  int subTypeMask = -1;
 };
 
 // A new description of the row (the caller takes its reference), texts translated by the
 // class; null for a separator row, a kind without a table form or when it cannot be made.
 MqPropInfo* MqCreatePropInfo(const MqPropInfoRow& row, const MqObjectClass& owner);
 // Appends the rows' descriptions, a separator for each separator row (with the row's
-// group, for every sub-type); false at the first that cannot be made or added.
+// group and sub-type mask); false at the first that cannot be made or added.
 bool MqAddPropInfoRows(MqPropInfoIDPtrArray& list, const MqPropInfoRow* rows, int count,
                        const MqObjectClass& owner);
 
@@ -56,5 +59,12 @@ MqPropInfoRow MqEnumRow(MqPropInfoRow row, const MqPropInfoEnumItem (&items)[N])
 {
   row.items = items;
   row.numItems = N;
+  return row;
+}
+
+// The row for the object sub-types of the mask only.
+inline MqPropInfoRow MqSubTypeRow(MqPropInfoRow row, int subTypeMask)
+{
+  row.subTypeMask = subTypeMask;
   return row;
 }

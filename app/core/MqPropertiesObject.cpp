@@ -11,6 +11,7 @@
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
+#include "MqPOAnnotation.h"
 #include "MqPOParticleTrace.h"
 #include "MqPOPlot.h"
 #include "MqPOPart.h"
@@ -65,6 +66,8 @@ MqPropertiesObject* MqPropertiesObject::Create(int classType)
       return new (std::nothrow) MqPOPlot;
     case 4096:
       return new (std::nothrow) MqPOParticleTrace;
+    case 128:
+      return new (std::nothrow) MqPOAnnotation;
     default:
       return new (std::nothrow) MqDummyPropertiesObject(classType);
   }
@@ -144,6 +147,12 @@ MqPropInfo* MqPropertiesObject::GetPropInfo(int index) const
 KxFrameSet* MqPropertiesObject::GetFrameSet() const
 {
   return m_pObjectClass ? m_pObjectClass->GetViewCase() : nullptr;
+}
+
+void MqPropertiesObject::NotifyIfWatched(int index, MqPropVal* value)
+{
+  MqPropInfo* info = GetPropInfo(index);
+  if (value && info && info->m_bNotifyOnChange) OnValueChanged(value);
 }
 
 void MqPropertiesObject::RedrawViewsOfFrameSet() const

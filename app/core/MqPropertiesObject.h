@@ -73,6 +73,13 @@ class MqPropertiesObject : public KxObject {
   KxFrameSet* GetFrameSet() const;
   // Redraws every view that shows the frame set; nothing without one.
   void RedrawViewsOfFrameSet() const;
+  // The value at the index, null outside the list (or for a separator's slot).
+  MqPropVal* FindValue(int index) const
+  {
+    return index >= 0 && index < GetNumValues() ? GetValue(index) : nullptr;
+  }
+  // Passes the value to OnValueChanged when its description asks for it.
+  void NotifyIfWatched(int index, MqPropVal* value);
 
   // The values anew from the class's descriptions, index for index (a separator leaves a
   // null entry); nothing without a class.

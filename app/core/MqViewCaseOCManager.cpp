@@ -20,9 +20,11 @@
 #include "KxFrameGenerator.h"
 #include "KxIntPairArray.h"
 #include "MqObjectClass.h"
+#include "MqPOAnnotation.h"
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
+#include "MqPOParticleTrace.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCase.h"
 
@@ -183,9 +185,8 @@ bool MqViewCaseOCManager::SyncSets(bool fromLibrary)
 bool MqViewCaseOCManager::RecreateSceneItems(MqObjectClass* objectClass)
 {
   const int type = objectClass->GetClassTypeID();
-  // Particle traces and annotations re-create their library objects once their types can;
-  // until then the library's objects stay as they are.
-  if (type != 32 && type != 64 && type != 8192) return true;
+  if (type == 4096) return RecreateParticleTraces(objectClass);
+  if (type == 128) return RecreateAnnotations(objectClass);
   KxSceneItemListManager* items =
       type == 32   ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetCutPlaneManager())
       : type == 64 ? static_cast<KxSceneItemListManager*>(m_pViewCase->GetIsoSurfaceManager())
@@ -212,6 +213,32 @@ bool MqViewCaseOCManager::RecreateSceneItems(MqObjectClass* objectClass)
       made = volume->CreateIsoVolume(none);
     if (made) object->ApplyAllValues();
   }
+  return true;
+}
+
+bool MqViewCaseOCManager::RecreateParticleTraces(MqObjectClass* objectClass)
+{
+  KxParticleTraceManager* traces = m_pViewCase->GetParticleTraceManager();
+  if (!traces) return true;
+  // The objects forget the traces they drove: every one is made again from the values.
+  for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++)
+    if (auto* trace = dynamic_cast<MqPOParticleTrace*>(objectClass->GetPropertiesObject(i)))
+      trace->RemoveTraces();
+  traces->RemoveAll();
+  for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++)
+    if (auto* trace = dynamic_cast<MqPOParticleTrace*>(objectClass->GetPropertiesObject(i)))
+      if (trace->Init(-1)) trace->ApplyAllValues();
+  return true;
+}
+
+bool MqViewCaseOCManager::RecreateAnnotations(MqObjectClass* objectClass)
+{
+  KxAnnotationManager* notes = m_pViewCase->GetAnnotationManager();
+  if (!notes) return true;
+  notes->RemoveAll();
+  for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++)
+    if (auto* note = dynamic_cast<MqPOAnnotation*>(objectClass->GetPropertiesObject(i)))
+      if (note->CreateAnnotation(note->GetAnnotationKind())) note->ApplyAllValues();
   return true;
 }
 
@@ -247,6 +274,10 @@ bool MqViewCaseOCManager::SyncSceneObjects(int type, bool fromLibrary)
     }
   }
   if (!FollowIDs(objectClass, ids)) return false;
+  if (type == 128)
+    for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++)
+      if (auto* note = dynamic_cast<MqPOAnnotation*>(objectClass->GetPropertiesObject(i)))
+        note->UpdateSubTypeFromAnnotation();
   // Each object takes the name of the library object it stands for, found by ID (a
   // trace object belongs to the trace it adopted, not to a position).
   NameBlankObjects(objectClass, [&ids, &names](int id) {

@@ -3,6 +3,8 @@
 // objects of the case.
 #include "MqObjectClassManager.h"
 
+class KxIntArray;
+
 class MqViewCaseOCManager : public MqObjectClassManager {
  public:
   explicit MqViewCaseOCManager(MqViewCase* viewCase);
@@ -34,6 +36,11 @@ class MqViewCaseOCManager : public MqObjectClassManager {
   // To the library: the class's cut planes, iso-surfaces or iso-volumes are made anew from
   // the objects (those the library held go first) and take all their values.
   bool RecreateSceneItems(MqObjectClass* objectClass);
+  // The case's traces made anew: each object drives none at first, then builds its own
+  // from its values.
+  bool RecreateParticleTraces(MqObjectClass* objectClass);
+  // The case's annotations made anew, one per object of a kind that has one.
+  bool RecreateAnnotations(MqObjectClass* objectClass);
   // The objects follow the IDs; an ID that is negative or comes twice places no object
   // and is reported, so that no object stands for two library objects.
   bool FollowIDs(MqObjectClass* objectClass, const KxIntArray& ids);

@@ -228,3 +228,60 @@ bool MqView::UpdateCameraCutPlane()
   m_bUpdatingCameraCutPlane = false;
   return placed;
 }
+
+bool MqView::SetSeedBoxParams(const MqParticleTraceBoxParams& params, bool force)
+{
+  if (!force && params == m_seedBox) return false;
+  m_seedBox = params;
+  m_bSeedPointsDirty = true;
+  return true;
+}
+
+const KxVectorArray& MqView::GetSeedPoints()
+{
+  if (m_bSeedPointsDirty) ComputeSeedPoints();
+  return m_aSeedPoints;
+}
+
+bool MqView::ComputeSeedPoints()
+{
+  const MqParticleTraceBoxParams& box = m_seedBox;
+  const int counts[3] = {box.m_iNumParticlesX, box.m_iNumParticlesY, box.m_iNumParticlesZ};
+  const long long total = box.GetNumSeeds();
+  if (total <= 0 || total > 2147483647LL) {
+    m_aSeedPoints.Free();
+    return false;
+  }
+  // The box's edges along its own axes (taken as unit directions) from the corner C0.
+  const KxVector axes[3] = {box.m_vOrientationX, box.m_vOrientationY, box.m_vOrientationZ};
+  const float sizes[3] = {box.m_fSizeX, box.m_fSizeY, box.m_fSizeZ};
+  KxVector edges[3];
+  KxVector corner = box.m_vCenter;
+  for (int a = 0; a < 3; a++) {
+    KxVector direction = axes[a];
+    const float length = direction.Length();
+    if (length > 0.0f) direction = direction * (1.0f / length);
+    edges[a] = direction * sizes[a];
+    corner = corner - edges[a] * 0.5f;
+  }
+  // Offsets along one axis: a single seed sits in the middle; on the edges the grid spans
+  // the box, otherwise the seeds sit in the cell centres.
+  const auto offset = [&box](const KxVector& edge, int count, int i) {
+    if (count == 1) return edge * 0.5f;
+    if (box.m_bParticlesOnEdge) return edge * (float(i) / float(count - 1));
+    const KxVector step = edge * (1.0f / float(count));
+    return step * float(i) + step * 0.5f;
+  };
+  if (m_aSeedPoints.GetCount() != int(total) && !m_aSeedPoints.Resize(int(total), -1, true)) {
+    m_aSeedPoints.Free();
+    return false;
+  }
+  int n = 0;
+  for (int i = 0; i < counts[0]; i++)
+    for (int j = 0; j < counts[1]; j++)
+      for (int k = 0; k < counts[2]; k++)
+        m_aSeedPoints[n++] = corner + offset(edges[0], counts[0], i) +
+                             offset(edges[1], counts[1], j) + offset(edges[2], counts[2], k);
+  m_bSeedPointsDirty = false;
+  return true;
+}

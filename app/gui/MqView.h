@@ -1,7 +1,9 @@
 #pragma once
 // The application's view: a library view that shows one view case (and plots), knows the
 // widget it sits in, and whether it is shown there.
-#include "KxView.h"  // base class
+#include "KxArray.h"                   // the seed points are held by value
+#include "KxView.h"                    // base class
+#include "MqParticleTraceBoxParams.h"  // the seed box is held by value
 
 class QWidget;
 class MqPOCutplane;
@@ -86,6 +88,18 @@ class MqView : public KxView {
   void SetFrameSetAnimation(bool on) { m_bFrameSetAnimation = on; }
   bool IsFrameSetAnimation() const { return m_bFrameSetAnimation; }
 
+  // ---- the seed box of box particle traces
+  // Takes the record unless it equals the current one (tolerant sizes) and force is off;
+  // a taken record makes the seed points be computed again. True when it was taken.
+  bool SetSeedBoxParams(const MqParticleTraceBoxParams& params, bool force);
+  const MqParticleTraceBoxParams& GetSeedBoxParams() const { return m_seedBox; }
+  // One seed per grid point of the box, point (i * ny + j) * nz + k for the grid indices
+  // along the box's X, Y and Z axes; computed again first when the box changed. Empty when
+  // a count is below 1.
+  const KxVectorArray& GetSeedPoints();
+  // False, with no seed points, when a count is below 1 or the points cannot be stored.
+  bool ComputeSeedPoints();
+
  private:
   QWidget* m_pWidget = nullptr;
   bool m_bZoomNavigation = false;
@@ -99,4 +113,7 @@ class MqView : public KxView {
   bool m_bScaledRealTime = false;
   KxString m_sCustomDescription = u"";
   bool m_bUseCustomDescription = false;
+  MqParticleTraceBoxParams m_seedBox;
+  KxVectorArray m_aSeedPoints;
+  bool m_bSeedPointsDirty = true;
 };

@@ -47,8 +47,9 @@ TEST_F(CommandTableTest, HoldsTheStaticRowsAndTheObjectClassCommands)
   // but the information page (45), set visible and set color; the property commands of the
   // views (52) and the cases (22); those of the scalar (16), vector (18) and displacement (3)
   // settings; those of the cut planes (30, without the hidden camera value and the
-  // information page), the iso-surfaces (13) and the iso-volumes (13).
-  EXPECT_EQ(8 + 3 * 10 + 7 + 45 + 2 + 52 + 22 + 16 + 18 + 3 + 30 + 13 + 13, contributed);
+  // information page), the iso-surfaces (13), the iso-volumes (13), the particle traces (53,
+  // without the information page) and the annotations (25).
+  EXPECT_EQ(8 + 3 * 10 + 7 + 45 + 2 + 52 + 22 + 16 + 18 + 3 + 30 + 13 + 13 + 53 + 25, contributed);
   MqCommandItem* select = dynamic_cast<MqCommandItem*>(Table()->GetItemByID(100061));
   ASSERT_NE(nullptr, select);
   EXPECT_EQ("case select", Utf8(select->GetToken()));

@@ -510,16 +510,17 @@ TEST_F(PartSetTest, SceneObjectsFollowTheirManagers)
   ASSERT_EQ(2, traceObjects->GetNumPropertiesObjects());
   EXPECT_EQ("Wake", Utf8(traceObjects->GetPropertiesObjectByID(2)->GetName()));
 
-  // The first trace goes: the remaining object keeps the name of its own trace.
+  // The first trace goes: trace objects are adopted, never dropped, so both stay and
+  // each keeps the name of its own trace; the rebuild makes both traces again.
   traces->Remove(0);
   cutObjects->GetPropertiesObject(1)->SetName(Kx("Rear"));
   ASSERT_TRUE(manager->SyncWithObjects(true, false, true));
-  ASSERT_EQ(1, traceObjects->GetNumPropertiesObjects());
-  EXPECT_EQ("Wake", Utf8(traceObjects->GetPropertiesObject(0)->GetName()));
+  ASSERT_EQ(2, traceObjects->GetNumPropertiesObjects());
+  EXPECT_EQ("Wake", Utf8(traceObjects->GetPropertiesObjectByID(2)->GetName()));
   EXPECT_EQ("Rear", Utf8(cutObjects->GetPropertiesObject(1)->GetName()));
   ASSERT_TRUE(manager->SyncWithObjects(false, false, true));
   EXPECT_EQ(2, cuts->GetNumItems());
-  EXPECT_EQ(1, traces->GetNumParticleTraces());
+  EXPECT_EQ(2, traces->GetNumParticleTraces());
 
   // Two annotations under one ID: one object stands for the first, the second is named
   // in a warning and gets none.

@@ -15,6 +15,7 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "PropValApplySupport.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxBoundingBox.h"
 #include "KxClipPlaneManager.h"
@@ -93,14 +94,7 @@ class SceneItemObjectsTest : public apptest::AppTest {
   static int Apply(MqPropertiesObject* object, int id, const std::function<void(MqPropVal*)>& set,
                    int* updateFlags = nullptr)
   {
-    MqPropVal* value = object->GetPropVal(id);
-    EXPECT_TRUE(value) << id;
-    if (!value) return -1;
-    set(value);
-    int errors = 0, updates = 0;
-    const bool ok = object->ApplyValue(object->GetValueIndex(id), &errors, &updates);
-    if (updateFlags) *updateFlags = updates;
-    return ok ? errors : (errors | 0x40000000);
+    return apptest::ApplyPropVal(object, id, set, updateFlags);
   }
 
   static float Read(MqPropertiesObject* object, int id)

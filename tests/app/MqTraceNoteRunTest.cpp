@@ -1,0 +1,172 @@
+// Particle traces and annotations through the command files of the program run without a
+// display: traces from a point and a box, notes, distances, angles and a line, their data
+// export, pictures, and the workspace saved and opened again.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "AppRunSupport.h"
+#include "AppTestSupport.h"
+#include "KxOZipArchive.h"
+#include "ReportFixture.h"
+
+namespace {
+
+using apptest::Has;
+
+int TnCount(const std::string& text, const std::string& part)
+{
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+std::string TnRead(const std::string& path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The workspace's project text; empty when it cannot be read.
+std::string TnProjectXml(const std::string& archivePath)
+{
+  KxZipArchive archive;
+  if (!archive.Open(apptest::Kx(archivePath), 1) || archive.FindFile(u"Project.xml") < 0) return "";
+  long long size = 0;
+  std::unique_ptr<unsigned char[]> bytes(archive.ReadDataRaw(u"Project.xml", &size));
+  return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), size_t(size)) : "";
+}
+
+// The pixels in which the two pictures differ.
+int TnDifferingPixels(const QImage& a, const QImage& b)
+{
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); y++)
+    for (int x = 0; x < a.width(); x++) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+const char kTnStart[] =
+    "suppresserrordialog on\n"
+    "project new\n"
+    "database add block.kxf\n"
+    "case activeselect\n"
+    "case database block.kxf\n";
+
+}  // namespace
+
+TEST(TraceNoteRun, TracesAndAnnotationsSurviveTheWorkspace)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), apptest::ReportKxF()));
+  // The parts drawn as outlines, so that the traces inside the block show.
+  const std::string lines = std::string(kTnStart) +
+                            "part select all\n"
+                            "part drawstyle outline\n"
+                            "export image save \"bare.png\", png, 320, 240\n"
+                            "particletrace new pt\n"
+                            "particletrace singlepos 0.5 0.5 0.5\n"
+                            "particletrace color 255 0 0\n"
+                            "particletrace new bx, box\n"
+                            "particletrace box centerpos 1 0.5 0.5\n"
+                            "particletrace box sizez 0.5\n"
+                            "particletrace box numparticlesx 3\n"
+                            "particletrace drawstyle comets\n"
+                            "particletrace comet length 0.5\n"
+                            "particletrace exportdata \"traces.txt\"\n"
+                            "export image save \"traces.png\", png, 320, 240\n"
+                            "annotation new n, note\n"
+                            "annotation note anchor node 101\n"
+                            "annotation notetype text\n"
+                            "annotation text hello\n"
+                            "annotation new d, distance\n"
+                            "annotation distpos1 coordinate 0 0 0\n"
+                            "annotation distpos2 coordinate 2 1 1\n"
+                            "annotation new a, angle\n"
+                            "annotation angel pos1 node 101\n"
+                            "annotation angle pos2 node 102\n"
+                            "annotation angle pos3 node 105\n"
+                            "annotation new , line\n"
+                            "export image save \"before.png\", png, 320, 240\n"
+                            "project saveas \"first.jxp\"\n"
+                            "project open \"first.jxp\"\n"
+                            "export image save \"after.png\", png, 320, 240\n"
+                            "project saveas \"second.jxp\"\n";
+  const apptest::Outcome run = apptest::RunCommandFile(folder, lines);
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  for (const char* message :
+       {"Created new particle trace \"pt\"", "Created new particle trace \"bx\"",
+        "particletrace comet length - Set to 0.5", "Particle trace data exported to file",
+        "Added new annotation \"n\"", "annotation text - Set to hello",
+        "annotation distpos2 - Set to coordinate 2 1 1", "Added new annotation \"Line\"",
+        "Project opened successfully"})
+    EXPECT_TRUE(Has(run.out, message)) << message << "\n" << run.out;
+  EXPECT_FALSE(Has(run.out + run.err, "Item not found.")) << run.out << run.err;
+
+  // One trace from the point and twelve from the box, each with its header.
+  const std::string traces = TnRead(folder.File("traces.txt"));
+  EXPECT_EQ(13, TnCount(traces, "#TRACE "));
+  EXPECT_TRUE(Has(traces, "#TRACE 1\n")) << traces;
+  EXPECT_TRUE(Has(traces, "#TRACE 13\n")) << traces;
+  EXPECT_GT(TnCount(traces, "<"), 13) << traces;
+
+  const QImage bare(QString::fromStdString(folder.File("bare.png")));
+  const QImage traced(QString::fromStdString(folder.File("traces.png")));
+  const QImage before(QString::fromStdString(folder.File("before.png")));
+  const QImage after(QString::fromStdString(folder.File("after.png")));
+  ASSERT_FALSE(bare.isNull() || traced.isNull() || before.isNull() || after.isNull());
+  EXPECT_GT(TnDifferingPixels(bare, traced), 20) << "the traces are drawn";
+  EXPECT_GT(TnDifferingPixels(traced, before), 20) << "the labels are drawn";
+  EXPECT_LT(TnDifferingPixels(before, after), 20) << "the reopened workspace draws the same";
+
+  // The reopened workspace saves the same objects again, the line among them.
+  const std::string first = TnProjectXml(folder.File("first.jxp"));
+  const std::string second = TnProjectXml(folder.File("second.jxp"));
+  ASSERT_FALSE(first.empty());
+  for (const char* element : {"<particletrace ", "<annotation "})
+    EXPECT_EQ(TnCount(first, element), TnCount(second, element)) << element;
+  EXPECT_EQ(2, TnCount(second, "<particletrace "));
+  EXPECT_EQ(4, TnCount(second, "<annotation "));
+  EXPECT_TRUE(Has(second, "Name=\"Line\" ClassType=\"128\" ClassSubType=\"0\"")) << second;
+  const size_t from = first.find("<particletrace ");
+  const size_t to = first.find("</Case>", from);
+  ASSERT_NE(std::string::npos, from);
+  EXPECT_EQ(first.substr(from, to - from),
+            second.substr(second.find("<particletrace "), to - from));
+}
+
+TEST(TraceNoteRun, ExportChecksTheFile)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), apptest::ReportKxF()));
+  struct ExportCase {
+    const char* lines;
+    const char* message;
+    int status;
+  };
+  const ExportCase cases[] = {
+      {"particletrace exportdata \"none.txt\"\n", "No traces found in current frame", 1},
+      {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
+       "particletrace exportdata \"/dev/full\"\n",
+       "Cannot write file \"/dev/full\"", 1},
+      {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
+       "particletrace exportdata \"missing/t.txt\"\n",
+       "Cannot create file \"missing/t.txt\"", 1},
+      {"particletrace new r, rectangle\n",
+       "Error adding new rectangle particle trace, not yet supported type", 1},
+  };
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const apptest::Outcome run = apptest::RunCommandFile(folder, std::string(kTnStart) + c.lines);
+    EXPECT_NE(0, run.status);
+    EXPECT_TRUE(Has(run.out + run.err, c.message)) << run.out << run.err;
+  }
+}
