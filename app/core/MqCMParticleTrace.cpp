@@ -12,6 +12,7 @@
 #include "KxFrameGenerator.h"
 #include "KxQString.h"
 #include "KxViewManager.h"
+#include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "MqObjectClassManager.h"
 #include "MqPOParticleTrace.h"
