@@ -3,11 +3,14 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan_p.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RProp.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
+
+#include <cstring>
 
 namespace {
 
@@ -32,7 +35,172 @@ void LmEndDictionary(vsy_Dictionary*& dict, void (*end)(void*))
   dict = nullptr;
 }
 
+constexpr int kLmNumValueTypes = 31;
+
+int LmValueType(vis_RProp* request, const char* name)
+{
+  for (int t = 0; t < kLmNumValueTypes; ++t) {
+    char vname[64] = "";
+    vis_RPropValueName(request, t, vname);
+    if (std::strcmp(vname, name) == 0) return t;
+  }
+  return -1;
+}
+
 }  // namespace
+
+namespace vdm_lman {
+
+int FindDataset(vdm_Library* lib, const char* name)
+{
+  int idx = -1, num = 0;
+  if (lib && name && name[0]) vdm_LibrarySearchDataset(lib, name, 1, &idx, &num);
+  return num > 0 ? idx : -1;
+}
+
+int FindAttribute(vdm_Dataset* ds, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
+  return num > 0 ? idx : -1;
+}
+
+std::string AttributeText(vdm_Dataset* ds, const char* name)
+{
+  const int i = FindAttribute(ds, name);
+  if (i < 0) return std::string();
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(ds, i, &a);
+  char attname[256];
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, attname, &length, &type);
+  if (type != 3) return std::string();
+  char text[264] = "";
+  vdm_AttributeValue(a, text);
+  return std::string(text, strnlen(text, 256));
+}
+
+void CopyValues(vdm_Dataset* ds, vis_RProp* request)
+{
+  for (int t = 0; t < kLmNumValueTypes; ++t) {
+    char vname[64] = "";
+    vis_RPropValueName(request, t, vname);
+    const int i = FindAttribute(ds, vname);
+    if (i < 0) continue;
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(ds, i, &a);
+    char attname[256];
+    int length = 0, atype = 0, vlength = 0, vtype = 0;
+    vdm_AttributeInq(a, attname, &length, &atype);
+    vis_RPropValueParams(request, t, &vlength, &vtype);
+    alignas(8) unsigned char value[264] = {};
+    vdm_AttributeValue(a, value);
+    double d[64] = {};
+    int iv[64] = {};
+    for (int k = 0; k < length && k < 64; ++k) {
+      if (atype == 1) {
+        std::memcpy(&iv[k], value + 4 * k, 4);
+        d[k] = iv[k];
+      } else if (atype == 2) {
+        float f;
+        std::memcpy(&f, value + 4 * k, 4);
+        d[k] = f;
+        iv[k] = f > -2e9f && f < 2e9f ? int(f) : 0;
+      } else if (atype == 4) {
+        std::memcpy(&d[k], value + 8 * k, 8);
+        iv[k] = d[k] > -2e9 && d[k] < 2e9 ? int(d[k]) : 0;
+      }
+    }
+    if (vtype == 1 && atype != 3) vis_RPropSetValueiv(request, t, iv);
+    if (vtype == 2 && atype != 3) vis_RPropSetValuedv(request, t, d);
+    if (vtype == 3 && atype == 3) {
+      value[80] = 0;
+      vis_RPropSetValuec(request, t, reinterpret_cast<const char*>(value));
+    }
+  }
+}
+
+void WriteValues(vdm_DataFun* df, int idst, vis_RProp* request)
+{
+  int nt = 0, types[kLmNumValueTypes] = {};
+  vis_RPropValueTypes(request, &nt, types);
+  for (int k = 0; k < nt; ++k) {
+    const int t = types[k];
+    char vname[64] = "";
+    int length = 0, vtype = 0;
+    vis_RPropValueName(request, t, vname);
+    vis_RPropValueParams(request, t, &length, &vtype);
+    if (vtype == 1) {
+      int v[64] = {};
+      vis_RPropValueInteger(request, t, v);
+      vdm_DataFunSetAttribute(df, idst, vname, length, 1, v);
+    } else if (vtype == 2) {
+      float v[64] = {};
+      vis_RPropValueFloat(request, t, v);
+      vdm_DataFunSetAttribute(df, idst, vname, length, 2, v);
+    } else if (vtype == 3) {
+      char text[96] = "";
+      vis_RPropValueString(request, t, text);
+      vdm_DataFunSetAttribute(df, idst, vname, 0, 3, text);
+    }
+  }
+}
+
+bool HasValue(vis_RProp* request, const char* name)
+{
+  const int t = LmValueType(request, name);
+  int flag = 0;
+  if (t >= 0) vis_RPropValueFlag(request, t, &flag);
+  return flag != 0;
+}
+
+std::string ValueText(vis_RProp* request, const char* name)
+{
+  if (!HasValue(request, name)) return std::string();
+  char text[96] = "";
+  vis_RPropValueString(request, LmValueType(request, name), text);
+  return text;
+}
+
+bool LibraryHas(vdm_Library* lib, const std::string& name)
+{
+  return FindDataset(lib, name.c_str()) >= 0;
+}
+
+void WriteInts(vdm_DataFun* df, const std::string& name, const std::vector<int>& values)
+{
+  int idst = -1;
+  vdm_DataFunDefDataset(df, name.c_str(), int64_t(values.size()), 1, int(values.size()), 1, &idst);
+  if (idst >= 0 && !values.empty()) vdm_DataFunWriteDataset(df, idst, values.data());
+}
+
+bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
+              std::vector<int>& values, int* nrow, int* ncol)
+{
+  const int idst = FindDataset(lib, name.c_str());
+  if (idst < 0) {
+    const std::string msg = "Dataset not found= " + name;
+    vsy_record::report(p, fn, SYS_ERROR_VALUE, msg.c_str());
+    return false;
+  }
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib, idst, &ds);
+  char dsname[256];
+  int64_t lrec = 0;
+  int type = 0;
+  vdm_DatasetInq(ds, dsname, &lrec, nrow, ncol, &type);
+  // Link datasets hold four-byte integers, rows by columns of them.
+  if (type != 1 || lrec < 0 || *nrow < 0 || *ncol < 0 || int64_t(*nrow) * *ncol > lrec ||
+      lrec > (int64_t(1) << 31)) {
+    vsy_record::report(p, fn, SYS_ERROR_FORMAT, "Link dataset size");
+    return false;
+  }
+  values.assign(size_t(lrec), 0);
+  vdm_DataFunReadDataset(p->datafun, idst, values.data());
+  return vdm_DataFunError(p->datafun) == 0;
+}
+
+}  // namespace vdm_lman
 
 extern "C" {
 

@@ -34,6 +34,20 @@
  *               section numbers do not fit what the walk needs
  *   SaveState   2 "Result type= %d"; 8 "Library type not writeable",
  *               "Improper state entity type= %d"
+ *   LoadHistory 5 "History object", "RProp object", "DataFun object",
+ *               "GridFun object"; 2 "Improper entity types", "Result
+ *               type= %d"; 1 "Dataset not found= %s"; 8 "Non matching entity
+ *               types", "Not History dataset", "Missing Link.Index",
+ *               "Missing Link.Step"; 12 "DataType missing" and for sizes
+ *               that do not fit, as the state loads
+ *   LoadRedMat  5 "RedMat object", "RProp object", "DataFun object"; 8
+ *               "Improper entity types", "Non matching entity types"; 1
+ *               "Dataset not found= %s"; 12 for a dataset shorter than the
+ *               lower triangle it must hold
+ *   SaveHistory, SaveRedMat  2 "Result type= %d"; 8 "Library type not
+ *               writeable"
+ *   List        8 "No datasets"; 4 "" (no memory); 12 "Dataset size" for a
+ *               dataset whose columns need more values than it holds
  *   Export      8 "No datasets"; 6 "filename= %s"; 4 "" (no memory)
  *   Import      6 "filename= %s"; 12 "Read preamble" (a record that does
  *               not start with "FORM", a header, attribute or data line
@@ -51,6 +65,8 @@ typedef struct vdm_DataFun vdm_DataFun;
 typedef struct vis_State vis_State;
 typedef struct vis_RProp vis_RProp;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_History vis_History;
+typedef struct vis_RedMat vis_RedMat;
 
 #define LMAN_LISTNONZERO 0
 #define LMAN_LISTIDLOW 1
@@ -99,6 +115,23 @@ void vdm_LManLoadIdTranState(vdm_LMan* p, vis_IdTran* idtran, vis_State* state, 
  * and link datasets, into a writable kit library (types 1, 54, 55); other
  * writable library types get it through their WriteState. */
 void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request);
+
+/* A "HIST." dataset with its index, step and abscissa datasets into the
+ * history, defined afresh (the history holds its grid function, object
+ * 2070). */
+void vdm_LManLoadHistory(vdm_LMan* p, vis_History* history, vis_RProp* request);
+/* The history as a dataset of a writable kit library; histories saved one
+ * after another through the same manager share equal index, step and
+ * abscissa datasets. */
+void vdm_LManSaveHistory(vdm_LMan* p, vis_History* history, vis_RProp* request);
+/* A degree-of-freedom dataset (the lower triangle row by row) into a
+ * symmetric reduced matrix. */
+void vdm_LManLoadRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request);
+void vdm_LManSaveRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request);
+
+/* The values of the datasets matching pattern on standard output, one line
+ * per entity, with parameters 0, 1 and 2. */
+void vdm_LManList(vdm_LMan* p, const char* pattern);
 
 /* The datasets matching pattern as an exchange file at path. */
 void vdm_LManExport(vdm_LMan* p, const char* pattern, const char* path);

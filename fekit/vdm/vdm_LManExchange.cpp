@@ -146,9 +146,12 @@ struct ExExchangeReader {
   std::vector<char> buf = std::vector<char>(size_t(1) << 16);
   size_t pos = 0, end = 0;
   int64_t remaining = 0;  // bytes of the file not yet taken into the buffer
+  std::string back;       // characters given back, read before the buffer
+  size_t backpos = 0;
 
   int Peek()
   {
+    if (backpos < back.size()) return static_cast<unsigned char>(back[backpos]);
     if (pos == end) {
       end = std::fread(buf.data(), 1, buf.size(), f);
       pos = 0;
@@ -157,12 +160,24 @@ struct ExExchangeReader {
     }
     return static_cast<unsigned char>(buf[pos]);
   }
-  int64_t Left() const { return remaining + int64_t(end - pos); }
+  int64_t Left() const { return remaining + int64_t(end - pos) + int64_t(back.size() - backpos); }
+  void Take()
+  {
+    if (backpos < back.size())
+      ++backpos;
+    else
+      ++pos;
+  }
+  void GiveBack(const std::string& text)
+  {
+    back = text + back.substr(backpos);
+    backpos = 0;
+  }
   void SkipSpace()
   {
     for (int c = Peek(); c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
          c = Peek())
-      ++pos;
+      Take();
   }
   // The text up to the next line end, which is taken but not kept; false at
   // the end of the file with nothing read.
@@ -173,16 +188,16 @@ struct ExExchangeReader {
     if (c == EOF) return false;
     while (c != EOF && c != '\n') {
       line.push_back(char(c));
-      ++pos;
+      Take();
       c = Peek();
     }
-    if (c == '\n') ++pos;
+    if (c == '\n') Take();
     return true;
   }
   void SkipLine()
   {
     for (int c = Peek(); c != EOF; c = Peek()) {
-      ++pos;
+      Take();
       if (c == '\n') return;
     }
   }
@@ -192,7 +207,7 @@ struct ExExchangeReader {
     word.clear();
     for (int c = Peek(); c != EOF && !std::isspace(c) && word.size() < maxlen; c = Peek()) {
       word.push_back(char(c));
-      ++pos;
+      Take();
     }
     return !word.empty();
   }
@@ -205,12 +220,12 @@ struct ExExchangeReader {
     int c = Peek();
     if (c == '+' || c == '-') {
       b[n++] = char(c);
-      ++pos;
+      Take();
       c = Peek();
     }
     while (n < width && c >= '0' && c <= '9') {
       b[n++] = char(c);
-      ++pos;
+      Take();
       c = Peek();
     }
     const char* first = b[0] == '+' ? b + 1 : b;
@@ -228,13 +243,28 @@ struct ExExchangeReader {
 
 // The leading number of a token, as "%e" takes it from the token's start.
 template <typename T>
-bool ExRealOf(const std::string& token, T& value)
+bool ExRealOf(const std::string& token, T& value, size_t* used = nullptr)
 {
   const char* first = token.c_str();
   const char* last = first + token.size();
   if (first != last && *first == '+') ++first;
   const auto r = std::from_chars(first, last, value, std::chars_format::general);
+  if (used) *used = size_t(r.ptr - token.c_str());
   return r.ec == std::errc() && r.ptr != first;
+}
+
+// A data value of at most 16 characters: "nodata" or a number. A value
+// printed wider than its field runs into the next one ("1.0e+00nodata"): what
+// follows the number or the word is given back as the start of the next.
+template <typename T>
+bool ExDataValue(ExExchangeReader& r, std::string& token, T& value, bool& nodata)
+{
+  if (!r.Word(token, 16)) return false;
+  size_t used = 6;
+  nodata = token.compare(0, 6, "nodata") == 0;
+  if (!nodata && !ExRealOf(token, value, &used)) return false;
+  if (used < token.size()) r.GiveBack(token.substr(used));
+  return true;
 }
 
 // The values of one attribute from its value line, into value (zeroed, of
@@ -287,20 +317,16 @@ bool ExReadValues(ExExchangeReader& r, int type, int64_t lrec, unsigned char* da
       if (!r.Int(v, 10)) return false;
       std::memcpy(data + 4 * i, &v, 4);
     } else {
-      if (!r.Word(token, 16)) return false;
+      bool nodata = false;
       if (type == 2) {
         float v = 0;
-        if (token == "nodata")
-          std::memcpy(&v, &kExUndef32, 4);
-        else if (!ExRealOf(token, v))
-          return false;
+        if (!ExDataValue(r, token, v, nodata)) return false;
+        if (nodata) std::memcpy(&v, &kExUndef32, 4);
         std::memcpy(data + 4 * i, &v, 4);
       } else {
         double v = 0;
-        if (token == "nodata")
-          std::memcpy(&v, &kExUndef64, 8);
-        else if (!ExRealOf(token, v))
-          return false;
+        if (!ExDataValue(r, token, v, nodata)) return false;
+        if (nodata) std::memcpy(&v, &kExUndef64, 8);
         std::memcpy(data + 8 * i, &v, 8);
       }
     }

@@ -14,58 +14,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr int kSvNumValueTypes = 31;
-
-int SvValueType(vis_RProp* request, const char* name)
-{
-  for (int t = 0; t < kSvNumValueTypes; ++t) {
-    char vname[64] = "";
-    vis_RPropValueName(request, t, vname);
-    if (std::strcmp(vname, name) == 0) return t;
-  }
-  return -1;
-}
-
-// The request's string value of that name, "" when not set.
-std::string SvValueText(vis_RProp* request, const char* name)
-{
-  const int t = SvValueType(request, name);
-  int flag = 0;
-  if (t >= 0) vis_RPropValueFlag(request, t, &flag);
-  if (!flag) return std::string();
-  char text[96] = "";
-  vis_RPropValueString(request, t, text);
-  return text;
-}
-
-bool SvHasValue(vis_RProp* request, const char* name)
-{
-  const int t = SvValueType(request, name);
-  int flag = 0;
-  if (t >= 0) vis_RPropValueFlag(request, t, &flag);
-  return flag != 0;
-}
-
-bool SvLibraryHas(vdm_Library* lib, const std::string& name)
-{
-  int idx = -1, num = 0;
-  vdm_LibrarySearchDataset(lib, name.c_str(), 1, &idx, &num);
-  return num > 0;
-}
-
-void SvWriteInts(vdm_DataFun* df, const std::string& name, const std::vector<int>& values)
-{
-  int idst = -1;
-  vdm_DataFunDefDataset(df, name.c_str(), int64_t(values.size()), 1, int(values.size()), 1, &idst);
-  if (idst >= 0 && !values.empty()) vdm_DataFunWriteDataset(df, idst, values.data());
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -114,49 +65,64 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
   };
 
   // Counting: entities left out only when an index dataset lists the rest.
-  const bool linkindex = SvHasValue(request, "Link.Index");
+  // A state whose every entity holds data and whose entities all hold the
+  // same number of values needs no per-entity questions.
+  const bool linkindex = vdm_lman::HasValue(request, "Link.Index");
   std::vector<int> all(static_cast<size_t>(nument));
   for (int i = 0; i < nument; ++i) all[size_t(i)] = i + 1;
-  std::vector<int> stat(static_cast<size_t>(nument), 1);
-  if (nument > 0) vis_StateDataStat(state, nument, all.data(), stat.data());
-  std::vector<int> ids, counts;
-  ids.reserve(size_t(nument));
-  counts.reserve(size_t(nument));
+  int withdata = 0, sectflag = 0;
+  vis_StateNumDataStat(state, &withdata);
+  vis_StateGetSectFlag(state, &sectflag);
+  const bool full = withdata == nument;
+  std::vector<int> stat;
+  if (!full) {
+    stat.assign(size_t(nument), 1);
+    if (nument > 0) vis_StateDataStat(state, nument, all.data(), stat.data());
+  }
+  auto has = [&](int id) { return full || stat[size_t(id - 1)] != 0; };
+  const bool uniform = child == 0 && !sectflag;
+  int ndat1 = 0, npts1 = 0, nsec1 = 0;
+  if (nument > 0) vis_StateDataNum(state, 1, &ndat1, &npts1, &nsec1);
+  std::vector<int> kept, counts;
+  if (linkindex && !full)
+    for (int id = 1; id <= nument; ++id)
+      if (has(id)) kept.push_back(id);
+  const std::vector<int>& ids = linkindex && !full ? kept : all;
   int64_t lrec = 0;
-  for (int id = 1; id <= nument; ++id) {
-    if (linkindex && !stat[size_t(id - 1)]) continue;
-    int ndat = 0, npts = 0, nsec = 0;
-    vis_StateDataNum(state, id, &ndat, &npts, &nsec);
-    ids.push_back(id);
-    counts.push_back(ndat / cf);
-    lrec += ndat / cf;
+  if (uniform) {
+    lrec = int64_t(ids.size()) * (ndat1 / cf);
+  } else {
+    counts.resize(ids.size());
+    for (size_t k = 0; k < ids.size(); ++k) {
+      int ndat = 0, npts = 0, nsec = 0;
+      vis_StateDataNum(state, ids[k], &ndat, &npts, &nsec);
+      counts[k] = ndat / cf;
+      lrec += ndat / cf;
+    }
   }
   if (ids.empty()) return restore();
 
   vdm_DataFunBeginGroup(df, "Results");
   const bool single = p->savepre == 2 || (p->savepre == 0 && pre == 2);
   const int dstype = complex ? (single ? 6 : 7) : (single ? 2 : 4);
+  // Written whole by the state's query, so not cleared before.
   const size_t nvals = size_t(lrec) * size_t(cf);
-  std::vector<float> fbuf;
-  std::vector<double> dbuf;
+  std::unique_ptr<float[]> fbuf(single ? new float[nvals ? nvals : 1] : nullptr);
+  std::unique_ptr<double[]> dbuf(single ? nullptr : new double[nvals ? nvals : 1]);
   if (single)
-    fbuf.assign(nvals, 0.0f);
+    vis_StateData(state, int(ids.size()), ids.data(), fbuf.get());
   else
-    dbuf.assign(nvals, 0.0);
-  if (single)
-    vis_StateData(state, int(ids.size()), ids.data(), fbuf.data());
-  else
-    vis_StateDatadv(state, int(ids.size()), ids.data(), dbuf.data());
-  if (p->undefdata) {
+    vis_StateDatadv(state, int(ids.size()), ids.data(), dbuf.get());
+  if (p->undefdata && !full) {
     // Entities without data: their values in the undefined pattern.
     size_t at = 0;
     for (size_t k = 0; k < ids.size(); ++k) {
-      const size_t n = size_t(counts[k]) * size_t(cf);
-      if (!stat[size_t(ids[k] - 1)]) {
+      const size_t n = size_t(uniform ? ndat1 / cf : counts[k]) * size_t(cf);
+      if (!has(ids[k])) {
         if (single)
-          std::memset(fbuf.data() + at, 0xff, n * sizeof(float));
+          std::memset(fbuf.get() + at, 0xff, n * sizeof(float));
         else
-          std::memset(dbuf.data() + at, 0xff, n * sizeof(double));
+          std::memset(dbuf.get() + at, 0xff, n * sizeof(double));
       }
       at += n;
     }
@@ -177,42 +143,21 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
   if (idst >= 0)
     vdm_DataFunWriteDataset(
         df, idst,
-        single ? static_cast<const void*>(fbuf.data()) : static_cast<const void*>(dbuf.data()));
-  std::vector<float>().swap(fbuf);
-  std::vector<double>().swap(dbuf);
+        single ? static_cast<const void*>(fbuf.get()) : static_cast<const void*>(dbuf.get()));
+  fbuf.reset();
+  dbuf.reset();
 
   if (idst >= 0) {
     if (child == 1) vdm_DataFunSetAttribute(df, idst, "Structure", 0, 3, "ElementNode");
-    int nt = 0, types[kSvNumValueTypes] = {};
-    vis_RPropValueTypes(request, &nt, types);
-    for (int k = 0; k < nt; ++k) {
-      const int t = types[k];
-      char vname[64] = "";
-      int length = 0, vtype = 0;
-      vis_RPropValueName(request, t, vname);
-      vis_RPropValueParams(request, t, &length, &vtype);
-      if (vtype == 1) {
-        int v[64] = {};
-        vis_RPropValueInteger(request, t, v);
-        vdm_DataFunSetAttribute(df, idst, vname, length, 1, v);
-      } else if (vtype == 2) {
-        float v[64] = {};
-        vis_RPropValueFloat(request, t, v);
-        vdm_DataFunSetAttribute(df, idst, vname, length, 2, v);
-      } else if (vtype == 3) {
-        char text[96] = "";
-        vis_RPropValueString(request, t, text);
-        vdm_DataFunSetAttribute(df, idst, vname, 0, 3, text);
-      }
-    }
-    if (!SvHasValue(request, "Contents")) {
+    vdm_lman::WriteValues(df, idst, request);
+    if (!vdm_lman::HasValue(request, "Contents")) {
       int mode = 0, nqua = 0, iqua[4] = {-1, -1, -1, -1};
       char cqua[256] = "";
       vis_RPropGetMode(request, &mode);
       vis_RPropGetQual(request, &nqua, iqua, cqua);
       vdm_DataFunSetContents(df, idst, rtype, nqua, iqua, cqua, mode);
     }
-    if (!SvHasValue(request, "DataType")) {
+    if (!vdm_lman::HasValue(request, "DataType")) {
       // General data types beyond those with a name keep their size as
       // "Scalars ", which a load widens to the row count again.
       char dtname[256] = "";
@@ -220,7 +165,7 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
       if (!dtname[0] && datatype > 10) vdm_DatasetDataTypeName(10, dtname);
       vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, dtname);
     }
-    if (!SvHasValue(request, "StrainType")) {
+    if (!vdm_lman::HasValue(request, "StrainType")) {
       int eng = 0;
       vis_StateGetEngStrain(state, &eng);
       vdm_DataFunSetAttribute(df, idst, "StrainType", 0, 3, eng ? "Engineering" : "Tensor");
@@ -232,7 +177,7 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
     }
   }
 
-  const std::string category = SvValueText(request, "Category");
+  const std::string category = vdm_lman::ValueText(request, "Category");
   if (p->resultgroups >= 2 &&
       (category == "Buckling" || category == "Vibration" || category == "RigidMode")) {
     char title[64];
@@ -241,31 +186,32 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
     ++groups;
   }
 
-  const std::string cid = SvValueText(request, "Link.Cid");
-  if (!cid.empty() && !SvLibraryHas(lib, cid)) {
+  const std::string cid = vdm_lman::ValueText(request, "Link.Cid");
+  if (!cid.empty() && !vdm_lman::LibraryHas(lib, cid)) {
     void* obj = nullptr;
     vis_StateGetObject(state, 2110, &obj);
     std::vector<int> v(size_t(nument), 0);
     if (obj)
       for (int i = 1; i <= nument; ++i)
         vis_IdTranGetId(static_cast<vis_IdTran*>(obj), i, &v[size_t(i - 1)]);
-    SvWriteInts(df, cid, v);
+    vdm_lman::WriteInts(df, cid, v);
   }
-  const std::string sect = SvValueText(request, "Link.Section");
-  const std::string lays = SvValueText(request, "Link.Layers");
-  if ((!sect.empty() && !SvLibraryHas(lib, sect)) || (!lays.empty() && !SvLibraryHas(lib, lays))) {
+  const std::string sect = vdm_lman::ValueText(request, "Link.Section");
+  const std::string lays = vdm_lman::ValueText(request, "Link.Layers");
+  if ((!sect.empty() && !vdm_lman::LibraryHas(lib, sect)) ||
+      (!lays.empty() && !vdm_lman::LibraryHas(lib, lays))) {
     std::vector<int> nsecs(size_t(nument), 0), laypos(size_t(nument), 0);
     if (nument > 0 && parent == 4) {
       vis_StateDataSect(state, nument, all.data(), nsecs.data());
       vis_StateDataLayPos(state, nument, all.data(), laypos.data());
     }
-    if (!sect.empty() && !SvLibraryHas(lib, sect)) {
+    if (!sect.empty() && !vdm_lman::LibraryHas(lib, sect)) {
       std::vector<int> v(size_t(nument), 0);
       for (int i = 0; i < nument; ++i)
         vsy_PackTypeNum(laypos[size_t(i)], nsecs[size_t(i)], &v[size_t(i)]);
-      SvWriteInts(df, sect, v);
+      vdm_lman::WriteInts(df, sect, v);
     }
-    if (!lays.empty() && !SvLibraryHas(lib, lays)) {
+    if (!lays.empty() && !vdm_lman::LibraryHas(lib, lays)) {
       std::vector<int> v;
       for (int i = 0; i < nument; ++i) {
         const int n = nsecs[size_t(i)];
@@ -278,15 +224,15 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
           v.push_back(packed);
         }
       }
-      SvWriteInts(df, lays, v);
+      vdm_lman::WriteInts(df, lays, v);
     }
   }
-  const std::string index = SvValueText(request, "Link.Index");
-  if (!index.empty() && !SvLibraryHas(lib, index)) {
+  const std::string index = vdm_lman::ValueText(request, "Link.Index");
+  if (!index.empty() && !vdm_lman::LibraryHas(lib, index)) {
     std::vector<int> v;
     for (int id = 1; id <= nument; ++id)
-      if (stat[size_t(id - 1)]) v.push_back(id);
-    SvWriteInts(df, index, v);
+      if (has(id)) v.push_back(id);
+    vdm_lman::WriteInts(df, index, v);
   }
   restore();
   for (int g = 0; g < groups; ++g) vdm_DataFunEndGroup(df);

@@ -29,9 +29,9 @@ using vsy_record::reportInt;
 
 constexpr uint32_t kStUndef32 = 0xffffffffu;
 constexpr uint64_t kStUndef64 = ~uint64_t(0);
-constexpr int kStNumValueTypes = 31;
 
-// A buffer of raw dataset values, released at the end of its scope.
+// A buffer of raw dataset values, released at the end of its scope. The
+// library's read fills it whole; it is not cleared before.
 struct StRawBuffer {
   unsigned char* data = nullptr;
   size_t bytes = 0;
@@ -44,39 +44,9 @@ struct StRawBuffer {
     vsy_Free(data);
     bytes = n;
     data = static_cast<unsigned char*>(vsy_Malloc(n ? n : 1));
-    if (data) std::memset(data, 0, n ? n : 1);
     return data != nullptr;
   }
 };
-
-int StFindDataset(vdm_Library* lib, const char* name)
-{
-  int idx = -1, num = 0;
-  if (lib && name && name[0]) vdm_LibrarySearchDataset(lib, name, 1, &idx, &num);
-  return num > 0 ? idx : -1;
-}
-
-int StFindAttribute(vdm_Dataset* ds, const char* name)
-{
-  int idx = -1, num = 0;
-  vdm_DatasetSearchAttribute(ds, name, 1, &idx, &num);
-  return num > 0 ? idx : -1;
-}
-
-std::string StAttributeText(vdm_Dataset* ds, const char* name)
-{
-  const int i = StFindAttribute(ds, name);
-  if (i < 0) return std::string();
-  vdm_Attribute* a = nullptr;
-  vdm_DatasetGetAttribute(ds, i, &a);
-  char attname[256];
-  int length = 0, type = 0;
-  vdm_AttributeInq(a, attname, &length, &type);
-  if (type != 3) return std::string();
-  char text[264] = "";
-  vdm_AttributeValue(a, text);
-  return std::string(text, strnlen(text, 256));
-}
 
 bool StIsUndefined(const unsigned char* v, int size)
 {
@@ -129,28 +99,10 @@ struct StIntLink {
 
 bool StReadIntLink(StLoad& L, const char* attname, StIntLink& link)
 {
-  const std::string target = StAttributeText(L.ds, attname);
-  if (StFindAttribute(L.ds, attname) < 0) return true;
-  const int idst = StFindDataset(L.lib, target.c_str());
-  if (idst < 0) {
-    const std::string msg = "Dataset not found= " + target;
-    return L.Fail(SYS_ERROR_VALUE, msg.c_str());
-  }
-  vdm_Dataset* ds = nullptr;
-  vdm_LibraryGetDataset(L.lib, idst, &ds);
-  char name[256];
-  int64_t lrec = 0;
-  int type = 0;
-  vdm_DatasetInq(ds, name, &lrec, &link.nrow, &link.ncol, &type);
-  // Link datasets hold four-byte integers, rows by columns of them.
-  if (type != 1 || lrec < 0 || link.nrow < 0 || link.ncol < 0 ||
-      int64_t(link.nrow) * link.ncol > lrec || lrec > (int64_t(1) << 31))
-    return L.Fail(SYS_ERROR_FORMAT, "Link dataset size");
-  link.values.assign(size_t(lrec), 0);
-  vdm_DataFunReadDataset(L.p->datafun, idst, link.values.data());
-  if (vdm_DataFunError(L.p->datafun)) return false;
-  link.present = true;
-  return true;
+  if (vdm_lman::FindAttribute(L.ds, attname) < 0) return true;
+  const std::string target = vdm_lman::AttributeText(L.ds, attname);
+  link.present = vdm_lman::ReadInts(L.p, L.fn, L.lib, target, link.values, &link.nrow, &link.ncol);
+  return link.present;
 }
 
 // Steps shared by both loads up to the data type (common preparation 1..11).
@@ -178,7 +130,7 @@ bool StPrepare(StLoad& L, vis_IdTran* idtran, bool withidtran, vis_State* state,
   } else {
     char name[256] = "";
     vis_RPropGetDatasetName(request, name);
-    L.idst = StFindDataset(L.lib, name);
+    L.idst = vdm_lman::FindDataset(L.lib, name);
     if (L.idst < 0) {
       const std::string msg = std::string("Dataset not found= ") + name;
       return L.Fail(SYS_ERROR_VALUE, msg.c_str());
@@ -210,42 +162,7 @@ bool StPrepare(StLoad& L, vis_IdTran* idtran, bool withidtran, vis_State* state,
       return L.Fail(SYS_ERROR_FORMAT, "DataType missing");
   }
   L.datatype = datatype;
-  for (int t = 0; t < kStNumValueTypes; ++t) {
-    char vname[64] = "";
-    vis_RPropValueName(request, t, vname);
-    const int i = StFindAttribute(L.ds, vname);
-    if (i < 0) continue;
-    vdm_Attribute* a = nullptr;
-    vdm_DatasetGetAttribute(L.ds, i, &a);
-    char attname[256];
-    int length = 0, atype = 0, vlength = 0, vtype = 0;
-    vdm_AttributeInq(a, attname, &length, &atype);
-    vis_RPropValueParams(request, t, &vlength, &vtype);
-    alignas(8) unsigned char value[264] = {};
-    vdm_AttributeValue(a, value);
-    double d[64] = {};
-    int iv[64] = {};
-    for (int k = 0; k < length && k < 64; ++k) {
-      if (atype == 1) {
-        std::memcpy(&iv[k], value + 4 * k, 4);
-        d[k] = iv[k];
-      } else if (atype == 2) {
-        float f;
-        std::memcpy(&f, value + 4 * k, 4);
-        d[k] = f;
-        iv[k] = f > -2e9f && f < 2e9f ? int(f) : 0;
-      } else if (atype == 4) {
-        std::memcpy(&d[k], value + 8 * k, 8);
-        iv[k] = d[k] > -2e9 && d[k] < 2e9 ? int(d[k]) : 0;
-      }
-    }
-    if (vtype == 1 && atype != 3) vis_RPropSetValueiv(request, t, iv);
-    if (vtype == 2 && atype != 3) vis_RPropSetValuedv(request, t, d);
-    if (vtype == 3 && atype == 3) {
-      value[80] = 0;
-      vis_RPropSetValuec(request, t, reinterpret_cast<const char*>(value));
-    }
-  }
+  vdm_lman::CopyValues(L.ds, request);
   return true;
 }
 
@@ -269,7 +186,7 @@ bool StDefineState(StLoad& L, vis_State* state)
   if (L.type == 6 || L.type == 7) {
     vis_StateSetComplexMode(state, 5);
     L.mult = 2;
-    vis_StateSetMagPhase(state, StAttributeText(L.ds, "Complex") == "MagnitudePhase");
+    vis_StateSetMagPhase(state, vdm_lman::AttributeText(L.ds, "Complex") == "MagnitudePhase");
   }
   if (L.type == 1) vis_StateSetIntData(state, 1);
   L.vsize = (L.type == 1 || L.type == 2 || L.type == 6) ? 4 : 8;
@@ -333,19 +250,19 @@ void StStoreBlock(StLoad& L, vis_State* state, int id, int no, bool twoRow, unsi
 void StFinish(StLoad& L, vis_State* state, bool byname)
 {
   vis_StateSetSystem(state, 0);
-  if (StFindAttribute(L.ds, "Link.Cid") >= 0) {
-    const std::string cid = StAttributeText(L.ds, "Link.Cid");
+  if (vdm_lman::FindAttribute(L.ds, "Link.Cid") >= 0) {
+    const std::string cid = vdm_lman::AttributeText(L.ds, "Link.Cid");
     vis_StateSetSystem(state, byname && cid == "EMT.CID.E" ? 3 : 1);
-    const int idst = StFindDataset(L.lib, cid.c_str());
+    const int idst = vdm_lman::FindDataset(L.lib, cid.c_str());
     vdm_Dataset* ds = nullptr;
     if (idst >= 0) vdm_LibraryGetDataset(L.lib, idst, &ds);
     int enttype = 0, subtype = 0;
     if (ds) vdm_DatasetGetEntType(ds, &enttype, &subtype);
     if (ds && enttype != L.parent) vis_StateSetSystemType(state, enttype);
   }
-  if (StFindAttribute(L.ds, "Link.RotAng") >= 0) vis_StateSetSystem(state, 2);
-  if (StFindAttribute(L.ds, "StrainType") >= 0)
-    vis_StateSetEngStrain(state, StAttributeText(L.ds, "StrainType") == "Engineering");
+  if (vdm_lman::FindAttribute(L.ds, "Link.RotAng") >= 0) vis_StateSetSystem(state, 2);
+  if (vdm_lman::FindAttribute(L.ds, "StrainType") >= 0)
+    vis_StateSetEngStrain(state, vdm_lman::AttributeText(L.ds, "StrainType") == "Engineering");
 }
 
 struct StLinks {
@@ -477,7 +394,7 @@ void StLoadWhole(StLoad& L, vis_State* state, vis_RProp* request, vis_IdTran* id
     int solution = 0;
     vis_RPropGetSolution(request, &solution);
     if (solution == 0)
-      vis_RPropSetSolution(request, StFindAttribute(L.ds, "Frequency") >= 0 ? 2 : 1);
+      vis_RPropSetSolution(request, vdm_lman::FindAttribute(L.ds, "Frequency") >= 0 ? 2 : 1);
   }
   if (!StDefineState(L, state)) return;
   std::vector<int> packed;
@@ -571,7 +488,8 @@ void vdm_LManLoadIdTranState(vdm_LMan* p, vis_IdTran* idtran, vis_State* state, 
     if (vdm_DataFunError(p->datafun)) return;
     if (offsets[0] != -2) {
       // Columns delivered: the listed entities' blocks at their offsets.
-      if (StFindAttribute(L.ds, "Link.Section") >= 0 || StFindAttribute(L.ds, "Link.Index") >= 0) {
+      if (vdm_lman::FindAttribute(L.ds, "Link.Section") >= 0 ||
+          vdm_lman::FindAttribute(L.ds, "Link.Index") >= 0) {
         StLoadWhole(L, state, request, idtran, nullptr);
         return;
       }

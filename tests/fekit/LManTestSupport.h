@@ -9,26 +9,33 @@
 
 namespace kittest {
 
-class LManFixture : public ::testing::Test {
- protected:
-  void SetUp() override
+struct LManOverLibrary {
+  LManOverLibrary()
   {
-    lib = KitTestLibraryBegin();
-    df = vdm_DataFunBegin();
     KitTestLibraryDataFun(lib, df);
     vdm_DataFunOpen(df, 0, "mem.lib", 55);
-    lman = vdm_LManBegin();
     vdm_LManSetObject(lman, 6003, df);
   }
-  void TearDown() override
+  ~LManOverLibrary()
   {
     vdm_LManEnd(lman);
     vdm_DataFunEnd(df);
     KitTestLibraryEnd(lib);
   }
-  KitTestLibrary* lib = nullptr;
-  vdm_DataFun* df = nullptr;
-  vdm_LMan* lman = nullptr;
+  LManOverLibrary(const LManOverLibrary&) = delete;
+  LManOverLibrary& operator=(const LManOverLibrary&) = delete;
+
+  KitTestLibrary* lib = KitTestLibraryBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+};
+
+class LManFixture : public ::testing::Test {
+ protected:
+  LManOverLibrary over;
+  KitTestLibrary* lib = over.lib;
+  vdm_DataFun* df = over.df;
+  vdm_LMan* lman = over.lman;
 };
 
 }  // namespace kittest

@@ -14,6 +14,7 @@
 #include "vsy/vsy_Pack.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,7 +62,6 @@ class LMan : public kittest::LManFixture {
  protected:
   void SetUp() override
   {
-    kittest::LManFixture::SetUp();
     lib->numnode = 18;
     lib->numelem = 4;
     state = vis_StateBegin();
@@ -71,7 +71,6 @@ class LMan : public kittest::LManFixture {
   {
     vis_RPropEnd(request);
     vis_StateEnd(state);
-    kittest::LManFixture::TearDown();
   }
   // A request for the dataset of that name on (parent, child).
   void Ask(const std::string& name, int parent, int child = 0)
@@ -413,6 +412,9 @@ TEST_F(LMan, SaveThenLoadRoundTrips)
     }
     vis_StateEnd(st);
   }
+  // The saved library seeds the exchange-file fuzzing when asked to.
+  if (const char* seeds = std::getenv("PX_EXCHANGE_SEEDS"))
+    vdm_LManExport(lman, "*", (std::string(seeds) + "/saved.exf").c_str());
   // A state without data and a request with "Link.Index": nothing written.
   const int before = int(lib->values.size());
   vis_State* empty = vis_StateBegin();

@@ -1,0 +1,336 @@
+#include "vdm/vdm_DatasetCompanion.h"
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_DblVec.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_IntVec.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CpIndexKind {
+  int enttype;
+  const char* base;
+  int kind;
+};
+
+const CpIndexKind kCpIndexKinds[] = {{1, "INDX.NODE.T", 3101},      {2, "INDX.ELEM.EDGE.T", 5114},
+                                     {3, "INDX.ELEM.FACE.T", 5115}, {4, "INDX.ELEM.T", 2101},
+                                     {14, "INDX.MODE.T", 5109},     {15, "INDX.PANEL.T", 5112}};
+
+void CpName(char* name, const char* base, int n)
+{
+  vsy_CFormatString(name, 256, "%s:%d", base, n);
+}
+
+void CpCopyName(char* name, const char* from)
+{
+  std::strncpy(name, from, 255);
+  name[255] = 0;
+}
+
+bool CpIntVecEqual(vsy_IntVec* a, vsy_IntVec* b)
+{
+  int flag = 0;
+  vsy_IntVecEqual(a, b, &flag);
+  return flag != 0;
+}
+
+// Equal when every value up to the larger highest index agrees, a missing
+// value counting as 0.
+bool CpDblVecEqual(vsy_DblVec* a, vsy_DblVec* b)
+{
+  int na = 0, nb = 0;
+  vsy_DblVecMaxIndex(a, &na);
+  vsy_DblVecMaxIndex(b, &nb);
+  const int n = na > nb ? na : nb;
+  for (int i = 1; i <= n; ++i) {
+    double x = 0, y = 0;
+    if (i <= na) vsy_DblVecGet(a, i, &x);
+    if (i <= nb) vsy_DblVecGet(b, i, &y);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void CpAddHeader(vdm_Library* library, int kind, const char* name, int64_t lrec, int nrow, int ncol,
+                 int storage, vdm_Dataset** dataset)
+{
+  *dataset = nullptr;
+  if (library) vdm_LibraryCreateDataset(library, kind, name, lrec, nrow, ncol, storage, dataset);
+}
+
+std::vector<int> CpMatches(vdm_Library* library, const char* pattern)
+{
+  int num = 0;
+  vdm_LibrarySearchDataset(library, pattern, 0, nullptr, &num);
+  std::vector<int> idx(size_t(num > 0 ? num : 0));
+  if (num > 0) vdm_LibrarySearchDataset(library, pattern, num, idx.data(), &num);
+  return idx;
+}
+
+// The whole dataset as ints, or empty when it does not hold four-byte
+// values of its size.
+std::vector<int> CpReadInts(vdm_DataFun* df, vdm_Library* library, int idst, char* name, int* ncol)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(library, idst, &ds);
+  int64_t lrec = 0;
+  int nrow = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, ncol, &type);
+  if (type != 1 || lrec < 0 || *ncol < 0 || lrec < *ncol || lrec > (int64_t(1) << 28)) return {};
+  std::vector<int> v(static_cast<size_t>(lrec));
+  vdm_DataFunReadDataset(df, idst, v.data());
+  if (vdm_DataFunError(df)) return {};
+  return v;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_LibraryDefIndex(vdm_Library* library, vsy_Dictionary* dictionary, int enttype,
+                         int* counter, vis_IdTran* idtran, char* name)
+{
+  name[0] = 0;
+  const CpIndexKind* kind = nullptr;
+  for (const CpIndexKind& k : kCpIndexKinds)
+    if (k.enttype == enttype) kind = &k;
+  if (!kind) return;
+  if (dictionary) {
+    vsy_DictionaryInitIterOrder(dictionary);
+    for (;;) {
+      const char* key = nullptr;
+      void* data = nullptr;
+      vsy_DictionaryNextIter(dictionary, &key, &data);
+      if (!key) break;
+      auto* entry = static_cast<vis_IdTran*>(data);
+      if (!entry) continue;
+      int parent = 0, child = 0;
+      vis_IdTranGetEntType(entry, &parent, &child);
+      const int type = (enttype == 2 || enttype == 3) ? child : (parent ? parent : enttype);
+      if (type != enttype) continue;
+      int flag = 0;
+      vis_IdTranEqual(entry, idtran, &flag);
+      if (flag) return CpCopyName(name, key);
+    }
+  }
+  ++*counter;
+  CpName(name, kind->base, *counter);
+  if (dictionary) {
+    vis_IdTran* copy = vis_IdTranBegin();
+    vis_IdTranCopy(copy, idtran);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  int k = 0;
+  vis_IdTranCount(idtran, 1, &k);
+  vdm_Dataset* ds = nullptr;
+  if (enttype == 2 || enttype == 3)
+    CpAddHeader(library, kind->kind, name, 2 * int64_t(k), 2, k, 1, &ds);
+  else if (enttype == 15)
+    CpAddHeader(library, kind->kind, name, 2 * int64_t(k / 2), 2, k / 2, 3, &ds);
+  else
+    CpAddHeader(library, kind->kind, name, k, 1, k, 1, &ds);
+  if (ds) {
+    int sum = 0;
+    vis_IdTranCheckSum(idtran, &sum);
+    vdm_DatasetAddAttInteger(ds, "CheckSum", 1, &sum);
+  }
+}
+
+void vdm_LibraryDefHistStep(vdm_Library* library, vsy_Dictionary* dictionary, int* counter,
+                            vsy_IntVec* steps, char* name)
+{
+  name[0] = 0;
+  if (dictionary) {
+    vsy_DictionaryInitIterOrder(dictionary);
+    for (;;) {
+      const char* key = nullptr;
+      void* data = nullptr;
+      vsy_DictionaryNextIter(dictionary, &key, &data);
+      if (!key) break;
+      if (data && CpIntVecEqual(static_cast<vsy_IntVec*>(data), steps))
+        return CpCopyName(name, key);
+    }
+  }
+  ++*counter;
+  CpName(name, "HIST.STEP.T", *counter);
+  if (dictionary) {
+    vsy_IntVec* copy = vsy_IntVecBegin();
+    vsy_IntVecCopy(copy, steps);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  int k = 0;
+  vsy_IntVecMaxIndex(steps, &k);
+  vdm_Dataset* ds = nullptr;
+  CpAddHeader(library, 5102, name, k, 1, k, 1, &ds);
+}
+
+void vdm_LibraryDefHistory(vdm_Library* library, vsy_Dictionary* dictionary, int type, int* counter,
+                           vsy_DblVec* values, char* name)
+{
+  name[0] = 0;
+  const char* base = nullptr;
+  if (type >= 1 && type <= 3)
+    base = type == 1 ? "HIST.TIME.T" : type == 2 ? "HIST.FREQUENCY.T" : "HIST.LOADFACTOR.T";
+  if (type == 4 || type == 7) base = "HIST.EIGENVALUE.T";
+  if (type == 8) base = "HIST.ARCLENGTH.T";
+  if (!base) return;
+  if (dictionary) {
+    vsy_DictionaryInitIterOrder(dictionary);
+    for (;;) {
+      const char* key = nullptr;
+      void* data = nullptr;
+      vsy_DictionaryNextIter(dictionary, &key, &data);
+      if (!key) break;
+      if (data && CpDblVecEqual(static_cast<vsy_DblVec*>(data), values))
+        return CpCopyName(name, key);
+    }
+  }
+  ++*counter;
+  CpName(name, base, *counter);
+  if (dictionary) {
+    vsy_DblVec* copy = vsy_DblVecBegin();
+    vsy_DblVecCopy(copy, values);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  int k = 0;
+  vsy_DblVecMaxIndex(values, &k);
+  vdm_Dataset* ds = nullptr;
+  if (type == 7)
+    CpAddHeader(library, 5101, name, k / 2, 1, k / 2, 6, &ds);
+  else
+    CpAddHeader(library, 5101, name, k, 1, k, 2, &ds);
+}
+
+void vdm_DataFunGatherIndex(vdm_DataFun* df, vdm_Library* library, vsy_Dictionary* dictionary,
+                            int* count)
+{
+  *count = 0;
+  for (const char* pattern : {"INDX.*.T:*", "SET.*.T:*"}) {
+    for (int idst : CpMatches(library, pattern)) {
+      char name[256] = "";
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(library, idst, &ds);
+      vdm_DatasetGetName(ds, name);
+      const std::string n = name;
+      int parent = 0, child = 0;
+      if (n.find("FACE") != std::string::npos) {
+        parent = 4;
+        child = 3;
+      } else if (n.find("EDGE") != std::string::npos) {
+        parent = 4;
+        child = 2;
+      } else if (n.find("ELEM") != std::string::npos) {
+        parent = 4;
+      } else if (n.find("NODE") != std::string::npos) {
+        parent = 1;
+      } else if (n.find("MODE") != std::string::npos) {
+        parent = 14;
+      } else if (n.find("PANEL") != std::string::npos) {
+        parent = 15;
+      } else {
+        continue;
+      }
+      int ncol = 0;
+      const std::vector<int> v = CpReadInts(df, library, idst, name, &ncol);
+      if (v.empty() && ncol > 0) continue;
+      vis_IdTran* t = vis_IdTranBegin();
+      vis_IdTranDef(t, ncol);
+      vis_IdTranSetEntType(t, parent, child);
+      // One-row tables: the entity numbers themselves.
+      for (int j = 1; j <= ncol; ++j) vis_IdTranSetId(t, j, child ? j : v[size_t(j - 1)]);
+      void* old = nullptr;
+      vsy_DictionaryLookup(dictionary, name, &old);
+      vis_IdTranEnd(static_cast<vis_IdTran*>(old));
+      vsy_DictionaryInsert(dictionary, name, t);
+      ++*count;
+    }
+  }
+}
+
+void vdm_DataFunGatherSteps(vdm_DataFun* df, vdm_Library* library, vsy_Dictionary* dictionary,
+                            int* count)
+{
+  *count = 0;
+  for (int idst : CpMatches(library, "HIST.STEP.T:*")) {
+    char name[256] = "";
+    int ncol = 0;
+    const std::vector<int> v = CpReadInts(df, library, idst, name, &ncol);
+    if (v.empty() && ncol > 0) continue;
+    vsy_IntVec* s = vsy_IntVecBegin();
+    vsy_IntVecDef(s, ncol > 0 ? ncol : 1);
+    for (int j = 1; j <= ncol; ++j) vsy_IntVecSet(s, j, v[size_t(j - 1)]);
+    void* old = nullptr;
+    vsy_DictionaryLookup(dictionary, name, &old);
+    vsy_IntVecEnd(static_cast<vsy_IntVec*>(old));
+    vsy_DictionaryInsert(dictionary, name, s);
+    ++*count;
+  }
+}
+
+void vdm_DataFunGatherHistory(vdm_DataFun* df, vdm_Library* library, vsy_Dictionary* dictionary,
+                              int type, int* count)
+{
+  *count = 0;
+  const char* pattern = type == 1                  ? "HIST.TIME.T:*"
+                        : type == 2                ? "HIST.FREQUENCY.T:*"
+                        : type == 3                ? "HIST.LOADFACTOR.T:*"
+                        : (type == 4 || type == 5) ? "HIST.EIGENVALUE.T:*"
+                                                   : nullptr;
+  if (!pattern) return;
+  for (int idst : CpMatches(library, pattern)) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(library, idst, &ds);
+    char name[256] = "";
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, dtype = 0;
+    vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &dtype);
+    if ((dtype != 2 && dtype != 4) || ncol < 0 || lrec < ncol || lrec > (int64_t(1) << 27))
+      continue;
+    std::vector<double> d(static_cast<size_t>(lrec));
+    std::vector<float> f(static_cast<size_t>(lrec));
+    vdm_DataFunReadDataset(df, idst, dtype == 2 ? static_cast<void*>(f.data()) : d.data());
+    if (vdm_DataFunError(df)) continue;
+    vsy_DblVec* v = vsy_DblVecBegin();
+    vsy_DblVecDef(v, ncol > 0 ? ncol : 1);
+    for (int j = 1; j <= ncol; ++j)
+      vsy_DblVecSet(v, j, dtype == 2 ? double(f[size_t(j - 1)]) : d[size_t(j - 1)]);
+    void* old = nullptr;
+    vsy_DictionaryLookup(dictionary, name, &old);
+    vsy_DblVecEnd(static_cast<vsy_DblVec*>(old));
+    vsy_DictionaryInsert(dictionary, name, v);
+    ++*count;
+  }
+}
+
+void vdm_DatasetGetLinkIndex(vdm_Dataset* dataset, vsy_Dictionary* dictionary, int* count,
+                             vis_IdTran** idtran)
+{
+  *idtran = nullptr;
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(dataset, "Link.Index", 1, &idx, &num);
+  if (num == 0) {
+    vdm_DatasetGetNumCol(dataset, count);
+    return;
+  }
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(dataset, idx, &a);
+  char attname[256], text[264] = "";
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, attname, &length, &type);
+  if (type == 3) vdm_AttributeValue(a, text);
+  void* data = nullptr;
+  if (dictionary) vsy_DictionaryLookup(dictionary, text, &data);
+  *idtran = static_cast<vis_IdTran*>(data);
+  *count = 0;
+  if (*idtran) vis_IdTranCount(*idtran, 1, count);
+}
+
+}  // extern "C"
