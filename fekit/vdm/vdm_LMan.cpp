@@ -206,22 +206,26 @@ extern "C" {
 
 vdm_LMan* vdm_LManBegin(void)
 {
-  auto* p = static_cast<vdm_LMan*>(vsy_Malloc(sizeof(vdm_LMan)));
-  vdm_LManConstruct(p);
+  void* mem = vsy_Malloc(sizeof(vdm_LMan));
+  if (!mem) {
+    vdm_LManConstruct(nullptr);
+    return nullptr;
+  }
+  auto* p = new (mem) vdm_LMan;
   return p;
 }
 
 void vdm_LManEnd(vdm_LMan* p)
 {
   if (!p) return;
-  vdm_LManDestruct(p);
+  p->~vdm_LMan();
   vsy_Free(p);
 }
 
 void vdm_LManConstruct(vdm_LMan* p)
 {
   if (!p) return vsy_ErrorReport("LMan", SYS_ERROR_MEMORY, "Creation Failure");
-  *p = vdm_LMan{};
+  std::memset(static_cast<void*>(p), 0, sizeof *p);
   p->undefdata = 1;
   p->loadlcase = 1;
   p->loadrcase = 1;

@@ -134,6 +134,11 @@ void vdm_LManList(vdm_LMan* p, const char* pattern)
       eips = LsCompanion(p, lib, "ELEM.EIPS.E", &neips);
       eipsread = true;
     }
+    // Without an index dataset every column is a column of the record.
+    if (!hasindex && int64_t(ncol) > lrec) {
+      vsy_record::report(p, fn, SYS_ERROR_FORMAT, "Dataset size");
+      continue;
+    }
     const int columns = hasindex ? nidx : ncol;
     const int unit = (type == 6 || type == 7) ? size / 2 : size;  // bytes per part
     const int parts = (type == 6 || type == 7) ? 2 : 1;

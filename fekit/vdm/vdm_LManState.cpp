@@ -148,7 +148,10 @@ bool StPrepare(StLoad& L, vis_IdTran* idtran, bool withidtran, vis_State* state,
   vis_RPropSetDatasetName(request, L.name);
   if (L.type != 1 && L.type != 2 && L.type != 4 && L.type != 6 && L.type != 7)
     return L.FailInt(SYS_ERROR_FORMAT, "type= %d", L.type);
-  if (L.lrec < 0 || L.nrow < 0 || L.ncol < 0) return L.Fail(SYS_ERROR_FORMAT, "Dataset size");
+  // Particles and modes are the dataset's columns: each a column of the record.
+  if (L.lrec < 0 || L.nrow < 0 || L.ncol < 0 ||
+      ((L.parent == 13 || L.parent == 14) && L.ncol > L.lrec))
+    return L.Fail(SYS_ERROR_FORMAT, "Dataset size");
   char text[256] = "";
   int datatype = -1;
   vdm_DatasetGetDataType(L.ds, text, &datatype);

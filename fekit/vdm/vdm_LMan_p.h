@@ -1,6 +1,7 @@
 #pragma once
 // Kit-internal: the library manager's record, shared by the files of its
 // operations (state loading and saving, the exchange file).
+#include "vdm/vdm_Classes.h"
 #include "vdm/vdm_LMan.h"
 
 #include <string>  // for the attribute and value texts
@@ -9,35 +10,6 @@
 typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vdm_Library vdm_Library;
 typedef struct vdm_Dataset vdm_Dataset;
-
-struct vdm_LMan {
-  int ierr;
-  vdm_DataFun* datafun;
-  int tocattrib;
-  int nodatareport;
-  int listnonzero;
-  int connectpre;
-  int savemodelpre;
-  int listidlow;
-  int listidhigh;
-  int quadreorder;
-  int undefdata;
-  int libconnect;
-  int loadpre;
-  int savepre;
-  int loadlcase;
-  int loadrcase;
-  int loadelemdat;
-  int loadsets;
-  int casegroups;
-  int resultgroups;
-  int nindex;
-  vsy_Dictionary* indexdict;
-  int nabscissa;
-  vsy_Dictionary* abscissadict;
-  int nstep;
-  vsy_Dictionary* stepdict;
-};
 
 namespace vdm_lman {
 

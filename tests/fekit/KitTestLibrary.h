@@ -27,13 +27,14 @@ struct KitTestLibrary {
   char lastname[256] = "";
   std::vector<std::vector<unsigned char>> values;  // by dataset index
   int numnode = 0, numelem = 0;
+  int64_t bytes = 0;                // held by all datasets
   int undefmode = 0;                // SetMode 1
   std::vector<std::string> groups;  // "+title" opened, "-" closed
   bool columns = false;             // ReadDatasetCols reads the listed columns
 };
 
-// Datasets larger than this are refused: a claimed size from a file must not
-// cost the tests' memory.
+// Datasets beyond this size in all are refused: a claimed size from a file
+// must not cost the tests' memory.
 constexpr int64_t kKitLibMaxBytes = int64_t(1) << 28;
 
 inline void KitLibFail(KitTestLibrary* lib, const char* fn, int code, const std::string& msg)
@@ -65,7 +66,7 @@ inline void KitLibDefDataset(void* obj, const char* name, int64_t lrec, int nrow
   auto* lib = static_cast<KitTestLibrary*>(obj);
   int code = 0, size = 0;
   vsy_DataTypeSize(type, &size);
-  if (lrec < 0 || lrec * size > kKitLibMaxBytes)
+  if (lrec < 0 || lrec > kKitLibMaxBytes || lib->bytes + lrec * size > kKitLibMaxBytes)
     return KitLibFail(lib, "KitLibDefDataset", SYS_ERROR_MEMORY, "lrec= " + std::to_string(lrec));
   vdm_LibraryNewDataset(lib->dir, name, lrec, nrow, ncol, type, idst, lib->lastname, lib->open,
                         "KitLibDefDataset", &code);
@@ -75,6 +76,7 @@ inline void KitLibDefDataset(void* obj, const char* name, int64_t lrec, int nrow
   }
   lib->values.resize(size_t(*idst) + 1);
   lib->values[size_t(*idst)].assign(size_t(lrec) * size_t(size), 0);
+  lib->bytes += lrec * size;
 }
 
 inline void KitLibWriteDataset(void* obj, int idst, const void* data)

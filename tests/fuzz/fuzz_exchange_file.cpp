@@ -1,6 +1,7 @@
 // Exchange files of arbitrary bytes imported into the tests' own library;
-// every dataset found is then loaded as a state on the kit model, whole and
-// for a selection, and the library is exported and imported once more.
+// the library is listed, every dataset found is loaded as a state on the kit
+// model (whole and for a selection) and as a history, and the library is
+// exported and imported once more.
 // Whatever the file, the manager refuses it or holds whole datasets.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "../fekit/KitTestLibrary.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
+#include "vis/vis_History.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
@@ -35,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vdm_LManImport(lman, path.c_str());
   vdm_LManError(lman);
 
+  vdm_LManList(lman, "*");
+  vdm_LManError(lman);
   int num = 0;
   vdm_LibraryGetNumDatasets(lib->dir, &num);
   vis_IdTran* ids = vis_IdTranBegin();
@@ -58,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       lib->columns = undef != 0;
       vdm_LManLoadIdTranState(lman, ids, st, rp);
       vdm_LManError(lman);
+      vis_History* h = vis_HistoryBegin();
+      vis_HistorySetObject(h, 2070, model.gridfun);
+      vdm_LManLoadHistory(lman, h, rp);
+      vdm_LManError(lman);
+      vis_HistoryError(h);
+      vis_HistoryEnd(h);
       vis_StateError(st);
       vis_RPropError(rp);
       vis_RPropEnd(rp);
