@@ -4,9 +4,11 @@
 #include "vdm/vdm_DatasetResult.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_DblVec.h"
 #include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_IntVec.h"
+#include "vsy/vsy_Pack.h"
 
 #include <cstring>
 #include <string>
@@ -91,9 +93,105 @@ std::vector<int> CpReadInts(vdm_DataFun* df, vdm_Library* library, int idst, cha
   return v;
 }
 
+// The name of the first entry, in name order, whose content is equal: true
+// with the name copied, false when none is.
+template <typename T, typename Equal>
+bool CpFindEqual(vsy_Dictionary* dictionary, Equal equal, char* name)
+{
+  if (!dictionary) return false;
+  vsy_DictionaryInitIterOrder(dictionary);
+  for (;;) {
+    const char* key = nullptr;
+    void* data = nullptr;
+    vsy_DictionaryNextIter(dictionary, &key, &data);
+    if (!key) return false;
+    if (data && equal(static_cast<T*>(data))) {
+      CpCopyName(name, key);
+      return true;
+    }
+  }
+}
+
+struct CpLayout {
+  int layout;
+  std::vector<int> points;
+};
+
+const CpLayout kCpLayouts[] = {
+    {2, {7, 8}}, {3, {7, 1, 8}}, {5, {7, 1}}, {6, {1, 8}}, {11, {7, 9, 1, 10, 8}}};
+
+// The packed value of one entity's list of (point, layer) codes.
+int CpPackList(const std::vector<int>& list, bool* irregular)
+{
+  if (list.empty()) return 0;
+  std::vector<int> pattern;
+  int layer = 1, pos = 0;
+  bool ok = true;
+  for (size_t k = 0; k < list.size() && ok; ++k) {
+    int point = 0, number = 0;
+    vsy_UnpackTypeNum(list[k], &point, &number);
+    if (k == 0 && number != 1) ok = false;
+    if (!ok) break;
+    if (number == 1 && layer == 1) {
+      pattern.push_back(point);
+      ++pos;
+      continue;
+    }
+    if (number == layer + 1) {
+      if (pos != int(pattern.size())) ok = false;
+      layer = number;
+      pos = 0;
+    } else if (number != layer) {
+      ok = false;
+    }
+    if (!ok || pos >= int(pattern.size()) || pattern[size_t(pos)] != point) {
+      ok = false;
+      break;
+    }
+    ++pos;
+  }
+  int code = 0;
+  if (!ok) {
+    *irregular = true;
+    vsy_PackTypeNum(0, int(list.size()), &code);
+    return code;
+  }
+  int layout = pattern[0];
+  for (const CpLayout& l : kCpLayouts)
+    if (l.points == pattern) layout = l.layout;
+  vsy_PackTypeNum(layout, int(list.size()), &code);
+  return code;
+}
+
 }  // namespace
 
 extern "C" {
+
+void vdm_SectionPointsAdd(vsy_CVect* codes, int entity, int layout, int layer)
+{
+  std::vector<int> points{layout};
+  for (const CpLayout& l : kCpLayouts)
+    if (l.layout == layout) points = l.points;
+  for (int point : points) {
+    int code = 0;
+    vsy_PackTypeNum(point, layer, &code);
+    vsy_CVectAdd(codes, entity, code);
+  }
+}
+
+void vdm_SectionPointsPack(vsy_CVect* codes, int n, vis_IdTran* idtran, int* irregular)
+{
+  bool odd = false;
+  std::vector<int> list;
+  for (int e = 1; e <= n; ++e) {
+    int count = 0;
+    vsy_CVectNum(codes, e, &count);
+    list.assign(size_t(count > 0 ? count : 0), 0);
+    if (count > 0) vsy_CVectGet(codes, e, &count, list.data());
+    vis_IdTranSetId(idtran, e, CpPackList(list, &odd));
+  }
+  *irregular = odd ? 1 : 0;
+}
 
 void vdm_LibraryDefIndex(vdm_Library* library, vsy_Dictionary* dictionary, int enttype,
                          int* counter, vis_IdTran* idtran, char* name)
@@ -103,24 +201,14 @@ void vdm_LibraryDefIndex(vdm_Library* library, vsy_Dictionary* dictionary, int e
   for (const CpIndexKind& k : kCpIndexKinds)
     if (k.enttype == enttype) kind = &k;
   if (!kind) return;
-  if (dictionary) {
-    vsy_DictionaryInitIterOrder(dictionary);
-    for (;;) {
-      const char* key = nullptr;
-      void* data = nullptr;
-      vsy_DictionaryNextIter(dictionary, &key, &data);
-      if (!key) break;
-      auto* entry = static_cast<vis_IdTran*>(data);
-      if (!entry) continue;
-      int parent = 0, child = 0;
-      vis_IdTranGetEntType(entry, &parent, &child);
-      const int type = (enttype == 2 || enttype == 3) ? child : (parent ? parent : enttype);
-      if (type != enttype) continue;
-      int flag = 0;
-      vis_IdTranEqual(entry, idtran, &flag);
-      if (flag) return CpCopyName(name, key);
-    }
-  }
+  const auto same = [&](vis_IdTran* entry) {
+    int parent = 0, child = 0, flag = 0;
+    vis_IdTranGetEntType(entry, &parent, &child);
+    const int type = (enttype == 2 || enttype == 3) ? child : (parent ? parent : enttype);
+    if (type == enttype) vis_IdTranEqual(entry, idtran, &flag);
+    return flag != 0;
+  };
+  if (CpFindEqual<vis_IdTran>(dictionary, same, name)) return;
   ++*counter;
   CpName(name, kind->base, *counter);
   if (dictionary) {
@@ -148,17 +236,8 @@ void vdm_LibraryDefHistStep(vdm_Library* library, vsy_Dictionary* dictionary, in
                             vsy_IntVec* steps, char* name)
 {
   name[0] = 0;
-  if (dictionary) {
-    vsy_DictionaryInitIterOrder(dictionary);
-    for (;;) {
-      const char* key = nullptr;
-      void* data = nullptr;
-      vsy_DictionaryNextIter(dictionary, &key, &data);
-      if (!key) break;
-      if (data && CpIntVecEqual(static_cast<vsy_IntVec*>(data), steps))
-        return CpCopyName(name, key);
-    }
-  }
+  const auto same = [&](vsy_IntVec* entry) { return CpIntVecEqual(entry, steps); };
+  if (CpFindEqual<vsy_IntVec>(dictionary, same, name)) return;
   ++*counter;
   CpName(name, "HIST.STEP.T", *counter);
   if (dictionary) {
@@ -182,17 +261,8 @@ void vdm_LibraryDefHistory(vdm_Library* library, vsy_Dictionary* dictionary, int
   if (type == 4 || type == 7) base = "HIST.EIGENVALUE.T";
   if (type == 8) base = "HIST.ARCLENGTH.T";
   if (!base) return;
-  if (dictionary) {
-    vsy_DictionaryInitIterOrder(dictionary);
-    for (;;) {
-      const char* key = nullptr;
-      void* data = nullptr;
-      vsy_DictionaryNextIter(dictionary, &key, &data);
-      if (!key) break;
-      if (data && CpDblVecEqual(static_cast<vsy_DblVec*>(data), values))
-        return CpCopyName(name, key);
-    }
-  }
+  const auto same = [&](vsy_DblVec* entry) { return CpDblVecEqual(entry, values); };
+  if (CpFindEqual<vsy_DblVec>(dictionary, same, name)) return;
   ++*counter;
   CpName(name, base, *counter);
   if (dictionary) {

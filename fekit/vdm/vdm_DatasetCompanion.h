@@ -21,6 +21,7 @@ typedef struct vsy_Dictionary vsy_Dictionary;
 typedef struct vsy_IntVec vsy_IntVec;
 typedef struct vsy_DblVec vsy_DblVec;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vsy_CVect vsy_CVect;
 
 /* enttype 1 node, 2 element edge, 3 element face, 4 element, 14 mode, 15
  * panel: "INDX.NODE.T:%d", "INDX.ELEM.EDGE.T:%d", "INDX.ELEM.FACE.T:%d",
@@ -54,6 +55,17 @@ void vdm_DataFunGatherHistory(vdm_DataFun* df, vdm_Library* library, vsy_Diction
  * and the dataset's column count without that attribute. */
 void vdm_DatasetGetLinkIndex(vdm_Dataset* dataset, vsy_Dictionary* dictionary, int* count,
                              vis_IdTran** idtran);
+
+/* Section points of layered elements. A layout names the points of one
+ * layer: 2 (7, 8), 3 (7, 1, 8), 5 (7, 1), 6 (1, 8), 11 (7, 9, 1, 10, 8), any
+ * other code c the single point c. Add appends to entity's list in codes one
+ * packed code (point in the top 8 bits, layer in the low 24) per point of
+ * the layout. Pack turns the lists of entities 1..n into one packed value
+ * each in idtran (layout in the top 8 bits, number of points in the low
+ * 24; 0 for an empty list); a list whose layers do not repeat the points of
+ * its first layer gives its plain count and sets irregular to 1. */
+void vdm_SectionPointsAdd(vsy_CVect* codes, int entity, int layout, int layer);
+void vdm_SectionPointsPack(vsy_CVect* codes, int n, vis_IdTran* idtran, int* irregular);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 #include "vdm/vdm_LMan.h"
 
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_LMan_p.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
@@ -144,6 +145,20 @@ void WriteValues(vdm_DataFun* df, int idst, vis_RProp* request)
       vdm_DataFunSetAttribute(df, idst, vname, 0, 3, text);
     }
   }
+}
+
+void WriteStandard(vdm_DataFun* df, int idst, vis_RProp* request, int rtype, bool withmode,
+                   const char* dtname)
+{
+  WriteValues(df, idst, request);
+  if (!HasValue(request, "Contents")) {
+    int mode = 0, nqua = 0, iqua[4] = {-1, -1, -1, -1};
+    char cqua[256] = "";
+    if (withmode) vis_RPropGetMode(request, &mode);
+    vis_RPropGetQual(request, &nqua, iqua, cqua);
+    vdm_DataFunSetContents(df, idst, rtype, nqua, iqua, cqua, mode);
+  }
+  if (!HasValue(request, "DataType")) vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, dtname);
 }
 
 bool HasValue(vis_RProp* request, const char* name)

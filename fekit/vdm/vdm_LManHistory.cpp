@@ -81,8 +81,15 @@ bool HiReadReals(vdm_LMan* p, const char* fn, int idst, int type, int64_t count,
   return true;
 }
 
-bool HiKitLibrary(vdm_LMan* p, const char* fn, vdm_Library** lib)
+// The checks before a save: a result type, and a kit library to write to.
+bool HiSaveStart(vdm_LMan* p, const char* fn, vis_RProp* request, int* rtype, vdm_Library** lib)
 {
+  *rtype = -1;
+  vis_RPropGetType(request, rtype);
+  if (*rtype == -1) {
+    reportInt(p, fn, SYS_ERROR_ENUM, "Result type= %d", *rtype);
+    return false;
+  }
   *lib = nullptr;
   vdm_DataFunGetLibrary(p->datafun, lib);
   char path[1024] = "";
@@ -295,10 +302,8 @@ void vdm_LManSaveHistory(vdm_LMan* p, vis_History* history, vis_RProp* request)
 {
   static const char* const fn = "vdm_LManSaveHistory";
   int rtype = -1;
-  vis_RPropGetType(request, &rtype);
-  if (rtype == -1) return reportInt(p, fn, SYS_ERROR_ENUM, "Result type= %d", rtype);
   vdm_Library* lib = nullptr;
-  if (!HiKitLibrary(p, fn, &lib)) return;
+  if (!HiSaveStart(p, fn, request, &rtype, &lib)) return;
   vdm_DataFun* df = p->datafun;
   int pre = 2, s = 0, n = 0, parent = 0, child = 0, datatype = 0;
   vis_HistoryGetPre(history, &pre);
@@ -356,19 +361,9 @@ void vdm_LManSaveHistory(vdm_LMan* p, vis_History* history, vis_RProp* request)
         df, idst,
         single ? static_cast<const void*>(fv.data()) : static_cast<const void*>(dv.data()));
     if (child == 1) vdm_DataFunSetAttribute(df, idst, "Structure", 0, 3, "ElementNode");
-    vdm_lman::WriteValues(df, idst, request);
-    if (!vdm_lman::HasValue(request, "Contents")) {
-      int mode = 0, nqua = 0, iqua[4] = {-1, -1, -1, -1};
-      char cqua[256] = "";
-      vis_RPropGetMode(request, &mode);
-      vis_RPropGetQual(request, &nqua, iqua, cqua);
-      vdm_DataFunSetContents(df, idst, rtype, nqua, iqua, cqua, mode);
-    }
-    if (!vdm_lman::HasValue(request, "DataType")) {
-      char dtname[256] = "";
-      vdm_DatasetDataTypeName(datatype, dtname);
-      vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, dtname);
-    }
+    char dtname[256] = "";
+    vdm_DatasetDataTypeName(datatype, dtname);
+    vdm_lman::WriteStandard(df, idst, request, rtype, true, dtname);
     int eng = 0;
     vis_HistoryGetEngStrain(history, &eng);
     if (!vdm_lman::HasValue(request, "StrainType") && eng)
@@ -506,10 +501,8 @@ void vdm_LManSaveRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request)
 {
   static const char* const fn = "vdm_LManSaveRedMat";
   int rtype = -1;
-  vis_RPropGetType(request, &rtype);
-  if (rtype == -1) return reportInt(p, fn, SYS_ERROR_ENUM, "Result type= %d", rtype);
   vdm_Library* lib = nullptr;
-  if (!HiKitLibrary(p, fn, &lib)) return;
+  if (!HiSaveStart(p, fn, request, &rtype, &lib)) return;
   vdm_DataFun* df = p->datafun;
   vdm_DataFunBeginGroup(df, "Results");
   int m = 0, mtype = 0, cmode = 1, complex = 0;
@@ -530,18 +523,9 @@ void vdm_LManSaveRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request)
     vdm_DataFunWriteDataset(df, idst, values.data());
     if (mtype == 6) vdm_DataFunSetAttribute(df, idst, "Structure", 0, 3, "Diagonal");
     if (mtype == 7) vdm_DataFunSetAttribute(df, idst, "Structure", 0, 3, "LowerTriangle");
-    vdm_lman::WriteValues(df, idst, request);
-    if (!vdm_lman::HasValue(request, "Contents")) {
-      int nqua = 0, iqua[4] = {-1, -1, -1, -1};
-      char cqua[256] = "";
-      vis_RPropGetQual(request, &nqua, iqua, cqua);
-      vdm_DataFunSetContents(df, idst, rtype, nqua, iqua, cqua, 0);
-    }
-    if (!vdm_lman::HasValue(request, "DataType")) {
-      char dtname[256] = "";
-      vdm_DatasetDataTypeName(mtype, dtname);
-      vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, dtname);
-    }
+    char dtname[256] = "";
+    vdm_DatasetDataTypeName(mtype, dtname);
+    vdm_lman::WriteStandard(df, idst, request, rtype, false, dtname);
   }
   const std::string entdof = vdm_lman::ValueText(request, "Link.EntDof");
   if (!entdof.empty() && !vdm_lman::LibraryHas(lib, entdof)) {

@@ -149,22 +149,12 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
 
   if (idst >= 0) {
     if (child == 1) vdm_DataFunSetAttribute(df, idst, "Structure", 0, 3, "ElementNode");
-    vdm_lman::WriteValues(df, idst, request);
-    if (!vdm_lman::HasValue(request, "Contents")) {
-      int mode = 0, nqua = 0, iqua[4] = {-1, -1, -1, -1};
-      char cqua[256] = "";
-      vis_RPropGetMode(request, &mode);
-      vis_RPropGetQual(request, &nqua, iqua, cqua);
-      vdm_DataFunSetContents(df, idst, rtype, nqua, iqua, cqua, mode);
-    }
-    if (!vdm_lman::HasValue(request, "DataType")) {
-      // General data types beyond those with a name keep their size as
-      // "Scalars ", which a load widens to the row count again.
-      char dtname[256] = "";
-      vdm_DatasetDataTypeName(datatype, dtname);
-      if (!dtname[0] && datatype > 10) vdm_DatasetDataTypeName(10, dtname);
-      vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, dtname);
-    }
+    // General data types beyond those with a name keep their size as
+    // "Scalars ", which a load widens to the row count again.
+    char dtname[256] = "";
+    vdm_DatasetDataTypeName(datatype, dtname);
+    if (!dtname[0] && datatype > 10) vdm_DatasetDataTypeName(10, dtname);
+    vdm_lman::WriteStandard(df, idst, request, rtype, true, dtname);
     if (!vdm_lman::HasValue(request, "StrainType")) {
       int eng = 0;
       vis_StateGetEngStrain(state, &eng);

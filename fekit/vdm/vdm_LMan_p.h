@@ -24,6 +24,11 @@ void CopyValues(vdm_Dataset* ds, vis_RProp* request);
 // Every value the request holds as an attribute of dataset idst.
 void WriteValues(vdm_DataFun* df, int idst, vis_RProp* request);
 bool HasValue(vis_RProp* request, const char* name);
+// The attributes every saved result carries: the request's values, then
+// "Contents" and "Category" (of the result type, with the request's mode
+// when withmode) and "DataType" (dtname) where the request holds none.
+void WriteStandard(vdm_DataFun* df, int idst, vis_RProp* request, int rtype, bool withmode,
+                   const char* dtname);
 // The request's string value of that name, "" when not set.
 std::string ValueText(vis_RProp* request, const char* name);
 bool LibraryHas(vdm_Library* lib, const std::string& name);

@@ -11,7 +11,9 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_RedMat.h"
+#include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Pack.h"
 
 #include <string>
 #include <vector>
@@ -240,6 +242,58 @@ TEST(DatasetCompanion, IndexDefinitionReusesEqualTables)
   vis_IdTranEnd(nodes);
   vsy_DictionaryForEach(dict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });
   vsy_DictionaryEnd(dict);
+}
+
+TEST(DatasetCompanion, SectionPointListsPackIntoLayouts)
+{
+  struct Case {
+    std::vector<std::pair<int, int>> codes;  // (point, layer)
+    int layout, count, irregular;
+  };
+  const Case cases[] = {
+      {{{7, 1}, {8, 1}, {7, 2}, {8, 2}}, 2, 4, 0},
+      {{{7, 1}, {8, 1}, {7, 2}}, 2, 3, 0},
+      {{{7, 1}, {8, 1}, {8, 2}}, 0, 3, 1},
+      {{{7, 1}, {9, 1}, {1, 1}, {10, 1}, {8, 1}}, 11, 5, 0},
+      {{{4, 1}, {4, 2}}, 4, 2, 0},
+      {{{7, 2}}, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    vsy_CVect* codes = vsy_CVectBegin();
+    vsy_CVectDef(codes, 4);
+    for (const auto& pl : c.codes) {
+      int code = 0;
+      vsy_PackTypeNum(pl.first, pl.second, &code);
+      vsy_CVectAdd(codes, 2, code);
+    }
+    vis_IdTran* packed = vis_IdTranBegin();
+    int irregular = -1;
+    vdm_SectionPointsPack(codes, 2, packed, &irregular);
+    int first = -1, second = -1, layout = 0, count = 0;
+    vis_IdTranGetId(packed, 1, &first);
+    vis_IdTranGetId(packed, 2, &second);
+    vsy_UnpackTypeNum(second, &layout, &count);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(layout, c.layout);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(irregular, c.irregular);
+    vis_IdTranEnd(packed);
+    vsy_CVectEnd(codes);
+  }
+  // Adding a layer of a layout appends its points.
+  vsy_CVect* codes = vsy_CVectBegin();
+  vsy_CVectDef(codes, 2);
+  vdm_SectionPointsAdd(codes, 1, 3, 1);
+  vdm_SectionPointsAdd(codes, 1, 3, 2);
+  vis_IdTran* packed = vis_IdTranBegin();
+  int irregular = -1, value = 0, layout = 0, count = 0;
+  vdm_SectionPointsPack(codes, 1, packed, &irregular);
+  vis_IdTranGetId(packed, 1, &value);
+  vsy_UnpackTypeNum(value, &layout, &count);
+  EXPECT_EQ(layout, 3);
+  EXPECT_EQ(count, 6);
+  vis_IdTranEnd(packed);
+  vsy_CVectEnd(codes);
 }
 
 }  // namespace
