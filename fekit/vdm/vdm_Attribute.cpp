@@ -75,6 +75,11 @@ int GetInt(const unsigned char*& q)
 
 namespace vdm_attr {
 
+int ValueSize(int type)
+{
+  return AttributeValueSize(type);
+}
+
 std::string WideToUtf8(const char16_t* units, int n)
 {
   std::string out;

@@ -2,6 +2,7 @@
 // bound library. Numbers go through to_chars/from_chars, which neither know a
 // locale nor cost a format parse per value, and print exactly what the C
 // formats "%16e" and "%10d" print in the C locale.
+#include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_LMan_p.h"
@@ -334,23 +335,6 @@ bool ExReadValues(ExExchangeReader& r, int type, int64_t lrec, unsigned char* da
   return true;
 }
 
-int ExAttributeSize(int type)
-{
-  switch (type) {
-    case 1:
-    case 2:
-      return 4;
-    case 3:
-      return 1;
-    case 4:
-      return 8;
-    case 13:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -465,7 +449,7 @@ void vdm_LManImport(vdm_LMan* p, const char* path)
       r.SkipLine();
       ok = r.Line(line);
       // An attribute holds 256 bytes of value at most.
-      if (!ok || length < 0 || int64_t(length) * ExAttributeSize(atype) > kExAttributeBytes) {
+      if (!ok || length < 0 || int64_t(length) * vdm_attr::ValueSize(atype) > kExAttributeBytes) {
         ok = false;
         break;
       }
