@@ -2,6 +2,7 @@
 
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vis/vis_Group.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_CVect.h"
@@ -277,6 +278,112 @@ void vdm_LibraryDefHistory(vdm_Library* library, vsy_Dictionary* dictionary, int
     CpAddHeader(library, 5101, name, k / 2, 1, k / 2, 6, &ds);
   else
     CpAddHeader(library, 5101, name, k, 1, k, 2, &ds);
+}
+
+void vdm_LibraryDefElemSect(vdm_Library* library, vsy_Dictionary* dictionary, int k, int m,
+                            int* counter, vis_IdTran* idtran, char* name,
+                            vsy_Dictionary* groupdictionary, vis_Group* group)
+{
+  name[0] = 0;
+  const auto same = [&](vis_IdTran* entry) {
+    int flag = 0;
+    vis_IdTranEqual(entry, idtran, &flag);
+    return flag != 0;
+  };
+  if (CpFindEqual<vis_IdTran>(dictionary, same, name)) return;
+  ++*counter;
+  if (m)
+    vsy_CFormatString(name, 256, "ELEM.SECT.E:%d:%d", *counter, m);
+  else
+    CpName(name, "ELEM.SECT.E", *counter);
+  if (dictionary) {
+    vis_IdTran* copy = vis_IdTranBegin();
+    vis_IdTranCopy(copy, idtran);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  if (groupdictionary && group) {
+    vis_Group* copy = vis_GroupBegin();
+    vis_GroupCopy(copy, group);
+    vsy_DictionaryInsert(groupdictionary, name, copy);
+  }
+  vdm_Dataset* ds = nullptr;
+  CpAddHeader(library, 5105, name, k, 1, k, 1, &ds);
+}
+
+void vdm_LibraryDefElemLays(vdm_Library* library, vsy_Dictionary* dictionary, int* counter,
+                            vsy_CVect* layers, char* name, int* made)
+{
+  name[0] = 0;
+  *made = 0;
+  int highest = 0, s = 0;
+  vsy_CVectMaxIndex(layers, &highest);
+  for (int e = 1; e <= highest; ++e) {
+    int n = 0;
+    vsy_CVectNum(layers, e, &n);
+    s += n;
+  }
+  if (s == 0) return;
+  *made = 1;
+  const auto same = [&](vsy_CVect* entry) {
+    int flag = 0;
+    vsy_CVectEqual(entry, layers, &flag);
+    return flag != 0;
+  };
+  if (CpFindEqual<vsy_CVect>(dictionary, same, name)) return;
+  ++*counter;
+  CpName(name, "ELEM.LAYS.T", *counter);
+  if (dictionary) {
+    vsy_CVect* copy = vsy_CVectBegin();
+    vsy_CVectCopy(copy, layers);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  vdm_Dataset* ds = nullptr;
+  CpAddHeader(library, 5106, name, s, 1, s, 1, &ds);
+}
+
+void vdm_LibraryDefEntDof(vdm_Library* library, vsy_Dictionary* dictionary, int k, int m,
+                          int* counter, vis_IdTran* idtran, char* name)
+{
+  name[0] = 0;
+  const auto same = [&](vis_IdTran* entry) {
+    int flag = 0;
+    vis_IdTranEqual(entry, idtran, &flag);
+    return flag != 0;
+  };
+  if (CpFindEqual<vis_IdTran>(dictionary, same, name)) return;
+  ++*counter;
+  if (m)
+    vsy_CFormatString(name, 256, "ENT.DOF.T:%d:%d", *counter, m);
+  else
+    CpName(name, "ENT.DOF.T", *counter);
+  if (dictionary) {
+    vis_IdTran* copy = vis_IdTranBegin();
+    vis_IdTranCopy(copy, idtran);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  vdm_Dataset* ds = nullptr;
+  CpAddHeader(library, 5107, name, 2 * int64_t(k), 2, k, 1, &ds);
+}
+
+void vdm_LibraryDefComp(vdm_Library* library, vsy_Dictionary* dictionary, int nodal, int elemnode,
+                        int64_t lrec, int nrow, int ncol, const char* indexname, int* counter,
+                        vsy_IntVec* content, char* name)
+{
+  name[0] = 0;
+  const auto same = [&](vsy_IntVec* entry) { return CpIntVecEqual(entry, content); };
+  if (CpFindEqual<vsy_IntVec>(dictionary, same, name)) return;
+  ++*counter;
+  CpName(name, nodal == 1 ? "COMP.N" : elemnode == 1 ? "COMP.EN" : "COMP.E", *counter);
+  if (dictionary) {
+    vsy_IntVec* copy = vsy_IntVecBegin();
+    vsy_IntVecCopy(copy, content);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  vdm_Dataset* ds = nullptr;
+  CpAddHeader(library, nodal == 1 ? 5103 : 5104, name, lrec, nrow, ncol, 1, &ds);
+  if (!ds) return;
+  vdm_DatasetAddAttString(ds, "Link.Index", indexname ? indexname : "");
+  if (nodal != 1 && elemnode == 1) vdm_DatasetAddAttString(ds, "Structure", "ElementNode");
 }
 
 void vdm_DataFunGatherIndex(vdm_DataFun* df, vdm_Library* library, vsy_Dictionary* dictionary,

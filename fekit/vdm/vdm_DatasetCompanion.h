@@ -22,6 +22,7 @@ typedef struct vsy_IntVec vsy_IntVec;
 typedef struct vsy_DblVec vsy_DblVec;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vsy_CVect vsy_CVect;
+typedef struct vis_Group vis_Group;
 
 /* enttype 1 node, 2 element edge, 3 element face, 4 element, 14 mode, 15
  * panel: "INDX.NODE.T:%d", "INDX.ELEM.EDGE.T:%d", "INDX.ELEM.FACE.T:%d",
@@ -36,6 +37,25 @@ void vdm_LibraryDefHistStep(vdm_Library* library, vsy_Dictionary* dictionary, in
  * eigenvalue (pairs), 8 arc length; other types do nothing. */
 void vdm_LibraryDefHistory(vdm_Library* library, vsy_Dictionary* dictionary, int type, int* counter,
                            vsy_DblVec* values, char* name);
+
+/* "ELEM.SECT.E:%d", or "ELEM.SECT.E:%d:%d" with m non-zero: k entities of
+ * packed section codes (idtran). A copy of group, when both are given, is
+ * kept in groupdictionary under the same name. */
+void vdm_LibraryDefElemSect(vdm_Library* library, vsy_Dictionary* dictionary, int k, int m,
+                            int* counter, vis_IdTran* idtran, char* name,
+                            vsy_Dictionary* groupdictionary, vis_Group* group);
+/* "ELEM.LAYS.T:%d": each element's list of layers; made 1 when a name was
+ * given (new or reused), 0 for empty layers. */
+void vdm_LibraryDefElemLays(vdm_Library* library, vsy_Dictionary* dictionary, int* counter,
+                            vsy_CVect* layers, char* name, int* made);
+/* "ENT.DOF.T:%d" or "ENT.DOF.T:%d:%d": k pairs of entity and dof. */
+void vdm_LibraryDefEntDof(vdm_Library* library, vsy_Dictionary* dictionary, int k, int m,
+                          int* counter, vis_IdTran* idtran, char* name);
+/* "COMP.N:%d" (nodal), "COMP.EN:%d" (elemnode) or "COMP.E:%d", with
+ * "Link.Index" indexname. */
+void vdm_LibraryDefComp(vdm_Library* library, vsy_Dictionary* dictionary, int nodal, int elemnode,
+                        int64_t lrec, int nrow, int ncol, const char* indexname, int* counter,
+                        vsy_IntVec* content, char* name);
 
 /* Every "INDX.*.T:*" and "SET.*.T:*" dataset as an id table of its columns
  * (entity types from the kind words of the name; a name without one is

@@ -13,6 +13,7 @@
 #include "vis/vis_RedMat.h"
 #include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Pack.h"
 
 #include <string>
@@ -242,6 +243,42 @@ TEST(DatasetCompanion, IndexDefinitionReusesEqualTables)
   vis_IdTranEnd(nodes);
   vsy_DictionaryForEach(dict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });
   vsy_DictionaryEnd(dict);
+}
+
+TEST(DatasetCompanion, CompanionHeadersInTheDirectory)
+{
+  vdm_Library* lib = vdm_LibraryBegin();
+  vdm_LibraryDef(lib, "mem", 55);
+  vsy_Dictionary* dict = vsy_DictionaryBegin();
+  vis_IdTran* sect = vis_IdTranBegin();
+  for (int v : {0, 2, 2}) vis_IdTranAddId(sect, v);
+  int counter = 0;
+  char name[256] = "";
+  vdm_LibraryDefElemSect(lib, dict, 3, 7, &counter, sect, name, nullptr, nullptr);
+  EXPECT_STREQ(name, "ELEM.SECT.E:1:7");
+  vdm_LibraryDefElemSect(lib, dict, 3, 7, &counter, sect, name, nullptr, nullptr);
+  EXPECT_STREQ(name, "ELEM.SECT.E:1:7");
+  vsy_IntVec* comp = vsy_IntVecBegin();
+  vsy_IntVecDef(comp, 3);
+  for (int i = 1; i <= 3; ++i) vsy_IntVecSet(comp, i, 1);
+  int ccount = 0;
+  vdm_LibraryDefComp(lib, nullptr, 0, 1, 3, 1, 3, "INDX.ELEM.T:1", &ccount, comp, name);
+  EXPECT_STREQ(name, "COMP.EN:1");
+  int num = 0;
+  vdm_LibraryGetNumDatasets(lib, &num);
+  EXPECT_EQ(num, 2);
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib, 1, &ds);
+  int natt = 0, kind = 0;
+  vdm_DatasetGetNumAttributes(ds, &natt);
+  vdm_DatasetGetKind(ds, &kind);
+  EXPECT_EQ(natt, 2);
+  EXPECT_EQ(kind, 5104);
+  vsy_IntVecEnd(comp);
+  vis_IdTranEnd(sect);
+  vsy_DictionaryForEach(dict, [](void* t) { vis_IdTranEnd(static_cast<vis_IdTran*>(t)); });
+  vsy_DictionaryEnd(dict);
+  vdm_LibraryEnd(lib);
 }
 
 TEST(DatasetCompanion, SectionPointListsPackIntoLayouts)
