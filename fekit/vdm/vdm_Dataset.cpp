@@ -127,7 +127,7 @@ void vdm_DatasetEnd(vdm_Dataset* p)
 void vdm_DatasetConstruct(vdm_Dataset* p)
 {
   if (!p) return vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
-  std::memset(p, 0, sizeof *p);
+  std::memset(static_cast<void*>(p), 0, sizeof *p);
   p->atts = vsy_ListBegin();
   p->root = -1;
 }

@@ -216,7 +216,7 @@ struct ExExchangeReader {
   bool Integer(long long& value, int width)
   {
     SkipSpace();
-    char b[24];
+    char b[24] = {};
     int n = 0;
     int c = Peek();
     if (c == '+' || c == '-') {
@@ -229,6 +229,7 @@ struct ExExchangeReader {
       Take();
       c = Peek();
     }
+    if (n == 0) return false;
     const char* first = b[0] == '+' ? b + 1 : b;
     const auto r = std::from_chars(first, b + n, value);
     return r.ec == std::errc() && r.ptr == b + n;
@@ -260,6 +261,27 @@ bool ExRealOf(const std::string& token, T& value, size_t* used = nullptr)
 template <typename T>
 bool ExDataValue(ExExchangeReader& r, std::string& token, T& value, bool& nodata)
 {
+  // Straight from the buffer while a whole token surely lies in it.
+  if (r.backpos >= r.back.size() && r.end - r.pos > 64) {
+    const char* q = r.buf.data() + r.pos;
+    const char* stop = r.buf.data() + r.end;
+    while (q < stop && std::isspace(static_cast<unsigned char>(*q))) ++q;
+    if (stop - q > 32) {
+      const char* last = q;
+      while (last < q + 16 && !std::isspace(static_cast<unsigned char>(*last))) ++last;
+      if (last == q) return false;
+      nodata = last - q >= 6 && std::memcmp(q, "nodata", 6) == 0;
+      const char* used = q + 6;
+      if (!nodata) {
+        const char* first = *q == '+' ? q + 1 : q;
+        const auto res = std::from_chars(first, last, value, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr == first) return false;
+        used = res.ptr;
+      }
+      r.pos = size_t(used - r.buf.data());
+      return true;
+    }
+  }
   if (!r.Word(token, 16)) return false;
   size_t used = 6;
   nodata = token.compare(0, 6, "nodata") == 0;
