@@ -113,6 +113,28 @@ bool CpFindEqual(vsy_Dictionary* dictionary, Equal equal, char* name)
   }
 }
 
+// The text of a string attribute, "" when missing or of another type.
+std::string CpAttributeText(vdm_Dataset* dataset, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_DatasetSearchAttribute(dataset, name, 1, &idx, &num);
+  if (num == 0) return std::string();
+  vdm_Attribute* a = nullptr;
+  vdm_DatasetGetAttribute(dataset, idx, &a);
+  char attname[256], text[264] = "";
+  int length = 0, type = 0;
+  vdm_AttributeInq(a, attname, &length, &type);
+  if (type == 3) vdm_AttributeValue(a, text);
+  return text;
+}
+
+void* CpLookup(vsy_Dictionary* dictionary, const std::string& name)
+{
+  void* data = nullptr;
+  if (dictionary && !name.empty()) vsy_DictionaryLookup(dictionary, name.c_str(), &data);
+  return data;
+}
+
 struct CpLayout {
   int layout;
   std::vector<int> points;
@@ -497,17 +519,21 @@ void vdm_DatasetGetLinkIndex(vdm_Dataset* dataset, vsy_Dictionary* dictionary, i
     vdm_DatasetGetNumCol(dataset, count);
     return;
   }
-  vdm_Attribute* a = nullptr;
-  vdm_DatasetGetAttribute(dataset, idx, &a);
-  char attname[256], text[264] = "";
-  int length = 0, type = 0;
-  vdm_AttributeInq(a, attname, &length, &type);
-  if (type == 3) vdm_AttributeValue(a, text);
-  void* data = nullptr;
-  if (dictionary) vsy_DictionaryLookup(dictionary, text, &data);
-  *idtran = static_cast<vis_IdTran*>(data);
+  *idtran = static_cast<vis_IdTran*>(CpLookup(dictionary, CpAttributeText(dataset, "Link.Index")));
   *count = 0;
   if (*idtran) vis_IdTranCount(*idtran, 1, count);
+}
+
+void vdm_DatasetGetLinkSection(vdm_Dataset* dataset, vsy_Dictionary* dictionary, int* layout,
+                               vis_IdTran** idtran, vsy_Dictionary* groupdictionary,
+                               vis_Group** group)
+{
+  int enttype = 0, subtype = 0;
+  vdm_DatasetGetEntType(dataset, &enttype, &subtype);
+  *layout = subtype == 1 ? 2 : subtype == 12 ? 3 : 0;
+  const std::string name = CpAttributeText(dataset, "Link.Section");
+  *idtran = static_cast<vis_IdTran*>(CpLookup(dictionary, name));
+  if (group) *group = static_cast<vis_Group*>(CpLookup(groupdictionary, name));
 }
 
 }  // extern "C"

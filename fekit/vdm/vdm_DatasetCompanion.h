@@ -76,6 +76,14 @@ void vdm_DataFunGatherHistory(vdm_DataFun* df, vdm_Library* library, vsy_Diction
 void vdm_DatasetGetLinkIndex(vdm_Dataset* dataset, vsy_Dictionary* dictionary, int* count,
                              vis_IdTran** idtran);
 
+/* The id table (and, with groupdictionary, the group) named by the
+ * dataset's "Link.Section"; layout 0, 2 or 3 for element, element-node and
+ * integration-point datasets. Without that attribute, or a name the
+ * dictionaries do not hold, idtran and group are NULL. */
+void vdm_DatasetGetLinkSection(vdm_Dataset* dataset, vsy_Dictionary* dictionary, int* layout,
+                               vis_IdTran** idtran, vsy_Dictionary* groupdictionary,
+                               vis_Group** group);
+
 /* Section points of layered elements. A layout names the points of one
  * layer: 2 (7, 8), 3 (7, 1, 8), 5 (7, 1), 6 (1, 8), 11 (7, 9, 1, 10, 8), any
  * other code c the single point c. Add appends to entity's list in codes one

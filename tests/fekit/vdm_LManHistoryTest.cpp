@@ -7,6 +7,7 @@
 #include "LManTestSupport.h"
 #include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
 #include "vis/vis_History.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
@@ -267,6 +268,19 @@ TEST(DatasetCompanion, CompanionHeadersInTheDirectory)
   int num = 0;
   vdm_LibraryGetNumDatasets(lib, &num);
   EXPECT_EQ(num, 2);
+  // A result naming the section dataset finds its table.
+  vdm_Dataset* res = vdm_DatasetBegin();
+  vdm_DatasetDef(res, "S.EL:1", 3, 1, 3, 2);
+  vdm_DatasetAddAttString(res, "Link.Section", "ELEM.SECT.E:1:7");
+  int layout = -1;
+  vis_IdTran* found = nullptr;
+  vdm_DatasetGetLinkSection(res, dict, &layout, &found, nullptr, nullptr);
+  EXPECT_EQ(layout, 2);
+  int equal = 0;
+  ASSERT_NE(found, nullptr);
+  vis_IdTranEqual(found, sect, &equal);
+  EXPECT_EQ(equal, 1);
+  vdm_DatasetEnd(res);
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib, 1, &ds);
   int natt = 0, kind = 0;
