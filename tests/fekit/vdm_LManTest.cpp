@@ -284,6 +284,12 @@ TEST_F(LMan, RefusesDatasetsThatDoNotFit)
   idst = kittest::KitLibPut(df, "SECT.E:1", 1, 8, 2, std::vector<float>(8, 1.0f));
   vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Scalar");
   vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, "ELEM.SECT.E:2");
+  // Element 1 has 6 faces: face 99 does not exist.
+  kittest::KitLibPut(df, "INDX.ELEM.FACE.T:1", 2, 1, 1, std::vector<int>{1, 99});
+  idst = kittest::KitLibPut(df, "S.EF:1", 1, 1, 2, std::vector<float>{1.0f});
+  vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Scalar");
+  vdm_DataFunSetAttribute(df, idst, "Link.Index", 0, 3, "INDX.ELEM.FACE.T:1");
+  vis_StateSetObject(state, 2070, model.gridfun);
   struct Case {
     const char* name;
     int parent;
@@ -297,6 +303,7 @@ TEST_F(LMan, RefusesDatasetsThatDoNotFit)
       {"SHORT.N:1", 1, {"vdm_LManLoadState", 12, "index= 11"}},
       {"IDX.N:1", 1, {"vdm_LManLoadState", 12, "index= 19"}},
       {"SECT.E:1", 4, {"vdm_LManLoadState", 12, "index= 4"}},
+      {"S.EF:1", 3, {"vdm_LManLoadState", 12, "index= 1"}},
   };
   for (const Case& c : cases) {
     rec.Clear();
