@@ -295,6 +295,32 @@ TEST(DatasetCompanion, CompanionHeadersInTheDirectory)
   vdm_LibraryEnd(lib);
 }
 
+TEST(DatasetCompanion, SectionOffsetsRunOverTheListedElements)
+{
+  vis_IdTran* sections = vis_IdTranBegin();
+  int four = 0;
+  vsy_PackTypeNum(2, 4, &four);
+  for (int e = 1; e <= 3; ++e) vis_IdTranSetId(sections, e, four);
+  int64_t offsets[3] = {-1, -1, -1};
+  vis_IdTranSectionOffsets(sections, nullptr, 3, 0, nullptr, 6, offsets);
+  EXPECT_EQ(offsets[0], 0);
+  EXPECT_EQ(offsets[1], 24);
+  EXPECT_EQ(offsets[2], 48);
+  // Element-node layout over the kit model: 8 nodes for element 1, listed
+  // after element 3 (4 nodes).
+  kittest::KitModel model;
+  vis_IdTran* ids = vis_IdTranBegin();
+  vis_IdTranAddId(ids, 3);
+  vis_IdTranAddId(ids, 1);
+  int64_t off[3] = {-1, -1, -1};
+  vis_IdTranSectionOffsets(sections, ids, 2, 2, model.connect, 1, off);
+  EXPECT_EQ(off[2], 0);
+  EXPECT_EQ(off[0], 16);
+  EXPECT_EQ(off[1], -1);
+  vis_IdTranEnd(ids);
+  vis_IdTranEnd(sections);
+}
+
 TEST(DatasetCompanion, SectionPointListsPackIntoLayouts)
 {
   struct Case {
