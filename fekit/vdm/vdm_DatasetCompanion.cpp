@@ -135,6 +135,31 @@ void* CpLookup(vsy_Dictionary* dictionary, const std::string& name)
   return data;
 }
 
+// The id-table companions numbered "base:%d" (or "base:%d:%d" with m): the
+// name of an equal table (false), or a new name with a copy kept (true).
+bool CpDefIdTable(vsy_Dictionary* dictionary, const char* base, int m, int* counter,
+                  vis_IdTran* idtran, char* name)
+{
+  name[0] = 0;
+  const auto same = [&](vis_IdTran* entry) {
+    int flag = 0;
+    vis_IdTranEqual(entry, idtran, &flag);
+    return flag != 0;
+  };
+  if (CpFindEqual<vis_IdTran>(dictionary, same, name)) return false;
+  ++*counter;
+  if (m)
+    vsy_CFormatString(name, 256, "%s:%d:%d", base, *counter, m);
+  else
+    CpName(name, base, *counter);
+  if (dictionary) {
+    vis_IdTran* copy = vis_IdTranBegin();
+    vis_IdTranCopy(copy, idtran);
+    vsy_DictionaryInsert(dictionary, name, copy);
+  }
+  return true;
+}
+
 struct CpLayout {
   int layout;
   std::vector<int> points;
@@ -306,23 +331,7 @@ void vdm_LibraryDefElemSect(vdm_Library* library, vsy_Dictionary* dictionary, in
                             int* counter, vis_IdTran* idtran, char* name,
                             vsy_Dictionary* groupdictionary, vis_Group* group)
 {
-  name[0] = 0;
-  const auto same = [&](vis_IdTran* entry) {
-    int flag = 0;
-    vis_IdTranEqual(entry, idtran, &flag);
-    return flag != 0;
-  };
-  if (CpFindEqual<vis_IdTran>(dictionary, same, name)) return;
-  ++*counter;
-  if (m)
-    vsy_CFormatString(name, 256, "ELEM.SECT.E:%d:%d", *counter, m);
-  else
-    CpName(name, "ELEM.SECT.E", *counter);
-  if (dictionary) {
-    vis_IdTran* copy = vis_IdTranBegin();
-    vis_IdTranCopy(copy, idtran);
-    vsy_DictionaryInsert(dictionary, name, copy);
-  }
+  if (!CpDefIdTable(dictionary, "ELEM.SECT.E", m, counter, idtran, name)) return;
   if (groupdictionary && group) {
     vis_Group* copy = vis_GroupBegin();
     vis_GroupCopy(copy, group);
@@ -366,23 +375,7 @@ void vdm_LibraryDefElemLays(vdm_Library* library, vsy_Dictionary* dictionary, in
 void vdm_LibraryDefEntDof(vdm_Library* library, vsy_Dictionary* dictionary, int k, int m,
                           int* counter, vis_IdTran* idtran, char* name)
 {
-  name[0] = 0;
-  const auto same = [&](vis_IdTran* entry) {
-    int flag = 0;
-    vis_IdTranEqual(entry, idtran, &flag);
-    return flag != 0;
-  };
-  if (CpFindEqual<vis_IdTran>(dictionary, same, name)) return;
-  ++*counter;
-  if (m)
-    vsy_CFormatString(name, 256, "ENT.DOF.T:%d:%d", *counter, m);
-  else
-    CpName(name, "ENT.DOF.T", *counter);
-  if (dictionary) {
-    vis_IdTran* copy = vis_IdTranBegin();
-    vis_IdTranCopy(copy, idtran);
-    vsy_DictionaryInsert(dictionary, name, copy);
-  }
+  if (!CpDefIdTable(dictionary, "ENT.DOF.T", m, counter, idtran, name)) return;
   vdm_Dataset* ds = nullptr;
   CpAddHeader(library, 5107, name, 2 * int64_t(k), 2, k, 1, &ds);
 }
