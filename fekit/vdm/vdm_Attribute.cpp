@@ -1,5 +1,7 @@
 #include "vdm/vdm_Attribute.h"
 
+#include "vdm/vdm_Classes.h"
+
 #include "vdm/vdm_Attribute_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -9,15 +11,6 @@
 
 #include <cstdint>
 #include <cstring>
-
-struct vdm_Attribute {
-  int ierr;
-  char* name;
-  int length;
-  int type;
-  int nbytes;
-  unsigned char* value;
-};
 
 namespace {
 
@@ -82,6 +75,11 @@ int GetInt(const unsigned char*& q)
 
 namespace vdm_attr {
 
+int ValueSize(int type)
+{
+  return AttributeValueSize(type);
+}
+
 std::string WideToUtf8(const char16_t* units, int n)
 {
   std::string out;
@@ -116,15 +114,19 @@ extern "C" {
 
 vdm_Attribute* vdm_AttributeBegin(void)
 {
-  auto* p = static_cast<vdm_Attribute*>(vsy_Malloc(sizeof(vdm_Attribute)));
-  vdm_AttributeConstruct(p);
+  void* mem = vsy_Malloc(sizeof(vdm_Attribute));
+  if (!mem) {
+    vdm_AttributeConstruct(nullptr);
+    return nullptr;
+  }
+  auto* p = new (mem) vdm_Attribute;
   return p;
 }
 
 void vdm_AttributeEnd(vdm_Attribute* p)
 {
   if (!p) return;
-  vdm_AttributeDestruct(p);
+  p->~vdm_Attribute();
   vsy_Free(p);
 }
 

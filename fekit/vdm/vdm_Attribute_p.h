@@ -8,4 +8,7 @@ namespace vdm_attr {
 // Units up to the first zero or n, as UTF-8; an unpaired surrogate becomes '?'.
 std::string WideToUtf8(const char16_t* units, int n);
 
+// Bytes of one value of a value type, 0 for a code that is no value type.
+int ValueSize(int type);
+
 }  // namespace vdm_attr

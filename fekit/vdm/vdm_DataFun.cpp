@@ -1,16 +1,12 @@
 #include "vdm/vdm_DataFun.h"
 
+#include "vdm/vdm_Classes.h"
+
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 
 #include <cstring>
-
-struct vdm_DataFun {
-  int ierr;
-  void* obj;
-  vdm_DataFunSlot slots[34];
-};
 
 namespace {
 
@@ -34,15 +30,19 @@ extern "C" {
 
 vdm_DataFun* vdm_DataFunBegin(void)
 {
-  auto* df = static_cast<vdm_DataFun*>(vsy_Malloc(sizeof(vdm_DataFun)));
-  vdm_DataFunConstruct(df);
+  void* mem = vsy_Malloc(sizeof(vdm_DataFun));
+  if (!mem) {
+    vdm_DataFunConstruct(nullptr);
+    return nullptr;
+  }
+  auto* df = new (mem) vdm_DataFun;
   return df;
 }
 
 void vdm_DataFunEnd(vdm_DataFun* df)
 {
   if (!df) return;
-  vdm_DataFunDestruct(df);
+  df->~vdm_DataFun();
   vsy_Free(df);
 }
 

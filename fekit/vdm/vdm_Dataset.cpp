@@ -1,5 +1,7 @@
 #include "vdm/vdm_Dataset.h"
 
+#include "vdm/vdm_Classes.h"
+
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
 #include "vdm/vdm_Dataset_p.h"
@@ -12,32 +14,6 @@
 
 #include <cstring>
 #include <string>
-
-struct vdm_Dataset {
-  int ierr;
-  char* name;
-  int64_t lrec;
-  int nrow, ncol;
-  int type;
-  int kind;
-  int numatt;
-  vsy_List* atts;
-  char* roottext;
-  int hist;
-  int root;
-  int ncomp;
-  int comps[VDM_DATASET_MAXCOMP];
-  char* usertext;
-  int imag;
-  int section;
-  char* qualtext;
-  int enttype, subtype;
-  int id1, id2, id3;
-  int nint;
-  int* ints;
-  void* ptr;
-  void* libptr;
-};
 
 namespace {
 
@@ -127,8 +103,12 @@ extern "C" {
 
 vdm_Dataset* vdm_DatasetBegin(void)
 {
-  auto* p = static_cast<vdm_Dataset*>(vsy_Malloc(sizeof(vdm_Dataset)));
-  vdm_DatasetConstruct(p);
+  void* mem = vsy_Malloc(sizeof(vdm_Dataset));
+  if (!mem) {
+    vdm_DatasetConstruct(nullptr);
+    return nullptr;
+  }
+  auto* p = new (mem) vdm_Dataset;
   if (p && !p->atts) {
     vsy_Free(p);
     vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
@@ -140,14 +120,14 @@ vdm_Dataset* vdm_DatasetBegin(void)
 void vdm_DatasetEnd(vdm_Dataset* p)
 {
   if (!p) return;
-  vdm_DatasetDestruct(p);
+  p->~vdm_Dataset();
   vsy_Free(p);
 }
 
 void vdm_DatasetConstruct(vdm_Dataset* p)
 {
   if (!p) return vsy_ErrorReport("Dataset", SYS_ERROR_MEMORY, "Creation Failure");
-  std::memset(p, 0, sizeof *p);
+  std::memset(static_cast<void*>(p), 0, sizeof *p);
   p->atts = vsy_ListBegin();
   p->root = -1;
 }

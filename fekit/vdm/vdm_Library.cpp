@@ -1,5 +1,7 @@
 #include "vdm/vdm_Library.h"
 
+#include "vdm/vdm_Classes.h"
+
 #include "vdm/vdm_Attribute_p.h"
 #include "vdm/vdm_DatasetNameTables_p.h"
 #include "vdm/vdm_Dataset_p.h"
@@ -42,16 +44,13 @@ struct NameIndex {
   NameBlock* blocks;  // the newest first
 };
 
-}  // namespace
+// The directory's name index, kept behind an untyped pointer in the record.
+NameIndex* Names(vdm_Library* p)
+{
+  return static_cast<NameIndex*>(p->names);
+}
 
-struct vdm_Library {
-  int ierr;
-  char path[1024];
-  int libtype;
-  int numdataset;
-  vsy_List* sets;
-  NameIndex* names;
-};
+}  // namespace
 
 namespace {
 
@@ -411,9 +410,9 @@ void LibraryStore(vdm_Library* p, int index, vdm_Dataset* dataset, const char* f
   vdm_Dataset* replaced = index < p->numdataset ? DatasetAt(p, index) : nullptr;
   vsy_ListInsert(p->sets, index, dataset);
   if (vsy_ListError(p->sets)) return vsy_record::report(p, fn, SYS_ERROR_MEMORY, "");
-  if (replaced) IndexForget(p->names, vdm_dataset::Name(replaced), index);
+  if (replaced) IndexForget(Names(p), vdm_dataset::Name(replaced), index);
   // A repeated name is marked -1: only a scan can tell its datasets apart.
-  IndexEnter(p->names, vdm_dataset::Name(dataset), index);
+  IndexEnter(Names(p), vdm_dataset::Name(dataset), index);
   if (index + 1 > p->numdataset) p->numdataset = index + 1;
 }
 
@@ -423,11 +422,15 @@ extern "C" {
 
 vdm_Library* vdm_LibraryBegin(void)
 {
-  auto* p = static_cast<vdm_Library*>(vsy_Malloc(sizeof(vdm_Library)));
-  vdm_LibraryConstruct(p);
-  if (p && (!p->sets || !p->names || p->names->incomplete)) {
+  void* mem = vsy_Malloc(sizeof(vdm_Library));
+  if (!mem) {
+    vdm_LibraryConstruct(nullptr);
+    return nullptr;
+  }
+  auto* p = new (mem) vdm_Library;
+  if (p && (!p->sets || !p->names || Names(p)->incomplete)) {
     vsy_ListEnd(p->sets);
-    if (p->names) IndexFree(p->names);
+    if (p->names) IndexFree(Names(p));
     vsy_Free(p->names);
     vsy_Free(p);
     vsy_ErrorReport("Library", SYS_ERROR_MEMORY, "Creation Failure");
@@ -439,7 +442,7 @@ vdm_Library* vdm_LibraryBegin(void)
 void vdm_LibraryEnd(vdm_Library* p)
 {
   if (!p) return;
-  vdm_LibraryDestruct(p);
+  p->~vdm_Library();
   vsy_Free(p);
 }
 
@@ -452,10 +455,10 @@ void vdm_LibraryConstruct(vdm_Library* p)
   p->numdataset = 0;
   p->sets = vsy_ListBegin();
   if (p->sets) vsy_ListDef(p->sets, 10);
-  p->names = static_cast<NameIndex*>(vsy_Malloc(sizeof(NameIndex)));
+  p->names = vsy_Malloc(sizeof(NameIndex));
   if (p->names) {
-    *p->names = NameIndex{nullptr, 0, 0, false, nullptr};
-    IndexReset(p->names, 10);
+    *Names(p) = NameIndex{nullptr, 0, 0, false, nullptr};
+    IndexReset(Names(p), 10);
   }
 }
 
@@ -463,7 +466,7 @@ void vdm_LibraryDestruct(vdm_Library* p)
 {
   EndAll(p);
   vsy_ListEnd(p->sets);
-  if (p->names) IndexFree(p->names);
+  if (p->names) IndexFree(Names(p));
   vsy_Free(p->names);
   p->sets = nullptr;
   p->names = nullptr;
@@ -486,7 +489,7 @@ void vdm_LibraryDef(vdm_Library* p, const char* path, int libtype)
   p->libtype = libtype;
   EndAll(p);
   vsy_ListDef(p->sets, 10);
-  IndexReset(p->names, 10);
+  IndexReset(Names(p), 10);
 }
 
 void vdm_LibraryInq(vdm_Library* p, char* path, int* libtype)
@@ -521,8 +524,8 @@ void vdm_LibrarySearchDataset(vdm_Library* p, const char* pattern, int maxnum, i
   *num = 0;
   if (p->numdataset == 0 || !pattern) return;
   const bool wild = std::strpbrk(pattern, "*?()") != nullptr;
-  if (maxnum == 1 && !wild && !p->names->incomplete && !HasIdQualifier(pattern)) {
-    const int value = IndexLookup(p->names, pattern);
+  if (maxnum == 1 && !wild && !Names(p)->incomplete && !HasIdQualifier(pattern)) {
+    const int value = IndexLookup(Names(p), pattern);
     if (value > 0) {
       idx[0] = value - 1;
       *num = 1;

@@ -17,11 +17,14 @@
    without storing it. After a memory failure the table is to be cleared or
    ended. vis_IdTranEnd(NULL) does nothing. */
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_Connect vis_Connect;
 typedef struct vis_Group vis_Group;
 typedef struct vis_UProp vis_UProp;
 
@@ -125,6 +128,17 @@ void vis_IdTranEqual(vis_IdTran* p, vis_IdTran* other, int* flag);
 /* Sum of ids and entity numbers in 32 bits, reduced modulo 1000000 each
    time it exceeds 1000000. */
 void vis_IdTranCheckSum(vis_IdTran* p, int* sum);
+
+/* Start of each listed element's values in a sectioned dataset. For
+   positions 1..n the element id is ids' id at that position (the position
+   itself when ids is NULL); its section point count is the low 24 bits of
+   the packed code sections holds as its id at that element, and its values
+   are points x (1 for layout 0, its node count for layout 2, its
+   integration point count for layout 3, from connect) x nvalues. offsets
+   holds an entry per element id (offsets[id - 1]); the listed entries are
+   cleared, then take the running start in position order. */
+void vis_IdTranSectionOffsets(vis_IdTran* sections, vis_IdTran* ids, int n, int layout,
+                              vis_Connect* connect, int nvalues, int64_t* offsets);
 
 /* Makes the table a copy of the source (ids, entity numbers, entity types,
    type, spec, label; the name only into a table that has one). */

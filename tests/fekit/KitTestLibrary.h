@@ -2,7 +2,11 @@
 // A file library of the tests' own: a directory of dataset headers built with
 // the in-memory directory operations, the values of each dataset kept in
 // memory, and a binding that fills the operation slots a reader library fills.
-// Failures are stored in the library and read through slot 14.
+// Failures are stored in the library and read through slot 14. It writes
+// (slots 5, 8, 21, 22), keeps the titles of the groups it is asked to open
+// (31, 32), reads columns (33) when columns is set and answers its node and
+// element counts (6). Opened as library type 55 it passes for a writable kit
+// library.
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_Error.h"
@@ -22,7 +26,16 @@ struct KitTestLibrary {
   int open = 0;
   char lastname[256] = "";
   std::vector<std::vector<unsigned char>> values;  // by dataset index
+  int numnode = 0, numelem = 0;
+  int64_t bytes = 0;                // held by all datasets
+  int undefmode = 0;                // SetMode 1
+  std::vector<std::string> groups;  // "+title" opened, "-" closed
+  bool columns = false;             // ReadDatasetCols reads the listed columns
 };
+
+// Datasets beyond this size in all are refused: a claimed size from a file
+// must not cost the tests' memory.
+constexpr int64_t kKitLibMaxBytes = int64_t(1) << 28;
 
 inline void KitLibFail(KitTestLibrary* lib, const char* fn, int code, const std::string& msg)
 {
@@ -51,17 +64,19 @@ inline void KitLibDefDataset(void* obj, const char* name, int64_t lrec, int nrow
                              int type, int* idst)
 {
   auto* lib = static_cast<KitTestLibrary*>(obj);
-  int code = 0;
+  int code = 0, size = 0;
+  vsy_DataTypeSize(type, &size);
+  if (lrec < 0 || lrec > kKitLibMaxBytes || lib->bytes + lrec * size > kKitLibMaxBytes)
+    return KitLibFail(lib, "KitLibDefDataset", SYS_ERROR_MEMORY, "lrec= " + std::to_string(lrec));
   vdm_LibraryNewDataset(lib->dir, name, lrec, nrow, ncol, type, idst, lib->lastname, lib->open,
                         "KitLibDefDataset", &code);
   if (code) {
     lib->err = code;
     return;
   }
-  int size = 0;
-  vsy_DataTypeSize(type, &size);
   lib->values.resize(size_t(*idst) + 1);
   lib->values[size_t(*idst)].assign(size_t(lrec) * size_t(size), 0);
+  lib->bytes += lrec * size;
 }
 
 inline void KitLibWriteDataset(void* obj, int idst, const void* data)
@@ -156,12 +171,60 @@ inline void KitLibQueryInt(void*, const void*, int, int* result)
 {
   *result = 0;
 }
-// Reads no columns: the whole dataset goes into data, offsets[0] stays -2.
-inline void KitLibReadDatasetCols(void* obj, int idst, int, const int*, void* data,
+// Without columns the whole dataset goes into data and offsets[0] is -2.
+// With columns, the blocks of the listed columns (1-based, rows values each,
+// two per complex value) follow one another; offsets in values.
+inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* cols, void* data,
                                   int64_t* offsets)
 {
-  offsets[0] = -2;
-  KitLibReadDataset(obj, idst, data);
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (!lib->columns || idst < 0 || size_t(idst) >= lib->values.size()) {
+    offsets[0] = -2;
+    return KitLibReadDataset(obj, idst, data);
+  }
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0, size = 0;
+  vdm_LibraryInqDataset(lib->dir, idst, name, &lrec, &nrow, &ncol, &type);
+  vsy_DataTypeSize(type, &size);
+  const int mult = type == 6 || type == 7 ? 2 : 1;
+  const size_t vsize = size_t(size / mult);
+  const size_t block = size_t(nrow) * size_t(mult);
+  const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  int64_t at = 0;
+  for (int k = 0; k < ncols; ++k) {
+    offsets[k] = at;
+    const size_t from = size_t(cols[k] - 1) * block * vsize;
+    if (cols[k] < 1 || cols[k] > ncol || from + block * vsize > v.size()) {
+      offsets[k] = -1;
+      continue;
+    }
+    std::memcpy(static_cast<unsigned char*>(data) + size_t(at) * vsize, v.data() + from,
+                block * vsize);
+    at += int64_t(block);
+  }
+  offsets[ncols] = at;
+}
+
+inline void KitLibSetMode(void* obj, int mode, int value)
+{
+  if (mode == 1) static_cast<KitTestLibrary*>(obj)->undefmode = value;
+}
+
+inline void KitLibGetNumEntities(void* obj, int enttype, int* num)
+{
+  auto* lib = static_cast<KitTestLibrary*>(obj);
+  *num = enttype == 1 ? lib->numnode : enttype == 4 ? lib->numelem : 0;
+}
+
+inline void KitLibBeginGroup(void* obj, const char* title)
+{
+  static_cast<KitTestLibrary*>(obj)->groups.push_back(std::string("+") + title);
+}
+
+inline void KitLibEndGroup(void* obj)
+{
+  static_cast<KitTestLibrary*>(obj)->groups.push_back("-");
 }
 
 inline void ReleaseSubLibrary(void* sub)
@@ -219,6 +282,10 @@ inline void KitTestLibraryDataFun(KitTestLibrary* lib, vdm_DataFun* df)
   vdm_DataFunSetFnGetString(df, KitLibGetString);
   vdm_DataFunSetFnQueryInt(df, KitLibQueryInt);
   vdm_DataFunSetFnReadDatasetCols(df, KitLibReadDatasetCols);
+  vdm_DataFunSetFnSetMode(df, KitLibSetMode);
+  vdm_DataFunSetFnGetNumEntities(df, KitLibGetNumEntities);
+  vdm_DataFunSetFnBeginGroup(df, KitLibBeginGroup);
+  vdm_DataFunSetFnEndGroup(df, KitLibEndGroup);
 }
 
 // Defines a dataset through the table and writes its values.
@@ -230,6 +297,19 @@ int KitLibPut(vdm_DataFun* df, const char* name, int nrow, int ncol, int type,
   vdm_DataFunDefDataset(df, name, int64_t(values.size()), nrow, ncol, type, &idst);
   if (idst >= 0 && !values.empty()) vdm_DataFunWriteDataset(df, idst, values.data());
   return idst;
+}
+
+// Adds a header made elsewhere (by the result definers) with its values.
+template <typename T>
+int KitLibAdd(KitTestLibrary* lib, vdm_Dataset* ds, const std::vector<T>& values)
+{
+  vdm_LibraryAddDataset(lib->dir, ds);
+  int num = 0;
+  vdm_LibraryGetNumDatasets(lib->dir, &num);
+  lib->values.resize(size_t(num));
+  const auto* b = reinterpret_cast<const unsigned char*>(values.data());
+  lib->values[size_t(num - 1)].assign(b, b + values.size() * sizeof(T));
+  return num - 1;
 }
 
 }  // namespace kittest
