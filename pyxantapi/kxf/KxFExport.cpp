@@ -523,7 +523,8 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   KxDataManager* manager = database->GetDataManager();
   KxFParser parser(manager ? manager->GetAPIInstance() : nullptr, KxString(u""));
   parser.SetOutputFileName(m_sFileName);
-  if (!parser.CreateOutputFile(m_bBinary, 0))
+  // Compressed files hold their binary data sections packed with bzip2 (code 1).
+  if (!parser.CreateOutputFile(m_bBinary, m_bBinary && m_bCompress ? 1 : 0))
     return SetErrorFrom(KX_LOC(kxfexp_Export), parser, KX_ERR_FILE_CREATE, u"");
   KxProgressMessage(progress, KxString(u"Writing KxF file..."));
   KxFExportRun run(*this, parser, *database);
