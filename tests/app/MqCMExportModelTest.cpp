@@ -162,6 +162,10 @@ TEST_F(MqCMExportModelTest, KxfOfTheViewReadsBackWithTheSameStatesPartsAndValues
     EXPECT_EQ(
         "export kxf \"" + file + "\", " + c.logged + ", off, off, off, off, -1, -1, off, off\n",
         log);
+    // A text file starts with the program's description.
+    if (c.logged[0] == 'A')
+      EXPECT_TRUE(Has(apptest::ReadBytes(file), "*DESCRIPTION 1\n%BEGIN\nPyxant Quarn "))
+          << apptest::ReadBytes(file).substr(0, 200);
     KxDatabase* database = AddDatabase(file);
     ASSERT_TRUE(database) << c.logged;
     // The view shows the first state: that one is in the file with both parts.
