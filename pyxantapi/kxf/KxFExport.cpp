@@ -23,6 +23,7 @@
 #include "KxNodes.h"
 #include "KxOKxFBlocksGeometry.h"
 #include "KxOKxFBlocksResults.h"
+#include "KxOKxFBlocksText.h"
 #include "KxOKxFBlocksSteps.h"
 #include "KxOKxFParser.h"
 #include "KxPartIFS.h"
@@ -523,9 +524,21 @@ bool KxFExport::ExportDatabase(KxDatabase* database, KxProgress* progress)
   KxDataManager* manager = database->GetDataManager();
   KxFParser parser(manager ? manager->GetAPIInstance() : nullptr, KxString(u""));
   parser.SetOutputFileName(m_sFileName);
-  if (!parser.CreateOutputFile(m_bBinary, 0))
+  // Compressed files hold their binary data sections packed with bzip2 (code 1).
+  if (!parser.CreateOutputFile(m_bBinary, m_bBinary && m_bCompress ? 1 : 0))
     return SetErrorFrom(KX_LOC(kxfexp_Export), parser, KX_ERR_FILE_CREATE, u"");
   KxProgressMessage(progress, KxString(u"Writing KxF file..."));
+  // A text file starts with its description; a binary file has no block for one.
+  if (!m_bBinary && !m_sDescription.IsBlank()) {
+    KxFDescriptionBlock description(&parser, 1);
+    description.SetDescription(m_sDescription);
+    if (!description.WriteBlock()) {
+      parser.CloseFile();
+      platform::RemoveFile(KxUtf8(m_sFileName));
+      return SetErrorFrom(KX_LOC(kxfexp_Export), description, KX_ERR_KXF_EXPORT,
+                          u"Error writing description block 1");
+    }
+  }
   KxFExportRun run(*this, parser, *database);
   bool ok = true;
   for (int k = 0; ok && k < numStates; k++) {

@@ -40,6 +40,7 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   void SetPreviewHeight(int height) { m_iPreviewHeight = height; }
   int GetPreviewWidth() const { return m_iPreviewWidth; }
   int GetPreviewHeight() const { return m_iPreviewHeight; }
+  // Written as the first block of a text file.
   void SetDescription(const KxString& text) { m_sDescription = text; }
   const KxString& GetDescription() const { return m_sDescription; }
 

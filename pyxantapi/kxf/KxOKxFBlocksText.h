@@ -96,6 +96,12 @@ class KxFDescriptionBlock : public KxFBlock {
   void FreeBlock() override { m_bDataRead = false; }
 
   const KxString& GetDescription() const { return m_sDescription; }
+  // The text to write.
+  void SetDescription(const KxString& text)
+  {
+    m_sDescription = text;
+    m_bParsed = true;
+  }
 
  private:
   KxString m_sDescription;

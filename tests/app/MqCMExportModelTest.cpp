@@ -149,18 +149,23 @@ TEST_F(MqCMExportModelTest, KxfOfTheViewReadsBackWithTheSameStatesPartsAndValues
   EXPECT_EQ(16, Run("export kxf \"\"", &out, &err));
   EXPECT_TRUE(Has(out + err, "A file name must be specified")) << out << err;
   const struct {
-    const char* word;
+    const char* words;
     const char* logged;
-  } cases[] = {{"bin", "BIN"}, {"ASC", "ASC"}, {"", "EXP"}};
+  } cases[] = {{"bin", "BIN, off"}, {"ASC", "ASC, off"}, {"", "EXP, off"}, {"bin, on", "BIN, on"}};
+  int number = 0;
   for (const auto& c : cases) {
-    const std::string file = m_folder.File(std::string("view_") + c.logged + ".kxf");
+    const std::string file = m_folder.File("view_" + std::to_string(number++) + ".kxf");
     const std::string line =
-        "export kxf " + file + (c.word[0] ? std::string(", ") + c.word : std::string());
+        "export kxf " + file + (c.words[0] ? std::string(", ") + c.words : std::string());
     const std::string log = RunLogged(line, 256, &out);
     EXPECT_TRUE(Has(out, "Current view exported to KxF file: " + file + " Time : ")) << out;
-    EXPECT_EQ("export kxf \"" + file + "\", " + c.logged +
-                  ", off, off, off, off, off, -1, -1, off, off\n",
-              log);
+    EXPECT_EQ(
+        "export kxf \"" + file + "\", " + c.logged + ", off, off, off, off, -1, -1, off, off\n",
+        log);
+    // A text file starts with the program's description.
+    if (c.logged[0] == 'A')
+      EXPECT_TRUE(Has(apptest::ReadBytes(file), "*DESCRIPTION 1\n%BEGIN\nPyxant Quarn "))
+          << apptest::ReadBytes(file).substr(0, 200);
     KxDatabase* database = AddDatabase(file);
     ASSERT_TRUE(database) << c.logged;
     // The view shows the first state: that one is in the file with both parts.
