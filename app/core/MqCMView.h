@@ -39,6 +39,18 @@ class MqCMView : public MqCommandModule {
   int EnableStereo(unsigned char on);
   int EnableSideBySideStereo(unsigned char on);
 
+  // ---- the views as objects. Each finds its view or case by name in the project's
+  // classes (best match takes the first of several, with a warning).
+  // Makes the view current, mapping it into a viewport when it is not shown.
+  int Activate(const KxString& name, bool bestMatch);
+  // Selects the active view alone: 256 when the selection changed, 257 when not.
+  int ActiveSelect();
+  // Shows the case in the selected views (all views with `allViews`); without a selection
+  // in the active view. A view that refuses it is named in a warning.
+  int AssignCase(const KxString& name, bool bestMatch, bool allViews);
+  // A view with the lowest free ID, named uniquely ("New View" when blank) and selected.
+  int NewView(const KxString& name);
+
  private:
   int Navigation(int commandID, bool zoom);
   // Stereo works best in walk navigation and perspective: the view is switched there;

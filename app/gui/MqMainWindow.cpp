@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <filesystem>
 #include <system_error>
 
@@ -46,6 +48,48 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
 }
 
 MqMainWindow::~MqMainWindow() = default;
+
+void MqMainWindow::SetFullScreen(bool on, bool hideToolbars)
+{
+  if (on && !m_bFullScreen) {
+    m_bWasMaximized = isMaximized();
+    m_hiddenInFullScreen.clear();
+    auto hide = [this](QWidget* widget) {
+      if (!widget || !widget->isVisible()) return;
+      m_hiddenInFullScreen.push_back(widget);
+      widget->hide();
+    };
+    hide(menuBar());
+    hide(statusBar());
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) hide(dock);
+    if (hideToolbars)
+      for (QToolBar* bar : findChildren<QToolBar*>()) hide(bar);
+    showFullScreen();
+  } else if (!on && m_bFullScreen) {
+    for (const QPointer<QWidget>& widget : m_hiddenInFullScreen)
+      if (widget) widget->show();
+    m_hiddenInFullScreen.clear();
+    showNormal();
+    if (m_bWasMaximized) showMaximized();
+  }
+  m_bFullScreen = on;
+}
+
+QDockWidget* MqMainWindow::CreatePlotDockWindow(const KxString& caption)
+{
+  const QString title = KxQToQString(caption);
+  auto* dock = new QDockWidget(title, this);
+  dock->setObjectName(title + tr("Dock"));
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
+                        Qt::BottomDockWidgetArea);
+  dock->resize(300, 500);
+  dock->setFloating(true);
+  // Floating is a window of its own: the flag applies to that window.
+  dock->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  return dock;
+}
 
 void MqMainWindow::UpdateCaption()
 {

@@ -2,6 +2,7 @@
 // The main window: the viewports of the views in the middle, the status bar that is the
 // progress receiver of long operations, the caption, the menus of the direct readers, and
 // the start-up tasks of the command line on the first idle pass.
+#include <QPointer>
 #include <vector>
 
 #include "KxQMainWindow.h"  // base class
@@ -9,7 +10,9 @@
 class KxQStatusBar;
 class MqFEMReader;
 struct MqReaderCallContext;
+class KxString;
 class QAction;
+class QDockWidget;
 class QMenu;
 class MqSelectionPane;
 class MqView;
@@ -38,6 +41,15 @@ class MqMainWindow : public KxQMainWindow {
   // options ("-dir", the file, "-c").
   void OnIdle();
   bool IsFirstIdlePending() const { return m_bFirstIdle; }
+
+  // Full screen hides the menu bar, the status bar and every visible dock (the toolbars
+  // too with `hideToolbars`); leaving shows again only what it hid, and the window
+  // returns maximized when it was.
+  void SetFullScreen(bool on, bool hideToolbars);
+  bool IsFullScreen() const { return m_bFullScreen; }
+  // A new floating dock for a 2D plot, kept above other windows and owned by the window;
+  // its object name is the caption followed by "Dock".
+  QDockWidget* CreatePlotDockWindow(const KxString& caption);
 
   // The reader menus in the order they were built (the last one stands first in the menu
   // bar).
@@ -81,4 +93,8 @@ class MqMainWindow : public KxQMainWindow {
   KxQStatusBar* m_pStatusBar;
   MqSelectionPane* m_pSelectionPane;
   bool m_bFirstIdle = true;
+  bool m_bFullScreen = false;
+  bool m_bWasMaximized = false;
+  // Guarded: a plot dock may be deleted while the window is in full screen.
+  std::vector<QPointer<QWidget>> m_hiddenInFullScreen;
 };

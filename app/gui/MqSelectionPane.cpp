@@ -10,6 +10,19 @@ MqSelectionPane::MqSelectionPane(QWidget* parent) : QWidget(parent)
 
 MqSelectionPane::~MqSelectionPane() = default;
 
+void MqSelectionPane::MarkForRefresh(int currentRow)
+{
+  m_bRefreshPending = true;
+  m_iCurrentRow = currentRow < 0 ? -1 : currentRow;
+  update();
+}
+
+void MqSelectionPane::paintEvent(QPaintEvent* event)
+{
+  m_bRefreshPending = false;
+  QWidget::paintEvent(event);
+}
+
 int MqGetMeasureMode()
 {
   MqMainWindow* window = MqGetMainWindow();

@@ -15,8 +15,19 @@ class MqSelectionPane : public QWidget {
   int GetMeasureMode() const { return m_iMeasureMode; }
   void SetMeasureMode(int mode) { m_iMeasureMode = mode; }
 
+  // The selection changed: the list is rebuilt when the pane next paints; a row of 0 or
+  // more becomes the current one, -1 leaves none current.
+  void MarkForRefresh(int currentRow);
+  bool IsRefreshPending() const { return m_bRefreshPending; }
+  int GetCurrentRow() const { return m_iCurrentRow; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   int m_iMeasureMode = kMeasureNone;
+  int m_iCurrentRow = -1;
+  bool m_bRefreshPending = false;
 };
 
 // The measure choice of the main window's selection pane; 0 without a main window.

@@ -19,7 +19,10 @@
 #include "MqOptions.h"
 #include "MqProject.h"
 #include "MqViewCase.h"
+#include "MqSelectionPane.h"
 #include "MqViewCaseOCManager.h"
+#include "MqViewManager.h"
+#include "KxSelectionManager.h"
 
 namespace {
 void WriteLine(FILE* stream, const KxString& text)
@@ -154,14 +157,24 @@ bool MqUILink::Error(KxErrorBase* object, const KxString& text)
   return false;
 }
 
+void MqUILink::RefreshSelectionPane(int row)
+{
+  MqMainWindow* window = MqGetMainWindow();
+  if (!window) return;
+  if (MqViewManager* views = MqGetViewManager()) views->RedrawAll(false);
+  if (window->GetSelectionPane()) window->GetSelectionPane()->MarkForRefresh(row);
+}
+
 void MqUILink::ProjectCreatedOpened()
 {
   Trace(u"MqUILink::ProjectCreatedOpened()");
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ProjectClosed()
 {
   Trace(u"MqUILink::ProjectClosed()");
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ActiveViewChanged()
@@ -183,6 +196,7 @@ void MqUILink::DatabaseDeleted(int)
 void MqUILink::DatabaseMetaDataChanged(int)
 {
   Trace(u"MqUILink::DatabaseMetaDataChanged()");
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ObjectAddedDeleted(int)
@@ -193,11 +207,19 @@ void MqUILink::ObjectAddedDeleted(int)
 void MqUILink::ActiveViewcaseChanged()
 {
   Trace(u"MqUILink::ActiveViewcaseChanged()");
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ViewcaseDatabaseChanged()
 {
   Trace(u"MqUILink::ViewcaseDatabaseChanged()");
+  RefreshSelectionPane(-1);
+}
+
+void MqUILink::ViewcaseAssigmentChanged()
+{
+  Trace(u"MqUILink::ViewcaseAssigmentChanged()");
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ObjectSelectionChanged(int flags)
@@ -224,6 +246,7 @@ void MqUILink::ShowUpdatePropWidgetPane()
 void MqUILink::ResultVariableChanged()
 {
   Trace(u"MqUILink::ResultVariableChanged()");
+  RefreshSelectionPane(-1);
 }
 
 bool MqUILink::IsPropertyPaneClass(const MqObjectClass*) const
@@ -282,15 +305,19 @@ MqWaitCursor::~MqWaitCursor()
 void MqUILink::ResultStateChanged()
 {
   Trace(u"MqUILink::ResultStateChanged()");
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ResultSectionChanged()
 {
   Trace(u"MqUILink::ResultSectionChanged()");
+  RefreshSelectionPane(-1);
 }
 
-void MqUILink::SelectionManagerChanged(bool)
+void MqUILink::SelectionManagerChanged(bool items)
 {
   Trace(u"MqUILink::SelectionManagerChanged()");
-  if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+  MqViewCase* viewCase = items ? MqGetActiveViewCase() : nullptr;
+  KxSelectionManager* selection = viewCase ? viewCase->GetSelectionManager() : nullptr;
+  RefreshSelectionPane(selection ? selection->GetNumItems() - 1 : -1);
 }
