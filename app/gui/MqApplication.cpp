@@ -154,7 +154,6 @@ bool MqApplication::Init()
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;
   instance->SetDataManager(data);
-  if (!RegisterInterfaces()) return false;
   auto* info = new (std::nothrow) MqInfoHandler(m_pUILink);
   if (!info) return false;
   instance->SetInfoHandler(info);
@@ -168,7 +167,10 @@ bool MqApplication::Init()
   auto* cases = new (std::nothrow) MqViewCaseManager(display);
   if (!cases) return false;
   display->SetFrameSetManager(cases);
+  if (!RegisterInterfaces()) return false;
   BuildFileFilter();
+  // From here on the library's debug and allocation reports stay quiet.
+  KxSetDebugMode(false);
   // A missing translation of result names is no error.
   LoadResultTranslator(m_sProgramFolder);
   return true;
