@@ -19,6 +19,10 @@
 #include "KxQString.h"
 #include "KxView.h"
 #include "MqApplication.h"
+#include "MqCentralWidget.h"
+#include "MqCommandWindow.h"
+#include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
 #include "MqCMDatabase.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
@@ -36,15 +40,81 @@
 
 MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow")
 {
-  m_pViewports = new MqViewports(this);
-  setCentralWidget(m_pViewports);
+  m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
+  setCentralWidget(m_pCentralWidget);
+  m_pViewports = m_pCentralWidget->GetViewports();
+  BuildReaderMenus();
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);
   m_pStatusBar->SetState(0);
-  m_pSelectionPane = new MqSelectionPane(this);
-  m_pSelectionPane->hide();
+  CreateDockWindows();
+  setAcceptDrops(true);
   resize(1024, 768);
-  BuildReaderMenus();
+}
+
+namespace {
+void MqShowCommandHint(const char16_t* text)
+{
+  if (MqGetUILink()) MqGetUILink()->ShowStatusMessage(KxString(text));
+}
+}  // namespace
+
+void MqMainWindow::CreateDockWindows()
+{
+  const QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable |
+                                                   QDockWidget::DockWidgetMovable |
+                                                   QDockWidget::DockWidgetFloatable;
+  const Qt::DockWidgetAreas sides = Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea;
+
+  m_pDockWorkspace = new QDockWidget(this);
+  m_pDockWorkspace->setObjectName(QStringLiteral("m_pDockWnd_Workspace"));
+  m_pWorkspace = new MqProjectWorkspace(m_pDockWorkspace, "Project Workspace");
+  m_pWorkspace->setMinimumWidth(200);
+  m_pDockWorkspace->setWidget(m_pWorkspace);
+  m_pDockWorkspace->setWindowTitle(m_pWorkspace->windowTitle());
+  m_pDockWorkspace->setFeatures(features);
+  m_pDockWorkspace->setAllowedAreas(sides);
+  addDockWidget(Qt::LeftDockWidgetArea, m_pDockWorkspace);
+
+  m_pDockProperties = new QDockWidget(tr("Object Properties"), this);
+  m_pDockProperties->setObjectName(QStringLiteral("m_pDockWnd_Properties"));
+  m_pProperties = new MqPropertiesWidget(m_pDockProperties, "Objectproperties");
+  m_pDockProperties->setWidget(m_pProperties);
+  m_pDockProperties->setFeatures(features);
+  m_pDockProperties->setAllowedAreas(sides);
+  addDockWidget(Qt::LeftDockWidgetArea, m_pDockProperties, Qt::Vertical);
+
+  // Qt moves no dock between main windows: the two below the viewports stay in the
+  // central area's bottom dock area.
+  m_pDockCommandWindow = new QDockWidget(tr("Commands"), m_pCentralWidget);
+  m_pDockCommandWindow->setObjectName(QStringLiteral("m_pDockWnd_CommandWindow"));
+  MqApplication* application = MqGetApplication();
+  m_pCommandWindow = new MqCommandWindow(application ? application->GetCommandHandler() : nullptr,
+                                         m_pDockCommandWindow, "m_pCommandWindow");
+  m_pCommandWindow->SetMessageCallback(MqShowCommandHint);
+  m_pDockCommandWindow->setWidget(m_pCommandWindow);
+  m_pDockCommandWindow->setFeatures(features);
+  m_pDockCommandWindow->setAllowedAreas(Qt::BottomDockWidgetArea);
+  m_pCentralWidget->AddBottomDock(m_pDockCommandWindow);
+
+  m_pSelectionPane = new MqSelectionPane(m_pCentralWidget);
+  m_pSelectionPane->setFeatures(features);
+  m_pSelectionPane->setAllowedAreas(Qt::BottomDockWidgetArea);
+  m_pCentralWidget->AddBottomDock(m_pSelectionPane);
+
+  // The extents: the left docks 300 wide, the command window 100 and the selection pane
+  // 130 high.
+  resizeDocks({m_pDockWorkspace, m_pDockProperties}, {300, 300}, Qt::Horizontal);
+  m_pCentralWidget->resizeDocks({m_pDockCommandWindow, m_pSelectionPane}, {100, 130},
+                                Qt::Vertical);
+}
+
+bool MqMainWindow::ShowStatusProgress(int percent, const QString& text)
+{
+  if (!m_pStatusBar) return true;
+  m_pStatusBar->SetMessage(KxQToKxString(text));
+  m_pStatusBar->SetProgress(percent);
+  return !m_pStatusBar->IsAborted();
 }
 
 MqMainWindow::~MqMainWindow() = default;
@@ -133,7 +203,7 @@ void MqMainWindow::RefreshViewports()
 
 void MqMainWindow::ShowStatusMessage(const QString& text)
 {
-  m_pStatusBar->showMessage(text);
+  if (m_pStatusBar) m_pStatusBar->showMessage(text);
 }
 
 void MqMainWindow::OnIdle()
@@ -175,7 +245,7 @@ void MqMainWindow::closeEvent(QCloseEvent* event)
 {
   MqCommandHandler* handler = MqGetCommandHandler();
   if (handler && !handler->IsExitRequested()) handler->GetGlobalModule().Exit();
-  event->accept();
+  event->ignore();
 }
 
 void MqMainWindow::BuildReaderMenus()

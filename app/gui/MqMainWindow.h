@@ -8,6 +8,10 @@
 #include "KxQMainWindow.h"  // base class
 
 class KxQStatusBar;
+class MqCentralWidget;
+class MqCommandWindow;
+class MqProjectWorkspace;
+class MqPropertiesWidget;
 class MqFEMReader;
 struct MqReaderCallContext;
 class KxString;
@@ -34,9 +38,18 @@ class MqMainWindow : public KxQMainWindow {
   void GetViewsByPosition(std::vector<MqView*>& views, bool grid) const;
   void RefreshViewports();
   void ShowStatusMessage(const QString& text);
+  // The text and the progress in percent; false when the user asked to abort.
+  bool ShowStatusProgress(int percent, const QString& text);
+  MqCentralWidget* GetCentralWidget() const { return m_pCentralWidget; }
   MqViewports* GetViewports() const { return m_pViewports; }
   KxQStatusBar* GetStatusBar() const { return m_pStatusBar; }
+  MqProjectWorkspace* GetProjectWorkspace() const { return m_pWorkspace; }
+  MqPropertiesWidget* GetPropertiesWidget() const { return m_pProperties; }
+  MqCommandWindow* GetCommandWindow() const { return m_pCommandWindow; }
   MqSelectionPane* GetSelectionPane() const { return m_pSelectionPane; }
+  QDockWidget* GetWorkspaceDock() const { return m_pDockWorkspace; }
+  QDockWidget* GetPropertiesDock() const { return m_pDockProperties; }
+  QDockWidget* GetCommandWindowDock() const { return m_pDockCommandWindow; }
   // Every idle pass refreshes the toolbars; the first also runs the start-up tasks of the
   // options ("-dir", the file, "-c").
   void OnIdle();
@@ -66,11 +79,14 @@ class MqMainWindow : public KxQMainWindow {
   void slotReaderMenuActivated_R();
 
  protected:
-  // Closing the window is the command "exit".
+  // Closing the window is the command "exit"; the window itself stays until it is deleted.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void RunStartupTasks();
+  // The workspace and the properties on the left, the command window and the selection
+  // pane below the viewports, in this order; then the dock areas.
+  void CreateDockWindows();
   // One menu per registered reader (interface types 1000 to 1999) that offers one,
   // inserted before the Help menu; item IDs count from 1000000 over all of them.
   void BuildReaderMenus();
@@ -89,9 +105,16 @@ class MqMainWindow : public KxQMainWindow {
   std::vector<ReaderMenu> m_readerMenus;
   int m_iNextReaderItemID = 1000000;
 
-  MqViewports* m_pViewports;
-  KxQStatusBar* m_pStatusBar;
-  MqSelectionPane* m_pSelectionPane;
+  MqCentralWidget* m_pCentralWidget = nullptr;
+  MqViewports* m_pViewports = nullptr;
+  KxQStatusBar* m_pStatusBar = nullptr;
+  QDockWidget* m_pDockWorkspace = nullptr;
+  QDockWidget* m_pDockProperties = nullptr;
+  QDockWidget* m_pDockCommandWindow = nullptr;
+  MqProjectWorkspace* m_pWorkspace = nullptr;
+  MqPropertiesWidget* m_pProperties = nullptr;
+  MqCommandWindow* m_pCommandWindow = nullptr;
+  MqSelectionPane* m_pSelectionPane = nullptr;
   bool m_bFirstIdle = true;
   bool m_bFullScreen = false;
   bool m_bWasMaximized = false;

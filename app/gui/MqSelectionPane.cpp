@@ -1,18 +1,27 @@
 #include "MqSelectionPane.h"
 
+#include <QSizePolicy>
+
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqViewManager.h"
 
-MqSelectionPane::MqSelectionPane(QWidget* parent) : QWidget(parent)
+MqSelectionPane::MqSelectionPane(QWidget* parent, const char* name) : QDockWidget(parent)
 {
-  setObjectName(QStringLiteral("SelectionPane"));
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(tr("Selection"));
+  auto* contents = new QWidget(this);
+  contents->setObjectName(QStringLiteral("SelectionPane"));
+  setWidget(contents);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 MqSelectionPane::~MqSelectionPane() = default;
 
-void MqSelectionPane::MarkForRefresh(int currentRow)
+void MqSelectionPane::Refresh(int currentRow)
 {
   m_bRefreshPending = true;
+  if (MqViewManager* views = MqGetViewManager()) views->RedrawAll(false);
   m_iCurrentRow = currentRow < 0 ? -1 : currentRow;
   update();
 }
@@ -20,7 +29,7 @@ void MqSelectionPane::MarkForRefresh(int currentRow)
 void MqSelectionPane::paintEvent(QPaintEvent* event)
 {
   m_bRefreshPending = false;
-  QWidget::paintEvent(event);
+  QDockWidget::paintEvent(event);
 }
 
 int MqGetMeasureMode()

@@ -83,6 +83,10 @@ class MqUILink {
   // The selection pane rebuilds with the row current (-1 none) and every view is redrawn;
   // nothing without a main window.
   void RefreshSelectionPane(int row);
+  // The workspace rebuilds at its next paint; the properties pane follows the current
+  // class. Nothing without a main window.
+  void RefreshWorkspace();
+  void RefreshProperties();
 
   bool m_bTrace = false;
   bool m_bShowDialogs = true;

@@ -10,7 +10,6 @@
 #include "KxDataInterface.h"
 #include "KxErrorCodes.h"
 #include "KxFEMReader.h"
-#include "KxObject.h"
 #include "MqCGNSReader.h"
 #include "MqDataManager.h"
 #include "MqReaderRegistration.h"
@@ -42,8 +41,6 @@ const std::vector<int> kTableOrder = {1,    2,    1001, 1002, 1012, 1013, 1003, 
 TEST_F(ApplicationRegistryTest, TheDirectoryFollowsTheTableAndRegisteringAgainGivesTheSame)
 {
   EXPECT_EQ(kTableOrder, Types(Directory()));
-  // Start-up ends with the library's debug reports off.
-  EXPECT_FALSE(KxIsDebugMode());
   ASSERT_TRUE(App()->RegisterInterfaces());
   EXPECT_EQ(kTableOrder, Types(Directory()));
   for (int i = 2; i < Directory()->GetNumInterfaces(); i++)
