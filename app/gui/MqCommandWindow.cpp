@@ -9,8 +9,7 @@
 #include "MqGlobals.h"
 #include "MqUILink.h"
 
-MqCommandWindow::MqCommandWindow(KxCommandHandlerBase* handler, QWidget* parent,
-                                 const char* name)
+MqCommandWindow::MqCommandWindow(KxCommandHandlerBase* handler, QWidget* parent, const char* name)
     : KxQCommandWindow(handler, parent, name)
 {
   // Files dropped on the window go to the main window, which opens them.

@@ -105,8 +105,7 @@ void MqMainWindow::CreateDockWindows()
   // The extents: the left docks 300 wide, the command window 100 and the selection pane
   // 130 high.
   resizeDocks({m_pDockWorkspace, m_pDockProperties}, {300, 300}, Qt::Horizontal);
-  m_pCentralWidget->resizeDocks({m_pDockCommandWindow, m_pSelectionPane}, {100, 130},
-                                Qt::Vertical);
+  m_pCentralWidget->resizeDocks({m_pDockCommandWindow, m_pSelectionPane}, {100, 130}, Qt::Vertical);
 }
 
 bool MqMainWindow::ShowStatusProgress(int percent, const QString& text)

@@ -189,7 +189,8 @@ void MqUILink::RefreshWorkspace()
 void MqUILink::RefreshProperties()
 {
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetPropertiesWidget()) window->GetPropertiesWidget()->SyncWithCurrentClass();
+  if (window && window->GetPropertiesWidget())
+    window->GetPropertiesWidget()->SyncWithCurrentClass();
 }
 
 void MqUILink::ProjectCreatedOpened()

@@ -21,6 +21,7 @@
 #include "KxIsoSurfaceManager.h"
 #include "KxSelection.h"
 #include "KxTrace.h"
+#include "MqCommandItem.h"
 #include "MqCommandTable.h"
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
