@@ -63,18 +63,8 @@ int MqCMView::ActiveSelect()
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100031);
   if (!IsProjectLoaded()) return 17;
-  MqView* active = GetActiveView(true);
-  if (!active) {
-    ReportError(u"No view is currently active");
-    return 17;
-  }
-  MqObjectClass* viewClass = GetGlobalObjectClass();
-  const int index = viewClass ? viewClass->FindPropertiesObjectIndex(active->GetID()) : -1;
-  if (index < 0) return 17;
-  const int bits = viewClass->SelectObject(index, true, false, true);
-  if (GetUILink()) GetUILink()->ObjectSelectionChanged(bits);
-  LogCommand();
-  return bits ? 256 : 257;
+  auto* active = GetActiveView(true);
+  return SelectActiveObject(active ? active->GetID() : -1, u"No view is currently active");
 }
 
 int MqCMView::AssignCase(const KxString& name, bool bestMatch, bool allViews)

@@ -12,8 +12,7 @@ MqCentralWidget::MqCentralWidget(QWidget* parent, const char* name)
   // A main window is made a window of its own: this one is a plain child.
   setWindowFlags(Qt::Widget);
   // Docks of the area stack one above the other, the last added lowest.
-  setDockNestingEnabled(false);
-  setDockOptions(QMainWindow::AnimatedDocks);
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
   m_pViewports = new MqViewports(this);
   m_pViewports->setObjectName(QStringLiteral("m_pViewports"));
   setCentralWidget(m_pViewports);

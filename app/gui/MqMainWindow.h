@@ -22,6 +22,12 @@ class MqSelectionPane;
 class MqView;
 class MqViewports;
 
+// The element types' display names, in the order their pictures are registered.
+inline const char* const kElementTypeNames[16] = {
+    "Point",   "Beam",       "Beam_3",      "Triangle",       "Triangle_6",  "Quad",
+    "Quad_8",  "Quad_9",     "Tetrahedron", "Tetrahedron_10", "Pentahedron", "Pentahedron_15",
+    "Pyramid", "Pyramid_13", "Hexahedron",  "Hexahedron_20"};
+
 class MqMainWindow : public KxQMainWindow {
   Q_OBJECT
  public:
@@ -64,12 +70,36 @@ class MqMainWindow : public KxQMainWindow {
   // its object name is the caption followed by "Dock".
   QDockWidget* CreatePlotDockWindow(const KxString& caption);
 
+  // ---- settings. Writes the default of every missing key (at the first start also the
+  // geometry of a maximized 1024 x 768 window); true when it wrote anything.
+  bool EnsureDefaultSettings();
+  // Geometry, dock layout, recent lists, last folders and the preferences that act on
+  // existing objects; true when both the geometry and the layout were restored.
+  bool RestoreSettings();
+  // The stored size; the stored position only when enough of it lies on the desktop.
+  bool RestoreGeometry();
+  bool RestoreWidgetConfig();
+  // Geometry and layout unless in full screen, then the recent lists and last folders.
+  void SaveSettings();
+  // The dock layout as stored: "Format1", the window's layout, the items below the
+  // viewports, "END", lines joined by semicolons. Setting it refuses a text whose first
+  // word is not "Format1".
+  QString GetWidgetConfigText();
+  bool SetWidgetConfigText(const QString& text);
+  static QString GetDefaultWidgetConfig();
+  // After the preferences dialog: the fast single-frame and software-renderer settings
+  // are applied only when they differ from the values before; the 3D-mouse sensitivities
+  // always.
+  void ApplyPreferenceChanges(unsigned char fastBefore, bool softwareBefore);
+
   // The reader menus in the order they were built (the last one stands first in the menu
   // bar).
   int GetNumReaderPopups() const { return int(m_readerMenus.size()); }
   QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
  public slots:
+  // The preferences dialog; what changed is applied when it is accepted.
+  void slotFilePreferences();
   // An item of a reader menu, by its popup item ID: the reader of the active view case's
   // database runs it; on success the database may be reloaded and its views redrawn, on
   // failure the reader's message (or "Error executing reader method.") is reported.
@@ -84,6 +114,10 @@ class MqMainWindow : public KxQMainWindow {
 
  private:
   void RunStartupTasks();
+  // One picture per element type under its display name, for rich text; the destructor
+  // removes them.
+  void RegisterElementTypeImages();
+  void ApplySensitivities();
   // The workspace and the properties on the left, the command window and the selection
   // pane below the viewports, in this order; then the dock areas.
   void CreateDockWindows();

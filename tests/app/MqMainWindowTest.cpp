@@ -16,6 +16,7 @@
 #include "KxQStatusBar.h"
 #include "KxString.h"
 #include "KxView.h"
+#include "MqImageRegistry.h"
 #include "MqMainWindow.h"
 #include "MqSettings.h"
 #include "MqView.h"
@@ -161,4 +162,17 @@ TEST_F(MainWindowTest, FullScreenHidesAndRestoresOnlyWhatWasShown)
   EXPECT_TRUE(shownDock->isVisible());
   App()->SetMainWidget(nullptr);
   delete window;
+}
+
+// Rich text names the element types' pictures; they go with the window.
+TEST_F(MainWindowTest, ElementTypePicturesLiveAsLongAsTheWindow)
+{
+  auto* window = new MqMainWindow(nullptr);
+  for (const char* name : kElementTypeNames) {
+    EXPECT_TRUE(MqHasRegisteredImage(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(QSize(16, 16), MqGetRegisteredImage(QString::fromLatin1(name)).size()) << name;
+  }
+  delete window;
+  for (const char* name : kElementTypeNames)
+    EXPECT_FALSE(MqHasRegisteredImage(QString::fromLatin1(name))) << name;
 }
