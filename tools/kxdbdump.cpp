@@ -177,7 +177,8 @@ int main(int argc, char** argv)
   KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager manager(nullptr);
   KxDataFEMInterface* prototype =
-      new KxDataFEMInterface(new KxFixtureFEMReader, 1001, manager.GetAPIInstance());
+      // 1005: a reader type the program's registration leaves unused.
+      new KxDataFEMInterface(new KxFixtureFEMReader, 1005, manager.GetAPIInstance());
   if (!manager.GetInterfaceDirectory() ||
       !manager.GetInterfaceDirectory()->AddInterface(prototype)) {
     delete prototype;

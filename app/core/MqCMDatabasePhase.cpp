@@ -24,6 +24,7 @@
 #include "KxNodes.h"
 #include "KxQBusyGuard.h"
 #include "KxQString.h"
+#include "MqApplication.h"
 #include "MqCMDatabase.h"
 #include "MqDataManager.h"
 #include "MqDatabase.h"
@@ -541,15 +542,8 @@ int MqCMDatabase::CreatePhaseResponse(int steps, bool allResults, bool overwrite
     if (GetUILink()) GetUILink()->UpdateProjectWorkspace();
     return ReportInfo(u"Phase response states have been written to file %s.", ~fileName);
   }
-  if (Add(fileName, KxString(u""), 0, -1) < 256) return 16;
-  const int added = data->GetDatabaseAt(data->GetNumDatabases() - 1)->GetID();
-  MqViewCaseManager* cases = GetFrameSetManager();
-  for (int i = 0; cases && i < cases->GetNumFrameSets(); i++) {
-    MqViewCase* free = cases->GetCaseAt(i);
-    if (!free || free->GetDatabaseID() != -1) continue;
-    if (free->SetDatabase(added)) RegenerateCase(free);
-    break;
-  }
-  if (GetUILink()) GetUILink()->DatabaseAdded(added);
+  // The application's add road: the first case without a database shows the new one.
+  MqApplication* application = GetApplication();
+  if (!application || !application->AddFile(fileName, KxString(u""), 0)) return 16;
   return ReportInfo(u"Phase response states added as new database");
 }

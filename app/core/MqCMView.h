@@ -39,6 +39,18 @@ class MqCMView : public MqCommandModule {
   int EnableStereo(unsigned char on);
   int EnableSideBySideStereo(unsigned char on);
 
+  // ---- the views as objects. Each finds its view or case by name in the project's
+  // classes (best match takes the first of several, with a warning).
+  // Makes the view current, mapping it into a viewport when it is not shown.
+  int Activate(const KxString& name, bool bestMatch);
+  // Selects the active view alone: 256 when the selection changed, 257 when not.
+  int ActiveSelect();
+  // Shows the case in the selected views (all views with `allViews`); without a selection
+  // in the active view. A view that refuses it is named in a warning.
+  int AssignCase(const KxString& name, bool bestMatch, bool allViews);
+  // A view with the lowest free ID, named uniquely ("New View" when blank) and selected.
+  int NewView(const KxString& name);
+
   // ---- removing views and their logos.
   // Deletes the one view the name matches; 17 when none or several match.
   int DeleteView(const KxString& name, bool bestMatch);

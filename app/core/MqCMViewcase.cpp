@@ -39,18 +39,8 @@ int MqCMViewcase::ActiveSelect()
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100064);
   if (!IsProjectLoaded()) return 17;
-  MqViewCase* active = GetActiveViewCase(true);
-  if (!active) {
-    ReportError(u"No case is currently active");
-    return 17;
-  }
-  MqObjectClass* cases = GetGlobalObjectClass();
-  const int index = cases ? cases->FindPropertiesObjectIndex(active->GetID()) : -1;
-  if (index < 0) return 17;
-  const int bits = cases->SelectObject(index, true, false, true);
-  if (GetUILink()) GetUILink()->ObjectSelectionChanged(bits);
-  LogCommand();
-  return bits ? 256 : 257;
+  auto* active = GetActiveViewCase(true);
+  return SelectActiveObject(active ? active->GetID() : -1, u"No case is currently active");
 }
 
 int MqCMViewcase::SetDatabase(const KxString& name, bool bestMatch, bool allCases)

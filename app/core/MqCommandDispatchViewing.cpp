@@ -159,6 +159,16 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
         default:
           return m_view.SetSpin(flag);
       }
+    case 100030:
+    case 100032:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return id == 100030 ? m_view.Activate(text, true) : m_view.AssignCase(text, true, false);
+    case 100031:
+      return m_view.ActiveSelect();
+    case 100033:
+      parser.GetFirstParam(text, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_view.NewView(text);
     case 100034:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_view.DeleteView(text, true);

@@ -6,6 +6,7 @@
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqUILink.h"
 #include "MqProject.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -101,4 +102,19 @@ void MqCommandModule::RedrawActiveView()
 {
   MqViewManager* views = GetViewManager();
   if (views && views->GetCurrentView()) views->RedrawViews(nullptr, false, false);
+}
+
+int MqCommandModule::SelectActiveObject(int id, const char16_t* noneText)
+{
+  if (id < 0) {
+    ReportError(u"%s", noneText);
+    return 17;
+  }
+  MqObjectClass* objects = GetGlobalObjectClass();
+  const int index = objects ? objects->FindPropertiesObjectIndex(id) : -1;
+  if (index < 0) return 17;
+  const int bits = objects->SelectObject(index, true, false, true);
+  if (GetUILink()) GetUILink()->ObjectSelectionChanged(bits);
+  LogCommand();
+  return bits ? 256 : 257;
 }

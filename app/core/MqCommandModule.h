@@ -41,6 +41,10 @@ class MqCommandModule : public KxCommandModuleBase {
   MqViewCase* GetActiveViewCase(bool report);
   MqObjectClass* GetViewCaseObjectClass(bool report);
   void RedrawActiveView();
+  // The "activeselect" commands: the object of the ID (negative: none, reported with the
+  // text) selected alone in the module's class. 17 without it, else 256 when the
+  // selection changed and 257 when not.
+  int SelectActiveObject(int id, const char16_t* noneText);
 
  private:
   int m_iObjectType;

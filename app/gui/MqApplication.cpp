@@ -27,7 +27,16 @@
 #include "KxTimer.h"
 #include "KxDataKxFInterface.h"
 #include "KxDatabase.h"
+#include "KxOKxFxAccess.h"
 #include "KxOKxFxInterface.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFrameGenerator.h"
+#include "KxView.h"
+#include "MqCMView.h"
+#include "MqCMViewcase.h"
+#include "MqGlobalOCManager.h"
+#include "MqObjectClass.h"
+#include "MqViewCase.h"
 #include "KxDisplayManager.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxQ3DConnexion3DMouseHandler.h"
@@ -148,8 +157,6 @@ bool MqApplication::Init()
   auto* data = new (std::nothrow) MqDataManager(instance);
   if (!data) return false;
   instance->SetDataManager(data);
-  // The solver readers after the built-in KxF and KxFx interfaces the manager took.
-  if (!MqRegisterDirectReaders(data->GetInterfaceDirectory(), instance)) return false;
   auto* info = new (std::nothrow) MqInfoHandler(m_pUILink);
   if (!info) return false;
   instance->SetInfoHandler(info);
@@ -163,9 +170,38 @@ bool MqApplication::Init()
   auto* cases = new (std::nothrow) MqViewCaseManager(display);
   if (!cases) return false;
   display->SetFrameSetManager(cases);
+  if (!RegisterInterfaces()) return false;
   BuildFileFilter();
+  // From here on the library's debug and allocation reports stay quiet.
+  KxSetDebugMode(false);
   // A missing translation of result names is no error.
   LoadResultTranslator(m_sProgramFolder);
+  return true;
+}
+
+bool MqApplication::RegisterInterfaces()
+{
+  KxPyxantAPIInstance* instance = GetAPIInstance();
+  KxDataManager* data = instance ? instance->GetDataManager() : nullptr;
+  KxDataInterfaceDirectory* directory = data ? data->GetInterfaceDirectory() : nullptr;
+  const char* function = "MqApplication::RegisterInterfaces";
+  if (!directory) return KxReportAllocError(function, "MqApplication", __LINE__);
+  // The directory keeps what it had when the first interface cannot be made.
+  KxDataInterface* kxf = new (std::nothrow) KxDataKxFInterface(instance);
+  if (!kxf) return KxReportAllocError(function, "MqApplication", __LINE__);
+  directory->RemoveAll();
+  if (!directory->AddInterface(kxf)) {
+    delete kxf;
+    return KxReportAllocError(function, "MqApplication", __LINE__);
+  }
+  KxDataInterface* kxfx = new (std::nothrow) KxDataKxFxInterface(instance);
+  if (!kxfx || !directory->AddInterface(kxfx)) {
+    delete kxfx;
+    return KxReportAllocError(function, "MqApplication", __LINE__);
+  }
+  if (!MqRegisterDirectReaders(directory, instance))
+    return KxReportAllocError(function, "MqApplication", __LINE__);
+  // The surface formats come with their readers; they never fail registration.
   return true;
 }
 
@@ -208,12 +244,16 @@ bool MqApplication::OpenFile(const KxString& fileName, int type)
 {
   if (type != 0 && type != 2) return OpenAnalysisFile(fileName, KxString(u""), type);
   KxString password(u"");
+  // Probing a file that is no archive reports once; the archive tests follow only for one.
+  if (!KxFxAccess::IsKxFxFile(fileName)) return OpenAnalysisFile(fileName, password, 0);
   if (KxDataKxFxInterface::IsPasswordProtected(fileName)) {
     const KxString label = KxString::Formatted(
         u"The file '%s' is encrypted. \nPlease enter password to open file.", ~fileName);
     if (!KxQGetPassword(KxString(u"KxFx password"), label, &password, GetMainWidget()))
       return false;
   }
+  if (KxDataKxFxInterface::IsMultiCaseFile(fileName, password))
+    return OpenMultiCaseArchive(fileName, password);
   return OpenAnalysisFile(fileName, password, 0);
 }
 
@@ -241,6 +281,82 @@ bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& p
   return true;
 }
 
+bool MqApplication::OpenMultiCaseArchive(const KxString& fileName, const KxString& password)
+{
+  if (!m_pCommandHandler) return false;
+  MqCommandHandler& commands = *m_pCommandHandler;
+  if (commands.GetProjectModule().New(false) < 256) return false;
+  KxFxAccess archive;
+  if (!archive.Open(fileName, 1)) return false;
+  if (!password.IsEmpty() && !archive.SetPassword(password)) return false;
+  const int numDatabases = archive.GetNumDatabases();
+  for (int i = 0; i < numDatabases; i++) {
+    KxFxDatabaseEntry entry;
+    if (!archive.GetDatabase(i, &entry)) return false;
+    const KxString member = KxString::Formatted(u"%s | %d", ~fileName, entry.ID);
+    if (commands.GetDatabaseModule().Add(member, password, 2, entry.ID) < 256) return false;
+  }
+  MqDataManager* data = GetDataManager();
+  MqProject* project = GetProject();
+  MqObjectClass* caseClass = project && project->GetGlobalOCManager()
+                                 ? project->GetGlobalOCManager()->GetClass(512)
+                                 : nullptr;
+  const int numCases = archive.GetNumCases();
+  for (int i = 0; i < numCases; i++) {
+    KxFxCaseEntry entry;
+    if (!archive.GetCase(i, &entry)) return false;
+    const KxString viewName = KxString::Formatted(u"View %d", i + 1);
+    if (commands.GetViewcaseModule().NewCase(entry.Name, entry.ID) < 256 ||
+        commands.GetViewModule().NewView(viewName) < 256 ||
+        commands.GetViewModule().AssignCase(entry.Name, true, false) < 256)
+      return false;
+    KxDatabase* database = data ? data->GetDatabase(entry.DatabaseID) : nullptr;
+    if (!database) continue;
+    if (caseClass) caseClass->SelectByName(entry.Name, false, false);
+    commands.GetViewModule().Activate(viewName, true);
+    if (commands.GetViewcaseModule().SetDatabase(database->GetName(), false, false) < 256)
+      return false;
+  }
+  archive.Close();
+  if (commands.GetViewModule().Activate(KxString(u"View 1"), true) < 256) return false;
+  commands.GetViewModule().ActiveSelect();
+  if (m_pRecentFiles) m_pRecentFiles->AddFile(fileName);
+  return true;
+}
+
+bool MqApplication::AddFile(const KxString& fileName, const KxString& password, int type)
+{
+  if (!m_pCommandHandler || !m_pProject) return false;
+  MqCommandHandler& commands = *m_pCommandHandler;
+  if (commands.GetDatabaseModule().Add(fileName, password, type, -1) < 256) return false;
+  if (m_pRecentFiles) m_pRecentFiles->AddFile(fileName);
+  MqDataManager* data = GetDataManager();
+  const int count = data ? data->GetNumDatabases() : 0;
+  KxDatabase* database = count > 0 ? data->GetDatabaseAt(count - 1) : nullptr;
+  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+  if (!meta || meta->GetNumStates() < 1) return true;
+  MqViewCaseManager* cases = GetFrameSetManager();
+  MqObjectClass* caseClass =
+      m_pProject->GetGlobalOCManager() ? m_pProject->GetGlobalOCManager()->GetClass(512) : nullptr;
+  for (int i = 0; cases && i < cases->GetNumFrameSets(); i++) {
+    MqViewCase* viewCase = cases->GetCaseAt(i);
+    if (!viewCase ||
+        (viewCase->GetFrameGenerator() && viewCase->GetFrameGenerator()->GetDatabase()))
+      continue;
+    if (!caseClass || caseClass->SelectCommand(viewCase->GetID(), false) < 256 ||
+        commands.GetViewcaseModule().SetDatabase(database->GetName(), false, false) < 256)
+      return false;
+    KxIntArray views;
+    MqViewManager* viewManager = GetViewManager();
+    if (viewManager && viewManager->GetViewsShowingCase(viewCase->GetID(), false, &views)) {
+      KxView* first = viewManager->GetViewByID(views[0]);
+      if (first && commands.GetViewModule().Activate(first->GetName(), false) < 256) return false;
+    }
+    break;
+  }
+  return true;
+}
+
 bool MqApplication::OpenSecondaryFiles(const KxString& databaseName, const KxStringArray& files)
 {
   if (!m_pCommandHandler) return false;
@@ -252,6 +368,11 @@ bool MqApplication::OpenSecondaryFiles(const KxString& databaseName, const KxStr
 void MqApplication::customEvent(QEvent* event)
 {
   const int type = event ? int(event->type()) : 0;
+  if (type == 1001) {
+    MqMainWindow* window = qobject_cast<MqMainWindow*>(GetMainWidget());
+    if (window && window->IsFullScreen()) window->SetFullScreen(false, false);
+    return;
+  }
   if (type != 2000 && type != 2001) return;
   MqView* view = GetActiveView();
   if (!m_p3DMouseHandler || !m_p3DMouseHandler->IsConnected() || !view) return;

@@ -54,6 +54,11 @@ class MqApplication : public KxQApplication {
   // Creates the library instance and installs the application's managers, the command
   // handler and the data interfaces; false when a step fails (what was made stays).
   bool Init();
+  // Empties the data manager's interface directory and registers the KxF and KxFx
+  // interfaces, then every solver reader, in the order files are offered to them. A step
+  // that fails is reported as an allocation failure and ends it with false; what was
+  // registered before stays.
+  bool RegisterInterfaces();
   // Closes the project, deletes the command handler, then the library instance.
   void ReleaseCore();
 
@@ -67,6 +72,14 @@ class MqApplication : public KxQApplication {
   // A new project with the default cases and views and the file as its only database,
   // shown in the active case; the file joins the recent list. On failure no project.
   bool OpenAnalysisFile(const KxString& fileName, const KxString& password, int type);
+  // A new empty project rebuilt from a KxFx archive of several cases: every database of
+  // the archive, then per case a case and a view "View <n>" showing it with its database;
+  // "View 1" ends active. The first failing step ends it, keeping what was built.
+  bool OpenMultiCaseArchive(const KxString& fileName, const KxString& password);
+  // Adds the file to the current project; when it has states, the first case without a
+  // database shows it, through the first view of that case. False without a project or
+  // when a step fails.
+  bool AddFile(const KxString& fileName, const KxString& password, int type);
   // Opens the files into the named database as its secondary files, then switches the
   // fringes and vectors off; false at the first step that fails.
   bool OpenSecondaryFiles(const KxString& databaseName, const KxStringArray& files);

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QToolBar>
 #include <filesystem>
 #include <system_error>
 
@@ -17,11 +20,16 @@
 #include "KxQString.h"
 #include "KxView.h"
 #include "MqApplication.h"
+#include "MqCentralWidget.h"
+#include "MqCommandWindow.h"
+#include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
 #include "MqCMDatabase.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
 #include "MqFEMReader.h"
 #include "MqGlobals.h"
+#include "MqImageRegistry.h"
 #include "MqOptions.h"
 #include "MqProject.h"
 #include "MqSelectionPane.h"
@@ -34,18 +42,221 @@
 
 MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow")
 {
-  m_pViewports = new MqViewports(this);
-  setCentralWidget(m_pViewports);
+  m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
+  setCentralWidget(m_pCentralWidget);
+  m_pViewports = m_pCentralWidget->GetViewports();
+  BuildReaderMenus();
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);
   m_pStatusBar->SetState(0);
-  m_pSelectionPane = new MqSelectionPane(this);
-  m_pSelectionPane->hide();
+  RegisterElementTypeImages();
+  CreateDockWindows();
+  setAcceptDrops(true);
   resize(1024, 768);
-  BuildReaderMenus();
+  EnsureDefaultSettings();
+  RestoreSettings();
+  // "-software" holds for this run only; the stored preference stays.
+  MqApplication* application = MqGetApplication();
+  if (application && application->GetOptions().m_bSoftwareRendering && m_pViewports)
+    m_pViewports->SetSoftwareRendering(true);
 }
 
-MqMainWindow::~MqMainWindow() = default;
+namespace {
+void MqShowCommandHint(const char16_t* text)
+{
+  if (MqGetUILink()) MqGetUILink()->ShowStatusMessage(KxString(text));
+}
+}  // namespace
+
+void MqMainWindow::CreateDockWindows()
+{
+  const QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable |
+                                                   QDockWidget::DockWidgetMovable |
+                                                   QDockWidget::DockWidgetFloatable;
+  const Qt::DockWidgetAreas sides = Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea;
+
+  m_pDockWorkspace = new QDockWidget(this);
+  m_pDockWorkspace->setObjectName(QStringLiteral("m_pDockWnd_Workspace"));
+  m_pWorkspace = new MqProjectWorkspace(m_pDockWorkspace, "Project Workspace");
+  m_pWorkspace->setMinimumWidth(200);
+  m_pDockWorkspace->setWidget(m_pWorkspace);
+  m_pDockWorkspace->setWindowTitle(m_pWorkspace->windowTitle());
+  m_pDockWorkspace->setFeatures(features);
+  m_pDockWorkspace->setAllowedAreas(sides);
+  addDockWidget(Qt::LeftDockWidgetArea, m_pDockWorkspace);
+
+  m_pDockProperties = new QDockWidget(tr("Object Properties"), this);
+  m_pDockProperties->setObjectName(QStringLiteral("m_pDockWnd_Properties"));
+  m_pProperties = new MqPropertiesWidget(m_pDockProperties, "Objectproperties");
+  m_pDockProperties->setWidget(m_pProperties);
+  m_pDockProperties->setFeatures(features);
+  m_pDockProperties->setAllowedAreas(sides);
+  addDockWidget(Qt::LeftDockWidgetArea, m_pDockProperties, Qt::Vertical);
+
+  // Qt moves no dock between main windows: the two below the viewports stay in the
+  // central area's bottom dock area.
+  m_pDockCommandWindow = new QDockWidget(tr("Commands"), m_pCentralWidget);
+  m_pDockCommandWindow->setObjectName(QStringLiteral("m_pDockWnd_CommandWindow"));
+  MqApplication* application = MqGetApplication();
+  m_pCommandWindow = new MqCommandWindow(application ? application->GetCommandHandler() : nullptr,
+                                         m_pDockCommandWindow, "m_pCommandWindow");
+  m_pCommandWindow->SetMessageCallback(MqShowCommandHint);
+  m_pDockCommandWindow->setWidget(m_pCommandWindow);
+  m_pDockCommandWindow->setFeatures(features);
+  m_pDockCommandWindow->setAllowedAreas(Qt::BottomDockWidgetArea);
+  m_pCentralWidget->AddBottomDock(m_pDockCommandWindow);
+
+  m_pSelectionPane = new MqSelectionPane(m_pCentralWidget);
+  m_pSelectionPane->setFeatures(features);
+  m_pSelectionPane->setAllowedAreas(Qt::BottomDockWidgetArea);
+  m_pCentralWidget->AddBottomDock(m_pSelectionPane);
+
+  // The extents: the left docks 300 wide, the command window 100 and the selection pane
+  // 130 high.
+  resizeDocks({m_pDockWorkspace, m_pDockProperties}, {300, 300}, Qt::Horizontal);
+  m_pCentralWidget->resizeDocks({m_pDockCommandWindow, m_pSelectionPane}, {100, 130}, Qt::Vertical);
+}
+
+bool MqMainWindow::ShowStatusProgress(int percent, const QString& text)
+{
+  if (!m_pStatusBar) return true;
+  m_pStatusBar->SetMessage(KxQToKxString(text));
+  m_pStatusBar->SetProgress(percent);
+  return !m_pStatusBar->IsAborted();
+}
+
+MqMainWindow::~MqMainWindow()
+{
+  SaveSettings();
+  m_readerMenus.clear();
+  for (const char* name : kElementTypeNames) MqRegisterImage(QString::fromLatin1(name), QImage());
+}
+
+namespace {
+// The outline of each element type's picture: points on a 16 x 16 grid, joined in order
+// (a negative x starts a new stroke).
+struct ElementGlyph {
+  int count;
+  int points[12][2];
+};
+
+const ElementGlyph kElementGlyphs[16] = {
+    {1, {{8, 8}}},
+    {2, {{2, 13}, {13, 2}}},
+    {2, {{2, 13}, {13, 2}}},
+    {4, {{2, 13}, {13, 13}, {7, 2}, {2, 13}}},
+    {4, {{2, 13}, {13, 13}, {7, 2}, {2, 13}}},
+    {5, {{2, 13}, {13, 13}, {13, 2}, {2, 2}, {2, 13}}},
+    {5, {{2, 13}, {13, 13}, {13, 2}, {2, 2}, {2, 13}}},
+    {5, {{2, 13}, {13, 13}, {13, 2}, {2, 2}, {2, 13}}},
+    {7, {{2, 13}, {13, 13}, {7, 2}, {2, 13}, {-1, 0}, {7, 2}, {9, 9}}},
+    {7, {{2, 13}, {13, 13}, {7, 2}, {2, 13}, {-1, 0}, {7, 2}, {9, 9}}},
+    {10, {{2, 13}, {10, 13}, {6, 8}, {2, 13}, {-1, 0}, {6, 2}, {14, 2}, {10, 7}, {6, 2}, {6, 8}}},
+    {10, {{2, 13}, {10, 13}, {6, 8}, {2, 13}, {-1, 0}, {6, 2}, {14, 2}, {10, 7}, {6, 2}, {6, 8}}},
+    {8, {{2, 13}, {13, 13}, {8, 2}, {2, 13}, {-1, 0}, {8, 2}, {10, 9}, {13, 13}}},
+    {8, {{2, 13}, {13, 13}, {8, 2}, {2, 13}, {-1, 0}, {8, 2}, {10, 9}, {13, 13}}},
+    {11,
+     {{2, 13},
+      {10, 13},
+      {10, 5},
+      {2, 5},
+      {2, 13},
+      {-1, 0},
+      {5, 2},
+      {13, 2},
+      {13, 10},
+      {10, 13},
+      {10, 5}}},
+    {11,
+     {{2, 13},
+      {10, 13},
+      {10, 5},
+      {2, 5},
+      {2, 13},
+      {-1, 0},
+      {5, 2},
+      {13, 2},
+      {13, 10},
+      {10, 13},
+      {10, 5}}},
+};
+
+QImage DrawElementGlyph(const ElementGlyph& glyph, bool quadratic)
+{
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setPen(QPen(QColor(0, 0, 128), 1));
+  bool pen = false;
+  QPoint last;
+  for (int i = 0; i < glyph.count; i++) {
+    if (glyph.points[i][0] < 0) {
+      pen = false;
+      continue;
+    }
+    const QPoint point(glyph.points[i][0], glyph.points[i][1]);
+    if (glyph.count == 1 || quadratic) painter.drawEllipse(point, 1, 1);
+    if (pen) painter.drawLine(last, point);
+    last = point;
+    pen = true;
+  }
+  return image;
+}
+}  // namespace
+
+void MqMainWindow::RegisterElementTypeImages()
+{
+  // The second of each pair of names is the type with mid-side nodes: its corners are
+  // marked.
+  for (int i = 0; i < 16; i++) {
+    const bool quadratic =
+        i == 2 || i == 4 || i == 6 || i == 7 || i == 9 || i == 11 || i == 13 || i == 15;
+    MqRegisterImage(QString::fromLatin1(kElementTypeNames[i]),
+                    DrawElementGlyph(kElementGlyphs[i], quadratic));
+  }
+}
+
+void MqMainWindow::SetFullScreen(bool on, bool hideToolbars)
+{
+  if (on && !m_bFullScreen) {
+    m_bWasMaximized = isMaximized();
+    m_hiddenInFullScreen.clear();
+    auto hide = [this](QWidget* widget) {
+      if (!widget || !widget->isVisible()) return;
+      m_hiddenInFullScreen.push_back(widget);
+      widget->hide();
+    };
+    hide(menuBar());
+    hide(statusBar());
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) hide(dock);
+    if (hideToolbars)
+      for (QToolBar* bar : findChildren<QToolBar*>()) hide(bar);
+    showFullScreen();
+  } else if (!on && m_bFullScreen) {
+    for (const QPointer<QWidget>& widget : m_hiddenInFullScreen)
+      if (widget) widget->show();
+    m_hiddenInFullScreen.clear();
+    showNormal();
+    if (m_bWasMaximized) showMaximized();
+  }
+  m_bFullScreen = on;
+}
+
+QDockWidget* MqMainWindow::CreatePlotDockWindow(const KxString& caption)
+{
+  const QString title = KxQToQString(caption);
+  auto* dock = new QDockWidget(title, this);
+  dock->setObjectName(title + tr("Dock"));
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                    QDockWidget::DockWidgetFloatable);
+  dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
+                        Qt::BottomDockWidgetArea);
+  dock->resize(300, 500);
+  dock->setFloating(true);
+  // Floating is a window of its own: the flag applies to that window.
+  dock->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  return dock;
+}
 
 void MqMainWindow::UpdateCaption()
 {
@@ -89,7 +300,7 @@ void MqMainWindow::RefreshViewports()
 
 void MqMainWindow::ShowStatusMessage(const QString& text)
 {
-  m_pStatusBar->showMessage(text);
+  if (m_pStatusBar) m_pStatusBar->showMessage(text);
 }
 
 void MqMainWindow::OnIdle()
@@ -106,8 +317,10 @@ void MqMainWindow::RunStartupTasks()
   if (!application) return;
   const MqCommandLineOptions& options = application->GetOptions();
   std::error_code error;
-  if (!options.m_sDirectory.IsBlank())
+  if (!options.m_sDirectory.IsBlank()) {
+    application->SetLastOpenDir(KxQToQString(options.m_sDirectory));
     std::filesystem::current_path(KxQToQString(options.m_sDirectory).toStdString(), error);
+  }
   if (!options.m_sFile.IsBlank()) application->OpenFile(options.m_sFile);
   if (options.m_sCommandFile.IsBlank()) return;
   MqCommandHandler* handler = application->GetCommandHandler();
@@ -131,7 +344,7 @@ void MqMainWindow::closeEvent(QCloseEvent* event)
 {
   MqCommandHandler* handler = MqGetCommandHandler();
   if (handler && !handler->IsExitRequested()) handler->GetGlobalModule().Exit();
-  event->accept();
+  event->ignore();
 }
 
 void MqMainWindow::BuildReaderMenus()

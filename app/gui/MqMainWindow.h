@@ -2,18 +2,31 @@
 // The main window: the viewports of the views in the middle, the status bar that is the
 // progress receiver of long operations, the caption, the menus of the direct readers, and
 // the start-up tasks of the command line on the first idle pass.
+#include <QPointer>
 #include <vector>
 
 #include "KxQMainWindow.h"  // base class
 
 class KxQStatusBar;
+class MqCentralWidget;
+class MqCommandWindow;
+class MqProjectWorkspace;
+class MqPropertiesWidget;
 class MqFEMReader;
 struct MqReaderCallContext;
+class KxString;
 class QAction;
+class QDockWidget;
 class QMenu;
 class MqSelectionPane;
 class MqView;
 class MqViewports;
+
+// The element types' display names, in the order their pictures are registered.
+inline const char* const kElementTypeNames[16] = {
+    "Point",   "Beam",       "Beam_3",      "Triangle",       "Triangle_6",  "Quad",
+    "Quad_8",  "Quad_9",     "Tetrahedron", "Tetrahedron_10", "Pentahedron", "Pentahedron_15",
+    "Pyramid", "Pyramid_13", "Hexahedron",  "Hexahedron_20"};
 
 class MqMainWindow : public KxQMainWindow {
   Q_OBJECT
@@ -31,13 +44,53 @@ class MqMainWindow : public KxQMainWindow {
   void GetViewsByPosition(std::vector<MqView*>& views, bool grid) const;
   void RefreshViewports();
   void ShowStatusMessage(const QString& text);
+  // The text and the progress in percent; false when the user asked to abort.
+  bool ShowStatusProgress(int percent, const QString& text);
+  MqCentralWidget* GetCentralWidget() const { return m_pCentralWidget; }
   MqViewports* GetViewports() const { return m_pViewports; }
   KxQStatusBar* GetStatusBar() const { return m_pStatusBar; }
+  MqProjectWorkspace* GetProjectWorkspace() const { return m_pWorkspace; }
+  MqPropertiesWidget* GetPropertiesWidget() const { return m_pProperties; }
+  MqCommandWindow* GetCommandWindow() const { return m_pCommandWindow; }
   MqSelectionPane* GetSelectionPane() const { return m_pSelectionPane; }
+  QDockWidget* GetWorkspaceDock() const { return m_pDockWorkspace; }
+  QDockWidget* GetPropertiesDock() const { return m_pDockProperties; }
+  QDockWidget* GetCommandWindowDock() const { return m_pDockCommandWindow; }
   // Every idle pass refreshes the toolbars; the first also runs the start-up tasks of the
   // options ("-dir", the file, "-c").
   void OnIdle();
   bool IsFirstIdlePending() const { return m_bFirstIdle; }
+
+  // Full screen hides the menu bar, the status bar and every visible dock (the toolbars
+  // too with `hideToolbars`); leaving shows again only what it hid, and the window
+  // returns maximized when it was.
+  void SetFullScreen(bool on, bool hideToolbars);
+  bool IsFullScreen() const { return m_bFullScreen; }
+  // A new floating dock for a 2D plot, kept above other windows and owned by the window;
+  // its object name is the caption followed by "Dock".
+  QDockWidget* CreatePlotDockWindow(const KxString& caption);
+
+  // ---- settings. Writes the default of every missing key (at the first start also the
+  // geometry of a maximized 1024 x 768 window); true when it wrote anything.
+  bool EnsureDefaultSettings();
+  // Geometry, dock layout, recent lists, last folders and the preferences that act on
+  // existing objects; true when both the geometry and the layout were restored.
+  bool RestoreSettings();
+  // The stored size; the stored position only when enough of it lies on the desktop.
+  bool RestoreGeometry();
+  bool RestoreWidgetConfig();
+  // Geometry and layout unless in full screen, then the recent lists and last folders.
+  void SaveSettings();
+  // The dock layout as stored: "Format1", the window's layout, the items below the
+  // viewports, "END", lines joined by semicolons. Setting it refuses a text whose first
+  // word is not "Format1".
+  QString GetWidgetConfigText();
+  bool SetWidgetConfigText(const QString& text);
+  static QString GetDefaultWidgetConfig();
+  // After the preferences dialog: the fast single-frame and software-renderer settings
+  // are applied only when they differ from the values before; the 3D-mouse sensitivities
+  // always.
+  void ApplyPreferenceChanges(unsigned char fastBefore, bool softwareBefore);
 
   // The reader menus in the order they were built (the last one stands first in the menu
   // bar).
@@ -45,6 +98,8 @@ class MqMainWindow : public KxQMainWindow {
   QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
  public slots:
+  // The preferences dialog; what changed is applied when it is accepted.
+  void slotFilePreferences();
   // An item of a reader menu, by its popup item ID: the reader of the active view case's
   // database runs it; on success the database may be reloaded and its views redrawn, on
   // failure the reader's message (or "Error executing reader method.") is reported.
@@ -54,11 +109,18 @@ class MqMainWindow : public KxQMainWindow {
   void slotReaderMenuActivated_R();
 
  protected:
-  // Closing the window is the command "exit".
+  // Closing the window is the command "exit"; the window itself stays until it is deleted.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void RunStartupTasks();
+  // One picture per element type under its display name, for rich text; the destructor
+  // removes them.
+  void RegisterElementTypeImages();
+  void ApplySensitivities();
+  // The workspace and the properties on the left, the command window and the selection
+  // pane below the viewports, in this order; then the dock areas.
+  void CreateDockWindows();
   // One menu per registered reader (interface types 1000 to 1999) that offers one,
   // inserted before the Help menu; item IDs count from 1000000 over all of them.
   void BuildReaderMenus();
@@ -77,8 +139,19 @@ class MqMainWindow : public KxQMainWindow {
   std::vector<ReaderMenu> m_readerMenus;
   int m_iNextReaderItemID = 1000000;
 
-  MqViewports* m_pViewports;
-  KxQStatusBar* m_pStatusBar;
-  MqSelectionPane* m_pSelectionPane;
+  MqCentralWidget* m_pCentralWidget = nullptr;
+  MqViewports* m_pViewports = nullptr;
+  KxQStatusBar* m_pStatusBar = nullptr;
+  QDockWidget* m_pDockWorkspace = nullptr;
+  QDockWidget* m_pDockProperties = nullptr;
+  QDockWidget* m_pDockCommandWindow = nullptr;
+  MqProjectWorkspace* m_pWorkspace = nullptr;
+  MqPropertiesWidget* m_pProperties = nullptr;
+  MqCommandWindow* m_pCommandWindow = nullptr;
+  MqSelectionPane* m_pSelectionPane = nullptr;
   bool m_bFirstIdle = true;
+  bool m_bFullScreen = false;
+  bool m_bWasMaximized = false;
+  // Guarded: a plot dock may be deleted while the window is in full screen.
+  std::vector<QPointer<QWidget>> m_hiddenInFullScreen;
 };

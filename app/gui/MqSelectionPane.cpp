@@ -1,14 +1,36 @@
 #include "MqSelectionPane.h"
 
+#include <QSizePolicy>
+
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqViewManager.h"
 
-MqSelectionPane::MqSelectionPane(QWidget* parent) : QWidget(parent)
+MqSelectionPane::MqSelectionPane(QWidget* parent, const char* name) : QDockWidget(parent)
 {
-  setObjectName(QStringLiteral("SelectionPane"));
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(tr("Selection"));
+  auto* contents = new QWidget(this);
+  contents->setObjectName(QStringLiteral("SelectionPane"));
+  setWidget(contents);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 MqSelectionPane::~MqSelectionPane() = default;
+
+void MqSelectionPane::Refresh(int currentRow)
+{
+  m_bRefreshPending = true;
+  if (MqViewManager* views = MqGetViewManager()) views->RedrawAll(false);
+  m_iCurrentRow = currentRow < 0 ? -1 : currentRow;
+  update();
+}
+
+void MqSelectionPane::paintEvent(QPaintEvent* event)
+{
+  m_bRefreshPending = false;
+  QDockWidget::paintEvent(event);
+}
 
 int MqGetMeasureMode()
 {

@@ -19,13 +19,38 @@
 #include "MqOptions.h"
 #include "MqProject.h"
 #include "MqViewCase.h"
+#include "MqCommandWindow.h"
+#include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
+#include "MqSelectionPane.h"
 #include "MqViewCaseOCManager.h"
+#include "MqViewManager.h"
+#include "KxSelectionManager.h"
 
 namespace {
 void WriteLine(FILE* stream, const KxString& text)
 {
   std::fprintf(stream, "%s\n", KxQToQString(text).toUtf8().constData());
   std::fflush(stream);
+}
+
+// Kind 0 information, 1 detail, 10 warning, 20 error: information and details to standard
+// output, the others to standard error, so that runs of command files keep their record;
+// also into the command window when there is one.
+void WriteMessage(int kind, const KxString& text)
+{
+  WriteLine(kind >= 10 ? stderr : stdout, text);
+  MqMainWindow* window = MqGetMainWindow();
+  MqCommandWindow* commands = window ? window->GetCommandWindow() : nullptr;
+  if (!commands) return;
+  if (kind == 0)
+    commands->PrintInfo(~text);
+  else if (kind == 1)
+    commands->PrintDetail(~text);
+  else if (kind == 10)
+    commands->PrintWarning(~text);
+  else
+    commands->PrintError(~text);
 }
 }  // namespace
 
@@ -48,8 +73,7 @@ bool MqUILink::CanShowDialog() const
 
 void MqUILink::Message(int kind, const KxString& text, bool showDialog)
 {
-  if (kind != 0 && kind != 1 && kind != 10) return;
-  WriteLine(kind == 10 ? stderr : stdout, text);
+  if (kind == 0 || kind == 1 || kind == 10) WriteMessage(kind, text);
   if (!showDialog || !CanShowDialog()) return;
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   QString caption = KxQToQString(MqGetProductName());
@@ -76,12 +100,12 @@ void MqUILink::ReportError(const KxString& text, const KxString& details, KxErro
 {
   KxString line = item ? KxString::Formatted(u"%s: %s", ~item->GetToken(), ~text) : text;
   if (!details.IsBlank()) line += KxString(u"\n") + details;
-  WriteLine(stderr, line);
+  WriteMessage(20, line);
   if (error && KxError::IsError(error)) {
     KxString full = KxString(u"\t") + error->GetText(false, -1);
     full.Replace(KxString(u"\n"), KxString(u"\n\t"));
-    WriteLine(stderr, KxString(u"Details:"));
-    WriteLine(stderr, full);
+    WriteMessage(10, KxString(u"Details:"));
+    WriteMessage(10, full);
   }
   if (!CanShowDialog()) return;
   KxString dialog = line;
@@ -139,11 +163,7 @@ void MqUILink::ShowStatusMessage(const KxString& text)
 bool MqUILink::ShowStatusProgress(int percent, const KxString& text)
 {
   MqMainWindow* window = MqGetMainWindow();
-  KxQStatusBar* bar = window ? window->GetStatusBar() : nullptr;
-  if (!bar) return true;
-  bar->SetMessage(text);
-  bar->SetProgress(percent);
-  return !bar->IsAborted();
+  return !window || window->ShowStatusProgress(percent, KxQToQString(text));
 }
 
 bool MqUILink::Error(KxErrorBase* object, const KxString& text)
@@ -154,86 +174,155 @@ bool MqUILink::Error(KxErrorBase* object, const KxString& text)
   return false;
 }
 
+void MqUILink::RefreshSelectionPane(int row)
+{
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetSelectionPane()) window->GetSelectionPane()->Refresh(row);
+}
+
+void MqUILink::RefreshWorkspace()
+{
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->MarkForRefresh();
+}
+
+void MqUILink::RefreshProperties()
+{
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetPropertiesWidget())
+    window->GetPropertiesWidget()->SyncWithCurrentClass();
+}
+
 void MqUILink::ProjectCreatedOpened()
 {
   Trace(u"MqUILink::ProjectCreatedOpened()");
+  RefreshWorkspace();
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ProjectClosed()
 {
   Trace(u"MqUILink::ProjectClosed()");
+  MqMainWindow* window = MqGetMainWindow();
+  if (!window) return;
+  if (window->GetProjectWorkspace()) window->GetProjectWorkspace()->ClearCaseLists();
+  RefreshWorkspace();
+  RefreshProperties();
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ActiveViewChanged()
 {
   Trace(u"MqUILink::ActiveViewChanged()");
   if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+  RefreshWorkspace();
 }
 
 void MqUILink::DatabaseAdded(int)
 {
   Trace(u"MqUILink::DatabaseAdded()");
+  RefreshWorkspace();
+  RefreshProperties();
 }
 
 void MqUILink::DatabaseDeleted(int)
 {
   Trace(u"MqUILink::DatabaseDeleted()");
+  RefreshWorkspace();
+  RefreshProperties();
 }
 
-void MqUILink::DatabaseMetaDataChanged(int)
+void MqUILink::DatabaseMetaDataChanged(int databaseID)
 {
   Trace(u"MqUILink::DatabaseMetaDataChanged()");
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetProjectWorkspace())
+    window->GetProjectWorkspace()->UpdateCaseLists(databaseID);
+  RefreshWorkspace();
+  RefreshProperties();
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ObjectAddedDeleted(int)
 {
   Trace(u"MqUILink::ObjectAddedDeleted()");
+  RefreshWorkspace();
+  RefreshProperties();
 }
 
 void MqUILink::ActiveViewcaseChanged()
 {
   Trace(u"MqUILink::ActiveViewcaseChanged()");
+  RefreshWorkspace();
+  RefreshProperties();
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ViewcaseDatabaseChanged()
 {
   Trace(u"MqUILink::ViewcaseDatabaseChanged()");
+  RefreshWorkspace();
+  RefreshProperties();
+  RefreshSelectionPane(-1);
+}
+
+void MqUILink::ViewcaseAssigmentChanged()
+{
+  Trace(u"MqUILink::ViewcaseAssigmentChanged()");
+  RefreshWorkspace();
+  RefreshProperties();
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ObjectSelectionChanged(int flags)
 {
   Trace(u"MqUILink::ObjectSelectionChanged()");
+  RefreshWorkspace();
+  RefreshProperties();
   if ((flags & 8) && MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
 }
 
-void MqUILink::ShowProjectWorkspacePage(int)
+void MqUILink::ShowProjectWorkspacePage(int kind)
 {
   Trace(u"MqUILink::ShowProjectWorkspacePage()");
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->ShowPage(kind);
+  RefreshWorkspace();
 }
 
 void MqUILink::UpdateProjectWorkspace()
 {
   Trace(u"MqUILink::UpdateProjectWorkspace()");
+  RefreshWorkspace();
 }
 
 void MqUILink::ShowUpdatePropWidgetPane()
 {
   Trace(u"MqUILink::ShowUpdatePropWidgetPane()");
+  RefreshProperties();
 }
 
 void MqUILink::ResultVariableChanged()
 {
   Trace(u"MqUILink::ResultVariableChanged()");
+  RefreshWorkspace();
+  RefreshSelectionPane(-1);
+  RefreshProperties();
 }
 
-bool MqUILink::IsPropertyPaneClass(const MqObjectClass*) const
+bool MqUILink::IsPropertyPaneClass(const MqObjectClass* objectClass) const
 {
-  return false;
+  MqMainWindow* window = MqGetMainWindow();
+  MqPropertiesWidget* pane = window ? window->GetPropertiesWidget() : nullptr;
+  return pane && pane->GetCurrentClass() == objectClass;
 }
 
-void MqUILink::RefreshPropWidgetByID(int, bool)
+void MqUILink::RefreshPropWidgetByID(int propertyID, bool reload)
 {
   Trace(u"MqUILink::RefreshPropWidgetByID()");
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetPropertiesWidget())
+    window->GetPropertiesWidget()->RefreshPropWidgetByID(propertyID, reload);
 }
 
 void MqUILink::RefreshObjectProperty(int classType, int propertyID)
@@ -282,15 +371,23 @@ MqWaitCursor::~MqWaitCursor()
 void MqUILink::ResultStateChanged()
 {
   Trace(u"MqUILink::ResultStateChanged()");
+  RefreshProperties();
+  RefreshWorkspace();
+  RefreshSelectionPane(-1);
 }
 
 void MqUILink::ResultSectionChanged()
 {
   Trace(u"MqUILink::ResultSectionChanged()");
+  RefreshWorkspace();
+  RefreshSelectionPane(-1);
+  RefreshProperties();
 }
 
-void MqUILink::SelectionManagerChanged(bool)
+void MqUILink::SelectionManagerChanged(bool items)
 {
   Trace(u"MqUILink::SelectionManagerChanged()");
-  if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+  MqViewCase* viewCase = items ? MqGetActiveViewCase() : nullptr;
+  KxSelectionManager* selection = viewCase ? viewCase->GetSelectionManager() : nullptr;
+  RefreshSelectionPane(selection ? selection->GetNumItems() - 1 : -1);
 }

@@ -56,6 +56,7 @@ class MqUILink {
   void ObjectAddedDeleted(int objectTypes);
   void ActiveViewcaseChanged();
   void ViewcaseDatabaseChanged();
+  void ViewcaseAssigmentChanged();
   void ObjectSelectionChanged(int flags);
   void ShowProjectWorkspacePage(int kind);
   void UpdateProjectWorkspace();
@@ -79,6 +80,13 @@ class MqUILink {
  private:
   void Trace(const char16_t* name) const;
   bool CanShowDialog() const;
+  // The selection pane rebuilds with the row current (-1 none) and every view is redrawn;
+  // nothing without a main window.
+  void RefreshSelectionPane(int row);
+  // The workspace rebuilds at its next paint; the properties pane follows the current
+  // class. Nothing without a main window.
+  void RefreshWorkspace();
+  void RefreshProperties();
 
   bool m_bTrace = false;
   bool m_bShowDialogs = true;

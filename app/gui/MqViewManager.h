@@ -37,6 +37,9 @@ class MqViewManager : public KxViewManager {
   // Picking selects objects instead of items.
   void SetObjectSelection(bool on) { m_bObjectSelection = on; }
   bool GetObjectSelection() const { return m_bObjectSelection; }
+  // Fast drawing of single frames: 0 off, 1 on, 255 the program decides.
+  void SetFastSingleFrameDrawing(unsigned char value) { m_ucFastSingleFrame = value; }
+  unsigned char GetFastSingleFrameDrawing() const { return m_ucFastSingleFrame; }
 
   // ---- animation over views (views by ID; IDs of no view are skipped)
   // Every listed view shows the states (at least two) of its case: the states as given
@@ -65,4 +68,5 @@ class MqViewManager : public KxViewManager {
  private:
   bool m_bSyncNavigation = false;
   bool m_bObjectSelection = false;
+  unsigned char m_ucFastSingleFrame = 255;
 };

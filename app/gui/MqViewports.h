@@ -24,6 +24,9 @@ class MqViewports : public KxQViewports {
   bool HasStereoContext() const;
   // Whether an OpenGL context with quad-buffer stereo can be made here.
   static bool IsStereoCapable();
+  // Views shown from now on draw without the display's GL.
+  void SetSoftwareRendering(bool on) { m_bSoftwareRendering = on; }
+  bool IsSoftwareRendering() const { return m_bSoftwareRendering; }
 
  protected:
   // Where the display offers no GL (a command file run headless on Qt's offscreen
@@ -33,4 +36,5 @@ class MqViewports : public KxQViewports {
 
  private:
   bool m_bStereoRequested = false;
+  bool m_bSoftwareRendering = false;
 };

@@ -4,10 +4,21 @@
 
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
+#include "MqABAFILReader.h"
+#include "MqABAInputFileReader.h"
+#include "MqABAODBReader.h"
+#include "MqANSInputFileReader.h"
+#include "MqANSYSReader.h"
+#include "MqCGNSReader.h"
 #include "MqDevedReader.h"
 #include "MqEuroplexusReader.h"
+#include "MqFLUMeshFileReader.h"
+#include "MqFemapReader.h"
+#include "MqIDEASUNVReader.h"
 #include "MqLSDYNAReader.h"
 #include "MqMARCReader.h"
+#include "MqNASFilReader.h"
+#include "MqNastranReader.h"
 #include "MqRadiossReader.h"
 
 namespace {
@@ -26,15 +37,46 @@ bool AddReader(KxDataInterfaceDirectory* directory, KxFEMReader* reader, int typ
   return false;
 }
 
+template <class Reader>
+KxFEMReader* MakeReader()
+{
+  return new (std::nothrow) Reader;
+}
+
+struct ReaderRow {
+  int type;
+  KxFEMReader* (*make)();
+};
+
+// The registration order: a file that several readers accept goes to the first (a ".dat"
+// file to the NASTRAN bulk reader before the FLUENT one).
+const ReaderRow kReaderRows[] = {
+    {1001, MakeReader<MqNastranReader>},      {1002, MakeReader<MqABAFILReader>},
+    {1012, MakeReader<MqABAODBReader>},       {1013, MakeReader<MqCGNSReader>},
+    {1003, MakeReader<MqANSYSReader>},        {1019, MakeReader<MqFemapReader>},
+    {1004, MakeReader<MqIDEASUNVReader>},     {1006, MakeReader<MqNASFilReader>},
+    {1011, MakeReader<MqFLUMeshFileReader>},  {1014, MakeReader<MqABAInputFileReader>},
+    {1015, MakeReader<MqANSInputFileReader>}, {1007, MakeReader<MqLSDYNAReader>},
+    {1016, MakeReader<MqMARCReader>},         {1008, MakeReader<MqRadiossReader>},
+    {1020, MakeReader<MqEuroplexusReader>},   {1009, MakeReader<MqDevedReader>},
+};
+
 }  // namespace
+
+int MqGetNumDirectReaderRows()
+{
+  return int(sizeof(kReaderRows) / sizeof(kReaderRows[0]));
+}
+
+int MqGetDirectReaderType(int row)
+{
+  return row >= 0 && row < MqGetNumDirectReaderRows() ? kReaderRows[row].type : 0;
+}
 
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance)
 {
   if (!directory) return false;
-  // Table order: ... 1007, 1016, 1008, 1020, 1009.
-  return AddReader(directory, new (std::nothrow) MqLSDYNAReader, 1007, instance) &&
-         AddReader(directory, new (std::nothrow) MqMARCReader, 1016, instance) &&
-         AddReader(directory, new (std::nothrow) MqRadiossReader, 1008, instance) &&
-         AddReader(directory, new (std::nothrow) MqEuroplexusReader, 1020, instance) &&
-         AddReader(directory, new (std::nothrow) MqDevedReader, 1009, instance);
+  for (const ReaderRow& row : kReaderRows)
+    if (!AddReader(directory, row.make(), row.type, instance)) return false;
+  return true;
 }

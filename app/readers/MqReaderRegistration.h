@@ -6,10 +6,13 @@
 class KxDataInterfaceDirectory;
 class KxPyxantAPIInstance;
 
-// Wraps a prototype of every direct reader in a FEM data interface with its interface
-// type and appends them in the order of the program's registration table (the kit
-// readers that stand between them are registered by their own layer). False when an
-// interface cannot be made or is refused; the ones added before stay.
+// Wraps a prototype of every solver reader in a FEM data interface with its interface
+// type and appends them in the program's registration order. False when a reader or an
+// interface cannot be made or is refused; the ones added before stay, later ones are not
+// added.
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance);
+// The rows of that order and the interface type of one (0 outside).
+int MqGetNumDirectReaderRows();
+int MqGetDirectReaderType(int row);
 
 #endif

@@ -2,6 +2,7 @@
 // The program itself run by a test: a command file and its outcome.
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
@@ -36,6 +37,28 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
   env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
   env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+  // The pictures are made for views filling a 1024 x 768 window: the settings hold that
+  // geometry with the docks hidden, so that the first start does not maximize the window
+  // onto the offscreen screen.
+  {
+    QSettings settings(root + QStringLiteral("/config/Tarvolk/Pyxant Quarn.conf"),
+                       QSettings::IniFormat);
+    const char* keys[] = {"MainWindowX", "MainWindowY", "MainWindowWidth", "MainWindowHeight"};
+    const int values[] = {0, 0, 1024, 768};
+    for (int i = 0; i < 4; i++)
+      settings.setValue(QStringLiteral("10/Layout/") + QLatin1String(keys[i]), values[i]);
+    settings.setValue(QStringLiteral("10/Layout/MainWindowMaximized"), false);
+    // The pictures show selected parts unhighlighted and new scene items filled.
+    settings.setValue(QStringLiteral("10/Preferences/PartHighlightMode"), 0);
+    for (const char* key : {"NewCutPlaneShowAsOutline", "NewIsoSurfaceShowAsOutline",
+                            "NewParticleTraceShowAsOutline"})
+      settings.setValue(QStringLiteral("10/Preferences/") + QLatin1String(key), false);
+    settings.setValue(QStringLiteral("10/Layout/WidgetConfig"),
+                      QStringLiteral("Format1;;;;;;;;;Project Workspace,Object Properties,;"
+                                     "[Project Workspace,0,0,274,379,0][Object Properties,0,0,"
+                                     "274,296,0];[Commands,0,1,-1,100,0][Selection,0,1,-1,145,0]"
+                                     ";END"));
+  }
   env.insert(QStringLiteral("ASAN_OPTIONS"),
              env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
   if (locale) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));

@@ -5,6 +5,8 @@
 // the process (Qt's offscreen platform keeps its screen objects past the application's
 // destruction, which the leak check would report); each suite starts without a project.
 #include <QFile>
+#include <filesystem>
+#include <system_error>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,12 @@ class AppTest : public ::testing::Test {
       ASSERT_TRUE(s_application->Init());
     }
     s_application->CloseProject();
+    // Showing a database makes its folder current; a scratch folder of an earlier suite
+    // may be gone by now.
+    std::error_code gone;
+    const std::filesystem::path current = std::filesystem::current_path(gone);
+    if (gone || current.empty())
+      std::filesystem::current_path(std::filesystem::temp_directory_path(), gone);
   }
   static void TearDownTestSuite()
   {

@@ -24,6 +24,7 @@
 #include "KxIntPairArray.h"
 #include "MqCommandHandler.h"
 #include "MqViewCase.h"
+#include "MqView.h"
 #include "MqViewCaseManager.h"
 
 namespace {
@@ -298,6 +299,12 @@ TEST_F(MqCMDatabasePhaseRunTest, PhaseStatesAreWrittenNextToTheSourceAndLoaded)
     EXPECT_NEAR(-im[n][1], second[n].y, 1e-6);
     EXPECT_NEAR(-im[n][2], second[n].z, 1e-6);
   }
+
+  // Loaded like an added file: the first case without a database shows it, through its
+  // view, which becomes active.
+  EXPECT_EQ(phase->GetID(), App()->GetFrameSetManager()->GetCaseAt(1)->GetDatabaseID());
+  EXPECT_EQ("View 2", Utf8(App()->GetActiveView()->GetName()));
+  ASSERT_EQ(256, Run("view activate \"View 1\""));
 
   // The same run again finds the file; overwrite replaces it. A named output without
   // auto-load is only written.

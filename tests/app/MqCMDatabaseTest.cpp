@@ -116,7 +116,10 @@ class MqCMDatabaseTest : public apptest::AppTest {};
 TEST_F(MqCMDatabaseTest, ReloadFollowsTheFileOrDropsTheDatabase)
 {
   apptest::ScratchFolder folder;
-  const std::filesystem::path before = std::filesystem::current_path();
+  // An earlier test may have left the working folder in a scratch folder that is gone.
+  std::error_code gone;
+  std::filesystem::path before = std::filesystem::current_path(gone);
+  if (gone) before = std::filesystem::temp_directory_path();
   const std::string file = folder.File("two.kxf");
   ASSERT_TRUE(apptest::WriteText(file, apptest::TwoStateKxF()));
   ASSERT_EQ(256, Run("project new"));

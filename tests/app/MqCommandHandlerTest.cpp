@@ -89,7 +89,6 @@ TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
       {"part select wheel", 17, "No match found for name \"wheel\""},
       {"project save", 16, "Error saving project"},
       {"plot activate P1", 64, "plot activate - Command is not available."},
-      {"view new", 64, "view new - Command is not available."},
       {"internal cmd list", 64, "internal cmd list - Command is not available."},
       {"pwd", 257, "Current directory: "},
       {"cd /no/such/folder", 16, "Error setting working directory to: /no/such/folder"},

@@ -1,14 +1,22 @@
 // The main window: caption and the views by viewport position of each layout.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 #include <vector>
 
 #include "AppTestSupport.h"
 #include "KxQBusyGuard.h"
 #include "KxQStatusBar.h"
+#include "KxString.h"
 #include "KxView.h"
+#include "MqImageRegistry.h"
 #include "MqMainWindow.h"
 #include "MqSettings.h"
 #include "MqView.h"
@@ -102,4 +110,69 @@ TEST_F(MainWindowTest, ShowsReadyOnADisplay)
   window->close();
   App()->SetMainWidget(nullptr);
   delete window;
+}
+
+// Full screen hides the bars and the visible docks and gives back only what it hid; the
+// leave-full-screen event of the views does the same through the application.
+TEST_F(MainWindowTest, FullScreenHidesAndRestoresOnlyWhatWasShown)
+{
+  auto* window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(window);
+  auto* shownDock = new QDockWidget(QStringLiteral("Shown"), window);
+  window->addDockWidget(Qt::LeftDockWidgetArea, shownDock);
+  auto* hiddenDock = new QDockWidget(QStringLiteral("Hidden"), window);
+  window->addDockWidget(Qt::LeftDockWidgetArea, hiddenDock);
+  auto* toolbar = window->addToolBar(QStringLiteral("Tools"));
+  window->menuBar()->addMenu(QStringLiteral("&File"));
+  window->show();
+  hiddenDock->hide();
+
+  for (bool hideToolbars : {false, true}) {
+    SCOPED_TRACE(hideToolbars);
+    window->SetFullScreen(true, hideToolbars);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_FALSE(shownDock->isVisible());
+    EXPECT_EQ(!hideToolbars, toolbar->isVisible());
+    if (hideToolbars) {
+      QCoreApplication::postEvent(App(), new QEvent(QEvent::Type(1001)));
+      QCoreApplication::processEvents();
+    } else {
+      window->SetFullScreen(false, false);
+    }
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+    EXPECT_TRUE(shownDock->isVisible());
+    EXPECT_FALSE(hiddenDock->isVisible());
+    EXPECT_TRUE(toolbar->isVisible());
+  }
+
+  // A plot dock deleted while in full screen is not shown again.
+  QDockWidget* plot = window->CreatePlotDockWindow(KxString(u"Plot 1"));
+  EXPECT_EQ(QStringLiteral("Plot 1Dock"), plot->objectName());
+  EXPECT_TRUE(plot->isFloating());
+  EXPECT_TRUE(plot->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(plot->isAreaAllowed(Qt::TopDockWidgetArea));
+  plot->show();
+  window->SetFullScreen(true, true);
+  delete plot;
+  window->SetFullScreen(false, true);
+  EXPECT_TRUE(shownDock->isVisible());
+  App()->SetMainWidget(nullptr);
+  delete window;
+}
+
+// Rich text names the element types' pictures; they go with the window.
+TEST_F(MainWindowTest, ElementTypePicturesLiveAsLongAsTheWindow)
+{
+  auto* window = new MqMainWindow(nullptr);
+  for (const char* name : kElementTypeNames) {
+    EXPECT_TRUE(MqHasRegisteredImage(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(QSize(16, 16), MqGetRegisteredImage(QString::fromLatin1(name)).size()) << name;
+  }
+  delete window;
+  for (const char* name : kElementTypeNames)
+    EXPECT_FALSE(MqHasRegisteredImage(QString::fromLatin1(name))) << name;
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tinyxml.h>
 
@@ -59,6 +60,8 @@ class PartSetTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
+    // Showing the database makes its scratch folder current; it goes after the test.
+    m_cwd = std::filesystem::current_path();
     ASSERT_TRUE(apptest::WriteText(m_folder.File("plate.kxf"), apptest::TwoPartKxF()));
     ASSERT_EQ(256, Run("project new"));
     ASSERT_EQ(256, Run("database add " + m_folder.File("plate.kxf")));
@@ -78,7 +81,9 @@ class PartSetTest : public apptest::AppTest {
   {
     MqPOPart::SetTextureFileChooser(m_previousChooser);
     App()->CloseProject();
+    std::filesystem::current_path(m_cwd);
   }
+  std::filesystem::path m_cwd;
   KxFrameSetPartAttributes* Record() const { return m_part->GetPartAttributes(); }
   // The value of the property set from text and applied to the part alone.
   bool Apply(MqPropertiesObject* object, int id, const std::string& text, int* errors, int* updates)

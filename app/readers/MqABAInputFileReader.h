@@ -1,0 +1,22 @@
+// The reader of ABAQUS input files. Its file reading is not built yet: it describes its format
+// for the file dialogs and the reader registry, recognises no file, and opening fails with
+// "not implemented" (2002).
+#ifndef MQABAINPUTFILEREADER_H
+#define MQABAINPUTFILEREADER_H
+
+#include "KxFEMReader.h"  // base class
+
+class MqABAInputFileReader : public KxFEMReader {
+ public:
+  MqABAInputFileReader();
+  ~MqABAInputFileReader() override;
+
+  KxFEMReader* CreateInstance() override;
+  // False for every list: the format's recognition comes with its reading.
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  bool GetReaderInfo(KxFEMReaderInfo& info) override;
+  // Error 2002 and false.
+  bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+};
+
+#endif

@@ -1,0 +1,22 @@
+// The reader of Femap neutral files. Its file reading is not built yet: it describes its format
+// for the file dialogs and the reader registry, recognises no file, and opening fails with
+// "not implemented" (2002).
+#ifndef MQFEMAPREADER_H
+#define MQFEMAPREADER_H
+
+#include "KxFEMReader.h"  // base class
+
+class MqFemapReader : public KxFEMReader {
+ public:
+  MqFemapReader();
+  ~MqFemapReader() override;
+
+  KxFEMReader* CreateInstance() override;
+  // False for every list: the format's recognition comes with its reading.
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  bool GetReaderInfo(KxFEMReaderInfo& info) override;
+  // Error 2002 and false.
+  bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+};
+
+#endif

@@ -1,0 +1,163 @@
+// The application's command window: the matching commands on "?", the hint of the typed
+// command, lines run without message boxes, and where it sits in the main window.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QTest>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "KxCommandItem.h"
+#include "KxQStatusBar.h"
+#include "MqCentralWidget.h"
+#include "MqCommandHandler.h"
+#include "MqCommandWindow.h"
+#include "MqMainWindow.h"
+#include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
+#include "MqSelectionPane.h"
+#include "MqUILink.h"
+#include "MqViewports.h"
+
+namespace {
+
+using apptest::Kx;
+using apptest::Utf8;
+
+class CommandWindowTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    m_window = new MqMainWindow(nullptr);
+    App()->SetMainWidget(m_window);
+    m_commands = m_window->GetCommandWindow();
+  }
+  void TearDown() override
+  {
+    App()->SetMainWidget(nullptr);
+    delete m_window;
+  }
+  std::string Typed() const
+  {
+    KxString line;
+    return Utf8(m_commands->GetInputLine(line, false, false));
+  }
+  std::string Text() const { return m_commands->toPlainText().toStdString(); }
+  MqMainWindow* m_window = nullptr;
+  MqCommandWindow* m_commands = nullptr;
+};
+
+TEST_F(CommandWindowTest, TheQuestionMarkListsWhatMayFollowAndKeepsTheTypedText)
+{
+  ASSERT_NE(nullptr, m_commands);
+  // Nothing typed: every candidate, the groups marked as such.
+  QTest::keyClick(m_commands, Qt::Key_Question);
+  std::string text = Text();
+  EXPECT_NE(std::string::npos, text.find("Matching commands:")) << text;
+  EXPECT_NE(std::string::npos, text.find("view [Command Group]")) << text;
+  EXPECT_EQ("", Typed());
+
+  // After a group keyword and a blank: the words of that group; the blank stays typed.
+  m_commands->SetInputLine(Kx("view "));
+  QTest::keyClick(m_commands, Qt::Key_Question);
+  text = Text();
+  EXPECT_NE(std::string::npos, text.find("view new [<name>] --- Create a new view")) << text;
+  EXPECT_EQ("view ", Typed());
+
+  // Nothing matches: nothing printed, no question mark inserted.
+  m_commands->SetInputLine(Kx("zzzz"));
+  const std::string before = Text();
+  QTest::keyClick(m_commands, Qt::Key_Question);
+  EXPECT_EQ(before, Text());
+  EXPECT_EQ("zzzz", Typed());
+}
+
+TEST_F(CommandWindowTest, TheHintNamesTheOneTypedCommandAndGoesToTheStatusBar)
+{
+  m_commands->SetInputLine(Kx("view activeselec"));
+  QTest::keyClick(m_commands, Qt::Key_T);
+  EXPECT_EQ("view activeselect  --- Select the active view",
+            m_window->GetStatusBar()->currentMessage().toStdString());
+  // Several commands: no hint.
+  m_commands->SetInputLine(Kx("view "));
+  QTest::keyClick(m_commands, Qt::Key_A);
+  EXPECT_EQ("", m_window->GetStatusBar()->currentMessage().toStdString());
+
+  EXPECT_EQ("", Utf8(MqFormatCommandItem(nullptr)));
+  EXPECT_STREQ("commands_window.html", MqGetCommandWindowHelpPage());
+}
+
+TEST_F(CommandWindowTest, AFailingLineOpensNoBoxAndTheBoxesAreOnAfter)
+{
+  MqUILink* link = App()->GetUILink();
+  link->SetShowDialogs(false);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(m_commands->ExecuteCommand(Kx("database add /no/such/file.kxf")));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(link->GetShowDialogs());
+  // The error reached the window as well as the standard error.
+  const std::string message = "database add: Cannot execute command, no project loaded";
+  EXPECT_NE(std::string::npos, Text().find(message)) << Text();
+  EXPECT_NE(std::string::npos, err.find(message)) << err;
+}
+
+TEST_F(CommandWindowTest, ThePanelsDockAroundTheViewports)
+{
+  EXPECT_EQ(QStringLiteral("m_pCentralWidget"), m_window->centralWidget()->objectName());
+  MqCentralWidget* central = m_window->GetCentralWidget();
+  ASSERT_NE(nullptr, central);
+  EXPECT_EQ(central->centralWidget(), m_window->GetViewports());
+  EXPECT_EQ(QStringLiteral("m_pViewports"), m_window->GetViewports()->objectName());
+  EXPECT_FALSE(central->isWindow());
+
+  EXPECT_EQ(QStringLiteral("m_pDockWnd_Workspace"), m_window->GetWorkspaceDock()->objectName());
+  EXPECT_EQ(QStringLiteral("m_pDockWnd_Properties"), m_window->GetPropertiesDock()->objectName());
+  EXPECT_EQ(QStringLiteral("m_pDockWnd_CommandWindow"),
+            m_window->GetCommandWindowDock()->objectName());
+  EXPECT_EQ(QStringLiteral("m_pSelectionPane"), m_window->GetSelectionPane()->objectName());
+  EXPECT_EQ(QStringLiteral("Commands"), m_window->GetCommandWindowDock()->windowTitle());
+  EXPECT_EQ(QStringLiteral("Object Properties"), m_window->GetPropertiesDock()->windowTitle());
+  EXPECT_EQ(Qt::LeftDockWidgetArea, m_window->dockWidgetArea(m_window->GetWorkspaceDock()));
+  EXPECT_EQ(Qt::LeftDockWidgetArea, m_window->dockWidgetArea(m_window->GetPropertiesDock()));
+  EXPECT_EQ(Qt::BottomDockWidgetArea, central->dockWidgetArea(m_window->GetCommandWindowDock()));
+  EXPECT_EQ(Qt::BottomDockWidgetArea, central->dockWidgetArea(m_window->GetSelectionPane()));
+  EXPECT_FALSE(m_window->GetWorkspaceDock()->isAreaAllowed(Qt::TopDockWidgetArea));
+  EXPECT_FALSE(m_window->GetPropertiesDock()->isAreaAllowed(Qt::BottomDockWidgetArea));
+  EXPECT_EQ(QStringLiteral("Project Workspace"), m_window->GetProjectWorkspace()->objectName());
+  EXPECT_EQ(QStringLiteral("Objectproperties"), m_window->GetPropertiesWidget()->objectName());
+
+  // With the two lower docks hidden the viewports take the whole central area.
+  m_window->show();
+  m_window->GetCommandWindowDock()->hide();
+  m_window->GetSelectionPane()->hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(central->height(), m_window->GetViewports()->height());
+  m_window->GetCommandWindowDock()->show();
+  QCoreApplication::processEvents();
+  EXPECT_LT(m_window->GetViewports()->height(), central->height());
+}
+
+TEST_F(CommandWindowTest, NotificationsReachThePanels)
+{
+  MqUILink* link = App()->GetUILink();
+  MqProjectWorkspace* workspace = m_window->GetProjectWorkspace();
+  MqPropertiesWidget* properties = m_window->GetPropertiesWidget();
+  const int syncs = properties->GetSyncCount();
+  link->ViewcaseDatabaseChanged();
+  EXPECT_TRUE(workspace->IsRefreshPending());
+  EXPECT_TRUE(m_window->GetSelectionPane()->IsRefreshPending());
+  EXPECT_EQ(-1, m_window->GetSelectionPane()->GetCurrentRow());
+  EXPECT_EQ(syncs + 1, properties->GetSyncCount());
+  const struct {
+    int kind;
+    const char* page;
+  } pages[] = {{2, "PlotsTab"},     {3, "ResultsTab"},   {4, "ObjectsTab"},
+               {0, "WorkspaceTab"}, {1, "WorkspaceTab"}, {5, "WorkspaceTab"}};
+  for (const auto& p : pages) {
+    link->ShowProjectWorkspacePage(p.kind);
+    EXPECT_EQ(p.page, workspace->GetCurrentPageName().toStdString()) << p.kind;
+  }
+  EXPECT_FALSE(link->IsPropertyPaneClass(nullptr) && properties->GetCurrentClass());
+}
+
+}  // namespace
