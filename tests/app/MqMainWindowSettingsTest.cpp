@@ -9,6 +9,7 @@
 
 #include "AppTestSupport.h"
 #include "KxString.h"
+#include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqSelectionPane.h"
 #include "MqSettings.h"
