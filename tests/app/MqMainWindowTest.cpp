@@ -126,6 +126,8 @@ TEST_F(MainWindowTest, FullScreenHidesAndRestoresOnlyWhatWasShown)
   window->menuBar()->addMenu(QStringLiteral("&File"));
   window->show();
   hiddenDock->hide();
+  // The docks and bars a shown window lays out become visible with its pending events.
+  QCoreApplication::processEvents();
 
   for (bool hideToolbars : {false, true}) {
     SCOPED_TRACE(hideToolbars);
