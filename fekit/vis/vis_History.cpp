@@ -32,6 +32,13 @@ size_t hist_ElemSize(const vis_History* p)
   return p->ipre == 4 ? sizeof(double) : sizeof(float);
 }
 
+// Keeps scalarstore in step with the precision, complex mode and the
+// largest step of a slot.
+void hist_NoteScalarStore(vis_History* p)
+{
+  p->scalarstore = p->maxvals == 1 && p->complexmode == 1 ? p->ipre : 0;
+}
+
 // Stored elements of one step of a slot.
 int64_t hist_StepValues(const vis_History* p, int slot)
 {
@@ -194,6 +201,7 @@ bool hist_Enter(vis_History* p, const char* fn, int istep, int index, int nsecs,
     p->dimpts = p->maxpts;
     if (secs > p->maxsects) p->maxsects = secs;
     if (v > p->maxvals) p->maxvals = int(v);
+    hist_NoteScalarStore(p);
     p->blocks[s] = vis_hist::Block{nullptr, nullptr};
   } else if (nsecs > 0) {
     reportInt(p, fn, SYS_ERROR_OPERATION, "Number of sections redefined, id= %d", index);
@@ -226,7 +234,8 @@ bool hist_Enter(vis_History* p, const char* fn, int istep, int index, int nsecs,
 }
 
 template <typename In>
-void hist_SetData(vis_History* p, const char* fn, int istep, int index, const In* values)
+[[gnu::noinline]] void hist_SetDataGeneral(vis_History* p, const char* fn, int istep, int index,
+                                           const In* values)
 {
   int slot = 0, pos = 0;
   if (!hist_FastSlot(p, istep, index, &slot, &pos) &&
@@ -245,6 +254,31 @@ void hist_SetData(vis_History* p, const char* fn, int istep, int index, const In
     hist_Write<double>(p, p->blocks[slot], int64_t(pos - 1) * v, v, values);
   else
     hist_Write<float>(p, p->blocks[slot], int64_t(pos - 1) * v, v, values);
+}
+
+// One real value per entity (every slot so far holds one per step) for the
+// entity after the one stored last, at the same step: a reader delivering a
+// scalar result step by step stores nearly every value so. Everything else
+// takes the general road, kept out of line so that this one needs no frame.
+template <typename In>
+void hist_SetData(vis_History* p, const char* fn, int istep, int index, const In* values)
+{
+  // A step number other than 0 equal to the last one found has its
+  // position in lastpos: the two are set together and reset together to 0.
+  const int pre = p->scalarstore;
+  const int s = p->lastslot + 1;
+  if (pre && istep == p->laststep && istep != 0 && s <= p->entcount && p->slotidx[s] == index) {
+    void* re = p->blocks[s].re;
+    if (re) {
+      p->lastslot = s;
+      if (pre == 4)
+        static_cast<double*>(re)[p->lastpos - 1] = double(values[0]);
+      else
+        static_cast<float*>(re)[p->lastpos - 1] = hist_ToStore<float>(values[0]);
+      return;
+    }
+  }
+  hist_SetDataGeneral(p, fn, istep, index, values);
 }
 
 // Entity index to slot for the layer functions (code 8 "index= %d").
@@ -459,6 +493,7 @@ void vis_HistoryConstruct(vis_History* p)
   std::memset(static_cast<void*>(p), 0, sizeof *p);
   p->ipre = 2;
   p->complexmode = 1;
+  hist_NoteScalarStore(p);
   p->listwidth = 13;
   p->section = 1;
 }
@@ -553,6 +588,7 @@ void vis_HistoryPre(vis_History* p, int ipre)
   if (ipre != p->ipre && vis_hist::holdsValues(p))
     return reportInt(p, fn, SYS_ERROR_OPERATION, "ipre= %d", ipre);
   p->ipre = ipre;
+  hist_NoteScalarStore(p);
 }
 
 void vis_HistoryGetPre(vis_History* p, int* ipre)
@@ -619,6 +655,7 @@ void vis_HistoryDef(vis_History* p, int numstp, int nument, int parenttype, int 
   p->maxpts = 0;
   p->dimpts = 1;
   p->maxvals = 0;
+  hist_NoteScalarStore(p);
   p->maxsects = 0;
   p->stepcount = 0;
   p->entcount = 0;
@@ -637,6 +674,7 @@ void vis_HistoryGetDef(vis_History* p, int* numstp, int* nument, int* enttype, i
 void vis_HistorySetComplexMode(vis_History* p, int mode)
 {
   p->complexmode = mode;
+  hist_NoteScalarStore(p);
   if (mode == 3 || mode == 5) p->complex = 1;
 }
 

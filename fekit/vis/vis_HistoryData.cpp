@@ -10,6 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using vsy_record::report;
@@ -121,6 +126,55 @@ Out* histData_Deliver(vis_History* p, int slot, int position, Out* out)
   return out;
 }
 
+// All steps of a float history holding one value per step for every listed
+// entity, as doubles: a transpose of the entities' step arrays into rows of
+// steps. Blocks of 4 entities by 4 steps go through registers, in tiles of
+// 16 steps so that each entity's line is read once and the 16 rows written
+// stay in cache. srcs holds each entity's array.
+void histData_AllScalars(const float* const* srcs, int nix, int nstp, double* out)
+{
+  constexpr int kTile = 16;
+  const int64_t row = nix;
+  const int nix4 = nix - nix % 4;
+  for (int t0 = 0; t0 < nstp; t0 += kTile) {
+    const int t1 = t0 + kTile < nstp ? t0 + kTile : nstp;
+    const int t4 = t0 + (t1 - t0) - (t1 - t0) % 4;
+    for (int i = 0; i < nix4; i += 4) {
+      const float *a = srcs[i], *b = srcs[i + 1], *c = srcs[i + 2], *d = srcs[i + 3];
+      for (int t = t0; t < t4; t += 4) {
+#if defined(__SSE2__)
+        __m128 r0 = _mm_loadu_ps(a + t), r1 = _mm_loadu_ps(b + t);
+        __m128 r2 = _mm_loadu_ps(c + t), r3 = _mm_loadu_ps(d + t);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        double* o = out + t * row + i;
+        for (__m128 r : {r0, r1, r2, r3}) {
+          _mm_storeu_pd(o, _mm_cvtps_pd(r));
+          _mm_storeu_pd(o + 2, _mm_cvtps_pd(_mm_movehl_ps(r, r)));
+          o += row;
+        }
+#else
+        for (int k = 0; k < 4; ++k) {
+          double* o = out + (t + k) * row + i;
+          o[0] = a[t + k];
+          o[1] = b[t + k];
+          o[2] = c[t + k];
+          o[3] = d[t + k];
+        }
+#endif
+      }
+      for (int t = t4; t < t1; ++t) {
+        double* o = out + t * row + i;
+        o[0] = a[t];
+        o[1] = b[t];
+        o[2] = c[t];
+        o[3] = d[t];
+      }
+    }
+    for (int i = nix4; i < nix; ++i)
+      for (int t = t0; t < t1; ++t) out[t * row + i] = srcs[i][t];
+  }
+}
+
 // All steps of stored values of real or imaginary parts, every listed
 // entity held: the deliveries form a table of steps by entities, copied in
 // tiles of steps so that each entity's values are read in runs and the rows
@@ -154,6 +208,16 @@ bool histData_AllStored(vis_History* p, int nix, const int* slots, Out* out)
     }
     sp.off = row;
     row += sp.count;
+  }
+  if constexpr (sizeof(S) == sizeof(float) && sizeof(Out) == sizeof(double)) {
+    bool scalars = true;
+    for (const Span& sp : spans) scalars = scalars && sp.src && sp.v == 1;
+    if (scalars) {
+      std::vector<const float*> srcs(spans.size());
+      for (size_t i = 0; i < spans.size(); ++i) srcs[i] = spans[i].src;
+      histData_AllScalars(srcs.data(), nix, p->numstp, out);
+      return true;
+    }
   }
   constexpr int kTile = 16;
   const int last = p->numstp;

@@ -85,6 +85,10 @@ struct vis_History {
   int lastslot;
   int laststep;
   int lastpos;
+  // The precision (2 or 4) while every slot entered so far holds one value
+  // per step and stores are real (complex mode 1), else 0: a scalar store
+  // then needs no other test of the definition.
+  int scalarstore;
 };
 
 namespace vis_hist {

@@ -227,6 +227,30 @@ TEST_F(HistoryData, AllStepsDeliverWhatTheStepQueriesDeliverInTurn)
   }
 }
 
+TEST_F(HistoryData, AllStepsOfScalarsOverManyEntitiesAndSteps)
+{
+  // Entity and step counts that are not multiples of the blocks the copy
+  // works in, the entities listed out of order and one twice.
+  const std::vector<int> ids = {5, 1, 9, 2, 8, 3, 7, 4, 6, 5, 2};
+  for (int pre : {2, 4}) {
+    vis_HistoryPre(h, pre);
+    vis_HistoryDef(h, 37, 9, 1, 0, 0);
+    for (int t = 1; t <= 37; ++t)
+      for (int n = 1; n <= 9; ++n) {
+        const double v = t * 1000 + n + 0.1;
+        vis_HistorySetDatadv(h, 3 * t, n, &v);
+      }
+    std::vector<double> steps;
+    for (int t = 1; t <= 37; ++t)
+      for (int id : ids) steps.push_back(Values(3 * t, id)[0]);
+    EXPECT_EQ(AllSteps(ids, steps.size()), steps) << pre;
+    std::vector<float> f(steps.size());
+    vis_HistoryDataAllSteps(h, int(ids.size()), ids.data(), f.data());
+    for (size_t k = 0; k < f.size(); ++k) ASSERT_EQ(f[k], float(steps[k])) << pre << " " << k;
+    vis_HistoryClear(h);
+  }
+}
+
 TEST_F(HistoryData, ExtentSkipsFreeSlotsAndUnregisteredSteps)
 {
   vis_HistoryDef(h, 5, 4, 1, 0, 1);

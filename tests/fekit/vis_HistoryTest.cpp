@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,64 @@ TEST_F(History, ComplexPartsAndPrecisionOfStoredValues)
     EXPECT_EQ(t, pre == 2 ? double(0.1f) : 0.1);
     vis_HistoryClear(h);
   }
+}
+
+TEST_F(History, StoresContinuingAStepFollowChangesOfModePrecisionAndDefinition)
+{
+  // Nodes 1 to 4 at a second step, one value each: the stores after the
+  // first continue the previous one. A change before node 3 must reach
+  // nodes 3 and 4; a value out of the float range stores an infinity of its
+  // sign.
+  struct Case {
+    const char* name;
+    int pre, datatype, mode;         // mode set before node 3
+    std::vector<double> real, imag;  // nodes 1..4, read in modes 1 and 3
+  };
+  const double big = 1e300;
+  const Case cases[] = {
+      {"real", 2, 0, 1, {0.5, 1.5, -big, 0.1}, {0, 0, 0, 0}},
+      {"double", 4, 0, 1, {0.5, 1.5, -big, 0.1}, {0, 0, 0, 0}},
+      {"imaginary from node 3", 2, 0, 3, {0.5, 1.5, 0, 0}, {0, 0, -big, 0.1}},
+  };
+  for (const Case& c : cases) {
+    vis_HistoryPre(h, c.pre);
+    vis_HistoryDef(h, 2, 4, 1, 0, c.datatype);
+    vis_HistorySetComplexMode(h, 1);
+    const double in[4] = {0.5, 1.5, -big, 0.1};
+    for (int n = 1; n <= 4; ++n) vis_HistorySetDatadv(h, 10, n, &in[n - 1]);
+    for (int n = 1; n <= 4; ++n) {
+      if (n == 3) vis_HistorySetComplexMode(h, c.mode);
+      vis_HistorySetDatadv(h, 20, n, &in[n - 1]);
+    }
+    auto stored = [&](double v) {
+      if (c.pre == 4 || v == 0) return v;
+      return std::fabs(v) > 1e38 ? (v > 0 ? double(HUGE_VALF) : -double(HUGE_VALF))
+                                 : double(float(v));
+    };
+    for (int mode : {1, 3}) {
+      vis_HistorySetComplexMode(h, mode);
+      for (int n = 1; n <= 4; ++n) {
+        const double want = stored((mode == 1 ? c.real : c.imag)[size_t(n - 1)]);
+        EXPECT_EQ(Values(20, n), std::vector<double>{want}) << c.name << " " << mode << " " << n;
+      }
+    }
+    vis_HistoryClear(h);
+  }
+
+  // A vector history after a scalar one: the second node's store at the
+  // second step is three values, not one.
+  vis_HistoryPre(h, 2);
+  vis_HistoryDef(h, 2, 2, 1, 0, 0);
+  const double s = 4;
+  for (int t = 1; t <= 2; ++t)
+    for (int n = 1; n <= 2; ++n) vis_HistorySetDatadv(h, t, n, &s);
+  vis_HistoryDef(h, 2, 2, 1, 0, 1);
+  const double a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+  for (int t = 1; t <= 2; ++t) {
+    vis_HistorySetDatadv(h, t, 1, a);
+    vis_HistorySetDatadv(h, t, 2, b);
+  }
+  EXPECT_EQ(Values(2, 2), (std::vector<double>{4, 5, 6}));
 }
 
 TEST_F(History, IndependentVariableAndItsName)
