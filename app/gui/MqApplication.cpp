@@ -34,6 +34,7 @@
 #include "KxView.h"
 #include "MqCMView.h"
 #include "MqCMViewcase.h"
+#include "MqCustomLegend.h"
 #include "MqGlobalOCManager.h"
 #include "MqObjectClass.h"
 #include "MqViewCase.h"
@@ -98,6 +99,7 @@ MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv
   m_pRecentProjects = new (std::nothrow) KxQRecentFileList(4, 40);
   m_pSettings = new (std::nothrow)
       MqSettings(KxString::Formatted(u"/%s/%s/%s/", u"Tarvolk", ~GetProductName(), u"10"));
+  m_pCustomLegends = new (std::nothrow) MqCustomLegendsManager();
   // The arguments as the shell gave them: names with blanks stay whole.
   KxStringArray arguments;
   for (int i = 0; i < argc; i++) arguments.Add(KxQToKxString(QString::fromLocal8Bit(argv[i])));
@@ -113,6 +115,7 @@ MqApplication::~MqApplication()
   delete m_pRecentFiles;
   delete m_pRecentProjects;
   delete m_pSettings;
+  delete m_pCustomLegends;
   delete m_p3DMouseHandler;
   delete m_pResultTranslator;
 }
@@ -172,6 +175,9 @@ bool MqApplication::Init()
   display->SetFrameSetManager(cases);
   if (!RegisterInterfaces()) return false;
   BuildFileFilter();
+  // The user's stored legends; a file that cannot be read leaves none, and the error stays
+  // with the manager.
+  if (m_pCustomLegends) m_pCustomLegends->ReadFromFile();
   // From here on the library's debug and allocation reports stay quiet.
   KxSetDebugMode(false);
   // A missing translation of result names is no error.

@@ -15,6 +15,7 @@ class KxQRecentFileList;
 class MqCommandHandler;
 class MqDataManager;
 class MqProject;
+class MqCustomLegendsManager;
 class MqSettings;
 class MqUILink;
 class MqView;
@@ -93,6 +94,8 @@ class MqApplication : public KxQApplication {
   MqCommandHandler* GetCommandHandler() const { return m_pCommandHandler; }
   MqUILink* GetUILink() const { return m_pUILink; }
   MqSettings* GetSettings() const { return m_pSettings; }
+  // The user's stored custom legends, read by Init; null when it could not be made.
+  MqCustomLegendsManager* GetCustomLegendsManager() const { return m_pCustomLegends; }
   KxQ3DConnexion3DMouseHandler* Get3DMouseHandler() const { return m_p3DMouseHandler; }
   const MqCommandLineOptions& GetOptions() const { return m_options; }
 
@@ -173,6 +176,7 @@ class MqApplication : public KxQApplication {
   MqUILink* m_pUILink = nullptr;
   MqCommandLineOptions m_options;
   MqSettings* m_pSettings = nullptr;
+  MqCustomLegendsManager* m_pCustomLegends = nullptr;
   KxString m_sProgramFolder;
   KxString m_sLanguageCode;
   KxQ3DConnexion3DMouseHandler* m_p3DMouseHandler = nullptr;

@@ -69,12 +69,21 @@ MqPOPlot* MqPlotManager::GetPlotObject(int id, bool create)
 QDockWidget* MqPlotManager::CreateFloatingPlotDock()
 {
   MqMainWindow* main = MqGetMainWindow();
-  QDockWidget* dock = new (std::nothrow) QDockWidget(QObject::tr("Plot"), main);
+  if (main) {
+    // The main window makes the plot docks; it needs to hold the dock to float it.
+    QDockWidget* dock = main->CreatePlotDockWindow(KxString(u"Plot"));
+    if (dock) {
+      main->addDockWidget(Qt::RightDockWidgetArea, dock);
+      dock->setFloating(true);
+    }
+    return dock;
+  }
+  // Without a main window (command files run headless) the dock floats on its own.
+  QDockWidget* dock = new (std::nothrow) QDockWidget(QObject::tr("Plot"));
   if (!dock) return nullptr;
   dock->setObjectName(QStringLiteral("PlotDock"));
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                     QDockWidget::DockWidgetFloatable);
-  if (main) main->addDockWidget(Qt::RightDockWidgetArea, dock);
   dock->setFloating(true);
   return dock;
 }

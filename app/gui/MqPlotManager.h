@@ -41,8 +41,8 @@ class MqPlotManager : public KxObject {
   void DeleteAllPlots();
 
  private:
-  // The floating dock window a plot lives in, titled "Plot" and named "PlotDock", in the
-  // main window when there is one. The main window's own dock factory can take its place.
+  // The floating dock window a plot lives in, titled "Plot" and named "PlotDock": the
+  // main window's plot dock when there is a main window, else a dock of its own.
   QDockWidget* CreateFloatingPlotDock();
 
   MqPlotIDPtrArray m_aPlots;

@@ -157,6 +157,8 @@ TEST(MqCustomLegendTest, SplitEqualLevelFitAndCopy)
 
 TEST_F(UserFilesTest, LegendsFileRoundTripAndDamage)
 {
+  // The application keeps one manager, filled when it starts.
+  EXPECT_NE(nullptr, App()->GetCustomLegendsManager());
   MqCustomLegendsManager manager;
   // Without a file there are no legends, and no error.
   EXPECT_TRUE(manager.ReadFromFile());
