@@ -1,5 +1,6 @@
 #include "MqPOView.h"
 
+#include <cmath>
 #include <new>
 
 #include "KxAnimationControl.h"
@@ -31,7 +32,9 @@ bool IsViewValueCompared(int id)
 // Seconds as whole milliseconds cut towards zero; false when they do not fit an int.
 bool ViewSecondsToMs(float seconds, int* ms)
 {
-  const double value = double(seconds) * 1000.0;
+  // To the nearest millisecond: 0.04 s is 39.99999... in single precision, and
+  // truncation lost a millisecond each time a workspace was saved and reopened.
+  const double value = std::round(double(seconds) * 1000.0);
   if (!(value > -2147483648.0 && value < 2147483648.0)) return false;
   *ms = int(value);
   return true;

@@ -26,6 +26,9 @@
 MqView::MqView(int id) : KxView(id)
 {
   SetClassName("MqView");
+  // A view starts in zoom navigation, and its navigation handler says so: a workspace
+  // stores the flag and the handler's switches, and reopens them in that order.
+  SetZoomNavigation(true);
 }
 
 MqView::~MqView() = default;

@@ -102,7 +102,7 @@ class MqView : public KxView {
 
  private:
   QWidget* m_pWidget = nullptr;
-  bool m_bZoomNavigation = false;
+  bool m_bZoomNavigation = true;
   bool m_bAutoRotationPoint = false;
   bool m_bContinuousPicking = false;
   bool m_bSpin = false;

@@ -210,8 +210,9 @@ TEST_F(ViewSheetTest, AnimationTimingInSeconds)
   EXPECT_EQ(40, animation->GetLastFrameDelay());
   EXPECT_FLOAT_EQ(0.04f, Float(1502));
   EXPECT_FLOAT_EQ(0.04f, Float(1503));
+  // To the nearest millisecond (0.29 is a little less in single precision).
   EXPECT_EQ(256, View("anim startdelay 0.29"));
-  EXPECT_EQ(289, animation->GetFirstFrameDelay());
+  EXPECT_EQ(290, animation->GetFirstFrameDelay());
   EXPECT_EQ(256, View("anim stopdelay 2.5"));
   EXPECT_EQ(2500, animation->GetLastFrameDelay());
   // A duration beyond what the milliseconds hold is refused.

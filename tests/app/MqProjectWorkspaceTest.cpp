@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataSet.h"
@@ -369,6 +370,29 @@ TEST_F(MqProjectWorkspaceTest, ViewportLayoutWords)
     EXPECT_EQ(256, Run(std::string("view viewportcfg ") + word, &out)) << word;
     EXPECT_NE(std::string::npos, out.find("Setting viewport configuration to ")) << word << out;
   }
+}
+
+// The whole round trip as a user types it: a workspace saved, opened and saved again by
+// command holds the same document but for float values.
+TEST(MqProjectWorkspaceRun, ACommandFileRoundTripKeepsTheDocument)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("two.kxf"), apptest::TwoStateKxF()));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add two.kxf\ncase database two.kxf\n"
+      "set new Edited\nset addpart Edited, plate\n"
+      "view new Extra\ncase new Extra Case\nview case Extra Case\n"
+      "view viewportcfg 3H\n"
+      "project saveas first.jxp\nproject open first.jxp\nproject saveas second.jxp\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const std::string first = Member(folder.File("first.jxp"), "Project.xml");
+  const std::string second = Member(folder.File("second.jxp"), "Project.xml");
+  ASSERT_NE("<missing>", first);
+  // The edited set, the new view and case and the layout are in the document.
+  for (const char* part : {"Name=\"Extra\"", "Name=\"Extra Case\"", "Filename=\"1-"})
+    EXPECT_NE(std::string::npos, first.find(part)) << part << "\n" << first;
+  EXPECT_EQ(WithoutFloats(first), WithoutFloats(second));
 }
 
 }  // namespace
