@@ -63,15 +63,18 @@ class BarPicture {
         if (m_image.pixelColor(x, y) != kRunBackground) count++;
     return count;
   }
-  // Pixels inside the bar that differ from the other picture, the element edges (drawn
-  // as lines) left out.
-  int DifferingInterior(const BarPicture& other) const
+  // Pixels that differ from the other picture below the legend's title lines (the legend
+  // scale, the bar and the info box); on the bar the element edges, drawn as lines, are
+  // left out.
+  int DifferingPixels(const BarPicture& other) const
   {
     int count = 0;
-    for (int y = kBarTop + 3; y < kBarTop + kBarHeight - 3; y++)
-      for (int x = kBarLeft + 3; x < kBarLeft + kBarWidth - 3; x++) {
+    for (int y = 60; y < m_image.height(); y++)
+      for (int x = 0; x < m_image.width(); x++) {
         const int fromEdge = (x - kBarLeft) % 52;
-        if (fromEdge <= 1 || fromEdge >= 51) continue;
+        const bool onBar = y >= kBarTop && y < kBarTop + kBarHeight && x >= kBarLeft - 1 &&
+                           x <= kBarLeft + kBarWidth;
+        if (onBar && (fromEdge <= 1 || fromEdge >= 51)) continue;
         if (m_image.pixelColor(x, y) != other.m_image.pixelColor(x, y)) count++;
       }
     return count;
@@ -199,7 +202,7 @@ TEST(SceneItemRun, PlacementIsoItemsWorkspaceAndDeleteFromACommandFile)
 
   // The reopened workspace draws the plane, its clip and both iso items as before.
   const BarPicture reopened = picture("reopened");
-  EXPECT_EQ(0, reopened.DifferingInterior(volume));
+  EXPECT_EQ(0, reopened.DifferingPixels(volume));
   for (double x : {0.25, 0.75, 1.25, 1.75, 2.25, 3.25, 3.75})
     EXPECT_EQ(volume.At(x), reopened.At(x)) << x;
 
