@@ -492,4 +492,8 @@ void MqCMResult::FollowPartSwitches(MqViewCase* viewCase, bool verbose)
     viewCase->SetPartAttributesBool(item.property, item.on, 0, -1);
     if (verbose) ReportInfo(item.message, item.on ? u"enabled" : u"disabled");
   }
+  // The part objects take the switches too: a saved workspace writes their values.
+  MqViewCaseOCManager* classes = viewCase->GetOCManager();
+  if (MqObjectClass* parts = classes ? classes->GetClass(8) : nullptr)
+    for (int property : {52, 53, 55}) parts->ReadValue(property);
 }

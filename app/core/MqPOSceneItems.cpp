@@ -328,6 +328,10 @@ int MqAddIsoItem(const MqPropertiesObject& object, const KxResultID& result)
   else
     static_cast<KxIsoVolumeManager*>(links.items)->SetIsoScalarResultID(links.index, result);
   links.items->SetMapScalarResultID(links.index, result);
+  // Fringe colours by the rule of the map row: the managers start with them on, which
+  // without a map result would colour the item by its iso values, a look its saved sheet
+  // (map: none) cannot bring back.
+  if (links.attributes) links.attributes->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, result.first >= 0);
   if (KxFrameGenerator* generator = links.viewCase->GetFrameGenerator())
     links.items->SetSetFilter(generator->GetSetMask(), generator->GetSetValue());
   return links.index;

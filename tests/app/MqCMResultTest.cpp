@@ -21,8 +21,12 @@
 #include "MqCMSelection.h"
 #include "MqCMView.h"
 #include "MqGlobals.h"
+#include "MqObjectClass.h"
+#include "MqPropVal.h"
+#include "MqPropertiesObject.h"
 #include "MqView.h"
 #include "MqViewCase.h"
+#include "MqViewCaseOCManager.h"
 #include "MqViewManager.h"
 
 namespace {
@@ -283,6 +287,24 @@ TEST_F(ResultCommandsTest, VectorNodeAverageToggleFollowsTheFirstPart)
       << out;
   for (int i = 0; i < viewCase->GetNumPartAttributes(); i++)
     EXPECT_EQ(!first, viewCase->GetPartAttributes(i)->Vector().nodeAverage);
+}
+
+// The part objects follow the fringe switch the result selection sets on every part, so
+// that a saved workspace keeps the fringes.
+TEST_F(ResultCommandsTest, PartObjectsFollowTheFringeSwitch)
+{
+  MqObjectClass* parts = Case()->GetOCManager()->GetClass(8);
+  ASSERT_TRUE(parts);
+  ASSERT_GT(parts->GetNumPropertiesObjects(), 0);
+  for (const char* line : {"result fringes temp", "result fringes none"}) {
+    std::string out, err;
+    ASSERT_EQ(256, Run(line, &out, &err)) << line << "\n" << err;
+    const bool on = Case()->GetFringeScalarID() != -1;
+    for (int i = 0; i < parts->GetNumPropertiesObjects(); i++) {
+      EXPECT_EQ(on, Case()->GetPartAttributes(i)->GetDrawFringeColors()) << line;
+      EXPECT_EQ(on, parts->GetPropertiesObject(i)->GetPropVal(52)->GetBool()) << line;
+    }
+  }
 }
 
 TEST_F(ResultCommandsTest, NavigationProjectionAndSwitchesOfTheActiveView)

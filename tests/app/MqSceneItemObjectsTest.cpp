@@ -262,6 +262,28 @@ TEST_F(SceneItemObjectsTest, IsoSurfaceResultsAttributesAndRename)
   EXPECT_FALSE(surface->ReadValue(surface->GetValueIndex(158), &flags));
 }
 
+// A new iso item colours by fringes only with a map result, as its map row does: its
+// saved sheet (map: none) brings back the same look.
+TEST_F(SceneItemObjectsTest, NewIsoItemsDrawFringesOnlyWithAMapResult)
+{
+  for (const KxResultID& result : {KxResultID(-1, -1), KxResultID(12, -1)}) {
+    auto* surface = NewItem<MqPOIsosurface>(64, result);
+    auto* volume = NewItem<MqPOIsovolume>(8192, result);
+    ASSERT_TRUE(surface && volume);
+    KxIsoSurfaceManager* surfaces = m_case->GetIsoSurfaceManager();
+    KxIsoVolumeManager* volumes = m_case->GetIsoVolumeManager();
+    KxFrameSetPartAttributes* surfaceLook =
+        surfaces->GetPartAttributes(surfaces->FindIndex(surface->GetID()));
+    KxFrameSetPartAttributes* volumeLook =
+        volumes->GetPartAttributes(volumes->FindIndex(volume->GetID()));
+    ASSERT_TRUE(surfaceLook && volumeLook);
+    EXPECT_EQ(result.first >= 0, surfaceLook->GetDrawFringeColors()) << result.first;
+    EXPECT_EQ(result.first >= 0, volumeLook->GetDrawFringeColors()) << result.first;
+    surface->RemoveIsoSurface();
+    volume->RemoveIsoVolume();
+  }
+}
+
 TEST_F(SceneItemObjectsTest, IsoVolumeBoundsFillFromTheRangeAndNeverCross)
 {
   auto* volume = NewItem<MqPOIsovolume>(8192, KxResultID(12, -1));
