@@ -66,6 +66,38 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (parser.HasError()) return ReportParseError(parser);
       return m_database.CreatePhaseResponse(steps, on[0], on[1], on[2], text);
     }
+    case 100014:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_plot.Activate(text, true);
+    case 100015:
+      return m_plot.ActiveSelect();
+    case 100017:
+      parser.GetFirstParam(text, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_plot.Delete(text, false);
+    case 100018:
+      if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      return m_plot.NewFromFile(text);
+    case 100019:
+      return m_plot.Reload();
+    case 100022: {
+      int width = 0, height = 0;
+      if (!parser.GetFirstParam(width, KxParamParser::kRequired, 1, 2147483647) ||
+          !parser.GetNextParam(height, KxParamParser::kRequired, 1, 2147483647))
+        return ReportParseError(parser);
+      return m_plot.SetSize(width, height);
+    }
+    case 100026:
+      parser.GetFirstParam(text, false);
+      parser.GetNextParam(second, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      if (second.IsBlank()) return m_curve.ReportError(u"No curve type specified");
+      return m_curve.New(text, second);
+    case 100027:
+      parser.GetFirstParam(text, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_curve.Delete(text);
     case 100016:
       parser.GetFirstParam(text, false);
       if (parser.HasError()) return ReportParseError(parser);

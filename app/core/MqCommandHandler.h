@@ -10,6 +10,7 @@
 #include "KxVector.h"              // the pending camera is held by value
 #include "MqCMAnimation.h"
 #include "MqCMAnnotation.h"
+#include "MqCMCurve.h"
 #include "MqCMCutplane.h"
 #include "MqCMDatabase.h"
 #include "MqCMExport.h"
@@ -96,6 +97,7 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMProject& GetProjectModule() { return m_project; }
   MqCMDatabase& GetDatabaseModule() { return m_database; }
   MqCMPlot& GetPlotModule() { return m_plot; }
+  MqCMCurve& GetCurveModule() { return m_curve; }
   MqCMViewcase& GetViewcaseModule() { return m_viewcase; }
   MqCMExport& GetExportModule() { return m_export; }
   MqCMImport& GetImportModule() { return m_import; }

@@ -11,7 +11,6 @@
     ~name() override;                         \
   };
 
-MQ_PENDING_COMMAND_MODULE(MqCMCurve, 2048)
 MQ_PENDING_COMMAND_MODULE(MqCMDisplacement, 4)
 
 #undef MQ_PENDING_COMMAND_MODULE

@@ -1,5 +1,12 @@
 #include "MqPOCurve.h"
 
+#include <vector>
+
+#include "KxDataKxFInterface.h"
+#include "KxDatabase.h"
+#include "KxOKxFxInterface.h"
+#include "MqDataManager.h"
+#include "MqGlobals.h"
 #include "MqPOPlot.h"
 #include "MqPlot.h"
 
@@ -48,4 +55,21 @@ bool MqPOCurve::UpdateCurveData()
   MqPlot* window = m_pPlot ? m_pPlot->GetPlotWindow() : nullptr;
   if (!window) return false;
   return window->UpdateCurve(this);
+}
+
+bool MqPOCurve::Reload()
+{
+  bool read = true;
+  MqDataManager* data = GetKind() == 16 ? MqGetDataManager() : nullptr;
+  std::vector<int> found;
+  if (data && !m_sSourceDatabase.IsBlank() &&
+      data->GetDatabases().FindByName(m_sSourceDatabase, false, &found) >= 0) {
+    KxDatabase* database = data->GetDatabaseAt(found.front());
+    KxDataInterface* reader = database ? database->GetInterface() : nullptr;
+    if (dynamic_cast<KxDataKxFInterface*>(reader) || dynamic_cast<KxDataKxFxInterface*>(reader)) {
+      reader->Close();
+      read = reader->Open(database->GetFileNames(), nullptr);
+    }
+  }
+  return UpdateCurveData() && read;
 }

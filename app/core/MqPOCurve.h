@@ -35,10 +35,18 @@ class MqPOCurve : public MqPropertiesObject {
   // Passes the points to the plot window (which leaves out undefined pairs); false without
   // a window.
   bool UpdateCurveData();
+  // The name of the database a KxF plot curve (kind 16) reads.
+  const KxString& GetSourceDatabase() const { return m_sSourceDatabase; }
+  void SetSourceDatabase(const KxString& name) { m_sSourceDatabase = name; }
+  // A KxF plot curve whose database reads a KxF or KxFx file makes the reader read the file
+  // again; then the points go to the window. False when the file cannot be read again or
+  // there is no window.
+  bool Reload();
 
  private:
   int m_iQwtKey = -1;
   KxFloatArray m_afX;
   KxFloatArray m_afY;
+  KxString m_sSourceDatabase;
   MqPOPlot* m_pPlot = nullptr;  // not owned
 };

@@ -166,10 +166,15 @@ MqPOCurve* MqPOPlot::AddDataCurve(const KxString& name, const KxFloatArray& x,
     return nullptr;
   }
   const int id = m_pCurveClass->GetFreeID();
-  curve->SetID(id);
+  return AttachCurve(curve, id, name.IsBlank() ? KxString::Formatted(u"%d", id + 1) : name);
+}
+
+MqPOCurve* MqPOPlot::AttachCurve(MqPOCurve* curve, int curveID, const KxString& name)
+{
+  curve->SetID(curveID);
   curve->SetPlot(this);
   curve->SetObjectClass(m_pCurveClass);
-  curve->SetCurveName(name.IsBlank() ? KxString::Formatted(u"%d", id + 1) : name);
+  curve->SetCurveName(name);
   curve->CreateValues();
   AddCurveToWindow(curve);
   curve->ReadAllValues();
@@ -177,6 +182,58 @@ MqPOCurve* MqPOPlot::AddDataCurve(const KxString& name, const KxFloatArray& x,
   if (m_pCurveClass->AddPropertiesObject(curve) < 0) return nullptr;
   curve->UpdateCurveData();
   return curve;
+}
+
+MqPOCurve* MqPOPlot::AddCurve(int kind, int curveID, const KxString& name)
+{
+  if (!m_pCurveClass) return nullptr;
+  if (curveID == -1) curveID = m_pCurveClass->GetFreeID();
+  KxString curveName = name;
+  if (curveName.IsBlank()) {
+    const char16_t* prefix = u"";
+    switch (kind) {
+      case 2:
+        prefix = u"History Curve ";
+        break;
+      case 4:
+        prefix = u"Cross Curve ";
+        break;
+      case 8:
+        prefix = u"Length Plot Curve ";
+        break;
+      case 16:
+        prefix = u"KxF Plot Curve ";
+        break;
+      case 32:
+        prefix = u"Cutplane Area Curve ";
+        break;
+      case 64:
+        prefix = u"History Curve (All Load Cases) ";
+        break;
+      default:
+        break;
+    }
+    curveName = KxString::Formatted(u"%s%d", prefix, curveID + 1);
+  }
+  MqPOCurve* curve = new (std::nothrow) MqPOCurve(kind);
+  if (!curve) {
+    KxReportAllocError("MqPOPlot::AddCurve", "MqPOPlot", __LINE__);
+    return nullptr;
+  }
+  return AttachCurve(curve, curveID, curveName);
+}
+
+bool MqPOPlot::DeleteCurve(int curveID)
+{
+  if (!m_pCurveClass) return false;
+  const int index = m_pCurveClass->FindPropertiesObjectIndex(curveID);
+  MqPlot* window = GetPlotWindow();
+  if (index < 0 || !window) return false;
+  const MqPOCurve* curve = GetCurve(index);
+  if (curve && curve->GetQwtKey() >= 0) window->RemoveCurve(curve->GetQwtKey());
+  window->Replot();
+  m_pCurveClass->RemovePropertiesObject(index);
+  return true;
 }
 
 bool MqPOPlot::AddCurveToWindow(MqPOCurve* curve)

@@ -30,6 +30,13 @@ class MqPOPlot : public MqPropertiesObject {
   // Null outside the list.
   MqPOCurve* GetCurve(int index) const;
   MqPOCurve* GetCurveByName(const KxString& name) const;
+  // A curve of the kind with the ID (-1: the lowest free one) and the name (a blank one
+  // becomes the kind's prefix and the ID + 1), shown in the window and appended to the
+  // curve class; null when it cannot be made.
+  MqPOCurve* AddCurve(int kind, int curveID, const KxString& name);
+  // Removes the curve with the ID from the window and deletes it; false without a curve
+  // class, a curve of that ID or a window.
+  bool DeleteCurve(int curveID);
   // A data curve (kind 128) with the points, the lowest free curve ID and the name (a
   // blank one becomes the ID + 1), shown in the window and computed; null when it cannot be
   // made.
@@ -50,5 +57,10 @@ class MqPOPlot : public MqPropertiesObject {
                   const KxString& separator, const KxString& header);
 
  private:
+  // The new curve gets the ID, the name, this plot and its class, its values and a curve in
+  // the window, is appended to the class (which owns it from then on) and computed; null
+  // when it cannot be appended.
+  MqPOCurve* AttachCurve(MqPOCurve* curve, int curveID, const KxString& name);
+
   MqObjectClass* m_pCurveClass = nullptr;  // one counted reference
 };

@@ -1,12 +1,17 @@
-// The plot commands: a new plot, the selected plot saved as an image and its curves
+// The plot commands: plots made, found by name, activated, selected, deleted, resized and
+// made from a KxF file of 2D series, the selected plot saved as an image and its curves
 // exported as a text table or an ASCII KxF plot series.
+#include <QDockWidget>
 #include <QImageReader>
 
 #include <fstream>
 #include <sstream>
 
 #include "AppKxFFixture.h"
+#include "KxDatabase.h"
+#include "KxDataInterface.h"
 #include "MqCMPlot.h"
+#include "MqDataManager.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "PlotFixture.h"
@@ -134,6 +139,126 @@ TEST_F(MqCMPlotTest, CommandLinesLogTheirValuesAndReportFailures)
   MqGetGlobalObjectClass(1024)->SelectObject(-1, true, false, false);
   EXPECT_EQ(16, Run("plot exportdata \"" + table + "\"", nullptr, &err));
   EXPECT_NE(std::string::npos, err.find("No plot selected")) << err;
+}
+
+TEST_F(MqCMPlotTest, PlotsAreFoundByBestMatchOrWholeNameAndActivatedOnce)
+{
+  const std::string log = m_folder.File("session.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  MqObjectClass* plots = MqGetGlobalObjectClass(1024);
+  MqPOPlot* first = NewPlot();
+  MqPOPlot* second = NewPlot();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ("Plot", apptest::Utf8(first->GetName()));
+  EXPECT_EQ("Plot (2)", apptest::Utf8(second->GetName()));
+  EXPECT_EQ(second->GetID(), Manager()->GetActivePlotID());
+
+  std::string out, err;
+  EXPECT_EQ(256, Run("plot activate Loads", &out));
+  EXPECT_NE(std::string::npos, out.find("Plot \"Loads\" set active")) << out;
+  EXPECT_EQ(m_plot->GetID(), Manager()->GetActivePlotID());
+  out.clear();
+  EXPECT_EQ(256, Run("plot activate Loads", &out));
+  EXPECT_NE(std::string::npos, out.find("Plot \"Loads\" already active")) << out;
+
+  // "plot new" selected the last plot alone: selecting the active plot changes that once.
+  EXPECT_EQ(256, Run("plot activeselect"));
+  EXPECT_EQ(257, Run("plot activeselect"));
+  KxIntArray ids;
+  ASSERT_EQ(1, plots->GetSelectedIDs(&ids));
+  EXPECT_EQ(m_plot->GetID(), ids[0]);
+
+  // An abbreviation activates by best match but deletes nothing.
+  EXPECT_EQ(256, Run("plot activate (2)"));
+  EXPECT_EQ(second->GetID(), Manager()->GetActivePlotID());
+  EXPECT_EQ(16, Run("plot delete Loa", nullptr, &err));
+  EXPECT_NE(std::string::npos, err.find("Couldn't find any plots matching name \"Loa\"")) << err;
+  EXPECT_EQ(16, Run("plot delete plot"));
+  EXPECT_EQ(3, plots->GetNumPropertiesObjects());
+  EXPECT_EQ(256, Run("plot delete Plot (2)"));
+  ASSERT_EQ(2, plots->GetNumPropertiesObjects());
+  EXPECT_EQ(-1, plots->FindPropertiesObjectIndexByName(Kx("Plot (2)"), 0));
+  EXPECT_EQ(2, Manager()->GetNumPlots());
+  // The deleted plot was active: the last remaining window takes over.
+  EXPECT_EQ(first->GetID(), Manager()->GetActivePlotID());
+  EXPECT_EQ(16, Run("plot activate nosuch"));
+
+  Handler()->CloseLogFile();
+  const std::string logged = apptest::ReadLog(log);
+  // The second activation of the active plot logs nothing.
+  const std::string line = "plot activate \"Loads\"\n";
+  const size_t at = logged.find(line);
+  EXPECT_NE(std::string::npos, at) << logged;
+  EXPECT_EQ(std::string::npos, logged.find(line, at + 1)) << logged;
+  for (const char* expected : {"plot activeselect", "plot delete \"Plot (2)\"\n"})
+    EXPECT_NE(std::string::npos, logged.find(expected)) << logged;
+}
+
+TEST_F(MqCMPlotTest, SizesAreCheckedBeforeTheSelectedPlotResizes)
+{
+  MqObjectClass* plots = MqGetGlobalObjectClass(1024);
+  plots->SelectObject(plots->FindPropertiesObjectIndex(m_plot->GetID()), true, false, false);
+  const struct {
+    const char* arguments;
+    int code;
+  } cases[] = {
+      {"0, 100", 16}, {"100, 0", 16}, {"-5, 100", 16},   {"100", 16},
+      {"a, b", 16},   {"", 16},       {"320, 240", 256},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(c.code, Run(std::string("plot setsize ") + c.arguments));
+  }
+  const QDockWidget* dock = m_plot->GetPlotWindow()->GetDockWindow();
+  ASSERT_NE(nullptr, dock);
+  EXPECT_EQ(QSize(320, 240), dock->geometry().size());
+
+  ASSERT_NE(nullptr, NewPlot());
+  plots->SelectObject(-1, true, false, false);
+  std::string err;
+  EXPECT_EQ(16, Run("plot setsize 10, 10", nullptr, &err));
+  EXPECT_NE(std::string::npos, err.find("No plot selected")) << err;
+}
+
+TEST_F(MqCMPlotTest, KxFFilesWithSeriesBecomeAPlotWithOneCurve)
+{
+  MqDataManager* data = MqGetDataManager();
+  const int databases = data->GetNumDatabases();
+  const std::string model = m_folder.File("model.kxf");
+  ASSERT_TRUE(apptest::WriteText(model, apptest::SevenStateTwoPartKxF()));
+  std::string err;
+  EXPECT_EQ(16, Run("plot newkxf " + model, nullptr, &err));
+  EXPECT_NE(std::string::npos, err.find("does not contain any 2D series")) << err;
+  EXPECT_EQ(databases, data->GetNumDatabases());
+  EXPECT_EQ(16, Run("plot newkxf " + m_folder.File("missing.kxf"), nullptr, &err));
+  EXPECT_EQ(databases, data->GetNumDatabases());
+
+  const std::string forces = m_folder.File("forces.kxf");
+  ASSERT_TRUE(apptest::WriteText(forces, apptest::TwoPartKxF()));
+  std::string out;
+  ASSERT_EQ(256, Run("plot newkxf " + forces, &out)) << out;
+  EXPECT_NE(std::string::npos, out.find("Added new plot \"forces\"")) << out;
+  ASSERT_EQ(databases + 1, data->GetNumDatabases());
+  MqPOPlot* plot = Manager()->GetActivePlotObject();
+  ASSERT_NE(nullptr, plot);
+  EXPECT_EQ("forces", apptest::Utf8(plot->GetName()));
+  ASSERT_EQ(1, plot->GetNumCurves());
+  const MqPOCurve* curve = plot->GetCurve(0);
+  EXPECT_EQ("Curve 1", apptest::Utf8(curve->GetName()));
+  EXPECT_EQ(16, curve->GetKind());
+  const KxDatabase* database = data->GetDatabaseAt(databases);
+  EXPECT_EQ(apptest::Utf8(database->GetName()), apptest::Utf8(curve->GetSourceDatabase()));
+
+  // The same file again: a second database and a plot named "forces (2)".
+  ASSERT_EQ(256, Run("plot newkxf " + forces));
+  EXPECT_EQ("forces (2)", apptest::Utf8(Manager()->GetActivePlotObject()->GetName()));
+
+  // Reloading makes the KxF reader read the file again: it stays open.
+  out.clear();
+  EXPECT_EQ(256, Run("plot reload", &out));
+  EXPECT_NE(std::string::npos, out.find("All plots reloaded")) << out;
+  ASSERT_NE(nullptr, database->GetInterface());
+  EXPECT_TRUE(database->GetInterface()->IsOpen());
 }
 
 }  // namespace

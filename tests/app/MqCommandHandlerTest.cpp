@@ -88,7 +88,7 @@ TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
       {"view select View 4", 256, "Selected view \"View 4\""},
       {"part select wheel", 17, "No match found for name \"wheel\""},
       {"project save", 16, "Error saving project"},
-      {"plot activate P1", 64, "plot activate - Command is not available."},
+      {"plot activate P1", 16, "Couldn't find any plots matching name \"P1\""},
       {"internal cmd list", 64, "internal cmd list - Command is not available."},
       {"pwd", 257, "Current directory: "},
       {"cd /no/such/folder", 16, "Error setting working directory to: /no/such/folder"},

@@ -33,7 +33,7 @@ inline MqApplication* Application()
 // Commands that reach files or programs named by the input (run, cd, log, source, image,
 // movie, KxF, KxFx, STL and universal-file exports, the signing of archives, import
 // image, project open/saveas, database add and createphaseresponse, result sample, plot
-// saveimage and exportdata, cut-plane slices, particle-trace export) or end the program (exit, exitonerror):
+// newkxf, saveimage and exportdata, cut-plane slices, particle-trace export) or end the program (exit, exitonerror):
 // looked up and echoed by the command targets, never run.
 inline bool ActsOutsideProcess(int id)
 {
@@ -64,6 +64,7 @@ inline bool ActsOutsideProcess(int id)
     case 100006:
     case 100086:
     case 100010:
+    case 100018:
     case 100020:
     case 100021:
     case 100121:
