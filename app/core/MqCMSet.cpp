@@ -195,7 +195,7 @@ int MqCMSet::ShowSetColors(bool on)
   if (changed) {
     generator->SetItemColorSource(source);
     if (!Regenerate(generator))
-      return ReportError(generator, u"Error generating display model with new set specification");
+      return ReportError(generator, u"Error generating display model with the new set display");
     RedrawCaseViews(GetViewManager(), viewCase);
   }
   ReportInfo(u"Display of set colors %s", on ? u"enabled" : u"disabled");
@@ -229,7 +229,7 @@ int MqCMSet::SetMode(const KxString& text)
     MqWaitCursor wait;
     generator->SetSetMode(mode);
     if (!Regenerate(generator))
-      return ReportError(generator, u"Error generating display model with new set specification");
+      return ReportError(generator, u"Error generating display model with the new set display");
     RedrawCaseViews(GetViewManager(), viewCase);
   }
   ReportInfo(mode == 1   ? u"Showing visible sets"
