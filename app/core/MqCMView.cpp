@@ -1,7 +1,5 @@
 #include "MqCMView.h"
 
-#include <QString>
-
 #include <cmath>
 #include <vector>
 
@@ -11,7 +9,6 @@
 #include "KxCutPlaneManager.h"
 #include "KxDrawContext.h"
 #include "KxNavigationHandler.h"
-#include "KxQString.h"
 #include "KxRGBImage.h"
 #include "KxSideBySideStereo.h"
 #include "KxVector.h"
@@ -468,11 +465,11 @@ int MqCMView::DeleteView(const KxString& name, bool bestMatch)
 
 int MqCMView::LogoCorner(const KxString& word)
 {
-  const QString text = KxQToQString(word).trimmed().toUpper();
-  if (text.isEmpty()) return KxViewLogo::kTopRight;
+  const KxString text = word.Trimmed().ToUpper();
+  if (text.IsEmpty()) return KxViewLogo::kTopRight;
   const char* const corners[] = {"TL", "BL", "TR", "BR", "FS"};
   for (int i = 0; i < 5; i++)
-    if (text == QLatin1String(corners[i])) return i;
+    if (text == corners[i]) return i;
   return -1;
 }
 

@@ -207,17 +207,24 @@ void subElem_LocateHex(int maxi, int maxj, int maxk, const T* p, int* i, int* j,
   subElem_Span(maxk, p[2], k, &l);
 }
 
+// The directions over [-1, 1] of a quadrilateral or hexahedron, one by one.
 template <typename T>
-void subElem_NatHex(int direction, int maxi, int maxj, int maxk, int i, int j, int k, T* local,
-                    T* point)
+void subElem_NatSpans(int direction, int count, const int* n, const int* c, T* local, T* point)
 {
-  const int n[3] = {maxi, maxj, maxk}, c[3] = {i, j, k};
-  for (int d = 0; d < 3; ++d) {
+  for (int d = 0; d < count; ++d) {
     if (direction == 1)
       local[d] = subElem_SpanLocal(n[d], c[d], point[d]);
     else
       point[d] = subElem_SpanNatural(n[d], c[d], local[d]);
   }
+}
+
+template <typename T>
+void subElem_NatHex(int direction, int maxi, int maxj, int maxk, int i, int j, int k, T* local,
+                    T* point)
+{
+  const int n[3] = {maxi, maxj, maxk}, c[3] = {i, j, k};
+  subElem_NatSpans(direction, 3, n, c, local, point);
 }
 
 void subElem_NodesTri(int n, int i, int j, int f, int* count, int* nodes)
@@ -511,12 +518,7 @@ void vis_SubElemNatTri(int direction, int n, int i, int j, int f, float* local, 
 void vis_SubElemNatQuad(int direction, int maxi, int maxj, int i, int j, float* local, float* point)
 {
   const int n[2] = {maxi, maxj}, c[2] = {i, j};
-  for (int d = 0; d < 2; ++d) {
-    if (direction == 1)
-      local[d] = subElem_SpanLocal(n[d], c[d], point[d]);
-    else
-      point[d] = subElem_SpanNatural(n[d], c[d], local[d]);
-  }
+  subElem_NatSpans(direction, 2, n, c, local, point);
 }
 
 void vis_SubElemNatTet(int direction, int n, int i, int j, int k, int type, float* local,
