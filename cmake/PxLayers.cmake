@@ -25,6 +25,10 @@ function(px_add_qt_layer layer)
     target_link_libraries(${_t} PUBLIC pyxantapi_${_dep})
   endforeach()
   target_link_libraries(${_t} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets)
-  set_target_properties(${_t} PROPERTIES AUTOMOC ON)
+  # Forms of the layer's dialogs live in pyxantapi/<layer>/forms, pictures in its .qrc files.
+  file(GLOB _qrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pyxantapi/${layer}/*.qrc)
+  target_sources(${_t} PRIVATE ${_qrc})
+  set_target_properties(${_t} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
+                        AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/pyxantapi/${layer}/forms)
 endfunction()
 px_add_qt_layer(qt       foundation geometry data render display frames overlays views kxf kxfx)
