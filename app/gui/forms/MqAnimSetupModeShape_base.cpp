@@ -1,0 +1,37 @@
+#include "MqAnimSetupModeShape_base.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include "MqFormSupport.h"
+
+MqAnimSetupModeShape_base::MqAnimSetupModeShape_base(QWidget* parent, const char* name, bool modal,
+                                                     Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+  MqFormBegin(this, name, modal);
+  setupUi(this);
+  languageChange();
+  MqFormFinish(this);
+  connect(m_pCancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_pOkButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void MqAnimSetupModeShape_base::languageChange()
+{
+  retranslateUi(this);
+  MqFormResetList(m_pListViewCompatibleViews, {tr("1")}, QString(), 3);
+}
+
+void MqAnimSetupModeShape_base::slotApply()
+{
+  MqFormNotImplemented("MqAnimSetupModeShape_base::slotApply()");
+}
+
+void MqAnimSetupModeShape_base::changeEvent(QEvent* event)
+{
+  if (event->type() == QEvent::LanguageChange) languageChange();
+  QDialog::changeEvent(event);
+}

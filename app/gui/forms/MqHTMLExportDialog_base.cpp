@@ -1,0 +1,28 @@
+#include "MqHTMLExportDialog_base.h"
+
+#include <QEvent>
+#include <QPushButton>
+
+#include "MqFormSupport.h"
+
+MqHTMLExportDialog_base::MqHTMLExportDialog_base(QWidget* parent, const char* name, bool modal,
+                                                 Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+  MqFormBegin(this, name, modal);
+  setupUi(this);
+  languageChange();
+  MqFormFinish(this);
+  connect(m_pBtnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void MqHTMLExportDialog_base::languageChange()
+{
+  retranslateUi(this);
+}
+
+void MqHTMLExportDialog_base::changeEvent(QEvent* event)
+{
+  if (event->type() == QEvent::LanguageChange) languageChange();
+  QDialog::changeEvent(event);
+}
