@@ -1,7 +1,5 @@
 #include "MqAnimExportDialog_base.h"
 
-#include <QEvent>
-
 #include "MqFormSupport.h"
 
 MqAnimExportDialog_base::MqAnimExportDialog_base(QWidget* parent, const char* name, bool modal,
@@ -17,10 +15,4 @@ MqAnimExportDialog_base::MqAnimExportDialog_base(QWidget* parent, const char* na
 void MqAnimExportDialog_base::languageChange()
 {
   retranslateUi(this);
-}
-
-void MqAnimExportDialog_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

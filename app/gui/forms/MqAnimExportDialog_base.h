@@ -19,8 +19,4 @@ class MqAnimExportDialog_base : public QDialog, public Ui::MqAnimExportDialog_ba
  protected slots:
   // Sets every text through the translator (context "MqAnimExportDialog_base").
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

@@ -1,6 +1,5 @@
 #include "MqAnimSetupCutplane_base.h"
 
-#include <QEvent>
 #include <QPushButton>
 
 #include "MqFormSupport.h"
@@ -19,10 +18,4 @@ MqAnimSetupCutplane_base::MqAnimSetupCutplane_base(QWidget* parent, const char* 
 void MqAnimSetupCutplane_base::languageChange()
 {
   retranslateUi(this);
-}
-
-void MqAnimSetupCutplane_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

@@ -17,8 +17,4 @@ class MqAnimSetupCutplane_base : public QDialog, public Ui::MqAnimSetupCutplane_
  protected slots:
   // Sets every text through the translator (context "MqAnimSetupCutplane_base").
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

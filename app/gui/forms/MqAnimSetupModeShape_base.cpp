@@ -1,6 +1,5 @@
 #include "MqAnimSetupModeShape_base.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeWidget>
@@ -28,10 +27,4 @@ void MqAnimSetupModeShape_base::languageChange()
 void MqAnimSetupModeShape_base::slotApply()
 {
   MqFormNotImplemented("MqAnimSetupModeShape_base::slotApply()");
-}
-
-void MqAnimSetupModeShape_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

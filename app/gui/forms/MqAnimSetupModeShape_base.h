@@ -21,8 +21,4 @@ class MqAnimSetupModeShape_base : public QDialog, public Ui::MqAnimSetupModeShap
   virtual void languageChange();
   // Left to the dialog class: warns "MqAnimSetupModeShape_base::slotApply(): Not implemented yet".
   virtual void slotApply();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

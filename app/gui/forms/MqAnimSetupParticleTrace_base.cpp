@@ -1,6 +1,5 @@
 #include "MqAnimSetupParticleTrace_base.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeWidget>
@@ -28,10 +27,4 @@ void MqAnimSetupParticleTrace_base::languageChange()
 void MqAnimSetupParticleTrace_base::slotApply()
 {
   MqFormNotImplemented("MqAnimSetupParticleTrace_base::slotApply()");
-}
-
-void MqAnimSetupParticleTrace_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

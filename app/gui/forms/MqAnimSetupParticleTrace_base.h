@@ -21,8 +21,4 @@ class MqAnimSetupParticleTrace_base : public QDialog, public Ui::MqAnimSetupPart
   virtual void languageChange();
   // Left to the dialog class: warns "MqAnimSetupParticleTrace_base::slotApply(): Not implemented yet".
   virtual void slotApply();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

@@ -1,6 +1,5 @@
 #include "MqAnimSetup_base.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeWidget>
@@ -29,10 +28,4 @@ void MqAnimSetup_base::languageChange()
 void MqAnimSetup_base::slotApply()
 {
   MqFormNotImplemented("MqAnimSetup_base::slotApply()");
-}
-
-void MqAnimSetup_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

@@ -22,8 +22,4 @@ class MqAnimSetup_base : public QDialog, public Ui::MqAnimSetup_base {
   virtual void languageChange();
   // Left to the dialog class: warns "MqAnimSetup_base::slotApply(): Not implemented yet".
   virtual void slotApply();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

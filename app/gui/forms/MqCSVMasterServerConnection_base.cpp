@@ -1,6 +1,5 @@
 #include "MqCSVMasterServerConnection_base.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeWidget>
@@ -26,10 +25,4 @@ void MqCSVMasterServerConnection_base::languageChange()
   m_pCSVModeComboBox->clear();
   m_pCSVModeComboBox->addItem(tr("Display Model Mode"));
   m_pCSVModeComboBox->addItem(tr("Database Mode"));
-}
-
-void MqCSVMasterServerConnection_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

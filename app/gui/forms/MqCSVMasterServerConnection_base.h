@@ -22,8 +22,4 @@ class MqCSVMasterServerConnection_base : public QDialog,
   // Sets every text through the translator (context "MqCSVMasterServerConnection_base") and puts
   // the lists back to their placeholder items.
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

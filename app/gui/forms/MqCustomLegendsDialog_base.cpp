@@ -1,6 +1,5 @@
 #include "MqCustomLegendsDialog_base.h"
 
-#include <QEvent>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -21,10 +20,4 @@ void MqCustomLegendsDialog_base::languageChange()
   retranslateUi(this);
   MqFormResetList(m_pListViewLegends, {tr("Column 1")}, tr("New Item"), 1);
   MqFormResetList(m_pListViewLevels, {tr("Column 1")}, tr("New Item"), 1);
-}
-
-void MqCustomLegendsDialog_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

@@ -20,8 +20,4 @@ class MqCustomLegendsDialog_base : public QDialog, public Ui::MqCustomLegendsDia
   // Sets every text through the translator (context "MqCustomLegendsDialog_base") and puts
   // the lists back to their placeholder items.
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

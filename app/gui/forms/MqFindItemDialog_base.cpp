@@ -1,7 +1,5 @@
 #include "MqFindItemDialog_base.h"
 
-#include <QEvent>
-
 #include "MqFormSupport.h"
 
 MqFindItemDialog_base::MqFindItemDialog_base(QWidget* parent, const char* name, bool modal,
@@ -17,10 +15,4 @@ MqFindItemDialog_base::MqFindItemDialog_base(QWidget* parent, const char* name, 
 void MqFindItemDialog_base::languageChange()
 {
   retranslateUi(this);
-}
-
-void MqFindItemDialog_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

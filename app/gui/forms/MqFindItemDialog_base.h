@@ -17,8 +17,4 @@ class MqFindItemDialog_base : public QDialog, public Ui::MqFindItemDialog_base {
  protected slots:
   // Sets every text through the translator (context "MqFindItemDialog_base").
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

@@ -3,11 +3,27 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLayout>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QtGlobal>
+
+namespace {
+// Forwards the language-change event of a form to its virtual slot, so that a dialog class
+// that overrides languageChange() is retranslated as a whole.
+class MqFormLanguageFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::LanguageChange && watched == parent())
+      QMetaObject::invokeMethod(watched, "languageChange", Qt::DirectConnection);
+    return false;
+  }
+};
+}  // namespace
 
 void MqFormBegin(QDialog* form, const char* name, bool modal)
 {
@@ -32,6 +48,7 @@ void MqFormFinish(QDialog* form)
     for (int id = 0; id < list.size(); ++id) buttons->setId(list[id], id);
   }
   form->resize(form->size().expandedTo(form->minimumSizeHint()));
+  form->installEventFilter(new MqFormLanguageFilter(form));
 }
 
 void MqFormResetList(QTreeWidget* list, const QStringList& headers, const QString& text, int count)

@@ -13,7 +13,8 @@ void MqFormBegin(QDialog* form, const char* name, bool modal);
 
 // After the generated set-up: the inner layout of every titled group sits at the top of the
 // group's column, the buttons of every button group are numbered 0, 1, ... in the order they
-// joined it, and the form takes its design size enlarged to its minimum size hint.
+// joined it, the form takes its design size enlarged to its minimum size hint, and from now
+// on a change of the application's language runs the form's slot languageChange().
 void MqFormFinish(QDialog* form);
 
 // Empties a list and gives it its column headers and `count` items whose first column reads

@@ -1,6 +1,5 @@
 #include "MqHTMLExportDialog_base.h"
 
-#include <QEvent>
 #include <QPushButton>
 
 #include "MqFormSupport.h"
@@ -19,10 +18,4 @@ MqHTMLExportDialog_base::MqHTMLExportDialog_base(QWidget* parent, const char* na
 void MqHTMLExportDialog_base::languageChange()
 {
   retranslateUi(this);
-}
-
-void MqHTMLExportDialog_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

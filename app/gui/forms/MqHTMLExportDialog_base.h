@@ -18,8 +18,4 @@ class MqHTMLExportDialog_base : public QDialog, public Ui::MqHTMLExportDialog_ba
  protected slots:
   // Sets every text through the translator (context "MqHTMLExportDialog_base").
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

@@ -1,7 +1,5 @@
 #include "MqImageExportDialog_base.h"
 
-#include <QEvent>
-
 #include "MqFormSupport.h"
 
 MqImageExportDialog_base::MqImageExportDialog_base(QWidget* parent, const char* name, bool modal,
@@ -17,10 +15,4 @@ MqImageExportDialog_base::MqImageExportDialog_base(QWidget* parent, const char* 
 void MqImageExportDialog_base::languageChange()
 {
   retranslateUi(this);
-}
-
-void MqImageExportDialog_base::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::LanguageChange) languageChange();
-  QDialog::changeEvent(event);
 }

@@ -17,8 +17,4 @@ class MqImageExportDialog_base : public QDialog, public Ui::MqImageExportDialog_
  protected slots:
   // Sets every text through the translator (context "MqImageExportDialog_base").
   virtual void languageChange();
-
- protected:
-  // Runs languageChange() when the application's language changes.
-  void changeEvent(QEvent* event) override;
 };

@@ -642,4 +642,32 @@ TEST_F(MqFormsEdgeTest, StatesTheDialogClassesStartFrom)
   EXPECT_EQ(2, server.m_pCSVModeComboBox->count());
 }
 
+// A dialog class that overrides languageChange() is retranslated through its own slot.
+class CountingFindDialog : public MqFindItemDialog_base {
+ public:
+  int m_iChanges = 0;
+
+ protected:
+  void languageChange() override
+  {
+    MqFindItemDialog_base::languageChange();
+    ++m_iChanges;
+  }
+};
+
+TEST_F(MqFormsEdgeTest, LanguageChangeReachesTheDialogClass)
+{
+  CountingFindDialog dialog;
+  EXPECT_EQ(0, dialog.m_iChanges);  // the form's constructor ran its own
+  FormsTranslator translator;
+  QCoreApplication::installTranslator(&translator);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  EXPECT_EQ(1, dialog.m_iChanges);
+  EXPECT_EQ(QStringLiteral("xx:Find Node or Element"), dialog.windowTitle());
+  QCoreApplication::removeTranslator(&translator);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  EXPECT_EQ(2, dialog.m_iChanges);
+  EXPECT_EQ(QStringLiteral("Find Node or Element"), dialog.windowTitle());
+}
+
 }  // namespace
