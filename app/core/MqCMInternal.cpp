@@ -1,6 +1,7 @@
 #include "MqCMInternal.h"
 
 #include "KxCommandHandlerBase.h"
+#include "MqDatabase.h"
 #include "MqLSDYNAReader.h"
 
 MqCMInternal::MqCMInternal() : MqCommandModule(0)
@@ -17,4 +18,11 @@ int MqCMInternal::SetLegacyLSDYNAReader(const KxString& value)
   const bool on = value != u"off";
   MqLSDYNAReader::SetUseLegacyReader(on);
   return ReportInfo(u"Legacy LS-DYNA reader turned %s", on ? u"on" : u"off");
+}
+
+int MqCMInternal::ToggleDatabaseCaching()
+{
+  const bool on = !MqDatabase::GetProgramCaching();
+  MqDatabase::SetProgramCaching(on);
+  return ReportInfo(u"Caching %d", on ? 1 : 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The developer commands ("internal ..."). Only the switch of the d3plot reader is
-// implemented; the other commands answer "%s - Command is not available.".
+// implemented; the other commands answer "%s - Command is not available.". The database
+// caching toggle has no command of its own in the table: developers call it from code.
 #include "MqCommandModule.h"  // base class
 
 class MqCMInternal : public MqCommandModule {
@@ -11,4 +12,7 @@ class MqCMInternal : public MqCommandModule {
   // "off" turns the legacy d3plot reader off, any other text turns it on; databases
   // opened afterwards use the choice. 256.
   int SetLegacyLSDYNAReader(const KxString& value);
+  // Turns the program-wide database caching switch over and reports the new state as
+  // "Caching 1" or "Caching 0". 256.
+  int ToggleDatabaseCaching();
 };

@@ -50,6 +50,10 @@ class MqCMView : public MqCommandModule {
   int AssignCase(const KxString& name, bool bestMatch, bool allViews);
   // A view with the lowest free ID, named uniquely ("New View" when blank) and selected.
   int NewView(const KxString& name);
+  // Adds the case to (or removes it from) the cases drawn superimposed on the case of the
+  // first selected view, else of the active view.
+  int AddAdditionalCase(const KxString& name, bool bestMatch = true);
+  int RemoveAdditionalCase(const KxString& name, bool bestMatch = true);
 
   // ---- removing views and their logos.
   // Deletes the one view the name matches; 17 when none or several match.
@@ -65,6 +69,7 @@ class MqCMView : public MqCommandModule {
 
  private:
   int Navigation(int commandID, bool zoom);
+  int ChangeAdditionalCase(const KxString& name, bool bestMatch, bool add);
   // Stereo works best in walk navigation and perspective: the view is switched there;
   // the two flags tell what changed.
   void PrepareForStereo(MqView* view, bool* navigation, bool* projection);

@@ -128,6 +128,51 @@ int MqCMView::AssignCase(const KxString& name, bool bestMatch, bool allViews)
   return 256;
 }
 
+int MqCMView::AddAdditionalCase(const KxString& name, bool bestMatch)
+{
+  return ChangeAdditionalCase(name, bestMatch, true);
+}
+
+int MqCMView::RemoveAdditionalCase(const KxString& name, bool bestMatch)
+{
+  return ChangeAdditionalCase(name, bestMatch, false);
+}
+
+int MqCMView::ChangeAdditionalCase(const KxString& name, bool bestMatch, bool add)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(add ? 100052 : 100053);
+  if (!IsProjectLoaded()) return 17;
+  MqGlobalOCManager* global = GetGlobalOCManager();
+  MqObjectClass* caseClass = global ? global->GetClass(512) : nullptr;
+  MqViewManager* views = GetViewManager();
+  std::vector<int> found;
+  if (!caseClass || !views || caseClass->FindByName(name, bestMatch, &found) < 0)
+    return ReportError(u"Couldn't find any cases matching name \"%s\"", ~name);
+  if (found.size() > 1)
+    ReportWarning(u"Multiple (%d) cases matching name, selecting first match", int(found.size()));
+  const int caseID = caseClass->GetPropertiesObject(found.front())->GetID();
+  MqViewCase* viewCase = GetFrameSetManager() ? GetFrameSetManager()->GetCaseByID(caseID) : nullptr;
+  if (!viewCase) return ReportError(u"Couldn't find any cases matching name \"%s\"", ~name);
+  KxIntArray selected;
+  if (MqObjectClass* viewClass = GetGlobalObjectClass()) viewClass->GetSelectedIDs(&selected);
+  KxView* view = selected.GetCount() > 0 ? views->GetViewByID(selected[0]) : nullptr;
+  if (!view) view = GetActiveView(false);
+  if (!view) return ReportError(u"Unable to assign case, no views selected and no view active");
+  if (add)
+    view->AddSuperimposedFrameSet(viewCase);
+  else
+    view->RemoveSuperimposedFrameSetByID(viewCase->GetID());
+  RedrawActiveView();
+  LogCommandQuoted(name);
+  ReportInfo(add ? u"Case %s added to list of additional cases to superimpose on the current case "
+                   u"in view %d"
+                 : u"Case %s removed from the list of additional cases to superimpose on the "
+                   u"current case in view %d",
+             ~viewCase->GetName(), view->GetID());
+  return 256;
+}
+
 int MqCMView::NewView(const KxString& name)
 {
   KxCommandHandlerCount count(m_pHandler);

@@ -172,6 +172,10 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
     case 100034:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_view.DeleteView(text, true);
+    case 100052:
+    case 100053:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return id == 100052 ? m_view.AddAdditionalCase(text) : m_view.RemoveAdditionalCase(text);
     case 100056: {
       KxString corner;
       float xScale = 1.0f, yScale = 1.0f;

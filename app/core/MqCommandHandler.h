@@ -105,6 +105,7 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMResult& GetResultModule() { return m_result; }
   MqCMView& GetViewModule() { return m_view; }
   MqCMSelection& GetSelectionModule() { return m_selection; }
+  MqCMInternal& GetInternalModule() { return m_internal; }
   MqCMPart& GetPartModule() { return m_part; }
   MqCMSet& GetSetModule() { return m_set; }
   MqCMAnimation& GetAnimationModule() { return m_animation; }

@@ -84,9 +84,24 @@ void MqTranslateResultNames(KxStringArray& names)
   MqTranslateResultNames(names, application ? application->GetResultTranslator() : nullptr);
 }
 
+namespace {
+bool g_bProgramCaching = false;
+}  // namespace
+
+void MqDatabase::SetProgramCaching(bool on)
+{
+  g_bProgramCaching = on;
+}
+
+bool MqDatabase::GetProgramCaching()
+{
+  return g_bProgramCaching;
+}
+
 MqDatabase::MqDatabase()
 {
   SetClassName("MqDatabase");
+  SetUseCache(g_bProgramCaching);
 }
 
 MqDatabase::~MqDatabase() = default;

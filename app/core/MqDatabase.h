@@ -43,6 +43,11 @@ class MqDatabase : public KxCachingDatabase {
   // files changes nothing.
   static void SetCurrentFolderToDatabase(MqDatabase* database);
 
+  // The program-wide caching switch: off at start; every database made afterwards takes
+  // it as its cache switch (databases already open keep theirs). A developer switch.
+  static void SetProgramCaching(bool on);
+  static bool GetProgramCaching();
+
  private:
   KxStringArray m_asSecondaryFiles;
 };

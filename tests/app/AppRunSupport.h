@@ -22,8 +22,10 @@ struct Outcome {
 // no display. The offscreen platform plugin keeps its screen objects to the end, which
 // the leak check of the checked build would report against the program.
 // With `onDisplay` the program keeps the test's X display; otherwise it runs with none.
+// With `firstStart` no settings file is made: the program starts as on a new account.
 inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
-                          const char* locale = nullptr, bool onDisplay = false)
+                          const char* locale = nullptr, bool onDisplay = false,
+                          bool firstStart = false)
 {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL",
@@ -40,7 +42,7 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
   // The pictures are made for views filling a 1024 x 768 window: the settings hold that
   // geometry with the docks hidden, so that the first start does not maximize the window
   // onto the offscreen screen.
-  {
+  if (!firstStart) {
     QSettings settings(root + QStringLiteral("/config/Tarvolk/Pyxant Quarn.conf"),
                        QSettings::IniFormat);
     const char* keys[] = {"MainWindowX", "MainWindowY", "MainWindowWidth", "MainWindowHeight"};

@@ -12,6 +12,7 @@
 #include "KxViewSettings.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
+#include "MqViewCase.h"
 #include "MqViewManager.h"
 
 namespace {
@@ -99,3 +100,32 @@ TEST_F(ViewManageTest, LogoCornersScalingsAndRemoval)
 }
 
 }  // namespace
+
+// A second case is drawn over the active view's own case until it is removed again; the
+// messages name the case and the view.
+TEST_F(ViewManageTest, AdditionalCasesAreSuperimposedAndRemoved)
+{
+  ASSERT_EQ(256, Run("case new Over"));
+  KxView* view = App()->GetViewManager()->GetCurrentView();
+  ASSERT_NE(nullptr, view);
+  std::string out, err;
+  ASSERT_EQ(256, Run("view addadditionalcase Over", &out, &err)) << err;
+  EXPECT_NE(std::string::npos,
+            out.find("Case Over added to list of additional cases to superimpose on the current "
+                     "case in view " +
+                     std::to_string(view->GetID())))
+      << out;
+  ASSERT_EQ(1, view->GetNumSuperimposedFrameSets());
+  auto* over = dynamic_cast<MqViewCase*>(view->GetSuperimposedFrameSet(0));
+  ASSERT_NE(nullptr, over);
+  EXPECT_EQ("Over", apptest::Utf8(over->GetName()));
+
+  EXPECT_EQ(16, Run("view addadditionalcase no such case", &out, &err));
+  EXPECT_NE(std::string::npos, err.find("Couldn't find any cases matching name")) << err;
+  EXPECT_EQ(1, view->GetNumSuperimposedFrameSets());
+
+  ASSERT_EQ(256, Run("view removeadditionalcase Over", &out, &err)) << err;
+  EXPECT_NE(std::string::npos, out.find("Case Over removed from the list of additional cases"))
+      << out;
+  EXPECT_EQ(0, view->GetNumSuperimposedFrameSets());
+}

@@ -12,6 +12,8 @@
 #include "AppTestSupport.h"
 #include "KxVector.h"
 #include "MqCMGlobal.h"
+#include "MqCMInternal.h"
+#include "MqDatabase.h"
 #include "MqMARCReader.h"
 #include "MqGlobals.h"
 #include "MqLSDYNAReader.h"
@@ -123,6 +125,24 @@ TEST_F(CommandHandlerTest, ResultCodesAndMessagesOfTypedLines)
   EXPECT_TRUE(MqLSDYNAReader::GetUseLegacyReader());
   EXPECT_EQ(256, Run("internal lsdyna legacy off"));
   EXPECT_FALSE(MqLSDYNAReader::GetUseLegacyReader());
+}
+
+// The developer's caching toggle reaches databases made after it, not those already made.
+TEST_F(CommandHandlerTest, TheCachingToggleSetsTheSwitchOfDatabasesMadeAfterIt)
+{
+  ASSERT_FALSE(MqDatabase::GetProgramCaching());
+  MqDatabase before;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(256, Handler()->GetInternalModule().ToggleDatabaseCaching());
+  EXPECT_TRUE(Contains(::testing::internal::GetCapturedStdout(), "Caching 1"));
+  MqDatabase after;
+  EXPECT_FALSE(before.GetUseCache());
+  EXPECT_TRUE(after.GetUseCache());
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(256, Handler()->GetInternalModule().ToggleDatabaseCaching());
+  EXPECT_TRUE(Contains(::testing::internal::GetCapturedStdout(), "Caching 0"));
+  EXPECT_FALSE(MqDatabase::GetProgramCaching());
+  EXPECT_FALSE(MqDatabase().GetUseCache());
 }
 
 TEST_F(CommandHandlerTest, ErrorsOfACommandGoToStandardErrorWithItsToken)

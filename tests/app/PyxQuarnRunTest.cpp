@@ -5,9 +5,11 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <fstream>
 #include <string>
 
+#include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 
@@ -183,4 +185,37 @@ TEST(PyxQuarnRun, OpensTheMainWindowOnADisplay)
   EXPECT_EQ(0, run.status) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.out.find("New project created")) << run.out;
   EXPECT_EQ(std::string::npos, run.err.find("No display")) << run.err;
+}
+
+// A first start on a display with a model given: the window comes up, the model is opened
+// before the command file runs, the active view draws it over the background, and leaving
+// through "exit" ends with status 0 and leaves the default settings stored.
+TEST(PyxQuarnRun, FirstStartShowsTheModelGivenOnADisplay)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), apptest::TwoStateKxF()));
+  {
+    std::ofstream(folder.File("shot.jxc")) << "export image save shot.png, png, 200, 150\nexit\n";
+  }
+  const Outcome run = RunProgram(
+      folder, {QStringLiteral("block.kxf"), QStringLiteral("-c"), QStringLiteral("shot.jxc")},
+      nullptr, true, true);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const QImage shot(QString::fromStdString(folder.File("shot.png")));
+  ASSERT_FALSE(shot.isNull()) << run.out << run.err;
+  EXPECT_EQ(QSize(200, 150), shot.size());
+  // The corners show the background, the centre the model.
+  const QRgb corner = shot.pixel(1, 1);
+  EXPECT_EQ(corner, shot.pixel(198, 1));
+  int differing = 0;
+  for (int y = 50; y < 100; y++)
+    for (int x = 70; x < 130; x++) differing += shot.pixel(x, y) != shot.pixel(x, 1);
+  EXPECT_GT(differing, 300) << "the model is missing from the centre";
+  QSettings stored(QString::fromStdString(folder.File("config/Tarvolk/Pyxant Quarn.conf")),
+                   QSettings::IniFormat);
+  for (const char* key : {"10/Layout/MainWindowWidth", "10/Layout/WidgetConfig"})
+    EXPECT_TRUE(stored.contains(QLatin1String(key))) << key;
 }
