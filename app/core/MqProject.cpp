@@ -465,6 +465,9 @@ bool MqProject::Open(const KxString& fileName)
     MqViewCase* viewCase = cases->GetCaseByID(caseID);
     if (!view || !viewCase) continue;
     view->ShowViewCase(viewCase);
+    // The draw context learns the model's size (glyphs and offsets scale with it); the
+    // stored clip distances stay.
+    view->ResetProjectionToModel(false, false);
     if (TiXmlElement* settings = element->FirstChildElement("NavigationHandlerSettings")) {
       KxRefPtr<KxPropertyGroupAPI> group = ReadGroup(settings, 105);
       if (!group) return SetAllocError(loc);

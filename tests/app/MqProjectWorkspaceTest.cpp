@@ -14,10 +14,12 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "KxBoundingBox.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataSet.h"
 #include "KxDatabaseMetaData.h"
 #include "KxDatabase.h"
+#include "KxDrawContext.h"
 #include "KxError.h"
 #include "KxOZipArchive.h"
 #include "MqDataManager.h"
@@ -217,6 +219,13 @@ TEST_F(MqProjectWorkspaceTest, SavedProjectOpensToTheSameDocument)
   EXPECT_EQ(m_databaseID, cases->GetCaseByID(1)->GetDatabaseID());
   EXPECT_EQ("Case 1", Utf8(cases->GetCaseByID(1)->GetName()));
   EXPECT_EQ(4, App()->GetViewManager()->GetNumViews());
+  // The view showing the case has taken the model's size from it.
+  KxView* shown = App()->GetViewManager()->GetViewByID(1);
+  ASSERT_NE(nullptr, shown);
+  KxBoundingBox box;
+  ASSERT_TRUE(shown->ComputeBoundingBox(&box, true, true, false));
+  ASSERT_NE(nullptr, shown->GetDrawContext());
+  EXPECT_FLOAT_EQ(box.GetDiagonal(), shown->GetDrawContext()->GetModelSize());
   KxDatabase* database = App()->GetDataManager()->GetDatabase(m_databaseID);
   ASSERT_NE(nullptr, database);
   const KxDataSet* set = database->GetDataSetManager()->GetSetByID(7);
