@@ -6,6 +6,7 @@
 class KxStringArray;
 
 class QImage;
+class QPixmap;
 
 class KxQRGBImage : public KxRGBImage {
  public:
@@ -24,6 +25,8 @@ class KxQRGBImage : public KxRGBImage {
   bool Save(int type, const KxString& fileName) override;
   // Top row first, no alpha; false for an empty image.
   virtual bool ToQImage(QImage& image) const;
+  // ToQImage turned into a pixmap; false for an empty image.
+  virtual bool ToQPixmap(QPixmap& pixmap) const;
 
   static int GetQtFormatType(const char* name);
   static const char* GetQtFormatName(int code);
@@ -36,6 +39,11 @@ bool FromQImage(KxRGBImage& image, const QImage& qimage);
 // Names that only repeat an extension already listed ("JPG" after "JPEG") are left out,
 // so that each extension is offered once.
 void KxQGetImageInputFormats(KxStringArray& formats);
+// The formats Qt's writers take, upper-cased and each extension once, with the library's
+// own (TIF JPEG GIF EPS PPM RGB BMP) added when missing; sorted ascending.
+void KxQGetImageOutputFormats(KxStringArray& formats);
+// "%s Files (*.%s);;" per output format, `preferred` first when it is one of them.
+KxString KxQGetImageSaveFilter(const KxString& preferred);
 // The open-file filter of the input formats: "All image files (*.bmp *.jpg ...);;" and
 // then "%s Files (*.%s);;" per format; JPEG takes the extension jpg.
 KxString KxQGetImageOpenFilter();
