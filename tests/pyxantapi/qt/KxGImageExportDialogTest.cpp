@@ -17,7 +17,7 @@
 
 #include "../views/ExportTestView.h"
 #include "KxQString.h"
-#include "MessageBoxCloser.h"
+#include "DialogTestSupport.h"
 #include "QtLayerTestSupport.h"
 
 namespace {
@@ -53,17 +53,9 @@ class ImageDialogTest : public qttest::QtTest {
   }
 };
 
-template <class T>
-T* imgdlgtest_Child(QWidget& dialog, const char* name)
-{
-  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(nullptr, child) << name;
-  return child;
-}
-
 void imgdlgtest_PickType(QWidget& dialog, const char* type)
 {
-  auto* combo = imgdlgtest_Child<QComboBox>(dialog, "m_pComboType");
+  auto* combo = qttest::Child<QComboBox>(dialog, "m_pComboType");
   const int at = combo->findText(QString::fromLatin1(type));
   ASSERT_GE(at, 0) << type;
   combo->setCurrentIndex(at);
@@ -82,24 +74,24 @@ TEST_F(ImageDialogTest, ANewRunStartsFromImageBmp)
   EXPECT_EQ(QStringLiteral("Export to Image File"), dialog.windowTitle());
   EXPECT_TRUE(dialog.isModal());
   EXPECT_EQ(QStringLiteral("Image.bmp"),
-            imgdlgtest_Child<QLineEdit>(dialog, "m_pEditFileName")->text());
+            qttest::Child<QLineEdit>(dialog, "m_pEditFileName")->text());
   EXPECT_EQ(KxString(u"BMP"), dialog.GetFormat());
   EXPECT_EQ(std::make_pair(800, 600), dialog.GetImageSize());
-  EXPECT_TRUE(imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
-  EXPECT_TRUE(imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->isDefault());
+  EXPECT_TRUE(qttest::Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
+  EXPECT_TRUE(qttest::Child<QPushButton>(dialog, "m_pBtnSave")->isDefault());
   EXPECT_GE(dialog.width(), 336);
 
   KxGImageExportDialog::SetLastFileName(KxString(u"Pyxant"));
   KxGImageExportDialog after(&view, false, nullptr);
   EXPECT_EQ(QStringLiteral("Pyxant.bmp"),
-            imgdlgtest_Child<QLineEdit>(after, "m_pEditFileName")->text());
+            qttest::Child<QLineEdit>(after, "m_pEditFileName")->text());
 }
 
 TEST_F(ImageDialogTest, TheExtensionFollowsTheType)
 {
   KxExportTestView view(64, 48);
   KxGImageExportDialog dialog(&view, true, nullptr);
-  auto* edit = imgdlgtest_Child<QLineEdit>(dialog, "m_pEditFileName");
+  auto* edit = qttest::Child<QLineEdit>(dialog, "m_pEditFileName");
   imgdlgtest_PickType(dialog, "PNG");
   EXPECT_EQ(QStringLiteral("Image.png"), edit->text());
   imgdlgtest_PickType(dialog, "JPEG");
@@ -108,22 +100,22 @@ TEST_F(ImageDialogTest, TheExtensionFollowsTheType)
   imgdlgtest_PickType(dialog, "TIF");
   EXPECT_EQ(QStringLiteral("shot.tif"), edit->text());
   edit->clear();
-  EXPECT_FALSE(imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
+  EXPECT_FALSE(qttest::Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
   imgdlgtest_PickType(dialog, "PNG");
   EXPECT_TRUE(edit->text().isEmpty());
   edit->setText(QStringLiteral("  "));
-  EXPECT_FALSE(imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
+  EXPECT_FALSE(qttest::Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
   edit->setText(QStringLiteral("x"));
-  EXPECT_TRUE(imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
+  EXPECT_TRUE(qttest::Child<QPushButton>(dialog, "m_pBtnSave")->isEnabled());
 }
 
 TEST_F(ImageDialogTest, AspectRatioLockAndUnlock)
 {
   KxExportTestView view(800, 600);
   KxGImageExportDialog dialog(&view, true, nullptr);
-  auto* width = imgdlgtest_Child<QSpinBox>(dialog, "m_pSBWidth");
-  auto* height = imgdlgtest_Child<QSpinBox>(dialog, "m_pSBHeight");
-  auto* keep = imgdlgtest_Child<QCheckBox>(dialog, "m_pCheckKeepAspectRatio");
+  auto* width = qttest::Child<QSpinBox>(dialog, "m_pSBWidth");
+  auto* height = qttest::Child<QSpinBox>(dialog, "m_pSBHeight");
+  auto* keep = qttest::Child<QCheckBox>(dialog, "m_pCheckKeepAspectRatio");
   ASSERT_TRUE(keep->isChecked());
   width->setValue(1000);
   EXPECT_EQ(750, height->value());
@@ -150,7 +142,7 @@ TEST_F(ImageDialogTest, FileNamesAreCompletedOrRefused)
 {
   KxExportTestView view(64, 48);
   KxGImageExportDialog dialog(&view, true, nullptr);
-  auto* edit = imgdlgtest_Child<QLineEdit>(dialog, "m_pEditFileName");
+  auto* edit = qttest::Child<QLineEdit>(dialog, "m_pEditFileName");
   dialog.SetDirectory(KxString(u"/data/pictures/"));
   edit->setText(QStringLiteral(" shot "));
   EXPECT_EQ(KxString(u"/data/pictures/shot.bmp"), dialog.GetFileName(false));
@@ -160,14 +152,14 @@ TEST_F(ImageDialogTest, FileNamesAreCompletedOrRefused)
   std::vector<std::string> said =
       qttest::CloseMessageBoxes([&] { EXPECT_TRUE(dialog.GetFileName(true).IsEmpty()); });
   EXPECT_EQ(std::vector<std::string>{"Image Export: A filename must be specified."}, said);
-  said = qttest::CloseMessageBoxes(
-      [&] { imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->click(); });
+  said =
+      qttest::CloseMessageBoxes([&] { qttest::Child<QPushButton>(dialog, "m_pBtnSave")->click(); });
   EXPECT_EQ(1u, said.size());
   EXPECT_EQ(QDialog::Rejected, dialog.result());
 
   // Accept mode remembers without writing anything.
   edit->setText(QStringLiteral("kept"));
-  imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->click();
+  qttest::Child<QPushButton>(dialog, "m_pBtnSave")->click();
   EXPECT_EQ(QDialog::Accepted, dialog.result());
   EXPECT_EQ(KxString(u"/data/pictures/kept.bmp"), KxGImageExportDialog::GetLastFileName());
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/data/pictures/kept.bmp")));
@@ -178,11 +170,11 @@ TEST_F(ImageDialogTest, SavingWritesOrStaysOpen)
   QTemporaryDir folder;
   KxExportTestView view(40, 30);
   KxGImageExportDialog dialog(&view, false, nullptr);
-  auto* edit = imgdlgtest_Child<QLineEdit>(dialog, "m_pEditFileName");
+  auto* edit = qttest::Child<QLineEdit>(dialog, "m_pEditFileName");
   edit->setText(folder.filePath(QStringLiteral("missing/shot.png")));
   imgdlgtest_PickType(dialog, "PNG");
-  const std::vector<std::string> said = qttest::CloseMessageBoxes(
-      [&] { imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->click(); });
+  const std::vector<std::string> said =
+      qttest::CloseMessageBoxes([&] { qttest::Child<QPushButton>(dialog, "m_pBtnSave")->click(); });
   ASSERT_EQ(1u, said.size());
   EXPECT_EQ(0u, said[0].find("Image Export: Error saving image to file ")) << said[0];
   EXPECT_EQ(QDialog::Rejected, dialog.result());
@@ -191,7 +183,7 @@ TEST_F(ImageDialogTest, SavingWritesOrStaysOpen)
   const QString path = folder.filePath(QStringLiteral("shot.png"));
   edit->setText(path);
   dialog.SetImageSize(20, 15);
-  imgdlgtest_Child<QPushButton>(dialog, "m_pBtnSave")->click();
+  qttest::Child<QPushButton>(dialog, "m_pBtnSave")->click();
   EXPECT_EQ(QDialog::Accepted, dialog.result());
   QImage written;
   ASSERT_TRUE(written.load(path));
@@ -208,7 +200,7 @@ TEST_F(ImageDialogTest, BrowseTakesTheChosenNameAndType)
   QTemporaryDir folder;
   KxExportTestView view(40, 30);
   KxGImageExportDialog dialog(&view, true, nullptr);
-  auto* edit = imgdlgtest_Child<QLineEdit>(dialog, "m_pEditFileName");
+  auto* edit = qttest::Child<QLineEdit>(dialog, "m_pEditFileName");
   const auto answer = [&](const QString& file, const QString& filter) {
     QTimer::singleShot(0, [file, filter] {
       auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -224,10 +216,10 @@ TEST_F(ImageDialogTest, BrowseTakesTheChosenNameAndType)
   };
   const QString before = edit->text();
   answer(QString(), QString());
-  imgdlgtest_Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
+  qttest::Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(before, edit->text()) << "cancelled";
   answer(folder.filePath(QStringLiteral("pick.txt")), QStringLiteral("PNG Files (*.png)"));
-  imgdlgtest_Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
+  qttest::Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(folder.filePath(QStringLiteral("pick.png")), edit->text());
   EXPECT_EQ(KxString(u"PNG"), dialog.GetFormat());
 }

@@ -18,7 +18,7 @@
 #include "../views/ExportTestView.h"
 #include "KxBackground.h"
 #include "KxViewSettings.h"
-#include "MessageBoxCloser.h"
+#include "DialogTestSupport.h"
 #include "QtLayerTestSupport.h"
 
 namespace {
@@ -53,14 +53,6 @@ class PrintDialogTest : public qttest::QtTest {
   QTemporaryDir folder;
 };
 
-template <class T>
-T* printtest_Child(QWidget& dialog, const char* name)
-{
-  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(nullptr, child) << name;
-  return child;
-}
-
 std::vector<unsigned char> printtest_Colors(const KxView& view)
 {
   std::vector<unsigned char> all;
@@ -81,9 +73,9 @@ TEST_F(PrintDialogTest, ResolutionFollowsTheViewAndTheRatio)
   view.SetViewport(0, 0, 800, 600);
   KxQPrintDialog dialog(nullptr, "print", &view);
   EXPECT_EQ(QStringLiteral("Print"), dialog.windowTitle());
-  auto* width = printtest_Child<QSpinBox>(dialog, "m_pSBWidth");
-  auto* height = printtest_Child<QSpinBox>(dialog, "m_pSBHeight");
-  auto* keep = printtest_Child<QCheckBox>(dialog, "m_pCheckKeepAspectRatio");
+  auto* width = qttest::Child<QSpinBox>(dialog, "m_pSBWidth");
+  auto* height = qttest::Child<QSpinBox>(dialog, "m_pSBHeight");
+  auto* keep = qttest::Child<QCheckBox>(dialog, "m_pCheckKeepAspectRatio");
   EXPECT_EQ(800, width->value());
   EXPECT_EQ(600, height->value());
   width->setValue(1600);
@@ -107,8 +99,8 @@ TEST_F(PrintDialogTest, ResolutionFollowsTheViewAndTheRatio)
   empty.SetViewport(0, 0, 0, 0);
   KxQPrintDialog none(nullptr, nullptr, &empty);
   EXPECT_EQ(QStringLiteral("KxQPrintDialog_base"), none.objectName());
-  EXPECT_EQ(1, printtest_Child<QSpinBox>(none, "m_pSBWidth")->value());
-  EXPECT_EQ(1, printtest_Child<QSpinBox>(none, "m_pSBHeight")->value());
+  EXPECT_EQ(1, qttest::Child<QSpinBox>(none, "m_pSBWidth")->value());
+  EXPECT_EQ(1, qttest::Child<QSpinBox>(none, "m_pSBHeight")->value());
 }
 
 TEST_F(PrintDialogTest, PageSizeAndCopiesResetOtherChoicesStay)
@@ -149,10 +141,10 @@ TEST_F(PrintDialogTest, PrintsOnWhiteAndRestoresTheBackgroundExactly)
     KxQPrintDialog dialog(nullptr, nullptr, &view);
     dialog.show();
     const std::vector<std::string> said = qttest::CloseMessageBoxes(
-        [&] { printtest_Child<QPushButton>(dialog, "m_pBtnPrint")->click(); });
+        [&] { qttest::Child<QPushButton>(dialog, "m_pBtnPrint")->click(); });
     EXPECT_TRUE(said.empty()) << said.front();
     EXPECT_EQ(QDialog::Accepted, dialog.result());
-    EXPECT_EQ(QStringLiteral("Ready"), printtest_Child<QLabel>(dialog, "m_pLabelStatus")->text());
+    EXPECT_EQ(QStringLiteral("Ready"), qttest::Child<QLabel>(dialog, "m_pLabelStatus")->text());
     EXPECT_GT(QFileInfo(pdf()).size(), 0) << type;
     EXPECT_EQ(0, view.drawnType);
     EXPECT_EQ(0, std::memcmp(view.drawnCenter, "\xff\xff\xff", 3));
@@ -167,19 +159,19 @@ TEST_F(PrintDialogTest, AFailedPictureStartsNoJobAndKeepsTheDialog)
   dialog.show();
   QFile::remove(pdf());
   const std::vector<std::string> said = qttest::CloseMessageBoxes(
-      [&] { printtest_Child<QPushButton>(dialog, "m_pBtnPrint")->click(); });
+      [&] { qttest::Child<QPushButton>(dialog, "m_pBtnPrint")->click(); });
   EXPECT_EQ(std::vector<std::string>{"Printing failed: Couldn't create image for printing."}, said);
   EXPECT_NE(QDialog::Accepted, dialog.result());
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(QFileInfo::exists(pdf())) << "no empty page";
-  EXPECT_EQ(QStringLiteral("Ready"), printtest_Child<QLabel>(dialog, "m_pLabelStatus")->text());
+  EXPECT_EQ(QStringLiteral("Ready"), qttest::Child<QLabel>(dialog, "m_pLabelStatus")->text());
 
   // Unchecked, the view's own colours are used.
   PrintTestView view(32, 32);
   static const unsigned char kDark[3] = {20, 30, 40};
   view.GetViewSettings().GetBackground().SetColor(kDark);
   KxQPrintDialog plain(nullptr, nullptr, &view);
-  printtest_Child<QCheckBox>(plain, "m_pCheckWhiteBGColor")->setChecked(false);
-  printtest_Child<QPushButton>(plain, "m_pBtnPrint")->click();
+  qttest::Child<QCheckBox>(plain, "m_pCheckWhiteBGColor")->setChecked(false);
+  qttest::Child<QPushButton>(plain, "m_pBtnPrint")->click();
   EXPECT_EQ(0, std::memcmp(view.drawnCenter, kDark, 3));
 }

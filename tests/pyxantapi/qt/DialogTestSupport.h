@@ -1,6 +1,8 @@
 #pragma once
-// Runs an action while a timer closes every message box it opens, and hands back what the
-// boxes said ("caption: text" each), so that tests never block on a modal box.
+// Dialog tests: the named controls of a dialog, and actions run while a timer closes
+// every message box they open, so that tests never block on a modal box.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -9,6 +11,16 @@
 
 namespace qttest {
 
+// The dialog's child of that type and object name; a failure when there is none.
+template <class T>
+T* Child(QWidget& dialog, const char* name)
+{
+  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(nullptr, child) << name;
+  return child;
+}
+
+// Runs the action and hands back what the boxes said ("caption: text" each).
 template <class Action>
 std::vector<std::string> CloseMessageBoxes(Action action)
 {
