@@ -85,7 +85,8 @@ bool KxQRGBImage::Load(const KxString& fileName, int type, int* loadedType)
   if (type < QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Load(fileName, type, loadedType);
   QImage image;
   const char* name = GetQtFormatName(type);
-  if (!name || !image.load(KxQToQString(fileName), name) || !FromQImage(*this, image))
+  QImageReader reader(KxQToQString(fileName), name);
+  if (!name || !KxQReadImage(reader, image) || !FromQImage(*this, image))
     return SetError(KX_LOC("KxQRGBImage::Load()"), KX_ERR_FILE_READ, u"");
   if (loadedType) *loadedType = type;
   return true;
@@ -127,6 +128,18 @@ bool KxQRGBImage::ToQPixmap(QPixmap& pixmap) const
   if (!ToQImage(image)) return false;
   pixmap = QPixmap::fromImage(image);
   return !pixmap.isNull();
+}
+
+bool KxQReadImage(QImageReader& reader, QImage& image)
+{
+  // Above the largest picture the library renders (9999 x 9999).
+  const long long kMaxPixels = 100000000;
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() <= 0 || size.height() <= 0 ||
+                         static_cast<long long>(size.width()) * size.height() > kMaxPixels))
+    return false;
+  return reader.read(&image) && !image.isNull() &&
+         static_cast<long long>(image.width()) * image.height() <= kMaxPixels;
 }
 
 bool FromQImage(KxRGBImage& image, const QImage& qimage)

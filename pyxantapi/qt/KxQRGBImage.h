@@ -6,6 +6,7 @@
 class KxStringArray;
 
 class QImage;
+class QImageReader;
 class QPixmap;
 
 class KxQRGBImage : public KxRGBImage {
@@ -32,6 +33,9 @@ class KxQRGBImage : public KxRGBImage {
   static const char* GetQtFormatName(int code);
 };
 
+// Reads the reader's image unless its header claims more pixels than the library ever
+// makes (a few bytes must not cost gigabytes); false when it cannot be read.
+bool KxQReadImage(QImageReader& reader, QImage& image);
 // Takes a Qt image's pixels (bottom row first, as the library keeps them).
 bool FromQImage(KxRGBImage& image, const QImage& qimage);
 

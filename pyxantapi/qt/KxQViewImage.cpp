@@ -218,7 +218,15 @@ bool KxQLoadImageFromMemory(const void* data, unsigned size, KxRGBImage* image, 
     return false;
   }
   QImage q;
-  if (size > unsigned(INT_MAX) || !q.loadFromData(static_cast<const uchar*>(data), int(size))) {
+  bool read = false;
+  if (size <= unsigned(INT_MAX)) {
+    QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    read = KxQReadImage(reader, q);
+  }
+  if (!read) {
     if (error) *error = KxString(u"Could not create QImage from memory buffer.");
     return false;
   }

@@ -158,6 +158,13 @@ TEST_F(QViewImage, LoadFromMemoryRefusesEmptyAndForeignBytes)
   EXPECT_FALSE(KxQLoadImageFromMemory("not an image", 12, &image, &error));
   EXPECT_EQ(KxString(u"Could not create QImage from memory buffer."), error);
   EXPECT_FALSE(KxQLoadImageFromMemory(png, 4, &image, &error));  // a cut-off PNG
+
+  // 68 bytes whose header claims 60000 x 60000 pixels are refused before any pixel.
+  const QByteArray huge = QByteArray::fromHex(
+      "89504e470d0a1a0a0000000d494844520000ea600000ea6008020000000fb0e2150000000b49444154789c636080"
+      "0100000a00017f80745e0000000049454e44ae426082");
+  EXPECT_FALSE(KxQLoadImageFromMemory(huge.constData(), unsigned(huge.size()), &image, &error));
+  EXPECT_EQ(KxString(u"Could not create QImage from memory buffer."), error);
 }
 
 TEST_F(QViewImage, SaveFilterPutsThePreferredFormatFirst)
