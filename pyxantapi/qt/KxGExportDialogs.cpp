@@ -2,15 +2,47 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 #include "KxAnimationControl.h"
 #include "KxFile.h"
 #include "KxQString.h"
 #include "KxView.h"
 
+double KxGInitResolution(QSpinBox* width, QSpinBox* height, KxView* view)
+{
+  int w = 0, h = 0;
+  if (view) view->GetWindowSize(&w, &h);
+  width->setMinimum(1);
+  height->setMinimum(1);
+  width->setValue(w > 0 ? w : 1);
+  height->setValue(h > 0 ? h : 1);
+  return double(height->value()) / double(width->value());
+}
+
+void KxGFollowResolution(QSpinBox* changed, QSpinBox* other, bool widthChanged, bool keep,
+                         double& ratio)
+{
+  QSpinBox* width = widthChanged ? changed : other;
+  QSpinBox* height = widthChanged ? other : changed;
+  if (!keep) {
+    ratio = double(height->value()) / double(width->value());
+    return;
+  }
+  const QSignalBlocker blocker(other);
+  other->setValue(
+      int(widthChanged ? changed->value() * ratio + 0.5 : changed->value() / ratio + 0.5));
+}
+
 KxString KxGExportFolderPart(const KxString& path)
 {
   return KxFile::GetPath(path, true);
+}
+
+void KxGExportShowName(QLineEdit* edit, const KxString& directory, const KxString& name)
+{
+  edit->setText(KxQToQString(directory.IsBlank() ? name : directory + name));
 }
 
 KxString KxGExportStartName(const QLineEdit* edit, const KxString& defaultDirectory)

@@ -1,18 +1,29 @@
 #pragma once
-// What the library's KxF and KxFx export dialogs share: the folder part of the name
-// typed, the browse dialog's start name and answer, and the pause of the view's animation
-// while a case is written.
+// What the library's export and print dialogs share: the resolution boxes with their
+// aspect-ratio lock, the folder part of the name typed, the browse dialog's start name and
+// answer, and the pause of the view's animation while a case is written.
 #include <QString>
 
 #include "KxString.h"
 
 class KxView;
 class QLineEdit;
+class QSpinBox;
 class QWidget;
+
+// Fills the resolution boxes with the view's window size (each at least 1, the boxes'
+// minimum 1) and gives the ratio height / width.
+double KxGInitResolution(QSpinBox* width, QSpinBox* height, KxView* view);
+// After a change of one box: with the ratio kept, the other box follows (its signals
+// blocked); otherwise the ratio is taken from the two values.
+void KxGFollowResolution(QSpinBox* changed, QSpinBox* other, bool widthChanged, bool keep,
+                         double& ratio);
 
 // The folder part of `path` with its separator (either separator counts); empty when it
 // has none.
 KxString KxGExportFolderPart(const KxString& path);
+// Shows the default folder followed by the default name (the name alone without folder).
+void KxGExportShowName(QLineEdit* edit, const KxString& directory, const KxString& name);
 // The edit's trimmed text with its folder part, or the default folder's when it has none.
 KxString KxGExportStartName(const QLineEdit* edit, const KxString& defaultDirectory);
 // Qt's save-file dialog ("Specify filename") from the start name of the edit; the chosen

@@ -5,6 +5,7 @@
 
 #include "KxFile.h"
 #include "KxQRGBImage.h"
+#include "KxGExportDialogs_p.h"
 #include "KxQString.h"
 #include "KxQViewImage.h"
 #include "KxView.h"
@@ -70,13 +71,7 @@ KxGImageExportDialog::KxGImageExportDialog(KxView* view, bool acceptMode, QWidge
       m_pView(view)
 {
   KxQGetImageOutputFormats(m_aTypes);
-  int width = 0, height = 0;
-  if (m_pView) m_pView->GetWindowSize(&width, &height);
-  m_pSBWidth->setMinimum(1);
-  m_pSBHeight->setMinimum(1);
-  m_pSBWidth->setValue(width < 1 ? 1 : width);
-  m_pSBHeight->setValue(height < 1 ? 1 : height);
-  m_dAspectRatio = double(m_pSBHeight->value()) / double(m_pSBWidth->value());
+  m_dAspectRatio = KxGInitResolution(m_pSBWidth, m_pSBHeight, m_pView);
   for (int i = 0; i < m_aTypes.GetCount(); i++) m_pComboType->addItem(KxQToQString(m_aTypes[i]));
   KxString name = g_imageExportLastFileName;
   ReplaceOrAddExtension(name, g_imageExportLastFormat);
@@ -219,22 +214,14 @@ void KxGImageExportDialog::slotEnableDisableControls()
   m_pBtnSave->setEnabled(!m_pEditFileName->text().trimmed().isEmpty());
 }
 
-void KxGImageExportDialog::slotWidthChanged(int width)
+void KxGImageExportDialog::slotWidthChanged(int)
 {
-  if (m_pCheckKeepAspectRatio->isChecked()) {
-    const QSignalBlocker blocker(m_pSBHeight);
-    m_pSBHeight->setValue(int(width * m_dAspectRatio + 0.5));
-  } else {
-    m_dAspectRatio = double(m_pSBHeight->value()) / double(m_pSBWidth->value());
-  }
+  KxGFollowResolution(m_pSBWidth, m_pSBHeight, true, m_pCheckKeepAspectRatio->isChecked(),
+                      m_dAspectRatio);
 }
 
-void KxGImageExportDialog::slotHeightChanged(int height)
+void KxGImageExportDialog::slotHeightChanged(int)
 {
-  if (m_pCheckKeepAspectRatio->isChecked()) {
-    const QSignalBlocker blocker(m_pSBWidth);
-    m_pSBWidth->setValue(int(height / m_dAspectRatio + 0.5));
-  } else {
-    m_dAspectRatio = double(m_pSBHeight->value()) / double(m_pSBWidth->value());
-  }
+  KxGFollowResolution(m_pSBHeight, m_pSBWidth, false, m_pCheckKeepAspectRatio->isChecked(),
+                      m_dAspectRatio);
 }

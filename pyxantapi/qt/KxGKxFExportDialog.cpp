@@ -92,8 +92,7 @@ KxGKxFExportDialog::~KxGKxFExportDialog()
 
 void KxGKxFExportDialog::ShowDefaultName()
 {
-  m_pEditFileName->setText(
-      KxQToQString(m_sDirectory.IsBlank() ? m_sFileName : m_sDirectory + m_sFileName));
+  KxGExportShowName(m_pEditFileName, m_sDirectory, m_sFileName);
 }
 
 void KxGKxFExportDialog::SetFileName(const KxString& name)

@@ -158,8 +158,7 @@ bool KxGKxFxExportDialog::eventFilter(QObject* watched, QEvent* event)
 
 void KxGKxFxExportDialog::ShowDefaultName()
 {
-  m_pEditFileName->setText(
-      KxQToQString(m_sDirectory.IsBlank() ? m_sFileName : m_sDirectory + m_sFileName));
+  KxGExportShowName(m_pEditFileName, m_sDirectory, m_sFileName);
 }
 
 void KxGKxFxExportDialog::SetFileName(const KxString& name)

@@ -10,11 +10,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <cstring>
 
 #include "KxBackground.h"
+#include "KxGExportDialogs_p.h"
 #include "KxImageExporter.h"
 #include "KxQBusyGuard.h"
 #include "KxQRGBImage.h"
@@ -102,13 +102,7 @@ KxQPrintDialog::KxQPrintDialog(QWidget* parent, const char* name, KxView* view, 
   QPrinter* printer = GetPrinter();
   printer->setPageSize(QPageSize(QPageSize::A4));
   printer->setCopyCount(1);
-  int width = 0, height = 0;
-  if (m_pView) m_pView->GetWindowSize(&width, &height);
-  m_pSBWidth->setMinimum(1);
-  m_pSBHeight->setMinimum(1);
-  m_pSBWidth->setValue(width > 0 ? width : 1);
-  m_pSBHeight->setValue(height > 0 ? height : 1);
-  m_dAspectRatio = double(m_pSBHeight->value()) / double(m_pSBWidth->value());
+  m_dAspectRatio = KxGInitResolution(m_pSBWidth, m_pSBHeight, m_pView);
 
   connect(m_pSBWidth, QOverload<int>::of(&QSpinBox::valueChanged), this,
           &KxQPrintDialog::slotWidthChanged);
@@ -127,24 +121,16 @@ void KxQPrintDialog::slotPrintSetup()
   setup.exec();
 }
 
-void KxQPrintDialog::slotWidthChanged(int width)
+void KxQPrintDialog::slotWidthChanged(int)
 {
-  if (m_pCheckKeepAspectRatio->isChecked()) {
-    const QSignalBlocker blocker(m_pSBHeight);
-    m_pSBHeight->setValue(int(width * m_dAspectRatio + 0.5));
-  } else {
-    m_dAspectRatio = double(m_pSBHeight->value()) / double(m_pSBWidth->value());
-  }
+  KxGFollowResolution(m_pSBWidth, m_pSBHeight, true, m_pCheckKeepAspectRatio->isChecked(),
+                      m_dAspectRatio);
 }
 
-void KxQPrintDialog::slotHeightChanged(int height)
+void KxQPrintDialog::slotHeightChanged(int)
 {
-  if (m_pCheckKeepAspectRatio->isChecked()) {
-    const QSignalBlocker blocker(m_pSBWidth);
-    m_pSBWidth->setValue(int(height / m_dAspectRatio + 0.5));
-  } else {
-    m_dAspectRatio = double(m_pSBHeight->value()) / double(m_pSBWidth->value());
-  }
+  KxGFollowResolution(m_pSBHeight, m_pSBWidth, false, m_pCheckKeepAspectRatio->isChecked(),
+                      m_dAspectRatio);
 }
 
 QString KxQPrintDialog::PrintView()
