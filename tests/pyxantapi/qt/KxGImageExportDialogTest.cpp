@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,24 +200,12 @@ TEST_F(ImageDialogTest, BrowseTakesTheChosenNameAndType)
   KxExportTestView view(40, 30);
   KxGImageExportDialog dialog(&view, true, nullptr);
   auto* edit = qttest::Child<QLineEdit>(dialog, "m_pEditFileName");
-  const auto answer = [&](const QString& file, const QString& filter) {
-    QTimer::singleShot(0, [file, filter] {
-      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(nullptr, box);
-      if (file.isEmpty()) {
-        box->reject();
-        return;
-      }
-      box->selectNameFilter(filter);
-      box->selectFile(file);
-      static_cast<QDialog*>(box)->accept();
-    });
-  };
   const QString before = edit->text();
-  answer(QString(), QString());
+  qttest::AnswerFileDialog(QString());
   qttest::Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(before, edit->text()) << "cancelled";
-  answer(folder.filePath(QStringLiteral("pick.txt")), QStringLiteral("PNG Files (*.png)"));
+  qttest::AnswerFileDialog(folder.filePath(QStringLiteral("pick.txt")),
+                           QStringLiteral("PNG Files (*.png)"));
   qttest::Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(folder.filePath(QStringLiteral("pick.png")), edit->text());
   EXPECT_EQ(KxString(u"PNG"), dialog.GetFormat());

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -89,23 +87,12 @@ TEST_F(KxFDialogTest, FileNameAndFolder)
 
   // Browsing: cancelled changes nothing; a choice is taken as chosen, no extension forced.
   edit->setText(QStringLiteral("plain"));
-  const auto answer = [](const QString& file) {
-    QTimer::singleShot(0, [file] {
-      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(nullptr, box);
-      EXPECT_EQ(QStringLiteral("Specify filename"), box->windowTitle());
-      if (file.isEmpty()) {
-        box->reject();
-        return;
-      }
-      box->selectFile(file);
-      static_cast<QDialog*>(box)->accept();
-    });
-  };
-  answer(QString());
+  QString caption;
+  qttest::AnswerFileDialog(QString(), QString(), &caption);
   Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
+  EXPECT_EQ(QStringLiteral("Specify filename"), caption);
   EXPECT_EQ(QStringLiteral("plain"), edit->text());
-  answer(Path("chosen"));
+  qttest::AnswerFileDialog(Path("chosen"));
   Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(Path("chosen"), edit->text());
 }

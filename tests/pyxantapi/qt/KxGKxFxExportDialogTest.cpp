@@ -7,13 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -148,22 +146,10 @@ TEST_F(KxFxDialogTest, LeavingTheFileNameSetsTheExtension)
   EXPECT_EQ(KxString(u"/results/x.kxfx"), dialog.GetFileName());
   EXPECT_EQ(KxString(u"/results/"), dialog.GetDirectory());
 
-  const auto answer = [](const QString& file) {
-    QTimer::singleShot(0, [file] {
-      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(nullptr, box);
-      if (file.isEmpty()) {
-        box->reject();
-        return;
-      }
-      box->selectFile(file);
-      static_cast<QDialog*>(box)->accept();
-    });
-  };
-  answer(QString());
+  qttest::AnswerFileDialog(QString());
   Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(QStringLiteral("/results/x.kxfx"), edit->text()) << "cancelled";
-  answer(Path("picked.zip"));
+  qttest::AnswerFileDialog(Path("picked.zip"));
   Child<QPushButton>(dialog, "m_pBtnBrowse")->click();
   EXPECT_EQ(Path("picked.kxfx"), edit->text());
 }
