@@ -65,8 +65,8 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   bool m_bFirstOrderNodesOnly = false;
   bool m_bExportAllSets = false;
   bool m_bPreviewImage = false;
-  int m_iPreviewWidth = 320;
-  int m_iPreviewHeight = 200;
+  int m_iPreviewWidth = 640;
+  int m_iPreviewHeight = 400;
   KxString m_sDescription;
 };
 

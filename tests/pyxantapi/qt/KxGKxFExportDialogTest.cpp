@@ -41,6 +41,8 @@ TEST_F(KxFDialogTest, ANewDialogOffersExpressAndTheWritersValues)
   EXPECT_TRUE(Child<QGroupBox>(dialog, "m_pGroupBoxSettings")->isEnabled());
   EXPECT_FALSE(Child<QCheckBox>(dialog, "m_pSavePreviewBtn")->isChecked());
   auto* x = Child<QLineEdit>(dialog, "m_pSavePreviewX");
+  EXPECT_EQ(QStringLiteral("640"), x->text());
+  EXPECT_EQ(QStringLiteral("400"), Child<QLineEdit>(dialog, "m_pSavePreviewY")->text());
   EXPECT_EQ(QString::number(dialog.GetExpressExport()->GetPreviewWidth()), x->text());
   EXPECT_EQ(QString::number(dialog.GetExpressExport()->GetPreviewHeight()),
             Child<QLineEdit>(dialog, "m_pSavePreviewY")->text());
