@@ -1,5 +1,7 @@
 #include "KxIntPair.h"
 
+const KxIntCoord2D KX_INTCOORD2D_UNDEFINED(-1, -1);
+
 namespace {
 bool ComponentMatches(int x, int y, bool wildcard)
 {

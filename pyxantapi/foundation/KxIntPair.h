@@ -45,6 +45,9 @@ class KxIntCoord2D {
   bool Matches(const KxIntCoord2D& p, bool wildcard) const;
 };
 
+// The undefined pair (-1, -1).
+extern const KxIntCoord2D KX_INTCOORD2D_UNDEFINED;
+
 // The result key: (result ID, section ID).
 typedef KxIntCoord2D KxResultID;
 

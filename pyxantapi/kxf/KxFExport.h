@@ -35,7 +35,9 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   void SetVisiblePartsOnly(bool on) { m_bVisiblePartsOnly = on; }
   void SetFirstOrderNodesOnly(bool on) { m_bFirstOrderNodesOnly = on; }
   void SetExportAllSets(bool on) { m_bExportAllSets = on; }
+  bool GetExportAllSets() const { return m_bExportAllSets; }
   void SetPreviewImage(bool on) { m_bPreviewImage = on; }
+  bool GetPreviewImage() const { return m_bPreviewImage; }
   void SetPreviewWidth(int width) { m_iPreviewWidth = width; }
   void SetPreviewHeight(int height) { m_iPreviewHeight = height; }
   int GetPreviewWidth() const { return m_iPreviewWidth; }
@@ -63,8 +65,8 @@ class KxFExExporter : public KxObject, public KxErrorBase {
   bool m_bFirstOrderNodesOnly = false;
   bool m_bExportAllSets = false;
   bool m_bPreviewImage = false;
-  int m_iPreviewWidth = 320;
-  int m_iPreviewHeight = 200;
+  int m_iPreviewWidth = 640;
+  int m_iPreviewHeight = 400;
   KxString m_sDescription;
 };
 

@@ -9,9 +9,11 @@
 #include <new>
 
 #include "KxDisplayManager.h"
+#include "KxImageExporter.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxQGLWindowSurface.h"
 #include "KxQString.h"
+#include "KxQViewImage.h"
 #include "KxTimerControl.h"
 #include "KxViewManager.h"
 
@@ -91,6 +93,7 @@ KxQApplication::KxQApplication(int& argc, char** argv)
   connect(m_pIdleTimer, &QTimer::timeout, this, &KxQApplication::slotIdleTimerReceived);
   // The library's window contexts are Qt's from here on.
   KxQInstallWindowSurfaceFactory();
+  KxQInstallClipboardImageHandler();
 }
 
 KxQApplication::~KxQApplication()
@@ -100,6 +103,7 @@ KxQApplication::~KxQApplication()
     if (g_tickTarget == this) g_tickTarget = nullptr;
   }
   if (m_bFilterInstalled) removeEventFilter(this);
+  KxSetClipboardImageHandler(nullptr);
 }
 
 bool KxQApplication::InitAPIInstance()

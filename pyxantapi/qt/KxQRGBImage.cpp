@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPixmap>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "KxArray.h"
@@ -19,6 +21,27 @@ KxString ImageFormatExtension(const KxString& format)
 {
   const QString lower = KxQToQString(format).toLower();
   return KxQToKxString(lower == QLatin1String("jpeg") ? QStringLiteral("jpg") : lower);
+}
+
+// Qt's names upper-cased, then the library's words; a name whose extension is already
+// offered (Qt's alias "JPG" after "JPEG") is left out so that each extension shows once.
+void CollectImageFormats(KxStringArray& formats, QList<QByteArray> supported,
+                         std::initializer_list<const char*> libraryNames)
+{
+  formats.Free();
+  KxStringArray extensions;
+  const auto addFormat = [&](const QString& name) {
+    const KxString format = KxQToKxString(name.toUpper());
+    const KxString extension = ImageFormatExtension(format);
+    if (formats.Find(format) >= 0 || extensions.Find(extension) >= 0) return;
+    formats.Add(format);
+    extensions.Add(extension);
+  };
+  // "jpeg" before "jpg", so the one kept is named JPEG.
+  std::stable_sort(supported.begin(), supported.end(),
+                   [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+  for (const QByteArray& name : supported) addFormat(QString::fromLatin1(name));
+  for (const char* name : libraryNames) addFormat(QString::fromLatin1(name));
 }
 }  // namespace
 
@@ -59,10 +82,11 @@ bool KxQRGBImage::Load(const KxString& fileName, int type, int* loadedType)
   if (type == FILE_NONE) type = GetFileType(fileName);
   if (type == FILE_NONE)
     return SetError(KX_LOC("KxQRGBImage::Load()"), KX_ERR_IMAGE_FORMAT_DETECT, u"");
-  if (type <= QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Load(fileName, type, loadedType);
+  if (type < QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Load(fileName, type, loadedType);
   QImage image;
   const char* name = GetQtFormatName(type);
-  if (!name || !image.load(KxQToQString(fileName), name) || !FromQImage(*this, image))
+  QImageReader reader(KxQToQString(fileName), name);
+  if (!name || !KxQReadImage(reader, image) || !FromQImage(*this, image))
     return SetError(KX_LOC("KxQRGBImage::Load()"), KX_ERR_FILE_READ, u"");
   if (loadedType) *loadedType = type;
   return true;
@@ -70,7 +94,7 @@ bool KxQRGBImage::Load(const KxString& fileName, int type, int* loadedType)
 
 bool KxQRGBImage::Save(int type, const KxString& fileName)
 {
-  if (type <= QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Save(type, fileName);
+  if (type < QT_FIRST || type > QT_FIRST + 99) return KxRGBImage::Save(type, fileName);
   const char* name = GetQtFormatName(type);
   if (!name) return SetError(KX_LOC("KxQRGBImage::Save()"), KX_ERR_UNSUPPORTED_IMAGE_FORMAT, u"");
   QImage image;
@@ -98,6 +122,26 @@ bool KxQRGBImage::ToQImage(QImage& image) const
   return true;
 }
 
+bool KxQRGBImage::ToQPixmap(QPixmap& pixmap) const
+{
+  QImage image;
+  if (!ToQImage(image)) return false;
+  pixmap = QPixmap::fromImage(image);
+  return !pixmap.isNull();
+}
+
+bool KxQReadImage(QImageReader& reader, QImage& image)
+{
+  // Above the largest picture the library renders (9999 x 9999).
+  const long long kMaxPixels = 100000000;
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() <= 0 || size.height() <= 0 ||
+                         static_cast<long long>(size.width()) * size.height() > kMaxPixels))
+    return false;
+  return reader.read(&image) && !image.isNull() &&
+         static_cast<long long>(image.width()) * image.height() <= kMaxPixels;
+}
+
 bool FromQImage(KxRGBImage& image, const QImage& qimage)
 {
   const bool alpha = qimage.hasAlphaChannel();
@@ -119,21 +163,30 @@ bool FromQImage(KxRGBImage& image, const QImage& qimage)
 
 void KxQGetImageInputFormats(KxStringArray& formats)
 {
-  formats.Free();
-  KxStringArray extensions;
-  const auto addFormat = [&](const QString& name) {
-    const KxString format = KxQToKxString(name.toUpper());
-    const KxString extension = ImageFormatExtension(format);
-    if (formats.Find(format) >= 0 || extensions.Find(extension) >= 0) return;
-    formats.Add(format);
-    extensions.Add(extension);
-  };
-  // "jpeg" before "jpg", so the one kept is named JPEG.
-  QList<QByteArray> supported = QImageReader::supportedImageFormats();
-  std::stable_sort(supported.begin(), supported.end(),
-                   [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
-  for (const QByteArray& name : supported) addFormat(QString::fromLatin1(name));
-  for (const char* name : {"BMP", "RGB"}) addFormat(QString::fromLatin1(name));
+  CollectImageFormats(formats, QImageReader::supportedImageFormats(), {"BMP", "RGB"});
+}
+
+void KxQGetImageOutputFormats(KxStringArray& formats)
+{
+  CollectImageFormats(formats, QImageWriter::supportedImageFormats(),
+                      {"TIF", "JPEG", "GIF", "EPS", "PPM", "RGB", "BMP"});
+  formats.Sort(false);
+}
+
+KxString KxQGetImageSaveFilter(const KxString& preferred)
+{
+  KxStringArray formats;
+  KxQGetImageOutputFormats(formats);
+  const int at = preferred.IsBlank() ? -1 : formats.Find(preferred);
+  if (at > 0) {
+    formats.Remove(at, 1);
+    formats.Insert(0, preferred);
+  }
+  KxString filter;
+  for (int i = 0; i < formats.GetCount(); i++)
+    filter +=
+        KxString::Formatted(u"%s Files (*.%s);;", ~formats[i], ~ImageFormatExtension(formats[i]));
+  return filter + u";;";
 }
 
 KxString KxQGetImageOpenFilter()

@@ -6,6 +6,8 @@
 class KxStringArray;
 
 class QImage;
+class QImageReader;
+class QPixmap;
 
 class KxQRGBImage : public KxRGBImage {
  public:
@@ -24,11 +26,16 @@ class KxQRGBImage : public KxRGBImage {
   bool Save(int type, const KxString& fileName) override;
   // Top row first, no alpha; false for an empty image.
   virtual bool ToQImage(QImage& image) const;
+  // ToQImage turned into a pixmap; false for an empty image.
+  virtual bool ToQPixmap(QPixmap& pixmap) const;
 
   static int GetQtFormatType(const char* name);
   static const char* GetQtFormatName(int code);
 };
 
+// Reads the reader's image unless its header claims more pixels than the library ever
+// makes (a few bytes must not cost gigabytes); false when it cannot be read.
+bool KxQReadImage(QImageReader& reader, QImage& image);
 // Takes a Qt image's pixels (bottom row first, as the library keeps them).
 bool FromQImage(KxRGBImage& image, const QImage& qimage);
 
@@ -36,6 +43,11 @@ bool FromQImage(KxRGBImage& image, const QImage& qimage);
 // Names that only repeat an extension already listed ("JPG" after "JPEG") are left out,
 // so that each extension is offered once.
 void KxQGetImageInputFormats(KxStringArray& formats);
+// The formats Qt's writers take, upper-cased and each extension once, with the library's
+// own (TIF JPEG GIF EPS PPM RGB BMP) added when missing; sorted ascending.
+void KxQGetImageOutputFormats(KxStringArray& formats);
+// "%s Files (*.%s);;" per output format, `preferred` first when it is one of them.
+KxString KxQGetImageSaveFilter(const KxString& preferred);
 // The open-file filter of the input formats: "All image files (*.bmp *.jpg ...);;" and
 // then "%s Files (*.%s);;" per format; JPEG takes the extension jpg.
 KxString KxQGetImageOpenFilter();

@@ -1,7 +1,16 @@
 #include "KxQViewImage.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
+#include <climits>
+#include <cstring>
+#include <new>
 
 #include "KxFile.h"
 #include "KxImageExporter.h"
@@ -11,15 +20,106 @@
 
 namespace {
 // The exporter's error under a first line, as the command window shows it.
-KxString WithExporterError(const char16_t* text, KxImageExporter& exporter)
+KxString WithExporterError(const char16_t* text, KxImageExporter& exporter, bool withLocation)
 {
   KxString message(text);
   KxError error;
   if (exporter.GetError(error, false) && error.GetCode() != 0) {
     message += u"\n";
-    message += error.GetText(false, 0);
+    message += error.GetText(withLocation, 0);
   }
   return message;
+}
+
+// Lends a view to an exporter for one picture and gives the view its window size back.
+class ViewRenderScope {
+ public:
+  ViewRenderScope(KxView* view, bool usePBuffer) : m_view(view)
+  {
+    m_view->GetWindowSize(&m_width, &m_height);
+    m_exporter.SetUsePBuffer(usePBuffer);
+  }
+  ~ViewRenderScope()
+  {
+    m_exporter.DetachView();
+    // A view without a render context of its own (its widget draws no GL) does not get
+    // its window size back from the exporter: it keeps the size of its widget.
+    int width = 0, height = 0;
+    m_view->GetWindowSize(&width, &height);
+    if (width != m_width || height != m_height) m_view->SetViewport(0, 0, m_width, m_height);
+  }
+  ViewRenderScope(const ViewRenderScope&) = delete;
+  ViewRenderScope& operator=(const ViewRenderScope&) = delete;
+
+  // The size goes in before the view is attached: a new size re-attaches an attached
+  // view, and the view would then keep the picture's size as its window size.
+  bool SetSize(const int* size) { return !size || m_exporter.SetImageSize(size[0], size[1]); }
+  bool Attach() { return m_exporter.AttachView(m_view); }
+  KxImageExporter& Exporter() { return m_exporter; }
+
+ private:
+  KxView* m_view;
+  int m_width = 0;
+  int m_height = 0;
+  KxImageExporter m_exporter;
+};
+
+QByteArray QtFormatName(const KxString& format)
+{
+  return KxQToQString(format.ToUpper()).toLatin1();
+}
+
+// Qt's writer at quality 100, or Qt's own default for PNG.
+bool WriteQtImage(QImageWriter& writer, const QImage& image)
+{
+  writer.setQuality(writer.format() == "png" || writer.format() == "PNG" ? -1 : 100);
+  return writer.write(image);
+}
+
+bool WriteQtImageFile(const KxQRGBImage& image, const KxString& path, const KxString& format)
+{
+  QImage q;
+  if (!image.ToQImage(q)) return false;
+  QImageWriter writer(KxQToQString(path), QtFormatName(format));
+  return WriteQtImage(writer, q);
+}
+
+// Renders the view into `image`; false with the render failure's text in `message`.
+bool RenderForSave(ViewRenderScope& scope, KxQRGBImage& image, KxString& message)
+{
+  if (scope.Attach() && scope.Exporter().Render(&image)) return true;
+  message = WithExporterError(u"Couldn't render the image.", scope.Exporter(), true);
+  return false;
+}
+
+// The packed bitmap of the library's clipboard copy as a Qt image: a BMP file header is
+// put in front so that Qt's BMP reader takes it.
+bool PutPackedDIBOnClipboard(const std::vector<unsigned char>& packed)
+{
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard || packed.size() < 40) return false;
+  const auto le32 = [&](size_t at) {
+    return unsigned(packed[at]) | unsigned(packed[at + 1]) << 8 | unsigned(packed[at + 2]) << 16 |
+           unsigned(packed[at + 3]) << 24;
+  };
+  const unsigned headerSize = le32(0), bitCount = unsigned(packed[14]) | unsigned(packed[15]) << 8;
+  unsigned colours = le32(32);
+  if (colours == 0 && bitCount <= 8) colours = 1u << bitCount;
+  const size_t offset = 14 + size_t(headerSize) + 4 * size_t(colours);
+  if (headerSize < 40 || offset - 14 > packed.size()) return false;
+  QByteArray file(14, '\0');
+  const size_t total = 14 + packed.size();
+  file[0] = 'B';
+  file[1] = 'M';
+  for (int i = 0; i < 4; i++) {
+    file[2 + i] = char((total >> (8 * i)) & 0xff);
+    file[10 + i] = char((offset >> (8 * i)) & 0xff);
+  }
+  file.append(reinterpret_cast<const char*>(packed.data()), int(packed.size()));
+  QImage image;
+  if (!image.loadFromData(file, "BMP")) return false;
+  clipboard->setImage(image);
+  return true;
 }
 }  // namespace
 
@@ -46,6 +146,29 @@ void KxQCompleteImagePath(KxString& path, KxString& format)
   }
 }
 
+bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view, const int* size,
+                      KxString* error)
+{
+  KxString message = KxString::Formatted(u"Error saving image to file %s.", ~path);
+  bool ok = false;
+  if (view) {
+    KxString file = path, fmt = format;
+    KxQCompleteImagePath(file, fmt);
+    const int type = KxQGetLibraryImageType(fmt);
+    ViewRenderScope scope(view, false);
+    if (scope.SetSize(size)) {
+      if (type != 0) {
+        ok = scope.Attach() && scope.Exporter().SaveImage(type, file, true, nullptr);
+      } else {
+        KxQRGBImage image;
+        ok = RenderForSave(scope, image, message) && WriteQtImageFile(image, file, fmt);
+      }
+    }
+  }
+  if (!ok && error) *error = message;
+  return ok;
+}
+
 bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxString* error,
                         bool usePBuffer)
 {
@@ -53,28 +176,20 @@ bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxStri
     if (error) *error = KxString(u"Error creating off-screen render context.");
     return false;
   }
-  int width = 0, height = 0;
-  view->GetWindowSize(&width, &height);
-  KxImageExporter exporter;
-  exporter.SetUsePBuffer(usePBuffer);
-  // The size is set before the view is attached: a new size re-attaches an attached view,
-  // and the view would then take the picture's size as its own window size for good.
-  if (size && !exporter.SetImageSize(size[0], size[1])) {
-    if (error) *error = WithExporterError(u"Couldn't render the image.", exporter);
+  ViewRenderScope scope(view, usePBuffer);
+  if (!scope.SetSize(size)) {
+    if (error) *error = WithExporterError(u"Couldn't render the image.", scope.Exporter(), false);
     return false;
   }
-  if (!exporter.AttachView(view)) {
-    if (error) *error = WithExporterError(u"Error creating off-screen render context.", exporter);
+  if (!scope.Attach()) {
+    if (error)
+      *error =
+          WithExporterError(u"Error creating off-screen render context.", scope.Exporter(), false);
     return false;
   }
-  bool ok = exporter.Render(image);
-  if (!ok && error) *error = WithExporterError(u"Couldn't render the image.", exporter);
-  exporter.DetachView();
-  // A view without a render context of its own (its widget draws no GL) does not get its
-  // window size back from the exporter: it keeps the size of its widget.
-  int nowWidth = 0, nowHeight = 0;
-  view->GetWindowSize(&nowWidth, &nowHeight);
-  if (nowWidth != width || nowHeight != height) view->SetViewport(0, 0, width, height);
+  const bool ok = scope.Exporter().Render(image);
+  if (!ok && error)
+    *error = WithExporterError(u"Couldn't render the image.", scope.Exporter(), false);
   return ok;
 }
 
@@ -84,16 +199,7 @@ bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& form
   KxString file = path, fmt = format;
   KxQCompleteImagePath(file, fmt);
   const int type = KxQGetLibraryImageType(fmt);
-  bool ok;
-  if (type != 0) {
-    ok = image->Save(type, file);
-  } else {
-    QImage q;
-    const QByteArray name = KxQToQString(fmt.ToUpper()).toLatin1();
-    QImageWriter writer(KxQToQString(file), name);
-    writer.setQuality(name == "PNG" ? -1 : 100);
-    ok = image->ToQImage(q) && writer.write(q);
-  }
+  const bool ok = type != 0 ? image->Save(type, file) : WriteQtImageFile(*image, file, fmt);
   if (!ok && error) *error = KxString::Formatted(u"Error saving image to file %s.", ~file);
   return ok;
 }
@@ -103,4 +209,79 @@ bool KxQSaveImageByType(KxQRGBImage* image, const KxString& path, int type, KxSt
   static const char16_t* const kNames[] = {u"PPM", u"RGB", u"TIF", u"BMP", u"GIF", u"EPS"};
   if (type < 1 || type > 6) return false;
   return KxQSaveImage(image, path, KxString(kNames[type - 1]), error);
+}
+
+bool KxQLoadImageFromMemory(const void* data, unsigned size, KxRGBImage* image, KxString* error)
+{
+  if (!image || size == 0 || !data) {
+    if (error) *error = KxString(u"Destination image data pointer is NULL.");
+    return false;
+  }
+  QImage q;
+  bool read = false;
+  if (size <= unsigned(INT_MAX)) {
+    QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    read = KxQReadImage(reader, q);
+  }
+  if (!read) {
+    if (error) *error = KxString(u"Could not create QImage from memory buffer.");
+    return false;
+  }
+  return FromQImage(*image, q);
+}
+
+unsigned char* KxQRenderViewToMemory(const KxString& format, KxView* view, int* byteCount,
+                                     const int* size, KxString* error)
+{
+  if (!view || !byteCount) return nullptr;
+  KxString message(u"Error saving image to memory.");
+  unsigned char* bytes = nullptr;
+  {
+    ViewRenderScope scope(view, false);
+    KxQRGBImage image;
+    QImage q;
+    if (!scope.SetSize(size)) {
+      message = WithExporterError(u"Couldn't render the image.", scope.Exporter(), true);
+    } else if (RenderForSave(scope, image, message) && image.ToQImage(q)) {
+      QByteArray encoded;
+      QBuffer buffer(&encoded);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, QtFormatName(format));
+      if (WriteQtImage(writer, q) && !encoded.isEmpty()) {
+        bytes = new (std::nothrow) unsigned char[size_t(encoded.size())];
+        if (bytes) {
+          std::memcpy(bytes, encoded.constData(), size_t(encoded.size()));
+          *byteCount = encoded.size();
+        }
+      }
+    }
+  }
+  if (!bytes && error) *error = message;
+  return bytes;
+}
+
+bool KxQGetImageSaveFileName(KxString& fileName, KxString& format, const KxString& preferredFormat,
+                             const KxString& startPath, QWidget* parent)
+{
+  QFileDialog dialog(parent, QStringLiteral("Select Filename"), KxQToQString(startPath));
+  dialog.setObjectName(QStringLiteral("KxQGetImageSaveFileNameDlg"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The first entry, the preferred format, is the one selected at the start.
+  dialog.setNameFilters(KxQToQString(KxQGetImageSaveFilter(preferredFormat))
+                            .split(QStringLiteral(";;"), Qt::SkipEmptyParts));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString chosen = dialog.selectedFiles().constFirst();
+  if (chosen.isEmpty()) return false;
+  KxString filter = KxQToKxString(dialog.selectedNameFilter());
+  format = filter.GetFirstWord();
+  fileName = KxQToKxString(chosen);
+  return true;
+}
+
+void KxQInstallClipboardImageHandler()
+{
+  KxSetClipboardImageHandler(PutPackedDIBOnClipboard);
 }

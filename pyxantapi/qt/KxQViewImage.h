@@ -7,6 +7,7 @@
 class KxQRGBImage;
 class KxRGBImage;
 class KxView;
+class QWidget;
 
 // The library's type of a format text (compared upper-cased): 1-6, or 0 for a Qt format.
 int KxQGetLibraryImageType(const KxString& format);
@@ -14,6 +15,12 @@ int KxQGetLibraryImageType(const KxString& format);
 // extension. Both are returned lower-cased where they were derived.
 void KxQCompleteImagePath(KxString& path, KxString& format);
 
+// Renders `view` and writes `path` in `format` (the library's writers for its six
+// formats, Qt's for the rest); the path gets the format as extension when it has none and
+// a blank format is taken from the extension. False with "Error saving image to file %s."
+// or the render failure with the exporter's error below it.
+bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view, const int* size,
+                      KxString* error);
 // Draws `view` into `image` at `size` (width, height) or the view's own size. False with
 // "Error creating off-screen render context." or "Couldn't render the image." (and the
 // exporter's error below it) in `error` when given.
@@ -23,3 +30,21 @@ bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxStri
 bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& format,
                   KxString* error);
 bool KxQSaveImageByType(KxQRGBImage* image, const KxString& path, int type, KxString* error);
+
+// Reads an image file held in memory, its format found from the bytes. False with
+// "Destination image data pointer is NULL." for no image or no bytes, "Could not create
+// QImage from memory buffer." when Qt cannot read them.
+bool KxQLoadImageFromMemory(const void* data, unsigned size, KxRGBImage* image, KxString* error);
+// The view's picture encoded in `format` (PNG at Qt's default quality, others at 100). The
+// caller owns the returned array (delete[]); null when rendering or encoding fails, or at
+// once for no view or no count.
+unsigned char* KxQRenderViewToMemory(const KxString& format, KxView* view, int* byteCount,
+                                     const int* size, KxString* error);
+// The save-file dialog for images ("Select Filename", object name
+// "KxQGetImageSaveFileNameDlg"), the preferred format's filter first. False and both
+// outputs untouched when cancelled; else the chosen name as chosen (the caller sees to its
+// extension) and the format of the chosen filter.
+bool KxQGetImageSaveFileName(KxString& fileName, KxString& format, const KxString& preferredFormat,
+                             const KxString& startPath, QWidget* parent);
+// Makes the library's clipboard copies of views land on Qt's clipboard as images.
+void KxQInstallClipboardImageHandler();

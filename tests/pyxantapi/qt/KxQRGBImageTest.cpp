@@ -1,8 +1,14 @@
-// The image formats Qt reads, as the open-file filter lists them.
+// The image formats Qt reads, as the open-file filter lists them; the Qt type codes of
+// files and of saving; conversions to and from Qt's images.
 #include "KxQRGBImage.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <string>
 
 #include "KxArray.h"
@@ -41,4 +47,109 @@ TEST_F(QRGBImageFormats, OpenFilterNamesEachExtensionOnce)
   EXPECT_EQ(1u, CountOf(filter, "RGB Files (*.rgb);;")) << filter;
   // One entry per format after the list of all.
   EXPECT_EQ(size_t(formats.GetCount()) + 1, CountOf(filter, ";;"));
+}
+
+namespace {
+
+struct QRGBTypeCase {
+  const char* name;
+  QByteArray bytes;
+  int type;
+};
+
+}  // namespace
+
+TEST_F(QRGBImageFormats, FileTypeFromTheLibraryThenQt)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // Files made by Qt's writers, plus the library's SGI header and one nobody reads.
+  const auto written = [](const char* format) {
+    QImage q(4, 3, QImage::Format_RGB32);
+    q.fill(qRgb(10, 20, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    q.save(&buffer, format);
+    return bytes;
+  };
+  QByteArray sgi(512, '\0');
+  sgi[0] = char(0x01);
+  sgi[1] = char(0xda);
+  const QRGBTypeCase cases[] = {
+      {"a.bmp", written("BMP"), 4},
+      {"a.png", written("PNG"), 906},
+      {"a.jpg", written("JPEG"), 902},
+      {"a.ppm", written("PPM"), 907},
+      {"a.xpm", written("XPM"), 909},
+      {"a.rgb", sgi, 2},
+      {"a.txt", QByteArray("plain words, no picture"), 0},
+  };
+  for (const QRGBTypeCase& c : cases) {
+    const QString path = folder.filePath(QString::fromLatin1(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    KxQRGBImage image;
+    EXPECT_EQ(c.type, image.GetFileType(KxQToKxString(path))) << c.name;
+    if (c.type > 900) {
+      int loaded = 0;
+      EXPECT_TRUE(image.Load(KxQToKxString(path), 0, &loaded)) << c.name;
+      EXPECT_EQ(c.type, loaded);
+      EXPECT_EQ(4, image.GetSize().first);
+    }
+  }
+  KxQRGBImage image;
+  EXPECT_FALSE(image.Load(KxQToKxString(folder.filePath("a.txt"))));
+  EXPECT_EQ(1303, image.GetErrorCode(true));
+  EXPECT_FALSE(image.Load(KxQToKxString(folder.filePath("a.txt")), 906));
+  EXPECT_EQ(1105, image.GetErrorCode(true));
+}
+
+TEST_F(QRGBImageFormats, SaveCodesAndQtImagesBothWays)
+{
+  KxQRGBImage image;
+  ASSERT_TRUE(image.Alloc(3, 2, true));
+  image.SetPixel(0, 0, 255, 0, 0);  // bottom-left
+  image.SetPixel(2, 1, 0, 0, 255);  // top-right
+  QImage q;
+  ASSERT_TRUE(image.ToQImage(q));
+  EXPECT_FALSE(q.hasAlphaChannel());
+  EXPECT_EQ(qRgb(255, 0, 0), q.pixel(0, 1));
+  EXPECT_EQ(qRgb(0, 0, 255), q.pixel(2, 0));
+  QPixmap pixmap;
+  ASSERT_TRUE(image.ToQPixmap(pixmap));
+  EXPECT_EQ(QSize(3, 2), pixmap.size());
+  KxQRGBImage back;
+  ASSERT_TRUE(FromQImage(back, q));
+  EXPECT_EQ(3, back.GetBytesPerPixel());
+  EXPECT_TRUE(back == image);
+
+  // With alpha the image keeps four bytes a pixel.
+  QImage alpha(2, 2, QImage::Format_ARGB32);
+  alpha.fill(qRgba(1, 2, 3, 4));
+  alpha.setPixel(0, 0, qRgba(9, 8, 7, 200));  // top-left
+  ASSERT_TRUE(FromQImage(back, alpha));
+  EXPECT_EQ(4, back.GetBytesPerPixel());
+  EXPECT_EQ(200, back.GetAlpha(0, 1));
+  EXPECT_EQ(9, back.GetPixel(0, 1).r);
+  EXPECT_EQ(4, back.GetAlpha(1, 0));
+
+  QTemporaryDir folder;
+  const KxString path = KxQToKxString(folder.filePath("x.img"));
+  for (int code : {900, 911, 999}) {
+    EXPECT_FALSE(image.Save(code, path)) << code;
+    EXPECT_EQ(1805, image.GetErrorCode(true));
+  }
+  KxQRGBImage empty;
+  EXPECT_FALSE(empty.Save(906, path));
+  EXPECT_EQ(1801, empty.GetErrorCode(true));
+  EXPECT_FALSE(empty.ToQPixmap(pixmap));
+  EXPECT_FALSE(image.Save(906, KxQToKxString(folder.filePath("no/folder/x.png"))));
+  EXPECT_EQ(1106, image.GetErrorCode(true));
+  ASSERT_TRUE(image.Save(906, path));
+  KxQRGBImage read;
+  ASSERT_TRUE(read.Load(path));
+  EXPECT_TRUE(read == image);
 }
