@@ -117,6 +117,16 @@ bool FromQImage(KxRGBImage& image, const QImage& qimage)
   return alpha ? image.SetRGBAData(pixels.data(), w, h) : image.SetRGBData(pixels.data(), w, h);
 }
 
+void KxQGetImageOutputFormats(KxStringArray& formats)
+{
+  formats.Free();
+  for (const QByteArray& name : QImageWriter::supportedImageFormats())
+    formats.Add(KxQToKxString(QString::fromLatin1(name).toUpper()));
+  for (const char16_t* name : {u"TIF", u"JPEG", u"GIF", u"EPS", u"PPM", u"RGB", u"BMP"})
+    if (formats.Find(KxString(name)) < 0) formats.Add(KxString(name));
+  formats.Sort(false);
+}
+
 void KxQGetImageInputFormats(KxStringArray& formats)
 {
   formats.Free();

@@ -32,6 +32,9 @@ class KxQRGBImage : public KxRGBImage {
 // Takes a Qt image's pixels (bottom row first, as the library keeps them).
 bool FromQImage(KxRGBImage& image, const QImage& qimage);
 
+// The formats Qt's writers offer, upper-cased, with each of "TIF", "JPEG", "GIF", "EPS",
+// "PPM", "RGB" and "BMP" added when missing, sorted.
+void KxQGetImageOutputFormats(KxStringArray& formats);
 // The formats Qt's readers take, upper-cased, with "BMP" and "RGB" added when missing.
 // Names that only repeat an extension already listed ("JPG" after "JPEG") are left out,
 // so that each extension is offered once.
