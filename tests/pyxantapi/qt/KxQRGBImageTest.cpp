@@ -42,3 +42,16 @@ TEST_F(QRGBImageFormats, OpenFilterNamesEachExtensionOnce)
   // One entry per format after the list of all.
   EXPECT_EQ(size_t(formats.GetCount()) + 1, CountOf(filter, ";;"));
 }
+
+TEST_F(QRGBImageFormats, OutputFormatsAreCompletedAndSorted)
+{
+  KxStringArray formats;
+  KxQGetImageOutputFormats(formats);
+  for (const char* name : {"PNG", "TIF", "JPEG", "GIF", "EPS", "PPM", "RGB", "BMP"}) {
+    int count = 0;
+    for (int i = 0; i < formats.GetCount(); i++) count += formats[i] == KxString(name) ? 1 : 0;
+    EXPECT_EQ(1, count) << name;
+  }
+  for (int i = 1; i < formats.GetCount(); i++)
+    EXPECT_LT(KxQToQString(formats[i - 1]), KxQToQString(formats[i]));
+}
