@@ -18,6 +18,7 @@
 #include "MqDocInfo.h"
 #include "MqGlobals.h"
 #include "MqSettings.h"
+#include "MqSettingsWidgets.h"
 #include "MqTrFoldsPreferencesDialog.h"
 #include "MqUILink.h"
 #include "MqView.h"
@@ -29,34 +30,6 @@ namespace {
 KxString PrefKey(const char16_t* key)
 {
   return KxString(key);
-}
-
-// A stored colour goes into the well; an absent or damaged one leaves it.
-void ReadWellColor(MqSettings* settings, const char16_t* key, KxQColorWell* well)
-{
-  unsigned char rgb[3];
-  if (settings->ReadColor(PrefKey(key), rgb)) well->SetColor(KxColor3ub(rgb[0], rgb[1], rgb[2]));
-}
-
-void WriteWellColor(MqSettings* settings, const char16_t* key, const KxQColorWell* well)
-{
-  const KxColor3ub color = well->GetColor();
-  const unsigned char rgb[3] = {color.r, color.g, color.b};
-  settings->WriteColor(PrefKey(key), rgb);
-}
-
-void ReadCheck(MqSettings* settings, const char16_t* key, QAbstractButton* box)
-{
-  bool on = false;
-  if (settings->ReadBool(PrefKey(key), &on)) box->setChecked(on);
-}
-
-// A stored index is taken only when it names an item of the list.
-void ReadComboIndex(MqSettings* settings, const char16_t* key, QComboBox* combo)
-{
-  int index = -1;
-  if (settings->ReadInt(PrefKey(key), &index) && index >= 0 && index < combo->count())
-    combo->setCurrentIndex(index);
 }
 
 // A value that is not a finite number leaves the field as it is.
@@ -176,19 +149,24 @@ void MqPreferencesDialog::ReadSettings()
 {
   MqSettings* settings = MqGetSettings();
   if (!settings) return;
-  ReadWellColor(settings, u"Preferences/BackgroundColor", m_pBackgroundColorWell);
-  ReadWellColor(settings, u"Preferences/TextColor", m_pTextColorWell);
-  ReadWellColor(settings, u"Preferences/MeshColor", m_pMeshColorWell);
-  ReadCheck(settings, u"Preferences/SmoothShading", m_pSmoothShadingCheckBox);
-  ReadCheck(settings, u"Preferences/NodalAveragingScalar", m_pNodalAveragingCheckBox);
-  ReadCheck(settings, u"Preferences/ShowOutOfRangeAsUndefined", m_pOutOfRangeAsUndefined);
-  ReadCheck(settings, u"Preferences/AutoRotationPoint", m_pAutoRotPntCheckBox);
+  MqReadSettingColorWell(*settings, PrefKey(u"Preferences/BackgroundColor"),
+                         m_pBackgroundColorWell);
+  MqReadSettingColorWell(*settings, PrefKey(u"Preferences/TextColor"), m_pTextColorWell);
+  MqReadSettingColorWell(*settings, PrefKey(u"Preferences/MeshColor"), m_pMeshColorWell);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/SmoothShading"), m_pSmoothShadingCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/NodalAveragingScalar"),
+                     m_pNodalAveragingCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/ShowOutOfRangeAsUndefined"),
+                     m_pOutOfRangeAsUndefined);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/AutoRotationPoint"), m_pAutoRotPntCheckBox);
   int value = 0;
   if (settings->ReadInt(PrefKey(u"Preferences/MaxFPS"), &value) && value >= m_iMinFPS &&
       value <= m_iMaxFPS)
     KxQSetInt(m_pMaxFpsEdit, value);
-  ReadComboIndex(settings, u"Preferences/ViewDirection", m_pViewDirectionComboBox);
-  ReadComboIndex(settings, u"Preferences/PartHighlightMode", m_pPartHighlightModeComboBox);
+  MqReadSettingComboIndex(*settings, PrefKey(u"Preferences/ViewDirection"),
+                          m_pViewDirectionComboBox);
+  MqReadSettingComboIndex(*settings, PrefKey(u"Preferences/PartHighlightMode"),
+                          m_pPartHighlightModeComboBox);
   if (settings->ReadInt(PrefKey(u"Preferences/BoxLocatorPickRadius"), &value) &&
       value >= m_pBoxLocatorPickRadiusSpinBox->minimum() &&
       value <= m_pBoxLocatorPickRadiusSpinBox->maximum())
@@ -200,26 +178,31 @@ void MqPreferencesDialog::ReadSettings()
       if (m_pImageFileFormatComboBox->itemText(i).compare(format, Qt::CaseInsensitive) == 0)
         m_pImageFileFormatComboBox->setCurrentIndex(i);
   }
-  ReadCheck(settings, u"Preferences/HideToolbarsInFullScreen", m_pCheckHideToolbarsInFullScreen);
-  ReadCheck(settings, u"Preferences/UseSoftwareRenderer", m_pCheckSoftwareRenderer);
-  ReadCheck(settings, u"Preferences/MouseWheelZoomToCursor", m_pMouseWheelZoomToCursor);
-  ReadComboIndex(settings, u"Preferences/Projection", m_pProjectionComboBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/HideToolbarsInFullScreen"),
+                     m_pCheckHideToolbarsInFullScreen);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/UseSoftwareRenderer"),
+                     m_pCheckSoftwareRenderer);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/MouseWheelZoomToCursor"),
+                     m_pMouseWheelZoomToCursor);
+  MqReadSettingComboIndex(*settings, PrefKey(u"Preferences/Projection"), m_pProjectionComboBox);
   unsigned char tri = 255;
   if (settings->ReadTriState(PrefKey(u"Preferences/FastSingleFrameDrawing"), &tri))
     m_pComboFastSingleFrameDrawing->setCurrentIndex(
         tri == 1     ? 1
         : tri == 255 ? m_pComboFastSingleFrameDrawing->count() - 1
                      : 0);
-  ReadCheck(settings, u"Preferences/FlipbookAnimation", m_pFlipbookAnimCheckBox);
-  ReadCheck(settings, u"Preferences/NewCutPlaneShowAsOutline", m_pNewCutPlaneShowAsOutlineCheckBox);
-  ReadCheck(settings, u"Preferences/NewCutPlaneClip", m_pNewCutPlaneClipCheckBox);
-  ReadCheck(settings, u"Preferences/NewIsoSurfaceShowAsOutline",
-            m_pNewIsoSurfaceShowAsOutlineCheckBox);
-  ReadCheck(settings, u"Preferences/NewParticleTraceShowAsOutline",
-            m_pNewParticleTraceShowAsOutlineCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/FlipbookAnimation"), m_pFlipbookAnimCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/NewCutPlaneShowAsOutline"),
+                     m_pNewCutPlaneShowAsOutlineCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/NewCutPlaneClip"),
+                     m_pNewCutPlaneClipCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/NewIsoSurfaceShowAsOutline"),
+                     m_pNewIsoSurfaceShowAsOutlineCheckBox);
+  MqReadSettingCheck(*settings, PrefKey(u"Preferences/NewParticleTraceShowAsOutline"),
+                     m_pNewParticleTraceShowAsOutlineCheckBox);
   if (settings->ReadString(PrefKey(u"Preferences/LogoFilename"), text))
     m_pLogoFilenameEdit->setText(KxQToQString(text));
-  ReadComboIndex(settings, u"Preferences/LogoPosition", m_pLogoPositionCB);
+  MqReadSettingComboIndex(*settings, PrefKey(u"Preferences/LogoPosition"), m_pLogoPositionCB);
   ReadFloatField(settings, u"Preferences/LogoXScale", m_pLogoScalingXEdit);
   ReadFloatField(settings, u"Preferences/LogoYScale", m_pLogoScalingYEdit);
   ReadIntField(settings, u"Preferences/LogoXOffset", m_pLogoOffsetXEdit);
@@ -228,7 +211,8 @@ void MqPreferencesDialog::ReadSettings()
   tri = 255;
   settings->ReadTriState(PrefKey(u"AbaqusODB/AutoConvert"), &tri);
   m_pAutoConvertODBComboBox->setCurrentIndex(tri == 1 ? 0 : tri == 0 ? 1 : 2);
-  ReadCheck(settings, u"Marc/MentatLinearExpansion", m_pMarcUseMentatLinearExtrapolation);
+  MqReadSettingCheck(*settings, PrefKey(u"Marc/MentatLinearExpansion"),
+                     m_pMarcUseMentatLinearExtrapolation);
   ReadFloatField(settings, u"Preferences/3DConnexion3DMouseRotationSensitivity",
                  m_p3DConnexion3DMouseRotationSensitivityLineEdit);
   ReadFloatField(settings, u"Preferences/3DConnexion3DMouseTranslationSensitivity",
@@ -246,9 +230,10 @@ void MqPreferencesDialog::WriteSettings()
   const auto writeCheck = [settings](const char16_t* key, const QAbstractButton* box) {
     settings->WriteBool(PrefKey(key), box->isChecked());
   };
-  WriteWellColor(settings, u"Preferences/BackgroundColor", m_pBackgroundColorWell);
-  WriteWellColor(settings, u"Preferences/TextColor", m_pTextColorWell);
-  WriteWellColor(settings, u"Preferences/MeshColor", m_pMeshColorWell);
+  MqWriteSettingColorWell(*settings, PrefKey(u"Preferences/BackgroundColor"),
+                          m_pBackgroundColorWell);
+  MqWriteSettingColorWell(*settings, PrefKey(u"Preferences/TextColor"), m_pTextColorWell);
+  MqWriteSettingColorWell(*settings, PrefKey(u"Preferences/MeshColor"), m_pMeshColorWell);
   writeCheck(u"Preferences/SmoothShading", m_pSmoothShadingCheckBox);
   writeCheck(u"Preferences/NodalAveragingScalar", m_pNodalAveragingCheckBox);
   writeCheck(u"Preferences/ShowOutOfRangeAsUndefined", m_pOutOfRangeAsUndefined);

@@ -4,40 +4,13 @@
 #include "KxString.h"
 #include "MqGlobals.h"
 #include "MqSettings.h"
+#include "MqSettingsWidgets.h"
 
 namespace {
 
 KxString FoldsKey(const char16_t* name)
 {
   return KxString(u"Preferences/Transvalor/") + KxString(name);
-}
-
-void ReadFoldsCheck(MqSettings* settings, const char16_t* name, QCheckBox* box)
-{
-  bool on = false;
-  if (settings->ReadBool(FoldsKey(name), &on)) box->setChecked(on);
-}
-
-void ReadFoldsColor(MqSettings* settings, const char16_t* name, KxQColorWell* well)
-{
-  unsigned char rgb[3];
-  if (settings->ReadColor(FoldsKey(name), rgb)) well->SetColor(KxColor3ub(rgb[0], rgb[1], rgb[2]));
-}
-
-void WriteFoldsColor(MqSettings* settings, const char16_t* name, const KxQColorWell* well)
-{
-  const KxColor3ub color = well->GetColor();
-  const unsigned char rgb[3] = {color.r, color.g, color.b};
-  settings->WriteColor(FoldsKey(name), rgb);
-}
-
-// A stored index minus `offset` is taken only when it names an item.
-void ReadFoldsIndex(MqSettings* settings, const char16_t* name, QComboBox* combo, int offset)
-{
-  int value = 0;
-  if (!settings->ReadInt(FoldsKey(name), &value)) return;
-  const long long index = static_cast<long long>(value) - offset;
-  if (index >= 0 && index < combo->count()) combo->setCurrentIndex(static_cast<int>(index));
 }
 
 }  // namespace
@@ -77,15 +50,15 @@ void MqTrFoldsPreferencesDialog::ReadSettings()
 {
   MqSettings* settings = MqGetSettings();
   if (!settings) return;
-  ReadFoldsCheck(settings, u"FoldsShowDefault", m_pFoldsShowDefault);
-  ReadFoldsColor(settings, u"FoldsColor", m_pFoldsColorWell);
-  ReadFoldsIndex(settings, u"FoldsPointSize", m_pFoldsPointSizeComboBox, 1);
-  ReadFoldsCheck(settings, u"FoldsPartTransparent", m_pPartTransparentCheckBox);
-  ReadFoldsColor(settings, u"FoldsPartColor", m_pPartColorWell);
-  ReadFoldsIndex(settings, u"FoldsPartDrawStyle", m_pPartDrawStyleComboBox, 0);
-  ReadFoldsCheck(settings, u"FoldsDieTransparent", m_pDieTransparentCheckBox);
-  ReadFoldsColor(settings, u"FoldsDieColor", m_pDieColorWell);
-  ReadFoldsIndex(settings, u"FoldsDieDrawStyle", m_pDieDrawStyleComboBox, 0);
+  MqReadSettingCheck(*settings, FoldsKey(u"FoldsShowDefault"), m_pFoldsShowDefault);
+  MqReadSettingColorWell(*settings, FoldsKey(u"FoldsColor"), m_pFoldsColorWell);
+  MqReadSettingComboIndex(*settings, FoldsKey(u"FoldsPointSize"), m_pFoldsPointSizeComboBox, 1);
+  MqReadSettingCheck(*settings, FoldsKey(u"FoldsPartTransparent"), m_pPartTransparentCheckBox);
+  MqReadSettingColorWell(*settings, FoldsKey(u"FoldsPartColor"), m_pPartColorWell);
+  MqReadSettingComboIndex(*settings, FoldsKey(u"FoldsPartDrawStyle"), m_pPartDrawStyleComboBox);
+  MqReadSettingCheck(*settings, FoldsKey(u"FoldsDieTransparent"), m_pDieTransparentCheckBox);
+  MqReadSettingColorWell(*settings, FoldsKey(u"FoldsDieColor"), m_pDieColorWell);
+  MqReadSettingComboIndex(*settings, FoldsKey(u"FoldsDieDrawStyle"), m_pDieDrawStyleComboBox);
 }
 
 void MqTrFoldsPreferencesDialog::WriteSettings()
@@ -93,12 +66,12 @@ void MqTrFoldsPreferencesDialog::WriteSettings()
   MqSettings* settings = MqGetSettings();
   if (!settings) return;
   settings->WriteBool(FoldsKey(u"FoldsShowDefault"), m_pFoldsShowDefault->isChecked());
-  WriteFoldsColor(settings, u"FoldsColor", m_pFoldsColorWell);
+  MqWriteSettingColorWell(*settings, FoldsKey(u"FoldsColor"), m_pFoldsColorWell);
   settings->WriteInt(FoldsKey(u"FoldsPointSize"), m_pFoldsPointSizeComboBox->currentIndex() + 1);
-  WriteFoldsColor(settings, u"FoldsPartColor", m_pPartColorWell);
+  MqWriteSettingColorWell(*settings, FoldsKey(u"FoldsPartColor"), m_pPartColorWell);
   settings->WriteBool(FoldsKey(u"FoldsPartTransparent"), m_pPartTransparentCheckBox->isChecked());
   settings->WriteInt(FoldsKey(u"FoldsPartDrawStyle"), m_pPartDrawStyleComboBox->currentIndex());
-  WriteFoldsColor(settings, u"FoldsDieColor", m_pDieColorWell);
+  MqWriteSettingColorWell(*settings, FoldsKey(u"FoldsDieColor"), m_pDieColorWell);
   settings->WriteBool(FoldsKey(u"FoldsDieTransparent"), m_pDieTransparentCheckBox->isChecked());
   settings->WriteInt(FoldsKey(u"FoldsDieDrawStyle"), m_pDieDrawStyleComboBox->currentIndex());
 }

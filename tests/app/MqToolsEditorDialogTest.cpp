@@ -18,32 +18,20 @@
 #include "MqDocInfo.h"
 #include "MqToolsEditorDialog.h"
 #include "ModalAnswerSupport.h"
+#include "UserDataFolderFixture.h"
 
 namespace {
 
 using apptest::Utf8;
 
-// The user's data folder and the program's folder in scratch folders for each test.
-class ToolsEditorTest : public apptest::AppTest {
+class ToolsEditorTest : public apptest::UserDataFolderTest {
  protected:
   void SetUp() override
   {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    m_hadHome = old != nullptr;
-    if (old) m_oldHome = old;
-    setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
-    MqApplication::SetProgramFolderForTests(apptest::Kx(m_program.Path() + "/"));
+    UserDataFolderTest::SetUp();
     std::filesystem::create_directories(m_data.Path() + "/Tarvolk/Pyxant Quarn");
   }
-  void TearDown() override
-  {
-    if (m_hadHome)
-      setenv("XDG_DATA_HOME", m_oldHome.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    MqApplication::SetProgramFolderForTests(KxString(u""));
-  }
-  std::string UserFile() const { return m_data.Path() + "/Tarvolk/Pyxant Quarn/CustomTools.xml"; }
+  std::string UserFile() const { return UserDataFolderTest::UserFile("CustomTools.xml"); }
   // The user's file with tools "Title=cmd|cmd" separated by ";".
   void WriteTools(const std::string& tools)
   {
@@ -87,12 +75,6 @@ class ToolsEditorTest : public apptest::AppTest {
       text += (i ? "," : "") + dialog.m_pList->topLevelItem(i)->text(0).toStdString();
     return text;
   }
-
-  apptest::ScratchFolder m_data, m_program;
-
- private:
-  std::string m_oldHome;
-  bool m_hadHome = false;
 };
 
 TEST_F(ToolsEditorTest, WithoutToolsTheListIsEmptyAndAddThenOkAppendsANewTool)
