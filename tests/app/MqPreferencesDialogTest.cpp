@@ -30,6 +30,7 @@
 #include "MqView.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
+#include "MqViewports.h"
 #include "ModalAnswerSupport.h"
 #include "SettingsSnapshot.h"
 
@@ -402,6 +403,26 @@ TEST_F(PreferencesDialogTest, TheFoldsPreferencesOpenThroughTheMetaObjectOnly)
       [&dialog] { QMetaObject::invokeMethod(&dialog, "slotFoldsPreferences"); });
   EXPECT_EQ("MqTrFoldsPreferencesDialog", opened);
   EXPECT_EQ("<absent>", Stored("Preferences/Transvalor/FoldsPointSize").toStdString());
+}
+
+TEST_F(PreferencesDialogTest, TheMainWindowAppliesWhatAnAcceptedDialogChanged)
+{
+  MqMainWindow window(nullptr);
+  const bool answered = apptest::AnswerModal(
+      [](QWidget* modal) {
+        auto* dialog = qobject_cast<MqPreferencesDialog*>(modal);
+        ASSERT_NE(nullptr, dialog);
+        dialog->m_pCheckSoftwareRenderer->setChecked(true);
+        dialog->m_pBtnOK->click();
+      },
+      [&window] { window.slotFilePreferences(); });
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(window.GetViewports()->IsSoftwareRendering());
+  EXPECT_EQ("true", Stored("Preferences/UseSoftwareRenderer").toStdString());
+  // A cancelled run changes nothing.
+  apptest::AnswerModal([](QWidget* modal) { modal->close(); },
+                       [&window] { window.slotFilePreferences(); });
+  EXPECT_EQ("true", Stored("Preferences/UseSoftwareRenderer").toStdString());
 }
 
 TEST_F(PreferencesDialogTest, TheDocumentationRecordNamesEveryGroupAndItsControls)
