@@ -1,7 +1,10 @@
 #include "MqPreferencesDialog.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <cmath>
+#include <initializer_list>
 
 #include "KxDrawContext.h"
 #include "KxFlipbookAnimation.h"
