@@ -359,7 +359,7 @@ void MqMainWindow::slotFilePreferences()
     settings->ReadBool(KxString(u"Preferences/UseSoftwareRenderer"), &software);
   }
   MqPreferencesDialog dialog(
-      this, nullptr,
+      this, nullptr, false,
       Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::Dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyPreferenceChanges(fast, software);

@@ -12,6 +12,7 @@
 #include "KxDrawContext.h"
 #include "KxFrame.h"
 #include "KxLighting.h"
+#include "KxLocators.h"
 #include "KxNavigationHandler.h"
 #include "KxRenderContext.h"
 #include "KxSideBySideStereo.h"
@@ -29,9 +30,14 @@ MqView::MqView(int id) : KxView(id)
   // A view starts in zoom navigation, and its navigation handler says so: a workspace
   // stores the flag and the handler's switches, and reopens them in that order.
   SetZoomNavigation(true);
+  m_pBoxLocator = new KxBoxLocator;
+  KxRefCountClass::AddRef(m_pBoxLocator);
 }
 
-MqView::~MqView() = default;
+MqView::~MqView()
+{
+  KxRefCountClass::Release(m_pBoxLocator);
+}
 
 bool MqView::ShowViewCase(MqViewCase* viewCase)
 {

@@ -5,6 +5,7 @@
 #include "KxView.h"                    // base class
 #include "MqParticleTraceBoxParams.h"  // the seed box is held by value
 
+class KxBoxLocator;
 class QWidget;
 class MqPOCutplane;
 class MqViewCase;
@@ -88,6 +89,14 @@ class MqView : public KxView {
   void SetFrameSetAnimation(bool on) { m_bFrameSetAnimation = on; }
   bool IsFrameSetAnimation() const { return m_bFrameSetAnimation; }
 
+  // The box locator of the view's seed box, owned by the view (one reference).
+  KxBoxLocator* GetBoxLocator() const { return m_pBoxLocator; }
+  // Reads the user logo from the "Preferences/Logo..." settings (an absent key keeps the
+  // logo's value). A blank file name removes the image and succeeds; otherwise the image
+  // is taken from the data image manager by file name, or read from the file and added
+  // there. False, with the image removed, when the file cannot be read.
+  bool ApplyLogoPreferences();
+
   // ---- the seed box of box particle traces
   // Takes the record unless it equals the current one (tolerant sizes) and force is off;
   // a taken record makes the seed points be computed again. True when it was taken.
@@ -102,6 +111,7 @@ class MqView : public KxView {
 
  private:
   QWidget* m_pWidget = nullptr;
+  KxBoxLocator* m_pBoxLocator = nullptr;
   bool m_bZoomNavigation = true;
   bool m_bAutoRotationPoint = false;
   bool m_bContinuousPicking = false;

@@ -41,6 +41,10 @@ class MqViewManager : public KxViewManager {
   void SetFastSingleFrameDrawing(unsigned char value) { m_ucFastSingleFrame = value; }
   unsigned char GetFastSingleFrameDrawing() const { return m_ucFastSingleFrame; }
 
+  // Every view, in index order, reads the logo settings again; false at the first view
+  // that fails (the later views keep their logo).
+  bool ApplyLogoPreferences();
+
   // ---- animation over views (views by ID; IDs of no view are skipped)
   // Every listed view shows the states (at least two) of its case: the states as given
   // for the first view's case, the matching ones for other cases. Errors are reported

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "UserDataFolderFixture.h"
 #include "KxArray.h"
 #include "KxXmlElement.h"
 #include "MqCustomLegend.h"
@@ -43,38 +44,7 @@ std::string LegendLevelsText(const MqCustomLegend& legend, bool colours = false)
   return out.str();
 }
 
-// The user's data folder and the program's folder in scratch folders for each test.
-class UserFilesTest : public apptest::AppTest {
- protected:
-  void SetUp() override
-  {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    m_hadHome = old != nullptr;
-    if (old) m_oldHome = old;
-    setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
-    MqApplication::SetProgramFolderForTests(Kx(m_program.Path() + "/"));
-    App()->SetLanguageCode(KxString(u""));
-  }
-  void TearDown() override
-  {
-    if (m_hadHome)
-      setenv("XDG_DATA_HOME", m_oldHome.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    MqApplication::SetProgramFolderForTests(KxString(u""));
-    App()->SetLanguageCode(KxString(u""));
-  }
-  std::string UserFile(const char* name) const
-  {
-    return m_data.Path() + "/Tarvolk/Pyxant Quarn/" + name;
-  }
-  std::string ProgramFile(const char* name) const { return m_program.File(name); }
-
- private:
-  apptest::ScratchFolder m_data, m_program;
-  std::string m_oldHome;
-  bool m_hadHome = false;
-};
+using UserFilesTest = apptest::UserDataFolderTest;
 
 struct LegendLevelCase {
   const char* name;

@@ -152,4 +152,15 @@ TEST_F(QRGBImageFormats, SaveCodesAndQtImagesBothWays)
   KxQRGBImage read;
   ASSERT_TRUE(read.Load(path));
   EXPECT_TRUE(read == image);
+TEST_F(QRGBImageFormats, OutputFormatsAreCompletedAndSorted)
+{
+  KxStringArray formats;
+  KxQGetImageOutputFormats(formats);
+  for (const char* name : {"PNG", "TIF", "JPEG", "GIF", "EPS", "PPM", "RGB", "BMP"}) {
+    int count = 0;
+    for (int i = 0; i < formats.GetCount(); i++) count += formats[i] == KxString(name) ? 1 : 0;
+    EXPECT_EQ(1, count) << name;
+  }
+  for (int i = 1; i < formats.GetCount(); i++)
+    EXPECT_LT(KxQToQString(formats[i - 1]), KxQToQString(formats[i]));
 }
