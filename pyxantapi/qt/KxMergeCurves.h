@@ -6,8 +6,8 @@
 #include "KxOTemplateArray.h"
 
 // The curves, not owned: point k of a curve is (x, y, ignored z).
-using KxMergeCurveInputs =
-    KxAEX<const KxVectorArray*, KxAND<const KxVectorArray*>, KxADP*, KxANP<const KxVectorArray*, KxADP*>>;
+using KxMergeCurveInputs = KxAEX<const KxVectorArray*, KxAND<const KxVectorArray*>, KxADP*,
+                                 KxANP<const KxVectorArray*, KxADP*>>;
 // The y columns, owned by the array.
 using KxMergeCurveColumns =
     KxAEX<KxFloatArray*, KxANRC<KxFloatArray*>, KxADP*, KxANP<KxFloatArray*, KxADP*>>;

@@ -129,8 +129,8 @@ bool KxPropertyGroupSnapshot::Write(const KxString& fileName, const KxPropertyGr
   }
   KxFile file;
   if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE)) return false;
-  const bool written = file.Write(out.data(), 1, static_cast<int>(out.size())) ==
-                       static_cast<int>(out.size());
+  const bool written =
+      file.Write(out.data(), 1, static_cast<int>(out.size())) == static_cast<int>(out.size());
   const bool flushed = file.Flush();
   return file.Close() && written && flushed;
 }

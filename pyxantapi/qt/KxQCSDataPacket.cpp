@@ -307,7 +307,8 @@ bool KxQCSDataPacket::Decompress(int uncompressedSize)
   KxUbyteArray plain;
   bool allocFailed = false;
   if (uncompressedSize > 0 &&
-      !KxFBzip2DecompressBounded(m_payload.GetData(), static_cast<unsigned int>(m_payload.GetCount()),
+      !KxFBzip2DecompressBounded(m_payload.GetData(),
+                                 static_cast<unsigned int>(m_payload.GetCount()),
                                  static_cast<unsigned int>(uncompressedSize), plain, &allocFailed))
     return false;
   if (plain.GetCount() != uncompressedSize) return false;
@@ -322,8 +323,14 @@ bool KxQCSDataPacket::Decompress(int uncompressedSize)
 
 void KxQCSDataPacket::WriteHeader(unsigned char* header) const
 {
-  const int words[8] = {kMagic1, kMagic2, m_iKind, m_iID, m_iFlags, m_iClientID,
-                        IsCompressed() ? m_iUncompressedSize : -1, m_payload.GetCount()};
+  const int words[8] = {kMagic1,
+                        kMagic2,
+                        m_iKind,
+                        m_iID,
+                        m_iFlags,
+                        m_iClientID,
+                        IsCompressed() ? m_iUncompressedSize : -1,
+                        m_payload.GetCount()};
   std::memcpy(header, words, sizeof(words));
 }
 

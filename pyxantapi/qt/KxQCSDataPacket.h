@@ -103,8 +103,8 @@ class KxQCSDataPacket {
   // One packet from the front of `data`: false when the data does not hold a whole valid
   // packet (see `*needMore`: true when more bytes could complete it). A compressed
   // payload is decompressed. *consumed gives the bytes the packet took.
-  static bool Deserialize(const unsigned char* data, int size, KxQCSDataPacket& out,
-                          int* consumed, bool* needMore);
+  static bool Deserialize(const unsigned char* data, int size, KxQCSDataPacket& out, int* consumed,
+                          bool* needMore);
 
  private:
   bool Take(void* dest, int count);

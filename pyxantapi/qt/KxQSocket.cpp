@@ -64,8 +64,7 @@ bool KxQSocket::Connect(const KxString& host, int port, int timeoutMs)
         KxString::Formatted(u"Trying to connect to the server %s:%d...\n", ~host, port));
   const QHostAddress address = SocketResolve(host);
   if (address.isNull() || port <= 0 || port > 65535)
-    return SetError(KX_LOC("KxQSocket::Connect()"), KX_ERR_SOCKET_READ, u"Unknown host %s",
-                    ~host);
+    return SetError(KX_LOC("KxQSocket::Connect()"), KX_ERR_SOCKET_READ, u"Unknown host %s", ~host);
   m_buffer.clear();
   m_received.clear();
   m_bAwaitingReply = false;
@@ -119,7 +118,8 @@ bool KxQSocket::IsPortInUse(const KxString& host, int port, KxProgress* progress
 {
   KxQSocket* test = new KxQSocket(nullptr);
   KxProgress silent;
-  const bool used = test->Connect(host, port) && test->WaitForConnected(progress ? progress : &silent, ms);
+  const bool used =
+      test->Connect(host, port) && test->WaitForConnected(progress ? progress : &silent, ms);
   test->m_pSocket->abort();
   delete test;
   return used;
@@ -128,14 +128,17 @@ bool KxQSocket::IsPortInUse(const KxString& host, int port, KxProgress* progress
 bool KxQSocket::SendCommand(const KxQCSDataPacket& packet)
 {
   if (!IsConnected())
-    return SetError(KX_LOC("KxQSocket::SendCommand()"), KX_ERR_SEND_PACKET, u"Error sending packet");
+    return SetError(KX_LOC("KxQSocket::SendCommand()"), KX_ERR_SEND_PACKET,
+                    u"Error sending packet");
   if (m_bAwaitingReply) return false;
   KxUbyteArray bytes;
   if (!packet.Serialize(bytes))
-    return SetError(KX_LOC("KxQSocket::SendCommand()"), KX_ERR_SEND_PACKET, u"Error sending packet");
+    return SetError(KX_LOC("KxQSocket::SendCommand()"), KX_ERR_SEND_PACKET,
+                    u"Error sending packet");
   const qint64 size = bytes.GetCount();
   if (m_pSocket->write(reinterpret_cast<const char*>(bytes.GetData()), size) != size)
-    return SetError(KX_LOC("KxQSocket::SendCommand()"), KX_ERR_SEND_PACKET, u"Error sending packet");
+    return SetError(KX_LOC("KxQSocket::SendCommand()"), KX_ERR_SEND_PACKET,
+                    u"Error sending packet");
   m_pSocket->flush();
   m_bAwaitingReply = true;
   return true;
@@ -186,7 +189,8 @@ bool KxQSocket::ReceivePacket(KxQCSDataPacket& packet, int timeoutMs, KxProgress
       break;
     }
     if (m_bBroken) {
-      SetError(KX_LOC("KxQSocket::ReceivePacket()"), KX_ERR_SOCKET_READ, u"Error reading socket data");
+      SetError(KX_LOC("KxQSocket::ReceivePacket()"), KX_ERR_SOCKET_READ,
+               u"Error reading socket data");
       break;
     }
     if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
@@ -198,7 +202,8 @@ bool KxQSocket::ReceivePacket(KxQCSDataPacket& packet, int timeoutMs, KxProgress
       break;
     }
     if (!SocketTimeLeft(timer, timeoutMs)) {
-      SetError(KX_LOC("KxQSocket::ReceivePacket()"), KX_ERR_CONNECTION_TIMEOUT, u"Connection time out.");
+      SetError(KX_LOC("KxQSocket::ReceivePacket()"), KX_ERR_CONNECTION_TIMEOUT,
+               u"Connection time out.");
       break;
     }
     QCoreApplication::processEvents();

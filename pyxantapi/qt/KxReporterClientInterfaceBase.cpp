@@ -112,7 +112,8 @@ bool KxReporterCommand::AppendMacroTable(const KxReporterMacroTable& macros)
   const int count = macros.GetCount();
   long long size = 4;
   for (int i = 0; i < count; i++)
-    size += CommandTextBytes(macros.GetNames().Get(i)) + CommandTextBytes(macros.GetValues().Get(i));
+    size +=
+        CommandTextBytes(macros.GetNames().Get(i)) + CommandTextBytes(macros.GetValues().Get(i));
   if (size > 0x7fffffffLL || !AppendInt(static_cast<int>(size)) || !AppendInt(count)) return false;
   for (int i = 0; i < count; i++)
     if (!AppendString(macros.GetNames().Get(i)) || !AppendString(macros.GetValues().Get(i)))
@@ -173,11 +174,9 @@ bool KxReporterClientInterfaceBase::Send(KxReporterCommand& command, KxProgress*
   return SendCommand(command.GetHeader(), command.GetPayload(), progress, wait, timeoutMs);
 }
 
-bool KxReporterClientInterfaceBase::AddImageSituation(const KxRGBImage& image, const KxString& title,
-                                                      const KxString& description,
-                                                      const KxString& name,
-                                                      const KxReporterMacroTable& macros,
-                                                      KxProgress* progress)
+bool KxReporterClientInterfaceBase::AddImageSituation(
+    const KxRGBImage& image, const KxString& title, const KxString& description,
+    const KxString& name, const KxReporterMacroTable& macros, KxProgress* progress)
 {
   if (!Connect(progress)) return false;
   KxReporterCommand command(kAddImageSituation);
@@ -187,10 +186,9 @@ bool KxReporterClientInterfaceBase::AddImageSituation(const KxRGBImage& image, c
   return Send(command, progress, true, kTimeoutMs);
 }
 
-bool KxReporterClientInterfaceBase::Add3DSituation(const KxZipMemFile& archive, const KxString& title,
-                                                   const KxString& description, const KxString& name,
-                                                   const KxReporterMacroTable& macros,
-                                                   KxProgress* progress)
+bool KxReporterClientInterfaceBase::Add3DSituation(
+    const KxZipMemFile& archive, const KxString& title, const KxString& description,
+    const KxString& name, const KxReporterMacroTable& macros, KxProgress* progress)
 {
   if (!Connect(progress)) return false;
   KxReporterCommand command(kAdd3DSituation);
@@ -200,7 +198,8 @@ bool KxReporterClientInterfaceBase::Add3DSituation(const KxZipMemFile& archive, 
   return Send(command, progress, true, kTimeoutMs);
 }
 
-bool KxReporterClientInterfaceBase::ExecuteReporterCommand(const KxString& text, KxProgress* progress)
+bool KxReporterClientInterfaceBase::ExecuteReporterCommand(const KxString& text,
+                                                           KxProgress* progress)
 {
   if (!Connect(progress)) return false;
   KxReporterCommand command(kExecuteReporterCommand);
@@ -221,12 +220,9 @@ bool KxReporterClientInterfaceBase::Update3DSituation(const KxZipMemFile& archiv
   return Send(command, progress, wait, kTimeoutMs);
 }
 
-bool KxReporterClientInterfaceBase::AddTableSituation(const KxReporterTableData& table,
-                                                      const KxString& title,
-                                                      const KxString& description,
-                                                      const KxString& name,
-                                                      const KxReporterMacroTable& macros,
-                                                      KxProgress* progress)
+bool KxReporterClientInterfaceBase::AddTableSituation(
+    const KxReporterTableData& table, const KxString& title, const KxString& description,
+    const KxString& name, const KxReporterMacroTable& macros, KxProgress* progress)
 {
   if (!Connect(progress)) return false;
   KxReporterCommand command(kAddTableSituation);

@@ -168,7 +168,8 @@ bool KxReporterTableData::Deserialize(const KxUbyteArray& data)
 bool KxReporterTableData::SelfTest()
 {
   KxReporterTableData table;
-  const char16_t* cells[3][3] = {{u"11", u"21", u"31"}, {u"12", u"22", u"32"}, {u"13", u"23", u"33"}};
+  const char16_t* cells[3][3] = {
+      {u"11", u"21", u"31"}, {u"12", u"22", u"32"}, {u"13", u"23", u"33"}};
   for (const auto& cellRow : cells) {
     KxStringArray row;
     for (const char16_t* cell : cellRow) row.Add(KxString(cell));

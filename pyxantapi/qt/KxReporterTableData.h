@@ -45,9 +45,9 @@ class KxReporterMacroTable {
 
   void Clear();
   bool Add(const KxString& name, const KxString& value);
-  bool Add(const KxString& name, int value);                    // "%d"
-  bool Add(const KxString& name, float value);                  // "%g"
-  bool Add(const KxString& name, float x, float y, float z);    // "%f %f %f"
+  bool Add(const KxString& name, int value);                  // "%d"
+  bool Add(const KxString& name, float value);                // "%g"
+  bool Add(const KxString& name, float x, float y, float z);  // "%f %f %f"
   // False without change when the two lists differ in length.
   bool AddAll(const KxStringArray& names, const KxStringArray& values);
   int GetCount() const { return m_names.GetCount(); }

@@ -51,17 +51,37 @@ TEST(KxMergeCurves, Table)
     std::vector<std::vector<float>> y;
   };
   const Case cases[] = {
-      {"shared axis", {{{0, 1}, {1, 2}, {2, 3}}, {{0, 5}, {1, 6}, {2, 7}}}, false, {0, 1, 2},
+      {"shared axis",
+       {{{0, 1}, {1, 2}, {2, 3}}, {{0, 5}, {1, 6}, {2, 7}}},
+       false,
+       {0, 1, 2},
        {{1, 2, 3}, {5, 6, 7}}},
-      {"holes", {{{0, 10}, {2, 30}}, {{1, 4}, {2, 8}}}, false, {0, 1, 2},
+      {"holes",
+       {{{0, 10}, {2, 30}}, {{1, 4}, {2, 8}}},
+       false,
+       {0, 1, 2},
        {{10, kHole, 30}, {kHole, 4, 8}}},
-      {"holes filled inside, not before the first value", {{{0, 10}, {2, 30}}, {{1, 4}, {2, 8}}},
-       true, {0, 1, 2}, {{10, 20, 30}, {kHole, 4, 8}}},
-      {"tolerant rows take the smaller x", {{{1.0f, 1}}, {{1.000005f, 2}}}, false, {1.0f}, {{1}, {2}}},
+      {"holes filled inside, not before the first value",
+       {{{0, 10}, {2, 30}}, {{1, 4}, {2, 8}}},
+       true,
+       {0, 1, 2},
+       {{10, 20, 30}, {kHole, 4, 8}}},
+      {"tolerant rows take the smaller x",
+       {{{1.0f, 1}}, {{1.000005f, 2}}},
+       false,
+       {1.0f},
+       {{1}, {2}}},
       {"one curve", {{{0, 1}, {3, 2}}}, true, {0, 3}, {{1, 2}}},
-      {"x of 1e30 stops the curve", {{{0, 1}, {1e30f, 2}, {5, 3}}, {{1, 7}}}, false, {0, 1},
+      {"x of 1e30 stops the curve",
+       {{{0, 1}, {1e30f, 2}, {5, 3}}, {{1, 7}}},
+       false,
+       {0, 1},
        {{1, kHole}, {kHole, 7}}},
-      {"ties go to the lower curve", {{{2, 1}}, {{2, 3}, {4, 5}}}, false, {2, 4}, {{1, kHole}, {3, 5}}},
+      {"ties go to the lower curve",
+       {{{2, 1}}, {{2, 3}, {4, 5}}},
+       false,
+       {2, 4},
+       {{1, kHole}, {3, 5}}},
   };
   for (const Case& c : cases) {
     CurveSet set(c.curves);
@@ -70,7 +90,8 @@ TEST(KxMergeCurves, Table)
     ASSERT_TRUE(KxMergeCurves(set.inputs, x, y, c.interpolate)) << c.what;
     EXPECT_EQ(Values(x), c.x) << c.what;
     ASSERT_EQ(y.GetSize(), static_cast<int>(c.y.size())) << c.what;
-    for (size_t j = 0; j < c.y.size(); j++) EXPECT_EQ(Values(*y[int(j)]), c.y[j]) << c.what << " " << j;
+    for (size_t j = 0; j < c.y.size(); j++)
+      EXPECT_EQ(Values(*y[int(j)]), c.y[j]) << c.what << " " << j;
   }
   KxMergeCurveInputs none;
   KxFloatArray x;
@@ -143,12 +164,12 @@ TEST(KxPropertyGroupSnapshot, OlderFormTexts)
   std::string bytes;
   auto put = [&bytes](int v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
   put(0x4F1F7B6E);
-  put(1);           // groups
-  put(119);         // class
-  put(4);           // ID
-  put(0);           // path
-  put(2);           // values
-  put(30);          // text of single-byte characters
+  put(1);    // groups
+  put(119);  // class
+  put(4);    // ID
+  put(0);    // path
+  put(2);    // values
+  put(30);   // text of single-byte characters
   put(KX_PT_STRING);
   put(5);
   bytes += "Hello";

@@ -142,10 +142,10 @@ TEST(KxQCSDataPacket, PayloadTextTable)
     const char16_t* text;
   };
   const Case cases[] = {
-      {{'O', 0, 'K', 0, 0, 0}, u"OK"},     // with its zero unit
-      {{'O', 0, 'K', 0}, u"OK"},           // without
-      {{'O', 0, 'K', 0, 'X'}, u"OK"},      // a trailing odd byte
-      {{'O', 0, 0, 0, 'K', 0}, u"O"},      // ends at the first zero unit
+      {{'O', 0, 'K', 0, 0, 0}, u"OK"},  // with its zero unit
+      {{'O', 0, 'K', 0}, u"OK"},        // without
+      {{'O', 0, 'K', 0, 'X'}, u"OK"},   // a trailing odd byte
+      {{'O', 0, 0, 0, 'K', 0}, u"O"},   // ends at the first zero unit
       {{}, u""},
   };
   for (const Case& c : cases) {
@@ -196,9 +196,14 @@ TEST(KxQCSDataPacket, LengthsBeyondThePayloadAreRefused)
     bool text;
     bool bytes;
   };
-  const Case cases[] = {{2, true, true},     {3, false, true},          {4, false, true},
-                        {5, false, false},   {-1, false, false},        {1000, false, false},
-                        {0x7fffffff, false, false}, {static_cast<int>(0x80000000u), false, false}};
+  const Case cases[] = {{2, true, true},
+                        {3, false, true},
+                        {4, false, true},
+                        {5, false, false},
+                        {-1, false, false},
+                        {1000, false, false},
+                        {0x7fffffff, false, false},
+                        {static_cast<int>(0x80000000u), false, false}};
   for (const Case& c : cases) {
     KxQCSDataPacket packet;
     packet.AppendInt32(c.claim);
@@ -246,8 +251,8 @@ TEST(KxQCSDataPacket, WireRoundTripPlainAndCompressed)
     KxQCSDataPacket back;
     int consumed = 0;
     bool needMore = false;
-    ASSERT_TRUE(KxQCSDataPacket::Deserialize(w.data(), static_cast<int>(w.size()), back,
-                                             &consumed, &needMore));
+    ASSERT_TRUE(KxQCSDataPacket::Deserialize(w.data(), static_cast<int>(w.size()), back, &consumed,
+                                             &needMore));
     EXPECT_EQ(consumed, static_cast<int>(w.size()));
     EXPECT_FALSE(back.IsCompressed());
     EXPECT_EQ(back.GetKind(), 1236);
@@ -262,8 +267,8 @@ TEST(KxQCSDataPacket, WireRoundTripPlainAndCompressed)
     // Every truncated copy asks for more and yields nothing.
     for (size_t cut : {size_t(0), size_t(5), size_t(31), size_t(32), w.size() - 1}) {
       KxQCSDataPacket partial;
-      EXPECT_FALSE(KxQCSDataPacket::Deserialize(w.data(), static_cast<int>(cut), partial,
-                                                &consumed, &needMore));
+      EXPECT_FALSE(KxQCSDataPacket::Deserialize(w.data(), static_cast<int>(cut), partial, &consumed,
+                                                &needMore));
       EXPECT_TRUE(needMore) << cut;
     }
   }
@@ -277,7 +282,8 @@ TEST(KxQCSDataPacket, BadHeadersAreNotPackets)
     int word;
     int value;
   };
-  const Case cases[] = {{0, 1}, {1, 0}, {7, -5}, {7, 0x7fffffff}, {4, 2}};  // the last: compressed, size -1
+  const Case cases[] = {
+      {0, 1}, {1, 0}, {7, -5}, {7, 0x7fffffff}, {4, 2}};  // the last: compressed, size -1
   for (const Case& c : cases) {
     Bytes bad = wire;
     std::memcpy(bad.data() + 4 * c.word, &c.value, 4);
@@ -393,11 +399,14 @@ TEST(KxReporterCommand, GoldenPayloads)
           const KxReporterMacroTable& m, const KxRGBImage& i, const KxZipMemFile&,
           const KxReporterTableData&) { return c.UpdateImageSituation(i, n, m, nullptr); },
        reportertest::Concat({nameOnly, macroBlock, imageBlock}), true, 10000},
-      {"9008", 9008,
+      {"9008",
+       9008,
        [](RecordingClient& c, const KxString&, const KxString&, const KxString&,
           const KxReporterMacroTable&, const KxRGBImage&, const KxZipMemFile&,
           const KxReporterTableData&) { return c.SendBareCommand(nullptr); },
-       {}, true, -1},
+       {},
+       true,
+       -1},
       {"9009", 9009,
        [](RecordingClient& c, const KxString&, const KxString&, const KxString&,
           const KxReporterMacroTable&, const KxRGBImage&, const KxZipMemFile&,
@@ -410,11 +419,14 @@ TEST(KxReporterCommand, GoldenPayloads)
          return c.NewRepositoryFromTemplate(KxString(u"r.repx"), nullptr);
        },
        repo, false, 10000},
-      {"9999", 9999,
+      {"9999",
+       9999,
        [](RecordingClient& c, const KxString&, const KxString&, const KxString&,
           const KxReporterMacroTable&, const KxRGBImage&, const KxZipMemFile&,
           const KxReporterTableData&) { return c.SendSituationResult(true, nullptr); },
-       {1}, false, 10000},
+       {1},
+       false,
+       10000},
   };
   for (const Case& c : cases) {
     RecordingClient client2;
@@ -442,8 +454,8 @@ TEST(KxReporterCommand, EmptyTableAndLongRows)
   RecordingClient client;
   KxReporterTableData empty;
   KxReporterMacroTable none;
-  ASSERT_TRUE(client.AddTableSituation(empty, KxString(u""), KxString(u""), KxString(u""), none,
-                                       nullptr));
+  ASSERT_TRUE(
+      client.AddTableSituation(empty, KxString(u""), KxString(u""), KxString(u""), none, nullptr));
   Bytes expected;
   for (int i = 0; i < 3; i++) PutText(expected, u"");
   expected = reportertest::Concat({expected, MacroBlock({})});
@@ -581,7 +593,8 @@ TEST(KxReporterMacroTable, PairsAndDeserialize)
   // Truncated copies and an impossible count leave it empty.
   for (size_t cut : {size_t(3), size_t(8), block.size() - 5}) {
     KxReporterMacroTable partial;
-    EXPECT_FALSE(partial.Deserialize(ToArray(Bytes(block.begin() + 4, block.begin() + 4 + long(cut)))))
+    EXPECT_FALSE(
+        partial.Deserialize(ToArray(Bytes(block.begin() + 4, block.begin() + 4 + long(cut)))))
         << cut;
     EXPECT_EQ(partial.GetCount(), 0);
   }
@@ -608,7 +621,7 @@ TEST(KxReporterMacroTable, ExpandMacrosTable)
       {u"$(u) and $(w)", u"N/A and N/A"},
       {u"$( ) $(u)", u"$( ) $(u)"},  // a blank name ends the second step
       {u"$(ref)", u"N/A"},           // a value's own reference
-      {u"open $(u", u"open $(u"},     // no ")" after it
+      {u"open $(u", u"open $(u"},    // no ")" after it
       {u"$(u) then $(", u"N/A then $("},
       {u"plain", u"plain"},
   };
