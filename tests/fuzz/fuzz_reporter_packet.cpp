@@ -18,7 +18,8 @@ void FuzzReadPacketItems(KxQCSDataPacket& packet)
 {
   for (int pass = 0; pass < 2; pass++) {
     packet.Rewind();
-    packet.SetFlags(pass == 0 ? packet.GetFlags() : packet.GetFlags() ^ KxQCSDataPacket::kFlagTyped);
+    packet.SetFlags(pass == 0 ? packet.GetFlags()
+                              : packet.GetFlags() ^ KxQCSDataPacket::kFlagTyped);
     for (int guard = 0; guard < 64 && !packet.AtEnd(); guard++) {
       KxString text;
       KxUbyteArray bytes;
