@@ -70,6 +70,9 @@ bool SnapshotReadGroup(SnapshotReader& in, bool oldForm, KxPropertyGroupAPI& tar
     if (!in.Int(valueID) || !in.Int(type) || !in.Int(length)) return false;
     const unsigned char* bytes = in.Bytes(length);
     if (!bytes) return false;
+    // Object references and raw values are never written; bytes from a file must not
+    // become an object pointer.
+    if (type == KX_PT_OBJECT || type == KX_PT_RAW) continue;
     KxPropertyValue* value = group->AddCreateProperty(valueID, false);
     if (!value) return false;
     if (oldForm && type == KX_PT_STRING) {

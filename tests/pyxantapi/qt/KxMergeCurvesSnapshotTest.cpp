@@ -177,6 +177,12 @@ TEST(KxPropertyGroupSnapshot, OlderFormTexts)
   put(KX_PT_INT);
   put(4);
   put(77);
+  // An object reference in a file is passed over: its bytes never become a pointer.
+  put(32);
+  put(KX_PT_OBJECT);
+  put(8);
+  bytes += std::string(8, '\x41');
+  std::memcpy(&bytes[20], "\x03\0\0\0", 4);  // three values now
   KxRefPtr<KxPropertyGroupAPI> target = PgNewGroup();
   ASSERT_TRUE(KxPropertyGroupSnapshot::ReadBytes(
       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *target));
@@ -184,4 +190,5 @@ TEST(KxPropertyGroupSnapshot, OlderFormTexts)
   const KxPropertyGroup* group = target->GetSubGroup(0);
   EXPECT_EQ(std::u16string(~group->GetString(30, KxString(u"-"))), u"Hello");
   EXPECT_EQ(group->GetInt(31, 0), 77);
+  EXPECT_EQ(group->FindProperty(32), nullptr);
 }
