@@ -535,9 +535,9 @@ void MqApplication::slotReporterResponseReceived(bool ok)
   m_iReporterResponse = ok ? 1 : 0;
 }
 
-int MqApplication::WaitForReporterResponse()
+int MqApplication::WaitForReporterResponse(bool reset)
 {
-  m_iReporterResponse = 255;
+  if (reset) m_iReporterResponse = 255;
   KxQBusyGuard busy(true, false, true, true);
   KxProgress* progress = busy.GetProgress();
   while (m_iReporterResponse == 255) {

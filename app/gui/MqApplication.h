@@ -158,8 +158,17 @@ class MqApplication : public KxQApplication {
 
   // The report builder: the acknowledgement it last sent (0, 1, or 255 while none came),
   // and the main-window geometry saved while it runs beside the window.
-  int WaitForReporterResponse();
+  // With `reset` the response is forgotten first; a caller that sends before waiting
+  // forgets it before sending (ResetReporterResponse), so that an acknowledgement that
+  // comes in between is not lost.
+  int WaitForReporterResponse(bool reset = true);
+  void ResetReporterResponse() { m_iReporterResponse = 255; }
   int GetReporterResponse() const { return m_iReporterResponse; }
+  // Connects to a visualization server and shows its data in a new project, in a
+  // database "Remote Analysis" (made unique). An unreachable server leaves the project as
+  // it was; a failed metadata request leaves the new, empty project. The port is used as
+  // a 16-bit number.
+  bool OpenRemoteAnalysis(const KxString& host, unsigned port);
   // A situation the builder sent for updating, rebuilt against the current analysis file
   // in a temporary case and view, captured again ("rep update3d") and removed; the view
   // active before is active again. False when the archive names no file or a step fails.

@@ -132,14 +132,17 @@ void MqMainWindow::slotFileNewRepositoryFromTemplate()
                             ? database->GetFileNames().Get(0)
                             : KxString(u"");
   KxQReporterClientInterface* client = ReporterClient();
-  if (!client) return;
+  MqApplication* application = MqGetApplication();
+  if (!client || !application) return;
+  // The acknowledgement may come before the wait starts.
+  application->ResetReporterResponse();
   {
     KxQBusyGuard busy(true, true, true, true);
     KxProgress* progress = busy.GetProgress();
     if (progress) progress->SetMessage(KxString(u"Creating repository from template..."));
     if (!client->NewRepositoryFromTemplate(path, progress)) return;
   }
-  if (MqGetApplication()) MqGetApplication()->WaitForReporterResponse();
+  application->WaitForReporterResponse(false);
 }
 
 void MqMainWindow::slotFileNewRepositoryFromTemplate_R()

@@ -35,7 +35,7 @@ struct LoggedPacket {
   std::string payload;
 };
 
-std::vector<LoggedPacket> ReadLog(const std::string& path)
+std::vector<LoggedPacket> ReadReporterLog(const std::string& path)
 {
   const std::string bytes = ReadBytes(path);
   std::vector<LoggedPacket> out;
@@ -129,7 +129,7 @@ TEST_F(CaptureReporterTest, CaptureSendsAnImageSituation)
   dialog.m_pDescEdit->setPlainText("about $(x)");
   dialog.m_pExpandMacros->setChecked(true);
   ASSERT_TRUE(dialog.CaptureNow());
-  const std::vector<LoggedPacket> packets = ReadLog(log);
+  const std::vector<LoggedPacket> packets = ReadReporterLog(log);
   const LoggedPacket* add = nullptr;
   for (const LoggedPacket& p : packets)
     if (p.kind == 2 && p.id == 9001) add = &p;
@@ -163,14 +163,14 @@ TEST_F(CaptureReporterTest, FileMenuEntries)
   // Quick capture without an active case does nothing.
   std::vector<std::string> seen;
   window->slotFileQuickCaptureToReporter();
-  EXPECT_TRUE(ReadLog(log).empty());
+  EXPECT_TRUE(ReadReporterLog(log).empty());
 
   // New repository from the active case's file: sent without waiting, then the
   // acknowledgement is awaited.
   ASSERT_TRUE(App()->OpenAnalysisFile(Kx(m_model), KxString(u""), 0));
   window->slotFileNewRepositoryFromTemplate();
   EXPECT_EQ(App()->GetReporterResponse(), 1);
-  std::vector<LoggedPacket> packets = ReadLog(log);
+  std::vector<LoggedPacket> packets = ReadReporterLog(log);
   ASSERT_FALSE(packets.empty());
   EXPECT_EQ(packets.back().id, 9010);
   EXPECT_EQ(packets.back().payload, Utf16Block(std::u16string(~Kx(m_model))));

@@ -1,6 +1,6 @@
 // What a peer of the client/server and report-builder links sends: a stream of packets
 // (header and payload, compressed or not), whose payloads are read as the link reads
-// them: typed and untyped items, the table and macro blocks, the situation list reply.
+// them: typed and untyped items, the table and macro blocks, the remote metadata reply.
 // Checks: nothing reads past a buffer, and a packet that decodes is written again to the
 // same bytes.
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "KxArray.h"
+#include "KxCSVInterface.h"
+#include "KxDatabaseMetaData.h"
 #include "KxQCSDataPacket.h"
 #include "KxReporterTableData.h"
 
@@ -32,6 +34,8 @@ void FuzzReadPacketItems(KxQCSDataPacket& packet)
   }
   KxString whole;
   packet.GetPayloadText(whole);
+  KxDatabaseMetaData metaData(nullptr);
+  KxCSVInterface::ReadMetaDataReply(packet, metaData);
   KxReporterTableData table;
   table.Deserialize(packet.GetPayload());
   KxReporterMacroTable macros;
