@@ -60,7 +60,9 @@ bool SnapshotReadGroup(SnapshotReader& in, bool oldForm, KxPropertyGroupAPI& tar
     if (!path.Add(entry)) return false;
   }
   if (!in.Count(values, 12)) return false;
-  KxPropertyGroupAPI* group = target.AddCreateGroup(id, classID);
+  // Made with ID 0 and then given the file's value: a negative one would make the target
+  // pick the next free ID above the highest, which a file can put at the int limit.
+  KxPropertyGroupAPI* group = target.AddCreateGroup(0, classID);
   if (!group) return false;
   group->SetClass(classID);
   group->SetID(id);
