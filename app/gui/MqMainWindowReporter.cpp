@@ -37,13 +37,24 @@ KxString ReporterTitleOf(KxDatabase* database)
   return name;
 }
 
-// The first plot's title of a view that holds plots; blank otherwise.
-KxString ReporterPlotTitle(MqView* view, bool* hasPlots)
+// The title a capture proposes: the name of the case's database without its extension;
+// without a database the first plot's title of a view that holds plots, else blank.
+// False when there is nothing to capture (no view, or a missing plot).
+bool ReporterProposedTitle(MqViewCase* viewCase, KxString* title)
 {
-  *hasPlots = view && view->GetNumPlots() > 0;
-  if (!*hasPlots) return KxString(u"");
+  *title = KxString(u"");
+  KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
+  if (database) {
+    *title = ReporterTitleOf(database);
+    return true;
+  }
+  MqView* view = MqGetActiveView();
+  if (!view) return false;
+  if (view->GetNumPlots() == 0) return true;
   KxPlot* plot = view->GetPlot(0);
-  return plot ? plot->GetTitle() : KxString(u"");
+  if (!plot) return false;
+  *title = plot->GetTitle();
+  return true;
 }
 
 bool ReporterActiveViewHasContent()
@@ -181,19 +192,11 @@ void MqMainWindow::slotFileOpenRepository_R()
 
 void MqMainWindow::slotFileCaptureToReporter()
 {
-  KxString title(u"");
   MqViewCase* viewCase = MqGetActiveViewCase();
-  KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
-  if (database) {
-    if (!AskSituationQuestion()) return;
-    title = ReporterTitleOf(database);
-  } else {
-    MqView* view = MqGetActiveView();
-    if (!view) return;
-    bool hasPlots = false;
-    const KxString plotTitle = ReporterPlotTitle(view, &hasPlots);
-    if (hasPlots) title = plotTitle;
-  }
+  const bool fromDatabase = viewCase && viewCase->GetDatabase();
+  if (fromDatabase && !AskSituationQuestion()) return;
+  KxString title;
+  if (!ReporterProposedTitle(viewCase, &title)) return;
   ReporterRunCapture(this, title, false);
 }
 
@@ -206,20 +209,8 @@ void MqMainWindow::slotFileQuickCaptureToReporter()
 {
   MqViewCase* viewCase = MqGetActiveViewCase();
   if (!viewCase) return;
-  KxString title(u"");
-  KxDatabase* database = viewCase->GetDatabase();
-  if (database) {
-    title = ReporterTitleOf(database);
-  } else {
-    MqView* view = MqGetActiveView();
-    if (!view) return;
-    bool hasPlots = false;
-    const KxString plotTitle = ReporterPlotTitle(view, &hasPlots);
-    if (hasPlots) {
-      if (!view->GetPlot(0)) return;
-      title = plotTitle;
-    }
-  }
+  KxString title;
+  if (!ReporterProposedTitle(viewCase, &title)) return;
   if (!AskSituationQuestion()) return;
   ReporterRunCapture(this, title, true);
 }

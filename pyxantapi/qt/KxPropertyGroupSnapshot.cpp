@@ -5,6 +5,7 @@
 #include "KxAPIPropertyIDs.h"
 #include "KxArray.h"
 #include "KxFile.h"
+#include "KxLittleEndianReader_p.h"
 #include "KxPropertyGroupAPI.h"
 #include "KxPropertyValue.h"
 #include "KxString.h"
@@ -17,39 +18,7 @@ void SnapshotPut(std::vector<unsigned char>& out, int value)
   for (int i = 0; i < 4; i++) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-class SnapshotReader {
- public:
-  SnapshotReader(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
-  size_t Left() const { return m_size - m_pos; }
-  bool Int(int& value)
-  {
-    if (Left() < 4) return false;
-    const unsigned char* p = m_data + m_pos;
-    value = static_cast<int>(static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 |
-                             static_cast<unsigned>(p[2]) << 16 | static_cast<unsigned>(p[3]) << 24);
-    m_pos += 4;
-    return true;
-  }
-  // A count of items of at least `itemBytes` each that the data can still hold.
-  bool Count(int& value, size_t itemBytes)
-  {
-    return Int(value) && value >= 0 && static_cast<size_t>(value) <= Left() / itemBytes;
-  }
-  const unsigned char* Bytes(int count)
-  {
-    if (count < 0 || static_cast<size_t>(count) > Left()) return nullptr;
-    const unsigned char* p = m_data + m_pos;
-    m_pos += static_cast<size_t>(count);
-    return p;
-  }
-
- private:
-  const unsigned char* m_data;
-  size_t m_size;
-  size_t m_pos = 0;
-};
-
-bool SnapshotReadGroup(SnapshotReader& in, bool oldForm, KxPropertyGroupAPI& target)
+bool SnapshotReadGroup(KxLittleEndianReader& in, bool oldForm, KxPropertyGroupAPI& target)
 {
   int classID = 0, id = 0, pathLength = 0, values = 0;
   if (!in.Int(classID) || !in.Int(id) || !in.Count(pathLength, 4)) return false;
@@ -164,7 +133,7 @@ bool KxPropertyGroupSnapshot::ReadBytes(const unsigned char* data, size_t size,
   target.RemoveAllProperties();
   target.SetID(1);
   target.SetClass(100);
-  SnapshotReader in(data, size);
+  KxLittleEndianReader in(data, size);
   int magic = 0, groups = 0;
   if (!in.Int(magic) || (magic != kMagic && magic != kMagicOld)) return false;
   // A group record takes at least 16 bytes.

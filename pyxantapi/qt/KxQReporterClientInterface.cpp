@@ -177,6 +177,8 @@ bool KxQReporterClientInterface::Connect(KxProgress* progress)
       port = 50000 + static_cast<int>(r * 15000.0 / 32767.0);
     } while (KxQSocket::IsPortInUse(KxString(u"localhost"), port, progress, 20000));
     if (!EnsureSocket()) return false;
+    // A builder whose link was lost is not waited for: its exit must not end the new one.
+    DropProcess(true);
     const KxString token = ReporterNewToken();
     m_pProcess = new QProcess(this);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,5 +1,6 @@
 #include "KxReporterClientInterfaceBase.h"
 
+#include "KxLittleEndianReader_p.h"
 #include "KxOZipArchive.h"
 #include "KxRGBImage.h"
 #include "KxReporterTableData.h"
@@ -19,39 +20,6 @@ void CommandPutInt(unsigned char* p, int value)
 long long CommandTextBytes(const KxString& text)
 {
   return 4 + 2LL * text.GetLength();
-}
-
-// The same little-endian reader as the data carriers use, for the situation list.
-bool CommandReadInt(const KxUbyteArray& data, int& pos, int& value)
-{
-  if (data.GetCount() - pos < 4) return false;
-  const unsigned char* p = data.GetData() + pos;
-  value = static_cast<int>(static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 |
-                           static_cast<unsigned>(p[2]) << 16 | static_cast<unsigned>(p[3]) << 24);
-  pos += 4;
-  return true;
-}
-
-bool CommandReadText(const KxUbyteArray& data, int& pos, KxString& text)
-{
-  int n = 0;
-  const int start = pos;
-  if (!CommandReadInt(data, pos, n) || n < 0 || n > (data.GetCount() - pos) / 2) {
-    pos = start;
-    return false;
-  }
-  KxString read(u"");
-  if (n > 0) {
-    if (!read.SetCapacity(n + 1)) return false;
-    char16_t* buffer = read.GetBuffer();
-    const unsigned char* p = data.GetData() + pos;
-    for (int i = 0; i < n; i++) buffer[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-    buffer[n] = 0;
-    read.ReleaseBuffer();
-  }
-  pos += 2 * n;
-  text = read;
-  return true;
 }
 
 }  // namespace
@@ -240,11 +208,12 @@ bool KxReporterClientInterfaceBase::GetSituationList(KxStringArray& names, KxStr
   if (!Send(command, progress, true, kTimeoutMs)) return false;
   const KxUbyteArray& reply = lastResponse;
   if (reply.GetCount() <= 3) return true;
-  int pos = 0, count = 0;
-  CommandReadInt(reply, pos, count);
+  KxLittleEndianReader reader(reply.GetData(), static_cast<size_t>(reply.GetCount()));
+  int count = 0;
+  reader.Int(count);
   for (int i = 0; i < count; i++) {
     KxString name, title;
-    if (!CommandReadText(reply, pos, name) || !CommandReadText(reply, pos, title)) break;
+    if (!reader.Text(name) || !reader.Text(title)) break;
     names.Add(name);
     titles.Add(title);
   }

@@ -1,47 +1,10 @@
 #include "KxReporterTableData.h"
 
-#include <cstring>
 #include <new>
 
+#include "KxLittleEndianReader_p.h"
+
 namespace {
-
-// A little-endian reader over a byte block that never reads past its end.
-class ReporterBlockReader {
- public:
-  ReporterBlockReader(const unsigned char* data, int size) : m_data(data), m_size(size) {}
-  int Left() const { return m_size - m_pos; }
-  bool ReadInt(int& value)
-  {
-    if (Left() < 4) return false;
-    const unsigned char* p = m_data + m_pos;
-    value = static_cast<int>(static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 |
-                             static_cast<unsigned>(p[2]) << 16 | static_cast<unsigned>(p[3]) << 24);
-    m_pos += 4;
-    return true;
-  }
-  bool ReadText(KxString& text)
-  {
-    int n = 0;
-    if (!ReadInt(n) || n < 0 || n > Left() / 2) return false;
-    KxString read(u"");
-    if (n > 0) {
-      if (!read.SetCapacity(n + 1)) return false;
-      char16_t* buffer = read.GetBuffer();
-      for (int i = 0; i < n; i++)
-        buffer[i] = static_cast<char16_t>(m_data[m_pos + 2 * i] | m_data[m_pos + 2 * i + 1] << 8);
-      buffer[n] = 0;
-      read.ReleaseBuffer();
-    }
-    m_pos += 2 * n;
-    text = read;
-    return true;
-  }
-
- private:
-  const unsigned char* m_data;
-  int m_size;
-  int m_pos = 0;
-};
 
 bool ReporterIsBlank(const KxString& name)
 {
@@ -139,20 +102,20 @@ bool KxReporterTableData::Deserialize(const KxUbyteArray& data)
 {
   if (data.GetCount() < 8) return false;
   Clear();
-  ReporterBlockReader reader(data.GetData(), data.GetCount());
+  KxLittleEndianReader reader(data.GetData(), static_cast<size_t>(data.GetCount()));
   int rows = 0, columns = 0;
-  reader.ReadInt(rows);
-  reader.ReadInt(columns);
+  reader.Int(rows);
+  reader.Int(columns);
   if (rows < 0 || columns < 0) return false;
   if (rows == 0 || columns == 0) return true;
   const long long cells = static_cast<long long>(rows) * columns;
   // Every text takes at least its 4-byte count: more cells than that cannot be real.
-  if (cells > reader.Left() / 4) return false;
+  if (cells > static_cast<long long>(reader.Left() / 4)) return false;
   for (int r = 0; r < rows; r++) {
     KxStringArray row;
     for (int c = 0; c < columns; c++) {
       KxString text;
-      if (!reader.ReadText(text) || !row.Add(text)) {
+      if (!reader.Text(text) || !row.Add(text)) {
         Clear();
         return false;
       }
@@ -242,15 +205,15 @@ bool KxReporterMacroTable::Deserialize(const KxUbyteArray& data)
 {
   if (data.GetCount() <= 3) return false;
   Clear();
-  ReporterBlockReader reader(data.GetData(), data.GetCount());
+  KxLittleEndianReader reader(data.GetData(), static_cast<size_t>(data.GetCount()));
   int count = 0;
-  reader.ReadInt(count);
+  reader.Int(count);
   if (count <= 0) return true;
   // Each pair takes at least its two 4-byte counts.
-  if (count > reader.Left() / 8) return false;
+  if (static_cast<size_t>(count) > reader.Left() / 8) return false;
   for (int i = 0; i < count; i++) {
     KxString name, value;
-    if (!reader.ReadText(name) || !reader.ReadText(value) || !Add(name, value)) {
+    if (!reader.Text(name) || !reader.Text(value) || !Add(name, value)) {
       Clear();
       return false;
     }
