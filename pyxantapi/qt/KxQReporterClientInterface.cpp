@@ -1,7 +1,6 @@
 #include "KxQReporterClientInterface.h"
 
-#include <sys/stat.h>
-
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -35,11 +34,10 @@ bool ReporterFolderExists(const KxString& path)
 // A regular executable file that neither its group nor others may change.
 bool ReporterIsSafeProgram(const KxString& path)
 {
-  struct stat st {};
-  const QByteArray local = KxQToQString(path).toLocal8Bit();
-  if (stat(local.constData(), &st) != 0) return false;
-  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
-         (st.st_mode & S_IXUSR) != 0;
+  const QFileInfo info(KxQToQString(path));
+  const QFile::Permissions permissions = info.permissions();
+  return info.isFile() && (permissions & QFile::ExeOwner) &&
+         !(permissions & (QFile::WriteGroup | QFile::WriteOther));
 }
 
 KxString ReporterJoin(KxString folder, const char16_t* name)
