@@ -78,6 +78,9 @@ class CaptureReporterTest : public AppTest {
   }
   void TearDown() override
   {
+    // A builder told to exit is gone before the next test looks for one.
+    KxQReporterClientInterface* client = App()->GetReporterClient();
+    EXPECT_TRUE(reportertest::WaitUntil([client] { return !client->IsConnected(); }, 10000));
     App()->CloseProject();
     MqApplication::SetProgramFolderForTests(KxString(u""));
   }
