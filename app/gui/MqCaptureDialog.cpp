@@ -233,3 +233,12 @@ void MqCaptureDialog::slotExpandMacros()
 {
   // The description is expanded as it is sent; nothing changes in the field.
 }
+
+int MqRunCaptureDialog(QWidget* parent, const KxString& title, const KxString& situationName,
+                       int kind)
+{
+  MqCaptureDialog dialog(parent, nullptr, true, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+  dialog.SetDefaults(title, situationName);
+  dialog.SetCaptureKind(kind);
+  return dialog.exec();
+}

@@ -43,3 +43,9 @@ class MqCaptureDialog : public MqCaptureDialog_base {
 
   double m_aspect = 0.75;
 };
+
+// The capture road for other windows (the information window's "Capture..."): a modal
+// capture dialog over `parent` with the title, the situation name and the capture kind
+// preset; the dialog's exec() result.
+int MqRunCaptureDialog(QWidget* parent, const KxString& title, const KxString& situationName,
+                       int kind);

@@ -112,6 +112,22 @@ TEST_F(CaptureReporterTest, FormIdsAndDefaults)
   dialog.SetDefaults(KxString(u"Title"), KxString(std::u16string(80, u'n').c_str()));
   EXPECT_EQ(dialog.m_pNameEdit->text().size(), MqCaptureDialog::kMaxNameLength);
   EXPECT_EQ(dialog.GetCaptureKind(), MqCaptureDialog::kImage);  // the setting's default
+  // Other windows' road: the kind and name preset, the dialog's answer returned.
+  int kind = 0;
+  std::string name;
+  AnswerModal(nullptr, [&kind, &name](QWidget* modal) {
+    auto* capture = qobject_cast<MqCaptureDialog*>(modal);
+    ASSERT_NE(capture, nullptr);
+    kind = capture->GetCaptureKind();
+    name = capture->m_pNameEdit->text().toStdString();
+    capture->reject();
+  });
+  EXPECT_EQ(MqRunCaptureDialog(nullptr, KxString(u"Info"), KxString(u"Selection"),
+                               MqCaptureDialog::kPlot),
+            int(QDialog::Rejected));
+  EXPECT_EQ(kind, MqCaptureDialog::kPlot);
+  EXPECT_EQ(name, "Selection");
+
   // Keeping the aspect ratio: the height follows the width.
   dialog.m_pWidthEdit->setText("400");
   dialog.m_pHeightEdit->setText("300");
