@@ -58,6 +58,8 @@
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
+#include "KxQReporterClientInterface.h"
+#include "MqMessageProxy.h"
 
 namespace {
 // Set by tests only: fake helper programs live in a folder of their own.
@@ -106,6 +108,23 @@ MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv
   MqParseCommandLine(m_options, arguments);
   m_p3DMouseHandler = new (std::nothrow) KxQ3DConnexion3DMouseHandler(this, GetProductName());
   SetIdleProcessing(true);
+  m_pReporterProxy = new (std::nothrow) MqMessageProxy();
+  m_pReporterClient = new (std::nothrow) KxQReporterClientInterface(m_pReporterProxy);
+  m_iReporterResponse = 255;
+  if (KxQReporterClientInterface* client = m_pReporterClient) {
+    connect(client, &KxQReporterClientInterface::signalReporterCommandReceived, this,
+            &MqApplication::slotReporterCommandReceived);
+    connect(client, &KxQReporterClientInterface::signalReporterResponseReceived, this,
+            &MqApplication::slotReporterResponseReceived);
+    connect(client, &KxQReporterClientInterface::signalReporterSituationReceived, this,
+            &MqApplication::slotReporterSituationReceived);
+    connect(client, &KxQReporterClientInterface::signalReporterSituationReceivedForUpdate, this,
+            &MqApplication::slotReporterSituationReceivedForUpdate);
+    connect(client, &KxQReporterClientInterface::signalReporterLaunched, this,
+            &MqApplication::slotReporterLaunched);
+    connect(client, &KxQReporterClientInterface::signalReporterExited, this,
+            &MqApplication::slotReporterExited);
+  }
 }
 
 MqApplication::~MqApplication()
@@ -117,7 +136,19 @@ MqApplication::~MqApplication()
   delete m_pSettings;
   delete m_pCustomLegends;
   delete m_p3DMouseHandler;
+  delete m_pReporterClient;
+  delete m_pReporterProxy;
   delete m_pResultTranslator;
+}
+
+KxQReporterClientInterface* MqApplication::GetReporterClient()
+{
+  if (!m_pReporterClient) return nullptr;
+  m_pReporterClient->SetProgramFolder(GetProgramFolder(false));
+  KxString configured;
+  if (m_pSettings && m_pSettings->ReadString(KxString(u"ReportBuilder/ProgramPath"), configured))
+    m_pReporterClient->SetConfiguredProgramPath(configured);
+  return m_pReporterClient;
 }
 
 void MqApplication::SetResultTranslator(QTranslator* translator)
@@ -504,9 +535,9 @@ void MqApplication::slotReporterResponseReceived(bool ok)
   m_iReporterResponse = ok ? 1 : 0;
 }
 
-int MqApplication::WaitForReporterResponse()
+int MqApplication::WaitForReporterResponse(bool reset)
 {
-  m_iReporterResponse = 255;
+  if (reset) m_iReporterResponse = 255;
   KxQBusyGuard busy(true, false, true, true);
   KxProgress* progress = busy.GetProgress();
   while (m_iReporterResponse == 255) {

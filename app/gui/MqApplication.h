@@ -5,12 +5,20 @@
 #include <QString>  // the folders of the file dialogs
 
 #include "KxQApplication.h"  // base class
+#include "KxArray.h"         // KxIntArray returned by value
+#include "KxIntPair.h"       // KxResultID
 #include "KxString.h"
 #include "KxTimerControl.h"  // base class of the animation timer control
 #include "MqOptions.h"       // the options record is held by value
 
 class KxDisplayManager;
 class KxQ3DConnexion3DMouseHandler;
+class KxQReporterClientInterface;
+class KxUbyteArray;
+class KxDataResultInfoINPArray;
+class KxDataResultSectionInfoINPArray;
+class KxDataStateInfoINPArray;
+class MqMessageProxy;
 class KxQRecentFileList;
 class MqCommandHandler;
 class MqDataManager;
@@ -97,6 +105,9 @@ class MqApplication : public KxQApplication {
   // The user's stored custom legends, read by Init; null when it could not be made.
   MqCustomLegendsManager* GetCustomLegendsManager() const { return m_pCustomLegends; }
   KxQ3DConnexion3DMouseHandler* Get3DMouseHandler() const { return m_p3DMouseHandler; }
+  // The report-builder client, told the program folder and the configured builder
+  // ("ReportBuilder/ProgramPath") each time it is asked for; null when it could not be made.
+  KxQReporterClientInterface* GetReporterClient();
   const MqCommandLineOptions& GetOptions() const { return m_options; }
 
   // The program's folder with a trailing separator; with `recompute` asked again.
@@ -147,8 +158,32 @@ class MqApplication : public KxQApplication {
 
   // The report builder: the acknowledgement it last sent (0, 1, or 255 while none came),
   // and the main-window geometry saved while it runs beside the window.
-  int WaitForReporterResponse();
+  // With `reset` the response is forgotten first; a caller that sends before waiting
+  // forgets it before sending (ResetReporterResponse), so that an acknowledgement that
+  // comes in between is not lost.
+  int WaitForReporterResponse(bool reset = true);
+  void ResetReporterResponse() { m_iReporterResponse = 255; }
   int GetReporterResponse() const { return m_iReporterResponse; }
+  // Connects to a visualization server and shows its data in a new project, in a
+  // database "Remote Analysis" (made unique). An unreachable server leaves the project as
+  // it was; a failed metadata request leaves the new, empty project. The port is used as
+  // a 16-bit number.
+  bool OpenRemoteAnalysis(const KxString& host, unsigned port);
+  // A situation the builder sent for updating, rebuilt against the current analysis file
+  // in a temporary case and view, captured again ("rep update3d") and removed; the view
+  // active before is active again. False when the archive names no file or a step fails.
+  bool UpdateSituation(const KxString& name, const KxUbyteArray& archive);
+  // A captured result choice translated by its name: (-1, -1) when either side lacks it.
+  // With sections the captured section stays when the current database has it, else the
+  // first current section; without, -1.
+  static KxResultID MapResultID(const KxDataResultInfoINPArray& captured, const KxResultID& id,
+                                const KxDataResultInfoINPArray& current, bool withSections,
+                                const KxDataResultSectionInfoINPArray* currentSections);
+  // Captured state IDs translated by their reference values: the first and last stay the
+  // first and last, others go to the equal (tolerantly) or nearest state, the earlier on
+  // a tie; unknown ones take the state at their position.
+  static KxIntArray MapStateIDs(const KxDataStateInfoINPArray& captured, const KxIntArray& ids,
+                                const KxDataStateInfoINPArray& current);
   void GetSavedWindowSize(int& width, int& height) const;
   void GetSavedWindowPosition(int& x, int& y) const;
   bool WasMaximized() const { return m_bSavedMaximized; }
@@ -167,6 +202,8 @@ class MqApplication : public KxQApplication {
   void slotUpdateAnimation();
   void slotReporterCommandReceived(const KxString& text);
   void slotReporterResponseReceived(bool ok);
+  void slotReporterSituationReceived(const KxString& name, const KxUbyteArray& archive);
+  void slotReporterSituationReceivedForUpdate(const KxString& name, const KxUbyteArray& archive);
   void slotReporterLaunched();
   void slotReporterExited();
 
@@ -187,6 +224,8 @@ class MqApplication : public KxQApplication {
   QString m_sLastExportDir;
   QString m_sLastKxFxExportPath;
   KxString m_sFileFilter;
+  MqMessageProxy* m_pReporterProxy = nullptr;
+  KxQReporterClientInterface* m_pReporterClient = nullptr;
   int m_iReporterResponse = 255;
   int m_savedWidth = -1, m_savedHeight = -1;
   int m_savedX = 0, m_savedY = 0;

@@ -46,6 +46,7 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
   BuildReaderMenus();
+  CreateReporterActions();
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);
   m_pStatusBar->SetState(0);

@@ -16,6 +16,7 @@ class MqFEMReader;
 struct MqReaderCallContext;
 class KxString;
 class QAction;
+class KxQAction;
 class QDockWidget;
 class QMenu;
 class MqSelectionPane;
@@ -94,6 +95,14 @@ class MqMainWindow : public KxQMainWindow {
 
   // The reader menus in the order they were built (the last one stands first in the menu
   // bar).
+  // The actions of the report builder's entries, by their number in the File menu's
+  // table: 26 capture, 27 quick capture, 28 new repository, 29 open repository; null for
+  // other numbers.
+  KxQAction* GetReporterAction(int number) const;
+  // Whether the active case came from a repository situation, then asks whether to update
+  // it ("rep update3d") instead of adding a new one; true when the capture should go on.
+  bool AskSituationQuestion();
+
   int GetNumReaderPopups() const { return int(m_readerMenus.size()); }
   QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
@@ -107,6 +116,16 @@ class MqMainWindow : public KxQMainWindow {
   // Before a reader menu shows: each item's state from the reader of the active view
   // case's database; all disabled when that database is of another format.
   void slotReaderMenuActivated_R();
+
+  // The report builder's repository and capture (actions 26 to 29 of the File menu).
+  void slotFileCaptureToReporter();
+  void slotFileCaptureToReporter_R();
+  void slotFileQuickCaptureToReporter();
+  void slotFileOpenRepository();
+  void slotFileOpenRepository_R();
+  void slotFileNewRepositoryFromTemplate();
+  void slotFileNewRepositoryFromTemplate_R();
+  void slotFileQuickCaptureToReporter_R();
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -136,7 +155,10 @@ class MqMainWindow : public KxQMainWindow {
   // interface type, with the context of a call; null otherwise.
   MqFEMReader* ActiveReader(int interfaceType, MqReaderCallContext& context) const;
 
+  void CreateReporterActions();
+
   std::vector<ReaderMenu> m_readerMenus;
+  KxQAction* m_pReporterActions[4] = {nullptr, nullptr, nullptr, nullptr};
   int m_iNextReaderItemID = 1000000;
 
   MqCentralWidget* m_pCentralWidget = nullptr;

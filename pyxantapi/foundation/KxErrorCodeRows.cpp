@@ -79,5 +79,8 @@ const KxErrorCodeText kxErrorCodeTexts[] = {
     {1907, u"X server does not support the GLX extension"},
     {2001, u"Operation aborted by user"},
     {2002, u"Method not implemented"},
+    {10007, u"Error sending packet"},
+    {10008, u"Error reading socket data"},
+    {10010, u"Connection time out."},
 };
-const int kxNumErrorCodeTexts = 75;
+const int kxNumErrorCodeTexts = 78;

@@ -83,6 +83,9 @@ enum KxErrorCode : int {
   KX_ERR_NO_GLX = 1907,
   KX_ERR_ABORTED = 2001,
   KX_ERR_NOT_IMPLEMENTED = 2002,
+  KX_ERR_SEND_PACKET = 10007,
+  KX_ERR_SOCKET_READ = 10008,
+  KX_ERR_CONNECTION_TIMEOUT = 10010,
 
   // Codes from here up are texts of the registered user error-text handler.
   KX_ERR_USER_FIRST = 90000,
