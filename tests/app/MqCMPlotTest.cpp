@@ -247,7 +247,7 @@ TEST_F(MqCMPlotTest, KxFFilesWithSeriesBecomeAPlotWithOneCurve)
   EXPECT_EQ("Curve 1", apptest::Utf8(curve->GetName()));
   EXPECT_EQ(16, curve->GetKind());
   const KxDatabase* database = data->GetDatabaseAt(databases);
-  EXPECT_EQ(apptest::Utf8(database->GetName()), apptest::Utf8(curve->GetSourceDatabase()));
+  EXPECT_EQ(database->GetID(), curve->GetSourceID());
 
   // The same file again: a second database and a plot named "forces (2)".
   ASSERT_EQ(256, Run("plot newkxf " + forces));
