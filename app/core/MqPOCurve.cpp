@@ -7,7 +7,9 @@
 #include <cmath>
 #include <new>
 
+#include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
+#include "KxDataFEMPart.h"
 #include "KxDataInterface.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
@@ -22,6 +24,7 @@
 #include "KxFrameSetManager.h"
 #include "KxIFS.h"
 #include "KxMath.h"
+#include "KxNodes.h"
 #include "KxOKxFxInterface.h"
 #include "KxPart.h"
 #include "KxPartIFS.h"
@@ -132,6 +135,17 @@ double CutPlanePartArea(const KxPart& part)
     area += std::fabs(double(normal.x) * sx + double(normal.y) * sy + double(normal.z) * sz) / 2.0;
   }
   return area;
+}
+
+// The node or element ID of an item from its part's ID array; its index + 1 without one.
+int CurveItemID(const KxDataFEMGeometry& geometry, int partID, int itemType, int index)
+{
+  const KxDataFEMPart* part = geometry.FindPart(partID);
+  const KxIntArray* ids = nullptr;
+  if (part && itemType == 1 && part->GetNodes()) ids = part->GetNodes()->GetIDArray();
+  if (part && (itemType == 4 || itemType == 5) && part->GetElements())
+    ids = part->GetElements()->GetUserIDs();
+  return ids && index >= 0 && index < ids->GetCount() ? (*ids)[index] : index + 1;
 }
 
 int CurveAttribute(const TiXmlElement* element, const char16_t* name)
@@ -889,13 +903,19 @@ bool MqPOCurve::ComputeItemCurve()
   if (!source || !geometry) return false;
 
   const int partID = m_Item.key.b;
-  const int itemKey = m_Item.item + 1;  // the answer's item key of an item asked by index
+  const int itemKey = CurveItemID(*geometry, partID, m_iItemType, m_Item.item);
   const unsigned char sub = m_iItemType == 5 ? m_Item.subItem : (unsigned char)255;
   KxFEMQuerySpec request;
   request.SetGeometry(geometry);
   request.SetItemKind(CurveQueryKind(m_iItemType));
   request.GetStateIDs().Set(m_aiStateIDs);
-  if (!request.SetItem(KxFEMQueryItem(KxIntPair(-1, partID), KxIntPair(m_Item.item, -1), sub)))
+  // The model the item belongs to: that of the first state.
+  const KxDataStateInfo* firstState = m_aiStateIDs.GetCount() > 0
+                                          ? CurveStateInfo(CurveMetaData(database), m_aiStateIDs[0])
+                                          : nullptr;
+  if (firstState && firstState->m_aiModelIDs.GetCount() > 0)
+    request.SetModelID(firstState->m_aiModelIDs[0]);
+  if (!request.SetItem(KxFEMQueryItem(KxIntPair(-1, partID), KxIntPair(m_Item.item, itemKey), sub)))
     return false;
   KxDataValueCollection answer;
   const auto failed = [&]() {

@@ -1,0 +1,252 @@
+// Curves of 2D plots: kinds and their property lists, points of history and cross curves
+// from one or two result queries, the legend's statistics line, default names, and the
+// marker and line styles through the plot window and back.
+#include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
+
+#include "KxDatabase.h"
+#include "MqGlobals.h"
+#include "MqOCCurve.h"
+#include "MqPropInfo.h"
+#include "PlotCurveFixture.h"
+
+namespace {
+
+using apptest::Kx;
+using apptest::Utf8;
+
+class MqPOCurveTest : public apptest::CurveTest {
+ protected:
+  void SetUp() override
+  {
+    apptest::CurveTest::SetUp();
+    m_plot = NewPlot("P");
+    ASSERT_NE(nullptr, m_plot);
+  }
+  // A curve of the kind made by "curve new", the active plot's last curve.
+  MqPOCurve* NewCurve(const std::string& name, const std::string& kind)
+  {
+    std::string err;
+    EXPECT_EQ(256, Run("curve new " + name + ", " + kind, nullptr, &err)) << err;
+    return m_plot->GetNumCurves() > 0 ? m_plot->GetCurve(m_plot->GetNumCurves() - 1) : nullptr;
+  }
+  static int RunOK(const std::string& line)
+  {
+    std::string out, err;
+    const int code = Run(line, &out, &err);
+    // 257: done, the value was already set.
+    EXPECT_TRUE(code == 256 || code == 257) << line << "\n" << out << err;
+    return code;
+  }
+  static std::string ValueText(const MqPOCurve* curve, int id)
+  {
+    const MqPropVal* value = curve->GetPropVal(id);
+    return value ? Utf8(value->ToText()) : "<none>";
+  }
+  MqPOPlot* m_plot = nullptr;
+};
+
+TEST_F(MqPOCurveTest, HistoryAndCrossCurvesComeFromTheItemsResultsOverTheStates)
+{
+  MqPOCurve* history = NewCurve("H", "history");
+  ASSERT_NE(nullptr, history);
+  RunOK("curve itemspec node 3");
+  RunOK("curve yvalues Temperature");
+  // Temperature is node ID + 10 per state; x is the state time.
+  EXPECT_EQ(std::vector<float>({0, 0.5f, 2}), Values(history->GetX()));
+  EXPECT_EQ(std::vector<float>({3, 13, 23}), Values(history->GetY()));
+  EXPECT_FALSE(history->IsDirty());
+
+  // Pressure lies in another section: x and y come from one query each.
+  MqPOCurve* cross = NewCurve("X", "cross");
+  ASSERT_NE(nullptr, cross);
+  RunOK("curve itemspec node 3");
+  RunOK("curve yvalues Temperature");
+  // Without x values a cross plot shows nothing and stays out of date.
+  EXPECT_EQ(0, cross->GetX().GetCount());
+  EXPECT_TRUE(cross->IsDirty());
+  RunOK("curve xvalues Pressure");
+  EXPECT_EQ(std::vector<float>({6, 7, 8}), Values(cross->GetX()));
+  EXPECT_EQ(std::vector<float>({3, 13, 23}), Values(cross->GetY()));
+
+  // Another item: the curve follows it.
+  RunOK("curve itemspec node 6");
+  EXPECT_EQ(std::vector<float>({12, 13, 14}), Values(cross->GetX()));
+  EXPECT_EQ(std::vector<float>({6, 16, 26}), Values(cross->GetY()));
+
+  // The axis titles: the state quantity and both y results; the caption names the source.
+  MqPlot* window = m_plot->GetPlotWindow();
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ("Time", window->GetShownXAxisTitle().toStdString());
+  EXPECT_EQ("Temperature", window->GetShownYAxisTitle().toStdString());
+  EXPECT_EQ("P - curves.kxf", Utf8(window->GetCaption()));
+  // A stored title wins over the curves' own.
+  RunOK("plot select P");
+  RunOK("plot ytitle Heat");
+  EXPECT_EQ("Heat", window->GetShownYAxisTitle().toStdString());
+}
+
+TEST_F(MqPOCurveTest, StatesWithoutTimesCountFromZeroAndSourcesAreTold)
+{
+  AddModel("plain.kxf", false);
+  MqPOCurve* curve = NewCurve("H", "history");
+  ASSERT_NE(nullptr, curve);
+  RunOK("curve itemspec node 2");
+  RunOK("curve yvalues Temperature");
+  EXPECT_EQ(std::vector<float>({0, 1, 2}), Values(curve->GetX()));
+  EXPECT_EQ(std::vector<float>({2, 12, 22}), Values(curve->GetY()));
+  // A curve of another database makes the caption tell of several sources.
+  RunOK("curve new G, history");
+  RunOK("curve source curves.kxf");
+  EXPECT_EQ("P - Multiple sources", Utf8(m_plot->GetPlotWindow()->GetCaption()));
+}
+
+TEST_F(MqPOCurveTest, TheLegendLineTellsMinimumMaximumAndAverage)
+{
+  const struct {
+    std::vector<float> x, y;
+    bool minmax, average;
+    const char* legend;
+  } cases[] = {
+      {{0, 1, 2}, {1, 3, 5}, true, true, "D\nMin: 1, Max: 5 Avg: 3"},
+      {{0, 1, 2}, {1, 3, 5}, false, true, "D\nAvg: 3"},
+      {{0, 1, 2}, {1, 3, 5}, true, false, "D\nMin: 1, Max: 5"},
+      {{0, 1, 2}, {1, 3, 5}, false, false, "D"},
+      // An undefined value is no minimum and makes the average unknown.
+      {{0, 1, 2}, {1, apptest::kUndefinedValue, 5}, true, true, "D\nMin: 1, Max: 5 Avg: N/A"},
+      // No span: the plain integral.
+      {{1, 1}, {2, 4}, false, true, "D\nAvg: 0"},
+      // Fewer than two points give nothing to tell.
+      {{4}, {7}, true, true, "D\nMin: N/A, Max: N/A Avg: N/A"},
+  };
+  for (const auto& c : cases) {
+    MqPOCurve* curve = AddCurve(m_plot, "D", c.x, c.y);
+    ASSERT_NE(nullptr, curve);
+    RunOK("curve select ##" + std::to_string(m_plot->GetNumCurves()));
+    RunOK(std::string("curve showminmax ") + (c.minmax ? "on" : "off"));
+    RunOK(std::string("curve showaverage ") + (c.average ? "on" : "off"));
+    EXPECT_EQ(c.legend, Utf8(curve->GetLegendText()));
+    const QwtPlotCurve* shown = m_plot->GetPlotWindow()->GetCurve(curve->GetQwtKey());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(c.legend, shown->title().text().toStdString());
+  }
+}
+
+TEST_F(MqPOCurveTest, MarkerAndLineStylesReachTheWindowAndReadBack)
+{
+  MqPOCurve* curve = AddCurve(m_plot, "D", {0, 1}, {0, 1});
+  ASSERT_NE(nullptr, curve);
+  RunOK("curve select D");
+  MqPlot* window = m_plot->GetPlotWindow();
+  const char* markers[] = {"none",      "ellipse",   "rect",      "diamond",
+                           "triangle",  "dtriangle", "utriangle", "ltriangle",
+                           "rtriangle", "xcross",    "diagcross"};
+  for (int v = 10; v >= 0; v--) {
+    SCOPED_TRACE(markers[v]);
+    RunOK(std::string("curve marker ") + markers[v]);
+    const QwtSymbol* symbol = window->GetCurve(curve->GetQwtKey())->symbol();
+    ASSERT_NE(nullptr, symbol);
+    // Qwt counts its styles from -1 (no symbol).
+    EXPECT_EQ(v - 1, int(symbol->style()));
+    curve->ReadAllValues();
+    EXPECT_EQ(v, curve->GetPropVal(361)->GetInt());
+  }
+  RunOK("curve markersize 9");
+  RunOK("curve markercolor 10 20 30");
+  curve->ReadAllValues();
+  EXPECT_EQ(9, curve->GetPropVal(362)->GetInt());
+  EXPECT_EQ(QColor(10, 20, 30), window->GetCurve(curve->GetQwtKey())->symbol()->pen().color());
+  EXPECT_NE(256, Run("curve markersize 21"));
+
+  const struct {
+    const char* word;
+    int qwt;
+    bool fitted;
+  } lines[] = {{"nocurve", -1, false}, {"lines", 0, false}, {"sticks", 1, false},
+               {"steps", 2, false},    {"dots", 3, false},  {"spline", 0, true}};
+  for (int v = 0; v < 6; v++) {
+    SCOPED_TRACE(lines[v].word);
+    RunOK(std::string("curve line ") + lines[v].word);
+    const QwtPlotCurve* shown = window->GetCurve(curve->GetQwtKey());
+    EXPECT_EQ(lines[v].qwt, int(shown->style()));
+    EXPECT_EQ(lines[v].fitted, shown->testCurveAttribute(QwtPlotCurve::Fitted));
+    curve->ReadAllValues();
+    EXPECT_EQ(v, curve->GetPropVal(363)->GetInt());
+  }
+  RunOK("curve linecolor 200 100 0");
+  EXPECT_EQ(QColor(200, 100, 0), window->GetCurve(curve->GetQwtKey())->pen().color());
+  EXPECT_EQ(0, window->GetCurve(curve->GetQwtKey())->pen().width());
+}
+
+TEST_F(MqPOCurveTest, KindsShowTheirOwnPropertiesAndNameNewCurves)
+{
+  MqOCCurve* curves = m_plot->GetCurveClass();
+  ASSERT_NE(nullptr, curves);
+  const auto shown = [curves](int kind) {
+    std::vector<int> ids;
+    for (int i = 0; i < curves->GetNumPropInfos(); i++) {
+      const MqPropInfo* info = curves->GetPropInfo(i);
+      if (info && info->m_iKind != MqPropInfo::kSeparator &&
+          (info->m_iSubTypeMask == -1 || (info->m_iSubTypeMask & kind)))
+        ids.push_back(info->m_iID);
+    }
+    return ids;
+  };
+  const std::vector<int> appearance = {357, 361, 362, 364, 363, 365, 370, 371};
+  auto with = [&appearance](std::vector<int> ids) {
+    ids.insert(ids.end(), appearance.begin(), appearance.end());
+    return ids;
+  };
+  EXPECT_EQ(with({352, 367, 368, 369}), shown(16));
+  EXPECT_EQ(with({352, 350, 355}), shown(64));
+  EXPECT_EQ(with({352, 350, 355, 358}), shown(2));
+  EXPECT_EQ(with({352, 350, 353, 355, 358}), shown(4));
+  EXPECT_EQ(with({352, 355, 366, 374, 372, 373, 358}), shown(8));
+  EXPECT_EQ(with({352, 375, 376, 377}), shown(32));
+  EXPECT_EQ(with({352}), shown(128));
+  const auto* samples = dynamic_cast<const MqPropInfoInt*>(curves->GetPropInfoByID(373));
+  const auto* size = dynamic_cast<const MqPropInfoInt*>(curves->GetPropInfoByID(362));
+  ASSERT_TRUE(samples && size);
+  EXPECT_EQ(3, samples->m_iMin);
+  EXPECT_EQ(2049, samples->m_iMax);
+  EXPECT_EQ(1, size->m_iMin);
+  EXPECT_EQ(20, size->m_iMax);
+  const auto& kinds = curves->GetSubTypes();
+  ASSERT_EQ(6, kinds.GetCount());
+  EXPECT_EQ("History Curve (All Load Cases)", Utf8(kinds.GetName(1)));
+
+  const struct {
+    int kind;
+    const char* name;
+  } names[] = {{2, "History Curve "},
+               {4, "Cross Curve "},
+               {8, "Length Plot Curve "},
+               {16, "KxF Plot Curve "},
+               {32, "Cutplane Area Curve "},
+               {64, "History Curve (All Load Cases) "},
+               {128, ""}};
+  for (const auto& n : names) {
+    const int id = curves->GetFreeID();
+    MqPOCurve* curve = m_plot->AddCurve(n.kind, -1, Kx(""));
+    ASSERT_NE(nullptr, curve) << n.kind;
+    EXPECT_EQ(n.name + std::to_string(id + 1), Utf8(curve->GetName()));
+    EXPECT_EQ(n.kind, curve->GetKind());
+  }
+  EXPECT_EQ("given", Utf8(m_plot->AddCurve(2, 40, Kx("given"))->GetName()));
+}
+
+TEST_F(MqPOCurveTest, ANewSourceTakesItsFirstLoadCaseOnlyOnce)
+{
+  MqPOCurve* curve = NewCurve("H", "history");
+  ASSERT_NE(nullptr, curve);
+  // The model has no load-case groups: the choice reads "None" and is disabled.
+  EXPECT_EQ("None", ValueText(curve, 358));
+  EXPECT_FALSE(curve->GetPropVal(358)->IsEnabled());
+  EXPECT_EQ(3, curve->GetStateIDs().GetCount());
+  // The flag of a changed source is used up by the read-back that took it.
+  RunOK("curve source curves.kxf");
+  curve->ReadAllValues();
+  EXPECT_EQ(3, curve->GetStateIDs().GetCount());
+}
+
+}  // namespace
