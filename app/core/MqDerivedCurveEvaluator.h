@@ -16,6 +16,9 @@ class MqAbstractDerivedCurveEvaluator {
 
   // The value at the point; the index must be below GetMinSourceCount().
   virtual float GetValue(int index) const = 0;
+  // The values of `count` points from `first` into `out`, each equal to GetValue: one call
+  // for a block of points, so that the loop over a source's values can run at full speed.
+  virtual void GetValues(int first, int count, float* out) const;
   // Appends a source: its values (not owned; they must outlive the evaluator) and weight.
   virtual void AddSource(const KxFloatArray* values, float weight);
 
@@ -36,24 +39,28 @@ class MqAbstractDerivedCurveEvaluator {
 class MqDerivedCurveEvaluatorSum : public MqAbstractDerivedCurveEvaluator {
  public:
   float GetValue(int index) const override;
+  void GetValues(int first, int count, float* out) const override;
 };
 
 // The sum divided by the number of sources (0 / 0 without sources).
 class MqDerivedCurveEvaluatorAverage : public MqAbstractDerivedCurveEvaluator {
  public:
   float GetValue(int index) const override;
+  void GetValues(int first, int count, float* out) const override;
 };
 
 // The smallest weighted value, from the largest finite float; NaN never replaces it.
 class MqDerivedCurveEvaluatorMinimum : public MqAbstractDerivedCurveEvaluator {
  public:
   float GetValue(int index) const override;
+  void GetValues(int first, int count, float* out) const override;
 };
 
 // The largest weighted value, from the lowest finite float; NaN never replaces it.
 class MqDerivedCurveEvaluatorMaximum : public MqAbstractDerivedCurveEvaluator {
  public:
   float GetValue(int index) const override;
+  void GetValues(int first, int count, float* out) const override;
 };
 
 // Fills an output of a given count from one operand or from two. The caller sets the
@@ -77,6 +84,11 @@ class MqDerivedCurveEvaluator {
   void EvaluateQuotient(KxFloatArray& out) const;
 
  private:
+  // out[i] = combine(first(i), second(i)) block by block (without a second operand the
+  // first alone), through two buffers on the stack.
+  template <class Combine>
+  void Evaluate(KxFloatArray& out, bool binary, Combine combine) const;
+
   Operand m_first;
   Operand m_second;
 };

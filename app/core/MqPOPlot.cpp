@@ -1,6 +1,8 @@
 #include "MqPOPlot.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -37,6 +39,17 @@ MqPlotManager* ProjectPlotManager()
 bool IsDefinedPlotValue(float value)
 {
   return value <= KX_FLOAT_UNDEFINED_LIMIT;
+}
+
+// The units of a table block written at once.
+constexpr size_t kPlotExportBlock = 1 << 16;
+
+// "%12.05g" of the value (the C formatter: digits and signs only).
+void AppendPlotNumber(std::u16string& out, float value)
+{
+  char number[48];
+  const int n = std::snprintf(number, sizeof(number), "%12.05g", double(value));
+  for (int i = 0; i < n && i < int(sizeof(number)); i++) out += char16_t(number[i]);
 }
 
 // One column of the text table: y per row, undefined where the curve has no value.
@@ -760,15 +773,29 @@ bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, cons
       rows = MergedXValues(listed);
       for (const MqPOCurve* curve : listed) columns.push_back(InterpolateColumn(*curve, rows));
     }
+    // Rows go to the file in blocks: a table of a million rows is not a million texts.
+    const std::u16string separatorUnits(~columnSeparator, size_t(columnSeparator.GetLength()));
+    std::u16string block;
+    block.reserve(kPlotExportBlock + 256);
+    const auto flush = [&]() {
+      KxString text;
+      text.Set(block.data(), int(block.size()));
+      written &= block.empty() || file.WriteString(text);
+      block.clear();
+    };
     for (size_t r = 0; r < rows.size() && written; r++) {
-      KxString line = KxString::Formatted(u"%12.05g", double(rows[r]));
+      AppendPlotNumber(block, rows[r]);
       for (const PlotExportColumn& column : columns) {
-        line += columnSeparator;
-        line += IsDefinedPlotValue(column[r]) ? KxString::Formatted(u"%12.05g", double(column[r]))
-                                              : KxString(u"            ");
+        block += separatorUnits;
+        if (IsDefinedPlotValue(column[r]))
+          AppendPlotNumber(block, column[r]);
+        else
+          block.append(12, u' ');
       }
-      written &= file.WriteLine(line);
+      block += u'\n';
+      if (block.size() >= kPlotExportBlock) flush();
     }
+    if (written) flush();
   }
   const bool closed = file.Close();
   return written && closed;

@@ -82,6 +82,34 @@ TEST(MqDerivedCurveEvaluatorTest, CombinationsAtEachPoint)
   EXPECT_EQ(1, low.GetMinSourceCount());
 }
 
+TEST(MqDerivedCurveEvaluatorTest, BlocksOfPointsEqualPointByPointValues)
+{
+  // Six weighted sources over more points than one block, with a NaN and equal terms.
+  std::vector<KxFloatArray> sources(6);
+  for (int k = 0; k < 6; k++)
+    for (int i = 0; i < 1300; i++)
+      sources[size_t(k)].Add(i == 700 && k == 3 ? std::numeric_limits<float>::quiet_NaN()
+                                                : float((i * (k + 3)) % 17) - 8.0f);
+  std::vector<std::shared_ptr<MqAbstractDerivedCurveEvaluator>> evaluators = {
+      std::make_shared<MqDerivedCurveEvaluatorSum>(),
+      std::make_shared<MqDerivedCurveEvaluatorAverage>(),
+      std::make_shared<MqDerivedCurveEvaluatorMinimum>(),
+      std::make_shared<MqDerivedCurveEvaluatorMaximum>()};
+  for (auto& e : evaluators) {
+    for (int k = 0; k < 6; k++) e->AddSource(&sources[size_t(k)], 0.5f * float(k + 1));
+    KxFloatArray out;
+    ASSERT_TRUE(out.Resize(1300, -1, true));
+    MqDerivedCurveEvaluator(e, nullptr).EvaluateSingle(out);
+    for (int i = 0; i < 1300; i++) {
+      const float expected = e->GetValue(i);
+      if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(out[i])) << i;
+      else
+        EXPECT_EQ(expected, out[i]) << i;
+    }
+  }
+}
+
 TEST(MqDerivedCurveEvaluatorTest, OperationsOfTwoOperands)
 {
   const KxFloatArray a = DerivedArray({6, 1, 0, 3});

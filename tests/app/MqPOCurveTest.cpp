@@ -237,16 +237,33 @@ TEST_F(MqPOCurveTest, KindsShowTheirOwnPropertiesAndNameNewCurves)
 
 TEST_F(MqPOCurveTest, ANewSourceTakesItsFirstLoadCaseOnlyOnce)
 {
-  MqPOCurve* curve = NewCurve("H", "history");
-  ASSERT_NE(nullptr, curve);
+  MqPOCurve* plain = NewCurve("H", "history");
+  ASSERT_NE(nullptr, plain);
   // The model has no load-case groups: the choice reads "None" and is disabled.
-  EXPECT_EQ("None", ValueText(curve, 358));
-  EXPECT_FALSE(curve->GetPropVal(358)->IsEnabled());
-  EXPECT_EQ(3, curve->GetStateIDs().GetCount());
-  // The flag of a changed source is used up by the read-back that took it.
-  RunOK("curve source curves.kxf");
+  EXPECT_EQ("None", ValueText(plain, 358));
+  EXPECT_FALSE(plain->GetPropVal(358)->IsEnabled());
+  EXPECT_EQ(3, plain->GetStateIDs().GetCount());
+
+  AddModel("cases.kxf", true, true);
+  MqPOCurve* curve = NewCurve("L", "history");
+  ASSERT_NE(nullptr, curve);
+  EXPECT_TRUE(curve->GetPropVal(358)->IsEnabled());
+  EXPECT_EQ("LC1", ValueText(curve, 358));
+  EXPECT_EQ(std::vector<int>({1, 2}),
+            std::vector<int>(curve->GetStateIDs().GetData(), curve->GetStateIDs().GetData() + 2));
+  RunOK("curve itemspec node 3");
+  RunOK("curve yvalues Temperature");
+  EXPECT_EQ(std::vector<float>({3, 13}), Values(curve->GetY()));
+  RunOK("curve loadcase LC2");
+  EXPECT_EQ(std::vector<float>({23}), Values(curve->GetY()));
+  // Later read-backs keep the chosen load case: the changed-source flag was used up.
   curve->ReadAllValues();
-  EXPECT_EQ(3, curve->GetStateIDs().GetCount());
+  EXPECT_EQ("LC2", ValueText(curve, 358));
+  EXPECT_EQ(101, curve->GetLoadCaseID());
+  // A source given again takes its first load case, with its states.
+  RunOK("curve source cases.kxf");
+  EXPECT_EQ("LC1", ValueText(curve, 358));
+  EXPECT_EQ(std::vector<float>({3, 13}), Values(curve->GetY()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A KxF model for the curve tests: a plate of two quadrilaterals over three states whose
 // node temperature is node ID + 10 * state index, a pressure per node in a second result
 // section (2 * node ID + state index), and, with times, the state times 0, 0.5 and 2.
+// With load cases, states 1 and 2 belong to "LC1" (ID 100) and state 3 to "LC2" (ID 101).
 // The plot fixture's main window and project; the model added as the case's database.
 #include <string>
 
@@ -10,7 +11,7 @@
 
 namespace apptest {
 
-inline std::string CurveModelKxF(bool withTimes)
+inline std::string CurveModelKxF(bool withTimes, bool withLoadCases = false)
 {
   std::string text =
       "*KxF-1.00\n\n*NODES 1\n%WITH_ID\n1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 2 0 0\n6 2 1 0\n\n"
@@ -37,10 +38,16 @@ inline std::string CurveModelKxF(bool withTimes)
   if (withTimes) {
     text += "*PYXANTSTATEINFO 40\n";
     const char* times[] = {"0", "0.5", "2"};
-    for (int s = 1; s <= 3; s++)
+    for (int s = 1; s <= 3; s++) {
       text += "%STATE_ID " + std::to_string(s) + "\n%STEP " + std::to_string(s) +
               "\n%STATE_NAME \"S" + std::to_string(s) + "\"\n%REF_VALUE " + times[s - 1] +
               "\n%REF_TIME\n";
+      if (withLoadCases) text += s < 3 ? "%PARENT 100\n" : "%PARENT 101\n";
+    }
+    if (withLoadCases)
+      text +=
+          "%STATE_ID 100\n%STATE_NAME \"LC1\"\n%GROUP\n%STATE_ID 101\n%STATE_NAME "
+          "\"LC2\"\n%GROUP\n";
     text += "\n";
   }
   return text;
@@ -53,10 +60,10 @@ class CurveTest : public PlotTest {
     PlotTest::SetUp();
     AddModel("curves.kxf", true);
   }
-  void AddModel(const std::string& name, bool withTimes)
+  void AddModel(const std::string& name, bool withTimes, bool withLoadCases = false)
   {
     const std::string file = m_folder.File(name);
-    ASSERT_TRUE(WriteText(file, CurveModelKxF(withTimes)));
+    ASSERT_TRUE(WriteText(file, CurveModelKxF(withTimes, withLoadCases)));
     std::string err;
     ASSERT_EQ(256, Run("database add " + file, nullptr, &err)) << err;
     ASSERT_EQ(256, Run("case activeselect"));
