@@ -86,6 +86,28 @@ TEST_F(MqPOCurveTest, HistoryAndCrossCurvesComeFromTheItemsResultsOverTheStates)
   EXPECT_EQ("Heat", window->GetShownYAxisTitle().toStdString());
 }
 
+TEST_F(MqPOCurveTest, AFailedQueryOfTheSecondSectionLeavesNoHalfCurve)
+{
+  AddModel("damaged.kxf", true);
+  // The file loses its pressure blocks after it was opened.
+  const std::string text = apptest::CurveModelKxF(true);
+  ASSERT_TRUE(
+      apptest::WriteText(m_folder.File("damaged.kxf"), text.substr(0, text.find("*RESULTS 20"))));
+  MqPOCurve* cross = NewCurve("X", "cross");
+  ASSERT_NE(nullptr, cross);
+  RunOK("curve itemspec node 3");
+  RunOK("curve xvalues Temperature");
+  std::string out, err;
+  Run("curve yvalues Pressure", &out, &err);
+  // The x query worked, the y query did not: reported, both arrays empty, still to do.
+  EXPECT_NE(std::string::npos, (out + err).find("Error getting data from interface."))
+      << out << err;
+  EXPECT_EQ(0, cross->GetX().GetCount());
+  EXPECT_EQ(0, cross->GetY().GetCount());
+  EXPECT_TRUE(cross->IsDirty());
+  EXPECT_FALSE(cross->UpdateCurveData());
+}
+
 TEST_F(MqPOCurveTest, StatesWithoutTimesCountFromZeroAndSourcesAreTold)
 {
   AddModel("plain.kxf", false);

@@ -11,6 +11,7 @@
 
 namespace apptest {
 
+// The pressure's result blocks come last in the file.
 inline std::string CurveModelKxF(bool withTimes, bool withLoadCases = false)
 {
   std::string text =
@@ -24,8 +25,6 @@ inline std::string CurveModelKxF(bool withTimes, bool withLoadCases = false)
     text += "*RESULTS " + std::to_string(10 + s) + "\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
     for (int n = 1; n <= 6; n++)
       text += std::to_string(n) + " " + std::to_string(n + 10 * s) + "\n";
-    text += "\n*RESULTS " + std::to_string(20 + s) + "\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
-    for (int n = 1; n <= 6; n++) text += std::to_string(n) + " " + std::to_string(2 * n + s) + "\n";
     text += "\n";
   }
   text += "*PYXANTSCALAR 30\n%NAME \"Temperature\"\n%RESULT_ID #7\n%SECTION_ID #1\n";
@@ -48,6 +47,11 @@ inline std::string CurveModelKxF(bool withTimes, bool withLoadCases = false)
       text +=
           "%STATE_ID 100\n%STATE_NAME \"LC1\"\n%GROUP\n%STATE_ID 101\n%STATE_NAME "
           "\"LC2\"\n%GROUP\n";
+    text += "\n";
+  }
+  for (int s = 0; s < 3; s++) {
+    text += "*RESULTS " + std::to_string(20 + s) + "\n%WITH_ID\n%DIMENSION 1\n%PER_NODE #1\n";
+    for (int n = 1; n <= 6; n++) text += std::to_string(n) + " " + std::to_string(2 * n + s) + "\n";
     text += "\n";
   }
   return text;
