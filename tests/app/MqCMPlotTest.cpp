@@ -95,6 +95,21 @@ TEST_F(MqCMPlotTest, KxFSeriesCarryTheTitlesAxesAndPoints)
   EXPECT_EQ(expected, Export("b", "KXF", "ignored", "ignored"));
 }
 
+TEST_F(MqCMPlotTest, AKxFExportOpenedAgainGivesTheSameTable)
+{
+  const std::string table = Export("a", "txt", "{tab}", "");
+  const std::string kxf = m_folder.File("a.kxf");
+  ASSERT_EQ(256, Handler()->GetPlotModule().ExportData(Kx(kxf), Kx("a"), Kx("kxf"), Kx(""), Kx("")));
+  std::string out, err;
+  ASSERT_EQ(256, Run("plot newkxf " + kxf, &out, &err)) << out << err;
+  MqPOPlot* reopened = Manager()->GetActivePlotObject();
+  ASSERT_NE(m_plot, reopened);
+  ASSERT_EQ(1, reopened->GetNumCurves());
+  EXPECT_EQ(16, reopened->GetCurve(0)->GetKind());
+  Run("plot select \"" + apptest::Utf8(reopened->GetName()) + "\"");
+  EXPECT_EQ(table, Export("", "txt", "{tab}", ""));
+}
+
 TEST_F(MqCMPlotTest, CommandLinesLogTheirValuesAndReportFailures)
 {
   const std::string log = m_folder.File("session.jxc");
