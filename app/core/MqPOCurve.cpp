@@ -481,6 +481,11 @@ bool MqPOCurve::ApplyValue(int index, int* errorFlags, int* updateFlags)
   if (!project || !project->GetPlotManager() || !window || !value) return false;
   const int kind = GetKind();
   const auto key = m_iQwtKey;
+  // A property of another kind does not apply (a whole sheet is applied when a workspace
+  // is opened).
+  const MqPropInfo* description = GetPropInfo(index);
+  if (description && description->m_iSubTypeMask != -1 && !(description->m_iSubTypeMask & kind))
+    return true;
   switch (value->GetID()) {
     case 350:
       if (kind == 8) break;

@@ -99,7 +99,8 @@ TEST_F(MqCMPlotTest, AKxFExportOpenedAgainGivesTheSameTable)
 {
   const std::string table = Export("a", "txt", "{tab}", "");
   const std::string kxf = m_folder.File("a.kxf");
-  ASSERT_EQ(256, Handler()->GetPlotModule().ExportData(Kx(kxf), Kx("a"), Kx("kxf"), Kx(""), Kx("")));
+  ASSERT_EQ(256,
+            Handler()->GetPlotModule().ExportData(Kx(kxf), Kx("a"), Kx("kxf"), Kx(""), Kx("")));
   std::string out, err;
   ASSERT_EQ(256, Run("plot newkxf " + kxf, &out, &err)) << out << err;
   MqPOPlot* reopened = Manager()->GetActivePlotObject();

@@ -4,6 +4,9 @@
 #include <qwt_plot_curve.h>
 #include <qwt_symbol.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "KxDatabase.h"
 #include "MqGlobals.h"
 #include "MqOCCurve.h"
@@ -286,6 +289,48 @@ TEST_F(MqPOCurveTest, ANewSourceTakesItsFirstLoadCaseOnlyOnce)
   RunOK("curve source cases.kxf");
   EXPECT_EQ("LC1", ValueText(curve, 358));
   EXPECT_EQ(std::vector<float>({3, 13}), Values(curve->GetY()));
+}
+
+TEST_F(MqPOCurveTest, PlotsAndCurvesComeBackWithTheWorkspace)
+{
+  MqPOCurve* history = NewCurve("H", "history");
+  ASSERT_NE(nullptr, history);
+  RunOK("curve itemspec node 3");
+  RunOK("curve yvalues Temperature");
+  RunOK("curve marker diamond");
+  MqPOCurve* cross = NewCurve("X", "cross");
+  ASSERT_NE(nullptr, cross);
+  RunOK("curve itemspec node 6");
+  RunOK("curve xvalues Pressure");
+  RunOK("curve yvalues Temperature");
+  RunOK("plot select P");
+  RunOK("plot gridmajor on");
+  const std::string table = m_folder.File("before.txt");
+  RunOK("plot exportdata \"" + table + "\", , txt, {tab}, header");
+  const std::string workspace = m_folder.File("plots.pqw");
+  RunOK("project saveas " + workspace);
+  RunOK("project new");
+  EXPECT_EQ(nullptr, Manager()->GetActivePlotObject());
+  RunOK("project open " + workspace);
+
+  MqPOPlot* plot = Manager()->GetActivePlotObject();
+  ASSERT_NE(nullptr, plot);
+  EXPECT_EQ("P", Utf8(plot->GetName()));
+  ASSERT_EQ(2, plot->GetNumCurves());
+  EXPECT_EQ(2, plot->GetCurve(0)->GetKind());
+  EXPECT_EQ(std::vector<float>({3, 13, 23}), Values(plot->GetCurve(0)->GetY()));
+  EXPECT_EQ(std::vector<float>({12, 13, 14}), Values(plot->GetCurve(1)->GetX()));
+  EXPECT_EQ(3, plot->GetPlotWindow()->GetCurveSymbolStyle(plot->GetCurve(0)->GetQwtKey()));
+  EXPECT_TRUE(plot->GetPlotWindow()->HasMajorGrid());
+  RunOK("plot select P");
+  const std::string after = m_folder.File("after.txt");
+  RunOK("plot exportdata \"" + after + "\", , txt, {tab}, header");
+  std::ifstream a(table), b(after);
+  std::stringstream ta, tb;
+  ta << a.rdbuf();
+  tb << b.rdbuf();
+  EXPECT_FALSE(ta.str().empty());
+  EXPECT_EQ(ta.str(), tb.str());
 }
 
 }  // namespace
