@@ -620,8 +620,7 @@ bool MqPOCurve::ApplyValue(int index, int* errorFlags, int* updateFlags)
       ReportError(u"Internal error applying properties.");
       return false;
   }
-  const MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
+  NotifyIfWatched(index, value);
   if (m_bDirty) {
     UpdateCurveData();
     m_pPlot->UpdateTitles();
@@ -821,7 +820,7 @@ bool MqPOCurve::ReadValue(int index, int* flags)
       *out |= MqPropVal::kUnchanged;
       return true;
   }
-  if (!(*out & MqPropVal::kUnchanged) && info && info->m_bNotifyOnChange) OnValueChanged(value);
+  if (!(*out & MqPropVal::kUnchanged)) NotifyIfWatched(index, value);
   return true;
 }
 

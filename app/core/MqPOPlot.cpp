@@ -247,8 +247,7 @@ bool MqPOPlot::ApplyValue(int index, int* errorFlags, int* updateFlags)
       ReportError(u"Internal error applying properties.");
       return false;
   }
-  const MqPropInfo* info = GetPropInfo(index);
-  if (info && info->m_bNotifyOnChange) OnValueChanged(value);
+  NotifyIfWatched(index, value);
   window->Replot();
   Update3DViewPlot();
   if (id == 265)
@@ -329,10 +328,7 @@ bool MqPOPlot::ReadValue(int index, int* flags)
       *out |= MqPropVal::kUnchanged;
       return true;
   }
-  if (!(*out & MqPropVal::kUnchanged)) {
-    const MqPropInfo* info = GetPropInfo(index);
-    if (info && info->m_bNotifyOnChange) OnValueChanged(value);
-  }
+  if (!(*out & MqPropVal::kUnchanged)) NotifyIfWatched(index, value);
   return true;
 }
 
