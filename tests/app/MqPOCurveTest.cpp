@@ -291,6 +291,35 @@ TEST_F(MqPOCurveTest, ANewSourceTakesItsFirstLoadCaseOnlyOnce)
   EXPECT_EQ(std::vector<float>({3, 13}), Values(curve->GetY()));
 }
 
+TEST_F(MqPOCurveTest, CutAreaCurvesMeasureTheCutPlaneInEachFrame)
+{
+  // Without a cut plane the choice reads "None" and is disabled.
+  MqPOCurve* none = NewCurve("N", "cutplanearea");
+  ASSERT_NE(nullptr, none);
+  EXPECT_EQ("None", ValueText(none, 375));
+  EXPECT_FALSE(none->GetPropVal(375)->IsEnabled());
+  EXPECT_EQ(0, none->GetX().GetCount());
+
+  ASSERT_TRUE(apptest::WriteText(m_folder.File("bar.kxf"), apptest::TiltedFieldBarKxF()));
+  RunOK("database add " + m_folder.File("bar.kxf"));
+  RunOK("case activeselect");
+  RunOK("case database bar.kxf");
+  RunOK("cutplane new");
+  RunOK("cutplane point 1.5 0.5 0.5");
+  RunOK("cutplane normal 1 0 0");
+  MqPOCurve* area = NewCurve("A", "cutplanearea");
+  ASSERT_NE(nullptr, area);
+  EXPECT_TRUE(area->GetPropVal(375)->IsEnabled());
+  RunOK("curve cutplaneaxis steps");
+  // One frame: the cut through the 1 by 1 bar.
+  ASSERT_EQ(1, area->GetX().GetCount());
+  EXPECT_FLOAT_EQ(1, area->GetX()[0]);
+  EXPECT_NEAR(1.0, area->GetY()[0], 1e-4);
+  RunOK("curve cutplaneaxis time");
+  EXPECT_FLOAT_EQ(0, area->GetX()[0]);
+  EXPECT_EQ("Area", m_plot->GetPlotWindow()->GetShownYAxisTitle().toStdString());
+}
+
 TEST_F(MqPOCurveTest, PlotsAndCurvesComeBackWithTheWorkspace)
 {
   MqPOCurve* history = NewCurve("H", "history");
