@@ -560,6 +560,20 @@ bool MqPOPlot::SetWindowSize(int width, int height)
   return true;
 }
 
+void MqPOPlot::RefreshCutPlaneChoices()
+{
+  MqObjectClass* plots = MqGetGlobalObjectClass(1024);
+  for (int i = 0; plots && i < plots->GetNumPropertiesObjects(); i++) {
+    auto* plot = dynamic_cast<MqPOPlot*>(plots->GetPropertiesObject(i));
+    for (int c = 0; plot && c < plot->GetNumCurves(); c++) {
+      MqPOCurve* curve = plot->GetCurve(c);
+      if (!curve || curve->GetKind() != 32) continue;
+      curve->RefreshValue(375);
+      curve->UpdateCurveData();
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The copy inside a 3D view
 

@@ -66,6 +66,10 @@ class MqPOPlot : public MqPropertiesObject {
   bool ExportData(const KxString& fileName, const KxString& curves, const KxString& format,
                   const KxString& separator, const KxString& header);
 
+  // The cut-plane choices of every cut-area curve of every plot read again (after a cut
+  // plane was made or deleted) and the curves computed when that changed them.
+  static void RefreshCutPlaneChoices();
+
   // ---- the copy inside a 3D view (view ID 9999: none)
   // The items of "showinview": "None" (9999), then every view by ID and name.
   void FillViewList(MqPropValDynamicEnum* value);

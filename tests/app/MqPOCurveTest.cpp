@@ -305,6 +305,9 @@ TEST_F(MqPOCurveTest, CutAreaCurvesMeasureTheCutPlaneInEachFrame)
   RunOK("case activeselect");
   RunOK("case database bar.kxf");
   RunOK("cutplane new");
+  // The curve made before offers the new cut plane at once.
+  EXPECT_TRUE(none->GetPropVal(375)->IsEnabled());
+  EXPECT_EQ("Cutting Plane", ValueText(none, 375));
   RunOK("cutplane point 1.5 0.5 0.5");
   RunOK("cutplane normal 1 0 0");
   MqPOCurve* area = NewCurve("A", "cutplanearea");
