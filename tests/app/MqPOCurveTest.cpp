@@ -366,3 +366,43 @@ TEST_F(MqPOCurveTest, PlotsAndCurvesComeBackWithTheWorkspace)
 }
 
 }  // namespace
+
+namespace {
+
+class MqKxFCurveTest : public apptest::PlotTest {
+ protected:
+  apptest::ScratchFolder m_folder;
+};
+
+TEST_F(MqKxFCurveTest, SeriesOfAKxFFileAndTheirFallbackWhenTheSourceChanges)
+{
+  const std::string forces = m_folder.File("forces.kxf");
+  ASSERT_TRUE(apptest::WriteText(forces, apptest::TwoPartKxF()));
+  std::string out, err;
+  ASSERT_EQ(256, Run("plot newkxf " + forces, &out, &err)) << out << err;
+  MqPOPlot* plot = Manager()->GetActivePlotObject();
+  ASSERT_NE(nullptr, plot);
+  MqPOCurve* curve = plot->GetCurve(0);
+  ASSERT_NE(nullptr, curve);
+  // Two series: y takes the second one.
+  EXPECT_EQ(1, curve->GetYResult().first);
+  EXPECT_EQ("right", Utf8(curve->GetPropVal(369)->ToText()));
+  EXPECT_EQ(std::vector<float>({5, 6}), apptest::CurveValues(curve->GetY()));
+  EXPECT_EQ("right", plot->GetPlotWindow()->GetShownYAxisTitle().toStdString());
+
+  // A file with a single series: the stored index is beyond it and falls back to 0.
+  const std::string single = m_folder.File("single.kxf");
+  ASSERT_TRUE(apptest::WriteText(single,
+                                 "*KxF-1.00\n\n*2DPLOTSERIES 1\n%NAME \"one\"\n"
+                                 "%XAXIS_NAME \"time\"\n%SERIES 1\n%SERIES_NAME "
+                                 "\"only\"\n%SERIES_UNIT \"N\"\n0 7\n1 8\n\n"));
+  ASSERT_EQ(256, Run("database add " + single, &out, &err)) << out << err;
+  // The source choice lists the databases there were when it was last read.
+  curve->ReadAllValues();
+  ASSERT_EQ(256, Run("curve source single.kxf", &out, &err)) << out << err;
+  EXPECT_EQ(0, curve->GetYResult().first);
+  EXPECT_EQ(std::vector<float>({7, 8}), apptest::CurveValues(curve->GetY()));
+  EXPECT_EQ("only [N]", plot->GetPlotWindow()->GetShownYAxisTitle().toStdString());
+}
+
+}  // namespace

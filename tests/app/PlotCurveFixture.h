@@ -5,6 +5,7 @@
 // With load cases, states 1 and 2 belong to "LC1" (ID 100) and state 3 to "LC2" (ID 101).
 // The plot fixture's main window and project; the model added as the case's database.
 #include <string>
+#include <vector>
 
 #include "AppKxFFixture.h"
 #include "PlotFixture.h"
@@ -57,6 +58,11 @@ inline std::string CurveModelKxF(bool withTimes, bool withLoadCases = false)
   return text;
 }
 
+inline std::vector<float> CurveValues(const KxFloatArray& a)
+{
+  return std::vector<float>(a.GetData(), a.GetData() + a.GetCount());
+}
+
 class CurveTest : public PlotTest {
  protected:
   void SetUp() override
@@ -73,10 +79,7 @@ class CurveTest : public PlotTest {
     ASSERT_EQ(256, Run("case activeselect"));
     ASSERT_EQ(256, Run("case database " + name, nullptr, &err)) << err;
   }
-  static std::vector<float> Values(const KxFloatArray& a)
-  {
-    return std::vector<float>(a.GetData(), a.GetData() + a.GetCount());
-  }
+  static std::vector<float> Values(const KxFloatArray& a) { return CurveValues(a); }
 
   ScratchFolder m_folder;
 };
