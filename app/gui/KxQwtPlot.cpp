@@ -294,8 +294,10 @@ void KxQwtPlot::SetCurveSymbolStyle(int key, const QwtSymbol& symbol)
   QwtPlotCurve* curve = GetCurve(key);
   if (!curve) return;
   const QwtSymbol* old = curve->symbol();
-  curve->setSymbol(new QwtSymbol(symbol.style(), symbol.brush(), old ? old->pen() : QPen(),
-                                 old ? old->size() : QSize()));
+  // A curve's first symbol is drawn in the curve's colour at a size that shows.
+  curve->setSymbol(new QwtSymbol(symbol.style(), symbol.brush(),
+                                 old ? old->pen() : QPen(curve->pen().color(), 0, Qt::SolidLine),
+                                 old ? old->size() : QSize(7, 7)));
 }
 
 void KxQwtPlot::SetCurveSymbolSize(int key, int size)

@@ -68,7 +68,8 @@ class KxQwtPlot : public QwtPlot {
   QwtPlotCurve* GetCurve(int key) const;
   void RemoveCurve(int key);
   void SetCurveTitle(int key, const KxString& title);
-  // The symbol's brush and style; the curve's symbol keeps its pen and size.
+  // The symbol's brush and style; the curve's symbol keeps its pen and size (a first
+  // symbol takes the curve's colour and 7 pixels).
   void SetCurveSymbolStyle(int key, const QwtSymbol& symbol);
   void SetCurveSymbolSize(int key, int size);
   void SetCurveSymbolColor(int key, const QColor& color);

@@ -171,6 +171,8 @@ TEST_F(MqPOCurveTest, MarkerAndLineStylesReachTheWindowAndReadBack)
     RunOK(std::string("curve marker ") + markers[v]);
     const QwtSymbol* symbol = window->GetCurve(curve->GetQwtKey())->symbol();
     ASSERT_NE(nullptr, symbol);
+    // The first symbol shows at a size of its own.
+    EXPECT_EQ(QSize(7, 7), symbol->size());
     // Qwt counts its styles from -1 (no symbol).
     EXPECT_EQ(v - 1, int(symbol->style()));
     curve->ReadAllValues();
