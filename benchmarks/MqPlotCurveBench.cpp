@@ -34,7 +34,7 @@ struct CurveSession {
       // Every hundredth point has no value.
       y.Add(i % 100 == 50 ? 3.0e38f : float(i % 977) * 0.5f);
     }
-    curve.SetPoints(x, y);
+    curve.SetData(x, y);
     plot->AddCurve(&curve);
   }
   QApplication* application = nullptr;

@@ -207,6 +207,7 @@ int MqCMPlot::NewFromFile(const KxString& fileName)
   const int databases = data ? data->GetNumDatabases() : 0;
   KxDatabase* database = databases > 0 ? data->GetDatabaseAt(databases - 1) : nullptr;
   const KxString databaseName = database ? database->GetName() : KxString(u"");
+  const int databaseID = database ? database->GetID() : -1;
   int index = -1;
   MqPOPlot* plot = AddPlot(KxFile::GetFileName(fileName, false), &index);
   if (!plot) return 16;
@@ -220,8 +221,10 @@ int MqCMPlot::NewFromFile(const KxString& fileName)
   if (!curve || databaseName.IsBlank())
     return ReportError(u"Error setting the new KxF file as database for the curve. DB name: %s",
                        ~databaseName);
-  curve->SetSourceDatabase(databaseName);
+  curve->SetSourceID(databaseID);
+  curve->ReadAllValues();
   curve->UpdateCurveData();
+  plot->UpdateTitles();
   if (MqUILink* link = GetUILink()) link->ShowProjectWorkspacePage(2);
   return 256;
 }

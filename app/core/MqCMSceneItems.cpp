@@ -9,6 +9,7 @@
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"
 #include "MqPOIsovolume.h"
+#include "MqPOPlot.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -60,6 +61,8 @@ int MqCMSceneItemModule::New(const KxString& name, int commandID)
   object->ReadAllValues();
   MqUILink* link = GetUILink();
   if (link) link->ObjectAddedDeleted(GetObjectType());
+  // Cut-area curves offer the cut planes there are.
+  if (GetObjectType() == 32) MqPOPlot::RefreshCutPlaneChoices();
   items->SelectObject(index, true, false, false);
   if (link) link->ObjectSelectionChanged(GetObjectType());
   ReportInfo(m_texts.added, ~unique);
@@ -95,6 +98,7 @@ int MqCMSceneItemModule::Delete(const KxString& name, bool bestMatch, int comman
   else if (auto* volume = dynamic_cast<MqPOIsovolume*>(object))
     volume->RemoveIsoVolume();
   items->RemovePropertiesObject(found.front());
+  if (GetObjectType() == 32) MqPOPlot::RefreshCutPlaneChoices();
   if (MqUILink* link = GetUILink()) link->ObjectAddedDeleted(GetObjectType());
   if (MqViewManager* views = GetViewManager()) views->RedrawAll(false);
   return ReportInfo(m_texts.deleted, ~name);

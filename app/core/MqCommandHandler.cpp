@@ -17,6 +17,9 @@
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqPOPlot.h"
+#include "MqPlotManager.h"
+#include "MqProject.h"
 #include "MqUILink.h"
 #include "MqViewCaseOCManager.h"
 
@@ -271,9 +274,12 @@ int MqCommandHandler::ExecuteObjectClassCommand(MqCommandItem* item, KxParamPars
   }
   const int type = item->GetObjectClassType();
   MqObjectClass* objectClass = nullptr;
-  if (type == 2048)
-    objectClass = nullptr;  // curves belong to the active plot; the plot manager names none
-  else if (type & 0xF00)
+  if (type == 2048) {
+    // Curves belong to the active plot.
+    MqPlotManager* plots = MqGetProject()->GetPlotManager();
+    MqPOPlot* plot = plots ? plots->GetActivePlotObject() : nullptr;
+    objectClass = plot ? plot->GetChildClass() : nullptr;
+  } else if (type & 0xF00)
     objectClass = MqGetGlobalObjectClass(type);
   else
     objectClass = MqGetViewCaseObjectClass(type);

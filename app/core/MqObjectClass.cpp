@@ -20,10 +20,12 @@
 #include "MqGlobals.h"
 #include "MqOCDisplacement.h"
 #include "MqOCAnnotation.h"
+#include "MqOCCurve.h"
 #include "MqOCCutplane.h"
 #include "MqOCIsosurface.h"
 #include "MqOCIsovolume.h"
 #include "MqOCPart.h"
+#include "MqOCPlot.h"
 #include "MqOCParticleTrace.h"
 #include "MqOCScalar.h"
 #include "MqOCSet.h"
@@ -644,6 +646,12 @@ MqObjectClass* MqCreateObjectClass(int type, MqObjectClassManager* manager,
       break;
     case 512:
       objectClass = new (std::nothrow) MqOCViewcase;
+      break;
+    case 1024:
+      objectClass = new (std::nothrow) MqOCPlot;
+      break;
+    case 2048:
+      objectClass = new (std::nothrow) MqOCCurve;
       break;
     default:
       objectClass = new (std::nothrow) MqObjectClass(type);

@@ -1,14 +1,17 @@
 #pragma once
-// The property sheet of one 2D plot: its curves (the objects of the plot's own curve
-// class) and its window, which the project's plot manager keeps under the plot's ID and
-// which is looked up each time it is needed. The plot's values (titles, axes, grid) are
-// not built yet: the sheet has nothing to apply or read back.
+// The property sheet of one 2D plot: titles, axis bounds, grid, legend and colours of its
+// window, which the project's plot manager keeps under the plot's ID and which is looked
+// up each time it is needed; the plot's curves (the objects of its own curve class); and,
+// on request, a copy of the plot drawn inside one 3D view (a library plot of the same ID).
 #include "MqPropertiesObject.h"  // base class
 
 class KxFloatArray;
+class KxPlot;
+class MqOCCurve;
 class MqObjectClass;
 class MqPOCurve;
 class MqPlot;
+class MqPropValDynamicEnum;
 
 class MqPOPlot : public MqPropertiesObject {
  public:
@@ -17,12 +20,16 @@ class MqPOPlot : public MqPropertiesObject {
   // active plot (-1 when none is left).
   ~MqPOPlot() override;
 
+  // Without a window nothing is applied or read (false, no message).
   bool ApplyValue(int index, int* errorFlags, int* updateFlags) override;
   bool ReadValue(int index, int* flags) override;
+  // The major-grid switch enables the minor-grid one again.
+  void OnValueChanged(MqPropVal* value) override;
   MqObjectClass* GetChildClass() override;
+  MqOCCurve* GetCurveClass() const { return m_pCurveClass; }
 
-  // The plot manager creates the window; false when it could not (no manager, an ID that
-  // has a window already, no memory).
+  // The plot manager creates the window, then the values are read from it; false when it
+  // could not (no manager, an ID that has a window already, no memory).
   bool CreatePlotWindow();
   MqPlot* GetPlotWindow() const;
 
@@ -31,8 +38,8 @@ class MqPOPlot : public MqPropertiesObject {
   MqPOCurve* GetCurve(int index) const;
   MqPOCurve* GetCurveByName(const KxString& name) const;
   // A curve of the kind with the ID (-1: the lowest free one) and the name (a blank one
-  // becomes the kind's prefix and the ID + 1), shown in the window and appended to the
-  // curve class; null when it cannot be made.
+  // becomes the kind's prefix and the ID + 1), shown in the window, set up from the active
+  // view case, appended to the curve class and computed; null when it cannot be made.
   MqPOCurve* AddCurve(int kind, int curveID, const KxString& name);
   // Removes the curve with the ID from the window and deletes it; false without a curve
   // class, a curve of that ID or a window.
@@ -43,7 +50,10 @@ class MqPOPlot : public MqPropertiesObject {
   MqPOCurve* AddDataCurve(const KxString& name, const KxFloatArray& x, const KxFloatArray& y);
   // The window shows the curve (and stores its key in it); false without a window.
   bool AddCurveToWindow(MqPOCurve* curve);
-  // The window's axes take the ranges of all curve points (automatic bounds and steps);
+  // The window caption from the plot title and the curves' sources; the axis titles the
+  // curves propose where the stored ones are blank. Nothing without a window.
+  void UpdateTitles();
+  // The axes span all curve points, each bound that is not automatic taken from its value;
   // false without a window.
   bool UpdateAxisRanges();
   // False without a window or when the image cannot be written.
@@ -56,11 +66,31 @@ class MqPOPlot : public MqPropertiesObject {
   bool ExportData(const KxString& fileName, const KxString& curves, const KxString& format,
                   const KxString& separator, const KxString& header);
 
+  // The cut-plane choices of every cut-area curve of every plot read again (after a cut
+  // plane was made or deleted) and the curves computed when that changed them.
+  static void RefreshCutPlaneChoices();
+
+  // ---- the copy inside a 3D view (view ID 9999: none)
+  // The items of "showinview": "None" (9999), then every view by ID and name.
+  void FillViewList(MqPropValDynamicEnum* value);
+  // The library plot leaves every view; for a view ID it is created when missing and
+  // shown in that view alone, in the small rectangle. 9999 deletes it. False for an
+  // unknown view or when the plot cannot be made.
+  bool CreateConnect3DViewPlot(MqPropVal* value);
+  // The settings copied into the view's plot and the view redrawn; true when no view is
+  // chosen.
+  bool Update3DViewPlot();
+  // Titles, legend, marker line, colours, axis limits, size and curves of the window
+  // copied into the library plot; false for a null plot, a missing window or view.
+  bool UpdateSettingsTo3DViewPlot(int viewID, KxPlot* plot);
+
  private:
   // The new curve gets the ID, the name, this plot and its class, its values and a curve in
-  // the window, is appended to the class (which owns it from then on) and computed; null
-  // when it cannot be appended.
-  MqPOCurve* AttachCurve(MqPOCurve* curve, int curveID, const KxString& name);
+  // the window, is appended to the class (which owns it from then on); null when it cannot
+  // be appended.
+  MqPOCurve* AttachCurve(MqPOCurve* curve, int curveID, const KxString& name, bool fromViewCase);
+  // The axis bound of an automatic value: the lowest or highest data value of the curves.
+  double AxisBound(MqPlot& window, int propertyID) const;
 
-  MqObjectClass* m_pCurveClass = nullptr;  // one counted reference
+  MqOCCurve* m_pCurveClass = nullptr;  // one counted reference
 };

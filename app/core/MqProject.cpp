@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #include "KxAnimationControl.h"
 #include "KxAnimationFrame.h"
@@ -22,9 +23,12 @@
 #include "MqDataManager.h"
 #include "MqGlobalOCManager.h"
 #include "MqMainWindow.h"
+#include "MqOCCurve.h"
 #include "MqOCPart.h"
 #include "MqObjectClass.h"
 #include "MqOptions.h"
+#include "MqPOCurve.h"
+#include "MqPOPlot.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCaseOCManager.h"
 #include "MqViewports.h"
@@ -149,6 +153,87 @@ TiXmlElement* AddChild(TiXmlNode* parent, const char* name)
   auto* element = new (std::nothrow) TiXmlElement(name);
   if (element) parent->LinkEndChild(element);
   return element;
+}
+
+// A plot's element: its sheet, then one "Curve" per curve with the view case, the load
+// case and states, the sheet and a length plot's path items.
+bool SavePlotElement(TiXmlElement* root, const MqPOPlot& plot)
+{
+  TiXmlElement* element = AddChild(root, "Plot2D");
+  if (!element || !plot.Save(element)) return false;
+  for (int c = 0; c < plot.GetNumCurves(); c++) {
+    const MqPOCurve* curve = plot.GetCurve(c);
+    if (!curve) continue;
+    TiXmlElement* curveElement = AddChild(element, "Curve");
+    if (!curveElement) return false;
+    KxXmlElement::SetAttribute(curveElement, u"ViewCaseID", curve->GetViewCaseID());
+    TiXmlElement* states = AddChild(curveElement, "StateSpec");
+    if (!states) return false;
+    KxXmlElement::SetAttribute(states, u"ResultCaseID", curve->GetLoadCaseID());
+    for (int k = 0; k < curve->GetStateIDs().GetCount(); k++) {
+      const std::string name = "Value" + std::to_string(k);
+      TiXmlElement* value = AddChild(states, name.c_str());
+      if (!value ||
+          !KxXmlElement::SetText(value, KxString::Formatted(u"%d", curve->GetStateIDs()[k])))
+        return false;
+    }
+    if (!curve->Save(curveElement) || !curve->SaveLengthPlotSpec(curveElement)) return false;
+  }
+  return true;
+}
+
+// A saved plot again: its sheet and window, then its curves, each computed once after all
+// its values are applied.
+bool LoadPlotElement(TiXmlElement* element, MqObjectClass& plots)
+{
+  const int id = KxXmlElement::GetAttribute(element, u"ID", -1);
+  auto* plot = dynamic_cast<MqPOPlot*>(plots.AddCreatePropertiesObject(id, nullptr));
+  if (!plot) return false;
+  plot->CreateValues();
+  // The window takes the plot's ID and name.
+  if (!plot->Load(element) || !plot->CreatePlotWindow()) return false;
+  plot->Load(element);
+  plot->ApplyAllValues();
+  MqOCCurve* curves = plot->GetCurveClass();
+  for (TiXmlElement* child = element->FirstChildElement("Curve"); child && curves;
+       child = child->NextSiblingElement("Curve")) {
+    const int kind = KxXmlElement::GetAttribute(child, u"ClassSubType", 128);
+    auto* curve = new (std::nothrow) MqPOCurve(kind);
+    if (!curve) return false;
+    curve->SetID(KxXmlElement::GetAttribute(child, u"ID", curves->GetFreeID()));
+    curve->SetPlot(plot);
+    curve->SetObjectClass(curves);
+    curve->SetViewCaseID(KxXmlElement::GetAttribute(child, u"ViewCaseID", -1));
+    if (const TiXmlElement* spec = child->FirstChildElement("StateSpec")) {
+      KxIntArray states;
+      for (int k = 0;; k++) {
+        const std::string name = "Value" + std::to_string(k);
+        const TiXmlElement* value = spec->FirstChildElement(name.c_str());
+        if (!value) break;
+        states.Add(KxXmlElement::GetText(value).ToInt());
+      }
+      curve->SetStates(KxXmlElement::GetAttribute(spec, u"ResultCaseID", -1), states);
+    }
+    plot->AddCurveToWindow(curve);
+    curve->CreateValues();
+    curve->Load(child);
+    curve->SetCurveName(curve->GetName());
+    if (kind == 8) {
+      curve->LoadLengthPlotSpec(child);
+      curve->SetupLengthPathFromItems();
+    }
+    if (curves->AddPropertiesObject(curve) < 0) return false;
+    curve->SetUpdateBlocked(true);
+    curve->ApplyAllValues();
+    curve->SetUpdateBlocked(false);
+    curve->SetDirty();
+    curve->UpdateCurveData();
+    curve->UpdateLegendText();
+  }
+  plot->UpdateAxisRanges();
+  plot->Update3DViewPlot();
+  plot->UpdateTitles();
+  return true;
 }
 
 // A library property group of the class as a child element; false when it cannot be made.
@@ -306,6 +391,12 @@ bool MqProject::Save()
           return fail(SetAllocError(loc));
       }
     }
+  }
+
+  MqObjectClass* plotClass = m_pGlobalOCManager->GetClass(1024);
+  for (int i = 0; plotClass && i < plotClass->GetNumPropertiesObjects(); i++) {
+    const auto* plot = dynamic_cast<const MqPOPlot*>(plotClass->GetPropertiesObject(i));
+    if (plot && !SavePlotElement(root, *plot)) return fail(SetAllocError(loc));
   }
 
   TiXmlElement* viewports = AddChild(root, "ViewPorts");
@@ -501,6 +592,14 @@ bool MqProject::Open(const KxString& fileName)
     view->SetShowDimensions(KxXmlElement::GetAttribute(element, u"ShowDimensions", false));
     view->Redraw(false);
   }
+  // Plots, once the cases show their states.
+  MqObjectClass* plotClass = m_pGlobalOCManager->GetClass(1024);
+  for (TiXmlElement* element = root->FirstChildElement("Plot2D"); element && plotClass;
+       element = element->NextSiblingElement("Plot2D"))
+    if (!LoadPlotElement(element, *plotClass)) return SetAllocError(loc);
+  if (plotClass && plotClass->GetNumPropertiesObjects() > 0 && GetPlotManager())
+    GetPlotManager()->SetActivePlotID(
+        plotClass->GetPropertiesObject(plotClass->GetNumPropertiesObjects() - 1)->GetID());
   m_pGlobalOCManager->SyncWithObjects(true);
 
   archive.Close();

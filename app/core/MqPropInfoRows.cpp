@@ -58,7 +58,9 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       return new (std::nothrow) MqPropInfoPlane;
     case MqPropInfo::kResultID: {
       auto* info = new (std::nothrow) MqPropInfoResultID;
-      if (info) info->m_iResultKind = (row.flags & MqPropInfoRow::kVectorResult) ? 1 : 0;
+      if (!info) return nullptr;
+      info->m_iResultKind = (row.flags & MqPropInfoRow::kVectorResult) ? 1 : 0;
+      info->m_bAllowSection = (row.flags & MqPropInfoRow::kAllowSection) != 0;
       return info;
     }
     case MqPropInfo::kVoid:
@@ -69,8 +71,11 @@ MqPropInfo* NewRowPropInfo(const MqPropInfoRow& row, const MqObjectClass& owner)
       auto* info = new (std::nothrow) MqPropInfoItemSpec;
       if (info && (row.flags & MqPropInfoRow::kNodeOrPoint))
         info->m_bAllowElement = info->m_bAllowElementNode = false;
+      if (info && (row.flags & MqPropInfoRow::kNoCoordinate)) info->m_bAllowCoordinate = false;
       return info;
     }
+    case MqPropInfo::kDynamicEnum:
+      return new (std::nothrow) MqPropInfoDynamicEnum;
     default:
       return nullptr;
   }

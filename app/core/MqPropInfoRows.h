@@ -20,12 +20,14 @@ struct MqPropInfoRow {
     kApplyImmediately = 2,
     kNotifyOnChange = 4,
     kFlipButton = 8,
-    kPositive = 16,       // an int or float that must be above 0
-    kAutoAllowed = 32,    // a float that may be switched to "auto"
-    kSliderBounds = 64,   // a float's min and max bound its slider, not its value
-    kVectorResult = 128,  // a result row offers vector results (else scalar ones)
-    kNoUnitRange = 256,   // a float's value is not confined to the unit range
-    kNodeOrPoint = 512,   // an item-spec row takes nodes and coordinates only
+    kPositive = 16,        // an int or float that must be above 0
+    kAutoAllowed = 32,     // a float that may be switched to "auto"
+    kSliderBounds = 64,    // a float's min and max bound its slider, not its value
+    kVectorResult = 128,   // a result row offers vector results (else scalar ones)
+    kNoUnitRange = 256,    // a float's value is not confined to the unit range
+    kNodeOrPoint = 512,    // an item-spec row takes nodes and coordinates only
+    kAllowSection = 1024,  // a result row may name a result section
+    kNoCoordinate = 2048,  // an item-spec row takes model items only
   };
 
   int id;

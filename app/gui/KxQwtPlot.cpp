@@ -11,7 +11,10 @@
 #include <QPrinter>
 #include <qwt_legend.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_curve_fitter.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_scale_engine.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_renderer.h>
 #include <qwt_scale_draw.h>
@@ -291,8 +294,10 @@ void KxQwtPlot::SetCurveSymbolStyle(int key, const QwtSymbol& symbol)
   QwtPlotCurve* curve = GetCurve(key);
   if (!curve) return;
   const QwtSymbol* old = curve->symbol();
-  curve->setSymbol(new QwtSymbol(symbol.style(), symbol.brush(), old ? old->pen() : QPen(),
-                                 old ? old->size() : QSize()));
+  // A curve's first symbol is drawn in the curve's colour at a size that shows.
+  curve->setSymbol(new QwtSymbol(symbol.style(), symbol.brush(),
+                                 old ? old->pen() : QPen(curve->pen().color(), 0, Qt::SolidLine),
+                                 old ? old->size() : QSize(7, 7)));
 }
 
 void KxQwtPlot::SetCurveSymbolSize(int key, int size)
@@ -313,6 +318,134 @@ void KxQwtPlot::SetCurveSymbolColor(int key, const QColor& color)
   curve->setSymbol(new QwtSymbol(old ? old->style() : QwtSymbol::NoSymbol,
                                  old ? old->brush() : QBrush(), QPen(color, 0, Qt::SolidLine),
                                  old ? old->size() : QSize()));
+}
+
+QwtSymbol* KxQwtPlot::NewSymbol(int style, const QBrush& brush, const QPen& pen, const QSize& size)
+{
+  // The marker values count from 0 for no symbol; Qwt's styles from -1.
+  const int qwt = style >= 1 && style <= 10 ? style - 1 : int(QwtSymbol::NoSymbol);
+  return new QwtSymbol(QwtSymbol::Style(qwt), brush, pen, size);
+}
+
+int KxQwtPlot::GetCurveSymbolStyle(int key) const
+{
+  const QwtPlotCurve* curve = GetCurve(key);
+  const QwtSymbol* symbol = curve ? curve->symbol() : nullptr;
+  if (!symbol) return 0;
+  const int qwt = int(symbol->style());
+  return qwt >= 0 && qwt <= 9 ? qwt + 1 : 0;
+}
+
+int KxQwtPlot::GetCurveSymbolSize(int key) const
+{
+  const QwtPlotCurve* curve = GetCurve(key);
+  const QwtSymbol* symbol = curve ? curve->symbol() : nullptr;
+  return symbol ? symbol->size().width() : 0;
+}
+
+QColor KxQwtPlot::GetCurveSymbolColor(int key) const
+{
+  const QwtPlotCurve* curve = GetCurve(key);
+  const QwtSymbol* symbol = curve ? curve->symbol() : nullptr;
+  return symbol ? symbol->pen().color() : QColor(Qt::black);
+}
+
+void KxQwtPlot::SetCurveStyle(int key, int style)
+{
+  QwtPlotCurve* curve = GetCurve(key);
+  if (!curve) return;
+  curve->setCurveAttribute(QwtPlotCurve::Fitted, style == 5);
+  curve->setCurveFitter(style == 5 ? new QwtSplineCurveFitter : nullptr);
+  int qwt = int(QwtPlotCurve::NoCurve);
+  if (style >= 1 && style <= 4) qwt = style - 1;
+  if (style == 5) qwt = int(QwtPlotCurve::Lines);
+  curve->setStyle(QwtPlotCurve::CurveStyle(qwt));
+}
+
+int KxQwtPlot::GetCurveStyle(int key) const
+{
+  const QwtPlotCurve* curve = GetCurve(key);
+  if (!curve) return 0;
+  const int qwt = int(curve->style());
+  if (qwt == int(QwtPlotCurve::Lines) && curve->testCurveAttribute(QwtPlotCurve::Fitted)) return 5;
+  return qwt >= 0 && qwt <= 3 ? qwt + 1 : 0;
+}
+
+void KxQwtPlot::SetCurvePenColor(int key, const QColor& color)
+{
+  if (QwtPlotCurve* curve = GetCurve(key)) curve->setPen(QPen(color, 0, Qt::SolidLine));
+}
+
+QColor KxQwtPlot::GetCurvePenColor(int key) const
+{
+  const QwtPlotCurve* curve = GetCurve(key);
+  return curve ? curve->pen().color() : QColor(Qt::black);
+}
+
+void KxQwtPlot::SetLogScale(bool on)
+{
+  if (on == IsLogScale()) return;
+  if (on)
+    setAxisScaleEngine(QwtPlot::yLeft, new QwtLogScaleEngine);
+  else
+    setAxisScaleEngine(QwtPlot::yLeft, new QwtLinearScaleEngine);
+  updateAxes();
+}
+
+bool KxQwtPlot::IsLogScale() const
+{
+  return dynamic_cast<const QwtLogScaleEngine*>(axisScaleEngine(QwtPlot::yLeft)) != nullptr;
+}
+
+void KxQwtPlot::SetMajorGrid(bool on)
+{
+  if (!m_pGrid) {
+    m_pGrid = new QwtPlotGrid;
+    m_pGrid->enableX(false);
+    m_pGrid->enableY(false);
+    m_pGrid->setMajorPen(QPen(QColor(190, 190, 190), 0, Qt::DotLine));
+    m_pGrid->setMinorPen(QPen(QColor(220, 220, 220), 0, Qt::DotLine));
+    m_pGrid->attach(this);
+  }
+  m_pGrid->enableX(on);
+  m_pGrid->enableY(on);
+}
+
+void KxQwtPlot::SetMinorGrid(bool on)
+{
+  if (!m_pGrid) SetMajorGrid(false);
+  m_pGrid->enableXMin(on);
+  m_pGrid->enableYMin(on);
+}
+
+bool KxQwtPlot::HasMajorGrid() const
+{
+  return m_pGrid && m_pGrid->xEnabled() && m_pGrid->yEnabled();
+}
+
+bool KxQwtPlot::HasMinorGrid() const
+{
+  return m_pGrid && m_pGrid->xMinEnabled() && m_pGrid->yMinEnabled();
+}
+
+void KxQwtPlot::SetCanvasColor(const QColor& color)
+{
+  setCanvasBackground(QBrush(color));
+}
+
+QColor KxQwtPlot::GetCanvasColor() const
+{
+  return canvasBackground().color();
+}
+
+QString KxQwtPlot::GetShownXAxisTitle() const
+{
+  return axisTitle(QwtPlot::xBottom).text();
+}
+
+QString KxQwtPlot::GetShownYAxisTitle() const
+{
+  return axisTitle(QwtPlot::yLeft).text();
 }
 
 void KxQwtPlot::SetXMarkerVisible(bool visible)

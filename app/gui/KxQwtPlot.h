@@ -13,6 +13,7 @@
 class QMenu;
 class QPrinter;
 class QwtPlotCurve;
+class QwtPlotGrid;
 class QwtPlotMarker;
 class QwtSymbol;
 
@@ -67,10 +68,39 @@ class KxQwtPlot : public QwtPlot {
   QwtPlotCurve* GetCurve(int key) const;
   void RemoveCurve(int key);
   void SetCurveTitle(int key, const KxString& title);
-  // The symbol's brush and style; the curve's symbol keeps its pen and size.
+  // The symbol's brush and style; the curve's symbol keeps its pen and size (a first
+  // symbol takes the curve's colour and 7 pixels).
   void SetCurveSymbolStyle(int key, const QwtSymbol& symbol);
   void SetCurveSymbolSize(int key, int size);
   void SetCurveSymbolColor(int key, const QColor& color);
+  // Marker styles 0 none, 1 ellipse ... 10 diagonal cross (the symbol style + 1); 0
+  // without a symbol or an unknown key.
+  int GetCurveSymbolStyle(int key) const;
+  int GetCurveSymbolSize(int key) const;
+  QColor GetCurveSymbolColor(int key) const;
+  // Line styles 0 no line, 1 lines, 2 sticks, 3 steps, 4 dots, 5 spline (lines through a
+  // fitted spline); another value draws no line.
+  void SetCurveStyle(int key, int style);
+  int GetCurveStyle(int key) const;
+  // A solid pen of width 0.
+  void SetCurvePenColor(int key, const QColor& color);
+  QColor GetCurvePenColor(int key) const;
+  static QwtSymbol* NewSymbol(int style, const QBrush& brush, const QPen& pen, const QSize& size);
+
+  // ---- appearance of the plot area
+  // The left axis on a logarithmic scale, or a linear one.
+  void SetLogScale(bool on);
+  bool IsLogScale() const;
+  // Major or minor grid lines along both axes.
+  void SetMajorGrid(bool on);
+  void SetMinorGrid(bool on);
+  bool HasMajorGrid() const;
+  bool HasMinorGrid() const;
+  void SetCanvasColor(const QColor& color);
+  QColor GetCanvasColor() const;
+  // The axis titles as shown (a default title included).
+  QString GetShownXAxisTitle() const;
+  QString GetShownYAxisTitle() const;
 
   // On inserts the grey vertical marker line when there is none; off removes it.
   void SetXMarkerVisible(bool visible);
@@ -103,6 +133,7 @@ class KxQwtPlot : public QwtPlot {
   bool m_bLegend = true;
   int m_iMarkerKey = -1;
   QwtPlotMarker* m_pMarker = nullptr;     // attached to the plot, deleted with it
+  QwtPlotGrid* m_pGrid = nullptr;         // attached to the plot, deleted with it
   std::map<int, QwtPlotCurve*> m_curves;  // attached to the plot
   int m_iNextCurveKey = 1;
 };

@@ -166,7 +166,9 @@ QColor MqPlot::CurveColor(int key)
 void MqPlot::SetDockWindow(QDockWidget* dock)
 {
   m_pDockWindow = dock;
-  if (dock) dock->setWindowTitle(QStringLiteral("Plt: ") + KxQToQString(m_sName));
+  if (dock)
+    dock->setWindowTitle(QStringLiteral("Plt: ") +
+                         KxQToQString(m_sCaption.IsEmpty() ? m_sName : m_sCaption));
 }
 
 void MqPlot::SetName(const KxString& name)
@@ -181,23 +183,39 @@ void MqPlot::SetTitle(const KxString& title)
   QwtText text(KxQToQString(title));
   text.setFont(QFont(QStringLiteral("Helvetica"), 10, 75));
   setTitle(text);
-  if (m_pDockWindow) m_pDockWindow->setWindowTitle(QStringLiteral("Plt: ") + KxQToQString(title));
+  SetCaption(title);
 }
 
-void MqPlot::SetXAxisTitle(const KxString& title)
+void MqPlot::SetCaption(const KxString& caption)
 {
-  m_sXAxisTitle = title;
+  m_sCaption = caption;
+  if (m_pDockWindow) m_pDockWindow->setWindowTitle(QStringLiteral("Plt: ") + KxQToQString(caption));
+}
+
+void MqPlot::ShowXAxisTitle(const KxString& title)
+{
   QwtText text(KxQToQString(title));
   text.setFont(AxisTitleFont());
   setAxisTitle(QwtPlot::xBottom, text);
 }
 
-void MqPlot::SetYAxisTitle(const KxString& title)
+void MqPlot::ShowYAxisTitle(const KxString& title)
 {
-  m_sYAxisTitle = title;
   QwtText text(KxQToQString(title));
   text.setFont(AxisTitleFont());
   setAxisTitle(QwtPlot::yLeft, text);
+}
+
+void MqPlot::SetXAxisTitle(const KxString& title)
+{
+  m_sXAxisTitle = title;
+  ShowXAxisTitle(title);
+}
+
+void MqPlot::SetYAxisTitle(const KxString& title)
+{
+  m_sYAxisTitle = title;
+  ShowYAxisTitle(title);
 }
 
 void MqPlot::Set3DViewBackgroundColor(const unsigned char rgb[3])
@@ -227,7 +245,7 @@ void MqPlot::AddCurve(MqPOCurve* curve)
   QwtPlotCurve* shown = GetCurve(key);
   shown->setItemAttribute(QwtPlotItem::Legend, IsLegendVisible());
   shown->setPen(QPen(CurveColor(key), 0, Qt::SolidLine));
-  shown->setTitle(KxQToQString(curve->GetName()));
+  shown->setTitle(KxQToQString(curve->GetLegendText()));
   curve->SetQwtKey(key);
 }
 

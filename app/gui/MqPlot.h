@@ -48,6 +48,13 @@ class MqPlot : public KxQwtPlot {
   QDockWidget* GetDockWindow() const { return m_pDockWindow; }
   void SetName(const KxString& name);
   void SetTitle(const KxString& title);
+  // The dock window shows "Plt: " and the caption.
+  void SetCaption(const KxString& caption);
+  const KxString& GetCaption() const { return m_sCaption; }
+  // The axis titles shown, without changing the stored ones (a stored title is shown by
+  // the plot object instead of its default).
+  void ShowXAxisTitle(const KxString& title);
+  void ShowYAxisTitle(const KxString& title);
   void SetXAxisTitle(const KxString& title);
   void SetYAxisTitle(const KxString& title);
   void Set3DViewBackgroundColor(const unsigned char rgb[3]);
@@ -89,6 +96,7 @@ class MqPlot : public KxQwtPlot {
   int m_iID;
   KxString m_sName;
   KxString m_sTitle;
+  KxString m_sCaption;
   KxString m_sXAxisTitle = u"";
   KxString m_sYAxisTitle = u"";
   unsigned char m_aBackground3D[3] = {0, 0, 200};

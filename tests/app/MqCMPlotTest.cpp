@@ -95,6 +95,22 @@ TEST_F(MqCMPlotTest, KxFSeriesCarryTheTitlesAxesAndPoints)
   EXPECT_EQ(expected, Export("b", "KXF", "ignored", "ignored"));
 }
 
+TEST_F(MqCMPlotTest, AKxFExportOpenedAgainGivesTheSameTable)
+{
+  const std::string table = Export("a", "txt", "{tab}", "");
+  const std::string kxf = m_folder.File("a.kxf");
+  ASSERT_EQ(256,
+            Handler()->GetPlotModule().ExportData(Kx(kxf), Kx("a"), Kx("kxf"), Kx(""), Kx("")));
+  std::string out, err;
+  ASSERT_EQ(256, Run("plot newkxf " + kxf, &out, &err)) << out << err;
+  MqPOPlot* reopened = Manager()->GetActivePlotObject();
+  ASSERT_NE(m_plot, reopened);
+  ASSERT_EQ(1, reopened->GetNumCurves());
+  EXPECT_EQ(16, reopened->GetCurve(0)->GetKind());
+  Run("plot select \"" + apptest::Utf8(reopened->GetName()) + "\"");
+  EXPECT_EQ(table, Export("", "txt", "{tab}", ""));
+}
+
 TEST_F(MqCMPlotTest, CommandLinesLogTheirValuesAndReportFailures)
 {
   const std::string log = m_folder.File("session.jxc");
@@ -247,7 +263,7 @@ TEST_F(MqCMPlotTest, KxFFilesWithSeriesBecomeAPlotWithOneCurve)
   EXPECT_EQ("Curve 1", apptest::Utf8(curve->GetName()));
   EXPECT_EQ(16, curve->GetKind());
   const KxDatabase* database = data->GetDatabaseAt(databases);
-  EXPECT_EQ(apptest::Utf8(database->GetName()), apptest::Utf8(curve->GetSourceDatabase()));
+  EXPECT_EQ(database->GetID(), curve->GetSourceID());
 
   // The same file again: a second database and a plot named "forces (2)".
   ASSERT_EQ(256, Run("plot newkxf " + forces));

@@ -48,8 +48,9 @@ TEST_F(CommandTableTest, HoldsTheStaticRowsAndTheObjectClassCommands)
   // views (52) and the cases (22); those of the scalar (16), vector (18) and displacement (3)
   // settings; those of the cut planes (30, without the hidden camera value and the
   // information page), the iso-surfaces (13), the iso-volumes (13), the particle traces (53,
-  // without the information page) and the annotations (25).
-  EXPECT_EQ(8 + 3 * 10 + 7 + 45 + 2 + 52 + 22 + 16 + 18 + 3 + 30 + 13 + 13 + 53 + 25, contributed);
+  // without the information page), the annotations (25), the plots (17) and the curves (23).
+  EXPECT_EQ(8 + 3 * 10 + 7 + 45 + 2 + 52 + 22 + 16 + 18 + 3 + 30 + 13 + 13 + 53 + 25 + 17 + 23,
+            contributed);
   MqCommandItem* select = dynamic_cast<MqCommandItem*>(Table()->GetItemByID(100061));
   ASSERT_NE(nullptr, select);
   EXPECT_EQ("case select", Utf8(select->GetToken()));

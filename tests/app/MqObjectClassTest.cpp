@@ -535,7 +535,9 @@ TEST_F(ObjectCommandTest, EveryContributedCommandResolvesToItself)
     EXPECT_EQ(item->GetID(), table->GetCurrentItem()->GetID()) << Utf8(item->GetToken());
     EXPECT_EQ("something", Utf8(parameters)) << Utf8(item->GetToken());
   }
-  EXPECT_EQ(std::vector<int>({100024, 100025}), curveIDs);
+  EXPECT_EQ(std::vector<int>({352, 350, 353, 355, 367, 368, 369, 366, 374, 372, 373,    358,   375,
+                              376, 377, 357, 361, 362, 364, 363, 365, 370, 371, 100024, 100025}),
+            curveIDs);
   // Without keep the list starts afresh.
   EXPECT_EQ(added, global.AddCommands(items, false) + cases.AddCommands(items, true));
   EXPECT_EQ(added, items.GetSize());

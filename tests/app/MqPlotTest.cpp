@@ -51,14 +51,19 @@ TEST_F(MqPlotTest, CurvesLeaveOutUndefinedPairsAndTakeTheirColourFromTheKey)
   EXPECT_EQ(expected, Samples(window->GetCurve(1)));
   EXPECT_EQ("first", window->GetCurve(1)->title().text().toStdString());
 
-  // Arrays of different lengths leave the curve as it was.
+  // Points are shown in pairs: the longer array is cut to the shorter one.
   KxFloatArray x, y;
   x.Add(5);
   x.Add(6);
   y.Add(7);
-  ASSERT_TRUE(first->SetPoints(x, y));
-  EXPECT_FALSE(first->UpdateCurveData());
-  EXPECT_EQ(expected, Samples(window->GetCurve(1)));
+  ASSERT_TRUE(first->SetData(x, y));
+  first->SetDirty();
+  EXPECT_TRUE(first->UpdateCurveData());
+  EXPECT_EQ(std::vector<QPointF>({{5, 7}}), Samples(window->GetCurve(1)));
+  EXPECT_EQ(first->GetX().GetCount(), first->GetY().GetCount());
+  ASSERT_TRUE(first->SetData(KxFloatArray(), KxFloatArray()));
+  first->SetDirty();
+  EXPECT_TRUE(first->UpdateCurveData());
 
   for (int i = 2; i <= 7; i++)
     ASSERT_NE(nullptr, AddCurve(plot, "c" + std::to_string(i), {0, 1}, {0, 1}));

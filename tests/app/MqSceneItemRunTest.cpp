@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 
@@ -16,33 +17,6 @@ namespace {
 
 // A bar of four hexahedra, 4 x 1 x 1, whose temperature is x + 2z: its iso-surfaces are
 // tilted, so a view from above sees them, and their place along x follows the value.
-std::string TiltedFieldBarKxF()
-{
-  std::string nodes, values;
-  for (int k = 0; k < 2; k++)
-    for (int j = 0; j < 2; j++)
-      for (int i = 0; i < 5; i++) {
-        const std::string id = std::to_string(1 + i + 5 * j + 10 * k);
-        nodes +=
-            id + " " + std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(k) + "\n";
-        values += id + " " + std::to_string(i + 2 * k) + "\n";
-      }
-  std::string elements;
-  for (int i = 1; i <= 4; i++) {
-    const int corners[] = {i, i + 1, i + 6, i + 5, i + 10, i + 11, i + 16, i + 15};
-    elements += std::to_string(i);
-    for (int corner : corners) elements += " " + std::to_string(corner);
-    elements += "\n";
-  }
-  return "*KxF-1.00\n\n*NODES 1\n%WITH_ID\n" + nodes +
-         "\n*ELEMENTS 2\n%NODES #1\n%NAME \"Block\"\n%WITH_ID\n%MAP_NODE_IDS\n%PART_ID 1\n"
-         "%HEXAHEDRONS\n" +
-         elements +
-         "\n*PYXANTGEOMETRY 1\n%NAME \"block\"\n%STEP 1\n%ELEMENTS\n2\n\n*RESULTS 3\n%WITH_ID\n"
-         "%DIMENSION 1\n%PER_NODE #1\n" +
-         values + "\n*PYXANTSCALAR 10\n%NAME \"Temperature\"\n%STEP 1\n3\n\n";
-}
-
 // The bar seen from above fills columns 56 to 263 (52 pixels per unit of x) and rows 94
 // to 145 of the 320 x 240 picture.
 constexpr int kBarLeft = 56, kBarTop = 94, kBarWidth = 208, kBarHeight = 52;
@@ -104,7 +78,7 @@ bool IsBluish(const QColor& c)
 TEST(SceneItemRun, PlacementIsoItemsWorkspaceAndDeleteFromACommandFile)
 {
   apptest::ScratchFolder folder;
-  ASSERT_TRUE(apptest::WriteText(folder.File("bar.kxf"), TiltedFieldBarKxF()));
+  ASSERT_TRUE(apptest::WriteText(folder.File("bar.kxf"), apptest::TiltedFieldBarKxF()));
   const char* steps[][2] = {
       {"cutplane new", "new"},
       {"cutplane normal 1 0 0", "normal"},

@@ -1,9 +1,11 @@
 // Object classes under typed input: names given to select, addselect and unselect
 // (partial, exact, "##n", "all"), rename texts, property values with and without
-// "| all", the browsers' ID lists, syncs to ID lists, and workspace entries read into an
-// object and written out again. One line per operation:
+// "| all", the browsers' ID lists, syncs to ID lists, workspace entries read into an
+// object and written out again, a length plot's path items read from a curve's entry and
+// written again, and the texts of a plot's data export. One line per operation:
 //   obj NAME | select N1, N2 | xselect ... | addselect ... | unselect ... | rename NAME
 //   set KEYWORD TEXT | ids 1 2 3 | sync 1 2 3 | xml <entry .../>
+//   lps <curve entry with a LengthPlotSpec/> | export CURVES;FORMAT;SEPARATOR;HEADER
 // The class is one of the test's own (a switch, a choice, a limited number, a text, a
 // read-only text and an action) beside the classes of a case's manager; applying fails
 // for an object whose name begins with "!".
@@ -16,9 +18,11 @@
 #include <vector>
 
 #include "FuzzApplication.h"
+#include "FuzzPlot.h"
 #include "FuzzSupport.h"
 #include "KxArray.h"
 #include "MqObjectClass.h"
+#include "MqPOCurve.h"
 #include "MqPropInfo.h"
 #include "MqPropVal.h"
 #include "MqPropertiesObject.h"
@@ -102,6 +106,49 @@ class FocClass : public MqObjectClass {
     if (AddPropertiesObject(object) >= 0) object->CreateValues();
   }
 };
+
+// Path items read from the entry, written out and read again: the same items.
+void FocLengthPlotSpec(const std::string& text)
+{
+  TiXmlDocument document;
+  document.Parse(text.c_str());
+  TiXmlElement* entry = document.RootElement();
+  if (!entry) return;
+  MqPOCurve curve(8);
+  fuzz::Check(curve.LoadLengthPlotSpec(entry), "a curve entry always loads");
+  const size_t count = curve.GetPathItems().size();
+  if (count > 10000) return;
+  TiXmlElement written("Curve");
+  if (!curve.SaveLengthPlotSpec(&written)) return;
+  MqPOCurve again(8);
+  again.LoadLengthPlotSpec(&written);
+  fuzz::Check(again.GetPathItems().size() == count, "the path items read back");
+  for (size_t i = 0; i < count; i++) {
+    const KxSelectItem& a = curve.GetPathItems()[i];
+    const KxSelectItem& b = again.GetPathItems()[i];
+    fuzz::Check(a.node.iID == b.node.iID && a.element.iIdx == b.element.iIdx &&
+                    a.ubElementNode == b.ubElementNode,
+                "each path item reads back");
+  }
+}
+
+// The export's four texts, split at ';', reach the export as values.
+void FocExport(const std::string& text)
+{
+  MqApplication* application = fuzz::Application();
+  MqPOPlot* plot = fuzz::PlotWithCurves(application);
+  if (!plot) return;
+  std::string fields[4];
+  size_t start = 0;
+  for (int i = 0; i < 4 && start <= text.size(); i++) {
+    const size_t end = i < 3 ? text.find(';', start) : std::string::npos;
+    fields[i] = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() + 1 : end + 1;
+  }
+  const std::string path = fuzz::ScratchPath("objects_export.txt");
+  plot->ExportData(fuzz::PathText(path), fuzz::Text(fields[0]), fuzz::Text(fields[1]),
+                   fuzz::Text(fields[2]), fuzz::Text(fields[3]));
+}
 
 std::string FocAfter(const std::string& line, size_t word)
 {
@@ -189,6 +236,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       probe->SetSelectedIDs(FocIDs(rest));
     } else if (word == "sync") {
       probe->SyncWithObjectIDArray(FocIDs(rest));
+    } else if (word == "lps") {
+      FocLengthPlotSpec(rest);
+    } else if (word == "export") {
+      FocExport(rest);
     } else if (word == "xml") {
       TiXmlDocument document;
       document.Parse(rest.c_str());

@@ -10,44 +10,14 @@
 #include <string>
 
 #include "FuzzApplication.h"
+#include "FuzzPlot.h"
 #include "FuzzSupport.h"
-#include "KxArray.h"
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "MqPOPlot.h"
-#include "MqPlotManager.h"
-#include "MqProject.h"
 
 namespace {
-
-// The plot of the current project, made with its curves when there is none (another
-// target may have closed the project).
-MqPOPlot* FuzzPlot(MqApplication* application)
-{
-  MqProject* project = application->GetProject();
-  MqPOPlot* plot = project && project->GetPlotManager()
-                       ? project->GetPlotManager()->GetActivePlotObject()
-                       : nullptr;
-  if (plot) return plot;
-  MqCommandHandler* handler = application->GetCommandHandler();
-  if (!project) handler->ExecuteCommand(KxString(u"project new"));
-  if (handler->GetPlotModule().New(KxString(u"Fuzz")) != 256) return nullptr;
-  plot = application->GetProject()->GetPlotManager()->GetActivePlotObject();
-  if (!plot) return nullptr;
-  const float xs[3][3] = {{0, 1, 2}, {0.5f, 1.5f, 2.5f}, {0, 1, 2}};
-  const float ys[3][3] = {{1, 2, 3}, {4, 3.0e38f, 6}, {-1, -2, -3}};
-  const char16_t* names[3] = {u"a", u"b b", u"c|d"};
-  for (int c = 0; c < 3; c++) {
-    KxFloatArray x, y;
-    for (int i = 0; i < 3; i++) {
-      x.Add(xs[c][i]);
-      y.Add(ys[c][i]);
-    }
-    plot->AddDataCurve(KxString(names[c]), x, y);
-  }
-  return plot;
-}
 
 // The largest code unit of the text (0 for an empty one).
 int LargestUnit(const KxString& text)
@@ -63,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   MqApplication* application = fuzz::Application();
   if (!application || size > 4096) return 0;
-  MqPOPlot* plot = FuzzPlot(application);
+  MqPOPlot* plot = fuzz::PlotWithCurves(application);
   if (!plot) return 0;
   MqGetGlobalObjectClass(1024)->SelectObjectByID(plot->GetID(), true, false, false);
   const std::string text(reinterpret_cast<const char*>(data), size);
