@@ -13,6 +13,7 @@
 #include "KxFile.h"
 #include "KxFileFinder.h"
 #include "KxFrameSetPartAttributes.h"
+#include "MqDevedReaderHost.h"
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxVector.h"
@@ -445,14 +446,17 @@ bool MqDevedReader::Init(const KxStringArray& fileNames, KxProgress*)
                       "Wrong element types found in file. Only support for "
                       "Tetrahedrons/trinagles or Hexahedrons/Quads");
   }
+  if (m_asMarkingGridFiles.GetCount() > 0 && !AddMarkingGridGeometries())
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Error adding marking grids");
   return true;
 }
 
 bool MqDevedReader::Close()
 {
   m_apGeometries.clear();
-  // The dialogs of the reader menu are not part of this library; their pointers are
-  // only forgotten (Reset).
+  // The dialogs belong to the application, which closes them; each forgets itself.
+  if ((m_pTensorDialog || m_pSensorDialog) && GetHost()) GetHost()->CloseDialogs(*this);
   return Reset();
 }
 
