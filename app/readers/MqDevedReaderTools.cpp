@@ -116,7 +116,7 @@ bool MqDevedReader::CmdDeleteMarkingGrid(KxString stem, MqReaderCallContext*,
   for (int i = 0; i < m_asMarkingGridFiles.GetCount() && found < 0; i++)
     if (m_asMarkingGridFiles[i] == stem) found = i;
   if (found < 0) return false;
-  m_asMarkingGridFiles.Remove(found);
+  m_asMarkingGridFiles.Remove(found, 1);
   if (result) result->m_bReloadDatabase = true;
   ReportInfo(KxString::Formatted(u"%s: %s", ~tr(KxString(u"Deleted marking grid")), ~stem));
   LogTransvalorCommand(KxString(u"deletemarkinggrid ") + stem);
