@@ -79,16 +79,14 @@ KxString DevedPartName(KxDatabase* database, int geometryID, int partID)
   return info ? info->m_sName : KxString(u"N/A");
 }
 
-// The file name of an export command: the first comma-separated parameter without
+// The file name of an export command: the first comma-separated parameter without its
 // surrounding double quotes; false when it is missing.
-bool DevedFirstName(const KxString& parameters, KxParamParser& parser, KxString& name)
+bool DevedFirstName(const KxString& parameters, KxString& name)
 {
-  parser = parameters;
-  if (!parser.GetFirstParam(name, true, KxParamParser::kNextQuoted)) return false;
-  name.Trim();
-  if (name.GetLength() >= 2 && name[0] == u'"' && name[name.GetLength() - 1] == u'"')
-    name = name.Mid(1, name.GetLength() - 2);
-  return !name.IsEmpty();
+  KxStringArray items;
+  items.SplitQuoted(parameters, u',', true, true);
+  name = items.GetCount() > 0 ? items[0] : KxString(u"");
+  return !name.IsBlank();
 }
 
 // The position in its manager of the one selected object of the class; -1 for none or
@@ -100,6 +98,26 @@ int DevedSelectedIndex(int classType, const Manager* manager)
   KxIntArray ids;
   if (!objectClass || !manager || objectClass->GetSelectedIDs(&ids) != 1) return -1;
   return manager->FindIndex(ids[0]);
+}
+
+bool DevedParseInt(const KxString& text, int* value)
+{
+  KxParamParser parser(text);
+  parser.SetReportErrors(false);
+  return parser.GetFirstParam(*value, KxParamParser::kRequired);
+}
+
+// "true"/"false" (and the other switch words of the command language); blank is false.
+bool DevedParseFlag(const KxString& text, bool* value)
+{
+  *value = false;
+  if (text.IsBlank()) return true;
+  KxParamParser parser(text);
+  parser.SetReportErrors(false);
+  unsigned char flag = 255;
+  if (!parser.GetFirstParam(flag, true)) return false;
+  *value = flag == 1;
+  return true;
 }
 
 KxString DevedSaveName(const KxString& proposed, const KxString& filter, const KxString& caption,
@@ -122,14 +140,16 @@ KxString DevedQuoted(const KxString& text)
 
 bool MqDevedReader::CmdExportIsoSurface(KxString parameters, MqReaderCallContext* context)
 {
-  KxParamParser parser;
   KxString name;
-  if (!DevedFirstName(parameters, parser, name)) return false;
+  if (!DevedFirstName(parameters, name)) return false;
   if (KxFile::GetExtension(name).IsEmpty()) name += u".stl";
   MqViewCase* viewCase = DevedActiveCase(context);
   KxFrame* frame = DevedCurrentFrame(context);
-  const int index = viewCase ? DevedSelectedIndex(64, viewCase->GetIsoSurfaceManager()) : -1;
-  if (index < 0 || !frame || index >= frame->GetNumDisplayIsoSurfaces()) return false;
+  KxIsoSurfaceManager* manager = viewCase ? viewCase->GetIsoSurfaceManager() : nullptr;
+  const int index = DevedSelectedIndex(64, manager);
+  if (index < 0 || !frame) return false;
+  frame->UpdateIsoSurfaces(*manager, false, nullptr);
+  if (index >= frame->GetNumDisplayIsoSurfaces()) return false;
   const KxDisplayIsoSurface* item = frame->GetDisplayIsoSurface(index);
   if (!item || !item->ExportSTL(name)) return false;
   ReportInfo(KxString::Formatted(u"\n%s %s", ~tr(KxString(u"Iso Surface exported to ")), ~name));
@@ -139,14 +159,16 @@ bool MqDevedReader::CmdExportIsoSurface(KxString parameters, MqReaderCallContext
 
 bool MqDevedReader::CmdExportIsoVolume(KxString parameters, MqReaderCallContext* context)
 {
-  KxParamParser parser;
   KxString name;
-  if (!DevedFirstName(parameters, parser, name)) return false;
+  if (!DevedFirstName(parameters, name)) return false;
   if (KxFile::GetExtension(name).IsEmpty()) name += u".stl";
   MqViewCase* viewCase = DevedActiveCase(context);
   KxFrame* frame = DevedCurrentFrame(context);
-  const int index = viewCase ? DevedSelectedIndex(8192, viewCase->GetIsoVolumeManager()) : -1;
-  if (index < 0 || !frame || index >= frame->GetNumDisplayIsoVolumes()) return false;
+  KxIsoVolumeManager* manager = viewCase ? viewCase->GetIsoVolumeManager() : nullptr;
+  const int index = DevedSelectedIndex(8192, manager);
+  if (index < 0 || !frame) return false;
+  frame->UpdateIsoVolumes(*manager, false, nullptr);
+  if (index >= frame->GetNumDisplayIsoVolumes()) return false;
   const KxDisplayIsoVolume* item = frame->GetDisplayIsoVolume(index);
   if (!item || !item->ExportSTL(name)) return false;
   ReportInfo(KxString::Formatted(u"\n%s %s", ~tr(KxString(u"Iso Volume exported to ")), ~name));
@@ -246,15 +268,17 @@ const char16_t* DevedBoundaryExtension(int format)
 bool MqDevedReader::CmdExportCutplaneBoundaries(KxString parameters, MqReaderCallContext* context)
 {
   const char* function = "MqDevedReader::CmdExportCutplaneBoundaries()";
-  KxParamParser parser;
-  KxString name;
-  if (!DevedFirstName(parameters, parser, name)) return false;
+  KxStringArray items;
+  items.SplitQuoted(parameters, u',', true, true);
+  KxString name = items.GetCount() > 0 ? items[0] : KxString(u"");
+  if (name.IsBlank()) return false;
   int format = 0;
-  unsigned char rotate = 0, swap = 0;
-  if (!parser.GetNextParam(format, KxParamParser::kOptional)) format = 0;
-  if (!parser.GetNextParam(rotate, false) || rotate == 255) rotate = 0;
-  if (!parser.GetNextParam(swap, false) || swap == 255) swap = 0;
-  if (parser.HasError()) return false;
+  if (items.GetCount() > 1 && !items[1].IsBlank() && !DevedParseInt(items[1], &format))
+    return false;
+  bool rotate = false, swap = false;
+  if ((items.GetCount() > 2 && !DevedParseFlag(items[2], &rotate)) ||
+      (items.GetCount() > 3 && !DevedParseFlag(items[3], &swap)))
+    return false;
   // Only the five formats have a writer; another number would leave an empty file.
   if (format < 0 || format > 4) return false;
   if (swap && !rotate) {
@@ -378,9 +402,9 @@ bool MqDevedReader::CmdExportNodeList(KxString fileName, MqReaderCallContext* co
     const KxFrame* frame = viewCase->GetFrame(item->frame.iIdx);
     const int partIndex = item->GetFramePartIndex(viewCase);
     if (!frame || partIndex < 0) continue;
-    const KxPart* part = item->ubPartType == 0 && partIndex < frame->GetNumParts()
-                             ? frame->GetPart(partIndex)
-                             : nullptr;
+    KxPart* part = item->ubPartType == 0 && partIndex < frame->GetNumParts()
+                       ? frame->GetPart(partIndex)
+                       : nullptr;
     const KxIntCoord2D key = item->GetPartKey();
     if (item->ubPartType == 0) {
       if (!part || part->GetFEMGeometryID() < 0) continue;
@@ -389,7 +413,10 @@ bool MqDevedReader::CmdExportNodeList(KxString fileName, MqReaderCallContext* co
       if (selection->GetSelectionType() == 1) {
         KxPartItem scratch;
         KxVector p;
-        if (!item->GetPosition(viewCase, scratch, KX_SELECT_NODE, &p)) continue;
+        // The displayed position: displaced when displacements are shown.
+        if (!item->GetPartItem(scratch, KX_SELECT_NODE) ||
+            !part->GetItemPosition(KX_SELECT_NODE, scratch, nullptr, &p))
+          continue;
         text += KxString::Formatted("%g\t%g\t%g\t%d", double(p.x), double(p.y), double(p.z),
                                     item->node.iID);
       }

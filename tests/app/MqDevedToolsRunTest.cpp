@@ -1,0 +1,181 @@
+// The Deved reader's "transvalor" command in a running application on a fixture run:
+// the refusals of the command path, the command log, marking grids that appear after a
+// reload, the exports of the active view and the fold display.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "FileBytes.h"
+#include "KxDatabase.h"
+#include "MqApplication.h"
+#include "MqDevedReader.h"
+#include "MqFEMReader.h"
+#include "MqGlobals.h"
+#include "MqObjectClass.h"
+#include "MqViewCase.h"
+#include "readers/DevedFixtureWriter.h"
+
+namespace {
+
+using apptest::Kx;
+using apptest::Utf8;
+
+std::string DevedGolden(const std::string& name)
+{
+  return testfiles::ReadBytes(std::string(PX_SOURCE_DIR) + "/tests/data/deved/exports/" + name);
+}
+
+// An IGES text with its date field replaced by the golden's placeholder.
+std::string DevedWithoutDate(std::string text)
+{
+  const size_t at = text.find("0.08,13H");
+  if (at != std::string::npos) text.replace(at + 8, 13, "YYMMDD.HHMMSS");
+  return text;
+}
+
+bool DevedHas(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+class MqDevedToolsRunTest : public apptest::AppTest {
+ protected:
+  void TearDown() override { QDir::setCurrent(m_before); }
+
+  std::string Dir() const { return m_folder.Path() + "/"; }
+  void Put(const std::string& name, const std::string& bytes)
+  {
+    ASSERT_TRUE(testfiles::WriteBytes(m_folder.File(name), bytes.data(), bytes.size()));
+  }
+
+  // A run of one increment: the billet with a node temperature rising along x.
+  MqDevedReader* Open()
+  {
+    Put("run.don", ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\n.FIN OBJETS\n");
+    const devedfixture::Mesh mesh = devedfixture::Billet(0.0f);
+    std::vector<float> temperature;
+    for (size_t n = 0; n < mesh.xyz.size() / 3; n++) temperature.push_back(float(mesh.xyz[3 * n]));
+    devedfixture::Writer w;
+    w.Block(".COMMENT", "V=1", "t = 1 / increment");
+    w.Block(".VALNOE",
+            "NOM=Temperature,TYPE=RE4,NBVAL=" + std::to_string(temperature.size()) + ",UNIT=K",
+            w.Floats(temperature));
+    Put("pa1.fg3", devedfixture::IncrementFile(false, mesh, w.Bytes()));
+    std::string out, err;
+    if (Run("project new") != 256 || Run("database add " + Dir() + "run.don", &out, &err) != 256 ||
+        Run("case activeselect") != 256 || Run("case database run.don", &out, &err) != 256) {
+      ADD_FAILURE() << out << err;
+      return nullptr;
+    }
+    MqViewCase* viewCase = App()->GetActiveViewCase();
+    return viewCase
+               ? dynamic_cast<MqDevedReader*>(MqFEMReader::FromDatabase(viewCase->GetDatabase()))
+               : nullptr;
+  }
+
+  apptest::ScratchFolder m_folder;
+  QString m_before = QDir::currentPath();
+};
+
+TEST_F(MqDevedToolsRunTest, RefusalsOfTheCommandPath)
+{
+  std::string out, err;
+  ASSERT_EQ(256, Run("project new"));
+  EXPECT_EQ(16, Run("transvalor showfolds", &out, &err));
+  EXPECT_TRUE(DevedHas(err, "No Transvalor file loaded in active view")) << err;
+  ASSERT_TRUE(Open());
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"transvalor ShowFolds", "Error executing transvalor command: ShowFolds"},
+      {"transvalor deletemarkinggrid nothing",
+       "Error executing transvalor command: deletemarkinggrid nothing"},
+      {"transvalor exportnodelist list.txt",
+       "Error executing transvalor command: exportnodelist list.txt"},
+      {"transvalor exportisosurface out",
+       "Error executing transvalor command: exportisosurface out"},
+      {"transvalor exportcutplaneboundaries out", "Error executing"},
+      {"transvalor exportcutplaneboundaries out,0,false,true",
+       "Cannot invert x and y coordinates if cutplane is not rotated to X,Y plane."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(16, Run(c.line, &out, &err)) << c.line;
+    EXPECT_TRUE(DevedHas(err, c.message)) << c.line << ": " << err;
+  }
+  // Without fold files the fold display succeeds and changes nothing.
+  EXPECT_EQ(256, Run("transvalor showfolds", &out, &err)) << err;
+}
+
+TEST_F(MqDevedToolsRunTest, MarkingGridsShowAfterAReloadAndAreLogged)
+{
+  MqDevedReader* reader = Open();
+  ASSERT_TRUE(reader);
+  Put("grid_1.mrk", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3\n");
+  const std::string log = m_folder.File("session.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  std::string out, err;
+  ASSERT_EQ(256, Run("transvalor addmarkinggrid " + Dir() + "grid_", &out, &err)) << err;
+  EXPECT_TRUE(DevedHas(out, "Adding marking grid: " + Dir() + "grid_")) << out;
+  EXPECT_EQ(1, reader->GetNumGeometries());  // the command path does not reload
+  ASSERT_EQ(256, Run("database reload run.don", &out, &err)) << err;
+  ASSERT_EQ(2, reader->GetNumGeometries());
+  EXPECT_EQ("Marking Grid (grid)", Utf8(reader->GetGeometryAt(1)->m_apDomains[0]->m_sLabel));
+  ASSERT_EQ(256, Run("transvalor deletemarkinggrid " + Dir() + "grid_", &out, &err)) << err;
+  EXPECT_EQ(16, Run("transvalor ShowFolds"));
+  ASSERT_EQ(256, Run("nolog"));
+  const std::string text = apptest::ReadLog(log);
+  EXPECT_TRUE(DevedHas(text, "transvalor addmarkinggrid " + Dir() + "grid_\n")) << text;
+  EXPECT_TRUE(DevedHas(text, "transvalor deletemarkinggrid " + Dir() + "grid_\n")) << text;
+  EXPECT_FALSE(DevedHas(text, "ShowFolds")) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MqDevedToolsRunTest, ExportsOfTheActiveView)
+{
+  ASSERT_TRUE(Open());
+  std::string out, err;
+  ASSERT_EQ(256, Run("cutplane new cut", &out, &err)) << err;
+  // The boundary of the billet's section at half height, in every format; the plane's
+  // normal is +z already, so the rotation changes nothing.
+  const char* bases[] = {"txt", "kxf", "igs", "points", "polyline"};
+  const char* extensions[] = {"txt", "kxf", "igs", "dxf", "dxf"};
+  for (int format = 0; format < 5; format++) {
+    SCOPED_TRACE(format);
+    const std::string line = "transvalor exportcutplaneboundaries \"" + Dir() + bases[format] +
+                             ".x\"," + std::to_string(format) + ",true,false";
+    ASSERT_EQ(256, Run(line, &out, &err)) << err;
+    EXPECT_TRUE(DevedHas(out, "Cutplane boundaries exported to 1 file(s) with the base name: " +
+                                  Dir() + bases[format]))
+        << out;
+    const std::string name = std::string(bases[format]) + "-001." + extensions[format];
+    std::string written = testfiles::ReadBytes(m_folder.File(name));
+    if (format == 2) written = DevedWithoutDate(written);
+    EXPECT_EQ(DevedGolden("cutplane-" + name), written);
+  }
+  // Format numbers without a writer are refused before any file is made.
+  EXPECT_EQ(16, Run("transvalor exportcutplaneboundaries " + Dir() + "bad,5", &out, &err));
+  EXPECT_FALSE(testfiles::Exists(m_folder.File("bad-001.")));
+
+  ASSERT_EQ(256, Run("selection node 1", &out, &err)) << err;
+  ASSERT_EQ(256, Run("transvalor exportnodelist " + Dir() + "nodes.txt", &out, &err)) << err;
+  EXPECT_TRUE(DevedHas(out, "Node list exported to file: " + Dir() + "nodes.txt")) << out;
+  EXPECT_EQ(DevedGolden("nodes.txt"), testfiles::ReadBytes(m_folder.File("nodes.txt")));
+  // The whole text is the name: quotes stay in it, and no such folder exists.
+  EXPECT_EQ(16, Run("transvalor exportnodelist \"" + Dir() + "missing/x.txt\"", &out, &err));
+
+  ASSERT_EQ(256, Run("isosurface new iso", &out, &err)) << err;
+  ASSERT_EQ(256, Run("transvalor exportisosurface \"" + Dir() + "iso\"", &out, &err)) << err;
+  EXPECT_TRUE(DevedHas(out, "Iso Surface exported to  " + Dir() + "iso.stl")) << out;
+  ASSERT_EQ(256, Run("transvalor exportisosurface " + Dir() + "iso.txt, ignored", &out, &err))
+      << err;
+  EXPECT_TRUE(testfiles::Exists(m_folder.File("iso.txt")));
+}
+
+}  // namespace
