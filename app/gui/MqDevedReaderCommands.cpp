@@ -262,13 +262,18 @@ bool MqDevedReader::CmdShowFolds(MqReaderCallContext* context, MqReaderCommandRe
       for (int j = 0; j < viewCase->GetNumPartAttributes(); j++) {
         KxFrameSetPartAttributes* attributes = viewCase->GetPartAttributes(j);
         if (!attributes) continue;
-        if (viewCase->GetPartName(j).ContainsNoCase(KxString(u"_FOLDS_"))) {
+        // A fold grid by its name, or by its geometry when the name lost the marker's
+        // trailing underscore ("billet_FOLDS_" is labelled "billet_FOLDS").
+        const int geometry = DevedGeometryOfPart(*viewCase, j);
+        const MqDevedGeometry* owner = GetGeometryAt(geometry);
+        if (viewCase->GetPartName(j).ContainsNoCase(KxString(u"_FOLDS_")) ||
+            (owner && owner->IsFoldsGrid())) {
           attributes->SetInt(KX_PI_PA_DRAW_STYLE, 2);
           attributes->SetInt(KX_PI_PA_POINT_SIZE, pointSize);
           DevedSetPartColor(*attributes, foldRgb);
           continue;
         }
-        const DevedFoldLook& look = DevedGeometryOfPart(*viewCase, j) != 0 ? die : part;
+        const DevedFoldLook& look = geometry != 0 ? die : part;
         attributes->SetBool(KX_PB_PA_TRANSPARENT, look.transparent);
         attributes->SetInt(KX_PI_PA_DRAW_STYLE, look.drawStyle);
         DevedSetPartColor(*attributes, look.rgb);

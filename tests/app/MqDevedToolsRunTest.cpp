@@ -15,6 +15,8 @@
 #include "MqFEMReader.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqSettings.h"
+#include "KxFrameSetPartAttributes.h"
 #include "MqViewCase.h"
 #include "readers/DevedFixtureWriter.h"
 
@@ -176,6 +178,70 @@ TEST_F(MqDevedToolsRunTest, ExportsOfTheActiveView)
   ASSERT_EQ(256, Run("transvalor exportisosurface " + Dir() + "iso.txt, ignored", &out, &err))
       << err;
   EXPECT_TRUE(testfiles::Exists(m_folder.File("iso.txt")));
+}
+
+// The part attributes of the view case by part name (the first part whose name holds the
+// text).
+const KxFrameSetPartAttributes* DevedPart(MqViewCase* viewCase, const std::string& name)
+{
+  for (int j = 0; j < viewCase->GetNumPartAttributes(); j++)
+    if (DevedHas(Utf8(viewCase->GetPartName(j)), name)) return viewCase->GetPartAttributes(j);
+  return nullptr;
+}
+
+TEST_F(MqDevedToolsRunTest, FoldsShowAndHideWithAndWithoutPreferences)
+{
+  MqDevedReader* reader = Open();
+  ASSERT_TRUE(reader);
+  Put("billet_FOLDS_1.mrk", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3\n");
+  Put("mine_1.mrk", "3 1\n0 0 1\n1 0 1\n0 1 1\n1 2 3\n");
+  MqSettings* settings = App()->GetSettings();
+  const char* keys[] = {"FoldsPointSize", "FoldsColor", "FoldsPartTransparent", "FoldsPartDrawStyle",
+                        "FoldsPartColor", "FoldsDieTransparent", "FoldsDieDrawStyle", "FoldsDieColor"};
+  for (const char* key : keys) settings->RemoveEntry(Kx(std::string("Preferences/Transvalor/") + key));
+  MqViewCase* viewCase = App()->GetActiveViewCase();
+  std::string out, err;
+  // A grid the user added goes with the next hide as well.
+  ASSERT_EQ(256, Run("transvalor addmarkinggrid " + Dir() + "mine_", &out, &err)) << err;
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored);
+    if (stored) {
+      settings->WriteInt(Kx("Preferences/Transvalor/FoldsPointSize"), 6);
+      const unsigned char red[3] = {200, 0, 0}, blue[3] = {0, 0, 255};
+      settings->WriteColor(Kx("Preferences/Transvalor/FoldsColor"), red);
+      settings->WriteBool(Kx("Preferences/Transvalor/FoldsPartTransparent"), false);
+      settings->WriteInt(Kx("Preferences/Transvalor/FoldsPartDrawStyle"), 1);
+      settings->WriteColor(Kx("Preferences/Transvalor/FoldsPartColor"), blue);
+    }
+    ASSERT_EQ(256, Run("transvalor showfolds", &out, &err)) << err;
+    EXPECT_TRUE(reader->IsFoldsShown());
+    ASSERT_EQ(stored ? 2 : 3, reader->GetNumGeometries());
+    const KxFrameSetPartAttributes* fold = DevedPart(viewCase, "_FOLDS");
+    const KxFrameSetPartAttributes* billet = DevedPart(viewCase, "Billet");
+    ASSERT_TRUE(fold && billet);
+    EXPECT_EQ(2, fold->Display().drawStyle);
+    EXPECT_EQ(stored ? 6 : 3, fold->Display().pointSize);
+    EXPECT_FLOAT_EQ(stored ? 200 / 255.0f : 1.0f, fold->Material().diffuse[0][0]);
+    EXPECT_EQ(!stored, billet->Display().transparent);
+    EXPECT_EQ(stored ? 1 : 0, billet->Display().drawStyle);
+    if (!stored) EXPECT_EQ(75, int(billet->Material().alpha[0]));
+    EXPECT_FLOAT_EQ(stored ? 0.0f : 128 / 255.0f, billet->Material().ambient[1][0]);
+    if (!stored) {
+      const KxFrameSetPartAttributes* mine = DevedPart(viewCase, "(mine)");
+      ASSERT_TRUE(mine);
+      EXPECT_TRUE(mine->Display().transparent);  // another geometry: the die look
+    }
+    // The second use hides every grid and brings the billet's look back.
+    ASSERT_EQ(256, Run("transvalor showfolds", &out, &err)) << err;
+    EXPECT_FALSE(reader->IsFoldsShown());
+    EXPECT_EQ(0, reader->GetMarkingGridFiles().GetCount());
+    EXPECT_EQ(1, reader->GetNumGeometries());
+    billet = DevedPart(viewCase, "Billet");
+    ASSERT_TRUE(billet);
+    EXPECT_FALSE(billet->Display().transparent);
+    EXPECT_EQ(0, billet->Display().drawStyle);
+  }
+  for (const char* key : keys) settings->RemoveEntry(Kx(std::string("Preferences/Transvalor/") + key));
 }
 
 }  // namespace
