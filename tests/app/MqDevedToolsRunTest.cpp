@@ -3,7 +3,11 @@
 // reload, the exports of the active view and the fold display.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QWidget>
+#include <QEvent>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,15 @@ TEST_F(MqDevedToolsRunTest, ExportsOfTheActiveView)
   EXPECT_TRUE(testfiles::Exists(m_folder.File("iso.txt")));
 }
 
+// The open top-level widgets of that name.
+std::vector<QWidget*> DevedDialogs(const char* name)
+{
+  std::vector<QWidget*> found;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String(name) && widget->isVisible()) found.push_back(widget);
+  return found;
+}
+
 // The part attributes of the view case by part name (the first part whose name holds the
 // text).
 const KxFrameSetPartAttributes* DevedPart(MqViewCase* viewCase, const std::string& name)
@@ -196,9 +209,11 @@ TEST_F(MqDevedToolsRunTest, FoldsShowAndHideWithAndWithoutPreferences)
   Put("billet_FOLDS_1.mrk", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3\n");
   Put("mine_1.mrk", "3 1\n0 0 1\n1 0 1\n0 1 1\n1 2 3\n");
   MqSettings* settings = App()->GetSettings();
-  const char* keys[] = {"FoldsPointSize", "FoldsColor", "FoldsPartTransparent", "FoldsPartDrawStyle",
-                        "FoldsPartColor", "FoldsDieTransparent", "FoldsDieDrawStyle", "FoldsDieColor"};
-  for (const char* key : keys) settings->RemoveEntry(Kx(std::string("Preferences/Transvalor/") + key));
+  const char* keys[] = {"FoldsPointSize",     "FoldsColor",     "FoldsPartTransparent",
+                        "FoldsPartDrawStyle", "FoldsPartColor", "FoldsDieTransparent",
+                        "FoldsDieDrawStyle",  "FoldsDieColor"};
+  for (const char* key : keys)
+    settings->RemoveEntry(Kx(std::string("Preferences/Transvalor/") + key));
   MqViewCase* viewCase = App()->GetActiveViewCase();
   std::string out, err;
   // A grid the user added goes with the next hide as well.
@@ -241,7 +256,58 @@ TEST_F(MqDevedToolsRunTest, FoldsShowAndHideWithAndWithoutPreferences)
     EXPECT_FALSE(billet->Display().transparent);
     EXPECT_EQ(0, billet->Display().drawStyle);
   }
-  for (const char* key : keys) settings->RemoveEntry(Kx(std::string("Preferences/Transvalor/") + key));
+  for (const char* key : keys)
+    settings->RemoveEntry(Kx(std::string("Preferences/Transvalor/") + key));
+}
+
+TEST_F(MqDevedToolsRunTest, MenuStatesAndOneDialogOfEachKind)
+{
+  MqDevedReader* reader = Open();
+  ASSERT_TRUE(reader);
+  MqReaderCallContext context;
+  context.m_pApplication = App();
+  context.m_pDatabase = App()->GetActiveViewCase()->GetDatabase();
+  auto state = [&](int id) {
+    unsigned char flags = 0;
+    EXPECT_TRUE(reader->GetMenuItemState(id, &flags, &context));
+    return flags & MqFEMReader::kItemDisabled;
+  };
+  for (int id : {2, 3, 9, 10}) EXPECT_TRUE(state(id)) << id;
+  EXPECT_FALSE(state(1));
+  EXPECT_FALSE(state(4));
+  EXPECT_FALSE(state(6));
+  EXPECT_FALSE(state(7));
+  ASSERT_EQ(256, Run("cutplane new cut"));
+  EXPECT_FALSE(state(3));
+  ASSERT_EQ(256, Run("selection node 1"));
+  EXPECT_FALSE(state(2));
+  ASSERT_EQ(256, Run("isosurface new iso"));
+  EXPECT_FALSE(state(9));
+
+  // A second choice raises the open dialog; closing it forgets it in the reader.
+  ASSERT_TRUE(reader->ShowTensorDialog(&context));
+  ASSERT_TRUE(reader->GetTensorDialog());
+  ASSERT_TRUE(reader->ShowTensorDialog(&context));
+  std::vector<QWidget*> tensors = DevedDialogs("TensorDialog");
+  ASSERT_EQ(1u, tensors.size());
+  EXPECT_TRUE(tensors[0]->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ("Tensor Visualization - " + Utf8(reader->GetFileKindName()),
+            tensors[0]->windowTitle().toStdString());
+  EXPECT_TRUE(tensors[0]->close());
+  EXPECT_EQ(nullptr, reader->GetTensorDialog());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(DevedDialogs("TensorDialog").empty());
+
+  // Closing the file set (a reload) closes every open dialog of the reader.
+  ASSERT_TRUE(reader->ShowTensorDialog(&context));
+  ASSERT_TRUE(reader->ShowSensorDialog(&context));
+  EXPECT_EQ(1u, DevedDialogs("SensorDialog").size());
+  ASSERT_EQ(256, Run("database reload run.don"));
+  EXPECT_EQ(nullptr, reader->GetTensorDialog());
+  EXPECT_EQ(nullptr, reader->GetSensorDialog());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(DevedDialogs("TensorDialog").empty());
+  EXPECT_TRUE(DevedDialogs("SensorDialog").empty());
 }
 
 }  // namespace
