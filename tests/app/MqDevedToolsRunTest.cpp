@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QWidget>
 #include <QEvent>
 #include <string>
@@ -308,6 +311,52 @@ TEST_F(MqDevedToolsRunTest, MenuStatesAndOneDialogOfEachKind)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(DevedDialogs("TensorDialog").empty());
   EXPECT_TRUE(DevedDialogs("SensorDialog").empty());
+}
+
+// Answers the next modal dialog by pressing its button with that text, or rejects it
+// when the text is empty; polls until one shows.
+void DevedAnswerNextDialog(const QString& button)
+{
+  QTimer::singleShot(20, [button]() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      DevedAnswerNextDialog(button);
+      return;
+    }
+    if (!button.isEmpty())
+      for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+        if (b->text() == button) {
+          b->click();
+          return;
+        }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+}
+
+TEST_F(MqDevedToolsRunTest, DialogsThatAreCancelledChangeNothing)
+{
+  MqDevedReader* reader = Open();
+  ASSERT_TRUE(reader);
+  MqReaderCallContext context;
+  context.m_pApplication = App();
+  context.m_pDatabase = App()->GetActiveViewCase()->GetDatabase();
+  MqReaderCommandResult result;
+  DevedAnswerNextDialog(QString());
+  EXPECT_TRUE(reader->MenuItemActivated(1, &context, &result));
+  EXPECT_FALSE(result.m_bReloadDatabase);
+  EXPECT_EQ(0, reader->GetMarkingGridFiles().GetCount());
+  ASSERT_EQ(256, Run("cutplane new cut"));
+  DevedAnswerNextDialog(QString());
+  EXPECT_TRUE(reader->MenuItemActivated(3, &context, &result));
+  EXPECT_FALSE(testfiles::Exists(m_folder.File("Cutplane-001.txt")));
+  // The universal-file export asks for a base name; cancelling it aborts the export.
+  unsigned char flags = 0;
+  ASSERT_TRUE(reader->CanExportUNV(&flags, &context));
+  EXPECT_EQ(0, flags);
+  DevedAnswerNextDialog(QString());
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(reader->ExportUNVWithResults(&context, &result));
+  EXPECT_TRUE(DevedHas(testing::internal::GetCapturedStdout(), "Export aborted"));
 }
 
 }  // namespace
