@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "KxAnimationControl.h"
@@ -138,42 +139,56 @@ KxString DevedQuoted(const KxString& text)
 // ---------------------------------------------------------------------------------------
 // Iso-surfaces and iso-volumes
 
-bool MqDevedReader::CmdExportIsoSurface(KxString parameters, MqReaderCallContext* context)
+namespace {
+
+// The one selected iso-surface (iso-volume) of the active view case as an STL file; the
+// two commands differ only in the item they take.
+bool DevedExportIsoItem(MqDevedReader& reader, const KxString& parameters,
+                        MqReaderCallContext* context, bool volume)
 {
   KxString name;
   if (!DevedFirstName(parameters, name)) return false;
   if (KxFile::GetExtension(name).IsEmpty()) name += u".stl";
   MqViewCase* viewCase = DevedActiveCase(context);
   KxFrame* frame = DevedCurrentFrame(context);
-  KxIsoSurfaceManager* manager = viewCase ? viewCase->GetIsoSurfaceManager() : nullptr;
-  const int index = DevedSelectedIndex(64, manager);
-  if (index < 0 || !frame) return false;
-  frame->UpdateIsoSurfaces(*manager, false, nullptr);
-  if (index >= frame->GetNumDisplayIsoSurfaces()) return false;
-  const KxDisplayIsoSurface* item = frame->GetDisplayIsoSurface(index);
-  if (!item || !item->ExportSTL(name)) return false;
-  ReportInfo(KxString::Formatted(u"\n%s %s", ~tr(KxString(u"Iso Surface exported to ")), ~name));
-  LogTransvalorCommand(KxString(u"exportisosurface ") + parameters);
+  if (!viewCase || !frame) return false;
+  bool written = false;
+  if (volume) {
+    KxIsoVolumeManager* manager = viewCase->GetIsoVolumeManager();
+    const int index = DevedSelectedIndex(8192, manager);
+    if (index < 0) return false;
+    frame->UpdateIsoVolumes(*manager, false, nullptr);
+    const KxDisplayIsoVolume* item =
+        index < frame->GetNumDisplayIsoVolumes() ? frame->GetDisplayIsoVolume(index) : nullptr;
+    written = item && item->ExportSTL(name);
+  } else {
+    KxIsoSurfaceManager* manager = viewCase->GetIsoSurfaceManager();
+    const int index = DevedSelectedIndex(64, manager);
+    if (index < 0) return false;
+    frame->UpdateIsoSurfaces(*manager, false, nullptr);
+    const KxDisplayIsoSurface* item =
+        index < frame->GetNumDisplayIsoSurfaces() ? frame->GetDisplayIsoSurface(index) : nullptr;
+    written = item && item->ExportSTL(name);
+  }
+  if (!written) return false;
+  const KxString what =
+      reader.tr(KxString(volume ? u"Iso Volume exported to " : u"Iso Surface exported to "));
+  reader.ReportInfo(KxString::Formatted(u"\n%s %s", ~what, ~name));
+  reader.LogTransvalorCommand(KxString(volume ? u"exportisovolume " : u"exportisosurface ") +
+                              parameters);
   return true;
+}
+
+}  // namespace
+
+bool MqDevedReader::CmdExportIsoSurface(KxString parameters, MqReaderCallContext* context)
+{
+  return DevedExportIsoItem(*this, parameters, context, false);
 }
 
 bool MqDevedReader::CmdExportIsoVolume(KxString parameters, MqReaderCallContext* context)
 {
-  KxString name;
-  if (!DevedFirstName(parameters, name)) return false;
-  if (KxFile::GetExtension(name).IsEmpty()) name += u".stl";
-  MqViewCase* viewCase = DevedActiveCase(context);
-  KxFrame* frame = DevedCurrentFrame(context);
-  KxIsoVolumeManager* manager = viewCase ? viewCase->GetIsoVolumeManager() : nullptr;
-  const int index = DevedSelectedIndex(8192, manager);
-  if (index < 0 || !frame) return false;
-  frame->UpdateIsoVolumes(*manager, false, nullptr);
-  if (index >= frame->GetNumDisplayIsoVolumes()) return false;
-  const KxDisplayIsoVolume* item = frame->GetDisplayIsoVolume(index);
-  if (!item || !item->ExportSTL(name)) return false;
-  ReportInfo(KxString::Formatted(u"\n%s %s", ~tr(KxString(u"Iso Volume exported to ")), ~name));
-  LogTransvalorCommand(KxString(u"exportisovolume ") + parameters);
-  return true;
+  return DevedExportIsoItem(*this, parameters, context, true);
 }
 
 bool MqDevedReader::ExportIsoSurfaceDialog(MqReaderCallContext* context)

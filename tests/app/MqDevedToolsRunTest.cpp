@@ -16,7 +16,9 @@
 
 #include "AppTestSupport.h"
 #include "FileBytes.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
 #include "MqApplication.h"
 #include "MqDevedReader.h"
 #include "MqFEMReader.h"
@@ -176,6 +178,15 @@ TEST_F(MqDevedToolsRunTest, ExportsOfTheActiveView)
   ASSERT_EQ(256, Run("transvalor exportnodelist " + Dir() + "nodes.txt", &out, &err)) << err;
   EXPECT_TRUE(DevedHas(out, "Node list exported to file: " + Dir() + "nodes.txt")) << out;
   EXPECT_EQ(DevedGolden("nodes.txt"), testfiles::ReadBytes(m_folder.File("nodes.txt")));
+  // A part name the 8-bit list cannot hold fails the export and leaves no file.
+  KxDataFEMPartInfo* info =
+      App()->GetActiveViewCase()->GetDatabase()->GetMetaData()->FindFEMPartInfo(KxIntCoord2D(0, 0));
+  ASSERT_TRUE(info);
+  const KxString name = info->m_sName;
+  info->m_sName = Kx("Billet \u20ac");
+  EXPECT_EQ(16, Run("transvalor exportnodelist " + Dir() + "euro.txt", &out, &err));
+  EXPECT_FALSE(testfiles::Exists(m_folder.File("euro.txt")));
+  info->m_sName = name;
   // The whole text is the name: quotes stay in it, and no such folder exists.
   EXPECT_EQ(16, Run("transvalor exportnodelist \"" + Dir() + "missing/x.txt\"", &out, &err));
 
