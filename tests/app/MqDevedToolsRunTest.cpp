@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "FileBytes.h"
 #include "KxDataMetaDataInfo.h"
@@ -368,6 +369,29 @@ TEST_F(MqDevedToolsRunTest, DialogsThatAreCancelledChangeNothing)
   testing::internal::CaptureStdout();
   EXPECT_TRUE(reader->ExportUNVWithResults(&context, &result));
   EXPECT_TRUE(DevedHas(testing::internal::GetCapturedStdout(), "Export aborted"));
+}
+
+// The program itself without a display: a command file opens the run, cuts it and writes
+// the boundary as a DXF polyline and the selected node as a list, as the goldens hold.
+TEST(MqDevedToolsBatch, CommandFileRunsTheExportsWithoutADisplay)
+{
+  apptest::ScratchFolder folder;
+  const std::string data = ".OBJETS\nOBJET1, NOMGEN=pa, NAME=Billet\n.FIN OBJETS\n";
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File("run.don"), data.data(), data.size()));
+  const std::string increment = devedfixture::IncrementFile(false, devedfixture::Billet(0.0f));
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File("pa1.fg3"), increment.data(), increment.size()));
+  const std::string commands =
+      "suppresserrordialog on\nproject new\ndatabase add run.don\ncase activeselect\n"
+      "case database run.don\ncutplane new cut\n"
+      "transvalor exportcutplaneboundaries \"polyline.x\",4,true,false\n"
+      "selection node 1\ntransvalor exportnodelist nodes.txt\n";
+  ASSERT_TRUE(testfiles::WriteBytes(folder.File("deved.jxc"), commands.data(), commands.size()));
+  const apptest::Outcome run =
+      apptest::RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("deved.jxc")});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_EQ(DevedGolden("cutplane-polyline-001.dxf"),
+            testfiles::ReadBytes(folder.File("polyline-001.dxf")));
+  EXPECT_EQ(DevedGolden("nodes.txt"), testfiles::ReadBytes(folder.File("nodes.txt")));
 }
 
 }  // namespace
