@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "KxAPIPropertyIDs.h"
 #include "KxArray.h"
@@ -18,19 +20,18 @@
 #include "KxPart.h"
 #include "KxPropertyValue.h"
 #include "KxQString.h"
-#include "KxViewManager.h"
 #include "MqApplication.h"
 #include "MqCMDatabase.h"
 #include "MqCommandHandler.h"
-#include "MqDevedApplicationHost.h"
 #include "MqDevedReader.h"
+#include "MqDevedReaderHost.h"
 #include "MqDevedSensorDialog.h"
 #include "MqDevedTensorDialog.h"
 #include "MqGlobals.h"
-#include "MqMainWindow.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
+#include "MqViewManager.h"
 
 namespace {
 

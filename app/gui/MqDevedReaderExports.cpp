@@ -2,7 +2,9 @@
 // as STL, cut-plane boundaries in five formats, the selected nodes as a text list and the
 // visible parts as universal files with the run's state-variable results.
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "KxFile.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
+#include "KxFrameSetPartAttributes.h"
 #include "KxIFS.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxIsoVolumeManager.h"

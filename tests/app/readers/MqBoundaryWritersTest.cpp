@@ -4,6 +4,8 @@
 // must leave an empty file behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <regex>
 #include <string>
 
