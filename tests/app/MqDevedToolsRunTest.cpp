@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QEvent>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "FileBytes.h"
+#include "KxCutPlaneManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
@@ -27,6 +29,7 @@
 #include "MqObjectClass.h"
 #include "MqSettings.h"
 #include "KxFrameSetPartAttributes.h"
+#include "KxVector.h"
 #include "MqViewCase.h"
 #include "readers/DevedFixtureWriter.h"
 
@@ -170,6 +173,30 @@ TEST_F(MqDevedToolsRunTest, ExportsOfTheActiveView)
     std::string written = testfiles::ReadBytes(m_folder.File(name));
     if (format == 2) written = DevedWithoutDate(written);
     EXPECT_EQ(DevedGolden("cutplane-" + name), written);
+  }
+  // A plane across the billet is turned into the X,Y plane: every point at one height;
+  // the swap exchanges x and y of the turned points.
+  KxCutPlaneManager* planes = App()->GetActiveViewCase()->GetCutPlaneManager();
+  planes->SetPoint(0, KxVector(1.5f, 0.5f, 0.5f));
+  planes->SetNormal(0, KxVector(1, 0, 0));
+  std::vector<std::vector<float>> turned[2];
+  for (int swap = 0; swap < 2; swap++) {
+    const std::string line = "transvalor exportcutplaneboundaries " + Dir() + "turn" +
+                             std::to_string(swap) + ",0,true," + (swap ? "true" : "false");
+    ASSERT_EQ(256, Run(line, &out, &err)) << err;
+    std::istringstream text(
+        testfiles::ReadBytes(m_folder.File("turn" + std::to_string(swap) + "-001.txt")));
+    std::string header;
+    std::getline(text, header);
+    float x, y, z;
+    while (text >> x >> y >> z) turned[swap].push_back({x, y, z});
+  }
+  ASSERT_EQ(8u, turned[0].size());  // the square's corners and edge midpoints
+  ASSERT_EQ(turned[0].size(), turned[1].size());
+  for (size_t k = 0; k < turned[0].size(); k++) {
+    EXPECT_NEAR(turned[0][k][2], turned[0][0][2], 1e-5f) << k;
+    EXPECT_NEAR(turned[0][k][0], turned[1][k][1], 1e-5f) << k;
+    EXPECT_NEAR(turned[0][k][1], turned[1][k][0], 1e-5f) << k;
   }
   // Format numbers without a writer are refused before any file is made.
   EXPECT_EQ(16, Run("transvalor exportcutplaneboundaries " + Dir() + "bad,5", &out, &err));
