@@ -27,6 +27,13 @@ KxString DevedWhere(const char* function, int line)
   return KxMakeLocation("MqDevedReader", function, line);
 }
 
+// A 1-based number of the file made 0-based; the least int stays (negative) instead of
+// overflowing, so the range checks after the read refuse it.
+int DevedFromOneBased(int value)
+{
+  return value > INT_MIN ? value - 1 : INT_MIN;
+}
+
 bool DevedIsDigit(char16_t c)
 {
   return c >= u'0' && c <= u'9';
@@ -2107,8 +2114,8 @@ bool MqDevedReader::Get_OUT_DieGeometry(MqDevedGeometry* geometry, KxFRGeometryD
   ReadInt(file);
   std::vector<int> ends(static_cast<size_t>(dies));
   std::vector<int> starts(static_cast<size_t>(dies) + 1);
-  for (int q = 0; q < dies; q++) ends[size_t(q)] = ReadInt(file) - 1;
-  for (int q = 0; q <= dies; q++) starts[size_t(q)] = ReadInt(file) - 1;
+  for (int q = 0; q < dies; q++) ends[size_t(q)] = DevedFromOneBased(ReadInt(file));
+  for (int q = 0; q <= dies; q++) starts[size_t(q)] = DevedFromOneBased(ReadInt(file));
   if (ReadInt(file) != headerLength)
     return fail(3500, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
   if (starts[size_t(dies)] != numNodes)
@@ -3233,7 +3240,8 @@ bool MqDevedReader::ReadDieSeparators(MqDevedGeometry* geometry, int state)
     if (k > 0) {
       ReadInt(file);
       geometry->m_aiDiePartNodeStarts.Free();
-      for (int i = 0; i < k; i++) geometry->m_aiDiePartNodeStarts.Add(ReadInt(file) - 1);
+      for (int i = 0; i < k; i++)
+        geometry->m_aiDiePartNodeStarts.Add(DevedFromOneBased(ReadInt(file)));
     }
   }
   CloseFile(file);
