@@ -1,6 +1,6 @@
 #include "MqExportDXF.h"
 
-#include "KxASCIIFile.h"
+#include "MqBoundaryFile_p.h"
 #include "KxVector.h"
 
 namespace {
@@ -67,14 +67,7 @@ bool MqExportDXF::GetEnd(KxString* out) const
 
 bool MqExportDXF::Write()
 {
-  KxASCIIFile file;
-  if (!file.Open(m_sFileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT)) return false;
-  KxString header, entities, end;
-  if (!GetHeader(&header) || !GetEntities(&entities) || !GetEnd(&end)) {
-    file.Close();
-    return false;
-  }
-  const bool written =
-      file.WriteString(header) && file.WriteString(entities) && file.WriteString(end);
-  return file.Close() && written;
+  return MqWriteBoundaryFile(m_sFileName, {[this](KxString* t) { return GetHeader(t); },
+                                           [this](KxString* t) { return GetEntities(t); },
+                                           [this](KxString* t) { return GetEnd(t); }});
 }

@@ -1,6 +1,6 @@
 #include "MqExportIGES.h"
 
-#include "KxASCIIFile.h"
+#include "MqBoundaryFile_p.h"
 #include "KxFile.h"
 #include "KxVector.h"
 #include "platform/Clock.h"
@@ -126,14 +126,8 @@ bool MqExportIGES::GetTerminate(KxString* out) const
 
 bool MqExportIGES::Write()
 {
-  KxASCIIFile file;
-  if (!file.Open(m_sFileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT)) return false;
-  KxString start, entries, end;
-  if (!GetStartAndGlobal(&start) || !GetDirectoryAndParameters(&entries) || !GetTerminate(&end)) {
-    file.Close();
-    return false;
-  }
-  const bool written =
-      file.WriteString(start) && file.WriteString(entries) && file.WriteString(end);
-  return file.Close() && written;
+  return MqWriteBoundaryFile(m_sFileName,
+                             {[this](KxString* t) { return GetStartAndGlobal(t); },
+                              [this](KxString* t) { return GetDirectoryAndParameters(t); },
+                              [this](KxString* t) { return GetTerminate(t); }});
 }
