@@ -353,13 +353,14 @@ TEST_F(MqDevedToolsRunTest, MenuStatesAndOneDialogOfEachKind)
 }
 
 // Answers the next modal dialog by pressing its button with that text, or rejects it
-// when the text is empty; polls until one shows.
-void DevedAnswerNextDialog(const QString& button)
+// when the text is empty; polls until one shows, for at most two seconds, so that an
+// answer never waits for the dialog of a later test.
+void DevedAnswerNextDialog(const QString& button, int tries = 100)
 {
-  QTimer::singleShot(20, [button]() {
+  QTimer::singleShot(20, [button, tries]() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) {
-      DevedAnswerNextDialog(button);
+      if (tries > 1) DevedAnswerNextDialog(button, tries - 1);
       return;
     }
     if (!button.isEmpty())
