@@ -26,4 +26,11 @@ inline std::string ReadBytes(const std::string& path)
   return out;
 }
 
+inline bool Exists(const std::string& path)
+{
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
 }  // namespace testfiles

@@ -194,6 +194,10 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       if (item->GetID() == 100189) return m_export.ExportUNVParts(text, on[0], on[1]);
       return m_export.ExportUNVResults(text, on[0]);
     }
+    case 100201:
+      if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))
+        return ReportParseError(parser);
+      return RunTransvalorCommand(text);
     case 100202:
       if (!parser.GetFirstParam(text, true, KxParamParser::kRestOfLine))
         return ReportParseError(parser);

@@ -91,6 +91,9 @@ class MqCommandHandler : public KxCommandHandlerBase {
   int DispatchExportCommand(MqCommandItem* item, KxParamParser& parser);
   // The particle-trace and annotation commands.
   int DispatchTraceAndNoteCommand(MqCommandItem* item, KxParamParser& parser);
+  // "transvalor": the whole text goes to the Deved reader of the active view case; 256 on
+  // success, 16 with a message otherwise. The reader's reload request is not acted on.
+  int RunTransvalorCommand(const KxString& text);
   int ExecuteObjectClassCommand(MqCommandItem* item, KxParamParser& parser, bool all);
   int ExecuteSelectCommand(MqObjectClass* objectClass, MqCommandItem* item, KxParamParser& parser);
 

@@ -52,6 +52,8 @@
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqReaderRegistration.h"
+#include "MqDevedApplicationHost.h"
+#include "MqDevedReader.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqView.h"
@@ -205,6 +207,8 @@ bool MqApplication::Init()
   if (!cases) return false;
   display->SetFrameSetManager(cases);
   if (!RegisterInterfaces()) return false;
+  // The Deved reader's menu, sub-commands and exports reach the application through it.
+  MqDevedReader::SetHost(MqDevedApplicationHost::Get());
   BuildFileFilter();
   // The user's stored legends; a file that cannot be read leaves none, and the error stays
   // with the manager.

@@ -13,6 +13,7 @@
 #include "KxFile.h"
 #include "KxFileFinder.h"
 #include "KxFrameSetPartAttributes.h"
+#include "MqDevedReaderHost.h"
 #include "KxMath.h"
 #include "KxMatrix4.h"
 #include "KxVector.h"
@@ -24,6 +25,13 @@ namespace {
 KxString DevedWhere(const char* function, int line)
 {
   return KxMakeLocation("MqDevedReader", function, line);
+}
+
+// A 1-based number of the file made 0-based; the least int stays (negative) instead of
+// overflowing, so the range checks after the read refuse it.
+int DevedFromOneBased(int value)
+{
+  return value > INT_MIN ? value - 1 : INT_MIN;
 }
 
 bool DevedIsDigit(char16_t c)
@@ -445,14 +453,17 @@ bool MqDevedReader::Init(const KxStringArray& fileNames, KxProgress*)
                       "Wrong element types found in file. Only support for "
                       "Tetrahedrons/trinagles or Hexahedrons/Quads");
   }
+  if (m_asMarkingGridFiles.GetCount() > 0 && !AddMarkingGridGeometries())
+    return SetError(DevedWhere(function, __LINE__), KX_ERR_FEM_INTERFACE,
+                    "Error adding marking grids");
   return true;
 }
 
 bool MqDevedReader::Close()
 {
   m_apGeometries.clear();
-  // The dialogs of the reader menu are not part of this library; their pointers are
-  // only forgotten (Reset).
+  // The dialogs belong to the application, which closes them; each forgets itself.
+  if ((m_pTensorDialog || m_pSensorDialog) && GetHost()) GetHost()->CloseDialogs(*this);
   return Reset();
 }
 
@@ -2103,8 +2114,8 @@ bool MqDevedReader::Get_OUT_DieGeometry(MqDevedGeometry* geometry, KxFRGeometryD
   ReadInt(file);
   std::vector<int> ends(static_cast<size_t>(dies));
   std::vector<int> starts(static_cast<size_t>(dies) + 1);
-  for (int q = 0; q < dies; q++) ends[size_t(q)] = ReadInt(file) - 1;
-  for (int q = 0; q <= dies; q++) starts[size_t(q)] = ReadInt(file) - 1;
+  for (int q = 0; q < dies; q++) ends[size_t(q)] = DevedFromOneBased(ReadInt(file));
+  for (int q = 0; q <= dies; q++) starts[size_t(q)] = DevedFromOneBased(ReadInt(file));
   if (ReadInt(file) != headerLength)
     return fail(3500, KX_ERR_FEM_INTERFACE, "Header start/end does not match.KX_FALSE");
   if (starts[size_t(dies)] != numNodes)
@@ -3229,7 +3240,8 @@ bool MqDevedReader::ReadDieSeparators(MqDevedGeometry* geometry, int state)
     if (k > 0) {
       ReadInt(file);
       geometry->m_aiDiePartNodeStarts.Free();
-      for (int i = 0; i < k; i++) geometry->m_aiDiePartNodeStarts.Add(ReadInt(file) - 1);
+      for (int i = 0; i < k; i++)
+        geometry->m_aiDiePartNodeStarts.Add(DevedFromOneBased(ReadInt(file)));
     }
   }
   CloseFile(file);

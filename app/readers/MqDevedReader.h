@@ -26,6 +26,9 @@
 #include "MqFEMReader.h"  // base class
 
 class KxFrameSetPartAttributes;
+class KxPropertyGroupAPI;
+class KxReporterTableData;
+class MqDevedReaderHost;
 class MqDevedDomain;
 class MqDevedReader;
 class MqDevedSensorDialog;
@@ -101,6 +104,8 @@ class MqDevedGeometry {
   void AddDomain(std::unique_ptr<MqDevedDomain> domain);
   // The kind of the first domain, NO_KIND without one.
   int GetKind() const;
+  // A marking grid whose first prefix holds "_FOLDS_" (case-sensitive).
+  bool IsFoldsGrid() const;
 
   std::vector<std::unique_ptr<MqDevedDomain>> m_apDomains;
   KxIntArray m_aiResultDimensions;
@@ -294,6 +299,78 @@ class MqDevedReader : public MqFEMReader {
   // Tetrahedra/triangles or hexahedra/quadrilaterals, from the first increment file;
   // 1400 when both families occur.
   bool CheckElementType();
+
+  // --- Marking grids ---
+  // Appends the stems of a "|"-separated text (trimmed, blanks dropped), reports each
+  // and asks for a reload; true also when no stem is left (nothing changes then).
+  bool CmdAddMarkingGrid(KxString parameters, MqReaderCallContext* context,
+                         MqReaderCommandResult* result);
+  // Removes the first entry equal to the stem (case-sensitive); false when none is.
+  bool CmdDeleteMarkingGrid(KxString stem, MqReaderCallContext* context,
+                            MqReaderCommandResult* result);
+  // The file dialogs of menu items 1 and 5: true when cancelled.
+  bool AddMarkingGridDialog(MqReaderCallContext* context, MqReaderCommandResult* result);
+  bool DeleteMarkingGridDialog(MqReaderCallContext* context, MqReaderCommandResult* result);
+  // One marking-grid geometry per stem, labelled "Marking Grid (name)"; false when one
+  // cannot be added.
+  bool AddMarkingGridGeometries();
+  // "Marking Grid (" + the stem's file-name part, trimmed, one trailing '_' removed + ")".
+  static KxString GetMarkingGridLabel(const KxString& stem);
+
+  // --- Reader menu and the "transvalor" command ---
+  bool HasMenu() override;
+  bool GetMenu(KxString* title, KxIntStringArray* items) override;
+  bool GetMenuItemState(int itemID, unsigned char* flags, MqReaderCallContext* context) override;
+  bool MenuItemActivated(int itemID, MqReaderCallContext* context,
+                         MqReaderCommandResult* result) override;
+  // The first word of the text (ended by a blank, a tab or a comma) picks the
+  // sub-command, which gets the rest; false for an unknown word or a failing one.
+  bool ExecuteTransvalorCommand(KxString parameters, MqReaderCallContext* context,
+                                MqReaderCommandResult* result);
+  // Menu items 4 and 6: one dialog of each kind; a second choice raises the open one.
+  bool ShowTensorDialog(MqReaderCallContext* context);
+  bool ShowSensorDialog(MqReaderCallContext* context);
+  // A closing dialog forgets itself; another dialog's pointer stays.
+  void ForgetTensorDialog(MqDevedTensorDialog* dialog);
+  void ForgetSensorDialog(MqDevedSensorDialog* dialog);
+  MqDevedTensorDialog* GetTensorDialog() const { return m_pTensorDialog; }
+  MqDevedSensorDialog* GetSensorDialog() const { return m_pSensorDialog; }
+  // Writes "transvalor " + text into the command log through the host.
+  void LogTransvalorCommand(const KxString& text);
+  // The application side of the tools; not owned, null in programs without one.
+  static void SetHost(MqDevedReaderHost* host);
+  static MqDevedReaderHost* GetHost();
+
+  // --- Exports of the active view ---
+  bool CmdExportIsoSurface(KxString parameters, MqReaderCallContext* context);
+  bool CmdExportIsoVolume(KxString parameters, MqReaderCallContext* context);
+  bool CmdExportCutplaneBoundaries(KxString parameters, MqReaderCallContext* context);
+  bool CmdExportNodeList(KxString fileName, MqReaderCallContext* context);
+  bool ExportIsoSurfaceDialog(MqReaderCallContext* context);
+  bool ExportIsoVolumeDialog(MqReaderCallContext* context);
+  bool ExportCutplaneBoundariesDialog(MqReaderCallContext* context);
+  bool ExportNodeListDialog(MqReaderCallContext* context);
+  bool ExportUNVWithResults(MqReaderCallContext* context, MqReaderCommandResult* result);
+  bool CanExportUNV(unsigned char* flags, MqReaderCallContext* context);
+
+  // --- Folds, display properties and report data ---
+  // Outline meshes (DEVED2), marking and fold grids, mirror planes of ".SYMETRIES"
+  // blocks. True when the list holds a group; 1002 when a group cannot be made.
+  bool GetProperties(KxPropertyGroupAPI* list) override;
+  // Shows the fold grids (or, when shown, hides them again) in every view case of the
+  // database; true, and nothing changes without fold files.
+  bool CmdShowFolds(MqReaderCallContext* context, MqReaderCommandResult* result);
+  bool HasFoldsFiles() const;
+  bool IsFoldsShown() const { return m_bFoldsShown; }
+  // The folder (with its separator) of the first simulation geometry's first prefix;
+  // empty without one.
+  KxString GetSimulationDirectory() const;
+  // The simulation folder + part name + ".kxf" when that file exists, else empty. Path
+  // separators in the name become '_', so no file outside the folder is offered.
+  KxString GetPartPlotFileName(KxString partName) const;
+  // The mirror pass count of two planes: 2 for (nearly) opposite normals, else
+  // trunc(2 pi / angle) - 1 (pi for DEVED2), clamped to 1..360.
+  static int GetMirrorPassCount(const KxVector& normal1, const KxVector& normal2, bool twoD);
 
   // Read-only views for callers and tests.
   int GetFileKindOfSet() const { return m_iFileKind; }

@@ -1,6 +1,8 @@
 #include "KxDisplayIsoVolume.h"
 
 #include "KxFrameSetTestHooks.h"
+#include "KxPartSTL.h"
+#include <vector>
 #include "KxRange.h"
 #include "KxSelection.h"
 
@@ -97,4 +99,11 @@ int KxDisplayIsoVolume::FindIndexByID(const KxDisplayItemArray<KxDisplayIsoVolum
   for (int i = start; i < displayed.GetSize(); i++)
     if (displayed.GetAt(i) && displayed.GetAt(i)->GetID() == id) return i;
   return -1;
+}
+
+bool KxDisplayIsoVolume::ExportSTL(const KxString& fileName) const
+{
+  std::vector<const KxPart*> parts;
+  for (int i = 0; i < GetNumParts(); i++) parts.push_back(GetPart(i));
+  return KxWritePartsSTL(fileName, parts);
 }

@@ -8,6 +8,7 @@
 #include "KxPart.h"              // the owning part list
 
 class KxFloatRangeID;
+class KxString;
 
 class KxDisplayIsoVolume : public KxDisplayItem, public KxObject {
  public:
@@ -25,6 +26,9 @@ class KxDisplayIsoVolume : public KxDisplayItem, public KxObject {
   // The list owns the part from then on; its index, -1 (the caller keeps it) when the
   // list cannot grow.
   int AddPart(KxPart* part);
+  // An ASCII STL file with one solid per display part, "Part0001" on; false for a blank
+  // name or a file that cannot be written.
+  bool ExportSTL(const KxString& fileName) const;
   void RemoveAllParts();
   // Gives every part the index.
   void SetPartIndex(int index);

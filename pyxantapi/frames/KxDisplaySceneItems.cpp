@@ -27,6 +27,8 @@
 #include "KxScalarSettings.h"
 #include "KxShapes.h"
 #include "KxVectorSettings.h"
+#include "KxPartSTL.h"
+#include <vector>
 #include "KxRange.h"
 
 // ------------------------------------------------------------------ parts
@@ -278,6 +280,13 @@ void KxDisplayCutSurface::SetDefinition(const KxCutSurface& definition)
 }
 
 KxDisplayIsoSurface::~KxDisplayIsoSurface() = default;
+
+bool KxDisplayIsoSurface::ExportSTL(const KxString& fileName) const
+{
+  std::vector<const KxPart*> parts;
+  for (int i = 0; i < GetNumParts(); i++) parts.push_back(GetPart(i));
+  return KxWritePartsSTL(fileName, parts);
+}
 
 void KxDisplayIsoSurface::SetDefinition(const KxIsoSurface& definition)
 {

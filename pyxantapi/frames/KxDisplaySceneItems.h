@@ -9,6 +9,7 @@
 #include "KxVector.h"       // centre and resultant are held by value
 
 class KxBoundingBox;
+class KxString;
 class KxCutPlaneGrid;
 class KxCutPlanePartAttributes;
 class KxFloatRangeID;
@@ -114,6 +115,9 @@ class KxDisplayIsoSurface : public KxDisplayPartsItem {
   void SetDefinition(const KxIsoSurface& definition);
   const KxIsoSurface& GetDefinition() const { return m_definition; }
   const KxSceneItemDefinition& GetDefinitionBase() const override { return m_definition; }
+  // An ASCII STL file with one solid per display part, "Part0001" on; false for a blank
+  // name or a file that cannot be written.
+  bool ExportSTL(const KxString& fileName) const;
 
  private:
   KxIsoSurface m_definition;

@@ -33,7 +33,8 @@ inline MqApplication* Application()
 // Commands that reach files or programs named by the input (run, cd, log, source, image,
 // movie, KxF, KxFx, STL and universal-file exports, the signing of archives, import
 // image, project open/saveas, database add and createphaseresponse, result sample, plot
-// newkxf, saveimage and exportdata, cut-plane slices, particle-trace export) or end the program (exit, exitonerror):
+// newkxf, saveimage and exportdata, cut-plane slices, particle-trace export, the Deved
+// reader's "transvalor" exports) or end the program (exit, exitonerror):
 // looked up and echoed by the command targets, never run.
 inline bool ActsOutsideProcess(int id)
 {
@@ -58,6 +59,7 @@ inline bool ActsOutsideProcess(int id)
     case 100188:
     case 100189:
     case 100190:
+    case 100201:
     case 100202:
     case 100003:
     case 100005:

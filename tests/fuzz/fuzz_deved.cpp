@@ -2,7 +2,8 @@
 // as a data file, result files of two increments, a launch file, die and die-result
 // files; the first is opened. After recognition and Init, every geometry of the first
 // two states is read, the metadata built and every result and displacement of those
-// states read, the die movements taken, then every block of the increment
+// states read, the die movements taken, the display properties (mirror planes of
+// ".SYMETRIES" blocks) asked, then every block of the increment
 // files of the first two states (each domain and processor part) and of their die
 // results is read in each form of the float-block reader, as the geometry and result
 // readers read them.
@@ -16,6 +17,8 @@
 #include "KxError.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
+#include "KxObject.h"
+#include "KxPropertyGroupAPI.h"
 #include "MqDevedReader.h"
 
 namespace {
@@ -66,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   names.Add(KxStringFromUTF8(first.c_str(), int(first.size())));
   reader.IsKnownDatabaseType(names);
   if (!reader.Init(names, nullptr)) return 0;
+  // The display properties read the symmetry blocks of the first increment.
+  KxRefPtr<KxPropertyGroupAPI> properties(new KxPropertyGroupAPI);
+  reader.GetProperties(properties.get());
+  reader.HasFoldsFiles();
+  reader.ClearError();
   const MqDevedGeometry* simulation = reader.GetSimulationGeometry(nullptr);
   for (int state = 0; state < 2 && state < reader.GetIncrements().GetCount(); state++) {
     const int domains = simulation ? int(simulation->m_apDomains.size()) : 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devedfixture {
@@ -141,6 +142,40 @@ inline std::string OutDieFile(bool big, int dies)
   w.Record(w.Doubles(xyz));
   w.Record(w.Ints(triangles));
   return w.Bytes();
+}
+
+// Three unit cubes along x, each cut into six tetrahedra around its diagonal, all of
+// positive volume; node numbers count from 1.
+inline Mesh Billet(float lift)
+{
+  constexpr int nx = 3;
+  auto node = [](int i, int j, int k) { return i + (nx + 1) * (j + 2 * k) + 1; };
+  Mesh mesh;
+  for (int k = 0; k <= 1; k++)
+    for (int j = 0; j <= 1; j++)
+      for (int i = 0; i <= nx; i++)
+        mesh.xyz.insert(mesh.xyz.end(), {double(i), double(j), double(k + lift)});
+  const int axes[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
+  for (int c = 0; c < nx; c++)
+    for (const auto& order : axes) {
+      int p[3] = {c, 0, 0};
+      std::vector<int> tet = {node(p[0], p[1], p[2])};
+      std::vector<std::vector<double>> at = {{double(p[0]), double(p[1]), double(p[2])}};
+      for (int step : {order[0], order[1], 3 - order[0] - order[1]}) {
+        p[step]++;
+        tet.push_back(node(p[0], p[1], p[2]));
+        at.push_back({double(p[0]), double(p[1]), double(p[2])});
+      }
+      double e[3][3];
+      for (int r = 0; r < 3; r++)
+        for (int s = 0; s < 3; s++) e[r][s] = at[size_t(r) + 1][size_t(s)] - at[0][size_t(s)];
+      const double volume = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                            e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                            e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+      if (volume < 0) std::swap(tet[2], tet[3]);
+      mesh.volume.insert(mesh.volume.end(), tet.begin(), tet.end());
+    }
+  return mesh;
 }
 
 // Text in UTF-16 with a byte-order mark; `text` is ASCII or Latin-1.

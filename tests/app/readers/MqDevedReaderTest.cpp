@@ -1418,6 +1418,9 @@ TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
   d.Block(".POSITIONS", "TYPE=RE4,NBVAL=6", d.Floats(std::vector<float>(18, 1.0f)));
   d.Block(".CONNECTIONS", "TYPE=2D,NBVAL=2", d.Ints({0, 1, 2, 3, 0, 4, 5, 6}));
   d.Block(".VALNOE", "NOM=wear,DIM=1,TYPE=RE4,NBVAL=6", d.Floats({1, 2, 3, 4, 5, 6}));
+  Writer symmetry;
+  symmetry.Block(".SYMETRIES", symmetry.Doubles({0, 1, 0, 0}), "x")
+      .Block(".SYMETRIES", symmetry.Doubles({1, 0, 0, 2}), "x");
   const std::vector<std::vector<std::pair<std::string, std::string>>> sets = {
       {{"run.don", ".FICHIER\nNOMGEN = part\nFOUT = tools.out\n.FIN FICHIER\n"},
        {"part00010.fg3", increment(false, 0)},
@@ -1431,6 +1434,8 @@ TEST(MqDevedReaderSet, FuzzSeedsFromTheWriter)
        {"pxb00010.fg3", increment(true, 2)}},
       {{"hex5.fg3", devedfixture::ResultFile(true, {{3, 8}, {2, 4}})},
        {"top.die", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3 0\n"}},
+      {{"sym1.fg3", devedfixture::ResultFile(false, {{3, 4}}) + symmetry.Bytes()},
+       {"sym_FOLDS_1.mrk", "3 1\n0 0 0\n1 0 0\n0 1 0\n1 2 3\n"}},
   };
   for (size_t i = 0; i < sets.size(); i++) {
     const std::string packed = fuzz::ReaderFiles::Pack(sets[i]);

@@ -199,15 +199,19 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
   std::rename(folder.File("m.pvd").c_str(), folder.File("m.mtr").c_str());
 
   MqMainWindow window(nullptr);
-  // The collection reader offers no menu, the broken one's fails: one menu.
-  ASSERT_EQ(window.GetNumReaderPopups(), 1);
-  QMenu* menu = window.GetReaderPopup(0);
+  // The collection reader offers no menu, the broken one's fails: the Deved reader's
+  // menu and this one, in the order of registration.
+  ASSERT_EQ(window.GetNumReaderPopups(), 2);
+  EXPECT_EQ(window.GetReaderPopup(0)->title().toStdString(), "TRA&NSVALOR");
+  QMenu* menu = window.GetReaderPopup(1);
   EXPECT_EQ(menu->title().toStdString(), "Test");
   ASSERT_EQ(menu->actions().size(), 5);
   EXPECT_TRUE(menu->actions()[1]->isSeparator());
   const std::vector<QAction*> items = Items(menu);
-  EXPECT_EQ(items[0]->data().toInt(), 1000000);
-  EXPECT_EQ(items[1]->data().toInt(), 1000002);
+  // Item IDs run on from the menus before, separators included.
+  const int base = items[0]->data().toInt();
+  EXPECT_GE(base, 1000000);
+  EXPECT_EQ(items[1]->data().toInt(), base + 2);
 
   // No view case: every item disabled and unchecked, picking one does nothing.
   window.slotReaderMenuActivated_R();
@@ -215,7 +219,7 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
     EXPECT_FALSE(a->isEnabled());
     EXPECT_FALSE(a->isChecked());
   }
-  window.slotReaderMenuActivated(1000000);
+  window.slotReaderMenuActivated(base);
   EXPECT_EQ(g_script.activated, 0);
 
   // A case showing a database of another format: still disabled.
@@ -223,7 +227,7 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
   ASSERT_NO_FATAL_FAILURE(ShowInActiveCase(folder.File("other.pvd"), "other.pvd"));
   window.slotReaderMenuActivated_R();
   EXPECT_FALSE(items[0]->isEnabled());
-  window.slotReaderMenuActivated(1000000);
+  window.slotReaderMenuActivated(base);
   EXPECT_EQ(g_script.activated, 0);
   // The collection reader is a direct reader too: its hooks are the base's.
 
@@ -240,19 +244,19 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
 
   // Neither flag: no reload. The reload flag: the database is opened again.
   const int inits = g_script.inits;
-  window.slotReaderMenuActivated(1000000);
+  window.slotReaderMenuActivated(base);
   EXPECT_EQ(g_script.activated, 1);
   EXPECT_EQ(g_script.inits, inits);
   g_script.reload = true;
   g_script.redraw = true;
-  window.slotReaderMenuActivated(1000000);
+  window.slotReaderMenuActivated(base);
   EXPECT_EQ(g_script.activated, 2);
   EXPECT_GT(g_script.inits, inits);
 
   // Failures: the reader's message, or the fallback for a blank one.
   ::testing::internal::CaptureStderr();
-  window.slotReaderMenuActivated(1000003);
-  window.slotReaderMenuActivated(1000004);
+  window.slotReaderMenuActivated(base + 3);
+  window.slotReaderMenuActivated(base + 4);
   const std::string reported = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(reported.find("The reader says no"), std::string::npos) << reported;
   EXPECT_NE(reported.find("Error executing reader method."), std::string::npos) << reported;

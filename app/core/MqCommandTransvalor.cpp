@@ -1,0 +1,24 @@
+// The reader command "transvalor" of Deved file sets.
+#include "KxDatabase.h"
+#include "MqApplication.h"
+#include "MqCommandHandler.h"
+#include "MqDevedReader.h"
+#include "MqFEMReader.h"
+#include "MqGlobals.h"
+#include "MqViewCase.h"
+
+int MqCommandHandler::RunTransvalorCommand(const KxString& text)
+{
+  MqApplication* application = MqGetApplication();
+  MqViewCase* viewCase = application ? application->GetActiveViewCase() : nullptr;
+  KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
+  auto* reader = dynamic_cast<MqDevedReader*>(MqFEMReader::FromDatabase(database));
+  if (!reader) return ReportError(u"%s", u"No Transvalor file loaded in active view");
+  MqReaderCallContext context;
+  context.m_pApplication = application;
+  context.m_pDatabase = database;
+  MqReaderCommandResult result;
+  if (!reader->ExecuteTransvalorCommand(text, &context, &result))
+    return ReportError(u"Error executing transvalor command: %s", ~text);
+  return 256;
+}

@@ -1,0 +1,23 @@
+#include "MqBoundaryFile_p.h"
+
+#include <vector>
+
+#include "KxASCIIFile.h"
+#include "KxString.h"
+
+bool MqWriteBoundaryFile(const KxString& fileName,
+                         std::initializer_list<std::function<bool(KxString*)>> makers)
+{
+  KxASCIIFile file;
+  if (!file.Open(fileName, KxFile::WRITE | KxFile::CREATE | KxFile::TEXT)) return false;
+  std::vector<KxString> texts(makers.size());
+  size_t i = 0;
+  for (const auto& make : makers)
+    if (!make(&texts[i++])) {
+      file.Close();
+      return false;
+    }
+  bool written = true;
+  for (const KxString& text : texts) written = written && file.WriteString(text);
+  return file.Close() && written;
+}
