@@ -31,6 +31,11 @@ struct KitTestLibrary {
   int undefmode = 0;                // SetMode 1
   std::vector<std::string> groups;  // "+title" opened, "-" closed
   bool columns = false;             // ReadDatasetCols reads the listed columns
+  bool reversed = false;            // ... and lays their blocks out last first
+  // Values of each column (both parts of a complex value), by dataset index;
+  // none given: rows values each.
+  std::vector<std::vector<int64_t>> colsizes;
+  std::vector<int> whole;  // dataset indices the column read delivers whole
 };
 
 // Datasets beyond this size in all are refused: a claimed size from a file
@@ -172,13 +177,16 @@ inline void KitLibQueryInt(void*, const void*, int, int* result)
   *result = 0;
 }
 // Without columns the whole dataset goes into data and offsets[0] is -2.
-// With columns, the blocks of the listed columns (1-based, rows values each,
-// two per complex value) follow one another; offsets in values.
+// With columns, the blocks of the listed columns (1-based; rows values each,
+// two per complex value, unless colsizes says otherwise) follow one another,
+// or with reversed the last listed first; offsets in values.
 inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* cols, void* data,
                                   int64_t* offsets)
 {
   auto* lib = static_cast<KitTestLibrary*>(obj);
-  if (!lib->columns || idst < 0 || size_t(idst) >= lib->values.size()) {
+  bool cannot = !lib->columns || idst < 0 || size_t(idst) >= lib->values.size();
+  for (int w : lib->whole) cannot = cannot || w == idst;
+  if (cannot) {
     offsets[0] = -2;
     return KitLibReadDataset(obj, idst, data);
   }
@@ -189,19 +197,29 @@ inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* col
   vsy_DataTypeSize(type, &size);
   const int mult = type == 6 || type == 7 ? 2 : 1;
   const size_t vsize = size_t(size / mult);
-  const size_t block = size_t(nrow) * size_t(mult);
+  // Where each column starts and how many values it holds.
+  std::vector<int64_t> start(size_t(ncol) + 1, 0);
+  const std::vector<int64_t>* sizes =
+      size_t(idst) < lib->colsizes.size() && !lib->colsizes[size_t(idst)].empty()
+          ? &lib->colsizes[size_t(idst)]
+          : nullptr;
+  for (int c = 0; c < ncol; ++c) {
+    const int64_t n =
+        sizes ? (size_t(c) < sizes->size() ? (*sizes)[size_t(c)] : 0) : int64_t(nrow) * mult;
+    start[size_t(c) + 1] = start[size_t(c)] + n;
+  }
   const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  for (int k = 0; k <= ncols; ++k) offsets[k] = -1;
   int64_t at = 0;
-  for (int k = 0; k < ncols; ++k) {
+  for (int i = 0; i < ncols; ++i) {
+    const int k = lib->reversed ? ncols - 1 - i : i;
+    const int c = cols[k];
+    if (c < 1 || c > ncol || size_t(start[size_t(c)]) * vsize > v.size()) continue;
+    const int64_t n = start[size_t(c)] - start[size_t(c) - 1];
     offsets[k] = at;
-    const size_t from = size_t(cols[k] - 1) * block * vsize;
-    if (cols[k] < 1 || cols[k] > ncol || from + block * vsize > v.size()) {
-      offsets[k] = -1;
-      continue;
-    }
-    std::memcpy(static_cast<unsigned char*>(data) + size_t(at) * vsize, v.data() + from,
-                block * vsize);
-    at += int64_t(block);
+    std::memcpy(static_cast<unsigned char*>(data) + size_t(at) * vsize,
+                v.data() + size_t(start[size_t(c) - 1]) * vsize, size_t(n) * vsize);
+    at += n;
   }
   offsets[ncols] = at;
 }
