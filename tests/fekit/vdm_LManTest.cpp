@@ -8,6 +8,7 @@
 #include "LManTestSupport.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
@@ -585,6 +586,53 @@ TEST_F(LMan, ModeGroupFollowsTheCaseGroup)
   vdm_LibrarySearchDataset(lib->dir, "INDX.NODE.T:1", 2, idx, &num);
   ASSERT_EQ(num, 1);
   EXPECT_EQ(lib->values[size_t(idx[0])].size(), 4u);
+}
+
+// Library datasets are defined empty inside a group named by their root;
+// a name of another entity kind defines nothing.
+TEST_F(LMan, MakesLibraryDatasetsInTheirGroup)
+{
+  struct Case {
+    const char* name;
+    const char* group;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"SEMESH.L:3", "+Superelement Mesh Library"},
+      {"REMESH.L", "+Remesh Library"},
+      {"COMESH.L:1", "+Cosimulation Mesh Library"},
+      {"GEOMESH.L", "+Geometry Tesselation Mesh Library"},
+      {"OTHER.L:2", "+Unknown Library"},
+      {"SEMESH.T:3", nullptr},
+  };
+  ErrorRecorder rec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lib->groups.clear();
+    rec.Clear();
+    const size_t before = lib->values.size();
+    int idst = -7;
+    vdm_LManMakeLibDataset(lman, c.name, &idst);
+    if (!c.group) {
+      EXPECT_EQ(rec.Last(), (Report{"vdm_LManMakeLibDataset", 8, "Dataset not Library type"}));
+      EXPECT_EQ(vdm_LManError(lman), 8);
+      EXPECT_TRUE(lib->groups.empty());
+      EXPECT_EQ(lib->values.size(), before);
+      EXPECT_EQ(idst, -7);
+      continue;
+    }
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    EXPECT_EQ(lib->groups, (std::vector<std::string>{c.group, "-"}));
+    ASSERT_EQ(idst, int(before));
+    char name[256] = "";
+    int64_t lrec = -1;
+    int nrow = -1, ncol = -1, type = -1;
+    vdm_LibraryInqDataset(lib->dir, idst, name, &lrec, &nrow, &ncol, &type);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_EQ(lrec, 0);
+    EXPECT_EQ(nrow, 0);
+    EXPECT_EQ(ncol, 0);
+    EXPECT_EQ(type, 0);
+  }
 }
 
 }  // namespace
