@@ -12,6 +12,7 @@
 #include "vis/vis_RProp.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_State.h"
+#include "vis/vis_StateFill_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_PrintFile.h"
@@ -438,6 +439,23 @@ void StLoadWhole(StLoad& L, vis_State* state, vis_RProp* request, vis_IdTran* id
       vis_StateSetDataEnt(state, k.index.values[size_t(i) * 2], 1,
                           &k.index.values[size_t(i) * 2 + 1]);
   if (L.p->undefdata) vdm_DataFunSetMode(L.p->datafun, 1, 1);
+  // A plain dataset of exactly one block per entity goes from the library
+  // straight into the state's storage.
+  float* direct = !given && !idtran && StPlain(L, k) && L.nvalues == int64_t(L.nument) * L.nrow
+                      ? vis_state::FillValues(state, L.fn)
+                      : nullptr;
+  if (direct) {
+    vdm_DataFunReadDataset(L.p->datafun, L.idst, direct);
+    const bool ok = !vdm_DataFunError(L.p->datafun);
+    // A failed read leaves no half-filled entities behind.
+    if (ok)
+      vis_state::FinishFill(state);
+    else
+      vis_StateClear(state);
+    if (L.p->undefdata) vdm_DataFunSetMode(L.p->datafun, 1, 0);
+    if (ok) StFinish(L, state, true);
+    return;
+  }
   StRawBuffer own;
   StRawBuffer* buf = given;
   if (!buf) {

@@ -14,18 +14,59 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kittest {
+
+// Bytes of a dataset: a new block comes zeroed from calloc, and growing it
+// leaves the new bytes as they came, so a dataset defined and then written
+// whole is not cleared in a pass of its own first.
+template <typename T>
+struct KitZeroAlloc {
+  using value_type = T;
+  KitZeroAlloc() = default;
+  template <typename U>
+  KitZeroAlloc(const KitZeroAlloc<U>&) noexcept
+  {}
+  T* allocate(size_t n)
+  {
+    void* p = std::calloc(n ? n : 1, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <typename U>
+  void construct(U*) noexcept
+  {}
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a)
+  {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <typename U>
+  bool operator==(const KitZeroAlloc<U>&) const noexcept
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const KitZeroAlloc<U>&) const noexcept
+  {
+    return false;
+  }
+};
+using KitBytes = std::vector<unsigned char, KitZeroAlloc<unsigned char>>;
 
 struct KitTestLibrary {
   vdm_Library* dir = nullptr;
   int err = 0;
   int open = 0;
   char lastname[256] = "";
-  std::vector<std::vector<unsigned char>> values;  // by dataset index
+  std::vector<KitBytes> values;  // by dataset index
   int numnode = 0, numelem = 0;
   int64_t bytes = 0;                // held by all datasets
   int undefmode = 0;                // SetMode 1
@@ -80,7 +121,8 @@ inline void KitLibDefDataset(void* obj, const char* name, int64_t lrec, int nrow
     return;
   }
   lib->values.resize(size_t(*idst) + 1);
-  lib->values[size_t(*idst)].assign(size_t(lrec) * size_t(size), 0);
+  // A fresh block: zero without a clearing pass of its own.
+  KitBytes(size_t(lrec) * size_t(size)).swap(lib->values[size_t(*idst)]);
   lib->bytes += lrec * size;
 }
 
@@ -89,7 +131,7 @@ inline void KitLibWriteDataset(void* obj, int idst, const void* data)
   auto* lib = static_cast<KitTestLibrary*>(obj);
   if (idst < 0 || size_t(idst) >= lib->values.size())
     return KitLibFail(lib, "KitLibWriteDataset", SYS_ERROR_VALUE, "idst= " + std::to_string(idst));
-  std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  KitBytes& v = lib->values[size_t(idst)];
   if (!v.empty()) std::memcpy(v.data(), data, v.size());
 }
 
@@ -103,7 +145,7 @@ inline void KitLibReadDataset(void* obj, int idst, void* data)
   if (sub)
     return KitLibFail(lib, "KitLibReadDataset", SYS_ERROR_OPERATION,
                       "idst= " + std::to_string(idst) + " is a library dataset");
-  const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  const KitBytes& v = lib->values[size_t(idst)];
   if (!v.empty()) std::memcpy(data, v.data(), v.size());
 }
 
@@ -208,7 +250,7 @@ inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* col
         sizes ? (size_t(c) < sizes->size() ? (*sizes)[size_t(c)] : 0) : int64_t(nrow) * mult;
     start[size_t(c) + 1] = start[size_t(c)] + n;
   }
-  const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  const KitBytes& v = lib->values[size_t(idst)];
   for (int k = 0; k <= ncols; ++k) offsets[k] = -1;
   int64_t at = 0;
   for (int i = 0; i < ncols; ++i) {

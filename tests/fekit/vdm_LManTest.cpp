@@ -12,9 +12,11 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -550,6 +552,64 @@ TEST_F(LMan, SaveThenLoadRoundTrips)
   EXPECT_EQ(int(lib->values.size()), before);
   EXPECT_TRUE(lib->groups.empty());
   vis_StateEnd(empty);
+}
+
+// A plain state is written as it is stored, entities without data as the
+// undefined pattern or (undefined handling off) as their zeros; a load whose
+// library read fails leaves no entity with data.
+TEST_F(LMan, PlainStatesGoToAndFromTheLibraryWhole)
+{
+  struct Case {
+    int undef;
+    bool full;
+  };
+  const Case cases[] = {{1, true}, {0, false}, {1, false}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(k);
+    vis_StateDef(state, 18, 1, 0, 1);
+    for (int id = 1; id <= 18; ++id) {
+      if (!c.full && id == 2) continue;
+      const float v[3] = {float(id), float(id) + 0.5f, -float(id)};
+      vis_StateSetData(state, id, v);
+    }
+    vdm_LManSetParami(lman, 7, c.undef);
+    const std::string name = ResultName(1, 1, 0, 20 + k++);
+    vis_RPropDef(request, 1, 0);
+    vis_RPropSetDatasetName(request, name.c_str());
+    vdm_LManSaveState(lman, state, request);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    int idx[2] = {}, num = 0;
+    vdm_LibrarySearchDataset(lib->dir, name.c_str(), 2, idx, &num);
+    ASSERT_EQ(num, 1);
+    const kittest::KitBytes& bytes = lib->values[size_t(idx[0])];
+    ASSERT_EQ(bytes.size(), 18u * 3u * 4u);
+    for (int id = 1; id <= 18; ++id) {
+      float v[3];
+      std::memcpy(v, bytes.data() + 12 * (id - 1), 12);
+      uint32_t first;
+      std::memcpy(&first, v, 4);
+      if (!c.full && id == 2 && c.undef) {
+        EXPECT_EQ(first, 0xffffffffu);
+        continue;
+      }
+      const std::vector<float> want =
+          !c.full && id == 2 ? std::vector<float>{0, 0, 0} : Values(state, id);
+      EXPECT_EQ(std::vector<float>(v, v + 3), want) << id;
+    }
+  }
+  vdm_LManSetParami(lman, 7, 1);
+  // The library fails half way through the read.
+  auto failing = [](void* obj, int idst, void* data) {
+    kittest::KitLibReadDataset(obj, idst, data);
+    static_cast<kittest::KitTestLibrary*>(obj)->err = SYS_ERROR_FILE;
+  };
+  vdm_DataFunSetFnReadDataset(df, failing);
+  Ask(ResultName(1, 1, 0, 20), 1);
+  vdm_LManLoadState(lman, state, request);
+  int withdata = -1;
+  vis_StateNumDataStat(state, &withdata);
+  EXPECT_EQ(withdata, 0);
 }
 
 TEST_F(LMan, SaveRefusals)
