@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,17 @@ class LMan : public kittest::LManFixture {
     char name[256] = "";
     vdm_DatasetGetName(ds, name);
     return name;
+  }
+  // A layers dataset of layer number 1 with each code.
+  int PutLayers(const char* name, std::initializer_list<int> codes)
+  {
+    std::vector<int> packed;
+    for (int l : codes) {
+      int code = 0;
+      vsy_PackTypeNum(l, 1, &code);
+      packed.push_back(code);
+    }
+    return kittest::KitLibPut(df, name, 1, int(packed.size()), 1, packed);
   }
   kittest::KitModel model;
   vis_State* state = nullptr;
@@ -241,13 +253,7 @@ TEST_F(LMan, LoadsLayeredElementsThroughSectionAndLayerDatasets)
   vsy_PackTypeNum(0, 2, &two);
   vsy_PackTypeNum(0, 1, &one);
   kittest::KitLibPut(df, "ELEM.SECT.E:1", 1, 4, 1, std::vector<int>{two, 0, one, two});
-  std::vector<int> layers;
-  for (int l : {7, 8, 1, 7, 8}) {
-    int code = 0;
-    vsy_PackTypeNum(l, 1, &code);
-    layers.push_back(code);
-  }
-  kittest::KitLibPut(df, "ELEM.LAYS.T:1", 1, 5, 1, layers);
+  PutLayers("ELEM.LAYS.T:1", {7, 8, 1, 7, 8});
   const int idst = kittest::KitLibPut(df, "STRESS.E:1", 6, 5, 2, std::vector<float>(30, 2.0f));
   vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Tensor");
   vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, "ELEM.SECT.E:1");
@@ -365,13 +371,7 @@ TEST_F(LMan, IdTranColumnPathCarriesSectionsAndLayers)
   vsy_PackTypeNum(3, 2, &twomid);  // layer position 3 with 2 sections
   const int sect =
       kittest::KitLibPut(df, "ELEM.SECT.E:1", 1, 4, 1, std::vector<int>{two, 0, one, twomid});
-  std::vector<int> packed;
-  for (int l : {7, 8, 1, 7, 8}) {
-    int code = 0;
-    vsy_PackTypeNum(l, 1, &code);
-    packed.push_back(code);
-  }
-  const int lays = kittest::KitLibPut(df, "ELEM.LAYS.T:1", 1, 5, 1, packed);
+  const int lays = PutLayers("ELEM.LAYS.T:1", {7, 8, 1, 7, 8});
   std::vector<float> layered(30);
   for (size_t k = 0; k < layered.size(); ++k) layered[k] = float(k) + 0.25f;
   layered[6] = Undef32();                                   // element 1, second section partly
