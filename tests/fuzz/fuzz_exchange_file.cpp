@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::QuietKitErrors();
   if (size > 65536) return 0;
-  const std::string& path = fuzz::ScratchPath("exchange");
+  const std::string& path = fuzz::ScratchFile("exchange");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   static kittest::KitModel model;
   kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
