@@ -239,28 +239,39 @@ inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* col
   vsy_DataTypeSize(type, &size);
   const int mult = type == 6 || type == 7 ? 2 : 1;
   const size_t vsize = size_t(size / mult);
-  // Where each column starts and how many values it holds.
-  std::vector<int64_t> start(size_t(ncol) + 1, 0);
+  if (vsize == 0) {
+    for (int k = 0; k <= ncols; ++k) offsets[k] = -1;
+    return;
+  }
+  // Where each column starts and how many values it holds: from the sizes
+  // given, else rows values each (a claimed column count costs nothing).
   const std::vector<int64_t>* sizes =
       size_t(idst) < lib->colsizes.size() && !lib->colsizes[size_t(idst)].empty()
           ? &lib->colsizes[size_t(idst)]
           : nullptr;
-  for (int c = 0; c < ncol; ++c) {
-    const int64_t n =
-        sizes ? (size_t(c) < sizes->size() ? (*sizes)[size_t(c)] : 0) : int64_t(nrow) * mult;
-    start[size_t(c) + 1] = start[size_t(c)] + n;
+  std::vector<int64_t> start;
+  if (sizes) {
+    start.assign(sizes->size() + 1, 0);
+    for (size_t c = 0; c < sizes->size(); ++c) start[c + 1] = start[c] + (*sizes)[c];
   }
+  const int64_t block = int64_t(nrow) * mult;
   const KitBytes& v = lib->values[size_t(idst)];
   for (int k = 0; k <= ncols; ++k) offsets[k] = -1;
   int64_t at = 0;
   for (int i = 0; i < ncols; ++i) {
     const int k = lib->reversed ? ncols - 1 - i : i;
     const int c = cols[k];
-    if (c < 1 || c > ncol || size_t(start[size_t(c)]) * vsize > v.size()) continue;
-    const int64_t n = start[size_t(c)] - start[size_t(c) - 1];
+    if (c < 1 || c > ncol || (sizes && size_t(c) >= start.size())) continue;
+    // Only columns the held values reach (a claimed size must not overflow).
+    const int64_t held = int64_t(v.size() / vsize);
+    if (!sizes && (block < 0 || (block > 0 && int64_t(c - 1) > held / block))) continue;
+    const int64_t from = sizes ? start[size_t(c) - 1] : int64_t(c - 1) * block;
+    const int64_t n = sizes ? (*sizes)[size_t(c) - 1] : block;
+    // data holds the whole dataset's values: the blocks delivered never more.
+    if (from < 0 || n < 0 || from > held || n > held - from || n > held - at) continue;
     offsets[k] = at;
     std::memcpy(static_cast<unsigned char*>(data) + size_t(at) * vsize,
-                v.data() + size_t(start[size_t(c) - 1]) * vsize, size_t(n) * vsize);
+                v.data() + size_t(from) * vsize, size_t(n) * vsize);
     at += n;
   }
   offsets[ncols] = at;
