@@ -189,29 +189,55 @@ void WriteInts(vdm_DataFun* df, const std::string& name, const std::vector<int>&
   if (idst >= 0 && !values.empty()) vdm_DataFunWriteDataset(df, idst, values.data());
 }
 
-bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
-              std::vector<int>& values, int* nrow, int* ncol)
+namespace {
+
+// The integer link dataset of that name, checked to hold rows by columns
+// four-byte integers; -1 after reporting.
+int LmLinkDataset(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
+                  int64_t* lrec, int* nrow, int* ncol)
 {
   const int idst = FindDataset(lib, name.c_str());
   if (idst < 0) {
     const std::string msg = "Dataset not found= " + name;
     vsy_record::report(p, fn, SYS_ERROR_VALUE, msg.c_str());
-    return false;
+    return -1;
   }
   vdm_Dataset* ds = nullptr;
   vdm_LibraryGetDataset(lib, idst, &ds);
   char dsname[256];
-  int64_t lrec = 0;
   int type = 0;
-  vdm_DatasetInq(ds, dsname, &lrec, nrow, ncol, &type);
-  // Link datasets hold four-byte integers, rows by columns of them.
-  if (type != 1 || lrec < 0 || *nrow < 0 || *ncol < 0 || int64_t(*nrow) * *ncol > lrec ||
-      lrec > (int64_t(1) << 31)) {
+  vdm_DatasetInq(ds, dsname, lrec, nrow, ncol, &type);
+  if (type != 1 || *lrec < 0 || *nrow < 0 || *ncol < 0 || int64_t(*nrow) * *ncol > *lrec ||
+      *lrec > (int64_t(1) << 31)) {
     vsy_record::report(p, fn, SYS_ERROR_FORMAT, "Link dataset size");
-    return false;
+    return -1;
   }
+  return idst;
+}
+
+}  // namespace
+
+bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
+              std::vector<int>& values, int* nrow, int* ncol)
+{
+  int64_t lrec = 0;
+  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, nrow, ncol);
+  if (idst < 0) return false;
   values.assign(size_t(lrec), 0);
   vdm_DataFunReadDataset(p->datafun, idst, values.data());
+  return vdm_DataFunError(p->datafun) == 0;
+}
+
+bool ReadIntCols(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name, int nids,
+                 const int* ids, std::vector<int>& values, std::vector<int64_t>& offsets)
+{
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0;
+  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, &nrow, &ncol);
+  if (idst < 0) return false;
+  values.assign(size_t(lrec), 0);
+  offsets.assign(size_t(nids) + 1, -1);
+  vdm_DataFunReadDatasetCols(p->datafun, idst, nids, ids, values.data(), offsets.data());
   return vdm_DataFunError(p->datafun) == 0;
 }
 

@@ -46,6 +46,7 @@
  *               lower triangle it must hold
  *   SaveHistory, SaveRedMat  2 "Result type= %d"; 8 "Library type not
  *               writeable"
+ *   MakeLibDataset  8 "Dataset not Library type": nothing written
  *   List        8 "No datasets"; 4 "" (no memory); 12 "Dataset size" for a
  *               dataset whose columns need more values than it holds
  *   Export      8 "No datasets"; 6 "filename= %s"; 4 "" (no memory)
@@ -128,6 +129,11 @@ void vdm_LManSaveHistory(vdm_LMan* p, vis_History* history, vis_RProp* request);
  * symmetric reduced matrix. */
 void vdm_LManLoadRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request);
 void vdm_LManSaveRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request);
+
+/* An empty library dataset (a name of entity suffix "L", the dataset that
+ * will hold a sub-library) in the bound library, inside a group titled by
+ * the name's root; its index in idst. */
+void vdm_LManMakeLibDataset(vdm_LMan* p, const char* name, int* idst);
 
 /* The values of the datasets matching pattern on standard output, one line
  * per entity, with parameters 0, 1 and 2. */

@@ -8,6 +8,7 @@
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vis/vis_StateFill_p.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_RecordError_p.h"
@@ -68,8 +69,14 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
   // A state whose every entity holds data and whose entities all hold the
   // same number of values needs no per-entity questions.
   const bool linkindex = vdm_lman::HasValue(request, "Link.Index");
-  std::vector<int> all(static_cast<size_t>(nument));
-  for (int i = 0; i < nument; ++i) all[size_t(i)] = i + 1;
+  std::vector<int> all;
+  auto allIds = [&]() -> const std::vector<int>& {
+    if (all.empty()) {
+      all.resize(size_t(nument));
+      for (int i = 0; i < nument; ++i) all[size_t(i)] = i + 1;
+    }
+    return all;
+  };
   int withdata = 0, sectflag = 0;
   vis_StateNumDataStat(state, &withdata);
   vis_StateGetSectFlag(state, &sectflag);
@@ -77,20 +84,27 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
   std::vector<int> stat;
   if (!full) {
     stat.assign(size_t(nument), 1);
-    if (nument > 0) vis_StateDataStat(state, nument, all.data(), stat.data());
+    if (nument > 0) vis_StateDataStat(state, nument, allIds().data(), stat.data());
   }
   auto has = [&](int id) { return full || stat[size_t(id - 1)] != 0; };
   const bool uniform = child == 0 && !sectflag;
   int ndat1 = 0, npts1 = 0, nsec1 = 0;
   if (nument > 0) vis_StateDataNum(state, 1, &ndat1, &npts1, &nsec1);
+  // Every entity written as the state stores it: its storage is the
+  // dataset's values already.
+  const bool single = p->savepre == 2 || (p->savepre == 0 && pre == 2);
+  const void* stored = uniform && (full || (!linkindex && !p->undefdata))
+                           ? vis_state::StoredValues(state, single ? 2 : 4)
+                           : nullptr;
   std::vector<int> kept, counts;
   if (linkindex && !full)
     for (int id = 1; id <= nument; ++id)
       if (has(id)) kept.push_back(id);
-  const std::vector<int>& ids = linkindex && !full ? kept : all;
+  const std::vector<int>& ids = linkindex && !full ? kept : stored ? all : allIds();
+  const int nids = stored ? nument : int(ids.size());
   int64_t lrec = 0;
   if (uniform) {
-    lrec = int64_t(ids.size()) * (ndat1 / cf);
+    lrec = int64_t(nids) * (ndat1 / cf);
   } else {
     counts.resize(ids.size());
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -100,19 +114,16 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
       lrec += ndat / cf;
     }
   }
-  if (ids.empty()) return restore();
+  if (nids == 0) return restore();
 
   vdm_DataFunBeginGroup(df, "Results");
-  const bool single = p->savepre == 2 || (p->savepre == 0 && pre == 2);
   const int dstype = complex ? (single ? 6 : 7) : (single ? 2 : 4);
   // Written whole by the state's query, so not cleared before.
-  const size_t nvals = size_t(lrec) * size_t(cf);
-  std::unique_ptr<float[]> fbuf(single ? new float[nvals ? nvals : 1] : nullptr);
-  std::unique_ptr<double[]> dbuf(single ? nullptr : new double[nvals ? nvals : 1]);
-  if (single)
-    vis_StateData(state, int(ids.size()), ids.data(), fbuf.get());
-  else
-    vis_StateDatadv(state, int(ids.size()), ids.data(), dbuf.get());
+  const size_t nvals = stored ? 0 : size_t(lrec) * size_t(cf);
+  std::unique_ptr<float[]> fbuf(single && !stored ? new float[nvals ? nvals : 1] : nullptr);
+  std::unique_ptr<double[]> dbuf(single || stored ? nullptr : new double[nvals ? nvals : 1]);
+  if (!stored && single) vis_StateData(state, nids, ids.data(), fbuf.get());
+  if (!stored && !single) vis_StateDatadv(state, nids, ids.data(), dbuf.get());
   if (p->undefdata && !full) {
     // Entities without data: their values in the undefined pattern.
     size_t at = 0;
@@ -139,11 +150,12 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
   char name[256] = "";
   vis_RPropGetDatasetName(request, name);
   int idst = -1;
-  vdm_DataFunDefDataset(df, name, lrec, nrow, int(ids.size()), dstype, &idst);
+  vdm_DataFunDefDataset(df, name, lrec, nrow, nids, dstype, &idst);
   if (idst >= 0)
-    vdm_DataFunWriteDataset(
-        df, idst,
-        single ? static_cast<const void*>(fbuf.get()) : static_cast<const void*>(dbuf.get()));
+    vdm_DataFunWriteDataset(df, idst,
+                            stored   ? stored
+                            : single ? static_cast<const void*>(fbuf.get())
+                                     : static_cast<const void*>(dbuf.get()));
   fbuf.reset();
   dbuf.reset();
 
@@ -192,8 +204,8 @@ void vdm_LManSaveState(vdm_LMan* p, vis_State* state, vis_RProp* request)
       (!lays.empty() && !vdm_lman::LibraryHas(lib, lays))) {
     std::vector<int> nsecs(size_t(nument), 0), laypos(size_t(nument), 0);
     if (nument > 0 && parent == 4) {
-      vis_StateDataSect(state, nument, all.data(), nsecs.data());
-      vis_StateDataLayPos(state, nument, all.data(), laypos.data());
+      vis_StateDataSect(state, nument, allIds().data(), nsecs.data());
+      vis_StateDataLayPos(state, nument, allIds().data(), laypos.data());
     }
     if (!sect.empty() && !vdm_lman::LibraryHas(lib, sect)) {
       std::vector<int> v(size_t(nument), 0);

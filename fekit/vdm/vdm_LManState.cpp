@@ -12,14 +12,17 @@
 #include "vis/vis_RProp.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_State.h"
+#include "vis/vis_StateFill_p.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_PrintFile.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -311,6 +314,15 @@ int StSectionsOf(const std::vector<int>& packed, int id)
   return count;
 }
 
+// The layers of element id from its count packed layer codes.
+void StSetLayers(vis_State* state, int id, const int* packed, int count)
+{
+  std::vector<int> codes(static_cast<size_t>(count)), numbers(static_cast<size_t>(count));
+  for (int s = 0; s < count; ++s)
+    vsy_UnpackTypeNum(packed[s], &codes[size_t(s)], &numbers[size_t(s)]);
+  vis_StateSetDataLayers(state, id, codes.data(), numbers.data());
+}
+
 // The data loop over a whole dataset. With idtran only its listed entities
 // are stored (the whole-dataset form of the id-table load).
 bool StDataLoop(StLoad& L, vis_State* state, const StLinks& k, const std::vector<int>& packed,
@@ -416,13 +428,7 @@ void StLoadWhole(StLoad& L, vis_State* state, vis_RProp* request, vis_IdTran* id
         if (pos != 0) {
           vis_StateSetDataSect(state, e, count);
           if (laypos != 0) vis_StateSetDataLayPos(state, e, laypos);
-          if (k.layers.present) {
-            std::vector<int> codes(static_cast<size_t>(count)), numbers(static_cast<size_t>(count));
-            for (int s = 0; s < count; ++s)
-              vsy_UnpackTypeNum(k.layers.values[layer + size_t(s)], &codes[size_t(s)],
-                                &numbers[size_t(s)]);
-            vis_StateSetDataLayers(state, e, codes.data(), numbers.data());
-          }
+          if (k.layers.present) StSetLayers(state, e, &k.layers.values[layer], count);
         }
         layer += size_t(count);
       }
@@ -433,6 +439,23 @@ void StLoadWhole(StLoad& L, vis_State* state, vis_RProp* request, vis_IdTran* id
       vis_StateSetDataEnt(state, k.index.values[size_t(i) * 2], 1,
                           &k.index.values[size_t(i) * 2 + 1]);
   if (L.p->undefdata) vdm_DataFunSetMode(L.p->datafun, 1, 1);
+  // A plain dataset of exactly one block per entity goes from the library
+  // straight into the state's storage.
+  float* direct = !given && !idtran && StPlain(L, k) && L.nvalues == int64_t(L.nument) * L.nrow
+                      ? vis_state::FillValues(state, L.fn)
+                      : nullptr;
+  if (direct) {
+    vdm_DataFunReadDataset(L.p->datafun, L.idst, direct);
+    const bool ok = !vdm_DataFunError(L.p->datafun);
+    // A failed read leaves no half-filled entities behind.
+    if (ok)
+      vis_state::FinishFill(state);
+    else
+      vis_StateClear(state);
+    if (L.p->undefdata) vdm_DataFunSetMode(L.p->datafun, 1, 0);
+    if (ok) StFinish(L, state, true);
+    return;
+  }
   StRawBuffer own;
   StRawBuffer* buf = given;
   if (!buf) {
@@ -451,6 +474,157 @@ void StLoadWhole(StLoad& L, vis_State* state, vis_RProp* request, vis_IdTran* id
     ok = StDataLoop(L, state, k, packed, buf->data, idtran);
   if (L.p->undefdata) vdm_DataFunSetMode(L.p->datafun, 1, 0);
   if (ok) StFinish(L, state, !idtran);
+}
+
+// A link dataset read by columns: its integers and where the values of each
+// listed entity start (-1 where the library holds none).
+struct StColLink {
+  std::vector<int> values;
+  std::vector<int64_t> offsets;
+  bool present = false;
+  bool whole = false;  // the library delivered the whole dataset
+};
+
+bool StReadColLink(StLoad& L, const char* attname, int nids, const int* ids, StColLink& link)
+{
+  if (vdm_lman::FindAttribute(L.ds, attname) < 0) return true;
+  const std::string target = vdm_lman::AttributeText(L.ds, attname);
+  link.present =
+      vdm_lman::ReadIntCols(L.p, L.fn, L.lib, target, nids, ids, link.values, link.offsets);
+  link.whole = link.present && link.offsets[0] == -2;
+  return link.present;
+}
+
+// Offsets of a link dataset that came whole, as a column read would give
+// them: starts[e - 1] is where element e's values begin.
+void StWholeOffsets(StColLink& link, const std::vector<int64_t>& starts, int nids, const int* ids)
+{
+  for (int k = 0; k < nids; ++k) {
+    const size_t e = size_t(ids[k] - 1);
+    link.offsets[size_t(k)] = e < starts.size() ? starts[e] : -1;
+  }
+  link.offsets[size_t(nids)] = -1;
+}
+
+// Sections and layers of the listed elements from link datasets read by
+// columns, handed to the state once it is defined; nsect[k] the sections listed entity k holds in the state (1
+// without a section dataset, 0 for an element the section dataset marks as
+// without data).
+bool StColumnSections(StLoad& L, vis_State* state, int nids, const int* ids,
+                      std::vector<int>& nsect)
+{
+  nsect.assign(size_t(nids), 1);
+  StColLink sect, lays;
+  if (!StReadColLink(L, "Link.Section", nids, ids, sect) ||
+      !StReadColLink(L, "Link.Layers", nids, ids, lays))
+    return false;
+  if (!sect.present) return StDefineState(L, state);
+  if (sect.whole) {
+    std::vector<int64_t> starts(sect.values.size());
+    for (size_t e = 0; e < starts.size(); ++e) starts[e] = int64_t(e);
+    StWholeOffsets(sect, starts, nids, ids);
+  }
+  if (lays.present && lays.whole) {
+    // The layers of each element follow those of the elements before it.
+    std::vector<int> all = sect.values;
+    int nrow = 0, ncol = 0;
+    if (!sect.whole &&
+        !vdm_lman::ReadInts(L.p, L.fn, L.lib, vdm_lman::AttributeText(L.ds, "Link.Section"), all,
+                            &nrow, &ncol))
+      return false;
+    std::vector<int64_t> starts(all.size());
+    int64_t at = 0;
+    for (size_t e = 0; e < all.size(); ++e) {
+      int code = 0, count = 0;
+      vsy_UnpackTypeNum(all[e], &code, &count);
+      starts[e] = at;
+      at += count;
+    }
+    StWholeOffsets(lays, starts, nids, ids);
+  }
+  if (!StDefineState(L, state)) return false;
+  int64_t total = 0;
+  for (int k = 0; k < nids; ++k) {
+    const int64_t so = sect.offsets[size_t(k)];
+    if (so == -1) continue;
+    if (so < 0 || so >= int64_t(sect.values.size()))
+      return L.FailInt(SYS_ERROR_FORMAT, "index= %d", ids[k]);
+    int laypos = 0, count = 0;
+    vsy_UnpackTypeNum(sect.values[size_t(so)], &laypos, &count);
+    nsect[size_t(k)] = count;
+    if (count == 0) continue;
+    // The sections claimed must fit in the values the dataset holds.
+    total += int64_t(L.mult) * L.nrow * StSubEntities(L, ids[k], 1) * count;
+    if (total > L.nvalues) return L.FailInt(SYS_ERROR_FORMAT, "index= %d", ids[k]);
+    int64_t lo = -1;
+    if (lays.present) {
+      lo = lays.offsets[size_t(k)];
+      if (lo != -1 && (lo < 0 || lo + count > int64_t(lays.values.size())))
+        return L.Fail(SYS_ERROR_FORMAT, "Layers dataset size");
+    }
+    vis_StateSetDataSect(state, ids[k], count);
+    if (laypos != 0) vis_StateSetDataLayPos(state, ids[k], laypos);
+    if (lo != -1) StSetLayers(state, ids[k], &lays.values[size_t(lo)], count);
+  }
+  return true;
+}
+
+// The number of values the library delivered for each listed entity: the
+// distance from its offset to the next one, or, when the blocks do not follow
+// in the listed order, to the next larger offset (end bounds the last).
+std::vector<int64_t> StColumnCounts(const std::vector<int64_t>& off, int64_t end)
+{
+  const size_t n = off.size() - 1;
+  std::vector<int64_t> counts(n, 0);
+  bool ascending = true;
+  for (size_t k = 0; k < n; ++k)
+    if (off[k + 1] < off[k]) ascending = false;
+  if (ascending) {
+    for (size_t k = 0; k < n; ++k)
+      if (off[k] >= 0) counts[k] = off[k + 1] - off[k];
+    return counts;
+  }
+  std::vector<std::pair<int64_t, size_t>> sorted;
+  for (size_t k = 0; k <= n; ++k)
+    if (off[k] >= 0) sorted.emplace_back(off[k], k);
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    size_t j = i + 1;
+    while (j < sorted.size() && sorted[j].first == sorted[i].first) ++j;
+    const int64_t next = j < sorted.size() ? sorted[j].first : std::max(end, sorted[i].first);
+    if (sorted[i].second < n) counts[sorted[i].second] = next - sorted[i].first;
+  }
+  return counts;
+}
+
+// The column path: the listed entities' blocks at the offsets the library
+// gave, with their sections and layers read by columns as well.
+void StLoadColumns(StLoad& L, vis_State* state, int nids, const int* ids, unsigned char* buf,
+                   const std::vector<int64_t>& offsets)
+{
+  std::vector<int> nsect;
+  if (!StColumnSections(L, state, nids, ids, nsect)) return;
+  const std::vector<int64_t> counts = StColumnCounts(offsets, L.nvalues);
+  const bool undef = L.p->undefdata != 0;
+  for (int k = 0; k < nids; ++k) {
+    const int64_t start = offsets[size_t(k)];
+    if (start == -1 || nsect[size_t(k)] == 0 || counts[size_t(k)] == 0) continue;
+    // The state takes as many values as the entity's points and sections
+    // need: the library must have delivered at least those.
+    const int64_t need = int64_t(L.mult) * L.nrow * StSubEntities(L, ids[k], 1) * nsect[size_t(k)];
+    if (start < 0 || counts[size_t(k)] < need || start + need > L.nvalues)
+      return (void)L.FailInt(SYS_ERROR_FORMAT, "index= %d", ids[k]);
+    unsigned char* block = buf + start * L.vsize;
+    bool defined = !undef;
+    for (int64_t j = 0; undef && j < need; ++j) {
+      if (StIsUndefined(block + j * L.vsize, L.vsize))
+        std::memset(block + j * L.vsize, 0, size_t(L.vsize));
+      else
+        defined = true;
+    }
+    if (defined) StStoreBlock(L, state, ids[k], 1, false, block, need);
+  }
+  StFinish(L, state, false);
 }
 
 }  // namespace
@@ -490,35 +664,7 @@ void vdm_LManLoadIdTranState(vdm_LMan* p, vis_IdTran* idtran, vis_State* state, 
     if (p->undefdata) vdm_DataFunSetMode(p->datafun, 1, 0);
     if (vdm_DataFunError(p->datafun)) return;
     if (offsets[0] != -2) {
-      // Columns delivered: the listed entities' blocks at their offsets.
-      if (vdm_lman::FindAttribute(L.ds, "Link.Section") >= 0 ||
-          vdm_lman::FindAttribute(L.ds, "Link.Index") >= 0) {
-        StLoadWhole(L, state, request, idtran, nullptr);
-        return;
-      }
-      if (!StDefineState(L, state)) return;
-      for (int i = 0; i < nids; ++i) {
-        const int64_t start = offsets[size_t(i)];
-        if (start == -1) continue;
-        const int64_t stop = offsets[size_t(i) + 1];
-        if (start < 0 || stop < start || stop > L.nvalues)
-          return (void)L.FailInt(SYS_ERROR_FORMAT, "index= %d", ids[i]);
-        const int64_t n = stop - start;
-        if (n < int64_t(L.mult) * L.nrow * StSubEntities(L, ids[i], 1))
-          return (void)L.FailInt(SYS_ERROR_FORMAT, "index= %d", ids[i]);
-        unsigned char* block = whole.data + start * L.vsize;
-        bool defined = !p->undefdata;
-        if (p->undefdata) {
-          for (int64_t j = 0; j < n; ++j) {
-            if (StIsUndefined(block + j * L.vsize, L.vsize))
-              std::memset(block + j * L.vsize, 0, size_t(L.vsize));
-            else
-              defined = true;
-          }
-        }
-        if (defined) StStoreBlock(L, state, ids[i], 1, false, block, n);
-      }
-      StFinish(L, state, false);
+      StLoadColumns(L, state, nids, ids, whole.data, offsets);
       return;
     }
     StLoadWhole(L, state, request, idtran, &whole);

@@ -4,6 +4,7 @@
 #include "vdm/vdm_Classes.h"
 #include "vdm/vdm_LMan.h"
 
+#include <cstdint>
 #include <string>  // for the attribute and value texts
 #include <vector>  // for the link datasets read whole
 
@@ -39,5 +40,12 @@ void WriteInts(vdm_DataFun* df, const std::string& name, const std::vector<int>&
 // does not hold rows by columns integers) or when the library failed.
 bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
               std::vector<int>& values, int* nrow, int* ncol);
+// The columns ids (1-based) of that integer dataset through the library's
+// column read: values sized for the whole dataset, offsets (nids + 1) where
+// each listed column starts, -1 where the library holds none, or offsets[0]
+// -2 when the library delivered the whole dataset instead. False after
+// reporting as ReadInts or when the library failed.
+bool ReadIntCols(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name, int nids,
+                 const int* ids, std::vector<int>& values, std::vector<int64_t>& offsets);
 
 }  // namespace vdm_lman

@@ -5,15 +5,18 @@
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_StateFill_p.h"
 #include "vis/vis_State_p.h"
 #include "vsy/vsy_CVect.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Mem_p.h"
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_RecordError_p.h"
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace vis_state {
@@ -100,10 +103,7 @@ void state_FreeAll(vis_State* p)
 void* state_Zeroed(int64_t n, size_t size)
 {
   if (n < 0 || static_cast<uint64_t>(n) > SIZE_MAX / size) return nullptr;
-  const size_t bytes = static_cast<size_t>(n) * size;
-  void* a = vsy_Malloc(bytes == 0 ? 1 : bytes);
-  if (a) std::memset(a, 0, bytes);
-  return a;
+  return vsy_mem::Zeroed(static_cast<size_t>(n) * size);
 }
 
 bool state_HasGridFun(vis_State* p, const char* fn)
@@ -981,6 +981,49 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
   }
 }
 
+}  // extern "C"
+
+namespace vis_state {
+
+float* FillValues(vis_State* p, const char* fn)
+{
+  if (p->nument < 1 || isFaceState(p) || p->useoffsets || p->nsects || p->sectflag ||
+      (p->parenttype == kStateElem && p->childtype != 0) || p->complexmode != 1 || p->spre != 2 ||
+      p->sized)
+    return nullptr;
+  if (!size(p, fn)) return nullptr;
+  return p->freal + p->ncomp;
+}
+
+void FinishFill(vis_State* p)
+{
+  const size_t c = size_t(p->ncomp);
+  for (int id = 1; id <= p->nument; ++id) {
+    float* v = p->freal + size_t(id) * c;
+    uint32_t bits;
+    std::memcpy(&bits, v, sizeof bits);
+    if (bits == 0xffffffffu) {
+      std::memset(v, 0, c * sizeof(float));
+      p->stat[id] = 0;
+    } else {
+      p->stat[id] = 1;
+    }
+  }
+}
+
+const void* StoredValues(vis_State* p, int pre)
+{
+  if (!p->sized || p->nument < 1 || isFaceState(p) || p->useoffsets || p->nsects || p->complex ||
+      p->complexmode != 1 || p->derive != p->datatype || p->spre != pre)
+    return nullptr;
+  if (pre == 2) return p->freal ? p->freal + p->ncomp : nullptr;
+  return p->dreal ? p->dreal + p->ncomp : nullptr;
+}
+
+}  // namespace vis_state
+
+extern "C" {
+
 void vis_StateSetDataEnt(vis_State* p, int id, int n, const int* nos)
 {
   const char* fn = "vis_StateSetDataEnt";
@@ -1078,8 +1121,13 @@ void vis_StateDataStatElemEnt(vis_State* p, int id, int no, int* stat)
 void vis_StateNumDataStat(vis_State* p, int* n)
 {
   int k = 0;
-  for (int id = 1; id <= p->nument; ++id)
-    if (p->stat[id] && vis_state::selectedHasSection(p, id)) ++k;
+  if (!p->nsects || p->section <= 0) {
+    // Every entity has the selected section: a plain count of the flags.
+    for (int id = 1; id <= p->nument; ++id) k += p->stat[id] != 0;
+  } else {
+    for (int id = 1; id <= p->nument; ++id)
+      if (p->stat[id] && vis_state::selectedHasSection(p, id)) ++k;
+  }
   *n = k;
 }
 

@@ -149,10 +149,42 @@ bool stateData_Faces(vis_State* p, const char* fn, int id, Out** pout)
   return true;
 }
 
+// Stored values of entities of one fixed size lying one after the other in
+// storage (no offsets, sections or faces; not pairs): each run of
+// consecutive ids in one copy. False when the values need the entity walk.
+template <typename Out, typename S>
+bool stateData_Runs(const vis_State* p, const S* re, const S* im, int n, const int* ids, Out* out)
+{
+  if constexpr (sizeof(Out) != sizeof(S)) {
+    return false;
+  } else {
+    if (!p->sized || p->useoffsets || p->nsects || vis_state::isFaceState(p) ||
+        p->complexmode == 5 || !stateData_Stored(p))
+      return false;
+    const S* src = p->complexmode == 3 ? im : re;
+    const size_t c = size_t(p->ncomp);
+    for (int i = 0; i < n;) {
+      int r = 1;
+      while (i + r < n && ids[i + r] == ids[i] + r) ++r;
+      const size_t count = size_t(r) * c;
+      if (src)
+        std::memcpy(out, src + size_t(ids[i]) * c, count * sizeof(Out));
+      else
+        std::memset(out, 0, count * sizeof(Out));
+      out += count;
+      i += r;
+    }
+    return true;
+  }
+}
+
 template <typename Out>
 void stateData_Get(vis_State* p, const char* fn, int n, const int* ids, Out* values)
 {
   if (!vis_state::checkIds(p, fn, n, ids)) return;
+  if (p->spre == 4 ? stateData_Runs(p, p->dreal, p->dimag, n, ids, values)
+                   : stateData_Runs(p, p->freal, p->fimag, n, ids, values))
+    return;
   Out* out = values;
   const bool stored = stateData_Stored(p);
   for (int i = 0; i < n; ++i) {

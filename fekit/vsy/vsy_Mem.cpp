@@ -1,6 +1,9 @@
 #include "vsy/vsy_Mem.h"
 
+#include "vsy/vsy_Mem_p.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // Wrappers rather than the library symbols themselves, so the defaults are plain
@@ -61,3 +64,18 @@ void vsy_MemFree(void* ptr)
 }
 
 }  // extern "C"
+
+namespace vsy_mem {
+
+void* Zeroed(size_t bytes)
+{
+  const size_t n = bytes == 0 ? 1 : bytes;
+  // calloc's block is one free() releases: only so while the free hook is
+  // the standard one as well.
+  if (g_malloc == DefaultMalloc && g_free == DefaultFree) return std::calloc(n, 1);
+  void* a = g_malloc(n);
+  if (a) std::memset(a, 0, n);
+  return a;
+}
+
+}  // namespace vsy_mem

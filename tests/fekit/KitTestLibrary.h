@@ -14,23 +14,69 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kittest {
+
+// Bytes of a dataset: a new block comes zeroed from calloc, and growing it
+// leaves the new bytes as they came, so a dataset defined and then written
+// whole is not cleared in a pass of its own first.
+template <typename T>
+struct KitZeroAlloc {
+  using value_type = T;
+  KitZeroAlloc() = default;
+  template <typename U>
+  KitZeroAlloc(const KitZeroAlloc<U>&) noexcept
+  {}
+  T* allocate(size_t n)
+  {
+    void* p = std::calloc(n ? n : 1, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <typename U>
+  void construct(U*) noexcept
+  {}
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a)
+  {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <typename U>
+  bool operator==(const KitZeroAlloc<U>&) const noexcept
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const KitZeroAlloc<U>&) const noexcept
+  {
+    return false;
+  }
+};
+using KitBytes = std::vector<unsigned char, KitZeroAlloc<unsigned char>>;
 
 struct KitTestLibrary {
   vdm_Library* dir = nullptr;
   int err = 0;
   int open = 0;
   char lastname[256] = "";
-  std::vector<std::vector<unsigned char>> values;  // by dataset index
+  std::vector<KitBytes> values;  // by dataset index
   int numnode = 0, numelem = 0;
   int64_t bytes = 0;                // held by all datasets
   int undefmode = 0;                // SetMode 1
   std::vector<std::string> groups;  // "+title" opened, "-" closed
   bool columns = false;             // ReadDatasetCols reads the listed columns
+  bool reversed = false;            // ... and lays their blocks out last first
+  // Values of each column (both parts of a complex value), by dataset index;
+  // none given: rows values each.
+  std::vector<std::vector<int64_t>> colsizes;
+  std::vector<int> whole;  // dataset indices the column read delivers whole
 };
 
 // Datasets beyond this size in all are refused: a claimed size from a file
@@ -75,7 +121,8 @@ inline void KitLibDefDataset(void* obj, const char* name, int64_t lrec, int nrow
     return;
   }
   lib->values.resize(size_t(*idst) + 1);
-  lib->values[size_t(*idst)].assign(size_t(lrec) * size_t(size), 0);
+  // A fresh block: zero without a clearing pass of its own.
+  KitBytes(size_t(lrec) * size_t(size)).swap(lib->values[size_t(*idst)]);
   lib->bytes += lrec * size;
 }
 
@@ -84,7 +131,7 @@ inline void KitLibWriteDataset(void* obj, int idst, const void* data)
   auto* lib = static_cast<KitTestLibrary*>(obj);
   if (idst < 0 || size_t(idst) >= lib->values.size())
     return KitLibFail(lib, "KitLibWriteDataset", SYS_ERROR_VALUE, "idst= " + std::to_string(idst));
-  std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  KitBytes& v = lib->values[size_t(idst)];
   if (!v.empty()) std::memcpy(v.data(), data, v.size());
 }
 
@@ -98,7 +145,7 @@ inline void KitLibReadDataset(void* obj, int idst, void* data)
   if (sub)
     return KitLibFail(lib, "KitLibReadDataset", SYS_ERROR_OPERATION,
                       "idst= " + std::to_string(idst) + " is a library dataset");
-  const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  const KitBytes& v = lib->values[size_t(idst)];
   if (!v.empty()) std::memcpy(data, v.data(), v.size());
 }
 
@@ -172,13 +219,16 @@ inline void KitLibQueryInt(void*, const void*, int, int* result)
   *result = 0;
 }
 // Without columns the whole dataset goes into data and offsets[0] is -2.
-// With columns, the blocks of the listed columns (1-based, rows values each,
-// two per complex value) follow one another; offsets in values.
+// With columns, the blocks of the listed columns (1-based; rows values each,
+// two per complex value, unless colsizes says otherwise) follow one another,
+// or with reversed the last listed first; offsets in values.
 inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* cols, void* data,
                                   int64_t* offsets)
 {
   auto* lib = static_cast<KitTestLibrary*>(obj);
-  if (!lib->columns || idst < 0 || size_t(idst) >= lib->values.size()) {
+  bool cannot = !lib->columns || idst < 0 || size_t(idst) >= lib->values.size();
+  for (int w : lib->whole) cannot = cannot || w == idst;
+  if (cannot) {
     offsets[0] = -2;
     return KitLibReadDataset(obj, idst, data);
   }
@@ -189,19 +239,40 @@ inline void KitLibReadDatasetCols(void* obj, int idst, int ncols, const int* col
   vsy_DataTypeSize(type, &size);
   const int mult = type == 6 || type == 7 ? 2 : 1;
   const size_t vsize = size_t(size / mult);
-  const size_t block = size_t(nrow) * size_t(mult);
-  const std::vector<unsigned char>& v = lib->values[size_t(idst)];
+  if (vsize == 0) {
+    for (int k = 0; k <= ncols; ++k) offsets[k] = -1;
+    return;
+  }
+  // Where each column starts and how many values it holds: from the sizes
+  // given, else rows values each (a claimed column count costs nothing).
+  const std::vector<int64_t>* sizes =
+      size_t(idst) < lib->colsizes.size() && !lib->colsizes[size_t(idst)].empty()
+          ? &lib->colsizes[size_t(idst)]
+          : nullptr;
+  std::vector<int64_t> start;
+  if (sizes) {
+    start.assign(sizes->size() + 1, 0);
+    for (size_t c = 0; c < sizes->size(); ++c) start[c + 1] = start[c] + (*sizes)[c];
+  }
+  const int64_t block = int64_t(nrow) * mult;
+  const KitBytes& v = lib->values[size_t(idst)];
+  for (int k = 0; k <= ncols; ++k) offsets[k] = -1;
   int64_t at = 0;
-  for (int k = 0; k < ncols; ++k) {
+  for (int i = 0; i < ncols; ++i) {
+    const int k = lib->reversed ? ncols - 1 - i : i;
+    const int c = cols[k];
+    if (c < 1 || c > ncol || (sizes && size_t(c) >= start.size())) continue;
+    // Only columns the held values reach (a claimed size must not overflow).
+    const int64_t held = int64_t(v.size() / vsize);
+    if (!sizes && (block < 0 || (block > 0 && int64_t(c - 1) > held / block))) continue;
+    const int64_t from = sizes ? start[size_t(c) - 1] : int64_t(c - 1) * block;
+    const int64_t n = sizes ? (*sizes)[size_t(c) - 1] : block;
+    // data holds the whole dataset's values: the blocks delivered never more.
+    if (from < 0 || n < 0 || from > held || n > held - from || n > held - at) continue;
     offsets[k] = at;
-    const size_t from = size_t(cols[k] - 1) * block * vsize;
-    if (cols[k] < 1 || cols[k] > ncol || from + block * vsize > v.size()) {
-      offsets[k] = -1;
-      continue;
-    }
-    std::memcpy(static_cast<unsigned char*>(data) + size_t(at) * vsize, v.data() + from,
-                block * vsize);
-    at += int64_t(block);
+    std::memcpy(static_cast<unsigned char*>(data) + size_t(at) * vsize,
+                v.data() + size_t(from) * vsize, size_t(n) * vsize);
+    at += n;
   }
   offsets[ncols] = at;
 }

@@ -8,14 +8,18 @@
 #include "LManTestSupport.h"
 #include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_Library.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_RProp.h"
 #include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_Pack.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,17 @@ class LMan : public kittest::LManFixture {
     char name[256] = "";
     vdm_DatasetGetName(ds, name);
     return name;
+  }
+  // A layers dataset of layer number 1 with each code.
+  int PutLayers(const char* name, std::initializer_list<int> codes)
+  {
+    std::vector<int> packed;
+    for (int l : codes) {
+      int code = 0;
+      vsy_PackTypeNum(l, 1, &code);
+      packed.push_back(code);
+    }
+    return kittest::KitLibPut(df, name, 1, int(packed.size()), 1, packed);
   }
   kittest::KitModel model;
   vis_State* state = nullptr;
@@ -238,13 +253,7 @@ TEST_F(LMan, LoadsLayeredElementsThroughSectionAndLayerDatasets)
   vsy_PackTypeNum(0, 2, &two);
   vsy_PackTypeNum(0, 1, &one);
   kittest::KitLibPut(df, "ELEM.SECT.E:1", 1, 4, 1, std::vector<int>{two, 0, one, two});
-  std::vector<int> layers;
-  for (int l : {7, 8, 1, 7, 8}) {
-    int code = 0;
-    vsy_PackTypeNum(l, 1, &code);
-    layers.push_back(code);
-  }
-  kittest::KitLibPut(df, "ELEM.LAYS.T:1", 1, 5, 1, layers);
+  PutLayers("ELEM.LAYS.T:1", {7, 8, 1, 7, 8});
   const int idst = kittest::KitLibPut(df, "STRESS.E:1", 6, 5, 2, std::vector<float>(30, 2.0f));
   vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Tensor");
   vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, "ELEM.SECT.E:1");
@@ -350,6 +359,116 @@ TEST_F(LMan, IdTranLoadGivesTheSelectionOfTheWholeLoad)
   vis_IdTranEnd(ids);
 }
 
+// Element results with sections and layers, and element-node results,
+// loaded for a selection: the whole-dataset path, columns laid out in the
+// listed order, columns laid out last first, and columns with the link
+// datasets delivered whole all give the whole load's listed entities.
+TEST_F(LMan, IdTranColumnPathCarriesSectionsAndLayers)
+{
+  int two = 0, one = 0, twomid = 0;
+  vsy_PackTypeNum(0, 2, &two);
+  vsy_PackTypeNum(0, 1, &one);
+  vsy_PackTypeNum(3, 2, &twomid);  // layer position 3 with 2 sections
+  const int sect =
+      kittest::KitLibPut(df, "ELEM.SECT.E:1", 1, 4, 1, std::vector<int>{two, 0, one, twomid});
+  const int lays = PutLayers("ELEM.LAYS.T:1", {7, 8, 1, 7, 8});
+  std::vector<float> layered(30);
+  for (size_t k = 0; k < layered.size(); ++k) layered[k] = float(k) + 0.25f;
+  layered[6] = Undef32();                                   // element 1, second section partly
+  for (size_t k = 12; k < 18; ++k) layered[k] = Undef32();  // element 3 wholly undefined
+  const int ilay = kittest::KitLibPut(df, "STRESS.E:1", 6, 5, 2, layered);
+  vdm_DataFunSetAttribute(df, ilay, "DataType", 0, 3, "Tensor");
+  vdm_DataFunSetAttribute(df, ilay, "Link.Section", 0, 3, "ELEM.SECT.E:1");
+  vdm_DataFunSetAttribute(df, ilay, "Link.Layers", 0, 3, "ELEM.LAYS.T:1");
+  // Two hexahedra of 8 nodes, two shells of 4: vectors at 24 nodes.
+  std::vector<double> nodal(72);
+  for (size_t k = 0; k < nodal.size(); ++k) nodal[k] = 0.5 * double(k);
+  const int inod = kittest::KitLibPut(df, "VEL.EL:1", 3, 24, 4, nodal);
+  vdm_DataFunSetAttribute(df, inod, "DataType", 0, 3, "Vector");
+  lib->colsizes.resize(lib->values.size());
+  lib->colsizes[size_t(ilay)] = {12, 0, 6, 12};
+  lib->colsizes[size_t(lays)] = {2, 0, 1, 2};
+  lib->colsizes[size_t(inod)] = {24, 24, 12, 12};
+  vis_StateSetObject(state, 2070, model.gridfun);
+  vis_IdTran* ids = vis_IdTranBegin();
+  for (int id : {4, 1, 2, 3}) vis_IdTranAddId(ids, id);
+  struct Path {
+    bool columns, reversed, linkswhole;
+  };
+  const Path paths[] = {
+      {false, false, false}, {true, false, false}, {true, true, false}, {true, false, true}};
+  for (const char* name : {"STRESS.E:1", "VEL.EL:1"}) {
+    const bool nodes = std::strcmp(name, "VEL.EL:1") == 0;
+    Ask(name, 4, nodes ? 1 : 0);
+    vdm_LManLoadState(lman, state, request);
+    ASSERT_EQ(vdm_LManError(lman), 0) << name;
+    vis_StateSetSection(state, 0);
+    for (const Path& path : paths) {
+      SCOPED_TRACE(std::string(name) + " columns " + std::to_string(path.columns) + " reversed " +
+                   std::to_string(path.reversed) + " links whole " +
+                   std::to_string(path.linkswhole));
+      lib->columns = path.columns;
+      lib->reversed = path.reversed;
+      lib->whole.clear();
+      if (path.linkswhole) lib->whole = {sect, lays};
+      vis_State* part = vis_StateBegin();
+      vis_StateSetObject(part, 2070, model.gridfun);
+      vdm_LManLoadIdTranState(lman, ids, part, request);
+      ASSERT_EQ(vdm_LManError(lman), 0);
+      vis_StateSetSection(part, 0);
+      const int all[4] = {1, 2, 3, 4};
+      int want[4] = {}, got[4] = {}, wantpos[4] = {}, gotpos[4] = {};
+      vis_StateDataSect(state, 4, all, want);
+      vis_StateDataSect(part, 4, all, got);
+      vis_StateDataLayPos(state, 4, all, wantpos);
+      vis_StateDataLayPos(part, 4, all, gotpos);
+      for (int id = 1; id <= 4; ++id) {
+        EXPECT_EQ(Stat(part, id), Stat(state, id)) << id;
+        // The selection reads a partly defined entity's undefined values as 0.
+        std::vector<float> whole = Values(state, id);
+        for (float& v : whole)
+          if (std::isnan(v)) v = 0.0f;
+        EXPECT_EQ(Values(part, id), whole) << id;
+        EXPECT_EQ(got[id - 1], want[id - 1]) << id;
+        EXPECT_EQ(gotpos[id - 1], wantpos[id - 1]) << id;
+      }
+      if (!nodes) {
+        EXPECT_EQ(Stat(part, 3), 0);  // wholly undefined
+        for (int id : {1, 4}) {
+          int codes[2] = {}, numbers[2] = {}, wcodes[2] = {}, wnumbers[2] = {};
+          vis_StateDataLayers(part, id, codes, numbers);
+          vis_StateDataLayers(state, id, wcodes, wnumbers);
+          EXPECT_EQ(std::vector<int>(codes, codes + 2), std::vector<int>(wcodes, wcodes + 2));
+          EXPECT_EQ(std::vector<int>(numbers, numbers + 2),
+                    std::vector<int>(wnumbers, wnumbers + 2));
+        }
+      }
+      vis_StateEnd(part);
+    }
+  }
+  // Columns shorter than the element's sections need, and a section count
+  // beyond the dataset, are refused before the state reads past a block.
+  ErrorRecorder rec;
+  lib->columns = true;
+  lib->reversed = false;
+  lib->whole.clear();
+  lib->colsizes[size_t(ilay)] = {6, 0, 6, 12};
+  Ask("STRESS.E:1", 4);
+  vdm_LManLoadIdTranState(lman, ids, state, request);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadIdTranState", 12, "index= 1"}));
+  int huge = 0;
+  vsy_PackTypeNum(0, 0x7fffff, &huge);
+  kittest::KitLibPut(df, "ELEM.SECT.E:2", 1, 4, 1, std::vector<int>{one, 0, one, huge});
+  const int ibig = kittest::KitLibPut(df, "BIG.E:1", 1, 4, 2, std::vector<float>(4, 1.0f));
+  vdm_DataFunSetAttribute(df, ibig, "DataType", 0, 3, "Scalar");
+  vdm_DataFunSetAttribute(df, ibig, "Link.Section", 0, 3, "ELEM.SECT.E:2");
+  Ask("BIG.E:1", 4);
+  rec.Clear();
+  vdm_LManLoadIdTranState(lman, ids, state, request);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadIdTranState", 12, "index= 4"}));
+  vis_IdTranEnd(ids);
+}
+
 // A state saved and loaded again: its definition, values and entities
 // without data come back.
 TEST_F(LMan, SaveThenLoadRoundTrips)
@@ -435,6 +554,64 @@ TEST_F(LMan, SaveThenLoadRoundTrips)
   vis_StateEnd(empty);
 }
 
+// A plain state is written as it is stored, entities without data as the
+// undefined pattern or (undefined handling off) as their zeros; a load whose
+// library read fails leaves no entity with data.
+TEST_F(LMan, PlainStatesGoToAndFromTheLibraryWhole)
+{
+  struct Case {
+    int undef;
+    bool full;
+  };
+  const Case cases[] = {{1, true}, {0, false}, {1, false}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(k);
+    vis_StateDef(state, 18, 1, 0, 1);
+    for (int id = 1; id <= 18; ++id) {
+      if (!c.full && id == 2) continue;
+      const float v[3] = {float(id), float(id) + 0.5f, -float(id)};
+      vis_StateSetData(state, id, v);
+    }
+    vdm_LManSetParami(lman, 7, c.undef);
+    const std::string name = ResultName(1, 1, 0, 20 + k++);
+    vis_RPropDef(request, 1, 0);
+    vis_RPropSetDatasetName(request, name.c_str());
+    vdm_LManSaveState(lman, state, request);
+    ASSERT_EQ(vdm_LManError(lman), 0);
+    int idx[2] = {}, num = 0;
+    vdm_LibrarySearchDataset(lib->dir, name.c_str(), 2, idx, &num);
+    ASSERT_EQ(num, 1);
+    const kittest::KitBytes& bytes = lib->values[size_t(idx[0])];
+    ASSERT_EQ(bytes.size(), 18u * 3u * 4u);
+    for (int id = 1; id <= 18; ++id) {
+      float v[3];
+      std::memcpy(v, bytes.data() + 12 * (id - 1), 12);
+      uint32_t first;
+      std::memcpy(&first, v, 4);
+      if (!c.full && id == 2 && c.undef) {
+        EXPECT_EQ(first, 0xffffffffu);
+        continue;
+      }
+      const std::vector<float> want =
+          !c.full && id == 2 ? std::vector<float>{0, 0, 0} : Values(state, id);
+      EXPECT_EQ(std::vector<float>(v, v + 3), want) << id;
+    }
+  }
+  vdm_LManSetParami(lman, 7, 1);
+  // The library fails half way through the read.
+  auto failing = [](void* obj, int idst, void* data) {
+    kittest::KitLibReadDataset(obj, idst, data);
+    static_cast<kittest::KitTestLibrary*>(obj)->err = SYS_ERROR_FILE;
+  };
+  vdm_DataFunSetFnReadDataset(df, failing);
+  Ask(ResultName(1, 1, 0, 20), 1);
+  vdm_LManLoadState(lman, state, request);
+  int withdata = -1;
+  vis_StateNumDataStat(state, &withdata);
+  EXPECT_EQ(withdata, 0);
+}
+
 TEST_F(LMan, SaveRefusals)
 {
   ErrorRecorder rec;
@@ -469,6 +646,53 @@ TEST_F(LMan, ModeGroupFollowsTheCaseGroup)
   vdm_LibrarySearchDataset(lib->dir, "INDX.NODE.T:1", 2, idx, &num);
   ASSERT_EQ(num, 1);
   EXPECT_EQ(lib->values[size_t(idx[0])].size(), 4u);
+}
+
+// Library datasets are defined empty inside a group named by their root;
+// a name of another entity kind defines nothing.
+TEST_F(LMan, MakesLibraryDatasetsInTheirGroup)
+{
+  struct Case {
+    const char* name;
+    const char* group;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"SEMESH.L:3", "+Superelement Mesh Library"},
+      {"REMESH.L", "+Remesh Library"},
+      {"COMESH.L:1", "+Cosimulation Mesh Library"},
+      {"GEOMESH.L", "+Geometry Tesselation Mesh Library"},
+      {"OTHER.L:2", "+Unknown Library"},
+      {"SEMESH.T:3", nullptr},
+  };
+  ErrorRecorder rec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lib->groups.clear();
+    rec.Clear();
+    const size_t before = lib->values.size();
+    int idst = -7;
+    vdm_LManMakeLibDataset(lman, c.name, &idst);
+    if (!c.group) {
+      EXPECT_EQ(rec.Last(), (Report{"vdm_LManMakeLibDataset", 8, "Dataset not Library type"}));
+      EXPECT_EQ(vdm_LManError(lman), 8);
+      EXPECT_TRUE(lib->groups.empty());
+      EXPECT_EQ(lib->values.size(), before);
+      EXPECT_EQ(idst, -7);
+      continue;
+    }
+    EXPECT_EQ(vdm_LManError(lman), 0);
+    EXPECT_EQ(lib->groups, (std::vector<std::string>{c.group, "-"}));
+    ASSERT_EQ(idst, int(before));
+    char name[256] = "";
+    int64_t lrec = -1;
+    int nrow = -1, ncol = -1, type = -1;
+    vdm_LibraryInqDataset(lib->dir, idst, name, &lrec, &nrow, &ncol, &type);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_EQ(lrec, 0);
+    EXPECT_EQ(nrow, 0);
+    EXPECT_EQ(ncol, 0);
+    EXPECT_EQ(type, 0);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
 #include "vis/vis_State.h"
+#include "vis/vis_StateFill_p.h"
 #include "vis/vis_State_p.h"
 
 namespace {
@@ -219,6 +220,70 @@ TEST_F(StateStorage, ArrayStoresSkipMarkedEntities)
   vis_StateSetDataArray(st, 2, bad, old);
   EXPECT_EQ(rec.Last(), (Report{"vis_StateSetDataArray", 1, "ix[1]= 4"}));
   EXPECT_EQ(Get(1), (std::vector<double>{1, 2, 3}));
+}
+
+// The storage handed to a file library: filled in one go it stores what an
+// array store of the same buffer would; read in one go it is what the
+// entity queries deliver; states of other kinds are not handed out.
+TEST_F(StateStorage, StorageFilledAndReadInOneGo)
+{
+  uint32_t all = 0xffffffffu;
+  float skip;
+  std::memcpy(&skip, &all, sizeof skip);
+  const float buf[12] = {1, 2, 3, skip, 5, 6, 7, 8, 9, 10, 11, 12};
+  vis_State* ref = vis_StateBegin();
+  vis_StateDef(ref, 4, 1, 0, 1);
+  vis_StateSetDataArray(ref, 0, nullptr, buf);
+  vis_StateDef(st, 4, 1, 0, 1);
+  float* fill = vis_state::FillValues(st, "test");
+  ASSERT_NE(fill, nullptr);
+  std::memcpy(fill, buf, sizeof buf);
+  vis_state::FinishFill(st);
+  const int ids[4] = {1, 2, 3, 4};
+  int stat[4] = {}, want[4] = {};
+  vis_StateDataStat(st, 4, ids, stat);
+  vis_StateDataStat(ref, 4, ids, want);
+  EXPECT_EQ(std::vector<int>(stat, stat + 4), std::vector<int>(want, want + 4));
+  for (int id = 1; id <= 4; ++id) {
+    std::vector<float> a(3), b(3);
+    vis_StateData(st, 1, &id, a.data());
+    vis_StateData(ref, 1, &id, b.data());
+    EXPECT_EQ(a, b) << id;
+  }
+  EXPECT_EQ(Get(2), (std::vector<double>{0, 0, 0}));
+  // Read in one go: the storage of entities 1..4, as the queries give them
+  // for runs of ids, repeated ids and ids out of order.
+  const auto* stored = static_cast<const float*>(vis_state::StoredValues(st, 2));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(vis_state::StoredValues(st, 4), nullptr);
+  const int mixed[6] = {3, 4, 1, 1, 2, 4};
+  std::vector<float> got(18);
+  vis_StateData(st, 6, mixed, got.data());
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(got[size_t(3 * i + c)], stored[3 * (mixed[i] - 1) + c]) << i << " " << c;
+  // Imaginary parts never stored read 0 in runs as well.
+  vis_StateSetComplexMode(st, 3);
+  std::vector<float> imag(18, -1.0f);
+  vis_StateData(st, 6, mixed, imag.data());
+  EXPECT_EQ(imag, std::vector<float>(18, 0.0f));
+  EXPECT_EQ(vis_state::StoredValues(st, 2), nullptr);
+  // Other kinds: double storage, sections, element nodes, a sized state.
+  vis_StatePre(st, 4);
+  vis_StateDef(st, 4, 1, 0, 1);
+  EXPECT_EQ(vis_state::FillValues(st, "test"), nullptr);
+  vis_StatePre(st, 2);
+  vis_StateDef(st, 4, 4, 0, 0);
+  vis_StateSetDataSect(st, 1, 2);
+  EXPECT_EQ(vis_state::FillValues(st, "test"), nullptr);
+  vis_StateSetObject(st, 2070, model.gridfun);
+  vis_StateDef(st, 4, 4, 1, 0);
+  EXPECT_EQ(vis_state::FillValues(st, "test"), nullptr);
+  vis_StateDef(st, 4, 1, 0, 0);
+  const float one = 1.0f;
+  vis_StateSetData(st, 1, &one);
+  EXPECT_EQ(vis_state::FillValues(st, "test"), nullptr);
+  vis_StateEnd(ref);
 }
 
 TEST_F(StateStorage, FaceAndEdgeStates)

@@ -11,11 +11,13 @@
 #include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_LinkList.h"
 #include "vsy/vsy_List.h"
+#include "vsy/vsy_Mem_p.h"
 #include "vsy/vsy_Stack.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -344,6 +346,36 @@ TEST(MemHooks, FailedReallocKeepsTheOldBlock)
   EXPECT_EQ(p[0], 'k');
   vsy_Free(p);
   EXPECT_TRUE(g_hooks.live.empty());
+}
+
+// Zero-filled blocks: through installed hooks (which hand out junk) they
+// are filled, with the standard hooks they come zeroed; both free with
+// vsy_Free.
+void* JunkMalloc(size_t size)
+{
+  void* p = CountingMalloc(size);
+  if (p) std::memset(p, 0xab, size);
+  return p;
+}
+
+TEST(MemHooks, ZeroedBlocksAreZeroThroughAnyHooks)
+{
+  for (bool hooked : {true, false}) {
+    SCOPED_TRACE(hooked);
+    g_hooks = HookState();
+    if (hooked) vsy_MemSetFunc(JunkMalloc, CountingRealloc, CountingFree);
+    for (size_t n : {size_t(0), size_t(24), size_t(1) << 20}) {
+      auto* p = static_cast<unsigned char*>(vsy_mem::Zeroed(n));
+      ASSERT_NE(p, nullptr);
+      size_t nonzero = 0;
+      for (size_t i = 0; i < n; ++i) nonzero += p[i] != 0;
+      EXPECT_EQ(nonzero, 0u) << n;
+      vsy_Free(p);
+    }
+    EXPECT_EQ(g_hooks.mallocs, hooked ? 3 : 0);
+    EXPECT_TRUE(g_hooks.live.empty());
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Exchange files of arbitrary bytes imported into the tests' own library;
 // the library is listed, every dataset found is loaded as a state on the kit
-// model (whole and for a selection) and as a history, and the library is
-// exported and imported once more.
+// model (whole and for a selection, by columns laid out either way) and as a
+// history, and the library is exported and imported once more.
 // Whatever the file, the manager refuses it or holds whole datasets.
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::QuietKitErrors();
   if (size > 65536) return 0;
-  const std::string& path = fuzz::ScratchPath("exchange");
+  const std::string& path = fuzz::ScratchFile("exchange");
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   static kittest::KitModel model;
   kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       vis_RPropSetDatasetIndex(rp, i);
       vdm_LManLoadState(lman, st, rp);
       vdm_LManError(lman);
+      // Columns in the listed order or last first, every other dataset.
       lib->columns = undef != 0;
+      lib->reversed = (i & 1) != 0;
       vdm_LManLoadIdTranState(lman, ids, st, rp);
       vdm_LManError(lman);
       vis_History* h = vis_HistoryBegin();
