@@ -45,6 +45,7 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
+  CreateHelpMenu();
   BuildReaderMenus();
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);

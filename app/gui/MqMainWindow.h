@@ -7,6 +7,8 @@
 
 #include "KxQMainWindow.h"  // base class
 
+class KxQAction;
+class KxQActionGroup;
 class KxQStatusBar;
 class MqCentralWidget;
 class MqCommandWindow;
@@ -18,6 +20,7 @@ class KxString;
 class QAction;
 class QDockWidget;
 class QMenu;
+class QPoint;
 class MqSelectionPane;
 class MqView;
 class MqViewports;
@@ -97,6 +100,18 @@ class MqMainWindow : public KxQMainWindow {
   int GetNumReaderPopups() const { return int(m_readerMenus.size()); }
   QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
+  // ---- help. Opens "doc/<page>" of the program folder in the user's viewer, the context
+  // page when `page` is blank; an incomplete documentation is reported as an error and
+  // nothing opens.
+  void ShowHelp(const KxString& page);
+  // Empty when the documentation folder and its files are all there, else the message.
+  KxString CheckDocumentation();
+  // The page of the first panel under the mouse pointer, "index.html" when none has one.
+  KxString GetContextHelpPage();
+  // The same for a point in global coordinates.
+  KxString GetHelpPageAt(const QPoint& globalPosition);
+  QMenu* GetHelpMenu() const { return m_pHelpMenu; }
+
  public slots:
   // The preferences dialog; what changed is applied when it is accepted.
   void slotFilePreferences();
@@ -107,6 +122,12 @@ class MqMainWindow : public KxQMainWindow {
   // Before a reader menu shows: each item's state from the reader of the active view
   // case's database; all disabled when that database is of another format.
   void slotReaderMenuActivated_R();
+  void slotHelp();
+  void slotAbout();
+  void slotShowUsersManual();
+  void slotRefreshHelpMenu();
+  // The update check, modal; no menu entry leads here.
+  void slotCheckForUpdates();
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -124,6 +145,8 @@ class MqMainWindow : public KxQMainWindow {
   // One menu per registered reader (interface types 1000 to 1999) that offers one,
   // inserted before the Help menu; item IDs count from 1000000 over all of them.
   void BuildReaderMenus();
+  // "&Help" and "&About" in their group, and the installation guide when it is there.
+  void CreateHelpMenu();
 
   struct ReaderMenu {
     int interfaceType = 0;
@@ -138,6 +161,11 @@ class MqMainWindow : public KxQMainWindow {
 
   std::vector<ReaderMenu> m_readerMenus;
   int m_iNextReaderItemID = 1000000;
+  QMenu* m_pHelpMenu = nullptr;
+  KxQActionGroup* m_pHelpActionGroup = nullptr;
+  KxQAction* m_pHelpAction = nullptr;
+  KxQAction* m_pAboutAction = nullptr;
+  KxQAction* m_pUsersManualAction = nullptr;
 
   MqCentralWidget* m_pCentralWidget = nullptr;
   MqViewports* m_pViewports = nullptr;
