@@ -46,6 +46,7 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
   CreateHelpMenu();
+  CreateCloudUploadAction();
   BuildReaderMenus();
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);
@@ -129,6 +130,7 @@ bool MqMainWindow::ShowStatusProgress(int percent, const QString& text)
 MqMainWindow::~MqMainWindow()
 {
   SaveSettings();
+  EndCloudUpload();
   m_readerMenus.clear();
   for (const char* name : kElementTypeNames) MqRegisterImage(QString::fromLatin1(name), QImage());
 }

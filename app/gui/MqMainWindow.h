@@ -2,13 +2,16 @@
 // The main window: the viewports of the views in the middle, the status bar that is the
 // progress receiver of long operations, the caption, the menus of the direct readers, and
 // the start-up tasks of the command line on the first idle pass.
+#include <QByteArray>
 #include <QPointer>
+#include <QString>
 #include <vector>
 
 #include "KxQMainWindow.h"  // base class
 
 class KxQAction;
 class KxQActionGroup;
+class KxQBusyGuard;
 class KxQStatusBar;
 class MqCentralWidget;
 class MqCommandWindow;
@@ -20,7 +23,11 @@ class KxString;
 class QAction;
 class QDockWidget;
 class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QPoint;
+class QProcess;
+class QUrl;
 class MqSelectionPane;
 class MqView;
 class MqViewports;
@@ -112,6 +119,13 @@ class MqMainWindow : public KxQMainWindow {
   KxString GetHelpPageAt(const QPoint& globalPosition);
   QMenu* GetHelpMenu() const { return m_pHelpMenu; }
 
+  // ---- cloud upload. "Send To Tarvolk Cloud..." (in no menu yet).
+  KxQAction* GetCloudUploadAction() const { return m_pCloudUploadAction; }
+  // The service's address: "TarvolkCloud/URL", else the built-in one (none in this build);
+  // without a trailing slash.
+  static QString GetCloudServerAddress();
+  bool IsCloudUploadBusy() const { return m_pCloudBusy != nullptr; }
+
  public slots:
   // The preferences dialog; what changed is applied when it is accepted.
   void slotFilePreferences();
@@ -128,6 +142,17 @@ class MqMainWindow : public KxQMainWindow {
   void slotRefreshHelpMenu();
   // The update check, modal; no menu entry leads here.
   void slotCheckForUpdates();
+  // The upload of the active view through the helper program, and directly over HTTP.
+  void slotFileTrelvashHttps();
+  void slotFileTrelvashHttp();
+  void slotFileTrelvash_R();
+  void slotCC_readyReadStdout();
+  void slotCC_readyRead();
+  void slotCC_dataSendProgress(qint64 sent, qint64 total);
+  void slotCC_requestFinished(QNetworkReply* reply);
+  void slotCC_done(bool error, const QString& errorText);
+  // Opens http and https links of the upload pages in the web browser; others are ignored.
+  void slotCC_linkClicked(const QUrl& link);
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -147,6 +172,14 @@ class MqMainWindow : public KxQMainWindow {
   void BuildReaderMenus();
   // "&Help" and "&About" in their group, and the installation guide when it is there.
   void CreateHelpMenu();
+  // The steps both upload roads share: the server, the upload id (asked for when none is
+  // stored), the export of the active view into a private temporary file, the busy state.
+  // False when the upload does not go on.
+  void CreateCloudUploadAction();
+  bool StartCloudUpload(QString& server, QString& uploadId, QString& caseName);
+  // Ends the busy state and deletes the exported model.
+  void EndCloudUpload();
+  void ShowCloudUploadResult(const QString& page, int width);
 
   struct ReaderMenu {
     int interfaceType = 0;
@@ -166,6 +199,15 @@ class MqMainWindow : public KxQMainWindow {
   KxQAction* m_pHelpAction = nullptr;
   KxQAction* m_pAboutAction = nullptr;
   KxQAction* m_pUsersManualAction = nullptr;
+  KxQAction* m_pCloudUploadAction = nullptr;
+  QNetworkAccessManager* m_pCloudNetwork = nullptr;
+  QProcess* m_pCloudProcess = nullptr;
+  KxQBusyGuard* m_pCloudBusy = nullptr;
+  QString m_sCloudModelPath;
+  QString m_sCloudServer;
+  QByteArray m_cloudReply;
+  QString m_sCloudOutput;  // helper output after its last complete line
+  int m_iCloudStatus = 0;
 
   MqCentralWidget* m_pCentralWidget = nullptr;
   MqViewports* m_pViewports = nullptr;

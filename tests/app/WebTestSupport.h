@@ -33,6 +33,7 @@ class FakeWebServer {
     while (clock.elapsed() < 10000 && !out.contains('\n') && m_process.waitForReadyRead(500))
       out += m_process.readAllStandardOutput();
     if (out.startsWith("PORT ")) m_port = out.mid(5).trimmed().toInt();
+    m_startLog = (out + m_process.readAllStandardError()).toStdString();
   }
   ~FakeWebServer()
   {
@@ -40,11 +41,14 @@ class FakeWebServer {
     m_process.waitForFinished(5000);
   }
   int Port() const { return m_port; }
+  // What the server wrote while starting, for the message of a test that needs it.
+  const std::string& StartLog() const { return m_startLog; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
  private:
   QProcess m_process;
   int m_port = 0;
+  std::string m_startLog;
 };
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed; the last value.
