@@ -1,8 +1,6 @@
 #include "MqTextBrowser.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QUrl>
 
@@ -22,12 +20,7 @@ MqTextBrowser::~MqTextBrowser() = default;
 
 QMenu* MqTextBrowser::createPopupMenu()
 {
-  QMenu* menu = new QMenu(this);
-  menu->addAction(tr("Copy"), this, &QTextEdit::copy);
-  menu->addAction(tr("Select All"), this, &QTextEdit::selectAll);
-  menu->addSeparator();
-  menu->addAction(tr("Save as HTML..."), this, &MqTextBrowser::slotSaveHTML);
-  menu->addAction(tr("Show in Web Browser"), this, &MqTextBrowser::slotShowInBrowser);
+  QMenu* menu = KxQTextBrowser::createPopupMenu();
   menu->addAction(tr("Capture..."), this, &MqTextBrowser::slotCaptureToReporter);
   return menu;
 }
@@ -39,12 +32,7 @@ void MqTextBrowser::slotSaveHTML()
   // The stored folder has no trailing separator; the name must land inside it.
   if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) start += QLatin1Char('/');
   start += QStringLiteral("Info.html");
-  QFileDialog dialog(this, tr("Save Info Window to a HTML file"), start, QStringLiteral("*.html"));
-  dialog.setObjectName(QStringLiteral("save file dialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const KxString fileName = KxQToKxString(dialog.selectedFiles().first());
+  const KxString fileName = KxQToKxString(AskHTMLFileName(start));
   if (fileName.IsBlank() || !SaveHTML(fileName)) return;
   if (application) application->SetLastOpenDirFromPath(fileName);
   if (MqUILink* link = MqGetUILink())

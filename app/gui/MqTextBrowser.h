@@ -11,12 +11,12 @@ class MqTextBrowser : public KxQTextBrowser {
   explicit MqTextBrowser(QWidget* parent, const char* name = nullptr);
   ~MqTextBrowser() override;
 
-  // Copy, Select All, a separator, "Save as HTML...", "Show in Web Browser", "Capture...".
+  // The library's menu followed by "Capture...".
   QMenu* createPopupMenu() override;
 
  protected slots:
-  void slotSaveHTML();
-  void slotShowInBrowser();
+  void slotSaveHTML() override;
+  void slotShowInBrowser() override;
   void slotCaptureToReporter();
 
  private:

@@ -61,15 +61,19 @@ QString KxQTextBrowser::WritePreviewPage()
   return name;
 }
 
-void KxQTextBrowser::slotSaveHTML()
+QString KxQTextBrowser::AskHTMLFileName(const QString& start)
 {
-  QFileDialog dialog(this, tr("Save Info Window to a HTML file"), QStringLiteral("Info.html"),
-                     QStringLiteral("*.html"));
+  QFileDialog dialog(this, tr("Save Info Window to a HTML file"), start, QStringLiteral("*.html"));
   dialog.setObjectName(QStringLiteral("save file dialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveHTML(KxQToKxString(dialog.selectedFiles().first()));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+void KxQTextBrowser::slotSaveHTML()
+{
+  SaveHTML(KxQToKxString(AskHTMLFileName(QStringLiteral("Info.html"))));
 }
 
 void KxQTextBrowser::slotShowInBrowser()

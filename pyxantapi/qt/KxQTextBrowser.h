@@ -27,8 +27,12 @@ class KxQTextBrowser : public QTextBrowser {
   // (removed when the program ends); the path, or empty when no file could be made or
   // written.
   QString WritePreviewPage();
+  // The save dialog of the page, starting at `start`; the chosen name, empty when
+  // cancelled.
+  QString AskHTMLFileName(const QString& start);
 
  protected slots:
-  void slotSaveHTML();
-  void slotShowInBrowser();
+  // Virtual: the menu's entries reach a derived browser's own forms.
+  virtual void slotSaveHTML();
+  virtual void slotShowInBrowser();
 };

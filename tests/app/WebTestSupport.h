@@ -30,8 +30,12 @@ class FakeWebServer {
     QElapsedTimer clock;
     clock.start();
     QByteArray out;
-    while (clock.elapsed() < 10000 && !out.contains('\n') && m_process.waitForReadyRead(500))
+    // A busy machine may take seconds to start Python: a quiet half second is no failure.
+    while (clock.elapsed() < 20000 && !out.contains('\n') &&
+           m_process.state() == QProcess::Running) {
+      m_process.waitForReadyRead(500);
       out += m_process.readAllStandardOutput();
+    }
     if (out.startsWith("PORT ")) m_port = out.mid(5).trimmed().toInt();
     m_startLog = (out + m_process.readAllStandardError()).toStdString();
   }
