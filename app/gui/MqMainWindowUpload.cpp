@@ -11,9 +11,9 @@
 #include <string>
 
 #include "KxDatabase.h"
-#include "KxProgress.h"
 #include "KxQAction.h"
 #include "KxQBusyGuard.h"
+#include "KxQStatusBar.h"
 #include "KxQString.h"
 #include "KxString.h"
 #include "MqApplication.h"
@@ -52,12 +52,15 @@ void MqCloudError(const QString& text)
   if (MqUILink* link = MqGetUILink()) link->Error(KxQToKxString(text));
 }
 
+// The transfer runs in the event loop: the status bar only shows where it is. Its
+// progress receiver would process events with input held back, and a result page opened
+// from in there could not be answered.
 void MqCloudProgress(KxQBusyGuard* busy, const QString& message, int percent)
 {
-  KxProgress* progress = busy ? busy->GetProgress() : nullptr;
-  if (!progress) return;
-  if (!message.isEmpty()) progress->SetMessage(KxQToKxString(message));
-  progress->SetProgress(percent);
+  KxQStatusBar* bar = busy ? KxQFindStatusBar() : nullptr;
+  if (!bar) return;
+  if (!message.isEmpty()) bar->ShowMessage(KxQToKxString(message), 0);
+  if (KxQStatusBarProgress* progress = bar->GetProgressBar()) progress->setValue(percent);
 }
 
 }  // namespace
@@ -176,7 +179,8 @@ bool MqMainWindow::StartCloudUpload(QString& server, QString& uploadId, QString&
   }
   EndCloudUpload();
   m_sCloudModelPath = QString::fromStdString(model);
-  m_pCloudBusy = new KxQBusyGuard(true, false, true, true);
+  // Progress shown, no cancel button, messages cleared at the end.
+  m_pCloudBusy = new KxQBusyGuard(true, true, false, true);
   MqCloudProgress(m_pCloudBusy, tr("Preparing model for upload to TarvolkCloud..."), 0);
   return true;
 }

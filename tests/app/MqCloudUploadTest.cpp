@@ -20,6 +20,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "KxQStatusBar.h"
 #include "KxString.h"
 #include "MqCloudUploadDialogs.h"
 #include "MqMainWindow.h"
@@ -196,13 +197,15 @@ TEST_F(CloudUploadTest, HelperOutputDecidesThePage)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(model).trimmed())) << model;
     EXPECT_NE(model.find(".kxfx"), std::string::npos) << model;
   }
-  // "#INFO" first is information only.
-  InstallHelper("#INFO;#SUCCESS;x\n");
+  // "#INFO" first is information only; progress fractions are cut off.
+  InstallHelper("#PROGRESS;42.9\n#INFO;#SUCCESS;x\n");
   CloudDialogAnswerer none("unused");
   const std::string said = RunCaptured(
       &MqMainWindow::slotFileTrelvashHttps, [] { return false; }, 1500);
   EXPECT_TRUE(none.pages.empty());
   EXPECT_NE(said.find("#INFO;#SUCCESS;x"), std::string::npos) << said;
+  EXPECT_TRUE(m_window->IsCloudUploadBusy());
+  EXPECT_EQ(m_window->GetStatusBar()->GetProgressBar()->value(), 42);
 }
 
 TEST_F(CloudUploadTest, AMissingHelperOrServerStopsWithAnError)
