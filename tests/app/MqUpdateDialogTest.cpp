@@ -259,11 +259,11 @@ TEST_F(UpdateDialogTest, ADownloadThatStaysShortIsNeverStarted)
   MqUpdateDialog dialog;
   dialog.SetFileCheckTiming(5, 20);
   dialog.show();
-  ASSERT_TRUE(apptest::WaitFor([&dialog]() {
-    const QString status = dialog.GetStatusText();
-    return status.startsWith(QLatin1String("Error")) || status == QLatin1String("ErrGet");
-  }));
+  // The transfer itself finds the connection closed before the announced length.
+  ASSERT_TRUE(apptest::WaitFor([&dialog]() { return dialog.GetStatusText() == "ErrGet"; }))
+      << dialog.GetStatusText().toStdString();
   EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(DownloadedPath("short.sh"))));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_data->File("marker"))));
 }
 
