@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QToolBar>
 #include <filesystem>
 #include <system_error>
@@ -130,6 +131,9 @@ bool MqMainWindow::ShowStatusProgress(int percent, const QString& text)
 MqMainWindow::~MqMainWindow()
 {
   SaveSettings();
+  // Helper processes end with the window's children; what they signal then must not
+  // reach a window that is half gone.
+  for (QProcess* process : findChildren<QProcess*>()) process->disconnect(this);
   EndCloudUpload();
   m_readerMenus.clear();
   for (const char* name : kElementTypeNames) MqRegisterImage(QString::fromLatin1(name), QImage());

@@ -177,6 +177,9 @@ class MqMainWindow : public KxQMainWindow {
   // False when the upload does not go on.
   void CreateCloudUploadAction();
   bool StartCloudUpload(QString& server, QString& uploadId, QString& caseName);
+  // The complete lines the helper wrote since the last call: progress, information, and a
+  // final line that ends the upload with its result page.
+  void ReadCloudHelperOutput(QProcess* process);
   // Ends the busy state and deletes the exported model.
   void EndCloudUpload();
   void ShowCloudUploadResult(const QString& page, int width);

@@ -101,10 +101,14 @@ void MqMainWindow::slotCC_linkClicked(const QUrl& link)
 
 void MqMainWindow::EndCloudUpload()
 {
-  delete m_pCloudBusy;
+  // The status bar may process events while it leaves the busy look, and helper output
+  // read there ends the upload once more: the members are cleared first.
+  KxQBusyGuard* busy = m_pCloudBusy;
   m_pCloudBusy = nullptr;
-  if (!m_sCloudModelPath.isEmpty()) QFile::remove(m_sCloudModelPath);
+  const QString model = m_sCloudModelPath;
   m_sCloudModelPath.clear();
+  delete busy;
+  if (!model.isEmpty()) QFile::remove(model);
 }
 
 void MqMainWindow::ShowCloudUploadResult(const QString& page, int width)
@@ -198,6 +202,15 @@ void MqMainWindow::slotFileTrelvashHttps()
   m_pCloudProcess = new QProcess(this);
   connect(m_pCloudProcess, &QProcess::readyReadStandardOutput, this,
           &MqMainWindow::slotCC_readyReadStdout);
+  // A helper that ends without its final line would leave the window busy for good.
+  QProcess* process = m_pCloudProcess;
+  connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+          [this, process]() {
+            ReadCloudHelperOutput(process);
+            if (!m_pCloudBusy || m_pCloudProcess != process) return;
+            MqCloudError(tr("Trelvash Helper Application ended without a result."));
+            EndCloudUpload();
+          });
   m_pCloudProcess->setWorkingDirectory(folder);
   // The id is a credential: it goes on standard input, never on the command line that
   // every local user can read.
@@ -217,7 +230,11 @@ void MqMainWindow::slotFileTrelvashHttps()
 
 void MqMainWindow::slotCC_readyReadStdout()
 {
-  auto* process = qobject_cast<QProcess*>(sender());
+  ReadCloudHelperOutput(qobject_cast<QProcess*>(sender()));
+}
+
+void MqMainWindow::ReadCloudHelperOutput(QProcess* process)
+{
   if (!process) return;
   m_sCloudOutput += QString::fromUtf8(process->readAllStandardOutput());
   // Only complete lines are read; the rest waits for the next output.

@@ -100,14 +100,15 @@ class CloudUploadTest : public apptest::AppTest {
     return apptest::Utf8(value);
   }
   // A helper program that records its arguments and input and then prints `output`.
-  void InstallHelper(const std::string& output)
+  void InstallHelper(const std::string& output, const std::string& last = "")
   {
     const std::string folder = m_program->File("Trelvash");
     std::filesystem::create_directory(folder);
     std::ofstream(m_program->File("Trelvash/output.txt")) << output;
     const std::string helper = folder + "/Trelvash";
     std::ofstream(helper) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > args.txt\n"
-                             "head -n 1 > input.txt\ncat output.txt\n";
+                             "head -n 1 > input.txt\ncat output.txt\n"
+                          << last << "\n";
     chmod(helper.c_str(), 0700);
   }
   std::string HelperFile(const char* name) const
@@ -198,14 +199,23 @@ TEST_F(CloudUploadTest, HelperOutputDecidesThePage)
     EXPECT_NE(model.find(".kxfx"), std::string::npos) << model;
   }
   // "#INFO" first is information only; progress fractions are cut off.
-  InstallHelper("#PROGRESS;42.9\n#INFO;#SUCCESS;x\n");
+  InstallHelper("#PROGRESS;42.9\n#INFO;#SUCCESS;x\n", "sleep 2");
   CloudDialogAnswerer none("unused");
-  const std::string said = RunCaptured(
-      &MqMainWindow::slotFileTrelvashHttps, [] { return false; }, 1500);
+  std::string said = RunCaptured(
+      &MqMainWindow::slotFileTrelvashHttps,
+      [this] { return m_window->GetStatusBar()->GetProgressBar()->value() == 42; }, 1500);
   EXPECT_TRUE(none.pages.empty());
   EXPECT_NE(said.find("#INFO;#SUCCESS;x"), std::string::npos) << said;
   EXPECT_TRUE(m_window->IsCloudUploadBusy());
   EXPECT_EQ(m_window->GetStatusBar()->GetProgressBar()->value(), 42);
+  // Ending without a final line ends the upload with an error.
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  apptest::WaitFor([this] { return !m_window->IsCloudUploadBusy(); });
+  said = ::testing::internal::GetCapturedStdout();
+  said += ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(m_window->IsCloudUploadBusy());
+  EXPECT_NE(said.find("ended without a result"), std::string::npos) << said;
 }
 
 TEST_F(CloudUploadTest, AMissingHelperOrServerStopsWithAnError)
