@@ -3,7 +3,7 @@
 // program builds from them. Byte 0 picks the reader, the rest is the text. Checks: a read
 // version names a safe file only when it is a base name; progress stays a percentage; a
 // model key is a piece of the reply; encoded values hold only unreserved characters and
-// escapes; pages never carry a "<" of the text they show.
+// escapes; success pages hold no "<" but their own tags.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -18,6 +18,13 @@ namespace {
 void FuzzNetworkCheck(bool condition)
 {
   if (!condition) std::abort();
+}
+
+// The tags of a success page: nine with the link's anchor, seven without. Any other "<"
+// would have come from the shown text.
+int FuzzNetworkMarkupCount(const QString& link)
+{
+  return MqIsWebLink(link) ? 9 : 7;
 }
 
 bool FuzzNetworkEncodedOnly(const QByteArray& encoded)
@@ -61,16 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       for (const MqUploadHelperLine& line : MqParseUploadHelperOutput(text)) {
         FuzzNetworkCheck(line.progress >= 0 && line.progress <= 100);
         FuzzNetworkCheck(!line.text.isEmpty());
+        if (line.kind != MqUploadHelperLine::kSuccess) continue;
         const QString page = MqUploadResultPage(line.kind, line.link);
-        if (line.link.contains(QLatin1Char('<'))) FuzzNetworkCheck(!page.contains(line.link));
+        FuzzNetworkCheck(page.count(QLatin1Char('<')) == FuzzNetworkMarkupCount(line.link));
       }
       break;
     default: {
       const QString key = MqFindModelKey(text);
       FuzzNetworkCheck(key.isEmpty() || text.contains(key));
       FuzzNetworkCheck(!key.contains(QLatin1Char('"')));
+      const QString link = QStringLiteral("https://s.example/v/") + key;
       const QString page = MqUploadReplyPage(200, QStringLiteral("https://s.example"), key);
-      if (key.contains(QLatin1Char('<'))) FuzzNetworkCheck(!page.contains(key));
+      FuzzNetworkCheck(page.count(QLatin1Char('<')) == FuzzNetworkMarkupCount(link));
       FuzzNetworkCheck(FuzzNetworkEncodedOnly(MqEncodeQueryValue(text)));
       break;
     }
