@@ -30,5 +30,8 @@ function(px_add_qt_layer layer)
   target_sources(${_t} PRIVATE ${_qrc})
   set_target_properties(${_t} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
                         AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/pyxantapi/${layer}/forms)
+  # A form class derives from its generated widgets, so its header names the generated
+  # one: users of the layer see the generated headers too.
+  target_include_directories(${_t} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${_t}_autogen/include)
 endfunction()
 px_add_qt_layer(qt       foundation geometry data render display frames overlays views kxf kxfx)

@@ -68,6 +68,43 @@ std::string MakeTempFile(const std::string& dir, const std::string& prefix)
   return templ;
 }
 
+std::string MakeTempFile(const std::string& dir, const std::string& prefix,
+                         const std::string& suffix)
+{
+  std::string d = dir.empty() ? TempDir() : dir;
+  if (d.back() != '/') d += '/';
+  std::string templ = d + prefix + "XXXXXX" + suffix;
+  // mkstemps opens with O_CREAT | O_EXCL and mode 0600.
+  int fd = mkstemps(&templ[0], int(suffix.size()));
+  if (fd < 0) return std::string();
+  close(fd);
+  return templ;
+}
+
+namespace {
+// Removes the folder and what lies in it at the end of the program.
+struct PrivateTempFolder {
+  std::string path;
+  PrivateTempFolder()
+  {
+    std::string templ = TempDir() + "pyxquarn-XXXXXX";
+    if (mkdtemp(&templ[0])) path = templ + "/";
+  }
+  ~PrivateTempFolder()
+  {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+}  // namespace
+
+std::string PrivateTempDir()
+{
+  static PrivateTempFolder folder;
+  return folder.path;
+}
+
 namespace {
 char Fold(char c, bool ci)
 {

@@ -17,6 +17,14 @@ std::string TempDir();
 std::string ExecutablePath();
 // Creates a new empty file in `dir` named prefix + unique suffix; returns its path or "".
 std::string MakeTempFile(const std::string& dir, const std::string& prefix);
+// The same with `suffix` after the unique part: created exclusively (an existing name,
+// a symbolic link included, is never opened), mode 0600.
+std::string MakeTempFile(const std::string& dir, const std::string& prefix,
+                         const std::string& suffix);
+// A folder of this process alone (mode 0700) under TempDir(), with a trailing '/': made
+// on first use and removed with everything in it when the program ends. "" when it cannot
+// be made.
+std::string PrivateTempDir();
 
 // Wildcard match with '*' and '?', case-insensitive by default as on the file system the
 // program was designed for.

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QToolBar>
 #include <filesystem>
 #include <system_error>
@@ -45,6 +46,8 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
+  CreateHelpMenu();
+  CreateCloudUploadAction();
   BuildReaderMenus();
   CreateReporterActions();
   m_pStatusBar = new KxQStatusBar(this);
@@ -129,6 +132,10 @@ bool MqMainWindow::ShowStatusProgress(int percent, const QString& text)
 MqMainWindow::~MqMainWindow()
 {
   SaveSettings();
+  // Helper processes end with the window's children; what they signal then must not
+  // reach a window that is half gone.
+  for (QProcess* process : findChildren<QProcess*>()) process->disconnect(this);
+  EndCloudUpload();
   m_readerMenus.clear();
   for (const char* name : kElementTypeNames) MqRegisterImage(QString::fromLatin1(name), QImage());
 }

@@ -2,11 +2,16 @@
 // The main window: the viewports of the views in the middle, the status bar that is the
 // progress receiver of long operations, the caption, the menus of the direct readers, and
 // the start-up tasks of the command line on the first idle pass.
+#include <QByteArray>
 #include <QPointer>
+#include <QString>
 #include <vector>
 
 #include "KxQMainWindow.h"  // base class
 
+class KxQAction;
+class KxQActionGroup;
+class KxQBusyGuard;
 class KxQStatusBar;
 class MqCentralWidget;
 class MqCommandWindow;
@@ -19,6 +24,11 @@ class QAction;
 class KxQAction;
 class QDockWidget;
 class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPoint;
+class QProcess;
+class QUrl;
 class MqSelectionPane;
 class MqView;
 class MqViewports;
@@ -106,6 +116,25 @@ class MqMainWindow : public KxQMainWindow {
   int GetNumReaderPopups() const { return int(m_readerMenus.size()); }
   QMenu* GetReaderPopup(int index) const { return m_readerMenus[size_t(index)].popup; }
 
+  // ---- help. Opens "doc/<page>" of the program folder in the user's viewer, the context
+  // page when `page` is blank; an incomplete documentation is reported as an error and
+  // nothing opens.
+  void ShowHelp(const KxString& page);
+  // Empty when the documentation folder and its files are all there, else the message.
+  KxString CheckDocumentation();
+  // The page of the first panel under the mouse pointer, "index.html" when none has one.
+  KxString GetContextHelpPage();
+  // The same for a point in global coordinates.
+  KxString GetHelpPageAt(const QPoint& globalPosition);
+  QMenu* GetHelpMenu() const { return m_pHelpMenu; }
+
+  // ---- cloud upload. "Send To Tarvolk Cloud..." (in no menu yet).
+  KxQAction* GetCloudUploadAction() const { return m_pCloudUploadAction; }
+  // The service's address: "TarvolkCloud/URL", else the built-in one (none in this build);
+  // without a trailing slash.
+  static QString GetCloudServerAddress();
+  bool IsCloudUploadBusy() const { return m_pCloudBusy != nullptr; }
+
  public slots:
   // The preferences dialog; what changed is applied when it is accepted.
   void slotFilePreferences();
@@ -116,6 +145,23 @@ class MqMainWindow : public KxQMainWindow {
   // Before a reader menu shows: each item's state from the reader of the active view
   // case's database; all disabled when that database is of another format.
   void slotReaderMenuActivated_R();
+  void slotHelp();
+  void slotAbout();
+  void slotShowUsersManual();
+  void slotRefreshHelpMenu();
+  // The update check, modal; no menu entry leads here.
+  void slotCheckForUpdates();
+  // The upload of the active view through the helper program, and directly over HTTP.
+  void slotFileTrelvashHttps();
+  void slotFileTrelvashHttp();
+  void slotFileTrelvash_R();
+  void slotCC_readyReadStdout();
+  void slotCC_readyRead();
+  void slotCC_dataSendProgress(qint64 sent, qint64 total);
+  void slotCC_requestFinished(QNetworkReply* reply);
+  void slotCC_done(bool error, const QString& errorText);
+  // Opens http and https links of the upload pages in the web browser; others are ignored.
+  void slotCC_linkClicked(const QUrl& link);
 
   // The report builder's repository and capture (actions 26 to 29 of the File menu).
   void slotFileCaptureToReporter();
@@ -143,6 +189,19 @@ class MqMainWindow : public KxQMainWindow {
   // One menu per registered reader (interface types 1000 to 1999) that offers one,
   // inserted before the Help menu; item IDs count from 1000000 over all of them.
   void BuildReaderMenus();
+  // "&Help" and "&About" in their group, and the installation guide when it is there.
+  void CreateHelpMenu();
+  // The steps both upload roads share: the server, the upload id (asked for when none is
+  // stored), the export of the active view into a private temporary file, the busy state.
+  // False when the upload does not go on.
+  void CreateCloudUploadAction();
+  bool StartCloudUpload(QString& server, QString& uploadId, QString& caseName);
+  // The complete lines the helper wrote since the last call: progress, information, and a
+  // final line that ends the upload with its result page.
+  void ReadCloudHelperOutput(QProcess* process);
+  // Ends the busy state and deletes the exported model.
+  void EndCloudUpload();
+  void ShowCloudUploadResult(const QString& page, int width);
 
   struct ReaderMenu {
     int interfaceType = 0;
@@ -160,6 +219,20 @@ class MqMainWindow : public KxQMainWindow {
   std::vector<ReaderMenu> m_readerMenus;
   KxQAction* m_pReporterActions[4] = {nullptr, nullptr, nullptr, nullptr};
   int m_iNextReaderItemID = 1000000;
+  QMenu* m_pHelpMenu = nullptr;
+  KxQActionGroup* m_pHelpActionGroup = nullptr;
+  KxQAction* m_pHelpAction = nullptr;
+  KxQAction* m_pAboutAction = nullptr;
+  KxQAction* m_pUsersManualAction = nullptr;
+  KxQAction* m_pCloudUploadAction = nullptr;
+  QNetworkAccessManager* m_pCloudNetwork = nullptr;
+  QProcess* m_pCloudProcess = nullptr;
+  KxQBusyGuard* m_pCloudBusy = nullptr;
+  QString m_sCloudModelPath;
+  QString m_sCloudServer;
+  QByteArray m_cloudReply;
+  QString m_sCloudOutput;  // helper output after its last complete line
+  int m_iCloudStatus = 0;
 
   MqCentralWidget* m_pCentralWidget = nullptr;
   MqViewports* m_pViewports = nullptr;

@@ -1,0 +1,229 @@
+// The Help menu with its documentation check and context pages, the about box, and the
+// application's information window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTranslator>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "KxGSystemDetailsDialog.h"
+#include "KxString.h"
+#include "MqAboutBox.h"
+#include "MqCommandWindow.h"
+#include "MqMainWindow.h"
+#include "MqTextBrowser.h"
+#include "MqUILink.h"
+#include "WebTestSupport.h"
+
+namespace {
+
+class HelpMenuTest : public apptest::AppTest {
+ protected:
+  void SetUp() override
+  {
+    m_program = std::make_unique<apptest::ScratchFolder>();
+    MqApplication::SetProgramFolderForTests(apptest::Kx(m_program->Path() + "/"));
+    App()->GetUILink()->SetShowDialogs(false);
+  }
+  void TearDown() override
+  {
+    App()->GetUILink()->SetShowDialogs(true);
+    MqApplication::SetProgramFolderForTests(KxString(u""));
+    App()->GetProgramFolder(true);
+  }
+  void WriteDocumentation()
+  {
+    std::filesystem::create_directory(m_program->File("doc"));
+    for (const char* name : {"index.html", "objectclasses.html", "dialogs.html", "commands.html"})
+      std::ofstream(m_program->File(std::string("doc/") + name)) << "<html></html>";
+  }
+  static QStringList MenuTexts(QMenu* menu)
+  {
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    return texts;
+  }
+
+  std::unique_ptr<apptest::ScratchFolder> m_program;
+};
+
+TEST_F(HelpMenuTest, TheMenuHasTheGuideOnlyWhenItIsInstalled)
+{
+  {
+    MqMainWindow window(nullptr);
+    QMenu* help = window.GetHelpMenu();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(window.menuBar()->actions().last()->menu(), help);
+    EXPECT_EQ(help->title().toStdString(), "&Help");
+    EXPECT_EQ(MenuTexts(help).join(QLatin1Char('|')).toStdString(), "&Help|&About");
+    EXPECT_EQ(help->actions()[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(help->actions()[0]->toolTip().toStdString(), "Pyxant Quarn Help");
+    help->actions()[0]->setEnabled(false);
+    emit help->aboutToShow();
+    EXPECT_TRUE(help->actions()[0]->isEnabled());
+  }
+  std::ofstream(m_program->File("Pyxant Quarn Installation Guide 10.2.pdf")) << "%PDF-1.4\n";
+  MqMainWindow window(nullptr);
+  EXPECT_EQ(MenuTexts(window.GetHelpMenu()).join(QLatin1Char('|')).toStdString(),
+            "&Help|&About|&Installation Guide and Tutorial...");
+}
+
+TEST_F(HelpMenuTest, IncompleteDocumentationIsReportedAndOpensNothing)
+{
+  MqMainWindow window(nullptr);
+  const std::string doc = m_program->Path() + "/doc/";
+  EXPECT_EQ(apptest::Utf8(window.CheckDocumentation()),
+            "Documentation folder missing!\nTrying: " + doc);
+  WriteDocumentation();
+  EXPECT_EQ(apptest::Utf8(window.CheckDocumentation()), "");
+  std::filesystem::remove(m_program->File("doc/commands.html"));
+  EXPECT_EQ(apptest::Utf8(window.CheckDocumentation()),
+            "Documentation file missing!\nTrying: " + doc + "commands.html");
+
+  QTextBrowser recorder;
+  QSignalSpy opened(&recorder, &QTextBrowser::sourceChanged);
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "setSource");
+  std::string out;
+  ::testing::internal::CaptureStdout();
+  window.ShowHelp(KxString(u"index.html"));
+  out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(opened.size(), 0);
+  std::ofstream(m_program->File("doc/commands.html")) << "<html></html>";
+  window.ShowHelp(KxString(u"dialogs.html#export"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(opened.size(), 1);
+  const QUrl url = opened[0][0].toUrl();
+  EXPECT_EQ(url.toLocalFile().toStdString(), doc + "dialogs.html");
+  EXPECT_EQ(url.fragment().toStdString(), "export");
+}
+
+TEST_F(HelpMenuTest, ContextPagesFollowThePointer)
+{
+  MqMainWindow window(nullptr);
+  window.resize(1000, 700);
+  window.show();
+  QApplication::processEvents();
+  QWidget* commands = window.GetCommandWindow();
+  ASSERT_TRUE(commands->isVisible());
+  EXPECT_EQ(apptest::Utf8(window.GetHelpPageAt(commands->mapToGlobal(commands->rect().center()))),
+            MqGetCommandWindowHelpPage());
+  EXPECT_EQ(apptest::Utf8(window.GetHelpPageAt(
+                window.menuBar()->mapToGlobal(window.menuBar()->rect().center()))),
+            "index.html");
+  window.hide();
+}
+
+TEST_F(HelpMenuTest, AboutBoxTextsAndDetails)
+{
+  MqAboutBox box(nullptr, "pAboutBox", true);
+  EXPECT_EQ(box.windowTitle().toStdString(), "About Pyxant Quarn");
+  EXPECT_EQ(box.m_pAppName->text().toStdString(), "Pyxant Quarn");
+  EXPECT_EQ(box.m_pVersion->text().toStdString(),
+            "Version 10.2 (build 6) - 64 bit version (Unicode)");
+  EXPECT_FALSE(box.m_pTarvolkLogo->pixmap(Qt::ReturnByValue).isNull());
+  EXPECT_TRUE(box.m_pOkBtn->isDefault());
+
+  std::string report;
+  QTimer::singleShot(0, [&report]() {
+    auto* details = qobject_cast<KxGSystemDetailsDialog*>(QApplication::activeModalWidget());
+    if (!details) return;
+    report = details->GetSystemDetails().toStdString();
+    details->accept();
+  });
+  box.m_pDetailsBtn->click();
+  EXPECT_NE(report.find("\nPyxant Quarn: Version 10.2 (build 6) - 64 bit version (Unicode)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nKorvanel: 444\n\nOpenGL driver information:"), std::string::npos)
+      << report;
+
+  // Enter is OK: the box closes accepted.
+  QTimer::singleShot(0, [&box]() { box.m_pOkBtn->click(); });
+  EXPECT_EQ(box.exec(), QDialog::Accepted);
+}
+
+TEST_F(HelpMenuTest, TheVersionLineKeepsItsOrderInATranslation)
+{
+  // Words in a made-up language, each with a "%1" that must not be filled.
+  class Words : public QTranslator {
+   public:
+    QString translate(const char* context, const char* text, const char*, int) const override
+    {
+      if (QLatin1String(context) != QLatin1String("MqAboutBox")) return QString();
+      const QString source = QString::fromLatin1(text);
+      if (source == QLatin1String("Version")) return QStringLiteral("Fassung%1");
+      if (source == QLatin1String("build")) return QStringLiteral("Bau");
+      if (source == QLatin1String("bit version")) return QStringLiteral("Bit-Fassung");
+      return QString();
+    }
+    bool isEmpty() const override { return false; }
+  } words;
+  QCoreApplication::installTranslator(&words);
+  const std::string line = MqAboutBox::GetVersionLine().toStdString();
+  QCoreApplication::removeTranslator(&words);
+  EXPECT_EQ(line, "Fassung%1 10.2 (Bau 6) - 64 Bit-Fassung (Unicode)");
+}
+
+TEST_F(HelpMenuTest, InformationWindowMenuSavingAndPreview)
+{
+  MqTextBrowser browser(nullptr, "info");
+  browser.setHtml(QStringLiteral("<b>Node</b> 7"));
+  std::unique_ptr<QMenu> menu(browser.createPopupMenu());
+  EXPECT_EQ(MenuTexts(menu.get()).join(QLatin1Char('|')).toStdString(),
+            "Copy|Select All||Save as HTML...|Show in Web Browser|Capture...");
+
+  apptest::ScratchFolder first, second;
+  const QString savedDir = App()->GetLastOpenDir();
+  App()->SetLastOpenDir(QString::fromStdString(first.Path()));
+  std::string start;
+  auto saveAs = [&browser, &start](const std::string& path) {
+    QTimer::singleShot(0, [&start, path]() {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!files) return;
+      start = files->directory().absolutePath().toStdString();
+      files->selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    std::string out;
+    ::testing::internal::CaptureStdout();
+    QMetaObject::invokeMethod(&browser, "slotSaveHTML");
+    return ::testing::internal::GetCapturedStdout();
+  };
+  const std::string said = saveAs(second.File("info.html"));
+  EXPECT_EQ(start, first.Path());
+  EXPECT_NE(said.find("Info window exported to " + second.File("info.html")), std::string::npos)
+      << said;
+  QFile saved(QString::fromStdString(second.File("info.html")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), browser.toHtml().toUtf8());
+  // The second save starts in the folder of the first.
+  saveAs(second.File("again.html"));
+  EXPECT_EQ(start, second.Path());
+  App()->SetLastOpenDir(savedDir);
+
+  // A desktop that cannot open the page is an error.
+  QObject refuses;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &refuses, "noSuchSlot");
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  QMetaObject::invokeMethod(&browser, "slotShowInBrowser");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_NE((out + err).find("Unable to open page for preview"), std::string::npos) << out << err;
+}
+
+}  // namespace
