@@ -5,6 +5,7 @@
 #include "MqCommandModule.h"  // base class
 
 class KxVector;
+class MqCopyViewItems;
 
 class MqCMView : public MqCommandModule {
  public:
@@ -62,6 +63,9 @@ class MqCMView : public MqCommandModule {
   int DrawLogo(const KxString& fileName, int corner, float xScale, float yScale, int xOffset,
                int yOffset);
   int RemoveLogo();
+  // The active view takes the settings of the source view (best match) that the switches
+  // allow, and its case makes its model again.
+  int CopySettings(const KxString& name, const MqCopyViewItems& items);
 
  private:
   int Navigation(int commandID, bool zoom);

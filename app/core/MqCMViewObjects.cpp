@@ -36,8 +36,8 @@ int MqCMView::Activate(const KxString& name, bool bestMatch)
   MqViewCase* previousCase = GetActiveViewCase(false);
   // Without a main window (batch runs) there are no viewports to show the view in.
   MqMainWindow* window = MqGetMainWindow();
-  if (window && !view->IsShown()) {
-    if (!window->GetViewports() || !window->GetViewports()->MapViewIntoViewport(view))
+  if (window && !view->IsWidgetVisible()) {
+    if (!window->GetViewports() || !window->GetViewports()->MapViewIntoViewport(view, views))
       return ReportError(u"Cannot set view \"%s\" active, unable to map it into a viewport",
                          ~view->GetName());
   }
@@ -102,7 +102,7 @@ int MqCMView::AssignCase(const KxString& name, bool bestMatch, bool allViews)
   int failures = 0;
   for (int i = 0; i < targets.GetCount(); i++) {
     MqView* view = dynamic_cast<MqView*>(views->GetViewByID(targets[i]));
-    if (view && view->ShowViewCase(viewCase)) {
+    if (view && view->SetViewCase(viewCase)) {
       view->FitToView(true);
       continue;
     }

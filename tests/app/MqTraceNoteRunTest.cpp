@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxOZipArchive.h"
