@@ -212,6 +212,12 @@ class MqView : public KxView {
  private:
   // Marks the seed points stale; with `moveBox` a shown box locator follows the box.
   void SeedBoxChanged(bool moveBox);
+  template <class T, class V>
+  void SetSeedField(T MqParticleTraceBoxParams::*field, const V& value, bool moveBox)
+  {
+    m_seedBox.*field = value;
+    SeedBoxChanged(moveBox);
+  }
   // The steps of the constructor that read "Preferences/...".
   void ApplyPreferences();
   void SetupNavigationCube();

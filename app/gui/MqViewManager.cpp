@@ -547,40 +547,43 @@ bool MqViewManager::SetCycleAnimation(bool cycle)
   return true;
 }
 
-void MqViewManager::GetAnimationViewCandidates(MqView* source, KxIntArray* ids) const
+namespace {
+// The IDs of the manager's views other than the source whose case passes the test.
+template <class Test>
+void MqCollectOtherViews(const MqViewManager& manager, const MqView* source, KxIntArray* ids,
+                         Test passes)
 {
   if (!ids) return;
   ids->Free();
-  for (int i = 0; i < GetNumViews(); i++) {
-    MqView* view = GetView(i);
+  for (int i = 0; i < manager.GetNumViews(); i++) {
+    MqView* view = manager.GetView(i);
     MqViewCase* viewCase = view && view != source ? view->GetViewCase() : nullptr;
-    if (viewCase && view->IsWidgetVisible() && viewCase->GetDatabase()) ids->Add(view->GetID());
+    if (viewCase && passes(*view, *viewCase)) ids->Add(view->GetID());
   }
+}
+}  // namespace
+
+void MqViewManager::GetAnimationViewCandidates(MqView* source, KxIntArray* ids) const
+{
+  MqCollectOtherViews(*this, source, ids, [](const MqView& view, const MqViewCase& viewCase) {
+    return view.IsWidgetVisible() && viewCase.GetDatabase();
+  });
 }
 
 void MqViewManager::GetParticleTraceViewCandidates(MqView* source, KxIntArray* ids) const
 {
-  if (!ids) return;
-  ids->Free();
-  for (int i = 0; i < GetNumViews(); i++) {
-    MqView* view = GetView(i);
-    MqViewCase* viewCase = view && view != source ? view->GetViewCase() : nullptr;
-    KxParticleTraceManager* traces = viewCase ? viewCase->GetParticleTraceManager() : nullptr;
-    if (traces && traces->GetNumParticleTraces() > 0) ids->Add(view->GetID());
-  }
+  MqCollectOtherViews(*this, source, ids, [](const MqView&, const MqViewCase& viewCase) {
+    const KxParticleTraceManager* traces = viewCase.GetParticleTraceManager();
+    return traces && traces->GetNumParticleTraces() > 0;
+  });
 }
 
 void MqViewManager::GetModeShapeViewCandidates(MqView* source, KxIntArray* ids) const
 {
-  if (!ids) return;
-  ids->Free();
-  for (int i = 0; i < GetNumViews(); i++) {
-    MqView* view = GetView(i);
-    MqViewCase* viewCase = view && view != source ? view->GetViewCase() : nullptr;
-    KxFrameGenerator* generator = viewCase ? viewCase->GetFrameGenerator() : nullptr;
-    if (generator && generator->GetNumFrames() == 1 && generator->GetDisplacementResultID() >= 0)
-      ids->Add(view->GetID());
-  }
+  MqCollectOtherViews(*this, source, ids, [](const MqView&, const MqViewCase& viewCase) {
+    const KxFrameGenerator* generator = viewCase.GetFrameGenerator();
+    return generator && generator->GetNumFrames() == 1 && generator->GetDisplacementResultID() >= 0;
+  });
 }
 
 bool MqViewManager::SetAnimationBackward(bool backward)

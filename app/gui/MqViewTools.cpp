@@ -1,7 +1,6 @@
 // The view's seed box and locators, and the overlay items under the mouse.
 #include <cfloat>
 #include <cstdio>
-#include <vector>
 
 #include "KxAnimationControl.h"
 #include "KxAxisCross.h"
@@ -46,20 +45,17 @@ void MqView::SetParticleTraceBoxSize(float x, float y, float z)
 
 void MqView::SetParticleTraceBoxSizeX(float size)
 {
-  m_seedBox.m_fSizeX = size;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_fSizeX, size, true);
 }
 
 void MqView::SetParticleTraceBoxSizeY(float size)
 {
-  m_seedBox.m_fSizeY = size;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_fSizeY, size, true);
 }
 
 void MqView::SetParticleTraceBoxSizeZ(float size)
 {
-  m_seedBox.m_fSizeZ = size;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_fSizeZ, size, true);
 }
 
 bool MqView::GetParticleTraceBoxSize(float* x, float* y, float* z) const
@@ -81,20 +77,17 @@ void MqView::SetParticleTraceBoxNumParticles(int x, int y, int z)
 
 void MqView::SetParticleTraceBoxNumParticlesX(int count)
 {
-  m_seedBox.m_iNumParticlesX = count;
-  SeedBoxChanged(false);
+  SetSeedField(&MqParticleTraceBoxParams::m_iNumParticlesX, count, false);
 }
 
 void MqView::SetParticleTraceBoxNumParticlesY(int count)
 {
-  m_seedBox.m_iNumParticlesY = count;
-  SeedBoxChanged(false);
+  SetSeedField(&MqParticleTraceBoxParams::m_iNumParticlesY, count, false);
 }
 
 void MqView::SetParticleTraceBoxNumParticlesZ(int count)
 {
-  m_seedBox.m_iNumParticlesZ = count;
-  SeedBoxChanged(false);
+  SetSeedField(&MqParticleTraceBoxParams::m_iNumParticlesZ, count, false);
 }
 
 bool MqView::GetParticleTraceBoxNumParticles(int* x, int* y, int* z) const
@@ -116,20 +109,17 @@ void MqView::SetParticleTraceBoxAxes(const KxVector& x, const KxVector& y, const
 
 void MqView::SetParticleTraceBoxAxisX(const KxVector& axis)
 {
-  m_seedBox.m_vOrientationX = axis;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_vOrientationX, axis, true);
 }
 
 void MqView::SetParticleTraceBoxAxisY(const KxVector& axis)
 {
-  m_seedBox.m_vOrientationY = axis;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_vOrientationY, axis, true);
 }
 
 void MqView::SetParticleTraceBoxAxisZ(const KxVector& axis)
 {
-  m_seedBox.m_vOrientationZ = axis;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_vOrientationZ, axis, true);
 }
 
 bool MqView::GetParticleTraceBoxAxes(KxVector* x, KxVector* y, KxVector* z) const
@@ -143,14 +133,12 @@ bool MqView::GetParticleTraceBoxAxes(KxVector* x, KxVector* y, KxVector* z) cons
 
 void MqView::SetParticleTraceBoxCenter(const KxVector& center)
 {
-  m_seedBox.m_vCenter = center;
-  SeedBoxChanged(true);
+  SetSeedField(&MqParticleTraceBoxParams::m_vCenter, center, true);
 }
 
 void MqView::SetParticleTraceBoxOnEdge(bool on)
 {
-  m_seedBox.m_bParticlesOnEdge = on;
-  SeedBoxChanged(false);
+  SetSeedField(&MqParticleTraceBoxParams::m_bParticlesOnEdge, on, false);
 }
 
 const KxVectorArray& MqView::GetSeedPoints()
@@ -188,30 +176,32 @@ bool MqView::ComputeSeedPoints()
     edges[a] = box.GetAxes()[a] * (2.0f * box.GetHalfExtents()[a]);
     corner = corner - edges[a] * 0.5f;
   }
-  // Offsets along each axis, once per index: a single seed sits in the middle; on the
-  // edges the grid spans the box, otherwise the seeds sit in the cell centres.
-  std::vector<KxVector> offsets[3];
+  // Along each axis the offset of index i is base + i * step: a single seed sits in the
+  // middle; on the edges the grid spans the box, otherwise the seeds sit in the cell
+  // centres.
+  KxVector steps[3];
+  KxVector origin = corner;
   for (int a = 0; a < 3; a++) {
     const int c = counts[a];
-    const KxVector step =
+    steps[a] =
         c == 1 ? edges[a] * 0.5f : edges[a] * (1.0f / float(seed.m_bParticlesOnEdge ? c - 1 : c));
-    offsets[a].resize(size_t(c));
-    for (int i = 0; i < c; i++)
-      offsets[a][size_t(i)] = c == 1                    ? step
-                              : seed.m_bParticlesOnEdge ? step * float(i)
-                                                        : step * float(i) + step * 0.5f;
+    if (c == 1)
+      origin = origin + steps[a];
+    else if (!seed.m_bParticlesOnEdge)
+      origin = origin + steps[a] * 0.5f;
   }
   if (m_aSeedPoints.GetCount() != int(total) && !m_aSeedPoints.Resize(int(total), -1, true)) {
     m_aSeedPoints.Free();
     return SetError(KX_LOC("MqView::ComputeSeedPoints()"), KX_ERR_ALLOC,
                     u"Cannot store %lld seed points", total);
   }
-  KxVector* out = &m_aSeedPoints[0];
+  KxVector* out = m_aSeedPoints.GetData();
   for (int i = 0; i < counts[0]; i++) {
-    const KxVector pi = corner + offsets[0][size_t(i)];
+    const KxVector pi = origin + steps[0] * float(i);
     for (int j = 0; j < counts[1]; j++) {
-      const KxVector pij = pi + offsets[1][size_t(j)];
-      for (int k = 0; k < counts[2]; k++) *out++ = pij + offsets[2][size_t(k)];
+      const KxVector pij = pi + steps[1] * float(j);
+      for (int k = 0; k < counts[2]; k++) out[k] = pij + steps[2] * float(k);
+      out += counts[2];
     }
   }
   m_bSeedPointsDirty = false;
