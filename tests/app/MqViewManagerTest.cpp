@@ -204,9 +204,8 @@ TEST_F(ViewportsTest, ConfigurationsViewsToReplaceAndDrops)
   EXPECT_EQ(6, Viewports()->GetConfiguration());
   EXPECT_EQ((std::vector<int>{1, 2, 3}), Slots());
   EXPECT_EQ("pMqAPIViewWidget2", Viewports()->GetViewWidget(2)->objectName().toStdString());
-  // View 1 shows the only case with frames; of the others the least recently current one
-  // without a case... every view of a new project shows a case, so the least recently
-  // current view whose case has no frames.
+  // Every view of a new project shows a case and only View 1's has frames: the view to
+  // replace is the least recently current one whose case has no frames.
   ASSERT_EQ(256, Run("view activate View 3"));
   ASSERT_EQ(256, Run("view activate View 2"));
   ASSERT_EQ(256, Run("view activate View 1"));
