@@ -3,6 +3,7 @@
 // groups, and the fixed axis cross under the mouse.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <cmath>
@@ -13,10 +14,13 @@
 
 #include "AppTestSupport.h"
 #include "KxAxisCross.h"
+#include "KxDataImageManager.h"
 #include "KxLocators.h"
 #include "KxNavigationHandler.h"
 #include "KxPropertyGroupAPI.h"
+#include "KxViewLogo.h"
 #include "KxViewSettings.h"
+#include "MqDataManager.h"
 #include "MqCopyViewItems.h"
 #include "MqGlobals.h"
 #include "MqSettings.h"
@@ -178,6 +182,56 @@ TEST_F(ViewFitTest, FixedAxisCrossIsHitInsideItsRectangle)
   EXPECT_EQ(MqView::kHitAxisCross, m_view->HitTestOverlay(30, 100 - 20 - 1, &item));
   EXPECT_EQ(&cross, item);
   cross.SetShowFixed(false);
+}
+
+TEST_F(ViewFitTest, LogoPreferencesAndTheFastDrawingDefault)
+{
+  QImage picture(8, 4, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const std::string file = m_folder.File("logo.png");
+  ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+  MqSettings* settings = MqGetSettings();
+  const QString keys[] = {QStringLiteral("Preferences/LogoFilename"),
+                          QStringLiteral("Preferences/LogoPosition"),
+                          QStringLiteral("Preferences/LogoXScale")};
+  settings->setValue(keys[0], QString::fromStdString(file));
+  settings->setValue(keys[1], 1);
+  settings->setValue(keys[2], QStringLiteral("2.5"));
+  MqViewManager* views = MqGetViewManager();
+  EXPECT_TRUE(views->ApplyLogoPreferences());
+  const KxViewLogo& logo = m_view->GetViewSettings().GetViewLogo();
+  ASSERT_NE(nullptr, logo.GetImage());
+  EXPECT_EQ(1, logo.GetPosition());
+  EXPECT_FLOAT_EQ(2.5f, logo.GetXScale());
+  // Every view shares the one image of the store.
+  MqView* other = views->GetViewByID(2);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(logo.GetImage(), other->GetViewSettings().GetViewLogo().GetImage());
+  // A file that cannot be loaded clears the logo.
+  settings->setValue(keys[0], QString::fromStdString(m_folder.File("missing.png")));
+  EXPECT_FALSE(m_view->ApplyLogoPreferences());
+  EXPECT_EQ(nullptr, logo.GetImage());
+  settings->setValue(keys[0], QString());
+  EXPECT_TRUE(m_view->ApplyLogoPreferences());
+  EXPECT_EQ(nullptr, logo.GetImage());
+  for (const QString& key : keys) settings->remove(key);
+  KxDataImageManager* images = MqGetDataManager()->GetDataImageManager();
+  const int index = images->FindImageIndex(apptest::Kx(file));
+  if (index >= 0) images->RemoveImage(index);
+
+  // A view with a value of its own keeps it; the others take the decided default.
+  const unsigned char before = views->GetFastSingleFrameDrawing();
+  other->SetFastSingleFrame(true, false);
+  views->ResetFastDrawingDefault();
+  EXPECT_FALSE(views->IsFastDrawingDefaultKnown());
+  views->DetectFastDrawingDefault(nullptr);
+  EXPECT_FALSE(views->IsFastDrawingDefaultKnown());
+  views->SetFastDrawingDefault(true);
+  views->ApplyFastDrawingDefault();
+  EXPECT_TRUE(m_view->GetFastSingleFrame());
+  EXPECT_FALSE(m_view->IsFastSingleFrameOwn());
+  EXPECT_FALSE(other->GetFastSingleFrame());
+  views->SetFastSingleFrameDrawing(before);
 }
 
 // ---------------------------------------------------------------------------------------
