@@ -527,14 +527,9 @@ int MqCMView::CopySettings(const KxString& name, const MqCopyViewItems& items)
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
-  MqObjectClass* viewClass = GetGlobalObjectClass();
-  MqViewManager* views = GetViewManager();
-  std::vector<int> found;
-  if (!viewClass || !views || viewClass->FindByName(name, true, &found) < 0)
-    return ReportError(u"Couldn't find any views matching name \"%s\"", ~name);
-  if (found.size() > 1)
-    ReportWarning(u"Multiple (%d) views matching name, selecting first match", int(found.size()));
-  MqView* source = views->GetViewByID(viewClass->GetPropertiesObject(found.front())->GetID());
+  const int id = FindViewID(name, true);
+  if (id < 0) return KxCommandHandlerBase::kError;
+  MqView* source = GetViewManager()->GetViewByID(id);
   if (!view->CopySettingsFrom(source, items)) return ReportError(u"Error copy view settings");
   if (GetUILink()) GetUILink()->ActiveViewcaseChanged();
   // The log names the thirteen switches the command takes: iso-volumes go with the record.

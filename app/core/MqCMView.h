@@ -69,6 +69,9 @@ class MqCMView : public MqCommandModule {
 
  private:
   int Navigation(int commandID, bool zoom);
+  // The ID of the view the name finds in the view class, with a warning when it finds
+  // several; -1 after the error "Couldn't find any views matching name" when none.
+  int FindViewID(const KxString& name, bool bestMatch);
   // Stereo works best in walk navigation and perspective: the view is switched there;
   // the two flags tell what changed.
   void PrepareForStereo(MqView* view, bool* navigation, bool* projection);
