@@ -51,7 +51,7 @@ int MqCMCutplane::Info()
   m_pHandler->SetCurrentCommandID(100122);
   MqView* view = GetActiveView(true);
   if (!view) return 16;
-  MqViewCase* viewCase = view->GetMainViewCase();
+  MqViewCase* viewCase = view->GetViewCase();
   if (!viewCase) return ReportError(u"No active view case");
   MqObjectClass* planes =
       viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(32) : nullptr;
@@ -69,7 +69,7 @@ int MqCMCutplane::ClipView(bool on)
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
-  MqViewCase* viewCase = view->GetMainViewCase();
+  MqViewCase* viewCase = view->GetViewCase();
   if (!viewCase) return ReportError(u"No active view case");
   const int result = on ? EnableViewClip(view, viewCase) : DisableViewClip(view, viewCase);
   if (result != 256) return result;
@@ -177,7 +177,7 @@ int MqCMCutplane::ExportSlices(const KxString& base, int nx, int ny, int nz, int
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
-  MqViewCase* viewCase = view->GetMainViewCase();
+  MqViewCase* viewCase = view->GetViewCase();
   if (!viewCase) return ReportError(u"No active view case");
   const auto failed = [&]() {
     return ReportError(u"Error exporting cutplane slices to %s_*.png", ~base);
@@ -225,7 +225,7 @@ int MqCMCutplane::ExportSlices(const KxString& base, int nx, int ny, int nz, int
       const int size[2] = {width, height};
       // A view in no viewport gives a grey picture, as an image export of it does.
       bool drawn = false;
-      if (view->IsShown() && view->HasContent()) {
+      if (view->IsWidgetVisible() && view->HasContent()) {
         drawn = MqImageExporter::RenderView(&image, view, size, nullptr, nullptr, &error);
       } else if (image.Alloc(width, height, false)) {
         image.Fill(128, 128, 128);

@@ -58,7 +58,7 @@ int MqCMExport::SaveImage(const KxString& fileName, const KxString& format, cons
   if (!view) return 17;
   KxQWaitCursor wait;
   KxQRGBImage image;
-  if (!view->IsShown() || !view->HasContent()) {
+  if (!view->IsWidgetVisible() || !view->HasContent()) {
     if (!image.Alloc(wh[0], wh[1], false))
       return ReportError(u"Error saving image to file %s.", ~fileName);
     image.Fill(128, 128, 128);

@@ -31,7 +31,7 @@ int MqCMPart::Info()
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
-  MqViewCase* viewCase = view->GetMainViewCase();
+  MqViewCase* viewCase = view->GetViewCase();
   if (!viewCase) return ReportError(u"No active view case");
   MqObjectClass* parts = viewCase->GetOCManager() ? viewCase->GetOCManager()->GetClass(8) : nullptr;
   KxIntArray ids;

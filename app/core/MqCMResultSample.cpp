@@ -65,7 +65,7 @@ int MqCMResult::Sample(const KxString& fileName, int nx, int ny, int nz, int par
   if (!IsProjectLoaded()) return 17;
   MqView* view = GetActiveView(true);
   if (!view) return 16;
-  MqViewCase* viewCase = view->GetMainViewCase();
+  MqViewCase* viewCase = view->GetViewCase();
   if (!viewCase) return 16;
   KxFrame* frame = view->GetCurrentFrame();
   if (!frame) return ReportError(u"No frame");

@@ -8,6 +8,7 @@
 #include "KxDataManager.h"
 #include "KxCutPlaneManager.h"
 #include "KxDrawContext.h"
+#include "MqCopyViewItems.h"
 #include "KxNavigationHandler.h"
 #include "KxRGBImage.h"
 #include "KxSideBySideStereo.h"
@@ -366,13 +367,13 @@ int MqCMView::EnableStereo(unsigned char on)
   MqMainWindow* window = MqGetMainWindow();
   MqViewports* viewports = window ? window->GetViewports() : nullptr;
   if (viewports) {
-    viewports->SetStereoRequested(on == 1);
+    viewports->SetStereo(on == 1);
     window->SetViewLayout(0);
   }
   if (on == 1) {
-    if (!viewports || !viewports->HasStereoContext()) {
+    if (!viewports || !viewports->IsStereoCapable()) {
       if (viewports) {
-        viewports->SetStereoRequested(false);
+        viewports->SetStereo(false);
         window->SetViewLayout(0);
       }
       return ReportError(
@@ -516,5 +517,31 @@ int MqCMView::RemoveLogo()
   if (GetUILink()) GetUILink()->ActiveViewcaseChanged();
   ReportInfo(u"Removed logo from active case.");
   LogCommand();
+  return 256;
+}
+
+int MqCMView::CopySettings(const KxString& name, const MqCopyViewItems& items)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100060);
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  if (!view) return 16;
+  const int id = FindViewID(name, true);
+  if (id < 0) return KxCommandHandlerBase::kError;
+  MqView* source = GetViewManager()->GetViewByID(id);
+  if (!view->CopySettingsFrom(source, items)) return ReportError(u"Error copy view settings");
+  if (GetUILink()) GetUILink()->ActiveViewcaseChanged();
+  // The log names the thirteen switches the command takes: iso-volumes go with the record.
+  const bool logged[13] = {
+      items.m_bViewSettings,     items.m_bNavigation,      items.m_bAnimation,
+      items.m_bCaseSettings,     items.m_bResultSelection, items.m_bResultSettings,
+      items.m_bSetAttributes,    items.m_bPartAttributes,  items.m_bCutplaneSpecification,
+      items.m_bCutplaneSettings, items.m_bIsoSurfaces,     items.m_bParticleTraces,
+      items.m_bAnnotations};
+  KxString text = KxString::Formatted(u"\"%s\"", ~name);
+  for (bool on : logged) text += on ? KxString(u", on") : KxString(u", off");
+  LogCommandFormat(u"%s", ~text);
+  ReportInfo(u"Settings copied from view: %s", ~name);
   return 256;
 }

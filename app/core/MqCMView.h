@@ -5,6 +5,7 @@
 #include "MqCommandModule.h"  // base class
 
 class KxVector;
+class MqCopyViewItems;
 
 class MqCMView : public MqCommandModule {
  public:
@@ -66,10 +67,16 @@ class MqCMView : public MqCommandModule {
   int DrawLogo(const KxString& fileName, int corner, float xScale, float yScale, int xOffset,
                int yOffset);
   int RemoveLogo();
+  // The active view takes the settings of the source view (best match) that the switches
+  // allow, and its case makes its model again.
+  int CopySettings(const KxString& name, const MqCopyViewItems& items);
 
  private:
   int Navigation(int commandID, bool zoom);
   int ChangeAdditionalCase(const KxString& name, bool bestMatch, bool add);
+  // The ID of the view the name finds in the view class, with a warning when it finds
+  // several; -1 after the error "Couldn't find any views matching name" when none.
+  int FindViewID(const KxString& name, bool bestMatch);
   // Stereo works best in walk navigation and perspective: the view is switched there;
   // the two flags tell what changed.
   void PrepareForStereo(MqView* view, bool* navigation, bool* projection);

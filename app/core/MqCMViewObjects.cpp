@@ -17,27 +17,35 @@
 #include "MqViewManager.h"
 #include "MqViewports.h"
 
+int MqCMView::FindViewID(const KxString& name, bool bestMatch)
+{
+  MqObjectClass* viewClass = GetGlobalObjectClass();
+  std::vector<int> found;
+  if (!viewClass || !GetViewManager() || viewClass->FindByName(name, bestMatch, &found) < 0) {
+    ReportError(u"Couldn't find any views matching name \"%s\"", ~name);
+    return -1;
+  }
+  if (found.size() > 1)
+    ReportWarning(u"Multiple (%d) views matching name, selecting first match", int(found.size()));
+  return viewClass->GetPropertiesObject(found.front())->GetID();
+}
+
 int MqCMView::Activate(const KxString& name, bool bestMatch)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100030);
   if (!IsProjectLoaded()) return 17;
-  MqObjectClass* viewClass = GetGlobalObjectClass();
   MqViewManager* views = GetViewManager();
-  std::vector<int> found;
-  if (!viewClass || !views || viewClass->FindByName(name, bestMatch, &found) < 0)
-    return ReportError(u"Couldn't find any views matching name \"%s\"", ~name);
-  if (found.size() > 1)
-    ReportWarning(u"Multiple (%d) views matching name, selecting first match", int(found.size()));
-  const int id = viewClass->GetPropertiesObject(found.front())->GetID();
-  MqView* view = dynamic_cast<MqView*>(views->GetViewByID(id));
+  const int id = FindViewID(name, bestMatch);
+  if (id < 0) return KxCommandHandlerBase::kError;
+  MqView* view = views->GetViewByID(id);
   if (!view) return ReportError(u"Unable to set view \"%s\" active", ~name);
   const int previousID = views->GetCurrentViewID();
   MqViewCase* previousCase = GetActiveViewCase(false);
   // Without a main window (batch runs) there are no viewports to show the view in.
   MqMainWindow* window = MqGetMainWindow();
-  if (window && !view->IsShown()) {
-    if (!window->GetViewports() || !window->GetViewports()->MapViewIntoViewport(view))
+  if (window && !view->IsWidgetVisible()) {
+    if (!window->GetViewports() || !window->GetViewports()->MapViewIntoViewport(view, views))
       return ReportError(u"Cannot set view \"%s\" active, unable to map it into a viewport",
                          ~view->GetName());
   }
@@ -102,7 +110,7 @@ int MqCMView::AssignCase(const KxString& name, bool bestMatch, bool allViews)
   int failures = 0;
   for (int i = 0; i < targets.GetCount(); i++) {
     MqView* view = dynamic_cast<MqView*>(views->GetViewByID(targets[i]));
-    if (view && view->ShowViewCase(viewCase)) {
+    if (view && view->SetViewCase(viewCase)) {
       view->FitToView(true);
       continue;
     }

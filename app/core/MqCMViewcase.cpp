@@ -207,7 +207,8 @@ int MqCMViewcase::Activate(const KxString& name, bool bestMatch)
     if (!views->GetViewsShowingCase(id, true, &shown)) {
       MqMainWindow* window = MqGetMainWindow();
       MqView* first = dynamic_cast<MqView*>(views->GetViewByID(all[0]));
-      if (!window || !window->GetViewports() || !window->GetViewports()->MapViewIntoViewport(first))
+      if (!window || !window->GetViewports() ||
+          !window->GetViewports()->MapViewIntoViewport(first, views))
         return ReportError(
             u"Cannot activate case \"%s\", unable to map assigned view into a viewport", ~name);
       views->GetViewsShowingCase(id, true, &shown);

@@ -3,6 +3,7 @@
 #include "KxParamParser.h"
 #include "KxVector.h"
 #include "MqCommandHandler.h"
+#include "MqCopyViewItems.h"
 #include "MqCommandItem.h"
 
 namespace {
@@ -196,6 +197,24 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
     }
     case 100057:
       return m_view.RemoveLogo();
+    case 100060: {
+      // The source's name, then one switch per item but iso-volumes; a blank switch or
+      // the toggle value leaves the item on.
+      MqCopyViewItems items;
+      bool* const switches[13] = {
+          &items.m_bViewSettings,     &items.m_bNavigation,      &items.m_bAnimation,
+          &items.m_bCaseSettings,     &items.m_bResultSelection, &items.m_bResultSettings,
+          &items.m_bSetAttributes,    &items.m_bPartAttributes,  &items.m_bCutplaneSpecification,
+          &items.m_bCutplaneSettings, &items.m_bIsoSurfaces,     &items.m_bParticleTraces,
+          &items.m_bAnnotations};
+      parser.GetFirstParam(text, false);
+      for (bool* item : switches) {
+        unsigned char on = 255;
+        if (parser.GetNextParam(on, false)) *item = on != 0;
+      }
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_view.CopySettings(text, items);
+    }
     case 100038:
       return m_view.WalkNavigation();
     case 100039:

@@ -363,7 +363,7 @@ bool MqPOView::ReadValue(int index, int* flags)
       setBool(settings.GetDrawSettings().GetHiddenLineObscure());
       break;
     case 613:
-      if (const MqViewCase* shown = view->GetMainViewCase())
+      if (const MqViewCase* shown = view->GetViewCase())
         value->SetString(shown->MakeFrameStatisticsReport(view), &stored);
       else
         value->SetString(KxString(u"<p>No case in the view</p>"), &stored);

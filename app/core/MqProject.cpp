@@ -88,7 +88,7 @@ bool MqProject::CreateNew(bool withDefaults)
         delete view;
         return SetError(KX_LOC("MqProject::CreateNew"), KX_ERR_ALLOC, u"");
       }
-      view->ShowViewCase(cases->GetCaseAt(i - 1));
+      view->SetViewCase(cases->GetCaseAt(i - 1));
     }
     views->ApplyShaderSupport();
   }
@@ -324,7 +324,7 @@ bool MqProject::Save()
     if (!element) return fail(SetAllocError(loc));
     if (!object->Save(element)) return fail(SetAllocError(loc));
     if (!view) continue;
-    MqViewCase* shown = view->GetMainViewCase();
+    MqViewCase* shown = view->GetViewCase();
     KxXmlElement::SetAttribute(element, u"ViewCaseID", shown ? shown->GetID() : -1);
     const KxFrameRef& current = view->GetCurrentFrameIndex();
     KxXmlElement::SetAttribute(element, u"CurrentFrameSetIdx", current.frameSetIndex);
@@ -555,7 +555,7 @@ bool MqProject::Open(const KxString& fileName)
     auto* view = dynamic_cast<MqView*>(views->GetViewByID(id));
     MqViewCase* viewCase = cases->GetCaseByID(caseID);
     if (!view || !viewCase) continue;
-    view->ShowViewCase(viewCase);
+    view->SetViewCase(viewCase);
     // The draw context learns the model's size (glyphs and offsets scale with it); the
     // stored clip distances stay.
     view->ResetProjectionToModel(false, false);

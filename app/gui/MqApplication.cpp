@@ -455,7 +455,7 @@ MqView* MqApplication::GetActiveView() const
 MqViewCase* MqApplication::GetActiveViewCase() const
 {
   MqViewManager* views = GetViewManager();
-  return views ? views->GetActiveViewCase() : nullptr;
+  return views ? views->GetActiveCase() : nullptr;
 }
 
 KxString MqApplication::GetProgramFolder(bool recompute)

@@ -268,7 +268,7 @@ void MqApplication::slotReporterSituationReceived(const KxString& name, const Kx
   MqViewManager* views = GetViewManager();
   for (int i = 0; views && i < views->GetNumViews() && !view; i++) {
     auto* candidate = dynamic_cast<MqView*>(views->GetView(i));
-    if (candidate && candidate->GetMainViewCase() == viewCase) view = candidate;
+    if (candidate && candidate->GetViewCase() == viewCase) view = candidate;
   }
   if (view) {
     if (commands.GetViewModule().Activate(view->GetName(), false) < 256) return;

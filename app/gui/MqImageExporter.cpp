@@ -167,7 +167,7 @@ bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* siz
                                  const unsigned char* textColor, const unsigned char* background,
                                  KxString* error)
 {
-  if (!view || !view->IsShown() || !view->HasContent()) return false;
+  if (!view || !view->IsWidgetVisible() || !view->HasContent()) return false;
   KxBackground& back = view->GetViewSettings().GetBackground();
   KxDrawSettings& settings = view->GetViewSettings().GetDrawSettings();
   unsigned char savedText[3];
@@ -196,7 +196,7 @@ bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* siz
 bool MqImageExporter::RenderViewOrGrey(KxRGBImage* image, MqView* view, const int size[2],
                                        KxString* error)
 {
-  if (view && view->IsShown() && view->HasContent())
+  if (view && view->IsWidgetVisible() && view->HasContent())
     return RenderView(image, view, size, nullptr, nullptr, error);
   if (!image->Alloc(size[0], size[1], false)) {
     if (error) *error = KxString(u"Error allocating image");
@@ -231,7 +231,7 @@ int MqImageExporter::RenderAllViews(KxRGBImage* image, const int* size,
   int handled = 0;
   for (int i = 0; i < 4; i++) {
     if (!views[i]) continue;
-    if (views[i]->IsShown() && views[i]->HasContent()) {
+    if (views[i]->IsWidgetVisible() && views[i]->HasContent()) {
       KxString viewError;
       if (!RenderView(&parts[i], views[i], sizes[i], textColor, background, &viewError)) {
         if (error) *error += viewError;

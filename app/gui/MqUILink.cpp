@@ -325,6 +325,14 @@ void MqUILink::RefreshPropWidgetByID(int propertyID, bool reload)
     window->GetPropertiesWidget()->RefreshPropWidgetByID(propertyID, reload);
 }
 
+void MqUILink::SetPropWidgetPickButton(int propertyID, bool on)
+{
+  Trace(u"MqUILink::SetPropWidgetPickButton()");
+  MqMainWindow* window = MqGetMainWindow();
+  if (window && window->GetPropertiesWidget())
+    window->GetPropertiesWidget()->SetPickButtonOn(propertyID, on);
+}
+
 void MqUILink::RefreshObjectProperty(int classType, int propertyID)
 {
   Trace(u"MqUILink::RefreshObjectProperty()");

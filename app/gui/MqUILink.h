@@ -65,6 +65,9 @@ class MqUILink {
   bool IsPropertyPaneClass(const MqObjectClass* objectClass) const;
   // The panel's widget of the property: its enabled state, with `reload` its content.
   void RefreshPropWidgetByID(int propertyID, bool reload);
+  // The pick button of the panel's widget of the property goes down or up; nothing when
+  // the panel has no such widget.
+  void SetPropWidgetPickButton(int propertyID, bool on);
   // Every object of the class type re-reads the property (the project's classes for the
   // types 0xf00, else the active case's), then its widget is refreshed. For the sets'
   // property 100 the case's cut planes, cut surfaces and iso-surfaces are also marked for

@@ -4,7 +4,29 @@
 
 #include <cfloat>
 
+#include <QImage>
+#include <new>
+
 #include "KxAnimationControl.h"
+#include "KxBoundingBox.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataImageManager.h"
+#include "KxDataManager.h"
+#include "KxDropShadow.h"
+#include "KxInfoBox.h"
+#include "KxLocators.h"
+#include "KxNavigationCube.h"
+#include "KxPropertyGroupAPI.h"
+#include "KxQAPIViewWidget.h"
+#include "KxQRGBImage.h"
+#include "KxViewLogo.h"
+#include "MqApplication.h"
+#include "MqCommandHandler.h"
+#include "MqDataManager.h"
+#include "MqDevedReader.h"
+#include "MqGlobals.h"
+#include "MqSettings.h"
+#include "MqViewCaseManager.h"
 #include "KxAnimationFrame.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataState.h"
@@ -27,19 +49,246 @@
 MqView::MqView(int id) : KxView(id)
 {
   SetClassName("MqView");
+  // The debug overlay follows the "-debug" option of the program, not the library's own
+  // debug switch.
+  MqApplication* application = MqGetApplication();
+  SetShowDebugInfo(application && application->GetOptions().m_bDebug);
   // A view starts in zoom navigation, and its navigation handler says so: a workspace
   // stores the flag and the handler's switches, and reopens them in that order.
   SetZoomNavigation(true);
-  m_pBoxLocator = new KxBoxLocator;
-  KxRefCountClass::AddRef(m_pBoxLocator);
+  m_bScaledRealTime = false;
+  KxViewSettings& settings = GetViewSettings();
+  settings.SetShowTitle(true);
+  settings.SetShowDescription(true);
+  settings.SetStateInfoType(1);
+  settings.GetInfoBox().SetShowViewTitle(false);
+  settings.GetInfoBox().SetShowModelNames(false);
+  settings.GetInfoBox().SetShowDatabaseName(false);
+  KxView::SetDescription(KxString(u"<VIEW DESCRIPTION>"));
+  settings.SetViewFrustumCulling(true);
+  settings.GetRenderSettings().SetPolygonOffset(true);
+  settings.GetDrawSettings().SetMeshLiftFactor(0.0f);
+  m_pPlaneLocator = new (std::nothrow) KxPlaneLocator;
+  if (m_pPlaneLocator) KxRefCountClass::AddRef(m_pPlaneLocator);
+  m_pBoxLocator = new (std::nothrow) KxBoxLocator;
+  if (m_pBoxLocator) KxRefCountClass::AddRef(m_pBoxLocator);
+  if (KxStereo* stereo = settings.GetStereo()) stereo->SetEnabled(true);
+  ApplyPreferences();
+  settings.GetAxisCross().SetShowFixed(false);
+  SetupNavigationCube();
+  if (KxDropShadow* shadow = settings.GetDropShadow()) {
+    shadow->SetShow(false);
+    shadow->SetClipModel(true);
+    shadow->SetClipShadowModel(true);
+    shadow->SetOverlayModelOnShadow(false);
+  }
+}
+
+void MqView::ApplyPreferences()
+{
+  MqSettings* preferences = MqGetSettings();
+  if (!preferences) return;
+  KxViewSettings& settings = GetViewSettings();
+  int value = 0;
+  if (m_pBoxLocator && preferences->ReadInt(u"Preferences/BoxLocatorPickRadius", &value))
+    m_pBoxLocator->SetPickRadiusPercent(value);
+  unsigned char rgb[3];
+  if (preferences->ReadColor(u"Preferences/BackgroundColor", rgb))
+    settings.GetBackground().SetColor(rgb);
+  if (preferences->ReadColor(u"Preferences/TextColor", rgb))
+    settings.GetDrawSettings().SetTextColor(rgb);
+  if (preferences->ReadColor(u"Preferences/MeshColor", rgb))
+    settings.GetDrawSettings().SetMeshColor(rgb);
+  bool flag = true;
+  if (preferences->ReadBool(u"Preferences/AutoRotationPoint", &flag)) m_bAutoRotationPoint = flag;
+  if (preferences->ReadInt(u"Preferences/MaxFPS", &value) && value > 0) {
+    KxAnimationControl* animation = GetAnimationControl();
+    animation->SetFrameChangeDelay(1000 / value, false);
+    animation->SetFirstFrameDelay(1000 / value);
+    animation->SetLastFrameDelay(1000 / value);
+  }
+  if (preferences->ReadInt(u"Preferences/Projection", &value)) SetPerspective(value == 1, false);
+  if (preferences->ReadBool(u"Preferences/FlipbookAnimation", &flag)) SetUseFlipbook(flag);
+}
+
+namespace {
+// The six faces of the navigation cube: one colour per axis, the negative side darker,
+// with a dark rim so that the edges show.
+const char* const kMqCubeFaceNames[6] = {
+    "#INTERNAL_PYXQUARN#_NAV_CUBE_POSX", "#INTERNAL_PYXQUARN#_NAV_CUBE_NEGX",
+    "#INTERNAL_PYXQUARN#_NAV_CUBE_POSY", "#INTERNAL_PYXQUARN#_NAV_CUBE_NEGY",
+    "#INTERNAL_PYXQUARN#_NAV_CUBE_POSZ", "#INTERNAL_PYXQUARN#_NAV_CUBE_NEGZ"};
+const char* const kMqCubeFaceColours[6] = {"a c #E06666", "a c #A04444", "a c #66C066",
+                                           "a c #448044", "a c #6688E0", "a c #4455A0"};
+
+QImage MqCubeFacePicture(int face)
+{
+  const char* xpm[] = {"8 8 2 1",     kMqCubeFaceColours[face],
+                       "b c #303030", "bbbbbbbb",
+                       "baaaaaab",    "baaaaaab",
+                       "baaaaaab",    "baaaaaab",
+                       "baaaaaab",    "baaaaaab",
+                       "bbbbbbbb"};
+  return QImage(xpm);
+}
+}  // namespace
+
+void MqView::SetupNavigationCube()
+{
+  KxNavigationCube* cube = GetNavigationCube();
+  if (!cube) return;
+  cube->SetEnabled(true);
+  cube->SetAnchor(2);
+  cube->SetViewportSize(100, 100);
+  cube->SetShowAxisLabels(true);
+  // The data manager's image store keeps one picture per face for all views.
+  MqDataManager* data = MqGetDataManager();
+  KxDataImageManager* images = data ? data->GetDataImageManager() : nullptr;
+  for (int face = 0; images && face < 6; face++) {
+    const KxString name(kMqCubeFaceNames[face]);
+    KxRGBImage* image = KxRGBImageOf(images->FindImage(name));
+    if (!image) {
+      auto* made = new (std::nothrow) KxQRGBImage;
+      if (!made) continue;
+      KxRefCountClass::AddRef(made);
+      if (FromQImage(*made, MqCubeFacePicture(face))) {
+        made->SetName(name);
+        made->SetOrigin(3);
+        if (images->AddImage(made) >= 0) image = made;
+      }
+      KxRefCountClass::Release(made);  // the store holds it when it took it
+    }
+    if (image) cube->SetFaceImage(face + 1, image);
+  }
 }
 
 MqView::~MqView()
 {
-  KxRefCountClass::Release(m_pBoxLocator);
+  if (m_pPlaneLocator) KxRefCountClass::Release(m_pPlaneLocator);
+  if (m_pBoxLocator) KxRefCountClass::Release(m_pBoxLocator);
+  if (auto* widget = dynamic_cast<KxQAPIViewWidget*>(m_pWidget)) {
+    if (widget->GetView() == this) widget->SetView(nullptr);
+  }
 }
 
-bool MqView::ShowViewCase(MqViewCase* viewCase)
+KxString MqView::GetName() const
+{
+  return KxView::GetName();
+}
+
+void MqView::SetDescription(const KxString& text)
+{
+  m_sCustomDescription = text;
+  if (!text.IsBlank()) SetUseCustomDescription(true);
+}
+
+KxString MqView::GetDescription() const
+{
+  if (!GetViewSettings().GetShowDescription()) return KxString(u"");
+  if (m_bUseCustomDescription) return m_sCustomDescription;
+  MqViewCase* viewCase = GetViewCase();
+  if (!viewCase) return KxString(u"Empty");
+  KxString text = viewCase->GetName();
+  if (GetNumSuperimposedFrameSets() > 0) {
+    text += KxString(u" - Superimposed: ");
+    MqViewCaseManager* cases = MqGetFrameSetManager();
+    for (int i = 0; i < GetNumSuperimposedFrameSets(); i++) {
+      KxFrameSet* superimposed = GetSuperimposedFrameSet(i);
+      MqViewCase* named =
+          cases && superimposed ? cases->GetCaseByID(superimposed->GetID()) : nullptr;
+      if (i > 0) text += KxString(u", ");
+      if (named) text += named->GetName();
+    }
+  }
+  return text;
+}
+
+bool MqView::GetAllPropertyGroups(KxPropertyGroupAPI* groups)
+{
+  if (!KxView::GetAllPropertyGroups(groups)) return false;
+  if (m_bZoomNavigation && groups)
+    if (KxPropertyGroupAPI* navigation = groups->FindGroup(-1, 105))
+      navigation->SetBool(4005, false, true);
+  return true;
+}
+
+int MqView::GetViewCaseID() const
+{
+  MqViewCase* viewCase = GetViewCase();
+  return viewCase ? viewCase->GetID() : -1;
+}
+
+bool MqView::HasFrames() const
+{
+  MqViewCase* viewCase = GetViewCase();
+  return viewCase && viewCase->GetNumFrames() > 0;
+}
+
+KxString MqView::GetDisplayName(bool withDatabase) const
+{
+  MqViewCase* viewCase = GetViewCase();
+  KxString caseName = viewCase ? viewCase->GetName() : KxString(u"");
+  if (withDatabase && viewCase) {
+    KxDatabase* database = viewCase->GetDatabase();
+    caseName += KxString::Formatted(u" <%s>", database ? ~database->GetName() : u"none");
+  }
+  return KxString::Formatted(u"%s  [%s]", ~GetName(), ~caseName);
+}
+
+int MqView::GetThinnestAxis(int fallback) const
+{
+  KxBoundingBox box;
+  if (GetNumFrameSets() == 0 ||
+      !const_cast<MqView*>(this)->ComputeBoundingBox(&box, true, true, true) || !box.IsValid())
+    return fallback;
+  const KxVector size = box.GetSize();
+  if (size.y > size.x && size.z > size.x) return 1;
+  if (size.z > size.y) return 3;
+  return 5;
+}
+
+namespace {
+// The Deved reader's two-dimensional models are looked at from -Y whatever the user
+// prefers: their plane is x-z.
+bool MqIsDevedPlaneModel(const KxDatabase* database)
+{
+  auto* fem = database ? dynamic_cast<KxDataFEMInterface*>(database->GetInterface()) : nullptr;
+  auto* deved = fem ? dynamic_cast<const MqDevedReader*>(fem->GetFEMReader()) : nullptr;
+  return deved && deved->GetNumGeometries() > 0 && deved->GetGeometryAt(0) &&
+         deved->GetGeometryAt(0)->GetKind() == FG2;
+}
+}  // namespace
+
+void MqView::FitToView(bool redraw)
+{
+  KxBoundingBox box;
+  KxNavigationHandler* navigation = GetNavigationHandler();
+  if (navigation && GetNumFrameSets() > 0 && ComputeBoundingBox(&box, true, true, true) &&
+      box.IsValid()) {
+    const KxVector c = box.GetCenter();
+    const float d = box.GetDiagonal();
+    int direction = 0;
+    MqSettings* preferences = MqGetSettings();
+    if (!preferences || !preferences->ReadInt(u"Preferences/ViewDirection", &direction) ||
+        direction < 0 || direction > 6)
+      direction = 0;
+    MqViewCase* viewCase = GetViewCase();
+    if (viewCase && MqIsDevedPlaneModel(viewCase->GetDatabase())) direction = 4;
+    if (direction == 0) direction = GetThinnestAxis(1);
+    const float far = 2.0f * d;
+    const KxVector zUp(0.0f, 0.0f, 1.0f), yUp(0.0f, 1.0f, 0.0f);
+    const KxVector eyes[6] = {KxVector(far, 0.0f, 0.0f), KxVector(-far, 0.0f, 0.0f),
+                              KxVector(0.0f, far, 0.0f), KxVector(0.0f, -far, 0.0f),
+                              KxVector(0.0f, 0.0f, far), KxVector(0.0f, 0.0f, -far)};
+    navigation->SetLookAt(c + eyes[direction - 1], c, direction <= 4 ? zUp : yUp);
+    navigation->SetRotationPoint(c, KxNavigationHandler::kKeepNo);
+    navigation->SetZoomFactor(1.0f);
+    ResetProjectionToModel(false, true);
+  }
+  if (redraw) Redraw(false);
+}
+
+bool MqView::SetViewCase(MqViewCase* viewCase)
 {
   RemoveFrameSets(0);
   return !viewCase || AddFrameSet(viewCase) >= 0;
@@ -52,12 +301,12 @@ bool MqView::ShowsViewCase(const MqViewCase* viewCase) const
   return false;
 }
 
-MqViewCase* MqView::GetMainViewCase() const
+MqViewCase* MqView::GetViewCase() const
 {
   return GetNumFrameSets() > 0 ? dynamic_cast<MqViewCase*>(GetFrameSet(0)) : nullptr;
 }
 
-bool MqView::IsShown() const
+bool MqView::IsWidgetVisible() const
 {
   return m_pWidget && m_pWidget->isVisible();
 }
@@ -65,7 +314,7 @@ bool MqView::IsShown() const
 bool MqView::HasContent() const
 {
   if (GetNumPlots() > 0) return true;
-  MqViewCase* main = GetMainViewCase();
+  MqViewCase* main = GetViewCase();
   return main && main->GetNumFrames() > 0;
 }
 
@@ -202,11 +451,18 @@ void MqView::Touch()
 {
   KxView::Touch();
   UpdateCameraCutPlane();
+  MqCommandHandler* handler = MqGetCommandHandler();
+  const KxNavigationHandler* navigation = GetNavigationHandler();
+  // Only a camera the user moved is logged this way: a command that moved it logs itself.
+  if (handler && navigation && handler->IsLogging() && handler->GetNestingLevel() == 0) {
+    const KxLookAtSpec camera = navigation->GetLookAt();
+    handler->SetPendingLookAt(camera.eye, camera.vrp, camera.up, navigation->GetZoomFactor());
+  }
 }
 
 MqPOCutplane* MqView::FindCameraCutPlane() const
 {
-  MqViewCase* viewCase = GetMainViewCase();
+  MqViewCase* viewCase = GetViewCase();
   MqObjectClassManager* classes = viewCase ? viewCase->GetOCManager() : nullptr;
   MqObjectClass* planes = classes ? classes->GetClass(32) : nullptr;
   for (int i = 0; planes && i < planes->GetNumPropertiesObjects(); i++) {
@@ -236,61 +492,4 @@ bool MqView::UpdateCameraCutPlane()
       plane->ApplyVector(201, direction) && plane->ApplyVector(200, camera.eye + direction * along);
   m_bUpdatingCameraCutPlane = false;
   return placed;
-}
-
-bool MqView::SetSeedBoxParams(const MqParticleTraceBoxParams& params, bool force)
-{
-  if (!force && params == m_seedBox) return false;
-  m_seedBox = params;
-  m_bSeedPointsDirty = true;
-  return true;
-}
-
-const KxVectorArray& MqView::GetSeedPoints()
-{
-  if (m_bSeedPointsDirty) ComputeSeedPoints();
-  return m_aSeedPoints;
-}
-
-bool MqView::ComputeSeedPoints()
-{
-  const MqParticleTraceBoxParams& box = m_seedBox;
-  const int counts[3] = {box.m_iNumParticlesX, box.m_iNumParticlesY, box.m_iNumParticlesZ};
-  const long long total = box.GetNumSeeds();
-  if (total <= 0 || total > 2147483647LL) {
-    m_aSeedPoints.Free();
-    return false;
-  }
-  // The box's edges along its own axes (taken as unit directions) from the corner C0.
-  const KxVector axes[3] = {box.m_vOrientationX, box.m_vOrientationY, box.m_vOrientationZ};
-  const float sizes[3] = {box.m_fSizeX, box.m_fSizeY, box.m_fSizeZ};
-  KxVector edges[3];
-  KxVector corner = box.m_vCenter;
-  for (int a = 0; a < 3; a++) {
-    KxVector direction = axes[a];
-    const float length = direction.Length();
-    if (length > 0.0f) direction = direction * (1.0f / length);
-    edges[a] = direction * sizes[a];
-    corner = corner - edges[a] * 0.5f;
-  }
-  // Offsets along one axis: a single seed sits in the middle; on the edges the grid spans
-  // the box, otherwise the seeds sit in the cell centres.
-  const auto offset = [&box](const KxVector& edge, int count, int i) {
-    if (count == 1) return edge * 0.5f;
-    if (box.m_bParticlesOnEdge) return edge * (float(i) / float(count - 1));
-    const KxVector step = edge * (1.0f / float(count));
-    return step * float(i) + step * 0.5f;
-  };
-  if (m_aSeedPoints.GetCount() != int(total) && !m_aSeedPoints.Resize(int(total), -1, true)) {
-    m_aSeedPoints.Free();
-    return false;
-  }
-  int n = 0;
-  for (int i = 0; i < counts[0]; i++)
-    for (int j = 0; j < counts[1]; j++)
-      for (int k = 0; k < counts[2]; k++)
-        m_aSeedPoints[n++] = corner + offset(edges[0], counts[0], i) +
-                             offset(edges[1], counts[1], j) + offset(edges[2], counts[2], k);
-  m_bSeedPointsDirty = false;
-  return true;
 }

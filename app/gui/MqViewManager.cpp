@@ -4,7 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QString>
+
+#include "platform/Input.h"
 #include "KxAnimationControl.h"
+#include "KxDrawContext.h"
+#include "KxParticleTraceManager.h"
+#include "KxOGLExtensions.h"
+#include "KxRenderContext.h"
+#include "KxSelection.h"
+#include "KxString.h"
 #include "KxAnimationFrame.h"
 #include "KxArray.h"
 #include "KxDataMetaDataInfo.h"
@@ -18,6 +28,7 @@
 #include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
+#include "MqViewCaseManager.h"
 
 MqViewManager::MqViewManager(KxDisplayManager* displayManager) : KxViewManager(displayManager)
 {
@@ -31,10 +42,91 @@ MqView* MqViewManager::GetActiveView() const
   return dynamic_cast<MqView*>(GetCurrentView());
 }
 
-MqViewCase* MqViewManager::GetActiveViewCase() const
+MqViewCase* MqViewManager::GetActiveCase() const
 {
   MqView* view = GetActiveView();
-  return view ? view->GetMainViewCase() : nullptr;
+  return view ? view->GetViewCase() : nullptr;
+}
+
+MqView* MqViewManager::GetView(int index) const
+{
+  return dynamic_cast<MqView*>(KxViewManager::GetView(index));
+}
+
+MqView* MqViewManager::GetViewByID(int id) const
+{
+  return dynamic_cast<MqView*>(KxViewManager::GetViewByID(id));
+}
+
+bool MqViewManager::GetIDArray(KxIntArray* ids) const
+{
+  if (!ids) return false;
+  const int n = GetNumViews();
+  ids->Free();
+  if (n == 0) return true;
+  if (!ids->Resize(n, -1, true))
+    return KxReportAllocError("MqViewManager::GetIDArray", "MqViewManager", 806);
+  for (int i = 0; i < n; i++) (*ids)[i] = KxViewManager::GetView(i)->GetID();
+  return true;
+}
+
+int MqViewManager::SetCaseInAllViews(KxFrameSet* frameSet)
+{
+  for (int i = 0; i < GetNumViews(); i++) {
+    KxView* view = KxViewManager::GetView(i);
+    view->RemoveFrameSets(0);
+    if (frameSet) view->AddFrameSet(frameSet);
+  }
+  return GetNumViews();
+}
+
+int MqViewManager::GetCaseIDsInViews(KxIntArray* ids, bool visibleOnly) const
+{
+  if (!ids) return 0;
+  ids->Free();
+  MqViewCaseManager* cases = MqGetFrameSetManager();
+  KxIntArray caseIDs;
+  if (cases) cases->GetCaseIDs(&caseIDs);
+  for (int c = 0; c < caseIDs.GetCount(); c++) {
+    const MqViewCase* viewCase = cases->GetCaseByID(caseIDs[c]);
+    for (int i = 0; viewCase && i < GetNumViews(); i++) {
+      MqView* view = GetView(i);
+      if (!view || view->GetViewCase() != viewCase || (visibleOnly && !view->IsWidgetVisible()))
+        continue;
+      ids->Add(viewCase->GetID());
+      break;
+    }
+  }
+  return ids->GetCount();
+}
+
+KxIntArray* MqViewManager::GetVisibleViewIDs(KxIntArray* ids)
+{
+  if (!ids) return ids;
+  ids->Free();
+  const KxIntArray& order = GetViewIDsInOrder();
+  for (int i = 0; i < order.GetCount(); i++) {
+    MqView* view = GetViewByID(order[i]);
+    if (view && view->IsWidgetVisible()) ids->Add(order[i]);
+  }
+  return ids;
+}
+
+int MqViewManager::FindViewToReplace()
+{
+  KxIntArray visible;
+  GetVisibleViewIDs(&visible);
+  if (visible.GetCount() == 0) return -1;
+  // The least recently current view goes first.
+  std::vector<MqView*> order;
+  for (int i = visible.GetCount() - 1; i >= 0; i--) order.push_back(GetViewByID(visible[i]));
+  MqView* chosen = nullptr;
+  for (MqView* view : order)
+    if (!chosen && !view->GetViewCase()) chosen = view;
+  for (MqView* view : order)
+    if (!chosen && !view->HasFrames()) chosen = view;
+  if (!chosen) chosen = order.front();
+  return GetViewIndex(chosen->GetID());
 }
 
 bool MqViewManager::GetViewsShowingCase(int caseID, bool shownOnly, KxIntArray* ids) const
@@ -42,8 +134,8 @@ bool MqViewManager::GetViewsShowingCase(int caseID, bool shownOnly, KxIntArray* 
   if (ids) ids->Free();
   for (int i = 0; i < GetNumViews(); i++) {
     MqView* view = dynamic_cast<MqView*>(GetView(i));
-    if (!view || (shownOnly && !view->IsShown())) continue;
-    MqViewCase* main = view->GetMainViewCase();
+    if (!view || (shownOnly && !view->IsWidgetVisible())) continue;
+    MqViewCase* main = view->GetViewCase();
     if (!main || main->GetID() != caseID) continue;
     if (!ids) return true;
     ids->Add(view->GetID());
@@ -53,7 +145,7 @@ bool MqViewManager::GetViewsShowingCase(int caseID, bool shownOnly, KxIntArray* 
 
 bool MqViewManager::IsCaseInCurrentView(int caseID) const
 {
-  MqViewCase* main = GetActiveViewCase();
+  MqViewCase* main = GetActiveCase();
   return main && main->GetID() == caseID;
 }
 
@@ -68,9 +160,9 @@ int MqViewManager::ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArr
   int count = 0;
   for (int i = 0; i < GetNumViews(); i++) {
     MqView* view = dynamic_cast<MqView*>(GetView(i));
-    MqViewCase* main = view ? view->GetMainViewCase() : nullptr;
+    MqViewCase* main = view ? view->GetViewCase() : nullptr;
     if (!main || main->GetID() != caseID) continue;
-    view->ShowViewCase(viewCase);
+    view->SetViewCase(viewCase);
     if (indices) indices->Add(i);
     count++;
   }
@@ -79,6 +171,98 @@ int MqViewManager::ReplaceCaseInViews(int caseID, MqViewCase* viewCase, KxIntArr
 
 void MqViewManager::ApplyShaderSupport() {}
 
+void MqViewManager::DetectFastDrawingDefault(KxDrawContext* drawContext)
+{
+  KxRenderContext* render = drawContext ? drawContext->GetRenderContext() : nullptr;
+  if (!render) return;
+  const KxOGLExtensions* extensions = render->GetExtensions();
+  KxStringArray words;
+  render->GetExtensionList(words);
+  bool fragmentShader = false;
+  for (int i = 0; i < words.GetCount() && !fragmentShader; i++)
+    fragmentShader = words[i] == "GL_ARB_fragment_shader";
+  const bool shaders = KxOGLExtensions::IsGL20Supported(extensions) || fragmentShader;
+  SetFastDrawingDefault(KxOGLExtensions::IsVBOSupported(extensions) && shaders);
+}
+
+void MqViewManager::ApplyFastDrawingDefault()
+{
+  if (!IsFastDrawingDefaultKnown()) return;
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = GetView(i);
+    if (view && !view->IsFastSingleFrameOwn())
+      view->SetFastSingleFrame(false, GetFastDrawingDefault());
+  }
+}
+
+bool MqViewManager::ApplyLogoPreferences()
+{
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = GetView(i);
+    if (view && !view->ApplyLogoPreferences()) return false;
+  }
+  return true;
+}
+
+KxString MqViewManager::GetInteractionText(int mode)
+{
+  switch (mode) {
+    case 1:
+      return KxString(u"Select a rotation point");
+    case 2:
+      return KxString(u"Drag a rubber band to zoom");
+    case 3:
+      return KxString(u"Drag a rubber band around the elements to be added to the selected sets");
+    case 4:
+      return KxString(
+          u"Drag a rubber band around the elements to be removed from the selected sets");
+    case 7:
+      return KxString(u"Pick the first point of the distance measurement");
+    case 8:
+      return KxString(u"Pick the last point of the distance measurement");
+    default:
+      return KxString(u"");
+  }
+}
+
+void MqViewManager::SetInteractionMode(int mode)
+{
+  CancelInteraction();
+  m_iInteractionMode = mode;
+  if (MqUILink* link = MqGetUILink()) link->ShowStatusMessage(GetInteractionText(mode));
+}
+
+void MqViewManager::CancelInteraction()
+{
+  MqUILink* link = MqGetUILink();
+  if (m_pPickTarget && link) link->SetPropWidgetPickButton(m_iPickPropertyID, false);
+  m_iPickPropertyID = -1;
+  m_iInteractionMode = 0;
+  m_pPickTarget = nullptr;
+  m_iPickItemType = 0;
+  if (link) link->ShowStatusMessage(KxString(u""));
+}
+
+void MqViewManager::StartPropertyPick(int propertyID, const KxString& label, int itemType, int mode,
+                                      MqObjectClass* target)
+{
+  CancelInteraction();
+  m_iInteractionMode = mode;
+  m_pPickTarget = target;
+  m_iPickPropertyID = propertyID;
+  m_iPickItemType = itemType;
+  if (MqUILink* link = MqGetUILink())
+    link->ShowStatusMessage(KxString::Formatted(u"Pick %s to specify %s",
+                                                ~KxSelectItem::GetItemTypeName(itemType), ~label));
+}
+
+bool MqViewManager::IsUserInputPending(void*)
+{
+  // Only a window system can have pressed buttons; Qt's offscreen platform has none.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  return platform::MouseButtonPressedSinceLastCheck();
+}
+
 void MqViewManager::SyncNavigation(MqView* source)
 {
   KxNavigationHandler* from = source ? source->GetNavigationHandler() : nullptr;
@@ -86,7 +270,7 @@ void MqViewManager::SyncNavigation(MqView* source)
   for (int i = 0; i < GetNumViews(); i++) {
     MqView* view = dynamic_cast<MqView*>(GetView(i));
     KxNavigationHandler* to = view && view != source ? view->GetNavigationHandler() : nullptr;
-    if (!to || !view->IsShown() || view->IsPerspective() != source->IsPerspective() ||
+    if (!to || !view->IsWidgetVisible() || view->IsPerspective() != source->IsPerspective() ||
         view->IsZoomNavigation() != source->IsZoomNavigation())
       continue;
     to->SetViewMatrix(from->GetViewMatrix());
@@ -174,10 +358,10 @@ bool MqViewManager::SetupStateAnimation(const KxIntArray& stateIDs, bool scaledR
     view->GetAnimationControl()->RemoveAllAnimationFrames();
     view->SetFrameSetAnimation(false);
   }
-  const MqViewCase* reference = views.empty() ? nullptr : views.front()->GetMainViewCase();
+  const MqViewCase* reference = views.empty() ? nullptr : views.front()->GetViewCase();
   std::vector<const MqViewCase*> handled;
   for (MqView* view : views) {
-    MqViewCase* viewCase = view->GetMainViewCase();
+    MqViewCase* viewCase = view->GetViewCase();
     if (!viewCase) continue;
     if (std::find(handled.begin(), handled.end(), viewCase) == handled.end()) {
       handled.push_back(viewCase);
@@ -249,7 +433,7 @@ bool MqViewManager::SetupModeShapeAnimation(int steps, bool onlyPositive, bool b
   }
   for (int i = 0; i < viewIDs.GetCount(); i++) {
     auto* view = dynamic_cast<MqView*>(GetViewByID(viewIDs[i]));
-    MqViewCase* viewCase = view ? view->GetMainViewCase() : nullptr;
+    MqViewCase* viewCase = view ? view->GetViewCase() : nullptr;
     KxFrameGenerator* generator = viewCase ? viewCase->GetFrameGenerator() : nullptr;
     if (!generator) continue;
     if (std::find(handled.begin(), handled.end(), viewCase) == handled.end()) {
@@ -292,7 +476,7 @@ bool MqViewManager::StartAnimation()
     auto* view = dynamic_cast<MqView*>(GetView(i));
     if (!view) continue;
     KxAnimationControl* control = view->GetAnimationControl();
-    const bool run = view->IsShown() && control->GetNumAnimationFrames() > 1;
+    const bool run = view->IsWidgetVisible() && control->GetNumAnimationFrames() > 1;
     changed = control->SetRunning(run) || changed;
   }
   return changed;
@@ -314,6 +498,92 @@ bool MqViewManager::StopAnimation(bool rewind)
     }
   }
   return changed;
+}
+
+bool MqViewManager::StepAnimation(bool forward)
+{
+  bool changed = false;
+  for (int i = 0; i < GetNumViews(); i++) {
+    KxView* view = KxViewManager::GetView(i);
+    KxAnimationControl* control = view->GetAnimationControl();
+    control->SetRunning(false);
+    const int n = control->GetNumAnimationFrames();
+    if (n < 2) continue;
+    const int current = control->GetCurrentAnimationFrameIndex();
+    const int next = forward ? (current + 1) % n : (current + n - 1) % n;
+    if (next == current || !control->SetCurrentAnimationFrame(next)) continue;
+    changed = true;
+    KxIntArray one;
+    one.Add(view->GetID());
+    RedrawViews(&one, true, false);
+  }
+  return changed;
+}
+
+bool MqViewManager::GoToAnimationFrame(int index)
+{
+  bool changed = false;
+  for (int i = 0; i < GetNumViews(); i++) {
+    MqView* view = GetView(i);
+    if (!view) continue;
+    KxAnimationControl* control = view->GetAnimationControl();
+    const int frame = index < 0 || index >= control->GetNumAnimationFrames() ? 0 : index;
+    if (frame == control->GetCurrentAnimationFrameIndex()) continue;
+    if (!control->SetCurrentAnimationFrame(frame)) continue;
+    changed = true;
+    if (view->IsWidgetVisible()) {
+      KxIntArray one;
+      one.Add(view->GetID());
+      RedrawViews(&one, true, false);
+    }
+  }
+  return changed;
+}
+
+bool MqViewManager::SetCycleAnimation(bool cycle)
+{
+  for (int i = 0; i < GetNumViews(); i++)
+    KxViewManager::GetView(i)->GetAnimationControl()->SetCycle(cycle);
+  return true;
+}
+
+namespace {
+// The IDs of the manager's views other than the source whose case passes the test.
+template <class Test>
+void MqCollectOtherViews(const MqViewManager& manager, const MqView* source, KxIntArray* ids,
+                         Test passes)
+{
+  if (!ids) return;
+  ids->Free();
+  for (int i = 0; i < manager.GetNumViews(); i++) {
+    MqView* view = manager.GetView(i);
+    MqViewCase* viewCase = view && view != source ? view->GetViewCase() : nullptr;
+    if (viewCase && passes(*view, *viewCase)) ids->Add(view->GetID());
+  }
+}
+}  // namespace
+
+void MqViewManager::GetAnimationViewCandidates(MqView* source, KxIntArray* ids) const
+{
+  MqCollectOtherViews(*this, source, ids, [](const MqView& view, const MqViewCase& viewCase) {
+    return view.IsWidgetVisible() && viewCase.GetDatabase();
+  });
+}
+
+void MqViewManager::GetParticleTraceViewCandidates(MqView* source, KxIntArray* ids) const
+{
+  MqCollectOtherViews(*this, source, ids, [](const MqView&, const MqViewCase& viewCase) {
+    const KxParticleTraceManager* traces = viewCase.GetParticleTraceManager();
+    return traces && traces->GetNumParticleTraces() > 0;
+  });
+}
+
+void MqViewManager::GetModeShapeViewCandidates(MqView* source, KxIntArray* ids) const
+{
+  MqCollectOtherViews(*this, source, ids, [](const MqView&, const MqViewCase& viewCase) {
+    const KxFrameGenerator* generator = viewCase.GetFrameGenerator();
+    return generator && generator->GetNumFrames() == 1 && generator->GetDisplacementResultID() >= 0;
+  });
 }
 
 bool MqViewManager::SetAnimationBackward(bool backward)

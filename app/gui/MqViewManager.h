@@ -2,8 +2,12 @@
 // The application's view manager: the library's, with lookups of the application's views.
 #include "KxViewManager.h"  // base class
 
+class KxDrawContext;
+class KxFrameSet;
 class KxIntArray;
+class KxString;
 class KxView;
+class MqObjectClass;
 class MqView;
 class MqViewCase;
 
@@ -14,7 +18,24 @@ class MqViewManager : public KxViewManager {
 
   MqView* GetActiveView() const;
   // The case the active view shows first, or null.
-  MqViewCase* GetActiveViewCase() const;
+  MqViewCase* GetActiveCase() const;
+  // The view at the index (null outside the list), the first view with the ID.
+  MqView* GetView(int index) const;
+  MqView* GetViewByID(int id) const;
+  // The view IDs in view order (empty without views); false, with the allocation failure
+  // reported, when the array cannot grow.
+  bool GetIDArray(KxIntArray* ids) const;
+  // Every view shows the frame set alone, or nothing for null; the number of views.
+  int SetCaseInAllViews(KxFrameSet* frameSet);
+  // IDs of the cases some view (with `visibleOnly` some view in a viewport) shows first,
+  // in the order of the case manager; their number.
+  int GetCaseIDsInViews(KxIntArray* ids, bool visibleOnly) const;
+  // IDs of the views in a viewport, the most recently current first; returns `ids`.
+  KxIntArray* GetVisibleViewIDs(KxIntArray* ids);
+  // The index of the view a view that is to be shown replaces: among the views in a
+  // viewport, least recently current first, the first without a case, else the first
+  // whose case has no frames, else the first; -1 when no view is in a viewport.
+  int FindViewToReplace();
   // The views whose main case has the ID; with `shownOnly` only views in a viewport.
   // Without `ids` true at the first such view; else `ids` (emptied) gets their IDs.
   bool GetViewsShowingCase(int caseID, bool shownOnly, KxIntArray* ids) const;
@@ -40,10 +61,40 @@ class MqViewManager : public KxViewManager {
   // Fast drawing of single frames: 0 off, 1 on, 255 the program decides.
   void SetFastSingleFrameDrawing(unsigned char value) { m_ucFastSingleFrame = value; }
   unsigned char GetFastSingleFrameDrawing() const { return m_ucFastSingleFrame; }
-
-  // Every view, in index order, reads the logo settings again; false at the first view
-  // that fails (the later views keep their logo).
+  // The same default as on, off or undecided.
+  bool IsFastDrawingDefaultKnown() const { return m_ucFastSingleFrame <= 1; }
+  void ResetFastDrawingDefault() { m_ucFastSingleFrame = 255; }
+  bool GetFastDrawingDefault() const { return m_ucFastSingleFrame == 1; }
+  void SetFastDrawingDefault(bool on) { m_ucFastSingleFrame = on ? 1 : 0; }
+  // From the render context the view draws with: on with vertex buffers and OpenGL 2.0 or
+  // fragment shaders, else off; undecided without a draw or render context.
+  void DetectFastDrawingDefault(KxDrawContext* drawContext);
+  // Views without a value of their own take the decided default.
+  void ApplyFastDrawingDefault();
+  // Every view re-reads its logo preferences; false at the first view that fails.
   bool ApplyLogoPreferences();
+
+  // ---- the pending interaction in the views
+  // 1 rotation point, 2 rubber-band zoom, 3 and 4 rubber bands adding and removing set
+  // elements, 5 part selection, 6 property pick, 7 and 8 distance points, 9-11 angle
+  // points. Setting one cancels the pending one first and shows its status text.
+  void SetInteractionMode(int mode);
+  // Ends the pending interaction: a property pick releases the panel's pick button.
+  void CancelInteraction();
+  // Waits for a pick of the item type in the views, whose result goes to the target's
+  // pick handler for the property; "Pick <item> to specify <label>" in the status line.
+  void StartPropertyPick(int propertyID, const KxString& label, int itemType, int mode,
+                         MqObjectClass* target);
+  int GetInteractionMode() const { return m_iInteractionMode; }
+  MqObjectClass* GetPickTarget() const { return m_pPickTarget; }
+  int GetPickPropertyID() const { return m_iPickPropertyID; }
+  int GetPickItemType() const { return m_iPickItemType; }
+  // The status text of a mode, empty for modes without one.
+  static KxString GetInteractionText(int mode);
+
+  // Long drawing stops only for a mouse-button press since the last check, never for
+  // keys or mouse moves; false without a window system.
+  bool IsUserInputPending(void* context) override;
 
   // ---- animation over views (views by ID; IDs of no view are skipped)
   // Every listed view shows the states (at least two) of its case: the states as given
@@ -61,7 +112,18 @@ class MqViewManager : public KxViewManager {
   bool StartAnimation();
   // Every view stops; with `rewind` views with more than one frame go back to the first.
   bool StopAnimation(bool rewind);
+  // Every view stops; views with two or more frames move one frame on or back.
+  bool StepAnimation(bool forward);
+  // Every view shows that frame, frame 0 for an index outside its frames.
+  bool GoToAnimationFrame(int index);
   bool SetAnimationBackward(bool backward);
+  // Back and forth; off plays in the chosen direction again.
+  bool SetCycleAnimation(bool cycle);
+  // IDs of the other views a set-up dialog offers: with a current case, in a viewport and
+  // with a database; with particle traces; with one frame and a displacement result.
+  void GetAnimationViewCandidates(MqView* source, KxIntArray* ids) const;
+  void GetParticleTraceViewCandidates(MqView* source, KxIntArray* ids) const;
+  void GetModeShapeViewCandidates(MqView* source, KxIntArray* ids) const;
   // Some view's animation is running.
   bool IsAnimationRunning() const;
   // The states of the other case's database that match the states of the reference
@@ -70,7 +132,11 @@ class MqViewManager : public KxViewManager {
                    KxIntArray* matched) const;
 
  private:
-  bool m_bSyncNavigation = false;
   bool m_bObjectSelection = false;
+  int m_iInteractionMode = 0;
+  MqObjectClass* m_pPickTarget = nullptr;
+  int m_iPickPropertyID = -1;
+  int m_iPickItemType = 0;
+  bool m_bSyncNavigation = false;
   unsigned char m_ucFastSingleFrame = 255;
 };

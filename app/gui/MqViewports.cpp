@@ -1,14 +1,15 @@
 #include "MqViewports.h"
 
 #include <QGuiApplication>
-#include <QOpenGLContext>
-#include <QSurfaceFormat>
+#include <QString>
 #include <new>
 
+#include "KxArray.h"
 #include "KxQAPIViewWidget.h"
 #include "KxRenderContextWin.h"
 #include "KxViewManager.h"
 #include "MqView.h"
+#include "MqViewManager.h"
 
 namespace {
 
@@ -22,31 +23,43 @@ bool MqWindowGLPossible()
 
 class MqHeadlessViewWidget : public KxQAPIViewWidget {
  public:
-  MqHeadlessViewWidget(QWidget* parent, const char* name)
-      : KxQAPIViewWidget(MqWindowGLPossible(), parent, name)
+  MqHeadlessViewWidget(QWidget* parent, const char* name) : KxQAPIViewWidget(false, parent, name) {}
+
+  // The off-screen context of a widget without a window to draw on.
+  bool CreateOffscreenContext()
   {
-    if (m_pRenderContext) return;
     auto* context = new (std::nothrow) KxRenderContextWin;
-    if (context && context->Create(16, 16, 24, 24)) {
-      context->SetAutoDelete(false);
-      m_pRenderContext = context;
-    } else {
+    if (!context || !context->Create(16, 16, 24, 24)) {
       delete context;
+      return false;
     }
+    context->SetAutoDelete(false);
+    m_pRenderContext = context;
+    return true;
   }
 };
 
 }  // namespace
 
-MqViewports::MqViewports(QWidget* parent) : KxQViewports(parent) {}
-
-KxQAPIViewWidget* MqViewports::CreateViewWidget(QWidget* parent, int index)
+MqViewports::MqViewports(QWidget* parent, const char* name) : KxQViewports(parent, name)
 {
-  const QByteArray name = QStringLiteral("pAPIViewWidgets%1").arg(index).toLatin1();
-  return new MqHeadlessViewWidget(parent, name.constData());
+  // No layout yet: the main window chooses the first one when it shows the views.
+  SetUseContainers(true);
 }
 
 MqViewports::~MqViewports() = default;
+
+KxQAPIViewWidget* MqViewports::CreateViewWidget(QWidget* parent, int index)
+{
+  const QByteArray name = QStringLiteral("pMqAPIViewWidget%1").arg(index).toLatin1();
+  auto* widget = new MqHeadlessViewWidget(parent, name.constData());
+  const bool made = MqWindowGLPossible()
+                        ? widget->CreateRenderContext(true, m_bSoftwareRendering, m_bStereo)
+                        : widget->CreateOffscreenContext();
+  if (made) return widget;
+  delete widget;
+  return nullptr;
+}
 
 void MqViewports::AssignViews(KxViewManager* manager, const KxIntArray* ids,
                               const KxIntArray* preferred)
@@ -62,28 +75,52 @@ void MqViewports::AssignViews(KxViewManager* manager, const KxIntArray* ids,
   }
 }
 
-bool MqViewports::MapViewIntoViewport(MqView* view)
+bool MqViewports::ShowViewInWidget(MqView* view, KxQAPIViewWidget* widget)
 {
-  KxQAPIViewWidget* widget = GetViewWidget(0);
-  if (!widget || !view) return false;
-  MqView* old = dynamic_cast<MqView*>(widget->GetView());
-  if (old) old->SetWidget(nullptr);
-  widget->SetView(view);
-  view->SetWidget(widget);
+  if (!view || !widget || widget->GetView() == view) return true;
+  auto* old = dynamic_cast<MqView*>(widget->GetView());
+  if (old) {
+    widget->SetView(nullptr);
+    old->SetWidget(nullptr);
+  }
+  KxQAPIViewWidget* other = nullptr;
+  for (int i = 0; i < GetNumViewports() && !other; i++) {
+    KxQAPIViewWidget* slot = GetViewWidget(i);
+    if (slot && slot != widget && slot->GetView() == view) other = slot;
+  }
+  if (other) other->SetView(nullptr);
+  if (widget->SetView(view)) view->SetWidget(widget);
+  widget->update();
+  if (other && old) {
+    if (other->SetView(old)) old->SetWidget(other);
+    other->update();
+  }
   return true;
 }
 
-bool MqViewports::HasStereoContext() const
+bool MqViewports::MapViewIntoViewport(MqView* view, MqViewManager* manager)
 {
-  return m_bStereoRequested && GetNumViewports() > 0 && IsStereoCapable();
+  if (!view) return false;
+  for (int i = 0; i < GetNumViewports(); i++)
+    if (GetViewWidget(i) && GetViewWidget(i)->GetView() == view) return true;
+  KxQAPIViewWidget* widget = FindFreeViewWidget();
+  if (!widget) {
+    const int index = manager ? manager->FindViewToReplace() : -1;
+    MqView* replaced = index >= 0 ? manager->GetView(index) : nullptr;
+    const int slot = replaced ? FindViewport(replaced->GetID()) : -1;
+    widget = slot >= 0 ? GetViewWidget(slot) : nullptr;
+  }
+  if (!widget) return false;
+  return ShowViewInWidget(view, widget);
 }
 
-bool MqViewports::IsStereoCapable()
+bool MqViewports::IsStereoCapable() const
 {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  QSurfaceFormat format;
-  format.setStereo(true);
-  QOpenGLContext context;
-  context.setFormat(format);
-  return context.create() && context.format().stereo();
+  for (int i = 0; i < GetNumViewports(); i++) {
+    KxQAPIViewWidget* widget = GetViewWidget(i);
+    KxRenderContextWin* context =
+        widget && widget->GetView() ? widget->GetRenderContext() : nullptr;
+    if (context && context->IsStereo()) return true;
+  }
+  return false;
 }

@@ -154,13 +154,13 @@ TEST_F(MainWindowSettingsTest, PreferencesApplyOnlyWhatChanged)
   views->SetFastSingleFrameDrawing(1);
   window->ApplyPreferenceChanges(255, false);
   EXPECT_EQ(1, views->GetFastSingleFrameDrawing());
-  EXPECT_FALSE(window->GetViewports()->IsSoftwareRendering());
+  EXPECT_FALSE(window->GetViewports()->GetSoftwareRendering());
   // Changed: both follow the stored values.
   Settings()->WriteTriState(Kx("Preferences/FastSingleFrameDrawing"), 0);
   Settings()->WriteBool(Kx("Preferences/UseSoftwareRenderer"), true);
   window->ApplyPreferenceChanges(255, false);
   EXPECT_EQ(0, views->GetFastSingleFrameDrawing());
-  EXPECT_TRUE(window->GetViewports()->IsSoftwareRendering());
+  EXPECT_TRUE(window->GetViewports()->GetSoftwareRendering());
   views->SetFastSingleFrameDrawing(255);
   delete window;
 }

@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, ViewsByPositionFollowTheLayout)
     ASSERT_EQ(c.shown.size(), shown.size());
     for (size_t i = 0; i < shown.size(); i++) {
       EXPECT_EQ(c.shown[i], shown[i]->GetID());
-      EXPECT_TRUE(shown[i]->IsShown());
+      EXPECT_TRUE(shown[i]->IsWidgetVisible());
     }
   }
   ASSERT_EQ(256, Run("project close"));

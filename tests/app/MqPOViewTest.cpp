@@ -229,7 +229,7 @@ TEST_F(ViewSheetTest, ScaledRealTimeFollowsTheStateTimes)
   ASSERT_TRUE(apptest::WriteText(folder.File("three.kxf"), three));
   ASSERT_EQ(256, Run("database add " + folder.File("three.kxf")));
   ASSERT_EQ(256, Run("case database three.kxf"));
-  MqViewCase* viewCase = m_view->GetMainViewCase();
+  MqViewCase* viewCase = m_view->GetViewCase();
   KxIntArray states;
   viewCase->GetStateIDs(&states, false);
   ASSERT_TRUE(viewCase->SetSelectedStateIDs(&states));
@@ -369,9 +369,10 @@ TEST_F(ViewSheetTest, DescriptionSwitches)
     const char* line;
     bool title, customEnabled, textEnabled;
   } cases[] = {
-      {"description on", true, true, false},    {"customdescription on", false, true, true},
-      {"description off", false, false, false}, {"customdescription off", false, false, false},
-      {"description on", true, true, false},
+      // A new view shows its description.
+      {"description off", false, false, false},       {"description on", true, true, false},
+      {"customdescription on", false, true, true},    {"description off", false, false, false},
+      {"customdescription off", false, false, false}, {"description on", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -454,7 +455,7 @@ TEST_F(ViewSheetTest, PickingAFaceAimsTheSun)
   ASSERT_EQ(256, Run("case database two.kxf"));
   ASSERT_EQ(256, View("lightconfigmode lcsunhead"));
   ASSERT_EQ(256, View("lightshdir 1 0 0"));
-  MqViewCase* viewCase = m_view->GetMainViewCase();
+  MqViewCase* viewCase = m_view->GetViewCase();
   ASSERT_NE(nullptr, viewCase);
   ASSERT_GT(viewCase->GetNumFrames(), 0);
   KxPart* part = viewCase->GetFrame(0)->GetPart(0);

@@ -38,12 +38,12 @@ class BarPicture {
     return count;
   }
   // Pixels that differ from the other picture below the legend's title lines (the legend
-  // scale, the bar and the info box); on the bar the element edges, drawn as lines, are
-  // left out.
+  // scale, the bar and the info box; the view's title and description lines come above
+  // the legend); on the bar the element edges, drawn as lines, are left out.
   int DifferingPixels(const BarPicture& other) const
   {
     int count = 0;
-    for (int y = 60; y < m_image.height(); y++)
+    for (int y = 72; y < m_image.height(); y++)
       for (int x = 0; x < m_image.width(); x++) {
         const int fromEdge = (x - kBarLeft) % 52;
         const bool onBar = y >= kBarTop && y < kBarTop + kBarHeight && x >= kBarLeft - 1 &&
