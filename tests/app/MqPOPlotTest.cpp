@@ -12,6 +12,7 @@
 #include "KxPlotCurve.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxView.h"
+#include "MqView.h"
 #include "MqCMPlot.h"
 #include "MqGlobals.h"
 #include "MqOCPlot.h"

@@ -417,7 +417,7 @@ TEST_F(PreferencesDialogTest, TheMainWindowAppliesWhatAnAcceptedDialogChanged)
       },
       [&window] { window.slotFilePreferences(); });
   EXPECT_TRUE(answered);
-  EXPECT_TRUE(window.GetViewports()->IsSoftwareRendering());
+  EXPECT_TRUE(window.GetViewports()->GetSoftwareRendering());
   EXPECT_EQ("true", Stored("Preferences/UseSoftwareRenderer").toStdString());
   // A cancelled run changes nothing.
   apptest::AnswerModal([](QWidget* modal) { modal->close(); },

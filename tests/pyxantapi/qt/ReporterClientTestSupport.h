@@ -41,8 +41,7 @@ inline bool InstallFakeReporter(const std::string& folder,
   // The stand-in is built next to the test programs.
   const std::filesystem::path fake =
       std::filesystem::read_symlink("/proc/self/exe").parent_path() / "px_fake_reporter";
-  std::filesystem::copy_file(fake, target,
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::copy_file(fake, target, std::filesystem::copy_options::overwrite_existing, ec);
   return !ec && chmod(target.c_str(), 0755) == 0;
 }
 
