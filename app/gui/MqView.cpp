@@ -162,11 +162,21 @@ void MqView::SetupNavigationCube()
   }
 }
 
+void MqView::SetWidget(QWidget* widget)
+{
+  m_pWidget = widget;
+}
+
+QWidget* MqView::GetWidget() const
+{
+  return static_cast<QWidget*>(m_pWidget.data());
+}
+
 MqView::~MqView()
 {
   if (m_pPlaneLocator) KxRefCountClass::Release(m_pPlaneLocator);
   if (m_pBoxLocator) KxRefCountClass::Release(m_pBoxLocator);
-  if (auto* widget = dynamic_cast<KxQAPIViewWidget*>(m_pWidget)) {
+  if (auto* widget = dynamic_cast<KxQAPIViewWidget*>(GetWidget())) {
     if (widget->GetView() == this) widget->SetView(nullptr);
   }
 }
@@ -308,7 +318,8 @@ MqViewCase* MqView::GetViewCase() const
 
 bool MqView::IsWidgetVisible() const
 {
-  return m_pWidget && m_pWidget->isVisible();
+  QWidget* widget = GetWidget();
+  return widget && widget->isVisible();
 }
 
 bool MqView::HasContent() const

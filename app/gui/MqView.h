@@ -1,6 +1,9 @@
 #pragma once
 // The application's view: a library view that shows one view case (and plots), knows the
 // widget it sits in, and whether it is shown there.
+#include <QObject>
+#include <QPointer>  // the widget may go before the view
+
 #include "KxArray.h"                   // the seed points are held by value
 #include "KxView.h"                    // base class
 #include "MqParticleTraceBoxParams.h"  // the seed box is held by value
@@ -48,8 +51,9 @@ class MqView : public KxView {
   // A case is shown and it has frames.
   bool HasFrames() const;
   // The widget showing the view (not owned), null while it is in no viewport.
-  void SetWidget(QWidget* widget) { m_pWidget = widget; }
-  QWidget* GetWidget() const { return m_pWidget; }
+  void SetWidget(QWidget* widget);
+  // Null once the widget is gone.
+  QWidget* GetWidget() const;
   // Its widget exists and is visible.
   bool IsWidgetVisible() const;
   // At least one plot, or a main case with frames.
@@ -225,7 +229,7 @@ class MqView : public KxView {
   // Text width and height in a draw-context font; false without one.
   bool MeasureText(int font, const KxString& text, int* width, int* height) const;
 
-  QWidget* m_pWidget = nullptr;
+  QPointer<QObject> m_pWidget;
   bool m_bZoomNavigation = true;
   bool m_bAutoRotationPoint = true;
   bool m_bContinuousPicking = false;
