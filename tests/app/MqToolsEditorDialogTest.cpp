@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTextCursor>
@@ -204,7 +205,13 @@ TEST_F(ToolsEditorTest, ACommandFileIsAppendedAsAQuotedSourceLineThatRuns)
         auto* chooser = qobject_cast<QFileDialog*>(window);
         ASSERT_NE(nullptr, chooser);
         EXPECT_EQ("Choose a command file", chooser->windowTitle().toStdString());
-        chooser->selectFile(QString::fromStdString(file));
+        // The chooser reads its folder in the background, so a selection made at once may
+        // not hold: the folder is set and the name typed, as a user would.
+        const std::filesystem::path wanted(file);
+        chooser->setDirectory(QString::fromStdString(wanted.parent_path().string()));
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nullptr, name);
+        name->setText(QString::fromStdString(wanted.filename().string()));
         static_cast<QDialog*>(chooser)->accept();
       },
       [&dialog] { dialog.m_pGetCmdBtn->click(); });
