@@ -76,5 +76,23 @@ bool KxIFSReaderGDF::Parse(const std::string& bytes)
     }
     AddPolygon(corners, 4);
   }
+  // A symmetry flag means that only one side of the plane x = 0 (y = 0) is given: the
+  // mirror image completes the body, its corners reversed to keep the faces outward.
+  for (int axis = 0; axis < 2; axis++) {
+    if (symmetry[axis] != 1) continue;
+    const int numPoints = GetNumPoints(), numPolygons = GetNumPolygons();
+    for (int i = 0; i < numPoints; i++) {
+      const float* xyz = GetPoints() + 3 * i;
+      double mirrored[3] = {xyz[0], xyz[1], xyz[2]};
+      mirrored[axis] = -mirrored[axis];
+      if (!AddPoint(mirrored[0], mirrored[1], mirrored[2])) return false;
+    }
+    for (int p = 0; p < numPolygons; p++) {
+      int reversed[4];
+      const int n = GetPolygonSize(p);
+      for (int k = 0; k < n; k++) reversed[k] = numPoints + GetPolygon(p)[n - 1 - k];
+      AddPolygon(reversed, n);
+    }
+  }
   return true;
 }

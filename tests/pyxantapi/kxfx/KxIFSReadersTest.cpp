@@ -133,6 +133,8 @@ TEST(KxIFSReadersTest, EveryFormatReadsItsFaceSet)
       {101, kAsc, 6, {3, 3}, 1, {5, 4, 3}},
       {104, kVrml, 8, {4, 3, 3, 3, 3}, 4, {4, 3, 0}},
       {107, kGDF, 7, {4, 3}, 1, {4, 5, 6}},
+      // Both symmetry flags: the panel and its three mirror images, corners reversed.
+      {107, "sym\n1 9.81\n1 1\n1\n1 1 0 2 1 0 2 2 0 1 2 0\n", 16, {4, 4, 4, 4}, 1, {7, 6, 5, 4}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
@@ -155,6 +157,10 @@ TEST(KxIFSReadersTest, EveryFormatReadsItsFaceSet)
   ASSERT_TRUE(asc->ReadBytes(kAsc));
   EXPECT_EQ(std::vector<float>({4, 4, 4, 4, 5, 4, 5, 5, 5}),
             std::vector<float>(asc->GetPoints() + 9, asc->GetPoints() + 18));
+  std::unique_ptr<KxIFSReader> gdf(KxCreateSurfaceReader(107));
+  ASSERT_TRUE(gdf->ReadBytes("sym\n1 9.81\n1 1\n1\n1 1 0 2 1 0 2 2 0 1 2 0\n"));
+  EXPECT_EQ(std::vector<float>({-1, -1, 0}),
+            std::vector<float>(gdf->GetPoints() + 36, gdf->GetPoints() + 39));
 }
 
 TEST(KxIFSReadersTest, DamagedFilesFailWithAClearMessage)
