@@ -25,6 +25,7 @@
 #include "KxQRecentFileList.h"
 #include "KxQUtils.h"
 #include "KxTimer.h"
+#include "KxDataIFSInterface.h"
 #include "KxDataKxFInterface.h"
 #include "KxDatabase.h"
 #include "KxOKxFxAccess.h"
@@ -243,6 +244,8 @@ bool MqApplication::RegisterInterfaces()
   if (!MqRegisterDirectReaders(directory, instance))
     return KxReportAllocError(function, "MqApplication", __LINE__);
   // The surface formats come with their readers; they never fail registration.
+  for (int surfaceType : {101, 102, 104, 103, 107})
+    KxRegisterSurfaceInterface(surfaceType, instance);
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The application's data interfaces: the directory after start-up in the order files are
 // offered to the readers, registering again from scratch, a refused reader stopping the
 // rest, the readers whose reading is not built, and the open-file filter they make.
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,9 +13,15 @@
 #include "KxDataInterface.h"
 #include "KxErrorCodes.h"
 #include "KxFEMReader.h"
+#include "KxFrame.h"
+#include "KxIFSReader.h"
+#include "KxDataIFSInterface.h"
+#include "KxPart.h"
 #include "MqCGNSReader.h"
 #include "MqDataManager.h"
 #include "MqReaderRegistration.h"
+#include "MqViewCase.h"
+#include "MqViewCaseManager.h"
 
 namespace {
 
@@ -35,8 +44,10 @@ class ApplicationRegistryTest : public AppTest {
   }
 };
 
-const std::vector<int> kTableOrder = {1,    2,    1001, 1002, 1012, 1013, 1003, 1019, 1004,
-                                      1006, 1011, 1014, 1015, 1007, 1016, 1008, 1020, 1009};
+const std::vector<int> kTableOrder = {1,    2,    1001, 1002, 1012, 1013, 1003, 1019,
+                                      1004, 1006, 1011, 1014, 1015, 1007, 1016, 1008,
+                                      1020, 1009, 101,  102,  104,  103,  107};
+const int kNumSolverReaders = 16;
 
 TEST_F(ApplicationRegistryTest, TheDirectoryFollowsTheTableAndRegisteringAgainGivesTheSame)
 {
@@ -44,8 +55,8 @@ TEST_F(ApplicationRegistryTest, TheDirectoryFollowsTheTableAndRegisteringAgainGi
   ASSERT_TRUE(App()->RegisterInterfaces());
   EXPECT_EQ(kTableOrder, Types(Directory()));
   for (int i = 2; i < Directory()->GetNumInterfaces(); i++)
-    EXPECT_TRUE(MqApplication::IsReaderInterfaceType(
-        unsigned(Directory()->GetInterface(i)->GetInterfaceType())));
+    EXPECT_EQ(i < 2 + kNumSolverReaders, MqApplication::IsReaderInterfaceType(unsigned(
+                                             Directory()->GetInterface(i)->GetInterfaceType())));
 }
 
 TEST_F(ApplicationRegistryTest, AReaderNotYetBuiltDescribesItselfAndOpensNothing)
@@ -106,7 +117,7 @@ TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
   const std::string expected =
       "All Supported Files (*.kxf *.kxfx *.op2 *.fil *.odb *.cgns *.rst *.rth *.rfl *.neu "
       "*.unv *.univ *.dat *.bdf *.cas *.dat *.inp *.cdb d3plot  *.ptf *.t16 *.t19 *.vtu *.pvd "
-      "*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don)"
+      "*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don *.asc *.geo *.wrl *.vrml *.stl *.sla *.gdf)"
       ";;KxF File (*.kxf);;KxFx (KxF 2.x) File (*.kxfx);;NASTRAN OUTPUT2 (*.op2)"
       ";;ABAQUS Binary Result File (*.fil);;ABAQUS ODB File (*.odb);;CGNS File (*.cgns)"
       ";;ANSYS Binary Result File (*.rst *.rth *.rfl);;Femap File (*.neu)"
@@ -114,8 +125,62 @@ TEST_F(ApplicationRegistryTest, TheFileFilterOfTheRegisteredInterfaces)
       ";;FLUENT Mesh File (*.cas *.dat);;ABAQUS Input File (*.inp);;ANSYS CDB File (*.cdb)"
       ";;LS-DYNA state database (d3plot  *.ptf);;MARC Post File (*.t16 *.t19)"
       ";;Radioss ModAnim File (*.*);;VTU/PVD File (*.vtu *.pvd)"
-      ";;Transvalor File (*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don);;All Files (*.*)";
+      ";;Transvalor File (*.fg3 *.fg2 *.fr3 *.may *.in3 *.th3 *.don)"
+      ";;3D Studio ASCII File (*.asc);;MOVIE.BYU Geometry File (*.geo);;VRML File (*.wrl *.vrml)"
+      ";;STL File (*.stl *.sla);;GDF File (*.gdf);;All Files (*.*)";
   EXPECT_EQ(expected, Utf8(App()->GetFileFilter()));
+}
+
+// The surface formats come last and are no solver readers: a binary STL tetrahedron
+// written here opens through "database add" and its four faces are drawn in the case.
+TEST_F(ApplicationRegistryTest, ASurfaceFileOpensThroughDatabaseAddAndIsShown)
+{
+  struct Row {
+    int type;
+    const char* description;
+  } rows[] = {{101, "3D Studio ASCII File"},
+              {102, "MOVIE.BYU Geometry File"},
+              {104, "VRML File"},
+              {103, "STL File"},
+              {107, "GDF File"}};
+  for (const Row& row : rows) {
+    auto* surface = dynamic_cast<KxDataIFSInterface*>(Directory()->FindInterface(row.type));
+    ASSERT_NE(nullptr, surface) << row.type;
+    EXPECT_EQ(row.description, Utf8(surface->GetFileFilter().GetDescription()));
+    EXPECT_EQ(row.type, surface->GetIFSReader()->GetSurfaceType());
+  }
+
+  apptest::ScratchFolder folder;
+  const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+  std::string bytes(80, ' ');
+  const unsigned char count[4] = {4, 0, 0, 0};
+  bytes.append(reinterpret_cast<const char*>(count), 4);
+  for (const auto& face : faces) {
+    bytes.append(12, '\0');
+    for (int corner : face) bytes.append(reinterpret_cast<const char*>(corners[corner]), 12);
+    bytes.append(2, '\0');
+  }
+  std::ofstream(folder.File("tetra.stl"), std::ios::binary) << bytes;
+
+  std::string err;
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_EQ(256, Run("database add " + folder.File("tetra.stl"), nullptr, &err)) << err;
+  ASSERT_EQ(256, Run("case activeselect"));
+  ASSERT_EQ(256, Run("case database tetra.stl", nullptr, &err)) << err;
+  MqViewCase* shown = App()->GetFrameSetManager()->GetCaseByID(1);
+  ASSERT_NE(nullptr, shown);
+  ASSERT_GT(shown->GetNumFrames(), 0);
+  KxFrame* frame = shown->GetFrame(0);
+  ASSERT_NE(nullptr, frame);
+  ASSERT_EQ(1, frame->GetNumParts());
+  EXPECT_EQ(4, frame->GetPart(0)->GetNumNodes());  // the corners are merged
+  EXPECT_EQ(4, frame->GetPart(0)->GetNumPolygons());
+
+  // A cut binary file is no STL file: nothing opens it.
+  std::ofstream(folder.File("cut.stl"), std::ios::binary) << bytes.substr(0, 120);
+  EXPECT_NE(256, Run("database add " + folder.File("cut.stl"), nullptr, &err));
+  App()->CloseProject();
 }
 
 }  // namespace
