@@ -152,6 +152,8 @@ TEST_F(QRGBImageFormats, SaveCodesAndQtImagesBothWays)
   KxQRGBImage read;
   ASSERT_TRUE(read.Load(path));
   EXPECT_TRUE(read == image);
+}
+
 TEST_F(QRGBImageFormats, OutputFormatsAreCompletedAndSorted)
 {
   KxStringArray formats;
