@@ -1,5 +1,6 @@
 #include "MqKxFExportDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "KxQAction.h"
 #include "KxQString.h"
 #include "KxQUtils.h"
 #include "MqCMExport.h"
@@ -37,10 +37,7 @@ MqKxFExportDialog::MqKxFExportDialog(QWidget* parent, const char* name, KxView* 
   // command was issued.
   disconnect(m_pBtnSave, &QPushButton::clicked, this, nullptr);
   connect(m_pBtnSave, &QPushButton::clicked, this, &MqKxFExportDialog::SlotExport);
-  auto* help = new KxQAction(QString(), QString(), QKeySequence(tr("F1")), this);
-  help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(help);
-  connect(help, &QAction::triggered, this, &MqKxFExportDialog::slotHelp);
+  connect(MqAddHelpShortcut(this), &QAction::triggered, this, &MqKxFExportDialog::slotHelp);
   SetDefaults();
   ReadSettings();
   SlotEnabledDisableItems();
@@ -105,13 +102,7 @@ void MqKxFExportDialog::WriteSettings()
 
 void MqKxFExportDialog::CheckRemoteAnalysis()
 {
-  if (!MqActiveCaseNeedsPolygonModel()) return;
-  if (MqSettings* settings = MqGetSettings()) {
-    settings->WriteBool(KxFKey(u"PolygonModelWithoutElementData"), true);
-    settings->WriteBool(KxFKey(u"FirstOrderNodesOnly"), false);
-  }
-  m_pExportPolygonModel->setChecked(true);
-  m_pExportFirstOrderNodes->setChecked(false);
+  MqApplyRemotePolygonRule(u"ExportKxF/", m_pExportPolygonModel, m_pExportFirstOrderNodes);
 }
 
 void MqKxFExportDialog::SlotExport()

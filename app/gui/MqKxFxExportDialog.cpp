@@ -1,5 +1,6 @@
 #include "MqKxFxExportDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QTextEdit>
 
 #include "KxArray.h"
-#include "KxQAction.h"
 #include "KxQString.h"
 #include "KxQUtils.h"
 #include "MqCMExport.h"
@@ -57,10 +57,7 @@ MqKxFxExportDialog::MqKxFxExportDialog(QWidget* parent, const char* name, KxView
   // command was issued.
   disconnect(m_pBtnSave, &QPushButton::clicked, this, nullptr);
   connect(m_pBtnSave, &QPushButton::clicked, this, &MqKxFxExportDialog::SlotExport);
-  auto* help = new KxQAction(QString(), QString(), QKeySequence(tr("F1")), this);
-  help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(help);
-  connect(help, &QAction::triggered, this, &MqKxFxExportDialog::slotHelp);
+  connect(MqAddHelpShortcut(this), &QAction::triggered, this, &MqKxFxExportDialog::slotHelp);
   SetDefaults();
   ReadSettings();
   m_pEditPassword->setText(KxQToQString(MqKxFxLastPassword()));
@@ -135,13 +132,7 @@ void MqKxFxExportDialog::WriteSettings()
 
 void MqKxFxExportDialog::CheckRemoteAnalysis()
 {
-  if (!MqActiveCaseNeedsPolygonModel()) return;
-  if (MqSettings* settings = MqGetSettings()) {
-    settings->WriteBool(KxFxKey(u"PolygonModelWithoutElementData"), true);
-    settings->WriteBool(KxFxKey(u"FirstOrderNodesOnly"), false);
-  }
-  m_pExportPolygonModel->setChecked(true);
-  m_pExportFirstOrderNodes->setChecked(false);
+  MqApplyRemotePolygonRule(u"ExportKxFx/", m_pExportPolygonModel, m_pExportFirstOrderNodes);
 }
 
 void MqKxFxExportDialog::SlotExport()

@@ -1,6 +1,9 @@
 #include "MqModelExportSupport.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeySequence>
+#include <QWidget>
 
 #include "KxArray.h"
 #include "KxDataFEMPart.h"
@@ -8,10 +11,12 @@
 #include "KxFrame.h"
 #include "KxOKxFxAccess.h"
 #include "KxPart.h"
+#include "KxQAction.h"
 #include "KxString.h"
 #include "KxXmlDocument.h"
 #include "MqDocInfo.h"
 #include "MqGlobals.h"
+#include "MqSettings.h"
 #include "MqViewCase.h"
 
 bool MqActiveCaseNeedsPolygonModel()
@@ -31,6 +36,28 @@ bool MqActiveCaseNeedsPolygonModel()
     }
   }
   return false;
+}
+
+void MqApplyRemotePolygonRule(const char16_t* group, QAbstractButton* polygonModel,
+                              QAbstractButton* firstOrderNodes)
+{
+  if (!MqActiveCaseNeedsPolygonModel()) return;
+  if (MqSettings* settings = MqGetSettings()) {
+    settings->WriteBool(KxString(group) + KxString(u"PolygonModelWithoutElementData"), true);
+    settings->WriteBool(KxString(group) + KxString(u"FirstOrderNodesOnly"), false);
+  }
+  polygonModel->setChecked(true);
+  firstOrderNodes->setChecked(false);
+}
+
+QAction* MqAddHelpShortcut(QWidget* dialog)
+{
+  auto* help =
+      new KxQAction(QString(), QString(),
+                    QKeySequence(QCoreApplication::translate("MqKxFExportDialog", "F1")), dialog);
+  help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  dialog->addAction(help);
+  return help;
 }
 
 MqArchiveCases MqReadArchiveCaseNames(const KxString& path, const KxString& password,

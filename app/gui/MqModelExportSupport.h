@@ -8,11 +8,21 @@
 class KxString;
 class KxStringArray;
 class MqDocInfo;
+class QAbstractButton;
+class QAction;
+class QWidget;
 
 // True when the active view's case has the database "Remote Analysis" (exact name) and
 // one of its frames holds a part without a FEM part or without elements: such a case
 // can only be written as a polygon model.
 bool MqActiveCaseNeedsPolygonModel();
+// For such a case: "<group>PolygonModelWithoutElementData" true and
+// "<group>FirstOrderNodesOnly" false in the settings, and the two boxes to match.
+void MqApplyRemotePolygonRule(const char16_t* group, QAbstractButton* polygonModel,
+                              QAbstractButton* firstOrderNodes);
+
+// The dialog's F1 shortcut (the caller connects it to its help slot).
+QAction* MqAddHelpShortcut(QWidget* dialog);
 
 enum class MqArchiveCases {
   NotOpened,   // no KxFx archive, or one that cannot be opened
