@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include "KxQColorWell.h"
+#include "KxQUtils.h"
 #include "KxString.h"
 #include "MqSettings.h"
 
@@ -39,4 +41,35 @@ bool MqReadSettingComboIndex(MqSettings& settings, const KxString& key, QComboBo
   if (index < 0 || index >= combo->count()) return false;
   combo->setCurrentIndex(static_cast<int>(index));
   return true;
+}
+
+bool MqReadSettingPositiveInt(MqSettings& settings, const KxString& key, QLineEdit* edit)
+{
+  int value = 0;
+  if (!settings.ReadInt(key, &value) || value <= 0) return false;
+  KxQSetInt(edit, value);
+  return true;
+}
+
+bool MqWriteSettingLineEditInt(MqSettings& settings, const KxString& key, QLineEdit* edit)
+{
+  return settings.WriteInt(key, KxQGetInt(edit, -1));
+}
+
+bool MqReadSettingButtonIndex(MqSettings& settings, const KxString& key,
+                              QAbstractButton* const* buttons, int count)
+{
+  int value = 0;
+  if (!settings.ReadInt(key, &value) || value < 0 || value >= count) return false;
+  buttons[value]->setChecked(true);
+  return true;
+}
+
+bool MqWriteSettingButtonIndex(MqSettings& settings, const KxString& key,
+                               QAbstractButton* const* buttons, int count)
+{
+  int checked = -1;
+  for (int i = 0; i < count && checked < 0; i++)
+    if (buttons[i]->isChecked()) checked = i;
+  return settings.WriteInt(key, checked);
 }

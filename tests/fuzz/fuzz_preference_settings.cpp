@@ -1,5 +1,5 @@
-// The preference keys as a damaged or hand-edited settings file hands them over: the
-// preferences and folds dialogs read any stored text without crashing, every list keeps
+// The preference and model-export keys as a damaged or hand-edited settings file hands
+// them over: the preferences, folds, KxF and KxFx export dialogs read any stored text without crashing, every list keeps
 // an item selected, and what OK writes is read back to the same widgets (after one write,
 // which turns values that did not read into the widgets' own).
 //
@@ -18,6 +18,8 @@
 #include "FuzzSupport.h"
 #include "KxQColorWell.h"
 #include "MqPreferencesDialog.h"
+#include "MqKxFExportDialog.h"
+#include "MqKxFxExportDialog.h"
 #include "MqSettings.h"
 #include "MqTrFoldsPreferencesDialog.h"
 
@@ -47,7 +49,19 @@ const char* const kxpref_Keys[] = {"Preferences/BackgroundColor",
                                    "Preferences/Transvalor/FoldsPointSize",
                                    "Preferences/Transvalor/FoldsPartDrawStyle",
                                    "Preferences/Transvalor/FoldsDieColor",
-                                   "Preferences/Transvalor/FoldsDieDrawStyle"};
+                                   "Preferences/Transvalor/FoldsDieDrawStyle",
+                                   "ExportKxF/CompressDataBlocks",
+                                   "ExportKxF/PolygonModelWithoutElementData",
+                                   "ExportKxF/FirstOrderNodesOnly",
+                                   "ExportKxF/PreviewImageWidth",
+                                   "ExportKxF/PreviewImageHeight",
+                                   "ExportKxF/Format",
+                                   "ExportKxFx/StartAnimOnOpen",
+                                   "ExportKxFx/EncryptFile",
+                                   "ExportKxFx/PreviewImageWidth",
+                                   "ExportKxFx/Format",
+                                   "ExportKxFx/CompressionLevel",
+                                   "ExportKxFx/RelativeValues"};
 const int kxpref_NumKeys = sizeof(kxpref_Keys) / sizeof(kxpref_Keys[0]);
 
 QString kxpref_Value(fuzz::Input& in)
@@ -111,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MqApplication* application = fuzz::Application();
   MqSettings* settings = application ? application->GetSettings() : nullptr;
   if (!settings) return 0;
-  for (const char* group : {"Preferences", "AbaqusODB", "Marc", "TarvolkCloud"})
+  for (const char* group :
+       {"Preferences", "AbaqusODB", "Marc", "TarvolkCloud", "ExportKxF", "ExportKxFx"})
     settings->remove(QString::fromLatin1(group));
   fuzz::Input in(data, size);
   for (int records = 0; records < 64 && !in.Empty(); records++) {
@@ -120,5 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   kxpref_RoundTrip<MqPreferencesDialog>();
   kxpref_RoundTrip<MqTrFoldsPreferencesDialog>();
+  kxpref_RoundTrip<MqKxFExportDialog>();
+  kxpref_RoundTrip<MqKxFxExportDialog>();
   return 0;
 }
