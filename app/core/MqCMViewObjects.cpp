@@ -201,6 +201,7 @@ int MqCMView::NewView(const KxString& name)
     return ReportError(u"Unable to create a new view");
   }
   views->ApplyShaderSupport();
+  views->ApplyLogoPreferences();
   if (GetGlobalOCManager()) GetGlobalOCManager()->SyncWithObjects(true);
   if (GetUILink()) GetUILink()->ObjectAddedDeleted(256);
   KxStringArray names;

@@ -470,6 +470,7 @@ bool MqProject::Open(const KxString& fileName)
     object->ApplyAllValues();
   }
   views->ApplyShaderSupport();
+  views->ApplyLogoPreferences();
 
   // Cases.
   MqObjectClass* caseClass = m_pGlobalOCManager->GetClass(512);

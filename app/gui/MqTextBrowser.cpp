@@ -1,5 +1,7 @@
 #include "MqTextBrowser.h"
 
+#include "MqCaptureDialog.h"
+
 #include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
@@ -8,6 +10,7 @@
 #include "KxString.h"
 #include "MqApplication.h"
 #include "MqGlobals.h"
+#include "MqMainWindow.h"
 #include "MqUILink.h"
 
 MqTextBrowser::MqTextBrowser(QWidget* parent, const char* name) : KxQTextBrowser(parent, name)
@@ -50,11 +53,6 @@ void MqTextBrowser::slotShowInBrowser()
 
 void MqTextBrowser::slotCaptureToReporter()
 {
-  ReportCaptureNotAvailable();
-}
-
-void MqTextBrowser::ReportCaptureNotAvailable()
-{
-  if (MqUILink* link = MqGetUILink())
-    link->Error(KxQToKxString(tr("Capture to the report builder is not available yet.")));
+  MqRunCaptureDialog(MqGetMainWindow(), KxString(u"Selection"), KxString(u"Selection"),
+                     MqCaptureDialog::kPlot);
 }

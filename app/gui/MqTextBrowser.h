@@ -18,9 +18,4 @@ class MqTextBrowser : public KxQTextBrowser {
   void slotSaveHTML() override;
   void slotShowInBrowser() override;
   void slotCaptureToReporter();
-
- private:
-  // The report builder's capture dialog is not part of the program yet: says so through
-  // the error channel.
-  void ReportCaptureNotAvailable();
 };

@@ -5,6 +5,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "KxDataImageManager.h"
 #include "KxRGBImage.h"
 #include "KxView.h"
@@ -12,6 +13,7 @@
 #include "KxViewSettings.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
+#include "MqSettings.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
 
@@ -95,6 +97,31 @@ TEST_F(ViewManageTest, LogoCornersScalingsAndRemoval)
   EXPECT_EQ(16, Run("view logo draw \"" + m_folder.File("missing.png") + "\""));
   EXPECT_EQ(nullptr, logo.GetImage());
   // The image store belongs to the program, not the project: leave it as it was.
+  KxDataImageManager* store = MqGetDataManager()->GetDataImageManager();
+  store->RemoveImage(store->FindImageIndex(apptest::Kx(file)));
+}
+
+// A new view takes the logo the preferences name.
+TEST_F(ViewManageTest, NewViewsTakeTheLogoOfThePreferences)
+{
+  QImage picture(6, 3, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const std::string file = m_folder.File("preferred.png");
+  ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+  apptest::SettingsSnapshot kept(MqGetSettings());
+  ASSERT_TRUE(
+      MqGetSettings()->WriteString(apptest::Kx("Preferences/LogoFilename"), apptest::Kx(file)));
+  ASSERT_EQ(256, Run("view new Logo"));
+  KxView* view = App()->GetViewManager()->GetCurrentView();
+  for (int i = 0; i < App()->GetViewManager()->GetNumViews(); i++)
+    if (apptest::Utf8(App()->GetViewManager()->GetView(i)->GetName()) == "Logo")
+      view = App()->GetViewManager()->GetView(i);
+  ASSERT_NE(nullptr, view);
+  ASSERT_EQ("Logo", apptest::Utf8(view->GetName()));
+  const KxRGBImage* image = view->GetViewSettings().GetViewLogo().GetImage();
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(6, image->GetSize().first);
+  kept.Restore();
   KxDataImageManager* store = MqGetDataManager()->GetDataImageManager();
   store->RemoveImage(store->FindImageIndex(apptest::Kx(file)));
 }

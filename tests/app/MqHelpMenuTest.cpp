@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <filesystem>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -25,6 +27,8 @@
 #include "MqCommandWindow.h"
 #include "MqMainWindow.h"
 #include "MqTextBrowser.h"
+#include "ModalAnswerSupport.h"
+#include "MqCaptureDialog.h"
 #include "MqUILink.h"
 #include "WebTestSupport.h"
 
@@ -194,7 +198,12 @@ TEST_F(HelpMenuTest, InformationWindowMenuSavingAndPreview)
       auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!files) return;
       start = files->directory().absolutePath().toStdString();
-      files->selectFile(QString::fromStdString(path));
+      // The chooser reads its folder in the background, so a selection made at once may
+      // not hold: the folder is set and the name typed, as a user would.
+      const std::filesystem::path wanted(path);
+      files->setDirectory(QString::fromStdString(wanted.parent_path().string()));
+      if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QString::fromStdString(wanted.filename().string()));
       QMetaObject::invokeMethod(files, "accept");
     });
     std::string out;
@@ -224,6 +233,18 @@ TEST_F(HelpMenuTest, InformationWindowMenuSavingAndPreview)
   const std::string err = ::testing::internal::GetCapturedStderr();
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_NE((out + err).find("Unable to open page for preview"), std::string::npos) << out << err;
+
+  // "Capture..." opens the report builder's capture dialog for a plot named "Selection".
+  int kind = 0;
+  const bool answered = apptest::AnswerModal(
+      [&kind](QWidget* window) {
+        auto* capture = qobject_cast<MqCaptureDialog*>(window);
+        if (capture) kind = capture->GetCaptureKind();
+        if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+      },
+      [&browser] { QMetaObject::invokeMethod(&browser, "slotCaptureToReporter"); });
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(MqCaptureDialog::kPlot, kind);
 }
 
 }  // namespace
