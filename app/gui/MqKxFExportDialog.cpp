@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "MqMainWindow.h"
 #include "KxQString.h"
 #include "KxQUtils.h"
 #include "MqCMExport.h"
@@ -52,7 +53,7 @@ KxString MqKxFExportDialog::GetHelpPage()
 
 void MqKxFExportDialog::slotHelp()
 {
-  // The program has no help browser yet: the page (GetHelpPage) has nowhere to show.
+  if (MqMainWindow* window = MqGetMainWindow()) window->ShowHelp(GetHelpPage());
 }
 
 void MqKxFExportDialog::SetDefaults()

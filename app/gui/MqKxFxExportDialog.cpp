@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include "MqMainWindow.h"
 #include "KxArray.h"
 #include "KxQString.h"
 #include "KxQUtils.h"
@@ -75,7 +76,7 @@ KxString MqKxFxExportDialog::GetHelpPage()
 
 void MqKxFxExportDialog::slotHelp()
 {
-  // The program has no help browser yet: the page (GetHelpPage) has nowhere to show.
+  if (MqMainWindow* window = MqGetMainWindow()) window->ShowHelp(GetHelpPage());
 }
 
 void MqKxFxExportDialog::SetDefaults()

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "MqMainWindow.h"
 #include "KxDrawContext.h"
 #include "KxFlipbookAnimation.h"
 #include "KxFrameSet.h"
@@ -342,7 +343,7 @@ void MqPreferencesDialog::slot3DConnexion3DMouseTransSensReset()
 
 void MqPreferencesDialog::slotHelp()
 {
-  // The program has no help browser yet: the page (GetHelpPage) has nowhere to show.
+  if (MqMainWindow* window = MqGetMainWindow()) window->ShowHelp(GetHelpPage());
 }
 
 void MqPreferencesDialog::slotFoldsPreferences()

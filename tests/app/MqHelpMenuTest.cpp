@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,10 @@
 #include "KxString.h"
 #include "MqAboutBox.h"
 #include "MqCommandWindow.h"
+#include "MqKxFExportDialog.h"
+#include "MqKxFxExportDialog.h"
 #include "MqMainWindow.h"
+#include "MqPreferencesDialog.h"
 #include "MqTextBrowser.h"
 #include "ModalAnswerSupport.h"
 #include "MqCaptureDialog.h"
@@ -112,6 +116,30 @@ TEST_F(HelpMenuTest, IncompleteDocumentationIsReportedAndOpensNothing)
   const QUrl url = opened[0][0].toUrl();
   EXPECT_EQ(url.toLocalFile().toStdString(), doc + "dialogs.html");
   EXPECT_EQ(url.fragment().toStdString(), "export");
+}
+
+// F1 in a dialog shows the dialog's page of the documentation.
+TEST_F(HelpMenuTest, DialogsShowTheirOwnPage)
+{
+  WriteDocumentation();
+  MqMainWindow window(nullptr);
+  App()->SetMainWidget(&window);
+  QTextBrowser recorder;
+  QSignalSpy opened(&recorder, &QTextBrowser::sourceChanged);
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "setSource");
+  MqPreferencesDialog preferences;
+  MqKxFExportDialog kxf;
+  MqKxFxExportDialog kxfx;
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&preferences, &kxf, &kxfx})
+    QMetaObject::invokeMethod(dialog, "slotHelp");
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  App()->SetMainWidget(nullptr);
+  ASSERT_EQ(opened.size(), 3);
+  const char* pages[] = {"dialog_MqPreferencesDialog.html", "dialog_MqKxFExportDialog.html",
+                         "dialog_MqKxFxExportDialog.html"};
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(opened[i][0].toUrl().toLocalFile().toStdString(),
+              m_program->Path() + "/doc/" + pages[i]);
 }
 
 TEST_F(HelpMenuTest, ContextPagesFollowThePointer)
