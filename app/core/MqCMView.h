@@ -6,6 +6,7 @@
 
 class KxVector;
 class MqCopyViewItems;
+class MqObjectClass;
 
 class MqCMView : public MqCommandModule {
  public:
@@ -74,9 +75,14 @@ class MqCMView : public MqCommandModule {
  private:
   int Navigation(int commandID, bool zoom);
   int ChangeAdditionalCase(const KxString& name, bool bestMatch, bool add);
-  // The ID of the view the name finds in the view class, with a warning when it finds
-  // several; -1 after the error "Couldn't find any views matching name" when none.
+  // The ID of the object the name finds in the class, with a warning when it finds
+  // several; -1 after the error "Couldn't find any <kind> matching name" when none (also
+  // without the class or a view manager). `kind` is the plural, such as u"views".
+  int FindObjectID(MqObjectClass* objectClass, const char16_t* kind, const KxString& name,
+                   bool bestMatch);
+  // The same in the view class and the case class.
   int FindViewID(const KxString& name, bool bestMatch);
+  int FindCaseID(const KxString& name, bool bestMatch);
   // Stereo works best in walk navigation and perspective: the view is switched there;
   // the two flags tell what changed.
   void PrepareForStereo(MqView* view, bool* navigation, bool* projection);

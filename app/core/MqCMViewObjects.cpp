@@ -17,17 +17,29 @@
 #include "MqViewManager.h"
 #include "MqViewports.h"
 
-int MqCMView::FindViewID(const KxString& name, bool bestMatch)
+int MqCMView::FindObjectID(MqObjectClass* objectClass, const char16_t* kind, const KxString& name,
+                           bool bestMatch)
 {
-  MqObjectClass* viewClass = GetGlobalObjectClass();
   std::vector<int> found;
-  if (!viewClass || !GetViewManager() || viewClass->FindByName(name, bestMatch, &found) < 0) {
-    ReportError(u"Couldn't find any views matching name \"%s\"", ~name);
+  if (!objectClass || !GetViewManager() || objectClass->FindByName(name, bestMatch, &found) < 0) {
+    ReportError(u"Couldn't find any %s matching name \"%s\"", kind, ~name);
     return -1;
   }
   if (found.size() > 1)
-    ReportWarning(u"Multiple (%d) views matching name, selecting first match", int(found.size()));
-  return viewClass->GetPropertiesObject(found.front())->GetID();
+    ReportWarning(u"Multiple (%d) %s matching name, selecting first match", int(found.size()),
+                  kind);
+  return objectClass->GetPropertiesObject(found.front())->GetID();
+}
+
+int MqCMView::FindViewID(const KxString& name, bool bestMatch)
+{
+  return FindObjectID(GetGlobalObjectClass(), u"views", name, bestMatch);
+}
+
+int MqCMView::FindCaseID(const KxString& name, bool bestMatch)
+{
+  MqGlobalOCManager* global = GetGlobalOCManager();
+  return FindObjectID(global ? global->GetClass(512) : nullptr, u"cases", name, bestMatch);
 }
 
 int MqCMView::Activate(const KxString& name, bool bestMatch)
@@ -80,15 +92,9 @@ int MqCMView::AssignCase(const KxString& name, bool bestMatch, bool allViews)
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100032);
   if (!IsProjectLoaded()) return 17;
-  MqGlobalOCManager* global = GetGlobalOCManager();
-  MqObjectClass* caseClass = global ? global->GetClass(512) : nullptr;
   MqViewManager* views = GetViewManager();
-  std::vector<int> found;
-  if (!caseClass || !views || caseClass->FindByName(name, bestMatch, &found) < 0)
-    return ReportError(u"Couldn't find any cases matching name \"%s\"", ~name);
-  if (found.size() > 1)
-    ReportWarning(u"Multiple (%d) cases matching name, selecting first match", int(found.size()));
-  const int caseID = caseClass->GetPropertiesObject(found.front())->GetID();
+  const int caseID = FindCaseID(name, bestMatch);
+  if (caseID < 0) return KxCommandHandlerBase::kError;
   MqView* active = GetActiveView(false);
   KxIntArray targets;
   MqObjectClass* viewClass = GetGlobalObjectClass();
@@ -151,15 +157,9 @@ int MqCMView::ChangeAdditionalCase(const KxString& name, bool bestMatch, bool ad
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(add ? 100052 : 100053);
   if (!IsProjectLoaded()) return 17;
-  MqGlobalOCManager* global = GetGlobalOCManager();
-  MqObjectClass* caseClass = global ? global->GetClass(512) : nullptr;
   MqViewManager* views = GetViewManager();
-  std::vector<int> found;
-  if (!caseClass || !views || caseClass->FindByName(name, bestMatch, &found) < 0)
-    return ReportError(u"Couldn't find any cases matching name \"%s\"", ~name);
-  if (found.size() > 1)
-    ReportWarning(u"Multiple (%d) cases matching name, selecting first match", int(found.size()));
-  const int caseID = caseClass->GetPropertiesObject(found.front())->GetID();
+  const int caseID = FindCaseID(name, bestMatch);
+  if (caseID < 0) return KxCommandHandlerBase::kError;
   MqViewCase* viewCase = GetFrameSetManager() ? GetFrameSetManager()->GetCaseByID(caseID) : nullptr;
   if (!viewCase) return ReportError(u"Couldn't find any cases matching name \"%s\"", ~name);
   KxIntArray selected;
