@@ -536,7 +536,7 @@ int MqCMView::CopySettings(const KxString& name, const MqCopyViewItems& items)
   const bool logged[13] = {
       items.m_bViewSettings,     items.m_bNavigation,      items.m_bAnimation,
       items.m_bCaseSettings,     items.m_bResultSelection, items.m_bResultSettings,
-      items.m_bSetAttributes,    items.m_bPartAttributes,  items.m_bCutplaneSpecification,
+      items.m_bSetAttributes,    items.m_bPartAttributes,  items.m_bCutplanePlacement,
       items.m_bCutplaneSettings, items.m_bIsoSurfaces,     items.m_bParticleTraces,
       items.m_bAnnotations};
   KxString text = KxString::Formatted(u"\"%s\"", ~name);

@@ -204,7 +204,7 @@ int MqCommandHandler::DispatchViewingCommand(MqCommandItem* item, KxParamParser&
       bool* const switches[13] = {
           &items.m_bViewSettings,     &items.m_bNavigation,      &items.m_bAnimation,
           &items.m_bCaseSettings,     &items.m_bResultSelection, &items.m_bResultSettings,
-          &items.m_bSetAttributes,    &items.m_bPartAttributes,  &items.m_bCutplaneSpecification,
+          &items.m_bSetAttributes,    &items.m_bPartAttributes,  &items.m_bCutplanePlacement,
           &items.m_bCutplaneSettings, &items.m_bIsoSurfaces,     &items.m_bParticleTraces,
           &items.m_bAnnotations};
       parser.GetFirstParam(text, false);

@@ -9,7 +9,7 @@ class MqCopyViewItems {
   {
     m_bViewSettings = m_bNavigation = m_bAnimation = m_bCaseSettings = on;
     m_bResultSelection = m_bResultSettings = m_bSetAttributes = m_bPartAttributes = on;
-    m_bCutplaneSpecification = m_bCutplaneSettings = m_bIsoSurfaces = m_bIsoVolumes = on;
+    m_bCutplanePlacement = m_bCutplaneSettings = m_bIsoSurfaces = m_bIsoVolumes = on;
     m_bParticleTraces = m_bAnnotations = on;
   }
   // The switches in record order (0 view settings .. 13 annotations); null outside.
@@ -23,7 +23,7 @@ class MqCopyViewItems {
   bool m_bResultSettings;
   bool m_bSetAttributes;
   bool m_bPartAttributes;
-  bool m_bCutplaneSpecification;
+  bool m_bCutplanePlacement;
   bool m_bCutplaneSettings;
   bool m_bIsoSurfaces;
   bool m_bIsoVolumes;

@@ -50,7 +50,7 @@ bool MqKeepCopyGroup(int classID, const MqCopyViewItems& items)
     case 119:
       return items.m_bPartAttributes;
     case 115:
-      return items.m_bCutplaneSpecification || items.m_bCutplaneSettings;
+      return items.m_bCutplanePlacement || items.m_bCutplaneSettings;
     case 116:
       return items.m_bIsoSurfaces;
     case 129:
@@ -66,13 +66,13 @@ bool MqKeepCopyGroup(int classID, const MqCopyViewItems& items)
   }
 }
 
-// The cut plane's point and normal are its specification; every other value is a setting.
+// The cut plane's point and normal are its placement; every other value is a setting.
 void MqSplitCutPlaneGroup(KxPropertyGroup* group, const MqCopyViewItems& items)
 {
   for (int i = group->GetNumProperties() - 1; i >= 0; i--) {
     const int id = group->GetPropertyByIndex(i)->GetID();
-    const bool specification = id == 13002 || id == 13003;
-    if (specification ? !items.m_bCutplaneSpecification : !items.m_bCutplaneSettings)
+    const bool placement = id == 13002 || id == 13003;
+    if (placement ? !items.m_bCutplanePlacement : !items.m_bCutplaneSettings)
       group->RemovePropertyAt(i);
   }
 }

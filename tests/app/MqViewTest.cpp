@@ -402,16 +402,16 @@ TEST_F(CopyFilterTest, NamesNeverTravelAndCutPlanesSplitValueByValue)
   EXPECT_EQ(2, view->GetInt(1007, 0));
 
   const struct {
-    bool specification, settings;
+    bool placement, settings;
     bool group, point, setting;
   } cuts[] = {{true, true, true, true, true},
               {false, true, true, false, true},
               {true, false, true, true, false},
               {false, false, false, false, false}};
   for (const auto& c : cuts) {
-    SCOPED_TRACE(std::to_string(c.specification) + std::to_string(c.settings));
+    SCOPED_TRACE(std::to_string(c.placement) + std::to_string(c.settings));
     items.SetAll(true);
-    items.m_bCutplaneSpecification = c.specification;
+    items.m_bCutplanePlacement = c.placement;
     items.m_bCutplaneSettings = c.settings;
     root = Container();
     MqView::FilterCopyGroups(root.get(), items);
