@@ -18,6 +18,20 @@ bool MqMpegSettings::Check()
   return reason.IsEmpty();
 }
 
+bool MqMpegSettings::IsMPEGExportAvailable(KxString* text) const
+{
+  if (text) *text = reason;
+  return reason.IsBlank();
+}
+
+void MqMpegSettings::GetMPEGFrameSize(int& width, int& height)
+{
+  for (int* side : {&width, &height}) {
+    const int v = *side < 16 ? 16 : *side > 2048 ? 2048 : *side;
+    *side = (v + 15) / 16 * 16;
+  }
+}
+
 MqAnimationExporter::MqAnimationExporter()
 {
   SetClassName("MqAnimationExporter");
@@ -36,13 +50,10 @@ bool MqAnimationExporter::RenderFrame(KxRGBImage* image, KxString* error)
 bool MqAnimationExporter::ExportMPEG(const KxString& fileName, KxString* error,
                                      KxProgress* /*progress*/)
 {
-  const int side[2] = {GetWidth(), GetHeight()};
-  int clamped[2];
-  for (int i = 0; i < 2; i++) {
-    const int v = side[i] < 16 ? 16 : side[i] > 2048 ? 2048 : side[i];
-    clamped[i] = (v + 15) / 16 * 16;
-  }
-  SetSize(clamped[0], clamped[1]);
+  int width = GetWidth();
+  int height = GetHeight();
+  MqMpegSettings::GetMPEGFrameSize(width, height);
+  SetSize(width, height);
   const KxString text = KxString::Formatted(u"No MPEG encoder available to write %s", ~fileName);
   if (error) *error = text;
   return SetError(KX_LOC("MqAnimationExporter::ExportMPEG()"), KX_ERR_NOT_IMPLEMENTED, text);

@@ -9,9 +9,21 @@ struct MqMpegSettings {
   int framesInGOP = 12;
   int targetBitRate = 5000000;
   int pFrameDistance = 3;
-  // Why Check refused.
+  // Why Check refused, or why MPEG export is not possible at all; blank while it is.
   KxString reason;
   bool Check();
+
+  int GetFramesInGOP() const { return framesInGOP; }
+  void SetFramesInGOP(int frames) { framesInGOP = frames; }
+  int GetTargetBitRate() const { return targetBitRate; }
+  void SetTargetBitRate(int bitsPerSecond) { targetBitRate = bitsPerSecond; }
+  int GetPFrameDistance() const { return pFrameDistance; }
+  void SetPFrameDistance(int distance) { pFrameDistance = distance; }
+  // True while the reason is blank; `text` (may be null) gets the reason.
+  bool IsMPEGExportAvailable(KxString* text = nullptr) const;
+  // The frame size an MPEG movie is encoded at: each side clamped to 16..2048 and then
+  // rounded up to a multiple of 16.
+  static void GetMPEGFrameSize(int& width, int& height);
 };
 
 class MqAnimationExporter : public KxAnimationExporter {

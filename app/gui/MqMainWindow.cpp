@@ -6,7 +6,6 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProcess>
 #include <QToolBar>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "MqDataManager.h"
 #include "MqFEMReader.h"
 #include "MqGlobals.h"
+#include "MqIcons.h"
 #include "MqImageRegistry.h"
 #include "MqOptions.h"
 #include "MqProject.h"
@@ -140,88 +140,11 @@ MqMainWindow::~MqMainWindow()
   for (const char* name : kElementTypeNames) MqRegisterImage(QString::fromLatin1(name), QImage());
 }
 
-namespace {
-// The outline of each element type's picture: points on a 16 x 16 grid, joined in order
-// (a negative x starts a new stroke).
-struct ElementGlyph {
-  int count;
-  int points[12][2];
-};
-
-const ElementGlyph kElementGlyphs[16] = {
-    {1, {{8, 8}}},
-    {2, {{2, 13}, {13, 2}}},
-    {2, {{2, 13}, {13, 2}}},
-    {4, {{2, 13}, {13, 13}, {7, 2}, {2, 13}}},
-    {4, {{2, 13}, {13, 13}, {7, 2}, {2, 13}}},
-    {5, {{2, 13}, {13, 13}, {13, 2}, {2, 2}, {2, 13}}},
-    {5, {{2, 13}, {13, 13}, {13, 2}, {2, 2}, {2, 13}}},
-    {5, {{2, 13}, {13, 13}, {13, 2}, {2, 2}, {2, 13}}},
-    {7, {{2, 13}, {13, 13}, {7, 2}, {2, 13}, {-1, 0}, {7, 2}, {9, 9}}},
-    {7, {{2, 13}, {13, 13}, {7, 2}, {2, 13}, {-1, 0}, {7, 2}, {9, 9}}},
-    {10, {{2, 13}, {10, 13}, {6, 8}, {2, 13}, {-1, 0}, {6, 2}, {14, 2}, {10, 7}, {6, 2}, {6, 8}}},
-    {10, {{2, 13}, {10, 13}, {6, 8}, {2, 13}, {-1, 0}, {6, 2}, {14, 2}, {10, 7}, {6, 2}, {6, 8}}},
-    {8, {{2, 13}, {13, 13}, {8, 2}, {2, 13}, {-1, 0}, {8, 2}, {10, 9}, {13, 13}}},
-    {8, {{2, 13}, {13, 13}, {8, 2}, {2, 13}, {-1, 0}, {8, 2}, {10, 9}, {13, 13}}},
-    {11,
-     {{2, 13},
-      {10, 13},
-      {10, 5},
-      {2, 5},
-      {2, 13},
-      {-1, 0},
-      {5, 2},
-      {13, 2},
-      {13, 10},
-      {10, 13},
-      {10, 5}}},
-    {11,
-     {{2, 13},
-      {10, 13},
-      {10, 5},
-      {2, 5},
-      {2, 13},
-      {-1, 0},
-      {5, 2},
-      {13, 2},
-      {13, 10},
-      {10, 13},
-      {10, 5}}},
-};
-
-QImage DrawElementGlyph(const ElementGlyph& glyph, bool quadratic)
-{
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setPen(QPen(QColor(0, 0, 128), 1));
-  bool pen = false;
-  QPoint last;
-  for (int i = 0; i < glyph.count; i++) {
-    if (glyph.points[i][0] < 0) {
-      pen = false;
-      continue;
-    }
-    const QPoint point(glyph.points[i][0], glyph.points[i][1]);
-    if (glyph.count == 1 || quadratic) painter.drawEllipse(point, 1, 1);
-    if (pen) painter.drawLine(last, point);
-    last = point;
-    pen = true;
-  }
-  return image;
-}
-}  // namespace
-
 void MqMainWindow::RegisterElementTypeImages()
 {
-  // The second of each pair of names is the type with mid-side nodes: its corners are
-  // marked.
-  for (int i = 0; i < 16; i++) {
-    const bool quadratic =
-        i == 2 || i == 4 || i == 6 || i == 7 || i == 9 || i == 11 || i == 13 || i == 15;
+  for (int i = 0; i < 16; i++)
     MqRegisterImage(QString::fromLatin1(kElementTypeNames[i]),
-                    DrawElementGlyph(kElementGlyphs[i], quadratic));
-  }
+                    KxQGetIconPixmap(*kMqElementTypePixmaps[i]).toImage());
 }
 
 void MqMainWindow::SetFullScreen(bool on, bool hideToolbars)

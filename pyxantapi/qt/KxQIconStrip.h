@@ -19,13 +19,13 @@ struct KxQIconStrip {
 };
 
 struct KxQIconRef {
-  KxQIconRef(const KxQIconStrip* s, int index) : strip(s), iconIndex(index) {}
+  constexpr KxQIconRef(const KxQIconStrip* s, int index) : strip(s), iconIndex(index) {}
   const KxQIconStrip* strip;
   int iconIndex;
 };
 
 struct KxQIconSetRef {
-  KxQIconSetRef(const KxQIconStrip* s, int index, int disabled)
+  constexpr KxQIconSetRef(const KxQIconStrip* s, int index, int disabled)
       : strip(s), iconIndex(index), disabledIndex(disabled)
   {}
   const KxQIconStrip* strip;
@@ -34,7 +34,7 @@ struct KxQIconSetRef {
 };
 
 struct KxQCursorRef {
-  KxQCursorRef(const KxQIconStrip* s, int index, int x, int y)
+  constexpr KxQCursorRef(const KxQIconStrip* s, int index, int x, int y)
       : strip(s), iconIndex(index), hotSpotX(x), hotSpotY(y)
   {}
   const KxQIconStrip* strip;

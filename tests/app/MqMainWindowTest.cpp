@@ -172,7 +172,8 @@ TEST_F(MainWindowTest, ElementTypePicturesLiveAsLongAsTheWindow)
   auto* window = new MqMainWindow(nullptr);
   for (const char* name : kElementTypeNames) {
     EXPECT_TRUE(MqHasRegisteredImage(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(QSize(16, 16), MqGetRegisteredImage(QString::fromLatin1(name)).size()) << name;
+    // The element drawings of the icon strips; rich text scales them by its width.
+    EXPECT_EQ(QSize(79, 71), MqGetRegisteredImage(QString::fromLatin1(name)).size()) << name;
   }
   delete window;
   for (const char* name : kElementTypeNames)
