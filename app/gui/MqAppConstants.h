@@ -19,13 +19,13 @@ inline constexpr const char* kMqDocTableEvenRowBackground = "#FFFFFF";
 // The start of every error line the regression-test runner writes to its log.
 inline constexpr const char* kMqTestLogErrorMarker = "@ERROR@";
 
-// The libraries the ODB reader looks for on the search path, in this order, before it
-// loads the ODB API.
+// The shared libraries the ODB reader looks for on the library search path, in this
+// order, before it loads the ODB API.
 inline constexpr int kMqNumOdbApiLibraries = 9;
 inline constexpr const char* const kMqOdbApiLibraries[kMqNumOdbApiLibraries] = {
-    "ABQSMAAbuBasicUtils.dll", "ABQSMABasAlloc.dll",  "ABQSMABasCoreUtils.dll",
-    "ABQSMABasShared.dll",     "ABQSMAOdbApi.dll",    "ABQSMAOdbAttrEO.dll",
-    "ABQSMAOdbCore.dll",       "ABQSMAOdbDdbOdb.dll", "ABQSMASimInterface.dll"};
+    "libABQSMAAbuBasicUtils.so", "libABQSMABasAlloc.so",  "libABQSMABasCoreUtils.so",
+    "libABQSMABasShared.so",     "libABQSMAOdbApi.so",    "libABQSMAOdbAttrEO.so",
+    "libABQSMAOdbCore.so",       "libABQSMAOdbDdbOdb.so", "libABQSMASimInterface.so"};
 
 // The FE kit's last error message: its error callback fills it, the access layer takes it
 // (and leaves it empty). Empty at start-up.
