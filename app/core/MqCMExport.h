@@ -9,6 +9,19 @@ class KxPart;
 class MqAnimationExporter;
 class MqView;
 
+class KxRGBImage;
+
+// The options of an image situation: only a given width passes them on; switches and
+// colours left out take the view's own.
+struct MqReportImageOptions {
+  int width = 0;
+  int height = 0;
+  bool switchGiven[3] = {false, false, false};  // navigation cube, legend, info box
+  bool switches[3] = {false, false, false};
+  bool colorGiven[3] = {false, false, false};  // background, mesh, text
+  unsigned char colors[3][3] = {};
+};
+
 class MqCMExport : public MqCommandModule {
  public:
   MqCMExport();
@@ -61,8 +74,25 @@ class MqCMExport : public MqCommandModule {
   // Appends the results shown on each part to its file written before.
   int ExportUNVResults(const KxString& baseName, bool visibleOnly);
 
+  // Situations handed to the report builder. `options` may be null (no width given).
+  int RepAddImage(const KxString& title, const KxString& description, const KxString& name,
+                  const MqReportImageOptions* options);
+  int RepUpdateImage(const KxString& name, const MqReportImageOptions* options);
+  // The active view's first plot as an image; `options` size and the background and mesh
+  // colours only.
+  int RepAddViewPlot(const KxString& title, const KxString& description, const KxString& name,
+                     const MqReportImageOptions* options);
+  // The text as a command of the report builder.
+  int ReporterCommand(const KxString& text);
+  // The active view's first plot stretched over the view and drawn at `size` (1200 x 800
+  // when null) with the colours given (either may be null); the plot is put back.
+  static bool CapturePlotImage(MqView* view, const int* size, const unsigned char* background,
+                               const unsigned char* mesh, KxRGBImage* image);
+
  private:
   struct UNVFrame;
+  int RepImage(bool update, const KxString& title, const KxString& description,
+               const KxString& name, const MqReportImageOptions* options);
   // The view, frame and metadata the universal-file commands work on; 0 when usable,
   // else the result after the error that says why.
   int PrepareUNVFrame(UNVFrame& out);

@@ -1,5 +1,7 @@
 // Parameters of the movie and model export commands.
+#include "KxColor.h"
 #include "KxParamParser.h"
+#include "MqCMExport.h"
 #include "MqCommandHandler.h"
 #include "MqCommandItem.h"
 
@@ -10,6 +12,31 @@ struct MovieNumber {
   const char16_t* missing;
   int value;
 };
+
+// The width, height, switches and colours after the texts of an image situation; false
+// on a parse error. Without a width nothing is passed on.
+bool ReadReportImageOptions(KxParamParser& parser, int switches, MqReportImageOptions& options,
+                            bool& given)
+{
+  given = parser.GetNextParam(options.width, KxParamParser::kOptional);
+  if (!given) return !parser.HasError();
+  if (!parser.GetNextParam(options.height, KxParamParser::kOptional)) options.height = 0;
+  for (int i = 0; i < switches && !parser.HasError(); i++) {
+    unsigned char value = 255;
+    options.switchGiven[i] = parser.GetNextParam(value, false) && value != 255;
+    options.switches[i] = value == 1;
+  }
+  // A switch-less command has background and mesh only.
+  const int colors = switches ? 3 : 2;
+  for (int i = 0; i < colors && !parser.HasError(); i++) {
+    KxColor3ub color;
+    options.colorGiven[i] = parser.GetNextParam(color, false);
+    options.colors[i][0] = color.r;
+    options.colors[i][1] = color.g;
+    options.colors[i][2] = color.b;
+  }
+  return !parser.HasError();
+}
 
 }  // namespace
 
@@ -166,6 +193,35 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       KxString text;
       parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
       return m_export.SetVrmlTextures(text.Trimmed().ToLower() != u"off");
+    }
+    case 100192:
+    case 100194: {
+      KxString texts[3];
+      parser.GetFirstParam(texts[0], false);
+      parser.GetNextParam(texts[1], false);
+      parser.GetNextParam(texts[2], false);
+      MqReportImageOptions options;
+      bool given = false;
+      if (parser.HasError() ||
+          !ReadReportImageOptions(parser, id == 100192 ? 3 : 0, options, given))
+        return ReportParseError(parser);
+      if (id == 100192)
+        return m_export.RepAddImage(texts[0], texts[1], texts[2], given ? &options : nullptr);
+      return m_export.RepAddViewPlot(texts[0], texts[1], texts[2], given ? &options : nullptr);
+    }
+    case 100198: {
+      KxString name;
+      parser.GetFirstParam(name, false);
+      MqReportImageOptions options;
+      bool given = false;
+      if (parser.HasError() || !ReadReportImageOptions(parser, 3, options, given))
+        return ReportParseError(parser);
+      return m_export.RepUpdateImage(name, given ? &options : nullptr);
+    }
+    case 100200: {
+      KxString text;
+      parser.GetFirstParam(text, false, KxParamParser::kRestOfLine);
+      return m_export.ReporterCommand(text.Trimmed());
     }
     default:
       return DispatchTraceAndNoteCommand(item, parser);

@@ -168,26 +168,11 @@ bool MqImageExporter::RenderView(KxRGBImage* image, MqView* view, const int* siz
                                  KxString* error)
 {
   if (!view || !view->IsWidgetVisible() || !view->HasContent()) return false;
-  KxBackground& back = view->GetViewSettings().GetBackground();
-  KxDrawSettings& settings = view->GetViewSettings().GetDrawSettings();
-  unsigned char savedText[3];
-  std::memcpy(savedText, settings.GetTextColor(), 3);
-  const int savedType = back.GetType();
-  unsigned char savedColors[KxBackground::kNumSlots][3];
-  for (int slot = 0; slot < KxBackground::kNumSlots; slot++)
-    std::memcpy(savedColors[slot], back.GetColor(slot), 3);
-  if (textColor) settings.SetTextColor(textColor);
-  if (background) back.SetColor(background);
-  const bool ok = KxQRenderViewImage(image, view, size, error, false);
-  if (textColor) settings.SetTextColor(savedText);
-  if (background) {
-    back.SetType(savedType, false);
-    back.SetEmptyViewColor(savedColors[KxBackground::kEmptyView]);
-    back.SetCenterColor(savedColors[KxBackground::kCenter]);
-    back.SetTopLeftColor(savedColors[KxBackground::kTopLeft]);
-    back.SetTopRightColor(savedColors[KxBackground::kTopRight]);
-    back.SetBottomLeftColor(savedColors[KxBackground::kBottomLeft]);
-    back.SetBottomRightColor(savedColors[KxBackground::kBottomRight]);
+  bool ok;
+  {
+    KxQViewRenderOptions options(view);
+    options.SetColors(background, nullptr, textColor);
+    ok = KxQRenderViewImage(image, view, size, error, false);
   }
   if (view->GetWidget()) view->GetWidget()->update();
   return ok;

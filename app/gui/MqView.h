@@ -15,6 +15,7 @@ class KxPlaneLocator;
 class KxPropertyGroupAPI;
 class MqCopyViewItems;
 class MqPOCutplane;
+class KxReporterMacroTable;
 class MqViewCase;
 
 class MqView : public KxView {
@@ -208,6 +209,13 @@ class MqView : public KxView {
   // axis cross, title, state info, frame number, legend. `item` (may be null) receives
   // the info box, the axis-cross settings or the legend; 0 without a current frame.
   int HitTestOverlay(int x, int y, void** item);
+
+  // The report-builder macros of the active view and case (whatever view is asked):
+  // database, case, frame and info-box keys. False without an active view, case or
+  // database.
+  bool AddReportData(KxReporterMacroTable& table);
+  // The table emptied, then AddReportData.
+  void FillReporterMacros(KxReporterMacroTable& macros);
   // The fixed axis cross's rectangle, in GL window coordinates (y up).
   bool HitTestAxisCross(int x, int y) const;
   bool HitTestTitle(int x, int y) const;

@@ -12,11 +12,14 @@
 #include <cstring>
 #include <new>
 
+#include "KxBackground.h"
 #include "KxFile.h"
 #include "KxImageExporter.h"
 #include "KxQRGBImage.h"
 #include "KxQString.h"
+#include "KxNavigationCube.h"
 #include "KxView.h"
+#include "KxViewSettings.h"
 
 namespace {
 // The exporter's error under a first line, as the command window shows it.
@@ -284,4 +287,89 @@ bool KxQGetImageSaveFileName(KxString& fileName, KxString& format, const KxStrin
 void KxQInstallClipboardImageHandler()
 {
   KxSetClipboardImageHandler(PutPackedDIBOnClipboard);
+}
+
+KxQViewRenderOptions::KxQViewRenderOptions(KxView* view) : m_view(view) {}
+
+KxQViewRenderOptions::~KxQViewRenderOptions()
+{
+  if (!m_view) return;
+  KxViewSettings& settings = m_view->GetViewSettings();
+  if (m_overlaysSet) {
+    if (KxNavigationCube* cube = m_view->GetNavigationCube()) cube->SetEnabled(m_navigationCube);
+    settings.SetShowLegend(m_legend);
+    settings.GetInfoBox().SetShow(m_infoBox);
+  }
+  if (m_textSet) settings.GetDrawSettings().SetTextColor(m_text);
+  if (m_meshSet) settings.GetDrawSettings().SetMeshColor(m_mesh);
+  if (m_backgroundSet) {
+    KxBackground& back = settings.GetBackground();
+    back.SetType(m_backgroundType, false);
+    back.SetEmptyViewColor(m_background[KxBackground::kEmptyView]);
+    back.SetCenterColor(m_background[KxBackground::kCenter]);
+    back.SetTopLeftColor(m_background[KxBackground::kTopLeft]);
+    back.SetTopRightColor(m_background[KxBackground::kTopRight]);
+    back.SetBottomLeftColor(m_background[KxBackground::kBottomLeft]);
+    back.SetBottomRightColor(m_background[KxBackground::kBottomRight]);
+  }
+}
+
+void KxQViewRenderOptions::SetOverlays(bool navigationCube, bool legend, bool infoBox)
+{
+  if (!m_view) return;
+  KxViewSettings& settings = m_view->GetViewSettings();
+  KxNavigationCube* cube = m_view->GetNavigationCube();
+  if (!m_overlaysSet) {
+    m_navigationCube = cube && cube->GetEnabled();
+    m_legend = settings.GetShowLegend();
+    m_infoBox = settings.GetInfoBox().GetShow();
+    m_overlaysSet = true;
+  }
+  if (cube) cube->SetEnabled(navigationCube);
+  settings.SetShowLegend(legend);
+  settings.GetInfoBox().SetShow(infoBox);
+}
+
+void KxQViewRenderOptions::SetColors(const unsigned char* background, const unsigned char* mesh,
+                                     const unsigned char* text)
+{
+  if (!m_view) return;
+  KxViewSettings& settings = m_view->GetViewSettings();
+  KxDrawSettings& draw = settings.GetDrawSettings();
+  if (text) {
+    if (!m_textSet) std::memcpy(m_text, draw.GetTextColor(), 3);
+    m_textSet = true;
+    draw.SetTextColor(text);
+  }
+  if (mesh) {
+    if (!m_meshSet) std::memcpy(m_mesh, draw.GetMeshColor(), 3);
+    m_meshSet = true;
+    draw.SetMeshColor(mesh);
+  }
+  if (background) {
+    KxBackground& back = settings.GetBackground();
+    if (!m_backgroundSet) {
+      m_backgroundType = back.GetType();
+      for (int slot = 0; slot < KxBackground::kNumSlots; slot++)
+        std::memcpy(m_background[slot], back.GetColor(slot), 3);
+    }
+    m_backgroundSet = true;
+    back.SetColor(background);
+  }
+}
+
+bool KxRenderViewToImage(KxView* view, const int* size, KxRGBImage* image)
+{
+  return KxQRenderViewImage(image, view, size, nullptr, true);
+}
+
+bool KxRenderViewToImageWithOptions(KxView* view, const int* size, bool navigationCube, bool legend,
+                                    bool infoBox, const unsigned char* background,
+                                    const unsigned char* mesh, const unsigned char* text,
+                                    KxRGBImage* image)
+{
+  KxQViewRenderOptions options(view);
+  options.SetOverlays(navigationCube, legend, infoBox);
+  options.SetColors(background, mesh, text);
+  return KxRenderViewToImage(view, size, image);
 }

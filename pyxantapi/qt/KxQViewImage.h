@@ -26,6 +26,39 @@ bool KxQSaveViewImage(const KxString& path, const KxString& format, KxView* view
 // exporter's error below it) in `error` when given.
 bool KxQRenderViewImage(KxRGBImage* image, KxView* view, const int* size, KxString* error,
                         bool usePBuffer);
+// Draws `view` off-screen with a hardware buffer at `size` (width, height).
+bool KxRenderViewToImage(KxView* view, const int* size, KxRGBImage* image);
+// The same with the navigation cube, legend and info box shown or hidden and the
+// background, mesh and text colours (red, green, blue) set for this one render; the view's
+// own settings are back afterwards whatever the outcome.
+bool KxRenderViewToImageWithOptions(KxView* view, const int* size, bool navigationCube, bool legend,
+                                    bool infoBox, const unsigned char* background,
+                                    const unsigned char* mesh, const unsigned char* text,
+                                    KxRGBImage* image);
+
+// Settings of a view changed for one render; the destructor puts back what was changed.
+class KxQViewRenderOptions {
+ public:
+  explicit KxQViewRenderOptions(KxView* view);
+  ~KxQViewRenderOptions();
+  KxQViewRenderOptions(const KxQViewRenderOptions&) = delete;
+  KxQViewRenderOptions& operator=(const KxQViewRenderOptions&) = delete;
+
+  void SetOverlays(bool navigationCube, bool legend, bool infoBox);
+  // Null leaves the colour as it is.
+  void SetColors(const unsigned char* background, const unsigned char* mesh,
+                 const unsigned char* text);
+
+ private:
+  KxView* m_view;
+  bool m_overlaysSet = false;
+  bool m_navigationCube = false, m_legend = false, m_infoBox = false;
+  bool m_backgroundSet = false, m_meshSet = false, m_textSet = false;
+  int m_backgroundType = 0;
+  unsigned char m_background[6][3] = {};
+  unsigned char m_mesh[3] = {}, m_text[3] = {};
+};
+
 // Writes the image; false with "Error saving image to file %s." in `error`.
 bool KxQSaveImage(KxQRGBImage* image, const KxString& path, const KxString& format,
                   KxString* error);

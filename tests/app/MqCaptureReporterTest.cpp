@@ -21,6 +21,7 @@
 #include "MqMainWindow.h"
 #include "MqViewCase.h"
 #include "pyxantapi/qt/ReporterClientTestSupport.h"
+#include "ReporterLogSupport.h"
 #include "pyxantapi/qt/ReporterTestSupport.h"
 
 namespace {
@@ -30,31 +31,9 @@ using apptest::Kx;
 using apptest::ScratchFolder;
 using apptest::Utf8;
 
-struct LoggedPacket {
-  int kind, id;
-  std::string payload;
-};
-
-std::vector<LoggedPacket> ReadReporterLog(const std::string& path)
-{
-  const std::string bytes = ReadBytes(path);
-  std::vector<LoggedPacket> out;
-  size_t at = 0;
-  while (at + 32 <= bytes.size()) {
-    int words[8];
-    std::memcpy(words, bytes.data() + at, 32);
-    out.push_back({words[2], words[3], bytes.substr(at + 32, size_t(words[7]))});
-    at += 32 + size_t(words[7]);
-  }
-  return out;
-}
-
-std::string Utf16Block(const std::u16string& text)
-{
-  reportertest::Bytes b;
-  reportertest::PutText(b, text);
-  return std::string(b.begin(), b.end());
-}
+using reportertest::LoggedPacket;
+using reportertest::ReadReporterLog;
+using reportertest::Utf16Block;
 
 // Answers the next modal widget: records its class and runs `answer` on it.
 void AnswerModal(std::vector<std::string>* seen, std::function<void(QWidget*)> answer)

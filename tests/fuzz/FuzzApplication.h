@@ -34,7 +34,8 @@ inline MqApplication* Application()
 // movie, KxF, KxFx, STL and universal-file exports, the signing of archives, import
 // image, project open/saveas, database add and createphaseresponse, result sample, plot
 // newkxf, saveimage and exportdata, cut-plane slices, particle-trace export, the Deved
-// reader's "transvalor" exports) or end the program (exit, exitonerror):
+// reader's "transvalor" exports, the report builder's "rep" captures and "reporter",
+// which start the builder program) or end the program (exit, exitonerror):
 // looked up and echoed by the command targets, never run.
 inline bool ActsOutsideProcess(int id)
 {
@@ -59,6 +60,15 @@ inline bool ActsOutsideProcess(int id)
     case 100188:
     case 100189:
     case 100190:
+    case 100192:
+    case 100193:
+    case 100194:
+    case 100195:
+    case 100196:
+    case 100197:
+    case 100198:
+    case 100199:
+    case 100200:
     case 100201:
     case 100202:
     case 100003:

@@ -1,0 +1,76 @@
+// The macros a report-builder situation carries about what the active view shows.
+#include "KxBoundingBox.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFile.h"
+#include "KxFrame.h"
+#include "KxInfoBox.h"
+#include "KxReporterTableData.h"
+#include "KxViewSettings.h"
+#include "MqGlobals.h"
+#include "MqView.h"
+#include "MqViewCase.h"
+
+namespace {
+const char16_t* const kAnalysisTypeNames[4] = {u"Static", u"Transient", u"Modal", u"Non-linear"};
+
+void AddBox(KxReporterMacroTable& table, const char16_t* minKey, const char16_t* maxKey,
+            const KxBoundingBox& box)
+{
+  table.Add(KxString(minKey), box.min.x, box.min.y, box.min.z);
+  table.Add(KxString(maxKey), box.max.x, box.max.y, box.max.z);
+}
+}  // namespace
+
+bool MqView::AddReportData(KxReporterMacroTable& table)
+{
+  MqView* view = MqGetActiveView();
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
+  if (!view || !viewCase || !database) return false;
+
+  table.Add(KxString(u"DATABASE_NAME"), database->GetName());
+  const KxStringArray& files = database->GetFileNames();
+  table.Add(KxString(u"DATABASE_PATH"),
+            files.GetCount() > 0 ? KxFile::GetPath(files[0], false) : KxString());
+  KxString joined;
+  for (int i = 0; i < files.GetCount(); i++)
+    joined += (i ? KxString(u", ") : KxString()) + files[i];
+  table.Add(KxString(u"DATABASE_FILENAME"), joined);
+  if (const KxDatabaseMetaData* meta = database->GetMetaData()) {
+    table.Add(KxString(u"DATABASE_TITLE"), meta->GetAnalysisTitle());
+    table.Add(KxString(u"DATABASE_DESCRIPTION"), meta->GetAnalysisDescription());
+    table.Add(KxString(u"DATABASE_NUM_STATES"), meta->GetNumStates());
+    table.Add(KxString(u"DATABASE_NUM_SCALARS"), meta->GetNumScalarResults());
+    table.Add(KxString(u"DATABASE_NUM_VECTORS"), meta->GetNumVectorResults());
+    table.Add(KxString(u"DATABASE_NUM_DISPLACEMENTS"), meta->GetNumDisplacementResults());
+    const int type = meta->GetAnalysisType();
+    if (type >= 0 && type < 4)
+      table.Add(KxString(u"DATABASE_TYPE"), KxString(kAnalysisTypeNames[type]));
+  }
+  table.Add(KxString(u"CASE_NUM_PARTS"), viewCase->GetNumPartAttributes());
+  KxBoundingBox box;
+  const bool haveBox = viewCase->GetBoundingBox(&box, 0, false, false, false);
+  if (haveBox) AddBox(table, u"CASE_BOUNDING_BOX_MIN", u"CASE_BOUNDING_BOX_MAX", box);
+  if (KxFrame* frame = view->GetCurrentFrame()) {
+    // The union over all frames, as for the case.
+    if (haveBox) AddBox(table, u"FRAME_BOUNDING_BOX_MIN", u"FRAME_BOUNDING_BOX_MAX", box);
+    table.Add(KxString(u"FRAME_NUM_ELEMENTS"), frame->GetNumElements());
+    table.Add(KxString(u"FRAME_NUM_NODES"), frame->GetNumDisplayNodes());
+    table.Add(KxString(u"FRAME_NUM_POLYGONS"), frame->GetNumPolygons());
+    table.Add(KxString(u"FRAME_NUM_CONNECTS"), frame->GetNumPolygonNodeIndices());
+  }
+  KxStringArray lines;
+  view->GetViewSettings().GetInfoBox().GetInfoText(&lines);
+  KxString info;
+  for (int i = 0; i < lines.GetCount(); i++) info += (i ? KxString(u"\n") : KxString()) + lines[i];
+  table.Add(KxString(u"INFO_BOX_CONTENT"), info);
+  return true;
+}
+
+void MqView::FillReporterMacros(KxReporterMacroTable& macros)
+{
+  macros.Clear();
+  AddReportData(macros);
+}

@@ -1,0 +1,218 @@
+// The "rep" commands and "reporter" against the stand-in report builder, and the macros a
+// situation carries about the active view.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppKxFFixture.h"
+#include "AppTestSupport.h"
+#include "KxBackground.h"
+#include "KxQReporterClientInterface.h"
+#include "KxReporterTableData.h"
+#include "KxViewSettings.h"
+#include "MqApplication.h"
+#include "MqCommandHandler.h"
+#include "MqGlobals.h"
+#include "MqView.h"
+#include "pyxantapi/qt/ReporterClientTestSupport.h"
+#include "ReporterLogSupport.h"
+#include "pyxantapi/qt/ReporterTestSupport.h"
+
+namespace {
+
+using apptest::AppTest;
+using apptest::Kx;
+using apptest::ScratchFolder;
+
+using reportertest::LoggedPacket;
+using reportertest::ReadReporterLog;
+
+const LoggedPacket* FindPacket(const std::vector<LoggedPacket>& packets, int id)
+{
+  for (const LoggedPacket& p : packets)
+    if (p.kind == 2 && p.id == id) return &p;
+  return nullptr;
+}
+
+std::string TextBlock(const std::u16string& text)
+{
+  return reportertest::Utf16Block(text);
+}
+
+int IntAt(const std::string& bytes, size_t at)
+{
+  int value = 0;
+  if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+class ReportCommandTest : public AppTest {
+ protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(reportertest::InstallFakeReporter(m_folder.File("bin")));
+    MqApplication::SetProgramFolderForTests(Kx(m_folder.File("bin") + "/"));
+    ASSERT_TRUE(apptest::WriteText(m_folder.File("model.kxf"), apptest::TwoStateKxF()));
+  }
+  void TearDown() override
+  {
+    if (KxQReporterClientInterface* client = App()->GetReporterClient()) {
+      if (client->IsConnected()) client->ExecuteReporterCommand(KxString(u"exit"), nullptr);
+      EXPECT_TRUE(reportertest::WaitUntil([client] { return !client->IsConnected(); }, 10000));
+    }
+    Handler()->CloseLogFile();
+    App()->CloseProject();
+    MqApplication::SetProgramFolderForTests(KxString(u""));
+  }
+  void OpenModel()
+  {
+    ASSERT_TRUE(App()->OpenAnalysisFile(Kx(m_folder.File("model.kxf")), KxString(u""), 0));
+  }
+  // Runs the line with the command log on: its code and the log's text.
+  int RunLogged(const std::string& line, std::string* logged, std::string* out = nullptr)
+  {
+    const std::string log = m_folder.File("rep.jxc");
+    std::filesystem::remove(log);
+    EXPECT_EQ(256, Run("log " + log));
+    std::string o, e;
+    const int code = Run(line, &o, &e);
+    Handler()->CloseLogFile();
+    if (out) *out = o + e;
+    *logged = apptest::ReadLog(log);
+    return code;
+  }
+  // The image width and height of an image situation: after the texts and the macro
+  // block (its byte size first).
+  static std::pair<int, int> ImageSize(const std::string& payload, size_t textBytes)
+  {
+    const size_t macros = size_t(IntAt(payload, textBytes));
+    return {IntAt(payload, textBytes + 4 + macros), IntAt(payload, textBytes + 8 + macros)};
+  }
+  ScratchFolder m_folder;
+};
+
+}  // namespace
+
+TEST_F(ReportCommandTest, AddImageSendsTheViewWithOrWithoutOptions)
+{
+  const std::string log = m_folder.File("builder.bin");
+  reportertest::FakeReporterEnvironment environment(log);
+  OpenModel();
+  MqView* view = MqGetActiveView();
+  ASSERT_NE(view, nullptr);
+  KxViewSettings& settings = view->GetViewSettings();
+  const bool legendBefore = settings.GetShowLegend();
+  unsigned char backgroundBefore[3];
+  std::memcpy(backgroundBefore, settings.GetBackground().GetCenterColor(), 3);
+
+  // A title only: the default size, three quoted texts logged.
+  std::string logged, out;
+  ASSERT_EQ(256, RunLogged("rep addimage \"Front view\"", &logged, &out)) << out;
+  EXPECT_NE(out.find("Situation captured as image"), std::string::npos);
+  EXPECT_NE(logged.find("rep addimage \"Front view\", \"\", \"\""), std::string::npos) << logged;
+  std::vector<LoggedPacket> packets = ReadReporterLog(log);
+  const LoggedPacket* add = FindPacket(packets, 9001);
+  ASSERT_NE(add, nullptr);
+  const std::string texts = TextBlock(u"Front view") + TextBlock(u"") + TextBlock(u"");
+  ASSERT_EQ(add->payload.substr(0, texts.size()), texts);
+  EXPECT_EQ(ImageSize(add->payload, texts.size()), std::make_pair(1200, 800));
+
+  // With a width every option is passed on; those left out are the view's own.
+  std::filesystem::remove(log);
+  ASSERT_EQ(256, RunLogged("rep addimage T, D, N, 64, 48, off, off, on, 255 0 0", &logged, &out))
+      << out;
+  const unsigned char* text = settings.GetDrawSettings().GetTextColor();
+  const unsigned char* mesh = settings.GetDrawSettings().GetMeshColor();
+  const std::string options = ", 64, 48, off, off, on, 255 0 0, " + std::to_string(mesh[0]) + " " +
+                              std::to_string(mesh[1]) + " " + std::to_string(mesh[2]) + ", " +
+                              std::to_string(text[0]) + " " + std::to_string(text[1]) + " " +
+                              std::to_string(text[2]);
+  EXPECT_NE(logged.find("rep addimage \"T\", \"D\", \"N\"" + options), std::string::npos) << logged;
+  packets = ReadReporterLog(log);
+  add = FindPacket(packets, 9001);
+  ASSERT_NE(add, nullptr);
+  const std::string tnd = TextBlock(u"T") + TextBlock(u"D") + TextBlock(u"N");
+  EXPECT_EQ(ImageSize(add->payload, tnd.size()), std::make_pair(64, 48));
+  // The render's settings are the view's own again.
+  EXPECT_EQ(legendBefore, settings.GetShowLegend());
+  EXPECT_EQ(0, std::memcmp(backgroundBefore, settings.GetBackground().GetCenterColor(), 3));
+
+  // Update by name sends the image under that name.
+  std::filesystem::remove(log);
+  ASSERT_EQ(256, RunLogged("rep updateimage S1, 32, 16", &logged, &out)) << out;
+  EXPECT_NE(logged.find("rep updateimage \"S1\", 32, 16"), std::string::npos) << logged;
+  packets = ReadReporterLog(log);
+  const LoggedPacket* update = FindPacket(packets, 9007);
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->payload.substr(0, TextBlock(u"S1").size()), TextBlock(u"S1"));
+}
+
+TEST_F(ReportCommandTest, FailuresSayWhy)
+{
+  const struct {
+    const char* line;
+    bool open;
+    const char* message;
+  } cases[] = {
+      {"rep addimage T", false, ""},  // no project: refused before anything
+      {"rep addviewplot T", true, "Situation has no plot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (c.open) OpenModel();
+    std::string out, err;
+    const int code = Run(c.line, &out, &err);
+    EXPECT_NE(256, code);
+    EXPECT_NE((out + err).find(c.message), std::string::npos) << out << err;
+  }
+  // No report builder to reach: the capture fails and says so.
+  MqApplication::SetProgramFolderForTests(Kx(m_folder.File("nowhere") + "/"));
+  std::string out, err;
+  EXPECT_EQ(16, Run("rep addimage T", &out, &err));
+  EXPECT_NE((out + err).find("Situation capture failed"), std::string::npos) << out << err;
+  EXPECT_EQ(16, Run("reporter refresh", &out, &err));
+  EXPECT_NE((out + err).find("Error executing Report Builder command(1): refresh"),
+            std::string::npos)
+      << out << err;
+}
+
+TEST_F(ReportCommandTest, ReporterSendsTheTextAndLogsOneLine)
+{
+  const std::string log = m_folder.File("builder.bin");
+  reportertest::FakeReporterEnvironment environment(log);
+  std::string logged, out;
+  ASSERT_EQ(256, RunLogged("reporter select page 2", &logged, &out)) << out;
+  EXPECT_NE(out.find("Report Builder command executed: select page 2"), std::string::npos);
+  EXPECT_NE(logged.find("reporter select page 2"), std::string::npos) << logged;
+  const std::vector<LoggedPacket> packets = ReadReporterLog(log);
+  const LoggedPacket* command = FindPacket(packets, 9003);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->payload, TextBlock(u"select page 2"));
+}
+
+TEST_F(ReportCommandTest, MacrosDescribeTheActiveCase)
+{
+  KxReporterMacroTable macros;
+  macros.Add(KxString(u"stale"), KxString(u"x"));
+  MqView unused;
+  unused.FillReporterMacros(macros);  // no active view: empty
+  EXPECT_EQ(0, macros.GetCount());
+
+  OpenModel();
+  MqView* view = MqGetActiveView();
+  ASSERT_NE(view, nullptr);
+  view->FillReporterMacros(macros);
+  EXPECT_EQ(KxString(u"model.kxf"), macros.GetValue(KxString(u"DATABASE_NAME")));
+  EXPECT_EQ(KxString(u"2"), macros.GetValue(KxString(u"DATABASE_NUM_STATES")));
+  EXPECT_GE(macros.IndexOf(KxString(u"CASE_NUM_PARTS")), 0);
+  EXPECT_GE(macros.IndexOf(KxString(u"FRAME_NUM_ELEMENTS")), 0);
+  EXPECT_GE(macros.IndexOf(KxString(u"INFO_BOX_CONTENT")), 0);
+  // The keys come in their fixed order.
+  EXPECT_EQ(KxString(u"DATABASE_NAME"), macros.GetNames()[0]);
+  EXPECT_EQ(KxString(u"DATABASE_PATH"), macros.GetNames()[1]);
+  EXPECT_LT(macros.IndexOf(KxString(u"CASE_NUM_PARTS")),
+            macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
+}
