@@ -9,6 +9,7 @@ class KxPart;
 class MqAnimationExporter;
 class MqView;
 
+class KxPlot;
 class KxRGBImage;
 
 // The options of an image situation: only a given width passes them on; switches and
@@ -82,15 +83,24 @@ class MqCMExport : public MqCommandModule {
   // colours only.
   int RepAddViewPlot(const KxString& title, const KxString& description, const KxString& name,
                      const MqReportImageOptions* options);
+  // The project's active plot shown in the active view for the capture and taken out again.
+  int RepAddPlot(const KxString& title, const KxString& description, const KxString& name,
+                 const MqReportImageOptions* options);
+  // The active plot's curves as a table: the x values, then each curve's y values.
+  int RepAddPlotTable(const KxString& title, const KxString& description, const KxString& name);
   // The text as a command of the report builder.
   int ReporterCommand(const KxString& text);
-  // The active view's first plot stretched over the view and drawn at `size` (1200 x 800
-  // when null) with the colours given (either may be null); the plot is put back.
+  // The view's plot (its first when null) stretched over the view and drawn at `size`
+  // (1200 x 800 when null) with the colours given (either may be null); the plot is put
+  // back.
   static bool CapturePlotImage(MqView* view, const int* size, const unsigned char* background,
-                               const unsigned char* mesh, KxRGBImage* image);
+                               const unsigned char* mesh, KxRGBImage* image,
+                               KxPlot* plot = nullptr);
 
  private:
   struct UNVFrame;
+  int RepPlotImage(bool activePlot, const KxString& title, const KxString& description,
+                   const KxString& name, const MqReportImageOptions* options);
   int RepImage(bool update, const KxString& title, const KxString& description,
                const KxString& name, const MqReportImageOptions* options);
   // The view, frame and metadata the universal-file commands work on; 0 when usable,

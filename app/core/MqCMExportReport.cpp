@@ -1,11 +1,16 @@
 // The "rep" commands and "reporter": situations of the current view handed to the report
 // builder over the application's report-builder link.
+#include <algorithm>
+#include <cfloat>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "KxMergeCurves.h"
 #include "KxNavigationCube.h"
 #include "KxPlot.h"
 #include "KxPlotCurve.h"
+#include "KxPyxantAPIInstance.h"
 #include "KxProgress.h"
 #include "KxQBusyGuard.h"
 #include "KxQRGBImage.h"
@@ -20,6 +25,10 @@
 #include "MqGlobals.h"
 #include "MqImageExporter.h"
 #include "MqMainWindow.h"
+#include "MqPOCurve.h"
+#include "MqPOPlot.h"
+#include "MqPlot.h"
+#include "MqPlotManager.h"
 #include "MqView.h"
 #include "MqViewports.h"
 
@@ -151,10 +160,10 @@ int MqCMExport::RepImage(bool update, const KxString& title, const KxString& des
 }
 
 bool MqCMExport::CapturePlotImage(MqView* view, const int* size, const unsigned char* background,
-                                  const unsigned char* mesh, KxRGBImage* image)
+                                  const unsigned char* mesh, KxRGBImage* image, KxPlot* plot)
 {
-  KxPlot* plot = view && view->GetNumPlots() > 0 ? view->GetPlot(0) : nullptr;
-  if (!plot) return false;
+  if (!plot && view && view->GetNumPlots() > 0) plot = view->GetPlot(0);
+  if (!view || !plot) return false;
   const KxRect placement = plot->GetRelativePlacement();
   unsigned char savedBackground[3], savedMesh[3];
   std::memcpy(savedBackground, plot->GetBackgroundColor(), 3);
@@ -189,17 +198,64 @@ int MqCMExport::RepAddViewPlot(const KxString& title, const KxString& descriptio
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100194);
+  return RepPlotImage(false, title, description, name, options);
+}
+
+int MqCMExport::RepAddPlot(const KxString& title, const KxString& description, const KxString& name,
+                           const MqReportImageOptions* options)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100195);
+  return RepPlotImage(true, title, description, name, options);
+}
+
+int MqCMExport::RepPlotImage(bool activePlot, const KxString& title, const KxString& description,
+                             const KxString& name, const MqReportImageOptions* options)
+{
   if (!IsProjectLoaded()) return 17;
   MqView* view = MqGetActiveView();
   if (!view) return ReportError(u"No view is active");
-  if (view->GetNumPlots() == 0) return ReportError(u"Situation has no plot");
+  KxPlot* plot = nullptr;
+  bool created = false;
+  if (activePlot) {
+    MqPlotManager* plots = GetPlotManager();
+    if (!plots) return ReportError(u"No project found");
+    MqPOPlot* active = plots->GetActivePlotObject();
+    if (!active) return ReportError(u"No plot is active");
+    KxPlotManager* library = KxAPIGetPlotManager();
+    if (!library) return ReportError(u"Allocation error");
+    plot = library->FindPlot(active->GetID());
+    if (!plot) {
+      plot = new (std::nothrow) KxPlot(active->GetID());
+      if (!plot || library->AddPlot(plot) < 0) {
+        if (plot) KxRefCountClass::Release(plot);
+        return ReportError(u"Allocation error");
+      }
+      created = true;
+    }
+    view->AddPlot(plot);
+    if (!active->UpdateSettingsTo3DViewPlot(view->GetID(), plot)) {
+      view->RemovePlot(plot);
+      if (created) library->RemovePlot(active->GetID());
+      return ReportError(u"Failed to create 3D view plot");
+    }
+  } else if (view->GetNumPlots() == 0) {
+    return ReportError(u"Situation has no plot");
+  }
   const int size[2] = {options ? options->width : 0, options ? options->height : 0};
   const unsigned char* background =
       options && options->colorGiven[0] ? options->colors[0] : nullptr;
   const unsigned char* mesh = options && options->colorGiven[1] ? options->colors[1] : nullptr;
   KxQRGBImage image;
-  if (!CapturePlotImage(view, options ? size : nullptr, background, mesh, &image))
-    return ReportError(u"Failed to capture plot as image");
+  const bool captured =
+      CapturePlotImage(view, options ? size : nullptr, background, mesh, &image, plot);
+  if (activePlot) {
+    // Only what this capture attached is taken away again.
+    view->RemovePlot(plot);
+    if (created) KxAPIGetPlotManager()->RemovePlot(plot);
+    view->Redraw(false);
+  }
+  if (!captured) return ReportError(u"Failed to capture plot as image");
   KxString log = QuotedTexts(title, description, name);
   if (options) {
     log += KxString::Formatted(u", %d, %d", size[0], size[1]);
@@ -215,6 +271,60 @@ int MqCMExport::RepAddViewPlot(const KxString& title, const KxString& descriptio
       !client->AddImageSituation(image, title, description, name, macros, busy.GetProgress()))
     return ReportError(u"Situation capture failed");
   return ReportInfo(u"Situation captured as image");
+}
+
+int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& description,
+                                const KxString& name)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100196);
+  MqPlotManager* plots = GetPlotManager();
+  if (!plots) return ReportError(u"No project found");
+  MqPOPlot* active = plots->GetActivePlotObject();
+  if (!active) return ReportError(u"No plot is active");
+  MqPlot* window = active->GetPlotWindow();
+  KxStringArray header;
+  header.Add(window ? window->GetXAxisTitle() : KxString());
+  const int curves = active->GetNumCurves();
+  std::vector<KxVectorArray> points(size_t(curves > 0 ? curves : 0));
+  KxMergeCurveInputs inputs;
+  for (int j = 0; j < curves; j++) {
+    MqPOCurve* curve = active->GetCurve(j);
+    header.Add(curve ? curve->GetName() : KxString());
+    if (curve) {
+      const int n = std::min(curve->GetX().GetCount(), curve->GetY().GetCount());
+      for (int k = 0; k < n; k++)
+        points[size_t(j)].Add(KxVector(curve->GetX()[k], curve->GetY()[k], 0.0f));
+    }
+    inputs.Add(&points[size_t(j)]);
+  }
+  KxFloatArray x;
+  KxMergeCurveColumns y;
+  KxReporterTableData table;
+  table.AddRow(header);
+  if (curves > 0 && KxMergeCurves(inputs, x, y, false)) {
+    const KxString undefined = KxString::Formatted(u"%g", double(FLT_MAX));
+    for (int k = 0; k < x.GetCount(); k++) {
+      KxStringArray row;
+      row.Add(KxString::Formatted(u"%12.05g", double(x[k])));
+      for (int j = 0; j < y.GetSize(); j++) {
+        const float value = (*y[j])[k];
+        row.Add(value > 2.99e38f ? undefined : KxString::Formatted(u"%12.05g", double(value)));
+      }
+      table.AddRow(row);
+    }
+  }
+  if (table.GetRowCount() < 2 || table.GetRow(1)->GetCount() != header.GetCount())
+    return ReportWarning(u"Plot table not generated");
+  LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
+  KxReporterMacroTable macros = ActiveViewMacros();
+  KxQReporterClientInterface* client = ReportClient();
+  KxQBusyGuard busy(true, true, false, true);
+  KxProgressMessage(busy.GetProgress(), KxString(u"Adding plot data to repository..."));
+  if (!client ||
+      !client->AddTableSituation(table, title, description, name, macros, busy.GetProgress()))
+    return ReportError(u"Situation capture failed");
+  return ReportInfo(u"Situation captured as tabular data");
 }
 
 int MqCMExport::ReporterCommand(const KxString& text)

@@ -195,7 +195,8 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       return m_export.SetVrmlTextures(text.Trimmed().ToLower() != u"off");
     }
     case 100192:
-    case 100194: {
+    case 100194:
+    case 100195: {
       KxString texts[3];
       parser.GetFirstParam(texts[0], false);
       parser.GetNextParam(texts[1], false);
@@ -207,7 +208,17 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
         return ReportParseError(parser);
       if (id == 100192)
         return m_export.RepAddImage(texts[0], texts[1], texts[2], given ? &options : nullptr);
+      if (id == 100195)
+        return m_export.RepAddPlot(texts[0], texts[1], texts[2], given ? &options : nullptr);
       return m_export.RepAddViewPlot(texts[0], texts[1], texts[2], given ? &options : nullptr);
+    }
+    case 100196: {
+      KxString texts[3];
+      parser.GetFirstParam(texts[0], false);
+      parser.GetNextParam(texts[1], false);
+      parser.GetNextParam(texts[2], false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_export.RepAddPlotTable(texts[0], texts[1], texts[2]);
     }
     case 100198: {
       KxString name;

@@ -15,7 +15,14 @@
 #include "KxViewSettings.h"
 #include "MqApplication.h"
 #include "MqCommandHandler.h"
+#include "KxArray.h"
+#include "KxPlot.h"
+#include "KxPyxantAPIInstance.h"
 #include "MqGlobals.h"
+#include "MqMainWindow.h"
+#include "MqPOPlot.h"
+#include "MqPlotManager.h"
+#include "MqProject.h"
 #include "MqView.h"
 #include "pyxantapi/qt/ReporterClientTestSupport.h"
 #include "ReporterLogSupport.h"
@@ -215,4 +222,94 @@ TEST_F(ReportCommandTest, MacrosDescribeTheActiveCase)
   EXPECT_EQ(KxString(u"DATABASE_PATH"), macros.GetNames()[1]);
   EXPECT_LT(macros.IndexOf(KxString(u"CASE_NUM_PARTS")),
             macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
+}
+
+namespace {
+constexpr float kNoValue = 3.0e38f;
+
+class ReportPlotTest : public ReportCommandTest {
+ protected:
+  void SetUp() override
+  {
+    ReportCommandTest::SetUp();
+    m_window = new MqMainWindow(nullptr);
+    App()->SetMainWidget(m_window);
+    m_window->show();
+  }
+  void TearDown() override
+  {
+    ReportCommandTest::TearDown();
+    App()->SetMainWidget(nullptr);
+    delete m_window;
+  }
+  static MqPOPlot* NewPlotWithCurves()
+  {
+    if (Run("plot new Forces") != 256) return nullptr;
+    MqPOPlot* plot = App()->GetProject()->GetPlotManager()->GetActivePlotObject();
+    KxFloatArray x1, y1, x2, y2;
+    for (float v : {0.0f, 1.0f, 2.0f}) x1.Add(v);
+    for (float v : {10.0f, kNoValue, 30.0f}) y1.Add(v);
+    for (float v : {1.0f, 3.0f}) x2.Add(v);
+    for (float v : {-1.5f, 4.0f}) y2.Add(v);
+    if (!plot->AddDataCurve(KxString(u"first"), x1, y1) ||
+        !plot->AddDataCurve(KxString(u"second"), x2, y2))
+      return nullptr;
+    return plot;
+  }
+  MqMainWindow* m_window = nullptr;
+};
+}  // namespace
+
+TEST_F(ReportPlotTest, PlotTableRowsAtTheCommonXValues)
+{
+  const std::string log = m_folder.File("builder.bin");
+  reportertest::FakeReporterEnvironment environment(log);
+  OpenModel();
+  std::string out, err;
+  EXPECT_EQ(16, Run("rep addplottable T", &out, &err));
+  EXPECT_NE((out + err).find("No plot is active"), std::string::npos) << out << err;
+  ASSERT_NE(NewPlotWithCurves(), nullptr);
+  std::string logged;
+  ASSERT_EQ(256, RunLogged("rep addplottable Loads, \"two curves\", L1", &logged, &out)) << out;
+  EXPECT_NE(out.find("Situation captured as tabular data"), std::string::npos);
+  EXPECT_NE(logged.find("rep addplottable \"Loads\", \"two curves\", \"L1\""), std::string::npos);
+  const std::vector<LoggedPacket> packets = ReadReporterLog(log);
+  const LoggedPacket* table = FindPacket(packets, 9005);
+  ASSERT_NE(table, nullptr);
+  // x 0, 1, 2, 3: the second curve has no value at 0 and 2, the first none at 3 and an
+  // undefined one at 1; "no value" is the largest float in the library's number format.
+  std::string cells;
+  for (const char16_t* cell :
+       {u"first", u"second", u"           0", u"          10", u"3.40282e+038", u"           1",
+        u"3.40282e+038", u"        -1.5", u"           2", u"          30", u"3.40282e+038",
+        u"           3", u"3.40282e+038", u"           4"})
+    cells += TextBlock(cell);
+  EXPECT_NE(table->payload.find(cells), std::string::npos);
+}
+
+TEST_F(ReportPlotTest, AddPlotShowsTheActivePlotOnlyForTheCapture)
+{
+  const std::string log = m_folder.File("builder.bin");
+  reportertest::FakeReporterEnvironment environment(log);
+  OpenModel();
+  MqPOPlot* plot = NewPlotWithCurves();
+  ASSERT_NE(plot, nullptr);
+  MqView* view = MqGetActiveView();
+  ASSERT_NE(view, nullptr);
+  const int before = view->GetNumPlots();
+  std::string logged, out;
+  ASSERT_EQ(256, RunLogged("rep addplot P, D, N, 80, 60, 0 0 0", &logged, &out)) << out;
+  EXPECT_NE(logged.find("rep addplot \"P\", \"D\", \"N\", 80, 60, 0 0 0"), std::string::npos)
+      << logged;
+  EXPECT_EQ(before, view->GetNumPlots());
+  EXPECT_EQ(nullptr, KxAPIGetPlotManager()->FindPlot(plot->GetID()));
+  const std::vector<LoggedPacket> packets = ReadReporterLog(log);
+  const LoggedPacket* add = FindPacket(packets, 9001);
+  ASSERT_NE(add, nullptr);
+  const std::string pdn = TextBlock(u"P") + TextBlock(u"D") + TextBlock(u"N");
+  EXPECT_EQ(ImageSize(add->payload, pdn.size()), std::make_pair(80, 60));
+  // The view plot command captures what the view itself shows: nothing here.
+  std::string err;
+  EXPECT_EQ(16, Run("rep addviewplot P", &out, &err));
+  EXPECT_NE((out + err).find("Situation has no plot"), std::string::npos);
 }
