@@ -9,7 +9,9 @@ class KxPart;
 class MqAnimationExporter;
 class MqView;
 
+struct KxFxExportOptions;
 class KxPlot;
+class KxZipMemFile;
 class KxRGBImage;
 
 // The options of an image situation: only a given width passes them on; switches and
@@ -88,6 +90,13 @@ class MqCMExport : public MqCommandModule {
                  const MqReportImageOptions* options);
   // The active plot's curves as a table: the x values, then each curve's y values.
   int RepAddPlotTable(const KxString& title, const KxString& description, const KxString& name);
+  // The active case as a 3D situation, or the situation of that name (blank: the one the
+  // case was imported from) replaced by it.
+  int RepAdd3D(const KxString& title, const KxString& description, const KxString& name);
+  int RepUpdate3D(const KxString& name);
+  // The view's case as a KxFx archive in memory with the side files that let the program
+  // open it again as the analysis it came from; false after the error.
+  bool ExportCaseForReporter(MqView* view, KxZipMemFile* memoryFile);
   // The text as a command of the report builder.
   int ReporterCommand(const KxString& text);
   // The view's plot (its first when null) stretched over the view and drawn at `size`
@@ -99,6 +108,9 @@ class MqCMExport : public MqCommandModule {
 
  private:
   struct UNVFrame;
+  // The vendor, key and application every archive of this program is written with.
+  static void SetKxFxVendor(KxFxExportOptions& options);
+  int Rep3D(bool update, const KxString& title, const KxString& description, const KxString& name);
   int RepPlotImage(bool activePlot, const KxString& title, const KxString& description,
                    const KxString& name, const MqReportImageOptions* options);
   int RepImage(bool update, const KxString& title, const KxString& description,

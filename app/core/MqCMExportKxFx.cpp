@@ -50,6 +50,14 @@ const char16_t* KxFxOnOff(bool on)
 
 }  // namespace
 
+void MqCMExport::SetKxFxVendor(KxFxExportOptions& options)
+{
+  options.m_sVendorName = KxString(u"Tarvolk AS");
+  options.m_iVendorID = kKxFxVendorID;
+  options.m_sExpressSignatureKey = KxFxSigningKey();
+  options.m_sExportApplication = KxString(u"Pyxant Quarn");
+}
+
 int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, bool append,
                            const KxString& description, bool createSignature,
                            const KxString& password, int compressionLevel, int format,
@@ -79,10 +87,7 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
   options.m_bDigitalSignature = createSignature;
   options.m_bRelativeValues = relativeValues;
   options.m_bAsciiData = format == 0;
-  options.m_sVendorName = KxString(u"Tarvolk AS");
-  options.m_iVendorID = kKxFxVendorID;
-  options.m_sExpressSignatureKey = KxFxSigningKey();
-  options.m_sExportApplication = KxString(u"Pyxant Quarn");
+  SetKxFxVendor(options);
   options.m_sCaseName = caseName;
   options.m_sCaseDescription = description;
 

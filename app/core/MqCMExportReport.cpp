@@ -6,7 +6,17 @@
 #include <new>
 #include <vector>
 
+#include "KxAnimationControl.h"
+#include "KxDatabase.h"
+#include "KxFrameSet.h"
 #include "KxMergeCurves.h"
+#include "KxOCachingDatabase.h"
+#include "KxOKxFxAccess.h"
+#include "KxOKxFxExport.h"
+#include "KxOZipArchive.h"
+#include "KxPropertyGroupAPI.h"
+#include "KxXmlDocument.h"
+#include "KxXmlElement.h"
 #include "KxNavigationCube.h"
 #include "KxPlot.h"
 #include "KxPlotCurve.h"
@@ -29,6 +39,9 @@
 #include "MqPOPlot.h"
 #include "MqPlot.h"
 #include "MqPlotManager.h"
+#include "MqSensors.h"
+#include "MqTensorGlyphDisplay.h"
+#include "MqViewCase.h"
 #include "MqView.h"
 #include "MqViewports.h"
 
@@ -325,6 +338,162 @@ int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& descripti
       !client->AddTableSituation(table, title, description, name, macros, busy.GetProgress()))
     return ReportError(u"Situation capture failed");
   return ReportInfo(u"Situation captured as tabular data");
+}
+
+namespace {
+
+// What no other program should take from a captured case: the view's title, description
+// and logo, the navigation cube's pictures, and the parts' pointers into this process.
+void StripCaptureProperties(KxPropertyGroupAPI* group)
+{
+  if (!group) return;
+  static const int kView[] = {1001, 1018, 1402};
+  static const int kCube[] = {23021, 23022, 23023, 23024, 23025, 23026};
+  static const int kPart[] = {18007, 18008};
+  auto strip = [group](const int* ids, int count) {
+    for (int i = 0; i < count; i++) group->RemoveProperties(ids[i]);
+  };
+  if (group->GetClass() == 101) strip(kView, 3);
+  if (group->GetClass() == 127) strip(kCube, 6);
+  if (group->GetClass() == 121) strip(kPart, 2);
+  for (int i = 0; i < group->GetNumSubGroups(); i++) StripCaptureProperties(group->GetGroup(i));
+}
+
+// The view's case with a database: its first file, its metadata and the property groups
+// as side files of the archive in memory.
+bool AddCaptureSideFiles(MqView* view, KxZipMemFile* memoryFile)
+{
+  KxFrameSet* frameSet = view->GetCurrentFrameSet();
+  KxDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+  if (!database) return true;
+  KxFxAccess archive;
+  if (!archive.Open(memoryFile, 0)) return false;
+  KxXmlDocument info;
+  KxXmlElement* root =
+      KxXmlElement::AddElement(&info, KxString("SourceInfo"), -1, KxString(KX_KXFX_NAMESPACE));
+  const KxStringArray& files = database->GetFileNames();
+  bool ok =
+      root && KxXmlElement::AddTextElement(root, KxString("AnalysisFileName"),
+                                           files.GetCount() > 0 ? files[0] : KxString()) != nullptr;
+  ok = ok && archive.WriteXmlFile(KxString(u"SourceInfo.xml"), info, true);
+  if (ok && database->GetMetaData()) {
+    KxXmlDocument meta;
+    ok = KxCachingDatabase::WriteMetaDataToXml(meta, *database->GetMetaData()) &&
+         archive.WriteXmlFile(KxString(u"OriginalMetaData.xml"), meta, true);
+  }
+  KxRefPtr<KxPropertyGroupAPI> groups(new (std::nothrow) KxPropertyGroupAPI);
+  ok = ok && groups && view->GetAllPropertyGroups(groups.get()) &&
+       frameSet->GetAllPropertyGroups(groups.get());
+  if (ok) {
+    StripCaptureProperties(groups.get());
+    ok = archive.WriteDataProperties(KxString(u"OriginalProperties.xml"), *groups, true);
+  }
+  if (!ok) {
+    archive.Discard();
+    return false;
+  }
+  return archive.Close();
+}
+
+}  // namespace
+
+bool MqCMExport::ExportCaseForReporter(MqView* view, KxZipMemFile* memoryFile)
+{
+  if (!view || !memoryFile) return false;
+  KxFxExport exporter;
+  KxFxExportOptions& options = exporter.GetOptions();
+  options.m_bPolygonModel = true;
+  options.m_bVisiblePartsOnly = true;
+  options.m_bStartAnimation = false;
+  options.m_bDigitalSignature = false;
+  options.m_bSnapshot = true;
+  options.m_iSnapshotWidth = 640;
+  options.m_iSnapshotHeight = 480;
+  options.m_bBeamCrossSections = true;
+  SetKxFxVendor(options);
+  options.m_sCaseName = KxString(u"ExpRep");
+  options.m_sCaseDescription = KxString(u"Case exported to reporter from Pyxant Quarn");
+  if (!exporter.Create(memoryFile)) {
+    ReportError(&exporter, u"Could not create export file.");
+    return false;
+  }
+  bool ok;
+  {
+    KxQBusyGuard busy;
+    const KxString name = view->GetName();
+    view->SetName(KxString());
+    ok = exporter.AddCase(view, busy.GetProgress(), -1, true) >= 0 && exporter.Close();
+    view->SetName(name);
+  }
+  if (!ok) {
+    ReportError(&exporter, u"Error exporting to KxFx file");
+    return false;
+  }
+  if (!AddCaptureSideFiles(view, memoryFile)) {
+    ReportError(u"Error opening cache file");
+    return false;
+  }
+  return true;
+}
+
+int MqCMExport::RepAdd3D(const KxString& title, const KxString& description, const KxString& name)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100193);
+  return Rep3D(false, title, description, name);
+}
+
+int MqCMExport::RepUpdate3D(const KxString& name)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100199);
+  return Rep3D(true, KxString(), KxString(), name);
+}
+
+int MqCMExport::Rep3D(bool update, const KxString& title, const KxString& description,
+                      const KxString& name)
+{
+  if (!IsProjectLoaded()) return 17;
+  MqView* view = GetActiveView(true);
+  MqViewCase* viewCase = view ? GetActiveViewCase(true) : nullptr;
+  if (!view || !viewCase) return 16;
+  KxString situation = name;
+  if (update && situation.IsBlank()) situation = viewCase->GetRepositorySituation();
+  if (update && situation.IsBlank())
+    return ReportError(
+        u"This case has not been imported from the repository and cannot be updated.");
+  const bool sensors = viewCase->GetSensorList() && viewCase->GetSensorList()->GetNumGroups() > 0;
+  if (!update && (sensors || viewCase->GetTensorGlyphDisplay().GetNumEntries() > 0))
+    ReportError(
+        u"\nWARNING: This view contains Sensors or Tensors. These items are not "
+        u"supported by Pyxant Report Builder.\nCapture an image to keep the "
+        u"sensor/tensor visualization");
+  KxAnimationControl* animation = view->GetAnimationControl();
+  const bool running = animation->IsRunning();
+  animation->SetRunning(false);
+  KxRefPtr<KxZipMemFile> memory(new (std::nothrow) KxZipMemFile);
+  const bool exported = memory && ExportCaseForReporter(view, memory.get());
+  if (!exported) {
+    animation->SetRunning(running);
+    return ReportError(u"Error creating in-memory KxFx file");
+  }
+  LogCommandFormat(u"%s", update ? ~KxString::Formatted(u"\"%s\"", ~situation)
+                                 : ~QuotedTexts(title, description, name));
+  KxReporterMacroTable macros = ActiveViewMacros();
+  KxQReporterClientInterface* client = ReportClient();
+  bool sent;
+  {
+    KxQBusyGuard busy(true, true, false, true);
+    KxProgressMessage(busy.GetProgress(), KxString(update ? u"Updating situation..."
+                                                          : u"Adding situation to repository..."));
+    sent = client &&
+           (update ? client->Update3DSituation(*memory, situation, macros, busy.GetProgress(), true)
+                   : client->Add3DSituation(*memory, title, description, name, macros,
+                                            busy.GetProgress()));
+  }
+  animation->SetRunning(running);
+  if (!sent) return ReportError(u"Situation capture failed");
+  return ReportInfo(update ? u"Situation updated" : u"Situation captured as 3D Model");
 }
 
 int MqCMExport::ReporterCommand(const KxString& text)

@@ -212,13 +212,21 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
         return m_export.RepAddPlot(texts[0], texts[1], texts[2], given ? &options : nullptr);
       return m_export.RepAddViewPlot(texts[0], texts[1], texts[2], given ? &options : nullptr);
     }
+    case 100193:
     case 100196: {
       KxString texts[3];
       parser.GetFirstParam(texts[0], false);
       parser.GetNextParam(texts[1], false);
       parser.GetNextParam(texts[2], false);
       if (parser.HasError()) return ReportParseError(parser);
+      if (id == 100193) return m_export.RepAdd3D(texts[0], texts[1], texts[2]);
       return m_export.RepAddPlotTable(texts[0], texts[1], texts[2]);
+    }
+    case 100199: {
+      KxString name;
+      parser.GetFirstParam(name, false);
+      if (parser.HasError()) return ReportParseError(parser);
+      return m_export.RepUpdate3D(name);
     }
     case 100198: {
       KxString name;

@@ -16,6 +16,10 @@
 #include "MqApplication.h"
 #include "MqCommandHandler.h"
 #include "KxArray.h"
+#include "KxOKxFxAccess.h"
+#include "KxOZipArchive.h"
+#include "KxPropertyGroupAPI.h"
+#include "KxXmlDocument.h"
 #include "KxPlot.h"
 #include "KxPyxantAPIInstance.h"
 #include "MqGlobals.h"
@@ -24,6 +28,7 @@
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqView.h"
+#include "MqViewCase.h"
 #include "pyxantapi/qt/ReporterClientTestSupport.h"
 #include "ReporterLogSupport.h"
 #include "pyxantapi/qt/ReporterTestSupport.h"
@@ -312,4 +317,82 @@ TEST_F(ReportPlotTest, AddPlotShowsTheActivePlotOnlyForTheCapture)
   std::string err;
   EXPECT_EQ(16, Run("rep addviewplot P", &out, &err));
   EXPECT_NE((out + err).find("Situation has no plot"), std::string::npos);
+}
+
+namespace {
+// Whether a group of the class anywhere below holds the property.
+bool HoldsProperty(const KxPropertyGroupAPI* group, int classID, int propertyID)
+{
+  if (!group) return false;
+  if (group->GetClass() == classID && group->FindProperty(propertyID)) return true;
+  for (int i = 0; i < group->GetNumSubGroups(); i++)
+    if (HoldsProperty(group->GetGroup(i), classID, propertyID)) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(ReportCommandTest, CaseForTheReporterCarriesItsSourceWithoutProcessDetails)
+{
+  OpenModel();
+  MqView* view = MqGetActiveView();
+  ASSERT_NE(view, nullptr);
+  view->SetName(KxString(u"Front"));
+  KxRefPtr<KxZipMemFile> memory(new KxZipMemFile);
+  ASSERT_TRUE(Handler()->GetExportModule().ExportCaseForReporter(view, memory.get()));
+  EXPECT_EQ(KxString(u"Front"), view->GetName());  // put back
+
+  KxFxAccess archive;
+  ASSERT_TRUE(archive.Open(memory.get(), 1));
+  KxXmlDocument info;
+  ASSERT_TRUE(archive.ReadXmlFile(KxString(u"SourceInfo.xml"), &info));
+  ASSERT_NE(info.RootElement(), nullptr);
+  EXPECT_STREQ("SourceInfo", info.RootElement()->Value());
+  const TiXmlElement* file = info.RootElement()->FirstChildElement("AnalysisFileName");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(m_folder.File("model.kxf"), std::string(file->GetText()));
+  KxXmlDocument meta;
+  ASSERT_TRUE(archive.ReadXmlFile(KxString(u"OriginalMetaData.xml"), &meta));
+  ASSERT_NE(meta.RootElement(), nullptr);
+  EXPECT_STREQ("MetaData", meta.RootElement()->Value());
+  KxRefPtr<KxPropertyGroupAPI> groups(new KxPropertyGroupAPI);
+  ASSERT_TRUE(archive.ReadDataProperties(KxString(u"OriginalProperties.xml"), groups.get()));
+  EXPECT_GT(groups->GetNumSubGroups(), 0);
+  for (const auto& [cls, id] : {std::pair<int, int>{101, 1001},
+                                {101, 1018},
+                                {101, 1402},
+                                {127, 23021},
+                                {127, 23026},
+                                {121, 18007},
+                                {121, 18008}})
+    EXPECT_FALSE(HoldsProperty(groups.get(), cls, id)) << cls << " " << id;
+  archive.Close();
+}
+
+TEST_F(ReportCommandTest, ThreeDimensionalSituations)
+{
+  const std::string log = m_folder.File("builder.bin");
+  reportertest::FakeReporterEnvironment environment(log);
+  OpenModel();
+  std::string out, err, logged;
+  EXPECT_EQ(16, Run("rep update3d", &out, &err));
+  EXPECT_NE((out + err).find("This case has not been imported from the repository and cannot "
+                             "be updated."),
+            std::string::npos)
+      << out << err;
+  ASSERT_EQ(256, RunLogged("rep add3d Model, \"all parts\", M1", &logged, &out)) << out;
+  EXPECT_NE(out.find("Situation captured as 3D Model"), std::string::npos);
+  EXPECT_NE(logged.find("rep add3d \"Model\", \"all parts\", \"M1\""), std::string::npos);
+  // A case that came from the repository updates its own situation.
+  MqGetActiveViewCase()->SetRepositorySituation(KxString(u"S7"));
+  ASSERT_EQ(256, RunLogged("rep update3d", &logged, &out)) << out;
+  EXPECT_NE(logged.find("rep update3d \"S7\""), std::string::npos) << logged;
+  const std::vector<LoggedPacket> packets = ReadReporterLog(log);
+  const LoggedPacket* add = FindPacket(packets, 9002);
+  const LoggedPacket* update = FindPacket(packets, 9004);
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->payload.substr(0, TextBlock(u"S7").size()), TextBlock(u"S7"));
+  // Both carry an archive: a zip file's local header follows the texts and macros.
+  EXPECT_NE(add->payload.find("PK\x03\x04"), std::string::npos);
+  EXPECT_NE(update->payload.find("PK\x03\x04"), std::string::npos);
 }
