@@ -5,6 +5,9 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFile.h"
 #include "KxFrame.h"
+#include "KxFrameGenerator.h"
+#include "KxIntPairArray.h"
+#include "KxRange.h"
 #include "KxInfoBox.h"
 #include "KxReporterTableData.h"
 #include "KxViewSettings.h"
@@ -14,6 +17,32 @@
 
 namespace {
 const char16_t* const kAnalysisTypeNames[4] = {u"Static", u"Transient", u"Modal", u"Non-linear"};
+
+const char16_t* const kMappingNames[8] = {nullptr,
+                                          u"Node",
+                                          u"Element",
+                                          u"Element Node",
+                                          u"Element Surface",
+                                          u"Element Surface Node",
+                                          u"Polygon",
+                                          u"Polygon Node"};
+
+// NAME, ID, UNIT, MAPPING (not for displacements) and, when known, MIN and MAX of one
+// result under the prefix.
+void AddResultKeys(KxReporterMacroTable& table, const KxString& prefix,
+                   const KxDataResultInfo* info, bool mapping, const KxFloatRangeID* range)
+{
+  if (!info) return;
+  table.Add(prefix + u"_RESULT_NAME", info->GetName());
+  table.Add(prefix + u"_RESULT_ID", info->GetID());
+  table.Add(prefix + u"_RESULT_UNIT", info->m_sUnit);
+  if (mapping && info->m_mappingType >= 1 && info->m_mappingType <= 7)
+    table.Add(prefix + u"_RESULT_MAPPING", KxString(kMappingNames[info->m_mappingType]));
+  if (range) {
+    table.Add(prefix + u"_RESULT_MIN", range->min);
+    table.Add(prefix + u"_RESULT_MAX", range->max);
+  }
+}
 
 void AddBox(KxReporterMacroTable& table, const char16_t* minKey, const char16_t* maxKey,
             const KxBoundingBox& box)
@@ -60,6 +89,38 @@ bool MqView::AddReportData(KxReporterMacroTable& table)
     table.Add(KxString(u"FRAME_NUM_NODES"), frame->GetNumDisplayNodes());
     table.Add(KxString(u"FRAME_NUM_POLYGONS"), frame->GetNumPolygons());
     table.Add(KxString(u"FRAME_NUM_CONNECTS"), frame->GetNumPolygonNodeIndices());
+    const KxDatabaseMetaData* meta = database->GetMetaData();
+    if (const KxDataStateInfo* state =
+            meta ? meta->m_apStateInfo.GetByID(frame->GetStateID()) : nullptr) {
+      table.Add(KxString(u"FRAME_TIMESTEP"), state->GetName());
+      table.Add(KxString(u"FRAME_TIMESTEP_REF_VALUE"), state->m_fReferenceValue);
+    }
+  }
+  const KxDatabaseMetaData* meta = database->GetMetaData();
+  const KxFrameGenerator* generator = viewCase->GetFrameGenerator();
+  if (meta && generator) {
+    KxFloatRangeID range;
+    const KxResultID fringe = generator->GetFringeResultID();
+    const KxResultID contour = generator->GetContourResultID();
+    if (fringe.first >= 0)
+      AddResultKeys(table, KxString(u"SCALAR"), meta->m_apScalarInfo.GetByID(fringe.first), true,
+                    viewCase->GetScalarResultRange(fringe, &range) ? &range : nullptr);
+    if (contour.first >= 0)
+      AddResultKeys(table, KxString(u"CONTOUR"), meta->m_apScalarInfo.GetByID(contour.first), true,
+                    viewCase->GetScalarResultRange(contour, &range) ? &range : nullptr);
+    KxIntPairArray vectors;
+    generator->GetVectorResultIDs(vectors);
+    for (int i = 0; i < vectors.GetCount(); i++) {
+      const KxResultID id(vectors.first[i], vectors.second[i]);
+      AddResultKeys(table, KxString::Formatted(u"VECTOR%d", i + 1),
+                    meta->m_apVectorInfo.GetByID(id.first), true,
+                    viewCase->GetVectorResultRange(id, &range) ? &range : nullptr);
+    }
+    const int displacement = generator->GetDisplacementResultID();
+    if (displacement >= 0)
+      AddResultKeys(table, KxString(u"DISPLACEMENT"),
+                    meta->m_apDisplacementInfo.GetByID(displacement), false,
+                    viewCase->GetDisplacementRange(&range) ? &range : nullptr);
   }
   KxStringArray lines;
   view->GetViewSettings().GetInfoBox().GetInfoText(&lines);

@@ -227,6 +227,18 @@ TEST_F(ReportCommandTest, MacrosDescribeTheActiveCase)
   EXPECT_EQ(KxString(u"DATABASE_PATH"), macros.GetNames()[1]);
   EXPECT_LT(macros.IndexOf(KxString(u"CASE_NUM_PARTS")),
             macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
+  EXPECT_GE(macros.IndexOf(KxString(u"FRAME_TIMESTEP")), 0);
+  EXPECT_LT(macros.IndexOf(KxString(u"SCALAR_RESULT_NAME")), 0);  // no fringes yet
+
+  std::string out, err;
+  ASSERT_EQ(256, Run("result fringes \"Temperature\"", &out, &err)) << out << err;
+  view->FillReporterMacros(macros);
+  EXPECT_EQ(KxString(u"Temperature"), macros.GetValue(KxString(u"SCALAR_RESULT_NAME")));
+  EXPECT_EQ(KxString(u"Node"), macros.GetValue(KxString(u"SCALAR_RESULT_MAPPING")));
+  EXPECT_LT(macros.IndexOf(KxString(u"SCALAR_RESULT_NAME")),
+            macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
+  EXPECT_GT(macros.IndexOf(KxString(u"SCALAR_RESULT_NAME")),
+            macros.IndexOf(KxString(u"FRAME_TIMESTEP_REF_VALUE")));
 }
 
 namespace {
