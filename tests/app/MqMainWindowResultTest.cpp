@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <string>
@@ -240,16 +241,17 @@ TEST_F(ResultMenuTest, ObjectsAreMadeAndWaitForTheirPick)
     int property;  // 0: no pick
     int itemType;
     int mode;
+    const char* prompt;
   } rows[] = {
-      {"m_pObjectsNewCutplaneAction", "cutplane new", 32, 0, 0, 0},
-      {"m_pObjectsNewCutplaneAction", "cutplane new", 32, 0, 0, 0},
-      {"m_pObjectsNewIsoSurfaceAction", "isosurface new", 64, 0, 0, 0},
-      {"m_pObjectsNewIsoVolumeAction", "isovolume new", 8192, 0, 0, 0},
-      {"m_pObjectsNewParticleTraceAction", "particletrace new", 4096, 1700, 11, 6},
-      {"m_pObjectsNewParticleTraceBoxAction", "particletrace new", 4096, 0, 0, 0},
-      {"m_pObjectsNewAnnotationNoteAction", "annotation new", 128, 305, 1, 6},
-      {"m_pObjectsNewAnnotationDistanceAction", "annotation new", 128, 307, 1, 7},
-      {"m_pObjectsNewAnnotationAngleAction", "annotation new", 128, 318, 1, 9},
+      {"m_pObjectsNewCutplaneAction", "cutplane new", 32, 0, 0, 0, ""},
+      {"m_pObjectsNewCutplaneAction", "cutplane new", 32, 0, 0, 0, ""},
+      {"m_pObjectsNewIsoSurfaceAction", "isosurface new", 64, 0, 0, 0, ""},
+      {"m_pObjectsNewIsoVolumeAction", "isovolume new", 8192, 0, 0, 0, ""},
+      {"m_pObjectsNewParticleTraceAction", "particletrace new", 4096, 1700, 11, 6, "Seed point"},
+      {"m_pObjectsNewParticleTraceBoxAction", "particletrace new", 4096, 0, 0, 0, ""},
+      {"m_pObjectsNewAnnotationNoteAction", "annotation new", 128, 305, 1, 6, "Position"},
+      {"m_pObjectsNewAnnotationDistanceAction", "annotation new", 128, 307, 1, 7, "Pos. 1"},
+      {"m_pObjectsNewAnnotationAngleAction", "annotation new", 128, 318, 1, 9, "Pos. 1"},
   };
   std::string logged;
   for (const Row& row : rows) {
@@ -272,6 +274,10 @@ TEST_F(ResultMenuTest, ObjectsAreMadeAndWaitForTheirPick)
     EXPECT_EQ(row.property, views->GetPickPropertyID());
     EXPECT_EQ(row.itemType, views->GetPickItemType());
     EXPECT_EQ(objects, views->GetPickTarget());
+    const std::string prompt = m_window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(std::string("Pick ") + (row.itemType == 11 ? "3D coordinate" : "Node") +
+                  " to specify " + row.prompt,
+              prompt);
   }
   // Two new cut planes got names of their own.
   MqObjectClass* planes = MqGetViewCaseObjectClass(32);
