@@ -325,6 +325,16 @@ class MqMainWindow : public KxQMainWindow {
   void CreateObjectsMenu();
   // Appends the popup to the menu bar, before Help while Help stands there.
   void InsertResultFamilyMenu(class KxQPopupMenu* popup, const QString& title);
+  // One row of the Result and Set tables: a toggle action with its slot pair connected.
+  struct ResultFamilyToggle {
+    const char* menuText;
+    const char* text;
+    const struct KxQIconSetRef* icon;  // null for none
+    const char* name;
+    void (MqMainWindow::*slot)(bool);
+    void (MqMainWindow::*refresh)();
+  };
+  KxQAction* CreateResultFamilyToggle(const ResultFamilyToggle& row);
   // Enabled when the active case has parts; then checked as given.
   void RefreshResultAction(int index, bool checked);
   void RefreshSetAction(int index, bool checked);

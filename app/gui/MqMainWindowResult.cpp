@@ -64,18 +64,25 @@ void MqMainWindow::InsertResultFamilyMenu(KxQPopupMenu* popup, const QString& ti
     menuBar()->addMenu(popup);
 }
 
+KxQAction* MqMainWindow::CreateResultFamilyToggle(const ResultFamilyToggle& row)
+{
+  const bool toggle = row.slot != nullptr;
+  KxQAction* action =
+      row.icon
+          ? new KxQAction(tr(row.text), KxQGetIconSet(*row.icon), tr(row.menuText), QKeySequence(),
+                          this, row.name, toggle)
+          : new KxQAction(tr(row.text), tr(row.menuText), QKeySequence(), this, row.name, toggle);
+  if (toggle) {
+    connect(action, &QAction::toggled, this, row.slot);
+    connect(action, &KxQAction::signalRefreshState, this, row.refresh);
+  }
+  return action;
+}
+
 void MqMainWindow::CreateResultMenu()
 {
-  struct Row {
-    const char* menuText;
-    const char* text;
-    const KxQIconSetRef* icon;
-    const char* name;
-    void (MqMainWindow::*slot)(bool);
-    void (MqMainWindow::*refresh)();
-  };
-  // The two entries without a slot argument are made apart below.
-  const Row rows[kResultActionCount] = {
+  // The two entries without a slot are plain actions; their trigger is connected below.
+  const ResultFamilyToggle rows[kResultActionCount] = {
       {QT_TR_NOOP("Show &Filled Contours"), QT_TR_NOOP("Filled Contours"), &kMqIconSet6_0,
        "m_pResultFringesAction", &MqMainWindow::slotResultFringes,
        &MqMainWindow::slotResultFringes_R},
@@ -117,20 +124,8 @@ void MqMainWindow::CreateResultMenu()
        "m_pResultContoursAnnotateAction", &MqMainWindow::slotResultContoursAnnotate,
        &MqMainWindow::slotResultContoursAnnotate_R},
   };
-  for (int i = 0; i < kResultActionCount; i++) {
-    const Row& row = rows[i];
-    const bool toggle = row.slot != nullptr;
-    KxQAction* action =
-        row.icon
-            ? new KxQAction(tr(row.text), KxQGetIconSet(*row.icon), tr(row.menuText),
-                            QKeySequence(), this, row.name, toggle)
-            : new KxQAction(tr(row.text), tr(row.menuText), QKeySequence(), this, row.name, toggle);
-    if (toggle) {
-      connect(action, &QAction::toggled, this, row.slot);
-      connect(action, &KxQAction::signalRefreshState, this, row.refresh);
-    }
-    m_pResultActions[i] = action;
-  }
+  for (int i = 0; i < kResultActionCount; i++)
+    m_pResultActions[i] = CreateResultFamilyToggle(rows[i]);
   connect(m_pResultActions[kResultShowPeaks], &QAction::triggered, this,
           &MqMainWindow::slotResultShowPeaks);
   connect(m_pResultActions[kResultShowValues], &QAction::triggered, this,

@@ -4,7 +4,6 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
 #include "KxQAction.h"
-#include "KxQIconStrip.h"
 #include "KxQPopupMenu.h"
 #include "KxQToolBar.h"
 #include "MqCommandHandler.h"
@@ -50,15 +49,7 @@ void SetRunMode(const char16_t* mode)
 
 void MqMainWindow::CreateSetMenu()
 {
-  struct Row {
-    const char* menuText;
-    const char* text;
-    const KxQIconSetRef* icon;
-    const char* name;
-    void (MqMainWindow::*slot)(bool);
-    void (MqMainWindow::*refresh)();
-  };
-  const Row rows[kSetActionCount] = {
+  const ResultFamilyToggle rows[kSetActionCount] = {
       {QT_TR_NOOP("Show &Whole Model"), QT_TR_NOOP("Show Whole Model"), &kMqIconSet6_3,
        "m_pSetShowWholeModelAction", &MqMainWindow::slotSetShowWholeModel,
        &MqMainWindow::slotSetShowWholeModel_R},
@@ -75,11 +66,7 @@ void MqMainWindow::CreateSetMenu()
   m_pSetMenu = new KxQPopupMenu(this, "Set");
   m_pSetToolBar = new KxQToolBar(tr("Set Toolbar"), this, this, false, "Set Toolbar");
   for (int i = 0; i < kSetActionCount; i++) {
-    const Row& row = rows[i];
-    auto* action = new KxQAction(tr(row.text), KxQGetIconSet(*row.icon), tr(row.menuText),
-                                 QKeySequence(), this, row.name, true);
-    connect(action, &QAction::toggled, this, row.slot);
-    connect(action, &KxQAction::signalRefreshState, this, row.refresh);
+    KxQAction* action = CreateResultFamilyToggle(rows[i]);
     m_pSetActions[i] = action;
     if (i == kSetColors) {
       m_pSetMenu->addSeparator();
