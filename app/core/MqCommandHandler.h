@@ -113,6 +113,12 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMSet& GetSetModule() { return m_set; }
   MqCMAnimation& GetAnimationModule() { return m_animation; }
   MqCMCutplane& GetCutplaneModule() { return m_cutplane; }
+  MqCMScalar& GetScalarModule() { return m_scalar; }
+  MqCMVector& GetVectorModule() { return m_vector; }
+  MqCMIsosurface& GetIsosurfaceModule() { return m_isosurface; }
+  MqCMIsovolume& GetIsovolumeModule() { return m_isovolume; }
+  MqCMParticleTrace& GetParticleTraceModule() { return m_particleTrace; }
+  MqCMAnnotation& GetAnnotationModule() { return m_annotation; }
 
  private:
   int ReportParseError(KxParamParser& parser);

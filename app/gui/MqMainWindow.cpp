@@ -47,6 +47,9 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
   CreateHelpMenu();
+  CreateSetMenu();
+  CreateResultMenu();
+  CreateObjectsMenu();
   CreateCloudUploadAction();
   BuildReaderMenus();
   CreateReporterActions();

@@ -173,6 +173,75 @@ class MqMainWindow : public KxQMainWindow {
   void slotFileNewRepositoryFromTemplate_R();
   void slotFileQuickCaptureToReporter_R();
 
+  // Result, Set and Objects menus
+ public:
+  // The entries that change which parts of the active case are visible, appended to
+  // `menu` and calling the part slots of `receiver`; false without a menu or without parts.
+  // (The elaborated names declare the library's menu and toolbar classes at namespace
+  // scope.)
+  bool AddPartVisibilityItems(QObject* receiver, class KxQPopupMenu* menu);
+ public slots:
+  void slotResultFringes(bool on);
+  void slotResultFringes_R();
+  void slotResultVectors(bool on);
+  void slotResultVectors_R();
+  void slotResultDisplacements(bool on);
+  void slotResultDisplacements_R();
+  void slotResultScalarNodeAverage(bool on);
+  void slotResultScalarNodeAverage_R();
+  void slotResultVectorNodeAverage(bool on);
+  void slotResultVectorNodeAverage_R();
+  // Placed in no menu; they do nothing.
+  void slotResultShowPeaks();
+  void slotResultShowValues();
+  void slotResultShowMinMax(bool on);
+  void slotResultShowMinMax_R();
+  void slotResultShowMinMaxFromVisibleItems(bool on);
+  void slotResultShowMinMaxFromVisibleItems_R();
+  void slotResultShowLabelResults(bool on);
+  void slotResultShowLabelResults_R();
+  void slotResultOutOfRangeUndefined(bool on);
+  void slotResultOutOfRangeUndefined_R();
+  void slotResultColorContoursByScalar(bool on);
+  void slotResultColorContoursByScalar_R();
+  void slotResultContoursAnnotate(bool on);
+  void slotResultContoursAnnotate_R();
+  // The three display modes act only when turned on; their checks follow the case's set
+  // mode, so they behave as alternatives without a group.
+  void slotSetShowWholeModel(bool on);
+  void slotSetShowWholeModel_R();
+  void slotSetShowVisibleSets(bool on);
+  void slotSetShowVisibleSets_R();
+  void slotSetShowComplement(bool on);
+  void slotSetShowComplement_R();
+  void slotSetShowSetColors(bool on);
+  void slotSetShowSetColors_R();
+  // New scene objects of the active case; those placed by a pick then wait for it.
+  void slotObjectsNewCutplane();
+  void slotObjectsNewCutplane_R();
+  void slotObjectsNewIsoSurface();
+  void slotObjectsNewIsoSurface_R();
+  void slotObjectsNewIsoVolume();
+  void slotObjectsNewIsoVolume_R();
+  void slotObjectsNewParticleTrace();
+  void slotObjectsNewParticleTrace_R();
+  void slotObjectsNewParticleTraceBox();
+  void slotObjectsNewParticleTraceBox_R();
+  void slotObjectsNewAnnotationNote();
+  void slotObjectsNewAnnotationNote_R();
+  void slotObjectsNewAnnotationDistance();
+  void slotObjectsNewAnnotationDistance_R();
+  void slotObjectsNewAnnotationAngle();
+  void slotObjectsNewAnnotationAngle_R();
+  // The part-visibility entries: "part showall", "part showselectedonly", the same followed
+  // by "part swapvisibility all", "part swapvisibility selected", and "plot newkxf" with the
+  // selected part's curve file.
+  void slotShowAllParts();
+  void slotShowSelectedPartsOnly();
+  void slotShowAllExceptSelectedParts();
+  void slotSwapVisibilityOfSelectedParts();
+  void slotTransvalorCreate2DPlotForSelectedPart();
+
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
   void closeEvent(QCloseEvent* event) override;
@@ -249,4 +318,38 @@ class MqMainWindow : public KxQMainWindow {
   bool m_bWasMaximized = false;
   // Guarded: a plot dock may be deleted while the window is in full screen.
   std::vector<QPointer<QWidget>> m_hiddenInFullScreen;
+
+  // Result, Set and Objects menus
+  void CreateSetMenu();
+  void CreateResultMenu();
+  void CreateObjectsMenu();
+  // Appends the popup to the menu bar, before Help while Help stands there.
+  void InsertResultFamilyMenu(class KxQPopupMenu* popup, const QString& title);
+  // One row of the Result and Set tables: a toggle action with its slot pair connected.
+  struct ResultFamilyToggle {
+    const char* menuText;
+    const char* text;
+    const struct KxQIconSetRef* icon;  // null for none
+    const char* name;
+    void (MqMainWindow::*slot)(bool);
+    void (MqMainWindow::*refresh)();
+  };
+  KxQAction* CreateResultFamilyToggle(const ResultFamilyToggle& row);
+  // Enabled when the active case has parts; then checked as given.
+  void RefreshResultAction(int index, bool checked);
+  void RefreshSetAction(int index, bool checked);
+  void RefreshObjectsAction(int index);
+  // The object, once made (256), waits on workspace page 4 for a pick of its property;
+  // property 0 asks for no pick.
+  void RequestObjectPick(int made, int objectType, int propertyID, const char* prompt, int itemType,
+                         int mode);
+  class KxQPopupMenu* m_pResultMenu = nullptr;
+  class KxQPopupMenu* m_pSetMenu = nullptr;
+  class KxQPopupMenu* m_pObjectsMenu = nullptr;
+  class KxQToolBar* m_pResultToolBar = nullptr;
+  class KxQToolBar* m_pSetToolBar = nullptr;
+  class KxQToolBar* m_pObjectsToolBar = nullptr;
+  KxQAction* m_pResultActions[13] = {};
+  KxQAction* m_pSetActions[4] = {};
+  KxQAction* m_pObjectsActions[8] = {};
 };
