@@ -246,6 +246,8 @@ TEST_F(PlotMenuTest, ItemEntriesPlotTheResultAndAreLogged)
         "curve itemspec node 1:5\n", "curve yvalues \"Temperature\" \"Section 1\"\n",
         ", historyall\n", ", length\n", "curve getfromselection"})
     EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
+  // The menu's last refresh added no line.
+  EXPECT_EQ(logged.find('\n', logged.find("curve getfromselection")) + 1, logged.size()) << logged;
   EXPECT_EQ(logged.find("plot new", logged.find("plot new") + 1),
             logged.find("plot new \"Plot (2)\""))
       << logged;

@@ -13,6 +13,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "CustomToolsXml.h"
 #include "KxQAction.h"
 #include "KxQPopupMenu.h"
 #include "KxSelection.h"
@@ -50,30 +51,9 @@ class ToolsMenuTest : public apptest::UserDataFolderTest {
     delete m_window;
     UserDataFolderTest::TearDown();
   }
-  // The user's tools "Title=line|line", separated by ";".
   void WriteTools(const std::string& tools)
   {
-    std::string xml = "<QuarnCustomTools><Commands>";
-    size_t start = 0;
-    while (start < tools.size()) {
-      size_t end = tools.find(';', start);
-      if (end == std::string::npos) end = tools.size();
-      const std::string tool = tools.substr(start, end - start);
-      const size_t eq = tool.find('=');
-      xml += "<Quarn_Command Title=\"" + tool.substr(0, eq) + "\">";
-      const std::string lines = tool.substr(eq + 1);
-      size_t at = 0;
-      while (at < lines.size()) {
-        size_t bar = lines.find('|', at);
-        if (bar == std::string::npos) bar = lines.size();
-        xml += "<Cmd>" + lines.substr(at, bar - at) + "</Cmd>";
-        at = bar + 1;
-      }
-      xml += "</Quarn_Command>";
-      start = end + 1;
-    }
-    ASSERT_TRUE(
-        apptest::WriteText(UserFile("CustomTools.xml"), xml + "</Commands></QuarnCustomTools>"));
+    ASSERT_TRUE(apptest::WriteText(UserFile("CustomTools.xml"), apptest::CustomToolsXml(tools)));
   }
   // The menu as it shows: its entries joined by ";".
   std::string ShownToolsMenu()
