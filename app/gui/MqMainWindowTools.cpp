@@ -17,6 +17,16 @@
 #include "MqUILink.h"
 #include "MqViewManager.h"
 
+namespace {
+// No menu entry leads to the distance and find tools; an action that a user of the window
+// connects to them is enabled by its refresh while a view case is active.
+void ToolsEnableSender(QObject* sender)
+{
+  if (auto* action = qobject_cast<QAction*>(sender))
+    action->setEnabled(MqGetActiveViewCase() != nullptr);
+}
+}  // namespace
+
 void MqMainWindow::CreateToolsMenu()
 {
   m_pToolsEditAction = new KxQAction(QString(), tr("Edit Custom Tools..."), QKeySequence(), this,
@@ -92,16 +102,6 @@ void MqMainWindow::slotToolsNewDistance()
   if (MqUILink* link = MqGetUILink()) link->ShowProjectWorkspacePage(4);
   if (MqViewManager* views = MqGetViewManager()) views->SetInteractionMode(7);
 }
-
-namespace {
-// No menu entry leads to the distance and find tools; an action that a user of the window
-// connects to them is enabled by its refresh while a view case is active.
-void ToolsEnableSender(QObject* sender)
-{
-  if (auto* action = qobject_cast<QAction*>(sender))
-    action->setEnabled(MqGetActiveViewCase() != nullptr);
-}
-}  // namespace
 
 void MqMainWindow::slotToolsNewDistance_R()
 {
