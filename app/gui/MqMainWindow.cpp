@@ -46,12 +46,14 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
-  CreateHelpMenu();
   CreateSetMenu();
   CreateResultMenu();
   CreateObjectsMenu();
+  CreatePlotMenu();
+  CreateToolsMenu();
+  CreateHelpMenu();
   CreateCloudUploadAction();
-  BuildReaderMenus();
+  CreateReaderMenus();
   CreateReporterActions();
   m_pStatusBar = new KxQStatusBar(this);
   setStatusBar(m_pStatusBar);
@@ -279,113 +281,4 @@ void MqMainWindow::closeEvent(QCloseEvent* event)
   MqCommandHandler* handler = MqGetCommandHandler();
   if (handler && !handler->IsExitRequested()) handler->GetGlobalModule().Exit();
   event->ignore();
-}
-
-void MqMainWindow::BuildReaderMenus()
-{
-  MqDataManager* data = MqGetDataManager();
-  KxDataInterfaceDirectory* directory = data ? data->GetInterfaceDirectory() : nullptr;
-  // Reader menus stand before Help; each further one before the one inserted last.
-  QAction* before = nullptr;
-  for (QAction* action : menuBar()->actions())
-    if (action->menu() && action->menu()->objectName() == QLatin1String("Help")) before = action;
-  for (int i = 0; directory && i < directory->GetNumInterfaces(); i++) {
-    auto* fem = dynamic_cast<KxDataFEMInterface*>(directory->GetInterface(i));
-    if (!fem || fem->GetInterfaceType() < 1000 || fem->GetInterfaceType() > 1999) continue;
-    auto* reader = dynamic_cast<MqFEMReader*>(fem->GetFEMReader());
-    if (!reader || !reader->HasMenu()) continue;
-    KxString title;
-    KxIntStringArray items;
-    if (!reader->GetMenu(&title, &items)) continue;
-    ReaderMenu record;
-    record.interfaceType = fem->GetInterfaceType();
-    record.popup = new QMenu(KxQToQString(title), this);
-    for (int k = 0; k < items.GetCount(); k++) {
-      const int popupID = m_iNextReaderItemID++;
-      QAction* action = nullptr;
-      if (items.GetID(k) < 0) {
-        record.popup->addSeparator();
-      } else {
-        action = record.popup->addAction(KxQToQString(items.GetName(k)));
-        action->setData(popupID);
-        connect(action, &QAction::triggered, this,
-                [this, popupID]() { slotReaderMenuActivated(popupID); });
-      }
-      record.readerIDs.push_back(items.GetID(k));
-      record.popupIDs.push_back(popupID);
-      record.actions.push_back(action);
-    }
-    connect(record.popup, &QMenu::aboutToShow, this, &MqMainWindow::slotReaderMenuActivated_R);
-    if (before)
-      menuBar()->insertMenu(before, record.popup);
-    else
-      menuBar()->addMenu(record.popup);
-    before = record.popup->menuAction();
-    m_readerMenus.push_back(record);
-  }
-}
-
-MqFEMReader* MqMainWindow::ActiveReader(int interfaceType, MqReaderCallContext& context) const
-{
-  MqViewCase* viewCase = MqGetActiveViewCase();
-  KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
-  KxDataInterface* data = database ? database->GetInterface() : nullptr;
-  if (!data || data->GetInterfaceType() != interfaceType) return nullptr;
-  auto* fem = dynamic_cast<KxDataFEMInterface*>(data);
-  auto* reader = fem ? dynamic_cast<MqFEMReader*>(fem->GetFEMReader()) : nullptr;
-  context.m_pApplication = MqGetApplication();
-  context.m_pDatabase = database;
-  return reader;
-}
-
-void MqMainWindow::slotReaderMenuActivated_R()
-{
-  for (const ReaderMenu& menu : m_readerMenus) {
-    MqReaderCallContext context;
-    MqFEMReader* reader = ActiveReader(menu.interfaceType, context);
-    for (size_t k = 0; k < menu.actions.size(); k++) {
-      QAction* action = menu.actions[k];
-      if (!action) continue;
-      unsigned char flags = 0;
-      if (reader) reader->GetMenuItemState(menu.readerIDs[k], &flags, &context);
-      action->setEnabled(reader && !(flags & MqFEMReader::kItemDisabled));
-      action->setCheckable(reader && (flags & MqFEMReader::kItemChecked));
-      action->setChecked(reader && (flags & MqFEMReader::kItemChecked));
-    }
-  }
-}
-
-void MqMainWindow::slotReaderMenuActivated(int id)
-{
-  for (const ReaderMenu& menu : m_readerMenus) {
-    size_t k = 0;
-    while (k < menu.popupIDs.size() && menu.popupIDs[k] != id) k++;
-    if (k == menu.popupIDs.size()) continue;
-    MqReaderCallContext context;
-    MqFEMReader* reader = ActiveReader(menu.interfaceType, context);
-    if (!reader) return;
-    MqReaderCommandResult result;
-    if (!reader->MenuItemActivated(menu.readerIDs[k], &context, &result)) {
-      KxString message = result.m_sMessage;
-      if (message.IsBlank())
-        message = KxQToKxString(
-            QCoreApplication::translate("MqMainWindow", "Error executing reader method."));
-      if (MqUILink* link = MqGetUILink()) link->Error(message);
-      return;
-    }
-    // A reload may replace the database object: its ID stays.
-    const int databaseID = context.m_pDatabase->GetID();
-    if (result.m_bReloadDatabase) {
-      MqCommandHandler* handler = MqGetCommandHandler();
-      if (handler) handler->GetDatabaseModule().Reload(context.m_pDatabase->GetName(), false);
-    }
-    if (result.m_bRedrawViews) {
-      KxIntArray cases;
-      MqViewCaseManager* manager = MqGetFrameSetManager();
-      MqViewManager* views = MqGetViewManager();
-      if (manager && views && manager->GetCaseIDsOfDatabase(databaseID, &cases))
-        views->RedrawViewsOfCases(cases);
-    }
-    return;
-  }
 }

@@ -12,6 +12,7 @@
 class KxQAction;
 class KxQActionGroup;
 class KxQBusyGuard;
+class KxQPopupMenu;
 class KxQStatusBar;
 class MqCentralWidget;
 class MqCommandWindow;
@@ -241,6 +242,57 @@ class MqMainWindow : public KxQMainWindow {
   void slotShowAllExceptSelectedParts();
   void slotSwapVisibilityOfSelectedParts();
   void slotTransvalorCreate2DPlotForSelectedPart();
+  // Plot, Tools and reader menus
+ public:
+  // The Plot menu's dynamic entries (with `withActions` the six fixed actions first) for
+  // the selection of the active view case; false when nothing was added or for no menu.
+  bool FillPlotMenu(QMenu* menu, bool withActions);
+  // The current scalar result at the selected item with the entry id (a negative id: every
+  // selected item, all into the plot made for the first), into a new plot or the active
+  // one, over the current or all load cases. False without a project or plot manager.
+  bool PlotItemResult(int id, bool newPlot, bool allLoadCases);
+  // A "Scalar vs length" curve through the selected items, into a new or the active plot.
+  bool PlotSelectionLengthCurve(bool newPlot);
+  // "history", "historyall", "cross", "length", "cutplanearea" or "kxf"; others do nothing.
+  void CreatePlot(const KxString& kind);
+  QMenu* GetPlotMenu() const { return m_pPlotMenu; }
+  // The six fixed actions in menu order; null outside 0 to 5 or before the menu is built.
+  KxQAction* GetPlotAction(int index) const;
+  KxQPopupMenu* GetToolsMenu() const { return m_pToolsMenu; }
+  KxQAction* GetToolsEditAction() const { return m_pToolsEditAction; }
+
+ public slots:
+  void slotPlotNewHistory();
+  void slotPlotNewHistory_R();
+  void slotPlotNewHistoryAllLoadCases();
+  void slotPlotNewHistoryAllLoadCases_R();
+  void slotPlotNewCross();
+  void slotPlotNewCross_R();
+  void slotPlotNewLength();
+  void slotPlotNewLength_R();
+  void slotPlotNewKxF();
+  void slotPlotNewKxF_R();
+  void slotPlotNewCutplaneArea();
+  void slotPlotNewCutplaneArea_R();
+  // Rebuilds the Plot menu before it shows.
+  void slotPlotMenu_R();
+  void slotPlotResultInNew(int id);
+  void slotPlotResultInNewAllLoadCases(int id);
+  void slotPlotResultInCurrent(int id);
+  void slotPlotResultInCurrentAllLoadCases(int id);
+  void slotPlotSelectedInNewLengthPlot();
+  void slotPlotSelectedInCurrentLengthPlot();
+  // Rebuilds the Tools menu from the custom-tools files before it shows.
+  void slotToolsBuildCmds();
+  // Runs every line of the tool with the title at this position, with dialogs off; a
+  // failing line does not stop the rest.
+  void slotToolsRunCmd(int index);
+  void slotToolsEditCmd();
+  void slotToolsEditCmd_R();
+  void slotToolsNewDistance();
+  void slotToolsNewDistance_R();
+  void slotToolsFindNodeOrElement();
+  void slotToolsFindNodeOrElement_R();
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -257,7 +309,7 @@ class MqMainWindow : public KxQMainWindow {
   void CreateDockWindows();
   // One menu per registered reader (interface types 1000 to 1999) that offers one,
   // inserted before the Help menu; item IDs count from 1000000 over all of them.
-  void BuildReaderMenus();
+  void CreateReaderMenus();
   // "&Help" and "&About" in their group, and the installation guide when it is there.
   void CreateHelpMenu();
   // The steps both upload roads share: the server, the upload id (asked for when none is
@@ -352,4 +404,17 @@ class MqMainWindow : public KxQMainWindow {
   KxQAction* m_pResultActions[13] = {};
   KxQAction* m_pSetActions[4] = {};
   KxQAction* m_pObjectsActions[8] = {};
+  // Plot, Tools and reader menus
+  void CreatePlotMenu();
+  void CreateToolsMenu();
+  // A submenu of the selected items (ids = their indices) and, for two or more, "Both" or
+  // "All" under an automatic negative id; null for an empty selection.
+  QMenu* CreateItemSubmenu();
+  // The item submenu under the title, its entries going to the slot; false without one.
+  bool AddItemSubmenu(QMenu* menu, const QString& title, void (MqMainWindow::*slot)(int));
+  QMenu* m_pPlotMenu = nullptr;
+  KxQAction* m_pPlotActions[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  std::vector<QPointer<QMenu>> m_plotSubmenus;  // of the last filling
+  KxQPopupMenu* m_pToolsMenu = nullptr;
+  KxQAction* m_pToolsEditAction = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "CustomToolsXml.h"
 #include "KxArray.h"
 #include "MqCustomTools.h"
 #include "MqDocInfo.h"
@@ -36,26 +37,7 @@ class ToolsEditorTest : public apptest::UserDataFolderTest {
   // The user's file with tools "Title=cmd|cmd" separated by ";".
   void WriteTools(const std::string& tools)
   {
-    std::string xml = "<QuarnCustomTools><Commands>";
-    size_t start = 0;
-    while (start < tools.size()) {
-      size_t end = tools.find(';', start);
-      if (end == std::string::npos) end = tools.size();
-      const std::string tool = tools.substr(start, end - start);
-      const size_t eq = tool.find('=');
-      xml += "<Quarn_Command Title=\"" + tool.substr(0, eq) + "\">";
-      std::string cmds = eq == std::string::npos ? "" : tool.substr(eq + 1);
-      size_t c = 0;
-      while (c < cmds.size()) {
-        size_t bar = cmds.find('|', c);
-        if (bar == std::string::npos) bar = cmds.size();
-        xml += "<Cmd>" + cmds.substr(c, bar - c) + "</Cmd>";
-        c = bar + 1;
-      }
-      xml += "</Quarn_Command>";
-      start = end + 1;
-    }
-    ASSERT_TRUE(apptest::WriteText(UserFile(), xml + "</Commands></QuarnCustomTools>"));
+    ASSERT_TRUE(apptest::WriteText(UserFile(), apptest::CustomToolsXml(tools)));
   }
   // What a fresh reader of the user's file finds: "Title=cmd|cmd" joined by ";".
   static std::string SavedTools()

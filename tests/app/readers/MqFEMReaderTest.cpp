@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
+#include <set>
 #include <string>
 
 #include "KxArray.h"
@@ -13,6 +15,7 @@
 #include "KxError.h"
 #include "KxIntPairArray.h"
 #include "KxPyxantAPIInstance.h"
+#include "KxQPopupMenu.h"
 #include "MqDataManager.h"
 #include "MqEuroplexusReader.h"
 #include "MqFEMReader.h"
@@ -208,10 +211,11 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
   ASSERT_EQ(menu->actions().size(), 5);
   EXPECT_TRUE(menu->actions()[1]->isSeparator());
   const std::vector<QAction*> items = Items(menu);
-  // Item IDs run on from the menus before, separators included.
-  const int base = items[0]->data().toInt();
+  // Item IDs run on from the menus before; a separator takes none of them.
+  const int base = KxQMenuItems::IdOf(items[0]);
   EXPECT_GE(base, 1000000);
-  EXPECT_EQ(items[1]->data().toInt(), base + 2);
+  EXPECT_EQ(KxQMenuItems::IdOf(items[1]), base + 1);
+  EXPECT_LT(KxQMenuItems::IdOf(menu->actions()[1]), 0);
 
   // No view case: every item disabled and unchecked, picking one does nothing.
   window.slotReaderMenuActivated_R();
@@ -243,6 +247,8 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
   EXPECT_TRUE(items[1]->isChecked());
 
   // Neither flag: no reload. The reload flag: the database is opened again.
+  const std::string log = folder.File("reader.jxc");
+  ASSERT_EQ(256, Run("log " + log));
   const int inits = g_script.inits;
   window.slotReaderMenuActivated(base);
   EXPECT_EQ(g_script.activated, 1);
@@ -252,11 +258,14 @@ TEST_F(ReaderMenuTest, MenuStatesActivationAndHooks)
   window.slotReaderMenuActivated(base);
   EXPECT_EQ(g_script.activated, 2);
   EXPECT_GT(g_script.inits, inits);
+  Handler()->CloseLogFile();
+  EXPECT_NE(apptest::ReadLog(log).find("database reload \"m.mtr\""), std::string::npos)
+      << apptest::ReadLog(log);
 
   // Failures: the reader's message, or the fallback for a blank one.
   ::testing::internal::CaptureStderr();
+  window.slotReaderMenuActivated(base + 2);
   window.slotReaderMenuActivated(base + 3);
-  window.slotReaderMenuActivated(base + 4);
   const std::string reported = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(reported.find("The reader says no"), std::string::npos) << reported;
   EXPECT_NE(reported.find("Error executing reader method."), std::string::npos) << reported;
@@ -294,6 +303,82 @@ TEST_F(ReaderMenuTest, NoHooksForKitReaders)
   EXPECT_EQ(g_script.preDraws, 0);
   EXPECT_EQ(g_script.postDraws, 0);
   EXPECT_EQ(g_script.modelChanges, 0);
+}
+
+// A second reader with a menu of its own: "Alpha", a separator, "Beta".
+class SecondMenuReader : public MenuReader {
+ public:
+  KxFEMReader* CreateInstance() override { return new SecondMenuReader; }
+  bool IsKnownDatabaseType(const KxStringArray&) override { return false; }
+  bool GetMenu(KxString* title, KxIntStringArray* items) override
+  {
+    *title = KxString(u"Second");
+    items->Add(1, KxString(u"Alpha"));
+    items->Add(-7, KxString(u""));
+    items->Add(2, KxString(u"Beta"));
+    return true;
+  }
+};
+
+TEST_F(ReaderMenuTest, TwoReaderMenusStandBeforeHelpWithIdsOfTheirOwn)
+{
+  KxDataInterfaceDirectory* directory = MqGetDataManager()->GetInterfaceDirectory();
+  ASSERT_TRUE(directory->AddInterface(
+      new KxDataFEMInterface(new SecondMenuReader, 1502, App()->GetAPIInstance())));
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "m", 1));
+  std::rename(folder.File("m.pvd").c_str(), folder.File("m.mtr").c_str());
+  {
+    MqMainWindow window(nullptr);
+    // The reader registered last stands furthest left, all of them right before Help.
+    std::vector<std::string> titles;
+    for (QAction* action : window.menuBar()->actions())
+      titles.push_back(action->text().toStdString());
+    ASSERT_GE(titles.size(), 6u);
+    const std::vector<std::string> tail(titles.end() - 6, titles.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"&Plot", "&Tools", "Second", "Test", "TRA&NSVALOR",
+                                              "&Help"}));
+    ASSERT_EQ(window.GetNumReaderPopups(), 3);
+
+    // No id is given twice: not between the readers, not to an entry of the window's own.
+    emit window.GetToolsMenu()->aboutToShow();
+    std::set<int> ids;
+    int readerItems = 0;
+    for (QMenu* menu : window.findChildren<QMenu*>())
+      for (QAction* action : menu->actions()) {
+        const int id = KxQMenuItems::IdOf(action);
+        if (id == -1) continue;
+        EXPECT_TRUE(ids.insert(id).second) << id << " " << action->text().toStdString();
+        if (id >= 1000000) readerItems++;
+      }
+    int expected = 0;
+    for (int i = 0; i < window.GetNumReaderPopups(); i++)
+      for (QAction* action : window.GetReaderPopup(i)->actions())
+        expected += !action->isSeparator();
+    EXPECT_EQ(readerItems, expected);
+    QMenu* second = window.GetReaderPopup(2);
+    ASSERT_EQ(second->title().toStdString(), "Second");
+    const int alpha = KxQMenuItems::IdOf(second->actions()[0]);
+    EXPECT_EQ(KxQMenuItems::IdOf(second->actions()[2]), alpha + 1);
+    EXPECT_LT(KxQMenuItems::IdOf(second->actions()[1]), -1);
+
+    // The active case shows the first test reader's database: the second's entries are
+    // off and do nothing, the first's are on.
+    ASSERT_NO_FATAL_FAILURE(ShowInActiveCase(folder.File("m.mtr"), "m.mtr"));
+    emit second->aboutToShow();
+    EXPECT_FALSE(second->actions()[0]->isEnabled());
+    EXPECT_FALSE(second->actions()[2]->isEnabled());
+    EXPECT_TRUE(window.GetReaderPopup(1)->actions()[0]->isEnabled());
+    second->actions()[0]->trigger();
+    EXPECT_EQ(g_script.activated, 0);
+    // A chosen entry reaches its reader through the menu; a redraw alone reloads nothing.
+    g_script.redraw = true;
+    const int inits = g_script.inits;
+    window.GetReaderPopup(1)->actions()[0]->trigger();
+    EXPECT_EQ(g_script.activated, 1);
+    EXPECT_EQ(g_script.inits, inits);
+  }
+  directory->RemoveInterface(1502);
 }
 
 }  // namespace
