@@ -19,6 +19,8 @@
 #include "MqOCCurve.h"
 #include "MqApplication.h"
 #include "MqGlobals.h"
+#include "MqUILink.h"
+#include "MqViewCase.h"
 #include "MqViewManager.h"
 #include "ModalAnswerSupport.h"
 #include "PlotCurveFixture.h"
