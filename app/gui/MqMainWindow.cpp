@@ -47,6 +47,9 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
   CreateHelpMenu();
+  CreateViewMenu();
+  CreateWindowMenu();
+  menuBar()->insertMenu(m_pHelpMenu ? m_pHelpMenu->menuAction() : nullptr, m_pWindowMenu);
   CreateCloudUploadAction();
   BuildReaderMenus();
   CreateReporterActions();
