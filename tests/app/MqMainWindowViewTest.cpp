@@ -20,11 +20,13 @@
 #include "KxQToolBar.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqSettings.h"
 #include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
+#include "SettingsSnapshot.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ class ViewMenuTest : public apptest::AppTest {
  protected:
   void SetUp() override
   {
+    // The window stores its dock and toolbar layout when it goes.
+    m_settings = std::make_unique<apptest::SettingsSnapshot>(MqGetSettings());
     m_window = std::make_unique<MqMainWindow>(nullptr);
     App()->SetMainWidget(m_window.get());
     m_window->show();
@@ -42,6 +46,7 @@ class ViewMenuTest : public apptest::AppTest {
     Run("project close");
     App()->SetMainWidget(nullptr);
     m_window.reset();
+    m_settings.reset();
   }
   void OpenModel()
   {
@@ -93,6 +98,7 @@ class ViewMenuTest : public apptest::AppTest {
   }
 
   apptest::ScratchFolder m_folder;
+  std::unique_ptr<apptest::SettingsSnapshot> m_settings;
   std::unique_ptr<MqMainWindow> m_window;
   std::string m_log;
 };
