@@ -3,6 +3,7 @@
 // full screen and stereo. Nearly every entry runs the view command the typed command
 // runs, so it is logged and reports like it.
 #include <QAction>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <initializer_list>
@@ -87,13 +88,6 @@ MqCMView* MqViewMenuCommands()
   return handler ? &handler->GetViewModule() : nullptr;
 }
 
-// The active view when it shows a case with frames, else null.
-MqView* MqViewMenuModelView()
-{
-  MqView* view = MqGetActiveView();
-  return view && view->HasFrames() ? view : nullptr;
-}
-
 unsigned char MqViewMenuSwitch(bool on)
 {
   return on ? 1 : 0;
@@ -135,6 +129,33 @@ void MqViewOverlayApply(int property, bool on)
 
 }  // namespace
 
+MqView* MqViewMenuModelView()
+{
+  MqView* view = MqGetActiveView();
+  return view && view->HasFrames() ? view : nullptr;
+}
+
+void MqViewMenuSetInteraction(int mode, bool on)
+{
+  MqViewManager* views = MqGetViewManager();
+  if (!views) return;
+  if (on)
+    views->SetInteractionMode(mode);
+  else
+    views->CancelInteraction();
+}
+
+KxQAction* MqMakeWindowToggle(MqMainWindow* window, const QString& tip, const QIcon* icon,
+                              const QString& menuText, const QKeySequence& key, const char* name,
+                              void (MqMainWindow::*slot)(bool), void (MqMainWindow::*refresh)())
+{
+  auto* action = icon ? new KxQAction(tip, *icon, menuText, key, window, name, true)
+                      : new KxQAction(tip, menuText, key, window, name, true);
+  QObject::connect(action, &QAction::toggled, window, slot);
+  if (refresh) QObject::connect(action, &KxQAction::signalRefreshState, window, refresh);
+  return action;
+}
+
 void MqMainWindow::AddMenuBeforeHelp(QMenu* popup)
 {
   QAction* help = nullptr;
@@ -148,12 +169,9 @@ void MqMainWindow::CreateViewMenu()
   const auto toggle = [this](const char* text, const KxQIconSetRef* icon, const QKeySequence& key,
                              const char* name, void (MqMainWindow::*slot)(bool),
                              void (MqMainWindow::*refresh)()) {
-    auto* action =
-        icon ? new KxQAction(tr(text), KxQGetIconSet(*icon), tr(text), key, this, name, true)
-             : new KxQAction(tr(text), tr(text), key, this, name, true);
-    connect(action, &QAction::toggled, this, slot);
-    connect(action, &KxQAction::signalRefreshState, this, refresh);
-    return action;
+    const QIcon picture = icon ? KxQGetIconSet(*icon) : QIcon();
+    return MqMakeWindowToggle(this, tr(text), icon ? &picture : nullptr, tr(text), key, name, slot,
+                              refresh);
   };
   const auto plain = [this](const char* text, const KxQIconSetRef* icon, const char* name,
                             void (MqMainWindow::*slot)(), void (MqMainWindow::*refresh)()) {
@@ -167,11 +185,8 @@ void MqMainWindow::CreateViewMenu()
 
   for (int i = 0; i < 8; i++) {
     const MqViewOverlayRow& row = kMqViewOverlayRows[i];
-    auto* action =
-        new KxQAction(tr(row.tip), tr(row.menuText), QKeySequence(), this, row.name, true);
-    connect(action, &QAction::toggled, this, row.slot);
-    connect(action, &KxQAction::signalRefreshState, this, row.refresh);
-    m_pViewDisplayActions[i] = action;
+    m_pViewDisplayActions[i] = MqMakeWindowToggle(this, tr(row.tip), nullptr, tr(row.menuText),
+                                                  QKeySequence(), row.name, row.slot, row.refresh);
   }
 
   m_pViewPerspectiveAction =
@@ -491,12 +506,7 @@ void MqMainWindow::slotViewAutomaticRotPoint_R()
 
 void MqMainWindow::slotViewSetRotPoint(bool on)
 {
-  MqViewManager* views = MqGetViewManager();
-  if (!views) return;
-  if (on)
-    views->SetInteractionMode(1);
-  else
-    views->CancelInteraction();
+  MqViewMenuSetInteraction(1, on);
 }
 
 void MqMainWindow::slotViewSetRotPoint_R()
@@ -542,12 +552,7 @@ void MqMainWindow::slotViewFrameModel_R()
 
 void MqMainWindow::slotViewRubberbandZoom(bool on)
 {
-  MqViewManager* views = MqGetViewManager();
-  if (!views) return;
-  if (on)
-    views->SetInteractionMode(2);
-  else
-    views->CancelInteraction();
+  MqViewMenuSetInteraction(2, on);
 }
 
 void MqMainWindow::slotViewRubberbandZoom_R()

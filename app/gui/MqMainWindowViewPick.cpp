@@ -1,6 +1,7 @@
 // The picking block of the View menu and the toolbar's "Pick" button: whether a click in
 // a view selects objects or picks nodes, elements, element nodes, polygons or points for
 // the active case's selection.
+#include <QIcon>
 #include <QKeySequence>
 
 #include "KxFrameGenerator.h"
@@ -29,12 +30,6 @@ bool MqPickProjectOpen()
   return MqGetProject() != nullptr;
 }
 
-MqView* MqPickModelView()
-{
-  MqView* view = MqGetActiveView();
-  return view && view->HasFrames() ? view : nullptr;
-}
-
 KxSelectionManager* MqPickSelectionManager()
 {
   MqViewCase* viewCase = MqGetActiveViewCase();
@@ -47,11 +42,9 @@ void MqMainWindow::CreatePickActions()
 {
   const auto toggle = [this](const char* text, const KxQIconSetRef& icon, const char* name,
                              void (MqMainWindow::*slot)(bool), void (MqMainWindow::*refresh)()) {
-    auto* action =
-        new KxQAction(tr(text), KxQGetIconSet(icon), tr(text), QKeySequence(), this, name, true);
-    connect(action, &QAction::toggled, this, slot);
-    connect(action, &KxQAction::signalRefreshState, this, refresh);
-    return action;
+    const QIcon picture = KxQGetIconSet(icon);
+    return MqMakeWindowToggle(this, tr(text), &picture, tr(text), QKeySequence(), name, slot,
+                              refresh);
   };
   m_pObjectSelectAction =
       toggle("Object Select", kMqIconSet3_18, "m_pObjectSelectAction",
@@ -167,7 +160,7 @@ void MqMainWindow::slotAllowContinousPicking(bool on)
 
 void MqMainWindow::slotAllowContinousPicking_R()
 {
-  MqView* view = MqPickModelView();
+  MqView* view = MqViewMenuModelView();
   MqSetActionState(m_pAllowContinousPickingAction, view != nullptr,
                    view && view->GetContinuousPicking());
 }
@@ -181,23 +174,18 @@ void MqMainWindow::slotTogglePickSelection(bool on)
 void MqMainWindow::slotTogglePickSelection_R()
 {
   KxSelectionManager* selection = MqPickSelectionManager();
-  MqSetActionState(m_pTogglePickSelectionAction, selection && MqPickModelView(),
+  MqSetActionState(m_pTogglePickSelectionAction, selection && MqViewMenuModelView(),
                    selection && selection->GetToggleSelection());
 }
 
 void MqMainWindow::slotToggleRubberbandPartSelection(bool on)
 {
-  MqViewManager* views = MqGetViewManager();
-  if (!views) return;
-  if (on)
-    views->SetInteractionMode(5);
-  else
-    views->CancelInteraction();
+  MqViewMenuSetInteraction(5, on);
 }
 
 void MqMainWindow::slotToggleRubberbandPartSelection_R()
 {
-  MqView* view = MqPickModelView();
+  MqView* view = MqViewMenuModelView();
   MqViewCase* viewCase = view ? view->GetViewCase() : nullptr;
   KxFrameGenerator* generator = viewCase ? viewCase->GetFrameGenerator() : nullptr;
   MqViewManager* views = MqGetViewManager();

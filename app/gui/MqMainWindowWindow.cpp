@@ -37,10 +37,8 @@ void MqMainWindow::CreateWindowMenu()
 {
   const auto toggle = [this](const char* text, const char* name, void (MqMainWindow::*slot)(bool),
                              void (MqMainWindow::*refresh)()) {
-    auto* action = new KxQAction(QString(), tr(text), QKeySequence(), this, name, true);
-    connect(action, &QAction::toggled, this, slot);
-    if (refresh) connect(action, &KxQAction::signalRefreshState, this, refresh);
-    return action;
+    return MqMakeWindowToggle(this, QString(), nullptr, tr(text), QKeySequence(), name, slot,
+                              refresh);
   };
   m_pWindowDockActions[0] = toggle("Project Workspace", "m_pWindowProjectWorkspaceAction",
                                    &MqMainWindow::slotWindowProjectWorkspace,

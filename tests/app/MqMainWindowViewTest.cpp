@@ -18,6 +18,7 @@
 #include "KxQAction.h"
 #include "KxQPopupMenu.h"
 #include "KxQToolBar.h"
+#include "KxString.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqSettings.h"
@@ -382,6 +383,16 @@ TEST_F(ViewMenuTest, FullScreenTogglesTheWindow)
   EXPECT_FALSE(m_window->IsFullScreen());
   EXPECT_TRUE(m_window->menuBar()->isVisible());
   EXPECT_FALSE(full->isChecked());
+
+  // The preference hides the toolbars too; leaving shows them again.
+  auto* viewBar = m_window->findChild<QToolBar*>("m_pViewToolBar");
+  ASSERT_TRUE(viewBar && viewBar->isVisible());
+  ASSERT_TRUE(MqGetSettings()->WriteBool(KxString(u"Preferences/HideToolbarsInFullScreen"), true));
+  full->trigger();
+  EXPECT_TRUE(m_window->IsFullScreen());
+  EXPECT_FALSE(viewBar->isVisible());
+  full->trigger();
+  EXPECT_TRUE(viewBar->isVisible());
 }
 
 // Object selection and the five pick modes behave as one set of radio entries.
