@@ -319,6 +319,40 @@ TEST_F(ViewMenuTest, RefreshShowsStateAndRunsNothing)
   EXPECT_TRUE(Logged().empty());
 }
 
+// Synchronous navigation needs two views on screen that show a model.
+TEST_F(ViewMenuTest, SynchronousNavigationNeedsTwoShownModels)
+{
+  OpenModel();
+  const std::string caseName = apptest::Utf8(MqGetActiveViewCase()->GetName());
+  ASSERT_EQ(256, Run("view viewportcfg 2H"));
+  std::vector<MqView*> shown;
+  m_window->GetViewsByPosition(shown, false);
+  ASSERT_EQ(2u, shown.size());
+  MqView* other = shown[0] == MqGetActiveView() ? shown[1] : shown[0];
+  ASSERT_NE(other, nullptr);
+  RefreshAll();
+  KxQAction* sync = Action("m_pViewSyncNavigationAction");
+  EXPECT_EQ(other->HasFrames(), sync->isEnabled());
+  ASSERT_EQ(256, Run("view activate \"" + apptest::Utf8(other->GetName()) + "\""));
+  ASSERT_EQ(256, Run("view case \"" + caseName + "\""));
+  ASSERT_TRUE(other->HasFrames());
+  RefreshAll();
+  ASSERT_TRUE(sync->isEnabled());
+  EXPECT_FALSE(sync->isChecked());
+  StartLog();
+  sync->setChecked(true);
+  RefreshAll();
+  EXPECT_TRUE(sync->isChecked());
+  EXPECT_TRUE(MqGetViewManager()->GetSyncNavigation());
+  EXPECT_EQ(Logged(), std::vector<std::string>{"view syncnav on"});
+  // Back to one viewport: greyed and shown off, the flag stays.
+  ASSERT_EQ(256, Run("view viewportcfg 1"));
+  RefreshAll();
+  EXPECT_FALSE(sync->isEnabled());
+  EXPECT_FALSE(sync->isChecked());
+  ASSERT_EQ(256, Run("view syncnav off"));
+}
+
 TEST_F(ViewMenuTest, PerspectiveOffInWalkNavigationReturnsToZoomNavigation)
 {
   OpenModel();
