@@ -219,6 +219,32 @@ TEST_F(ViewMenuTest, EnabledStatesFollowProjectAndModel)
   EXPECT_FALSE(Action("m_pViewRubberbandZoomAction")->isEnabled());
 }
 
+// Without a project no entry fails, even a greyed one a caller triggers: only the view
+// manager's own switches and the layouts, which need no project, log their commands.
+TEST_F(ViewMenuTest, EntriesWithoutProjectDoNothing)
+{
+  StartLog();
+  RefreshAll();
+  for (KxQAction* action : m_window->findChildren<KxQAction*>()) {
+    const QString name = action->objectName();
+    if (!name.startsWith("m_pView") && !name.startsWith("m_pPick") &&
+        name != "m_pObjectSelectAction" && name != "m_pAllowContinousPickingAction" &&
+        name != "m_pTogglePickSelectionAction" && name != "m_pRubberbandPartSelectionAction")
+      continue;
+    if (name == "m_pViewFullScreenAction") continue;
+    SCOPED_TRACE(name.toStdString());
+    action->trigger();
+    if (action->isCheckable() && !action->actionGroup()) action->trigger();
+  }
+  RefreshAll();
+  const std::vector<std::string> expected = {
+      "view syncnav on",     "view syncnav off",    "view viewportcfg 1",  "view viewportcfg 2V",
+      "view viewportcfg 2H", "view viewportcfg 3V", "view viewportcfg 3H", "view viewportcfg 4",
+      "view objsel on",      "view objsel off"};
+  EXPECT_EQ(Logged(), expected);
+  EXPECT_FALSE(m_window->GetViewports()->GetStereo());
+}
+
 // Each entry logs the command the typed command logs; the refresh after each one logs
 // nothing, and the interactive modes log nothing either.
 TEST_F(ViewMenuTest, EntriesLogTheirCommands)
