@@ -13,6 +13,7 @@
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
+#include "MainWindowMenuFixture.h"
 #include "KxSelectionManager.h"
 #include "KxFrameGenerator.h"
 #include "KxQAction.h"
@@ -27,28 +28,11 @@
 #include "MqViewCase.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
-#include "SettingsSnapshot.h"
 
 namespace {
 
-class ViewMenuTest : public apptest::AppTest {
+class ViewMenuTest : public apptest::MainWindowMenuTest {
  protected:
-  void SetUp() override
-  {
-    // The window stores its dock and toolbar layout when it goes.
-    m_settings = std::make_unique<apptest::SettingsSnapshot>(MqGetSettings());
-    m_window = std::make_unique<MqMainWindow>(nullptr);
-    App()->SetMainWidget(m_window.get());
-    m_window->show();
-  }
-  void TearDown() override
-  {
-    Handler()->CloseLogFile();
-    Run("project close");
-    App()->SetMainWidget(nullptr);
-    m_window.reset();
-    m_settings.reset();
-  }
   void OpenModel()
   {
     ASSERT_EQ(256, Run("project new"));
@@ -99,8 +83,6 @@ class ViewMenuTest : public apptest::AppTest {
   }
 
   apptest::ScratchFolder m_folder;
-  std::unique_ptr<apptest::SettingsSnapshot> m_settings;
-  std::unique_ptr<MqMainWindow> m_window;
   std::string m_log;
 };
 

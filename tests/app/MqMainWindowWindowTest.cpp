@@ -12,42 +12,30 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "MainWindowMenuFixture.h"
 #include "KxQAction.h"
 #include "KxQPopupMenu.h"
 #include "KxQToolBar.h"
 #include "MqMainWindow.h"
-#include "MqSettings.h"
 #include "MqPlot.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqSelectionPane.h"
-#include "SettingsSnapshot.h"
 #include "MqGlobals.h"
 
 namespace {
 
-class WindowMenuTest : public apptest::AppTest {
+class WindowMenuTest : public apptest::MainWindowMenuTest {
  protected:
   void SetUp() override
   {
-    // The window stores its dock and toolbar layout when it goes.
-    m_settings = std::make_unique<apptest::SettingsSnapshot>(MqGetSettings());
-    m_window = std::make_unique<MqMainWindow>(nullptr);
-    App()->SetMainWidget(m_window.get());
-    m_window->show();
+    MainWindowMenuTest::SetUp();
     for (QAction* entry : m_window->menuBar()->actions())
       if (entry->menu() && entry->menu()->title() == QLatin1String("&Window"))
         m_menu = static_cast<KxQPopupMenu*>(entry->menu());
     ASSERT_NE(m_menu, nullptr);
     m_toolbars = m_window->findChild<KxQPopupMenu*>("m_pWindowToolbarsMenu");
     ASSERT_NE(m_toolbars, nullptr);
-  }
-  void TearDown() override
-  {
-    Run("project close");
-    App()->SetMainWidget(nullptr);
-    m_window.reset();
-    m_settings.reset();
   }
   // What opening the menu (and its submenu) does.
   void Open()
@@ -72,8 +60,6 @@ class WindowMenuTest : public apptest::AppTest {
     return texts;
   }
 
-  std::unique_ptr<apptest::SettingsSnapshot> m_settings;
-  std::unique_ptr<MqMainWindow> m_window;
   KxQPopupMenu* m_menu = nullptr;
   KxQPopupMenu* m_toolbars = nullptr;
 };
