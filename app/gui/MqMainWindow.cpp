@@ -46,11 +46,16 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
+  // The menu bar reads File, View, Case, Set, Result, Objects, Animation, Plot, Tools,
+  // Window, Help; the reader menus go before Help.
+  CreateViewMenu();
   CreateSetMenu();
   CreateResultMenu();
   CreateObjectsMenu();
   CreatePlotMenu();
   CreateToolsMenu();
+  CreateWindowMenu();
+  menuBar()->insertMenu(m_pHelpMenu ? m_pHelpMenu->menuAction() : nullptr, m_pWindowMenu);
   CreateHelpMenu();
   CreateCloudUploadAction();
   CreateReaderMenus();

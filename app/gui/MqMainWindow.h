@@ -293,6 +293,118 @@ class MqMainWindow : public KxQMainWindow {
   void slotToolsNewDistance_R();
   void slotToolsFindNodeOrElement();
   void slotToolsFindNodeOrElement_R();
+  // View and Window menus
+  // The overlays of the active view: "view activeselect", then the View property.
+  void slotViewDescription(bool on);
+  void slotViewDescription_R();
+  void slotViewFrameNumber(bool on);
+  void slotViewFrameNumber_R();
+  void slotViewStateInfo(bool on);
+  void slotViewStateInfo_R();
+  void slotViewInfoBox(bool on);
+  void slotViewInfoBox_R();
+  void slotViewLegend(bool on);
+  void slotViewLegend_R();
+  void slotViewAxis(bool on);
+  void slotViewAxis_R();
+  void slotViewNavCube(bool on);
+  void slotViewNavCube_R();
+  void slotViewDropShadow(bool on);
+  void slotViewDropShadow_R();
+  // Navigation, rotation point, fitting, full screen and stereo.
+  void slotViewPerspective(bool on);
+  void slotViewPerspective_R();
+  void slotViewSyncNavigation(bool on);
+  void slotViewSyncNavigation_R();
+  void slotViewWalkNavigation(bool on);
+  void slotViewWalkNavigation_R();
+  void slotViewSpin(bool on);
+  void slotViewSpin_R();
+  void slotViewClipPlane(bool on);
+  void slotViewClipPlane_R();
+  void slotViewMoveAsOutline(bool on);
+  void slotViewMoveAsOutline_R();
+  void slotViewMoveAsBoundBox(bool on);
+  void slotViewMoveAsBoundBox_R();
+  void slotViewAutomaticRotPoint(bool on);
+  void slotViewAutomaticRotPoint_R();
+  void slotViewSetRotPoint(bool on);
+  void slotViewSetRotPoint_R();
+  void slotViewShowRotPoint(bool on);
+  void slotViewShowRotPoint_R();
+  void slotViewResetView();
+  void slotViewResetView_R();
+  void slotViewFrameModel();
+  void slotViewFrameModel_R();
+  void slotViewRubberbandZoom(bool on);
+  void slotViewRubberbandZoom_R();
+  void slotViewFullScreen(bool on);
+  void slotViewFullScreen_R();
+  // Refreshes its own mark at once: it goes off again when stereo cannot be entered.
+  void slotViewStereo(bool on);
+  void slotViewStereo_R();
+  void slotViewSBSStereo(bool on);
+  void slotViewSBSStereo_R();
+  // The "View From" entries: the sending action picks the direction.
+  void slotViewFromActGrp();
+  void slotViewFromActGrp_R();
+  // One of the six layouts; another action is ignored.
+  void slotViewViewportsActGrp(QAction* action);
+  void slotViewViewportsActGrp_R();
+  // Kept for the action table; they do nothing.
+  void slotViewLoadDefault();
+  void slotViewSaveDefault();
+  void slotViewZoomIn();
+  void slotViewZoomOut();
+  void slotViewPreviousView();
+  // Object selection and the five pick modes act as one set of radio entries: the new
+  // state of the toggle is not looked at.
+  void slotObjectSelectMode(bool on);
+  void slotObjectSelectMode_R();
+  void slotPickModeNodes(bool on);
+  void slotPickModeNodes_R();
+  void slotPickModeElements(bool on);
+  void slotPickModeElements_R();
+  void slotPickModeElementNodes(bool on);
+  void slotPickModeElementNodes_R();
+  void slotPickModePolygons(bool on);
+  void slotPickModePolygons_R();
+  void slotPickMode3DCoordinates(bool on);
+  void slotPickMode3DCoordinates_R();
+  void slotAllowContinousPicking(bool on);
+  void slotAllowContinousPicking_R();
+  void slotTogglePickSelection(bool on);
+  void slotTogglePickSelection_R();
+  void slotToggleRubberbandPartSelection(bool on);
+  void slotToggleRubberbandPartSelection_R();
+  // The toolbar's "Pick": "view objsel" with the opposite state.
+  void slotViewPick(bool on);
+  void slotViewPick_R();
+  // The Window menu: docks, toolbars, status bar and the plot windows.
+  void slotWindowProjectWorkspace(bool on);
+  void slotWindowProjectWorkspace_R();
+  void slotWindowObjectProperties(bool on);
+  void slotWindowObjectProperties_R();
+  void slotWindowCommandWindow(bool on);
+  void slotWindowCommandWindow_R();
+  void slotWindowSelectionPane(bool on);
+  void slotWindowSelectionPane_R();
+  void slotWindowShowAllToolbars();
+  void slotWindowStatusbar(bool on);
+  void slotWindowStatusbar_R();
+  void slotWindowToolbarFile(bool on);
+  void slotWindowToolbarView(bool on);
+  void slotWindowToolbarViewport(bool on);
+  void slotWindowToolbarDisplay(bool on);
+  void slotWindowToolbarSet(bool on);
+  void slotWindowToolbarResult(bool on);
+  void slotWindowToolbarObjects(bool on);
+  void slotWindowToolbarAnim(bool on);
+  void slotWindowToolbarsActGrp_R();
+  // Rebuilds the plot entries at the end of the menu each time it opens.
+  void slotRefreshWindowMenu();
+  // The plot entry with the menu item ID: its window is hidden when shown, else shown.
+  void slotPlotWindowActivated(int id);
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -417,4 +529,59 @@ class MqMainWindow : public KxQMainWindow {
   std::vector<QPointer<QMenu>> m_plotSubmenus;  // of the last filling
   KxQPopupMenu* m_pToolsMenu = nullptr;
   KxQAction* m_pToolsEditAction = nullptr;
+  // View and Window menus
+  void CreateViewMenu();
+  void CreatePickActions();
+  // Creates the Window popup; the constructor inserts it into the menu bar.
+  void CreateWindowMenu();
+  // Menus stand before Help while it is in the menu bar, so that builders may run after it.
+  void AddMenuBeforeHelp(QMenu* popup);
+  // The toolbar with the title, found when asked: other menus make their own.
+  class QToolBar* FindToolBar(const char* title) const;
+  void ShowToolBar(int index, bool on);
+  void PickWithMode(int mode);
+  void RefreshPickMode(KxQAction* action, int mode);
+  KxQAction* m_pViewDisplayActions[8] = {};
+  KxQAction* m_pViewPerspectiveAction = nullptr;
+  KxQAction* m_pViewSyncNavigationAction = nullptr;
+  KxQAction* m_pViewWalkNavigationAction = nullptr;
+  KxQAction* m_pViewSpinAction = nullptr;
+  KxQAction* m_pViewClipPlaneAction = nullptr;
+  KxQAction* m_pViewMoveAsOutlineAction = nullptr;
+  KxQAction* m_pViewMoveAsBoundBoxAction = nullptr;
+  KxQAction* m_pViewAutomaticRotPointAction = nullptr;
+  KxQAction* m_pViewSetRotPointAction = nullptr;
+  KxQAction* m_pViewShowRotPointAction = nullptr;
+  KxQAction* m_pViewResetViewAction = nullptr;
+  KxQAction* m_pViewFrameModelAction = nullptr;
+  KxQAction* m_pViewRubberbandZoomAction = nullptr;
+  KxQAction* m_pViewFullScreenAction = nullptr;
+  KxQAction* m_pViewStereoAction = nullptr;
+  KxQAction* m_pViewSBSStereoAction = nullptr;
+  KxQActionGroup* m_pViewFromActGrp = nullptr;
+  KxQAction* m_pViewFromActions[8] = {};  // auto, +x, -x, +y, -y, +z, -z, cutting plane
+  KxQActionGroup* m_pViewViewportsActGrp = nullptr;
+  KxQAction* m_pViewViewportActions[6] = {};
+  KxQAction* m_pObjectSelectAction = nullptr;
+  KxQAction* m_pPickModeActions[5] = {};  // nodes, elements, element nodes, polygons, 3D
+  KxQAction* m_pAllowContinousPickingAction = nullptr;
+  KxQAction* m_pTogglePickSelectionAction = nullptr;
+  KxQAction* m_pRubberbandPartSelectionAction = nullptr;
+  KxQAction* m_pViewPickAction = nullptr;
+  QMenu* m_pViewMenu = nullptr;
+  QMenu* m_pViewFromMenu = nullptr;
+  QMenu* m_pViewportsMenu = nullptr;
+  QToolBar* m_pViewToolBar = nullptr;
+  QToolBar* m_pViewportToolBar = nullptr;
+  QMenu* m_pWindowMenu = nullptr;
+  QMenu* m_pWindowToolbarsMenu = nullptr;
+  KxQAction* m_pWindowDockActions[4] = {};  // workspace, properties, commands, selection
+  KxQAction* m_pWindowShowAllToolbarsAction = nullptr;
+  KxQAction* m_pWindowStatusbarAction = nullptr;
+  KxQActionGroup* m_pWindowToolbarsActGrp = nullptr;
+  KxQAction* m_pWindowToolbarActions[8] = {};
+  // The plot entries of the last refresh: menu item IDs, and the plot IDs at the same
+  // places (-1 for the separator).
+  std::vector<int> m_plotMenuIDs;
+  std::vector<int> m_plotIDs;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -19,7 +20,9 @@
 #include "KxQPopupMenu.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqSettings.h"
 #include "MqViewCase.h"
+#include "SettingsSnapshot.h"
 
 namespace apptest {
 
@@ -64,6 +67,8 @@ class MainWindowMenuTest : public AppTest {
  protected:
   void SetUp() override
   {
+    // The window stores its dock and toolbar layout when it goes.
+    m_settings = std::make_unique<SettingsSnapshot>(MqGetSettings());
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
   }
@@ -73,6 +78,7 @@ class MainWindowMenuTest : public AppTest {
     App()->CloseProject();
     App()->SetMainWidget(nullptr);
     delete m_window;
+    m_settings.reset();
   }
   // A project with the model as the active case's database.
   void OpenModel(int states = 3, bool withSet = true)
@@ -124,6 +130,7 @@ class MainWindowMenuTest : public AppTest {
   }
 
   ScratchFolder m_folder;
+  std::unique_ptr<SettingsSnapshot> m_settings;
   MqMainWindow* m_window = nullptr;
   MqViewCase* m_case = nullptr;
 };
