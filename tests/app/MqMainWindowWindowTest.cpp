@@ -98,8 +98,15 @@ TEST_F(WindowMenuTest, DocksAndStatusBarFollowTheirEntries)
 // The submenu finds the toolbars by their titles, also those other menus build.
 TEST_F(WindowMenuTest, ToolbarsSubmenuAndShowAll)
 {
-  auto* result = new KxQToolBar(QStringLiteral("Result Toolbar"), m_window.get(), m_window.get());
-  result->show();  // made after the window was shown
+  auto toolbar = [this](const char* title) -> QToolBar* {
+    for (QToolBar* bar : m_window->findChildren<QToolBar*>())
+      if (bar->windowTitle() == QLatin1String(title)) return bar;
+    return nullptr;
+  };
+  QToolBar* result = toolbar("Result Toolbar");
+  ASSERT_NE(result, nullptr);
+  // A toolbar that is gone: its entry stays unchecked and does nothing.
+  delete toolbar("File Toolbar");
   Open();
   EXPECT_EQ(8, m_toolbars->actions().size());
   QAction* view = Entry("View Toolbar");
@@ -115,7 +122,6 @@ TEST_F(WindowMenuTest, ToolbarsSubmenuAndShowAll)
   EXPECT_FALSE(result->isVisible());
   Open();
   EXPECT_FALSE(view->isChecked());
-  // A toolbar that is not there stays unchecked and does nothing.
   file->trigger();
   Open();
   EXPECT_FALSE(file->isChecked());

@@ -30,6 +30,7 @@
 #include "KxIsoVolumeManager.h"
 #include "KxPropertyValue.h"
 #include "KxSelection.h"
+#include "MqObjectClass.h"
 #include "MqGlobals.h"
 #include "MqPOCutplane.h"
 #include "MqPOIsosurface.h"

@@ -336,7 +336,7 @@ TEST_F(ReaderMenuTest, TwoReaderMenusStandBeforeHelpWithIdsOfTheirOwn)
       titles.push_back(action->text().toStdString());
     ASSERT_GE(titles.size(), 6u);
     const std::vector<std::string> tail(titles.end() - 6, titles.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"&Plot", "&Tools", "Second", "Test", "TRA&NSVALOR",
+    EXPECT_EQ(tail, (std::vector<std::string>{"&Tools", "&Window", "Second", "Test", "TRA&NSVALOR",
                                               "&Help"}));
     ASSERT_EQ(window.GetNumReaderPopups(), 3);
 
