@@ -41,7 +41,7 @@ inline std::string ThreePartKxF(int states)
   t += "\n*PYXANTSTATEINFO 16\n";
   for (int s = 1; s <= states; s++)
     t += "%STATE_ID " + std::to_string(s) + "\n%STEP " + std::to_string(s) +
-         "\n%STATE_NAME \"State " + std::to_string(s) + "\"\n%REF_VALUE " + std::to_string(s) +
+         "\n%STATE_NAME \"State_" + std::to_string(s) + "\"\n%REF_VALUE " + std::to_string(s) +
          "\n%REF_TIME\n";
   return t + "\n";
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
 #include <string>
