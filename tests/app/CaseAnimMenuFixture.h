@@ -52,6 +52,9 @@ class CaseAnimMenuTest : public AppTest {
   {
     m_window = new MqMainWindow(nullptr);
     App()->SetMainWidget(m_window);
+    // Animations run only in views on the screen; the window shows itself only at the
+    // first start of the program.
+    m_window->show();
   }
   void TearDown() override
   {
