@@ -100,6 +100,16 @@ TEST_F(MqMainWindowAnimTest, WhatIsOfferedWithoutAndWithAModel)
   }
   EXPECT_FALSE(m_window->GetAnimCurrFrameTBWidget()->isEnabled());
 
+  // A project without a model: nothing to set up or play.
+  ASSERT_EQ(256, Run("project new"));
+  Refresh();
+  for (const char* text :
+       {"Animation &Setup...", "&Mode Shape Animation Setup...",
+        "&Particle Trace Animation Setup...", "&Cutplane Animation Setup...", "&Clear Animation"})
+    EXPECT_FALSE(Entry(text)->isEnabled()) << text;
+  for (const char* text : kPlayback) EXPECT_FALSE(Entry(text)->isEnabled()) << text;
+  EXPECT_FALSE(m_window->GetAnimCurrFrameTBWidget()->isEnabled());
+
   // One state: nothing to set up, nothing to play.
   OpenModel(1);
   Refresh();

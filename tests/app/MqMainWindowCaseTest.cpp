@@ -95,17 +95,21 @@ TEST_F(MqMainWindowCaseTest, MenuToolbarAndShortcuts)
 
 TEST_F(MqMainWindowCaseTest, WithoutPartsEverythingIsDisabledAndOff)
 {
-  RefreshMenu();
-  for (const char* text : kCaseEntries) {
-    EXPECT_FALSE(Entry(text)->isEnabled()) << text;
-    EXPECT_FALSE(Entry(text)->isChecked()) << text;
-  }
-  // Triggering without a case runs nothing and breaks nothing.
+  // Without a project the entries run nothing, even when called.
   StartLog();
   Entry("Show As Lines")->trigger();
   Entry("Mesh")->trigger();
   Entry("Freeze Node")->trigger();
-  EXPECT_EQ(std::string::npos, StopLog().find("part")) << m_log;
+  EXPECT_EQ("", StopLog());
+  for (bool project : {false, true}) {
+    if (project) ASSERT_EQ(256, Run("project new"));
+    RefreshMenu();
+    m_window->RefreshToolBars();
+    for (const char* text : kCaseEntries) {
+      EXPECT_FALSE(Entry(text)->isEnabled()) << text << project;
+      EXPECT_FALSE(Entry(text)->isChecked()) << text << project;
+    }
+  }
 }
 
 TEST_F(MqMainWindowCaseTest, DrawStylesAndMeshesGoToEveryPartAndAreLogged)
