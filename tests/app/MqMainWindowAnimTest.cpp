@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CaseAnimMenuFixture.h"
 #include "KxAnimationControl.h"
@@ -27,6 +31,30 @@ namespace {
 
 const char* const kPlayback[] = {"Step &Backward", "Play Back&ward", "S&top",
                                  "&Play",          "Step &Forward",  "&Cycle Animation"};
+
+// Counts the events on the watched objects and their children that would schedule another
+// idle pass.
+class MqAnimIdleTriggerCounter : public QObject {
+ public:
+  MqAnimIdleTriggerCounter(MqApplication* application, std::vector<QObject*> watched)
+      : m_pApplication(application), m_watched(std::move(watched))
+  {}
+  bool eventFilter(QObject* object, QEvent* event) override
+  {
+    for (QObject* watched : m_watched)
+      for (QObject* o = object; o; o = o->parent())
+        if (o == watched && m_pApplication->IsIdleTriggerEvent(event)) {
+          m_triggers++;
+          return false;
+        }
+    return false;
+  }
+  int m_triggers = 0;
+
+ private:
+  MqApplication* m_pApplication;
+  std::vector<QObject*> m_watched;
+};
 
 class MqMainWindowAnimTest : public apptest::CaseAnimMenuTest {
  protected:
@@ -238,6 +266,32 @@ TEST_F(MqMainWindowAnimTest, ClearingKeepsTheStateThatWasShown)
   Refresh();
   EXPECT_FALSE(Entry("&Clear Animation")->isEnabled());
   EXPECT_EQ("", StopLog());
+}
+
+TEST_F(MqMainWindowAnimTest, ARefreshThatChangesNothingCausesNoFurtherIdlePass)
+{
+  OpenModel(3);
+  ASSERT_EQ(256, Run("animation setup 1, 3"));
+  ASSERT_EQ(256, Run("animation stop"));
+  // A first pass brings every entry up to date and lets the window settle.
+  for (int pass = 0; pass < 2; pass++) {
+    m_window->RefreshToolBars();
+    m_window->GetAnimationMenu()->RefreshState();
+    m_window->GetCaseMenu()->RefreshState();
+    QApplication::processEvents();
+  }
+  // The toolbars themselves are left out: Qt animates their layout after the window shows.
+  std::vector<QObject*> watched = {m_window->GetAnimCurrFrameTBWidget()};
+  for (QAction* action : m_window->GetAnimationMenu()->actions()) watched.push_back(action);
+  for (QAction* action : m_window->GetCaseMenu()->actions()) watched.push_back(action);
+  MqAnimIdleTriggerCounter counter(App(), watched);
+  qApp->installEventFilter(&counter);
+  m_window->RefreshToolBars();
+  m_window->GetAnimationMenu()->RefreshState();
+  m_window->GetCaseMenu()->RefreshState();
+  QApplication::processEvents();
+  qApp->removeEventFilter(&counter);
+  EXPECT_EQ(0, counter.m_triggers);
 }
 
 TEST_F(MqMainWindowAnimTest, SettingsSelectTheActiveView)
