@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QKeySequence>
@@ -20,6 +21,7 @@
 #include "KxArray.h"
 #include "KxBoundingBox.h"
 #include "KxDatabase.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
@@ -92,15 +94,34 @@ KxString MqAnimSetupCheckedViews(const QTreeWidget* list)
   return KxQToKxString(names.join(QLatin1Char(' ')));
 }
 
-// The view, case and database labels that three of the dialogs share.
-void MqAnimSetupFillLabels(QLabel* view, QLabel* viewCase, QLabel* loadCase)
+QString MqAnimSetupResultName(const KxDataResultInfoINPArray& list, int id)
+{
+  for (int i = 0; id >= 0 && i < list.GetSize(); i++)
+    if (const KxDataResultInfo* info = list.GetAt(i); info && info->GetID() == id)
+      return KxQToQString(info->GetName());
+  return QString();
+}
+
+// The view, case, database and result labels that two of the dialogs share: the results
+// are the fringe scalar and the displacement the case shows, "None" without either.
+void MqAnimSetupFillLabels(QLabel* view, QLabel* viewCase, QLabel* loadCase, QLabel* results)
 {
   MqView* active = MqGetActiveView();
   MqViewCase* shown = MqGetActiveViewCase();
   const KxDatabase* database = shown ? shown->GetDatabase() : nullptr;
+  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
   view->setText(active ? KxQToQString(active->GetName()) : QString());
   viewCase->setText(shown ? KxQToQString(shown->GetName()) : QString());
   loadCase->setText(database ? KxQToQString(database->GetName()) : QString());
+  QStringList names;
+  if (meta) {
+    for (const QString& name :
+         {MqAnimSetupResultName(meta->m_apScalarInfo, shown->GetFringeScalarID()),
+          MqAnimSetupResultName(meta->m_apDisplacementInfo, shown->GetDisplacementID())})
+      if (!name.isEmpty()) names << name;
+  }
+  results->setText(names.isEmpty() ? QCoreApplication::translate("MqAnimSetup", "None")
+                                   : names.join(QStringLiteral(", ")));
 }
 
 // The occurrence names of the case, in the order of its current group.
@@ -153,7 +174,7 @@ MqAnimSetup::MqAnimSetup(QWidget* parent, const char* name, bool modal, Qt::Wind
   connect(m_pCheckBoxSelectStatesManually, &QCheckBox::toggled, this,
           &MqAnimSetup::slotManualToggled);
 
-  MqAnimSetupFillLabels(m_pViewText, m_pViewCaseText, m_pLoadCaseText);
+  MqAnimSetupFillLabels(m_pViewText, m_pViewCaseText, m_pLoadCaseText, m_pResultsText);
   MqViewCase* viewCase = MqGetActiveViewCase();
   KxIntArray ids;
   const QStringList names = MqAnimSetupOccurrenceNames(viewCase, &ids);
@@ -260,7 +281,7 @@ MqAnimSetupModeShape::MqAnimSetupModeShape(QWidget* parent, const char* name, bo
   connect(m_pSelAllVCsButton, &QPushButton::clicked, this, &MqAnimSetupModeShape::SelectAll);
   connect(m_pOkButton, &QPushButton::clicked, this, &MqAnimSetupModeShape::Apply);
   MqAnimSetupConnectHelp(this, [this]() { slotHelp(); });
-  MqAnimSetupFillLabels(m_pViewText, m_pViewCaseText, m_pLoadCaseText);
+  MqAnimSetupFillLabels(m_pViewText, m_pViewCaseText, m_pLoadCaseText, m_pResultsText);
   MqViewCase* viewCase = MqGetActiveViewCase();
   const KxFrameGenerator* generator = viewCase ? viewCase->GetFrameGenerator() : nullptr;
   m_pOccurrenceCountText->setText(QString::number(generator ? generator->GetNumFrames() : 0));

@@ -90,6 +90,9 @@ TEST_F(MqAnimSetupTest, ModeShapeAnimationRunsOnOK)
   OpenModel(1);
   MqAnimSetupModeShape dialog(m_window, "pAnimSetupModeShape", true, Qt::WindowFlags());
   EXPECT_EQ("View 1", dialog.m_pViewText->text().toStdString());
+  // The shown displacement is what the mode shape animates.
+  EXPECT_NE(std::string::npos, dialog.m_pResultsText->text().toStdString().find("Displacement"))
+      << dialog.m_pResultsText->text().toStdString();
   dialog.m_pStepsSpinBox->setValue(8);
   dialog.m_pBounce->setChecked(true);
   StartLog();
