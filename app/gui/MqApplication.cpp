@@ -516,6 +516,8 @@ void MqApplication::InstallAnimationTimer()
 void MqApplication::slotUpdateAnimation()
 {
   OnTimerMessage();
+  // The frame chooser follows a running animation.
+  if (MqMainWindow* window = MqGetMainWindow()) window->slotRefreshAnimCurrFrameTBWidget();
 }
 
 bool MqApplication::IsIdleTriggerEvent(QEvent* event)

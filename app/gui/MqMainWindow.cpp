@@ -49,9 +49,11 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   // The menu bar reads File, View, Case, Set, Result, Objects, Animation, Plot, Tools,
   // Window, Help; the reader menus go before Help.
   CreateViewMenu();
+  CreateCaseMenu();
   CreateSetMenu();
   CreateResultMenu();
   CreateObjectsMenu();
+  CreateAnimationMenu();
   CreatePlotMenu();
   CreateToolsMenu();
   CreateWindowMenu();

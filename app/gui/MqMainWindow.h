@@ -405,6 +405,64 @@ class MqMainWindow : public KxQMainWindow {
   void slotRefreshWindowMenu();
   // The plot entry with the menu item ID: its window is hidden when shown, else shown.
   void slotPlotWindowActivated(int id);
+  // Case and Animation menus
+  // (the classes named here are declared by their first use, so that the block stands
+  // alone)
+ public:
+  // The freeze-node entries of a view's context menu, calling the receiver's
+  // slotDisplayFreezeNodeOn() and slotDisplayFreezeNodeOff(); false without a menu or an
+  // active case (true also when nothing was added).
+  bool AddFreezeNodeItems(QObject* receiver, class KxQPopupMenu* menu);
+  KxQPopupMenu* GetCaseMenu() const { return m_pCasePopup; }
+  class KxQToolBar* GetCaseToolBar() const { return m_pCaseToolBar; }
+  KxQPopupMenu* GetAnimationMenu() const { return m_pAnimPopup; }
+  KxQToolBar* GetAnimationToolBar() const { return m_pAnimToolBar; }
+  class MqAnimCurrFrameTBWidget* GetAnimCurrFrameTBWidget() const
+  {
+    return m_pAnimCurrFrameTBWidget;
+  }
+
+ public slots:
+  // Case: the draw style of the sending action, mesh and outline mesh on every part of the
+  // active case; freezing the one selected node (an earlier frozen node is released
+  // first) or releasing it.
+  void slotDisplayShowAs();
+  void slotDisplayMesh(bool on);
+  void slotDisplayOutlineMesh(bool on);
+  void slotDisplayFreezeNode(bool on);
+  void slotDisplayFreezeNodeOn();
+  void slotDisplayFreezeNodeOff();
+  void slotDisplayShowAsActGrp_R();
+  void slotDisplayMesh_R();
+  void slotDisplayOutlineMesh_R();
+  void slotDisplayFreezeNode_R();
+  // Animation: the set-up dialogs, clearing back to the visible state, the settings
+  // object, playback, and the frame chooser (0-based; a frame outside a view's range shows
+  // its first frame).
+  void slotAnimAnimationSetup();
+  void slotAnimModeShapeSetup();
+  void slotAnimParticleTraceSetup();
+  void slotAnimCutplaneSetup();
+  void slotAnimClearAnimation();
+  void slotAnimSettings();
+  void slotAnimStepBwd();
+  void slotAnimPlayBwd();
+  void slotAnimStop();
+  void slotAnimPlay();
+  void slotAnimStepFwd();
+  void slotAnimCycle(bool on);
+  void slotAnimFlipbookAnimation();
+  void slotAnimSetCurrAnimFrame(int frame);
+  void slotAnimAnimationSetup_R();
+  void slotAnimModeShapeSetup_R();
+  void slotAnimParticleTraceSetup_R();
+  void slotAnimCutplaneSetup_R();
+  void slotAnimClearAnimation_R();
+  void slotAnimSettings_R();
+  void slotAnimFlipbookAnimation_R();
+  void slotRefreshAnimStateButtons();
+  // Also called by the application's animation timer after every step.
+  void slotRefreshAnimCurrFrameTBWidget();
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -584,4 +642,34 @@ class MqMainWindow : public KxQMainWindow {
   // places (-1 for the separator).
   std::vector<int> m_plotMenuIDs;
   std::vector<int> m_plotIDs;
+  // Case and Animation menus
+  void CreateCaseMenu();
+  void CreateAnimationMenu();
+  void RefreshCaseMeshAction(KxQAction* action, int propertyID);
+  // Runs a set-up dialog modally; true when it was accepted.
+  template <class Dialog>
+  bool RunAnimSetupDialog(const char* name);
+  KxQPopupMenu* m_pCasePopup = nullptr;
+  KxQToolBar* m_pCaseToolBar = nullptr;
+  KxQActionGroup* m_pDisplayShowAsActGrp = nullptr;
+  KxQAction* m_pDisplayShowAsActions[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  KxQAction* m_pDisplayMeshAction = nullptr;
+  KxQAction* m_pDisplayOutlineMeshAction = nullptr;
+  KxQAction* m_pDisplayFreezeNodeAction = nullptr;
+  KxQPopupMenu* m_pAnimPopup = nullptr;
+  KxQToolBar* m_pAnimToolBar = nullptr;
+  MqAnimCurrFrameTBWidget* m_pAnimCurrFrameTBWidget = nullptr;
+  KxQAction* m_pAnimSetupAction = nullptr;
+  KxQAction* m_pAnimModeShapeSetupAction = nullptr;
+  KxQAction* m_pAnimParticleTraceSetupAction = nullptr;
+  KxQAction* m_pAnimCutplaneSetupAction = nullptr;
+  KxQAction* m_pAnimClearAction = nullptr;
+  KxQAction* m_pAnimSettingsAction = nullptr;
+  KxQAction* m_pAnimStepBwdAction = nullptr;
+  KxQAction* m_pAnimPlayBwdAction = nullptr;
+  KxQAction* m_pAnimStopAction = nullptr;
+  KxQAction* m_pAnimPlayAction = nullptr;
+  KxQAction* m_pAnimStepFwdAction = nullptr;
+  KxQAction* m_pAnimCycleAction = nullptr;
+  KxQAction* m_pAnimFlipbookAction = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "MqDataManager.h"
 #include "MqGlobals.h"
 #include "MqSettings.h"
+#include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
 
