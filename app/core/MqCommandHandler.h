@@ -113,6 +113,7 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMSet& GetSetModule() { return m_set; }
   MqCMAnimation& GetAnimationModule() { return m_animation; }
   MqCMCutplane& GetCutplaneModule() { return m_cutplane; }
+  MqCMAnnotation& GetAnnotationModule() { return m_annotation; }
 
  private:
   int ReportParseError(KxParamParser& parser);
