@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxNavigationHandler.h"
+#include "KxSelection.h"
 #include "KxQBusyGuard.h"
 #include "KxQPopupMenu.h"
 #include "KxQString.h"
@@ -32,6 +34,7 @@
 #include "MqObjectClass.h"
 #include "MqSelectionPane.h"
 #include "MqSettings.h"
+#include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewItemsDialog.h"
@@ -416,6 +419,238 @@ TEST_F(ViewWidgetTest, CopySettingsWritesTheKeysOnlyWhenAccepted)
     EXPECT_EQ(accept, stored) << accept;
     EXPECT_EQ(accept, Has(out, "Settings copied from view")) << out;
     if (accept) EXPECT_FALSE(navigation);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The number of selected objects of the active case's class.
+int NumSelected(int type)
+{
+  MqObjectClass* objects = MqGetViewCaseObjectClass(type);
+  return objects ? objects->GetNumSelected() : -1;
+}
+
+TEST_F(ViewWidgetTest, ClicksSelectPickAndHideOnlyWhereTheyWereMade)
+{
+  MqViewManager* views = MqGetViewManager();
+  views->SetObjectSelection(true);
+  const QPoint centre = Centre();
+  std::string out = Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, centre); });
+  EXPECT_EQ(1, NumSelected(8)) << out;
+  // Clicking the selected part again deselects it.
+  QTest::mouseClick(m_widget, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(0, NumSelected(8));
+  // A release three pixels from its press is a drag.
+  out = Output([&] {
+    QTest::mousePress(m_widget, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(m_widget, Qt::LeftButton, {}, centre + QPoint(3, 0));
+  });
+  EXPECT_EQ(0, NumSelected(8)) << out;
+  // Item picking logs the ray and its outcome.
+  views->SetObjectSelection(false);
+  out = Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, centre); });
+  EXPECT_TRUE(Has(out, "Picking with rayPt: <")) << out;
+  EXPECT_TRUE(Has(out, ": Hit")) << out;
+  out = Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, QPoint(2, 2)); });
+  EXPECT_TRUE(Has(out, ": No hit")) << out;
+  // A right release three pixels away opens no menu (a menu would block here).
+  QTest::mousePress(m_widget, Qt::RightButton, {}, centre);
+  QTest::mouseRelease(m_widget, Qt::RightButton, {}, centre + QPoint(0, 3));
+  EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+
+  // Ctrl+right click hides the part under the mouse, elsewhere it shows all.
+  out = Output([&] { QTest::mouseClick(m_widget, Qt::RightButton, Qt::ControlModifier, centre); });
+  EXPECT_TRUE(Has(out, "Part plate set to invisible")) << out;
+  out = Output(
+      [&] { QTest::mouseClick(m_widget, Qt::RightButton, Qt::ControlModifier, QPoint(2, 2)); });
+  EXPECT_TRUE(Has(out, "All parts set to visible. (1 of 1 parts updated)")) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// A class that records the picks handed to it and accepts them.
+class RecordingClass : public MqObjectClass {
+ public:
+  RecordingClass() : MqObjectClass(1) {}
+  bool OnPick(int propertyID, int pickMode, const KxPickResult* pick, KxFrameSet* frameSet) override
+  {
+    picks.push_back({propertyID, pickMode, pick && pick->GetNumItems() > 0, frameSet});
+    return true;
+  }
+  struct Pick {
+    int property;
+    int mode;
+    bool hit;
+    KxFrameSet* frameSet;
+  };
+  std::vector<Pick> picks;
+
+ protected:
+  ~RecordingClass() override = default;
+};
+
+TEST_F(ViewWidgetTest, PropertyAndMeasurePicksStepTheirModes)
+{
+  MqViewManager* views = MqGetViewManager();
+  auto* target = new RecordingClass;
+  KxRefCountClass::AddRef(target);
+  // A property pick that misses falls back to the plain click and keeps the pick pending.
+  views->StartPropertyPick(1700, KxString(u"Seed point"), 11, 6, target);
+  QTest::mouseClick(m_widget, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_TRUE(target->picks.empty());
+  EXPECT_EQ(0, views->GetInteractionMode());
+  views->StartPropertyPick(1700, KxString(u"Seed point"), 11, 6, target);
+  QTest::mouseClick(m_widget, Qt::LeftButton, {}, Centre());
+  ASSERT_EQ(1u, target->picks.size());
+  EXPECT_EQ(1700, target->picks[0].property);
+  EXPECT_EQ(11, target->picks[0].mode);
+  EXPECT_TRUE(target->picks[0].hit);
+  EXPECT_EQ(View()->GetViewCase(), target->picks[0].frameSet);
+  EXPECT_EQ(0, views->GetInteractionMode());
+
+  // Distance: first then last point; angle: three points. Each hit steps the mode, the
+  // cursor and the pick buttons; the last one ends the mode.
+  const struct {
+    int start;
+    std::vector<int> properties;
+    std::vector<int> cursors;
+  } measures[] = {{7, {307, 308}, {10, 6}}, {9, {318, 319, 320}, {12, 13, 6}}};
+  MqUILink* link = App()->GetUILink();
+  for (const auto& m : measures) {
+    target->picks.clear();
+    views->StartPropertyPick(m.properties[0], KxString(u"Point"), 1, m.start, target);
+    for (size_t k = 0; k < m.properties.size(); k++) {
+      EXPECT_EQ(m.start + int(k), views->GetInteractionMode());
+      link->SetTrace(true);
+      const std::string out =
+          Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, Centre()); });
+      link->SetTrace(false);
+      EXPECT_TRUE(Has(out, "MqUILink::SetPropWidgetPickButton()")) << out;
+      EXPECT_EQ(m.cursors[k], m_widget->GetCursorIndex()) << m.start << " " << k;
+    }
+    EXPECT_EQ(0, views->GetInteractionMode());
+    ASSERT_EQ(m.properties.size(), target->picks.size());
+    for (size_t k = 0; k < m.properties.size(); k++) {
+      EXPECT_EQ(m.properties[k], target->picks[k].property);
+      EXPECT_EQ(1, target->picks[k].mode);
+    }
+  }
+  // A miss in a measure mode is a plain click: the mode ends.
+  views->StartPropertyPick(307, KxString(u"Point"), 1, 7, target);
+  QTest::mouseClick(m_widget, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(0, views->GetInteractionMode());
+  KxRefCountClass::Release(target);
+}
+
+TEST_F(ViewWidgetTest, RotationPointPickKeepsTheModeOnAMiss)
+{
+  MqViewManager* views = MqGetViewManager();
+  views->SetInteractionMode(1);
+  QTest::mouseClick(m_widget, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(1, views->GetInteractionMode());
+  const std::string out = Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, Centre()); });
+  EXPECT_TRUE(Has(out, "Setting rotation point to <")) << out;
+  EXPECT_EQ(0, views->GetInteractionMode());
+}
+
+TEST_F(ViewWidgetTest, WheelZoomsTowardsTheCursorAndWalkNavigationWalks)
+{
+  KxNavigationHandler* navigation = View()->GetNavigationHandler();
+  KxVector eye, reference, up;
+  ASSERT_TRUE(navigation->GetCamera(&eye, &reference, &up));
+  // A point of the plate off the centre: the reference point moves towards it.
+  const QPoint off = Centre() + QPoint(m_widget->width() / 8, 0);
+  KxPickResult pick;
+  const int pixel[2] = {off.x(), off.y()};
+  ASSERT_TRUE(View()->PickPixel(pixel, &pick, false, false, 2) && pick.GetNumItems() > 0);
+  const KxVector target = pick.GetFirstItem()->intersectPoint;
+  m_widget->SetWheelZoomToCursor(true);
+  QWheelEvent forward(QPointF(off), QPointF(m_widget->mapToGlobal(off)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(m_widget, &forward);
+  KxVector eye2, reference2, up2;
+  ASSERT_TRUE(navigation->GetCamera(&eye2, &reference2, &up2));
+  const KxVector n = (reference - eye).GetNormalized();
+  const KxVector n2 = (reference2 - eye2).GetNormalized();
+  const KxVector toTarget = (target - eye).GetNormalized();
+  EXPECT_GT(n2.Dot(toTarget), n.Dot(toTarget));
+
+  // Walk navigation: the middle button moves the eye along the view direction.
+  View()->SetZoomNavigation(false);
+  ASSERT_TRUE(navigation->GetCamera(&eye, &reference, &up));
+  QTest::mousePress(m_widget, Qt::MiddleButton, {}, Centre());
+  QMouseEvent move(QEvent::MouseMove, QPointF(Centre() - QPoint(0, 40)), Qt::NoButton,
+                   Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(m_widget, &move);
+  QTest::mouseRelease(m_widget, Qt::MiddleButton, {}, Centre() - QPoint(0, 40));
+  ASSERT_TRUE(navigation->GetCamera(&eye2, &reference2, &up2));
+  const KxVector step = eye2 - eye;
+  EXPECT_GT(step.Length(), 0.0f);
+  EXPECT_NEAR(1.0f, std::fabs(step.GetNormalized().Dot((reference - eye).GetNormalized())), 1e-3f);
+  View()->SetZoomNavigation(true);
+}
+
+// Drives the rubber band's own event loop: a drag from the press to `to`, released.
+void DragBandTo(MqAPIViewWidget* widget, QPoint to)
+{
+  QTimer::singleShot(0, widget, [widget, to] {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+  });
+}
+
+TEST_F(ViewWidgetTest, RubberBandZoomsIntoItsRectangle)
+{
+  MqViewManager* views = MqGetViewManager();
+  KxNavigationHandler* navigation = View()->GetNavigationHandler();
+  const float before = navigation->GetZoomFactor();
+  views->SetInteractionMode(2);
+  const QPoint from = Centre() - QPoint(40, 30);
+  DragBandTo(m_widget, Centre() + QPoint(40, 30));
+  QTest::mousePress(m_widget, Qt::LeftButton, {}, from);
+  EXPECT_EQ(0, views->GetInteractionMode());
+  EXPECT_GT(navigation->GetZoomFactor(), before * 1.5f);
+}
+
+TEST_F(ViewWidgetTest, DeletingTheWidgetWhileItWaitsLeavesNothingBehind)
+{
+  MqViewManager* views = MqGetViewManager();
+  // During a rubber band.
+  views->SetInteractionMode(2);
+  {
+    auto* widget = new MqAPIViewWidget(nullptr, "gone");
+    widget->resize(200, 200);
+    ASSERT_TRUE(widget->CreateOffscreenContext());
+    MqView view(91);
+    ASSERT_TRUE(view.SetViewCase(View()->GetViewCase()));
+    ASSERT_TRUE(widget->SetView(&view));
+    widget->show();
+    QPointer<MqAPIViewWidget> guard(widget);
+    QTimer::singleShot(0, [widget] { delete widget; });
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(nullptr, view.GetWidget());
+    view.SetViewCase(nullptr);
+  }
+  views->CancelInteraction();
+  // During an open context menu.
+  {
+    auto* widget = new MqAPIViewWidget(nullptr, "gone");
+    widget->resize(200, 200);
+    widget->show();
+    QPointer<MqAPIViewWidget> guard(widget);
+    QTimer::singleShot(0, [widget] { delete widget; });
+    QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(guard.isNull());
   }
 }
 
