@@ -655,3 +655,35 @@ TEST_F(ViewWidgetTest, DeletingTheWidgetWhileItWaitsLeavesNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewWidgetTest, NamesWithQuotesCommasAndLineBreaksReachTheRightObject)
+{
+  const std::string log = m_folder.File("session.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  ASSERT_EQ(256, Run("view new Second"));
+  MqView* second = FindView("Second");
+  ASSERT_TRUE(second);
+  MqObjectClass* views = MqGetGlobalObjectClass(256);
+  const int index = views->FindPropertiesObjectIndex(second->GetID());
+  ASSERT_GE(index, 0);
+  views->SelectObject(index, true, false, false);
+  const KxString odd(u"Se\"c,o\nnd");
+  views->RenameSelected(odd);
+  second->SetName(odd);
+  ASSERT_TRUE(second->SetViewCase(View()->GetViewCase()));
+  // The copy of all settings finds its source by that name too.
+  const std::string copied = Output([&] { m_widget->slotCopyAllSettings(second->GetID()); });
+  EXPECT_TRUE(Has(copied, "Settings copied from view")) << copied;
+  const std::string out =
+      Output([&] { m_widget->slotChangeViewSubMenuItemActivated(second->GetID()); });
+  EXPECT_EQ(second, MqGetActiveView()) << out;
+  Handler()->CloseLogFile();
+  // No line of the log holds a piece of the name: the command line of such a name is not
+  // logged at all rather than logged as two lines.
+  const std::string logged = apptest::ReadLog(log);
+  EXPECT_EQ(std::string::npos, logged.find("Se\"c")) << logged;
+}
+
+}  // namespace
