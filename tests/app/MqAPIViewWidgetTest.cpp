@@ -553,7 +553,8 @@ TEST_F(ViewWidgetTest, RotationPointPickKeepsTheModeOnAMiss)
   views->SetInteractionMode(1);
   QTest::mouseClick(m_widget, Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(1, views->GetInteractionMode());
-  const std::string out = Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, Centre()); });
+  const std::string out =
+      Output([&] { QTest::mouseClick(m_widget, Qt::LeftButton, {}, Centre()); });
   EXPECT_TRUE(Has(out, "Setting rotation point to <")) << out;
   EXPECT_EQ(0, views->GetInteractionMode());
 }
@@ -599,8 +600,7 @@ TEST_F(ViewWidgetTest, WheelZoomsTowardsTheCursorAndWalkNavigationWalks)
 void DragBandTo(MqAPIViewWidget* widget, QPoint to)
 {
   QTimer::singleShot(0, widget, [widget, to] {
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
