@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -24,6 +25,9 @@
 #include "KxQBusyGuard.h"
 #include "KxQPopupMenu.h"
 #include "KxQString.h"
+#include "KxQViewImage.h"
+#include "KxRGBImage.h"
+#include "KxColor.h"
 #include "KxArray.h"
 #include "MqViewCaseManager.h"
 #include "KxSelectionManager.h"
@@ -684,6 +688,67 @@ TEST_F(ViewWidgetTest, NamesWithQuotesCommasAndLineBreaksReachTheRightObject)
   // logged at all rather than logged as two lines.
   const std::string logged = apptest::ReadLog(log);
   EXPECT_EQ(std::string::npos, logged.find("Se\"c")) << logged;
+}
+
+}  // namespace
+
+namespace {
+
+// The share of pixels whose colour differs by more than `tolerance` in some channel.
+double DifferentShare(const QImage& shown, const KxRGBImage& reference, bool flip, int tolerance)
+{
+  const int w = std::min(shown.width(), reference.GetSize().first);
+  const int h = std::min(shown.height(), reference.GetSize().second);
+  if (w <= 0 || h <= 0) return 1.0;
+  long long different = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const QRgb a = shown.pixel(x, y);
+      const KxColor3ub b = reference.GetPixel(x, flip ? h - 1 - y : y);
+      if (std::abs(qRed(a) - b.r) > tolerance || std::abs(qGreen(a) - b.g) > tolerance ||
+          std::abs(qBlue(a) - b.b) > tolerance)
+        different++;
+    }
+  return double(different) / double(w) / double(h);
+}
+
+// On an X display the view draws with GL into its own window: what the window shows is
+// what the library renders off-screen, and an empty view next to it shows its hint.
+TEST_F(ViewWidgetTest, DrawsTheViewAndTheHintOnADisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  m_widget->repaint();
+  QApplication::processEvents();
+  m_widget->repaint();
+  QScreen* screen = m_widget->screen();
+  const QImage shown = screen->grabWindow(m_widget->winId()).toImage();
+  // The plate lies in the middle, on the background.
+  EXPECT_NE(shown.pixel(Centre()), shown.pixel(2, 2));
+  KxRGBImage reference;
+  const int size[2] = {m_widget->width(), m_widget->height()};
+  KxString error;
+  ASSERT_TRUE(KxQRenderViewImage(&reference, View(), size, &error, false)) << apptest::Utf8(error);
+  // The exporter's rows may start at either edge.
+  const double share = std::min(DifferentShare(shown, reference, false, 24),
+                                DifferentShare(shown, reference, true, 24));
+  EXPECT_LT(share, 0.02);
+
+  // An empty view in the second slot: grey, white hint pixels in the centre band.
+  ASSERT_EQ(256, Run("view viewportcfg 2v"));
+  ASSERT_EQ(256, Run("view new Empty"));
+  QApplication::processEvents();
+  MqView* empty = FindView("Empty");
+  ASSERT_TRUE(empty);
+  auto* widget = qobject_cast<MqAPIViewWidget*>(m_window->GetViewports()->GetViewWidget(1));
+  ASSERT_TRUE(widget);
+  ASSERT_TRUE(m_window->GetViewports()->ShowViewInWidget(empty, widget));
+  widget->repaint();
+  QApplication::processEvents();
+  const QImage hint = widget->grab().toImage();
+  EXPECT_EQ(qRgb(128, 128, 128), hint.pixel(3, 3));
+  EXPECT_GT(WhitePixelsInCentreBand(hint), 0);
 }
 
 }  // namespace
