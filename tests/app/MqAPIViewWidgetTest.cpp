@@ -36,6 +36,9 @@
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqObjectClass.h"
+#include "MqPropVal.h"
+#include "MqPropertiesObject.h"
+#include "KxLocators.h"
 #include "MqSelectionPane.h"
 #include "MqSettings.h"
 #include "MqUILink.h"
@@ -749,6 +752,52 @@ TEST_F(ViewWidgetTest, DrawsTheViewAndTheHintOnADisplay)
   const QImage hint = widget->grab().toImage();
   EXPECT_EQ(qRgb(128, 128, 128), hint.pixel(3, 3));
   EXPECT_GT(WhitePixelsInCentreBand(hint), 0);
+}
+
+}  // namespace
+
+namespace {
+
+KxVector SelectedVector(int type, int propertyID)
+{
+  MqObjectClass* objects = MqGetViewCaseObjectClass(type);
+  MqPropertiesObject* object = objects && objects->GetNumSelected() == 1
+                                   ? objects->GetPropertiesObject(objects->FindNextSelected(0))
+                                   : nullptr;
+  MqPropVal* value = object ? object->GetPropVal(propertyID) : nullptr;
+  return value ? value->GetVector() : KxVector(1e30f, 1e30f, 1e30f);
+}
+
+TEST_F(ViewWidgetTest, CtrlShiftDragsMoveTheCutPlaneAndWriteTheSeedBoxBack)
+{
+  ASSERT_GE(Run("cutplane new Cut"), 256);
+  ASSERT_GE(Run("cutplane select Cut"), 256);
+  const KxVector before = SelectedVector(32, 200);
+  ASSERT_LT(before.x, 1e29f);
+  const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+  const QPoint from = Centre();
+  QTest::mousePress(m_widget, Qt::LeftButton, both, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton,
+                   both);
+  QApplication::sendEvent(m_widget, &move);
+  QTest::mouseRelease(m_widget, Qt::LeftButton, both, from + QPoint(30, 20));
+  const KxVector after = SelectedVector(32, 200);
+  EXPECT_GT((after - before).Length(), 1e-4f);
+  EXPECT_FALSE(View()->GetPlaneLocator()->IsDragging());
+
+  // With the seed box shown and real-time update on, the box the wheel moves is written
+  // to the selected box trace.
+  ASSERT_GE(Run("particletrace new box, Seeds"), 256);
+  ASSERT_EQ(1, NumSelected(4096));
+  View()->SetShowBoxLocator(true);
+  View()->SetParticleTraceBoxRealTime(true);
+  QWheelEvent wheel(QPointF(from), QPointF(m_widget->mapToGlobal(from)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, both, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(m_widget, &wheel);
+  const KxVector centre = View()->GetBoxLocator()->GetCenter();
+  const KxVector written = SelectedVector(4096, 1706);
+  EXPECT_LT((written - centre).Length(), 1e-4f);
+  View()->SetShowBoxLocator(false);
 }
 
 }  // namespace
