@@ -327,27 +327,12 @@ void MqAPIViewWidget::SelectObjectAt(int x, int y, bool add)
       changed = parts->SelectObject(-1, false, false, true);
   } else {
     const KxPickItem* item = result.GetFirstItem();
-    int type = 0, id = -1;
-    switch (item->ubPartType) {
-      case 0:
-        type = 8;
-        id = item->part.iID;
-        break;
-      case 1:
-        type = 64;
-        id = item->partTypeItem.iID;
-        break;
-      case 2:
-        type = 32;
-        id = item->partTypeItem.iID;
-        break;
-      case 4:
-        type = 8192;
-        id = item->partTypeItem.iID;
-        break;
-      default:
-        break;
-    }
+    // The object class of each kind of picked item: parts by their part ID, iso-surfaces
+    // (1), cut planes (2) and iso-volumes (4) by the ID of their object.
+    static const int kClassOfKind[5] = {8, 64, 32, 0, 8192};
+    const int kind = item->ubPartType;
+    const int type = kind < 5 ? kClassOfKind[kind] : 0;
+    const int id = kind == 0 ? item->part.iID : item->partTypeItem.iID;
     MqObjectClass* objects = type ? MqWidgetCaseClass(viewCase, type) : nullptr;
     const int index = objects ? objects->FindPropertiesObjectIndex(id) : -1;
     if (index < 0) return;
