@@ -33,3 +33,8 @@ class MqCopyViewItems {
 
 // The number of switches of the record.
 constexpr int kMqNumCopyViewItems = 14;
+
+// The switches as last chosen in the copy dialog ("CopyViewItems/..." settings; a missing
+// key keeps the switch on), and their storing.
+void MqReadCopyViewItems(MqCopyViewItems* items);
+void MqWriteCopyViewItems(MqCopyViewItems items);

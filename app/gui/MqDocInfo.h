@@ -25,6 +25,16 @@ class MqDocInfo {
   void AddInfo(const MqDocInfo& info) { m_children.push_back(info); }
   int GetNumInfos() const { return int(m_children.size()); }
   const MqDocInfo& GetInfo(int index) const { return m_children[size_t(index)]; }
+  // One line "name|description|text" per record (line feeds written as "\n"), each child
+  // indented by two blanks more than its parent; for tests and golden files.
+  QString Dump(int indent = 0) const
+  {
+    auto flat = [](QString s) { return s.replace(QLatin1Char('\n'), QLatin1String("\\n")); };
+    QString out = QString(indent, QLatin1Char(' ')) + flat(m_sName) + QLatin1Char('|') +
+                  flat(m_sDescription) + QLatin1Char('|') + flat(m_sText) + QLatin1Char('\n');
+    for (const MqDocInfo& child : m_children) out += child.Dump(indent + 2);
+    return out;
+  }
 
  private:
   QString m_sName;

@@ -19,6 +19,7 @@
 #include "KxQUtils.h"
 #include "KxQValidators.h"
 #include "KxString.h"
+#include "MqAPIViewWidget.h"
 #include "MqDocInfo.h"
 #include "MqGlobals.h"
 #include "MqSettings.h"
@@ -302,6 +303,8 @@ void MqPreferencesDialog::ApplyToViews()
     if (!view) continue;
     if (KxBoxLocator* locator = view->GetBoxLocator()) locator->SetPickRadiusPercent(radius);
     view->SetUseFlipbook(flipbook);
+    if (auto* widget = qobject_cast<MqAPIViewWidget*>(view->GetWidget()))
+      widget->SetWheelZoomToCursor(m_pMouseWheelZoomToCursor->isChecked());
     KxDrawContext* dc = view->GetDrawContext();
     if (dc && dc->GetRenderContext() && dc->GetFlipbookAnimation())
       dc->GetFlipbookAnimation()->SetEnabled(dc->GetRenderContext(), flipbook);

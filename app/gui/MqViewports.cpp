@@ -2,12 +2,12 @@
 
 #include <QGuiApplication>
 #include <QString>
-#include <new>
 
 #include "KxArray.h"
 #include "KxQAPIViewWidget.h"
 #include "KxRenderContextWin.h"
 #include "KxViewManager.h"
+#include "MqAPIViewWidget.h"
 #include "MqView.h"
 #include "MqViewManager.h"
 
@@ -20,24 +20,6 @@ bool MqWindowGLPossible()
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
-
-class MqHeadlessViewWidget : public KxQAPIViewWidget {
- public:
-  MqHeadlessViewWidget(QWidget* parent, const char* name) : KxQAPIViewWidget(false, parent, name) {}
-
-  // The off-screen context of a widget without a window to draw on.
-  bool CreateOffscreenContext()
-  {
-    auto* context = new (std::nothrow) KxRenderContextWin;
-    if (!context || !context->Create(16, 16, 24, 24)) {
-      delete context;
-      return false;
-    }
-    context->SetAutoDelete(false);
-    m_pRenderContext = context;
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -52,7 +34,7 @@ MqViewports::~MqViewports() = default;
 KxQAPIViewWidget* MqViewports::CreateViewWidget(QWidget* parent, int index)
 {
   const QByteArray name = QStringLiteral("pMqAPIViewWidget%1").arg(index).toLatin1();
-  auto* widget = new MqHeadlessViewWidget(parent, name.constData());
+  auto* widget = new MqAPIViewWidget(parent, name.constData());
   const bool made = MqWindowGLPossible()
                         ? widget->CreateRenderContext(true, m_bSoftwareRendering, m_bStereo)
                         : widget->CreateOffscreenContext();
