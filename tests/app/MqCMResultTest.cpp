@@ -3,6 +3,7 @@
 // sample file and the log lines.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <QTextCodec>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxArray.h"
 #include "KxFrameSetPartAttributes.h"
