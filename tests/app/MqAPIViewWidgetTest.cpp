@@ -302,6 +302,9 @@ TEST_F(ViewWidgetTest, ContextMenusAsTables)
                                         "Pick Polygon(s)",
                                         "Pick Coordinate(s)",
                                         "-",
+                                        // the main window's entry for the picked node
+                                        "Freeze selected node",
+                                        "-",
                                         "View Properties...",
                                         "Case Properties...",
                                         "-",
