@@ -113,6 +113,8 @@ class MqCommandHandler : public KxCommandHandlerBase {
   MqCMSet& GetSetModule() { return m_set; }
   MqCMAnimation& GetAnimationModule() { return m_animation; }
   MqCMCutplane& GetCutplaneModule() { return m_cutplane; }
+  MqCMIsosurface& GetIsosurfaceModule() { return m_isosurface; }
+  MqCMIsovolume& GetIsovolumeModule() { return m_isovolume; }
 
  private:
   int ReportParseError(KxParamParser& parser);
