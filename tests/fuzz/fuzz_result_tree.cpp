@@ -28,8 +28,9 @@ void FuzzResultTreeFill(const uint8_t* data, size_t size, KxDatabaseMetaData* me
     const int list = (data[i + 2] >> 1) & 3;
     info->m_resultType = list == 3 ? 0 : list;
     info->m_sName = KxString::Formatted(u"r%d", info->m_iID);
-    (list == 1 ? meta->m_apVectorInfo : list == 2 ? meta->m_apDisplacementInfo
-                                                  : meta->m_apScalarInfo)
+    (list == 1   ? meta->m_apVectorInfo
+     : list == 2 ? meta->m_apDisplacementInfo
+                 : meta->m_apScalarInfo)
         .Add(info);
     if (data[i + 2] & 8) filter->Add(info->m_iID);
   }
