@@ -43,33 +43,25 @@ bool MqPrintDialog::FillDocInfo(MqDocInfo* info)
   info->SetName(tr("Print Dialog:"));
   info->SetDescription(tr("This dialog allows the user to\nprint the current scene.\n"));
 
-  struct Entry {
-    QString name;
-    QString description;
-  };
-  const auto addGroup = [info](const QString& title, std::initializer_list<Entry> entries) {
-    MqDocInfo group(title, QString());
-    for (const Entry& entry : entries) group.AddInfo(MqDocInfo(entry.name, entry.description));
-    info->AddInfo(group);
-  };
-  addGroup(m_pGroupBoxResolution->title(),
-           {
-               {TextLabel2->text(), tr("The width of the print, in pixels.")},
-               {TextLabel1->text(), tr("The height of the print, in pixels.")},
-               {m_pCheckKeepAspectRatio->text(),
-                tr("Keep aspect ratio when changing either the with or the height of the "
-                   "print.")},
-           });
-  addGroup(m_pGBOptions->title(),
-           {
-               {m_pCheckWhiteBGColor->text(), tr("Use white background color.")},
-               {m_pCheckFrameImage->text(), tr("Add a frame/border around the image.")},
-           });
-  addGroup(tr("Other"), {{textLabel2->text(), tr("Shows the current print status")}});
-  addGroup(tr("Buttons"), {
-                              {m_pBtnPrintSetup->text(), tr("Launch printer options dialog.")},
-                              {m_pBtnPrint->text(), tr("Export based on the given settings.")},
-                              {m_pBtnClose->text(), tr("Close dialog.")},
-                          });
+  info->AddGroup(m_pGroupBoxResolution->title(),
+                 {
+                     {TextLabel2->text(), tr("The width of the print, in pixels.")},
+                     {TextLabel1->text(), tr("The height of the print, in pixels.")},
+                     {m_pCheckKeepAspectRatio->text(),
+                      tr("Keep aspect ratio when changing either the with or the height of the "
+                         "print.")},
+                 });
+  info->AddGroup(m_pGBOptions->title(),
+                 {
+                     {m_pCheckWhiteBGColor->text(), tr("Use white background color.")},
+                     {m_pCheckFrameImage->text(), tr("Add a frame/border around the image.")},
+                 });
+  info->AddGroup(tr("Other"), {{textLabel2->text(), tr("Shows the current print status")}});
+  info->AddGroup(tr("Buttons"),
+                 {
+                     {m_pBtnPrintSetup->text(), tr("Launch printer options dialog.")},
+                     {m_pBtnPrint->text(), tr("Export based on the given settings.")},
+                     {m_pBtnClose->text(), tr("Close dialog.")},
+                 });
   return true;
 }
