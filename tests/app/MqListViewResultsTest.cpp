@@ -328,8 +328,15 @@ TEST_F(ResultBrowserTest, VectorMenuAddsAndRemovesVectors)
   std::unique_ptr<QMenu> displacement(m_list->CreateContextMenu(Row(2, 0)));
   ASSERT_EQ(1, displacement->actions().size());
   EXPECT_EQ(QStringLiteral("Show as Displacements"), displacement->actions()[0]->text());
-  m_list->ActOnMenuItem(Row(2, 0), MqListViewResults::kShowDisplacement,
-                        m_case->GetDisplacementID() == m_results[2][0]->m_iID);
+  // Checked, the entry shows no displacement; unchecked, this one.
+  Run("result displacement " + Quoted(Name(2, 0)));
+  ASSERT_EQ(m_results[2][0]->m_iID, m_case->GetDisplacementID());
+  displacement.reset(m_list->CreateContextMenu(Row(2, 0)));
+  EXPECT_TRUE(displacement->actions()[0]->isChecked());
+  m_list->ActOnMenuItem(Row(2, 0), MqListViewResults::kShowDisplacement, true);
+  EXPECT_LT(m_case->GetDisplacementID(), 0);
+  m_list->ActOnMenuItem(Row(2, 0), MqListViewResults::kShowDisplacement, false);
+  EXPECT_EQ(m_results[2][0]->m_iID, m_case->GetDisplacementID());
 }
 
 TEST_F(ResultBrowserTest, ClicksSelectOnlyCurrentFields)
