@@ -8,6 +8,7 @@
 #include <QLine>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "MqObjectClass.h"
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
+#include "ModalAnswerSupport.h"
 
 namespace {
 
@@ -300,6 +302,26 @@ TEST_F(ResultBrowserTest, ScalarMenuChecksWhatTheCaseShows)
   m_list->ActOnMenuItem(Row(0, 0), MqListViewResults::kNewCutPlane, false);
   ASSERT_EQ(2, m_case->GetCutPlaneManager()->GetNumCutPlanes());
   EXPECT_EQ(m_results[0][0]->m_iID, m_case->GetCutPlaneManager()->GetMapScalarResultID(1).first);
+}
+
+// The menu as the user runs it: the chosen entry's state before the click decides.
+TEST_F(ResultBrowserTest, ChosenEntriesSetOrClearByTheirState)
+{
+  const auto chooseFirst = [](QWidget* popup) {
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  };
+  const auto open = [this] {
+    const QPoint at = m_list->visualItemRect(Row(0, 1)).center();
+    m_list->slotContextMenuRequested(Row(0, 1), m_list->viewport()->mapToGlobal(at), 0);
+  };
+  m_list->show();
+  m_list->expandAll();
+  ASSERT_TRUE(apptest::AnswerModal(chooseFirst, open));
+  EXPECT_EQ(m_results[0][1]->m_iID, m_case->GetFringeScalarID());
+  ASSERT_TRUE(apptest::AnswerModal(chooseFirst, open));
+  EXPECT_LT(m_case->GetFringeScalarID(), 0);
+  m_list->hide();
 }
 
 TEST_F(ResultBrowserTest, VectorMenuAddsAndRemovesVectors)
