@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLine>
 #include <QMenu>
 #include <QPainter>
@@ -387,7 +388,18 @@ MqListViewResults::MqListViewResults(int viewCaseID, QWidget* parent, const char
           &MqListViewResults::slotCustomContextMenu);
   connect(this, &QTreeWidget::itemClicked, this, &MqListViewResults::slotClicked);
   connect(this, &QTreeWidget::itemDoubleClicked, this, &MqListViewResults::slotDoubleClicked);
-  connect(this, &QTreeWidget::itemActivated, this, &MqListViewResults::slotReturnPressed);
+}
+
+void MqListViewResults::keyPressEvent(QKeyEvent* event)
+{
+  // Return is taken from the key itself: the list's activation signal also comes with a
+  // double click (or a single one in some styles), which shows the result already.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    slotReturnPressed(currentItem());
+    event->accept();
+    return;
+  }
+  MqListViewResultsBase::keyPressEvent(event);
 }
 
 MqListViewResults::~MqListViewResults() = default;

@@ -114,6 +114,9 @@ class MqListViewResults : public MqListViewResultsBase {
   void slotDoubleClicked(QTreeWidgetItem* row);
   void slotReturnPressed(QTreeWidgetItem* row);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void slotCustomContextMenu(const QPoint& position);
 };

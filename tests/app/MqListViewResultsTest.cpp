@@ -377,9 +377,23 @@ TEST_F(ResultBrowserTest, ClicksSelectOnlyCurrentFields)
 
   m_list->slotDoubleClicked(Row(0, 1));
   EXPECT_EQ(m_results[0][1]->m_iID, m_case->GetFringeScalarID());
-  m_list->slotReturnPressed(Row(1, 1));
+  m_list->setCurrentItem(Row(1, 1));
+  QTest::keyClick(m_list.get(), Qt::Key_Return);
   ASSERT_EQ(1, m_case->GetSelectedVectorIDs().GetCount());
   EXPECT_EQ(m_results[1][1]->m_iID, m_case->GetSelectedVectorIDs()[0]);
+
+  // A double click runs the command once, though the view also reports it as an
+  // activation.
+  const std::string log = m_folder.File("clicks.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  emit m_list->itemDoubleClicked(Row(0, 0), 0);
+  emit m_list->itemActivated(Row(0, 0), 0);
+  Handler()->CloseLogFile();
+  EXPECT_EQ(m_results[0][0]->m_iID, m_case->GetFringeScalarID());
+  const std::string text = apptest::ReadLog(log);
+  const size_t first = text.find("result fringes");
+  ASSERT_NE(std::string::npos, first) << text;
+  EXPECT_EQ(std::string::npos, text.find("result fringes", first + 1)) << text;
 }
 
 TEST_F(ResultBrowserTest, NamesFromTheFileTravelAsValues)
