@@ -9,8 +9,10 @@
 #include <QSet>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KxArray.h"
@@ -196,10 +198,24 @@ void MqListViewResultsBase::AddResults(int resultType, const KxDatabaseMetaData*
   QSet<int> wanted;
   if (filter)
     for (int i = 0; i < filter->GetCount(); i++) wanted.insert((*filter)[i]);
-  QHash<int, int> indexOfID;
-  indexOfID.reserve(count);
-  for (int i = count - 1; i >= 0; i--)
-    if (const KxDataResultInfo* info = list->GetAt(i)) indexOfID.insert(info->m_iID, i);
+  // Index by id (the first description of an id wins) and the ids named as parents, in
+  // flat sorted arrays: a node per description would cost the build more than its rows.
+  std::vector<std::pair<int, int>> indexOfID;
+  std::vector<int> parentIDs;
+  indexOfID.reserve(size_t(count));
+  for (int i = 0; i < count; i++) {
+    const KxDataResultInfo* info = list->GetAt(i);
+    if (!info) continue;
+    indexOfID.emplace_back(info->m_iID, i);
+    if (info->m_iParentID != -1) parentIDs.push_back(info->m_iParentID);
+  }
+  std::sort(indexOfID.begin(), indexOfID.end());
+  std::sort(parentIDs.begin(), parentIDs.end());
+  parentIDs.erase(std::unique(parentIDs.begin(), parentIDs.end()), parentIDs.end());
+  const auto indexOf = [&indexOfID](int id) {
+    const auto at = std::lower_bound(indexOfID.begin(), indexOfID.end(), std::make_pair(id, -1));
+    return at != indexOfID.end() && at->first == id ? at->second : -1;
+  };
 
   std::vector<char> chosen(size_t(count), 0);
   std::vector<int> picked;
@@ -215,7 +231,7 @@ void MqListViewResultsBase::AddResults(int resultType, const KxDatabaseMetaData*
   for (int i : picked) {
     int parentID = list->GetAt(i)->m_iParentID;
     while (parentID != -1) {
-      const int p = indexOfID.value(parentID, -1);
+      const int p = indexOf(parentID);
       if (p < 0 || chosen[size_t(p)] || !list->GetAt(p)->m_bGroup) break;
       chosen[size_t(p)] = 1;
       parentID = list->GetAt(p)->m_iParentID;
@@ -247,7 +263,9 @@ void MqListViewResultsBase::AddResults(int resultType, const KxDatabaseMetaData*
       const QString name = KxQToQString(info->m_sName);
       MqResultItem* row = above ? new MqResultItem(info->m_iID, resultType, above, name, i)
                                 : new MqResultItem(info->m_iID, resultType, this, name, i);
-      rows.insert(info->m_iID, row);
+      // Only rows that others name as their parent are looked up again.
+      if (std::binary_search(parentIDs.begin(), parentIDs.end(), info->m_iID))
+        rows.insert(info->m_iID, row);
       placedInPass++;
     }
     placed += placedInPass;

@@ -59,7 +59,8 @@ class MqListViewResultsBase : public MqListView {
   static const KxDataResultInfo* FindResultInfo(const KxDatabaseMetaData* meta,
                                                 QTreeWidgetItem* row);
   int GetViewCaseID() const { return m_iViewcaseID; }
-  // The row of a grouped result of the type by its id; null when none.
+  // The row of a result of the type that other results name as their parent (a group);
+  // null when none.
   QTreeWidgetItem* GetMappedRow(int resultType, int id) const;
 
   void UpdateResultIcons();
@@ -69,8 +70,9 @@ class MqListViewResultsBase : public MqListView {
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
   int m_iViewcaseID;
-  // Parents of grouped results: result id to row, one map per result type. Kept for the
-  // list's life; the results page makes new lists to rebuild.
+  // Parents of grouped results: result id to row, one map per result type, holding the
+  // rows that some description names as its parent. Kept for the list's life; the results
+  // page makes new lists to rebuild.
   QHash<int, QTreeWidgetItem*> m_rowMaps[3];
   unsigned char m_bIconUpdatePending = 0;
 };

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 #include <string>
@@ -65,6 +66,16 @@ std::string Shape(const QTreeWidget& list)
   return text;
 }
 
+// The result row of the type with the id; null when none.
+MqResultItem* FindRow(QTreeWidget& list, int type, int id)
+{
+  for (QTreeWidgetItemIterator it(&list); *it; ++it) {
+    auto* row = dynamic_cast<MqResultItem*>(*it);
+    if (row && row->m_iResultType == type && row->m_iID == id) return row;
+  }
+  return nullptr;
+}
+
 // Metadata with members listed before their groups, a group that holds nothing, a result
 // whose group does not exist, no vectors and one displacement.
 class ResultTreeTest : public apptest::AppTest {
@@ -91,13 +102,15 @@ TEST_F(ResultTreeTest, GroupsHoldTheirMembersWhereverTheyAreListed)
   QTreeWidgetItem* group = list.GetMappedRow(0, 10);
   ASSERT_TRUE(group);
   EXPECT_FALSE(group->flags() & Qt::ItemIsSelectable);
-  EXPECT_TRUE(list.GetMappedRow(0, 1)->flags() & Qt::ItemIsSelectable);
-  EXPECT_EQ(nullptr, list.GetMappedRow(0, 3));
+  EXPECT_TRUE(FindRow(list, 0, 1)->flags() & Qt::ItemIsSelectable);
+  EXPECT_EQ(nullptr, FindRow(list, 0, 3));
+  // Only rows named as a parent are kept in the map.
+  EXPECT_EQ(nullptr, list.GetMappedRow(0, 1));
   EXPECT_EQ(m_meta.m_apScalarInfo.GetAt(0),
-            MqListViewResultsBase::FindResultInfo(&m_meta, list.GetMappedRow(0, 1)));
+            MqListViewResultsBase::FindResultInfo(&m_meta, FindRow(list, 0, 1)));
   // A branch row or another list's row has no description.
   EXPECT_EQ(nullptr, MqListViewResultsBase::FindResultInfo(&m_meta, list.topLevelItem(0)));
-  EXPECT_EQ(MqListViewItem::kType, list.GetMappedRow(2, 6)->type());
+  EXPECT_EQ(MqListViewItem::kType, FindRow(list, 2, 6)->type());
 }
 
 TEST_F(ResultTreeTest, StatesLimitTheResultsTheyHold)
@@ -199,7 +212,7 @@ class ResultBrowserTest : public apptest::AppTest {
   }
   MqResultItem* Row(int type, size_t index) const
   {
-    return static_cast<MqResultItem*>(m_list->GetMappedRow(type, m_results[type][index]->m_iID));
+    return FindRow(*m_list, type, m_results[type][index]->m_iID);
   }
   std::string Name(int type, size_t index) const
   {
@@ -425,7 +438,7 @@ TEST_F(ResultBrowserTest, RowsWithoutADescriptionAreIgnored)
   orphan.BuildTree(m_meta, nullptr);
   orphan.UpdateResultIcons();
   EXPECT_EQ(nullptr, std::unique_ptr<QMenu>(
-                         orphan.CreateContextMenu(orphan.GetMappedRow(0, m_results[0][0]->m_iID))));
+                         orphan.CreateContextMenu(FindRow(orphan, 0, m_results[0][0]->m_iID))));
 }
 
 }  // namespace
