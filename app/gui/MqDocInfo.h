@@ -4,6 +4,8 @@
 // held by value.
 #include <QString>  // the texts are held by value
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class MqDocInfo {
@@ -23,6 +25,13 @@ class MqDocInfo {
   void* GetData() const { return m_pData; }
   // Appends a copy.
   void AddInfo(const MqDocInfo& info) { m_children.push_back(info); }
+  // Appends a group record with the title, holding one record per (name, description).
+  void AddGroup(const QString& title, std::initializer_list<std::pair<QString, QString>> entries)
+  {
+    MqDocInfo group(title, QString());
+    for (const auto& entry : entries) group.AddInfo(MqDocInfo(entry.first, entry.second));
+    AddInfo(group);
+  }
   int GetNumInfos() const { return int(m_children.size()); }
   const MqDocInfo& GetInfo(int index) const { return m_children[size_t(index)]; }
   // One line "name|description|text" per record (line feeds written as "\n"), each child

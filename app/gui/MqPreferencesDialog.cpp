@@ -380,39 +380,31 @@ bool MqPreferencesDialog::FillDocInfo(MqDocInfo* info)
   info->SetDescription(
       tr("This dialog allows the user to\ncontrol persistent settings for Pyxant Quarn\n"));
 
-  struct Entry {
-    QString name;
-    QString description;
-  };
-  const auto addGroup = [info](const QString& title, std::initializer_list<Entry> entries) {
-    MqDocInfo group(title, QString());
-    for (const Entry& entry : entries) group.AddInfo(MqDocInfo(entry.name, entry.description));
-    info->AddInfo(group);
-  };
-  addGroup(m_pGlobalOptionsGroupBox->title(),
-           {
-               {m_pViewDirectionLabel->text(), directions},
-               {m_pImageFileFormatLabel->text(), formats},
-               {m_pPartHightlightLabel->text(),
-                tr("Specify the way the selected parts are visualized. Available options: <BR> "
-                   "\"None\" - No changes in the 3D window when a part is selected. "
-                   "<BR>\"Bounding Boxes\" - Draw a bounding box around all selected parts "
-                   "<BR>\"Transparent/Outline\" - Draw a thick outline around the selected "
-                   "parts. Draw all non-selected parts as transparent (default)")},
-               {m_pBoxLocatorPickRadiusLabel->text(),
-                tr("Radius used when selecting a corner sphere of the box locator (e.g. a "
-                   "Particle Trace Box). A percent value compared to the radius of the corner "
-                   "sphere about to be picked.")},
-               {m_pCheckHideToolbarsInFullScreen->text(),
-                tr("Determines if application toolbars are displayed when switching to full "
-                   "screen mode.")},
-               {m_pCheckSoftwareRenderer->text(),
-                tr("Check to force usage of software OpenGL rendering.")},
-               {m_pMouseWheelZoomToCursor->text(),
-                tr("If checked, the view will zoom into the point right under the cursor when "
-                   "using the mouse wheel. If not, it will just zoom straight in.")},
-           });
-  addGroup(
+  info->AddGroup(
+      m_pGlobalOptionsGroupBox->title(),
+      {
+          {m_pViewDirectionLabel->text(), directions},
+          {m_pImageFileFormatLabel->text(), formats},
+          {m_pPartHightlightLabel->text(),
+           tr("Specify the way the selected parts are visualized. Available options: <BR> "
+              "\"None\" - No changes in the 3D window when a part is selected. "
+              "<BR>\"Bounding Boxes\" - Draw a bounding box around all selected parts "
+              "<BR>\"Transparent/Outline\" - Draw a thick outline around the selected "
+              "parts. Draw all non-selected parts as transparent (default)")},
+          {m_pBoxLocatorPickRadiusLabel->text(),
+           tr("Radius used when selecting a corner sphere of the box locator (e.g. a "
+              "Particle Trace Box). A percent value compared to the radius of the corner "
+              "sphere about to be picked.")},
+          {m_pCheckHideToolbarsInFullScreen->text(),
+           tr("Determines if application toolbars are displayed when switching to full "
+              "screen mode.")},
+          {m_pCheckSoftwareRenderer->text(),
+           tr("Check to force usage of software OpenGL rendering.")},
+          {m_pMouseWheelZoomToCursor->text(),
+           tr("If checked, the view will zoom into the point right under the cursor when "
+              "using the mouse wheel. If not, it will just zoom straight in.")},
+      });
+  info->AddGroup(
       m_pDefaultStartupOptionsGroupBox->title(),
       {
           {m_pSmoothShadingCheckBox->text(), tr("Smooth shading on/off.")},
@@ -431,68 +423,73 @@ bool MqPreferencesDialog::FillDocInfo(MqDocInfo* info)
               "turned off permanently by setting 'Fast single frame drawing' to 'No'.")},
           {m_pMaxFpsLabel->text(), tr("Max frames per second.")},
       });
-  addGroup(m_pDefaultColorsGroupBox->title(),
-           {
-               {m_pLabelColor->text(), tr("Default background color.")},
-               {m_pLabelColor_2_2->text(), tr("Default text color.")},
-               {m_pLabelColor_2->text(), tr("Default mesh color.")},
-           });
-  addGroup(m_pFileFormatOptionsGroupBox->title(),
-           {
-               {m_pAutoConvertODBLabel->text(),
-                tr("Specify what should happen if an old .odb file is opened (old files needs "
-                   "to be converted before use). If set to Automatic a new odb file will be "
-                   "created. If set to Ask, Quarn will prompt with a question if to convert the "
-                   "file or not.")},
-           });
-  addGroup(m_pLogoSettingsGroup->title(),
-           {
-               {m_pLogoFilenameEditLabel->text(),
-                tr("Specify an image file to use as a user logo. A user logo is a 2D image "
-                   "(typically a company logo) that is always visible in the 3D scene at the "
-                   "given position.")},
-               {m_pLogoPositionLabel->text(),
-                tr("Specify the position of the logo. The given corner (top left, bottom left, "
-                   "top right, bottom right) together with the offsets will determine the logo "
-                   "position.")},
-               {m_pLogoScalingLabel->text(),
-                tr("Specify the scaling (in x and y direction) of the logo. A scaling of (1,1) "
-                   "will give the same size as the original image.")},
-               {m_pLogoOffsetLabel->text(),
-                tr("Specify an offset (or margin) in pixels from the given corner.")},
-           });
-  addGroup(m_pNewCutPlaneActionsGroupBox->title(),
-           {
-               {m_pNewCutPlaneShowAsOutlineCheckBox->text(),
-                tr("Set all parts to outline draw style when a cutplane is created to make the "
-                   "new cutplane visible.")},
-               {m_pNewCutPlaneClipCheckBox->text(),
-                tr("Default enable clipping for new cutting planes")},
-           });
-  addGroup(m_pNewIsoSurfaceActionsGroupBox->title(),
-           {
-               {m_pNewIsoSurfaceShowAsOutlineCheckBox->text(),
-                tr("Set all parts to outline draw style when an iso surface is created to make "
-                   "the new iso surface visible.")},
-           });
-  addGroup(m_pNewParticleTraceActionsGroupBox->title(),
-           {
-               {m_pNewParticleTraceShowAsOutlineCheckBox->text(),
-                tr("Set all parts to outline draw style when a particle trace is created to "
-                   "make the new particle trace visible.")},
-           });
-  addGroup(m_p3DConnexion3DMouseGroupBox->title(),
-           {
-               {m_p3DConnexion3DMouseRotationSensitivityLabel->text(),
-                tr("Lower value will decrease how fast the objects rotates when a 3Dconnexion 3D "
-                   "Mouse device is used")},
-               {m_p3DConnexion3DMouseTranslationSensitivityLabel->text(),
-                tr("Lower value will decrease how fast the objects translates when a 3Dconnexion "
-                   "3D Mouse device is used")},
-           });
-  addGroup(QStringLiteral("Buttons"), {
-                                          {m_pBtnOK->text(), QString()},
-                                          {m_pBtnCancel->text(), tr("Close dialog.")},
-                                      });
+  info->AddGroup(m_pDefaultColorsGroupBox->title(),
+                 {
+                     {m_pLabelColor->text(), tr("Default background color.")},
+                     {m_pLabelColor_2_2->text(), tr("Default text color.")},
+                     {m_pLabelColor_2->text(), tr("Default mesh color.")},
+                 });
+  info->AddGroup(
+      m_pFileFormatOptionsGroupBox->title(),
+      {
+          {m_pAutoConvertODBLabel->text(),
+           tr("Specify what should happen if an old .odb file is opened (old files needs "
+              "to be converted before use). If set to Automatic a new odb file will be "
+              "created. If set to Ask, Quarn will prompt with a question if to convert the "
+              "file or not.")},
+      });
+  info->AddGroup(
+      m_pLogoSettingsGroup->title(),
+      {
+          {m_pLogoFilenameEditLabel->text(),
+           tr("Specify an image file to use as a user logo. A user logo is a 2D image "
+              "(typically a company logo) that is always visible in the 3D scene at the "
+              "given position.")},
+          {m_pLogoPositionLabel->text(),
+           tr("Specify the position of the logo. The given corner (top left, bottom left, "
+              "top right, bottom right) together with the offsets will determine the logo "
+              "position.")},
+          {m_pLogoScalingLabel->text(),
+           tr("Specify the scaling (in x and y direction) of the logo. A scaling of (1,1) "
+              "will give the same size as the original image.")},
+          {m_pLogoOffsetLabel->text(),
+           tr("Specify an offset (or margin) in pixels from the given corner.")},
+      });
+  info->AddGroup(
+      m_pNewCutPlaneActionsGroupBox->title(),
+      {
+          {m_pNewCutPlaneShowAsOutlineCheckBox->text(),
+           tr("Set all parts to outline draw style when a cutplane is created to make the "
+              "new cutplane visible.")},
+          {m_pNewCutPlaneClipCheckBox->text(),
+           tr("Default enable clipping for new cutting planes")},
+      });
+  info->AddGroup(
+      m_pNewIsoSurfaceActionsGroupBox->title(),
+      {
+          {m_pNewIsoSurfaceShowAsOutlineCheckBox->text(),
+           tr("Set all parts to outline draw style when an iso surface is created to make "
+              "the new iso surface visible.")},
+      });
+  info->AddGroup(m_pNewParticleTraceActionsGroupBox->title(),
+                 {
+                     {m_pNewParticleTraceShowAsOutlineCheckBox->text(),
+                      tr("Set all parts to outline draw style when a particle trace is created to "
+                         "make the new particle trace visible.")},
+                 });
+  info->AddGroup(
+      m_p3DConnexion3DMouseGroupBox->title(),
+      {
+          {m_p3DConnexion3DMouseRotationSensitivityLabel->text(),
+           tr("Lower value will decrease how fast the objects rotates when a 3Dconnexion 3D "
+              "Mouse device is used")},
+          {m_p3DConnexion3DMouseTranslationSensitivityLabel->text(),
+           tr("Lower value will decrease how fast the objects translates when a 3Dconnexion "
+              "3D Mouse device is used")},
+      });
+  info->AddGroup(QStringLiteral("Buttons"), {
+                                                {m_pBtnOK->text(), QString()},
+                                                {m_pBtnCancel->text(), tr("Close dialog.")},
+                                            });
   return true;
 }

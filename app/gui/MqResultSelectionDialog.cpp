@@ -3,15 +3,20 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTreeWidget>
 
-#include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
-#include "KxDatabaseMetaData.h"
-#include "KxQString.h"
 #include "MqDataManager.h"
-#include "MqDatabase.h"  // MqResultList
 #include "MqGlobals.h"
+#include "MqListViewResults.h"
+
+namespace {
+
+QString mqrsd_Tr(const char* text)
+{
+  return QCoreApplication::translate("MqResultSelectionDialog", text);
+}
+
+}  // namespace
 
 MqResultSelectionDialog::MqResultSelectionDialog(int resultKind, int databaseID,
                                                  int currentResultID, const KxIntArray* filter,
@@ -20,48 +25,39 @@ MqResultSelectionDialog::MqResultSelectionDialog(int resultKind, int databaseID,
 {
   if (name) setObjectName(QString::fromLatin1(name));
   setModal(true);
-  auto* column = new QVBoxLayout(this);
-  column->setObjectName(QStringLiteral("m_pVBoxLayout"));
-  column->setContentsMargins(0, 0, 0, 0);
-  m_pListView = new QTreeWidget(this);
-  m_pListView->setObjectName(QStringLiteral("m_pListView"));
-  m_pListView->setHeaderHidden(true);
-  m_pListView->setSelectionMode(QAbstractItemView::SingleSelection);
-  column->addWidget(m_pListView);
-  auto* row = new QHBoxLayout;
-  row->setObjectName(QStringLiteral("m_pHBoxLayout"));
-  row->setContentsMargins(0, 0, 0, 0);
-  auto* ok = new QPushButton(QCoreApplication::translate("MqResultSelectionDialog", "OK"), this);
-  ok->setObjectName(QStringLiteral("m_pOKButton"));
-  auto* cancel =
-      new QPushButton(QCoreApplication::translate("MqResultSelectionDialog", "Cancel"), this);
-  cancel->setObjectName(QStringLiteral("m_pCancelButton"));
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  column->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  m_pVBoxLayout = new QVBoxLayout(this);
+  m_pVBoxLayout->setObjectName(QStringLiteral("m_pVBoxLayout"));
+  m_pVBoxLayout->setContentsMargins(0, 0, 0, 0);
+  m_pListView = new MqListViewResultsSelection(-1, this, "m_pListView");
+  m_pVBoxLayout->addWidget(m_pListView);
+  m_pHBoxLayout = new QHBoxLayout;
+  m_pHBoxLayout->setObjectName(QStringLiteral("m_pHBoxLayout"));
+  m_pHBoxLayout->setContentsMargins(0, 0, 0, 0);
+  m_pOKButton = new QPushButton(mqrsd_Tr("OK"), this);
+  m_pOKButton->setObjectName(QStringLiteral("m_pOKButton"));
+  m_pCancelButton = new QPushButton(mqrsd_Tr("Cancel"), this);
+  m_pCancelButton->setObjectName(QStringLiteral("m_pCancelButton"));
+  m_pHBoxLayout->addStretch();
+  m_pHBoxLayout->addWidget(m_pOKButton);
+  m_pHBoxLayout->addWidget(m_pCancelButton);
+  m_pVBoxLayout->addLayout(m_pHBoxLayout);
+  connect(m_pOKButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_pCancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-  MqDataManager* manager = databaseID >= 0 ? MqGetDataManager() : nullptr;
-  KxDatabase* database = manager ? manager->GetDatabase(databaseID) : nullptr;
-  const KxDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
-  const KxDataResultInfoINPArray* list = MqResultList(meta, resultKind);
-  for (int i = 0; list && i < list->GetSize(); i++) {
-    const KxDataResultInfo* info = list->GetAt(i);
-    if (!info || info->m_bGroup) continue;
-    if (filter && filter->Find(info->GetID()) < 0) continue;
-    auto* item = new QTreeWidgetItem(m_pListView, QStringList(KxQToQString(info->GetName())));
-    item->setData(0, Qt::UserRole, info->GetID());
-    if (currentResultID >= 0 && info->GetID() == currentResultID) {
-      item->setSelected(true);
-      m_pListView->scrollToItem(item);
-    }
-  }
-  static const char* const kCaptions[3] = {"Select a scalar result", "Select a vector result",
-                                           "Select a displacement result"};
-  if (resultKind >= 0 && resultKind < 3)
-    setWindowTitle(QCoreApplication::translate("MqResultSelectionDialog", kCaptions[resultKind]));
+  // The callers pass the database of the property they edit; one closed meanwhile leaves
+  // the list empty rather than failing.
+  MqDataManager* manager = MqGetDataManager();
+  const KxDatabase* database = manager ? manager->GetDatabase(databaseID) : nullptr;
+  if (database) m_pListView->AddResults(resultKind, database->GetMetaData(), filter, nullptr);
+  m_pListView->SelectResult(currentResultID);
+  const QList<QTreeWidgetItem*> selected = m_pListView->selectedItems();
+  if (!selected.isEmpty()) m_pListView->scrollToItem(selected.first());
+
+  static const char* const kCaptions[3] = {
+      QT_TRANSLATE_NOOP("MqResultSelectionDialog", "Select a scalar result"),
+      QT_TRANSLATE_NOOP("MqResultSelectionDialog", "Select a vector result"),
+      QT_TRANSLATE_NOOP("MqResultSelectionDialog", "Select a displacement result")};
+  if (resultKind >= 0 && resultKind < 3) setWindowTitle(mqrsd_Tr(kCaptions[resultKind]));
 }
 
 MqResultSelectionDialog::~MqResultSelectionDialog() = default;
@@ -69,5 +65,7 @@ MqResultSelectionDialog::~MqResultSelectionDialog() = default;
 int MqResultSelectionDialog::GetSelectedResultId() const
 {
   const QList<QTreeWidgetItem*> selected = m_pListView->selectedItems();
-  return selected.isEmpty() ? -1 : selected.first()->data(0, Qt::UserRole).toInt();
+  const MqListViewItemBase* base =
+      selected.isEmpty() ? nullptr : MqListView::ItemBase(selected.first());
+  return base ? base->m_iID : -1;
 }

@@ -38,3 +38,11 @@ int MqGetMeasureMode()
   MqSelectionPane* pane = window ? window->GetSelectionPane() : nullptr;
   return pane ? pane->GetMeasureMode() : MqSelectionPane::kMeasureNone;
 }
+
+int MqSelectionPaneItemTypeIndex(int itemType)
+{
+  static const int kTypes[] = {1, 4, 5, 2, 11};
+  for (int i = 0; i < int(sizeof kTypes / sizeof kTypes[0]); i++)
+    if (kTypes[i] == itemType) return i;
+  return -1;
+}

@@ -33,3 +33,8 @@ class MqSelectionPane : public QDockWidget {
 
 // The measure choice of the main window's selection pane; 0 without a main window.
 int MqGetMeasureMode();
+
+// The position of a selection item type in the pane's item-type choice ("Nodes",
+// "Elements", "Elt Nodes", "Polygons", "Coordinates": types 1, 4, 5, 2, 11); -1 for any
+// other type.
+int MqSelectionPaneItemTypeIndex(int itemType);

@@ -30,6 +30,7 @@
 #include "MqKxFxExportDialog.h"
 #include "MqMainWindow.h"
 #include "MqPreferencesDialog.h"
+#include "MqPrintDialog.h"
 #include "MqTextBrowser.h"
 #include "ModalAnswerSupport.h"
 #include "MqCaptureDialog.h"
@@ -130,14 +131,15 @@ TEST_F(HelpMenuTest, DialogsShowTheirOwnPage)
   MqPreferencesDialog preferences;
   MqKxFExportDialog kxf;
   MqKxFxExportDialog kxfx;
-  for (QDialog* dialog : std::initializer_list<QDialog*>{&preferences, &kxf, &kxfx})
+  MqPrintDialog print(nullptr, "printdialog", nullptr);
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&preferences, &kxf, &kxfx, &print})
     QMetaObject::invokeMethod(dialog, "slotHelp");
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   App()->SetMainWidget(nullptr);
-  ASSERT_EQ(opened.size(), 3);
+  ASSERT_EQ(opened.size(), 4);
   const char* pages[] = {"dialog_MqPreferencesDialog.html", "dialog_MqKxFExportDialog.html",
-                         "dialog_MqKxFxExportDialog.html"};
-  for (int i = 0; i < 3; i++)
+                         "dialog_MqKxFxExportDialog.html", "dialog_MqPrintDialog.html"};
+  for (int i = 0; i < 4; i++)
     EXPECT_EQ(opened[i][0].toUrl().toLocalFile().toStdString(),
               m_program->Path() + "/doc/" + pages[i]);
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "AppKxFFixture.h"
+#include "DocInfoDump.h"
 #include "KxArray.h"
 #include "MqDocInfo.h"
 #include "MqPlotExportDialog.h"
@@ -32,13 +33,6 @@ std::string ReadFile(const std::string& path)
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-void DumpDocInfo(const MqDocInfo& info, int depth, std::string& out)
-{
-  out += std::string(size_t(depth) * 2, ' ') + "[" + info.GetName().toStdString() + "] [" +
-         info.GetDescription().toStdString() + "] [" + info.GetText().toStdString() + "]\n";
-  for (int i = 0; i < info.GetNumInfos(); i++) DumpDocInfo(info.GetInfo(i), depth + 1, out);
 }
 
 TEST_F(MqPlotExportDialogTest, DefaultNameFollowsTheActiveCaseAndTheExportFolder)
@@ -190,7 +184,7 @@ TEST_F(MqPlotExportDialogTest, DocumentationRecordMatchesTheGolden)
   ASSERT_TRUE(dialog.FillDocInfo(info));
   EXPECT_EQ(&dialog, info.GetData());
   std::string dump;
-  DumpDocInfo(info, 0, dump);
+  apptest::DumpDocInfo(info, 0, dump);
   EXPECT_EQ(ReadFile(std::string(PX_SOURCE_DIR) + "/tests/data/app/plot_export_docinfo.golden"),
             dump);
 }
