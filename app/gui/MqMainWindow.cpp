@@ -46,6 +46,7 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pCentralWidget = new MqCentralWidget(this, "m_pCentralWidget");
   setCentralWidget(m_pCentralWidget);
   m_pViewports = m_pCentralWidget->GetViewports();
+  CreateFileMenu();
   CreateHelpMenu();
   CreateCloudUploadAction();
   BuildReaderMenus();
