@@ -30,6 +30,7 @@
 #include "MqDataManager.h"
 #include "MqDatabase.h"
 #include "MqGlobalOCManager.h"
+#include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "MqProject.h"
 #include "MqView.h"

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMessageBox>
 
+#include "KxAnimationControl.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
 #include "KxDatabase.h"
@@ -27,7 +28,11 @@
 #include "MqCommandHandler.h"
 #include "MqDevedReader.h"
 #include "MqFEMReader.h"
+#include "MqAnimExportDialog.h"
+#include "MqAppConstants.h"
 #include "MqGlobals.h"
+#include "MqImageExportDialog.h"
+#include "MqImageExporter.h"
 #include "MqKxFExportDialog.h"
 #include "MqKxFxExportDialog.h"
 #include "MqMainWindow.h"
@@ -90,13 +95,11 @@ QString ExportJoin(const QString& folder, const QString& name)
 }
 
 // The folder of `path` becomes the last export folder unless it is the last open folder.
-void ExportRememberFolder(MqApplication* application, const QString& folder)
+void ExportRememberFolder(MqApplication* application, const QString& path)
 {
-  QString chosen = folder;
-  if (!chosen.isEmpty() && !chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
   QString open = application->GetLastOpenDir();
-  if (!open.isEmpty() && !open.endsWith(QLatin1Char('/'))) open += QLatin1Char('/');
-  if (chosen != open) application->SetLastExportDir(chosen);
+  while (open.size() > 1 && open.endsWith(QLatin1Char('/'))) open.chop(1);
+  if (QFileInfo(path).path() != open) application->SetLastExportDirFromPath(KxQToKxString(path));
 }
 
 // The STL and VRML roads: the save dialog started at the export folder with the name.
@@ -229,16 +232,109 @@ void MqMainWindow::slotFileUNVExport()
   }
 }
 
+// The name the image and movie exports propose: the database name without folder and
+// extension, "PyxantQuarn" without one.
+static QString ExportPictureName(const KxDatabase* database)
+{
+  const QString name =
+      database ? QFileInfo(KxQToQString(database->GetName())).completeBaseName() : QString();
+  return name.trimmed().isEmpty() ? QStringLiteral("PyxantQuarn") : name;
+}
+
+// The active view's size and the size of all views together, and the number of visible
+// viewports; false when one of them is missing.
+static bool ExportViewSizes(const KxQViewports* viewports, int active[2], int all[2], int* count)
+{
+  if (!MqImageExporter::GetExportSize(false, active) || !MqImageExporter::GetExportSize(true, all))
+    return false;
+  *count = viewports ? viewports->GetNumViewports() : 0;
+  return *count > 0;
+}
+
 void MqMainWindow::slotFileSaveScene()
 {
-  // The image export dialog is not part of this build yet; the command "export image
-  // save" writes images.
+  MqApplication* application = MqGetApplication();
+  MqCommandHandler* handler = MqGetCommandHandler();
+  if (!application || !handler || !MqGetActiveViewCase()) return;
+  const QString name = ExportPictureName(ExportActiveDatabase());
+  int active[2], all[2], count = 0;
+  if (!ExportViewSizes(m_pViewports, active, all, &count)) return;
+  MqImageExportDialog dialog(this, nullptr, false, kMqExportDialogFlags);
+  dialog.SetAllViewsAllowed(count > 1);
+  dialog.SetDirectory(ExportFolder(application));
+  dialog.SetFileName(name);
+  dialog.SetViewSizes(active, all);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString path = dialog.GetFileName();
+  int size[2];
+  dialog.GetImageSize(size);
+  unsigned char text[3], background[3];
+  dialog.GetAnnotationColor(text);
+  dialog.GetBackgroundColor(background);
+  const bool own = !dialog.UseDefaultColors();
+  MqCMExport& exports = handler->GetExportModule();
+  if (dialog.IsAllViews())
+    exports.SaveAllImages(KxQToKxString(path), KxQToKxString(dialog.GetFormat()), size,
+                          own ? text : nullptr, own ? background : nullptr);
+  else
+    exports.SaveImage(KxQToKxString(path), KxQToKxString(dialog.GetFormat()), size,
+                      own ? text : nullptr, own ? background : nullptr);
+  ExportRememberFolder(application, path);
 }
 
 void MqMainWindow::slotFileAnimExport()
 {
-  // The animation export dialog is not part of this build yet; the "export anim"
-  // commands write movies.
+  MqApplication* application = MqGetApplication();
+  MqCommandHandler* handler = MqGetCommandHandler();
+  MqView* view = MqGetActiveView();
+  MqViewCase* viewCase = view ? view->GetViewCase() : nullptr;
+  KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
+  if (!application || !handler || !database) return;
+  KxAnimationControl* animation = view->GetAnimationControl();
+  const QString name = ExportPictureName(database);
+  int active[2], all[2], count = 0;
+  if (!ExportViewSizes(m_pViewports, active, all, &count)) return;
+  // A running animation stops for the dialog and runs again afterwards, whatever the
+  // answer.
+  const bool wasRunning = animation->IsRunning();
+  if (wasRunning) animation->SetRunning(false);
+  {
+    MqAnimExportDialog dialog(this, "AnimationExport", view, false, kMqExportDialogFlags);
+    dialog.SetAllViewsAllowed(count > 1);
+    dialog.SetDirectory(ExportFolder(application));
+    dialog.SetFileName(name);
+    dialog.SetViewSizes(active, all);
+    dialog.SelectFormatPage();
+    if (dialog.exec() == QDialog::Accepted) {
+      const KxString path = KxQToKxString(dialog.GetFileName());
+      const bool allViews = dialog.IsAllViews();
+      const MqAnimExportRecords& records = MqGetAnimExportRecords();
+      const MqAnimExportGeneralSettings& general = records.general;
+      MqCMExport& exports = handler->GetExportModule();
+      switch (dialog.GetFormat()) {
+        case 1:
+          exports.ExportAVI(path, general.width, general.height, general.frameRepetition,
+                            records.avi.framesPerSecond, records.avi.bitsPerPixel, allViews,
+                            records.avi.codec);
+          break;
+        case 2:
+          exports.ExportGIF(path, general.width, general.height, general.frameRepetition,
+                            records.gif.loopForever ? 0 : records.gif.loops,
+                            records.gif.transparency, int(records.gif.framesPerSecond + 0.5f),
+                            allViews);
+          break;
+        case 3:
+          exports.ExportMPEG(path, general.width, general.height, general.frameRepetition,
+                             records.mpeg.framesInGOP, records.mpeg.targetBitRate,
+                             records.mpeg.pFrameDistance, allViews);
+          break;
+        default:
+          break;
+      }
+      ExportRememberFolder(application, dialog.GetFileName());
+    }
+  }
+  if (wasRunning) animation->SetRunning(true);
 }
 
 void MqMainWindow::slotCopyViewToClipboard()

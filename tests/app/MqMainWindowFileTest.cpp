@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QRadioButton>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,7 +43,9 @@
 #include "KxString.h"
 #include "KxViewSettings.h"
 #include "ModalAnswerSupport.h"
+#include "MqAnimExportDialog.h"
 #include "MqDragObjects.h"
+#include "MqImageExportDialog.h"
 #include "MqMainWindow.h"
 #include "MqProject.h"
 #include "MqUILink.h"
@@ -500,6 +506,106 @@ TEST_F(FileMenuTest, PrintsTheActiveViewIntoAFile)
   printer->setOutputFileName(QString());
   EXPECT_EQ("Print Active View", caption);
   EXPECT_EQ("%PDF", apptest::ReadBytes(pdf).substr(0, 4));
+}
+
+TEST_F(FileMenuTest, KxFxExportThroughTheMenuLogsNoPassword)
+{
+  apptest::ScratchFolder folder;
+  OpenModel(folder, "plate.kxf");
+  const std::string log = folder.File("kxfx.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  const std::string archive = folder.File("out.kxfx");
+  apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* dialog = qobject_cast<KxGKxFxExportDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("m_pEditFileName"))
+            ->setText(QString::fromStdString(archive));
+        dialog->findChild<QCheckBox*>(QStringLiteral("m_pCheckPassword"))->setChecked(true);
+        dialog->findChild<QLineEdit*>(QStringLiteral("m_pEditPassword"))->setText("t0psecret");
+        dialog->findChild<QPushButton*>(QStringLiteral("m_pBtnSave"))->click();
+      },
+      [&] { Action(16)->trigger(); });
+  ASSERT_EQ(256, Run("nolog"));
+  const std::string text = apptest::ReadLog(log);
+  EXPECT_NE(std::string::npos, text.find("export kxfx")) << text;
+  EXPECT_EQ(std::string::npos, text.find("t0psecret")) << text;
+  EXPECT_TRUE(std::filesystem::exists(archive));
+  // The next proposal is the archive just written.
+  std::string proposed;
+  apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* dialog = qobject_cast<KxGKxFxExportDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        proposed = apptest::Utf8(dialog->GetFileName());
+        dialog->reject();
+      },
+      [&] { Action(16)->trigger(); });
+  EXPECT_EQ(archive, proposed);
+}
+
+TEST_F(FileMenuTest, ImageAndMovieExportsOfferAllViewsOnlyWithSeveralViewports)
+{
+  apptest::ScratchFolder folder, other;
+  OpenModel(folder, "plate.kxf");
+  App()->SetLastOpenDir(QString::fromStdString(folder.Path()));
+  App()->SetLastExportDir(QString());
+  m_window->SetViewLayout(1);
+  const std::string picture = other.File("shot.png");
+  bool allViews = true;
+  std::string start;
+  apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* dialog = qobject_cast<MqImageExportDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        start = dialog->GetFileName().toStdString();
+        allViews = dialog->findChild<QRadioButton*>("m_pAllViewportsRadioBtn")->isEnabled();
+        dialog->findChild<QComboBox*>("m_pImageFormatComboBox")->setCurrentText("PNG");
+        dialog->findChild<QLineEdit*>("m_pFilenameLineEdit")
+            ->setText(QString::fromStdString(picture));
+        dialog->findChild<QPushButton*>("m_pExportBtn")->click();
+      },
+      [&] { Action(22)->trigger(); });
+  EXPECT_FALSE(allViews);
+  EXPECT_EQ(folder.Path() + "/plate.png", start);
+  EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
+  EXPECT_EQ(other.Path(), App()->GetLastExportDir().toStdString());
+
+  // With four viewports the choice is there.
+  m_window->SetViewLayout(8);
+  apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* dialog = qobject_cast<MqImageExportDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        allViews = dialog->findChild<QRadioButton*>("m_pAllViewportsRadioBtn")->isEnabled();
+        dialog->reject();
+      },
+      [&] { Action(22)->trigger(); });
+  EXPECT_TRUE(allViews);
+
+  // A running animation stops for the movie dialog and runs again after a cancel.
+  m_window->SetViewLayout(1);
+  MqView* view = App()->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->GetAnimationControl()->SetNumAnimationFrames(3));
+  view->GetAnimationControl()->SetRunning(true);
+  bool runningMeanwhile = true;
+  apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* dialog = qobject_cast<MqAnimExportDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ("AnimationExport", dialog->objectName().toStdString());
+        runningMeanwhile = view->GetAnimationControl()->IsRunning();
+        allViews = dialog->findChild<QRadioButton*>("m_pAllViewportsRadioBtn")->isEnabled();
+        // The folder of the last export.
+        EXPECT_EQ(other.Path() + "/plate.avi", dialog->GetFileName().toStdString());
+        dialog->findChild<QPushButton*>("m_pCancelBtn")->click();
+      },
+      [&] { Action(24)->trigger(); });
+  EXPECT_FALSE(runningMeanwhile);
+  EXPECT_FALSE(allViews);
+  EXPECT_TRUE(view->GetAnimationControl()->IsRunning());
+  view->GetAnimationControl()->SetRunning(false);
 }
 
 }  // namespace
