@@ -21,6 +21,7 @@
 #include "KxQString.h"
 #include "KxQViewports.h"
 #include "KxString.h"
+#include "KxVRMLExport.h"
 #include "KxViewSettings.h"
 #include "MqApplication.h"
 #include "MqCMDatabase.h"
@@ -189,7 +190,16 @@ void MqMainWindow::slotFileSTLExport()
 
 void MqMainWindow::slotFileVRMLExport()
 {
-  // No VRML 2.0 writer in this build yet: the entry stays disabled.
+  MqApplication* application = MqGetApplication();
+  MqView* view = MqGetActiveView();
+  KxDatabase* database = ExportActiveDatabase();
+  if (!application || !view || !database) return;
+  const QString path = ExportAskFile(this, tr("Export VRML"),
+                                     ExportWithExtension(ExportDatabaseName(database), "wrl"));
+  if (path.isEmpty()) return;
+  KxVRMLExport writer;
+  writer.Export(view->GetCurrentFrame(), KxQToKxString(path));
+  application->SetLastExportDirFromPath(KxQToKxString(path));
 }
 
 void MqMainWindow::slotFileUNVExport_R()

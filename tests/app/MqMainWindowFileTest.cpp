@@ -456,6 +456,14 @@ TEST_F(FileMenuTest, ModelExportsProposeNamesAndRememberFolders)
   EXPECT_EQ(other.File("plate.stl"), start);
   EXPECT_NE(std::string::npos, apptest::ReadBytes(other.File("plate.stl")).find("solid"));
   EXPECT_EQ(other.Path(), App()->GetLastExportDir().toStdString());
+  // VRML: the same road, a VRML 2.0 file with the plate's two quadrilaterals.
+  AnswerFile(
+      folder.File("plate.wrl"), [&] { Action(21)->trigger(); }, &start);
+  EXPECT_EQ(other.File("plate.wrl"), start);
+  const std::string vrml = apptest::ReadBytes(folder.File("plate.wrl"));
+  EXPECT_EQ(0u, vrml.rfind("#VRML V2.0 utf8\n", 0)) << vrml;
+  EXPECT_NE(std::string::npos, vrml.find("IndexedFaceSet")) << vrml;
+  EXPECT_EQ(folder.Path(), App()->GetLastExportDir().toStdString());
   (void)model;
 }
 
