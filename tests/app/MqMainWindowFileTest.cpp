@@ -516,6 +516,39 @@ TEST_F(FileMenuTest, PrintsTheActiveViewIntoAFile)
   EXPECT_EQ("%PDF", apptest::ReadBytes(pdf).substr(0, 4));
 }
 
+// On an X display: the model chosen in the menu's dialog is drawn in the active view, and
+// the log holds what typing the commands would have written. Runs under xvfb-run (label
+// xvfb); skips elsewhere.
+TEST_F(FileMenuTest, OpenAnalysisFileShowsTheModelOnADisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  apptest::ScratchFolder folder;
+  const std::string model = folder.File("block.kxf");
+  ASSERT_TRUE(apptest::WriteText(model, apptest::TwoStateKxF()));
+  const std::string log = folder.File("open.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  AnswerFile(model, [&] { Action(6)->trigger(); });
+  ASSERT_EQ(256, Run("nolog"));
+  ASSERT_NE(App()->GetActiveViewCase(), nullptr);
+  const std::string text = apptest::ReadLog(log);
+  for (const std::string& line :
+       {std::string("project new"), "database add \"" + model + "\"",
+        std::string("case activeselect"), std::string("case database \"block.kxf\"")})
+    EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
+  const std::string shot = folder.File("shot.png");
+  ASSERT_EQ(256, Run("export image save " + shot + ", png, 200, 150"));
+  const QImage picture(QString::fromStdString(shot));
+  ASSERT_EQ(QSize(200, 150), picture.size());
+  // The corners show the background, the centre the model.
+  EXPECT_EQ(picture.pixel(1, 1), picture.pixel(198, 1));
+  int differing = 0;
+  for (int y = 50; y < 100; y++)
+    for (int x = 70; x < 130; x++) differing += picture.pixel(x, y) != picture.pixel(x, 1);
+  EXPECT_GT(differing, 300) << "the model is missing from the centre";
+}
+
 TEST_F(FileMenuTest, KxFxExportThroughTheMenuLogsNoPassword)
 {
   apptest::ScratchFolder folder;
