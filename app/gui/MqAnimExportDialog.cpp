@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 
@@ -21,7 +22,10 @@
 
 MqAnimExportDialog::MqAnimExportDialog(QWidget* parent, const char* name, KxView* view, bool modal,
                                        Qt::WindowFlags flags)
-    : MqAnimExportDialog_base(parent, name, modal, flags), m_pView(view)
+    : MqAnimExportDialog_base(parent, name, modal, flags),
+      m_pView(view),
+      m_resolution(m_pWidthSpinBox, m_pHeightSpinBox, m_pKeepAspectRatioCheckBox,
+                   m_pResetResolutionBtn)
 {
   // In the order of the exporter's format codes.
   m_pAnimFormatComboBox->addItem(tr("AVI"));
@@ -75,13 +79,13 @@ MqAnimExportDialog::~MqAnimExportDialog() = default;
 void MqAnimExportDialog::ShowRecords()
 {
   const MqAnimExportRecords& records = MqGetAnimExportRecords();
-  m_bAdjusting = true;
   m_pFrameRepetitionSpinBox->setValue(records.general.frameRepetition);
   if (records.general.width > 0 && records.general.height > 0) {
+    // The remembered size as it was, not bent to the aspect ratio.
+    const QSignalBlocker width(m_pWidthSpinBox), height(m_pHeightSpinBox);
     m_pWidthSpinBox->setValue(records.general.width);
     m_pHeightSpinBox->setValue(records.general.height);
   }
-  m_bAdjusting = false;
   m_pAviFpsSpinBox->setValue(records.avi.framesPerSecond);
   m_pAvi8BppRadioBtn->setChecked(records.avi.bitsPerPixel == 8);
   m_pAvi16BppRadioBtn->setChecked(records.avi.bitsPerPixel == 16);
@@ -144,10 +148,7 @@ void MqAnimExportDialog::SetFileName(const QString& name)
 
 void MqAnimExportDialog::SetViewSizes(const int active[2], const int all[2])
 {
-  m_aiActiveSize[0] = active[0];
-  m_aiActiveSize[1] = active[1];
-  m_aiAllSize[0] = all[0];
-  m_aiAllSize[1] = all[1];
+  m_resolution.SetViewSizes(active, all);
   const MqAnimExportRecords& records = MqGetAnimExportRecords();
   // A size the user chose earlier in the run is kept.
   if (records.general.width <= 0 || records.general.height <= 0) ApplyViewSize();
@@ -190,15 +191,6 @@ QString MqAnimExportDialog::FormatExtension() const
   }
 }
 
-void MqAnimExportDialog::ApplyViewSize()
-{
-  const int* size = IsAllViews() ? m_aiAllSize : m_aiActiveSize;
-  m_bAdjusting = true;
-  m_pWidthSpinBox->setValue(size[0]);
-  m_pHeightSpinBox->setValue(size[1]);
-  m_bAdjusting = false;
-}
-
 void MqAnimExportDialog::slotFilenameChanged(const QString& text)
 {
   m_pOkBtn->setEnabled(!text.trimmed().isEmpty());
@@ -219,35 +211,22 @@ void MqAnimExportDialog::slotAnimationFormatChanged(const QString& text)
 
 void MqAnimExportDialog::slotWidthChanged(int width)
 {
-  if (m_bAdjusting || !m_pKeepAspectRatioCheckBox->isChecked()) return;
-  const int* size = IsAllViews() ? m_aiAllSize : m_aiActiveSize;
-  if (size[0] <= 0) return;
-  m_bAdjusting = true;
-  m_pHeightSpinBox->setValue(int(double(width) * size[1] / size[0] + 0.5));
-  m_bAdjusting = false;
+  m_resolution.WidthChanged(width);
 }
 
 void MqAnimExportDialog::slotHeightChanged(int height)
 {
-  if (m_bAdjusting || !m_pKeepAspectRatioCheckBox->isChecked()) return;
-  const int* size = IsAllViews() ? m_aiAllSize : m_aiActiveSize;
-  if (size[1] <= 0) return;
-  m_bAdjusting = true;
-  m_pWidthSpinBox->setValue(int(double(height) * size[0] / size[1] + 0.5));
-  m_bAdjusting = false;
+  m_resolution.HeightChanged(height);
 }
 
 void MqAnimExportDialog::slotKeepAspectRatio()
 {
-  if (m_pKeepAspectRatioCheckBox->isChecked()) slotWidthChanged(m_pWidthSpinBox->value());
+  m_resolution.KeepAspectChanged();
 }
 
 void MqAnimExportDialog::slotLockSize(bool locked)
 {
-  m_pWidthSpinBox->setEnabled(!locked);
-  m_pHeightSpinBox->setEnabled(!locked);
-  m_pKeepAspectRatioCheckBox->setEnabled(!locked);
-  m_pResetResolutionBtn->setEnabled(!locked);
+  m_resolution.Lock(locked);
 }
 
 void MqAnimExportDialog::slotResetResolution()

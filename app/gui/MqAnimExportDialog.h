@@ -5,6 +5,7 @@
 // "Set Default" puts back to their initial values; OK stores them there and the caller
 // runs the export command.
 #include "MqAnimExportDialog_base.h"  // base class
+#include "MqExportResolution.h"       // held by value
 
 class KxView;
 
@@ -49,12 +50,10 @@ class MqAnimExportDialog : public MqAnimExportDialog_base {
   // The widgets from the records, and back.
   void ShowRecords();
   void StoreRecords();
-  void ApplyViewSize();
+  void ApplyViewSize() { m_resolution.Apply(IsAllViews()); }
   QString FormatExtension() const;
 
   KxView* m_pView;
-  int m_aiActiveSize[2] = {640, 480};
-  int m_aiAllSize[2] = {640, 480};
+  MqExportResolution m_resolution;
   QString m_sCodec;
-  bool m_bAdjusting = false;
 };

@@ -48,7 +48,9 @@ void ImageDialogToRGB(const QColor& color, unsigned char rgb[3])
 
 MqImageExportDialog::MqImageExportDialog(QWidget* parent, const char* name, bool modal,
                                          Qt::WindowFlags flags)
-    : MqImageExportDialog_base(parent, name, modal, flags)
+    : MqImageExportDialog_base(parent, name, modal, flags),
+      m_resolution(m_pWidthSpinBox, m_pHeightSpinBox, m_pKeepAspectRatioCheckBox,
+                   m_pResetResolutionBtn)
 {
   // The formats Qt can write, upper case; the preferred one first chosen.
   for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
@@ -131,10 +133,7 @@ void MqImageExportDialog::SetFileName(const QString& name)
 
 void MqImageExportDialog::SetViewSizes(const int active[2], const int all[2])
 {
-  m_aiActiveSize[0] = active[0];
-  m_aiActiveSize[1] = active[1];
-  m_aiAllSize[0] = all[0];
-  m_aiAllSize[1] = all[1];
+  m_resolution.SetViewSizes(active, all);
   ApplyViewSize();
 }
 
@@ -179,15 +178,6 @@ void MqImageExportDialog::ShowColor(QPushButton* button, const QColor& color)
   button->setStyleSheet(QStringLiteral("background-color: %1").arg(color.name()));
 }
 
-void MqImageExportDialog::ApplyViewSize()
-{
-  const int* size = IsAllViews() ? m_aiAllSize : m_aiActiveSize;
-  m_bAdjusting = true;
-  m_pWidthSpinBox->setValue(size[0]);
-  m_pHeightSpinBox->setValue(size[1]);
-  m_bAdjusting = false;
-}
-
 void MqImageExportDialog::slotBrowse()
 {
   const QString format = GetFormat();
@@ -199,35 +189,22 @@ void MqImageExportDialog::slotBrowse()
 
 void MqImageExportDialog::slotWidthChanged(int width)
 {
-  if (m_bAdjusting || !m_pKeepAspectRatioCheckBox->isChecked()) return;
-  const int* size = IsAllViews() ? m_aiAllSize : m_aiActiveSize;
-  if (size[0] <= 0) return;
-  m_bAdjusting = true;
-  m_pHeightSpinBox->setValue(qMax(1, int(double(width) * size[1] / size[0] + 0.5)));
-  m_bAdjusting = false;
+  m_resolution.WidthChanged(width);
 }
 
 void MqImageExportDialog::slotHeightChanged(int height)
 {
-  if (m_bAdjusting || !m_pKeepAspectRatioCheckBox->isChecked()) return;
-  const int* size = IsAllViews() ? m_aiAllSize : m_aiActiveSize;
-  if (size[1] <= 0) return;
-  m_bAdjusting = true;
-  m_pWidthSpinBox->setValue(qMax(1, int(double(height) * size[0] / size[1] + 0.5)));
-  m_bAdjusting = false;
+  m_resolution.HeightChanged(height);
 }
 
 void MqImageExportDialog::slotKeepAspectRatio()
 {
-  if (m_pKeepAspectRatioCheckBox->isChecked()) slotWidthChanged(m_pWidthSpinBox->value());
+  m_resolution.KeepAspectChanged();
 }
 
 void MqImageExportDialog::slotLockSize(bool locked)
 {
-  m_pWidthSpinBox->setEnabled(!locked);
-  m_pHeightSpinBox->setEnabled(!locked);
-  m_pKeepAspectRatioCheckBox->setEnabled(!locked);
-  m_pResetResolutionBtn->setEnabled(!locked);
+  m_resolution.Lock(locked);
 }
 
 void MqImageExportDialog::slotResetResolution()

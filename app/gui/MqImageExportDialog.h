@@ -7,6 +7,7 @@
 #include <QColor>  // the colours are held by value
 
 #include "MqImageExportDialog_base.h"  // base class
+#include "MqExportResolution.h"        // held by value
 
 class QPushButton;
 
@@ -52,11 +53,9 @@ class MqImageExportDialog : public MqImageExportDialog_base {
 
  private:
   void ShowColor(QPushButton* button, const QColor& color);
-  void ApplyViewSize();
+  void ApplyViewSize() { m_resolution.Apply(IsAllViews()); }
 
-  int m_aiActiveSize[2] = {640, 480};
-  int m_aiAllSize[2] = {640, 480};
+  MqExportResolution m_resolution;
   QColor m_background;
   QColor m_annotation;
-  bool m_bAdjusting = false;
 };
