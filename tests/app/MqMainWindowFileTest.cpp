@@ -44,6 +44,7 @@
 #include "KxViewSettings.h"
 #include "ModalAnswerSupport.h"
 #include "MqAnimExportDialog.h"
+#include "MqCMExport.h"
 #include "MqDragObjects.h"
 #include "MqImageExportDialog.h"
 #include "MqMainWindow.h"
@@ -528,17 +529,20 @@ TEST_F(FileMenuTest, OpenAnalysisFileShowsTheModelOnADisplay)
   const std::string model = folder.File("block.kxf");
   ASSERT_TRUE(apptest::WriteText(model, apptest::TwoStateKxF()));
   const std::string log = folder.File("open.jxc");
-  ASSERT_EQ(256, Run("log " + log));
+  AnswerFile(log, [&] { Action(13)->trigger(); });
   AnswerFile(model, [&] { Action(6)->trigger(); });
-  ASSERT_EQ(256, Run("nolog"));
+  Action(14)->trigger();
   ASSERT_NE(App()->GetActiveViewCase(), nullptr);
+  // The log holds what typing the commands would have written.
   const std::string text = apptest::ReadLog(log);
   for (const std::string& line :
        {std::string("project new"), "database add \"" + model + "\"",
         std::string("case activeselect"), std::string("case database \"block.kxf\"")})
     EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
   const std::string shot = folder.File("shot.png");
-  ASSERT_EQ(256, Run("export image save " + shot + ", png, 200, 150"));
+  const int size[2] = {200, 150};
+  ASSERT_EQ(256, Handler()->GetExportModule().SaveImage(apptest::Kx(shot), KxString(u"png"), size,
+                                                        nullptr, nullptr));
   const QImage picture(QString::fromStdString(shot));
   ASSERT_EQ(QSize(200, 150), picture.size());
   // The corners show the background, the centre the model.
