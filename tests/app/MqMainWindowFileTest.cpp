@@ -34,6 +34,7 @@
 #include "KxDatabase.h"
 #include "KxGKxFExportDialog.h"
 #include "KxGKxFxExportDialog.h"
+#include "KxPlot.h"
 #include "KxQAPIViewWidget.h"
 #include "KxQAction.h"
 #include "KxQPrintDialog.h"
@@ -202,6 +203,15 @@ TEST_F(FileMenuTest, EnableRulesFollowTheStateAndRunNoCommand)
   EXPECT_FALSE(Action(14)->isEnabled());
   // The refreshes wrote nothing between the two commands.
   EXPECT_EQ(std::string::npos, apptest::ReadLog(log).find("project")) << apptest::ReadLog(log);
+
+  // A view that shows only a 2D plot: what copies the view works, what needs a model not.
+  ASSERT_EQ(256, Run("project new"));
+  ASSERT_NE(App()->GetActiveView(), nullptr);
+  ASSERT_GE(App()->GetActiveView()->AddPlot(new KxPlot()), 0);
+  RefreshMenu();
+  m_window->GetFileToolBar()->RefreshState();
+  for (int number : {16, 25, 26, 27, 22, 30}) EXPECT_TRUE(Action(number)->isEnabled()) << number;
+  for (int number : {17, 19, 21, 10, 8}) EXPECT_FALSE(Action(number)->isEnabled()) << number;
 
   OpenModel(folder, "plate.kxf");
   RefreshMenu();
