@@ -48,6 +48,7 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   m_pViewports = m_pCentralWidget->GetViewports();
   // The menu bar reads File, View, Case, Set, Result, Objects, Animation, Plot, Tools,
   // Window, Help; the reader menus go before Help.
+  CreateFileMenu();
   CreateViewMenu();
   CreateCaseMenu();
   CreateSetMenu();

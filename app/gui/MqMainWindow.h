@@ -14,6 +14,12 @@ class KxQActionGroup;
 class KxQBusyGuard;
 class KxQPopupMenu;
 class KxQStatusBar;
+class KxQPopupMenu;
+class KxQToolBar;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class MqCentralWidget;
 class MqCommandWindow;
 class MqProjectWorkspace;
@@ -463,6 +469,71 @@ class MqMainWindow : public KxQMainWindow {
   void slotRefreshAnimStateButtons();
   // Also called by the application's animation timer after every step.
   void slotRefreshAnimCurrFrameTBWidget();
+  // File menu
+ public:
+  // The File menu's action of a row of its table (1 to 31), null for other numbers.
+  KxQAction* GetFileAction(int number) const;
+  QMenu* GetFileMenu() const;
+  QMenu* GetRecentFilesMenu() const;
+  QMenu* GetRecentWorkspacesMenu() const;
+  KxQToolBar* GetFileToolBar() const { return m_pFileToolBar; }
+  // The drag-enter and drag-move answer: whether the data may be dropped at the position
+  // (in window coordinates).
+  bool CanDropAt(const QMimeData* data, const QPoint& position, bool fromThisProgram) const;
+  // Performs a drop; true when it was handled.
+  bool DropAt(const QMimeData* data, const QPoint& position, Qt::DropAction action,
+              bool fromThisProgram);
+ public slots:
+  void slotFileNewProject();
+  void slotFileOpenProject();
+  void slotFileSaveProject();
+  void slotFileSaveProject_R();
+  void slotFileSaveProjectAs();
+  void slotFileSaveProjectAs_R();
+  void slotFileCloseProject();
+  void slotFileCloseProject_R();
+  void slotFileOpenAnalysisFile();
+  void slotFileOpenAnalysisFileAs();
+  void slotFileOpenSecondaryFiles();
+  void slotFileOpenSecondaryFiles_R();
+  void slotFileAddFile();
+  void slotFileAddFile_R();
+  void slotFileReloadAnalysisFile();
+  void slotFileReloadAnalysisFile_R();
+  void slotFileOpenRemoteAnalysis();
+  void slotFileOpenCommandFile();
+  void slotFileStartCommandLogging();
+  void slotFileStartCommandLogging_R();
+  void slotFileStopCommandLogging();
+  void slotFileStopCommandLogging_R();
+  void slotFileKxFxExport();
+  void slotFileKxFxExport_R();
+  void slotFileExport();
+  void slotFileExport_R();
+  void slotFileHTMLExport();
+  void slotFileHTMLExport_R();
+  void slotFileSTLExport();
+  void slotFileSTLExport_R();
+  void slotFileUNVExport();
+  void slotFileUNVExport_R();
+  void slotFileVRMLExport();
+  void slotFileVRMLExport_R();
+  void slotFileSaveScene();
+  void slotFileSaveScene_R();
+  void slotFileAnimExport();
+  void slotFileAnimExport_R();
+  void slotCopyViewToClipboard();
+  void slotCopyViewToClipboard_R();
+  void slotFilePrint();
+  void slotFilePrint_R();
+  // Neither has an action.
+  void slotFilePrintPreview();
+  void slotFilePageSetup();
+  void slotFileRecentFileActivated(int id);
+  void slotFileRefreshRecentFileSubMenu();
+  void slotFileRecentProjectFileActivated(int id);
+  void slotFileRefreshRecentProjectFileSubMenu();
+  void slotFileExit();
 
  protected:
   // Closing the window is the command "exit"; the window itself stays until it is deleted.
@@ -672,4 +743,26 @@ class MqMainWindow : public KxQMainWindow {
   KxQAction* m_pAnimStepFwdAction = nullptr;
   KxQAction* m_pAnimCycleAction = nullptr;
   KxQAction* m_pAnimFlipbookAction = nullptr;
+  // File menu
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateFileMenu();
+  // Sets the action's enable state only when it changes (a change schedules an idle pass).
+  void SetFileActionEnabled(int number, bool enabled);
+  // The stand-in for the last open folder when a dialog needs one and there is none.
+  QString FileDialogFolder() const;
+  // Opens the file as "Open Analysis File..." does: a failure leaves no project.
+  bool OpenAnalysisFileFromMenu(const KxString& fileName);
+  bool DropFiles(const QStringList& files, Qt::DropAction action);
+
+  KxQAction* m_pFileActions[32] = {};  // by table row; 0 unused
+  KxQPopupMenu* m_pFileMenu = nullptr;
+  KxQPopupMenu* m_pFileAddMenu = nullptr;
+  KxQPopupMenu* m_pRecentFilesMenu = nullptr;
+  KxQPopupMenu* m_pRecentWorkspacesMenu = nullptr;
+  KxQToolBar* m_pFileToolBar = nullptr;
 };

@@ -80,6 +80,8 @@ void ReporterRunCapture(MqMainWindow* window, const KxString& title, bool now)
 
 void MqMainWindow::CreateReporterActions()
 {
+  // The File menu's builder, which runs first, makes the actions for its entries.
+  if (m_pReporterActions[0]) return;
   struct Row {
     const char* menuText;
     const char* text;

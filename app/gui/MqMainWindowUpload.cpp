@@ -80,6 +80,8 @@ QString MqMainWindow::GetCloudServerAddress()
 
 void MqMainWindow::CreateCloudUploadAction()
 {
+  // The File menu's builder, which runs first, makes the action for its entry.
+  if (m_pCloudUploadAction) return;
   m_pCloudUploadAction = new KxQAction(tr("Send To Tarvolk Cloud"), tr("Send To Tarvolk Cloud..."),
                                        QKeySequence(), this, "m_pFileTrelvashAction");
   connect(m_pCloudUploadAction, &QAction::triggered, this, &MqMainWindow::slotFileTrelvashHttps);

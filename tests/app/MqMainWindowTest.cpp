@@ -107,7 +107,9 @@ TEST_F(MainWindowTest, ShowsReadyOnADisplay)
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(QStringLiteral("Ready"), window->GetStatusBar()->currentMessage());
   EXPECT_EQ(QStringLiteral("Pyxant Quarn 10.2"), window->windowTitle());
-  window->close();
+  // Hidden, not closed: closing runs "exit", after which this process's later cases on the
+  // display could type no command.
+  window->hide();
   App()->SetMainWidget(nullptr);
   delete window;
 }
