@@ -16,7 +16,6 @@
 #include "KxImageExporter.h"
 #include "KxQAction.h"
 #include "KxQBusyGuard.h"
-#include "KxQPrintDialog.h"
 #include "KxQRGBImage.h"
 #include "KxQString.h"
 #include "KxQViewports.h"
