@@ -328,13 +328,25 @@ class PlaneFrame {
     RotZ(v, m_cR, m_sR);
     return v;
   }
-  KxVector ToWorld(const KxVector& plane) const
+  // The world positions of the plane points (x[i], y, 0), i < count: the turns of
+  // ToPlane undone in reverse order, with the products of each x (cosines and sines
+  // given per column), of y and of the zero z taken once.
+  void ToWorldRow(const float* xCos, const float* xSin, int count, float y, KxVector* out) const
   {
-    KxVector v = plane;
-    RotZ(v, m_cR, -m_sR);
-    RotY(v, m_cB, -m_sB);
-    RotX(v, m_cA, -m_sA);
-    return v + m_origin;
+    const float yCos = y * m_cR, ySin = y * -m_sR;
+    const float zB = 0.0f * -m_sB, zC = 0.0f * m_cB;
+    for (int i = 0; i < count; i++) {
+      const float x1 = xCos[i] - ySin, y1 = xSin[i] + yCos;                  // about z
+      const float x2 = x1 * m_cB + zB, z2 = zC - x1 * -m_sB;                 // about y
+      const float y3 = y1 * m_cA - z2 * -m_sA, z3 = y1 * -m_sA + z2 * m_cA;  // about x
+      out[i] = KxVector(x2 + m_origin.x, y3 + m_origin.y, z3 + m_origin.z);
+    }
+  }
+  // The per-column products ToWorldRow takes.
+  void ColumnProducts(float x, float* xCos, float* xSin) const
+  {
+    *xCos = x * m_cR;
+    *xSin = x * -m_sR;
   }
 
  private:
@@ -508,11 +520,23 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
   const float ky = gj > 1 && height > 0 ? float(gj - 1) / height : 0.0f;
   auto planeX = [&](float i) { return kx > 0 ? (i + offsetI) / kx + lo.x : lo.x; };
   auto planeY = [&](float j) { return ky > 0 ? (j + offsetJ) / ky + lo.y : lo.y; };
+  KxFloatArray columns;
+  if (!columns.Alloc(2 * gi, -1, true)) {
+    SetGrid(nullptr);
+    return KxReportAllocError("KxDisplayCutPlane::ComputeGrid()", "KxOCutPlane", __LINE__);
+  }
+  float* xCos = columns.GetData();
+  float* xSin = xCos + gi;
+  for (int i = 0; i < gi; i++) frame.ColumnProducts(planeX(float(i)), xCos + i, xSin + i);
   for (int j = 0; j < gj; j++)
-    for (int i = 0; i < gi; i++)
-      (*grid)[j * gi + i] = frame.ToWorld(KxVector(planeX(float(i)), planeY(float(j)), 0));
+    frame.ToWorldRow(xCos, xSin, gi, planeY(float(j)), grid->GetAt(j * gi));
 
-  KxUbyteArray& flags = grid->GetFlags();
+  // Plain pointers: the flag bytes written below could otherwise be taken to change the
+  // arrays' own members.
+  const KxVector* points = grid->GetData();
+  unsigned char* flags = grid->GetFlags().GetData();
+  float* gridScalars = grid->GetScalars() ? grid->GetScalars()->GetData() : nullptr;
+  KxVector* gridVectors = grid->GetVectors() ? grid->GetVectors()->GetData() : nullptr;
   const KxVector up(0, 0, 1);
   for (int p = 0; p < GetNumParts(); p++) {
     const KxPart* part = GetPart(p);
@@ -576,13 +600,13 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
           if (finite ? !row.IsInside(x)
                      : !KxIsPointInPolygon(up, polygon, count, KxVector(x, y, 0)))
             continue;
-          KxVector at = (*grid)[index];
+          KxVector at = points[index];
           if (transformed) at.Transform(inverse);
           float scalar = 0.0f;
           KxVector vector;
           corners.Interpolate(at, &scalar, &vector);
-          if (grid->GetScalars()) (*grid->GetScalars())[index] = scalars ? scalar : 0.0f;
-          if (grid->GetVectors()) (*grid->GetVectors())[index] = vectors ? vector : KxVector();
+          if (gridScalars) gridScalars[index] = scalars ? scalar : 0.0f;
+          if (gridVectors) gridVectors[index] = vectors ? vector : KxVector();
           flags[index] = 1;
         }
       }
