@@ -68,6 +68,21 @@ KxCutPlaneGrid::KxCutPlaneGrid(int ni, int nj, bool withScalars, bool withVector
   }
 }
 
+bool KxCutPlaneGrid::ResetValuesIfShaped(int ni, int nj, bool withScalars, bool withVectors)
+{
+  if (GetNumPoints() == 0 || ni != m_iNI || nj != m_iNJ || withScalars != (m_pScalars != nullptr) ||
+      withVectors != (m_pVectors != nullptr))
+    return false;
+  m_aFlags.SetAll(0);
+  if (m_pScalars) m_pScalars->SetAll(FLT_MAX);
+  if (m_pVectors) {
+    KxVector undefined;
+    undefined.SetUndefined();
+    m_pVectors->SetAll(undefined);
+  }
+  return true;
+}
+
 KxCutPlaneGrid::~KxCutPlaneGrid()
 {
   delete m_pScalars;

@@ -35,6 +35,10 @@ class KxCutPlaneGrid : public KxVectorArray {
   KxVectorArray* GetVectors() const { return m_pVectors; }
   KxUbyteArray& GetFlags() { return m_aFlags; }
   const KxUbyteArray& GetFlags() const { return m_aFlags; }
+  // A grid of ni x nj points with exactly these optional arrays takes back the values of
+  // a new one (flags 0, scalars the largest float, vectors undefined) and keeps its
+  // positions, and true comes back; any other grid is left as it is.
+  bool ResetValuesIfShaped(int ni, int nj, bool withScalars, bool withVectors);
 
   // The lines, vectors and labels the cut plane's attributes switch on, in that order.
   // Settings, legend may be null; `scale` is the vector scale when it is not automatic.

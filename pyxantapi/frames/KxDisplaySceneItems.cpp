@@ -328,13 +328,25 @@ class PlaneFrame {
     RotZ(v, m_cR, m_sR);
     return v;
   }
-  KxVector ToWorld(const KxVector& plane) const
+  // The world positions of the plane points (x[i], y, 0), i < count: the turns of
+  // ToPlane undone in reverse order, with the products of each x (cosines and sines
+  // given per column), of y and of the zero z taken once.
+  void ToWorldRow(const float* xCos, const float* xSin, int count, float y, KxVector* out) const
   {
-    KxVector v = plane;
-    RotZ(v, m_cR, -m_sR);
-    RotY(v, m_cB, -m_sB);
-    RotX(v, m_cA, -m_sA);
-    return v + m_origin;
+    const float yCos = y * m_cR, ySin = y * -m_sR;
+    const float zB = 0.0f * -m_sB, zC = 0.0f * m_cB;
+    for (int i = 0; i < count; i++) {
+      const float x1 = xCos[i] - ySin, y1 = xSin[i] + yCos;                  // about z
+      const float x2 = x1 * m_cB + zB, z2 = zC - x1 * -m_sB;                 // about y
+      const float y3 = y1 * m_cA - z2 * -m_sA, z3 = y1 * -m_sA + z2 * m_cA;  // about x
+      out[i] = KxVector(x2 + m_origin.x, y3 + m_origin.y, z3 + m_origin.z);
+    }
+  }
+  // The per-column products ToWorldRow takes.
+  void ColumnProducts(float x, float* xCos, float* xSin) const
+  {
+    *xCos = x * m_cR;
+    *xSin = x * -m_sR;
   }
 
  private:
@@ -357,39 +369,91 @@ class PlaneFrame {
   float m_cA, m_sA, m_cB, m_sB, m_cR, m_sR;
 };
 
-// Inverse-square-distance weights over the first 16 nodes; a node the point sits on
-// gives its values as they are.
-void Interpolate(const KxVector& p, const int* nodes, int count, const KxVectorArray& coords,
-                 const KxFloatArray* scalars, const KxVectorArray* vectors, float* scalar,
-                 KxVector* vector)
-{
-  if (count > 16) count = 16;
-  double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
-  for (int k = 0; k < count; k++) {
-    const int node = nodes[k];
-    if (node < 0 || node >= coords.GetCount()) continue;
-    const KxVector& c = coords[node];
-    double d2 = 0;
-    for (int a = 0; a < 3; a++) {
-      double d = double(c[a]) - double(p[a]);
-      if (std::fabs(d) < 1e-18) d = 0;
-      d2 += d * d;
+// A polygon's first 16 nodes (those of the part) with their values, read once for all the
+// grid points the polygon covers.
+class PolygonCorners {
+ public:
+  PolygonCorners(const int* nodes, int count, const KxVectorArray& coords,
+                 const KxFloatArray* scalars, const KxVectorArray* vectors)
+  {
+    if (count > 16) count = 16;
+    for (int k = 0; k < count; k++) {
+      const int node = nodes[k];
+      if (node < 0 || node >= coords.GetCount()) continue;
+      const KxVector& c = coords[node];
+      m_x[m_count] = c.x, m_y[m_count] = c.y, m_z[m_count] = c.z;
+      m_scalar[m_count] = scalars && node < scalars->GetCount() ? (*scalars)[node] : 0.0f;
+      m_vector[m_count] = vectors && node < vectors->GetCount() ? (*vectors)[node] : KxVector();
+      m_count++;
     }
-    const float sv = scalars && node < scalars->GetCount() ? (*scalars)[node] : 0.0f;
-    const KxVector vv = vectors && node < vectors->GetCount() ? (*vectors)[node] : KxVector();
-    if (d2 < 1e-30) {
-      *scalar = sv;
-      *vector = vv;
-      return;
-    }
-    const double w = 1.0 / d2;
-    ws += w;
-    s += w * sv, vx += w * vv.x, vy += w * vv.y, vz += w * vv.z;
   }
-  if (ws <= 0) return;
-  *scalar = float(s / ws);
-  *vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
-}
+
+  // Inverse-square-distance weights; the first node the point sits on gives its values
+  // as they are. Nothing is written when no node has a weight.
+  void Interpolate(const KxVector& p, float* scalar, KxVector* vector) const
+  {
+    const double px = p.x, py = p.y, pz = p.z;
+    double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
+    for (int k = 0; k < m_count; k++) {
+      const double d2 = Squared(m_x[k] - px) + Squared(m_y[k] - py) + Squared(m_z[k] - pz);
+      if (d2 < 1e-30) {
+        *scalar = m_scalar[k];
+        *vector = m_vector[k];
+        return;
+      }
+      const double w = 1.0 / d2;
+      const KxVector& vv = m_vector[k];
+      ws += w;
+      s += w * m_scalar[k], vx += w * vv.x, vy += w * vv.y, vz += w * vv.z;
+    }
+    if (ws <= 0) return;
+    *scalar = float(s / ws);
+    *vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
+  }
+
+ private:
+  // Differences below 1e-18 count as none, so that rounding noise does not decide a hit.
+  static double Squared(double d) { return std::fabs(d) < 1e-18 ? 0.0 : d * d; }
+
+  int m_count = 0;
+  double m_x[16], m_y[16], m_z[16];
+  float m_scalar[16];
+  KxVector m_vector[16];
+};
+
+// The even-odd test of a grid point against a polygon in grid coordinates (z = 0), done
+// a row at a time: the test crosses along y and counts along x, so along a row every
+// edge reduces to one x at or left of which the point counts that edge. The x of each
+// edge is the crossing test's own expression, so the answers are the test's, bit for bit.
+class PolygonRow {
+ public:
+  // The polygon's edges crossed by the row at y.
+  PolygonRow(const float* polygon, int count, float y)
+  {
+    for (int k = 0; k < count; k++) {
+      const float* p1 = polygon + 3 * k;
+      const float* p2 = polygon + 3 * ((k + 1) % count);
+      if ((y <= p1[1]) == (y <= p2[1])) continue;
+      // Left of both ends the edge counts, right of both it does not, and in between
+      // the point counts it when at or left of the crossing (NaN: never in between).
+      const float lo = std::fmin(p1[0], p2[0]), hi = std::fmax(p1[0], p2[0]);
+      const float at = p1[0] + (y - p1[1]) * (p2[0] - p1[0]) / (p2[1] - p1[1]);
+      m_limit[m_count++] = at >= lo ? (at <= hi ? at : hi) : lo;
+    }
+  }
+  bool IsEmpty() const { return m_count == 0; }
+  bool IsInside(float x) const
+  {
+    bool inside = false;
+    for (int k = 0; k < m_count; k++)
+      if (x <= m_limit[k]) inside = !inside;
+    return inside;
+  }
+
+ private:
+  int m_count = 0;
+  float m_limit[16];
+};
 
 }  // namespace kxdsi
 
@@ -432,17 +496,23 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
   // from overflowing the integer first.
   const double ni = std::floor(double(width) / spacing) + 1;
   const double nj = std::floor(double(height) / spacing) + 1;
-  KxCutPlaneGrid* grid =
-      ni * nj <= KxCutPlaneGrid::kMaxPoints
-          ? KxFramesNew<KxCutPlaneGrid>("KxDisplayCutPlane::ComputeGrid()", int(ni), int(nj),
-                                        withScalars, withVectors)
-          : nullptr;
-  if (!grid || grid->GetNumPoints() == 0) {
-    delete grid;
+  if (ni * nj > KxCutPlaneGrid::kMaxPoints) {
     SetGrid(nullptr);
     return KxReportAllocError("KxDisplayCutPlane::ComputeGrid()", "KxOCutPlane", __LINE__);
   }
-  SetGrid(grid);
+  // A grid of the same shape (a plane moved or turned, new values) is refilled where it
+  // is: a fresh one of a million points costs more in new memory than in sampling.
+  if (!m_pGrid || !m_pGrid->ResetValuesIfShaped(int(ni), int(nj), withScalars, withVectors)) {
+    SetGrid(nullptr);
+    KxCutPlaneGrid* fresh = KxFramesNew<KxCutPlaneGrid>("KxDisplayCutPlane::ComputeGrid()", int(ni),
+                                                        int(nj), withScalars, withVectors);
+    if (!fresh || fresh->GetNumPoints() == 0) {
+      delete fresh;
+      return KxReportAllocError("KxDisplayCutPlane::ComputeGrid()", "KxOCutPlane", __LINE__);
+    }
+    SetGrid(fresh);
+  }
+  KxCutPlaneGrid* grid = m_pGrid;
   const int gi = grid->GetNI(), gj = grid->GetNJ();
   // Cells per unit length; a single grid line in a direction has no cells there, and
   // its points sit at the lower edge of the slice in that direction.
@@ -450,11 +520,23 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
   const float ky = gj > 1 && height > 0 ? float(gj - 1) / height : 0.0f;
   auto planeX = [&](float i) { return kx > 0 ? (i + offsetI) / kx + lo.x : lo.x; };
   auto planeY = [&](float j) { return ky > 0 ? (j + offsetJ) / ky + lo.y : lo.y; };
+  KxFloatArray columns;
+  if (!columns.Alloc(2 * gi, -1, true)) {
+    SetGrid(nullptr);
+    return KxReportAllocError("KxDisplayCutPlane::ComputeGrid()", "KxOCutPlane", __LINE__);
+  }
+  float* xCos = columns.GetData();
+  float* xSin = xCos + gi;
+  for (int i = 0; i < gi; i++) frame.ColumnProducts(planeX(float(i)), xCos + i, xSin + i);
   for (int j = 0; j < gj; j++)
-    for (int i = 0; i < gi; i++)
-      (*grid)[j * gi + i] = frame.ToWorld(KxVector(planeX(float(i)), planeY(float(j)), 0));
+    frame.ToWorldRow(xCos, xSin, gi, planeY(float(j)), grid->GetAt(j * gi));
 
-  KxUbyteArray& flags = grid->GetFlags();
+  // Plain pointers: the flag bytes written below could otherwise be taken to change the
+  // arrays' own members.
+  const KxVector* points = grid->GetData();
+  unsigned char* flags = grid->GetFlags().GetData();
+  float* gridScalars = grid->GetScalars() ? grid->GetScalars()->GetData() : nullptr;
+  KxVector* gridVectors = grid->GetVectors() ? grid->GetVectors()->GetData() : nullptr;
   const KxVector up(0, 0, 1);
   for (int p = 0; p < GetNumParts(); p++) {
     const KxPart* part = GetPart(p);
@@ -488,6 +570,8 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
       if (count > 16) count = 16;
       float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX;
       bool inside = true;
+      // Rows along x need finite corners; others take the test itself point by point.
+      bool finite = true;
       for (int k = 0; k < count; k++) {
         if (pn[k] < 0 || pn[k] >= g.GetCount()) {
           inside = false;
@@ -495,6 +579,7 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
         }
         const KxVector& v = g[pn[k]];
         polygon[3 * k] = v.x, polygon[3 * k + 1] = v.y, polygon[3 * k + 2] = 0;
+        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
         x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);
         y0 = std::fmin(y0, v.y), y1 = std::fmax(y1, v.y);
       }
@@ -503,21 +588,28 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
       const int i1 = int(std::fmin(float(gi - 1), std::ceil(x1)));
       const int j0 = int(std::fmax(0.0f, std::floor(y0)));
       const int j1 = int(std::fmin(float(gj - 1), std::ceil(y1)));
-      for (int j = j0; j <= j1; j++)
+      const kxdsi::PolygonCorners corners(pn, count, *coords, scalars, vectors);
+      for (int j = j0; j <= j1; j++) {
+        const float y = float(j) + offsetJ;
+        const kxdsi::PolygonRow row(polygon, finite ? count : 0, y);
+        if (finite && row.IsEmpty()) continue;
         for (int i = i0; i <= i1; i++) {
           const int index = j * gi + i;
           if (flags[index]) continue;
-          const KxVector test(float(i) + offsetI, float(j) + offsetJ, 0);
-          if (!KxIsPointInPolygon(up, polygon, count, test)) continue;
-          KxVector at = (*grid)[index];
+          const float x = float(i) + offsetI;
+          if (finite ? !row.IsInside(x)
+                     : !KxIsPointInPolygon(up, polygon, count, KxVector(x, y, 0)))
+            continue;
+          KxVector at = points[index];
           if (transformed) at.Transform(inverse);
           float scalar = 0.0f;
           KxVector vector;
-          kxdsi::Interpolate(at, pn, count, *coords, scalars, vectors, &scalar, &vector);
-          if (grid->GetScalars()) (*grid->GetScalars())[index] = scalars ? scalar : 0.0f;
-          if (grid->GetVectors()) (*grid->GetVectors())[index] = vectors ? vector : KxVector();
+          corners.Interpolate(at, &scalar, &vector);
+          if (gridScalars) gridScalars[index] = scalars ? scalar : 0.0f;
+          if (gridVectors) gridVectors[index] = vectors ? vector : KxVector();
           flags[index] = 1;
         }
+      }
     }
   }
   return true;

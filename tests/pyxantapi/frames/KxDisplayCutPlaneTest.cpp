@@ -4,7 +4,11 @@
 // frame ranges it completes.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "KxBoundingBox.h"
 #include "KxCutPlaneGrid.h"
@@ -12,10 +16,12 @@
 #include "KxDisplayNodes.h"
 #include "KxDisplaySceneItems.h"
 #include "KxFrame.h"
+#include "KxGeometryMath.h"
 #include "KxIFS.h"
 #include "KxNodes.h"
 #include "KxPart.h"
 #include "KxPartIFS.h"
+#include "KxPartResults.h"
 #include "KxPartScalarResult.h"
 #include "KxRange.h"
 
@@ -152,3 +158,175 @@ TEST(KxDisplayCutPlaneRanges, ItemsCompleteTheFramesRange)
 }
 
 }  // namespace
+
+namespace {
+
+// Polygons with their own nodes (shared corners repeated), every node of polygon k
+// carrying the scalar k + 1 and the vector (k + 1, 0, 0), as one part of the item.
+void kxdcpg_AddPolygons(KxDisplayCutPlane& item, const std::vector<std::vector<KxVector>>& shapes)
+{
+  int total = 0;
+  for (const auto& shape : shapes) total += int(shape.size());
+  KxRefPtr<KxNodes> nodes(new KxNodes);
+  nodes->SetNumNodes(total);
+  KxRefPtr<KxDataPartScalarResult> scalars(new KxDataPartScalarResult);
+  scalars->SetResultMapping(1);
+  KxRefPtr<KxDataPartVectorResult> vectors(new KxDataPartVectorResult);
+  vectors->SetResultMapping(1);
+  vectors->SetNumVectors(total, false);
+  KxRefPtr<KxIFS> polygons(new KxIFS);
+  int next = 0;
+  for (size_t k = 0; k < shapes.size(); k++) {
+    std::vector<int> connects;
+    const float value = float(k + 1);
+    for (const KxVector& corner : shapes[k]) {
+      (*nodes->GetCoordinates())[next] = corner;
+      scalars->AddValues(&value, 1);
+      vectors->SetVector(next, KxVector(value, 0, 0));
+      connects.push_back(next++);
+    }
+    ASSERT_TRUE(polygons->AddGrowPolygon(connects.data(), int(connects.size()), -1));
+  }
+  KxRefPtr<KxDisplayNodes> displayNodes(new KxDisplayNodes);
+  displayNodes->SetNodes(nodes.get());
+  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+  ifs->SetIFS(polygons.get());
+  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
+  scalar->SetDataResult(scalars.get());
+  scalar->SetResultID(KxResultID(1, -1));
+  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
+  vector->SetDataResult(vectors.get());
+  vector->SetResultID(KxResultID(2, -1));
+  KxPart* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
+  part->SetDisplayNodes(displayNodes.get());
+  part->SetPartIFS(ifs.get());
+  part->SetScalarResult(scalar.get());
+  part->AddVectorResult(vector.get());
+  part->UpdateBoundingBoxes(true, true, true);
+  ASSERT_GE(item.AddPart(part), 0);
+}
+
+// Corners on grid points and grid lines, shared edges and corners, a line, a repeated
+// corner, a self-crossing outline, a sliver and a concave outline; the last one reaches to
+// infinity.
+std::vector<std::vector<KxVector>> kxdcpg_Shapes()
+{
+  return {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+          {{4, 0, 0}, {8, 0, 0}, {8, 4, 0}, {4, 4, 0}},
+          {{4, 4, 0}, {8, 4, 0}, {4, 8, 0}},
+          {{0, 5, 0}, {3, 5, 0}, {6, 5, 0}},
+          {{0, 6, 0}, {3, 6, 0}, {3, 6, 0}, {3, 9, 0}, {0, 9, 0}},
+          {{5, 5, 0}, {9, 9, 0}, {9, 5, 0}, {5, 9, 0}},
+          {{8.5f, 0.5f, 0}, {9.5f, 9.5f, 0}, {9, 9.6f, 0}},
+          {{0, 4, 0}, {4, 4, 0}, {4, 8, 0}, {2, 5, 0}, {0, 8, 0}},
+          {{1, 9.5f, 0}, {2, 9.5f, 0}, {std::numeric_limits<float>::infinity(), 9.8f, 0}}};
+}
+
+bool kxdcpg_SameBits(const void* a, const void* b, size_t bytes)
+{
+  return std::memcmp(a, b, bytes) == 0;
+}
+
+void kxdcpg_ExpectSameGrid(const KxCutPlaneGrid& a, const KxCutPlaneGrid& b)
+{
+  ASSERT_EQ(a.GetNumPoints(), b.GetNumPoints());
+  const size_t n = size_t(a.GetNumPoints());
+  EXPECT_TRUE(kxdcpg_SameBits(a.GetData(), b.GetData(), n * sizeof(KxVector)));
+  EXPECT_TRUE(kxdcpg_SameBits(a.GetFlags().GetData(), b.GetFlags().GetData(), n));
+  EXPECT_TRUE(
+      kxdcpg_SameBits(a.GetScalars()->GetData(), b.GetScalars()->GetData(), n * sizeof(float)));
+  EXPECT_TRUE(
+      kxdcpg_SameBits(a.GetVectors()->GetData(), b.GetVectors()->GetData(), n * sizeof(KxVector)));
+}
+
+}  // namespace
+
+// With unit spacing on a plane at z = 0 the grid coordinates are the plane's, so each grid
+// point can be checked against the even-odd test itself: a point belongs to the first
+// polygon whose bounding rectangle of grid points holds it and whose test takes it, and
+// carries that polygon's values; no other point is set.
+TEST(KxDisplayCutPlaneGrid, PointsOnEdgesCornersAndDegenerateOutlinesFollowTheEvenOddTest)
+{
+  const auto shapes = kxdcpg_Shapes();
+  const KxVector up(0, 0, 1);
+  const struct {
+    float offsetI, offsetJ;
+  } cases[] = {{0, 0}, {0.5f, 0.5f}, {0.25f, 0}, {0, 0.75f}, {-1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offsetI << ", " << c.offsetJ);
+    KxDisplayCutPlane item;
+    KxCutPlane plane;
+    plane.SetPoint(KxVector(0, 0, 0));
+    plane.SetNormal(up);
+    item.SetDefinition(plane);
+    kxdcpg_AddPolygons(item, shapes);
+    ASSERT_TRUE(
+        item.ComputeGrid(1, false, c.offsetI, c.offsetJ, 0, KxBoundingBox(0, 0, -1, 10, 10, 1)));
+    const KxCutPlaneGrid& grid = *item.GetGrid();
+    ASSERT_EQ(11, grid.GetNI());
+    ASSERT_EQ(11, grid.GetNJ());
+    int claimed = 0;
+    for (int j = 0; j < 11; j++)
+      for (int i = 0; i < 11; i++) {
+        const int k = j * 11 + i;
+        const KxVector at(float(i) + c.offsetI, float(j) + c.offsetJ, 0);
+        int owner = 0;
+        for (size_t s = 0; s + 1 < shapes.size() && !owner; s++) {
+          std::vector<float> polygon;
+          float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX;
+          for (const KxVector& v : shapes[s]) {
+            polygon.insert(polygon.end(), {v.x, v.y, 0.0f});
+            x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);
+            y0 = std::fmin(y0, v.y), y1 = std::fmax(y1, v.y);
+          }
+          const bool inRectangle = i >= std::floor(x0) && i <= std::ceil(x1) &&
+                                   j >= std::floor(y0) && j <= std::ceil(y1);
+          if (inRectangle && KxIsPointInPolygon(up, polygon.data(), int(shapes[s].size()), at))
+            owner = int(s + 1);
+        }
+        EXPECT_TRUE(grid[k].IsEqual(at)) << i << ", " << j;
+        const float value = (*grid.GetScalars())[k];
+        if (owner) {
+          claimed++;
+          EXPECT_EQ(1, grid.GetFlags()[k]) << i << ", " << j;
+          EXPECT_NEAR(float(owner), value, 1e-5f) << i << ", " << j;
+          EXPECT_NEAR(float(owner), (*grid.GetVectors())[k].x, 1e-5f) << i << ", " << j;
+        } else if (grid.GetFlags()[k]) {
+          // Only the polygon reaching to infinity may take what the others leave.
+          EXPECT_NEAR(float(shapes.size()), value, 1e-5f) << i << ", " << j;
+        } else {
+          EXPECT_EQ(FLT_MAX, value) << i << ", " << j;
+          EXPECT_TRUE((*grid.GetVectors())[k].IsUndefined()) << i << ", " << j;
+        }
+      }
+    EXPECT_GT(claimed, 20);
+  }
+}
+
+// Recomputing into a grid of the same shape, after other offsets, another rotation or
+// another size, gives what a new item computes, bit for bit.
+TEST(KxDisplayCutPlaneGrid, RecomputedGridEqualsAFreshOne)
+{
+  const auto shapes = kxdcpg_Shapes();
+  const KxBoundingBox box(0, 0, -1, 10, 10, 1);
+  KxCutPlane plane;
+  plane.SetPoint(KxVector(0, 0, 0));
+  plane.SetNormal(KxVector(0, 0, 1));
+  KxDisplayCutPlane reused;
+  reused.SetDefinition(plane);
+  kxdcpg_AddPolygons(reused, shapes);
+  const struct {
+    float spacing, offsetI, offsetJ, rotation;
+  } steps[] = {{0.5f, 0.5f, 0.5f, 0}, {0.5f, 0, 0, 0},    {0.5f, 0.25f, 0.5f, 0.3f},
+               {2, 0.5f, 0.5f, 0},    {0.5f, 0, 0.5f, 0}, {0.5f, 0, 0.5f, 0}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message()
+                 << s.spacing << " " << s.offsetI << " " << s.offsetJ << " " << s.rotation);
+    ASSERT_TRUE(reused.ComputeGrid(s.spacing, false, s.offsetI, s.offsetJ, s.rotation, box));
+    KxDisplayCutPlane fresh;
+    fresh.SetDefinition(plane);
+    kxdcpg_AddPolygons(fresh, shapes);
+    ASSERT_TRUE(fresh.ComputeGrid(s.spacing, false, s.offsetI, s.offsetJ, s.rotation, box));
+    kxdcpg_ExpectSameGrid(*reused.GetGrid(), *fresh.GetGrid());
+  }
+}
