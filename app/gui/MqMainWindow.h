@@ -646,6 +646,10 @@ class MqMainWindow : public KxQMainWindow {
   KxQAction* m_pSetActions[4] = {};
   KxQAction* m_pObjectsActions[8] = {};
   // Plot, Tools and reader menus
+  // A reader call's outcome: its message when it failed, else the reload and redraw it
+  // asks for on the database (may be null).
+  void ApplyReaderResult(bool ok, const struct MqReaderCommandResult& result,
+                         class KxDatabase* database);
   void CreatePlotMenu();
   void CreateToolsMenu();
   // A submenu of the selected items (ids = their indices) and, for two or more, "Both" or

@@ -222,24 +222,7 @@ void MqMainWindow::slotFileUNVExport()
   context.m_pApplication = MqGetApplication();
   context.m_pDatabase = database;
   MqReaderCommandResult result;
-  if (!reader->ExportUNVWithResults(&context, &result)) {
-    KxString message = result.m_sMessage;
-    if (message.IsBlank()) message = KxQToKxString(tr("Error executing reader method."));
-    if (MqUILink* link = MqGetUILink()) link->Error(message);
-    return;
-  }
-  // A reload may replace the database object: its ID stays.
-  const int databaseID = database->GetID();
-  if (result.m_bReloadDatabase)
-    if (MqCommandHandler* handler = MqGetCommandHandler())
-      handler->GetDatabaseModule().Reload(database->GetName(), false);
-  if (result.m_bRedrawViews) {
-    KxIntArray cases;
-    MqViewCaseManager* manager = MqGetFrameSetManager();
-    MqViewManager* views = MqGetViewManager();
-    if (manager && views && manager->GetCaseIDsOfDatabase(databaseID, &cases))
-      views->RedrawViewsOfCases(cases);
-  }
+  ApplyReaderResult(reader->ExportUNVWithResults(&context, &result), result, database);
 }
 
 // The name the image and movie exports propose: the database name without folder and

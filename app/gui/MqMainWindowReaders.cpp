@@ -98,6 +98,32 @@ void MqMainWindow::slotReaderMenuActivated_R()
   }
 }
 
+void MqMainWindow::ApplyReaderResult(bool ok, const MqReaderCommandResult& result,
+                                     KxDatabase* database)
+{
+  if (!ok) {
+    KxString message = result.m_sMessage;
+    if (message.IsBlank())
+      message = KxQToKxString(
+          QCoreApplication::translate("MqMainWindow", "Error executing reader method."));
+    if (MqUILink* link = MqGetUILink()) link->Error(message);
+    return;
+  }
+  if (!database) return;
+  // A reload may replace the database object: its ID stays.
+  const int databaseID = database->GetID();
+  if (result.m_bReloadDatabase)
+    if (MqCommandHandler* handler = MqGetCommandHandler())
+      handler->GetDatabaseModule().Reload(database->GetName(), false);
+  if (result.m_bRedrawViews) {
+    KxIntArray cases;
+    MqViewCaseManager* manager = MqGetFrameSetManager();
+    MqViewManager* views = MqGetViewManager();
+    if (manager && views && manager->GetCaseIDsOfDatabase(databaseID, &cases))
+      views->RedrawViewsOfCases(cases);
+  }
+}
+
 void MqMainWindow::slotReaderMenuActivated(int id)
 {
   for (const ReaderMenu& menu : m_readerMenus) {
@@ -108,27 +134,8 @@ void MqMainWindow::slotReaderMenuActivated(int id)
     MqFEMReader* reader = ActiveReader(menu.interfaceType, context);
     if (!reader) return;
     MqReaderCommandResult result;
-    if (!reader->MenuItemActivated(menu.readerIDs[k], &context, &result)) {
-      KxString message = result.m_sMessage;
-      if (message.IsBlank())
-        message = KxQToKxString(
-            QCoreApplication::translate("MqMainWindow", "Error executing reader method."));
-      if (MqUILink* link = MqGetUILink()) link->Error(message);
-      return;
-    }
-    // A reload may replace the database object: its ID stays.
-    const int databaseID = context.m_pDatabase->GetID();
-    if (result.m_bReloadDatabase) {
-      MqCommandHandler* handler = MqGetCommandHandler();
-      if (handler) handler->GetDatabaseModule().Reload(context.m_pDatabase->GetName(), false);
-    }
-    if (result.m_bRedrawViews) {
-      KxIntArray cases;
-      MqViewCaseManager* manager = MqGetFrameSetManager();
-      MqViewManager* views = MqGetViewManager();
-      if (manager && views && manager->GetCaseIDsOfDatabase(databaseID, &cases))
-        views->RedrawViewsOfCases(cases);
-    }
+    ApplyReaderResult(reader->MenuItemActivated(menu.readerIDs[k], &context, &result), result,
+                      context.m_pDatabase);
     return;
   }
 }

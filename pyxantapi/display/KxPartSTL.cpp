@@ -41,32 +41,50 @@ void STLFacet(std::string& out, const KxVector& a, const KxVector& b, const KxVe
 
 }  // namespace
 
-bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name)
+bool KxGetPartSurface(const KxPart& part, KxPartSurface& out)
 {
-  out += "solid " + name + "\n";
   bool displaced = false;
   const KxDisplayNodes* nodes = part.GetCurrentDisplayNodes(&displaced);
   const KxPartIFS* partIFS = part.GetPartIFS();
-  const KxIFS* ifs = partIFS ? partIFS->GetIFS() : nullptr;
-  if (nodes && ifs && nodes->GetCoordinateData()) {
-    const int numNodes = nodes->GetNumNodes();
-    const KxVector* coordinates = nodes->GetCoordinateData();
-    KxVectorArray placed;
-    if (const KxMatrix4* matrix = part.GetTransformationMatrix()) {
-      if (!placed.Alloc(numNodes)) return false;
-      for (int n = 0; n < numNodes; n++) placed.Add(coordinates[n]);
-      placed.Transform(*matrix);
-      coordinates = placed.GetData();
-    }
-    for (int p = 0; p < ifs->GetNumPolygons(); p++) {
-      const int count = ifs->GetPolygonNodeCount(p);
-      const int* corner = ifs->GetPolygonNodes(p);
-      if (!corner || count < 3) continue;
-      bool inside = true;
-      for (int k = 0; k < count; k++) inside = inside && corner[k] >= 0 && corner[k] < numNodes;
-      if (!inside) continue;
+  out.ifs = partIFS ? partIFS->GetIFS() : nullptr;
+  out.coordinates = nullptr;
+  out.numNodes = 0;
+  if (!nodes || !out.ifs || !nodes->GetCoordinateData()) return true;
+  out.numNodes = nodes->GetNumNodes();
+  out.coordinates = nodes->GetCoordinateData();
+  if (const KxMatrix4* matrix = part.GetTransformationMatrix()) {
+    out.placed.Free();
+    if (!out.placed.Alloc(out.numNodes)) return false;
+    for (int n = 0; n < out.numNodes; n++) out.placed.Add(out.coordinates[n]);
+    out.placed.Transform(*matrix);
+    out.coordinates = out.placed.GetData();
+  }
+  return true;
+}
+
+bool KxIsWritablePolygon(const KxPartSurface& surface, int p)
+{
+  const int count = surface.ifs->GetPolygonNodeCount(p);
+  const int* corner = surface.ifs->GetPolygonNodes(p);
+  if (!corner || count < 3) return false;
+  for (int k = 0; k < count; k++)
+    if (corner[k] < 0 || corner[k] >= surface.numNodes) return false;
+  return true;
+}
+
+bool KxAppendPartSTL(std::string& out, const KxPart& part, const std::string& name)
+{
+  out += "solid " + name + "\n";
+  KxPartSurface surface;
+  if (!KxGetPartSurface(part, surface)) return false;
+  if (surface.coordinates) {
+    for (int p = 0; p < surface.ifs->GetNumPolygons(); p++) {
+      if (!KxIsWritablePolygon(surface, p)) continue;
+      const int count = surface.ifs->GetPolygonNodeCount(p);
+      const int* corner = surface.ifs->GetPolygonNodes(p);
+      const KxVector* c = surface.coordinates;
       for (int k = 1; k + 1 < count; k++)
-        STLFacet(out, coordinates[corner[0]], coordinates[corner[k]], coordinates[corner[k + 1]]);
+        STLFacet(out, c[corner[0]], c[corner[k]], c[corner[k + 1]]);
     }
   }
   out += "endsolid " + name + "\n";

@@ -12,6 +12,7 @@
 #include "KxMatrix4.h"
 #include "KxPart.h"
 #include "KxPartIFS.h"
+#include "KxPartSTL.h"
 #include "KxString.h"
 #include "KxUtf8_p.h"
 #include "platform/FileSystem.h"
@@ -28,32 +29,18 @@ void VRMLAppendPoint(std::string& out, const KxVector& p)
 // One Shape of the part's polygons; nothing for a part without polygons or nodes.
 bool VRMLAppendPart(std::string& out, const KxPart& part)
 {
-  bool displaced = false;
-  const KxDisplayNodes* nodes = part.GetCurrentDisplayNodes(&displaced);
-  const KxPartIFS* partIFS = part.GetPartIFS();
-  const KxIFS* ifs = partIFS ? partIFS->GetIFS() : nullptr;
-  if (!nodes || !ifs || !nodes->GetCoordinateData() || ifs->GetNumPolygons() <= 0) return true;
-  const int numNodes = nodes->GetNumNodes();
-  const KxVector* coordinates = nodes->GetCoordinateData();
-  KxVectorArray placed;
-  if (const KxMatrix4* matrix = part.GetTransformationMatrix()) {
-    if (!placed.Alloc(numNodes)) return false;
-    for (int n = 0; n < numNodes; n++) placed.Add(coordinates[n]);
-    placed.Transform(*matrix);
-    coordinates = placed.GetData();
-  }
+  KxPartSurface surface;
+  if (!KxGetPartSurface(part, surface)) return false;
+  if (!surface.coordinates || surface.ifs->GetNumPolygons() <= 0) return true;
   out +=
       "Shape {\n  appearance Appearance { material Material { diffuseColor 0.8 0.8 0.8 } }\n"
       "  geometry IndexedFaceSet {\n    solid FALSE\n    coord Coordinate {\n      point [\n";
-  for (int n = 0; n < numNodes; n++) VRMLAppendPoint(out, coordinates[n]);
+  for (int n = 0; n < surface.numNodes; n++) VRMLAppendPoint(out, surface.coordinates[n]);
   out += "      ]\n    }\n    coordIndex [\n";
-  for (int p = 0; p < ifs->GetNumPolygons(); p++) {
-    const int count = ifs->GetPolygonNodeCount(p);
-    const int* corner = ifs->GetPolygonNodes(p);
-    if (!corner || count < 3) continue;
-    bool inside = true;
-    for (int k = 0; k < count; k++) inside = inside && corner[k] >= 0 && corner[k] < numNodes;
-    if (!inside) continue;
+  for (int p = 0; p < surface.ifs->GetNumPolygons(); p++) {
+    if (!KxIsWritablePolygon(surface, p)) continue;
+    const int count = surface.ifs->GetPolygonNodeCount(p);
+    const int* corner = surface.ifs->GetPolygonNodes(p);
     out += "     ";
     for (int k = 0; k < count; k++) out += " " + std::to_string(corner[k]) + ",";
     out += " -1,\n";

@@ -295,29 +295,13 @@ TEST_F(ViewWidgetTest, ContextMenusAsTables)
   ASSERT_EQ(1, viewCase->GetSelectionManager()->GetNumItems());
   menu.reset(m_widget->CreateContextMenu(0, nullptr));
   ASSERT_TRUE(menu);
-  const std::vector<std::string> one = {"Object Select",
-                                        "[x]Pick Node(s)",
-                                        "Pick Element(s)",
-                                        "Pick Element Node(s)",
-                                        "Pick Polygon(s)",
-                                        "Pick Coordinate(s)",
-                                        "-",
-                                        // the main window's entry for the picked node
-                                        "Freeze selected node",
-                                        "-",
-                                        "View Properties...",
-                                        "Case Properties...",
-                                        "-",
-                                        "Reset View",
-                                        "Frame Model",
-                                        "-",
-                                        "Show/Hide >",
-                                        "-",
-                                        "Change View >",
-                                        "Assign Case >",
-                                        "Assign Analysis File >",
-                                        "-",
-                                        "Add Selected Items As Notes"};
+  const std::vector<std::string> one = {
+      "Object Select", "[x]Pick Node(s)", "Pick Element(s)", "Pick Element Node(s)",
+      "Pick Polygon(s)", "Pick Coordinate(s)", "-",
+      // the main window's entry for the picked node
+      "Freeze selected node", "-", "View Properties...", "Case Properties...", "-", "Reset View",
+      "Frame Model", "-", "Show/Hide >", "-", "Change View >", "Assign Case >",
+      "Assign Analysis File >", "-", "Add Selected Items As Notes"};
   EXPECT_EQ(one, MenuTexts(menu.get()));
   EXPECT_EQ((std::vector<std::string>{"[x]Description", "[x]Frame Number", "[x]State Info",
                                       "[x]Info Box", "[x]Legend(s)", "Axis", "[x]Navigation Cube"}),
