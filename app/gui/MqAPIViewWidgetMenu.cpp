@@ -1,6 +1,7 @@
 // The view widget's context menus and their slots. The slots act through the command
 // modules, so that each action is logged as the command it stands for.
 #include <QAction>
+#include <QIcon>
 #include <QDialog>
 
 #include "KxArray.h"
@@ -131,23 +132,35 @@ KxQPopupMenu* MqAPIViewWidget::CreateMainMenu()
     const char* text;
     void (MqAPIViewWidget::*slot)();
     bool checked;
+    const char* toolbarAction;  // whose icon the entry shows
   } modes[] = {
-      {"Object Select", &MqAPIViewWidget::slotObjectSelectMode, objectSelect},
-      {"Pick Node(s)", &MqAPIViewWidget::slotPickModeNodes, !objectSelect && itemType == 1},
-      {"Pick Element(s)", &MqAPIViewWidget::slotPickModeElements, !objectSelect && itemType == 4},
+      {"Object Select", &MqAPIViewWidget::slotObjectSelectMode, objectSelect,
+       "m_pObjectSelectAction"},
+      {"Pick Node(s)", &MqAPIViewWidget::slotPickModeNodes, !objectSelect && itemType == 1,
+       "m_pPickModeNodesAction"},
+      {"Pick Element(s)", &MqAPIViewWidget::slotPickModeElements, !objectSelect && itemType == 4,
+       "m_pPickModeElementsAction"},
       {"Pick Element Node(s)", &MqAPIViewWidget::slotPickModeElementNodes,
-       !objectSelect && itemType == 5},
-      {"Pick Polygon(s)", &MqAPIViewWidget::slotPickModePolygons, !objectSelect && itemType == 2},
+       !objectSelect && itemType == 5, "m_pPickModeElementNodesAction"},
+      {"Pick Polygon(s)", &MqAPIViewWidget::slotPickModePolygons, !objectSelect && itemType == 2,
+       "m_pPickModePolygonsAction"},
       {"Pick Coordinate(s)", &MqAPIViewWidget::slotPickModeCoordinates,
-       !objectSelect && itemType == 11},
+       !objectSelect && itemType == 11, "m_pPickMode3DCoordinatesAction"},
+  };
+  // The entries show the pictures of the main window's toolbar buttons.
+  MqMainWindow* window = MqGetMainWindow();
+  auto toolbarIcon = [window](const char* name) {
+    const QAction* action = window ? window->findChild<QAction*>(QLatin1String(name)) : nullptr;
+    return action ? action->icon() : QIcon();
   };
   for (const auto& mode : modes) {
     QAction* action = menu->addAction(tr(mode.text), this, mode.slot);
+    action->setIcon(toolbarIcon(mode.toolbarAction));
     action->setCheckable(true);
     action->setChecked(mode.checked);
   }
   // The main window's freeze-node and part-visibility entries; their slots are its own.
-  if (MqMainWindow* window = MqGetMainWindow()) {
+  if (window) {
     window->AddFreezeNodeItems(window, menu);
     window->AddPartVisibilityItems(window, menu);
   }
@@ -156,8 +169,11 @@ KxQPopupMenu* MqAPIViewWidget::CreateMainMenu()
   menu->addAction(tr("Case Properties..."), this, &MqAPIViewWidget::slotCaseProperties);
   menu->addSeparator();
   menu->addAction(tr("Reset View"), this, &MqAPIViewWidget::slotResetView);
-  menu->addAction(tr("Frame Model"), this, &MqAPIViewWidget::slotFrameModel);
+  menu->addAction(tr("Frame Model"), this, &MqAPIViewWidget::slotFrameModel)
+      ->setIcon(toolbarIcon("m_pViewFrameModelAction"));
   menu->addSeparator();
+  // The main window's plot entries for what is picked.
+  if (window && window->FillPlotMenu(menu, false)) menu->addSeparator();
 
   if (KxQPopupMenu* all = CreateCopySettingsMenu(menu, false)) {
     menu->insertItem(tr("Copy All Settings From"), all);

@@ -326,6 +326,8 @@ TEST_F(ViewWidgetTest, ContextMenusAsTables)
   ASSERT_TRUE(menu);
   std::vector<std::string> two = MenuTexts(menu.get());
   EXPECT_EQ("[x]Object Select", two[0]);
+  // The pick entries show the pictures of the main window's toolbar buttons.
+  for (int i = 0; i < 6; i++) EXPECT_FALSE(menu->actions()[i]->icon().isNull()) << two[size_t(i)];
   EXPECT_EQ("Pick Node(s)", two[1]);
   two.erase(two.begin(), two.begin() + 18);
   EXPECT_EQ((std::vector<std::string>{"-", "Add Selected Items As Distances",
