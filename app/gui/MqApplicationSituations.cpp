@@ -25,6 +25,8 @@
 #include "KxPropertyGroupAPI.h"
 #include "KxQReporterClientInterface.h"
 #include "KxQString.h"
+#include "KxSceneItemDefinition.h"
+#include "KxSceneItemListManager.h"
 #include "KxXmlDocument.h"
 #include "MqApplication.h"
 #include "MqCMDatabase.h"
@@ -284,38 +286,25 @@ void MqApplication::MapSituationChoices(KxFrameSet* frameSet, const KxDatabaseMe
   generator->SetStateIDs(
       MapStateIDs(captured.m_apStateInfo, generator->GetStateIDs(), current.m_apStateInfo));
 
-  // Each item's results are read before any is set: a setter may recompute the item.
-  if (KxCutPlaneManager* planes = frameSet->GetCutPlaneManager()) {
-    for (int i = 0; i < planes->GetNumCutPlanes(); i++) {
-      const KxResultID map = scalar(planes->GetMapScalarResultID(i));
-      const KxResultID contour = scalar(planes->GetContourResultID(i));
-      const KxResultID vectorID = vector(planes->GetMapVectorResultID(i));
-      planes->SetMapScalarResultID(i, map);
-      planes->SetContourResultID(i, contour);
-      planes->SetMapVectorResultID(i, vectorID);
+  // Cut planes and iso-surfaces: map and contour scalars, map vector.
+  const auto mapItems = [&](KxSceneItemListManager* items) {
+    for (int i = 0; items && i < items->GetNumItems(); i++) {
+      const KxSceneItemDefinition* item = items->GetDefinition(i);
+      items->SetMapScalarResultID(i, scalar(item->GetMapScalarResultID()));
+      items->SetContourResultID(i, scalar(item->GetContourResultID()));
+      items->SetMapVectorResultID(i, vector(item->GetMapVectorResultID()));
     }
-  }
-  if (KxIsoSurfaceManager* isos = frameSet->GetIsoSurfaceManager()) {
-    for (int i = 0; i < isos->GetNumIsoSurfaces(); i++) {
-      const KxResultID iso = scalar(isos->GetIsoScalarResultID(i));
-      const KxResultID map = scalar(isos->GetMapScalarResultID(i));
-      const KxResultID contour = scalar(isos->GetContourResultID(i));
-      const KxResultID vectorID = vector(isos->GetMapVectorResultID(i));
-      isos->SetIsoScalarResultID(i, iso);
-      isos->SetMapScalarResultID(i, map);
-      isos->SetContourResultID(i, contour);
-      isos->SetMapVectorResultID(i, vectorID);
-    }
-  }
-  if (KxParticleTraceManager* traces = frameSet->GetParticleTraceManager()) {
-    for (int i = 0; i < traces->GetNumParticleTraces(); i++) {
-      const KxResultID trace = vector(traces->GetTraceVectorResult(i));
-      const KxResultID map = scalar(traces->GetMapScalarResult(i));
-      const KxResultID vectorID = vector(traces->GetMapVectorResult(i));
-      traces->SetTraceVectorResult(i, trace);
-      traces->SetMapScalarResult(i, map);
-      traces->SetMapVectorResult(i, vectorID);
-    }
+  };
+  mapItems(frameSet->GetCutPlaneManager());
+  KxIsoSurfaceManager* isos = frameSet->GetIsoSurfaceManager();
+  mapItems(isos);
+  for (int i = 0; isos && i < isos->GetNumIsoSurfaces(); i++)
+    isos->SetIsoScalarResultID(i, scalar(isos->GetIsoScalarResultID(i)));
+  KxParticleTraceManager* traces = frameSet->GetParticleTraceManager();
+  for (int i = 0; traces && i < traces->GetNumParticleTraces(); i++) {
+    traces->SetTraceVectorResult(i, vector(traces->GetTraceVectorResult(i)));
+    traces->SetMapScalarResult(i, scalar(traces->GetMapScalarResult(i)));
+    traces->SetMapVectorResult(i, vector(traces->GetMapVectorResult(i)));
   }
 }
 
