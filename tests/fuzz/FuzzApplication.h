@@ -34,8 +34,7 @@ inline MqApplication* Application()
 // movie, KxF, KxFx, STL and universal-file exports, the signing of archives, import
 // image, project open/saveas, database add and createphaseresponse, result sample, plot
 // newkxf, saveimage and exportdata, cut-plane slices, particle-trace export, the Deved
-// reader's "transvalor" exports), connect to a peer (internal openremote) or end the
-// program (exit, exitonerror):
+// reader's "transvalor" exports) or end the program (exit, exitonerror):
 // looked up and echoed by the command targets, never run.
 inline bool ActsOutsideProcess(int id)
 {
@@ -72,7 +71,7 @@ inline bool ActsOutsideProcess(int id)
     case 100021:
     case 100121:
     case 100142:
-    case 100256:
+    case 100256:  // "internal openremote" connects to a server
       return true;
     default:
       return false;
