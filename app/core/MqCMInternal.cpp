@@ -1,8 +1,11 @@
 #include "MqCMInternal.h"
 
 #include "KxCommandHandlerBase.h"
+#include "MqApplication.h"
 #include "MqDatabase.h"
+#include "MqGlobals.h"
 #include "MqLSDYNAReader.h"
+#include "MqSettings.h"
 
 MqCMInternal::MqCMInternal() : MqCommandModule(0)
 {
@@ -25,4 +28,26 @@ int MqCMInternal::ToggleDatabaseCaching()
   const bool on = !MqDatabase::GetProgramCaching();
   MqDatabase::SetProgramCaching(on);
   return ReportInfo(u"Caching %d", on ? 1 : 0);
+}
+
+int MqCMInternal::OpenRemoteAnalysis()
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100256);
+  KxString host(u"127.0.0.1");
+  int port = 0;
+  if (MqSettings* settings = MqGetSettings()) {
+    KxString stored;
+    if (settings->ReadString(KxString(u"RemoteAnalysis/ServerHost"), stored) && !stored.IsBlank())
+      host = stored.Trimmed();
+    if (!settings->ReadInt(KxString(u"RemoteAnalysis/ServerPort"), &port)) port = 0;
+  }
+  ReportInfo(u"Connecting to remote server...");
+  // The port goes out as 16 bits: a larger stored number must not wrap onto another one.
+  MqApplication* application = GetApplication();
+  if (port < 1 || port > 65535 || !application ||
+      !application->OpenRemoteAnalysis(host, static_cast<unsigned>(port)))
+    return ReportError(u"Error connecting to server");
+  LogCommand();
+  return ReportInfo(u"Connect to server: %s on port %d", ~host, port);
 }

@@ -256,6 +256,8 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
     case 100215:
       if (!ReadSwitch(parser, flag, true)) return ReportParseError(parser);
       return m_global.SetOdbAutoConvert(flag);
+    case 100256:
+      return m_internal.OpenRemoteAnalysis();
     case 100265:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_internal.SetLegacyLSDYNAReader(text);

@@ -434,6 +434,12 @@ void MqViewCase::UpdateLegendDescriptions()
     UpdateLegendDescription(legends->GetLegend(i));
 }
 
+void MqViewCase::UpdateColorLegends()
+{
+  if (KxColorLegendHandler* legends = GetColorLegendHandler()) legends->UpdateAll();
+  UpdateLegendDescriptions();
+}
+
 KxString MqViewCase::GetObjectName(int objectType, int id) const
 {
   MqObjectClass* objects = m_pOCManager ? m_pOCManager->GetClass(objectType) : nullptr;

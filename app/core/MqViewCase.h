@@ -144,6 +144,9 @@ class MqViewCase : public KxFrameSet {
   // what uses it ("Frin", "Cont", "Cut", "Iso", "IsoVol", "Trace").
   void UpdateLegendDescription(KxColorLegend* legend);
   void UpdateLegendDescriptions();
+  // Every colour legend that needs it is rebuilt, then the result legends' descriptions
+  // follow what uses their results. Which legends show is decided when the case draws.
+  void UpdateColorLegends();
   // The name of the object with the ID in the case's class of the type; "Object not
   // found" when there is none.
   KxString GetObjectName(int objectType, int id) const;

@@ -18,6 +18,8 @@ class KxUbyteArray;
 class KxDataResultInfoINPArray;
 class KxDataResultSectionInfoINPArray;
 class KxDataStateInfoINPArray;
+class KxDatabaseMetaData;
+class KxFrameSet;
 class MqMessageProxy;
 class KxQRecentFileList;
 class MqCommandHandler;
@@ -184,6 +186,12 @@ class MqApplication : public KxQApplication {
   // a tie; unknown ones take the state at their position.
   static KxIntArray MapStateIDs(const KxDataStateInfoINPArray& captured, const KxIntArray& ids,
                                 const KxDataStateInfoINPArray& current);
+  // The frame set's choices made against the captured metadata, translated onto the
+  // current one: the generator's fringe, contour, displacement and visibility results,
+  // its vector and element result lists and states, and the results of every cut plane,
+  // iso-surface and particle trace. Scalar results keep their sections where they can.
+  static void MapSituationChoices(KxFrameSet* frameSet, const KxDatabaseMetaData& captured,
+                                  const KxDatabaseMetaData& current);
   void GetSavedWindowSize(int& width, int& height) const;
   void GetSavedWindowPosition(int& x, int& y) const;
   bool WasMaximized() const { return m_bSavedMaximized; }

@@ -11,16 +11,22 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxCutPlaneManager.h"
 #include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
 #include "KxIntPairArray.h"
+#include "KxIsoSurfaceManager.h"
 #include "KxMath.h"
 #include "KxOCachingDatabase.h"
 #include "KxOKxFxAccess.h"
 #include "KxOZipArchive.h"
+#include "KxParticleTraceManager.h"
 #include "KxObject.h"
 #include "KxPropertyGroupAPI.h"
 #include "KxQReporterClientInterface.h"
 #include "KxQString.h"
+#include "KxSceneItemDefinition.h"
+#include "KxSceneItemListManager.h"
 #include "KxXmlDocument.h"
 #include "MqApplication.h"
 #include "MqCMDatabase.h"
@@ -238,6 +244,71 @@ KxIntArray MqApplication::MapStateIDs(const KxDataStateInfoINPArray& captured,
   return out;
 }
 
+void MqApplication::MapSituationChoices(KxFrameSet* frameSet, const KxDatabaseMetaData& captured,
+                                        const KxDatabaseMetaData& current)
+{
+  KxFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+  if (!generator) return;
+  const KxDataResultSectionInfoINPArray* sections = &current.m_apResultSectionInfo;
+  const auto scalar = [&](const KxResultID& id) {
+    return MapResultID(captured.m_apScalarInfo, id, current.m_apScalarInfo, true, sections);
+  };
+  const auto single = [](const KxDataResultInfoINPArray& oldInfos, int id,
+                         const KxDataResultInfoINPArray& newInfos) {
+    return MapResultID(oldInfos, KxResultID(id, -1), newInfos, false, nullptr);
+  };
+  const auto vector = [&](const KxResultID& id) {
+    return single(captured.m_apVectorInfo, id.first, current.m_apVectorInfo);
+  };
+  const auto mapList = [&](const KxIntPairArray& ids, const KxDataResultInfoINPArray& oldInfos,
+                           const KxDataResultInfoINPArray& newInfos) {
+    KxIntPairArray mapped;
+    for (int i = 0; i < ids.GetCount(); i++) {
+      const KxResultID id = single(oldInfos, ids.Get(i).first, newInfos);
+      if (id.first >= 0) mapped.Add(KxIntCoord2D(id.first, id.second));
+    }
+    return mapped;
+  };
+  generator->SetFringeResultID(scalar(generator->GetFringeResultID()));
+  generator->SetContourResultID(scalar(generator->GetContourResultID()));
+  generator->SetDisplacementResultID(single(captured.m_apDisplacementInfo,
+                                            generator->GetDisplacementResultID(),
+                                            current.m_apDisplacementInfo)
+                                         .first);
+  generator->SetVisibilityResultID(single(captured.m_apVisibilityResultInfo,
+                                          generator->GetVisibilityResultID(),
+                                          current.m_apVisibilityResultInfo)
+                                       .first);
+  generator->SetVectorResultIDs(
+      mapList(generator->GetVectorResultIDs(), captured.m_apVectorInfo, current.m_apVectorInfo));
+  generator->SetElementResultIDs(mapList(generator->GetElementResultIDs(),
+                                         captured.m_apElementResultInfo,
+                                         current.m_apElementResultInfo));
+  generator->SetStateIDs(
+      MapStateIDs(captured.m_apStateInfo, generator->GetStateIDs(), current.m_apStateInfo));
+
+  // Cut planes and iso-surfaces: map and contour scalars, map vector.
+  const auto mapItems = [&](KxSceneItemListManager* items) {
+    for (int i = 0; items && i < items->GetNumItems(); i++) {
+      const KxSceneItemDefinition* item = items->GetDefinition(i);
+      items->SetMapScalarResultID(i, scalar(item->GetMapScalarResultID()));
+      items->SetContourResultID(i, scalar(item->GetContourResultID()));
+      items->SetMapVectorResultID(i, vector(item->GetMapVectorResultID()));
+    }
+  };
+  mapItems(frameSet->GetCutPlaneManager());
+  KxIsoSurfaceManager* isos = frameSet->GetIsoSurfaceManager();
+  mapItems(isos);
+  for (int i = 0; isos && i < isos->GetNumIsoSurfaces(); i++)
+    isos->SetIsoScalarResultID(i, scalar(isos->GetIsoScalarResultID(i)));
+  KxParticleTraceManager* traces = frameSet->GetParticleTraceManager();
+  for (int i = 0; traces && i < traces->GetNumParticleTraces(); i++) {
+    traces->SetTraceVectorResult(i, vector(traces->GetTraceVectorResult(i)));
+    traces->SetMapScalarResult(i, scalar(traces->GetMapScalarResult(i)));
+    traces->SetMapVectorResult(i, vector(traces->GetMapVectorResult(i)));
+  }
+}
+
 void MqApplication::slotReporterSituationReceived(const KxString& name, const KxUbyteArray& archive)
 {
   if (!m_pCommandHandler) return;
@@ -328,39 +399,7 @@ bool MqApplication::UpdateSituation(const KxString& name, const KxUbyteArray& ar
   KxDatabaseMetaData captured(nullptr);
   if (generator && now && source.hasMetaData &&
       KxCachingDatabase::ReadMetaDataFromXml(captured, source.metaDataDocument)) {
-    const KxDataResultSectionInfoINPArray* sections = &now->m_apResultSectionInfo;
-    generator->SetFringeResultID(MapResultID(captured.m_apScalarInfo,
-                                             generator->GetFringeResultID(), now->m_apScalarInfo,
-                                             true, sections));
-    generator->SetContourResultID(MapResultID(captured.m_apScalarInfo,
-                                              generator->GetContourResultID(), now->m_apScalarInfo,
-                                              true, sections));
-    generator->SetDisplacementResultID(
-        MapResultID(captured.m_apDisplacementInfo,
-                    KxResultID(generator->GetDisplacementResultID(), -1), now->m_apDisplacementInfo,
-                    false, nullptr)
-            .first);
-    generator->SetVisibilityResultID(MapResultID(captured.m_apVisibilityResultInfo,
-                                                 KxResultID(generator->GetVisibilityResultID(), -1),
-                                                 now->m_apVisibilityResultInfo, false, nullptr)
-                                         .first);
-    const auto mapList = [&](const KxIntPairArray& ids, const KxDataResultInfoINPArray& oldInfos,
-                             const KxDataResultInfoINPArray& newInfos) {
-      KxIntPairArray mapped;
-      for (int i = 0; i < ids.GetCount(); i++) {
-        const KxResultID id =
-            MapResultID(oldInfos, KxResultID(ids.Get(i).first, -1), newInfos, false, nullptr);
-        if (id.first >= 0) mapped.Add(KxIntCoord2D(id.first, id.second));
-      }
-      return mapped;
-    };
-    generator->SetVectorResultIDs(
-        mapList(generator->GetVectorResultIDs(), captured.m_apVectorInfo, now->m_apVectorInfo));
-    generator->SetElementResultIDs(mapList(generator->GetElementResultIDs(),
-                                           captured.m_apElementResultInfo,
-                                           now->m_apElementResultInfo));
-    generator->SetStateIDs(
-        MapStateIDs(captured.m_apStateInfo, generator->GetStateIDs(), now->m_apStateInfo));
+    MapSituationChoices(viewCase, captured, *now);
     generator->Reset();
     generator->GenerateDisplayModel(nullptr);
   }

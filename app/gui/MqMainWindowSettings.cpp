@@ -9,6 +9,7 @@
 #include "KxQ3DConnexion3DMouseHandler.h"
 #include "KxQDockLayoutText.h"
 #include "KxQRecentFileList.h"
+#include "KxQReporterClientInterface.h"
 #include "KxQString.h"
 #include "MqApplication.h"
 #include "MqCentralWidget.h"
@@ -331,8 +332,16 @@ void MqMainWindow::SaveSettings()
   MqSettings* settings = MqGetSettings();
   if (!settings) return;
   if (!m_bFullScreen) {
-    const int values[4] = {x(), y(), width(), height()};
-    const bool maximized = isMaximized();
+    int values[4] = {x(), y(), width(), height()};
+    bool maximized = isMaximized();
+    // Beside a running report builder the window is placed for the pair: the geometry
+    // worth keeping is the one from before.
+    KxQReporterClientInterface* reporter = application ? application->GetReporterClient() : nullptr;
+    if (reporter && reporter->IsConnected()) {
+      application->GetSavedWindowPosition(values[0], values[1]);
+      application->GetSavedWindowSize(values[2], values[3]);
+      maximized = application->WasMaximized();
+    }
     for (int i = 0; i < 4; i++) settings->WriteInt(KxString(kGeometryKeys[i]), values[i]);
     settings->WriteBool(KxString(u"Layout/MainWindowMaximized"), maximized);
     settings->WriteString(KxString(u"Layout/WidgetConfig"), KxQToKxString(GetWidgetConfigText()));

@@ -10,6 +10,7 @@
 #include "KxCutSurfaceManager.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxError.h"
+#include "KxGImageExportDialog.h"
 #include "KxQStatusBar.h"
 #include "KxQString.h"
 #include "KxTrace.h"
@@ -17,7 +18,11 @@
 #include "MqMainWindow.h"
 #include "MqGlobalOCManager.h"
 #include "MqOptions.h"
+#include "MqPOParticleTrace.h"
+#include "MqObjectClass.h"
+#include "MqParticleTraceBoxParams.h"
 #include "MqProject.h"
+#include "MqView.h"
 #include "MqViewCase.h"
 #include "MqCommandWindow.h"
 #include "MqProjectWorkspace.h"
@@ -193,11 +198,47 @@ void MqUILink::RefreshProperties()
     window->GetPropertiesWidget()->SyncWithCurrentClass();
 }
 
+void MqUILink::RefreshLegends()
+{
+  if (MqViewCase* viewCase = MqGetActiveViewCase()) viewCase->UpdateColorLegends();
+}
+
+void MqUILink::ReReadResultProperties(const int (*rows)[2], int count)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  MqObjectClassManager* manager = viewCase ? viewCase->GetOCManager() : nullptr;
+  for (int i = 0; manager && i < count; i++) manager->ReadValue(rows[i][0], rows[i][1]);
+}
+
+void MqUILink::ApplyParticleTraceBoxRule()
+{
+  MqView* view = MqGetActiveView();
+  if (!view) return;
+  MqObjectClass* traces = MqGetViewCaseObjectClass(4096);
+  const MqPOParticleTrace* box = nullptr;
+  bool exactlyOne = false;
+  if (traces && IsPropertyPaneClass(traces) && traces->HasSelection(&exactlyOne) && exactlyOne) {
+    const auto* trace = dynamic_cast<const MqPOParticleTrace*>(
+        traces->GetPropertiesObject(traces->FindNextSelected(0)));
+    if (trace && trace->GetClassSubType() == 4 && trace->GetBoxParams()) box = trace;
+  }
+  if (!box) {
+    view->SetShowBoxLocator(false);
+    return;
+  }
+  // The box of the trace, in the locator's own look, without its drag handles.
+  view->ResetBoxLocatorStyle(false);
+  view->SetBoxLocatorActive(false);
+  view->SetSeedBoxParams(*box->GetBoxParams(), false);
+  view->SetShowBoxLocator(true);
+}
+
 void MqUILink::ProjectCreatedOpened()
 {
   Trace(u"MqUILink::ProjectCreatedOpened()");
   RefreshWorkspace();
   RefreshSelectionPane(-1);
+  KxGImageExportDialog::SetLastFileName(KxString(u"Pyxant"));
 }
 
 void MqUILink::ProjectClosed()
@@ -246,6 +287,7 @@ void MqUILink::DatabaseMetaDataChanged(int databaseID)
 void MqUILink::ObjectAddedDeleted(int)
 {
   Trace(u"MqUILink::ObjectAddedDeleted()");
+  RefreshLegends();
   RefreshWorkspace();
   RefreshProperties();
 }
@@ -279,6 +321,7 @@ void MqUILink::ObjectSelectionChanged(int flags)
   Trace(u"MqUILink::ObjectSelectionChanged()");
   RefreshWorkspace();
   RefreshProperties();
+  ApplyParticleTraceBoxRule();
   if ((flags & 8) && MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
 }
 
@@ -305,6 +348,7 @@ void MqUILink::ShowUpdatePropWidgetPane()
 void MqUILink::ResultVariableChanged()
 {
   Trace(u"MqUILink::ResultVariableChanged()");
+  RefreshLegends();
   RefreshWorkspace();
   RefreshSelectionPane(-1);
   RefreshProperties();
@@ -379,6 +423,9 @@ MqWaitCursor::~MqWaitCursor()
 void MqUILink::ResultStateChanged()
 {
   Trace(u"MqUILink::ResultStateChanged()");
+  static const int kStateRows[][2] = {{1, 451}, {1, 459}, {64, 150}, {8192, 175}, {8192, 176}};
+  ReReadResultProperties(kStateRows, int(sizeof kStateRows / sizeof kStateRows[0]));
+  RefreshLegends();
   RefreshProperties();
   RefreshWorkspace();
   RefreshSelectionPane(-1);
@@ -387,6 +434,11 @@ void MqUILink::ResultStateChanged()
 void MqUILink::ResultSectionChanged()
 {
   Trace(u"MqUILink::ResultSectionChanged()");
+  static const int kSectionRows[][2] = {
+      {32, 214},   {32, 229},   {32, 216},   {64, 152},    {64, 154},    {64, 164},   {64, 156},
+      {8192, 178}, {8192, 179}, {8192, 180}, {4096, 1701}, {4096, 1702}, {4096, 1703}};
+  ReReadResultProperties(kSectionRows, int(sizeof kSectionRows / sizeof kSectionRows[0]));
+  RefreshLegends();
   RefreshWorkspace();
   RefreshSelectionPane(-1);
   RefreshProperties();

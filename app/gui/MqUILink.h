@@ -45,8 +45,10 @@ class MqUILink {
   bool GetShowDialogs() const { return m_bShowDialogs; }
   void SetTrace(bool trace) { m_bTrace = trace; }
 
-  // Notifications. The panels they refresh are not built yet: each traces its name and
-  // repaints the viewports where it concerns them.
+  // Notifications: each traces its name, then brings the panels, the views and the active
+  // case's legends in line with what changed. A selection change also shows the box
+  // locator for the one selected box particle trace of the property pane's class, and
+  // hides it otherwise.
   void ProjectCreatedOpened();
   void ProjectClosed();
   void ActiveViewChanged();
@@ -90,6 +92,11 @@ class MqUILink {
   // class. Nothing without a main window.
   void RefreshWorkspace();
   void RefreshProperties();
+  // The active case's legends follow its results.
+  void RefreshLegends();
+  // The active case's classes read back the (class type, property ID) rows.
+  void ReReadResultProperties(const int (*rows)[2], int count);
+  void ApplyParticleTraceBoxRule();
 
   bool m_bTrace = false;
   bool m_bShowDialogs = true;

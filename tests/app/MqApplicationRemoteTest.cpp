@@ -8,13 +8,17 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "SettingsSnapshot.h"
 #include "KxArray.h"
 #include "KxCSVInterface.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxQCSDataPacket.h"
+#include "KxString.h"
 #include "MqApplication.h"
 #include "MqDataManager.h"
+#include "MqGlobals.h"
+#include "MqSettings.h"
 #include "MqViewCaseManager.h"
 
 namespace {
@@ -137,4 +141,38 @@ TEST_F(ApplicationRemoteTest, MetadataFillsTheRemoteDatabase)
   EXPECT_EQ(database->GetMetaData()->GetNumStates(), 2);
   EXPECT_EQ(database->GetMetaData()->GetNumScalarResults(), 1);
   EXPECT_EQ(Utf8(database->GetMetaData()->GetAnalysisTitle()), "Remote run");
+}
+
+// The command connects to the server the connection dialog remembers; a port that is
+// unset or does not fit 16 bits connects nowhere (70000 would otherwise reach 4464).
+TEST_F(ApplicationRemoteTest, CommandConnectsToTheRememberedServer)
+{
+  FakeVisualizationServer server(1);
+  apptest::SettingsSnapshot kept(MqGetSettings());
+  MqSettings* settings = MqGetSettings();
+  settings->remove(QStringLiteral("RemoteAnalysis"));
+  ASSERT_EQ(Run("project new"), 256);
+  MqProject* before = App()->GetProject();
+  const struct {
+    const char* what;
+    int port;  // 0: unset
+  } refused[] = {{"unset", 0}, {"negative", -1}, {"beyond 16 bits", 65536 + server.Port()}};
+  for (const auto& c : refused) {
+    if (c.port) settings->WriteInt(KxString(u"RemoteAnalysis/ServerPort"), c.port);
+    std::string out, err;
+    EXPECT_LT(Run("internal openremote", &out, &err), 256) << c.what;
+    EXPECT_NE(out.find("Connecting to remote server..."), std::string::npos) << c.what;
+    EXPECT_NE(err.find("Error connecting to server"), std::string::npos) << c.what << err;
+    EXPECT_EQ(App()->GetProject(), before) << c.what;
+  }
+
+  settings->WriteString(KxString(u"RemoteAnalysis/ServerHost"), KxString(u"localhost"));
+  settings->WriteInt(KxString(u"RemoteAnalysis/ServerPort"), server.Port());
+  std::string out;
+  EXPECT_EQ(Run("internal openremote", &out), 256);
+  EXPECT_NE(out.find("Connect to server: localhost on port " + std::to_string(server.Port())),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(App()->GetDataManager()->GetNumDatabases(), 1);
+  EXPECT_EQ(Utf8(App()->GetDataManager()->GetDatabaseAt(0)->GetName()), "Remote Analysis");
 }

@@ -7,16 +7,23 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxArray.h"
+#include "KxCutPlaneManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFrameGenerator.h"
+#include "KxFrameSet.h"
+#include "KxIntPairArray.h"
+#include "KxIsoSurfaceManager.h"
 #include "KxOCachingDatabase.h"
 #include "KxOZipArchive.h"
+#include "KxParticleTraceManager.h"
 #include "KxObject.h"
 #include "KxQReporterClientInterface.h"
 #include "KxXmlDocument.h"
@@ -182,6 +189,89 @@ TEST(MqApplicationMapping, ResultIDs)
     EXPECT_EQ(out.first, c.outID) << c.id << "/" << c.section;
     EXPECT_EQ(out.second, c.outSection) << c.id << "/" << c.section;
   }
+}
+
+// Every choice of a case follows its result by name onto the current metadata: the
+// generator's and those of the cut planes, iso-surfaces and particle traces.
+TEST(MqApplicationMapping, SituationChoicesOfTheCaseAndItsItems)
+{
+  KxDatabaseMetaData captured(nullptr), current(nullptr);
+  AddResult(captured.m_apScalarInfo, 1, u"Stress");
+  AddResult(captured.m_apScalarInfo, 2, u"Strain");
+  AddResult(captured.m_apScalarInfo, 3, u"Gone");
+  AddResult(current.m_apScalarInfo, 20, u"Strain");
+  AddResult(current.m_apScalarInfo, 10, u"Stress");
+  AddResult(captured.m_apVectorInfo, 1, u"Velocity");
+  AddResult(captured.m_apVectorInfo, 2, u"Vorticity");
+  AddResult(current.m_apVectorInfo, 31, u"Vorticity");
+  AddResult(current.m_apVectorInfo, 30, u"Velocity");
+  AddResult(captured.m_apDisplacementInfo, 1, u"Displacement");
+  AddResult(current.m_apDisplacementInfo, 40, u"Displacement");
+  for (int id : {6, 7}) {
+    auto* section = new KxDataResultSectionInfo;
+    section->m_iID = id;
+    current.m_apResultSectionInfo.Add(section);
+  }
+  AddState(captured.m_apStateInfo, 1, 0.0f);
+  AddState(captured.m_apStateInfo, 2, 1.0f);
+  for (int k = 0; k < 3; k++) AddState(current.m_apStateInfo, 50 + k, 0.5f * k);
+
+  KxRefPtr<KxFrameSet> frameSet(KxFrameSet::Create(1));
+  ASSERT_TRUE(frameSet);
+  KxFrameGenerator* generator = frameSet->GetFrameGenerator();
+  generator->SetFringeResultID(KxResultID(1, 7));
+  generator->SetContourResultID(KxResultID(3, -1));
+  generator->SetDisplacementResultID(1);
+  KxIntPairArray vectors;
+  vectors.Add(KxIntCoord2D(2, -1));
+  vectors.Add(KxIntCoord2D(9, -1));
+  generator->SetVectorResultIDs(vectors);
+  KxIntArray states;
+  states.Add(1);
+  states.Add(2);
+  generator->SetStateIDs(states);
+
+  KxCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+  ASSERT_GE(planes->Add(-1), 0);
+  ASSERT_GE(planes->Add(-1), 0);
+  planes->SetMapScalarResultID(0, KxResultID(2, 6));
+  planes->SetContourResultID(0, KxResultID(1, 99));
+  planes->SetMapVectorResultID(0, KxResultID(1, -1));
+  planes->SetMapScalarResultID(1, KxResultID(3, 0));
+  KxIsoSurfaceManager* isos = frameSet->GetIsoSurfaceManager();
+  ASSERT_GE(isos->Add(-1), 0);
+  isos->SetIsoScalarResultID(0, KxResultID(1, -1));
+  isos->SetMapScalarResultID(0, KxResultID(2, 7));
+  isos->SetContourResultID(0, KxResultID(3, 6));
+  isos->SetMapVectorResultID(0, KxResultID(2, -1));
+  KxParticleTraceManager* traces = frameSet->GetParticleTraceManager();
+  ASSERT_GE(traces->Add(-1), 0);
+  traces->SetTraceVectorResult(0, KxResultID(1, -1));
+  traces->SetMapScalarResult(0, KxResultID(2, 6));
+  traces->SetMapVectorResult(0, KxResultID(2, -1));
+
+  MqApplication::MapSituationChoices(frameSet.get(), captured, current);
+
+  const auto pair = [](const KxResultID& id) { return std::make_pair(id.first, id.second); };
+  using P = std::pair<int, int>;
+  EXPECT_EQ(pair(generator->GetFringeResultID()), P(10, 7));
+  EXPECT_EQ(pair(generator->GetContourResultID()), P(-1, -1));
+  EXPECT_EQ(generator->GetDisplacementResultID(), 40);
+  ASSERT_EQ(generator->GetVectorResultIDs().GetCount(), 1);  // the unknown one is dropped
+  EXPECT_EQ(generator->GetVectorResultIDs().Get(0).first, 31);
+  EXPECT_EQ(Ids(generator->GetStateIDs()), (std::vector<int>{50, 52}));
+
+  EXPECT_EQ(pair(planes->GetMapScalarResultID(0)), P(20, 6));
+  EXPECT_EQ(pair(planes->GetContourResultID(0)), P(10, 6));  // a section gone: the first
+  EXPECT_EQ(pair(planes->GetMapVectorResultID(0)), P(30, -1));
+  EXPECT_EQ(pair(planes->GetMapScalarResultID(1)), P(-1, -1));
+  EXPECT_EQ(pair(isos->GetIsoScalarResultID(0)), P(10, -1));
+  EXPECT_EQ(pair(isos->GetMapScalarResultID(0)), P(20, 7));
+  EXPECT_EQ(pair(isos->GetContourResultID(0)), P(-1, -1));
+  EXPECT_EQ(pair(isos->GetMapVectorResultID(0)), P(31, -1));
+  EXPECT_EQ(pair(traces->GetTraceVectorResult(0)), P(30, -1));
+  EXPECT_EQ(pair(traces->GetMapScalarResult(0)), P(20, 6));
+  EXPECT_EQ(pair(traces->GetMapVectorResult(0)), P(31, -1));
 }
 
 TEST_F(ApplicationReporterTest, ClientSignalsReachTheApplication)

@@ -8,13 +8,16 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "KxQReporterClientInterface.h"
 #include "KxString.h"
+#include "MqApplication.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
 #include "MqSelectionPane.h"
 #include "MqSettings.h"
 #include "MqViewManager.h"
 #include "MqViewports.h"
+#include "pyxantapi/qt/ReporterClientTestSupport.h"
 
 namespace {
 
@@ -143,6 +146,45 @@ TEST_F(MainWindowSettingsTest, FullScreenAtTheEndKeepsTheStoredGeometry)
   window->resize(720, 500);
   delete window;
   EXPECT_EQ(720, Int("Layout/MainWindowWidth"));
+}
+
+// While the report builder runs beside it, the window is placed for the pair; what is
+// kept is the geometry from before it was launched.
+TEST_F(MainWindowSettingsTest, BesideTheReportBuilderTheEarlierGeometryIsKept)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(reportertest::InstallFakeReporter(folder.File("bin")));
+  MqApplication::SetProgramFolderForTests(Kx(folder.File("bin") + "/"));
+  reportertest::FakeReporterEnvironment environment(folder.File("log.bin"));
+  auto* window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(window);
+  window->showNormal();
+  window->resize(640, 480);
+  window->move(30, 40);
+  KxQReporterClientInterface* client = App()->GetReporterClient();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(client->Connect(nullptr));
+  ASSERT_TRUE(client->IsConnected());
+  window->resize(600, 400);  // the place beside the builder, or the user's own moves
+  delete window;
+  App()->SetMainWidget(nullptr);  // the builder's exit must not reach the window
+  EXPECT_EQ(640, Int("Layout/MainWindowWidth"));
+  EXPECT_EQ(480, Int("Layout/MainWindowHeight"));
+  bool maximized = true;
+  EXPECT_TRUE(Settings()->ReadBool(Kx("Layout/MainWindowMaximized"), &maximized));
+  EXPECT_FALSE(maximized);
+
+  client->ExecuteReporterCommand(KxString(u"exit"), nullptr);
+  EXPECT_TRUE(reportertest::WaitUntil([client] { return !client->IsConnected(); }, 10000));
+  MqApplication::SetProgramFolderForTests(KxString(u""));
+  // Without the builder the window's own geometry is written.
+  window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(window);
+  window->showNormal();
+  window->resize(610, 410);
+  delete window;
+  EXPECT_EQ(610, Int("Layout/MainWindowWidth"));
+  EXPECT_EQ(410, Int("Layout/MainWindowHeight"));
 }
 
 TEST_F(MainWindowSettingsTest, PreferencesApplyOnlyWhatChanged)

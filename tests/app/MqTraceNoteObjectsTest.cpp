@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
@@ -17,14 +18,19 @@
 #include "KxAnnotation.h"
 #include "KxAnnotationManager.h"
 #include "KxBoundingBox.h"
+#include "KxColorLegend.h"
+#include "KxFrameGenerator.h"
 #include "KxLabelDrawer.h"
+#include "KxLocators.h"
 #include "KxParticleTraceManager.h"
 #include "KxParticleTraceMethod.h"
 #include "KxSelection.h"
 #include "KxSelectionManager.h"
+#include "MqApplication.h"
 #include "MqCMAnnotation.h"
 #include "MqCMParticleTrace.h"
 #include "MqGlobals.h"
+#include "MqMainWindow.h"
 #include "MqOCAnnotation.h"
 #include "MqOCParticleTrace.h"
 #include "MqPOAnnotation.h"
@@ -32,6 +38,7 @@
 #include "MqParticleTraceBoxParams.h"
 #include "MqPropInfo.h"
 #include "MqPropVal.h"
+#include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
@@ -631,3 +638,58 @@ TEST_F(TraceNoteObjectsTest, SelectedNodesBecomeDistances)
 }
 
 }  // namespace
+
+// The property pane's one selected box trace shows its box in the active view, without
+// the drag handles; any other selection hides it.
+TEST_F(TraceNoteObjectsTest, TheOneSelectedBoxTraceShowsItsBox)
+{
+  auto* window = new MqMainWindow(nullptr);
+  App()->SetMainWidget(window);
+  MqView* view = MqGetActiveView();
+  ASSERT_TRUE(view && view->GetBoxLocator());
+  MqPOParticleTrace* box = NewTrace("particletrace new bx, box");
+  ASSERT_TRUE(box && box->GetBoxParams());
+  ASSERT_TRUE(NewTrace("particletrace new pt"));
+  EXPECT_EQ(256, Run("particletrace box numparticlesx 3"));  // pt is selected: nothing
+  const struct {
+    const char* line;
+    bool shown;
+  } steps[] = {
+      {"particletrace select bx", true}, {"particletrace select pt", false},
+      {"particletrace select bx", true}, {"particletrace addselect pt", false},
+      {"particletrace select bx", true}, {"particletrace unselect bx", false},
+  };
+  for (const auto& step : steps) {
+    ASSERT_EQ(256, Run(step.line)) << step.line;
+    EXPECT_EQ(step.shown, view->GetShowBoxLocator()) << step.line;
+    if (!step.shown) continue;
+    EXPECT_TRUE(view->GetSeedBoxParams() == *box->GetBoxParams()) << step.line;
+    EXPECT_FALSE(view->GetBoxLocator()->GetShowCorners()) << step.line;
+    EXPECT_FALSE(view->GetBoxLocator()->GetShowCenterAxes()) << step.line;
+  }
+  App()->SetMainWidget(nullptr);
+  delete window;
+}
+
+// After a change of results the legends' descriptions say what uses them.
+TEST_F(TraceSectionsTest, LegendsFollowAChangeOfResults)
+{
+  m_case->SetFringeScalarID(7);
+  ASSERT_TRUE(m_case->SyncResultSelection(true));
+  ASSERT_TRUE(m_case->GetFrameGenerator()->GenerateDisplayModel(nullptr));
+  KxResultID shown = m_case->GetFrameGenerator()->GetFringeResultID();
+  KxColorLegend* legend = m_case->GetColorLegend(0, shown);
+  ASSERT_TRUE(legend);
+  const std::string before = Utf8(legend->GetDescription());
+  ASSERT_EQ(before.substr(before.size() - 5), "\nFrin");
+  m_case->GetFrameGenerator()->SetContourResultID(shown);
+  MqUILink* link = App()->GetUILink();
+  for (const auto& notify : std::vector<std::function<void()>>{
+           [link] { link->ResultVariableChanged(); }, [link] { link->ResultStateChanged(); },
+           [link] { link->ResultSectionChanged(); }, [link] { link->ObjectAddedDeleted(0); }}) {
+    legend->SetDescription(Kx(before));
+    notify();
+    const std::string after = Utf8(legend->GetDescription());
+    EXPECT_EQ(after.substr(after.size() - 11), "\nFrin, Cont") << after;
+  }
+}

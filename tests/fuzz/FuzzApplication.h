@@ -81,6 +81,7 @@ inline bool ActsOutsideProcess(int id)
     case 100021:
     case 100121:
     case 100142:
+    case 100256:  // "internal openremote" connects to a server
       return true;
     default:
       return false;
