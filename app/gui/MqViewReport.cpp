@@ -1,6 +1,8 @@
 // The macros a report-builder situation carries about what the active view shows.
 #include "KxBoundingBox.h"
 #include "KxDataMetaDataInfo.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataInterface.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFile.h"
@@ -11,6 +13,7 @@
 #include "KxInfoBox.h"
 #include "KxReporterTableData.h"
 #include "KxViewSettings.h"
+#include "MqDevedReader.h"
 #include "MqGlobals.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -127,6 +130,16 @@ bool MqView::AddReportData(KxReporterMacroTable& table)
   KxString info;
   for (int i = 0; i < lines.GetCount(); i++) info += (i ? KxString(u"\n") : KxString()) + lines[i];
   table.Add(KxString(u"INFO_BOX_CONTENT"), info);
+  // A Deved run adds the keys of its own report data files.
+  KxDataInterface* data = database->GetInterface();
+  auto* fem =
+      data && data->GetInterfaceType() == 1009 ? dynamic_cast<KxDataFEMInterface*>(data) : nullptr;
+  if (auto* deved = fem ? dynamic_cast<MqDevedReader*>(fem->GetFEMReader()) : nullptr) {
+    KxStringArray keys, values;
+    const bool read = deved->AddReportData(keys, values);
+    for (int i = 0; i < keys.GetCount(); i++) table.SetValue(keys[i], values[i]);
+    if (!read) return false;
+  }
   return true;
 }
 

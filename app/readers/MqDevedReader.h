@@ -368,6 +368,12 @@ class MqDevedReader : public MqFEMReader {
   // The simulation folder + part name + ".kxf" when that file exists, else empty. Path
   // separators in the name become '_', so no file outside the folder is offered.
   KxString GetPartPlotFileName(KxString partName) const;
+  // The keys and values of the run's report data files ("ReportBuilder*.xml" in the run's
+  // folder, in name order): each element below a file's root gives its path of tags
+  // joined by '.', each attribute that path + "." + its name. A key met again takes the
+  // later value. False when a file cannot be read or has no root element (the files after
+  // it are not read).
+  bool AddReportData(KxStringArray& keys, KxStringArray& values) const;
   // The mirror pass count of two planes: 2 for (nearly) opposite normals, else
   // trunc(2 pi / angle) - 1 (pi for DEVED2), clamped to 1..360.
   static int GetMirrorPassCount(const KxVector& normal1, const KxVector& normal2, bool twoD);

@@ -154,6 +154,14 @@ void KxReporterMacroTable::Clear()
   m_values.Free();
 }
 
+bool KxReporterMacroTable::SetValue(const KxString& name, const KxString& value)
+{
+  const int index = IndexOf(name);
+  if (index < 0) return Add(name, value);
+  m_values[index] = value;
+  return true;
+}
+
 bool KxReporterMacroTable::Add(const KxString& name, const KxString& value)
 {
   if (!m_names.Add(name)) return false;

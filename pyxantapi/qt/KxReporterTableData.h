@@ -48,6 +48,8 @@ class KxReporterMacroTable {
   bool Add(const KxString& name, int value);                  // "%d"
   bool Add(const KxString& name, float value);                // "%g"
   bool Add(const KxString& name, float x, float y, float z);  // "%f %f %f"
+  // The value of the first pair of that name replaced, or a new pair.
+  bool SetValue(const KxString& name, const KxString& value);
   // False without change when the two lists differ in length.
   bool AddAll(const KxStringArray& names, const KxStringArray& values);
   int GetCount() const { return m_names.GetCount(); }

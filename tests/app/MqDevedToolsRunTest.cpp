@@ -22,6 +22,7 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxReporterTableData.h"
 #include "MqApplication.h"
 #include "MqDevedReader.h"
 #include "MqFEMReader.h"
@@ -30,6 +31,7 @@
 #include "MqSettings.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxVector.h"
+#include "MqView.h"
 #include "MqViewCase.h"
 #include "readers/DevedFixtureWriter.h"
 
@@ -423,3 +425,19 @@ TEST(MqDevedToolsBatch, CommandFileRunsTheExportsWithoutADisplay)
 }
 
 }  // namespace
+
+// A situation's macros of a Deved run carry the keys of the run's report data files.
+TEST_F(MqDevedToolsRunTest, ReportMacrosHoldTheRunsReportData)
+{
+  Put("ReportBuilder1.xml", "<Report><Info><Press force=\"12 MN\">Line 3</Press></Info></Report>");
+  ASSERT_NE(Open(), nullptr);
+  MqView* view = MqGetActiveView();
+  ASSERT_NE(view, nullptr);
+  KxReporterMacroTable macros;
+  view->FillReporterMacros(macros);
+  EXPECT_EQ(KxString(u"run.don"), macros.GetValue(KxString(u"DATABASE_NAME")));
+  EXPECT_EQ(KxString(u"12 MN"), macros.GetValue(KxString(u"Press.force")));
+  EXPECT_EQ(KxString(u"Line 3"), macros.GetValue(KxString(u"Press")));
+  // The run's keys follow the view's own.
+  EXPECT_GT(macros.IndexOf(KxString(u"Press")), macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
+}

@@ -319,4 +319,36 @@ TEST(MqDevedProperties, PartPlotFilesStayInTheRunFolder)
   EXPECT_EQ(Utf8(run.reader.GetPartPlotFileName(Kx("../Billet"))), "");
 }
 
+TEST(MqDevedProperties, ReportDataFilesBecomeKeysInNameOrder)
+{
+  DevedToolRun run;
+  run.Increment("pa1.fg3", {});
+  // The root's children give no name of their own; their subtrees do.
+  run.Put("ReportBuilder1.xml",
+          "<Report><Info><Project name=\"P1\">Bridge<Load case=\"2\"/></Project>"
+          "<Material>Steel</Material></Info></Report>");
+  // Read after the first: a key met again takes this value; UTF-8 text stays whole.
+  run.Put("ReportBuilder2.xml",
+          "<Report><More><Material>Aluminium \xc3\xa9</Material></More></Report>");
+  run.Put("Other.xml", "<Report><X><Y>1</Y></X></Report>");
+  ASSERT_TRUE(run.Init("pa1.fg3"));
+  KxStringArray keys, values;
+  ASSERT_TRUE(run.reader.AddReportData(keys, values));
+  std::vector<std::string> rows;
+  for (int i = 0; i < keys.GetCount(); i++) rows.push_back(Utf8(keys[i]) + "=" + Utf8(values[i]));
+  EXPECT_EQ((std::vector<std::string>{"Project.name=P1", "Project=Bridge", "Project.Load.case=2",
+                                      "Material=Aluminium \xc3\xa9"}),
+            rows);
+
+  // A file that does not parse ends the reading with false; the files after it are not read.
+  run.Put("ReportBuilder0.xml", "<Report><Info>");
+  keys.Free();
+  values.Free();
+  EXPECT_FALSE(run.reader.AddReportData(keys, values));
+  EXPECT_EQ(0, keys.GetCount());
+  // A document without a root element also fails.
+  run.Put("ReportBuilder0.xml", "<?xml version=\"1.0\"?>");
+  EXPECT_FALSE(run.reader.AddReportData(keys, values));
+}
+
 }  // namespace
