@@ -217,6 +217,9 @@ class MqView : public KxView {
   // The table emptied, then AddReportData.
   void FillReporterMacros(KxReporterMacroTable& macros);
   // The fixed axis cross's rectangle, in GL window coordinates (y up).
+  bool HitTestInfoBox(int x, int y);
+  // The legend drawn at the point, or null.
+  class KxColorLegend* HitTestLegend(int x, int y);
   bool HitTestAxisCross(int x, int y) const;
   bool HitTestTitle(int x, int y) const;
   bool HitTestStateInfo(int x, int y);

@@ -5,12 +5,16 @@
 #include "KxAnimationControl.h"
 #include "KxAxisCross.h"
 #include "KxBitmapFont.h"
+#include "KxColorLegend.h"
+#include "KxColorLegendHandler.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataState.h"
 #include "KxDatabase.h"
 #include "KxDrawContext.h"
 #include "KxErrorCodes.h"
 #include "KxFrame.h"
+#include "KxFrameSet.h"
+#include "KxInfoBox.h"
 #include "KxLocators.h"
 #include "KxOrientedBox.h"
 #include "KxViewRelativeSize.h"
@@ -302,6 +306,56 @@ bool MqView::MeasureText(int font, const KxString& text, int* width, int* height
   return true;
 }
 
+bool MqView::HitTestInfoBox(int x, int y)
+{
+  KxInfoBox& box = GetViewSettings().GetInfoBox();
+  return box.GetShow() && box.HitTest(x, y, GetDrawContext());
+}
+
+KxColorLegend* MqView::HitTestLegend(int x, int y)
+{
+  KxFrameSet* frameSet = GetCurrentFrameSet();
+  KxDrawContext* context = GetDrawContext();
+  if (!frameSet || !context || !GetViewSettings().GetShowLegend()) return nullptr;
+  // The legends stand where drawing puts them: the current case's first in the column
+  // that the superimposed cases' legends share.
+  KxColorLegendArray legends;
+  frameSet->GetVisibleColorLegends(&legends);
+  int total = legends.GetSize();
+  for (int i = 0; i < GetNumSuperimposedFrameSets(); i++) {
+    KxColorLegendArray others;
+    if (KxFrameSet* other = GetSuperimposedFrameSet(i)) other->GetVisibleColorLegends(&others);
+    total += others.GetSize();
+  }
+  auto inside = [x, y](const float* position, const float* size) {
+    return float(x) >= position[0] && float(x) <= position[0] + size[0] &&
+           float(y) >= position[1] && float(y) <= position[1] + size[1];
+  };
+  for (int i = 0; i < legends.GetSize(); i++) {
+    KxColorLegend* legend = legends.GetAt(i);
+    if (!legend) continue;
+    float position[2], size[2];
+    bool left = true;
+    if (legend->GetAutoPlacement()) {
+      if (!frameSet->ComputeLegendLayout(context, i, total, position, size, &left, this)) continue;
+    } else {
+      position[0] = legend->GetDrawPosition()[0];
+      position[1] = legend->GetDrawPosition()[1];
+      size[0] = legend->GetDrawSize()[0];
+      size[1] = legend->GetDrawSize()[1];
+    }
+    if (inside(position, size)) return legend;
+  }
+  // Legends that keep their own place are drawn whether listed or not.
+  if (KxColorLegendHandler* handler = frameSet->GetColorLegendHandler())
+    for (int i = 0; i < handler->GetNumLegends(); i++) {
+      KxColorLegend* legend = handler->GetLegend(i);
+      if (!legend || GetDisplayMode(legend) == 2 || legend->GetAutoPlacement()) continue;
+      if (inside(legend->GetDrawPosition(), legend->GetDrawSize())) return legend;
+    }
+  return nullptr;
+}
+
 bool MqView::HitTestAxisCross(int x, int y) const
 {
   const KxAxisCross& cross = GetViewSettings().GetAxisCross();
@@ -400,6 +454,10 @@ int MqView::HitTestOverlay(int x, int y, void** item)
   int w = 0, h = 0;
   GetWindowSize(&w, &h);
   const int glY = h - y - 1;
+  if (HitTestInfoBox(x, glY)) {
+    if (item) *item = &GetViewSettings().GetInfoBox();
+    return kHitInfoBox;
+  }
   if (HitTestAxisCross(x, glY)) {
     if (item) *item = &GetViewSettings().GetAxisCross();
     return kHitAxisCross;
@@ -407,5 +465,9 @@ int MqView::HitTestOverlay(int x, int y, void** item)
   if (HitTestTitle(x, glY)) return kHitTitle;
   if (HitTestStateInfo(x, glY)) return kHitStateInfo;
   if (HitTestFrameNumber(x, glY)) return kHitFrameNumber;
+  if (KxColorLegend* legend = HitTestLegend(x, glY)) {
+    if (item) *item = legend;
+    return kHitLegend;
+  }
   return kHitNone;
 }

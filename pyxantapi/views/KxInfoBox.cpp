@@ -361,6 +361,18 @@ bool KxInfoBox::ComputeLayout(const int* windowSize, int rowHeight, KxRect* box,
   return true;
 }
 
+bool KxInfoBox::HitTest(int x, int y, KxDrawContext* dc)
+{
+  if (!dc) return false;
+  KxBitmapFont* font = dc->GetBitmapFont(0);
+  const int h = (font ? font->GetTextHeight(KxString("A")) : 0) + 1;
+  const KxIntCoord2D size = dc->GetWindowSize();
+  const int window[2] = {size.first, size.second};
+  KxRect box;
+  if (!ComputeLayout(window, h, &box, nullptr, dc)) return false;
+  return float(x) >= box.x0 && float(x) <= box.x1 && float(y) >= box.y0 && float(y) <= box.y1;
+}
+
 void KxInfoBox::Draw(KxDrawContext* dc)
 {
   if (!dc) return;

@@ -108,6 +108,9 @@ class KxInfoBox : public KxObject {
   bool ComputeLayout(const int* windowSize, int rowHeight, KxRect* box, KxRect* textRect,
                      KxDrawContext* dc);
   void Draw(KxDrawContext* dc);
+  // Whether the window point (pixels, y up from the bottom edge) lies in the box as Draw
+  // places it for the draw context's window and font 0.
+  bool HitTest(int x, int y, KxDrawContext* dc);
   // Appends the content as plain text lines.
   void GetInfoText(KxStringArray* lines) const;
 

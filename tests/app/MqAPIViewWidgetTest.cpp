@@ -20,6 +20,13 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "KxBitmapFont.h"
+#include "KxColorLegend.h"
+#include "KxDrawContext.h"
+#include "KxFrameSet.h"
+#include "KxInfoBox.h"
+#include "KxRect.h"
+#include "KxViewSettings.h"
 #include "KxNavigationHandler.h"
 #include "KxSelection.h"
 #include "KxQBusyGuard.h"
@@ -827,3 +834,55 @@ TEST_F(ViewWidgetTest, CtrlShiftDragsMoveTheCutPlaneAndWriteTheSeedBoxBack)
 }
 
 }  // namespace
+
+// The info box and the legends are found where drawing puts them.
+TEST_F(ViewWidgetTest, InfoBoxAndLegendsAreHitWhereTheyAreDrawn)
+{
+  ASSERT_EQ(256, Run("result fringes \"Temperature\""));
+  // One viewport in a large window: the box fits only within half the view's width.
+  m_window->resize(1400, 1000);
+  m_window->SetViewLayout(1);
+  QApplication::processEvents();
+  // The layout made the viewports' widgets anew.
+  m_widget = qobject_cast<MqAPIViewWidget*>(m_window->GetViewports()->GetViewWidget(0));
+  ASSERT_TRUE(m_widget && m_widget->GetMqView());
+  MqView* view = View();
+  view->GetViewSettings().GetInfoBox().SetShow(true);
+  view->GetViewSettings().SetShowLegend(true);
+  view->Redraw(true);
+  QApplication::processEvents();
+  KxDrawContext* context = view->GetDrawContext();
+  if (!context) GTEST_SKIP() << "no draw context on this display";
+  int w = 0, h = 0;
+  view->GetWindowSize(&w, &h);
+  ASSERT_GT(w, 0);
+  // Window coordinates (y down) of a point given in drawing coordinates (y up).
+  auto windowY = [h](float y) { return h - int(y) - 1; };
+
+  KxInfoBox& box = view->GetViewSettings().GetInfoBox();
+  KxBitmapFont* font = context->GetBitmapFont(0);
+  const int row = (font ? font->GetTextHeight(KxString(u"A")) : 0) + 1;
+  const int window[2] = {w, h};
+  KxRect drawn;
+  ASSERT_TRUE(box.ComputeLayout(window, row, &drawn, nullptr, context)) << w << " x " << h;
+  void* item = nullptr;
+  const int cx = int((drawn.x0 + drawn.x1) / 2), cy = int((drawn.y0 + drawn.y1) / 2);
+  EXPECT_EQ(MqView::kHitInfoBox, view->HitTestOverlay(cx, windowY(float(cy)), &item));
+  EXPECT_EQ(&box, item);
+  box.SetShow(false);  // a hidden box is not hit
+  EXPECT_NE(MqView::kHitInfoBox, view->HitTestOverlay(cx, windowY(float(cy)), &item));
+
+  KxColorLegendArray legends;
+  view->GetCurrentFrameSet()->GetVisibleColorLegends(&legends);
+  ASSERT_GT(legends.GetSize(), 0);
+  float position[2], size[2];
+  bool left = true;
+  ASSERT_TRUE(view->GetCurrentFrameSet()->ComputeLegendLayout(context, 0, legends.GetSize(),
+                                                              position, size, &left, view));
+  const int lx = int(position[0] + size[0] / 2), ly = int(position[1] + size[1] / 2);
+  EXPECT_EQ(MqView::kHitLegend, view->HitTestOverlay(lx, windowY(float(ly)), &item));
+  EXPECT_EQ(legends.GetAt(0), item);
+  view->GetViewSettings().SetShowLegend(false);
+  EXPECT_EQ(MqView::kHitNone, view->HitTestOverlay(lx, windowY(float(ly)), &item));
+  EXPECT_EQ(nullptr, item);
+}
