@@ -18,7 +18,18 @@ function(px_add_library name dir)
   endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O1 -g1>)
+  px_library_flags(${name})
+endfunction()
+
+# px_library_flags(name): the checked build's optimisation and debug level of a library's
+# sources, the same for every library (see the build types in CMakeLists.txt). A fuzz
+# build keeps -O1: there the libraries' speed is the number of inputs tried.
+function(px_library_flags name)
+  if(PX_BUILD_FUZZERS)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O1 -g1>)
+  else()
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1>)
+  endif()
 endfunction()
 
 # px_add_layer(layer deps...): the library layer pyxantapi/<layer> as target

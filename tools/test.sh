@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test in the two configurations CI requires:
-#   checked   - clang; libraries at -O1, tests at -O0, all under the address,
+#   checked   - clang at -O0 with line tables, every source under the address,
 #               undefined-behaviour and float-cast-overflow sanitizers;
 #   optimised - g++ at -O2 without sanitizers, tests and benchmarks included.
 # Each compiler builds every unit in one of them, so neither breaks unseen.
