@@ -202,8 +202,10 @@ void MqAPIViewWidget::PaintHint(const QString& text)
 
 bool MqAPIViewWidget::DrawsWithGL() const
 {
+  // On X a window that the GL context draws into shows no Qt painting: every view draws
+  // itself, also one without a model; the grey hint is for no view and failed draws.
   MqView* view = GetMqView();
-  return view && view->HasContent() && m_iDrawFailures < kMaxDrawRetries;
+  return view && m_iDrawFailures < kMaxDrawRetries;
 }
 
 void MqAPIViewWidget::SyncPaintOnScreen()

@@ -213,7 +213,7 @@ int WhitePixelsInCentreBand(const QImage& image)
   return white;
 }
 
-TEST_F(ViewWidgetTest, EmptyViewsAreGreyWithTheHintOfTheirCase)
+TEST_F(ViewWidgetTest, OnlyAWidgetWithoutAViewPaintsTheGreyHint)
 {
   MqAPIViewWidget widget(nullptr, "hint");
   widget.resize(600, 200);
@@ -223,29 +223,28 @@ TEST_F(ViewWidgetTest, EmptyViewsAreGreyWithTheHintOfTheirCase)
   EXPECT_EQ(qRgb(128, 128, 128), image.pixel(5, 5));
   EXPECT_EQ(0, WhitePixelsInCentreBand(image));
 
+  // A window the GL context draws into does not show Qt's painting: a view, also one
+  // without a model, draws itself there (its background and titles), never the grey hint.
   MqView view(77);
   ASSERT_TRUE(widget.SetView(&view));
   EXPECT_EQ(&widget, view.GetWidget());
+  EXPECT_TRUE(widget.testAttribute(Qt::WA_PaintOnScreen));
   image = Painted(&widget);
-  EXPECT_EQ(qRgb(128, 128, 128), image.pixel(5, 5));
-  const int noCase = WhitePixelsInCentreBand(image);
-  EXPECT_GT(noCase, 0);
-
-  // A case without a database: the other, longer hint.
+  EXPECT_NE(qRgb(128, 128, 128), image.pixel(5, 5));
   ASSERT_EQ(256, Run("case new Empty"));
   MqViewCase* empty = FindCase("Empty");
   ASSERT_TRUE(empty && !empty->GetDatabase());
   ASSERT_TRUE(view.SetViewCase(empty));
+  EXPECT_TRUE(widget.testAttribute(Qt::WA_PaintOnScreen));
   image = Painted(&widget);
-  EXPECT_GT(WhitePixelsInCentreBand(image), noCase);
+  EXPECT_NE(qRgb(128, 128, 128), image.pixel(5, 5));
   {
     // No hint while the application is busy.
     KxQBusyGuard busy(false, false, false, false);
     EXPECT_EQ(0, WhitePixelsInCentreBand(Painted(&widget)));
   }
-  view.SetViewCase(nullptr);
   widget.SetView(nullptr);
-  EXPECT_EQ(nullptr, view.GetWidget());
+  EXPECT_FALSE(widget.testAttribute(Qt::WA_PaintOnScreen));
 }
 
 // A view whose drawing always fails.
@@ -742,6 +741,26 @@ class ViewWidgetDisplayTest : public apptest::AppTest {
 
 TEST_F(ViewWidgetDisplayTest, DrawsTheViewAndTheHintUnderX)
 {
+  // The main window's first viewport shows the model opened into it, as the library
+  // renders it: its views were shown empty before the model came.
+  for (int i = 0; i < 5; i++) {
+    QApplication::processEvents();
+    QTest::qWait(50);
+  }
+  auto* first = qobject_cast<MqAPIViewWidget*>(m_window->GetViewports()->GetViewWidget(0));
+  ASSERT_TRUE(first && first->GetMqView() && first->GetMqView()->HasContent());
+  first->repaint();
+  QApplication::processEvents();
+  first->repaint();
+  const QImage onScreen = first->screen()->grabWindow(first->winId()).toImage();
+  KxRGBImage rendered;
+  const int firstSize[2] = {first->width(), first->height()};
+  KxString renderError;
+  ASSERT_TRUE(KxQRenderViewImage(&rendered, first->GetMqView(), firstSize, &renderError, false));
+  EXPECT_LT(std::min(DifferentShare(onScreen, rendered, false, 24),
+                     DifferentShare(onScreen, rendered, true, 24)),
+            0.02);
+
   MqViewCase* viewCase = nullptr;
   KxIntArray ids;
   MqGetFrameSetManager()->GetCaseIDs(&ids);
@@ -757,10 +776,13 @@ TEST_F(ViewWidgetDisplayTest, DrawsTheViewAndTheHintUnderX)
   widget.resize(400, 300);
   ASSERT_TRUE(widget.CreateRenderContext(true, false, false));
   MqView view(95);
-  ASSERT_TRUE(view.SetViewCase(viewCase));
+  // As in the program: the view is shown empty first, then a model is opened into it.
   ASSERT_TRUE(widget.SetView(&view));
   widget.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  widget.repaint();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.SetViewCase(viewCase));
   view.FitToView(false);
   widget.repaint();
   QApplication::processEvents();
@@ -777,13 +799,18 @@ TEST_F(ViewWidgetDisplayTest, DrawsTheViewAndTheHintUnderX)
                                 DifferentShare(shown, reference, true, 24));
   EXPECT_LT(share, 0.02);
 
-  // Without a case: grey, with white hint pixels in the centre band.
+  // Without a case the view still draws the window itself, as the library renders it
+  // (no Qt painting shows on a GL window).
   view.SetViewCase(nullptr);
   widget.Redraw(true);
   QApplication::processEvents();
-  const QImage hint = widget.grab().toImage();
-  EXPECT_EQ(qRgb(128, 128, 128), hint.pixel(3, 3));
-  EXPECT_GT(WhitePixelsInCentreBand(hint), 0);
+  widget.repaint();
+  const QImage drawn = widget.screen()->grabWindow(widget.winId()).toImage();
+  KxRGBImage empty;
+  ASSERT_TRUE(KxQRenderViewImage(&empty, &view, size, &error, false)) << apptest::Utf8(error);
+  EXPECT_LT(
+      std::min(DifferentShare(drawn, empty, false, 24), DifferentShare(drawn, empty, true, 24)),
+      0.02);
   widget.SetView(nullptr);
 }
 
