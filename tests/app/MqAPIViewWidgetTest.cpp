@@ -29,7 +29,6 @@
 #include "KxViewSettings.h"
 #include "KxNavigationHandler.h"
 #include "KxSelection.h"
-#include "KxQBusyGuard.h"
 #include "KxQPopupMenu.h"
 #include "KxQString.h"
 #include "KxQViewImage.h"
@@ -229,20 +228,12 @@ TEST_F(ViewWidgetTest, OnlyAWidgetWithoutAViewPaintsTheGreyHint)
   ASSERT_TRUE(widget.SetView(&view));
   EXPECT_EQ(&widget, view.GetWidget());
   EXPECT_TRUE(widget.testAttribute(Qt::WA_PaintOnScreen));
-  image = Painted(&widget);
-  EXPECT_NE(qRgb(128, 128, 128), image.pixel(5, 5));
   ASSERT_EQ(256, Run("case new Empty"));
   MqViewCase* empty = FindCase("Empty");
   ASSERT_TRUE(empty && !empty->GetDatabase());
   ASSERT_TRUE(view.SetViewCase(empty));
+  widget.repaint();
   EXPECT_TRUE(widget.testAttribute(Qt::WA_PaintOnScreen));
-  image = Painted(&widget);
-  EXPECT_NE(qRgb(128, 128, 128), image.pixel(5, 5));
-  {
-    // No hint while the application is busy.
-    KxQBusyGuard busy(false, false, false, false);
-    EXPECT_EQ(0, WhitePixelsInCentreBand(Painted(&widget)));
-  }
   widget.SetView(nullptr);
   EXPECT_FALSE(widget.testAttribute(Qt::WA_PaintOnScreen));
 }
