@@ -25,7 +25,7 @@ QCheckBox* MqViewItemsDialog::GetBox(int index) const
   QCheckBox* const boxes[kMqNumCopyViewItems] = {
       m_pViewSettingsComboBox,     m_pNavigationComboBox,      m_pAnimationComboBox,
       m_pCaseSettingsComboBox,     m_pResultSelectionComboBox, m_pResultSettingsComboBox,
-      m_pSetAttributesComboBox,    m_pPartAttributesComboBox,  m_pCutPlaneSpecificationComboBox,
+      m_pSetAttributesComboBox,    m_pPartAttributesComboBox,  m_pCutPlanePlacementComboBox,
       m_pCutPlaneSettingsComboBox, m_pIsoSurfacesComboBox,     m_pIsoVolumesComboBox,
       m_pParticleTracesComboBox,   m_pAnnotationsComboBox};
   return index >= 0 && index < kMqNumCopyViewItems ? boxes[index] : nullptr;
@@ -94,7 +94,7 @@ bool MqViewItemsDialog::FillDocInfo(MqDocInfo* info)
       {m_pResultSettingsComboBox, QT_TR_NOOP("Copy result settings on/off.")},
       {m_pSetAttributesComboBox, QT_TR_NOOP("Copy set attributes on/off.")},
       {m_pPartAttributesComboBox, QT_TR_NOOP("Copy parth attributes on/off.")},
-      {m_pCutPlaneSpecificationComboBox, QT_TR_NOOP("Copy cutplane specification on/off.")},
+      {m_pCutPlanePlacementComboBox, QT_TR_NOOP("Copy cutplane placement on/off.")},
       {m_pCutPlaneSettingsComboBox, QT_TR_NOOP("Copy cutplane settings on/off.")},
       {m_pIsoSurfacesComboBox, QT_TR_NOOP("Copy iso-surfaces settings on/off.")},
       {m_pIsoVolumesComboBox, QT_TR_NOOP("Copy iso-volumes settings on/off.")},
