@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -104,6 +105,19 @@ KxReporterMacroTable ActiveViewMacros()
   return macros;
 }
 
+// Hands a situation with the active view's macros to the builder inside a busy state that
+// shows the progress text; false without a builder or when it refused.
+bool SendSituation(const char16_t* progressText,
+                   const std::function<bool(KxQReporterClientInterface&,
+                                            const KxReporterMacroTable&, KxProgress*)>& send)
+{
+  const KxReporterMacroTable macros = ActiveViewMacros();
+  KxQReporterClientInterface* client = ReportClient();
+  KxQBusyGuard busy(true, true, false, true);
+  KxProgressMessage(busy.GetProgress(), KxString(progressText));
+  return client && send(*client, macros, busy.GetProgress());
+}
+
 // Black on a light background, white on a dark one.
 void ContrastColor(const unsigned char* background, unsigned char out[3])
 {
@@ -160,14 +174,13 @@ int MqCMExport::RepImage(bool update, const KxString& title, const KxString& des
         MqImageExporter::RenderAllViews(&image, size, nullptr, nullptr, &error) < 0)
       return ReportError(u"Situation capture failed.\n%s", ~error);
   }
-  KxReporterMacroTable macros = ActiveViewMacros();
-  KxQReporterClientInterface* client = ReportClient();
-  KxQBusyGuard busy(true, true, false, true);
-  KxProgressMessage(busy.GetProgress(), KxString(u"Adding situation to repository..."));
   const bool sent =
-      client && (update ? client->UpdateImageSituation(image, name, macros, busy.GetProgress())
-                        : client->AddImageSituation(image, title, description, name, macros,
-                                                    busy.GetProgress()));
+      SendSituation(u"Adding situation to repository...", [&](KxQReporterClientInterface& client,
+                                                              const KxReporterMacroTable& macros,
+                                                              KxProgress* progress) {
+        return update ? client.UpdateImageSituation(image, name, macros, progress)
+                      : client.AddImageSituation(image, title, description, name, macros, progress);
+      });
   if (!sent) return ReportError(u"Situation capture failed");
   return ReportInfo(u"Situation captured as image");
 }
@@ -276,13 +289,13 @@ int MqCMExport::RepPlotImage(bool activePlot, const KxString& title, const KxStr
       if (rgb) log += KxString::Formatted(u", %d %d %d", rgb[0], rgb[1], rgb[2]);
   }
   LogCommandFormat(u"%s", ~log);
-  KxReporterMacroTable macros = ActiveViewMacros();
-  KxQReporterClientInterface* client = ReportClient();
-  KxQBusyGuard busy(true, true, false, true);
-  KxProgressMessage(busy.GetProgress(), KxString(u"Adding plot to repository..."));
-  if (!client ||
-      !client->AddImageSituation(image, title, description, name, macros, busy.GetProgress()))
-    return ReportError(u"Situation capture failed");
+  const bool sent =
+      SendSituation(u"Adding plot to repository...", [&](KxQReporterClientInterface& client,
+                                                         const KxReporterMacroTable& macros,
+                                                         KxProgress* progress) {
+        return client.AddImageSituation(image, title, description, name, macros, progress);
+      });
+  if (!sent) return ReportError(u"Situation capture failed");
   return ReportInfo(u"Situation captured as image");
 }
 
@@ -330,13 +343,13 @@ int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& descripti
   if (table.GetRowCount() < 2 || table.GetRow(1)->GetCount() != header.GetCount())
     return ReportWarning(u"Plot table not generated");
   LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
-  KxReporterMacroTable macros = ActiveViewMacros();
-  KxQReporterClientInterface* client = ReportClient();
-  KxQBusyGuard busy(true, true, false, true);
-  KxProgressMessage(busy.GetProgress(), KxString(u"Adding plot data to repository..."));
-  if (!client ||
-      !client->AddTableSituation(table, title, description, name, macros, busy.GetProgress()))
-    return ReportError(u"Situation capture failed");
+  const bool sent =
+      SendSituation(u"Adding plot data to repository...", [&](KxQReporterClientInterface& client,
+                                                              const KxReporterMacroTable& macros,
+                                                              KxProgress* progress) {
+        return client.AddTableSituation(table, title, description, name, macros, progress);
+      });
+  if (!sent) return ReportError(u"Situation capture failed");
   return ReportInfo(u"Situation captured as tabular data");
 }
 
@@ -479,18 +492,13 @@ int MqCMExport::Rep3D(bool update, const KxString& title, const KxString& descri
   }
   LogCommandFormat(u"%s", update ? ~KxString::Formatted(u"\"%s\"", ~situation)
                                  : ~QuotedTexts(title, description, name));
-  KxReporterMacroTable macros = ActiveViewMacros();
-  KxQReporterClientInterface* client = ReportClient();
-  bool sent;
-  {
-    KxQBusyGuard busy(true, true, false, true);
-    KxProgressMessage(busy.GetProgress(), KxString(update ? u"Updating situation..."
-                                                          : u"Adding situation to repository..."));
-    sent = client &&
-           (update ? client->Update3DSituation(*memory, situation, macros, busy.GetProgress(), true)
-                   : client->Add3DSituation(*memory, title, description, name, macros,
-                                            busy.GetProgress()));
-  }
+  const bool sent = SendSituation(
+      update ? u"Updating situation..." : u"Adding situation to repository...",
+      [&](KxQReporterClientInterface& client, const KxReporterMacroTable& macros,
+          KxProgress* progress) {
+        return update ? client.Update3DSituation(*memory, situation, macros, progress, true)
+                      : client.Add3DSituation(*memory, title, description, name, macros, progress);
+      });
   animation->SetRunning(running);
   if (!sent) return ReportError(u"Situation capture failed");
   return ReportInfo(update ? u"Situation updated" : u"Situation captured as 3D Model");

@@ -58,7 +58,7 @@ MqMainWindow::MqMainWindow(QWidget* parent) : KxQMainWindow(parent, "MainWindow"
   CreatePlotMenu();
   CreateToolsMenu();
   CreateWindowMenu();
-  menuBar()->insertMenu(m_pHelpMenu ? m_pHelpMenu->menuAction() : nullptr, m_pWindowMenu);
+  AddMenuBeforeHelp(m_pWindowMenu);
   CreateHelpMenu();
   CreateCloudUploadAction();
   CreateReaderMenus();

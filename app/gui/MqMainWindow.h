@@ -616,8 +616,6 @@ class MqMainWindow : public KxQMainWindow {
   void CreateSetMenu();
   void CreateResultMenu();
   void CreateObjectsMenu();
-  // Appends the popup to the menu bar, before Help while Help stands there.
-  void InsertResultFamilyMenu(class KxQPopupMenu* popup, const QString& title);
   // One row of the Result and Set tables: a toggle action with its slot pair connected.
   struct ResultFamilyToggle {
     const char* menuText;

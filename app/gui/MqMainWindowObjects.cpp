@@ -82,7 +82,8 @@ void MqMainWindow::CreateObjectsMenu()
     action->addTo(m_pObjectsMenu);
     action->addTo(m_pObjectsToolBar);
   }
-  InsertResultFamilyMenu(m_pObjectsMenu, tr("&Objects"));
+  m_pObjectsMenu->setTitle(tr("&Objects"));
+  AddMenuBeforeHelp(m_pObjectsMenu);
 }
 
 void MqMainWindow::RefreshObjectsAction(int index)

@@ -54,16 +54,6 @@ MqCommandHandler* ResultCommands()
 
 }  // namespace
 
-void MqMainWindow::InsertResultFamilyMenu(KxQPopupMenu* popup, const QString& title)
-{
-  popup->setTitle(title);
-  QAction* help = m_pHelpMenu ? m_pHelpMenu->menuAction() : nullptr;
-  if (help && menuBar()->actions().contains(help))
-    menuBar()->insertMenu(help, popup);
-  else
-    menuBar()->addMenu(popup);
-}
-
 KxQAction* MqMainWindow::CreateResultFamilyToggle(const ResultFamilyToggle& row)
 {
   const bool toggle = row.slot != nullptr;
@@ -153,7 +143,8 @@ void MqMainWindow::CreateResultMenu()
     else
       m_pResultActions[index]->addTo(m_pResultMenu);
   }
-  InsertResultFamilyMenu(m_pResultMenu, tr("&Result"));
+  m_pResultMenu->setTitle(tr("&Result"));
+  AddMenuBeforeHelp(m_pResultMenu);
 
   m_pResultToolBar = new KxQToolBar(tr("Result Toolbar"), this, this, false, "Result Toolbar");
   for (int index : {kResultFringes, kResultVectors, kResultDisplacements})

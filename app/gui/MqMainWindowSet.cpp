@@ -75,7 +75,8 @@ void MqMainWindow::CreateSetMenu()
     action->addTo(m_pSetMenu);
     action->addTo(m_pSetToolBar);
   }
-  InsertResultFamilyMenu(m_pSetMenu, tr("&Set"));
+  m_pSetMenu->setTitle(tr("&Set"));
+  AddMenuBeforeHelp(m_pSetMenu);
 }
 
 void MqMainWindow::RefreshSetAction(int index, bool checked)
