@@ -10,7 +10,6 @@
 #include "KxAnimationControl.h"
 #include "KxDatabase.h"
 #include "KxFrameSet.h"
-#include "KxMergeCurves.h"
 #include "KxOCachingDatabase.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxExport.h"
@@ -39,6 +38,7 @@
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
 #include "MqPlot.h"
+#include "MqPlotCurveTable.h"
 #include "MqPlotManager.h"
 #include "MqSensors.h"
 #include "MqTensorGlyphDisplay.h"
@@ -312,23 +312,17 @@ int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& descripti
   KxStringArray header;
   header.Add(window ? window->GetXAxisTitle() : KxString());
   const int curves = active->GetNumCurves();
-  std::vector<KxVectorArray> points(size_t(curves > 0 ? curves : 0));
-  KxMergeCurveInputs inputs;
+  std::vector<const MqPOCurve*> listed;
   for (int j = 0; j < curves; j++) {
-    MqPOCurve* curve = active->GetCurve(j);
+    const MqPOCurve* curve = active->GetCurve(j);
     header.Add(curve ? curve->GetName() : KxString());
-    if (curve) {
-      const int n = std::min(curve->GetX().GetCount(), curve->GetY().GetCount());
-      for (int k = 0; k < n; k++)
-        points[size_t(j)].Add(KxVector(curve->GetX()[k], curve->GetY()[k], 0.0f));
-    }
-    inputs.Add(&points[size_t(j)]);
+    listed.push_back(curve);
   }
   KxFloatArray x;
   KxMergeCurveColumns y;
   KxReporterTableData table;
   table.AddRow(header);
-  if (curves > 0 && KxMergeCurves(inputs, x, y, false)) {
+  if (curves > 0 && MqMergeCurvePoints(listed, x, y, false)) {
     const KxString undefined = KxString::Formatted(u"%g", double(FLT_MAX));
     for (int k = 0; k < x.GetCount(); k++) {
       KxStringArray row;

@@ -17,12 +17,14 @@
 #include "KxQString.h"
 #include "KxQUtils.h"
 #include "KxRange.h"
+#include "KxVector.h"
 #include "KxView.h"
 #include "KxViewManager.h"
 #include "MqGlobals.h"
 #include "MqOCCurve.h"
 #include "MqPOCurve.h"
 #include "MqPlot.h"
+#include "MqPlotCurveTable.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqPropInfo.h"
@@ -65,35 +67,6 @@ bool SameXValues(const MqPOCurve& a, const MqPOCurve& b)
   return true;
 }
 
-// The curve's y at each row x: its own values where its x is (within the tolerance),
-// linear in between, undefined outside its first and last point.
-PlotExportColumn InterpolateColumn(const MqPOCurve& curve, const std::vector<float>& rows)
-{
-  const KxFloatArray& x = curve.GetX();
-  const KxFloatArray& y = curve.GetY();
-  const int n = std::min(x.GetCount(), y.GetCount());
-  PlotExportColumn column(rows.size(), 3.402823466e38f);
-  if (n == 0) return column;
-  int segment = 0;
-  for (size_t r = 0; r < rows.size(); r++) {
-    const float at = rows[r];
-    if (at < x[0] && !KxFloatEqual(at, x[0])) continue;
-    if (at > x[n - 1] && !KxFloatEqual(at, x[n - 1])) continue;
-    while (segment + 1 < n && x[segment + 1] < at && !KxFloatEqual(x[segment + 1], at)) segment++;
-    if (KxFloatEqual(at, x[segment])) {
-      column[r] = y[segment];
-    } else if (segment + 1 < n && KxFloatEqual(at, x[segment + 1])) {
-      column[r] = y[segment + 1];
-    } else if (segment + 1 < n) {
-      const float dx = x[segment + 1] - x[segment];
-      const float slope =
-          KxFloatEqual(x[segment + 1], x[segment]) ? 0.0f : (y[segment + 1] - y[segment]) / dx;
-      column[r] = y[segment] + slope * (at - x[segment]);
-    }
-  }
-  return column;
-}
-
 // A title or curve name inside a quoted KxF field: a line break would start a line of its
 // own and a double quote would end the field.
 KxString PlotKxFField(const KxString& text)
@@ -120,17 +93,6 @@ bool IsAutoPlotValue(const MqPropVal* value)
   return number && number->IsAuto();
 }
 
-std::vector<float> MergedXValues(const std::vector<const MqPOCurve*>& curves)
-{
-  std::vector<float> all;
-  for (const MqPOCurve* curve : curves)
-    for (int i = 0; i < curve->GetX().GetCount(); i++) all.push_back(curve->GetX()[i]);
-  std::sort(all.begin(), all.end());
-  std::vector<float> rows;
-  for (float value : all)
-    if (rows.empty() || !KxFloatEqual(rows.back(), value)) rows.push_back(value);
-  return rows;
-}
 }  // namespace
 
 MqPOPlot::MqPOPlot() : MqPropertiesObject(1024)
@@ -712,6 +674,22 @@ bool MqPOPlot::UpdateSettingsTo3DViewPlot(int viewID, KxPlot* plot)
   return true;
 }
 
+bool MqMergeCurvePoints(const std::vector<const MqPOCurve*>& curves, KxFloatArray& xAxis,
+                        KxMergeCurveColumns& yColumns, bool interpolate)
+{
+  std::vector<KxVectorArray> points(curves.size());
+  KxMergeCurveInputs inputs;
+  for (size_t j = 0; j < curves.size(); j++) {
+    if (const MqPOCurve* curve = curves[j]) {
+      const int n = std::min(curve->GetX().GetCount(), curve->GetY().GetCount());
+      if (n > 0 && !points[j].Alloc(n)) return false;
+      for (int k = 0; k < n; k++) points[j].Add(KxVector(curve->GetX()[k], curve->GetY()[k], 0.0f));
+    }
+    if (inputs.Add(&points[j]) < 0) return false;
+  }
+  return KxMergeCurves(inputs, xAxis, yColumns, interpolate);
+}
+
 bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, const KxString& format,
                           const KxString& separator, const KxString& header)
 {
@@ -780,8 +758,15 @@ bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, cons
         columns.push_back(column);
       }
     } else if (!listed.empty()) {
-      rows = MergedXValues(listed);
-      for (const MqPOCurve* curve : listed) columns.push_back(InterpolateColumn(*curve, rows));
+      KxFloatArray x;
+      KxMergeCurveColumns y;
+      if (MqMergeCurvePoints(listed, x, y, true)) {
+        rows.assign(x.GetData(), x.GetData() + x.GetCount());
+        for (int j = 0; j < y.GetSize(); j++)
+          columns.emplace_back(y[j]->GetData(), y[j]->GetData() + y[j]->GetCount());
+      } else {
+        written = KxReportAllocError("MqPOPlot::ExportData()", "MqPOPlot", __LINE__);
+      }
     }
     // Rows go to the file in blocks: a table of a million rows is not a million texts.
     const std::u16string separatorUnits(~columnSeparator, size_t(columnSeparator.GetLength()));
