@@ -1,10 +1,14 @@
 #pragma once
 // The "export" commands: images and universal files of the current view.
+#include <utility>
+#include <vector>
+
 #include "MqCommandModule.h"  // base class
 
 class KxFrame;
 class KxFrameSet;
 class KxDatabaseMetaData;
+class KxDataStateInfo;
 class KxPart;
 class MqAnimationExporter;
 class MqView;
@@ -105,6 +109,22 @@ class MqCMExport : public MqCommandModule {
   static bool CapturePlotImage(MqView* view, const int* size, const unsigned char* background,
                                const unsigned char* mesh, KxRGBImage* image,
                                KxPlot* plot = nullptr);
+
+  // While it lives, each state the frames of the view's case show takes as its reference
+  // value the x value the one plot drawn in the views gives that frame, so an archive
+  // written meanwhile stores the plot's abscissa; the values come back when it goes.
+  // Nothing changes unless the library holds exactly one such plot, and a frame without a
+  // value for the plot's axis keeps its state's value.
+  class PlotStateValues {
+   public:
+    explicit PlotStateValues(MqView* view);
+    ~PlotStateValues();
+    PlotStateValues(const PlotStateValues&) = delete;
+    PlotStateValues& operator=(const PlotStateValues&) = delete;
+
+   private:
+    std::vector<std::pair<KxDataStateInfo*, float>> m_saved;
+  };
 
  private:
   struct UNVFrame;

@@ -6,11 +6,17 @@
 
 #include "KxCommandHandlerBase.h"
 #include "KxDataManager.h"
+#include "KxDataState.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
 #include "KxAnimationControl.h"
+#include "KxFrame.h"
 #include "KxFrameSet.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxExport.h"
+#include "KxPlot.h"
+#include "KxPlotAxis.h"
+#include "KxPyxantAPIInstance.h"
 #include "KxQBusyGuard.h"
 #include "KxQString.h"
 #include "KxTimer.h"
@@ -21,6 +27,7 @@
 #include "MqGlobals.h"
 #include "MqSettings.h"
 #include "MqView.h"
+#include "MqViewCase.h"
 
 namespace {
 
@@ -49,6 +56,33 @@ const char16_t* KxFxOnOff(bool on)
 }
 
 }  // namespace
+
+MqCMExport::PlotStateValues::PlotStateValues(MqView* view)
+{
+  KxPlotManager* plots = KxAPIGetPlotManager();
+  KxPlot* plot = plots && plots->GetNumPlots() == 1 ? plots->GetPlot(0) : nullptr;
+  const MqViewCase* viewCase =
+      view ? dynamic_cast<const MqViewCase*>(view->GetCurrentFrameSet()) : nullptr;
+  if (!plot || !viewCase) return;
+  const KxString axis = plot->GetXAxis().GetTitle();
+  for (int i = 0; i < viewCase->GetNumFrames(); i++) {
+    const KxFrame* frame = viewCase->GetFrame(i);
+    const KxDataState* state = frame ? frame->GetDataState() : nullptr;
+    KxDataStateInfo* info = state ? state->GetStateInfo() : nullptr;
+    if (!info) continue;
+    const float x = viewCase->GetStateTimeFromName(frame, axis);
+    if (x > 2.99e38f) continue;
+    m_saved.emplace_back(info, info->m_fReferenceValue);
+    info->m_fReferenceValue = x;
+  }
+}
+
+MqCMExport::PlotStateValues::~PlotStateValues()
+{
+  // Backwards, so a state two frames share gets its first value again.
+  for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+    it->first->m_fReferenceValue = it->second;
+}
 
 void MqCMExport::SetKxFxVendor(KxFxExportOptions& options)
 {
@@ -161,6 +195,7 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
     view->GetAnimationControl()->SetRunning(false);
     view->SetName(KxString());
     KxQWaitCursor wait;
+    const PlotStateValues plotValues(view);
     const MqDatabase* database = dynamic_cast<const MqDatabase*>(frameSet->GetDatabase());
     const bool reuse = append && (!database || database->GetSecondaryFiles().GetCount() == 0);
     ok = exporter.AddCase(view, busy.GetProgress(), -1, reuse) >= 0;

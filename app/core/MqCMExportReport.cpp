@@ -429,6 +429,7 @@ bool MqCMExport::ExportCaseForReporter(MqView* view, KxZipMemFile* memoryFile)
     KxQBusyGuard busy;
     const KxString name = view->GetName();
     view->SetName(KxString());
+    const PlotStateValues plotValues(view);
     ok = exporter.AddCase(view, busy.GetProgress(), -1, true) >= 0 && exporter.Close();
     view->SetName(name);
   }

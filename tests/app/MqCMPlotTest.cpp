@@ -15,6 +15,7 @@
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "PlotFixture.h"
+#include "pyxantapi/kxfx/KxFxArchiveTestSupport.h"
 
 namespace {
 
@@ -275,6 +276,37 @@ TEST_F(MqCMPlotTest, KxFFilesWithSeriesBecomeAPlotWithOneCurve)
   EXPECT_NE(std::string::npos, out.find("All plots reloaded")) << out;
   ASSERT_NE(nullptr, database->GetInterface());
   EXPECT_TRUE(database->GetInterface()->IsOpen());
+}
+
+TEST_F(MqCMPlotTest, KxFxArchivesWithSeriesBecomeAPlotOfTheirPoints)
+{
+  MqDataManager* data = MqGetDataManager();
+  const int databases = data->GetNumDatabases();
+  const std::string archive = m_folder.File("loads.kxfx");
+  ASSERT_TRUE(kxfxarchive::WritePlotArchiveFile(archive));
+  std::string out, err;
+  ASSERT_EQ(256, Run("plot newkxf " + archive, &out, &err)) << out << err;
+  EXPECT_NE(std::string::npos, out.find("Added new plot \"loads\"")) << out;
+  ASSERT_EQ(databases + 1, data->GetNumDatabases());
+  MqPOPlot* plot = Manager()->GetActivePlotObject();
+  ASSERT_NE(nullptr, plot);
+  ASSERT_EQ(1, plot->GetNumCurves());
+  const MqPOCurve* curve = plot->GetCurve(0);
+  EXPECT_EQ(16, curve->GetKind());
+  EXPECT_EQ(data->GetDatabaseAt(databases)->GetID(), curve->GetSourceID());
+  const std::vector<float> x(curve->GetX().GetData(),
+                             curve->GetX().GetData() + curve->GetX().GetCount());
+  const std::vector<float> y(curve->GetY().GetData(),
+                             curve->GetY().GetData() + curve->GetY().GetCount());
+  EXPECT_EQ((std::vector<float>{0.0f, 0.5f, 1.0f}), x);
+  EXPECT_EQ((std::vector<float>{10.0f, 20.0f, 40.0f}), y);
+
+  // An archive without series adds no database.
+  const std::string model = m_folder.File("model.kxfx");
+  ASSERT_TRUE(kxfxarchive::WriteArchiveFile(model, ""));
+  EXPECT_EQ(16, Run("plot newkxf " + model, nullptr, &err));
+  EXPECT_NE(std::string::npos, err.find("does not contain any 2D series")) << err;
+  EXPECT_EQ(databases + 1, data->GetNumDatabases());
 }
 
 }  // namespace

@@ -26,7 +26,10 @@
 #include "KxDataMetaDataInfo.h"
 #include "KxSelection.h"
 #include "KxFrame.h"
+#include "KxDataKxFInterface.h"
+#include "KxDataState.h"
 #include "KxPartitioner.h"
+#include "MqCMExport.h"
 #include "MqGlobals.h"
 #include "MqTensorGlyphDisplay.h"
 #include "MqMainWindow.h"
@@ -387,6 +390,64 @@ TEST_F(ViewCaseOverlaysTest, PlotMarkersOfTheViewsFollowTheStateTime)
   EXPECT_EQ(2.5, window->GetXMarkerValue());
   EXPECT_FALSE(viewCase->UpdatePlotMarkers(-1));
   plots->RemovePlot(plot);
+}
+
+// A KxF reader that says it reads a Deved run: only such runs name their states with the
+// pilot time and the step that a plot's axis can stand for.
+class StepNamingInterface : public KxDataKxFInterface {
+ public:
+  StepNamingInterface() : KxDataKxFInterface(KxAPIGetInstance()) { m_iInterfaceType = 1009; }
+};
+
+// The database's own way of setting its reader aside and bringing it back, named through
+// a derived class so the test can call it on the program's database.
+struct InterfaceExchange : KxDatabase {
+  using KxDatabase::ExchangeInterface;
+};
+KxDataInterface* ExchangeDatabaseInterface(KxDatabase* database, KxDataInterface* replacement)
+{
+  KxDataInterface* (KxDatabase::*exchange)(KxDataInterface*) =
+      &InterfaceExchange::ExchangeInterface;
+  return (database->*exchange)(replacement);
+}
+
+TEST_F(ViewCaseOverlaysTest, ArchivesTakeTheStateValuesOfTheOnePlotInTheViews)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0 && viewCase->GetDatabase());
+  KxDatabase* database = viewCase->GetDatabase();
+  KxDataStateInfo* state = viewCase->GetFrame(0)->GetDataState()->GetStateInfo();
+  ASSERT_TRUE(state);
+  state->m_sName = apptest::Kx("Run 1, Pilot: 0.25, Step: 12 of 40");
+  state->m_fReferenceValue = 2.5f;
+  KxDataInterface* own = ExchangeDatabaseInterface(database, new StepNamingInterface);
+  KxPlotManager* plots = KxAPIGetPlotManager();
+  ASSERT_TRUE(plots && plots->GetNumPlots() == 0);
+  const auto valueDuringExport = [&]() {
+    const MqCMExport::PlotStateValues during(MqGetActiveView());
+    return state->m_fReferenceValue;
+  };
+  // No plot in the views: the states keep their values.
+  EXPECT_EQ(2.5f, valueDuringExport());
+  auto* plot = new KxPlot();
+  ASSERT_GE(plots->AddPlot(plot), 0);
+  const struct {
+    const char* axis;
+    float during;
+  } cases[] = {{"Step", 12.0f}, {"pilot time", 0.25f}, {"Time", 2.5f}};
+  for (const auto& c : cases) {
+    plot->GetXAxis().SetTitle(apptest::Kx(c.axis));
+    EXPECT_EQ(c.during, valueDuringExport()) << c.axis;
+    EXPECT_EQ(2.5f, state->m_fReferenceValue) << c.axis;
+  }
+  // Two plots: neither is the one whose axis the archive would take.
+  plot->GetXAxis().SetTitle(apptest::Kx("Step"));
+  auto* second = new KxPlot(77);
+  ASSERT_GE(plots->AddPlot(second), 0);
+  EXPECT_EQ(2.5f, valueDuringExport());
+  plots->RemovePlot(second);
+  plots->RemovePlot(plot);
+  delete ExchangeDatabaseInterface(database, own);
 }
 
 TEST(MqViewCaseTexts, TimesFromStateNames)

@@ -115,4 +115,38 @@ inline bool WriteArchiveFile(const std::string& path, const std::string& passwor
   return !::testing::Test::HasFatalFailure() && access.Close();
 }
 
+// An archive of one database (five nodes, two states) that also holds the 2D plot
+// "Forces" with the variables "Time" (0, 0.5, 1) and "Force" (10, 20, 40), and a case.
+inline bool WritePlotArchiveFile(const std::string& path)
+{
+  KxFxAccess access;
+  if (!access.Open(TempFolder::ToKx(path), 2)) return false;
+  KxXmlDocument main;
+  KxFxMakeMainDocument(main);
+  EXPECT_TRUE(access.WriteMainDocument(main));
+  {
+    KxFxDatabase db(&access);
+    EXPECT_TRUE(db.Create(Kx("Plots"), 1, Kx("plots.src"))) << ErrText(db);
+    WriteNodeLine(db, 1, 5, 0.0f, -1);
+    WriteStatesAndGeometry(db, 2, {});
+    KxRefPtr<KxFx2DPlotDataBlock> plot(new KxFx2DPlotDataBlock(&db, 1));
+    plot->SetName(Kx("Forces"));
+    const std::vector<std::pair<const char*, std::vector<float>>> variables = {
+        {"Time", {0.0f, 0.5f, 1.0f}}, {"Force", {10.0f, 20.0f, 40.0f}}};
+    for (size_t v = 0; v < variables.size(); ++v) {
+      std::unique_ptr<KxFxPlotVariable> variable(new KxFxPlotVariable);
+      variable->m_iID = static_cast<int>(v) + 1;
+      variable->m_sName = Kx(variables[v].first);
+      for (float value : variables[v].second) variable->m_aValues.Add(value);
+      EXPECT_TRUE(plot->AddVariable(std::move(variable)));
+    }
+    EXPECT_TRUE(plot->WriteBlock()) << ErrText(*plot);
+    EXPECT_TRUE(db.WriteTOC());
+  }
+  KxXmlDocument caseDoc;
+  KxFxMakeCaseDocument(caseDoc, 1, 1, false);
+  EXPECT_TRUE(access.AddCase(&caseDoc, false));
+  return !::testing::Test::HasFailure() && access.Close();
+}
+
 }  // namespace kxfxarchive
