@@ -69,6 +69,7 @@ void MqCMPlot::MakeActiveSelected(MqPOPlot* plot, int index)
   if (MqUILink* link = GetUILink()) {
     if (bits) link->ObjectSelectionChanged(3840);
     link->ObjectAddedDeleted(1024);
+    link->ActivePlotChanged();
   }
 }
 
@@ -105,11 +106,14 @@ int MqCMPlot::Activate(const KxString& name, bool bestMatch)
     return 256;
   }
   manager->SetActivePlotID(plot->GetID());
+  MqUILink* link = GetUILink();
+  if (link) link->ActivePlotChanged();
   // The active plot's curves take the selection unless the plot itself holds it.
   if (!plot->IsSelected() && GetGlobalOCManager()) {
     const int bits = GetGlobalOCManager()->UnselectAllExcept(plot->GetChildClass());
-    if (bits && GetUILink()) GetUILink()->ObjectSelectionChanged(3840);
+    if (bits && link) link->ObjectSelectionChanged(3840);
   }
+  if (link) link->ActivePlotChanged();
   LogCommandQuoted(name);
   ReportInfo(u"Plot \"%s\" set active", ~plot->GetName());
   return 256;
@@ -239,6 +243,7 @@ int MqCMPlot::Reload()
     MqPOPlot* plot = static_cast<MqPOPlot*>(plots->GetPropertiesObject(i));
     for (int c = 0; plot && c < plot->GetNumCurves(); c++)
       if (MqPOCurve* curve = plot->GetCurve(c)) curve->Reload();
+    if (plot) plot->Update3DViewPlot();
   }
   ReportInfo(u"All plots reloaded");
   return 256;

@@ -354,6 +354,7 @@ MqPOCurve* MqPOPlot::AddDataCurve(const KxString& name, const KxFloatArray& x,
   if (!curve) return nullptr;
   curve->UpdateCurveData();
   UpdateTitles();
+  Update3DViewPlot();
   return curve;
 }
 
@@ -418,6 +419,7 @@ MqPOCurve* MqPOPlot::AddCurve(int kind, int curveID, const KxString& name)
   if (update >= 0) curve->ApplyValue(update, &errors, &updates);
   curve->UpdateCurveData();
   UpdateTitles();
+  Update3DViewPlot();
   return curve;
 }
 

@@ -259,6 +259,12 @@ void MqUILink::ActiveViewChanged()
   RefreshWorkspace();
 }
 
+void MqUILink::ActivePlotChanged()
+{
+  Trace(u"MqUILink::ActivePlotChanged()");
+  RefreshWorkspace();
+}
+
 void MqUILink::DatabaseAdded(int)
 {
   Trace(u"MqUILink::DatabaseAdded()");

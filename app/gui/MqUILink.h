@@ -52,6 +52,7 @@ class MqUILink {
   void ProjectCreatedOpened();
   void ProjectClosed();
   void ActiveViewChanged();
+  void ActivePlotChanged();
   void DatabaseAdded(int databaseID);
   void DatabaseDeleted(int databaseID);
   void DatabaseMetaDataChanged(int databaseID);

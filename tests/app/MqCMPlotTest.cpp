@@ -10,10 +10,12 @@
 #include "AppKxFFixture.h"
 #include "KxDatabase.h"
 #include "KxDataInterface.h"
+#include "KxTrace.h"
 #include "MqCMPlot.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
+#include "MqUILink.h"
 #include "PlotFixture.h"
 #include "pyxantapi/kxfx/KxFxArchiveTestSupport.h"
 
@@ -156,6 +158,40 @@ TEST_F(MqCMPlotTest, CommandLinesLogTheirValuesAndReportFailures)
   MqGetGlobalObjectClass(1024)->SelectObject(-1, true, false, false);
   EXPECT_EQ(16, Run("plot exportdata \"" + table + "\"", nullptr, &err));
   EXPECT_NE(std::string::npos, err.find("No plot selected")) << err;
+}
+
+TEST_F(MqCMPlotTest, MakingAndActivatingPlotsTellsTheWorkspaceInOrder)
+{
+  const KxString traceName = KxAPIGetTraceFileName();
+  const std::string trace = m_folder.File("trace.txt");
+  KxAPISetTraceFileName(Kx(trace));
+  MqUILink* link = MqGetUILink();
+  link->SetTrace(true);
+  // The notifications each command sent, one name per line.
+  std::streamoff seen = 0;
+  const auto notified = [&](const std::string& command) {
+    EXPECT_EQ(256, Run(command)) << command;
+    std::ifstream in(trace);
+    in.seekg(seen);
+    std::string line, names;
+    while (std::getline(in, line))
+      if (line.find("MqUILink::") != std::string::npos)
+        names += line.substr(line.find("MqUILink::") + 10) + "\n";
+    in.clear();
+    in.seekg(0, std::ios::end);
+    seen = in.tellg();
+    return names;
+  };
+  // Making the object tells of it on its own; the command ends with these three.
+  const std::string made = notified("plot new Second");
+  const std::string last = "ObjectSelectionChanged()\nObjectAddedDeleted()\nActivePlotChanged()\n";
+  EXPECT_EQ(last, made.substr(made.size() > last.size() ? made.size() - last.size() : 0)) << made;
+  // The new plot is selected: activating the first one moves the selection to its curves.
+  EXPECT_EQ("ActivePlotChanged()\nObjectSelectionChanged()\nActivePlotChanged()\n",
+            notified("plot activate Loads"));
+  EXPECT_EQ("", notified("plot activate Loads"));
+  link->SetTrace(false);
+  KxAPISetTraceFileName(traceName);
 }
 
 TEST_F(MqCMPlotTest, PlotsAreFoundByBestMatchOrWholeNameAndActivatedOnce)

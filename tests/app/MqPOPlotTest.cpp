@@ -139,6 +139,13 @@ TEST_F(MqPOPlotTest, TheCopyInAViewFollowsThePlot)
   EXPECT_EQ(2, shown->GetNumCurves());
   EXPECT_EQ("a", Utf8(shown->GetCurve(0)->GetName()));
   EXPECT_EQ(3, shown->GetCurve(0)->GetNumPoints());
+  // A curve added or deleted shows in the copy at once.
+  const MqPOCurve* added = AddCurve(m_plot, "added", {0, 1}, {2, 3});
+  ASSERT_NE(nullptr, added);
+  ASSERT_EQ(3, shown->GetNumCurves());
+  EXPECT_EQ("added", Utf8(shown->GetCurve(2)->GetName()));
+  ASSERT_TRUE(m_plot->DeleteCurve(added->GetID()));
+  EXPECT_EQ(2, shown->GetNumCurves());
   // Window colours of the curves; markers only for curves with a symbol.
   EXPECT_EQ(0, shown->GetCurve(0)->GetMarkerType());
   const QColor pen = m_window->GetCurvePenColor(m_plot->GetCurve(1)->GetQwtKey());
