@@ -349,6 +349,7 @@ bool MqViewCase::PostDrawFrame(KxDrawContext* context, KxView* view, int frameIn
   if (frameIndex < 0) return true;
   KxClipPlaneManager* clipPlanes = GetClipPlaneManager();
   if (clipPlanes && context) clipPlanes->ApplyClipPlanes(*context, true);
+  DrawLengthPlotPaths(context, frameIndex);
   DrawIsoCutLabels(context, frameIndex);
   UpdatePlotMarkers(frameIndex);
   m_tensorGlyphs.Draw(context, view, this, frameIndex);

@@ -217,8 +217,14 @@ class MqViewCase : public KxFrameSet {
   // item, interpolated over the picked polygon's nodes (undefined without a polygon);
   // false when the item lies on no such part.
   bool InterpolateAtPick(const KxSelectItem& item, float* scalar, KxVector* vector) const;
-  // The time markers of the plots follow the frame's state. False without a project.
+  // The time markers of the plots follow the frame's state: a plot window's marker the
+  // time its first curve's X axis stands for, or the state's time. False without a
+  // project.
   bool UpdatePlotMarkers(int frameIndex);
+  // The path of every length-plot curve set up on this case for the frame's state, in the
+  // curve's line colour, with its way points marked and its start in white. False without
+  // a project or a draw context.
+  bool DrawLengthPlotPaths(KxDrawContext* context, int frameIndex);
   KxDistanceDrawStyle& GetDistanceMeasureStyle() { return m_distanceStyle; }
   // The tensor glyphs drawn after the plot markers and before the sensors.
   MqTensorGlyphDisplay& GetTensorGlyphDisplay() { return m_tensorGlyphs; }

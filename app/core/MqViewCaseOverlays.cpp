@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "KxBitmapFont.h"
 #include "KxDataInterface.h"
@@ -19,8 +20,13 @@
 #include "KxPlotAxis.h"
 #include "KxPyxantAPIInstance.h"
 #include "MqGlobals.h"
+#include "KxIFSTraverser.h"
+#include "KxSurfacePath.h"
+#include "MqPOCurve.h"
+#include "MqPOPlot.h"
 #include "MqPlot.h"
 #include "MqPlotManager.h"
+#include "MqPropVal.h"
 #include "MqProject.h"
 #include "KxPartResults.h"
 #include "KxFrame.h"
@@ -423,10 +429,23 @@ bool MqViewCase::UpdatePlotMarkers(int frameIndex)
   // The frame's time: its state's reference value when that is a time.
   const KxDataStateInfo* state = StateOfFrame(GetDatabase(), frame);
   const float time = state && state->m_refType == 0 ? state->m_fReferenceValue : FLT_MAX;
-  // The plot windows' marker lines follow the state's time (an undefined one leaves them).
+  // A plot window's marker line follows what its first curve's X axis stands for, else the
+  // state's time (an undefined value leaves the marker).
   MqPlotManager* windows = project->GetPlotManager();
-  for (int i = 0; i < windows->GetNumPlots(); i++)
-    if (MqPlot* window = windows->GetPlotAt(i)) window->SetXMarkerValue(time);
+  for (int i = 0; i < windows->GetNumPlots(); i++) {
+    MqPlot* window = windows->GetPlotAt(i);
+    if (!window) continue;
+    const MqPOPlot* object = windows->GetPlotObject(window->GetID(), false);
+    const MqPOCurve* first = object && object->GetNumCurves() > 0 ? object->GetCurve(0) : nullptr;
+    float x = time;
+    if (first) {
+      KxString xTitle, yTitle;
+      first->GetAxisTitles(xTitle, yTitle);
+      x = GetStateTimeFromName(frame, xTitle);
+      if (x > 2.99e38f) x = time;
+    }
+    window->SetXMarkerValue(x);
+  }
   // The plots drawn in the views follow the state's time, or the time its name carries for
   // their X axis.
   KxPlotManager* plots = KxAPIGetPlotManager();
@@ -440,5 +459,67 @@ bool MqViewCase::UpdatePlotMarkers(int frameIndex)
     plot->GetMarkerPosition(&oldX, &y);
     plot->SetMarkerPosition(x, y);
   }
+  return true;
+}
+
+bool MqViewCase::DrawLengthPlotPaths(KxDrawContext* context, int frameIndex)
+{
+  MqProject* project = MqGetProject();
+  MqPlotManager* windows = project ? project->GetPlotManager() : nullptr;
+  const KxFrame* frame =
+      frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
+  if (!windows || !context) return false;
+  KxVector offset;
+  context->ComputeDepthOffset(1.0f, &offset);
+  context->SetLighting(false);
+  context->SetLineWidth(1);
+  context->SetPointSize(5);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslatef(offset.x, offset.y, offset.z);
+  for (int i = 0; frame && i < windows->GetNumPlots(); i++) {
+    const MqPlot* window = windows->GetPlotAt(i);
+    const MqPOPlot* plot = window ? windows->GetPlotObject(window->GetID(), false) : nullptr;
+    for (int c = 0; plot && c < plot->GetNumCurves(); c++) {
+      const MqPOCurve* curve = plot->GetCurve(c);
+      const KxSurfacePath* path = curve ? curve->GetSurfacePath() : nullptr;
+      if (!path || curve->GetKind() != 8 || curve->GetViewCaseID() != GetID() ||
+          curve->GetStateIDs().GetCount() == 0 || curve->GetStateIDs()[0] != frame->GetStateID() ||
+          path->GetPathPoints().GetCount() < 2)
+        continue;
+      // The way points: where each segment starts, and where the last one ends.
+      std::vector<KxVector> marks;
+      for (int s = 0; s < path->GetNumSegments(); s++) {
+        const KxVectorArray& points = path->GetSegment(s)->GetPoints().GetPoints();
+        if (points.GetCount() == 0) continue;
+        marks.push_back(points[0]);
+        if (s + 1 == path->GetNumSegments()) marks.push_back(points[points.GetCount() - 1]);
+      }
+      const MqPropVal* color = curve->GetPropVal(365);
+      const KxColor3ub rgb = color ? color->GetColor() : KxColor3ub();
+      const unsigned char line[3] = {rgb.r, rgb.g, rgb.b};
+      context->SetColor(line);
+      const KxVectorArray& polyline = path->GetPathPoints();
+      glBegin(GL_LINE_STRIP);
+      for (int k = 0; k < polyline.GetCount(); k++)
+        glVertex3f(polyline[k].x, polyline[k].y, polyline[k].z);
+      glEnd();
+      for (size_t k = 1; k < marks.size(); k++) {
+        const float at[3] = {marks[k].x, marks[k].y, marks[k].z};
+        KxDrawPoint(at);
+      }
+      if (!marks.empty()) {
+        const unsigned char white[3] = {255, 255, 255};
+        const float at[3] = {marks[0].x, marks[0].y, marks[0].z};
+        context->SetColor(white);
+        KxDrawPoint(at);
+      }
+    }
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  context->SetLineWidth(1);
+  context->SetPointSize(1);
+  context->DrawQueuedLabels();
   return true;
 }

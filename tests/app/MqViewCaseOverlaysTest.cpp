@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxDataResults.h"
 #include "KxDataTensorResult.h"
@@ -33,6 +34,8 @@
 #include "MqGlobals.h"
 #include "MqTensorGlyphDisplay.h"
 #include "MqMainWindow.h"
+#include "MqPOCurve.h"
+#include "MqPOPlot.h"
 #include "MqPlot.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
@@ -105,6 +108,37 @@ TEST_F(ViewCaseOverlaysTest, ADistanceBetweenTwoSelectedNodesIsDrawnInTheMeasure
   const QImage angle = Picture("angle.png");
   EXPECT_EQ(Count(plain, model, white), Count(angle, model, white));
   m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureNone);
+}
+
+TEST_F(ViewCaseOverlaysTest, LengthPlotPathsAreDrawnOnTheirCaseInTheCurveColour)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase);
+  ASSERT_EQ(256, Run("selection multiselect on"));
+  ASSERT_EQ(256, Run("selection node 19"));
+  ASSERT_EQ(256, Run("selection node 27"));
+  ASSERT_EQ(256, Run("plot new Paths"));
+  ASSERT_EQ(256, Run("curve new Along, length"));
+  ASSERT_EQ(256, Run("curve linecolor 255 0 255"));
+  MqPOPlot* plot = App()->GetProject()->GetPlotManager()->GetActivePlotObject();
+  ASSERT_TRUE(plot && plot->GetNumCurves() == 1);
+  MqPOCurve* curve = plot->GetCurve(0);
+  const QRect model(40, 40, 240, 160);
+  const QColor magenta(255, 0, 255);
+  curve->SetupLengthPlotFromSelection(viewCase, viewCase->GetSelectionManager());
+  ASSERT_EQ(256, Run("selection clear"));
+  const QImage drawn = Picture("path.png");
+  ASSERT_FALSE(drawn.isNull());
+  // A path of another case, or of a state this frame does not show, stays away.
+  const int own = curve->GetViewCaseID();
+  curve->SetViewCaseID(own + 1000);
+  const int without = Count(Picture("other.png"), model, magenta);
+  EXPECT_GT(Count(drawn, model, magenta), without + 50);
+  curve->SetViewCaseID(own);
+  KxIntArray later;
+  later.Add(curve->GetStateIDs()[0] + 1000);
+  curve->SetStates(curve->GetLoadCaseID(), later);
+  EXPECT_EQ(without, Count(Picture("later.png"), model, magenta));
 }
 
 TEST_F(ViewCaseOverlaysTest, DimensionsShowInParallelViewsOnly)
@@ -448,6 +482,42 @@ TEST_F(ViewCaseOverlaysTest, ArchivesTakeTheStateValuesOfTheOnePlotInTheViews)
   plots->RemovePlot(second);
   plots->RemovePlot(plot);
   delete ExchangeDatabaseInterface(database, own);
+}
+
+TEST_F(ViewCaseOverlaysTest, APlotWindowsMarkerFollowsWhatItsFirstCurvesAxisStandsFor)
+{
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  ASSERT_TRUE(viewCase && viewCase->GetNumFrames() > 0 && viewCase->GetDatabase());
+  KxDataStateInfo* state = viewCase->GetFrame(0)->GetDataState()->GetStateInfo();
+  ASSERT_TRUE(state);
+  state->m_sName = apptest::Kx("Run 1, Pilot: 0.25, Step: 12 of 40");
+  state->m_refType = 0;
+  state->m_fReferenceValue = 2.5f;
+  // Series over steps, and an empty plot beside them.
+  const std::string series = m_folder.File("steps.kxf");
+  ASSERT_TRUE(apptest::WriteText(series,
+                                 "*KxF-1.00\n\n*2DPLOTSERIES 40\n%NAME \"steps\"\n"
+                                 "%XAXIS_NAME \"Step\"\n%SERIES 1\n%SERIES_NAME \"load\"\n"
+                                 "10 1\n12 2\n14 3\n"));
+  ASSERT_EQ(256, Run("plot newkxf " + series));
+  MqPlotManager* windows = App()->GetProject()->GetPlotManager();
+  MqPlot* stepped = windows->GetActivePlot();
+  ASSERT_EQ(256, Run("plot new Empty"));
+  MqPlot* empty = windows->GetActivePlot();
+  ASSERT_TRUE(stepped && empty && stepped != empty);
+  const struct {
+    bool namesSteps;
+    double stepped, empty;
+  } cases[] = {{false, 2.5, 2.5}, {true, 12.0, 2.5}};
+  for (const auto& c : cases) {
+    KxDatabase* database = viewCase->GetDatabase();
+    KxDataInterface* own =
+        c.namesSteps ? ExchangeDatabaseInterface(database, new StepNamingInterface) : nullptr;
+    EXPECT_TRUE(viewCase->UpdatePlotMarkers(0));
+    if (own) delete ExchangeDatabaseInterface(database, own);
+    EXPECT_EQ(c.stepped, stepped->GetXMarkerValue()) << c.namesSteps;
+    EXPECT_EQ(c.empty, empty->GetXMarkerValue()) << c.namesSteps;
+  }
 }
 
 TEST(MqViewCaseTexts, TimesFromStateNames)
