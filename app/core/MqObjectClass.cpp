@@ -1258,19 +1258,26 @@ bool MqObjectClass::ApplyPickToProperty(int propertyID, int pickMode, const KxPi
 {
   const KxPickItem* item = pick ? pick->GetFirstItem() : nullptr;
   if (!item) return false;
+  // Picked things that are no part geometry give a point in space.
+  const bool point = item->ubPartType >= 1 && item->ubPartType <= 3;
+  return ApplyPickedItem(propertyID, pickMode, *item, point, frameSet) >= 0;
+}
+
+int MqObjectClass::ApplyPickedItem(int propertyID, int pickMode, const KxPickItem& item,
+                                   bool asPoint, KxFrameSet* frameSet)
+{
   MqPropInfo* info = GetPropInfoByID(propertyID);
-  if (!info || info->m_iKind != MqPropInfo::kItemSpec) return false;
+  if (!info || info->m_iKind != MqPropInfo::kItemSpec) return -1;
   auto* value = static_cast<MqPropValItemSpec*>(info->CreateValue(true));
   if (!value) {
     ReportObjectClassAllocError("MqObjectClass::OnPick()");
-    return false;
+    return -1;
   }
-  // Picked things that are no part geometry give a point in space.
-  if (item->ubPartType >= 1 && item->ubPartType <= 3) pickMode = KX_SELECT_3D_COORDINATE;
+  if (asPoint) pickMode = KX_SELECT_3D_COORDINATE;
   value->SetItemType(pickMode);
   bool ok = true;
   if (pickMode == KX_SELECT_3D_COORDINATE) {
-    value->SetCoordinate(item->intersectPoint);
+    value->SetCoordinate(item.intersectPoint);
   } else {
     // Nodes and the element modes name the item by its user ID when it has one, else by
     // its index; any other mode names no item.
@@ -1280,15 +1287,15 @@ bool MqObjectClass::ApplyPickToProperty(int propertyID, int pickMode, const KxPi
                          : -1;
     KxPartItem partItem;
     if (kind < 0) {
-      item->FillPartItemIndex(partItem, pickMode);
-      value->Set(item->GetFramePartIndex(frameSet), -1, false, partItem);
+      item.FillPartItemIndex(partItem, pickMode);
+      value->Set(item.GetFramePartIndex(frameSet), -1, false, partItem);
     } else {
-      ok = item->GetPartItem(partItem, kind) && value->SetFromPick(frameSet, kind, partItem);
+      ok = item.GetPartItem(partItem, kind) && value->SetFromPick(frameSet, kind, partItem);
     }
   }
-  if (ok) ApplyCommand(propertyID, *value, 0);
+  const int code = ok ? ApplyCommand(propertyID, *value, 0) : -1;
   delete value;
-  return ok;
+  return code;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -33,6 +33,7 @@ class KxCommandItemArray;
 class KxErrorBase;
 class KxFrameSet;
 class KxIntCoord2D;
+class KxPickItem;
 class KxPickResult;
 class MqObjectClassManager;
 class MqPropVal;
@@ -223,6 +224,12 @@ class MqObjectClass : public KxRefCountClass, public QObject {
   // The first picked item set into the picked-item property and applied.
   bool ApplyPickToProperty(int propertyID, int pickMode, const KxPickResult* pick,
                            KxFrameSet* frameSet);
+  // The picked item as a new value of the picked-item property, applied to the current
+  // object: with `asPoint` its hit position in space, else the item in the pick mode.
+  // The command's result; -1 when the property takes no picked item or the item cannot be
+  // named.
+  int ApplyPickedItem(int propertyID, int pickMode, const KxPickItem& item, bool asPoint,
+                      KxFrameSet* frameSet);
 
   // ---- reporting. Formats come from code; composed or user text goes in as "%s".
   void Info(const char16_t* format, ...) const;

@@ -221,6 +221,13 @@ class MqViewCase : public KxFrameSet {
   // time its first curve's X axis stands for, or the state's time. False without a
   // project.
   bool UpdatePlotMarkers(int frameIndex);
+  // A pick in an annotation pick mode stored in the current annotation of the case's
+  // annotation class: mode 7 the start of a distance, any other its end; modes 9, 10, 11
+  // the start, centre and end of an angle (any other mode false). A hit on a cut plane or
+  // iso item gives a point in space, one on a model part its node. True without a picked
+  // item; otherwise whether the class applied the point.
+  bool SetDistanceAnnotationPoint(const KxPickResult* pick, int mode);
+  bool SetAngleAnnotationPoint(const KxPickResult* pick, int mode);
   // The path of every length-plot curve set up on this case for the frame's state, in the
   // curve's line colour, with its way points marked and its start in white. False without
   // a project or a draw context.

@@ -22,6 +22,8 @@
 #include "MqGlobals.h"
 #include "KxIFSTraverser.h"
 #include "KxSurfacePath.h"
+#include "MqObjectClass.h"
+#include "MqViewCaseOCManager.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
 #include "MqPlot.h"
@@ -522,4 +524,34 @@ bool MqViewCase::DrawLengthPlotPaths(KxDrawContext* context, int frameIndex)
   context->SetPointSize(1);
   context->DrawQueuedLabels();
   return true;
+}
+
+namespace {
+
+bool StoreAnnotationPoint(MqViewCase& viewCase, const KxPickResult* pick, int propertyID)
+{
+  const KxPickItem* item = pick ? pick->GetFirstItem() : nullptr;
+  if (!item) return true;
+  MqObjectClass* annotations =
+      viewCase.GetOCManager() ? viewCase.GetOCManager()->GetClass(128) : nullptr;
+  if (!annotations || propertyID == 0) return false;
+  // Cut planes and iso items are no model geometry: their hit is a point in space.
+  return annotations->ApplyPickedItem(propertyID, KX_SELECT_NODE, *item, item->ubPartType != 0,
+                                      &viewCase) > 255;
+}
+
+}  // namespace
+
+bool MqViewCase::SetDistanceAnnotationPoint(const KxPickResult* pick, int mode)
+{
+  return StoreAnnotationPoint(*this, pick, mode == 7 ? 307 : 308);
+}
+
+bool MqViewCase::SetAngleAnnotationPoint(const KxPickResult* pick, int mode)
+{
+  return StoreAnnotationPoint(*this, pick,
+                              mode == 9    ? 318
+                              : mode == 10 ? 319
+                              : mode == 11 ? 320
+                                           : 0);
 }

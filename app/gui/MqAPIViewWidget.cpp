@@ -558,7 +558,14 @@ bool MqAPIViewWidget::HandleModeClick(int mode, int x, int y, bool shift)
       int itemType = manager->GetPickItemType();
       if (itemType <= 0 && viewCase->GetSelectionManager())
         itemType = viewCase->GetSelectionManager()->GetSelectionType();
-      if (target) target->OnPick(kProperty[mode], itemType, &result, viewCase);
+      // Annotation points go to the case's current annotation; a pick another class
+      // started goes back to that class.
+      if (target && target != MqWidgetCaseClass(viewCase, 128))
+        target->OnPick(kProperty[mode], itemType, &result, viewCase);
+      else if (mode <= 8)
+        viewCase->SetDistanceAnnotationPoint(&result, mode);
+      else
+        viewCase->SetAngleAnnotationPoint(&result, mode);
       MqUILink* link = MqGetUILink();
       if (mode == 8 || mode == 11) {
         if (link) link->SetPropWidgetPickButton(kProperty[mode], false);

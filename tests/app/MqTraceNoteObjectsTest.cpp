@@ -22,6 +22,7 @@
 #include "KxFrameGenerator.h"
 #include "KxLabelDrawer.h"
 #include "KxLocators.h"
+#include "KxPart.h"
 #include "KxParticleTraceManager.h"
 #include "KxParticleTraceMethod.h"
 #include "KxSelection.h"
@@ -558,6 +559,52 @@ TEST_F(TraceNoteObjectsTest, AnnotationValuesApplyByKind)
   EXPECT_EQ(0x40000000, Apply(distance, 302, [](MqPropVal* v) { v->SetBool(false, nullptr); }));
   EXPECT_EQ(256, Run("annotation delete a"));
   EXPECT_EQ(0, Notes()->GetNumAnnotations());
+}
+
+TEST_F(TraceNoteObjectsTest, PicksInTheAnnotationModesPlaceTheCurrentAnnotationsPoints)
+{
+  MqPOAnnotation* distance = NewNote("annotation new d, distance");
+  MqPOAnnotation* angle = NewNote("annotation new a, angle");
+  ASSERT_TRUE(distance && angle);
+  // A hit on a cut plane is a point in space; one on the model names the node.
+  KxPickResult spaceHits[7];
+  for (int i = 0; i < 7; i++) {
+    KxPickItem item;
+    item.ubPartType = KX_PART_OWNER_CUT_PLANE;
+    item.intersectPoint = KxVector(float(i + 1), 2.0f, 3.0f);
+    ASSERT_TRUE(spaceHits[i].Add(item));
+  }
+  const auto spaceHit = [&](float x) { return &spaceHits[int(x) - 1]; };
+  ASSERT_EQ(256, Run("selection node 112"));
+  const KxSelectItem* selected = m_case->GetSelectionManager()->GetItem(0);
+  ASSERT_TRUE(selected);
+  KxPickResult nodeHit;
+  KxPickItem node;
+  static_cast<KxSelectItem&>(node) = *selected;
+  node.ubPartType = KX_PART_OWNER_FRAME;
+  ASSERT_TRUE(nodeHit.Add(node));
+  const KxPickResult none;
+
+  ASSERT_EQ(256, Run("annotation select d"));
+  auto* d = static_cast<const KxAnnotationDistance*>(distance->GetAnnotation());
+  EXPECT_TRUE(m_case->SetDistanceAnnotationPoint(&none, 7));
+  EXPECT_TRUE(m_case->SetDistanceAnnotationPoint(spaceHit(1.0f), 7));
+  EXPECT_EQ(11, d->GetStartAnchor().GetKind());
+  EXPECT_EQ(KxVector(1.0f, 2.0f, 3.0f), d->GetStartAnchor().GetPoint());
+  EXPECT_TRUE(m_case->SetDistanceAnnotationPoint(&nodeHit, 8));
+  EXPECT_EQ(1, d->GetEndAnchor().GetKind());
+
+  ASSERT_EQ(256, Run("annotation select a"));
+  auto* a = static_cast<const KxAnnotationAngle*>(angle->GetAnnotation());
+  EXPECT_TRUE(m_case->SetAngleAnnotationPoint(spaceHit(4.0f), 9));
+  EXPECT_TRUE(m_case->SetAngleAnnotationPoint(spaceHit(5.0f), 10));
+  EXPECT_TRUE(m_case->SetAngleAnnotationPoint(spaceHit(6.0f), 11));
+  EXPECT_FALSE(m_case->SetAngleAnnotationPoint(spaceHit(7.0f), 8));
+  EXPECT_EQ(KxVector(4.0f, 2.0f, 3.0f), a->GetStartAnchor().GetPoint());
+  EXPECT_EQ(KxVector(5.0f, 2.0f, 3.0f), a->GetCenterAnchor().GetPoint());
+  EXPECT_EQ(KxVector(6.0f, 2.0f, 3.0f), a->GetEndAnchor().GetPoint());
+  // The distance kept its points.
+  EXPECT_EQ(KxVector(1.0f, 2.0f, 3.0f), d->GetStartAnchor().GetPoint());
 }
 
 TEST_F(TraceNoteObjectsTest, RebuildMakesTheLibraryObjectsAgain)
