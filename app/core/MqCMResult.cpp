@@ -481,19 +481,20 @@ void MqCMResult::FollowPartSwitches(MqViewCase* viewCase, bool verbose)
     const char16_t* message;
   };
   const Switch switches[] = {
-      {16038, viewCase->GetFringeScalarID() != -1,
-       u"Display of scalars as fringes %s for all parts"},
-      {16042, viewCase->GetContourScalarID() != -1, u"Display of contour lines %s for all parts"},
-      {16048, viewCase->GetSelectedVectorIDs().GetCount() > 0,
-       u"Display of vectors %s for all parts"},
+      {52, viewCase->GetFringeScalarID() != -1, u"Display of scalars as fringes %s for all parts"},
+      {53, viewCase->GetContourScalarID() != -1, u"Display of contour lines %s for all parts"},
+      {55, viewCase->GetSelectedVectorIDs().GetCount() > 0, u"Display of vectors %s for all parts"},
   };
-  if (viewCase->GetNumPartAttributes() == 0) return;
+  MqViewCaseOCManager* classes = viewCase->GetOCManager();
+  MqObjectClass* parts = classes ? classes->GetClass(8) : nullptr;
+  if (!parts || viewCase->GetNumPartAttributes() == 0) return;
   for (const Switch& item : switches) {
-    viewCase->SetPartAttributesBool(item.property, item.on, 0, -1);
+    // The objects first take what the parts draw now: a command skips the objects whose
+    // value it would not change, and a regenerated model may have reset the parts.
+    parts->ReadValue(item.property);
+    // As "part <keyword> on | all": the objects keep the value, so a saved workspace
+    // writes what the parts draw.
+    parts->ApplyBoolCommand(item.property, item.on, MqObjectClass::kApplyToAll);
     if (verbose) ReportInfo(item.message, item.on ? u"enabled" : u"disabled");
   }
-  // The part objects take the switches too: a saved workspace writes their values.
-  MqViewCaseOCManager* classes = viewCase->GetOCManager();
-  if (MqObjectClass* parts = classes ? classes->GetClass(8) : nullptr)
-    for (int property : {52, 53, 55}) parts->ReadValue(property);
 }
