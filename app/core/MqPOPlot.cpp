@@ -1,7 +1,9 @@
 #include "MqPOPlot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <new>
 #include <vector>
@@ -679,17 +681,30 @@ bool MqPOPlot::UpdateSettingsTo3DViewPlot(int viewID, KxPlot* plot)
 bool MqMergeCurvePoints(const std::vector<const MqPOCurve*>& curves, KxFloatArray& xAxis,
                         KxMergeCurveColumns& yColumns, bool interpolate)
 {
+  // A point whose value is undefined goes in as NaN: the merge would take it for a row
+  // without a point and fill it in, while no value can be interpolated toward it. The
+  // NaN, and every row interpolated from it, comes out undefined.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<KxVectorArray> points(curves.size());
   KxMergeCurveInputs inputs;
   for (size_t j = 0; j < curves.size(); j++) {
     if (const MqPOCurve* curve = curves[j]) {
       const int n = std::min(curve->GetX().GetCount(), curve->GetY().GetCount());
       if (n > 0 && !points[j].Alloc(n)) return false;
-      for (int k = 0; k < n; k++) points[j].Add(KxVector(curve->GetX()[k], curve->GetY()[k], 0.0f));
+      for (int k = 0; k < n; k++) {
+        const float y = curve->GetY()[k];
+        points[j].Add(KxVector(curve->GetX()[k], IsDefinedPlotValue(y) ? y : nan, 0.0f));
+      }
     }
     if (inputs.Add(&points[j]) < 0) return false;
   }
-  return KxMergeCurves(inputs, xAxis, yColumns, interpolate);
+  if (!KxMergeCurves(inputs, xAxis, yColumns, interpolate)) return false;
+  for (int j = 0; j < yColumns.GetSize(); j++) {
+    KxFloatArray& column = *yColumns[j];
+    for (int k = 0; k < column.GetCount(); k++)
+      if (std::isnan(column[k])) column[k] = KX_FLOAT_UNDEFINED;
+  }
+  return true;
 }
 
 bool MqPOPlot::ExportData(const KxString& fileName, const KxString& curves, const KxString& format,

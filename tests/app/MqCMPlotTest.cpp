@@ -75,6 +75,11 @@ TEST_F(MqCMPlotTest, TextTablesMergeOrShareTheXColumn)
        "           0            0            0\n"
        "           1           10           10\n"
        "           2           20           20\n"},
+      // An undefined value stays blank, and nothing is interpolated toward it.
+      {"b|c", ";", "",
+       "           0;" + blank + ";          -1\n" + "         0.5;           5;" + blank + "\n" +
+           "           1;          10;" + blank + "\n" + "         1.5;          15;" + blank +
+           "\n" + "           2;" + blank + ";          -3\n"},
       // No curve found: the header alone.
       {"nothing", " ", "only", "only\n"},
   };
