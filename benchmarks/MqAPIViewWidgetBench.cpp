@@ -6,10 +6,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <chrono>
-#include <cstdlib>
 
-#include "BenchFrameSession.h"
-#include "BenchHexBlock.h"
+#include "BenchAppView.h"
 #include "KxError.h"
 #include "KxFrame.h"
 #include "KxSelection.h"
@@ -24,55 +22,23 @@ const int kCells = 100;
 double g_moveSeconds = 0.0;
 double g_pickSeconds = 0.0;
 
-MqApplication* BenchApplication()
-{
-  static MqApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char name[] = "PyxQuarn";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    auto* app = new MqApplication(argc, argv);
-    app->Init();
-    return app;
-  }();
-  return application;
-}
-
+// The block in a view with continuous picking on.
 struct PickScene {
-  PickScene()
-      : viewCase(MqViewCase::Create(1)),
-        session(new benchhex::HexBlockReader(kCells), u"block", viewCase),
-        widget(nullptr, "bench")
+  PickScene() : block(kCells, 400, 300)
   {
-    KxFrameSet* frameSet = session.FrameSet();
-    if (!frameSet) return;
-    frameSet->GetFrameGenerator()->SetStateIDs(KxIntArray(1));
-    if (!frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr)) return;
-    if (!view.SetViewCase(viewCase)) return;
-    widget.resize(400, 300);
-    if (!widget.CreateOffscreenContext() || !widget.SetView(&view)) return;
-    view.SetViewport(0, 0, 400, 300);
-    view.FitToView(false);
-    view.Draw(false, false);
-    view.SetContinuousPicking(true);
-    ready = view.GetCurrentFrame() != nullptr;
+    block.view.SetContinuousPicking(true);
+    ready = block.ready;
   }
-  ~PickScene()
-  {
-    widget.SetView(nullptr);
-    view.SetViewCase(nullptr);
-  }
-  MqViewCase* viewCase;
-  benchsession::FrameSession session;
-  MqView view;
-  MqAPIViewWidget widget;
+  benchview::HexBlockView block;
+  MqView& view = block.view;
+  MqAPIViewWidget& widget = block.widget;
   bool ready = false;
 };
 
 PickScene& Scene()
 {
   KxError::SetReporting(false);
-  BenchApplication();
+  benchview::Application();
   static PickScene scene;
   return scene;
 }

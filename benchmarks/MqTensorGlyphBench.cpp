@@ -5,14 +5,12 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "BenchFrameSession.h"
+#include "BenchAppView.h"
 #include "BenchHexBlock.h"
 #include "KxBoundingBox.h"
 #include "KxDataResults.h"
@@ -21,8 +19,6 @@
 #include "KxError.h"
 #include "KxFrame.h"
 #include "KxMatrix4.h"
-#include "MqAPIViewWidget.h"
-#include "MqApplication.h"
 #include "MqTensorGlyphDisplay.h"
 #include "MqView.h"
 #include "MqViewCase.h"
@@ -32,20 +28,6 @@ namespace {
 const int kCells = 100;
 double g_culledSeconds = 0.0;
 double g_allSeconds = 0.0;
-
-MqApplication* GlyphBenchApplication()
-{
-  static MqApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char name[] = "PyxQuarn";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    auto* app = new MqApplication(argc, argv);
-    app->Init();
-    return app;
-  }();
-  return application;
-}
 
 // Principal values that differ from element to element, so the glyphs are ellipsoids of
 // several shapes.
@@ -58,8 +40,7 @@ KxDataTensorResult* BlockTensors(int elements)
   values->Alloc(elements * 6);
   for (int e = 0; e < elements; e++) {
     const float a = 1.0f + 0.1f * float(e % 7);
-    for (const float value : {a, 0.6f, 0.3f, 0.05f * float(e % 3), 0.0f, 0.02f})
-      values->Add(value);
+    for (const float value : {a, 0.6f, 0.3f, 0.05f * float(e % 3), 0.0f, 0.02f}) values->Add(value);
   }
   part->ComputePrincipalValues();
   part->ComputeMatrices();
@@ -69,23 +50,10 @@ KxDataTensorResult* BlockTensors(int elements)
 }
 
 struct GlyphScene {
-  GlyphScene()
-      : viewCase(MqViewCase::Create(1)),
-        session(new benchhex::HexBlockReader(kCells), u"block", viewCase),
-        widget(nullptr, "bench")
+  GlyphScene() : block(kCells, 800, 600)
   {
-    KxFrameSet* frameSet = session.FrameSet();
-    if (!frameSet) return;
-    frameSet->GetFrameGenerator()->SetStateIDs(KxIntArray(1));
-    if (!frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr)) return;
-    if (!view.SetViewCase(viewCase)) return;
-    widget.resize(800, 600);
-    if (!widget.CreateOffscreenContext() || !widget.SetView(&view)) return;
-    view.SetViewport(0, 0, 800, 600);
-    view.FitToView(false);
-    view.Draw(false, false);
+    if (!block.ready) return;
     const KxFrame* frame = view.GetCurrentFrame();
-    if (!frame) return;
     const int elements = kCells * kCells * kCells;
     // The display owns the result; the scene only looks at it.
     tensors = BlockTensors(elements);
@@ -124,12 +92,7 @@ struct GlyphScene {
     }
     ready = true;
   }
-  ~GlyphScene()
-  {
-    glyphs.Clear();
-    widget.SetView(nullptr);
-    view.SetViewCase(nullptr);
-  }
+  ~GlyphScene() { glyphs.Clear(); }
   // The view's context current with its camera set, as inside a frame.
   KxDrawContext* Begin()
   {
@@ -140,10 +103,9 @@ struct GlyphScene {
     return context;
   }
 
-  MqViewCase* viewCase;
-  benchsession::FrameSession session;
-  MqView view;
-  MqAPIViewWidget widget;
+  benchview::HexBlockView block;
+  MqViewCase* viewCase = block.viewCase;
+  MqView& view = block.view;
   MqTensorGlyphDisplay glyphs;
   KxDataTensorResult* tensors = nullptr;
   float scale = 0.0f;
@@ -155,7 +117,7 @@ struct GlyphScene {
 GlyphScene& Scene()
 {
   KxError::SetReporting(false);
-  GlyphBenchApplication();
+  benchview::Application();
   static GlyphScene scene;
   return scene;
 }
