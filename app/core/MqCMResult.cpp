@@ -494,7 +494,8 @@ void MqCMResult::FollowPartSwitches(MqViewCase* viewCase, bool verbose)
     parts->ReadValue(item.property);
     // As "part <keyword> on | all": the objects keep the value, so a saved workspace
     // writes what the parts draw.
-    parts->ApplyBoolCommand(item.property, item.on, MqObjectClass::kApplyToAll);
+    parts->ApplyBoolCommand(item.property, item.on,
+                            MqObjectClass::kApplyToAll | MqObjectClass::kApplyQuietly);
     if (verbose) ReportInfo(item.message, item.on ? u"enabled" : u"disabled");
   }
 }

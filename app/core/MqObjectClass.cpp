@@ -1223,8 +1223,9 @@ int MqObjectClass::ApplyCommandToSelected(int index, const MqPropVal& value, int
     Error(u"%s %s - Error applying the command", ~m_sCommandPrefix, ~info->m_sKeyword);
     return changed ? 16 : 17;
   }
-  Info(u"%s %s - Set to %s for the selected object(s)", ~m_sCommandPrefix, ~info->m_sKeyword,
-       ~value.ToText());
+  if (!(flags & kApplyQuietly))
+    Info(u"%s %s - Set to %s for the selected object(s)", ~m_sCommandPrefix, ~info->m_sKeyword,
+         ~value.ToText());
   RefreshPropWidget(info->m_iID, true);
   MqUILink* link = MqGetUILink();
   if (changed && link) link->UpdateProjectWorkspace();

@@ -54,8 +54,11 @@ class MqPropertiesObjectIDNamPtrArray
 // object world, with no meta-object of its own.
 class MqObjectClass : public KxRefCountClass, public QObject {
  public:
-  // Flags of ApplyCommandToSelected: bit 0 applies to every object ("| all").
+  // Flags of ApplyCommandToSelected: bit 0 applies to every object ("| all"); bit 1 keeps
+  // the success line out of the output, for commands that apply a property on the way and
+  // report in their own words.
   static const int kApplyToAll = 1;
+  static const int kApplyQuietly = 2;
 
   explicit MqObjectClass(int typeID);
   MqObjectClass(const MqObjectClass&) = delete;
