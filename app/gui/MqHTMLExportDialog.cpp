@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextEdit>
+#include <utility>
 
 #include "KxGExportDialogs_p.h"
 #include "KxQString.h"

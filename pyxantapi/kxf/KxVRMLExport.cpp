@@ -52,7 +52,7 @@ bool VRMLAppendRampTexture(std::string& out, const KxColorLegend& legend)
   out += "    texture PixelTexture {\n      repeatS FALSE\n      repeatT FALSE\n      image " +
          std::to_string(width) + " 1 3";
   const unsigned char* row = image->GetData();
-  char pixel[16];
+  char pixel[48];
   for (int x = 0; x < width; x++) {
     const unsigned char* c = row + size_t(x) * size_t(bpp);
     std::snprintf(pixel, sizeof pixel, "%s0x%02X%02X%02X", x % 8 == 0 ? "\n       " : " ",
