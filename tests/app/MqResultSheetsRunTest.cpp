@@ -32,7 +32,7 @@ QImage SheetsPicture(const apptest::ScratchFolder& folder, const char* name)
 // looked for right of them.
 const QRect kSheetsModelArea(75, 0, 245, 240);
 
-std::set<QRgb> MajorColourSet(const QImage& picture)
+std::set<QRgb> SheetsMajorColourSet(const QImage& picture)
 {
   std::map<QRgb, int> counts;
   int model = 0;
@@ -49,12 +49,12 @@ std::set<QRgb> MajorColourSet(const QImage& picture)
   return major;
 }
 
-int MajorColours(const QImage& picture)
+int SheetsMajorColours(const QImage& picture)
 {
-  return int(MajorColourSet(picture).size());
+  return int(SheetsMajorColourSet(picture).size());
 }
 
-int ModelPixels(const QImage& picture)
+int SheetsModelPixels(const QImage& picture)
 {
   int n = 0;
   for (int y = kSheetsModelArea.top(); y <= kSheetsModelArea.bottom(); y++)
@@ -64,7 +64,7 @@ int ModelPixels(const QImage& picture)
 }
 
 // The first row from the top that holds a pixel of the model; the height when none does.
-int TopModelRow(const QImage& picture)
+int SheetsTopModelRow(const QImage& picture)
 {
   for (int y = kSheetsModelArea.top(); y <= kSheetsModelArea.bottom(); y++)
     for (int x = kSheetsModelArea.left(); x <= kSheetsModelArea.right(); x++)
@@ -177,10 +177,10 @@ project saveas sheets.jxp
   for (const char* name : names) ASSERT_FALSE(SheetsPicture(folder, name).isNull()) << name << all;
 
   // Unlit fringes show one colour per level, as many as "levels" or the steps give.
-  EXPECT_EQ(3, MajorColours(SheetsPicture(folder, "levels3.png")));
-  EXPECT_EQ(6, MajorColours(SheetsPicture(folder, "levels6.png")));
-  EXPECT_EQ(3, MajorColours(SheetsPicture(folder, "steps3.png")));
-  EXPECT_EQ(4, MajorColours(SheetsPicture(folder, "metal4.png")));
+  EXPECT_EQ(3, SheetsMajorColours(SheetsPicture(folder, "levels3.png")));
+  EXPECT_EQ(6, SheetsMajorColours(SheetsPicture(folder, "levels6.png")));
+  EXPECT_EQ(3, SheetsMajorColours(SheetsPicture(folder, "steps3.png")));
+  EXPECT_EQ(4, SheetsMajorColours(SheetsPicture(folder, "metal4.png")));
   EXPECT_GT(
       DifferingPixelsOf(SheetsPicture(folder, "levels3.png"), SheetsPicture(folder, "levels6.png")),
       100);
@@ -188,12 +188,12 @@ project saveas sheets.jxp
   // Longer arrows cover more of the picture and reach higher.
   const QImage shortArrows = SheetsPicture(folder, "arrowsshort.png");
   const QImage longArrows = SheetsPicture(folder, "arrowslong.png");
-  EXPECT_GT(ModelPixels(longArrows), ModelPixels(shortArrows) + 50);
-  EXPECT_LT(TopModelRow(longArrows), TopModelRow(shortArrows));
+  EXPECT_GT(SheetsModelPixels(longArrows), SheetsModelPixels(shortArrows) + 50);
+  EXPECT_LT(SheetsTopModelRow(longArrows), SheetsTopModelRow(shortArrows));
   // A larger displacement factor lifts the deformed model.
   const QImage low = SheetsPicture(folder, "low.png");
   const QImage high = SheetsPicture(folder, "high.png");
-  EXPECT_LT(TopModelRow(high) + 5, TopModelRow(low));
+  EXPECT_LT(SheetsTopModelRow(high) + 5, SheetsTopModelRow(low));
   EXPECT_EQ(0, DifferingPixelsOf(high, SheetsPicture(folder, "final.png")));
 
   // Another run opens the workspace: the same legend and settings colour the model.
@@ -210,6 +210,6 @@ export image save reopened.png, png, 320, 240
   ASSERT_FALSE(reopened.isNull()) << reopen.out << reopen.err;
   // The reopened camera zooms differently: the colours are compared, not the pixels.
   const QImage final = SheetsPicture(folder, "final.png");
-  EXPECT_EQ(MajorColourSet(final), MajorColourSet(reopened));
-  EXPECT_EQ(4, MajorColours(reopened));
+  EXPECT_EQ(SheetsMajorColourSet(final), SheetsMajorColourSet(reopened));
+  EXPECT_EQ(4, SheetsMajorColours(reopened));
 }
