@@ -18,6 +18,7 @@
 #include "ModalAnswerSupport.h"
 #include "MqPOScalar.h"
 #include "ResultSettingsFixture.h"
+#include "UserDataFolderFixture.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ class CustomLegendsDialogTest : public apptest::ResultSettingsTest {
  protected:
   void SetUp() override
   {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    m_hadHome = old != nullptr;
-    if (old) m_oldHome = old;
-    setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
     Stored()->Clear();
     apptest::ResultSettingsTest::SetUp();
     if (HasFatalFailure()) return;
@@ -57,10 +54,6 @@ class CustomLegendsDialogTest : public apptest::ResultSettingsTest {
     apptest::ResultSettingsTest::TearDown();
     Stored()->Clear();
     Stored()->ClearError();
-    if (m_hadHome)
-      setenv("XDG_DATA_HOME", m_oldHome.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
   }
   static MqCustomLegendsManager* Stored() { return App()->GetCustomLegendsManager(); }
   KxColorLegend* Legend() const { return m_case->GetColorLegend(0, KxResultID(10, -1)); }
@@ -89,8 +82,7 @@ class CustomLegendsDialogTest : public apptest::ResultSettingsTest {
   apptest::ScratchFolder m_data;
 
  private:
-  std::string m_oldHome;
-  bool m_hadHome = false;
+  apptest::ScopedDataHome m_home{m_data.Path()};
 };
 
 }  // namespace

@@ -9,34 +9,17 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "PicturePixelSupport.h"
 
 namespace {
 
+using apptest::DifferingPixels;
 using apptest::Has;
+using apptest::PixelsOtherThan;
 
 QImage SheetPicture(const apptest::ScratchFolder& folder, const char* name)
 {
   return QImage(QString::fromStdString(folder.File(name)));
-}
-
-// Pixels that differ between two pictures of one size inside the rectangle.
-int DifferingPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); y++)
-    for (int x = area.left(); x <= area.right(); x++)
-      if (a.pixel(x, y) != b.pixel(x, y)) n++;
-  return n;
-}
-
-// Pixels of the rectangle that are not the colour.
-int PixelsOtherThan(const QImage& picture, QColor colour, const QRect& area)
-{
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); y++)
-    for (int x = area.left(); x <= area.right(); x++)
-      if (picture.pixelColor(x, y) != colour) n++;
-  return n;
 }
 
 }  // namespace

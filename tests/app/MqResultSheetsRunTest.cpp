@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "PicturePixelSupport.h"
 
 namespace {
 
@@ -26,12 +28,12 @@ QImage SheetsPicture(const apptest::ScratchFolder& folder, const char* name)
   return QImage(QString::fromStdString(folder.File(name)));
 }
 
-// The colours that cover at least 0.5% of the model's pixels (the background left out), so
-// that blended pixels along level boundaries and edges do not count.
 // The titles stand left of x = 75 and the frame text at the bottom left: the model is
 // looked for right of them.
 const QRect kSheetsModelArea(75, 0, 245, 240);
 
+// The colours that cover at least 0.5% of the model's pixels (the background left out), so
+// that blended pixels along level boundaries and edges do not count.
 std::set<QRgb> SheetsMajorColourSet(const QImage& picture)
 {
   std::map<QRgb, int> counts;
@@ -56,11 +58,7 @@ int SheetsMajorColours(const QImage& picture)
 
 int SheetsModelPixels(const QImage& picture)
 {
-  int n = 0;
-  for (int y = kSheetsModelArea.top(); y <= kSheetsModelArea.bottom(); y++)
-    for (int x = kSheetsModelArea.left(); x <= kSheetsModelArea.right(); x++)
-      if (picture.pixelColor(x, y) != kSheetsBackground) n++;
-  return n;
+  return apptest::PixelsOtherThan(picture, kSheetsBackground, kSheetsModelArea);
 }
 
 // The first row from the top that holds a pixel of the model; the height when none does.
@@ -74,12 +72,7 @@ int SheetsTopModelRow(const QImage& picture)
 
 int DifferingPixelsOf(const QImage& a, const QImage& b)
 {
-  if (a.size() != b.size()) return a.width() * a.height();
-  int n = 0;
-  for (int y = 0; y < a.height(); y++)
-    for (int x = 0; x < a.width(); x++)
-      if (a.pixel(x, y) != b.pixel(x, y)) n++;
-  return n;
+  return apptest::DifferingPixels(a, b, QRect(QPoint(0, 0), a.size()));
 }
 
 }  // namespace
