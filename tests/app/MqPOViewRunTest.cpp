@@ -17,11 +17,6 @@ using apptest::DifferingPixels;
 using apptest::Has;
 using apptest::PixelsOtherThan;
 
-QImage SheetPicture(const apptest::ScratchFolder& folder, const char* name)
-{
-  return QImage(QString::fromStdString(folder.File(name)));
-}
-
 }  // namespace
 
 TEST(MqPOViewRun, SheetCommandsShowInThePictures)
@@ -101,12 +96,12 @@ case transformresults on
     EXPECT_TRUE(Has(all, text)) << text << "\n" << all;
   EXPECT_FALSE(Has(all, "view clipfront - Set to 0 ")) << all;
 
-  const QImage plain = SheetPicture(folder, "plain.png");
-  const QImage overlays = SheetPicture(folder, "overlays.png");
-  const QImage gone = SheetPicture(folder, "gone.png");
-  const QImage mirror = SheetPicture(folder, "mirror.png");
-  const QImage labels = SheetPicture(folder, "labels.png");
-  const QImage lights = SheetPicture(folder, "lights.png");
+  const QImage plain = apptest::SavedPicture(folder, "plain.png");
+  const QImage overlays = apptest::SavedPicture(folder, "overlays.png");
+  const QImage gone = apptest::SavedPicture(folder, "gone.png");
+  const QImage mirror = apptest::SavedPicture(folder, "mirror.png");
+  const QImage labels = apptest::SavedPicture(folder, "labels.png");
+  const QImage lights = apptest::SavedPicture(folder, "lights.png");
   for (const QImage* picture : {&plain, &overlays, &gone, &mirror, &labels, &lights})
     ASSERT_FALSE(picture->isNull()) << all;
   const QColor background(10, 20, 30);

@@ -23,11 +23,6 @@ using apptest::Has;
 
 const QColor kSheetsBackground(10, 20, 30);
 
-QImage SheetsPicture(const apptest::ScratchFolder& folder, const char* name)
-{
-  return QImage(QString::fromStdString(folder.File(name)));
-}
-
 // The titles stand left of x = 75 and the frame text at the bottom left: the model is
 // looked for right of them.
 const QRect kSheetsModelArea(75, 0, 245, 240);
@@ -167,27 +162,28 @@ project saveas sheets.jxp
   const char* names[] = {"levels3.png", "levels6.png",     "steps3.png",
                          "metal4.png",  "arrowsshort.png", "arrowslong.png",
                          "low.png",     "high.png",        "final.png"};
-  for (const char* name : names) ASSERT_FALSE(SheetsPicture(folder, name).isNull()) << name << all;
+  for (const char* name : names)
+    ASSERT_FALSE(apptest::SavedPicture(folder, name).isNull()) << name << all;
 
   // Unlit fringes show one colour per level, as many as "levels" or the steps give.
-  EXPECT_EQ(3, SheetsMajorColours(SheetsPicture(folder, "levels3.png")));
-  EXPECT_EQ(6, SheetsMajorColours(SheetsPicture(folder, "levels6.png")));
-  EXPECT_EQ(3, SheetsMajorColours(SheetsPicture(folder, "steps3.png")));
-  EXPECT_EQ(4, SheetsMajorColours(SheetsPicture(folder, "metal4.png")));
-  EXPECT_GT(
-      DifferingPixelsOf(SheetsPicture(folder, "levels3.png"), SheetsPicture(folder, "levels6.png")),
-      100);
+  EXPECT_EQ(3, SheetsMajorColours(apptest::SavedPicture(folder, "levels3.png")));
+  EXPECT_EQ(6, SheetsMajorColours(apptest::SavedPicture(folder, "levels6.png")));
+  EXPECT_EQ(3, SheetsMajorColours(apptest::SavedPicture(folder, "steps3.png")));
+  EXPECT_EQ(4, SheetsMajorColours(apptest::SavedPicture(folder, "metal4.png")));
+  EXPECT_GT(DifferingPixelsOf(apptest::SavedPicture(folder, "levels3.png"),
+                              apptest::SavedPicture(folder, "levels6.png")),
+            100);
 
   // Longer arrows cover more of the picture and reach higher.
-  const QImage shortArrows = SheetsPicture(folder, "arrowsshort.png");
-  const QImage longArrows = SheetsPicture(folder, "arrowslong.png");
+  const QImage shortArrows = apptest::SavedPicture(folder, "arrowsshort.png");
+  const QImage longArrows = apptest::SavedPicture(folder, "arrowslong.png");
   EXPECT_GT(SheetsModelPixels(longArrows), SheetsModelPixels(shortArrows) + 50);
   EXPECT_LT(SheetsTopModelRow(longArrows), SheetsTopModelRow(shortArrows));
   // A larger displacement factor lifts the deformed model.
-  const QImage low = SheetsPicture(folder, "low.png");
-  const QImage high = SheetsPicture(folder, "high.png");
+  const QImage low = apptest::SavedPicture(folder, "low.png");
+  const QImage high = apptest::SavedPicture(folder, "high.png");
   EXPECT_LT(SheetsTopModelRow(high) + 5, SheetsTopModelRow(low));
-  EXPECT_EQ(0, DifferingPixelsOf(high, SheetsPicture(folder, "final.png")));
+  EXPECT_EQ(0, DifferingPixelsOf(high, apptest::SavedPicture(folder, "final.png")));
 
   // Another run opens the workspace: the same legend and settings colour the model.
   const apptest::Outcome reopen = apptest::RunCommandFile(folder, R"(suppresserrordialog on
@@ -199,10 +195,10 @@ export image save reopened.png, png, 320, 240
 )",
                                                           "reopen.jxc");
   EXPECT_EQ(0, reopen.status) << reopen.out << reopen.err;
-  const QImage reopened = SheetsPicture(folder, "reopened.png");
+  const QImage reopened = apptest::SavedPicture(folder, "reopened.png");
   ASSERT_FALSE(reopened.isNull()) << reopen.out << reopen.err;
   // The reopened camera zooms differently: the colours are compared, not the pixels.
-  const QImage final = SheetsPicture(folder, "final.png");
+  const QImage final = apptest::SavedPicture(folder, "final.png");
   EXPECT_EQ(SheetsMajorColourSet(final), SheetsMajorColourSet(reopened));
   EXPECT_EQ(4, SheetsMajorColours(reopened));
 }

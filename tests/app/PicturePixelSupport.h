@@ -1,10 +1,19 @@
 #pragma once
-// Counting pixels of the pictures the program saves.
+// The pictures the program saves, and counts of their pixels.
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QString>
+
+#include "AppTestSupport.h"
 
 namespace apptest {
+
+// A picture the program saved in the folder; null when it is missing.
+inline QImage SavedPicture(const ScratchFolder& folder, const char* name)
+{
+  return QImage(QString::fromStdString(folder.File(name)));
+}
 
 // Pixels that differ between two pictures inside the rectangle; pictures of different
 // sizes differ everywhere.
