@@ -11,8 +11,10 @@
 #include "KxQ3DConnexion3DMouseHandler.h"
 #include "KxQString.h"
 #include "MqApplication.h"
+#include "MqCustomLegendsDialog.h"
 #include "MqMainWindow.h"
 #include "MqOptions.h"
+#include "MqPOScalar.h"
 #include "MqViewManager.h"
 
 namespace {
@@ -70,6 +72,9 @@ int main(int argc, char** argv)
   QApplication::installTranslator(&translator);
 
   if (!application.Init()) return -1;
+  // Dialogs that a property opens need someone at the screen: a command-file run opens none.
+  if (application.GetOptions().m_sCommandFile.IsBlank())
+    MqPOScalar::SetCustomLegendsDialogRunner(&MqCustomLegendsDialog::Run);
   auto* window = new MqMainWindow(nullptr);
   window->UpdateCaption();
   application.SetMainWidget(window);

@@ -31,6 +31,7 @@
 #include "MqAnimExportDialog.h"
 #include "MqAppConstants.h"
 #include "MqGlobals.h"
+#include "MqHTMLExportDialog.h"
 #include "MqImageExportDialog.h"
 #include "MqImageExporter.h"
 #include "MqKxFExportDialog.h"
@@ -87,6 +88,34 @@ QString ExportFolder(const MqApplication* application)
 {
   const QString folder = application->GetLastExportDir();
   return folder.isEmpty() ? application->GetLastOpenDir() : folder;
+}
+
+// The database's name with `extension`, "_exp" added when it is a KxF file that would be
+// proposed in the folder it was opened from (an export never proposes its own source).
+QString ExportProposedKxFName(const MqApplication* application, const KxDatabase* database,
+                              const char* extension)
+{
+  KxString name = KxQToKxString(ExportDatabaseName(database));
+  const QString sourceExtension = KxQToQString(KxFile::GetExtension(name)).toUpper();
+  KxFile::RemoveExtension(name);
+  QString base = KxQToQString(name);
+  if (ExportFolder(application) == application->GetLastOpenDir() &&
+      sourceExtension == QLatin1String(".KXF"))
+    base += QStringLiteral("_exp");
+  return ExportWithExtension(base, extension);
+}
+
+// Runs a KxF or HTML export dialog from the proposed name in the folder; an accepted one's
+// folder becomes the last export folder unless it is the last open folder.
+template <class Dialog>
+void ExportRunModelDialog(Dialog& dialog, MqApplication* application, const QString& base,
+                          const QString& folder)
+{
+  dialog.SetFileName(KxQToKxString(base));
+  dialog.SetDirectory(KxQToKxString(folder));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString chosen = KxQToQString(dialog.GetDirectory());
+  if (chosen != application->GetLastOpenDir()) application->SetLastExportDir(chosen);
 }
 
 QString ExportJoin(const QString& folder, const QString& name)
@@ -154,25 +183,22 @@ void MqMainWindow::slotFileExport()
   MqView* view = MqGetActiveView();
   KxDatabase* database = ExportActiveDatabase();
   if (!application || !view || !database) return;
-  KxString name = KxQToKxString(ExportDatabaseName(database));
-  const QString extension = KxQToQString(KxFile::GetExtension(name)).toUpper();
-  KxFile::RemoveExtension(name);
   const QString folder = ExportFolder(application);
-  QString base = KxQToQString(name);
-  if (folder == application->GetLastOpenDir() && extension == QLatin1String(".KXF"))
-    base += QStringLiteral("_exp");
-  base = ExportWithExtension(base, "kxf");
+  const QString base = ExportProposedKxFName(application, database, "kxf");
   MqKxFExportDialog dialog(this, "kxfexportdialog", view, false, kMqExportDialogFlags);
-  dialog.SetFileName(KxQToKxString(base));
-  dialog.SetDirectory(KxQToKxString(folder));
-  if (dialog.exec() != QDialog::Accepted) return;
-  const QString chosen = KxQToQString(dialog.GetDirectory());
-  if (chosen != application->GetLastOpenDir()) application->SetLastExportDir(chosen);
+  ExportRunModelDialog(dialog, application, base, folder);
 }
 
 void MqMainWindow::slotFileHTMLExport()
 {
-  // The page with the 3D plug-in has no writer in this build; the entry is in no menu.
+  MqApplication* application = MqGetApplication();
+  KxDatabase* database = ExportActiveDatabase();
+  if (!application || !database) return;
+  const QString folder = ExportFolder(application);
+  // The page's model is written beside it under its base name.
+  const QString base = ExportProposedKxFName(application, database, "html");
+  MqHTMLExportDialog dialog(MqGetActiveView(), this, nullptr, true);
+  ExportRunModelDialog(dialog, application, base, folder);
 }
 
 void MqMainWindow::slotFileSTLExport()

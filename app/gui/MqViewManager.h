@@ -132,7 +132,7 @@ class MqViewManager : public KxViewManager {
                    KxIntArray* matched) const;
 
  private:
-  bool m_bObjectSelection = false;
+  bool m_bObjectSelection = true;
   int m_iInteractionMode = 0;
   MqObjectClass* m_pPickTarget = nullptr;
   int m_iPickPropertyID = -1;

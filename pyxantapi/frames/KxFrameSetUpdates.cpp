@@ -147,6 +147,10 @@ void KxFrameSet::UpdateFringesAndContourLines(const KxResultID& result, bool for
     KxColorLegend* legend = m_pColorLegendHandler ? m_pColorLegendHandler->Find(0, id) : nullptr;
     // Once a legend's colours changed, every later result is renewed in full too.
     if (legend && legend->GetModified()) force = true;
+    // The fringe colours come from the legend's colour table and texture: a legend whose
+    // levels changed since it was last built is built first, or the parts keep the old
+    // levels' colours until the display model is made anew.
+    if (legend && legend->GetNeedsUpdate()) legend->Update();
     for (int f = 0; f < m_apFrames.GetSize(); f++)
       if (KxFrame* frame = m_apFrames.GetAt(f)) frame->UpdateResultColors(id, force);
     if (legend) legend->SetModified(false);

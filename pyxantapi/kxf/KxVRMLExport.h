@@ -1,6 +1,7 @@
 #pragma once
 // A VRML 2.0 file of a shown frame: one shape per part with its polygons as an indexed
-// face set at their displaced and placed positions.
+// face set at their displaced and placed positions, and the fringes of parts coloured per
+// node: as texture coordinates into the legend's colour ramp, or as vertex colours.
 class KxFrame;
 class KxString;
 
@@ -9,8 +10,8 @@ class KxVRMLExport {
   // The texture switch starts as the "vrml usetextures" setting (KxGetVrmlUseTextures).
   KxVRMLExport();
 
-  // Whether scalar results go to the file as textures. This writer gives every part its
-  // plain material; the switch is kept for the callers that set it.
+  // Whether fringes go to the file as a texture of the legend's ramp (on) or as colours
+  // per vertex (off).
   void SetUseTextures(bool on) { m_bUseTextures = on; }
   bool GetUseTextures() const { return m_bUseTextures; }
 

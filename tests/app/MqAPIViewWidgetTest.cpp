@@ -703,9 +703,8 @@ double DifferentShare(const QImage& shown, const KxRGBImage& reference, bool fli
 }
 
 // On an X display the view draws with GL into its own window: what the window shows is
-// what the library renders off-screen, and an empty view shows its hint. Run on its own
-// under xvfb-run (--gtest_filter=ViewWidgetDisplayTest.*): after the other display cases
-// in one process the commands of its set-up find no case; skips without X.
+// what the library renders off-screen, and an empty view shows its hint. Runs with the
+// other display cases under xvfb-run; skips without X.
 class ViewWidgetDisplayTest : public apptest::AppTest {
  protected:
   void SetUp() override

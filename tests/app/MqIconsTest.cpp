@@ -12,7 +12,7 @@
 #include "MqIcons.h"
 
 namespace {
-class IconResourcesTest : public AppTest {};
+class IconResourcesTest : public apptest::AppTest {};
 
 struct StripShape {
   const KxQIconStrip* strip;

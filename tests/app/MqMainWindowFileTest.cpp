@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
 #include <filesystem>
@@ -47,6 +48,7 @@
 #include "MqAnimExportDialog.h"
 #include "MqCMExport.h"
 #include "MqDragObjects.h"
+#include "MqHTMLExportDialog.h"
 #include "MqImageExportDialog.h"
 #include "MqMainWindow.h"
 #include "MqProject.h"
@@ -664,3 +666,89 @@ TEST_F(FileMenuTest, ImageAndMovieExportsOfferAllViewsOnlyWithSeveralViewports)
 }
 
 }  // namespace
+
+namespace {
+// Clicks export of the HTML dialog; a question that opens gets Yes or No.
+bool HTMLExportAnswering(MqHTMLExportDialog* dialog, bool yes)
+{
+  return apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(box, nullptr);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      },
+      [&] { dialog->m_pBtnExport->click(); }, dialog);
+}
+
+bool HTMLPageHas(const std::string& page, const std::string& part)
+{
+  return page.find(part) != std::string::npos;
+}
+}  // namespace
+
+TEST_F(FileMenuTest, HTMLExportTheMenuProposesAPageAndWritesItWithItsModel)
+{
+  apptest::ScratchFolder folder, other;
+  OpenModel(folder, "plate.kxf");
+  App()->SetLastOpenDir(QString::fromStdString(folder.Path() + "/"));
+  App()->SetLastExportDir(QString());
+  std::string proposed;
+  const bool answered = apptest::AnswerModal(
+      [&](QWidget* window) {
+        auto* dialog = qobject_cast<MqHTMLExportDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->m_pEditFileName->text().toStdString();
+        dialog->m_pEditFileName->setText(QString::fromStdString(other.File("page.html")));
+        dialog->m_pEditHeading->setText(QStringLiteral("Plate <1>"));
+        dialog->m_pEditOrganization->setText(QStringLiteral("Lab"));
+        dialog->m_pCheckShowToolbar->setChecked(false);
+        dialog->m_pBtnExport->click();
+      },
+      [&] { Action(18)->trigger(); });
+  EXPECT_TRUE(answered);
+  // From the folder the model came from, the proposal does not reuse the model's name.
+  EXPECT_EQ(folder.File("plate_exp.html"), proposed);
+  const std::string page = apptest::ReadBytes(other.File("page.html"));
+  EXPECT_TRUE(HTMLPageHas(page, "<h1>Plate &lt;1&gt;</h1>")) << page;
+  EXPECT_TRUE(HTMLPageHas(page, "<td>Lab</td>")) << page;
+  EXPECT_TRUE(HTMLPageHas(page, "data=\"page.kxf\"")) << page;
+  EXPECT_TRUE(HTMLPageHas(page, "<param name=\"showtoolbar\" value=\"false\">")) << page;
+  EXPECT_EQ(0u, apptest::ReadBytes(other.File("page.kxf")).rfind("*KxF", 0));
+  // The accepted dialog's folder is the export folder now.
+  EXPECT_EQ(other.Path() + "/", App()->GetLastExportDir().toStdString());
+}
+
+TEST_F(FileMenuTest, HTMLExportExistingFilesAreReplacedOnlyWhenTheUserAgrees)
+{
+  apptest::ScratchFolder folder, other;
+  OpenModel(folder, "plate.kxf");
+  const std::string page = other.File("again.html");
+  ASSERT_TRUE(apptest::WriteText(other.File("again.kxf"), "kept"));
+  MqHTMLExportDialog dialog(nullptr, m_window);
+  dialog.SetDirectory(apptest::Kx(other.Path() + "/"));
+  dialog.SetFileName(KxString(u"again.html"));
+  EXPECT_EQ(page, dialog.m_pEditFileName->text().toStdString());
+  EXPECT_EQ(other.Path() + "/", apptest::Utf8(dialog.GetDirectory()));
+  // The model beside the page exists: No leaves both as they were.
+  EXPECT_TRUE(HTMLExportAnswering(&dialog, false));
+  EXPECT_EQ("kept", apptest::ReadBytes(other.File("again.kxf")));
+  EXPECT_FALSE(std::filesystem::exists(page));
+  EXPECT_EQ(QDialog::Rejected, dialog.result());
+  EXPECT_TRUE(HTMLExportAnswering(&dialog, true));
+  EXPECT_EQ(0u, apptest::ReadBytes(other.File("again.kxf")).rfind("*KxF", 0));
+  EXPECT_TRUE(HTMLPageHas(apptest::ReadBytes(page), "data=\"again.kxf\""));
+  EXPECT_EQ(QDialog::Accepted, dialog.result());
+}
+
+TEST_F(FileMenuTest, HTMLExportAPageThatWouldBeItsOwnModelOrHasNoNameWritesNothing)
+{
+  apptest::ScratchFolder folder, other;
+  OpenModel(folder, "plate.kxf");
+  MqHTMLExportDialog dialog(nullptr, m_window);
+  for (const std::string& name : {other.File("model.kxf"), std::string("   ")}) {
+    dialog.m_pEditFileName->setText(QString::fromStdString(name));
+    dialog.m_pBtnExport->click();
+    EXPECT_EQ(QDialog::Rejected, dialog.result()) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(other.File("model.kxf")));
+}

@@ -205,6 +205,9 @@ TEST_F(ViewMenuTest, EnabledStatesFollowProjectAndModel)
 // manager's own switches and the layouts, which need no project, log their commands.
 TEST_F(ViewMenuTest, EntriesWithoutProjectDoNothing)
 {
+  // From item picking, whatever an earlier test left: the pick entry then switches object
+  // selection on and off.
+  MqGetViewManager()->SetObjectSelection(false);
   StartLog();
   RefreshAll();
   for (KxQAction* action : m_window->findChildren<KxQAction*>()) {
@@ -232,6 +235,7 @@ TEST_F(ViewMenuTest, EntriesWithoutProjectDoNothing)
 TEST_F(ViewMenuTest, EntriesLogTheirCommands)
 {
   OpenModel();
+  MqGetViewManager()->SetObjectSelection(false);  // the steps start from item picking
   StartLog();
   RefreshAll();
   struct Step {

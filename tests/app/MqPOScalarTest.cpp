@@ -146,6 +146,28 @@ TEST_F(ScalarSettingsTest, LegendValuesFollowTheirRulesAndRefusalsKeepTheLibrary
   EXPECT_FLOAT_EQ(2.0f, first);
 }
 
+TEST_F(ScalarSettingsTest, ColouringTakesTheSchemesOutOfRangeColoursOnlyWhenTheyShow)
+{
+  // Out-of-range values shown as undefined keep the undefined colour above and below the
+  // legend whatever the scheme; otherwise the scheme's own colours come with it.
+  for (const bool undefined : {true, false}) {
+    m_case->SetOutOfRangeUndefined(undefined);
+    for (const auto& row : {std::make_pair("metal", 8), std::make_pair("thermal3", 13)}) {
+      ASSERT_EQ(256, Run(std::string("scalar legendcoloring ") + row.first)) << row.first;
+      KxColorLegend* legend = Legend();
+      unsigned char above[3] = {0, 0, 0}, below[3] = {0, 0, 0};
+      legend->GetSchemeAboveBelowColors(row.second, above, below);
+      const unsigned char* expectAbove = undefined ? legend->GetUndefinedColor() : above;
+      const unsigned char* expectBelow = undefined ? legend->GetUndefinedColor() : below;
+      for (int c = 0; c < 3; c++) {
+        EXPECT_EQ(expectAbove[c], legend->GetAboveColor()[c]) << row.first << " " << undefined;
+        EXPECT_EQ(expectBelow[c], legend->GetBelowColor()[c]) << row.first << " " << undefined;
+      }
+    }
+  }
+  m_case->SetOutOfRangeUndefined(true);
+}
+
 TEST_F(ScalarSettingsTest, DatumPlacesLevelsAndAutoRebuildsThem)
 {
   ASSERT_EQ(256, Run("scalar autorange off"));

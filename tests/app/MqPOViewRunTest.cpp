@@ -9,35 +9,13 @@
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "PicturePixelSupport.h"
 
 namespace {
 
+using apptest::DifferingPixels;
 using apptest::Has;
-
-QImage SheetPicture(const apptest::ScratchFolder& folder, const char* name)
-{
-  return QImage(QString::fromStdString(folder.File(name)));
-}
-
-// Pixels that differ between two pictures of one size inside the rectangle.
-int DifferingPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); y++)
-    for (int x = area.left(); x <= area.right(); x++)
-      if (a.pixel(x, y) != b.pixel(x, y)) n++;
-  return n;
-}
-
-// Pixels of the rectangle that are not the colour.
-int PixelsOtherThan(const QImage& picture, QColor colour, const QRect& area)
-{
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); y++)
-    for (int x = area.left(); x <= area.right(); x++)
-      if (picture.pixelColor(x, y) != colour) n++;
-  return n;
-}
+using apptest::PixelsOtherThan;
 
 }  // namespace
 
@@ -118,12 +96,12 @@ case transformresults on
     EXPECT_TRUE(Has(all, text)) << text << "\n" << all;
   EXPECT_FALSE(Has(all, "view clipfront - Set to 0 ")) << all;
 
-  const QImage plain = SheetPicture(folder, "plain.png");
-  const QImage overlays = SheetPicture(folder, "overlays.png");
-  const QImage gone = SheetPicture(folder, "gone.png");
-  const QImage mirror = SheetPicture(folder, "mirror.png");
-  const QImage labels = SheetPicture(folder, "labels.png");
-  const QImage lights = SheetPicture(folder, "lights.png");
+  const QImage plain = apptest::SavedPicture(folder, "plain.png");
+  const QImage overlays = apptest::SavedPicture(folder, "overlays.png");
+  const QImage gone = apptest::SavedPicture(folder, "gone.png");
+  const QImage mirror = apptest::SavedPicture(folder, "mirror.png");
+  const QImage labels = apptest::SavedPicture(folder, "labels.png");
+  const QImage lights = apptest::SavedPicture(folder, "lights.png");
   for (const QImage* picture : {&plain, &overlays, &gone, &mirror, &labels, &lights})
     ASSERT_FALSE(picture->isNull()) << all;
   const QColor background(10, 20, 30);

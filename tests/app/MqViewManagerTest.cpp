@@ -23,9 +23,9 @@
 #include "MqMainWindow.h"
 #include "MqUILink.h"
 #include "MqView.h"
+#include "MqViewManager.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
-#include "MqViewManager.h"
 #include "MqViewports.h"
 
 namespace {
@@ -319,3 +319,10 @@ TEST_F(ViewportsTest, AnimationStopsTwiceAndCopiesSettings)
 }
 
 }  // namespace
+
+TEST(MqViewManagerStart, AClickSelectsObjectsUntilAPickModeIsChosen)
+{
+  MqViewManager views(nullptr);
+  EXPECT_TRUE(views.GetObjectSelection());
+  EXPECT_EQ(0, views.GetInteractionMode());
+}

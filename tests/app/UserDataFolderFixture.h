@@ -10,23 +10,40 @@
 
 namespace apptest {
 
-class UserDataFolderTest : public AppTest {
- protected:
-  void SetUp() override
+// XDG_DATA_HOME points at the folder for the object's lifetime, then is what it was.
+class ScopedDataHome {
+ public:
+  explicit ScopedDataHome(const std::string& folder)
   {
     const char* old = std::getenv("XDG_DATA_HOME");
     m_hadHome = old != nullptr;
     if (old) m_oldHome = old;
-    setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
-    MqApplication::SetProgramFolderForTests(Kx(m_program.Path() + "/"));
-    App()->SetLanguageCode(KxString(u""));
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
   }
-  void TearDown() override
+  ~ScopedDataHome()
   {
     if (m_hadHome)
       setenv("XDG_DATA_HOME", m_oldHome.c_str(), 1);
     else
       unsetenv("XDG_DATA_HOME");
+  }
+  ScopedDataHome(const ScopedDataHome&) = delete;
+  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+ private:
+  std::string m_oldHome;
+  bool m_hadHome = false;
+};
+
+class UserDataFolderTest : public AppTest {
+ protected:
+  void SetUp() override
+  {
+    MqApplication::SetProgramFolderForTests(Kx(m_program.Path() + "/"));
+    App()->SetLanguageCode(KxString(u""));
+  }
+  void TearDown() override
+  {
     MqApplication::SetProgramFolderForTests(KxString(u""));
     App()->SetLanguageCode(KxString(u""));
   }
@@ -40,8 +57,7 @@ class UserDataFolderTest : public AppTest {
   ScratchFolder m_data, m_program;
 
  private:
-  std::string m_oldHome;
-  bool m_hadHome = false;
+  ScopedDataHome m_home{m_data.Path()};
 };
 
 }  // namespace apptest

@@ -6,6 +6,7 @@
 #include "FrameGeneratorTestSupport.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxAnimationFrame.h"
+#include "KxColorLegend.h"
 #include "KxCutPlaneManager.h"
 #include "KxIntPairArray.h"
 #include "KxIsoSurfaceManager.h"
@@ -167,3 +168,19 @@ TEST_F(KxFrameSetUpdatesTest, ItemResultListsHoldEachDefinedResultOnce)
 }
 
 }  // namespace
+
+TEST_F(KxFrameSetUpdatesTest, FringeRenewalBuildsALegendWhoseLevelsChanged)
+{
+  const KxResultID id = m_settings->GetResultID();
+  KxColorLegend* legend = m_frameSet->GetColorLegend(0, id);
+  ASSERT_NE(nullptr, legend);
+  ASSERT_TRUE(legend->Update());
+  const int image = legend->GetImageChangeCount();
+  // New levels leave the colour table and texture to be built: the fringe colours taken
+  // from them would be the old levels' ones.
+  ASSERT_TRUE(legend->SetNumLevels(3, true));
+  ASSERT_TRUE(legend->GetNeedsUpdate());
+  m_frameSet->UpdateFringesAndContourLines(id, false);
+  EXPECT_FALSE(legend->GetNeedsUpdate());
+  EXPECT_NE(image, legend->GetImageChangeCount());
+}
