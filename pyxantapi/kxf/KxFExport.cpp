@@ -138,13 +138,18 @@ KxString KxFExportRun::ResultName(const KxIntCoord2D& key, bool vector) const
 // Node indices of a run of connectivity: the reader refuses a reference outside the part.
 bool KxFExportNodesInRange(const int* nodes, int count, int numNodes)
 {
-  // One unsigned test per reference (a negative one wraps above any count), without an
-  // exit inside the runs so that they vectorise.
+  // One unsigned test per reference (a negative one wraps above any count), in runs of
+  // a fixed length without an exit inside, so that the compiler vectorises them.
   const unsigned limit = numNodes > 0 ? static_cast<unsigned>(numNodes) : 0u;
-  for (int start = 0; start < count; start += 4096) {
-    const int end = count - start < 4096 ? count : start + 4096;
-    bool outside = false;
-    for (int i = start; i < end; i++) outside |= static_cast<unsigned>(nodes[i]) >= limit;
+  const int run = 4096;
+  for (int start = 0; start < count; start += run) {
+    const int* p = nodes + start;
+    unsigned outside = 0;
+    if (count - start >= run) {
+      for (int k = 0; k < run; k++) outside |= static_cast<unsigned>(p[k]) >= limit;
+    } else {
+      for (int k = 0; k < count - start; k++) outside |= static_cast<unsigned>(p[k]) >= limit;
+    }
     if (outside) return false;
   }
   return true;
