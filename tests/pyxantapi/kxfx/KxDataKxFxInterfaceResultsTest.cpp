@@ -20,6 +20,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
+#include "KxMath.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -212,6 +213,110 @@ TEST(KxDataKxFxInterfaceResults, StoredResultsLandOnTheirItems)
   KxRefPtr<KxDataScalarResult> again(new KxDataScalarResult);
   ASSERT_TRUE(s.reader.GetScalar(s.Spec(1), again.get(), nullptr)) << ResErr(s.reader);
   EXPECT_EQ((*again->GetPartValues(0))[0], 1.0f);
+}
+
+// Two parts over one node block of four nodes: element block 2 uses every node (in the
+// block's order), element block 3 the last three; `subsetFirst` makes block 3 part 1.
+// Node results: 1 scalars 1..4, 2 three scalars (the fourth node has none), 3 three
+// vectors.
+void WriteSharedNodesArchive(KxZipMemFile* file, bool subsetFirst)
+{
+  KxFxAccess access;
+  ASSERT_TRUE(KxFxStartArchive(access, file));
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
+  kxfxarchive::WriteNodeLine(db, 1, 4, 0, -1);
+  kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {});
+  kxfxarchive::WriteElementGroup(db, 3, 2, 3, {3, 2, 1}, {});
+  const std::pair<int, int> all{2, KX_FX_BLOCK_ELEMENTS}, subset{3, KX_FX_BLOCK_ELEMENTS};
+  kxfxarchive::WriteStatesAndGeometry(db, 1,
+                                      subsetFirst ? std::vector<std::pair<int, int>>{subset, all}
+                                                  : std::vector<std::pair<int, int>>{all, subset});
+  auto values = [&](int id, int dims, std::vector<float> data) {
+    KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));
+    block->SetMapToBlockID(1);
+    block->SetMapToBlockType(KX_FX_BLOCK_NODES);
+    block->SetNumDimensions(dims);
+    ASSERT_TRUE(block->SetResults(data.data(), static_cast<int>(data.size()) / dims, nullptr));
+    ASSERT_TRUE(block->WriteBlock()) << ResErr(*block);
+  };
+  values(1, 1, {1, 2, 3, 4});
+  values(2, 1, {5, 6, 7});
+  values(3, 3, {1, 0, 0, 2, 0, 0, 3, 0, 0});
+  for (int r = 1; r <= 3; r++) {
+    KxRefPtr<KxFxResultBlock> block(new KxFxResultBlock(&db, r));
+    block->SetName(KxString::Formatted("Result %d", r));
+    block->SetResultType(r == 3 ? 1 : 0);
+    block->SetResultMapping(1);
+    block->SetResultIDs(KxResultID(r, -1));
+    std::unique_ptr<KxFxStateBlockIDs> entry(new KxFxStateBlockIDs);
+    entry->m_iStateID = -1;
+    entry->m_aBlockIDs.Add(r);
+    ASSERT_TRUE(block->AddState(std::move(entry)));
+    ASSERT_TRUE(block->WriteBlock()) << ResErr(*block);
+  }
+  ASSERT_TRUE(db.WriteTOC());
+  KxXmlDocument caseDoc;
+  KxFxMakeCaseDocument(caseDoc, 1, 1, false);
+  ASSERT_TRUE(access.AddCase(&caseDoc, false));
+  ASSERT_TRUE(access.Close());
+}
+
+// The values of a node block reach every part on it, whichever part comes first and
+// however often they are asked for: a part that takes them in its own order, one that
+// takes some of them, and nodes the block gives no value (undefined).
+TEST(KxDataKxFxInterfaceResults, NodeValuesReachEveryPartOfTheirBlock)
+{
+  const float u = KX_FLOAT_UNDEFINED;
+  for (bool subsetFirst : {false, true}) {
+    SCOPED_TRACE(subsetFirst ? "subset part first" : "whole part first");
+    KxFxMemFile mem;
+    WriteSharedNodesArchive(mem.file, subsetFirst);
+    if (HasFatalFailure()) return;
+    KxDataKxFxInterface reader(nullptr);
+    KxDatabaseMetaData meta(nullptr);
+    ASSERT_TRUE(reader.Open(mem.file, 1)) << ResErr(reader);
+    ASSERT_TRUE(reader.GetMetaData(&meta, nullptr)) << ResErr(reader);
+    KxFEMGeometrySpec gspec;
+    gspec.SetGeometryID(1);
+    gspec.SetStateID(1);
+    gspec.SetModelID(1);
+    KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+    ASSERT_TRUE(reader.GetGeometry(gspec, geometry.get(), nullptr)) << ResErr(reader);
+    ASSERT_EQ(geometry->GetNumParts(), 2);
+    const int whole = subsetFirst ? 1 : 0, some = 1 - whole;
+    auto spec = [&](int resultID) {
+      KxFEMResultSpec r;
+      r.SetStateID(1);
+      r.SetModelID(1);
+      r.SetResultID(resultID);
+      r.SetResultSectionID(-1);
+      r.SetGeometry(geometry.get());
+      return r;
+    };
+    auto scalars = [&](int resultID, int part) {
+      KxRefPtr<KxDataScalarResult> result(new KxDataScalarResult);
+      EXPECT_TRUE(reader.GetScalar(spec(resultID), result.get(), nullptr)) << ResErr(reader);
+      const KxFloatArray* v = result->GetPartValues(part);
+      return v ? std::vector<float>(v->GetData(), v->GetData() + v->GetCount())
+               : std::vector<float>();
+    };
+    for (int round = 0; round < 2; round++) {
+      EXPECT_EQ(scalars(1, whole), (std::vector<float>{1, 2, 3, 4}));
+      EXPECT_EQ(scalars(1, some), (std::vector<float>{2, 3, 4}));
+      EXPECT_EQ(scalars(2, whole), (std::vector<float>{5, 6, 7, u}));
+      EXPECT_EQ(scalars(2, some), (std::vector<float>{6, 7, u}));
+    }
+    KxRefPtr<KxDataVectorResult> vectors(new KxDataVectorResult);
+    ASSERT_TRUE(reader.GetVector(spec(3), vectors.get(), nullptr)) << ResErr(reader);
+    for (int part : {whole, some}) {
+      ASSERT_NE(vectors->GetPartResult(part), nullptr);
+      const KxVectorArray& v = *vectors->GetPartResult(part)->GetVectors();
+      ASSERT_EQ(v.GetCount(), part == whole ? 4 : 3);
+      EXPECT_EQ(v[part == whole ? 2 : 1].x, 3.0f);
+      EXPECT_TRUE(v[v.GetCount() - 1].IsUndefined());
+    }
+  }
 }
 
 // Results the reader derives: components and magnitudes of a vector, displacement
