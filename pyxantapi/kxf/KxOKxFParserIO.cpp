@@ -423,7 +423,7 @@ unsigned char* KxFParser::ReserveWriteData(int count)
       return nullptr;
     }
     // Zeros, as in a held section, for the bytes a block leaves unfilled.
-    std::memset(m_aDataBlock.GetData(), 0, static_cast<size_t>(count));
+    if (count > 0) std::memset(m_aDataBlock.GetData(), 0, static_cast<size_t>(count));
     m_iStagedBytes = count;
     m_iDataBlockPos += count;
     return m_aDataBlock.GetData();
