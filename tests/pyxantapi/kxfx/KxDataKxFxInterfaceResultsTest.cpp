@@ -58,13 +58,9 @@ void WriteResultsArchive(KxZipMemFile* file)
   kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {});
   kxfxarchive::WriteStatesAndGeometry(db, 1, {{2, KX_FX_BLOCK_ELEMENTS}});
 
-  auto values = [&](int id, int mapTo, int dims, std::vector<float> data) {
-    KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));
-    block->SetMapToBlockID(mapTo);
-    block->SetMapToBlockType(mapTo == 1 ? KX_FX_BLOCK_NODES : KX_FX_BLOCK_ELEMENTS);
-    block->SetNumDimensions(dims);
-    ASSERT_TRUE(block->SetResults(data.data(), static_cast<int>(data.size()) / dims, nullptr));
-    ASSERT_TRUE(block->WriteBlock()) << ResErr(*block);
+  auto values = [&](int id, int mapTo, int dims, const std::vector<float>& data) {
+    kxfxarchive::WriteValuesBlock(
+        db, id, mapTo, mapTo == 1 ? KX_FX_BLOCK_NODES : KX_FX_BLOCK_ELEMENTS, dims, data);
   };
   values(1, 1, 1, {1, 2, 3, 4});
   values(2, 1, 3, {1, 2, 2, 0, 3, 4, 1, 0, 0, 0, 0, 1});
@@ -128,6 +124,18 @@ int FindByName(const KxDataResultInfoINPArray& list, const char* name)
   return -1;
 }
 
+// A request for the result of model 1 in the state, on the geometry.
+KxFEMResultSpec ResultSpec(KxDataFEMGeometry& geometry, int resultID, int state = 1)
+{
+  KxFEMResultSpec spec;
+  spec.SetStateID(state);
+  spec.SetModelID(1);
+  spec.SetResultID(resultID);
+  spec.SetResultSectionID(-1);
+  spec.SetGeometry(&geometry);
+  return spec;
+}
+
 // The loaded state: reader, metadata and the geometry of state 1.
 struct LoadedState {
   KxFxMemFile mem;
@@ -148,13 +156,7 @@ struct LoadedState {
   }
   KxFEMResultSpec Spec(int resultID, int state = 1)
   {
-    KxFEMResultSpec spec;
-    spec.SetStateID(state);
-    spec.SetModelID(1);
-    spec.SetResultID(resultID);
-    spec.SetResultSectionID(-1);
-    spec.SetGeometry(geometry.get());
-    return spec;
+    return ResultSpec(*geometry, resultID, state);
   }
 };
 
@@ -232,17 +234,9 @@ void WriteSharedNodesArchive(KxZipMemFile* file, bool subsetFirst)
   kxfxarchive::WriteStatesAndGeometry(db, 1,
                                       subsetFirst ? std::vector<std::pair<int, int>>{subset, all}
                                                   : std::vector<std::pair<int, int>>{all, subset});
-  auto values = [&](int id, int dims, std::vector<float> data) {
-    KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));
-    block->SetMapToBlockID(1);
-    block->SetMapToBlockType(KX_FX_BLOCK_NODES);
-    block->SetNumDimensions(dims);
-    ASSERT_TRUE(block->SetResults(data.data(), static_cast<int>(data.size()) / dims, nullptr));
-    ASSERT_TRUE(block->WriteBlock()) << ResErr(*block);
-  };
-  values(1, 1, {1, 2, 3, 4});
-  values(2, 1, {5, 6, 7});
-  values(3, 3, {1, 0, 0, 2, 0, 0, 3, 0, 0});
+  kxfxarchive::WriteValuesBlock(db, 1, 1, KX_FX_BLOCK_NODES, 1, {1, 2, 3, 4});
+  kxfxarchive::WriteValuesBlock(db, 2, 1, KX_FX_BLOCK_NODES, 1, {5, 6, 7});
+  kxfxarchive::WriteValuesBlock(db, 3, 1, KX_FX_BLOCK_NODES, 3, {1, 0, 0, 2, 0, 0, 3, 0, 0});
   for (int r = 1; r <= 3; r++) {
     KxRefPtr<KxFxResultBlock> block(new KxFxResultBlock(&db, r));
     block->SetName(KxString::Formatted("Result %d", r));
@@ -285,15 +279,7 @@ TEST(KxDataKxFxInterfaceResults, NodeValuesReachEveryPartOfTheirBlock)
     ASSERT_TRUE(reader.GetGeometry(gspec, geometry.get(), nullptr)) << ResErr(reader);
     ASSERT_EQ(geometry->GetNumParts(), 2);
     const int whole = subsetFirst ? 1 : 0, some = 1 - whole;
-    auto spec = [&](int resultID) {
-      KxFEMResultSpec r;
-      r.SetStateID(1);
-      r.SetModelID(1);
-      r.SetResultID(resultID);
-      r.SetResultSectionID(-1);
-      r.SetGeometry(geometry.get());
-      return r;
-    };
+    auto spec = [&](int resultID) { return ResultSpec(*geometry, resultID); };
     auto scalars = [&](int resultID, int part) {
       KxRefPtr<KxDataScalarResult> result(new KxDataScalarResult);
       EXPECT_TRUE(reader.GetScalar(spec(resultID), result.get(), nullptr)) << ResErr(reader);
