@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,27 +125,16 @@ int FindByName(const KxDataResultInfoINPArray& list, const char* name)
   return -1;
 }
 
-// A request for the result of model 1 in the state, on the geometry.
-KxFEMResultSpec ResultSpec(KxDataFEMGeometry& geometry, int resultID, int state = 1)
-{
-  KxFEMResultSpec spec;
-  spec.SetStateID(state);
-  spec.SetModelID(1);
-  spec.SetResultID(resultID);
-  spec.SetResultSectionID(-1);
-  spec.SetGeometry(&geometry);
-  return spec;
-}
-
 // The loaded state: reader, metadata and the geometry of state 1.
 struct LoadedState {
   KxFxMemFile mem;
   KxDataKxFxInterface reader{nullptr};
   KxDatabaseMetaData meta{nullptr};
   KxRefPtr<KxDataFEMGeometry> geometry{new KxDataFEMGeometry};
-  LoadedState()
+  // The archive WriteResultsArchive writes, or the one `write` writes.
+  explicit LoadedState(const std::function<void(KxZipMemFile*)>& write = WriteResultsArchive)
   {
-    WriteResultsArchive(mem.file);
+    write(mem.file);
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(reader.Open(mem.file, 1)) << ResErr(reader);
     EXPECT_TRUE(reader.GetMetaData(&meta, nullptr)) << ResErr(reader);
@@ -156,7 +146,13 @@ struct LoadedState {
   }
   KxFEMResultSpec Spec(int resultID, int state = 1)
   {
-    return ResultSpec(*geometry, resultID, state);
+    KxFEMResultSpec spec;
+    spec.SetStateID(state);
+    spec.SetModelID(1);
+    spec.SetResultID(resultID);
+    spec.SetResultSectionID(-1);
+    spec.SetGeometry(geometry.get());
+    return spec;
   }
 };
 
@@ -264,22 +260,14 @@ TEST(KxDataKxFxInterfaceResults, NodeValuesReachEveryPartOfTheirBlock)
   const float u = KX_FLOAT_UNDEFINED;
   for (bool subsetFirst : {false, true}) {
     SCOPED_TRACE(subsetFirst ? "subset part first" : "whole part first");
-    KxFxMemFile mem;
-    WriteSharedNodesArchive(mem.file, subsetFirst);
+    LoadedState s(
+        [subsetFirst](KxZipMemFile* file) { WriteSharedNodesArchive(file, subsetFirst); });
     if (HasFatalFailure()) return;
-    KxDataKxFxInterface reader(nullptr);
-    KxDatabaseMetaData meta(nullptr);
-    ASSERT_TRUE(reader.Open(mem.file, 1)) << ResErr(reader);
-    ASSERT_TRUE(reader.GetMetaData(&meta, nullptr)) << ResErr(reader);
-    KxFEMGeometrySpec gspec;
-    gspec.SetGeometryID(1);
-    gspec.SetStateID(1);
-    gspec.SetModelID(1);
-    KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
-    ASSERT_TRUE(reader.GetGeometry(gspec, geometry.get(), nullptr)) << ResErr(reader);
+    KxDataKxFxInterface& reader = s.reader;
+    KxRefPtr<KxDataFEMGeometry>& geometry = s.geometry;
     ASSERT_EQ(geometry->GetNumParts(), 2);
     const int whole = subsetFirst ? 1 : 0, some = 1 - whole;
-    auto spec = [&](int resultID) { return ResultSpec(*geometry, resultID); };
+    auto spec = [&](int resultID) { return s.Spec(resultID); };
     auto scalars = [&](int resultID, int part) {
       KxRefPtr<KxDataScalarResult> result(new KxDataScalarResult);
       EXPECT_TRUE(reader.GetScalar(spec(resultID), result.get(), nullptr)) << ResErr(reader);
