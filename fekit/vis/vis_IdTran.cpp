@@ -562,6 +562,21 @@ void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids)
   for (int k = 0; k < n; ++k) ids[k] = idOf(p, indices[k]);
 }
 
+namespace {
+
+// Everything an append needs besides the plain store, kept out of line so that
+// the append itself stays a leaf without a stack frame.
+[[gnu::noinline]] void idtranAddIdGeneral(vis_IdTran* p, int id)
+{
+  if (p->setent == 0x7fffffff) {
+    reportIndex(p, "vis_IdTranSetId", SYS_ERROR_VALUE, p->setent, true);
+    return;
+  }
+  vis_IdTranSetId(p, p->setent + 1, id);
+}
+
+}  // namespace
+
 void vis_IdTranAddId(vis_IdTran* p, int id)
 {
   // Readers append millions of ids: with room in the array and nothing
@@ -573,11 +588,7 @@ void vis_IdTranAddId(vis_IdTran* p, int id)
     p->isort = 0;
     return;
   }
-  if (p->setent == 0x7fffffff) {
-    reportIndex(p, "vis_IdTranSetId", SYS_ERROR_VALUE, p->setent, true);
-    return;
-  }
-  vis_IdTranSetId(p, p->setent + 1, id);
+  idtranAddIdGeneral(p, id);
 }
 
 void vis_IdTranSetEnt(vis_IdTran* p, int index, int number)

@@ -138,8 +138,20 @@ KxString KxFExportRun::ResultName(const KxIntCoord2D& key, bool vector) const
 // Node indices of a run of connectivity: the reader refuses a reference outside the part.
 bool KxFExportNodesInRange(const int* nodes, int count, int numNodes)
 {
-  for (int i = 0; i < count; i++)
-    if (nodes[i] < 0 || nodes[i] >= numNodes) return false;
+  // One unsigned test per reference (a negative one wraps above any count), in runs of
+  // a fixed length without an exit inside, so that the compiler vectorises them.
+  const unsigned limit = numNodes > 0 ? static_cast<unsigned>(numNodes) : 0u;
+  const int run = 4096;
+  for (int start = 0; start < count; start += run) {
+    const int* p = nodes + start;
+    unsigned outside = 0;
+    if (count - start >= run) {
+      for (int k = 0; k < run; k++) outside |= static_cast<unsigned>(p[k]) >= limit;
+    } else {
+      for (int k = 0; k < count - start; k++) outside |= static_cast<unsigned>(p[k]) >= limit;
+    }
+    if (outside) return false;
+  }
   return true;
 }
 
@@ -175,8 +187,7 @@ bool KxFExportRun::WriteElements(const KxDataFEMPart& part, const KxString& name
         !KxFExportNodesInRange(connects + start, static_cast<int>(refs), numNodes))
       return DataError(KxString::Formatted(u"Element %d of part %d refers to a node it lacks",
                                            first, part.GetID()));
-    if (!block.AddElements(type, connects + start, last - first, ids ? ids + first : nullptr, -1,
-                           -1))
+    if (!block.ShareElements(type, connects + start, last - first, ids ? ids + first : nullptr))
       return BlockError(block, u"element", id);
     first = last;
   }
@@ -214,7 +225,7 @@ bool KxFExportRun::WritePart(const KxDataFEMGeometry& geometry, const KxDataFEMP
   const KxString name = info ? info->m_sName : KxString(u"");
   blocks.node = m_iNextNodeBlock++;
   KxFNodeBlock nodes(&m_parser, blocks.node);
-  if (part.GetNodes() && !nodes.SetNodes(*part.GetNodes()))
+  if (part.GetNodes() && !nodes.ShareNodes(*part.GetNodes()))
     return BlockError(nodes, u"node", blocks.node);
   if (!nodes.WriteBlock()) return BlockError(nodes, u"node", blocks.node);
   // A part is written with its elements; a polygon part without them as its face set.
@@ -258,7 +269,7 @@ bool KxFExportRun::WriteResultBlock(int kxfMapping, int mapTo, int dimension, co
   block.SetDimension(dimension);
   block.SetMappingType(kxfMapping);
   block.SetMapToBlockID(mapTo);
-  if (!block.SetResults(values, count, nullptr) || !block.WriteBlock())
+  if (!block.ShareResults(values, count, nullptr) || !block.WriteBlock())
     return BlockError(block, u"result", id);
   return stepIDs.Add(id) || m_owner.SetAllocError(KX_LOC(kxfexp_Export));
 }

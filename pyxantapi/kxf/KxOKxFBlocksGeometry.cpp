@@ -205,6 +205,19 @@ bool KxFNodeBlock::SetNodes(const KxNodes& nodes)
   return true;
 }
 
+bool KxFNodeBlock::ShareNodes(const KxNodes& nodes)
+{
+  const KxVectorArray* coordinates = nodes.GetCoordinates();
+  const KxIntArray* ids = nodes.GetIDArray();
+  DropContents();
+  if (!coordinates) return true;
+  // Only read from here on: WriteBlock never changes the arrays.
+  m_aNodes.AttachBorrowed(const_cast<KxVector*>(coordinates->GetData()), coordinates->GetCount());
+  if (ids && ids->GetCount() > 0)
+    m_aIDs.AttachBorrowed(const_cast<int*>(ids->GetData()), ids->GetCount());
+  return true;
+}
+
 bool KxFNodeBlock::HasIDs() const
 {
   if (m_bParsed && !m_bDataRead) return m_bWithID;
@@ -322,25 +335,36 @@ bool KxFNodeBlock::WriteBlock()
   } else {
     const long long bytes = static_cast<long long>(n) * (ids ? 16 : 12);
     if (bytes > INT_MAX) return Error(KxString(u"Too many nodes for one block"));
-    if (!p.StartWriteDataBlock(static_cast<int>(bytes)))
+    auto writeHeader = [&](int dataSize) {
+      const int32_t header[4] = {16, dataSize, ids ? 1 : 0, n};
+      return p.Write(header, sizeof header);
+    };
+    const bool direct = p.CanWriteDataDirectly();
+    if (direct && !writeHeader(static_cast<int>(bytes)))
+      return FileError(KxString(u"Error writing data block to file"));
+    if (!p.StartWriteDataBlock(static_cast<int>(bytes), direct))
       return SetAllocError(KX_LOC("KxFNodeBlock::WriteBlock()"));
-    // Rows filled in place: an ID and three coordinates, or the coordinates alone.
-    if (unsigned char* out = n > 0 ? p.ReserveWriteData(static_cast<int>(bytes)) : nullptr) {
-      const KxVector* nodes = m_aNodes.GetData();
-      if (!ids) {
-        std::memcpy(out, nodes, static_cast<size_t>(n) * 12);
-      } else {
-        const int* nodeIDs = m_aIDs.GetData();
-        for (int i = 0; i < n; i++, out += 16) {
+    const KxVector* nodes = m_aNodes.GetData();
+    if (n > 0 && !ids) {
+      p.Write(nodes, n * 12);
+    } else {
+      // Rows filled in place, in pieces: an ID and three coordinates.
+      const int* nodeIDs = m_aIDs.GetData();
+      const int piece = KxFParser::kWritePieceBytes / 16;
+      for (int first = 0; first < n;) {
+        const int rows = n - first < piece ? n - first : piece;
+        unsigned char* out = p.ReserveWriteData(rows * 16);
+        if (!out) break;
+        for (int i = first; i < first + rows; i++, out += 16) {
           std::memcpy(out, nodeIDs + i, 4);
           std::memcpy(out + 4, nodes + i, 12);
         }
+        first += rows;
       }
     }
     int dataSize = 0;
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
-    const int32_t header[4] = {16, dataSize, ids ? 1 : 0, n};
-    ok = ok && p.Write(header, sizeof header) && p.WriteDataBlock();
+    ok = ok && (direct || writeHeader(dataSize)) && p.WriteDataBlock();
     if (!ok) return FileError(KxString(u"Error writing data block to file"));
   }
   return WriteEndOfBlock();
@@ -839,6 +863,25 @@ bool KxFElementBlock::AddElements(int type, const int* connectivity, int count, 
   return true;
 }
 
+bool KxFElementBlock::ShareElements(int type, const int* connectivity, int count, const int* ids)
+{
+  const KxFElementGroup* last = GetNumGroups() ? m_apGroups[GetNumGroups() - 1] : nullptr;
+  if (count <= 0 || (last && last->m_iElementType == type && last->m_iCrossSectionID == -1 &&
+                     last->m_iDirectionsID == -1))
+    return AddElements(type, connectivity, count, ids, -1, -1);
+  // An empty group of the type first, with every check of AddElements.
+  if (!AddElements(type, connectivity, 0, nullptr, -1, -1)) return false;
+  KxFElementGroup* group = m_apGroups[GetNumGroups() - 1];
+  const long long refs = static_cast<long long>(count) * kxfgeo::NodesOfType(type);
+  if (refs > INT_MAX || (refs > 0 && !connectivity))
+    return SetError(KX_LOC("KxFElementBlock::ShareElements()"), KX_ERR_ILLEGAL_PARAMS, u"");
+  // Only read from here on: WriteBlock never changes the arrays.
+  if (refs > 0) group->m_aConnectivity.AttachBorrowed(const_cast<int*>(connectivity), int(refs));
+  if (ids) group->m_aIDs.AttachBorrowed(const_cast<int*>(ids), count);
+  group->m_iNumElements = count;
+  return true;
+}
+
 int KxFElementBlock::GetNumElementsInGroup(int index) const
 {
   return index >= 0 && index < GetNumGroups() ? m_apGroups[index]->m_iNumElements : 0;
@@ -1229,7 +1272,18 @@ bool KxFElementBlock::WriteBlock()
     }
   } else {
     if (bytes > INT_MAX) return Error(KxString(u"Too many elements for one block"));
-    if (!p.StartWriteDataBlock(static_cast<int>(bytes)))
+    // The header has one text field: the name, else the description (what a binary
+    // block read back holds).
+    auto writeHeader = [&](int dataSize) {
+      bool ok = p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) &&
+                p.WriteC80(GetName()) && kxfgeo::WriteColorFloats(p, m_pColor);
+      return ok && p.Write(ids ? 1 : 0) && p.Write(GetNumGroups()) && p.Write(1) &&
+             p.Write(m_iPartID) && p.Write(static_cast<int>(m_iNodeMapping));
+    };
+    const bool direct = p.CanWriteDataDirectly();
+    if (direct && !writeHeader(static_cast<int>(bytes)))
+      return FileError(KxString(u"Error writing data block to file"));
+    if (!p.StartWriteDataBlock(static_cast<int>(bytes), direct))
       return SetAllocError(KX_LOC("KxFElementBlock::WriteBlock()"));
     for (int i = 0; i < GetNumGroups(); i++) {
       const KxFElementGroup* g = m_apGroups[i];
@@ -1238,38 +1292,41 @@ bool KxFElementBlock::WriteBlock()
                                  g->m_iCrossSectionID, g->m_iDirectionsID};
       p.Write(record, sizeof record);
       const int* refs = g->m_aConnectivity.GetData();
-      const int row = n + (ids ? 1 : 0);
-      const long long values = static_cast<long long>(g->m_iNumElements) * row;
-      // The group's rows filled in place: the element ID when written, then its node
-      // references (indices from 1 when they are not IDs).
-      unsigned char* out = values > 0 ? p.ReserveWriteData(static_cast<int>(values * 4)) : nullptr;
-      for (int e = 0; out && e < g->m_iNumElements; e++) {
-        int32_t rowValues[32];
-        const int* r = refs + static_cast<long long>(e) * n;
-        unsigned char* at = out + static_cast<long long>(e) * row * 4;
-        if (ids) {
+      const int rowBytes = (n + (ids ? 1 : 0)) * 4;
+      const int piece = rowBytes > 0 && rowBytes < KxFParser::kWritePieceBytes
+                            ? KxFParser::kWritePieceBytes / rowBytes
+                            : 1;
+      // The group's rows filled in place, in pieces: the element ID when written, then
+      // its node references (indices from 1 when they are not IDs).
+      for (int first = 0; rowBytes > 0 && first < g->m_iNumElements;) {
+        const int rows = g->m_iNumElements - first < piece ? g->m_iNumElements - first : piece;
+        unsigned char* at = p.ReserveWriteData(rows * rowBytes);
+        if (!at) break;
+        const int shift = asIDs ? 0 : 1;
+        if (!ids) {
+          // Rows without IDs follow each other: one run of references.
+          const int* r = refs + static_cast<long long>(first) * n;
+          for (long long k = 0; k < static_cast<long long>(rows) * n; k++) {
+            const int32_t v = r[k] + shift;
+            std::memcpy(at + k * 4, &v, 4);
+          }
+        }
+        for (int e = first; ids && e < first + rows; e++) {
+          const int* r = refs + static_cast<long long>(e) * n;
           const int32_t id = elementID(g, e);
           std::memcpy(at, &id, 4);
           at += 4;
+          for (int k = 0; k < n; k++, at += 4) {
+            const int32_t v = r[k] + shift;
+            std::memcpy(at, &v, 4);
+          }
         }
-        // Node references in pieces of at most 32.
-        for (int k0 = 0; k0 < n; k0 += 32) {
-          const int m = n - k0 < 32 ? n - k0 : 32;
-          for (int k = 0; k < m; k++) rowValues[k] = asIDs ? r[k0 + k] : r[k0 + k] + 1;
-          std::memcpy(at + static_cast<size_t>(k0) * 4, rowValues, static_cast<size_t>(m) * 4);
-        }
+        first += rows;
       }
     }
     int dataSize = 0;
     bool ok = !p.HasError() && p.FinishWriteDataBlock(&dataSize);
-    // The header has one text field: the name, else the description (what a binary
-    // block read back holds).
-    ok =
-        ok && p.Write(124) && p.Write(dataSize) && p.Write(m_iNodeBlockID) && p.WriteC80(GetName());
-    ok = ok && kxfgeo::WriteColorFloats(p, m_pColor);
-    ok = ok && p.Write(ids ? 1 : 0) && p.Write(GetNumGroups()) && p.Write(1) &&
-         p.Write(m_iPartID) && p.Write(static_cast<int>(m_iNodeMapping));
-    ok = ok && p.WriteDataBlock();
+    ok = ok && (direct || writeHeader(dataSize)) && p.WriteDataBlock();
     if (!ok) return FileError(KxString(u"Error writing data block to file"));
   }
   return WriteEndOfBlock();

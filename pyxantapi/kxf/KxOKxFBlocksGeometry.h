@@ -45,6 +45,9 @@ class KxFNodeBlock : public KxFBlock {
   bool SetNodes(const KxVectorArray& nodes, const KxIntArray* ids);
   // The coordinates and, when the node set has them, the user IDs.
   bool SetNodes(const KxNodes& nodes);
+  // The same without a copy, for a block about to be written: the block refers to the
+  // node set's arrays, which must stay unchanged until it is written or dropped.
+  bool ShareNodes(const KxNodes& nodes);
 
   KxVectorArray& GetNodes() { return m_aNodes; }
   const KxVectorArray& GetNodes() const { return m_aNodes; }
@@ -181,6 +184,10 @@ class KxFElementBlock : public KxFBlock {
   // or the section references differ.
   bool AddElements(int type, const int* connectivity, int count, const int* ids, int crossSectionID,
                    int directionsID);
+  // The same without section references, for a block about to be written: a new group
+  // refers to the caller's arrays, which must stay unchanged until the block is written
+  // or dropped; elements joining the last group are copied as AddElements does.
+  bool ShareElements(int type, const int* connectivity, int count, const int* ids);
   int GetNumGroups() const { return m_apGroups.GetSize(); }
   KxFElementGroup* GetGroup(int index) { return m_apGroups[index]; }
   int GetNumElementsInGroup(int index) const;

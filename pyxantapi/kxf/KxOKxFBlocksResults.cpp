@@ -215,32 +215,45 @@ bool KxFResultBlock::WriteBlock()
   const long long size =
       static_cast<long long>(n) * ((m_iDimension == 1 ? 4 : 12) + (withIDs ? 4 : 0));
   if (size > INT_MAX) return Error(KxString(u"Block too large to be written"));
-  if (!p.StartWriteDataBlock(static_cast<int>(size)))
+  auto writeHeader = [&](int dataSize) {
+    return p.Write(28) && p.Write(dataSize) && p.Write(m_iDimension) && p.Write(m_iMapToBlockID) &&
+           p.Write(m_iMappingType) && p.Write(withIDs ? 1 : 0) && p.Write(n);
+  };
+  const bool direct = p.CanWriteDataDirectly();
+  if (direct && !writeHeader(static_cast<int>(size)))
+    return FileError(KxString(u"Error writing data block to file"));
+  if (!p.StartWriteDataBlock(static_cast<int>(size), direct))
     return SetAllocError(KX_LOC("KxFResultBlock::WriteBlock()"));
   bool ok = true;
-  // Rows filled in place: an ID when written, then one value or three.
-  const size_t valueBytes = m_iDimension == 1 ? 4 : 12;
+  const int valueBytes = m_iDimension == 1 ? 4 : 12;
   const unsigned char* values = m_iDimension == 1
                                     ? reinterpret_cast<const unsigned char*>(m_aScalars.GetData())
                                     : reinterpret_cast<const unsigned char*>(m_aVectors.GetData());
   if (n > 0) {
-    unsigned char* out = p.ReserveWriteData(static_cast<int>(size));
-    ok = out != nullptr && values != nullptr;
+    ok = values != nullptr;
     if (ok && !withIDs) {
-      std::memcpy(out, values, static_cast<size_t>(n) * valueBytes);
+      ok = p.Write(values, n * valueBytes);
     } else if (ok) {
+      // Rows filled in place, in pieces: an ID, then one value or three.
       const int* ids = m_aIDs.GetData();
-      for (int i = 0; i < n; i++, out += 4 + valueBytes) {
-        std::memcpy(out, ids + i, 4);
-        std::memcpy(out + 4, values + static_cast<size_t>(i) * valueBytes, valueBytes);
+      const int rowBytes = 4 + valueBytes;
+      const int piece = KxFParser::kWritePieceBytes / rowBytes;
+      for (int first = 0; ok && first < n;) {
+        const int rows = n - first < piece ? n - first : piece;
+        unsigned char* out = p.ReserveWriteData(rows * rowBytes);
+        ok = out != nullptr;
+        for (int i = first; ok && i < first + rows; i++, out += rowBytes) {
+          std::memcpy(out, ids + i, 4);
+          std::memcpy(out + 4, values + static_cast<size_t>(i) * valueBytes,
+                      static_cast<size_t>(valueBytes));
+        }
+        first += rows;
       }
     }
   }
   int dataSize = 0;
   ok = ok && p.FinishWriteDataBlock(&dataSize);
-  ok = ok && p.Write(28) && p.Write(dataSize) && p.Write(m_iDimension) &&
-       p.Write(m_iMapToBlockID) && p.Write(m_iMappingType) && p.Write(withIDs ? 1 : 0) &&
-       p.Write(n);
+  ok = ok && (direct || writeHeader(dataSize));
   if (!ok || !p.WriteDataBlock()) return FileError(KxString(u"Error writing data block to file"));
   return WriteEndOfBlock();
 }
@@ -387,6 +400,19 @@ bool KxFResultBlock::SetResults(const void* values, int count, const int* ids)
                               : m_aVectors.Set(static_cast<const KxVector*>(values), count);
   if (ok && ids) ok = m_aIDs.Set(ids, GetNumResults());
   if (!ok) return SetAllocError(KX_LOC("KxFResultBlock::SetResults()"));
+  return true;
+}
+
+bool KxFResultBlock::ShareResults(const void* values, int count, const int* ids)
+{
+  if (count < 1 || !values || (m_iDimension != 1 && m_iDimension != 3)) return false;
+  KXFRES_DROP_INDEX();
+  // Only read from here on: WriteBlock never changes the arrays.
+  if (m_iDimension == 1)
+    m_aScalars.AttachBorrowed(static_cast<float*>(const_cast<void*>(values)), count);
+  else
+    m_aVectors.AttachBorrowed(static_cast<KxVector*>(const_cast<void*>(values)), count);
+  if (ids) m_aIDs.AttachBorrowed(const_cast<int*>(ids), count);
   return true;
 }
 

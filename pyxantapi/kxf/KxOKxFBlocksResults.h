@@ -76,6 +76,9 @@ class KxFResultBlock : public KxFBlock {
   bool SetResults(const KxVectorArray& values, const KxIntArray* ids);
   // `count` floats (dimension 1) or vectors of three floats from a plain buffer.
   bool SetResults(const void* values, int count, const int* ids);
+  // The same without a copy, for a block about to be written: the block refers to the
+  // caller's values (and IDs), which must stay unchanged until it is written or dropped.
+  bool ShareResults(const void* values, int count, const int* ids);
 
   int GetNumResults() const;
   bool HasIDs() const;

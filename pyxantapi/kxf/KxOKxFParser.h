@@ -175,13 +175,26 @@ class KxFParser : public KxObject, public KxErrorBase {
   // section of a block into memory" when it is not all there or does not decompress.
   bool StartReadDataBlock(int dataSize, int* available = nullptr);
   bool FinishReadDataBlock();
-  // The block then writes exactly byteCount bytes through the typed writes.
-  bool StartWriteDataBlock(int byteCount);
+  // The block then writes exactly byteCount bytes through the typed writes. Held in
+  // memory until WriteDataBlock, so that the block's header, which needs the section's
+  // size after compression, can go first.
+  //
+  // Uncompressed binary output need not hold it: when CanWriteDataDirectly(), a block
+  // that writes its header (with byteCount as the size) first and then starts the section
+  // with direct = true has its data go to the file as they come, without a copy of the
+  // whole section; WriteDataBlock then has nothing left to write.
+  bool StartWriteDataBlock(int byteCount, bool direct = false);
+  bool CanWriteDataDirectly() const { return m_bBinary && m_iCompression == 0; }
+  // The size of the pieces blocks reserve when they transform rows on the way out.
+  static constexpr int kWritePieceBytes = 1 << 18;
   // The next `count` bytes of the data section, for a block to fill in place (in this
   // machine's byte order, as the typed writes); null with an error outside a data section
-  // or beyond what was announced.
+  // or beyond what was announced. In a direct section the bytes go to the file at the
+  // next write, reservation or FinishWriteDataBlock, so reserving in pieces keeps the
+  // memory used small.
   unsigned char* ReserveWriteData(int count);
-  // Applies the compression frame; *dataSize is the size for the header record.
+  // Applies the compression frame; *dataSize is the size for the header record. What a
+  // block announced but did not write is written as zeros.
   bool FinishWriteDataBlock(int* dataSize);
   bool WriteDataBlock();
 
@@ -250,6 +263,9 @@ class KxFParser : public KxObject, public KxErrorBase {
   // Makes the data section `size` bytes, reusing the buffer when it is large enough;
   // false (section empty) when it cannot grow. The contents are undefined.
   bool SizeDataBlock(int size);
+  // Writes the bytes a direct data section has staged to the output file.
+  bool WriteStagedData();
+  bool WriteOutput(const void* bytes, size_t count);
   bool WriteBytesTo(const std::string& bytes);
 
   KxPyxantAPIInstance* m_pInstance = nullptr;
@@ -284,6 +300,10 @@ class KxFParser : public KxObject, public KxErrorBase {
   int m_iUncompressedSize = -1;
   signed char m_iDataBlockState = -1;
   unsigned char m_iCompression = 0;
+  // A direct data section: its bytes go to the output file; m_aDataBlock holds only
+  // the m_iStagedBytes reserved last, not yet written.
+  bool m_bDirectData = false;
+  int m_iStagedBytes = 0;
 
  private:
   // Single-byte text is read in large chunks into this buffer and cut into lines here:

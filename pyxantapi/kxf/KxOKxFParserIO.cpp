@@ -382,14 +382,30 @@ bool KxFParser::WriteRaw(const void* bytes, int count)
       return SetError(KX_LOC("KxFParser::Write()"), KX_ERR_FILE_WRITE,
                       u"More data written than announced for the data section (%d bytes)",
                       m_iDataBlockSize);
+    if (m_bDirectData) {
+      if (!WriteStagedData()) return false;
+      m_iDataBlockPos += count;
+      return WriteOutput(bytes, static_cast<size_t>(count));
+    }
     std::memcpy(m_aDataBlock.GetData() + m_iDataBlockPos, bytes, static_cast<size_t>(count));
     m_iDataBlockPos += count;
     return true;
   }
-  if (!m_outFile.IsOpen() || std::fwrite(bytes, 1, static_cast<size_t>(count),
-                                         m_outFile.GetFileHandle()) != static_cast<size_t>(count))
+  return WriteOutput(bytes, static_cast<size_t>(count));
+}
+
+bool KxFParser::WriteOutput(const void* bytes, size_t count)
+{
+  if (!m_outFile.IsOpen() || std::fwrite(bytes, 1, count, m_outFile.GetFileHandle()) != count)
     return SetError(KX_LOC("KxFParser::Write()"), KX_ERR_FILE_WRITE, u"");
   return true;
+}
+
+bool KxFParser::WriteStagedData()
+{
+  const int staged = m_iStagedBytes;
+  m_iStagedBytes = 0;
+  return staged <= 0 || WriteOutput(m_aDataBlock.GetData(), static_cast<size_t>(staged));
 }
 
 unsigned char* KxFParser::ReserveWriteData(int count)
@@ -399,6 +415,18 @@ unsigned char* KxFParser::ReserveWriteData(int count)
     SetError(KX_LOC("KxFParser::ReserveWriteData()"), KX_ERR_FILE_WRITE,
              u"More data written than announced for the data section (%d bytes)", m_iDataBlockSize);
     return nullptr;
+  }
+  if (m_bDirectData) {
+    if (!WriteStagedData()) return nullptr;
+    if (count > m_aDataBlock.GetCapacity() && !m_aDataBlock.Alloc(count, -1, true)) {
+      SetAllocError(KX_LOC("KxFParser::ReserveWriteData()"));
+      return nullptr;
+    }
+    // Zeros, as in a held section, for the bytes a block leaves unfilled.
+    if (count > 0) std::memset(m_aDataBlock.GetData(), 0, static_cast<size_t>(count));
+    m_iStagedBytes = count;
+    m_iDataBlockPos += count;
+    return m_aDataBlock.GetData();
   }
   unsigned char* at = m_aDataBlock.GetData() + m_iDataBlockPos;
   m_iDataBlockPos += count;
@@ -519,13 +547,19 @@ bool KxFParser::FinishReadDataBlock()
   return true;
 }
 
-bool KxFParser::StartWriteDataBlock(int byteCount)
+bool KxFParser::StartWriteDataBlock(int byteCount, bool direct)
 {
   if (!m_bBinary) return true;
   m_bInDataBlock = true;
   m_iDataBlockState = 0;
   m_iDataBlockPos = 0;
   m_iDataBlockSize = 0;
+  m_iStagedBytes = 0;
+  m_bDirectData = direct && CanWriteDataDirectly();
+  if (m_bDirectData) {
+    m_iDataBlockSize = byteCount > 0 ? byteCount : 0;
+    return true;
+  }
   if (byteCount > 0) {
     if (!SizeDataBlock(byteCount)) {
       m_bInDataBlock = false;
@@ -542,6 +576,18 @@ bool KxFParser::FinishWriteDataBlock(int* dataSize)
 {
   if (dataSize) *dataSize = 0;
   if (!m_bBinary) return true;
+  if (m_bDirectData) {
+    m_bDirectData = false;
+    m_bInDataBlock = false;
+    bool ok = WriteStagedData();
+    static const unsigned char zeros[4096] = {};
+    for (int left = m_iDataBlockSize - m_iDataBlockPos; ok && left > 0; left -= 4096)
+      ok = WriteOutput(zeros, static_cast<size_t>(left < 4096 ? left : 4096));
+    if (dataSize) *dataSize = m_iDataBlockSize;
+    m_iDataBlockPos = 0;
+    m_iDataBlockSize = 0;
+    return ok;
+  }
   m_bInDataBlock = false;
   m_iDataBlockPos = 0;
   const int n = m_iDataBlockSize;

@@ -597,6 +597,28 @@ KxDataFEMElements* KxFxElementBlock::GetFEMElements()
   return elements;
 }
 
+KxDataFEMElements* KxFxElementBlock::TakeFEMElements()
+{
+  KxFxElementGroup* g = m_apGroups.size() == 1 ? m_apGroups[0].get() : nullptr;
+  const int n = g ? BlocksNodesOfType(g->m_iElementType) : 0;
+  const bool whole =
+      n > 0 && g->m_iNumElements > 0 &&
+      g->m_aConnectivity.GetCount() == static_cast<long long>(n) * g->m_iNumElements &&
+      !g->m_aConnectivity.IsBorrowed() &&
+      (!m_bWithIDs || (g->m_aIDs.GetCount() == g->m_iNumElements && !g->m_aIDs.IsBorrowed()));
+  if (!whole) return GetFEMElements();
+  KxDataFEMElements* elements = new (std::nothrow) KxDataFEMElements;
+  if (!elements ||
+      !elements->AdoptElements(g->m_iElementType, g->m_iNumElements, g->m_aConnectivity,
+                               m_bWithIDs ? &g->m_aIDs : nullptr)) {
+    if (elements) BlocksDiscard(elements);
+    SetAllocError(KX_LOC("KxFxElementBlock::TakeFEMElements()"));
+    return nullptr;
+  }
+  m_bLoaded = false;
+  return elements;
+}
+
 bool KxFxElementBlock::ReadBlock()
 {
   const KxString loc = KX_LOC("KxFxElementBlock::ReadBlock()");

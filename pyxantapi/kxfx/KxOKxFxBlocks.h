@@ -237,6 +237,10 @@ class KxFxElementBlock : public KxFxBlock {
   bool GetCombinedElementIDArray(KxIntArray* ids);
   // The groups as one element list (caller owns), or null with 1002.
   KxDataFEMElements* GetFEMElements();
+  // The same, but a block of one group holding every reference (and every ID, when it
+  // has IDs) hands those arrays over instead of copying them. The group keeps its count
+  // and sections; the block then counts as not loaded, so it is read again when next used.
+  KxDataFEMElements* TakeFEMElements();
 
   bool ReadBlock() override;
   bool WriteBlock() override;

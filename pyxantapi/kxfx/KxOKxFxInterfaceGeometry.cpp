@@ -280,7 +280,8 @@ KxDataFEMPart* KxDataKxFxInterface::CreateFEMPart(KxFxElementBlock* block, int p
                          u"does not exist. (DB ID %d)",
                          id, nodeBlockID, dbID));
   part->SetID(partID);
-  elements = block->GetFEMElements();
+  // The block's arrays become the part's: the block is read again when next needed.
+  elements = block->TakeFEMElements();
   if (!elements)
     return fail(SetErrorFrom(loc, *block, KX_ERR_KXF,
                              u"Error creating elements from KxFx file. Element block ID %d, node "

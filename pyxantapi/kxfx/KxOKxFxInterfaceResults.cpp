@@ -12,6 +12,7 @@
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMPart.h"
 #include "KxDataResults.h"
+#include "KxMath.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -375,11 +376,13 @@ bool KxDataKxFxInterface::GetDerivedVector(int sourceID, int sourceType, int ope
 
 // ---------------------------------------------------------------- values onto parts
 
-// Fills `target` (sized to the part's items, undefined where nothing comes) from the
-// block's values by the index rule.
+// Fills `target` (sized to the part's items) from the block's values by the index rule.
+// Slots nothing comes to keep what they hold, or get *gap when given: a freshly sized
+// target is then written once rather than first filled with undefined values.
 template <class Value, class Array>
 static void CopyByIndex(const KxDataFEMPart& part, int mapping, KxFxResultValuesBlock& block,
-                        const Value* values, int numValues, int count, Array& target)
+                        const Value* values, int numValues, int count, Array& target,
+                        const Value* gap = nullptr)
 {
   const int n = count < numValues ? count : numValues;
   const int last = count < target.GetCount() ? count : target.GetCount();
@@ -387,33 +390,80 @@ static void CopyByIndex(const KxDataFEMPart& part, int mapping, KxFxResultValues
   const bool byID =
       block.HasIDs() && ((mapping == 1 && nodes && nodes->GetIDArray()) ||
                          (mapping == 2 && part.GetElements() && part.GetElements()->GetUserIDs()));
+  Value* out = target.GetData();
+  int filled = 0;  // the slots from here on got nothing
   // Without IDs the two common layouts run without the per-item rule: node values by the
   // nodes' source indices, and values in item order.
   if (!byID && mapping == 1 && nodes && nodes->GetSourceIndexArray()) {
     const KxIntArray& source = *nodes->GetSourceIndexArray();
+    const int* from = source.GetData();
     const int m = n < source.GetCount() ? n : source.GetCount();
-    for (int i = 0; i < m && i < last; i++) {
-      const int index = source[i];
-      if (index >= 0 && index < numValues) target[i] = values[index];
+    filled = m < last ? m : last;
+    if (gap) {
+      for (int i = 0; i < filled; i++) {
+        const int index = from[i];
+        out[i] = index >= 0 && index < numValues ? values[index] : *gap;
+      }
+    } else {
+      for (int i = 0; i < filled; i++) {
+        const int index = from[i];
+        if (index >= 0 && index < numValues) out[i] = values[index];
+      }
     }
-    return;
+  } else if (!byID && mapping != 1) {
+    filled = n < last ? n : last;
+    for (int i = 0; i < filled; i++) out[i] = values[i];
+  } else {
+    filled = last;
+    for (int i = 0; i < last; i++) {
+      const int index = ValueIndex(part, mapping, block, i, n, numValues);
+      if (index >= 0)
+        out[i] = values[static_cast<size_t>(index)];
+      else if (gap)
+        out[i] = *gap;
+    }
   }
-  if (!byID && mapping != 1) {
-    for (int i = 0; i < n && i < last; i++) target[i] = values[i];
-    return;
+  for (int i = filled; gap && i < last; i++) out[i] = *gap;
+}
+
+// True when CopyByIndex would put value i into slot i for every one of the part's
+// `count` items: the values can then become the part's as they are.
+static bool ValuesInItemOrder(const KxDataFEMPart& part, int mapping, KxFxResultValuesBlock& block,
+                              int numValues, int count)
+{
+  if (count < 1 || numValues != count) return false;
+  const KxNodes* nodes = part.GetNodes();
+  const bool byID =
+      block.HasIDs() && ((mapping == 1 && nodes && nodes->GetIDArray()) ||
+                         (mapping == 2 && part.GetElements() && part.GetElements()->GetUserIDs()));
+  if (byID) return false;
+  if (mapping != 1) return true;
+  const KxIntArray* source = nodes ? nodes->GetSourceIndexArray() : nullptr;
+  if (!source || source->GetCount() < count) return false;
+  // In runs of a fixed length without an exit inside, so that the compiler vectorises
+  // them.
+  const int run = 4096;
+  for (int start = 0; start < count; start += run) {
+    const int* p = source->GetData() + start;
+    unsigned moved = 0;
+    if (count - start >= run) {
+      for (int k = 0; k < run; k++) moved |= static_cast<unsigned>(p[k] ^ (start + k));
+    } else {
+      for (int k = 0; k < count - start; k++) moved |= static_cast<unsigned>(p[k] ^ (start + k));
+    }
+    if (moved) return false;
   }
-  for (int i = 0; i < last; i++) {
-    const int index = ValueIndex(part, mapping, block, i, n, numValues);
-    if (index >= 0) target[i] = values[static_cast<size_t>(index)];
-  }
+  return true;
 }
 
 // The vector of values as CopyByIndex takes them.
 template <class Value, class Array>
 static void CopyByIndex(const KxDataFEMPart& part, int mapping, KxFxResultValuesBlock& block,
-                        const std::vector<Value>& values, int count, Array& target)
+                        const std::vector<Value>& values, int count, Array& target,
+                        const Value* gap = nullptr)
 {
-  CopyByIndex(part, mapping, block, values.data(), static_cast<int>(values.size()), count, target);
+  CopyByIndex(part, mapping, block, values.data(), static_cast<int>(values.size()), count, target,
+              gap);
 }
 
 bool KxDataKxFxInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry,
@@ -438,6 +488,10 @@ bool KxDataKxFxInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry,
     values = derived.data(), numValues = static_cast<int>(derived.size());
   }
   if (!values || numValues == 0) return true;
+  // The block is cleared after this: a part whose items take the values in their order
+  // gets the block's array itself (once; later parts copy from it where it now lives).
+  KxFloatArray* floats = dims == 1 ? block.GetFloatResults() : nullptr;
+  bool handedOver = floats == nullptr || floats->IsBorrowed();
   for (int p = 0; p < geometry.GetNumParts() && p < result.GetNumPartResults(); p++) {
     const KxDataFEMPart* part = geometry.GetPart(p);
     if (!part || !part->GetNodes()) continue;
@@ -450,10 +504,23 @@ bool KxDataKxFxInterface::ApplyScalarResultBlock(KxDataFEMGeometry& geometry,
       if (!target) return SetError(loc, KX_ERR_ALLOC, u"");
       result.SetPartResult(p, target);
     }
-    if (target->GetNumResults() != count &&
-        !(target->SetNumResults(0, false) && target->SetNumResults(count, true)))
+    if (!handedOver && ValuesInItemOrder(*part, mapping, block, numValues, count)) {
+      KxFloatArray* own = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxFloatArray;
+      if (own) {
+        own->Attach(floats->Detach(), count);
+        target->SetValues(own);
+        target->SetResultMapping(mapping);
+        handedOver = true;
+        continue;
+      }
+    }
+    // A resized target is undefined wherever the block gives nothing.
+    const bool resized = target->GetNumResults() != count;
+    if (resized && !(target->SetNumResults(0, false) && target->SetNumResults(count, false)))
       return SetError(loc, KX_ERR_ALLOC, u"");
-    CopyByIndex(*part, mapping, block, values, numValues, count, *target->GetValues());
+    const float undefined = KX_FLOAT_UNDEFINED;
+    CopyByIndex(*part, mapping, block, values, numValues, count, *target->GetValues(),
+                resized ? &undefined : nullptr);
     target->SetResultMapping(mapping);
   }
   return true;
@@ -478,17 +545,19 @@ bool KxDataKxFxInterface::ApplyVectorResultBlock(KxDataFEMGeometry& geometry,
       if (!target) return SetError(loc, KX_ERR_ALLOC, u"");
       result.SetPartResult(p, target);
     }
-    if (!target->GetVectors()) {
-      KxVectorArray* fresh = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxVectorArray;
-      if (!fresh || (count > 0 && !fresh->Resize(count, -1, true))) {
-        delete fresh;
+    // A new array is undefined wherever the block gives nothing.
+    const bool fresh = !target->GetVectors();
+    if (fresh) {
+      KxVectorArray* made = KxAllocationFailsNow() ? nullptr : new (std::nothrow) KxVectorArray;
+      if (!made || (count > 0 && !made->Resize(count, -1, true))) {
+        delete made;
         return SetError(loc, KX_ERR_ALLOC, u"");
       }
-      for (int i = 0; i < fresh->GetCount(); i++) (*fresh)[i] = KxUndefinedVector();
-      target->SetVectors(fresh);
+      target->SetVectors(made);
     }
+    const KxVector undefined = KxUndefinedVector();
     CopyByIndex(*part, mapping, block, vectors->GetData(), vectors->GetCount(), count,
-                *target->GetVectors());
+                *target->GetVectors(), fresh ? &undefined : nullptr);
     target->SetResultMapping(mapping);
   }
   return true;

@@ -869,6 +869,81 @@ TEST(KxFElementBlock, BuildingRules)
   EXPECT_EQ(GeoValues(all), (std::vector<int>{77}));
 }
 
+// The writer hands its node and element arrays to the blocks without copies. Blocks
+// large enough to be written in several pieces (rows with IDs) must give the file the
+// copying setters give, read back row for row, and leave the caller's arrays as they were.
+TEST(KxFElementBlock, SharedArraysWriteWhatCopiesWrite)
+{
+  TempFolder dir;
+  const int numNodes = 20000;  // 16-byte rows: more than one piece
+  KxRefPtr<KxNodes> nodes(new KxNodes(true));
+  for (int i = 0; i < numNodes; i++)
+    nodes->AddNode(KxVector(0.5f * i, -1.0f / (i + 1), 3.0f), 1000 + 2 * i);
+  // Hexahedra in two runs (the second joins the first group), then wedges.
+  const int hexes = 20000, wedges = 50;
+  std::vector<int> hexRefs, wedgeRefs, hexIDs, wedgeIDs;
+  for (int e = 0; e < hexes; e++) {
+    for (int k = 0; k < 8; k++) hexRefs.push_back((e * 7 + k * 13) % numNodes);
+    hexIDs.push_back(500000 - e);
+  }
+  for (int e = 0; e < wedges; e++) {
+    for (int k = 0; k < 6; k++) wedgeRefs.push_back((e + k) % numNodes);
+    wedgeIDs.push_back(7 + e);
+  }
+  const std::vector<int> hexRefsBefore = hexRefs;
+  const int split = 12000;
+  auto build = [&](KxFParser& p, bool share) {
+    KxFNodeBlock n(&p, 1);
+    if (!(share ? n.ShareNodes(*nodes) : n.SetNodes(*nodes)) || !n.WriteBlock()) return false;
+    KxFElementBlock b(&p, 2);
+    b.m_iNodeBlockID = 1;
+    b.SetPartID(3);
+    auto add = [&](int type, const int* refs, int count, const int* ids) {
+      return share ? b.ShareElements(type, refs, count, ids)
+                   : b.AddElements(type, refs, count, ids, -1, -1);
+    };
+    return add(9, hexRefs.data(), split, hexIDs.data()) &&
+           add(9, hexRefs.data() + split * 8, hexes - split, hexIDs.data() + split) &&
+           add(12, wedgeRefs.data(), wedges, wedgeIDs.data()) && b.WriteBlock();
+  };
+  for (Enc e : kEncodings) {
+    SCOPED_TRACE(EncName(e));
+    const std::string copied = dir.File("copied.kxf"), shared = dir.File("shared.kxf");
+    std::string error;
+    ASSERT_TRUE(Write(
+        copied, e, [&](KxFParser& p) { return build(p, false); }, &error))
+        << error;
+    ASSERT_TRUE(Write(
+        shared, e, [&](KxFParser& p) { return build(p, true); }, &error))
+        << error;
+    EXPECT_EQ(ReadBytes(copied), ReadBytes(shared));
+    EXPECT_EQ(hexRefs, hexRefsBefore);
+    Parsed r(shared);
+    ASSERT_TRUE(r.ok) << ErrorText(r.parser);
+    auto* n = r.Read<KxFNodeBlock>(0, 1);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->GetNumItems(), numNodes);
+    for (int i : {0, 16383, 16384, numNodes - 1}) {
+      EXPECT_EQ(n->GetIDs()[i], 1000 + 2 * i);
+      GeoExpectClose(0.5f * i, n->GetNodes()[i].x, e);
+      GeoExpectClose(-1.0f / (i + 1), n->GetNodes()[i].y, e);
+    }
+    auto* b = r.Read<KxFElementBlock>(6, 2);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->GetNumGroups(), 2);
+    EXPECT_EQ(b->GetNumElementsInGroup(0), hexes);
+    EXPECT_EQ(b->GetNumElementsInGroup(1), wedges);
+    const KxFElementGroup* g = b->GetGroup(0);
+    for (int el : {0, 7281, 7282, split - 1, split, hexes - 1}) {
+      EXPECT_EQ(g->m_aIDs[el], 500000 - el);
+      for (int k = 0; k < 8; k++)
+        EXPECT_EQ(g->m_aConnectivity[el * 8 + k], hexRefs[size_t(el) * 8 + size_t(k)]);
+    }
+    EXPECT_EQ(b->GetGroup(1)->m_aConnectivity[6 * wedges - 1], wedgeRefs.back());
+    EXPECT_EQ(b->GetElementID(hexes + wedges - 1), wedgeIDs.back());
+  }
+}
+
 TEST(KxFElementBlock, CheckReferences)
 {
   TempFolder dir;

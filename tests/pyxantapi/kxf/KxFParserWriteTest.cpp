@@ -373,13 +373,69 @@ TEST(KxFParserIO, ForgedSectionSizesAllocateNothing)
 TEST(KxFParserIO, WritingPastTheAnnouncedSizeFails)
 {
   TempFolder dir;
-  KxFParser parser(nullptr, KxString(u""));
-  parser.SetOutputFileName(dir.KxFile("w.kxf"));
-  ASSERT_TRUE(parser.CreateOutputFile(true, 0));
-  ASSERT_TRUE(parser.StartWriteDataBlock(4));
-  EXPECT_TRUE(parser.Write(1));
-  EXPECT_FALSE(parser.Write(2));
-  EXPECT_EQ(parser.GetErrorCode(), KX_ERR_FILE_WRITE);
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "held");
+    KxFParser parser(nullptr, KxString(u""));
+    parser.SetOutputFileName(dir.KxFile("w.kxf"));
+    ASSERT_TRUE(parser.CreateOutputFile(true, 0));
+    ASSERT_TRUE(parser.StartWriteDataBlock(8, direct));
+    EXPECT_TRUE(parser.Write(1));
+    EXPECT_EQ(parser.ReserveWriteData(8), nullptr);
+    EXPECT_EQ(parser.GetErrorCode(true), KX_ERR_FILE_WRITE);
+    EXPECT_TRUE(parser.Write(2));
+    EXPECT_FALSE(parser.Write(3));
+    EXPECT_EQ(parser.GetErrorCode(), KX_ERR_FILE_WRITE);
+  }
+}
+
+// A data section written straight to the file (header first) gives the bytes of one held
+// in memory until its header is written: writes and reserved pieces in order, what was
+// announced but not written as zeros. Compressed and text files never write directly.
+TEST(KxFParserWrite, DirectDataSectionsWriteWhatHeldOnesWrite)
+{
+  TempFolder dir;
+  auto write = [&](const std::string& name, int compression, bool direct) {
+    KxFParser parser(nullptr, KxString(u""));
+    parser.SetOutputFileName(dir.KxFile(name));
+    EXPECT_TRUE(parser.CreateOutputFile(true, compression));
+    EXPECT_EQ(parser.CanWriteDataDirectly(), compression == 0);
+    const int announced = 6000;
+    const bool first = direct && parser.CanWriteDataDirectly();
+    if (first) EXPECT_TRUE(parser.Write(announced));
+    EXPECT_TRUE(parser.StartWriteDataBlock(announced, direct));
+    EXPECT_TRUE(parser.Write(7));
+    for (int piece = 0; piece < 3; piece++) {
+      unsigned char* out = parser.ReserveWriteData(1000);
+      EXPECT_NE(out, nullptr);
+      if (out)
+        for (int i = 0; i < 999; i++) out[i] = static_cast<unsigned char>(piece * 31 + i);
+    }
+    EXPECT_TRUE(parser.Write(2.5f));
+    EXPECT_NE(parser.ReserveWriteData(16), nullptr);  // left unfilled
+    int dataSize = 0;
+    EXPECT_TRUE(parser.FinishWriteDataBlock(&dataSize));
+    if (!first) EXPECT_TRUE(parser.Write(dataSize));
+    EXPECT_TRUE(parser.WriteDataBlock());
+    EXPECT_TRUE(parser.Write(-999));
+    EXPECT_FALSE(parser.HasError()) << ErrorText(parser);
+    EXPECT_TRUE(parser.CloseFile());
+    return ReadBytes(dir.File(name));
+  };
+  const std::string held = write("held.kxf", 0, false);
+  EXPECT_EQ(write("direct.kxf", 0, true), held);
+  EXPECT_EQ(write("packed_direct.kxf", 1, true), write("packed_held.kxf", 1, false));
+  // File header, the size, the section and the end marker.
+  ASSERT_EQ(held.size(), 16u + 4u + 6000u + 4u);
+  EXPECT_EQ(IntAt(held, 16), 6000);
+  EXPECT_EQ(IntAt(held, 20), 7);
+  EXPECT_EQ(static_cast<unsigned char>(held[24 + 1000 + 998]), (31 + 998) % 256);
+  EXPECT_EQ(held[24 + 1000 + 999], 0);  // the unwritten last byte of a piece
+  EXPECT_EQ(held.substr(24 + 3000 + 4, 6000 - 3008), std::string(6000 - 3008, '\0'));
+  EXPECT_EQ(IntAt(held, held.size() - 4), -999);
+  KxFParser text(nullptr, KxString(u""));
+  text.SetOutputFileName(dir.KxFile("t.kxf"));
+  ASSERT_TRUE(text.CreateOutputFile(false, 0));
+  EXPECT_FALSE(text.CanWriteDataDirectly());
 }
 
 TEST(KxFParserIO, LinesCommentsPushBackAndLongLines)

@@ -67,6 +67,55 @@ TEST(KxFResultBlock, RoundTripDimensionsIDsAndEncodings)
   }
 }
 
+// The writer hands its values to the block without a copy: rows with IDs go out in
+// several pieces and the file is the one the copying setter gives.
+TEST(KxFResultBlock, SharedValuesWriteWhatCopiesWrite)
+{
+  TempFolder dir;
+  const int n = 30000;  // 16-byte vector rows with IDs: two pieces
+  std::vector<float> values(size_t(n) * 3);
+  std::vector<int> ids(static_cast<size_t>(n));
+  for (size_t i = 0; i < values.size(); i++) values[i] = 0.5f * float(i % 1000) - 100.0f;
+  for (int i = 0; i < n; i++) ids[size_t(i)] = 3 * i + 1;
+  for (Encoding e : kAllEncodings) {
+    for (int dimension : {1, 3}) {
+      for (bool withIDs : {false, true}) {
+        SCOPED_TRACE(std::string(EncodingName(e)) + " dim " + std::to_string(dimension) +
+                     (withIDs ? " ids" : ""));
+        auto write = [&](const std::string& path, bool share) {
+          return WriteModel(path, e, [&](KxFParser& p) {
+            KxFResultBlock b(&p, 4);
+            b.SetDimension(dimension);
+            b.SetMappingType(KXF_PER_NODE);
+            b.SetMapToBlockID(1);
+            const int* rowIDs = withIDs ? ids.data() : nullptr;
+            return (share ? b.ShareResults(values.data(), n, rowIDs)
+                          : b.SetResults(values.data(), n, rowIDs)) &&
+                   b.WriteBlock();
+          });
+        };
+        const std::string copied = dir.File("copied.kxf"), shared = dir.File("shared.kxf");
+        ASSERT_TRUE(write(copied, false));
+        ASSERT_TRUE(write(shared, true));
+        EXPECT_EQ(ReadBytes(copied), ReadBytes(shared));
+        Reader r(shared);
+        ASSERT_TRUE(r.parsed) << ErrorText(r.parser);
+        auto* b = static_cast<KxFResultBlock*>(r.parser.GetBlock(8, 4));
+        ASSERT_TRUE(b->ReadBlock()) << ErrorText(*b);
+        ASSERT_EQ(b->GetNumResults(), n);
+        for (int i : {0, 16383, 16384, n - 1}) {
+          if (dimension == 1)
+            EXPECT_EQ(b->m_aScalars[i], values[size_t(i)]);
+          else
+            EXPECT_EQ(b->m_aVectors[i].z, values[size_t(i) * 3 + 2]);
+          if (withIDs) EXPECT_EQ(b->GetResultIndex(3 * i + 1), i);
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(KxFResultBlock(nullptr, 1).ShareResults(values.data(), 0, nullptr));
+}
+
 TEST(KxFResultBlock, TextParseErrors)
 {
   struct Case {

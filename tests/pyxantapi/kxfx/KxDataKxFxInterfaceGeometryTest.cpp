@@ -326,3 +326,43 @@ TEST(KxDataKxFxInterfaceGeometry, NewerFormPicksTheSlotOfTheModel)
     EXPECT_EQ(geometry->GetPart(0)->GetSource().elementBlockID, c.elementBlock);
   }
 }
+
+// Two parts on one element block each get all its elements, IDs included: the first
+// takes the block's arrays over, the second reads the block again; so does the next
+// geometry.
+TEST(KxDataKxFxInterfaceGeometry, PartsSharingAnElementBlockEachGetItsElements)
+{
+  KxFxMemFile mem;
+  {
+    KxFxAccess access;
+    ASSERT_TRUE(KxFxStartArchive(access, mem.file));
+    KxFxDatabase db(&access);
+    ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
+    kxfxarchive::WriteNodeLine(db, 1, 4, 0, -1);
+    kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {5, 6});
+    kxfxarchive::WriteStatesAndGeometry(db, 1,
+                                        {{2, KX_FX_BLOCK_ELEMENTS}, {2, KX_FX_BLOCK_ELEMENTS}});
+    ASSERT_TRUE(db.WriteTOC());
+    ASSERT_TRUE(access.Close());
+  }
+  KxDataKxFxInterface reader(nullptr);
+  ASSERT_TRUE(reader.Open(mem.file, 1)) << GeoErr(reader);
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+    ASSERT_TRUE(reader.GetGeometry(Request(1, 1, 1), geometry.get(), nullptr)) << GeoErr(reader);
+    ASSERT_EQ(geometry->GetNumParts(), 2);
+    for (int p = 0; p < 2; p++) {
+      SCOPED_TRACE(p);
+      const KxDataFEMElements* elements = geometry->GetPart(p)->GetElements();
+      ASSERT_NE(elements, nullptr);
+      ASSERT_EQ(elements->GetNumElements(), 2);
+      EXPECT_EQ(GeoVec(&elements->GetConnectivity()), (std::vector<int>{0, 1, 2, 1, 2, 3}));
+      EXPECT_EQ(GeoVec(elements->GetUserIDs()), (std::vector<int>{5, 6}));
+      EXPECT_EQ(elements->GetElementType(1), 2);
+      EXPECT_EQ(elements->GetElementStart(1), 3);
+      EXPECT_EQ(GeoVec(geometry->GetPart(p)->GetNodes()->GetSourceIndexArray()),
+                (std::vector<int>{0, 1, 2, 3}));
+    }
+  }
+}

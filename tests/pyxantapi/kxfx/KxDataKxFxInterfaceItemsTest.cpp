@@ -77,13 +77,8 @@ void WriteItemsArchive(KxZipMemFile* file, const std::vector<ItemPlan>& items)
   const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
   for (const auto& t : triangles) ASSERT_TRUE(faces->AddPolygon(t, 3, -1));
   ASSERT_TRUE(faces->WriteBlock());
-  auto values = [&](int id, int dims, std::vector<float> data) {
-    KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));
-    block->SetMapToBlockID(1);
-    block->SetMapToBlockType(KX_FX_BLOCK_NODES);
-    block->SetNumDimensions(dims);
-    ASSERT_TRUE(block->SetResults(data.data(), static_cast<int>(data.size()) / dims, nullptr));
-    ASSERT_TRUE(block->WriteBlock()) << ErrText(*block);
+  auto values = [&](int id, int dims, const std::vector<float>& data) {
+    kxfxarchive::WriteValuesBlock(db, id, 1, KX_FX_BLOCK_NODES, dims, data);
   };
   values(1, 1, {1, 2, 3, 4});
   values(2, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1});

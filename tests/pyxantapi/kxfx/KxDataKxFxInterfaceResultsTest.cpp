@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
+#include "KxMath.h"
 #include "KxNodes.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -57,13 +59,9 @@ void WriteResultsArchive(KxZipMemFile* file)
   kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {});
   kxfxarchive::WriteStatesAndGeometry(db, 1, {{2, KX_FX_BLOCK_ELEMENTS}});
 
-  auto values = [&](int id, int mapTo, int dims, std::vector<float> data) {
-    KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));
-    block->SetMapToBlockID(mapTo);
-    block->SetMapToBlockType(mapTo == 1 ? KX_FX_BLOCK_NODES : KX_FX_BLOCK_ELEMENTS);
-    block->SetNumDimensions(dims);
-    ASSERT_TRUE(block->SetResults(data.data(), static_cast<int>(data.size()) / dims, nullptr));
-    ASSERT_TRUE(block->WriteBlock()) << ResErr(*block);
+  auto values = [&](int id, int mapTo, int dims, const std::vector<float>& data) {
+    kxfxarchive::WriteValuesBlock(
+        db, id, mapTo, mapTo == 1 ? KX_FX_BLOCK_NODES : KX_FX_BLOCK_ELEMENTS, dims, data);
   };
   values(1, 1, 1, {1, 2, 3, 4});
   values(2, 1, 3, {1, 2, 2, 0, 3, 4, 1, 0, 0, 0, 0, 1});
@@ -133,9 +131,10 @@ struct LoadedState {
   KxDataKxFxInterface reader{nullptr};
   KxDatabaseMetaData meta{nullptr};
   KxRefPtr<KxDataFEMGeometry> geometry{new KxDataFEMGeometry};
-  LoadedState()
+  // The archive WriteResultsArchive writes, or the one `write` writes.
+  explicit LoadedState(const std::function<void(KxZipMemFile*)>& write = WriteResultsArchive)
   {
-    WriteResultsArchive(mem.file);
+    write(mem.file);
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(reader.Open(mem.file, 1)) << ResErr(reader);
     EXPECT_TRUE(reader.GetMetaData(&meta, nullptr)) << ResErr(reader);
@@ -212,6 +211,86 @@ TEST(KxDataKxFxInterfaceResults, StoredResultsLandOnTheirItems)
   KxRefPtr<KxDataScalarResult> again(new KxDataScalarResult);
   ASSERT_TRUE(s.reader.GetScalar(s.Spec(1), again.get(), nullptr)) << ResErr(s.reader);
   EXPECT_EQ((*again->GetPartValues(0))[0], 1.0f);
+}
+
+// Two parts over one node block of four nodes: element block 2 uses every node (in the
+// block's order), element block 3 the last three; `subsetFirst` makes block 3 part 1.
+// Node results: 1 scalars 1..4, 2 three scalars (the fourth node has none), 3 three
+// vectors.
+void WriteSharedNodesArchive(KxZipMemFile* file, bool subsetFirst)
+{
+  KxFxAccess access;
+  ASSERT_TRUE(KxFxStartArchive(access, file));
+  KxFxDatabase db(&access);
+  ASSERT_TRUE(db.Create(Kx("Model"), 1, Kx("model.src")));
+  kxfxarchive::WriteNodeLine(db, 1, 4, 0, -1);
+  kxfxarchive::WriteElementGroup(db, 2, 2, 3, {0, 1, 2, 1, 2, 3}, {});
+  kxfxarchive::WriteElementGroup(db, 3, 2, 3, {3, 2, 1}, {});
+  const std::pair<int, int> all{2, KX_FX_BLOCK_ELEMENTS}, subset{3, KX_FX_BLOCK_ELEMENTS};
+  kxfxarchive::WriteStatesAndGeometry(db, 1,
+                                      subsetFirst ? std::vector<std::pair<int, int>>{subset, all}
+                                                  : std::vector<std::pair<int, int>>{all, subset});
+  kxfxarchive::WriteValuesBlock(db, 1, 1, KX_FX_BLOCK_NODES, 1, {1, 2, 3, 4});
+  kxfxarchive::WriteValuesBlock(db, 2, 1, KX_FX_BLOCK_NODES, 1, {5, 6, 7});
+  kxfxarchive::WriteValuesBlock(db, 3, 1, KX_FX_BLOCK_NODES, 3, {1, 0, 0, 2, 0, 0, 3, 0, 0});
+  for (int r = 1; r <= 3; r++) {
+    KxRefPtr<KxFxResultBlock> block(new KxFxResultBlock(&db, r));
+    block->SetName(KxString::Formatted("Result %d", r));
+    block->SetResultType(r == 3 ? 1 : 0);
+    block->SetResultMapping(1);
+    block->SetResultIDs(KxResultID(r, -1));
+    std::unique_ptr<KxFxStateBlockIDs> entry(new KxFxStateBlockIDs);
+    entry->m_iStateID = -1;
+    entry->m_aBlockIDs.Add(r);
+    ASSERT_TRUE(block->AddState(std::move(entry)));
+    ASSERT_TRUE(block->WriteBlock()) << ResErr(*block);
+  }
+  ASSERT_TRUE(db.WriteTOC());
+  KxXmlDocument caseDoc;
+  KxFxMakeCaseDocument(caseDoc, 1, 1, false);
+  ASSERT_TRUE(access.AddCase(&caseDoc, false));
+  ASSERT_TRUE(access.Close());
+}
+
+// The values of a node block reach every part on it, whichever part comes first and
+// however often they are asked for: a part that takes them in its own order, one that
+// takes some of them, and nodes the block gives no value (undefined).
+TEST(KxDataKxFxInterfaceResults, NodeValuesReachEveryPartOfTheirBlock)
+{
+  const float u = KX_FLOAT_UNDEFINED;
+  for (bool subsetFirst : {false, true}) {
+    SCOPED_TRACE(subsetFirst ? "subset part first" : "whole part first");
+    LoadedState s(
+        [subsetFirst](KxZipMemFile* file) { WriteSharedNodesArchive(file, subsetFirst); });
+    if (HasFatalFailure()) return;
+    KxDataKxFxInterface& reader = s.reader;
+    KxRefPtr<KxDataFEMGeometry>& geometry = s.geometry;
+    ASSERT_EQ(geometry->GetNumParts(), 2);
+    const int whole = subsetFirst ? 1 : 0, some = 1 - whole;
+    auto spec = [&](int resultID) { return s.Spec(resultID); };
+    auto scalars = [&](int resultID, int part) {
+      KxRefPtr<KxDataScalarResult> result(new KxDataScalarResult);
+      EXPECT_TRUE(reader.GetScalar(spec(resultID), result.get(), nullptr)) << ResErr(reader);
+      const KxFloatArray* v = result->GetPartValues(part);
+      return v ? std::vector<float>(v->GetData(), v->GetData() + v->GetCount())
+               : std::vector<float>();
+    };
+    for (int round = 0; round < 2; round++) {
+      EXPECT_EQ(scalars(1, whole), (std::vector<float>{1, 2, 3, 4}));
+      EXPECT_EQ(scalars(1, some), (std::vector<float>{2, 3, 4}));
+      EXPECT_EQ(scalars(2, whole), (std::vector<float>{5, 6, 7, u}));
+      EXPECT_EQ(scalars(2, some), (std::vector<float>{6, 7, u}));
+    }
+    KxRefPtr<KxDataVectorResult> vectors(new KxDataVectorResult);
+    ASSERT_TRUE(reader.GetVector(spec(3), vectors.get(), nullptr)) << ResErr(reader);
+    for (int part : {whole, some}) {
+      ASSERT_NE(vectors->GetPartResult(part), nullptr);
+      const KxVectorArray& v = *vectors->GetPartResult(part)->GetVectors();
+      ASSERT_EQ(v.GetCount(), part == whole ? 4 : 3);
+      EXPECT_EQ(v[part == whole ? 2 : 1].x, 3.0f);
+      EXPECT_TRUE(v[v.GetCount() - 1].IsUndefined());
+    }
+  }
 }
 
 // Results the reader derives: components and magnitudes of a vector, displacement

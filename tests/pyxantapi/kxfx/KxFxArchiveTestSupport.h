@@ -55,6 +55,19 @@ inline void WriteElementGroup(KxFxDatabase& db, int id, int type, int nodesPerEl
   ASSERT_TRUE(elements->WriteBlock()) << ErrText(*elements);
 }
 
+// Values block `id` on block `mapTo` of the type (KX_FX_BLOCK_NODES, ...): the data
+// hold `dims` floats per item.
+inline void WriteValuesBlock(KxFxDatabase& db, int id, int mapTo, int mapToType, int dims,
+                             const std::vector<float>& data)
+{
+  KxRefPtr<KxFxResultValuesBlock> block(new KxFxResultValuesBlock(&db, id));
+  block->SetMapToBlockID(mapTo);
+  block->SetMapToBlockType(mapToType);
+  block->SetNumDimensions(dims);
+  ASSERT_TRUE(block->SetResults(data.data(), static_cast<int>(data.size()) / dims, nullptr));
+  ASSERT_TRUE(block->WriteBlock()) << ErrText(*block);
+}
+
 // StateInfo block 1 with the states 1 .. `states` ("Step N") and Geometry block 1 with
 // one record for every state: geometry 1 with parts 1, 2, ... on the given (block ID,
 // block type) pairs.
