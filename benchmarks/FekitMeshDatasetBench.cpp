@@ -100,25 +100,19 @@ void BM_SetterBuild(benchmark::State& state)
 void BM_LoadFromDatasets(benchmark::State& state)
 {
   vis_Connect* source = BuildBlock();
-  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  kittest::KitTestLibraryDataFun(lib, df);
-  vdm_DataFunOpen(df, 0, "block.lib", 55);
-  kittest::KitModelObjects objs;
-  objs.connect = source;
-  kittest::KitModelDeclare(lib, &objs, 0, 0);
+  kittest::KitOpenLibrary block("block.lib");
+  block.objects.connect = source;
+  block.Declare(0, 0);
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     vis_Connect* c = nullptr;
     int ierr = 0;
-    vdm_DataFunLoadConnect(df, lib->dir, 0, &c, "bench", &ierr, 0);
+    vdm_DataFunLoadConnect(block.df, block.lib->dir, 0, &c, "bench", &ierr, 0);
     g_sec.load = Since(t0);
     if (ierr) state.SkipWithError("load failed");
     vis_ConnectEnd(c);
   }
   state.counters["ns_per_elem"] = g_sec.load * 1e9 / kElems;
-  vdm_DataFunEnd(df);
-  kittest::KitTestLibraryEnd(lib);
   vis_ConnectEnd(source);
 }
 
@@ -126,18 +120,12 @@ void BM_DeclareAndFill(benchmark::State& state)
 {
   vis_Connect* source = BuildBlock();
   for (auto _ : state) {
-    kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
-    vdm_DataFun* df = vdm_DataFunBegin();
-    kittest::KitTestLibraryDataFun(lib, df);
-    vdm_DataFunOpen(df, 0, "block.lib", 55);
-    kittest::KitModelObjects objs;
-    objs.connect = source;
+    kittest::KitOpenLibrary block("block.lib");
+    block.objects.connect = source;
     const auto t0 = std::chrono::steady_clock::now();
-    kittest::KitModelDeclare(lib, &objs, 0, 0);
-    kittest::KitModelKeepValues(lib);
+    block.Declare(0, 0);
+    kittest::KitModelKeepValues(block.lib);
     g_sec.fill = Since(t0);
-    vdm_DataFunEnd(df);
-    kittest::KitTestLibraryEnd(lib);
   }
   // The node list dataset alone, into a buffer of its size.
   int64_t total = 0;

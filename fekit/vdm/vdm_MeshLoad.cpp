@@ -176,8 +176,9 @@ bool loadVectors(Load& L, vis_Connect* c, int enttype)
   if (ok && !found) ok = L.fail(SYS_ERROR_FORMAT, index);
   if (ok && L.buf.num > 0 && L.buf.type != 1 && L.buf.type != 3)
     ok = L.fail(SYS_ERROR_FORMAT, index);
-  // Pairs (element, face or edge number) as many as the index holds.
-  const int64_t pairs = ok ? L.buf.num / 2 : 0;
+  // One (element, face or edge number) pair per column of the index.
+  const int64_t pairs = ok ? L.buf.ncol : 0;
+  if (ok && (pairs < 0 || 2 * pairs > L.buf.num)) ok = L.fail(SYS_ERROR_FORMAT, index);
   int64_t at = 0;
   for (int64_t i = 0; ok && i < pairs; ++i) {
     const int e = L.buf.ints[2 * i], k = L.buf.ints[2 * i + 1];
@@ -347,6 +348,17 @@ bool loadAll(Load& L, vis_Connect* c, int reorder)
   return ok && loadParts(L, c);
 }
 
+// One step of a load on its own, with the library's node and element counts.
+template <typename Step>
+int loadOne(vdm_DataFun* df, vdm_Library* library, const char* caller, Step step)
+{
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
+  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
+  step(L);
+  return L.err;
+}
+
 }  // namespace
 
 extern "C" {
@@ -361,46 +373,34 @@ void vdm_ReorderQuadNodes(int shape, const int* stored, int* nodes)
 int vdm_DataFunLoadNodeAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                              const char* name, int type, int* work, const char* caller)
 {
-  Load L(df, library, caller);
-  vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
-  loadAssoc(L, connect, name, SYS_NODE, type, work);
-  return L.err;
+  return loadOne(df, library, caller,
+                 [&](Load& L) { loadAssoc(L, connect, name, SYS_NODE, type, work); });
 }
 
 int vdm_DataFunLoadElemAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                              const char* name, int type, int* work, const char* caller)
 {
-  Load L(df, library, caller);
-  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
-  loadAssoc(L, connect, name, SYS_ELEM, type, work);
-  return L.err;
+  return loadOne(df, library, caller,
+                 [&](Load& L) { loadAssoc(L, connect, name, SYS_ELEM, type, work); });
 }
 
 int vdm_DataFunLoadElemEntAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                                 const char* name, int enttype, int type, const char* caller)
 {
-  Load L(df, library, caller);
-  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
-  loadEntAssoc(L, connect, name, enttype, type);
-  return L.err;
+  return loadOne(df, library, caller,
+                 [&](Load& L) { loadEntAssoc(L, connect, name, enttype, type); });
 }
 
 int vdm_DataFunLoadElemNorm(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                             const char* caller)
 {
-  Load L(df, library, caller);
-  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
-  loadVectors(L, connect, SYS_FACE);
-  return L.err;
+  return loadOne(df, library, caller, [&](Load& L) { loadVectors(L, connect, SYS_FACE); });
 }
 
 int vdm_DataFunLoadElemTang(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                             const char* caller)
 {
-  Load L(df, library, caller);
-  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
-  loadVectors(L, connect, SYS_EDGE);
-  return L.err;
+  return loadOne(df, library, caller, [&](Load& L) { loadVectors(L, connect, SYS_EDGE); });
 }
 
 void vdm_DataFunLoadConnect(vdm_DataFun* df, vdm_Library* library, int precision,

@@ -3,6 +3,7 @@
 // opened: it declares their model datasets and answers reads of them through
 // the fill operations, by kind code.
 #include "KitTestLibrary.h"
+#include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
@@ -11,6 +12,8 @@
 #include "vis/vis_Connect.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -100,5 +103,61 @@ inline void KitModelKeepValues(KitTestLibrary* lib)
   lib->model = nullptr;
   lib->objects = nullptr;
 }
+
+// The tests' library bound to its operation table and opened as a writable
+// kit library, with the objects it declares from; ends both.
+struct KitOpenLibrary {
+  explicit KitOpenLibrary(const char* path = "model.lib")
+  {
+    KitTestLibraryDataFun(lib, df);
+    vdm_DataFunOpen(df, 0, path, 55);
+  }
+  ~KitOpenLibrary()
+  {
+    vdm_DataFunEnd(df);
+    KitTestLibraryEnd(lib);
+  }
+  KitOpenLibrary(const KitOpenLibrary&) = delete;
+  KitOpenLibrary& operator=(const KitOpenLibrary&) = delete;
+
+  void Declare(int nodeflags, int elemflags)
+  {
+    KitModelDeclare(lib, &objects, nodeflags, elemflags);
+  }
+  int Count()
+  {
+    int n = 0;
+    vdm_LibraryGetNumDatasets(lib->dir, &n);
+    return n;
+  }
+  vdm_Dataset* At(int i)
+  {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(lib->dir, i, &ds);
+    return ds;
+  }
+  // The dataset of exactly that name, its index (-1) through index.
+  vdm_Dataset* Find(const char* name, int* index = nullptr)
+  {
+    int idx = -1, num = 0;
+    vdm_LibrarySearchDataset(lib->dir, name, 1, &idx, &num);
+    if (index) *index = num > 0 ? idx : -1;
+    return num > 0 ? At(idx) : nullptr;
+  }
+  std::vector<std::string> Names()
+  {
+    std::vector<std::string> out;
+    for (int i = 0, n = Count(); i < n; ++i) {
+      char name[256];
+      vdm_DatasetGetName(At(i), name);
+      out.push_back(name);
+    }
+    return out;
+  }
+
+  KitTestLibrary* lib = KitTestLibraryBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  KitModelObjects objects;
+};
 
 }  // namespace kittest

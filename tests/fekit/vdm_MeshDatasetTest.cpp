@@ -47,69 +47,33 @@ void CutDataset(kittest::KitTestLibrary* lib, const char* name, int64_t lrec)
   lib->values[size_t(idx)].resize(size_t(lrec) * size_t(size));
 }
 
-// A library of its own over the mixed mesh, opened.
-struct OwnMeshLibrary {
+// A library of its own that declared a mesh (the mixed one unless given),
+// which it ends.
+struct OwnMeshLibrary : kittest::KitOpenLibrary {
   OwnMeshLibrary(int nodeflags, int elemflags, vis_Connect* c = kittest::MixedMesh())
   {
-    kittest::KitTestLibraryDataFun(lib, df);
-    vdm_DataFunOpen(df, 0, "own.lib", 55);
-    objs.connect = c;
-    kittest::KitModelDeclare(lib, &objs, nodeflags, elemflags);
+    objects.connect = c;
+    Declare(nodeflags, elemflags);
   }
-  ~OwnMeshLibrary()
-  {
-    vis_ConnectEnd(objs.connect);
-    vdm_DataFunEnd(df);
-    kittest::KitTestLibraryEnd(lib);
-  }
+  ~OwnMeshLibrary() { vis_ConnectEnd(objects.connect); }
   OwnMeshLibrary(const OwnMeshLibrary&) = delete;
   OwnMeshLibrary& operator=(const OwnMeshLibrary&) = delete;
-  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  kittest::KitModelObjects objs;
 };
 
 class MeshDatasets : public ::testing::Test {
  protected:
-  MeshDatasets()
-  {
-    kittest::KitTestLibraryDataFun(lib, df);
-    vdm_DataFunOpen(df, 0, "mesh.lib", 55);
-  }
   ~MeshDatasets() override
   {
     vis_ConnectEnd(loaded);
-    vdm_DataFunEnd(df);
-    kittest::KitTestLibraryEnd(lib);
     vis_ConnectEnd(objects.connect);
   }
   void Declare(vis_Connect* c, int nodeflags = kNodeFlags, int elemflags = kElemFlags)
   {
     objects.connect = c;
-    kittest::KitModelDeclare(lib, &objects, nodeflags, elemflags);
+    own.Declare(nodeflags, elemflags);
   }
-  vdm_Dataset* Find(const char* name)
-  {
-    int idx = -1, num = 0;
-    vdm_LibrarySearchDataset(lib->dir, name, 1, &idx, &num);
-    vdm_Dataset* ds = nullptr;
-    if (num > 0) vdm_LibraryGetDataset(lib->dir, idx, &ds);
-    return ds;
-  }
-  std::vector<std::string> Names()
-  {
-    std::vector<std::string> out;
-    int num = 0;
-    vdm_LibraryGetNumDatasets(lib->dir, &num);
-    for (int i = 0; i < num; ++i) {
-      vdm_Dataset* ds = nullptr;
-      vdm_LibraryGetDataset(lib->dir, i, &ds);
-      char name[256];
-      vdm_DatasetGetName(ds, name);
-      out.push_back(name);
-    }
-    return out;
-  }
+  vdm_Dataset* Find(const char* name) { return own.Find(name); }
+  std::vector<std::string> Names() { return own.Names(); }
   int Load(int precision = 0, int reorder = 0)
   {
     int ierr = -1;
@@ -133,9 +97,10 @@ class MeshDatasets : public ::testing::Test {
     return v;
   }
 
-  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  kittest::KitModelObjects objects;
+  kittest::KitOpenLibrary own{"mesh.lib"};
+  kittest::KitTestLibrary* lib = own.lib;
+  vdm_DataFun* df = own.df;
+  kittest::KitModelObjects& objects = own.objects;
   vis_Connect* loaded = nullptr;
 };
 
@@ -244,10 +209,10 @@ TEST_F(MeshDatasets, ElementSystemCodesSelectTheirLevel)
   } cases[] = {{0, nullptr},   {5, nullptr},       {-2, "ERS.VEC.E"}, {-7, "ERS.VEC.EL"},
                {-28, nullptr}, {-26, "ERS.VEC.E"}, {-29, nullptr},    {-1000000, nullptr}};
   for (const auto& c : cases) {
-    OwnMeshLibrary own(0, 0x2, kittest::MixedMesh(c.cid));
+    OwnMeshLibrary one(0, 0x2, kittest::MixedMesh(c.cid));
     int e = 0, el = 0;
-    vdm_LibrarySearchDataset(own.lib->dir, "ERS.VEC.E", 0, nullptr, &e);
-    vdm_LibrarySearchDataset(own.lib->dir, "ERS.VEC.EL", 0, nullptr, &el);
+    vdm_LibrarySearchDataset(one.lib->dir, "ERS.VEC.E", 0, nullptr, &e);
+    vdm_LibrarySearchDataset(one.lib->dir, "ERS.VEC.EL", 0, nullptr, &el);
     const std::string got = e ? "ERS.VEC.E" : el ? "ERS.VEC.EL" : "";
     EXPECT_EQ(got, c.dataset ? c.dataset : "") << c.cid;
   }
@@ -281,10 +246,10 @@ TEST_F(MeshDatasets, PrecisionFollowsTheArgumentOrTheCoordinates)
     int nodeflags, precision, pre;
   } cases[] = {{0, 0, 2}, {0, 4, 4}, {0, 2, 2}, {0x10, 0, 4}, {0x10, 2, 2}};
   for (const auto& c : cases) {
-    OwnMeshLibrary own(c.nodeflags, 0);
+    OwnMeshLibrary one(c.nodeflags, 0);
     vis_Connect* out = nullptr;
     int ierr = -1;
-    vdm_DataFunLoadConnect(own.df, own.lib->dir, c.precision, &out, "test", &ierr, 0);
+    vdm_DataFunLoadConnect(one.df, one.lib->dir, c.precision, &out, "test", &ierr, 0);
     ASSERT_EQ(ierr, 0);
     int pre = 0;
     vis_ConnectGetPre(out, &pre);
@@ -293,7 +258,7 @@ TEST_F(MeshDatasets, PrecisionFollowsTheArgumentOrTheCoordinates)
     const int n = 7;
     double x[3], want[3];
     vis_ConnectCoordsdv(out, 1, &n, x);
-    vis_ConnectCoordsdv(own.objs.connect, 1, &n, want);
+    vis_ConnectCoordsdv(one.objects.connect, 1, &n, want);
     EXPECT_FLOAT_EQ(float(x[1]), float(want[1]));
     EXPECT_FLOAT_EQ(float(x[0]), float(want[0]));
     vis_ConnectEnd(out);
@@ -372,17 +337,17 @@ TEST_F(MeshDatasets, ContinuationsReplaceOrAddAndStopAtAGap)
 TEST_F(MeshDatasets, PartDimensionsLoadFromIntegersOrWords)
 {
   for (int type : {1, 3}) {
-    OwnMeshLibrary own(0, 0);
-    kittest::KitModelKeepValues(own.lib);
+    OwnMeshLibrary one(0, 0);
+    kittest::KitModelKeepValues(one.lib);
     int idx = -1, num = 0;
-    vdm_LibrarySearchDataset(own.lib->dir, "PARTIJK.T", 1, &idx, &num);
+    vdm_LibrarySearchDataset(one.lib->dir, "PARTIJK.T", 1, &idx, &num);
     ASSERT_EQ(num, 1);
     vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(own.lib->dir, idx, &ds);
+    vdm_LibraryGetDataset(one.lib->dir, idx, &ds);
     vdm_DatasetSetType(ds, type);
     vis_Connect* out = nullptr;
     int ierr = -1;
-    vdm_DataFunLoadConnect(own.df, own.lib->dir, 0, &out, "test", &ierr, 0);
+    vdm_DataFunLoadConnect(one.df, one.lib->dir, 0, &out, "test", &ierr, 0);
     ASSERT_EQ(ierr, 0) << type;
     int ijk[3] = {};
     vis_ConnectPartIJK(out, 2, ijk);
@@ -410,14 +375,14 @@ TEST_F(MeshDatasets, RefusesDatasetsShorterThanTheMeshNeeds)
                {"PARTNAME.T", 39},
                {"PARTIJK.T", 2}};
   for (const auto& c : cases) {
-    OwnMeshLibrary own(kNodeFlags, kElemFlags);
-    kittest::KitModelKeepValues(own.lib);
-    CutDataset(own.lib, c.name, c.keep);
+    OwnMeshLibrary one(kNodeFlags, kElemFlags);
+    kittest::KitModelKeepValues(one.lib);
+    CutDataset(one.lib, c.name, c.keep);
     kittest::ErrorRecorder errors;
     int dummy = 0;
     vis_Connect* out = reinterpret_cast<vis_Connect*>(&dummy);
     int ierr = -1;
-    vdm_DataFunLoadConnect(own.df, own.lib->dir, 0, &out, "vdm_LManLoadModel", &ierr, 0);
+    vdm_DataFunLoadConnect(one.df, one.lib->dir, 0, &out, "vdm_LManLoadModel", &ierr, 0);
     EXPECT_EQ(ierr, SYS_ERROR_FORMAT) << c.name;
     EXPECT_EQ(out, nullptr) << c.name;
     EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_LManLoadModel", SYS_ERROR_FORMAT, c.name}));

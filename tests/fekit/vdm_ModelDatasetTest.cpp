@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DatasetAttrSupport.h"
+#include "KitModelLibrary.h"
 #include "KitTestLibrary.h"
 #include "KitTestSupport.h"
 #include "vdm/vdm_DataFun.h"
@@ -23,34 +24,7 @@ namespace {
 using kittest::AttributeList;
 using Attrs = std::vector<std::pair<std::string, std::string>>;
 
-struct ModelLib {
-  ModelLib()
-  {
-    kittest::KitTestLibraryDataFun(lib, df);
-    vdm_DataFunOpen(df, 0, "model.lib", 55);
-  }
-  ~ModelLib()
-  {
-    vdm_DataFunEnd(df);
-    kittest::KitTestLibraryEnd(lib);
-  }
-  ModelLib(const ModelLib&) = delete;
-  ModelLib& operator=(const ModelLib&) = delete;
-  vdm_Dataset* At(int i)
-  {
-    vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(lib->dir, i, &ds);
-    return ds;
-  }
-  int Count()
-  {
-    int n = 0;
-    vdm_LibraryGetNumDatasets(lib->dir, &n);
-    return n;
-  }
-  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-};
+using ModelLib = kittest::KitOpenLibrary;
 
 TEST(ModelDataset, GroupTitlesAndTheirAttributes)
 {

@@ -34,34 +34,8 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 
 class ModelTables : public ::testing::Test {
  protected:
-  ModelTables()
-  {
-    kittest::KitTestLibraryDataFun(lib, df);
-    vdm_DataFunOpen(df, 0, "tables.lib", 55);
-  }
-  ~ModelTables() override
-  {
-    vdm_DataFunEnd(df);
-    kittest::KitTestLibraryEnd(lib);
-  }
-  vdm_Dataset* At(int i)
-  {
-    vdm_Dataset* ds = nullptr;
-    vdm_LibraryGetDataset(lib->dir, i, &ds);
-    return ds;
-  }
-  std::vector<std::string> Names()
-  {
-    std::vector<std::string> out;
-    int num = 0;
-    vdm_LibraryGetNumDatasets(lib->dir, &num);
-    for (int i = 0; i < num; ++i) {
-      char name[256];
-      vdm_DatasetGetName(At(i), name);
-      out.push_back(name);
-    }
-    return out;
-  }
+  vdm_Dataset* At(int i) { return own.At(i); }
+  std::vector<std::string> Names() { return own.Names(); }
   template <typename T>
   std::vector<T> Read(int idst)
   {
@@ -71,9 +45,10 @@ class ModelTables : public ::testing::Test {
     vdm_DataFunReadDataset(df, idst, v.data());
     return v;
   }
-  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
-  vdm_DataFun* df = vdm_DataFunBegin();
-  kittest::KitModelObjects objects;
+  kittest::KitOpenLibrary own{"tables.lib"};
+  kittest::KitTestLibrary* lib = own.lib;
+  vdm_DataFun* df = own.df;
+  kittest::KitModelObjects& objects = own.objects;
 };
 
 // A global property with integer, real and, when asked, character values.
@@ -147,31 +122,23 @@ TEST_F(ModelTables, CoordinateSystemsLineUpByColumn)
 TEST_F(ModelTables, GlobalPropertyDeclareFillLoad)
 {
   for (bool text : {true, false}) {
-    kittest::KitTestLibrary* one = kittest::KitTestLibraryBegin();
-    vdm_DataFun* table = vdm_DataFunBegin();
-    kittest::KitTestLibraryDataFun(one, table);
-    vdm_DataFunOpen(table, 0, "g.lib", 55);
-    kittest::KitModelObjects objs;
-    objs.gprop = MakeGProp(text);
-    kittest::KitModelDeclare(one, &objs, 0, 0);
-    int num = 0;
-    vdm_LibraryGetNumDatasets(one->dir, &num);
-    EXPECT_EQ(num, text ? 4 : 3);
+    kittest::KitOpenLibrary one("g.lib");
+    one.objects.gprop = MakeGProp(text);
+    one.Declare(0, 0);
+    EXPECT_EQ(one.Count(), text ? 4 : 3);
     int index = -1, found = 0;
-    vdm_LibraryFindGProp(one->dir, &index, &found);
+    vdm_LibraryFindGProp(one.lib->dir, &index, &found);
     ASSERT_EQ(found, 1);
     vis_GProp* back = vis_GPropBegin();
-    EXPECT_EQ(vdm_DataFunLoadGProp(table, one->dir, back, index), 0);
-    ExpectSameGProp(objs.gprop, back);
+    EXPECT_EQ(vdm_DataFunLoadGProp(one.df, one.lib->dir, back, index), 0);
+    ExpectSameGProp(one.objects.gprop, back);
     if (text) {
       char title[100] = "";
       vis_GPropValueString(back, 3, title);
       EXPECT_STREQ(title, "Bracket under load");
     }
     vis_GPropEnd(back);
-    vis_GPropEnd(objs.gprop);
-    vdm_DataFunEnd(table);
-    kittest::KitTestLibraryEnd(one);
+    vis_GPropEnd(one.objects.gprop);
   }
 }
 
@@ -206,18 +173,13 @@ TEST_F(ModelTables, GlobalPropertyStreamsMustFitTheirDatasets)
     const char* name;
   } cases[] = {{"GLOB.T"}, {"GLOB.FLAG.T"}, {"GLOB.INT.T"}, {"GLOB.HOL.T"}};
   for (const auto& c : cases) {
-    kittest::KitTestLibrary* one = kittest::KitTestLibraryBegin();
-    vdm_DataFun* table = vdm_DataFunBegin();
-    kittest::KitTestLibraryDataFun(one, table);
-    vdm_DataFunOpen(table, 0, "g.lib", 55);
-    kittest::KitModelObjects objs;
-    objs.gprop = MakeGProp(true);
-    kittest::KitModelDeclare(one, &objs, 0, 0);
-    kittest::KitModelKeepValues(one);
-    int idx = -1, num = 0;
-    vdm_LibrarySearchDataset(one->dir, c.name, 1, &idx, &num);
-    ASSERT_EQ(num, 1);
-    kittest::KitBytes& bytes = one->values[size_t(idx)];
+    kittest::KitOpenLibrary one("g.lib");
+    one.objects.gprop = MakeGProp(true);
+    one.Declare(0, 0);
+    kittest::KitModelKeepValues(one.lib);
+    int idx = -1;
+    ASSERT_NE(one.Find(c.name, &idx), nullptr);
+    kittest::KitBytes& bytes = one.lib->values[size_t(idx)];
     if (std::string(c.name) == "GLOB.T") {
       double n = 0;
       std::memcpy(&n, bytes.data(), sizeof n);
@@ -231,14 +193,12 @@ TEST_F(ModelTables, GlobalPropertyStreamsMustFitTheirDatasets)
     }
     kittest::ErrorRecorder errors;
     int index = -1, found = 0;
-    vdm_LibraryFindGProp(one->dir, &index, &found);
+    vdm_LibraryFindGProp(one.lib->dir, &index, &found);
     vis_GProp* back = vis_GPropBegin();
-    EXPECT_EQ(vdm_DataFunLoadGProp(table, one->dir, back, index), SYS_ERROR_FORMAT) << c.name;
+    EXPECT_EQ(vdm_DataFunLoadGProp(one.df, one.lib->dir, back, index), SYS_ERROR_FORMAT) << c.name;
     EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_DataFunLoadGProp", SYS_ERROR_FORMAT, c.name}));
     vis_GPropEnd(back);
-    vis_GPropEnd(objs.gprop);
-    vdm_DataFunEnd(table);
-    kittest::KitTestLibraryEnd(one);
+    vis_GPropEnd(one.objects.gprop);
   }
 }
 

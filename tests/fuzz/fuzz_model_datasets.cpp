@@ -64,17 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!c) continue;
     vis_ConnectError(c);
     // Present the loaded mesh again: declared, and every dataset filled.
-    kittest::KitTestLibrary* again = kittest::KitTestLibraryBegin();
-    vdm_DataFun* df2 = vdm_DataFunBegin();
-    kittest::KitTestLibraryDataFun(again, df2);
-    vdm_DataFunOpen(df2, 0, "again.lib", 55);
-    kittest::KitModelObjects objs;
-    objs.connect = c;
-    kittest::KitModelDeclare(again, &objs, 0x10 | 0x800, 0x7FFFFFF);
-    kittest::KitModelKeepValues(again);
-    vis_ConnectError(c);
-    vdm_DataFunEnd(df2);
-    kittest::KitTestLibraryEnd(again);
+    {
+      kittest::KitOpenLibrary again("again.lib");
+      again.objects.connect = c;
+      again.Declare(0x10 | 0x800, 0x7FFFFFF);
+      kittest::KitModelKeepValues(again.lib);
+      vis_ConnectError(c);
+    }
     vis_ConnectEnd(c);
   }
 
