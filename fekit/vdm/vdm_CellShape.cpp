@@ -4,40 +4,40 @@
 
 namespace {
 
-constexpr int kSlots = 20;
+constexpr int kCellSlots = 20;
 
-int valueOf(const unsigned char* r)
+int cellValue(const unsigned char* r)
 {
   int v = 0;
   std::memcpy(&v, r, sizeof v);
   return v;
 }
 
-void setValue(unsigned char* r, int v)
+void setCellValue(unsigned char* r, int v)
 {
   std::memcpy(r, &v, sizeof v);
 }
 
 // Faces collected so far: the counts in bytes 0..5 up to the first 0.
-int collected(const unsigned char* r)
+int cellFaceCount(const unsigned char* r)
 {
   int k = 0;
   while (k < 6 && r[k]) ++k;
   return k;
 }
 
-int streamLength(const unsigned char* r)
+int cellStreamLength(const unsigned char* r)
 {
   int sum = 0;
-  for (int i = 0, k = collected(r); i < k; ++i) sum += r[i] + 1;
+  for (int i = 0, k = cellFaceCount(r); i < k; ++i) sum += r[i] + 1;
   return sum;
 }
 
-void makeGeneral(unsigned char* r, int m)
+void makeCellGeneral(unsigned char* r, int m)
 {
-  const int value = streamLength(r) + m + 1;
+  const int value = cellStreamLength(r) + m + 1;
   r[6] = 9;
-  setValue(r, value);
+  setCellValue(r, value);
 }
 
 }  // namespace
@@ -48,17 +48,17 @@ void vdm_CellAddFace(int* slots, unsigned char* records, int cell, int m, const 
 {
   if (cell < 1 || m < 1) return;
   unsigned char* r = records + 8 * (cell - 1);
-  int* s = slots + kSlots * (cell - 1);
-  if (r[6] == 9) return setValue(r, valueOf(r) + m + 1);
-  if (r[6] == 8) return setValue(r, valueOf(r) + 1);
+  int* s = slots + kCellSlots * (cell - 1);
+  if (r[6] == 9) return setCellValue(r, cellValue(r) + m + 1);
+  if (r[6] == 8) return setCellValue(r, cellValue(r) + 1);
   if (m == 2) {
     r[6] = 8;
-    setValue(r, 1);
+    setCellValue(r, 1);
     return;
   }
-  if (m > 4) return makeGeneral(r, m);
-  const int k = collected(r);
-  if (k == 6) return makeGeneral(r, m);
+  if (m > 4) return makeCellGeneral(r, m);
+  const int k = cellFaceCount(r);
+  if (k == 6) return makeCellGeneral(r, m);
   int t = 0, q = 0, stored = 0;
   for (int i = 0; i < k; ++i) {
     t += r[i] == 3;
@@ -69,43 +69,43 @@ void vdm_CellAddFace(int* slots, unsigned char* records, int cell, int m, const 
     int matches = 0;
     for (int a = 0; a < r[i]; ++a)
       for (int b = 0; b < m; ++b) matches += s[at + a] == nodes[b];
-    if (matches >= 3) return makeGeneral(r, m);
+    if (matches >= 3) return makeCellGeneral(r, m);
     at += r[i];
     stored = at;
   }
   int distinct = r[7];
   for (int b = 0; b < m; ++b) {
     for (int c = 0; c < b; ++c)
-      if (nodes[c] == nodes[b]) return makeGeneral(r, m);
+      if (nodes[c] == nodes[b]) return makeCellGeneral(r, m);
     bool known = false;
     for (int a = 0; a < stored && !known; ++a) known = s[a] == nodes[b];
     if (known) continue;
-    if (distinct == 8) return makeGeneral(r, m);
+    if (distinct == 8) return makeCellGeneral(r, m);
     ++distinct;
   }
   r[7] = static_cast<unsigned char>(distinct);
-  if ((m == 3 && t + 1 > 4) || (m == 4 && q + 1 > 6)) return makeGeneral(r, m);
+  if ((m == 3 && t + 1 > 4) || (m == 4 && q + 1 > 6)) return makeCellGeneral(r, m);
   r[k] = static_cast<unsigned char>(m);
-  if (k < 5 && stored + m <= kSlots) std::memcpy(s + stored, nodes, sizeof(int) * size_t(m));
+  if (k < 5 && stored + m <= kCellSlots) std::memcpy(s + stored, nodes, sizeof(int) * size_t(m));
 }
 
 void vdm_CellClassify(int* slots, unsigned char* records, int ncell)
 {
   for (int cell = 1; cell <= ncell; ++cell) {
     unsigned char* r = records + 8 * (cell - 1);
-    const int* s = slots + kSlots * (cell - 1);
+    const int* s = slots + kCellSlots * (cell - 1);
     if (r[6] == 9) continue;
     if (r[6] == 8) {
-      const int edges = valueOf(r);
+      const int edges = cellValue(r);
       if (edges == 3 || edges == 4) {
         r[6] = static_cast<unsigned char>(edges - 1);
-        setValue(r, 0);
+        setCellValue(r, 0);
       } else {
-        setValue(r, edges + 1);
+        setCellValue(r, edges + 1);
       }
       continue;
     }
-    const int k = collected(r);
+    const int k = cellFaceCount(r);
     int t = 0, q = 0;
     for (int i = 0; i < k; ++i) {
       t += r[i] == 3;
@@ -129,12 +129,12 @@ void vdm_CellClassify(int* slots, unsigned char* records, int ncell)
       shape = share ? 9 : 6;
     }
     if (shape == 9) {
-      const int value = streamLength(r);
+      const int value = cellStreamLength(r);
       r[6] = 9;
-      setValue(r, value);
+      setCellValue(r, value);
     } else {
       r[6] = static_cast<unsigned char>(shape);
-      setValue(r, 0);
+      setCellValue(r, 0);
     }
   }
 }
@@ -143,7 +143,7 @@ void vdm_CellInq(const unsigned char* records, int cell, int* state, int* value)
 {
   const unsigned char* r = records + 8 * (cell - 1);
   *state = r[6];
-  *value = r[6] >= 8 || (r[6] >= 2 && r[6] <= 7) ? valueOf(r) : 0;
+  *value = r[6] >= 8 || (r[6] >= 2 && r[6] <= 7) ? cellValue(r) : 0;
 }
 
 }  // extern "C"

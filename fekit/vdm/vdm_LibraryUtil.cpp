@@ -18,7 +18,7 @@
 
 namespace {
 
-int cornerCount(int shape)
+int midsideCornerCount(int shape)
 {
   static const int kCorners[8] = {1, 2, 3, 4, 4, 5, 6, 8};
   return shape >= 0 && shape <= 7 ? kCorners[shape] : 0;
@@ -135,7 +135,7 @@ void vdm_ConnectLocalToGlobal(vis_Connect* connect, vsy_HashTable* coordsys)
 
 void vdm_FillMidsideValues(int shape, int maxi, int maxj, int ncomp, float* values)
 {
-  const int nc = cornerCount(shape);
+  const int nc = midsideCornerCount(shape);
   int n = 0;
   vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
   if (nc == 0 || n < nc || ncomp <= 0) return;

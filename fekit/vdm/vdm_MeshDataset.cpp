@@ -17,7 +17,7 @@
 
 namespace {
 
-struct AssocNames {
+struct AssocDatasetNames {
   const char* node;
   const char* nodedesc;
   const char* elem;
@@ -25,7 +25,7 @@ struct AssocNames {
 };
 
 // Association types 0..44; types 31, 32 and 37..40 have no datasets.
-constexpr AssocNames kAssoc[VIS_NUMASSOC] = {
+constexpr AssocDatasetNames kAssoc[VIS_NUMASSOC] = {
     {"NODE.TYPE.N", "Node Type", "ELEM.TYPE.E", "Element Type"},
     {"MID.N", "Node Material Identifier", "MID.E", "Element Material Identifier"},
     {"PID.N", "Node Property Identifier", "PID.E", "Element Property Identifier"},
@@ -87,17 +87,17 @@ constexpr AssocNames kAssoc[VIS_NUMASSOC] = {
 };
 
 // Kind codes of the association datasets and their types.
-struct KindType {
+struct AssocKind {
   int kind, type;
 };
-constexpr KindType kElemKinds[] = {{1005, 0},  {1009, 10}, {1010, 1},  {1011, 2},  {1014, 4},
-                                   {1015, 5},  {1016, 3},  {1017, 30}, {1031, 12}, {1032, 25},
-                                   {1035, 8},  {1039, 11}, {1043, 43}, {1044, 44}, {1059, 42},
-                                   {1060, 13}, {1062, 14}, {1063, 26}, {1064, 27}, {1065, 28},
-                                   {1066, 29}, {1073, 34}, {1074, 35}, {1075, 36}, {1078, 41}};
-constexpr KindType kNodeKinds[] = {{1022, 10}, {1023, 0},  {1025, 4},  {1027, 5},
-                                   {1028, 3},  {1034, 6},  {1042, 9},  {1058, 42},
-                                   {1069, 33}, {1070, 34}, {1071, 35}, {1072, 36}};
+constexpr AssocKind kElemKinds[] = {{1005, 0},  {1009, 10}, {1010, 1},  {1011, 2},  {1014, 4},
+                                    {1015, 5},  {1016, 3},  {1017, 30}, {1031, 12}, {1032, 25},
+                                    {1035, 8},  {1039, 11}, {1043, 43}, {1044, 44}, {1059, 42},
+                                    {1060, 13}, {1062, 14}, {1063, 26}, {1064, 27}, {1065, 28},
+                                    {1066, 29}, {1073, 34}, {1074, 35}, {1075, 36}, {1078, 41}};
+constexpr AssocKind kNodeKinds[] = {{1022, 10}, {1023, 0},  {1025, 4},  {1027, 5},
+                                    {1028, 3},  {1034, 6},  {1042, 9},  {1058, 42},
+                                    {1069, 33}, {1070, 34}, {1071, 35}, {1072, 36}};
 
 // Level of the element system vectors an element coordinate system code
 // asks for: 1 one vector per element, 2 one per element node.
@@ -111,14 +111,14 @@ int systemLevel(int cid)
   return kSystemLevel[-cid];
 }
 
-void counts(vis_Connect* c, int* numnode, int* numelem)
+void meshCounts(vis_Connect* c, int* numnode, int* numelem)
 {
   vis_ConnectGetDef(c, numnode, numelem);
 }
 
 void defAssoc(vdm_Library* lib, int enttype, int num, int type, int kind)
 {
-  const AssocNames& a = kAssoc[type];
+  const AssocDatasetNames& a = kAssoc[type];
   const char* name = enttype == SYS_NODE ? a.node : a.elem;
   const char* desc = enttype == SYS_NODE ? a.nodedesc : a.elemdesc;
   if (!name || num <= 0) return;
@@ -274,7 +274,7 @@ void vdm_LibraryDefPartName(vis_Connect* connect, vdm_Library* library)
 void vdm_LibraryDefConnect(vis_Connect* c, vdm_Library* lib, int nf, int ef)
 {
   int nn = 0, ne = 0;
-  counts(c, &nn, &ne);
+  meshCounts(c, &nn, &ne);
   int64_t L = 0;
   vis_ConnectLngElemNode(c, &L);
 
@@ -420,13 +420,13 @@ void vdm_ReadConnectDataset(vis_Connect* c, int kind, int dbl, int* ints, float*
                             double* doubles)
 {
   int nn = 0, ne = 0;
-  counts(c, &nn, &ne);
-  for (const KindType& k : kElemKinds)
+  meshCounts(c, &nn, &ne);
+  for (const AssocKind& k : kElemKinds)
     if (k.kind == kind) {
       vis_ConnectElemAssocArray(c, k.type, ints);
       return;
     }
-  for (const KindType& k : kNodeKinds)
+  for (const AssocKind& k : kNodeKinds)
     if (k.kind == kind) {
       vis_ConnectNodeAssocArray(c, k.type, ints);
       return;

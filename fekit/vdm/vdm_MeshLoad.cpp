@@ -17,12 +17,12 @@
 
 namespace {
 
-struct Reorder {
+struct QuadReorder {
   int shape, n;
   int table[20];
 };
 
-constexpr Reorder kReorder[] = {
+constexpr QuadReorder kQuadReorder[] = {
     {2, 6, {0, 2, 4, 1, 3, 5}},
     {3, 8, {0, 2, 4, 6, 1, 3, 5, 7}},
     {4, 10, {0, 2, 4, 6, 1, 3, 5, 7, 8, 9}},
@@ -30,16 +30,16 @@ constexpr Reorder kReorder[] = {
     {7, 20, {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 16, 17, 18, 19}},
 };
 
-const Reorder* reorderOf(int shape)
+const QuadReorder* quadReorderOf(int shape)
 {
-  for (const Reorder& r : kReorder)
+  for (const QuadReorder& r : kQuadReorder)
     if (r.shape == shape) return &r;
   return nullptr;
 }
 
 // One load: the table, the directory, the caller's name and the first
 // failure, and one buffer reused from dataset to dataset.
-struct Load {
+struct MeshLoad {
   vdm_DataFun* df;
   vdm_Library* lib;
   const char* caller;
@@ -47,13 +47,13 @@ struct Load {
   int err = 0;
   vdm_ModelBuffer buf;
 
-  Load(vdm_DataFun* d, vdm_Library* l, const char* c) : df(d), lib(l), caller(c)
+  MeshLoad(vdm_DataFun* d, vdm_Library* l, const char* c) : df(d), lib(l), caller(c)
   {
     vdm_ModelBufferInit(&buf);
   }
-  ~Load() { vdm_ModelBufferFree(&buf); }
-  Load(const Load&) = delete;
-  Load& operator=(const Load&) = delete;
+  ~MeshLoad() { vdm_ModelBufferFree(&buf); }
+  MeshLoad(const MeshLoad&) = delete;
+  MeshLoad& operator=(const MeshLoad&) = delete;
 
   bool fail(int code, const char* msg)
   {
@@ -94,7 +94,7 @@ struct Load {
   }
 };
 
-bool loadAssoc(Load& L, vis_Connect* c, const char* name, int enttype, int type, int* work)
+bool loadAssoc(MeshLoad& L, vis_Connect* c, const char* name, int enttype, int type, int* work)
 {
   if (!name) return true;
   const int num = enttype == SYS_NODE ? L.numnode : L.numelem;
@@ -125,7 +125,7 @@ bool loadAssoc(Load& L, vis_Connect* c, const char* name, int enttype, int type,
   }
 }
 
-bool loadEntAssoc(Load& L, vis_Connect* c, const char* name, int enttype, int type)
+bool loadEntAssoc(MeshLoad& L, vis_Connect* c, const char* name, int enttype, int type)
 {
   if (!name) return true;
   const size_t len = std::strlen(name);
@@ -158,7 +158,7 @@ bool loadEntAssoc(Load& L, vis_Connect* c, const char* name, int enttype, int ty
   }
 }
 
-bool loadVectors(Load& L, vis_Connect* c, int enttype)
+bool loadVectors(MeshLoad& L, vis_Connect* c, int enttype)
 {
   const bool faces = enttype == SYS_FACE;
   const char* name = faces ? "ELEM.NORM.FACE.EFN" : "ELEM.TANG.EDGE.EEN";
@@ -205,7 +205,7 @@ bool loadVectors(Load& L, vis_Connect* c, int enttype)
   return ok;
 }
 
-bool loadTopology(Load& L, vis_Connect* c)
+bool loadTopology(MeshLoad& L, vis_Connect* c)
 {
   const int ne = L.numelem;
   if (L.exists("ELEM.MIJK.E") && L.exists("ELEM.SHAP.E")) {
@@ -235,7 +235,7 @@ bool loadTopology(Load& L, vis_Connect* c)
   return true;
 }
 
-bool loadNodeLists(Load& L, vis_Connect* c, int reorder)
+bool loadNodeLists(MeshLoad& L, vis_Connect* c, int reorder)
 {
   int64_t need = 0;
   for (int e = 1; e <= L.numelem; ++e) {
@@ -256,7 +256,7 @@ bool loadNodeLists(Load& L, vis_Connect* c, int reorder)
     if (reorder) {
       int shape = 0, maxi = 0, maxj = 0, maxk = 0;
       vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
-      const Reorder* r = maxi == 3 && maxj == 0 && maxk == 0 ? reorderOf(shape) : nullptr;
+      const QuadReorder* r = maxi == 3 && maxj == 0 && maxk == 0 ? quadReorderOf(shape) : nullptr;
       if (r && r->n == n) {
         int nodes[20];
         vdm_ReorderQuadNodes(shape, list, nodes);
@@ -269,7 +269,7 @@ bool loadNodeLists(Load& L, vis_Connect* c, int reorder)
   return true;
 }
 
-bool loadCoords(Load& L, vis_Connect* c)
+bool loadCoords(MeshLoad& L, vis_Connect* c)
 {
   bool found = false;
   if (!L.read("X.N", 3 * int64_t(L.numnode), &found)) return false;
@@ -284,7 +284,7 @@ bool loadCoords(Load& L, vis_Connect* c)
   return true;
 }
 
-bool loadParts(Load& L, vis_Connect* c)
+bool loadParts(MeshLoad& L, vis_Connect* c)
 {
   struct {
     const char *ids, *rows;
@@ -319,7 +319,7 @@ bool loadParts(Load& L, vis_Connect* c)
   return true;
 }
 
-bool loadAll(Load& L, vis_Connect* c, int reorder)
+bool loadAll(MeshLoad& L, vis_Connect* c, int reorder)
 {
   if (!loadTopology(L, c) || !loadNodeLists(L, c, reorder)) return false;
   bool found = false;
@@ -352,7 +352,7 @@ bool loadAll(Load& L, vis_Connect* c, int reorder)
 template <typename Step>
 int loadOne(vdm_DataFun* df, vdm_Library* library, const char* caller, Step step)
 {
-  Load L(df, library, caller);
+  MeshLoad L(df, library, caller);
   vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
   vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
   step(L);
@@ -365,7 +365,7 @@ extern "C" {
 
 void vdm_ReorderQuadNodes(int shape, const int* stored, int* nodes)
 {
-  const Reorder* r = reorderOf(shape);
+  const QuadReorder* r = quadReorderOf(shape);
   if (!r) return;
   for (int i = 0; i < r->n; ++i) nodes[i] = stored[r->table[i]];
 }
@@ -374,33 +374,33 @@ int vdm_DataFunLoadNodeAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect*
                              const char* name, int type, int* work, const char* caller)
 {
   return loadOne(df, library, caller,
-                 [&](Load& L) { loadAssoc(L, connect, name, SYS_NODE, type, work); });
+                 [&](MeshLoad& L) { loadAssoc(L, connect, name, SYS_NODE, type, work); });
 }
 
 int vdm_DataFunLoadElemAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                              const char* name, int type, int* work, const char* caller)
 {
   return loadOne(df, library, caller,
-                 [&](Load& L) { loadAssoc(L, connect, name, SYS_ELEM, type, work); });
+                 [&](MeshLoad& L) { loadAssoc(L, connect, name, SYS_ELEM, type, work); });
 }
 
 int vdm_DataFunLoadElemEntAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                                 const char* name, int enttype, int type, const char* caller)
 {
   return loadOne(df, library, caller,
-                 [&](Load& L) { loadEntAssoc(L, connect, name, enttype, type); });
+                 [&](MeshLoad& L) { loadEntAssoc(L, connect, name, enttype, type); });
 }
 
 int vdm_DataFunLoadElemNorm(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                             const char* caller)
 {
-  return loadOne(df, library, caller, [&](Load& L) { loadVectors(L, connect, SYS_FACE); });
+  return loadOne(df, library, caller, [&](MeshLoad& L) { loadVectors(L, connect, SYS_FACE); });
 }
 
 int vdm_DataFunLoadElemTang(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
                             const char* caller)
 {
-  return loadOne(df, library, caller, [&](Load& L) { loadVectors(L, connect, SYS_EDGE); });
+  return loadOne(df, library, caller, [&](MeshLoad& L) { loadVectors(L, connect, SYS_EDGE); });
 }
 
 void vdm_DataFunLoadConnect(vdm_DataFun* df, vdm_Library* library, int precision,
@@ -408,7 +408,7 @@ void vdm_DataFunLoadConnect(vdm_DataFun* df, vdm_Library* library, int precision
 {
   *ierr = 0;
   *connect = nullptr;
-  Load L(df, library, caller);
+  MeshLoad L(df, library, caller);
   vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
   if (L.numnode <= 0) {
     L.fail(SYS_ERROR_OPERATION, "No nodes");

@@ -14,12 +14,12 @@
 
 namespace {
 
-struct ModelGroup {
+struct ModelGroupTitle {
   int code;
   const char* title;
 };
 
-constexpr ModelGroup kModelGroups[] = {
+constexpr ModelGroupTitle kModelGroups[] = {
     {2080, "Mesh"},
     {2100, "Coordinate Systems"},
     {2113, "Node Sets"},
@@ -42,19 +42,19 @@ constexpr ModelGroup kModelGroups[] = {
 
 const char* modelGroupTitle(int code)
 {
-  for (const ModelGroup& g : kModelGroups)
+  for (const ModelGroupTitle& g : kModelGroups)
     if (g.code == code) return g.title;
   return "";
 }
 
-int valueSize(int type)
+int modelValueSize(int type)
 {
   int size = 0;
   vsy_DataTypeSize(type, &size);
   return size;
 }
 
-void setViews(vdm_ModelBuffer* b)
+void setBufferViews(vdm_ModelBuffer* b)
 {
   b->ints = static_cast<int*>(b->data);
   b->floats = static_cast<float*>(b->data);
@@ -62,7 +62,7 @@ void setViews(vdm_ModelBuffer* b)
 }
 
 // The length word of a stream record in the buffer's storage type.
-bool readLength(const vdm_ModelBuffer* b, int64_t pos, int* n)
+bool readStreamLength(const vdm_ModelBuffer* b, int64_t pos, int* n)
 {
   if (b->type == 4) {
     const double v = b->doubles[pos] + 0.5;
@@ -91,12 +91,12 @@ void vdm_ModelBufferView(vdm_ModelBuffer* b, void* data, int64_t num, int type)
   b->data = data;
   b->num = num;
   b->type = type;
-  setViews(b);
+  setBufferViews(b);
 }
 
 int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type)
 {
-  const int size = valueSize(type);
+  const int size = modelValueSize(type);
   if (size <= 0) {
     // A header-only storage type holds no values.
     vdm_ModelBufferFree(b);
@@ -118,7 +118,7 @@ int vdm_ModelBufferAlloc(vdm_ModelBuffer* b, int64_t num, int type)
   std::memset(b->data, 0, static_cast<size_t>(bytes));
   b->num = num;
   b->type = type;
-  setViews(b);
+  setBufferViews(b);
   return 1;
 }
 
@@ -236,7 +236,7 @@ int vdm_ModelStreamNext(const vdm_ModelBuffer* b, int64_t* pos, int* n, const vo
 {
   const int64_t at = *pos;
   int len = 0;
-  if (at < 0 || at >= b->num || !readLength(b, at, &len)) return 0;
+  if (at < 0 || at >= b->num || !readStreamLength(b, at, &len)) return 0;
   if (len > b->num - at - 1) return 0;
   *n = len;
   const int size = b->type == 4 ? 8 : 4;

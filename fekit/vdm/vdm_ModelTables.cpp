@@ -51,7 +51,7 @@ constexpr GPropSet kGProp[] = {
     {"GLOB.HOL.T", 1284, 3, 3, "Global Property Char Data"},
 };
 
-int streamNum(vis_GProp* p, int stream)
+int gpropStreamNum(vis_GProp* p, int stream)
 {
   int n = 0;
   vis_GPropStreamNum(p, stream, &n);
@@ -156,7 +156,7 @@ void defSetDataset(vdm_Library* lib, vis_IdTran* set, int id, const char* base, 
 }
 
 template <typename Each>
-void eachSet(vsy_HashTable* sets, Each each)
+void eachSetAscending(vsy_HashTable* sets, Each each)
 {
   for (int id : sortedSetIds(sets)) {
     void* data = nullptr;
@@ -203,7 +203,7 @@ void vdm_LibraryDefGProp(vis_GProp* gprop, vdm_Library* library)
 {
   if (!gprop) return;
   for (const GPropSet& g : kGProp) {
-    const int s = streamNum(gprop, g.stream);
+    const int s = gpropStreamNum(gprop, g.stream);
     if (g.stream == 3 && s <= 0) continue;
     vdm_LibraryDefModelDataset(library, g.name, s + 1, 1, s + 1, g.type, g.kind, 2674,
                                g.description);
@@ -214,7 +214,7 @@ void vdm_ReadGPropDataset(vis_GProp* gprop, int kind, int* ints, double* doubles
 {
   for (const GPropSet& g : kGProp) {
     if (g.kind != kind) continue;
-    const int s = streamNum(gprop, g.stream);
+    const int s = gpropStreamNum(gprop, g.stream);
     if (g.stream == 2) {
       doubles[0] = s;
       vis_GPropStreamSave(gprop, 2, doubles + 1);
@@ -278,7 +278,7 @@ void vdm_DataFunSaveGProp(vdm_DataFun* df, vis_GProp* gprop)
   vdm_ModelBuffer b;
   vdm_ModelBufferInit(&b);
   for (const GPropSet& g : kGProp) {
-    const int s = streamNum(gprop, g.stream);
+    const int s = gpropStreamNum(gprop, g.stream);
     if (g.stream == 3 && s <= 0) continue;
     if (!vdm_ModelBufferAlloc(&b, int64_t(s) + 1, g.type)) {
       vsy_ErrorReport("vdm_DataFunSaveGProp", SYS_ERROR_MEMORY, g.name);
@@ -396,7 +396,7 @@ void vdm_LibraryDefSets(vsy_HashTable* sets, vdm_Library* library, int kind)
 {
   if (kind != 1021 && kind != 1019) return;
   const bool nodes = kind == 1021;
-  eachSet(sets, [&](int id, vis_IdTran* set) {
+  eachSetAscending(sets, [&](int id, vis_IdTran* set) {
     defSetDataset(library, set, id, nodes ? "SET.NODE.T" : "SET.ELEM.T", kind, nodes ? 2113 : 2114,
                   nodes ? "Node Set" : "Element Set", 1, false);
   });
@@ -404,7 +404,7 @@ void vdm_LibraryDefSets(vsy_HashTable* sets, vdm_Library* library, int kind)
 
 void vdm_LibraryDefEntSets(vsy_HashTable* entsets, vdm_Library* library)
 {
-  eachSet(entsets, [&](int id, vis_IdTran* set) {
+  eachSetAscending(entsets, [&](int id, vis_IdTran* set) {
     int parent = 0, child = 0;
     vis_IdTranGetEntType(set, &parent, &child);
     if (parent != 4 || (child != 2 && child != 3)) return;

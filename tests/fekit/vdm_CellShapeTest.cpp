@@ -7,12 +7,12 @@
 
 namespace {
 
-struct Faces {
+struct CellFaces {
   std::vector<std::vector<int>> faces;
   int state, value;
 };
 
-void Classify(const Faces& c)
+void ClassifyCell(const CellFaces& c)
 {
   std::vector<int> slots(20, 0);
   std::vector<unsigned char> records(8, 0);
@@ -27,7 +27,7 @@ void Classify(const Faces& c)
 
 TEST(CellShape, FacesMakeShapes)
 {
-  const Faces cases[] = {
+  const CellFaces cases[] = {
       // Tetrahedron; four triangles over five nodes: 4 * (3 + 1).
       {{{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {1, 3, 4}}, 4, 0},
       {{{1, 2, 3}, {1, 2, 4}, {2, 3, 5}, {1, 3, 4}}, 9, 16},
@@ -61,7 +61,7 @@ TEST(CellShape, FacesMakeShapes)
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     SCOPED_TRACE(i);
-    Classify(cases[i]);
+    ClassifyCell(cases[i]);
   }
 }
 
