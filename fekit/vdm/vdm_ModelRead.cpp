@@ -1,0 +1,116 @@
+// A reader library's reads of model datasets, answered from its kit objects.
+#include "vdm/vdm_ModelRead.h"
+
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Units.h"
+
+#include <cstring>
+
+namespace {
+
+// The unit quantities that have unit codes, in the order of their pairs.
+constexpr int kCodedQuantities[] = {1, 2, 3, 4, 6, 7};
+
+template <size_t N>
+void UndefToZero(unsigned char* values, int64_t n)
+{
+  for (int64_t i = 0; i < n; ++i) {
+    unsigned char* v = values + size_t(i) * N;
+    bool undef = true;
+    for (size_t b = 0; b < N && undef; ++b) undef = v[b] == 0xff;
+    if (undef) std::memset(v, 0, N);
+  }
+}
+
+// The object families a kind code selects, in the order their rows are
+// searched.
+enum Family { kUnits, kSets, kNodeSets, kEntSets };
+
+struct KindRange {
+  int lo, hi;
+  Family family;
+};
+
+constexpr KindRange kKindRanges[] = {
+    {1103, 1104, kUnits},
+    {1019, 1019, kSets},
+    {1021, 1021, kNodeSets},
+    {1024, 1024, kEntSets},
+};
+
+}  // namespace
+
+extern "C" {
+
+void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, void* buffer,
+                          int* handled)
+{
+  (void)dbl;
+  *handled = 0;
+  if (!o) return;
+  for (const KindRange& r : kKindRanges) {
+    if (kind < r.lo || kind > r.hi) continue;
+    switch (r.family) {
+      case kUnits:
+        return vdm_ReadUnitsDataset(o->units, kind, buffer, handled);
+      case kSets:
+        if (!o->elemsets) return;
+        vdm_ReadSetDataset(o->elemsets, id, static_cast<int*>(buffer));
+        break;
+      case kNodeSets:
+        if (!o->nodesets) return;
+        vdm_ReadSetDataset(o->nodesets, id, static_cast<int*>(buffer));
+        break;
+      case kEntSets:
+        if (!o->entsets) return;
+        vdm_ReadEntSetDataset(o->entsets, id, static_cast<int*>(buffer));
+        break;
+    }
+    *handled = 1;
+    return;
+  }
+}
+
+void vdm_ReadUnitsDataset(vis_Units* units, int kind, void* buffer, int* handled)
+{
+  *handled = 0;
+  if (!units) return;
+  if (kind == 1103) {
+    int* codes = static_cast<int*>(buffer);
+    for (int q : kCodedQuantities) {
+      vis_UnitsGetBase(units, q, codes++);
+      vis_UnitsGetConv(units, q, codes++);
+    }
+  } else if (kind == 1104) {
+    double* factors = static_cast<double*>(buffer);
+    for (int q = 1; q <= 7; ++q) vis_UnitsGetFactor(units, q, &factors[q - 1]);
+  } else {
+    return;
+  }
+  *handled = 1;
+}
+
+void vdm_DatasetDataInit(void* buffer, int64_t n, int type, int undef)
+{
+  size_t size = 0;
+  if (type == 1 || type == 2 || type == 3)
+    size = 4;
+  else if (type == 4 || type == 6)
+    size = 8;
+  else if (type == 7)
+    size = 16;
+  if (!size || n <= 0) return;
+  std::memset(buffer, undef ? 0xff : 0, size_t(n) * size);
+}
+
+void vdm_DataUndefToZero(void* values, int64_t n)
+{
+  UndefToZero<4>(static_cast<unsigned char*>(values), n);
+}
+
+void vdm_DataUndefToZerodv(double* values, int64_t n)
+{
+  UndefToZero<8>(reinterpret_cast<unsigned char*>(values), n);
+}
+
+}  // extern "C"
