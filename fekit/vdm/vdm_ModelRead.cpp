@@ -1,6 +1,7 @@
 // A reader library's reads of model datasets, answered from its kit objects.
 #include "vdm/vdm_ModelRead.h"
 
+#include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Units.h"
 
@@ -24,7 +25,7 @@ void UndefToZero(unsigned char* values, int64_t n)
 
 // The object families a kind code selects, in the order their rows are
 // searched.
-enum Family { kUnits, kSets, kNodeSets, kEntSets };
+enum Family { kUnits, kSets, kNodeSets, kEntSets, kMProp, kEProp, kSProp, kTCurve };
 
 struct KindRange {
   int lo, hi;
@@ -32,10 +33,9 @@ struct KindRange {
 };
 
 constexpr KindRange kKindRanges[] = {
-    {1103, 1104, kUnits},
-    {1019, 1019, kSets},
-    {1021, 1021, kNodeSets},
-    {1024, 1024, kEntSets},
+    {1103, 1104, kUnits},   {1019, 1019, kSets},  {1021, 1021, kNodeSets},
+    {1024, 1024, kEntSets}, {1130, 1133, kMProp}, {1135, 1136, kMProp},
+    {1150, 1156, kEProp},   {1160, 1165, kSProp}, {1180, 1183, kTCurve},
 };
 
 }  // namespace
@@ -48,6 +48,9 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
   (void)dbl;
   *handled = 0;
   if (!o) return;
+  // Fills with an integer and a floating buffer get the caller's as both.
+  int* ints = static_cast<int*>(buffer);
+  double* doubles = static_cast<double*>(buffer);
   for (const KindRange& r : kKindRanges) {
     if (kind < r.lo || kind > r.hi) continue;
     switch (r.family) {
@@ -55,15 +58,31 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
         return vdm_ReadUnitsDataset(o->units, kind, buffer, handled);
       case kSets:
         if (!o->elemsets) return;
-        vdm_ReadSetDataset(o->elemsets, id, static_cast<int*>(buffer));
+        vdm_ReadSetDataset(o->elemsets, id, ints);
         break;
       case kNodeSets:
         if (!o->nodesets) return;
-        vdm_ReadSetDataset(o->nodesets, id, static_cast<int*>(buffer));
+        vdm_ReadSetDataset(o->nodesets, id, ints);
         break;
       case kEntSets:
         if (!o->entsets) return;
-        vdm_ReadEntSetDataset(o->entsets, id, static_cast<int*>(buffer));
+        vdm_ReadEntSetDataset(o->entsets, id, ints);
+        break;
+      case kMProp:
+        if (!o->mprop) return;
+        vdm_ReadMPropDataset(o->mprop, kind, ints, doubles);
+        break;
+      case kEProp:
+        if (!o->eprop) return;
+        vdm_ReadEPropDataset(o->eprop, kind, ints, doubles);
+        break;
+      case kSProp:
+        if (!o->sprop) return;
+        vdm_ReadSPropDataset(o->sprop, kind, ints, doubles);
+        break;
+      case kTCurve:
+        if (!o->tcurve) return;
+        vdm_ReadTCurveDataset(o->tcurve, kind, ints, doubles);
         break;
     }
     *handled = 1;

@@ -1,13 +1,21 @@
 // Set datasets of a model and the id conversions of reader libraries.
 #include "vdm/vdm_SetData.h"
 
+#include "vdm/vdm_Attribute.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_ModelDataset.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vis/vis_UProp.h"
 #include "vsy/vsy_HashTable.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,9 +46,229 @@ vis_IdTran* SetDataFind(vsy_HashTable* table, int id, int* count)
   return set;
 }
 
+int SetDataFormat(const char* fn, const char* name)
+{
+  char msg[300];
+  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name);
+  vsy_ErrorReport(fn, SYS_ERROR_FORMAT, msg);
+  return SYS_ERROR_FORMAT;
+}
+
+// The attributes of a set dataset onto its new id table: the name, the
+// type and spec of entity sets, the rest as user values numbered in order.
+void SetDataTakeAttributes(vdm_Dataset* ds, vis_IdTran* set, bool entity)
+{
+  int num = 0, user = 0;
+  vdm_DatasetGetNumAttributes(ds, &num);
+  vis_UProp* up = nullptr;
+  for (int a = 0; a < num; ++a) {
+    vdm_Attribute* att = nullptr;
+    vdm_DatasetGetAttribute(ds, a, &att);
+    if (!att) continue;
+    char name[256] = "";
+    int length = 0, type = 0;
+    vdm_AttributeInq(att, name, &length, &type);
+    if (!std::strcmp(name, "Model") || !std::strcmp(name, "Description")) continue;
+    if (!std::strcmp(name, "Name") && type == 3) {
+      char text[257] = "";
+      vdm_AttributeString(att, text);
+      vis_IdTranSetName(set, text);
+      continue;
+    }
+    if (entity && type == 1 && (!std::strcmp(name, "Type") || !std::strcmp(name, "Spec"))) {
+      int v[64] = {};
+      vdm_AttributeInteger(att, v);
+      (name[0] == 'T' ? vis_IdTranSetType : vis_IdTranSetSpec)(set, v[0]);
+      continue;
+    }
+    if (!up) {
+      up = vis_UPropBegin();
+      if (!up) return;
+      vis_IdTranSetUProp(set, up);
+    }
+    ++user;
+    vis_UPropSetType(up, user, name, length, type);
+    if (type == 1) {
+      int v[64] = {};
+      vdm_AttributeInteger(att, v);
+      vis_UPropSetValueiv(up, user, v);
+    } else if (type == 2) {
+      float v[64] = {};
+      vdm_AttributeFloat(att, v);
+      vis_UPropSetValuefv(up, user, v);
+    } else if (type == 3) {
+      char text[257] = "";
+      vdm_AttributeString(att, text);
+      vis_UPropSetValuec(up, user, text);
+    }
+  }
+}
+
+int SetDataLoad(const char* fn, vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table,
+                int index, bool entity)
+{
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(library, index, &ds);
+  if (!ds) return SetDataFormat(fn, "");
+  char name[256] = "";
+  int lrec = 0, nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq32(ds, name, &lrec, &nrow, &ncol, &type);
+  int setid = 0, id2 = 0, id3 = 0;
+  vdm_DatasetGetNameIds(ds, &setid, &id2, &id3);
+  vdm_ModelBuffer b;
+  vdm_ModelBufferInit(&b);
+  const int got = vdm_DataFunReadModelIndex(df, library, index, &b, fn);
+  const int per = entity ? 2 : 1;
+  int code = 0;
+  if (got < 0)
+    code = SYS_ERROR_MEMORY;
+  else if (got == 0 || b.type != 1 || ncol < 0 || b.num / per < ncol)
+    code = SetDataFormat(fn, name);
+  vis_IdTran* set = code ? nullptr : vis_IdTranBegin();
+  if (!code && !set) code = SYS_ERROR_MEMORY;
+  if (code) {
+    vdm_ModelBufferFree(&b);
+    return code;
+  }
+  vis_IdTranDef(set, ncol);
+  if (entity)
+    vis_IdTranSetEntType(set, 4, std::strncmp(name, "SET.ELEM.FACE.T", 15) == 0 ? 3 : 2);
+  else
+    vis_IdTranSetEntType(set, std::strncmp(name, "SET.ELEM.T", 10) == 0 ? 4 : 1, 0);
+  for (int i = 0; i < ncol; ++i) {
+    vis_IdTranSetId(set, i + 1, b.ints[per * i]);
+    if (entity) vis_IdTranSetEnt(set, i + 1, b.ints[2 * i + 1]);
+  }
+  vdm_ModelBufferFree(&b);
+  SetDataTakeAttributes(ds, set, entity);
+  vsy_HashTableInsert(table, setid, set);
+  return 0;
+}
+
+// The user values of a set as attributes of its dataset.
+void SetDataPutUserValues(vdm_DataFun* df, int idst, vis_IdTran* set)
+{
+  vis_UProp* up = nullptr;
+  vis_IdTranGetUProp(set, &up);
+  if (!up) return;
+  int num = 0;
+  vis_UPropGetNum(up, &num);
+  for (int u = 1; u <= num; ++u) {
+    int namelen = 0, length = 0, type = 0, dt = 0;
+    vis_UPropValueParams(up, -3000000 + u - 1, &namelen, &dt);
+    vis_UPropValueParams(up, -5000000 + u - 1, &length, &type);
+    if (type < 1 || type > 3 || length < 1) continue;
+    std::string name(size_t(namelen > 0 ? namelen : 0) + 1, '\0');
+    std::vector<int> dims(8, 0);
+    vis_UPropGetType(up, u, &name[0], dims.data(), &dt);
+    name.resize(std::strlen(name.c_str()));
+    if (type == 1) {
+      std::vector<int> v(static_cast<size_t>(length));
+      vis_UPropValueInteger(up, u, v.data());
+      vdm_DataFunSetAttribute(df, idst, name.c_str(), length, 1, v.data());
+    } else if (type == 2) {
+      std::vector<float> v(static_cast<size_t>(length));
+      vis_UPropValueFloat(up, u, v.data());
+      vdm_DataFunSetAttribute(df, idst, name.c_str(), length, 2, v.data());
+    } else {
+      std::string text(size_t(length) + 1, '\0');
+      vis_UPropValueString(up, u, &text[0]);
+      vdm_DataFunSetAttribute(df, idst, name.c_str(), 0, 3, text.c_str());
+    }
+  }
+}
+
+void SetDataPutName(vdm_DataFun* df, int idst, vis_IdTran* set)
+{
+  char name[81] = "";
+  vis_IdTranGetName(set, name);
+  if (name[0]) vdm_DataFunSetAttribute(df, idst, "Name", 0, 3, name);
+}
+
 }  // namespace
 
 extern "C" {
+
+int vdm_DataFunLoadSet(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index)
+{
+  return SetDataLoad("vdm_DataFunLoadSet", df, library, table, index, false);
+}
+
+int vdm_DataFunLoadEntSet(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index)
+{
+  return SetDataLoad("vdm_DataFunLoadEntSet", df, library, table, index, true);
+}
+
+void vdm_DataFunSaveSets(vdm_DataFun* df, vsy_HashTable* table, int max, int kind)
+{
+  (void)max;
+  int count = 0;
+  if (table) vsy_HashTableCount(table, &count);
+  if (count == 0) return;
+  const bool elem = kind == 1019;
+  vdm_DataFunBeginModelGroup(df, elem ? 2114 : 2113);
+  std::vector<int> ids;
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(table);
+  for (vsy_HashTableNextIter(table, &key, &data); data; vsy_HashTableNextIter(table, &key, &data)) {
+    auto* set = static_cast<vis_IdTran*>(data);
+    int c = 0;
+    vis_IdTranCount(set, 1, &c);
+    if (c <= 0) continue;
+    ids.resize(size_t(c));
+    for (int i = 1; i <= c; ++i) vis_IdTranGetId(set, i, &ids[size_t(i - 1)]);
+    char name[64];
+    vsy_CFormatString(name, sizeof name, "%s:%-d", elem ? "SET.ELEM.T" : "SET.NODE.T", key);
+    const int idst = vdm_DataFunSaveModelDataset(df, name, c, 1, c, 1, elem ? 2114 : 2113,
+                                                 elem ? "Element Set" : "Node Set", ids.data());
+    if (idst < 0) continue;
+    SetDataPutName(df, idst, set);
+    SetDataPutUserValues(df, idst, set);
+  }
+  vdm_DataFunEndGroup(df);
+}
+
+void vdm_DataFunSaveEntSets(vdm_DataFun* df, vsy_HashTable* table)
+{
+  int count = 0;
+  if (table) vsy_HashTableCount(table, &count);
+  if (count == 0) return;
+  vdm_DataFunBeginModelGroup(df, 2116);
+  std::vector<int> pairs;
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(table);
+  for (vsy_HashTableNextIter(table, &key, &data); data; vsy_HashTableNextIter(table, &key, &data)) {
+    auto* set = static_cast<vis_IdTran*>(data);
+    int c = 0, parent = 0, child = 0;
+    vis_IdTranCount(set, 1, &c);
+    vis_IdTranGetEntType(set, &parent, &child);
+    if (c <= 0 || (child != 3 && child != 2)) continue;
+    pairs.resize(2 * size_t(c));
+    for (int i = 1; i <= c; ++i) {
+      vis_IdTranGetId(set, i, &pairs[2 * size_t(i - 1)]);
+      vis_IdTranGetEnt(set, i, &pairs[2 * size_t(i - 1) + 1]);
+    }
+    const bool face = child == 3;
+    char name[64];
+    vsy_CFormatString(name, sizeof name, "%s:%-d", face ? "SET.ELEM.FACE.T" : "SET.ELEM.EDGE.T",
+                      key);
+    const int idst =
+        vdm_DataFunSaveModelDataset(df, name, 2 * int64_t(c), 2, c, 1, 2116,
+                                    face ? "Element Face Set" : "Element Edge Set", pairs.data());
+    if (idst < 0) continue;
+    SetDataPutName(df, idst, set);
+    int type = 0, spec = 0;
+    vis_IdTranGetType(set, &type);
+    vis_IdTranGetSpec(set, &spec);
+    if (type != 0) {
+      vdm_DataFunSetAttribute(df, idst, "Type", 1, 1, &type);
+      vdm_DataFunSetAttribute(df, idst, "Spec", 1, 1, &spec);
+    }
+  }
+  vdm_DataFunEndGroup(df);
+}
 
 void vdm_ReadSetDataset(vsy_HashTable* table, int id, int* ints)
 {

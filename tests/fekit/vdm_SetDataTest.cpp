@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "DatasetAttrSupport.h"
+#include "DeclaredDatasets.h"
 #include "KitModelFixture.h"
 #include "KitTestSupport.h"
+#include "LManTestSupport.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
@@ -177,6 +184,156 @@ TEST(vdm_SetData, CoordinateSystemsResolveInPassesUntilNoneMoreDo)
   vis_CoordSysEnd(a);
   vis_CoordSysEnd(b);
   vsy_HashTableEnd(table);
+}
+
+using SetAttrs = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<int> SetIds(vis_IdTran* set, bool ents)
+{
+  int n = 0;
+  vis_IdTranInq(set, &n);
+  std::vector<int> v;
+  for (int i = 1; i <= n; ++i) {
+    int id = 0, ent = 0;
+    vis_IdTranGetId(set, i, &id);
+    v.push_back(id);
+    if (ents) {
+      vis_IdTranGetEnt(set, i, &ent);
+      v.push_back(ent);
+    }
+  }
+  return v;
+}
+
+TEST(vdm_SetData, SetsSurviveSaveAndLoadWithNamesAndUserValues)
+{
+  vsy_HashTable* nodesets = vsy_HashTableBegin();
+  vis_IdTran* ns = vis_IdTranBegin();
+  vis_IdTranSetEntType(ns, 1, 0);
+  for (int i = 1; i <= 3; ++i) vis_IdTranSetId(ns, i, 10 * i);
+  vis_IdTranSetName(ns, "inlet");
+  vis_UProp* up = vis_UPropBegin();
+  vis_UPropSetType(up, 1, "Colour", 2, 1);
+  const int colour[2] = {3, 4};
+  vis_UPropSetValueiv(up, 1, colour);
+  vis_UPropSetType(up, 2, "Weight", 1, 2);
+  const float w = 0.5f;
+  vis_UPropSetValuefv(up, 2, &w);
+  vis_UPropSetType(up, 3, "Origin", 6, 3);
+  vis_UPropSetValuec(up, 3, "mesh");
+  vis_IdTranSetUProp(ns, up);
+  vsy_HashTableInsert(nodesets, 7, ns);
+  vis_IdTran* empty = vis_IdTranBegin();
+  vsy_HashTableInsert(nodesets, 8, empty);
+
+  vsy_HashTable* entsets = vsy_HashTableBegin();
+  vis_IdTran* fs = vis_IdTranBegin();
+  vis_IdTranSetEntType(fs, 4, 3);
+  vis_IdTranSetId(fs, 1, 2);
+  vis_IdTranSetEnt(fs, 1, 6);
+  vis_IdTranSetType(fs, 5);
+  vsy_HashTableInsert(entsets, 3, fs);
+  vis_IdTran* es = vis_IdTranBegin();
+  vis_IdTranSetEntType(es, 4, 2);
+  vis_IdTranSetId(es, 1, 1);
+  vis_IdTranSetEnt(es, 1, 12);
+  vsy_HashTableInsert(entsets, 4, es);
+
+  kittest::LManOverLibrary over;
+  vdm_DataFunSaveSets(over.df, nodesets, 18, 1021);
+  vdm_DataFunSaveEntSets(over.df, entsets);
+  EXPECT_EQ(kittest::DatasetNames(over.lib).size(), 3u);
+  EXPECT_EQ(over.lib->groups,
+            (std::vector<std::string>{"+Node Sets", "-", "+Element Entity Sets", "-"}));
+  vdm_Library* dir = over.lib->dir;
+  int idx[3] = {}, num = 0;
+  vdm_LibrarySearchDataset(dir, "SET.NODE.T:7", 1, idx, &num);
+  ASSERT_EQ(num, 1);
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(dir, idx[0], &ds);
+  EXPECT_EQ(kittest::AttributeList(ds), (SetAttrs{{"Model", "Node Sets"},
+                                                  {"Description", "Node Set"},
+                                                  {"Name", "inlet"},
+                                                  {"Colour", "3 4"},
+                                                  {"Weight", "0.500000"},
+                                                  {"Origin", "mesh"}}));
+
+  vsy_HashTable* back = vsy_HashTableBegin();
+  EXPECT_EQ(vdm_DataFunLoadSet(over.df, dir, back, idx[0]), 0);
+  vis_IdTran* loaded = nullptr;
+  vsy_HashTableLookup(back, 7, reinterpret_cast<void**>(&loaded));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(SetIds(loaded, false), (std::vector<int>{10, 20, 30}));
+  char name[81] = "";
+  vis_IdTranGetName(loaded, name);
+  EXPECT_STREQ(name, "inlet");
+  vis_UProp* lup = nullptr;
+  vis_IdTranGetUProp(loaded, &lup);
+  ASSERT_NE(lup, nullptr);
+  int nuser = 0;
+  vis_UPropGetNum(lup, &nuser);
+  EXPECT_EQ(nuser, 3);
+  int got[2] = {};
+  vis_UPropValueInteger(lup, 1, got);
+  EXPECT_EQ(got[1], 4);
+  char text[16] = "";
+  vis_UPropValueString(lup, 3, text);
+  EXPECT_STREQ(text, "mesh");
+
+  vsy_HashTable* eback = vsy_HashTableBegin();
+  vdm_LibrarySearchDataset(dir, "SET.ELEM.*.T*", 3, idx, &num);
+  ASSERT_EQ(num, 2);
+  for (int k = 0; k < num; ++k) EXPECT_EQ(vdm_DataFunLoadEntSet(over.df, dir, eback, idx[k]), 0);
+  vis_IdTran *face = nullptr, *edge = nullptr;
+  vsy_HashTableLookup(eback, 3, reinterpret_cast<void**>(&face));
+  vsy_HashTableLookup(eback, 4, reinterpret_cast<void**>(&edge));
+  ASSERT_TRUE(face && edge);
+  int parent = 0, child = 0, type = 0;
+  vis_IdTranGetEntType(face, &parent, &child);
+  EXPECT_EQ(child, 3);
+  vis_IdTranGetType(face, &type);
+  EXPECT_EQ(type, 5);
+  EXPECT_EQ(SetIds(face, true), (std::vector<int>{2, 6}));
+  vis_IdTranGetEntType(edge, &parent, &child);
+  EXPECT_EQ(child, 2);
+  EXPECT_EQ(SetIds(edge, true), (std::vector<int>{1, 12}));
+
+  vis_IdTranHashTableEnd(eback);
+  vis_IdTranHashTableEnd(back);
+  vis_IdTranHashTableEnd(entsets);
+  vis_IdTranHashTableEnd(nodesets);
+}
+
+TEST(vdm_SetData, SetLoadsRefuseShortOrMistypedDatasets)
+{
+  struct Case {
+    const char* name;
+    int nrow, ncol, type;
+    std::vector<int> values;
+    int code;
+  } const cases[] = {
+      {"SET.NODE.T:1", 1, 2, 1, {4, 5}, 0},
+      {"SET.NODE.T:1", 1, 3, 1, {4, 5}, 12},
+      {"SET.ELEM.FACE.T:1", 2, 2, 1, {4, 5, 6}, 12},
+      {"SET.ELEM.T:1", 1, 1, 3, {4}, 12},
+  };
+  for (const Case& c : cases) {
+    kittest::LManOverLibrary over;
+    int idst = -1;
+    vdm_DataFunDefDataset(over.df, c.name, int64_t(c.values.size()), c.nrow, c.ncol, c.type, &idst);
+    vdm_DataFunWriteDataset(over.df, idst, c.values.data());
+    vsy_HashTable* t = vsy_HashTableBegin();
+    ErrorRecorder rec;
+    const bool ent = std::string(c.name).find("FACE") != std::string::npos;
+    EXPECT_EQ(ent ? vdm_DataFunLoadEntSet(over.df, over.lib->dir, t, idst)
+                  : vdm_DataFunLoadSet(over.df, over.lib->dir, t, idst),
+              c.code)
+        << c.name << " " << c.ncol;
+    int count = -1;
+    vsy_HashTableCount(t, &count);
+    EXPECT_EQ(count, c.code ? 0 : 1);
+    vis_IdTranHashTableEnd(t);
+  }
 }
 
 }  // namespace
