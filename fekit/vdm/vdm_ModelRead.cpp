@@ -1,6 +1,7 @@
 // A reader library's reads of model datasets, answered from its kit objects.
 #include "vdm/vdm_ModelRead.h"
 
+#include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Units.h"
@@ -25,7 +26,7 @@ void UndefToZero(unsigned char* values, int64_t n)
 
 // The object families a kind code selects, in the order their rows are
 // searched.
-enum Family { kUnits, kSets, kNodeSets, kEntSets, kMProp, kEProp, kSProp, kTCurve };
+enum Family { kUnits, kSets, kNodeSets, kEntSets, kMProp, kEProp, kSProp, kTCurve, kASurf };
 
 struct KindRange {
   int lo, hi;
@@ -33,9 +34,9 @@ struct KindRange {
 };
 
 constexpr KindRange kKindRanges[] = {
-    {1103, 1104, kUnits},   {1019, 1019, kSets},  {1021, 1021, kNodeSets},
-    {1024, 1024, kEntSets}, {1130, 1133, kMProp}, {1135, 1136, kMProp},
-    {1150, 1156, kEProp},   {1160, 1165, kSProp}, {1180, 1183, kTCurve},
+    {1103, 1104, kUnits},  {1019, 1019, kSets},  {1021, 1021, kNodeSets}, {1024, 1024, kEntSets},
+    {1130, 1133, kMProp},  {1135, 1136, kMProp}, {1150, 1156, kEProp},    {1160, 1165, kSProp},
+    {1180, 1183, kTCurve}, {6000, 6012, kASurf},
 };
 
 }  // namespace
@@ -83,6 +84,10 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
       case kTCurve:
         if (!o->tcurve) return;
         vdm_ReadTCurveDataset(o->tcurve, kind, ints, doubles);
+        break;
+      case kASurf:
+        if (!o->asurf) return;
+        vdm_ReadASurfDataset(o->asurf, id, kind, ints, doubles);
         break;
     }
     *handled = 1;
