@@ -2,6 +2,7 @@
 #include "vdm/vdm_ModelRead.h"
 
 #include "vdm/vdm_ASurfData.h"
+#include "vdm/vdm_CaseData.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Units.h"
@@ -26,7 +27,20 @@ void UndefToZero(unsigned char* values, int64_t n)
 
 // The object families a kind code selects, in the order their rows are
 // searched.
-enum Family { kUnits, kSets, kNodeSets, kEntSets, kMProp, kEProp, kSProp, kTCurve, kASurf };
+enum Family {
+  kUnits,
+  kSets,
+  kNodeSets,
+  kEntSets,
+  kMProp,
+  kEProp,
+  kSProp,
+  kTCurve,
+  kASurf,
+  kRCase,
+  kICase,
+  kMCase
+};
 
 struct KindRange {
   int lo, hi;
@@ -36,7 +50,8 @@ struct KindRange {
 constexpr KindRange kKindRanges[] = {
     {1103, 1104, kUnits},  {1019, 1019, kSets},  {1021, 1021, kNodeSets}, {1024, 1024, kEntSets},
     {1130, 1133, kMProp},  {1135, 1136, kMProp}, {1150, 1156, kEProp},    {1160, 1165, kSProp},
-    {1180, 1183, kTCurve}, {6000, 6012, kASurf},
+    {1180, 1183, kTCurve}, {6000, 6012, kASurf}, {1110, 1121, kRCase},    {1190, 1195, kICase},
+    {1170, 1176, kMCase},
 };
 
 }  // namespace
@@ -88,6 +103,18 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
       case kASurf:
         if (!o->asurf) return;
         vdm_ReadASurfDataset(o->asurf, id, kind, ints, doubles);
+        break;
+      case kRCase:
+        if (!o->rcase) return;
+        vdm_ReadRCaseDataset(o->rcase, id, kind, ints, doubles);
+        break;
+      case kICase:
+        if (!o->icase) return;
+        vdm_ReadICaseDataset(o->icase, id, kind, ints, doubles);
+        break;
+      case kMCase:
+        if (!o->mcase) return;
+        vdm_ReadMCaseDataset(o->mcase, id, kind, ints, doubles);
         break;
     }
     *handled = 1;

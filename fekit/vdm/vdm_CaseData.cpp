@@ -1,0 +1,817 @@
+// Case model datasets: restraint, initial-condition and multipoint-
+// constraint cases as families of datasets named with the case id.
+#include "vdm/vdm_CaseData.h"
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_LMan_p.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vis/vis_ICase.h"
+#include "vis/vis_MCase.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxTags = 31;
+
+// One dataset of a case as Declare, Fill and Save see it. Its values are
+// ints (also the four-character names) or doubles; complex values are
+// pairs of doubles counted once in lrec.
+struct CaseSet {
+  std::string name;
+  int kind = 0;
+  int64_t lrec = 0;
+  int nrow = 1, ncol = 0, ncolsave = 0, type = 1;
+  const char* description = "";
+  std::vector<int> ints;
+  std::vector<double> doubles;
+  const char* link = nullptr;  // "Link.Index" or "Link.Size"
+  std::string linkto;
+  bool linkdeclared = false, linksaved = false;
+  int group = 0;  // the case group Save writes it in
+  const void* Values() const
+  {
+    return type == 4 || type == 7 ? static_cast<const void*>(doubles.data())
+                                  : static_cast<const void*>(ints.data());
+  }
+};
+
+using CaseSets = std::vector<CaseSet>;
+
+std::string CaseName(const char* root, int id)
+{
+  char name[128];
+  vsy_CFormatString(name, sizeof name, "%s:%-d", root, id);
+  return name;
+}
+
+CaseSet& CaseAdd(CaseSets& sets, const char* root, int id, int kind, int nrow, int ncol, int type,
+                 const char* description, int group)
+{
+  sets.emplace_back();
+  CaseSet& s = sets.back();
+  s.name = CaseName(root, id);
+  s.kind = kind;
+  s.nrow = nrow;
+  s.ncol = s.ncolsave = ncol;
+  s.type = type;
+  s.description = description;
+  s.group = group;
+  return s;
+}
+
+void CaseSetLength(CaseSet& s)
+{
+  const int64_t n = s.type == 4   ? int64_t(s.doubles.size())
+                    : s.type == 7 ? int64_t(s.doubles.size() / 2)
+                                  : int64_t(s.ints.size());
+  s.lrec = n;
+}
+
+std::vector<int> CaseNameWords(const char* name)
+{
+  std::vector<int> words(20, 0);
+  std::memcpy(words.data(), name, std::min(std::strlen(name), size_t(80)));
+  return words;
+}
+
+void CaseDeclare(vdm_Library* library, const CaseSets& sets, int code)
+{
+  for (const CaseSet& s : sets) {
+    vdm_Dataset* ds = vdm_LibraryDefModelDataset(library, s.name.c_str(), s.lrec, s.nrow, s.ncol,
+                                                 s.type, s.kind, code, s.description);
+    if (ds && s.link && s.linkdeclared) vdm_DatasetAddAttString(ds, s.link, s.linkto.c_str());
+  }
+}
+
+void CaseFill(const CaseSets& sets, int kind, int* ints, double* doubles)
+{
+  for (const CaseSet& s : sets) {
+    if (s.kind != kind) continue;
+    if (s.type == 4 || s.type == 7)
+      std::copy(s.doubles.begin(), s.doubles.end(), doubles);
+    else
+      std::copy(s.ints.begin(), s.ints.end(), ints);
+    return;
+  }
+}
+
+void CaseSave(vdm_DataFun* df, const CaseSets& sets, int code, int groupflag, int id)
+{
+  int open = -1;
+  for (const CaseSet& s : sets) {
+    if (s.group != open) {
+      if (open >= 0) vdm_DataFunEndCaseGroup(df, groupflag);
+      vdm_DataFunBeginCaseGroup(df, groupflag, id);
+      open = s.group;
+    }
+    const int idst = vdm_DataFunSaveModelDataset(df, s.name.c_str(), s.lrec, s.nrow, s.ncolsave,
+                                                 s.type, code, s.description, s.Values());
+    if (idst >= 0 && s.link && s.linksaved)
+      vdm_DataFunSetAttribute(df, idst, s.link, 0, 3, s.linkto.c_str());
+  }
+  if (open >= 0) vdm_DataFunEndCaseGroup(df, groupflag);
+}
+
+template <typename T>
+T* CaseLookup(vsy_HashTable* table, int id)
+{
+  void* data = nullptr;
+  if (table) vsy_HashTableLookup(table, id, &data);
+  return static_cast<T*>(data);
+}
+
+std::vector<std::pair<int, void*>> CaseItems(vsy_HashTable* table)
+{
+  std::vector<std::pair<int, void*>> items;
+  if (!table) return items;
+  int key = 0;
+  void* data = nullptr;
+  vsy_HashTableInitIter(table);
+  for (vsy_HashTableNextIter(table, &key, &data); data; vsy_HashTableNextIter(table, &key, &data))
+    items.emplace_back(key, data);
+  return items;
+}
+
+void CaseFind(vdm_Library* library, const char* pattern, int maxnum, int* indices, int* num)
+{
+  *num = 0;
+  if (maxnum <= 0) return;
+  vdm_LibrarySearchDataset(library, pattern, maxnum, indices, num);
+}
+
+int CaseFormat(const char* fn, const std::string& name)
+{
+  char msg[300];
+  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name.c_str());
+  vsy_ErrorReport(fn, SYS_ERROR_FORMAT, msg);
+  return SYS_ERROR_FORMAT;
+}
+
+// A load's buffers, released however it ends, and its reads: by index or
+// name, 1 read, 0 absent, or minus the error code (a dataset of another
+// storage type than those allowed is a format error).
+struct CaseReader {
+  vdm_DataFun* df;
+  vdm_Library* library;
+  const char* fn;
+  std::vector<vdm_ModelBuffer> bufs;
+  CaseReader(vdm_DataFun* d, vdm_Library* l, const char* f, int n) : df(d), library(l), fn(f)
+  {
+    bufs.resize(size_t(n));
+    for (auto& b : bufs) vdm_ModelBufferInit(&b);
+  }
+  ~CaseReader()
+  {
+    for (auto& b : bufs) vdm_ModelBufferFree(&b);
+  }
+  CaseReader(const CaseReader&) = delete;
+  CaseReader& operator=(const CaseReader&) = delete;
+  int Check(int got, vdm_ModelBuffer& b, const std::string& name, int t1, int t2)
+  {
+    if (got < 0) return -SYS_ERROR_MEMORY;
+    if (got == 0) return 0;
+    if (b.type != t1 && b.type != t2) return -CaseFormat(fn, name);
+    return 1;
+  }
+  int ByName(int slot, const std::string& name, int t1, int t2 = -1)
+  {
+    vdm_ModelBuffer& b = bufs[size_t(slot)];
+    return Check(vdm_DataFunReadModelBuffer(df, library, name.c_str(), &b, fn), b, name, t1, t2);
+  }
+  int ByIndex(int slot, int index, const std::string& name, int t1, int t2 = -1)
+  {
+    vdm_ModelBuffer& b = bufs[size_t(slot)];
+    return Check(vdm_DataFunReadModelIndex(df, library, index, &b, fn), b, name, t1, t2);
+  }
+  vdm_ModelBuffer& operator[](int slot) { return bufs[size_t(slot)]; }
+};
+
+// The key dataset at index: its name, case id and "Link.Index" or
+// "Link.Size" target.
+struct CaseKey {
+  std::string name;
+  int id = 0;
+  std::string link;
+  bool ok = false;
+};
+
+CaseKey CaseKeyAt(vdm_Library* library, int index, const char* link)
+{
+  CaseKey k;
+  vdm_Dataset* ds = nullptr;
+  if (index >= 0) vdm_LibraryGetDataset(library, index, &ds);
+  if (!ds) return k;
+  char name[256] = "";
+  vdm_DatasetGetName(ds, name);
+  k.name = name;
+  int id2 = 0, id3 = 0;
+  vdm_DatasetGetNameIds(ds, &k.id, &id2, &id3);
+  if (link) k.link = vdm_lman::AttributeText(ds, link);
+  k.ok = true;
+  return k;
+}
+
+// ---- Restraint cases ----
+
+constexpr int kRCaseCode = 2330;
+
+CaseSets RCaseGather(vis_RCase* c, int id, int numnode)
+{
+  CaseSets sets;
+  char name[81] = "";
+  vis_RCaseGetName(c, name);
+  if (name[0])
+    CaseAdd(sets, "REST.NAME.T", id, 1115, 20, 1, 3, "Restraint Case Name", 0).ints =
+        CaseNameWords(name);
+  int cplx = 0;
+  vis_RCaseCplxFlag(c, &cplx);
+  const int f = cplx ? 2 : 1;
+  if (cplx) vis_RCaseSetCplx(c, 5);
+
+  int ntag = 0, tags[kMaxTags] = {}, row[kMaxTags + 1] = {};
+  vis_RCaseSPCUseTag(c, &ntag, tags);
+  for (int r = 0; r < ntag; ++r) row[tags[r]] = r;
+  int maxnode = 0;
+  vis_RCaseSPCMax(c, &maxnode);
+  std::vector<int> index, comp, mast, tid, dot;
+  std::vector<double> disp;
+  bool hasdisp = false, hasmast = false;
+  for (int node = 1; node <= maxnode; ++node) {
+    int nt = 0, nodetags[kMaxTags] = {};
+    vis_RCaseSPCTag(c, node, &nt, nodetags);
+    if (nt == 0) continue;
+    const size_t k = index.size();
+    index.push_back(node);
+    comp.resize((k + 1) * size_t(ntag), 0);
+    mast.resize(comp.size(), 0);
+    dot.resize(comp.size(), 0);
+    tid.resize(comp.size() * size_t(f), 0);
+    disp.resize(comp.size() * size_t(f), 0.0);
+    for (int q = 0; q < nt; ++q) {
+      const int tag = nodetags[q];
+      const size_t at = k * size_t(ntag) + size_t(row[tag]);
+      int kind = 0, master = 0;
+      double v[2] = {0, 0};
+      vis_RCaseSPCdv(c, node, tag, &kind, v, &master);
+      comp[at] = kind;
+      if (kind == 2) {
+        hasdisp = true;
+        for (int p = 0; p < f; ++p) disp[at * size_t(f) + size_t(p)] = v[p];
+        int ids[2] = {0, 0}, dt = 0;
+        vis_RCaseSPCTId(c, node, tag, ids);
+        vis_RCaseSPCDot(c, node, tag, &dt);
+        for (int p = 0; p < f; ++p) tid[at * size_t(f) + size_t(p)] = ids[p];
+        dot[at] = dt;
+      } else if (kind == 3) {
+        hasmast = true;
+        mast[at] = master;
+      }
+    }
+  }
+  int ntid = 0, ndot = 0;
+  vis_RCaseSPCNumTId(c, &ntid);
+  vis_RCaseSPCNumDot(c, &ndot);
+  const int n = int(index.size());
+  if (n > 0) {
+    const std::string link = CaseName("REST.INDEX.T", id);
+    auto linked = [&](CaseSet& s, bool saved) -> CaseSet& {
+      s.link = "Link.Index";
+      s.linkto = link;
+      s.linkdeclared = true;
+      s.linksaved = saved;
+      return s;
+    };
+    CaseAdd(sets, "REST.INDEX.T", id, 1112, 1, n, 1, "Restraint Case Node Indices", 1).ints = index;
+    linked(CaseAdd(sets, "REST.COMP.N", id, 1110, ntag, numnode, 1, "Restraint Case Type", 1), true)
+        .ints = comp;
+    CaseAdd(sets, "REST.TAG.T", id, 1113, ntag, 1, 1, "Restraint Case Dof Tags", 1)
+        .ints.assign(tags, tags + ntag);
+    if (hasdisp)
+      linked(CaseAdd(sets, "REST.DISP.N", id, 1111, ntag, numnode, cplx ? 7 : 4,
+                     "Restraint Case Real Data", 1),
+             false)
+          .doubles = disp;
+    if (hasmast)
+      linked(CaseAdd(sets, "REST.MAST.N", id, 1114, ntag, numnode, 1, "Restraint Case Masters", 1),
+             false)
+          .ints = mast;
+    if (ntid > 0)
+      linked(
+          CaseAdd(sets, "REST.TID.N", id, 1120, f * ntag, numnode, 1, "Restraint Case Table Id", 1),
+          false)
+          .ints = tid;
+    if (ndot > 0)
+      linked(CaseAdd(sets, "REST.DOT.N", id, 1121, ntag, numnode, 1, "Restraint Case Dot Type", 1),
+             false)
+          .ints = dot;
+  }
+  // Element values are never complex.
+  vis_RCaseSetCplx(c, 1);
+  int etag = 0, etags[kMaxTags] = {}, erow[kMaxTags + 1] = {};
+  vis_RCaseElemCUseTag(c, &etag, etags);
+  for (int r = 0; r < etag; ++r) erow[etags[r]] = r;
+  int maxelem = 0;
+  vis_RCaseElemCMax(c, &maxelem);
+  std::vector<int> eindex, ecomp;
+  std::vector<double> edisp;
+  bool hasedisp = false;
+  for (int e = 1; e <= maxelem; ++e) {
+    int nt = 0, elemtags[kMaxTags] = {};
+    vis_RCaseElemCTag(c, e, &nt, elemtags);
+    if (nt == 0) continue;
+    const size_t k = eindex.size();
+    eindex.push_back(e);
+    ecomp.resize((k + 1) * size_t(etag), 0);
+    edisp.resize(ecomp.size(), 0.0);
+    for (int q = 0; q < nt; ++q) {
+      const size_t at = k * size_t(etag) + size_t(erow[elemtags[q]]);
+      int kind = 0;
+      double v[2] = {0, 0};
+      vis_RCaseElemCdv(c, e, elemtags[q], &kind, v);
+      ecomp[at] = kind;
+      if (kind == 2) {
+        hasedisp = true;
+        edisp[at] = v[0];
+      }
+    }
+  }
+  const int ne = int(eindex.size());
+  if (ne > 0) {
+    const std::string link = CaseName("REST.ELEM.INDEX.T", id);
+    CaseAdd(sets, "REST.ELEM.INDEX.T", id, 1118, 1, ne, 1, "Restraint Case Element Indices", 2)
+        .ints = eindex;
+    CaseSet& cs = CaseAdd(sets, "REST.ELEM.COMP.E", id, 1116, etag, numnode, 1,
+                          "Restraint Case Element Type", 2);
+    cs.ints = ecomp;
+    cs.link = "Link.Index";
+    cs.linkto = link;
+    cs.linkdeclared = cs.linksaved = true;
+    CaseAdd(sets, "REST.ELEM.TAG.T", id, 1119, etag, 1, 1, "Restraint Case Element Dof Tags", 2)
+        .ints.assign(etags, etags + etag);
+    if (hasedisp) {
+      CaseSet& ds = CaseAdd(sets, "REST.ELEM.DISP.N", id, 1117, etag, numnode, 4,
+                            "Restraint Case Element Real Data", 2);
+      ds.doubles = edisp;
+      ds.link = "Link.Index";
+      ds.linkto = link;
+      ds.linkdeclared = true;
+    }
+  }
+  for (CaseSet& s : sets) CaseSetLength(s);
+  return sets;
+}
+
+// ---- Initial-condition cases ----
+
+constexpr int kICaseCode = 2340;
+
+CaseSets ICaseGather(vis_ICase* c, int id, int numnode)
+{
+  CaseSets sets;
+  for (int type = 1; type <= 2; ++type) {
+    const char* prefix = type == 1 ? "INIT.DOF" : "INIT.DOFDOT";
+    int ntag = 0, tags[kMaxTags] = {}, row[kMaxTags + 1] = {}, max = 0;
+    vis_ICaseSPVUseTag(c, type, &ntag, tags);
+    vis_ICaseSPVMax(c, type, &max);
+    for (int r = 0; r < ntag; ++r) row[tags[r]] = r;
+    std::vector<int> index;
+    std::vector<double> values;
+    for (int node = 1; ntag > 0 && node <= max; ++node) {
+      int nt = 0, nodetags[kMaxTags] = {};
+      double v[kMaxTags] = {};
+      vis_ICaseSPVdv(c, node, type, &nt, nodetags, v);
+      if (nt == 0) continue;
+      const size_t k = index.size();
+      index.push_back(node);
+      values.resize((k + 1) * size_t(ntag), 0.0);
+      for (int q = 0; q < nt; ++q) values[k * size_t(ntag) + size_t(row[nodetags[q]])] = v[q];
+    }
+    const int n = int(index.size());
+    if (n == 0 || ntag == 0) continue;
+    const std::string idx = std::string(prefix) + ".INDX.T", val = std::string(prefix) + ".N",
+                      tag = std::string(prefix) + ".TAG.T";
+    const bool indexed = n != numnode;
+    if (indexed)
+      CaseAdd(sets, idx.c_str(), id, type == 1 ? 1191 : 1194, 1, n, 1,
+              "Initial Condition Case Node Indices", type)
+          .ints = index;
+    CaseSet& vs = CaseAdd(sets, val.c_str(), id, type == 1 ? 1190 : 1193, ntag, numnode, 4,
+                          "Initial Condition Case Node Data", type);
+    vs.ncolsave = n;
+    vs.doubles = values;
+    if (indexed) {
+      vs.link = "Link.Index";
+      vs.linkto = CaseName(idx.c_str(), id);
+      vs.linkdeclared = vs.linksaved = true;
+    }
+    CaseAdd(sets, tag.c_str(), id, type == 1 ? 1192 : 1195, ntag, 1, 1,
+            "Initial Condition Case Node Dof Tags", type)
+        .ints.assign(tags, tags + ntag);
+  }
+  for (CaseSet& s : sets) CaseSetLength(s);
+  return sets;
+}
+
+// ---- Multipoint-constraint cases ----
+
+constexpr int kMCaseCode = 2550;
+
+CaseSets MCaseGather(vis_MCase* c, int id)
+{
+  CaseSets sets;
+  int maxindex = 0, maxterms = 0, maxrhs = 0;
+  vis_MCaseInq(c, &maxindex, &maxterms, &maxrhs);
+  std::vector<int> nodes, comps, sizes, elems, types;
+  std::vector<double> coefs, rhs;
+  std::vector<int> nb(size_t(std::max(maxterms, 2))), tb(nb.size());
+  std::vector<double> cb(nb.size());
+  int m = 0;
+  bool anyrhs = false;
+  for (int i = 1; i <= maxindex; ++i) {
+    int nterms = 0, type = 0;
+    vis_MCaseNum(c, i, &nterms);
+    if (nterms <= 0) continue;
+    if (size_t(nterms) > nb.size()) {
+      nb.resize(size_t(nterms));
+      tb.resize(size_t(nterms));
+      cb.resize(size_t(nterms));
+    }
+    vis_MCaseType(c, i, &type);
+    double r = 0;
+    if (type == 1) {
+      vis_MCaseMPCdv(c, i, &nterms, nb.data(), tb.data(), cb.data(), &r);
+    } else {
+      vis_MCaseCon(c, i, &type, &nterms, nb.data());
+      std::fill(tb.begin(), tb.begin() + nterms, 0);
+      std::fill(cb.begin(), cb.begin() + nterms, 0.0);
+    }
+    nodes.insert(nodes.end(), nb.begin(), nb.begin() + nterms);
+    comps.insert(comps.end(), tb.begin(), tb.begin() + nterms);
+    coefs.insert(coefs.end(), cb.begin(), cb.begin() + nterms);
+    sizes.push_back(nterms);
+    rhs.push_back(r);
+    anyrhs = anyrhs || r != 0.0;
+    elems.push_back(i);
+    types.push_back(type);
+    m = std::max(m, nterms);
+  }
+  const int e = int(elems.size());
+  if (e == 0) return sets;
+  bool uneven = false;
+  for (int s : sizes) uneven = uneven || s != m;
+  const std::string sizename = CaseName("MPC.SIZE.T", id);
+  auto sized = [&](CaseSet& s) {
+    if (!uneven) return;
+    s.link = "Link.Size";
+    s.linkto = sizename;
+    s.linkdeclared = s.linksaved = true;
+  };
+  CaseSet& ns = CaseAdd(sets, "MPC.NODE.T", id, 1170, m, e, 1, "MPC Case Node Indices", 0);
+  ns.ints = nodes;
+  sized(ns);
+  if (uneven) CaseAdd(sets, "MPC.SIZE.T", id, 1173, 1, e, 1, "MPC Case Node Size", 0).ints = sizes;
+  CaseSet& cs = CaseAdd(sets, "MPC.COMP.T", id, 1171, m, e, 1, "MPC Case Node Dof Tags", 0);
+  cs.ints = comps;
+  sized(cs);
+  CaseSet& fs = CaseAdd(sets, "MPC.COEF.T", id, 1172, m, e, 4, "MPC Case Node Coefficients", 0);
+  fs.doubles = coefs;
+  sized(fs);
+  if (anyrhs) CaseAdd(sets, "MPC.RHS.T", id, 1174, 1, e, 4, "MPC Case RHS", 0).doubles = rhs;
+  CaseAdd(sets, "MPC.ELEM.T", id, 1175, 1, e, 1, "MPC Case Element Indices", 0).ints = elems;
+  CaseAdd(sets, "MPC.TYPE.T", id, 1176, 1, e, 1, "MPC Case Type", 0).ints = types;
+  for (CaseSet& s : sets) CaseSetLength(s);
+  return sets;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_DataFunBeginCaseGroup(vdm_DataFun* df, int groupflag, int id)
+{
+  if (!groupflag) return;
+  char title[32];
+  vsy_CFormatString(title, sizeof title, "Case %d", id);
+  vdm_DataFunBeginGroup(df, title);
+}
+
+void vdm_DataFunEndCaseGroup(vdm_DataFun* df, int groupflag)
+{
+  if (groupflag) vdm_DataFunEndGroup(df);
+}
+
+// ---- Restraint cases ----
+
+void vdm_LibraryDefRCase(vdm_Library* library, vsy_HashTable* table, int id, int numnode)
+{
+  auto* c = CaseLookup<vis_RCase>(table, id);
+  if (c) CaseDeclare(library, RCaseGather(c, id, numnode), kRCaseCode);
+}
+
+void vdm_ReadRCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles)
+{
+  auto* c = CaseLookup<vis_RCase>(table, id);
+  // The node count only sizes the declared columns, not the values.
+  if (c) CaseFill(RCaseGather(c, id, 0), kind, ints, doubles);
+}
+
+void vdm_LibraryFindRCase(vdm_Library* library, int maxnum, int* indices, int* num)
+{
+  int nn = 0, ne = 0;
+  CaseFind(library, "REST.COMP.N:*", maxnum, indices, &nn);
+  CaseFind(library, "REST.ELEM.COMP.E:*", maxnum - nn, indices + nn, &ne);
+  *num = nn + ne;
+}
+
+int vdm_DataFunLoadRCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index)
+{
+  static const char* const fn = "vdm_DataFunLoadRCase";
+  const CaseKey key = CaseKeyAt(library, index, "Link.Index");
+  if (!key.ok) return CaseFormat(fn, "");
+  const bool node = key.name.compare(0, 11, "REST.COMP.N") == 0;
+  const int id = key.id;
+  enum { kComp, kIndex, kTag, kDisp, kMast, kTid, kDot, kName, kSlots };
+  CaseReader rd(df, library, fn, kSlots);
+  int got = rd.ByIndex(kComp, index, key.name, 1);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.name);
+  const int t = rd[kComp].nrow;
+  if (key.link.empty()) return CaseFormat(fn, key.name);
+  got = rd.ByName(kIndex, key.link, 1);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.link);
+  const int64_t n = rd[kIndex].ncol;
+  const std::string tagname = CaseName(node ? "REST.TAG.T" : "REST.ELEM.TAG.T", id);
+  got = rd.ByName(kTag, tagname, 1);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, tagname);
+  if (t < 0 || n < 0 || rd[kIndex].num < n || rd[kTag].num < t ||
+      rd[kComp].num / std::max(t, 1) < n)
+    return CaseFormat(fn, key.name);
+  const int64_t entries = int64_t(t) * n;
+  for (int64_t r = 0; r < t; ++r)
+    if (rd[kTag].ints[r] < 1 || rd[kTag].ints[r] > kMaxTags) return CaseFormat(fn, tagname);
+  const std::string dispname = CaseName(node ? "REST.DISP.N" : "REST.ELEM.DISP.N", id);
+  const int hasdisp = rd.ByName(kDisp, dispname, 4, 7);
+  if (hasdisp < 0) return -hasdisp;
+  const bool cplx = hasdisp == 1 && rd[kDisp].type == 7;
+  const int f = cplx ? 2 : 1;
+  if (hasdisp == 1 && rd[kDisp].num < entries) return CaseFormat(fn, dispname);
+  int hasmast = 0, hastid = 0, hasdot = 0;
+  if (node) {
+    const std::string m = CaseName("REST.MAST.N", id), ti = CaseName("REST.TID.N", id),
+                      d = CaseName("REST.DOT.N", id);
+    hasmast = rd.ByName(kMast, m, 1);
+    hastid = rd.ByName(kTid, ti, 1);
+    hasdot = rd.ByName(kDot, d, 1);
+    if (hasmast < 0 || hastid < 0 || hasdot < 0) return SYS_ERROR_FORMAT;
+    if (hasmast == 1 && rd[kMast].num < entries) return CaseFormat(fn, m);
+    if (hastid == 1 && rd[kTid].num < entries * f) return CaseFormat(fn, ti);
+    if (hasdot == 1 && rd[kDot].num < entries) return CaseFormat(fn, d);
+  }
+  const std::string namename = CaseName("REST.NAME.T", id);
+  const int hasname = rd.ByName(kName, namename, 3, 1);
+  if (hasname < 0) return -hasname;
+  if (hasname == 1 && rd[kName].num < 20) return CaseFormat(fn, namename);
+
+  // Checked before anything is stored, so that a refused dataset leaves the
+  // case as it was.
+  for (int64_t k = 0; k < n; ++k) {
+    if (rd[kIndex].ints[k] < 1) return CaseFormat(fn, key.link);
+    for (int64_t r = 0; r < t; ++r) {
+      const int code = rd[kComp].ints[k * t + r];
+      if (code < 0 || code > (node ? 3 : 2)) return CaseFormat(fn, key.name);
+      if (node && code == 2 && hasdot == 1) {
+        const int d = rd[kDot].ints[k * t + r];
+        if (d < 0 || d > 2) return CaseFormat(fn, CaseName("REST.DOT.N", id));
+      }
+    }
+  }
+  vis_RCase* c = CaseLookup<vis_RCase>(table, id);
+  const bool fresh = c == nullptr;
+  if (fresh && !(c = vis_RCaseBegin())) return SYS_ERROR_MEMORY;
+  if (cplx) vis_RCaseSetCplx(c, 5);
+  for (int64_t k = 0; k < n; ++k) {
+    const int ent = rd[kIndex].ints[k];
+    for (int64_t r = 0; r < t; ++r) {
+      const int64_t at = k * t + r;
+      const int code = rd[kComp].ints[at], tag = rd[kTag].ints[r];
+      if (code == 0) continue;
+      double v[2] = {0, 0};
+      if (code == 2 && hasdisp == 1)
+        for (int p = 0; p < f; ++p) v[p] = rd[kDisp].doubles[at * f + p];
+      const int master = code == 3 && hasmast == 1 ? rd[kMast].ints[at] : 0;
+      if (!node) {
+        vis_RCaseSetElemCdv(c, ent, tag, code, v);
+        continue;
+      }
+      vis_RCaseSetSPCdv(c, ent, tag, code, v, master);
+      if (code == 2 && hastid == 1) vis_RCaseSetSPCTId(c, ent, tag, rd[kTid].ints + at * f);
+      if (code == 2 && hasdot == 1) vis_RCaseSetSPCDot(c, ent, tag, rd[kDot].ints[at]);
+    }
+  }
+  vis_RCaseSetCplx(c, 1);
+  if (fresh) {
+    vis_RCaseSetId(c, id);
+    if (hasname == 1) {
+      char name[81] = "";
+      std::memcpy(name, rd[kName].ints, 80);
+      vis_RCaseSetName(c, name);
+    }
+    vsy_HashTableInsert(table, id, c);
+  }
+  return 0;
+}
+
+void vdm_DataFunSaveRCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode)
+{
+  const auto items = CaseItems(table);
+  if (items.empty()) return;
+  vdm_DataFunBeginModelGroup(df, kRCaseCode);
+  for (const auto& it : items)
+    CaseSave(df, RCaseGather(static_cast<vis_RCase*>(it.second), it.first, numnode), kRCaseCode,
+             groupflag, it.first);
+  vdm_DataFunEndGroup(df);
+}
+
+// ---- Initial-condition cases ----
+
+void vdm_LibraryDefICase(vdm_Library* library, vsy_HashTable* table, int id, int numnode)
+{
+  auto* c = CaseLookup<vis_ICase>(table, id);
+  if (c) CaseDeclare(library, ICaseGather(c, id, numnode), kICaseCode);
+}
+
+void vdm_ReadICaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles)
+{
+  auto* c = CaseLookup<vis_ICase>(table, id);
+  // Whether an index table exists does not change the values.
+  if (c) CaseFill(ICaseGather(c, id, -1), kind, ints, doubles);
+}
+
+void vdm_LibraryFindICase(vdm_Library* library, int maxnum, int* indices, int* num)
+{
+  CaseFind(library, "INIT.*.N:*", maxnum, indices, num);
+}
+
+int vdm_DataFunLoadICase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index)
+{
+  static const char* const fn = "vdm_DataFunLoadICase";
+  const CaseKey key = CaseKeyAt(library, index, "Link.Index");
+  if (!key.ok) return CaseFormat(fn, "");
+  const bool dot = key.name.find("INIT.DOFDOT") != std::string::npos;
+  const int type = dot ? 2 : 1;
+  enum { kValues, kIndex, kTag, kSlots };
+  CaseReader rd(df, library, fn, kSlots);
+  int got = rd.ByIndex(kValues, index, key.name, 4);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.name);
+  const int t = rd[kValues].nrow;
+  int64_t n = rd[kValues].ncol;
+  if (!key.link.empty()) {
+    got = rd.ByName(kIndex, key.link, 1);
+    if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.link);
+    n = rd[kIndex].ncol;
+    if (rd[kIndex].num < n) return CaseFormat(fn, key.link);
+  }
+  const std::string tagname = CaseName(dot ? "INIT.DOFDOT.TAG.T" : "INIT.DOF.TAG.T", key.id);
+  got = rd.ByName(kTag, tagname, 1);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, tagname);
+  if (t < 1 || t > kMaxTags || n < 0 || rd[kTag].num < t || rd[kValues].num / t < n)
+    return CaseFormat(fn, key.name);
+  for (int r = 0; r < t; ++r)
+    if (rd[kTag].ints[r] < 1 || rd[kTag].ints[r] > kMaxTags) return CaseFormat(fn, tagname);
+  vis_ICase* c = CaseLookup<vis_ICase>(table, key.id);
+  const bool fresh = c == nullptr;
+  if (fresh && !(c = vis_ICaseBegin())) return SYS_ERROR_MEMORY;
+  for (int64_t k = 0; k < n; ++k) {
+    const int node = key.link.empty() ? int(k + 1) : rd[kIndex].ints[k];
+    vis_ICaseSetSPVdv(c, node, type, t, rd[kTag].ints, rd[kValues].doubles + k * t);
+  }
+  if (fresh) vsy_HashTableInsert(table, key.id, c);
+  return 0;
+}
+
+void vdm_DataFunSaveICase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode)
+{
+  const auto items = CaseItems(table);
+  if (items.empty()) return;
+  vdm_DataFunBeginModelGroup(df, kICaseCode);
+  for (const auto& it : items)
+    CaseSave(df, ICaseGather(static_cast<vis_ICase*>(it.second), it.first, numnode), kICaseCode,
+             groupflag, it.first);
+  vdm_DataFunEndGroup(df);
+}
+
+// ---- Multipoint-constraint cases ----
+
+void vdm_LibraryDefMCase(vdm_Library* library, vsy_HashTable* table, int id)
+{
+  auto* c = CaseLookup<vis_MCase>(table, id);
+  if (c) CaseDeclare(library, MCaseGather(c, id), kMCaseCode);
+}
+
+void vdm_ReadMCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles)
+{
+  auto* c = CaseLookup<vis_MCase>(table, id);
+  if (c) CaseFill(MCaseGather(c, id), kind, ints, doubles);
+}
+
+void vdm_LibraryFindMCase(vdm_Library* library, int maxnum, int* indices, int* num)
+{
+  CaseFind(library, "MPC.NODE.T:*", maxnum, indices, num);
+}
+
+int vdm_DataFunLoadMCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index)
+{
+  static const char* const fn = "vdm_DataFunLoadMCase";
+  const CaseKey key = CaseKeyAt(library, index, "Link.Size");
+  if (!key.ok) return CaseFormat(fn, "");
+  const int id = key.id;
+  enum { kNode, kSize, kComp, kCoef, kRhs, kElem, kType, kSlots };
+  CaseReader rd(df, library, fn, kSlots);
+  int got = rd.ByIndex(kNode, index, key.name, 1);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.name);
+  const int64_t s = rd[kNode].num, m = rd[kNode].nrow, e = rd[kNode].ncol;
+  if (m < 0 || e < 0) return CaseFormat(fn, key.name);
+  const bool sized = !key.link.empty();
+  if (sized) {
+    got = rd.ByName(kSize, key.link, 1);
+    if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.link);
+    if (rd[kSize].num < e) return CaseFormat(fn, key.link);
+  }
+  // Every entry's terms inside the term tables.
+  int64_t total = 0;
+  for (int64_t k = 0; k < e; ++k) {
+    const int64_t terms = sized ? rd[kSize].ints[k] : m;
+    if (terms < 0 || terms > s - total) return CaseFormat(fn, sized ? key.link : key.name);
+    total += terms;
+  }
+  const std::string comp = CaseName("MPC.COMP.T", id), coef = CaseName("MPC.COEF.T", id),
+                    rhs = CaseName("MPC.RHS.T", id), elem = CaseName("MPC.ELEM.T", id),
+                    type = CaseName("MPC.TYPE.T", id);
+  struct Need {
+    int slot;
+    const std::string* name;
+    int type;
+    int64_t count;
+    bool required;
+  } const needs[] = {{kComp, &comp, 1, total, true},
+                     {kCoef, &coef, 4, total, true},
+                     {kRhs, &rhs, 4, e, false},
+                     {kElem, &elem, 1, e, true},
+                     {kType, &type, 1, e, false}};
+  bool has[kSlots] = {};
+  for (const Need& nd : needs) {
+    got = rd.ByName(nd.slot, *nd.name, nd.type);
+    if (got < 0) return -got;
+    if (got == 0 && nd.required) return CaseFormat(fn, *nd.name);
+    if (got == 1 && rd[nd.slot].num < nd.count) return CaseFormat(fn, *nd.name);
+    has[nd.slot] = got == 1;
+  }
+  vis_MCase* c = vis_MCaseBegin();
+  if (!c) return SYS_ERROR_MEMORY;
+  int64_t at = 0;
+  for (int64_t k = 0; k < e; ++k) {
+    const int terms = int(sized ? rd[kSize].ints[k] : m);
+    const int t = has[kType] ? rd[kType].ints[k] : 1;
+    const double r = has[kRhs] ? rd[kRhs].doubles[k] : 0.0;
+    const int i = rd[kElem].ints[k];
+    if (t == 1)
+      vis_MCaseSetMPCdv(c, i, terms, rd[kNode].ints + at, rd[kComp].ints + at,
+                        rd[kCoef].doubles + at, r);
+    else if (terms >= 2)
+      vis_MCaseSetCon(c, i, t, rd[kNode].ints + at);
+    else
+      vis_MCaseSetCon(c, i, 0, rd[kNode].ints + at);  // refused by the case below
+    at += terms;
+  }
+  // Indices, tags or types the case refused have been reported by it.
+  if (vis_MCaseError(c)) {
+    vis_MCaseEnd(c);
+    return CaseFormat(fn, key.name);
+  }
+  vsy_HashTableInsert(table, id, c);
+  return 0;
+}
+
+void vdm_DataFunSaveMCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag)
+{
+  const auto items = CaseItems(table);
+  if (items.empty()) return;
+  vdm_DataFunBeginModelGroup(df, kMCaseCode);
+  for (const auto& it : items)
+    CaseSave(df, MCaseGather(static_cast<vis_MCase*>(it.second), it.first), kMCaseCode, groupflag,
+             it.first);
+  vdm_DataFunEndGroup(df);
+}
+
+}  // extern "C"

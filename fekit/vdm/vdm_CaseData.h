@@ -1,0 +1,59 @@
+#pragma once
+/* Model datasets of the restraint, initial-condition and multipoint-
+ * constraint cases: a small family of datasets per case, named with the
+ * case id ("REST.COMP.N:3"), entity tables listing only the entities the
+ * case touches (with "Link.Index" naming their index table), one row per
+ * degree-of-freedom tag. Each kind has the five operations of a model kind:
+ *   Declare  vdm_LibraryDef<K>(library, table, id, ...): the datasets of the
+ *            case under id (which must exist)
+ *   Fill     vdm_Read<K>Dataset(table, id, kind, ints, doubles)
+ *   Find     vdm_LibraryFind<K>(library, maxnum, indices, &num): the key
+ *            datasets of every case (restraints: node tables, then element
+ *            tables)
+ *   Load     vdm_DataFunLoad<K>(df, library, table, index): the case the key
+ *            dataset at index belongs to; restraint and initial-condition
+ *            loads complete a case already in the table, a constraint load
+ *            makes a new one. 0, or the code reported under the function's
+ *            name: SYS_ERROR_FORMAT for a companion dataset that is missing,
+ *            of another storage type or shorter than the entities, tags or
+ *            terms need ("Dataset= %s"), SYS_ERROR_MEMORY. A failed load
+ *            changes no case and inserts nothing.
+ *   Save     vdm_DataFunSave<K>(df, table, groupflag, ...): every case inside
+ *            the kind's model group, each inside "Case %d" when groupflag is
+ *            set; an empty table writes nothing
+ * Cases with imaginary parts are filled, loaded and saved in value mode 5
+ * and left in mode 1. N is the model's node count. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_DataFun vdm_DataFun;
+typedef struct vdm_Library vdm_Library;
+typedef struct vsy_HashTable vsy_HashTable;
+
+/* "Case %d" opened (BeginGroup) or closed when groupflag is set. */
+void vdm_DataFunBeginCaseGroup(vdm_DataFun* df, int groupflag, int id);
+void vdm_DataFunEndCaseGroup(vdm_DataFun* df, int groupflag);
+
+void vdm_LibraryDefRCase(vdm_Library* library, vsy_HashTable* table, int id, int numnode);
+void vdm_ReadRCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles);
+void vdm_LibraryFindRCase(vdm_Library* library, int maxnum, int* indices, int* num);
+int vdm_DataFunLoadRCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index);
+void vdm_DataFunSaveRCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode);
+
+void vdm_LibraryDefICase(vdm_Library* library, vsy_HashTable* table, int id, int numnode);
+void vdm_ReadICaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles);
+void vdm_LibraryFindICase(vdm_Library* library, int maxnum, int* indices, int* num);
+int vdm_DataFunLoadICase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index);
+void vdm_DataFunSaveICase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode);
+
+void vdm_LibraryDefMCase(vdm_Library* library, vsy_HashTable* table, int id);
+void vdm_ReadMCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles);
+void vdm_LibraryFindMCase(vdm_Library* library, int maxnum, int* indices, int* num);
+int vdm_DataFunLoadMCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index);
+void vdm_DataFunSaveMCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag);
+
+#ifdef __cplusplus
+}
+#endif
