@@ -1133,4 +1133,24 @@ void vis_IdTranSortPair(vis_IdTran* p, vis_IdTran* other)
   vsy_Free(b);
 }
 
+int vis_IdTranMatchIds(vis_IdTran* p, int n, const int* ids)
+{
+  int num = 0;
+  vis_IdTranInq(p, &num);
+  bool same = num == n;
+  for (int i = 0; same && i < n; ++i) same = idOf(p, i + 1) == ids[i];
+  if (same) return 1;
+  vis_IdTranDef(p, n);
+  for (int i = 0; i < n; ++i) vis_IdTranSetId(p, i + 1, ids[i]);
+  return 0;
+}
+
+int vis_IdTranGetAllIds(vis_IdTran* p, int* ids)
+{
+  int num = 0;
+  vis_IdTranInq(p, &num);
+  for (int i = 0; i < num; ++i) ids[i] = idOf(p, i + 1);
+  return num;
+}
+
 }  // extern "C"

@@ -157,6 +157,11 @@ void vis_IdTranAllIndex(vis_IdTran* p, int id, int* count, int* indices);
 /* 0 entries set, 1 entries with a nonzero id, 2 distinct nonzero ids
    (other types: code 2 "type= %d"). */
 void vis_IdTranCount(vis_IdTran* p, int type, int* count);
+/* 1 when the table holds exactly the n ids in this order (nothing changes);
+   else the table is redefined to them and 0 is returned. */
+int vis_IdTranMatchIds(vis_IdTran* p, int n, const int* ids);
+/* The ids at indices 1..count into ids; the count. */
+int vis_IdTranGetAllIds(vis_IdTran* p, int* ids);
 /* Storage mode after classification: 0 all equal, 1 counting up by one, 2
    never decreasing, 3 unordered. */
 void vis_IdTranType(vis_IdTran* p, int* sorttype);

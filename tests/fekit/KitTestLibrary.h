@@ -77,6 +77,10 @@ struct KitTestLibrary {
   // none given: rows values each.
   std::vector<std::vector<int64_t>> colsizes;
   std::vector<int> whole;  // dataset indices the column read delivers whole
+  // Reads that kit objects answer, as a reader library's model datasets:
+  // true when the read was served (KitModelLibrary.h binds it).
+  bool (*model)(void* objects, int idst, void* data) = nullptr;
+  void* objects = nullptr;
 };
 
 // Datasets beyond this size in all are refused: a claimed size from a file
@@ -138,6 +142,7 @@ inline void KitLibWriteDataset(void* obj, int idst, const void* data)
 inline void KitLibReadDataset(void* obj, int idst, void* data)
 {
   auto* lib = static_cast<KitTestLibrary*>(obj);
+  if (lib->model && lib->model(lib->objects, idst, data)) return;
   if (idst < 0 || size_t(idst) >= lib->values.size())
     return KitLibFail(lib, "KitLibReadDataset", SYS_ERROR_VALUE, "idst= " + std::to_string(idst));
   void* sub = nullptr;

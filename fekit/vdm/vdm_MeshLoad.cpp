@@ -1,0 +1,450 @@
+// The connectivity rebuilt from the mesh datasets of any library, read
+// through its operation table. Each dataset is read once, whole, into a
+// buffer sized from its own header; what the file claims is checked against
+// what the mesh needs before any of it is used.
+#include "vdm/vdm_MeshDataset.h"
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+
+#include <cstring>
+
+namespace {
+
+struct Reorder {
+  int shape, n;
+  int table[20];
+};
+
+constexpr Reorder kReorder[] = {
+    {2, 6, {0, 2, 4, 1, 3, 5}},
+    {3, 8, {0, 2, 4, 6, 1, 3, 5, 7}},
+    {4, 10, {0, 2, 4, 6, 1, 3, 5, 7, 8, 9}},
+    {6, 15, {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11, 12, 13, 14}},
+    {7, 20, {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 16, 17, 18, 19}},
+};
+
+const Reorder* reorderOf(int shape)
+{
+  for (const Reorder& r : kReorder)
+    if (r.shape == shape) return &r;
+  return nullptr;
+}
+
+// One load: the table, the directory, the caller's name and the first
+// failure, and one buffer reused from dataset to dataset.
+struct Load {
+  vdm_DataFun* df;
+  vdm_Library* lib;
+  const char* caller;
+  int numnode = 0, numelem = 0;
+  int err = 0;
+  vdm_ModelBuffer buf;
+
+  Load(vdm_DataFun* d, vdm_Library* l, const char* c) : df(d), lib(l), caller(c)
+  {
+    vdm_ModelBufferInit(&buf);
+  }
+  ~Load() { vdm_ModelBufferFree(&buf); }
+  Load(const Load&) = delete;
+  Load& operator=(const Load&) = delete;
+
+  bool fail(int code, const char* msg)
+  {
+    if (!err) {
+      err = code;
+      vsy_ErrorReport(caller, code, msg);
+    }
+    return false;
+  }
+  bool exists(const char* name)
+  {
+    int idx = -1, num = 0;
+    vdm_LibrarySearchDataset(lib, name, 1, &idx, &num);
+    return num > 0;
+  }
+  // 1 read with at least need values, 0 absent; false after a failure.
+  bool read(const char* name, int64_t need, bool* found)
+  {
+    *found = false;
+    const int r = vdm_DataFunReadModelBuffer(df, lib, name, &buf, caller);
+    if (r < 0) {
+      err = err ? err : SYS_ERROR_MEMORY;
+      return false;
+    }
+    if (r == 0) return true;
+    *found = true;
+    if (buf.num < need) return fail(SYS_ERROR_FORMAT, name);
+    if (need > 0 && buf.type != 1 && buf.type != 2 && buf.type != 3 && buf.type != 4)
+      return fail(SYS_ERROR_FORMAT, name);
+    return true;
+  }
+  // An integer dataset: four-byte words (storage types 1 and 3).
+  bool readInts(const char* name, int64_t need, bool* found)
+  {
+    if (!read(name, need, found)) return false;
+    if (*found && need > 0 && buf.type != 1 && buf.type != 3) return fail(SYS_ERROR_FORMAT, name);
+    return true;
+  }
+};
+
+bool loadAssoc(Load& L, vis_Connect* c, const char* name, int enttype, int type, int* work)
+{
+  if (!name) return true;
+  const int num = enttype == SYS_NODE ? L.numnode : L.numelem;
+  char dsname[300];
+  for (int n = 0;; ++n) {
+    if (n == 0)
+      vsy_CFormatString(dsname, sizeof dsname, "%s", name);
+    else
+      vsy_CFormatString(dsname, sizeof dsname, "%s:%d", name, n);
+    bool found = false;
+    if (!L.readInts(dsname, num, &found)) return false;
+    if (!found) return true;
+    std::memcpy(work, L.buf.ints, sizeof(int) * size_t(num));
+    if (type == 0 || type == 10 || n == 0) {
+      if (enttype == SYS_NODE)
+        vis_ConnectSetNodeAssocArray(c, type, num, work);
+      else
+        vis_ConnectSetElemAssocArray(c, type, num, work);
+      continue;
+    }
+    for (int i = 0; i < num; ++i) {
+      if (!work[i]) continue;
+      if (enttype == SYS_NODE)
+        vis_ConnectAddNodeAssoc(c, type, i + 1, work[i]);
+      else
+        vis_ConnectAddElemAssoc(c, type, i + 1, work[i]);
+    }
+  }
+}
+
+bool loadEntAssoc(Load& L, vis_Connect* c, const char* name, int enttype, int type)
+{
+  if (!name) return true;
+  const size_t len = std::strlen(name);
+  if (len < 2) return true;
+  char base[300];
+  vsy_CFormatString(base, sizeof base, "%.*s%s", int(len - 2), name,
+                    enttype == SYS_EDGE ? ".ELEM.EDGE.T" : ".ELEM.FACE.T");
+  char dsname[320];
+  for (int n = 0;; ++n) {
+    if (n == 0)
+      vsy_CFormatString(dsname, sizeof dsname, "%s", base);
+    else
+      vsy_CFormatString(dsname, sizeof dsname, "%s:%d", base, n);
+    bool found = false;
+    if (!L.readInts(dsname, 0, &found)) return false;
+    if (!found) return true;
+    if (L.buf.num > 0 && L.buf.type != 1 && L.buf.type != 3)
+      return L.fail(SYS_ERROR_FORMAT, dsname);
+    const int64_t triples = L.buf.num / 3;
+    for (int64_t t = 0; t < triples; ++t) {
+      const int e = L.buf.ints[3 * t], k = L.buf.ints[3 * t + 1], v = L.buf.ints[3 * t + 2];
+      int count = 0;
+      if (e >= 1 && e <= L.numelem) vis_ConnectElemNum(c, enttype, e, &count);
+      if (k < 1 || k > count) return L.fail(SYS_ERROR_FORMAT, dsname);
+      if (n == 0)
+        vis_ConnectSetElemEntAssoc(c, type, enttype, e, k, v);
+      else
+        vis_ConnectAddElemEntAssoc(c, type, enttype, e, k, v);
+    }
+  }
+}
+
+bool loadVectors(Load& L, vis_Connect* c, int enttype)
+{
+  const bool faces = enttype == SYS_FACE;
+  const char* name = faces ? "ELEM.NORM.FACE.EFN" : "ELEM.TANG.EDGE.EEN";
+  const char* index = faces ? "INDX.ELEM.NORM.FACE.T" : "INDX.ELEM.TANG.EDGE.T";
+  if (!L.exists(name)) return true;
+  // The vectors stay in a buffer of their own while the index is read.
+  vdm_ModelBuffer vec;
+  vdm_ModelBufferInit(&vec);
+  const int r = vdm_DataFunReadModelBuffer(L.df, L.lib, name, &vec, L.caller);
+  if (r < 0) return L.fail(SYS_ERROR_MEMORY, name);
+  bool ok = true;
+  bool found = false;
+  if (vec.num > 0 && vec.type != 4) ok = L.fail(SYS_ERROR_FORMAT, name);
+  if (ok && !L.readInts(index, 0, &found)) ok = false;
+  if (ok && !found) ok = L.fail(SYS_ERROR_FORMAT, index);
+  if (ok && L.buf.num > 0 && L.buf.type != 1 && L.buf.type != 3)
+    ok = L.fail(SYS_ERROR_FORMAT, index);
+  // Pairs (element, face or edge number) as many as the index holds.
+  const int64_t pairs = ok ? L.buf.num / 2 : 0;
+  int64_t at = 0;
+  for (int64_t i = 0; ok && i < pairs; ++i) {
+    const int e = L.buf.ints[2 * i], k = L.buf.ints[2 * i + 1];
+    int count = 0;
+    if (e >= 1 && e <= L.numelem) vis_ConnectElemNum(c, enttype, e, &count);
+    if (k < 1 || k > count) {
+      ok = L.fail(SYS_ERROR_FORMAT, index);
+      break;
+    }
+    int shape = 0, maxi = 0, maxj = 0, n = 0;
+    vis_ConnectElemTopo(c, enttype, e, k, &shape, &maxi, &maxj);
+    vis_ShapeNumNode(shape, maxi, maxj, 0, &n);
+    if (n < 0 || 3 * int64_t(n) > vec.num - at) {
+      ok = L.fail(SYS_ERROR_FORMAT, name);
+      break;
+    }
+    if (faces)
+      vis_ConnectSetElemNormdv(c, e, k, vec.doubles + at);
+    else
+      vis_ConnectSetElemTangdv(c, e, k, vec.doubles + at);
+    at += 3 * int64_t(n);
+  }
+  vdm_ModelBufferFree(&vec);
+  return ok;
+}
+
+bool loadTopology(Load& L, vis_Connect* c)
+{
+  const int ne = L.numelem;
+  if (L.exists("ELEM.MIJK.E") && L.exists("ELEM.SHAP.E")) {
+    bool found = false;
+    if (!L.readInts("ELEM.SHAP.E", ne, &found)) return false;
+    // The shapes wait in a buffer of their own while the orders are read.
+    vdm_ModelBuffer shapes;
+    vdm_ModelBufferInit(&shapes);
+    if (!vdm_ModelBufferAlloc(&shapes, ne, 1)) return L.fail(SYS_ERROR_MEMORY, "ptr_shap");
+    std::memcpy(shapes.ints, L.buf.ints, sizeof(int) * size_t(ne));
+    bool ok = L.readInts("ELEM.MIJK.E", 3 * int64_t(ne), &found);
+    for (int e = 1; ok && e <= ne; ++e) {
+      const int* o = L.buf.ints + 3 * int64_t(e - 1);
+      vis_ConnectSetTopology(c, e, shapes.ints[e - 1], o[0], o[1], o[2]);
+    }
+    vdm_ModelBufferFree(&shapes);
+    return ok;
+  }
+  bool found = false;
+  if (!L.readInts("ELEM.TOPO.E", ne, &found)) return false;
+  if (!found) return true;
+  for (int e = 1; e <= ne; ++e) {
+    const unsigned w = unsigned(L.buf.ints[e - 1]);
+    vis_ConnectSetTopology(c, e, int(w >> 28), int((w >> 16) & 0xFFFu), int((w >> 8) & 0xFFu),
+                           int(w & 0xFFu));
+  }
+  return true;
+}
+
+bool loadNodeLists(Load& L, vis_Connect* c, int reorder)
+{
+  int64_t need = 0;
+  for (int e = 1; e <= L.numelem; ++e) {
+    int n = 0;
+    vis_ConnectElemNodeSize(c, e, &n);
+    need += n > 0 ? n : 0;
+  }
+  bool found = false;
+  if (!L.readInts("ELEM.NODE.EL", need, &found)) return false;
+  if (!found) return L.fail(SYS_ERROR_OPERATION, "No connectivity");
+  int64_t at = 0;
+  for (int e = 1; e <= L.numelem; ++e) {
+    int n = 0;
+    vis_ConnectElemNodeSize(c, e, &n);
+    if (n <= 0) continue;
+    const int* list = L.buf.ints + at;
+    at += n;
+    if (reorder) {
+      int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+      vis_ConnectTopology(c, e, &shape, &maxi, &maxj, &maxk);
+      const Reorder* r = maxi == 3 && maxj == 0 && maxk == 0 ? reorderOf(shape) : nullptr;
+      if (r && r->n == n) {
+        int nodes[20];
+        vdm_ReorderQuadNodes(shape, list, nodes);
+        vis_ConnectSetElemNode(c, e, nodes);
+        continue;
+      }
+    }
+    vis_ConnectSetElemNode(c, e, list);
+  }
+  return true;
+}
+
+bool loadCoords(Load& L, vis_Connect* c)
+{
+  bool found = false;
+  if (!L.read("X.N", 3 * int64_t(L.numnode), &found)) return false;
+  if (!found) return L.fail(SYS_ERROR_OPERATION, "No coordinates");
+  if (L.buf.type != 2 && L.buf.type != 4) return L.fail(SYS_ERROR_FORMAT, "X.N");
+  for (int n = 1; n <= L.numnode; ++n) {
+    if (L.buf.type == 2)
+      vis_ConnectSetCoords(c, n, L.buf.floats + 3 * int64_t(n - 1));
+    else
+      vis_ConnectSetCoordsdv(c, n, L.buf.doubles + 3 * int64_t(n - 1));
+  }
+  return true;
+}
+
+bool loadParts(Load& L, vis_Connect* c)
+{
+  struct {
+    const char *ids, *rows;
+    int width;
+  } kinds[] = {{"PARTNAME.ID.T", "PARTNAME.T", 20}, {"PARTIJK.ID.T", "PARTIJK.T", 3}};
+  for (const auto& k : kinds) {
+    bool found = false;
+    if (!L.readInts(k.ids, 0, &found)) return false;
+    if (!found) continue;
+    const int np = L.buf.ncol;
+    if (np < 0 || L.buf.num < np) return L.fail(SYS_ERROR_FORMAT, k.ids);
+    vdm_ModelBuffer ids;
+    vdm_ModelBufferInit(&ids);
+    if (!vdm_ModelBufferAlloc(&ids, np, 1)) return L.fail(SYS_ERROR_MEMORY, k.ids);
+    if (np > 0) std::memcpy(ids.ints, L.buf.ints, sizeof(int) * size_t(np));
+    bool ok = L.readInts(k.rows, int64_t(k.width) * np, &found);
+    if (ok && !found && np > 0) ok = L.fail(SYS_ERROR_FORMAT, k.rows);
+    for (int i = 0; ok && i < np; ++i) {
+      const int* row = L.buf.ints + int64_t(k.width) * i;
+      if (k.width == 3) {
+        vis_ConnectSetPartIJK(c, ids.ints[i], row);
+        continue;
+      }
+      char name[81];
+      std::memcpy(name, row, 80);
+      name[80] = '\0';
+      vis_ConnectSetPartName(c, ids.ints[i], name);
+    }
+    vdm_ModelBufferFree(&ids);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool loadAll(Load& L, vis_Connect* c, int reorder)
+{
+  if (!loadTopology(L, c) || !loadNodeLists(L, c, reorder)) return false;
+  bool found = false;
+  if (!L.readInts("ELEM.EIPS.E", L.numelem, &found)) return false;
+  for (int e = 1; found && e <= L.numelem; ++e) vis_ConnectSetNumEIP(c, e, L.buf.ints[e - 1]);
+  if (!L.readInts("ELEM.TYPE.HOL.E", 2 * int64_t(L.numelem), &found)) return false;
+  for (int e = 1; found && e <= L.numelem; ++e) {
+    vis_ConnectSetElemAssoc(c, 31, e, L.buf.ints[2 * (e - 1)]);
+    vis_ConnectSetElemAssoc(c, 32, e, L.buf.ints[2 * (e - 1) + 1]);
+  }
+  // One work buffer serves every association type of both entity kinds.
+  vdm_ModelBuffer work;
+  vdm_ModelBufferInit(&work);
+  const int most = L.numnode > L.numelem ? L.numnode : L.numelem;
+  if (!vdm_ModelBufferAlloc(&work, most, 1)) return L.fail(SYS_ERROR_MEMORY, "ptr_int");
+  bool ok = true;
+  for (int t = 0; ok && t < VIS_NUMASSOC; ++t)
+    ok = loadAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_ELEM, t, work.ints);
+  for (int t = 0; ok && t < VIS_NUMASSOC; ++t)
+    ok = loadEntAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_EDGE, t) &&
+         loadEntAssoc(L, c, vdm_AssocDatasetName(SYS_ELEM, t), SYS_FACE, t);
+  ok = ok && loadVectors(L, c, SYS_FACE) && loadVectors(L, c, SYS_EDGE) && loadCoords(L, c);
+  for (int t = 0; ok && t < VIS_NUMASSOC; ++t)
+    ok = loadAssoc(L, c, vdm_AssocDatasetName(SYS_NODE, t), SYS_NODE, t, work.ints);
+  vdm_ModelBufferFree(&work);
+  return ok && loadParts(L, c);
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_ReorderQuadNodes(int shape, const int* stored, int* nodes)
+{
+  const Reorder* r = reorderOf(shape);
+  if (!r) return;
+  for (int i = 0; i < r->n; ++i) nodes[i] = stored[r->table[i]];
+}
+
+int vdm_DataFunLoadNodeAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
+                             const char* name, int type, int* work, const char* caller)
+{
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
+  loadAssoc(L, connect, name, SYS_NODE, type, work);
+  return L.err;
+}
+
+int vdm_DataFunLoadElemAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
+                             const char* name, int type, int* work, const char* caller)
+{
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
+  loadAssoc(L, connect, name, SYS_ELEM, type, work);
+  return L.err;
+}
+
+int vdm_DataFunLoadElemEntAssoc(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
+                                const char* name, int enttype, int type, const char* caller)
+{
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
+  loadEntAssoc(L, connect, name, enttype, type);
+  return L.err;
+}
+
+int vdm_DataFunLoadElemNorm(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
+                            const char* caller)
+{
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
+  loadVectors(L, connect, SYS_FACE);
+  return L.err;
+}
+
+int vdm_DataFunLoadElemTang(vdm_DataFun* df, vdm_Library* library, vis_Connect* connect,
+                            const char* caller)
+{
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
+  loadVectors(L, connect, SYS_EDGE);
+  return L.err;
+}
+
+void vdm_DataFunLoadConnect(vdm_DataFun* df, vdm_Library* library, int precision,
+                            vis_Connect** connect, const char* caller, int* ierr, int reorder)
+{
+  *ierr = 0;
+  *connect = nullptr;
+  Load L(df, library, caller);
+  vdm_DataFunGetNumEntities(df, SYS_NODE, &L.numnode);
+  if (L.numnode <= 0) {
+    L.fail(SYS_ERROR_OPERATION, "No nodes");
+    *ierr = L.err;
+    return;
+  }
+  vdm_DataFunGetNumEntities(df, SYS_ELEM, &L.numelem);
+  if (L.numelem <= 0) {
+    L.fail(SYS_ERROR_OPERATION, "No elements");
+    *ierr = L.err;
+    return;
+  }
+  int xtype = 0;
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(library, "X.N", 1, &idx, &num);
+  if (num > 0) {
+    vdm_Dataset* ds = nullptr;
+    vdm_LibraryGetDataset(library, idx, &ds);
+    if (ds) vdm_DatasetGetType(ds, &xtype);
+  }
+  const int pre = precision == 2 || (precision == 0 && xtype == 2) ? 2 : 4;
+  vis_Connect* c = vis_ConnectBegin();
+  if (!c) {
+    L.fail(SYS_ERROR_MEMORY, "");
+    *ierr = L.err;
+    return;
+  }
+  vis_ConnectPre(c, pre);
+  vis_ConnectDef(c, L.numnode, L.numelem);
+  if (!loadAll(L, c, reorder)) {
+    // A mesh that could not be read whole is not handed out.
+    vis_ConnectEnd(c);
+    *ierr = L.err;
+    return;
+  }
+  *connect = c;
+}
+
+}  // extern "C"
