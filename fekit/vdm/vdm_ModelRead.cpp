@@ -3,6 +3,8 @@
 
 #include "vdm/vdm_ASurfData.h"
 #include "vdm/vdm_CaseData.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PropData.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Units.h"
@@ -27,31 +29,41 @@ void UndefToZero(unsigned char* values, int64_t n)
 
 // The object families a kind code selects, in the order their rows are
 // searched.
-enum Family {
-  kUnits,
-  kSets,
-  kNodeSets,
-  kEntSets,
-  kMProp,
-  kEProp,
-  kSProp,
-  kTCurve,
-  kASurf,
-  kRCase,
-  kICase,
-  kMCase
+enum ReadFamily {
+  kReadUnits,
+  kReadGProp,
+  kReadCoordSys,
+  kReadMesh,
+  kReadSets,
+  kReadNodeSets,
+  kReadEntSets,
+  kReadMProp,
+  kReadEProp,
+  kReadSProp,
+  kReadTCurve,
+  kReadASurf,
+  kReadRCase,
+  kReadICase,
+  kReadMCase,
 };
 
 struct KindRange {
   int lo, hi;
-  Family family;
+  ReadFamily family;
 };
 
 constexpr KindRange kKindRanges[] = {
-    {1103, 1104, kUnits},  {1019, 1019, kSets},  {1021, 1021, kNodeSets}, {1024, 1024, kEntSets},
-    {1130, 1133, kMProp},  {1135, 1136, kMProp}, {1150, 1156, kEProp},    {1160, 1165, kSProp},
-    {1180, 1183, kTCurve}, {6000, 6012, kASurf}, {1110, 1121, kRCase},    {1190, 1195, kICase},
-    {1170, 1176, kMCase},
+    {1103, 1104, kReadUnits},    {1280, 1280, kReadGProp}, {1283, 1285, kReadGProp},
+    {1100, 1102, kReadCoordSys}, {1002, 1005, kReadMesh},  {1008, 1011, kReadMesh},
+    {1014, 1017, kReadMesh},     {1020, 1020, kReadMesh},  {1022, 1023, kReadMesh},
+    {1025, 1028, kReadMesh},     {1030, 1032, kReadMesh},  {1034, 1039, kReadMesh},
+    {1041, 1044, kReadMesh},     {1058, 1060, kReadMesh},  {1062, 1066, kReadMesh},
+    {1069, 1078, kReadMesh},     {1080, 1083, kReadMesh},  {1085, 1086, kReadMesh},
+    {1088, 1089, kReadMesh},     {1019, 1019, kReadSets},  {1021, 1021, kReadNodeSets},
+    {1024, 1024, kReadEntSets},  {1130, 1133, kReadMProp}, {1135, 1136, kReadMProp},
+    {1150, 1156, kReadEProp},    {1160, 1165, kReadSProp}, {1180, 1183, kReadTCurve},
+    {6000, 6012, kReadASurf},    {1110, 1121, kReadRCase}, {1190, 1195, kReadICase},
+    {1170, 1176, kReadMCase},
 };
 
 }  // namespace
@@ -61,58 +73,70 @@ extern "C" {
 void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, void* buffer,
                           int* handled)
 {
-  (void)dbl;
   *handled = 0;
   if (!o) return;
   // Fills with an integer and a floating buffer get the caller's as both.
   int* ints = static_cast<int*>(buffer);
+  float* floats = static_cast<float*>(buffer);
   double* doubles = static_cast<double*>(buffer);
   for (const KindRange& r : kKindRanges) {
     if (kind < r.lo || kind > r.hi) continue;
     switch (r.family) {
-      case kUnits:
+      case kReadUnits:
         return vdm_ReadUnitsDataset(o->units, kind, buffer, handled);
-      case kSets:
+      case kReadGProp:
+        if (!o->gprop) return;
+        vdm_ReadGPropDataset(o->gprop, kind, ints, doubles);
+        break;
+      case kReadCoordSys:
+        if (!o->csys) return;
+        vdm_ReadCoordSysDataset(o->csys, kind, dbl, ints, floats, doubles);
+        break;
+      case kReadMesh:
+        if (!o->connect) return;
+        vdm_ReadConnectDataset(o->connect, kind, dbl, ints, floats, doubles);
+        break;
+      case kReadSets:
         if (!o->elemsets) return;
         vdm_ReadSetDataset(o->elemsets, id, ints);
         break;
-      case kNodeSets:
+      case kReadNodeSets:
         if (!o->nodesets) return;
         vdm_ReadSetDataset(o->nodesets, id, ints);
         break;
-      case kEntSets:
+      case kReadEntSets:
         if (!o->entsets) return;
         vdm_ReadEntSetDataset(o->entsets, id, ints);
         break;
-      case kMProp:
+      case kReadMProp:
         if (!o->mprop) return;
         vdm_ReadMPropDataset(o->mprop, kind, ints, doubles);
         break;
-      case kEProp:
+      case kReadEProp:
         if (!o->eprop) return;
         vdm_ReadEPropDataset(o->eprop, kind, ints, doubles);
         break;
-      case kSProp:
+      case kReadSProp:
         if (!o->sprop) return;
         vdm_ReadSPropDataset(o->sprop, kind, ints, doubles);
         break;
-      case kTCurve:
+      case kReadTCurve:
         if (!o->tcurve) return;
         vdm_ReadTCurveDataset(o->tcurve, kind, ints, doubles);
         break;
-      case kASurf:
+      case kReadASurf:
         if (!o->asurf) return;
         vdm_ReadASurfDataset(o->asurf, id, kind, ints, doubles);
         break;
-      case kRCase:
+      case kReadRCase:
         if (!o->rcase) return;
         vdm_ReadRCaseDataset(o->rcase, id, kind, ints, doubles);
         break;
-      case kICase:
+      case kReadICase:
         if (!o->icase) return;
         vdm_ReadICaseDataset(o->icase, id, kind, ints, doubles);
         break;
-      case kMCase:
+      case kReadMCase:
         if (!o->mcase) return;
         vdm_ReadMCaseDataset(o->mcase, id, kind, ints, doubles);
         break;
