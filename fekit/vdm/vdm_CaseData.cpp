@@ -8,6 +8,7 @@
 #include "vdm/vdm_LMan_p.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_ICase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
@@ -495,6 +496,119 @@ CaseSets MCaseGather(vis_MCase* c, int id)
   return sets;
 }
 
+// ---- Contact pairs ----
+
+constexpr int kCPairCode = 2600;
+constexpr int kCPairWords = 128;
+// Value types by position in "CONT.T" and "CONT.INT.T".
+constexpr int kCPairDoubles[5] = {1, 4, 5, 6, 9};
+constexpr int kCPairInts[5] = {0, 2, 3, 7, 8};
+
+void CPairPairs(vis_CPair* c, bool master, std::vector<int>& pairs)
+{
+  int max = 0;
+  (master ? vis_CPairMasterMax : vis_CPairSlaveMax)(c, &max);
+  for (int e = 1; e <= max; ++e) {
+    int n = 0, nos[32] = {};
+    (master ? vis_CPairMasterEnt : vis_CPairSlaveEnt)(c, e, &n, nos);
+    for (int k = 0; k < n; ++k) {
+      pairs.push_back(e);
+      pairs.push_back(nos[k]);
+    }
+  }
+}
+
+CaseSets CPairGather(vis_CPair* c, int id, int numnode)
+{
+  CaseSets sets;
+  int mast = 0, slav = 0, ctype = 0;
+  vis_CPairInq(c, &mast, &slav);
+  vis_CPairGetType(c, &ctype);
+  CaseSet& reals =
+      CaseAdd(sets, "CONT.T", id, 1300, kCPairWords, 1, 4, "Contact Pair Real Data", 0);
+  reals.doubles.assign(kCPairWords, 0.0);
+  char name[81] = "";
+  vis_CPairGetName(c, name);
+  if (name[0]) {
+    reals.link = "Name";
+    reals.linkto = name;
+    reals.linkdeclared = reals.linksaved = true;
+  }
+  CaseSet& flags =
+      CaseAdd(sets, "CONT.FLAG.T", id, 1301, kCPairWords, 1, 1, "Contact Pair Type Flag", 0);
+  flags.ints.assign(kCPairWords, 0);
+  CaseSet& ints =
+      CaseAdd(sets, "CONT.INT.T", id, 1302, kCPairWords, 1, 1, "Contact Pair Integer Data", 0);
+  ints.ints.assign(kCPairWords, 0);
+  for (int t = 0; t < 10; ++t) {
+    int flag = 0;
+    vis_CPairValueFlag(c, t, &flag);
+    sets[1].ints[size_t(t)] = flag ? 1 : 0;
+  }
+  for (int k = 0; k < 5; ++k) {
+    int flag = 0;
+    vis_CPairValueFlag(c, kCPairDoubles[k], &flag);
+    if (flag) vis_CPairValueDouble(c, kCPairDoubles[k], &sets[0].doubles[size_t(k)]);
+    vis_CPairValueFlag(c, kCPairInts[k], &flag);
+    if (flag) vis_CPairValueInteger(c, kCPairInts[k], &sets[2].ints[size_t(k)]);
+  }
+  CaseAdd(sets, "CONT.TYPE.T", id, 1310, 3, 1, 1, "Contact Pair Type", 0).ints = {mast, slav,
+                                                                                  ctype};
+  if (mast == 2 || mast == 3) {
+    std::vector<int> pairs;
+    CPairPairs(c, true, pairs);
+    const int m = int(pairs.size() / 2);
+    if (m > 0)
+      CaseAdd(sets, mast == 3 ? "CONT.MAST.ELEM.FACE.T" : "CONT.MAST.ELEM.EDGE.T", id,
+              mast == 3 ? 1324 : 1325, 2, m, 1, "Contact Pair Master Element Entities", 0)
+          .ints = pairs;
+  } else if (mast == 2660) {
+    int asid = 0;
+    vis_CPairGetASurfId(c, &asid);
+    CaseAdd(sets, "CONT.MAST.ASURF.T", id, 1323, 1, 1, 1,
+            "Contact Pair Analytic Surface Identifier", 0)
+        .ints = {asid};
+  }
+  if (slav == 1) {
+    int max = 0;
+    vis_CPairSlaveMax(c, &max);
+    std::vector<int> nodes;
+    std::vector<double> areas;
+    for (int n = 1; n <= max && n <= numnode; ++n) {
+      int flag = 0;
+      vis_CPairSlaveFlag(c, n, &flag);
+      if (!flag) continue;
+      double a = 0;
+      vis_CPairSlaveNodedv(c, n, &a);
+      nodes.push_back(n);
+      areas.push_back(a);
+    }
+    // A pair without slave nodes yet has no tables of them: a library
+    // holds no dataset of no values.
+    const int s = int(nodes.size());
+    if (s > 0) {
+      CaseAdd(sets, "CONT.SLAV.NODE.T", id, 1334, 1, s, 1, "Contact Pair Slave Node Indices", 0)
+          .ints = nodes;
+      CaseSet& as = CaseAdd(sets, "CONT.SLAV.AREA.N", id, 1333, 1, numnode, 4,
+                            "Contact Pair Slave Node Areas", 0);
+      as.doubles = areas;
+      as.link = "Link.Index";
+      as.linkto = CaseName("CONT.SLAV.NODE.T", id);
+      as.linkdeclared = as.linksaved = true;
+    }
+  } else if (slav == 2 || slav == 3) {
+    std::vector<int> pairs;
+    CPairPairs(c, false, pairs);
+    const int n = int(pairs.size() / 2);
+    if (n > 0)
+      CaseAdd(sets, slav == 3 ? "CONT.SLAV.ELEM.FACE.T" : "CONT.SLAV.ELEM.EDGE.T", id,
+              slav == 3 ? 1335 : 1336, 2, n, 1, "Contact Pair Slave Element Entities", 0)
+          .ints = pairs;
+  }
+  for (CaseSet& cs : sets) CaseSetLength(cs);
+  return sets;
+}
+
 }  // namespace
 
 extern "C" {
@@ -810,6 +924,169 @@ void vdm_DataFunSaveMCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag)
   vdm_DataFunBeginModelGroup(df, kMCaseCode);
   for (const auto& it : items)
     CaseSave(df, MCaseGather(static_cast<vis_MCase*>(it.second), it.first), kMCaseCode, groupflag,
+             it.first);
+  vdm_DataFunEndGroup(df);
+}
+
+// ---- Contact pairs ----
+
+void vdm_LibraryDefCPair(vdm_Library* library, vsy_HashTable* table, int id, int numnode)
+{
+  auto* c = CaseLookup<vis_CPair>(table, id);
+  if (c) CaseDeclare(library, CPairGather(c, id, numnode), kCPairCode);
+}
+
+void vdm_ReadCPairDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles)
+{
+  auto* c = CaseLookup<vis_CPair>(table, id);
+  // Every slave node a reader declared.
+  if (c) CaseFill(CPairGather(c, id, 2147483647), kind, ints, doubles);
+}
+
+void vdm_LibraryFindCPair(vdm_Library* library, int maxnum, int* indices, int* num)
+{
+  CaseFind(library, "CONT.T:*", maxnum, indices, num);
+}
+
+int vdm_DataFunLoadCPair(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index,
+                         vis_GridFun* gridfun)
+{
+  static const char* const fn = "vdm_DataFunLoadCPair";
+  const CaseKey key = CaseKeyAt(library, index, "Name");
+  if (!key.ok) return CaseFormat(fn, "");
+  const int id = key.id;
+  enum {
+    kReal,
+    kFlag,
+    kInt,
+    kType,
+    kMastPairs,
+    kMastElem,
+    kMastMask,
+    kASurf,
+    kSlavNode,
+    kSlavArea,
+    kSlavPairs,
+    kSlavElem,
+    kSlavMask,
+    kSlots
+  };
+  CaseReader rd(df, library, fn, kSlots);
+  int got = rd.ByIndex(kReal, index, key.name, 4);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.name);
+  if (rd[kReal].num < 5) return CaseFormat(fn, key.name);
+  struct Need {
+    int slot;
+    const char* root;
+    int64_t count;
+  } const needs[] = {
+      {kFlag, "CONT.FLAG.T", 10}, {kInt, "CONT.INT.T", 5}, {kType, "CONT.TYPE.T", 3}};
+  for (const Need& nd : needs) {
+    const std::string name = CaseName(nd.root, id);
+    got = rd.ByName(nd.slot, name, 1);
+    if (got < 0) return -got;
+    if (got == 0 || rd[nd.slot].num < nd.count) return CaseFormat(fn, name);
+  }
+  const int mast = rd[kType].ints[0], slav = rd[kType].ints[1], ctype = rd[kType].ints[2];
+  // The companions read up front, so that a refused one changes nothing.
+  auto optional = [&](int slot, const std::string& name, int64_t min) -> int {
+    const int r = rd.ByName(slot, name, 1);
+    if (r == 1 && rd[slot].num < min) return -CaseFormat(fn, name);
+    return r;
+  };
+  const bool mface = mast == 3;
+  std::string mpairs = CaseName("CONT.MAST.ELEM.FACE.T", id);
+  int hasmp = optional(kMastPairs, mpairs, 0);
+  if (hasmp == 0) {
+    mpairs = CaseName("CONT.MAST.ELEM.EDGE.T", id);
+    hasmp = optional(kMastPairs, mpairs, 0);
+  }
+  const int hasme = optional(kMastElem, CaseName("CONT.MAST.ELEM.T", id), 0);
+  const std::string mmask = CaseName(mface ? "CONT.MAST.FACE.E" : "CONT.MAST.EDGE.E", id);
+  const int hasmm = hasme == 1 ? optional(kMastMask, mmask, rd[kMastElem].num) : 0;
+  const int hasas = optional(kASurf, CaseName("CONT.MAST.ASURF.T", id), 1);
+  int hassn = 0, hassa = 0, hassp = 0, hasse = 0, hassm = 0;
+  if (slav == 1) {
+    const std::string nn = CaseName("CONT.SLAV.NODE.T", id), an = CaseName("CONT.SLAV.AREA.N", id);
+    hassn = optional(kSlavNode, nn, 0);
+    if (hassn == 1) {
+      if (rd[kSlavNode].num < rd[kSlavNode].ncol) return CaseFormat(fn, nn);
+      hassa = rd.ByName(kSlavArea, an, 4);
+      if (hassa == 1 && rd[kSlavArea].num < rd[kSlavNode].ncol) return CaseFormat(fn, an);
+    }
+    if (hassn < 0 || hassa < 0) return SYS_ERROR_FORMAT;
+    if (hassn == 1 && hassa != 1) return CaseFormat(fn, an);
+  } else if (slav == 2 || slav == 3) {
+    std::string sp = CaseName("CONT.SLAV.ELEM.FACE.T", id);
+    hassp = optional(kSlavPairs, sp, 0);
+    if (hassp == 0) hassp = optional(kSlavPairs, CaseName("CONT.SLAV.ELEM.EDGE.T", id), 0);
+    hasse = optional(kSlavElem, CaseName("CONT.SLAV.ELEM.T", id), 0);
+    hassm = hasse == 1 ? optional(kSlavMask,
+                                  CaseName(slav == 3 ? "CONT.SLAV.FACE.E" : "CONT.SLAV.EDGE.E", id),
+                                  rd[kSlavElem].num)
+                       : 0;
+  }
+  for (int r : {hasmp, hasme, hasmm, hasas, hassp, hasse, hassm})
+    if (r < 0) return -r;
+  for (int slot : {kMastPairs, kSlavPairs})
+    if (rd[slot].num > 0 && rd[slot].num % 2 != 0) return CaseFormat(fn, key.name);
+
+  vis_CPair* c = vis_CPairBegin();
+  if (!c) return SYS_ERROR_MEMORY;
+  vis_CPairDef(c, mast, slav);
+  vis_CPairSetType(c, ctype);
+  if (gridfun) vis_CPairSetObject(c, 2070, gridfun);
+  if (!key.link.empty()) vis_CPairSetName(c, key.link.c_str());
+  for (int k = 0; k < 5; ++k) {
+    if (rd[kFlag].ints[kCPairDoubles[k]] == 1)
+      vis_CPairSetValued(c, kCPairDoubles[k], rd[kReal].doubles[k]);
+    if (rd[kFlag].ints[kCPairInts[k]] == 1) vis_CPairSetValuei(c, kCPairInts[k], rd[kInt].ints[k]);
+  }
+  const int nmax = mface ? 6 : 12;
+  if (hasmm == 1)
+    for (int64_t e = 0; e < rd[kMastElem].num; ++e)
+      for (int no = 1; no <= nmax; ++no)
+        if (unsigned(rd[kMastMask].ints[e]) & (1u << (no - 1)))
+          vis_CPairSetMaster(c, rd[kMastElem].ints[e], no);
+  if (hasmp == 1)
+    for (int64_t k = 0; k + 1 < rd[kMastPairs].num; k += 2)
+      vis_CPairSetMaster(c, rd[kMastPairs].ints[k], rd[kMastPairs].ints[k + 1]);
+  if (hasas == 1) vis_CPairSetASurfId(c, rd[kASurf].ints[0]);
+  if (hassn == 1)
+    for (int64_t k = 0; k < rd[kSlavNode].ncol; ++k)
+      vis_CPairSetSlaveNodedv(c, rd[kSlavNode].ints[k], rd[kSlavArea].doubles[k]);
+  if (hassp == 1)
+    for (int64_t k = 0; k + 1 < rd[kSlavPairs].num; k += 2)
+      vis_CPairSetSlaveElem(c, rd[kSlavPairs].ints[k], rd[kSlavPairs].ints[k + 1]);
+  if (hassm == 1)
+    for (int64_t e = 0; e < rd[kSlavElem].num; ++e)
+      for (int no = 1; no <= (slav == 3 ? 6 : 12); ++no)
+        if (unsigned(rd[kSlavMask].ints[e]) & (1u << (no - 1)))
+          vis_CPairSetSlaveElem(c, rd[kSlavElem].ints[e], no);
+  // Kinds, elements or numbers the pair refused have been reported by it.
+  if (vis_CPairError(c)) {
+    vis_CPairEnd(c);
+    return CaseFormat(fn, key.name);
+  }
+  vsy_HashTableInsert(table, id, c);
+  return 0;
+}
+
+void vdm_DataFunSaveCPair(vdm_DataFun* df, vsy_HashTable* table, int numnode, int reserved)
+{
+  (void)reserved;
+  std::vector<std::pair<int, void*>> items;
+  if (table) {
+    int key = 0;
+    void* data = nullptr;
+    vsy_HashTableInitIterOrder(table);
+    for (vsy_HashTableNextIter(table, &key, &data); data; vsy_HashTableNextIter(table, &key, &data))
+      items.emplace_back(key, data);
+  }
+  if (items.empty()) return;
+  vdm_DataFunBeginModelGroup(df, kCPairCode);
+  for (const auto& it : items)
+    CaseSave(df, CPairGather(static_cast<vis_CPair*>(it.second), it.first, numnode), kCPairCode, 0,
              it.first);
   vdm_DataFunEndGroup(df);
 }

@@ -31,6 +31,7 @@ extern "C" {
 typedef struct vdm_DataFun vdm_DataFun;
 typedef struct vdm_Library vdm_Library;
 typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vis_GridFun vis_GridFun;
 
 /* "Case %d" opened (BeginGroup) or closed when groupflag is set. */
 void vdm_DataFunBeginCaseGroup(vdm_DataFun* df, int groupflag, int id);
@@ -53,6 +54,18 @@ void vdm_ReadMCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, dou
 void vdm_LibraryFindMCase(vdm_Library* library, int maxnum, int* indices, int* num);
 int vdm_DataFunLoadMCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index);
 void vdm_DataFunSaveMCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag);
+
+/* Contact pairs: "CONT.T", "CONT.FLAG.T", "CONT.INT.T", "CONT.TYPE.T" and
+ * the master and slave tables of each pair; saved in ascending id order
+ * without case groups; slave nodes above numnode are not saved. The load
+ * attaches gridfun (when not NULL) before it stores the master and slave
+ * faces and edges, and reads the older element-and-mask layout too. */
+void vdm_LibraryDefCPair(vdm_Library* library, vsy_HashTable* table, int id, int numnode);
+void vdm_ReadCPairDataset(vsy_HashTable* table, int id, int kind, int* ints, double* doubles);
+void vdm_LibraryFindCPair(vdm_Library* library, int maxnum, int* indices, int* num);
+int vdm_DataFunLoadCPair(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index,
+                         vis_GridFun* gridfun);
+void vdm_DataFunSaveCPair(vdm_DataFun* df, vsy_HashTable* table, int numnode, int reserved);
 
 #ifdef __cplusplus
 }

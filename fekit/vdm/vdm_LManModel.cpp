@@ -17,6 +17,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_ASurf.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -198,10 +199,9 @@ bool LoadTableKind(vdm_LMan* p, vis_Model* model, int code, void (*find)(vdm_Lib
 }
 
 // A case kind: every key dataset found loaded into one table.
-template <typename End>
+template <typename Load, typename End>
 bool LoadCaseKind(vdm_LMan* p, vis_Model* model, int code, vdm_Library* lib, int total,
-                  void (*find)(vdm_Library*, int, int*, int*),
-                  int (*load)(vdm_DataFun*, vdm_Library*, vsy_HashTable*, int), End end)
+                  void (*find)(vdm_Library*, int, int*, int*), Load load, End end)
 {
   std::vector<int> idx(size_t(total > 0 ? total : 1));
   int num = 0;
@@ -324,7 +324,15 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
                       endMC))
       return;
   }
-  LoadCaseKind(p, model, 2340, lib, total, vdm_LibraryFindICase, vdm_DataFunLoadICase, endI);
+  if (!LoadCaseKind(p, model, 2340, lib, total, vdm_LibraryFindICase, vdm_DataFunLoadICase, endI))
+    return;
+  auto endC = [](void* o) { vis_CPairEnd(static_cast<vis_CPair*>(o)); };
+  LoadCaseKind(
+      p, model, 2600, lib, total, vdm_LibraryFindCPair,
+      [&](vdm_DataFun* d, vdm_Library* l, vsy_HashTable* t, int i) {
+        return vdm_DataFunLoadCPair(d, l, t, i, gridfun);
+      },
+      endC);
 }
 
 void vdm_LManSaveModel(vdm_LMan* p, vis_Model* model)

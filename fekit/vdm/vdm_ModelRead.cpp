@@ -45,6 +45,7 @@ enum ReadFamily {
   kReadRCase,
   kReadICase,
   kReadMCase,
+  kReadCPair,
 };
 
 struct KindRange {
@@ -63,7 +64,8 @@ constexpr KindRange kKindRanges[] = {
     {1024, 1024, kReadEntSets},  {1130, 1133, kReadMProp}, {1135, 1136, kReadMProp},
     {1150, 1156, kReadEProp},    {1160, 1165, kReadSProp}, {1180, 1183, kReadTCurve},
     {6000, 6012, kReadASurf},    {1110, 1121, kReadRCase}, {1190, 1195, kReadICase},
-    {1170, 1176, kReadMCase},
+    {1170, 1176, kReadMCase},    {1300, 1302, kReadCPair}, {1310, 1310, kReadCPair},
+    {1320, 1325, kReadCPair},    {1330, 1336, kReadCPair},
 };
 
 }  // namespace
@@ -139,6 +141,10 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
       case kReadMCase:
         if (!o->mcase) return;
         vdm_ReadMCaseDataset(o->mcase, id, kind, ints, doubles);
+        break;
+      case kReadCPair:
+        if (!o->cpair) return;
+        vdm_ReadCPairDataset(o->cpair, id, kind, ints, doubles);
         break;
     }
     *handled = 1;

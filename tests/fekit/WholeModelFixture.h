@@ -3,12 +3,13 @@
 // saves: the shared mesh of two hexahedra and two shells, units, a global
 // property, a coordinate system, node, element and face sets, a material,
 // an element and a solution property, an analytic surface, a time curve,
-// a complex restraint case, an initial-condition case and a constraint
-// case. vis_ModelDelete ends all of it.
+// a complex restraint case, an initial-condition case, a constraint case
+// and a contact pair. vis_ModelDelete ends all of it.
 #include <vector>
 
 #include "vis/vis_ASurf.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
@@ -141,6 +142,21 @@ inline vis_Model* WholeModel()
   const double co[2] = {1, -1};
   vis_MCaseSetMPCdv(mc, 1, 2, mn, mt, co, 0.0);
   vis_ModelSetHashTable(m, 2550, OneEntryTable(6, mc));
+
+  // Faces 2 and 6 of element 1 against nodes 9 and 10.
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m, 2070, &gridfun);
+  vis_CPair* cp = vis_CPairBegin();
+  vis_CPairDef(cp, 3, 1);
+  vis_CPairSetObject(cp, 2070, gridfun);
+  vis_CPairSetName(cp, "lid");
+  vis_CPairSetMaster(cp, 1, 6);
+  vis_CPairSetMaster(cp, 1, 2);
+  vis_CPairSetSlaveNodedv(cp, 9, 0.25);
+  vis_CPairSetSlaveNodedv(cp, 10, 0.75);
+  vis_CPairSetValued(cp, 1, 0.01);
+  vis_CPairSetValuei(cp, 7, 1);
+  vis_ModelSetHashTable(m, 2600, OneEntryTable(4, cp));
   return m;
 }
 

@@ -18,6 +18,8 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelRead.h"
+#include "KitModelFixture.h"
+#include "vis/vis_CPair.h"
 #include "vis/vis_ICase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
@@ -279,6 +281,77 @@ TEST(vdm_CaseData, LoadsRefuseTablesThatDoNotHoldTheirEntries)
     EndTable(rt, vis_RCaseEnd);
     EndTable(mt, vis_MCaseEnd);
   }
+}
+
+// An analytic-surface master with node slaves, saved in ascending id order
+// with only its set parameters; a master in the older element-and-mask
+// layout loads the same faces as the pair layout.
+TEST(vdm_CaseData, ContactPairsKeepTheirSidesAndOnlyTheirSetParameters)
+{
+  kittest::KitModel mesh;
+  vsy_HashTable* pairs = vsy_HashTableBegin();
+  vis_CPair* a = vis_CPairBegin();
+  vis_CPairDef(a, 2660, 1);
+  vis_CPairSetASurfId(a, 9);
+  vis_CPairSetSlaveNodedv(a, 3, 0.5);
+  vis_CPairSetSlaveNodedv(a, 40, 1.0);  // above the node count: not saved
+  vis_CPairSetValuei(a, 0, 12);
+  vsy_HashTableInsert(pairs, 7, a);
+  vis_CPair* b = vis_CPairBegin();
+  vis_CPairDef(b, 3, 0);
+  vis_CPairSetObject(b, 2070, mesh.gridfun);
+  vis_CPairSetMaster(b, 2, 1);
+  vis_CPairSetMaster(b, 2, 6);
+  vsy_HashTableInsert(pairs, 2, b);
+  kittest::LManOverLibrary over;
+  vdm_DataFunSaveCPair(over.df, pairs, 18, 4);
+  EXPECT_EQ(
+      DatasetNames(over.lib),
+      (Names{"CONT.T:2", "CONT.FLAG.T:2", "CONT.INT.T:2", "CONT.TYPE.T:2",
+             "CONT.MAST.ELEM.FACE.T:2", "CONT.T:7", "CONT.FLAG.T:7", "CONT.INT.T:7",
+             "CONT.TYPE.T:7", "CONT.MAST.ASURF.T:7", "CONT.SLAV.NODE.T:7", "CONT.SLAV.AREA.N:7"}));
+  vsy_HashTable* back = vsy_HashTableBegin();
+  int total = 0, num = 0, idx[2] = {};
+  vdm_LibraryGetNumDatasets(over.lib->dir, &total);
+  vdm_LibraryFindCPair(over.lib->dir, 2, idx, &num);
+  ASSERT_EQ(num, 2);
+  for (int k = 0; k < num; ++k)
+    EXPECT_EQ(vdm_DataFunLoadCPair(over.df, over.lib->dir, back, idx[k], mesh.gridfun), 0);
+  vis_CPair* la = nullptr;
+  vsy_HashTableLookup(back, 7, reinterpret_cast<void**>(&la));
+  ASSERT_NE(la, nullptr);
+  int n = 0, types[10] = {};
+  vis_CPairValueTypes(la, &n, types);
+  EXPECT_EQ(std::vector<int>(types, types + n), (std::vector<int>{0}));
+  int asid = 0;
+  vis_CPairGetASurfId(la, &asid);
+  EXPECT_EQ(asid, 9);
+  int nument = 0, numents = 0;
+  vis_CPairSlaveNum(la, &nument, &numents);
+  EXPECT_EQ(nument, 1);
+
+  // Element 2 with the mask of faces 1 and 6.
+  kittest::LManOverLibrary legacy;
+  const int idst =
+      kittest::KitLibPut(legacy.df, "CONT.T:5", 128, 1, 4, std::vector<double>(128, 0.0));
+  kittest::KitLibPut(legacy.df, "CONT.FLAG.T:5", 128, 1, 1, std::vector<int>(128, 0));
+  kittest::KitLibPut(legacy.df, "CONT.INT.T:5", 128, 1, 1, std::vector<int>(128, 0));
+  kittest::KitLibPut(legacy.df, "CONT.TYPE.T:5", 3, 1, 1, std::vector<int>{3, 0, 1});
+  kittest::KitLibPut(legacy.df, "CONT.MAST.ELEM.T:5", 1, 1, 1, std::vector<int>{2});
+  kittest::KitLibPut(legacy.df, "CONT.MAST.FACE.E:5", 1, 1, 1, std::vector<int>{1 | 32});
+  EXPECT_EQ(vdm_DataFunLoadCPair(legacy.df, legacy.lib->dir, back, idst, mesh.gridfun), 0);
+  vis_CPair* lb = nullptr;
+  vis_CPair* l2 = nullptr;
+  vsy_HashTableLookup(back, 5, reinterpret_cast<void**>(&lb));
+  vsy_HashTableLookup(back, 2, reinterpret_cast<void**>(&l2));
+  ASSERT_TRUE(lb && l2);
+  int f1 = 0, f2 = 0;
+  vis_CPairMasterFlag(lb, 2, &f1);
+  vis_CPairMasterFlag(l2, 2, &f2);
+  EXPECT_EQ(f1, 1 | 32);
+  EXPECT_EQ(f1, f2);
+  EndTable(back, vis_CPairEnd);
+  EndTable(pairs, vis_CPairEnd);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST(vdm_LManModel, ReaderLibrariesDeclareTheModelThatLoads)
   o.rcase = Table(model, 2330);
   o.icase = Table(model, 2340);
   o.mcase = Table(model, 2550);
+  o.cpair = Table(model, 2600);
   vis_ModelGetList(model, 2280, &o.sprop);
   vdm_LibraryDefConnect(o.connect, dir, 0x10, 0);
   vdm_LibraryDefUnits(o.units, dir);
@@ -119,6 +120,7 @@ TEST(vdm_LManModel, ReaderLibrariesDeclareTheModelThatLoads)
   vdm_LibraryDefRCase(dir, o.rcase, 1, 18);
   vdm_LibraryDefICase(dir, o.icase, 2, 18);
   vdm_LibraryDefMCase(dir, o.mcase, 6);
+  vdm_LibraryDefCPair(dir, o.cpair, 4, 18);
   // The parameters are the library's own; the rest are read from the
   // objects.
   int first = 2;
