@@ -9,7 +9,10 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vis/vis_CPair.h"
+#include "vis/vis_GridFun.h"
 #include "vis/vis_ICase.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_CFormat_p.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,8 @@ struct CaseSet {
   const char* description = "";
   std::vector<int> ints;
   std::vector<double> doubles;
+  // String attributes before the link one: on declaration, on saving.
+  std::vector<std::pair<const char*, const char*>> declattrs, saveattrs;
   const char* link = nullptr;  // "Link.Index" or "Link.Size"
   std::string linkto;
   bool linkdeclared = false, linksaved = false;
@@ -92,7 +98,9 @@ void CaseDeclare(vdm_Library* library, const CaseSets& sets, int code)
   for (const CaseSet& s : sets) {
     vdm_Dataset* ds = vdm_LibraryDefModelDataset(library, s.name.c_str(), s.lrec, s.nrow, s.ncol,
                                                  s.type, s.kind, code, s.description);
-    if (ds && s.link && s.linkdeclared) vdm_DatasetAddAttString(ds, s.link, s.linkto.c_str());
+    if (!ds) continue;
+    for (const auto& a : s.declattrs) vdm_DatasetAddAttString(ds, a.first, a.second);
+    if (s.link && s.linkdeclared) vdm_DatasetAddAttString(ds, s.link, s.linkto.c_str());
   }
 }
 
@@ -119,8 +127,9 @@ void CaseSave(vdm_DataFun* df, const CaseSets& sets, int code, int groupflag, in
     }
     const int idst = vdm_DataFunSaveModelDataset(df, s.name.c_str(), s.lrec, s.nrow, s.ncolsave,
                                                  s.type, code, s.description, s.Values());
-    if (idst >= 0 && s.link && s.linksaved)
-      vdm_DataFunSetAttribute(df, idst, s.link, 0, 3, s.linkto.c_str());
+    if (idst < 0) continue;
+    for (const auto& a : s.saveattrs) vdm_DataFunSetAttribute(df, idst, a.first, 0, 3, a.second);
+    if (s.link && s.linksaved) vdm_DataFunSetAttribute(df, idst, s.link, 0, 3, s.linkto.c_str());
   }
   if (open >= 0) vdm_DataFunEndCaseGroup(df, groupflag);
 }
@@ -609,6 +618,296 @@ CaseSets CPairGather(vis_CPair* c, int id, int numnode)
   return sets;
 }
 
+// ---- Load cases ----
+
+constexpr int kLCaseCode = 2320;
+
+struct LoadKind {
+  int type;
+  const char* name;
+  int n;
+  const char* datatype;
+  int values, index, tids;  // kind codes
+  const char* title;
+};
+
+constexpr LoadKind kNodeLoads[] = {
+    {3, "HEAT", 1, "Scalar", 1141, 1146, 1126, "Load Case Node Heat Flux"},
+    {4, "TEMP", 1, "Scalar", 1140, 1145, 1125, "Load Case Node Temperature"},
+    {5, "CSCA", 1, "Scalar", 1142, 1147, 1127, "Load Case Node Scalar"},
+    {6, "CVEC", 3, "Vector", 1143, 1148, 1128, "Load Case Node Vector"},
+    {7, "CONC", 6, "SixDof", 1144, 1149, 1129, "Load Case Node Force and Moment"},
+};
+constexpr LoadKind kElemLoads[] = {
+    {1, "ACCL", 3, "Vector", 1234, 1235, 1236, "Load Case Element Body Forces"},
+    {2, "HEAT", 1, "Scalar", 1230, 1231, 1232, "Load Case Element Heat Generation"},
+};
+// Edge kinds; the face kinds are 5 above. Tangent forces and moments (3,
+// 4) have no value count and no kind codes: they are not stored.
+constexpr LoadKind kDistLoads[] = {
+    {1, "TRAC", 3, "Vector", 1220, 1221, 1222, "Load Case Element Distributed Traction"},
+    {2, "PRES", 1, "Scalar", 1200, 1201, 1202, "Load Case Element Distributed Pressure"},
+    {5, "HFLX", 1, "Scalar", 1210, 1211, 1212, "Load Case Element Distributed Heat Flux"},
+    {6, "HCNV", 2, "Scalars ", 1240, 1241, 1242, "Load Case Element Distributed Heat Convection"},
+    {7, "DMOM", 3, "Vector", 1250, 1251, 1252, "Load Case Element Distributed Moment"},
+    {8, "DSCA", 1, "Scalar", 1260, 1261, 1262, "Load Case Element Distributed Scalar"},
+    {9, "DVEC", 3, "Vector", 1270, 1271, 1272, "Load Case Element Distributed Vector"},
+    {10, "HRAD", 2, "Scalars ", 1290, 1291, 1292, "Load Case Element Distributed Heat Radiation"},
+};
+
+// Texts that must outlive the gathered datasets that point at them.
+struct LoadTexts {
+  std::deque<std::string> all;  // growing moves no text
+  const char* Keep(std::string t)
+  {
+    all.push_back(std::move(t));
+    return all.back().c_str();
+  }
+};
+
+std::string LoadName(const char* fmt, const char* a, const char* b, const char* c, int id)
+{
+  char name[128];
+  if (c)
+    vsy_CFormatString(name, sizeof name, fmt, a, b, c, id);
+  else if (b)
+    vsy_CFormatString(name, sizeof name, fmt, a, b, id);
+  else
+    vsy_CFormatString(name, sizeof name, fmt, a, id);
+  return name;
+}
+
+// Element heat generation keeps its time-curve ids apart from those of the
+// node heat flux of the same case.
+std::string ElemTIdName(const LoadKind& k, int id)
+{
+  return k.type == 2 ? LoadName("LOAD.%s.ELEM.TID.T:%-d", k.name, nullptr, nullptr, id)
+                     : LoadName("LOAD.%s.TID.T:%-d", k.name, nullptr, nullptr, id);
+}
+
+int LoadNodesOf(vis_GridFun* gf, int e)
+{
+  int n = 0;
+  if (gf) vis_GridFunElemNodeSize(gf, e, &n);
+  return n;
+}
+
+int LoadEntNodesOf(vis_GridFun* gf, int enttype, int e, int no)
+{
+  int shape = 0, maxi = 0, maxj = 0, n = 0;
+  if (!gf) return 0;
+  vis_GridFunElemTopo(gf, enttype, e, no, &shape, &maxi, &maxj);
+  vis_ShapeNumNode(shape, maxi, enttype == 2 ? 0 : maxj, 0, &n);
+  return n;
+}
+
+void LoadSetAttrs(CaseSet& s, LoadTexts& texts, const char* datatype, const char* structure,
+                  bool structsaved, bool structfirst)
+{
+  if (structure && structfirst) s.declattrs.emplace_back("Structure", structure);
+  s.declattrs.emplace_back("DataType", datatype);
+  if (structure && !structfirst) s.declattrs.emplace_back("Structure", structure);
+  if (structure && structsaved) s.saveattrs.emplace_back("Structure", structure);
+  s.saveattrs.emplace_back("DataType", datatype);
+  (void)texts;
+}
+
+CaseSets LCaseGather(vis_LCase* c, int id, int numnode, int numelem, LoadTexts& texts)
+{
+  CaseSets sets;
+  char name[81] = "";
+  vis_LCaseGetName(c, name);
+  if (name[0])
+    CaseAdd(sets, "LOAD.NAME.T", id, 1124, 20, 1, 3, "Load Case Name", 1).ints =
+        CaseNameWords(name);
+  int cplx = 0;
+  vis_LCaseCplxFlag(c, &cplx);
+  const int f = cplx ? 2 : 1;
+  if (cplx) vis_LCaseSetCplx(c, 5);
+  void* obj = nullptr;
+  vis_LCaseGetObject(c, 2070, &obj);
+  auto* gf = static_cast<vis_GridFun*>(obj);
+  const int vtype = cplx ? 7 : 4;
+
+  for (const LoadKind& k : kNodeLoads) {
+    int max = 0;
+    vis_LCaseConcMax(c, k.type, &max);
+    std::vector<int> index, tids;
+    std::vector<double> values;
+    for (int node = 1; node <= max; ++node) {
+      int flag = 0;
+      vis_LCaseConcFlag(c, node, k.type, &flag);
+      if (!flag) continue;
+      index.push_back(node);
+      const size_t at = values.size();
+      values.resize(at + size_t(f * k.n), 0.0);
+      tids.resize(values.size(), 0);
+      if (k.type == 7) {
+        vis_LCaseConcdv(c, node, 1, values.data() + at);
+        vis_LCaseConcdv(c, node, 2, values.data() + at + 3 * f);
+        vis_LCaseConcTId(c, node, 1, tids.data() + at);
+        vis_LCaseConcTId(c, node, 2, tids.data() + at + 3 * f);
+      } else {
+        vis_LCaseConcdv(c, node, k.type, values.data() + at);
+        vis_LCaseConcTId(c, node, k.type, tids.data() + at);
+      }
+    }
+    const int n = int(index.size());
+    if (n == 0) continue;
+    int ntid = 0;
+    if (k.type == 7) {
+      int a = 0, b = 0;
+      vis_LCaseConcNumTId(c, 1, &a);
+      vis_LCaseConcNumTId(c, 2, &b);
+      ntid = a + b;
+    } else {
+      vis_LCaseConcNumTId(c, k.type, &ntid);
+    }
+    const bool indexed = n != numnode;
+    const std::string iname = LoadName("LOAD.%s.INDX.T", k.name, nullptr, nullptr, 0);
+    const std::string link = LoadName("LOAD.%s.INDX.T:%-d", k.name, nullptr, nullptr, id);
+    if (indexed)
+      CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".INDX.T"), id, k.index, 1, n, 1,
+              texts.Keep(std::string(k.title) + " Indices"), 1)
+          .ints = index;
+    CaseSet& vs = CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".N"), id, k.values, k.n,
+                          n, vtype, k.title, 1);
+    vs.doubles = values;
+    LoadSetAttrs(vs, texts, k.datatype, nullptr, false, false);
+    if (indexed) {
+      vs.link = "Link.Index";
+      vs.linkto = link;
+      vs.linkdeclared = vs.linksaved = true;
+    }
+    if (ntid > 0) {
+      CaseSet& ts = CaseAdd(sets, texts.Keep("LOAD." + std::string(k.name) + ".TID.T"), id, k.tids,
+                            f * k.n, n, 1, texts.Keep(std::string(k.title) + " Table Id"), 1);
+      ts.ints = tids;
+      if (indexed) {
+        ts.link = "Link.Index";
+        ts.linkto = link;
+        ts.linkdeclared = true;
+      }
+    }
+    (void)iname;
+  }
+
+  int accel = 0;
+  vis_LCaseAccelFlag(c, &accel);
+  if (accel) {
+    std::vector<double> a(12, 0.0);
+    // Accelerations are real: read in mode 1.
+    vis_LCaseSetCplx(c, 1);
+    vis_LCaseAcceldv(c, a.data(), a.data() + 3, a.data() + 6, a.data() + 9);
+    if (cplx) vis_LCaseSetCplx(c, 5);
+    CaseAdd(sets, "LOAD.ACCL.T", id, 1123, 1, 12, 4, "Load Case Accelerations", 2).doubles = a;
+  }
+
+  for (const LoadKind& k : kDistLoads)
+    for (int enttype : {2, 3}) {
+      const bool face = enttype == 3;
+      int max = 0;
+      vis_LCaseDistMax(c, enttype, k.type, &max);
+      std::vector<int> index, tids;
+      std::vector<double> values;
+      for (int e = 1; e <= max; ++e) {
+        int flags = 0;
+        vis_LCaseDistFlag(c, enttype, e, k.type, &flags);
+        for (int no = 1; flags && no <= (face ? 6 : 12); ++no) {
+          if (!(unsigned(flags) & (1u << (no - 1)))) continue;
+          const int nn = LoadEntNodesOf(gf, enttype, e, no);
+          index.push_back(e);
+          index.push_back(no);
+          const size_t at = values.size();
+          values.resize(at + size_t(f) * size_t(k.n) * size_t(nn), 0.0);
+          if (nn > 0) vis_LCaseDistdv(c, enttype, e, no, k.type, 0, values.data() + at);
+          const size_t t = tids.size();
+          tids.resize(t + size_t(f), 0);
+          vis_LCaseDistTId(c, enttype, e, no, k.type, tids.data() + t);
+        }
+      }
+      const int n = int(index.size() / 2);
+      if (n == 0) continue;
+      int ntid = 0;
+      vis_LCaseDistNumTId(c, k.type, &ntid);
+      const std::string ent = face ? "FACE" : "EDGE";
+      const std::string root = "LOAD." + std::string(k.name) + "." + ent;
+      const std::string link = CaseName((root + ".INDX.T").c_str(), id);
+      CaseAdd(sets, texts.Keep(root + ".INDX.T"), id, k.index + (face ? 5 : 0), 2, n, 1,
+              texts.Keep(std::string(k.title) + " Indices"), 3)
+          .ints = index;
+      CaseSet& vs = CaseAdd(sets, texts.Keep(root + (face ? ".EFN" : ".EEN")), id,
+                            k.values + (face ? 5 : 0), k.n, n, vtype, k.title, 3);
+      vs.doubles = values;
+      LoadSetAttrs(vs, texts, k.datatype, face ? "ElementFaceNode" : "ElementEdgeNode", false,
+                   false);
+      vs.link = "Link.Index";
+      vs.linkto = link;
+      vs.linkdeclared = vs.linksaved = true;
+      if (ntid > 0) {
+        CaseSet& ts = CaseAdd(sets, texts.Keep(root + ".TID.T"), id, k.tids + (face ? 5 : 0), f, n,
+                              1, texts.Keep(std::string(k.title) + " Table Id"), 3);
+        ts.ints = tids;
+        ts.link = "Link.Index";
+        ts.linkto = link;
+        ts.linkdeclared = true;
+      }
+    }
+
+  for (const LoadKind& k : kElemLoads) {
+    int max = 0;
+    vis_LCaseElemMax(c, k.type, &max);
+    std::vector<int> index, tids;
+    std::vector<double> values;
+    for (int e = 1; e <= max; ++e) {
+      int flag = 0;
+      vis_LCaseElemFlag(c, e, k.type, &flag);
+      if (!flag) continue;
+      const int nn = LoadNodesOf(gf, e);
+      index.push_back(e);
+      const size_t at = values.size();
+      values.resize(at + size_t(f) * size_t(k.n) * size_t(nn), 0.0);
+      if (nn > 0) vis_LCaseElemdv(c, e, k.type, values.data() + at);
+      const size_t t = tids.size();
+      tids.resize(t + size_t(f), 0);
+      vis_LCaseElemTId(c, e, k.type, tids.data() + t);
+    }
+    const int n = int(index.size());
+    if (n == 0) continue;
+    int ntid = 0;
+    vis_LCaseElemNumTId(c, k.type, &ntid);
+    const bool indexed = n != numelem;
+    const std::string root = "LOAD." + std::string(k.name) + ".ELEM";
+    const std::string link = CaseName((root + ".INDX.T").c_str(), id);
+    if (indexed)
+      CaseAdd(sets, texts.Keep(root + ".INDX.T"), id, k.index, 1, n, 1,
+              texts.Keep(std::string(k.title) + " Indices"), 4)
+          .ints = index;
+    CaseSet& vs = CaseAdd(sets, texts.Keep(root + ".EL"), id, k.values, k.n, n, vtype, k.title, 4);
+    vs.doubles = values;
+    LoadSetAttrs(vs, texts, k.datatype, "ElementNode", true, true);
+    if (indexed) {
+      vs.link = "Link.Index";
+      vs.linkto = link;
+      vs.linkdeclared = vs.linksaved = true;
+    }
+    if (ntid > 0) {
+      const std::string tname = ElemTIdName(k, id);
+      CaseSet& ts = CaseAdd(sets, texts.Keep(tname.substr(0, tname.rfind(':'))), id, k.tids, f, n,
+                            1, texts.Keep(std::string(k.title) + " Table Id"), 4);
+      ts.ints = tids;
+      if (indexed) {
+        ts.link = "Link.Index";
+        ts.linkto = link;
+        ts.linkdeclared = true;
+      }
+    }
+  }
+  vis_LCaseSetCplx(c, 1);
+  for (CaseSet& cs : sets) CaseSetLength(cs);
+  return sets;
+}
+
 }  // namespace
 
 extern "C" {
@@ -1088,6 +1387,228 @@ void vdm_DataFunSaveCPair(vdm_DataFun* df, vsy_HashTable* table, int numnode, in
   for (const auto& it : items)
     CaseSave(df, CPairGather(static_cast<vis_CPair*>(it.second), it.first, numnode), kCPairCode, 0,
              it.first);
+  vdm_DataFunEndGroup(df);
+}
+
+// ---- Load cases ----
+
+void vdm_HashTableGetLCase(vsy_HashTable* table, vis_GridFun* gridfun, int id, vis_LCase** lcase)
+{
+  *lcase = CaseLookup<vis_LCase>(table, id);
+  if (*lcase) return;
+  *lcase = vis_LCaseBegin();
+  if (!*lcase) return;
+  if (gridfun) vis_LCaseSetObject(*lcase, 2070, gridfun);
+  vsy_HashTableInsert(table, id, *lcase);
+}
+
+void vdm_LibraryDefLCase(vdm_Library* library, vsy_HashTable* table, int id, int reserved,
+                         int numnode, int numelem)
+{
+  (void)reserved;
+  auto* c = CaseLookup<vis_LCase>(table, id);
+  LoadTexts texts;
+  if (c) CaseDeclare(library, LCaseGather(c, id, numnode, numelem, texts), kLCaseCode);
+}
+
+void vdm_ReadLCaseDataset(vsy_HashTable* table, int id, int ncomp, int kind, int* ints,
+                          double* doubles)
+{
+  (void)ncomp;
+  auto* c = CaseLookup<vis_LCase>(table, id);
+  LoadTexts texts;
+  if (c) CaseFill(LCaseGather(c, id, -1, -1, texts), kind, ints, doubles);
+}
+
+void vdm_LibraryFindLCase(vdm_Library* library, int enttype, int loadtype, int maxnum, int* indices,
+                          int* num)
+{
+  *num = 0;
+  std::string pattern;
+  if (enttype == 1) {
+    for (const LoadKind& k : kNodeLoads)
+      if (k.type == loadtype) pattern = "LOAD." + std::string(k.name) + ".N:*";
+  } else if (enttype == 4) {
+    pattern = "LOAD.ACCL.T:*";
+    for (const LoadKind& k : kElemLoads)
+      if (k.type == loadtype) pattern = "LOAD." + std::string(k.name) + ".ELEM.E*";
+  } else if (enttype == 2 || enttype == 3) {
+    for (const LoadKind& k : kDistLoads)
+      if (k.type == loadtype)
+        pattern = "LOAD." + std::string(k.name) + (enttype == 3 ? ".FACE.E*" : ".EDGE.E*");
+  }
+  if (!pattern.empty()) CaseFind(library, pattern.c_str(), maxnum, indices, num);
+}
+
+int vdm_DataFunLoadLCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index,
+                         vis_GridFun* gridfun, int enttype, int loadtype)
+{
+  static const char* const fn = "vdm_DataFunLoadLCase";
+  const CaseKey key = CaseKeyAt(library, index, "Link.Index");
+  if (!key.ok) return CaseFormat(fn, "");
+  const int id = key.id;
+  enum { kValues, kIndex, kTIds, kName, kSlots };
+  CaseReader rd(df, library, fn, kSlots);
+  const LoadKind* kind = nullptr;
+  const LoadKind* list = enttype == 1 ? kNodeLoads : enttype == 4 ? kElemLoads : kDistLoads;
+  const size_t count = enttype == 1   ? sizeof kNodeLoads / sizeof *kNodeLoads
+                       : enttype == 4 ? sizeof kElemLoads / sizeof *kElemLoads
+                                      : sizeof kDistLoads / sizeof *kDistLoads;
+  for (size_t i = 0; i < count; ++i)
+    if (list[i].type == loadtype) kind = &list[i];
+  const bool accel = enttype == 4 && !kind;
+  int got = rd.ByIndex(kValues, index, key.name, 4, 7);
+  if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.name);
+  const vdm_ModelBuffer& v = rd[kValues];
+  if (accel && v.num < 12) return CaseFormat(fn, key.name);
+  const int f = v.type == 7 ? 2 : 1;
+  const int n = accel ? 0 : v.nrow;
+  if (!accel && (n < 1 || n > 6)) return CaseFormat(fn, key.name);
+  const bool dist = enttype == 2 || enttype == 3;
+  int64_t c = v.ncol;
+  bool indexed = false;
+  if (!accel && !key.link.empty()) {
+    got = rd.ByName(kIndex, key.link, 1);
+    if (got <= 0) return got < 0 ? -got : CaseFormat(fn, key.link);
+    c = rd[kIndex].ncol;
+    indexed = true;
+    if (c < 0 || rd[kIndex].num < c * (dist ? 2 : 1)) return CaseFormat(fn, key.link);
+  }
+  // Faces and edges are only addressed through their index table.
+  if (dist && !indexed) return 0;
+  int hastid = 0;
+  if (!accel) {
+    std::vector<std::string> names;
+    if (enttype == 1) {
+      names.push_back(LoadName("LOAD.%s.TID.T:%-d", kind->name, nullptr, nullptr, id));
+    } else if (enttype == 4) {
+      names.push_back(ElemTIdName(*kind, id));
+      // Older libraries kept element heat ids under the node heat name.
+      if (kind->type == 2)
+        names.push_back(LoadName("LOAD.%s.TID.T:%-d", kind->name, nullptr, nullptr, id));
+    } else {
+      names.push_back(LoadName("LOAD.%s.%s.TID.T:%-d", kind->name, enttype == 3 ? "FACE" : "EDGE",
+                               nullptr, id));
+    }
+    for (const std::string& tn : names) {
+      hastid = rd.ByName(kTIds, tn, 1);
+      if (hastid < 0) return -hastid;
+      if (hastid == 1) break;
+    }
+  }
+  // The walk checked before anything is stored: entities inside the mesh,
+  // values and ids inside their tables.
+  int numelem = 0;
+  if (gridfun) vis_GridFunNumber(gridfun, 4, &numelem);
+  const int64_t perent = int64_t(f) * n;  // doubles per node of an entity
+  std::vector<int> sizes;                 // nodes per listed entity
+  if (!accel) {
+    int64_t at = 0, tat = 0;
+    for (int64_t k = 0; k < c; ++k) {
+      int nodes = 1;
+      if (enttype == 4 || dist) {
+        const int e = indexed ? rd[kIndex].ints[dist ? 2 * k : k] : int(k + 1);
+        if (!gridfun || e < 1 || e > numelem) return CaseFormat(fn, indexed ? key.link : key.name);
+        if (dist) {
+          const int no = rd[kIndex].ints[2 * k + 1];
+          int nent = 0;
+          vis_GridFunElemNum(gridfun, enttype, e, &nent);
+          if (no < 1 || no > nent || no > 32) return CaseFormat(fn, key.link);
+          nodes = LoadEntNodesOf(gridfun, enttype, e, no);
+        } else {
+          nodes = LoadNodesOf(gridfun, e);
+        }
+      } else {
+        const int node = indexed ? rd[kIndex].ints[k] : int(k + 1);
+        if (node < 1) return CaseFormat(fn, key.link);
+      }
+      sizes.push_back(nodes);
+      at += perent * nodes;
+      tat += enttype == 1 ? perent : f;
+      if (at > v.num * f) return CaseFormat(fn, key.name);
+      if (hastid == 1 && tat > rd[kTIds].num) hastid = 0;  // ids of another layout
+    }
+  }
+  const std::string namename = CaseName("LOAD.NAME.T", id);
+  const int hasname = rd.ByName(kName, namename, 3, 1);
+  if (hasname < 0) return -hasname;
+  if (hasname == 1 && rd[kName].num < 20) return CaseFormat(fn, namename);
+
+  vis_LCase* lc = CaseLookup<vis_LCase>(table, id);
+  const bool fresh = lc == nullptr;
+  if (fresh) {
+    if (!(lc = vis_LCaseBegin())) return SYS_ERROR_MEMORY;
+    if (gridfun) vis_LCaseSetObject(lc, 2070, gridfun);
+    vis_LCaseSetId(lc, id);
+    if (hasname == 1) {
+      char name[81] = "";
+      std::memcpy(name, rd[kName].ints, 80);
+      vis_LCaseSetName(lc, name);
+    }
+  }
+  if (f == 2) vis_LCaseSetCplx(lc, 5);
+  if (accel) {
+    const double* a = v.doubles;
+    vis_LCaseSetAcceldv(lc, a, a + 3, a + 6, a + 9);
+  } else {
+    int64_t at = 0, tat = 0;
+    for (int64_t k = 0; k < c; ++k) {
+      const double* vals = v.doubles + at;
+      const int* ids = hastid == 1 ? rd[kTIds].ints + tat : nullptr;
+      if (enttype == 1) {
+        const int node = indexed ? rd[kIndex].ints[k] : int(k + 1);
+        if (kind->type == 7) {
+          for (int part = 0; part < 2; ++part) {
+            bool any = false;
+            for (int q = 0; q < 3 * f; ++q) any = any || vals[part * 3 * f + q] != 0.0;
+            if (!any) continue;
+            vis_LCaseSetConcdv(lc, node, part + 1, vals + part * 3 * f);
+            if (ids) vis_LCaseSetConcTId(lc, node, part + 1, ids + part * 3 * f);
+          }
+        } else {
+          vis_LCaseSetConcdv(lc, node, kind->type, vals);
+          if (ids) vis_LCaseSetConcTId(lc, node, kind->type, ids);
+        }
+        tat += perent;
+      } else if (dist) {
+        const int e = rd[kIndex].ints[2 * k], no = rd[kIndex].ints[2 * k + 1];
+        vis_LCaseSetDistdv(lc, enttype, e, no, kind->type, vals);
+        if (ids) vis_LCaseSetDistTId(lc, enttype, e, no, kind->type, ids);
+        tat += f;
+      } else {
+        const int e = indexed ? rd[kIndex].ints[k] : int(k + 1);
+        vis_LCaseSetElemdv(lc, e, kind->type, vals);
+        if (ids) vis_LCaseSetElemTId(lc, e, kind->type, ids);
+        tat += f;
+      }
+      at += perent * sizes[size_t(k)];
+    }
+  }
+  vis_LCaseSetCplx(lc, 1);
+  if (fresh) vsy_HashTableInsert(table, id, lc);
+  return 0;
+}
+
+void vdm_DataFunSaveLCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode,
+                          int numelem)
+{
+  const auto items = CaseItems(table);
+  if (items.empty()) return;
+  vdm_DataFunBeginModelGroup(df, kLCaseCode);
+  std::vector<LoadTexts> texts(items.size());
+  std::vector<CaseSets> gathered;
+  for (size_t i = 0; i < items.size(); ++i)
+    gathered.push_back(LCaseGather(static_cast<vis_LCase*>(items[i].second), items[i].first,
+                                   numnode, numelem, texts[i]));
+  // Names and node loads, accelerations, face and edge loads, element loads:
+  // one pass over the cases each.
+  for (int pass = 1; pass <= 4; ++pass)
+    for (size_t i = 0; i < items.size(); ++i) {
+      CaseSets part;
+      for (const CaseSet& cs : gathered[i])
+        if (cs.group == pass) part.push_back(cs);
+      CaseSave(df, part, kLCaseCode, groupflag, items[i].first);
+    }
   vdm_DataFunEndGroup(df);
 }
 

@@ -32,6 +32,7 @@ typedef struct vdm_DataFun vdm_DataFun;
 typedef struct vdm_Library vdm_Library;
 typedef struct vsy_HashTable vsy_HashTable;
 typedef struct vis_GridFun vis_GridFun;
+typedef struct vis_LCase vis_LCase;
 
 /* "Case %d" opened (BeginGroup) or closed when groupflag is set. */
 void vdm_DataFunBeginCaseGroup(vdm_DataFun* df, int groupflag, int id);
@@ -54,6 +55,27 @@ void vdm_ReadMCaseDataset(vsy_HashTable* table, int id, int kind, int* ints, dou
 void vdm_LibraryFindMCase(vdm_Library* library, int maxnum, int* indices, int* num);
 int vdm_DataFunLoadMCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index);
 void vdm_DataFunSaveMCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag);
+
+/* Load cases: node, element, face and edge loads and accelerations by load
+ * type, each with its index and time-curve tables; element heat generation
+ * keeps its ids in "LOAD.HEAT.ELEM.TID.T", which loads read first and fall
+ * back from to the node heat name of older libraries. Tangent face and
+ * edge loads (types 3, 4) are neither declared nor saved. Find reads the
+ * value tables of one (entity type, load type) pair (4 and any other type:
+ * the accelerations; an unknown pair finds nothing). Loads address faces
+ * and edges only through an index table; every element, face or edge must
+ * be inside gridfun's mesh. */
+void vdm_HashTableGetLCase(vsy_HashTable* table, vis_GridFun* gridfun, int id, vis_LCase** lcase);
+void vdm_LibraryDefLCase(vdm_Library* library, vsy_HashTable* table, int id, int reserved,
+                         int numnode, int numelem);
+void vdm_ReadLCaseDataset(vsy_HashTable* table, int id, int ncomp, int kind, int* ints,
+                          double* doubles);
+void vdm_LibraryFindLCase(vdm_Library* library, int enttype, int loadtype, int maxnum, int* indices,
+                          int* num);
+int vdm_DataFunLoadLCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* table, int index,
+                         vis_GridFun* gridfun, int enttype, int loadtype);
+void vdm_DataFunSaveLCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode,
+                          int numelem);
 
 /* Contact pairs: "CONT.T", "CONT.FLAG.T", "CONT.INT.T", "CONT.TYPE.T" and
  * the master and slave tables of each pair; saved in ascending id order

@@ -23,6 +23,7 @@
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_ICase.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
@@ -326,6 +327,31 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
   }
   if (!LoadCaseKind(p, model, 2340, lib, total, vdm_LibraryFindICase, vdm_DataFunLoadICase, endI))
     return;
+  if (p->loadlcase) {
+    // One table for every kind of load, made when the first is found.
+    static const int kPairs[][2] = {{1, 3}, {1, 4}, {1, 5}, {1, 6},  {1, 7},  {4, 1},
+                                    {4, 2}, {2, 2}, {3, 2}, {2, 5},  {3, 5},  {2, 6},
+                                    {3, 6}, {2, 7}, {3, 7}, {2, 1},  {3, 1},  {2, 8},
+                                    {3, 8}, {2, 9}, {3, 9}, {2, 10}, {3, 10}, {4, 0}};
+    vsy_HashTable* loads = nullptr;
+    std::vector<int> idx(static_cast<size_t>(total));
+    for (const auto& pair : kPairs) {
+      int num = 0;
+      vdm_LibraryFindLCase(lib, pair[0], pair[1], total, idx.data(), &num);
+      if (num <= 0) continue;
+      if (!loads && !(loads = vsy_HashTableBegin()))
+        return (void)ModelKindLoaded(p, SYS_ERROR_MEMORY);
+      for (int k = 0; k < num; ++k) {
+        const int code =
+            vdm_DataFunLoadLCase(df, lib, loads, idx[size_t(k)], gridfun, pair[0], pair[1]);
+        if (!ModelKindLoaded(p, code)) {
+          EndTableWith(loads, [](void* o) { vis_LCaseEnd(static_cast<vis_LCase*>(o)); });
+          return;
+        }
+      }
+    }
+    if (loads) vis_ModelSetHashTable(model, 2320, loads);
+  }
   auto endC = [](void* o) { vis_CPairEnd(static_cast<vis_CPair*>(o)); };
   LoadCaseKind(
       p, model, 2600, lib, total, vdm_LibraryFindCPair,

@@ -46,6 +46,7 @@ enum ReadFamily {
   kReadICase,
   kReadMCase,
   kReadCPair,
+  kReadLCase,
 };
 
 struct KindRange {
@@ -65,7 +66,14 @@ constexpr KindRange kKindRanges[] = {
     {1150, 1156, kReadEProp},    {1160, 1165, kReadSProp}, {1180, 1183, kReadTCurve},
     {6000, 6012, kReadASurf},    {1110, 1121, kReadRCase}, {1190, 1195, kReadICase},
     {1170, 1176, kReadMCase},    {1300, 1302, kReadCPair}, {1310, 1310, kReadCPair},
-    {1320, 1325, kReadCPair},    {1330, 1336, kReadCPair},
+    {1320, 1325, kReadCPair},    {1330, 1336, kReadCPair}, {1123, 1129, kReadLCase},
+    {1140, 1149, kReadLCase},    {1200, 1202, kReadLCase}, {1205, 1207, kReadLCase},
+    {1210, 1212, kReadLCase},    {1215, 1217, kReadLCase}, {1220, 1222, kReadLCase},
+    {1225, 1227, kReadLCase},    {1230, 1232, kReadLCase}, {1234, 1236, kReadLCase},
+    {1240, 1242, kReadLCase},    {1245, 1247, kReadLCase}, {1250, 1252, kReadLCase},
+    {1255, 1257, kReadLCase},    {1260, 1262, kReadLCase}, {1265, 1267, kReadLCase},
+    {1270, 1272, kReadLCase},    {1275, 1277, kReadLCase}, {1290, 1292, kReadLCase},
+    {1295, 1297, kReadLCase},
 };
 
 }  // namespace
@@ -141,6 +149,10 @@ void vdm_ReadModelDataset(const vdm_ModelObjects* o, int kind, int id, int dbl, 
       case kReadMCase:
         if (!o->mcase) return;
         vdm_ReadMCaseDataset(o->mcase, id, kind, ints, doubles);
+        break;
+      case kReadLCase:
+        if (!o->lcase) return;
+        vdm_ReadLCaseDataset(o->lcase, id, 6, kind, ints, doubles);
         break;
       case kReadCPair:
         if (!o->cpair) return;

@@ -263,6 +263,8 @@ void vdm_DataFunSaveModel(vis_Model* model, int precision, int groupflag, vdm_Da
   if (vsy_HashTable* t = ModelTable(model, 2330)) vdm_DataFunSaveRCase(df, t, groupflag, numnode);
   if (vsy_HashTable* t = ModelTable(model, 2340)) vdm_DataFunSaveICase(df, t, groupflag, numnode);
   if (vsy_HashTable* t = ModelTable(model, 2550)) vdm_DataFunSaveMCase(df, t, groupflag);
+  if (vsy_HashTable* t = ModelTable(model, 2320))
+    vdm_DataFunSaveLCase(df, t, groupflag, numnode, numelem);
   if (vsy_HashTable* t = ModelTable(model, 2600)) vdm_DataFunSaveCPair(df, t, numnode, numelem);
   vdm_DataFunEndGroup(df);
 }

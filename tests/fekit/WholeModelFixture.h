@@ -3,8 +3,8 @@
 // saves: the shared mesh of two hexahedra and two shells, units, a global
 // property, a coordinate system, node, element and face sets, a material,
 // an element and a solution property, an analytic surface, a time curve,
-// a complex restraint case, an initial-condition case, a constraint case
-// and a contact pair. vis_ModelDelete ends all of it.
+// a complex restraint case, an initial-condition case, a constraint case,
+// a contact pair and a complex load case. vis_ModelDelete ends all of it.
 #include <vector>
 
 #include "vis/vis_ASurf.h"
@@ -14,6 +14,7 @@
 #include "vis/vis_EProp.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_ICase.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_MProp.h"
@@ -157,6 +158,23 @@ inline vis_Model* WholeModel()
   vis_CPairSetValued(cp, 1, 0.01);
   vis_CPairSetValuei(cp, 7, 1);
   vis_ModelSetHashTable(m, 2600, OneEntryTable(4, cp));
+
+  // A complex pressure on face 1 of element 1 with its time-curve ids, a
+  // node force and accelerations.
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, gridfun);
+  vis_LCaseSetId(lc, 8);
+  vis_LCaseSetCplx(lc, 5);
+  const double pr[8] = {1, -1, 2, -2, 3, -3, 4, -4};
+  vis_LCaseSetDistdv(lc, 3, 1, 1, 2, pr);
+  const int ptid[2] = {3, 3};
+  vis_LCaseSetDistTId(lc, 3, 1, 1, 2, ptid);
+  const double force[6] = {0, 0, 1, 0, 0, 0};
+  vis_LCaseSetConcdv(lc, 9, 1, force);
+  vis_LCaseSetCplx(lc, 1);
+  const double g[3] = {0, 0, -1}, zero[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(lc, g, zero, zero, zero);
+  vis_ModelSetHashTable(m, 2320, OneEntryTable(8, lc));
   return m;
 }
 

@@ -21,6 +21,7 @@
 #include "KitModelFixture.h"
 #include "vis/vis_CPair.h"
 #include "vis/vis_ICase.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_MCase.h"
 #include "vis/vis_RCase.h"
 #include "vsy/vsy_HashTable.h"
@@ -352,6 +353,122 @@ TEST(vdm_CaseData, ContactPairsKeepTheirSidesAndOnlyTheirSetParameters)
   EXPECT_EQ(f1, f2);
   EndTable(back, vis_CPairEnd);
   EndTable(pairs, vis_CPairEnd);
+}
+
+// Case 3: a complex case with a node force, a node heat flux and an
+// element heat generation that both carry time-curve ids, pressures on
+// faces 2 and 5 of element 1 and accelerations.
+vis_LCase* MakeLCase(vis_GridFun* gridfun)
+{
+  vis_LCase* c = vis_LCaseBegin();
+  vis_LCaseSetObject(c, 2070, gridfun);
+  vis_LCaseSetId(c, 3);
+  vis_LCaseSetName(c, "wind");
+  vis_LCaseSetCplx(c, 5);
+  const double force[6] = {1, 0.5, 0, 0, -2, 0};
+  vis_LCaseSetConcdv(c, 2, 1, force);
+  const int ftids[6] = {4, 5, 0, 0, 6, 7};
+  vis_LCaseSetConcTId(c, 2, 1, ftids);
+  const double flux[2] = {3, 0};
+  vis_LCaseSetConcdv(c, 4, 3, flux);
+  const int htid[2] = {21, 0};
+  vis_LCaseSetConcTId(c, 4, 3, htid);
+  const double gen[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+  vis_LCaseSetElemdv(c, 3, 2, gen);
+  const int gtid[2] = {22, 23};
+  vis_LCaseSetElemTId(c, 3, 2, gtid);
+  const double p2[8] = {1, 1, 2, 2, 3, 3, 4, 4}, p5[8] = {5, -5, 6, -6, 7, -7, 8, -8};
+  vis_LCaseSetDistdv(c, 3, 1, 2, 2, p2);
+  vis_LCaseSetDistdv(c, 3, 1, 5, 2, p5);
+  const int ptid[2] = {8, 9};
+  vis_LCaseSetDistTId(c, 3, 1, 5, 2, ptid);
+  vis_LCaseSetCplx(c, 1);
+  const double g[3] = {0, 0, -9.81}, zero[3] = {0, 0, 0};
+  vis_LCaseSetAcceldv(c, g, zero, zero, zero);
+  return c;
+}
+
+TEST(vdm_CaseData, LoadCasesKeepEveryLoadWithItsOwnTimeCurveIds)
+{
+  kittest::KitModel mesh;
+  vsy_HashTable* cases = vsy_HashTableBegin();
+  vsy_HashTableInsert(cases, 3, MakeLCase(mesh.gridfun));
+  kittest::LManOverLibrary over;
+  vdm_DataFunSaveLCase(over.df, cases, 1, 18, 4);
+  const Names names = DatasetNames(over.lib);
+  for (const char* n : {"LOAD.NAME.T:3", "LOAD.CONC.INDX.T:3", "LOAD.CONC.N:3", "LOAD.CONC.TID.T:3",
+                        "LOAD.HEAT.N:3", "LOAD.HEAT.TID.T:3", "LOAD.ACCL.T:3",
+                        "LOAD.PRES.FACE.INDX.T:3", "LOAD.PRES.FACE.EFN:3", "LOAD.PRES.FACE.TID.T:3",
+                        "LOAD.HEAT.ELEM.INDX.T:3", "LOAD.HEAT.ELEM.EL:3", "LOAD.HEAT.ELEM.TID.T:3"})
+    EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+  int idx[1] = {-1}, num = 0;
+  vdm_LibrarySearchDataset(over.lib->dir, "LOAD.PRES.FACE.EFN:3", 1, idx, &num);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_LibraryInqDataset(over.lib->dir, idx[0], name, &lrec, &nrow, &ncol, &type);
+  EXPECT_EQ(lrec, 8);  // two quadrilateral faces, one value per node
+  EXPECT_EQ(type, 7);
+
+  auto loadAll = [&](vdm_DataFun* df, vdm_Library* dir, vsy_HashTable* into) {
+    int total = 0;
+    vdm_LibraryGetNumDatasets(dir, &total);
+    std::vector<int> found(size_t(total) + 1);
+    const int pairs[][2] = {{1, 3}, {1, 7}, {4, 2}, {3, 2}, {4, 0}};
+    for (const auto& pr : pairs) {
+      int n = 0;
+      vdm_LibraryFindLCase(dir, pr[0], pr[1], total, found.data(), &n);
+      EXPECT_EQ(n, 1) << pr[0] << " " << pr[1];
+      for (int k = 0; k < n; ++k)
+        EXPECT_EQ(vdm_DataFunLoadLCase(df, dir, into, found[size_t(k)], mesh.gridfun, pr[0], pr[1]),
+                  0);
+    }
+  };
+  vsy_HashTable* back = vsy_HashTableBegin();
+  loadAll(over.df, over.lib->dir, back);
+  EXPECT_EQ(TableText(back, vis_LCasePrint), TableText(cases, vis_LCasePrint));
+
+  kittest::ReaderLibrary reader;
+  vdm_LibraryDefLCase(reader.lib->dir, cases, 3, 6, 18, 4);
+  vdm_ModelObjects objs{};
+  objs.lcase = cases;
+  kittest::FillDeclared(reader.lib, objs);
+  vsy_HashTable* read = vsy_HashTableBegin();
+  loadAll(reader.df, reader.lib->dir, read);
+  EXPECT_EQ(TableText(read, vis_LCasePrint), TableText(cases, vis_LCasePrint));
+  EndTable(read, vis_LCaseEnd);
+  EndTable(back, vis_LCaseEnd);
+  EndTable(cases, vis_LCaseEnd);
+}
+
+// Libraries written before element heat generation had a time-curve table
+// of its own kept the ids under the node heat name; tangent loads are not
+// stored at all.
+TEST(vdm_CaseData, OlderHeatIdsStillLoadAndTangentLoadsAreNotStored)
+{
+  kittest::KitModel mesh;
+  kittest::LManOverLibrary over;
+  const int values =
+      kittest::KitLibPut(over.df, "LOAD.HEAT.ELEM.EL:1", 1, 4, 4, std::vector<double>{1, 2, 3, 4});
+  vdm_DataFunSetAttribute(over.df, values, "Link.Index", 0, 3, "LOAD.HEAT.ELEM.INDX.T:1");
+  kittest::KitLibPut(over.df, "LOAD.HEAT.ELEM.INDX.T:1", 1, 1, 1, std::vector<int>{3});
+  kittest::KitLibPut(over.df, "LOAD.HEAT.TID.T:1", 1, 1, 1, std::vector<int>{44});
+  vsy_HashTable* t = vsy_HashTableBegin();
+  EXPECT_EQ(vdm_DataFunLoadLCase(over.df, over.lib->dir, t, values, mesh.gridfun, 4, 2), 0);
+  vis_LCase* c = nullptr;
+  vsy_HashTableLookup(t, 1, reinterpret_cast<void**>(&c));
+  ASSERT_NE(c, nullptr);
+  int tid[2] = {0, 0};
+  vis_LCaseElemTId(c, 3, 2, tid);
+  EXPECT_EQ(tid[0], 44);
+
+  const double tf[4] = {1, 1, 1, 1};
+  vis_LCaseSetDistdv(c, 3, 1, 1, 3, tf);
+  kittest::LManOverLibrary saved;
+  vdm_DataFunSaveLCase(saved.df, t, 0, 18, 4);
+  for (const std::string& n : DatasetNames(saved.lib))
+    EXPECT_EQ(n.find("TFRC"), std::string::npos) << n;
+  EndTable(t, vis_LCaseEnd);
 }
 
 }  // namespace

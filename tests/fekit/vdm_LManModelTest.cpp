@@ -104,6 +104,7 @@ TEST(vdm_LManModel, ReaderLibrariesDeclareTheModelThatLoads)
   o.icase = Table(model, 2340);
   o.mcase = Table(model, 2550);
   o.cpair = Table(model, 2600);
+  o.lcase = Table(model, 2320);
   vis_ModelGetList(model, 2280, &o.sprop);
   vdm_LibraryDefConnect(o.connect, dir, 0x10, 0);
   vdm_LibraryDefUnits(o.units, dir);
@@ -121,6 +122,7 @@ TEST(vdm_LManModel, ReaderLibrariesDeclareTheModelThatLoads)
   vdm_LibraryDefICase(dir, o.icase, 2, 18);
   vdm_LibraryDefMCase(dir, o.mcase, 6);
   vdm_LibraryDefCPair(dir, o.cpair, 4, 18);
+  vdm_LibraryDefLCase(dir, o.lcase, 8, 6, 18, 4);
   // The parameters are the library's own; the rest are read from the
   // objects.
   int first = 2;
