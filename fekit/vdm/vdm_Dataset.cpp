@@ -1,5 +1,7 @@
 #include "vdm/vdm_Dataset.h"
 
+#include "vdm/vdm_LibraryUtil.h"
+
 #include "vdm/vdm_Classes.h"
 
 #include "vdm/vdm_DatasetName.h"
@@ -289,13 +291,7 @@ void vdm_DatasetGetName(vdm_Dataset* p, char* name)
 
 void vdm_DatasetSplitName(vdm_Dataset* p, char* base, int* id1, int* id2, int* id3)
 {
-  int ids[3];
-  const int n = vdm_names::SplitIds(p->name ? p->name : "", ids);
-  if (p->name) std::memcpy(base, p->name, size_t(n));
-  base[n] = 0;
-  *id1 = ids[0];
-  *id2 = ids[1];
-  *id3 = ids[2];
+  vdm_NameSplitIds(p->name ? p->name : "", base, id1, id2, id3);
 }
 
 void vdm_DatasetGetNameIds(vdm_Dataset* p, int* id1, int* id2, int* id3)

@@ -448,12 +448,22 @@ void vdm_ReadConnectDataset(vis_Connect* c, int kind, int dbl, int* ints, float*
     case 1004:
       vis_ConnectAllElemNode(c, ints);
       return;
-    case 1008:
-      for (int e = 1; e <= ne; ++e) {
-        vis_ConnectElemAssoc(c, 31, 1, &e, &ints[2 * (e - 1)]);
-        vis_ConnectElemAssoc(c, 32, 1, &e, &ints[2 * (e - 1) + 1]);
+    case 1008: {
+      // Type 31 lands in the second half and is interleaved with type 32
+      // front to back: each pair is written after its source was read.
+      int stored = 0;
+      vis_ConnectNumber(c, SYS_ELEM, &stored);
+      if (stored > ne) stored = ne;
+      std::vector<int> second(size_t(stored > 0 ? stored : 0));
+      vis_ConnectElemAssocArray(c, 31, ints + ne);
+      vis_ConnectElemAssocArray(c, 32, second.data());
+      for (int e = 0; e < stored; ++e) {
+        const int first = ints[ne + e];
+        ints[2 * e] = first;
+        ints[2 * e + 1] = second[size_t(e)];
       }
       return;
+    }
     case 1012:
       std::memset(ints, 0, 200 * sizeof(int));
       ints[0] = nn;

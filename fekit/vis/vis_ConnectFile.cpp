@@ -31,14 +31,15 @@ class MeshOut {
   {
     Room(16);
     m_n = size_t(std::to_chars(m_buf + m_n, m_buf + kSize, v).ptr - m_buf);
-    m_buf[m_n++] = sep;
+    // Room() left space for the number and its separator.
+    if (m_n < kSize) m_buf[m_n++] = sep;
   }
   void Exp(double v, char sep)
   {
     Room(40);
     m_n = size_t(
         std::to_chars(m_buf + m_n, m_buf + kSize, v, std::chars_format::scientific, 6).ptr - m_buf);
-    m_buf[m_n++] = sep;
+    if (m_n < kSize) m_buf[m_n++] = sep;
   }
   template <typename T>
   void Bin(T v)

@@ -12,6 +12,9 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_GridFun.h"
+#include "vsy/vsy_HashTable.h"
 
 #include <cstdint>
 #include <cstring>
@@ -336,7 +339,15 @@ TEST_F(MeshDatasets, ContinuationsReplaceOrAddAndStopAtAGap)
   kittest::KitLibPut<int>(df, "MID.E:1", 1, 4, 1, {0, 9, 0, 0});
   kittest::KitLibPut<int>(df, "MID.E:2", 1, 4, 1, {0, 0, 11, 0});
   kittest::KitLibPut<int>(df, "PID.E:2", 1, 4, 1, {12, 12, 12, 12});
+  // Face values: the base dataset sets, its continuation adds.
+  kittest::KitLibPut<int>(df, "MID.ELEM.FACE.T", 3, 2, 1, {1, 3, 44, 1, 4, 46});
+  kittest::KitLibPut<int>(df, "MID.ELEM.FACE.T:1", 3, 1, 1, {1, 3, 45});
   ASSERT_EQ(Load(), 0);
+  int nface = 0, faces[4] = {};
+  vis_ConnectAllElemEntAssoc(loaded, VIS_MATLID, SYS_FACE, 1, 3, &nface, faces);
+  EXPECT_EQ(std::vector<int>(faces, faces + nface), (std::vector<int>{44, 45}));
+  vis_ConnectAllElemEntAssoc(loaded, VIS_MATLID, SYS_FACE, 1, 4, &nface, faces);
+  EXPECT_EQ(std::vector<int>(faces, faces + nface), (std::vector<int>{46}));
   const int n3 = 3;
   int nid = 0;
   vis_ConnectNodeAssoc(loaded, VIS_USERID, 1, &n3, &nid);
@@ -437,6 +448,87 @@ TEST_F(MeshDatasets, RefusesEntityNumbersOutsideTheMesh)
     lib->values[size_t(idx)] = saved;
   }
   EXPECT_EQ(Load(), 0);
+}
+
+TEST_F(MeshDatasets, PackedTopologyServesWhenNoOrdersAreStored)
+{
+  // The values a library without shape and order datasets holds: packed
+  // topology words, node lists and coordinates.
+  vis_Connect* mesh = kittest::MixedMesh();
+  std::vector<int> topo(4), lists(22), starts(4), sizes(4);
+  vdm_ReadConnectDataset(mesh, 1030, 0, topo.data(), nullptr, nullptr);
+  vdm_ReadConnectDataset(mesh, 1004, 0, lists.data(), nullptr, nullptr);
+  vdm_ReadConnectDataset(mesh, 1002, 0, starts.data(), nullptr, nullptr);
+  vdm_ReadConnectDataset(mesh, 1003, 0, sizes.data(), nullptr, nullptr);
+  EXPECT_EQ(topo,
+            (std::vector<int>{7 << 28, (3 << 28) | (3 << 16), 2 << 28, (1 << 28) | (3 << 16)}));
+  EXPECT_EQ(starts, (std::vector<int>{1, 9, 17, 20}));
+  EXPECT_EQ(sizes, (std::vector<int>{8, 8, 3, 3}));
+  std::vector<double> xyz(57);
+  vdm_ReadConnectDataset(mesh, 1020, 1, nullptr, nullptr, xyz.data());
+  lib->numnode = 19;
+  lib->numelem = 4;
+  kittest::KitLibPut(df, "X.N", 3, 19, 4, xyz);
+  kittest::KitLibPut(df, "ELEM.TOPO.E", 1, 4, 1, topo);
+  kittest::KitLibPut(df, "ELEM.NODE.EL", 1, 4, 1, lists);
+  ASSERT_EQ(Load(), 0);
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(kittest::AllNodes(loaded, e), kittest::AllNodes(mesh, e));
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0;
+  vis_ConnectTopology(loaded, 2, &shape, &maxi, &maxj, &maxk);
+  EXPECT_EQ(std::vector<int>({shape, maxi}), std::vector<int>({3, 3}));
+  // Shapes and orders beside the packed words win over them.
+  kittest::KitLibPut<int>(df, "ELEM.SHAP.E", 1, 4, 1, {7, 3, 2, 1});
+  kittest::KitLibPut<int>(df, "ELEM.MIJK.E", 3, 4, 1, {0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0});
+  topo[1] = 3 << 28;
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(lib->dir, "ELEM.TOPO.E", 1, &idx, &num);
+  ASSERT_EQ(num, 1);
+  std::memcpy(lib->values[size_t(idx)].data(), topo.data(), topo.size() * sizeof(int));
+  ASSERT_EQ(Load(), 0);
+  vis_ConnectTopology(loaded, 2, &shape, &maxi, &maxj, &maxk);
+  EXPECT_EQ(maxi, 3);
+  vis_ConnectEnd(mesh);
+}
+
+TEST_F(MeshDatasets, ElementDataAndParametersThroughAGridFunction)
+{
+  vis_Connect* mesh = kittest::MixedMesh();
+  vis_GridFun* gf = vis_GridFunBegin();
+  vis_ConnectGridFun(mesh, gf);
+  // Vectors per element node of the first two elements (8 nodes each).
+  vis_ElemDat* ed = vis_ElemDatBegin();
+  vis_ElemDatSetObject(ed, VIS_GRIDFUN, gf);
+  vis_ElemDatPre(ed, 4);
+  vis_ElemDatDef(ed, 2, SYS_ELEM, 1, 1);
+  std::vector<double> a(24), b(24);
+  for (int i = 0; i < 24; ++i) {
+    a[size_t(i)] = i;
+    b[size_t(i)] = 100 + i;
+  }
+  vis_ElemDatSetDatadv(ed, 1, 0, a.data());
+  vis_ElemDatSetDatadv(ed, 2, 0, b.data());
+  vsy_HashTable* table = vsy_HashTableBegin();
+  vsy_HashTableInsert(table, 1018, ed);
+  std::vector<double> out(48, -1.0);
+  vdm_GatherElemDat(table, 1018, 1, nullptr, out.data());
+  std::vector<double> want = a;
+  want.insert(want.end(), b.begin(), b.end());
+  EXPECT_EQ(out, want);
+  std::vector<float> single(48, -1.0f);
+  vdm_GatherElemDat(table, 1018, 0, single.data(), nullptr);
+  EXPECT_EQ(single[47], 123.0f);
+  vdm_GatherElemDat(table, 99, 1, nullptr, out.data());  // absent: untouched
+  EXPECT_EQ(out, want);
+
+  vdm_DataFunWriteParams(df, gf);
+  const std::vector<int> params = Values<int>("PARAMETER.INT.T");
+  ASSERT_EQ(params.size(), 200u);
+  EXPECT_EQ(std::vector<int>(params.begin(), params.begin() + 3), (std::vector<int>{19, 4, 0}));
+  EXPECT_TRUE(AttributeList(Find("PARAMETER.INT.T")).empty());
+  vsy_HashTableEnd(table);
+  vis_ElemDatEnd(ed);
+  vis_GridFunEnd(gf);
+  vis_ConnectEnd(mesh);
 }
 
 TEST(MeshLoad, MissingCountsOrArraysAreOperationErrors)

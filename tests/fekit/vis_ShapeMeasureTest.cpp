@@ -1,138 +1,168 @@
-// Whole-element measures (surface areas, polyhedron volumes), shape-function
-// gradients and the 3x3 products the state transforms use.
-#include "vis/vis_MatMul.h"
-#include "vis/vis_ShapeArea.h"
-#include "vis/vis_ShapeGrad.h"
-
+// Element shape measures against closed forms of ideal and distorted
+// elements.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "vis/vis_ShapeMeasure.h"
+
+#include <cmath>
 #include <vector>
 
 namespace {
 
-TEST(vis_ShapeArea, PolygonsQuadrilateralsAndTriangles)
+const double kUnitTet[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST(ShapeMeasure, TetrahedronAspect)
 {
-  const double square[15] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0};
-  const double tri[12] = {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0};
-  const double two[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
-  const double skew[12] = {0, 0, 0, 2, 0, 0, 3, 1, 0, 1, 1, 0};
-  const double right[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const struct {
-    int shape, maxi;
-    const double* x;
-    double want;
-  } cases[] = {{8, 5, square, 1}, {8, 4, tri, 2},  {8, 3, two, 0},
-               {3, 0, square, 1}, {3, 0, skew, 2}, {2, 0, right, 0.5}};
+    std::vector<double> points;
+    int inverse;
+    int longest;
+    double ratio;
+  } cases[] = {
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, 1, std::sqrt(6.0)},
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, 1, 1.0 / std::sqrt(6.0)},
+      // The first two points the other way round: inverted.
+      {{1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, 0, 2, -std::sqrt(6.0)},
+      // The fourth point in the plane of the others.
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0.2, 0.2, 0}, 0, 1, 1e12},
+      // A regular tetrahedron: edge a, height a sqrt(2/3).
+      {{1, -1, -1, 1, 1, 1, -1, 1, -1, -1, -1, 1}, 0, 0, std::sqrt(1.5)},
+  };
   for (const auto& c : cases) {
-    double a = -1;
-    vis_ShapeAreaSurfdv(c.shape, c.maxi, 0, c.x, &a);
-    EXPECT_NEAR(a, c.want, 1e-14) << c.shape << " " << c.maxi;
+    int longest = -1;
+    double ratio = 0;
+    vis_TetAspect(c.points.data(), c.inverse, &longest, &ratio);
+    EXPECT_EQ(longest, c.longest);
+    EXPECT_NEAR(ratio, c.ratio, 1e-12 * std::fabs(c.ratio));
   }
 }
 
-// The unit cube as six closed face loops, outward normals, moved by d.
-std::vector<double> CubeLoops(const std::vector<int>& ids, double d)
+TEST(ShapeMeasure, TriangleAspect)
 {
-  const double corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  std::vector<double> x;
-  for (int id : ids)
-    for (int c = 0; c < 3; ++c) x.push_back(corner[id - 1][c] + d);
-  return x;
-}
-
-TEST(vis_ShapeArea, PolyhedronVolumeByFaceLoops)
-{
-  std::vector<int> ids = {1, 4, 3, 2, 1, 5, 6, 7, 8, 5, 1, 2, 6, 5, 1,
-                          2, 3, 7, 6, 2, 3, 4, 8, 7, 3, 4, 1, 5, 8, 4};
-  for (double d : {0.0, 5.0}) {
-    const auto x = CubeLoops(ids, d);
-    double v = 0;
-    vis_PolyhedronVolumedv(int(ids.size()), ids.data(), x.data(), &v);
-    EXPECT_NEAR(v, 1.0, 1e-12) << d;
-  }
-  // Every loop reversed turns the sign; an open last face counts nothing.
-  std::vector<int> rev = ids;
-  for (size_t f = 0; f < rev.size(); f += 5)
-    std::reverse(rev.begin() + long(f), rev.begin() + long(f) + 5);
-  auto x = CubeLoops(rev, 0);
-  double v = 0;
-  vis_PolyhedronVolumedv(int(rev.size()), rev.data(), x.data(), &v);
-  EXPECT_NEAR(v, -1.0, 1e-12);
-  x = CubeLoops(ids, 5);  // moved so that no face plane holds the origin
-  double full = 0, open = 0;
-  vis_PolyhedronVolumedv(30, ids.data(), x.data(), &full);
-  vis_PolyhedronVolumedv(29, ids.data(), x.data(), &open);
-  vis_PolyhedronVolumedv(25, ids.data(), x.data(), &v);
-  EXPECT_DOUBLE_EQ(open, v);
-  EXPECT_NE(open, full);
-}
-
-TEST(vis_ShapeGrad, CubeTriangleAndLine)
-{
-  const float cube[24] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
-  const float centre[3] = {0, 0, 0};
-  float g[24];
-  vis_ShapeGradSolid(7, 0, 0, 0, cube, centre, g);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(g[i], -0.25f);
-  const double cubed[24] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
-  const double centred[3] = {0, 0, 0};
-  double gd[24];
-  vis_ShapeGradSoliddv(7, 0, 0, 0, cubed, centred, gd);
-  for (int i = 0; i < 24; ++i) EXPECT_NEAR(gd[i], double(g[i]), 1e-7);
-
-  const float tri[9] = {0, 0, 0, 2, 0.5f, 0, 0.3f, 1.5f, 0};
-  const float rs[2] = {0.2f, 0.3f};
-  float gt[9];
-  vis_ShapeGradSurf(2, 0, 0, tri, rs, gt);
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(gt[c] + gt[3 + c] + gt[6 + c], 0.0f, 1e-6f);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(gt[3 * k + 2], 0.0f);
-
-  const float line[6] = {0, 0, 0, 2, 0, 0};
-  float gl[6];
-  vis_ShapeGradLine(0, line, 0.3f, gl);
-  EXPECT_EQ(std::vector<float>(gl, gl + 6), (std::vector<float>{-0.5f, 0, 0, 0.5f, 0, 0}));
-  // A collapsed element gives no gradients rather than garbage.
-  const float flat[24] = {};
-  vis_ShapeGradSolid(7, 0, 0, 0, flat, centre, g);
-  EXPECT_TRUE(std::all_of(g, g + 24, [](float v) { return v == 0.0f; }));
-}
-
-TEST(vis_MatMul, TranspositionVariantsAgree)
-{
-  const double a[9] = {1, 2, 3, 4, 5, 6, 7, 8, 10}, b[9] = {2, -1, 0, 3, 1, 4, -2, 5, 1};
-  auto at = [](const double* m, int i, int j) { return m[3 * i + j]; };
+  const double h = std::sqrt(3.0) / 2;
   const struct {
-    void (*fn)(const double*, const double*, double*);
-    bool ta, tb;
-  } dv[] = {{vis_Mat3MulABdv, false, false},
-            {vis_Mat3MulAtBdv, true, false},
-            {vis_Mat3MulABtdv, false, true},
-            {vis_Mat3MulAtBtdv, true, true}};
-  for (const auto& c : dv) {
-    double out[9];
-    c.fn(a, b, out);
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        double s = 0;
-        for (int k = 0; k < 3; ++k)
-          s += (c.ta ? at(a, k, i) : at(a, i, k)) * (c.tb ? at(b, j, k) : at(b, k, j));
-        EXPECT_EQ(out[3 * i + j], s);
-      }
+    std::vector<double> points;
+    int inverse, longest;
+    double ratio;
+  } cases[] = {
+      {{0, 0, 0, 1, 0, 0, 0.5, h, 0}, 0, -1, 1 / h},
+      {{0, 0, 0, 1, 0, 0, 0.5, h, 0}, 1, -1, h},
+      // Right isosceles: hypotenuse sqrt(2), smallest height sqrt(2) / 2.
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0}, 0, 1, 2.0},
+      {{0, 0, 0, 2, 0, 0, 4, 0, 0}, 0, 2, 1e12},
+  };
+  for (const auto& c : cases) {
+    int longest = -1;
+    double ratio = 0;
+    vis_TriAspect(c.points.data(), c.inverse, &longest, &ratio);
+    // -1: sides of equal length, whichever rounds longest.
+    if (c.longest >= 0) EXPECT_EQ(longest, c.longest);
+    EXPECT_NEAR(ratio, c.ratio, 1e-12 * c.ratio);
   }
-  float af[9], bf[9], cf[9];
-  for (int i = 0; i < 9; ++i) af[i] = float(a[i]), bf[i] = float(b[i]);
-  double ref[9];
-  vis_Mat3MulBA(af, bf, cf);
-  vis_Mat3MulABdv(b, a, ref);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(double(cf[i]), ref[i]);
-  vis_Mat3MulBtA(af, bf, cf);
-  vis_Mat3MulAtBdv(b, a, ref);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(double(cf[i]), ref[i]);
-  vis_Mat3MulBAt(af, bf, cf);
-  vis_Mat3MulABtdv(b, a, ref);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(double(cf[i]), ref[i]);
+}
+
+TEST(ShapeMeasure, QuadWarpAndSkew)
+{
+  const double square[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  double wa = -1, wb = -1, w = -1;
+  vis_QuadWarp(square, &wa, &wb, &w);
+  EXPECT_NEAR(w, 0.0, 1e-9);
+  // One corner of the unit square lifted by 1: split along P1-P3 the halves
+  // have normals (0,0,1) and (-1,-1,1), along P0-P2 (0,-1,1) and (-1,0,1).
+  const double lifted[12] = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 0};
+  vis_QuadWarp(lifted, &wa, &wb, &w);
+  const double deg = 180.0 / 3.14159265358979323846;
+  EXPECT_NEAR(wa, 60.0, 1e-9);
+  EXPECT_NEAR(wb, std::acos(1 / std::sqrt(3.0)) * deg, 1e-9);
+  EXPECT_EQ(w, wa);
+
+  const struct {
+    int shape;
+    std::vector<double> points;
+    double skew;
+  } cases[] = {
+      {3, {0, 0, 0, 3, 0, 0, 3, 1, 0, 0, 1, 0}, 0.0},
+      // A rhombus of 60 degrees: its midline axes cross at 60 degrees.
+      {3, {0, 0, 0, 1, 0, 0, 1.5, std::sqrt(3.0) / 2, 0, 0.5, std::sqrt(3.0) / 2, 0}, 30.0},
+      // An equilateral triangle: every median crosses its midline square.
+      {2, {0, 0, 0, 1, 0, 0, 0.5, std::sqrt(3.0) / 2, 0}, 0.0},
+      {4, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0},
+  };
+  for (const auto& c : cases) {
+    double skew = -1;
+    vis_ElemSkew(c.shape, c.points.data(), &skew);
+    EXPECT_NEAR(skew, c.skew, 1e-9) << c.shape;
+  }
+}
+
+TEST(ShapeMeasure, CharacteristicLengthOfRegularElements)
+{
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+  // size: the measure of the regular element of edge 2.
+  const struct {
+    int shape;
+    double size, length;
+  } cases[] = {{1, 2.0, 2.0},          {2, r3, 2.0},           {3, 4.0, 2.0},
+               {4, 8 / (6 * r2), 2.0}, {5, 8 / (3 * r2), 2.0}, {6, 2 * r3, 2.0},
+               {7, 8.0, 2.0},          {0, 5.0, 0.0},          {8, 5.0, 0.0}};
+  for (const auto& c : cases) {
+    double length = -1;
+    vis_ElemCharLength(c.shape, c.size, &length);
+    EXPECT_NEAR(length, c.length, 1e-12) << c.shape;
+  }
+}
+
+TEST(ShapeMeasure, TetrahedronDihedrals)
+{
+  double v[6], smallest = 0;
+  int edge = -1;
+  // Corner tetrahedron: the faces meeting at the three axis edges are square
+  // (sine 1), the others meet at acos(1/sqrt(3)).
+  vis_TetDihedral(kUnitTet, 0, v, &edge, &smallest);
+  const double s = std::sqrt(2.0 / 3.0);
+  for (int k : {1, 4, 5}) EXPECT_NEAR(std::fabs(v[k]), s, 1e-12) << k;
+  for (int k : {0, 2, 3}) EXPECT_NEAR(std::fabs(v[k]), 1.0, 1e-12) << k;
+  EXPECT_EQ(smallest, v[edge]);
+  for (int k = 0; k < 6; ++k) EXPECT_LE(smallest, v[k]);
+  double a[6];
+  vis_TetDihedral(kUnitTet, 1, a, &edge, &smallest);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(a[k], std::asin(std::fmin(1.0, v[k])), 1e-12) << k;
+  // A flat tetrahedron: all normals parallel, every value 0.
+  const double flat[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  vis_TetDihedral(flat, 1, a, &edge, &smallest);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(a[k], 0.0) << k;
+  EXPECT_EQ(edge, 0);
+}
+
+TEST(ShapeMeasure, EdgePointsAndFaceKeys)
+{
+  // Midpoints of the first edges of the linear quadrilateral and triangle
+  // and the ends of the quadrilateral's edge.
+  double nat[2];
+  vis_ShapeEdgePointNat(3, 0, 0, 0, 0.0, nat);
+  EXPECT_NEAR(nat[0], 0.0, 1e-12);
+  EXPECT_NEAR(nat[1], -1.0, 1e-12);
+  double a[2], b[2];
+  vis_ShapeEdgePointNat(3, 0, 0, 0, -1.0, a);
+  vis_ShapeEdgePointNat(3, 0, 0, 0, 1.0, b);
+  EXPECT_NEAR(std::fabs(a[0] - b[0]), 2.0, 1e-12);
+  EXPECT_NEAR(a[1], -1.0, 1e-12);
+  vis_ShapeEdgePointNat(2, 0, 0, 0, 0.0, nat);
+  EXPECT_NEAR(nat[0], 0.5, 1e-12);
+  EXPECT_NEAR(nat[1], 0.0, 1e-12);
+
+  const struct {
+    int n;
+    std::vector<int> nodes, key;
+  } cases[] = {{4, {9, 4, 7, 2}, {2, 4, 7}},
+               {3, {9, 4, 7, 2}, {4, 7, 9}},
+               {6, {5, 1, 3, 0}, {1, 3, 5}},
+               {4, {1, 2, 3, 4}, {1, 2, 3}}};
+  for (const auto& c : cases) {
+    int key[3] = {};
+    vis_FaceNodeKey(c.n, c.nodes.data(), key);
+    EXPECT_EQ(std::vector<int>(key, key + 3), c.key);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// Exchange files of arbitrary bytes imported into the tests' own library, then
+// read as a model: the mesh loaded from its datasets (as stored and in double
+// precision, with and without reordering), the global property found and
+// loaded, and a loaded mesh declared and filled into a second library.
+// Whatever the datasets claim, a load either fails with a code and hands out
+// no mesh, or hands out one that can be presented again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "FuzzFile.h"
+#include "FuzzKit.h"
+#include "../fekit/KitModelLibrary.h"
+#include "../fekit/KitTestLibrary.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+
+namespace {
+
+// The count the library answers for an entity kind: the columns of its key
+// dataset, bounded so that a claimed size costs no more than the file.
+int ColumnsOf(vdm_Library* dir, const char* name)
+{
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(dir, name, 1, &idx, &num);
+  if (num < 1) return 0;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(dir, idx, &ds);
+  int ncol = 0;
+  vdm_DatasetGetNumCol(ds, &ncol);
+  return ncol < 0 ? 0 : ncol > 4096 ? 4096 : ncol;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz::QuietKitErrors();
+  if (size > 65536) return 0;
+  const std::string& path = fuzz::ScratchFile("model");
+  if (!fuzz::WriteScratch(path, data, size)) return 0;
+  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  kittest::KitTestLibraryDataFun(lib, df);
+  vdm_DataFunOpen(df, 0, "fuzz.lib", 55);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vdm_LManImport(lman, path.c_str());
+  vdm_LManError(lman);
+  lib->numnode = ColumnsOf(lib->dir, "X.N");
+  lib->numelem = ColumnsOf(lib->dir, "ELEM.NODE.EL");
+
+  for (int pass = 0; pass < 2; ++pass) {
+    vis_Connect* c = nullptr;
+    int ierr = -1;
+    vdm_DataFunLoadConnect(df, lib->dir, pass ? 4 : 0, &c, "fuzz", &ierr, pass);
+    vdm_DataFunError(df);
+    fuzz::Require((ierr == 0) == (c != nullptr));
+    if (!c) continue;
+    vis_ConnectError(c);
+    // Present the loaded mesh again: declared, and every dataset filled.
+    kittest::KitTestLibrary* again = kittest::KitTestLibraryBegin();
+    vdm_DataFun* df2 = vdm_DataFunBegin();
+    kittest::KitTestLibraryDataFun(again, df2);
+    vdm_DataFunOpen(df2, 0, "again.lib", 55);
+    kittest::KitModelObjects objs;
+    objs.connect = c;
+    kittest::KitModelDeclare(again, &objs, 0x10 | 0x800, 0x7FFFFFF);
+    kittest::KitModelKeepValues(again);
+    vis_ConnectError(c);
+    vdm_DataFunEnd(df2);
+    kittest::KitTestLibraryEnd(again);
+    vis_ConnectEnd(c);
+  }
+
+  int index = -1, found = 0;
+  vdm_LibraryFindGProp(lib->dir, &index, &found);
+  if (found) {
+    vis_GProp* g = vis_GPropBegin();
+    vdm_DataFunLoadGProp(df, lib->dir, g, index);
+    vdm_DataFunError(df);
+    vis_GPropError(g);
+    vis_GPropEnd(g);
+  }
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
+  kittest::KitTestLibraryEnd(lib);
+  return 0;
+}
