@@ -1,9 +1,11 @@
 // Exchange files of arbitrary bytes imported into the tests' own library, then
 // read as a model: the mesh loaded from its datasets (as stored and in double
 // precision, with and without reordering), the global property found and
-// loaded, and a loaded mesh declared and filled into a second library.
-// Whatever the datasets claim, a load either fails with a code and hands out
-// no mesh, or hands out one that can be presented again.
+// loaded, a loaded mesh declared and filled into a second library, and the
+// whole model loaded through the library manager. Whatever the datasets
+// claim, a load either fails with a code and hands out no mesh, or hands out
+// one that can be presented again; a model that loads saves into a writable
+// library from which it loads again without a failure.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "vdm/vdm_ModelTables.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
+#include "vis/vis_Model.h"
 
 namespace {
 
@@ -87,6 +90,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vis_GPropError(g);
     vis_GPropEnd(g);
   }
+
+  vis_Model* model = vis_ModelBegin();
+  vdm_LManLoadModel(lman, model);
+  if (vdm_LManError(lman) == 0) {
+    kittest::KitTestLibrary* saved = kittest::KitTestLibraryBegin();
+    vdm_DataFun* sdf = vdm_DataFunBegin();
+    kittest::KitTestLibraryDataFun(saved, sdf);
+    vdm_DataFunOpen(sdf, 0, "saved.lib", 55);
+    vdm_LMan* slman = vdm_LManBegin();
+    vdm_LManSetObject(slman, 6003, sdf);
+    vdm_LManSaveModel(slman, model);
+    const int saveerr = vdm_LManError(slman) | vdm_DataFunError(sdf);
+    saved->numnode = ColumnsOf(saved->dir, "X.N");
+    saved->numelem = ColumnsOf(saved->dir, "ELEM.NODE.EL");
+    vis_Model* again = vis_ModelBegin();
+    vdm_LManLoadModel(slman, again);
+    fuzz::Require(saveerr != 0 || vdm_LManError(slman) == 0);
+    vis_ModelDelete(again);
+    vis_ModelEnd(again);
+    vdm_LManEnd(slman);
+    vdm_DataFunEnd(sdf);
+    kittest::KitTestLibraryEnd(saved);
+  }
+  vdm_DataFunError(df);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+
   vdm_LManEnd(lman);
   vdm_DataFunEnd(df);
   kittest::KitTestLibraryEnd(lib);
