@@ -20,6 +20,7 @@
 #include "vis/vis_CPair.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_ICase.h"
@@ -78,6 +79,118 @@ bool ModelKindLoaded(vdm_LMan* p, int code)
 {
   if (code) p->ierr = code;
   return code == 0;
+}
+
+// Values per entity of an element system code: entry -v for v from 0 to
+// -28; codes below -28 and codes of 0 or more have none.
+int OrientationSize(int v)
+{
+  static const int kSizes[29] = {0, 0, 3, 0, 3, 0, 9, 9, 3, 0, 0, 0, 3, 3, 0,
+                                 6, 6, 0, 3, 3, 0, 0, 0, 0, 0, 0, 3, 0, 0};
+  return v < 0 && v >= -28 ? kSizes[-v] : 0;
+}
+
+int ElemAssocOf(vis_Connect* c, int type, int e)
+{
+  int aid = 0;
+  vis_ConnectElemAssoc(c, type, 1, &e, &aid);
+  return aid;
+}
+
+// The element data object under key, made for all elements when absent.
+vis_ElemDat* ElemDatFor(vsy_HashTable* table, int key, int numelem, int pre, int child,
+                        int datatype, vis_GridFun* gridfun)
+{
+  void* data = nullptr;
+  vsy_HashTableLookup(table, key, &data);
+  if (data) return static_cast<vis_ElemDat*>(data);
+  vis_ElemDat* ed = vis_ElemDatBegin();
+  if (!ed) return nullptr;
+  vis_ElemDatPre(ed, pre);
+  vis_ElemDatDef(ed, numelem > 0 ? numelem : 1, 4, child, datatype);
+  vis_ElemDatSetObject(ed, 2070, gridfun);
+  vsy_HashTableInsert(table, key, ed);
+  return ed;
+}
+
+// One element data dataset walked element by element: per element (rows
+// values) or per element node (rows values per node), stored where keep
+// says. False after reporting a dataset shorter than the walk.
+template <typename Keep>
+bool LoadElemArray(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* table,
+                   vis_GridFun* gridfun, const char* name, int key, bool pernode, int fixedrows,
+                   Keep keep)
+{
+  ModelRead r;
+  const int got = r.Read(p, lib, name, 2, 4, 0);
+  if (got <= 0) return got == 0;
+  const int rows = fixedrows ? fixedrows : r.b.nrow;
+  if (rows != 1 && rows != 3) {
+    ModelFormat(p, name);
+    return false;
+  }
+  int numelem = 0;
+  vis_ConnectNumber(c, 4, &numelem);
+  vis_ElemDat* ed =
+      ElemDatFor(table, key, numelem, r.b.type, pernode ? 1 : 0, rows == 3 ? 1 : 0, gridfun);
+  if (!ed) return ModelKindLoaded(p, SYS_ERROR_MEMORY);
+  int64_t at = 0;
+  for (int e = 1; e <= numelem; ++e) {
+    int nodes = 1;
+    if (pernode) vis_ConnectElemNodeSize(c, e, &nodes);
+    const int64_t n = int64_t(rows) * nodes;
+    if (at + n > r.b.num) {
+      ModelFormat(p, name);
+      return false;
+    }
+    if (keep(e)) {
+      if (r.b.type == 2)
+        vis_ElemDatSetData(ed, e, 0, r.b.floats + at);
+      else
+        vis_ElemDatSetDatadv(ed, e, 0, r.b.doubles + at);
+    }
+    at += n;
+  }
+  return true;
+}
+
+bool LoadElemData(vdm_LMan* p, vdm_Library* lib, vis_Connect* c, vsy_HashTable* table,
+                  vis_GridFun* gridfun)
+{
+  if (p->loadelemdat) {
+    const struct {
+      const char* name;
+      int key, assoc;
+    } arrays[] = {{"THICKNESS.EL", 2, 2}, {"OFFSET.EL", 4, 2},      {"FIBERBOT.EL", 6, 2},
+                  {"FIBERTOP.EL", 7, 2},  {"OFFSET.VEC.EL", 37, 4}, {"OFFSET.VEC.EL", 37, 9}};
+    for (const auto& a : arrays)
+      if (!LoadElemArray(p, lib, c, table, gridfun, a.name, a.key, true, 0,
+                         [&](int e) { return ElemAssocOf(c, 0, e) == a.assoc; }))
+        return false;
+  }
+  if (!LoadElemArray(p, lib, c, table, gridfun, "NORMAL.E", 5, false, 3,
+                     [&](int e) { return ElemAssocOf(c, 0, e) == 2; }))
+    return false;
+  auto system = [&](int e) { return OrientationSize(ElemAssocOf(c, 4, e)) != 0; };
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(lib, "ERS.VEC.E", 1, &idx, &num);
+  // The per-element form wins over the per-element-node one.
+  if (num > 0 ? !LoadElemArray(p, lib, c, table, gridfun, "ERS.VEC.E", 28, false, 0, system)
+              : !LoadElemArray(p, lib, c, table, gridfun, "ERS.VEC.EL", 28, true, 0, system))
+    return false;
+  if (!LoadElemArray(p, lib, c, table, gridfun, "EMT.VEC.E", 29, false, 3,
+                     [&](int e) { return OrientationSize(ElemAssocOf(c, 13, e)) == 3; }))
+    return false;
+  for (int end : {28, 29}) {
+    auto ends = [&](int e) {
+      const int v = ElemAssocOf(c, end, e);
+      return v == -1 || v == -2;
+    };
+    if (!LoadElemArray(p, lib, c, table, gridfun, end == 28 ? "ENDA.VEC.E" : "ENDB.VEC.E",
+                       end == 28 ? 35 : 36, false, 3, ends))
+      return false;
+  }
+  return true;
 }
 
 bool LoadUnits(vdm_LMan* p, vdm_Library* lib, vis_Model* model)
@@ -280,6 +393,7 @@ void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model)
   vsy_HashTable* elemdat = vsy_HashTableBegin();
   if (!elemdat) return (void)ModelKindLoaded(p, SYS_ERROR_MEMORY);
   vis_ModelSetHashTable(model, 2540, elemdat);
+  if (!LoadElemData(p, lib, connect, elemdat, gridfun)) return;
 
   if (!LoadCoordSys(p, lib, model)) return;
   if (p->loadsets && !LoadSets(p, lib, model, total)) return;

@@ -14,6 +14,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_SProp.h"
 #include "vis/vis_Units.h"
@@ -166,6 +167,82 @@ int SPropFirstInteger(vis_SProp* sp, int type)
   return v[0];
 }
 
+int DataTypeComponents(int datatype)
+{
+  static const int kCounts[10] = {1, 3, 6, 9, 0, 8, 0, 0, 0, 6};
+  if (datatype >= 0 && datatype < 10) return kCounts[datatype];
+  return datatype >= 11 && datatype <= 266 ? datatype - 10 : 0;
+}
+
+// One element data array: per element or per element node values of every
+// element of the object, in its own precision (or in single precision when
+// single is set).
+void SaveElemDat(vdm_DataFun* df, vis_Connect* connect, vis_ElemDat* ed, const char* name,
+                 const char* description, bool single)
+{
+  int pre = 2, n = 0, parent = 0, child = 0, datatype = 0;
+  vis_ElemDatGetPre(ed, &pre);
+  vis_ElemDatInq(ed, &n, &parent, &child, &datatype);
+  const int c = DataTypeComponents(datatype);
+  if (n <= 0 || c == 0) return;
+  if (single) pre = 2;
+  std::vector<int> nodes(size_t(n), 1);
+  int64_t total = 0;
+  for (int e = 1; e <= n; ++e) {
+    if (child != 0) vis_ConnectElemNodeSize(connect, e, &nodes[size_t(e - 1)]);
+    total += int64_t(c) * nodes[size_t(e - 1)];
+  }
+  std::vector<float> f(pre == 2 ? size_t(total) : 0);
+  std::vector<double> d(pre == 2 ? 0 : size_t(total));
+  int64_t at = 0;
+  for (int e = 1; e <= n; ++e) {
+    if (pre == 2)
+      vis_ElemDatData(ed, e, 0, f.data() + at);
+    else
+      vis_ElemDatDatadv(ed, e, 0, d.data() + at);
+    at += int64_t(c) * nodes[size_t(e - 1)];
+  }
+  vdm_DataFunSaveModelDataset(
+      df, name, total, c, n, pre == 2 ? 2 : 4, 2540, description,
+      pre == 2 ? static_cast<const void*>(f.data()) : static_cast<const void*>(d.data()));
+}
+
+void SaveElemData(vdm_DataFun* df, vis_Connect* connect, vsy_HashTable* table)
+{
+  int count = 0;
+  vsy_HashTableCount(table, &count);
+  if (count == 0) return;
+  vdm_DataFunBeginModelGroup(df, 2540);
+  const struct {
+    int key;
+    const char* name;
+    const char* description;
+  } arrays[] = {{28, nullptr, "Element System Data"},
+                {29, "EMT.VEC.E", "Element Material System Data"},
+                {2, "THICKNESS.EL", "Element Node Thickness"},
+                {4, "OFFSET.EL", "Element Node Offset"},
+                {6, "FIBERBOT.EL", "Element Node Bottom Fiber"},
+                {7, "FIBERTOP.EL", "Element Node Top Fiber"},
+                {37, "OFFSET.VEC.EL", "Element Node Offset Vector"},
+                {5, "NORMAL.E", "Element Normal Vector"},
+                {35, "ENDA.VEC.E", "Element End A Vector"},
+                {36, "ENDB.VEC.E", "Element End B Vector"}};
+  for (const auto& a : arrays) {
+    void* data = nullptr;
+    vsy_HashTableLookup(table, a.key, &data);
+    if (!data) continue;
+    auto* ed = static_cast<vis_ElemDat*>(data);
+    const char* name = a.name;
+    if (!name) {
+      int n = 0, parent = 0, child = 0, datatype = 0;
+      vis_ElemDatInq(ed, &n, &parent, &child, &datatype);
+      name = child ? "ERS.VEC.EL" : "ERS.VEC.E";
+    }
+    SaveElemDat(df, connect, ed, name, a.description, a.key == 28);
+  }
+  vdm_DataFunEndGroup(df);
+}
+
 }  // namespace
 
 extern "C" {
@@ -232,6 +309,7 @@ void vdm_DataFunSaveModel(vis_Model* model, int precision, int groupflag, vdm_Da
     return;
   }
 
+  if (vsy_HashTable* t = ModelTable(model, 2540)) SaveElemData(df, connect, t);
   if (vsy_HashTable* t = ModelTable(model, 2113)) vdm_DataFunSaveSets(df, t, numnode, 1021);
   if (vsy_HashTable* t = ModelTable(model, 2114)) vdm_DataFunSaveSets(df, t, numelem, 1019);
   if (vsy_HashTable* t = ModelTable(model, 2116)) vdm_DataFunSaveEntSets(df, t);

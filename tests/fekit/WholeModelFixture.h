@@ -12,6 +12,7 @@
 #include "vis/vis_CPair.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_EProp.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_ICase.h"
 #include "vis/vis_LCase.h"
@@ -54,6 +55,7 @@ inline vis_Connect* WholeModelMesh()
     vis_ConnectSetTopology(c, e, e <= 2 ? 7 : 3, 0, 0, 0);
     vis_ConnectSetElemNode(c, e, nodes[e - 1]);
     vis_ConnectSetElemAssoc(c, 10, e, e);
+    vis_ConnectSetElemAssoc(c, 0, e, e <= 2 ? 1 : 2);
   }
   return c;
 }
@@ -63,8 +65,17 @@ inline vis_Model* WholeModel()
   vis_Model* m = vis_ModelBegin();
   vis_ModelSetObject(m, 2080, WholeModelMesh());
   vis_ModelSetIntParam(m, 7);
-  // A loaded model always has an element data table, empty or not.
-  vis_ModelSetHashTable(m, 2540, vsy_HashTableBegin());
+  // Node thicknesses of the two shells (element type 2).
+  void* gf = nullptr;
+  vis_ModelGetObject(m, 2070, &gf);
+  vis_ElemDat* thick = vis_ElemDatBegin();
+  vis_ElemDatPre(thick, 4);
+  vis_ElemDatDef(thick, 4, 4, 1, 0);
+  vis_ElemDatSetObject(thick, 2070, gf);
+  const double t3[4] = {0.1, 0.2, 0.3, 0.4}, t4[4] = {0.5, 0.5, 0.5, 0.5};
+  vis_ElemDatSetDatadv(thick, 3, 0, t3);
+  vis_ElemDatSetDatadv(thick, 4, 0, t4);
+  vis_ModelSetHashTable(m, 2540, OneEntryTable(2, thick));
 
   vis_Units* units = vis_UnitsBegin();
   vis_UnitsSetBase(units, 1, 2);

@@ -21,6 +21,8 @@
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PropData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_ElemDat.h"
 #include "vis/vis_Model.h"
 
 namespace {
@@ -80,6 +82,12 @@ TEST(vdm_LManModel, SavedModelsLoadBackEqualAndSaveAgainTheSame)
 TEST(vdm_LManModel, ReaderLibrariesDeclareTheModelThatLoads)
 {
   vis_Model* model = kittest::WholeModel();
+  // Element data arrays are a reader library's own to answer: this one
+  // has none.
+  void* thick = nullptr;
+  vsy_HashTableLookup(Table(model, 2540), 2, &thick);
+  vsy_HashTableRemove(Table(model, 2540), 2);
+  vis_ElemDatEnd(static_cast<vis_ElemDat*>(thick));
   kittest::ReaderLibrary reader;
   reader.lib->numnode = 18;
   reader.lib->numelem = 4;
@@ -185,6 +193,95 @@ TEST(vdm_LManModel, LoadAndSaveRefusals)
   vdm_LManEnd(lman);
   vdm_DataFunEnd(df);
   kittest::KitTestLibraryEnd(lib);
+  vis_ModelEnd(model);
+}
+
+// The switches of the manager leave kinds out; the rest still loads.
+TEST(vdm_LManModel, ParametersLeaveKindsOut)
+{
+  vis_Model* model = kittest::WholeModel();
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  struct Case {
+    int param;
+    std::vector<int> absent, present;
+  } const cases[] = {
+      {LMAN_LOADRCASE, {2330, 2550}, {2340, 2320, 2600}},
+      {LMAN_LOADLCASE, {2320}, {2330, 2340}},
+      {LMAN_LOADSETS, {2113, 2114, 2116}, {2310}},
+  };
+  for (const Case& c : cases) {
+    vdm_LManSetParami(over.lman, c.param, 0);
+    vis_Model* back = vis_ModelBegin();
+    vdm_LManLoadModel(over.lman, back);
+    EXPECT_EQ(vdm_LManError(over.lman), 0) << c.param;
+    for (int code : c.absent) EXPECT_EQ(Table(back, code), nullptr) << c.param << " " << code;
+    for (int code : c.present) EXPECT_NE(Table(back, code), nullptr) << c.param << " " << code;
+    vdm_LManSetParami(over.lman, c.param, 1);
+    vis_ModelDelete(back);
+    vis_ModelEnd(back);
+  }
+  // Without element data arrays the thickness stays out, the table is there.
+  vdm_LManSetParami(over.lman, LMAN_LOADELEMDAT, 0);
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(over.lman, back);
+  vsy_HashTable* elemdat = Table(back, 2540);
+  ASSERT_NE(elemdat, nullptr);
+  int count = -1;
+  vsy_HashTableCount(elemdat, &count);
+  EXPECT_EQ(count, 0);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+// Element systems per element win over those per element node; elements
+// without a system code of a nonzero orientation size take no values.
+TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
+{
+  vis_Model* model = kittest::WholeModel();
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  auto* mesh = static_cast<vis_Connect*>(obj);
+  vis_ConnectSetElemAssoc(mesh, 4, 3, -2);   // three values
+  vis_ConnectSetElemAssoc(mesh, 4, 4, -40);  // beyond the table: none
+  vis_ModelGetObject(model, 2070, &obj);
+  vis_ElemDat* ers = vis_ElemDatBegin();
+  vis_ElemDatPre(ers, 2);
+  vis_ElemDatDef(ers, 4, 4, 0, 1);
+  vis_ElemDatSetObject(ers, 2070, obj);
+  const float x3[3] = {1, 0, 0}, x4[3] = {0, 1, 0};
+  vis_ElemDatSetData(ers, 3, 0, x3);
+  vis_ElemDatSetData(ers, 4, 0, x4);
+  vsy_HashTableInsert(Table(model, 2540), 28, ers);
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  kittest::KitLibPut(over.df, "ERS.VEC.EL", 3, 4, 2, std::vector<float>(3 * 24, 7.0f));
+
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(over.lman, back);
+  EXPECT_EQ(vdm_LManError(over.lman), 0);
+  void* data = nullptr;
+  vsy_HashTableLookup(Table(back, 2540), 28, &data);
+  ASSERT_NE(data, nullptr);
+  auto* loaded = static_cast<vis_ElemDat*>(data);
+  int n = 0, parent = 0, child = -1, datatype = 0;
+  vis_ElemDatInq(loaded, &n, &parent, &child, &datatype);
+  EXPECT_EQ(child, 0);
+  float v[3] = {-1, -1, -1};
+  vis_ElemDatData(loaded, 3, 0, v);
+  EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(x3, x3 + 3));
+  int flag = -1;
+  vis_ElemDatExist(loaded, 4, 0, &flag);
+  EXPECT_EQ(flag, 0);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
   vis_ModelEnd(model);
 }
 
