@@ -24,6 +24,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_Model.h"
+#include "vis/vis_Units.h"
 
 namespace {
 
@@ -279,6 +280,36 @@ TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
   int flag = -1;
   vis_ElemDatExist(loaded, 4, 0, &flag);
   EXPECT_EQ(flag, 0);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+// A units dataset shorter than the codes it must hold is refused, and the
+// model gets no unit system; what loaded before stays.
+TEST(vdm_LManModel, ShortUnitsAreRefused)
+{
+  vis_Model* model = kittest::WholeModel();
+  void* units = nullptr;
+  vis_ModelGetObject(model, 2640, &units);
+  vis_ModelSetObject(model, 2640, nullptr);
+  vis_UnitsEnd(static_cast<vis_Units*>(units));
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  kittest::KitLibPut(over.df, "UNITS.TYPE.T", 4, 1, 1, std::vector<int>{1, 1, 101, 101});
+  vis_Model* back = vis_ModelBegin();
+  ErrorRecorder rec;
+  vdm_LManLoadModel(over.lman, back);
+  EXPECT_EQ(vdm_LManError(over.lman), 12);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 12, "Dataset= UNITS.TYPE.T"}));
+  void* got = nullptr;
+  vis_ModelGetObject(back, 2640, &got);
+  EXPECT_EQ(got, nullptr);
+  vis_ModelGetObject(back, 2080, &got);
+  EXPECT_NE(got, nullptr);
   vis_ModelDelete(back);
   vis_ModelEnd(back);
   vis_ModelDelete(model);

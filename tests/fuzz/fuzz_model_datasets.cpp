@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "FuzzFile.h"
@@ -22,6 +23,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_Model.h"
+#include "vsy/vsy_Error.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ int ColumnsOf(vdm_Library* dir, const char* name)
   int ncol = 0;
   vdm_DatasetGetNumCol(ds, &ncol);
   return ncol < 0 ? 0 : ncol > 4096 ? 4096 : ncol;
+}
+
+// Kit reports since the last reset: read in full like the quiet handler, and
+// counted, so that only a model that loaded without any complaint must
+// survive a save and a load unchanged in kind.
+int g_reports = 0;
+
+void CountingKitErrors(const char* name, int, const char* message)
+{
+  volatile size_t length = (name ? std::strlen(name) : 0) + (message ? std::strlen(message) : 0);
+  (void)length;
+  ++g_reports;
 }
 
 }  // namespace
@@ -91,8 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vis_GPropEnd(g);
   }
 
+  vsy_ErrorSetFunc(CountingKitErrors);
+  g_reports = 0;
   vis_Model* model = vis_ModelBegin();
   vdm_LManLoadModel(lman, model);
+  const bool clean = g_reports == 0;
   if (vdm_LManError(lman) == 0) {
     kittest::KitTestLibrary* saved = kittest::KitTestLibraryBegin();
     vdm_DataFun* sdf = vdm_DataFunBegin();
@@ -106,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     saved->numelem = ColumnsOf(saved->dir, "ELEM.NODE.EL");
     vis_Model* again = vis_ModelBegin();
     vdm_LManLoadModel(slman, again);
-    fuzz::Require(saveerr != 0 || vdm_LManError(slman) == 0);
+    // A mesh whose elements have no nodes at all saves no node lists, and
+    // its counts here come from them.
+    fuzz::Require(!clean || saveerr != 0 || saved->numnode == 0 || saved->numelem == 0 ||
+                  vdm_LManError(slman) == 0);
     vis_ModelDelete(again);
     vis_ModelEnd(again);
     vdm_LManEnd(slman);
