@@ -6,6 +6,7 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelFormat_p.h"
 #include "vis/vis_ASurf.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -241,10 +242,7 @@ std::vector<std::pair<int, vis_ASurf*>> ASurfAscending(vsy_HashTable* table)
 
 int ASurfFormat(const char* fn, const std::string& name)
 {
-  char msg[300];
-  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name.c_str());
-  vsy_ErrorReport(fn, SYS_ERROR_FORMAT, msg);
-  return SYS_ERROR_FORMAT;
+  return vdm_model::ReportFormat(fn, name.c_str());
 }
 
 constexpr const char* kASurfLoad = "vdm_DataFunLoadASurf";

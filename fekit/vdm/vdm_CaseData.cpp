@@ -8,6 +8,7 @@
 #include "vdm/vdm_LMan_p.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelFormat_p.h"
 #include "vis/vis_CPair.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_ICase.h"
@@ -163,10 +164,7 @@ void CaseFind(vdm_Library* library, const char* pattern, int maxnum, int* indice
 
 int CaseFormat(const char* fn, const std::string& name)
 {
-  char msg[300];
-  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name.c_str());
-  vsy_ErrorReport(fn, SYS_ERROR_FORMAT, msg);
-  return SYS_ERROR_FORMAT;
+  return vdm_model::ReportFormat(fn, name.c_str());
 }
 
 // A load's buffers, released however it ends, and its reads: by index or

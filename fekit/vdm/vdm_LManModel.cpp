@@ -11,6 +11,7 @@
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelFormat_p.h"
 #include "vdm/vdm_ModelSave.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PropData.h"
@@ -46,10 +47,7 @@ constexpr const char* kLoadModel = "vdm_LManLoadModel";
 
 int ModelFormat(vdm_LMan* p, const char* name)
 {
-  char msg[300];
-  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name);
-  vsy_record::report(p, kLoadModel, SYS_ERROR_FORMAT, msg);
-  return SYS_ERROR_FORMAT;
+  return p->ierr = vdm_model::ReportFormat(kLoadModel, name);
 }
 
 // One dataset read whole; 1 read with at least min values of the storage

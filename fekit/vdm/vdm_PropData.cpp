@@ -6,6 +6,7 @@
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelFormat_p.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_SProp.h"
@@ -300,10 +301,7 @@ void PropSave(const PropFamily& f, vdm_DataFun* df, const PropItems& items)
 
 int PropFormat(const char* fn, const std::string& name)
 {
-  char msg[300];
-  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name.c_str());
-  vsy_ErrorReport(fn, SYS_ERROR_FORMAT, msg);
-  return SYS_ERROR_FORMAT;
+  return vdm_model::ReportFormat(fn, name.c_str());
 }
 
 // The model buffers a load reads, released however it ends.

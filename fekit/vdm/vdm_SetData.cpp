@@ -6,6 +6,7 @@
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelFormat_p.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
@@ -48,10 +49,7 @@ vis_IdTran* SetDataFind(vsy_HashTable* table, int id, int* count)
 
 int SetDataFormat(const char* fn, const char* name)
 {
-  char msg[300];
-  vsy_CFormatString(msg, sizeof msg, "Dataset= %s", name);
-  vsy_ErrorReport(fn, SYS_ERROR_FORMAT, msg);
-  return SYS_ERROR_FORMAT;
+  return vdm_model::ReportFormat(fn, name);
 }
 
 // The attributes of a set dataset onto its new id table: the name, the
