@@ -347,4 +347,11 @@ void vdm_DataFunSaveModel(vis_Model* model, int precision, int groupflag, vdm_Da
   vdm_DataFunEndGroup(df);
 }
 
+void vdm_SaveConnectNative(vis_Connect* connect, const char* path)
+{
+  (void)connect;
+  (void)path;
+  vsy_ErrorReport("vdm_SaveConnectNative", SYS_ERROR_OPERATION, "Native library not available");
+}
+
 }  // extern "C"

@@ -18,9 +18,14 @@ extern "C" {
 
 typedef struct vdm_DataFun vdm_DataFun;
 typedef struct vis_Model vis_Model;
+typedef struct vis_Connect vis_Connect;
 
 void vdm_DataFunSaveModel(vis_Model* model, int precision, int groupflag, vdm_DataFun* df,
                           const char* caller, int* ierr);
+/* A connectivity alone into a new native library file at path. The native
+ * library is not part of this kit: the call reports SYS_ERROR_OPERATION
+ * "Native library not available" and writes nothing. */
+void vdm_SaveConnectNative(vis_Connect* connect, const char* path);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 // refusals of a load and a save.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_ModelSave.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_PropData.h"
 #include "vis/vis_Connect.h"
@@ -195,6 +197,14 @@ TEST(vdm_LManModel, LoadAndSaveRefusals)
   vdm_DataFunEnd(df);
   kittest::KitTestLibraryEnd(lib);
   vis_ModelEnd(model);
+
+  // No native library to write a mesh alone into: refused, nothing made.
+  const std::string path = ::testing::TempDir() + "/native_mesh.lib";
+  vdm_SaveConnectNative(nullptr, path.c_str());
+  EXPECT_EQ(rec.Last(), (Report{"vdm_SaveConnectNative", 8, "Native library not available"}));
+  std::FILE* made = std::fopen(path.c_str(), "rb");
+  EXPECT_EQ(made, nullptr);
+  if (made) std::fclose(made);
 }
 
 // The switches of the manager leave kinds out; the rest still loads.
