@@ -1,7 +1,8 @@
 // A whole model loaded through the library manager against loading its
 // mesh alone from the same library, in the same run: a block of 1M
 // hexahedra with a material, an element property, a node and an element
-// set and a restraint case, saved once into the tests' own library. The
+// set, a restraint case and a load case (forces on the bottom nodes and a
+// pressure on the bottom faces), saved once into the tests' own library. The
 // ratio model_vs_mesh is the figure that matters (at most 1.5).
 #include "../tests/fekit/KitTestLibrary.h"
 #include "vdm/vdm_LMan.h"
@@ -9,6 +10,7 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_EProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
 #include "vis/vis_MProp.h"
 #include "vis/vis_Model.h"
 #include "vis/vis_RCase.h"
@@ -100,6 +102,14 @@ vis_Model* BlockModel()
   for (int i = 1; i <= kPoints * kPoints; ++i)
     for (int tag = 1; tag <= 3; ++tag) vis_RCaseSetSPCdv(rc, i, tag, 1, nullptr, 0);
   vis_ModelSetHashTable(m, 2330, One(1, rc));
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m, 2070, &gridfun);
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, gridfun);
+  const double force[3] = {0, 0, -1}, pressure[4] = {2, 2, 2, 2};
+  for (int i = 1; i <= kPoints * kPoints; ++i) vis_LCaseSetConcdv(lc, i, 1, force);
+  for (int e = 1; e <= kCells * kCells; ++e) vis_LCaseSetDistdv(lc, 3, e, 5, 2, pressure);
+  vis_ModelSetHashTable(m, 2320, One(1, lc));
   return m;
 }
 
