@@ -46,6 +46,14 @@
  *               lower triangle it must hold
  *   SaveHistory, SaveRedMat  2 "Result type= %d"; 8 "Library type not
  *               writeable"
+ *   LoadModel   5 "Model object", "DataFun object"; 8 "No datasets"; the
+ *               mesh loader's codes; 12 "Dataset= %s" for a parameter,
+ *               units or coordinate-system dataset shorter than the words
+ *               read and the codes of the kinds' loads: the kind is then
+ *               not attached and the load stops, the kinds loaded before
+ *               stay in the model
+ *   SaveModel   8 "Library type not writeable"; 5 "Connect object" (a
+ *               model without a mesh)
  *   MakeLibDataset  8 "Dataset not Library type": nothing written
  *   List        8 "No datasets"; 4 "" (no memory); 12 "Dataset size" for a
  *               dataset whose columns need more values than it holds
@@ -68,6 +76,7 @@ typedef struct vis_RProp vis_RProp;
 typedef struct vis_IdTran vis_IdTran;
 typedef struct vis_History vis_History;
 typedef struct vis_RedMat vis_RedMat;
+typedef struct vis_Model vis_Model;
 
 #define LMAN_LISTNONZERO 0
 #define LMAN_LISTIDLOW 1
@@ -129,6 +138,18 @@ void vdm_LManSaveHistory(vdm_LMan* p, vis_History* history, vis_RProp* request);
  * symmetric reduced matrix. */
 void vdm_LManLoadRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request);
 void vdm_LManSaveRedMat(vdm_LMan* p, vis_RedMat* redmat, vis_RProp* request);
+
+/* The bound library's model into the model: the library's own mesh when
+ * parameter 8 asks for it and the library delivers one, else the mesh from
+ * its datasets, then units, properties, surfaces, time curves, coordinate
+ * systems, sets (parameter 14) and cases (restraints and constraints with
+ * parameter 12). The objects made are the caller's, attached to the model
+ * under their object types. */
+void vdm_LManLoadModel(vdm_LMan* p, vis_Model* model);
+/* The model as model datasets of a writable kit library (types 1, 54, 55),
+ * with parameter 5 as coordinate precision and parameter 15 as case-group
+ * switch; other writable library types get it through their WriteModel. */
+void vdm_LManSaveModel(vdm_LMan* p, vis_Model* model);
 
 /* An empty library dataset (a name of entity suffix "L", the dataset that
  * will hold a sub-library) in the bound library, inside a group titled by

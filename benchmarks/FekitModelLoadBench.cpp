@@ -1,0 +1,189 @@
+// A whole model loaded through the library manager against loading its
+// mesh alone from the same library, in the same run: a block of 1M
+// hexahedra with a material, an element property, a node and an element
+// set, a restraint case and a load case (forces on the bottom nodes and a
+// pressure on the bottom faces), saved once into the tests' own library. The
+// ratio model_vs_mesh is the figure that matters (at most 1.5).
+#include "../tests/fekit/KitTestLibrary.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_LCase.h"
+#include "vis/vis_MProp.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kCells = 100;  // 1M hexahedra
+constexpr int kPoints = kCells + 1;
+
+double Now()
+{
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+void Keep(double* best, double t0)
+{
+  const double t = Now() - t0;
+  if (*best == 0 || t < *best) *best = t;
+}
+
+struct Seconds {
+  double model = 0, mesh = 0;
+} g_seconds;
+
+int NodeAt(int i, int j, int k)
+{
+  return 1 + i + kPoints * (j + kPoints * k);
+}
+
+vsy_HashTable* One(int key, void* object)
+{
+  vsy_HashTable* t = vsy_HashTableBegin();
+  vsy_HashTableInsert(t, key, object);
+  return t;
+}
+
+vis_Model* BlockModel()
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectPre(c, 2);
+  vis_ConnectDef(c, kPoints * kPoints * kPoints, kCells * kCells * kCells);
+  for (int k = 0; k < kPoints; ++k)
+    for (int j = 0; j < kPoints; ++j)
+      for (int i = 0; i < kPoints; ++i) {
+        const double x[3] = {double(i), double(j), double(k)};
+        vis_ConnectSetCoordsdv(c, NodeAt(i, j, k), x);
+      }
+  int e = 0;
+  for (int k = 0; k < kCells; ++k)
+    for (int j = 0; j < kCells; ++j)
+      for (int i = 0; i < kCells; ++i) {
+        const int n[8] = {NodeAt(i, j, k),
+                          NodeAt(i + 1, j, k),
+                          NodeAt(i + 1, j + 1, k),
+                          NodeAt(i, j + 1, k),
+                          NodeAt(i, j, k + 1),
+                          NodeAt(i + 1, j, k + 1),
+                          NodeAt(i + 1, j + 1, k + 1),
+                          NodeAt(i, j + 1, k + 1)};
+        vis_ConnectSetTopology(c, ++e, 7, 0, 0, 0);
+        vis_ConnectSetElemNode(c, e, n);
+      }
+  vis_Model* m = vis_ModelBegin();
+  vis_ModelSetObject(m, 2080, c);
+  vis_MProp* mp = vis_MPropBegin();
+  vis_MPropDef(mp, 3);
+  vis_MPropSetValued(mp, 11, 2.0);
+  vis_ModelSetHashTable(m, 2310, One(1, mp));
+  vis_EProp* ep = vis_EPropBegin();
+  vis_EPropDef(ep, 4);
+  vis_EPropSetValued(ep, 7, 0.5);
+  vis_ModelSetHashTable(m, 2300, One(1, ep));
+  vis_IdTran* ns = vis_IdTranBegin();
+  vis_IdTranSetEntType(ns, 1, 0);
+  for (int i = 1; i <= 1000; ++i) vis_IdTranSetId(ns, i, i);
+  vis_ModelSetHashTable(m, 2113, One(1, ns));
+  vis_IdTran* es = vis_IdTranBegin();
+  vis_IdTranSetEntType(es, 4, 0);
+  for (int i = 1; i <= 1000; ++i) vis_IdTranSetId(es, i, 2 * i);
+  vis_ModelSetHashTable(m, 2114, One(2, es));
+  vis_RCase* rc = vis_RCaseBegin();
+  for (int i = 1; i <= kPoints * kPoints; ++i)
+    for (int tag = 1; tag <= 3; ++tag) vis_RCaseSetSPCdv(rc, i, tag, 1, nullptr, 0);
+  vis_ModelSetHashTable(m, 2330, One(1, rc));
+  void* gridfun = nullptr;
+  vis_ModelGetObject(m, 2070, &gridfun);
+  vis_LCase* lc = vis_LCaseBegin();
+  vis_LCaseSetObject(lc, 2070, gridfun);
+  const double force[3] = {0, 0, -1}, pressure[4] = {2, 2, 2, 2};
+  for (int i = 1; i <= kPoints * kPoints; ++i) vis_LCaseSetConcdv(lc, i, 1, force);
+  for (int e = 1; e <= kCells * kCells; ++e) vis_LCaseSetDistdv(lc, 3, e, 5, 2, pressure);
+  vis_ModelSetHashTable(m, 2320, One(1, lc));
+  return m;
+}
+
+// The block saved once into a library the loads read.
+struct Saved {
+  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_LMan* lman = vdm_LManBegin();
+  Saved()
+  {
+    kittest::KitTestLibraryDataFun(lib, df);
+    vdm_DataFunOpen(df, 0, "bench", 55);
+    vdm_LManSetObject(lman, 6003, df);
+    vis_Model* m = BlockModel();
+    vdm_LManSaveModel(lman, m);
+    vis_ModelDelete(m);
+    vis_ModelEnd(m);
+    lib->numnode = kPoints * kPoints * kPoints;
+    lib->numelem = kCells * kCells * kCells;
+  }
+  ~Saved()
+  {
+    vdm_LManEnd(lman);
+    vdm_DataFunEnd(df);
+    kittest::KitTestLibraryEnd(lib);
+  }
+  Saved(const Saved&) = delete;
+  Saved& operator=(const Saved&) = delete;
+};
+
+Saved& Library()
+{
+  static Saved saved;
+  return saved;
+}
+
+void BM_LoadModel(benchmark::State& state)
+{
+  Saved& s = Library();
+  for (auto _ : state) {
+    vis_Model* m = vis_ModelBegin();
+    const double t0 = Now();
+    vdm_LManLoadModel(s.lman, m);
+    Keep(&g_seconds.model, t0);
+    if (vdm_LManError(s.lman)) state.SkipWithError("load failed");
+    vis_ModelDelete(m);
+    vis_ModelEnd(m);
+  }
+}
+
+void BM_LoadMesh(benchmark::State& state)
+{
+  Saved& s = Library();
+  vdm_Library* dir = nullptr;
+  vdm_DataFunGetLibrary(s.df, &dir);
+  for (auto _ : state) {
+    vis_Connect* c = nullptr;
+    int ierr = 0;
+    const double t0 = Now();
+    vdm_DataFunLoadConnect(s.df, dir, 0, &c, "bench", &ierr, 0);
+    Keep(&g_seconds.mesh, t0);
+    if (ierr) state.SkipWithError("mesh load failed");
+    vis_ConnectEnd(c);
+  }
+}
+
+void BM_Ratios(benchmark::State& state)
+{
+  for (auto _ : state) {}
+  state.counters["model_vs_mesh"] = g_seconds.model / g_seconds.mesh;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ratios)->Iterations(1);

@@ -1,0 +1,329 @@
+// Whole models through the library manager: saved into the tests' writable
+// library and loaded back, declared by a reader library and loaded, and the
+// refusals of a load and a save.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DeclaredDatasets.h"
+#include "KitTestSupport.h"
+#include "LManTestSupport.h"
+#include "WholeModelFixture.h"
+#include "vdm/vdm_ASurfData.h"
+#include "vdm/vdm_CaseData.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_Library.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_ModelSave.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_PropData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_Units.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::LManOverLibrary;
+using kittest::Report;
+
+// The listing without what the id tables print of their memory: addresses
+// and whether a lookup has sorted them yet.
+std::string ModelText(vis_Model* m)
+{
+  kittest::PrintCapture cap;
+  vis_ModelPrint(m);
+  const std::string text =
+      std::regex_replace(cap.Text(), std::regex("0x[0-9a-f]+|\\(nil\\)"), "ptr");
+  return std::regex_replace(text, std::regex(" isort    = [0-9]+\n"), "");
+}
+
+vsy_HashTable* Table(vis_Model* m, int code)
+{
+  vsy_HashTable* t = nullptr;
+  vis_ModelGetHashTable(m, code, &t);
+  return t;
+}
+
+TEST(vdm_LManModel, SavedModelsLoadBackEqualAndSaveAgainTheSame)
+{
+  vis_Model* model = kittest::WholeModel();
+  // The node and element counts a kit library answers from its parameters.
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  EXPECT_EQ(vdm_LManError(over.lman), 0);
+  EXPECT_EQ(over.lib->groups.front(), "+Model");
+  EXPECT_EQ(over.lib->groups.back(), "-");
+
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(over.lman, back);
+  EXPECT_EQ(vdm_LManError(over.lman), 0);
+  EXPECT_EQ(ModelText(back), ModelText(model));
+
+  // Saved again, the loaded model gives the same datasets and values.
+  LManOverLibrary again;
+  vdm_LManSaveModel(again.lman, back);
+  EXPECT_EQ(kittest::DatasetNames(again.lib), kittest::DatasetNames(over.lib));
+  EXPECT_EQ(again.lib->values, over.lib->values);
+  EXPECT_EQ(again.lib->groups, over.lib->groups);
+
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+TEST(vdm_LManModel, ReaderLibrariesDeclareTheModelThatLoads)
+{
+  vis_Model* model = kittest::WholeModel();
+  // Element data arrays are a reader library's own to answer: this one
+  // has none.
+  void* thick = nullptr;
+  vsy_HashTableLookup(Table(model, 2540), 2, &thick);
+  vsy_HashTableRemove(Table(model, 2540), 2);
+  vis_ElemDatEnd(static_cast<vis_ElemDat*>(thick));
+  kittest::ReaderLibrary reader;
+  reader.lib->numnode = 18;
+  reader.lib->numelem = 4;
+  vdm_Library* dir = reader.lib->dir;
+  vdm_ModelObjects o{};
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  o.connect = static_cast<vis_Connect*>(obj);
+  vis_ModelGetObject(model, 2640, &obj);
+  o.units = static_cast<vis_Units*>(obj);
+  vis_ModelGetObject(model, 2674, &obj);
+  o.gprop = static_cast<vis_GProp*>(obj);
+  o.csys = Table(model, 2100);
+  o.nodesets = Table(model, 2113);
+  o.elemsets = Table(model, 2114);
+  o.entsets = Table(model, 2116);
+  o.mprop = Table(model, 2310);
+  o.eprop = Table(model, 2300);
+  o.asurf = Table(model, 2660);
+  o.tcurve = Table(model, 2560);
+  o.rcase = Table(model, 2330);
+  o.icase = Table(model, 2340);
+  o.mcase = Table(model, 2550);
+  o.cpair = Table(model, 2600);
+  o.lcase = Table(model, 2320);
+  vis_ModelGetList(model, 2280, &o.sprop);
+  vdm_LibraryDefConnect(o.connect, dir, 0x10, 0);
+  vdm_LibraryDefUnits(o.units, dir);
+  vdm_LibraryDefGProp(o.gprop, dir);
+  vdm_LibraryDefCoordSys(o.csys, dir, 1);
+  vdm_LibraryDefSets(o.nodesets, dir, 1021);
+  vdm_LibraryDefSets(o.elemsets, dir, 1019);
+  vdm_LibraryDefEntSets(o.entsets, dir);
+  vdm_LibraryDefMProp(dir, o.mprop);
+  vdm_LibraryDefEProp(dir, o.eprop);
+  vdm_LibraryDefSProp(dir, o.sprop);
+  vdm_LibraryDefASurf(dir, o.asurf);
+  vdm_LibraryDefTCurve(dir, o.tcurve);
+  vdm_LibraryDefRCase(dir, o.rcase, 1, 18);
+  vdm_LibraryDefICase(dir, o.icase, 2, 18);
+  vdm_LibraryDefMCase(dir, o.mcase, 6);
+  vdm_LibraryDefCPair(dir, o.cpair, 4, 18);
+  vdm_LibraryDefLCase(dir, o.lcase, 8, 6, 18, 4);
+  // The parameters are the library's own; the rest are read from the
+  // objects.
+  int first = 2;
+  std::vector<int> params(200, 0);
+  params[13] = 7;
+  reader.lib->values.resize(2);
+  reader.lib->values[0].assign(reinterpret_cast<unsigned char*>(params.data()),
+                               reinterpret_cast<unsigned char*>(params.data() + 200));
+  reader.lib->values[1].assign(800, 0);
+  kittest::FillDeclared(reader.lib, o, first);
+
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, reader.df);
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(lman, back);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  EXPECT_EQ(ModelText(back), ModelText(model));
+  vdm_LManEnd(lman);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+TEST(vdm_LManModel, LoadAndSaveRefusals)
+{
+  LManOverLibrary over;
+  vis_Model* model = vis_ModelBegin();
+  ErrorRecorder rec;
+  vdm_LManLoadModel(over.lman, nullptr);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 5, "Model object"}));
+  vdm_LManLoadModel(over.lman, model);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 8, "No datasets"}));
+  EXPECT_EQ(vdm_LManError(over.lman), 8);
+
+  // A parameter dataset shorter than the words read is refused.
+  kittest::KitLibPut(over.df, "PARAMETER.INT.T", 1, 4, 1, std::vector<int>{1, 2, 3, 4});
+  vdm_LManLoadModel(over.lman, model);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 12, "Dataset= PARAMETER.INT.T"}));
+  EXPECT_EQ(vdm_LManError(over.lman), 12);
+  void* mesh = nullptr;
+  vis_ModelGetObject(model, 2080, &mesh);
+  EXPECT_EQ(mesh, nullptr);
+
+  // A model without a mesh writes the model group only.
+  LManOverLibrary empty;
+  vdm_LManSaveModel(empty.lman, model);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManSaveModel", 5, "Connect object"}));
+  EXPECT_EQ(empty.lib->groups, (std::vector<std::string>{"+Model"}));
+
+  // A library type that does not write.
+  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  kittest::KitTestLibraryDataFun(lib, df);
+  vdm_DataFunOpen(df, 0, "ro.lib", 17);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vdm_LManSaveModel(lman, model);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManSaveModel", 8, "Library type not writeable"}));
+  vdm_LManEnd(lman);
+  vdm_DataFunEnd(df);
+  kittest::KitTestLibraryEnd(lib);
+  vis_ModelEnd(model);
+
+  // No native library to write a mesh alone into: refused, nothing made.
+  const std::string path = ::testing::TempDir() + "/native_mesh.lib";
+  vdm_SaveConnectNative(nullptr, path.c_str());
+  EXPECT_EQ(rec.Last(), (Report{"vdm_SaveConnectNative", 8, "Native library not available"}));
+  std::FILE* made = std::fopen(path.c_str(), "rb");
+  EXPECT_EQ(made, nullptr);
+  if (made) std::fclose(made);
+}
+
+// The switches of the manager leave kinds out; the rest still loads.
+TEST(vdm_LManModel, ParametersLeaveKindsOut)
+{
+  vis_Model* model = kittest::WholeModel();
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  struct Case {
+    int param;
+    std::vector<int> absent, present;
+  } const cases[] = {
+      {LMAN_LOADRCASE, {2330, 2550}, {2340, 2320, 2600}},
+      {LMAN_LOADLCASE, {2320}, {2330, 2340}},
+      {LMAN_LOADSETS, {2113, 2114, 2116}, {2310}},
+  };
+  for (const Case& c : cases) {
+    vdm_LManSetParami(over.lman, c.param, 0);
+    vis_Model* back = vis_ModelBegin();
+    vdm_LManLoadModel(over.lman, back);
+    EXPECT_EQ(vdm_LManError(over.lman), 0) << c.param;
+    for (int code : c.absent) EXPECT_EQ(Table(back, code), nullptr) << c.param << " " << code;
+    for (int code : c.present) EXPECT_NE(Table(back, code), nullptr) << c.param << " " << code;
+    vdm_LManSetParami(over.lman, c.param, 1);
+    vis_ModelDelete(back);
+    vis_ModelEnd(back);
+  }
+  // Without element data arrays the thickness stays out, the table is there.
+  vdm_LManSetParami(over.lman, LMAN_LOADELEMDAT, 0);
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(over.lman, back);
+  vsy_HashTable* elemdat = Table(back, 2540);
+  ASSERT_NE(elemdat, nullptr);
+  int count = -1;
+  vsy_HashTableCount(elemdat, &count);
+  EXPECT_EQ(count, 0);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+// Element systems per element win over those per element node; elements
+// without a system code of a nonzero orientation size take no values.
+TEST(vdm_LManModel, ElementSystemsPerElementComeFirst)
+{
+  vis_Model* model = kittest::WholeModel();
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  auto* mesh = static_cast<vis_Connect*>(obj);
+  vis_ConnectSetElemAssoc(mesh, 4, 3, -2);   // three values
+  vis_ConnectSetElemAssoc(mesh, 4, 4, -40);  // beyond the table: none
+  vis_ModelGetObject(model, 2070, &obj);
+  vis_ElemDat* ers = vis_ElemDatBegin();
+  vis_ElemDatPre(ers, 2);
+  vis_ElemDatDef(ers, 4, 4, 0, 1);
+  vis_ElemDatSetObject(ers, 2070, obj);
+  const float x3[3] = {1, 0, 0}, x4[3] = {0, 1, 0};
+  vis_ElemDatSetData(ers, 3, 0, x3);
+  vis_ElemDatSetData(ers, 4, 0, x4);
+  vsy_HashTableInsert(Table(model, 2540), 28, ers);
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  kittest::KitLibPut(over.df, "ERS.VEC.EL", 3, 4, 2, std::vector<float>(3 * 24, 7.0f));
+
+  vis_Model* back = vis_ModelBegin();
+  vdm_LManLoadModel(over.lman, back);
+  EXPECT_EQ(vdm_LManError(over.lman), 0);
+  void* data = nullptr;
+  vsy_HashTableLookup(Table(back, 2540), 28, &data);
+  ASSERT_NE(data, nullptr);
+  auto* loaded = static_cast<vis_ElemDat*>(data);
+  int n = 0, parent = 0, child = -1, datatype = 0;
+  vis_ElemDatInq(loaded, &n, &parent, &child, &datatype);
+  EXPECT_EQ(child, 0);
+  float v[3] = {-1, -1, -1};
+  vis_ElemDatData(loaded, 3, 0, v);
+  EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(x3, x3 + 3));
+  int flag = -1;
+  vis_ElemDatExist(loaded, 4, 0, &flag);
+  EXPECT_EQ(flag, 0);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+// A units dataset shorter than the codes it must hold is refused, and the
+// model gets no unit system; what loaded before stays.
+TEST(vdm_LManModel, ShortUnitsAreRefused)
+{
+  vis_Model* model = kittest::WholeModel();
+  void* units = nullptr;
+  vis_ModelGetObject(model, 2640, &units);
+  vis_ModelSetObject(model, 2640, nullptr);
+  vis_UnitsEnd(static_cast<vis_Units*>(units));
+  LManOverLibrary over;
+  over.lib->numnode = 18;
+  over.lib->numelem = 4;
+  vdm_LManSaveModel(over.lman, model);
+  kittest::KitLibPut(over.df, "UNITS.TYPE.T", 4, 1, 1, std::vector<int>{1, 1, 101, 101});
+  vis_Model* back = vis_ModelBegin();
+  ErrorRecorder rec;
+  vdm_LManLoadModel(over.lman, back);
+  EXPECT_EQ(vdm_LManError(over.lman), 12);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadModel", 12, "Dataset= UNITS.TYPE.T"}));
+  void* got = nullptr;
+  vis_ModelGetObject(back, 2640, &got);
+  EXPECT_EQ(got, nullptr);
+  vis_ModelGetObject(back, 2080, &got);
+  EXPECT_NE(got, nullptr);
+  vis_ModelDelete(back);
+  vis_ModelEnd(back);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+}  // namespace
