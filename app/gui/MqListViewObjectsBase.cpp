@@ -74,6 +74,9 @@ bool MqListViewObjectsBase::IsDragClass(int) const
 
 void MqListViewObjectsBase::BuildClassItems()
 {
+  // Rows that go take their selection with them: that is no choice of the user's, and
+  // must not reach the classes as one.
+  const QSignalBlocker quiet(this);
   if (!m_pOCManager) {
     clear();
     return;
@@ -98,6 +101,7 @@ void MqListViewObjectsBase::BuildClassItems()
 
 void MqListViewObjectsBase::BuildObjectItems()
 {
+  const QSignalBlocker quiet(this);
   if (!m_pOCManager) {
     clear();
     return;

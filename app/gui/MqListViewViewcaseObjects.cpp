@@ -1,6 +1,7 @@
 #include "MqListViewViewcaseObjects.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include "KxArray.h"
 #include "KxQString.h"
@@ -44,6 +45,9 @@ MqListViewViewcaseObjects::MqListViewViewcaseObjects(int viewCaseID, QWidget* pa
   connect(this, &QTreeWidget::itemDoubleClicked, this,
           &MqListViewViewcaseObjects::slotDoubleClicked);
   connect(this, &QTreeWidget::itemChanged, this, &MqListViewViewcaseObjects::slotItemChanged);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          &MqListViewViewcaseObjects::slotCustomContextMenu);
 }
 
 MqListViewViewcaseObjects::~MqListViewViewcaseObjects() = default;
@@ -52,7 +56,10 @@ void MqListViewViewcaseObjects::Rebuild()
 {
   MqViewCase* viewCase = mqlvvo_Case(m_iViewcaseID);
   if (!viewCase) return;
-  if (viewCase->GetDatabaseID() != m_iDatabaseID) clear();
+  if (viewCase->GetDatabaseID() != m_iDatabaseID) {
+    const QSignalBlocker quiet(this);  // no selection of the user's goes with the rows
+    clear();
+  }
   m_iDatabaseID = viewCase->GetDatabaseID();
   m_pOCManager = viewCase->GetOCManager();
   MqListViewObjectsBase::Rebuild();

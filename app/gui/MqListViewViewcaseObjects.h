@@ -6,11 +6,43 @@
 // rename command can be renamed in place.
 #include <QPersistentModelIndex>  // the row being renamed is held by value
 
+#include "KxString.h"
 #include "MqListViewObjectsBase.h"  // base class
+
+class QMenu;
 
 class MqListViewViewcaseObjects : public MqListViewObjectsBase {
   Q_OBJECT
  public:
+  // Entry ids of the class-row and object-row menus.
+  enum MenuID : int {
+    kShowAll = 1,
+    kHideAll,
+    kSwapAll,
+    kSortByName,
+    kNewObject,
+    kNewSecond,
+    kNewThird,
+    kToNewSet,
+    kToExistingSet,
+    kFromSet,
+    kShowSelectedOnly,
+    kShowAllExceptSelected,
+    kSwapSelected,
+    kPlotFile,
+    kRename,
+    kDelete,
+    kClear,
+    kAddSelectedElements,
+    kRemoveSelectedElements,
+    kAddRegion,
+    kRemoveRegion,
+    kAddAllInView,
+    kRemoveAllInView,
+    kAddByValue,
+    kRemoveByValue,
+  };
+
   MqListViewViewcaseObjects(int viewCaseID, QWidget* parent, const char* name = nullptr);
   ~MqListViewViewcaseObjects() override;
 
@@ -30,7 +62,18 @@ class MqListViewViewcaseObjects : public MqListViewObjectsBase {
   bool StartRename(QTreeWidgetItem* row, int column);
   bool IsRenaming() const { return m_renaming.isValid(); }
 
+  // The menu of the row (caller owns): the class row's "new" menu or the object menu of
+  // the class; null for empty space, deeper rows and the current-field classes.
+  QMenu* CreateContextMenu(QTreeWidgetItem* row);
+  // Runs the entry's commands for the row's class; `column` is where a rename starts.
+  void ActOnMenuItem(QTreeWidgetItem* row, int id, int column);
+  // The curve file of the first selected part for "plot newkxf": only for the active case
+  // read by the Deved reader, when the file exists inside the run's folder and the part's
+  // name cannot lead out of it; empty otherwise.
+  QString GetPartPlotFile() const;
+
  public slots:
+  void slotContextMenuRequested(QTreeWidgetItem* row, const QPoint& globalPosition, int column);
   // Parts and sets swap their visibility.
   void slotDoubleClicked(QTreeWidgetItem* row);
   void slotReturnPressed(QTreeWidgetItem* row);
@@ -42,6 +85,12 @@ class MqListViewViewcaseObjects : public MqListViewObjectsBase {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
+  void slotCustomContextMenu(const QPoint& position);
+  // The selected parts go into the set, or out of it, one "set addpart" or "set removepart"
+  // each.
+  void FillSetWithParts(const KxString& set, bool add);
+  // The range dialog over the fringe result, then the by-value command.
+  void SetElementsByValue(bool add);
   // Text changes of the row being renamed end the rename; icons and styles of other rows
   // change their data too.
   void slotItemChanged(QTreeWidgetItem* row, int column);
