@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QKeyEvent>
 #include <QMenu>
 
 #include <memory>
@@ -96,9 +95,6 @@ MqListViewGlobalObjects::MqListViewGlobalObjects(QWidget* parent, const char* na
   viewport()->setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDropIndicatorShown(false);
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          &MqListViewGlobalObjects::slotCustomContextMenu);
   connect(this, &QTreeWidget::itemDoubleClicked, this, &MqListViewGlobalObjects::slotDoubleClicked);
 }
 
@@ -177,18 +173,6 @@ void MqListViewGlobalObjects::slotDoubleClicked(QTreeWidgetItem* row)
 void MqListViewGlobalObjects::slotReturnPressed(QTreeWidgetItem* row)
 {
   slotDoubleClicked(row);
-}
-
-void MqListViewGlobalObjects::keyPressEvent(QKeyEvent* event)
-{
-  // Return is taken from the key itself: the activation signal also comes with a double
-  // click, which has activated the object already.
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-    slotReturnPressed(currentItem());
-    event->accept();
-    return;
-  }
-  MqListViewObjectsBase::keyPressEvent(event);
 }
 
 // ---- drags and drops
@@ -523,11 +507,4 @@ void MqListViewGlobalObjects::slotContextMenuRequested(QTreeWidgetItem* row,
   // The entry's state before the choice: a checkable entry toggles when chosen.
   const bool wasChecked = chosen && chosen->isCheckable() ? !chosen->isChecked() : false;
   ActOnMenuItem(row, ActionID(chosen), wasChecked);
-}
-
-void MqListViewGlobalObjects::slotCustomContextMenu(const QPoint& position)
-{
-  QTreeWidgetItem* row = itemAt(position);
-  if (!row) return;
-  slotContextMenuRequested(row, viewport()->mapToGlobal(position), columnAt(position.x()));
 }

@@ -48,14 +48,14 @@ class MqListViewGlobalObjects : public MqListViewObjectsBase {
   void ActOnMenuItem(QTreeWidgetItem* row, int id, bool checked);
 
  public slots:
-  void slotContextMenuRequested(QTreeWidgetItem* row, const QPoint& globalPosition, int column);
+  void slotContextMenuRequested(QTreeWidgetItem* row, const QPoint& globalPosition,
+                                int column) override;
   void slotDoubleClicked(QTreeWidgetItem* row);
-  void slotReturnPressed(QTreeWidgetItem* row);
+  void slotReturnPressed(QTreeWidgetItem* row) override;
 
  protected:
   bool KeepsSingleSelection() const override { return true; }
   bool IsDragClass(int classType) const override;
-  void keyPressEvent(QKeyEvent* event) override;
   QMimeData* mimeData(const QList<QTreeWidgetItem*> items) const override;
   QStringList mimeTypes() const override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -63,6 +63,5 @@ class MqListViewGlobalObjects : public MqListViewObjectsBase {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void slotCustomContextMenu(const QPoint& position);
   QMimeData* DragOf(QTreeWidgetItem* row) const;
 };

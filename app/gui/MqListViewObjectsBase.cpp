@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include "KxArray.h"
@@ -50,6 +51,9 @@ MqListViewObjectsBase::MqListViewObjectsBase(QWidget* parent, const char* name)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(this, &QTreeWidget::itemSelectionChanged, this,
           &MqListViewObjectsBase::slotSelectionChanged);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          &MqListViewObjectsBase::slotCustomContextMenu);
 }
 
 MqListViewObjectsBase::~MqListViewObjectsBase() = default;
@@ -222,6 +226,28 @@ void MqListViewObjectsBase::slotSelectionChanged()
   KxIntArray ids;
   GetSelectedIDs(classRow, &ids);
   objectClass->SetSelectedIDs(ids);
+}
+
+void MqListViewObjectsBase::slotContextMenuRequested(QTreeWidgetItem*, const QPoint&, int) {}
+
+void MqListViewObjectsBase::slotReturnPressed(QTreeWidgetItem*) {}
+
+void MqListViewObjectsBase::slotCustomContextMenu(const QPoint& position)
+{
+  QTreeWidgetItem* row = itemAt(position);
+  if (!row) return;
+  slotContextMenuRequested(row, viewport()->mapToGlobal(position), columnAt(position.x()));
+}
+
+void MqListViewObjectsBase::keyPressEvent(QKeyEvent* event)
+{
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() &&
+      state() != EditingState) {
+    slotReturnPressed(currentItem());
+    event->accept();
+    return;
+  }
+  MqListView::keyPressEvent(event);
 }
 
 void MqListViewObjectsBase::paintEvent(QPaintEvent* event)

@@ -52,9 +52,17 @@ class MqListViewObjectsBase : public MqListView {
   // rows of other classes (or, in a single-selection class, every other row) are
   // deselected first.
   void slotSelectionChanged();
+  // The row's menu at the global position; nothing here.
+  virtual void slotContextMenuRequested(QTreeWidgetItem* row, const QPoint& globalPosition,
+                                        int column);
+  // Return on the current row; nothing here.
+  virtual void slotReturnPressed(QTreeWidgetItem* row);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Return is taken from the key itself: the list's activation signal also comes with a
+  // double click, which has acted on the row already.
+  void keyPressEvent(QKeyEvent* event) override;
   // Whether the class's object rows may be dragged; none can here.
   virtual bool IsDragClass(int classType) const;
   // The global browser keeps a single row of a single-selection class; a case's browser
@@ -66,4 +74,7 @@ class MqListViewObjectsBase : public MqListView {
 
   MqObjectClassManager* m_pOCManager = nullptr;
   unsigned char m_bRebuildPending = 0;
+
+ private:
+  void slotCustomContextMenu(const QPoint& position);
 };

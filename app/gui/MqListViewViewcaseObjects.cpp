@@ -1,6 +1,5 @@
 #include "MqListViewViewcaseObjects.h"
 
-#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include "KxArray.h"
@@ -45,9 +44,6 @@ MqListViewViewcaseObjects::MqListViewViewcaseObjects(int viewCaseID, QWidget* pa
   connect(this, &QTreeWidget::itemDoubleClicked, this,
           &MqListViewViewcaseObjects::slotDoubleClicked);
   connect(this, &QTreeWidget::itemChanged, this, &MqListViewViewcaseObjects::slotItemChanged);
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this,
-          &MqListViewViewcaseObjects::slotCustomContextMenu);
 }
 
 MqListViewViewcaseObjects::~MqListViewViewcaseObjects() = default;
@@ -107,19 +103,6 @@ void MqListViewViewcaseObjects::slotDoubleClicked(QTreeWidgetItem* row)
 void MqListViewViewcaseObjects::slotReturnPressed(QTreeWidgetItem* row)
 {
   slotDoubleClicked(row);
-}
-
-void MqListViewViewcaseObjects::keyPressEvent(QKeyEvent* event)
-{
-  // Return is taken from the key itself: the list's activation signal also comes with a
-  // double click, which has swapped the visibility already.
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() &&
-      state() != EditingState) {
-    slotReturnPressed(currentItem());
-    event->accept();
-    return;
-  }
-  MqListViewObjectsBase::keyPressEvent(event);
 }
 
 bool MqListViewViewcaseObjects::StartRename(QTreeWidgetItem* row, int column)

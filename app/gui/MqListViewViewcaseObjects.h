@@ -71,21 +71,23 @@ class MqListViewViewcaseObjects : public MqListViewObjectsBase {
   // read by the Deved reader, when the file exists inside the run's folder and the part's
   // name cannot lead out of it; empty otherwise.
   QString GetPartPlotFile() const;
+  // A part name that can only name a file inside its folder: no '/', '\\', "..", drive
+  // prefix or control character.
+  static bool IsPlainPartFileName(const KxString& name);
 
  public slots:
-  void slotContextMenuRequested(QTreeWidgetItem* row, const QPoint& globalPosition, int column);
+  void slotContextMenuRequested(QTreeWidgetItem* row, const QPoint& globalPosition,
+                                int column) override;
   // Parts and sets swap their visibility.
   void slotDoubleClicked(QTreeWidgetItem* row);
-  void slotReturnPressed(QTreeWidgetItem* row);
+  void slotReturnPressed(QTreeWidgetItem* row) override;
   // The row's object alone is selected and renamed; the class makes the name unique.
   void slotItemRenamed(QTreeWidgetItem* row, int column, const QString& text);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
-  void slotCustomContextMenu(const QPoint& position);
   // The selected parts go into the set, or out of it, one "set addpart" or "set removepart"
   // each.
   void FillSetWithParts(const KxString& set, bool add);

@@ -86,19 +86,6 @@ KxStringArray mqvcm_SelectedNames(const MqObjectClass& objectClass)
   return names;
 }
 
-// A part name that can only name a file inside its folder.
-bool mqvcm_IsPlainFileName(const KxString& name)
-{
-  const QString text = KxQToQString(name);
-  if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
-      text.contains(QLatin1String("..")))
-    return false;
-  if (text.size() >= 2 && text[1] == QLatin1Char(':')) return false;
-  for (const QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-  return true;
-}
-
 MqViewCase* mqvcm_Case(int id)
 {
   const MqViewCaseManager* cases = MqGetFrameSetManager();
@@ -134,6 +121,18 @@ void mqvcm_RefillPanelList()
 
 }  // namespace
 
+bool MqListViewViewcaseObjects::IsPlainPartFileName(const KxString& name)
+{
+  const QString text = KxQToQString(name);
+  if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
+      text.contains(QLatin1String("..")))
+    return false;
+  if (text.size() >= 2 && text[1] == QLatin1Char(':')) return false;
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+  return true;
+}
+
 QString MqListViewViewcaseObjects::GetPartPlotFile() const
 {
   MqViewCase* viewCase = mqvcm_Case(m_iViewcaseID);
@@ -143,7 +142,7 @@ QString MqListViewViewcaseObjects::GetPartPlotFile() const
   // Only the Deved reader's runs keep a curve file per part.
   if (!reader || !parts) return QString();
   const KxStringArray selected = mqvcm_SelectedNames(*parts);
-  if (selected.GetCount() == 0 || !mqvcm_IsPlainFileName(selected[0])) return QString();
+  if (selected.GetCount() == 0 || !IsPlainPartFileName(selected[0])) return QString();
   const QString path = KxQToQString(reader->GetPartPlotFileName(selected[0]));
   const QString folder =
       QFileInfo(KxQToQString(reader->GetSimulationDirectory())).canonicalFilePath();
@@ -546,11 +545,4 @@ void MqListViewViewcaseObjects::slotContextMenuRequested(QTreeWidgetItem* row,
   if (!menu) return;
   QAction* chosen = menu->exec(globalPosition);
   ActOnMenuItem(row, ActionID(chosen), column);
-}
-
-void MqListViewViewcaseObjects::slotCustomContextMenu(const QPoint& position)
-{
-  QTreeWidgetItem* row = itemAt(position);
-  if (!row) return;
-  slotContextMenuRequested(row, viewport()->mapToGlobal(position), columnAt(position.x()));
 }

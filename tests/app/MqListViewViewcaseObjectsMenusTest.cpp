@@ -188,4 +188,24 @@ TEST_F(CaseMenuTest, SetMenuWithoutAndWithAFringeResult)
   EXPECT_NE(std::string::npos, text.find("set addelementsinscalarregion")) << text;
 }
 
+TEST_F(CaseMenuTest, PlotFileEntryOnlyForPlainPartNames)
+{
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"beam", true},       {"beam 2.part", true},  {"", false},       {"../../x", false},
+      {"a/b", false},       {"a\\b", false},        {"C:beam", false}, {"..", false},
+      {"tab\there", false}, {"line\nbreak", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.plain, MqListViewViewcaseObjects::IsPlainPartFileName(apptest::Kx(c.name)))
+        << c.name;
+  // The menu model was not read by the Deved reader: no entry.
+  ASSERT_EQ(256, Run("part select left"));
+  EXPECT_TRUE(m_list->GetPartPlotFile().isEmpty());
+  EXPECT_EQ(std::string::npos, Entries(Row("Parts", "left")).find("Create 2D plot"));
+}
+
 }  // namespace
