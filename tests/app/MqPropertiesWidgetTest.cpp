@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDialog>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +28,7 @@
 #include "MqPropertiesWidget.h"
 #include "MqViewCaseOCManager.h"
 #include "MqViewManager.h"
+#include "ModalAnswerSupport.h"
 #include "ObjectBrowserFixture.h"
 
 namespace {
@@ -313,6 +316,32 @@ TEST_F(PropertiesPanelTest, PickButtonStartsAPickAndIsReleasedAfterIt)
   views->CancelInteraction();
   m_panel->SetPickButtonDown(point->GetPropID(), false);
   EXPECT_FALSE(button->isChecked() || button->isDown());
+}
+
+TEST_F(PropertiesPanelTest, AResultChosenInTheBrowserIsAppliedAsACommand)
+{
+  ASSERT_EQ(256, RunAndUpdate("cutplane new Cut"));
+  auto* fringe = qobject_cast<MqPWResultIDBrowse*>(Widget(214));
+  ASSERT_TRUE(fringe);
+  auto* browse = fringe->findChild<QPushButton*>();
+  ASSERT_TRUE(browse);
+  const std::string log = m_folder.File("browse.jxc");
+  ASSERT_EQ(256, Run("log " + log));
+  ASSERT_TRUE(apptest::AnswerModal(
+      [](QWidget* window) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("m_pListView"));
+        ASSERT_TRUE(dialog && list);
+        const QList<QTreeWidgetItem*> found =
+            list->findItems(QStringLiteral("Temperature"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        list->setCurrentItem(found.first());
+        dialog->accept();
+      },
+      [&]() { browse->click(); }));
+  Handler()->CloseLogFile();
+  const std::string text = apptest::ReadLog(log);
+  EXPECT_NE(std::string::npos, text.find("cutplane fringe \"Temperature\"")) << text;
 }
 
 TEST_F(PropertiesPanelTest, HelpAnchorNamesTheRowUnderTheMouse)
