@@ -106,6 +106,16 @@ TEST_F(PropertiesPanelTest, PagesArePerClassType)
   EXPECT_EQ(m_case->GetOCManager()->GetClass(32)->GetNumPropGroups(),
             m_panel->GetTabWidget()->count());
   EXPECT_EQ("Cut: Cut", ComboText());
+
+  // Without a selection the pages go; the same type later gets them built again.
+  ASSERT_EQ(256, RunAndUpdate("cutplane unselect all"));
+  EXPECT_EQ(nullptr, m_panel->GetObjectClass());
+  EXPECT_EQ(0, m_panel->GetTabWidget()->count());
+  ASSERT_EQ(256, Run("cutplane select Cut"));
+  m_panel->UpdatePanel();
+  EXPECT_EQ(3, m_panel->GetBuildCount());
+  EXPECT_EQ(m_case->GetOCManager()->GetClass(32)->GetNumPropGroups(),
+            m_panel->GetTabWidget()->count());
 }
 
 TEST_F(PropertiesPanelTest, ComboSummarisesTheSelection)
