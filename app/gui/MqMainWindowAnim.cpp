@@ -213,7 +213,7 @@ void MqMainWindow::slotAnimSettings()
   if (link) link->ShowProjectWorkspacePage(1);
   if (MqCommandHandler* handler = MqGetCommandHandler()) handler->GetViewModule().ActiveSelect();
   if (link) link->ObjectSelectionChanged(256);
-  if (m_pProperties) m_pProperties->ShowPage(1);
+  if (m_pProperties) m_pProperties->ShowPropertyPage(1);
 }
 
 void MqMainWindow::slotAnimStepBwd()

@@ -194,8 +194,7 @@ void MqUILink::RefreshWorkspace()
 void MqUILink::RefreshProperties()
 {
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetPropertiesWidget())
-    window->GetPropertiesWidget()->SyncWithCurrentClass();
+  if (window && window->GetPropertiesWidget()) window->GetPropertiesWidget()->UpdatePanel();
 }
 
 void MqUILink::RefreshLegends()
@@ -364,7 +363,7 @@ bool MqUILink::IsPropertyPaneClass(const MqObjectClass* objectClass) const
 {
   MqMainWindow* window = MqGetMainWindow();
   MqPropertiesWidget* pane = window ? window->GetPropertiesWidget() : nullptr;
-  return pane && pane->GetCurrentClass() == objectClass;
+  return pane && pane->GetObjectClass() == objectClass;
 }
 
 void MqUILink::RefreshPropWidgetByID(int propertyID, bool reload)
@@ -372,7 +371,7 @@ void MqUILink::RefreshPropWidgetByID(int propertyID, bool reload)
   Trace(u"MqUILink::RefreshPropWidgetByID()");
   MqMainWindow* window = MqGetMainWindow();
   if (window && window->GetPropertiesWidget())
-    window->GetPropertiesWidget()->RefreshPropWidgetByID(propertyID, reload);
+    window->GetPropertiesWidget()->RefreshWidgetByPropID(propertyID, reload);
 }
 
 void MqUILink::SetPropWidgetPickButton(int propertyID, bool on)
@@ -380,7 +379,7 @@ void MqUILink::SetPropWidgetPickButton(int propertyID, bool on)
   Trace(u"MqUILink::SetPropWidgetPickButton()");
   MqMainWindow* window = MqGetMainWindow();
   if (window && window->GetPropertiesWidget())
-    window->GetPropertiesWidget()->SetPickButtonOn(propertyID, on);
+    window->GetPropertiesWidget()->SetPickButtonDown(propertyID, on);
 }
 
 void MqUILink::RefreshObjectProperty(int classType, int propertyID)

@@ -157,7 +157,7 @@ TEST_F(CommandWindowTest, NotificationsReachThePanels)
     link->ShowProjectWorkspacePage(p.kind);
     EXPECT_EQ(p.page, workspace->GetCurrentPageName().toStdString()) << p.kind;
   }
-  EXPECT_FALSE(link->IsPropertyPaneClass(nullptr) && properties->GetCurrentClass());
+  EXPECT_FALSE(link->IsPropertyPaneClass(nullptr) && properties->GetObjectClass());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "MqCMParticleTrace.h"
 #include "MqGlobals.h"
 #include "MqMainWindow.h"
+#include "MqProjectWorkspace.h"
 #include "MqOCAnnotation.h"
 #include "MqOCParticleTrace.h"
 #include "MqPOAnnotation.h"
@@ -692,6 +693,8 @@ TEST_F(TraceNoteObjectsTest, TheOneSelectedBoxTraceShowsItsBox)
 {
   auto* window = new MqMainWindow(nullptr);
   App()->SetMainWidget(window);
+  // The pane shows the case's classes while the workspace shows the case's objects.
+  window->GetProjectWorkspace()->ShowPage(4);
   MqView* view = MqGetActiveView();
   ASSERT_TRUE(view && view->GetBoxLocator());
   MqPOParticleTrace* box = NewTrace("particletrace new bx, box");
