@@ -69,6 +69,7 @@ void MqCMPlot::MakeActiveSelected(MqPOPlot* plot, int index)
   if (MqUILink* link = GetUILink()) {
     if (bits) link->ObjectSelectionChanged(3840);
     link->ObjectAddedDeleted(1024);
+    link->ActivePlotChanged();
   }
 }
 
@@ -105,11 +106,13 @@ int MqCMPlot::Activate(const KxString& name, bool bestMatch)
     return 256;
   }
   manager->SetActivePlotID(plot->GetID());
+  if (GetUILink()) GetUILink()->ActivePlotChanged();
   // The active plot's curves take the selection unless the plot itself holds it.
   if (!plot->IsSelected() && GetGlobalOCManager()) {
     const int bits = GetGlobalOCManager()->UnselectAllExcept(plot->GetChildClass());
     if (bits && GetUILink()) GetUILink()->ObjectSelectionChanged(3840);
   }
+  if (GetUILink()) GetUILink()->ActivePlotChanged();
   LogCommandQuoted(name);
   ReportInfo(u"Plot \"%s\" set active", ~plot->GetName());
   return 256;

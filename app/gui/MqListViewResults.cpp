@@ -110,7 +110,7 @@ void mqlvr_RefreshWorkspace()
 {
   MqMainWindow* window = MqGetMainWindow();
   if (MqProjectWorkspace* workspace = window ? window->GetProjectWorkspace() : nullptr)
-    workspace->MarkForRefresh();
+    workspace->RequestRefresh();
 }
 
 }  // namespace

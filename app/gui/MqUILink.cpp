@@ -182,13 +182,13 @@ bool MqUILink::Error(KxErrorBase* object, const KxString& text)
 void MqUILink::RefreshSelectionPane(int row)
 {
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetSelectionPane()) window->GetSelectionPane()->Refresh(row);
+  if (window && window->GetSelectionPane()) window->GetSelectionPane()->RequestRefresh(row);
 }
 
 void MqUILink::RefreshWorkspace()
 {
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->MarkForRefresh();
+  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->RequestRefresh();
 }
 
 void MqUILink::RefreshProperties()
@@ -246,7 +246,7 @@ void MqUILink::ProjectClosed()
   Trace(u"MqUILink::ProjectClosed()");
   MqMainWindow* window = MqGetMainWindow();
   if (!window) return;
-  if (window->GetProjectWorkspace()) window->GetProjectWorkspace()->ClearCaseLists();
+  if (window->GetProjectWorkspace()) window->GetProjectWorkspace()->ProjectClosed();
   RefreshWorkspace();
   RefreshProperties();
   RefreshSelectionPane(-1);
@@ -256,6 +256,12 @@ void MqUILink::ActiveViewChanged()
 {
   Trace(u"MqUILink::ActiveViewChanged()");
   if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+  RefreshWorkspace();
+}
+
+void MqUILink::ActivePlotChanged()
+{
+  Trace(u"MqUILink::ActivePlotChanged()");
   RefreshWorkspace();
 }
 
@@ -278,7 +284,7 @@ void MqUILink::DatabaseMetaDataChanged(int databaseID)
   Trace(u"MqUILink::DatabaseMetaDataChanged()");
   MqMainWindow* window = MqGetMainWindow();
   if (window && window->GetProjectWorkspace())
-    window->GetProjectWorkspace()->UpdateCaseLists(databaseID);
+    window->GetProjectWorkspace()->DatabaseMetaDataChanged(databaseID);
   RefreshWorkspace();
   RefreshProperties();
   RefreshSelectionPane(-1);

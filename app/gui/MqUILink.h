@@ -52,6 +52,8 @@ class MqUILink {
   void ProjectCreatedOpened();
   void ProjectClosed();
   void ActiveViewChanged();
+  // The plot manager's active plot changed.
+  void ActivePlotChanged();
   void DatabaseAdded(int databaseID);
   void DatabaseDeleted(int databaseID);
   void DatabaseMetaDataChanged(int databaseID);
