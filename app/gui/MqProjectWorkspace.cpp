@@ -97,11 +97,12 @@ void MqProjectWorkspace::UpdatePageEnabling()
 {
   const bool project = MqGetProject() != nullptr;
   const bool viewCase = MqGetActiveViewCase() != nullptr;
-  if (!project) m_pTabWidget->setCurrentIndex(0);
   m_pTabWidget->setTabEnabled(0, project);
   m_pTabWidget->setTabEnabled(1, project);
   m_pTabWidget->setTabEnabled(2, viewCase);
   m_pTabWidget->setTabEnabled(3, viewCase);
+  // After the enabling: disabling the tab shown moves the tab bar on by itself.
+  if (!project) m_pTabWidget->setCurrentIndex(0);
 }
 
 void MqProjectWorkspace::UpdateCaseCombos()
