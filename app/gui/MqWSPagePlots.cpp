@@ -10,6 +10,7 @@
 #include "MqCMPlot.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
+#include "MqDerivedCurveDialog.h"
 #include "MqGlobals.h"
 #include "MqListView.h"
 #include "MqOCCurve.h"
@@ -285,6 +286,13 @@ void MqWSPagePlots::ActOnPlotMenuItem(QTreeWidgetItem* row, int id)
     RunCurveCommand(plot, id);
   } else if (id == kDeletePlot) {
     handler->GetPlotModule().Delete(plot->GetName(), false);
+  } else if (id == kNewDerived) {
+    // The dialog makes its curve in the active plot: the plot it was opened for.
+    MqPlotManager* manager = WSPlotsManager();
+    if (manager && manager->GetActivePlotID() != plot->GetID())
+      handler->GetPlotModule().Activate(plot->GetName(), false);
+    MqDerivedCurveDialog dialog(plot->GetPlotWindow(), this, "derivedcurvedialog", true);
+    dialog.exec();
   } else if (id == kExportPlot) {
     if (MqPlot* window = plot->GetPlotWindow()) window->ShowExportDialog();
   }

@@ -20,6 +20,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
 #include "MainWindowMenuFixture.h"
+#include "ModalAnswerSupport.h"
 #include "MqGlobals.h"
 #include "MqListView.h"
 #include "MqListViewResults.h"
@@ -398,6 +399,21 @@ TEST_F(WorkspaceDockTest, PlotsPageFollowsThePlotsAndOffersTheirCommands)
       "curve new \"Length Plot Curve 1\", length\ncurve new \"History Curve 2\", history\n"
       "curve delete \"Length Plot Curve 1\"\nplot delete \"Plot (2)\"\n",
       StopLog());
+
+  // "New Derived Curve" opens the dialog for that plot, which becomes the active one.
+  ASSERT_EQ(256, Run("plot new"));
+  Workspace()->Refresh();
+  QTreeWidgetItem* older = plots->GetPlotList()->topLevelItem(0);
+  std::string opened;
+  EXPECT_TRUE(AnswerModal(
+      [&opened](QWidget* window) {
+        opened = window->objectName().toStdString();
+        qobject_cast<QDialog*>(window)->reject();
+      },
+      [&] { plots->ActOnPlotMenuItem(older, MqWSPagePlots::kNewDerived); }));
+  EXPECT_EQ("derivedcurvedialog", opened);
+  Workspace()->Refresh();
+  EXPECT_TRUE(plots->GetPlotList()->topLevelItem(0)->font(0).bold());
 
   // One state: no entries that need states.
   App()->CloseProject();
