@@ -29,6 +29,17 @@ int mqlv_Columns(const QTreeWidgetItem& item)
 
 }  // namespace
 
+MqListViewSortingPause::MqListViewSortingPause(QTreeWidget* list)
+    : m_pList(list), m_bWasOn(list->isSortingEnabled())
+{
+  if (m_bWasOn) list->setSortingEnabled(false);
+}
+
+MqListViewSortingPause::~MqListViewSortingPause()
+{
+  if (m_bWasOn) m_pList->setSortingEnabled(true);
+}
+
 MqListViewItemBase::~MqListViewItemBase() = default;
 
 void MqListViewItemBase::SetStyle(int bits)

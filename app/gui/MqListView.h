@@ -83,6 +83,20 @@ class MqCheckListItem : public MqListViewItemBase, public QTreeWidgetItem {
   QTreeWidgetItem* Item() override { return this; }
 };
 
+// Pauses a list's sorting while rows are added or re-keyed in bulk: a sorting list would
+// place every row on its own. The list sorts once when the pause ends.
+class MqListViewSortingPause {
+ public:
+  explicit MqListViewSortingPause(QTreeWidget* list);
+  ~MqListViewSortingPause();
+  MqListViewSortingPause(const MqListViewSortingPause&) = delete;
+  MqListViewSortingPause& operator=(const MqListViewSortingPause&) = delete;
+
+ private:
+  QTreeWidget* m_pList;
+  bool m_bWasOn;
+};
+
 class MqListView : public QTreeWidget {
   Q_OBJECT
  public:

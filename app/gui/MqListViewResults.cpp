@@ -47,25 +47,6 @@ QString mqlvr_Tr(const char* context, const char* text)
   return QCoreApplication::translate(context, text);
 }
 
-// Sorting waits while rows are added in bulk; the list sorts once when it ends.
-class MqSortingPause {
- public:
-  explicit MqSortingPause(QTreeWidget* list) : m_pList(list), m_bWasOn(list->isSortingEnabled())
-  {
-    if (m_bWasOn) list->setSortingEnabled(false);
-  }
-  ~MqSortingPause()
-  {
-    if (m_bWasOn) m_pList->setSortingEnabled(true);
-  }
-  MqSortingPause(const MqSortingPause&) = delete;
-  MqSortingPause& operator=(const MqSortingPause&) = delete;
-
- private:
-  QTreeWidget* m_pList;
-  bool m_bWasOn;
-};
-
 MqResultItem* mqlvr_ResultRow(QTreeWidgetItem* row)
 {
   return row && row->type() == MqListViewItem::kType ? dynamic_cast<MqResultItem*>(row) : nullptr;
@@ -180,7 +161,7 @@ void MqListViewResultsBase::BuildTree(const KxDatabaseMetaData* meta, const KxDa
   const KxIntArray* filters[3] = {state ? state->GetScalarResultIDs() : nullptr,
                                   state ? state->GetVectorResultIDs() : nullptr,
                                   state ? state->GetDisplacementResultIDs() : nullptr};
-  MqSortingPause pause(this);
+  MqListViewSortingPause pause(this);
   for (int type = 0; type < 3; type++) {
     auto* branch =
         new MqResultItem(-1, type, this, mqlvr_Tr("MqListViewResultsBase", kBranches[type]), type);
@@ -242,7 +223,7 @@ void MqListViewResultsBase::AddResults(int resultType, const KxDatabaseMetaData*
     if (chosen[size_t(i)]) pending.push_back(i);
   if (pending.empty()) return;
 
-  MqSortingPause pause(this);
+  MqListViewSortingPause pause(this);
   QHash<int, QTreeWidgetItem*>& rows = m_rowMaps[resultType];
   const size_t total = pending.size();
   size_t placed = 0;
