@@ -9,6 +9,7 @@
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqListViewDatabases.h"
+#include "MqListViewViewcaseObjects.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
@@ -83,6 +84,8 @@ void MqProjectWorkspace::DatabaseMetaDataChanged(int databaseID)
     if (!viewCase || viewCase->GetDatabaseID() != databaseID) continue;
     if (MqWSPageResults* page = GetResultsPage(ids[i]))
       page->SetDatabaseID(MqWSPageResults::kRebuild);
+    if (auto* objects = qobject_cast<MqListViewViewcaseObjects*>(GetObjectsPage(ids[i])))
+      objects->ResetDatabase();
   }
 }
 
@@ -153,6 +156,14 @@ void MqProjectWorkspace::ShowCasePage(int tab, int viewCaseID)
     }
     results->RequestRefresh();
     page = results;
+  } else {
+    auto* objects = qobject_cast<MqListViewViewcaseObjects*>(page);
+    if (!objects) {
+      objects = new MqListViewViewcaseObjects(viewCaseID, stack, "StackedView");
+      stack->AddWidget(objects, viewCaseID);
+    }
+    objects->RequestRebuild();
+    page = objects;
   }
   if (page && stack->currentWidget() != page) stack->RaiseWidget(page);
 }

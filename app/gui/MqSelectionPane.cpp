@@ -385,7 +385,7 @@ void MqSelectionPane::slotLinkSelected(const QString& text)
       ShowDetails();
       return;
     case MqSelectionLink::kPart: {
-      MqObjectClass* parts = MqGetViewCaseObjectClass(1);
+      MqObjectClass* parts = MqGetViewCaseObjectClass(8);
       if (!parts || parts->SelectByName(KxQToKxString(link.partName), false, false) < 256) return;
       if (MqUILink* ui = MqGetUILink())
         ui->ShowProjectWorkspacePage(MqProjectWorkspace::kObjectsPage);

@@ -19,6 +19,9 @@
 #include "MqGlobals.h"
 #include "MqListView.h"
 #include "MqMainWindow.h"
+#include "MqObjectClass.h"
+#include "MqProjectWorkspace.h"
+#include "MqPropertiesWidget.h"
 #include "MqSelectionInputs.h"
 #include "MqSelectionPane.h"
 #include "MqTextBrowser.h"
@@ -199,6 +202,15 @@ TEST_F(SelectionPaneTest, ReportLinksRunTheirSelectionCommands)
   // The typed command counts items from 1.
   EXPECT_EQ("selection elementindex 2,1\nselection node 7,1\n", log);
   EXPECT_EQ(1, Selection()->GetNumItems());
+  // A part link selects the part by its whole name and shows its objects and properties.
+  Pane()->slotLinkSelected(QStringLiteral("#part,middle"));
+  MqObjectClass* parts = MqGetViewCaseObjectClass(8);
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(1, parts->GetNumSelected());
+  EXPECT_TRUE(
+      parts->IsObjectSelected(parts->FindPropertiesObjectIndexByName(KxString(u"middle"), 0)));
+  EXPECT_EQ(MqProjectWorkspace::kObjectsPage, m_window->GetProjectWorkspace()->GetCurrentPage());
+  EXPECT_EQ(2, m_window->GetPropertiesWidget()->GetCurrentPage());
   Pane()->slotLinkSelected(QStringLiteral("#details"));
   EXPECT_TRUE(Pane()->GetShowDetails());
   Pane()->slotLinkSelected(QStringLiteral("#nodetails"));

@@ -24,6 +24,7 @@
 #include "MqGlobals.h"
 #include "MqListView.h"
 #include "MqListViewResults.h"
+#include "MqListViewViewcaseObjects.h"
 #include "MqMainWindow.h"
 #include "MqProjectWorkspace.h"
 #include "MqUILink.h"
@@ -278,12 +279,26 @@ TEST_F(WorkspaceDockTest, MetadataChangeAndCaseDeletionReachThePages)
   EXPECT_TRUE(list.isNull());
   EXPECT_EQ(2, page->m_pL2Combo->count());
 
+  // The objects page of the case starts anew from the changed catalogue.
+  Workspace()->ShowPage(MqProjectWorkspace::kObjectsPage);
+  Workspace()->Refresh();
+  auto* objects =
+      qobject_cast<MqListViewViewcaseObjects*>(Workspace()->GetObjectsPage(m_case->GetID()));
+  ASSERT_TRUE(objects);
+  EXPECT_EQ("StackedView", objects->objectName().toStdString());
+  EXPECT_EQ(objects, Workspace()->m_pWidgetStackObjects->currentWidget());
+  objects->Rebuild();
+  App()->GetUILink()->DatabaseMetaDataChanged(database.kID);
+  EXPECT_EQ(-1, objects->GetDatabaseID());
+
   // A case that goes takes its pages with it, also the one shown.
   QPointer<MqWSPageResults> shown = page;
+  QPointer<QWidget> shownObjects = objects;
   const KxString name = m_case->GetName();
   ASSERT_EQ(256, Run("case delete \"" + Utf8(name) + "\""));
   Workspace()->Refresh();
   EXPECT_TRUE(shown.isNull());
+  EXPECT_TRUE(shownObjects.isNull());
   App()->CloseProject();
 }
 
