@@ -594,6 +594,13 @@ int MqGetMeasureMode()
   return pane ? pane->GetDrawMode() : MqSelectionPane::kMeasureNone;
 }
 
+bool MqGetSelectionPaneShowDetails()
+{
+  MqMainWindow* window = MqGetMainWindow();
+  MqSelectionPane* pane = window ? window->GetSelectionPane() : nullptr;
+  return pane && pane->GetShowDetails();
+}
+
 int MqSelectionPaneItemTypeIndex(int itemType)
 {
   for (int i = 0; i < int(std::size(kSelPaneItemTypes)); i++)

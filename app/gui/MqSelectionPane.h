@@ -112,6 +112,8 @@ class MqSelectionPane : public QDockWidget {
 
 // The draw mode of the main window's selection pane; 0 without a main window.
 int MqGetMeasureMode();
+// Whether the main window's selection pane reports details; false without one.
+bool MqGetSelectionPaneShowDetails();
 
 // The position of a selection item type in the pane's item-type choice ("Nodes",
 // "Elements", "Elt Nodes", "Polygons", "Coordinates": types 1, 4, 5, 2, 11); -1 for any
