@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,8 @@
 #include "MqListViewViewcaseObjects.h"
 #include "MqMainWindow.h"
 #include "MqProjectWorkspace.h"
+#include "MqSelectionPane.h"
+#include "MqTextBrowser.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
@@ -441,6 +444,42 @@ TEST_F(WorkspaceDockTest, PlotsPageFollowsThePlotsAndOffersTheirCommands)
       "Export Plot Data",
       Entries(menu));
   delete menu;
+}
+
+// On an X display the program's docks fill by their own painting once a model is opened
+// by commands: the analysis files, the results page of the active case and the picked
+// items. Runs under xvfb-run (label xvfb); skips elsewhere.
+TEST_F(WorkspaceDockTest, DocksFillAfterAModelOpensOnADisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+  OpenModel(3);
+  auto settle = [] {
+    for (int i = 0; i < 5; i++) {
+      QCoreApplication::processEvents();
+      QTest::qWait(20);
+    }
+  };
+  settle();
+  // A new project shows the results of its active case.
+  EXPECT_FALSE(Workspace()->IsRefreshPending());
+  EXPECT_EQ(MqProjectWorkspace::kResultsPage, Workspace()->GetCurrentPage());
+  MqWSPageResults* page = Workspace()->GetResultsPage(m_case->GetID());
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->IsRefreshPending());
+  EXPECT_EQ(3, page->m_pL2Combo->count());
+  EXPECT_TRUE(page->m_pSlider->isVisible());
+  App()->GetUILink()->ShowProjectWorkspacePage(MqProjectWorkspace::kWorkspacePage);
+  settle();
+  EXPECT_EQ(1, Workspace()->m_pListViewDatabases->topLevelItemCount());
+  ASSERT_EQ(256, Run("selection node 7,1"));
+  settle();
+  MqSelectionPane* pane = m_window->GetSelectionPane();
+  EXPECT_FALSE(pane->IsRefreshPending());
+  EXPECT_EQ(1, pane->GetPanel()->m_pItemList->topLevelItemCount());
+  EXPECT_FALSE(pane->GetTextBrowser()->toPlainText().isEmpty());
 }
 
 }  // namespace
