@@ -24,6 +24,7 @@
 #include "MqPropertiesWidget.h"
 #include "MqSelectionInputs.h"
 #include "MqSelectionPane.h"
+#include "MqSettings.h"
 #include "MqTextBrowser.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
@@ -312,6 +313,21 @@ TEST_F(SelectionPaneTest, AFloatingPaneStandsUprightWhenTall)
   QCoreApplication::processEvents();
   EXPECT_EQ(Qt::Horizontal, Pane()->GetSplitter()->orientation());
   m_window->hide();
+}
+
+TEST_F(SelectionPaneTest, TheDetailsSwitchIsKeptInTheSettings)
+{
+  {
+    MqSelectionPane pane(nullptr, "first");
+    pane.slotLinkSelected(QStringLiteral("#details"));
+  }
+  bool stored = false;
+  ASSERT_TRUE(MqGetSettings()->ReadBool(KxString(u"SelectionPane/ShowDetails"), &stored));
+  EXPECT_TRUE(stored);
+  MqSelectionPane again(nullptr, "second");
+  EXPECT_TRUE(again.GetShowDetails());
+  again.slotLinkSelected(QStringLiteral("#NODETAILS"));
+  EXPECT_FALSE(again.GetShowDetails());
 }
 
 }  // namespace
