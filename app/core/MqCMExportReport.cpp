@@ -305,6 +305,19 @@ int MqCMExport::RepPlotImage(bool activePlot, const KxString& title, const KxStr
   return ReportInfo(u"Situation captured as image");
 }
 
+int MqCMExport::SendTable(const char16_t* progressText, const KxReporterTableData& table,
+                          const KxString& title, const KxString& description, const KxString& name)
+{
+  LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
+  const bool sent =
+      SendSituation(progressText, [&](KxQReporterClientInterface& client,
+                                      const KxReporterMacroTable& macros, KxProgress* progress) {
+        return client.AddTableSituation(table, title, description, name, macros, progress);
+      });
+  if (!sent) return ReportError(u"Situation capture failed");
+  return ReportInfo(u"Situation captured as tabular data");
+}
+
 int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& description,
                                 const KxString& name)
 {
@@ -348,15 +361,7 @@ int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& descripti
   }
   if (table.GetRowCount() < 2 || table.GetRow(1)->GetCount() != header.GetCount())
     return ReportWarning(u"Plot table not generated");
-  LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
-  const bool sent =
-      SendSituation(u"Adding plot data to repository...", [&](KxQReporterClientInterface& client,
-                                                              const KxReporterMacroTable& macros,
-                                                              KxProgress* progress) {
-        return client.AddTableSituation(table, title, description, name, macros, progress);
-      });
-  if (!sent) return ReportError(u"Situation capture failed");
-  return ReportInfo(u"Situation captured as tabular data");
+  return SendTable(u"Adding plot data to repository...", table, title, description, name);
 }
 
 namespace {
@@ -424,15 +429,7 @@ int MqCMExport::RepAddTable(const KxString& title, const KxString& description,
   KxReporterTableData table;
   if (!viewCase || !BuildSelectionTable(*viewCase, indices, MqGetSelectionPaneShowDetails(), table))
     return ReportWarning(u"Selection table not generated");
-  LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
-  const bool sent =
-      SendSituation(u"Adding tabular data to repository...", [&](KxQReporterClientInterface& client,
-                                                                 const KxReporterMacroTable& macros,
-                                                                 KxProgress* progress) {
-        return client.AddTableSituation(table, title, description, name, macros, progress);
-      });
-  if (!sent) return ReportError(u"Situation capture failed");
-  return ReportInfo(u"Situation captured as tabular data");
+  return SendTable(u"Adding tabular data to repository...", table, title, description, name);
 }
 
 namespace {

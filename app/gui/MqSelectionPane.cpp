@@ -571,15 +571,9 @@ bool MqSelectionPane::LoadItemsFromPath(MqViewCase* viewCase, int frameIndex, co
       }
     }
     if (!bestPart) continue;
-    KxSelectItem item;
-    const KxIntQuad key = bestPart->GetPartID();
-    item.iFEMModelID = key.d;
-    item.iGeometryID = key.a;
-    item.part.iIdx = bestPart->GetIndex() >= 0 ? bestPart->GetIndex() : bestPartPosition;
-    item.part.iID = key.b;
+    KxSelectItem item = KxSelectionManager::MakePartItem(
+        bestPart, bestPartPosition, KX_SELECT_NODE, bestNode, bestPart->GetNodeID(bestNode, false));
     item.frame.iIdx = frameIndex;
-    item.node.iIdx = bestNode;
-    item.node.iID = bestPart->GetNodeID(bestNode, false);
     item.intersectPoint = KxVector(float(point[0]), float(point[1]), float(point[2]));
     selection->Add(item);
   }
