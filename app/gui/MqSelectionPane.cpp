@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -516,9 +515,12 @@ bool MqSelectionPane::CreateLengthCurve(int plotID)
 void MqSelectionPane::LoadItemsFromFile(MqViewCase* viewCase, int frameIndex)
 {
   MqApplication* application = MqGetApplication();
-  const QString folder = application ? application->GetLastOpenDir() : QString();
-  const QString path = QFileDialog::getOpenFileName(MqGetMainWindow(), tr("Open Analysis File"),
-                                                    folder, QStringLiteral("*.txt"));
+  MqUILink* link = MqGetUILink();
+  if (!link) return;
+  // No dialog in a batch run or without a display: nothing is chosen.
+  const QString path = KxQToQString(link->GetOpenFileName(
+      KxString(u"*.txt"), "NodePositionsFileDialog", KxQToKxString(tr("Open Analysis File")),
+      application ? KxQToKxString(application->GetLastOpenDir()) : KxString(u"")));
   if (path.isEmpty()) return;
   if (application) application->SetLastOpenDir(QFileInfo(path).absolutePath());
   LoadItemsFromPath(viewCase, frameIndex, path);

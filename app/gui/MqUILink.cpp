@@ -88,7 +88,7 @@ void MqUILink::Message(int kind, const KxString& text, bool showDialog)
 }
 
 KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectName,
-                                   const KxString& caption)
+                                   const KxString& caption, const KxString& folder)
 {
   if (!CanShowDialog()) return KxString(u"");
   QFileDialog dialog(reinterpret_cast<QWidget*>(MqGetMainWindow()), KxQToQString(caption));
@@ -96,6 +96,7 @@ KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectNam
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilter(KxQToQString(filter));
+  if (!folder.IsBlank()) dialog.setDirectory(KxQToQString(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return KxString(u"");
   return KxQToKxString(dialog.selectedFiles().first());
 }

@@ -225,6 +225,15 @@ void MqWSPageResults::FillSections(const KxDatabaseMetaData* meta)
 
 void MqWSPageResults::SetDatabase(const KxDatabaseMetaData* meta)
 {
+  // The page's own changes to its widgets issue no commands.
+  const bool wasUpdating = m_bUpdating;
+  m_bUpdating = true;
+  Rebuild(meta);
+  m_bUpdating = wasUpdating;
+}
+
+void MqWSPageResults::Rebuild(const KxDatabaseMetaData* meta)
+{
   if (!meta) {
     m_pL1Text->setText(QString());
     m_pL2Text->setText(QString());

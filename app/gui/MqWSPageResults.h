@@ -77,6 +77,7 @@ class MqWSPageResults : public MqWSPageResults_base {
                          QWidget* allResults, std::vector<BuiltList>& built);
   MqListViewResults* AddResultList(const KxDatabaseMetaData* meta, const KxDataStateInfo* state,
                                    const char* name);
+  void Rebuild(const KxDatabaseMetaData* meta);
   void FillOccurrences(const KxDatabaseMetaData* meta, QWidget* allResults);
   void FillSections(const KxDatabaseMetaData* meta);
   void ShowLoadCase(int index);

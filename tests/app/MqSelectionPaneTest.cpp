@@ -272,6 +272,9 @@ TEST_F(SelectionPaneTest, PositionsFileSelectsTheNearestNodes)
 {
   OpenModel();
   ASSERT_EQ(256, Run("selection node 7,1"));
+  // Without a display no file is asked for, and nothing changes.
+  Pane()->LoadItemsFromFile(m_case, 0);
+  EXPECT_EQ(1, Selection()->GetNumItems());
   // Unreadable: the selection stays.
   EXPECT_FALSE(
       Pane()->LoadItemsFromPath(m_case, 0, QString::fromStdString(m_folder.File("none.txt"))));
