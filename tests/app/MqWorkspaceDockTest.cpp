@@ -27,6 +27,7 @@
 #include "MqListViewResults.h"
 #include "MqListViewViewcaseObjects.h"
 #include "MqMainWindow.h"
+#include "MqObjectClass.h"
 #include "MqProjectWorkspace.h"
 #include "MqSelectionPane.h"
 #include "MqTextBrowser.h"
@@ -417,6 +418,19 @@ TEST_F(WorkspaceDockTest, PlotsPageFollowsThePlotsAndOffersTheirCommands)
       "curve new \"Length Plot Curve 1\", length\ncurve new \"History Curve 2\", history\n"
       "curve delete \"Length Plot Curve 1\"\nplot delete \"Plot (2)\"\n",
       StopLog());
+
+  // Choosing a row selects its plot alone and makes it the active one.
+  ASSERT_EQ(256, Run("plot new"));
+  Workspace()->Refresh();
+  ASSERT_EQ(2, plots->GetPlotList()->topLevelItemCount());
+  StartLog();
+  plots->GetPlotList()->setCurrentItem(plots->GetPlotList()->topLevelItem(0));
+  const std::string chosen = StopLog();
+  EXPECT_NE(std::string::npos, chosen.find("plot activate \"Plot\"")) << chosen;
+  MqObjectClass* plotClass = MqWSPlotClass();
+  ASSERT_TRUE(plotClass);
+  EXPECT_TRUE(plotClass->IsObjectSelected(0));
+  EXPECT_FALSE(plotClass->IsObjectSelected(1));
 
   // "New Derived Curve" opens the dialog for that plot, which becomes the active one.
   ASSERT_EQ(256, Run("plot new"));
