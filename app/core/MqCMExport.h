@@ -16,6 +16,9 @@ class MqView;
 struct KxFxExportOptions;
 class KxPlot;
 class KxZipMemFile;
+class KxIntArray;
+class KxReporterTableData;
+class MqViewCase;
 class KxRGBImage;
 
 // The options of an image situation: only a given width passes them on; switches and
@@ -94,6 +97,16 @@ class MqCMExport : public MqCommandModule {
                  const MqReportImageOptions* options);
   // The active plot's curves as a table: the x values, then each curve's y values.
   int RepAddPlotTable(const KxString& title, const KxString& description, const KxString& name);
+  // The table of the active case's selected items (all items of its selection manager,
+  // as the selection pane lists them, with the pane's details switch).
+  int RepAddTable(const KxString& title, const KxString& description, const KxString& name);
+  // The item table of the case's selection mode as rows of texts, the header first; empty
+  // for a mode without a table. False when the case has no selection manager.
+  // Logs the texts and hands the table to the builder with the active view's macros.
+  int SendTable(const char16_t* progressText, const KxReporterTableData& table,
+                const KxString& title, const KxString& description, const KxString& name);
+  static bool BuildSelectionTable(const MqViewCase& viewCase, const KxIntArray& indices,
+                                  bool showDetails, KxReporterTableData& table);
   // The active case as a 3D situation, or the situation of that name (blank: the one the
   // case was imported from) replaced by it.
   int RepAdd3D(const KxString& title, const KxString& description, const KxString& name);

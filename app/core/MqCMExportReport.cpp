@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <QRegularExpression>
+#include <QStringList>
 #include <vector>
 
 #include "KxAnimationControl.h"
@@ -28,6 +30,9 @@
 #include "KxQViewImage.h"
 #include "KxQViewports.h"
 #include "KxReporterTableData.h"
+#include "KxQString.h"
+#include "KxSelection.h"
+#include "KxSelectionManager.h"
 #include "KxViewSettings.h"
 #include "MqApplication.h"
 #include "MqCMExport.h"
@@ -40,6 +45,7 @@
 #include "MqPlot.h"
 #include "MqPlotCurveTable.h"
 #include "MqPlotManager.h"
+#include "MqSelectionPane.h"
 #include "MqSensors.h"
 #include "MqTensorGlyphDisplay.h"
 #include "MqViewCase.h"
@@ -299,6 +305,19 @@ int MqCMExport::RepPlotImage(bool activePlot, const KxString& title, const KxStr
   return ReportInfo(u"Situation captured as image");
 }
 
+int MqCMExport::SendTable(const char16_t* progressText, const KxReporterTableData& table,
+                          const KxString& title, const KxString& description, const KxString& name)
+{
+  LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
+  const bool sent =
+      SendSituation(progressText, [&](KxQReporterClientInterface& client,
+                                      const KxReporterMacroTable& macros, KxProgress* progress) {
+        return client.AddTableSituation(table, title, description, name, macros, progress);
+      });
+  if (!sent) return ReportError(u"Situation capture failed");
+  return ReportInfo(u"Situation captured as tabular data");
+}
+
 int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& description,
                                 const KxString& name)
 {
@@ -336,15 +355,75 @@ int MqCMExport::RepAddPlotTable(const KxString& title, const KxString& descripti
   }
   if (table.GetRowCount() < 2 || table.GetRow(1)->GetCount() != header.GetCount())
     return ReportWarning(u"Plot table not generated");
-  LogCommandFormat(u"%s", ~QuotedTexts(title, description, name));
-  const bool sent =
-      SendSituation(u"Adding plot data to repository...", [&](KxQReporterClientInterface& client,
-                                                              const KxReporterMacroTable& macros,
-                                                              KxProgress* progress) {
-        return client.AddTableSituation(table, title, description, name, macros, progress);
-      });
-  if (!sent) return ReportError(u"Situation capture failed");
-  return ReportInfo(u"Situation captured as tabular data");
+  return SendTable(u"Adding plot data to repository...", table, title, description, name);
+}
+
+namespace {
+
+// The rows and cells of an item table of the case's reports, as plain texts.
+void ReportTableFromHtml(const KxString& html, KxReporterTableData& table)
+{
+  static const QRegularExpression rowStart(QStringLiteral("<tr[^>]*>"));
+  static const QRegularExpression cellStart(QStringLiteral("<td[^>]*>"));
+  const QStringList rows = KxQToQString(html).split(rowStart);
+  for (int r = 1; r < rows.size(); r++) {
+    QString rowText = rows[r];
+    const int end = rowText.indexOf(QStringLiteral("</table>"));
+    if (end >= 0) rowText.truncate(end);
+    const QStringList cells = rowText.split(cellStart);
+    KxStringArray row;
+    for (int c = 1; c < cells.size(); c++) {
+      QString cell = KxQToQString(MqViewCase::MakePlainText(KxQToKxString(cells[c])));
+      cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+      row.Add(KxQToKxString(cell.trimmed()));
+    }
+    if (row.GetCount() > 0) table.AddRow(row);
+  }
+}
+
+}  // namespace
+
+bool MqCMExport::BuildSelectionTable(const MqViewCase& viewCase, const KxIntArray& indices,
+                                     bool showDetails, KxReporterTableData& table)
+{
+  table.Clear();
+  const KxSelectionManager* selection = viewCase.GetSelectionManager();
+  if (!selection) return false;
+  KxString html;
+  switch (selection->GetSelectionType()) {
+    case KX_SELECT_NODE:
+      html = viewCase.MakeNodeTable(indices, showDetails);
+      break;
+    case KX_SELECT_ELEMENT:
+      html = viewCase.MakeElementTable(indices, showDetails);
+      break;
+    case KX_SELECT_ELEMENT_NODE:
+      html = viewCase.MakeElementNodeTable(indices, showDetails);
+      break;
+    case KX_SELECT_3D_COORDINATE:
+      html = viewCase.MakeCoordinateTable(indices, showDetails);
+      break;
+    default:
+      return true;
+  }
+  ReportTableFromHtml(html, table);
+  return true;
+}
+
+int MqCMExport::RepAddTable(const KxString& title, const KxString& description,
+                            const KxString& name)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100197);
+  if (!IsProjectLoaded()) return 17;
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  const KxSelectionManager* selection = viewCase ? viewCase->GetSelectionManager() : nullptr;
+  KxIntArray indices;
+  for (int i = 0; selection && i < selection->GetNumItems(); i++) indices.Add(i);
+  KxReporterTableData table;
+  if (!viewCase || !BuildSelectionTable(*viewCase, indices, MqGetSelectionPaneShowDetails(), table))
+    return ReportWarning(u"Selection table not generated");
+  return SendTable(u"Adding tabular data to repository...", table, title, description, name);
 }
 
 namespace {

@@ -213,13 +213,15 @@ int MqCommandHandler::DispatchExportCommand(MqCommandItem* item, KxParamParser& 
       return m_export.RepAddViewPlot(texts[0], texts[1], texts[2], given ? &options : nullptr);
     }
     case 100193:
-    case 100196: {
+    case 100196:
+    case 100197: {
       KxString texts[3];
       parser.GetFirstParam(texts[0], false);
       parser.GetNextParam(texts[1], false);
       parser.GetNextParam(texts[2], false);
       if (parser.HasError()) return ReportParseError(parser);
       if (id == 100193) return m_export.RepAdd3D(texts[0], texts[1], texts[2]);
+      if (id == 100197) return m_export.RepAddTable(texts[0], texts[1], texts[2]);
       return m_export.RepAddPlotTable(texts[0], texts[1], texts[2]);
     }
     case 100199: {

@@ -381,7 +381,7 @@ void MqAPIViewWidget::SetPickMode(int itemType)
   if (manager) manager->SetObjectSelection(false);
   if (view && view->GetViewCase()) view->GetViewCase()->SetSelectionMode(itemType);
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetSelectionPane()) window->GetSelectionPane()->Refresh();
+  if (window && window->GetSelectionPane()) window->GetSelectionPane()->RequestRefresh(-1);
   UpdateCursor();
 }
 

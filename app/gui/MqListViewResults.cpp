@@ -91,7 +91,7 @@ void mqlvr_RefreshWorkspace()
 {
   MqMainWindow* window = MqGetMainWindow();
   if (MqProjectWorkspace* workspace = window ? window->GetProjectWorkspace() : nullptr)
-    workspace->MarkForRefresh();
+    workspace->RequestRefresh();
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ void MqMainWindow::CreateDockWindows()
   m_pDockCommandWindow->setAllowedAreas(Qt::BottomDockWidgetArea);
   m_pCentralWidget->AddBottomDock(m_pDockCommandWindow);
 
-  m_pSelectionPane = new MqSelectionPane(m_pCentralWidget);
+  m_pSelectionPane = new MqSelectionPane(m_pCentralWidget, "m_pSelectionPane");
   m_pSelectionPane->setFeatures(features);
   m_pSelectionPane->setAllowedAreas(Qt::BottomDockWidgetArea);
   m_pCentralWidget->AddBottomDock(m_pSelectionPane);

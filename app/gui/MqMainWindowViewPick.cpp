@@ -99,7 +99,7 @@ void MqMainWindow::PickWithMode(int mode)
   if (!views) return;
   views->SetObjectSelection(false);
   if (MqViewCase* viewCase = MqGetActiveViewCase()) viewCase->SetSelectionMode(mode);
-  if (m_pSelectionPane) m_pSelectionPane->Refresh();
+  if (m_pSelectionPane) m_pSelectionPane->RequestRefresh(-1);
 }
 
 void MqMainWindow::RefreshPickMode(KxQAction* action, int mode)

@@ -88,7 +88,7 @@ void MqUILink::Message(int kind, const KxString& text, bool showDialog)
 }
 
 KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectName,
-                                   const KxString& caption)
+                                   const KxString& caption, const KxString& folder)
 {
   if (!CanShowDialog()) return KxString(u"");
   QFileDialog dialog(reinterpret_cast<QWidget*>(MqGetMainWindow()), KxQToQString(caption));
@@ -96,6 +96,7 @@ KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectNam
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilter(KxQToQString(filter));
+  if (!folder.IsBlank()) dialog.setDirectory(KxQToQString(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return KxString(u"");
   return KxQToKxString(dialog.selectedFiles().first());
 }
@@ -182,13 +183,13 @@ bool MqUILink::Error(KxErrorBase* object, const KxString& text)
 void MqUILink::RefreshSelectionPane(int row)
 {
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetSelectionPane()) window->GetSelectionPane()->Refresh(row);
+  if (window && window->GetSelectionPane()) window->GetSelectionPane()->RequestRefresh(row);
 }
 
 void MqUILink::RefreshWorkspace()
 {
   MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->MarkForRefresh();
+  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->RequestRefresh();
 }
 
 void MqUILink::RefreshProperties()
@@ -245,7 +246,7 @@ void MqUILink::ProjectClosed()
   Trace(u"MqUILink::ProjectClosed()");
   MqMainWindow* window = MqGetMainWindow();
   if (!window) return;
-  if (window->GetProjectWorkspace()) window->GetProjectWorkspace()->ClearCaseLists();
+  if (window->GetProjectWorkspace()) window->GetProjectWorkspace()->ProjectClosed();
   RefreshWorkspace();
   RefreshProperties();
   RefreshSelectionPane(-1);
@@ -283,7 +284,7 @@ void MqUILink::DatabaseMetaDataChanged(int databaseID)
   Trace(u"MqUILink::DatabaseMetaDataChanged()");
   MqMainWindow* window = MqGetMainWindow();
   if (window && window->GetProjectWorkspace())
-    window->GetProjectWorkspace()->UpdateCaseLists(databaseID);
+    window->GetProjectWorkspace()->DatabaseMetaDataChanged(databaseID);
   RefreshWorkspace();
   RefreshProperties();
   RefreshSelectionPane(-1);

@@ -36,7 +36,9 @@ class MqUILink {
   // The open-file dialog with the filter, object name and caption, parented to the main
   // window; the chosen path, or blank when the user cancelled or no dialog can be shown
   // (no display, or dialogs switched off for a batch run).
-  KxString GetOpenFileName(const KxString& filter, const char* objectName, const KxString& caption);
+  // A folder given is where the dialog starts.
+  KxString GetOpenFileName(const KxString& filter, const char* objectName, const KxString& caption,
+                           const KxString& folder = KxString(u""));
   // The main window's status bar; nothing without a main window (the progress is then
   // never aborted).
   void ShowStatusMessage(const KxString& text);
@@ -52,6 +54,7 @@ class MqUILink {
   void ProjectCreatedOpened();
   void ProjectClosed();
   void ActiveViewChanged();
+  // The plot manager's active plot changed.
   void ActivePlotChanged();
   void DatabaseAdded(int databaseID);
   void DatabaseDeleted(int databaseID);

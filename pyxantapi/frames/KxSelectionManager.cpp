@@ -91,8 +91,15 @@ bool kxselmgr_IsElementNode(const KxPart* part, int element, int localNode)
          localNode < elements->GetNumElementNodes(element);
 }
 
-// An item for a node or element of a part; the frame stays unset.
-KxSelectItem kxselmgr_Item(const KxPart* part, int position, int kind, int index, int id)
+}  // namespace
+
+KxSelectionManager::KxSelectionManager()
+{
+  SetClassName("KxSelectionManager");
+}
+
+KxSelectItem KxSelectionManager::MakePartItem(const KxPart* part, int position, int kind, int index,
+                                              int id)
 {
   KxSelectItem item;
   const KxIntQuad key = part->GetPartID();
@@ -103,13 +110,6 @@ KxSelectItem kxselmgr_Item(const KxPart* part, int position, int kind, int index
   item.SetIndex(index, kind);
   item.SetID(id, kind);
   return item;
-}
-
-}  // namespace
-
-KxSelectionManager::KxSelectionManager()
-{
-  SetClassName("KxSelectionManager");
 }
 
 KxSelectionManager::~KxSelectionManager()
@@ -399,7 +399,7 @@ bool KxSelectionManager::SelectInAllFrames(int kind, const KxIntPair& number, co
   kxselmgr_ForPartsInFrames(m_pFrameSet, part.first, key, [&](KxPart* p, int position) {
     const int index = number.first >= 0 ? number.first : kxselmgr_IndexOfID(p, kind, number.second);
     if (index < 0 || index >= kxselmgr_Count(p, kind)) return true;
-    if (Add(kxselmgr_Item(p, position, kind, index, number.second))) added++;
+    if (Add(MakePartItem(p, position, kind, index, number.second))) added++;
     return allParts || added == 0;
   });
   if (added == 0) return false;
@@ -434,7 +434,7 @@ bool KxSelectionManager::SelectInFrame(int kind, const KxFrame* frame, KxIntPair
         number.first >= 0 ? number.first : kxselmgr_IndexOfID(candidate, kind, number.second);
     if (index < 0 || index >= kxselmgr_Count(candidate, kind)) continue;
     if (number.second < 0) number.second = kxselmgr_IDAt(candidate, kind, index);
-    KxSelectItem item = kxselmgr_Item(candidate, p, kind, index, number.second);
+    KxSelectItem item = MakePartItem(candidate, p, kind, index, number.second);
     if (m_pFrameSet) item.frame.iIdx = m_pFrameSet->FindFrameByStateID(frame->GetStateID());
     return Add(item);
   }

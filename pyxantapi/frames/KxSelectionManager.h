@@ -12,6 +12,7 @@
 class KxDataSet;
 class KxFrame;
 class KxFrameSet;
+class KxPart;
 class KxPickResult;
 class KxSelectItem;
 
@@ -45,6 +46,9 @@ class KxSelectionManager : public KxObject {
   // unless multiple selection is on; an item already selected is removed while toggle
   // selection is on and otherwise refreshed in place.
   bool Add(const KxSelectItem& item);
+  // An item for the node or element (by `kind`) with the index and ID in the part, which
+  // stands at `position` among its frame's parts; the frame stays unset.
+  static KxSelectItem MakePartItem(const KxPart* part, int position, int kind, int index, int id);
   // Adds the items flagged for the selection, in order; an empty result clears the
   // selection unless multiple selection is on.
   bool AddPickResult(const KxPickResult& result);

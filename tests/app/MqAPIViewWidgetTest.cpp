@@ -317,7 +317,7 @@ TEST_F(ViewWidgetTest, ContextMenusAsTables)
   // Two items with distances measured: distances on, angles off; object select checked.
   ASSERT_EQ(256, Run("selection multiselect on"));
   ASSERT_EQ(256, Run("selection node 2, 1"));
-  m_window->GetSelectionPane()->SetMeasureMode(1);
+  m_window->GetSelectionPane()->SetDrawMode(1);
   MqGetViewManager()->SetObjectSelection(true);
   menu.reset(m_widget->CreateContextMenu(0, nullptr));
   ASSERT_TRUE(menu);
@@ -331,7 +331,7 @@ TEST_F(ViewWidgetTest, ContextMenusAsTables)
                                       "Add Selected Items As Angels (off)", "-",
                                       "Add Selected Items As Notes"}),
             two);
-  m_window->GetSelectionPane()->SetMeasureMode(0);
+  m_window->GetSelectionPane()->SetDrawMode(0);
 
   // The overlays, one entry each; a legend hit with its legend also offers its properties.
   const char* overlays[] = {"Hide Info Box",   "Hide Axis",         "Hide Description",

@@ -14,6 +14,7 @@
 #include "KxReporterTableData.h"
 #include "KxViewSettings.h"
 #include "MqApplication.h"
+#include "MqCMExport.h"
 #include "MqCommandHandler.h"
 #include "KxArray.h"
 #include "KxOKxFxAccess.h"
@@ -302,6 +303,48 @@ TEST_F(ReportPlotTest, PlotTableRowsAtTheCommonXValues)
         u"           3", u"3.40282e+038", u"           4"})
     cells += TextBlock(cell);
   EXPECT_NE(table->payload.find(cells), std::string::npos);
+}
+
+TEST_F(ReportPlotTest, SelectionTableHoldsTheSelectedItems)
+{
+  const std::string log = m_folder.File("builder.bin");
+  reportertest::FakeReporterEnvironment environment(log);
+  OpenModel();
+  ASSERT_EQ(256, Run("selection multiselect on"));
+  ASSERT_EQ(256, Run("selection node 5,1"));
+  ASSERT_EQ(256, Run("selection node 3,1"));
+  MqViewCase* viewCase = MqGetActiveViewCase();
+  KxReporterTableData table;
+  ASSERT_TRUE(MqCMExport::BuildSelectionTable(*viewCase, KxIntArray(0, 1), false, table));
+  ASSERT_EQ(3, table.GetRowCount());
+  auto row = [&table](int r) {
+    std::string out;
+    const KxStringArray* cells = table.GetRow(r);
+    for (int c = 0; cells && c < cells->GetCount(); c++) out += (c ? "|" : "") + Utf8((*cells)[c]);
+    return out;
+  };
+  EXPECT_EQ("ID|Part|X|Y|Z", row(0).substr(0, 13)) << row(0);
+  EXPECT_EQ("5|plate|2|0|0", row(1).substr(0, 13)) << row(1);
+  EXPECT_EQ("3|plate|1|1|0", row(2).substr(0, 13)) << row(2);
+  ASSERT_TRUE(MqCMExport::BuildSelectionTable(*viewCase, KxIntArray(0), true, table));
+  EXPECT_EQ("ID|Index|Part|X|Y|Z", row(0).substr(0, 19)) << row(0);
+  EXPECT_EQ("5|5 of 6|plate", row(1).substr(0, 14)) << row(1);
+
+  std::string logged, out;
+  ASSERT_EQ(256, RunLogged("rep addtable Picks, \"two nodes\", P1", &logged, &out)) << out;
+  EXPECT_NE(out.find("Situation captured as tabular data"), std::string::npos) << out;
+  EXPECT_NE(logged.find("rep addtable \"Picks\", \"two nodes\", \"P1\""), std::string::npos)
+      << logged;
+  const std::vector<LoggedPacket> packets = ReadReporterLog(log);
+  const LoggedPacket* sent = FindPacket(packets, 9005);
+  ASSERT_NE(sent, nullptr);
+  EXPECT_NE(sent->payload.find(TextBlock(u"plate")), std::string::npos);
+
+  // Polygons have no table: one without rows goes.
+  ASSERT_EQ(256, Run("selection mode polygon"));
+  ASSERT_TRUE(MqCMExport::BuildSelectionTable(*viewCase, KxIntArray(0), false, table));
+  EXPECT_EQ(0, table.GetRowCount());
+  ASSERT_EQ(256, Run("rep addtable Empty", &out));
 }
 
 TEST_F(ReportPlotTest, AddPlotShowsTheActivePlotOnlyForTheCapture)

@@ -146,7 +146,7 @@ TEST_F(CommandWindowTest, NotificationsReachThePanels)
   link->ViewcaseDatabaseChanged();
   EXPECT_TRUE(workspace->IsRefreshPending());
   EXPECT_TRUE(m_window->GetSelectionPane()->IsRefreshPending());
-  EXPECT_EQ(-1, m_window->GetSelectionPane()->GetCurrentRow());
+  EXPECT_EQ(-1, m_window->GetSelectionPane()->GetPendingSelection());
   EXPECT_EQ(syncs + 1, properties->GetSyncCount());
   const struct {
     int kind;

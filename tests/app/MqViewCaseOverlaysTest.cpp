@@ -98,16 +98,16 @@ TEST_F(ViewCaseOverlaysTest, ADistanceBetweenTwoSelectedNodesIsDrawnInTheMeasure
   const QColor white(255, 255, 255);
   const QImage plain = Picture("plain.png");
   ASSERT_FALSE(plain.isNull());
-  m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureDistance);
+  m_window->GetSelectionPane()->SetDrawMode(MqSelectionPane::kMeasureDistance);
   const QImage measured = Picture("distance.png");
   ASSERT_FALSE(measured.isNull());
   // The white line runs across the face from one corner to the other.
   EXPECT_GT(Count(measured, model, white), Count(plain, model, white) + 50);
   // The angle mode needs three items: two draw nothing.
-  m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureAngle);
+  m_window->GetSelectionPane()->SetDrawMode(MqSelectionPane::kMeasureAngle);
   const QImage angle = Picture("angle.png");
   EXPECT_EQ(Count(plain, model, white), Count(angle, model, white));
-  m_window->GetSelectionPane()->SetMeasureMode(MqSelectionPane::kMeasureNone);
+  m_window->GetSelectionPane()->SetDrawMode(MqSelectionPane::kMeasureNone);
 }
 
 TEST_F(ViewCaseOverlaysTest, LengthPlotPathsAreDrawnOnTheirCaseInTheCurveColour)

@@ -31,7 +31,12 @@ void MqFormBegin(QDialog* form, const char* name, bool modal)
   form->setModal(modal);
 }
 
-void MqFormFinish(QDialog* form)
+void MqFormBegin(QWidget* form, const char* name)
+{
+  if (name && *name) form->setObjectName(QString::fromUtf8(name));
+}
+
+void MqFormFinish(QWidget* form)
 {
   for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
     QLayout* column = group->layout();
