@@ -9,6 +9,7 @@
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqListViewDatabases.h"
+#include "MqListViewGlobalObjects.h"
 #include "MqListViewViewcaseObjects.h"
 #include "MqUILink.h"
 #include "MqViewCase.h"
@@ -186,6 +187,7 @@ void MqProjectWorkspace::Refresh()
   const int tab = m_pTabWidget->currentIndex();
   if (tab == 0) {
     m_pListViewDatabases->SyncWithDatabases();
+    m_pListViewGlobalObjects->RequestRebuild();
   } else if (tab == 1) {
     m_pPageWidgetPlots->UpdatePlotList();
     m_pPageWidgetPlots->UpdatePlotSelection();

@@ -389,7 +389,8 @@ void MqSelectionPane::slotLinkSelected(const QString& text)
       if (MqUILink* ui = MqGetUILink())
         ui->ShowProjectWorkspacePage(MqProjectWorkspace::kObjectsPage);
       MqMainWindow* window = MqGetMainWindow();
-      if (window && window->GetPropertiesWidget()) window->GetPropertiesWidget()->ShowPage(2);
+      if (window && window->GetPropertiesWidget())
+        window->GetPropertiesWidget()->ShowPropertyPage(2);
       return;
     }
     case MqSelectionLink::kElement:

@@ -220,6 +220,8 @@ bool loadTopology(MeshLoad& L, vis_Connect* c)
     for (int e = 1; ok && e <= ne; ++e) {
       const int* o = L.buf.ints + 3 * int64_t(e - 1);
       vis_ConnectSetTopology(c, e, shapes.ints[e - 1], o[0], o[1], o[2]);
+      // The node lists are walked by the topology: one the mesh refuses ends the load.
+      if (vis_ConnectError(c)) ok = L.fail(SYS_ERROR_FORMAT, "ELEM.MIJK.E");
     }
     vdm_ModelBufferFree(&shapes);
     return ok;
@@ -231,6 +233,7 @@ bool loadTopology(MeshLoad& L, vis_Connect* c)
     const unsigned w = unsigned(L.buf.ints[e - 1]);
     vis_ConnectSetTopology(c, e, int(w >> 28), int((w >> 16) & 0xFFFu), int((w >> 8) & 0xFFu),
                            int(w & 0xFFu));
+    if (vis_ConnectError(c)) return L.fail(SYS_ERROR_FORMAT, "ELEM.TOPO.E");
   }
   return true;
 }

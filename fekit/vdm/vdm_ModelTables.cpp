@@ -266,6 +266,11 @@ int vdm_DataFunLoadGProp(vdm_DataFun* df, vdm_Library* library, vis_GProp* gprop
       break;
     }
     vis_GPropStreamLoad(gprop, k, n, values);
+    // A stream the property refuses fails the load: it is not half attached.
+    if (const int refused = vis_GPropError(gprop)) {
+      err = refused;
+      break;
+    }
   }
   for (vdm_ModelBuffer& b : bufs) vdm_ModelBufferFree(&b);
   return err;

@@ -211,7 +211,7 @@ TEST_F(SelectionPaneTest, ReportLinksRunTheirSelectionCommands)
   EXPECT_TRUE(
       parts->IsObjectSelected(parts->FindPropertiesObjectIndexByName(KxString(u"middle"), 0)));
   EXPECT_EQ(MqProjectWorkspace::kObjectsPage, m_window->GetProjectWorkspace()->GetCurrentPage());
-  EXPECT_EQ(2, m_window->GetPropertiesWidget()->GetCurrentPage());
+  EXPECT_EQ(2, m_window->GetPropertiesWidget()->GetCurrentPropertyPage());
   Pane()->slotLinkSelected(QStringLiteral("#details"));
   EXPECT_TRUE(Pane()->GetShowDetails());
   Pane()->slotLinkSelected(QStringLiteral("#nodetails"));
