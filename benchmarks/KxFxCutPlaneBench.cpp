@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "BenchFrameSession.h"
 #include "KxArray.h"
 #include "KxCutPlaneManager.h"
 #include "KxDataManager.h"
@@ -151,16 +152,6 @@ bool WriteCutArchive(const std::string& path)
   return access.Close() || Failed(16);
 }
 
-class CutLink : public KxFrameSetDisplayLink {
- public:
-  KxDataManager* GetDataManager() override { return m_data; }
-  KxInfoHandler* GetInfoHandler() override { return nullptr; }
-  KxViewManager* GetViewManager() override { return nullptr; }
-  void ValidateCurrentFrames(int) override {}
-  bool GetTwoSidedLighting(KxView*) override { return false; }
-  KxDataManager* m_data = nullptr;
-};
-
 void StoredAgainstComputedCutPlane(benchmark::State& state)
 {
   const std::string path =
@@ -171,8 +162,8 @@ void StoredAgainstComputedCutPlane(benchmark::State& state)
   }
   KxDataKxFxInterface::RegisterBuiltIn();
   KxDataManager data(nullptr);
-  CutLink link;
-  link.m_data = &data;
+  benchsession::NoViews link;
+  link.m_dataManager = &data;
   KxFrameSetManager frameSets(nullptr);
   frameSets.SetDisplayLink(&link);
   data.SetUsedResultSource(&frameSets);
