@@ -1,10 +1,13 @@
 // The macros a report-builder situation carries about what the active view shows.
 #include "KxBoundingBox.h"
+#include "KxCutPlane.h"
+#include "KxCutPlaneManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxDisplaySceneItems.h"
 #include "KxFile.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
@@ -12,6 +15,7 @@
 #include "KxRange.h"
 #include "KxInfoBox.h"
 #include "KxReporterTableData.h"
+#include "KxVector.h"
 #include "KxViewSettings.h"
 #include "MqDevedReader.h"
 #include "MqGlobals.h"
@@ -52,6 +56,50 @@ void AddBox(KxReporterMacroTable& table, const char16_t* minKey, const char16_t*
 {
   table.Add(KxString(minKey), box.min.x, box.min.y, box.min.z);
   table.Add(KxString(maxKey), box.max.x, box.max.y, box.max.z);
+}
+// Placement and result names of each cut plane of the case; the statistics and ranges of
+// the one displayed at the same index in the frame, when the frame holds it.
+void AddCutPlaneKeys(KxReporterMacroTable& table, const MqViewCase& viewCase,
+                     const KxDatabaseMetaData& meta, const KxFrame* frame)
+{
+  const KxCutPlaneManager* planes = viewCase.GetCutPlaneManager();
+  for (int i = 0; planes && i < planes->GetNumCutPlanes(); i++) {
+    const KxCutPlane* plane = planes->GetCutPlane(i);
+    if (!plane) continue;
+    const KxString prefix = KxString::Formatted(u"CUTPLANE%d", i + 1);
+    const KxVector& point = plane->GetPoint();
+    const KxVector& normal = plane->GetNormal();
+    table.Add(prefix + u"_POSITION", point.x, point.y, point.z);
+    table.Add(prefix + u"_NORMAL", normal.x, normal.y, normal.z);
+    auto name = [&](const char16_t* key, const KxDataResultInfoINPArray& infos,
+                    const KxResultID& id) {
+      const KxDataResultInfo* info = id.first >= 0 ? infos.GetByID(id.first) : nullptr;
+      if (info) table.Add(prefix + key, info->GetName());
+    };
+    name(u"_SCALAR_NAME", meta.m_apScalarInfo, plane->GetMapScalarResultID());
+    name(u"_VECTOR_NAME", meta.m_apVectorInfo, plane->GetMapVectorResultID());
+    name(u"_CONTOUR_NAME", meta.m_apScalarInfo, plane->GetContourResultID());
+    const KxDisplayCutPlane* shown =
+        frame && i < frame->GetNumDisplayCutPlanes() ? frame->GetDisplayCutPlane(i) : nullptr;
+    if (!shown) continue;
+    float resultant = 0, area = 0, average = 0;
+    int polygons = 0, nodes = 0;
+    MqViewCase::ComputeCutPlaneStatistics(shown, &resultant, &area, &average, &polygons, &nodes);
+    table.Add(prefix + u"_RESULTANT", resultant);
+    table.Add(prefix + u"_AREA", area);
+    table.Add(prefix + u"_SCALAR_AVG", average);
+    table.Add(prefix + u"_NUM_POLYGONS", polygons);
+    table.Add(prefix + u"_NUM_NODES", nodes);
+    KxFloatRangeID range;
+    if (shown->GetScalarRange(plane->GetMapScalarResultID(), &range)) {
+      table.Add(prefix + u"_SCALAR_MIN", range.min);
+      table.Add(prefix + u"_SCALAR_MAX", range.max);
+    }
+    if (shown->GetVectorRange(plane->GetMapVectorResultID(), &range)) {
+      table.Add(prefix + u"_VECTOR_MIN", range.min);
+      table.Add(prefix + u"_VECTOR_MAX", range.max);
+    }
+  }
 }
 }  // namespace
 
@@ -125,6 +173,7 @@ bool MqView::AddReportData(KxReporterMacroTable& table)
                     meta->m_apDisplacementInfo.GetByID(displacement), false,
                     viewCase->GetDisplacementRange(&range) ? &range : nullptr);
   }
+  if (meta) AddCutPlaneKeys(table, *viewCase, *meta, view->GetCurrentFrame());
   KxStringArray lines;
   view->GetViewSettings().GetInfoBox().GetInfoText(&lines);
   KxString info;

@@ -10,6 +10,8 @@
 #include "AppKxFFixture.h"
 #include "AppTestSupport.h"
 #include "KxBackground.h"
+#include "KxCutPlaneManager.h"
+#include "KxFrame.h"
 #include "KxQReporterClientInterface.h"
 #include "KxReporterTableData.h"
 #include "KxViewSettings.h"
@@ -240,6 +242,28 @@ TEST_F(ReportCommandTest, MacrosDescribeTheActiveCase)
             macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
   EXPECT_GT(macros.IndexOf(KxString(u"SCALAR_RESULT_NAME")),
             macros.IndexOf(KxString(u"FRAME_TIMESTEP_REF_VALUE")));
+
+  // A cut plane: its placement, and the statistics of the one the frame shows.
+  EXPECT_LT(macros.IndexOf(KxString(u"CUTPLANE1_POSITION")), 0);
+  ASSERT_EQ(256, Run("cutplane new Cut", &out, &err)) << out << err;
+  // Placement only, until a drawing makes the frame's plane.
+  view->FillReporterMacros(macros);
+  EXPECT_GE(macros.IndexOf(KxString(u"CUTPLANE1_POSITION")), 0);
+  EXPECT_LT(macros.IndexOf(KxString(u"CUTPLANE1_AREA")), 0);
+  KxFrame* frame = view->GetCurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->UpdateCutPlanes(*MqGetActiveViewCase()->GetCutPlaneManager(), false, nullptr));
+  view->FillReporterMacros(macros);
+  const int position = macros.IndexOf(KxString(u"CUTPLANE1_POSITION"));
+  ASSERT_GE(position, 0);
+  EXPECT_EQ(position + 1, macros.IndexOf(KxString(u"CUTPLANE1_NORMAL")));
+  EXPECT_LT(position, macros.IndexOf(KxString(u"INFO_BOX_CONTENT")));
+  EXPECT_GT(position, macros.IndexOf(KxString(u"SCALAR_RESULT_NAME")));
+  const int polygons = macros.IndexOf(KxString(u"CUTPLANE1_NUM_POLYGONS"));
+  ASSERT_GE(polygons, 0);
+  EXPECT_NE(KxString(u"0"), macros.GetValues()[polygons]);
+  EXPECT_GE(macros.IndexOf(KxString(u"CUTPLANE1_AREA")), 0);
+  EXPECT_LT(macros.IndexOf(KxString(u"CUTPLANE2_POSITION")), 0);
 }
 
 namespace {

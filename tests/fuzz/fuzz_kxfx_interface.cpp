@@ -4,6 +4,7 @@
 // state on its geometry, every precomputed item of that state, a query of the first
 // items and every plot, then the same after switching to each listed database; and the
 // properties of every case, with their images in a library instance's image table.
+// Encrypted archives are opened with the password the encrypted seed was locked with.
 #include <cstdint>
 
 #include "FuzzSupport.h"
@@ -256,6 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return made;
     }();
     KxDataKxFxInterface reader(instance);
+    // Archives locked with this password (the encrypted seed) are read past the lock;
+    // for unlocked ones it changes nothing.
+    reader.SetPassword(KxString(u"fuzz-seed"));
     // Extraction stays small, however large the stated sizes.
     if (reader.GetAccess()) reader.GetAccess()->SetMaxMemberSize(1 << 20);
     if (reader.Open(mem, -1)) {

@@ -2,9 +2,10 @@
 // manager, its frame generated, a cut plane of the case read ready-made from the archive
 // instead of computed, and the case's stored properties fetched for the frame set as
 // the "case database" step fetches them, its part texture then resolved through the
-// instance's image table.
+// instance's image table; drawn off screen, the textured part and the stored cut face show.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "KxFrameSetPartAttributes.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
+#include "KxImageExporter.h"
 #include "KxInfoHandler.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
@@ -32,6 +34,7 @@
 #include "KxPropertyGroupAPI.h"
 #include "KxPyxantAPIInstance.h"
 #include "KxRGBImage.h"
+#include "KxView.h"
 
 namespace kxfxcasetest {
 
@@ -46,6 +49,7 @@ class CaseInfo : public KxInfoHandler {
 class CaseLink : public KxFrameSetDisplayLink {
  public:
   CaseLink(KxDataManager* data, KxInfoHandler* info) : m_data(data), m_info(info) {}
+  void SetDataManager(KxDataManager* data) { m_data = data; }
   KxDataManager* GetDataManager() override { return m_data; }
   KxInfoHandler* GetInfoHandler() override { return m_info; }
   KxViewManager* GetViewManager() override { return nullptr; }
@@ -123,67 +127,106 @@ void WriteCaseArchive(const std::string& path)
   for (int v : {1, 0, 1, 1}) objectIDs.Add(v);
   attributes->SetObjectIDs(objectIDs);
   attributes->SetString(KX_PS_PA_TX_TEXTURE_IMAGE_NAME, Kx("Case001\\Textures\\wood.raw"), true);
+  // Mapped once over the XY plane of the part's box, its texels as they are.
+  attributes->SetBool(KX_PB_PA_TX_ENABLE_TM, true, true);
+  attributes->SetBool(KX_PB_PA_TX_TEXTURE_DECAL, true, true);
+  attributes->SetBool(KX_PB_PA_TX_FILTER_NEAREST, true, true);
+  attributes->SetBool(KX_PB_PA_TX_TEXTURE_TILE, false, true);
+  attributes->SetInt(KX_PI_PA_TX_TEXTURE_PLANE, 0, true);
+  attributes->SetBool(KX_PB_PA_TX_AUTO_IMAGE_SCALE, false, true);
   ASSERT_TRUE(access.WriteDataProperties(Kx("Case001\\Properties.xml"), *root, false));
   ASSERT_TRUE(access.Close());
 }
+
+// The archive opened through a library instance's data manager, its one state generated
+// in frame set 1.
+class KxDataKxFxInterfaceCase : public ::testing::Test {
+ protected:
+  KxDataKxFxInterfaceCase() : m_instance(1), m_link(nullptr, &m_info), m_frameSets(nullptr) {}
+  void SetUp() override
+  {
+    const std::string path = m_dir.File("case.kxfx");
+    WriteCaseArchive(path);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    KxDataKxFxInterface::RegisterBuiltIn();
+    ASSERT_TRUE(m_instance.Init());
+    m_data = m_instance.GetDataManager();
+    m_link.SetDataManager(m_data);
+    m_database = m_data->OpenDatabase(2, TempFolder::ToKx(path), nullptr);
+    ASSERT_NE(m_database, nullptr) << ErrText(*m_data);
+    m_frameSets.SetDisplayLink(&m_link);
+    m_data->SetUsedResultSource(&m_frameSets);
+    m_frameSet = KxFrameSet::Create(1);
+    ASSERT_TRUE(m_frameSet && m_frameSets.m_apFrameSets.Add(m_frameSet) >= 0);
+    KxFrameGenerator* generator = m_frameSet->GetFrameGenerator();
+    generator->SetDatabaseID(m_database->GetID());
+    generator->SetStateIDs(KxIntArray(1));
+    generator->SetFEMModelID(1);
+    ASSERT_TRUE(generator->GenerateDisplayModel(nullptr));
+    ASSERT_EQ(m_frameSet->GetNumFrames(), 1);
+  }
+  void TearDown() override
+  {
+    m_view.reset();
+    m_frameSets.RemoveAllFrameSets();
+    if (m_data) {
+      m_data->SetUsedResultSource(nullptr);
+      m_data->GetDataImageManager()->RemoveAll();
+    }
+  }
+  // Cut plane 7 through the model's middle, across x: edge-on to a view along z.
+  void AddMiddlePlane()
+  {
+    KxCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
+    const int index = planes->Add(7);
+    ASSERT_GE(index, 0);
+    planes->GetCutPlane(index)->SetPoint(KxVector(1, 0.5f, 0.5f));
+    planes->GetCutPlane(index)->SetNormal(KxVector(1, 0, 0));
+    ASSERT_TRUE(m_frameSet->GetFrame(0)->UpdateCutPlanes(*planes, false, nullptr));
+  }
+  bool Told(const char* text) const
+  {
+    for (const std::string& m : m_info.messages)
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  TempFolder m_dir;
+  KxPyxantAPIInstance m_instance;
+  KxDataManager* m_data = nullptr;
+  KxDatabase* m_database = nullptr;
+  CaseInfo m_info;
+  CaseLink m_link;
+  KxFrameSetManager m_frameSets;
+  KxFrameSet* m_frameSet = nullptr;
+  std::unique_ptr<KxView> m_view;
+};
 
 }  // namespace kxfxcasetest
 
 using namespace kxfxcasetest;
 
-TEST(KxDataKxFxInterfaceCase, PrecomputedCutPlaneAndCasePropertiesThroughTheDataManager)
+TEST_F(KxDataKxFxInterfaceCase, PrecomputedCutPlaneAndCasePropertiesThroughTheDataManager)
 {
-  TempFolder dir;
-  const std::string path = dir.File("case.kxfx");
-  WriteCaseArchive(path);
-  ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  KxDataKxFxInterface::RegisterBuiltIn();
-  KxPyxantAPIInstance instance(1);
-  ASSERT_TRUE(instance.Init());
-  KxDataManager* data = instance.GetDataManager();
-  KxDatabase* database = data->OpenDatabase(2, TempFolder::ToKx(path), nullptr);
-  ASSERT_NE(database, nullptr) << ErrText(*data);
-  ASSERT_TRUE(database->GetMetaData());
-  EXPECT_EQ(database->GetMetaData()->m_bPreComputedFeatures, 1);
-
-  CaseInfo info;
-  CaseLink link(data, &info);
-  KxFrameSetManager frameSets(nullptr);
-  frameSets.SetDisplayLink(&link);
-  data->SetUsedResultSource(&frameSets);
-  KxFrameSet* frameSet = KxFrameSet::Create(1);
-  ASSERT_TRUE(frameSet && frameSets.m_apFrameSets.Add(frameSet) >= 0);
-  KxFrameGenerator* generator = frameSet->GetFrameGenerator();
-  generator->SetDatabaseID(database->GetID());
-  generator->SetStateIDs(KxIntArray(1));
-  generator->SetFEMModelID(1);
-  ASSERT_TRUE(generator->GenerateDisplayModel(nullptr));
-  ASSERT_EQ(frameSet->GetNumFrames(), 1);
+  ASSERT_TRUE(m_database->GetMetaData());
+  EXPECT_EQ(m_database->GetMetaData()->m_bPreComputedFeatures, 1);
 
   // The plane through the model's middle comes from the archive, not from the model.
-  KxCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-  const int index = planes->Add(7);
-  ASSERT_GE(index, 0);
-  planes->GetCutPlane(index)->SetPoint(KxVector(1, 0.5f, 0.5f));
-  planes->GetCutPlane(index)->SetNormal(KxVector(1, 0, 0));
-  KxFrame* frame = frameSet->GetFrame(0);
-  ASSERT_TRUE(frame->UpdateCutPlanes(*planes, false, nullptr));
+  AddMiddlePlane();
+  KxFrame* frame = m_frameSet->GetFrame(0);
   ASSERT_EQ(frame->GetNumDisplayCutPlanes(), 1);
   const KxDisplayCutPlane* plane = frame->GetDisplayCutPlane(0);
   ASSERT_EQ(plane->GetNumParts(), 1);
   KxBoundingBox box;
   ASSERT_TRUE(plane->GetPart(0)->GetBoundingBox(box, 0, false, false));
   EXPECT_EQ(box.min.z, 5.0f);
-  bool told = false;
-  for (const std::string& m : info.messages)
-    told = told || m.find("Pre-computed cutplane read from interface.") != std::string::npos;
-  EXPECT_TRUE(told);
+  EXPECT_TRUE(Told("Pre-computed cutplane read from interface."));
 
   // The "case database" step: the case of the frame set, its properties onto the frame
   // set; the texture joins the instance's image table.
-  auto* reader = dynamic_cast<KxDataKxFxInterface*>(database->GetInterface());
+  auto* reader = dynamic_cast<KxDataKxFxInterface*>(m_database->GetInterface());
   ASSERT_NE(reader, nullptr);
-  const int caseID = reader->GetCaseOfFrameSet(frameSet->GetID());
+  const int caseID = reader->GetCaseOfFrameSet(m_frameSet->GetID());
   EXPECT_EQ(caseID, 1);
   KxRefPtr<KxPropertyGroupAPI> root(new KxPropertyGroupAPI);
   ASSERT_TRUE(reader->GetCaseProperties(root.get(), caseID)) << ErrText(*reader);
@@ -191,15 +234,60 @@ TEST(KxDataKxFxInterfaceCase, PrecomputedCutPlaneAndCasePropertiesThroughTheData
   KxPropertyGroupAPI* stored = root->FindGroup(1, 119);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetObjectID(2), 1);
-  ASSERT_GT(frameSet->GetNumPartAttributes(), 0);
-  EXPECT_TRUE(frameSet->GetPartAttributes(0)->SetProperty(
+  ASSERT_GT(m_frameSet->GetNumPartAttributes(), 0);
+  EXPECT_TRUE(m_frameSet->GetPartAttributes(0)->SetProperty(
       *stored->FindProperty(KX_PS_PA_TX_TEXTURE_IMAGE_NAME), nullptr));
   KxDataImageEntry* texture =
-      data->GetDataImageManager()->FindImage(Kx("Case001\\Textures\\wood.raw"));
+      m_data->GetDataImageManager()->FindImage(Kx("Case001\\Textures\\wood.raw"));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(KxRGBImageOf(texture)->GetPixel(1, 0), KxColor3ub(150, 75, 40));
-  EXPECT_EQ(frameSet->GetPartAttributes(0)->GetTextureImage(), texture);
+  EXPECT_EQ(m_frameSet->GetPartAttributes(0)->GetTextureImage(), texture);
+}
 
-  frameSets.RemoveAllFrameSets();
-  data->SetUsedResultSource(nullptr);
+TEST_F(KxDataKxFxInterfaceCase, DrawnOffScreenTheTexturedPartAndTheStoredCutFaceShow)
+{
+  // The case's stored groups applied to the frame set as the "case database" step does.
+  auto* reader = dynamic_cast<KxDataKxFxInterface*>(m_database->GetInterface());
+  ASSERT_NE(reader, nullptr);
+  KxRefPtr<KxPropertyGroupAPI> root(new KxPropertyGroupAPI);
+  ASSERT_TRUE(reader->GetCaseProperties(root.get(), reader->GetCaseOfFrameSet(1)))
+      << ErrText(*reader);
+  ASSERT_TRUE(m_frameSet->ApplyAllPropertyGroups(root.get())) << ErrText(*m_frameSet);
+  ASSERT_NE(m_frameSet->GetPartAttributes(0)->GetTextureImage(), nullptr);
+  AddMiddlePlane();
+  EXPECT_TRUE(Told("Pre-computed cutplane read from interface."));
+
+  // Looking down z at the top (z = 1) of the 2 x 1 block: a computed plane across x is
+  // edge-on and hides nothing; the stored triangle at z = 5 over the half below the
+  // diagonal from (0, 0) to (2, 1) hides the texture there.
+  const int w = 96, h = 64;
+  m_view.reset(new KxView(1));
+  m_view->AddFrameSet(m_frameSet);
+  m_view->SetCurrentFrameIndex(0, 0);
+  m_view->SetViewport(0, 0, w, h);
+  m_view->FitToView(false);
+  KxRGBImage picture;
+  KxImageExporter exporter;
+  exporter.SetUsePBuffer(true);
+  exporter.SetImageSize(w, h);
+  const bool rendered = exporter.AttachView(m_view.get()) && exporter.Render(&picture);
+  exporter.DetachView();
+  if (!rendered) GTEST_SKIP() << "no off-screen OpenGL here";
+  auto near = [&](int x, int y, KxColor3ub want) {
+    const KxColor3ub p = picture.GetPixel(x, y);
+    const bool close =
+        std::abs(p.r - want.r) <= 3 && std::abs(p.g - want.g) <= 3 && std::abs(p.b - want.b) <= 3;
+    return close ? std::string("as wanted")
+                 : std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+  };
+  // Both texels of the stored image on the part's top, left and right of its middle.
+  EXPECT_EQ("as wanted", near(34, 40, KxColor3ub(160, 82, 45)));
+  EXPECT_EQ("as wanted", near(56, 40, KxColor3ub(150, 75, 40)));
+  // The stored face, nearer the eye, covers the top's far corner and reaches beyond the
+  // part over the background: the same plain grey at both places.
+  const KxColor3ub face = picture.GetPixel(72, 16);
+  EXPECT_GT(int(face.r), 0);
+  EXPECT_TRUE(face.r == face.g && face.g == face.b) << int(face.r) << "," << int(face.g);
+  EXPECT_EQ("as wanted", near(60, 24, face));
+  EXPECT_EQ("as wanted", near(2, 60, KxColor3ub(0, 0, 0)));
 }

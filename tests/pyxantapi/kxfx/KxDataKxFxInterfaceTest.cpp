@@ -5,15 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "KxArray.h"
 #include "KxDataInterface.h"
 #include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
+#include "KxDataFEMModel.h"
+#include "KxDataState.h"
+#include "KxDatabaseMetaData.h"
 #include "KxFxArchiveTestSupport.h"
 #include "KxFxTestSupport.h"
 #include "KxOKxFxBlocks.h"
 #include "KxOKxFxDatabase.h"
 #include "KxOKxFxInterface.h"
+#include "KxOZipArchive.h"
 #include "KxVector.h"
 
 namespace kxfxiftest {
@@ -118,6 +124,11 @@ TEST(KxDataKxFxInterface, PasswordAndEmptyArchiveFailures)
   const std::string secret = "Tr0ub4dor-9";
   ASSERT_TRUE(WriteArchiveFile(folder.File("locked.kxfx"), secret));
   ASSERT_TRUE(WriteArchiveFile(folder.File("open.kxfx"), ""));
+  // A seed of the interface fuzz target when PX_WRITE_FUZZ_SEEDS names a folder: locked
+  // with the password that target sets.
+  const char* seeds = std::getenv("PX_WRITE_FUZZ_SEEDS");
+  if (seeds && *seeds)
+    ASSERT_TRUE(WriteArchiveFile(std::string(seeds) + "/encrypted.kxfx", "fuzz-seed"));
   {
     KxFxAccess access;
     ASSERT_TRUE(access.Open(folder.KxFile("empty.kxfx"), 2));
@@ -299,6 +310,111 @@ TEST(KxDataKxFxInterface, MemoryArchivesAndTruncations)
     EXPECT_FALSE(cut.IsOpen());
   }
   EXPECT_EQ(opened, 0);
+}
+
+// Members damaged inside a sound zip: every member of two archives (the two-database
+// one and the results fixture) emptied, cut to half, cut by its last byte and with a byte
+// changed in its middle. The archive opens as a zip each time, so the damage meets the
+// KxFx documents and blocks themselves: each step that fails says why, nothing is
+// left half loaded, and some of them fail past the open.
+TEST(KxDataKxFxInterface, DamagedMembersFailClearly)
+{
+  const std::string results =
+      testfiles::ReadBytes(std::string(PxTestSourceDir()) + "/tests/data/kxfx/results.kxfx");
+  ASSERT_FALSE(results.empty());
+  RegisteredFx registered;
+  TempFolder folder;
+  KxError::SetReporting(false);
+  int failedAt[3] = {0, 0, 0};  // open, geometry, results
+  int cases = 0;
+  for (const std::string& original : {ArchiveBytes(), results}) {
+    KxStringArray members;
+    {
+      KxFxMemFile mem;
+      mem.file->Attach(reinterpret_cast<const unsigned char*>(original.data()),
+                       static_cast<long long>(original.size()));
+      KxZipArchive zip;
+      ASSERT_TRUE(zip.Open(mem.file, 1));
+      for (int i = 0; i < zip.GetNumFiles(); ++i) {
+        KxString name;
+        ASSERT_TRUE(zip.GetFileName(i, name));
+        members.Add(name);
+      }
+    }
+    for (int m = 0; m < members.GetCount(); ++m) {
+      for (int damage = 0; damage < 4; ++damage) {
+        KxFxMemFile mem;
+        KxUbyteArray data;
+        for (char c : original) data.Add(static_cast<unsigned char>(c));
+        ASSERT_TRUE(mem.file->SetData(data));
+        {
+          KxZipArchive zip;
+          ASSERT_TRUE(zip.Open(mem.file, 0));
+          long long size = 0;
+          std::unique_ptr<unsigned char[]> bytes(zip.ReadDataRaw(members[m], &size));
+          std::string member(reinterpret_cast<const char*>(bytes.get()), size_t(size));
+          if (damage == 0) member.clear();
+          if (damage == 1) member.resize(member.size() / 2);
+          if (damage == 2 && !member.empty()) member.pop_back();
+          if (damage == 3 && !member.empty()) member[member.size() / 2] ^= 0x5a;
+          ASSERT_TRUE(zip.WriteDataRaw(members[m], member.data(),
+                                       static_cast<long long>(member.size()), true));
+          ASSERT_TRUE(zip.Close());
+        }
+        ++cases;
+        SCOPED_TRACE(ToUtf8(members[m]) + " damage " + std::to_string(damage));
+        const std::string path = folder.File("damaged.kxfx");
+        ASSERT_TRUE(
+            testfiles::WriteBytes(path, mem.file->GetBytes(), size_t(mem.file->GetLength())));
+        auto failed = [&](const KxErrorBase& object, int stage) {
+          EXPECT_NE(ErrCode(object), 0);
+          EXPECT_NE(ErrText(object), "(no error)");
+          ++failedAt[stage];
+        };
+        KxDataManager manager(nullptr);
+        KxDatabase* database = manager.OpenDatabase(2, TempFolder::ToKx(path), nullptr);
+        if (!database) {
+          failed(manager, 0);
+          EXPECT_EQ(manager.GetNumDatabases(), 0);
+          continue;
+        }
+        const KxDatabaseMetaData* meta = database->GetMetaData();
+        ASSERT_NE(meta, nullptr);
+        if (meta->m_apStateInfo.GetSize() == 0) continue;
+        // The geometry of the first state alone, then each scalar on it: a failed load
+        // leaves the state without geometry, a failed result leaves no values.
+        const int stateID = meta->m_apStateInfo.GetAt(0)->m_iID;
+        KxIntArray models(1);
+        KxStateLoadSpec spec;
+        spec.m_paiModelIDs = &models;
+        if (!database->AddState(stateID, &spec, false, nullptr)) {
+          failed(*database, 1);
+          const KxDataState* state = database->GetState(stateID);
+          const KxDataFEMModel* model = state ? state->GetModel(1) : nullptr;
+          EXPECT_TRUE(!model || !model->GetGeometry());
+          continue;
+        }
+        ASSERT_NE(database->GetState(stateID), nullptr);
+        for (int r = 0; r < meta->m_apScalarInfo.GetSize(); ++r) {
+          KxIntPairArray scalar;
+          scalar.Add(KxIntCoord2D(meta->m_apScalarInfo.GetAt(r)->m_iID, -1));
+          spec.m_paScalarKeys = &scalar;
+          database->ClearError();
+          if (database->AddState(stateID, &spec, false, nullptr)) continue;
+          failed(*database, 2);
+          const KxDataState* state = database->GetState(stateID);
+          KxPartItem item;
+          if (state && state->GetPartItem(item, 0, nullptr))
+            EXPECT_EQ(state->GetPartScalarResult(item, scalar.Get(0)), nullptr);
+        }
+      }
+    }
+  }
+  KxError::SetReporting(true);
+  EXPECT_GT(cases, 20);
+  EXPECT_GT(failedAt[0], 0);
+  EXPECT_GT(failedAt[1], 0) << "no damage reached the geometry";
+  EXPECT_GT(failedAt[2], 0) << "no damage reached the results";
 }
 
 // The data manager finds type 2 right after type 1 and opens an archive through it.
