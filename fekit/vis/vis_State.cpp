@@ -261,9 +261,11 @@ template <typename T>
 void state_Set(vis_State* p, const char* fn, int id, const T* values)
 {
   if (id < 1 || id > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
-  // The common case of a sized plain state of real values, stored directly.
+  // The common case of a sized plain state of real values, stored directly. The face
+  // and edge test is spelled out: a call here costs a sixth of a store.
   if (p->sized && !p->useoffsets && p->complexmode == 1 && p->ierr == 0 &&
-      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && !vis_state::isFaceState(p)) {
+      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && p->parenttype != kStateEdge &&
+      p->parenttype != kStateFace) {
     const int c = p->ncomp;
     const size_t start = size_t(c) * size_t(id);
     if (p->spre == 4) {
