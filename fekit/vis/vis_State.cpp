@@ -892,6 +892,28 @@ void vis_StateSetDatadv(vis_State* p, int id, const double* values)
   state_Set(p, "vis_StateSetDatadv", id, values);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Scalars first..last-1 of a caller buffer into their places, skipping entries marked
+// with the all-ones pattern; the bits are moved, so every float arrives unchanged.
+void state_PutUnmarkedScalars(const float* values, float* out, unsigned char* stat, int first,
+                              int last)
+{
+  for (int k = first; k < last; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, values + k, sizeof bits);
+    if (bits == 0xffffffffu) continue;
+    std::memcpy(out + k, values + k, sizeof(float));
+    stat[k] = 1;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* values)
 {
   const char* fn = "vis_StateSetDataArray";
@@ -920,13 +942,7 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4));
       if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(a, ones), _mm_cmpeq_epi32(b, ones)))) {
-        for (int k = i; k < i + 8; ++k) {
-          uint32_t bits;
-          std::memcpy(&bits, values + k, sizeof bits);
-          if (bits == 0xffffffffu) continue;
-          std::memcpy(out + k, values + k, sizeof(float));
-          stat[k] = 1;
-        }
+        state_PutUnmarkedScalars(values, out, stat, i, i + 8);
         continue;
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), a);
@@ -934,13 +950,7 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
       std::memcpy(stat + i, &set, sizeof set);
     }
 #endif
-    for (; i < total; ++i) {
-      uint32_t bits;
-      std::memcpy(&bits, values + i, sizeof bits);
-      if (bits == 0xffffffffu) continue;
-      std::memcpy(out + i, values + i, sizeof(float));
-      stat[i] = 1;
-    }
+    state_PutUnmarkedScalars(values, out, stat, i, total);
     return;
   }
   if (n == 0 && !p->useoffsets && p->complexmode == 1 && p->spre != 4) {
