@@ -1,10 +1,12 @@
 #include "UnstructuredGrid.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -356,8 +358,25 @@ struct Decoder {
   bool Values(const Array& a, int64_t expected, std::vector<T>& out, int64_t likely = -1)
   {
     out.clear();
+    if (a.format == 0) return Text(a, expected, likely, out, static_cast<T*>(nullptr));
+    return Binary(a, expected, &out, static_cast<T*>(nullptr));
+  }
+
+  // Exactly `expected` values of an array written to `into`, which holds that many.
+  template <class T>
+  bool ValuesInto(const Array& a, int64_t expected, T* into)
+  {
+    std::vector<T> unused;
+    if (a.format == 0) return Text(a, expected, -1, unused, into);
+    return Binary(a, expected, &unused, into);
+  }
+
+  // A binary array into `out` (sized here) or, when `into` is given, into that buffer of
+  // `expected` values.
+  template <class T>
+  bool Binary(const Array& a, int64_t expected, std::vector<T>* out, T* into)
+  {
     const TypeInfo& type = kTypes[a.type];
-    if (a.format == 0) return Text(a, expected, likely, out);
     if (compressed) {
       code = KX_ERR_UNSUPPORTED_FILE_FORMAT;
       message = KxString::Formatted(
@@ -374,13 +393,18 @@ struct Decoder {
     if (expected >= 0 && count != uint64_t(expected))
       return Fail(a, "has a value count that does not fit its piece");
     if (count > uint64_t(INT_MAX) * 64) return Fail(a, "is too large");
-    out.resize(size_t(count));
-    ConvertValues(data, size_t(count), a.type, swap, out.data());
+    if (!into) {
+      out->resize(size_t(count));
+      into = out->data();
+    }
+    ConvertValues(data, size_t(count), a.type, swap, into);
     return true;
   }
 
+  // A text array into `out` or, when `into` is given, into that buffer of `expected`
+  // values (then `out` stays untouched).
   template <class T>
-  bool Text(const Array& a, int64_t expected, int64_t likely, std::vector<T>& out)
+  bool Text(const Array& a, int64_t expected, int64_t likely, std::vector<T>& out, T* into)
   {
     const char* p = a.text.data();
     const char* end = p + a.text.size();
@@ -391,9 +415,9 @@ struct Decoder {
     const bool known = expected >= 0;
     if (known && expected > bound) return Fail(a, "has a value count that does not fit its piece");
     size_t n = 0;
-    out.resize(size_t(known ? expected : likely >= 0 ? std::min(likely, bound) : bound));
-    T* values = out.data();
-    size_t capacity = out.size();
+    if (!into) out.resize(size_t(known ? expected : likely >= 0 ? std::min(likely, bound) : bound));
+    T* values = into ? into : out.data();
+    size_t capacity = into ? size_t(expected) : out.size();
     const bool floating = kTypes[a.type].kind == kFloat;
     while (true) {
       while (p < end && IsSpace(*p)) p++;
@@ -428,6 +452,17 @@ struct Decoder {
           values[n++] = FromDouble<T>(d);
           p = r.ptr;
         } else {
+          // Plain digits, the usual form, without the general conversion; at most 18 of
+          // them cannot overflow. Anything else takes the general road.
+          const char* q = p;
+          uint64_t digits = 0;
+          while (q < end && q - p < 18 && unsigned(*q - '0') < 10u)
+            digits = digits * 10 + unsigned(*q++ - '0');
+          if (q > p && (q == end || IsSpace(*q))) {
+            values[n++] = FromInt64<T>(int64_t(digits));
+            p = q;
+            continue;
+          }
           long long v = 0;
           auto r = std::from_chars(p, end, v);
           if (r.ec == std::errc::result_out_of_range) {
@@ -444,7 +479,7 @@ struct Decoder {
     }
     if (known && int64_t(n) != expected)
       return Fail(a, "has a value count that does not fit its piece");
-    out.resize(n);
+    if (!into) out.resize(n);
     return true;
   }
 };
@@ -762,12 +797,9 @@ bool UnstructuredGrid::readGeometry(KxFRGeometryData* geometry, KxError* error) 
   return true;
 }
 
-bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& values,
-                                    KxError* error) const
+bool UnstructuredGrid::decodeResult(const Result& result, float* values, KxError* error) const
 {
-  const int64_t items = result.m_bPointData ? m_iNumPoints : m_iNumCells;
   const size_t c = size_t(result.m_iNumComponents);
-  values.assign(size_t(items) * c, KX_FLOAT_UNDEFINED);
   Decoder decoder = makeDecoder();
   std::string name;
   {
@@ -775,21 +807,33 @@ bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& va
     std::unique_ptr<char[]> utf8(result.m_sName.ToUTF8(&bytes));
     name = utf8 ? utf8.get() : "";
   }
-  std::vector<float> piece;
+  // Each piece's values go straight into their place; a piece without the array leaves
+  // its items undefined.
   size_t at = 0;
   for (const Piece& p : m_pieces) {
     const int64_t count = result.m_bPointData ? p.numPoints : p.numCells;
     const std::vector<Array>& list = result.m_bPointData ? p.pointData : p.cellData;
+    const size_t n = size_t(count) * c;
+    bool found = false;
     for (const Array& a : list) {
       if (a.name != name) continue;
-      if (!decoder.Values(a, count * int64_t(c), piece))
+      if (!decoder.ValuesInto(a, count * int64_t(c), values + at))
         return fail(error, "UnstructuredGrid::readResult()", decoder.code, decoder.message);
-      std::memcpy(values.data() + at, piece.data(), piece.size() * sizeof(float));
+      found = true;
       break;
     }
-    at += size_t(count) * c;
+    if (!found) std::fill(values + at, values + at + n, KX_FLOAT_UNDEFINED);
+    at += n;
   }
   return true;
+}
+
+bool UnstructuredGrid::decodeResult(const Result& result, std::vector<float>& values,
+                                    KxError* error) const
+{
+  const int64_t items = result.m_bPointData ? m_iNumPoints : m_iNumCells;
+  values.resize(size_t(items) * size_t(result.m_iNumComponents));
+  return decodeResult(result, values.data(), error);
 }
 
 namespace vtugrid {
@@ -809,6 +853,19 @@ bool AddBlock(KxFRResultData* results, int items, int per, Fill fill)
 
 }  // namespace vtugrid
 
+bool UnstructuredGrid::decodeIntoBlock(const Result& result, KxFRResultData* results,
+                                       const char* where, KxError* error) const
+{
+  const int items = result.m_bPointData ? m_iNumPoints : m_iNumCells;
+  std::unique_ptr<KxFRResultBlock> block(new (std::nothrow) KxFRResultBlock);
+  if (!block || (items > 0 && !block->Allocate(items, result.m_iNumComponents, false)))
+    return fail(error, where, KX_ERR_ALLOC, KxString());
+  if (!decodeResult(result, items > 0 ? block->GetValues() : nullptr, error)) return false;
+  if (!results->Add(block.get())) return fail(error, where, KX_ERR_ALLOC, KxString());
+  block.release();
+  return true;
+}
+
 bool UnstructuredGrid::readScalarResult(KxFRResultData* results, int id, KxError* error) const
 {
   const char* where = "UnstructuredGrid::readScalarResult()";
@@ -820,13 +877,8 @@ bool UnstructuredGrid::readScalarResult(KxFRResultData* results, int id, KxError
     return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Error reading scalar result : wrong dimension %d",
                                     r.m_iNumComponents));
-  std::vector<float> values;
   if (!results) return fail(error, where, KX_ERR_ILLEGAL_PARAMS, KxString());
-  if (!decodeResult(r, values, error)) return false;
-  const int items = r.m_bPointData ? m_iNumPoints : m_iNumCells;
-  if (!AddBlock(results, items, 1, [&](int i, float* out) { out[0] = values[size_t(i)]; }))
-    return fail(error, where, KX_ERR_ALLOC, KxString());
-  return true;
+  return decodeIntoBlock(r, results, where, error);
 }
 
 bool UnstructuredGrid::readVectorResult(KxFRResultData* results, int id, KxError* error) const
@@ -840,8 +892,10 @@ bool UnstructuredGrid::readVectorResult(KxFRResultData* results, int id, KxError
     return fail(error, where, KX_ERR_ILLEGAL_PARAMS,
                 KxString::Formatted(u"Error reading vector result : wrong dimension %d",
                                     r.m_iNumComponents));
-  std::vector<float> values;
   if (!results) return fail(error, where, KX_ERR_ILLEGAL_PARAMS, KxString());
+  // Three components are the block's own layout.
+  if (r.m_iNumComponents == 3) return decodeIntoBlock(r, results, where, error);
+  std::vector<float> values;
   if (!decodeResult(r, values, error)) return false;
   const int items = r.m_bPointData ? m_iNumPoints : m_iNumCells;
   const size_t c = size_t(r.m_iNumComponents);

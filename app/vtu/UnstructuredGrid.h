@@ -83,6 +83,11 @@ class UnstructuredGrid {
   // Decodes the values of result `id` of every piece into `values` (items x components),
   // undefined where a piece lacks it.
   bool decodeResult(const Result& result, std::vector<float>& values, KxError* error) const;
+  // Into `values`, which holds every item's components.
+  bool decodeResult(const Result& result, float* values, KxError* error) const;
+  // A result whose components are a block's layout, decoded straight into a new block.
+  bool decodeIntoBlock(const Result& result, KxFRResultData* results, const char* where,
+                       KxError* error) const;
   // The array decoder of this file's encoding, byte order and header width.
   vtugrid::Decoder makeDecoder() const;
   bool fail(KxError* error, const char* function, int code, const KxString& message) const;

@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vis_state {
 
 int64_t longOffsetLimit = 2000000000;
@@ -257,9 +261,11 @@ template <typename T>
 void state_Set(vis_State* p, const char* fn, int id, const T* values)
 {
   if (id < 1 || id > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
-  // The common case of a sized plain state of real values, stored directly.
+  // The common case of a sized plain state of real values, stored directly. The face
+  // and edge test is spelled out: a call here costs a sixth of a store.
   if (p->sized && !p->useoffsets && p->complexmode == 1 && p->ierr == 0 &&
-      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && !vis_state::isFaceState(p)) {
+      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && p->parenttype != kStateEdge &&
+      p->parenttype != kStateFace) {
     const int c = p->ncomp;
     const size_t start = size_t(c) * size_t(id);
     if (p->spre == 4) {
@@ -886,6 +892,28 @@ void vis_StateSetDatadv(vis_State* p, int id, const double* values)
   state_Set(p, "vis_StateSetDatadv", id, values);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Scalars first..last-1 of a caller buffer into their places, skipping entries marked
+// with the all-ones pattern; the bits are moved, so every float arrives unchanged.
+void state_PutUnmarkedScalars(const float* values, float* out, unsigned char* stat, int first,
+                              int last)
+{
+  for (int k = first; k < last; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, values + k, sizeof bits);
+    if (bits == 0xffffffffu) continue;
+    std::memcpy(out + k, values + k, sizeof(float));
+    stat[k] = 1;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* values)
 {
   const char* fn = "vis_StateSetDataArray";
@@ -899,6 +927,32 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
       }
   if (!vis_state::size(p, fn)) return;
   if (vis_state::isFaceState(p)) return;
+  if (n == 0 && !p->useoffsets && p->complexmode == 1 && p->spre != 4 && p->ncomp == 1) {
+    // Every scalar in order into single storage, in one pass: groups of eight that hold
+    // no entry marked to be skipped are moved whole, the others entry by entry. The
+    // values are moved as bits, so every float arrives unchanged.
+    float* out = p->freal + 1;
+    unsigned char* stat = p->stat + 1;
+    const int total = p->nument;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i ones = _mm_set1_epi32(-1);
+    const uint64_t set = 0x0101010101010101ull;
+    for (; i + 8 <= total; i += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(a, ones), _mm_cmpeq_epi32(b, ones)))) {
+        state_PutUnmarkedScalars(values, out, stat, i, i + 8);
+        continue;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), b);
+      std::memcpy(stat + i, &set, sizeof set);
+    }
+#endif
+    state_PutUnmarkedScalars(values, out, stat, i, total);
+    return;
+  }
   if (n == 0 && !p->useoffsets && p->complexmode == 1 && p->spre != 4) {
     // Every entity in order into single storage: block copies of chunks that
     // hold no entity marked to be skipped, entity by entity otherwise.
@@ -907,33 +961,13 @@ void vis_StateSetDataArray(vis_State* p, int n, const int* ids, const float* val
     for (int first = 1; first <= p->nument; first += kChunk) {
       const int last = first + kChunk - 1 < p->nument ? first + kChunk - 1 : p->nument;
       const float* in = values + size_t(first - 1) * size_t(c);
-      // Only the first entry of each entity is looked at: a scan of every
-      // c-th word, contiguous for scalars.
+      // Only the first entry of each entity is looked at.
       uint32_t marked = 0;
       const int m = last - first + 1;
-      if (c == 1) {
-        // Two entries per 64-bit word: a marked entry is a zero 32-bit half
-        // of the inverted word (the usual zero-lane test).
-        uint64_t found = 0;
-        int i = 0;
-        for (; i + 1 < m; i += 2) {
-          uint64_t w;
-          std::memcpy(&w, in + i, sizeof w);
-          const uint64_t u = ~w;
-          found |= (u - 0x0000000100000001ull) & ~u & 0x8000000080000000ull;
-        }
-        marked = found != 0 ? 1u : 0u;
-        for (; i < m; ++i) {
-          uint32_t bits;
-          std::memcpy(&bits, in + i, sizeof bits);
-          marked |= bits == 0xffffffffu ? 1u : 0u;
-        }
-      } else {
-        for (int i = 0; i < m; ++i) {
-          uint32_t bits;
-          std::memcpy(&bits, in + size_t(i) * size_t(c), sizeof bits);
-          marked |= bits == 0xffffffffu ? 1u : 0u;
-        }
+      for (int i = 0; i < m; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, in + size_t(i) * size_t(c), sizeof bits);
+        marked |= bits == 0xffffffffu ? 1u : 0u;
       }
       const bool skip = marked != 0;
       if (!skip) {

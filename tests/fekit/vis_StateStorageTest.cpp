@@ -209,6 +209,32 @@ TEST_F(StateStorage, ArrayStoresSkipMarkedEntities)
       // rounds' 10 * id.
       EXPECT_EQ(Get(id)[0], id == marked && marked == 1 ? -1.0 : 10.0 * id) << marked << " " << id;
   }
+  // Scalars beyond the blocks the store moves whole: a mark at either end of a block,
+  // inside one and in the entries after the last block; an unset entity stays unset,
+  // and every other value arrives bit for bit (a signalling NaN pattern too).
+  const uint32_t nanBits = 0x7fa00001u;
+  float nan;
+  std::memcpy(&nan, &nanBits, sizeof nan);
+  for (int marked : {1, 8, 9, 12, 16, 17, 21}) {
+    vis_StateDef(st, 21, 1, 0, 0);
+    std::vector<float> scal(21);
+    for (int i = 0; i < 21; ++i) scal[size_t(i)] = float(i + 1) * 0.25f;
+    scal[10] = nan;
+    scal[size_t(marked - 1)] = skip;
+    vis_StateSetDataArray(st, 0, nullptr, scal.data());
+    for (int id = 1; id <= 21; ++id) {
+      int stat = -1;
+      vis_StateDataStat(st, 1, &id, &stat);
+      EXPECT_EQ(stat, id == marked ? 0 : 1) << marked << " " << id;
+      if (id == marked) continue;
+      float got = 0;
+      vis_StateData(st, 1, &id, &got);
+      uint32_t gotBits, wantBits;
+      std::memcpy(&gotBits, &got, sizeof got);
+      std::memcpy(&wantBits, &scal[size_t(id - 1)], sizeof wantBits);
+      EXPECT_EQ(gotBits, wantBits) << marked << " " << id;
+    }
+  }
   vis_StateDef(st, 3, 4, 0, 1);
   vis_StateSetDataArray(st, 0, nullptr, buf);
   // Listed entities, in the order given; one outside the state refuses all.

@@ -333,3 +333,56 @@ TEST(UnstructuredGrid, HandWrittenForms)
 }
 
 }  // namespace
+
+namespace {
+
+// The forms an integer of a text array may take, around the plain-digit road: a sign,
+// leading zeros beyond what that road takes at once, a number beyond 64 bits, a number
+// glued to other text.
+TEST(UnstructuredGrid, IntegerTextForms)
+{
+  const struct {
+    const char* connectivity;
+    bool opens;
+  } kForms[] = {
+      {"0", true},
+      {" \t0\r\n", true},
+      {"+0", true},
+      {"-0", true},
+      {"000000000000000000", true},
+      {"0000000000000000000000000", true},
+      {"000000000000000001", false},
+      {"99999999999999999999", false},
+      {"0x", false},
+      {"0.0", false},
+      {"0-", false},
+      {"", false},
+  };
+  for (const auto& form : kForms) {
+    const std::string text =
+        std::string(
+            "<VTKFile type=\"UnstructuredGrid\">\n"
+            "<UnstructuredGrid><Piece NumberOfPoints=\"1\" NumberOfCells=\"1\">\n"
+            "<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" "
+            "format=\"ascii\">0 0 0</DataArray></Points>\n"
+            "<Cells><DataArray type=\"Int32\" Name=\"connectivity\" format=\"ascii\">") +
+        form.connectivity +
+        "</DataArray>\n"
+        "<DataArray type=\"Int32\" Name=\"offsets\" format=\"ascii\">1</DataArray>\n"
+        "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">1</DataArray></Cells>\n"
+        "</Piece></UnstructuredGrid></VTKFile>\n";
+    UnstructuredGrid grid;
+    KxError error;
+    const bool opened = grid.openText(KxString(u"forms.vtu"), text, &error);
+    EXPECT_EQ(opened, form.opens) << '"' << form.connectivity << '"';
+    if (!opened) {
+      EXPECT_EQ(error.GetCode(), 1007) << '"' << form.connectivity << '"';
+      continue;
+    }
+    KxFRGeometryData geometry;
+    ASSERT_TRUE(grid.readGeometry(&geometry, &error));
+    EXPECT_EQ(geometry.GetElementGroup(0)->GetConnectivityAt(0), 0) << form.connectivity;
+  }
+}
+
+}  // namespace
