@@ -2,7 +2,8 @@
 // slice (100 x 100 quadrilaterals with a scalar and a vector at every node) sampled at
 // 1001 x 1001 points, against a loop that runs only each polygon's even-odd test over the
 // grid points of its bounding rectangle; and the grid's vectors drawn through the grid
-// against the same vector drawer drawing them directly, same run. The ratios are the
+// against the same vector drawer drawing them directly, same run. The grid is timed on
+// TBB's workers as the program runs it and sequentially. The ratios are the
 // figures that matter.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "KxAPISwitches.h"
 #include "KxBoundingBox.h"
 #include "KxCutPlane.h"
 #include "KxCutPlaneGrid.h"
@@ -98,25 +100,30 @@ double Seconds(std::chrono::steady_clock::time_point t0)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double g_grid = 0, g_tests = 0, g_throughGrid = 0, g_direct = 0;
+double g_grid = 0, g_gridSequential = 0, g_tests = 0, g_throughGrid = 0, g_direct = 0;
 
 void Keep(double* best, double t)
 {
   if (*best == 0 || t < *best) *best = t;
 }
 
+// Argument 1: on TBB's workers, as the program runs; 0: the sequential loop.
 void BM_ComputeGrid(benchmark::State& state)
 {
+  const bool saved = KxAPIGetUseTBB();
+  KxAPISetUseTBB(state.range(0) != 0);
+  double* best = state.range(0) != 0 ? &g_grid : &g_gridSequential;
   KxDisplayCutPlane* item = MakeSlice();
   const KxBoundingBox box = Box();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const bool built = item->ComputeGrid(kSpacing, true, 0.5f, 0.5f, 0.0f, box);
-    Keep(&g_grid, Seconds(t0));
+    Keep(best, Seconds(t0));
     if (!built) state.SkipWithError("no grid");
   }
   state.counters["points"] = item->GetGrid() ? item->GetGrid()->GetNumPoints() : 0;
   delete item;
+  KxAPISetUseTBB(saved);
 }
 
 // The same grid coordinates, polygons and bounding rectangles; only the even-odd test.
@@ -230,12 +237,13 @@ void BM_Ratios(benchmark::State& state)
 {
   for (auto _ : state) {}
   if (g_tests > 0) state.counters["grid_vs_tests"] = g_grid / g_tests;
+  if (g_tests > 0) state.counters["sequential_grid_vs_tests"] = g_gridSequential / g_tests;
   if (g_direct > 0) state.counters["vectors_vs_drawer"] = g_throughGrid / g_direct;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ComputeGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComputeGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EvenOddTestsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridVectors)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawerDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);

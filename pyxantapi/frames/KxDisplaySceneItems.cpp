@@ -1,11 +1,17 @@
 #include "KxDisplaySceneItems.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
 
 #include <GL/gl.h>
 
+#include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxBoundingBox.h"
 #include "KxColorLegend.h"
@@ -455,6 +461,22 @@ class PolygonRow {
   float m_limit[16];
 };
 
+// body(first, last) over bands of grid rows: on TBB's workers for a large grid when the
+// library uses them, else in one call. Rows never share a grid point, so bands write
+// disjoint entries. A band walks all the polygons' outlines, so bands stay few: about
+// four per worker.
+template <class Body>
+void ForGridRows(int rows, const Body& body)
+{
+  const int workers = tbb::this_task_arena::max_concurrency();
+  const int grain = std::max(16, rows / (4 * std::max(1, workers)));
+  if (KxAPIGetUseTBB() && workers > 1 && rows > 2 * grain)
+    tbb::parallel_for(tbb::blocked_range<int>(0, rows, grain),
+                      [&](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
+  else if (rows > 0)
+    body(0, rows);
+}
+
 }  // namespace kxdsi
 
 bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI, float offsetJ,
@@ -528,8 +550,10 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
   float* xCos = columns.GetData();
   float* xSin = xCos + gi;
   for (int i = 0; i < gi; i++) frame.ColumnProducts(planeX(float(i)), xCos + i, xSin + i);
-  for (int j = 0; j < gj; j++)
-    frame.ToWorldRow(xCos, xSin, gi, planeY(float(j)), grid->GetAt(j * gi));
+  kxdsi::ForGridRows(gj, [&](int first, int last) {
+    for (int j = first; j < last; j++)
+      frame.ToWorldRow(xCos, xSin, gi, planeY(float(j)), grid->GetAt(j * gi));
+  });
 
   // Plain pointers: the flag bytes written below could otherwise be taken to change the
   // arrays' own members.
@@ -562,55 +586,60 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
         part->GetNumVectorResults() > 0
             ? KxPartVectorResult::GetVectorsForMapping(part->GetVectorResult(0), 1)
             : nullptr;
-    float polygon[16 * 3];
-    for (int f = 0; f < ifs->GetNumPolygons(); f++) {
-      const int* pn = ifs->GetPolygonNodes(f);
-      int count = ifs->GetPolygonNodeCount(f);
-      if (!pn || count < 3) continue;
-      if (count > 16) count = 16;
-      float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX;
-      bool inside = true;
-      // Rows along x need finite corners; others take the test itself point by point.
-      bool finite = true;
-      for (int k = 0; k < count; k++) {
-        if (pn[k] < 0 || pn[k] >= g.GetCount()) {
-          inside = false;
-          break;
+    // Every band of rows walks the polygons in the same order, so each point still takes
+    // the first polygon that covers it, whichever band and worker sample it.
+    kxdsi::ForGridRows(gj, [&](int bandFirst, int bandLast) {
+      float polygon[16 * 3];
+      for (int f = 0; f < ifs->GetNumPolygons(); f++) {
+        const int* pn = ifs->GetPolygonNodes(f);
+        int count = ifs->GetPolygonNodeCount(f);
+        if (!pn || count < 3) continue;
+        if (count > 16) count = 16;
+        float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX;
+        bool inside = true;
+        // Rows along x need finite corners; others take the test itself point by point.
+        bool finite = true;
+        for (int k = 0; k < count; k++) {
+          if (pn[k] < 0 || pn[k] >= g.GetCount()) {
+            inside = false;
+            break;
+          }
+          const KxVector& v = g[pn[k]];
+          polygon[3 * k] = v.x, polygon[3 * k + 1] = v.y, polygon[3 * k + 2] = 0;
+          finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+          x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);
+          y0 = std::fmin(y0, v.y), y1 = std::fmax(y1, v.y);
         }
-        const KxVector& v = g[pn[k]];
-        polygon[3 * k] = v.x, polygon[3 * k + 1] = v.y, polygon[3 * k + 2] = 0;
-        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
-        x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);
-        y0 = std::fmin(y0, v.y), y1 = std::fmax(y1, v.y);
-      }
-      if (!inside) continue;
-      const int i0 = int(std::fmax(0.0f, std::floor(x0)));
-      const int i1 = int(std::fmin(float(gi - 1), std::ceil(x1)));
-      const int j0 = int(std::fmax(0.0f, std::floor(y0)));
-      const int j1 = int(std::fmin(float(gj - 1), std::ceil(y1)));
-      const kxdsi::PolygonCorners corners(pn, count, *coords, scalars, vectors);
-      for (int j = j0; j <= j1; j++) {
-        const float y = float(j) + offsetJ;
-        const kxdsi::PolygonRow row(polygon, finite ? count : 0, y);
-        if (finite && row.IsEmpty()) continue;
-        for (int i = i0; i <= i1; i++) {
-          const int index = j * gi + i;
-          if (flags[index]) continue;
-          const float x = float(i) + offsetI;
-          if (finite ? !row.IsInside(x)
-                     : !KxIsPointInPolygon(up, polygon, count, KxVector(x, y, 0)))
-            continue;
-          KxVector at = points[index];
-          if (transformed) at.Transform(inverse);
-          float scalar = 0.0f;
-          KxVector vector;
-          corners.Interpolate(at, &scalar, &vector);
-          if (gridScalars) gridScalars[index] = scalars ? scalar : 0.0f;
-          if (gridVectors) gridVectors[index] = vectors ? vector : KxVector();
-          flags[index] = 1;
+        if (!inside) continue;
+        const int i0 = int(std::fmax(0.0f, std::floor(x0)));
+        const int i1 = int(std::fmin(float(gi - 1), std::ceil(x1)));
+        const int j0 = std::max(bandFirst, int(std::fmax(0.0f, std::floor(y0))));
+        const int j1 = std::min(bandLast - 1, int(std::fmin(float(gj - 1), std::ceil(y1))));
+        if (j0 > j1) continue;
+        const kxdsi::PolygonCorners corners(pn, count, *coords, scalars, vectors);
+        for (int j = j0; j <= j1; j++) {
+          const float y = float(j) + offsetJ;
+          const kxdsi::PolygonRow row(polygon, finite ? count : 0, y);
+          if (finite && row.IsEmpty()) continue;
+          for (int i = i0; i <= i1; i++) {
+            const int index = j * gi + i;
+            if (flags[index]) continue;
+            const float x = float(i) + offsetI;
+            if (finite ? !row.IsInside(x)
+                       : !KxIsPointInPolygon(up, polygon, count, KxVector(x, y, 0)))
+              continue;
+            KxVector at = points[index];
+            if (transformed) at.Transform(inverse);
+            float scalar = 0.0f;
+            KxVector vector;
+            corners.Interpolate(at, &scalar, &vector);
+            if (gridScalars) gridScalars[index] = scalars ? scalar : 0.0f;
+            if (gridVectors) gridVectors[index] = vectors ? vector : KxVector();
+            flags[index] = 1;
+          }
         }
       }
-    }
+    });
   }
   return true;
 }

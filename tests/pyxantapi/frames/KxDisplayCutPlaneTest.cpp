@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "KxAPISwitches.h"
 #include "KxBoundingBox.h"
 #include "KxCutPlaneGrid.h"
 #include "KxDataResults.h"
@@ -328,5 +329,36 @@ TEST(KxDisplayCutPlaneGrid, RecomputedGridEqualsAFreshOne)
     kxdcpg_AddPolygons(fresh, shapes);
     ASSERT_TRUE(fresh.ComputeGrid(s.spacing, false, s.offsetI, s.offsetJ, s.rotation, box));
     kxdcpg_ExpectSameGrid(*reused.GetGrid(), *fresh.GetGrid());
+  }
+}
+
+// Bands of rows sampled on TBB's workers give the grid the sequential loop gives, bit for
+// bit, also where polygons overlap (the first one still takes a shared point) and across
+// band borders of a fine, turned grid.
+TEST(KxDisplayCutPlaneGrid, ParallelRowsEqualTheSequentialGrid)
+{
+  const auto shapes = kxdcpg_Shapes();
+  const KxBoundingBox box(0, 0, -1, 10, 10, 1);
+  KxCutPlane plane;
+  plane.SetPoint(KxVector(0, 0, 0));
+  plane.SetNormal(KxVector(0, 0, 1));
+  const bool saved = KxAPIGetUseTBB();
+  const struct {
+    float spacing, rotation;
+  } cases[] = {{0.05f, 0}, {0.03f, 0.3f}, {0.5f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.spacing << " " << c.rotation);
+    KxDisplayCutPlane sequential, parallel;
+    sequential.SetDefinition(plane);
+    parallel.SetDefinition(plane);
+    kxdcpg_AddPolygons(sequential, shapes);
+    kxdcpg_AddPolygons(parallel, shapes);
+    KxAPISetUseTBB(false);
+    ASSERT_TRUE(sequential.ComputeGrid(c.spacing, false, 0.5f, 0.5f, c.rotation, box));
+    KxAPISetUseTBB(true);
+    const bool built = parallel.ComputeGrid(c.spacing, false, 0.5f, 0.5f, c.rotation, box);
+    KxAPISetUseTBB(saved);
+    ASSERT_TRUE(built);
+    kxdcpg_ExpectSameGrid(*sequential.GetGrid(), *parallel.GetGrid());
   }
 }
