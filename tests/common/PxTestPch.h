@@ -1,8 +1,11 @@
 // Precompiled for every test binary: GoogleTest and the standard headers the suites use
-// most. Nothing of the project's own goes here, so that an edit never invalidates it;
-// each test file still includes what it uses.
+// most, with GoogleTest's checks made lighter to compile (common/PxTestFailure.h). Nothing
+// else of the project's own goes here, so that an edit seldom invalidates it; each test
+// file still includes what it uses.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
+// Included after GoogleTest, whose check macros it replaces with lighter ones.
+#include "common/PxTestFailure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -331,7 +331,7 @@ TEST_F(KxNavigationCubeCameraTest, TheHighlightedRegionTurnsGrey)
     const uint8_t* p = pxtest::GLTestContext::Pixel(rgba, 400, 335 + 15, 235 - 15);
     for (int i = 0; i < 3; i++) rgb[i] = p[i];
   };
-  uint8_t normal[3], lit[3];
+  uint8_t normal[3] = {}, lit[3] = {};
   probe(normal);
   EXPECT_GT(normal[1], normal[0] + 50);  // the Y faces are green
   cube->OnMouseMove(x, y);

@@ -327,7 +327,7 @@ TEST(KxViewCamera, ZoomToRectangle)
         ASSERT_TRUE(f.Init(400, 300, KxBoundingBox(-1, -1, -1, 1, 1, 1)));
         f.view.SetPerspective(perspective, false);
         ASSERT_TRUE(f.Sync());
-        double x, y;
+        double x = 0, y = 0;
         ASSERT_TRUE(f.Window(target, &x, &y));
         const int x0 = int(std::lround(x)) - s.w / 2, x1 = x0 + s.w;
         const int y0 = int(std::lround(y)) - s.h / 2, y1 = y0 + s.h;
