@@ -4,6 +4,7 @@
 // std::vector::push_back; 1,000,000 points converted to cylindrical
 // coordinates through a coordinate system against the same formulas
 // written inline. The ratios are the figures that matter.
+#include "BenchThreadTime.h"
 #include "vis/vis_CoordSys.h"
 #include "vis/vis_IdTran.h"
 
@@ -56,21 +57,8 @@ const std::vector<double>& Points()
   return p;
 }
 
-// Thread CPU seconds: the machine may be shared, and waiting for a core is
-// not the code's time.
-double Now()
-{
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
-// Keeps the fastest of the iterations.
-void Keep(double* best, double t0)
-{
-  const double t = Now() - t0;
-  if (*best == 0 || t < *best) *best = t;
-}
+using benchtime::Keep;
+using benchtime::Now;
 
 struct Seconds {
   double indices = 0, find = 0, add = 0, push = 0, convert = 0, inlined = 0;

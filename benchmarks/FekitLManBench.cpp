@@ -8,6 +8,7 @@
 // save end in memory the process has not touched yet, so the same ratios
 // are also given against a memcpy into freshly allocated memory
 // (load_vs_freshcopy, save_vs_freshcopy).
+#include "BenchThreadTime.h"
 #include "../tests/fekit/KitTestLibrary.h"
 #include "vdm/vdm_LMan.h"
 #include "vis/vis_RProp.h"
@@ -29,18 +30,8 @@ namespace {
 constexpr int kNodes = 1000000;
 constexpr int kDoubles = 1000000;
 
-double Now()
-{
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
-void Keep(double* best, double t0)
-{
-  const double t = Now() - t0;
-  if (*best == 0 || t < *best) *best = t;
-}
+using benchtime::Keep;
+using benchtime::Now;
 
 struct Seconds {
   double load = 0, save = 0, memcpy = 0, fresh = 0, exp = 0, imp = 0, tochars = 0, fromchars = 0;

@@ -4,6 +4,7 @@
 // std::unordered_map::find; a wildcard search with an id qualifier ("the
 // highest id of the element stresses") against a loop over the names with
 // prefix tests. The ratios are the figures that matter.
+#include "BenchThreadTime.h"
 #include "vdm/vdm_Library.h"
 
 #include <benchmark/benchmark.h>
@@ -43,19 +44,8 @@ std::vector<vdm_Dataset*> Headers()
   return sets;
 }
 
-// Thread CPU seconds: the machine may be shared.
-double Now()
-{
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
-void Keep(double* best, double t0)
-{
-  const double t = Now() - t0;
-  if (*best == 0 || t < *best) *best = t;
-}
+using benchtime::Keep;
+using benchtime::Now;
 
 struct Seconds {
   double add = 0, insert = 0, lookup = 0, find = 0, search = 0, loop = 0;

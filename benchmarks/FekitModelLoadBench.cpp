@@ -4,6 +4,7 @@
 // set, a restraint case and a load case (forces on the bottom nodes and a
 // pressure on the bottom faces), saved once into the tests' own library. The
 // ratio model_vs_mesh is the figure that matters (at most 1.5).
+#include "BenchThreadTime.h"
 #include "../tests/fekit/KitTestLibrary.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_MeshDataset.h"
@@ -25,18 +26,8 @@ namespace {
 constexpr int kCells = 100;  // 1M hexahedra
 constexpr int kPoints = kCells + 1;
 
-double Now()
-{
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
-void Keep(double* best, double t0)
-{
-  const double t = Now() - t0;
-  if (*best == 0 || t < *best) *best = t;
-}
+using benchtime::Keep;
+using benchtime::Now;
 
 struct Seconds {
   double model = 0, mesh = 0;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "BenchThreadTime.h"
 #include "KxArray.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxBlocks.h"
@@ -26,12 +27,7 @@ const int kNodes = 1000000;
 const int kHexahedra = 250000;
 const int kResultBlocks = 20000;
 
-double Now()
-{
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
+using benchtime::Now;
 
 bool StartArchive(KxFxAccess& access, KxZipMemFile* mem)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "BenchThreadTime.h"
 #include "BenchFrameSession.h"
 #include "KxArray.h"
 #include "KxCutPlaneManager.h"
@@ -38,13 +39,6 @@ namespace {
 
 const int kCells = 100;
 const int kPoints = kCells + 1;
-
-double CutNow()
-{
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 int CutNode(int i, int j, int k)
 {
@@ -192,10 +186,10 @@ void StoredAgainstComputedCutPlane(benchmark::State& state)
       if (index < 0) return false;
       planes->GetCutPlane(index)->SetPoint(KxVector(50.5f, 50, 50));
       planes->GetCutPlane(index)->SetNormal(KxVector(1, 0, 0));
-      const double t = CutNow();
+      const double t = benchtime::Now();
       const bool ok =
           frame->UpdateCutPlanes(*planes, false, nullptr) && frame->GetNumDisplayCutPlanes() == 1;
-      *seconds += CutNow() - t;
+      *seconds += benchtime::Now() - t;
       *polygons = 0;
       const KxDisplayCutPlane* plane = ok ? frame->GetDisplayCutPlane(0) : nullptr;
       for (int p = 0; plane && p < plane->GetNumParts(); p++)

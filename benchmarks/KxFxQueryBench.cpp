@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "BenchThreadTime.h"
 #include "KxArray.h"
 #include "KxDataInterface.h"
 #include "KxDataValueCollection.h"
@@ -28,13 +29,6 @@ const int kSide = 100;  // hexahedra per edge
 const int kNodesPerEdge = kSide + 1;
 const int kNodes = kNodesPerEdge * kNodesPerEdge * kNodesPerEdge;
 const int kStates = 4, kResults = 2, kItems = 10000;
-
-double QueryNow()
-{
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 int NodeAt(int i, int j, int k)
 {
@@ -168,13 +162,13 @@ void QueryTenThousandNodes(benchmark::State& state)
     KxDatabaseMetaData meta(nullptr);
     reader.GetMetaData(&meta, nullptr);
     KxDataValueCollection values;
-    double t = QueryNow();
+    double t = benchtime::Now();
     const bool ok = reader.Query(spec, &values, nullptr);
-    queryTime += QueryNow() - t;
+    queryTime += benchtime::Now() - t;
     if (!ok || values.GetNumValues() != kItems * kStates * kResults)
       state.SkipWithError("the query failed");
 
-    t = QueryNow();
+    t = benchtime::Now();
     KxFxDatabase* db = reader.GetActiveDatabase();
     for (int b = 1; b <= kStates * kResults; ++b) {
       auto* block = static_cast<KxFxResultValuesBlock*>(db->GetBlock(KX_FX_BLOCK_RESULT_VALUES, b));
@@ -182,7 +176,7 @@ void QueryTenThousandNodes(benchmark::State& state)
       benchmark::DoNotOptimize(block->GetFloatResults()->GetData());
       block->Clear();
     }
-    readTime += QueryNow() - t;
+    readTime += benchtime::Now() - t;
   }
   state.counters["ratio"] = queryTime / readTime;
   KxRefCountClass::Release(mem);

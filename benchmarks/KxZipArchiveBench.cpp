@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchThreadTime.h"
 #include "KxArray.h"
 #include "KxOKxFxAccess.h"
 #include "KxOZipArchive.h"
@@ -41,14 +42,7 @@ const std::vector<KxFloatArray>& Values()
   return values;
 }
 
-// The thread's processor time: the machine may be shared, and wall time would then
-// measure the neighbours.
-double Now()
-{
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
+using benchtime::Now;
 
 // The archive every reading benchmark opens, with a main document so that it can be
 // checked like a written KxFx archive.
