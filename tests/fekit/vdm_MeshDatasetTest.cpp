@@ -415,6 +415,22 @@ TEST_F(MeshDatasets, RefusesEntityNumbersOutsideTheMesh)
   EXPECT_EQ(Load(), 0);
 }
 
+TEST_F(MeshDatasets, AnOrderTheMeshRefusesEndsTheLoad)
+{
+  // The node lists are walked by the topology, so an order the mesh does not take
+  // must not leave a half-built mesh behind.
+  Declare(kittest::MixedMesh());
+  kittest::KitModelKeepValues(lib);
+  int idx = -1, num = 0;
+  vdm_LibrarySearchDataset(lib->dir, "ELEM.MIJK.E", 1, &idx, &num);
+  ASSERT_EQ(num, 1);
+  const int bad = 99;  // the first element's order along i
+  std::memcpy(lib->values[size_t(idx)].data(), &bad, sizeof bad);
+  kittest::ErrorRecorder errors;
+  EXPECT_EQ(Load(), SYS_ERROR_FORMAT);
+  EXPECT_EQ(loaded, nullptr);
+}
+
 TEST_F(MeshDatasets, PackedTopologyServesWhenNoOrdersAreStored)
 {
   // The values a library without shape and order datasets holds: packed

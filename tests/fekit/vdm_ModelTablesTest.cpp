@@ -202,6 +202,29 @@ TEST_F(ModelTables, GlobalPropertyStreamsMustFitTheirDatasets)
   }
 }
 
+TEST_F(ModelTables, AStreamThePropertyRefusesFailsTheLoad)
+{
+  // The integer stream fits its dataset but its first record holds a state the
+  // property does not know: the load must not answer success.
+  kittest::KitOpenLibrary one("g.lib");
+  one.objects.gprop = MakeGProp(true);
+  one.Declare(0, 0);
+  kittest::KitModelKeepValues(one.lib);
+  int idx = -1;
+  ASSERT_NE(one.Find("GLOB.INT.T", &idx), nullptr);
+  kittest::KitBytes& bytes = one.lib->values[size_t(idx)];
+  ASSERT_GE(bytes.size(), 2 * sizeof(int));
+  const int state = 7;
+  std::memcpy(bytes.data() + sizeof(int), &state, sizeof state);
+  kittest::ErrorRecorder errors;
+  int index = -1, found = 0;
+  vdm_LibraryFindGProp(one.lib->dir, &index, &found);
+  vis_GProp* back = vis_GPropBegin();
+  EXPECT_EQ(vdm_DataFunLoadGProp(one.df, one.lib->dir, back, index), SYS_ERROR_FORMAT);
+  vis_GPropEnd(back);
+  vis_GPropEnd(one.objects.gprop);
+}
+
 TEST_F(ModelTables, IdTableDatasetsNameTheirContents)
 {
   vsy_Dictionary* dict = vsy_DictionaryBegin();
