@@ -189,7 +189,8 @@ TEST(KxPropertyValue, ObjectReferencesAreTakenAndReleased)
     KxPropertyValue b(2);
     b = a;
     EXPECT_EQ(3, KxRefCountClass::GetRefCount(object));
-    b = b;
+    KxPropertyValue& same = b;  // self-assignment through a reference, as a caller might
+    b = same;
     EXPECT_EQ(3, KxRefCountClass::GetRefCount(object));
     ASSERT_TRUE(b.SetInt(4));  // storing another value lets the object go
     EXPECT_EQ(2, KxRefCountClass::GetRefCount(object));
