@@ -202,6 +202,22 @@ class KxDataKxFxInterfaceCase : public ::testing::Test {
     planes->GetCutPlane(index)->SetNormal(KxVector(1, 0, 0));
     ASSERT_TRUE(m_frameSet->GetFrame(0)->UpdateCutPlanes(*planes, false, nullptr));
   }
+  // The frame set's first frame in the view (made here unless the test made it), fitted,
+  // rendered w x h off screen; false when no off-screen context can be had.
+  bool Render(int w, int h, KxRGBImage* picture)
+  {
+    if (!m_view) m_view.reset(new KxView(1));
+    m_view->AddFrameSet(m_frameSet);
+    m_view->SetCurrentFrameIndex(0, 0);
+    m_view->SetViewport(0, 0, w, h);
+    m_view->FitToView(false);
+    KxImageExporter exporter;
+    exporter.SetUsePBuffer(true);
+    exporter.SetImageSize(w, h);
+    const bool rendered = exporter.AttachView(m_view.get()) && exporter.Render(picture);
+    exporter.DetachView();
+    return rendered;
+  }
   bool Told(const char* text) const
   {
     for (const std::string& m : m_info.messages)
@@ -278,19 +294,8 @@ TEST_F(KxDataKxFxInterfaceCase, DrawnOffScreenTheTexturedPartAndTheStoredCutFace
   // Looking down z at the top (z = 1) of the 2 x 1 block: a computed plane across x is
   // edge-on and hides nothing; the stored triangle at z = 5 over the half below the
   // diagonal from (0, 0) to (2, 1) hides the texture there.
-  const int w = 96, h = 64;
-  m_view.reset(new KxView(1));
-  m_view->AddFrameSet(m_frameSet);
-  m_view->SetCurrentFrameIndex(0, 0);
-  m_view->SetViewport(0, 0, w, h);
-  m_view->FitToView(false);
   KxRGBImage picture;
-  KxImageExporter exporter;
-  exporter.SetUsePBuffer(true);
-  exporter.SetImageSize(w, h);
-  const bool rendered = exporter.AttachView(m_view.get()) && exporter.Render(&picture);
-  exporter.DetachView();
-  if (!rendered) GTEST_SKIP() << "no off-screen OpenGL here";
+  if (!Render(96, 64, &picture)) GTEST_SKIP() << "no off-screen OpenGL here";
   auto near = [&](int x, int y, KxColor3ub want) {
     const KxColor3ub p = picture.GetPixel(x, y);
     const bool close =
@@ -331,17 +336,8 @@ TEST_F(KxDataKxFxInterfaceCase, DrawnOffScreenWithFringesThePartRunsThroughTheLe
   const int w = 160, h = 80;
   m_view->GetViewSettings().GetAxisCross().SetShowFixed(false);
   m_view->GetViewSettings().GetAxisCross().SetShowOrigin(false);
-  m_view->AddFrameSet(m_frameSet);
-  m_view->SetCurrentFrameIndex(0, 0);
-  m_view->SetViewport(0, 0, w, h);
-  m_view->FitToView(false);
   KxRGBImage picture;
-  KxImageExporter exporter;
-  exporter.SetUsePBuffer(true);
-  exporter.SetImageSize(w, h);
-  const bool rendered = exporter.AttachView(m_view.get()) && exporter.Render(&picture);
-  exporter.DetachView();
-  if (!rendered) GTEST_SKIP() << "no off-screen OpenGL here";
+  if (!Render(w, h, &picture)) GTEST_SKIP() << "no off-screen OpenGL here";
   const KxColor3ub background = picture.GetPixel(w / 2, 1);
   int first = -1, last = -1;
   for (int x = 0; x < w; x++) {
