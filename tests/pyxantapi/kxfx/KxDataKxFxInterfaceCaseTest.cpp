@@ -2,7 +2,8 @@
 // manager, its frame generated, a cut plane of the case read ready-made from the archive
 // instead of computed, and the case's stored properties fetched for the frame set as
 // the "case database" step fetches them, its part texture then resolved through the
-// instance's image table; drawn off screen, the textured part and the stored cut face show.
+// instance's image table; drawn off screen, the textured part and the stored cut face show,
+// and with its scalar as fringe the part runs through the legend's colours.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "KxDataImageManager.h"
 #include "KxDataManager.h"
 #include "KxDatabase.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
 #include "KxDisplayItem.h"
 #include "KxFrame.h"
@@ -35,6 +37,7 @@
 #include "KxPyxantAPIInstance.h"
 #include "KxRGBImage.h"
 #include "KxView.h"
+#include "KxViewSettings.h"
 
 namespace kxfxcasetest {
 
@@ -61,9 +64,10 @@ class CaseLink : public KxFrameSetDisplayLink {
   KxInfoHandler* m_info;
 };
 
-// Two hexahedra (node block 1, element block 2) in one state; a precomputed cut plane 7
-// of case 1 whose one triangle (face set 4 over node block 3) lies at z = 5, where no
-// cut of the model could lie; case 1 stores a texture for part 1.
+// Two hexahedra (node block 1, element block 2) in one state, with scalar 1 per node
+// (values block 5); a precomputed cut plane 7 of case 1 whose one triangle (face set 4
+// over node block 3) lies at z = 5, where no cut of the model could lie; case 1 stores a
+// texture for part 1.
 void WriteCaseArchive(const std::string& path)
 {
   KxFxAccess access;
@@ -88,6 +92,20 @@ void WriteCaseArchive(const std::string& path)
       for (int n : {b, b + 1, b + 4, b + 3, b + 6, b + 7, b + 10, b + 9}) connects.push_back(n);
     kxfxarchive::WriteElementGroup(db, 2, 9, 8, connects, {});
     kxfxarchive::WriteStatesAndGeometry(db, 1, {{2, KX_FX_BLOCK_ELEMENTS}});
+    // Scalar 1 "Temperature" per node: its x, from 0 to 2.
+    std::vector<float> temperature;
+    for (int k = 0; k < 12; ++k) temperature.push_back(float(k % 3));
+    kxfxarchive::WriteValuesBlock(db, 5, 1, KX_FX_BLOCK_NODES, 1, temperature);
+    KxRefPtr<KxFxResultBlock> scalar(new KxFxResultBlock(&db, 1));
+    scalar->SetName(Kx("Temperature"));
+    scalar->SetResultType(0);
+    scalar->SetResultMapping(1);
+    scalar->SetResultIDs(KxResultID(1, -1));
+    std::unique_ptr<KxFxStateBlockIDs> everyState(new KxFxStateBlockIDs);
+    everyState->m_iStateID = -1;
+    everyState->m_aBlockIDs.Add(5);
+    ASSERT_TRUE(scalar->AddState(std::move(everyState)));
+    ASSERT_TRUE(scalar->WriteBlock()) << ErrText(*scalar);
 
     KxRefPtr<KxFxNodeBlock> planeNodes(new KxFxNodeBlock(&db, 3));
     KxVectorArray corners;
@@ -184,6 +202,22 @@ class KxDataKxFxInterfaceCase : public ::testing::Test {
     planes->GetCutPlane(index)->SetNormal(KxVector(1, 0, 0));
     ASSERT_TRUE(m_frameSet->GetFrame(0)->UpdateCutPlanes(*planes, false, nullptr));
   }
+  // The frame set's first frame in the view (made here unless the test made it), fitted,
+  // rendered w x h off screen; false when no off-screen context can be had.
+  bool Render(int w, int h, KxRGBImage* picture)
+  {
+    if (!m_view) m_view.reset(new KxView(1));
+    m_view->AddFrameSet(m_frameSet);
+    m_view->SetCurrentFrameIndex(0, 0);
+    m_view->SetViewport(0, 0, w, h);
+    m_view->FitToView(false);
+    KxImageExporter exporter;
+    exporter.SetUsePBuffer(true);
+    exporter.SetImageSize(w, h);
+    const bool rendered = exporter.AttachView(m_view.get()) && exporter.Render(picture);
+    exporter.DetachView();
+    return rendered;
+  }
   bool Told(const char* text) const
   {
     for (const std::string& m : m_info.messages)
@@ -260,19 +294,8 @@ TEST_F(KxDataKxFxInterfaceCase, DrawnOffScreenTheTexturedPartAndTheStoredCutFace
   // Looking down z at the top (z = 1) of the 2 x 1 block: a computed plane across x is
   // edge-on and hides nothing; the stored triangle at z = 5 over the half below the
   // diagonal from (0, 0) to (2, 1) hides the texture there.
-  const int w = 96, h = 64;
-  m_view.reset(new KxView(1));
-  m_view->AddFrameSet(m_frameSet);
-  m_view->SetCurrentFrameIndex(0, 0);
-  m_view->SetViewport(0, 0, w, h);
-  m_view->FitToView(false);
   KxRGBImage picture;
-  KxImageExporter exporter;
-  exporter.SetUsePBuffer(true);
-  exporter.SetImageSize(w, h);
-  const bool rendered = exporter.AttachView(m_view.get()) && exporter.Render(&picture);
-  exporter.DetachView();
-  if (!rendered) GTEST_SKIP() << "no off-screen OpenGL here";
+  if (!Render(96, 64, &picture)) GTEST_SKIP() << "no off-screen OpenGL here";
   auto near = [&](int x, int y, KxColor3ub want) {
     const KxColor3ub p = picture.GetPixel(x, y);
     const bool close =
@@ -290,4 +313,45 @@ TEST_F(KxDataKxFxInterfaceCase, DrawnOffScreenTheTexturedPartAndTheStoredCutFace
   EXPECT_TRUE(face.r == face.g && face.g == face.b) << int(face.r) << "," << int(face.g);
   EXPECT_EQ("as wanted", near(60, 24, face));
   EXPECT_EQ("as wanted", near(2, 60, KxColor3ub(0, 0, 0)));
+}
+
+TEST_F(KxDataKxFxInterfaceCase, DrawnOffScreenWithFringesThePartRunsThroughTheLegend)
+{
+  const KxDatabaseMetaData& meta = *m_database->GetMetaData();
+  ASSERT_EQ(meta.m_apScalarInfo.GetSize(), 1);
+  EXPECT_EQ(ToUtf8(meta.m_apScalarInfo[0]->m_sName), "Temperature");
+  // The view exists before the frames take the fringe, as in the program: building its
+  // settings hooks the parts up to their frame set's legends, and the fringe colours are
+  // mapped onto the legend while the frames are generated.
+  m_view.reset(new KxView(1));
+  KxFrameGenerator* generator = m_frameSet->GetFrameGenerator();
+  generator->SetFringeResultID(KxResultID(1, -1));
+  ASSERT_TRUE(generator->GenerateDisplayModel(nullptr));
+  ASSERT_EQ(m_frameSet->GetNumFrames(), 1);
+  for (int i = 0; i < m_frameSet->GetNumPartAttributes(); i++)
+    ASSERT_TRUE(m_frameSet->GetPartAttributes(i)->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, true));
+
+  // Looking down z at the top of the 2 x 1 block, x running left to right: the legend's
+  // cold end (blue) at x = 0, its hot end (red) at x = 2.
+  const int w = 160, h = 80;
+  m_view->GetViewSettings().GetAxisCross().SetShowFixed(false);
+  m_view->GetViewSettings().GetAxisCross().SetShowOrigin(false);
+  KxRGBImage picture;
+  if (!Render(w, h, &picture)) GTEST_SKIP() << "no off-screen OpenGL here";
+  const KxColor3ub background = picture.GetPixel(w / 2, 1);
+  int first = -1, last = -1;
+  for (int x = 0; x < w; x++) {
+    if (picture.GetPixel(x, h / 2) == background) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  ASSERT_GE(first, 0);
+  ASSERT_GT(last - first, w / 4);
+  const KxColor3ub cold = picture.GetPixel(first + 2, h / 2);
+  const KxColor3ub hot = picture.GetPixel(last - 2, h / 2);
+  auto text = [](KxColor3ub c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  };
+  EXPECT_TRUE(cold.b > 150 && cold.r < 80 && cold.g < 100) << text(cold);
+  EXPECT_TRUE(hot.r > 150 && hot.b < 80 && hot.g < 100) << text(hot);
 }
