@@ -6,12 +6,13 @@
 // change in ms (median of several redraws): redraw_ms with the view's default render
 // settings (surfaces sent vertex by vertex on every redraw), redraw_buffers_ms with the
 // render settings' vertex-buffer switch on (surfaces uploaded once and drawn from the
-// buffers), and redraw_buffers_ratio, the second over the first in the same run. PX_KXF_BENCH_DIR names a folder that holds binary.kxf already;
-// PX_KXF_BENCH_N sets the model size when the script writes it (the sizes compared are
-// 125000, 1000000 and 8000000), one size per run. The variants run with huge pages and
-// TBB on or off (huge:1/tbb:1 is what the program does); the peak resident memory is the
-// process's, so it counts for one variant run alone (--benchmark_filter), best pinned to
-// the cores compared (taskset -c 0,1).
+// buffers), and redraw_buffers_ratio, the second over the first in the same run.
+// PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
+// the model size when the script writes it (the sizes compared are 125000, 1000000 and
+// 8000000), one size per run. The variants run with huge pages and TBB on or off
+// (huge:1/tbb:1 is what the program does); the peak resident memory is the process's, so
+// it counts for one variant run alone (--benchmark_filter), best pinned to the cores
+// compared (taskset -c 0,1).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -36,8 +37,8 @@
 #include "KxFrameSetPartAttributes.h"
 #include "KxNavigationHandler.h"
 #include "KxRGBImage.h"
-#include "KxRenderSettings.h"
 #include "KxRenderContextWin.h"
+#include "KxRenderSettings.h"
 #include "KxString.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
