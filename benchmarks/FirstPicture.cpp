@@ -3,17 +3,22 @@
 // and its frame generated, drawn off screen at 1920 x 1080, read back and written as an
 // image file. Counters: the seconds of each step, the whole road from process start,
 // the peak resident memory in MiB and per hexahedron, and the redraw time after a camera
-// change in ms. PX_KXF_BENCH_DIR names a folder that holds binary.kxf already;
-// PX_KXF_BENCH_N sets the model size when the script writes it (the sizes compared are
-// 125000, 1000000 and 8000000), one size per run. The variants run with huge pages and
-// TBB on or off (huge:1/tbb:1 is what the program does); the peak resident memory is the
-// process's, so it counts for one variant run alone (--benchmark_filter), best pinned to
-// the cores compared (taskset -c 0,1).
+// change in ms (median of several redraws): redraw_ms with the view's default render
+// settings (surfaces sent vertex by vertex on every redraw), redraw_buffers_ms with the
+// render settings' vertex-buffer switch on (surfaces uploaded once and drawn from the
+// buffers), and redraw_buffers_ratio, the second over the first in the same run.
+// PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
+// the model size when the script writes it (the sizes compared are 125000, 1000000 and
+// 8000000), one size per run. The variants run with huge pages and TBB on or off
+// (huge:1/tbb:1 is what the program does); the peak resident memory is the process's, so
+// it counts for one variant run alone (--benchmark_filter), best pinned to the cores
+// compared (taskset -c 0,1).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,7 @@
 #include "KxNavigationHandler.h"
 #include "KxRGBImage.h"
 #include "KxRenderContextWin.h"
+#include "KxRenderSettings.h"
 #include "KxString.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
@@ -76,6 +82,25 @@ fs::path FpModel(double* seconds)
   }
   *seconds = FpSeconds(t0, FpClock::now());
   return folder / "binary.kxf";
+}
+
+// The median of a few redraws, each after a small turn of the camera: the repaint the
+// user sees next. One redraw alone varies by a third on a loaded machine.
+double FpMedianRedrawMs(KxView& view)
+{
+  constexpr int kRedraws = 5;
+  KxNavigationHandler* navigation = view.GetNavigationHandler();
+  std::vector<double> times;
+  for (int i = 0; i < kRedraws; i++) {
+    const KxLookAtSpec look = navigation->GetLookAt();
+    navigation->SetLookAt(look.eye + (look.up * 0.05f), look.vrp, look.up);
+    const FpClock::time_point t0 = FpClock::now();
+    view.Draw(true, false);
+    glFinish();
+    times.push_back(1000.0 * FpSeconds(t0, FpClock::now()));
+  }
+  std::sort(times.begin(), times.end());
+  return times[kRedraws / 2];
 }
 
 void BM_FirstPicture(benchmark::State& state)
@@ -133,14 +158,15 @@ void BM_FirstPicture(benchmark::State& state)
     const FpClock::time_point t5 = FpClock::now();
     if (!written) state.SkipWithError("image not written");
 
-    // A small turn of the camera, then the repaint the user sees next.
-    KxNavigationHandler* navigation = view.GetNavigationHandler();
-    const KxLookAtSpec look = navigation->GetLookAt();
-    navigation->SetLookAt(look.eye + (look.up * 0.05f), look.vrp, look.up);
-    const FpClock::time_point t6 = FpClock::now();
+    const double redraw = FpMedianRedrawMs(view);
+    // The first draw with the switch on builds the buffers; the redraws after it use them.
+    KxRenderSettings& render = view.GetViewSettings().GetRenderSettings();
+    const bool buffers = render.GetUseVBO();
+    render.SetUseVBO(true);
     view.Draw(true, false);
     glFinish();
-    const FpClock::time_point t7 = FpClock::now();
+    const double redrawBuffers = FpMedianRedrawMs(view);
+    render.SetUseVBO(buffers);
 
     // The picture really shows the model: pixels that differ from the top-left corner.
     double shown = 0;
@@ -155,7 +181,9 @@ void BM_FirstPicture(benchmark::State& state)
     state.counters["read_write_s"] = FpSeconds(t4, t5);
     state.counters["road_s"] = FpSeconds(t0, t5);
     state.counters["from_start_s"] = FpSeconds(g_fpStart, t5) - generation;
-    state.counters["redraw_ms"] = 1000.0 * FpSeconds(t6, t7);
+    state.counters["redraw_ms"] = redraw;
+    state.counters["redraw_buffers_ms"] = redrawBuffers;
+    if (redraw > 0) state.counters["redraw_buffers_ratio"] = redrawBuffers / redraw;
     state.counters["shown_pixels"] = shown;
     state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
     const KxDataState* loaded = database->GetState(1);
