@@ -22,7 +22,8 @@ namespace {
 
 // The children of a row by their ids (the first row of an id wins): the rebuild looks
 // every object up once, which a search among the siblings would make quadratic. Rows
-// usually stand in ascending id order already, which needs no sort and no hashing.
+// usually stand in ascending id order already, which needs no sort, and are asked for in
+// their order, which the cursor answers without a search.
 class mqlvo_RowsByID {
  public:
   explicit mqlvo_RowsByID(QTreeWidgetItem* parent)
@@ -36,22 +37,30 @@ class mqlvo_RowsByID {
       if (!m_rows.empty() && m_rows.back().first >= base->m_iID) ascending = false;
       m_rows.emplace_back(base->m_iID, row);
     }
+    m_bAscending = ascending;
     // Stable: of rows with one id the first stays first.
     if (!ascending)
       std::stable_sort(m_rows.begin(), m_rows.end(),
                        [](const Entry& a, const Entry& b) { return a.first < b.first; });
   }
 
-  QTreeWidgetItem* Find(int id) const
+  QTreeWidgetItem* Find(int id)
   {
+    // In id order every id is there once: the row at the cursor is the one.
+    if (m_bAscending && m_cursor < m_rows.size() && m_rows[m_cursor].first == id)
+      return m_rows[m_cursor++].second;
     const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), id,
                                      [](const Entry& e, int key) { return e.first < key; });
-    return at != m_rows.end() && at->first == id ? at->second : nullptr;
+    if (at == m_rows.end() || at->first != id) return nullptr;
+    m_cursor = size_t(at - m_rows.begin()) + 1;
+    return at->second;
   }
 
  private:
   using Entry = std::pair<int, QTreeWidgetItem*>;
   std::vector<Entry> m_rows;
+  size_t m_cursor = 0;
+  bool m_bAscending = true;
 };
 
 // Whether the row shows the text already, compared in place: most rows of a rebuild are
@@ -160,7 +169,7 @@ void MqListViewObjectsBase::BuildObjectItems()
     if (!classRow) continue;
     const bool rename = objectClass->HasRenameCommand();
     const bool drag = IsDragClass(objectClass->GetClassTypeID());
-    const mqlvo_RowsByID rows(classRow);
+    mqlvo_RowsByID rows(classRow);
     order.Free();
     if (!objectClass->GetDisplayOrder(&order))
       order.SetSequence(objectClass->GetNumPropertiesObjects());
@@ -204,7 +213,7 @@ void MqListViewObjectsBase::SyncSelection()
       QTreeWidgetItem* classRow =
           objectClass ? mqlvo_ClassRow(this, objectClass->GetClassTypeID()) : nullptr;
       if (!classRow) continue;
-      const mqlvo_RowsByID rows(classRow);
+      mqlvo_RowsByID rows(classRow);
       for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++) {
         const MqPropertiesObject* object = objectClass->GetPropertiesObject(i);
         QTreeWidgetItem* row = object ? rows.Find(object->GetID()) : nullptr;
