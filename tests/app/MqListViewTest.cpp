@@ -61,10 +61,9 @@ TEST_F(ListViewTest, SiblingsStandInKeyOrderWhateverTheSortDirection)
   m_list->sortItems(0, Qt::DescendingOrder);
   EXPECT_EQ((std::vector<int>{20, 21, 30, 10}), TopLevelIDs());
   EXPECT_EQ(MqListViewItem::kType, m_list->topLevelItem(0)->type());
-}
 
-TEST_F(ListViewTest, ADeferredSortingPauseSortsOnlyWhenBegun)
-{
+  // A deferred pause sorts the list only once it was begun.
+  m_list->clear();
   AddRows({{10, 1}, {20, 2}, {30, 3}});
   QSignalSpy sorts(m_list->model(), &QAbstractItemModel::layoutChanged);
   {
