@@ -29,15 +29,22 @@ int mqlv_Columns(const QTreeWidgetItem& item)
 
 }  // namespace
 
-MqListViewSortingPause::MqListViewSortingPause(QTreeWidget* list)
+MqListViewSortingPause::MqListViewSortingPause(QTreeWidget* list, bool deferred)
     : m_pList(list), m_bWasOn(list->isSortingEnabled())
 {
-  if (m_bWasOn) list->setSortingEnabled(false);
+  if (!deferred) Begin();
 }
 
 MqListViewSortingPause::~MqListViewSortingPause()
 {
-  if (m_bWasOn) m_pList->setSortingEnabled(true);
+  if (m_bPaused) m_pList->setSortingEnabled(true);
+}
+
+void MqListViewSortingPause::Begin()
+{
+  if (m_bPaused || !m_bWasOn) return;
+  m_bPaused = true;
+  m_pList->setSortingEnabled(false);
 }
 
 MqListViewItemBase::~MqListViewItemBase() = default;
@@ -223,30 +230,43 @@ void MqListView::DeselectAllExcept(QTreeWidgetItem* keep)
   viewport()->update();
 }
 
+namespace {
+
+// Walked by depth, so that marking the top rows does not visit every row below them.
+void mqlv_MarkBranch(QTreeWidgetItem* row, int depth, bool value, int minDepth, int maxDepth)
+{
+  if (depth >= minDepth)
+    if (MqListViewItemBase* base = MqListView::ItemBase(row)) base->m_bMarked = value;
+  if (maxDepth >= 0 && depth >= maxDepth) return;
+  for (int i = 0; i < row->childCount(); i++)
+    mqlv_MarkBranch(row->child(i), depth + 1, value, minDepth, maxDepth);
+}
+
+// Collects the outermost marked rows in tree order; the branch of a marked row goes with it.
+void mqlv_CollectMarked(QTreeWidgetItem* row, std::vector<QTreeWidgetItem*>* doomed)
+{
+  const MqListViewItemBase* base = MqListView::ItemBase(row);
+  if (base && base->m_bMarked) {
+    doomed->push_back(row);
+    return;
+  }
+  for (int i = 0; i < row->childCount(); i++) mqlv_CollectMarked(row->child(i), doomed);
+}
+
+}  // namespace
+
 void MqListView::MarkItems(bool value, int minDepth, int maxDepth)
 {
-  for (QTreeWidgetItemIterator it(this); *it; ++it) {
-    MqListViewItemBase* base = ItemBase(*it);
-    if (!base) continue;
-    const int depth = base->GetDepth();
-    if (depth >= minDepth && (maxDepth < 0 || depth <= maxDepth)) base->m_bMarked = value;
-  }
+  if (maxDepth >= 0 && maxDepth < minDepth) return;
+  for (int i = 0; i < topLevelItemCount(); i++)
+    mqlv_MarkBranch(topLevelItem(i), 0, value, minDepth, maxDepth);
 }
 
 void MqListView::DeleteMarkedItems()
 {
   // Only the outermost marked rows: deleting a row deletes the rows below it.
   std::vector<QTreeWidgetItem*> doomed;
-  for (QTreeWidgetItemIterator it(this); *it; ++it) {
-    const MqListViewItemBase* base = ItemBase(*it);
-    if (!base || !base->m_bMarked) continue;
-    bool inside = false;
-    for (QTreeWidgetItem* p = (*it)->parent(); p && !inside; p = p->parent()) {
-      const MqListViewItemBase* up = ItemBase(p);
-      inside = up && up->m_bMarked;
-    }
-    if (!inside) doomed.push_back(*it);
-  }
+  for (int i = 0; i < topLevelItemCount(); i++) mqlv_CollectMarked(topLevelItem(i), &doomed);
   for (QTreeWidgetItem* row : doomed) delete row;
 }
 

@@ -84,17 +84,22 @@ class MqCheckListItem : public MqListViewItemBase, public QTreeWidgetItem {
 };
 
 // Pauses a list's sorting while rows are added or re-keyed in bulk: a sorting list would
-// place every row on its own. The list sorts once when the pause ends.
+// place every row on its own. The list sorts once when the pause ends. A deferred pause
+// stops the sorting only at its first Begin(): a pass that adds or moves no row then costs
+// no sort of the whole list.
 class MqListViewSortingPause {
  public:
-  explicit MqListViewSortingPause(QTreeWidget* list);
+  explicit MqListViewSortingPause(QTreeWidget* list, bool deferred = false);
   ~MqListViewSortingPause();
+  // Call before a row is added or given another key.
+  void Begin();
   MqListViewSortingPause(const MqListViewSortingPause&) = delete;
   MqListViewSortingPause& operator=(const MqListViewSortingPause&) = delete;
 
  private:
   QTreeWidget* m_pList;
   bool m_bWasOn;
+  bool m_bPaused = false;
 };
 
 class MqListView : public QTreeWidget {

@@ -1,10 +1,15 @@
 #include "MqListViewObjectsBase.h"
 
-#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxQString.h"
@@ -16,15 +21,57 @@
 namespace {
 
 // The children of a row by their ids (the first row of an id wins): the rebuild looks
-// every object up once, which a search among the siblings would make quadratic.
-QHash<int, QTreeWidgetItem*> mqlvo_ChildrenByID(QTreeWidgetItem* parent)
+// every object up once, which a search among the siblings would make quadratic. Rows
+// usually stand in ascending id order already, which needs no sort, and are asked for in
+// their order, which the cursor answers without a search.
+class mqlvo_RowsByID {
+ public:
+  explicit mqlvo_RowsByID(QTreeWidgetItem* parent)
+  {
+    m_rows.reserve(size_t(parent->childCount()));
+    bool ascending = true;
+    for (int i = 0; i < parent->childCount(); i++) {
+      QTreeWidgetItem* row = parent->child(i);
+      const MqListViewItemBase* base = MqListView::ItemBase(row);
+      if (!base) continue;
+      if (!m_rows.empty() && m_rows.back().first >= base->m_iID) ascending = false;
+      m_rows.emplace_back(base->m_iID, row);
+    }
+    m_bAscending = ascending;
+    // Stable: of rows with one id the first stays first.
+    if (!ascending)
+      std::stable_sort(m_rows.begin(), m_rows.end(),
+                       [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  }
+
+  QTreeWidgetItem* Find(int id)
+  {
+    // In id order every id is there once: the row at the cursor is the one.
+    if (m_bAscending && m_cursor < m_rows.size() && m_rows[m_cursor].first == id)
+      return m_rows[m_cursor++].second;
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                     [](const Entry& e, int key) { return e.first < key; });
+    if (at == m_rows.end() || at->first != id) return nullptr;
+    m_cursor = size_t(at - m_rows.begin()) + 1;
+    return at->second;
+  }
+
+ private:
+  using Entry = std::pair<int, QTreeWidgetItem*>;
+  std::vector<Entry> m_rows;
+  size_t m_cursor = 0;
+  bool m_bAscending = true;
+};
+
+// Whether the row shows the text already, compared in place: most rows of a rebuild are
+// unchanged, and a converted copy of every name would cost an allocation each.
+bool mqlvo_SameText(const QTreeWidgetItem* row, const KxString& text)
 {
-  QHash<int, QTreeWidgetItem*> rows;
-  rows.reserve(parent->childCount());
-  for (int i = parent->childCount() - 1; i >= 0; i--)
-    if (const MqListViewItemBase* base = MqListView::ItemBase(parent->child(i)))
-      rows.insert(base->m_iID, parent->child(i));
-  return rows;
+  const char16_t* units = ~text;
+  int length = 0;
+  while (units[length]) length++;  // up to the first zero unit, as the conversion does
+  const QString shown = row->text(0);
+  return QStringView(shown) == QStringView(units, length);
 }
 
 QTreeWidgetItem* mqlvo_ClassRow(QTreeWidget* list, int classType)
@@ -85,18 +132,20 @@ void MqListViewObjectsBase::BuildClassItems()
     clear();
     return;
   }
-  MqListViewSortingPause pause(this);
+  MqListViewSortingPause pause(this, true);
   MarkItems(true, 0, 0);
   for (int k = 0; k < m_pOCManager->GetNumClasses(); k++) {
     MqObjectClass* objectClass = m_pOCManager->GetClassAt(k);
     if (!objectClass) continue;
     QTreeWidgetItem* row = mqlvo_ClassRow(this, objectClass->GetClassTypeID());
     if (!row) {
+      pause.Begin();
       row = new MqListViewItem(objectClass->GetClassTypeID(), this,
                                KxQToQString(objectClass->GetTypeName()), k);
       row->setFlags(row->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled));
     }
     MqListViewItemBase* base = ItemBase(row);
+    if (base->GetSortKey() != k) pause.Begin();
     base->SetSortKey(k);
     base->m_bMarked = 0;
   }
@@ -110,7 +159,7 @@ void MqListViewObjectsBase::BuildObjectItems()
     clear();
     return;
   }
-  MqListViewSortingPause pause(this);
+  MqListViewSortingPause pause(this, true);
   MarkItems(true, 1, -1);
   KxIntArray order;
   for (int k = 0; k < m_pOCManager->GetNumClasses(); k++) {
@@ -120,26 +169,28 @@ void MqListViewObjectsBase::BuildObjectItems()
     if (!classRow) continue;
     const bool rename = objectClass->HasRenameCommand();
     const bool drag = IsDragClass(objectClass->GetClassTypeID());
-    const QHash<int, QTreeWidgetItem*> rows = mqlvo_ChildrenByID(classRow);
+    mqlvo_RowsByID rows(classRow);
     order.Free();
     if (!objectClass->GetDisplayOrder(&order))
       order.SetSequence(objectClass->GetNumPropertiesObjects());
     for (int j = 0; j < order.GetCount(); j++) {
       MqPropertiesObject* object = objectClass->GetPropertiesObject(order[j]);
       if (!object) continue;
-      const QString name = KxQToQString(object->GetName());
-      QTreeWidgetItem* row = rows.value(object->GetID(), nullptr);
+      QTreeWidgetItem* row = rows.Find(object->GetID());
       if (row && !ItemBase(row)->m_bMarked) row = nullptr;  // a second object of one id
       if (row) {
-        if (row->text(0) != name) row->setText(0, name);
+        if (!mqlvo_SameText(row, object->GetName()))
+          row->setText(0, KxQToQString(object->GetName()));
       } else {
-        row = new MqListViewItem(object->GetID(), classRow, name, j);
+        pause.Begin();
+        row = new MqListViewItem(object->GetID(), classRow, KxQToQString(object->GetName()), j);
         Qt::ItemFlags flags = row->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
         if (rename) flags |= Qt::ItemIsEditable;
         if (drag) flags |= Qt::ItemIsDragEnabled;
         row->setFlags(flags);
       }
       MqListViewItemBase* base = ItemBase(row);
+      if (base->GetSortKey() != j) pause.Begin();
       base->SetSortKey(j);
       base->m_bMarked = 0;
       UpdateObjectItem(objectClass, object, row);
@@ -162,10 +213,10 @@ void MqListViewObjectsBase::SyncSelection()
       QTreeWidgetItem* classRow =
           objectClass ? mqlvo_ClassRow(this, objectClass->GetClassTypeID()) : nullptr;
       if (!classRow) continue;
-      const QHash<int, QTreeWidgetItem*> rows = mqlvo_ChildrenByID(classRow);
+      mqlvo_RowsByID rows(classRow);
       for (int i = 0; i < objectClass->GetNumPropertiesObjects(); i++) {
         const MqPropertiesObject* object = objectClass->GetPropertiesObject(i);
-        QTreeWidgetItem* row = object ? rows.value(object->GetID(), nullptr) : nullptr;
+        QTreeWidgetItem* row = object ? rows.Find(object->GetID()) : nullptr;
         if (row && row->isSelected() != object->IsSelected()) {
           row->setSelected(object->IsSelected());
           changed = true;

@@ -2,6 +2,7 @@
 // sort direction, text styles, selection helpers and the automatic opening of branches.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
@@ -60,6 +61,26 @@ TEST_F(ListViewTest, SiblingsStandInKeyOrderWhateverTheSortDirection)
   m_list->sortItems(0, Qt::DescendingOrder);
   EXPECT_EQ((std::vector<int>{20, 21, 30, 10}), TopLevelIDs());
   EXPECT_EQ(MqListViewItem::kType, m_list->topLevelItem(0)->type());
+
+  // A deferred pause sorts the list only once it was begun.
+  m_list->clear();
+  AddRows({{10, 1}, {20, 2}, {30, 3}});
+  QSignalSpy sorts(m_list->model(), &QAbstractItemModel::layoutChanged);
+  {
+    MqListViewSortingPause pause(m_list.get(), true);
+    EXPECT_TRUE(m_list->isSortingEnabled());
+  }
+  EXPECT_EQ(0, sorts.count());  // nothing moved: no sort of the whole list
+  {
+    MqListViewSortingPause pause(m_list.get(), true);
+    pause.Begin();
+    EXPECT_FALSE(m_list->isSortingEnabled());
+    MqListView::ItemBase(m_list->topLevelItem(0))->SetSortKey(4);
+    new MqListViewItem(5, m_list.get(), QStringLiteral("5"), 0);
+    pause.Begin();  // a second call changes nothing
+  }
+  EXPECT_TRUE(m_list->isSortingEnabled());
+  EXPECT_EQ((std::vector<int>{5, 20, 30, 10}), TopLevelIDs());
 }
 
 TEST_F(ListViewTest, MarkAndSweepKeepsTheRowsStillWanted)
@@ -88,6 +109,11 @@ TEST_F(ListViewTest, MarkAndSweepKeepsTheRowsStillWanted)
   m_list->DeleteMarkedItems();
   EXPECT_EQ(kept, m_list->FindItem(8));
   EXPECT_EQ(3, m_list->topLevelItemCount());
+  // Marks below the levels asked for stay as they were.
+  MqListView::ItemBase(kept)->m_bMarked = 0;
+  m_list->MarkItems(true, 0, 0);
+  EXPECT_EQ(0, MqListView::ItemBase(kept)->m_bMarked);
+  m_list->MarkItems(false, 0, -1);
   EXPECT_EQ(1, MqListView::ItemBase(kept)->GetDepth());
 }
 

@@ -113,6 +113,13 @@ TEST_F(CaseBrowserTest, ClassesAndObjectsFollowTheManager)
   m_list->Rebuild();
   EXPECT_EQ("middle right zz", Children(Row("Parts")));
   EXPECT_EQ(left, Row("Parts", "zz"));
+  // Rows no longer in id order are still found by id: a rename keeps every row.
+  QTreeWidgetItem* middle = Row("Parts", "middle");
+  Class(8)->GetPropertiesObject(0)->SetName(apptest::Kx("zy"));
+  m_list->Rebuild();
+  EXPECT_EQ("middle right zy", Children(Row("Parts")));
+  EXPECT_EQ(left, Row("Parts", "zy"));
+  EXPECT_EQ(middle, Row("Parts", "middle"));
 }
 
 TEST_F(CaseBrowserTest, RebuildWaitsForThePaint)
