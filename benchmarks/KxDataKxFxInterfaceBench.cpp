@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchKxFxGeometry.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataKxFInterface.h"
 #include "KxDataManager.h"
@@ -119,15 +120,7 @@ bool WriteBlockArchive(const std::string& path, int n)
     if (!info->AddState(std::move(state))) return Failed(7);
   }
   if (!info->WriteBlock()) return Failed(8);
-  KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-  if (!geometry->SetNumStates(1)) return Failed(9);
-  geometry->GetState(0)->m_iStateID = -1;
-  geometry->GetState(0)->m_iGeometryID = 1;
-  std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
-  part->m_iPartID = 1;
-  part->m_iBlockID = 2;
-  geometry->GetState(0)->m_apParts.push_back(std::move(part));
-  if (!geometry->WriteBlock()) return Failed(10);
+  if (!benchkxfx::WriteOnePartGeometry(db)) return Failed(9);
 
   KxRefPtr<KxFxResultBlock> scalar(new KxFxResultBlock(&db, 1));
   scalar->SetName(KxString("Temperature"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "BenchKxFxGeometry.h"
 #include "BenchThreadTime.h"
 #include "BenchFrameSession.h"
 #include "KxArray.h"
@@ -97,15 +98,7 @@ bool WriteCutArchive(const std::string& path)
     entry->m_sName = KxString("Step 1");
     states->AddState(std::move(entry));
     if (!states->WriteBlock()) return Failed(7);
-    KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-    geometry->SetNumStates(1);
-    geometry->GetState(0)->m_iStateID = -1;
-    geometry->GetState(0)->m_iGeometryID = 1;
-    std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
-    part->m_iPartID = 1;
-    part->m_iBlockID = 2;
-    geometry->GetState(0)->m_apParts.push_back(std::move(part));
-    if (!geometry->WriteBlock()) return Failed(8);
+    if (!benchkxfx::WriteOnePartGeometry(db)) return Failed(8);
 
     // The plane x = 50.5 as the model would cut it.
     KxVectorArray corners;

@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "BenchKxFxGeometry.h"
 #include "BenchThreadTime.h"
 #include "KxArray.h"
 #include "KxDataInterface.h"
@@ -90,15 +91,7 @@ KxZipMemFile* QueryArchive()
     info->AddState(std::move(entry));
   }
   info->WriteBlock();
-  KxRefPtr<KxFxGeometryBlock> geometry(new KxFxGeometryBlock(&db, 1));
-  geometry->SetNumStates(1);
-  geometry->GetState(0)->m_iStateID = -1;
-  geometry->GetState(0)->m_iGeometryID = 1;
-  std::unique_ptr<KxFxGeometryPart> part(new KxFxGeometryPart);
-  part->m_iPartID = 1;
-  part->m_iBlockID = 2;
-  geometry->GetState(0)->m_apParts.push_back(std::move(part));
-  geometry->WriteBlock();
+  benchkxfx::WriteOnePartGeometry(db);
 
   KxFloatArray values;
   values.Resize(kNodes, -1, true);
