@@ -582,6 +582,7 @@ void MqApplication::slotReporterLaunched()
   m_savedX = window->x();
   m_savedY = window->y();
   m_bSavedMaximized = window->isMaximized();
+  m_bWindowPlaceSaved = true;
   window->showNormal();
   // The outer frame takes 70% of the screen's free width and its whole free height.
   const QScreen* screen = window->screen();
@@ -595,8 +596,11 @@ void MqApplication::slotReporterLaunched()
 
 void MqApplication::slotReporterExited()
 {
+  // A builder that came up before there was a window (or whose exit arrives twice) left
+  // no place to go back to: the window stays as it is.
   QWidget* window = GetMainWidget();
-  if (!window) return;
+  if (!window || !m_bWindowPlaceSaved) return;
+  m_bWindowPlaceSaved = false;
   if (m_bSavedMaximized) {
     window->showMaximized();
     return;

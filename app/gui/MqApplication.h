@@ -195,6 +195,9 @@ class MqApplication : public KxQApplication {
   void GetSavedWindowSize(int& width, int& height) const;
   void GetSavedWindowPosition(int& x, int& y) const;
   bool WasMaximized() const { return m_bSavedMaximized; }
+  // Whether the window's place was kept when the report builder came up (there may have
+  // been no window then): only a kept place is worth going back to.
+  bool HasSavedWindowPlace() const { return m_bWindowPlaceSaved; }
 
   // Help documents installed beside the program, the per-user data folder, and the
   // display names of particle-trace seed types.
@@ -238,4 +241,5 @@ class MqApplication : public KxQApplication {
   int m_savedWidth = -1, m_savedHeight = -1;
   int m_savedX = 0, m_savedY = 0;
   bool m_bSavedMaximized = false;
+  bool m_bWindowPlaceSaved = false;
 };

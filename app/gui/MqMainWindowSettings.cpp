@@ -337,7 +337,7 @@ void MqMainWindow::SaveSettings()
     // Beside a running report builder the window is placed for the pair: the geometry
     // worth keeping is the one from before.
     KxQReporterClientInterface* reporter = application ? application->GetReporterClient() : nullptr;
-    if (reporter && reporter->IsConnected()) {
+    if (reporter && reporter->IsConnected() && application->HasSavedWindowPlace()) {
       application->GetSavedWindowPosition(values[0], values[1]);
       application->GetSavedWindowSize(values[2], values[3]);
       maximized = application->WasMaximized();

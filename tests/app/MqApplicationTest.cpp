@@ -132,6 +132,17 @@ TEST_F(ApplicationTest, TheWindowMakesRoomForTheReportBuilderAndComesBack)
   EXPECT_FALSE(window.isMaximized());
   App()->slotReporterExited();
   EXPECT_TRUE(window.isMaximized());
+
+  // A builder that came up while there was no window kept no place: its exit (also one
+  // that arrives late, when a window exists) leaves the window as it is.
+  App()->SetMainWidget(nullptr);
+  App()->slotReporterLaunched();
+  App()->SetMainWidget(&window);
+  window.showNormal();
+  window.resize(300, 200);
+  App()->slotReporterExited();
+  EXPECT_FALSE(window.isMaximized());
+  EXPECT_EQ(QSize(300, 200), window.size());
   App()->SetMainWidget(nullptr);
 }
 
