@@ -617,6 +617,12 @@ TEST_F(ViewWidgetTest, RubberBandZoomsIntoItsRectangle)
 
 TEST_F(ViewWidgetTest, DeletingTheWidgetWhileItWaitsLeavesNothingBehind)
 {
+  // The free-standing view is none of the manager's, so clicking it reports that no view
+  // of its name exists: on a display that report would wait in a message box.
+  struct NoBoxes {
+    NoBoxes() { MqGetUILink()->SetShowDialogs(false); }
+    ~NoBoxes() { MqGetUILink()->SetShowDialogs(true); }
+  } noBoxes;
   MqViewManager* views = MqGetViewManager();
   // During a rubber band.
   views->SetInteractionMode(2);
