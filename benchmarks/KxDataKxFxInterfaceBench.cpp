@@ -37,18 +37,6 @@ namespace {
 const int kStates = 4;
 
 // The archive's main document and the case document of a case over the full database.
-void MainDocument(KxXmlDocument& document)
-{
-  TiXmlElement* root =
-      KxXmlElement::AddElement(&document, KxString("KxF"), -1, KxString(KX_KXFX_NAMESPACE));
-  TiXmlElement* info = KxXmlElement::AddTextElement(root, KxString("FileInfo"), KxString(u""));
-  KxXmlElement::AddTextElement(info, KxString("ExportApplication"), KxString("PyxQuarn"));
-  KxXmlElement::AddTextElement(info, KxString("ExpressSignature"), KxString(u""));
-  KxXmlElement::AddTextElement(info, KxString("DigitalSignature"), KxString(u""));
-  KxXmlElement::AddTextElement(root, KxString("Cases"), KxString(u""));
-  KxXmlElement::AddTextElement(root, KxString("Databases"), KxString(u""));
-}
-
 void CaseDocument(KxXmlDocument& document)
 {
   KxXmlElement* root =
@@ -80,7 +68,7 @@ bool WriteBlockArchive(const std::string& path, int n)
   KxFxAccess access;
   access.SetCompressionParameters(6, 0, 0);
   KxXmlDocument main;
-  MainDocument(main);
+  benchkxfx::MainDocument(main);
   if (!access.Open(KxString(path.c_str()), 2) || !access.WriteMainDocument(main)) return Failed(1);
   KxFxDatabase db(&access);
   if (!db.Create(KxString("Block"), 1, KxString("block.src"))) return Failed(2);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "BenchKxFxGeometry.h"
 #include "BenchThreadTime.h"
 #include "KxArray.h"
 #include "KxOKxFxAccess.h"
@@ -32,10 +33,7 @@ using benchtime::Now;
 bool StartArchive(KxFxAccess& access, KxZipMemFile* mem)
 {
   KxXmlDocument main;
-  TiXmlElement* root =
-      KxXmlElement::AddElement(&main, KxString("KxF"), -1, KxString(KX_KXFX_NAMESPACE));
-  KxXmlElement::AddTextElement(root, KxString("Cases"), KxString(u""));
-  KxXmlElement::AddTextElement(root, KxString("Databases"), KxString(u""));
+  benchkxfx::MainDocument(main);
   access.SetCompressionParameters(1, 7, 65536);
   return access.Open(mem, 2) && access.WriteMainDocument(main);
 }
@@ -69,8 +67,9 @@ KxZipMemFile* ModelArchive(bool text)
   elements->AddElementGroup(group);
   elements->WriteBlock();
   db.WriteTOC();
-  access.Close();
-  return mem;
+  if (access.Close()) return mem;
+  KxRefCountClass::Release(mem);
+  return nullptr;
 }
 
 void ReadModel(KxZipMemFile* mem)
@@ -86,6 +85,10 @@ void ReadModel(KxZipMemFile* mem)
 void ReadModelBlocks(benchmark::State& state)
 {
   KxZipMemFile* mem = ModelArchive(false);
+  if (!mem) {
+    state.SkipWithError("the archive could not be written");
+    return;
+  }
   double oursTime = 0, baseTime = 0;
   for (auto _ : state) {
     double t = Now();
@@ -112,6 +115,10 @@ BENCHMARK(ReadModelBlocks)->Iterations(5)->Unit(benchmark::kMillisecond);
 void ReadModelBlocksText(benchmark::State& state)
 {
   KxZipMemFile* mem = ModelArchive(true);
+  if (!mem) {
+    state.SkipWithError("the archive could not be written");
+    return;
+  }
   double bytes = 0;
   {
     KxZipArchive zip;
@@ -149,7 +156,11 @@ void ParseManyBlocks(benchmark::State& state)
       result->WriteBlock();
     }
     db.WriteTOC();
-    access.Close();
+    if (!access.Close()) {
+      KxRefCountClass::Release(mem);
+      state.SkipWithError("the archive could not be written");
+      return;
+    }
   }
   double time = 0;
   for (auto _ : state) {

@@ -57,13 +57,7 @@ bool WriteCutArchive(const std::string& path)
 {
   KxFxAccess access;
   KxXmlDocument main;
-  TiXmlElement* root =
-      KxXmlElement::AddElement(&main, KxString("KxF"), -1, KxString(KX_KXFX_NAMESPACE));
-  TiXmlElement* info = KxXmlElement::AddTextElement(root, KxString("FileInfo"), KxString(u""));
-  KxXmlElement::AddTextElement(info, KxString("ExpressSignature"), KxString(u""));
-  KxXmlElement::AddTextElement(info, KxString("DigitalSignature"), KxString(u""));
-  KxXmlElement::AddTextElement(root, KxString("Cases"), KxString(u""));
-  KxXmlElement::AddTextElement(root, KxString("Databases"), KxString(u""));
+  benchkxfx::MainDocument(main);
   access.SetCompressionParameters(1, 0, 0);
   if (!access.Open(KxString(path.c_str()), 2) || !access.WriteMainDocument(main)) return Failed(1);
   {

@@ -42,10 +42,7 @@ KxZipMemFile* QueryArchive()
   KxRefCountClass::AddRef(mem);
   KxFxAccess access;
   KxXmlDocument main;
-  TiXmlElement* root =
-      KxXmlElement::AddElement(&main, KxString("KxF"), -1, KxString(KX_KXFX_NAMESPACE));
-  KxXmlElement::AddTextElement(root, KxString("Cases"), KxString(u""));
-  KxXmlElement::AddTextElement(root, KxString("Databases"), KxString(u""));
+  benchkxfx::MainDocument(main);
   access.SetCompressionParameters(1, 7, 65536);
   access.Open(mem, 2);
   access.WriteMainDocument(main);
@@ -125,8 +122,9 @@ KxZipMemFile* QueryArchive()
   c->SetAttribute("DatabaseID", 1);
   c->SetAttribute("Folder", "Case001");
   access.AddCase(&caseDoc, false);
-  access.Close();
-  return mem;
+  if (access.Close()) return mem;
+  KxRefCountClass::Release(mem);
+  return nullptr;
 }
 
 KxFEMQuerySpec TenThousandNodes()
@@ -147,6 +145,10 @@ KxFEMQuerySpec TenThousandNodes()
 void QueryTenThousandNodes(benchmark::State& state)
 {
   KxZipMemFile* mem = QueryArchive();
+  if (!mem) {
+    state.SkipWithError("the archive could not be written");
+    return;
+  }
   const KxFEMQuerySpec spec = TenThousandNodes();
   double queryTime = 0, readTime = 0;
   for (auto _ : state) {
