@@ -20,6 +20,7 @@
 #include "KxDataKxFInterfaceTestSupport.h"
 #include "KxDataManager.h"
 #include "KxDatabase.h"
+#include "KxDrawContext.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
@@ -30,6 +31,7 @@
 #include "KxOKxFBlocksResults.h"
 #include "KxRenderContextWin.h"
 #include "KxRenderSettings.h"
+#include "KxVBO.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
 #include "pyxantapi/FrameDigestTestSupport.h"
@@ -333,7 +335,19 @@ TEST(KxKxFPicture, VertexBuffersShowTheSamePixelsAsImmediateMode)
               ASSERT_TRUE(view.Draw(true, false));
               EXPECT_TRUE(kxfpic_Read() == immediateBytes);
             }
+        // Fast single-frame drawing takes the buffers too: the part's record is built.
         render.SetUseVBO(false);
+        ASSERT_TRUE(view.Draw(true, false));
+        const std::vector<uint8_t> immediate = kxfpic_Read();
+        KxFrameSetCtxObj* cache = view.GetDrawContext()->FindFrameSetCtxObj(frameSet.GetID());
+        ASSERT_NE(nullptr, cache);
+        ASSERT_LT(0, cache->GetNumParts());
+        EXPECT_NE(KX_VBO_STATE_BUILT, cache->GetPart(0)->GetState());
+        render.SetFastSingleFrame(true);
+        ASSERT_TRUE(view.Draw(true, false));
+        EXPECT_EQ(KX_VBO_STATE_BUILT, cache->GetPart(0)->GetState());
+        EXPECT_TRUE(kxfpic_Read() == immediate);
+        render.SetFastSingleFrame(false);
       });
   if (skipped) GTEST_SKIP() << "no off-screen GL context";
   EXPECT_TRUE(drawn);
