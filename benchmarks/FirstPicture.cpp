@@ -6,14 +6,20 @@
 // change in ms (median of several redraws): redraw_ms with the view's default render
 // settings (surfaces sent vertex by vertex on every redraw), redraw_buffers_ms with the
 // render settings' vertex-buffer switch on (surfaces uploaded once and drawn from the
-// buffers), and redraw_buffers_ratio, the second over the first in the same run.
+// buffers), and redraw_buffers_ratio, the second over the first in the same run. Two
+// floors, timed the same way on the same context: redraw_clear_ms clears the picture and
+// waits for it, redraw_bare_ms also draws the model's outer quadrilaterals from one
+// vertex buffer, lit, without fringes, legend or anything else of the view; the ratios
+// redraw_bare_ratio and redraw_buffers_over_bare put the redraws against it.
 // PX_KXF_BENCH_DIR names a folder that holds binary.kxf already; PX_KXF_BENCH_N sets
 // the model size when the script writes it (the sizes compared are 125000, 1000000 and
 // 8000000), one size per run. The variants run with huge pages and TBB on or off
 // (huge:1/tbb:1 is what the program does); the peak resident memory is the process's, so
 // it counts for one variant run alone (--benchmark_filter), best pinned to the cores
 // compared (taskset -c 0,1).
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,11 +38,14 @@
 #include "KxDataState.h"
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
+#include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxFrameSetPartAttributes.h"
 #include "KxNavigationHandler.h"
+#include "KxPart.h"
+#include "KxPartIFS.h"
 #include "KxRGBImage.h"
 #include "KxRenderContextWin.h"
 #include "KxRenderSettings.h"
@@ -101,6 +111,69 @@ double FpMedianRedrawMs(KxView& view)
   }
   std::sort(times.begin(), times.end());
   return times[kRedraws / 2];
+}
+
+double FpMedianMs(const std::function<void()>& draw)
+{
+  constexpr int kRuns = 5;
+  std::vector<double> times;
+  for (int i = 0; i < kRuns; i++) {
+    const FpClock::time_point t0 = FpClock::now();
+    draw();
+    glFinish();
+    times.push_back(1000.0 * FpSeconds(t0, FpClock::now()));
+  }
+  std::sort(times.begin(), times.end());
+  return times[kRuns / 2];
+}
+
+// The floors of a redraw: the clear alone, and the clear with the frame's quadrilaterals
+// (positions and normals as the buffers hold them) from one vertex buffer, lit, in the
+// view's projection and camera. GL state is restored for the view's next draw.
+void FpRedrawFloors(KxView& view, KxFrameSet& frameSet, double* clearMs, double* bareMs)
+{
+  auto clear = [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); };
+  *clearMs = FpMedianMs(clear);
+  std::vector<float> vertices;
+  KxFrame* frame = frameSet.GetNumFrames() > 0 ? frameSet.GetFrame(0) : nullptr;
+  for (int i = 0; frame && i < frame->GetNumParts(); i++) {
+    KxPart* part = frame->GetPart(i);
+    const KxPartIFS* ifs = part ? part->GetPartIFS() : nullptr;
+    if (!ifs || ifs->GetConstNumPolygonNodes() != 4) continue;
+    const size_t at = vertices.size();
+    vertices.resize(at + size_t(ifs->GetNumPolygons()) * 4 * 6);
+    int written = 0;
+    part->FillSurfaceArrays(0, ifs->GetNumPolygons() - 1, vertices.data() + at, 3,
+                            vertices.data() + at + 3, 3, true, &written);
+    vertices.resize(at + size_t(written) * 4 * 6);
+  }
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  view.SetupProjection(view.GetDrawContext(), true);
+  view.SetupModelView(view.GetDrawContext());
+  glDisable(GL_TEXTURE_1D);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), nullptr);
+  glNormalPointer(GL_FLOAT, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+  const GLsizei count = GLsizei(vertices.size() / 6);
+  *bareMs = FpMedianMs([&] {
+    clear();
+    glDrawArrays(GL_QUADS, 0, count);
+  });
+  glPopClientAttrib();
+  glPopAttrib();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &buffer);
 }
 
 void BM_FirstPicture(benchmark::State& state)
@@ -174,6 +247,9 @@ void BM_FirstPicture(benchmark::State& state)
       shown += pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2];
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    // After the peak is read: the floors' own copy of the quadrilaterals does not count.
+    double clearMs = 0, bareMs = 0;
+    FpRedrawFloors(view, *frameSet, &clearMs, &bareMs);
     state.counters["setup_s"] = FpSeconds(t0, t1);
     state.counters["open_s"] = FpSeconds(t1, t2);
     state.counters["load_generate_s"] = FpSeconds(t2, t3);
@@ -184,6 +260,12 @@ void BM_FirstPicture(benchmark::State& state)
     state.counters["redraw_ms"] = redraw;
     state.counters["redraw_buffers_ms"] = redrawBuffers;
     if (redraw > 0) state.counters["redraw_buffers_ratio"] = redrawBuffers / redraw;
+    state.counters["redraw_clear_ms"] = clearMs;
+    state.counters["redraw_bare_ms"] = bareMs;
+    if (bareMs > 0) {
+      state.counters["redraw_bare_ratio"] = redraw / bareMs;
+      state.counters["redraw_buffers_over_bare"] = redrawBuffers / bareMs;
+    }
     state.counters["shown_pixels"] = shown;
     state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
     const KxDataState* loaded = database->GetState(1);

@@ -384,7 +384,9 @@ class KxPart : public KxObject {
   void DrawPolygonList(KxDrawContext& dc, const KxIntArray& polygons,
                        const KxViewSettings* settings);
   // Fill buffer arrays for polygons first..last (all triangles or all quads); the gaps
-  // are floats skipped after each vertex's values. False when the part cannot fill them.
+  // are floats skipped after each vertex's values; normals are the packed bytes / 127, as
+  // the immediate-mode walks send them without byte normals. False when the part cannot
+  // fill them.
   bool FillSurfaceArrays(int first, int last, float* positions, int positionGap, float* normals,
                          int normalGap, bool nodeNormals, int* written);
   bool FillFringeSurfaceArrays(int first, int last, const KxColorLegend* legend, float* positions,

@@ -21,15 +21,20 @@
 
 namespace {
 
-float kxpsb_Unpack(signed char b)
+// The float the immediate-mode walks hand GL for a packed normal component, so that a
+// buffered surface shows the same pixels: a byte sent with glNormal3bv becomes
+// (2b + 1) / 255 under the compatibility profile's conversion of signed integers, and a
+// float is sent as b / 127.
+float kxpsb_Unpack(signed char b, bool byteNormals)
 {
-  return b < 0 ? b / 128.0f : b / 127.0f;
+  return byteNormals ? (2.0f * float(b) + 1.0f) * (1.0f / 255.0f) : b / 127.0f;
 }
 
 // Writes the vertices of polygons first..last; texture coordinates only when asked.
 bool kxpsb_Fill(const KxPart& part, int first, int last, unsigned char mask,
                 const KxColorLegend* legend, float* positions, int positionGap, float* normals,
-                int normalGap, bool nodeNormals, float* texCoords, int texCoordGap, int* written)
+                int normalGap, bool nodeNormals, bool byteNormals, float* texCoords,
+                int texCoordGap, int* written)
 {
   if (written) *written = 0;
   const KxPartIFS* ifs = part.GetPartIFS();
@@ -73,7 +78,7 @@ bool kxpsb_Fill(const KxPart& part, int first, int last, unsigned char mask,
       }
       if (item < source->GetNumNormals()) {
         const signed char* n = source->GetData() + 3 * item;
-        for (int c = 0; c < 3; c++) normals[c] = kxpsb_Unpack(n[c]);
+        for (int c = 0; c < 3; c++) normals[c] = kxpsb_Unpack(n[c], byteNormals);
       } else {
         normals[0] = normals[1] = 0.0f;
         normals[2] = 1.0f;
@@ -107,7 +112,7 @@ KxPartCtxObj* kxpsb_Record(KxDrawContext& dc, const KxPart& part)
 // Builds (or draws the built) buffers of the record. fill writes one chunk.
 template <class Fill>
 bool kxpsb_Draw(KxDrawContext& dc, const KxPart& part, KxPartCtxObj* record, bool texcoords,
-                int maxVertices, Fill fill)
+                int maxVertices, bool byteNormals, Fill fill)
 {
   KxRenderContext* rc = dc.GetRenderContext();
   if (!rc || !KxOGLExtensions::IsVBOSupported(rc->GetExtensions())) {
@@ -119,7 +124,9 @@ bool kxpsb_Draw(KxDrawContext& dc, const KxPart& part, KxPartCtxObj* record, boo
     record->SetState(KX_VBO_STATE_UNSUITABLE);
     return false;
   }
-  if (record->GetState() == KX_VBO_STATE_BUILT) return record->Draw(rc);
+  // Buffers filled with the other normal form are filled again.
+  if (record->GetState() == KX_VBO_STATE_BUILT && record->GetByteNormals() == byteNormals)
+    return record->Draw(rc);
   const int numPolygons = part.GetPartIFS()->GetNumPolygons();
   const int chunk = maxVertices / size > 0 ? maxVertices / size : 1;
   int used = 0;
@@ -153,6 +160,7 @@ bool kxpsb_Draw(KxDrawContext& dc, const KxPart& part, KxPartCtxObj* record, boo
   }
   if (used < record->GetNumSets()) record->ReleaseSets(rc, used, -1);
   record->SetState(KX_VBO_STATE_BUILT);
+  record->SetByteNormals(byteNormals);
   return record->Draw(rc);
 }
 
@@ -166,7 +174,7 @@ bool KxPart::FillSurfaceArrays(int first, int last, float* positions, int positi
     return GetPartIFS() != nullptr;
   }
   return kxpsb_Fill(*this, first, last, 9, nullptr, positions, positionGap, normals, normalGap,
-                    nodeNormals, nullptr, 0, written);
+                    nodeNormals, false, nullptr, 0, written);
 }
 
 bool KxPart::FillFringeSurfaceArrays(int first, int last, const KxColorLegend* legend,
@@ -179,7 +187,7 @@ bool KxPart::FillFringeSurfaceArrays(int first, int last, const KxColorLegend* l
     return GetPartIFS() != nullptr;
   }
   return kxpsb_Fill(*this, first, last, 11, legend, positions, positionGap, normals, normalGap,
-                    nodeNormals, texCoords, texCoordGap, written);
+                    nodeNormals, false, texCoords, texCoordGap, written);
 }
 
 bool KxPart::DrawFringeSurfaceBuffers(KxDrawContext& dc, const KxColorLegend* legend,
@@ -193,10 +201,10 @@ bool KxPart::DrawFringeSurfaceBuffers(KxDrawContext& dc, const KxColorLegend* le
   const KxFrameSetPartAttributes* attributes = GetAttributes();
   const bool smooth = attributes && attributes->Display().smooth;
   const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
-  return kxpsb_Draw(dc, *this, record, true, view.maxVerticesPerBuffer,
+  return kxpsb_Draw(dc, *this, record, true, view.maxVerticesPerBuffer, view.byteNormals,
                     [&](int first, int last, float* p, float* n, float* t, int* written) {
-                      return FillFringeSurfaceArrays(first, last, legend, p, 0, n, 0, smooth, t, 0,
-                                                     written);
+                      return kxpsb_Fill(*this, first, last, 11, legend, p, 0, n, 0, smooth,
+                                        view.byteNormals, t, 0, written);
                     });
 }
 
@@ -212,8 +220,9 @@ bool KxPart::DrawSurfaceBuffers(KxDrawContext& dc, const KxViewSettings* setting
   }
   const bool smooth = attributes && attributes->Display().smooth;
   const KxPartDrawSettings view = KxGetPartDrawSettings(settings);
-  return kxpsb_Draw(dc, *this, record, false, view.maxVerticesPerBuffer,
+  return kxpsb_Draw(dc, *this, record, false, view.maxVerticesPerBuffer, view.byteNormals,
                     [&](int first, int last, float* p, float* n, float*, int* written) {
-                      return FillSurfaceArrays(first, last, p, 0, n, 0, smooth, written);
+                      return kxpsb_Fill(*this, first, last, 9, nullptr, p, 0, n, 0, smooth,
+                                        view.byteNormals, nullptr, 0, written);
                     });
 }

@@ -288,6 +288,9 @@ bool KxDataKxFInterface::ApplyStepBlocks(const KxFEMResultSpec& spec, Reference*
       return PushError(location, KX_ERR_KXF, KxString(applyFailed));
     data->FreeBlock();
   }
+  // The values live in the result now: the section buffer, sized by the largest block
+  // read, is not kept beside the model.
+  m_pParser->ReleaseDataBuffers();
   KxProgressSetPercent(progress, 100);
   return true;
 }

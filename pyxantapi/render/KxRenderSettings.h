@@ -49,7 +49,8 @@ class KxRenderSettings : public KxObject {
   // Enables ApplyDriverWorkarounds when a render context is attached.
   bool GetAutoDetectRenderer() const { return m_autoDetectRenderer; }
   void SetAutoDetectRenderer(bool on);
-  // A still picture is drawn the quick way navigation uses, not refined afterwards.
+  // Still frames (no animation running) are drawn from the vertex-buffer caches, as with
+  // the vertex-buffer switch; the application turns it on where the context has buffers.
   bool GetFastSingleFrame() const { return m_fastSingleFrame; }
   void SetFastSingleFrame(bool on);
 

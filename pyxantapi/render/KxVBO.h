@@ -132,9 +132,14 @@ class KxPartCtxObj {
   // Releases and deletes the sets from..to (to < 0: the last), last first.
   void ReleaseSets(KxRenderContext* rc, int from, int to);
   void ReleaseAll(KxRenderContext* rc) { ReleaseSets(rc, 0, -1); }
+  // Which form the built normals take: the floats GL makes of byte normals, or of the
+  // bytes divided by 127 (the two ways the immediate-mode walks send them).
+  bool GetByteNormals() const { return m_byteNormals; }
+  void SetByteNormals(bool on) { m_byteNormals = on; }
 
  private:
   int m_state = KX_VBO_STATE_BUILD;
+  bool m_byteNormals = true;
   KxVBOSetPtrArray m_sets;
 };
 

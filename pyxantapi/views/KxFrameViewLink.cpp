@@ -24,7 +24,7 @@ class KxfvlLink : public KxFrameViewLink {
     out->animationRunning = animation->IsRunning();
     out->animationTotalFrames = animation->GetTotalNumFrames();
     out->animationCurrentFrame = animation->GetCurrentFrameNumber();
-    out->useCachedBuffers = render.GetUseVBO();
+    out->useCachedBuffers = render.GetUseVBO() || render.GetFastSingleFrame();
     out->dithering = render.GetDithering();
     out->useZBuffer = render.GetUseZBuffer();
     out->showLegend = settings.GetShowLegend();

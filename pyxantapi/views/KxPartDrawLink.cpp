@@ -31,7 +31,7 @@ class KxpdlLink : public KxPartDrawLink {
     out->polygonOffset = render.GetPolygonOffset();
     out->byteNormals = render.GetByteNormals();
     out->drawLinesOneAtATime = render.GetDrawLinesOneAtATime();
-    out->useVBO = render.GetUseVBO();
+    out->useVBO = render.GetUseVBO() || render.GetFastSingleFrame();
     out->maxVerticesPerBuffer = render.GetMaxVerticesPerBuffer();
     out->viewFrustumCulling = settings->GetViewFrustumCulling();
     out->distanceCulling = settings->GetDistanceCulling();

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "KxDataKxFInterfaceTestSupport.h"
 #include "KxDataManager.h"
 #include "KxDatabase.h"
+#include "KxDrawContext.h"
 #include "KxFrame.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
@@ -27,6 +30,8 @@
 #include "KxOGridGenerator.h"
 #include "KxOKxFBlocksResults.h"
 #include "KxRenderContextWin.h"
+#include "KxRenderSettings.h"
+#include "KxVBO.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
 #include "pyxantapi/FrameDigestTestSupport.h"
@@ -40,15 +45,19 @@ namespace {
 const int kxfpic_W = 400, kxfpic_H = 300;
 
 // cx x cy x cz hexahedra on a unit grid, numbered along x first; the temperature rises
-// with x, 10 at x = 0 and 10 more per node column.
-bool kxfpic_WriteGrid(KxFParser& p, int cx, int cy, int cz)
+// with x, 10 at x = 0 and 10 more per node column. Warped, the grid's z bulges with x and
+// y, so that its outer faces turn every way.
+bool kxfpic_WriteGrid(KxFParser& p, int cx, int cy, int cz, bool warped = false)
 {
   const int nx = cx + 1, ny = cy + 1, nz = cz + 1, numNodes = nx * ny * nz;
   KxFNodeBlock nodes(&p, 1);
   if (!nodes.Allocate(numNodes, true)) return false;
-  for (int k = 0; k < numNodes; k++)
-    if (!nodes.AddNode(KxVector(float(k % nx), float((k / nx) % ny), float(k / (nx * ny))), k + 1))
-      return false;
+  for (int k = 0; k < numNodes; k++) {
+    const float x = float(k % nx), y = float((k / nx) % ny);
+    float z = float(k / (nx * ny));
+    if (warped) z += 1.5f * std::sin(0.5f * x) * std::cos(0.4f * y) + 0.05f * x * y;
+    if (!nodes.AddNode(KxVector(x, y, z), k + 1)) return false;
+  }
   KxFElementBlock elements(&p, 1);
   elements.m_iNodeBlockID = 1;
   std::vector<int> connectivity, ids;
@@ -73,12 +82,25 @@ bool kxfpic_WriteGrid(KxFParser& p, int cx, int cy, int cz)
   return values.WriteBlock() && scalar.AddStep(ResultStep(1, {11})) && scalar.WriteBlock();
 }
 
+// Reads the drawn frame's RGBA pixels.
+std::vector<uint8_t> kxfpic_Read()
+{
+  std::vector<uint8_t> rgba(size_t(kxfpic_W) * kxfpic_H * 4, 0);
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kxfpic_W, kxfpic_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+// Draws the shown frame set in the view, as often and with what settings it likes.
+using KxfpicScene = std::function<void(KxView&, KxFrameSet&)>;
+
 // Opens the model through the data manager, generates its frame with the temperature as
 // fringe result and draws it in a view fitted to it. The frame's digest and the RGBA
 // pixels come back; false (with a test failure) when a step fails, or with *skipped when
-// no off-screen context can be had.
+// no off-screen context can be had. A scene, when given, draws instead (rgba stays empty).
 bool kxfpic_Picture(const std::string& path, std::string* digest, std::vector<uint8_t>* rgba,
-                    bool* skipped)
+                    bool* skipped, const KxfpicScene& scene = nullptr)
 {
   *skipped = false;
   KxDataKxFInterface::RegisterBuiltIn();
@@ -123,12 +145,13 @@ bool kxfpic_Picture(const std::string& path, std::string* digest, std::vector<ui
     EXPECT_GE(view.AddFrameSet(frameSet), 0);
     view.SetCurrentFrameIndex(0, 0);
     view.FitToView(false);
-    ok = view.Draw(true, false);
-    EXPECT_TRUE(ok);
-    rgba->assign(size_t(kxfpic_W) * kxfpic_H * 4, 0);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kxfpic_W, kxfpic_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    if (scene) {
+      scene(view, *frameSet);
+    } else {
+      ok = view.Draw(true, false);
+      EXPECT_TRUE(ok);
+      *rgba = kxfpic_Read();
+    }
     view.RemoveFrameSets(0);
   }
   frameSets.RemoveAllFrameSets();
@@ -239,4 +262,94 @@ TEST(KxKxFPicture, SurfaceGridShowsItsFringe)
     }
   EXPECT_GT(modelPixels, 1000);
   EXPECT_GE(hues.size(), 4u);
+}
+
+TEST(KxKxFPicture, VertexBuffersShowTheSamePixelsAsImmediateMode)
+{
+  // A warped block: smooth and flat normals point every way, negative components
+  // included, so a normal converted differently on the two roads changes the shading.
+  TempFolder dir;
+  const std::string path = dir.File("warped.kxf");
+  ASSERT_TRUE(kxfsteptest::WriteModel(path, kxfsteptest::Encoding::Binary, [](KxFParser& p) {
+    return kxfpic_WriteGrid(p, 14, 9, 3, true);
+  }));
+  std::string digest;
+  std::vector<uint8_t> unused;
+  bool skipped = false;
+  int compared = 0;
+  const bool drawn =
+      kxfpic_Picture(path, &digest, &unused, &skipped, [&](KxView& view, KxFrameSet& frameSet) {
+        // Turned, so that the bulge is seen from the side as well.
+        KxNavigationHandler* navigation = view.GetNavigationHandler();
+        const KxLookAtSpec look = navigation->GetLookAt();
+        navigation->SetLookAt(look.eye + KxVector(6, -9, 4), look.vrp, look.up);
+        view.FitToView(false);
+        KxRenderSettings& render = view.GetViewSettings().GetRenderSettings();
+        std::vector<uint8_t> immediateBytes;
+        for (const bool fringes : {true, false})
+          for (const bool smooth : {true, false})
+            for (const bool byteNormals : {true, false}) {
+              SCOPED_TRACE(testing::Message() << "fringes " << fringes << ", smooth " << smooth
+                                              << ", byte normals " << byteNormals);
+              for (int i = 0; i < frameSet.GetNumPartAttributes(); i++) {
+                KxFrameSetPartAttributes* attributes = frameSet.GetPartAttributes(i);
+                attributes->SetBool(KX_PB_PA_DRAW_FRINGE_COLORS, fringes);
+                attributes->SetBool(KX_PB_PA_SMOOTH, smooth);
+              }
+              render.SetByteNormals(byteNormals);
+              render.SetUseVBO(false);
+              ASSERT_TRUE(view.Draw(true, false));
+              const std::vector<uint8_t> immediate = kxfpic_Read();
+              render.SetUseVBO(true);
+              // The first draw fills the buffers, the second draws the filled ones.
+              ASSERT_TRUE(view.Draw(true, false));
+              const std::vector<uint8_t> filled = kxfpic_Read();
+              ASSERT_TRUE(view.Draw(true, false));
+              const std::vector<uint8_t> buffered = kxfpic_Read();
+              size_t differing = 0;
+              for (size_t k = 0; k < immediate.size(); k++)
+                differing += immediate[k] != buffered[k];
+              EXPECT_EQ(0u, differing);
+              EXPECT_TRUE(filled == buffered);
+              // The model covers a good part of the picture, in more than one shade.
+              const uint8_t* bg =
+                  pxtest::GLTestContext::Pixel(immediate, kxfpic_W, 2, kxfpic_H - 3);
+              std::set<uint32_t> shades;
+              int model = 0;
+              for (int y = 0; y < kxfpic_H; y++)
+                for (int x = 90; x < kxfpic_W; x++) {
+                  const uint8_t* q = pxtest::GLTestContext::Pixel(immediate, kxfpic_W, x, y);
+                  if (q[0] == bg[0] && q[1] == bg[1] && q[2] == bg[2]) continue;
+                  model++;
+                  shades.insert(uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]);
+                }
+              EXPECT_GT(model, kxfpic_W * kxfpic_H / 10);
+              EXPECT_GT(shades.size(), 30u);
+              compared++;
+              if (byteNormals) {
+                immediateBytes = immediate;
+                continue;
+              }
+              // Buffers filled with one normal form are filled again for the other.
+              render.SetByteNormals(true);
+              ASSERT_TRUE(view.Draw(true, false));
+              EXPECT_TRUE(kxfpic_Read() == immediateBytes);
+            }
+        // Fast single-frame drawing takes the buffers too: the part's record is built.
+        render.SetUseVBO(false);
+        ASSERT_TRUE(view.Draw(true, false));
+        const std::vector<uint8_t> immediate = kxfpic_Read();
+        KxFrameSetCtxObj* cache = view.GetDrawContext()->FindFrameSetCtxObj(frameSet.GetID());
+        ASSERT_NE(nullptr, cache);
+        ASSERT_LT(0, cache->GetNumParts());
+        EXPECT_NE(KX_VBO_STATE_BUILT, cache->GetPart(0)->GetState());
+        render.SetFastSingleFrame(true);
+        ASSERT_TRUE(view.Draw(true, false));
+        EXPECT_EQ(KX_VBO_STATE_BUILT, cache->GetPart(0)->GetState());
+        EXPECT_TRUE(kxfpic_Read() == immediate);
+        render.SetFastSingleFrame(false);
+      });
+  if (skipped) GTEST_SKIP() << "no off-screen GL context";
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(8, compared);
 }
