@@ -219,15 +219,6 @@ void KxDataSetRecordPool::FreeBlocks()
   m_numLive = 0;
 }
 
-int KxComparePartItems(const KxPartItem& a, const KxPartItem& b)
-{
-  if (a.key.a != b.key.a) return a.key.a < b.key.a ? -1 : 1;
-  if (a.key.b != b.key.b) return a.key.b < b.key.b ? -1 : 1;
-  if (a.item != b.item) return a.item < b.item ? -1 : 1;
-  if (a.subItem != b.subItem) return a.subItem < b.subItem ? -1 : 1;
-  return 0;
-}
-
 // ---------------------------------------------------------------- set
 
 KxDataSet::KxDataSet()

@@ -34,8 +34,16 @@ class KxPartItemPtrArray
     : public KxAEX<KxPartItem*, KxAND<KxPartItem*>, KxADP*, KxANP<KxPartItem*, KxADP*>> {};
 
 // The item order: geometry ID, part ID, item index (signed), then the type byte
-// (unsigned). Negative when a orders before b.
-int KxComparePartItems(const KxPartItem& a, const KxPartItem& b);
+// (unsigned). Negative when a orders before b. Inline: sorting and merging sets of
+// millions of items compare in their inner loops.
+inline int KxComparePartItems(const KxPartItem& a, const KxPartItem& b)
+{
+  if (a.key.a != b.key.a) return a.key.a < b.key.a ? -1 : 1;
+  if (a.key.b != b.key.b) return a.key.b < b.key.b ? -1 : 1;
+  if (a.item != b.item) return a.item < b.item ? -1 : 1;
+  if (a.subItem != b.subItem) return a.subItem < b.subItem ? -1 : 1;
+  return 0;
+}
 
 class KxDataSet : public KxObject {
  public:
