@@ -99,6 +99,9 @@ class KxDataSetRecordPool {
   bool Prepare(size_t n);
   // A copy of the item in prepared room.
   KxPartItem* Make(const KxPartItem& item);
+  // Copies of get(0) .. get(count - 1) in prepared room, their addresses into slots.
+  template <class Get>
+  void MakeRun(KxPartItem** slots, int count, Get get);
   bool Owns(const KxPartItem* record) const;
   // The record must come from Make and still be held.
   void Give(KxPartItem* record);
@@ -181,6 +184,22 @@ inline KxPartItem* KxDataSetRecordPool::Make(const KxPartItem& item)
   }
   m_numLive++;
   return ::new (slot) KxPartItem(item);
+}
+
+template <class Get>
+void KxDataSetRecordPool::MakeRun(KxPartItem** slots, int count, Get get)
+{
+  int k = 0;
+  for (; k < count && m_pFree; k++) slots[k] = Make(get(k));
+  // The rest lie side by side at the start of the tail.
+  const size_t rest = size_t(count - k);
+  UnpoisonSetRecords(m_pTail, rest);
+  KxPartItem* run = reinterpret_cast<KxPartItem*>(m_pTail);
+  for (size_t r = 0; r < rest; r++, k++)
+    slots[k] = ::new (static_cast<void*>(run + r)) KxPartItem(get(k));
+  m_pTail += rest * sizeof(KxPartItem);
+  m_numTail -= rest;
+  m_numLive += rest;
 }
 
 bool KxDataSetRecordPool::Owns(const KxPartItem* record) const
@@ -379,7 +398,8 @@ bool KxDataSet::AddSortedItemsBy(int count, Get get)
 {
   const int added = MergeSortedItems(count, get);
   if (added < 0) return KxReportAllocError("KxDataSet::AddSet()", kDataSetsFile, __LINE__);
-  for (int i = 0; i < added; i++) Changed();
+  if (m_pParent)
+    for (int i = 0; i < added; i++) m_pParent->IncrementChangeCounter();
   return true;
 }
 
@@ -395,7 +415,7 @@ int KxDataSet::MergeSortedItems(int m, Get get)
     KxDataSetRecordPool* pool = PrepareCopies(size_t(m));
     if (!pool || !m_apItems.SetSize(n + m, -1)) return -1;
     KxPartItem** slots = m_apItems.GetData();
-    for (int k = 0; k < m; k++) slots[n + k] = pool->Make(get(k));
+    pool->MakeRun(slots + n, m, get);
     return m;
   }
   std::vector<KxPartItem*> merged, copies;
@@ -448,7 +468,8 @@ void KxDataSet::RemoveSortedItemsBy(int m, Get get)
   // The slots past the kept records hold moved or released pointers.
   for (int i = kept; i < n; i++) slots[i] = nullptr;
   m_apItems.SetSize(kept, -1);
-  for (int i = kept; i < n; i++) Changed();
+  if (m_pParent)
+    for (int i = kept; i < n; i++) m_pParent->IncrementChangeCounter();
 }
 
 // Both lists are sorted: one walk over both merges or subtracts them, where adding or
