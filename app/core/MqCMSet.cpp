@@ -599,10 +599,15 @@ void MqCMSet::CollectElementsInScalarRange(const KxFrame& frame, const KxIntCoor
     if (model && part->GetFEMPart())
       model->GetElementsInScalarRange(result, part->GetFEMPartID(), range, *items);
   }
-  // Each part's run is in order; the frame may hold the parts in another order.
+  // Each part's run is in order; the frame may hold the parts in another order. A list
+  // in strict order (the usual case) has nothing to sort and no equal neighbours.
   const auto before = [](const KxPartItem& a, const KxPartItem& b) {
     return KxComparePartItems(a, b) < 0;
   };
+  const auto notBefore = [](const KxPartItem& a, const KxPartItem& b) {
+    return KxComparePartItems(a, b) >= 0;
+  };
+  if (std::adjacent_find(items->begin(), items->end(), notBefore) == items->end()) return;
   if (!std::is_sorted(items->begin(), items->end(), before))
     std::sort(items->begin(), items->end(), before);
   items->erase(std::unique(items->begin(), items->end(),

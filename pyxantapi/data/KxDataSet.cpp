@@ -1,7 +1,9 @@
 #include "KxDataSet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "KxArray.h"
@@ -12,6 +14,18 @@
 #include "KxDatabaseMetaData.h"
 #include "KxDataState.h"
 #include "KxString.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KXDATASET_POISON_RECORDS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KXDATASET_POISON_RECORDS)
+#define KXDATASET_POISON_RECORDS 1
+#endif
+#ifdef KXDATASET_POISON_RECORDS
+#include <sanitizer/asan_interface.h>  // marking the blocks' free records unreadable
+#endif
 
 namespace {
 
@@ -52,15 +66,176 @@ void SortItems(KxPartItem** items, int a, int b)
   }
 }
 
+// Under the address sanitizer the unused and given-back records of the blocks are marked
+// unreadable, so that reading an item after it left the set is still caught.
+#ifdef KXDATASET_POISON_RECORDS
+void PoisonSetRecords(void* first, size_t n)
+{
+  ASAN_POISON_MEMORY_REGION(first, n * sizeof(KxPartItem));
+}
+void UnpoisonSetRecords(void* first, size_t n)
+{
+  ASAN_UNPOISON_MEMORY_REGION(first, n * sizeof(KxPartItem));
+}
+#else
+void PoisonSetRecords(void*, size_t) {}
+void UnpoisonSetRecords(void*, size_t) {}
+#endif
+
 }  // namespace
 
-int KxComparePartItems(const KxPartItem& a, const KxPartItem& b)
+// The blocks of a set's own item copies. A block is raw storage for a run of records;
+// records given back go on a list threaded through their storage, and the next copies take
+// them first. When the last copy has gone, every block is freed.
+class KxDataSetRecordPool {
+ public:
+  KxDataSetRecordPool() = default;
+  KxDataSetRecordPool(const KxDataSetRecordPool&) = delete;
+  KxDataSetRecordPool& operator=(const KxDataSetRecordPool&) = delete;
+  ~KxDataSetRecordPool() { FreeBlocks(); }
+
+  // Room for n more copies without another allocation. False, nothing changed, when the
+  // block cannot be allocated (not reported here).
+  bool Prepare(size_t n);
+  // A copy of the item in prepared room.
+  KxPartItem* Make(const KxPartItem& item);
+  // Copies of get(0) .. get(count - 1) in prepared room, their addresses into slots.
+  template <class Get>
+  void MakeRun(KxPartItem** slots, int count, Get get);
+  bool Owns(const KxPartItem* record) const;
+  // The record must come from Make and still be held.
+  void Give(KxPartItem* record);
+
+ private:
+  struct FreeSlot {
+    FreeSlot* next;
+  };
+  struct Block {
+    std::uintptr_t begin, end;
+    void* storage;
+  };
+  // A given-back record holds the list link in place of the item.
+  static_assert(std::is_trivially_destructible<KxPartItem>::value, "records are not destroyed");
+  static_assert(sizeof(KxPartItem) >= sizeof(FreeSlot) &&
+                    sizeof(KxPartItem) % alignof(FreeSlot) == 0,
+                "a record slot holds a list link");
+
+  void FreeBlocks();
+
+  std::vector<Block> m_blocks;  // by address
+  FreeSlot* m_pFree = nullptr;
+  size_t m_numFree = 0;
+  // The records of the newest block not handed out yet.
+  char* m_pTail = nullptr;
+  size_t m_numTail = 0;
+  size_t m_numLive = 0;
+  mutable size_t m_lastFound = 0;
+};
+
+bool KxDataSetRecordPool::Prepare(size_t n)
 {
-  if (a.key.a != b.key.a) return a.key.a < b.key.a ? -1 : 1;
-  if (a.key.b != b.key.b) return a.key.b < b.key.b ? -1 : 1;
-  if (a.item != b.item) return a.item < b.item ? -1 : 1;
-  if (a.subItem != b.subItem) return a.subItem < b.subItem ? -1 : 1;
-  return 0;
+  if (m_numFree + m_numTail >= n) return true;
+  // Single additions grow the blocks with the set; a bulk addition gets what it needs.
+  const size_t growth = std::min<size_t>(std::max<size_t>(m_numLive / 4, 32), 65536);
+  const size_t count = std::max(n - m_numFree - m_numTail, growth);
+  void* storage =
+      KxAllocationFailsNow() ? nullptr : ::operator new(count * sizeof(KxPartItem), std::nothrow);
+  if (!storage) return false;
+  const Block block = {reinterpret_cast<std::uintptr_t>(storage),
+                       reinterpret_cast<std::uintptr_t>(storage) + count * sizeof(KxPartItem),
+                       storage};
+  try {
+    m_blocks.insert(
+        std::upper_bound(m_blocks.begin(), m_blocks.end(), block,
+                         [](const Block& a, const Block& b) { return a.begin < b.begin; }),
+        block);
+  } catch (const std::bad_alloc&) {
+    ::operator delete(storage);
+    return false;
+  }
+  // What the old block had left joins the given-back records.
+  while (m_numTail > 0) {
+    UnpoisonSetRecords(m_pTail, 1);
+    m_pFree = ::new (static_cast<void*>(m_pTail)) FreeSlot{m_pFree};
+    PoisonSetRecords(m_pTail, 1);
+    m_numFree++;
+    m_pTail += sizeof(KxPartItem);
+    m_numTail--;
+  }
+  PoisonSetRecords(storage, count);
+  m_pTail = static_cast<char*>(storage);
+  m_numTail = count;
+  return true;
+}
+
+inline KxPartItem* KxDataSetRecordPool::Make(const KxPartItem& item)
+{
+  void* slot;
+  if (m_pFree) {
+    UnpoisonSetRecords(m_pFree, 1);
+    slot = m_pFree;
+    m_pFree = m_pFree->next;
+    m_numFree--;
+  } else {
+    UnpoisonSetRecords(m_pTail, 1);
+    slot = m_pTail;
+    m_pTail += sizeof(KxPartItem);
+    m_numTail--;
+  }
+  m_numLive++;
+  return ::new (slot) KxPartItem(item);
+}
+
+template <class Get>
+void KxDataSetRecordPool::MakeRun(KxPartItem** slots, int count, Get get)
+{
+  int k = 0;
+  for (; k < count && m_pFree; k++) slots[k] = Make(get(k));
+  // The rest lie side by side at the start of the tail.
+  const size_t rest = size_t(count - k);
+  UnpoisonSetRecords(m_pTail, rest);
+  KxPartItem* run = reinterpret_cast<KxPartItem*>(m_pTail);
+  for (size_t r = 0; r < rest; r++, k++)
+    slots[k] = ::new (static_cast<void*>(run + r)) KxPartItem(get(k));
+  m_pTail += rest * sizeof(KxPartItem);
+  m_numTail -= rest;
+  m_numLive += rest;
+}
+
+bool KxDataSetRecordPool::Owns(const KxPartItem* record) const
+{
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(record);
+  // Neighbouring items mostly share a block: the last one found is asked first.
+  if (m_lastFound < m_blocks.size() && at >= m_blocks[m_lastFound].begin &&
+      at < m_blocks[m_lastFound].end)
+    return true;
+  auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), at,
+                                [](std::uintptr_t a, const Block& b) { return a < b.begin; });
+  if (after == m_blocks.begin() || at >= (after - 1)->end) return false;
+  m_lastFound = size_t(after - 1 - m_blocks.begin());
+  return true;
+}
+
+void KxDataSetRecordPool::Give(KxPartItem* record)
+{
+  m_pFree = ::new (static_cast<void*>(record)) FreeSlot{m_pFree};
+  PoisonSetRecords(record, 1);
+  m_numFree++;
+  if (--m_numLive == 0) FreeBlocks();
+}
+
+void KxDataSetRecordPool::FreeBlocks()
+{
+  for (const Block& block : m_blocks) {
+    UnpoisonSetRecords(block.storage, (block.end - block.begin) / sizeof(KxPartItem));
+    ::operator delete(block.storage);
+  }
+  m_blocks.clear();
+  m_pFree = nullptr;
+  m_numFree = 0;
+  m_pTail = nullptr;
+  m_numTail = 0;
+  m_numLive = 0;
 }
 
 // ---------------------------------------------------------------- set
@@ -75,13 +250,43 @@ KxDataSet::KxDataSet(const KxDataSet& other) : KxDataSet()
   *this = other;
 }
 
-KxDataSet::~KxDataSet() = default;
+KxDataSet::~KxDataSet()
+{
+  ReleaseRecordsFrom(0);
+  delete m_pPool;
+}
+
+KxDataSetRecordPool* KxDataSet::PrepareCopies(size_t n)
+{
+  if (!m_pPool) m_pPool = new (std::nothrow) KxDataSetRecordPool;
+  return m_pPool && m_pPool->Prepare(n) ? m_pPool : nullptr;
+}
+
+void KxDataSet::ReleaseRecord(KxPartItem* record)
+{
+  if (m_pPool && m_pPool->Owns(record))
+    m_pPool->Give(record);
+  else
+    delete record;
+}
+
+void KxDataSet::ReleaseRecordsFrom(int first)
+{
+  const int n = GetNumItems();
+  if (first < 0 || first > n) return;
+  KxPartItem** slots = m_apItems.GetData();
+  for (int i = first; i < n; i++) {
+    ReleaseRecord(slots[i]);
+    slots[i] = nullptr;
+  }
+  m_apItems.SetSize(first, -1);
+}
 
 KxDataSet& KxDataSet::operator=(const KxDataSet& other)
 {
   if (this == &other) return *this;
   m_iID = other.m_iID;
-  m_apItems.RemoveAll();
+  ReleaseRecordsFrom(0);
   for (int i = 0; i < other.GetNumItems(); i++) {
     KxPartItem* copy = new (std::nothrow) KxPartItem(*other.GetItem(i));
     if (!copy || m_apItems.Add(copy) < 0) {
@@ -155,9 +360,10 @@ bool KxDataSet::Add(const KxPartItem& item)
   const int position =
       n > 0 && Before(*m_apItems.GetAt(n - 1), item) ? n : FindInsertPosition(item, 0, n - 1);
   if (position < 0) return false;
-  KxPartItem* copy = new (std::nothrow) KxPartItem(item);
+  KxDataSetRecordPool* pool = PrepareCopies(1);
+  KxPartItem* copy = pool ? pool->Make(item) : nullptr;
   if (!copy || !m_apItems.InsertAt(position, copy)) {
-    delete copy;
+    ReleaseRecord(copy);
     return KxReportAllocError("KxDataSet::Add()", kDataSetsFile, __LINE__);
   }
   Changed();
@@ -174,111 +380,96 @@ bool KxDataSet::Remove(const KxPartItem& item)
 
 void KxDataSet::RemoveAt(int index)
 {
-  m_apItems.RemoveAt(index, 1, true);
+  ReleaseRecord(m_apItems.GetAt(index));
+  m_apItems.RemoveAt(index, 1, false);
   Changed();
 }
 
 void KxDataSet::Clear()
 {
-  m_apItems.RemoveAll();
+  ReleaseRecordsFrom(0);
   Changed();
 }
 
-namespace kxdataset_merge {
-
-// Merges `m` sorted items (get(k) gives item k; none equal to another) into the sorted
-// records: copies of the items not present yet. The number added, or -1 (nothing
-// changed) when memory ran out.
+// Merges `count` sorted items (get(k) gives item k; none equal to another) into the sorted
+// records: copies of the items not present yet. Nothing changes when memory runs out.
 template <class Get>
-int MergeSorted(KxPartItemPtrArray& records, int m, Get get)
+bool KxDataSet::AddSortedItemsBy(int count, Get get)
 {
-  const int n = records.GetSize();
+  const int added = MergeSortedItems(count, get);
+  if (added < 0) return KxReportAllocError("KxDataSet::AddSet()", kDataSetsFile, __LINE__);
+  if (m_pParent)
+    for (int i = 0; i < added; i++) m_pParent->IncrementChangeCounter();
+  return true;
+}
+
+template <class Get>
+int KxDataSet::MergeSortedItems(int m, Get get)
+{
+  const int n = m_apItems.GetSize();
   if (m == 0) return 0;
   if (KxAllocationFailsNow()) return -1;
   // All after the last record (an empty set, or a range that follows it): the copies go
-  // straight into new slots.
-  if (n == 0 || Before(*records.GetAt(n - 1), get(0))) {
-    if (!records.SetSize(n + m, -1)) return -1;
-    KxPartItem** slots = records.GetData();
-    for (int k = 0; k < m; k++) {
-      slots[n + k] = new (std::nothrow) KxPartItem(get(k));
-      if (slots[n + k]) continue;
-      records.SetSize(n + k, -1);
-      records.SetSize(n, -1);
-      return -1;
-    }
+  // straight into new slots, all from room made at once.
+  if (n == 0 || Before(*m_apItems.GetAt(n - 1), get(0))) {
+    KxDataSetRecordPool* pool = PrepareCopies(size_t(m));
+    if (!pool || !m_apItems.SetSize(n + m, -1)) return -1;
+    KxPartItem** slots = m_apItems.GetData();
+    pool->MakeRun(slots + n, m, get);
     return m;
   }
   std::vector<KxPartItem*> merged, copies;
   merged.reserve(size_t(n) + size_t(m));
+  const auto giveBack = [this, &copies]() {
+    for (KxPartItem* made : copies) ReleaseRecord(made);
+    return -1;
+  };
   int i = 0;
   for (int k = 0; k < m; k++) {
     const KxPartItem& item = get(k);
     bool present = false;
-    while (i < n && !Before(item, *records.GetAt(i))) {
-      present = *records.GetAt(i) == item;
-      merged.push_back(records.GetAt(i++));
+    while (i < n && !Before(item, *m_apItems.GetAt(i))) {
+      present = *m_apItems.GetAt(i) == item;
+      merged.push_back(m_apItems.GetAt(i++));
       if (present) break;
     }
     if (present) continue;
-    KxPartItem* copy = new (std::nothrow) KxPartItem(item);
-    if (!copy) {
-      for (KxPartItem* made : copies) delete made;
-      return -1;
-    }
+    // How many are missing is known only at the end: the room grows with the copies.
+    KxDataSetRecordPool* pool = PrepareCopies(1);
+    if (!pool) return giveBack();
+    KxPartItem* copy = pool->Make(item);
     copies.push_back(copy);
     merged.push_back(copy);
   }
   if (copies.empty()) return 0;
-  while (i < n) merged.push_back(records.GetAt(i++));
-  if (!records.SetSize(int(merged.size()), -1)) {
-    for (KxPartItem* made : copies) delete made;
-    return -1;
-  }
-  // Every record stays owned once: the old ones move, the new slots were empty.
-  std::copy(merged.begin(), merged.end(), records.GetData());
+  while (i < n) merged.push_back(m_apItems.GetAt(i++));
+  if (!m_apItems.SetSize(int(merged.size()), -1)) return giveBack();
+  // Every record stays held once: the old ones move, the new slots were empty.
+  std::copy(merged.begin(), merged.end(), m_apItems.GetData());
   return int(copies.size());
 }
 
-// Deletes the records equal to one of `m` sorted items; the number removed.
+// Releases the records equal to one of `count` sorted items.
 template <class Get>
-int SubtractSorted(KxPartItemPtrArray& records, int m, Get get)
+void KxDataSet::RemoveSortedItemsBy(int m, Get get)
 {
-  const int n = records.GetSize();
-  if (n == 0 || m == 0) return 0;
-  KxPartItem** slots = records.GetData();
+  const int n = m_apItems.GetSize();
+  if (n == 0 || m == 0) return;
+  KxPartItem** slots = m_apItems.GetData();
   int kept = 0, k = 0;
   for (int i = 0; i < n; i++) {
     KxPartItem* record = slots[i];
     while (k < m && Before(get(k), *record)) k++;
     if (k < m && get(k) == *record)
-      delete record;
+      ReleaseRecord(record);
     else
       slots[kept++] = record;
   }
-  // The slots past the kept records hold moved or deleted pointers: cleared before the
-  // array lets them go.
+  // The slots past the kept records hold moved or released pointers.
   for (int i = kept; i < n; i++) slots[i] = nullptr;
-  records.SetSize(kept, -1);
-  return n - kept;
-}
-
-}  // namespace kxdataset_merge
-
-template <class Get>
-bool KxDataSet::AddSortedItemsBy(int count, Get get)
-{
-  const int added = kxdataset_merge::MergeSorted(m_apItems, count, get);
-  if (added < 0) return KxReportAllocError("KxDataSet::AddSet()", kDataSetsFile, __LINE__);
-  for (int i = 0; i < added; i++) Changed();
-  return true;
-}
-
-template <class Get>
-void KxDataSet::RemoveSortedItemsBy(int count, Get get)
-{
-  const int removed = kxdataset_merge::SubtractSorted(m_apItems, count, get);
-  for (int i = 0; i < removed; i++) Changed();
+  m_apItems.SetSize(kept, -1);
+  if (m_pParent)
+    for (int i = kept; i < n; i++) m_pParent->IncrementChangeCounter();
 }
 
 // Both lists are sorted: one walk over both merges or subtracts them, where adding or
@@ -339,12 +530,19 @@ bool KxDataSet::AddItems(KxPartItem** items, int n)
 
 bool KxDataSet::Reserve(int n)
 {
+  if (n >= 0 && n < GetNumItems()) {
+    ReleaseRecordsFrom(n);
+    return true;
+  }
   return m_apItems.SetSize(n, -1);
 }
 
 void KxDataSet::SetItemAt(int index, KxPartItem* item)
 {
-  m_apItems.SetAt(index, item, true);
+  KxPartItem* old = m_apItems.GetAt(index);
+  if (old == item) return;
+  ReleaseRecord(old);
+  m_apItems.SetAt(index, item, false);
 }
 
 void KxDataSet::Sort()

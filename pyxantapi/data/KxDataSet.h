@@ -9,6 +9,11 @@
 // Observers tell whether sets changed by the manager's change counter: adding or removing
 // items and sets bumps it; assigning a set, writing a slot directly, sorting and deleting
 // all sets through a null list do not.
+//
+// The set owns every item record it holds. The copies it makes itself live in blocks of
+// its own (a bulk add of a million items is one allocation, not a million); the records
+// a caller hands over (AddItems, SetItemAt: allocated with new) are deleted as such. An
+// item pointer stays valid until that item leaves the set, whatever is added meanwhile.
 #ifndef KXDATASET_H
 #define KXDATASET_H
 
@@ -17,17 +22,28 @@
 #include "KxObject.h"          // base class
 
 class KxDataSetManager;
+class KxDataSetRecordPool;
 class KxDatabase;
 class KxFloatRange;
 class KxIntArray;
 class KxString;
 
+// The set's item slots. The set releases the records itself (they come from two sources),
+// so the array leaves them alone.
 class KxPartItemPtrArray
-    : public KxAEX<KxPartItem*, KxANRC<KxPartItem*>, KxADP*, KxANP<KxPartItem*, KxADP*>> {};
+    : public KxAEX<KxPartItem*, KxAND<KxPartItem*>, KxADP*, KxANP<KxPartItem*, KxADP*>> {};
 
 // The item order: geometry ID, part ID, item index (signed), then the type byte
-// (unsigned). Negative when a orders before b.
-int KxComparePartItems(const KxPartItem& a, const KxPartItem& b);
+// (unsigned). Negative when a orders before b. Inline: sorting and merging sets of
+// millions of items compare in their inner loops.
+inline int KxComparePartItems(const KxPartItem& a, const KxPartItem& b)
+{
+  if (a.key.a != b.key.a) return a.key.a < b.key.a ? -1 : 1;
+  if (a.key.b != b.key.b) return a.key.b < b.key.b ? -1 : 1;
+  if (a.item != b.item) return a.item < b.item ? -1 : 1;
+  if (a.subItem != b.subItem) return a.subItem < b.subItem ? -1 : 1;
+  return 0;
+}
 
 class KxDataSet : public KxObject {
  public:
@@ -124,12 +140,23 @@ class KxDataSet : public KxObject {
   // The merges over items that get(k) gives; defined and used in the source only.
   template <class Get>
   bool AddSortedItemsBy(int count, Get get);
+  // The number of copies added, or -1 (nothing changed) when memory ran out.
+  template <class Get>
+  int MergeSortedItems(int count, Get get);
   template <class Get>
   void RemoveSortedItemsBy(int count, Get get);
 
   void Changed();
+  // The set's blocks with room for n more copies; null when that room cannot be had.
+  KxDataSetRecordPool* PrepareCopies(size_t n);
+  // Deletes a handed-over record or returns a copy to the set's blocks (null: nothing).
+  void ReleaseRecord(KxPartItem* record);
+  // Releases the records from index first on and shortens the list to first.
+  void ReleaseRecordsFrom(int first);
 
   KxPartItemPtrArray m_apItems;
+  // The blocks of the set's own copies; made on the first copy.
+  KxDataSetRecordPool* m_pPool = nullptr;
   int m_iID = -1;
   int m_iItemType = 0;
   int m_iExtraValue = 0;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KxArray.h"
@@ -195,6 +197,118 @@ TEST(KxDataSetTest, SetMergesMatchItemByItem)
     removed->RemoveSet(*removed);
     EXPECT_EQ(0, removed->GetNumItems());
   }
+}
+
+// The set's own copies and records handed over by callers live side by side: a random
+// run of every way in and out keeps the items of a reference list, an item keeps its
+// address while it stays, a handed-over record is held itself, and emptying the set
+// (which frees its blocks) leaves it usable. The sanitizers catch a record released the
+// wrong way.
+TEST(KxDataSetTest, CopiesAndHandedOverRecordsMixAndKeepTheirAddresses)
+{
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> pick(0, 199), step(0, 9), length(0, 40);
+  KxDataSet set;
+  std::set<Key> reference;
+  // Sorted distinct items; after the last item of the set (the appending road) or mixed in.
+  const auto batch = [&](bool afterLast) {
+    const int first =
+        afterLast && set.GetNumItems() > 0 ? set.GetItem(set.GetNumItems() - 1)->item + 1 : 0;
+    std::set<Key> keys;
+    for (int i = length(random); i > 0; i--) keys.insert(KeyOf(Item(1, 1, first + pick(random))));
+    std::vector<KxPartItem> items;
+    for (const Key& k : keys) items.push_back(Item(1, 1, std::get<2>(k)));
+    return items;
+  };
+  for (int round = 0; round < 400; round++) {
+    std::vector<std::pair<const KxPartItem*, Key>> held;
+    for (int i = 0; i < set.GetNumItems(); i++)
+      held.emplace_back(set.GetItem(i), KeyOf(*set.GetItem(i)));
+    const KxPartItem* handed = nullptr;
+    const KxPartItem one = Item(1, 1, pick(random));
+    switch (step(random)) {
+      case 0:
+        set.Add(one);
+        reference.insert(KeyOf(one));
+        break;
+      case 1:
+      case 2: {
+        const std::vector<KxPartItem> items = batch(step(random) < 5);
+        ASSERT_TRUE(set.AddSortedItems(items.data(), int(items.size())));
+        for (const KxPartItem& item : items) reference.insert(KeyOf(item));
+        break;
+      }
+      case 3: {
+        KxPartItem* record = new KxPartItem(one);
+        KxPartItem* const given = record;
+        ASSERT_TRUE(set.AddItems(&record, 1));
+        EXPECT_EQ(reference.insert(KeyOf(one)).second, record == nullptr);
+        if (record)
+          delete record;  // an equal item was there: still the caller's
+        else
+          handed = given;
+        break;
+      }
+      case 4:
+        set.Remove(one);
+        reference.erase(KeyOf(one));
+        break;
+      case 5:
+        if (set.GetNumItems() == 0) break;
+        {
+          const int at = pick(random) % set.GetNumItems();
+          reference.erase(KeyOf(*set.GetItem(at)));
+          set.RemoveAt(at);
+        }
+        break;
+      case 6: {
+        const std::vector<KxPartItem> items = batch(false);
+        set.RemoveSortedItems(items.data(), int(items.size()));
+        for (const KxPartItem& item : items) reference.erase(KeyOf(item));
+        break;
+      }
+      case 7: {
+        // Growing by a handed-over record put in place and sorted, or shortening.
+        const int n = set.GetNumItems();
+        if (pick(random) % 2 == 0 && reference.count(KeyOf(one)) == 0) {
+          ASSERT_TRUE(set.Reserve(n + 1));
+          KxPartItem* record = new KxPartItem(one);
+          set.SetItemAt(n, record);
+          set.Sort();
+          reference.insert(KeyOf(one));
+          handed = record;
+        } else {
+          ASSERT_TRUE(set.Reserve(n / 2));
+          reference.erase(std::next(reference.begin(), n / 2), reference.end());
+        }
+        break;
+      }
+      case 8: {
+        // A slot's record replaced by an equal handed-over one.
+        if (set.GetNumItems() == 0) break;
+        KxPartItem* record = new KxPartItem(*set.GetItem(pick(random) % set.GetNumItems()));
+        set.SetItemAt(set.FindItem(*record), record);
+        handed = record;
+        break;
+      }
+      default:
+        if (round % 3 == 0) {
+          set.Clear();
+          reference.clear();
+        }
+        break;
+    }
+    ASSERT_EQ(std::vector<Key>(reference.begin(), reference.end()), Keys(set)) << round;
+    // An item that stayed kept its address, unless its slot was given another record.
+    for (const auto& h : held) {
+      const int at =
+          set.FindItem(Item(std::get<0>(h.second), std::get<1>(h.second), std::get<2>(h.second)));
+      if (at >= 0 && set.GetItem(at) != handed) EXPECT_EQ(h.first, set.GetItem(at)) << round;
+    }
+    if (handed) EXPECT_EQ(handed, set.GetItem(set.FindItem(*handed))) << round;
+  }
+  KxDataSet copy(set);
+  EXPECT_TRUE(copy == set);
 }
 
 TEST(KxDataSetTest, AddItemsTakesOnlyTheRecordsItInserts)
