@@ -7,12 +7,17 @@
 // Declaring and filling: the declaration and the fill of every mesh dataset
 // into the library's memory, against std::copy of the node lists;
 // fill_vs_copy should stay at 3 or below, and nodelists_vs_copy gives the
-// node list dataset alone.
+// node list dataset alone. The floor is the least the fill must do: a block
+// of the library's for every dataset, each written by one std::copy of an
+// array of its size; fill_vs_floor is the fill against it, floor_vs_copy the
+// floor against the node-list copy.
 #include "../tests/fekit/KitModelLibrary.h"
 #include "../tests/fekit/KitTestLibrary.h"
 #include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vis/vis_Connect.h"
+#include "vsy/vsy_MemUtil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +83,7 @@ vis_Connect* BuildBlock()
 }
 
 struct Seconds {
-  double setters = 0, load = 0, fill = 0, nodelists = 0, copy = 0;
+  double setters = 0, load = 0, fill = 0, nodelists = 0, copy = 0, floor = 0;
 } g_sec;
 
 double Since(std::chrono::steady_clock::time_point t0)
@@ -152,12 +157,45 @@ void BM_CopyNodeLists(benchmark::State& state)
   }
 }
 
+void BM_CopyEveryArray(benchmark::State& state)
+{
+  vis_Connect* source = BuildBlock();
+  kittest::KitOpenLibrary block("block.lib");
+  block.objects.connect = source;
+  block.Declare(0, 0);
+  // Arrays of every dataset's size, made before the clock starts.
+  std::vector<kittest::KitBytes> from;
+  for (int i = 0, n = block.Count(); i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0, size = 0;
+    vdm_DatasetInq(block.At(i), name, &lrec, &nrow, &ncol, &type);
+    vsy_DataTypeSize(type, &size);
+    from.emplace_back(size_t(lrec) * size_t(size));
+    std::fill(from.back().begin(), from.back().end(), static_cast<unsigned char>(i + 1));
+  }
+  vis_ConnectEnd(source);
+  for (auto _ : state) {
+    std::vector<kittest::KitBytes> to(from.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < from.size(); ++i) {
+      kittest::KitBytes bytes(from[i].size());
+      std::copy(from[i].begin(), from[i].end(), bytes.begin());
+      to[i].swap(bytes);
+    }
+    g_sec.floor = Since(t0);
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+
 void BM_Ratios(benchmark::State& state)
 {
   for (auto _ : state) benchmark::DoNotOptimize(g_sec);
   state.counters["load_vs_setters"] = g_sec.load / g_sec.setters;
   state.counters["fill_vs_copy"] = g_sec.fill / g_sec.copy;
   state.counters["nodelists_vs_copy"] = g_sec.nodelists / g_sec.copy;
+  state.counters["fill_vs_floor"] = g_sec.fill / g_sec.floor;
+  state.counters["floor_vs_copy"] = g_sec.floor / g_sec.copy;
 }
 
 }  // namespace
@@ -166,4 +204,5 @@ BENCHMARK(BM_SetterBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadFromDatasets)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeclareAndFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyNodeLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CopyEveryArray)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Ratios)->Iterations(1);

@@ -13,6 +13,7 @@
 #include "vsy/vsy_HashTable.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -454,9 +455,10 @@ void vdm_ReadConnectDataset(vis_Connect* c, int kind, int dbl, int* ints, float*
       int stored = 0;
       vis_ConnectNumber(c, SYS_ELEM, &stored);
       if (stored > ne) stored = ne;
-      std::vector<int> second(size_t(stored > 0 ? stored : 0));
+      // Every entry is written by the array read: no zero fill first.
+      std::unique_ptr<int[]> second(new int[size_t(ne > 0 ? ne : 1)]);
       vis_ConnectElemAssocArray(c, 31, ints + ne);
-      vis_ConnectElemAssocArray(c, 32, second.data());
+      vis_ConnectElemAssocArray(c, 32, second.get());
       for (int e = 0; e < stored; ++e) {
         const int first = ints[ne + e];
         ints[2 * e] = first;

@@ -366,7 +366,29 @@ int vis_AssocValue(vis_Assoc* p, int index)
 
 void vis_AssocGetArray(vis_Assoc* p, int n, int* aids)
 {
-  for (int i = 1; i <= n; ++i) aids[i - 1] = value(p, i);
+  // value() for every entity, with the form decided once: mesh datasets
+  // read millions of these.
+  const int m = std::max(0, std::min(n, p->nument));
+  switch (p->form) {
+    case kConst:
+      std::fill(aids, aids + m, p->asconst);
+      break;
+    case kSerial:
+      for (int i = 1; i <= m; ++i) aids[i - 1] = i;
+      break;
+    case k4Bit:
+      for (int i = 1; i <= m; ++i) aids[i - 1] = (p->a4[i >> 1] >> ((i & 1) * 4)) & 0xf;
+      break;
+    case kChar:
+      for (int i = 1; i <= m; ++i) aids[i - 1] = static_cast<signed char>(p->ac[i]);
+      break;
+    case kShort:
+      for (int i = 1; i <= m; ++i) aids[i - 1] = p->as[i];
+      break;
+    default:
+      if (m > 0) std::memcpy(aids, p->ai + 1, sizeof(int) * static_cast<size_t>(m));
+  }
+  if (n > m) std::fill(aids + m, aids + n, 0);
 }
 
 void vis_AssocCompact(vis_Assoc* p)

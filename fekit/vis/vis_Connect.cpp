@@ -302,6 +302,38 @@ void ReadNode(const vis_Connect* p, int id, T* out)
   }
 }
 
+// Coordinates of nodes 1..n, as ReadNode gives them one by one, a block of
+// the store at a time.
+template <typename T>
+void ReadNodes(const vis_Connect* p, int n, T* xyz)
+{
+  const int64_t limit = n < p->nodecap ? n : p->nodecap;
+  int64_t done = 0;
+  for (int b = 0; b < p->numcoordblock && done < limit; ++b) {
+    const int64_t left = limit - done;
+    const int64_t count = left < p->coordblock ? left : p->coordblock;
+    T* out = xyz + 3 * done;
+    const int64_t values = 3 * count;
+    if (p->coordd) {
+      const double* c = p->coordd[b];
+      if (std::is_same<T, double>::value)
+        std::memcpy(out, c, sizeof(T) * size_t(values));
+      else
+        for (int64_t k = 0; k < values; ++k) out[k] = T(c[k]);
+    } else if (p->coords) {
+      const float* c = p->coords[b];
+      if (std::is_same<T, float>::value)
+        std::memcpy(out, c, sizeof(T) * size_t(values));
+      else
+        for (int64_t k = 0; k < values; ++k) out[k] = T(c[k]);
+    } else {
+      std::memset(out, 0, sizeof(T) * size_t(values));
+    }
+    done += count;
+  }
+  if (n > done) std::memset(xyz + 3 * done, 0, sizeof(T) * 3 * size_t(n - done));
+}
+
 using CoordsFn = void (*)(void*, int, const int*, float*);
 using CoordsdvFn = void (*)(void*, int, const int*, double*);
 
@@ -1208,6 +1240,19 @@ void vis_ConnectAllOrder(vis_Connect* p, int* orders)
   auto f = SlotAs<void (*)(void*, int, int*, int*, int*, int*)>(p, 2, &obj);
   int numelem = 0;
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
+  if (!f && p->elemmaxi && p->elemmaxj && p->elemmaxk) {
+    // Topo without its checks per element.
+    const int* mi = p->elemmaxi;
+    const int* mj = p->elemmaxj;
+    const short* mk = p->elemmaxk;
+    for (int id = 1; id <= numelem; ++id) {
+      int* o = orders + 3 * int64_t(id - 1);
+      o[0] = mi[id];
+      o[1] = mj[id];
+      o[2] = mk[id];
+    }
+    return;
+  }
   for (int id = 1; id <= numelem; ++id) {
     int s, *o = orders + 3 * int64_t(id - 1);
     if (f)
@@ -1263,6 +1308,32 @@ void vis_ConnectAllElemNode(vis_Connect* p, int* nodes)
   int numelem = 0;
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
   int64_t at = 0;
+  void* obj = nullptr;
+  if (p->mode != 1 && p->elnosize && p->elnoind && p->elnoix && numelem <= p->numelem &&
+      !Slot(p, 3, &obj)) {
+    // Lists of consecutive elements that follow one another in a block go
+    // out in one copy.
+    const int* size = p->elnosize;
+    for (int id = 1; id <= numelem;) {
+      if (size[id] == 0) {
+        ++id;
+        continue;
+      }
+      const int* first = BlockPtr(p, id);
+      const int block = (id - 1) >> kConnectBlockShift;
+      int64_t run = size[id];
+      int next = id + 1;
+      while (next <= numelem && ((next - 1) >> kConnectBlockShift) == block &&
+             p->elnoind[next] == p->elnoind[next - 1] + size[next - 1]) {
+        run += size[next];
+        ++next;
+      }
+      std::memcpy(nodes + at, first, sizeof(int) * size_t(run));
+      at += run;
+      id = next;
+    }
+    return;
+  }
   for (int id = 1; id <= numelem; ++id) {
     int n = 0;
     const int* list = ListOf(p, id, &n, nodes + at);
@@ -1282,7 +1353,15 @@ void vis_ConnectAllElemNodeSize(vis_Connect* p, int* nums)
 {
   int numelem = 0;
   vis_ConnectNumber(p, SYS_ELEM, &numelem);
-  for (int id = 1; id <= numelem; ++id) vis_ConnectElemNodeSize(p, id, &nums[id - 1]);
+  void* obj = nullptr;
+  if (Slot(p, 20, &obj)) {
+    for (int id = 1; id <= numelem; ++id) vis_ConnectElemNodeSize(p, id, &nums[id - 1]);
+    return;
+  }
+  // ElemNodeSize without its checks per element.
+  const int stored = p->elnosize ? (numelem < p->numelem ? numelem : p->numelem) : 0;
+  if (stored > 0) std::memcpy(nums, p->elnosize + 1, sizeof(int) * size_t(stored));
+  for (int id = stored < 0 ? 1 : stored + 1; id <= numelem; ++id) nums[id - 1] = 0;
 }
 
 void vis_ConnectMaxElemNode(vis_Connect* p, int* num)
@@ -1452,6 +1531,7 @@ void vis_ConnectAllCoords(vis_Connect* p, float* xyz)
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   void* obj = nullptr;
   auto f = SlotAs<CoordsFn>(p, 5, &obj);
+  if (!p->state && !f) return ReadNodes(p, numnode, xyz);
   for (int id = 1; id <= numnode; ++id) {
     float* out = xyz + 3 * int64_t(id - 1);
     if (p->state)
@@ -1469,6 +1549,7 @@ void vis_ConnectAllCoordsdv(vis_Connect* p, double* xyz)
   vis_ConnectNumber(p, SYS_NODE, &numnode);
   void* obj = nullptr;
   CoordsdvFn f = Slot(p, 5, &obj) ? SlotAs<CoordsdvFn>(p, 17, &obj) : nullptr;
+  if (!p->state && !f) return ReadNodes(p, numnode, xyz);
   for (int id = 1; id <= numnode; ++id) {
     double* out = xyz + 3 * int64_t(id - 1);
     if (p->state)

@@ -153,9 +153,8 @@ void GetArray(vis_Connect* p, const Kind& k, int type, int* aids)
     return;
   }
   if (type < 0 || type >= VIS_NUMASSOC) return;
-  vis_Assoc* a = k.slots[type];
-  for (int i = 1; i <= num; ++i)
-    aids[i - 1] = a ? vis_AssocValue(a, i) : (type == VIS_USERID ? i : 0);
+  if (vis_Assoc* a = k.slots[type]) return vis_AssocGetArray(a, num, aids);
+  for (int i = 1; i <= num; ++i) aids[i - 1] = type == VIS_USERID ? i : 0;
 }
 
 // ---- Edge and face values -----------------------------------------------------

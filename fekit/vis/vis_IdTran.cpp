@@ -28,6 +28,12 @@ struct vis_IdTran {
   int nument;
   int maxent;
   int setent;
+  // AddId stores without the general path while the highest index set is
+  // below this: the capacity, cached by the general append while the table
+  // has an id array and no entity numbers, paged index or sort state (so
+  // that the store is all an append needs); 0 wherever one of those may
+  // have changed.
+  int appendlimit;
   int isort;
   int sorttype;
   int offset;
@@ -87,8 +93,16 @@ void freeSort(vis_IdTran* p)
   p->sortins = nullptr;
 }
 
+// Sends appends through the general path until it finds the store alone
+// suffices again.
+void stopFastAppend(vis_IdTran* p)
+{
+  p->appendlimit = 0;
+}
+
 void freeArrays(vis_IdTran* p)
 {
+  stopFastAppend(p);
   vsy_Free(p->ids);
   vsy_Free(p->entids);
   p->ids = nullptr;
@@ -224,6 +238,7 @@ void classify(vis_IdTran* p)
     prev = c;
   }
   if (e <= 1) {
+    stopFastAppend(p);
     p->offset = first;
     vsy_Free(p->ids);
     p->ids = nullptr;
@@ -252,6 +267,7 @@ bool buildIndex(vis_IdTran* p, const char* fn)
       return false;
     }
   }
+  stopFastAppend(p);
   p->indexflag = 1;
   return true;
 }
@@ -270,6 +286,7 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
     return;
   }
   if (!p->entids) {
+    stopFastAppend(p);
     if (p->maxent == 0) p->maxent = p->nument;
     p->entids = zeroedArray(p->maxent);
     p->physent = p->maxent;
@@ -289,6 +306,7 @@ void setEnt(vis_IdTran* p, const char* fn, int index, int number)
 bool idtranCutArrays(vis_IdTran* p)
 {
   if (!p->ids || p->maxent == p->nument) return true;
+  stopFastAppend(p);
   const size_t bytes = sizeof(int) * (static_cast<size_t>(p->nument) + 1);
   auto* ids = static_cast<int*>(vsy_Realloc(p->ids, bytes));
   if (!ids) return false;
@@ -330,6 +348,7 @@ bool idtranBuildSort(vis_IdTran* p, const char* fn)
     }
     vsy_SortIntWithInt(p->nument, p->sortids, p->sortins);
   }
+  stopFastAppend(p);
   p->isort = 1;
   return true;
 }
@@ -565,7 +584,8 @@ void vis_IdTranGetIds(vis_IdTran* p, int n, const int* indices, int* ids)
 namespace {
 
 // Everything an append needs besides the plain store, kept out of line so that
-// the append itself stays a leaf without a stack frame.
+// the append itself stays a leaf without a stack frame. Afterwards it decides
+// whether the following appends may take the plain store.
 [[gnu::noinline]] void idtranAddIdGeneral(vis_IdTran* p, int id)
 {
   if (p->setent == 0x7fffffff) {
@@ -573,6 +593,8 @@ namespace {
     return;
   }
   vis_IdTranSetId(p, p->setent + 1, id);
+  const bool plain = p->ids && !p->entids && !p->indexflag && !p->isort;
+  p->appendlimit = plain ? p->maxent : 0;
 }
 
 }  // namespace
@@ -580,12 +602,14 @@ namespace {
 void vis_IdTranAddId(vis_IdTran* p, int id)
 {
   // Readers append millions of ids: with room in the array and nothing
-  // else to keep up to date, the store is all that SetId would do.
-  if (p->ids && p->setent < p->maxent && !p->indexflag && !p->entids) {
-    const int index = ++p->setent;
+  // else to keep up to date, the store is all that SetId would do. One
+  // comparison decides it (the sort state is known to be clear).
+  const int last = p->setent;
+  if (last < p->appendlimit) {
+    const int index = last + 1;
+    p->setent = index;
     if (index > p->nument) p->nument = index;
     p->ids[index] = id;
-    p->isort = 0;
     return;
   }
   idtranAddIdGeneral(p, id);

@@ -443,6 +443,127 @@ TEST(vis_Connect, CoordinateBlocks)
   EXPECT_EQ(all[3 * 69999 + 2], 9.0);
 }
 
+// The whole-mesh reads (what the mesh datasets are filled from) copy the
+// stores in bulk; they must give what the reads of one entity at a time give:
+// node lists stored out of element order and across the list blocks,
+// elements without topology, coordinates of either precision across the
+// coordinate blocks and past the stored nodes, and association lists of
+// every storage form, shorter than the mesh too.
+TEST(vis_Connect, WholeArrayReadsEqualTheEntityReads)
+{
+  const int numelem = 65536 + 500, numnode = 70000;
+  for (int ipre : {2, 4}) {
+    SCOPED_TRACE(ipre);
+    ConnectPtr c;
+    vis_ConnectPre(c, ipre);
+    // Tetrahedra, hexahedra, quadratic and Lagrange hexahedra; every 97th
+    // element has no topology. Node lists arrive in a scattered order.
+    for (int id = 1; id <= numelem; ++id) {
+      const int shape = id % 97 == 0 ? -1 : id % 3 == 0 ? 4 : 7;
+      const int order = shape == 7 && id % 11 == 0 ? 3 : 0;
+      const int inner = shape == 7 && id % 13 == 0 ? 3 : 0;
+      vis_ConnectSetTopology(c, id, shape, order | inner, inner, inner ? 2 : 0);
+    }
+    for (int k = 0; k < numelem; ++k) {
+      const int id = 1 + int((int64_t(k) * 7919) % numelem);
+      int nodes[27];
+      for (int i = 0; i < 27; ++i) nodes[i] = 1 + (id * 8 + i * 13) % (numnode - 10);
+      vis_ConnectSetElemNode(c, id, nodes);
+    }
+    // Lists that grow and shrink in place move the lists behind them.
+    vis_ConnectSetParami(c, 22, 1);
+    vis_ConnectSetTopology(c, 100, 7, 3, 0, 0);
+    vis_ConnectSetTopology(c, 65536 + 7, 4, 0, 0, 0);
+    vis_ConnectSetParami(c, 22, 0);
+    // The few nodes below the highest one have no coordinates.
+    for (int id = 1; id <= numnode - 5; ++id) {
+      const float x[3] = {id * 0.5f, -float(id), 1.0f / float(id)};
+      vis_ConnectSetCoords(c, id, x);
+    }
+    const float last[3] = {1, 2, 3};
+    vis_ConnectSetCoords(c, numnode, last);
+
+    const int ne = Num(c, 4), nn = Num(c, 1);
+    ASSERT_EQ(ne, numelem);
+    ASSERT_EQ(nn, numnode);
+    std::vector<int> lists, sizes, orders;
+    for (int id = 1; id <= ne; ++id) {
+      const std::vector<int> v = Nodes(c, id);
+      lists.insert(lists.end(), v.begin(), v.end());
+      int size = -1, shape = 0, o[3] = {-1, -1, -1};
+      vis_ConnectElemNodeSize(c, id, &size);
+      sizes.push_back(size);
+      vis_ConnectTopology(c, id, &shape, &o[0], &o[1], &o[2]);
+      orders.insert(orders.end(), o, o + 3);
+    }
+    std::vector<int> all(lists.size(), -9), allsizes(size_t(ne), -9), allorders(3 * size_t(ne), -9);
+    vis_ConnectAllElemNode(c, all.data());
+    vis_ConnectAllElemNodeSize(c, allsizes.data());
+    vis_ConnectAllOrder(c, allorders.data());
+    EXPECT_EQ(all, lists);
+    EXPECT_EQ(allsizes, sizes);
+    EXPECT_EQ(allorders, orders);
+
+    std::vector<int> ids(static_cast<size_t>(nn));
+    for (int i = 0; i < nn; ++i) ids[size_t(i)] = i + 1;
+    std::vector<float> xf(3 * size_t(nn), -9), allf(3 * size_t(nn), -9);
+    std::vector<double> xd(3 * size_t(nn), -9), alld(3 * size_t(nn), -9);
+    vis_ConnectCoords(c, nn, ids.data(), xf.data());
+    vis_ConnectCoordsdv(c, nn, ids.data(), xd.data());
+    vis_ConnectAllCoords(c, allf.data());
+    vis_ConnectAllCoordsdv(c, alld.data());
+    EXPECT_EQ(allf, xf);
+    EXPECT_EQ(alld, xd);
+    EXPECT_EQ(alld[3 * size_t(nn) - 1], 3.0);
+    EXPECT_EQ(alld[3 * size_t(nn - 2)], 0.0);
+
+    // Association lists by their storage form: one value for all, the
+    // index (set one by one), 4-bit, byte, short and int values, one set
+    // for half the elements only, and none at all.
+    struct Form {
+      int type;
+      int (*value)(int id);
+      int upto;
+      bool each;
+    } forms[] = {
+        {1, [](int) { return 5; }, numelem, false},
+        {2, [](int id) { return id; }, numelem, true},
+        {3, [](int id) { return id % 16; }, numelem, false},
+        {5, [](int id) { return id % 200 - 100; }, numelem, false},
+        {11, [](int id) { return id % 30000 - 15000; }, numelem, false},
+        {12, [](int id) { return id * 31; }, numelem, false},
+        {13, [](int id) { return id % 7; }, numelem / 2, false},
+        {14, nullptr, 0, false},
+    };
+    for (const Form& f : forms) {
+      SCOPED_TRACE(f.type);
+      std::vector<int> want(size_t(ne), 0), got(size_t(ne), -9);
+      if (f.value) {
+        std::vector<int> values(size_t(f.upto));
+        for (int id = 1; id <= f.upto; ++id) values[size_t(id - 1)] = f.value(id);
+        if (f.each)
+          for (int id = 1; id <= f.upto; ++id) vis_ConnectSetElemAssoc(c, f.type, id, f.value(id));
+        else
+          vis_ConnectSetElemAssocArray(c, f.type, f.upto, values.data());
+        std::copy(values.begin(), values.end(), want.begin());
+      }
+      vis_ConnectElemAssocArray(c, f.type, got.data());
+      EXPECT_EQ(got, want);
+      for (int id : {1, f.upto, f.upto + 1, ne}) {
+        if (id < 1 || id > ne) continue;
+        int v = -9;
+        vis_ConnectElemAssoc(c, f.type, 1, &id, &v);
+        EXPECT_EQ(v, want[size_t(id - 1)]) << id;
+      }
+    }
+    // Node user ids default to the index.
+    std::vector<int> userids(size_t(nn), -9);
+    vis_ConnectNodeAssocArray(c, VIS_USERID, userids.data());
+    EXPECT_EQ(userids, ids);
+    EXPECT_EQ(vis_ConnectError(c), 0);
+  }
+}
+
 TEST(vis_Connect, PartNamesAndDimensions)
 {
   ConnectPtr c;

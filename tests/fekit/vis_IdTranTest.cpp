@@ -438,6 +438,141 @@ TEST(vis_IdTran, MillionConsecutiveIdsKeepNoArray)
   EXPECT_NE(head.find(" sortids  = (nil)\n"), std::string::npos);
 }
 
+// AddId keeps a shortcut for plain appends. After every change of the
+// table's state an append must land exactly as SetId at the highest index
+// set plus one does: same listing, same lookups, new entries without entity
+// numbers. The reference table takes that road itself. Each case starts
+// from appends that took the shortcut, then changes the table.
+TEST(vis_IdTran, AppendsAfterEveryChangeEqualSetIdAtTheNextIndex)
+{
+  Table source({3, 1, 2});
+  vis_IdTranSetEntType(source, 4, 3);
+  vis_IdTranSetEnt(source, 2, 6);
+  auto setentOf = [](const Table& t) {
+    const std::string out = t.Listing();
+    return std::stoi(out.substr(out.find(" setent   = ") + 12));
+  };
+  // The listing without the address lines.
+  auto state = [](const Table& t) {
+    std::string out = t.Listing();
+    const size_t from = out.find(" ids      = "), to = out.find(" name     = ");
+    return out.erase(from, to - from);
+  };
+  std::mt19937 rng(126);
+  auto randomIds = [&rng](int n) {
+    Ints out;
+    for (int k = 0; k < n; ++k) out.push_back(static_cast<int>(rng() % 100000));
+    return out;
+  };
+  using Apply = void (*)(vis_IdTran*, vis_IdTran * source);
+  struct Change {
+    const char* what;
+    int count;    // defined first
+    Ints prefix;  // appended before the change
+    Apply apply;
+    int appended;  // after it
+  } changes[] = {
+      // Past the first capacities.
+      {"none", 0, randomIds(2500), [](vis_IdTran*, vis_IdTran*) {}, 3000},
+      {"paged index", 0, randomIds(30),
+       [](vis_IdTran* p, vis_IdTran*) {
+         int index = 0;
+         vis_IdTranIndex(p, 5, &index);
+       },
+       40},
+      {"index dropped by order", 0, randomIds(30),
+       [](vis_IdTran* p, vis_IdTran*) {
+         int index = 0;
+         vis_IdTranIndex(p, 5, &index);
+         vis_IdTranOrder(p);
+       },
+       40},
+      {"entity numbers", 0, randomIds(30),
+       [](vis_IdTran* p, vis_IdTran*) { vis_IdTranSetEnt(p, 1, 4); }, 40},
+      {"clear", 0, randomIds(30), [](vis_IdTran* p, vis_IdTran*) { vis_IdTranClear(p); }, 40},
+      // The sort state of a table defined longer than its ids: the arrays
+      // already have the count's length.
+      {"sorted ids", 40, randomIds(10),
+       [](vis_IdTran* p, vis_IdTran*) {
+         int count = 0;
+         vis_IdTranNumIndex(p, 7, &count);
+       },
+       20},
+      {"distinct count", 40, randomIds(10),
+       [](vis_IdTran* p, vis_IdTran*) {
+         int count = 0;
+         vis_IdTranCount(p, 2, &count);
+       },
+       20},
+      // Stored ids that count up by one again: the array goes.
+      {"classified back to a range",
+       0,
+       {1, 9, 3},
+       [](vis_IdTran* p, vis_IdTran*) {
+         vis_IdTranSetId(p, 2, 2);
+         int index = 0;
+         vis_IdTranIndex(p, 3, &index);
+       },
+       40},
+      {"larger count", 0, randomIds(30), [](vis_IdTran* p, vis_IdTran*) { vis_IdTranDef(p, 40); },
+       40},
+      {"far store", 0, randomIds(30),
+       [](vis_IdTran* p, vis_IdTran*) { vis_IdTranSetId(p, 5000, 9); }, 40},
+      {"all one id", 0, randomIds(30), [](vis_IdTran* p, vis_IdTran*) { vis_IdTranSetAllId(p, 8); },
+       40},
+      {"array of a range",
+       0,
+       {10, 11, 12, 13},
+       [](vis_IdTran* p, vis_IdTran*) {
+         int n = 0;
+         int* ids = nullptr;
+         vis_IdTranPtrIds(p, &n, &ids);
+       },
+       40},
+      {"copy", 0, randomIds(30), [](vis_IdTran* p, vis_IdTran* s) { vis_IdTranCopy(p, s); }, 40},
+      {"unique", 0, randomIds(30), [](vis_IdTran* p, vis_IdTran* s) { vis_IdTranUnique(p, s); },
+       40},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Table fast, slow;
+    vis_IdTranDef(fast, c.count);
+    vis_IdTranDef(slow, c.count);
+    // SetId at an index above the highest one set makes it the highest.
+    auto append = [&](const Ints& ids) {
+      int next = setentOf(slow) + 1;
+      for (int id : ids) {
+        vis_IdTranAddId(fast, id);
+        vis_IdTranSetId(slow, next++, id);
+      }
+    };
+    append(c.prefix);
+    c.apply(fast, source);
+    c.apply(slow, source);
+    ASSERT_EQ(state(fast), state(slow));
+    Ints added = randomIds(c.appended);
+    added.push_back(added.back());      // a repeat
+    added.push_back(added.back() + 1);  // and the next id
+    append(added);
+    EXPECT_EQ(state(fast), state(slow));
+    EXPECT_EQ(fast.Ents(), slow.Ents());
+    // The lookups see the new ids: the paged index and the sort state are
+    // kept up or rebuilt.
+    for (int id : {added.front(), added.back(), 9}) {
+      int a = -1, b = -1, na = -1, nb = -1;
+      vis_IdTranIndex(fast, id, &a);
+      vis_IdTranIndex(slow, id, &b);
+      EXPECT_EQ(a, b) << id;
+      vis_IdTranNumIndex(fast, id, &na);
+      vis_IdTranNumIndex(slow, id, &nb);
+      EXPECT_EQ(na, nb) << id;
+      if (id != 9) EXPECT_GT(na, 0) << id;
+    }
+    EXPECT_EQ(vis_IdTranError(fast), 0);
+    EXPECT_EQ(vis_IdTranError(slow), 0);
+  }
+}
+
 }  // namespace vis_idtran_test
 
 namespace vis_idtran_listing_test {
