@@ -143,7 +143,8 @@ bool InsideQuery(const double* x, const double* qlo, const double* qhi)
 }
 
 // Depth first from the root, a node before its children, low before high; a
-// subtree whose reach misses the query is passed over whole.
+// subtree whose reach misses the query is passed over whole (its root is not
+// counted as visited).
 template <int ND>
 void SearchWalk(AdTree* t, const double* qlo, const double* qhi, const char* fn)
 {
@@ -155,20 +156,22 @@ void SearchWalk(AdTree* t, const double* qlo, const double* qhi, const char* fn)
   // or above the query's lower ones.
   const double up[3] = {qhi[0], qhi[1], qhi[2]};
   const double down[3] = {qlo[ND == 6 ? 3 : 0], qlo[ND == 6 ? 4 : 1], qlo[ND == 6 ? 5 : 2]};
+  auto child = [&](int index, int parent) -> bool {
+    if (index <= 0 || index == parent || index >= nnodes) return false;
+    const TreeNode* c = nodes[index];
+    if (!c) return false;
+    const double* r = c->reach;
+    return all || (r[0] <= up[0] && r[1] <= up[1] && r[2] <= up[2] && r[3] >= down[0] &&
+                   r[4] >= down[1] && r[5] >= down[2]);
+  };
   int top = 0;
   if (!ReserveWalk(t, top, 1)) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
-  t->stack[top++] = t->root;
+  if (child(t->root, 0)) t->stack[top++] = t->root;
   int visits = 0;
   while (top > 0) {
     const int index = t->stack[--top];
-    if (index < 1 || index >= nnodes) continue;
     const TreeNode* n = nodes[index];
-    if (!n) continue;
     ++visits;
-    const double* r = n->reach;
-    if (!all && !(r[0] <= up[0] && r[1] <= up[1] && r[2] <= up[2] && r[3] >= down[0] &&
-                  r[4] >= down[1] && r[5] >= down[2]))
-      continue;
     if (InsideQuery<ND>(n->x, qlo, qhi)) {
       if (!ReserveResult(t)) {
         t->visits = visits;
@@ -181,8 +184,8 @@ void SearchWalk(AdTree* t, const double* qlo, const double* qhi, const char* fn)
       return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
     }
     // High is pushed first so that the low subtree is walked first.
-    if (n->high > 0 && n->high != index) t->stack[top++] = n->high;
-    if (n->low > 0 && n->low != index) t->stack[top++] = n->low;
+    if (child(n->high, index)) t->stack[top++] = n->high;
+    if (child(n->low, index)) t->stack[top++] = n->low;
   }
   t->visits = visits;
 }
