@@ -32,12 +32,13 @@ struct Side {
   std::vector<double> x;
 };
 
-// Fills s; its lists keep their room from one face to the next.
-void Load(vis_GridFun* gf, int kind, int e, int no, Side& s)
+// Fills s; its lists keep their room from one face to the next. room is
+// vis_cpair::FaceRoom's, 0 to have it asked.
+void Load(vis_GridFun* gf, int kind, int e, int no, Side& s, int room = 0)
 {
   s.kind = kind;
   vis_GridFunElemTopo(gf, kind, e, no, &s.shape, &s.maxi, &s.maxj);
-  vis_cpair::FaceNodes(gf, kind, e, no, s.nodes);
+  vis_cpair::FaceNodes(gf, kind, e, no, room > 0 ? room : vis_cpair::FaceRoom(gf), s.nodes);
   s.x.resize(3 * s.nodes.size());
   if (!s.nodes.empty()) vis_GridFunCoordsdv(gf, int(s.nodes.size()), s.nodes.data(), s.x.data());
 }
@@ -140,12 +141,13 @@ struct Candidate {
   double d2;  // squared distance to the foot, once projected
 };
 
-// Loads candidate c's face into s (element and number from the id table).
-void LoadCandidate(vis_CPair* p, Candidate& c, Side& s)
+// Loads candidate c's face into s (element and number from the id table);
+// room as for Load.
+void LoadCandidate(vis_CPair* p, Candidate& c, Side& s, int room)
 {
   vis_IdTranGetId(p->masterfaces, c.key, &c.elem);
   vis_IdTranGetEnt(p->masterfaces, c.key, &c.no);
-  Load(p->gridfun, p->mastent, c.elem, c.no, s);
+  Load(p->gridfun, p->mastent, c.elem, c.no, s, room);
 }
 
 // Projects x onto candidate c (loaded into s): whether it qualifies (status
@@ -309,6 +311,7 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
   }
   Candidate* cand = many.empty() ? few : many.data();
   const bool limited = flag != 0;
+  const int room = vis_cpair::FaceRoom(p->gridfun);
   Side s;
   if (p->masterboxes && m <= kFew) {
     // Nearest boxes first: once the nearest qualifying projection is known,
@@ -327,7 +330,7 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < m; ++i) {
       Candidate& c = cand[order[i]];
-      LoadCandidate(p, c, s);
+      LoadCandidate(p, c, s, room);
       if (best < std::numeric_limits<double>::infinity() && FootDistanceBound(s, x) > best)
         continue;
       ProjectCandidate(c, s, x, limited, limit);
@@ -352,7 +355,7 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
     Candidate& c = cand[j];
     if (p->masterboxes && BoxDistance2(p->masterboxes + 6 * (c.key - 1), x) > best) continue;
     if (!c.projected) {
-      LoadCandidate(p, c, s);
+      LoadCandidate(p, c, s, room);
       ProjectCandidate(c, s, x, limited, limit);
     }
     if (c.qualifies && c.d2 < best) {
