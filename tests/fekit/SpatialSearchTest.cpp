@@ -20,7 +20,8 @@ namespace {
 
 using P3 = std::array<double, 3>;
 
-std::vector<int> Results(vsy_ADTree* t)
+// Results in the order the tree hands them out.
+std::vector<int> Ordered(vsy_ADTree* t)
 {
   std::vector<int> keys;
   for (int k;;) {
@@ -28,6 +29,12 @@ std::vector<int> Results(vsy_ADTree* t)
     if (!k) break;
     keys.push_back(k);
   }
+  return keys;
+}
+
+std::vector<int> Results(vsy_ADTree* t)
+{
+  std::vector<int> keys = Ordered(t);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -152,18 +159,6 @@ TEST(ADTree, ExtentSearchesAndRemovalEqualBruteForce)
     ASSERT_EQ(Results(t), expect) << "query " << q;
   }
   vsy_ADTreeEnd(t);
-}
-
-// Results in the order the tree hands them out.
-std::vector<int> Ordered(vsy_ADTree* t)
-{
-  std::vector<int> keys;
-  for (int k;;) {
-    vsy_ADTreeNextResult(t, &k);
-    if (!k) break;
-    keys.push_back(k);
-  }
-  return keys;
 }
 
 TEST(ADTree, SearchesHandOutKeysInTheTreesOwnOrder)

@@ -162,6 +162,30 @@ TEST(KxDisplayCutPlaneRanges, ItemsCompleteTheFramesRange)
 
 namespace {
 
+// A cut-plane part of item over the nodes and polygons with scalar result 1 and vector
+// result 2.
+void kxdcpg_AddPart(KxDisplayCutPlane& item, KxNodes* nodes, KxDataPartScalarResult* scalars,
+                    KxDataPartVectorResult* vectors, KxIFS* polygons)
+{
+  KxRefPtr<KxDisplayNodes> displayNodes(new KxDisplayNodes);
+  displayNodes->SetNodes(nodes);
+  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+  ifs->SetIFS(polygons);
+  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
+  scalar->SetDataResult(scalars);
+  scalar->SetResultID(KxResultID(1, -1));
+  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
+  vector->SetDataResult(vectors);
+  vector->SetResultID(KxResultID(2, -1));
+  KxPart* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
+  part->SetDisplayNodes(displayNodes.get());
+  part->SetPartIFS(ifs.get());
+  part->SetScalarResult(scalar.get());
+  part->AddVectorResult(vector.get());
+  part->UpdateBoundingBoxes(true, true, true);
+  ASSERT_GE(item.AddPart(part), 0);
+}
+
 // Polygons with their own nodes (shared corners repeated), every node of polygon k
 // carrying the scalar k + 1 and the vector (k + 1, 0, 0), as one part of the item.
 void kxdcpg_AddPolygons(KxDisplayCutPlane& item, const std::vector<std::vector<KxVector>>& shapes)
@@ -188,23 +212,7 @@ void kxdcpg_AddPolygons(KxDisplayCutPlane& item, const std::vector<std::vector<K
     }
     ASSERT_TRUE(polygons->AddGrowPolygon(connects.data(), int(connects.size()), -1));
   }
-  KxRefPtr<KxDisplayNodes> displayNodes(new KxDisplayNodes);
-  displayNodes->SetNodes(nodes.get());
-  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
-  ifs->SetIFS(polygons.get());
-  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
-  scalar->SetDataResult(scalars.get());
-  scalar->SetResultID(KxResultID(1, -1));
-  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
-  vector->SetDataResult(vectors.get());
-  vector->SetResultID(KxResultID(2, -1));
-  KxPart* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
-  part->SetDisplayNodes(displayNodes.get());
-  part->SetPartIFS(ifs.get());
-  part->SetScalarResult(scalar.get());
-  part->AddVectorResult(vector.get());
-  part->UpdateBoundingBoxes(true, true, true);
-  ASSERT_GE(item.AddPart(part), 0);
+  kxdcpg_AddPart(item, nodes.get(), scalars.get(), vectors.get(), polygons.get());
 }
 
 // Corners on grid points and grid lines, shared edges and corners, a line, a repeated
@@ -390,23 +398,7 @@ void kxdcpg_AddLattice(KxDisplayCutPlane& item, std::vector<float>& nodeScalars,
       const int c[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};
       ASSERT_TRUE(quads->AddGrowPolygon(c, 4, -1));
     }
-  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
-  ifs->SetIFS(quads.get());
-  KxRefPtr<KxDisplayNodes> display(new KxDisplayNodes);
-  display->SetNodes(nodes.get());
-  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
-  scalar->SetDataResult(scalars.get());
-  scalar->SetResultID(KxResultID(1, -1));
-  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
-  vector->SetDataResult(vectors.get());
-  vector->SetResultID(KxResultID(2, -1));
-  auto* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
-  part->SetDisplayNodes(display.get());
-  part->SetPartIFS(ifs.get());
-  part->SetScalarResult(scalar.get());
-  part->AddVectorResult(vector.get());
-  part->UpdateBoundingBoxes(true, true, true);
-  ASSERT_GE(item.AddPart(part), 0);
+  kxdcpg_AddPart(item, nodes.get(), scalars.get(), vectors.get(), quads.get());
 }
 
 bool kxdcpg_SameBits(float a, float b)
