@@ -101,13 +101,12 @@ double BoxDistance2(const double* box, const double x[3])
   return d2;
 }
 
-// A lower bound of the squared distance from x to the projection of x onto
-// s, wherever on s a projection with status 0 lands; -infinity when none is
-// known. Straight edges and flat-sided triangles and quadrilaterals (linear
-// shape functions) hold each such foot inside the box of their nodes, up to
-// the projection's tolerance on the natural coordinates (1e-8) and rounding:
-// the box is widened well beyond both.
-double FootDistanceBound(const Side& s, const double x[3])
+// Whether every projection of x onto s with status 0 lands farther than best (squared
+// distance), so that s cannot come nearer; false when that is not known. Straight edges
+// and flat-sided triangles and quadrilaterals (linear shape functions) hold each such
+// foot inside the box of their nodes, up to the projection's tolerance on the natural
+// coordinates (1e-8) and rounding: the box is widened well beyond both.
+bool FootFartherThan(const Side& s, const double x[3], double best)
 {
   const size_t n = s.nodes.size();
   const bool linearOrders = (s.maxi == 0 || s.maxi == 2) && s.maxj == 0;
@@ -116,20 +115,22 @@ double FootDistanceBound(const Side& s, const double x[3])
     linear = n == 2 && s.maxi >= 0 && s.maxi <= 2;
   else
     linear = linearOrders && ((s.shape == 3 && n == 4) || (s.shape == 2 && n == 3));
-  if (!linear) return -std::numeric_limits<double>::infinity();
+  if (!linear) return false;
+  const double* p = s.x.data();
   double d2 = 0.0;
   for (int m = 0; m < 3; ++m) {
-    double lo = s.x[size_t(m)], hi = lo;
+    double lo = p[m], hi = lo;
     for (size_t j = 1; j < n; ++j) {
-      lo = std::min(lo, s.x[3 * j + size_t(m)]);
-      hi = std::max(hi, s.x[3 * j + size_t(m)]);
+      lo = std::min(lo, p[3 * j + size_t(m)]);
+      hi = std::max(hi, p[3 * j + size_t(m)]);
     }
     const double margin = 1.0e-6 * (hi - lo) + 1.0e-10 * std::max(std::fabs(lo), std::fabs(hi));
     const double d = std::max(std::max(lo - margin - x[m], x[m] - hi - margin), 0.0);
     d2 += d * d;
+    // The sum only grows: once beyond best, the whole is.
+    if (d2 * (1.0 - 1.0e-9) > best) return std::isfinite(d2);
   }
-  d2 *= 1.0 - 1.0e-9;
-  return std::isfinite(d2) ? d2 : -std::numeric_limits<double>::infinity();
+  return false;
 }
 
 // One master face or edge the tree returned for a slave node, in the tree's
@@ -331,8 +332,7 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
     for (int i = 0; i < m; ++i) {
       Candidate& c = cand[order[i]];
       LoadCandidate(p, c, s, room);
-      if (best < std::numeric_limits<double>::infinity() && FootDistanceBound(s, x) > best)
-        continue;
+      if (best < std::numeric_limits<double>::infinity() && FootFartherThan(s, x, best)) continue;
       ProjectCandidate(c, s, x, limited, limit);
       if (c.qualifies && c.d2 < best) best = c.d2;
     }
