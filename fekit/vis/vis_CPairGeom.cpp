@@ -336,6 +336,9 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
       ProjectCandidate(c, s, x, limited, limit);
       if (c.qualifies && c.d2 < best) best = c.d2;
     }
+    // Nothing nearer than infinity: every face was projected and none wins (as in the
+    // walk, where only a nearer projection takes the place).
+    if (!(best < std::numeric_limits<double>::infinity())) return;
     for (int j = 0; j < m; ++j) {
       const Candidate& c = cand[j];
       if (!c.projected || !c.qualifies || !(c.d2 == best)) continue;
@@ -346,7 +349,6 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
       }
       break;
     }
-    if (best == std::numeric_limits<double>::infinity()) return;  // every face projected, none on
   }
   // In the tree's order: a face whose box is farther than the best projection
   // so far cannot win; of equally near ones the first stays.
