@@ -55,7 +55,7 @@ int FaceCount(vis_GridFun* gf, int kind, int e)
   return std::min(std::max(n, 0), kMaxNumber);
 }
 
-void FaceNodes(vis_GridFun* gf, int kind, int e, int no, std::vector<int>& nodes)
+int FaceRoom(vis_GridFun* gf)
 {
   // Room for every node of the largest element when the grid function
   // tells it; a face or edge never has more.
@@ -63,10 +63,20 @@ void FaceNodes(vis_GridFun* gf, int kind, int e, int no, std::vector<int>& nodes
   vis_GridFunSlot slot = nullptr;
   vis_GridFunGet(gf, 4, &slot);
   if (slot) vis_GridFunMaxElemNode(gf, &room);
-  nodes.resize(size_t(room > 0 ? room : 1024));
+  return room > 0 ? room : 1024;
+}
+
+void FaceNodes(vis_GridFun* gf, int kind, int e, int no, int room, std::vector<int>& nodes)
+{
+  nodes.resize(size_t(room));
   int n = 0;
   vis_GridFunElemCon(gf, kind, e, no, &n, nodes.data());
   nodes.resize(size_t(std::min(std::max(n, 0), int(nodes.size()))));
+}
+
+void FaceNodes(vis_GridFun* gf, int kind, int e, int no, std::vector<int>& nodes)
+{
+  FaceNodes(gf, kind, e, no, FaceRoom(gf), nodes);
 }
 
 std::vector<int> FaceNodes(vis_GridFun* gf, int kind, int e, int no)

@@ -32,12 +32,13 @@ struct Side {
   std::vector<double> x;
 };
 
-// Fills s; its lists keep their room from one face to the next.
-void Load(vis_GridFun* gf, int kind, int e, int no, Side& s)
+// Fills s; its lists keep their room from one face to the next. room is
+// vis_cpair::FaceRoom's, 0 to have it asked.
+void Load(vis_GridFun* gf, int kind, int e, int no, Side& s, int room = 0)
 {
   s.kind = kind;
   vis_GridFunElemTopo(gf, kind, e, no, &s.shape, &s.maxi, &s.maxj);
-  vis_cpair::FaceNodes(gf, kind, e, no, s.nodes);
+  vis_cpair::FaceNodes(gf, kind, e, no, room > 0 ? room : vis_cpair::FaceRoom(gf), s.nodes);
   s.x.resize(3 * s.nodes.size());
   if (!s.nodes.empty()) vis_GridFunCoordsdv(gf, int(s.nodes.size()), s.nodes.data(), s.x.data());
 }
@@ -98,6 +99,69 @@ double BoxDistance2(const double* box, const double x[3])
     d2 += d * d;
   }
   return d2;
+}
+
+// Whether every projection of x onto s with status 0 lands farther than best (squared
+// distance), so that s cannot come nearer; false when that is not known. Straight edges
+// and flat-sided triangles and quadrilaterals (linear shape functions) hold each such
+// foot inside the box of their nodes, up to the projection's tolerance on the natural
+// coordinates (1e-8) and rounding: the box is widened well beyond both.
+bool FootFartherThan(const Side& s, const double x[3], double best)
+{
+  const size_t n = s.nodes.size();
+  const bool linearOrders = (s.maxi == 0 || s.maxi == 2) && s.maxj == 0;
+  bool linear;
+  if (IsEdge(s))
+    linear = n == 2 && s.maxi >= 0 && s.maxi <= 2;
+  else
+    linear = linearOrders && ((s.shape == 3 && n == 4) || (s.shape == 2 && n == 3));
+  if (!linear) return false;
+  const double* p = s.x.data();
+  double d2 = 0.0;
+  for (int m = 0; m < 3; ++m) {
+    double lo = p[m], hi = lo;
+    for (size_t j = 1; j < n; ++j) {
+      lo = std::min(lo, p[3 * j + size_t(m)]);
+      hi = std::max(hi, p[3 * j + size_t(m)]);
+    }
+    const double margin = 1.0e-6 * (hi - lo) + 1.0e-10 * std::max(std::fabs(lo), std::fabs(hi));
+    const double d = std::max(std::max(lo - margin - x[m], x[m] - hi - margin), 0.0);
+    d2 += d * d;
+    // The sum only grows: once beyond best, the whole is.
+    if (d2 * (1.0 - 1.0e-9) > best) return std::isfinite(d2);
+  }
+  return false;
+}
+
+// One master face or edge the tree returned for a slave node, in the tree's
+// order, with its projection once made.
+struct Candidate {
+  int key;
+  int elem, no;
+  bool projected, qualifies;
+  double d2;  // squared distance to the foot, once projected
+};
+
+// Loads candidate c's face into s (element and number from the id table);
+// room as for Load.
+void LoadCandidate(vis_CPair* p, Candidate& c, Side& s, int room)
+{
+  vis_IdTranGetId(p->masterfaces, c.key, &c.elem);
+  vis_IdTranGetEnt(p->masterfaces, c.key, &c.no);
+  Load(p->gridfun, p->mastent, c.elem, c.no, s, room);
+}
+
+// Projects x onto candidate c (loaded into s): whether it qualifies (status
+// 0, within the distance limit when there is one) and its squared distance.
+void ProjectCandidate(Candidate& c, const Side& s, const double x[3], bool limited, double limit)
+{
+  double foot[3];
+  c.projected = true;
+  c.qualifies = false;
+  if (Project(s, x, foot) != 0) return;
+  c.d2 = (foot[0] - x[0]) * (foot[0] - x[0]) + (foot[1] - x[1]) * (foot[1] - x[1]) +
+         (foot[2] - x[2]) * (foot[2] - x[2]);
+  c.qualifies = !(limited && std::sqrt(c.d2) > limit);
 }
 
 bool CheckMasterFace(vis_CPair* p, const char* fn, int e, int no)
@@ -230,28 +294,76 @@ void vis_CPairSlaveNodeMaster(vis_CPair* p, int index, int* elem, int* no)
   double x[3];
   vis_GridFunCoordsdv(p->gridfun, 1, &index, x);
   vsy_ADTreeSearchPoint(p->tree, x);
-  double best = std::numeric_limits<double>::infinity();
-  Side s;
-  for (;;) {
+  constexpr int kFew = 64;
+  Candidate few[kFew];
+  std::vector<Candidate> many;
+  int m = 0;
+  for (;; ++m) {
     int k = 0;
     vsy_ADTreeNextResult(p->tree, &k);
     if (k == 0) break;
-    // The box is as near as the face can be: one farther than the best
-    // projection so far cannot win.
-    if (p->masterboxes && BoxDistance2(p->masterboxes + 6 * (k - 1), x) > best) continue;
-    int e = 0, f = 0;
-    vis_IdTranGetId(p->masterfaces, k, &e);
-    vis_IdTranGetEnt(p->masterfaces, k, &f);
-    Load(p->gridfun, p->mastent, e, f, s);
-    double foot[3];
-    if (Project(s, x, foot) != 0) continue;
-    const double d2 = (foot[0] - x[0]) * (foot[0] - x[0]) + (foot[1] - x[1]) * (foot[1] - x[1]) +
-                      (foot[2] - x[2]) * (foot[2] - x[2]);
-    if (flag && std::sqrt(d2) > limit) continue;
-    if (d2 < best) {
-      best = d2;
-      *elem = e;
-      *no = f;
+    const Candidate c{k, 0, 0, false, false, 0.0};
+    if (m < kFew) {
+      few[m] = c;
+      continue;
+    }
+    if (many.empty()) many.assign(few, few + kFew);
+    many.push_back(c);
+  }
+  Candidate* cand = many.empty() ? few : many.data();
+  const bool limited = flag != 0;
+  const int room = vis_cpair::FaceRoom(p->gridfun);
+  Side s;
+  if (p->masterboxes && m <= kFew) {
+    // Nearest boxes first: once the nearest qualifying projection is known,
+    // a face whose foot can lie no nearer needs no projection. The answer is
+    // the first of the nearest in the tree's order, which is what the walk
+    // in that order below finds whenever that face's box is no farther than
+    // its projection (so the walk cannot pass it over).
+    int order[kFew];
+    double near[kFew];
+    for (int j = 0; j < m; ++j) {
+      near[j] = BoxDistance2(p->masterboxes + 6 * (cand[j].key - 1), x);
+      int i = j;
+      for (; i > 0 && near[order[i - 1]] > near[j]; --i) order[i] = order[i - 1];
+      order[i] = j;
+    }
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < m; ++i) {
+      Candidate& c = cand[order[i]];
+      LoadCandidate(p, c, s, room);
+      if (best < std::numeric_limits<double>::infinity() && FootFartherThan(s, x, best)) continue;
+      ProjectCandidate(c, s, x, limited, limit);
+      if (c.qualifies && c.d2 < best) best = c.d2;
+    }
+    // Nothing nearer than infinity: every face was projected and none wins (as in the
+    // walk, where only a nearer projection takes the place).
+    if (!(best < std::numeric_limits<double>::infinity())) return;
+    for (int j = 0; j < m; ++j) {
+      const Candidate& c = cand[j];
+      if (!c.projected || !c.qualifies || !(c.d2 == best)) continue;
+      if (near[j] <= best) {
+        *elem = c.elem;
+        *no = c.no;
+        return;
+      }
+      break;
+    }
+  }
+  // In the tree's order: a face whose box is farther than the best projection
+  // so far cannot win; of equally near ones the first stays.
+  double best = std::numeric_limits<double>::infinity();
+  for (int j = 0; j < m; ++j) {
+    Candidate& c = cand[j];
+    if (p->masterboxes && BoxDistance2(p->masterboxes + 6 * (c.key - 1), x) > best) continue;
+    if (!c.projected) {
+      LoadCandidate(p, c, s, room);
+      ProjectCandidate(c, s, x, limited, limit);
+    }
+    if (c.qualifies && c.d2 < best) {
+      best = c.d2;
+      *elem = c.elem;
+      *no = c.no;
     }
   }
 }

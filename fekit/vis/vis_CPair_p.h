@@ -70,6 +70,10 @@ std::vector<int> TableKeys(vsy_HashTable* t);
 std::vector<int> FaceNodes(vis_GridFun* gf, int kind, int e, int no);
 // The same into a list the caller keeps between calls.
 void FaceNodes(vis_GridFun* gf, int kind, int e, int no, std::vector<int>& nodes);
+// The list's room for any face or edge of the grid function's elements, and
+// FaceNodes with that room known.
+int FaceRoom(vis_GridFun* gf);
+void FaceNodes(vis_GridFun* gf, int kind, int e, int no, int room, std::vector<int>& nodes);
 // Checks the grid function, the element index and the face or edge number
 // for the kind, reporting under fn; true when all hold.
 bool CheckFace(vis_CPair* p, const char* fn, int kind, int e, int no);

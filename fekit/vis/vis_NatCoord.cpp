@@ -33,6 +33,66 @@ void Cross(const double a[3], const double b[3], double c[3])
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// The point at the natural coordinates whose shape-function values are given.
+void Foot(int n, const double* values, const double* x, double foot[3])
+{
+  foot[0] = foot[1] = foot[2] = 0.0;
+  for (int j = 0; j < n; ++j)
+    for (int m = 0; m < 3; ++m) foot[m] += values[j] * x[3 * j + m];
+}
+
+// One Newton update of w from the inverse Jacobian G (entries 0, 1, 3, 4, 6, 7 read):
+// true when both steps lie below the tolerance, w then left as it is.
+bool Converged(const double* G, const double target[3], const double foot[3], double w[3])
+{
+  double e[3], d[2];
+  for (int m = 0; m < 3; ++m) e[m] = target[m] - foot[m];
+  for (int k = 0; k < 2; ++k) d[k] = G[k] * e[0] + G[3 + k] * e[1] + G[6 + k] * e[2];
+  if (std::fabs(d[0]) < kTol && std::fabs(d[1]) < kTol) return true;
+  w[0] += d[0];
+  w[1] += d[1];
+  return false;
+}
+
+// Iterate's steps for a four-node quadrilateral with its bilinear functions,
+// written out: the same operations in the same order, so the same bits, at a
+// fraction of the calls. The shape-function, Jacobian and inverse bodies it
+// repeats are those of vis_ShapeFuncSurfdv, vis_JacobianSurfdv and
+// vis_JacobianInvSoliddv for this element.
+int IterateQuad4(const double* x, const double target[3], double w[3], double foot[3])
+{
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double r = w[0], s = w[1];
+    const double v[4] = {(1 - r) * (1 - s) / 4, (1 + r) * (1 - s) / 4, (1 + r) * (1 + s) / 4,
+                         (1 - r) * (1 + s) / 4};
+    const double dv[8] = {-(1 - s) / 4, -(1 - r) / 4, (1 - s) / 4,  -(1 + r) / 4,
+                          (1 + s) / 4,  (1 + r) / 4,  -(1 + s) / 4, (1 - r) / 4};
+    Foot(4, v, x, foot);
+    double J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 2; ++k)
+        for (int m = 0; m < 3; ++m) J[k * 3 + m] += dv[j * 2 + k] * x[j * 3 + m];
+    Cross(J, J + 3, J + 6);
+    const double c0 = J[4] * J[8] - J[5] * J[7];
+    const double c1 = J[2] * J[7] - J[1] * J[8];
+    const double c2 = J[1] * J[5] - J[2] * J[4];
+    const double det = J[0] * c0 + J[3] * c1 + J[6] * c2;
+    if (!(det > 0.0)) return 1;
+    const double q = 1.0 / det;
+    // Only the entries the update reads.
+    const double G[8] = {q * c0,
+                         q * c1,
+                         0.0,
+                         q * (J[5] * J[6] - J[3] * J[8]),
+                         q * (J[0] * J[8] - J[2] * J[6]),
+                         0.0,
+                         q * (J[3] * J[7] - J[4] * J[6]),
+                         q * (J[1] * J[6] - J[0] * J[7])};
+    if (Converged(G, target, foot, w)) return 0;
+  }
+  return 1;
+}
+
 // Newton steps on a triangle or quadrilateral; the working point starts at
 // the shape's centre. Returns the status before the domain test.
 int Iterate(int shape, int maxi, int maxj, int n, const double* x, const double target[3],
@@ -49,22 +109,17 @@ int Iterate(int shape, int maxi, int maxj, int n, const double* x, const double 
   double* derivs = values + room;
   w[0] = w[1] = w[2] = 0.0;
   vis_ShapeCenterNat(shape, w);
+  if (shape == 3 && n == 4 && count == 4 && (maxi == 0 || maxi == 2) && maxj == 0)
+    return IterateQuad4(x, target, w, foot);
   for (int step = 0; step < kMaxSteps; ++step) {
     vis_ShapeFuncSurfdv(0, shape, maxi, maxj, w, values, derivs);
-    foot[0] = foot[1] = foot[2] = 0.0;
-    for (int j = 0; j < n; ++j)
-      for (int m = 0; m < 3; ++m) foot[m] += values[j] * x[3 * j + m];
+    Foot(n, values, x, foot);
     double J[9], G[9], det = 0.0;
     vis_JacobianSurfdv(n, derivs, x, J);
     Cross(J, J + 3, J + 6);
     vis_JacobianInvSoliddv(0, J, G, &det);
     if (!(det > 0.0)) return 1;
-    double e[3], d[2];
-    for (int m = 0; m < 3; ++m) e[m] = target[m] - foot[m];
-    for (int k = 0; k < 2; ++k) d[k] = G[k] * e[0] + G[3 + k] * e[1] + G[6 + k] * e[2];
-    if (std::fabs(d[0]) < kTol && std::fabs(d[1]) < kTol) return 0;
-    w[0] += d[0];
-    w[1] += d[1];
+    if (Converged(G, target, foot, w)) return 0;
   }
   return 1;
 }

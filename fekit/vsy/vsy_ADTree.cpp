@@ -15,22 +15,26 @@ namespace {
 
 constexpr int kRemoved = -10000000;
 
-// The user area of a pool node: 40 bytes for points (three coordinates), 64
+// The user area of a pool node: 88 bytes for points (three coordinates), 112
 // for boxes (six). Only the first ndim coordinates exist in a point node.
+// reach bounds what the node's subtree holds (the node included) as far as
+// searches can use it: for points the least coordinates (0-2) and the
+// greatest (3-5); for boxes the least lower corner (0-2) and the greatest
+// upper corner (3-5). It may be wider than the subtree after removals, never
+// narrower, so a subtree whose reach misses the query holds no answer.
 struct TreeNode {
   int key;
   int low;
   int high;
   int pad;
+  double reach[6];
   double x[6];
 };
 
-struct Frame {
-  int node;
-  int depth;
-  double lo[6];
-  double hi[6];
-};
+int PoolBytes(int type)
+{
+  return int(sizeof(TreeNode)) - (type == 1 ? 3 : 0) * int(sizeof(double));
+}
 
 }  // namespace
 
@@ -50,8 +54,10 @@ struct vsy_ADTree {
   int rescap, rescount;
   int* results;
   int visits;
-  Frame* stack;  // walk stack, grown on demand
+  int* stack;  // walk stack of pool indices, grown on demand
   int stackcap;
+  TreeNode** nodes;  // by pool index; null for a slot not in the tree
+  int nodecap;
 };
 
 namespace {
@@ -77,30 +83,111 @@ void CellBounds(const AdTree* t, double* lo, double* hi)
   }
 }
 
-bool Push(AdTree* t, int* top, const Frame& f)
+// Room for n more entries on the walk stack.
+bool ReserveWalk(AdTree* t, int top, int n)
 {
-  if (*top == t->stackcap) {
-    const int cap = t->stackcap ? t->stackcap * 2 : 64;
-    auto* s = static_cast<Frame*>(vsy_Realloc(t->stack, sizeof(Frame) * size_t(cap)));
-    if (!s) return false;
-    t->stack = s;
-    t->stackcap = cap;
-  }
-  t->stack[(*top)++] = f;
+  if (top + n <= t->stackcap) return true;
+  int cap = t->stackcap ? t->stackcap : 64;
+  while (cap < top + n) cap *= 2;
+  auto* s = static_cast<int*>(vsy_Realloc(t->stack, sizeof(int) * size_t(cap)));
+  if (!s) return false;
+  t->stack = s;
+  t->stackcap = cap;
   return true;
 }
 
-bool Collect(AdTree* t, int key)
+// Room for one more result.
+bool ReserveResult(AdTree* t)
 {
-  if (t->rescount == t->rescap) {
-    const int cap = t->rescap ? t->rescap * 2 : 1000;
-    auto* r = static_cast<int*>(vsy_Realloc(t->results, sizeof(int) * size_t(cap)));
-    if (!r) return false;
-    t->results = r;
-    t->rescap = cap;
-  }
-  t->results[t->rescount++] = key;
+  if (t->rescount < t->rescap) return true;
+  const int cap = t->rescap ? t->rescap * 2 : 1000;
+  auto* r = static_cast<int*>(vsy_Realloc(t->results, sizeof(int) * size_t(cap)));
+  if (!r) return false;
+  t->results = r;
+  t->rescap = cap;
   return true;
+}
+
+// Records the node of pool slot index; false when the table cannot grow.
+bool SetNode(AdTree* t, int index, TreeNode* n)
+{
+  if (index >= t->nodecap) {
+    int cap = t->nodecap ? t->nodecap : 64;
+    while (cap <= index) cap *= 2;
+    auto* p = static_cast<TreeNode**>(vsy_Realloc(t->nodes, sizeof(TreeNode*) * size_t(cap)));
+    if (!p) return false;
+    for (int k = t->nodecap; k < cap; ++k) p[k] = nullptr;
+    t->nodes = p;
+    t->nodecap = cap;
+  }
+  t->nodes[index] = n;
+  return true;
+}
+
+// Widens the reach of n by an item (a point or a box).
+void Reach(const AdTree* t, TreeNode* n, const double* item)
+{
+  for (int i = 0; i < 3; ++i) {
+    const double lo = item[i], hi = item[t->ndim == 6 ? i + 3 : i];
+    if (lo < n->reach[i]) n->reach[i] = lo;
+    if (hi > n->reach[i + 3]) n->reach[i + 3] = hi;
+  }
+}
+
+template <int ND>
+bool InsideQuery(const double* x, const double* qlo, const double* qhi)
+{
+  for (int i = 0; i < ND; ++i)
+    if (!(x[i] >= qlo[i] && x[i] <= qhi[i])) return false;
+  return true;
+}
+
+// Depth first from the root, a node before its children, low before high; a
+// subtree whose reach misses the query is passed over whole (its root is not
+// counted as visited).
+template <int ND>
+void SearchWalk(AdTree* t, const double* qlo, const double* qhi, const char* fn)
+{
+  TreeNode* const* nodes = t->nodes;
+  const int nnodes = t->nodecap;
+  const bool all = t->exhaustive != 0;
+  // A subtree can hold an answer only where its least lower coordinates lie
+  // at or below the query's upper ones and its greatest upper coordinates at
+  // or above the query's lower ones.
+  const double up[3] = {qhi[0], qhi[1], qhi[2]};
+  const double down[3] = {qlo[ND == 6 ? 3 : 0], qlo[ND == 6 ? 4 : 1], qlo[ND == 6 ? 5 : 2]};
+  auto child = [&](int index, int parent) -> bool {
+    if (index <= 0 || index == parent || index >= nnodes) return false;
+    const TreeNode* c = nodes[index];
+    if (!c) return false;
+    const double* r = c->reach;
+    return all || (r[0] <= up[0] && r[1] <= up[1] && r[2] <= up[2] && r[3] >= down[0] &&
+                   r[4] >= down[1] && r[5] >= down[2]);
+  };
+  int top = 0;
+  if (!ReserveWalk(t, top, 1)) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+  if (child(t->root, 0)) t->stack[top++] = t->root;
+  int visits = 0;
+  while (top > 0) {
+    const int index = t->stack[--top];
+    const TreeNode* n = nodes[index];
+    ++visits;
+    if (InsideQuery<ND>(n->x, qlo, qhi)) {
+      if (!ReserveResult(t)) {
+        t->visits = visits;
+        return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+      }
+      t->results[t->rescount++] = n->key;
+    }
+    if (!ReserveWalk(t, top, 2)) {
+      t->visits = visits;
+      return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+    }
+    // High is pushed first so that the low subtree is walked first.
+    if (child(n->high, index)) t->stack[top++] = n->high;
+    if (child(n->low, index)) t->stack[top++] = n->low;
+  }
+  t->visits = visits;
 }
 
 void Search(AdTree* t, const double* qlo, const double* qhi, const char* fn)
@@ -109,45 +196,10 @@ void Search(AdTree* t, const double* qlo, const double* qhi, const char* fn)
   t->visits = 0;
   t->respos = 0;
   if (!t->root || !t->pool) return;
-  const int nd = t->ndim;
-  int top = 0;
-  Frame f;
-  f.node = t->root;
-  f.depth = 0;
-  CellBounds(t, f.lo, f.hi);
-  if (!Push(t, &top, f)) {
-    vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
-    return;
-  }
-  while (top > 0) {
-    f = t->stack[--top];
-    TreeNode* n = At(t, f.node);
-    if (!n) continue;
-    t->visits += 1;
-    bool inside = true;
-    for (int i = 0; i < nd && inside; ++i) inside = n->x[i] >= qlo[i] && n->x[i] <= qhi[i];
-    if (inside && !Collect(t, n->key)) {
-      vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
-      return;
-    }
-    const int i = f.depth % nd;
-    const double m = (f.lo[i] + f.hi[i]) / 2;
-    // High is pushed first so that the low subtree is walked first.
-    if (n->high > 0 && n->high != f.node && (t->exhaustive || (f.hi[i] >= qlo[i] && m <= qhi[i]))) {
-      Frame c = f;
-      c.node = n->high;
-      c.depth = f.depth + 1;
-      c.lo[i] = m;
-      if (!Push(t, &top, c)) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
-    }
-    if (n->low > 0 && n->low != f.node && (t->exhaustive || (m >= qlo[i] && f.lo[i] <= qhi[i]))) {
-      Frame c = f;
-      c.node = n->low;
-      c.depth = f.depth + 1;
-      c.hi[i] = m;
-      if (!Push(t, &top, c)) return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
-    }
-  }
+  if (t->ndim == 6)
+    SearchWalk<6>(t, qlo, qhi, fn);
+  else
+    SearchWalk<3>(t, qlo, qhi, fn);
 }
 
 bool Outside(const AdTree* t, const double* lo, const double* hi)
@@ -173,6 +225,14 @@ void Insert(AdTree* t, int key, const double* item, const char* fn, const char* 
   n->key = key;
   n->low = n->high = 0;
   std::memcpy(n->x, item, sizeof(double) * size_t(t->ndim));
+  for (int i = 0; i < 3; ++i) {
+    n->reach[i] = item[i];
+    n->reach[i + 3] = item[t->ndim == 6 ? i + 3 : i];
+  }
+  if (!SetNode(t, index, n)) {
+    vsy_LinkListRemove(t->pool, index);
+    return vsy_record::report(t, fn, SYS_ERROR_MEMORY, "");
+  }
   vsy_IntHashInsert(t->map, key, index);
   t->numinsert += 1;
   if (!t->root) {
@@ -188,6 +248,7 @@ void Insert(AdTree* t, int key, const double* item, const char* fn, const char* 
     if (c->low == cur || c->high == cur)
       return vsy_record::reportInt(t, "vsy_ADTree_Insert", SYS_ERROR_OPERATION,
                                    "Insert cyclic, id= %d", cur);
+    Reach(t, c, item);
     const int i = k % t->ndim;
     const double m = (lo[i] + hi[i]) / 2;
     int* slot;
@@ -220,26 +281,19 @@ void Walk(AdTree* t, Visit visit)
 {
   if (!t->root || !t->pool) return;
   int top = 0;
-  Frame f{};
-  f.node = t->root;
+  if (!ReserveWalk(t, top, 1)) return;
+  t->stack[top++] = t->root;
   int nvisits = 0;
-  if (!Push(t, &top, f)) return;
   while (top > 0) {
-    f = t->stack[--top];
-    TreeNode* n = At(t, f.node);
+    const int index = t->stack[--top];
+    TreeNode* n = At(t, index);
     if (!n) continue;
     ++nvisits;
-    const int next = visit(f.node, n, nvisits);
+    const int next = visit(index, n, nvisits);
     if (next == 0) continue;
-    Frame c{};
-    if (n->high > 0) {
-      c.node = n->high;
-      if (!Push(t, &top, c)) return;
-    }
-    if (n->low > 0) {
-      c.node = n->low;
-      if (!Push(t, &top, c)) return;
-    }
+    if (!ReserveWalk(t, top, 2)) return;
+    if (n->high > 0) t->stack[top++] = n->high;
+    if (n->low > 0) t->stack[top++] = n->low;
   }
 }
 
@@ -278,11 +332,13 @@ void vsy_ADTreeDestruct(vsy_ADTree* t)
   vsy_IntHashEnd(t->map);
   vsy_Free(t->results);
   vsy_Free(t->stack);
+  vsy_Free(t->nodes);
   t->pool = nullptr;
   t->map = nullptr;
   t->results = nullptr;
   t->stack = nullptr;
-  t->rescap = t->rescount = t->stackcap = 0;
+  t->nodes = nullptr;
+  t->rescap = t->rescount = t->stackcap = t->nodecap = 0;
   t->root = 0;
 }
 
@@ -301,6 +357,7 @@ void vsy_ADTreeDef(vsy_ADTree* t, int type, int nument, const double lower[3],
   t->root = 0;
   t->rescount = 0;
   t->respos = 0;
+  for (int k = 0; k < t->nodecap; ++k) t->nodes[k] = nullptr;
   if (type != 1 && type != 2) {
     t->type = 0;
     return vsy_record::reportInt(t, "vsy_ADTreeDef", SYS_ERROR_ENUM, "type= %d", type);
@@ -316,7 +373,7 @@ void vsy_ADTreeDef(vsy_ADTree* t, int type, int nument, const double lower[3],
     t->type = 0;
     return vsy_record::report(t, "vsy_ADTreeDef", SYS_ERROR_MEMORY, "");
   }
-  vsy_LinkListDef(t->pool, nument, type == 1 ? 40 : 64);
+  vsy_LinkListDef(t->pool, nument, PoolBytes(type));
   vsy_IntHashDef(t->map, nument);
   t->type = type;
   t->ndim = type == 1 ? 3 : 6;
@@ -491,9 +548,12 @@ void vsy_ADTreeRemove(vsy_ADTree* t, int key)
     l->low = n->low;
     l->high = n->high;
     *link = leaf;
+    // The leaf now heads the removed node's subtree, whose reach covers it.
+    std::memcpy(l->reach, n->reach, sizeof n->reach);
   } else {
     *link = 0;
   }
+  if (index < t->nodecap) t->nodes[index] = nullptr;
   n->low = n->high = kRemoved;
   vsy_LinkListRemove(t->pool, index);
   vsy_IntHashInsert(t->map, key, -1);

@@ -8,6 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <GL/gl.h>
 
@@ -417,9 +420,61 @@ class PolygonCorners {
     *vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
   }
 
+  // Interpolate for two points at once, each lane taking the same operations in the same
+  // order as one call, so the same bits; the divisions, most of the cost, go two at a
+  // time. A point on a node takes the one-point road for both.
+  void InterpolatePair(const KxVector* p, float* scalar, KxVector* vector) const
+  {
+#if defined(__SSE2__)
+    const __m128d px = _mm_set_pd(p[1].x, p[0].x), py = _mm_set_pd(p[1].y, p[0].y),
+                  pz = _mm_set_pd(p[1].z, p[0].z);
+    const __m128d sign = _mm_set1_pd(-0.0), small = _mm_set1_pd(1e-18), tiny = _mm_set1_pd(1e-30),
+                  one = _mm_set1_pd(1.0);
+    auto squared = [&](__m128d d) {
+      const __m128d none = _mm_cmplt_pd(_mm_andnot_pd(sign, d), small);
+      return _mm_andnot_pd(none, _mm_mul_pd(d, d));
+    };
+    __m128d ws = _mm_setzero_pd(), s = ws, vx = ws, vy = ws, vz = ws;
+    for (int k = 0; k < m_count; k++) {
+      const __m128d d2 = _mm_add_pd(_mm_add_pd(squared(_mm_sub_pd(_mm_set1_pd(m_x[k]), px)),
+                                               squared(_mm_sub_pd(_mm_set1_pd(m_y[k]), py))),
+                                    squared(_mm_sub_pd(_mm_set1_pd(m_z[k]), pz)));
+      if (_mm_movemask_pd(_mm_cmplt_pd(d2, tiny))) {
+        for (int i = 0; i < 2; i++) Interpolate(p[i], scalar + i, vector + i);
+        return;
+      }
+      const __m128d w = _mm_div_pd(one, d2);
+      const KxVector& vv = m_vector[k];
+      ws = _mm_add_pd(ws, w);
+      s = _mm_add_pd(s, _mm_mul_pd(w, _mm_set1_pd(m_scalar[k])));
+      vx = _mm_add_pd(vx, _mm_mul_pd(w, _mm_set1_pd(vv.x)));
+      vy = _mm_add_pd(vy, _mm_mul_pd(w, _mm_set1_pd(vv.y)));
+      vz = _mm_add_pd(vz, _mm_mul_pd(w, _mm_set1_pd(vv.z)));
+    }
+    const __m128 sv = _mm_cvtpd_ps(_mm_div_pd(s, ws)), xv = _mm_cvtpd_ps(_mm_div_pd(vx, ws)),
+                 yv = _mm_cvtpd_ps(_mm_div_pd(vy, ws)), zv = _mm_cvtpd_ps(_mm_div_pd(vz, ws));
+    const int none = _mm_movemask_pd(_mm_cmple_pd(ws, _mm_setzero_pd()));
+    float out[4][4];
+    _mm_storeu_ps(out[0], sv);
+    _mm_storeu_ps(out[1], xv);
+    _mm_storeu_ps(out[2], yv);
+    _mm_storeu_ps(out[3], zv);
+    for (int i = 0; i < 2; i++) {
+      if (none & (1 << i)) continue;
+      scalar[i] = out[0][i];
+      vector[i] = KxVector(out[1][i], out[2][i], out[3][i]);
+    }
+#else
+    for (int i = 0; i < 2; i++) Interpolate(p[i], scalar + i, vector + i);
+#endif
+  }
+
  private:
   // Differences below 1e-18 count as none, so that rounding noise does not decide a hit.
-  static double Squared(double d) { return std::fabs(d) < 1e-18 ? 0.0 : d * d; }
+  static double Squared(double d)
+  {
+    return std::fabs(d) < 1e-18 ? 0.0 : d * d;
+  }
 
   int m_count = 0;
   double m_x[16], m_y[16], m_z[16];
@@ -621,6 +676,25 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
           const float y = float(j) + offsetJ;
           const kxdsi::PolygonRow row(polygon, finite ? count : 0, y);
           if (finite && row.IsEmpty()) continue;
+          // The row's points in this polygon two at a time (a point's values depend on
+          // it alone, so the pairing changes none of them).
+          int pending[2];
+          KxVector at[2];
+          int held = 0;
+          auto store = [&](int n) {
+            float scalar[2] = {0.0f, 0.0f};
+            KxVector vector[2];
+            if (n == 2)
+              corners.InterpolatePair(at, scalar, vector);
+            else
+              corners.Interpolate(at[0], scalar, vector);
+            for (int k = 0; k < n; k++) {
+              const int index = pending[k];
+              if (gridScalars) gridScalars[index] = scalars ? scalar[k] : 0.0f;
+              if (gridVectors) gridVectors[index] = vectors ? vector[k] : KxVector();
+              flags[index] = 1;
+            }
+          };
           for (int i = i0; i <= i1; i++) {
             const int index = j * gi + i;
             if (flags[index]) continue;
@@ -628,15 +702,15 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
             if (finite ? !row.IsInside(x)
                        : !KxIsPointInPolygon(up, polygon, count, KxVector(x, y, 0)))
               continue;
-            KxVector at = points[index];
-            if (transformed) at.Transform(inverse);
-            float scalar = 0.0f;
-            KxVector vector;
-            corners.Interpolate(at, &scalar, &vector);
-            if (gridScalars) gridScalars[index] = scalars ? scalar : 0.0f;
-            if (gridVectors) gridVectors[index] = vectors ? vector : KxVector();
-            flags[index] = 1;
+            at[held] = points[index];
+            if (transformed) at[held].Transform(inverse);
+            pending[held++] = index;
+            if (held == 2) {
+              store(2);
+              held = 0;
+            }
           }
+          if (held) store(1);
         }
       }
     });

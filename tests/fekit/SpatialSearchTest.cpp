@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <vector>
@@ -19,7 +20,8 @@ namespace {
 
 using P3 = std::array<double, 3>;
 
-std::vector<int> Results(vsy_ADTree* t)
+// Results in the order the tree hands them out.
+std::vector<int> Ordered(vsy_ADTree* t)
 {
   std::vector<int> keys;
   for (int k;;) {
@@ -27,6 +29,12 @@ std::vector<int> Results(vsy_ADTree* t)
     if (!k) break;
     keys.push_back(k);
   }
+  return keys;
+}
+
+std::vector<int> Results(vsy_ADTree* t)
+{
+  std::vector<int> keys = Ordered(t);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -151,6 +159,74 @@ TEST(ADTree, ExtentSearchesAndRemovalEqualBruteForce)
     ASSERT_EQ(Results(t), expect) << "query " << q;
   }
   vsy_ADTreeEnd(t);
+}
+
+TEST(ADTree, SearchesHandOutKeysInTheTreesOwnOrder)
+{
+  // Callers keep the first of equally good answers, so the order of the keys
+  // is part of the answer: a pruned search must give them in the order of a
+  // walk over every node (a node before its children, low before high), and
+  // this lattice of points and boxes with removals on the way must keep the
+  // sequences it gave when the tree's layout was fixed (their hash).
+  const double lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+  std::uint64_t hash = 1469598103934665603ull;
+  size_t found = 0;
+  for (int type : {1, 2}) {
+    std::mt19937 rng(11);  // raw draws only: the same numbers with every library
+    auto cell = [&rng] { return double(rng() % 41) * 0.025; };
+    vsy_ADTree* trees[2] = {vsy_ADTreeBegin(), vsy_ADTreeBegin()};
+    for (int e = 0; e < 2; ++e) {
+      vsy_ADTreeDef(trees[e], type, 0, lo, hi);
+      vsy_DataTableSetParamd(trees[e], 1, 0.06);
+      vsy_DataTableSetParami(trees[e], 2, e);
+    }
+    for (int key = 1; key <= 1500; ++key) {
+      double a[3], b[3];
+      for (int k = 0; k < 3; ++k) {
+        a[k] = cell();
+        b[k] = std::min(a[k] + double(rng() % 5) * 0.01, 1.0);
+      }
+      for (vsy_ADTree* t : trees) {
+        if (type == 1)
+          vsy_ADTreeInsertPoint(t, key, a);
+        else
+          vsy_ADTreeInsertExtent(t, key, a, b);
+      }
+    }
+    std::set<int> removed;
+    for (int q = 0; q < 1200; ++q) {
+      if (q % 7 == 0) {  // inner nodes among them
+        const int key = int(rng() % 1500) + 1;
+        if (removed.insert(key).second)
+          for (vsy_ADTree* t : trees) vsy_ADTreeRemove(t, key);
+      }
+      double a[3], b[3];
+      for (int k = 0; k < 3; ++k) {
+        a[k] = cell();
+        b[k] = std::min(a[k] + 0.05, 1.0);
+      }
+      std::vector<int> got[2];
+      for (int e = 0; e < 2; ++e) {
+        if (q % 2)
+          vsy_ADTreeSearchPoint(trees[e], a);
+        else
+          vsy_ADTreeSearchExtent(trees[e], a, b);
+        got[e] = Ordered(trees[e]);
+      }
+      ASSERT_EQ(got[0], got[1]) << "type " << type << " query " << q;
+      found += got[0].size();
+      got[0].push_back(0);
+      for (int k : got[0])
+        for (int byte = 0; byte < 4; ++byte)
+          hash = (hash ^ ((unsigned(k) >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+    }
+    for (vsy_ADTree* t : trees) {
+      EXPECT_EQ(vsy_ADTreeError(t), 0);
+      vsy_ADTreeEnd(t);
+    }
+  }
+  EXPECT_GT(found, 10000u);
+  EXPECT_EQ(hash, 12537838430027577795ull);
 }
 
 TEST(ADTree, ErrorsBoundsRemovalAndDump)

@@ -2,6 +2,7 @@
 // the master face under a slave node, over small meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "vis/vis_CPair.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_NatCoord.h"
+#include "vsy/vsy_ADTree.h"
+
+#include <cstdint>
+#include <limits>
+#include <random>
 
 namespace vis_cpairgeom_test {
 
@@ -236,6 +243,127 @@ TEST(vis_CPair, PositionToleranceAndLateMasters)
   vis_CPairSlaveNodeMaster(surface, 7, &elem, &no);
   EXPECT_EQ(elem * 10 + no, 0);
   EXPECT_EQ(spy.Count(), 0u);
+}
+
+// An 8 x 8 patch of quadrilaterals, flat on one half (z = 0) and twisted on
+// the other, and slave nodes on a lattice of eighths above and below it, so
+// that many fall on shared edges and corners of flat faces (equally near
+// faces) and some beyond every face.
+class Patch {
+ public:
+  static constexpr int kCells = 8, kGrid = kCells + 1, kMasters = kGrid * kGrid, kSlaves = 600;
+  Patch()
+  {
+    std::mt19937 rng(5);  // raw draws only: the same fixture with every library
+    vis_ConnectDef(connect, kMasters + kSlaves, kCells * kCells);
+    for (int j = 0; j < kGrid; ++j)
+      for (int i = 0; i < kGrid; ++i) {
+        const double x[3] = {double(i), double(j), i > kCells / 2 ? double(rng() % 5) / 8 : 0.0};
+        vis_ConnectSetCoordsdv(connect, j * kGrid + i + 1, x);
+      }
+    for (int s = 1; s <= kSlaves; ++s) {
+      double x[3] = {double(rng() % 73) / 8 - 0.5, double(rng() % 73) / 8 - 0.5,
+                     (double(rng() % 9) - 4) / 8};
+      if (s % 50 == 0) x[2] = 3.0;  // beyond every face
+      vis_ConnectSetCoordsdv(connect, kMasters + s, x);
+    }
+    for (int j = 0; j < kCells; ++j)
+      for (int i = 0; i < kCells; ++i) {
+        const int a = j * kGrid + i + 1, e = j * kCells + i + 1;
+        const int quad[4] = {a, a + 1, a + kGrid + 1, a + kGrid};
+        vis_ConnectSetTopology(connect, e, 3, 0, 0, 0);
+        vis_ConnectSetElemNode(connect, e, quad);
+      }
+    vis_ConnectKernel(connect, 0);
+    vis_ConnectGridFun(connect, gridfun);
+  }
+  ~Patch()
+  {
+    vis_GridFunEnd(gridfun);
+    vis_ConnectEnd(connect);
+  }
+  Patch(const Patch&) = delete;
+  Patch& operator=(const Patch&) = delete;
+  vis_Connect* connect = vis_ConnectBegin();
+  vis_GridFun* gridfun = vis_GridFunBegin();
+};
+
+TEST(vis_CPair, SlaveNodeSearchEqualsEveryFaceProjected)
+{
+  // Reference: every face whose box lies within the search tolerance is
+  // projected, in the order a tree of the same boxes returns them, and the
+  // nearest qualifying one wins, the first of equally near ones.
+  Patch patch;
+  vis_GridFun* gf = patch.gridfun;
+  const int nfaces = Patch::kCells * Patch::kCells;
+  std::vector<std::array<double, 12>> corners(nfaces);
+  double diag = 0.0;
+  double ext[6];
+  vis_GridFunExtentdv(gf, nullptr, ext);
+  vsy_ADTree* tree = vsy_ADTreeBegin();
+  vsy_ADTreeDef(tree, 2, nfaces, ext, ext + 3);
+  for (int e = 1; e <= nfaces; ++e) {
+    int n = 0, nodes[4];
+    vis_GridFunElemCon(gf, SYS_FACE, e, 1, &n, nodes);
+    ASSERT_EQ(n, 4);
+    double* x = corners[size_t(e - 1)].data();
+    vis_GridFunCoordsdv(gf, 4, nodes, x);
+    double lo[3], hi[3];
+    for (int m = 0; m < 3; ++m) {
+      lo[m] = std::min({x[m], x[3 + m], x[6 + m], x[9 + m]});
+      hi[m] = std::max({x[m], x[3 + m], x[6 + m], x[9 + m]});
+    }
+    diag = std::max(
+        diag, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                        (hi[2] - lo[2]) * (hi[2] - lo[2])));
+    vsy_ADTreeInsertExtent(tree, e, lo, hi);
+  }
+  for (double postol : {0.0, 0.3}) {
+    CP c;
+    vis_CPairDef(c, 3, 1);
+    vis_CPairSetObject(c, 2070, gf);
+    if (postol > 0) vis_CPairSetValued(c, 9, postol);
+    for (int e = 1; e <= nfaces; ++e) vis_CPairSetMaster(c, e, 1);
+    for (int s = 1; s <= Patch::kSlaves; ++s) vis_CPairSetSlaveNodedv(c, Patch::kMasters + s, 1.0);
+    vsy_DataTableSetParamd(tree, 1, std::max(0.5 * diag, postol));
+    int ties = 0, found = 0;
+    for (int s = 1; s <= Patch::kSlaves; ++s) {
+      const int node = Patch::kMasters + s;
+      double p[3];
+      vis_GridFunCoordsdv(gf, 1, &node, p);
+      vsy_ADTreeSearchPoint(tree, p);
+      int expect = 0, equal = 0;
+      double best = std::numeric_limits<double>::infinity();
+      for (int k;;) {
+        vsy_ADTreeNextResult(tree, &k);
+        if (!k) break;
+        double rs[2], rsc[2], foot[3];
+        int status = 1;
+        vis_NatCoordSurfdv(3, 0, 0, 4, corners[size_t(k - 1)].data(), p, rs, rsc, foot, &status);
+        if (status != 0) continue;
+        const double d2 = (foot[0] - p[0]) * (foot[0] - p[0]) +
+                          (foot[1] - p[1]) * (foot[1] - p[1]) + (foot[2] - p[2]) * (foot[2] - p[2]);
+        if (postol > 0 && std::sqrt(d2) > postol) continue;
+        if (d2 < best) {
+          best = d2;
+          expect = k;
+          equal = 0;
+        } else if (d2 == best) {
+          ++equal;
+        }
+      }
+      int elem = -1, no = -1;
+      vis_CPairSlaveNodeMaster(c, node, &elem, &no);
+      ASSERT_EQ(elem, expect) << "node " << node << " at " << p[0] << " " << p[1] << " " << p[2];
+      ASSERT_EQ(no, expect ? 1 : 0);
+      ties += equal > 0;
+      found += expect > 0;
+    }
+    EXPECT_GT(ties, postol > 0 ? 10 : 30) << postol;
+    EXPECT_GT(found, Patch::kSlaves / 3) << postol;
+    EXPECT_LT(found, Patch::kSlaves) << postol;
+  }
+  vsy_ADTreeEnd(tree);
 }
 
 }  // namespace vis_cpairgeom_test

@@ -162,6 +162,30 @@ TEST(KxDisplayCutPlaneRanges, ItemsCompleteTheFramesRange)
 
 namespace {
 
+// A cut-plane part of item over the nodes and polygons with scalar result 1 and vector
+// result 2.
+void kxdcpg_AddPart(KxDisplayCutPlane& item, KxNodes* nodes, KxDataPartScalarResult* scalars,
+                    KxDataPartVectorResult* vectors, KxIFS* polygons)
+{
+  KxRefPtr<KxDisplayNodes> displayNodes(new KxDisplayNodes);
+  displayNodes->SetNodes(nodes);
+  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
+  ifs->SetIFS(polygons);
+  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
+  scalar->SetDataResult(scalars);
+  scalar->SetResultID(KxResultID(1, -1));
+  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
+  vector->SetDataResult(vectors);
+  vector->SetResultID(KxResultID(2, -1));
+  KxPart* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
+  part->SetDisplayNodes(displayNodes.get());
+  part->SetPartIFS(ifs.get());
+  part->SetScalarResult(scalar.get());
+  part->AddVectorResult(vector.get());
+  part->UpdateBoundingBoxes(true, true, true);
+  ASSERT_GE(item.AddPart(part), 0);
+}
+
 // Polygons with their own nodes (shared corners repeated), every node of polygon k
 // carrying the scalar k + 1 and the vector (k + 1, 0, 0), as one part of the item.
 void kxdcpg_AddPolygons(KxDisplayCutPlane& item, const std::vector<std::vector<KxVector>>& shapes)
@@ -188,23 +212,7 @@ void kxdcpg_AddPolygons(KxDisplayCutPlane& item, const std::vector<std::vector<K
     }
     ASSERT_TRUE(polygons->AddGrowPolygon(connects.data(), int(connects.size()), -1));
   }
-  KxRefPtr<KxDisplayNodes> displayNodes(new KxDisplayNodes);
-  displayNodes->SetNodes(nodes.get());
-  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
-  ifs->SetIFS(polygons.get());
-  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
-  scalar->SetDataResult(scalars.get());
-  scalar->SetResultID(KxResultID(1, -1));
-  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
-  vector->SetDataResult(vectors.get());
-  vector->SetResultID(KxResultID(2, -1));
-  KxPart* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
-  part->SetDisplayNodes(displayNodes.get());
-  part->SetPartIFS(ifs.get());
-  part->SetScalarResult(scalar.get());
-  part->AddVectorResult(vector.get());
-  part->UpdateBoundingBoxes(true, true, true);
-  ASSERT_GE(item.AddPart(part), 0);
+  kxdcpg_AddPart(item, nodes.get(), scalars.get(), vectors.get(), polygons.get());
 }
 
 // Corners on grid points and grid lines, shared edges and corners, a line, a repeated
@@ -360,5 +368,102 @@ TEST(KxDisplayCutPlaneGrid, ParallelRowsEqualTheSequentialGrid)
     KxAPISetUseTBB(saved);
     ASSERT_TRUE(built);
     kxdcpg_ExpectSameGrid(*sequential.GetGrid(), *parallel.GetGrid());
+  }
+}
+
+namespace {
+
+// A 4 x 4 slice of unit quadrilaterals whose nodes carry their own scalar and vector.
+void kxdcpg_AddLattice(KxDisplayCutPlane& item, std::vector<float>& nodeScalars,
+                       std::vector<KxVector>& nodeVectors)
+{
+  const int n = 5;
+  KxRefPtr<KxNodes> nodes(new KxNodes);
+  nodes->SetNumNodes(n * n);
+  KxRefPtr<KxDataPartScalarResult> scalars(new KxDataPartScalarResult);
+  scalars->SetResultMapping(1);
+  KxRefPtr<KxDataPartVectorResult> vectors(new KxDataPartVectorResult);
+  vectors->SetResultMapping(1);
+  vectors->SetNumVectors(n * n, false);
+  for (int k = 0; k < n * n; k++) {
+    (*nodes->GetCoordinates())[k] = KxVector(float(k % n), float(k / n), 0.0f);
+    nodeScalars.push_back(float((k * 7) % 11) * 0.37f - 1.0f);
+    nodeVectors.push_back(KxVector(float(k % 3) + 0.1f, -0.3f * float(k % 4), 1.0f / float(k + 1)));
+    ASSERT_TRUE(scalars->AddValues(&nodeScalars.back(), 1));
+    vectors->SetVector(k, nodeVectors.back());
+  }
+  KxRefPtr<KxIFS> quads(new KxIFS);
+  for (int j = 0; j + 1 < n; j++)
+    for (int i = 0; i + 1 < n; i++) {
+      const int c[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};
+      ASSERT_TRUE(quads->AddGrowPolygon(c, 4, -1));
+    }
+  kxdcpg_AddPart(item, nodes.get(), scalars.get(), vectors.get(), quads.get());
+}
+
+bool kxdcpg_SameBits(float a, float b)
+{
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// Every sampled point holds the inverse-square-distance mean of its polygon's corners,
+// worked one point at a time in double as written here, bit for bit (the grid samples
+// points in pairs); a point on a node holds that node's values. Points on shared edges
+// may belong to either polygon and are not compared.
+TEST(KxDisplayCutPlaneGrid, SampledValuesAreTheCornersInverseSquareMeanBitForBit)
+{
+  for (float offset : {0.0f, 0.5f}) {
+    SCOPED_TRACE(offset);
+    KxDisplayCutPlane item;
+    item.SetDefinition(KxCutPlane());
+    std::vector<float> nodeScalars;
+    std::vector<KxVector> nodeVectors;
+    kxdcpg_AddLattice(item, nodeScalars, nodeVectors);
+    // Spacing 1/64: many points, every grid line on a node exactly.
+    ASSERT_TRUE(
+        item.ComputeGrid(0.015625f, false, offset, offset, 0, KxBoundingBox(0, 0, -1, 4, 4, 1)));
+    const KxCutPlaneGrid& grid = *item.GetGrid();
+    ASSERT_NE(nullptr, grid.GetScalars());
+    ASSERT_NE(nullptr, grid.GetVectors());
+    int onNodes = 0, inside = 0;
+    for (int k = 0; k < grid.GetNumPoints(); k++) {
+      if (!grid.GetFlags()[k]) continue;
+      const KxVector& p = grid[k];
+      const bool xWhole = p.x == std::floor(p.x), yWhole = p.y == std::floor(p.y);
+      if (xWhole != yWhole) continue;
+      float scalar;
+      KxVector vector;
+      if (xWhole) {
+        const int node = int(p.y) * 5 + int(p.x);
+        scalar = nodeScalars[size_t(node)];
+        vector = nodeVectors[size_t(node)];
+        onNodes++;
+      } else {
+        const int a = int(p.y) * 5 + int(p.x);
+        const int corners[4] = {a, a + 1, a + 6, a + 5};
+        auto squared = [](double d) { return std::fabs(d) < 1e-18 ? 0.0 : d * d; };
+        double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
+        for (int c : corners) {
+          const double d2 =
+              squared(double(c % 5) - p.x) + squared(double(c / 5) - p.y) + squared(0.0 - p.z);
+          const double w = 1.0 / d2;
+          const KxVector& v = nodeVectors[size_t(c)];
+          ws += w;
+          s += w * nodeScalars[size_t(c)], vx += w * v.x, vy += w * v.y, vz += w * v.z;
+        }
+        scalar = float(s / ws);
+        vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
+        inside++;
+      }
+      const KxVector& got = (*grid.GetVectors())[k];
+      ASSERT_TRUE(kxdcpg_SameBits((*grid.GetScalars())[k], scalar)) << p.x << ", " << p.y;
+      ASSERT_TRUE(kxdcpg_SameBits(got.x, vector.x) && kxdcpg_SameBits(got.y, vector.y) &&
+                  kxdcpg_SameBits(got.z, vector.z))
+          << p.x << ", " << p.y;
+    }
+    EXPECT_GT(inside, 50000);
+    if (offset == 0.0f) EXPECT_GE(onNodes, 9);  // the slice's inner nodes at least
   }
 }
