@@ -6,15 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
 #include "MqDynaReader.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "../tests/app/readers/D3plotFixtureWriter.h"
 
 namespace {
@@ -187,5 +190,68 @@ void D3BareRead(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
 }
 BENCHMARK(D3BareRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the reader's figure: the bare read into the kept buffer, and then the
+// arrays of the geometry and the result records, as many and as large as the reader
+// makes them and allocated as it does (new memory, advised for huge pages), each written
+// once.
+void D3BareReadAndOutput(benchmark::State& state)
+{
+  const D3BenchFile& file = File();
+  std::vector<size_t> arrays;  // bytes of each array the reader hands out
+  {
+    MqDynaReader reader;
+    KxFRMetaData meta;
+    KxFRGeometrySpec spec;
+    spec.m_iStateID = 2;
+    KxFRGeometryData geometry;
+    KxFRResultSpec request;
+    request.m_iStateID = 2;
+    request.m_iResultID = 3;
+    request.m_iSectionID = 0;
+    KxFRResultData result;
+    if (!reader.Init(D3Names(file.path), nullptr) || !reader.GetMetaData(meta, nullptr) ||
+        !reader.GetGeometry(spec, geometry, nullptr) ||
+        !reader.GetResults(request, result, nullptr)) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    const KxFRNodeGroup* nodes = geometry.GetNodeGroup(0);
+    const KxFRElementGroup* elements = geometry.GetElementGroup(0);
+    const KxFRResultBlock* values = result.GetBlock(0);
+    const size_t count = size_t(elements->m_iNumElements);
+    arrays = {12 * size_t(nodes->GetNumNodes()),
+              4 * size_t(elements->m_iConnectivityLength),
+              4 * count,  // start indices
+              4 * count,  // types
+              4 * count,  // the material column
+              4 * size_t(values->m_iNumItems) * size_t(values->m_iFloatsPerItem)};
+  }
+  const size_t size = size_t(file.geometryBytes + file.elementBytes);
+  std::vector<char> kept(size);
+  for (auto _ : state) {
+    FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    size_t got = std::fread(kept.data(), 1, size_t(file.geometryBytes), f);
+    fseeko(f, file.geometryBytes + 2 * file.stateBytes + file.elementOffset, SEEK_SET);
+    got += std::fread(kept.data() + file.geometryBytes, 1, size_t(file.elementBytes), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(kept.data());
+    benchmark::DoNotOptimize(got);
+    // Held to the end of the run, as the records are.
+    std::vector<std::unique_ptr<char[]>> held;
+    for (size_t bytes : arrays) {
+      held.emplace_back(new char[bytes]);
+      if (KxAPIGetUseHugePages()) platform::AdviseHugePages(held.back().get(), bytes);
+      std::memset(held.back().get(), 1, bytes);
+      benchmark::DoNotOptimize(held.back().get());
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
+}
+BENCHMARK(D3BareReadAndOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
