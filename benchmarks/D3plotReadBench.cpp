@@ -2,7 +2,8 @@
 // states, in byte-swapped eight-byte floats: the geometry and one element result of a
 // state (the stress of every solid and shell) in bytes per second of the geometry section
 // and the state's element data, against a bare read of the same bytes (target: at least
-// 0.5 of it); and the Init that scans the states.
+// 0.5 of it); the floor of that figure, the bare read followed by writing the reader's
+// output arrays once into new memory; and the Init that scans the states.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -135,6 +136,18 @@ void D3Init(benchmark::State& state)
 }
 BENCHMARK(D3Init)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The geometry of state 2 and the stress of its elements at the mid surface.
+bool ReadGeometryAndStress(MqDynaReader& reader, KxFRGeometryData& geometry, KxFRResultData& result)
+{
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 2;
+  KxFRResultSpec request;
+  request.m_iStateID = 2;
+  request.m_iResultID = 3;
+  request.m_iSectionID = 0;
+  return reader.GetGeometry(spec, geometry, nullptr) && reader.GetResults(request, result, nullptr);
+}
+
 void D3GeometryAndStress(benchmark::State& state)
 {
   const D3BenchFile& file = File();
@@ -145,16 +158,9 @@ void D3GeometryAndStress(benchmark::State& state)
     return;
   }
   for (auto _ : state) {
-    KxFRGeometrySpec spec;
-    spec.m_iStateID = 2;
     KxFRGeometryData geometry;
-    KxFRResultSpec request;
-    request.m_iStateID = 2;
-    request.m_iResultID = 3;
-    request.m_iSectionID = 0;
     KxFRResultData result;
-    if (!reader.GetGeometry(spec, geometry, nullptr) ||
-        !reader.GetResults(request, result, nullptr)) {
+    if (!ReadGeometryAndStress(reader, geometry, result)) {
       state.SkipWithError("read failed");
       return;
     }
@@ -202,17 +208,10 @@ void D3BareReadAndOutput(benchmark::State& state)
   {
     MqDynaReader reader;
     KxFRMetaData meta;
-    KxFRGeometrySpec spec;
-    spec.m_iStateID = 2;
     KxFRGeometryData geometry;
-    KxFRResultSpec request;
-    request.m_iStateID = 2;
-    request.m_iResultID = 3;
-    request.m_iSectionID = 0;
     KxFRResultData result;
     if (!reader.Init(D3Names(file.path), nullptr) || !reader.GetMetaData(meta, nullptr) ||
-        !reader.GetGeometry(spec, geometry, nullptr) ||
-        !reader.GetResults(request, result, nullptr)) {
+        !ReadGeometryAndStress(reader, geometry, result)) {
       state.SkipWithError("read failed");
       return;
     }
