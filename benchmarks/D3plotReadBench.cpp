@@ -2,19 +2,23 @@
 // states, in byte-swapped eight-byte floats: the geometry and one element result of a
 // state (the stress of every solid and shell) in bytes per second of the geometry section
 // and the state's element data, against a bare read of the same bytes (target: at least
-// 0.5 of it); and the Init that scans the states.
+// 0.5 of it); the floor of that figure, the bare read followed by writing the reader's
+// output arrays once into new memory; and the Init that scans the states.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
 #include "MqDynaReader.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "../tests/app/readers/D3plotFixtureWriter.h"
 
 namespace {
@@ -132,6 +136,18 @@ void D3Init(benchmark::State& state)
 }
 BENCHMARK(D3Init)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The geometry of state 2 and the stress of its elements at the mid surface.
+bool ReadGeometryAndStress(MqDynaReader& reader, KxFRGeometryData& geometry, KxFRResultData& result)
+{
+  KxFRGeometrySpec spec;
+  spec.m_iStateID = 2;
+  KxFRResultSpec request;
+  request.m_iStateID = 2;
+  request.m_iResultID = 3;
+  request.m_iSectionID = 0;
+  return reader.GetGeometry(spec, geometry, nullptr) && reader.GetResults(request, result, nullptr);
+}
+
 void D3GeometryAndStress(benchmark::State& state)
 {
   const D3BenchFile& file = File();
@@ -142,16 +158,9 @@ void D3GeometryAndStress(benchmark::State& state)
     return;
   }
   for (auto _ : state) {
-    KxFRGeometrySpec spec;
-    spec.m_iStateID = 2;
     KxFRGeometryData geometry;
-    KxFRResultSpec request;
-    request.m_iStateID = 2;
-    request.m_iResultID = 3;
-    request.m_iSectionID = 0;
     KxFRResultData result;
-    if (!reader.GetGeometry(spec, geometry, nullptr) ||
-        !reader.GetResults(request, result, nullptr)) {
+    if (!ReadGeometryAndStress(reader, geometry, result)) {
       state.SkipWithError("read failed");
       return;
     }
@@ -187,5 +196,61 @@ void D3BareRead(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
 }
 BENCHMARK(D3BareRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the reader's figure: the bare read into the kept buffer, and then the
+// arrays of the geometry and the result records, as many and as large as the reader
+// makes them and allocated as it does (new memory, advised for huge pages), each written
+// once.
+void D3BareReadAndOutput(benchmark::State& state)
+{
+  const D3BenchFile& file = File();
+  std::vector<size_t> arrays;  // bytes of each array the reader hands out
+  {
+    MqDynaReader reader;
+    KxFRMetaData meta;
+    KxFRGeometryData geometry;
+    KxFRResultData result;
+    if (!reader.Init(D3Names(file.path), nullptr) || !reader.GetMetaData(meta, nullptr) ||
+        !ReadGeometryAndStress(reader, geometry, result)) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    const KxFRNodeGroup* nodes = geometry.GetNodeGroup(0);
+    const KxFRElementGroup* elements = geometry.GetElementGroup(0);
+    const KxFRResultBlock* values = result.GetBlock(0);
+    const size_t count = size_t(elements->m_iNumElements);
+    arrays = {12 * size_t(nodes->GetNumNodes()),
+              4 * size_t(elements->m_iConnectivityLength),
+              4 * count,  // start indices
+              4 * count,  // types
+              4 * count,  // the material column
+              4 * size_t(values->m_iNumItems) * size_t(values->m_iFloatsPerItem)};
+  }
+  const size_t size = size_t(file.geometryBytes + file.elementBytes);
+  std::vector<char> kept(size);
+  for (auto _ : state) {
+    FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    size_t got = std::fread(kept.data(), 1, size_t(file.geometryBytes), f);
+    fseeko(f, file.geometryBytes + 2 * file.stateBytes + file.elementOffset, SEEK_SET);
+    got += std::fread(kept.data() + file.geometryBytes, 1, size_t(file.elementBytes), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(kept.data());
+    benchmark::DoNotOptimize(got);
+    // Held to the end of the run, as the records are.
+    std::vector<std::unique_ptr<char[]>> held;
+    for (size_t bytes : arrays) {
+      held.emplace_back(new char[bytes]);
+      if (KxAPIGetUseHugePages()) platform::AdviseHugePages(held.back().get(), bytes);
+      std::memset(held.back().get(), 1, bytes);
+      benchmark::DoNotOptimize(held.back().get());
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
+}
+BENCHMARK(D3BareReadAndOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -39,4 +39,9 @@ void* ReallocateBlock(void* block, size_t bytes, bool hugePages)
   return moved;
 }
 
+void AdviseHugePages(void* block, size_t bytes)
+{
+  if (block && bytes >= kHugePageBlockBytes) AdviseHuge(block, bytes);
+}
+
 }  // namespace platform

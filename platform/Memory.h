@@ -16,5 +16,9 @@ constexpr size_t kHugePageBlockBytes = size_t(4) << 20;
 void* AllocateBlock(size_t bytes, bool hugePages);
 // std::realloc, then the same advice for the moved or grown block.
 void* ReallocateBlock(void* block, size_t bytes, bool hugePages);
+// The same advice for a block that came from elsewhere on the heap (new[], malloc), when
+// it is large: its whole pages that lie on huge-page boundaries are then faulted in as
+// huge pages. The block is freed as it was allocated.
+void AdviseHugePages(void* block, size_t bytes);
 
 }  // namespace platform

@@ -5,16 +5,19 @@
 #include <new>
 #include <vector>
 
+#include "KxAPISwitches.h"
 #include "KxFRRecords.h"
 #include "KxMath.h"
 #include "KxOSort.h"
 #include "MqDynaAccess_p.h"
 #include "MqDynaReader.h"
+#include "platform/Memory.h"
 
 namespace {
 
-// Records are read in pieces of about this many bytes and picked apart in memory.
-const long long kDynaChunkBytes = 4LL << 20;
+// Records are read in pieces of about this many bytes and picked apart in memory while
+// they are still in the cache.
+const long long kDynaChunkBytes = 256LL << 10;
 
 // Closes the stream it holds when it goes.
 struct DynaFileCloser {
@@ -25,6 +28,18 @@ struct DynaFileCloser {
   }
 };
 
+// Whether the eight node numbers differ from each other. All 28 pairs are compared
+// without a branch, which is cheaper than stopping at the first equal pair.
+inline bool DynaEightDistinct(const int nodes[8])
+{
+  const int a = nodes[0], b = nodes[1], c = nodes[2], d = nodes[3], e = nodes[4], f = nodes[5],
+            g = nodes[6], h = nodes[7];
+  return !((a == b) | (a == c) | (a == d) | (a == e) | (a == f) | (a == g) | (a == h) | (b == c) |
+           (b == d) | (b == e) | (b == f) | (b == g) | (b == h) | (c == d) | (c == e) | (c == f) |
+           (c == g) | (c == h) | (d == e) | (d == f) | (d == g) | (d == h) | (e == f) | (e == g) |
+           (e == h) | (f == g) | (f == h) | (g == h));
+}
+
 }  // namespace
 
 // ---- geometry ----------------------------------------------------------------------
@@ -32,14 +47,7 @@ struct DynaFileCloser {
 int MqDynaAccess::ClassifySolid(const int nodes[8])
 {
   // Most solids are plain hexahedra: eight distinct numbers need no counting.
-  bool repeated = false;
-  for (int i = 0; i < 8 && !repeated; i++)
-    for (int j = i + 1; j < 8; j++)
-      if (nodes[i] == nodes[j]) {
-        repeated = true;
-        break;
-      }
-  if (!repeated) return 9;
+  if (DynaEightDistinct(nodes)) return 9;
   int distinct[8];
   const int all = KxGetDistinctInts(nodes, 8, distinct);
   const int firstFour = KxGetDistinctInts(nodes, 4, distinct);
@@ -99,6 +107,9 @@ bool MqDynaAccess::GetGeometryData(int stateID, KxFRNodeGroup* nodes, KxFRElemen
   const long long numCoordinates = (long long)numNodes * ndim;
   std::unique_ptr<float[]> xyz(new (std::nothrow) float[size_t(numCoordinates) + 1]);
   if (!xyz) return SetAllocError(DynaWhere(function, 1791));
+  // Handed over as the group's coordinates: filled once, page by page.
+  if (KxAPIGetUseHugePages())
+    platform::AdviseHugePages(xyz.get(), sizeof(float) * size_t(numCoordinates));
   if (ReadFloats(xyz.get(), numCoordinates, files, &index, count, &file.file, m_iWordFormat,
                  m_bSwap) != numCoordinates)
     return SetError(DynaWhere(function, 1799), KX_ERR_FILE_READ, "File read error");
@@ -116,7 +127,7 @@ bool MqDynaAccess::GetGeometryData(int stateID, KxFRNodeGroup* nodes, KxFRElemen
 
   // Each block is read in pieces of whole items into one buffer that stays small enough
   // to be reused from the cache.
-  const int piece = 1 << 15;
+  const int piece = 1 << 12;
   std::unique_ptr<int[]> buffer(new (std::nothrow) int[size_t(piece) * 9]);
   if (!buffer) return SetAllocError(DynaWhere(function, 1850));
   struct Block {
@@ -139,7 +150,11 @@ bool MqDynaAccess::GetGeometryData(int stateID, KxFRNodeGroup* nodes, KxFRElemen
         return SetError(DynaWhere(function, block.line), KX_ERR_FILE_READ, "File read error");
       for (int e = 0; e < n; e++, element++) {
         const int* item = buffer.get() + (long long)e * block.words;
+        // One test for the item's nodes; the failing one is looked for only on failure.
+        bool outside = false;
         for (int k = 0; k < block.nodes; k++)
+          outside |= unsigned(item[k]) - 1u >= unsigned(numNodes);
+        for (int k = 0; outside && k < block.nodes; k++)
           if (item[k] < 1 || item[k] > numNodes)
             return SetError(DynaWhere(function, block.line), KX_ERR_INCONSISTENT_DATA,
                             "Node number %d of element %d outside 1..%d", item[k], element + 1,
@@ -147,7 +162,7 @@ bool MqDynaAccess::GetGeometryData(int stateID, KxFRNodeGroup* nodes, KxFRElemen
         int type = block.type;
         const int* order = nullptr;
         int used = block.nodes;
-        if (block.solid) {
+        if (block.solid && !DynaEightDistinct(item)) {
           type = ClassifySolid(item);
           if (type == 7) used = 4;
           if (type == 12) {
@@ -559,28 +574,45 @@ bool MqDynaAccess::ReadElementValues(int fileIndex, long long start, long long r
   const long long held = skip ? (long long)items.size() : count;
   const long long perChunk =
       std::max<long long>(1, kDynaChunkBytes / std::max<long long>(1, record * size));
+  long long familyBytes = 0;
+  for (int i = fileIndex; i < numFiles; i++) familyBytes += files[i].m_llSize;
+  // The records follow each other: one stream reads them chunk after chunk, each chunk
+  // from its first record's first value on, whole records but for the last chunk, which
+  // ends at its last value.
   std::vector<unsigned char> raw;
+  int index = fileIndex;
+  DynaFileCloser file;
   for (long long first = 0; first < held; first += perChunk) {
     const long long n = std::min(perChunk, held - first);
-    // From the first value of the first record to the last value of the last one.
-    const long long span = (n - 1) * record + components;
+    const bool last = first + n >= held;
+    const long long span = last ? (n - 1) * record + components : n * record;
     long long at = (start + first * record + offset) * size;
-    int index = fileIndex;
-    DynaFileCloser file;
-    file.file = OpenFamilyAt(files, numFiles, &index, &at);
-    if (!file.file)
+    if (first == 0) {
+      file.file = OpenFamilyAt(files, numFiles, &index, &at);
+      if (!file.file)
+        return SetError(DynaWhere(function, openLine), KX_ERR_FILE_READ, "File read error");
+    } else if (at >= familyBytes) {
       return SetError(DynaWhere(function, openLine), KX_ERR_FILE_READ, "File read error");
+    }
     try {
       raw.resize(size_t(span * size));
     } catch (const std::bad_alloc&) {
       return SetAllocError(DynaWhere(function, readLine));
     }
-    if (DynaReadBytes(raw.data(), span * size, files, &index, numFiles, &file.file) != span * size)
+    // Short of the values wanted is a read error; short in the gap after them, where the
+    // next chunk would start, the next chunk cannot be found.
+    const long long got =
+        DynaReadBytes(raw.data(), span * size, files, &index, numFiles, &file.file);
+    if (got < ((n - 1) * record + components) * size)
       return SetError(DynaWhere(function, readLine), KX_ERR_FILE_READ, "File read error");
-    for (long long r = 0; r < n; r++) {
-      DynaConvertWords(raw.data() + r * record * size, components, m_iWordFormat, m_bSwap, 0,
-                       out + (skip ? items[size_t(first + r)] : first + r) * components);
-    }
+    if (got < span * size)
+      return SetError(DynaWhere(function, openLine), KX_ERR_FILE_READ, "File read error");
+    if (skip)
+      DynaConvertRecords(raw.data(), n, record, components, m_iWordFormat, m_bSwap, out,
+                         [&](long long r) { return (long long)items[size_t(first + r)]; });
+    else
+      DynaConvertRecords(raw.data(), n, record, components, m_iWordFormat, m_bSwap, out,
+                         [first](long long r) { return first + r; });
   }
   return true;
 }

@@ -10,12 +10,14 @@
 #include <new>
 #include <string_view>
 
+#include "KxAPISwitches.h"
 #include "KxError.h"
 #include "KxFRRecords.h"
 #include "KxMath.h"
 #include "KxOUtils.h"
 #include "VtkXmlElement.h"
 #include "VtkXmlFile.h"
+#include "platform/Memory.h"
 
 struct UnstructuredGrid::Array {
   std::string name;
@@ -220,10 +222,72 @@ struct Base64Table {
 };
 const Base64Table kBase64;
 
+// Sizes v to n values for being filled once. Fresh storage for a large array is advised
+// for huge pages before anything touches it: its first writes fault in 2 MiB at a time
+// instead of 4 KiB. What v held is dropped.
+template <class T>
+void SizeForFilling(std::vector<T>& v, size_t n)
+{
+  if (v.capacity() < n) {
+    std::vector<T>().swap(v);
+    v.reserve(n);
+    if (KxAPIGetUseHugePages()) platform::AdviseHugePages(v.data(), n * sizeof(T));
+  }
+  v.resize(n);
+}
+
+// new[] of n values that a record takes over, advised as above.
+template <class T>
+T* NewFilledArray(size_t n)
+{
+  T* array = new (std::nothrow) T[n];
+  if (array && KxAPIGetUseHugePages()) platform::AdviseHugePages(array, n * sizeof(T));
+  return array;
+}
+
 // In the innermost loop of every ASCII array.
 inline bool IsSpace(char c)
 {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The value of eight digits 0..9, one per byte, the first in the lowest byte.
+inline uint64_t EightDigits(uint64_t v)
+{
+  v = v * 10 + (v >> 8);
+  return ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+          ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+         32;
+}
+
+// The plain decimal digits at p, at most 18 of them (which cannot overflow): their count,
+// 0 when p holds none, and their value. Eight characters are looked at together where
+// the text has them.
+inline int ScanDigits(const char* p, const char* end, uint64_t& value)
+{
+  int count = 0;
+  value = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (end - p >= 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    // Digits become 0..9; any other byte gets its high bit set, by itself or after adding
+    // 0x76 (a carry out of a flagged byte reaches only bytes after it).
+    const uint64_t x = chunk ^ 0x3030303030303030ull;
+    const uint64_t flags = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+    if (flags) {
+      count = __builtin_ctzll(flags) >> 3;
+      // The digits moved to the top, zeros in front: the same number.
+      if (count > 0) value = EightDigits(x << (8 * (8 - count)));
+      return count;
+    }
+    value = EightDigits(x);
+    count = 8;
+  }
+#endif
+  for (const char* q = p + count; q < end && count < 18 && unsigned(*q - '0') < 10u; q++, count++)
+    value = value * 10 + unsigned(*q - '0');
+  return count;
 }
 
 // Decodes quads from text[pos] on, skipping white space, until out holds at least `want`
@@ -394,7 +458,7 @@ struct Decoder {
       return Fail(a, "has a value count that does not fit its piece");
     if (count > uint64_t(INT_MAX) * 64) return Fail(a, "is too large");
     if (!into) {
-      out->resize(size_t(count));
+      SizeForFilling(*out, size_t(count));
       into = out->data();
     }
     ConvertValues(data, size_t(count), a.type, swap, into);
@@ -415,7 +479,8 @@ struct Decoder {
     const bool known = expected >= 0;
     if (known && expected > bound) return Fail(a, "has a value count that does not fit its piece");
     size_t n = 0;
-    if (!into) out.resize(size_t(known ? expected : likely >= 0 ? std::min(likely, bound) : bound));
+    if (!into)
+      SizeForFilling(out, size_t(known ? expected : likely >= 0 ? std::min(likely, bound) : bound));
     T* values = into ? into : out.data();
     size_t capacity = into ? size_t(expected) : out.size();
     const bool floating = kTypes[a.type].kind == kFloat;
@@ -431,6 +496,17 @@ struct Decoder {
       }
       if (*p == '+') p++;
       if constexpr (std::is_same_v<T, float>) {
+        // A whole number up to 2^24 is exactly a float: plain digits of one need no general
+        // conversion. Anything else takes the general road.
+        const bool negative = *p == '-';
+        uint64_t digits = 0;
+        const int count = ScanDigits(p + negative, end, digits);
+        const char* q = p + negative + count;
+        if (count > 0 && digits <= (uint64_t(1) << 24) && (q == end || IsSpace(*q))) {
+          values[n++] = negative ? -float(digits) : float(digits);
+          p = q;
+          continue;
+        }
         float f = 0;
         auto r = std::from_chars(p, end, f);
         if (r.ec == std::errc::result_out_of_range) {
@@ -454,10 +530,8 @@ struct Decoder {
         } else {
           // Plain digits, the usual form, without the general conversion; at most 18 of
           // them cannot overflow. Anything else takes the general road.
-          const char* q = p;
           uint64_t digits = 0;
-          while (q < end && q - p < 18 && unsigned(*q - '0') < 10u)
-            digits = digits * 10 + unsigned(*q++ - '0');
+          const char* q = p + ScanDigits(p, end, digits);
           if (q > p && (q == end || IsSpace(*q))) {
             values[n++] = FromInt64<T>(int64_t(digits));
             p = q;
@@ -668,9 +742,12 @@ bool UnstructuredGrid::readCells(KxError* error)
   m_connectivity.clear();
   m_starts.clear();
   m_types.clear();
-  m_coordinates.reserve(size_t(m_iNumPoints) * 3);
-  m_starts.reserve(size_t(m_iNumCells));
-  m_types.reserve(size_t(m_iNumCells));
+  SizeForFilling(m_coordinates, size_t(m_iNumPoints) * 3);
+  m_coordinates.clear();
+  SizeForFilling(m_starts, size_t(m_iNumCells));
+  SizeForFilling(m_types, size_t(m_iNumCells));
+  m_starts.clear();
+  m_types.clear();
   std::vector<float> coordinates;
   std::vector<int> connectivity, offsets, types;
   int64_t pointBase = 0;
@@ -696,11 +773,14 @@ bool UnstructuredGrid::readCells(KxError* error)
         if (v < 0 || v >= piece.numPoints)
           return bad("array connectivity refers to a point outside its piece");
       int64_t previous = 0;
+      // Cells of one type usually follow each other: the table is searched on a change.
+      int lastType = types.empty() ? 0 : types[0];
+      const CellMap* map = FindCell(lastType);
       for (int64_t c = 0; c < piece.numCells; c++) {
         const int64_t offset = offsets[size_t(c)];
         if (offset < previous || offset > length)
           return bad("array offsets does not ascend within the connectivity");
-        const CellMap* map = FindCell(types[size_t(c)]);
+        if (types[size_t(c)] != lastType) map = FindCell(lastType = types[size_t(c)]);
         const int64_t count = offset - previous;
         if (map && count != map->numNodes)
           return bad("arrays types and offsets disagree on the node count of a cell");
@@ -763,7 +843,7 @@ bool UnstructuredGrid::readGeometry(KxFRGeometryData* geometry, KxError* error) 
   if (m_iNumPoints > 0) {
     if (!nodes->Allocate(m_iNumPoints, true) || !nodes->GenerateIDs(1))
       return fail(error, where, KX_ERR_ALLOC, KxString());
-    float* xyz = new (std::nothrow) float[m_coordinates.size()];
+    float* xyz = NewFilledArray<float>(m_coordinates.size());
     if (!xyz) return fail(error, where, KX_ERR_ALLOC, KxString());
     std::memcpy(xyz, m_coordinates.data(), m_coordinates.size() * sizeof(float));
     nodes->SetCoordinates(xyz);
@@ -772,9 +852,9 @@ bool UnstructuredGrid::readGeometry(KxFRGeometryData* geometry, KxError* error) 
     if (!elements->Allocate(m_iNumCells, int(m_connectivity.size()), 0, true, true) ||
         !elements->GenerateIDs(1))
       return fail(error, where, KX_ERR_ALLOC, KxString());
-    int* connectivity = new (std::nothrow) int[m_connectivity.size() + 1];
-    int* starts = new (std::nothrow) int[m_starts.size()];
-    int* types = new (std::nothrow) int[m_types.size()];
+    int* connectivity = NewFilledArray<int>(m_connectivity.size() + 1);
+    int* starts = NewFilledArray<int>(m_starts.size());
+    int* types = NewFilledArray<int>(m_types.size());
     if (!connectivity || !starts || !types) {
       delete[] connectivity;
       delete[] starts;

@@ -3,7 +3,9 @@
 #include <climits>
 #include <new>
 
+#include "KxAPISwitches.h"
 #include "KxPartitioner.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -28,12 +30,16 @@ void TakeOver(T*& held, T* given)
   held = given;
 }
 
-// new[] of count elements; null for a count below 1 or when memory runs out.
+// new[] of count elements; null for a count below 1 or when memory runs out. A reader
+// fills such an array once, page by page: a large one is advised for huge pages, which
+// takes one fault per 2 MiB instead of one per 4 KiB.
 template <class T>
 T* NewArray(long long count)
 {
   if (count < 1 || count > INT_MAX) return nullptr;
-  return new (std::nothrow) T[size_t(count)];
+  T* array = new (std::nothrow) T[size_t(count)];
+  if (array && KxAPIGetUseHugePages()) platform::AdviseHugePages(array, sizeof(T) * size_t(count));
+  return array;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Large heap blocks with and without huge pages: placed on a huge-page boundary when
 // asked, usable to the last byte, kept through growing and shrinking, and released by
-// the C heap like any other block.
+// the C heap like any other block; blocks from new[] advised afterwards.
 #include "platform/Memory.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,25 @@ TEST(PlatformMemory, BlocksKeepTheirContentsThroughReallocation)
       EXPECT_EQ(0u, wrong);
       std::free(shrunk);
     }
+  }
+}
+
+// Blocks from new[] at any alignment, advised after they were filled: the advice changes
+// how pages are faulted in, never what a block holds, and delete[] takes them back.
+TEST(PlatformMemory, AdvisedHeapBlocksKeepTheirContents)
+{
+  const size_t large = platform::kHugePageBlockBytes * 2 + 4097;
+  platform::AdviseHugePages(nullptr, large);
+  for (size_t bytes : {size_t(100), large}) {
+    SCOPED_TRACE(bytes);
+    unsigned char* block = new unsigned char[bytes];
+    for (size_t i = 0; i < bytes; i++) block[i] = static_cast<unsigned char>(i * 13);
+    // From one byte past the start: the advice takes the whole pages inside only.
+    platform::AdviseHugePages(block + 1, bytes - 1);
+    size_t wrong = 0;
+    for (size_t i = 0; i < bytes; i++) wrong += block[i] != static_cast<unsigned char>(i * 13);
+    EXPECT_EQ(0u, wrong);
+    delete[] block;
   }
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include "KxError.h"
 #include "KxFRRecords.h"
 #include "MqDataManager.h"
+#include "MqDynaAccess_p.h"
 #include "MqDynaReader.h"
 #include "MqLSDYNAReader.h"
 #include "MqReaderRegistration.h"
@@ -184,6 +188,82 @@ TEST(MqDynaAccess, WordsAreReadAcrossFamilyFiles)
       offset = -1;
       EXPECT_EQ(MqDynaAccess::OpenFamilyAt(files, 2, &index, &offset), nullptr);
     }
+}
+
+// Eight-byte float words are converted two at a time; every value agrees bit for bit with
+// the rule for one word where the packed conversions could differ from it: no numbers,
+// infinities, both edges of the float and the int range, negative zero, tiny values, and
+// counts that leave a last word alone. Strided records take the same road.
+TEST(MqDynaAccess, PackedWordConversionFollowsTheWordRule)
+{
+  const double fmax = double(FLT_MAX);
+  const std::vector<double> values = {0.0,
+                                      -0.0,
+                                      1.5,
+                                      -1.5,
+                                      7.99,
+                                      -7.99,
+                                      std::nan(""),
+                                      -std::nan(""),
+                                      INFINITY,
+                                      -INFINITY,
+                                      fmax,
+                                      -fmax,
+                                      std::nextafter(fmax, INFINITY),
+                                      -std::nextafter(fmax, INFINITY),
+                                      1e300,
+                                      -1e300,
+                                      2147483647.0,
+                                      2147483647.5,
+                                      2147483648.0,
+                                      -2147483648.0,
+                                      -2147483648.5,
+                                      -2147483649.0,
+                                      4e-320,
+                                      1.0000001,
+                                      123456789.123};
+  for (int format : {2, 3})
+    for (bool swap : {false, true})
+      for (int kind : {0, 1}) {
+        // Integer reads of format 2 take the low half of integer words, not floats.
+        if (format == 2 && kind == 1) continue;
+        SCOPED_TRACE(testing::Message() << format << " " << swap << " " << kind);
+        std::vector<unsigned char> raw;
+        for (double v : values) {
+          unsigned char b[8];
+          std::memcpy(b, &v, 8);
+          if (swap) std::reverse(b, b + 8);
+          raw.insert(raw.end(), b, b + 8);
+        }
+        auto expected = [&](size_t i) {
+          uint32_t bits = 0;
+          if (kind == 0) {
+            const float f = DynaToFloat(values[i]);
+            std::memcpy(&bits, &f, 4);
+          } else {
+            const int t = DynaToInt(values[i]);
+            std::memcpy(&bits, &t, 4);
+          }
+          return bits;
+        };
+        for (size_t n : {values.size(), values.size() - 1, size_t(1)}) {
+          std::vector<uint32_t> out(n, 0xDEADBEEF);
+          DynaConvertWords(raw.data(), (long long)n, format, swap, kind, out.data());
+          for (size_t i = 0; i < n; i++) EXPECT_EQ(out[i], expected(i)) << values[i];
+        }
+        if (kind == 1) continue;
+        // Records of three words, the first two of each wanted, placed in reverse.
+        const long long records = (long long)values.size() / 3;
+        std::vector<float> picked(size_t(records) * 2);
+        DynaConvertRecords(raw.data(), records, 3, 2, format, swap, picked.data(),
+                           [records](long long r) { return records - 1 - r; });
+        for (long long r = 0; r < records; r++)
+          for (int j = 0; j < 2; j++) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &picked[size_t((records - 1 - r) * 2 + j)], 4);
+            EXPECT_EQ(bits, expected(size_t(r * 3 + j))) << values[size_t(r * 3 + j)];
+          }
+      }
 }
 
 // The derived control values and section sizes of one head file.

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "KxError.h"
 #include "KxFRRecords.h"
@@ -382,6 +387,94 @@ TEST(UnstructuredGrid, IntegerTextForms)
     KxFRGeometryData geometry;
     ASSERT_TRUE(grid.readGeometry(&geometry, &error));
     EXPECT_EQ(geometry.GetElementGroup(0)->GetConnectivityAt(0), 0) << form.connectivity;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers of text arrays that take the plain-digit roads (eight characters at a time,
+// whole numbers straight into floats) and their neighbours just beyond: every value
+// equals, bit for bit, the general conversion of its token. Connectivity entries with
+// leading zeros of every width exercise the integer road at each length; separators of
+// every kind, and the last number ends the text.
+TEST(UnstructuredGrid, TextNumbersMatchTheGeneralConversion)
+{
+  const std::vector<std::string> tokens = {"0",
+                                           "-0",
+                                           "+7",
+                                           "1",
+                                           "12",
+                                           "123",
+                                           "1234",
+                                           "12345",
+                                           "123456",
+                                           "1234567",
+                                           "12345678",
+                                           "16777215",
+                                           "16777216",
+                                           "16777217",
+                                           "16777218",
+                                           "-16777217",
+                                           "99999999",
+                                           "123456789",
+                                           "00000000000000000000012",
+                                           "-5",
+                                           "1.5",
+                                           "-2.25e3",
+                                           "3e2",
+                                           "0.1",
+                                           "00012",
+                                           "340282346638528859811704183484516925440",
+                                           "12345678.5",
+                                           "7"};
+  const char* separators[] = {" ", "\t", "\r\n", "\n     "};
+  const int n = int(tokens.size());
+  std::string scalars, points, connectivity, offsets, types;
+  for (int i = 0; i < n; i++) {
+    const std::string separator = i == 0 ? "" : separators[i % 4];
+    scalars += separator + tokens[size_t(i)];
+    points += separator + "0 0 0";
+    // Point i written with i % 21 leading zeros: from one to about twenty digits.
+    connectivity += separator + std::string(size_t(i % 21), '0') + std::to_string(i);
+    offsets += separator + std::to_string(i + 1);
+    types += separator + "1";
+  }
+  auto array = [](const char* type, const char* name, const std::string& text) {
+    return std::string("<DataArray type=\"") + type + "\" Name=\"" + name + "\" format=\"ascii\">" +
+           text + "</DataArray>\n";
+  };
+  const std::string count = std::to_string(n);
+  const std::string text =
+      "<VTKFile type=\"UnstructuredGrid\">\n<UnstructuredGrid><Piece NumberOfPoints=\"" + count +
+      "\" NumberOfCells=\"" + count + "\">\n<PointData>" + array("Float32", "S", scalars) +
+      "</PointData>\n<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" "
+      "format=\"ascii\">" +
+      points + "</DataArray></Points>\n<Cells>" + array("Int64", "connectivity", connectivity) +
+      array("Int64", "offsets", offsets) + array("UInt8", "types", types) +
+      "</Cells>\n</Piece></UnstructuredGrid></VTKFile>\n";
+  UnstructuredGrid grid;
+  KxError error;
+  ASSERT_TRUE(grid.openText(KxString(u"numbers.vtu"), text, &error)) << Text(error.GetMessage());
+  KxFRGeometryData geometry;
+  KxFRResultData values;
+  ASSERT_TRUE(grid.readGeometry(&geometry, &error));
+  ASSERT_TRUE(grid.readScalarResult(&values, grid.findResultID(KxString(u"S")), &error))
+      << Text(error.GetMessage());
+  const KxFRElementGroup* elements = geometry.GetElementGroup(0);
+  const float* read = values.GetBlock(0)->GetValues();
+  for (int i = 0; i < n; i++) {
+    const std::string& token = tokens[size_t(i)];
+    const char* begin = token.data() + (token[0] == '+');
+    float expected = 0;
+    ASSERT_EQ(std::from_chars(begin, token.data() + token.size(), expected).ec, std::errc())
+        << token;
+    uint32_t want = 0, got = 0;
+    std::memcpy(&want, &expected, 4);
+    std::memcpy(&got, &read[i], 4);
+    EXPECT_EQ(got, want) << token;
+    EXPECT_EQ(elements->GetConnectivityAt(i), i);
   }
 }
 
