@@ -257,34 +257,57 @@ void state_StoreEntity(vis_State* p, int id, const T* values)
   p->stat[id] = 1;
 }
 
+// Every store that is not a real value of a sized plain state: the id check,
+// sizing on first need, offsets, sections, complex parts and face or edge
+// states. Kept out of line so that the plain store needs no frame.
 template <typename T>
-void state_Set(vis_State* p, const char* fn, int id, const T* values)
+[[gnu::noinline]] void state_SetGeneral(vis_State* p, const char* fn, int id, const T* values)
 {
   if (id < 1 || id > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
-  // The common case of a sized plain state of real values, stored directly. The face
-  // and edge test is spelled out: a call here costs a sixth of a store.
-  if (p->sized && !p->useoffsets && p->complexmode == 1 && p->ierr == 0 &&
-      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && p->parenttype != kStateEdge &&
+  if (!vis_state::size(p, fn)) return;
+  state_StoreEntity(p, id, values);
+}
+
+// The common case of a sized plain state of real values, stored directly: a
+// reader delivering one entity at a time stores nearly every value so. The
+// id test is one unsigned comparison (0 and negative ids wrap above nument);
+// the face and edge test is spelled out.
+template <typename T>
+[[gnu::always_inline]] inline void state_Set(vis_State* p, const char* fn, int id, const T* values)
+{
+  if (static_cast<unsigned>(id) - 1u < static_cast<unsigned>(p->nument) && p->sized &&
+      !p->useoffsets && p->complexmode == 1 && p->ierr == 0 && p->parenttype != kStateEdge &&
       p->parenttype != kStateFace) {
     const int c = p->ncomp;
     const size_t start = size_t(c) * size_t(id);
     if (p->spre == 4) {
-      double* d = p->dreal + start;
-      for (int k = 0; k < c; ++k) d[k] = static_cast<double>(values[k]);
-    } else {
-      float* f = p->freal + start;
+      if (double* d = p->dreal) {
+        d += start;
+        for (int k = 0; k < c; ++k) d[k] = static_cast<double>(values[k]);
+        p->stat[id] = 1;
+        return;
+      }
+    } else if (float* f = p->freal) {
+      f += start;
+      if (c == 1) {
+        if constexpr (sizeof(T) == sizeof(float))
+          f[0] = values[0];
+        else
+          f[0] = vis_state::narrowFlat(values[0]);
+        p->stat[id] = 1;
+        return;
+      }
       for (int k = 0; k < c; ++k) {
         if constexpr (sizeof(T) == sizeof(float))
           f[k] = values[k];
         else
           f[k] = vis_state::narrow(values[k]);
       }
+      p->stat[id] = 1;
+      return;
     }
-    p->stat[id] = 1;
-    return;
   }
-  if (!vis_state::size(p, fn)) return;
-  state_StoreEntity(p, id, values);
+  state_SetGeneral(p, fn, id, values);
 }
 
 bool state_NeedElement(vis_State* p, const char* fn)

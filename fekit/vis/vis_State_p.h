@@ -117,6 +117,12 @@ inline float narrow(double v)
 {
   return v > 1.0e-37 || v < -1.0e-37 ? static_cast<float>(v) : 0.0f;
 }
+// The same without branches, for stores one value at a time.
+inline float narrowFlat(double v)
+{
+  const float f = static_cast<float>(v);
+  return __builtin_fabs(v) > 1.0e-37 ? f : 0.0f;
+}
 // Values one point delivers per part: the stored components, or the derived
 // values of a real state with a derived quantity selected.
 int perPoint(const vis_State* p);
