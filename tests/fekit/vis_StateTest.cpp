@@ -200,6 +200,39 @@ TEST_F(StateFixture, LaterStoresKeepTheBitsOfAFirstStore)
   vis_StateEnd(first);
 }
 
+// Stores into a copy take the copy's complex mode and precision, whatever
+// road stores into the state before the copy took.
+TEST_F(StateFixture, StoresIntoACopyFollowItsModeAndPrecision)
+{
+  const double one = 1, pair[2] = {7, 8};
+  vis_StateDef(st, 3, 1, 0, 0);
+  vis_StateSetDatadv(st, 1, &one);
+  vis_StateSetDatadv(st, 2, &one);
+  vis_State* src = vis_StateBegin();
+  vis_StatePre(src, 4);
+  vis_StateDef(src, 3, 1, 0, 0);
+  vis_StateSetComplexMode(src, 5);
+  vis_StateSetDatadv(src, 1, pair);
+  vis_StateCopy(st, src);
+  const double third[2] = {0.1, -0.2};
+  vis_StateSetDatadv(st, 3, third);
+  double got[2] = {-1, -1};
+  const int id = 3;
+  vis_StateDatadv(st, 1, &id, got);
+  EXPECT_EQ(std::vector<double>(got, got + 2), (std::vector<double>{0.1, -0.2}));
+  // Back to a plain single-precision copy: one value per store again.
+  vis_StatePre(src, 2);
+  vis_StateDef(src, 3, 1, 0, 0);
+  vis_StateSetDatadv(src, 1, &one);
+  vis_StateCopy(st, src);
+  const double v = 0.1;
+  vis_StateSetDatadv(st, 2, &v);
+  vis_StateSetDatadv(st, 3, &v);
+  EXPECT_EQ(Get(3, 1), std::vector<double>{double(0.1f)});
+  EXPECT_EQ(Get(1, 1), std::vector<double>{1});
+  vis_StateEnd(src);
+}
+
 TEST_F(StateFixture, ClearAndRefusedCalls)
 {
   ErrorRecorder rec;
