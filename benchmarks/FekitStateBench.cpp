@@ -48,22 +48,6 @@ void BM_StateStdCopy(benchmark::State& state)
 }
 BENCHMARK(BM_StateStdCopy)->Unit(benchmark::kMillisecond);
 
-void BM_StateSetDatadvPerEntity(benchmark::State& state)
-{
-  const std::vector<float> v = StateBenchScalars();
-  vis_State* st = vis_StateBegin();
-  vis_StateDef(st, kStateEntities, 1, 0, 0);
-  for (auto _ : state) {
-    for (int id = 1; id <= kStateEntities; ++id) {
-      const double d = v[size_t(id - 1)];
-      vis_StateSetDatadv(st, id, &d);
-    }
-    benchmark::ClobberMemory();
-  }
-  vis_StateEnd(st);
-}
-BENCHMARK(BM_StateSetDatadvPerEntity)->Unit(benchmark::kMillisecond);
-
 // Out of line and opaque to the caller's optimiser, as a call into the kit is.
 #if defined(__clang__)
 [[gnu::noinline]]
@@ -77,7 +61,9 @@ void StateBenchEmptyStore(vis_State* st, int id, const double* values)
   benchmark::DoNotOptimize(values);
 }
 
-void BM_StateEmptyCallPerEntity(benchmark::State& state)
+// One call of Store per entity of a scalar node state, in id order.
+template <void (*Store)(vis_State*, int, const double*)>
+void StateBenchStoreEach(benchmark::State& state)
 {
   const std::vector<float> v = StateBenchScalars();
   vis_State* st = vis_StateBegin();
@@ -85,11 +71,22 @@ void BM_StateEmptyCallPerEntity(benchmark::State& state)
   for (auto _ : state) {
     for (int id = 1; id <= kStateEntities; ++id) {
       const double d = v[size_t(id - 1)];
-      StateBenchEmptyStore(st, id, &d);
+      Store(st, id, &d);
     }
     benchmark::ClobberMemory();
   }
   vis_StateEnd(st);
+}
+
+void BM_StateSetDatadvPerEntity(benchmark::State& state)
+{
+  StateBenchStoreEach<vis_StateSetDatadv>(state);
+}
+BENCHMARK(BM_StateSetDatadvPerEntity)->Unit(benchmark::kMillisecond);
+
+void BM_StateEmptyCallPerEntity(benchmark::State& state)
+{
+  StateBenchStoreEach<StateBenchEmptyStore>(state);
 }
 BENCHMARK(BM_StateEmptyCallPerEntity)->Unit(benchmark::kMillisecond);
 
