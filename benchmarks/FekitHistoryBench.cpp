@@ -2,10 +2,14 @@
 // with vis_HistorySetDatadv (step by step, node by node, as a reader delivers
 // them) and read back in one vis_HistoryDataAllStepsdv call, against filling a
 // std::vector<double> of the same size in the same order and copying it.
+// The least a call per value costs here is shown beside them: an out-of-line
+// call that only stores the value into one zeroed block of steps per node,
+// the blocks made anew for every fill as a definition makes them.
 #include "vis/vis_History.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -51,6 +55,34 @@ void BM_HistoryVectorFill(benchmark::State& state)
   }
 }
 BENCHMARK(BM_HistoryVectorFill)->Unit(benchmark::kMillisecond);
+
+// Out of line and opaque to the caller's optimiser, as a call into the kit is.
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+void HistBenchBareStore(float** blocks, int istep, int index, const double* values)
+{
+  blocks[index][istep - 1] = float(values[0]);
+}
+
+void BM_HistoryBareCallFill(benchmark::State& state)
+{
+  std::vector<float*> blocks(size_t(kHistNodes) + 1);
+  for (auto _ : state) {
+    for (int n = 1; n <= kHistNodes; ++n)
+      blocks[size_t(n)] = static_cast<float*>(std::calloc(kHistSteps, sizeof(float)));
+    for (int t = 1; t <= kHistSteps; ++t)
+      for (int n = 1; n <= kHistNodes; ++n) {
+        const double v = HistBenchValue(t, n);
+        HistBenchBareStore(blocks.data(), t, n, &v);
+      }
+    benchmark::ClobberMemory();
+    for (int n = 1; n <= kHistNodes; ++n) std::free(blocks[size_t(n)]);
+  }
+}
+BENCHMARK(BM_HistoryBareCallFill)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryDataAllStepsdv(benchmark::State& state)
 {

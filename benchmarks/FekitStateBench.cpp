@@ -1,7 +1,8 @@
 // Result states of 1,000,000 node values: storing scalars through the array
 // store against a plain copy and against one store per entity, and the vector
 // magnitude delivered for every entity against a plain hypot loop. Bytes per
-// stored value are reported as a counter.
+// stored value are reported as a counter. An empty call per entity, out of
+// line like the kit's, shows the least one call per entity can cost.
 #include "vis/vis_State.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,22 @@ void BM_StateStdCopy(benchmark::State& state)
 }
 BENCHMARK(BM_StateStdCopy)->Unit(benchmark::kMillisecond);
 
-void BM_StateSetDatadvPerEntity(benchmark::State& state)
+// Out of line and opaque to the caller's optimiser, as a call into the kit is.
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+void StateBenchEmptyStore(vis_State* st, int id, const double* values)
+{
+  benchmark::DoNotOptimize(st);
+  benchmark::DoNotOptimize(id);
+  benchmark::DoNotOptimize(values);
+}
+
+// One call of Store per entity of a scalar node state, in id order.
+template <void (*Store)(vis_State*, int, const double*)>
+void StateBenchStoreEach(benchmark::State& state)
 {
   const std::vector<float> v = StateBenchScalars();
   vis_State* st = vis_StateBegin();
@@ -55,13 +71,24 @@ void BM_StateSetDatadvPerEntity(benchmark::State& state)
   for (auto _ : state) {
     for (int id = 1; id <= kStateEntities; ++id) {
       const double d = v[size_t(id - 1)];
-      vis_StateSetDatadv(st, id, &d);
+      Store(st, id, &d);
     }
     benchmark::ClobberMemory();
   }
   vis_StateEnd(st);
 }
+
+void BM_StateSetDatadvPerEntity(benchmark::State& state)
+{
+  StateBenchStoreEach<vis_StateSetDatadv>(state);
+}
 BENCHMARK(BM_StateSetDatadvPerEntity)->Unit(benchmark::kMillisecond);
+
+void BM_StateEmptyCallPerEntity(benchmark::State& state)
+{
+  StateBenchStoreEach<StateBenchEmptyStore>(state);
+}
+BENCHMARK(BM_StateEmptyCallPerEntity)->Unit(benchmark::kMillisecond);
 
 struct StateBenchVectors {
   vis_State* st = vis_StateBegin();

@@ -34,9 +34,18 @@ size_t hist_ElemSize(const vis_History* p)
 
 // Keeps scalarstore in step with the precision, complex mode and the
 // largest step of a slot.
+// Keeps faststep in step with scalarstore and the last step found; called
+// wherever either changes.
+void hist_NoteFastStep(vis_History* p)
+{
+  p->faststep =
+      p->scalarstore && p->lastpos >= 1 && p->laststep != 0 ? int64_t(p->laststep) : INT64_MIN;
+}
+
 void hist_NoteScalarStore(vis_History* p)
 {
   p->scalarstore = p->maxvals == 1 && p->complexmode == 1 ? p->ipre : 0;
+  hist_NoteFastStep(p);
 }
 
 // Stored elements of one step of a slot.
@@ -97,6 +106,7 @@ void hist_Release(vis_History* p)
   p->dindep = nullptr;
   p->ranks = nullptr;
   p->lastslot = p->laststep = p->lastpos = 0;
+  hist_NoteFastStep(p);
 }
 
 template <typename S, typename In>
@@ -260,18 +270,19 @@ template <typename In>
 // entity after the one stored last, at the same step: a reader delivering a
 // scalar result step by step stores nearly every value so. Everything else
 // takes the general road, kept out of line so that this one needs no frame.
+// The slot after the last one is always readable (the tables have a spare
+// entry, 0 with no values), and an entered slot holds an index of 1 or more,
+// so the slot test needs no count test.
 template <typename In>
-void hist_SetData(vis_History* p, const char* fn, int istep, int index, const In* values)
+[[gnu::always_inline]] inline void hist_SetData(vis_History* p, const char* fn, int istep,
+                                                int index, const In* values)
 {
-  // A step number other than 0 equal to the last one found has its
-  // position in lastpos: the two are set together and reset together to 0.
-  const int pre = p->scalarstore;
   const int s = p->lastslot + 1;
-  if (pre && istep == p->laststep && istep != 0 && s <= p->entcount && p->slotidx[s] == index) {
+  if (int64_t(istep) == p->faststep && p->slotidx[s] == index) {
     void* re = p->blocks[s].re;
     if (re) {
       p->lastslot = s;
-      if (pre == 4)
+      if (p->scalarstore == 4)
         static_cast<double*>(re)[p->lastpos - 1] = double(values[0]);
       else
         static_cast<float*>(re)[p->lastpos - 1] = hist_ToStore<float>(values[0]);
@@ -345,6 +356,7 @@ int positionOf(vis_History* p, int istep)
   if (pos) {
     p->laststep = istep;
     p->lastpos = pos;
+    hist_NoteFastStep(p);
   }
   return pos;
 }
@@ -425,6 +437,7 @@ int registerStep(vis_History* p, const char* fn, int istep)
   p->numstp = pos;
   p->laststep = istep;
   p->lastpos = pos;
+  hist_NoteFastStep(p);
   return pos;
 }
 
@@ -616,11 +629,12 @@ void vis_HistoryDef(vis_History* p, int numstp, int nument, int parenttype, int 
   // The new tables are made before the old ones go, so that a definition
   // that runs out of memory keeps the previous one.
   const size_t n1 = size_t(nument) + 1;
-  int* slotidx = hist_NewInts<int>(n1);
+  // A spare slot after the last one for the scalar store's look-ahead.
+  int* slotidx = hist_NewInts<int>(n1 + 1);
   int* npts = hist_NewInts<int>(n1);
   int* nsecs = hist_NewInts<int>(n1);
   int* laypos = hist_NewInts<int>(n1);
-  auto* blocks = hist_NewInts<vis_hist::Block>(n1);
+  auto* blocks = hist_NewInts<vis_hist::Block>(n1 + 1);
   auto* stats = hist_NewInts<int*>(n1);
   vsy_IntHash* slotmap = vsy_IntHashBegin();
   if (slotmap) vsy_IntHashDef(slotmap, nument);
@@ -718,6 +732,7 @@ void vis_HistoryClear(vis_History* p)
   if (p->ipre != 4 && p->findep) vsy_FltVecClear(p->findep);
   if (p->ranks) vsy_IntVecClear(p->ranks);
   p->lastslot = p->laststep = p->lastpos = 0;
+  hist_NoteFastStep(p);
 }
 
 void vis_HistorySetData(vis_History* p, int istep, int index, const float* values)

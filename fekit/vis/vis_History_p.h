@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "vis/vis_History.h"
 
@@ -89,6 +90,10 @@ struct vis_History {
   // per step and stores are real (complex mode 1), else 0: a scalar store
   // then needs no other test of the definition.
   int scalarstore;
+  // The last step found while scalarstore is on (and that step is not 0),
+  // else a value no int step number equals: one test then stands for the
+  // three a scalar store continuing a step needs.
+  int64_t faststep;
 };
 
 namespace vis_hist {
@@ -97,8 +102,9 @@ namespace vis_hist {
 // range become infinite rather than undefined.
 inline float toFloat(double v)
 {
-  if (v > double(FLT_MAX)) return HUGE_VALF;
-  if (v < -double(FLT_MAX)) return -HUGE_VALF;
+  // One test on the magnitude: values that are not numbers fail it and
+  // convert as they are.
+  if (__builtin_fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
   return static_cast<float>(v);
 }
 

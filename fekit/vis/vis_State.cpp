@@ -77,6 +77,7 @@ void state_FreeValues(vis_State* p)
   p->maxvals = 0;
   p->maxsects = 0;
   p->maxpts = 1;
+  p->plainstore = 0;
 }
 
 // Everything the state owns.
@@ -257,18 +258,40 @@ void state_StoreEntity(vis_State* p, int id, const T* values)
   p->stat[id] = 1;
 }
 
+// Every store that is not a real value of a sized plain state: the id check,
+// sizing on first need, offsets, sections, complex parts and face or edge
+// states. Kept out of line so that the plain store needs no frame.
 template <typename T>
-void state_Set(vis_State* p, const char* fn, int id, const T* values)
+[[gnu::noinline]] void state_SetGeneral(vis_State* p, const char* fn, int id, const T* values)
 {
   if (id < 1 || id > p->nument) return reportInt(p, fn, SYS_ERROR_VALUE, "id= %d", id);
-  // The common case of a sized plain state of real values, stored directly. The face
-  // and edge test is spelled out: a call here costs a sixth of a store.
-  if (p->sized && !p->useoffsets && p->complexmode == 1 && p->ierr == 0 &&
-      (p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr) && p->parenttype != kStateEdge &&
-      p->parenttype != kStateFace) {
+  if (!vis_state::size(p, fn)) return;
+  state_StoreEntity(p, id, values);
+}
+
+// The common case of a sized plain state of real values, stored directly: a
+// reader delivering one entity at a time stores nearly every value so. The
+// id test is one unsigned comparison (0 and negative ids wrap above nument);
+// plainstore stands for the state's kind and sizing.
+template <typename T>
+[[gnu::always_inline]] inline void state_Set(vis_State* p, const char* fn, int id, const T* values)
+{
+  const int pre = p->plainstore;
+  if (__builtin_expect(static_cast<unsigned>(id) - 1u < static_cast<unsigned>(p->nument) &&
+                           pre != 0 && p->ierr == 0,
+                       1)) {
+    // A scalar in single precision first, without a loop.
+    if (__builtin_expect(pre == 1, 1)) {
+      if constexpr (sizeof(T) == sizeof(float))
+        p->freal[id] = values[0];
+      else
+        p->freal[id] = vis_state::narrowFlat(values[0]);
+      p->stat[id] = 1;
+      return;
+    }
     const int c = p->ncomp;
     const size_t start = size_t(c) * size_t(id);
-    if (p->spre == 4) {
+    if (pre == 4) {
       double* d = p->dreal + start;
       for (int k = 0; k < c; ++k) d[k] = static_cast<double>(values[k]);
     } else {
@@ -283,8 +306,7 @@ void state_Set(vis_State* p, const char* fn, int id, const T* values)
     p->stat[id] = 1;
     return;
   }
-  if (!vis_state::size(p, fn)) return;
-  state_StoreEntity(p, id, values);
+  state_SetGeneral(p, fn, id, values);
 }
 
 bool state_NeedElement(vis_State* p, const char* fn)
@@ -349,6 +371,13 @@ bool isFaceState(const vis_State* p)
   return p->parenttype == kStateEdge || p->parenttype == kStateFace;
 }
 
+void notePlain(vis_State* p)
+{
+  const bool made = p->spre == 4 ? p->dreal != nullptr : p->freal != nullptr;
+  const bool plain = p->sized && !p->useoffsets && p->complexmode == 1 && !isFaceState(p) && made;
+  p->plainstore = !plain ? 0 : p->spre == 2 && p->ncomp == 1 ? 1 : p->spre;
+}
+
 int faceCount(vis_State* p, int id)
 {
   // A mesh detached after the values were stored leaves no faces to walk.
@@ -398,6 +427,7 @@ bool size(vis_State* p, const char* fn)
     }
     if (!ok) p->ierr = SYS_ERROR_MEMORY;
   }
+  notePlain(p);
   if (p->ierr != 0) {
     report(p, fn, p->ierr, "Malloc state");
     return false;
@@ -728,6 +758,7 @@ void vis_StateSetComplexMode(vis_State* p, int mode)
     p->nparts = 2;
   }
   p->cplxstride = mode == 5 ? 2 : 1;
+  vis_state::notePlain(p);
 }
 
 void vis_StateGetComplexMode(vis_State* p, int* mode)

@@ -178,12 +178,36 @@ bool stateData_Runs(const vis_State* p, const S* re, const S* im, int n, const i
   }
 }
 
+// Derived values of a real state whose entities hold one block of values
+// each (no offsets, sections or faces): the entity walk with the layout
+// tested once. False when the values need the general walk.
+template <typename Out, typename S>
+bool stateData_PlainDerived(const vis_State* p, int prec, const S* re, int n, const int* ids,
+                            Out* out)
+{
+  if (!p->sized || p->useoffsets || p->nsects || vis_state::isFaceState(p) || stateData_Stored(p) ||
+      !re)
+    return false;
+  double d[9];
+  const int nd = p->nderive;
+  const size_t c = size_t(p->ncomp);
+  for (int i = 0; i < n; ++i) {
+    vis_derive::point(prec, p->datatype, p->ncomp, p->derive, p->engstrain, re + c * size_t(ids[i]),
+                      d);
+    for (int k = 0; k < nd; ++k) *out++ = stateData_Conv<Out>(d[k]);
+  }
+  return true;
+}
+
 template <typename Out>
 void stateData_Get(vis_State* p, const char* fn, int n, const int* ids, Out* values)
 {
   if (!vis_state::checkIds(p, fn, n, ids)) return;
   if (p->spre == 4 ? stateData_Runs(p, p->dreal, p->dimag, n, ids, values)
                    : stateData_Runs(p, p->freal, p->fimag, n, ids, values))
+    return;
+  if (p->spre == 4 ? stateData_PlainDerived(p, 4, p->dreal, n, ids, values)
+                   : stateData_PlainDerived(p, 2, p->freal, n, ids, values))
     return;
   Out* out = values;
   const bool stored = stateData_Stored(p);

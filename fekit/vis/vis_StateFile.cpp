@@ -54,6 +54,7 @@ struct StateFileView {
     s->nderive = s->ncomp;
     s->derivetype = s->datatype;
     if (s->section == 0 && s->nsects) s->section = 1;
+    vis_state::notePlain(s);
   }
   ~StateFileView()
   {
@@ -63,6 +64,7 @@ struct StateFileView {
     p->nderive = nderive;
     p->derivetype = derivetype;
     p->section = section;
+    vis_state::notePlain(p);
   }
   StateFileView(const StateFileView&) = delete;
   StateFileView& operator=(const StateFileView&) = delete;
@@ -340,6 +342,7 @@ void vis_StateCopy(vis_State* p, vis_State* from)
       take(&p->dreal, from->dreal, nv);
       take(&p->dimag, from->dimag, nv);
       p->sized = 1;
+      vis_state::notePlain(p);
       if (!ok) {
         // Keep the definition, drop the half copy.
         vis_StateDef(p, from->nument, from->parenttype, from->childtype, from->datatype);

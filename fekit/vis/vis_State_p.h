@@ -67,6 +67,11 @@ struct vis_State {
   int sized;
   // One flag per entity, index = id (entry 0 unused).
   unsigned char* stat;
+  // While a store of one entity can go straight into the real array (sized,
+  // no offsets, complex mode 1, neither face nor edge state, the array made):
+  // the storage precision (2 or 4), or 1 for single-precision scalars; else
+  // 0. Kept by vis_state::notePlain wherever one of these changes.
+  int plainstore;
   int derive;
   int nderive;
   int derivetype;
@@ -109,6 +114,8 @@ void pointCount(vis_State* p, int id, int* n);
 // Faces or edges of element id.
 int faceCount(vis_State* p, int id);
 bool isFaceState(const vis_State* p);
+// Refreshes plainstore from the fields it stands for.
+void notePlain(vis_State* p);
 // Grows work buffer k to n doubles; NULL when memory runs out.
 double* work(vis_State* p, int k, size_t n);
 // Double to single precision: magnitudes not above 1e-37 and values that
@@ -116,6 +123,12 @@ double* work(vis_State* p, int k, size_t n);
 inline float narrow(double v)
 {
   return v > 1.0e-37 || v < -1.0e-37 ? static_cast<float>(v) : 0.0f;
+}
+// The same without branches, for stores one value at a time.
+inline float narrowFlat(double v)
+{
+  const float f = static_cast<float>(v);
+  return __builtin_expect(__builtin_fabs(v) > 1.0e-37, 1) ? f : 0.0f;
 }
 // Values one point delivers per part: the stored components, or the derived
 // values of a real state with a derived quantity selected.

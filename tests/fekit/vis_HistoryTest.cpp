@@ -365,6 +365,44 @@ TEST_F(History, StoresContinuingAStepFollowChangesOfModePrecisionAndDefinition)
   EXPECT_EQ(Values(2, 2), (std::vector<double>{4, 5, 6}));
 }
 
+// A store continuing a step relies on the last step found: reads and
+// independent values at another step in between, a clear, and a full
+// history whose next slot is the spare one must all send the store back
+// to the step's own position or to the checks.
+TEST_F(History, StoresContinuingAStepFollowReadsClearsAndTheLastSlot)
+{
+  vis_HistoryDef(h, 3, 4, 1, 0, 0);
+  const double one = 1, two = 2, three = 3, four = 4, nine = 9;
+  for (int t : {10, 20})
+    for (int n = 1; n <= 4; ++n) vis_HistorySetDatadv(h, t, n, &nine);
+  // Stores at step 20 continue the entities stored at step 10; a read and
+  // an independent value at step 10 come between them.
+  vis_HistorySetDatadv(h, 10, 1, &one);
+  vis_HistorySetDatadv(h, 20, 2, &two);
+  EXPECT_EQ(Values(10, 1), std::vector<double>{1});
+  vis_HistorySetDatadv(h, 20, 3, &three);
+  vis_HistorySetIndepdv(h, 10, 0.5);
+  vis_HistorySetDatadv(h, 20, 4, &four);
+  EXPECT_EQ(AllSteps({1, 2, 3, 4}, 8), (std::vector<double>{1, 9, 9, 9, 9, 2, 3, 4}));
+
+  // After a clear the same step number is registered anew at position 1.
+  vis_HistoryClear(h);
+  for (int n = 1; n <= 4; ++n) vis_HistorySetDatadv(h, 20, n, &two);
+  int steps = 0;
+  vis_HistoryGetNumStep(h, &steps);
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(AllSteps({1, 2, 3, 4}, 4), (std::vector<double>{2, 2, 2, 2}));
+
+  // Every slot taken: the entity after the last one is not held.
+  ErrorRecorder rec;
+  vis_HistorySetDatadv(h, 20, 0, &one);
+  EXPECT_EQ(rec.Last(), (Report{"vis_HistorySetDatadv", 1, "index= 0"}));
+  vis_HistorySetDatadv(h, 20, 4, &one);
+  vis_HistorySetDatadv(h, 20, 5, &one);
+  EXPECT_EQ(rec.Last(), (Report{"vis_HistorySetDatadv", 8, "index= 5"}));
+  EXPECT_EQ(AllSteps({1, 2, 3, 4}, 4), (std::vector<double>{2, 2, 2, 1}));
+}
+
 TEST_F(History, IndependentVariableAndItsName)
 {
   ErrorRecorder rec;

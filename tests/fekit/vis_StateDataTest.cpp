@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "KitTestSupport.h"
@@ -153,6 +154,60 @@ TEST_F(StateDerived, OtherDataTypes)
   const int one = 1;
   vis_StateData(st, 1, &one, &f);
   EXPECT_EQ(f, 5.0f);
+}
+
+// Element states without sections deliver derived values through a walk
+// that tests their layout once; with one section per element the same values
+// take the entity-by-entity walk. Both must deliver the same bits for every
+// code, in both precisions and both output types.
+TEST_F(StateDerived, PlainLayoutDeliversWhatTheSectionWalkDelivers)
+{
+  const struct {
+    int datatype, ncomp;
+    std::vector<int> codes;
+  } types[] = {
+      {1, 3, {326, 327, 328, 329}},           {2, 6, {331, 336, 337, 340, 345, 350, 351, 352, 353}},
+      {3, 9, {361, 365, 369, 370, 371, 373}}, {5, 8, {381, 388, 391, 397, 400, 405}},
+      {9, 6, {326, 329, 411, 418, 419, 420}}, {12, 2, {421, 422}},
+  };
+  const int ids[5] = {3, 1, 4, 2, 3};
+  vis_State* walk = vis_StateBegin();
+  for (const auto& t : types)
+    for (int pre : {2, 4})
+      for (int eng : {0, 1}) {
+        for (vis_State* s : {st, walk}) {
+          vis_StatePre(s, pre);
+          vis_StateDef(s, 4, 4, 0, t.datatype);
+          vis_StateSetEngStrain(s, eng);
+        }
+        for (int e = 1; e <= 4; ++e) vis_StateSetDataSect(walk, e, 1);
+        for (int e = 1; e <= 4; ++e) {
+          std::vector<double> v(size_t(t.ncomp));
+          for (int k = 0; k < t.ncomp; ++k)
+            v[size_t(k)] = std::sin(1.7 * e + 0.3 * k) * (k == 2 ? 1.0e-38 : 10.0);
+          vis_StateSetDatadv(st, e, v.data());
+          vis_StateSetDatadv(walk, e, v.data());
+        }
+        for (int code : t.codes) {
+          vis_StateSetDerive(st, code);
+          vis_StateSetDerive(walk, code);
+          int nd = 0;
+          vis_StateGetDeriveNum(st, &nd);
+          ASSERT_GT(nd, 0) << t.datatype << " " << code;
+          const size_t n = size_t(nd) * 5;
+          std::vector<double> a(n, -1), b(n, -2);
+          vis_StateDatadv(st, 5, ids, a.data());
+          vis_StateDatadv(walk, 5, ids, b.data());
+          EXPECT_EQ(0, std::memcmp(a.data(), b.data(), n * sizeof(double)))
+              << t.datatype << " " << code << " " << pre << " " << eng;
+          std::vector<float> fa(n, -1), fb(n, -2);
+          vis_StateData(st, 5, ids, fa.data());
+          vis_StateData(walk, 5, ids, fb.data());
+          EXPECT_EQ(0, std::memcmp(fa.data(), fb.data(), n * sizeof(float)))
+              << t.datatype << " " << code << " " << pre << " " << eng;
+        }
+      }
+  vis_StateEnd(walk);
 }
 
 TEST_F(StateDerived, RefusedCodesKeepTheSelection)

@@ -146,6 +146,93 @@ TEST_F(StateFixture, PrecisionOfTheStorage)
   EXPECT_EQ(pre, 4);
 }
 
+// A store into a sized plain state takes a shorter road than the first
+// store, which sizes it: both must keep the same bits for every kind of
+// value, at both precisions, scalars and vectors alike.
+TEST_F(StateFixture, LaterStoresKeepTheBitsOfAFirstStore)
+{
+  const double inf = HUGE_VAL, nan = std::nan("");
+  const double vals[] = {0.1,     -0.0,     1.0e-37, -1.0e-37, 1.0000001e-37, -2.0e-37,
+                         1.0e-38, 4.9e-324, 3.4e38,  3.5e38,   -1.0e300,      inf,
+                         -inf,    nan,      -nan,    1.5f,     -7.25e-30,     1.0e-45};
+  const int n = int(sizeof vals / sizeof vals[0]);
+  auto bits = [](vis_State* s, int id, int ncomp, int pre) {
+    std::vector<uint64_t> out(static_cast<size_t>(ncomp));
+    std::vector<double> d(static_cast<size_t>(ncomp));
+    std::vector<float> f(static_cast<size_t>(ncomp));
+    if (pre == 4)
+      vis_StateDatadv(s, 1, &id, d.data());
+    else
+      vis_StateData(s, 1, &id, f.data());
+    for (int k = 0; k < ncomp; ++k) {
+      if (pre == 4)
+        std::memcpy(&out[size_t(k)], &d[size_t(k)], sizeof(double));
+      else {
+        uint32_t b;
+        std::memcpy(&b, &f[size_t(k)], sizeof b);
+        out[size_t(k)] = b;
+      }
+    }
+    return out;
+  };
+  vis_State* first = vis_StateBegin();
+  for (int pre : {2, 4})
+    for (int datatype : {0, 1}) {
+      const int ncomp = datatype == 0 ? 1 : 3;
+      vis_StatePre(st, pre);
+      vis_StatePre(first, pre);
+      vis_StateDef(st, n + 1, 1, 0, datatype);
+      const std::vector<double> zero(size_t(ncomp), 0);
+      vis_StateSetDatadv(st, n + 1, zero.data());
+      for (int i = 0; i < n; ++i) {
+        const std::vector<double> v(size_t(ncomp), vals[i]);
+        vis_StateSetDatadv(st, i + 1, v.data());
+        vis_StateDef(first, 1, 1, 0, datatype);
+        vis_StateSetDatadv(first, 1, v.data());
+        EXPECT_EQ(bits(st, i + 1, ncomp, pre), bits(first, 1, ncomp, pre))
+            << pre << " " << datatype << " " << vals[i];
+        const int id = i + 1;
+        int stat = 0;
+        vis_StateDataStat(st, 1, &id, &stat);
+        EXPECT_EQ(stat, 1);
+      }
+    }
+  vis_StateEnd(first);
+}
+
+// Stores into a copy take the copy's complex mode and precision, whatever
+// road stores into the state before the copy took.
+TEST_F(StateFixture, StoresIntoACopyFollowItsModeAndPrecision)
+{
+  const double one = 1, pair[2] = {7, 8};
+  vis_StateDef(st, 3, 1, 0, 0);
+  vis_StateSetDatadv(st, 1, &one);
+  vis_StateSetDatadv(st, 2, &one);
+  vis_State* src = vis_StateBegin();
+  vis_StatePre(src, 4);
+  vis_StateDef(src, 3, 1, 0, 0);
+  vis_StateSetComplexMode(src, 5);
+  vis_StateSetDatadv(src, 1, pair);
+  vis_StateCopy(st, src);
+  const double third[2] = {0.1, -0.2};
+  vis_StateSetDatadv(st, 3, third);
+  double got[2] = {-1, -1};
+  const int id = 3;
+  vis_StateDatadv(st, 1, &id, got);
+  EXPECT_EQ(std::vector<double>(got, got + 2), (std::vector<double>{0.1, -0.2}));
+  // Back to a plain single-precision copy: one value per store again.
+  vis_StatePre(src, 2);
+  vis_StateDef(src, 3, 1, 0, 0);
+  vis_StateSetDatadv(src, 1, &one);
+  vis_StateCopy(st, src);
+  const double v = 0.1;
+  vis_StateSetDatadv(st, 2, &v);
+  vis_StateSetDatadv(st, 3, &v);
+  EXPECT_EQ(Get(3, 1), std::vector<double>{double(0.1f)});
+  EXPECT_EQ(Get(1, 1), std::vector<double>{1});
+  vis_StateEnd(src);
+}
+
 TEST_F(StateFixture, ClearAndRefusedCalls)
 {
   ErrorRecorder rec;
