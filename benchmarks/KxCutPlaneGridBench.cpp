@@ -31,6 +31,7 @@
 #include "KxRenderContextWin.h"
 #include "KxVectorDrawer.h"
 #include "KxVectorSettings.h"
+#include "tests/pyxantapi/frames/CutPlanePartSupport.h"
 
 namespace {
 
@@ -62,22 +63,8 @@ KxDisplayCutPlane* MakeSlice()
       const int c[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};
       quads->AddGrowPolygon(c, 4, -1);
     }
-  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
-  ifs->SetIFS(quads.get());
-  KxRefPtr<KxDisplayNodes> display(new KxDisplayNodes);
-  display->SetNodes(nodes.get());
-  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
-  scalar->SetDataResult(scalars.get());
-  scalar->SetResultID(KxResultID(1, -1));
-  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
-  vector->SetDataResult(vectors.get());
-  vector->SetResultID(KxResultID(2, -1));
-  auto* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
-  part->SetDisplayNodes(display.get());
-  part->SetPartIFS(ifs.get());
-  part->SetScalarResult(scalar.get());
-  part->AddVectorResult(vector.get());
-  part->UpdateBoundingBoxes(true, true, true);
+  KxPart* part =
+      cutplanetest::MakeCutPlanePart(nodes.get(), quads.get(), scalars.get(), vectors.get());
   auto* item = new KxDisplayCutPlane;
   KxCutPlane definition;
   definition.SetPoint(KxVector(0, 0, 0));

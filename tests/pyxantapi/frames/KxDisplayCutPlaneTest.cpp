@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "CutPlanePartSupport.h"
 #include "KxAPISwitches.h"
 #include "KxBoundingBox.h"
 #include "KxCutPlaneGrid.h"
@@ -167,23 +168,7 @@ namespace {
 void kxdcpg_AddPart(KxDisplayCutPlane& item, KxNodes* nodes, KxDataPartScalarResult* scalars,
                     KxDataPartVectorResult* vectors, KxIFS* polygons)
 {
-  KxRefPtr<KxDisplayNodes> displayNodes(new KxDisplayNodes);
-  displayNodes->SetNodes(nodes);
-  KxRefPtr<KxPartIFS> ifs(new KxPartIFS);
-  ifs->SetIFS(polygons);
-  KxRefPtr<KxPartScalarResult> scalar(new KxPartScalarResult);
-  scalar->SetDataResult(scalars);
-  scalar->SetResultID(KxResultID(1, -1));
-  KxRefPtr<KxPartVectorResult> vector(new KxPartVectorResult);
-  vector->SetDataResult(vectors);
-  vector->SetResultID(KxResultID(2, -1));
-  KxPart* part = new KxPart(KX_PART_OWNER_CUT_PLANE);
-  part->SetDisplayNodes(displayNodes.get());
-  part->SetPartIFS(ifs.get());
-  part->SetScalarResult(scalar.get());
-  part->AddVectorResult(vector.get());
-  part->UpdateBoundingBoxes(true, true, true);
-  ASSERT_GE(item.AddPart(part), 0);
+  ASSERT_GE(item.AddPart(cutplanetest::MakeCutPlanePart(nodes, polygons, scalars, vectors)), 0);
 }
 
 // Polygons with their own nodes (shared corners repeated), every node of polygon k
