@@ -103,6 +103,17 @@ CheckOutcome Near(const char* e1, const char* e2, const char* e3, double v1, dou
 
 }  // namespace compare
 
+testing::TestInfo* RegisterTestInfo(const char* suite, const char* name, const char* file, int line,
+                                    testing::internal::TypeId fixture_id,
+                                    testing::internal::SetUpTestSuiteFunc set_up,
+                                    testing::internal::TearDownTestSuiteFunc tear_down,
+                                    testing::internal::TestFactoryBase* factory)
+{
+  return testing::internal::MakeAndRegisterTestInfo(suite, name, nullptr, nullptr,
+                                                    testing::internal::CodeLocation(file, line),
+                                                    fixture_id, set_up, tear_down, factory);
+}
+
 testing::Message* FailureText::NewMessage()
 {
   return PendingMessages().emplace_back(std::make_unique<testing::Message>()).get();

@@ -226,6 +226,27 @@ CheckOutcome Near(const char* e1, const char* e2, const char* e3, double v1, dou
 
 }  // namespace compare
 
+// Test registration. Stock, every TEST/TEST_F builds a CodeLocation (a std::string with
+// its destructor and landing pad) and inlines the fixture's set-up/tear-down lookups, with
+// their failure logging, in its static initialiser; here each site makes its factory and
+// calls one routine per fixture, which registers through GoogleTest as the stock macro does.
+testing::TestInfo* RegisterTestInfo(const char* suite, const char* name, const char* file, int line,
+                                    testing::internal::TypeId fixture_id,
+                                    testing::internal::SetUpTestSuiteFunc set_up,
+                                    testing::internal::TearDownTestSuiteFunc tear_down,
+                                    testing::internal::TestFactoryBase* factory);
+
+template <typename Fixture>
+__attribute__((noinline)) testing::TestInfo* RegisterTest(
+    const char* suite, const char* name, const char* file, int line,
+    testing::internal::TypeId fixture_id, testing::internal::TestFactoryBase* factory)
+{
+  return RegisterTestInfo(
+      suite, name, file, line, fixture_id,
+      testing::internal::SuiteApiResolver<Fixture>::GetSetUpCaseOrSuite(file, line),
+      testing::internal::SuiteApiResolver<Fixture>::GetTearDownCaseOrSuite(file, line), factory);
+}
+
 }  // namespace px_test
 
 #undef GTEST_MESSAGE_AT_
@@ -310,3 +331,32 @@ CheckOutcome Near(const char* e1, const char* e2, const char* e3, double v1, dou
 #define ASSERT_NEAR(val1, val2, abs_error) \
   ASSERT_PRED_FORMAT3(::px_test::compare::Near, val1, val2, abs_error)
 
+#undef GTEST_TEST_
+#define GTEST_TEST_(test_suite_name, test_name, parent_class, parent_id)                       \
+  static_assert(sizeof(GTEST_STRINGIFY_(test_suite_name)) > 1,                                 \
+                "test_suite_name must not be empty");                                          \
+  static_assert(sizeof(GTEST_STRINGIFY_(test_name)) > 1, "test_name must not be empty");       \
+  class GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) : public parent_class {             \
+   public:                                                                                     \
+    GTEST_TEST_CLASS_NAME_(test_suite_name, test_name)() = default;                            \
+    ~GTEST_TEST_CLASS_NAME_(test_suite_name, test_name)() override = default;                  \
+    GTEST_TEST_CLASS_NAME_(test_suite_name, test_name)                                         \
+    (const GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) &) = delete;                     \
+    GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) & operator=(                            \
+        const GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) &) = delete; /* NOLINT */     \
+    GTEST_TEST_CLASS_NAME_(test_suite_name, test_name)                                         \
+    (GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) &&) noexcept = delete;                 \
+    GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) & operator=(                            \
+        GTEST_TEST_CLASS_NAME_(test_suite_name, test_name) &&) noexcept = delete; /* NOLINT */ \
+                                                                                               \
+   private:                                                                                    \
+    void TestBody() override;                                                                  \
+    static ::testing::TestInfo* const test_info_ GTEST_ATTRIBUTE_UNUSED_;                      \
+  };                                                                                           \
+                                                                                               \
+  ::testing::TestInfo* const GTEST_TEST_CLASS_NAME_(test_suite_name, test_name)::test_info_ =  \
+      ::px_test::RegisterTest<parent_class>(                                                   \
+          #test_suite_name, #test_name, __FILE__, __LINE__, (parent_id),                       \
+          new ::testing::internal::TestFactoryImpl<GTEST_TEST_CLASS_NAME_(test_suite_name,     \
+                                                                          test_name)>);        \
+  void GTEST_TEST_CLASS_NAME_(test_suite_name, test_name)::TestBody()

@@ -356,4 +356,31 @@ TEST(CheckReport, HeldChecksOfEveryKindReportNothing)
   EXPECT_EQ(6, evaluations);
 }
 
+// A fixture's suite set-up runs before its tests, and every test is registered under its
+// own names, file and line.
+class CheckReportSuite : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_setUpRuns++; }
+  static int s_setUpRuns;
+};
+
+int CheckReportSuite::s_setUpRuns = 0;
+
+const int kRegisteredLine = __LINE__ + 1;
+TEST_F(CheckReportSuite, RegisteredWithItsPlaceAndSuiteSetUp)
+{
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  ASSERT_NE(nullptr, info);
+  EXPECT_STREQ("CheckReportSuite", info->test_suite_name());
+  EXPECT_STREQ("RegisteredWithItsPlaceAndSuiteSetUp", info->name());
+  EXPECT_STREQ(__FILE__, info->file());
+  EXPECT_EQ(kRegisteredLine, info->line());
+  EXPECT_EQ(1, s_setUpRuns);
+}
+
+TEST_F(CheckReportSuite, SetUpRunsOncePerSuite)
+{
+  EXPECT_EQ(1, s_setUpRuns);
+}
+
 }  // namespace
