@@ -100,11 +100,11 @@ class MqCMExport : public MqCommandModule {
   // The table of the active case's selected items (all items of its selection manager,
   // as the selection pane lists them, with the pane's details switch).
   int RepAddTable(const KxString& title, const KxString& description, const KxString& name);
-  // The item table of the case's selection mode as rows of texts, the header first; empty
-  // for a mode without a table. False when the case has no selection manager.
   // Logs the texts and hands the table to the builder with the active view's macros.
   int SendTable(const char16_t* progressText, const KxReporterTableData& table,
                 const KxString& title, const KxString& description, const KxString& name);
+  // The item table of the case's selection mode as rows of texts, the header first; empty
+  // for a mode without a table. False when the case has no selection manager.
   static bool BuildSelectionTable(const MqViewCase& viewCase, const KxIntArray& indices,
                                   bool showDetails, KxReporterTableData& table);
   // The active case as a 3D situation, or the situation of that name (blank: the one the
