@@ -6,6 +6,8 @@
 // ratio model_vs_mesh is the figure that matters (at most 1.5).
 #include "BenchThreadTime.h"
 #include "../tests/fekit/KitTestLibrary.h"
+#include "../tests/fekit/MeshBlockSupport.h"
+#include "../tests/fekit/WholeModelFixture.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vis/vis_Connect.h"
@@ -33,66 +35,33 @@ struct Seconds {
   double model = 0, mesh = 0;
 } g_seconds;
 
-int NodeAt(int i, int j, int k)
-{
-  return 1 + i + kPoints * (j + kPoints * k);
-}
-
-vsy_HashTable* One(int key, void* object)
-{
-  vsy_HashTable* t = vsy_HashTableBegin();
-  vsy_HashTableInsert(t, key, object);
-  return t;
-}
-
 vis_Model* BlockModel()
 {
   vis_Connect* c = vis_ConnectBegin();
   vis_ConnectPre(c, 2);
-  vis_ConnectDef(c, kPoints * kPoints * kPoints, kCells * kCells * kCells);
-  for (int k = 0; k < kPoints; ++k)
-    for (int j = 0; j < kPoints; ++j)
-      for (int i = 0; i < kPoints; ++i) {
-        const double x[3] = {double(i), double(j), double(k)};
-        vis_ConnectSetCoordsdv(c, NodeAt(i, j, k), x);
-      }
-  int e = 0;
-  for (int k = 0; k < kCells; ++k)
-    for (int j = 0; j < kCells; ++j)
-      for (int i = 0; i < kCells; ++i) {
-        const int n[8] = {NodeAt(i, j, k),
-                          NodeAt(i + 1, j, k),
-                          NodeAt(i + 1, j + 1, k),
-                          NodeAt(i, j + 1, k),
-                          NodeAt(i, j, k + 1),
-                          NodeAt(i + 1, j, k + 1),
-                          NodeAt(i + 1, j + 1, k + 1),
-                          NodeAt(i, j + 1, k + 1)};
-        vis_ConnectSetTopology(c, ++e, 7, 0, 0, 0);
-        vis_ConnectSetElemNode(c, e, n);
-      }
+  kittest::MakeBlock(c, kCells, false);
   vis_Model* m = vis_ModelBegin();
   vis_ModelSetObject(m, 2080, c);
   vis_MProp* mp = vis_MPropBegin();
   vis_MPropDef(mp, 3);
   vis_MPropSetValued(mp, 11, 2.0);
-  vis_ModelSetHashTable(m, 2310, One(1, mp));
+  vis_ModelSetHashTable(m, 2310, kittest::OneEntryTable(1, mp));
   vis_EProp* ep = vis_EPropBegin();
   vis_EPropDef(ep, 4);
   vis_EPropSetValued(ep, 7, 0.5);
-  vis_ModelSetHashTable(m, 2300, One(1, ep));
+  vis_ModelSetHashTable(m, 2300, kittest::OneEntryTable(1, ep));
   vis_IdTran* ns = vis_IdTranBegin();
   vis_IdTranSetEntType(ns, 1, 0);
   for (int i = 1; i <= 1000; ++i) vis_IdTranSetId(ns, i, i);
-  vis_ModelSetHashTable(m, 2113, One(1, ns));
+  vis_ModelSetHashTable(m, 2113, kittest::OneEntryTable(1, ns));
   vis_IdTran* es = vis_IdTranBegin();
   vis_IdTranSetEntType(es, 4, 0);
   for (int i = 1; i <= 1000; ++i) vis_IdTranSetId(es, i, 2 * i);
-  vis_ModelSetHashTable(m, 2114, One(2, es));
+  vis_ModelSetHashTable(m, 2114, kittest::OneEntryTable(2, es));
   vis_RCase* rc = vis_RCaseBegin();
   for (int i = 1; i <= kPoints * kPoints; ++i)
     for (int tag = 1; tag <= 3; ++tag) vis_RCaseSetSPCdv(rc, i, tag, 1, nullptr, 0);
-  vis_ModelSetHashTable(m, 2330, One(1, rc));
+  vis_ModelSetHashTable(m, 2330, kittest::OneEntryTable(1, rc));
   void* gridfun = nullptr;
   vis_ModelGetObject(m, 2070, &gridfun);
   vis_LCase* lc = vis_LCaseBegin();
@@ -100,7 +69,7 @@ vis_Model* BlockModel()
   const double force[3] = {0, 0, -1}, pressure[4] = {2, 2, 2, 2};
   for (int i = 1; i <= kPoints * kPoints; ++i) vis_LCaseSetConcdv(lc, i, 1, force);
   for (int e = 1; e <= kCells * kCells; ++e) vis_LCaseSetDistdv(lc, 3, e, 5, 2, pressure);
-  vis_ModelSetHashTable(m, 2320, One(1, lc));
+  vis_ModelSetHashTable(m, 2320, kittest::OneEntryTable(1, lc));
   return m;
 }
 
