@@ -226,8 +226,8 @@ MqObjectClassManager* MqPropertiesWidget::GetCurrentClassManager()
   MqMainWindow* window = MqGetMainWindow();
   const MqProjectWorkspace* workspace = window ? window->GetProjectWorkspace() : nullptr;
   if (workspace) {
-    const QString page = workspace->GetCurrentPageName();
-    if (page == QLatin1String("WorkspaceTab") || page == QLatin1String("PlotsTab")) {
+    const int page = workspace->GetCurrentPage();
+    if (page == MqProjectWorkspace::kWorkspacePage || page == MqProjectWorkspace::kPlotsPage) {
       MqProject* project = MqGetProject();
       return project ? project->GetGlobalOCManager() : nullptr;
     }
