@@ -395,11 +395,172 @@ class PolygonCorners {
       m_vector[m_count] = vectors && node < vectors->GetCount() ? (*vectors)[node] : KxVector();
       m_count++;
     }
+    m_products = m_count > 0 && m_count <= kProductCorners;
+    for (int k = 0; k < m_count; k++)
+      m_products =
+          m_products && std::isfinite(m_x[k]) && std::isfinite(m_y[k]) && std::isfinite(m_z[k]);
   }
 
   // Inverse-square-distance weights; the first node the point sits on gives its values
   // as they are. Nothing is written when no node has a weight.
+  //
+  // Up to four corners (every triangle and quadrilateral) the weights 1/d2[k] are scaled
+  // by the product of all d2, which leaves each corner the product of the others' d2: the
+  // same mean with one division per point, the reciprocal of the weights' sum. For float
+  // coordinates the products stay within double's range: a finite d2 is at most about
+  // 1e78 and, off the nodes, at least 1e-30, so three of them lie between 1e-90 and 1e235.
+  // An infinite corner (whose plain weight is 0) takes the plain weights.
   void Interpolate(const KxVector& p, float* scalar, KxVector* vector) const
+  {
+    switch (m_products ? m_count : 0) {
+      case 1:
+        return ProductsOne<1>(p, scalar, vector);
+      case 2:
+        return ProductsOne<2>(p, scalar, vector);
+      case 3:
+        return ProductsOne<3>(p, scalar, vector);
+      case 4:
+        return ProductsOne<4>(p, scalar, vector);
+      default:
+        return InterpolateMany(p, scalar, vector);
+    }
+  }
+
+  // Interpolate for two points at once, each lane taking the same operations in the same
+  // order as one call, so the same bits; the division goes two at a time. A point on a
+  // node takes the one-point road for both. The points are read where
+  // they lie: copies just written would have to wait for their stores.
+  void InterpolatePair(const KxVector* const* p, float* scalar, KxVector* vector) const
+  {
+#if defined(__SSE2__)
+    switch (m_products ? m_count : 0) {
+      case 3:
+        return ProductsPair<3>(p, scalar, vector);
+      case 4:
+        return ProductsPair<4>(p, scalar, vector);
+      default:
+        break;
+    }
+#endif
+    for (int i = 0; i < 2; i++) Interpolate(*p[i], scalar + i, vector + i);
+  }
+
+ private:
+  static double Squared(double d)
+  {
+    return d * d;
+  }
+
+  static const int kProductCorners = 4;
+
+  // w[k] = the product of d2[m] for every m but k, taken in one order for doubles and
+  // for lanes of two, so both roads give the same bits.
+  template <int N, class T>
+  static void OthersProducts(const T* d2, T* w)
+  {
+    T before[N], after[N];
+    for (int k = 1; k < N; k++) before[k] = k == 1 ? d2[0] : Times(before[k - 1], d2[k - 1]);
+    for (int k = N - 2; k >= 0; k--)
+      after[k] = k == N - 2 ? d2[N - 1] : Times(after[k + 1], d2[k + 1]);
+    if (N == 1) w[0] = One(d2[0]);
+    if (N > 1) w[0] = after[0], w[N - 1] = before[N - 1];
+    for (int k = 1; k + 1 < N; k++) w[k] = Times(before[k], after[k]);
+  }
+  static double One(double)
+  {
+    return 1.0;
+  }
+  static double Times(double a, double b)
+  {
+    return a * b;
+  }
+
+  template <int N>
+  void ProductsOne(const KxVector& p, float* scalar, KxVector* vector) const
+  {
+    const double px = p.x, py = p.y, pz = p.z;
+    double d2[N];
+    for (int k = 0; k < N; k++) {
+      d2[k] = Squared(m_x[k] - px) + Squared(m_y[k] - py) + Squared(m_z[k] - pz);
+      if (d2[k] < 1e-30) {
+        *scalar = m_scalar[k];
+        *vector = m_vector[k];
+        return;
+      }
+    }
+    double w[N];
+    OthersProducts<N>(d2, w);
+    double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
+    for (int k = 0; k < N; k++) {
+      const KxVector& vv = m_vector[k];
+      ws += w[k];
+      s += w[k] * m_scalar[k], vx += w[k] * vv.x, vy += w[k] * vv.y, vz += w[k] * vv.z;
+    }
+    if (ws <= 0) return;
+    const double r = 1.0 / ws;
+    *scalar = float(s * r);
+    *vector = KxVector(float(vx * r), float(vy * r), float(vz * r));
+  }
+
+#if defined(__SSE2__)
+  static __m128d One(__m128d)
+  {
+    return _mm_set1_pd(1.0);
+  }
+  static __m128d Times(__m128d a, __m128d b)
+  {
+    return _mm_mul_pd(a, b);
+  }
+
+  template <int N>
+  void ProductsPair(const KxVector* const* p, float* scalar, KxVector* vector) const
+  {
+    const __m128d px = _mm_set_pd(p[1]->x, p[0]->x), py = _mm_set_pd(p[1]->y, p[0]->y),
+                  pz = _mm_set_pd(p[1]->z, p[0]->z);
+    const __m128d tiny = _mm_set1_pd(1e-30);
+    auto squared = [](__m128d d) { return _mm_mul_pd(d, d); };
+    __m128d d2[N];
+    __m128d onNode = _mm_setzero_pd();
+    for (int k = 0; k < N; k++) {
+      d2[k] = _mm_add_pd(_mm_add_pd(squared(_mm_sub_pd(_mm_set1_pd(m_x[k]), px)),
+                                    squared(_mm_sub_pd(_mm_set1_pd(m_y[k]), py))),
+                         squared(_mm_sub_pd(_mm_set1_pd(m_z[k]), pz)));
+      onNode = _mm_or_pd(onNode, _mm_cmplt_pd(d2[k], tiny));
+    }
+    if (_mm_movemask_pd(onNode)) {
+      for (int i = 0; i < 2; i++) ProductsOne<N>(*p[i], scalar + i, vector + i);
+      return;
+    }
+    __m128d w[N];
+    OthersProducts<N>(d2, w);
+    __m128d ws = _mm_setzero_pd(), s = ws, vx = ws, vy = ws, vz = ws;
+    for (int k = 0; k < N; k++) {
+      const KxVector& vv = m_vector[k];
+      ws = _mm_add_pd(ws, w[k]);
+      s = _mm_add_pd(s, _mm_mul_pd(w[k], _mm_set1_pd(m_scalar[k])));
+      vx = _mm_add_pd(vx, _mm_mul_pd(w[k], _mm_set1_pd(vv.x)));
+      vy = _mm_add_pd(vy, _mm_mul_pd(w[k], _mm_set1_pd(vv.y)));
+      vz = _mm_add_pd(vz, _mm_mul_pd(w[k], _mm_set1_pd(vv.z)));
+    }
+    const __m128d r = _mm_div_pd(_mm_set1_pd(1.0), ws);
+    const __m128 sv = _mm_cvtpd_ps(_mm_mul_pd(s, r)), xv = _mm_cvtpd_ps(_mm_mul_pd(vx, r)),
+                 yv = _mm_cvtpd_ps(_mm_mul_pd(vy, r)), zv = _mm_cvtpd_ps(_mm_mul_pd(vz, r));
+    const int none = _mm_movemask_pd(_mm_cmple_pd(ws, _mm_setzero_pd()));
+    float out[4][4];
+    _mm_storeu_ps(out[0], sv);
+    _mm_storeu_ps(out[1], xv);
+    _mm_storeu_ps(out[2], yv);
+    _mm_storeu_ps(out[3], zv);
+    for (int i = 0; i < 2; i++) {
+      if (none & (1 << i)) continue;
+      scalar[i] = out[0][i];
+      vector[i] = KxVector(out[1][i], out[2][i], out[3][i]);
+    }
+  }
+#endif
+
+  // The plain weights 1/d2, for polygons whose products could leave double's range.
+  void InterpolateMany(const KxVector& p, float* scalar, KxVector* vector) const
   {
     const double px = p.x, py = p.y, pz = p.z;
     double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
@@ -416,67 +577,13 @@ class PolygonCorners {
       s += w * m_scalar[k], vx += w * vv.x, vy += w * vv.y, vz += w * vv.z;
     }
     if (ws <= 0) return;
-    *scalar = float(s / ws);
-    *vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
-  }
-
-  // Interpolate for two points at once, each lane taking the same operations in the same
-  // order as one call, so the same bits; the divisions, most of the cost, go two at a
-  // time. A point on a node takes the one-point road for both.
-  void InterpolatePair(const KxVector* p, float* scalar, KxVector* vector) const
-  {
-#if defined(__SSE2__)
-    const __m128d px = _mm_set_pd(p[1].x, p[0].x), py = _mm_set_pd(p[1].y, p[0].y),
-                  pz = _mm_set_pd(p[1].z, p[0].z);
-    const __m128d sign = _mm_set1_pd(-0.0), small = _mm_set1_pd(1e-18), tiny = _mm_set1_pd(1e-30),
-                  one = _mm_set1_pd(1.0);
-    auto squared = [&](__m128d d) {
-      const __m128d none = _mm_cmplt_pd(_mm_andnot_pd(sign, d), small);
-      return _mm_andnot_pd(none, _mm_mul_pd(d, d));
-    };
-    __m128d ws = _mm_setzero_pd(), s = ws, vx = ws, vy = ws, vz = ws;
-    for (int k = 0; k < m_count; k++) {
-      const __m128d d2 = _mm_add_pd(_mm_add_pd(squared(_mm_sub_pd(_mm_set1_pd(m_x[k]), px)),
-                                               squared(_mm_sub_pd(_mm_set1_pd(m_y[k]), py))),
-                                    squared(_mm_sub_pd(_mm_set1_pd(m_z[k]), pz)));
-      if (_mm_movemask_pd(_mm_cmplt_pd(d2, tiny))) {
-        for (int i = 0; i < 2; i++) Interpolate(p[i], scalar + i, vector + i);
-        return;
-      }
-      const __m128d w = _mm_div_pd(one, d2);
-      const KxVector& vv = m_vector[k];
-      ws = _mm_add_pd(ws, w);
-      s = _mm_add_pd(s, _mm_mul_pd(w, _mm_set1_pd(m_scalar[k])));
-      vx = _mm_add_pd(vx, _mm_mul_pd(w, _mm_set1_pd(vv.x)));
-      vy = _mm_add_pd(vy, _mm_mul_pd(w, _mm_set1_pd(vv.y)));
-      vz = _mm_add_pd(vz, _mm_mul_pd(w, _mm_set1_pd(vv.z)));
-    }
-    const __m128 sv = _mm_cvtpd_ps(_mm_div_pd(s, ws)), xv = _mm_cvtpd_ps(_mm_div_pd(vx, ws)),
-                 yv = _mm_cvtpd_ps(_mm_div_pd(vy, ws)), zv = _mm_cvtpd_ps(_mm_div_pd(vz, ws));
-    const int none = _mm_movemask_pd(_mm_cmple_pd(ws, _mm_setzero_pd()));
-    float out[4][4];
-    _mm_storeu_ps(out[0], sv);
-    _mm_storeu_ps(out[1], xv);
-    _mm_storeu_ps(out[2], yv);
-    _mm_storeu_ps(out[3], zv);
-    for (int i = 0; i < 2; i++) {
-      if (none & (1 << i)) continue;
-      scalar[i] = out[0][i];
-      vector[i] = KxVector(out[1][i], out[2][i], out[3][i]);
-    }
-#else
-    for (int i = 0; i < 2; i++) Interpolate(p[i], scalar + i, vector + i);
-#endif
-  }
-
- private:
-  // Differences below 1e-18 count as none, so that rounding noise does not decide a hit.
-  static double Squared(double d)
-  {
-    return std::fabs(d) < 1e-18 ? 0.0 : d * d;
+    const double r = 1.0 / ws;
+    *scalar = float(s * r);
+    *vector = KxVector(float(vx * r), float(vy * r), float(vz * r));
   }
 
   int m_count = 0;
+  bool m_products = false;  // weights by products of the other corners' d2
   double m_x[16], m_y[16], m_z[16];
   float m_scalar[16];
   KxVector m_vector[16];
@@ -515,6 +622,19 @@ class PolygonRow {
   int m_count = 0;
   float m_limit[16];
 };
+
+// The first and last of n grid lines (0 .. n - 1) a coordinate range from low to high
+// (grid units) can reach; a range beyond the grid gives first > last. Clamped as floats,
+// so that far or infinite coordinates convert to int defined; a NaN end reaches the
+// grid's edge.
+inline int FirstLine(float low, int n)
+{
+  return int(std::fmin(float(n), std::fmax(0.0f, std::floor(low))));
+}
+inline int LastLine(float high, int n)
+{
+  return int(std::fmax(-1.0f, std::fmin(float(n - 1), std::ceil(high))));
+}
 
 // body(first, last) over bands of grid rows: on TBB's workers for a large grid when the
 // library uses them, else in one call. Rows never share a grid point, so bands write
@@ -642,10 +762,28 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
             ? KxPartVectorResult::GetVectorsForMapping(part->GetVectorResult(0), 1)
             : nullptr;
     // Every band of rows walks the polygons in the same order, so each point still takes
-    // the first polygon that covers it, whichever band and worker sample it.
+    // the first polygon that covers it, whichever band and worker sample it. The grid
+    // rows each polygon's outline spans are read once: most polygons lie outside a band.
+    const int numPolygons = ifs->GetNumPolygons();
+    KxIntArray spans;
+    if (!spans.Alloc(2 * numPolygons, -1, true)) continue;
+    for (int f = 0; f < numPolygons; f++) {
+      const int* pn = ifs->GetPolygonNodes(f);
+      const int count = std::min(16, ifs->GetPolygonNodeCount(f));
+      float y0 = FLT_MAX, y1 = -FLT_MAX;
+      bool valid = pn && count >= 3;
+      for (int k = 0; valid && k < count; k++) {
+        valid = pn[k] >= 0 && pn[k] < g.GetCount();
+        if (valid) y0 = std::fmin(y0, g[pn[k]].y), y1 = std::fmax(y1, g[pn[k]].y);
+      }
+      spans[2 * f] = valid ? kxdsi::FirstLine(y0, gj) : 1;
+      spans[2 * f + 1] = valid ? kxdsi::LastLine(y1, gj) : 0;
+    }
+    const int* span = spans.GetData();
     kxdsi::ForGridRows(gj, [&](int bandFirst, int bandLast) {
       float polygon[16 * 3];
-      for (int f = 0; f < ifs->GetNumPolygons(); f++) {
+      for (int f = 0; f < numPolygons; f++) {
+        if (span[2 * f] >= bandLast || span[2 * f + 1] < bandFirst) continue;
         const int* pn = ifs->GetPolygonNodes(f);
         int count = ifs->GetPolygonNodeCount(f);
         if (!pn || count < 3) continue;
@@ -666,35 +804,35 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
           y0 = std::fmin(y0, v.y), y1 = std::fmax(y1, v.y);
         }
         if (!inside) continue;
-        const int i0 = int(std::fmax(0.0f, std::floor(x0)));
-        const int i1 = int(std::fmin(float(gi - 1), std::ceil(x1)));
-        const int j0 = std::max(bandFirst, int(std::fmax(0.0f, std::floor(y0))));
-        const int j1 = std::min(bandLast - 1, int(std::fmin(float(gj - 1), std::ceil(y1))));
+        const int i0 = kxdsi::FirstLine(x0, gi), i1 = kxdsi::LastLine(x1, gi);
+        const int j0 = std::max(bandFirst, kxdsi::FirstLine(y0, gj));
+        const int j1 = std::min(bandLast - 1, kxdsi::LastLine(y1, gj));
         if (j0 > j1) continue;
         const kxdsi::PolygonCorners corners(pn, count, *coords, scalars, vectors);
+        // The polygon's points two at a time, across its rows (a point's values depend on
+        // it alone, so the pairing changes none of them).
+        int pending[2];
+        const KxVector* at[2];
+        KxVector moved[2];  // points of a transformed part in the part's own frame
+        int held = 0;
+        auto store = [&](int n) {
+          float scalar[2] = {0.0f, 0.0f};
+          KxVector vector[2];
+          if (n == 2)
+            corners.InterpolatePair(at, scalar, vector);
+          else
+            corners.Interpolate(*at[0], scalar, vector);
+          for (int k = 0; k < n; k++) {
+            const int index = pending[k];
+            if (gridScalars) gridScalars[index] = scalars ? scalar[k] : 0.0f;
+            if (gridVectors) gridVectors[index] = vectors ? vector[k] : KxVector();
+            flags[index] = 1;
+          }
+        };
         for (int j = j0; j <= j1; j++) {
           const float y = float(j) + offsetJ;
           const kxdsi::PolygonRow row(polygon, finite ? count : 0, y);
           if (finite && row.IsEmpty()) continue;
-          // The row's points in this polygon two at a time (a point's values depend on
-          // it alone, so the pairing changes none of them).
-          int pending[2];
-          KxVector at[2];
-          int held = 0;
-          auto store = [&](int n) {
-            float scalar[2] = {0.0f, 0.0f};
-            KxVector vector[2];
-            if (n == 2)
-              corners.InterpolatePair(at, scalar, vector);
-            else
-              corners.Interpolate(at[0], scalar, vector);
-            for (int k = 0; k < n; k++) {
-              const int index = pending[k];
-              if (gridScalars) gridScalars[index] = scalars ? scalar[k] : 0.0f;
-              if (gridVectors) gridVectors[index] = vectors ? vector[k] : KxVector();
-              flags[index] = 1;
-            }
-          };
           for (int i = i0; i <= i1; i++) {
             const int index = j * gi + i;
             if (flags[index]) continue;
@@ -702,16 +840,20 @@ bool KxDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI,
             if (finite ? !row.IsInside(x)
                        : !KxIsPointInPolygon(up, polygon, count, KxVector(x, y, 0)))
               continue;
-            at[held] = points[index];
-            if (transformed) at[held].Transform(inverse);
+            at[held] = points + index;
+            if (transformed) {
+              moved[held] = points[index];
+              moved[held].Transform(inverse);
+              at[held] = moved + held;
+            }
             pending[held++] = index;
             if (held == 2) {
               store(2);
               held = 0;
             }
           }
-          if (held) store(1);
         }
+        if (held) store(1);
       }
     });
   }

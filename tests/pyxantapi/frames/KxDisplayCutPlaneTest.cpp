@@ -395,8 +395,9 @@ bool kxdcpg_SameBits(float a, float b)
 
 // Every sampled point holds the inverse-square-distance mean of its polygon's corners,
 // worked one point at a time in double as written here, bit for bit (the grid samples
-// points in pairs); a point on a node holds that node's values. Points on shared edges
-// may belong to either polygon and are not compared.
+// points in pairs), and within rounding of the plain 1/d2 weights; a point on a node
+// holds that node's values. Points on shared edges may belong to either polygon and are
+// not compared.
 TEST(KxDisplayCutPlaneGrid, SampledValuesAreTheCornersInverseSquareMeanBitForBit)
 {
   for (float offset : {0.0f, 0.5f}) {
@@ -428,18 +429,30 @@ TEST(KxDisplayCutPlaneGrid, SampledValuesAreTheCornersInverseSquareMeanBitForBit
       } else {
         const int a = int(p.y) * 5 + int(p.x);
         const int corners[4] = {a, a + 1, a + 6, a + 5};
-        auto squared = [](double d) { return std::fabs(d) < 1e-18 ? 0.0 : d * d; };
+        auto squared = [](double d) { return d * d; };
+        double d2[4];
+        for (int k = 0; k < 4; k++)
+          d2[k] = squared(double(corners[k] % 5) - p.x) + squared(double(corners[k] / 5) - p.y) +
+                  squared(0.0 - p.z);
+        // The weights 1/d2 times the product of all four.
+        const double w[4] = {d2[3] * d2[2] * d2[1], d2[0] * (d2[3] * d2[2]), d2[0] * d2[1] * d2[3],
+                             d2[0] * d2[1] * d2[2]};
         double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
-        for (int c : corners) {
-          const double d2 =
-              squared(double(c % 5) - p.x) + squared(double(c / 5) - p.y) + squared(0.0 - p.z);
-          const double w = 1.0 / d2;
-          const KxVector& v = nodeVectors[size_t(c)];
-          ws += w;
-          s += w * nodeScalars[size_t(c)], vx += w * v.x, vy += w * v.y, vz += w * v.z;
+        for (int k = 0; k < 4; k++) {
+          const KxVector& v = nodeVectors[size_t(corners[k])];
+          ws += w[k];
+          s += w[k] * nodeScalars[size_t(corners[k])], vx += w[k] * v.x, vy += w[k] * v.y,
+              vz += w[k] * v.z;
         }
-        scalar = float(s / ws);
-        vector = KxVector(float(vx / ws), float(vy / ws), float(vz / ws));
+        const double r = 1.0 / ws;
+        scalar = float(s * r);
+        vector = KxVector(float(vx * r), float(vy * r), float(vz * r));
+        double plainWs = 0, plainS = 0;
+        for (int k = 0; k < 4; k++) {
+          plainWs += 1.0 / d2[k];
+          plainS += nodeScalars[size_t(corners[k])] / d2[k];
+        }
+        EXPECT_NEAR(plainS / plainWs, scalar, 1e-5);
         inside++;
       }
       const KxVector& got = (*grid.GetVectors())[k];
@@ -451,4 +464,96 @@ TEST(KxDisplayCutPlaneGrid, SampledValuesAreTheCornersInverseSquareMeanBitForBit
     EXPECT_GT(inside, 50000);
     if (offset == 0.0f) EXPECT_GE(onNodes, 9);  // the slice's inner nodes at least
   }
+}
+
+// Polygons of three, five and six corners (below and above the four corners whose weights
+// go by products), apart from each other, every node with a value of its own: each point
+// inside holds the mean by the plain weights 1/d2 of its polygon's corners.
+TEST(KxDisplayCutPlaneGrid, PolygonsOfEveryCornerCountHoldTheInverseSquareMean)
+{
+  const std::vector<std::vector<KxVector>> shapes = {
+      {{0.2f, 0.3f, 0}, {2.9f, 0.1f, 0}, {1.4f, 2.8f, 0}},
+      {{4.1f, 0.2f, 0}, {6.8f, 0.4f, 0}, {7.7f, 1.9f, 0}, {5.9f, 2.9f, 0}, {3.8f, 1.7f, 0}},
+      {{1.1f, 4.0f, 0},
+       {2.9f, 4.1f, 0},
+       {3.8f, 5.6f, 0},
+       {2.8f, 7.1f, 0},
+       {1.0f, 6.9f, 0},
+       {0.3f, 5.5f, 0}}};
+  int total = 0;
+  for (const auto& shape : shapes) total += int(shape.size());
+  KxRefPtr<KxNodes> nodes(new KxNodes);
+  nodes->SetNumNodes(total);
+  KxRefPtr<KxDataPartScalarResult> scalars(new KxDataPartScalarResult);
+  scalars->SetResultMapping(1);
+  KxRefPtr<KxDataPartVectorResult> vectors(new KxDataPartVectorResult);
+  vectors->SetResultMapping(1);
+  vectors->SetNumVectors(total, false);
+  KxRefPtr<KxIFS> polygons(new KxIFS);
+  std::vector<float> values;
+  int next = 0;
+  for (const auto& shape : shapes) {
+    std::vector<int> connects;
+    for (const KxVector& corner : shape) {
+      (*nodes->GetCoordinates())[next] = corner;
+      values.push_back(float((next * 5) % 7) - 2.5f);
+      ASSERT_TRUE(scalars->AddValues(&values.back(), 1));
+      vectors->SetVector(next, KxVector(values.back(), 1, 0));
+      connects.push_back(next++);
+    }
+    ASSERT_TRUE(polygons->AddGrowPolygon(connects.data(), int(connects.size()), -1));
+  }
+  KxDisplayCutPlane item;
+  item.SetDefinition(KxCutPlane());
+  kxdcpg_AddPart(item, nodes.get(), scalars.get(), vectors.get(), polygons.get());
+  ASSERT_TRUE(item.ComputeGrid(0.05f, false, 0.5f, 0.5f, 0, KxBoundingBox(0, 0, -1, 8, 8, 1)));
+  const KxCutPlaneGrid& grid = *item.GetGrid();
+  const KxVector up(0, 0, 1);
+  int counted[3] = {0, 0, 0};
+  for (int k = 0; k < grid.GetNumPoints(); k++) {
+    if (!grid.GetFlags()[k]) continue;
+    const KxVector& p = grid[k];
+    int first = 0;
+    bool found = false;
+    for (size_t s = 0; s < shapes.size() && !found; s++) {
+      std::vector<float> outline;
+      for (const KxVector& c : shapes[s]) outline.insert(outline.end(), {c.x, c.y, 0});
+      if (KxIsPointInPolygon(up, outline.data(), int(shapes[s].size()), p)) {
+        double ws = 0, sum = 0;
+        for (size_t c = 0; c < shapes[s].size(); c++) {
+          const KxVector& q = shapes[s][c];
+          const double d2 =
+              (double(q.x) - p.x) * (double(q.x) - p.x) + (double(q.y) - p.y) * (double(q.y) - p.y);
+          ws += 1.0 / d2;
+          sum += values[size_t(first) + c] / d2;
+        }
+        EXPECT_NEAR(sum / ws, (*grid.GetScalars())[k], 1e-5) << s << ": " << p.x << ", " << p.y;
+        EXPECT_NEAR(sum / ws, (*grid.GetVectors())[k].x, 1e-5) << s;
+        EXPECT_EQ(1.0f, (*grid.GetVectors())[k].y) << s;
+        counted[s]++;
+        found = true;
+      }
+      first += int(shapes[s].size());
+    }
+    EXPECT_TRUE(found) << p.x << ", " << p.y;
+  }
+  for (int n : counted) EXPECT_GT(n, 500);
+}
+
+// Outlines far beyond the grid on every side, or wholly at infinity, reach no grid point
+// (their bounding rectangles used to convert to int out of range).
+TEST(KxDisplayCutPlaneGrid, OutlinesFarBeyondTheGridSetNothing)
+{
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::vector<KxVector>> shapes = {
+      {{1e30f, 1e30f, 0}, {2e30f, 1e30f, 0}, {2e30f, 2e30f, 0}},
+      {{-2e30f, -2e30f, 0}, {-1e30f, -2e30f, 0}, {-1e30f, -1e30f, 0}},
+      {{inf, inf, 0}, {inf, inf, 0}, {inf, inf, 0}},
+      {{-inf, 2, 0}, {-inf, 3, 0}, {-inf, 4, 0}}};
+  KxDisplayCutPlane item;
+  item.SetDefinition(KxCutPlane());
+  kxdcpg_AddPolygons(item, shapes);
+  ASSERT_TRUE(item.ComputeGrid(1, false, 0.5f, 0.5f, 0, KxBoundingBox(0, 0, -1, 10, 10, 1)));
+  const KxCutPlaneGrid& grid = *item.GetGrid();
+  for (int k = 0; k < grid.GetNumPoints(); k++) EXPECT_EQ(0, grid.GetFlags()[k]) << k;
 }
