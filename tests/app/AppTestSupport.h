@@ -5,8 +5,6 @@
 // the process (Qt's offscreen platform keeps its screen objects past the application's
 // destruction, which the leak check would report); each suite starts without a project.
 #include <QFile>
-#include <filesystem>
-#include <system_error>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
@@ -15,8 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
-
+#include <system_error>
 #include <unistd.h>
 
 #include "KxQString.h"
@@ -56,7 +53,10 @@ class ScratchFolder {
       const int moved = chdir(StartFolder().c_str());
       (void)moved;
     }
-    std::system(("rm -rf '" + m_path + "'").c_str());
+    // Removed in the process: a shell started from a large sanitized test process costs
+    // the copy of its page tables, several hundred times per suite.
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
   }
   const std::string& Path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }

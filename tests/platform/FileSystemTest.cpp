@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 #include <unistd.h>
 
@@ -89,7 +91,8 @@ class TempFolder : public ::testing::Test {
     ASSERT_NE(mkdtemp(templ), nullptr);
     m_dir = templ;
   }
-  void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(m_dir, m_ignored); }
+  std::error_code m_ignored;
   std::string m_dir;
 };
 

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/FileSystem.h"
@@ -22,7 +24,8 @@ class AtomicWrite : public ::testing::Test {
     ASSERT_NE(mkdtemp(templ), nullptr);
     m_dir = templ;
   }
-  void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(m_dir, m_ignored); }
+  std::error_code m_ignored;
   std::string m_dir;
 };
 

@@ -1,9 +1,11 @@
 #include "platform/Settings.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,8 @@ class SettingsFolder : public ::testing::Test {
       setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
     else
       unsetenv("XDG_CONFIG_HOME");
-    std::system(("rm -rf '" + m_dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
   }
   std::string m_dir, m_old;
   bool m_hadOld = false;

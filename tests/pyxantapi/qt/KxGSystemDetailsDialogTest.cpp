@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "KxGSystemDetailsDialog.h"
 #include "KxQString.h"
@@ -178,7 +180,8 @@ TEST_F(SystemDetailsTest, CopyAndSaveTheReport)
   QFile saved(QString::fromStdString(folder + "/details.txt"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), dialog.GetSystemDetails());
-  std::system(("rm -rf '" + folder + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 
 #include "KxQString.h"
@@ -27,7 +29,8 @@ class KxQTextBrowserTest : public qttest::QtTest {
   {
     qttest::QtTest::SetUp();
     char pattern[] = "/tmp/pxtextXXXXXX";
-    m_folder = mkdtemp(pattern) ? pattern : "/tmp";
+    ASSERT_TRUE(mkdtemp(pattern));
+    m_folder = pattern;
     m_browser = std::make_unique<KxQTextBrowser>(nullptr, "browser");
     m_browser->setHtml(
         QStringLiteral("<p><b>Bold</b> text</p><table border=\"1\"><tr><td>a</td>"
@@ -36,7 +39,8 @@ class KxQTextBrowserTest : public qttest::QtTest {
   void TearDown() override
   {
     m_browser.reset();
-    std::system(("rm -rf '" + m_folder + "'").c_str());
+    std::error_code ignored;
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
     qttest::QtTest::TearDown();
   }
   static QByteArray Read(const QString& path)

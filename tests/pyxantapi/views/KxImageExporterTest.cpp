@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "../render/ImageTestSupport.h"
@@ -377,7 +379,8 @@ class KxImageExporterFileTest : public ::testing::Test {
   }
   void TearDown() override
   {
-    if (!folder.empty()) RunCommand("rm -rf '" + folder + "'");
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   }
   KxString Path(const std::string& name) const { return KxString((folder + "/" + name).c_str()); }
 
