@@ -150,8 +150,7 @@ vdm_Dataset* defTitled(vdm_Library* lib, const char* name, int64_t lrec, int nro
   vdm_DatasetSetKind(ds, kind);
   vdm_DatasetAddAttString(ds, "Model", title);
   vdm_DatasetAddAttString(ds, "Description", desc);
-  vdm_LibraryAddDataset(lib, ds);
-  return ds;
+  return vdm_LibraryAdoptDataset(lib, ds);
 }
 
 vdm_Dataset* defMesh(vdm_Library* lib, const char* name, int64_t lrec, int nrow, int ncol, int type,
@@ -335,7 +334,7 @@ void vdm_LibraryDefConnect(vis_Connect* c, vdm_Library* lib, int nf, int ef)
         vdm_DatasetSetKind(ds, 1018);
         vdm_DatasetAddAttString(ds, "Structure", "ElementNode");
         vdm_DatasetSetModel(ds, 2540, "Element System Data");
-        vdm_LibraryAddDataset(lib, ds);
+        vdm_LibraryAdoptDataset(lib, ds);
       }
     }
   }

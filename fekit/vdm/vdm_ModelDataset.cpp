@@ -161,16 +161,21 @@ vdm_Dataset* vdm_LibraryDefModelDataset(vdm_Library* library, const char* name, 
   vdm_DatasetDef(ds, name, lrec, nrow, ncol, type);
   vdm_DatasetSetKind(ds, kind);
   vdm_DatasetSetModel(ds, code, description);
+  return vdm_LibraryAdoptDataset(library, ds);
+}
+
+vdm_Dataset* vdm_LibraryAdoptDataset(vdm_Library* library, vdm_Dataset* dataset)
+{
   int before = 0, after = 0;
   vdm_LibraryGetNumDatasets(library, &before);
-  vdm_LibraryAddDataset(library, ds);
+  vdm_LibraryAddDataset(library, dataset);
   vdm_LibraryGetNumDatasets(library, &after);
   if (after == before) {
     // Refused: the header is still ours.
-    vdm_DatasetEnd(ds);
+    vdm_DatasetEnd(dataset);
     return nullptr;
   }
-  return ds;
+  return dataset;
 }
 
 void vdm_LibraryFindModelDataset(vdm_Library* library, const char* name, int* index, int* found)

@@ -80,6 +80,10 @@ void vdm_DataFunBeginModelGroup(vdm_DataFun* df, int code);
 vdm_Dataset* vdm_LibraryDefModelDataset(vdm_Library* library, const char* name, int64_t lrec,
                                         int nrow, int ncol, int type, int kind, int code,
                                         const char* description);
+/* Adopt: the header added to the directory, which then owns it; one the
+ * directory refuses is ended (the directory's own report). The header when
+ * added, else NULL. */
+vdm_Dataset* vdm_LibraryAdoptDataset(vdm_Library* library, vdm_Dataset* dataset);
 /* Find: the one dataset of exactly that name; found 0 when absent and when it
  * has storage type 2. index -1 when absent. */
 void vdm_LibraryFindModelDataset(vdm_Library* library, const char* name, int* index, int* found);

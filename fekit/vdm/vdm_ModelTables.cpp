@@ -324,7 +324,7 @@ void vdm_LibraryDefIdTranIds(vsy_Dictionary* idtrans, vdm_Library* library)
     vsy_CFormatString(contents, sizeof contents, "%s Identifier", longname[0] ? longname : key);
     vdm_DatasetAddAttString(ds, "Contents", contents);
     vdm_DatasetAddAttString(ds, "DataType", "Scalar");
-    vdm_LibraryAddDataset(library, ds);
+    vdm_LibraryAdoptDataset(library, ds);
   }
 }
 

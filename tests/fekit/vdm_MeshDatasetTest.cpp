@@ -6,14 +6,18 @@
 #include "KitModelLibrary.h"
 #include "KitTestLibrary.h"
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "MeshDatasetSupport.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
 #include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelTables.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <cstdint>
@@ -569,3 +573,46 @@ TEST(MeshLoad, ReorderTablesOfEveryQuadraticShape)
 }
 
 }  // namespace
+
+// A mesh (its titled parameter tables, element systems at node level) and an id table
+// declared into a library under each failing allocation in turn: every header the library
+// refuses is given back, so ending the library leaves no block behind.
+TEST(MeshDeclaration, AnyFailingAllocationLeavesNoBlockBehind)
+{
+  vis_Connect* mesh = kittest::MixedMesh(-7);
+  vsy_Dictionary* ids = vsy_DictionaryBegin();
+  vis_IdTran* bolts = vis_IdTranBegin();
+  vis_IdTranSetEntType(bolts, 4, 0);
+  for (int i = 1; i <= 3; ++i) vis_IdTranSetId(bolts, i, 10 * i);
+  vsy_DictionaryInsert(ids, "BOLT", bolts);
+  auto declare = [&] {
+    vdm_Library* lib = vdm_LibraryBegin();
+    if (!lib) return 0;
+    vdm_LibraryDef(lib, "mem", 55);
+    vdm_LibraryDefConnect(mesh, lib, kNodeFlags, kElemFlags);
+    vdm_LibraryDefIdTranIds(ids, lib);
+    int n = 0;
+    vdm_LibraryGetNumDatasets(lib, &n);
+    vdm_LibraryEnd(lib);
+    return n;
+  };
+  long total = 0;
+  {
+    kittest::ErrorRecorder quiet;
+    kittest::CountingHooks hooks;
+    EXPECT_GT(declare(), 10);
+    total = kittest::g_hooks.calls;
+    EXPECT_TRUE(kittest::g_hooks.live.empty());
+  }
+  for (long k = 1; k <= total; ++k) {
+    kittest::ErrorRecorder rec;
+    kittest::CountingHooks hooks(k);
+    declare();
+    EXPECT_EQ(kittest::g_hooks.foreignFrees, 0) << "failing allocation " << k;
+    EXPECT_TRUE(kittest::g_hooks.live.empty())
+        << kittest::g_hooks.live.size() << " blocks left, failing allocation " << k;
+  }
+  vis_IdTranEnd(bolts);
+  vsy_DictionaryEnd(ids);
+  vis_ConnectEnd(mesh);
+}

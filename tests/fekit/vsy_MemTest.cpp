@@ -1,6 +1,7 @@
 #include "vsy/vsy_Mem.h"
 
 #include "KitTestSupport.h"
+#include "MemHooksSupport.h"
 #include "vis/vis_ArrayGrow.h"
 #include "vsy/vsy_BitVec.h"
 #include "vsy/vsy_Concat.h"
@@ -24,66 +25,12 @@
 
 namespace {
 
-// Counting hooks: every block handed out is remembered, every free must name
-// one of them, and allocation number `failAt` (1-based) can be made to fail.
-struct HookState {
-  std::set<void*> live;
-  long mallocs = 0;
-  long reallocs = 0;
-  long frees = 0;
-  long foreignFrees = 0;
-  long calls = 0;
-  long failAt = 0;
-};
-HookState g_hooks;
-
-bool ShouldFail()
-{
-  return ++g_hooks.calls == g_hooks.failAt;
-}
-
-void* CountingMalloc(size_t size)
-{
-  if (ShouldFail()) return nullptr;
-  void* p = std::malloc(size);
-  ++g_hooks.mallocs;
-  if (p) g_hooks.live.insert(p);
-  return p;
-}
-
-void* CountingRealloc(void* ptr, size_t size)
-{
-  if (ShouldFail()) return nullptr;
-  if (ptr && !g_hooks.live.count(ptr)) ++g_hooks.foreignFrees;
-  void* p = std::realloc(ptr, size);
-  ++g_hooks.reallocs;
-  if (p) {
-    g_hooks.live.erase(ptr);
-    g_hooks.live.insert(p);
-  }
-  return p;
-}
-
-void CountingFree(void* ptr)
-{
-  if (!ptr) return;
-  ++g_hooks.frees;
-  if (!g_hooks.live.erase(ptr)) ++g_hooks.foreignFrees;
-  std::free(ptr);
-}
-
-class CountingHooks {
- public:
-  explicit CountingHooks(long failAt = 0)
-  {
-    g_hooks = HookState();
-    g_hooks.failAt = failAt;
-    vsy_MemSetFunc(CountingMalloc, CountingRealloc, CountingFree);
-  }
-  ~CountingHooks() { vsy_MemSetFunc(nullptr, nullptr, nullptr); }
-  CountingHooks(const CountingHooks&) = delete;
-  CountingHooks& operator=(const CountingHooks&) = delete;
-};
+using kittest::CountingFree;
+using kittest::CountingHooks;
+using kittest::CountingMalloc;
+using kittest::CountingRealloc;
+using kittest::g_hooks;
+using kittest::HookState;
 
 void Forget(void*) {}
 
