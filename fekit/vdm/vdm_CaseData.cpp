@@ -167,6 +167,24 @@ int CaseFormat(const char* fn, const std::string& name)
   return vdm_model::ReportFormat(fn, name.c_str());
 }
 
+// Hands a fresh case object to the table; one the table could not take (no memory) is
+// ended, so that nothing is left holding it: SYS_ERROR_MEMORY then, else 0.
+template <typename C>
+int CaseAdopt(vsy_HashTable* table, int id, C* c, void (*end)(C*))
+{
+  vsy_HashTableInsert(table, id, c);
+  if (CaseLookup<C>(table, id) == c) return 0;
+  end(c);
+  return SYS_ERROR_MEMORY;
+}
+
+// The answer to an object that refused what a table gave it: a memory failure stays one,
+// anything else was the table's fault.
+int CaseRefusal(int code, const char* fn, const std::string& name)
+{
+  return code == SYS_ERROR_MEMORY ? code : CaseFormat(fn, name);
+}
+
 // A load's buffers, released however it ends, and its reads: by index or
 // name, 1 read, 0 absent, or minus the error code (a dataset of another
 // storage type than those allowed is a format error).
@@ -984,7 +1002,8 @@ int vdm_DataFunLoadRCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
     hasmast = rd.ByName(kMast, m, 1);
     hastid = rd.ByName(kTid, ti, 1);
     hasdot = rd.ByName(kDot, d, 1);
-    if (hasmast < 0 || hastid < 0 || hasdot < 0) return SYS_ERROR_FORMAT;
+    for (int r : {hasmast, hastid, hasdot})
+      if (r < 0) return -r;
     if (hasmast == 1 && rd[kMast].num < entries) return CaseFormat(fn, m);
     if (hastid == 1 && rd[kTid].num < entries * f) return CaseFormat(fn, ti);
     if (hasdot == 1 && rd[kDot].num < entries) return CaseFormat(fn, d);
@@ -1038,7 +1057,7 @@ int vdm_DataFunLoadRCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
       std::memcpy(name, rd[kName].ints, 80);
       vis_RCaseSetName(c, name);
     }
-    vsy_HashTableInsert(table, id, c);
+    return CaseAdopt(table, id, c, vis_RCaseEnd);
   }
   return 0;
 }
@@ -1107,8 +1126,7 @@ int vdm_DataFunLoadICase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
     const int node = key.link.empty() ? int(k + 1) : rd[kIndex].ints[k];
     vis_ICaseSetSPVdv(c, node, type, t, rd[kTag].ints, rd[kValues].doubles + k * t);
   }
-  if (fresh) vsy_HashTableInsert(table, key.id, c);
-  return 0;
+  return fresh ? CaseAdopt(table, key.id, c, vis_ICaseEnd) : 0;
 }
 
 void vdm_DataFunSaveICase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode)
@@ -1206,12 +1224,11 @@ int vdm_DataFunLoadMCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
     at += terms;
   }
   // Indices, tags or types the case refused have been reported by it.
-  if (vis_MCaseError(c)) {
+  if (const int code = vis_MCaseError(c)) {
     vis_MCaseEnd(c);
-    return CaseFormat(fn, key.name);
+    return CaseRefusal(code, fn, key.name);
   }
-  vsy_HashTableInsert(table, id, c);
-  return 0;
+  return CaseAdopt(table, id, c, vis_MCaseEnd);
 }
 
 void vdm_DataFunSaveMCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag)
@@ -1311,7 +1328,8 @@ int vdm_DataFunLoadCPair(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
       hassa = rd.ByName(kSlavArea, an, 4);
       if (hassa == 1 && rd[kSlavArea].num < rd[kSlavNode].ncol) return CaseFormat(fn, an);
     }
-    if (hassn < 0 || hassa < 0) return SYS_ERROR_FORMAT;
+    for (int r : {hassn, hassa})
+      if (r < 0) return -r;
     if (hassn == 1 && hassa != 1) return CaseFormat(fn, an);
   } else if (slav == 2 || slav == 3) {
     std::string sp = CaseName("CONT.SLAV.ELEM.FACE.T", id);
@@ -1331,6 +1349,11 @@ int vdm_DataFunLoadCPair(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
   vis_CPair* c = vis_CPairBegin();
   if (!c) return SYS_ERROR_MEMORY;
   vis_CPairDef(c, mast, slav);
+  // A pair whose definition failed holds no tables to fill.
+  if (const int code = vis_CPairError(c)) {
+    vis_CPairEnd(c);
+    return CaseRefusal(code, fn, key.name);
+  }
   vis_CPairSetType(c, ctype);
   if (gridfun) vis_CPairSetObject(c, 2070, gridfun);
   if (!key.link.empty()) vis_CPairSetName(c, key.link.c_str());
@@ -1361,12 +1384,11 @@ int vdm_DataFunLoadCPair(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
         if (unsigned(rd[kSlavMask].ints[e]) & (1u << (no - 1)))
           vis_CPairSetSlaveElem(c, rd[kSlavElem].ints[e], no);
   // Kinds, elements or numbers the pair refused have been reported by it.
-  if (vis_CPairError(c)) {
+  if (const int code = vis_CPairError(c)) {
     vis_CPairEnd(c);
-    return CaseFormat(fn, key.name);
+    return CaseRefusal(code, fn, key.name);
   }
-  vsy_HashTableInsert(table, id, c);
-  return 0;
+  return CaseAdopt(table, id, c, vis_CPairEnd);
 }
 
 void vdm_DataFunSaveCPair(vdm_DataFun* df, vsy_HashTable* table, int numnode, int reserved)
@@ -1397,7 +1419,7 @@ void vdm_HashTableGetLCase(vsy_HashTable* table, vis_GridFun* gridfun, int id, v
   *lcase = vis_LCaseBegin();
   if (!*lcase) return;
   if (gridfun) vis_LCaseSetObject(*lcase, 2070, gridfun);
-  vsy_HashTableInsert(table, id, *lcase);
+  if (CaseAdopt(table, id, *lcase, vis_LCaseEnd) != 0) *lcase = nullptr;
 }
 
 void vdm_LibraryDefLCase(vdm_Library* library, vsy_HashTable* table, int id, int reserved,
@@ -1583,8 +1605,7 @@ int vdm_DataFunLoadLCase(vdm_DataFun* df, vdm_Library* library, vsy_HashTable* t
     }
   }
   vis_LCaseSetCplx(lc, 1);
-  if (fresh) vsy_HashTableInsert(table, id, lc);
-  return 0;
+  return fresh ? CaseAdopt(table, id, lc, vis_LCaseEnd) : 0;
 }
 
 void vdm_DataFunSaveLCase(vdm_DataFun* df, vsy_HashTable* table, int groupflag, int numnode,

@@ -179,6 +179,11 @@ ElemEntry* FindElem(vsy_HashTable* t, int index)
 // Ors the bit of no into the element's entry of the table.
 bool AddFace(vis_CPair* p, const char* fn, vsy_HashTable* t, int e, int no)
 {
+  // Without tables (its definition ran out of memory) the pair takes nothing.
+  if (!p->pool) {
+    report(p, fn, SYS_ERROR_MEMORY, "");
+    return false;
+  }
   const unsigned bit = 1u << (no - 1);
   if (auto* r = FindElem(t, e)) {
     r->flags |= bit;
@@ -424,6 +429,7 @@ void vis_CPairSetSlaveNodedv(vis_CPair* p, int index, double value)
 {
   const char* fn = "vis_CPairSetSlaveNodedv";
   if (p->slavent != SYS_NODE) return report(p, fn, SYS_ERROR_OPERATION, "");
+  if (!p->pool) return report(p, fn, SYS_ERROR_MEMORY, "");
   if (auto* r = vis_case::Find<NodeEntry>(p->slave, index)) {
     r->value = value;
   } else {

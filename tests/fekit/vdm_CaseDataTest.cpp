@@ -14,6 +14,7 @@
 #include "DeclaredDatasets.h"
 #include "KitTestSupport.h"
 #include "LManTestSupport.h"
+#include "MemHooksSupport.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_Library.h"
@@ -472,3 +473,56 @@ TEST(vdm_CaseData, OlderHeatIdsStillLoadAndTangentLoadsAreNotStored)
 }
 
 }  // namespace
+
+// Restraint cases with node tables and a contact pair with node slaves loaded under each
+// failing allocation in turn: a load succeeds or answers with the memory error it
+// reported, never as a damaged library.
+TEST(vdm_CaseData, LoadsAnswerAFailedAllocationAsAMemoryError)
+{
+  kittest::KitModel mesh;
+  vsy_HashTable* rcases = MakeRCases();
+  vsy_HashTable* pairs = vsy_HashTableBegin();
+  vis_CPair* pair = vis_CPairBegin();
+  vis_CPairDef(pair, 2660, 1);
+  vis_CPairSetASurfId(pair, 9);
+  vis_CPairSetSlaveNodedv(pair, 3, 0.5);
+  vsy_HashTableInsert(pairs, 7, pair);
+  kittest::LManOverLibrary over;
+  vdm_DataFunSaveRCase(over.df, rcases, 1, 6);
+  vdm_DataFunSaveCPair(over.df, pairs, 18, 4);
+  int total = 0, numr = 0, nump = 0;
+  vdm_LibraryGetNumDatasets(over.lib->dir, &total);
+  std::vector<int> ridx(size_t(total) + 1), pidx(size_t(total) + 1);
+  vdm_LibraryFindRCase(over.lib->dir, total, ridx.data(), &numr);
+  vdm_LibraryFindCPair(over.lib->dir, total, pidx.data(), &nump);
+  ASSERT_EQ(numr, 3);
+  ASSERT_EQ(nump, 1);
+  auto loadAll = [&] {
+    std::vector<int> codes;
+    vsy_HashTable* r = vsy_HashTableBegin();
+    vsy_HashTable* p = vsy_HashTableBegin();
+    if (r && p) {
+      for (int k = 0; k < numr; ++k)
+        codes.push_back(vdm_DataFunLoadRCase(over.df, over.lib->dir, r, ridx[size_t(k)]));
+      codes.push_back(vdm_DataFunLoadCPair(over.df, over.lib->dir, p, pidx[0], mesh.gridfun));
+    }
+    if (r) EndTable(r, vis_RCaseEnd);
+    if (p) EndTable(p, vis_CPairEnd);
+    return codes;
+  };
+  long calls = 0;
+  {
+    kittest::ErrorRecorder quiet;
+    kittest::CountingHooks hooks;
+    EXPECT_EQ(loadAll(), std::vector<int>(4, 0));
+    calls = kittest::g_hooks.calls;
+  }
+  for (long k = 1; k <= calls; ++k) {
+    kittest::ErrorRecorder rec;
+    kittest::CountingHooks hooks(k);
+    for (int code : loadAll())
+      EXPECT_TRUE(code == 0 || code == SYS_ERROR_MEMORY) << code << ", failing allocation " << k;
+  }
+  EndTable(pairs, vis_CPairEnd);
+  EndTable(rcases, vis_RCaseEnd);
+}
