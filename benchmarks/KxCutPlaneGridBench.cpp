@@ -41,30 +41,9 @@ const float kSpacing = 0.001f;  // relative: 1001 points along each side
 // The slice z = 0 over (0, 0) .. (100, 100), scalar x + y and vector (1, y / 100, 0).
 KxDisplayCutPlane* MakeSlice()
 {
-  const int n = kCells + 1;
-  KxRefPtr<KxNodes> nodes(new KxNodes);
-  nodes->SetNumNodes(n * n);
-  KxRefPtr<KxDataPartScalarResult> scalars(new KxDataPartScalarResult);
-  scalars->SetResultMapping(1);
-  KxRefPtr<KxDataPartVectorResult> vectors(new KxDataPartVectorResult);
-  vectors->SetResultMapping(1);
-  vectors->SetNumVectors(n * n, false);
-  for (int j = 0; j < n; j++)
-    for (int i = 0; i < n; i++) {
-      const int k = j * n + i;
-      (*nodes->GetCoordinates())[k] = KxVector(float(i), float(j), 0.0f);
-      const float value = float(i + j);
-      scalars->AddValues(&value, 1);
-      vectors->SetVector(k, KxVector(1.0f, float(j) / 100.0f, 0.0f));
-    }
-  KxRefPtr<KxIFS> quads(new KxIFS);
-  for (int j = 0; j < kCells; j++)
-    for (int i = 0; i < kCells; i++) {
-      const int c[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};
-      quads->AddGrowPolygon(c, 4, -1);
-    }
-  KxPart* part =
-      cutplanetest::MakeCutPlanePart(nodes.get(), quads.get(), scalars.get(), vectors.get());
+  KxPart* part = cutplanetest::MakeLatticePart(
+      kCells + 1, [](int i, int j) { return float(i + j); },
+      [](int, int j) { return KxVector(1.0f, float(j) / 100.0f, 0.0f); });
   auto* item = new KxDisplayCutPlane;
   KxCutPlane definition;
   definition.SetPoint(KxVector(0, 0, 0));

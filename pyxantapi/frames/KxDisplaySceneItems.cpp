@@ -414,15 +414,15 @@ class PolygonCorners {
   {
     switch (m_products ? m_count : 0) {
       case 1:
-        return ProductsOne<1>(p, scalar, vector);
+        return InterpolateOne<1>(p, scalar, vector);
       case 2:
-        return ProductsOne<2>(p, scalar, vector);
+        return InterpolateOne<2>(p, scalar, vector);
       case 3:
-        return ProductsOne<3>(p, scalar, vector);
+        return InterpolateOne<3>(p, scalar, vector);
       case 4:
-        return ProductsOne<4>(p, scalar, vector);
+        return InterpolateOne<4>(p, scalar, vector);
       default:
-        return InterpolateMany(p, scalar, vector);
+        return InterpolateOne<0>(p, scalar, vector);
     }
   }
 
@@ -475,12 +475,15 @@ class PolygonCorners {
     return a * b;
   }
 
+  // One point: N corners weighted by the products of the other corners' d2, or (N = 0)
+  // all the polygon's corners by the plain weights 1/d2.
   template <int N>
-  void ProductsOne(const KxVector& p, float* scalar, KxVector* vector) const
+  void InterpolateOne(const KxVector& p, float* scalar, KxVector* vector) const
   {
+    const int count = N > 0 ? N : m_count;
     const double px = p.x, py = p.y, pz = p.z;
-    double d2[N];
-    for (int k = 0; k < N; k++) {
+    double d2[16], w[16];
+    for (int k = 0; k < count; k++) {
       d2[k] = Squared(m_x[k] - px) + Squared(m_y[k] - py) + Squared(m_z[k] - pz);
       if (d2[k] < 1e-30) {
         *scalar = m_scalar[k];
@@ -488,10 +491,12 @@ class PolygonCorners {
         return;
       }
     }
-    double w[N];
-    OthersProducts<N>(d2, w);
+    if constexpr (N > 0)
+      OthersProducts<N>(d2, w);
+    else
+      for (int k = 0; k < count; k++) w[k] = 1.0 / d2[k];
     double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
-    for (int k = 0; k < N; k++) {
+    for (int k = 0; k < count; k++) {
       const KxVector& vv = m_vector[k];
       ws += w[k];
       s += w[k] * m_scalar[k], vx += w[k] * vv.x, vy += w[k] * vv.y, vz += w[k] * vv.z;
@@ -528,7 +533,7 @@ class PolygonCorners {
       onNode = _mm_or_pd(onNode, _mm_cmplt_pd(d2[k], tiny));
     }
     if (_mm_movemask_pd(onNode)) {
-      for (int i = 0; i < 2; i++) ProductsOne<N>(*p[i], scalar + i, vector + i);
+      for (int i = 0; i < 2; i++) InterpolateOne<N>(*p[i], scalar + i, vector + i);
       return;
     }
     __m128d w[N];
@@ -558,29 +563,6 @@ class PolygonCorners {
     }
   }
 #endif
-
-  // The plain weights 1/d2, for polygons whose products could leave double's range.
-  void InterpolateMany(const KxVector& p, float* scalar, KxVector* vector) const
-  {
-    const double px = p.x, py = p.y, pz = p.z;
-    double ws = 0, s = 0, vx = 0, vy = 0, vz = 0;
-    for (int k = 0; k < m_count; k++) {
-      const double d2 = Squared(m_x[k] - px) + Squared(m_y[k] - py) + Squared(m_z[k] - pz);
-      if (d2 < 1e-30) {
-        *scalar = m_scalar[k];
-        *vector = m_vector[k];
-        return;
-      }
-      const double w = 1.0 / d2;
-      const KxVector& vv = m_vector[k];
-      ws += w;
-      s += w * m_scalar[k], vx += w * vv.x, vy += w * vv.y, vz += w * vv.z;
-    }
-    if (ws <= 0) return;
-    const double r = 1.0 / ws;
-    *scalar = float(s * r);
-    *vector = KxVector(float(vx * r), float(vy * r), float(vz * r));
-  }
 
   int m_count = 0;
   bool m_products = false;  // weights by products of the other corners' d2

@@ -366,27 +366,18 @@ void kxdcpg_AddLattice(KxDisplayCutPlane& item, std::vector<float>& nodeScalars,
                        std::vector<KxVector>& nodeVectors)
 {
   const int n = 5;
-  KxRefPtr<KxNodes> nodes(new KxNodes);
-  nodes->SetNumNodes(n * n);
-  KxRefPtr<KxDataPartScalarResult> scalars(new KxDataPartScalarResult);
-  scalars->SetResultMapping(1);
-  KxRefPtr<KxDataPartVectorResult> vectors(new KxDataPartVectorResult);
-  vectors->SetResultMapping(1);
-  vectors->SetNumVectors(n * n, false);
+  auto scalar = [](int i, int j) { return float(((j * n + i) * 7) % 11) * 0.37f - 1.0f; };
+  auto vector = [](int i, int j) {
+    const int k = j * n + i;
+    return KxVector(float(k % 3) + 0.1f, -0.3f * float(k % 4), 1.0f / float(k + 1));
+  };
   for (int k = 0; k < n * n; k++) {
-    (*nodes->GetCoordinates())[k] = KxVector(float(k % n), float(k / n), 0.0f);
-    nodeScalars.push_back(float((k * 7) % 11) * 0.37f - 1.0f);
-    nodeVectors.push_back(KxVector(float(k % 3) + 0.1f, -0.3f * float(k % 4), 1.0f / float(k + 1)));
-    ASSERT_TRUE(scalars->AddValues(&nodeScalars.back(), 1));
-    vectors->SetVector(k, nodeVectors.back());
+    nodeScalars.push_back(scalar(k % n, k / n));
+    nodeVectors.push_back(vector(k % n, k / n));
   }
-  KxRefPtr<KxIFS> quads(new KxIFS);
-  for (int j = 0; j + 1 < n; j++)
-    for (int i = 0; i + 1 < n; i++) {
-      const int c[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};
-      ASSERT_TRUE(quads->AddGrowPolygon(c, 4, -1));
-    }
-  kxdcpg_AddPart(item, nodes.get(), scalars.get(), vectors.get(), quads.get());
+  KxPart* part = cutplanetest::MakeLatticePart(n, scalar, vector);
+  ASSERT_NE(nullptr, part);
+  ASSERT_GE(item.AddPart(part), 0);
 }
 
 bool kxdcpg_SameBits(float a, float b)
