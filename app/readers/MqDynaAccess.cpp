@@ -263,6 +263,39 @@ int MqDynaAccess::DetectWordFormat(const KxString& path, int* wordSize, bool* sw
   return code;
 }
 
+bool MqDynaAccess::IsHeadFile(const KxString& path)
+{
+  int size = 4;
+  bool swap = false;
+  const int format = DetectWordFormat(path, &size, &swap);
+  if (format == 4) return false;
+  MqDynaFamilyFile member;
+  member.m_sPath = path;
+  member.m_llSize = KxFile::GetFileSize(~path);
+  const long long fileWords = member.m_llSize / size;
+  int words[66];
+  if (ReadIntsAt(words, &member, 0, 1, 0, 66, format, swap) != 66) return false;
+  const int type = words[11];
+  if (type != 1 && type != 5 && type != 11) return false;
+  if (format == 0 || format == 2) {
+    // The release, four characters in the word's low bytes.
+    const uint32_t release = uint32_t(words[13]);
+    for (int k = 0; release != 0 && k < 4; k++) {
+      const unsigned c = (release >> (8 * k)) & 0xFFu;
+      if (c < 0x20 || c > 0x7E) return false;
+    }
+  }
+  MqDynaControlData c;
+  for (int i = 0; i < 37; i++) c.m_aiData[i] = words[10 + i];
+  if (c.m_aiData[15 - 10] == 4 || c.m_aiData[15 - 10] == 5) c.m_aiData[15 - 10] = 3;
+  if (words[15] == 5) {
+    c.m_aiData[55] = 1;
+    c.m_aiData[54] = words[64];
+    c.m_aiData[58] = words[65];
+  }
+  return c.IsValid() && c.GetHeaderLength() <= fileWords;
+}
+
 long long MqDynaAccess::ReadWords(void* destination, long long n, const MqDynaFamilyFile* files,
                                   int* fileIndex, int fileCount, FILE** file, int format, bool swap,
                                   int kind)
@@ -469,6 +502,7 @@ bool MqDynaAccess::ReadControlData(int fileIndex, MqDynaControlData& record)
   int words[66];
   if (ReadIntsAt(words, files, fileIndex, count, 0, 66, format, swap) != 66) return false;
   for (int i = 0; i < 37; i++) record.m_aiData[i] = words[10 + i];
+  record.m_aiData[57 - 10] = words[57];
   int* data = record.m_aiData;
   const int ndim = data[15 - 10];
   if (ndim == 4 || ndim == 5) data[15 - 10] = 3;
@@ -494,6 +528,57 @@ bool MqDynaAccess::ReadControlData(int fileIndex, MqDynaControlData& record)
   m_iBrickExtras = record.NEIPH();
   m_iShellExtras = record.NEIPS();
   member.m_pControlData.reset(new (std::nothrow) MqDynaControlData(record));
+  return true;
+}
+
+bool MqDynaAccess::CheckControlData(const MqDynaControlData& c, int fileIndex)
+{
+  const char* function = "MqDynaAccess::CheckControlData";
+  const KxString file = m_aFamilyFiles[size_t(fileIndex)].m_sPath;
+  auto refuse = [&](const KxString& detail) {
+    return SetError(DynaWhere(function, 620), KX_ERR_FEM_INTERFACE,
+                    u"The control words do not match the file %s: %s", ~file, ~detail);
+  };
+  // Extra header words and mass-scaling values move every later word; without reading
+  // them the states would be read at shifted places.
+  if (c.EXTRA() != 0)
+    return refuse(KxString::Formatted(
+        u"word 57 (EXTRA) announces %d extra header words, which this reader does not read",
+        c.EXTRA()));
+  const struct {
+    int word;
+    const char16_t* name;
+    int value;
+  } flags[] = {{19, u"IT", c.IT()}, {20, u"IU", c.IU()}, {21, u"IV", c.IV()}, {22, u"IA", c.IA()}};
+  for (const auto& flag : flags)
+    if (flag.value != 0 && flag.value != 1)
+      return refuse(KxString::Formatted(
+          u"word %d (%s) is %d; this reader knows only 0 and 1 (no mass scaling or other "
+          u"nodal blocks)",
+          flag.word, flag.name, flag.value));
+  // The extra values of one element lie inside its record.
+  if (c.NEL8() > 0 && c.NEIPH() > c.NV3D())
+    return refuse(KxString::Formatted(
+        u"word 34 (NEIPH) announces %d extra values per solid, more than the %d words of "
+        u"a solid record (word 27, NV3D)",
+        c.NEIPH(), c.NV3D()));
+  if (c.NELT() > 0 && c.NEIPS() > c.NV3DT())
+    return refuse(KxString::Formatted(
+        u"word 35 (NEIPS) announces %d extra values per integration point, more than the "
+        u"%d words of a thick-shell record (word 42, NV3DT)",
+        c.NEIPS(), c.NV3DT()));
+  if (c.NEL4() - c.NUMRBE() > 0 && c.NV2D() > 0) {
+    // Every integration point of a shell holds its stresses, plastic strain and extra
+    // values.
+    const long long points = std::max(c.MAXINT(), 3);
+    const long long perPoint =
+        (c.IOSHL(1) == 1000 ? 6 : 0) + (c.IOSHL(2) == 1000 ? 1 : 0) + (long long)c.NEIPS();
+    if (points * perPoint > c.NV2D())
+      return refuse(KxString::Formatted(
+          u"word 36 (MAXINT) gives %lld integration points of %lld words each (word 35, "
+          u"NEIPS, %d extra values), more than the %d words of a shell record (word 33, NV2D)",
+          points, perPoint, c.NEIPS(), c.NV2D()));
+  }
   return true;
 }
 
@@ -543,18 +628,37 @@ bool MqDynaAccess::ScanStates()
   long long remaining = 0, carry = 0, header = 0, step = 1;
   int head = 0;
   KxFloatArray times;
+  const char* function = "MqDynaAccess::ScanStates";
+  // A state that runs past its file with no continuation to go on in: the file is cut,
+  // or the state size of the control words is not the file's.
+  auto cut = [&](int fileIndex) {
+    const MqDynaFamilyFile& where =
+        m_aFamilyFiles[size_t(entries.empty() ? fileIndex : entries.back().m_iFileIndex)];
+    const long long start = entries.empty() ? carry : entries.back().m_llStateStart;
+    return SetError(DynaWhere(function, 640), KX_ERR_FEM_INTERFACE,
+                    u"The control words do not match the file %s: the state at word %lld needs "
+                    u"%lld words (NGLBV, NV3D, NV2D, NEL4 and the other counts) and runs past "
+                    u"the end of the file; the file is cut or its control words are damaged",
+                    ~where.m_sPath, start, step);
+  };
+  int sequence = 0;
   for (int i = 0; i < count; i++) {
     const MqDynaFamilyFile& member = m_aFamilyFiles[size_t(i)];
     const long long z = member.m_llSize;
     const long long h = z / size;
     long long scanStart = -1;
+    // Continuations follow their head without a gap: a missing member would shift every
+    // state after it.
+    if (!member.m_bHead && member.m_iSequence != sequence + 1)
+      return SetError(DynaWhere(function, 630), KX_ERR_FEM_INTERFACE,
+                      u"The family member numbered %02d is missing before %s", sequence + 1,
+                      ~member.m_sPath);
+    sequence = member.m_iSequence;
     if (member.m_bHead) {
-      if (continuing) {
-        if (!entries.empty()) entries.pop_back();
-        continuing = false;
-      }
+      if (continuing) return cut(i);
       MqDynaControlData control;
       if (!ReadControlData(i, control)) return false;
+      if (!CheckControlData(control, i)) return false;
       step = control.GetStateWords();
       const long long end = control.GetGeometryEnd(h, &header);
       remaining = (control.GetGeometryWords() + control.NARBS() + header) * size - z;
@@ -570,7 +674,19 @@ bool MqDynaAccess::ScanStates()
         if (g == -1) complete = false;
       } else {
         if (g == -1) complete = true;
-        if (after >= step * size) scanStart = end;
+        if (after >= step * size) {
+          scanStart = end;
+        } else if (after >= size) {
+          // Words after the geometry that hold no whole state: the end marker, or the
+          // start of a state cut short.
+          float word = 0;
+          if (ReadFloatsAt(&word, m_aFamilyFiles.data(), i, count, end, 1, m_iWordFormat,
+                           m_bSwap) == 1 &&
+              !KxFloatEqual(word, -999999.0f)) {
+            carry = end;
+            return cut(i);
+          }
+        }
       }
       g++;
     } else if (pending) {
@@ -612,7 +728,16 @@ bool MqDynaAccess::ScanStates()
     else
       carry = 0;
   }
-  if (continuing && !entries.empty()) entries.pop_back();
+  if (continuing) return cut(count - 1);
+  // Within one geometry the time goes on; a new head may start its own.
+  for (size_t k = 1; k < entries.size(); k++)
+    if (entries[k].m_iHeadIndex == entries[k - 1].m_iHeadIndex &&
+        entries[k].m_fTime < entries[k - 1].m_fTime)
+      return SetError(DynaWhere(function, 650), KX_ERR_FEM_INTERFACE,
+                      u"The control words do not match the file %s: the time %g of the state "
+                      u"at word %lld is below the time %g before it",
+                      ~entries[k].m_sPath, double(entries[k].m_fTime), entries[k].m_llStateStart,
+                      double(entries[k - 1].m_fTime));
   m_bGeometryOnly = entries.empty() && complete;
   m_aStates = std::move(entries);
   m_iGeometries = g + 1;

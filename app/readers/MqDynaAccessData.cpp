@@ -750,13 +750,14 @@ bool MqDynaAccess::GetInfo(KxFRList<KxFRState>& states, KxFRList<KxFRResult>& re
   }
   property->m_iIndex = 0;
   property->m_sName = KxString(u"Material number");
-  if (m_aStates.empty()) return true;
-  // A list that cannot be read leaves the property without values.
-  const KxIntArray* materials = GetPartProperties(m_aStates[0].m_iHeadIndex);
-  if (!materials) {
-    ClearError();
-    return true;
-  }
+  // The parts come from the materials: a list that cannot be read fails the metadata
+  // with its cause, since a property without values leaves no part to show.
+  const KxIntArray* materials =
+      GetPartProperties(m_aStates.empty() ? 0 : m_aStates[0].m_iHeadIndex);
+  if (!materials)
+    return HasError() ? false
+                      : SetError(DynaWhere(function, 1190), KX_ERR_FILE_READ,
+                                 "The material numbers of the geometry cannot be read");
   for (int k = 0; k < materials->GetCount(); k++) {
     KxFRElementPropertyName* value = new (std::nothrow) KxFRElementPropertyName;
     if (!value || property->m_apNames.Add(value) < 0) {

@@ -18,8 +18,7 @@ KxFEMReader* MqDynaReader::CreateInstance()
 
 bool MqDynaReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return fileNames.GetCount() > 0 &&
-         MqDynaAccess::DetectWordFormat(fileNames[0], nullptr, nullptr) != 4;
+  return fileNames.GetCount() > 0 && MqDynaAccess::IsHeadFile(fileNames[0]);
 }
 
 bool MqDynaReader::GetReaderInfo(KxFEMReaderInfo& info)

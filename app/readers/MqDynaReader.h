@@ -34,8 +34,9 @@ class KxFRList;
 struct KxFRResultSpec;
 
 // The control data of one family file: its title and 60 integers. Positions 0 to 36 hold
-// the file's control words 10 to 46; 37 to 53 are zero; then NUMRBE, MATTYP, MDLOPT,
-// ISTRN, NUMMAT and the index of the family file it was read from.
+// the file's control words 10 to 46; 37 to 53 are zero but for position 47, which holds
+// word 57 (EXTRA, the count of extra header words, which the reader refuses); then
+// NUMRBE, MATTYP, MDLOPT, ISTRN, NUMMAT and the index of the family file it was read from.
 struct MqDynaControlData {
   KxString m_sTitle;
   int m_aiData[60] = {};
@@ -61,6 +62,7 @@ struct MqDynaControlData {
   int NELT() const { return Word(40); }
   int NV3DT() const { return Word(42); }
   int IOSHL(int k) const { return Word(42 + k); }  // k from 1 to 4
+  int EXTRA() const { return Word(57); }
   int NUMRBE() const { return m_aiData[54]; }
   int MATTYP() const { return m_aiData[55]; }
   int MDLOPT() const { return m_aiData[56]; }
@@ -123,6 +125,11 @@ class MqDynaAccess : public KxErrorBase {
   // or floats, 4 not a d3plot file. Detected from word 15 (NDIM, 2 to 5).
   static int DetectWordFormat(const KxString& path, int* wordSize, bool* swap);
   static int WordSizeOfFormat(int format) { return format == 2 || format == 3 ? 8 : 4; }
+  // Whether the file is a d3plot head file: a word format, the file-type word 11 (1, 5
+  // or 11), a release word 13 of four characters (or zero) in integer-coded files, and
+  // control counts that are valid and whose header the file holds. Files of other
+  // solvers that happen to hold 2 to 5 at word 15 are refused.
+  static bool IsHeadFile(const KxString& path);
 
   // --- family files ---
   int FindFamilyFiles(const KxString& basePath);
@@ -177,7 +184,13 @@ class MqDynaAccess : public KxErrorBase {
   static int ScanStateTimes(const MqDynaFamilyFile* files, int fileIndex, int fileCount,
                             long long step, long long start, int format, bool swap, bool* continues,
                             KxFloatArray* times);
+  // False with 1400 when the family does not hold what the control data says: a state
+  // that runs past its file without a continuation, a state time below the one before
+  // it, or a continuation member missing from the numbering.
   bool ScanStates();
+  // The control words of head file `fileIndex` that this reader cannot follow, or that
+  // the records they describe cannot hold: 1400 naming the word and the file.
+  bool CheckControlData(const MqDynaControlData& c, int fileIndex);
 
   // --- geometry and materials ---
   // Element types by the distinct node numbers of a solid: 7, 12 or 9.
@@ -257,7 +270,7 @@ class MqDynaReader : public MqFEMReader {
   ~MqDynaReader() override;
 
   KxFEMReader* CreateInstance() override;
-  // The first name's word 15 names a word format.
+  // The first name is a d3plot head file (MqDynaAccess::IsHeadFile).
   bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
   // Replaces any open database; 1002 when the parser cannot be made, else the parser's

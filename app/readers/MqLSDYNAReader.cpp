@@ -21,8 +21,7 @@ KxFEMReader* MqLSDYNAReader::CreateInstance()
 
 bool MqLSDYNAReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return fileNames.GetCount() > 0 &&
-         MqDynaAccess::DetectWordFormat(fileNames[0], nullptr, nullptr) != 4;
+  return fileNames.GetCount() > 0 && MqDynaAccess::IsHeadFile(fileNames[0]);
 }
 
 bool MqLSDYNAReader::GetReaderInfo(KxFEMReaderInfo& info)

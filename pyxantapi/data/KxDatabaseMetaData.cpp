@@ -1,5 +1,7 @@
 #include "KxDatabaseMetaData.h"
 
+#include <unordered_set>
+
 #include "KxIntPair.h"
 #include "KxIntPairArray.h"
 #include "KxTrace.h"
@@ -14,16 +16,19 @@ void DumpList(const List& list, const char* heading)
     if (list[i]) list[i]->Dump();
 }
 
-// IDs of the records of a list, each once; group entries left out when asked.
+// IDs of the records of a list, each once in the order of first appearance; group
+// entries left out when asked. A set of those taken keeps this linear: readers may
+// announce hundreds of thousands of results.
 template <class List>
 void CollectIDs(const List& list, KxIntArray& ids, bool skipGroups)
 {
   ids.Free();
+  std::unordered_set<int> taken;
   for (int i = 0; i < list.GetSize(); i++) {
     auto* record = list[i];
     if (!record) continue;
     if (skipGroups && record->m_bGroup) continue;
-    ids.AddUnique(record->m_iID);
+    if (taken.insert(record->m_iID).second) ids.Add(record->m_iID);
   }
 }
 
@@ -36,18 +41,25 @@ int CountNonGroups(const List& list)
   return n;
 }
 
+// The (result, section) pairs of the non-group results, each once in the order of first
+// appearance; -1 stands for a result without sections. Linear, as CollectIDs.
 void CollectSections(const KxDataResultInfoINPArray& list, KxIntPairArray& pairs)
 {
   pairs.Free();
+  std::unordered_set<unsigned long long> taken;
+  auto add = [&](int id, int section) {
+    const unsigned long long key = (unsigned long long)(unsigned(id)) << 32 | unsigned(section);
+    if (taken.insert(key).second) pairs.Add(KxIntCoord2D(id, section));
+  };
   for (int i = 0; i < list.GetSize(); i++) {
     const KxDataResultInfo* r = list[i];
     if (!r || r->m_bGroup) continue;
     if (r->m_aiResultSectionIDs.GetCount() == 0) {
-      pairs.AddUnique(KxIntCoord2D(r->m_iID, -1));
+      add(r->m_iID, -1);
       continue;
     }
     for (int k = 0; k < r->m_aiResultSectionIDs.GetCount(); k++)
-      pairs.AddUnique(KxIntCoord2D(r->m_iID, r->m_aiResultSectionIDs[k]));
+      add(r->m_iID, r->m_aiResultSectionIDs[k]);
   }
 }
 

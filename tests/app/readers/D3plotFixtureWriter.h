@@ -107,6 +107,13 @@ inline std::vector<Word> Header(const Model& m, bool floatTitle)
       w[size_t(k)] = r;
     }
   }
+  w[11] = I(1);  // file type: a state database
+  {
+    Word release;
+    release.raw = true;
+    std::memcpy(release.bytes, "R971", 4);
+    w[13] = release;
+  }
   w[14] = F(971.0);
   w[15] = I(m.ndim);
   w[16] = I(m.numnp);

@@ -69,6 +69,16 @@ KxString DynaPath(const ScratchFolder& folder, const std::string& name = "d3plot
   return apptest::Kx(folder.File(name));
 }
 
+// The message of the error an object holds, with those of its causes.
+std::string DynaErrorText(KxErrorBase& holder)
+{
+  KxError error;
+  holder.GetError(error);
+  std::string text;
+  for (const KxError* e = &error; e; e = e->GetCause()) text += Utf8(e->GetMessage()) + "\n";
+  return text;
+}
+
 std::vector<std::string> DynaMemberNames(const MqDynaAccess& access)
 {
   std::vector<std::string> names;
@@ -273,12 +283,13 @@ TEST(MqDynaAccess, ControlDataDerivations)
     int ndim, maxint, nv2d, neips;
     int mdlopt, maxintAfter, istrn, mattyp;
     long long header;
+    bool opens;  // false: the shell record cannot hold the integration points
   };
   const Case cases[] = {
-      {3, 3, 33, 0, 0, 3, 0, 0, 64},      {3, 3, 45, 0, 0, 3, 1, 0, 64},
-      {4, -10003, 45, 0, 2, 3, 1, 0, 64}, {3, -10000, 33, 0, 1, 10000, -5831, 0, 64},
-      {3, -5, 57, 2, 1, 5, 0, 0, 64},     {5, 3, 33, 0, 0, 3, 0, 1, 66 + 3},
-      {2, 2, 33, 0, 0, 2, 0, 0, 64},
+      {3, 3, 33, 0, 0, 3, 0, 0, 64, true},      {3, 3, 45, 0, 0, 3, 1, 0, 64, true},
+      {4, -10003, 45, 0, 2, 3, 1, 0, 64, true}, {3, -10000, 33, 0, 1, 10000, -5831, 0, 64, false},
+      {3, -5, 57, 2, 1, 5, 0, 0, 64, true},     {5, 3, 33, 0, 0, 3, 0, 1, 66 + 3, true},
+      {2, 2, 33, 0, 0, 2, 0, 0, 64, true},
   };
   ScratchFolder folder;
   for (const Case& c : cases) {
@@ -299,7 +310,7 @@ TEST(MqDynaAccess, ControlDataDerivations)
     }
     DynaWriteFamily(folder, DynaOneFile(m, {0.0f}, false), 0, false, {{"", -1}});
     MqDynaAccess access;
-    ASSERT_TRUE(access.Init(DynaPath(folder)));
+    ASSERT_EQ(access.FindFamilyFiles(DynaPath(folder)), 1);
     MqDynaControlData data;
     ASSERT_TRUE(access.ReadControlData(0, data));
     EXPECT_EQ(data.NDIM(), c.ndim >= 3 ? 3 : 2);
@@ -309,8 +320,14 @@ TEST(MqDynaAccess, ControlDataDerivations)
     EXPECT_EQ(data.MATTYP(), c.mattyp);
     EXPECT_EQ(data.GetHeaderLength(), c.header);
     EXPECT_EQ(data.GetStateWords(), m.StateWords());
-    EXPECT_EQ(access.GetState(0).m_llStateStart, c.header + data.GetGeometryWords());
-    EXPECT_EQ(access.GetTitle(), KxString(u"PLATE TEST"));
+    MqDynaAccess opened;
+    ASSERT_EQ(opened.Init(DynaPath(folder)), c.opens);
+    if (!c.opens) {
+      EXPECT_NE(DynaErrorText(opened).find("word 36 (MAXINT)"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(opened.GetState(0).m_llStateStart, c.header + data.GetGeometryWords());
+    EXPECT_EQ(opened.GetTitle(), KxString(u"PLATE TEST"));
   }
 }
 
@@ -361,7 +378,6 @@ TEST(MqDynaAccess, StateScanCases)
   d3fixture::Append(marker, states({2}));
   const std::vector<Case> cases = {
       {"two states in the head", twoStates, {{"", -1}}, {1, 2}, {0, 0}, {h, h + s}, false},
-      {"a last state past the end is dropped", cut, {{"", -1}}, {1}, {0}, {h}, false},
       {"a state across two files, the next at the carried offset",
        threeStates,
        {{"", h + s + 3}, {"01", -1}},
@@ -408,6 +424,47 @@ TEST(MqDynaAccess, StateScanCases)
       EXPECT_EQ(access.GetState(k).m_llStateSize, s);
     }
   }
+  // A state that runs past the end of its file with no continuation to go on in: the
+  // file is cut or the state size is not the file's, and the family is refused, naming
+  // the file and the state's word.
+  std::vector<Word> cutFirst = head;
+  cutFirst.resize(size_t(h + s / 2));
+  std::vector<Word> decreasing = head;
+  d3fixture::Append(decreasing, states({2, 1}));
+  struct Refusal {
+    const char* name;
+    std::vector<Word> words;
+    std::vector<std::pair<std::string, long long>> files;
+    std::string message;
+  };
+  const std::vector<Refusal> refusals = {
+      {"the last state cut", cut, {{"", -1}}, "state at word " + std::to_string(h + s)},
+      {"the first state cut in the head",
+       cutFirst,
+       {{"", -1}},
+       "state at word " + std::to_string(h)},
+      {"the first state cut in a continuation",
+       cutFirst,
+       {{"", h}, {"01", -1}},
+       "d3plot01: the state at word 0"},
+      {"a state cut before a new head",
+       cut,
+       {{"", -1}, {"aa", -1}},
+       "d3plot: the state at word " + std::to_string(h + s)},
+      {"a missing continuation", threeStates, {{"", h + s}, {"02", -1}}, "numbered 01 is missing"},
+      {"decreasing times", decreasing, {{"", -1}}, "the time 1 of the state"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    ScratchFolder folder;
+    DynaWriteFamily(folder, r.words, 0, false, r.files);
+    if (r.files.size() == 2 && r.files[1].first == "aa")
+      DynaWriteFamily(folder, DynaOneFile(m, {5}, false), 0, false, {{"aa", -1}});
+    MqDynaAccess access;
+    EXPECT_FALSE(access.Init(DynaPath(folder)));
+    EXPECT_EQ(access.GetErrorCode(), 1400);
+    EXPECT_NE(DynaErrorText(access).find(r.message), std::string::npos) << DynaErrorText(access);
+  }
   // Neither a state nor a complete geometry.
   ScratchFolder folder;
   std::vector<Word> partial = head;
@@ -429,10 +486,8 @@ TEST(MqDynaAccess, AdaptiveHeadsNumberTheirGeometries)
     DynaWriteFamily(folder, DynaOneFile(m, {1, 2}, false), 0, false, {{suffix, -1}});
     m.coordinates[0] += 1;  // each head its own geometry
   }
-  // A head whose only state is cut short holds none.
-  std::vector<Word> cut = DynaOneFile(m, {7}, false);
-  cut.resize(cut.size() - 2);
-  DynaWriteFamily(folder, cut, 0, false, {{"ac", -1}});
+  // A head holding its geometry alone.
+  DynaWriteFamily(folder, DynaOneFile(m, {}, false), 0, false, {{"ac", -1}});
   MqDynaAccess access;
   ASSERT_TRUE(access.Init(DynaPath(folder)));
   EXPECT_EQ(access.GetNumGeometries(), 4);
@@ -573,7 +628,7 @@ TEST(MqDynaAccess, RigidShellsAreListedAndSkipped)
   // More rigid shells than announced.
   Model over = m;
   over.numrbe = 1;
-  DynaWriteFamily(folder, DynaOneFile(over, {0.5f}, false), 0, false, {{"", -1}});
+  DynaWriteFamily(folder, DynaOneFile(over, {}, false), 0, false, {{"", -1}});
   MqDynaAccess overflowing;
   ASSERT_TRUE(overflowing.Init(DynaPath(folder)));
   EXPECT_EQ(overflowing.GetPartProperties(0), nullptr);
@@ -767,8 +822,9 @@ TEST(MqDynaReader, GeometryOnlyDatabase)
   ASSERT_TRUE(reader.GetMetaData(meta, nullptr));
   EXPECT_EQ(meta.m_apStates.GetSize(), 0);
   EXPECT_EQ(meta.m_apResults.GetSize(), 0);
+  // The parts of the geometry come from its materials, with or without states.
   ASSERT_EQ(meta.m_apElementProperties.GetSize(), 1);
-  EXPECT_EQ(meta.m_apElementProperties[0]->m_apNames.GetSize(), 0);
+  EXPECT_EQ(meta.m_apElementProperties[0]->m_apNames.GetSize(), 4);
   KxFRGeometrySpec geometrySpec;
   KxFRGeometryData geometry;
   EXPECT_TRUE(reader.GetGeometry(geometrySpec, geometry, nullptr));
@@ -1039,6 +1095,188 @@ TEST(MqDynaReader, DamagedControlWordsAndIdsOutsideTheTables)
   reader.GetError(error, true);
   ASSERT_NE(error.GetCause(), nullptr);
   EXPECT_EQ(error.GetCause()->GetCode(), 1004);
+}
+
+}  // namespace
+
+namespace {
+
+// The folder of solver-written files shared by the readers' tests.
+std::string DynaRealFolder()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/";
+}
+
+bool DynaExists(const std::string& path)
+{
+  return access(path.c_str(), R_OK) == 0;
+}
+
+// Families written by the solver open in place with their header's counts: nodes,
+// elements, parts, states and times, and every result reads.
+TEST(MqDynaReader, SolverFamiliesOpenWithTheirCounts)
+{
+  struct Case {
+    const char* folder;
+    int nodes, elements, states;
+    std::vector<float> times;
+  };
+  const Case cases[] = {{"lsdyna_d3plot/simple_d3plot", 4915, 4696, 1, {0.0f}},
+                        {"lsdyna_d3plot/d3plot_beamip", 2, 1, 2, {0.0f, 0.0017401f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string path = DynaRealFolder() + c.folder + "/d3plot";
+    if (!DynaExists(path)) GTEST_SKIP() << path << " is not there";
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    EXPECT_TRUE(MqDynaReader().IsKnownDatabaseType(names));
+    MqDynaReader reader;
+    ASSERT_TRUE(reader.Init(names, nullptr)) << DynaErrorText(reader);
+    KxFRMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(meta, nullptr)) << DynaErrorText(reader);
+    ASSERT_EQ(meta.m_apStates.GetSize(), c.states);
+    for (int s = 0; s < c.states; s++)
+      EXPECT_NEAR(meta.m_apStates[s]->m_fReferenceValue, c.times[size_t(s)], 1e-7);
+    ASSERT_EQ(meta.m_apElementProperties.GetSize(), 1);
+    ASSERT_EQ(meta.m_apElementProperties[0]->m_apNames.GetSize(), 1);  // one material
+    EXPECT_EQ(meta.m_apElementProperties[0]->m_apNames[0]->m_iID, 1);
+    for (int s = 0; s < c.states; s++) {
+      KxFRGeometrySpec geometrySpec;
+      geometrySpec.m_iStateID = s;
+      KxFRGeometryData geometry;
+      ASSERT_TRUE(reader.GetGeometry(geometrySpec, geometry, nullptr)) << DynaErrorText(reader);
+      EXPECT_EQ(geometry.GetNodeGroup(0)->GetNumNodes(), c.nodes);
+      EXPECT_EQ(geometry.GetElementGroup(0)->m_iNumElements, c.elements);
+      for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+        KxFRResultSpec spec;
+        spec.m_iStateID = s;
+        spec.m_iResultID = meta.m_apResults[r]->m_iID;
+        KxFRResultData results;
+        EXPECT_TRUE(reader.GetResults(spec, results, nullptr)) << DynaErrorText(reader);
+      }
+    }
+  }
+}
+
+// Only d3plot head files are d3plot files: the dimension word alone also matches files
+// of other solvers.
+TEST(MqDynaReader, OnlyHeadFilesAreRecognised)
+{
+  struct Case {
+    const char* path;
+    bool d3plot;
+  };
+  const Case cases[] = {{"lsdyna_d3plot/simple_d3plot/d3plot", true},
+                        {"lsdyna_d3plot/d3plot_beamip/d3plot", true},
+                        {"lsdyna_d3plot/simple_d3plot/d3plot01", false},
+                        {"nastran_op2/9zk6b5uuo.op2", false},
+                        {"nastran_op2/hm14.op2", false},
+                        {"nastran_op2/static_elements.op2", false},
+                        {"nastran_op2/time_thermal_elements.op2", false},
+                        {"nastran_op2/sdr11se_s2dclg.op2", false},
+                        {"ansys_rst/beam44.rst", false},
+                        {"ansys_rst/file.rth", false},
+                        {"ansys_rst/hex_201.rst", false},
+                        {"ansys_rst/link1.rst", false},
+                        {"ansys_rst/shell63_beam4.rst", false},
+                        {"nastran_xdb/bar1.xdb", false},
+                        {"plot3d/bluntfinq.bin", false},
+                        {"plot3d/bluntfinxyz.bin", false},
+                        {"plot3d/multi-ascii.q", false},
+                        {"plot3d/multi-ascii.xyz", false},
+                        {"plot3d/multi-bin.q", false},
+                        {"plot3d/multi-bin.xyz", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = DynaRealFolder() + c.path;
+    if (!DynaExists(path)) GTEST_SKIP() << path << " is not there";
+    KxStringArray names;
+    names.Add(apptest::Kx(path));
+    EXPECT_EQ(MqDynaAccess::IsHeadFile(names[0]), c.d3plot);
+    EXPECT_EQ(MqLSDYNAReader().IsKnownDatabaseType(names), c.d3plot);
+    EXPECT_EQ(MqDynaReader().IsKnownDatabaseType(names), c.d3plot);
+  }
+}
+
+// A copy of a solver family with one control word changed is refused at open, naming the
+// file and (where the word alone decides) the word; the original opens.
+TEST(MqDynaReader, SolverFamilyWithAChangedControlWordIsRefused)
+{
+  const std::string from = DynaRealFolder() + "lsdyna_d3plot/simple_d3plot/";
+  if (!DynaExists(from + "d3plot")) GTEST_SKIP() << from << " is not there";
+  const std::string head = testfiles::ReadBytes(from + "d3plot");
+  const std::string states = testfiles::ReadBytes(from + "d3plot01");
+  struct Case {
+    const char* name;
+    int word;
+    int delta;
+    const char* message;
+  };
+  const Case cases[] = {{"unchanged", 18, 0, ""},
+                        {"NGLBV", 18, 1, "d3plot01: the state at word"},
+                        {"NV2D", 33, 1, "d3plot01: the state at word"},
+                        {"NEL4", 31, 1, "d3plot: the state at word"},
+                        {"MAXINT", 36, -1, "word 36 (MAXINT)"},
+                        {"EXTRA", 57, 4, "word 57 (EXTRA)"},
+                        {"IT", 19, 10, "word 19 (IT) is 10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::string changed = head;
+    int32_t value;
+    std::memcpy(&value, changed.data() + 4 * c.word, 4);
+    value += c.delta;
+    std::memcpy(&changed[size_t(4 * c.word)], &value, 4);
+    ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), changed));
+    ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot01"), states));
+    MqDynaReader reader;
+    KxStringArray names;
+    names.Add(DynaPath(folder));
+    if (c.delta == 0) {
+      EXPECT_TRUE(reader.Init(names, nullptr)) << DynaErrorText(reader);
+      continue;
+    }
+    EXPECT_FALSE(reader.Init(names, nullptr));
+    const std::string text = DynaErrorText(reader);
+    EXPECT_NE(text.find("control words do not match the file " + folder.File("")),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
+}
+
+// A 2.5 KB file whose control words claim 399,361 extra values per solid: refused at
+// open, naming the word, instead of a catalogue of that many results.
+TEST(MqDynaReader, ExtraValueCountsAreBoundByTheRecords)
+{
+  struct Case {
+    const char* name;
+    int neiph, neips, nv3d, nv3dt;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"solids", 399361, 0, 7, 7, "word 34 (NEIPH) announces 399361"},
+      {"thick shells", 0, 399361, 7, 7, "word 35 (NEIPS) announces 399361"},
+      {"shells", 0, 5, 7, 30, "word 36 (MAXINT) gives 3 integration points of 12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model m = d3fixture::Cube();
+    m.neiph = c.neiph;
+    m.neips = c.neips;
+    m.nv3d = c.nv3d;
+    m.nv3dt = c.nv3dt;
+    ScratchFolder folder;
+    const std::vector<Word> words = DynaOneFile(m, {0.5f, 1}, false, true);
+    EXPECT_LT(words.size() * 4, 2600u);
+    DynaWriteFamily(folder, words, 0, false, {{"", -1}});
+    MqDynaReader reader;
+    KxStringArray names;
+    names.Add(DynaPath(folder));
+    EXPECT_FALSE(reader.Init(names, nullptr));
+    EXPECT_EQ(reader.GetErrorCode(), 1400);
+    EXPECT_NE(DynaErrorText(reader).find(c.message), std::string::npos) << DynaErrorText(reader);
+  }
 }
 
 }  // namespace

@@ -119,6 +119,32 @@ TEST(KxDatabaseMetaDataTest, IDListsAndCounts)
   EXPECT_EQ(1, pairs.GetCount());
 }
 
+// A reader may announce hundreds of thousands of results (one per extra value of an
+// element): the ID and section lists are built in time linear in their length, each
+// pair once in the order it first appears.
+TEST(KxDatabaseMetaDataTest, LongResultListsAreCollectedOnceEach)
+{
+  KxDatabaseMetaData md(nullptr);
+  const int n = 150000;
+  for (int i = 0; i < n; i++) {
+    KxDataResultInfo* r = AddResult(md.m_apScalarInfo, n - i, -1, false, u"Extra", 0);
+    r->m_aiResultSectionIDs.Add(i % 3);
+    r->m_aiResultSectionIDs.Add(i % 3);
+  }
+  AddResult(md.m_apScalarInfo, 7, -1, false, u"Again", 0);  // an ID already listed
+  KxIntPairArray pairs;
+  md.GetScalarResultSections(pairs);
+  ASSERT_EQ(pairs.GetCount(), n + 1);
+  EXPECT_TRUE(pairs.Get(0) == KxIntCoord2D(n, 0));
+  EXPECT_TRUE(pairs.Get(n - 1) == KxIntCoord2D(1, (n - 1) % 3));
+  EXPECT_TRUE(pairs.Get(n) == KxIntCoord2D(7, -1));
+  KxIntArray ids;
+  md.GetScalarResultIDs(ids);
+  ASSERT_EQ(ids.GetCount(), n);
+  EXPECT_EQ(ids[0], n);
+  EXPECT_EQ(ids[n - 1], 1);
+}
+
 // Scalar list: G1 (10), G2 (5, parent 10), R (1, parent 5), S (2, no parent), and the
 // troublemakers: a result whose parent is no group entry, and two groups that are each
 // other's parents.
