@@ -3,6 +3,7 @@
 #include <new>
 
 #include "KxArray.h"
+#include "KxError.h"
 #include "MqDynaReader.h"
 
 namespace {
@@ -32,6 +33,16 @@ bool MqLSDYNAReader::GetReaderInfo(KxFEMReaderInfo& info)
   info.m_sDescription = KxString(u"LS-DYNA state database");
   info.m_sFileFilter = KxString(u"d3plot; *.ptf");
   return true;
+}
+
+bool MqLSDYNAReader::Init(const KxStringArray& fileNames, KxProgress*)
+{
+  const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
+  return SetError(KxMakeLocation("MqLSDYNAReader", "MqLSDYNAReader::Init", __LINE__),
+                  KX_ERR_NOT_IMPLEMENTED,
+                  u"%s is a d3plot file, which the direct reader opens after the command "
+                  u"\"internal lsdyna legacy on\"",
+                  ~path);
 }
 
 void MqLSDYNAReader::SetUseLegacyReader(bool on)

@@ -17,6 +17,11 @@ class MqLSDYNAReader : public KxFEMReader {
   KxFEMReader* CreateInstance() override;
   bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
+  // No reader of this class opens a database yet: 2002, with the command that turns the
+  // direct reader on.
+  bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // Nothing is open to close.
+  bool Close() override { return true; }
 
   // The legacy switch, off at program start; read at every CreateInstance.
   static void SetUseLegacyReader(bool on);

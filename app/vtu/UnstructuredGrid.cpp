@@ -60,30 +60,43 @@ int FindType(const std::string& name)
   return -1;
 }
 
-// The element type of a VTK cell type, its node count and, where the two numberings
-// differ, the VTK node taken for each of ours.
+// The element type of a VTK cell type, the cell's node count in the file, the node count
+// of the element and, where the two numberings differ, the VTK node taken for each of
+// ours. A cell of higher order than any element type becomes the element with the same
+// corner and edge nodes; its face and centre nodes stay nodes of the model.
 struct CellMap {
   int vtkType;
   int code;
   int numNodes;
-  int order[8];  // -1 first: the same order
+  int numUsed;
+  int order[20];  // -1 first: the same order
 };
 const CellMap kCells[] = {
-    {1, 18, 1, {-1}},                      // vertex
-    {3, 0, 2, {-1}},                       // line
-    {5, 2, 3, {-1}},                       // triangle
-    {8, 4, 4, {0, 1, 3, 2}},               // pixel
-    {9, 4, 4, {-1}},                       // quad
-    {10, 7, 4, {-1}},                      // tetrahedron
-    {11, 9, 8, {0, 1, 3, 2, 4, 5, 7, 6}},  // voxel
-    {12, 9, 8, {-1}},                      // hexahedron
-    {13, 12, 6, {0, 2, 1, 3, 5, 4}},       // wedge: its base turns the other way
-    {14, 19, 5, {-1}},                     // pyramid
-    {21, 1, 3, {0, 2, 1}},                 // quadratic edge: middle node last
-    {22, 3, 6, {-1}},                      // quadratic triangle
-    {23, 5, 8, {-1}},                      // quadratic quad
-    {24, 8, 10, {-1}},                     // quadratic tetrahedron
-    {25, 11, 20, {-1}},                    // quadratic hexahedron
+    {1, 18, 1, 1, {-1}},                      // vertex
+    {3, 0, 2, 2, {-1}},                       // line
+    {5, 2, 3, 3, {-1}},                       // triangle
+    {8, 4, 4, 4, {0, 1, 3, 2}},               // pixel
+    {9, 4, 4, 4, {-1}},                       // quad
+    {10, 7, 4, 4, {-1}},                      // tetrahedron
+    {11, 9, 8, 8, {0, 1, 3, 2, 4, 5, 7, 6}},  // voxel
+    {12, 9, 8, 8, {-1}},                      // hexahedron
+    {13, 12, 6, 6, {0, 2, 1, 3, 5, 4}},       // wedge: its base turns the other way
+    {14, 19, 5, 5, {-1}},                     // pyramid
+    {21, 1, 3, 3, {0, 2, 1}},                 // quadratic edge: middle node last
+    {22, 3, 6, 6, {-1}},                      // quadratic triangle
+    {23, 5, 8, 8, {-1}},                      // quadratic quad
+    {24, 8, 10, 10, {-1}},                    // quadratic tetrahedron
+    {25, 11, 20, 20, {-1}},                   // quadratic hexahedron
+    // The quadratic wedge turns its base as the wedge does, and its edges with it.
+    {26, 13, 15, 15, {0, 2, 1, 3, 5, 4, 8, 7, 6, 11, 10, 9, 12, 14, 13}},
+    {27, 20, 13, 13, {-1}},               // quadratic pyramid
+    {28, 5, 9, 8, {-1}},                  // biquadratic quad: without its centre
+    {29, 11, 27, 20, {-1}},               // triquadratic hexahedron: without face and centre nodes
+    {30, 4, 6, 4, {-1}},                  // quadratic-linear quad: its corners
+    {31, 12, 12, 6, {0, 2, 1, 3, 5, 4}},  // quadratic-linear wedge: its corners
+    {32, 13, 18, 15, {0, 2, 1, 3, 5, 4, 8, 7, 6, 11, 10, 9, 12, 14, 13}},  // biquadratic wedge
+    {33, 11, 24, 20, {-1}},  // biquadratic-quadratic hexahedron
+    {34, 3, 7, 6, {-1}},     // biquadratic triangle: without its centre
 };
 
 const CellMap* FindCell(int64_t vtkType)
@@ -773,6 +786,9 @@ bool UnstructuredGrid::readCells(KxError* error)
         if (v < 0 || v >= piece.numPoints)
           return bad("array connectivity refers to a point outside its piece");
       int64_t previous = 0;
+      // The nodes each element keeps are packed to the front as the cells are read; a
+      // cell never writes past its own first node.
+      int64_t kept = 0;
       // Cells of one type usually follow each other: the table is searched on a change.
       int lastType = types.empty() ? 0 : types[0];
       const CellMap* map = FindCell(lastType);
@@ -781,21 +797,29 @@ bool UnstructuredGrid::readCells(KxError* error)
         if (offset < previous || offset > length)
           return bad("array offsets does not ascend within the connectivity");
         if (types[size_t(c)] != lastType) map = FindCell(lastType = types[size_t(c)]);
-        const int64_t count = offset - previous;
-        if (map && count != map->numNodes)
-          return bad("arrays types and offsets disagree on the node count of a cell");
-        if (map && map->order[0] >= 0) {
-          int reordered[8];
-          for (int k = 0; k < map->numNodes; k++)
-            reordered[k] = connectivity[size_t(previous + map->order[k])];
-          for (int k = 0; k < map->numNodes; k++) connectivity[size_t(previous + k)] = reordered[k];
+        // A cell that no element type holds would be drawn as nothing: the file is
+        // refused, naming the type and how many cells have it.
+        if (!map) {
+          const int unknown = types[size_t(c)];
+          const long long cells = std::count(types.begin(), types.end(), unknown);
+          return bad(std::to_string(cells) + " cells of VTK cell type " + std::to_string(unknown) +
+                     ", which this reader does not read");
         }
-        m_starts.push_back(int(base + previous));
-        m_types.push_back(map ? map->code : 21);
+        const int64_t count = offset - previous;
+        if (count != map->numNodes)
+          return bad("arrays types and offsets disagree on the node count of a cell");
+        int nodes[20];
+        for (int k = 0; k < map->numUsed; k++)
+          nodes[k] = connectivity[size_t(previous + (map->order[0] >= 0 ? map->order[k] : k))];
+        for (int k = 0; k < map->numUsed; k++) connectivity[size_t(kept + k)] = nodes[k];
+        m_starts.push_back(int(base + kept));
+        m_types.push_back(map->code);
+        kept += map->numUsed;
         previous = offset;
       }
       if (piece.numCells > 0 && previous != length)
         return bad("array offsets does not end at the end of the connectivity");
+      connectivity.resize(size_t(kept));
       if (m_connectivity.empty() && pointBase == 0) {
         m_connectivity.swap(connectivity);
       } else {

@@ -864,6 +864,9 @@ TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
       const KxError* root = &error;
       while (root->GetCause()) root = root->GetCause();
       EXPECT_EQ(root->GetCode(), 2002);
+      std::string text;
+      for (const KxError* e = &error; e; e = e->GetCause()) text += Utf8(e->GetMessage()) + "\n";
+      EXPECT_NE(text.find("\"internal lsdyna legacy on\""), std::string::npos) << text;
       continue;
     }
     ASSERT_NE(database, nullptr);

@@ -151,15 +151,19 @@ TEST(UnstructuredGrid, ReadsReportTheirMessages)
 
 TEST(UnstructuredGrid, CellTypesMapOntoElementTypes)
 {
-  // One cell per VTK type with as many nodes as it needs; unknown types give 21.
+  // One cell per VTK type with as many nodes as it needs. Cells of higher order than any
+  // element type become the element with the same corners and edges (the nodes kept).
   struct Case {
-    int vtk, nodes, code;
-  } cases[] = {{1, 1, 18}, {3, 2, 0},   {5, 3, 2},    {8, 4, 4},   {9, 4, 4},   {10, 4, 7},
-               {11, 8, 9}, {12, 8, 9},  {13, 6, 12},  {14, 5, 19}, {21, 3, 1},  {22, 6, 3},
-               {23, 8, 5}, {24, 10, 8}, {25, 20, 11}, {7, 5, 21},  {42, 4, 21}, {99, 2, 21}};
+    int vtk, nodes, code, kept;
+  } cases[] = {{1, 1, 18, 1},    {3, 2, 0, 2},     {5, 3, 2, 3},     {8, 4, 4, 4},
+               {9, 4, 4, 4},     {10, 4, 7, 4},    {11, 8, 9, 8},    {12, 8, 9, 8},
+               {13, 6, 12, 6},   {14, 5, 19, 5},   {21, 3, 1, 3},    {22, 6, 3, 6},
+               {23, 8, 5, 8},    {24, 10, 8, 10},  {25, 20, 11, 20}, {26, 15, 13, 15},
+               {27, 13, 20, 13}, {28, 9, 5, 8},    {29, 27, 11, 20}, {30, 6, 4, 4},
+               {31, 12, 12, 6},  {32, 18, 13, 15}, {33, 24, 11, 20}, {34, 7, 3, 6}};
   vtufixture::Grid grid;
   vtufixture::Piece p;
-  for (int i = 0; i < 20; i++) p.points.insert(p.points.end(), {double(i), 0, 0});
+  for (int i = 0; i < 27; i++) p.points.insert(p.points.end(), {double(i), 0, 0});
   for (const Case& c : cases) {
     for (int k = 0; k < c.nodes; k++) p.connectivity.push_back(k);
     p.offsets.push_back((long long)p.connectivity.size());
@@ -173,12 +177,60 @@ TEST(UnstructuredGrid, CellTypesMapOntoElementTypes)
   KxFRGeometryData geometry;
   ASSERT_TRUE(g.readGeometry(&geometry, &error));
   const KxFRElementGroup& e = *geometry.GetElementGroup(0);
-  for (int i = 0; i < int(sizeof cases / sizeof cases[0]); i++)
-    EXPECT_EQ(e.GetType(i), cases[i].code) << "VTK type " << cases[i].vtk;
+  const int n = int(sizeof cases / sizeof cases[0]);
+  ASSERT_EQ(e.m_iNumElements, n);
+  int start = 0;
+  for (int i = 0; i < n; i++) {
+    SCOPED_TRACE("VTK type " + std::to_string(cases[i].vtk));
+    EXPECT_EQ(e.GetType(i), cases[i].code);
+    // The elements' nodes follow each other, each element with the nodes it keeps.
+    EXPECT_EQ(e.GetStartIndex(i), start);
+    start += cases[i].kept;
+  }
+  EXPECT_EQ(e.m_iConnectivityLength, start);
+  auto nodes = [&e](int i, int count) {
+    std::vector<int> v;
+    for (int k = 0; k < count; k++) v.push_back(e.GetConnectivityAt(e.GetStartIndex(i) + k));
+    return v;
+  };
   // Pixel and voxel nodes come in a lattice order; the quadratic edge has its middle last.
-  EXPECT_EQ(e.GetConnectivityAt(e.GetStartIndex(3) + 2), 3);
-  EXPECT_EQ(e.GetConnectivityAt(e.GetStartIndex(6) + 6), 7);
-  EXPECT_EQ(e.GetConnectivityAt(e.GetStartIndex(10) + 1), 2);
+  EXPECT_EQ(nodes(3, 4), (std::vector<int>{0, 1, 3, 2}));
+  EXPECT_EQ(nodes(6, 8), (std::vector<int>{0, 1, 3, 2, 4, 5, 7, 6}));
+  EXPECT_EQ(nodes(10, 3), (std::vector<int>{0, 2, 1}));
+  // The quadratic wedges turn their base and its edges as the wedge does.
+  const std::vector<int> wedge = {0, 2, 1, 3, 5, 4, 8, 7, 6, 11, 10, 9, 12, 14, 13};
+  EXPECT_EQ(nodes(15, 15), wedge);
+  EXPECT_EQ(nodes(21, 15), wedge);
+  EXPECT_EQ(nodes(20, 6), (std::vector<int>{0, 2, 1, 3, 5, 4}));
+  // The triquadratic hexahedron keeps its corners and edges, in their order.
+  std::vector<int> first20(20);
+  for (int k = 0; k < 20; k++) first20[size_t(k)] = k;
+  EXPECT_EQ(nodes(18, 20), first20);
+}
+
+// A cell type that no element type holds refuses the file, naming the type and how many
+// cells have it, instead of cells drawn as nothing.
+TEST(UnstructuredGrid, UnknownCellTypesAreRefusedByName)
+{
+  for (int unknown : {7, 42, 99}) {
+    SCOPED_TRACE(unknown);
+    vtufixture::Grid grid;
+    vtufixture::Piece p;
+    for (int i = 0; i < 5; i++) p.points.insert(p.points.end(), {double(i), 0, 0});
+    p.connectivity = {0, 1, 2, 3, 0, 1, 2, 3, 4, 1, 2, 3, 4};
+    p.offsets = {4, 9, 13};
+    p.types = {9, unknown, unknown};
+    grid.pieces = {p};
+    UnstructuredGrid g;
+    KxError error;
+    KxFRGeometryData geometry;
+    const bool read = g.openText(KxString(u"t.vtu"), vtufixture::WriteVtu(grid), &error) &&
+                      g.readGeometry(&geometry, &error);
+    EXPECT_FALSE(read);
+    EXPECT_NE(Text(error.GetMessage()).find("2 cells of VTK cell type " + std::to_string(unknown)),
+              std::string::npos)
+        << Text(error.GetMessage());
+  }
 }
 
 // Damaged files: (what is changed, code, part of the message).
@@ -475,6 +527,56 @@ TEST(UnstructuredGrid, TextNumbersMatchTheGeneralConversion)
     std::memcpy(&got, &read[i], 4);
     EXPECT_EQ(got, want) << token;
     EXPECT_EQ(elements->GetConnectivityAt(i), i);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The solver-written grids of the shared folder, read in place: each opens with its
+// points, cells and arrays, or is refused with the reason.
+TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string folder = std::string(env ? env : "/work/shared/data/real") + "/vtu/";
+  struct Case {
+    const char* name;
+    int points, cells;
+    std::vector<std::string> results;
+    const char* refusal;  // part of the message of a refused file
+  };
+  const Case cases[] = {
+      {"QuadraticPyramid.vtu", 153, 48, {"DistanceToCenter", "Polynomial"}, nullptr},
+      {"TriQuadraticHexahedron.vtu", 117, 7, {"material"}, nullptr},
+      {"notch_disp.vtu", 0, 0, {}, "compressed data arrays are not supported"},
+      {"polyhedron2pieces.vtu", 0, 0, {}, "1 cells of VTK cell type 42"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + c.name;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
+      std::fclose(f);
+    else
+      GTEST_SKIP() << path << " is not there";
+    UnstructuredGrid g;
+    KxError error;
+    KxFRGeometryData geometry;
+    const bool read = g.open(KxString(path.c_str()), &error) && g.readGeometry(&geometry, &error);
+    if (c.refusal) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(Text(error.GetMessage()).find(c.refusal), std::string::npos)
+          << Text(error.GetMessage());
+      continue;
+    }
+    ASSERT_TRUE(read) << Text(error.GetMessage());
+    EXPECT_EQ(g.getNumPoints(), c.points);
+    EXPECT_EQ(g.getNumCells(), c.cells);
+    const KxFRElementGroup& e = *geometry.GetElementGroup(0);
+    ASSERT_EQ(e.m_iNumElements, c.cells);
+    for (int i = 0; i < e.m_iNumElements; i++) EXPECT_NE(e.GetType(i), 21) << i;
+    std::vector<std::string> names;
+    for (int i = 0; i < g.getNumResults(); i++) names.push_back(Text(g.getResult(i).m_sName));
+    EXPECT_EQ(names, c.results);
   }
 }
 
