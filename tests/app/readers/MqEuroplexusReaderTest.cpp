@@ -384,6 +384,20 @@ TEST(MqEuroplexusReader, FuzzSeedsFromTheWriter)
         vtufixture::WriteText(corpus + "grid_" + tags[i],
                               fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(grid)}})));
   }
+  // Cells of higher order: a quadratic wedge, a biquadratic quad and a triquadratic
+  // hexahedron, which keep their corner and edge nodes.
+  vtufixture::Grid higher;
+  vtufixture::Piece p;
+  for (int i = 0; i < 27; i++)
+    p.points.insert(p.points.end(), {double(i % 3), double(i / 3 % 3), double(i / 9)});
+  for (int nodes : {15, 9, 27})
+    for (int k = 0; k < nodes; k++) p.connectivity.push_back(k);
+  p.offsets = {15, 24, 51};
+  p.types = {26, 28, 29};
+  higher.pieces = {p};
+  ASSERT_TRUE(
+      vtufixture::WriteText(corpus + "grid_higher_order",
+                            fuzz::ReaderFiles::Pack({{"g.vtu", vtufixture::WriteVtu(higher)}})));
   ScratchFolder folder;
   ASSERT_TRUE(vtufixture::WriteCollection(folder.Path(), "c", 2));
   std::vector<std::pair<std::string, std::string>> files = {
