@@ -80,10 +80,17 @@ bool KxRadiossFileSet::Open(const KxString& fileName)
 {
   FindFiles(fileName);
   m_apParsers.clear();
+  m_sError = KxString(u"");
   for (int i = 0; i < m_asFileNames.GetCount(); i++) {
     std::unique_ptr<KxRadiossParser> parser(new (std::nothrow) KxRadiossParser);
     if (!parser) break;
-    parser->ScanFile(m_asFileNames[i]);
+    // A file of the run that cannot be walked would be shown with counts it does not
+    // hold: the run is refused with that file's reason.
+    if (!parser->ScanFile(m_asFileNames[i])) {
+      m_sError = m_asFileNames[i] + KxString(u": ") + KxString(KxRadiossLastMessage().c_str());
+      m_apParsers.clear();
+      return false;
+    }
     m_apParsers.push_back(std::move(parser));
   }
   if (m_apParsers.empty()) return true;

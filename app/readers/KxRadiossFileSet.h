@@ -22,8 +22,8 @@ class KxRadiossFileSet {
   KxRadiossFileSet(const KxRadiossFileSet&) = delete;
   KxRadiossFileSet& operator=(const KxRadiossFileSet&) = delete;
 
-  // Finds the run's files, scans each (a file that cannot be scanned stays with the counts
-  // it reached) and sets the mesh markers. Always true.
+  // Finds the run's files, scans each and sets the mesh markers. False (with GetError)
+  // when a file of the run cannot be scanned: no file is kept then.
   bool Open(const KxString& fileName);
   // The given name, then the folder's later-numbered files that are animation files.
   void FindFiles(const KxString& fileName);
@@ -40,12 +40,15 @@ class KxRadiossFileSet {
 
   int GetNumFiles() const { return int(m_apParsers.size()); }
   const KxStringArray& GetFileNames() const { return m_asFileNames; }
+  // Why the last Open failed: the file and its parser's message; empty after success.
+  const KxString& GetError() const { return m_sError; }
   // The parser of a state; null outside 0 .. count - 1.
   KxRadiossParser* GetParser(int state) const;
 
  private:
   std::vector<std::unique_ptr<KxRadiossParser>> m_apParsers;
   KxStringArray m_asFileNames;
+  KxString m_sError;
 };
 
 #endif

@@ -123,9 +123,21 @@ int RadiossComponents(int type)
 
 }  // namespace
 
+namespace {
+// The last message of the parser on this thread, which the reader gives as the cause of a
+// failed open.
+thread_local std::string g_radiossLastMessage;
+}  // namespace
+
 void KxRadiossWriteError(const char* message)
 {
+  g_radiossLastMessage = message;
   KxReportDebugError("KxRadiossWriteError", "KxRadiossParser", 4346, "%s", ~KxString(message));
+}
+
+const std::string& KxRadiossLastMessage()
+{
+  return g_radiossLastMessage;
 }
 
 KxRadiossParser::KxRadiossParser() {}
@@ -203,6 +215,17 @@ bool KxRadiossParser::ReadFloats(float* values, int64_t count)
 bool KxRadiossParser::ReadString(KxString& text, int count)
 {
   std::vector<char16_t> buffer(size_t(count) + 1, u'\0');
+  if (m_iCharBytes == 1) {
+    // Solver-written files: one 8-bit character per position.
+    std::vector<unsigned char> bytes(size_t(count), 0);
+    if (!ReadRaw(bytes.data(), 1, count)) {
+      KxRadiossWriteError("Error reading string from file");
+      return false;
+    }
+    for (int i = 0; i < count; i++) buffer[size_t(i)] = char16_t(bytes[size_t(i)]);
+    text = KxString(buffer.data());
+    return true;
+  }
   if (!ReadRaw(buffer.data(), 2, count)) {
     KxRadiossWriteError("Error reading string from file");
     return false;
@@ -243,6 +266,8 @@ void KxRadiossParser::Reset()
 {
   Close();
   m_iFileSize = 0;
+  m_iEnd = 0;
+  m_bScanned = false;
   m_iMagic = 0;
   m_fTime = 0.0f;
   for (int& flag : m_aiFlags) flag = 0;
@@ -270,12 +295,47 @@ void KxRadiossParser::Reset()
 
 bool KxRadiossParser::ScanFile(const KxString& fileName)
 {
+  // The solver writes 8-bit texts and one deletion byte per element; the older form has
+  // 16-bit texts and two bytes per element. Only a walk that accounts for every byte to
+  // the end of the file decides the layout: the wrong one reads garbage counts behind
+  // the first text of other length.
+  struct Layout {
+    int charBytes;
+    int flagBytes[3];
+  };
+  const Layout layouts[] = {{1, {1, 1, 1}}, {1, {1, 2, 1}}, {2, {2, 2, 2}}};
+  std::string firstMessage;
+  int64_t firstEnd = -1;
+  for (const Layout& layout : layouts) {
+    Reset();
+    m_sFileName = fileName;
+    m_iCharBytes = layout.charBytes;
+    for (int k = 0; k < 3; k++) m_aiFlagBytes[k] = layout.flagBytes[k];
+    g_radiossLastMessage.clear();
+    if (!Open()) return false;
+    const bool ok = ScanSections();
+    Close();
+    // A run's file always holds its nodes: a walk over no nodes at all is the zero
+    // padding of a text of the other width read as counts.
+    if (ok && m_iEnd == m_iFileSize && m_iNodes > 0) return m_bScanned = true;
+    if (&layout == &layouts[0]) {
+      firstMessage = g_radiossLastMessage;
+      firstEnd = ok ? m_iEnd : -1;
+    }
+  }
+  // Neither walk ends at the end: the message of the solver's layout tells why.
   Reset();
   m_sFileName = fileName;
-  if (!Open()) return false;
-  const bool ok = ScanSections();
-  Close();
-  return ok;
+  if (firstMessage.empty()) {
+    char text[160];
+    snprintf(text, sizeof text,
+             firstEnd >= 0 ? "The sections of the file end at byte %lld, before its end"
+                           : "The sections of the file cannot be walked to its end",
+             (long long)firstEnd);
+    firstMessage = text;
+  }
+  KxRadiossWriteError(firstMessage.c_str());
+  return false;
 }
 
 bool KxRadiossParser::ScanSections()
@@ -292,6 +352,8 @@ bool KxRadiossParser::ScanSections()
   if (!ReadInt(&m_iMagic) || !ReadFloats(&m_fTime, 1)) return false;
   for (KxString& text : texts)
     if (!ReadString(text, kRadiossTextLength)) return false;
+  const int64_t textBytes = int64_t(kRadiossTextLength) * m_iCharBytes;
+  const int64_t partNameBytes = int64_t(kRadiossPartNameLength) * m_iCharBytes;
   if (!ReadInts(m_aiFlags, 10)) return false;
   m_sStateTitle = texts[0] + KxString::Formatted("%g", double(m_fTime));
   if (!platform::TellStream(m_pFile, m_iStart2D)) {
@@ -338,16 +400,16 @@ bool KxRadiossParser::ScanSections()
   l2.Take(12, m_iSkews);
   m_iCoordinates = l2.Take(12, m_iNodes);
   m_aiConnectivity[0] = l2.Take(16, m_iFacets);
-  l2.Take(2, m_iFacets);
+  l2.Take(m_aiFlagBytes[0], m_iFacets);
   m_aiPartDefinitions[0] = l2.Take(4, m_iParts2D);
-  m_aiPartNames[0] = l2.Take(100, m_iParts2D);
+  m_aiPartNames[0] = l2.Take(partNameBytes, m_iParts2D);
   l2.Take(6, m_iNodes);
-  m_iFunctionNames2D = l2.Take(162, int64_t(m_iNodalFunctions) + m_iFunctions2D);
+  m_iFunctionNames2D = l2.Take(textBytes, int64_t(m_iNodalFunctions) + m_iFunctions2D);
   m_iNodalValues = l2.Take(4, m_iNodes, m_iNodalFunctions);
   m_aiElementValues[0] = l2.Take(4, m_iFacets, m_iFunctions2D);
-  m_iVectorNames = l2.Take(162, m_iVectors);
+  m_iVectorNames = l2.Take(textBytes, m_iVectors);
   m_iVectorValues = l2.Take(12, m_iNodes, m_iVectors);
-  m_iTensorNames2D = l2.Take(162, m_iTensors2D);
+  m_iTensorNames2D = l2.Take(textBytes, m_iTensors2D);
   m_iTensorValues2D = l2.Take(12, m_iFacets, m_iTensors2D);
   if (masses) {
     m_aiElementMasses[0] = l2.Take(4, m_iFacets);
@@ -372,12 +434,12 @@ bool KxRadiossParser::ScanSections()
     if (negative({m_iBricks, m_iParts3D, m_iFunctions3D, m_iTensors3D})) return tooShort(1);
     RadiossLayout l3(m_iStart3D + 16, m_iFileSize);
     m_aiConnectivity[1] = l3.Take(32, m_iBricks);
-    l3.Take(2, m_iBricks);
+    l3.Take(m_aiFlagBytes[1], m_iBricks);
     m_aiPartDefinitions[1] = l3.Take(4, m_iParts3D);
-    m_aiPartNames[1] = l3.Take(100, m_iParts3D);
-    m_iFunctionNames3D = l3.Take(162, m_iFunctions3D);
+    m_aiPartNames[1] = l3.Take(partNameBytes, m_iParts3D);
+    m_iFunctionNames3D = l3.Take(textBytes, m_iFunctions3D);
     m_aiElementValues[1] = l3.Take(4, m_iBricks, m_iFunctions3D);
-    m_iTensorNames3D = l3.Take(162, m_iTensors3D);
+    m_iTensorNames3D = l3.Take(textBytes, m_iTensors3D);
     m_iTensorValues3D = l3.Take(24, m_iBricks, m_iTensors3D);
     if (masses) m_aiElementMasses[1] = l3.Take(4, m_iBricks);
     if (ids) m_aiElementIDs[1] = l3.Take(4, m_iBricks);
@@ -397,12 +459,12 @@ bool KxRadiossParser::ScanSections()
     if (negative({m_iBeams, m_iParts1D, m_iFunctions1D, m_iTensors1D})) return tooShort(2);
     RadiossLayout l1(m_iStart1D + (v2 ? 20 : 16), m_iFileSize);
     m_aiConnectivity[2] = l1.Take(8, m_iBeams);
-    l1.Take(2, m_iBeams);
+    l1.Take(m_aiFlagBytes[2], m_iBeams);
     m_aiPartDefinitions[2] = l1.Take(4, m_iParts1D);
-    m_aiPartNames[2] = l1.Take(100, m_iParts1D);
-    m_iFunctionNames1D = l1.Take(162, m_iFunctions1D);
+    m_aiPartNames[2] = l1.Take(partNameBytes, m_iParts1D);
+    m_iFunctionNames1D = l1.Take(textBytes, m_iFunctions1D);
     m_aiElementValues[2] = l1.Take(4, m_iBeams, m_iFunctions1D);
-    m_iTensorNames1D = l1.Take(162, m_iTensors1D);
+    m_iTensorNames1D = l1.Take(textBytes, m_iTensors1D);
     m_iTensorValues1D = l1.Take(36, m_iBeams, m_iTensors1D);
     if (v2) l1.Take(4, m_iBeams);
     if (masses) m_aiElementMasses[2] = l1.Take(4, m_iBeams);
@@ -428,8 +490,9 @@ bool KxRadiossParser::ScanSections()
   int subsets = 0;
   if (!SetPosition(m_iStartSubsets) || !ReadInt(&subsets)) return false;
   int64_t at = m_iStartSubsets + 4;
-  // Each subset takes at least 120 bytes, which bounds the walk by the file's size.
-  if (subsets < 0 || int64_t(subsets) > (m_iFileSize - at) / 120) {
+  // Each subset takes at least its name and 20 bytes, which bounds the walk by the file's
+  // size.
+  if (subsets < 0 || int64_t(subsets) > (m_iFileSize - at) / (partNameBytes + 20)) {
     KxRadiossWriteError("Error reading subsets");
     return false;
   }
@@ -437,7 +500,7 @@ bool KxRadiossParser::ScanSections()
     KxString name;
     int value = 0;
     if (!ReadString(name, kRadiossPartNameLength) || !ReadInt(&value)) return false;
-    at += 104;
+    at += partNameBytes + 4;
     for (int list = 0; list < 4; list++) {
       int count = 0;
       if (!ReadInt(&count)) return false;
@@ -451,7 +514,9 @@ bool KxRadiossParser::ScanSections()
     }
   }
   int trailing[2] = {0, 0};
-  return SetPosition(at) && ReadInts(trailing, 2);
+  if (!SetPosition(at) || !ReadInts(trailing, 2)) return false;
+  m_iEnd = at + 8;
+  return true;
 }
 
 const float* KxRadiossParser::ReadNodeCoordinates()

@@ -5,7 +5,9 @@
 // coordinates and node IDs are kept between requests.
 //
 // Two format versions exist (magic 21547 and 21548; the second adds skews, a fifth 1D count
-// and a per-element 1D integer array), written in either byte order. Counts come from the
+// and a per-element 1D integer array), written in either byte order. The solver writes
+// 8-bit texts and one deletion byte per element; an older form has 16-bit texts and two
+// bytes per element. The scan takes the layout whose walk ends exactly at the file's end. Counts come from the
 // file: every array they imply is checked against the file's size (in 64 bits) before an
 // offset is used, an array is allocated or a seek is made, so a damaged file fails with a
 // message instead of reading past its end.
@@ -18,6 +20,7 @@
 #include <cstdint>  // 64-bit offsets
 #include <cstdio>   // FILE
 #include <memory>   // arrays handed to the caller
+#include <string>   // the last message
 #include <vector>   // the result table and the caches
 
 #include "KxString.h"  // names and titles
@@ -28,8 +31,11 @@ class KxStringArray;
 template <class T>
 class KxFRList;
 
-// Sends one message of the parser to the debug-error report.
+// Sends one message of the parser to the debug-error report and keeps it as the thread's
+// last message.
 void KxRadiossWriteError(const char* message);
+// The last message of KxRadiossWriteError on this thread (empty before the first).
+const std::string& KxRadiossLastMessage();
 
 // One result that a file carries, and where its values lie.
 struct KxRadiossResultEntry {
@@ -92,6 +98,12 @@ class KxRadiossParser {
   bool IsByteSwapped() const { return m_bSwap; }
   float GetTime() const { return m_fTime; }
   bool HasIDs() const { return m_aiFlags[1] == 1; }
+  // 1 for the solver's 8-bit texts, 2 for 16-bit texts; the bytes per element of the
+  // deletion flags of the 2D, 3D and 1D sections follow the layout the scan chose.
+  int GetCharBytes() const { return m_iCharBytes; }
+  // Whether the last ScanFile succeeded.
+  bool IsScanned() const { return m_bScanned; }
+  int GetFlagBytes(int section) const { return m_aiFlagBytes[section]; }
 
   // ---- the result table ----
   // Builds the table unless it exists; false after a failed name read (the table keeps
@@ -128,7 +140,8 @@ class KxRadiossParser {
   bool ReadInt(int* value);
   bool ReadInts(int* values, int64_t count);
   bool ReadFloats(float* values, int64_t count);
-  // count 16-bit characters, never swapped; the text ends at the first zero.
+  // count characters of the file's text width (8 or 16 bits), never swapped; the text
+  // ends at the first zero.
   bool ReadString(KxString& text, int count);
   bool ReadBooleans(unsigned char* values, int64_t count);
   bool ReadShorts(short* values, int64_t count);
@@ -145,6 +158,10 @@ class KxRadiossParser {
   FILE* m_pFile = nullptr;
   KxString m_sFileName;
   int64_t m_iFileSize = 0;
+  int64_t m_iEnd = 0;  // where the walk of the sections ended
+  bool m_bScanned = false;
+  int m_iCharBytes = 1;
+  int m_aiFlagBytes[3] = {1, 1, 1};
   int m_iMagic = 0;
   float m_fTime = 0.0f;
   int m_aiFlags[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -54,7 +54,10 @@ bool MqRadiossReader::Init(const KxStringArray& fileNames, KxProgress*)
     m_pFileSet.reset(new (std::nothrow) KxRadiossFileSet);
     if (!m_pFileSet) return SetAllocError(RadiossWhere("MqRadiossReader::Init", 178));
   }
-  if (fileNames.GetCount() > 0) m_pFileSet->Open(fileNames[0]);
+  // The reason a file of the run cannot be read is the error of the open.
+  if (fileNames.GetCount() > 0 && !m_pFileSet->Open(fileNames[0]))
+    return SetError(RadiossWhere("MqRadiossReader::Init", 180), KX_ERR_FILE_READ,
+                    u"The Radioss run cannot be read: %s", ~m_pFileSet->GetError());
   return true;
 }
 

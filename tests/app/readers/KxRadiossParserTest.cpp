@@ -74,12 +74,13 @@ struct RadScanned {
   }
 };
 
-radfixture::File RadFullFile(int magic, bool bigEndian)
+radfixture::File RadFullFile(int magic, bool bigEndian, bool solverLayout = true)
 {
   radfixture::File file = radfixture::Plate(2, 1);
   radfixture::AddBrickAndBeam(file, "Plastic Strain");
   file.magic = magic;
   file.bigEndian = bigEndian;
+  file.solverLayout = solverLayout;
   file.masses = file.ids = file.partInts = true;
   file.skews = magic == 21548 ? 2 : 0;
   radfixture::Subset subset;
@@ -90,66 +91,73 @@ radfixture::File RadFullFile(int magic, bool bigEndian)
   return file;
 }
 
+// Both versions, both byte orders and both layouts (the solver's 8-bit texts with one
+// deletion byte per element, and 16-bit texts with two) read the same mesh and values.
 TEST(KxRadiossParser, BothVersionsAndByteOrdersReadTheSameMesh)
 {
   for (int magic : {21547, 21548})
-    for (bool big : {false, true}) {
-      SCOPED_TRACE(std::to_string(magic) + (big ? " big-endian" : " little-endian"));
-      RadScanned s(RadFullFile(magic, big));
-      ASSERT_TRUE(s.scanned);
-      KxRadiossParser& p = s.parser;
-      EXPECT_EQ(p.GetMagic(), magic);
-      EXPECT_EQ(p.IsByteSwapped(), big);
-      EXPECT_EQ(Utf8(p.GetStateTitle()), "Crash run0.5");
-      EXPECT_EQ(p.GetNumNodes(), 10);
-      EXPECT_EQ(p.GetNumElements(), 2 + 1 + 1);
-      EXPECT_EQ(p.GetConnectivityLength(), 8 + 8 + 2);
-      EXPECT_EQ(p.GetPartCount(), 4);
-      const float* xyz = p.ReadNodeCoordinates();
-      ASSERT_NE(xyz, nullptr);
-      EXPECT_FLOAT_EQ(xyz[3 * 4 + 0], 1.0f);  // node 4 lies at (1, 1, 0)
-      EXPECT_FLOAT_EQ(xyz[3 * 4 + 1], 1.0f);
-      EXPECT_FLOAT_EQ(xyz[3 * 9 + 2], 1.0f);
-      const int* ids = p.ReadNodeIDs();
-      ASSERT_NE(ids, nullptr);
-      EXPECT_EQ(ids[9], 903);
+    for (bool big : {false, true})
+      for (bool solver : {true, false}) {
+        SCOPED_TRACE(std::to_string(magic) + (big ? " big-endian" : " little-endian") +
+                     (solver ? " solver layout" : " 16-bit layout"));
+        RadScanned s(RadFullFile(magic, big, solver));
+        ASSERT_TRUE(s.scanned);
+        KxRadiossParser& p = s.parser;
+        EXPECT_EQ(p.GetCharBytes(), solver ? 1 : 2);
+        EXPECT_EQ(p.GetFlagBytes(0), solver ? 1 : 2);
+        EXPECT_EQ(p.GetFlagBytes(2), solver ? 1 : 2);
+        EXPECT_EQ(p.GetMagic(), magic);
+        EXPECT_EQ(p.IsByteSwapped(), big);
+        EXPECT_EQ(Utf8(p.GetStateTitle()), "Crash run0.5");
+        EXPECT_EQ(p.GetNumNodes(), 10);
+        EXPECT_EQ(p.GetNumElements(), 2 + 1 + 1);
+        EXPECT_EQ(p.GetConnectivityLength(), 8 + 8 + 2);
+        EXPECT_EQ(p.GetPartCount(), 4);
+        const float* xyz = p.ReadNodeCoordinates();
+        ASSERT_NE(xyz, nullptr);
+        EXPECT_FLOAT_EQ(xyz[3 * 4 + 0], 1.0f);  // node 4 lies at (1, 1, 0)
+        EXPECT_FLOAT_EQ(xyz[3 * 4 + 1], 1.0f);
+        EXPECT_FLOAT_EQ(xyz[3 * 9 + 2], 1.0f);
+        const int* ids = p.ReadNodeIDs();
+        ASSERT_NE(ids, nullptr);
+        EXPECT_EQ(ids[9], 903);
 
-      RadScanned::Elements e;
-      ASSERT_TRUE(s.Read(e));
-      EXPECT_EQ(e.connectivity, (std::vector<int>{100, 101, 104, 103, 101, 102, 105, 104, 100, 101,
-                                                  104, 103, 900, 901, 903, 902, 100, 101}));
-      EXPECT_EQ(e.ids, (std::vector<int>{1000, 1001, 5000, 6000}));
-      EXPECT_EQ(e.parts, (std::vector<int>{0, 1, 2, 3}));
-      EXPECT_EQ(e.starts, (std::vector<int>{0, 4, 8, 16}));
-      EXPECT_EQ(e.types, (std::vector<int>{4, 4, 9, 0}));
+        RadScanned::Elements e;
+        ASSERT_TRUE(s.Read(e));
+        EXPECT_EQ(e.connectivity, (std::vector<int>{100, 101, 104, 103, 101, 102, 105, 104, 100,
+                                                    101, 104, 103, 900, 901, 903, 902, 100, 101}));
+        EXPECT_EQ(e.ids, (std::vector<int>{1000, 1001, 5000, 6000}));
+        EXPECT_EQ(e.parts, (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(e.starts, (std::vector<int>{0, 4, 8, 16}));
+        EXPECT_EQ(e.types, (std::vector<int>{4, 4, 9, 0}));
 
-      KxStringArray names;
-      KxIntArray partIDs;
-      ASSERT_TRUE(p.ReadPartNames(names, partIDs));
-      ASSERT_EQ(names.GetCount(), 4);
-      EXPECT_EQ(Utf8(names[0]), "1 Hood");
-      EXPECT_EQ(Utf8(names[3]), "Bar");
-      EXPECT_EQ(partIDs[3], 3);
+        KxStringArray names;
+        KxIntArray partIDs;
+        ASSERT_TRUE(p.ReadPartNames(names, partIDs));
+        ASSERT_EQ(names.GetCount(), 4);
+        EXPECT_EQ(Utf8(names[0]), "1 Hood");
+        EXPECT_EQ(Utf8(names[3]), "Bar");
+        EXPECT_EQ(partIDs[3], 3);
 
-      // The table and the values read the same in every form.
-      ASSERT_TRUE(p.BuildResultTable());
-      int components = 0;
-      EXPECT_EQ(s.Result("Axial Force Beam Forces").back(), 1.0f);
-      const std::vector<float> stress = s.Result("Stress", &components);
-      EXPECT_EQ(components, 3);
-      EXPECT_EQ(stress[3 * 1 + 2], 12.0f);
+        // The table and the values read the same in every form.
+        ASSERT_TRUE(p.BuildResultTable());
+        int components = 0;
+        EXPECT_EQ(s.Result("Axial Force Beam Forces").back(), 1.0f);
+        const std::vector<float> stress = s.Result("Stress", &components);
+        EXPECT_EQ(components, 3);
+        EXPECT_EQ(stress[3 * 1 + 2], 12.0f);
 
-      // Sections without tensors, masses or IDs end the file closely: an empty array of
-      // many elements takes no room.
-      radfixture::File bare = RadFullFile(magic, big);
-      bare.bricks.tensors.clear();
-      bare.beams.tensors.clear();
-      bare.masses = bare.ids = bare.partInts = false;
-      bare.subsets.clear();
-      RadScanned b(bare);
-      EXPECT_TRUE(b.scanned);
-      EXPECT_EQ(b.parser.GetNumElements(), 4);
-    }
+        // Sections without tensors, masses or IDs end the file closely: an empty array of
+        // many elements takes no room.
+        radfixture::File bare = RadFullFile(magic, big, solver);
+        bare.bricks.tensors.clear();
+        bare.beams.tensors.clear();
+        bare.masses = bare.ids = bare.partInts = false;
+        bare.subsets.clear();
+        RadScanned b(bare);
+        EXPECT_TRUE(b.scanned);
+        EXPECT_EQ(b.parser.GetNumElements(), 4);
+      }
 }
 
 TEST(KxRadiossParser, ElementTypesIdsAndPartsFollowTheFile)
@@ -235,17 +243,20 @@ TEST(KxRadiossParser, DamagedFilesFailCleanly)
     EXPECT_EQ(parser.ReadNodeCoordinates(), nullptr);
   }
 
-  // A file cut at any length fails the scan; what was read stays usable without a crash.
-  radfixture::File full = RadFullFile(21548, false);
-  bytes = radfixture::Write(full);
+  // A file of either layout cut at any length fails the scan with a message; what was
+  // read stays usable without a crash.
   ScratchFolder folder;
   const std::string path = folder.File("cut001");
-  for (size_t length = 0; length < bytes.size(); length++) {
-    testfiles::WriteBytes(path, bytes.data(), length);
-    KxRadiossParser parser;
-    ASSERT_FALSE(parser.ScanFile(apptest::Kx(path))) << length;
-    parser.BuildResultTable();
-    for (int e = 0; e < parser.GetNumEntries(); e++) parser.ReadResult(e, nullptr, nullptr);
+  for (bool solver : {true, false}) {
+    bytes = radfixture::Write(RadFullFile(21548, false, solver));
+    for (size_t length = 0; length < bytes.size(); length++) {
+      testfiles::WriteBytes(path, bytes.data(), length);
+      KxRadiossParser parser;
+      ASSERT_FALSE(parser.ScanFile(apptest::Kx(path))) << length;
+      EXPECT_FALSE(KxRadiossLastMessage().empty());
+      parser.BuildResultTable();
+      for (int e = 0; e < parser.GetNumEntries(); e++) parser.ReadResult(e, nullptr, nullptr);
+    }
   }
   KxRadiossParser missing;
   EXPECT_FALSE(missing.ScanFile(apptest::Kx(folder.File("none"))));

@@ -288,33 +288,38 @@ TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
     EXPECT_EQ(d[2], name[1] == 'w' ? 3.0f : 0.0f);
   }
 
-  // Every cut of a file opens, and every call answers without a crash.
+  // Every cut of a file, in either layout, is refused at open with the reason; only the
+  // whole file opens.
   KxSetDebugMode(false);
-  radfixture::File full = radfixture::Plate(2, 1);
-  radfixture::AddBrickAndBeam(full, "Plastic Strain");
-  full.ids = full.masses = full.partInts = true;
-  const std::string bytes = radfixture::Write(full);
-  const std::string path = folder.File("cutA001");
-  int opened = 0;
-  for (size_t length = 0; length <= bytes.size(); length += 7) {
-    testfiles::WriteBytes(path, bytes.data(), length);
-    RadOpened o;
-    ASSERT_TRUE(o.Init(path));
-    if (!o.reader.GetMetaData(o.meta, nullptr)) continue;
-    KxFRGeometrySpec spec;
-    spec.m_iStateID = 0;
-    KxFRGeometryData geometry;
-    if (o.reader.GetGeometry(spec, geometry, nullptr)) opened++;
-    for (int r = 0; r < o.meta.m_apResults.GetSize(); r++)
-      o.Result(0, o.meta.m_apResults[r]->m_iID);
-    o.Displacements(0);
+  for (bool solver : {true, false}) {
+    SCOPED_TRACE(solver ? "solver layout" : "16-bit layout");
+    radfixture::File full = radfixture::Plate(2, 1);
+    radfixture::AddBrickAndBeam(full, "Plastic Strain");
+    full.ids = full.masses = full.partInts = true;
+    full.solverLayout = solver;
+    const std::string bytes = radfixture::Write(full);
+    const std::string path = folder.File("cutA001");
+    for (size_t length = 0; length <= bytes.size(); length++) {
+      testfiles::WriteBytes(path, bytes.data(), length);
+      RadOpened o;
+      if (length == bytes.size()) {
+        ASSERT_TRUE(o.Init(path));
+        ASSERT_TRUE(o.reader.GetMetaData(o.meta, nullptr));
+        continue;
+      }
+      ASSERT_FALSE(o.Init(path)) << length;
+      KxError error;
+      o.reader.GetError(error);
+      const std::string text = apptest::Utf8(error.GetMessage());
+      ASSERT_NE(text.find("The Radioss run cannot be read: " + path + ": "), std::string::npos)
+          << text;
+    }
   }
   KxSetDebugMode(true);
-  EXPECT_GT(opened, 0);
 }
 
 // Three files of a moving plate with a brick and a beam; the one kxdbdump reads.
-std::vector<std::pair<std::string, std::string>> RadDumpRun()
+std::vector<std::pair<std::string, std::string>> RadDumpRun(bool solverLayout = false)
 {
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 1; i <= 3; i++) {
@@ -322,15 +327,23 @@ std::vector<std::pair<std::string, std::string>> RadDumpRun()
     radfixture::AddBrickAndBeam(file, "Plastic Strain");
     file.ids = true;
     file.time = float(i);
+    if (solverLayout) {
+      // As the solver writes its runs: big-endian, 8-bit texts, one deletion byte each.
+      file.solverLayout = file.bigEndian = true;
+      file.magic = 21548;
+    }
     files.push_back({"runA00" + std::to_string(i), radfixture::Write(file)});
   }
   return files;
 }
 
-TEST(MqRadiossReader, RunOpensThroughTheDataManager)
+// The run in the solver's layout and in the 16-bit one.
+class RadRunLayouts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RadRunLayouts, RunOpensThroughTheDataManager)
 {
   ScratchFolder folder;
-  for (const auto& f : RadDumpRun())
+  for (const auto& f : RadDumpRun(GetParam()))
     ASSERT_TRUE(testfiles::WriteBytes(folder.File(f.first), f.second.data(), f.second.size()));
   KxDataManager manager(nullptr);
   ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
@@ -357,7 +370,12 @@ TEST(MqRadiossReader, RunOpensThroughTheDataManager)
     elements += geometry->GetPart(p)->GetNumElements();
   EXPECT_EQ(elements, 4);
   EXPECT_EQ(geometry->GetNumParts(), 4);
+  KxIntArray parts;
+  database->GetMetaData()->GetAllPartIDs(parts);
+  EXPECT_EQ(parts.GetCount(), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(MqRadiossReader, RadRunLayouts, ::testing::Bool());
 
 // The run kxdbdump reads for its golden output is the fixture writer's; with
 // PX_WRITE_FIXTURES set the test writes it into the source tree instead of comparing.
@@ -380,25 +398,27 @@ TEST(MqRadiossReader, FuzzSeedsFromTheWriter)
   const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_radioss/";
   int seed = 0;
   for (int magic : {21547, 21548})
-    for (bool big : {false, true}) {
-      radfixture::File file = radfixture::Plate(2, 1);
-      radfixture::AddBrickAndBeam(file, "Plastic Strain");
-      file.magic = magic;
-      file.bigEndian = big;
-      file.ids = file.masses = big;
-      file.partInts = !big;
-      file.skews = magic == 21548 ? 1 : 0;
-      radfixture::Subset subset;
-      subset.name = "S";
-      subset.lists[1] = {0};
-      file.subsets = {subset};
-      radfixture::File next = file;
-      next.vectors[0].name = "Displacement";
-      const std::string packed = fuzz::ReaderFiles::Pack(
-          {{"runA001", radfixture::Write(file)}, {"runA002", radfixture::Write(next)}});
-      ASSERT_TRUE(testfiles::WriteBytes(corpus + "run_" + std::to_string(seed++), packed.data(),
-                                        packed.size()));
-    }
+    for (bool big : {false, true})
+      for (bool solver : {false, true}) {
+        radfixture::File file = radfixture::Plate(2, 1);
+        radfixture::AddBrickAndBeam(file, "Plastic Strain");
+        file.magic = magic;
+        file.bigEndian = big;
+        file.solverLayout = solver;
+        file.ids = file.masses = big;
+        file.partInts = !big;
+        file.skews = magic == 21548 ? 1 : 0;
+        radfixture::Subset subset;
+        subset.name = "S";
+        subset.lists[1] = {0};
+        file.subsets = {subset};
+        radfixture::File next = file;
+        next.vectors[0].name = "Displacement";
+        const std::string packed = fuzz::ReaderFiles::Pack(
+            {{"runA001", radfixture::Write(file)}, {"runA002", radfixture::Write(next)}});
+        ASSERT_TRUE(testfiles::WriteBytes(corpus + "run_" + std::to_string(seed++), packed.data(),
+                                          packed.size()));
+      }
 }
 
 }  // namespace

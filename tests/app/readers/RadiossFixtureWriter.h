@@ -37,6 +37,9 @@ struct File {
   float time = 0.5f;
   std::string title = "Crash run";
   bool masses = false, ids = false, partInts = false, has3D = false, has1D = false;
+  // As the solver writes: 8-bit texts and one deletion byte per element; otherwise 16-bit
+  // texts and two bytes per element.
+  bool solverLayout = false;
   int skews = 0;
   std::vector<float> coordinates;  // x y z per node
   std::vector<int> nodeIDs;
@@ -51,7 +54,7 @@ struct File {
 
 class Writer {
  public:
-  explicit Writer(bool bigEndian) : m_big(bigEndian) {}
+  Writer(bool bigEndian, bool solverLayout) : m_big(bigEndian), m_narrow(solverLayout) {}
   void Int(int v) { Put(&v, 4); }
   void Float(float v) { Put(&v, 4); }
   void Short(short v) { Put(&v, 2); }
@@ -63,17 +66,19 @@ class Writer {
   {
     for (float x : v) Float(x);
   }
-  // A text field of `length` 16-bit characters, zero-padded; characters are stored low
-  // byte first whatever the byte order of the numbers.
+  // A text field of `length` characters, zero-padded: 8-bit ones, or 16-bit ones stored
+  // low byte first whatever the byte order of the numbers.
   void Text(const std::string& text, int length)
   {
     for (int i = 0; i < length; i++) {
       const char c = i < int(text.size()) ? text[size_t(i)] : '\0';
       out += c;
-      out += '\0';
+      if (!m_narrow) out += '\0';
     }
   }
   void Bytes(size_t count, char value) { out.append(count, value); }
+  // The deletion flags of `count` elements.
+  void Flags(size_t count) { Bytes((m_narrow ? 1 : 2) * count, '\1'); }
   std::string out;
 
  private:
@@ -83,6 +88,7 @@ class Writer {
     for (int i = 0; i < size; i++) out += char(b[m_big ? size - 1 - i : i]);
   }
   bool m_big;
+  bool m_narrow;
 };
 
 inline int Count(const Section& s, int perElement)
@@ -94,7 +100,7 @@ inline void WriteSectionTail(Writer& w, const File& file, const Section& s, int 
                              bool extraInts)
 {
   w.Ints(s.connectivity);
-  w.Bytes(2 * size_t(count), '\1');
+  w.Flags(size_t(count));
   w.Ints(s.partEnds);
   for (const std::string& name : s.partNames) w.Text(name, 50);
   for (const Function& f : s.functions) w.Text(f.name, 81);
@@ -112,7 +118,7 @@ inline void WriteSectionTail(Writer& w, const File& file, const Section& s, int 
 inline std::string Write(const File& file)
 {
   const bool v2 = file.magic == 21548;
-  Writer w(file.bigEndian);
+  Writer w(file.bigEndian, file.solverLayout);
   w.Int(file.magic);
   w.Float(file.time);
   w.Text(file.title, 81);
@@ -137,7 +143,7 @@ inline std::string Write(const File& file)
   }
   w.Floats(file.coordinates);
   w.Ints(file.facets.connectivity);
-  w.Bytes(2 * size_t(f), '\1');
+  w.Flags(size_t(f));
   w.Ints(file.facets.partEnds);
   for (const std::string& name : file.facets.partNames) w.Text(name, 50);
   for (int k = 0; k < 3 * n; k++) w.Short(short(k));
