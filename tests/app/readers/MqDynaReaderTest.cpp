@@ -1048,6 +1048,34 @@ TEST_F(D3plotCommandTest, TheCommandChoosesTheReaderOfLaterDatabases)
   ASSERT_EQ(chdir(previous), 0);
 }
 
+// The solver-written families open through the command language with their states and
+// one part each.
+TEST_F(D3plotCommandTest, SolverFamiliesOpenThroughTheCommands)
+{
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string real = std::string(env ? env : "/work/shared/data/real") + "/lsdyna_d3plot/";
+  if (access((real + "simple_d3plot/d3plot").c_str(), R_OK) != 0) GTEST_SKIP() << real;
+  ASSERT_EQ(256, Run("internal lsdyna legacy on"));
+  const std::pair<const char*, int> families[] = {{"simple_d3plot", 1}, {"d3plot_beamip", 2}};
+  for (const auto& family : families) {
+    SCOPED_TRACE(family.first);
+    std::string out, err;
+    ASSERT_EQ(256, Run("project new"));
+    ASSERT_EQ(256, Run("database add " + real + family.first + "/d3plot", &out, &err)) << err;
+    MqDataManager* data = App()->GetDataManager();
+    ASSERT_EQ(data->GetNumDatabases(), 1);
+    KxDatabase* database = data->GetDatabaseAt(0);
+    EXPECT_EQ(database->GetMetaData()->GetNumStates(), family.second);
+    KxIntArray parts;
+    database->GetMetaData()->GetAllPartIDs(parts);
+    EXPECT_EQ(parts.GetCount(), 1);
+  }
+  ASSERT_EQ(256, Run("internal lsdyna legacy off"));
+  ASSERT_EQ(chdir(previous), 0);
+}
+
 }  // namespace
 
 namespace {
