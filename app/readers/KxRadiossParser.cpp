@@ -304,8 +304,18 @@ bool KxRadiossParser::ScanFile(const KxString& fileName)
     int flagBytes[3];
   };
   const Layout layouts[] = {{1, {1, 1, 1}}, {1, {1, 2, 1}}, {2, {2, 2, 2}}};
-  std::string firstMessage;
-  int64_t firstEnd = -1;
+  // When no walk ends at the end, the reason given is that of the layout the title reads
+  // in: a 16-bit title has a zero behind its first character.
+  unsigned char title[2] = {0, 0};
+  Reset();
+  m_sFileName = fileName;
+  if (Open()) {
+    if (!SetPosition(8) || fread(title, 1, 2, m_pFile) != 2) title[0] = 0;
+    Close();
+  }
+  const Layout* told = title[0] != 0 && title[1] == 0 ? &layouts[2] : &layouts[0];
+  std::string toldMessage;
+  int64_t toldEnd = -1;
   for (const Layout& layout : layouts) {
     Reset();
     m_sFileName = fileName;
@@ -318,23 +328,23 @@ bool KxRadiossParser::ScanFile(const KxString& fileName)
     // A run's file always holds its nodes: a walk over no nodes at all is the zero
     // padding of a text of the other width read as counts.
     if (ok && m_iEnd == m_iFileSize && m_iNodes > 0) return m_bScanned = true;
-    if (&layout == &layouts[0]) {
-      firstMessage = g_radiossLastMessage;
-      firstEnd = ok ? m_iEnd : -1;
+    if (&layout == told) {
+      toldMessage = g_radiossLastMessage;
+      toldEnd = ok ? m_iEnd : -1;
+      if (ok && m_iEnd == m_iFileSize) toldMessage = "The file holds no nodes";
     }
   }
-  // Neither walk ends at the end: the message of the solver's layout tells why.
   Reset();
   m_sFileName = fileName;
-  if (firstMessage.empty()) {
+  if (toldMessage.empty()) {
     char text[160];
     snprintf(text, sizeof text,
-             firstEnd >= 0 ? "The sections of the file end at byte %lld, before its end"
-                           : "The sections of the file cannot be walked to its end",
-             (long long)firstEnd);
-    firstMessage = text;
+             toldEnd >= 0 ? "The sections of the file end at byte %lld, before its end"
+                          : "The sections of the file cannot be walked to its end",
+             (long long)toldEnd);
+    toldMessage = text;
   }
-  KxRadiossWriteError(firstMessage.c_str());
+  KxRadiossWriteError(toldMessage.c_str());
   return false;
 }
 

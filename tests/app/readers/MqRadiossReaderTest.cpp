@@ -313,6 +313,10 @@ TEST(MqRadiossReader, SingleFileRunsAndCutFiles)
       const std::string text = apptest::Utf8(error.GetMessage());
       ASSERT_NE(text.find("The Radioss run cannot be read: " + path + ": "), std::string::npos)
           << text;
+      // Cut inside the 2D arrays, behind the counts: the reason is the section's.
+      if (length == (solver ? 400u : 700u))
+        EXPECT_NE(text.find("The 2D section passes the end of the file"), std::string::npos)
+            << text;
     }
   }
   KxSetDebugMode(true);
