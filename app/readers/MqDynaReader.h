@@ -8,7 +8,10 @@
 //
 // Sizes and offsets are 64-bit, so members of 2 GiB and more work. Control words are
 // checked before use: a negative count or a size that cannot be indexed refuses the
-// file's control data.
+// file's control data. A family is refused at open, naming the file and the word, when
+// its control words announce data the reader does not read (extra header words, mass
+// scaling), extra values that their records cannot hold, or states that do not fit the
+// files (a state running past its file, times going back, a missing member).
 #ifndef MQDYNAREADER_H
 #define MQDYNAREADER_H
 

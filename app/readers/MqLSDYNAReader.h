@@ -1,5 +1,5 @@
-// The prototype of the d3plot interface. It recognises d3plot files by their word 15,
-// whichever reader then opens them, and makes that reader: the direct MqDynaReader while
+// The prototype of the d3plot interface. It recognises d3plot head files
+// (MqDynaAccess::IsHeadFile), whichever reader then opens them, and makes that reader: the direct MqDynaReader while
 // the process-wide legacy switch is on, otherwise a reader of its own class, whose file
 // operations answer 2002 until the kit-based reading exists.
 #ifndef MQLSDYNAREADER_H
