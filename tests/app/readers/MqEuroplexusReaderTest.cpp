@@ -437,3 +437,50 @@ TEST(MqEuroplexusReader, TruncatedCollectionFailsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+// The solver-written grids open through the data manager with their states and results,
+// or are refused with the reason as the cause of the open's error.
+TEST(MqEuroplexusReader, SolverGridsOpenThroughTheDataManager)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string folder = std::string(env ? env : "/work/shared/data/real") + "/vtu/";
+  struct Case {
+    const char* name;
+    int results;          // scalar results, or -1 for a refused file
+    const char* refusal;  // part of the cause of a refused open
+  };
+  const Case cases[] = {{"QuadraticPyramid.vtu", 2, nullptr},
+                        {"TriQuadraticHexahedron.vtu", 1, nullptr},
+                        {"notch_disp.vtu", -1, "compressed data arrays are not supported"},
+                        {"polyhedron2pieces.vtu", -1, "cells of VTK cell type 42"}};
+  const bool reporting = KxError::IsReporting();
+  KxError::SetReporting(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + c.name;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
+      std::fclose(f);
+    else
+      GTEST_SKIP() << path << " is not there";
+    KxDataManager manager(nullptr);
+    ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
+    KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(path), nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(database, nullptr);
+      KxError error;
+      manager.GetError(error);
+      std::string text;
+      for (const KxError* e = &error; e; e = e->GetCause()) text += Utf8(e->GetMessage()) + "\n";
+      EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
+      continue;
+    }
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->GetMetaData()->GetNumStates(), 1);
+    EXPECT_EQ(database->GetMetaData()->GetNumScalarResults(), c.results);
+  }
+  KxError::SetReporting(reporting);
+}
+
+}  // namespace
