@@ -27,6 +27,7 @@
 #include "MqDynaReader.h"
 #include "MqLSDYNAReader.h"
 #include "MqReaderRegistration.h"
+#include "RealFiles.h"
 #include "../AppTestSupport.h"
 #include "D3plotFixtureWriter.h"
 #include "FileBytes.h"
@@ -1054,9 +1055,8 @@ TEST_F(D3plotCommandTest, SolverFamiliesOpenThroughTheCommands)
 {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  const char* env = std::getenv("PX_REAL_DATA");
-  const std::string real = std::string(env ? env : "/work/shared/data/real") + "/lsdyna_d3plot/";
-  if (access((real + "simple_d3plot/d3plot").c_str(), R_OK) != 0) GTEST_SKIP() << real;
+  const std::string real = realfiles::Folder("lsdyna_d3plot");
+  if (!realfiles::Exists(real + "simple_d3plot/d3plot")) GTEST_SKIP() << real;
   ASSERT_EQ(256, Run("internal lsdyna legacy on"));
   const std::pair<const char*, int> families[] = {{"simple_d3plot", 1}, {"d3plot_beamip", 2}};
   for (const auto& family : families) {
@@ -1132,18 +1132,6 @@ TEST(MqDynaReader, DamagedControlWordsAndIdsOutsideTheTables)
 
 namespace {
 
-// The folder of solver-written files shared by the readers' tests.
-std::string DynaRealFolder()
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/";
-}
-
-bool DynaExists(const std::string& path)
-{
-  return access(path.c_str(), R_OK) == 0;
-}
-
 // Families written by the solver open in place with their header's counts: nodes,
 // elements, parts, states and times, and every result reads.
 TEST(MqDynaReader, SolverFamiliesOpenWithTheirCounts)
@@ -1157,8 +1145,8 @@ TEST(MqDynaReader, SolverFamiliesOpenWithTheirCounts)
                         {"lsdyna_d3plot/d3plot_beamip", 2, 1, 2, {0.0f, 0.0017401f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    const std::string path = DynaRealFolder() + c.folder + "/d3plot";
-    if (!DynaExists(path)) GTEST_SKIP() << path << " is not there";
+    const std::string path = realfiles::Folder("") + c.folder + "/d3plot";
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
     KxStringArray names;
     names.Add(apptest::Kx(path));
     EXPECT_TRUE(MqDynaReader().IsKnownDatabaseType(names));
@@ -1220,8 +1208,8 @@ TEST(MqDynaReader, OnlyHeadFilesAreRecognised)
                         {"plot3d/multi-bin.xyz", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string path = DynaRealFolder() + c.path;
-    if (!DynaExists(path)) GTEST_SKIP() << path << " is not there";
+    const std::string path = realfiles::Folder("") + c.path;
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
     KxStringArray names;
     names.Add(apptest::Kx(path));
     EXPECT_EQ(MqDynaAccess::IsHeadFile(names[0]), c.d3plot);
@@ -1234,8 +1222,8 @@ TEST(MqDynaReader, OnlyHeadFilesAreRecognised)
 // file and (where the word alone decides) the word; the original opens.
 TEST(MqDynaReader, SolverFamilyWithAChangedControlWordIsRefused)
 {
-  const std::string from = DynaRealFolder() + "lsdyna_d3plot/simple_d3plot/";
-  if (!DynaExists(from + "d3plot")) GTEST_SKIP() << from << " is not there";
+  const std::string from = realfiles::Folder("lsdyna_d3plot") + "simple_d3plot/";
+  if (!realfiles::Exists(from + "d3plot")) GTEST_SKIP() << from << " is not there";
   const std::string head = testfiles::ReadBytes(from + "d3plot");
   const std::string states = testfiles::ReadBytes(from + "d3plot01");
   struct Case {

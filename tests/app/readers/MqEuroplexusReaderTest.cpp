@@ -25,6 +25,7 @@
 #include "KxIntPairArray.h"
 #include "MqEuroplexusReader.h"
 #include "MqReaderRegistration.h"
+#include "RealFiles.h"
 #include "VtuFixtureWriter.h"
 #include "fuzz/FuzzReaderFiles.h"
 
@@ -444,8 +445,7 @@ namespace {
 // or are refused with the reason as the cause of the open's error.
 TEST(MqEuroplexusReader, SolverGridsOpenThroughTheDataManager)
 {
-  const char* env = std::getenv("PX_REAL_DATA");
-  const std::string folder = std::string(env ? env : "/work/shared/data/real") + "/vtu/";
+  const std::string folder = realfiles::Folder("vtu");
   struct Case {
     const char* name;
     int results;          // scalar results, or -1 for a refused file
@@ -460,10 +460,7 @@ TEST(MqEuroplexusReader, SolverGridsOpenThroughTheDataManager)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder + c.name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
-      std::fclose(f);
-    else
-      GTEST_SKIP() << path << " is not there";
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
     KxDataManager manager(nullptr);
     ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
     KxDatabase* database = manager.OpenDatabase(0, apptest::Kx(path), nullptr);

@@ -15,6 +15,7 @@
 #include "KxError.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
+#include "RealFiles.h"
 #include "UnstructuredGrid.h"
 #include "VtuFixtureWriter.h"
 
@@ -538,8 +539,7 @@ namespace {
 // points, cells and arrays, or is refused with the reason.
 TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
 {
-  const char* env = std::getenv("PX_REAL_DATA");
-  const std::string folder = std::string(env ? env : "/work/shared/data/real") + "/vtu/";
+  const std::string folder = realfiles::Folder("vtu");
   struct Case {
     const char* name;
     int points, cells;
@@ -554,10 +554,7 @@ TEST(UnstructuredGrid, SolverFilesOpenWithTheirCounts)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder + c.name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
-      std::fclose(f);
-    else
-      GTEST_SKIP() << path << " is not there";
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
     UnstructuredGrid g;
     KxError error;
     KxFRGeometryData geometry;
