@@ -132,4 +132,15 @@ TEST(PlotRun, APlotFromAFileIsSelected)
   EXPECT_FALSE(PlotRunText(folder.File("forces.txt")).empty());
 }
 
+// A curve kind is a whole keyword: a prefix of one stops the file with its reason.
+TEST(PlotRun, APrefixOfACurveKindStopsTheFile)
+{
+  apptest::ScratchFolder folder;
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, "suppresserrordialog on\nproject new\nplot new\ncurve new a, hist\n");
+  EXPECT_EQ(1, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out + run.err, "Invalid curve type specification\n"))
+      << run.out << run.err;
+}
+
 }  // namespace
