@@ -229,12 +229,11 @@ bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& 
 }
 
 bool ReadIntCols(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name, int nids,
-                 const int* ids, std::vector<int>& values, std::vector<int64_t>& offsets,
-                 bool shortAllowed)
+                 const int* ids, std::vector<int>& values, std::vector<int64_t>& offsets)
 {
   int64_t lrec = 0;
   int nrow = 0, ncol = 0;
-  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, &nrow, &ncol, shortAllowed);
+  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, &nrow, &ncol, false);
   if (idst < 0) return false;
   values.assign(size_t(lrec), 0);
   offsets.assign(size_t(nids) + 1, -1);

@@ -492,8 +492,8 @@ bool StReadColLink(StLoad& L, const char* attname, int nids, const int* ids, StC
 {
   if (vdm_lman::FindAttribute(L.ds, attname) < 0) return true;
   const std::string target = vdm_lman::AttributeText(L.ds, attname);
-  link.present = vdm_lman::ReadIntCols(L.p, L.fn, L.lib, target, nids, ids, link.values,
-                                       link.offsets, std::strcmp(attname, "Link.Section") == 0);
+  link.present =
+      vdm_lman::ReadIntCols(L.p, L.fn, L.lib, target, nids, ids, link.values, link.offsets);
   link.whole = link.present && link.offsets[0] == -2;
   return link.present;
 }
@@ -512,7 +512,7 @@ void StWholeOffsets(StColLink& link, const std::vector<int64_t>& starts, int nid
 // Sections and layers of the listed elements from link datasets read by
 // columns, handed to the state once it is defined; nsect[k] the sections listed entity k holds in the state (1
 // without a section dataset, 0 for an element the section dataset marks as
-// without data or does not reach).
+// without data).
 bool StColumnSections(StLoad& L, vis_State* state, int nids, const int* ids,
                       std::vector<int>& nsect)
 {
@@ -549,12 +549,7 @@ bool StColumnSections(StLoad& L, vis_State* state, int nids, const int* ids,
   int64_t total = 0;
   for (int k = 0; k < nids; ++k) {
     const int64_t so = sect.offsets[size_t(k)];
-    // An element after the section dataset's last value has no sections, as in the
-    // whole load.
-    if (so == -1) {
-      nsect[size_t(k)] = 0;
-      continue;
-    }
+    if (so == -1) continue;
     if (so < 0 || so >= int64_t(sect.values.size()))
       return L.FailInt(SYS_ERROR_FORMAT, "index= %d", ids[k]);
     int laypos = 0, count = 0;

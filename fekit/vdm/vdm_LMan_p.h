@@ -46,9 +46,8 @@ bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& 
 // column read: values sized for the whole dataset, offsets (nids + 1) where
 // each listed column starts, -1 where the library holds none, or offsets[0]
 // -2 when the library delivered the whole dataset instead. False after
-// reporting as ReadInts or when the library failed; shortAllowed as there.
+// reporting as ReadInts or when the library failed.
 bool ReadIntCols(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name, int nids,
-                 const int* ids, std::vector<int>& values, std::vector<int64_t>& offsets,
-                 bool shortAllowed = false);
+                 const int* ids, std::vector<int>& values, std::vector<int64_t>& offsets);
 
 }  // namespace vdm_lman

@@ -296,11 +296,7 @@ TEST_F(LMan, AShortSectionDatasetLeavesTheLastElementsWithoutData)
     vdm_DataFunDefDataset(df, c.sections, 2, 1, c.ncol, 1, &isect);
     const int packed[2] = {two, one};
     vdm_DataFunWriteDataset(df, isect, packed);
-    // One column per element, of as many values as it has sections; element 3's column
-    // holds a value the section dataset does not describe.
-    const int idst = kittest::KitLibPut(df, c.result, 1, 4, 2, std::vector<float>{1, 2, 3, 9});
-    lib->colsizes.resize(lib->values.size());
-    lib->colsizes[size_t(idst)] = {2, 1, 1, 0};
+    const int idst = kittest::KitLibPut(df, c.result, 1, 3, 2, std::vector<float>{1, 2, 3});
     vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Scalar");
     vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, c.sections);
     Ask(c.result, 4);
@@ -314,25 +310,6 @@ TEST_F(LMan, AShortSectionDatasetLeavesTheLastElementsWithoutData)
     vis_StateSetSection(state, 0);
     EXPECT_EQ(Values(state, 1), (std::vector<float>{1, 2}));
     EXPECT_EQ(Values(state, 2), (std::vector<float>{3}));
-    // A selection of every element, read whole or by columns, gives the same.
-    vis_IdTran* ids = vis_IdTranBegin();
-    for (int id : {1, 2, 3, 4}) vis_IdTranAddId(ids, id);
-    for (bool columns : {false, true}) {
-      SCOPED_TRACE(columns ? "by columns" : "whole");
-      lib->columns = columns;
-      vis_State* part = vis_StateBegin();
-      vdm_LManLoadIdTranState(lman, ids, part, request);
-      ASSERT_EQ(vdm_LManError(lman), 0);
-      EXPECT_EQ(rec.Count(), 0u);
-      vis_StateSetSection(part, 0);
-      for (int id = 1; id <= 4; ++id) {
-        EXPECT_EQ(Stat(part, id), Stat(state, id)) << id;
-        EXPECT_EQ(Values(part, id), Values(state, id)) << id;
-      }
-      vis_StateEnd(part);
-    }
-    lib->columns = false;
-    vis_IdTranEnd(ids);
   }
 }
 
