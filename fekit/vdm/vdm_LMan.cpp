@@ -194,7 +194,7 @@ namespace {
 // The integer link dataset of that name, checked to hold rows by columns
 // four-byte integers; -1 after reporting.
 int LmLinkDataset(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
-                  int64_t* lrec, int* nrow, int* ncol, bool shortAllowed)
+                  int64_t* lrec, int* nrow, int* ncol)
 {
   const int idst = FindDataset(lib, name.c_str());
   if (idst < 0) {
@@ -207,8 +207,8 @@ int LmLinkDataset(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::stri
   char dsname[256];
   int type = 0;
   vdm_DatasetInq(ds, dsname, lrec, nrow, ncol, &type);
-  if (type != 1 || *lrec < 0 || *nrow < 0 || *ncol < 0 ||
-      (!shortAllowed && int64_t(*nrow) * *ncol > *lrec) || *lrec > (int64_t(1) << 31)) {
+  if (type != 1 || *lrec < 0 || *nrow < 0 || *ncol < 0 || int64_t(*nrow) * *ncol > *lrec ||
+      *lrec > (int64_t(1) << 31)) {
     vsy_record::report(p, fn, SYS_ERROR_FORMAT, "Link dataset size");
     return -1;
   }
@@ -218,10 +218,10 @@ int LmLinkDataset(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::stri
 }  // namespace
 
 bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
-              std::vector<int>& values, int* nrow, int* ncol, bool shortAllowed)
+              std::vector<int>& values, int* nrow, int* ncol)
 {
   int64_t lrec = 0;
-  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, nrow, ncol, shortAllowed);
+  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, nrow, ncol);
   if (idst < 0) return false;
   values.assign(size_t(lrec), 0);
   vdm_DataFunReadDataset(p->datafun, idst, values.data());
@@ -233,7 +233,7 @@ bool ReadIntCols(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::strin
 {
   int64_t lrec = 0;
   int nrow = 0, ncol = 0;
-  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, &nrow, &ncol, false);
+  const int idst = LmLinkDataset(p, fn, lib, name, &lrec, &nrow, &ncol);
   if (idst < 0) return false;
   values.assign(size_t(lrec), 0);
   offsets.assign(size_t(nids) + 1, -1);

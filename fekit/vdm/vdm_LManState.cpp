@@ -100,14 +100,11 @@ struct StIntLink {
   bool present = false;
 };
 
-// A section dataset that stops early leaves the elements after its last value without
-// sections (as zeros would); the other links must hold what their header says.
 bool StReadIntLink(StLoad& L, const char* attname, StIntLink& link)
 {
   if (vdm_lman::FindAttribute(L.ds, attname) < 0) return true;
   const std::string target = vdm_lman::AttributeText(L.ds, attname);
-  link.present = vdm_lman::ReadInts(L.p, L.fn, L.lib, target, link.values, &link.nrow, &link.ncol,
-                                    std::strcmp(attname, "Link.Section") == 0);
+  link.present = vdm_lman::ReadInts(L.p, L.fn, L.lib, target, link.values, &link.nrow, &link.ncol);
   return link.present;
 }
 

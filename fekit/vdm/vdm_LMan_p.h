@@ -37,11 +37,9 @@ bool LibraryHas(vdm_Library* lib, const std::string& name);
 void WriteInts(vdm_DataFun* df, const std::string& name, const std::vector<int>& values);
 // The integer dataset of that name read whole, with its rows and columns;
 // false after reporting (1 "Dataset not found= %s", 12 for a dataset that
-// does not hold rows by columns integers) or when the library failed. With
-// shortAllowed a dataset may hold fewer values than rows by columns: values
-// then holds what it has, and the caller takes the rest as 0.
+// does not hold rows by columns integers) or when the library failed.
 bool ReadInts(vdm_LMan* p, const char* fn, vdm_Library* lib, const std::string& name,
-              std::vector<int>& values, int* nrow, int* ncol, bool shortAllowed = false);
+              std::vector<int>& values, int* nrow, int* ncol);
 // The columns ids (1-based) of that integer dataset through the library's
 // column read: values sized for the whole dataset, offsets (nids + 1) where
 // each listed column starts, -1 where the library holds none, or offsets[0]

@@ -276,43 +276,6 @@ TEST_F(LMan, LoadsLayeredElementsThroughSectionAndLayerDatasets)
   EXPECT_EQ(codes[1], 8);
 }
 
-// A section dataset that stops before the last elements, with as many columns as it has
-// values or with one column per element, gives the elements it lacks no sections, as zeros
-// would: their data is absent, the others load.
-TEST_F(LMan, AShortSectionDatasetLeavesTheLastElementsWithoutData)
-{
-  int two = 0, one = 0;
-  vsy_PackTypeNum(0, 2, &two);
-  vsy_PackTypeNum(0, 1, &one);
-  const struct {
-    const char* result;
-    const char* sections;
-    int ncol;
-  } cases[] = {{"STRESS.E:1", "ELEM.SECT.E:1", 2}, {"STRESS.E:2", "ELEM.SECT.E:2", 4}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.sections);
-    ErrorRecorder rec;
-    int isect = -1;
-    vdm_DataFunDefDataset(df, c.sections, 2, 1, c.ncol, 1, &isect);
-    const int packed[2] = {two, one};
-    vdm_DataFunWriteDataset(df, isect, packed);
-    const int idst = kittest::KitLibPut(df, c.result, 1, 3, 2, std::vector<float>{1, 2, 3});
-    vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Scalar");
-    vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, c.sections);
-    Ask(c.result, 4);
-    vdm_LManLoadState(lman, state, request);
-    ASSERT_EQ(vdm_LManError(lman), 0);
-    EXPECT_EQ(rec.Count(), 0u);
-    EXPECT_EQ(Stat(state, 1), 1);
-    EXPECT_EQ(Stat(state, 2), 1);
-    EXPECT_EQ(Stat(state, 3), 0);
-    EXPECT_EQ(Stat(state, 4), 0);
-    vis_StateSetSection(state, 0);
-    EXPECT_EQ(Values(state, 1), (std::vector<float>{1, 2}));
-    EXPECT_EQ(Values(state, 2), (std::vector<float>{3}));
-  }
-}
-
 // Each refused dataset with its report; the state keeps nothing new.
 TEST_F(LMan, RefusesDatasetsThatDoNotFit)
 {
