@@ -67,7 +67,7 @@ int MqCMCurve::New(const KxString& name, const KxString& kind)
   KxString word = kind;
   word.MakeLower();
   const int bits = KindOfWord(word);
-  if (!bits) return ReportError(u"Invalid curve type");
+  if (!bits) return ReportError(u"Invalid curve type specification");
   MqPOCurve* curve = plot->AddCurve(bits, -1, name);
   if (!curve) return ReportError(u"Error creating curve");
   LogCommandFormat(u"\"%s\", %s", ~curve->GetName(), ~word);

@@ -1,6 +1,7 @@
 // The KxFx archive commands: a case of the active view added to an archive, and the
 // integrity checks of an archive made again.
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <vector>
 
@@ -53,6 +54,16 @@ KxString KxFxSigningKey()
 const char16_t* KxFxOnOff(bool on)
 {
   return on ? u"on" : u"off";
+}
+
+// A new archive reaches the disk only when it is closed, beside its final name; whether
+// that can happen is known before the case is written: a folder that takes new files, and
+// no folder of the archive's name.
+bool KxFxArchiveCanBeMade(const QString& path)
+{
+  const QFileInfo file(path);
+  const QFileInfo folder(file.absolutePath());
+  return folder.isDir() && folder.isWritable() && !file.isDir();
 }
 
 }  // namespace
@@ -171,6 +182,9 @@ int MqCMExport::ExportKxFx(const KxString& fileName, const KxString& caseName, b
       return ReportError(&exporter,
                          u"Invalid password when appending case to password protected file.");
     }
+  } else if (!KxFxArchiveCanBeMade(target)) {
+    reopen();
+    return ReportError(u"Could not create export file.");
   } else if (!exporter.Create(fileName)) {
     reopen();
     return ReportError(&exporter, u"Could not create export file.");

@@ -74,6 +74,9 @@ int MqCMParticleTrace::New(const KxString& name, int kind)
   trace->Init(-1);
   trace->CreateValues();
   trace->ReadAllValues();
+  // The values go to the library at once: a single point makes its trace with the first
+  // of them, so the new object is traced before any setting changes.
+  trace->ApplyAllValues();
   if (!viewCase->GetFrameGenerator() ||
       !viewCase->GetFrameGenerator()->GenerateDisplayModel(nullptr, -1, false, false))
     return ReportError(u"%s", u"Error generating display model");

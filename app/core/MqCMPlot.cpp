@@ -229,6 +229,10 @@ int MqCMPlot::NewFromFile(const KxString& fileName)
   curve->ReadAllValues();
   curve->UpdateCurveData();
   plot->UpdateTitles();
+  // Selecting the new curve took the selection from the plot: the plot ends selected, so
+  // that the plot commands that follow work on it.
+  const int bits = GetGlobalObjectClass()->SelectObject(index, true, false, false);
+  if (MqUILink* link = GetUILink(); link && bits) link->ObjectSelectionChanged(3840);
   if (MqUILink* link = GetUILink()) link->ShowProjectWorkspacePage(2);
   return 256;
 }

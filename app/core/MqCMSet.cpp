@@ -254,12 +254,18 @@ int MqCMSet::List()
     return 257;
   }
   const KxIntArray& visible = generator->GetVisibleSetIDs();
+  const KxDataSetManager* sets = viewCase->GetDatabase()->GetDataSetManager();
   for (int i = 0; i < meta->m_apSetInfo.GetSize(); i++) {
     const KxDataSetInfo* info = meta->m_apSetInfo.GetAt(i);
     if (!info) continue;
+    // A set that has been read or filled tells its own type and count: the description
+    // keeps what the file said, or nothing for a set made here.
+    const KxDataSet* set = sets ? sets->GetSetByID(info->m_iID) : nullptr;
+    const int type = set ? set->GetItemType() : info->m_type;
+    const int items = set ? set->GetNumItems() : info->m_iNumItems;
     ReportInfo(u"Set %d%s: ID %d, \"%s\", item type %s, #items %d", i + 1,
                visible.Find(info->m_iID) >= 0 ? u"(*)" : u"", info->m_iID, ~info->m_sName,
-               info->m_type == 4 ? u"element" : u"node", info->m_iNumItems);
+               type == 4 ? u"element" : u"node", items);
   }
   LogCommand();
   return 257;

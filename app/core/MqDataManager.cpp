@@ -140,7 +140,9 @@ bool MqDataManager::SaveDatabases(const KxString& workspaceFile, TiXmlElement* r
     const KxDatabaseMetaData* meta = database->GetMetaData();
     for (int s = 0; sets && s < sets->GetNumSets(); s++) {
       const KxDataSet* set = sets->GetSetAt(s);
-      if (!set || !set->IsModified() || set->GetNumItems() == 0) continue;
+      // An edited set is kept even when empty: the cases refer to it by its ID, and a set
+      // emptied here must not come back with the file's items.
+      if (!set || !set->IsModified()) continue;
       const int n = set->GetNumItems();
       std::vector<unsigned char> bytes;
       try {
@@ -255,8 +257,9 @@ bool MqDataManager::LoadDatabases(const KxString& workspaceFile, TiXmlElement* r
         set = created;
       }
       KxDatabaseMetaData* meta = database->GetMetaData();
+      KxDataSetInfo* info = nullptr;
       if (meta) {
-        KxDataSetInfo* info = meta->m_apSetInfo.GetByID(setID);
+        info = meta->m_apSetInfo.GetByID(setID);
         if (!info) {
           info = new (std::nothrow) KxDataSetInfo();
           if (!info) return SetAllocError(loc);
@@ -291,6 +294,11 @@ bool MqDataManager::LoadDatabases(const KxString& workspaceFile, TiXmlElement* r
             *set->GetItem(k) == *set->GetItem(k - 1))
           set->RemoveAt(k);
       set->SetModified(true);
+      // The description tells what the set holds now, not what the file said.
+      if (info) {
+        info->m_type = set->GetItemType();
+        info->m_iNumItems = set->GetNumItems();
+      }
     }
   }
   return true;

@@ -174,6 +174,8 @@ bool MqPOSet::CreateSet()
   if (!set) return false;
   set->SetID(GetID());
   set->SetItemType(4);
+  // The file knows nothing of a set made here: the workspace keeps it, empty or not.
+  set->SetModified(true);
   if (links.sets->AddSet(set) < 0) {
     delete set;
     return false;

@@ -291,9 +291,12 @@ bool StCheckLinks(StLoad& L, StLinks& k, std::vector<int>& packed)
     }
   }
   if (!k.section.present) return true;
+  // Every element has its section value: a dataset that stops short would leave the last
+  // elements' data unaccounted for.
+  if (k.section.values.size() < size_t(L.nument))
+    return L.FailInt(SYS_ERROR_FORMAT, "Section dataset size= %d", int(k.section.values.size()));
   packed.assign(size_t(L.nument), 0);
-  const size_t n = std::min(packed.size(), k.section.values.size());
-  std::memcpy(packed.data(), k.section.values.data(), n * sizeof(int));
+  std::memcpy(packed.data(), k.section.values.data(), packed.size() * sizeof(int));
   int64_t total = 0;
   for (int v : packed) {
     int code = 0, count = 0;
@@ -519,6 +522,8 @@ bool StColumnSections(StLoad& L, vis_State* state, int nids, const int* ids,
       !StReadColLink(L, "Link.Layers", nids, ids, lays))
     return false;
   if (!sect.present) return StDefineState(L, state);
+  if (sect.values.size() < size_t(L.nument))
+    return L.FailInt(SYS_ERROR_FORMAT, "Section dataset size= %d", int(sect.values.size()));
   if (sect.whole) {
     std::vector<int64_t> starts(sect.values.size());
     for (size_t e = 0; e < starts.size(); ++e) starts[e] = int64_t(e);

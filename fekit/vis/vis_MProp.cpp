@@ -300,7 +300,12 @@ void vis_MPropValueTypes(vis_MProp* p, int* num, int* types)
 
 void vis_MPropStreamNum(vis_MProp* p, int stream, int* num)
 {
-  if (!StreamOk(p, stream, "vis_MPropStreamNum")) return;
+  // A stream the property does not have holds nothing; a caller sizing buffers by
+  // measuring gets an empty one instead of an unwritten count.
+  if (stream < 0 || stream > 2) {
+    *num = 0;
+    return;
+  }
   const int64_t n = OwnStreamNum(p, stream);
   if (n > INT_MAX)
     return reportInt(p, "vis_MPropStreamNum", SYS_ERROR_OVERFLOW, "stream= %d", stream);

@@ -38,8 +38,8 @@ TEST_F(MqCMCurveTest, KindWordsAreWholeKeywordsInAnyCase)
       {"curve new , kxf", 16, "KxF Plot Curve 5", ""},
       {"curve new , cutplanearea", 32, "Cutplane Area Curve 6", ""},
       {"curve new , historyall", 64, "History Curve (All Load Cases) 7", ""},
-      {"curve new a, hist", 0, "", "Invalid curve type"},
-      {"curve new a, history2", 0, "", "Invalid curve type"},
+      {"curve new a, hist", 0, "", "Invalid curve type specification"},
+      {"curve new a, history2", 0, "", "Invalid curve type specification"},
       {"curve new a", 0, "", "No curve type specified"},
       {"curve new", 0, "", "No curve type specified"},
   };

@@ -9,6 +9,7 @@
 
 #include "AppExportTestSupport.h"
 #include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxArray.h"
 #include "KxDataFEMGeometry.h"
@@ -223,6 +224,35 @@ TEST_F(MqCMExportModelTest, KxfxArchiveIsWrittenAppendedAndProtectedByItsPasswor
   KxIntArray first;
   first.Add(reader->GetMetaData()->m_apStateInfo.GetAt(0)->m_iID);
   EXPECT_TRUE(reader->AddStates(first, nullptr, true, nullptr));
+}
+
+// An archive that cannot be made says so before the case is written: a missing folder, or
+// a folder where the archive would go.
+TEST(MqCMExportModelRun, AnArchiveThatCannotBeMadeSaysWhy)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::TwoPartKxF()));
+  std::filesystem::create_directory(folder.File("taken.kxfx"));
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"export kxfx \"missing/new.kxfx\", Case, off", "Could not create export file.\n"},
+      {"export kxfx \"taken.kxfx\", Case, off", "Could not create export file.\n"},
+      // Appending needs the archive there.
+      {"export kxfx \"missing/new.kxfx\"", "Could not open and append to export file.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const apptest::Outcome run = apptest::RunCommandFile(
+        folder, std::string("suppresserrordialog on\nproject new\ndatabase add plate.kxf\n"
+                            "case database plate.kxf\n") +
+                    c.line + "\n");
+    EXPECT_EQ(1, run.status);
+    EXPECT_TRUE(Has(run.out + run.err, c.message)) << run.out << run.err;
+    EXPECT_FALSE(Has(run.out + run.err, "Error exporting to KxFx file")) << run.out << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
 }
 
 TEST_F(MqCMExportModelTest, SignaturesOfAnArchiveAreMadeAgain)

@@ -306,6 +306,10 @@ TEST_F(MqCMPlotTest, KxFFilesWithSeriesBecomeAPlotWithOneCurve)
   EXPECT_EQ(16, curve->GetKind());
   const KxDatabase* database = data->GetDatabaseAt(databases);
   EXPECT_EQ(database->GetID(), curve->GetSourceID());
+  // The new plot, not its curve, is the selection the plot commands act on.
+  KxIntArray selected;
+  ASSERT_EQ(1, MqGetGlobalObjectClass(1024)->GetSelectedIDs(&selected));
+  EXPECT_EQ(plot->GetID(), selected[0]);
 
   // The same file again: a second database and a plot named "forces (2)".
   ASSERT_EQ(256, Run("plot newkxf " + forces));

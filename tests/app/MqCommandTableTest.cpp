@@ -4,8 +4,11 @@
 
 #include <QFile>
 #include <ctime>
+#include <sstream>
 #include <string>
 
+#include "AppKxFFixture.h"
+#include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "KxCommandItem.h"
 #include "MqCommandItem.h"
@@ -133,4 +136,37 @@ TEST_F(CommandTableTest, WritesTheCommandListFile)
       actual.startsWith("Pyxant Quarn command list\n\nUpdated: 2026- 3- 7  9: 5\n"
                         "Command Token\tParameters\tDescription\n"));
   EXPECT_FALSE(Table()->WriteCommandList(Kx(folder.File("missing/commands.txt")), &clock));
+}
+
+// The help rows of the view commands say what the commands read: every word of a choice
+// and a point for a row asking for one run from a command file without a parse error.
+TEST_F(CommandTableTest, TheViewRowsOfferWhatTheCommandsRead)
+{
+  std::string lines;
+  for (int i = 0; i < Table()->GetNumItems(); i++) {
+    const KxCommandItem* item = Table()->GetItem(i);
+    const std::string token = Utf8(item->GetToken());
+    const std::string parameters = Utf8(item->GetParameterText());
+    if (token.rfind("view ", 0) != 0 || parameters.empty()) continue;
+    if (parameters == "<x y z>") {
+      lines += token + " 1 0 0\n";
+    } else if (parameters.front() == '{' && parameters.back() == '}') {
+      std::stringstream words(parameters.substr(1, parameters.size() - 2));
+      for (std::string word; std::getline(words, word, '|');) {
+        word.erase(0, word.find_first_not_of(' '));
+        word.erase(word.find_last_not_of(' ') + 1);
+        lines += token + " " + word + "\n";
+      }
+    }
+  }
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("plate.kxf"), apptest::TwoPartKxF()));
+  const apptest::Outcome run =
+      apptest::RunCommandFile(folder,
+                              "suppresserrordialog on\ncommandfilestoponerror off\nproject new\n"
+                              "database add plate.kxf\ncase database plate.kxf\n" +
+                                  lines);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "View the model from the <1 0 0> axis")) << run.out;
+  EXPECT_FALSE(apptest::Has(run.out + run.err, "Error parsing parameter")) << lines << run.err;
 }

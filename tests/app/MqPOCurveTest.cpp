@@ -401,6 +401,8 @@ TEST_F(MqKxFCurveTest, SeriesOfAKxFFileAndTheirFallbackWhenTheSourceChanges)
   ASSERT_EQ(256, Run("database add " + single, &out, &err)) << out << err;
   // The source choice lists the databases there were when it was last read.
   curve->ReadAllValues();
+  // The new plot holds the selection; its curve is chosen by name.
+  ASSERT_GE(Run("curve select Curve 1"), 256);
   ASSERT_EQ(256, Run("curve source single.kxf", &out, &err)) << out << err;
   EXPECT_EQ(0, curve->GetYResult().first);
   EXPECT_EQ(std::vector<float>({7, 8}), apptest::CurveValues(curve->GetY()));

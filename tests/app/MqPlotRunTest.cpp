@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
 #include "PlotCurveFixture.h"
@@ -115,6 +116,31 @@ TEST(PlotRun, CurvesExportsViewCopyAndWorkspaceFromACommandFile)
   }
   EXPECT_GT(blueInside, samples / 2) << blueInside << " of " << samples;
   EXPECT_EQ(0, blueOutside);
+}
+
+// A plot made from a file is the selected one: the plot commands that follow act on it.
+TEST(PlotRun, APlotFromAFileIsSelected)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("forces.kxf"), apptest::TwoPartKxF()));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\nplot newkxf forces.kxf\nplot setsize 300, 200\n"
+      "plot exportdata \"forces.txt\", , txt, {tab}, \n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "2D plot size set to 300 x 200")) << run.out;
+  EXPECT_FALSE(PlotRunText(folder.File("forces.txt")).empty());
+}
+
+// A curve kind is a whole keyword: a prefix of one stops the file with its reason.
+TEST(PlotRun, APrefixOfACurveKindStopsTheFile)
+{
+  apptest::ScratchFolder folder;
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder, "suppresserrordialog on\nproject new\nplot new\ncurve new a, hist\n");
+  EXPECT_EQ(1, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out + run.err, "Invalid curve type specification\n"))
+      << run.out << run.err;
 }
 
 }  // namespace

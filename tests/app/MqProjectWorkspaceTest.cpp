@@ -132,7 +132,8 @@ class MqProjectWorkspaceTest : public apptest::AppTest {
     info->m_iID = 7;
     info->m_sName = u"picked";
     ASSERT_LE(0, database->GetMetaData()->m_apSetInfo.Add(info));
-    // An unedited set and an edited empty one are not saved.
+    // An unedited set is not saved; an edited one is, even when it holds no items: the
+    // cases refer to it by its ID.
     auto* plain = new KxDataSet();
     plain->SetID(8);
     plain->SetItemType(1);
@@ -142,6 +143,10 @@ class MqProjectWorkspaceTest : public apptest::AppTest {
     empty->SetID(9);
     empty->SetModified(true);
     ASSERT_LE(0, database->GetDataSetManager()->AddSet(empty));
+    auto* emptyInfo = new KxDataSetInfo();
+    emptyInfo->m_iID = 9;
+    emptyInfo->m_sName = u"emptied";
+    ASSERT_LE(0, database->GetMetaData()->m_apSetInfo.Add(emptyInfo));
     MqViewCase* active = App()->GetActiveViewCase();
     ASSERT_NE(nullptr, active);
     ASSERT_TRUE(active->GetOCManager()->SyncWithObjects(true, false, true));
@@ -191,7 +196,7 @@ TEST_F(MqProjectWorkspaceTest, SavedProjectOpensToTheSameDocument)
            "<ViewPorts",
        })
     EXPECT_NE(std::string::npos, xml.find(text)) << text << "\n" << xml;
-  // Cases come after the views, the viewports last; only the edited set with items.
+  // Cases come after the views, the viewports last; only the edited sets.
   EXPECT_LT(xml.find("<View "), xml.find("<Case "));
   EXPECT_LT(xml.rfind("<Case "), xml.find("<ViewPorts"));
   EXPECT_EQ(std::string::npos, xml.find("ID=\"8\" Filename"));
@@ -199,7 +204,10 @@ TEST_F(MqProjectWorkspaceTest, SavedProjectOpensToTheSameDocument)
             xml.find("<Database ID=\"" + std::to_string(m_databaseID) + "\" Name=\"two.kxf\""));
   EXPECT_NE(std::string::npos,
             xml.find("<Set ID=\"7\" Name=\"picked\" Filename=\"" + m_setMember + "\" />"));
-  EXPECT_EQ("<missing>", Member(first, std::to_string(m_databaseID) + "-9.set"));
+  const std::string emptyMember = std::to_string(m_databaseID) + "-9.set";
+  EXPECT_NE(std::string::npos,
+            xml.find("<Set ID=\"9\" Name=\"emptied\" Filename=\"" + emptyMember + "\" />"));
+  EXPECT_EQ(Ints({9, 0, 0}), Member(first, emptyMember));
   size_t caseElements = 0;
   for (size_t at = xml.find("<Case "); at != std::string::npos; at = xml.find("<Case ", at + 1))
     caseElements++;
@@ -234,6 +242,9 @@ TEST_F(MqProjectWorkspaceTest, SavedProjectOpensToTheSameDocument)
   EXPECT_EQ(4, set->GetItemType());
   ASSERT_EQ(3, set->GetNumItems());
   EXPECT_TRUE(*set->GetItem(2) == KxPartItem(3, 4, 1, 2, 0, 9));
+  const KxDataSet* emptied = database->GetDataSetManager()->GetSetByID(9);
+  ASSERT_NE(nullptr, emptied);
+  EXPECT_EQ(0, emptied->GetNumItems());
 
   const std::string second = m_folder.File("second.jxp");
   ASSERT_EQ(256, Run("project saveas \"" + second + "\""));

@@ -552,6 +552,36 @@ TEST(SceneCommandsRun, AHiddenPartLeavesTheBackground)
   EXPECT_EQ(4200, CountSceneModelPixels(folder.File("hidden.png"), background, 30, 60));
 }
 
+int SceneCount(const std::string& text, const std::string& part)
+{
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+// Sets made here, filled, emptied or left empty, list what they hold and come back with
+// the workspace, whose case then still shows its model.
+TEST(SceneCommandsRun, SetsListTheirItemsAndReopenWithTheWorkspace)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("scene.kxf"), SceneModelKxF(1)));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add scene.kxf\ncase database scene.kxf\n"
+      "set new Empty\nset new Full\nset select Full\nselection mode element\n"
+      "selection element 2\nset addelements\nset select Left\nset clear\nset list\n"
+      "project saveas \"sets.jxp\"\nproject open \"sets.jxp\"\nset list\n"
+      "set select Empty\ncase database scene.kxf\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  // Each listing, before the save and after the opening, gives every set's own count.
+  for (const char* line :
+       {"\"Left\", item type element, #items 0\n", "\"Empty\", item type element, #items 0\n",
+        "\"Full\", item type element, #items 1\n"})
+    EXPECT_EQ(2, SceneCount(run.out, line)) << line << "\n" << run.out;
+  EXPECT_TRUE(Has(run.out, "Project opened successfully")) << run.out;
+  EXPECT_FALSE(Has(run.out + run.err, "Illegal set ID")) << run.out << run.err;
+}
+
 }  // namespace
 
 namespace {

@@ -270,12 +270,14 @@ TEST_F(TraceNoteObjectsTest, TracesFollowTheObjects)
 {
   MqPOParticleTrace* point = NewTrace("particletrace new pt");
   ASSERT_TRUE(point);
-  // A single point drives no trace until a value is applied; then one with the lowest ID.
-  EXPECT_EQ(0, point->GetNumTraces());
-  EXPECT_EQ(0, Traces()->GetNumParticleTraces());
+  // A new single point drives its trace at once, with the lowest ID; a changed value goes
+  // to that trace.
+  ASSERT_EQ(1, point->GetNumTraces());
+  EXPECT_EQ(1, Traces()->GetNumParticleTraces());
+  EXPECT_EQ(0, point->GetTraceID(0));
   EXPECT_EQ(256, Run("particletrace singlepos 0.5 0.5 0.5"));
   ASSERT_EQ(1, point->GetNumTraces());
-  EXPECT_EQ(0, point->GetTraceID(0));
+  EXPECT_EQ(1, Traces()->GetNumParticleTraces());
   EXPECT_EQ(KxVector(0.5f, 0.5f, 0.5f), Traces()->GetStartPosition(0));
   EXPECT_EQ(m_case->GetFirstVectorResultID(), Traces()->GetTraceVectorResult(0));
 
@@ -437,9 +439,13 @@ TEST_F(TraceNoteObjectsTest, PicksPlaceTheSeed)
   MqPOParticleTrace* trace = NewTrace("particletrace new pt");
   ASSERT_TRUE(trace);
   MqObjectClass* traces = Class(4096);
+  // A pick that hits nothing leaves the new trace where it starts.
+  ASSERT_EQ(1, Traces()->GetNumParticleTraces());
+  const KxVector start = Traces()->GetStartPosition(0);
   KxPickResult none;
   EXPECT_FALSE(traces->OnPick(1700, 0, &none, m_case));
-  EXPECT_EQ(0, trace->GetNumTraces());
+  EXPECT_EQ(1, trace->GetNumTraces());
+  EXPECT_EQ(start, Traces()->GetStartPosition(0));
   KxPickResult hit;
   KxPickItem item;
   item.intersectPoint = KxVector(1.5f, 0.25f, 0.75f);

@@ -161,13 +161,17 @@ TEST(TraceNoteRun, ExportChecksTheFile)
       {"particletrace new pt\nparticletrace singlepos 0.5 0.5 0.5\n"
        "particletrace exportdata \"missing/t.txt\"\n",
        "Cannot create file \"missing/t.txt\"", 1},
+      // A new trace is traced at once, before any of its settings changes.
+      {"particletrace new pt\nparticletrace exportdata \"new.txt\"\n",
+       "Particle trace data exported to file \"new.txt\".", 0},
       {"particletrace new r, rectangle\n",
        "Error adding new rectangle particle trace, not yet supported type", 1},
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.lines);
     const apptest::Outcome run = apptest::RunCommandFile(folder, std::string(kTnStart) + c.lines);
-    EXPECT_NE(0, run.status);
+    EXPECT_EQ(c.status, run.status);
     EXPECT_TRUE(Has(run.out + run.err, c.message)) << run.out << run.err;
   }
+  EXPECT_EQ(1, TnCount(TnRead(folder.File("new.txt")), "#TRACE "));
 }

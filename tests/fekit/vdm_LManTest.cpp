@@ -293,6 +293,11 @@ TEST_F(LMan, RefusesDatasetsThatDoNotFit)
   idst = kittest::KitLibPut(df, "SECT.E:1", 1, 8, 2, std::vector<float>(8, 1.0f));
   vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Scalar");
   vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, "ELEM.SECT.E:2");
+  // Two section values for four elements.
+  kittest::KitLibPut(df, "ELEM.SECT.E:3", 1, 2, 1, std::vector<int>{0x1000001, 0x1000001});
+  idst = kittest::KitLibPut(df, "SECT.E:2", 1, 2, 2, std::vector<float>(2, 1.0f));
+  vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, "Scalar");
+  vdm_DataFunSetAttribute(df, idst, "Link.Section", 0, 3, "ELEM.SECT.E:3");
   // Element 1 has 6 faces: face 99 does not exist.
   kittest::KitLibPut(df, "INDX.ELEM.FACE.T:1", 2, 1, 1, std::vector<int>{1, 99});
   idst = kittest::KitLibPut(df, "S.EF:1", 1, 1, 2, std::vector<float>{1.0f});
@@ -312,6 +317,7 @@ TEST_F(LMan, RefusesDatasetsThatDoNotFit)
       {"SHORT.N:1", 1, {"vdm_LManLoadState", 12, "index= 11"}},
       {"IDX.N:1", 1, {"vdm_LManLoadState", 12, "index= 19"}},
       {"SECT.E:1", 4, {"vdm_LManLoadState", 12, "index= 4"}},
+      {"SECT.E:2", 4, {"vdm_LManLoadState", 12, "Section dataset size= 2"}},
       {"S.EF:1", 3, {"vdm_LManLoadState", 12, "index= 1"}},
   };
   for (const Case& c : cases) {
@@ -326,6 +332,20 @@ TEST_F(LMan, RefusesDatasetsThatDoNotFit)
     EXPECT_EQ(rec.Last(), c.report) << c.name;
     EXPECT_EQ(vdm_LManError(lman), c.report.code) << c.name;
   }
+  // A selection refuses the short section dataset too, read whole or by columns.
+  vis_IdTran* ids = vis_IdTranBegin();
+  vis_IdTranAddId(ids, 1);
+  for (bool columns : {false, true}) {
+    lib->columns = columns;
+    rec.Clear();
+    Ask("SECT.E:2", 4);
+    vdm_LManLoadIdTranState(lman, ids, state, request);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadIdTranState", 12, "Section dataset size= 2"}))
+        << columns;
+    EXPECT_EQ(vdm_LManError(lman), 12) << columns;
+  }
+  lib->columns = false;
+  vis_IdTranEnd(ids);
   vdm_LManSetObject(lman, 6003, nullptr);
   vdm_LManLoadState(lman, state, request);
   EXPECT_EQ(rec.Last(), (Report{"vdm_LManLoadState", 5, "DataFun object"}));

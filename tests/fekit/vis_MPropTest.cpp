@@ -141,11 +141,8 @@ TEST(vis_MProp, RefusalsChangeNothing)
          vis_MPropValueDouble(p, 18, &d);
        },
        {"vis_MPropValueDouble", 8, "Improper data type, type= 18"}},
-      {[](vis_MProp* p) {
-         int n = 0;
-         vis_MPropStreamNum(p, 3, &n);
-       },
-       {"vis_MPropStreamNum", 2, "stream= 3"}},
+      {[](vis_MProp* p) { vis_MPropStreamSave(p, 3, nullptr); },
+       {"vis_MPropStreamSave", 2, "stream= 3"}},
   };
   for (const Case& c : cases) {
     MP m;
@@ -158,6 +155,22 @@ TEST(vis_MProp, RefusalsChangeNothing)
     EXPECT_EQ(vis_MPropError(m), 0);
     EXPECT_EQ(m.Listing(), before);
   }
+}
+
+// Only streams 0 to 2 hold words: any other stream measures 0, without an error.
+TEST(vis_MProp, OtherStreamsMeasureZero)
+{
+  ErrorRecorder rec;
+  MP m;
+  vis_MPropSetValued(m, 1, 210000.0);
+  for (int stream : {-1, 3, 1000}) {
+    SCOPED_TRACE(stream);
+    int n = 99;
+    vis_MPropStreamNum(m, stream, &n);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(vis_MPropError(m), 0);
+  }
+  EXPECT_EQ(rec.Count(), 0u);
 }
 
 TEST(vis_MProp, StreamsInBothLayouts)
