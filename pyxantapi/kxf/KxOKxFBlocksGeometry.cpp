@@ -1033,13 +1033,13 @@ bool KxFElementBlock::ParseBlock()
         break;
       }
     }
-    if (!line.empty() && line[0] == '*') {
-      p.PushBackLine();
-      return FileError(KxString(u"No data in element block"));
-    }
-    if (!NewGroup(9, "KxFElementBlock::ParseBlock")) return false;
+    // A part without elements is written as its header lines alone: the block has no
+    // groups, as its binary form has.
+    const bool noData = !line.empty() && line[0] == '*';
+    if (noData) p.PushBackLine();
+    if (!noData && !NewGroup(9, "KxFElementBlock::ParseBlock")) return false;
     bool dataSeen = false;
-    for (; !line.empty(); line = p.ReadLineBytes()) {
+    for (; !noData && !line.empty(); line = p.ReadLineBytes()) {
       if (line[0] == '*') {
         p.PushBackLine();
         break;
