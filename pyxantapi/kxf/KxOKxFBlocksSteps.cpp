@@ -376,11 +376,11 @@ bool KxFPyxantGeometryBlock::WriteBlock()
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME \"" + m_sName + u"\"");
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     for (int i = 0; i < n; i++) {
       const KxFGeometryStep* step = m_apSteps[i];
       p.WriteLineFormatted(u"%%STEP %d", step->m_iStepNumber);
-      if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME \"" + step->m_sName + u"\"");
+      if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME " + QuotedForText(step->m_sName));
       if (step->m_fTime <= KXF_NO_TIME_LIMIT)
         p.WriteLineFormatted(u"%%STEPTIME %g", static_cast<double>(step->m_fTime));
       if (step->m_iGeometryID >= 0) p.WriteLineFormatted(u"%%GEOMETRY_ID %d", step->m_iGeometryID);
