@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../KxFRoundTrip.h"
 #include "../AppTestSupport.h"
 #include "KxDataFEMGeometry.h"
 #include "KxDataFEMInterface.h"
@@ -57,24 +58,13 @@ std::vector<std::string> RoundTripNames(const KxDataResultInfoINPArray& infos, i
   return names;
 }
 
-// Loads every state with every scalar and vector result; false when that fails.
+// Loads every state; false when that fails.
 bool RoundTripLoad(KxDatabase& database, RoundTripSummary* summary)
 {
+  if (!kxfroundtrip::LoadStates(database, -1)) return false;
   const KxDatabaseMetaData& meta = *database.GetMetaData();
-  KxIntPairArray scalars, vectors;
-  meta.GetScalarResultSections(scalars);
-  meta.GetVectorResultSections(vectors);
-  KxStateLoadSpec spec;
-  spec.m_paScalarKeys = &scalars;
-  spec.m_paVectorKeys = &vectors;
-  KxIntArray states;
-  meta.GetStateIDs(states);
-  if (!database.AddStates(states, &spec, false, nullptr)) return false;
   summary->states = database.GetNumStates();
-  // A KxF file holds one model of each state: the one with ID 1, else the first.
-  const KxDataState* first = database.GetNumStates() > 0 ? database.GetStateAt(0) : nullptr;
-  const KxDataFEMModel* model = first ? first->GetModel(1) : nullptr;
-  if (!model && first && first->GetNumModels() > 0) model = first->GetModelAt(0);
+  const KxDataFEMModel* model = kxfroundtrip::WrittenModel(database);
   if (!model) return true;
   summary->scalars = RoundTripNames(
       meta.m_apScalarInfo, model->GetNumScalarResults(),
