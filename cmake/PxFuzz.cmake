@@ -50,6 +50,31 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
   file(CONFIGURE OUTPUT ${_table} CONTENT
        "#include \"FuzzTargets.h\"\n\n${_declarations}\nconst std::vector<FuzzTarget>& FuzzTargets()\n{\n  static const std::vector<FuzzTarget> targets = {\n${_rows}  };\n  return targets;\n}\n")
   px_add_tests(fuzz_replay_tests tests/fuzz/replay ${_px_fuzz_libs})
+
+  # The replay compiles the targets in unity batches, where one target may lean on what
+  # another includes. Each is also built alone, as its own program with a main that feeds
+  # it the files it is given, through the fuzz_targets_build entry: a target that does not
+  # compile or link by itself fails the test run. They are not part of the default build;
+  # the entry builds them (in the checked build without precompiled headers, as the
+  # libFuzzer build compiles them, with the same libraries).
+  add_library(px_fuzz_alone_main OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzz/alone/FuzzAloneMain.cpp)
+  set_target_properties(px_fuzz_alone_main PROPERTIES EXCLUDE_FROM_ALL ON UNITY_BUILD OFF)
+  set(_alone "")
+  foreach(_src ${_px_fuzz_sources})
+    get_filename_component(_stem ${_src} NAME_WE)
+    add_executable(${_stem}_alone EXCLUDE_FROM_ALL ${_src})
+    set_target_properties(${_stem}_alone PROPERTIES UNITY_BUILD OFF)
+    # Only whether they build counts: no optimisation, in any build type.
+    target_compile_options(${_stem}_alone PRIVATE -O0 $<$<CONFIG:Checked>:-g1>)
+    target_link_libraries(${_stem}_alone PRIVATE px_fuzz_alone_main ${_px_fuzz_libs})
+    list(APPEND _alone ${_stem}_alone)
+  endforeach()
+  add_custom_target(fuzz_targets_alone DEPENDS ${_alone})
+  # Two jobs: the entry runs beside the other tests.
+  add_test(NAME fuzz_targets_build
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target fuzz_targets_alone
+                   --parallel 2)
+  set_tests_properties(fuzz_targets_build PROPERTIES PROCESSORS 2 TIMEOUT 1800 COST 2000)
   target_sources(fuzz_replay_tests PRIVATE ${_wrappers} ${_table})
   target_include_directories(fuzz_replay_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replay)
 endif()

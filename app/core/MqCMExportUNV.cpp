@@ -80,6 +80,28 @@ int UNVDescriptor(int type, int* nodes)
   }
 }
 
+// A text field of a record (a name or a path): one line of at most 80 bytes, the width of
+// the record. Line breaks, tabs and other control characters become spaces, so that no
+// text starts a line of its own (a "-1" delimiter inside a dataset); a longer text keeps
+// its first 80 bytes, a path its last (the file's own name), cut at a character.
+KxString UNVField(const KxString& text, bool keepEnd = false)
+{
+  const int kWidth = 80;
+  QString q = KxQToQString(text);
+  for (int i = 0; i < q.size(); i++)
+    if (q[i].unicode() < 0x20 || q[i].unicode() == 0x7F) q[i] = QChar(u' ');
+  QByteArray bytes = q.toUtf8();
+  if (bytes.size() > kWidth) {
+    auto continuation = [&](int at) {
+      return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    int cut = keepEnd ? bytes.size() - kWidth : kWidth;
+    while (cut > 0 && cut < bytes.size() && continuation(cut)) cut += keepEnd ? 1 : -1;
+    bytes = keepEnd ? bytes.mid(cut) : bytes.left(cut);
+  }
+  return KxQToKxString(QString::fromUtf8(bytes));
+}
+
 int UNVSpecificDataType(const KxString& name)
 {
   static const struct {
@@ -93,7 +115,7 @@ int UNVSpecificDataType(const KxString& name)
   return 0;
 }
 
-// The result's name as the files carry it: cut before " (ID" and trimmed.
+// The result's name as the files carry it: cut before " (ID", trimmed and made a field.
 KxString UNVResultName(const KxDataResultInfoINPArray& list, int id, const char16_t* fallback)
 {
   const KxDataResultInfo* info = list.GetByID(id);
@@ -101,7 +123,7 @@ KxString UNVResultName(const KxDataResultInfoINPArray& list, int id, const char1
   KxString name = info->m_sName;
   const int cut = name.Find(KxString(u" (ID"));
   if (cut >= 0) name = name.Left(cut);
-  return name.Trimmed();
+  return UNVField(name.Trimmed());
 }
 
 const char16_t* const kMonths[] = {u"Jan-", u"Feb-", u"Mar-", u"Apr-", u"May-", u"Jun-",
@@ -210,7 +232,7 @@ bool MqCMExport::WriteUNVGeometry(const KxString& fileName, KxPart* part, int pa
   int build = 0;
   MqGetVersion(nullptr, nullptr, &version, &build);
   UNVOpenDataset(text, 151);
-  UNVLine(text, fileName);
+  UNVLine(text, UNVField(fileName, true));
   UNVLine(text, KxString::Formatted(u"%s Results", ~product));
   UNVLine(text, KxString::Formatted(u"%s -> Interface IDEAS VI.i", ~product));
   UNVLine(text, KxString(u"\tnever\tnever"));

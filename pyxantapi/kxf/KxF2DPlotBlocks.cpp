@@ -434,7 +434,7 @@ bool KxF2DPlotSeriesBlock::WriteBlock()
     } names[] = {
         {u"%NAME", m_sName}, {u"%XAXIS_NAME", m_sXAxisName}, {u"%YAXIS_NAME", m_sYAxisName}};
     for (const auto& n : names)
-      if (!n.text.IsBlank()) p.WriteLine(KxString(n.word) + u" \"" + n.text + u"\"");
+      if (!n.text.IsBlank()) p.WriteLine(KxString(n.word) + u" " + QuotedForText(n.text));
     const struct {
       const char16_t* format;
       float value;
@@ -450,9 +450,9 @@ bool KxF2DPlotSeriesBlock::WriteBlock()
     for (int s = 0; s < m_iNumSeries; s++) {
       p.WriteLineFormatted(u"%%SERIES %d", s + 1);
       if (s < m_asSeriesNames.GetCount() && !m_asSeriesNames[s].IsBlank())
-        p.WriteLine(KxString(u"%SERIES_NAME \"") + m_asSeriesNames[s] + u"\"");
+        p.WriteLine(u"%SERIES_NAME " + QuotedForText(m_asSeriesNames[s]));
       if (s < m_asSeriesUnits.GetCount() && !m_asSeriesUnits[s].IsBlank())
-        p.WriteLine(KxString(u"%SERIES_UNIT \"") + m_asSeriesUnits[s] + u"\"");
+        p.WriteLine(u"%SERIES_UNIT " + QuotedForText(m_asSeriesUnits[s]));
       if (m_pafSeriesColors) {
         const float* c = m_pafSeriesColors + 3 * s;
         p.WriteLineFormatted(u"%%SERIES_COLOR %f %f %f", static_cast<double>(c[0]),
@@ -805,7 +805,7 @@ bool KxF2DPlotDataBlock::WriteBlock()
   };
   auto typeOf = [&](int v) { return v < m_aiVariableTypes.GetCount() ? m_aiVariableTypes[v] : 0; };
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLine(KxString(u"%NAME \"") + m_sName + u"\"");
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     p.WriteLine(KxString(u"%SEPARATOR \"") + kxfplot::SeparatorText(m_cSeparator) + u"\"");
     p.WriteLine(KxString(u"%VARIABLE_NAMES"));
     kxfplot::LineJoiner names(p, m_cSeparator);

@@ -319,6 +319,33 @@ KxString KxFBlock::GetQuotedText(const KxString& line)
   return line.Mid(first + 1, second - first - 1);
 }
 
+KxString KxFBlock::QuotedForText(const KxString& text)
+{
+  const char16_t* units = ~text;
+  const int n = text.GetLength();
+  std::u16string out(1, u'"');
+  out.reserve(static_cast<size_t>(n) + 2);
+  int bytes = 0;
+  for (int i = 0; i < n; i++) {
+    char16_t u = units[i];
+    const bool high = u >= 0xD800 && u <= 0xDBFF;
+    const bool pair = high && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+    if (u == u'"')
+      u = u'\'';
+    else if ((u < 0x20 && u != u'\t') || u == 0x7F)
+      u = u' ';
+    else if (!pair && u >= 0xD800 && u <= 0xDFFF)
+      u = 0xFFFD;
+    const int size = pair ? 4 : (u < 0x80 ? 1 : (u < 0x800 ? 2 : 3));
+    if (bytes + size > kMaxQuotedTextBytes) break;
+    bytes += size;
+    out += u;
+    if (pair) out += units[++i];
+  }
+  out += u'"';
+  return KxString(out.c_str());
+}
+
 int KxFBlock::GetNumberAfterHash(const KxString& text)
 {
   const int hash = text.Find(u'#');

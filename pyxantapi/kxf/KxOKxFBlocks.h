@@ -98,6 +98,14 @@ class KxFBlock : public KxObject, public KxErrorBase {
   // expand to any count, so the count, not the text, is bounded.
   bool CountListedIDs(long long count);
   static KxString GetQuotedText(const KxString& line);
+  // A name or description as the text form writes it: within double quotes on a line of
+  // its own. The form has no escape, so what its reader cannot hold is replaced: a double
+  // quote by a single one, a line break or other control character (tab aside) by a
+  // space, a lone surrogate half by U+FFFD; text past kMaxQuotedTextBytes bytes of UTF-8 is
+  // cut at a character, so that the line fits a line of the reader. Any other text reads
+  // back unchanged through GetQuotedText.
+  static KxString QuotedForText(const KxString& text);
+  static constexpr int kMaxQuotedTextBytes = 8000;
   static int GetNumberAfterHash(const KxString& text);
 
   // Both record code 1200 naming the block and return false. FileError also moves the

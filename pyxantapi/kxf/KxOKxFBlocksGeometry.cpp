@@ -737,9 +737,9 @@ bool KxFIndexedFaceSetBlock::WriteBlock()
     p.WriteLineFormatted(u"%%NODES #%d", m_iNodeBlockID);
     // A block read from a binary file holds its one text field as the description; it is
     // its name (GetName) and is written as such.
-    p.WriteLineFormatted(u"%%NAME \"%s\"", ~GetName());
+    p.WriteLine(u"%NAME " + QuotedForText(GetName()));
     if (!m_sName.IsEmpty() && !m_sDescription.IsBlank())
-      p.WriteLineFormatted(u"%%DESCRIPTION \"%s\"", ~m_sDescription);
+      p.WriteLine(u"%DESCRIPTION " + QuotedForText(m_sDescription));
     kxfgeo::WriteColorLine(p, m_pColor);
     p.WriteLine(KxString(ids ? u"%WITH_ID" : u"%NO_ID"));
     p.WriteLine(KxString(asIDs ? u"%MAP_NODE_IDS" : u"%MAP_NODE_INDICES"));
@@ -1033,13 +1033,13 @@ bool KxFElementBlock::ParseBlock()
         break;
       }
     }
-    if (!line.empty() && line[0] == '*') {
-      p.PushBackLine();
-      return FileError(KxString(u"No data in element block"));
-    }
-    if (!NewGroup(9, "KxFElementBlock::ParseBlock")) return false;
+    // A part without elements is written as its header lines alone: the block has no
+    // groups, as its binary form has.
+    const bool noData = !line.empty() && line[0] == '*';
+    if (noData) p.PushBackLine();
+    if (!noData && !NewGroup(9, "KxFElementBlock::ParseBlock")) return false;
     bool dataSeen = false;
-    for (; !line.empty(); line = p.ReadLineBytes()) {
+    for (; !noData && !line.empty(); line = p.ReadLineBytes()) {
       if (line[0] == '*') {
         p.PushBackLine();
         break;
@@ -1236,11 +1236,11 @@ bool KxFElementBlock::WriteBlock()
   if (p.IsASCII()) {
     p.WriteLineFormatted(u"%%NODES #%d", m_iNodeBlockID);
     // As for face sets, the name is GetName: a binary block's text field.
-    if (!GetName().IsBlank()) p.WriteLineFormatted(u"%%NAME \"%s\"", ~GetName());
+    if (!GetName().IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(GetName()));
     if (m_iDescriptionID > 0)
       p.WriteLineFormatted(u"%%DESCRIPTION #%d", m_iDescriptionID);
     else if (!m_sName.IsEmpty() && !m_sDescription.IsBlank())
-      p.WriteLineFormatted(u"%%DESCRIPTION \"%s\"", ~m_sDescription);
+      p.WriteLine(u"%DESCRIPTION " + QuotedForText(m_sDescription));
     kxfgeo::WriteColorLine(p, m_pColor);
     p.WriteLine(KxString(ids ? u"%WITH_ID" : u"%NO_ID"));
     p.WriteLine(KxString(asIDs ? u"%MAP_NODE_IDS" : u"%MAP_NODE_INDICES"));

@@ -307,7 +307,7 @@ bool KxFSetBlock::WriteBlock()
   // Indices are 1-based in files.
   const int offset = m_iItemMapping == 0 ? 1 : 0;
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLineFormatted(u"%%NAME \"%s\"", ~m_sName);
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     if (m_iSetID >= 0) p.WriteLineFormatted(u"%%SET_ID %d", m_iSetID);
     if (m_iGeometryID >= 0) p.WriteLineFormatted(u"%%GEOMETRY_ID %d", m_iGeometryID);
     p.WriteLineFormatted(u"%%TOTAL_NUM_ITEMS %d", GetNumItems());
@@ -784,7 +784,7 @@ bool KxFElementPropertiesBlock::WriteBlock()
   KxFParser& p = *m_pParser;
   const int n = m_aiPropertyIDs.GetCount();
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLineFormatted(u"%%NAME \"%s\"", ~m_sName);
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     if (m_iElementBlockID > 0) p.WriteLineFormatted(u"%%ELEMENTS #%d", m_iElementBlockID);
     std::string line;
     for (int i = 0; i < n; i++) {

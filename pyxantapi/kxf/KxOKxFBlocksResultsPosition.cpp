@@ -484,8 +484,8 @@ bool KxFPyxantPositionResultBlock::WriteBlock()
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME \"" + m_sName + u"\"");
-    if (!m_sDescription.IsBlank()) p.WriteLine(u"%DESCRIPTION \"" + m_sDescription + u"\"");
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
+    if (!m_sDescription.IsBlank()) p.WriteLine(u"%DESCRIPTION " + QuotedForText(m_sDescription));
     if (m_iResultID >= 0) p.WriteLineFormatted(u"%%RESULT_ID #%d", m_iResultID);
     for (int i = 0; i < n; i++) {
       const Step s = stepAt(i);

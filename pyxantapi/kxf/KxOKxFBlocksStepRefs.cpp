@@ -367,7 +367,7 @@ bool KxFPyxantStepRefBlock::WriteBlock()
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME \"" + m_sName + u"\"");
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     if (m_kind.directives & kxfref_RelativeFlag)
       p.WriteLine(KxString(m_bRelative ? u"%RELATIVE" : u"%ABSOLUTE"));
     if (m_iResultID >= 0) p.WriteLineFormatted(u"%%RESULT_ID #%d", m_iResultID);
@@ -377,7 +377,7 @@ bool KxFPyxantStepRefBlock::WriteBlock()
     for (int i = 0; i < n; i++) {
       const KxFResultStep* step = m_apSteps[i];
       p.WriteLineFormatted(u"%%STEP %d", step->m_iStepNumber);
-      if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME \"" + step->m_sName + u"\"");
+      if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME " + QuotedForText(step->m_sName));
       if (step->m_fTime <= KXF_NO_TIME_LIMIT)
         p.WriteLineFormatted(u"%%STEPTIME %g", static_cast<double>(step->m_fTime));
       if (step->m_aResultIDs.GetCount() > 0)
@@ -437,7 +437,7 @@ void KxFPyxantStepRefBlock::WriteTextDirectives()
   if ((d & kxfref_DescriptionID) && m_iDescriptionID > 0)
     p.WriteLineFormatted(u"%%DESCRIPTION #%d", m_iDescriptionID);
   else if (!m_sDescription.IsBlank())
-    p.WriteLine(u"%DESCRIPTION \"" + m_sDescription + u"\"");
+    p.WriteLine(u"%DESCRIPTION " + QuotedForText(m_sDescription));
   if ((d & (kxfref_ScaleOffset | kxfref_ScaleOnly)) && m_fScaleFactor != 1.0f)
     p.WriteLineFormatted(u"%%SCALE_FACTOR %g", static_cast<double>(m_fScaleFactor));
   if ((d & kxfref_ScaleOffset) && (d & kxfref_VectorExtras)) {

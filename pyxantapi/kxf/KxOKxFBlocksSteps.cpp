@@ -312,17 +312,19 @@ bool KxFPyxantGeometryBlock::ReadBinary()
   kxfblk::ReadSection section(p);
   if (!section.Start(m_iDataSize))
     return SetAllocError(KX_LOC("KxFPyxantGeometryBlock::ReadBlock()"));
-  const int recordWords = 6 + (m_bWithStates ? 1 : 0) + (m_bWithGeometryIDs ? 1 : 0);
+  // A record: the step number, the 80-byte name, the time and the words after it.
+  const int wordsAfterTime = 4 + (m_bWithStates ? 1 : 0) + (m_bWithGeometryIDs ? 1 : 0);
+  const int recordBytes = 4 + 80 + 4 + 4 * wordsAfterTime;
   for (int i = 0; i < m_apSteps.GetSize(); i++) {
     KxFGeometryStep* step = m_apSteps[i];
     int number = 0;
     int words[6] = {0, 0, 0, 0, 0, 0};  // element IDs, face sets, 2 reserved, state, geometry
-    if (!kxfblk::SectionHolds(p, 1, 84 + 4 * recordWords) || !p.ReadInts(&number, 1))
+    if (!kxfblk::SectionHolds(p, 1, recordBytes) || !p.ReadInts(&number, 1))
       return kxfblk::SectionError(*this, "KxFPyxantGeometryBlock::ReadBlock()");
     step->m_iStepNumber = number;
     step->m_sName = kxfblk::ReadName(p, false);
     step->m_fTime = p.ReadOneFloat();
-    if (!p.ReadInts(words, recordWords - 2))
+    if (!p.ReadInts(words, wordsAfterTime))
       return kxfblk::SectionError(*this, "KxFPyxantGeometryBlock::ReadBlock()");
     int k = 4;
     step->m_iState = m_bWithStates ? words[k++] : number;
@@ -374,11 +376,11 @@ bool KxFPyxantGeometryBlock::WriteBlock()
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME \"" + m_sName + u"\"");
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     for (int i = 0; i < n; i++) {
       const KxFGeometryStep* step = m_apSteps[i];
       p.WriteLineFormatted(u"%%STEP %d", step->m_iStepNumber);
-      if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME \"" + step->m_sName + u"\"");
+      if (!step->m_sName.IsBlank()) p.WriteLine(u"%STEPNAME " + QuotedForText(step->m_sName));
       if (step->m_fTime <= KXF_NO_TIME_LIMIT)
         p.WriteLineFormatted(u"%%STEPTIME %g", static_cast<double>(step->m_fTime));
       if (step->m_iGeometryID >= 0) p.WriteLineFormatted(u"%%GEOMETRY_ID %d", step->m_iGeometryID);

@@ -196,7 +196,7 @@ void WriteStepText(KxFBlock& block, int number, const KxString& name, float time
 {
   KxFParser& p = *block.GetParser();
   p.WriteLineFormatted(u"%%STEP %d", number);
-  if (!name.IsBlank()) p.WriteLine(u"%STEPNAME \"" + name + u"\"");
+  if (!name.IsBlank()) p.WriteLine(u"%STEPNAME " + KxFBlock::QuotedForText(name));
   if (time <= KXF_NO_TIME_LIMIT) p.WriteLineFormatted(u"%%STEPTIME %g", static_cast<double>(time));
   if (count < 1 || !ids) {
     if (firstOfMany) WriteNoIDsLine(p);
@@ -331,7 +331,7 @@ bool KxFPyxantVisibilityBlock::WriteBlock()
   if (!WriteBlockHeader()) return Error(KxString(u"Error writing the header"));
   KxFParser& p = *m_pParser;
   if (p.IsASCII()) {
-    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME \"" + m_sName + u"\"");
+    if (!m_sName.IsBlank()) p.WriteLine(u"%NAME " + QuotedForText(m_sName));
     p.WriteLine(KxString(m_bDefaultVisible ? u"%DEFAULTVISIBLE" : u"%DEFAULTINVISIBLE"));
     for (int i = 0; i < n; i++)
       kxfblk::WriteStepText(*this, m_steps.m_paiStepNumbers[i], m_steps.m_pasStepNames[i],
@@ -584,7 +584,7 @@ bool KxFPyxantStateInfoBlock::WriteBlock()
       p.WriteLineFormatted(u"%%STATE_ID %d", info->m_iStateID);
       if (info->m_iStep > 0) p.WriteLineFormatted(u"%%STEP %d", info->m_iStep);
       if (!info->m_sStateName.IsBlank())
-        p.WriteLine(u"%STATE_NAME \"" + info->m_sStateName + u"\"");
+        p.WriteLine(u"%STATE_NAME " + QuotedForText(info->m_sStateName));
       if (info->m_fRefValue <= KXF_NO_TIME_LIMIT)
         p.WriteLineFormatted(u"%%REF_VALUE %g", static_cast<double>(info->m_fRefValue));
       if (info->m_iRefType >= 0 && info->m_iRefType <= 3)

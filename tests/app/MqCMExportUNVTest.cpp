@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
@@ -319,6 +321,48 @@ TEST_F(MqCMExportUNVTest, AScalarPerElementGoesToDataAtElements)
       "    -1\n";
   ASSERT_GE(text.size(), expected.size());
   EXPECT_EQ(expected, text.substr(text.size() - expected.size())) << text;
+}
+
+// Result names and the path are record fields of one line and at most 80 bytes: a line
+// feed in a name would put delimiter lines inside a dataset, and a longer text would
+// overrun the record.
+TEST_F(MqCMExportUNVTest, NamesAndPathsStayWithinTheirRecordFields)
+{
+  MqViewCase* viewCase = Open();
+  ASSERT_NE(nullptr, viewCase);
+  ASSERT_TRUE(Show(viewCase, 1, 3));
+  KxDatabaseMetaData* meta = viewCase->GetFrameGenerator()->GetDatabase()->GetMetaData();
+  const KxFrame* frame = viewCase->GetFrame(0);
+  KxPart* plate = frame->GetPart(0);
+  KxDataFEMPartInfo* info =
+      meta->FindFEMPartInfo(KxIntCoord2D(plate->GetFEMGeometryID(), plate->GetFEMPartID()));
+  ASSERT_TRUE(info);
+  const std::string longPart(100, 'p');
+  info->m_sName = Kx(longPart);
+  meta->m_apScalarInfo.GetByID(1)->m_sName = Kx("stress\n    -1\n   151\tmax");
+  meta->m_apVectorInfo.GetByID(3)->m_sName =
+      Kx(std::string(70, 'v') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+  const std::string base = m_folder.File("f_");
+  std::string out, err;
+  ASSERT_EQ(256, Run("export transvalorunv \"" + base + "\", off, off", &out, &err)) << err;
+  const std::string path = base + longPart + ".unv";
+  const std::string text = UNVReadFile(path);
+  ASSERT_FALSE(text.empty()) << out << err;
+
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Every dataset is opened and closed once: 151, 164, 781, 2412 and the two results.
+  int delimiters = 0;
+  for (const std::string& line : lines) delimiters += line == "    -1";
+  EXPECT_EQ(12, delimiters) << text;
+  ASSERT_GT(lines.size(), 3u);
+  // The path keeps its end, the file's own name, within 80 bytes.
+  EXPECT_EQ(path.substr(path.size() - 80), lines[2]);
+  const std::string scalar = "stress     -1    151 max";
+  const std::string vector = std::string(70, 'v') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+  EXPECT_EQ(5, std::count(lines.begin(), lines.end(), scalar)) << text;
+  EXPECT_EQ(5, std::count(lines.begin(), lines.end(), vector)) << text;
 }
 
 }  // namespace

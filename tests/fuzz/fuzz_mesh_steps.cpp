@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const int type = fuzz::MeshFuzzType(data[0]);
   const int out = kStepsOut[(data[1] & 7) % (sizeof kStepsOut / sizeof kStepsOut[0])];
   const float length = kStepsLength[(data[1] >> 3) & 3];
-  const std::string& base = fuzz::ScratchPath("steps");
+  const std::string& base = fuzz::ScratchFile("steps");
   std::string path;
   if (!fuzz::WriteMeshFiles(type, data + 2, size - 2, base, &path)) return 0;
   // The summary and listing append: each run starts from no output file.

@@ -656,6 +656,52 @@ TEST(KxFElementBlock, RoundTripAndFEMElementsInEveryEncoding)
   }
 }
 
+// A part without elements writes its header alone; both forms read it back as an empty
+// block, whether another block follows it or the file ends.
+TEST(KxFElementBlock, EmptyPartRoundTripsInEveryEncoding)
+{
+  TempFolder dir;
+  for (Enc e : kEncodings) {
+    for (bool emptyLast : {false, true}) {
+      SCOPED_TRACE(std::string(EncName(e)) + (emptyLast ? ", empty part last" : ", first"));
+      const std::string path = dir.File("empty.kxf");
+      auto writeEmpty = [](KxFParser& p) {
+        KxFElementBlock b(&p, 2);
+        b.m_iNodeBlockID = 1;
+        b.SetName(KxString(u"Empty"));
+        b.SetPartID(7);
+        return b.WriteBlock();
+      };
+      auto writeFull = [](KxFParser& p) {
+        KxFElementBlock b(&p, 3);
+        b.m_iNodeBlockID = 1;
+        const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        return b.AddElements(9, hex, 1, nullptr, -1, -1) && b.WriteBlock();
+      };
+      std::string error;
+      ASSERT_TRUE(Write(
+          path, e,
+          [&](KxFParser& p) {
+            return GeoWriteNodes(p, 1, 8, false) &&
+                   (emptyLast ? writeFull(p) && writeEmpty(p) : writeEmpty(p) && writeFull(p));
+          },
+          &error))
+          << error;
+      Parsed r(path);
+      ASSERT_TRUE(r.ok) << ErrorText(r.parser);
+      auto* empty = r.Get<KxFElementBlock>(6, 2);
+      auto* full = r.Get<KxFElementBlock>(6, 3);
+      ASSERT_TRUE(empty && full);
+      ASSERT_TRUE(empty->ReadBlock()) << ErrorText(*empty);
+      ASSERT_TRUE(full->ReadBlock()) << ErrorText(*full);
+      EXPECT_EQ(empty->GetNumElements(), 0);
+      EXPECT_EQ(Utf8(empty->GetName()), "Empty");
+      EXPECT_EQ(empty->GetPartID(), 7);
+      EXPECT_EQ(full->GetNumElements(), 1);
+    }
+  }
+}
+
 TEST(KxFElementBlock, TextGroups)
 {
   struct Case {
@@ -698,7 +744,13 @@ TEST(KxFElementBlock, TextGroups)
        "Unknown element type identifier found in block: %FOO_BAR",
        {},
        {}},
-      {"no data", "%NODES #1\n*NODES 7\n", false, false, "No data in element block", {}, {}},
+      {"headers alone: an empty part",
+       "%NODES #1\n%PART_ID 4\n*ELEMENTS 3\n%NODES #1\n1 2 3 4 5 6 7 8\n",
+       false,
+       true,
+       "",
+       {},
+       {}},
       {"node block without #",
        "%NODES 1\n1 2 3 4 5 6 7 8\n",
        false,

@@ -443,6 +443,38 @@ TEST(KxFGeometryBlock, RoundTripEveryEncoding)
   }
 }
 
+// A step that lists no blocks (a shown state whose geometry is empty) is a record with
+// nothing after its fixed words; as the last step its record ends the data section.
+TEST(KxFGeometryBlock, EmptyStepsReadBackAnywhere)
+{
+  TempFolder dir;
+  const std::vector<std::vector<int>> layouts = {{0}, {2, 0}, {0, 1}, {1, 0, 0}};
+  for (Encoding e : kAllEncodings) {
+    for (const auto& layout : layouts) {
+      SCOPED_TRACE(std::string(EncodingName(e)) + ", steps of " + std::to_string(layout.size()));
+      const std::string path = dir.File("empty.kxf");
+      ASSERT_TRUE(WriteModel(path, e, [&](KxFParser& p) {
+        KxFPyxantGeometryBlock b(&p, 1);
+        for (size_t n = 0; n < layout.size(); n++) {
+          auto* s = new KxFGeometryStep;
+          s->m_iStepNumber = static_cast<int>(n) + 1;
+          s->m_iState = s->m_iStepNumber;
+          for (int k = 0; k < layout[n]; k++) s->m_aElementBlockIDs.Add(30 + k);
+          EXPECT_TRUE(b.AddStep(s));
+        }
+        return b.WriteBlock();
+      }));
+      Reader r(path);
+      ASSERT_TRUE(r.parsed) << ErrorText(r.parser);
+      auto* b = r.Read<KxFPyxantGeometryBlock>(7, 1);
+      ASSERT_TRUE(b) << ErrorText(r.parser);
+      ASSERT_EQ(b->GetNumSteps(), static_cast<int>(layout.size()));
+      for (size_t n = 0; n < layout.size(); n++)
+        EXPECT_EQ(b->GetNumElementBlocks(static_cast<int>(n)), layout[n]) << "step " << n + 1;
+    }
+  }
+}
+
 TEST(KxFGeometryBlock, TextRulesAndGeometryIDs)
 {
   struct Case {

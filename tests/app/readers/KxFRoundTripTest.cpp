@@ -1,0 +1,198 @@
+// Every model the suite's fixtures and the shared real files give, written as binary and
+// as text KxF: each copy opens again with the same parts (names and element and polygon
+// counts), states and result names. A file the program writes as success must read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../KxFRoundTrip.h"
+#include "../AppTestSupport.h"
+#include "KxDataFEMGeometry.h"
+#include "KxDataFEMInterface.h"
+#include "KxDataFEMModel.h"
+#include "KxDataFEMPart.h"
+#include "KxDataResults.h"
+#include "KxDataKxFInterface.h"
+#include "KxDataManager.h"
+#include "KxDataMetaDataInfo.h"
+#include "KxDataState.h"
+#include "KxDatabase.h"
+#include "KxDatabaseMetaData.h"
+#include "KxFExport.h"
+#include "KxFixtureFEMReader.h"
+#include "KxIntPairArray.h"
+#include "KxOKxFxInterface.h"
+#include "MqLSDYNAReader.h"
+#include "MqMARCReader.h"
+#include "MqReaderRegistration.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using apptest::Utf8;
+
+// What must survive the copy, as text lines so that a difference shows itself.
+struct RoundTripSummary {
+  int states = 0;
+  std::vector<std::string> parts;  // "name: e elements, p polygons" of the first state
+  std::vector<std::string> scalars, vectors;
+};
+
+// The names of the results a model holds, by their metadata entries.
+template <class At>
+std::vector<std::string> RoundTripNames(const KxDataResultInfoINPArray& infos, int count, At at,
+                                        const KxDataFEMModel& model)
+{
+  std::vector<std::string> names;
+  for (int r = 0; r < count; r++) {
+    const auto* result = at(model, r);
+    const KxDataResultInfo* info = result ? infos.GetByID(result->GetResultID().first) : nullptr;
+    names.push_back(info ? Utf8(info->m_sName) : std::string("?"));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Loads every state; false when that fails.
+bool RoundTripLoad(KxDatabase& database, RoundTripSummary* summary)
+{
+  if (!kxfroundtrip::LoadStates(database, -1)) return false;
+  const KxDatabaseMetaData& meta = *database.GetMetaData();
+  summary->states = database.GetNumStates();
+  const KxDataFEMModel* model = kxfroundtrip::WrittenModel(database);
+  if (!model) return true;
+  summary->scalars = RoundTripNames(
+      meta.m_apScalarInfo, model->GetNumScalarResults(),
+      [](const KxDataFEMModel& m, int r) { return m.GetScalarResultAt(r); }, *model);
+  summary->vectors = RoundTripNames(
+      meta.m_apVectorInfo, model->GetNumVectorResults(),
+      [](const KxDataFEMModel& m, int r) { return m.GetVectorResultAt(r); }, *model);
+  const KxDataFEMGeometry* geometry = model->GetGeometry();
+  for (int p = 0; geometry && p < geometry->GetNumParts(); p++) {
+    const KxDataFEMPart* part = geometry->GetPart(p);
+    if (!part) continue;
+    const KxDataFEMPartInfo* info =
+        meta.FindFEMPartInfo(KxIntCoord2D(geometry->GetID(), part->GetID()));
+    summary->parts.push_back((info ? Utf8(info->m_sName) : std::string("?")) + ": " +
+                             std::to_string(part->GetNumElements()) + " elements, " +
+                             std::to_string(part->GetNumPolygons()) + " polygons");
+  }
+  return true;
+}
+
+std::string RoundTripError(const KxErrorBase& source)
+{
+  const KxError* error = source.GetErrorRecord();
+  return error ? Utf8(error->GetText(false, -1)) : std::string("no error recorded");
+}
+
+// The suite's fixture models and every file of the shared real-file folders.
+std::vector<std::string> RoundTripInputs(int* realFiles)
+{
+  const std::string data = std::string(PX_SOURCE_DIR) + "/tests/data/";
+  std::vector<std::string> inputs;
+  for (const char* f : {"pxfem/model.pxfem", "pxfem/frames.pxfem", "kxf/grid.kxf",
+                        "kxf/surface.kxf", "app/block.kxf", "vtu/two.pvd", "radioss/runA001",
+                        "d3plot/d3plot", "marc/block.t16", "marc/block.t19", "deved/run_a.don"})
+    inputs.push_back(data + f);
+  *realFiles = 0;
+  const char* env = std::getenv("PX_REAL_DATA");
+  const fs::path real = env && *env ? fs::path(env) : fs::path("/work/shared/data/real");
+  std::error_code ec;
+  if (!fs::is_directory(real, ec)) return inputs;
+  std::vector<std::string> found;
+  // Every file of a format's folder; of a family in a folder of its own, its first file.
+  for (const auto& format : fs::directory_iterator(real, ec)) {
+    if (!format.is_directory() || format.path().filename().string()[0] == '_') continue;
+    for (const auto& entry : fs::directory_iterator(format.path(), ec)) {
+      if (entry.is_regular_file() && entry.path().extension() != ".md")
+        found.push_back(entry.path().string());
+      if (entry.is_directory() && fs::exists(entry.path() / "d3plot"))
+        found.push_back((entry.path() / "d3plot").string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  *realFiles = static_cast<int>(found.size());
+  inputs.insert(inputs.end(), found.begin(), found.end());
+  return inputs;
+}
+
+}  // namespace
+
+TEST(KxFRoundTrip, EveryModelThatOpensReadsBackFromBothForms)
+{
+  KxDataKxFInterface::RegisterBuiltIn();
+  KxDataKxFxInterface::RegisterBuiltIn();
+  KxDataManager manager(nullptr);
+  auto* fixture = new KxDataFEMInterface(new KxFixtureFEMReader, 1005, manager.GetAPIInstance());
+  ASSERT_TRUE(manager.GetInterfaceDirectory()->AddInterface(fixture));
+  ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance()));
+  apptest::ScratchFolder folder;
+  int realFiles = 0;
+  int opened = 0, openedReal = 0, index = 0;
+  const std::vector<std::string> inputs = RoundTripInputs(&realFiles);
+  const size_t fixtures = inputs.size() - static_cast<size_t>(realFiles);
+  std::string skipped, refused;
+  for (const std::string& input : inputs) {
+    const bool isFixture = static_cast<size_t>(index++) < fixtures;
+    SCOPED_TRACE(input);
+    // The suite's d3plot and MARC fixtures are read by the direct readers, which the
+    // legacy switch selects, as the application's commands do.
+    const bool legacy = isFixture && (input.find("/d3plot/") != std::string::npos ||
+                                      input.find("/marc/") != std::string::npos);
+    const bool lsdynaBefore = MqLSDYNAReader::GetUseLegacyReader();
+    const bool marcBefore = MqMARCReader::GetUseLegacyReader();
+    MqLSDYNAReader::SetUseLegacyReader(legacy);
+    MqMARCReader::SetUseLegacyReader(legacy);
+    KxDatabase* source = manager.OpenDatabase(0, KxString(input.c_str()), nullptr);
+    MqLSDYNAReader::SetUseLegacyReader(lsdynaBefore);
+    MqMARCReader::SetUseLegacyReader(marcBefore);
+    RoundTripSummary before;
+    if (!source || !RoundTripLoad(*source, &before)) {
+      // Every fixture opens; a real file the readers do not take is listed.
+      EXPECT_FALSE(isFixture) << RoundTripError(source ? static_cast<KxErrorBase&>(*source)
+                                                       : static_cast<KxErrorBase&>(manager));
+      skipped += "\n  " + input;
+      if (source) manager.DeleteDatabase(source->GetID());
+      continue;
+    }
+    opened++;
+    openedReal += !isFixture;
+    for (bool binary : {true, false}) {
+      SCOPED_TRACE(binary ? "binary" : "text");
+      const std::string copy = folder.File(std::string("copy") + (binary ? ".kxf" : "_text.kxf"));
+      KxFExport exporter;
+      exporter.SetFileName(KxString(copy.c_str()));
+      exporter.SetBinary(binary);
+      if (!exporter.ExportDatabase(source, nullptr)) {
+        // The one refusal an export may give: elements of a type no KxF group holds (the
+        // export then says so and writes no file).
+        const std::string error = RoundTripError(exporter);
+        EXPECT_NE(error.find("a type that a KxF file cannot hold"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(copy));
+        refused += "\n  " + input;
+        break;
+      }
+      KxDatabase* again = manager.OpenDatabase(0, KxString(copy.c_str()), nullptr);
+      ASSERT_NE(again, nullptr) << RoundTripError(manager);
+      RoundTripSummary after;
+      EXPECT_TRUE(RoundTripLoad(*again, &after)) << RoundTripError(*again);
+      EXPECT_EQ(before.states, after.states);
+      EXPECT_EQ(before.parts, after.parts);
+      EXPECT_EQ(before.scalars, after.scalars);
+      EXPECT_EQ(before.vectors, after.vectors);
+      manager.DeleteDatabase(again->GetID());
+    }
+    manager.DeleteDatabase(source->GetID());
+  }
+  std::printf("KxF round trip: %d of %zu models opened (%d of %d real files)%s%s%s%s\n", opened,
+              inputs.size(), openedReal, realFiles,
+              skipped.empty() ? "" : "; not opened:", skipped.c_str(),
+              refused.empty() ? "" : "; export refused:", refused.c_str());
+  EXPECT_EQ(opened - openedReal, static_cast<int>(fixtures));
+}
