@@ -174,6 +174,9 @@ void vis_DeriveElemResult(int precision, const void* data, int code, int entity,
 void vis_DeriveGeneral(int precision, int count, const void* data, int code, int entity,
                        double* out)
 {
+  // An out-of-range code would read another entity's values or past the
+  // array: it writes nothing, like a foreign code in the other operations.
+  if (count < 1 || count > 256 || code < 421 || code > 420 + count) return;
   out[0] = derive_At(precision, data, count, entity, code - 421);
 }
 

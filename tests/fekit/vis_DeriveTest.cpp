@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "vis/vis_Complex.h"
 #include "vis/vis_Derive.h"
@@ -81,6 +82,36 @@ TEST(Derive, SinglePrecisionMatchesWidenedDouble)
   double sym[6];
   vis_DeriveGenTensor(2, g, 370, 0, sym);
   EXPECT_EQ(sym[3], 2);
+}
+
+TEST(Derive, GeneralCodesStayInsideTheirEntity)
+{
+  // two entities of four components, then a guard value past the array end
+  const double d[9] = {1, 2, 3, 4, 5, 6, 7, 8, -99};
+  const float f[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const struct {
+    int count, code, entity;
+    double want;  // -1: nothing written
+  } cases[] = {
+      {4, 421, 0, 1},  {4, 424, 0, 4},  {4, 424, 1, 8},  {4, 422, 1, 6},    {4, 420, 1, -1},
+      {4, 425, 0, -1}, {4, 425, 1, -1}, {0, 421, 0, -1}, {257, 421, 0, -1}, {-3, 421, 0, -1},
+  };
+  for (const auto& c : cases) {
+    double a = -1, b = -1;
+    vis_DeriveGeneral(4, c.count, d, c.code, c.entity, &a);
+    vis_DeriveGeneral(2, c.count, f, c.code, c.entity, &b);
+    EXPECT_EQ(a, c.want) << c.count << " " << c.code << " " << c.entity;
+    EXPECT_EQ(b, c.want) << c.count << " " << c.code << " " << c.entity;
+  }
+  // the largest count addresses components 0 to 255
+  std::vector<double> wide(256);
+  for (int i = 0; i < 256; ++i) wide[size_t(i)] = i;
+  double out = -1;
+  vis_DeriveGeneral(4, 256, wide.data(), 676, 0, &out);
+  EXPECT_EQ(out, 255);
+  out = -1;
+  vis_DeriveGeneral(4, 256, wide.data(), 677, 0, &out);
+  EXPECT_EQ(out, -1);
 }
 
 TEST(Complex, FormsBothWays)
