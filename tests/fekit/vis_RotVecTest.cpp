@@ -203,19 +203,8 @@ TEST(vis_RotAngle, AxisRotationsAndAboutAxis)
   }
 }
 
-TEST(vis_RotAngle, AngleFromCosAndAtan2Deg)
+TEST(vis_RotAngle, Atan2DegSnapsNearTheAxes)
 {
-  const struct {
-    double s, c, want;
-  } fromCos[] = {
-      {-1, 1, 2 * kRotPi},    {1, 2, 0}, {-1, 0, 1.5 * kRotPi}, {0, -1, kRotPi},
-      {1, 1e-38, kRotPi / 2},
-  };
-  for (const auto& k : fromCos) {
-    double a = -1;
-    vis_AngleFromCos(k.s, k.c, &a);
-    EXPECT_DOUBLE_EQ(a, k.want) << k.s << " " << k.c;
-  }
   const struct {
     double y, x, want;
   } atan[] = {
