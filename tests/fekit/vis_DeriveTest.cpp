@@ -11,6 +11,7 @@
 #include "vis/vis_Complex.h"
 #include "vis/vis_Derive.h"
 #include "vis/vis_Derive_p.h"
+#include "vis/vis_State.h"
 #include "vis/vis_SymTens.h"
 
 namespace {
@@ -229,6 +230,45 @@ TEST(Derive, RunsEqualThePointByPointEntries)
   for (int code : {331, 337, 338, 340, 341, 342, 345, 349, 351, 352, 353}) {
     EXPECT_TRUE(RunMatchesEntries(t, 4, code, code % 2, n)) << code;
     EXPECT_TRUE(RunMatchesEntries(tf, 2, code, code % 2, n / 10)) << code;
+  }
+}
+
+// A state of node tensors stored in float delivers the closed-form values of
+// the derived codes for every node.
+TEST(Derive, StateOfFloatTensorsDeliversClosedForms)
+{
+  // uniaxial, pure shear, and a tensor with principal values 1, 1, 4
+  const float t[18] = {100, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 2, 2, 2, 1, 1, 1};
+  const struct {
+    int code, eng;
+    std::vector<double> want;  // per node, nd values each
+  } cases[] = {
+      {338, 0, {100, 10 * std::sqrt(3.0), 3}},
+      {343, 0, {0, -10, 1}},
+      {344, 0, {0, 0, 1}},
+      {345, 0, {100, 10, 4}},
+      {352, 0, {0, 0, 100, -10, 0, 10, 1, 1, 4}},
+      // engineering strains: the stored shear 10 is a tensor shear of 5,
+      // the maximum shear strain doubled back
+      {341, 1, {100, 10, 1.5}},
+  };
+  for (const auto& c : cases) {
+    vis_State* st = vis_StateBegin();
+    vis_StateDef(st, 3, 1, 0, 2);
+    vis_StateSetEngStrain(st, c.eng);
+    vis_StateSetDataArray(st, 0, nullptr, t);
+    vis_StateSetDerive(st, c.code);
+    const int ids[3] = {1, 2, 3};
+    std::vector<double> out(c.want.size(), -1);
+    vis_StateDatadv(st, 3, ids, out.data());
+    for (size_t i = 0; i < out.size(); ++i)
+      EXPECT_NEAR(out[i], c.want[i], 1e-12) << c.code << " " << i;
+    vis_StateSetDerive(st, 353);
+    std::vector<double> dirs(27);
+    vis_StateDatadv(st, 3, ids, dirs.data());
+    // the largest value's direction: x for the uniaxial node
+    EXPECT_NEAR(std::fabs(dirs[6]), 1, 1e-15);
+    vis_StateEnd(st);
   }
 }
 
