@@ -2,11 +2,11 @@
 // 1,000,000 points through the kit entry point, against a hand-written
 // straight-line evaluation of the same formulas.
 #include "vis/vis_ShapeFunc.h"
-#include "vsy/vsy_Mem.h"
+
+#include "BenchKitAllocs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -67,33 +67,17 @@ void HandWritten(const double* x, double* v, double* d)
   }
 }
 
-// Kit allocations during the evaluations: the counter "allocations" must stay 0.
-long g_allocations = 0;
-void* CountingMalloc(size_t size)
-{
-  ++g_allocations;
-  return std::malloc(size);
-}
-void* CountingRealloc(void* ptr, size_t size)
-{
-  ++g_allocations;
-  return std::realloc(ptr, size);
-}
-
 void BM_KitHex20(benchmark::State& state)
 {
   const auto& p = Points();
   double v[20], d[60];
-  g_allocations = 0;
-  vsy_MemSetFunc(CountingMalloc, CountingRealloc, std::free);
+  benchallocs::Scope allocs(state);
   for (auto _ : state)
     for (int i = 0; i < kPoints; ++i) {
       vis_ShapeFuncdv(0, 7, 3, 0, 0, &p[3 * size_t(i)], v, d);
       benchmark::DoNotOptimize(v);
       benchmark::DoNotOptimize(d);
     }
-  vsy_MemSetFunc(nullptr, nullptr, nullptr);
-  state.counters["allocations"] = double(g_allocations);
 }
 BENCHMARK(BM_KitHex20)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,8 @@
  * e times the values per entity. Every result is written as double: one value
  * for a scalar code, three for a vector code, six for the symmetric part, nine
  * for the principal directions. A code that does not belong to the routine
- * writes nothing; vis_DeriveGeneral takes codes 421 to 420 + count unchecked.
+ * writes nothing; vis_DeriveGeneral takes codes 421 to 420 + count for counts 1 to
+ * 256 and writes nothing for any other code or count.
  * Nothing is reported.
  *
  *   vector (3 values)                326-328 x, y, z; 329 magnitude

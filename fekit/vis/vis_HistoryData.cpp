@@ -118,11 +118,13 @@ Out* histData_Deliver(vis_History* p, int slot, int position, Out* out)
   }
   const int nd = p->nderive;
   if (!re) return histData_Zeros(out, pts * nd);
-  double d[9];
-  for (int64_t k = 0; k < pts; ++k) {
-    vis_derive::point(p->ipre, p->datatype, p->nrows, p->derive, p->engstrain, re + at + k * r, d);
-    for (int i = 0; i < nd; ++i) *out++ = histData_Derived<Out>(d[i]);
-  }
+  const S* first = re + at;
+  vis_derive::forEach<S>(
+      p->datatype, p->nrows, p->derive, p->engstrain, pts,
+      [first, r](int64_t k) { return first + k * r; },
+      [&out, nd](const double* d) {
+        for (int i = 0; i < nd; ++i) *out++ = histData_Derived<Out>(d[i]);
+      });
   return out;
 }
 

@@ -84,6 +84,45 @@ void vis_RotMatToRotVec(const double m[9], double rv[3])
   for (int n = 0; n < 3; ++n) rv[n] = v[n] * factor;
 }
 
+void vis_RotVecToRotMatRodrigues(const double rv[3], double m[9])
+{
+  const double x = rv[0], y = rv[1], z = rv[2];
+  const double t = std::sqrt(x * x + y * y + z * z);
+  double a = 0.0, b = 1.0;
+  if (t >= 1e-4) {
+    b = std::sin(t) / t;
+    const double half = std::sin(t / 2.0) / (t / 2.0);
+    a = 0.5 * (half * half);
+  } else if (t > 0.0) {
+    b = 1.0 - t * t / 6.0;
+    a = 0.5;
+  }
+  m[0] = 1.0 - a * (y * y + z * z);
+  m[1] = a * x * y - b * z;
+  m[2] = a * z * x + b * y;
+  m[3] = a * x * y + b * z;
+  m[4] = 1.0 - a * (x * x + z * z);
+  m[5] = a * y * z - b * x;
+  m[6] = a * z * x - b * y;
+  m[7] = a * y * z + b * x;
+  m[8] = 1.0 - a * (x * x + y * y);
+}
+
+void vis_AxisAngleToRotMat(double m[9], double angle, const double axis[3])
+{
+  const double s = std::sin(angle), c = std::cos(angle), w = 1.0 - c;
+  const double x = axis[0], y = axis[1], z = axis[2];
+  m[0] = c + x * x * w;
+  m[1] = x * y * w - z * s;
+  m[2] = y * s + x * z * w;
+  m[3] = z * s + x * y * w;
+  m[4] = c + y * y * w;
+  m[5] = -x * s + y * z * w;
+  m[6] = -y * s + x * z * w;
+  m[7] = x * s + y * z * w;
+  m[8] = c + z * z * w;
+}
+
 }  // extern "C"
 
 }  // namespace vis_rotvec_file

@@ -11,6 +11,7 @@
 #include "vsy/vsy_RecordError_p.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -88,23 +89,33 @@ Out* stateData_Stored(const vis_State* p, const S* re, const S* im, int64_t star
   return out;
 }
 
+// The state's derived values of n points, the values of point k at at(k),
+// written to out.
+template <typename Out, typename At>
+Out* stateData_Emit(const vis_State* p, int64_t n, At at, Out* out)
+{
+  using S = std::remove_const_t<std::remove_pointer_t<decltype(at(0))>>;
+  const int nd = p->nderive;
+  vis_derive::forEach<S>(p->datatype, p->ncomp, p->derive, p->engstrain, n, at,
+                         [&out, nd](const double* d) {
+                           for (int i = 0; i < nd; ++i) *out++ = stateData_Conv<Out>(d[i]);
+                         });
+  return out;
+}
+
 // Derived delivery of npts points from position start.
 template <typename Out, typename S>
-Out* stateData_Derived(const vis_State* p, int prec, const S* re, int64_t start, int64_t npts,
-                       Out* out)
+Out* stateData_Derived(const vis_State* p, const S* re, int64_t start, int64_t npts, Out* out)
 {
-  double d[9];
   const int nd = p->nderive;
-  for (int64_t k = 0; k < npts; ++k) {
-    if (re) {
-      vis_derive::point(prec, p->datatype, p->ncomp, p->derive, p->engstrain,
-                        re + start + k * p->ncomp, d);
-      for (int i = 0; i < nd; ++i) *out++ = stateData_Conv<Out>(d[i]);
-    } else {
-      for (int i = 0; i < nd; ++i) *out++ = Out(0);
-    }
+  if (!re) {
+    for (int64_t k = 0; k < npts * nd; ++k) *out++ = Out(0);
+    return out;
   }
-  return out;
+  const S* base = re + start;
+  const int64_t c = p->ncomp;
+  return stateData_Emit(
+      p, npts, [base, c](int64_t k) { return base + k * c; }, out);
 }
 
 template <typename Out>
@@ -143,7 +154,7 @@ bool stateData_Faces(vis_State* p, const char* fn, int id, Out** pout)
       return false;
     }
     vis_ElemDatDatadv(p->elemdat, id, j, w);
-    out = stateData_Derived(p, 4, w, 0, pts, out);
+    out = stateData_Derived(p, w, 0, pts, out);
   }
   *pout = out;
   return true;
@@ -182,20 +193,14 @@ bool stateData_Runs(const vis_State* p, const S* re, const S* im, int n, const i
 // each (no offsets, sections or faces): the entity walk with the layout
 // tested once. False when the values need the general walk.
 template <typename Out, typename S>
-bool stateData_PlainDerived(const vis_State* p, int prec, const S* re, int n, const int* ids,
-                            Out* out)
+bool stateData_PlainDerived(const vis_State* p, const S* re, int n, const int* ids, Out* out)
 {
   if (!p->sized || p->useoffsets || p->nsects || vis_state::isFaceState(p) || stateData_Stored(p) ||
       !re)
     return false;
-  double d[9];
-  const int nd = p->nderive;
   const size_t c = size_t(p->ncomp);
-  for (int i = 0; i < n; ++i) {
-    vis_derive::point(prec, p->datatype, p->ncomp, p->derive, p->engstrain, re + c * size_t(ids[i]),
-                      d);
-    for (int k = 0; k < nd; ++k) *out++ = stateData_Conv<Out>(d[k]);
-  }
+  stateData_Emit(
+      p, n, [re, c, ids](int64_t i) { return re + c * size_t(ids[i]); }, out);
   return true;
 }
 
@@ -206,8 +211,8 @@ void stateData_Get(vis_State* p, const char* fn, int n, const int* ids, Out* val
   if (p->spre == 4 ? stateData_Runs(p, p->dreal, p->dimag, n, ids, values)
                    : stateData_Runs(p, p->freal, p->fimag, n, ids, values))
     return;
-  if (p->spre == 4 ? stateData_PlainDerived(p, 4, p->dreal, n, ids, values)
-                   : stateData_PlainDerived(p, 2, p->freal, n, ids, values))
+  if (p->spre == 4 ? stateData_PlainDerived(p, p->dreal, n, ids, values)
+                   : stateData_PlainDerived(p, p->freal, n, ids, values))
     return;
   Out* out = values;
   const bool stored = stateData_Stored(p);
@@ -244,9 +249,9 @@ void stateData_Get(vis_State* p, const char* fn, int n, const int* ids, Out* val
       else
         out = stateData_Stored(p, p->freal, p->fimag, start, npts * p->ncomp, out);
     } else if (p->spre == 4) {
-      out = stateData_Derived(p, 4, p->dreal, start, npts, out);
+      out = stateData_Derived(p, p->dreal, start, npts, out);
     } else {
-      out = stateData_Derived(p, 2, p->freal, start, npts, out);
+      out = stateData_Derived(p, p->freal, start, npts, out);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "vis/vis_SymPacked.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -11,6 +12,8 @@ inline int At(int r, int c)
 }
 
 constexpr double kTiny = 1e-37;
+
+constexpr int kTripleMax = 18;
 
 }  // namespace
 
@@ -56,6 +59,26 @@ void vis_SymPackedSolvedv(const double* a, double* v, int n)
   }
   for (int c = n - 1; c >= 1; --c)
     for (int r = 0; r < c; ++r) v[r] -= a[At(r, c)] * v[c];
+}
+
+void vis_TripleProductPackdv(double* P, const double* Q, const double* A, int n, int m, double b)
+{
+  if (n <= 0 || n > kTripleMax || m <= 0) return;
+  double S[kTripleMax * kTripleMax], w[kTripleMax];
+  for (int i = 0; i < n * n; ++i) S[i] = b * A[i];
+  int j = 0;
+  for (int k = 0; k < m; ++k) {
+    const double* qk = Q + size_t(k) * size_t(n);
+    for (int r = 0; r < n; ++r) {
+      double s = 0.0;
+      for (int c = 0; c < n; ++c) s += S[n * r + c] * qk[c];
+      w[r] = s;
+    }
+    for (int i = 0; i <= k; ++i, ++j) {
+      const double* qi = Q + size_t(i) * size_t(n);
+      for (int c = 0; c < n; ++c) P[j] += qi[c] * w[c];
+    }
+  }
 }
 
 }  // extern "C"

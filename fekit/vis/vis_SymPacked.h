@@ -23,6 +23,15 @@ void vis_SymPackedSolvedv(const double* a, double* v, int n);
 /* x[0]·y[0] + ... + x[n-1]·y[n-1] summed in index order from 0.0; 0 for n <= 0. */
 double vis_DotProductdv(const double* x, const double* y, int n);
 
+/* Adds b q_i^T A q_k into entry (k, i), i <= k, of the m x m matrix P packed as
+ * its lower triangle by rows ((1,1), (2,1), (2,2), ...: m(m+1)/2 doubles),
+ * for the m vectors q of n values stored one after another in Q and the n x n
+ * matrix A (row by row); for a symmetric A this is the lower triangle of
+ * b Q A Q^T. P is added to, not overwritten. The scaled copy of A is held in
+ * fixed storage of order 18: n > 18 leaves P unchanged, as do n <= 0 and
+ * m <= 0. */
+void vis_TripleProductPackdv(double* P, const double* Q, const double* A, int n, int m, double b);
+
 #ifdef __cplusplus
 }
 #endif

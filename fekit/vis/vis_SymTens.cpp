@@ -8,7 +8,7 @@ namespace vis_symtens_file {
 
 float Flush(double v)
 {
-  return std::fabs(v) <= 1e-37 ? 0.0f : float(v);
+  return v > 1e-37 || v < -1e-37 ? float(v) : 0.0f;
 }
 
 // The entry points live in this namespace with C linkage: the same
@@ -107,7 +107,7 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
   if (!wantvec) return;
   const double s = std::fmax(std::fabs(val[0]), std::fmax(std::fabs(val[1]), std::fabs(val[2])));
   const double tol = 1e-8 * s;
-  bool repeated = false, computed = false;
+  bool repeated = false, computed = false, rowDone[3] = {false, false, false};
   int last = 0;
   for (int i = 0; i < 3; ++i) {
     const double l = val[i];
@@ -134,13 +134,20 @@ void vis_SymTensPrincdv(const double t[6], int absorder, double val[3], int want
     if (len != 0.0)
       for (int k = 0; k < 3; ++k) r[k] /= len;
     computed = true;
+    rowDone[i] = true;
     last = i;
   }
-  if (!repeated) {
-    if (std::fabs(val[0] - val[1]) < tol)
-      repeated = true, last = 2;
-    else if (std::fabs(val[1] - val[2]) < tol)
-      repeated = true, last = 0;
+  // A double value comes out of the trigonometric form split by up to a few
+  // 1e-8 of the largest: its two cofactor rows are then any vectors of the
+  // plane, often the same one. Values that close count as repeated, and the
+  // frame is built around the row of the value apart from the closer pair,
+  // never around a row of the pair.
+  const double gap01 = std::fabs(val[0] - val[1]), gap12 = std::fabs(val[1] - val[2]);
+  const double repTol = 1e-7 * s;
+  if (gap01 < repTol || gap12 < repTol) repeated = true;
+  if (repeated && computed) {
+    const int apart = gap01 < gap12 ? 2 : 0;
+    if (rowDone[apart]) last = apart;
   }
   auto cross = [](const double* u, const double* v, double* w) {
     w[0] = u[1] * v[2] - u[2] * v[1];

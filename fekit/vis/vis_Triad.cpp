@@ -59,9 +59,31 @@ void ZLeast(T* t, const T* v)
   Cross(t + 3, t + 6, t);
 }
 
-bool IsZero(const double* v)
+template <typename T>
+bool IsZero(const T* v)
 {
-  return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0;
+  return v[0] == T(0) && v[1] == T(0) && v[2] == T(0);
+}
+
+// x along v (zero v: global X); y from the global axis of x's smallest
+// component.
+template <typename T>
+void XLeast(T* t, const T* v)
+{
+  T* x = t;
+  T* y = t + 3;
+  T* z = t + 6;
+  for (int k = 0; k < 3; ++k) x[k] = v[k];
+  if (IsZero(x)) x[0] = T(1);
+  Normalise(x);
+  int i = 0;
+  T m = std::fabs(x[0]);
+  if (std::fabs(x[1]) < m) i = 1, m = std::fabs(x[1]);
+  if (std::fabs(x[2]) < m) i = 2;
+  for (int k = 0; k < 3; ++k) y[k] = k == i ? T(1) : T(0);
+  Cross(x, y, z);
+  Normalise(z);
+  Cross(z, x, y);
 }
 
 void SnapAll(double* v)
@@ -193,22 +215,14 @@ void vis_TriadZGlobaldv(double triad[9], const double v[3])
   for (int k = 0; k < 3; ++k) z[k] = v[k];
 }
 
+void vis_TriadXLeast(float triad[9], const float v[3])
+{
+  XLeast(triad, v);
+}
+
 void vis_TriadXLeastdv(double triad[9], const double v[3])
 {
-  double* x = triad;
-  double* y = triad + 3;
-  double* z = triad + 6;
-  for (int k = 0; k < 3; ++k) x[k] = v[k];
-  if (IsZero(x)) x[0] = 1.0;
-  Normalise(x);
-  int i = 0;
-  double m = std::fabs(x[0]);
-  if (std::fabs(x[1]) < m) i = 1, m = std::fabs(x[1]);
-  if (std::fabs(x[2]) < m) i = 2;
-  for (int k = 0; k < 3; ++k) y[k] = k == i ? 1.0 : 0.0;
-  Cross(x, y, z);
-  Normalise(z);
-  Cross(z, x, y);
+  XLeast(triad, v);
 }
 
 void vis_TriadXGlobaldv(double triad[9], const double v[3])

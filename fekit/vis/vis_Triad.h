@@ -25,7 +25,10 @@ void vis_TriadXYdv(double triad[9], const double a[3], const double b[3], int* f
  * plane normal to v (global Z when v lies within 0.1 degree of X). */
 void vis_TriadZGlobaldv(double triad[9], const double v[3]);
 /* x along v (zero v: global X); y from the global axis of x's smallest
- * component (ties to the lower index). */
+ * component (ties to the lower index). The float twin keeps float storage and
+ * cross products, takes lengths and their inverses in double and rounds each
+ * scaled component to float. */
+void vis_TriadXLeast(float triad[9], const float v[3]);
 void vis_TriadXLeastdv(double triad[9], const double v[3]);
 /* x along v; y the projection of global Y (global Z when x lies within 0.1
  * degree of Y). */

@@ -2,10 +2,16 @@
 // routines in single and double precision, and the complex forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "vis/vis_Complex.h"
 #include "vis/vis_Derive.h"
+#include "vis/vis_Derive_p.h"
+#include "vis/vis_State.h"
 #include "vis/vis_SymTens.h"
 
 namespace {
@@ -81,6 +87,219 @@ TEST(Derive, SinglePrecisionMatchesWidenedDouble)
   double sym[6];
   vis_DeriveGenTensor(2, g, 370, 0, sym);
   EXPECT_EQ(sym[3], 2);
+}
+
+// Hand values of every code for chosen stored values; -1 marks an entry the
+// code does not write.
+TEST(Derive, EveryCodeOnWorkedValues)
+{
+  const double third = 100.0 / 3;
+  const struct {
+    const char* what;
+    int code, engstr;
+    std::vector<double> t;  // xx yy zz xy yz zx
+    std::vector<double> want;
+    double tol;
+  } sym[] = {
+      {"uniaxial xx", 331, 0, {100, 0, 0, 0, 0, 0}, {100}, 0},
+      {"uniaxial yz", 335, 0, {100, 0, 0, 0, 0, 0}, {0}, 0},
+      {"uniaxial mean", 337, 0, {100, 0, 0, 0, 0, 0}, {third}, 1e-13},
+      {"uniaxial von Mises", 338, 0, {100, 0, 0, 0, 0, 0}, {100}, 1e-12},
+      {"uniaxial 339", 339, 0, {100, 0, 0, 0, 0, 0}, {std::sqrt(20000.0) / 3}, 1e-12},
+      {"uniaxial determinant", 340, 0, {100, 0, 0, 0, 0, 0}, {0}, 0},
+      {"uniaxial max shear", 341, 0, {100, 0, 0, 0, 0, 0}, {50}, 1e-12},
+      {"uniaxial angle of the middle direction", 342, 0, {100, 0, 0, 0, 0, 0}, {90}, 1e-12},
+      {"uniaxial minimum", 343, 0, {100, 0, 0, 0, 0, 0}, {0}, 1e-12},
+      {"uniaxial maximum", 345, 0, {100, 0, 0, 0, 0, 0}, {100}, 1e-12},
+      {"uniaxial deviatoric", 346, 0, {100, 0, 0, 0, 0, 0}, {-third}, 1e-12},
+      {"uniaxial deviatoric max", 348, 0, {100, 0, 0, 0, 0, 0}, {2 * third}, 1e-12},
+      {"uniaxial 349", 349, 0, {100, 0, 0, 0, 0, 0}, {100}, 1e-12},
+      {"uniaxial 350", 350, 0, {100, 0, 0, 0, 0, 0}, {50}, 1e-12},
+      // the octahedral shear's eight-digit constant, not sqrt(2)/3
+      {"uniaxial 351", 351, 0, {100, 0, 0, 0, 0, 0}, {std::sqrt(20000.0) * 0.47140452}, 0},
+      {"uniaxial principal", 352, 0, {100, 0, 0, 0, 0, 0}, {0, 0, 100}, 1e-12},
+      {"pure shear principal", 352, 0, {0, 0, 0, 10, 0, 0}, {-10, 0, 10}, 1e-12},
+      {"pure shear von Mises", 338, 0, {0, 0, 0, 10, 0, 0}, {10 * std::sqrt(3.0)}, 1e-12},
+      // the middle direction of a shear in the x-y plane is z: angle 90 from x
+      {"pure shear angle", 342, 0, {0, 0, 0, 10, 0, 0}, {90}, 1e-12},
+      // the middle direction is x itself: 0 degrees
+      {"middle along x", 342, 0, {2, 1, 3, 0, 0, 0}, {0}, 0},
+      // engineering strains: halved for the derived values, 341 doubled back,
+      // the stored component as stored
+      {"engineering max shear", 341, 1, {0, 0, 0, 20, 0, 0}, {20}, 1e-12},
+      {"engineering stored xy", 334, 1, {0, 0, 0, 20, 0, 0}, {20}, 0},
+      {"engineering principal", 352, 1, {0, 0, 0, 20, 0, 0}, {-10, 0, 10}, 1e-12},
+      // 349: the first test takes p2 - p0 over p1 - p0, then over p2 - p1
+      {"349 order", 349, 0, {1, 4, 10, 0, 0, 0}, {9}, 1e-12},
+      {"foreign code", 329, 0, {1, 2, 3, 0, 0, 0}, {-1}, 0},
+  };
+  for (const auto& c : sym) {
+    double out[9];
+    std::fill(out, out + 9, -1.0);
+    vis_DeriveSymTensor(4, c.t.data(), c.code, c.engstr, 0, out);
+    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(out[i], c.want[i], c.tol) << c.what;
+    // float input: the double result of the widened values
+    float f[6];
+    for (int k = 0; k < 6; ++k) f[k] = float(c.t[size_t(k)]);
+    double wide[6], a[9], b[9];
+    for (int k = 0; k < 6; ++k) wide[k] = f[k];
+    std::fill(a, a + 9, -1.0);
+    std::fill(b, b + 9, -1.0);
+    vis_DeriveSymTensor(2, f, c.code, c.engstr, 0, a);
+    vis_DeriveSymTensor(4, wide, c.code, c.engstr, 0, b);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i], b[i]) << c.what;
+  }
+  // 353: the directions, row 2 that of the largest value
+  const double ux[6] = {100, 0, 0, 0, 0, 0};
+  double d[9];
+  vis_DeriveSymTensor(4, ux, 353, 0, 0, d);
+  EXPECT_EQ(std::fabs(d[6]), 1);
+
+  // vectors, general tensors, vector pairs and element resultants
+  const double v[3] = {3, 4, 12};
+  double out[9];
+  vis_DeriveVector(4, v, 327, 0, out);
+  EXPECT_EQ(out[0], 4);
+  vis_DeriveVector(4, v, 329, 0, out);
+  EXPECT_EQ(out[0], 13);
+  const double g[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  vis_DeriveGenTensor(4, g, 365, 0, out);
+  EXPECT_EQ(out[0], 5);
+  vis_DeriveGenTensor(4, g, 370, 0, out);
+  EXPECT_EQ(std::vector<double>(out, out + 6), (std::vector<double>{1, 5, 9, 3, 7, 5}));
+  vis_DeriveGenTensor(4, g, 372, 0, out);
+  EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{4, 5, 6}));
+  // float half-sums: the terms added as floats (2^24 + 1 is lost), halved in double
+  const float gf[9] = {0, 16777216.0f, 0, 1, 0, 0, 0, 0, 0};
+  vis_DeriveGenTensor(2, gf, 370, 0, out);
+  EXPECT_EQ(out[3], 8388608.0);
+  const double pair[6] = {3, 4, 0, 0, 6, 8};
+  vis_DeriveVectorPair(4, pair, 417, 0, out);
+  EXPECT_EQ(out[0], 5);
+  vis_DeriveVectorPair(4, pair, 418, 0, out);
+  EXPECT_EQ(out[0], 10);
+  vis_DeriveVectorPair(4, pair, 420, 0, out);
+  EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{0, 6, 8}));
+  vis_DeriveVectorPair(4, pair, 412, 0, out);
+  EXPECT_EQ(out[0], 4);
+  const double er[16] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17};
+  const struct {
+    int code, entity;
+    double want;
+  } elem[] = {{381, 0, 0}, {388, 0, 7}, {391, 1, 10}, {397, 1, 16}, {400, 0, 0}, {405, 1, 15}};
+  for (const auto& e : elem) {
+    vis_DeriveElemResult(4, er, e.code, e.entity, out);
+    EXPECT_EQ(out[0], e.want) << e.code;
+  }
+  out[0] = -1;
+  vis_DeriveElemResult(4, er, 389, 0, out);
+  vis_DeriveElemResult(4, er, 398, 0, out);
+  vis_DeriveElemResult(4, er, 406, 0, out);
+  EXPECT_EQ(out[0], -1);
+}
+
+// Whether the run over the first n tensors of t gives the entry point's values
+// bit for bit.
+template <typename S>
+bool RunMatchesEntries(const std::vector<S>& t, int prec, int code, int engstr, int n)
+{
+  int64_t k = 0;
+  bool same = true;
+  const int nd = code == 353 ? 9 : code == 352 ? 3 : 1;
+  vis_derive::forEach<S>(
+      2, 6, code, engstr, n, [&t](int64_t i) { return t.data() + 6 * i; },
+      [&](const double* d) {
+        double want[9] = {};
+        vis_DeriveSymTensor(prec, t.data(), code, engstr, int(k), want);
+        for (int i = 0; i < nd; ++i) same = same && std::memcmp(&d[i], &want[i], 8) == 0;
+        ++k;
+      });
+  return same && k == n;
+}
+
+// The run of points with the operation chosen once gives the entry points'
+// values bit for bit.
+TEST(Derive, RunsEqualThePointByPointEntries)
+{
+  std::mt19937 rng(207);
+  std::uniform_real_distribution<double> u(-100, 100);
+  const int n = 100000;
+  std::vector<double> t(6 * size_t(n));
+  for (double& x : t) x = u(rng);
+  const std::vector<float> tf(t.begin(), t.end());
+  for (int code : {331, 337, 338, 340, 341, 342, 345, 349, 351, 352, 353}) {
+    EXPECT_TRUE(RunMatchesEntries(t, 4, code, code % 2, n)) << code;
+    EXPECT_TRUE(RunMatchesEntries(tf, 2, code, code % 2, n / 10)) << code;
+  }
+}
+
+// A state of node tensors stored in float delivers the closed-form values of
+// the derived codes for every node.
+TEST(Derive, StateOfFloatTensorsDeliversClosedForms)
+{
+  // uniaxial, pure shear, and a tensor with principal values 1, 1, 4
+  const float t[18] = {100, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 2, 2, 2, 1, 1, 1};
+  const struct {
+    int code, eng;
+    std::vector<double> want;  // per node, nd values each
+  } cases[] = {
+      {338, 0, {100, 10 * std::sqrt(3.0), 3}},
+      {343, 0, {0, -10, 1}},
+      {344, 0, {0, 0, 1}},
+      {345, 0, {100, 10, 4}},
+      {352, 0, {0, 0, 100, -10, 0, 10, 1, 1, 4}},
+      // engineering strains: the stored shear 10 is a tensor shear of 5,
+      // the maximum shear strain doubled back
+      {341, 1, {100, 10, 1.5}},
+  };
+  for (const auto& c : cases) {
+    vis_State* st = vis_StateBegin();
+    vis_StateDef(st, 3, 1, 0, 2);
+    vis_StateSetEngStrain(st, c.eng);
+    vis_StateSetDataArray(st, 0, nullptr, t);
+    vis_StateSetDerive(st, c.code);
+    const int ids[3] = {1, 2, 3};
+    std::vector<double> out(c.want.size(), -1);
+    vis_StateDatadv(st, 3, ids, out.data());
+    for (size_t i = 0; i < out.size(); ++i)
+      EXPECT_NEAR(out[i], c.want[i], 1e-12) << c.code << " " << i;
+    vis_StateSetDerive(st, 353);
+    std::vector<double> dirs(27);
+    vis_StateDatadv(st, 3, ids, dirs.data());
+    // the largest value's direction: x for the uniaxial node
+    EXPECT_NEAR(std::fabs(dirs[6]), 1, 1e-15);
+    vis_StateEnd(st);
+  }
+}
+
+TEST(Derive, GeneralCodesStayInsideTheirEntity)
+{
+  // two entities of four components, then a guard value past the array end
+  const double d[9] = {1, 2, 3, 4, 5, 6, 7, 8, -99};
+  const float f[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const struct {
+    int count, code, entity;
+    double want;  // -1: nothing written
+  } cases[] = {
+      {4, 421, 0, 1},  {4, 424, 0, 4},  {4, 424, 1, 8},  {4, 422, 1, 6},    {4, 420, 1, -1},
+      {4, 425, 0, -1}, {4, 425, 1, -1}, {0, 421, 0, -1}, {257, 421, 0, -1}, {-3, 421, 0, -1},
+  };
+  for (const auto& c : cases) {
+    double a = -1, b = -1;
+    vis_DeriveGeneral(4, c.count, d, c.code, c.entity, &a);
+    vis_DeriveGeneral(2, c.count, f, c.code, c.entity, &b);
+    EXPECT_EQ(a, c.want) << c.count << " " << c.code << " " << c.entity;
+    EXPECT_EQ(b, c.want) << c.count << " " << c.code << " " << c.entity;
+  }
+  // the largest count addresses components 0 to 255
+  std::vector<double> wide(256);
+  for (int i = 0; i < 256; ++i) wide[size_t(i)] = i;
+  double out = -1;
+  vis_DeriveGeneral(4, 256, wide.data(), 676, 0, &out);
+  EXPECT_EQ(out, 255);
+  out = -1;
+  vis_DeriveGeneral(4, 256, wide.data(), 677, 0, &out);
+  EXPECT_EQ(out, -1);
 }
 
 TEST(Complex, FormsBothWays)
