@@ -19,6 +19,17 @@ class VdmResultSectionInfo {
   // By link dataset, then layer, then kind, each ascending.
   bool operator<(const VdmResultSectionInfo& other) const;
 
+  // Layer value k: the element's own layer numbers when it has them, else k + 1.
+  int GetLayerValue(int k) const;
+  // The number of position k within its layer for a layered kind; -1 for another kind.
+  int GetLayerNumber(int k, int kind) const;
+  // The text a section layer is offered under: "Section %d", "Int. Pnt. %d", "Layer %d"
+  // with " Shell " and the position's name, or "Unknown Section %d".
+  KxString GetLabel(int k) const;
+  // Whether this section layer applies to the element record: a layer the element has,
+  // and both kinds layered or both not.
+  bool AppliesTo(const VdmResultSectionInfo& element) const;
+
   int GetLayer() const { return iLayer; }
   void SetLayer(int layer) { iLayer = layer; }
   int GetNumLayerValues() const { return aiLayerValues.GetCount(); }
@@ -51,6 +62,8 @@ class VdmResultSectionSet {
   VdmResultSectionInfo* GetSection(int element) const;
   // The first section-layer record of that result-section ID, or null.
   VdmResultSectionInfo* FindSectionLayer(int id) const;
+  // The result-section ID of every section layer, in order.
+  void GetSectionIDs(KxIntArray& ids) const;
   // Deletes the records of both lists.
   void Clear();
 

@@ -523,3 +523,73 @@ TEST(VdmOpenFile, OpensByTheWholePath)
 }
 
 }  // namespace
+
+namespace {
+
+VdmResultSectionInfo VdmSection(int kind, int layers, std::vector<int> values = {}, int layer = -1)
+{
+  VdmResultSectionInfo r;
+  r.iKind = kind;
+  r.iNumLayers = layers;
+  r.iLayer = layer;
+  for (int v : values) r.aiLayerValues.Add(v);
+  return r;
+}
+
+TEST(VdmRecords, SectionLabelsAndWhereTheyApply)
+{
+  struct Case {
+    VdmResultSectionInfo record;
+    int k;
+    const char16_t* label;
+  };
+  const Case cases[] = {
+      {VdmSection(0, 2, {5, 9}), 1, u"Section 9"},
+      {VdmSection(0, 2), 1, u"Section 2"},
+      {VdmSection(4, 3), 0, u"Int. Pnt. 1"},
+      {VdmSection(9, 3), 2, u"Unknown Section 3"},
+      {VdmSection(12, 3), 0, u"Unknown Section 1"},
+      {VdmSection(-1, 3), 1, u"Unknown Section 2"},
+      {VdmSection(2, 2), 1, u"Layer 2 Shell Top"},
+      {VdmSection(2, 4, {3, 4}), 3, u"Layer 4 Shell Top"},
+      {VdmSection(3, 6), 4, u"Layer 2 Shell Mid"},
+      {VdmSection(11, 5), 3, u"Layer 4 Shell Mid-Top"},
+      {VdmSection(7, 1, {12}), 0, u"Layer 12 Shell Bot"},
+      // A position beyond the element's own layer numbers counts from 1.
+      {VdmSection(8, 2, {6}), 1, u"Layer 2 Shell Top"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.record.GetLabel(c.k), KxString(c.label)) << KxString(c.label).ShortChar();
+  EXPECT_EQ(VdmSection(5, 2).GetLayerNumber(3, 5), 2);
+  EXPECT_EQ(VdmSection(5, 2).GetLayerNumber(3, 4), -1);
+
+  struct Applies {
+    VdmResultSectionInfo layer, element;
+    bool applies;
+  };
+  const Applies applies[] = {
+      {VdmSection(2, 2, {}, 1), VdmSection(3, 3), true},   // both layered
+      {VdmSection(2, 2, {}, 2), VdmSection(3, 2), false},  // the element has two layers
+      {VdmSection(2, 2, {}, 0), VdmSection(0, 1), false},  // layered against plain
+      {VdmSection(0, 1, {}, 0), VdmSection(4, 2), true},   // neither layered
+      {VdmSection(4, 2, {}, 0), VdmSection(1, 1), false},
+  };
+  for (const Applies& a : applies)
+    EXPECT_EQ(a.layer.AppliesTo(a.element), a.applies)
+        << a.layer.iKind << " " << a.layer.iLayer << " " << a.element.iKind;
+
+  VdmResultSectionSet set(12);
+  for (int r = 0; r < 3; ++r)
+    set.apSectionLayers.Add(new VdmResultSectionInfo(VdmSection(3, 3, {}, r)));
+  for (int r = 0; r < 3; ++r) set.apSectionLayers[r]->iID = 12000 + r;
+  KxIntArray ids;
+  ids.Add(99);
+  set.GetSectionIDs(ids);
+  EXPECT_EQ(std::vector<int>(ids.GetData(), ids.GetData() + ids.GetCount()),
+            (std::vector<int>{12000, 12001, 12002}));
+  set.Clear();
+  set.GetSectionIDs(ids);
+  EXPECT_EQ(ids.GetCount(), 0);
+}
+
+}  // namespace
