@@ -199,6 +199,10 @@ TEST_F(VdmScripted, AppendMapsReaderIdsAndShiftsIds)
     EXPECT_EQ(script.idOffset, c.offset);
   }
   EXPECT_FALSE(layer.HasError());
+  // Nothing is appended to a closed layer.
+  MqVdmAccessLayer closed;
+  EXPECT_FALSE(closed.Append(1001, u"/data/x"));
+  EXPECT_EQ(closed.GetErrorCode(), KX_ERR_FILE_OPEN);
   script.appendedType = 0;
   EXPECT_FALSE(layer.Append(1005, u"/data/x"));
   EXPECT_EQ(script.appendedType, 0);

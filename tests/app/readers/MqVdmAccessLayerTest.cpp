@@ -143,6 +143,22 @@ TEST_F(VdmAccessOpen, ElementResultsAverageToTheNodes)
   ASSERT_TRUE(layer.ReadResult(-1, Info("S.E:1"), nullptr, values, nullptr, nullptr, false, true));
   ExpectNear(Floats(values), want);
   EXPECT_EQ(values.GetCount(), 6 * vdmtest::kNodes);
+  // Vectors average to node vectors: the node state holds what the element state holds.
+  vis_State* vectors = vis_StateBegin();
+  vis_StateDef(vectors, vdmtest::kNodes, 1, 0, 1);
+  vis_StateSetParami(vectors, 7, 8);
+  vis_StateSetObject(vectors, 2070, GridFun());
+  vis_State* source = vis_StateBegin();
+  vis_StateCopy(source, angles);
+  vis_StateSetObject(source, 2070, GridFun());
+  vis_StateMap(vectors, source, nullptr);
+  vis_StateEnd(source);
+  const std::vector<float> averaged = Values(vectors);
+  vis_StateEnd(vectors);
+  ASSERT_TRUE(
+      layer.ReadResult(-1, Info("ROT_ANG.E:2"), nullptr, values, nullptr, nullptr, false, true));
+  ExpectNear(Floats(values), averaged);
+  EXPECT_NE(values[2], 0.0f);
 }
 
 // Element records of the layered result: the hexahedra one plain section, shell 3 two
