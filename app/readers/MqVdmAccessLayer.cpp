@@ -1,0 +1,1327 @@
+#include "MqVdmAccessLayer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "KxArray.h"
+#include "KxFile.h"
+#include "MqVdmElementResults.h"
+#include "VdmResultInfo.h"
+#include "VdmResultSection.h"
+#include "vdm/vdm_Attribute.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_RProp.h"
+#include "vis/vis_State.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_MemUtil.h"
+
+namespace {
+
+// The kit's last message, shared by every layer of the process.
+struct VdmKitCapture {
+  int pending = 0;
+  KxString message;
+};
+
+VdmKitCapture& VdmCapture()
+{
+  static VdmKitCapture capture;
+  return capture;
+}
+
+// Kit texts are 8-bit: names and patterns go both ways byte for byte.
+std::string VdmKitText(const KxString& text)
+{
+  std::string out;
+  out.reserve(size_t(text.GetLength()));
+  for (int i = 0; i < text.GetLength(); i++) {
+    const char16_t c = text[i];
+    if (c > 255) break;
+    out.push_back(char(c));
+  }
+  return out;
+}
+
+// Paths go to the kit as UTF-8, which the C library opens as they stand.
+std::string VdmKitPath(const KxString& path)
+{
+  int n = 0;
+  std::unique_ptr<char[]> bytes(path.ToUTF8(&n));
+  return bytes && n > 0 ? std::string(bytes.get(), size_t(n)) : std::string();
+}
+
+constexpr float kVdmUndefined = FLT_MAX;  // 3.4028235e38, bits 0x7F7FFFFF
+
+void VdmFillUndefined(float* values, int n)
+{
+  for (int k = 0; k < n; k++) values[k] = kVdmUndefined;
+}
+
+}  // namespace
+
+// --- Kit error capture. ---
+
+void MqVdmAccessLayer::KitErrorHandler(const char* /*functionName*/, int /*code*/,
+                                       const char* message)
+{
+  VdmKitCapture& capture = VdmCapture();
+  capture.pending = 1;
+  // Stored as plain text: a percent sign in it means nothing.
+  capture.message = KxString(message ? message : "");
+}
+
+bool MqVdmAccessLayer::TakeKitErrorMessage(KxString* message)
+{
+  VdmKitCapture& capture = VdmCapture();
+  if (!capture.pending) return false;
+  KxString text = capture.message;
+  capture.pending = 0;
+  capture.message = u"";
+  if (message) *message = text;
+  return true;
+}
+
+// --- Life. ---
+
+MqVdmAccessLayer::MqVdmAccessLayer() : KxErrorBase(false)
+{
+  vsy_ErrorSetFunc(&MqVdmAccessLayer::KitErrorHandler);
+  m_pLMan = vdm_LManBegin();
+  vdm_DataFun* dataFun = vdm_DataFunBegin();
+  if (m_pLMan && dataFun) vdm_LManSetObject(m_pLMan, 6003, dataFun);
+  // A table the manager could not take is not kept.
+  else if (dataFun)
+    vdm_DataFunEnd(dataFun);
+  m_pModel = vis_ModelBegin();
+}
+
+MqVdmAccessLayer::~MqVdmAccessLayer()
+{
+  Close();
+  vdm_DataFun* dataFun = GetDataFun();
+  if (dataFun) vdm_DataFunEnd(dataFun);
+  EndModel();
+  vdm_LManEnd(m_pLMan);
+  // The handler stays installed: other layers may still be reading.
+}
+
+void MqVdmAccessLayer::EndModel()
+{
+  if (m_pModel) {
+    vis_ModelDelete(m_pModel);
+    vis_ModelEnd(m_pModel);
+    m_pModel = nullptr;
+  }
+  if (m_pElemSystemIds) vis_IdTranEnd(m_pElemSystemIds);
+  if (m_pNodeSystemIds) vis_IdTranEnd(m_pNodeSystemIds);
+  m_pElemSystemIds = m_pNodeSystemIds = nullptr;
+  m_pNodeCoordSystems = m_pElemCoordSystems = m_pElemDataTable = nullptr;
+  m_partNames.clear();
+}
+
+vdm_DataFun* MqVdmAccessLayer::GetDataFun()
+{
+  if (!m_pLMan) return nullptr;
+  void* object = nullptr;
+  vdm_LManGetObject(m_pLMan, 6003, &object);
+  return static_cast<vdm_DataFun*>(object);
+}
+
+bool MqVdmAccessLayer::IsOpen()
+{
+  return GetDataFun() && m_bOpen;
+}
+
+vdm_Library* MqVdmAccessLayer::GetLibrary()
+{
+  vdm_DataFun* dataFun = GetDataFun();
+  if (!m_bOpen || !dataFun) return nullptr;
+  vdm_Library* library = nullptr;
+  vdm_DataFunGetLibrary(dataFun, &library);
+  return library;
+}
+
+vis_Connect* MqVdmAccessLayer::GetConnect()
+{
+  if (!m_pModel) return nullptr;
+  void* object = nullptr;
+  vis_ModelGetObject(m_pModel, 2080, &object);
+  return static_cast<vis_Connect*>(object);
+}
+
+vis_GridFun* MqVdmAccessLayer::GetGridFun()
+{
+  if (!m_pModel) return nullptr;
+  void* object = nullptr;
+  vis_ModelGetObject(m_pModel, 2070, &object);
+  return static_cast<vis_GridFun*>(object);
+}
+
+// --- Open, append, close. ---
+
+bool MqVdmAccessLayer::Open(int libraryType, KxString path)
+{
+  vdm_DataFun* dataFun = GetDataFun();
+  if (!dataFun || !m_pModel)
+    return SetError(KX_LOC("MqVdmAccessLayer::Open()"), KX_ERR_FILE_OPEN, u"");
+  m_bCaseDirectory = libraryType == 40;
+  KxString working = path;
+  if (m_bCaseDirectory) {
+    working = KxFile::GetPath(path, true);
+    working.Replace(u'\\', u'/');
+    working += u"system/controlDict";
+  }
+  // A message left behind by an earlier, unchecked call is not this open's.
+  TakeKitErrorMessage(nullptr);
+  vdm_DataFunOpen(dataFun, 0, VdmKitPath(working).c_str(), libraryType);
+  KxString message;
+  if (TakeKitErrorMessage(&message)) {
+    vdm_DataFunError(dataFun);
+    message.MakeLower();
+    if (message != u"zero length dataset") {
+      if (message.StartsWith(u"odberror: the database is from a previous release of abaqus."))
+        return false;
+      return SetError(KX_LOC("MqVdmAccessLayer::Open()"), KX_ERR_FILE_OPEN, message);
+    }
+  }
+  m_bOpen = true;
+  LoadModel();
+  delete m_pElementResults;
+  m_pElementResults = new MqVdmElementResults(this, dataFun);
+  return true;
+}
+
+void MqVdmAccessLayer::LoadModel()
+{
+  // The states refer to the earlier model's grid function.
+  FreeResultState();
+  EndModel();
+  m_elemIdToIndex.clear();
+  m_nodeIdToIndex.clear();
+  m_pModel = vis_ModelBegin();
+  vdm_DataFun* dataFun = GetDataFun();
+  if (!m_pModel || !dataFun) return;
+  vdm_LManSetObject(m_pLMan, 6003, dataFun);
+  vdm_LManLoadModel(m_pLMan, m_pModel);
+  vis_Connect* connect = GetConnect();
+  int numElements = 0, numNodes = 0;
+  if (connect) {
+    vis_ConnectNumber(connect, 4, &numElements);
+    vis_ConnectNumber(connect, 1, &numNodes);
+  }
+  vis_ModelGetHashTable(m_pModel, 2100, &m_pElemCoordSystems);
+  vis_ModelGetHashTable(m_pModel, 2540, &m_pElemDataTable);
+  m_pNodeCoordSystems = m_pElemCoordSystems;
+  // Each entity's coordinate-system id, by 1-based index.
+  auto systemIds = [connect](int count, bool elements) -> vis_IdTran* {
+    vis_IdTran* ids = vis_IdTranBegin();
+    if (!ids || count < 1) return ids;
+    vis_IdTranDef(ids, count);
+    std::vector<int> values(size_t(count), 0);
+    if (elements)
+      vis_ConnectElemAssocArray(connect, 4, values.data());
+    else
+      vis_ConnectNodeAssocArray(connect, 4, values.data());
+    for (int i = 0; i < count; i++) vis_IdTranSetId(ids, i + 1, values[size_t(i)]);
+    return ids;
+  };
+  m_pElemSystemIds = systemIds(numElements, true);
+  m_pNodeSystemIds = systemIds(numNodes, false);
+  // User ids: the first index of an id counts. A model without them keeps the maps
+  // empty and records nothing.
+  auto idMap = [this](const char16_t* name, int count, std::map<int, int>& map) {
+    if (FindDatasetIndex(name) < 0) return;
+    KxIntArray ids;
+    if (!ReadArrayDataset(name, ids)) return;
+    for (int i = 0; i < ids.GetCount() && i < count; i++) map.emplace(ids[i], i + 1);
+  };
+  idMap(u"EID.E", numElements, m_elemIdToIndex);
+  idMap(u"NID.N", numNodes, m_nodeIdToIndex);
+}
+
+bool MqVdmAccessLayer::Append(int readerId, KxString path)
+{
+  int libraryType = 0;
+  switch (readerId) {
+    case 1001:
+      libraryType = 10;
+      break;
+    case 1002:
+      libraryType = 9;
+      break;
+    case 1003:
+      libraryType = 16;
+      break;
+    case 1004:
+      libraryType = 14;
+      break;
+    case 1011:
+      libraryType = 21;
+      break;
+    case 1012:
+      libraryType = 8;
+      break;
+    case 1013:
+      libraryType = 26;
+      break;
+    default:
+      return SetError(KX_LOC("MqVdmAccessLayer::Append()"), KX_ERR_FILE_OPEN,
+                      u"Unknown interface type");
+  }
+  vdm_DataFun* dataFun = GetDataFun();
+  vdm_Library* library = GetLibrary();
+  if (!dataFun || !library)
+    return SetError(KX_LOC("MqVdmAccessLayer::Append()"), KX_ERR_FILE_OPEN, u"No file is open");
+  TakeKitErrorMessage(nullptr);
+  if (readerId == 1001 || readerId == 1013) {
+    // The appended results follow the open file's: their ids start past its largest.
+    int id1 = 0, id2 = 0, id3 = 0;
+    vdm_LibraryGetMaxIds(library, &id1, &id2, &id3);
+    vdm_DataFunSetIdOffset(dataFun, 1, id1 + 1, readerId == 1001 ? 1 : 0, 0);
+  }
+  vdm_DataFunAppend(dataFun, VdmKitPath(path).c_str(), libraryType);
+  KxString message;
+  if (TakeKitErrorMessage(&message))
+    return SetError(KX_LOC("MqVdmAccessLayer::Append()"), KX_ERR_FILE_OPEN, message);
+  return true;
+}
+
+bool MqVdmAccessLayer::Close()
+{
+  delete m_pElementResults;
+  m_pElementResults = nullptr;
+  vdm_DataFun* dataFun = GetDataFun();
+  if (m_bOpen && dataFun) {
+    vdm_DataFunClose(dataFun);
+    vdm_DataFunSet(dataFun, 7, nullptr);
+    m_elemIdToIndex.clear();
+    m_nodeIdToIndex.clear();
+    m_partNames.clear();
+    FreeResultState();
+  }
+  m_bOpen = false;
+  return true;
+}
+
+FILE* MqVdmOpenFile(const KxString& path, const KxString& mode)
+{
+  unsigned int flags = 0;
+  const bool plus = mode.Find(u'+') >= 0;
+  if (mode.Find(u'a') >= 0)
+    flags = KxFile::APPEND | (plus ? KxFile::READ : 0u);
+  else if (mode.Find(u'w') >= 0)
+    flags = KxFile::WRITE | KxFile::CREATE | (plus ? KxFile::READ : 0u);
+  else if (mode.Find(u'r') >= 0)
+    flags = KxFile::READ | (plus ? KxFile::WRITE : 0u);
+  if (!flags) return nullptr;
+  return KxFile::OpenStream(path, flags);
+}
+
+// --- Datasets. ---
+
+int MqVdmAccessLayer::GetNumDatasets()
+{
+  vdm_Library* library = GetLibrary();
+  int count = 0;
+  if (library) vdm_LibraryGetNumDatasets(library, &count);
+  return count;
+}
+
+KxString MqVdmAccessLayer::GetDatasetName(int index)
+{
+  vdm_Library* library = GetLibrary();
+  vdm_Dataset* dataset = nullptr;
+  if (library && index >= 0 && index < GetNumDatasets())
+    vdm_LibraryGetDataset(library, index, &dataset);
+  if (!dataset) return KxString();
+  char name[256] = "";
+  vdm_DatasetGetName(dataset, name);
+  return KxString(name);
+}
+
+int MqVdmAccessLayer::GetDatasetType(int index)
+{
+  vdm_Library* library = GetLibrary();
+  vdm_Dataset* dataset = nullptr;
+  if (library && index >= 0 && index < GetNumDatasets())
+    vdm_LibraryGetDataset(library, index, &dataset);
+  if (!dataset) return 0;
+  int type = 0;
+  vdm_DatasetGetType(dataset, &type);
+  return type;
+}
+
+vdm_Dataset* MqVdmAccessLayer::FindDataset(const KxString& pattern, int* index)
+{
+  vdm_Library* library = GetLibrary();
+  if (!library) return nullptr;
+  int found = -1, count = 0;
+  vdm_LibrarySearchDataset(library, VdmKitText(pattern).c_str(), 1, &found, &count);
+  if (count < 1 || found < 0) return nullptr;
+  vdm_Dataset* dataset = nullptr;
+  vdm_LibraryGetDataset(library, found, &dataset);
+  if (dataset && index) *index = found;
+  return dataset;
+}
+
+int MqVdmAccessLayer::FindDatasetIndex(const KxString& pattern)
+{
+  int index = -1;
+  return FindDataset(pattern, &index) ? index : -1;
+}
+
+bool MqVdmAccessLayer::SearchDatasets(const KxString& pattern, KxIntArray& indices)
+{
+  vdm_Library* library = GetLibrary();
+  const int most = GetNumDatasets();
+  if (!library || most < 1) return false;
+  std::vector<int> found(size_t(most), -1);
+  int count = 0;
+  vdm_LibrarySearchDataset(library, VdmKitText(pattern).c_str(), most, found.data(), &count);
+  if (count < 1) return false;
+  if (count > most) count = most;
+  indices.Free();
+  return indices.Set(found.data(), count);
+}
+
+KxIntArray* MqVdmAccessLayer::SearchDatasets(KxString pattern)
+{
+  auto indices = std::make_unique<KxIntArray>();
+  if (!SearchDatasets(pattern, *indices)) return nullptr;
+  return indices.release();
+}
+
+bool MqVdmAccessLayer::InquireDataset(const KxString& name, long long* length, int* numRows,
+                                      int* numCols, int* type)
+{
+  vdm_Dataset* dataset = FindDataset(name, nullptr);
+  if (!dataset) return false;
+  char fullName[256] = "";
+  int64_t lrec = 0;
+  int rows = 0, cols = 0, kind = 0;
+  vdm_DatasetInq(dataset, fullName, &lrec, &rows, &cols, &kind);
+  if (length) *length = lrec;
+  if (numRows) *numRows = rows;
+  if (numCols) *numCols = cols;
+  if (type) *type = kind;
+  return true;
+}
+
+int MqVdmAccessLayer::GetDatasetLength(KxString name)
+{
+  long long length = 0;
+  if (!InquireDataset(name, &length, nullptr, nullptr, nullptr)) return 0;
+  return int(static_cast<unsigned int>(static_cast<unsigned long long>(length) & 0xFFFFFFFFu));
+}
+
+int MqVdmAccessLayer::GetDatasetNumRows(KxString name)
+{
+  int rows = 0;
+  return InquireDataset(name, nullptr, &rows, nullptr, nullptr) ? rows : 0;
+}
+
+int MqVdmAccessLayer::GetDatasetNumCols(KxString name)
+{
+  int cols = 0;
+  return InquireDataset(name, nullptr, nullptr, &cols, nullptr) ? cols : 0;
+}
+
+int MqVdmAccessLayer::GetDatasetEntityKind(const KxString& name)
+{
+  int end = name.Find(u':');
+  if (end < 0) end = name.GetLength();
+  if (end < 1) return -99;
+  const int point = name.Find(u'.', end - 1, false);
+  if (point < 0) return -99;
+  const KxString suffix = name.Mid(point, end - point);
+  if (suffix == u".N") return 1;
+  if (suffix == u".E") return 2;
+  if (suffix == u".EL") return 3;
+  return -99;
+}
+
+void* MqVdmAccessLayer::ReadDatasetValues(const KxString& name)
+{
+  int index = -1;
+  vdm_Dataset* dataset = FindDataset(name, &index);
+  vdm_DataFun* dataFun = GetDataFun();
+  if (!dataset || !dataFun) return nullptr;
+  char fullName[256] = "";
+  int64_t lrec = 0;
+  int rows = 0, cols = 0, type = 0;
+  vdm_DatasetInq(dataset, fullName, &lrec, &rows, &cols, &type);
+  // Sized in 64 bits: a length that an array cannot count is refused, not cut.
+  if (lrec < 1 || lrec > INT_MAX) return nullptr;
+  void* block = nullptr;
+  if (type >= 1 && type <= 3)
+    block = KxArrayAllocate<int>(int(lrec));
+  else if (type == 4)
+    block = KxArrayAllocate<double>(int(lrec));
+  else
+    return nullptr;
+  if (!block) return nullptr;
+  // Kit errors of the read stay pending for the next check.
+  vdm_DataFunReadDataset(dataFun, index, block);
+  return block;
+}
+
+namespace {
+
+// A double as an array's element. The kit's undefined value (all bits set) and values
+// beyond the type's range do not convert: integers read 0 for them, floats keep the
+// undefined value and the largest float of their sign.
+template <class T>
+T VdmNarrow(double v)
+{
+  if constexpr (std::is_same<T, int>::value) {
+    return std::isfinite(v) && v >= double(INT_MIN) && v <= double(INT_MAX) ? int(v) : 0;
+  } else {
+    if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
+    if (v > double(FLT_MAX)) return FLT_MAX;
+    if (v < -double(FLT_MAX)) return -FLT_MAX;
+    return float(v);
+  }
+}
+
+// The values of a dataset as an array's elements: 4-byte values as they are, doubles
+// converted. Null when there is nothing to take.
+template <class T>
+T* VdmTakeValues(void* block, int type, int count)
+{
+  if (!block) return nullptr;
+  if (type != 4) return static_cast<T*>(block);
+  double* doubles = static_cast<double*>(block);
+  T* values = KxArrayAllocate<T>(count);
+  if (values)
+    for (int i = 0; i < count; i++) values[i] = VdmNarrow<T>(doubles[i]);
+  KxArrayRelease(doubles);
+  return values;
+}
+
+}  // namespace
+
+bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values, KxError&)
+{
+  return ReadArrayDataset(name, values);
+}
+
+bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values)
+{
+  long long length = 0;
+  int type = 0;
+  if (!InquireDataset(name, &length, nullptr, nullptr, &type) || length < 1 || length > INT_MAX)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset Name=%s", ~name);
+  int* block = VdmTakeValues<int>(ReadDatasetValues(name), type, int(length));
+  if (!block)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset Name=%s", ~name);
+  values.Attach(block, int(length));
+  return true;
+}
+
+bool MqVdmAccessLayer::ReadFloatValues(const KxString& name, KxFloatArray& values,
+                                       const char* errorFormat)
+{
+  long long length = 0;
+  int type = 0;
+  if (!InquireDataset(name, &length, nullptr, nullptr, &type) || length < 1 || length > INT_MAX)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ, errorFormat,
+                    ~name);
+  float* block = VdmTakeValues<float>(ReadDatasetValues(name), type, int(length));
+  if (!block)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ, errorFormat,
+                    ~name);
+  values.Attach(block, int(length));
+  return true;
+}
+
+bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxFloatArray& values, KxError&)
+{
+  return ReadArrayDataset(name, values);
+}
+
+bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxFloatArray& values)
+{
+  const int kind = GetDatasetEntityKind(name);
+  if (GetDatasetNumRows(name) == 6 && (name.StartsWith(u"S.") || name.StartsWith(u"E.")) &&
+      (kind == 2 || kind == 3))
+    return m_pElementResults && m_pElementResults->ReadElementResult(name, values);
+  return ReadFloatValues(name, values, "Error reading dataset Name=%s.");
+}
+
+bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxVectorArray& values, KxError&)
+{
+  return ReadArrayDataset(name, values);
+}
+
+bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxVectorArray& values)
+{
+  KxFloatArray floats;
+  if (GetDatasetNumRows(name) != 3 || !ReadArrayDataset(name, floats))
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
+                    "Error reading dataset Name=%s.", ~name);
+  values.Free();
+  return values.Set(floats.GetData(), floats.GetCount() / 3);
+}
+
+char* MqVdmAccessLayer::GetAttributeValue(KxString dataset, KxString attribute, int* type)
+{
+  vdm_Dataset* found = FindDataset(dataset, nullptr);
+  if (!found) return nullptr;
+  const std::string wanted = VdmKitText(attribute);
+  int count = 0;
+  vdm_DatasetGetNumAttributes(found, &count);
+  for (int i = 0; i < count; i++) {
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(found, i, &a);
+    if (!a) continue;
+    char name[256] = "";
+    int length = 0, kind = 0;
+    vdm_AttributeInq(a, name, &length, &kind);
+    if (wanted != name) continue;
+    // 257 bytes hold every value the kit keeps; a longer one gets room of its own.
+    int size = 0;
+    vsy_DataTypeSize(kind, &size);
+    const size_t bytes = std::max<size_t>(257, size_t(length > 0 ? length : 0) * size_t(size) + 8);
+    char* block = new char[bytes]();
+    vdm_AttributeValue(a, block);
+    if (type) *type = kind;
+    return block;
+  }
+  return nullptr;
+}
+
+bool MqVdmAccessLayer::GetAttributeFloat(KxString dataset, KxString attribute, float* value)
+{
+  int type = 0;
+  std::unique_ptr<char[]> block(GetAttributeValue(dataset, attribute, &type));
+  if (!block || type != 2) return false;
+  float f = 0;
+  std::memcpy(&f, block.get(), sizeof f);
+  if (std::fabs(double(f)) < 2.220446049250313e-16) f = 0;
+  if (value) *value = f;
+  return true;
+}
+
+bool MqVdmAccessLayer::GetAttributeString(KxString dataset, KxString attribute, KxString& value)
+{
+  int type = 0;
+  std::unique_ptr<char[]> block(GetAttributeValue(dataset, attribute, &type));
+  if (!block || type != 3) return false;
+  value = KxString(block.get());
+  return true;
+}
+
+// --- The model. ---
+
+bool MqVdmAccessLayer::ReadModelSizes(int* numNodes, int* numElements, int* numElementNodes,
+                                      KxIntArray& elementShapes)
+{
+  vdm_DataFun* dataFun = GetDataFun();
+  int nodes = 0, elements = 0;
+  if (dataFun) {
+    vdm_DataFunGetNumEntities(dataFun, 1, &nodes);
+    vdm_DataFunGetNumEntities(dataFun, 4, &elements);
+  }
+  if (numNodes) *numNodes = nodes;
+  if (numElements) *numElements = elements;
+  if (!ReadArrayDataset(u"ELEM.SHAP.E", elementShapes)) return false;
+  if (numElementNodes) *numElementNodes = GetDatasetLength(u"ELEM.NODE.EL");
+  return true;
+}
+
+KxIntArray& MqVdmAccessLayer::GetElementPartIds(KxIntArray& partIds)
+{
+  vis_Connect* connect = GetConnect();
+  int n = 0;
+  if (connect) vis_ConnectNumber(connect, 4, &n);
+  partIds.Free();
+  if (n < 1 || !partIds.Alloc(n, -1, true)) return partIds;
+  vis_ConnectElemAssocArray(connect, 3, partIds.GetData());
+  return partIds;
+}
+
+KxString MqVdmAccessLayer::GetPartName(int partId)
+{
+  vis_Connect* connect = GetConnect();
+  if (m_partNames.empty() && connect) {
+    KxIntArray ids;
+    GetElementPartIds(ids);
+    ids.RemoveDuplicates();
+    for (int i = 0; i < ids.GetCount(); i++) {
+      char name[96] = "";
+      // Part id 0 has no name in the kit.
+      if (ids[i] != 0) vis_ConnectPartName(connect, ids[i], name);
+      m_partNames.emplace(ids[i], KxString(name));
+    }
+  }
+  auto it = m_partNames.find(partId);
+  if (it == m_partNames.end() || it->second.IsEmpty())
+    return KxString::Formatted("Part %d", partId);
+  return it->second;
+}
+
+int MqVdmAccessLayer::GetElementIndex(int elementId)
+{
+  auto it = m_elemIdToIndex.find(elementId);
+  return it == m_elemIdToIndex.end() ? -1 : it->second;
+}
+
+namespace {
+
+// 1-based kit index of a 0-based element, 0 when the connectivity has no such element.
+int VdmElementIndex(vis_Connect* connect, int element)
+{
+  int n = 0;
+  if (connect) vis_ConnectNumber(connect, 4, &n);
+  return element >= 0 && element < n ? element + 1 : 0;
+}
+
+}  // namespace
+
+int MqVdmAccessLayer::GetElementNumNodes(int element)
+{
+  vis_Connect* connect = GetConnect();
+  const int index = VdmElementIndex(connect, element);
+  if (!index) return 0;
+  int n = 0;
+  vis_ConnectElemNum(connect, 1, index, &n);
+  return n;
+}
+
+bool MqVdmAccessLayer::GetElementCounts(int element, int* numNodes, int* numFaces, int* numEdges)
+{
+  vis_Connect* connect = GetConnect();
+  const int index = VdmElementIndex(connect, element);
+  if (!index) return false;
+  TakeKitErrorMessage(nullptr);
+  int nodes = 0, faces = 0, edges = 0;
+  vis_ConnectElemNum(connect, 1, index, &nodes);
+  vis_ConnectElemNum(connect, 3, index, &faces);
+  vis_ConnectElemNum(connect, 2, index, &edges);
+  if (TakeKitErrorMessage(nullptr)) return false;
+  if (numNodes) *numNodes = nodes;
+  if (numFaces) *numFaces = faces;
+  if (numEdges) *numEdges = edges;
+  return true;
+}
+
+bool MqVdmAccessLayer::GetElementNodes(int element, KxIntArray& nodes)
+{
+  vis_Connect* connect = GetConnect();
+  const int index = VdmElementIndex(connect, element);
+  const int n = GetElementNumNodes(element);
+  if (!index || n < 1) return false;
+  int most = 0;
+  vis_ConnectMaxElemNode(connect, &most);
+  std::vector<int> list(size_t(std::max(n, most)), 0);
+  TakeKitErrorMessage(nullptr);
+  int count = 0;
+  vis_ConnectElemNode(connect, index, &count, list.data());
+  if (TakeKitErrorMessage(nullptr)) return false;
+  nodes.Free();
+  if (!nodes.Alloc(n, -1, true)) return false;
+  for (int i = 0; i < n; i++) nodes[i] = list[size_t(i)] - 1;
+  return true;
+}
+
+// --- Results. ---
+
+void MqVdmAccessLayer::FreeResultState()
+{
+  if (m_pState) vis_StateEnd(m_pState);
+  if (m_pSystemState) vis_StateEnd(m_pSystemState);
+  if (m_pResultRequest) vis_RPropEnd(m_pResultRequest);
+  m_pState = m_pSystemState = nullptr;
+  m_pResultRequest = nullptr;
+}
+
+bool MqVdmAccessLayer::LoadState(KxString datasetName)
+{
+  int index = -1;
+  vdm_Dataset* dataset = FindDataset(datasetName, &index);
+  if (!dataset) return false;
+  FreeResultState();
+  m_pResultRequest = vis_RPropBegin();
+  m_pState = vis_StateBegin();
+  if (!m_pResultRequest || !m_pState) {
+    FreeResultState();
+    return false;
+  }
+  vis_StatePre(m_pState, 4);
+  int entityType = 0, subtype = 0;
+  vdm_DatasetGetEntType(dataset, &entityType, &subtype);
+  vis_StateSetObject(m_pState, 2070, GetGridFun());
+  vis_RPropDef(m_pResultRequest, entityType, subtype);
+  vis_RPropSetDatasetIndex(m_pResultRequest, index);
+  // Kit errors of the load stay pending for the next check.
+  vdm_LManLoadState(m_pLMan, m_pState, m_pResultRequest);
+  return true;
+}
+
+void MqVdmAccessLayer::LoadSystemState(vis_RProp* request)
+{
+  LoadRotationAngles(m_pLMan, m_pSystemState, request);
+}
+
+void MqVdmAccessLayer::LoadRotationAngles(vdm_LMan* lman, vis_State* target, vis_RProp* request)
+{
+  if (!request || !target) return;
+  int present = 0;
+  vis_RPropValueFlag(request, 20, &present);
+  if (!present) return;
+  char name[256] = "";
+  vis_RPropValueString(request, 20, name);
+  int index = -1;
+  vdm_Dataset* dataset = FindDataset(KxString(name), &index);
+  if (!dataset) return;
+  int entityType = 0, subtype = 0;
+  vdm_DatasetGetEntType(dataset, &entityType, &subtype);
+  vis_RProp* angles = vis_RPropBegin();
+  if (!angles) return;
+  vis_RPropDef(angles, entityType, subtype);
+  vis_RPropSetDatasetIndex(angles, index);
+  vdm_LManLoadState(lman, target, angles);
+  vis_RPropEnd(angles);
+}
+
+void MqVdmAccessLayer::TurnToGlobal(vis_State* state, int dataType, const MqVdmSystems& systems,
+                                    vdm_LMan* lman, vis_RProp* request, vis_State** systemState)
+{
+  int system = -1;
+  vis_StateGetSystem(state, &system);
+  if (system != 1 && system != 2) return;
+  vis_StateSetObject(state, 2070, systems.gridFun);
+  if (system == 1) {
+    vis_StateSetHashTable(state, 2100, systems.coordSystems);
+    if (systems.elemData) vis_StateSetHashTable(state, 2540, systems.elemData);
+    vis_StateSetObject(state, 2110, systems.systemIds);
+  } else {
+    if (*systemState) vis_StateEnd(*systemState);
+    *systemState = vis_StateBegin();
+    if (*systemState) {
+      vis_StateSetObject(*systemState, 2070, systems.gridFun);
+      LoadRotationAngles(lman, *systemState, request);
+      vis_StateSetObject(state, 2091, *systemState);
+    }
+  }
+  vis_StateTransform(state, 0, nullptr);
+  vis_StateSetDerive(state, dataType);
+}
+
+bool MqVdmAccessLayer::TransformStateToGlobal(vis_State* state, int entityType, int dataType)
+{
+  const bool nodes = entityType == 1;
+  const MqVdmSystems systems = {GetGridFun(), nodes ? m_pNodeCoordSystems : m_pElemCoordSystems,
+                                nodes ? nullptr : m_pElemDataTable,
+                                nodes ? m_pNodeSystemIds : m_pElemSystemIds};
+  TurnToGlobal(state, dataType, systems, m_pLMan, m_pResultRequest, &m_pSystemState);
+  return true;
+}
+
+vis_State* MqVdmAccessLayer::MapStateToNodes(vis_Connect* connect, vis_State* state)
+{
+  int numNodes = 0;
+  if (connect) vis_ConnectNumber(connect, 1, &numNodes);
+  int n = 0, parent = 0, child = 0, dataType = 0;
+  vis_StateGetDef(state, &n, &parent, &child, &dataType);
+  vis_State* nodes = vis_StateBegin();
+  if (!nodes) return nullptr;
+  // The node state holds what the source holds: the kit maps only between states of
+  // one data type.
+  vis_StateDef(nodes, numNodes, 1, 0, dataType);
+  vis_StateSetParami(nodes, 7, 8);
+  vis_StateSetObject(nodes, 2070, GetGridFun());
+  vis_StateSetDerive(nodes, dataType);
+  vis_StateMap(nodes, state, nullptr);
+  vis_StateSetSection(nodes, 0);
+  return nodes;
+}
+
+int MqVdmAccessLayer::KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds,
+                               int entityType) const
+{
+  if (!entityIds) return i + 1;
+  const int id = (*entityIds)[i];
+  if (!idsAreUserIds) return id >= 0 && id < INT_MAX ? id + 1 : 0;
+  const std::map<int, int>& map = entityType == 1 ? m_nodeIdToIndex : m_elemIdToIndex;
+  auto it = map.find(id);
+  return it == map.end() ? 0 : it->second;
+}
+
+bool MqVdmAccessLayer::CountEntityValues(vis_State* state, vis_Connect* connect,
+                                         const KxIntArray& entityIds, bool idsAreUserIds,
+                                         int entityType, int childType, int* total,
+                                         KxIntArray& counts)
+{
+  const int numIds = entityIds.GetCount();
+  counts.Free();
+  if (numIds > 0) counts.Alloc(numIds, -1, true);
+  int c = 0;
+  if (m_pState) vis_StateGetDeriveNum(m_pState, &c);
+  int numEntities = 0, parent = 0, child = 0, dataType = 0;
+  vis_StateGetDef(state, &numEntities, &parent, &child, &dataType);
+  long long sum = 0;
+  for (int i = 0; i < numIds && counts.GetCount() == numIds; i++) {
+    const int k = KitIndex(&entityIds, i, idsAreUserIds, entityType);
+    int n = 0, points = 0, sections = 0;
+    const bool known = k >= 1 && k <= numEntities;
+    if (known) vis_StateDataNum(state, k, &n, &points, &sections);
+    if (n <= 0) {
+      n = c;
+      if (entityType != 1 && childType != 0 && known && connect) {
+        int nodes = 0;
+        vis_ConnectElemNodeSize(connect, k, &nodes);
+        n = c * nodes;
+      }
+    }
+    counts[i] = n;
+    sum += n;
+  }
+  if (total) *total = sum > INT_MAX ? -1 : int(sum);
+  return true;
+}
+
+bool MqVdmAccessLayer::ReadResult(int resultSectionId, const VdmResultInfo& info,
+                                  VdmResultSectionSet* sections, KxFloatArray& values,
+                                  const KxIntArray* entityIds, KxIntArray* offsets,
+                                  bool idsAreUserIds, bool mapToNodes)
+{
+  if (!LoadState(info.sDatasetName))
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error loading state from dataset %s", ~info.sContent);
+  int numEntities = 0, parent = 0, child = 0, dataType = 0;
+  vis_StateGetDef(m_pState, &numEntities, &parent, &child, &dataType);
+  if (dataType < 0 || (dataType >= 3 && dataType <= 8 && dataType != 5))
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error reading result from dataset %s. Data type %d is unhandled.",
+                    ~info.sContent, dataType);
+  if (parent != 1 && parent != 4)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error loading state from dataset %s.  Only results on nodes and elements "
+                    u"are handled.",
+                    ~info.sContent);
+  if (parent == 4 && child != 0 && child != 1)
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error loading state from dataset %s. Element subtype must be None or Node.",
+                    ~info.sContent);
+  vis_StateSetDerive(m_pState, dataType);
+  const VdmResultSectionInfo* layer = nullptr;
+  if (sections) {
+    layer = sections->FindSectionLayer(resultSectionId);
+    if (!layer)
+      return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                      u"Error reading result");
+  }
+  vis_StateSetSection(m_pState, layer ? layer->iLayer + 1 : 0);
+  const KxString& name = info.sDatasetName;
+  if ((dataType == 2 && (name.StartsWith(u"S.") || name.StartsWith(u"E."))) ||
+      name.StartsWith(u"D.N") || name.StartsWith(u"D.I.N"))
+    TransformStateToGlobal(m_pState, parent, dataType);
+  vis_Connect* connect = GetConnect();
+  int entityType = parent;
+  vis_State* source = m_pState;
+  std::unique_ptr<vis_State, void (*)(vis_State*)> mapped(nullptr, vis_StateEnd);
+  if (mapToNodes) {
+    entityType = 1;
+    mapped.reset(MapStateToNodes(connect, m_pState));
+    if (!mapped)
+      return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                      u"Error loading state from dataset %s", ~info.sContent);
+    source = mapped.get();
+  }
+  int sourceEntities = 0, sourceParent = 0, sourceChild = 0, sourceType = 0;
+  vis_StateGetDef(source, &sourceEntities, &sourceParent, &sourceChild, &sourceType);
+  const bool fromCoordinates = m_bDisplacementFromCoordinates && info.ieResType == 3;
+  const bool checkData = (m_bCaseDirectory || m_bUndefinedWithoutData) && info.ieResType != 3;
+  // Every entity of a state without points or sections delivers one run of values of the
+  // same length: read them in one pass.
+  int sectionFlag = 0;
+  vis_StateGetSectFlag(source, &sectionFlag);
+  if (!entityIds && sourceChild == 0 && !sectionFlag && !layer && !checkData && !fromCoordinates)
+    return ReadWholeState(source, info, values, offsets);
+  // Without ids: every entity of what is read (the nodes, when averaged to them).
+  KxIntArray allIds;
+  if (!entityIds) {
+    if (sourceEntities > 0 && allIds.Alloc(sourceEntities, -1, true))
+      for (int i = 0; i < sourceEntities; i++) allIds[i] = i;
+    entityIds = &allIds;
+    idsAreUserIds = false;
+  }
+  KxIntArray counts;
+  int total = 0;
+  CountEntityValues(source, connect, *entityIds, idsAreUserIds, entityType, child, &total, counts);
+  const int numIds = entityIds->GetCount();
+  if (total < 0 || counts.GetCount() != numIds || (total > 0 && !values.Alloc(total, -1, true)))
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error reading result from dataset %s.", ~info.sContent);
+  if (total == 0) values.Free();
+  if (offsets) {
+    offsets->Free();
+    if (numIds > 0 && !offsets->Alloc(numIds, -1, true))
+      return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                      u"Error reading result from dataset %s.", ~info.sContent);
+  }
+  KxVectorArray initial;
+  if (fromCoordinates && !ReadArrayDataset(u"X.N", initial)) return false;
+  // An entity may deliver fewer values than counted (none stored): the rest reads 0.
+  int most = 0, points = 0, mostSections = 0;
+  vis_StateDataDims(source, &most, &points, &mostSections);
+  std::vector<float> scratch;
+  float* out = values.GetData();
+  int p = 0;
+  for (int i = 0; i < numIds; i++) {
+    const int k = KitIndex(entityIds, i, idsAreUserIds, entityType);
+    if (offsets) (*offsets)[i] = p;
+    const int n = counts[i];
+    float* at = out + p;
+    p += n;
+    if (k < 1 || k > sourceEntities) {
+      VdmFillUndefined(at, n);
+      continue;
+    }
+    if (layer && entityType != 1) {
+      // An element beyond the section records has no section of this layer.
+      const VdmResultSectionInfo* element = sections->GetSection(k - 1);
+      if (!element || element->iKind != layer->iKind || layer->iLayer >= element->iNumLayers) {
+        VdmFillUndefined(at, n);
+        continue;
+      }
+    }
+    if (checkData) {
+      int stat = 0;
+      vis_StateDataStat(source, 1, &k, &stat);
+      if (!stat) {
+        VdmFillUndefined(at, n);
+        continue;
+      }
+    }
+    int delivered = 0, entityPoints = 0, entitySections = 0;
+    vis_StateDataNum(source, k, &delivered, &entityPoints, &entitySections);
+    if (delivered == n) {
+      vis_StateData(source, 1, &k, at);
+    } else {
+      scratch.assign(size_t(std::max(std::max(delivered, most), n)), 0.0f);
+      if (delivered > 0) vis_StateData(source, 1, &k, scratch.data());
+      std::memcpy(at, scratch.data(), size_t(n) * sizeof(float));
+    }
+    if (fromCoordinates && n >= 3 && k <= initial.GetCount()) {
+      const KxVector& x = initial[k - 1];
+      at[0] -= x.x;
+      at[1] -= x.y;
+      at[2] -= x.z;
+    }
+  }
+  return true;
+}
+
+bool MqVdmAccessLayer::ReadWholeState(vis_State* state, const VdmResultInfo& info,
+                                      KxFloatArray& values, KxIntArray* offsets)
+{
+  int n = 0, parent = 0, child = 0, dataType = 0, c = 0;
+  vis_StateGetDef(state, &n, &parent, &child, &dataType);
+  vis_StateGetDeriveNum(state, &c);
+  const long long total = (long long)(n > 0 ? n : 0) * (c > 0 ? c : 0);
+  values.Free();
+  if (offsets) offsets->Free();
+  if (total > INT_MAX || (total > 0 && !values.Alloc(int(total), -1, true)) ||
+      (offsets && n > 0 && !offsets->Alloc(n, -1, true)))
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadResult()"), KX_ERR_FILE_READ,
+                    u"Error reading result from dataset %s.", ~info.sContent);
+  if (total == 0) return true;
+  std::vector<int> ids(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) ids[size_t(i)] = i + 1;
+  vis_StateData(state, n, ids.data(), values.GetData());
+  if (offsets)
+    for (int i = 0; i < n; i++) (*offsets)[i] = i * c;
+  return true;
+}
+
+bool MqVdmAccessLayer::ReadElementNodeResultAtNodes(const KxString& name, KxFloatArray& values)
+{
+  if (GetDatasetEntityKind(name) != 3 || !m_pElementResults) return false;
+  return m_pElementResults->ReadResultAtNodes(name, values);
+}
+
+// --- Names. ---
+
+namespace {
+
+// Display names of the kit's result quantities by root code.
+constexpr const char16_t* kVdmResultNames[184] = {
+    u"Position",                         // 0
+    u"Displacement",                     // 1
+    u"External Applied Force",           // 2
+    u"Reaction Force",                   // 3
+    u"Velocity",                         // 4
+    u"Acceleration",                     // 5
+    u"Heat Flux",                        // 6
+    u"Voltage",                          // 7
+    u"Density",                          // 8
+    u"Viscosity",                        // 9
+    u"Conductivity",                     // 10
+    u"Mach Number",                      // 11
+    u"Stream Function",                  // 12
+    u"Entropy",                          // 13
+    u"Mass Flux",                        // 14
+    u"Temperature",                      // 15
+    u"Film Coefficient",                 // 16
+    u"",                                 // 17
+    u"",                                 // 18
+    u"Pressure",                         // 19
+    u"",                                 // 20
+    u"Electric Potential",               // 21
+    u"Electric Charge",                  // 22
+    u"Magnetic Potential",               // 23
+    u"Reaction Current",                 // 24
+    u"Mass Flow",                        // 25
+    u"Volume",                           // 26
+    u"Volume Flux",                      // 27
+    u"Unknown",                          // 28
+    u"Velocity Divergence",              // 29
+    u"Strain",                           // 30
+    u"Rotary Inertia",                   // 31
+    u"Density Gradient",                 // 32
+    u"Momentum",                         // 33
+    u"Time",                             // 34
+    u"Stress",                           // 35
+    u"Identifier",                       // 36
+    u"Velocity Gradient",                // 37
+    u"User Selected Variable",           // 38
+    u"Thickness",                        // 39
+    u"Stiffness",                        // 40
+    u"Reaction Charge",                  // 41
+    u"Scalars",                          // 42
+    u"Heat Gradient",                    // 43
+    u"Thermal Energy Error",             // 44
+    u"External Applied Charge",          // 45
+    u"Energy Density",                   // 46
+    u"Solution Dependent Variable",      // 47
+    u"View Factor",                      // 48
+    u"Damping",                          // 49
+    u"Frequency",                        // 50
+    u"Strain Energy Density",            // 51
+    u"Stiffness Matrix",                 // 52
+    u"Mass Matrix",                      // 53
+    u"Load Vector",                      // 54
+    u"Order",                            // 55
+    u"Area",                             // 56
+    u"Length",                           // 57
+    u"Radius",                           // 58
+    u"Number",                           // 59
+    u"Kinetic Energy Density",           // 60
+    u"Damage",                           // 61
+    u"Distance",                         // 62
+    u"Temperature 1st Time Derivative",  // 63
+    u"Thermal Energy",                   // 64
+    u"Conductivity Matrix",              // 65
+    u"Capacitance Matrix",               // 66
+    u"Failure Index",                    // 67
+    u"Code Check Value",                 // 68
+    u"Void Ratio",                       // 69
+    u"Temperature Gradient",             // 70
+    u"Pressure Coefficient",             // 71
+    u"",                                 // 72
+    u"Pressure Gradient",                // 73
+    u"Pressure 1st Time Derivative",     // 74
+    u"Pressure 2st Time Derivative",     // 75
+    u"Mass",                             // 76
+    u"Heat Generated",                   // 77
+    u"",                                 // 78
+    u"Electric Field",                   // 79
+    u"Electric Flux",                    // 80
+    u"Reaction Heat Flow",               // 81
+    u"Magnetic Flux",                    // 82
+    u"Magnetic Field",                   // 83
+    u"Current Density",                  // 84
+    u"Turbulent Kinetic Energy",         // 85
+    u"Turbulent Energy Dissipation",     // 86
+    u"Concentration",                    // 87
+    u"Enthalpy",                         // 88
+    u"Specific Heat",                    // 89
+    u"Porosity",                         // 90
+    u"Enthalpy Rate",                    // 91
+    u"",                                 // 92
+    u"Heat Flow",                        // 93
+    u"Stress and Moment Resultant",      // 94
+    u"Strain and Curvature",             // 95
+    u"",                                 // 96
+    u"Kinetic Energy",                   // 97
+    u"Strain Energy",                    // 98
+    u"",                                 // 99
+    u"Energy",                           // 100
+    u"",                                 // 101
+    u"Separation",                       // 102
+    u"",                                 // 103
+    u"",                                 // 104
+    u"Closure",                          // 105
+    u"",                                 // 106
+    u"",                                 // 107
+    u"Status",                           // 108
+    u"Reaction Mass Flow",               // 109
+    u"External Applied Mass Flow",       // 110
+    u"",                                 // 111
+    u"",                                 // 112
+    u"",                                 // 113
+    u"",                                 // 114
+    u"",                                 // 115
+    u"Stress Error Density",             // 116
+    u"Strain Energy Error",              // 117
+    u"",                                 // 118
+    u"External Applied Heat Flow",       // 119
+    u"Direction Cosine Matrix",          // 120
+    u"Element Force",                    // 121
+    u"Element Displacement",             // 122
+    u"Y Plus",                           // 123
+    u"U Tau",                            // 124
+    u"Strain Energy Percent",            // 125
+    u"Kinetic Energy Percent",           // 126
+    u"Dominant Fluid Phase",             // 127
+    u"",                                 // 128
+    u"Contact Penetration",              // 129
+    u"Contact Displacement",             // 130
+    u"",                                 // 131
+    u"",                                 // 132
+    u"",                                 // 133
+    u"",                                 // 134
+    u"",                                 // 135
+    u"",                                 // 136
+    u"",                                 // 137
+    u"",                                 // 138
+    u"Safety Factor",                    // 139
+    u"Fatigue Damage",                   // 140
+    u"Fatigue Damage Direction",         // 141
+    u"Fatigue Life",                     // 142
+    u"Quality Index",                    // 143
+    u"Gap",                              // 144
+    u"Element Nodal Forces",             // 145
+    u"Element Nodal Fluxes",             // 146
+    u"Strength Safety Factor",           // 147
+    u"Fatigue Safety Factor",            // 148
+    u"",                                 // 149
+    u"Mu Lambda",                        // 150
+    u"Mu Turbulent",                     // 151
+    u"Body Force",                       // 152
+    u"Wall Shear",                       // 153
+    u"Vorticity",                        // 154
+    u"",                                 // 155
+    u"Sound Level",                      // 156
+    u"Rotation Angle Vector",            // 157
+    u"Volume of Fluid",                  // 158
+    u"Eddy Viscosity",                   // 159
+    u"Roughness",                        // 160
+    u"Force",                            // 161
+    u"Convection Coefficient",           // 162
+    u"Power",                            // 163
+    u"Intensity",                        // 164
+    u"Traction",                         // 165
+    u"External Applied Current",         // 166
+    u"Prandtl Number",                   // 167
+    u"Turbulent Distance",               // 168
+    u"Reynolds Number",                  // 169
+    u"Radiance",                         // 170
+    u"Fluence",                          // 171
+    u"RC Product",                       // 172
+    u"Power Density",                    // 173
+    u"Water Accumulation",               // 174
+    u"Turbulent Specific Dissipation",   // 175
+    u"Thermal Energy Density",           // 176
+    u"Strength Ratio",                   // 177
+    u"Deleted Entities",                 // 178
+    u"Margin of Safety",                 // 179
+    u"Moment",                           // 180
+    u"Rotation",                         // 181
+    u"Translation",                      // 182
+    u"Force",                            // 183
+};
+
+}  // namespace
+
+KxString MqVdmAccessLayer::GetResultNameByCode(int code)
+{
+  if (code < 0 || code >= int(sizeof kVdmResultNames / sizeof kVdmResultNames[0]))
+    return KxString(u"");
+  return KxString(kVdmResultNames[code]);
+}
+
+KxString MqVdmAccessLayer::GetResultName(const KxString& datasetName)
+{
+  vdm_Dataset* dataset = FindDataset(datasetName, nullptr);
+  if (!dataset) return KxString(u"");
+  TakeKitErrorMessage(nullptr);
+  int root = -1;
+  vdm_DatasetGetRoot(dataset, &root);
+  if (TakeKitErrorMessage(nullptr)) return KxString(u"");
+  return GetResultNameByCode(root);
+}
+
+KxString MqVdmAccessLayer::GetSectionName(int position, int kind)
+{
+  if (position < 0) return KxString(u"Unknown Section");
+  switch (kind) {
+    case 1:
+      return KxString(u"Mid");
+    case 2:
+      return KxString(position % 2 ? u"Top" : u"Bot");
+    case 3: {
+      static const char16_t* const names[3] = {u"Bot", u"Mid", u"Top"};
+      return KxString(names[position % 3]);
+    }
+    case 5:
+    case 9:
+      return KxString(position % 2 ? u"Mid" : u"Bot");
+    case 6:
+    case 10:
+      return KxString(position % 2 ? u"Top" : u"Mid");
+    case 7:
+      return KxString(u"Bot");
+    case 8:
+      return KxString(u"Top");
+    case 11: {
+      static const char16_t* const names[5] = {u"Bot", u"Bot-Mid", u"Mid", u"Mid-Top", u"Top"};
+      return KxString(names[position % 5]);
+    }
+    default:
+      return KxString(u"Unknown Section");
+  }
+}
+
+bool MqVdmAccessLayer::IsLayeredSectionKind(int kind)
+{
+  switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MqVdmAccessLayer::SplitSectionEntry(int entry, int* kind, int* numLayers)
+{
+  if (kind) *kind = entry >> 24;
+  if (numLayers) *numLayers = entry & 0xFFFFFF;
+}

@@ -1,0 +1,205 @@
+// The one object through which a reader over the FE kit talks to the kit. It owns the
+// kit's library manager and the manager's operation table; a reader creates the kit
+// library of its format, binds it to the table from GetDataFun and opens its file through
+// Open with the kit's library type code. From then on the reader finds and reads datasets
+// here, loads results into kit states (brought into global axes and, when asked, averaged
+// to the nodes) and copies their values into the library's arrays.
+//
+// Kit errors become the layer's own: every layer installs one process-wide handler that
+// keeps the kit's last message, and the operations that check a kit call take that
+// message and record it (1104 for opening, 1105 for reading). A checked call starts from
+// an empty capture, so a message that an unchecked call left behind never fails a later,
+// healthy operation. Everything runs on the GUI thread.
+#ifndef MQVDMACCESSLAYER_H
+#define MQVDMACCESSLAYER_H
+
+#include <cstdio>
+#include <map>
+
+#include "KxError.h"   // base class
+#include "KxString.h"  // paths, names and the captured kit message
+
+class KxError;
+class KxFloatArray;
+class KxIntArray;
+class KxVectorArray;
+class MqVdmElementResults;
+class VdmResultInfo;
+class VdmResultSectionSet;
+struct vdm_DataFun;
+struct vdm_Dataset;
+struct vdm_Library;
+struct vdm_LMan;
+struct vis_Connect;
+struct vis_GridFun;
+struct vis_IdTran;
+struct vis_Model;
+struct vis_RProp;
+struct vis_State;
+struct vsy_HashTable;
+
+// The model objects that bring a state from local systems into global axes.
+struct MqVdmSystems {
+  vis_GridFun* gridFun;
+  vsy_HashTable* coordSystems;
+  vsy_HashTable* elemData;  // element systems only
+  vis_IdTran* systemIds;    // entity index to coordinate-system id
+};
+
+class MqVdmAccessLayer : public KxErrorBase {
+ public:
+  MqVdmAccessLayer();
+  ~MqVdmAccessLayer() override;
+  MqVdmAccessLayer(const MqVdmAccessLayer&) = delete;
+  MqVdmAccessLayer& operator=(const MqVdmAccessLayer&) = delete;
+
+  // --- The file. ---
+  // The table bound to the manager, where the reader binds its library.
+  vdm_DataFun* GetDataFun();
+  bool IsOpen();
+  // The open kit library's directory; null while closed.
+  vdm_Library* GetLibrary();
+  // Opens the file with the library bound to the table and loads its model. Type 40 is a
+  // case folder: the file "system/controlDict" beside the given path is opened.
+  bool Open(int libraryType, KxString path);
+  // Adds the results of a further file of the format of an application reader ID.
+  bool Append(int readerId, KxString path);
+  // Always true.
+  bool Close();
+
+  // True when a kit message was pending; hands it over (when asked) and clears it.
+  static bool TakeKitErrorMessage(KxString* message);
+  // The kit's error handler while any layer exists.
+  static void KitErrorHandler(const char* functionName, int code, const char* message);
+
+  void SetUndefinedWithoutData(bool on) { m_bUndefinedWithoutData = on; }
+  bool GetUndefinedWithoutData() const { return m_bUndefinedWithoutData; }
+  void SetDisplacementFromCoordinates(bool on) { m_bDisplacementFromCoordinates = on; }
+
+  // --- Datasets, by name pattern: the first match counts. ---
+  int GetNumDatasets();
+  KxString GetDatasetName(int index);
+  int GetDatasetType(int index);
+  vdm_Dataset* FindDataset(const KxString& pattern, int* index);
+  int FindDatasetIndex(const KxString& pattern);
+  // A new array of all matches (the caller's), null when none.
+  KxIntArray* SearchDatasets(KxString pattern);
+  bool SearchDatasets(const KxString& pattern, KxIntArray& indices);
+  bool InquireDataset(const KxString& name, long long* length, int* numRows, int* numCols,
+                      int* type);
+  // The record length's low 32 bits; 0 when missing.
+  int GetDatasetLength(KxString name);
+  int GetDatasetNumRows(KxString name);
+  int GetDatasetNumCols(KxString name);
+  // 1 ".N", 2 ".E", 3 ".EL", -99 otherwise, from the name's entity suffix.
+  static int GetDatasetEntityKind(const KxString& name);
+  // The dataset's values as a new block: record-length values of 4 bytes (types 1-3,
+  // release with KxArrayRelease<int>) or 8 bytes (type 4, KxArrayRelease<double>); null
+  // when nothing matches, for another type, an empty dataset or one of more values than
+  // an array can count.
+  void* ReadDatasetValues(const KxString& name);
+  // Typed reads; the error argument is not used: failures are recorded on the layer.
+  // Double-precision datasets arrive converted to the array's type.
+  bool ReadArrayDataset(const KxString& name, KxIntArray& values);
+  bool ReadArrayDataset(const KxString& name, KxIntArray& values, KxError& error);
+  // Stress and strain tensors on elements and element nodes come in global axes.
+  bool ReadArrayDataset(const KxString& name, KxFloatArray& values);
+  bool ReadArrayDataset(const KxString& name, KxFloatArray& values, KxError& error);
+  bool ReadArrayDataset(const KxString& name, KxVectorArray& values);
+  bool ReadArrayDataset(const KxString& name, KxVectorArray& values, KxError& error);
+  // A new block (delete[]) of at least 257 bytes with the attribute's value, and its
+  // kit type; null when the dataset or the attribute is missing.
+  char* GetAttributeValue(KxString dataset, KxString attribute, int* type);
+  // A float attribute; magnitudes below the double epsilon read as 0.
+  bool GetAttributeFloat(KxString dataset, KxString attribute, float* value);
+  bool GetAttributeString(KxString dataset, KxString attribute, KxString& value);
+
+  // --- The model. ---
+  bool ReadModelSizes(int* numNodes, int* numElements, int* numElementNodes,
+                      KxIntArray& elementShapes);
+  KxIntArray& GetElementPartIds(KxIntArray& partIds);
+  // "Part %d" for a part without a name.
+  KxString GetPartName(int partId);
+  // 1-based index of a user element id; -1 when unknown.
+  int GetElementIndex(int elementId);
+  // Elements by 0-based index; node indices come back 0-based.
+  int GetElementNumNodes(int element);
+  bool GetElementCounts(int element, int* numNodes, int* numFaces, int* numEdges);
+  bool GetElementNodes(int element, KxIntArray& nodes);
+
+  // --- Results. ---
+  // The values of the info's dataset for the entities given (0-based indices or user
+  // ids; null: all), entity after entity, with each entity's first position in offsets
+  // when given. With a section set only the requested result section is read; entities
+  // it does not apply to, entities without data (when asked), unknown user ids and
+  // indices beyond the state get undefined values (the largest float).
+  bool ReadResult(int resultSectionId, const VdmResultInfo& info, VdmResultSectionSet* sections,
+                  KxFloatArray& values, const KxIntArray* entityIds, KxIntArray* offsets,
+                  bool idsAreUserIds, bool mapToNodes);
+  bool LoadState(KxString datasetName);
+  void LoadSystemState(vis_RProp* request);
+  // The rotation-angle dataset the request names ("Link.RotAng") into target, through
+  // the given manager; nothing when the request names none or the library lacks it.
+  void LoadRotationAngles(vdm_LMan* lman, vis_State* target, vis_RProp* request);
+  // Turns a state in systems 1 (by system id) or 2 (by rotation angles) into global axes
+  // and selects its plain data again; a rotation-angle state made for it replaces
+  // *systemState (the caller's).
+  void TurnToGlobal(vis_State* state, int dataType, const MqVdmSystems& systems, vdm_LMan* lman,
+                    vis_RProp* request, vis_State** systemState);
+  // Always true.
+  bool TransformStateToGlobal(vis_State* state, int entityType, int dataType);
+  // A new node state (the caller's) averaged from an element state.
+  vis_State* MapStateToNodes(vis_Connect* connect, vis_State* state);
+  // Always true.
+  bool CountEntityValues(vis_State* state, vis_Connect* connect, const KxIntArray& entityIds,
+                         bool idsAreUserIds, int entityType, int childType, int* total,
+                         KxIntArray& counts);
+  void FreeResultState();
+  vis_GridFun* GetGridFun();
+  // An element-node dataset (".EL") averaged to the nodes; false for any other.
+  bool ReadElementNodeResultAtNodes(const KxString& name, KxFloatArray& values);
+
+  // --- Names. ---
+  static KxString GetResultNameByCode(int code);
+  // The name of the dataset's root quantity; empty without one.
+  KxString GetResultName(const KxString& datasetName);
+  static KxString GetSectionName(int position, int kind);
+  static bool IsLayeredSectionKind(int kind);
+  static void SplitSectionEntry(int entry, int* kind, int* numLayers);
+
+ private:
+  void LoadModel();
+  vis_Connect* GetConnect();
+  // The 1-based kit index of position i of the ids; 0 when there is none.
+  int KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds, int entityType) const;
+  bool ReadFloatValues(const KxString& name, KxFloatArray& values, const char* errorFormat);
+  // Every entity of a state whose entities deliver runs of one length, in one pass.
+  bool ReadWholeState(vis_State* state, const VdmResultInfo& info, KxFloatArray& values,
+                      KxIntArray* offsets);
+  void EndModel();
+
+  vdm_LMan* m_pLMan = nullptr;
+  vis_Model* m_pModel = nullptr;
+  vis_State* m_pState = nullptr;
+  vis_State* m_pSystemState = nullptr;
+  vis_RProp* m_pResultRequest = nullptr;
+  vsy_HashTable* m_pNodeCoordSystems = nullptr;
+  vis_IdTran* m_pNodeSystemIds = nullptr;
+  vsy_HashTable* m_pElemCoordSystems = nullptr;
+  vsy_HashTable* m_pElemDataTable = nullptr;
+  vis_IdTran* m_pElemSystemIds = nullptr;
+  bool m_bOpen = false;
+  std::map<int, int> m_nodeIdToIndex;
+  std::map<int, int> m_elemIdToIndex;
+  std::map<int, KxString> m_partNames;
+  MqVdmElementResults* m_pElementResults = nullptr;
+  bool m_bUndefinedWithoutData = false;
+  bool m_bDisplacementFromCoordinates = false;
+  bool m_bCaseDirectory = false;
+};
+
+// Opens a file by its path for the thin readers' file tests; mode as for fopen ("rb").
+// Null when it cannot be opened.
+FILE* MqVdmOpenFile(const KxString& path, const KxString& mode);
+
+#endif

@@ -1,0 +1,389 @@
+// The kit access layer over an exchange file of the tests' model: the open with its id
+// maps, the dataset lookups and reads, and results read in global axes, at user ids and
+// averaged to the nodes against what the kit itself makes of the states written.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <vector>
+
+#include "KxArray.h"
+#include "MqVdmAccessLayer.h"
+#include "VdmAccessFixture.h"
+#include "VdmResultInfo.h"
+#include "VdmResultSection.h"
+
+namespace {
+
+using vdmtest::BoundLibrary;
+
+std::vector<float> Floats(const KxFloatArray& a)
+{
+  return std::vector<float>(a.GetData(), a.GetData() + a.GetCount());
+}
+
+void ExpectNear(const std::vector<float>& got, const std::vector<float>& want)
+{
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << i;
+}
+
+VdmResultInfo Info(const char* name)
+{
+  VdmResultInfo info;
+  info.sDatasetName = name;
+  info.sContent = name;
+  return info;
+}
+
+class VdmAccessOpen : public vdmtest::VdmAccessFixture {
+ protected:
+  void SetUp() override
+  {
+    VdmAccessFixture::SetUp();
+    ASSERT_TRUE(layer.Open(55, KxString(path.c_str())));
+  }
+  MqVdmAccessLayer layer;
+  BoundLibrary bound{layer};
+};
+
+TEST_F(VdmAccessOpen, TheModelAndItsIdMapsLoad)
+{
+  EXPECT_TRUE(layer.IsOpen());
+  int nodes = 0, elements = 0, elementNodes = 0;
+  KxIntArray shapes;
+  ASSERT_TRUE(layer.ReadModelSizes(&nodes, &elements, &elementNodes, shapes));
+  EXPECT_EQ(nodes, vdmtest::kNodes);
+  EXPECT_EQ(elements, vdmtest::kElements);
+  EXPECT_EQ(elementNodes, 24);
+  for (int e = 1; e <= vdmtest::kElements; ++e)
+    EXPECT_EQ(layer.GetElementIndex(vdmtest::ElementUserId(e)), e);
+  EXPECT_EQ(layer.GetElementIndex(1), -1);
+  KxIntArray parts;
+  layer.GetElementPartIds(parts);
+  ASSERT_EQ(parts.GetCount(), 4);
+  EXPECT_EQ(parts[0], 1);
+  EXPECT_EQ(parts[3], 2);
+  KxIntArray list;
+  ASSERT_TRUE(layer.GetElementNodes(2, list));
+  EXPECT_EQ(std::vector<int>(list.GetData(), list.GetData() + 4), (std::vector<int>{8, 9, 11, 10}));
+  int n = 0, f = 0, ed = 0;
+  ASSERT_TRUE(layer.GetElementCounts(0, &n, &f, &ed));
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(f, 6);
+  EXPECT_EQ(ed, 12);
+  EXPECT_FALSE(layer.GetElementCounts(4, &n, &f, &ed));
+  EXPECT_FALSE(layer.HasError());
+}
+
+TEST_F(VdmAccessOpen, ResultsComeInGlobalAxes)
+{
+  struct Case {
+    const char* name;
+    vis_State* state;
+    int system, systemType;
+  };
+  const Case cases[] = {{"D.N:1", disp, 1, 1}, {"S.E:1", stress, 1, 4}, {"S.E:2", turned, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vis_State* g = Global(c.state, c.system, c.systemType);
+    const std::vector<float> want = Values(g);
+    vis_StateEnd(g);
+    KxFloatArray values;
+    ASSERT_TRUE(
+        layer.ReadResult(-1, Info(c.name), nullptr, values, nullptr, nullptr, false, false));
+    ExpectNear(Floats(values), want);
+    // Read twice, the same.
+    ASSERT_TRUE(
+        layer.ReadResult(-1, Info(c.name), nullptr, values, nullptr, nullptr, false, false));
+    ExpectNear(Floats(values), want);
+  }
+  EXPECT_FALSE(layer.HasError());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VdmAccessOpen, UserIdsGiveOffsetsAndUnknownIdsUndefinedValues)
+{
+  KxIntArray ids;
+  for (int id : {vdmtest::NodeUserId(16), vdmtest::NodeUserId(1), 999}) ids.Add(id);
+  KxIntArray offsets;
+  KxFloatArray values;
+  ASSERT_TRUE(layer.ReadResult(-1, Info("D.N:1"), nullptr, values, &ids, &offsets, true, false));
+  EXPECT_EQ(std::vector<int>(offsets.GetData(), offsets.GetData() + offsets.GetCount()),
+            (std::vector<int>{0, 3, 6}));
+  // Node 16 has no system; node 1 lies in system 5, whose x axis is the global y axis.
+  ExpectNear(std::vector<float>(values.GetData(), values.GetData() + 6),
+             {16.0f, -14.0f, 8.0f, -1.0f, 1.0f, 0.5f});
+  EXPECT_EQ(std::vector<float>(values.GetData() + 6, values.GetData() + 9),
+            std::vector<float>(3, FLT_MAX));
+  // 0-based indices beyond the state read undefined as well.
+  KxIntArray indices;
+  for (int i : {15, 16}) indices.Add(i);
+  ASSERT_TRUE(
+      layer.ReadResult(-1, Info("D.N:1"), nullptr, values, &indices, nullptr, false, false));
+  ASSERT_EQ(values.GetCount(), 6);
+  EXPECT_EQ(values[0], 16.0f);
+  EXPECT_EQ(values[5], FLT_MAX);
+}
+
+TEST_F(VdmAccessOpen, ElementResultsAverageToTheNodes)
+{
+  vis_State* g = Global(stress, 1, 4);
+  vis_State* nodes = vis_StateBegin();
+  vis_StateDef(nodes, vdmtest::kNodes, 1, 0, 2);
+  vis_StateSetParami(nodes, 7, 8);
+  vis_StateSetObject(nodes, 2070, GridFun());
+  vis_StateMap(nodes, g, nullptr);
+  const std::vector<float> want = Values(nodes);
+  vis_StateEnd(nodes);
+  vis_StateEnd(g);
+  KxFloatArray values;
+  ASSERT_TRUE(layer.ReadResult(-1, Info("S.E:1"), nullptr, values, nullptr, nullptr, false, true));
+  ExpectNear(Floats(values), want);
+  EXPECT_EQ(values.GetCount(), 6 * vdmtest::kNodes);
+  // Vectors average to node vectors: the node state holds what the element state holds.
+  vis_State* vectors = vis_StateBegin();
+  vis_StateDef(vectors, vdmtest::kNodes, 1, 0, 1);
+  vis_StateSetParami(vectors, 7, 8);
+  vis_StateSetObject(vectors, 2070, GridFun());
+  vis_State* source = vis_StateBegin();
+  vis_StateCopy(source, angles);
+  vis_StateSetObject(source, 2070, GridFun());
+  vis_StateMap(vectors, source, nullptr);
+  vis_StateEnd(source);
+  const std::vector<float> averaged = Values(vectors);
+  vis_StateEnd(vectors);
+  ASSERT_TRUE(
+      layer.ReadResult(-1, Info("ROT_ANG.E:2"), nullptr, values, nullptr, nullptr, false, true));
+  ExpectNear(Floats(values), averaged);
+  EXPECT_NE(values[2], 0.0f);
+}
+
+// Element records of the layered result: the hexahedra one plain section, shell 3 two
+// layers, shell 4 three; the section layers list what a file of these kinds offers.
+struct SectionCase {
+  const char* what;
+  std::vector<std::pair<int, int>> elements;  // kind, layers per element
+  int kind, layer;                            // the requested section layer
+  std::vector<int> defined;                   // elements (1-based) that get values
+};
+
+TEST_F(VdmAccessOpen, OneSectionLayerIsReadWhereItApplies)
+{
+  const SectionCase cases[] = {
+      {"top of the two-layer shell", {{0, 1}, {0, 1}, {2, 2}, {3, 3}}, 2, 1, {3}},
+      {"middle of the three-layer shell", {{0, 1}, {0, 1}, {2, 2}, {3, 3}}, 3, 1, {4}},
+      {"third layer where only two are", {{0, 1}, {0, 1}, {3, 2}, {3, 3}}, 3, 2, {4}},
+      {"records for fewer elements than the result", {{0, 1}, {0, 1}}, 0, 0, {1, 2}},
+  };
+  const int nodesOf[4] = {8, 8, 4, 4};
+  for (const SectionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    VdmResultSectionSet set(7);
+    for (const auto& e : c.elements) {
+      auto* r = new VdmResultSectionInfo;
+      r->iKind = e.first;
+      r->iNumLayers = e.second;
+      r->iLinkDataset = 7;
+      set.apSections.Add(r);
+    }
+    auto* l = new VdmResultSectionInfo;
+    l->iKind = c.kind;
+    l->iLayer = c.layer;
+    l->iID = 7000 + c.layer;
+    l->iLinkDataset = 7;
+    set.apSectionLayers.Add(l);
+    KxFloatArray values;
+    KxIntArray offsets;
+    ASSERT_TRUE(layer.ReadResult(7000 + c.layer, Info("S.EL:3"), &set, values, nullptr, &offsets,
+                                 false, false));
+    ASSERT_EQ(offsets.GetCount(), 4);
+    int at = 0;
+    for (int e = 1; e <= 4; ++e) {
+      const int n = 6 * nodesOf[e - 1];
+      EXPECT_EQ(offsets[e - 1], at);
+      const bool defined = std::find(c.defined.begin(), c.defined.end(), e) != c.defined.end();
+      std::vector<float> got(values.GetData() + at, values.GetData() + at + n);
+      if (defined) {
+        // The kit's values of that section of the element.
+        vis_StateSetSection(layered, c.layer + 1);
+        int ndat = 0, npts = 0, nsec = 0;
+        vis_StateDataNum(layered, e, &ndat, &npts, &nsec);
+        std::vector<float> want(size_t(ndat), 0.0f);
+        vis_StateData(layered, 1, &e, want.data());
+        ExpectNear(got, want);
+      } else {
+        EXPECT_EQ(got, std::vector<float>(size_t(n), FLT_MAX)) << e;
+      }
+      at += n;
+    }
+    EXPECT_EQ(values.GetCount(), at);
+  }
+  // A section ID the set does not hold is refused.
+  VdmResultSectionSet empty(7);
+  KxFloatArray values;
+  EXPECT_FALSE(
+      layer.ReadResult(7001, Info("S.EL:3"), &empty, values, nullptr, nullptr, false, false));
+  EXPECT_EQ(layer.GetErrorCode(), KX_ERR_FILE_READ);
+}
+
+TEST_F(VdmAccessOpen, TensorArraysComeThroughTheElementReader)
+{
+  // Element tensors in element systems, in global axes.
+  vis_State* g = Global(stress, 1, 4);
+  KxFloatArray values;
+  ASSERT_TRUE(layer.ReadArrayDataset(u"S.E:1", values));
+  ExpectNear(Floats(values), Values(g));
+  vis_StateEnd(g);
+  // Element-node tensors: eight nodes' values for a hexahedron, four for a shell, each
+  // section after the other.
+  ASSERT_TRUE(layer.ReadArrayDataset(u"S.EL:3", values));
+  EXPECT_EQ(values.GetCount(), 6 * (8 + 8 + 4 * 2 + 4 * 3));
+  ExpectNear(Floats(values), Values(layered));
+  // Averaged to the nodes as the kit averages; an element dataset is not read so.
+  vis_State* nodes = vis_StateBegin();
+  vis_StateDef(nodes, vdmtest::kNodes, 1, 0, 2);
+  vis_StateSetParami(nodes, 7, 8);
+  vis_StateSetObject(nodes, 2070, GridFun());
+  vis_StateSetSection(layered, 0);
+  vis_StateMap(nodes, layered, nullptr);
+  ASSERT_TRUE(layer.ReadElementNodeResultAtNodes(u"S.EL:3", values));
+  ExpectNear(Floats(values), Values(nodes));
+  vis_StateEnd(nodes);
+  values.Free();
+  EXPECT_FALSE(layer.ReadElementNodeResultAtNodes(u"S.E:1", values));
+  EXPECT_EQ(values.GetCount(), 0);
+  EXPECT_FALSE(layer.HasError());
+}
+
+TEST_F(VdmAccessOpen, DatasetsAreFoundByPatternAndDescribed)
+{
+  const int first = layer.FindDatasetIndex(u"S.E:*");
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(layer.GetDatasetName(first), KxString(u"S.E:1"));
+  KxIntArray all;
+  ASSERT_TRUE(layer.SearchDatasets(u"S.E:*", all));
+  ASSERT_EQ(all.GetCount(), 2);
+  EXPECT_EQ(all[0], first);
+  EXPECT_EQ(layer.GetDatasetName(all[1]), KxString(u"S.E:2"));
+  EXPECT_EQ(layer.SearchDatasets(KxString(u"NOTHING*")), nullptr);
+  EXPECT_EQ(layer.GetDatasetNumRows(u"S.E:*"), 6);
+  EXPECT_EQ(layer.GetDatasetNumCols(u"D.N:1"), vdmtest::kNodes);
+  EXPECT_EQ(layer.GetDatasetLength(u"D.N:1"), 3 * vdmtest::kNodes);
+  EXPECT_EQ(layer.GetDatasetType(first), 4);
+  EXPECT_EQ(layer.GetDatasetLength(u"MISSING.N"), 0);
+  KxString text;
+  ASSERT_TRUE(layer.GetAttributeString(u"D.N:1", u"Link.Cid", text));
+  EXPECT_EQ(text, KxString(u"DOF.CID.N"));
+  float time = 0;
+  ASSERT_TRUE(layer.GetAttributeFloat(u"S.E:2", u"Time", &time));
+  EXPECT_EQ(time, 1.0f);
+  EXPECT_FALSE(layer.GetAttributeFloat(u"S.E:2", u"Link.RotAng", &time));
+  EXPECT_FALSE(layer.GetAttributeString(u"S.E:2", u"Nothing", text));
+  EXPECT_EQ(layer.GetResultName(u"S.E:1"), KxString(u"Stress"));
+  EXPECT_EQ(layer.GetResultName(u"X.N"), KxString(u"Position"));
+  // Model datasets have no root quantity.
+  EXPECT_EQ(layer.GetResultName(u"EID.E"), KxString(u""));
+  EXPECT_EQ(layer.GetResultName(u"MISSING.N"), KxString(u""));
+  KxVectorArray x;
+  ASSERT_TRUE(layer.ReadArrayDataset(u"X.N", x));
+  ASSERT_EQ(x.GetCount(), vdmtest::kNodes);
+  EXPECT_EQ(x[12].x, 3.0f);
+  EXPECT_FALSE(layer.HasError());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VdmAccessOpen, ResultReadingEdges)
+{
+  KxFloatArray values;
+  // Entities without data: counted at their nodes' values, undefined when asked for.
+  ASSERT_TRUE(
+      layer.ReadResult(-1, Info("S.EL:4"), nullptr, values, nullptr, nullptr, false, false));
+  ASSERT_EQ(values.GetCount(), 6 * (8 + 8 + 4 + 4));
+  layer.SetUndefinedWithoutData(true);
+  KxIntArray offsets;
+  ASSERT_TRUE(
+      layer.ReadResult(-1, Info("S.EL:4"), nullptr, values, nullptr, &offsets, false, false));
+  EXPECT_EQ(std::vector<int>(offsets.GetData(), offsets.GetData() + 4),
+            (std::vector<int>{0, 48, 96, 120}));
+  EXPECT_EQ(std::vector<float>(values.GetData() + 48, values.GetData() + 96),
+            std::vector<float>(48, FLT_MAX));
+  EXPECT_NE(values[0], FLT_MAX);
+  EXPECT_NE(values[96], FLT_MAX);
+  layer.SetUndefinedWithoutData(false);
+
+  // Displacements as current minus initial coordinates.
+  VdmResultInfo d = Info("D.N:1");
+  d.ieResType = 3;
+  layer.SetDisplacementFromCoordinates(true);
+  ASSERT_TRUE(layer.ReadResult(-1, d, nullptr, values, nullptr, nullptr, false, false));
+  // Node 13 lies at (3, 0, 3) and has no system: (13, -11, 6.5) - (3, 0, 3).
+  ExpectNear(std::vector<float>(values.GetData() + 36, values.GetData() + 39), {10, -11, 3.5});
+  layer.SetDisplacementFromCoordinates(false);
+  EXPECT_FALSE(layer.HasError());
+
+  // Refusals, each with its text.
+  struct Refusal {
+    const char* name;
+    const char16_t* text;
+  };
+  const Refusal refusals[] = {
+      {"E.N:9", u"Error reading result from dataset E.N:9. Data type 3 is unhandled."},
+      {"NONE.N:1", u"Error loading state from dataset NONE.N:1"},
+  };
+  for (const Refusal& r : refusals) {
+    MqVdmAccessLayer other;
+    BoundLibrary b(other);
+    ASSERT_TRUE(other.Open(55, KxString(path.c_str())));
+    EXPECT_FALSE(
+        other.ReadResult(-1, Info(r.name), nullptr, values, nullptr, nullptr, false, false));
+    ASSERT_NE(other.GetErrorRecord(), nullptr);
+    EXPECT_EQ(other.GetErrorRecord()->GetCode(), KX_ERR_FILE_READ);
+    EXPECT_EQ(other.GetErrorRecord()->GetMessage(), KxString(r.text));
+  }
+}
+
+}  // namespace
+
+#include "VdmAccessExercise.h"
+
+namespace {
+
+// Every prefix of the file opens with what is whole or fails with the kit's message,
+// and what opens reads without reading beyond it.
+TEST_F(VdmAccessOpen, TruncatedCopiesOpenOrFailClearly)
+{
+  const std::string text = kittest::TempDir::Read(path);
+  const vdmtest::VdmExerciseResult whole = vdmtest::VdmExercise(path, nullptr);
+  ASSERT_TRUE(whole.opened);
+  EXPECT_GT(whole.resultsRead, 12);
+  int opened = 0;
+  const size_t step = text.size() / 150 + 1;
+  for (size_t n = 0; n < text.size(); n += step) {
+    const std::string cut = dir.Write("cut.exf", text.substr(0, n));
+    MqVdmAccessLayer probe;
+    BoundLibrary b(probe);
+    if (probe.Open(55, KxString(cut.c_str()))) {
+      ++opened;
+      EXPECT_FALSE(probe.HasError());
+    } else {
+      EXPECT_EQ(probe.GetErrorCode(), KX_ERR_FILE_OPEN) << n;
+    }
+    probe.Close();
+    const vdmtest::VdmExerciseResult r = vdmtest::VdmExercise(
+        cut, [n](const KxFloatArray& values, const KxIntArray& offsets, int ids) {
+          if (ids >= 0) EXPECT_EQ(offsets.GetCount(), ids) << n;
+          for (int i = 1; i < offsets.GetCount(); ++i) EXPECT_GE(offsets[i], offsets[i - 1]);
+          if (offsets.GetCount() > 0) EXPECT_LE(offsets[offsets.GetCount() - 1], values.GetCount());
+        });
+    EXPECT_LE(r.datasets, whole.datasets);
+  }
+  EXPECT_GT(opened, 0);
+}
+
+}  // namespace
