@@ -133,6 +133,16 @@ const KxDataResultInfoINPArray* MqResultList(const KxDatabaseMetaData* meta, int
   }
 }
 
+int MqStateParentID(const KxDatabaseMetaData* meta, const KxDataStateInfo* state)
+{
+  if (!meta || !state || state->m_iParentID == -1) return -1;
+  for (int i = 0; i < meta->m_apStateInfo.GetSize(); i++) {
+    const KxDataStateInfo* other = meta->m_apStateInfo[i];
+    if (other && other != state && other->m_iID == state->m_iParentID) return other->m_iID;
+  }
+  return -1;
+}
+
 KxDataResultInfo* MqDatabase::FindResult(int kind, const KxString& text, bool partial,
                                          KxString* message, int* count) const
 {
