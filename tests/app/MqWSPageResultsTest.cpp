@@ -1,6 +1,6 @@
 // The results page over files as readers give them: KxF files with and without a
 // state-info block (whose per-step states name parent 0), the choices it then offers and
-// a fringe chosen on it colouring the model.
+// a fringe chosen on it colouring the model; results without names.
 #include <QComboBox>
 #include <QImage>
 #include <QTreeWidget>
@@ -18,6 +18,7 @@
 #include "MainWindowMenuFixture.h"
 #include "MqGlobals.h"
 #include "MqListViewResults.h"
+#include "MqObjectClass.h"
 #include "MqProjectWorkspace.h"
 #include "MqViewCase.h"
 #include "MqWSPageResults.h"
@@ -121,6 +122,44 @@ TEST_F(ResultsPageFilesTest, KxFFilesWithAndWithoutStateInfoOfferTheirStatesAndR
     EXPECT_GE(LegendColoursInArea(fringe, 20, 60, 140, QRect(60, 60, 240, 130)), 3);
     App()->CloseProject();
   }
+}
+
+// Results that the file leaves without a name carry one label ("Result 1") on the page, in
+// the objects of the case, in commands and the command log, and in a workspace that
+// reopens with its fringe and legend.
+TEST_F(ResultsPageFilesTest, BlankResultNamesGetOneLabelEverywhere)
+{
+  std::string text = MenuModelKxF(3, false);
+  for (const char* line : {"%NAME \"Temperature\"\n", "%NAME \"Velocity\"\n"})
+    text.erase(text.find(line), std::string(line).size());
+  ASSERT_TRUE(WriteText(m_folder.File("blank.kxf"), text));
+  OpenFile(m_folder.File("blank.kxf"), "blank.kxf");
+  MqWSPageResults* page = ShownPage();
+  ASSERT_TRUE(page);
+  auto* list = qobject_cast<MqListViewResults*>(page->GetOccurrenceList(0));
+  ASSERT_TRUE(list);
+  QTreeWidgetItem* row = Row(list, QStringLiteral("Result 1"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(nullptr, Row(list, QString()));
+  StartLog();
+  list->ActOnMenuItem(row, MqListViewResults::kShowFringes, false);
+  EXPECT_NE(std::string::npos, StopLog().find("result fringes \"Result 1\""));
+  MqObjectClass* scalars = MqGetViewCaseObjectClass(1);
+  ASSERT_TRUE(scalars);
+  KxStringArray names;
+  scalars->GetNames(&names);
+  ASSERT_EQ(1, names.GetCount());
+  EXPECT_EQ("Result 1", Utf8(names[0]));
+  ASSERT_EQ(256, Run("result vector \"Result 1\""));
+
+  const std::string workspace = m_folder.File("blank.jxp");
+  std::string out, err;
+  ASSERT_EQ(256, Run("project saveas " + workspace, &out, &err)) << err;
+  App()->CloseProject();
+  ASSERT_EQ(256, Run("project open " + workspace, &out, &err)) << err;
+  EXPECT_EQ(std::string::npos, (out + err).find("Illegal range")) << out << err;
+  const QImage reopened = Picture("reopened.png");
+  EXPECT_GE(LegendColoursInArea(reopened, 20, 60, 140, QRect(60, 60, 240, 130)), 3);
 }
 
 }  // namespace
