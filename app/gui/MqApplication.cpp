@@ -657,9 +657,7 @@ namespace {
 // Boxes need someone to click them: none on the offscreen platform or with dialogs off.
 bool MqAppCanShowBox()
 {
-  const QString platform = QGuiApplication::platformName();
-  return MqGetUILink() && MqGetUILink()->GetShowDialogs() &&
-         platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  return MqGetUILink() && MqGetUILink()->GetShowDialogs() && KxQHasDisplay();
 }
 
 void MqAppCriticalBox(QWidget* parent, const QString& text)

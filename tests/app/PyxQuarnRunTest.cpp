@@ -178,13 +178,45 @@ TEST(PyxQuarnRun, OpensTheMainWindowOnADisplay)
     GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
   apptest::ScratchFolder folder;
   {
-    std::ofstream(folder.File("new.jxc")) << "project new\n";
+    std::ofstream(folder.File("new.jxc")) << "project new\nexit\n";
   }
   const Outcome run =
       RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}, nullptr, true);
   EXPECT_EQ(0, run.status) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.out.find("New project created")) << run.out;
   EXPECT_EQ(std::string::npos, run.err.find("No display")) << run.err;
+}
+
+// On a display the command file runs and the window stays for the user, also after a
+// line that failed; only "exit" ends the program.
+TEST(PyxQuarnRun, ACommandFileOnADisplayKeepsTheWindow)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  for (const char* lines : {"project new\n", "project new\ncase database nosuch\n"}) {
+    SCOPED_TRACE(lines);
+    apptest::ScratchFolder folder;
+    {
+      std::ofstream(folder.File("stay.jxc")) << lines;
+    }
+    QProcess process;
+    PrepareProgram(process, folder, nullptr, true, false);
+    process.setArguments({QStringLiteral("-c"), QStringLiteral("stay.jxc")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(60000));
+    // The file's first line answers; the program is still running well after it.
+    QByteArray out;
+    for (int i = 0; i < 600 && !out.contains("New project created"); i++) {
+      process.waitForReadyRead(100);
+      out += process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(out.contains("New project created")) << out.toStdString();
+    EXPECT_FALSE(process.waitForFinished(3000)) << "the program ended after the file";
+    EXPECT_EQ(QProcess::Running, process.state());
+    process.kill();
+    process.waitForFinished(30000);
+  }
 }
 
 // A first start on a display with a model given: the window comes up, the model is opened
