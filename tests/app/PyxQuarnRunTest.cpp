@@ -187,6 +187,31 @@ TEST(PyxQuarnRun, OpensTheMainWindowOnADisplay)
   EXPECT_EQ(std::string::npos, run.err.find("No display")) << run.err;
 }
 
+// Without a display the window takes the size of a maximized one on a 1920 x 1080 screen,
+// and is stored as maximized: a picture saved without a size is a usable one, not one of
+// Qt's small made-up screen.
+TEST(PyxQuarnRun, WithoutADisplayAMaximizedWindowHasAFullScreenSize)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), apptest::TwoStateKxF()));
+  {
+    std::ofstream(folder.File("shot.jxc")) << "export image save shot.png, png\nexit\n";
+  }
+  const Outcome run = RunProgram(
+      folder, {QStringLiteral("block.kxf"), QStringLiteral("-c"), QStringLiteral("shot.jxc")},
+      nullptr, false, true);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const QImage shot(QString::fromStdString(folder.File("shot.png")));
+  ASSERT_FALSE(shot.isNull()) << run.out << run.err;
+  // Four viewports share the window beside the docks.
+  EXPECT_GT(shot.width(), 700);
+  EXPECT_GT(shot.height(), 350);
+  QSettings stored(QString::fromStdString(folder.File("config/Tarvolk/Pyxant Quarn.conf")),
+                   QSettings::IniFormat);
+  EXPECT_EQ(1920, stored.value(QStringLiteral("10/Layout/MainWindowWidth")).toInt());
+  EXPECT_EQ(1080, stored.value(QStringLiteral("10/Layout/MainWindowHeight")).toInt());
+}
+
 // On a display the command file runs and the window stays for the user, also after a
 // line that failed; only "exit" ends the program.
 TEST(PyxQuarnRun, ACommandFileOnADisplayKeepsTheWindow)
