@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "PicturePixelSupport.h"
 
 namespace {
 
@@ -128,6 +130,41 @@ TEST(PyxQuarnRun, FringesOfTheChosenResultWhereTheCameraPutsTheModel)
   const Ends plain = modelEnds("plain.jxc");
   EXPECT_EQ(plain.low, plain.high)
       << plain.low.name().toStdString() << " " << plain.high.name().toStdString();
+}
+
+// The README's example as it stands in examples/: the block with the fringe of its result,
+// the legend beside it, seen obliquely (not a face head-on).
+TEST(PyxQuarnRun, TheExampleShowsAFringeWithItsLegendInAnObliqueView)
+{
+  apptest::ScratchFolder folder;
+  for (const char* name : {"picture.jxc", "block.kxf"})
+    ASSERT_TRUE(QFile::copy(
+        QString::fromUtf8(PX_SOURCE_DIR) + QStringLiteral("/examples/") + QString::fromLatin1(name),
+        QString::fromStdString(folder.File(name))));
+  const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("picture.jxc")});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const QImage picture(QString::fromStdString(folder.File("block.png")));
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  // The model right of the legend, above the state text and the information box.
+  const QRect model(100, 40, 700, 520);
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 70, 500, model), 6);
+  // A box seen obliquely has a corner at its top: its first row is far narrower than its
+  // widest one; a face head-on is as wide at the top as anywhere.
+  const QColor background = picture.pixelColor(799, 0);
+  int topWidth = -1, widest = 0;
+  for (int y = model.top(); y <= model.bottom(); y++) {
+    int left = -1, right = -1;
+    for (int x = model.left(); x <= model.right(); x++)
+      if (picture.pixelColor(x, y) != background) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    if (left < 0) continue;
+    if (topWidth < 0) topWidth = right - left + 1;
+    widest = std::max(widest, right - left + 1);
+  }
+  EXPECT_GT(widest, 300);
+  EXPECT_LT(topWidth, widest / 4) << topWidth << " of " << widest;
 }
 
 TEST(PyxQuarnRun, AFailingLineStopsTheFileWithStatusOne)
