@@ -14,6 +14,7 @@
 #include "KxLighting.h"
 #include "KxMath.h"
 #include "KxMatrix4.h"
+#include "KxNavigationCube.h"
 #include "KxNavigationHandler.h"
 #include "KxPlot.h"
 #include "KxPyxantAPIInstance.h"
@@ -305,6 +306,8 @@ bool KxView::DrawScene(KxDrawContext* dc, bool interruptible, int* frameDrawTime
     undoModelScale();
     glPopMatrix();
     settings.GetAxisCross().DrawFixedAxis(dc, textColor);
+    // The cube in its own corner viewport, turned with the camera.
+    if (m_navigationCube && m_navigationCube->IsVisible()) m_navigationCube->Draw(dc);
   }
 
   if (!covered) {
