@@ -246,6 +246,7 @@ void MqMainWindow::ShowMaximizedWindow()
   m_bMaximizedWithoutDisplay = true;
   move(0, 0);
   resize(1920, 1080);
+  show();
 }
 
 QString MqMainWindow::GetWidgetConfigText()
