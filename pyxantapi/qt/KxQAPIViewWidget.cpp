@@ -88,8 +88,9 @@ void KxQAPIViewWidget::UpdatePaintOnScreen()
 {
   // Once a view has drawn, the GL context owns the window's pixels (the hint too); before,
   // the grey hint is painted through Qt's backing store, which needs Qt's own paint engine.
-  if (m_pView) m_bGLOwnsWindow = true;
-  setAttribute(Qt::WA_PaintOnScreen, m_bGLOwnsWindow);
+  // (An off-screen context never draws into the window: Qt's painting shows there.)
+  if (m_pView && m_pRenderContext && !m_pRenderContext->IsOffscreen()) m_bGLOwnsWindow = true;
+  setAttribute(Qt::WA_PaintOnScreen, m_pView != nullptr || m_bGLOwnsWindow);
 }
 
 void KxQAPIViewWidget::PaintHint(const QString& text)

@@ -303,11 +303,12 @@ bool KxView::DrawScene(KxDrawContext* dc, bool interruptible, int* frameDrawTime
       KxDrawMarkerSphere(dc, m_navigationHandler->GetRotationPoint(), 0.01f, 12, true);
     }
     settings.GetAxisCross().DrawOriginAxis(dc, textColor);
+    // The cube in its own corner viewport, turned with the camera; it gives back viewport
+    // and matrices as they were.
+    if (m_navigationCube && m_navigationCube->IsVisible()) m_navigationCube->Draw(dc);
     undoModelScale();
     glPopMatrix();
     settings.GetAxisCross().DrawFixedAxis(dc, textColor);
-    // The cube in its own corner viewport, turned with the camera.
-    if (m_navigationCube && m_navigationCube->IsVisible()) m_navigationCube->Draw(dc);
   }
 
   if (!covered) {
