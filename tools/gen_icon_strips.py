@@ -290,6 +290,26 @@ def g_grid4(cv, x, y, o, f, n=4):
         cv.line(x + 1, y + 7, x + 14, y + 7, o)
 
 
+def g_layout(cv, x, y, o, f, code):
+    """A viewport layout: the window's frame with the dividers of configuration `code`
+    (1 one view, 2 one above the other, 3 side by side, 4 one on top and two below,
+    6 one on the left and two stacked on the right, 8 two rows of two)."""
+    cv.rect(x + 1, y + 2, x + 14, y + 13, f)
+    cv.rect(x + 1, y + 2, x + 14, y + 13, o, fill=False)
+    if code in (2, 4, 8):
+        cv.line(x + 1, y + 7, x + 14, y + 7, o)
+    if code in (3, 6, 8):
+        cv.line(x + 7, y + 2, x + 7, y + 13, o)
+    if code == 4:
+        cv.line(x + 7, y + 7, x + 7, y + 13, o)
+    if code == 6:
+        cv.line(x + 7, y + 7, x + 14, y + 7, o)
+
+
+# The View toolbar's viewport layouts: (strip, first tile) and the configurations in order.
+LAYOUT_TILES = (3, 12, (1, 2, 3, 4, 6, 8))
+
+
 GLYPHS = [g_page, g_folder, g_disk, g_printer, g_camera, g_cube, g_lens, g_eye, g_plot,
           g_mesh, g_plane, g_set, g_vector, g_pick, g_cross, g_iso, g_trace, g_text,
           lambda cv, x, y, o, f: g_arrow(cv, x, y, o, f, 0),
@@ -313,7 +333,11 @@ def small_strip(number):
         glyph = GLYPHS[(t + 5 * (number - 1)) % len(GLYPHS)]
         outline = 1  # black
         fill = 3 + (t * 5 + number) % (ncol - 3) if ncol > 3 else 2
-        glyph(cv, t * tile, 0, outline, fill)
+        first = LAYOUT_TILES[1]
+        if number == LAYOUT_TILES[0] and first <= t < first + len(LAYOUT_TILES[2]):
+            g_layout(cv, t * tile, 0, outline, fill, LAYOUT_TILES[2][t - first])
+        else:
+            glyph(cv, t * tile, 0, outline, fill)
         if number == 1 and ncol > 40:
             # the first strip's pictures carry a shaded edge of their own colours
             shade = 3 + (t * 3 + 40) % (ncol - 3)

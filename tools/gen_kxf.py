@@ -89,6 +89,10 @@ def write_binary(path, nodes, cells, states, compress, swap):
             return ints(-1) + data
         return ints(len(data)) + bz2.compress(data, 9)
 
+    def name80(text):
+        # The 80-byte name field of a block header, padded with NULs as the library writes it.
+        return text.encode("ascii").ljust(80, b"\0")
+
     def block(code, block_id, header_fields, data):
         body = section(data)
         header = ints(4 * (2 + len(header_fields)), len(body), *header_fields)
@@ -111,7 +115,7 @@ def write_binary(path, nodes, cells, states, compress, swap):
         # counts, two reserved words, state, geometry ID) listing element block 1.
         data = ints(1) + b"\0" * 80 + struct.pack(order + "f", 0) + ints(1, 0, 0, -1, 1, -1, 1)
         body = section(data)
-        header = ints(100, len(body)) + b"\0" * 80 + ints(1, 1, 1)
+        header = ints(100, len(body)) + name80("hexahedra") + ints(1, 1, 1)
         f.write(ints(1008, 1) + header + body + ints(-999))
         one = struct.Struct(order + "if")
         three = struct.Struct(order + "i3f")
@@ -121,11 +125,12 @@ def write_binary(path, nodes, cells, states, compress, swap):
             data = b"".join(three.pack(n[0], *vector(n, s)) for n in nodes)
             f.write(block(1009, 2 * s + 1, [3, 1, 0, 1, len(nodes)], data))
         # The per-step blocks: 104-byte header, 96-byte step records with states.
-        for code, first in ((1010, 0), (1011, 1)):
+        # The headers carry the same names as the text file's %NAME lines.
+        for code, first, name in ((1010, 0, "pyxantscalar"), (1011, 1, "pyxantvector")):
             steps = b"".join(ints(s) + b"\0" * 80 + struct.pack(order + "f", s) + ints(1, s, 2 * s + first)
                              for s in range(1, states + 1))
             body = section(steps)
-            header = ints(104, len(body)) + b"\0" * 80 + ints(states, -1, -1, 1)
+            header = ints(104, len(body)) + name80(name) + ints(states, -1, -1, 1)
             f.write(ints(code, 1) + header + body + ints(-999))
 
 

@@ -3,7 +3,9 @@
 #include "KxCommandHandlerBase.h"
 #include "MqApplication.h"
 #include "MqDatabase.h"
+#include "KxWritePropertyDocumentation.h"
 #include "MqGlobals.h"
+#include "MqHTMLDocumentation.h"
 #include "MqLSDYNAReader.h"
 #include "MqSettings.h"
 
@@ -50,4 +52,24 @@ int MqCMInternal::OpenRemoteAnalysis()
     return ReportError(u"Error connecting to server");
   LogCommand();
   return ReportInfo(u"Connect to server: %s on port %d", ~host, port);
+}
+
+int MqCMInternal::WritePropertyDocumentation(const KxString& fileName)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100251);
+  if (!KxWritePropertyDocumentation(fileName))
+    return ReportError(u"Could not write the property documentation to \"%s\"", ~fileName);
+  LogCommandQuoted(fileName);
+  return ReportInfo(u"Property documentation written to \"%s\"", ~fileName);
+}
+
+int MqCMInternal::WriteHTMLDocumentation(const KxString& folder)
+{
+  KxCommandHandlerCount count(m_pHandler);
+  m_pHandler->SetCurrentCommandID(100252);
+  KxString error;
+  if (!MqWriteHTMLDocumentation(folder, &error)) return ReportError(u"%s", ~error);
+  LogCommandQuoted(folder);
+  return ReportInfo(u"HTML documentation written to \"%s\"", ~folder);
 }

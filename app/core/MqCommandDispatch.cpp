@@ -258,6 +258,12 @@ int MqCommandHandler::DispatchCommand(MqCommandItem* item, KxParamParser& parser
       return m_global.SetOdbAutoConvert(flag);
     case 100256:
       return m_internal.OpenRemoteAnalysis();
+    case 100251:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_internal.WritePropertyDocumentation(text);
+    case 100252:
+      if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
+      return m_internal.WriteHTMLDocumentation(text);
     case 100265:
       if (!parser.GetFirstParam(text, true)) return ReportParseError(parser);
       return m_internal.SetLegacyLSDYNAReader(text);

@@ -67,6 +67,20 @@ void TranslateResultList(KxDataResultInfoINPArray& list)
     if (list[i]) list[i]->m_sName = names[i];
 }
 
+// Results that a file leaves without a name get a label from their place in the list
+// ("Result 3" for the third), which menus, combo boxes, commands and workspaces then all
+// use alike: a blank name could be neither chosen by a command nor found again when a
+// workspace reopens.
+void LabelBlankResults(KxDataResultInfoINPArray& list)
+{
+  for (int i = 0; i < list.GetSize(); i++) {
+    KxDataResultInfo* info = list[i];
+    if (!info || !info->m_sName.IsBlank()) continue;
+    info->m_sName = KxString::Formatted(u"Result %d", i + 1);
+    info->m_sOrigName = info->m_sName;
+  }
+}
+
 }  // namespace
 
 void MqTranslateResultNames(KxStringArray& names, const QTranslator* translator)
@@ -114,6 +128,9 @@ bool MqDatabase::Open(KxProgress* progress)
     TranslateResultList(meta->m_apScalarInfo);
     TranslateResultList(meta->m_apVectorInfo);
     TranslateResultList(meta->m_apDisplacementInfo);
+    LabelBlankResults(meta->m_apScalarInfo);
+    LabelBlankResults(meta->m_apVectorInfo);
+    LabelBlankResults(meta->m_apDisplacementInfo);
   }
   return true;
 }
@@ -131,6 +148,16 @@ const KxDataResultInfoINPArray* MqResultList(const KxDatabaseMetaData* meta, int
     default:
       return nullptr;
   }
+}
+
+int MqStateParentID(const KxDatabaseMetaData* meta, const KxDataStateInfo* state)
+{
+  if (!meta || !state || state->m_iParentID == -1) return -1;
+  for (int i = 0; i < meta->m_apStateInfo.GetSize(); i++) {
+    const KxDataStateInfo* other = meta->m_apStateInfo[i];
+    if (other && other != state && other->m_iID == state->m_iParentID) return other->m_iID;
+  }
+  return -1;
 }
 
 KxDataResultInfo* MqDatabase::FindResult(int kind, const KxString& text, bool partial,

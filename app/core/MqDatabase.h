@@ -7,6 +7,7 @@
 
 class KxDataResultInfo;
 class KxDataResultInfoINPArray;
+class KxDataStateInfo;
 class KxDatabaseMetaData;
 class QTranslator;
 
@@ -55,6 +56,11 @@ class MqDatabase : public KxCachingDatabase {
 // The metadata's results of a kind (0 scalar, 1 vector, 2 displacement); null for another
 // kind or without metadata.
 const KxDataResultInfoINPArray* MqResultList(const KxDatabaseMetaData* meta, int kind);
+
+// The state's parent as the state lists of the program take it: -1 for a state at the top
+// level, which is also one whose parent id names no state of the metadata (readers mark
+// "no parent" differently, KxF per-step states name parent 0).
+int MqStateParentID(const KxDatabaseMetaData* meta, const KxDataStateInfo* state);
 
 // Translates result names in place through the application's result translator; nothing
 // changes without one.

@@ -250,7 +250,7 @@ int MqViewCase::GetCurrentStateGroupID() const
   const KxDatabaseMetaData* meta = MetaDataOf(*this);
   if (!meta || m_aiSelectedStateIDs.GetCount() == 0) return -1;
   const KxDataStateInfo* state = FindStateInfo(meta, m_aiSelectedStateIDs[0]);
-  return state ? state->m_iParentID : -1;
+  return MqStateParentID(meta, state);
 }
 
 void MqViewCase::GetStateIDs(KxIntArray* ids, bool currentGroupOnly) const

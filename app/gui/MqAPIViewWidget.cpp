@@ -193,11 +193,7 @@ void MqAPIViewWidget::UpdateCursor(int modifiers)
 
 void MqAPIViewWidget::PaintHint(const QString& text)
 {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(128, 128, 128));
-  if (text.isEmpty() || KxQBusyGuard::GetBusyCount() > 0) return;
-  painter.setPen(QColor(255, 255, 255));
-  painter.drawText(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), Qt::AlignCenter, text);
+  KxQAPIViewWidget::PaintHint(KxQBusyGuard::GetBusyCount() > 0 ? QString() : text);
 }
 
 bool MqAPIViewWidget::DrawsWithGL() const
@@ -208,12 +204,17 @@ bool MqAPIViewWidget::DrawsWithGL() const
   return view && m_iDrawFailures < kMaxDrawRetries;
 }
 
+bool MqAPIViewWidget::PaintsOnScreen() const
+{
+  // The GL context owns the window's pixels from the view's first draw there on; before,
+  // the grey hint goes through Qt's own painting.
+  return DrawsWithGL() || m_bGLOwnsWindow;
+}
+
 void MqAPIViewWidget::SyncPaintOnScreen()
 {
-  // The GL context owns the window's pixels only while the view draws there; the grey
-  // hint goes through Qt's own painting.
-  const bool drawsGL = DrawsWithGL();
-  if (testAttribute(Qt::WA_PaintOnScreen) != drawsGL) setAttribute(Qt::WA_PaintOnScreen, drawsGL);
+  const bool onScreen = PaintsOnScreen();
+  if (testAttribute(Qt::WA_PaintOnScreen) != onScreen) setAttribute(Qt::WA_PaintOnScreen, onScreen);
 }
 
 void MqAPIViewWidget::paintEvent(QPaintEvent*)
@@ -221,7 +222,7 @@ void MqAPIViewWidget::paintEvent(QPaintEvent*)
   if (!IsPaintAllowed()) return;
   MqView* view = GetMqView();
   const bool drawsGL = DrawsWithGL();
-  if (testAttribute(Qt::WA_PaintOnScreen) != drawsGL) {
+  if (testAttribute(Qt::WA_PaintOnScreen) != PaintsOnScreen()) {
     SyncPaintOnScreen();
     update();
     if (drawsGL) return;

@@ -125,6 +125,7 @@ class MqAPIViewWidget : public KxQAPIViewWidget {
   void PaintHint(const QString& text);
   // Whether the view draws with GL now (it has content and its draws have not failed).
   bool DrawsWithGL() const;
+  bool PaintsOnScreen() const;
   void SyncPaintOnScreen();
   // Runs a modal context menu at the global position and deletes it.
   void ExecMenu(KxQPopupMenu* menu, const QPoint& global);

@@ -28,6 +28,7 @@
 #include "KxDataIFSInterface.h"
 #include "KxDataKxFInterface.h"
 #include "KxDatabase.h"
+#include "KxOCachingDatabase.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxInterface.h"
 #include "KxDatabaseMetaData.h"
@@ -301,10 +302,53 @@ bool MqApplication::OpenFile(const KxString& fileName, int type)
   return OpenAnalysisFile(fileName, password, 0);
 }
 
+bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& password, int type)
+{
+  MqDataManager* data = GetDataManager();
+  KxDatabase* database = data ? data->CreateDatabase() : nullptr;
+  if (!database) return false;
+  KxString name = fileName;
+  name.Replace(u'\\', u'/');
+  const int detected = type != 0 ? type : data->DetectInterfaceType(name);
+  KxDataInterface* reader = detected != 0 ? data->CreateInterface(detected) : nullptr;
+  bool opened = false;
+  if (!detected) {
+    database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_DETECT, "");
+  } else if (!reader) {
+    database->SetError(KX_LOC("MqApplication::TryAnalysisFile()"), KX_ERR_INTERFACE_CREATE, "");
+  } else {
+    // The trial stays out of the data manager's list and writes no cache.
+    if (auto* caching = dynamic_cast<KxCachingDatabase*>(database)) caching->SetUseCache(false);
+    database->SetInterface(reader);
+    KxStringArray names;
+    names.Add(name);
+    database->SetFileNames(names);
+    if (detected == 2) static_cast<KxDataKxFxInterface*>(reader)->SetPassword(password);
+    KxQBusyGuard busy;
+    opened = database->Open(busy.GetProgress());
+  }
+  if (!opened && m_pCommandHandler) {
+    // Reported as the "database add" that the open road would have run.
+    KxError error;
+    database->GetError(error, true);
+    m_pCommandHandler->SetCurrentCommandID(100006);
+    m_pCommandHandler->OutputError(error.GetText(false, -1), KxString(), nullptr);
+  }
+  database->Close();
+  delete database;
+  return opened;
+}
+
 bool MqApplication::OpenAnalysisFile(const KxString& fileName, const KxString& password, int type)
 {
+  m_bOpenKeptProject = false;
   if (!m_pCommandHandler) return false;
   KxTimer timer(true, true);
+  // A file that does not open replaces nothing.
+  if (m_pProject && !TryAnalysisFile(fileName, password, type)) {
+    m_bOpenKeptProject = true;
+    return false;
+  }
   if (m_pCommandHandler->GetProjectModule().New(true) < 256) return false;
   if (m_pCommandHandler->GetDatabaseModule().Add(fileName, password, type, -1) < 256) {
     m_pCommandHandler->GetProjectModule().Close();
@@ -613,9 +657,7 @@ namespace {
 // Boxes need someone to click them: none on the offscreen platform or with dialogs off.
 bool MqAppCanShowBox()
 {
-  const QString platform = QGuiApplication::platformName();
-  return MqGetUILink() && MqGetUILink()->GetShowDialogs() &&
-         platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  return MqGetUILink() && MqGetUILink()->GetShowDialogs() && KxQHasDisplay();
 }
 
 void MqAppCriticalBox(QWidget* parent, const QString& text)

@@ -81,8 +81,15 @@ class MqApplication : public KxQApplication {
   // file with that interface. The current project is replaced.
   bool OpenFile(const KxString& fileName, int type = 0);
   // A new project with the default cases and views and the file as its only database,
-  // shown in the active case; the file joins the recent list. On failure no project.
+  // shown in the active case; the file joins the recent list. With a project open the file
+  // is tried first: one that does not open is reported and the project stays as it was
+  // (GetOpenKeptProject() then tells so); a later failure leaves no project.
   bool OpenAnalysisFile(const KxString& fileName, const KxString& password, int type);
+  // Opens the file's database apart from the project and closes it again; false, with the
+  // reader's error reported, when it does not open.
+  bool TryAnalysisFile(const KxString& fileName, const KxString& password, int type);
+  // Whether the last failed open left the project that was open before untouched.
+  bool GetOpenKeptProject() const { return m_bOpenKeptProject; }
   // A new empty project rebuilt from a KxFx archive of several cases: every database of
   // the archive, then per case a case and a view "View <n>" showing it with its database;
   // "View 1" ends active. The first failing step ends it, keeping what was built.
@@ -220,6 +227,7 @@ class MqApplication : public KxQApplication {
 
  private:
   MqProject* m_pProject = nullptr;
+  bool m_bOpenKeptProject = false;
   MqCommandHandler* m_pCommandHandler = nullptr;
   MqUILink* m_pUILink = nullptr;
   MqCommandLineOptions m_options;

@@ -13,6 +13,7 @@
 
 #include "KxArray.h"
 #include "KxDataFEMInterface.h"
+#include "KxQUtils.h"
 #include "KxDataInterface.h"
 #include "KxDatabase.h"
 #include "KxIntPairArray.h"
@@ -279,9 +280,10 @@ void MqMainWindow::RunStartupTasks()
   int fileResult = 256;
   handler->GetGlobalModule().Source(KxQToKxString(QString::fromStdString(file.string())),
                                     &fileResult);
-  // The program ends after the file: 0 when it ran through (or ran "exit"), 1 when a line
-  // stopped it.
-  if (!handler->IsExitRequested()) handler->RequestExit(fileResult >= 256 ? 0 : 1);
+  // Without a display the program ends after the file: 0 when it ran through (or ran
+  // "exit"), 1 when a line stopped it. On a display the window stays for the user.
+  if (!KxQHasDisplay() && !handler->IsExitRequested())
+    handler->RequestExit(fileResult >= 256 ? 0 : 1);
 }
 
 void MqMainWindow::closeEvent(QCloseEvent* event)

@@ -96,6 +96,10 @@ class MqMainWindow : public KxQMainWindow {
   bool RestoreSettings();
   // The stored size; the stored position only when enough of it lies on the desktop.
   bool RestoreGeometry();
+  // Maximizes the window. Qt's windowless platforms have a small made-up screen: there the
+  // window takes the size of a maximized window on a 1920 x 1080 screen instead, so that
+  // views and pictures saved without a size are usable; it is stored as maximized.
+  void ShowMaximizedWindow();
   bool RestoreWidgetConfig();
   // Geometry and layout unless in full screen, then the recent lists and last folders.
   void SaveSettings();
@@ -608,6 +612,7 @@ class MqMainWindow : public KxQMainWindow {
   MqSelectionPane* m_pSelectionPane = nullptr;
   bool m_bFirstIdle = true;
   bool m_bFullScreen = false;
+  bool m_bMaximizedWithoutDisplay = false;
   bool m_bWasMaximized = false;
   // Guarded: a plot dock may be deleted while the window is in full screen.
   std::vector<QPointer<QWidget>> m_hiddenInFullScreen;

@@ -451,6 +451,8 @@ bool MqMainWindow::OpenAnalysisFileFromMenu(const KxString& fileName)
   MqApplication* application = MqGetApplication();
   if (!application) return false;
   if (application->OpenFile(fileName, 0)) return true;
+  // A file refused before it replaced anything leaves the project and its views alone.
+  if (application->GetOpenKeptProject()) return false;
   // No half-opened project stays behind.
   application->CloseProject();
   if (m_pViewports) m_pViewports->UpdateAll();

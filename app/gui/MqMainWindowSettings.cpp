@@ -11,6 +11,7 @@
 #include "KxQRecentFileList.h"
 #include "KxQReporterClientInterface.h"
 #include "KxQString.h"
+#include "KxQUtils.h"
 #include "MqApplication.h"
 #include "MqCentralWidget.h"
 #include "MqGlobals.h"
@@ -204,7 +205,7 @@ bool MqMainWindow::EnsureDefaultSettings()
     const QPoint position = pos();
     resize(1024, 768);
     if (IsOnDesktop(QRect(position, QSize(1024, 768)))) move(position);
-    showMaximized();
+    ShowMaximizedWindow();
     const int values[4] = {x(), y(), width(), height()};
     for (int i = 0; i < 4; i++) settings->WriteInt(KxString(kGeometryKeys[i]), values[i]);
     wrote = true;
@@ -232,8 +233,20 @@ bool MqMainWindow::RestoreGeometry()
   if (!settings->ReadBool(KxString(u"Layout/MainWindowMaximized"), &maximized)) return false;
   resize(values[2], values[3]);
   if (IsOnDesktop(QRect(values[0], values[1], values[2], values[3]))) move(values[0], values[1]);
-  if (maximized) showMaximized();
+  if (maximized) ShowMaximizedWindow();
   return true;
+}
+
+void MqMainWindow::ShowMaximizedWindow()
+{
+  if (KxQHasDisplay()) {
+    showMaximized();
+    return;
+  }
+  m_bMaximizedWithoutDisplay = true;
+  move(0, 0);
+  resize(1920, 1080);
+  show();
 }
 
 QString MqMainWindow::GetWidgetConfigText()
@@ -333,7 +346,7 @@ void MqMainWindow::SaveSettings()
   if (!settings) return;
   if (!m_bFullScreen) {
     int values[4] = {x(), y(), width(), height()};
-    bool maximized = isMaximized();
+    bool maximized = isMaximized() || m_bMaximizedWithoutDisplay;
     // Beside a running report builder the window is placed for the pair: the geometry
     // worth keeping is the one from before.
     KxQReporterClientInterface* reporter = application ? application->GetReporterClient() : nullptr;

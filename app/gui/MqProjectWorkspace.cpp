@@ -1,5 +1,8 @@
 #include "MqProjectWorkspace.h"
 
+#include <QStyle>
+#include <QTabBar>
+
 #include <QComboBox>
 #include <QTabWidget>
 
@@ -28,6 +31,12 @@ MqProjectWorkspace::MqProjectWorkspace(QWidget* parent, const char* name, Qt::Wi
           &MqProjectWorkspace::slotViewCaseComboChanged);
   connect(m_pComboViewCasesObjects, QOverload<int>::of(&QComboBox::activated), this,
           &MqProjectWorkspace::slotViewCaseComboChanged);
+  // The tabs keep their whole texts: the workspace is never narrower than its tab row.
+  QTabBar* tabs = m_pTabWidget->tabBar();
+  tabs->setElideMode(Qt::ElideNone);
+  tabs->setUsesScrollButtons(false);
+  m_pTabWidget->setMinimumWidth(tabs->sizeHint().width() + 2 * m_pTabWidget->style()->pixelMetric(
+                                                                   QStyle::PM_DefaultFrameWidth));
   RequestRefresh();
 }
 

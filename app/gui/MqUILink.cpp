@@ -7,6 +7,7 @@
 
 #include "KxCommandItem.h"
 #include "KxCutPlaneManager.h"
+#include "KxQUtils.h"
 #include "KxCutSurfaceManager.h"
 #include "KxIsoSurfaceManager.h"
 #include "KxError.h"
@@ -71,9 +72,8 @@ void MqUILink::Trace(const char16_t* name) const
 bool MqUILink::CanShowDialog() const
 {
   // A box on the offscreen platform would wait for a click that never comes.
-  const QString platform = QGuiApplication::platformName();
   return m_bShowDialogs && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-         platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+         KxQHasDisplay();
 }
 
 void MqUILink::Message(int kind, const KxString& text, bool showDialog)

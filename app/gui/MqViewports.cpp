@@ -1,10 +1,10 @@
 #include "MqViewports.h"
 
-#include <QGuiApplication>
 #include <QString>
 
 #include "KxArray.h"
 #include "KxQAPIViewWidget.h"
+#include "KxQUtils.h"
 #include "KxRenderContextWin.h"
 #include "KxViewManager.h"
 #include "MqAPIViewWidget.h"
@@ -17,8 +17,7 @@ namespace {
 // report its failure.
 bool MqWindowGLPossible()
 {
-  const QString platform = QGuiApplication::platformName();
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  return KxQHasDisplay();
 }
 
 }  // namespace

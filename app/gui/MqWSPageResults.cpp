@@ -17,6 +17,7 @@
 #include "KxQString.h"
 #include "MqCMResult.h"
 #include "MqCommandHandler.h"
+#include "MqDatabase.h"
 #include "MqGlobals.h"
 #include "MqListViewResults.h"
 #include "MqViewCase.h"
@@ -171,7 +172,8 @@ void MqWSPageResults::FillOccurrences(const KxDatabaseMetaData* meta, QWidget* a
         continue;
       }
       std::vector<QWidget*>* lists = &m_topLevelLists;
-      if (state->m_iParentID == -1) {
+      const int parentID = MqStateParentID(meta, state);
+      if (parentID == -1) {
         if (state->m_bGroup) {
           m_bHasLoadCases = true;
           m_loadCases.emplace_back();
@@ -184,7 +186,7 @@ void MqWSPageResults::FillOccurrences(const KxDatabaseMetaData* meta, QWidget* a
       } else {
         m_bHasLoadCases = true;
         // A state whose parent is not handled yet (or is no load case) waits.
-        const int record = WSResultsPosition(loadCaseIDs, state->m_iParentID);
+        const int record = WSResultsPosition(loadCaseIDs, parentID);
         if (record < 0) continue;
         LoadCase& loadCase = m_loadCases[size_t(record)];
         loadCase.names.append(KxQToQString(state->GetName()));

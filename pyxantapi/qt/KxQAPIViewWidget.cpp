@@ -1,8 +1,12 @@
 #include "KxQAPIViewWidget.h"
 
+#include <GL/gl.h>
+
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <new>
 
 #include "KxDisplayManager.h"
@@ -82,9 +86,57 @@ QPaintEngine* KxQAPIViewWidget::paintEngine() const
 
 void KxQAPIViewWidget::UpdatePaintOnScreen()
 {
-  // With a view the GL context owns the window's pixels; without one the grey hint is
-  // painted through Qt's backing store, which needs Qt's own paint engine.
-  setAttribute(Qt::WA_PaintOnScreen, m_pView != nullptr);
+  // Once a view has drawn, the GL context owns the window's pixels (the hint too); before,
+  // the grey hint is painted through Qt's backing store, which needs Qt's own paint engine.
+  // (An off-screen context never draws into the window: Qt's painting shows there.)
+  if (m_pView && m_pRenderContext && !m_pRenderContext->IsOffscreen()) m_bGLOwnsWindow = true;
+  setAttribute(Qt::WA_PaintOnScreen, m_pView != nullptr || m_bGLOwnsWindow);
+}
+
+void KxQAPIViewWidget::PaintHint(const QString& text)
+{
+  if (m_bGLOwnsWindow && PaintHintWithGL(text)) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(128, 128, 128));
+  if (text.isEmpty()) return;
+  painter.setPen(QColor(255, 255, 255));
+  painter.drawText(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), Qt::AlignCenter, text);
+}
+
+bool KxQAPIViewWidget::PaintHintWithGL(const QString& text)
+{
+  if (!m_pRenderContext || !m_pRenderContext->IsValid() || !m_pRenderContext->MakeCurrent())
+    return false;
+  const qreal ratio = devicePixelRatioF();
+  const int w = std::max(1, int(width() * ratio)), h = std::max(1, int(height() * ratio));
+  QImage picture(w, h, QImage::Format_RGBA8888);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(QColor(128, 128, 128));
+  if (!text.isEmpty()) {
+    QPainter painter(&picture);
+    painter.setFont(font());
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), Qt::AlignCenter, text);
+  }
+  // GL's rows run bottom up.
+  picture = picture.mirrored(false, true);
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, w, 0, h, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDrawBuffer(m_pRenderContext->IsDoubleBuffered() ? GL_BACK : GL_FRONT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelZoom(1.0f, 1.0f);
+  glRasterPos2i(0, 0);
+  glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, picture.constBits());
+  m_pRenderContext->SwapBuffers(true);
+  return true;
 }
 
 bool KxQAPIViewWidget::SetView(KxView* view)
@@ -183,12 +235,7 @@ void KxQAPIViewWidget::paintEvent(QPaintEvent*)
     m_pView->Draw(false, false);
     return;
   }
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(128, 128, 128));
-  if (m_sHintText.IsBlank()) return;
-  painter.setPen(QColor(255, 255, 255));
-  painter.drawText(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), Qt::AlignCenter,
-                   KxQToQString(m_sHintText));
+  PaintHint(m_sHintText.IsBlank() ? QString() : KxQToQString(m_sHintText));
 }
 
 void KxQAPIViewWidget::resizeEvent(QResizeEvent* event)

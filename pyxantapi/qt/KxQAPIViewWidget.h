@@ -72,14 +72,21 @@ class KxQAPIViewWidget : public QWidget, public KxViewRedrawCallback, public KxV
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  // Qt's painting goes to the window only while a view draws there with GL.
+  // Qt's painting goes to the window only while no view has drawn there with GL.
   void UpdatePaintOnScreen();
+  // The grey background with the hint text centred in white. Once a view has drawn into
+  // the window with GL, the window's pixels are the context's and Qt's painting no longer
+  // shows there, so the hint is then drawn with the widget's own context.
+  void PaintHint(const QString& text);
+  // The same with GL; false when the context cannot be made current.
+  bool PaintHintWithGL(const QString& text);
 
   KxRenderContextWin* m_pRenderContext = nullptr;
   KxView* m_pView = nullptr;
   KxString m_sHintText;
   int m_iPaintBlock = 0;
   bool m_bNavigationEnabled = true;
+  bool m_bGLOwnsWindow = false;
 };
 
 // The navigation mode a press starts for the library's button state after the press

@@ -282,3 +282,9 @@ void KxQSignalBlocker::UnblockAll()
     if (object) object->blockSignals(false);
   m_blocked.clear();
 }
+
+bool KxQHasDisplay()
+{
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}

@@ -71,6 +71,10 @@ enum KxQPlacePoint {
 // desktop. Nothing for a null window or when either is not a top-level window.
 void KxQPlaceWindow(QWidget* window, int referencePoint, QWidget* reference, int anchor);
 
+// Whether the program runs on a display: false on Qt's platforms without windows
+// ("offscreen", "minimal"), where no box can be clicked and no window shows.
+bool KxQHasDisplay();
+
 // Qt's one-line input dialog with hidden characters. True and the text in `*password` when
 // confirmed; false, and `*password` unchanged, on cancel or for a null `password`.
 bool KxQGetPassword(const KxString& caption, const KxString& label, KxString* password,

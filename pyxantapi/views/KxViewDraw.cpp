@@ -14,6 +14,7 @@
 #include "KxLighting.h"
 #include "KxMath.h"
 #include "KxMatrix4.h"
+#include "KxNavigationCube.h"
 #include "KxNavigationHandler.h"
 #include "KxPlot.h"
 #include "KxPyxantAPIInstance.h"
@@ -302,6 +303,9 @@ bool KxView::DrawScene(KxDrawContext* dc, bool interruptible, int* frameDrawTime
       KxDrawMarkerSphere(dc, m_navigationHandler->GetRotationPoint(), 0.01f, 12, true);
     }
     settings.GetAxisCross().DrawOriginAxis(dc, textColor);
+    // The cube in its own corner viewport, turned with the camera; it gives back viewport
+    // and matrices as they were.
+    if (m_navigationCube && m_navigationCube->IsVisible()) m_navigationCube->Draw(dc);
     undoModelScale();
     glPopMatrix();
     settings.GetAxisCross().DrawFixedAxis(dc, textColor);

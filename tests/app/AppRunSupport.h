@@ -18,14 +18,13 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the program in `folder` with a fresh home, settings, data and temporary folders and
+// Makes the process run the program in `folder` with a fresh home, settings, data and temporary folders and
 // no display. The offscreen platform plugin keeps its screen objects to the end, which
 // the leak check of the checked build would report against the program.
 // With `onDisplay` the program keeps the test's X display; otherwise it runs with none.
 // With `firstStart` no settings file is made: the program starts as on a new account.
-inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
-                          const char* locale = nullptr, bool onDisplay = false,
-                          bool firstStart = false)
+inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& folder,
+                           const char* locale, bool onDisplay, bool firstStart)
 {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL",
@@ -64,13 +63,21 @@ inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringLis
   env.insert(QStringLiteral("ASAN_OPTIONS"),
              env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
   if (locale) env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-  QProcess process;
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(root);
   // The program is built next to the test program.
-  const QString program = QString::fromStdString(
-      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn");
-  process.start(program, arguments);
+  process.setProgram(QString::fromStdString(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "PyxQuarn"));
+}
+
+inline Outcome RunProgram(const apptest::ScratchFolder& folder, const QStringList& arguments,
+                          const char* locale = nullptr, bool onDisplay = false,
+                          bool firstStart = false)
+{
+  QProcess process;
+  PrepareProgram(process, folder, locale, onDisplay, firstStart);
+  process.setArguments(arguments);
+  process.start();
   Outcome outcome;
   if (!process.waitForFinished(600000)) return outcome;
   outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -810,6 +810,44 @@ TEST_F(ViewWidgetDisplayTest, DrawsTheViewAndTheHintUnderX)
   widget.SetView(nullptr);
 }
 
+// Closing the workspace clears every viewport: each shows the grey of a widget without a
+// view, the model drawn before is gone from the screen.
+TEST_F(ViewWidgetDisplayTest, CloseWorkspaceLeavesEveryViewEmptyOnScreen)
+{
+  auto settle = [] {
+    for (int i = 0; i < 5; i++) {
+      QApplication::processEvents();
+      QTest::qWait(50);
+    }
+  };
+  settle();
+  MqViewports* viewports = m_window->GetViewports();
+  ASSERT_GE(viewports->GetNumViewports(), 1);
+  auto* first = viewports->GetViewWidget(0);
+  ASSERT_TRUE(first && first->GetView());
+  first->repaint();
+  settle();
+  const QColor grey(128, 128, 128);
+  auto greyShare = [&](QWidget* widget) {
+    const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage();
+    int n = 0;
+    for (int y = 0; y < shown.height(); y++)
+      for (int x = 0; x < shown.width(); x++)
+        if (shown.pixelColor(x, y) == grey) n++;
+    return shown.isNull() ? 0.0 : double(n) / (shown.width() * shown.height());
+  };
+  ASSERT_LT(greyShare(first), 0.5);
+  QMetaObject::invokeMethod(m_window, "slotFileCloseProject");
+  settle();
+  for (int i = 0; i < viewports->GetNumViewports(); i++) {
+    SCOPED_TRACE(i);
+    QWidget* widget = viewports->GetViewWidget(i);
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(nullptr, viewports->GetView(i));
+    EXPECT_GT(greyShare(widget), 0.9);
+  }
+}
+
 }  // namespace
 
 namespace {

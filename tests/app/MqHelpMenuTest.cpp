@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -88,6 +89,36 @@ TEST_F(HelpMenuTest, TheMenuHasTheGuideOnlyWhenItIsInstalled)
   MqMainWindow window(nullptr);
   EXPECT_EQ(MenuTexts(window.GetHelpMenu()).join(QLatin1Char('|')).toStdString(),
             "&Help|&About|&Installation Guide and Tutorial...");
+}
+
+// The program writes the pages Help needs from its own tables ("internal htmldoc"), and the
+// build puts them in the "doc" folder beside the program.
+TEST_F(HelpMenuTest, TheProgramWritesTheDocumentationHelpOpens)
+{
+  MqMainWindow window(nullptr);
+  const std::string doc = m_program->File("doc");
+  ASSERT_EQ(256, Run("internal htmldoc \"" + doc + "\""));
+  EXPECT_EQ("", apptest::Utf8(window.CheckDocumentation()));
+  const auto read = [&](const char* name) {
+    std::ifstream in(doc + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string commands = read("commands.html");
+  EXPECT_NE(std::string::npos, commands.find("<td>project new</td>"));
+  EXPECT_NE(std::string::npos, commands.find("bgcolor=\"#CCFFFF\""));
+  EXPECT_NE(std::string::npos, read("objectclasses.html").find("<td>part drawstyle</td>"));
+  EXPECT_NE(std::string::npos, read("objectclasses.html").find("Enter some generic info"));
+  EXPECT_NE(std::string::npos, read("dialogs.html").find("<h3>"));
+  EXPECT_NE(std::string::npos, read("index.html").find("commands.html"));
+  EXPECT_FALSE(read("properties.html").empty());
+  // A folder that cannot be made is reported.
+  std::ofstream(m_program->File("plain")) << "x";
+  EXPECT_EQ(16, Run("internal htmldoc \"" + m_program->File("plain/doc") + "\""));
+  // The build's folder beside the program (the test program sits next to it).
+  const std::filesystem::path built =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "doc";
+  for (const char* name : {"index.html", "objectclasses.html", "dialogs.html", "commands.html"})
+    EXPECT_TRUE(std::filesystem::exists(built / name)) << name;
 }
 
 TEST_F(HelpMenuTest, IncompleteDocumentationIsReportedAndOpensNothing)

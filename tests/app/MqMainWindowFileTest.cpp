@@ -47,7 +47,10 @@
 #include "ModalAnswerSupport.h"
 #include "MqAnimExportDialog.h"
 #include "MqCMExport.h"
+#include "MqCommandWindow.h"
+#include "MqDataManager.h"
 #include "MqDragObjects.h"
+#include "MqGlobals.h"
 #include "MqHTMLExportDialog.h"
 #include "MqImageExportDialog.h"
 #include "MqMainWindow.h"
@@ -338,12 +341,56 @@ TEST_F(FileMenuTest, OpenReloadAndLogDoWhatTheCommandsDo)
         std::string("database reload \"plate.kxf\"")}) {
     EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
   }
+}
 
-  // A file no reader knows leaves no project behind.
+// A file that does not open replaces nothing: the open project keeps its database, case
+// and views; without a project none is left behind.
+TEST_F(FileMenuTest, AFileThatDoesNotOpenLeavesTheOpenProject)
+{
+  apptest::ScratchFolder folder;
   const std::string junk = folder.File("junk.xyz");
   std::ofstream(junk) << "no model here\n";
-  AnswerFile(junk, [&] { Action(6)->trigger(); });
-  EXPECT_EQ(nullptr, App()->GetProject());
+  // A grid whose arrays are compressed, which the reader refuses.
+  const std::string packed = folder.File("packed.vtu");
+  std::ofstream(packed)
+      << "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" "
+         "byte_order=\"LittleEndian\" header_type=\"UInt32\" "
+         "compressor=\"vtkZLibDataCompressor\">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"4\" "
+         "NumberOfCells=\"1\">\n<Points><DataArray type=\"Float32\" NumberOfComponents=\"3\" "
+         "format=\"binary\">AAAAAA==</DataArray></Points>\n<Cells><DataArray type=\"Int32\" "
+         "Name=\"connectivity\" format=\"binary\">AAAAAA==</DataArray><DataArray "
+         "type=\"Int32\" Name=\"offsets\" format=\"binary\">AAAAAA==</DataArray><DataArray "
+         "type=\"UInt8\" Name=\"types\" format=\"binary\">AAAAAA==</DataArray></Cells>\n"
+         "</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
+  const std::pair<std::string, const char*> cases[] = {
+      {junk, "Unable to auto-detect interface type"},
+      {packed, "compressed data arrays are not supported"}};
+  for (const auto& [bad, reason] : cases) {
+    SCOPED_TRACE(bad);
+    OpenModel(folder, "plate.kxf");
+    MqProject* project = App()->GetProject();
+    ASSERT_NE(nullptr, project);
+    MqViewCase* viewCase = App()->GetActiveViewCase();
+    ASSERT_NE(nullptr, viewCase);
+    KxDatabase* database = viewCase->GetDatabase();
+    ASSERT_NE(nullptr, database);
+    KxView* shown = m_window->GetViewports()->GetView(0);
+    ASSERT_NE(nullptr, shown);
+    m_window->GetCommandWindow()->clear();
+    AnswerFile(bad, [&] { Action(6)->trigger(); });
+    EXPECT_EQ(project, App()->GetProject());
+    EXPECT_EQ(viewCase, App()->GetActiveViewCase());
+    EXPECT_EQ(database, viewCase->GetDatabase());
+    EXPECT_EQ(1, MqGetDataManager()->GetNumDatabases());
+    EXPECT_EQ(shown, m_window->GetViewports()->GetView(0));
+    // The reader's refusal is reported.
+    const std::string reported = m_window->GetCommandWindow()->toPlainText().toStdString();
+    EXPECT_NE(std::string::npos, reported.find(reason)) << reported;
+    // Without a project the failure leaves none.
+    App()->CloseProject();
+    AnswerFile(bad, [&] { Action(6)->trigger(); });
+    EXPECT_EQ(nullptr, App()->GetProject());
+  }
 }
 
 TEST_F(FileMenuTest, DropsOpenAddOrRunFilesAndPlaceViewsAndCases)

@@ -52,7 +52,11 @@ TEST_F(MainWindowSettingsTest, TheFirstStartWritesEveryDefaultAndARestartRestore
 {
   auto* window = new MqMainWindow(nullptr);
   App()->SetMainWidget(window);
-  EXPECT_TRUE(window->isMaximized());
+  // Maximized: on the windowless test platform that is the size of a maximized window on
+  // a 1920 x 1080 screen, which the settings keep.
+  EXPECT_EQ(QSize(1920, 1080), window->size());
+  EXPECT_EQ(1920, Int("Layout/MainWindowWidth"));
+  EXPECT_EQ(1080, Int("Layout/MainWindowHeight"));
   KxString layout;
   ASSERT_TRUE(Settings()->ReadString(Kx("Layout/WidgetConfig"), layout));
   EXPECT_EQ(515, layout.GetLength());

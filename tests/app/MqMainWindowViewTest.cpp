@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -135,6 +137,46 @@ TEST_F(ViewMenuTest, MenuAndToolbarsStandInTheirOrder)
 }
 
 // Which entries are enabled: without a project, with a project but no model, with a model.
+// Each viewport-layout button pictures its layout: the dividers of its viewports cross the
+// frame where the viewports meet, and nowhere else.
+TEST_F(ViewMenuTest, ViewportLayoutIconsShowTheirLayouts)
+{
+  struct Layout {
+    const char* keyword;
+    bool fullRow, fullColumn, lowerColumn, rightRow;
+  };
+  // In the toolbar's order: one view; one above the other; side by side; one on top and
+  // two below; one on the left and two stacked on the right; two rows of two.
+  const Layout layouts[6] = {{"1", false, false, false, false}, {"2V", true, false, false, false},
+                             {"2H", false, true, false, false}, {"3V", true, false, true, false},
+                             {"3H", false, true, false, true},  {"4", true, true, true, true}};
+  for (int i = 0; i < 6; i++) {
+    SCOPED_TRACE(layouts[i].keyword);
+    auto* action = m_window->findChild<KxQAction*>(QStringLiteral("m_pViewViewport%1").arg(i));
+    ASSERT_TRUE(action);
+    const QImage icon = action->icon().pixmap(16, 16).toImage();
+    ASSERT_EQ(QSize(16, 16), icon.size());
+    const QColor frame = icon.pixelColor(1, 2);
+    // A line of the frame's colour along x (row y) or along y (column x), between a and b.
+    const auto rowAt = [&](int y, int a, int b) {
+      for (int x = a; x <= b; x++)
+        if (icon.pixelColor(x, y) != frame) return false;
+      return true;
+    };
+    const auto columnAt = [&](int x, int a, int b) {
+      for (int y = a; y <= b; y++)
+        if (icon.pixelColor(x, y) != frame) return false;
+      return true;
+    };
+    EXPECT_TRUE(rowAt(2, 1, 14) && rowAt(13, 1, 14) && columnAt(1, 2, 13) && columnAt(14, 2, 13));
+    EXPECT_EQ(layouts[i].fullRow, rowAt(7, 2, 6) && rowAt(7, 8, 13)) << "the row across";
+    EXPECT_EQ(layouts[i].fullColumn, columnAt(7, 3, 6)) << "the column through the top";
+    EXPECT_EQ(layouts[i].fullColumn || layouts[i].lowerColumn, columnAt(7, 8, 12))
+        << "the column through the bottom";
+    EXPECT_EQ(layouts[i].fullRow || layouts[i].rightRow, rowAt(7, 8, 13)) << "the right row";
+  }
+}
+
 TEST_F(ViewMenuTest, EnabledStatesFollowProjectAndModel)
 {
   const char* const always[] = {

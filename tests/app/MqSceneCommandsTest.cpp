@@ -668,7 +668,7 @@ TEST(SceneCommandsRun, ASliceShowsTheFringeOnThePlane)
   const apptest::Outcome run = apptest::RunCommandFile(
       folder,
       "suppresserrordialog on\nproject new\ndatabase add block.kxf\ncase database block.kxf\n"
-      "result fringes Temperature\nview perspective off\n"
+      "result fringes Temperature\nview perspective off\nview activeselect\nview navcube off\n"
       "cutplane exportslices slice, 0, 10, 0, 0, 200, 150\n");
   ASSERT_EQ(0, run.status) << run.out << run.err;
   // Seen from above the cut, the plane hides the faces behind it: the slices go from the

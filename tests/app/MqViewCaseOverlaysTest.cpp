@@ -41,6 +41,7 @@
 #include "MqProject.h"
 #include "MqSelectionPane.h"
 #include "MqView.h"
+#include "PicturePixelSupport.h"
 #include "MqViewCase.h"
 
 namespace {
@@ -87,6 +88,23 @@ class ViewCaseOverlaysTest : public apptest::AppTest {
   MqMainWindow* m_window = nullptr;
   apptest::ScratchFolder m_folder;
 };
+
+// The navigation cube draws in its corner (bottom left, 100 x 100) while shown.
+TEST_F(ViewCaseOverlaysTest, TheNavigationCubeIsDrawnInItsCornerWhileShown)
+{
+  const QRect corner(0, 140, 100, 100);
+  const QColor background(10, 20, 30);
+  ASSERT_EQ(256, Run("view activeselect"));
+  ASSERT_GE(Run("view navcube off"), 256);
+  const QImage without = Picture("without.png");
+  ASSERT_FALSE(without.isNull());
+  ASSERT_GE(Run("view navcube on"), 256);
+  const QImage with = Picture("with.png");
+  ASSERT_FALSE(with.isNull());
+  // The cube's faces fill a good part of the corner.
+  EXPECT_GT(apptest::PixelsOtherThan(with, background, corner),
+            apptest::PixelsOtherThan(without, background, corner) + 1500);
+}
 
 TEST_F(ViewCaseOverlaysTest, ADistanceBetweenTwoSelectedNodesIsDrawnInTheMeasureMode)
 {

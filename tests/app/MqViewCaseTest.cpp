@@ -254,7 +254,9 @@ TEST_F(MqViewCaseTest, ResultSelectionSectionsAndTexts)
   KxIntArray states;
   m_case->GetStateIDs(&states, true);
   EXPECT_EQ(2, states.GetCount());
-  EXPECT_EQ(first->m_iParentID, m_case->GetCurrentStateGroupID());
+  // A parent id that names no state (here 0) counts as the top level.
+  EXPECT_EQ(0, first->m_iParentID);
+  EXPECT_EQ(-1, m_case->GetCurrentStateGroupID());
 }
 
 TEST_F(MqViewCaseTest, LegendsAndNewSettingsFollowTheCase)

@@ -3,6 +3,7 @@
 // the plots page with its menus.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -124,6 +125,26 @@ TEST_F(WorkspaceDockTest, FormsLayTheTabsOutAtTheBottomInOrder)
   form.m_pSpinBox->setValue(2);
   qInstallMessageHandler(previous);
   EXPECT_EQ("MqWSPageResults_base::slotChangedSpinBox(int): Not implemented yet", warned);
+}
+
+// At the default font every tab shows its whole text, also in a dock as narrow as it goes.
+TEST_F(WorkspaceDockTest, TabTextsFitAtTheDefaultFont)
+{
+  MqProjectWorkspace* workspace = Workspace();
+  workspace->resize(workspace->minimumSizeHint().width(), 400);
+  workspace->show();
+  QTabBar* bar = Tabs()->tabBar();
+  const QFontMetrics metrics(bar->font());
+  ASSERT_EQ(4, bar->count());
+  int total = 0;
+  for (int i = 0; i < bar->count(); i++) {
+    QString text = bar->tabText(i);
+    text.remove(QLatin1Char('&'));
+    EXPECT_GE(bar->tabRect(i).width(), metrics.horizontalAdvance(text)) << text.toStdString();
+    total += bar->tabRect(i).width();
+  }
+  EXPECT_LE(total, Tabs()->width());
+  workspace->hide();
 }
 
 TEST_F(WorkspaceDockTest, TabsAreEnabledByTheProjectAndTheActiveCase)

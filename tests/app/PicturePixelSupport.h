@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QList>
+#include <QSet>
+#include <cmath>
 #include <QString>
 
 #include "AppTestSupport.h"
@@ -35,6 +38,36 @@ inline int PixelsOtherThan(const QImage& picture, QColor colour, const QRect& ar
     for (int x = area.left(); x <= area.right(); x++)
       if (picture.pixelColor(x, y) != colour) n++;
   return n;
+}
+
+// How many distinct colours of the legend's bar (a column of the picture from `top` to
+// `bottom`, black and white left out) appear in the model's rectangle. The model is lit, so
+// a pixel counts as a legend colour when it is that colour darkened (within a step of 6).
+inline int LegendColoursInArea(const QImage& picture, int column, int top, int bottom,
+                               const QRect& area)
+{
+  QList<QColor> legend;
+  for (int y = top; y <= bottom; y++) {
+    const QColor c = picture.pixelColor(column, y);
+    if (c.value() == 0 || (c.saturation() == 0 && c.value() == 255) || legend.contains(c)) continue;
+    legend.append(c);
+  }
+  QSet<int> found;
+  for (int y = area.top(); y <= area.bottom(); y++)
+    for (int x = area.left(); x <= area.right(); x++) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.value() < 64) continue;
+      // The pixel brought to full brightness.
+      const double scale = 255.0 / c.value();
+      for (int k = 0; k < legend.size(); k++) {
+        const QColor& l = legend[k];
+        if (std::abs(c.red() * scale - l.red()) <= 6 &&
+            std::abs(c.green() * scale - l.green()) <= 6 &&
+            std::abs(c.blue() * scale - l.blue()) <= 6)
+          found.insert(k);
+      }
+    }
+  return found.size();
 }
 
 }  // namespace apptest

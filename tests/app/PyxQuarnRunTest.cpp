@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "AppKxFFixture.h"
 #include "AppRunSupport.h"
 #include "AppTestSupport.h"
+#include "PicturePixelSupport.h"
 
 namespace {
 
@@ -130,6 +132,41 @@ TEST(PyxQuarnRun, FringesOfTheChosenResultWhereTheCameraPutsTheModel)
       << plain.low.name().toStdString() << " " << plain.high.name().toStdString();
 }
 
+// The README's example as it stands in examples/: the block with the fringe of its result,
+// the legend beside it, seen obliquely (not a face head-on).
+TEST(PyxQuarnRun, TheExampleShowsAFringeWithItsLegendInAnObliqueView)
+{
+  apptest::ScratchFolder folder;
+  for (const char* name : {"picture.jxc", "block.kxf"})
+    ASSERT_TRUE(QFile::copy(
+        QString::fromUtf8(PX_SOURCE_DIR) + QStringLiteral("/examples/") + QString::fromLatin1(name),
+        QString::fromStdString(folder.File(name))));
+  const Outcome run = RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("picture.jxc")});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  const QImage picture(QString::fromStdString(folder.File("block.png")));
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  // The model right of the legend, above the state text and the information box.
+  const QRect model(100, 40, 700, 520);
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 70, 500, model), 6);
+  // A box seen obliquely has a corner at its top: its first row is far narrower than its
+  // widest one; a face head-on is as wide at the top as anywhere.
+  const QColor background = picture.pixelColor(799, 0);
+  int topWidth = -1, widest = 0;
+  for (int y = model.top(); y <= model.bottom(); y++) {
+    int left = -1, right = -1;
+    for (int x = model.left(); x <= model.right(); x++)
+      if (picture.pixelColor(x, y) != background) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    if (left < 0) continue;
+    if (topWidth < 0) topWidth = right - left + 1;
+    widest = std::max(widest, right - left + 1);
+  }
+  EXPECT_GT(widest, 300);
+  EXPECT_LT(topWidth, widest / 4) << topWidth << " of " << widest;
+}
+
 TEST(PyxQuarnRun, AFailingLineStopsTheFileWithStatusOne)
 {
   apptest::ScratchFolder folder;
@@ -178,13 +215,70 @@ TEST(PyxQuarnRun, OpensTheMainWindowOnADisplay)
     GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
   apptest::ScratchFolder folder;
   {
-    std::ofstream(folder.File("new.jxc")) << "project new\n";
+    std::ofstream(folder.File("new.jxc")) << "project new\nexit\n";
   }
   const Outcome run =
       RunProgram(folder, {QStringLiteral("-c"), QStringLiteral("new.jxc")}, nullptr, true);
   EXPECT_EQ(0, run.status) << run.out << run.err;
   EXPECT_NE(std::string::npos, run.out.find("New project created")) << run.out;
   EXPECT_EQ(std::string::npos, run.err.find("No display")) << run.err;
+}
+
+// Without a display the window takes the size of a maximized one on a 1920 x 1080 screen,
+// and is stored as maximized: a picture saved without a size is a usable one, not one of
+// Qt's small made-up screen.
+TEST(PyxQuarnRun, WithoutADisplayAMaximizedWindowHasAFullScreenSize)
+{
+  apptest::ScratchFolder folder;
+  ASSERT_TRUE(apptest::WriteText(folder.File("block.kxf"), apptest::TwoStateKxF()));
+  {
+    std::ofstream(folder.File("shot.jxc")) << "export image save shot.png, png\nexit\n";
+  }
+  const Outcome run = RunProgram(
+      folder, {QStringLiteral("block.kxf"), QStringLiteral("-c"), QStringLiteral("shot.jxc")},
+      nullptr, false, true);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const QImage shot(QString::fromStdString(folder.File("shot.png")));
+  ASSERT_FALSE(shot.isNull()) << run.out << run.err;
+  // Four viewports share the window beside the docks.
+  EXPECT_GT(shot.width(), 700);
+  EXPECT_GT(shot.height(), 350);
+  QSettings stored(QString::fromStdString(folder.File("config/Tarvolk/Pyxant Quarn.conf")),
+                   QSettings::IniFormat);
+  EXPECT_EQ(1920, stored.value(QStringLiteral("10/Layout/MainWindowWidth")).toInt());
+  EXPECT_EQ(1080, stored.value(QStringLiteral("10/Layout/MainWindowHeight")).toInt());
+}
+
+// On a display the command file runs and the window stays for the user, also after a
+// line that failed; only "exit" ends the program.
+TEST(PyxQuarnRun, ACommandFileOnADisplayKeepsTheWindow)
+{
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!std::getenv("DISPLAY") || !platform || std::string(platform) != "xcb")
+    GTEST_SKIP() << "needs an X display (ctest -L xvfb)";
+  for (const char* lines : {"project new\n", "project new\ncase database nosuch\n"}) {
+    SCOPED_TRACE(lines);
+    apptest::ScratchFolder folder;
+    {
+      std::ofstream(folder.File("stay.jxc")) << lines;
+    }
+    QProcess process;
+    PrepareProgram(process, folder, nullptr, true, false);
+    process.setArguments({QStringLiteral("-c"), QStringLiteral("stay.jxc")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(60000));
+    // The file's first line answers; the program is still running well after it.
+    QByteArray out;
+    for (int i = 0; i < 600 && !out.contains("New project created"); i++) {
+      process.waitForReadyRead(100);
+      out += process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(out.contains("New project created")) << out.toStdString();
+    EXPECT_FALSE(process.waitForFinished(3000)) << "the program ended after the file";
+    EXPECT_EQ(QProcess::Running, process.state());
+    process.kill();
+    process.waitForFinished(30000);
+  }
 }
 
 // A first start on a display with a model given: the window comes up, the model is opened
