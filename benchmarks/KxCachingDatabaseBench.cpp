@@ -2,7 +2,8 @@
 // pxfem text file with one node result over one state) and loading its first state, from
 // the source file and from its cache, in the same run. The cache is written once, before
 // the timing, from a view of the generated block. Counters: source_ms and cache_ms (open
-// plus first state of a fresh database, deleted afterwards), cache_ratio (cache / source;
+// plus first state of a fresh database, deleted afterwards; the state's values are checked
+// after each open), cache_ratio (cache / source;
 // the target is at most 0.5).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,8 @@
 #include "BenchHexBlock.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataManager.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
 #include "KxError.h"
 #include "KxFixtureFEMReader.h"
 #include "KxFrameGenerator.h"
@@ -79,19 +82,54 @@ class CachingManager : public KxDataManager {
   KxDatabase* CreateDatabase() override { return new (std::nothrow) KxCachingDatabase; }
 };
 
-// Open plus first state of a new database with the cache switch on; whether the cache
-// served it.
-double OpenFirstState(CachingManager& data, const std::string& path, bool* cached)
+// The first state's result values as loaded: every node's x coordinate (0 .. kCells on
+// a lattice of unit steps), in whatever order the database holds them. Read and compared
+// outside the timing, so that a load that left the values out cannot pass for a fast one.
+bool FirstStateLoaded(KxDatabase& database, int stateID, int resultID)
+{
+  const KxDataState* state = database.GetState(stateID);
+  KxPartItem item;
+  const long long nodes = (kCells + 1LL) * (kCells + 1) * (kCells + 1);
+  long long count = 0;
+  double sum = 0;
+  for (int n = 0; state && state->GetPartItem(item, n, nullptr); n++) {
+    const KxDataPartScalarResult* values =
+        state->GetPartScalarResult(item, KxIntCoord2D(resultID, -1));
+    if (!values) return false;
+    for (int i = 0; i < values->GetNumResults(); i++) {
+      const float v = values->GetValue(i);
+      if (v < 0 || v > float(kCells) || v != float(int(v))) return false;
+      sum += v;
+    }
+    count += values->GetNumResults();
+  }
+  // Each coordinate value appears (kCells + 1)^2 times.
+  const double expected = double(kCells) * (kCells + 1) / 2 * double(kCells + 1) * (kCells + 1);
+  return count == nodes && sum == expected;
+}
+
+// Open plus first state (with the X result) of a new database with the cache switch on;
+// whether the cache served it and the state holds the values.
+double OpenFirstState(CachingManager& data, const std::string& path, bool* cached, bool* loaded)
 {
   const auto start = std::chrono::steady_clock::now();
   auto* database =
       dynamic_cast<KxCachingDatabase*>(data.AddCreateDatabase(KxString(path.c_str()), -1, 0));
   if (!database) return -1.0;
   database->SetUseCache(true);
-  const bool ok = database->Open(nullptr) && database->AddFirstState();
+  bool ok = database->Open(nullptr);
+  const int resultID = ok ? benchsession::ScalarResultID(*database, u"X") : -1;
+  const KxDataStateInfoINPArray* infos = ok ? &database->GetMetaData()->m_apStateInfo : nullptr;
+  const int stateID = infos && infos->GetSize() > 0 ? infos->GetAt(0)->m_iID : -1;
+  KxIntPairArray scalar;
+  scalar.Add(KxIntCoord2D(resultID, -1));
+  KxStateLoadSpec spec;
+  spec.m_paScalarKeys = &scalar;
+  ok = ok && stateID != -1 && database->AddState(stateID, &spec, false, nullptr);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   *cached = database->IsCacheInUse();
+  *loaded = ok && FirstStateLoaded(*database, stateID, resultID);
   data.DeleteDatabase(database->GetID());
   return ok ? seconds : -1.0;
 }
@@ -143,12 +181,17 @@ void BM_KxCachingDatabaseOpen(benchmark::State& state)
     // From the source: the cache moved aside for the one open.
     const std::string aside = cache + ".aside";
     std::rename(cache.c_str(), aside.c_str());
-    bool cached = false;
-    const double fromSource = OpenFirstState(data, source, &cached);
+    bool cached = false, loadedSource = false, loadedCache = false;
+    const double fromSource = OpenFirstState(data, source, &cached, &loadedSource);
     std::rename(aside.c_str(), cache.c_str());
     served = served && !cached;
-    const double fromCache = OpenFirstState(data, source, &cached);
+    const double fromCache = OpenFirstState(data, source, &cached, &loadedCache);
     served = served && cached;
+    if (!loadedSource || !loadedCache) {
+      state.SkipWithError(loadedSource ? "the cache's state lacks its values"
+                                       : "the source's state lacks its values");
+      break;
+    }
     if (fromSource < 0 || fromCache < 0) {
       state.SkipWithError("an open failed");
       break;
