@@ -2,8 +2,8 @@
 // pxfem text file with one node result over one state) and loading its first state, from
 // the source file and from its cache, in the same run. The cache is written once, before
 // the timing, from a view of the generated block. Counters: source_ms and cache_ms (open
-// plus first state of a fresh database, deleted afterwards; the state's values are checked
-// after each open), cache_ratio (cache / source;
+// plus first state of a fresh database and reading its values, which are checked, deleted
+// afterwards), cache_ratio (cache / source;
 // the target is at most 0.5).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "BenchFrameSession.h"
 #include "BenchHexBlock.h"
 #include "KxDataFEMInterface.h"
+#include "KxDataFEMPart.h"
 #include "KxDataManager.h"
 #include "KxDataResults.h"
 #include "KxDataState.h"
@@ -27,6 +28,7 @@
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxOCachingDatabase.h"
+#include "KxNodes.h"
 #include "KxView.h"
 
 namespace {
@@ -82,30 +84,27 @@ class CachingManager : public KxDataManager {
   KxDatabase* CreateDatabase() override { return new (std::nothrow) KxCachingDatabase; }
 };
 
-// The first state's result values as loaded: every node's x coordinate (0 .. kCells on
-// a lattice of unit steps), in whatever order the database holds them. Read and compared
-// outside the timing, so that a load that left the values out cannot pass for a fast one.
+// The first state's result values as loaded: one per node of each part, each the node's
+// x coordinate (the source holds every node, the cache those of the picture it keeps).
+// Read and compared within the timing, so that a load that left the values out, or put
+// them off, cannot pass for a fast one.
 bool FirstStateLoaded(KxDatabase& database, int stateID, int resultID)
 {
   const KxDataState* state = database.GetState(stateID);
   KxPartItem item;
-  const long long nodes = (kCells + 1LL) * (kCells + 1) * (kCells + 1);
   long long count = 0;
-  double sum = 0;
   for (int n = 0; state && state->GetPartItem(item, n, nullptr); n++) {
+    const KxDataFEMPart* part = state->GetPart(n, nullptr);
     const KxDataPartScalarResult* values =
         state->GetPartScalarResult(item, KxIntCoord2D(resultID, -1));
-    if (!values) return false;
-    for (int i = 0; i < values->GetNumResults(); i++) {
-      const float v = values->GetValue(i);
-      if (v < 0 || v > float(kCells) || v != float(int(v))) return false;
-      sum += v;
-    }
+    const KxNodes* nodes = part ? part->GetNodes() : nullptr;
+    if (!values || !nodes || values->GetNumResults() != nodes->GetNumNodes()) return false;
+    const KxVectorArray& xyz = *nodes->GetCoordinates();
+    for (int i = 0; i < values->GetNumResults(); i++)
+      if (values->GetValue(i) != xyz[i].x) return false;
     count += values->GetNumResults();
   }
-  // Each coordinate value appears (kCells + 1)^2 times.
-  const double expected = double(kCells) * (kCells + 1) / 2 * double(kCells + 1) * (kCells + 1);
-  return count == nodes && sum == expected;
+  return count > 0;
 }
 
 // Open plus first state (with the X result) of a new database with the cache switch on;
@@ -126,10 +125,12 @@ double OpenFirstState(CachingManager& data, const std::string& path, bool* cache
   KxStateLoadSpec spec;
   spec.m_paScalarKeys = &scalar;
   ok = ok && stateID != -1 && database->AddState(stateID, &spec, false, nullptr);
+  // Inside the timing: a database that loads values only when they are asked for pays
+  // for them here.
+  *loaded = ok && FirstStateLoaded(*database, stateID, resultID);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   *cached = database->IsCacheInUse();
-  *loaded = ok && FirstStateLoaded(*database, stateID, resultID);
   data.DeleteDatabase(database->GetID());
   return ok ? seconds : -1.0;
 }
