@@ -4,7 +4,9 @@
 // of new memory included, as a reader filling new arrays pays them), and into memory
 // already touched (the copy out of the page cache alone). A reader's figure is its time
 // against these: ratio_fresh and ratio_touched are floor time over reader time, so 1.0
-// means the reader runs as fast as a bare read.
+// means the reader runs as fast as a bare read. A reader that streams the file through a
+// small buffer can beat both, which hold the whole file in memory; ratio_streamed sets it
+// against the bytes read through one 1 MiB buffer, the least any reader copying them pays.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
@@ -38,6 +40,9 @@ struct Floors {
   long long bytes = 0;
   double freshSeconds = 0;    // median round into fresh memory
   double touchedSeconds = 0;  // median round into memory already touched
+  // Median round through one 1 MiB buffer: the least a reader that streams the file
+  // through a small buffer pays, below both floors above, which hold the whole file.
+  double streamedSeconds = 0;
 };
 
 inline double FloorNow()
@@ -95,6 +100,32 @@ inline bool ReadTouched(const std::vector<Piece>& paths, const std::vector<long 
   return true;
 }
 
+// The pieces read through one small buffer, 1 MiB at a time.
+inline bool ReadStreamed(const std::vector<Piece>& paths, const std::vector<long long>& sizes,
+                         std::vector<char>& chunk)
+{
+  for (size_t i = 0; i < paths.size(); i++) {
+    FILE* f = platform::OpenFile(paths[i].path, "rb");
+    if (!f) return false;
+    if (paths[i].offset > 0 && !platform::SeekStream(f, paths[i].offset, SEEK_SET)) {
+      std::fclose(f);
+      return false;
+    }
+    long long left = sizes[i];
+    while (left > 0) {
+      const size_t want = size_t(std::min<long long>(left, (long long)chunk.size()));
+      const size_t got = std::fread(chunk.data(), 1, want, f);
+      benchmark::DoNotOptimize(chunk.data());
+      benchmark::ClobberMemory();
+      if (got != want) break;
+      left -= (long long)got;
+    }
+    std::fclose(f);
+    if (left > 0) return false;
+  }
+  return true;
+}
+
 inline std::vector<long long> FloorSizes(const std::vector<Piece>& paths, long long& total)
 {
   std::vector<long long> sizes;
@@ -122,19 +153,26 @@ inline Floors Measure(const std::vector<Piece>& paths, int rounds = 5)
   Floors floors;
   const std::vector<long long> sizes = FloorSizes(paths, floors.bytes);
   std::vector<char> kept = TouchedBuffer(sizes);
-  std::vector<double> fresh, touched;
+  std::vector<char> chunk(size_t(1) << 20, 1);
+  std::vector<double> fresh, touched, streamed;
   for (int r = 0; r < rounds; r++) {
     double t0 = FloorNow();
-    if (!ReadFresh(paths, sizes)) return Floors{floors.bytes, 0, 0};
+    if (!ReadFresh(paths, sizes)) return Floors{floors.bytes, 0, 0, 0};
     fresh.push_back(FloorNow() - t0);
     t0 = FloorNow();
-    if (!ReadTouched(paths, sizes, kept)) return Floors{floors.bytes, 0, 0};
+    if (!ReadTouched(paths, sizes, kept)) return Floors{floors.bytes, 0, 0, 0};
     touched.push_back(FloorNow() - t0);
+    t0 = FloorNow();
+    if (!ReadStreamed(paths, sizes, chunk)) return Floors{floors.bytes, 0, 0, 0};
+    streamed.push_back(FloorNow() - t0);
   }
-  std::sort(fresh.begin(), fresh.end());
-  std::sort(touched.begin(), touched.end());
-  floors.freshSeconds = fresh[fresh.size() / 2];
-  floors.touchedSeconds = touched[touched.size() / 2];
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  floors.freshSeconds = median(fresh);
+  floors.touchedSeconds = median(touched);
+  floors.streamedSeconds = median(streamed);
   return floors;
 }
 
@@ -146,12 +184,15 @@ inline void Report(benchmark::State& state, const Floors& floors, double seconds
   if (bytes == 0) bytes = floors.bytes;
   const double scale = floors.bytes > 0 ? double(bytes) / double(floors.bytes) : 0;
   const double fresh = floors.freshSeconds * scale, touched = floors.touchedSeconds * scale;
+  const double streamed = floors.streamedSeconds * scale;
   if (fresh > 0) state.counters["floor_fresh_GBps"] = double(bytes) / fresh * 1e-9;
   if (touched > 0) state.counters["floor_touched_GBps"] = double(bytes) / touched * 1e-9;
+  if (streamed > 0) state.counters["floor_streamed_GBps"] = double(bytes) / streamed * 1e-9;
   if (seconds > 0) {
     state.counters["reader_GBps"] = double(bytes) / seconds * 1e-9;
     state.counters["ratio_fresh"] = fresh / seconds;
     state.counters["ratio_touched"] = touched / seconds;
+    if (streamed > 0) state.counters["ratio_streamed"] = streamed / seconds;
   }
 }
 

@@ -1,9 +1,11 @@
 // A d3plot database of 1,000,000 shells and 1,000,000 solids over 1,030,301 nodes, five
 // states, in byte-swapped eight-byte floats: the geometry and one element result of a
 // state (the stress of every solid and shell) in bytes per second of the geometry section
-// and the state's element data, against a bare read of the same bytes (target: at least
-// 0.5 of it); the floor of that figure, the bare read followed by writing the reader's
-// output arrays once into new memory; and the Init that scans the states.
+// and the state's element data, against one fread of the same bytes into fresh and into
+// touched memory (target: at least 0.5 of the fresh one); and a lower bound of that
+// figure, the larger of the bare read through one small buffer (the bytes must be copied
+// in) and the first writing of the reader's output arrays in new memory (its pages must
+// be faulted), either of which any reader pays; and the Init that scans the states.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -232,7 +234,7 @@ void D3GeometryAndStress(benchmark::State& state)
   const double seconds = (benchfloor::FloorNow() - start) / double(state.iterations());
   const benchfloor::Floors floors = benchfloor::Measure(D3Pieces());
   benchfloor::Report(state, floors, seconds);
-  const double bound = std::max(floors.touchedSeconds, D3OutputSeconds(D3OutputArrays()));
+  const double bound = std::max(floors.streamedSeconds, D3OutputSeconds(D3OutputArrays()));
   state.counters["bound_ms"] = bound * 1e3;
   state.counters["ratio_bound"] = bound / seconds;
   state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));

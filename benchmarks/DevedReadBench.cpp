@@ -2,7 +2,8 @@
 // grid in each part), three states, four results (a node scalar, a node vector, an
 // element tensor and an element scalar) and surface triangles on the bottom of each part:
 // the geometry and every result of one state in bytes per second of that state's files,
-// against a bare read of the same files (target: at least 0.5 of it). And, on its own,
+// against one fread of the same files into fresh and into touched memory (target: at
+// least 0.5 of the fresh one). And, on its own,
 // the mapping of the surface elements onto the volume faces, per face.
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,9 @@
 // Reading a 1M-triangle binary STL file and a 1M-element native text mesh
 // file into a connectivity object. The figures of interest are ratios: the
 // STL reader's byte rate against one fread of the same bytes into fresh and
-// into touched memory (target at least 0.3), and the native text reader's rate against std::from_chars over the
-// same numbers (target at least 0.5).
+// into touched memory (target at least 0.3 of the fresh one), and the native
+// text reader's rate against std::from_chars over the same numbers (target at
+// least 0.5).
 #include "vis/vis_Connect.h"
 
 #include "BenchReadFloor.h"

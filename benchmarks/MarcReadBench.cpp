@@ -1,8 +1,9 @@
 // A MARC post file of 1,030,301 nodes and 1,000,000 hexahedra with eight integration
 // points and one element variable, three increments: opening it, then per increment one
-// nodal vector and one element average, in bytes per second of the file against a bare
-// read of the same bytes (target: at least 0.4 of it). The formatted twin against a bare
-// conversion of its numbers with std::from_chars (target: at least 0.5 of it).
+// nodal vector and one element average, in bytes per second of the file against one fread
+// of the same bytes into fresh and into touched memory (target: at least 0.4 of the fresh
+// one). The formatted twin against a bare conversion of its numbers with std::from_chars
+// (target: at least 0.5 of it), and the floors of its own file.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
