@@ -1,17 +1,21 @@
 // A d3plot database of 1,000,000 shells and 1,000,000 solids over 1,030,301 nodes, five
 // states, in byte-swapped eight-byte floats: the geometry and one element result of a
 // state (the stress of every solid and shell) in bytes per second of the geometry section
-// and the state's element data, against a bare read of the same bytes (target: at least
-// 0.5 of it); the floor of that figure, the bare read followed by writing the reader's
-// output arrays once into new memory; and the Init that scans the states.
+// and the state's element data, against one fread of the same bytes into fresh and into
+// touched memory (target: at least 0.5 of the fresh one); and a lower bound of that
+// figure, the larger of the bare read through one small buffer (the bytes must be copied
+// in) and the first writing of the reader's output arrays in new memory (its pages must
+// be faulted), either of which any reader pays; and the Init that scans the states.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchReadFloor.h"
 #include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxFRRecords.h"
@@ -148,6 +152,66 @@ bool ReadGeometryAndStress(MqDynaReader& reader, KxFRGeometryData& geometry, KxF
   return reader.GetGeometry(spec, geometry, nullptr) && reader.GetResults(request, result, nullptr);
 }
 
+// The stretches of the file the reader reads: the header and geometry, and the solid and
+// shell data of state 2.
+std::vector<benchfloor::Piece> D3Pieces()
+{
+  const D3BenchFile& file = File();
+  return {{file.path, 0, file.geometryBytes},
+          {file.path, file.geometryBytes + 2 * file.stateBytes + file.elementOffset,
+           file.elementBytes}};
+}
+
+// Bytes of each array the reader hands out for the geometry and the stress; empty when
+// the read fails.
+std::vector<size_t> D3OutputArrays()
+{
+  const D3BenchFile& file = File();
+  MqDynaReader reader;
+  KxFRMetaData meta;
+  KxFRGeometryData geometry;
+  KxFRResultData result;
+  if (!reader.Init(D3Names(file.path), nullptr) || !reader.GetMetaData(meta, nullptr) ||
+      !ReadGeometryAndStress(reader, geometry, result))
+    return {};
+  const KxFRNodeGroup* nodes = geometry.GetNodeGroup(0);
+  const KxFRElementGroup* elements = geometry.GetElementGroup(0);
+  const KxFRResultBlock* values = result.GetBlock(0);
+  const size_t count = size_t(elements->m_iNumElements);
+  return {12 * size_t(nodes->GetNumNodes()),
+          4 * size_t(elements->m_iConnectivityLength),
+          4 * count,  // start indices
+          4 * count,  // types
+          4 * count,  // the material column
+          4 * size_t(values->m_iNumItems) * size_t(values->m_iFloatsPerItem)};
+}
+
+// The output arrays allocated as the reader allocates them (new memory, advised for huge
+// pages) and each written once, held to the end as the records are.
+void D3TouchOutput(const std::vector<size_t>& arrays)
+{
+  std::vector<std::unique_ptr<char[]>> held;
+  for (size_t bytes : arrays) {
+    held.emplace_back(new char[bytes]);
+    if (KxAPIGetUseHugePages()) platform::AdviseHugePages(held.back().get(), bytes);
+    std::memset(held.back().get(), 1, bytes);
+    benchmark::DoNotOptimize(held.back().get());
+  }
+}
+
+// Median seconds of five rounds of D3TouchOutput.
+double D3OutputSeconds(const std::vector<size_t>& arrays)
+{
+  std::vector<double> rounds;
+  for (int r = 0; r < 5; r++) {
+    const double t0 = benchfloor::FloorNow();
+    D3TouchOutput(arrays);
+    rounds.push_back(benchfloor::FloorNow() - t0);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[2];
+}
+
 void D3GeometryAndStress(benchmark::State& state)
 {
   const D3BenchFile& file = File();
@@ -157,6 +221,7 @@ void D3GeometryAndStress(benchmark::State& state)
     state.SkipWithError("open failed");
     return;
   }
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     KxFRGeometryData geometry;
     KxFRResultData result;
@@ -166,91 +231,40 @@ void D3GeometryAndStress(benchmark::State& state)
     }
     benchmark::DoNotOptimize(result.GetBlock(0)->GetValues());
   }
+  const double seconds = (benchfloor::FloorNow() - start) / double(state.iterations());
+  const benchfloor::Floors floors = benchfloor::Measure(D3Pieces());
+  benchfloor::Report(state, floors, seconds);
+  const double bound = std::max(floors.streamedSeconds, D3OutputSeconds(D3OutputArrays()));
+  state.counters["bound_ms"] = bound * 1e3;
+  state.counters["ratio_bound"] = bound / seconds;
   state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
 }
 BENCHMARK(D3GeometryAndStress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same bytes read bare: the geometry section and the element data of state 2, into
-// one buffer kept over the runs (argument 0) or into new memory each time as the reader's
-// records are (argument 1).
-void D3BareRead(benchmark::State& state)
+// The two floors of the same bytes as rows of their own.
+void D3FloorFresh(benchmark::State& state)
 {
-  const D3BenchFile& file = File();
-  const size_t size = size_t(file.geometryBytes + file.elementBytes);
-  std::vector<char> kept(state.range(0) ? 0 : size);
-  for (auto _ : state) {
-    std::unique_ptr<char[]> fresh(state.range(0) ? new char[size] : nullptr);
-    char* buffer = state.range(0) ? fresh.get() : kept.data();
-    FILE* f = std::fopen(file.path.c_str(), "rb");
-    if (!f) {
-      state.SkipWithError("open failed");
-      return;
-    }
-    size_t got = std::fread(buffer, 1, size_t(file.geometryBytes), f);
-    fseeko(f, file.geometryBytes + 2 * file.stateBytes + file.elementOffset, SEEK_SET);
-    got += std::fread(buffer + file.geometryBytes, 1, size_t(file.elementBytes), f);
-    std::fclose(f);
-    benchmark::DoNotOptimize(buffer);
-    benchmark::DoNotOptimize(got);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
+  benchfloor::FloorRow(state, D3Pieces(), false);
 }
-BENCHMARK(D3BareRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(D3FloorFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor of the reader's figure: the bare read into the kept buffer, and then the
-// arrays of the geometry and the result records, as many and as large as the reader
-// makes them and allocated as it does (new memory, advised for huge pages), each written
-// once.
-void D3BareReadAndOutput(benchmark::State& state)
+void D3FloorTouched(benchmark::State& state)
 {
-  const D3BenchFile& file = File();
-  std::vector<size_t> arrays;  // bytes of each array the reader hands out
-  {
-    MqDynaReader reader;
-    KxFRMetaData meta;
-    KxFRGeometryData geometry;
-    KxFRResultData result;
-    if (!reader.Init(D3Names(file.path), nullptr) || !reader.GetMetaData(meta, nullptr) ||
-        !ReadGeometryAndStress(reader, geometry, result)) {
-      state.SkipWithError("read failed");
-      return;
-    }
-    const KxFRNodeGroup* nodes = geometry.GetNodeGroup(0);
-    const KxFRElementGroup* elements = geometry.GetElementGroup(0);
-    const KxFRResultBlock* values = result.GetBlock(0);
-    const size_t count = size_t(elements->m_iNumElements);
-    arrays = {12 * size_t(nodes->GetNumNodes()),
-              4 * size_t(elements->m_iConnectivityLength),
-              4 * count,  // start indices
-              4 * count,  // types
-              4 * count,  // the material column
-              4 * size_t(values->m_iNumItems) * size_t(values->m_iFloatsPerItem)};
-  }
-  const size_t size = size_t(file.geometryBytes + file.elementBytes);
-  std::vector<char> kept(size);
-  for (auto _ : state) {
-    FILE* f = std::fopen(file.path.c_str(), "rb");
-    if (!f) {
-      state.SkipWithError("open failed");
-      return;
-    }
-    size_t got = std::fread(kept.data(), 1, size_t(file.geometryBytes), f);
-    fseeko(f, file.geometryBytes + 2 * file.stateBytes + file.elementOffset, SEEK_SET);
-    got += std::fread(kept.data() + file.geometryBytes, 1, size_t(file.elementBytes), f);
-    std::fclose(f);
-    benchmark::DoNotOptimize(kept.data());
-    benchmark::DoNotOptimize(got);
-    // Held to the end of the run, as the records are.
-    std::vector<std::unique_ptr<char[]>> held;
-    for (size_t bytes : arrays) {
-      held.emplace_back(new char[bytes]);
-      if (KxAPIGetUseHugePages()) platform::AdviseHugePages(held.back().get(), bytes);
-      std::memset(held.back().get(), 1, bytes);
-      benchmark::DoNotOptimize(held.back().get());
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * (file.geometryBytes + file.elementBytes));
+  benchfloor::FloorRow(state, D3Pieces(), true);
 }
-BENCHMARK(D3BareReadAndOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(D3FloorTouched)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The output half of the lower bound on its own: the reader's arrays written once in
+// new memory.
+void D3OutputFloor(benchmark::State& state)
+{
+  const std::vector<size_t> arrays = D3OutputArrays();
+  if (arrays.empty()) {
+    state.SkipWithError("read failed");
+    return;
+  }
+  for (auto _ : state) D3TouchOutput(arrays);
+}
+BENCHMARK(D3OutputFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,13 +2,15 @@
 // grid in each part), three states, four results (a node scalar, a node vector, an
 // element tensor and an element scalar) and surface triangles on the bottom of each part:
 // the geometry and every result of one state in bytes per second of that state's files,
-// against a bare read of the same files (target: at least 0.5 of it). And, on its own,
+// against one fread of the same files into fresh and into touched memory (target: at
+// least 0.5 of the fresh one). And, on its own,
 // the mapping of the surface elements onto the volume faces, per face.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "BenchReadFloor.h"
 #include "KxArray.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
@@ -112,6 +114,7 @@ void StateRead(benchmark::State& state)
     state.SkipWithError("open failed");
     return;
   }
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     // A fresh reader state each round: the element sets and maps are read again.
     reader.GetSimulationGeometry(nullptr)->m_apDomains[0]->m_aStates.clear();
@@ -138,21 +141,23 @@ void StateRead(benchmark::State& state)
       benchmark::DoNotOptimize(values.GetBlock(0)->GetValues());
     }
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles(Files().state), start);
   state.SetBytesProcessed(int64_t(state.iterations()) * Files().stateBytes);
 }
 BENCHMARK(StateRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BareRead(benchmark::State& state)
+// The two floors of the state's files as rows of their own.
+void FloorFresh(benchmark::State& state)
 {
-  for (auto _ : state)
-    for (const std::string& name : Files().state) {
-      std::string bytes;
-      platform::ReadWholeFile(name, bytes);
-      benchmark::DoNotOptimize(bytes.data());
-    }
-  state.SetBytesProcessed(int64_t(state.iterations()) * Files().stateBytes);
+  benchfloor::FloorRow(state, benchfloor::WholeFiles(Files().state), false);
 }
-BENCHMARK(BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FloorTouched(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles(Files().state), true);
+}
+BENCHMARK(FloorTouched)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The face map of both parts' elements (4 faces per tetrahedron plus the triangles);
 // the counter is the time per face.

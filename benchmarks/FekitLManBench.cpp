@@ -8,6 +8,7 @@
 // save end in memory the process has not touched yet, so the same ratios
 // are also given against a memcpy into freshly allocated memory
 // (load_vs_freshcopy, save_vs_freshcopy).
+#include "BenchReadFloor.h"
 #include "BenchThreadTime.h"
 #include "../tests/fekit/KitTestLibrary.h"
 #include "vdm/vdm_LMan.h"
@@ -167,6 +168,7 @@ void BM_Import(benchmark::State& state)
     vdm_LManImport(b.lman, path.c_str());
     Keep(&g_seconds.imp, t0);
   }
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path})), g_seconds.imp);
   std::remove(path.c_str());
 }
 

@@ -1,9 +1,12 @@
 // Reading a 1M-triangle binary STL file and a 1M-element native text mesh
 // file into a connectivity object. The figures of interest are ratios: the
-// STL reader's byte rate against fread of the same bytes (target at least
-// 0.3), and the native text reader's rate against std::from_chars over the
-// same numbers (target at least 0.5).
+// STL reader's byte rate against one fread of the same bytes into fresh and
+// into touched memory (target at least 0.3 of the fresh one), and the native
+// text reader's rate against std::from_chars over the same numbers (target at
+// least 0.5).
 #include "vis/vis_Connect.h"
+
+#include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,24 +86,23 @@ std::vector<char> Slurp(const std::string& path)
   return buf;
 }
 
-void BM_FreadStl(benchmark::State& state)
+void BM_FloorFreshStl(benchmark::State& state)
 {
-  std::vector<char> buf(1 << 20);
-  int64_t bytes = 0;
-  for (auto _ : state) {
-    FILE* f = std::fopen(StlFile().c_str(), "rb");
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes += int64_t(n);
-    std::fclose(f);
-  }
-  state.SetBytesProcessed(bytes);
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({StlFile()}), false);
 }
-BENCHMARK(BM_FreadStl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFreshStl)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTouchedStl(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({StlFile()}), true);
+}
+BENCHMARK(BM_FloorTouchedStl)->Unit(benchmark::kMillisecond);
 
 void BM_StlRead(benchmark::State& state)
 {
   const int64_t size = int64_t(Slurp(StlFile()).size());
   int64_t bytes = 0;
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     vis_Connect* c = vis_ConnectBegin();
     vis_ConnectRead(c, -5, StlFile().c_str());
@@ -110,6 +112,7 @@ void BM_StlRead(benchmark::State& state)
     vis_ConnectEnd(c);
     bytes += size;
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({StlFile()}), start);
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_StlRead)->Unit(benchmark::kMillisecond);
@@ -154,6 +157,7 @@ void BM_NativeTextRead(benchmark::State& state)
 {
   const int64_t size = int64_t(Slurp(NativeTextFile()).size());
   int64_t bytes = 0;
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     vis_Connect* c = vis_ConnectBegin();
     vis_ConnectRead(c, -1, NativeTextFile().c_str());
@@ -163,6 +167,7 @@ void BM_NativeTextRead(benchmark::State& state)
     vis_ConnectEnd(c);
     bytes += size;
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({NativeTextFile()}), start);
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_NativeTextRead)->Unit(benchmark::kMillisecond);
@@ -193,10 +198,12 @@ void MeshBenchWarmRead(benchmark::State& state, const std::string& path, int typ
   };
   read();
   int64_t bytes = 0;
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     read();
     bytes += size;
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({path}), start);
   state.SetBytesProcessed(bytes);
 }
 

@@ -1,8 +1,11 @@
 // Reading a generated 200 MB XDB database and Marc post file record by record,
 // against fread of the same bytes. The figure of interest is the ratio of the
-// byte rates (target: at least half the rate of fread).
+// byte rates (target: at least half the rate of one fread of the file into fresh
+// memory; the rate into touched memory beside it).
 #include "vdm/vdm_MarcLibio.h"
 #include "vdm/vdm_NASxdbio.h"
+
+#include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,23 +90,22 @@ const std::string& MarcFile()
   return path;
 }
 
-void BM_FreadXdb(benchmark::State& state)
+void BM_FloorFreshXdb(benchmark::State& state)
 {
-  std::vector<char> buf(1 << 20);
-  int64_t bytes = 0;
-  for (auto _ : state) {
-    FILE* f = std::fopen(XdbFile().c_str(), "rb");
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes += int64_t(n);
-    std::fclose(f);
-  }
-  state.SetBytesProcessed(bytes);
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({XdbFile()}), false);
 }
-BENCHMARK(BM_FreadXdb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFreshXdb)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTouchedXdb(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({XdbFile()}), true);
+}
+BENCHMARK(BM_FloorTouchedXdb)->Unit(benchmark::kMillisecond);
 
 void BM_XdbRecords(benchmark::State& state)
 {
   int64_t bytes = 0;
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     vdm_NASxdbio* io = vdm_NASxdbioBegin();
     char text[32], name[9];
@@ -118,28 +120,28 @@ void BM_XdbRecords(benchmark::State& state)
     }
     vdm_NASxdbioEnd(io);
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({XdbFile()}), start);
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_XdbRecords)->Unit(benchmark::kMillisecond);
 
-void BM_FreadMarc(benchmark::State& state)
+void BM_FloorFreshMarc(benchmark::State& state)
 {
-  std::vector<char> buf(1 << 20);
-  int64_t bytes = 0;
-  for (auto _ : state) {
-    FILE* f = std::fopen(MarcFile().c_str(), "rb");
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes += int64_t(n);
-    std::fclose(f);
-  }
-  state.SetBytesProcessed(bytes);
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({MarcFile()}), false);
 }
-BENCHMARK(BM_FreadMarc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFreshMarc)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTouchedMarc(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({MarcFile()}), true);
+}
+BENCHMARK(BM_FloorTouchedMarc)->Unit(benchmark::kMillisecond);
 
 void BM_MarcRecords(benchmark::State& state)
 {
   int64_t bytes = 0;
   std::vector<int> v(1000);
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     vdm_MarcLibio* io = vdm_MarcLibioBegin();
     int st, key;
@@ -154,6 +156,7 @@ void BM_MarcRecords(benchmark::State& state)
     vdm_MarcLibioClose(io);
     vdm_MarcLibioEnd(io);
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({MarcFile()}), start);
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_MarcRecords)->Unit(benchmark::kMillisecond);

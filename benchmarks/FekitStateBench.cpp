@@ -1,6 +1,6 @@
 // Result states of 1,000,000 node values: storing scalars through the array
 // store against a plain copy and against one store per entity, and the vector
-// magnitude delivered for every entity against a plain hypot loop. Bytes per
+// magnitude delivered for every entity against a plain sqrt(x*x+y*y+z*z) loop. Bytes per
 // stored value are reported as a counter. An empty call per entity, out of
 // line like the kit's, shows the least one call per entity can cost.
 #include "vis/vis_State.h"
@@ -120,19 +120,22 @@ void BM_StateMagnitudeDatadv(benchmark::State& state)
 }
 BENCHMARK(BM_StateMagnitudeDatadv)->Unit(benchmark::kMillisecond);
 
-void BM_StateMagnitudeHypot(benchmark::State& state)
+// The baseline computes what the state delivers with nothing else: std::hypot would add
+// its overflow guard, which the state does not pay.
+void BM_StateMagnitudeSqrt(benchmark::State& state)
 {
   StateBenchVectors b;
   // The stored single-precision values, as the state holds them.
   std::vector<float> f(b.xyz.begin(), b.xyz.end());
   std::vector<double> out(kStateEntities);
   for (auto _ : state) {
-    for (int i = 0; i < kStateEntities; ++i)
-      out[size_t(i)] = std::hypot(double(f[size_t(3 * i)]), double(f[size_t(3 * i + 1)]),
-                                  double(f[size_t(3 * i + 2)]));
+    for (int i = 0; i < kStateEntities; ++i) {
+      const double x = f[size_t(3 * i)], y = f[size_t(3 * i + 1)], z = f[size_t(3 * i + 2)];
+      out[size_t(i)] = std::sqrt(x * x + y * y + z * z);
+    }
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_StateMagnitudeHypot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StateMagnitudeSqrt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // pxfem text file with one node result over one state) and loading its first state, from
 // the source file and from its cache, in the same run. The cache is written once, before
 // the timing, from a view of the generated block. Counters: source_ms and cache_ms (open
-// plus first state of a fresh database, deleted afterwards), cache_ratio (cache / source;
+// plus first state of a fresh database and reading its values, which are checked, deleted
+// afterwards), cache_ratio (cache / source;
 // the target is at most 0.5).
 #include <benchmark/benchmark.h>
 
@@ -17,13 +18,17 @@
 #include "BenchFrameSession.h"
 #include "BenchHexBlock.h"
 #include "KxDataFEMInterface.h"
+#include "KxDataFEMPart.h"
 #include "KxDataManager.h"
+#include "KxDataResults.h"
+#include "KxDataState.h"
 #include "KxError.h"
 #include "KxFixtureFEMReader.h"
 #include "KxFrameGenerator.h"
 #include "KxFrameSet.h"
 #include "KxFrameSetManager.h"
 #include "KxOCachingDatabase.h"
+#include "KxNodes.h"
 #include "KxView.h"
 
 namespace {
@@ -79,16 +84,50 @@ class CachingManager : public KxDataManager {
   KxDatabase* CreateDatabase() override { return new (std::nothrow) KxCachingDatabase; }
 };
 
-// Open plus first state of a new database with the cache switch on; whether the cache
-// served it.
-double OpenFirstState(CachingManager& data, const std::string& path, bool* cached)
+// The first state's result values as loaded: one per node of each part, each the node's
+// x coordinate (the source holds every node, the cache those of the picture it keeps).
+// Read and compared within the timing, so that a load that left the values out, or put
+// them off, cannot pass for a fast one.
+bool FirstStateLoaded(KxDatabase& database, int stateID, int resultID)
+{
+  const KxDataState* state = database.GetState(stateID);
+  KxPartItem item;
+  long long count = 0;
+  for (int n = 0; state && state->GetPartItem(item, n, nullptr); n++) {
+    const KxDataFEMPart* part = state->GetPart(n, nullptr);
+    const KxDataPartScalarResult* values =
+        state->GetPartScalarResult(item, KxIntCoord2D(resultID, -1));
+    const KxNodes* nodes = part ? part->GetNodes() : nullptr;
+    if (!values || !nodes || values->GetNumResults() != nodes->GetNumNodes()) return false;
+    const KxVectorArray& xyz = *nodes->GetCoordinates();
+    for (int i = 0; i < values->GetNumResults(); i++)
+      if (values->GetValue(i) != xyz[i].x) return false;
+    count += values->GetNumResults();
+  }
+  return count > 0;
+}
+
+// Open plus first state (with the X result) of a new database with the cache switch on;
+// whether the cache served it and the state holds the values.
+double OpenFirstState(CachingManager& data, const std::string& path, bool* cached, bool* loaded)
 {
   const auto start = std::chrono::steady_clock::now();
   auto* database =
       dynamic_cast<KxCachingDatabase*>(data.AddCreateDatabase(KxString(path.c_str()), -1, 0));
   if (!database) return -1.0;
   database->SetUseCache(true);
-  const bool ok = database->Open(nullptr) && database->AddFirstState();
+  bool ok = database->Open(nullptr);
+  const int resultID = ok ? benchsession::ScalarResultID(*database, u"X") : -1;
+  const KxDataStateInfoINPArray* infos = ok ? &database->GetMetaData()->m_apStateInfo : nullptr;
+  const int stateID = infos && infos->GetSize() > 0 ? infos->GetAt(0)->m_iID : -1;
+  KxIntPairArray scalar;
+  scalar.Add(KxIntCoord2D(resultID, -1));
+  KxStateLoadSpec spec;
+  spec.m_paScalarKeys = &scalar;
+  ok = ok && stateID != -1 && database->AddState(stateID, &spec, false, nullptr);
+  // Inside the timing: a database that loads values only when they are asked for pays
+  // for them here.
+  *loaded = ok && FirstStateLoaded(*database, stateID, resultID);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   *cached = database->IsCacheInUse();
@@ -143,12 +182,17 @@ void BM_KxCachingDatabaseOpen(benchmark::State& state)
     // From the source: the cache moved aside for the one open.
     const std::string aside = cache + ".aside";
     std::rename(cache.c_str(), aside.c_str());
-    bool cached = false;
-    const double fromSource = OpenFirstState(data, source, &cached);
+    bool cached = false, loadedSource = false, loadedCache = false;
+    const double fromSource = OpenFirstState(data, source, &cached, &loadedSource);
     std::rename(aside.c_str(), cache.c_str());
     served = served && !cached;
-    const double fromCache = OpenFirstState(data, source, &cached);
+    const double fromCache = OpenFirstState(data, source, &cached, &loadedCache);
     served = served && cached;
+    if (!loadedSource || !loadedCache) {
+      state.SkipWithError(loadedSource ? "the cache's state lacks its values"
+                                       : "the source's state lacks its values");
+      break;
+    }
     if (fromSource < 0 || fromCache < 0) {
       state.SkipWithError("an open failed");
       break;

@@ -1,8 +1,9 @@
 // A MARC post file of 1,030,301 nodes and 1,000,000 hexahedra with eight integration
 // points and one element variable, three increments: opening it, then per increment one
-// nodal vector and one element average, in bytes per second of the file against a bare
-// read of the same bytes (target: at least 0.4 of it). The formatted twin against a bare
-// conversion of its numbers with std::from_chars (target: at least 0.5 of it).
+// nodal vector and one element average, in bytes per second of the file against one fread
+// of the same bytes into fresh and into touched memory (target: at least 0.4 of the fresh
+// one). The formatted twin against a bare conversion of its numbers with std::from_chars
+// (target: at least 0.5 of it), and the floors of its own file.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReadFloor.h"
 #include "KxArray.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
@@ -84,6 +86,7 @@ void ReadPost(benchmark::State& state)
   const MarcBenchFile& file = File(state.range(0) != 0);
   KxStringArray names;
   names.Add(KxStringFromUTF8(file.path.c_str(), int(file.path.size())));
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     MqMARCReader reader;
     KxFRMetaData meta;
@@ -111,21 +114,42 @@ void ReadPost(benchmark::State& state)
       benchmark::DoNotOptimize(averages.GetBlock(0)->GetValues());
     }
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({file.path}), start);
   state.SetBytesProcessed(int64_t(state.iterations()) * file.bytes);
 }
 BENCHMARK(ReadPost)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BareRead(benchmark::State& state)
+// The two floors of each file as rows of their own: argument 1 the binary file.
+void FloorFresh(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({File(state.range(0) != 0).path}), false);
+}
+BENCHMARK(FloorFresh)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FloorTouched(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({File(state.range(0) != 0).path}), true);
+}
+BENCHMARK(FloorTouched)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The platform's whole-file read of the binary file, which the readers use, beside the
+// floors it should meet.
+void WholeFileRead(benchmark::State& state)
 {
   const MarcBenchFile& file = File(true);
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     std::string bytes;
-    platform::ReadWholeFile(file.path, bytes);
+    if (!platform::ReadWholeFile(file.path, bytes)) {
+      state.SkipWithError("read failed");
+      return;
+    }
     benchmark::DoNotOptimize(bytes.data());
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({file.path}), start);
   state.SetBytesProcessed(int64_t(state.iterations()) * file.bytes);
 }
-BENCHMARK(BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WholeFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every number of the formatted twin converted with std::from_chars.
 void BareConvert(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include "KxArray.h"
 #include "KxFRRecords.h"
 #include "KxOUtils.h"
+#include "BenchReadFloor.h"
 #include "KxRadiossFileSet.h"
 #include "MqRadiossReader.h"
 #include "platform/FileSystem.h"
@@ -110,6 +111,7 @@ KxStringArray RadNames(const std::string& path)
 void RunRead(benchmark::State& state)
 {
   const RadBenchFiles& files = Files();
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     MqRadiossReader reader;
     KxFRMetaData meta;
@@ -140,22 +142,23 @@ void RunRead(benchmark::State& state)
       benchmark::DoNotOptimize(displacements.GetBlock(0)->GetVectors());
     }
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles(files.run), start);
   state.SetBytesProcessed(int64_t(state.iterations()) * files.runBytes);
 }
 BENCHMARK(RunRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BareRead(benchmark::State& state)
+// The two floors of the run's files as rows of their own.
+void FloorFresh(benchmark::State& state)
 {
-  const RadBenchFiles& files = Files();
-  for (auto _ : state)
-    for (const std::string& name : files.run) {
-      std::string bytes;
-      platform::ReadWholeFile(name, bytes);
-      benchmark::DoNotOptimize(bytes.data());
-    }
-  state.SetBytesProcessed(int64_t(state.iterations()) * files.runBytes);
+  benchfloor::FloorRow(state, benchfloor::WholeFiles(Files().run), false);
 }
-BENCHMARK(BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FloorTouched(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles(Files().run), true);
+}
+BENCHMARK(FloorTouched)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening a run of 100 files: argument 0 the small files, 1 the large ones. The counter
 // is the time per file.

@@ -1,6 +1,6 @@
 // Opening a VTU grid of 1,000,000 hexahedra with a point scalar and a point vector through
 // the collection reader (Init, metadata, geometry, both results) against a bare read of the
-// same file into memory, per encoding; and the ASCII form, read from its text in memory,
+// same file (one fread into fresh and into touched memory), per encoding; and the ASCII form, read from its text in memory,
 // against a bare std::from_chars loop over the same number text. The targets: appended raw at least 0.5 of the bare
 // read's bytes per second, base64 at least 0.3, ASCII at least 0.6 of the from_chars loop.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReadFloor.h"
 #include "KxArray.h"
 #include "KxError.h"
 #include "KxFRRecords.h"
@@ -52,6 +53,7 @@ const std::vector<std::string>& Files()
 void ReaderOpen(benchmark::State& state)
 {
   const std::string& file = Files()[size_t(state.range(0))];
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     MqEuroplexusReader reader;
     KxStringArray names;
@@ -80,6 +82,7 @@ void ReaderOpen(benchmark::State& state)
     }
     benchmark::DoNotOptimize(vector.GetBlock(0)->GetValues());
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({file}), start);
   platform::FileStatus status;
   platform::GetFileStatus(file, status);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(status.size));
@@ -115,19 +118,18 @@ void GridFromText(benchmark::State& state)
 }
 BENCHMARK(GridFromText)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BareRead(benchmark::State& state)
+// The two floors of each file as rows of their own.
+void FloorFresh(benchmark::State& state)
 {
-  const std::string& file = Files()[size_t(state.range(0))];
-  size_t size = 0;
-  for (auto _ : state) {
-    std::string bytes;
-    platform::ReadWholeFile(file, bytes);
-    size = bytes.size();
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({Files()[size_t(state.range(0))]}), false);
 }
-BENCHMARK(BareRead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorFresh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FloorTouched(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({Files()[size_t(state.range(0))]}), true);
+}
+BENCHMARK(FloorTouched)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // std::from_chars over every number of the ASCII file's arrays (integers as integers,
 // the rest as floats), the file already in memory.

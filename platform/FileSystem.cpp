@@ -211,11 +211,27 @@ bool ReadWholeFile(const std::string& path, std::string& data)
   data.clear();
   FILE* f = OpenFile(path, "rb");
   if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  // One read into a buffer of the file's size: appending pieces to a growing string
+  // copies the content again at every growth. What a file holds beyond its reported
+  // size (one that grew since, or a pipe or kernel file that reports none) is read after.
+  FileStatus st;
+  size_t expected = 0;
+  if (GetStreamStatus(f, st) && !st.isDir && st.size <= uint64_t(data.max_size()))
+    expected = static_cast<size_t>(st.size);
+  size_t got = 0;
+  if (expected > 0) {
+    data.resize(expected);
+    got = std::fread(&data[0], 1, expected, f);
+    data.resize(got);
+  }
+  if (got == expected && !std::ferror(f)) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  }
   bool ok = !std::ferror(f);
   std::fclose(f);
+  if (!ok) data.clear();
   return ok;
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "KxVector.h"
 
@@ -25,6 +28,134 @@ bool IsDigit(int c)
 {
   return c >= '0' && c <= '9';
 }
+
+// The stream itself as the number scanner's source, a character at a time.
+struct FortranStreamChars {
+  FILE* stream;
+  int Get() { return getc_unlocked(stream); }
+  void Unget(int c) { ungetc(c, stream); }
+};
+
+// A stretch of the stream read ahead into memory for a long run of numbers, so that the
+// scanner takes characters from memory rather than a stream call each; what it read
+// beyond the last character taken is given back by moving the stream back.
+struct FortranBlockChars {
+  FILE* stream;
+  std::vector<char>& buffer;
+  size_t pos = 0, end = 0;
+  int Get()
+  {
+    if (pos == end) {
+      end = fread(buffer.data(), 1, buffer.size(), stream);
+      pos = 0;
+      if (end == 0) return EOF;
+    }
+    return static_cast<unsigned char>(buffer[pos++]);
+  }
+  void Unget(int) { pos--; }  // always the character Get gave last
+  bool GiveBack()
+  {
+    const size_t unread = end - pos;
+    end = pos;
+    return unread == 0 || fseeko(stream, -static_cast<off_t>(unread), SEEK_CUR) == 0;
+  }
+};
+
+// Collects the characters a C conversion would take for one number: white space first,
+// then a sign, digits and, for reals, a fraction and an exponent (or an infinity or NaN
+// word). The character after the number stays in the source. The token's length, 0 when
+// there is no number.
+template <class Chars>
+int FortranScanToken(Chars& in, char* token, int size, bool integer)
+{
+  int c = in.Get();
+  while (c != EOF && IsSpace(c)) c = in.Get();
+  int n = 0;
+  auto put = [&](int ch) {
+    if (n < size - 1) token[n++] = char(ch);
+  };
+  if (c == '+' || c == '-') {
+    if (c == '-') put(c);
+    c = in.Get();
+  }
+  if (!integer && c != EOF && (c == 'i' || c == 'I' || c == 'n' || c == 'N')) {
+    while (c != EOF && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+      put(c);
+      c = in.Get();
+    }
+  } else {
+    bool digits = false;
+    while (IsDigit(c)) {
+      put(c);
+      digits = true;
+      c = in.Get();
+    }
+    if (!integer) {
+      if (c == '.') {
+        put(c);
+        c = in.Get();
+        while (IsDigit(c)) {
+          put(c);
+          digits = true;
+          c = in.Get();
+        }
+      }
+      if (digits && (c == 'e' || c == 'E' || c == 'd' || c == 'D')) {
+        put('e');
+        c = in.Get();
+        if (c == '+' || c == '-') {
+          put(c);
+          c = in.Get();
+        }
+        while (IsDigit(c)) {
+          put(c);
+          c = in.Get();
+        }
+      }
+    }
+  }
+  if (c != EOF) in.Unget(c);
+  token[n] = '\0';
+  return n;
+}
+
+// The integer of a token as the C conversion gives it; false when it is none.
+bool FortranTokenInt(const char* token, int n, int* value)
+{
+  long long v = 0;
+  const auto result = std::from_chars(token, token + n, v);
+  if (result.ec == std::errc() && result.ptr != token) {
+    // Out of range as the C conversion leaves it: wrapped to 32 bits.
+    *value = int(static_cast<unsigned int>(static_cast<unsigned long long>(v)));
+    return true;
+  }
+  if (result.ec == std::errc::result_out_of_range) {
+    *value = token[0] == '-' ? INT32_MIN : INT32_MAX;
+    return true;
+  }
+  return false;
+}
+
+bool FortranTokenFloat(const char* token, int n, float* value)
+{
+  float v = 0.0f;
+  const auto result = std::from_chars(token, token + n, v);
+  if (result.ec == std::errc() && result.ptr != token) {
+    *value = v;
+    return true;
+  }
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a float: the nearest one, as the C conversion gives.
+    const double d = strtod(token, nullptr);
+    *value = d > 3.4e38 ? 3.40282347e38f : d < -3.4e38 ? -3.40282347e38f : 0.0f;
+    return true;
+  }
+  return false;
+}
+
+// Runs of at least this many numbers are read through a block read ahead; shorter ones
+// stay with the stream, where the read ahead and the move back would cost more.
+constexpr int kFortranBlockRun = 64;
 
 }  // namespace
 
@@ -152,82 +283,15 @@ bool KxFortranFile::SkipRestOfLine()
   return !ferror(stream);
 }
 
-// Collects the characters a C conversion would take for one number: white space first,
-// then a sign, digits and, for reals, a fraction and an exponent (or an infinity or NaN
-// word). The character after the number stays in the stream.
-bool KxFortranFile::ScanNumber(char* token, int size, bool integer)
-{
-  FILE* stream = GetFileHandle();
-  if (!stream) return false;
-  int c = getc_unlocked(stream);
-  while (c != EOF && IsSpace(c)) c = getc_unlocked(stream);
-  int n = 0;
-  auto put = [&](int ch) {
-    if (n < size - 1) token[n++] = char(ch);
-  };
-  if (c == '+' || c == '-') {
-    if (c == '-') put(c);
-    c = getc_unlocked(stream);
-  }
-  if (!integer && c != EOF && (c == 'i' || c == 'I' || c == 'n' || c == 'N')) {
-    while (c != EOF && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-      put(c);
-      c = getc_unlocked(stream);
-    }
-  } else {
-    bool digits = false;
-    while (IsDigit(c)) {
-      put(c);
-      digits = true;
-      c = getc_unlocked(stream);
-    }
-    if (!integer) {
-      if (c == '.') {
-        put(c);
-        c = getc_unlocked(stream);
-        while (IsDigit(c)) {
-          put(c);
-          digits = true;
-          c = getc_unlocked(stream);
-        }
-      }
-      if (digits && (c == 'e' || c == 'E' || c == 'd' || c == 'D')) {
-        put('e');
-        c = getc_unlocked(stream);
-        if (c == '+' || c == '-') {
-          put(c);
-          c = getc_unlocked(stream);
-        }
-        while (IsDigit(c)) {
-          put(c);
-          c = getc_unlocked(stream);
-        }
-      }
-    }
-  }
-  if (c != EOF) ungetc(c, stream);
-  token[n] = '\0';
-  return n > 0;
-}
-
 bool KxFortranFile::ScanInt(int* value)
 {
   char token[64];
-  if (ScanNumber(token, sizeof token, true)) {
-    long long v = 0;
-    const char* end = token + strlen(token);
-    const auto result = std::from_chars(token, end, v);
-    if (result.ec == std::errc() && result.ptr != token) {
-      // Out of range as the C conversion leaves it: wrapped to 32 bits.
-      *value = int(static_cast<unsigned int>(static_cast<unsigned long long>(v)));
-      return true;
-    }
-    if (result.ec == std::errc::result_out_of_range) {
-      *value = token[0] == '-' ? INT32_MIN : INT32_MAX;
-      return true;
-    }
-  }
   FILE* stream = GetFileHandle();
+  if (stream) {
+    FortranStreamChars in{stream};
+    const int n = FortranScanToken(in, token, sizeof token, true);
+    if (n > 0 && FortranTokenInt(token, n, value)) return true;
+  }
   if (stream && ferror(stream))
     SetError(FortranWhere("KxFortranFile::ScanInt()", 651), KX_ERR_FILE_READ, u"");
   return false;
@@ -236,22 +300,12 @@ bool KxFortranFile::ScanInt(int* value)
 bool KxFortranFile::ScanFloat(float* value)
 {
   char token[128];
-  if (ScanNumber(token, sizeof token, false)) {
-    float v = 0.0f;
-    const char* end = token + strlen(token);
-    const auto result = std::from_chars(token, end, v);
-    if (result.ec == std::errc() && result.ptr != token) {
-      *value = v;
-      return true;
-    }
-    if (result.ec == std::errc::result_out_of_range) {
-      // Too large or too small for a float: the nearest one, as the C conversion gives.
-      const double d = strtod(token, nullptr);
-      *value = d > 3.4e38 ? 3.40282347e38f : d < -3.4e38 ? -3.40282347e38f : 0.0f;
-      return true;
-    }
-  }
   FILE* stream = GetFileHandle();
+  if (stream) {
+    FortranStreamChars in{stream};
+    const int n = FortranScanToken(in, token, sizeof token, false);
+    if (n > 0 && FortranTokenFloat(token, n, value)) return true;
+  }
   if (stream && ferror(stream))
     SetError(FortranWhere("KxFortranFile::ScanFloat()", 630), KX_ERR_FILE_READ, u"");
   return false;
@@ -276,11 +330,72 @@ bool KxFortranFile::ReadScalars(void* values, int n, bool integers)
 {
   if (n <= 0) return true;
   if (m_bBinary) return Read(values, 4, n) == n;
+  FILE* stream = GetFileHandle();
+  if (n >= kFortranBlockRun && stream && ftello(stream) >= 0)
+    return ReadScalarBlock(values, n, integers);
   for (int i = 0; i < n; i++) {
     if (integers ? !ScanInt(static_cast<int*>(values) + i)
                  : !ScanFloat(static_cast<float*>(values) + i))
       return false;
   }
+  return true;
+}
+
+// The same numbers as one ScanInt or ScanFloat each, taken from a block read ahead; the
+// stream ends where those calls would leave it.
+bool KxFortranFile::ReadScalarBlock(void* values, int n, bool integers)
+{
+  return ReadBlockRows(values, 1, n, integers, false);
+}
+
+// `rows` runs of `perRow` numbers, each run followed by the rest of its line passed over
+// when `lines` is set, as ReadScalars and SkipRestOfLine would take them, through a block
+// read ahead.
+bool KxFortranFile::ReadBlockRows(void* values, long long rows, int perRow, bool integers,
+                                  bool lines)
+{
+  FILE* stream = GetFileHandle();
+  // About what the numbers take, within bounds: a short run reads little ahead.
+  const long long total = rows * perRow;
+  const size_t want = size_t(std::clamp<long long>(total * 24, 4096, 1LL << 20));
+  if (m_text.size() < want) m_text.resize(want);
+  FortranBlockChars in{stream, m_text};
+  char token[128];
+  bool ok = true;
+  long long i = 0;
+  for (long long r = 0; r < rows && ok; r++) {
+    for (int k = 0; k < perRow && ok; k++, i++) {
+      const int length = FortranScanToken(in, token, integers ? 64 : 128, integers);
+      ok = length > 0 &&
+           (integers ? FortranTokenInt(token, length, static_cast<int*>(values) + i)
+                     : FortranTokenFloat(token, length, static_cast<float*>(values) + i));
+    }
+    if (ok && lines) {
+      int c;
+      while ((c = in.Get()) != EOF && c != '\n') {}
+      ok = c == '\n' || !ferror(stream);
+    }
+  }
+  if (!in.GiveBack()) {
+    SetError(FortranWhere("KxFortranFile::ReadScalars()", 640), KX_ERR_FILE_READ, u"");
+    return false;
+  }
+  if (!ok && ferror(stream))
+    SetError(integers ? FortranWhere("KxFortranFile::ScanInt()", 651)
+                      : FortranWhere("KxFortranFile::ScanFloat()", 630),
+             KX_ERR_FILE_READ, u"");
+  return ok;
+}
+
+bool KxFortranFile::ReadFloatRows(float* values, long long rows, int perRow)
+{
+  if (rows <= 0 || perRow <= 0) return true;
+  FILE* stream = GetFileHandle();
+  if (m_bBinary || !stream) return false;
+  if (rows * perRow >= kFortranBlockRun && ftello(stream) >= 0)
+    return ReadBlockRows(values, rows, perRow, false, true);
+  for (long long r = 0; r < rows; r++)
+    if (!ReadFloats(values + r * perRow, perRow) || !SkipRestOfLine()) return false;
   return true;
 }
 

@@ -64,6 +64,9 @@ class KxFortranFile : public KxBinaryFile {
   // n values: binary items inside a record, or formatted numbers one after another.
   bool ReadInts(int* values, int n);
   bool ReadFloats(float* values, int n);
+  // Formatted only: `rows` lines of `perRow` numbers each, the rest of every line passed
+  // over; the same as ReadFloats and SkipRestOfLine per line.
+  bool ReadFloatRows(float* values, long long rows, int perRow);
   // One record holding n values.
   bool ReadIntRecord(int* values, int n);
   bool ReadFloatRecord(float* values, int n);
@@ -96,11 +99,13 @@ class KxFortranFile : public KxBinaryFile {
 
  private:
   bool ReadScalars(void* values, int n, bool integers);
-  bool ScanNumber(char* token, int size, bool integer);
+  bool ReadScalarBlock(void* values, int n, bool integers);
+  bool ReadBlockRows(void* values, long long rows, int perRow, bool integers, bool lines);
 
   bool m_bBinary = true;
   bool m_bRecordMarkers = false;
   std::vector<unsigned char> m_chunk;
+  std::vector<char> m_text;  // the block a long run of formatted numbers is read from
 };
 
 // A scope over one binary record: the leading length word is passed over on entry, the

@@ -1828,8 +1828,10 @@ int KxMARCFileDataReader::ReadNodeRecords(int nodes, int length, float*& values)
     if (!m_pFile->ReadRawRecords(buffer.get(), nodes, length)) return -4;
   } else {
     const long long total = (long long)nodes * length;
-    for (long long i = 0; i < total; i++)
-      if (!m_pFile->ScanFloat(&buffer[size_t(i)])) return -4;
+    for (long long first = 0; first < total; first += 1 << 20) {
+      const int count = int(std::min<long long>(1 << 20, total - first));
+      if (!m_pFile->ReadFloats(buffer.get() + first, count)) return -4;
+    }
   }
   values = buffer.release();
   return 1;
@@ -1982,11 +1984,7 @@ int KxMARCFileDataReader::GetScalarResult(const KxMARCResultEntry& entry, int k,
       if (m_pFile->IsBinary()) {
         if (!m_pFile->ReadRawRecords(buffer.get(), (long long)rows * points, variables)) return -4;
       } else {
-        for (long long r = 0; r < (long long)rows * points; r++) {
-          if (!m_pFile->ReadFloats(buffer.get() + size_t(r) * size_t(variables), variables) ||
-              !m_pFile->SkipRestOfLine())
-            return -4;
-        }
+        if (!m_pFile->ReadFloatRows(buffer.get(), (long long)rows * points, variables)) return -4;
       }
       for (int e = 0; e < rows; e++) {
         const float* v = buffer.get() + size_t(e) * size_t(points) * size_t(variables) + index;

@@ -228,19 +228,24 @@ class DevedValueStream {
   bool Next(double& value)
   {
     if (m_pos == m_end && !Fill()) return false;
+    // A whole word swapped at once: a byte at a time costs the inner loop of every read.
     const unsigned char* p = m_buffer + m_pos;
-    const int width = m_doubles ? 8 : 4;
-    unsigned char bytes[8];
-    for (int i = 0; i < width; i++) bytes[i] = m_swap ? p[width - 1 - i] : p[i];
-    m_pos += width;
     if (m_doubles) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (m_swap) word = __builtin_bswap64(word);
       double d;
-      std::memcpy(&d, bytes, 8);
+      std::memcpy(&d, &word, 8);
       value = d;
+      m_pos += 8;
     } else {
+      uint32_t word;
+      std::memcpy(&word, p, 4);
+      if (m_swap) word = __builtin_bswap32(word);
       float f;
-      std::memcpy(&f, bytes, 4);
+      std::memcpy(&f, &word, 4);
       value = f;
+      m_pos += 4;
     }
     return true;
   }
@@ -1977,18 +1982,24 @@ bool MqDevedReader::GetResultFileElementsIntoGroup(MqDevedDomain* domain, int st
         return false;
       }
       DevedElementList& list = elementType == 7 || elementType == 9 ? volume : surface;
+      // The block's elements appended in one go rather than a call per entry.
+      const size_t first = list.starts.size(), at = list.connectivity.size();
+      list.starts.resize(first + size_t(l));
+      list.parts.resize(first + size_t(l), p);
+      list.connectivity.resize(at + size_t(l) * size_t(k));
+      int* connectivity = list.connectivity.data() + at;
       for (int j = 0; j < l; j++) {
-        list.starts.push_back(int(list.connectivity.size()));
-        list.parts.push_back(p);
+        list.starts[first + size_t(j)] = int(at + size_t(j) * size_t(k));
+        const int* row = values.data() + size_t(j) * size_t(k + 1) + 1;
         for (int n = 0; n < k; n++) {
-          const int v = values[size_t(j) * size_t(k + 1) + 1 + size_t(n)];
+          const int v = row[n];
           if (v < 1 || v > partNodes) {
             CloseFile(file);
             return SetError(DevedWhere(function, __LINE__), KX_ERR_INCONSISTENT_DATA,
                             "Node %d of element %d lies outside the %d nodes of its part.", v,
                             j + 1, partNodes);
           }
-          list.connectivity.push_back(offset + v - 1);
+          *connectivity++ = offset + v - 1;
         }
       }
     }

@@ -142,6 +142,14 @@ void ExWriteData(ExExchangeWriter& w, int type, int64_t lrec, const unsigned cha
 // The input, read through a buffer of its own: whole lines of any length,
 // blank-delimited words and numbers as the C conversions "%10d", "%12lld"
 // and "%16e" take them.
+// White space as the C locale has it, whatever locale the program runs in: a file reads
+// the same everywhere, and the test stays inline in the value loops (the library's
+// isspace is a call per character).
+inline bool ExSpace(int c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 struct ExExchangeReader {
   FILE* f = nullptr;
   std::vector<char> buf = std::vector<char>(size_t(1) << 16);
@@ -176,9 +184,7 @@ struct ExExchangeReader {
   }
   void SkipSpace()
   {
-    for (int c = Peek(); c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-         c = Peek())
-      Take();
+    for (int c = Peek(); ExSpace(c); c = Peek()) Take();
   }
   // The text up to the next line end, which is taken but not kept; false at
   // the end of the file with nothing read.
@@ -206,7 +212,7 @@ struct ExExchangeReader {
   {
     SkipSpace();
     word.clear();
-    for (int c = Peek(); c != EOF && !std::isspace(c) && word.size() < maxlen; c = Peek()) {
+    for (int c = Peek(); c != EOF && !ExSpace(c) && word.size() < maxlen; c = Peek()) {
       word.push_back(char(c));
       Take();
     }
@@ -265,10 +271,10 @@ bool ExDataValue(ExExchangeReader& r, std::string& token, T& value, bool& nodata
   if (r.backpos >= r.back.size() && r.end - r.pos > 64) {
     const char* q = r.buf.data() + r.pos;
     const char* stop = r.buf.data() + r.end;
-    while (q < stop && std::isspace(static_cast<unsigned char>(*q))) ++q;
+    while (q < stop && ExSpace(static_cast<unsigned char>(*q))) ++q;
     if (stop - q > 32) {
       const char* last = q;
-      while (last < q + 16 && !std::isspace(static_cast<unsigned char>(*last))) ++last;
+      while (last < q + 16 && !ExSpace(static_cast<unsigned char>(*last))) ++last;
       if (last == q) return false;
       nodata = last - q >= 6 && std::memcmp(q, "nodata", 6) == 0;
       const char* used = q + 6;
@@ -300,11 +306,11 @@ bool ExAttributeValues(const std::string& line, int type, int length, unsigned c
   }
   size_t at = 0;
   for (int i = 0; i < length; ++i) {
-    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    while (at < line.size() && ExSpace(static_cast<unsigned char>(line[at]))) ++at;
     const size_t width = type == 1 ? 10 : 16;
     size_t stop = at;
     while (stop < line.size() && stop - at < width &&
-           !std::isspace(static_cast<unsigned char>(line[stop])))
+           !ExSpace(static_cast<unsigned char>(line[stop])))
       ++stop;
     const std::string token = line.substr(at, stop - at);
     if (token.empty()) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "KxArray.h"
 #include "KxBoundingBox.h"
@@ -104,6 +105,27 @@ bool KxDataFEMGeometry::SetNumParts(int n)
     return true;
   }
   return m_apParts.SetSize(n, -1);
+}
+
+bool KxDataFEMGeometry::SetParts(KxDataFEMPart* const* parts, int n)
+{
+  const char* function = "KxDataFEMGeometry::SetParts()";
+  RemoveParts(0);
+  if (n < 0 || !m_apParts.SetSize(n, -1)) return false;
+  try {
+    std::unordered_set<int> taken;
+    taken.reserve(size_t(n));
+    for (int i = 0; i < n; i++) {
+      KxDataFEMPart* part = parts[i];
+      if (!part || !taken.insert(part->GetID()).second) continue;
+      m_apParts.SetAt(i, part, false);
+      part->SetGeometry(this);
+    }
+  } catch (const std::bad_alloc&) {
+    RemoveParts(0);
+    return KxReportAllocError(function, kFEMGeometryFile, __LINE__);
+  }
+  return true;
 }
 
 bool KxDataFEMGeometry::RemovePart(int index)

@@ -52,6 +52,11 @@ class KxDataFEMGeometry : public KxRefCountClass {
   // Lets go of the parts at and beyond n; new slots are empty. False when the list cannot
   // grow.
   bool SetNumParts(int n);
+  // The list becomes n slots holding parts[0..n-1] in order, as SetPart would place them
+  // one by one into an empty list of n slots (a part whose ID an earlier one has, or a
+  // null entry, leaves its slot empty), in time linear in n rather than quadratic. Takes
+  // a reference to each part placed; false when the list cannot grow (then empty).
+  bool SetParts(KxDataFEMPart* const* parts, int n);
   // Releases the part (the geometry's reference goes; the part is deleted unless someone
   // else holds it) and closes the gap. False for an empty slot or an index outside the
   // list.

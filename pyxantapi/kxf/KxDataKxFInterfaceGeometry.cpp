@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <vector>
 
 #include "KxBeamCrossSection.h"
 #include "KxDataFEMElements.h"
@@ -96,6 +97,29 @@ KxBeamCrossSection* CreateSection(int type, const KxFloatArray& d)
   return nullptr;
 }
 
+// The parts of a geometry load, placed in one go when the load ends, the same way when it
+// fails (the slots filled so far, as the caller keeps the geometry): placing each on its own
+// checks its ID against every slot, which is quadratic in the parts. A part ID placed
+// already leaves the slot empty and the part is dropped.
+struct GatheredParts {
+  explicit GatheredParts(KxDataFEMGeometry* g) : geometry(g) {}
+  ~GatheredParts()
+  {
+    if (!placed) Place();
+    for (KxDataFEMPart* part : parts) KxRefCountClass::Release(part);
+  }
+  GatheredParts(const GatheredParts&) = delete;
+  GatheredParts& operator=(const GatheredParts&) = delete;
+  bool Place()
+  {
+    placed = true;
+    return geometry->SetParts(parts.data(), int(parts.size()));
+  }
+  KxDataFEMGeometry* geometry;
+  std::vector<KxDataFEMPart*> parts;  // one reference each, null where none was made
+  bool placed = false;
+};
+
 }  // namespace kxfdigeo
 
 bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeometry* geometry,
@@ -120,7 +144,12 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
   const int nIFS = step < 0 ? 0 : block->GetNumIFSBlocks(step);
   const int nElem = step < 0 ? 0 : block->GetNumElementBlocks(step);
   const int total = nIFS + nElem;
-  if (!geometry->SetNumParts(total)) return SetAllocError(location);
+  kxfdigeo::GatheredParts gathered(geometry);
+  try {
+    gathered.parts.resize(size_t(total), nullptr);
+  } catch (const std::bad_alloc&) {
+    return SetAllocError(location);
+  }
   KxProgressMessage(progress, KxString(u"Getting geometry..."));
   for (int i = 0; i < total; i++) {
     KxDataFEMPart* part = nullptr;
@@ -143,12 +172,10 @@ bool KxDataKxFInterface::GetGeometry(const KxFEMGeometrySpec& spec, KxDataFEMGeo
     }
     // The geometry stays the caller's whatever happens; it releases it.
     if (!part) return HasError() ? false : SetAllocError(location);
-    // The geometry takes its own reference; a part ID it holds already leaves the slot
-    // empty and the part is dropped.
-    geometry->SetPart(i, part);
-    KxRefCountClass::Release(part);
+    gathered.parts[size_t(i)] = part;
     KxProgressSetPercent(progress, 100 * (i + 1) / total);
   }
+  if (!gathered.Place()) return SetAllocError(location);
   // Their contents live in the data model now; face sets keep theirs.
   for (int type : {kxfdigeo::kElements, kxfdigeo::kNodes})
     for (int b = 0; b < m_pParser->GetNumBlocks(type); b++)

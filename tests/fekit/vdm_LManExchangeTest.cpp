@@ -6,6 +6,8 @@
 #include "LManTestSupport.h"
 #include "TempDir.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -176,6 +178,47 @@ TEST_F(Exchange, DamagedRecordsAreRefused)
     EXPECT_EQ(rec.Last(), c.report) << c.text.substr(0, 80);
     EXPECT_EQ(int(other.lib->values.size()), c.datasets);
   }
+}
+
+// Values between every kind of white space, in a record long enough to run through the
+// reader's buffer several times (so values are read from within the buffer and across its
+// ends), come back bit for bit; a byte above 127 is no separator whatever the locale.
+TEST_F(Exchange, ValuesBetweenEveryWhiteSpaceReadBitForBit)
+{
+  const char separators[] = {' ', '\t', '\v', '\f', '\r', '\n'};
+  const int n = 12000;
+  std::vector<double> values;
+  std::string body;
+  for (int i = 0; i < n; ++i) {
+    const double v = (i % 7 == 3 ? -1.0 : 1.0) * (double(i) * 1.0000001 + 1.0 / (i + 3)) *
+                     (i % 5 == 0   ? 1e-200
+                      : i % 5 == 1 ? 1e150
+                                   : 1.0);
+    values.push_back(v);
+    char b[40];
+    std::snprintf(b, sizeof b, i % 3 ? "%.8e" : "%+.6e", v);  // 16 characters at most
+    values.back() = std::strtod(b, nullptr);
+    body += b;
+    body += separators[size_t(i) % sizeof separators];
+    if (i % 11 == 0) body += "  ";
+  }
+  const std::string head = "7946 0 444\nFORM\nX.D\n" + std::string(7, ' ') + std::to_string(n) +
+                           "         1" + std::string(5, ' ') + std::to_string(n) +
+                           "         4         0\n";
+  const std::string tail = "";  // the last separator ends the line
+  const std::string path = dir.File("spaces.exf");
+  WriteFile(path, head + "         4       " + std::to_string(n) + "\n" + body + tail);
+  vdm_LManImport(lman, path.c_str());
+  ASSERT_EQ(vdm_LManError(lman), 0);
+  ASSERT_EQ(lib->values.size(), 1u);
+  ASSERT_EQ(lib->values[0].size(), size_t(n) * 8);
+  EXPECT_EQ(0, std::memcmp(lib->values[0].data(), values.data(), size_t(n) * 8));
+
+  ErrorRecorder rec;
+  WriteFile(path, head + "         4       " + std::to_string(n) + "\n" + "1.5\xa0" + body + tail);
+  kittest::LManOverLibrary other;
+  vdm_LManImport(other.lman, path.c_str());
+  EXPECT_EQ(rec.Last(), (Report{"vdm_LManImport", 12, "Read data"}));
 }
 
 TEST_F(Exchange, RecordsWithoutHeaderAndLongValueLines)

@@ -135,6 +135,34 @@ TEST_F(TempFolder, StatusAccessAndAtomicWrite)
   EXPECT_EQ(all.size(), 3u);
 }
 
+TEST_F(TempFolder, ReadWholeFileGivesEveryByte)
+{
+  // Sizes around the old piece size and a file with every byte value, NULs included.
+  std::mt19937 rng(7);
+  for (size_t size :
+       {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(1000003)}) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = char(rng());
+    const std::string f = m_dir + "/whole" + std::to_string(size);
+    std::ofstream(f, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    std::string read = "left over";
+    ASSERT_TRUE(platform::ReadWholeFile(f, read)) << size;
+    EXPECT_EQ(read.size(), size);
+    EXPECT_TRUE(read == bytes) << size;
+  }
+  // A kernel file reports size 0 and still has content; a folder and a missing file fail
+  // and leave nothing behind.
+  std::string status;
+  ASSERT_TRUE(platform::ReadWholeFile("/proc/self/status", status));
+  EXPECT_NE(status.find("Pid:"), std::string::npos);
+  std::string none = "x";
+  EXPECT_FALSE(platform::ReadWholeFile(m_dir, none));
+  EXPECT_TRUE(none.empty());
+  none = "x";
+  EXPECT_FALSE(platform::ReadWholeFile(m_dir + "/missing", none));
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(Paths, AbsoluteCurrentTempAndExecutable)
 {
   std::string cwd = platform::CurrentDir();

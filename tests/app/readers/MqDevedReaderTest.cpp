@@ -6,7 +6,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,84 @@ TEST(MqDevedReaderBlocks, FindBlockAndFloatBlocks)
     EXPECT_TRUE(reader.IsEOF());
     EXPECT_FALSE(reader.HasError());
     reader.CloseFile(file);
+  }
+}
+
+// Every bit pattern class of 4- and 8-byte values, in both byte orders and over more
+// than one read buffer: the floats read are those of assembling each value a byte at a
+// time in the file's order and narrowing it as the reader does.
+TEST(MqDevedReaderBlocks, FloatBlocksReadEveryBitPatternAsTheBytesSay)
+{
+  std::vector<uint32_t> words = {0x00000000u, 0x80000000u, 0x00000001u, 0x807fffffu,
+                                 0x3f800000u, 0x7f7fffffu, 0x7f800000u, 0xff800000u,
+                                 0x7fc00001u, 0x7f800001u, 0xffbfffffu, 0x12345678u};
+  std::vector<uint64_t> longs = {
+      0x0000000000000000ull, 0x8000000000000000ull, 0x0000000000000001ull, 0x47efffffe0000000ull,
+      0x47f0000000000000ull, 0xc7f0000000000001ull, 0x7ff0000000000000ull, 0x7ff8000000000001ull,
+      0x7ff0000000000001ull, 0x3ff0000000000001ull};
+  const size_t n4 = 40000, n8 = 20000;  // each more than one 64 KiB buffer
+  ScratchFolder folder;
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    Writer w(big);
+    std::string four, eight;
+    std::vector<float> expect4, expect8;
+    for (size_t i = 0; i < n4; i++) {
+      const uint32_t u = words[i % words.size()] ^ uint32_t(i / words.size());
+      float f;
+      std::memcpy(&f, &u, 4);
+      four += w.F(f);
+      // The reference: the bytes as they lie in the file, assembled one by one.
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(four.data() + 4 * i);
+      uint32_t r = 0;
+      for (int k = 0; k < 4; k++) r |= uint32_t(b[big ? k : 3 - k]) << (8 * (3 - k));
+      float g;
+      std::memcpy(&g, &r, 4);
+      const double d = g;
+      expect4.push_back(d > double(FLT_MAX)    ? HUGE_VALF
+                        : d < -double(FLT_MAX) ? -HUGE_VALF
+                                               : float(d));
+    }
+    for (size_t i = 0; i < n8; i++) {
+      const uint64_t u = longs[i % longs.size()] ^ uint64_t(i / longs.size());
+      double v;
+      std::memcpy(&v, &u, 8);
+      eight += w.D(v);
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(eight.data() + 8 * i);
+      uint64_t r = 0;
+      for (int k = 0; k < 8; k++) r |= uint64_t(b[big ? k : 7 - k]) << (8 * (7 - k));
+      double d;
+      std::memcpy(&d, &r, 8);
+      expect8.push_back(d > double(FLT_MAX)    ? HUGE_VALF
+                        : d < -double(FLT_MAX) ? -HUGE_VALF
+                                               : float(d));
+    }
+    w.Block(".TITLE", "VERSION=1", w.Ints({1}));
+    w.Block(".VALNOE", "TYPE=RE4,NBVAL=" + std::to_string(n4), four);
+    w.Block(".VALNOE", "TYPE=RE8,NBVAL=" + std::to_string(n8), eight);
+    DevedPut(folder, "bits.fg3", w.Bytes());
+    MqDevedReader reader;
+    FILE* file = DevedOpen(reader, folder.File("bits.fg3"));
+    ASSERT_TRUE(file);
+    KxString header;
+    std::vector<float> got4(n4), got8(n8);
+    ASSERT_TRUE(reader.FindBlock(file, Kx(".VALNOE"), nullptr));
+    reader.ReadBlockToChar(file, header);
+    ASSERT_TRUE(reader.ReadFloatBlock(file, got4.data(), int(n4), Kx("RE4")));
+    ASSERT_TRUE(reader.FindBlock(file, Kx(".VALNOE"), nullptr));
+    reader.ReadBlockToChar(file, header);
+    ASSERT_TRUE(reader.ReadFloatBlock(file, got8.data(), int(n8), Kx("RE8")));
+    reader.CloseFile(file);
+    // Bit for bit; a NaN only as a NaN of the same sign, since narrowing may quiet it.
+    auto same = [](float a, float b) {
+      if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+      return std::memcmp(&a, &b, 4) == 0;
+    };
+    int differ = 0;
+    for (size_t i = 0; i < n4; i++) differ += !same(got4[i], expect4[i]);
+    for (size_t i = 0; i < n8; i++) differ += !same(got8[i], expect8[i]);
+    EXPECT_EQ(differ, 0);
   }
 }
 

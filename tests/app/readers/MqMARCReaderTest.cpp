@@ -138,6 +138,97 @@ TEST(KxFortranFile, TextWordsSwappingAndFormattedNumbers)
   EXPECT_EQ(std::string(buffer), std::string(110, 'x') + "\n");
 }
 
+// Long runs of formatted numbers are read through a block read ahead: the values, the
+// stream position after them and the failure point are those of reading each number on
+// its own (runs below the block size take that road), over awkward text: signs, Fortran
+// exponents, words, out-of-range numbers, over-long tokens, blank runs longer than the
+// read ahead and lines with trailing text.
+TEST(KxFortranFile, LongFormattedRunsReadAsOneNumberAtATime)
+{
+  std::string text;
+  const char* tokens[] = {"1",
+                          "-2",
+                          "+3",
+                          "2.5E+01",
+                          "-1.0D-1",
+                          ".5",
+                          "7e",
+                          "1e-60",
+                          "-3e45",
+                          "inf",
+                          "-NaN",
+                          "0.0",
+                          "99999999999",
+                          "-99999999999999999999",
+                          "123456789012",
+                          "4."};
+  for (int i = 0; i < 9000; i++) {
+    text += tokens[i % 16];
+    if (i % 997 == 0) text += std::string(70000, ' ');  // more than a block ahead
+    if (i % 41 == 0) text += std::string(200, '7');     // a token longer than its buffer
+    text += i % 5 == 4 ? " tail text\n" : (i % 3 ? " " : "\t\n");
+  }
+  text += "1 2 x 4\n";  // a run that fails on the third number
+  ScratchFolder folder;
+  auto open = [&] {
+    std::unique_ptr<KxFortranFile> file(MarcOpenBytes(folder, text));
+    if (file) file->SetBinary(false);
+    return file;
+  };
+  for (bool integers : {true, false}) {
+    SCOPED_TRACE(integers ? "integers" : "reals");
+    // Rows of five numbers, each followed by the rest of its line; then one long run.
+    std::unique_ptr<KxFortranFile> one = open(), block = open();
+    ASSERT_TRUE(one && block);
+    std::vector<float> a(9000), b(9000);
+    std::vector<int> ia(9000), ib(9000);
+    bool okOne = true;
+    if (integers) {
+      for (int i = 0; i < 9000 && okOne; i++) okOne = one->ReadInts(&ia[size_t(i)], 1);
+      EXPECT_EQ(okOne, block->ReadInts(ib.data(), 9000));
+      EXPECT_EQ(ia, ib);
+    } else {
+      for (int r = 0; r < 1800 && okOne; r++)
+        okOne = one->ReadFloats(&a[size_t(r) * 5], 5) && one->SkipRestOfLine();
+      EXPECT_EQ(okOne, block->ReadFloatRows(b.data(), 1800, 5));
+      EXPECT_EQ(0, memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+    }
+    long long atOne = 0, atBlock = 0;
+    one->GetPosition(atOne);
+    block->GetPosition(atBlock);
+    EXPECT_EQ(atOne, atBlock);
+    // What follows reads the same on both.
+    int restOne[4] = {}, restBlock[4] = {};
+    const bool tailOne = one->ReadInts(restOne, 4), tailBlock = block->ReadInts(restBlock, 4);
+    EXPECT_EQ(tailOne, tailBlock);
+    EXPECT_EQ(0, memcmp(restOne, restBlock, sizeof restOne));
+    one->GetPosition(atOne);
+    block->GetPosition(atBlock);
+    EXPECT_EQ(atOne, atBlock);
+    EXPECT_EQ(one->IsEof(), block->IsEof());
+    EXPECT_FALSE(block->HasError());
+  }
+  // A long run that meets a word: false, and the stream stands after the word's sign as
+  // it would one number at a time.
+  std::string bad;
+  for (int i = 0; i < 100; i++) bad += std::to_string(i) + " ";
+  bad += "+x 5\n";
+  std::vector<int> values(101);
+  std::unique_ptr<KxFortranFile> one(MarcOpenBytes(folder, bad));
+  one->SetBinary(false);
+  bool ok = true;
+  for (int i = 0; i < 101 && ok; i++) ok = one->ReadInts(&values[size_t(i)], 1);
+  std::unique_ptr<KxFortranFile> block(MarcOpenBytes(folder, bad));
+  block->SetBinary(false);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(block->ReadInts(values.data(), 101));
+  EXPECT_EQ(values[99], 99);
+  long long atOne = 0, atBlock = 0;
+  one->GetPosition(atOne);
+  block->GetPosition(atBlock);
+  EXPECT_EQ(atOne, atBlock);
+}
+
 // ---- names and tables --------------------------------------------------------------
 
 TEST(KxMARCNames, StepTypesNodalAndElementCodes)

@@ -348,6 +348,39 @@ TEST(KxDataFEMGeometryTest, PartIDsStayUnique)
   EXPECT_FALSE(geometry->RemovePart(7));
 }
 
+TEST(KxDataFEMGeometryTest, SetPartsPlacesAsSlotBySlotDoes)
+{
+  // ID lists (0 for a null entry) placed in one go and one slot at a time into an empty
+  // list of as many slots: the same slots filled, the same parts, references and owners.
+  const std::vector<std::vector<int>> cases = {
+      {}, {5}, {1, 2, 3}, {3, 3}, {1, 0, 1, 2}, {7, 2, 7, 2, 9}, {0, 0}};
+  for (const std::vector<int>& ids : cases) {
+    std::vector<KxRefPtr<KxDataFEMPart>> parts;
+    std::vector<KxDataFEMPart*> raw;
+    for (int id : ids) {
+      parts.push_back(id ? MakePart(id) : KxRefPtr<KxDataFEMPart>());
+      raw.push_back(parts.back().get());
+    }
+    KxRefPtr<KxDataFEMGeometry> bulk(new KxDataFEMGeometry), oneByOne(new KxDataFEMGeometry);
+    bulk->AddPart(MakePart(ids.empty() ? 1 : ids[0]).get());  // what was there goes
+    ASSERT_TRUE(bulk->SetParts(raw.data(), int(raw.size())));
+    ASSERT_TRUE(oneByOne->SetNumParts(int(raw.size())));
+    for (size_t i = 0; i < raw.size(); i++) oneByOne->SetPart(int(i), raw[i]);
+    ASSERT_EQ(oneByOne->GetNumParts(), bulk->GetNumParts());
+    for (int i = 0; i < bulk->GetNumParts(); i++)
+      EXPECT_EQ(oneByOne->GetPart(i), bulk->GetPart(i)) << "slot " << i;
+    for (KxDataFEMPart* part : raw)
+      if (part && bulk->GetPartIndex(part->GetID()) >= 0 &&
+          bulk->GetPart(bulk->GetPartIndex(part->GetID())) == part) {
+        EXPECT_EQ(3, KxRefCountClass::GetRefCount(part));  // ours and both geometries'
+        EXPECT_NE(nullptr, part->GetGeometry());
+      } else if (part) {
+        EXPECT_EQ(1, KxRefCountClass::GetRefCount(part));
+        EXPECT_EQ(nullptr, part->GetGeometry());
+      }
+  }
+}
+
 TEST(KxDataFEMGeometryTest, RemovingReleasesTheGeometrysReference)
 {
   g_destroyedParts = 0;

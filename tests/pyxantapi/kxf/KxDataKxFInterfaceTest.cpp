@@ -4,8 +4,11 @@
 // Open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "KxDataFEMElements.h"
 #include "KxDataFEMGeometry.h"
@@ -260,6 +263,57 @@ TEST(KxDataKxFInterfaceDatabase, SixFormsOpenAsTheSameDatabase)
     } else {
       EXPECT_EQ(reference, all);
     }
+  }
+}
+
+// Many face sets over one node block, some naming a part ID an earlier one has: the parts
+// come in step order, a repeated ID leaves its slot empty, each part keeps its own nodes.
+TEST(KxDataKxFInterfaceGeometry, PartsOverOneNodeBlockKeepStepOrderAndFirstIDs)
+{
+  // The part ID each face set names (-1: none, so its position in the step).
+  const int named[] = {-1, 1, 9, -1, 4, 9, -1, 12, 12};
+  std::string text = "*KxF-1.00\n*NODES 1\n";
+  for (int k = 0; k < 12; k++) text += std::to_string(k) + " 0 0\n";
+  std::string step;
+  std::vector<std::string> expected;
+  std::vector<int> taken;
+  for (int i = 0; i < int(std::size(named)); i++) {
+    const int block = i + 1;
+    text += "*INDEXEDFACESET " + std::to_string(block) + "\n%NODES #1\n";
+    if (named[i] >= 0) text += "%PART_ID " + std::to_string(named[i]) + "\n";
+    text +=
+        std::to_string(i + 1) + " " + std::to_string(i + 2) + " -" + std::to_string(i + 3) + "\n";
+    step += (i ? ", " : "") + std::to_string(block);
+    const int id = named[i] >= 0 ? named[i] : i + 1;
+    const bool first = std::find(taken.begin(), taken.end(), id) == taken.end();
+    taken.push_back(id);
+    expected.push_back(first ? std::to_string(id) + " from " + std::to_string(block) + ": " +
+                                   std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                                   std::to_string(i + 2) + " "
+                             : "empty");
+  }
+  text += "*PYXANTGEOMETRY 1\n%STEP 1\n" + step + "\n";
+  TempFolder dir;
+  const std::string path = dir.File("parts.kxf");
+  ASSERT_TRUE(WriteBytes(path, text));
+  Opened o(path);
+  ASSERT_TRUE(o.opened) << ErrorText(o.kxf);
+  KxRefPtr<KxDataFEMGeometry> geometry(new KxDataFEMGeometry);
+  KxFEMGeometrySpec spec;
+  spec.SetStateID(1);
+  spec.SetGeometryID(1);
+  // Loaded twice into the same geometry: the second load replaces the first's parts.
+  ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
+  ASSERT_TRUE(o.kxf.GetGeometry(spec, geometry.get(), nullptr)) << ErrorText(o.kxf);
+  ASSERT_EQ(int(expected.size()), geometry->GetNumParts());
+  for (int i = 0; i < geometry->GetNumParts(); i++) {
+    const KxDataFEMPart* part = geometry->GetPart(i);
+    const std::string got = part ? std::to_string(part->GetID()) + " from " +
+                                       std::to_string(part->GetSource().faceSetBlockID) + ": " +
+                                       kxfdi_Ints(part->GetNodes()->GetSourceIndexArray())
+                                 : "empty";
+    EXPECT_EQ(expected[size_t(i)], got) << "slot " << i;
+    if (part) EXPECT_EQ(geometry.get(), part->GetGeometry());
   }
 }
 
