@@ -5,6 +5,9 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
 
+#include <array>
+#include <mutex>
+
 namespace {
 
 constexpr int kMaxType = 99;
@@ -32,6 +35,25 @@ void Destroy(Entry* e)
   }
   vdm_DataFunEnd(e->df);
   vsy_Free(e);
+}
+
+// The kit's own libraries an appended file can be opened with, registered
+// once by the first vdm_LibAppendBegin; a type registered before keeps its
+// registration. A type without a row stays unknown (code 2).
+struct KitAppendRow {
+  int libtype;
+  vdm_LibAppendType type;
+};
+
+const std::array<KitAppendRow, 0> kKitAppendRows = {};
+
+void RegisterKitAppendTypes()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const KitAppendRow& row : kKitAppendRows)
+      if (!TypeOf(row.libtype)) vdm_LibAppendRegister(row.libtype, &row.type);
+  });
 }
 
 }  // namespace
@@ -75,6 +97,7 @@ int vdm_LibAppendRegister(int libtype, const vdm_LibAppendType* type)
 
 vdm_LibAppend* vdm_LibAppendBegin(void)
 {
+  RegisterKitAppendTypes();
   auto* p = static_cast<vdm_LibAppend*>(vsy_Malloc(sizeof(vdm_LibAppend)));
   vsy_List* list = p ? vsy_ListBegin() : nullptr;
   if (!list) {
@@ -175,6 +198,14 @@ void vdm_LibAppendAdd(vdm_LibAppend* p, vis_Connect* connect, vdm_Library* direc
   if (lib) vdm_LibraryGetNumDatasets(lib, &m);
   e->first = p->offset;
   e->end = p->offset + m;
+  // The entry is listed before any header is copied: a list that cannot
+  // take it leaves the parent's directory as it was.
+  vsy_ListInsert(p->entries, p->count, e);
+  if (vsy_ListError(p->entries)) {
+    Destroy(e);
+    p->ierr = SYS_ERROR_MEMORY;
+    return;
+  }
   for (int i = 0; i < m; ++i) {
     vdm_Dataset* src = nullptr;
     vdm_LibraryGetDataset(lib, i, &src);
@@ -185,13 +216,15 @@ void vdm_LibAppendAdd(vdm_LibAppend* p, vis_Connect* connect, vdm_Library* direc
       continue;
     }
     vdm_DatasetCopy(copy, src);
+    // A code left in the directory by an earlier call must not make a
+    // stored copy look refused (and be ended while the directory holds it).
+    vdm_LibraryError(directory);
     vdm_LibraryAddDataset(directory, copy);
     if (vdm_LibraryError(directory)) {
       vdm_DatasetEnd(copy);
       p->ierr = SYS_ERROR_MEMORY;
     }
   }
-  vsy_ListInsert(p->entries, p->count, e);
   p->offset += m;
   p->count += 1;
 }
