@@ -1,5 +1,8 @@
 #include "vdm/vdm_LibAppend.h"
 
+#include "vdm/vdm_MemLib.h"
+#include "vdm/vdm_STARCCMLib.h"
+
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
@@ -45,7 +48,44 @@ struct KitAppendRow {
   vdm_LibAppendType type;
 };
 
-const std::array<KitAppendRow, 0> kKitAppendRows = {};
+void* BeginSTARCCM()
+{
+  return vdm_STARCCMLibBegin();
+}
+void EndSTARCCM(void* lib)
+{
+  vdm_STARCCMLibEnd(static_cast<vdm_STARCCMLib*>(lib));
+}
+void BindSTARCCM(void* lib, vdm_DataFun* df)
+{
+  vdm_STARCCMLibDataFun(static_cast<vdm_STARCCMLib*>(lib), df);
+}
+void ConnectSTARCCM(void* lib, vis_Connect* mesh)
+{
+  vdm_STARCCMLibSetConnect(static_cast<vdm_STARCCMLib*>(lib), mesh);
+}
+
+void* BeginMem()
+{
+  return vdm_MemLibBegin();
+}
+void EndMem(void* lib)
+{
+  vdm_MemLibEnd(static_cast<vdm_MemLib*>(lib));
+}
+void BindMem(void* lib, vdm_DataFun* df)
+{
+  vdm_MemLibDataFun(static_cast<vdm_MemLib*>(lib), df);
+}
+void ConnectMem(void* lib, vis_Connect* mesh)
+{
+  vdm_MemLibSetConnect(static_cast<vdm_MemLib*>(lib), mesh);
+}
+
+const std::array<KitAppendRow, 2> kKitAppendRows = {{
+    {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
+    {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
+}};
 
 void RegisterKitAppendTypes()
 {

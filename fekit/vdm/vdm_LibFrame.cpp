@@ -56,7 +56,7 @@ extern "C" {
 int vdm_LibFrameConstruct(vdm_LibFrame* f, void* lib, vdm_Library** library, int libtype,
                           const char* objname)
 {
-  if (!f || !lib || !library) {
+  if (!f || !lib) {
     vsy_ErrorReport(objname, SYS_ERROR_MEMORY, "Creation Failure");
     return 0;
   }
@@ -66,11 +66,13 @@ int vdm_LibFrameConstruct(vdm_LibFrame* f, void* lib, vdm_Library** library, int
   f->status = 1;
   f->idfirst[0] = f->idfirst[1] = f->idfirst[2] = -1;
   f->current = f;
-  *library = vdm_LibraryBegin();
-  f->connorder = *library ? vdm_ConnOrderBegin() : nullptr;
+  if (library) *library = vdm_LibraryBegin();
+  f->connorder = !library || *library ? vdm_ConnOrderBegin() : nullptr;
   if (!f->connorder) {
-    vdm_LibraryEnd(*library);
-    *library = nullptr;
+    if (library) {
+      vdm_LibraryEnd(*library);
+      *library = nullptr;
+    }
     f->ierr = SYS_ERROR_MEMORY;
     vsy_ErrorReport(objname, SYS_ERROR_MEMORY, "Creation Failure");
     return 0;
@@ -292,29 +294,35 @@ void vdm_LibFrameGetLibrary(vdm_LibFrame* f, vdm_Library** library)
 
 void vdm_LibFrameGetAttVal(vdm_LibFrame* f, int idst, int iatt, void* value)
 {
-  vdm_LibraryGetAttVal(FrameDirectory(f->current), idst, iatt, value);
+  if (vdm_Library* dir = FrameDirectory(f->current)) vdm_LibraryGetAttVal(dir, idst, iatt, value);
 }
 
 void vdm_LibFrameGetNumDatasets(vdm_LibFrame* f, int* count)
 {
-  vdm_LibraryGetNumDatasets(FrameDirectory(f->current), count);
+  *count = FrameDatasetCount(f->current);
 }
 
 void vdm_LibFrameGetNumAttributes(vdm_LibFrame* f, int idst, int* count)
 {
-  vdm_LibraryGetNumAttributes(FrameDirectory(f->current), idst, count);
+  vdm_Library* dir = FrameDirectory(f->current);
+  if (dir)
+    vdm_LibraryGetNumAttributes(dir, idst, count);
+  else
+    *count = 0;
 }
 
 void vdm_LibFrameInqDataset(vdm_LibFrame* f, int idst, char* name, int64_t* lrec, int* nrow,
                             int* ncol, int* type)
 {
-  vdm_LibraryInqDataset(FrameDirectory(f->current), idst, name, lrec, nrow, ncol, type);
+  if (vdm_Library* dir = FrameDirectory(f->current))
+    vdm_LibraryInqDataset(dir, idst, name, lrec, nrow, ncol, type);
 }
 
 void vdm_LibFrameInqAttribute(vdm_LibFrame* f, int idst, int iatt, char* name, int* length,
                               int* type)
 {
-  vdm_LibraryInqAttribute(FrameDirectory(f->current), idst, iatt, name, length, type);
+  if (vdm_Library* dir = FrameDirectory(f->current))
+    vdm_LibraryInqAttribute(dir, idst, iatt, name, length, type);
 }
 
 int vdm_LibFrameOpenDomain(vdm_LibFrame* f, const char* fn, int idomain)
@@ -336,7 +344,7 @@ int vdm_LibFrameOpenBegin(vdm_LibFrame* f, const char* fn, int idomain, const ch
     vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
     return 0;
   }
-  if (type > 0) vdm_LibraryDef(FrameDirectory(f), path, type);
+  if (type > 0 && FrameDirectory(f)) vdm_LibraryDef(FrameDirectory(f), path, type);
   for (int i = 0; i < ntypes; ++i)
     if (types[i] == type) return 1;
   vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
@@ -368,7 +376,7 @@ int vdm_LibFrameReadDataset(vdm_LibFrame* f, const char* fn, int idst, void* dat
 void vdm_LibFrameClearData(vdm_LibFrame* f, int idst, void* data)
 {
   vdm_Dataset* ds = nullptr;
-  vdm_LibraryGetDataset(FrameDirectory(f->current), idst, &ds);
+  if (vdm_Library* dir = FrameDirectory(f->current)) vdm_LibraryGetDataset(dir, idst, &ds);
   if (!ds) return;
   int64_t lrec = 0;
   int type = 0;

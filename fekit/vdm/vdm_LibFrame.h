@@ -86,7 +86,8 @@ struct vdm_LibFrame {
 };
 
 /* Construct: lib NULL reports 4 "Creation Failure" under objname and
- * returns 0. Otherwise the initial state, a new directory in *library and a
+ * returns 0. Otherwise the initial state, a new directory in *library (none
+ * with library NULL: the queries then answer 0 or nothing) and a
  * node-order converter (set to libtype when libtype > 0); 1 when made, 0
  * after reporting "Creation Failure" when memory ran out (what was made is
  * ended again). */
