@@ -1,6 +1,7 @@
 #include "vdm/vdm_LibAppend.h"
 
 #include "vdm/vdm_MemLib.h"
+#include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 
 #include "vsy/vsy_Error.h"
@@ -48,6 +49,23 @@ struct KitAppendRow {
   vdm_LibAppendType type;
 };
 
+void* BeginNat()
+{
+  return vdm_NatLibBegin();
+}
+void EndNat(void* lib)
+{
+  vdm_NatLibEnd(static_cast<vdm_NatLib*>(lib));
+}
+void BindNat(void* lib, vdm_DataFun* df)
+{
+  vdm_NatLibDataFun(static_cast<vdm_NatLib*>(lib), df);
+}
+void ConnectNat(void* lib, vis_Connect* mesh)
+{
+  vdm_NatLibSetConnect(static_cast<vdm_NatLib*>(lib), mesh);
+}
+
 void* BeginSTARCCM()
 {
   return vdm_STARCCMLibBegin();
@@ -82,7 +100,8 @@ void ConnectMem(void* lib, vis_Connect* mesh)
   vdm_MemLibSetConnect(static_cast<vdm_MemLib*>(lib), mesh);
 }
 
-const std::array<KitAppendRow, 2> kKitAppendRows = {{
+const std::array<KitAppendRow, 3> kKitAppendRows = {{
+    {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
     {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
     {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
 }};

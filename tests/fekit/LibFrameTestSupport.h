@@ -6,10 +6,14 @@
 #include "KitTestSupport.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_LibFrame.h"
+#include "vsy/vsy_MemUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -85,6 +89,71 @@ inline void ExpectLibRefusal(vdm_DataFun* df, const std::function<void(vdm_DataF
   EXPECT_EQ(errors.Last(), expected);
   EXPECT_EQ(vdm_DataFunError(df), expected.code);
   EXPECT_EQ(vdm_DataFunError(df), 0);
+}
+
+// Table queries through the slots.
+inline int LibCount(vdm_DataFun* df)
+{
+  int n = -1;
+  vdm_DataFunGetNumDatasets(df, &n);
+  return n;
+}
+
+inline std::string LibName(vdm_DataFun* df, int idst)
+{
+  char name[256] = "";
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
+  return name;
+}
+
+inline int LibDef(vdm_DataFun* df, const char* name, int64_t lrec, int nrow, int ncol, int type)
+{
+  int idst = -1;
+  vdm_DataFunDefDataset(df, name, lrec, nrow, ncol, type, &idst);
+  return idst;
+}
+
+// What a library holds, level by level, as text: names, sizes, attribute
+// values and data bytes; library datasets (type 0) list their level below.
+inline std::string LibContents(vdm_DataFun* df, int depth = 0)
+{
+  std::string out;
+  const int n = LibCount(df);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0, na = 0;
+    vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
+    out += std::string(size_t(depth) * 2, ' ') + name + " " + std::to_string(lrec) + " " +
+           std::to_string(nrow) + "x" + std::to_string(ncol) + " t" + std::to_string(type);
+    vdm_DataFunGetNumAttributes(df, i, &na);
+    for (int k = 0; k < na; ++k) {
+      char aname[256];
+      int len = 0, atype = 0;
+      vdm_DataFunInqAttribute(df, i, k, aname, &len, &atype);
+      unsigned char value[600] = {};
+      vdm_DataFunGetAttVal(df, i, k, value);
+      out += std::string(" ") + aname + "=";
+      const int size = atype == 3 ? 1 : atype == 4 ? 8 : 4;
+      for (int b = 0; b < len * size; ++b) out += std::to_string(value[b]) + ",";
+    }
+    if (type == 0) {
+      vdm_DataFunLibDataset(df, 1, i);
+      out += "\n" + LibContents(df, depth + 1);
+      vdm_DataFunLibDataset(df, 2, 0);
+      continue;
+    }
+    int size = 0;
+    vsy_DataTypeSize(type, &size);
+    std::vector<unsigned char> data(size_t(lrec) * size_t(size) + 1);
+    vdm_DataFunReadDataset(df, i, data.data());
+    out += " data=";
+    for (size_t b = 0; b + 1 < data.size(); ++b) out += std::to_string(data[b]) + ",";
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace kittest

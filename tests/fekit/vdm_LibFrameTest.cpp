@@ -60,20 +60,8 @@ class LibFrame : public ::testing::Test {
     FrameTestFiles().clear();
   }
   vdm_LibFrame* F() { return kittest::FrameOf(lib); }
-  int Count()
-  {
-    int n = -1;
-    vdm_DataFunGetNumDatasets(df, &n);
-    return n;
-  }
-  std::string Name(int idst)
-  {
-    char name[256] = "";
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
-    return name;
-  }
+  int Count() { return kittest::LibCount(df); }
+  std::string Name(int idst) { return kittest::LibName(df, idst); }
   std::vector<int> Read(int idst)
   {
     std::vector<int> v(3, -7);

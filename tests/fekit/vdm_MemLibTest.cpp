@@ -54,24 +54,10 @@ struct MemLibrary {
   }
   int Def(const char* name, int64_t lrec, int nrow, int ncol, int type)
   {
-    int idst = -1;
-    vdm_DataFunDefDataset(df, name, lrec, nrow, ncol, type, &idst);
-    return idst;
+    return kittest::LibDef(df, name, lrec, nrow, ncol, type);
   }
-  int Count()
-  {
-    int n = -1;
-    vdm_DataFunGetNumDatasets(df, &n);
-    return n;
-  }
-  std::string Name(int idst)
-  {
-    char name[256] = "";
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0;
-    vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
-    return name;
-  }
+  int Count() { return kittest::LibCount(df); }
+  std::string Name(int idst) { return kittest::LibName(df, idst); }
   vdm_MemLib* lib = vdm_MemLibBegin();
   vdm_DataFun* df = vdm_DataFunBegin();
 };
@@ -98,47 +84,6 @@ void FillSample(MemLibrary& m)
   const float flt[2] = {1.5f, -3.0f};
   vdm_DataFunWriteDataset(m.df, c, flt);
   vdm_DataFunLibDataset(m.df, 3, 0);
-}
-
-// What the library holds, level by level, as text: names, sizes, attribute
-// values and data bytes.
-std::string Contents(vdm_DataFun* df, int depth = 0)
-{
-  std::string out;
-  int n = 0;
-  vdm_DataFunGetNumDatasets(df, &n);
-  for (int i = 0; i < n; ++i) {
-    char name[256];
-    int64_t lrec = 0;
-    int nrow = 0, ncol = 0, type = 0, na = 0;
-    vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
-    out += std::string(size_t(depth) * 2, ' ') + name + " " + std::to_string(lrec) + " " +
-           std::to_string(nrow) + "x" + std::to_string(ncol) + " t" + std::to_string(type);
-    vdm_DataFunGetNumAttributes(df, i, &na);
-    for (int k = 0; k < na; ++k) {
-      char aname[256];
-      int len = 0, atype = 0;
-      vdm_DataFunInqAttribute(df, i, k, aname, &len, &atype);
-      unsigned char value[600] = {};
-      vdm_DataFunGetAttVal(df, i, k, value);
-      out += std::string(" ") + aname + "=";
-      const int size = atype == 3 ? 1 : atype == 4 ? 8 : 4;
-      for (int b = 0; b < len * size; ++b) out += std::to_string(value[b]) + ",";
-    }
-    if (type == 0) {
-      vdm_DataFunLibDataset(df, 1, i);
-      out += "\n" + Contents(df, depth + 1);
-      vdm_DataFunLibDataset(df, 2, 0);
-      continue;
-    }
-    std::vector<unsigned char> data(size_t(lrec) * 16);
-    vdm_DataFunReadDataset(df, i, data.data());
-    out += " data=";
-    const size_t size = type == 4 || type == 6 ? 8 : type == 7 ? 16 : 4;
-    for (size_t b = 0; b < size_t(lrec) * size; ++b) out += std::to_string(data[b]) + ",";
-    out += "\n";
-  }
-  return out;
 }
 
 // The stream in the other byte order, written field by field from the
@@ -251,13 +196,13 @@ TEST(MemLib, NestedLibrariesAttributesAndDataSurviveTheStreamInEitherByteOrder)
   MemLibrary m;
   m.OpenEmpty();
   FillSample(m);
-  const std::string expected = Contents(m.df);
+  const std::string expected = kittest::LibContents(m.df);
   const Bytes stream = m.Stream();
 
   MemLibrary same(1);
   same.OpenOn(stream);
   EXPECT_EQ(vdm_DataFunError(same.df), 0);
-  EXPECT_EQ(Contents(same.df), expected);
+  EXPECT_EQ(kittest::LibContents(same.df), expected);
   // Its stream again is the same image.
   EXPECT_EQ(same.Stream(), stream);
 
@@ -267,7 +212,7 @@ TEST(MemLib, NestedLibrariesAttributesAndDataSurviveTheStreamInEitherByteOrder)
   MemLibrary swapped(1);
   swapped.OpenOn(other);
   EXPECT_EQ(vdm_DataFunError(swapped.df), 0);
-  EXPECT_EQ(Contents(swapped.df), expected);
+  EXPECT_EQ(kittest::LibContents(swapped.df), expected);
   EXPECT_EQ(other, kept);  // the caller's buffer is never changed
   int stamp[3] = {0, 0, 0}, want[3] = {0, 0, 0};
   vdm_DataFunGetInteger(swapped.df, -2, stamp);
