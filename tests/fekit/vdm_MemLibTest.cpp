@@ -3,7 +3,7 @@
 #include "LibFrameTestSupport.h"
 #include "MemHooksSupport.h"
 #include "TempDir.h"
-#include "WholeModelFixture.h"
+#include "KitStoreSupport.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_MemLib.h"
 #include "vis/vis_Model.h"
@@ -459,32 +459,33 @@ TEST(MemLib, TruncatedStreamsAreRefused)
   }
 }
 
-// A model saved into the memory library loads back and exports as it does
-// from the tests' exchange library; so does the library its stream makes.
-TEST(MemLib, ASavedModelExportsTheSameThroughTheStream)
+// A model and two states saved into the memory library export as they do
+// from the tests' exchange library; so does the library its stream makes,
+// and the model loads back from it.
+TEST(MemLib, SavedModelAndStatesExportTheSameThroughTheStream)
 {
-  vis_Model* model = kittest::WholeModel();
   kittest::TempDir dir;
   kittest::LManOverLibrary golden;
   golden.lib->numnode = 18;
   golden.lib->numelem = 4;
-  vdm_LManSaveModel(golden.lman, model);
-  vdm_LManExport(golden.lman, "*", dir.File("golden.txt").c_str());
+  kittest::SaveKitModelAndStates(golden.lman);
+  const std::string want = kittest::KitExport(golden.lman, dir, "golden.txt");
+  EXPECT_NE(want.find("D.N:2"), std::string::npos);
 
   MemLibrary m;
   m.OpenEmpty();
   vdm_LMan* lman = vdm_LManBegin();
   vdm_LManSetObject(lman, 6003, m.df);
-  vdm_LManSaveModel(lman, model);
+  kittest::SaveKitModelAndStates(lman);
   EXPECT_EQ(vdm_LManError(lman), 0);
   EXPECT_EQ(vdm_DataFunError(m.df), 0);
-  vdm_LManExport(lman, "*", dir.File("mem.txt").c_str());
+  EXPECT_EQ(kittest::KitExport(lman, dir, "mem.txt"), want);
   const Bytes stream = m.Stream();
 
   MemLibrary back(1);
   back.OpenOn(stream);
   vdm_LManSetObject(lman, 6003, back.df);
-  vdm_LManExport(lman, "*", dir.File("back.txt").c_str());
+  EXPECT_EQ(kittest::KitExport(lman, dir, "back.txt"), want);
   vis_Model* loaded = vis_ModelBegin();
   vdm_LManLoadModel(lman, loaded);
   EXPECT_EQ(vdm_LManError(lman), 0);
@@ -494,15 +495,8 @@ TEST(MemLib, ASavedModelExportsTheSameThroughTheStream)
   if (mesh) vis_ConnectNumber(mesh, 1, &nodes);
   EXPECT_EQ(nodes, 18);
   vdm_LManEnd(lman);
-
-  const std::string want = kittest::TempDir::Read(dir.File("golden.txt"));
-  EXPECT_FALSE(want.empty());
-  EXPECT_EQ(kittest::TempDir::Read(dir.File("mem.txt")), want);
-  EXPECT_EQ(kittest::TempDir::Read(dir.File("back.txt")), want);
   vis_ModelDelete(loaded);
   vis_ModelEnd(loaded);
-  vis_ModelDelete(model);
-  vis_ModelEnd(model);
 }
 
 TEST(MemLibMemory, NothingLeaksAlsoWhenAnAllocationFails)

@@ -3,7 +3,7 @@
 #include "LibFrameTestSupport.h"
 #include "MemHooksSupport.h"
 #include "TempDir.h"
-#include "WholeModelFixture.h"
+#include "KitStoreSupport.h"
 #include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_LMan.h"
 #include "vdm/vdm_NatLib.h"
@@ -560,23 +560,22 @@ TEST(NatLib, BindingFollowsTheFrameTable)
   kittest::ExpectLibFrameBinding(m.df, 1);
 }
 
-// A model saved into a native file, closed and reopened, exports as it
-// does from the tests' exchange library.
-TEST(NatLib, ASavedModelExportsTheSameAfterReopening)
+// A model and two states saved into a native file, closed and reopened,
+// export as they do from the tests' exchange library.
+TEST(NatLib, SavedModelAndStatesExportTheSameAfterReopening)
 {
-  vis_Model* model = kittest::WholeModel();
   TempDir dir;
   kittest::LManOverLibrary golden;
   golden.lib->numnode = 18;
   golden.lib->numelem = 4;
-  vdm_LManSaveModel(golden.lman, model);
-  vdm_LManExport(golden.lman, "*", dir.File("golden.txt").c_str());
+  kittest::SaveKitModelAndStates(golden.lman);
+  const std::string want = kittest::KitExport(golden.lman, dir, "golden.txt");
   {
     NatLibrary m(2);
     m.Open(dir.File("model.vdm"));
     vdm_LMan* lman = vdm_LManBegin();
     vdm_LManSetObject(lman, 6003, m.df);
-    vdm_LManSaveModel(lman, model);
+    kittest::SaveKitModelAndStates(lman);
     EXPECT_EQ(vdm_LManError(lman), 0);
     vdm_LManEnd(lman);
     vdm_DataFunClose(m.df);
@@ -586,13 +585,32 @@ TEST(NatLib, ASavedModelExportsTheSameAfterReopening)
   back.Open(dir.File("model.vdm"));
   vdm_LMan* lman = vdm_LManBegin();
   vdm_LManSetObject(lman, 6003, back.df);
-  vdm_LManExport(lman, "*", dir.File("back.txt").c_str());
+  EXPECT_EQ(kittest::KitExport(lman, dir, "back.txt"), want);
   vdm_LManEnd(lman);
-  const std::string want = TempDir::Read(dir.File("golden.txt"));
-  EXPECT_FALSE(want.empty());
-  EXPECT_EQ(TempDir::Read(dir.File("back.txt")), want);
-  vis_ModelDelete(model);
-  vis_ModelEnd(model);
+}
+
+// The 4097th dataset grows both directory arrays behind their first
+// blocks, which stay where they were.
+TEST(NatLib, TheDirectoryGrowsBehindItsFirstBlocks)
+{
+  TempDir dir;
+  const std::string path = dir.File("many.vdm");
+  {
+    NatLibrary m(2);
+    m.Open(path);
+    for (int i = 0; i < 4097; ++i) m.Def(("S.T:" + std::to_string(i + 1)).c_str(), 1, 1, 1, 1);
+    EXPECT_EQ(vdm_DataFunError(m.df), 0);
+    EXPECT_EQ(m.lib->capacity, 8192);
+    EXPECT_EQ(m.lib->offpos, 844);
+    EXPECT_EQ(m.lib->sizpos, 33628);
+    vdm_DataFunClose(m.df);
+  }
+  NatLibrary back(1);
+  back.Open(path);
+  EXPECT_EQ(vdm_DataFunError(back.df), 0);
+  EXPECT_EQ(back.Count(), 4097);
+  EXPECT_EQ(back.Name(4096), "S.T:4097");
+  EXPECT_EQ(back.lib->capacity, 8192);
 }
 
 // Every cut of a written file opens with a clear code or lists a prefix of
