@@ -311,7 +311,7 @@ bool NatReadDirectory(vdm_NatLib* p, const char* fn)
       const int vsize = NatAttValueSize(atype);
       std::vector<unsigned char> value(size_t(p->attvalw) + 2, 0);
       std::memcpy(value.data(), at + p->attnamew + 2 * W, size_t(p->attvalw));
-      if (vsize == 0 || count < 0 || count * vsize > p->attvalw) {
+      if (vsize == 0 || count < 0 || count > p->attvalw / vsize) {
         bad = true;
         break;
       }
@@ -397,7 +397,7 @@ std::vector<unsigned char> NatHeaderRecord(vdm_NatLib* p, vdm_Dataset* ds)
     vsy_StrCopyMax(aname, reinterpret_cast<char*>(at), p->attnamew);
     const int vsize = NatAttValueSize(atype);
     // Stored counts are held to what the value field takes.
-    const int stored = vsize ? (count * vsize > p->attvalw ? p->attvalw / vsize : count) : 0;
+    const int stored = vsize ? (count > p->attvalw / vsize ? p->attvalw / vsize : count) : 0;
     std::vector<unsigned char> value(size_t(count) * size_t(vsize ? vsize : 1) + 2, 0);
     vdm_AttributeValue(att, value.data());
     unsigned char* field = at + p->attnamew + 2 * W;
