@@ -145,6 +145,7 @@ struct MemReader {
   const unsigned char* at;
   int64_t left;
   bool swap;
+  int64_t total;  // the stream's size
   bool Bytes(void* dst, int64_t n)
   {
     if (n < 0 || n > left) return false;
@@ -301,9 +302,12 @@ bool MemLoadBlock(vdm_MemLib* p, vdm_Library* lib, MemReader& r, int depth, MemL
       int64_t bytes = 0;
       err = {SYS_ERROR_FORMAT, "Stream ends early"};
       if (!r.Int64(&bytes) || bytes < 0 || bytes > r.left) return false;
+      const int64_t e = MemElemSize(type);
+      err = {SYS_ERROR_FORMAT, "Stream record"};
+      // A dataset the stream holds no data for may not claim more values
+      // than the whole stream could: a reader sizes its buffer by them.
+      if (!bytes && e && lrec > r.total / e) return false;
       if (bytes) {
-        const int64_t e = MemElemSize(type);
-        err = {SYS_ERROR_FORMAT, "Stream record"};
         if (e == 0 || lrec > bytes / e || lrec * e != bytes) return false;
         vdm_DatasetSetInt(ds, 1, 2);
         if (vdm_DatasetError(ds)) {
@@ -460,7 +464,7 @@ void vdm_MemLibOpen(vdm_MemLib* p, int, const void* stream, int type)
   const int64_t size = !bytes       ? 0
                        : given >= 0 ? given
                                     : int64_t(std::strlen(static_cast<const char*>(stream)) + 1);
-  MemReader r{bytes, size, false};
+  MemReader r{bytes, size, false, size};
   MemLoadError err;
   int magic = 0;
   if (size >= 4) std::memcpy(&magic, bytes, 4);

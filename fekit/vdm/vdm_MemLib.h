@@ -16,7 +16,8 @@
  * The stream's size is given to the Open that loads it with
  * vdm_MemLibSetStreamSize; without one (the append road hands a path) the
  * argument is read as text up to its NUL. Every count and length is checked
- * against the bytes left before anything is made. A stream of the other
+ * against the bytes left before anything is made, and a dataset stored
+ * without data may not claim more values than the stream has bytes. A stream of the other
  * byte order is converted: counts, lengths, stamps, the header and
  * attribute records (names and text kept) and, on reading, the data. Data
  * loaded from a stream stay in the caller's buffer, which must outlive the
