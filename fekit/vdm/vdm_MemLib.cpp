@@ -306,7 +306,7 @@ bool MemLoadBlock(vdm_MemLib* p, vdm_Library* lib, MemReader& r, int depth, MemL
       err = {SYS_ERROR_FORMAT, "Stream record"};
       // A dataset the stream holds no data for may not claim more values
       // than the whole stream could: a reader sizes its buffer by them.
-      if (!bytes && e && lrec > r.total / e) return false;
+      if (!bytes && lrec > r.total / (e ? e : 1)) return false;
       if (bytes) {
         if (e == 0 || lrec > bytes / e || lrec * e != bytes) return false;
         vdm_DatasetSetInt(ds, 1, 2);
