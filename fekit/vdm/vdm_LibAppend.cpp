@@ -1,9 +1,16 @@
 #include "vdm/vdm_LibAppend.h"
 
+#include "vdm/vdm_MemLib.h"
+#include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_STARCCMLib.h"
+
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_List.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_RecordError_p.h"
+
+#include <array>
+#include <mutex>
 
 namespace {
 
@@ -32,6 +39,80 @@ void Destroy(Entry* e)
   }
   vdm_DataFunEnd(e->df);
   vsy_Free(e);
+}
+
+// The kit's own libraries an appended file can be opened with, registered
+// once by the first vdm_LibAppendBegin; a type registered before keeps its
+// registration. A type without a row stays unknown (code 2).
+struct KitAppendRow {
+  int libtype;
+  vdm_LibAppendType type;
+};
+
+void* BeginNat()
+{
+  return vdm_NatLibBegin();
+}
+void EndNat(void* lib)
+{
+  vdm_NatLibEnd(static_cast<vdm_NatLib*>(lib));
+}
+void BindNat(void* lib, vdm_DataFun* df)
+{
+  vdm_NatLibDataFun(static_cast<vdm_NatLib*>(lib), df);
+}
+void ConnectNat(void* lib, vis_Connect* mesh)
+{
+  vdm_NatLibSetConnect(static_cast<vdm_NatLib*>(lib), mesh);
+}
+
+void* BeginSTARCCM()
+{
+  return vdm_STARCCMLibBegin();
+}
+void EndSTARCCM(void* lib)
+{
+  vdm_STARCCMLibEnd(static_cast<vdm_STARCCMLib*>(lib));
+}
+void BindSTARCCM(void* lib, vdm_DataFun* df)
+{
+  vdm_STARCCMLibDataFun(static_cast<vdm_STARCCMLib*>(lib), df);
+}
+void ConnectSTARCCM(void* lib, vis_Connect* mesh)
+{
+  vdm_STARCCMLibSetConnect(static_cast<vdm_STARCCMLib*>(lib), mesh);
+}
+
+void* BeginMem()
+{
+  return vdm_MemLibBegin();
+}
+void EndMem(void* lib)
+{
+  vdm_MemLibEnd(static_cast<vdm_MemLib*>(lib));
+}
+void BindMem(void* lib, vdm_DataFun* df)
+{
+  vdm_MemLibDataFun(static_cast<vdm_MemLib*>(lib), df);
+}
+void ConnectMem(void* lib, vis_Connect* mesh)
+{
+  vdm_MemLibSetConnect(static_cast<vdm_MemLib*>(lib), mesh);
+}
+
+const std::array<KitAppendRow, 3> kKitAppendRows = {{
+    {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
+    {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
+    {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
+}};
+
+void RegisterKitAppendTypes()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const KitAppendRow& row : kKitAppendRows)
+      if (!TypeOf(row.libtype)) vdm_LibAppendRegister(row.libtype, &row.type);
+  });
 }
 
 }  // namespace
@@ -75,6 +156,7 @@ int vdm_LibAppendRegister(int libtype, const vdm_LibAppendType* type)
 
 vdm_LibAppend* vdm_LibAppendBegin(void)
 {
+  RegisterKitAppendTypes();
   auto* p = static_cast<vdm_LibAppend*>(vsy_Malloc(sizeof(vdm_LibAppend)));
   vsy_List* list = p ? vsy_ListBegin() : nullptr;
   if (!list) {
@@ -175,6 +257,14 @@ void vdm_LibAppendAdd(vdm_LibAppend* p, vis_Connect* connect, vdm_Library* direc
   if (lib) vdm_LibraryGetNumDatasets(lib, &m);
   e->first = p->offset;
   e->end = p->offset + m;
+  // The entry is listed before any header is copied: a list that cannot
+  // take it leaves the parent's directory as it was.
+  vsy_ListInsert(p->entries, p->count, e);
+  if (vsy_ListError(p->entries)) {
+    Destroy(e);
+    p->ierr = SYS_ERROR_MEMORY;
+    return;
+  }
   for (int i = 0; i < m; ++i) {
     vdm_Dataset* src = nullptr;
     vdm_LibraryGetDataset(lib, i, &src);
@@ -185,13 +275,15 @@ void vdm_LibAppendAdd(vdm_LibAppend* p, vis_Connect* connect, vdm_Library* direc
       continue;
     }
     vdm_DatasetCopy(copy, src);
+    // A code left in the directory by an earlier call must not make a
+    // stored copy look refused (and be ended while the directory holds it).
+    vdm_LibraryError(directory);
     vdm_LibraryAddDataset(directory, copy);
     if (vdm_LibraryError(directory)) {
       vdm_DatasetEnd(copy);
       p->ierr = SYS_ERROR_MEMORY;
     }
   }
-  vsy_ListInsert(p->entries, p->count, e);
   p->offset += m;
   p->count += 1;
 }

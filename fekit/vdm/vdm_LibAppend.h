@@ -7,9 +7,11 @@
  * and ends it in its Close.
  *
  * The library types that can be appended are those registered with
- * vdm_LibAppendRegister; each reader library registers its type (1 native,
- * 3 PLOT3D, 4 Patran, 10 and 33 NASTRAN, 14 universal file, 21 Fluent, 23
- * Tecplot, 26 CGNS, 29 STAR-CCM, 49 PERMAS, 55 memory).
+ * vdm_LibAppendRegister. The first vdm_LibAppendBegin registers, once and
+ * thread-safely, the kit's libraries of the appendable types (1 native, 3
+ * PLOT3D, 4 Patran, 10 and 33 NASTRAN, 14 universal file, 21 Fluent, 23
+ * Tecplot, 26 CGNS, 29 STAR-CCM, 49 PERMAS, 55 memory) that the kit holds,
+ * leaving a type registered before as it is.
  *
  * Errors are stored for vdm_LibAppendError (read and cleared) and reported
  * nowhere else; the parent reports them:
