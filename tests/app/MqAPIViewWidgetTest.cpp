@@ -612,7 +612,12 @@ TEST_F(ViewWidgetTest, RubberBandZoomsIntoItsRectangle)
   DragBandTo(m_widget, Centre() + QPoint(40, 30));
   QTest::mousePress(m_widget, Qt::LeftButton, {}, from);
   EXPECT_EQ(0, views->GetInteractionMode());
-  EXPECT_GT(navigation->GetZoomFactor(), before * 1.5f);
+  int viewport[4] = {};
+  View()->GetViewport(viewport);
+  EXPECT_GT(navigation->GetZoomFactor(), before * 1.5f)
+      << "widget " << m_widget->width() << " x " << m_widget->height() << ", viewport "
+      << viewport[2] << " x " << viewport[3] << ", window " << m_window->width() << " x "
+      << m_window->height();
 }
 
 TEST_F(ViewWidgetTest, DeletingTheWidgetWhileItWaitsLeavesNothingBehind)
