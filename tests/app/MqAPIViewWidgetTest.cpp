@@ -608,8 +608,11 @@ TEST_F(ViewWidgetTest, RubberBandZoomsIntoItsRectangle)
   KxNavigationHandler* navigation = View()->GetNavigationHandler();
   const float before = navigation->GetZoomFactor();
   views->SetInteractionMode(2);
-  const QPoint from = Centre() - QPoint(40, 30);
-  DragBandTo(m_widget, Centre() + QPoint(40, 30));
+  // A band of a quarter of the widget each way zooms four times, whatever room the
+  // window's docks leave the view.
+  const QPoint half(std::max(4, m_widget->width() / 8), std::max(4, m_widget->height() / 8));
+  const QPoint from = Centre() - half;
+  DragBandTo(m_widget, Centre() + half);
   QTest::mousePress(m_widget, Qt::LeftButton, {}, from);
   EXPECT_EQ(0, views->GetInteractionMode());
   int viewport[4] = {};
