@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <cfloat>
 
@@ -34,7 +36,15 @@ QGridLayout* NumberFieldGrid(QWidget* owner, QWidget* field)
 QPushButton* SliderButton(QWidget* owner, const char* text)
 {
   auto* button = new QPushButton(QString::fromLatin1(text), owner);
-  button->setMaximumSize(10, 16);
+  // As narrow as the style lets the button be with its whole sign on it.
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.rect = QRect(0, 0, 100, 100);
+  const QRect inside =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  const QSize sign = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+  button->setMaximumSize(qMax(10, sign.width() + 100 - inside.width()),
+                         qMax(16, sign.height() + 100 - inside.height()));
   return button;
 }
 

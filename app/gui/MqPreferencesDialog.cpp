@@ -131,6 +131,13 @@ MqPreferencesDialog::MqPreferencesDialog(QWidget* parent, const char* name, bool
   connect(m_p3DConnexion3DMouseTranslationSensitivityResetBtn, &QToolButton::pressed, this,
           &MqPreferencesDialog::slot3DConnexion3DMouseTransSensReset);
 
+  // The combo boxes were measured while the form was built, still empty: they follow their
+  // items from now on, and none is narrower than its longest one.
+  for (QComboBox* combo : findChildren<QComboBox*>()) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumWidth(combo->sizeHint().width());
+  }
+
   m_pFoldsPrefsBtn->hide();
   ReadSettings();
 }

@@ -7,11 +7,14 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <string>
 
@@ -55,6 +58,18 @@ KxGSystemDetailsDialog::KxGSystemDetailsDialog(KxRenderContext* context, QWidget
     : KxGSystemDetailsDialog_base(parent, name, modal, flags)
 {
   FillForm(context);
+  // Measured in the fonts the style gives the widgets when they are shown.
+  ensurePolished();
+  // Every entry of the extension list whole, beside its scroll bar.
+  QListWidget* list = m_pExtensionListBox;
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+  // The form's size is a floor: the filled-in texts may need more, in either direction. The
+  // groups measure their new contents first, so the dialog's layout sees what they need.
+  for (QGroupBox* group : findChildren<QGroupBox*>())
+    if (group->layout()) group->layout()->activate();
+  setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+  resize(size().expandedTo(minimumSize()));
 }
 
 KxGSystemDetailsDialog::~KxGSystemDetailsDialog() = default;

@@ -28,7 +28,11 @@ KxQCommandWindow::KxQCommandWindow(KxCommandHandlerBase* handler, QWidget* paren
   setMinimumSize(30, 25);
   setMaximumSize(32767, 32767);
   setUndoRedoEnabled(false);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A message longer than the window goes on in the next row rather than past the right
+  // edge: the paragraph stays one line of the document, so input, history and copying
+  // see it whole.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   CreateActions();
   ShowPrompt(false);
 }
