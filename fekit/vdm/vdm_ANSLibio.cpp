@@ -514,10 +514,11 @@ void vdm_ANSLibioRecordLength(vdm_ANSLibio* io, int* count, int* status)
     *status = 1;
     return;
   }
+  const int64_t len = head[0];
   if (io->wordcounted)
-    *count = head[1] != 0 ? head[0] : head[0] / 2;
+    *count = int(head[1] != 0 ? len : len / 2);
   else
-    *count = head[1] != 0 ? (head[0] - 4) / 4 : (head[0] - 4) / 8;
+    *count = int(head[1] != 0 ? (len - 4) / 4 : (len - 4) / 8);
 }
 
 void vdm_ANSLibioReadReal(vdm_ANSLibio* io, int* count, double* data, int* status)

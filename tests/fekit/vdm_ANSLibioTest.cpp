@@ -584,6 +584,24 @@ TEST(AnsLibioDamage, LengthWordsAndTruncatedCopies)
     vdm_ANSLibioReadInt(f.io, 0, 0, w, &st);
     EXPECT_EQ(st, 1);
   }
+  {
+    // The most negative length word of a byte-counted file.
+    AnsImage neg(false, false, "0.71");
+    const int64_t negAt = neg.Words();
+    neg.Word(int32_t(0x80000000));
+    neg.Word(0);
+    neg.Word(1);
+    AnsOpened f(tmp.Write("neg.rst", neg.Bytes()));
+    ASSERT_EQ(f.status, 0);
+    int n = 0, st = -1;
+    f.SeekWord(negAt);
+    vdm_ANSLibioRecordLength(f.io, &n, &st);
+    EXPECT_LT(n, 0);
+    double d[2];
+    f.SeekWord(negAt);
+    vdm_ANSLibioReadReal(f.io, &n, d, &st);
+    EXPECT_EQ(st, 1);
+  }
   std::vector<std::string> sources;
   AnsImage mixed(false, true, "0.71");
   mixed.Ints({1, 2, 3});
