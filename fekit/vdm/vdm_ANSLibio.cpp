@@ -15,6 +15,9 @@ constexpr int kAnsMaxPieces = 99;
 constexpr int kAnsPathMax = 1024;
 constexpr int kAnsScratchStart = 1000;
 constexpr size_t kAnsInflateStep = 1000000;
+// Records are read as a header, the data and a trailing word: a stream buffer
+// of this size keeps those small reads from turning into system calls.
+constexpr size_t kAnsStreamBuffer = 256 * 1024;
 constexpr int32_t kAnsCompressed = 0x20000000;
 constexpr int32_t kAnsSingle = 0x40000000;
 constexpr double kAnsFlushHigh = 6.338253e29;
@@ -26,6 +29,7 @@ struct vdm_ANSLibio {
   int mode;
   char path[kAnsPathMax];
   FILE* pieces[kAnsMaxPieces];
+  char* piecebuf[kAnsMaxPieces];
   int64_t piecesize[kAnsMaxPieces];
   int cur;
   FILE* fp;
@@ -82,6 +86,17 @@ int64_t AnsFileSize(FILE* fp)
   return size;
 }
 
+FILE* AnsOpenPiece(AnsIo* io, int k, const char* name)
+{
+  FILE* fp = std::fopen(name, "rb");
+  if (!fp) return nullptr;
+  io->piecebuf[k] = static_cast<char*>(vsy_Malloc(kAnsStreamBuffer));
+  if (io->piecebuf[k]) std::setvbuf(fp, io->piecebuf[k], _IOFBF, kAnsStreamBuffer);
+  io->pieces[k] = fp;
+  io->piecesize[k] = AnsFileSize(fp);
+  return fp;
+}
+
 // Piece k (k >= 1) is the path followed by k + 1 in two digits.
 FILE* AnsPiece(AnsIo* io, int k)
 {
@@ -89,11 +104,7 @@ FILE* AnsPiece(AnsIo* io, int k)
   if (io->pieces[k]) return io->pieces[k];
   char name[kAnsPathMax + 8];
   std::snprintf(name, sizeof name, "%s%02d", io->path, k + 1);
-  FILE* fp = std::fopen(name, "rb");
-  if (!fp) return nullptr;
-  io->pieces[k] = fp;
-  io->piecesize[k] = AnsFileSize(fp);
-  return fp;
+  return AnsOpenPiece(io, k, name);
 }
 
 // Bytes from the current position to the end of the data the file and its
@@ -239,6 +250,8 @@ void AnsCloseAll(AnsIo* io)
 {
   for (int k = 0; k < kAnsMaxPieces; ++k) {
     if (io->pieces[k]) std::fclose(io->pieces[k]);
+    vsy_Free(io->piecebuf[k]);
+    io->piecebuf[k] = nullptr;
     io->pieces[k] = nullptr;
     io->piecesize[k] = 0;
   }
@@ -248,15 +261,14 @@ void AnsCloseAll(AnsIo* io)
 
 void AnsOpenRead(AnsIo* io, int* status)
 {
-  FILE* fp = std::fopen(io->path, "rb");
+  FILE* fp = AnsOpenPiece(io, 0, io->path);
   if (!fp) {
     *status = 6;
     return;
   }
-  const int64_t size = AnsFileSize(fp);
+  const int64_t size = io->piecesize[0];
   if (size > 0 && size <= 2147483647) io->wordsperpiece = size / 4;
-  io->pieces[0] = fp;
-  io->piecesize[0] = size < 0 ? 0 : size;
+  if (size < 0) io->piecesize[0] = 0;
   io->fp = fp;
   vsy_FileSeek64(fp, 0, 0);
   int32_t head[2];

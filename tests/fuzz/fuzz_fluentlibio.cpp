@@ -65,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       vdm_FLUENTLibioEnterList(io, &st);
       vdm_FLUENTLibioReadInt(io, &id, &st);
     }
-    vdm_FLUENTLibioClose(io);
   }
+  // A file that does not begin with text stays open until Close.
+  vdm_FLUENTLibioClose(io);
   vdm_FLUENTLibioEnd(io);
   return 0;
 }
