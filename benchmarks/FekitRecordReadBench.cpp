@@ -1,7 +1,11 @@
-// Reading a generated 200 MB XDB database and Marc post file record by record,
-// against fread of the same bytes. The figure of interest is the ratio of the
-// byte rates (target: at least half the rate of one fread of the file into fresh
-// memory; the rate into touched memory beside it).
+// Reading a generated 200 MB XDB database, Marc post file and ANSYS result file
+// record by record, against fread of the same bytes, and 50 MB of Fluent text items
+// against a plain pass that splits the same lines and converts them with
+// std::from_chars. The figure of interest is the ratio of the byte rates (target: at
+// least half the rate of one fread of the file into fresh memory; the rate into
+// touched memory beside it).
+#include "vdm/vdm_ANSLibio.h"
+#include "vdm/vdm_FLUENTLibio.h"
 #include "vdm/vdm_MarcLibio.h"
 #include "vdm/vdm_NASxdbio.h"
 
@@ -9,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -160,5 +165,161 @@ void BM_MarcRecords(benchmark::State& state)
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_MarcRecords)->Unit(benchmark::kMillisecond);
+
+// ANSYS result file: the two header records, then word-counted records of
+// 1000 doubles.
+const std::string& AnsFile()
+{
+  static const std::string path = [] {
+    const std::string p = TempPath("data.rst");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::vector<int32_t> head(100, 0);
+    std::memcpy(&head[9], "1.02", 4);
+    Put(f, 100);
+    Put(f, int32_t(0x80000000));
+    std::fwrite(head.data(), 4, head.size(), f);
+    Put(f, 100);
+    std::vector<int32_t> second(40, 0);
+    second[0] = 12;
+    Put(f, 40);
+    Put(f, int32_t(0x80000000));
+    std::fwrite(second.data(), 4, second.size(), f);
+    Put(f, 40);
+    std::vector<double> rec(1000);
+    for (int i = 0; i < 1000; ++i) rec[size_t(i)] = 1.0 + i;
+    for (int64_t done = 0; done < kBytes; done += 8012) {
+      Put(f, 2000);
+      Put(f, 0);
+      std::fwrite(rec.data(), 8, rec.size(), f);
+      Put(f, 2000);
+    }
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void BM_FloorFreshAns(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({AnsFile()}), false);
+}
+BENCHMARK(BM_FloorFreshAns)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTouchedAns(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({AnsFile()}), true);
+}
+BENCHMARK(BM_FloorTouchedAns)->Unit(benchmark::kMillisecond);
+
+void BM_AnsRealRecords(benchmark::State& state)
+{
+  AnsFile();  // made before the timing starts
+  int64_t bytes = 0;
+  std::vector<double> v(1000);
+  for (auto _ : state) {
+    vdm_ANSLibio* io = vdm_ANSLibioBegin();
+    int st;
+    vdm_ANSLibioOpen(io, AnsFile().c_str(), &st);
+    const int32_t zero[2] = {0, 0};
+    vdm_ANSLibioSeek(io, 0, 146, zero, &st);
+    for (;;) {
+      int n = 1000;
+      vdm_ANSLibioReadReal(io, &n, v.data(), &st);
+      if (st || n != 1000) break;
+      bytes += 8012;
+    }
+    vdm_ANSLibioClose(io);
+    vdm_ANSLibioEnd(io);
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_AnsRealRecords)->Unit(benchmark::kMillisecond);
+
+constexpr int64_t kFluBytes = 50LL << 20;
+
+// A Fluent node section of 50 MB: lines of three reals.
+const std::string& FluentFile()
+{
+  static const std::string path = [] {
+    const std::string p = TempPath("data.msh");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fputs("(10 (1 1 ffffff 1 3)(\n", f);
+    int64_t done = 0;
+    for (int64_t i = 0; done < kFluBytes; ++i) {
+      char line[96];
+      const int n = std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", 0.5 + double(i),
+                                  -1.25e-3 * double(i), 3.0e4 + double(i % 977));
+      std::fwrite(line, 1, size_t(n), f);
+      done += n;
+    }
+    std::fputs("))\n", f);
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void BM_FluentTextItems(benchmark::State& state)
+{
+  FluentFile();  // made before the timing starts
+  int64_t bytes = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    vdm_FLUENTLibio* io = vdm_FLUENTLibioBegin();
+    int err;
+    vdm_FLUENTLibioOpen(io, FluentFile().c_str(), &err);
+    int st = 1, v;
+    vdm_FLUENTLibioEnterList(io, &st);
+    vdm_FLUENTLibioReadInt(io, &v, &st);
+    vdm_FLUENTLibioEnterList(io, &st);
+    vdm_FLUENTLibioSetMode(io, 2);
+    while (st == 1) vdm_FLUENTLibioReadInt(io, &v, &st);
+    vdm_FLUENTLibioSetMode(io, 1);
+    vdm_FLUENTLibioEnterList(io, &st);
+    for (;;) {
+      double d;
+      st = 1;
+      vdm_FLUENTLibioReadReal(io, &d, &st);
+      if (st != 1) break;
+      sum += d;
+    }
+    vdm_FLUENTLibioClose(io);
+    vdm_FLUENTLibioEnd(io);
+    bytes += kFluBytes;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_FluentTextItems)->Unit(benchmark::kMillisecond);
+
+// The floor: the same lines split at blanks and converted, nothing else.
+void BM_FluentPlainSplit(benchmark::State& state)
+{
+  FluentFile();  // made before the timing starts
+  int64_t bytes = 0;
+  double sum = 0;
+  std::vector<char> line(20000);
+  for (auto _ : state) {
+    FILE* f = std::fopen(FluentFile().c_str(), "rb");
+    std::fgets(line.data(), int(line.size()), f);
+    while (std::fgets(line.data(), int(line.size()), f)) {
+      const char* p = line.data();
+      const char* end = p + std::strlen(p);
+      while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\n')) ++p;
+        double d = 0;
+        const auto r = std::from_chars(p, end, d);
+        if (r.ptr == p) break;
+        sum += d;
+        p = r.ptr;
+      }
+    }
+    std::fclose(f);
+    bytes += kFluBytes;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_FluentPlainSplit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
