@@ -460,6 +460,27 @@ TEST(NASop2ioFailures, WritesWithoutAFileAndBadOpens)
   EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioOpen", 2, "mode= 3"}));
   vdm_NASop2ioError(w);
 
+  // A device that takes no bytes: every failed write is reported and the
+  // writer goes on within its buffer.
+  if (std::filesystem::exists("/dev/full")) {
+    errors.Clear();
+    vdm_NASop2ioOpen(w, "/dev/full", 2);
+    vdm_NASop2ioWriteLabel(w, 1, 1, 2000);
+    const std::vector<int> many = Op2Pattern(20000, 9);
+    for (int k = 0; k < 3; ++k) {
+      vdm_NASop2ioDataInit(w);
+      vdm_NASop2ioDataAdd(w, int(many.size()), many.data());
+      vdm_NASop2ioDataTerm(w);
+    }
+    vdm_NASop2ioClose(w);
+    EXPECT_EQ(vdm_NASop2ioError(w), 6);
+    EXPECT_GE(errors.Count(), 3u);
+    EXPECT_EQ(errors.All()[0], (Report{"vdm_NASop2ioDataAdd", 6, "Unable to write record"}));
+    vdm_NASop2ioWriteEOD(w);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_NASop2ioWriteEOD", 8, "NASop2io not open"}));
+    vdm_NASop2ioError(w);
+  }
+
   // Open twice; an empty data record writes nothing and keeps its number.
   const std::string path = dir.File("empty.op2");
   vdm_NASop2ioOpen(w, path.c_str(), 2);
