@@ -183,13 +183,14 @@ float* vdm_NASLib_RotateTensor(float* tensor, int engineering, const float* rota
 {
   float t[9] = {tensor[0], tensor[3], tensor[5], tensor[3], tensor[1],
                 tensor[4], tensor[5], tensor[4], tensor[2]};
+  static const int shear[6] = {1, 2, 3, 5, 6, 7};
   if (engineering)
-    for (int k : {1, 2, 3, 5, 6, 7}) t[k] *= 0.5f;
+    for (int k : shear) t[k] *= 0.5f;
   float m[9], r[9];
   vis_Mat3MulBA(rotation, t, m);   // T R
   vis_Mat3MulBtA(m, rotation, r);  // R^T (T R)
   if (engineering)
-    for (int k : {1, 2, 3, 5, 6, 7}) r[k] *= 2.0f;
+    for (int k : shear) r[k] *= 2.0f;
   tensor[0] = r[0];
   tensor[1] = r[4];
   tensor[2] = r[8];
