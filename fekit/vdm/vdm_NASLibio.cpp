@@ -5,6 +5,7 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,7 @@ namespace {
 using Io = vdm_NASLibio;
 
 constexpr int64_t kInitialCapacity = 100000;
+constexpr int kMaxFlag = (INT32_MAX - 1) / 10;
 
 bool IoFormat(Io* p)
 {
@@ -433,6 +435,14 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
       return;
     }
     p->flag = IoLow32(IoWordAt(p, w, 0));
+    // The end status 10 x flag + 1 must stay an int: a larger flag word is
+    // a damaged record.
+    if (p->flag > kMaxFlag || p->flag < -kMaxFlag) {
+      p->flag = 0;
+      IoFormat(p);
+      *err = 1;
+      return;
+    }
   } else {
     needload = false;
   }

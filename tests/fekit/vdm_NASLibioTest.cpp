@@ -800,9 +800,10 @@ TEST(NASLibioFixtures, OversizedAndMisframedRecordsAreFormatErrors)
 {
   TempDir dir;
   const std::string good = Op2Shapes();
-  auto at = [&](const std::string& s, int64_t key) {
-    // Offset of the first key record holding key after the label and header.
-    for (size_t k = 300; k + 12 <= s.size(); k += 4) {
+  auto at = [&](const std::string& s, int64_t key, size_t from = 300) {
+    // Offset of the first key record holding key from byte from on (by
+    // default past the label and the block header).
+    for (size_t k = from; k + 12 <= s.size(); k += 4) {
       int w[3];
       std::memcpy(w, s.data() + k, 12);
       if (w[0] == 4 && w[1] == key && w[2] == 4) return k;
@@ -836,6 +837,28 @@ TEST(NASLibioFixtures, OversizedAndMisframedRecordsAreFormatErrors)
     ASSERT_EQ(end, 0);
     int ints[8], count, status;
     vdm_NASLibioRead(io, ints, 8, 1, &count, &status, &err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(vdm_NASLibioError(io), 12);
+    vdm_NASLibioEnd(io);
+  }
+  // A flag word whose end status 10 x flag + 1 would not fit an int, on a
+  // logical record that ends at once.
+  {
+    Op2Image img(4, false);
+    img.Label("XXXXXXXX");
+    img.Head("OUGV1   ", {1, 2, 3, 4, 5, 6, 7}, {});
+    img.Logical({}, -4, 1 << 30);
+    img.Tail();
+    img.EndOfData();
+    Op2Label lab;
+    int err = 0;
+    vdm_NASLibio* io = Op2OpenFile(dir.Write("flag.op2", img.Bytes()), &lab, &err);
+    ASSERT_NE(io, nullptr);
+    char name[9];
+    int tr[7], recno, header[4], end, ints[4], count, status;
+    vdm_NASLibioReadHeader(io, name, tr, &recno, header, &end);
+    ASSERT_EQ(end, 0);
+    vdm_NASLibioRead(io, ints, 4, 1, &count, &status, &err);
     EXPECT_EQ(err, 1);
     EXPECT_EQ(vdm_NASLibioError(io), 12);
     vdm_NASLibioEnd(io);
