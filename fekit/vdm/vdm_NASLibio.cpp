@@ -20,6 +20,7 @@ struct vdm_NASLibio {
   int64_t capacity;     // words the data buffer and the view hold
   unsigned char* data;  // the physical record in hand, words in machine order
   unsigned char* view;  // the words delivered by the last read, machine order
+  int64_t nview;        // words in the view
   int loaded;
   int64_t position;
   int64_t words;
@@ -149,8 +150,11 @@ int64_t IoBufferBytes(int64_t capacity, int ws)
 bool IoGrow(Io* p, int64_t need)
 {
   if (need <= p->capacity && p->data) return true;
-  const int64_t cap = need > p->capacity ? need : p->capacity;
-  const int64_t oldbytes = p->data ? IoBufferBytes(p->capacity, p->ws) : 0;
+  // Grown by half at least, so that a long logical record delivered in one
+  // read costs a few reallocations, not one per physical record. need is
+  // bounded by the words the file holds.
+  int64_t cap = p->capacity + p->capacity / 2;
+  if (cap < need) cap = need;
   const int64_t bytes = IoBufferBytes(cap, p->ws);
   auto* d = static_cast<unsigned char*>(vsy_Realloc(p->data, size_t(bytes)));
   if (!d) {
@@ -164,8 +168,6 @@ bool IoGrow(Io* p, int64_t need)
     return false;
   }
   p->view = v;
-  std::memset(d + oldbytes, 0, size_t(bytes - oldbytes));
-  std::memset(v + oldbytes, 0, size_t(bytes - oldbytes));
   p->capacity = cap;
   return true;
 }
@@ -176,6 +178,7 @@ void IoFreeBuffers(Io* p)
   vsy_Free(p->view);
   p->data = p->view = nullptr;
   p->capacity = 0;
+  p->nview = 0;
   p->loaded = 0;
 }
 
@@ -196,6 +199,7 @@ bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
   if (!IoGrow(p, at + take)) return false;
   const unsigned char* src = p->data + p->position * p->ws;
   std::memcpy(p->view + at * p->ws, src, size_t(take * p->ws));
+  p->nview = at + take;
   if (ints && toints) {
     if (p->ws == 4)
       std::memcpy(ints + at, src, size_t(take * 4));
@@ -228,6 +232,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
       *recordnumber = -1;
       if (!IoGrow(p, 8)) return false;
       std::memcpy(p->view, w, size_t(bc));
+      p->nview = 8;
       return true;
     }
     if (!IoRaw(p, w, p->ws) || !IoSeekTo(p, p->fpos + bc - p->ws) || !IoCount(p, &tail))
@@ -249,6 +254,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   *recordnumber = IoLow32(IoWordAt(p, w, 0));
   if (!IoKey(p, &key) || key < 2 || !IoBlock(p, key)) return false;
   std::memcpy(p->view, p->data, size_t(p->words * p->ws));
+  p->nview = p->words;
   for (int k = 0; k < 4 && k < p->words; ++k) header[k] = IoLow32(IoWordAt(p, p->data, k));
   for (;;) {
     if (!IoKey(p, &key)) return false;
@@ -422,6 +428,7 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
   }
   int64_t delivered = 0;
   int64_t want = n;
+  p->nview = 0;
   bool needload = true;
   if (!p->loaded) {
     int key = 0;
@@ -604,8 +611,8 @@ namespace {
 // Words i .. i + n - 1 of the view that its storage holds: the count to copy.
 int IoViewSpan(const Io* p, int i, int n)
 {
-  if (!p->view || i < 0 || n <= 0 || i >= p->capacity) return 0;
-  return int(n < p->capacity - i ? n : p->capacity - i);
+  if (!p->view || i < 0 || n <= 0 || i >= p->nview) return 0;
+  return int(n < p->nview - i ? n : p->nview - i);
 }
 
 float IoSingle(const Io* p, int64_t i)

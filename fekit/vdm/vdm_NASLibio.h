@@ -94,8 +94,8 @@ void vdm_NASLibioGetInteger(vdm_NASLibio* p, int type, int* value);
  * other type: error 2, "type= %d". */
 void vdm_NASLibioSetParami(vdm_NASLibio* p, int type, int value);
 
-/* Views of the words delivered by the last read, from word i on (words beyond
- * the view's storage are left unchanged). GetFloatsAt stores word i + k at
+/* Views of the words delivered by the last read, from word i on (outputs for
+ * words beyond those delivered are left unchanged). GetFloatsAt stores word i + k at
  * floats[i + k]; the others at [k]. GetFloatBits gives the single-precision
  * bit patterns (8-byte files: of the doubles narrowed to single). */
 void vdm_NASLibioGetInts(vdm_NASLibio* p, int i, int n, int* ints);
