@@ -1,0 +1,677 @@
+#include "vdm/vdm_NASLibio.h"
+
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+struct vdm_NASLibio {
+  int ierr;
+  FILE* fp;
+  int64_t fpos;   // byte position of the stream
+  int64_t fsize;  // bytes in the file
+  int ws;         // bytes per word
+  int nolabel;
+  int swapped;
+  int64_t capacity;     // words the data buffer and the view hold
+  unsigned char* data;  // the physical record in hand, words in machine order
+  unsigned char* view;  // the words delivered by the last read, machine order
+  int64_t nview;        // words in the view
+  int loaded;
+  int64_t position;
+  int64_t words;
+  int loaded0;
+  int64_t position0, words0;
+  int flag;
+  int64_t blocklen;
+  int intcopyoff;
+};
+
+namespace {
+
+using Io = vdm_NASLibio;
+
+constexpr int64_t kInitialCapacity = 100000;
+constexpr int kMaxFlag = (INT32_MAX - 1) / 10;
+
+bool IoFormat(Io* p)
+{
+  p->ierr = SYS_ERROR_FORMAT;
+  return false;
+}
+
+int64_t IoLeft(const Io* p)
+{
+  return p->fsize - p->fpos;
+}
+
+int IoLow32(int64_t v)
+{
+  return int(uint32_t(uint64_t(v)));
+}
+
+int64_t IoWordAt(const Io* p, const unsigned char* buf, int64_t i)
+{
+  if (p->ws == 8) {
+    int64_t v;
+    std::memcpy(&v, buf + i * 8, 8);
+    return v;
+  }
+  int32_t v;
+  std::memcpy(&v, buf + i * 4, 4);
+  return v;
+}
+
+bool IoRaw(Io* p, void* dst, int64_t bytes)
+{
+  if (bytes < 0 || bytes > IoLeft(p)) return IoFormat(p);
+  if (bytes == 0) return true;
+  const size_t got = std::fread(dst, 1, size_t(bytes), p->fp);
+  p->fpos += int64_t(got);
+  if (got != size_t(bytes)) return IoFormat(p);
+  return true;
+}
+
+bool IoSeekTo(Io* p, int64_t pos)
+{
+  if (pos < 0 || pos > p->fsize) return IoFormat(p);
+  if (vsy_FileSeek64(p->fp, pos, SEEK_SET) != 0) return IoFormat(p);
+  p->fpos = pos;
+  return true;
+}
+
+bool IoCount(Io* p, int64_t* bc)
+{
+  uint32_t v;
+  if (!IoRaw(p, &v, 4)) return false;
+  if (p->swapped) vsy_Swap4(&v, 4);
+  *bc = int64_t(int32_t(v));
+  if (*bc < 0) return IoFormat(p);
+  return true;
+}
+
+void IoToMachine(const Io* p, unsigned char* buf, int64_t nwords)
+{
+  if (!p->swapped) return;
+  if (p->ws == 8)
+    vsy_Swap8(buf, nwords * 8);
+  else
+    vsy_Swap4(buf, nwords * 4);
+}
+
+// One record of exactly nwords words into dst; the words are put in machine
+// order unless convert is 0 (text).
+bool IoFixed(Io* p, int64_t nwords, unsigned char* dst, bool convert = true)
+{
+  int64_t bc, tail;
+  if (!IoCount(p, &bc)) return false;
+  if (bc != nwords * p->ws || bc + 4 > IoLeft(p)) return IoFormat(p);
+  if (!IoRaw(p, dst, bc) || !IoCount(p, &tail)) return false;
+  if (tail != bc) return IoFormat(p);
+  if (convert) IoToMachine(p, dst, nwords);
+  return true;
+}
+
+bool IoKey(Io* p, int* key)
+{
+  unsigned char w[8];
+  if (!IoFixed(p, 1, w)) return false;
+  *key = IoLow32(IoWordAt(p, w, 0));
+  return true;
+}
+
+// Passes over one record announced as nwords words.
+bool IoSkip(Io* p, int64_t nwords)
+{
+  int64_t bc, tail;
+  if (nwords < 0 || !IoCount(p, &bc)) return nwords < 0 ? IoFormat(p) : false;
+  if (bc != nwords * p->ws || bc + 4 > IoLeft(p)) return IoFormat(p);
+  if (!IoSeekTo(p, p->fpos + bc) || !IoCount(p, &tail)) return false;
+  if (tail != bc) return IoFormat(p);
+  return true;
+}
+
+// Characters of nwords text words read unconverted: four per word, in stored
+// order whatever the byte order.
+void IoText(const Io* p, const unsigned char* raw, int nwords, char* out)
+{
+  for (int k = 0; k < nwords; ++k) std::memcpy(out + 4 * k, raw + int64_t(k) * p->ws, 4);
+}
+
+int64_t IoBufferBytes(int64_t capacity, int ws)
+{
+  return (capacity + 2 * ((capacity - 1) / 64 + 1)) * ws;
+}
+
+bool IoGrow(Io* p, int64_t need)
+{
+  if (need <= p->capacity && p->data) return true;
+  // Grown by half at least, so that a long logical record delivered in one
+  // read costs a few reallocations, not one per physical record. need is
+  // bounded by the words the file holds.
+  int64_t cap = p->capacity + p->capacity / 2;
+  if (cap < need) cap = need;
+  const int64_t bytes = IoBufferBytes(cap, p->ws);
+  auto* d = static_cast<unsigned char*>(vsy_Realloc(p->data, size_t(bytes)));
+  if (!d) {
+    p->ierr = SYS_ERROR_MEMORY;
+    return false;
+  }
+  p->data = d;
+  auto* v = static_cast<unsigned char*>(vsy_Realloc(p->view, size_t(bytes)));
+  if (!v) {
+    p->ierr = SYS_ERROR_MEMORY;
+    return false;
+  }
+  p->view = v;
+  p->capacity = cap;
+  return true;
+}
+
+void IoFreeBuffers(Io* p)
+{
+  vsy_Free(p->data);
+  vsy_Free(p->view);
+  p->data = p->view = nullptr;
+  p->capacity = 0;
+  p->nview = 0;
+  p->loaded = 0;
+}
+
+// A physical record of n words into the data buffer.
+bool IoBlock(Io* p, int64_t n)
+{
+  if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
+  if (!IoGrow(p, n) || !IoFixed(p, n, p->data)) return false;
+  p->words = n;
+  p->position = 0;
+  p->loaded = 1;
+  return true;
+}
+
+// Copies take words of the loaded record to ints[at..] and the view.
+bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
+{
+  if (!IoGrow(p, at + take)) return false;
+  const unsigned char* src = p->data + p->position * p->ws;
+  std::memcpy(p->view + at * p->ws, src, size_t(take * p->ws));
+  p->nview = at + take;
+  if (ints && toints) {
+    if (p->ws == 4)
+      std::memcpy(ints + at, src, size_t(take * 4));
+    else
+      for (int64_t k = 0; k < take; ++k) ints[at + k] = IoLow32(IoWordAt(p, src, k));
+  }
+  p->position += take;
+  return true;
+}
+
+int IoEndStatus(const Io* p)
+{
+  return 10 * p->flag + 1;
+}
+
+bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
+{
+  unsigned char w[64];
+  int key = 0;
+  if (p->nolabel) {
+    int64_t bc, tail;
+    if (!IoCount(p, &bc)) return false;
+    if (bc == 0 || bc % p->ws != 0 || bc + 4 > IoLeft(p)) return IoFormat(p);
+    const int64_t nw = bc / p->ws;
+    if (nw == 8) {
+      if (!IoRaw(p, w, bc) || !IoCount(p, &tail) || tail != bc) return IoFormat(p);
+      IoText(p, w + 4 * p->ws, 2, name);
+      IoToMachine(p, w, 8);
+      for (int k = 0; k < 4; ++k) trailer[k] = IoLow32(IoWordAt(p, w, k));
+      *recordnumber = -1;
+      if (!IoGrow(p, 8)) return false;
+      std::memcpy(p->view, w, size_t(bc));
+      p->nview = 8;
+      return true;
+    }
+    if (!IoRaw(p, w, p->ws) || !IoSeekTo(p, p->fpos + bc - p->ws) || !IoCount(p, &tail))
+      return false;
+    if (tail != bc) return IoFormat(p);
+    IoToMachine(p, w, 1);
+    key = IoLow32(IoWordAt(p, w, 0));
+  } else if (!IoKey(p, &key)) {
+    return false;
+  }
+  if (key != 2 || !IoFixed(p, 2, w, false)) return false;
+  IoText(p, w, 2, name);
+  if (!IoKey(p, &key)) return false;
+  if (key != -1 && (!IoSkip(p, key) || !IoKey(p, &key))) return false;
+  if (key != -1 || !IoKey(p, &key) || key != 7 || !IoFixed(p, 7, w)) return false;
+  for (int k = 0; k < 7; ++k) trailer[k] = IoLow32(IoWordAt(p, w, k));
+  if (!IoKey(p, &key) || key != -2 || !IoKey(p, &key) || key != 1 || !IoFixed(p, 1, w))
+    return false;
+  *recordnumber = IoLow32(IoWordAt(p, w, 0));
+  if (!IoKey(p, &key) || key < 2 || !IoBlock(p, key)) return false;
+  std::memcpy(p->view, p->data, size_t(p->words * p->ws));
+  p->nview = p->words;
+  for (int k = 0; k < 4 && k < p->words; ++k) header[k] = IoLow32(IoWordAt(p, p->data, k));
+  for (;;) {
+    if (!IoKey(p, &key)) return false;
+    if (key == -3) break;
+    if (key == 0) return IoFormat(p);
+    if (key > 0 && !IoSkip(p, key)) return false;
+  }
+  p->loaded = 0;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_NASLibio* vdm_NASLibioBegin(void)
+{
+  auto* p = static_cast<Io*>(vsy_Malloc(sizeof(Io)));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof(Io));
+  p->ws = 4;
+  return p;
+}
+
+void vdm_NASLibioEnd(vdm_NASLibio* p)
+{
+  if (!p) return;
+  vdm_NASLibioClose(p);
+  vsy_Free(p);
+}
+
+int vdm_NASLibioError(vdm_NASLibio* p)
+{
+  const int e = p->ierr;
+  p->ierr = 0;
+  return e;
+}
+
+void vdm_NASLibioClose(vdm_NASLibio* p)
+{
+  if (p->fp) std::fclose(p->fp);
+  p->fp = nullptr;
+  IoFreeBuffers(p);
+}
+
+void vdm_NASLibioOpen(vdm_NASLibio* p, const char* path, int* err)
+{
+  vdm_NASLibioClose(p);
+  p->ierr = 0;
+  p->swapped = p->nolabel = p->flag = 0;
+  p->ws = 4;
+  p->fp = path ? std::fopen(path, "rb") : nullptr;
+  if (!p->fp) {
+    *err = p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  std::setvbuf(p->fp, nullptr, _IOFBF, 1 << 16);
+  p->fpos = 0;
+  p->fsize = 0;
+  if (vsy_FileSeek64(p->fp, 0, SEEK_END) == 0) p->fsize = vsy_FileTell64(p->fp);
+  bool ok = p->fsize > 0 && IoSeekTo(p, 0);
+  uint32_t first = 0;
+  if (ok) ok = IoRaw(p, &first, 4);
+  if (ok && first != 4 && first != 8) {
+    vsy_Swap4(&first, 4);
+    p->swapped = 1;
+  }
+  if (ok && (first == 4 || first == 8)) {
+    p->ws = int(first);
+    int key = 0;
+    ok = IoSeekTo(p, 0) && IoKey(p, &key) && (key == 3 || key == 2);
+    p->nolabel = key == 2;
+  } else {
+    ok = false;
+  }
+  if (!ok) {
+    std::fclose(p->fp);
+    p->fp = nullptr;
+    *err = p->ierr = SYS_ERROR_FORMAT;
+    return;
+  }
+  *err = 0;
+}
+
+void vdm_NASLibioReadLabel(vdm_NASLibio* p, int date[3], char code[29], char label[9],
+                           float* version, char* versiontext, int* err)
+{
+  std::memset(date, 0, 3 * sizeof(int));
+  std::memset(code, 0, 29);
+  std::memset(label, 0, 9);
+  *err = 0;
+  if (!p->fp) {
+    *err = p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  p->loaded = 0;
+  bool ok = IoSeekTo(p, 0);
+  if (ok && !p->nolabel) {
+    unsigned char w[64];
+    int key = 0;
+    ok = IoKey(p, &key) && key == 3 && IoFixed(p, 3, w);
+    if (ok)
+      for (int k = 0; k < 3; ++k) date[k] = IoLow32(IoWordAt(p, w, k));
+    ok = ok && IoKey(p, &key) && key == 7 && IoFixed(p, 7, w, false);
+    if (ok) IoText(p, w, 7, code);
+    ok = ok && IoKey(p, &key) && key == 2 && IoFixed(p, 2, w, false);
+    if (ok) IoText(p, w, 2, label);
+    ok = ok && IoKey(p, &key);
+    if (ok && key == 3) {
+      ok = IoFixed(p, 3, w, false);
+      int part[3] = {0, 0, 0};
+      for (int k = 0; ok && k < 3; ++k) {
+        char t[5] = {0, 0, 0, 0, 0};
+        IoText(p, w + int64_t(k) * p->ws, 1, t);
+        if (vsy_CFormatScan(t, "%d", &part[k]) != 1) part[k] = 0;
+      }
+      if (ok) {
+        *version = float(part[0]) + 0.1f * float(part[1]) + 0.01f * float(part[2]);
+        vsy_CFormatString(versiontext, 32, "%d.%d.%d", part[0], part[1], part[2]);
+      }
+      ok = ok && IoKey(p, &key);
+    } else if (ok && (std::strncmp(label, "NX", 2) == 0 || std::strncmp(label, "SC", 2) == 0)) {
+      char tail[8];
+      std::memcpy(tail, label + 2, 7);
+      for (int k = int(std::strlen(tail)) - 1; k >= 0 && tail[k] == ' '; --k) tail[k] = 0;
+      float v = 0;
+      *version = vsy_CFormatScan(tail, "%e", &v) == 1 ? v : 0.0f;
+      std::memcpy(versiontext, tail, std::strlen(tail) + 1);
+    } else if (ok) {
+      *version = 0;
+      versiontext[0] = 0;
+    }
+    if (ok && key != -1) ok = IoSkip(p, key) && IoKey(p, &key);
+    ok = ok && key == -1 && IoKey(p, &key) && key == 0;
+  }
+  if (!ok) {
+    if (p->ierr == 0) p->ierr = SYS_ERROR_FORMAT;
+    *err = p->ierr;
+    return;
+  }
+  IoFreeBuffers(p);
+  if (!IoGrow(p, kInitialCapacity)) *err = p->ierr;
+}
+
+void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* recordnumber,
+                            int header[4], int* end)
+{
+  std::memset(name, ' ', 8);
+  name[8] = 0;
+  std::memset(trailer, 0, 7 * sizeof(int));
+  std::memset(header, 0, 4 * sizeof(int));
+  *recordnumber = 0;
+  p->loaded = 0;
+  p->flag = 0;
+  *end = !(p->fp && p->ierr == 0 && IoHeader(p, name, trailer, recordnumber, header));
+  if (*end) {
+    p->ierr = 0;
+    p->loaded = 0;
+  }
+}
+
+void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, int* status,
+                      int* err)
+{
+  *count = 0;
+  *status = 0;
+  *err = 0;
+  if (p->ierr || !p->fp) {
+    *err = 1;
+    return;
+  }
+  int64_t delivered = 0;
+  int64_t want = n;
+  p->nview = 0;
+  bool needload = true;
+  if (!p->loaded) {
+    int key = 0;
+    unsigned char w[8];
+    if (!IoKey(p, &key) || key != 1) {
+      *err = 1;
+      return;
+    }
+    if (!IoFixed(p, 1, w)) {
+      *err = 1;
+      return;
+    }
+    p->flag = IoLow32(IoWordAt(p, w, 0));
+    // The end status 10 x flag + 1 must stay an int: a larger flag word is
+    // a damaged record.
+    if (p->flag > kMaxFlag || p->flag < -kMaxFlag) {
+      p->flag = 0;
+      IoFormat(p);
+      *err = 1;
+      return;
+    }
+  } else {
+    needload = false;
+  }
+  for (;;) {
+    if (needload) {
+      int key = 0;
+      if (!IoKey(p, &key)) {
+        *err = 1;
+        return;
+      }
+      if (key <= 0) {
+        p->loaded = 0;
+        *count = int(delivered);
+        *status = key == 0 ? 2 : IoEndStatus(p);
+        return;
+      }
+      p->blocklen = int64_t(key) + (p->flag ? 1 : 0);
+      if (!IoBlock(p, p->blocklen)) {
+        *err = 1;
+        return;
+      }
+    }
+    needload = true;
+    // With a block flag a read hands out the whole physical record in hand.
+    if (p->flag && n > 0 && delivered == 0 && p->position < p->words) want = p->words - p->position;
+    const int64_t rem = p->words - p->position;
+    if (want < 0) {
+      if (-want <= rem) {
+        p->position -= want;
+        break;
+      }
+      want += rem;
+      p->position = p->words;
+      continue;
+    }
+    if (want == 0) break;
+    const int64_t take = want < rem ? want : rem;
+    const bool toints = p->ws == 8 || !p->intcopyoff || take < want;
+    if (!IoDeliver(p, ints, delivered, take, toints)) {
+      *err = 1;
+      return;
+    }
+    delivered += take;
+    want -= take;
+    if (want == 0) break;
+  }
+  if (!toend) {
+    *count = int(delivered);
+    return;
+  }
+  for (;;) {
+    int key = 0;
+    if (!IoKey(p, &key) || (key > 0 && !IoSkip(p, int64_t(key) + (p->flag ? 1 : 0)))) {
+      *err = 1;
+      return;
+    }
+    if (key <= 0) {
+      p->loaded = 0;
+      *count = int(delivered);
+      *status = key == 0 ? 2 : IoEndStatus(p);
+      return;
+    }
+  }
+}
+
+void vdm_NASLibioPeekData(vdm_NASLibio* p, int* ints, int n, int* count, int* status)
+{
+  *count = 0;
+  if (!p->loaded) {
+    *status = 1;
+    return;
+  }
+  *status = 0;
+  const int64_t rem = p->words - p->position;
+  const int64_t take = n < rem ? (n > 0 ? n : 0) : rem;
+  const unsigned char* src = p->data + p->position * p->ws;
+  for (int64_t k = 0; k < take; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+  *count = int(take);
+}
+
+void vdm_NASLibioPeekLength(vdm_NASLibio* p, int* length, int* status, int* err)
+{
+  *err = 0;
+  if (p->ierr || !p->fp) {
+    *err = 1;
+    return;
+  }
+  const int64_t start = p->fpos;
+  int key = 0;
+  unsigned char w[8];
+  if (!IoKey(p, &key) || key != 1 || !IoFixed(p, 1, w)) {
+    *err = 1;
+  } else if (IoLow32(IoWordAt(p, w, 0)) == 0) {
+    if (!IoKey(p, &key)) {
+      *err = 1;
+    } else if (key > 0) {
+      *length = key;
+      *status = 0;
+    } else {
+      *status = 2;
+    }
+  }
+  const int pending = p->ierr;
+  if (!IoSeekTo(p, start)) *err = 1;
+  if (pending) p->ierr = pending;
+}
+
+void vdm_NASLibioTell(vdm_NASLibio* p, int64_t* position)
+{
+  *position = p->fpos;
+}
+
+void vdm_NASLibioSeek(vdm_NASLibio* p, int64_t position)
+{
+  p->loaded = 0;
+  if (!p->fp) {
+    p->ierr = SYS_ERROR_FILE;
+    return;
+  }
+  IoSeekTo(p, position);
+}
+
+void vdm_NASLibioMark(vdm_NASLibio* p)
+{
+  p->loaded0 = p->loaded;
+  p->position0 = p->position;
+  p->words0 = p->words;
+}
+
+void vdm_NASLibioRestore(vdm_NASLibio* p)
+{
+  p->loaded = p->loaded0;
+  p->position = p->position0;
+  p->words = p->words0;
+}
+
+void vdm_NASLibioGetInteger(vdm_NASLibio* p, int type, int* value)
+{
+  if (type == 1) *value = p->ws == 8;
+  if (type == 2) *value = p->swapped;
+}
+
+void vdm_NASLibioSetParami(vdm_NASLibio* p, int type, int value)
+{
+  if (type == 1) {
+    p->intcopyoff = value;
+    return;
+  }
+  p->ierr = SYS_ERROR_ENUM;
+  char msg[32];
+  vsy_CFormatString(msg, sizeof msg, "type= %d", type);
+  vsy_ErrorReport("vdm_NASLibioSetParami", SYS_ERROR_ENUM, msg);
+}
+
+}  // extern "C"
+
+namespace {
+
+// Words i .. i + n - 1 of the view that its storage holds: the count to copy.
+int IoViewSpan(const Io* p, int i, int n)
+{
+  if (!p->view || i < 0 || n <= 0 || i >= p->nview) return 0;
+  return int(n < p->nview - i ? n : p->nview - i);
+}
+
+float IoSingle(const Io* p, int64_t i)
+{
+  if (p->ws == 8) {
+    double d;
+    std::memcpy(&d, p->view + i * 8, 8);
+    return float(d);
+  }
+  float f;
+  std::memcpy(&f, p->view + i * 4, 4);
+  return f;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibioGetInts(vdm_NASLibio* p, int i, int n, int* ints)
+{
+  const int m = IoViewSpan(p, i, n);
+  for (int k = 0; k < m; ++k) ints[k] = IoLow32(IoWordAt(p, p->view, int64_t(i) + k));
+}
+
+void vdm_NASLibioGetLong(vdm_NASLibio* p, int i, int64_t* value)
+{
+  if (IoViewSpan(p, i, 1) == 1) *value = IoWordAt(p, p->view, i);
+}
+
+void vdm_NASLibioGetFloats(vdm_NASLibio* p, int i, int n, float* floats)
+{
+  const int m = IoViewSpan(p, i, n);
+  for (int k = 0; k < m; ++k) floats[k] = IoSingle(p, int64_t(i) + k);
+}
+
+void vdm_NASLibioGetFloatsAt(vdm_NASLibio* p, int i, int n, float* floats)
+{
+  const int m = IoViewSpan(p, i, n);
+  for (int k = 0; k < m; ++k) floats[i + k] = IoSingle(p, int64_t(i) + k);
+}
+
+void vdm_NASLibioGetDoubles(vdm_NASLibio* p, int i, int n, double* doubles)
+{
+  const int m = IoViewSpan(p, i, n);
+  for (int k = 0; k < m; ++k) {
+    if (p->ws == 8)
+      std::memcpy(&doubles[k], p->view + (int64_t(i) + k) * 8, 8);
+    else
+      doubles[k] = double(IoSingle(p, int64_t(i) + k));
+  }
+}
+
+void vdm_NASLibioGetFloatBits(vdm_NASLibio* p, int i, int n, int* bits)
+{
+  const int m = IoViewSpan(p, i, n);
+  for (int k = 0; k < m; ++k) {
+    const float f = IoSingle(p, int64_t(i) + k);
+    std::memcpy(&bits[k], &f, 4);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,54 @@
+#pragma once
+/* vdm_NASop2io: writes NASTRAN OUTPUT2 files of 4-byte words in the machine's
+ * byte order, or appends to an existing file in its own byte order: the label,
+ * data block headers, data records split into physical records of at most
+ * 4,098 words, block ends and the end-of-data marker (the words 4, 0, 4 that
+ * end every complete file).
+ *
+ * Failures are reported through vsy_ErrorReport under the operation's name and
+ * kept in the error code (read and cleared by vdm_NASop2ioError): 8 "NASop2io
+ * not open" for any write without a file, 6 for a file that cannot be opened,
+ * is not OUTPUT2 or cannot be written. A failed Open leaves no file attached;
+ * Close always closes the file. A data record that gets no words writes
+ * nothing and keeps its record number, so no empty record ends a block early. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_NASop2io vdm_NASop2io;
+
+/* Null when memory runs out. End frees the writer (it does not close the
+ * file); vdm_NASop2ioEnd(NULL) does nothing. */
+vdm_NASop2io* vdm_NASop2ioBegin(void);
+void vdm_NASop2ioEnd(vdm_NASop2io* p);
+int vdm_NASop2ioError(vdm_NASop2io* p);
+
+/* mode 2 creates the file; mode 1 opens an OUTPUT2 file (a label and the
+ * end-of-data marker at its end, either byte order) to append blocks in place
+ * of its end-of-data marker. */
+void vdm_NASop2ioOpen(vdm_NASop2io* p, const char* path, int mode);
+void vdm_NASop2ioClose(vdm_NASop2io* p);
+
+/* The label: date record month, day, year; the tape code; "XXXXXXXX". */
+void vdm_NASop2ioWriteLabel(vdm_NASop2io* p, int day, int month, int year);
+/* The data block header up to key -3. Names are cut or blank padded to 8
+ * characters; n (0..6) header values follow the header name. */
+void vdm_NASop2ioWriteDBHead(vdm_NASop2io* p, const char* name, const int trailer[7],
+                             const char* hname, int n, const int* values);
+void vdm_NASop2ioDataInit(vdm_NASop2io* p);
+/* n 4-byte words (integers or singles). */
+void vdm_NASop2ioDataAdd(vdm_NASop2io* p, int n, const void* words);
+/* n complex values: 2n singles. */
+void vdm_NASop2ioDataAddC(vdm_NASop2io* p, int n, const float* values);
+/* n doubles, two words each (the value's bytes in memory order). */
+void vdm_NASop2ioDataAddD(vdm_NASop2io* p, int n, const double* values);
+void vdm_NASop2ioDataTerm(vdm_NASop2io* p);
+void vdm_NASop2ioWriteDBTail(vdm_NASop2io* p);
+void vdm_NASop2ioWriteEOD(vdm_NASop2io* p);
+/* Places the file on its end-of-data marker, which the next block replaces. */
+void vdm_NASop2ioRewindEOD(vdm_NASop2io* p);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,134 @@
+#pragma once
+// OUTPUT2 files built record by record for the reader's tests: 4- or 8-byte
+// words in either byte order, which the kit's writer (4-byte words in machine
+// order only) cannot make. Text is stored as characters, four per word; in
+// 8-byte files each word holds four characters and four blanks.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kittest {
+
+class Op2Image {
+ public:
+  Op2Image(int ws, bool swap) : m_ws(ws), m_swap(swap) {}
+
+  const std::string& Bytes() const { return m_bytes; }
+  int WordSize() const { return m_ws; }
+
+  void Count(int64_t bytes) { Put(uint64_t(bytes), 4); }
+  void Word(int64_t v) { Put(uint64_t(v), m_ws); }
+
+  // A record of integer words.
+  void Record(const std::vector<int64_t>& words)
+  {
+    Count(int64_t(words.size()) * m_ws);
+    for (int64_t w : words) Word(w);
+    Count(int64_t(words.size()) * m_ws);
+  }
+  void Key(int64_t k) { Record({k}); }
+  // A record of single reals (4-byte files) or doubles (8-byte files).
+  void Reals(const std::vector<double>& values)
+  {
+    Count(int64_t(values.size()) * m_ws);
+    for (double v : values) {
+      if (m_ws == 8) {
+        int64_t bits;
+        std::memcpy(&bits, &v, 8);
+        Word(bits);
+      } else {
+        const float f = float(v);
+        int32_t bits;
+        std::memcpy(&bits, &f, 4);
+        Word(bits);
+      }
+    }
+    Count(int64_t(values.size()) * m_ws);
+  }
+  // A text record: the text (a multiple of 4 characters) four characters a word.
+  void Text(const std::string& text)
+  {
+    const int64_t n = int64_t(text.size() / 4);
+    Count(n * m_ws);
+    for (int64_t k = 0; k < n; ++k) {
+      m_bytes += text.substr(size_t(4 * k), 4);
+      if (m_ws == 8) m_bytes += "    ";
+    }
+    Count(n * m_ws);
+  }
+
+  void Label(const std::string& label8, const std::string& version12 = "")
+  {
+    Key(3);
+    Record({7, 4, 2024});
+    Key(7);
+    Text("NASTRAN FORT TAPE ID CODE - ");
+    Key(2);
+    Text(label8);
+    if (!version12.empty()) {
+      Key(3);
+      Text(version12);
+    }
+    Key(-1);
+    Key(0);
+  }
+
+  // A data block header up to key -3: name, trailer, header record.
+  void Head(const std::string& name8, const std::vector<int64_t>& trailer,
+            const std::vector<int64_t>& header)
+  {
+    Key(2);
+    Text(name8);
+    Key(-1);
+    Key(7);
+    Record(trailer);
+    Key(-2);
+    Key(1);
+    Record({0});
+    Key(int64_t(header.size()) + 2);
+    Count(int64_t(header.size() + 2) * m_ws);
+    m_bytes += name8.substr(0, 4);
+    if (m_ws == 8) m_bytes += "    ";
+    m_bytes += name8.substr(4, 4);
+    if (m_ws == 8) m_bytes += "    ";
+    for (int64_t w : header) Word(w);
+    Count(int64_t(header.size() + 2) * m_ws);
+    Key(-3);
+  }
+  // A logical record of physical records (each given by its words), with
+  // flag word flag; a record number key follows.
+  void Logical(const std::vector<std::vector<int64_t>>& physical, int64_t recno, int64_t flag = 0)
+  {
+    Key(1);
+    Record({flag});
+    for (const auto& ph : physical) {
+      Key(int64_t(ph.size()) - (flag ? 1 : 0));
+      Record(ph);
+    }
+    Key(recno);
+  }
+  void Tail()
+  {
+    Key(1);
+    Record({0});
+    Key(0);
+  }
+  void EndOfData() { Key(0); }
+
+ private:
+  void Put(uint64_t v, int size)
+  {
+    unsigned char b[8];
+    for (int k = 0; k < size; ++k) b[k] = (v >> (8 * k)) & 0xff;  // little-endian
+    if (m_swap)
+      for (int k = 0; k < size / 2; ++k) std::swap(b[k], b[size - 1 - k]);
+    m_bytes.append(reinterpret_cast<const char*>(b), size_t(size));
+  }
+
+  int m_ws;
+  bool m_swap;
+  std::string m_bytes;
+};
+
+}  // namespace kittest
