@@ -152,3 +152,84 @@ void compute_complex_eigenvectors(const double m[9], const double r[3], double v
 }
 
 }  // extern "C"
+
+extern "C" {
+
+void vis_Eigen2(const float m[4], int* nreal, float val[2][2], float vec[2][2][2])
+{
+  const float b = -(m[0] + m[3]);
+  const float c = m[0] * m[3] - m[1] * m[2];
+  const float bb = b * b;
+  const float disc = float(double(bb) - 4.0 * double(c));
+  if (!(disc >= 0.0f)) {
+    *nreal = 0;
+    const float s = float(std::sqrt(-double(disc)));
+    val[0][0] = -0.5f * b, val[0][1] = -0.5f * s;
+    val[1][0] = -0.5f * b, val[1][1] = 0.5f * s;
+    return;
+  }
+  *nreal = 2;
+  const float s = float(std::sqrt(double(disc)));
+  val[0][0] = 0.5f * (-b - s), val[0][1] = 0.0f;
+  val[1][0] = 0.5f * (-b + s), val[1][1] = 0.0f;
+  float dir[2][2];
+  for (int i = 0; i < 2; ++i) {
+    const float lambda = val[i][0];
+    float x, y;
+    if (m[2] != 0.0f) {
+      x = 1.0f, y = -(m[0] - lambda) / m[2];
+    } else if (m[1] != 0.0f) {
+      x = -(m[3] - lambda) / m[1], y = 1.0f;
+    } else {
+      // a diagonal matrix: the axis whose diagonal value is this eigenvalue
+      const bool first = (m[0] < m[3]) == (i == 0);
+      x = first ? 1.0f : 0.0f, y = first ? 0.0f : 1.0f;
+    }
+    const float scale = float(1.0 / std::sqrt(double(x * x + y * y)));
+    dir[i][0] = x * scale, dir[i][1] = y * scale;
+  }
+  if (dir[0][0] * dir[1][1] - dir[0][1] * dir[1][0] < 0.0f)
+    dir[1][0] = -dir[1][0], dir[1][1] = -dir[1][1];
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k) vec[i][k][0] = dir[i][k], vec[i][k][1] = 0.0f;
+}
+
+void vis_Eigen3dv(const double m[3][3], int mode, int* nreal, double val[3][2], double vec[3][3][2],
+                  int* err)
+{
+  *err = 0;
+  const double* a = &m[0][0];
+  double r[3];
+  const int code = vis_MatEigenValuesdv(mode, a, r);
+  if (code != 3 && code != -3) {
+    *err = 1;
+    return;
+  }
+  if (code == 3) {
+    *nreal = 3;
+    for (int i = 0; i < 3; ++i) val[i][0] = r[i], val[i][1] = 0.0;
+  } else {
+    *nreal = 1;
+    val[0][0] = r[0], val[0][1] = 0.0;
+    val[1][0] = r[1], val[1][1] = r[2];
+    val[2][0] = r[1], val[2][1] = -r[2];
+  }
+  if (!(mode == 0 || (mode == 1 && code == -3))) return;
+  if (code == 3) {
+    for (int i = 0; i < 3; ++i) {
+      double v[3];
+      vis_MatEigenVectordv(a, r[i], v);
+      for (int k = 0; k < 3; ++k) vec[i][k][0] = v[k], vec[i][k][1] = 0.0;
+    }
+    return;
+  }
+  double V[9];
+  compute_complex_eigenvectors(a, r, V);
+  for (int k = 0; k < 3; ++k) {
+    vec[0][k][0] = V[k], vec[0][k][1] = 0.0;
+    vec[1][k][0] = V[3 + k], vec[1][k][1] = V[6 + k];
+    vec[2][k][0] = V[3 + k], vec[2][k][1] = -V[6 + k];
+  }
+}
+
+}  // extern "C"

@@ -33,6 +33,25 @@ double vis_EigenVectorsDetdv(const double v[9]);
  * v[1][1]. */
 double vis_MatMaxAbsLeaddv(const double v[9]);
 
+/* The eigenvalues and eigenvectors of the real 2x2 matrix whose first column
+ * is (m[0], m[1]) and second column (m[2], m[3]), in single precision. Two
+ * real eigenvalues (nreal 2): the smaller first, each with a unit eigenvector
+ * of real components, the second negated when needed so that the pair is
+ * right-handed. A complex pair (nreal 0): the value with the negative
+ * imaginary part first, vec not written. Values and components are
+ * (real, imaginary) pairs. */
+void vis_Eigen2(const float m[4], int* nreal, float val[2][2], float vec[2][2][2]);
+/* The eigenvalues of m as complex (real, imaginary) pairs: three distinct
+ * real ones (nreal 3) in the slot order of vis_MatEigenValuesdv, or the real
+ * one and the pair r +- i s (nreal 1, the positive imaginary part second).
+ * Mode 0 also writes the eigenvectors (complex components); mode 1 writes
+ * them too but, like every mode other than 0, accepts a complex pair only;
+ * other modes write values only. err 1, nothing else written, when the values
+ * are not of these kinds (a repeated value, or real ones when the mode is not
+ * 0). */
+void vis_Eigen3dv(const double m[3][3], int mode, int* nreal, double val[3][2], double vec[3][3][2],
+                  int* err);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,6 @@
 #include "vis/vis_ElemChk.h"
 
+#include "vis/vis_Eigen.h"
 #include "vis/vis_Gauss.h"
 #include "vis/vis_Geom.h"
 #include "vis/vis_GridFun.h"
@@ -470,31 +471,12 @@ double chk_Twist(const ChkElem& e)
       for (int p = 0; p < 3; ++p)
         for (int q = 0; q < 3; ++q) g[p][q] += cols[i][j][p] * grad[q];
     }
-    // Characteristic polynomial l^3 - t l^2 + s l - d; its real root by
-    // Newton from a bound, then the remaining quadratic.
-    const double t = g[0][0] + g[1][1] + g[2][2];
-    const double sm = g[0][0] * g[1][1] - g[0][1] * g[1][0] + g[1][1] * g[2][2] -
-                      g[1][2] * g[2][1] + g[0][0] * g[2][2] - g[0][2] * g[2][0];
-    const double d = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
-                     g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
-                     g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
-    const double bound = 1 + std::fabs(t) + std::fabs(sm) + std::fabs(d);
-    double l = d >= 0 ? bound : -bound;
-    for (int it = 0; it < 200; ++it) {
-      const double f = ((l - t) * l + sm) * l - d;
-      const double fp = (3 * l - 2 * t) * l + sm;
-      if (fp == 0) break;
-      const double step = f / fp;
-      l -= step;
-      if (std::fabs(step) <= 1e-15 * (1 + std::fabs(l))) break;
-    }
-    const double b = l - t, cc = sm + l * b;
-    const double disc = b * b - 4 * cc;
-    // Rounding of a real double root must not read as a tiny rotation.
-    if (disc < -1e-12 * (1 + b * b)) {
-      const double im = 0.5 * std::sqrt(-disc);
-      if (im > r) r = im;
-    }
+    // Only a complex pair counts: a repeated or real spectrum is refused (err)
+    // or has no imaginary part.
+    int nreal = 0, err = 0;
+    double val[3][2], vec[3][3][2];
+    vis_Eigen3dv(g, 0, &nreal, val, vec, &err);
+    if (err == 0 && nreal == 1) r = std::fmax(r, std::fabs(val[1][1]));
   }
   return r;
 }

@@ -12,4 +12,16 @@ void vis_PointsCentroid(int n, const float* points, float centroid[3])
   for (int k = 0; k < 3; ++k) centroid[k] /= count;
 }
 
+void vis_PointsExtentdv(int n, const double* points, double box[6])
+{
+  if (n <= 0) return;
+  for (int k = 0; k < 3; ++k) box[k] = box[3 + k] = points[k];
+  for (int i = 1; i < n; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const double x = points[3 * i + k];
+      if (x < box[k]) box[k] = x;
+      if (x > box[3 + k]) box[3 + k] = x;
+    }
+}
+
 }  // extern "C"

@@ -10,6 +10,10 @@ extern "C" {
  * precision, each sum divided by n. n must be at least 1. */
 void vis_PointsCentroid(int n, const float* points, float centroid[3]);
 
+/* The extent box (min x, min y, min z, max x, max y, max z) of n
+ * double-precision points; n <= 0 leaves the box unchanged. */
+void vis_PointsExtentdv(int n, const double* points, double box[6]);
+
 #ifdef __cplusplus
 }
 #endif

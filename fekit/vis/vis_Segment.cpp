@@ -96,3 +96,21 @@ void vis_EdgeCrossRay2Ddv(const double* p, const double e[4], int* flag)
     if (p[0] < x0 + (x1 - x0) * (p[1] - y0) / (y1 - y0)) *flag = 1;
   }
 }
+
+void vis_SegSegPerpdv(const double s1[6], const double s2[6], double p[3], double q[3], int* found)
+{
+  *found = 0;
+  double u[3], v[3], w[3];
+  Sub(s1 + 3, s1, u);
+  Sub(s2 + 3, s2, v);
+  Sub(s2, s1, w);
+  const double a = Dot(u, u), b = Dot(u, v), c = Dot(v, v), e = Dot(w, u), f = Dot(w, v);
+  const double d = a * c - b * b;
+  if (d == 0) return;
+  // parameters of the closest points of the two carrier lines
+  const double t = (b * e - a * f) / d;
+  const double s = (e + b * t) / a;
+  if (!(s >= 0 && s <= 1 && t >= 0 && t <= 1)) return;
+  for (int k = 0; k < 3; ++k) p[k] = s1[k] + s * u[k], q[k] = s2[k] + t * v[k];
+  *found = 1;
+}

@@ -23,6 +23,11 @@ void vis_SegSegClosestdv(const double s[6], const double t[6], double* params, d
  * A vertex at the ray's height counts for one of its two edges only; a
  * horizontal edge never counts. */
 void vis_EdgeCrossRay2Ddv(const double* point, const double edge[4], int* flag);
+/* The common perpendicular of segments s1 and s2: found 1 with its feet p on
+ * s1 and q on s2 when the closest points of the two carrier lines both lie on
+ * the segments (parameters in [0, 1], not clamped); found 0, p and q
+ * untouched, for parallel or zero-length segments or feet beyond an end. */
+void vis_SegSegPerpdv(const double s1[6], const double s2[6], double p[3], double q[3], int* found);
 #ifdef __cplusplus
 }
 #endif

@@ -148,4 +148,113 @@ TEST(vis_Eigen, WarningsGoToStandardOutputOnce)
   EXPECT_DOUBLE_EQ(vis_EigenVectorsDetdv(big), 3.5);
 }
 
+TEST(vis_Eigen, TwoByTwoInSinglePrecision)
+{
+  const float tol = 4.0f / 16777216.0f;
+  const float r5 = std::sqrt(5.0f);
+  const float a0 = std::sqrt((5 + r5) / 10), a1 = std::sqrt((5 - r5) / 10);
+  const struct {
+    float m[4], l0, l1, v0[2], v1[2];
+  } cases[] = {
+      {{2, 1, 1, 3}, (5 - r5) / 2, (5 + r5) / 2, {a0, -a1}, {a1, a0}},
+      // m2 = 0: the second row decides; the second vector is negated to
+      // keep the pair right-handed
+      {{1, 2, 0, 5}, 1, 5, {-2 / r5, 1 / r5}, {0, -1}},
+      {{3, 0, 0, 1}, 1, 3, {0, 1}, {-1, 0}},
+      {{1, 0, 0, 3}, 1, 3, {1, 0}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    int nreal = -1;
+    float val[2][2], vec[2][2][2];
+    vis_Eigen2(c.m, &nreal, val, vec);
+    EXPECT_EQ(nreal, 2);
+    EXPECT_NEAR(val[0][0], c.l0, tol * c.l1);
+    EXPECT_NEAR(val[1][0], c.l1, tol * c.l1);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(val[k][1], 0);
+      EXPECT_NEAR(vec[0][k][0], c.v0[k], 2 * tol) << c.m[0] << " " << k;
+      EXPECT_NEAR(vec[1][k][0], c.v1[k], 2 * tol) << c.m[0] << " " << k;
+      EXPECT_EQ(vec[0][k][1], 0);
+      EXPECT_EQ(vec[1][k][1], 0);
+    }
+  }
+  // a quarter turn: the pair with the negative imaginary part first, no
+  // vectors
+  const float turn[4] = {0, -1, 1, 0};
+  int nreal = -1;
+  float val[2][2], vec[2][2][2];
+  for (auto& v : vec)
+    for (auto& c : v) c[0] = c[1] = 7;
+  vis_Eigen2(turn, &nreal, val, vec);
+  EXPECT_EQ(nreal, 0);
+  EXPECT_EQ(val[0][0], 0);
+  EXPECT_EQ(val[0][1], -1);
+  EXPECT_EQ(val[1][0], 0);
+  EXPECT_EQ(val[1][1], 1);
+  for (auto& v : vec)
+    for (auto& c : v) EXPECT_TRUE(c[0] == 7 && c[1] == 7);
+}
+
+TEST(vis_Eigen, ThreeByThreeAsComplexValues)
+{
+  const double d123[3][3] = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+  const double id[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double turn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 2}};
+  const double seven = 7;
+  auto run = [&](const double(*m)[3], int mode, int* nreal, double(*val)[2], double(*vec)[3][2]) {
+    *nreal = -1;
+    for (int i = 0; i < 3; ++i) {
+      val[i][0] = val[i][1] = seven;
+      for (int k = 0; k < 3; ++k) vec[i][k][0] = vec[i][k][1] = seven;
+    }
+    int err = -1;
+    testing::internal::CaptureStdout();
+    vis_Eigen3dv(m, mode, nreal, val, vec, &err);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    return err;
+  };
+  int nreal;
+  double val[3][2], vec[3][3][2];
+  // a repeated value, or real values where only a pair is accepted: err 1
+  // and nothing else written
+  const struct {
+    const double (*m)[3];
+    int mode;
+  } refused[] = {{id, 0}, {d123, 1}, {d123, 2}, {id, 2}};
+  for (const auto& c : refused) {
+    EXPECT_EQ(run(c.m, c.mode, &nreal, val, vec), 1) << c.mode;
+    EXPECT_EQ(nreal, -1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(val[i][0] == seven && val[i][1] == seven);
+  }
+  // three real values in the cubic's slot order with their axes
+  EXPECT_EQ(run(d123, 0, &nreal, val, vec), 0);
+  EXPECT_EQ(nreal, 3);
+  const double l[3] = {3, 1, 2};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(val[i][0], l[i], 1e-14);
+    EXPECT_EQ(val[i][1], 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(vec[i][k][0], k == int(l[i]) - 1 ? 1 : 0);
+      EXPECT_EQ(vec[i][k][1], 0);
+    }
+  }
+  // the pair: values and, for modes 0 and 1, V1 + i V2 and its conjugate
+  for (int mode : {0, 1, 2}) {
+    EXPECT_EQ(run(turn, mode, &nreal, val, vec), 0);
+    EXPECT_EQ(nreal, 1);
+    const double wv[3][2] = {{2, 0}, {0, 1}, {0, -1}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(val[i][0], wv[i][0], 1e-14);
+      EXPECT_NEAR(val[i][1], wv[i][1], 1e-14);
+    }
+    const double wvec[3][3][2] = {
+        {{0, 0}, {0, 0}, {1, 0}}, {{1, 0}, {0, -1}, {0, 0}}, {{1, 0}, {0, 1}, {0, 0}}};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        for (int p = 0; p < 2; ++p)
+          EXPECT_NEAR(vec[i][k][p], mode == 2 ? seven : wvec[i][k][p], 1e-14)
+              << mode << " " << i << " " << k << " " << p;
+  }
+}
+
 }  // namespace
