@@ -84,7 +84,10 @@ int Values(int shape, int maxi, int maxj, int maxk, const double* nat, double* v
 {
   for (int j = 0; j < 64; ++j) v[j] = 0.0;
   if (shape == 1) {
-    if (!LineCount(maxi)) return 0;
+    // the line functions know no flagged edge: the element must have their nodes
+    int count = 0;
+    vis_ShapeNumNode(1, maxi, maxj, maxk, &count);
+    if (!LineCount(maxi) || count != (maxi == 0 ? 2 : maxi)) return 0;
     vis_ShapeFuncLinedv(1, maxi, nat[0], v, nullptr);
     return maxi == 0 ? 2 : maxi;
   }

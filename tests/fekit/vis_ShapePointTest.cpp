@@ -188,7 +188,8 @@ TEST(vis_ShapePoint, PointsOfEveryShape)
 
 TEST(vis_ShapePoint, BeyondTheWorkArraysWritesNothing)
 {
-  // Lattice orders (no node count), a line of five nodes, a polygon of more
+  // Lattice orders (no node count), a line of five nodes, a three-node line
+  // whose edge is flagged (two nodes to the element), a polygon of more
   // than 16 entries and the polyhedron: the output keeps its sentinel, and the
   // shape functions are never asked for orders they would refuse.
   kittest::ErrorRecorder errors;
@@ -198,15 +199,15 @@ TEST(vis_ShapePoint, BeyondTheWorkArraysWritesNothing)
   struct Case {
     int shape, maxi, maxj, maxk;
   };
-  const Case cases[] = {{1, 5, 0, 0}, {1, 1, 0, 0},  {2, 5, 5, 0}, {3, 6, 0, 0},
-                        {3, 5, 5, 0}, {8, 17, 0, 0}, {8, 1, 0, 0}, {4, 5, 5, 5},
-                        {7, 5, 5, 5}, {7, 6, 0, 0},  {9, 8, 0, 0}, {0, 1, 0, 0}};
+  const Case cases[] = {{1, 5, 0, 0}, {1, 1, 0, 0},  {1, 3, 1 << 16, 0}, {2, 5, 5, 0}, {3, 6, 0, 0},
+                        {3, 5, 5, 0}, {8, 17, 0, 0}, {8, 1, 0, 0},       {4, 5, 5, 5}, {7, 5, 5, 5},
+                        {7, 6, 0, 0}, {9, 8, 0, 0},  {0, 1, 0, 0}};
   for (const auto& k : cases) {
     double p[3] = {7, 7, 7};
     vis_ShapePointdv(k.shape, k.maxi, k.maxj, k.maxk, x.data(), nat, p);
     if (k.shape == 2 || k.shape == 3 || k.shape == 8)
       vis_ShapePointSurfdv(k.shape, k.maxi, k.maxj, x.data(), nat, p);
-    if (k.shape == 1) {
+    if (k.shape == 1 && k.maxj == 0) {
       vis_ShapePointLinedv(k.maxi, x.data(), 0.1, p);
       vis_ShapeTangLinedv(k.maxi, x.data(), 0.1, p);
       float t[3] = {7, 7, 7}, d[3] = {7, 7, 7}, kf = 7, dirs[3 * 8];
