@@ -10,10 +10,13 @@
 
 namespace {
 
+// An element without nodes has the value 0 in every component; node 0 is not
+// read then.
 template <typename T>
 void elemValue_Mean(int count, int ncomp, const T* v, T* result)
 {
   for (int c = 0; c < ncomp; ++c) result[c] = 0;
+  if (count <= 0) return;
   for (int k = 0; k < count; ++k)
     for (int c = 0; c < ncomp; ++c) result[c] += v[k * ncomp + c];
   for (int c = 0; c < ncomp; ++c) result[c] /= static_cast<T>(count);
@@ -22,6 +25,7 @@ void elemValue_Mean(int count, int ncomp, const T* v, T* result)
 template <typename T>
 void elemValue_Extreme(bool wantMax, int mode, int count, int ncomp, const T* v, T* result)
 {
+  if (count <= 0) return elemValue_Mean(count, ncomp, v, result);
   for (int c = 0; c < ncomp; ++c) {
     T best = v[c];
     for (int k = 1; k < count; ++k) {
@@ -142,7 +146,7 @@ void elemValue_Center(int shape, int maxi, int maxj, int maxk, int count, int nc
                       T* result)
 {
   std::vector<T> n;
-  if (!elemValue_CenterWeights(shape, maxi, maxj, maxk, n)) {
+  if (count <= 0 || !elemValue_CenterWeights(shape, maxi, maxj, maxk, n)) {
     elemValue_Mean(count, ncomp, v, result);
     return;
   }

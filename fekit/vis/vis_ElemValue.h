@@ -3,8 +3,8 @@
  * the element centre, the smallest and largest value (mode 0 algebraically, any
  * other mode by magnitude, the earlier node winning ties), and an exact
  * equality test. Node values are node-major: component c of node k at
- * k * ncomp + c; callers pass at least one node. Plain functions: nothing is
- * reported or allocated.
+ * k * ncomp + c. A count of 0 or less gives ncomp zeros (and equal values)
+ * without reading a node. Plain functions: nothing is reported or allocated.
  *
  * The centre value weighs each node by its shape function at the natural
  * centre of the shape; points (dimension 0), polygons and polyhedra use the

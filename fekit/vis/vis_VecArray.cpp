@@ -149,3 +149,69 @@ void vis_VecScatterAdddv(int ncomp, const double* V, int n, const int* idx, doub
 }
 
 }  // extern "C"
+
+// ---- Weighted sums, dot product, gathers, constant scatter-add, 3D means ----
+
+extern "C" {
+
+void vis_Vec3WeightSum(int n, const float* P, const float* w, float out[3])
+{
+  vecArray_WeightSum(3, n, P, w, out);
+}
+
+void vis_Vec3WeightSumdv(int n, const double* P, const double* w, double out[3])
+{
+  vecArray_WeightSum(3, n, P, w, out);
+}
+
+void vis_Vec3WeightSumFltdv(int n, const float* P, const double* w, double out[3])
+{
+  vecArray_WeightSum(3, n, P, w, out);
+}
+
+void vis_Vec2WeightSum(int n, const float* P, const float* w, float out[2])
+{
+  vecArray_WeightSum(2, n, P, w, out);
+}
+
+void vis_VecDot(int n, const float* a, const float* b, float* out)
+{
+  vecArray_WeightSum(1, n, a, b, out);
+}
+
+void vis_Vec3Gather(const float* src, int n, const int* idx, float* dst)
+{
+  vecArray_Gather(3, src, n, idx, dst);
+}
+
+void vis_Vec3Gatherdv(const double* src, int n, const int* idx, double* dst)
+{
+  vecArray_Gather(3, src, n, idx, dst);
+}
+
+void vis_Vec3GatherFltdv(const float* src, int n, const int* idx, double* dst)
+{
+  vecArray_Gather(3, src, n, idx, dst);
+}
+
+void vis_VecGather(int ncomp, const float* src, int n, const int* idx, float* dst)
+{
+  vecArray_Gather(ncomp, src, n, idx, dst);
+}
+
+void vis_VecScatterAddConst(int ncomp, const float* v, int n, const int* idx, float* dst)
+{
+  vecArray_ScatterAdd(ncomp, v, 0, n, idx, dst);
+}
+
+void vis_Vec3Mean(const float* P, int n, float out[3])
+{
+  vecArray_Mean(3, P, n, out);
+}
+
+void vis_Vec3Meandv(const double* P, int n, double out[3])
+{
+  vecArray_Mean(3, P, n, out);
+}
+
+}  // extern "C"

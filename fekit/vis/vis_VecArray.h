@@ -64,6 +64,34 @@ void vis_VecMeandv(int ncomp, const double* V, int n, double* out);
 void vis_VecScatterAdd(int ncomp, const float* V, int n, const int* idx, float* dst);
 void vis_VecScatterAdddv(int ncomp, const double* V, int n, const int* idx, double* dst);
 
+/* ---- Weighted sums, dot product, gathers, constant scatter-add and 3D means
+ * (the members the element geometry calls) ---- */
+
+/* out = sum of w[i] P[i] over three- (two-) component records; the Fltdv
+ * member widens each float to double before its product. */
+void vis_Vec3WeightSum(int n, const float* P, const float* w, float out[3]);
+void vis_Vec3WeightSumdv(int n, const double* P, const double* w, double out[3]);
+void vis_Vec3WeightSumFltdv(int n, const float* P, const double* w, double out[3]);
+void vis_Vec2WeightSum(int n, const float* P, const float* w, float out[2]);
+
+/* *out = sum of a[i] b[i]. */
+void vis_VecDot(int n, const float* a, const float* b, float* out);
+
+/* Gathers: record i of dst = record idx[i] of src (3 or ncomp values; the
+ * Fltdv member widens to double). */
+void vis_Vec3Gather(const float* src, int n, const int* idx, float* dst);
+void vis_Vec3Gatherdv(const double* src, int n, const int* idx, double* dst);
+void vis_Vec3GatherFltdv(const float* src, int n, const int* idx, double* dst);
+void vis_VecGather(int ncomp, const float* src, int n, const int* idx, float* dst);
+
+/* The one record v added into record idx[i] of dst for every i. */
+void vis_VecScatterAddConst(int ncomp, const float* v, int n, const int* idx, float* dst);
+
+/* out = (sum of the first n records) divided by n in the element type. n <= 0
+ * writes nothing. */
+void vis_Vec3Mean(const float* P, int n, float out[3]);
+void vis_Vec3Meandv(const double* P, int n, double out[3]);
+
 #ifdef __cplusplus
 }
 #endif

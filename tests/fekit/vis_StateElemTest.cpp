@@ -220,4 +220,33 @@ TEST(ElemValue, Reductions)
   EXPECT_EQ(flag, 0);
 }
 
+TEST(ElemValue, ElementsWithoutNodesGiveZeros)
+{
+  // No node is read (the values pointer is null): every reduction gives zeros
+  // in each component, and the values count as equal.
+  for (int count : {0, -3}) {
+    float f[3] = {7, 7, 7};
+    double d[3] = {7, 7, 7};
+    vis_ElemMeanValue(count, 3, nullptr, f);
+    EXPECT_EQ(f[0] + f[1] + f[2], 0.0f);
+    for (int mode : {0, 1}) {
+      d[0] = d[1] = d[2] = 7;
+      vis_ElemMaxValuedv(mode, count, 3, nullptr, d);
+      EXPECT_EQ(d[0] + d[1] + d[2], 0.0);
+      f[0] = 7;
+      vis_ElemMinValue(mode, count, 3, nullptr, f);
+      EXPECT_EQ(f[0], 0.0f);
+    }
+    d[2] = 7;
+    vis_ElemCenterValuedv(7, 0, 0, 0, count, 3, nullptr, d);
+    EXPECT_EQ(d[2], 0.0);
+    f[1] = 7;
+    vis_ElemCenterValue(8, 5, 0, 0, count, 3, nullptr, f);
+    EXPECT_EQ(f[1], 0.0f);
+    int flag = 9;
+    vis_ElemValuesEqualdv(count, 3, nullptr, &flag);
+    EXPECT_EQ(flag, 1);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // The FE kit reports errors through one global handler, which prints by default: the
 // kit targets install a quiet one that still reads every report in full, so a message
 // that is not terminated shows up under the sanitizers.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "vsy/vsy_Error.h"
@@ -26,5 +28,18 @@ inline void Require(bool ok)
 {
   if (!ok) __builtin_trap();
 }
+
+// Reads an input as big-endian 32-bit integers and small ranges, zeros past its end.
+struct Bytes {
+  const uint8_t* d;
+  size_t n, p = 0;
+  int32_t Int()
+  {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | (p < n ? d[p++] : 0u);
+    return int32_t(v);
+  }
+  int Small(int lo, int hi) { return lo + int((p < n ? d[p++] : 0u) % unsigned(hi - lo + 1)); }
+};
 
 }  // namespace fuzz

@@ -16,17 +16,7 @@
 
 namespace {
 
-struct Bytes {
-  const uint8_t* d;
-  size_t n, p = 0;
-  int32_t Int()
-  {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | (p < n ? d[p++] : 0u);
-    return int32_t(v);
-  }
-  int Small(int lo, int hi) { return lo + int((p < n ? d[p++] : 0u) % unsigned(hi - lo + 1)); }
-};
+using fuzz::Bytes;
 
 // Refused elements are reported; the reports themselves are not under test here.
 void Quiet(const char*, int, const char*) {}

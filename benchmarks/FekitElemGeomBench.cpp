@@ -1,0 +1,378 @@
+// Element geometry over 1,000,000 cases: the Jacobian and its inverse of
+// perturbed trilinear hexahedra in double, float and mixed precision, the
+// natural coordinates of points in sheared 8-node and curved 20-node
+// hexahedra, and the point of a 20-node hexahedron, each against a
+// hand-written equivalent. The floor is a plain read of the coordinates the
+// cases use. The counter "allocations" must stay 0.
+#include "vis/vis_Jacobian.h"
+#include "vis/vis_NatCoord.h"
+#include "vis/vis_Shape.h"
+#include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapePoint.h"
+#include "vsy/vsy_Mem.h"
+#include "tests/fekit/MemHooksSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#ifdef PX_HAVE_EIGEN
+#include <Eigen/Dense>
+#endif
+
+namespace {
+
+constexpr int kCases = 1000000;
+// Elements and points are drawn from pools cycled through the cases, so that
+// the data stays in cache and the numerics are measured.
+constexpr int kElems = 1024;
+constexpr int kPts = 997;
+
+constexpr int kCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                               {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+
+// Perturbed trilinear hexahedra, 24 coordinates each.
+const std::vector<double>& Hexes()
+{
+  static const std::vector<double> x = [] {
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> u(-0.2, 0.2);
+    std::vector<double> v(24 * size_t(kElems));
+    for (int e = 0; e < kElems; ++e)
+      for (int k = 0; k < 8; ++k)
+        for (int c = 0; c < 3; ++c) v[24 * size_t(e) + 3 * k + c] = kCorner[k][c] + u(rng);
+    return v;
+  }();
+  return x;
+}
+
+const std::vector<float>& HexesFlt()
+{
+  static const std::vector<float> x(Hexes().begin(), Hexes().end());
+  return x;
+}
+
+// Trilinear derivatives at pool points inside the element, 24 per point.
+const std::vector<double>& Derivs()
+{
+  static const std::vector<double> d = [] {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(-0.9, 0.9);
+    std::vector<double> v(24 * size_t(kPts));
+    for (int p = 0; p < kPts; ++p) {
+      const double q[3] = {u(rng), u(rng), u(rng)};
+      vis_ShapeFuncdv(2, 7, 0, 0, 0, q, nullptr, &v[24 * size_t(p)]);
+    }
+    return v;
+  }();
+  return d;
+}
+
+// Runs body(i) for every case; with hooks, counts the kit's allocations.
+template <typename F>
+void Cases(benchmark::State& state, bool hooks, F body)
+{
+  if (hooks) {
+    kittest::g_hooks = kittest::HookState{};
+    vsy_MemSetFunc(kittest::CountingMalloc, kittest::CountingRealloc, kittest::CountingFree);
+  }
+  for (auto _ : state)
+    for (int i = 0; i < kCases; ++i) body(i);
+  if (hooks) {
+    vsy_MemSetFunc(nullptr, nullptr, nullptr);
+    state.counters["allocations"] = double(kittest::g_hooks.mallocs + kittest::g_hooks.reallocs);
+  }
+}
+
+// ---- Jacobian and inverse ----
+
+void BM_Floor(benchmark::State& state)
+{
+  const auto& x = Hexes();
+  Cases(state, false, [&](int i) {
+    const double* e = &x[24 * size_t(i % kElems)];
+    double s = 0;
+    for (int k = 0; k < 24; ++k) s += e[k];
+    benchmark::DoNotOptimize(s);
+  });
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_KitJacobianInvdv(benchmark::State& state)
+{
+  const auto& x = Hexes();
+  const auto& d = Derivs();
+  Cases(state, true, [&](int i) {
+    double J[9], G[9], det;
+    vis_JacobianSoliddv(8, &d[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], J);
+    vis_JacobianInvSoliddv(0, J, G, &det);
+    benchmark::DoNotOptimize(G);
+  });
+}
+BENCHMARK(BM_KitJacobianInvdv)->Unit(benchmark::kMillisecond);
+
+void BM_KitJacobianInvFlt(benchmark::State& state)
+{
+  const auto& x = HexesFlt();
+  static const std::vector<float> df(Derivs().begin(), Derivs().end());
+  Cases(state, true, [&](int i) {
+    float J[9], G[9], det;
+    vis_JacobianSolid(8, &df[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], J);
+    vis_JacobianInvSolid(0, J, G, &det);
+    benchmark::DoNotOptimize(G);
+  });
+}
+BENCHMARK(BM_KitJacobianInvFlt)->Unit(benchmark::kMillisecond);
+
+void BM_KitJacobianInvMixdv(benchmark::State& state)
+{
+  const auto& x = HexesFlt();
+  const auto& d = Derivs();
+  Cases(state, true, [&](int i) {
+    double J[9], G[9], det;
+    vis_JacobianSolidMixdv(8, &d[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], J);
+    vis_JacobianInvSoliddv(0, J, G, &det);
+    benchmark::DoNotOptimize(G);
+  });
+}
+BENCHMARK(BM_KitJacobianInvMixdv)->Unit(benchmark::kMillisecond);
+
+// Inline assembly and the cofactor inverse, written out.
+template <typename D, typename X, typename T>
+inline void HandJacobianInv(const D* d, const X* x, T* G)
+{
+  T J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int j = 0; j < 8; ++j)
+    for (int k = 0; k < 3; ++k)
+      for (int m = 0; m < 3; ++m) J[3 * k + m] += T(d[3 * j + k]) * T(x[3 * j + m]);
+  const T c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
+          c2 = J[1] * J[5] - J[2] * J[4];
+  const T q = T(1) / (J[0] * c0 + J[3] * c1 + J[6] * c2);
+  G[0] = q * c0, G[1] = q * c1, G[2] = q * c2;
+  G[3] = q * (J[5] * J[6] - J[3] * J[8]), G[4] = q * (J[0] * J[8] - J[2] * J[6]);
+  G[5] = q * (J[2] * J[3] - J[0] * J[5]), G[6] = q * (J[3] * J[7] - J[4] * J[6]);
+  G[7] = q * (J[1] * J[6] - J[0] * J[7]), G[8] = q * (J[0] * J[4] - J[1] * J[3]);
+}
+
+void BM_HandJacobianInvdv(benchmark::State& state)
+{
+  const auto& x = Hexes();
+  const auto& d = Derivs();
+  Cases(state, false, [&](int i) {
+    double G[9];
+    HandJacobianInv(&d[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], G);
+    benchmark::DoNotOptimize(G);
+  });
+}
+BENCHMARK(BM_HandJacobianInvdv)->Unit(benchmark::kMillisecond);
+
+void BM_HandJacobianInvFlt(benchmark::State& state)
+{
+  const auto& x = HexesFlt();
+  static const std::vector<float> df(Derivs().begin(), Derivs().end());
+  Cases(state, false, [&](int i) {
+    float G[9];
+    HandJacobianInv(&df[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], G);
+    benchmark::DoNotOptimize(G);
+  });
+}
+BENCHMARK(BM_HandJacobianInvFlt)->Unit(benchmark::kMillisecond);
+
+void BM_HandJacobianInvMixdv(benchmark::State& state)
+{
+  const auto& x = HexesFlt();
+  const auto& d = Derivs();
+  Cases(state, false, [&](int i) {
+    double G[9];
+    HandJacobianInv(&d[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], G);
+    benchmark::DoNotOptimize(G);
+  });
+}
+BENCHMARK(BM_HandJacobianInvMixdv)->Unit(benchmark::kMillisecond);
+
+#ifdef PX_HAVE_EIGEN
+void BM_EigenInverse(benchmark::State& state)
+{
+  const auto& x = Hexes();
+  const auto& d = Derivs();
+  Cases(state, false, [&](int i) {
+    double J[9];
+    vis_JacobianSoliddv(8, &d[24 * size_t(i % kPts)], &x[24 * size_t(i % kElems)], J);
+    const Eigen::Matrix3d G =
+        Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(J).inverse();
+    benchmark::DoNotOptimize(G.data());
+  });
+}
+BENCHMARK(BM_EigenInverse)->Unit(benchmark::kMillisecond);
+#endif
+
+// ---- Natural coordinates ----
+
+// Sheared 8-node hexahedron and its curved 20-node twin, with targets mapped
+// from pool points so that every inversion converges inside.
+struct Inversion {
+  double x8[24], x20[60];
+  std::vector<double> t8, t20;
+};
+
+const Inversion& Inv()
+{
+  static const Inversion inv = [] {
+    Inversion v;
+    double nat[60];
+    vis_ShapeNodeNat(7, 3, 0, 0, nat);
+    for (int k = 0; k < 20; ++k) {
+      const double* q = &nat[3 * k];
+      double* p = &v.x20[3 * k];
+      p[0] = q[0] + 0.3 * q[1] + 0.1 * q[2];
+      p[1] = q[1] + 0.2 * q[2];
+      p[2] = q[2] + 0.05 * q[0] * q[0];
+      if (k < 8)
+        for (int c = 0; c < 3; ++c) v.x8[3 * k + c] = p[c] - (c == 2 ? 0.05 * q[0] * q[0] : 0);
+    }
+    std::mt19937 rng(10);
+    std::uniform_real_distribution<double> u(-0.95, 0.95);
+    for (int p = 0; p < kPts; ++p) {
+      const double q[3] = {u(rng), u(rng), u(rng)};
+      double t[3];
+      vis_ShapePointdv(7, 0, 0, 0, v.x8, q, t);
+      v.t8.insert(v.t8.end(), t, t + 3);
+      vis_ShapePointdv(7, 3, 0, 0, v.x20, q, t);
+      v.t20.insert(v.t20.end(), t, t + 3);
+    }
+    return v;
+  }();
+  return inv;
+}
+
+void BM_KitNatCoordHex8(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  Cases(state, true, [&](int i) {
+    double w[3], wc[3];
+    int st;
+    vis_NatCoordSoliddv(7, 0, 0, 0, 8, v.x8, &v.t8[3 * size_t(i % kPts)], w, wc, &st);
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_KitNatCoordHex8)->Unit(benchmark::kMillisecond);
+
+// A hand-written Newton with the same start, tolerance and step limit;
+// values and derivatives from the callback.
+template <int N, typename F>
+inline int HandNewton(const double* x, const double* t, double* w, F shape)
+{
+  w[0] = w[1] = w[2] = 0;
+  for (int step = 0; step < 20; ++step) {
+    double v[N], d[3 * N], p[3] = {0, 0, 0};
+    shape(w, v, d);
+    for (int j = 0; j < N; ++j)
+      for (int c = 0; c < 3; ++c) p[c] += v[j] * x[3 * j + c];
+    double J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int j = 0; j < N; ++j)
+      for (int k = 0; k < 3; ++k)
+        for (int m = 0; m < 3; ++m) J[3 * k + m] += d[3 * j + k] * x[3 * j + m];
+    const double c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
+                 c2 = J[1] * J[5] - J[2] * J[4];
+    const double det = J[0] * c0 + J[3] * c1 + J[6] * c2;
+    if (!(det > 0)) return 1;
+    const double q = 1 / det;
+    const double Gi[9] = {q * c0,
+                          q * c1,
+                          q * c2,
+                          q * (J[5] * J[6] - J[3] * J[8]),
+                          q * (J[0] * J[8] - J[2] * J[6]),
+                          q * (J[2] * J[3] - J[0] * J[5]),
+                          q * (J[3] * J[7] - J[4] * J[6]),
+                          q * (J[1] * J[6] - J[0] * J[7]),
+                          q * (J[0] * J[4] - J[1] * J[3])};
+    const double e[3] = {t[0] - p[0], t[1] - p[1], t[2] - p[2]};
+    double s[3];
+    for (int k = 0; k < 3; ++k) s[k] = Gi[k] * e[0] + Gi[3 + k] * e[1] + Gi[6 + k] * e[2];
+    if (std::fabs(s[0]) < 1e-8 && std::fabs(s[1]) < 1e-8 && std::fabs(s[2]) < 1e-8) return 0;
+    for (int k = 0; k < 3; ++k) w[k] += s[k];
+  }
+  return 1;
+}
+
+void BM_HandNewtonHex8(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  auto trilinear = [](const double* q, double* val, double* d) {
+    for (int k = 0; k < 8; ++k) {
+      const double a = kCorner[k][0], b = kCorner[k][1], c = kCorner[k][2];
+      const double fr = 1 + a * q[0], fs = 1 + b * q[1], ft = 1 + c * q[2];
+      val[k] = fr * fs * ft / 8;
+      d[3 * k] = a * fs * ft / 8, d[3 * k + 1] = b * fr * ft / 8, d[3 * k + 2] = c * fr * fs / 8;
+    }
+  };
+  Cases(state, false, [&](int i) {
+    double w[3];
+    benchmark::DoNotOptimize(HandNewton<8>(v.x8, &v.t8[3 * size_t(i % kPts)], w, trilinear));
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_HandNewtonHex8)->Unit(benchmark::kMillisecond);
+
+void BM_KitNatCoordHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  Cases(state, true, [&](int i) {
+    double w[3], wc[3];
+    int st;
+    vis_NatCoordSoliddv(7, 3, 0, 0, 20, v.x20, &v.t20[3 * size_t(i % kPts)], w, wc, &st);
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_KitNatCoordHex20)->Unit(benchmark::kMillisecond);
+
+void BM_HandNewtonHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  auto serendip = [](const double* q, double* val, double* d) {
+    vis_ShapeFuncdv(0, 7, 3, 0, 0, q, val, d);
+  };
+  Cases(state, false, [&](int i) {
+    double w[3];
+    benchmark::DoNotOptimize(HandNewton<20>(v.x20, &v.t20[3 * size_t(i % kPts)], w, serendip));
+    benchmark::DoNotOptimize(w);
+  });
+}
+BENCHMARK(BM_HandNewtonHex20)->Unit(benchmark::kMillisecond);
+
+// ---- Points ----
+
+void BM_KitShapePointHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  const auto& q = v.t8;  // points inside the unit cube's image serve as natural points
+  Cases(state, true, [&](int i) {
+    double p[3];
+    const double* n = &q[3 * size_t(i % kPts)];
+    const double nat[3] = {n[0] * 0.5, n[1] * 0.5, n[2] * 0.5};
+    vis_ShapePointdv(7, 3, 0, 0, v.x20, nat, p);
+    benchmark::DoNotOptimize(p);
+  });
+}
+BENCHMARK(BM_KitShapePointHex20)->Unit(benchmark::kMillisecond);
+
+void BM_HandShapePointHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  const auto& q = v.t8;
+  Cases(state, false, [&](int i) {
+    double val[20], p[3] = {0, 0, 0};
+    const double* n = &q[3 * size_t(i % kPts)];
+    const double nat[3] = {n[0] * 0.5, n[1] * 0.5, n[2] * 0.5};
+    vis_ShapeFuncdv(1, 7, 3, 0, 0, nat, val, nullptr);
+    for (int j = 0; j < 20; ++j)
+      for (int c = 0; c < 3; ++c) p[c] += val[j] * v.x20[3 * j + c];
+    benchmark::DoNotOptimize(p);
+  });
+}
+BENCHMARK(BM_HandShapePointHex20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
