@@ -1,0 +1,399 @@
+#include "vdm/vdm_D3DLibio.h"
+
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Path.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kD3PathMax = 1024;
+constexpr int kD3NameMax = kD3PathMax + 8;
+constexpr int kD3CompressedWord = 76893465;
+constexpr int kD3ChunkUnits = 1024;  // four-byte units per 8-byte conversion round
+
+}  // namespace
+
+struct vdm_D3DLibio {
+  char path[kD3PathMax];
+  char folder[kD3PathMax];
+  char name[kD3NameMax];
+  const char* shortName;
+  FILE* file;
+  int member;
+  int64_t pos;
+  int64_t size;
+  int wordSize;
+  int swap;
+  int half;
+  FILE* side[2];
+};
+
+namespace {
+
+bool D3DimensionWord(int v)
+{
+  return v == 4 || v == 5 || v == 7;
+}
+
+int32_t D3Swapped32(int32_t v)
+{
+  vsy_Swap4(&v, 4);
+  return v;
+}
+
+int64_t D3FileSize(FILE* f)
+{
+  if (vsy_FileSeek64(f, 0, SEEK_END) != 0) return -1;
+  return vsy_FileTell64(f);
+}
+
+void D3MemberName(vdm_D3DLibio* p, int member)
+{
+  if (member == 0)
+    std::snprintf(p->name, sizeof p->name, "%s", p->path);
+  else if (member < 100)
+    std::snprintf(p->name, sizeof p->name, "%s%02d", p->path, member);
+  else
+    std::snprintf(p->name, sizeof p->name, "%s%03d", p->path, member);
+  int sep = -1;
+  vsy_PathSepIndex(p->name, &sep);
+  p->shortName = p->name + sep + 1;
+}
+
+void D3CloseMember(vdm_D3DLibio* p)
+{
+  if (p->file) std::fclose(p->file);
+  p->file = nullptr;
+  p->member = -1;
+  p->pos = 0;
+  p->size = 0;
+}
+
+// Opens member n at position 0; false leaves no member open.
+bool D3OpenMember(vdm_D3DLibio* p, int member)
+{
+  D3CloseMember(p);
+  D3MemberName(p, member);
+  FILE* f = std::fopen(p->name, "rb");
+  if (!f) return false;
+  const int64_t size = D3FileSize(f);
+  if (size < 0 || vsy_FileSeek64(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    return false;
+  }
+  p->file = f;
+  p->member = member;
+  p->size = size;
+  return true;
+}
+
+// An 8-byte real as the library hands it on: tiny magnitudes flushed to 0,
+// values beyond the single range kept as infinities rather than converted
+// out of range.
+float D3NarrowReal(double v)
+{
+  if (v >= -1e-37 && v <= 1e-37) return 0.0f;
+  if (v > double(FLT_MAX)) return HUGE_VALF;
+  if (v < -double(FLT_MAX)) return -HUGE_VALF;
+  return float(v);
+}
+
+bool D3ReadEight(vdm_D3DLibio* p, int64_t count, int type, void* values)
+{
+  unsigned char buf[kD3ChunkUnits * 4];
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t n = count - done < kD3ChunkUnits / 2 ? count - done : kD3ChunkUnits / 2;
+    if (std::fread(buf, 8, size_t(n), p->file) != size_t(n)) return false;
+    if (p->swap) vsy_Swap8(buf, n * 8);
+    for (int64_t i = 0; i < n; ++i) {
+      const unsigned char* w = buf + i * 8;
+      if (type == 1) {
+        int32_t v;
+        std::memcpy(&v, w + 4 * p->half, 4);
+        static_cast<int32_t*>(values)[done + i] = v;
+      } else {
+        double d;
+        std::memcpy(&d, w, 8);
+        static_cast<float*>(values)[done + i] = D3NarrowReal(d);
+      }
+    }
+    done += n;
+  }
+  return true;
+}
+
+bool D3ValidSide(vdm_D3DLibio* p, int which)
+{
+  return p && (which == VDM_D3DLIBIO_SWFORC || which == VDM_D3DLIBIO_NCFORC) && p->side[which];
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_D3DLibio* vdm_D3DLibioBegin(void)
+{
+  auto* p = static_cast<vdm_D3DLibio*>(vsy_Malloc(sizeof(vdm_D3DLibio)));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof *p);
+  p->member = -1;
+  p->wordSize = 1;
+  p->shortName = p->name;
+  return p;
+}
+
+void vdm_D3DLibioEnd(vdm_D3DLibio* p)
+{
+  if (!p) return;
+  vdm_D3DLibioClose(p);
+  vsy_Free(p);
+}
+
+int vdm_D3DLibioCompressed(const char* path)
+{
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return 0;
+  int32_t w[64];
+  const size_t got = std::fread(w, 4, 64, f);
+  std::fclose(f);
+  if (got != 64) return 0;
+  int32_t ndim = w[15];
+  int32_t code = w[51];
+  if (!D3DimensionWord(ndim)) {
+    ndim = D3Swapped32(ndim);
+    if (!D3DimensionWord(ndim)) return 0;
+    code = D3Swapped32(code);
+  }
+  return code == kD3CompressedWord ? 1 : 0;
+}
+
+int vdm_D3DLibioOpen(vdm_D3DLibio* p, const char* path, int swforc, int ncforc)
+{
+  vdm_D3DLibioClose(p);
+  if (!path || std::strlen(path) >= kD3PathMax) return 1;
+  std::snprintf(p->path, sizeof p->path, "%s", path);
+  int sep = -1;
+  vsy_PathSepIndex(p->path, &sep);
+  std::memcpy(p->folder, p->path, size_t(sep + 1));
+  p->folder[sep + 1] = 0;
+  p->wordSize = 1;
+  p->swap = 0;
+  p->half = 0;
+  if (!D3OpenMember(p, 0)) return 1;
+  int result = 0;
+  const char* names[2] = {"swforc", "ncforc"};
+  const int search[2] = {swforc, ncforc};
+  for (int i = 0; i < 2; ++i) {
+    if (!search[i]) continue;
+    char side[kD3NameMax];
+    std::snprintf(side, sizeof side, "%s%s", p->folder, names[i]);
+    p->side[i] = std::fopen(side, "rb");
+    if (!p->side[i]) result |= 2 << i;
+  }
+  return result;
+}
+
+void vdm_D3DLibioClose(vdm_D3DLibio* p)
+{
+  if (!p) return;
+  D3CloseMember(p);
+  for (FILE*& f : p->side) {
+    if (f) std::fclose(f);
+    f = nullptr;
+  }
+}
+
+int vdm_D3DLibioCheckHeader(vdm_D3DLibio* p, float* version)
+{
+  p->wordSize = 1;
+  p->swap = 0;
+  p->half = 0;
+  if ((!p->file || p->member != 0) && !D3OpenMember(p, 0)) return 1;
+  unsigned char head[64 * 8];
+  if (vsy_FileSeek64(p->file, 0, SEEK_SET) != 0 || std::fread(head, 8, 15, p->file) != 15) return 1;
+  double v;
+  std::memcpy(&v, head + 14 * 8, 8);
+  bool eight = v > 900.0 && v < 1000.0;
+  if (!eight) {
+    vsy_Swap8(&v, 8);
+    eight = v > 900.0 && v < 1000.0;
+  }
+  const size_t unit = eight ? 8 : 4;
+  if (vsy_FileSeek64(p->file, 0, SEEK_SET) != 0 || std::fread(head, unit, 64, p->file) != 64)
+    return 1;
+  if (eight) {
+    int32_t halves[2];
+    std::memcpy(halves, head + 15 * 8, 8);
+    if (D3DimensionWord(halves[0])) {
+      p->half = 0;
+    } else if (D3DimensionWord(halves[1])) {
+      p->half = 1;
+    } else {
+      unsigned char w[8];
+      std::memcpy(w, head + 15 * 8, 8);
+      vsy_Swap8(w, 8);
+      std::memcpy(halves, w, 8);
+      if (D3DimensionWord(halves[0]))
+        p->half = 0;
+      else if (D3DimensionWord(halves[1]))
+        p->half = 1;
+      else
+        return 1;
+      p->swap = 1;
+    }
+    if (p->swap) vsy_Swap8(head, 64 * 8);
+  } else {
+    int32_t ndim;
+    std::memcpy(&ndim, head + 15 * 4, 4);
+    if (!D3DimensionWord(ndim)) {
+      if (!D3DimensionWord(D3Swapped32(ndim))) return 1;
+      p->swap = 1;
+      vsy_Swap4(head, 64 * 4);
+    }
+  }
+  int32_t icode;
+  std::memcpy(&icode, head + (eight ? 17 * 8 + 4 * p->half : 17 * 4), 4);
+  if (icode != 6) {
+    p->swap = 0;
+    p->half = 0;
+    return 1;
+  }
+  p->wordSize = eight ? 2 : 1;
+  if (eight) {
+    double d;
+    std::memcpy(&d, head + 14 * 8, 8);
+    *version = D3NarrowReal(d);
+  } else {
+    std::memcpy(version, head + 14 * 4, 4);
+  }
+  p->pos = 0;
+  return vsy_FileSeek64(p->file, 0, SEEK_SET) != 0 ? 1 : 0;
+}
+
+void vdm_D3DLibioInq(vdm_D3DLibio* p, int* size, int* swap, int* half)
+{
+  *size = p->wordSize;
+  *swap = p->swap;
+  *half = p->half;
+}
+
+int vdm_D3DLibioRead(vdm_D3DLibio* p, int64_t count, int type, void* values)
+{
+  if (!p->file || count < 0 || (type != 1 && type != 2)) return 1;
+  const int64_t unit = int64_t(p->wordSize) * 4;
+  if (count > (p->size - p->pos) / unit) return 1;
+  const int64_t length = count * unit;
+  if (count == 0) return 0;
+  bool ok;
+  if (p->wordSize == 1) {
+    ok = std::fread(values, 4, size_t(count), p->file) == size_t(count);
+    if (ok && p->swap) vsy_Swap4(values, length);
+  } else {
+    ok = D3ReadEight(p, count, type, values);
+  }
+  if (!ok) {
+    // Keep the record's position true to the file after a short read.
+    vsy_FileSeek64(p->file, p->pos, SEEK_SET);
+    return 1;
+  }
+  p->pos += length;
+  return 0;
+}
+
+int vdm_D3DLibioSkip(vdm_D3DLibio* p, int64_t count)
+{
+  if (!p->file || count < 0) return 1;
+  const int64_t unit = int64_t(p->wordSize) * 4;
+  if (count > (INT64_MAX - p->pos) / unit) return 1;
+  int64_t pos = p->pos + count * unit;
+  if (pos > p->size) {
+    pos -= p->size;
+    if (p->member >= 999 || !D3OpenMember(p, p->member + 1)) {
+      D3CloseMember(p);
+      return 1;
+    }
+  }
+  p->pos = pos;
+  if (vsy_FileSeek64(p->file, pos, SEEK_SET) != 0) return 1;
+  return 0;
+}
+
+int vdm_D3DLibioNextMember(vdm_D3DLibio* p)
+{
+  const int from = p->member;
+  D3CloseMember(p);
+  if (from < 0) return 1;
+  for (int n = from + 1; n <= from + 201 && n <= 999; ++n)
+    if (D3OpenMember(p, n)) return 0;
+  return 1;
+}
+
+void vdm_D3DLibioGetPos(vdm_D3DLibio* p, int* member, int64_t* offset)
+{
+  *member = p->member;
+  *offset = p->pos;
+}
+
+int vdm_D3DLibioSeek(vdm_D3DLibio* p, int member, int64_t offset)
+{
+  if (member < 0 || member > 999 || offset < 0) return 1;
+  if (member != p->member || !p->file)
+    if (!D3OpenMember(p, member)) return 1;
+  if (vsy_FileSeek64(p->file, offset, SEEK_SET) != 0) return 1;
+  p->pos = offset;
+  return 0;
+}
+
+int64_t vdm_D3DLibioMemberSize(vdm_D3DLibio* p)
+{
+  return p->file ? p->size : 0;
+}
+
+const char* vdm_D3DLibioShortName(vdm_D3DLibio* p)
+{
+  return p->shortName;
+}
+
+int vdm_D3DLibioReadLine(vdm_D3DLibio* p, int which, char* line, int* eof)
+{
+  *eof = 0;
+  line[0] = 0;
+  if (!D3ValidSide(p, which)) return 1;
+  if (!std::fgets(line, VDM_D3DLIBIO_LINE + 1, p->side[which])) {
+    line[0] = 0;
+    *eof = 1;
+    return 0;
+  }
+  size_t n = std::strlen(line);
+  if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+  if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+  return 0;
+}
+
+int vdm_D3DLibioRewind(vdm_D3DLibio* p, int which)
+{
+  if (!D3ValidSide(p, which)) return 1;
+  return vsy_FileSeek64(p->side[which], 0, SEEK_SET) != 0 ? 1 : 0;
+}
+
+int vdm_D3DLibioSideTell(vdm_D3DLibio* p, int which, int64_t* pos)
+{
+  *pos = -1;
+  if (!D3ValidSide(p, which)) return 1;
+  *pos = vsy_FileTell64(p->side[which]);
+  return *pos < 0 ? 1 : 0;
+}
+
+int vdm_D3DLibioSideSeek(vdm_D3DLibio* p, int which, int64_t pos)
+{
+  if (!D3ValidSide(p, which) || pos < 0) return 1;
+  return vsy_FileSeek64(p->side[which], pos, SEEK_SET) != 0 ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,442 @@
+#include "vdm/vdm_D3DLibio.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::TempDir;
+
+// A database image of one word format: every word is 4 or 8 bytes; for
+// 8-byte words the integer lies in the first (half 0) or last four bytes and
+// reals are doubles; swap stores every word byte-reversed.
+class D3Words {
+ public:
+  D3Words(int size, int half, bool swap) : m_size(size), m_half(half), m_swap(swap) {}
+
+  void Int(int32_t v)
+  {
+    unsigned char w[8] = {};
+    std::memcpy(w + (m_size == 2 ? 4 * m_half : 0), &v, 4);
+    Put(w);
+  }
+  void Real(double v)
+  {
+    unsigned char w[8] = {};
+    if (m_size == 2) {
+      std::memcpy(w, &v, 8);
+    } else {
+      const float f = float(v);
+      std::memcpy(w, &f, 4);
+    }
+    Put(w);
+  }
+  // The 64 control words: a title, version 960 (word 15), NDIM (word 16) and
+  // ICODE (word 18), the others 0.
+  void Control(int ndim = 4, int icode = 6, double version = 960.0)
+  {
+    for (int i = 0; i < 64; ++i) {
+      if (i == 14)
+        Real(version);
+      else if (i == 15)
+        Int(ndim);
+      else if (i == 17)
+        Int(icode);
+      else
+        Int(i < 10 ? 0x20202020 : 0);
+    }
+  }
+  const std::string& Bytes() const { return m_out; }
+
+ private:
+  void Put(unsigned char* w)
+  {
+    const int n = 4 * m_size;
+    if (m_swap)
+      for (int i = 0, j = n - 1; i < j; ++i, --j) std::swap(w[i], w[j]);
+    m_out.append(reinterpret_cast<const char*>(w), size_t(n));
+  }
+  int m_size, m_half;
+  bool m_swap;
+  std::string m_out;
+};
+
+struct Format {
+  int size, half;
+  bool swap;
+};
+
+// Control words, then ints 1..5 and the reals of the flush rule.
+std::string Sample(const Format& f)
+{
+  D3Words w(f.size, f.half, f.swap);
+  w.Control();
+  for (int i = 1; i <= 5; ++i) w.Int(i * 1000 - 3);
+  for (double v : {1.5, -2.0e-37, 5.0e-38, -3.25e9}) w.Real(v);
+  return w.Bytes();
+}
+
+int OpenFds()
+{
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+class D3Formats : public ::testing::TestWithParam<Format> {};
+
+TEST_P(D3Formats, HeaderDecidesTheFormatAndWordsReadAsFourBytes)
+{
+  const Format f = GetParam();
+  TempDir tmp;
+  const std::string path = tmp.Write("d3plot", Sample(f));
+  vdm_D3DLibio* p = vdm_D3DLibioBegin();
+  ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0);
+  float version = 0;
+  ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0);
+  EXPECT_FLOAT_EQ(version, 960.0f);
+  int size, swap, half;
+  vdm_D3DLibioInq(p, &size, &swap, &half);
+  EXPECT_EQ(size, f.size);
+  EXPECT_EQ(swap, f.swap ? 1 : 0);
+  EXPECT_EQ(half, f.size == 2 ? f.half : 0);
+
+  int member;
+  int64_t pos;
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(member, 0);
+  EXPECT_EQ(pos, 0);
+  int32_t control[64];
+  ASSERT_EQ(vdm_D3DLibioRead(p, 64, 1, control), 0);
+  EXPECT_EQ(control[15], 4);
+  EXPECT_EQ(control[17], 6);
+  int32_t ints[5];
+  ASSERT_EQ(vdm_D3DLibioRead(p, 5, 1, ints), 0);
+  EXPECT_EQ(ints[0], 997);
+  EXPECT_EQ(ints[4], 4997);
+  float reals[4];
+  ASSERT_EQ(vdm_D3DLibioRead(p, 4, 2, reals), 0);
+  EXPECT_EQ(reals[0], 1.5f);
+  EXPECT_EQ(reals[1], float(-2.0e-37));
+  // Only 8-byte reals are flushed; a 4-byte word holds its value as written.
+  EXPECT_EQ(reals[2], f.size == 2 ? 0.0f : float(5.0e-38));
+  EXPECT_EQ(reals[3], -3.25e9f);
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(pos, int64_t(73) * 4 * f.size);
+  EXPECT_EQ(vdm_D3DLibioRead(p, 1, 1, ints), 1);
+  vdm_D3DLibioEnd(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOrders, D3Formats,
+                         ::testing::Values(Format{1, 0, false}, Format{1, 0, true},
+                                           Format{2, 0, false}, Format{2, 1, false},
+                                           Format{2, 0, true}, Format{2, 1, true}));
+
+TEST(D3DLibio, HeaderRefusals)
+{
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool ok;
+  };
+  auto image = [](int size, int ndim, int icode, double version, bool swap) {
+    D3Words w(size, 0, swap);
+    w.Control(ndim, icode, version);
+    return w.Bytes();
+  };
+  const std::vector<Case> cases = {
+      {"NDIM 3", image(1, 3, 6, 960.0, false), false},
+      {"NDIM 3, 8-byte", image(2, 3, 6, 960.0, true), false},
+      {"ICODE 5", image(1, 4, 5, 960.0, false), false},
+      {"ICODE 5, 8-byte swapped", image(2, 5, 5, 971.0, true), false},
+      {"NDIM 7 accepted", image(1, 7, 6, 960.0, true), true},
+      {"version 971 in the other byte order", image(2, 5, 6, 971.0, true), true},
+      {"fewer than 64 words", image(1, 4, 6, 960.0, false).substr(0, 200), false},
+      {"fewer than 15 double words", std::string(100, '\0'), false},
+      {"empty", std::string(), false},
+  };
+  TempDir tmp;
+  for (const Case& c : cases) {
+    const std::string path = tmp.Write("d3plot", c.bytes);
+    vdm_D3DLibio* p = vdm_D3DLibioBegin();
+    ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0) << c.what;
+    float version = 0;
+    EXPECT_EQ(vdm_D3DLibioCheckHeader(p, &version), c.ok ? 0 : 1) << c.what;
+    vdm_D3DLibioEnd(p);
+  }
+}
+
+TEST(D3DLibio, CompressedWord)
+{
+  TempDir tmp;
+  for (bool swap : {false, true}) {
+    D3Words w(1, 0, swap);
+    for (int i = 0; i < 64; ++i) w.Int(i == 15 ? 4 : i == 51 ? 76893465 : 0);
+    EXPECT_EQ(vdm_D3DLibioCompressed(tmp.Write("z", w.Bytes()).c_str()), 1) << swap;
+    EXPECT_EQ(vdm_D3DLibioCompressed(tmp.Write("short", w.Bytes().substr(0, 255)).c_str()), 0);
+    EXPECT_EQ(vdm_D3DLibioCompressed(tmp.Write("plain", Sample({1, 0, swap})).c_str()), 0);
+  }
+  EXPECT_EQ(vdm_D3DLibioCompressed(tmp.File("missing").c_str()), 0);
+}
+
+// Members of 40 integer words each (8 words in d3plot after the control
+// words), present as listed.
+std::string Family(const TempDir& tmp, const std::vector<int>& members, const Format& f)
+{
+  for (int m : members) {
+    D3Words w(f.size, f.half, f.swap);
+    if (m == 0) w.Control();
+    for (int i = 0; i < (m == 0 ? 8 : 40); ++i) w.Int(m * 100 + i);
+    char name[32];
+    std::snprintf(name, sizeof name, m == 0 ? "d3plot" : m < 100 ? "d3plot%02d" : "d3plot%03d", m);
+    tmp.Write(name, w.Bytes());
+  }
+  return tmp.File("d3plot");
+}
+
+TEST(D3DLibio, MembersSkipsAndSeeks)
+{
+  for (const Format& f : {Format{1, 0, false}, Format{2, 1, true}}) {
+    TempDir tmp;
+    const std::string path = Family(tmp, {0, 1, 3}, f);
+    vdm_D3DLibio* p = vdm_D3DLibioBegin();
+    ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0);
+    float version;
+    ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0);
+    EXPECT_STREQ(vdm_D3DLibioShortName(p), "d3plot");
+    const int64_t unit = 4 * f.size;
+    // Skipping past the end of the base file lands in d3plot01.
+    ASSERT_EQ(vdm_D3DLibioSkip(p, 64 + 8 + 2), 0);
+    int member;
+    int64_t pos;
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(member, 1);
+    EXPECT_EQ(pos, 2 * unit);
+    EXPECT_STREQ(vdm_D3DLibioShortName(p), "d3plot01");
+    int32_t v[40] = {};
+    ASSERT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 0);
+    EXPECT_EQ(v[0], 102);
+    // A read running past the member's end reads nothing and leaves the position.
+    v[0] = -7;
+    EXPECT_EQ(vdm_D3DLibioRead(p, 38, 1, v), 1);
+    EXPECT_EQ(v[0], -7);
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(pos, 3 * unit);
+    // d3plot02 is missing: the next member is d3plot03.
+    ASSERT_EQ(vdm_D3DLibioNextMember(p), 0);
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(member, 3);
+    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(vdm_D3DLibioMemberSize(p), 40 * unit);
+    ASSERT_EQ(vdm_D3DLibioRead(p, 40, 1, v), 0);
+    EXPECT_EQ(v[39], 339);
+    // Seek back into the base file by a remembered position.
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 0, 64 * unit + 5 * unit), 0);
+    ASSERT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 0);
+    EXPECT_EQ(v[0], 5);
+    // No member after d3plot03: a skip beyond it leaves no member open, and
+    // every read fails until a seek opens one again.
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 3, 0), 0);
+    EXPECT_EQ(vdm_D3DLibioSkip(p, 41), 1);
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(member, -1);
+    EXPECT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 1);
+    EXPECT_EQ(vdm_D3DLibioNextMember(p), 1);
+    EXPECT_EQ(vdm_D3DLibioSeek(p, 2, 0), 1);
+    ASSERT_EQ(vdm_D3DLibioSeek(p, 1, 4 * unit), 0);
+    ASSERT_EQ(vdm_D3DLibioRead(p, 1, 1, v), 0);
+    EXPECT_EQ(v[0], 104);
+    vdm_D3DLibioEnd(p);
+  }
+}
+
+TEST(D3DLibio, MemberNamesFollowTheSolver)
+{
+  // d3plot99 is the 99th member and d3plot100 the 100th; the walk finds both.
+  TempDir tmp;
+  const std::string path = Family(tmp, {0, 98, 99, 100, 301}, Format{1, 0, false});
+  vdm_D3DLibio* p = vdm_D3DLibioBegin();
+  ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0);
+  float version;
+  ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0);
+  int member;
+  int64_t pos;
+  const std::vector<std::pair<int, const char*>> walk = {
+      {98, "d3plot98"}, {99, "d3plot99"}, {100, "d3plot100"}};
+  for (const auto& [index, name] : walk) {
+    ASSERT_EQ(vdm_D3DLibioNextMember(p), 0) << name;
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(member, index);
+    EXPECT_STREQ(vdm_D3DLibioShortName(p), name);
+  }
+  // The next 201 indices after 100 end at 301.
+  ASSERT_EQ(vdm_D3DLibioNextMember(p), 0);
+  vdm_D3DLibioGetPos(p, &member, &pos);
+  EXPECT_EQ(member, 301);
+  EXPECT_EQ(vdm_D3DLibioNextMember(p), 1);
+  vdm_D3DLibioEnd(p);
+
+  TempDir far;
+  const std::string gap = Family(far, {0, 1, 203}, Format{1, 0, false});
+  p = vdm_D3DLibioBegin();
+  ASSERT_EQ(vdm_D3DLibioOpen(p, gap.c_str(), 0, 0), 0);
+  ASSERT_EQ(vdm_D3DLibioNextMember(p), 0);
+  EXPECT_EQ(vdm_D3DLibioNextMember(p), 1) << "d3plot203 lies beyond the 201 indices after d3plot01";
+  vdm_D3DLibioEnd(p);
+}
+
+TEST(D3DLibio, SideFiles)
+{
+  TempDir tmp;
+  const std::string path = tmp.Write("d3plot", Sample({1, 0, false}));
+  const std::string longLine(200, 'x');
+  tmp.Write("swforc", "first\r\nsecond\n" + longLine + "\nlast");
+  vdm_D3DLibio* p = vdm_D3DLibioBegin();
+  EXPECT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 1, 1), 4);
+  EXPECT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 1, 0), 0);
+  EXPECT_EQ(vdm_D3DLibioOpen(p, tmp.File("none").c_str(), 1, 1), 1);
+  ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 1, 0), 0);
+  char line[VDM_D3DLIBIO_LINE + 1];
+  int eof = -1;
+  ASSERT_EQ(vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof), 0);
+  EXPECT_STREQ(line, "first");
+  int64_t second;
+  ASSERT_EQ(vdm_D3DLibioSideTell(p, VDM_D3DLIBIO_SWFORC, &second), 0);
+  EXPECT_EQ(second, 7);
+  vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof);
+  EXPECT_STREQ(line, "second");
+  vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof);
+  EXPECT_EQ(std::string(line), longLine.substr(0, 132));
+  vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof);
+  EXPECT_EQ(std::string(line), longLine.substr(132));
+  vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof);
+  EXPECT_STREQ(line, "last");
+  EXPECT_EQ(eof, 0);
+  ASSERT_EQ(vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof), 0);
+  EXPECT_EQ(eof, 1);
+  ASSERT_EQ(vdm_D3DLibioSideSeek(p, VDM_D3DLIBIO_SWFORC, second), 0);
+  vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof);
+  EXPECT_STREQ(line, "second");
+  ASSERT_EQ(vdm_D3DLibioRewind(p, VDM_D3DLIBIO_SWFORC), 0);
+  vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof);
+  EXPECT_STREQ(line, "first");
+  EXPECT_EQ(vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_NCFORC, line, &eof), 1);
+  EXPECT_EQ(vdm_D3DLibioReadLine(p, 7, line, &eof), 1);
+  vdm_D3DLibioClose(p);
+  EXPECT_EQ(vdm_D3DLibioReadLine(p, VDM_D3DLIBIO_SWFORC, line, &eof), 1);
+  vdm_D3DLibioEnd(p);
+}
+
+TEST(D3DLibio, TruncatedCopies)
+{
+  // Every prefix of every format: the header check fails below the 64
+  // control words, and beyond them exactly the words present read.
+  for (const Format& f : {Format{1, 0, true}, Format{2, 1, false}, Format{2, 0, true}}) {
+    const std::string full = Sample(f);
+    const size_t unit = size_t(4 * f.size);
+    TempDir tmp;
+    for (size_t len = 0; len <= full.size(); ++len) {
+      const std::string path = tmp.Write("d3plot", full.substr(0, len));
+      vdm_D3DLibio* p = vdm_D3DLibioBegin();
+      ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0);
+      float version;
+      const int head = vdm_D3DLibioCheckHeader(p, &version);
+      ASSERT_EQ(head, len < 64 * unit || len < 120 ? 1 : 0) << len;
+      if (head == 0) {
+        int32_t w[73];
+        ASSERT_EQ(vdm_D3DLibioRead(p, 64, 1, w), 0);
+        const int64_t left = int64_t((len - 64 * unit) / unit);
+        EXPECT_EQ(vdm_D3DLibioRead(p, left + 1, 1, w), 1) << len;
+        EXPECT_EQ(vdm_D3DLibioRead(p, left, 2, w), 0) << len;
+        EXPECT_EQ(vdm_D3DLibioSkip(p, 1), 1) << len;
+      }
+      vdm_D3DLibioEnd(p);
+    }
+  }
+}
+
+std::string RealFolder(const std::string& format)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/" + format;
+}
+
+TEST(D3DLibio, RealFamiliesReadThroughTheirMembers)
+{
+  struct Family {
+    const char* folder;
+    int numnp, nel2, nel4;
+    int64_t firstMember, secondMember;
+  };
+  const Family families[] = {{"simple_d3plot", 4915, 0, 4696, 192512, 2113536},
+                             {"d3plot_beamip", 2, 1, 0, 2048, 2048}};
+  const std::string base = RealFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real d3plot files in " << base;
+  for (const Family& fam : families) {
+    const std::string path = base + "/" + fam.folder + "/d3plot";
+    vdm_D3DLibio* p = vdm_D3DLibioBegin();
+    ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 1, 1), 2 | 4) << fam.folder;
+    EXPECT_EQ(vdm_D3DLibioCompressed(path.c_str()), 0);
+    float version = 0;
+    ASSERT_EQ(vdm_D3DLibioCheckHeader(p, &version), 0) << fam.folder;
+    EXPECT_FLOAT_EQ(version, 960.0f);
+    int size, swap, half;
+    vdm_D3DLibioInq(p, &size, &swap, &half);
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(swap, 0);
+    int32_t c[64];
+    ASSERT_EQ(vdm_D3DLibioRead(p, 64, 1, c), 0);
+    EXPECT_EQ(c[15], 4);
+    EXPECT_EQ(c[16], fam.numnp) << fam.folder;
+    EXPECT_EQ(c[28], fam.nel2) << fam.folder;
+    EXPECT_EQ(c[31], fam.nel4) << fam.folder;
+    EXPECT_EQ(vdm_D3DLibioMemberSize(p), fam.firstMember);
+    // The whole family, word by word count: the base file then d3plot01.
+    ASSERT_EQ(vdm_D3DLibioSkip(p, (fam.firstMember + fam.secondMember) / 4 - 64 - 1), 0);
+    int member;
+    int64_t pos;
+    vdm_D3DLibioGetPos(p, &member, &pos);
+    EXPECT_EQ(member, 1);
+    EXPECT_EQ(pos, fam.secondMember - 4);
+    float last;
+    ASSERT_EQ(vdm_D3DLibioRead(p, 1, 2, &last), 0);
+    EXPECT_EQ(vdm_D3DLibioNextMember(p), 1);
+    vdm_D3DLibioEnd(p);
+  }
+}
+
+TEST(D3DLibio, RealFilesOfOtherFormatsAreRefused)
+{
+  const std::string base = RealFolder("");
+  if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real files in " << base;
+  const int fds = OpenFds();
+  int tried = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(base)) {
+    const std::string path = e.path().string();
+    if (!e.is_regular_file() || path.find("/lsdyna_d3plot/") != std::string::npos) continue;
+    vdm_D3DLibio* p = vdm_D3DLibioBegin();
+    ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0) << path;
+    float version;
+    EXPECT_EQ(vdm_D3DLibioCheckHeader(p, &version), 1) << path;
+    EXPECT_EQ(vdm_D3DLibioCompressed(path.c_str()), 0) << path;
+    vdm_D3DLibioClose(p);
+    vdm_D3DLibioEnd(p);
+    ++tried;
+  }
+  EXPECT_GT(tried, 0);
+  EXPECT_EQ(OpenFds(), fds);
+}
+
+}  // namespace
