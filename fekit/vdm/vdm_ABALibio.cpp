@@ -1,0 +1,460 @@
+#include "vdm/vdm_ABALibio.h"
+
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_RecordError_p.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kAbaWriteBlock = 4096;
+constexpr int kAbaLineChars = 80;
+constexpr int kAbaMaxIntWidth = 95;
+
+}  // namespace
+
+struct vdm_ABALibio {
+  std::FILE* fp;
+  int status;      // 1 read, else write
+  int text;        // text form
+  int swapped;     // the file's byte order differs from the machine's
+  int bigEndian;   // the file's words are big-endian
+  int blockSize;   // bytes of a block (binary: L; text and writing: 4096)
+  int blockWords;  // binary: L / 8; text: characters of a line
+  int readLength;  // binary: L + 4; text: the line length with its line end
+  unsigned char* buf;
+  int lineChars;  // text: characters of the loaded line before its line end
+  int offset;
+  int64_t blockPos;
+  int loaded;
+  unsigned char* wblock;
+  int wused;
+  int64_t fileSize;
+  int ierr;
+};
+
+namespace {
+
+int AbaWordInt(const vdm_ABALibio* p, const unsigned char* w)
+{
+  uint32_t u;
+  if (p->bigEndian)
+    u = uint32_t(w[0]) << 24 | uint32_t(w[1]) << 16 | uint32_t(w[2]) << 8 | uint32_t(w[3]);
+  else
+    u = uint32_t(w[3]) << 24 | uint32_t(w[2]) << 16 | uint32_t(w[1]) << 8 | uint32_t(w[0]);
+  return int(int32_t(u));
+}
+
+// Binary: the leading length, then the block and its trailing length.
+// Text: one line with its line end.
+bool AbaLoadBlock(vdm_ABALibio* p)
+{
+  p->loaded = 0;
+  p->blockPos = vsy_FileTell64(p->fp);
+  if (p->text) {
+    const size_t got = std::fread(p->buf, 1, size_t(p->readLength), p->fp);
+    if (got == 0) return false;
+    int n = int(got);
+    if (n > kAbaLineChars) n = kAbaLineChars;
+    // A short last line ends where its line end begins.
+    for (int i = 0; i < n; ++i) {
+      if (p->buf[i] == '\n' || p->buf[i] == '\r') {
+        n = i;
+        break;
+      }
+    }
+    p->lineChars = n;
+    p->loaded = 1;
+    return true;
+  }
+  unsigned char lead[4];
+  if (std::fread(lead, 1, 4, p->fp) != 4) return false;
+  if (std::fread(p->buf, 1, size_t(p->readLength), p->fp) != size_t(p->readLength)) return false;
+  p->loaded = 1;
+  return true;
+}
+
+bool AbaNextBlock(vdm_ABALibio* p)
+{
+  p->offset = 0;
+  return AbaLoadBlock(p);
+}
+
+// Text: n characters of the running character stream, across line ends.
+bool AbaTakeChars(vdm_ABALibio* p, int n, char* out)
+{
+  while (n > 0) {
+    if (!p->loaded) return false;
+    if (p->offset >= p->lineChars) {
+      // A short line (the file's last) has nothing more to give.
+      if (p->lineChars < kAbaLineChars) return false;
+      if (!AbaNextBlock(p)) return false;
+      continue;
+    }
+    int k = p->lineChars - p->offset;
+    if (k > n) k = n;
+    std::memcpy(out, p->buf + p->offset, size_t(k));
+    out += k;
+    n -= k;
+    p->offset += k;
+    if (p->offset == kAbaLineChars && !AbaNextBlock(p)) {
+      // The file ends at this line end: what was wanted may still be complete.
+      p->loaded = 0;
+      p->offset = kAbaLineChars;
+      return n == 0;
+    }
+  }
+  return true;
+}
+
+bool AbaParseInt(const char* s, int w, int* value)
+{
+  int i = 0;
+  while (i < w && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < w && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  if (i == w) return false;
+  uint32_t v = 0;
+  for (; i < w; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10u + uint32_t(s[i] - '0');
+  }
+  *value = int(int32_t(neg ? 0u - v : v));
+  return true;
+}
+
+// One item: 'I' integer, 'D' real, 'A' eight characters. Returns the letter,
+// 0 when the stream ends or the item is malformed.
+char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
+{
+  char c;
+  if (!AbaTakeChars(p, 1, &c)) return 0;
+  if (c == 'I') {
+    char wd[2], digits[kAbaMaxIntWidth];
+    int w;
+    if (!AbaTakeChars(p, 2, wd) || !AbaParseInt(wd, 2, &w) || w < 1 || w > kAbaMaxIntWidth)
+      return 0;
+    if (!AbaTakeChars(p, w, digits) || !AbaParseInt(digits, w, ival)) return 0;
+    if (word) {
+      // The integer fills the first half; the second is zeroed, as a binary
+      // writer leaves it, so that a record reads the same every time.
+      const int32_t v = *ival;
+      std::memcpy(word, &v, 4);
+      std::memset(word + 4, 0, 4);
+    }
+    return c;
+  }
+  if (c == 'D') {
+    char s[22];
+    if (!AbaTakeChars(p, 22, s)) return 0;
+    s[18] = 'E';
+    int i = 0;
+    while (i < 22 && s[i] == ' ') ++i;
+    if (i < 22 && s[i] == '+') ++i;
+    double d = 0.0;
+    const auto r = std::from_chars(s + i, s + 22, d, std::chars_format::scientific);
+    if (r.ec != std::errc() || r.ptr != s + 22) return 0;
+    if (word) std::memcpy(word, &d, 8);
+    return c;
+  }
+  if (c == 'A') {
+    char s[8];
+    if (!AbaTakeChars(p, 8, s)) return 0;
+    if (word) std::memcpy(word, s, 8);
+    return c;
+  }
+  return 0;
+}
+
+bool AbaLineBlank(const vdm_ABALibio* p)
+{
+  for (int i = 0; i < p->lineChars; ++i)
+    if (p->buf[i] != ' ') return false;
+  return true;
+}
+
+// After the end of an increment the rest of its line and the blank lines that
+// follow are padding; the first line that is not blank becomes the current one.
+void AbaSkipPadding(vdm_ABALibio* p)
+{
+  if (!p->loaded) return;
+  if (p->offset == 0 && !AbaLineBlank(p)) return;
+  for (;;) {
+    if (!AbaNextBlock(p)) {
+      p->loaded = 0;
+      p->offset = kAbaLineChars;
+      return;
+    }
+    if (!AbaLineBlank(p)) return;
+  }
+}
+
+void AbaReadText(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* status)
+{
+  *status = 1;
+  char c;
+  if (!AbaTakeChars(p, 1, &c) || c != '*') return;
+  int nw = 0, k = 0;
+  if (AbaTakeItem(p, nullptr, &nw) != 'I' || AbaTakeItem(p, nullptr, &k) != 'I') return;
+  if (nw < 2) {
+    *status = 2;
+    return;
+  }
+  if (nw - 2 > kAbaWriteBlock / 8) return;
+  for (int i = 0; i < nw - 2; ++i) {
+    int iv;
+    if (!AbaTakeItem(p, words + size_t(i) * 8, &iv)) return;
+  }
+  *n = nw;
+  *key = k;
+  *status = 0;
+  if (k == 2001) AbaSkipPadding(p);
+}
+
+void AbaReadBinary(vdm_ABALibio* p, int* n, int* key, unsigned char* words, int* status)
+{
+  *status = 1;
+  const int L = p->blockSize;
+  if (!p->loaded || p->offset < 0 || p->offset >= L || p->offset % 8) return;
+  int w = p->offset / 8;
+  const int nw = AbaWordInt(p, p->buf + size_t(w) * 8);
+  if (nw < 2) {
+    *status = 2;
+    return;
+  }
+  // The caller's buffer holds one block: a longer record is refused unread.
+  if (nw - 2 > p->blockWords) return;
+  if (++w == p->blockWords) {
+    if (!AbaNextBlock(p)) return;
+    w = 0;
+  }
+  const int k = AbaWordInt(p, p->buf + size_t(w) * 8);
+  ++w;
+  int left = nw - 2;
+  size_t done = 0;
+  for (;;) {
+    int take = p->blockWords - w;
+    if (take > left) take = left;
+    std::memcpy(words + done * 8, p->buf + size_t(w) * 8, size_t(take) * 8);
+    done += size_t(take);
+    left -= take;
+    w += take;
+    if (left == 0) break;
+    if (!AbaNextBlock(p)) return;
+    w = 0;
+  }
+  *n = nw;
+  *key = k;
+  *status = 0;
+  p->offset = w * 8;
+  if (p->offset == L && !AbaNextBlock(p)) p->offset = L;
+}
+
+void AbaFlushBlock(vdm_ABALibio* p)
+{
+  const int32_t len = kAbaWriteBlock;
+  if (std::fwrite(&len, 4, 1, p->fp) != 1 ||
+      std::fwrite(p->wblock, 1, kAbaWriteBlock, p->fp) != size_t(kAbaWriteBlock) ||
+      std::fwrite(&len, 4, 1, p->fp) != 1) {
+    p->ierr = 6;
+  }
+  std::memset(p->wblock, 0, kAbaWriteBlock);
+  p->wused = 0;
+}
+
+void AbaAppend(vdm_ABALibio* p, const unsigned char* word)
+{
+  if (!p->fp || !p->wblock) return;
+  std::memcpy(p->wblock + p->wused, word, 8);
+  p->wused += 8;
+  if (p->wused == kAbaWriteBlock) AbaFlushBlock(p);
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_ABALibio* vdm_ABALibioBegin(void)
+{
+  auto* p = static_cast<vdm_ABALibio*>(vsy_Malloc(sizeof(vdm_ABALibio)));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof *p);
+  p->status = 1;
+  p->blockPos = -1;
+  return p;
+}
+
+void vdm_ABALibioEnd(vdm_ABALibio* p)
+{
+  if (!p) return;
+  vdm_ABALibioClose(p);
+  vsy_Free(p);
+}
+
+int vdm_ABALibioError(vdm_ABALibio* p)
+{
+  return vsy_record::takeError(p);
+}
+
+void vdm_ABALibioSetStatus(vdm_ABALibio* p, int status)
+{
+  if (!p->fp) p->status = status;
+}
+
+void vdm_ABALibioOpen(vdm_ABALibio* p, const char* path, int* ierr)
+{
+  *ierr = 0;
+  if (p->fp) vdm_ABALibioClose(p);
+  std::FILE* fp = std::fopen(path, p->status == 1 ? "rb" : "wb");
+  if (!fp) {
+    *ierr = 6;
+    return;
+  }
+  p->fp = fp;
+  if (p->status != 1) {
+    p->blockSize = kAbaWriteBlock;
+    p->wblock = static_cast<unsigned char*>(vsy_Malloc(kAbaWriteBlock));
+    if (p->wblock) std::memset(p->wblock, 0, kAbaWriteBlock);
+    p->wused = 0;
+    return;
+  }
+  p->swapped = p->bigEndian = p->text = p->loaded = 0;
+  vsy_FileSeek64(fp, 0, SEEK_END);
+  p->fileSize = vsy_FileTell64(fp);
+  vsy_FileSeek64(fp, 0, SEEK_SET);
+  unsigned char head[82];
+  const size_t got = std::fread(head, 1, sizeof head, fp);
+  if (got < 16) {
+    *ierr = 12;
+    return;
+  }
+  if (std::memcmp(head, "*I 1", 4) == 0) {
+    // The first line fixes the line length for the whole file.
+    const auto end = [](unsigned char c) { return c == '\n' || c == '\r'; };
+    if (got <= 80 || !end(head[80])) {
+      *ierr = 12;
+      return;
+    }
+    p->text = 1;
+    p->readLength = got > 81 && head[80] == '\r' && head[81] == '\n' ? 82 : 81;
+    p->blockSize = kAbaWriteBlock;
+    p->blockWords = kAbaLineChars;
+  } else {
+    p->bigEndian = 0;
+    if (AbaWordInt(p, head + 12) != 1921) {
+      p->bigEndian = 1;
+      if (AbaWordInt(p, head + 12) != 1921) {
+        *ierr = 12;
+        return;
+      }
+    }
+    int little = 1;
+    vsy_IsLittleEndian(&little);
+    p->swapped = (p->bigEndian != 0) == (little != 0);
+    const int L = AbaWordInt(p, head);
+    // The block length is checked against the file before a buffer is sized by it.
+    if (L <= 0 || L % 8 || int64_t(L) + 8 > p->fileSize || L > INT_MAX - 8) {
+      *ierr = 12;
+      return;
+    }
+    p->blockSize = L;
+    p->blockWords = L / 8;
+    p->readLength = L + 4;
+  }
+  p->buf = static_cast<unsigned char*>(vsy_Malloc(size_t(p->readLength)));
+  if (!p->buf) {
+    *ierr = 12;
+    return;
+  }
+  std::memset(p->buf, 0, size_t(p->readLength));
+  vsy_FileSeek64(fp, 0, SEEK_SET);
+  p->blockPos = -1;
+  vdm_ABALibioSetPos(p, 0, 0);
+}
+
+void vdm_ABALibioClose(vdm_ABALibio* p)
+{
+  if (p->wblock) {
+    if (p->fp && p->wused > 0) AbaFlushBlock(p);
+    vsy_Free(p->wblock);
+    p->wblock = nullptr;
+  }
+  if (p->buf) {
+    vsy_Free(p->buf);
+    p->buf = nullptr;
+  }
+  if (p->fp) std::fclose(p->fp);
+  p->fp = nullptr;
+  p->loaded = 0;
+  p->wused = 0;
+}
+
+void vdm_ABALibioGetPos(vdm_ABALibio* p, int* offset, int64_t* position)
+{
+  *offset = p->offset;
+  *position = p->blockPos;
+}
+
+void vdm_ABALibioSetPos(vdm_ABALibio* p, int offset, int64_t position)
+{
+  p->offset = offset;
+  if (!p->fp || !p->buf) return;
+  if (position == p->blockPos && p->loaded) return;
+  p->loaded = 0;
+  if (position < 0 || vsy_FileSeek64(p->fp, position, SEEK_SET) != 0) return;
+  AbaLoadBlock(p);
+}
+
+void vdm_ABALibioRead(vdm_ABALibio* p, int* n, int* key, void* words, int* status)
+{
+  *status = 1;
+  if (!p->fp || !p->buf) return;
+  auto* w = static_cast<unsigned char*>(words);
+  if (p->text) {
+    if (p->offset < 0 || p->offset > kAbaLineChars) return;
+    AbaReadText(p, n, key, w, status);
+  } else {
+    AbaReadBinary(p, n, key, w, status);
+  }
+}
+
+void vdm_ABALibioGetParami(vdm_ABALibio* p, int type, int* value)
+{
+  if (type == 1)
+    *value = p->blockSize;
+  else if (type == 2)
+    *value = p->swapped;
+  else if (type == 3)
+    *value = p->wused / 8;
+}
+
+void vdm_ABALibioWriteInt(vdm_ABALibio* p, int n, const int* values)
+{
+  for (int i = 0; i < n && p->ierr == 0; ++i) {
+    unsigned char w[8] = {};
+    const int32_t v = values[i];
+    std::memcpy(w, &v, 4);
+    AbaAppend(p, w);
+  }
+}
+
+void vdm_ABALibioWriteDouble(vdm_ABALibio* p, int n, const double* values)
+{
+  for (int i = 0; i < n && p->ierr == 0; ++i) {
+    unsigned char w[8];
+    std::memcpy(w, values + i, 8);
+    AbaAppend(p, w);
+  }
+}
+
+void vdm_ABALibioWriteChar(vdm_ABALibio* p, int n, const char* text)
+{
+  for (int i = 0; i < n && p->ierr == 0; ++i)
+    AbaAppend(p, reinterpret_cast<const unsigned char*>(text) + size_t(i) * 8);
+}
+
+}  // extern "C"

@@ -1,0 +1,165 @@
+#pragma once
+// Results-file images written by the tests themselves: a list of records of
+// integer, real and eight-character items, as binary blocks of any length in
+// either byte order, or as 80-character text lines with LF or CR LF.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kittest {
+
+struct FilItem {
+  char type;  // 'I', 'D' or 'A'
+  int i = 0;
+  double d = 0.0;
+  std::string a;
+};
+
+struct FilRecord {
+  int key;
+  std::vector<FilItem> items;
+};
+
+inline FilItem FilI(int v)
+{
+  return FilItem{'I', v, 0.0, {}};
+}
+inline FilItem FilD(double v)
+{
+  return FilItem{'D', 0, v, {}};
+}
+inline FilItem FilA(const std::string& s)
+{
+  return FilItem{'A', 0, 0.0, (s + "        ").substr(0, 8)};
+}
+
+// A small increment: release, heading, nodes, an element, results and the
+// increment's end, with record lengths that put headers and ends on block
+// boundaries for short blocks.
+inline std::vector<FilRecord> FilSampleRecords()
+{
+  std::vector<FilRecord> r;
+  r.push_back({1921,
+               {FilA("6.23-1"), FilA("29-Dec-2"), FilA("026"), FilA("10:00:00"), FilI(1), FilI(3),
+                FilD(11.55)}});
+  r.push_back({1922, {FilA("Sample h"), FilA("eading")}});
+  // Reals written with 16 digits in text come back unchanged.
+  const double xs[3] = {0.1, 0.2, 0.3}, ys[3] = {-2.5e-33, -5e-33, -7.5e-33},
+               us[3] = {1e-3, 2e-3, 3e-3};
+  for (int n = 1; n <= 3; ++n) r.push_back({1901, {FilI(n), FilD(xs[n - 1]), FilD(ys[n - 1])}});
+  r.push_back({1900, {FilI(1), FilA("CPS3"), FilI(1), FilI(2), FilI(3)}});
+  r.push_back({2000, {FilD(1.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1)}});
+  r.push_back({1, {FilI(1), FilI(0)}});
+  for (int n = 1; n <= 3; ++n) r.push_back({101, {FilI(n), FilD(us[n - 1]), FilD(-123456.789)}});
+  r.push_back({11, {FilD(1.0), FilD(2.0), FilD(3.0), FilD(4.0), FilD(5.0), FilD(6.0)}});
+  r.push_back({2001, {}});
+  r.push_back({2000, {FilD(2.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(2)}});
+  r.push_back({101, {FilI(7), FilD(9.75), FilD(-1.0e99)}});
+  r.push_back({2001, {}});
+  return r;
+}
+
+inline void FilPutInt(unsigned char* w, int v, bool big)
+{
+  const uint32_t u = uint32_t(v);
+  for (int b = 0; b < 4; ++b) w[big ? 3 - b : b] = (unsigned char)(u >> (8 * b));
+}
+
+// The words of the records, in the file's byte order.
+inline std::vector<unsigned char> FilWords(const std::vector<FilRecord>& recs, bool big)
+{
+  std::vector<unsigned char> out;
+  auto word = [&]() -> unsigned char* {
+    out.resize(out.size() + 8, 0);
+    return out.data() + out.size() - 8;
+  };
+  for (const FilRecord& r : recs) {
+    FilPutInt(word(), int(r.items.size()) + 2, big);
+    FilPutInt(word(), r.key, big);
+    for (const FilItem& it : r.items) {
+      unsigned char* w = word();
+      if (it.type == 'I') {
+        FilPutInt(w, it.i, big);
+      } else if (it.type == 'D') {
+        uint64_t u;
+        std::memcpy(&u, &it.d, 8);
+        for (int b = 0; b < 8; ++b) w[big ? 7 - b : b] = (unsigned char)(u >> (8 * b));
+      } else {
+        std::memcpy(w, it.a.data(), 8);
+      }
+    }
+  }
+  return out;
+}
+
+// Blocks of blockLen bytes framed by their length; the last one filled with zeros.
+inline std::string FilBinary(const std::vector<FilRecord>& recs, int blockLen, bool big)
+{
+  const std::vector<unsigned char> words = FilWords(recs, big);
+  std::string out;
+  unsigned char len[4];
+  FilPutInt(len, blockLen, big);
+  for (size_t at = 0; at < words.size(); at += size_t(blockLen)) {
+    std::string block(size_t(blockLen), '\0');
+    const size_t n = std::min(words.size() - at, size_t(blockLen));
+    std::memcpy(block.data(), words.data() + at, n);
+    out.append(reinterpret_cast<const char*>(len), 4);
+    out += block;
+    out.append(reinterpret_cast<const char*>(len), 4);
+  }
+  return out;
+}
+
+// Exponents of two digits: the real items hold 22 characters.
+inline std::string FilTextItem(const FilItem& it)
+{
+  char buf[64];
+  if (it.type == 'I') {
+    const std::string digits = std::to_string(it.i);
+    std::snprintf(buf, sizeof buf, "I%2d%s", int(digits.size()), digits.c_str());
+    return buf;
+  }
+  if (it.type == 'D') {
+    std::snprintf(buf, sizeof buf, "%22.15E", it.d);
+    std::string s(buf);
+    s[18] = 'D';
+    return "D" + s;
+  }
+  return "A" + it.a;
+}
+
+// 80-character lines; after each 2001 record the rest of its line is blank and
+// `blankLines` blank lines follow.
+inline std::string FilText(const std::vector<FilRecord>& recs, const std::string& eol,
+                           int blankLines)
+{
+  std::string stream;
+  std::vector<std::string> lines;
+  auto flush = [&](bool pad) {
+    while (stream.size() >= 80) {
+      lines.push_back(stream.substr(0, 80));
+      stream.erase(0, 80);
+    }
+    if (pad && !stream.empty()) {
+      lines.push_back(stream + std::string(80 - stream.size(), ' '));
+      stream.clear();
+    }
+  };
+  for (const FilRecord& r : recs) {
+    stream += "*" + FilTextItem(FilI(int(r.items.size()) + 2)) + FilTextItem(FilI(r.key));
+    for (const FilItem& it : r.items) stream += FilTextItem(it);
+    if (r.key == 2001) {
+      flush(true);
+      for (int b = 0; b < blankLines; ++b) lines.push_back(std::string(80, ' '));
+    }
+  }
+  flush(true);
+  std::string out;
+  for (const std::string& l : lines) out += l + eol;
+  return out;
+}
+
+}  // namespace kittest
