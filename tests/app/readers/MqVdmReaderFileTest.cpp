@@ -2,32 +2,31 @@
 // gives, with the kit's own attributes, units, element sets and section links.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "KitExchangeReader.h"
 #include "MqVdmReader.h"
 #include "VdmAccessFixture.h"
 
 namespace {
-
-class VdmFileReader : public MqVdmReader {
- public:
-  KxFEMReader* CreateInstance() override { return new VdmFileReader; }
-};
 
 class VdmReaderFileTest : public vdmtest::VdmAccessFixture {
  protected:
   void TearDown() override
   {
     reader.Close();
-    kittest::KitTestLibraryEnd(lib);
     VdmAccessFixture::TearDown();
   }
   void Open()
   {
-    kittest::KitExchangeLibraryDataFun(lib, reader.GetAccessLayer().GetDataFun());
-    ASSERT_TRUE(reader.GetAccessLayer().Open(55, KxString(path.c_str())));
-    ASSERT_TRUE(reader.Init(KxStringArray(), nullptr));
+    KxStringArray files;
+    files.Add(KxString(path.c_str()));
+    ASSERT_TRUE(reader.IsKnownDatabaseType(files));
+    ASSERT_TRUE(reader.Init(files, nullptr));
   }
-  VdmFileReader reader;
-  kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
+  KitExchangeReader reader;
 };
 
 TEST_F(VdmReaderFileTest, DescribesTheFileWithUnitsSetsAndSections)
@@ -69,6 +68,46 @@ TEST_F(VdmReaderFileTest, DescribesTheFileWithUnitsSetsAndSections)
   EXPECT_EQ(meta.m_apElementProperties[0]->m_apNames[1]->m_iID, 2);
   EXPECT_GT(reader.GetNumStateKeys(), 0);
   EXPECT_EQ(meta.m_apStates[0]->m_sName, KxString(u"Load Case 1"));
+}
+
+// Every shorter copy of the file is refused with 1104 or opens with what it holds; none
+// reads past what is there.
+TEST_F(VdmReaderFileTest, TruncatedCopiesOpenOrFailCleanly)
+{
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 100u);
+  const std::string cut = dir.File("cut.exf");
+  int opened = 0, refused = 0;
+  for (size_t n = 0; n < bytes.size(); n += 1 + n / 16) {
+    {
+      std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), std::streamsize(n));
+    }
+    KitExchangeReader copy;
+    KxStringArray files;
+    files.Add(KxString(cut.c_str()));
+    if (!copy.Init(files, nullptr)) {
+      ASSERT_NE(copy.GetErrorRecord(), nullptr);
+      EXPECT_EQ(copy.GetErrorRecord()->GetCode(), 1104);
+      refused++;
+      continue;
+    }
+    opened++;
+    KxFRMetaData meta;
+    EXPECT_TRUE(copy.GetMetaData(meta, nullptr));
+    for (int s = 0; s < meta.m_apSetInfos.GetSize(); s++) {
+      KxFRSet set;
+      if (copy.GetSet(meta.m_apSetInfos[s]->m_iID, set, nullptr))
+        for (int i = 0; i < set.GetNumItems(); i++) EXPECT_GE(set.GetItem(i).m_iValue, -1);
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+  KxStringArray none;
+  none.Add(KxString(cut.c_str()));
+  std::remove(cut.c_str());
+  EXPECT_FALSE(KitExchangeReader().IsKnownDatabaseType(none));
 }
 
 }  // namespace

@@ -340,6 +340,30 @@ TEST_F(VdmReaderTest, StatesFromTwoIdsAndGroupsOverSectionsPhasesAndComplexParts
   EXPECT_EQ(reader.FindStateID(3, 1), -1);
   EXPECT_EQ(reader.FindResultInfo(1001, 3)->sDatasetName, KxString(u"T.N:3:1"));
   EXPECT_EQ(reader.FindResultInfoByState(1000)->sDatasetName, KxString(u"S.E:2:5"));
+
+  // The hashed lookups answer what a scan of the infos in list order finds.
+  auto scan = [&](auto match) -> const VdmResultInfo* {
+    for (int i = 0; i < reader.GetNumResultInfos(); i++)
+      if (match(reader.GetResultInfo(i))) return reader.GetResultInfo(i);
+    return nullptr;
+  };
+  for (int state = 999; state <= 1002; state++)
+    for (int result = -1; result <= 4; result++) {
+      EXPECT_EQ(reader.FindResultInfo(state, result), scan([&](const VdmResultInfo* r) {
+                  return r->iStateID == state && r->iResultID == result;
+                }));
+      EXPECT_EQ(reader.FindResultInfoByResultID(result),
+                scan([&](const VdmResultInfo* r) { return r->iResultID == result; }));
+      EXPECT_EQ(reader.FindResultInfoByState(state),
+                scan([&](const VdmResultInfo* r) { return r->iStateID == state; }));
+    }
+  for (int d = -1; d < 20; d++)
+    EXPECT_EQ(reader.FindResultInfoByDataset(d),
+              scan([&](const VdmResultInfo* r) { return r->VdmID == d; }));
+  for (int k = 0; k < reader.GetNumStateKeys(); k++) {
+    const VdmStateKey* key = reader.GetStateKey(k);
+    EXPECT_EQ(reader.FindStateID(key->iLoadCase, key->iStep), key->iStateID);
+  }
 }
 
 TEST_F(VdmReaderTest, FirstIdsOnlyCountStepsAndReferenceNamesTheStates)
