@@ -42,8 +42,8 @@ void FillResults(kittest::KitTestLibrary*, vdm_DataFun* df)
     for (int q = 0; q < kQuantities; q++)
       for (int sec = 0; sec < 2; sec++)
         for (int c = 0; c < 2; c++) {
-          std::snprintf(name, sizeof(name), "S%02d.SEC.%s.E:%d:%d", q, sections[sec], 1 + s / 100,
-                        s % 100);
+          std::snprintf(name, sizeof(name), "S%02d.SEC.%s.PHA.%d.E:%d:%d", q, sections[sec], 90 * c,
+                        1 + s / 100, s % 100);
           std::snprintf(contents, sizeof(contents), "Quantity %d", q);
           const int idst = kittest::KitLibPut(df, name, 1, 1, 2, one);
           vdm_DataFunSetAttribute(df, idst, "Contents", 0, 3, contents);

@@ -271,6 +271,7 @@ bool MqVdmReader::BuildResultInfo()
   // Result infos by base name and "Complex" text, for the groups of complex siblings.
   std::unordered_map<std::u16string, std::vector<int>> siblingsByBase;
   std::vector<KxString> complexTexts;
+  std::vector<KxString> sectionTexts;  // each record's "Link.Section" text
   const int numDatasets = m_accessLayer.GetNumDatasets();
   for (int i = 0; i < numDatasets; i++) {
     const KxString name = m_accessLayer.GetDatasetName(i);
@@ -304,8 +305,12 @@ bool MqVdmReader::BuildResultInfo()
       info->ieResType = 3;
     }
     KxString link;
-    if (m_accessLayer.GetAttributeString(name, u"Link.Section", link))
+    if (m_accessLayer.GetAttributeString(name, u"Link.Section", link)) {
       info->iSectionLink = m_accessLayer.FindDatasetIndex(link);
+      sectionTexts.push_back(link);
+    } else {
+      sectionTexts.push_back(KxString(u""));
+    }
     if (m_accessLayer.GetAttributeString(name, u"Link.Layers", link))
       info->iLayersLink = m_accessLayer.FindDatasetIndex(link);
     const int position = m_papResultInfos->Add(info);
@@ -324,11 +329,8 @@ bool MqVdmReader::BuildResultInfo()
   // One section dataset per file.
   KxString firstLink;
   for (int r = 0; r < numInfos; r++) {
-    KxString link;
-    if (!m_accessLayer.GetAttributeString((*m_papResultInfos)[r]->sDatasetName, u"Link.Section",
-                                          link) ||
-        link.IsEmpty())
-      continue;
+    const KxString& link = sectionTexts[size_t(r)];
+    if (link.IsEmpty()) continue;
     if (firstLink.IsEmpty())
       firstLink = link;
     else if (link != firstLink)
