@@ -1,0 +1,1002 @@
+#include "MqVdmReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "KxMath.h"
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_LMan.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_Units.h"
+
+namespace {
+
+const char* const kModelPrefixes[] = {"BC.",
+                                      "COLOR",
+                                      "CSYS",
+                                      "ID",
+                                      "DOF",
+                                      "EID",
+                                      "ELEM",
+                                      "ERS",
+                                      "FIBERBOT.EL",
+                                      "FIBERTOP.EL",
+                                      "GROUP",
+                                      "HIST",
+                                      "LOAD",
+                                      "MID",
+                                      "NID",
+                                      "NORMAL",
+                                      "PARAMETER",
+                                      "PARTID",
+                                      "PART",
+                                      "PID",
+                                      "PROP",
+                                      "REST",
+                                      "ROT_ANG",
+                                      "SET",
+                                      "TRANS",
+                                      "X.N",
+                                      ".",
+                                      "CONSTRAINT",
+                                      "MAT",
+                                      "CONTROLDATA",
+                                      "THICKNESS",
+                                      "E.SEC.ALL.",
+                                      "S.SEC.ALL.",
+                                      "S_VONMISES.SEC.ALL.",
+                                      "S_TRESCA.SEC.ALL."};
+
+// Model datasets that the prefixes above do not cover but that carry "Contents".
+const char* const kModelDatasetNames[] = {"OFFSET.VEC.EL", "EMT.VEC.E"};
+
+struct VdmFamilyRow {
+  int family;
+  const char* words[4];
+};
+const VdmFamilyRow kFamilies[] = {
+    {0, {"D.", nullptr}},
+    {1, {"R.", "XF", "SFM", nullptr}},
+    {2, {"A.", "V.", "KE", nullptr}},
+    {3, {"S.", "SF", "S_", nullptr}},
+    {4, {"E.", "E_", "SEK", "SE"}},
+    {5, {"HEAT", "TEMP", nullptr}},
+};
+
+struct VdmUnitName {
+  int code;
+  const char16_t* name;
+};
+const VdmUnitName kUnitNames[] = {
+    {1, u"Meter"},
+    {2, u"Centimeter"},
+    {3, u"Millimeter"},
+    {4, u"Micron"},
+    {5, u"Nanometer"},
+    {6, u"Angstrom"},
+    {7, u"Kilometer"},
+    {8, u"Inch"},
+    {9, u"Foot"},
+    {10, u"Mile"},
+    {11, u"User defined"},
+    {101, u"Kilogram"},
+    {102, u"Gram"},
+    {103, u"Pound"},
+    {104, u"Slug"},
+    {105, u"Metric ton"},
+    {106, u"Blob"},
+    {107, u"kgf-sec**2/m"},
+    {108, u"kgf-sec**2/mm"},
+    {109, u"User defined"},
+    {201, u"Second"},
+    {202, u"Minute"},
+    {203, u"Hour"},
+    {204, u"User defined"},
+    {301, u"Kelvin"},
+    {302, u"Celsius"},
+    {303, u"Rankine"},
+    {304, u"Fahrenheit"},
+    {305, u"User defined"},
+    {401, u"Radian"},
+    {402, u"Degree"},
+    {403, u"Cycle, 2 pi radians"},
+    {404, u"User defined"},
+    {501, u"Coulomb"},
+    {502, u"User defined"},
+};
+
+// Kit quantity numbers of the six base units, in the order of the unit-name list.
+const int kUnitQuantities[6] = {1, 2, 3, 4, 6, 7};
+
+struct VdmQuantityUnit {
+  int quantity;
+  int unitIndex;
+};
+const VdmQuantityUnit kQuantityUnits[] = {
+    {1, 0},  {39, 0}, {122, 0}, {160, 0}, {14, 1}, {25, 1}, {76, 1},
+    {34, 2}, {6, 3},  {15, 3},  {43, 3},  {70, 3}, {77, 3}, {93, 3},
+};
+
+// Agreement over the shorter length: a name matches every word it begins with and every
+// word that begins with the whole name.
+bool VdmShorterMatch(const KxString& name, const char* word)
+{
+  const KxString w(word);
+  const int n = std::min(name.GetLength(), w.GetLength());
+  return n == 0 || name.Compare(w, n) == 0;
+}
+
+long long VdmPairCode(int a, int b)
+{
+  return (static_cast<long long>(a) << 32) ^ static_cast<unsigned int>(b);
+}
+
+}  // namespace
+
+MqVdmReader::MqVdmReader() = default;
+
+MqVdmReader::~MqVdmReader()
+{
+  Close();
+  FreeStateKeys();
+  FreeResultInfos();
+}
+
+void MqVdmReader::FreeResultInfos()
+{
+  if (!m_papResultInfos) return;
+  for (int i = m_papResultInfos->GetSize() - 1; i >= 0; i--) m_papResultInfos->RemoveAt(i);
+  delete m_papResultInfos;
+  m_papResultInfos = nullptr;
+}
+
+void MqVdmReader::FreeStateKeys()
+{
+  if (!m_papStateKeys) return;
+  delete m_papStateKeys;
+  m_papStateKeys = nullptr;
+}
+
+bool MqVdmReader::GetReaderInfo(KxFEMReaderInfo& info)
+{
+  info.m_bFlag1 = false;
+  info.m_bFlag2 = false;
+  info.m_bFlag3 = false;
+  info.m_bQueryByReader = true;
+  info.m_bFlag5 = true;
+  info.m_bFlag6 = false;
+  info.m_bElementNodeMapping = true;
+  return true;
+}
+
+bool MqVdmReader::Init(const KxStringArray&, KxProgress*)
+{
+  m_accessLayer.ReadModelSizes(&m_iNumNodes, &m_iNumElements, &m_iNumElementNodes,
+                               m_aiElementShapes);
+  m_accessLayer.SetDisplacementFromCoordinates(m_bDisplacementFromCoordinates);
+  // A failed description leaves the file open with what was described; the reason is
+  // passed on to the user rather than dropped.
+  if (!BuildResultInfo()) {
+    KxString message = u"The results of the file are described only in part";
+    const KxError* error = GetErrorRecord() ? GetErrorRecord() : m_accessLayer.GetErrorRecord();
+    if (error) message += u": " + error->GetMessage();
+    ReportInfo(message);
+  }
+  return true;
+}
+
+bool MqVdmReader::InitMultiFile(const KxStringArray& fileNames, int readerId, KxProgress* progress)
+{
+  for (int i = 0; i < fileNames.GetCount(); i++)
+    if (!m_accessLayer.Append(readerId, fileNames[i])) return false;
+  return Init(fileNames, progress);
+}
+
+bool MqVdmReader::Close()
+{
+  m_accessLayer.Close();
+  for (VdmResultSectionSet* set : m_apResultSectionSets) delete set;
+  m_apResultSectionSets.clear();
+  m_derivedNodeResult.Set(-1, -1);
+  return true;
+}
+
+VdmResultInfo* MqVdmReader::GetResultInfo(int i) const
+{
+  if (!m_papResultInfos || i < 0 || i >= m_papResultInfos->GetSize()) return nullptr;
+  return (*m_papResultInfos)[i];
+}
+
+int MqVdmReader::GetNumStateKeys() const
+{
+  return m_papStateKeys ? m_papStateKeys->GetSize() : 0;
+}
+
+const VdmStateKey* MqVdmReader::GetStateKey(int i) const
+{
+  if (i < 0 || i >= GetNumStateKeys()) return nullptr;
+  return (*m_papStateKeys)[i];
+}
+
+// ---- result descriptions ---------------------------------------------------------
+
+int MqVdmReader::GetResultType(const KxString& name)
+{
+  KxString type;
+  if (!m_accessLayer.GetAttributeString(name, u"DataType", type)) type = u"";
+  if (type == u"Scalar") return 1;
+  if (type == u"Vector" || type == u"SixDof") return GetQuantityFamily(name) == 0 ? 3 : 2;
+  if (type == u"Tensor") {
+    const int family = GetQuantityFamily(name);
+    return family == 3 ? 4 : family == 4 ? 5 : -99;
+  }
+  return -99;
+}
+
+int MqVdmReader::GetStrainType(const KxString& name)
+{
+  if (GetQuantityFamily(name) != 4) return -99;
+  KxString type;
+  if (!m_accessLayer.GetAttributeString(name, u"StrainType", type)) return 1;
+  return type == u"Engineering" ? 2 : 1;
+}
+
+KxIntArray MqVdmReader::GetComplexSiblings(const KxString& name)
+{
+  KxIntArray siblings;
+  const KxString base = GetBaseDatasetName(name);
+  KxString complex;
+  if (!m_accessLayer.GetAttributeString(name, u"Complex", complex)) complex = u"";
+  for (int i = 0; m_papResultInfos && i < m_papResultInfos->GetSize(); i++) {
+    const VdmResultInfo* info = (*m_papResultInfos)[i];
+    if (GetBaseDatasetName(info->sDatasetName) != base) continue;
+    KxString other;
+    if (!m_accessLayer.GetAttributeString(info->sDatasetName, u"Complex", other)) other = u"";
+    if (other.IsEmpty() ? complex.IsEmpty() : other == complex) siblings.AddUnique(info->VdmID);
+  }
+  siblings.Sort();
+  return siblings;
+}
+
+bool MqVdmReader::BuildResultInfo()
+{
+  FreeResultInfos();
+  m_papResultInfos = new VdmResultInfoPtrArray;
+  m_firstByDataset.clear();
+  ReadUnits();
+
+  bool singleId = true;
+  // Result infos by base name and "Complex" text, for the groups of complex siblings.
+  std::unordered_map<std::u16string, std::vector<int>> siblingsByBase;
+  std::vector<KxString> complexTexts;
+  std::vector<KxString> sectionTexts;  // each record's "Link.Section" text
+  const int numDatasets = m_accessLayer.GetNumDatasets();
+  for (int i = 0; i < numDatasets; i++) {
+    const KxString name = m_accessLayer.GetDatasetName(i);
+    const bool coordinates =
+        m_bDisplacementFromCoordinates && name.StartsWith(u"X.N") && name.GetLength() >= 4;
+    const bool candidate =
+        coordinates || (!IsModelDataset(name) && GetDatasetNameID(name, 2) < 999999);
+    if (!candidate) continue;
+    const int mapping = MqVdmAccessLayer::GetDatasetEntityKind(name);
+    if (mapping == -99) continue;
+    KxString contents;
+    if (!m_accessLayer.GetAttributeString(name, u"Contents", contents) || contents.IsEmpty())
+      continue;
+    KxString complex;
+    if (!m_accessLayer.GetAttributeString(name, u"Complex", complex)) complex = u"";
+
+    auto* info = new VdmResultInfo;
+    info->VdmID = i;
+    info->sDatasetName = name;
+    info->sContent = GetResultDisplayName(contents);
+    info->sResultName = m_accessLayer.GetResultName(name);
+    if (!complex.IsEmpty()) info->sContent += u"(" + complex + u")";
+    info->ieResMapping = mapping;
+    info->ieResType = GetResultType(name);
+    info->ieStrainType = GetStrainType(name);
+    info->ieRefType = GetReferenceType(name);
+    info->fRefValue = GetReferenceValue(name, info->ieRefType);
+    info->sUnit = GetUnitName(name);
+    if (coordinates) {
+      info->sContent = u"Displacement";
+      info->ieResType = 3;
+    }
+    KxString link;
+    if (m_accessLayer.GetAttributeString(name, u"Link.Section", link)) {
+      info->iSectionLink = m_accessLayer.FindDatasetIndex(link);
+      sectionTexts.push_back(link);
+    } else {
+      sectionTexts.push_back(KxString(u""));
+    }
+    if (m_accessLayer.GetAttributeString(name, u"Link.Layers", link))
+      info->iLayersLink = m_accessLayer.FindDatasetIndex(link);
+    const int position = m_papResultInfos->Add(info);
+    m_firstByDataset.emplace(i, position);
+    complexTexts.push_back(complex);
+    const KxString base = GetBaseDatasetName(name) + u"\x1f" + complex;
+    siblingsByBase[std::u16string(~base)].push_back(position);
+    if (GetDatasetNameID(name, 2) > 0) singleId = false;
+    if (info->iSectionLink >= 0 && !FindResultSectionSet(info->iSectionLink) &&
+        !BuildResultSectionsInfo(*info))
+      return false;
+  }
+  const int numInfos = m_papResultInfos->GetSize();
+  m_iNumResultInfos = numInfos;
+
+  // One section dataset per file.
+  KxString firstLink;
+  for (int r = 0; r < numInfos; r++) {
+    const KxString& link = sectionTexts[size_t(r)];
+    if (link.IsEmpty()) continue;
+    if (firstLink.IsEmpty())
+      firstLink = link;
+    else if (link != firstLink)
+      return SetError(KX_LOC("MqVdmReader::BuildResultInfo()"), KX_ERR_FILE_READ,
+                      u"Found Link.Section data '" + link + u"' in addition to '" + firstLink);
+  }
+
+  int minimum = INT_MAX;
+  for (int r = 0; r < numInfos; r++)
+    minimum = std::min(minimum, GetDatasetNameID((*m_papResultInfos)[r]->sDatasetName, 1));
+  const bool stepsOnly = UseStepNumbersOnly() || singleId;
+  auto pairOf = [&](const VdmResultInfo* info) {
+    const long long id1 = GetDatasetNameID(info->sDatasetName, 1);
+    const long long id2 = GetDatasetNameID(info->sDatasetName, 2);
+    return stepsOnly ? std::make_pair(1LL, id1 - minimum + 1)
+                     : std::make_pair(id1 - minimum + 1, id2);
+  };
+  std::set<long long> codes;
+  for (int r = 0; r < numInfos; r++) {
+    auto pair = pairOf((*m_papResultInfos)[r]);
+    codes.insert(pair.first * 1000000 + pair.second);
+  }
+  FreeStateKeys();
+  m_papStateKeys = new VdmStateKeyPtrArray;
+  m_stateByPair.clear();
+  int p = 0;
+  for (long long code : codes) {
+    auto* key = new VdmStateKey;
+    key->iStateID = 1000 + p++;
+    key->iLoadCase = static_cast<int>(code / 1000000);
+    key->iStep = static_cast<int>(code % 1000000);
+    m_papStateKeys->Add(key);
+    m_stateByPair[VdmPairCode(key->iLoadCase, key->iStep)] = key->iStateID;
+  }
+
+  int group = 0;
+  for (int r = 0; r < numInfos; r++) {
+    VdmResultInfo* info = (*m_papResultInfos)[r];
+    auto pair = pairOf(info);
+    info->iStateID = FindStateID(static_cast<int>(pair.first), static_cast<int>(pair.second));
+    if (info->iResultID != -1) continue;
+    const KxString base = GetBaseDatasetName(info->sDatasetName) + u"\x1f" + complexTexts[r];
+    for (int sibling : siblingsByBase[std::u16string(~base)]) {
+      VdmResultInfo* member = (*m_papResultInfos)[sibling];
+      member->iResultID = group;
+      member->AddAttribute(u"Reader ID", KxString(group));
+    }
+    group++;
+  }
+  m_iNumResultGroups = group;
+  IndexResultInfos();
+  return true;
+}
+
+void MqVdmReader::IndexResultInfos()
+{
+  m_firstByResult.clear();
+  m_firstByState.clear();
+  m_firstByPair.clear();
+  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++) {
+    const VdmResultInfo* info = (*m_papResultInfos)[r];
+    m_firstByDataset.emplace(info->VdmID, r);
+    m_firstByResult.emplace(info->iResultID, r);
+    m_firstByState.emplace(info->iStateID, r);
+    m_firstByPair.emplace(VdmPairCode(info->iStateID, info->iResultID), r);
+  }
+}
+
+// ---- units -------------------------------------------------------------------------
+
+KxString MqVdmReader::GetUnitCodeName(int code)
+{
+  for (const VdmUnitName& u : kUnitNames)
+    if (u.code == code) return KxString(u.name);
+  return KxString(u"");
+}
+
+void MqVdmReader::ReadUnits()
+{
+  vdm_DataFun* dataFun = m_accessLayer.GetDataFun();
+  if (!dataFun || !m_accessLayer.IsOpen()) return;
+  vdm_LMan* lman = vdm_LManBegin();
+  vis_Model* model = vis_ModelBegin();
+  if (lman && model) {
+    vdm_LManSetObject(lman, 6003, dataFun);
+    vdm_LManLoadModel(lman, model);
+    vis_Units* units = nullptr;
+    vis_ModelGetObject(model, 2640, reinterpret_cast<void**>(&units));
+    if (units) {
+      if (m_asUnitNames.GetCount() == 0) m_asUnitNames.Alloc(6, -1, true);
+      for (int q = 0; q < 6 && q < m_asUnitNames.GetCount(); q++) {
+        int code = 0;
+        vis_UnitsGetBase(units, kUnitQuantities[q], &code);
+        m_asUnitNames[q] = GetUnitCodeName(code);
+      }
+    }
+    vis_ModelDelete(model);
+  }
+  if (model) vis_ModelEnd(model);
+  if (lman) vdm_LManEnd(lman);
+  // A failed second load says nothing about the file the layer holds.
+  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
+}
+
+KxString MqVdmReader::GetUnitName(const KxString& datasetName)
+{
+  if (m_asUnitNames.GetCount() == 0) return KxString(u"");
+  vdm_Dataset* dataset = m_accessLayer.FindDataset(datasetName, nullptr);
+  if (!dataset) return KxString(u"");
+  int root = -1;
+  vdm_DatasetGetRoot(dataset, &root);
+  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
+  for (const VdmQuantityUnit& q : kQuantityUnits)
+    if (q.quantity == root && q.unitIndex < m_asUnitNames.GetCount())
+      return m_asUnitNames[q.unitIndex];
+  return KxString(u"");
+}
+
+// ---- dataset-name tests ------------------------------------------------------------
+
+bool MqVdmReader::IsModelDataset(const KxString& name)
+{
+  for (const char* prefix : kModelPrefixes)
+    if (VdmShorterMatch(name, prefix)) return true;
+  const int colon = name.Find(u':');
+  const KxString plain = colon < 0 ? name : name.Left(colon);
+  for (const char* full : kModelDatasetNames)
+    if (plain == full) return true;
+  return false;
+}
+
+int MqVdmReader::GetQuantityFamily(const KxString& name)
+{
+  for (const VdmFamilyRow& row : kFamilies)
+    for (const char* word : row.words) {
+      if (!word) break;
+      if (VdmShorterMatch(name, word)) return row.family;
+    }
+  return 6;
+}
+
+int MqVdmReader::GetDatasetNameID(const KxString& name, int n)
+{
+  int colon = name.Find(u':');
+  int p = -1;
+  for (int k = 0; k < n; k++) {
+    if (colon < 0) return 0;
+    p = colon;
+    colon = name.Find(u':', p + 1);
+  }
+  if (p < 0) return 0;
+  const KxString text = colon < 0 ? name.Mid(p + 1) : name.Mid(p + 1, colon - p - 1);
+  return text.ToInt(0);
+}
+
+KxString MqVdmReader::GetBaseDatasetName(const KxString& name)
+{
+  KxString base = name;
+  const int colon = base.Find(u':');
+  if (colon >= 0) base = base.Left(colon);
+  for (const char16_t* marker : {u".SEC.", u".PHA."}) {
+    const int a = base.Find(KxString(marker));
+    if (a <= 0) continue;
+    const int dot = base.Find(u'.', a + 5);
+    base = dot < 0 ? base.Left(a) : base.Left(a) + base.Mid(dot);
+  }
+  return base;
+}
+
+int MqVdmReader::GetReferenceType(const KxString& name)
+{
+  float value = 0.0f;
+  if (m_accessLayer.GetAttributeFloat(name, u"Frequency", &value)) return 2;
+  if (m_accessLayer.GetAttributeFloat(name, u"Time", &value)) return 1;
+  if (m_accessLayer.GetAttributeFloat(name, u"LoadFactor", &value)) return 3;
+  return -99;
+}
+
+float MqVdmReader::GetReferenceValue(const KxString& name, int referenceType)
+{
+  const char16_t* attribute = referenceType == 1   ? u"Time"
+                              : referenceType == 2 ? u"Frequency"
+                              : referenceType == 3 ? u"LoadFactor"
+                                                   : nullptr;
+  float value = 0.0f;
+  if (!attribute || !m_accessLayer.GetAttributeFloat(name, attribute, &value)) return 0.0f;
+  return value;
+}
+
+int MqVdmReader::GetNumMappedItems(const KxString& name)
+{
+  switch (MqVdmAccessLayer::GetDatasetEntityKind(name)) {
+    case 1:
+      return m_iNumNodes;
+    case 2:
+      return m_iNumElements;
+    case 3:
+      return m_iNumElementNodes;
+    default:
+      return 0;
+  }
+}
+
+// ---- lookups -----------------------------------------------------------------------
+
+namespace {
+VdmResultInfo* VdmLookup(const VdmResultInfoPtrArray* infos,
+                         const std::unordered_map<int, int>& index, int key)
+{
+  auto it = index.find(key);
+  return infos && it != index.end() ? (*infos)[it->second] : nullptr;
+}
+}  // namespace
+
+VdmResultInfo* MqVdmReader::FindResultInfoByDataset(int datasetIndex) const
+{
+  return VdmLookup(m_papResultInfos, m_firstByDataset, datasetIndex);
+}
+
+VdmResultInfo* MqVdmReader::FindResultInfo(int stateID, int resultID) const
+{
+  auto it = m_firstByPair.find(VdmPairCode(stateID, resultID));
+  return m_papResultInfos && it != m_firstByPair.end() ? (*m_papResultInfos)[it->second] : nullptr;
+}
+
+VdmResultInfo* MqVdmReader::FindResultInfoByResultID(int resultID) const
+{
+  return VdmLookup(m_papResultInfos, m_firstByResult, resultID);
+}
+
+VdmResultInfo* MqVdmReader::FindResultInfoByState(int stateID) const
+{
+  return VdmLookup(m_papResultInfos, m_firstByState, stateID);
+}
+
+KxIntArray MqVdmReader::GetDatasetIndicesOfResult(int resultID) const
+{
+  KxIntArray indices;
+  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++)
+    if ((*m_papResultInfos)[r]->iResultID == resultID)
+      indices.AddUnique((*m_papResultInfos)[r]->VdmID);
+  indices.Sort();
+  return indices;
+}
+
+KxIntArray MqVdmReader::GetResultIDsOfState(int stateID) const
+{
+  KxIntArray ids;
+  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++)
+    if ((*m_papResultInfos)[r]->iStateID == stateID)
+      ids.AddUnique((*m_papResultInfos)[r]->iResultID);
+  ids.Sort();
+  return ids;
+}
+
+KxIntArray MqVdmReader::GetLoadCases() const
+{
+  KxIntArray cases;
+  for (int k = 0; k < GetNumStateKeys(); k++) cases.AddUnique((*m_papStateKeys)[k]->iLoadCase);
+  cases.Sort();
+  return cases;
+}
+
+int MqVdmReader::FindStateID(int loadCase, int step) const
+{
+  auto it = m_stateByPair.find(VdmPairCode(loadCase, step));
+  return it == m_stateByPair.end() ? -1 : it->second;
+}
+
+// ---- result sections ---------------------------------------------------------------
+
+int MqVdmReader::GetSectionKindOfPositions(const KxIntArray& positions)
+{
+  const int n = positions.GetCount();
+  if (n == 1) return positions[0];
+  if (n == 2) {
+    if (positions[0] == 1 && positions[1] == 8) return 6;
+    if (positions[0] == 7 && positions[1] == 8) return 2;
+    if (positions[0] == 1 && positions[1] == 7) return 5;
+  }
+  if (n == 3 && positions[0] == 1 && positions[1] == 7 && positions[2] == 8) return 3;
+  return -1;
+}
+
+bool MqVdmReader::SectionFail(const char* function, const KxString& message)
+{
+  return SetError(KX_LOC(function), KX_ERR_FILE_READ, message);
+}
+
+VdmResultSectionSet* MqVdmReader::FindResultSectionSet(int linkDataset) const
+{
+  for (VdmResultSectionSet* set : m_apResultSectionSets)
+    if (set->iLinkDataset == linkDataset) return set;
+  return nullptr;
+}
+
+bool MqVdmReader::BuildResultSectionsInfo(VdmResultInfo& info)
+{
+  const char* where = "MqVdmReader::BuildResultSectionsInfo()";
+  if (info.iSectionLink < 0) return SectionFail(where, u"Link.Section reference not found.");
+  KxString sectionName;
+  if (!m_accessLayer.GetAttributeString(info.sDatasetName, u"Link.Section", sectionName))
+    return SectionFail(where,
+                       u"Error reading attribute 'Link.Section' in dataset " + info.sDatasetName);
+  VdmResultSectionSet* set = FindResultSectionSet(info.iSectionLink);
+  if (!set) {
+    set = new VdmResultSectionSet(info.iSectionLink);
+    m_apResultSectionSets.push_back(set);
+  }
+  KxIntArray sections, layers;
+  if (!m_accessLayer.ReadArrayDataset(sectionName, sections)) return false;
+  if (info.iLayersLink >= 0) {
+    KxString layersName;
+    if (!m_accessLayer.GetAttributeString(info.sDatasetName, u"Link.Layers", layersName))
+      return SectionFail(where,
+                         u"Error reading attribute 'Link.Layers' in dataset " + info.sDatasetName);
+    if (!m_accessLayer.ReadArrayDataset(layersName, layers)) return false;
+  }
+  if (!FillResultSectionSet(*set, sections, layers)) {
+    set->Clear();
+    return false;
+  }
+  return true;
+}
+
+bool MqVdmReader::FillResultSectionSet(VdmResultSectionSet& set, const KxIntArray& sections,
+                                       const KxIntArray& layers)
+{
+  set.Clear();
+  const int n = sections.GetCount();
+  // Distinct records by kind, ascending; the first inserted stays.
+  std::vector<VdmResultSectionInfo*> distinct;
+  long long cursor = 0;
+  for (int i = 0; i < n; i++) {
+    auto* record = new VdmResultSectionInfo;
+    int kind = 0, m = 0;
+    MqVdmAccessLayer::SplitSectionEntry(sections[i], &kind, &m);
+    record->iKind = kind;
+    record->iNumLayers = m;
+    record->iLinkDataset = set.iLinkDataset;
+    if (layers.GetCount() > 0 && m > 0) {
+      if (cursor + m > layers.GetCount()) {
+        delete record;
+        set.Clear();
+        return SectionFail("MqVdmReader::BuildResultSectionsInfo()",
+                           KxString::Formatted("Error reading Link.Layers data: %d entries for "
+                                               "%lld layers",
+                                               layers.GetCount(), cursor + m));
+      }
+      KxIntArray positions;
+      for (int k = 0; k < m; k++) {
+        int high = 0, low = 0;
+        MqVdmAccessLayer::SplitSectionEntry(layers[static_cast<int>(cursor) + k], &high, &low);
+        record->aiLayerValues.Add(low);
+        positions.AddUnique(high);
+      }
+      positions.Sort();
+      cursor += m;
+      if (record->iKind == 0) record->iKind = GetSectionKindOfPositions(positions);
+    }
+    if (set.apSections.Add(record) < 0) {
+      delete record;
+      set.Clear();
+      return false;
+    }
+    auto at = std::lower_bound(distinct.begin(), distinct.end(), record->iKind,
+                               [](const VdmResultSectionInfo* a, int k) { return a->iKind < k; });
+    if (at == distinct.end() || (*at)->iKind != record->iKind) distinct.insert(at, record);
+  }
+  int r = 0;
+  for (const VdmResultSectionInfo* d : distinct)
+    for (int k = 0; k < d->iNumLayers; k++) {
+      auto* layer = new VdmResultSectionInfo(*d);
+      layer->iLayer = k;
+      layer->iID = set.iLinkDataset * 1000 + r++;
+      set.apSectionLayers.Add(layer);
+    }
+  return true;
+}
+
+bool MqVdmReader::ExtractSectionValues(const char* where, const VdmResultInfo& info, int sectionID,
+                                       int numComponents, const KxIntArray* sizes,
+                                       const KxFloatArray& values, KxFloatArray& out)
+{
+  VdmResultSectionSet* set = FindResultSectionSet(info.iSectionLink);
+  const VdmResultSectionInfo* layer = set ? set->FindSectionLayer(sectionID) : nullptr;
+  if (!layer || numComponents < 1) return SectionFail(where, u"Error reading result");
+  // Elements beyond the sizes read have no values of their own.
+  const int n = sizes ? std::min(set->GetNumSections(), sizes->GetCount()) : set->GetNumSections();
+  auto width = [&](int i) {
+    return static_cast<long long>(numComponents) * (sizes ? std::max(0, (*sizes)[i]) : 1);
+  };
+  long long total = 0;
+  for (int i = 0; i < n; i++) total += width(i);
+  out.Free();
+  if (total > INT_MAX || (total > 0 && !out.Alloc(int(total), -1, true)))
+    return SectionFail(where, u"Error reading result");
+  // Per element, iNumLayers runs of w values in, one run of w values out.
+  long long t = 0, o = 0;
+  for (int i = 0; i < n; i++) {
+    const VdmResultSectionInfo* element = set->GetSection(i);
+    const long long w = width(i);
+    const long long start = t + w * layer->iLayer;
+    if (element && layer->AppliesTo(*element) && start + w <= values.GetCount()) {
+      for (long long v = 0; v < w; v++) out[int(o + v)] = values[int(start + v)];
+    } else if (w > 0) {
+      out.SetRange(int(o), int(w), KX_FLOAT_UNDEFINED);
+    }
+    o += w;
+    if (element) t += w * element->iNumLayers;
+  }
+  return true;
+}
+
+bool MqVdmReader::GetSectionElementResults(const VdmResultInfo& info, int sectionID,
+                                           int numComponents, const KxFloatArray& values,
+                                           KxFloatArray& out)
+{
+  return ExtractSectionValues("MqVdmReader::GetSectionElementResults()", info, sectionID,
+                              numComponents, nullptr, values, out);
+}
+
+bool MqVdmReader::GetSectionElementNodeResults(const VdmResultInfo& info, int sectionID,
+                                               int numComponents, const KxFloatArray& values,
+                                               KxFloatArray& out)
+{
+  KxIntArray sizes;
+  if (!GetElementSizes(sizes)) return false;
+  return ExtractSectionValues("MqVdmReader::GetSectionElementNodeResults()", info, sectionID,
+                              numComponents, &sizes, values, out);
+}
+
+bool MqVdmReader::GetElementSizes(KxIntArray& sizes)
+{
+  return m_accessLayer.ReadArrayDataset(u"ELEM.SIZE.E", sizes);
+}
+
+// ---- metadata ----------------------------------------------------------------------
+
+bool MqVdmReader::GetMetaData(KxFRMetaData& metaData, KxProgress*)
+{
+  GetTitles(metaData);
+  auto* model = new KxFRGeometry;
+  model->m_iID = 0;
+  auto* part = new KxFRGeometryGroup;
+  part->m_iID = 1;
+  part->m_sName = u"One and only group";
+  part->m_iReserved = 0;
+  part->m_iGroupByIndex = 0;
+  model->m_apGroups.Add(part);
+  metaData.m_apGeometries.Add(model);
+  GetSets(metaData.m_apSetInfos);
+  GetElementPropertyInfo(metaData.m_apElementProperties);
+  GetResultInfos(metaData.m_apResults);
+  metaData.m_apResultSections.RemoveAll();
+  GetResultSectionInfos(metaData.m_apResultSections);
+  GetStateInfos(metaData.m_apStates);
+  metaData.m_iAnalysisType = GetAnalysisType();
+  return true;
+}
+
+void MqVdmReader::GetTitles(KxFRMetaData& metaData)
+{
+  KxString title, subtitle;
+  const VdmResultInfo* titled = nullptr;
+  for (int r = 0; r < m_iNumResultInfos; r++) {
+    const VdmResultInfo* info = GetResultInfo(r);
+    KxString text;
+    if (info && m_accessLayer.GetAttributeString(info->sDatasetName, u"Title", text)) titled = info;
+  }
+  if (titled) {
+    if (!m_accessLayer.GetAttributeString(titled->sDatasetName, u"Title", title)) title = u"";
+    if (!m_accessLayer.GetAttributeString(titled->sDatasetName, u"Subtitle", subtitle))
+      subtitle = u"";
+  }
+  metaData.m_sAnalysisTitle = title.IsNull() ? KxString(u"") : title;
+  metaData.m_sAnalysisDescription = subtitle.IsNull() ? KxString(u"") : subtitle;
+}
+
+bool MqVdmReader::GetSets(KxFRList<KxFRSetInfo>& sets)
+{
+  KxIntArray indices;
+  if (!m_accessLayer.SearchDatasets(u"SET.ELEM.T:*", indices) || indices.GetCount() == 0)
+    return false;
+  for (int k = 0; k < indices.GetCount(); k++) {
+    const KxString name = m_accessLayer.GetDatasetName(indices[k]);
+    auto* entry = new KxFRSetInfo;
+    entry->m_iID = GetDatasetNameID(name, 1);
+    entry->m_iGeometryID = 0;
+    entry->m_iItemType = 4;
+    entry->m_iNumItems = m_accessLayer.GetDatasetLength(name);
+    KxString setName;
+    if (m_accessLayer.GetAttributeString(name, u"Name", setName))
+      entry->m_sName = setName;
+    else
+      entry->m_sName = KxString::Formatted("Element set ID %d", entry->m_iID);
+    sets.Add(entry);
+  }
+  return true;
+}
+
+bool MqVdmReader::GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties)
+{
+  auto* property = new KxFRElementProperty;
+  property->m_iIndex = 0;
+  KxIntArray partIds;
+  m_accessLayer.GetElementPartIds(partIds);
+  std::set<int> distinct(partIds.GetData(), partIds.GetData() + partIds.GetCount());
+  for (int id : distinct) {
+    if (id == -1) continue;
+    auto* name = new KxFRElementPropertyName;
+    name->m_iID = id;
+    name->m_sName = m_accessLayer.GetPartName(id);
+    property->m_apNames.Add(name);
+  }
+  properties.Add(property);
+  return true;
+}
+
+bool MqVdmReader::GetResultInfos(KxFRList<KxFRResult>& results)
+{
+  static const char16_t* const kSuffix[] = {u"", u" [N]", u" [E]", u" [EN]"};
+  auto suffixOf = [](int mapping) { return mapping >= 1 && mapping <= 3 ? kSuffix[mapping] : u""; };
+  std::vector<KxFRResult*> made;
+  std::unordered_map<std::u16string, std::set<int>> positionsByName;
+  for (int g = 0; g < m_iNumResultGroups; g++) {
+    const VdmResultInfo* rep = FindResultInfoByResultID(g);
+    if (!rep) continue;
+    auto* entry = new KxFRResult;
+    entry->m_iID = g;
+    KxString name = rep->sContent;
+    name.Replace(KxString(u"- Vibration Mode"), KxString(u""), 0, false);
+    name.Trim(true);
+    entry->m_iNumComponents = m_accessLayer.GetDatasetNumRows(rep->sDatasetName);
+    entry->m_iKind = rep->ieResType;
+    entry->m_iSubKind = rep->ieStrainType;
+    entry->m_iMapping = rep->ieResMapping;
+    entry->m_sUnit = rep->sUnit;
+    entry->m_sText = rep->sResultName;
+    entry->m_sName = name;
+    // The first earlier entry that was given this plain name.
+    auto found = positionsByName.find(std::u16string(~name));
+    if (found != positionsByName.end() && !found->second.empty()) {
+      const int k = *found->second.begin();
+      KxFRResult* other = made[k];
+      if (other->m_iMapping == entry->m_iMapping) {
+        entry->m_sName += u"*";
+      } else {
+        entry->m_sName += suffixOf(entry->m_iMapping);
+        other->m_sName += suffixOf(other->m_iMapping);
+        found->second.erase(k);
+        positionsByName[std::u16string(~other->m_sName)].insert(k);
+      }
+    }
+    positionsByName[std::u16string(~entry->m_sName)].insert(int(made.size()));
+    made.push_back(entry);
+    KxStringArray keys;
+    rep->GetAttributeNames(keys);
+    for (int k = 0; k < keys.GetCount(); k++)
+      entry->AddAttribute(keys[k], rep->GetAttribute(keys[k]));
+    KxIntArray sectionIds;
+    const KxIntArray datasets = GetDatasetIndicesOfResult(g);
+    for (int d = 0; d < datasets.GetCount(); d++) {
+      const VdmResultInfo* info = FindResultInfoByDataset(datasets[d]);
+      if (!info) continue;
+      KxString link;
+      if (sectionIds.GetCount() == 0 &&
+          m_accessLayer.GetAttributeString(info->sDatasetName, u"Link.Section", link))
+        if (const VdmResultSectionSet* set = FindResultSectionSet(info->iSectionLink))
+          set->GetSectionIDs(sectionIds);
+    }
+    if (sectionIds.GetCount() > 0) entry->SetSectionIDs(&sectionIds);
+    results.Add(entry);
+  }
+  return true;
+}
+
+bool MqVdmReader::GetResultSectionInfos(KxFRList<KxFRResultSection>& sections)
+{
+  for (const VdmResultSectionSet* set : m_apResultSectionSets) {
+    // Labels are made unique against the entries already listed, not among themselves.
+    std::set<std::u16string> noted;
+    for (int e = 0; e < sections.GetSize(); e++)
+      noted.insert(std::u16string(~sections[e]->m_sName));
+    for (int r = 0; r < set->apSectionLayers.GetSize(); r++) {
+      const VdmResultSectionInfo* layer = set->apSectionLayers[r];
+      auto* entry = new KxFRResultSection;
+      entry->m_iID = layer->iID;
+      KxString label = layer->GetLabel(layer->iLayer);
+      if (noted.count(std::u16string(~label))) {
+        KxString unique;
+        for (int k = 1;; k++) {
+          unique = label + KxString::Formatted("-%d", k);
+          if (!noted.count(std::u16string(~unique))) break;
+        }
+        label = unique;
+      }
+      entry->m_sName = label;
+      sections.Add(entry);
+    }
+  }
+  return true;
+}
+
+bool MqVdmReader::GetStateInfos(KxFRList<KxFRState>& states)
+{
+  const KxIntArray cases = GetLoadCases();
+  if (cases.GetCount() == 0) return true;
+  const bool suppress = SuppressLoadCaseGroups();
+  if (!suppress)
+    for (int c = 0; c < cases.GetCount(); c++) {
+      auto* group = new KxFRState;
+      group->m_iID = cases[c];
+      group->m_bGroup = true;
+      group->m_sName = GetLoadCaseHeading() + u" " + KxString(cases[c]);
+      states.Add(group);
+    }
+  for (int k = 0; k < GetNumStateKeys(); k++) {
+    const VdmStateKey* key = GetStateKey(k);
+    auto* state = new KxFRState;
+    state->m_iID = key->iStateID;
+    const KxIntArray ids = GetResultIDsOfState(key->iStateID);
+    state->SetResultIDs(&ids);
+    if (!suppress) state->m_iParentID = key->iLoadCase;
+    const VdmResultInfo* first = FindResultInfoByState(key->iStateID);
+    const int type = first ? first->ieRefType : -99;
+    state->m_iReferenceKind = type;
+    if (type != -99) state->m_fReferenceValue = first->fRefValue;
+    const KxString step = suppress ? KxString::Formatted("(%d)", key->iStep)
+                                   : KxString::Formatted("(%d, %d)", key->iLoadCase, key->iStep);
+    const KxString value = KxString::Formatted("%.5f", double(state->m_fReferenceValue));
+    switch (type) {
+      case 1:
+        state->m_sName = u"Time " + step + u" " + value;
+        break;
+      case 2:
+        state->m_sName = u"Frequency " + step + u" " + value;
+        break;
+      case 3:
+        state->m_sName = u"Load Factor " + step + u" " + value;
+        break;
+      default:
+        state->m_sName = u"Occurrence " + step;
+        break;
+    }
+    states.Add(state);
+  }
+  return true;
+}
+
+bool MqVdmReader::GetSet(int setID, KxFRSet& set, KxProgress*)
+{
+  const KxString name = KxString::Formatted("SET.ELEM.T:%d", setID);
+  KxIntArray values;
+  if (!m_accessLayer.FindDataset(name, nullptr) ||
+      (m_accessLayer.GetDatasetLength(name) > 0 && !m_accessLayer.ReadArrayDataset(name, values)))
+    return SetError(KX_LOC("MqVdmReader::GetSet()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset " + name);
+  const int n = values.GetCount();
+  KxFRSetItem* items = n > 0 ? new KxFRSetItem[n] : nullptr;
+  for (int i = 0; i < n; i++) {
+    items[i].m_iGeometryID = 0;
+    items[i].m_iGroupIndex = 0;
+    items[i].m_iValue = values[i] - 1;
+  }
+  set.SetItems(items, n);
+  set.m_bIDs = false;
+  return true;
+}

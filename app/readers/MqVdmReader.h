@@ -1,0 +1,154 @@
+// The application's generic solver reader over the FE kit. A thin reader per solver
+// format opens its file through the embedded access layer with its kit library and then
+// calls Init, which describes the file's results once: one VdmResultInfo per result
+// dataset, the states as (load case, step) keys numbered from 1000, the result groups the
+// data model sees as results, and the result-section sets of layered results. Metadata,
+// sets and section values are answered from those descriptions.
+#ifndef MQVDMREADER_H
+#define MQVDMREADER_H
+
+#include <unordered_map>
+#include <vector>
+
+#include "KxArray.h"
+#include "KxFEMReader.h"
+#include "KxFRRecords.h"
+#include "KxIntPair.h"
+#include "KxOTemplateArray.h"
+#include "MqVdmAccessLayer.h"
+#include "VdmResultInfo.h"
+#include "VdmResultSection.h"
+
+// One distinct (load case, step) pair of the file's result datasets.
+struct VdmStateKey {
+  int iStateID = -1;  // 1000 + position in the reader's ascending list
+  int iLoadCase = 0;
+  int iStep = 0;
+};
+
+class VdmResultInfoPtrArray
+    : public KxAEX<VdmResultInfo*, KxANRC<VdmResultInfo*>, KxADP*, KxANP<VdmResultInfo*, KxADP*>> {
+};
+class VdmStateKeyPtrArray
+    : public KxAEX<VdmStateKey*, KxANRC<VdmStateKey*>, KxADP*, KxANP<VdmStateKey*, KxADP*>> {};
+
+class MqVdmReader : public KxFEMReader {
+ public:
+  MqVdmReader();
+  ~MqVdmReader() override;
+
+  bool GetReaderInfo(KxFEMReaderInfo& info) override;
+  // Completes the opening after a thin reader has opened the file through the layer.
+  bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // Appends every file with the reader ID's kit library, then runs Init.
+  bool InitMultiFile(const KxStringArray& fileNames, int readerId, KxProgress* progress) override;
+  bool Close() override;
+  bool GetMetaData(KxFRMetaData& metaData, KxProgress* progress) override;
+  bool GetSet(int setID, KxFRSet& set, KxProgress* progress) override;
+  int GetReaderKind() override { return 1; }
+
+  virtual bool ReservedQuery() { return false; }
+  virtual void GetTitles(KxFRMetaData& metaData);
+  virtual bool GetSets(KxFRList<KxFRSetInfo>& sets);
+  virtual bool GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties);
+  virtual bool GetResultInfos(KxFRList<KxFRResult>& results);
+  virtual bool GetResultSectionInfos(KxFRList<KxFRResultSection>& sections);
+  virtual bool GetStateInfos(KxFRList<KxFRState>& states);
+  virtual KxString GetResultDisplayName(const KxString& contents) { return contents; }
+  virtual bool UseStepNumbersOnly() { return false; }
+  virtual bool SuppressLoadCaseGroups() { return false; }
+  virtual KxString GetLoadCaseHeading() { return KxString(u"Load Case"); }
+  // The number of nodes of every element ("ELEM.SIZE.E").
+  virtual bool GetElementSizes(KxIntArray& sizes);
+  virtual int GetAnalysisType() { return 4; }
+
+  MqVdmAccessLayer& GetAccessLayer() { return m_accessLayer; }
+
+  // --- Result descriptions. ---
+  bool BuildResultInfo();
+  bool BuildResultSectionsInfo(VdmResultInfo& info);
+  int GetResultType(const KxString& name);
+  int GetStrainType(const KxString& name);
+  // Dataset indices of the result infos of the same base name and "Complex" text.
+  KxIntArray GetComplexSiblings(const KxString& name);
+  int GetNumResultInfos() const { return m_iNumResultInfos; }
+  int GetNumResultGroups() const { return m_iNumResultGroups; }
+  VdmResultInfo* GetResultInfo(int i) const;
+  int GetNumStateKeys() const;
+  const VdmStateKey* GetStateKey(int i) const;
+
+  // --- Units. ---
+  void ReadUnits();
+  KxString GetUnitName(const KxString& datasetName);
+  const KxStringArray& GetUnitNames() const { return m_asUnitNames; }
+  static KxString GetUnitCodeName(int code);
+
+  // --- Dataset-name tests. ---
+  static bool IsModelDataset(const KxString& name);
+  static int GetQuantityFamily(const KxString& name);
+  static int GetDatasetNameID(const KxString& name, int n);
+  static KxString GetBaseDatasetName(const KxString& name);
+  int GetReferenceType(const KxString& name);
+  float GetReferenceValue(const KxString& name, int referenceType);
+  int GetNumMappedItems(const KxString& name);
+
+  // --- Lookups over the result infos and state keys. ---
+  VdmResultInfo* FindResultInfoByDataset(int datasetIndex) const;
+  VdmResultInfo* FindResultInfo(int stateID, int resultID) const;
+  VdmResultInfo* FindResultInfoByResultID(int resultID) const;
+  VdmResultInfo* FindResultInfoByState(int stateID) const;
+  KxIntArray GetDatasetIndicesOfResult(int resultID) const;
+  KxIntArray GetResultIDsOfState(int stateID) const;
+  KxIntArray GetLoadCases() const;
+  int FindStateID(int loadCase, int step) const;
+
+  // --- Result sections. ---
+  static int GetSectionKindOfPositions(const KxIntArray& positions);
+  // Fills a set from a "Link.Section" array and its "Link.Layers" array (may be empty).
+  // A layer array shorter than the layer counts stops the fill with 1105.
+  bool FillResultSectionSet(VdmResultSectionSet& set, const KxIntArray& sections,
+                            const KxIntArray& layers);
+  VdmResultSectionSet* FindResultSectionSet(int linkDataset) const;
+  int GetNumResultSectionSets() const { return int(m_apResultSectionSets.size()); }
+  // The values of one section layer from values read with all positions; layers an element
+  // does not have are undefined. A missing set or section layer, or values shorter than
+  // the layout needs, answer false with 1105.
+  bool GetSectionElementResults(const VdmResultInfo& info, int sectionID, int numComponents,
+                                const KxFloatArray& values, KxFloatArray& out);
+  bool GetSectionElementNodeResults(const VdmResultInfo& info, int sectionID, int numComponents,
+                                    const KxFloatArray& values, KxFloatArray& out);
+
+ protected:
+  MqVdmAccessLayer m_accessLayer;
+  int m_iNumNodes = 0;
+  int m_iNumElements = 0;
+  int m_iNumElementNodes = 0;
+  bool m_bDisplacementFromCoordinates = false;
+  KxIntArray m_aiElementShapes;
+  int m_iNumResultInfos = 0;
+  int m_iNumResultGroups = 0;
+  VdmResultInfoPtrArray* m_papResultInfos = nullptr;
+  VdmStateKeyPtrArray* m_papStateKeys = nullptr;
+  KxIntPair m_derivedNodeResult{-1, -1};
+  std::vector<VdmResultSectionSet*> m_apResultSectionSets;
+  KxStringArray m_asUnitNames;
+
+ private:
+  void FreeResultInfos();
+  void FreeStateKeys();
+  // The hashed indices behind the lookups, rebuilt after every description.
+  void IndexResultInfos();
+  bool SectionFail(const char* function, const KxString& message);
+  // One section layer's runs of values; sizes null: one run of numComponents per element.
+  bool ExtractSectionValues(const char* where, const VdmResultInfo& info, int sectionID,
+                            int numComponents, const KxIntArray* sizes, const KxFloatArray& values,
+                            KxFloatArray& out);
+
+  std::unordered_map<int, int> m_firstByDataset;     // dataset index -> first info
+  std::unordered_map<int, int> m_firstByResult;      // result ID -> first info
+  std::unordered_map<int, int> m_firstByState;       // state ID -> first info
+  std::unordered_map<long long, int> m_firstByPair;  // (state, result) -> first info
+  std::unordered_map<long long, int> m_stateByPair;  // load case, step -> state ID
+};
+
+#endif
