@@ -1,5 +1,6 @@
 #include "vdm/vdm_FLUENTLibio.h"
 
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_GzFile.h"
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"

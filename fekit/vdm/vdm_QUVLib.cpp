@@ -4,6 +4,7 @@
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_EProp.h"
 #include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
