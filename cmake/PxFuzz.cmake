@@ -70,11 +70,14 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     list(APPEND _alone ${_stem}_alone)
   endforeach()
   add_custom_target(fuzz_targets_alone DEPENDS ${_alone})
-  # Two jobs: the entry runs beside the other tests.
-  add_test(NAME fuzz_targets_build
-           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target fuzz_targets_alone
-                   --parallel 2)
-  set_tests_properties(fuzz_targets_build PROPERTIES PROCESSORS 2 TIMEOUT 1800 COST 2000)
+  # Two jobs: the entry runs beside the other tests. Whether a target builds alone does not
+  # depend on the configuration, so the entry runs once, with the source-tree checks.
+  if(PX_HOUSE_RULES)
+    add_test(NAME fuzz_targets_build
+             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target fuzz_targets_alone
+                     --parallel 2)
+    set_tests_properties(fuzz_targets_build PROPERTIES PROCESSORS 2 TIMEOUT 1800 COST 2000)
+  endif()
   target_sources(fuzz_replay_tests PRIVATE ${_wrappers} ${_table})
   target_include_directories(fuzz_replay_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/replay)
 endif()
