@@ -72,8 +72,11 @@ function(px_test_flags name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # GoogleTest's assertion macros inside an unbraced if read as a dangling else. -fPIC on
   # every test source, programs included: Qt asks it of the sources that use it, and a
-  # precompiled header serves only units compiled with the same code model.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> -Wno-dangling-else -fPIC)
+  # precompiled header serves only units compiled with the same code model. The optimised
+  # build compiles the test sources themselves at -O0: the libraries they test keep -O2, and
+  # GoogleTest's expanded assertions took g++ about twice as long at -O2 (about a third of a
+  # cold CI run), while the suites check the libraries and not their own speed.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Checked>:-O0 -g1> $<$<CONFIG:Release>:-O0> -Wno-dangling-else -fPIC)
   # Test files name the source folder as PX_SOURCE_DIR (tests/common/PxTestPch.h).
   target_compile_definitions(${name} PRIVATE PX_SOURCE_DIR=PxTestSourceDir\(\))
 endfunction()

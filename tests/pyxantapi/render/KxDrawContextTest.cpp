@@ -28,9 +28,11 @@ bool Enabled(GLenum capability)
 
 GLint Integer(GLenum name)
 {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
+  // Room for the longest answer GL gives (a matrix): GL_VIEWPORT alone writes four values,
+  // and the driver's writes are not seen by the sanitizers.
+  GLint value[16] = {};
+  glGetIntegerv(name, value);
+  return value[0];
 }
 
 class KxDrawContextTest : public ::testing::Test {
