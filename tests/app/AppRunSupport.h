@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
@@ -38,6 +39,13 @@ inline void PrepareProgram(QProcess& process, const apptest::ScratchFolder& fold
   env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
   env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+  // The software rasteriser's compiled shaders stay where the test program keeps its own: a
+  // fresh cache folder had every run compile them again (about 1.5 s of each run's 2–3 s).
+  // The cache is keyed by the shader and the driver, so a shared one changes no picture.
+  if (!env.contains(QStringLiteral("MESA_SHADER_CACHE_DIR")))
+    env.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"),
+               QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                   QStringLiteral("/mesa_shader_cache"));
   // The pictures are made for views filling a 1024 x 768 window: the settings hold that
   // geometry with the docks hidden, so that the first start does not maximize the window
   // onto the offscreen screen.
