@@ -48,7 +48,9 @@
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
+#include "MqHTMLDocumentation.h"
 #include "MqMainWindow.h"
+#include "MqMainWindowUILink.h"
 #include "MqOptions.h"
 #include "MqPWBase.h"
 #include "MqPlotManager.h"
@@ -101,6 +103,9 @@ bool MqUpdateAnimationTimerControl::SetResolution(uint32_t)
 MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv)
 {
   m_pUILink = new (std::nothrow) MqUILink();
+  // The link shows its messages and notifications in the main window while there is one.
+  m_pUILinkWindow = new (std::nothrow) MqMainWindowUILink();
+  if (m_pUILink) m_pUILink->SetWindow(m_pUILinkWindow);
   m_pRecentFiles = new (std::nothrow) KxQRecentFileList(4, 40);
   m_pRecentProjects = new (std::nothrow) KxQRecentFileList(4, 40);
   m_pSettings = new (std::nothrow)
@@ -135,6 +140,7 @@ MqApplication::~MqApplication()
 {
   ReleaseCore();
   delete m_pUILink;
+  delete m_pUILinkWindow;
   delete m_pRecentFiles;
   delete m_pRecentProjects;
   delete m_pSettings;
@@ -753,10 +759,21 @@ KxString MqApplication::GetUserDataFolder(bool allUsers)
   return KxQToKxString(folder);
 }
 
-KxString MqApplication::GetSeedTypeName(int type)
+MqApplication* MqGetApplication()
 {
-  const char* name = type == 1 ? "Single" : type == 2 ? "Rectangle" : type == 4 ? "Box" : "Unknown";
-  return KxQToKxString(QCoreApplication::translate("MqApplication", name));
+  return qobject_cast<MqApplication*>(QCoreApplication::instance());
+}
+
+bool MqApplication::WriteHTMLDocumentation(const KxString& folder, KxString* error)
+{
+  return MqWriteHTMLDocumentation(folder, error);
+}
+
+bool MqApplication::ExecuteTransvalorCommand(MqDevedReader& reader, const KxString& text,
+                                             MqReaderCallContext* context,
+                                             MqReaderCommandResult* result)
+{
+  return reader.ExecuteTransvalorCommand(text, context, result);
 }
 
 bool MqApplication::OnIdle(int)
