@@ -31,6 +31,7 @@
 #include "KxOCachingDatabase.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxInterface.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
 #include "KxView.h"
@@ -308,6 +309,18 @@ bool MqApplication::OpenFile(const KxString& fileName, int type)
   return OpenAnalysisFile(fileName, password, 0);
 }
 
+namespace {
+// Whether the open database lists a state that is not a group (the state a case shows).
+bool HasShowableState(const KxDatabase& database)
+{
+  const KxDatabaseMetaData* meta = database.GetMetaData();
+  for (int i = 0; meta && i < meta->m_apStateInfo.GetSize(); i++)
+    if (const KxDataStateInfo* info = meta->m_apStateInfo.GetAt(i); info && !info->m_bGroup)
+      return true;
+  return false;
+}
+}  // namespace
+
 bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& password, int type)
 {
   MqDataManager* data = GetDataManager();
@@ -332,6 +345,9 @@ bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& pa
     if (detected == 2) static_cast<KxDataKxFxInterface*>(reader)->SetPassword(password);
     KxQBusyGuard busy;
     opened = database->Open(busy.GetProgress());
+    // A file whose first state cannot be loaded opens but would still fail in the new
+    // project's case: the trial loads that state's geometry too.
+    if (opened && HasShowableState(*database) && !database->AddFirstState()) opened = false;
   }
   if (!opened && m_pCommandHandler) {
     // Reported as the "database add" that the open road would have run.
