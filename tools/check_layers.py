@@ -5,11 +5,13 @@
 - fekit/ never includes the visualization library, the application or Qt;
 - pyxantapi/ never includes Qt outside pyxantapi/qt, and each layer of it includes only
   its own headers and those of the layers cmake/PxLayers.cmake lets it use;
-- nothing outside app/ includes app/; app/ may use everything and Qt, pyxantapi/qt the
-  library and Qt (its layer row in cmake/PxLayers.cmake), and no other layer uses it;
-- inside app/, the readers library (app/readers, over the grid classes of app/vtu) is
-  linked by tools without the application: it includes nothing of app/core or app/gui,
-  and app/vtu nothing of app/readers;
+- nothing outside app/ includes app/; app/ may use everything of the library and Qt,
+  pyxantapi/qt the library and Qt (its layer row in cmake/PxLayers.cmake), and no other
+  layer uses it;
+- inside app/, each layer (app/vtu, app/readers, app/core, app/gui, and app/main.cpp as
+  the layer `main`) includes only its own headers and those of the layers
+  cmake/PxAppLayers.cmake lets it use: the readers are linked by tools without the
+  application, and the document core includes nothing of the window;
 - pyxantapi/ reaches the operating system through platform/ only: no POSIX headers and
   no fopen of its own.
 
@@ -27,11 +29,11 @@ QT_HEADER = re.compile(r"^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|qwt.*)$")
 FOPEN = re.compile(r"\b(std::)?fopen\s*\(")
 
 
-def read_layers():
-    """Layer -> set of layers it may use, from the one table in cmake/PxLayers.cmake."""
+def read_layers(name="PxLayers.cmake", function=r"px_add_(?:qt_)?layer"):
+    """Layer -> set of layers it may use, from the one table in cmake/<name>."""
     table = {}
-    with open(os.path.join(ROOT, "cmake", "PxLayers.cmake"), encoding="utf-8") as f:
-        for m in re.finditer(r"^px_add_(?:qt_)?layer\(([^)]*)\)", f.read(), re.M):
+    with open(os.path.join(ROOT, "cmake", name), encoding="utf-8") as f:
+        for m in re.finditer(r"^" + function + r"\(([^)]*)\)", f.read(), re.M):
             words = m.group(1).split()
             table[words[0]] = set(words[1:]) | {words[0]}
     return table
@@ -57,12 +59,12 @@ def main():
         for path in sources(os.path.join("pyxantapi", layer)):
             owner.setdefault(os.path.basename(path), layer)
 
-    # Header names of the application's parts; the readers library stays below the rest.
+    # Which application layer owns each header name (app/main.cpp is the layer `main`).
+    app_layers = read_layers("PxAppLayers.cmake", r"px_add_app_layer")
     app_owner = {}
-    for part in ("core", "gui", "readers", "vtu"):
+    for part in app_layers:
         for path in sources(os.path.join("app", part)):
             app_owner.setdefault(os.path.basename(path), part)
-    below = {"readers": {"core", "gui"}, "vtu": {"core", "gui", "readers"}}
 
     offences = []
     tops = ["platform", "fekit", "pyxantapi", "app", "dsy", "tests", "tools", "benchmarks"]
@@ -87,10 +89,12 @@ def main():
                     offences.append(f"{where}: Qt only in pyxantapi/qt")
                 if top != "app" and first == "app":
                     offences.append(f"{where}: nothing includes the application")
-                app_part = parts[1] if top == "app" and len(parts) > 2 else None
-                if app_part in below and kind == '"':
+                app_part = None
+                if top == "app":
+                    app_part = parts[1] if len(parts) > 2 else "main"
+                if app_part in app_layers and kind == '"':
                     target = app_owner.get(os.path.basename(inc))
-                    if target in below[app_part]:
+                    if target and target not in app_layers[app_part]:
                         offences.append(f"{where}: app/{app_part} may not use app/{target}")
                 if top == "pyxantapi" and kind == "<" and POSIX_HEADERS.match(inc):
                     offences.append(f"{where}: the operating system is reached through platform/")

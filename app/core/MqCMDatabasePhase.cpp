@@ -24,7 +24,7 @@
 #include "KxNodes.h"
 #include "KxQBusyGuard.h"
 #include "KxQString.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqCMDatabase.h"
 #include "MqDataManager.h"
 #include "MqDatabase.h"
@@ -543,7 +543,7 @@ int MqCMDatabase::CreatePhaseResponse(int steps, bool allResults, bool overwrite
     return ReportInfo(u"Phase response states have been written to file %s.", ~fileName);
   }
   // The application's add road: the first case without a database shows the new one.
-  MqApplication* application = GetApplication();
+  MqApplicationCore* application = GetApplication();
   if (!application || !application->AddFile(fileName, KxString(u""), 0)) return 16;
   return ReportInfo(u"Phase response states added as new database");
 }

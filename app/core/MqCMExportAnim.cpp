@@ -6,7 +6,7 @@
 #include "MqAnimationExporter.h"
 #include "MqCMExport.h"
 #include "MqGlobals.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqViewManager.h"
 
 namespace {
@@ -75,8 +75,9 @@ int MqCMExport::ExportAVI(const KxString& fileName, int width, int height, int r
   bool ok;
   {
     KxQBusyGuard busy;
-    ok = KxSaveAnimAVI(MqGetMainWindow(), fileName, &exporter, framesPerSecond, bitsPerPixel,
-                       busy.GetProgress(), 0, compressor);
+    MqUILinkWindow* window = MqGetUILinkWindow();
+    ok = KxSaveAnimAVI(window ? window->GetMainWidget() : nullptr, fileName, &exporter,
+                       framesPerSecond, bitsPerPixel, busy.GetProgress(), 0, compressor);
   }
   if (!exporter.GetWarning().IsEmpty()) ReportWarning(u"%s", ~exporter.GetWarning());
   if (!ok) {

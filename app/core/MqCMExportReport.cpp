@@ -34,23 +34,21 @@
 #include "KxSelection.h"
 #include "KxSelectionManager.h"
 #include "KxViewSettings.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqCMExport.h"
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqImageExporter.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
 #include "MqPlot.h"
 #include "MqPlotCurveTable.h"
 #include "MqPlotManager.h"
-#include "MqSelectionPane.h"
 #include "MqSensors.h"
 #include "MqTensorGlyphDisplay.h"
 #include "MqViewCase.h"
 #include "MqView.h"
-#include "MqViewports.h"
 
 namespace {
 
@@ -58,15 +56,15 @@ const int kReportDefaultSize[2] = {1200, 800};
 
 KxQReporterClientInterface* ReportClient()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetReporterClient() : nullptr;
 }
 
 // One view in the window (or no window at all) captures that view alone.
 bool SingleViewLayout()
 {
-  MqMainWindow* window = MqGetMainWindow();
-  MqViewports* viewports = window ? window->GetViewports() : nullptr;
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  KxQViewports* viewports = window ? window->GetViewports() : nullptr;
   return !viewports || viewports->GetNumViewports() <= 1;
 }
 
@@ -421,7 +419,9 @@ int MqCMExport::RepAddTable(const KxString& title, const KxString& description,
   KxIntArray indices;
   for (int i = 0; selection && i < selection->GetNumItems(); i++) indices.Add(i);
   KxReporterTableData table;
-  if (!viewCase || !BuildSelectionTable(*viewCase, indices, MqGetSelectionPaneShowDetails(), table))
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  const bool details = window && window->GetSelectionPaneShowDetails();
+  if (!viewCase || !BuildSelectionTable(*viewCase, indices, details, table))
     return ReportWarning(u"Selection table not generated");
   return SendTable(u"Adding tabular data to repository...", table, title, description, name);
 }

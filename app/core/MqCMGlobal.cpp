@@ -9,7 +9,7 @@
 #include "KxArray.h"
 #include "KxQ3DConnexion3DMouseHandler.h"
 #include "KxQString.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
 #include "MqMARCReader.h"
@@ -163,7 +163,7 @@ int MqCMGlobal::Set3DMouseSettings(float rotation, float translation)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100209);
-  MqApplication* application = GetApplication();
+  MqApplicationCore* application = GetApplication();
   KxQ3DConnexion3DMouseHandler* mouse = application ? application->Get3DMouseHandler() : nullptr;
   if (!mouse) return 16;
   if (rotation <= 2.99e38f) mouse->SetRotationSensitivity(rotation);

@@ -1,11 +1,10 @@
 #include "MqCMInternal.h"
 
 #include "KxCommandHandlerBase.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqDatabase.h"
 #include "KxWritePropertyDocumentation.h"
 #include "MqGlobals.h"
-#include "MqHTMLDocumentation.h"
 #include "MqLSDYNAReader.h"
 #include "MqSettings.h"
 
@@ -46,7 +45,7 @@ int MqCMInternal::OpenRemoteAnalysis()
   }
   ReportInfo(u"Connecting to remote server...");
   // The port goes out as 16 bits: a larger stored number must not wrap onto another one.
-  MqApplication* application = GetApplication();
+  MqApplicationCore* application = GetApplication();
   if (port < 1 || port > 65535 || !application ||
       !application->OpenRemoteAnalysis(host, static_cast<unsigned>(port)))
     return ReportError(u"Error connecting to server");
@@ -69,7 +68,9 @@ int MqCMInternal::WriteHTMLDocumentation(const KxString& folder)
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100252);
   KxString error;
-  if (!MqWriteHTMLDocumentation(folder, &error)) return ReportError(u"%s", ~error);
+  MqApplicationCore* application = GetApplication();
+  if (!application || !application->WriteHTMLDocumentation(folder, &error))
+    return ReportError(u"%s", ~error);
   LogCommandQuoted(folder);
   return ReportInfo(u"HTML documentation written to \"%s\"", ~folder);
 }

@@ -2,9 +2,9 @@
 
 #include "KxCommandHandlerBase.h"
 #include "KxViewManager.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqGlobals.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqProject.h"
 #include "MqUILink.h"
 #include "MqViewManager.h"
@@ -12,8 +12,8 @@
 namespace {
 void RefreshMainWindow(bool layout)
 {
-  MqMainWindow* window = MqGetMainWindow();
-  if (!window) return;
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (!window || !window->HasMainWindow()) return;
   window->UpdateCaption();
   if (layout) window->SetViewLayout(0);
 }
@@ -30,7 +30,7 @@ int MqCMProject::New(bool withDefaults)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100001);
-  MqApplication* application = GetApplication();
+  MqApplicationCore* application = GetApplication();
   if (!application) return ReportError(u"Error creating new project");
   application->CloseProject();
   if (!application->CreateNewProject(withDefaults))
@@ -61,7 +61,7 @@ int MqCMProject::Open(const KxString& fileName)
 {
   KxCommandHandlerCount count(m_pHandler);
   m_pHandler->SetCurrentCommandID(100003);
-  MqApplication* application = GetApplication();
+  MqApplicationCore* application = GetApplication();
   if (application) application->CloseProject();
   if (GetUILink()) GetUILink()->ProjectClosed();
   if (!application || !application->CreateNewProject(false))

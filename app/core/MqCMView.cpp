@@ -22,12 +22,12 @@
 #include "MqGlobals.h"
 #include "MqObjectClass.h"
 #include "MqPropertiesObject.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqUILink.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewManager.h"
-#include "MqViewports.h"
+#include "KxQViewports.h"
 
 namespace {
 
@@ -319,8 +319,8 @@ int MqCMView::SetViewportConfiguration(const KxString& text)
     const char16_t* word;
     int layout;
   } kLayouts[] = {{u"1", 1}, {u"2v", 2}, {u"2h", 3}, {u"3v", 4}, {u"3h", 6}, {u"4", 8}};
-  MqMainWindow* window = MqGetMainWindow();
-  MqViewports* viewports = window ? window->GetViewports() : nullptr;
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  KxQViewports* viewports = window ? window->GetViewports() : nullptr;
   MqViewManager* views = GetViewManager();
   for (const auto& entry : kLayouts)
     if (word == entry.word && viewports) viewports->SetConfiguration(entry.layout, views, false);
@@ -364,16 +364,16 @@ int MqCMView::EnableStereo(unsigned char on)
   m_pHandler->SetCurrentCommandID(100058);
   if (!IsProjectLoaded()) return 17;
   if (on != 0 && on != 1) return ReportError(u"Illegal parameter");
-  MqMainWindow* window = MqGetMainWindow();
-  MqViewports* viewports = window ? window->GetViewports() : nullptr;
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  KxQViewports* viewports = window ? window->GetViewports() : nullptr;
   if (viewports) {
-    viewports->SetStereo(on == 1);
+    window->SetStereo(on == 1);
     window->SetViewLayout(0);
   }
   if (on == 1) {
-    if (!viewports || !viewports->IsStereoCapable()) {
+    if (!viewports || !window->IsStereoCapable()) {
       if (viewports) {
-        viewports->SetStereo(false);
+        window->SetStereo(false);
         window->SetViewLayout(0);
       }
       return ReportError(

@@ -7,7 +7,7 @@
 #include "MqDatabase.h"
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqObjectClass.h"
 #include "MqPropertiesObject.h"
 #include "MqUILink.h"
@@ -15,7 +15,6 @@
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
-#include "MqViewports.h"
 
 int MqCMView::FindObjectID(MqObjectClass* objectClass, const char16_t* kind, const KxString& name,
                            bool bestMatch)
@@ -55,9 +54,9 @@ int MqCMView::Activate(const KxString& name, bool bestMatch)
   const int previousID = views->GetCurrentViewID();
   MqViewCase* previousCase = GetActiveViewCase(false);
   // Without a main window (batch runs) there are no viewports to show the view in.
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && !view->IsWidgetVisible()) {
-    if (!window->GetViewports() || !window->GetViewports()->MapViewIntoViewport(view, views))
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (window && window->HasMainWindow() && !view->IsWidgetVisible()) {
+    if (!window->GetViewports() || !window->MapViewIntoViewport(view))
       return ReportError(u"Cannot set view \"%s\" active, unable to map it into a viewport",
                          ~view->GetName());
   }

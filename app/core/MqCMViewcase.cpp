@@ -17,8 +17,7 @@
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
-#include "MqViewports.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCaseOCManager.h"
 #include "KxAnimationControl.h"
@@ -205,10 +204,9 @@ int MqCMViewcase::Activate(const KxString& name, bool bestMatch)
       return ReportError(u"Cannot activate case \"%s\", the case is not assigned to any view",
                          ~name);
     if (!views->GetViewsShowingCase(id, true, &shown)) {
-      MqMainWindow* window = MqGetMainWindow();
+      MqUILinkWindow* window = MqGetUILinkWindow();
       MqView* first = dynamic_cast<MqView*>(views->GetViewByID(all[0]));
-      if (!window || !window->GetViewports() ||
-          !window->GetViewports()->MapViewIntoViewport(first, views))
+      if (!window || !window->GetViewports() || !window->MapViewIntoViewport(first))
         return ReportError(
             u"Cannot activate case \"%s\", unable to map assigned view into a viewport", ~name);
       views->GetViewsShowingCase(id, true, &shown);

@@ -10,7 +10,6 @@
 #include "KxParamParser.h"
 #include "KxQString.h"
 #include "KxView.h"
-#include "MqApplication.h"
 #include "MqCommandItem.h"
 #include "MqCommandTable.h"
 #include "MqMacroVariables.h"

@@ -1,7 +1,7 @@
 #include "MqCommandModule.h"
 
 #include "KxViewManager.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqCommandHandler.h"
 #include "MqGlobalOCManager.h"
 #include "MqGlobals.h"
@@ -28,9 +28,9 @@ bool MqCommandModule::IsProjectLoaded()
   return GetHandler() && GetHandler()->IsProjectLoaded();
 }
 
-MqApplication* MqCommandModule::GetApplication() const
+MqApplicationCore* MqCommandModule::GetApplication() const
 {
-  return MqGetApplication();
+  return MqGetApplicationCore();
 }
 
 MqUILink* MqCommandModule::GetUILink() const

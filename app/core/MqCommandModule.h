@@ -5,7 +5,7 @@
 #include "KxCommandModuleBase.h"  // base class
 
 class KxViewManager;
-class MqApplication;
+class MqApplicationCore;
 class MqCommandHandler;
 class MqDataManager;
 class MqGlobalOCManager;
@@ -27,7 +27,7 @@ class MqCommandModule : public KxCommandModuleBase {
 
   // False (after "Cannot execute command, no project loaded") without a project.
   bool IsProjectLoaded();
-  MqApplication* GetApplication() const;
+  MqApplicationCore* GetApplication() const;
   MqUILink* GetUILink() const;
   MqDataManager* GetDataManager() const;
   MqPlotManager* GetPlotManager() const;

@@ -1,6 +1,6 @@
 // The reader command "transvalor" of Deved file sets.
 #include "KxDatabase.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqCommandHandler.h"
 #include "MqDevedReader.h"
 #include "MqFEMReader.h"
@@ -9,16 +9,15 @@
 
 int MqCommandHandler::RunTransvalorCommand(const KxString& text)
 {
-  MqApplication* application = MqGetApplication();
-  MqViewCase* viewCase = application ? application->GetActiveViewCase() : nullptr;
+  MqViewCase* viewCase = MqGetActiveViewCase();
   KxDatabase* database = viewCase ? viewCase->GetDatabase() : nullptr;
   auto* reader = dynamic_cast<MqDevedReader*>(MqFEMReader::FromDatabase(database));
   if (!reader) return ReportError(u"%s", u"No Transvalor file loaded in active view");
   MqReaderCallContext context;
-  context.m_pApplication = application;
   context.m_pDatabase = database;
   MqReaderCommandResult result;
-  if (!reader->ExecuteTransvalorCommand(text, &context, &result))
+  MqApplicationCore* application = MqGetApplicationCore();
+  if (!application || !application->ExecuteTransvalorCommand(*reader, text, &context, &result))
     return ReportError(u"Error executing transvalor command: %s", ~text);
   return 256;
 }

@@ -7,7 +7,7 @@
 #include "KxMath.h"
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqGlobals.h"
 #include "MqOptions.h"
 
@@ -224,7 +224,7 @@ void MqCustomLegendsManager::Clear()
 
 KxString MqCustomLegendsManager::GetFileName() const
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   const KxString folder = application ? application->GetUserDataFolder(false) : KxString(u"");
   if (folder.IsBlank()) return KxString(u"");
   return folder + u"/" + u"PyxantQuarnCustomLegends.xml";

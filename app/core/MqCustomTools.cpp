@@ -5,7 +5,7 @@
 #include "KxArray.h"
 #include "KxString.h"
 #include "KxXmlElement.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqGlobals.h"
 #include "MqOptions.h"
 
@@ -51,7 +51,7 @@ MqCustomTools::~MqCustomTools() = default;
 
 KxString MqCustomTools::GetUserFileName()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   const KxString folder = application ? application->GetUserDataFolder(false) : KxString(u"");
   if (folder.IsBlank()) return KxString(u"");
   return folder + u"/CustomTools.xml";
@@ -59,7 +59,7 @@ KxString MqCustomTools::GetUserFileName()
 
 KxString MqCustomTools::GetSystemFileName(bool withLanguage)
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   if (!application) return KxString(u"");
   KxString name(u"CustomTools");
   const KxString language = application->GetLanguageCode();

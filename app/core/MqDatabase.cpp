@@ -10,7 +10,7 @@
 #include "KxDatabaseMetaData.h"
 #include "KxNameMatch.h"
 #include "KxQString.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqGlobals.h"
 
 namespace {
@@ -94,7 +94,7 @@ void MqTranslateResultNames(KxStringArray& names, const QTranslator* translator)
 
 void MqTranslateResultNames(KxStringArray& names)
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   MqTranslateResultNames(names, application ? application->GetResultTranslator() : nullptr);
 }
 

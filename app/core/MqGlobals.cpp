@@ -1,77 +1,75 @@
 #include "MqGlobals.h"
 
-#include <QCoreApplication>
-
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqGlobalOCManager.h"
-#include "MqMainWindow.h"
 #include "MqObjectClass.h"
 #include "MqProject.h"
+#include "MqUILink.h"
 #include "MqViewCase.h"
 #include "MqViewCaseOCManager.h"
 
-MqApplication* MqGetApplication()
+MqApplicationCore* MqGetApplicationCore()
 {
-  return qobject_cast<MqApplication*>(QCoreApplication::instance());
-}
-
-MqMainWindow* MqGetMainWindow()
-{
-  MqApplication* application = MqGetApplication();
-  return application ? qobject_cast<MqMainWindow*>(application->GetMainWidget()) : nullptr;
+  return MqApplicationCore::GetInstance();
 }
 
 MqProject* MqGetProject()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetProject() : nullptr;
 }
 
 MqSettings* MqGetSettings()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetSettings() : nullptr;
 }
 
 MqDataManager* MqGetDataManager()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetDataManager() : nullptr;
 }
 
 MqViewManager* MqGetViewManager()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetViewManager() : nullptr;
 }
 
 MqViewCaseManager* MqGetFrameSetManager()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetFrameSetManager() : nullptr;
 }
 
 MqCommandHandler* MqGetCommandHandler()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetCommandHandler() : nullptr;
 }
 
 MqUILink* MqGetUILink()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetUILink() : nullptr;
+}
+
+MqUILinkWindow* MqGetUILinkWindow()
+{
+  MqUILink* link = MqGetUILink();
+  return link ? link->GetWindow() : nullptr;
 }
 
 MqView* MqGetActiveView()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetActiveView() : nullptr;
 }
 
 MqViewCase* MqGetActiveViewCase()
 {
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   return application ? application->GetActiveViewCase() : nullptr;
 }
 

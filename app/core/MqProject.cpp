@@ -19,10 +19,9 @@
 #include "KxViewManager.h"
 #include "KxXmlDocument.h"
 #include "KxXmlElement.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqDataManager.h"
 #include "MqGlobalOCManager.h"
-#include "MqMainWindow.h"
 #include "MqOCCurve.h"
 #include "MqOCPart.h"
 #include "MqObjectClass.h"
@@ -31,14 +30,16 @@
 #include "MqPOPlot.h"
 #include "MqPropertiesObject.h"
 #include "MqViewCaseOCManager.h"
-#include "MqViewports.h"
+#include "KxQViewports.h"
+#include "MqUILink.h"
+#include "MqUILinkWindow.h"
 #include "MqPlotManager.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 #include "MqViewCaseManager.h"
 #include "MqViewManager.h"
 
-MqProject::MqProject(MqApplication* application) : m_pApplication(application)
+MqProject::MqProject(MqApplicationCore* application) : m_pApplication(application)
 {
   SetClassName("MqProject");
 }
@@ -261,9 +262,10 @@ KxRefPtr<KxPropertyGroupAPI> ReadGroup(TiXmlElement* element, int classID)
   return group;
 }
 
-MqViewports* MainViewports(MqApplication* application)
+KxQViewports* MainViewports(MqApplicationCore* application)
 {
-  auto* window = application ? qobject_cast<MqMainWindow*>(application->GetMainWidget()) : nullptr;
+  MqUILink* link = application ? application->GetUILink() : nullptr;
+  MqUILinkWindow* window = link ? link->GetWindow() : nullptr;
   return window ? window->GetViewports() : nullptr;
 }
 
@@ -401,7 +403,7 @@ bool MqProject::Save()
 
   TiXmlElement* viewports = AddChild(root, "ViewPorts");
   if (!viewports) return fail(SetAllocError(loc));
-  if (MqViewports* area = MainViewports(m_pApplication)) {
+  if (KxQViewports* area = MainViewports(m_pApplication)) {
     KxXmlElement::SetAttribute(viewports, u"ViewPortConfig", area->GetConfiguration());
     for (int k = 0; k < 4 && k < area->GetNumViewports(); k++) {
       const KxView* shown = area->GetView(k);
@@ -533,7 +535,7 @@ bool MqProject::Open(const KxString& fileName)
 
   // Viewports.
   if (TiXmlElement* element = root->FirstChildElement("ViewPorts")) {
-    MqViewports* area = MainViewports(m_pApplication);
+    KxQViewports* area = MainViewports(m_pApplication);
     KxIntArray ids;
     for (int k = 1; k <= 4; k++) {
       const int id = KxXmlElement::GetAttribute(element, KxString::Formatted(u"View%d", k), -1);

@@ -7,13 +7,13 @@
 #include "KxObject.h"
 #include "KxString.h"
 
-class MqApplication;
+class MqApplicationCore;
 class MqGlobalOCManager;
 class MqPlotManager;
 
 class MqProject : public KxObject, public KxErrorBase {
  public:
-  explicit MqProject(MqApplication* application);
+  explicit MqProject(MqApplicationCore* application);
   ~MqProject() override;
   MqProject(const MqProject&) = delete;
   MqProject& operator=(const MqProject&) = delete;
@@ -39,7 +39,7 @@ class MqProject : public KxObject, public KxErrorBase {
   MqPlotManager* GetPlotManager() const { return m_pPlotManager; }
 
  private:
-  MqApplication* m_pApplication;
+  MqApplicationCore* m_pApplication;
   KxString m_sFileName;
   KxString m_sDescription;
   MqGlobalOCManager* m_pGlobalOCManager = nullptr;

@@ -329,7 +329,6 @@ namespace {
 // The direct reader of the case's database and the context of a call from the case.
 MqFEMReader* DirectReaderOfCase(KxDatabase* database, MqReaderCallContext& call)
 {
-  call.m_pApplication = MqGetApplication();
   call.m_pDatabase = database;
   return MqFEMReader::FromDatabase(database);
 }

@@ -46,7 +46,7 @@
 #include "KxShapes.h"
 #include "KxView.h"
 #include "KxViewSettings.h"
-#include "MqSelectionPane.h"
+#include "MqUILinkWindow.h"
 #include "MqView.h"
 #include "MqViewCase.h"
 
@@ -98,16 +98,16 @@ const KxDataStateInfo* StateOfFrame(const KxDatabase* database, const KxFrame* f
 
 bool MqViewCase::DrawMeasurements(KxDrawContext* context, int frameIndex)
 {
-  const int mode = MqGetMeasureMode();
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  const int mode = window ? window->GetMeasureMode() : 0;
   KxSelectionManager* selection = GetSelectionManager();
   KxFrame* frame = frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
-  if (!context || !selection || !frame ||
-      (mode != MqSelectionPane::kMeasureDistance && mode != MqSelectionPane::kMeasureAngle))
+  if (!context || !selection || !frame || (mode != kMqMeasureDistance && mode != kMqMeasureAngle))
     return false;
   KxVector offset;
   context->ComputeDepthOffset(1.0f, &offset);
   const int type = selection->GetSelectionType();
-  const int group = mode == MqSelectionPane::kMeasureDistance ? 2 : 3;
+  const int group = mode == kMqMeasureDistance ? 2 : 3;
   for (int first = 0; first + group <= selection->GetNumItems(); first += group) {
     KxVector drawn[3], measured[3];
     bool valid = true;

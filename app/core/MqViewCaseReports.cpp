@@ -33,7 +33,7 @@
 #include "KxSelection.h"
 #include "KxSelectionManager.h"
 #include "KxView.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqGlobals.h"
 #include "MqImageRegistry.h"
 #include "MqObjectClass.h"
@@ -676,7 +676,7 @@ KxString MqViewCase::MakeParticleTraceReport(int id) const
   KxString text = RptObjectStart("Particle trace", RptObjectName(*this, 4096, id, true)) +
                   MakeLabelIntCells(RptTr("Property object ID:"), trace->GetID()) + kRptRowBreak +
                   RptCells("Particle trace type:",
-                           object ? MqApplication::GetSeedTypeName(type) : RptTr("N/A"));
+                           object ? MqApplicationCore::GetSeedTypeName(type) : RptTr("N/A"));
   if (type == 1) {
     text += kRptRowBreak + MakeLabelIntCells(RptTr("No points:"), trace->GetNumPoints());
     if (timeValid)

@@ -31,6 +31,7 @@
 #include "KxOCachingDatabase.h"
 #include "KxOKxFxAccess.h"
 #include "KxOKxFxInterface.h"
+#include "KxDataMetaDataInfo.h"
 #include "KxDatabaseMetaData.h"
 #include "KxFrameGenerator.h"
 #include "KxView.h"
@@ -48,7 +49,9 @@
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
 #include "MqGlobals.h"
+#include "MqHTMLDocumentation.h"
 #include "MqMainWindow.h"
+#include "MqMainWindowUILink.h"
 #include "MqOptions.h"
 #include "MqPWBase.h"
 #include "MqPlotManager.h"
@@ -101,6 +104,9 @@ bool MqUpdateAnimationTimerControl::SetResolution(uint32_t)
 MqApplication::MqApplication(int& argc, char** argv) : KxQApplication(argc, argv)
 {
   m_pUILink = new (std::nothrow) MqUILink();
+  // The link shows its messages and notifications in the main window while there is one.
+  m_pUILinkWindow = new (std::nothrow) MqMainWindowUILink();
+  if (m_pUILink) m_pUILink->SetWindow(m_pUILinkWindow);
   m_pRecentFiles = new (std::nothrow) KxQRecentFileList(4, 40);
   m_pRecentProjects = new (std::nothrow) KxQRecentFileList(4, 40);
   m_pSettings = new (std::nothrow)
@@ -135,6 +141,7 @@ MqApplication::~MqApplication()
 {
   ReleaseCore();
   delete m_pUILink;
+  delete m_pUILinkWindow;
   delete m_pRecentFiles;
   delete m_pRecentProjects;
   delete m_pSettings;
@@ -302,6 +309,18 @@ bool MqApplication::OpenFile(const KxString& fileName, int type)
   return OpenAnalysisFile(fileName, password, 0);
 }
 
+namespace {
+// Whether the open database lists a state that is not a group (the state a case shows).
+bool HasShowableState(const KxDatabase& database)
+{
+  const KxDatabaseMetaData* meta = database.GetMetaData();
+  for (int i = 0; meta && i < meta->m_apStateInfo.GetSize(); i++)
+    if (const KxDataStateInfo* info = meta->m_apStateInfo.GetAt(i); info && !info->m_bGroup)
+      return true;
+  return false;
+}
+}  // namespace
+
 bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& password, int type)
 {
   MqDataManager* data = GetDataManager();
@@ -326,6 +345,9 @@ bool MqApplication::TryAnalysisFile(const KxString& fileName, const KxString& pa
     if (detected == 2) static_cast<KxDataKxFxInterface*>(reader)->SetPassword(password);
     KxQBusyGuard busy;
     opened = database->Open(busy.GetProgress());
+    // A file whose first state cannot be loaded opens but would still fail in the new
+    // project's case: the trial loads that state's geometry too.
+    if (opened && HasShowableState(*database) && !database->AddFirstState()) opened = false;
   }
   if (!opened && m_pCommandHandler) {
     // Reported as the "database add" that the open road would have run.
@@ -753,10 +775,21 @@ KxString MqApplication::GetUserDataFolder(bool allUsers)
   return KxQToKxString(folder);
 }
 
-KxString MqApplication::GetSeedTypeName(int type)
+MqApplication* MqGetApplication()
 {
-  const char* name = type == 1 ? "Single" : type == 2 ? "Rectangle" : type == 4 ? "Box" : "Unknown";
-  return KxQToKxString(QCoreApplication::translate("MqApplication", name));
+  return qobject_cast<MqApplication*>(QCoreApplication::instance());
+}
+
+bool MqApplication::WriteHTMLDocumentation(const KxString& folder, KxString* error)
+{
+  return MqWriteHTMLDocumentation(folder, error);
+}
+
+bool MqApplication::ExecuteTransvalorCommand(MqDevedReader& reader, const KxString& text,
+                                             MqReaderCallContext* context,
+                                             MqReaderCommandResult* result)
+{
+  return reader.ExecuteTransvalorCommand(text, context, result);
 }
 
 bool MqApplication::OnIdle(int)

@@ -8,31 +8,22 @@
 #include "KxArray.h"         // KxIntArray returned by value
 #include "KxIntPair.h"       // KxResultID
 #include "KxString.h"
-#include "KxTimerControl.h"  // base class of the animation timer control
-#include "MqOptions.h"       // the options record is held by value
+#include "KxTimerControl.h"     // base class of the animation timer control
+#include "MqApplicationCore.h"  // base class: what the core asks of the application
+#include "MqOptions.h"          // the options record is held by value
 
-class KxDisplayManager;
-class KxQ3DConnexion3DMouseHandler;
-class KxQReporterClientInterface;
+// The classes of the core's side (the managers, the project, the link) come declared with
+// MqApplicationCore.h.
 class KxUbyteArray;
 class KxDataResultInfoINPArray;
 class KxDataResultSectionInfoINPArray;
 class KxDataStateInfoINPArray;
 class KxDatabaseMetaData;
 class KxFrameSet;
+class MqMainWindowUILink;
 class MqMessageProxy;
 class KxQRecentFileList;
-class MqCommandHandler;
-class MqDataManager;
-class MqProject;
 class MqCustomLegendsManager;
-class MqSettings;
-class MqUILink;
-class MqView;
-class MqViewCase;
-class MqViewCaseManager;
-class MqViewManager;
-class QTranslator;
 
 class MqApplication;
 
@@ -55,7 +46,7 @@ class MqUpdateAnimationTimerControl : public KxTimerControl {
   uint32_t m_delayMs = 20;
 };
 
-class MqApplication : public KxQApplication {
+class MqApplication : public KxQApplication, public MqApplicationCore {
   Q_OBJECT
  public:
   MqApplication(int& argc, char** argv);
@@ -73,9 +64,9 @@ class MqApplication : public KxQApplication {
   // Closes the project, deletes the command handler, then the library instance.
   void ReleaseCore();
 
-  bool CreateNewProject(bool withDefaultCasesAndViews);
-  void CloseProject();
-  MqProject* GetProject() const { return m_pProject; }
+  bool CreateNewProject(bool withDefaultCasesAndViews) override;
+  void CloseProject() override;
+  MqProject* GetProject() const override { return m_pProject; }
   // The open-file road. Type 0 detects the format (2 is a KxFx archive: a locked one asks
   // for its password, and a cancelled prompt changes nothing); any other type opens the
   // file with that interface. The current project is replaced.
@@ -97,36 +88,36 @@ class MqApplication : public KxQApplication {
   // Adds the file to the current project; when it has states, the first case without a
   // database shows it, through the first view of that case. False without a project or
   // when a step fails.
-  bool AddFile(const KxString& fileName, const KxString& password, int type);
+  bool AddFile(const KxString& fileName, const KxString& password, int type) override;
   // Opens the files into the named database as its secondary files, then switches the
   // fringes and vectors off; false at the first step that fails.
   bool OpenSecondaryFiles(const KxString& databaseName, const KxStringArray& files);
 
-  MqDataManager* GetDataManager() const;
-  KxDisplayManager* GetDisplayManager() const;
-  MqViewManager* GetViewManager() const;
-  MqViewCaseManager* GetFrameSetManager() const;
-  MqView* GetActiveView() const;
-  MqViewCase* GetActiveViewCase() const;
-  MqCommandHandler* GetCommandHandler() const { return m_pCommandHandler; }
-  MqUILink* GetUILink() const { return m_pUILink; }
-  MqSettings* GetSettings() const { return m_pSettings; }
+  MqDataManager* GetDataManager() const override;
+  KxDisplayManager* GetDisplayManager() const override;
+  MqViewManager* GetViewManager() const override;
+  MqViewCaseManager* GetFrameSetManager() const override;
+  MqView* GetActiveView() const override;
+  MqViewCase* GetActiveViewCase() const override;
+  MqCommandHandler* GetCommandHandler() const override { return m_pCommandHandler; }
+  MqUILink* GetUILink() const override { return m_pUILink; }
+  MqSettings* GetSettings() const override { return m_pSettings; }
   // The user's stored custom legends, read by Init; null when it could not be made.
   MqCustomLegendsManager* GetCustomLegendsManager() const { return m_pCustomLegends; }
-  KxQ3DConnexion3DMouseHandler* Get3DMouseHandler() const { return m_p3DMouseHandler; }
+  KxQ3DConnexion3DMouseHandler* Get3DMouseHandler() const override { return m_p3DMouseHandler; }
   // The report-builder client, told the program folder and the configured builder
   // ("ReportBuilder/ProgramPath") each time it is asked for; null when it could not be made.
-  KxQReporterClientInterface* GetReporterClient();
-  const MqCommandLineOptions& GetOptions() const { return m_options; }
+  KxQReporterClientInterface* GetReporterClient() override;
+  const MqCommandLineOptions& GetOptions() const override { return m_options; }
 
   // The program's folder with a trailing separator; with `recompute` asked again.
-  KxString GetProgramFolder(bool recompute);
+  KxString GetProgramFolder(bool recompute) override;
   void InitProgramFolder() { m_sProgramFolder = GetProgramFolder(false); }
   void SetLanguageCode(const KxString& code) { m_sLanguageCode = code; }
-  const KxString& GetLanguageCode() const { return m_sLanguageCode; }
+  const KxString& GetLanguageCode() const override { return m_sLanguageCode; }
   // The translations of result names ("ResultTranslation_" and the language code, from the
   // program folder); null when there is none. Set takes ownership of the translator.
-  QTranslator* GetResultTranslator() const { return m_pResultTranslator; }
+  QTranslator* GetResultTranslator() const override { return m_pResultTranslator; }
   void SetResultTranslator(QTranslator* translator);
   // Loads "ResultTranslation_<code>" from the folder; false (and no translator) when
   // there is no such file.
@@ -177,7 +168,7 @@ class MqApplication : public KxQApplication {
   // database "Remote Analysis" (made unique). An unreachable server leaves the project as
   // it was; a failed metadata request leaves the new, empty project. The port is used as
   // a 16-bit number.
-  bool OpenRemoteAnalysis(const KxString& host, unsigned port);
+  bool OpenRemoteAnalysis(const KxString& host, unsigned port) override;
   // A situation the builder sent for updating, rebuilt against the current analysis file
   // in a temporary case and view, captured again ("rep update3d") and removed; the view
   // active before is active again. False when the archive names no file or a step fails.
@@ -206,15 +197,19 @@ class MqApplication : public KxQApplication {
   // been no window then): only a kept place is worth going back to.
   bool HasSavedWindowPlace() const { return m_bWindowPlaceSaved; }
 
-  // Help documents installed beside the program, the per-user data folder, and the
-  // display names of particle-trace seed types.
+  // Help documents installed beside the program, and the per-user data folder (the
+  // display names of particle-trace seed types come with the core's side, GetSeedTypeName).
   bool IsInstallationGuideAvailable();
   bool OpenInstallationGuide();
   bool OpenDocument(const char* name);
   // $XDG_DATA_HOME (else ~/.local/share) with "Tarvolk/Pyxant Quarn", created level by
   // level; for all users the first folder of $XDG_DATA_DIRS. Empty on failure.
-  KxString GetUserDataFolder(bool allUsers);
-  static KxString GetSeedTypeName(int type);
+  KxString GetUserDataFolder(bool allUsers) override;
+  // The command and property tables and the documented dialogs as HTML pages.
+  bool WriteHTMLDocumentation(const KxString& folder, KxString* error) override;
+  bool ExecuteTransvalorCommand(MqDevedReader& reader, const KxString& text,
+                                MqReaderCallContext* context,
+                                MqReaderCommandResult* result) override;
 
  public slots:
   void slotUpdateAnimation();
@@ -230,6 +225,7 @@ class MqApplication : public KxQApplication {
   bool m_bOpenKeptProject = false;
   MqCommandHandler* m_pCommandHandler = nullptr;
   MqUILink* m_pUILink = nullptr;
+  MqMainWindowUILink* m_pUILinkWindow = nullptr;
   MqCommandLineOptions m_options;
   MqSettings* m_pSettings = nullptr;
   MqCustomLegendsManager* m_pCustomLegends = nullptr;
@@ -251,3 +247,6 @@ class MqApplication : public KxQApplication {
   bool m_bSavedMaximized = false;
   bool m_bWindowPlaceSaved = false;
 };
+
+// The application object; null before its construction and after its destruction.
+MqApplication* MqGetApplication();

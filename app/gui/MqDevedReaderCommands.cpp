@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "MqMainWindow.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxArray.h"
 #include "KxDatabase.h"

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "MqMainWindow.h"
 #include "KxAnimationControl.h"
 #include "KxArray.h"
 #include "KxASCIIFile.h"

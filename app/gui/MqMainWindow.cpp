@@ -187,6 +187,12 @@ void MqMainWindow::SetFullScreen(bool on, bool hideToolbars)
   m_bFullScreen = on;
 }
 
+MqMainWindow* MqGetMainWindow()
+{
+  MqApplication* application = MqGetApplication();
+  return application ? qobject_cast<MqMainWindow*>(application->GetMainWidget()) : nullptr;
+}
+
 QDockWidget* MqMainWindow::CreatePlotDockWindow(const KxString& caption)
 {
   const QString title = KxQToQString(caption);

@@ -773,3 +773,6 @@ class MqMainWindow : public KxQMainWindow {
   KxQPopupMenu* m_pRecentWorkspacesMenu = nullptr;
   KxQToolBar* m_pFileToolBar = nullptr;
 };
+
+// The main window; null until the entry function made it the application's main widget.
+MqMainWindow* MqGetMainWindow();

@@ -22,6 +22,7 @@
 #include "KxString.h"
 #include "KxVRMLExport.h"
 #include "KxViewSettings.h"
+#include "MqViewports.h"
 #include "MqApplication.h"
 #include "MqCMDatabase.h"
 #include "MqCMExport.h"

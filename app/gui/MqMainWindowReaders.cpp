@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "MqApplication.h"
 #include "KxArray.h"
 #include "KxDataFEMInterface.h"
 #include "KxDataInterface.h"

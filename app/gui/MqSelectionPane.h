@@ -8,6 +8,7 @@
 #include <QDockWidget>  // base class
 
 #include "MqSelectionPanel_base.h"  // base class of the panel
+#include "MqUILinkWindow.h"         // the draw modes
 
 class KxIntArray;
 class MqTextBrowser;
@@ -29,7 +30,11 @@ class MqSelectionPanel : public MqSelectionPanel_base {
 class MqSelectionPane : public QDockWidget {
   Q_OBJECT
  public:
-  enum MeasureMode : int { kMeasureNone = 0, kMeasureDistance = 1, kMeasureAngle = 2 };
+  enum MeasureMode : int {
+    kMeasureNone = kMqMeasureNone,
+    kMeasureDistance = kMqMeasureDistance,
+    kMeasureAngle = kMqMeasureAngle
+  };
   // Entry ids of the list's menu (the action data).
   enum MenuID : int {
     kAddToActivePlot = 1,

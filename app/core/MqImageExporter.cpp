@@ -14,9 +14,8 @@
 #include "KxString.h"
 #include "KxViewSettings.h"
 #include "MqGlobals.h"
-#include "MqMainWindow.h"
+#include "MqUILinkWindow.h"
 #include "MqView.h"
-#include "MqViewports.h"
 
 namespace {
 // x rounded half away from zero.
@@ -27,15 +26,15 @@ int RoundHalfAway(double x)
 
 int CurrentLayout()
 {
-  MqMainWindow* window = MqGetMainWindow();
+  MqUILinkWindow* window = MqGetUILinkWindow();
   return window && window->GetViewports() ? window->GetViewports()->GetConfiguration() : 0;
 }
 
 void ViewsByPosition(MqView* views[4])
 {
   std::vector<MqView*> grid;
-  MqMainWindow* window = MqGetMainWindow();
-  if (window) window->GetViewsByPosition(grid, true);
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (window && window->HasMainWindow()) window->GetViewsByPosition(grid, true);
   for (int i = 0; i < 4; i++) views[i] = i < int(grid.size()) ? grid[size_t(i)] : nullptr;
 }
 
@@ -82,8 +81,8 @@ bool MqImageExporter::GetExportSize(bool allViews, int size[2])
     return true;
   }
   std::vector<MqView*> list;
-  MqMainWindow* window = MqGetMainWindow();
-  if (!window) return false;
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (!window || !window->HasMainWindow()) return false;
   window->GetViewsByPosition(list, false);
   const int layout = CurrentLayout();
   const int needed = window->GetViewports() ? window->GetViewports()->GetNumViewports() : 0;

@@ -1,37 +1,28 @@
 #include "MqUILink.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <cstdio>
 
 #include "KxCommandItem.h"
 #include "KxCutPlaneManager.h"
-#include "KxQUtils.h"
 #include "KxCutSurfaceManager.h"
-#include "KxIsoSurfaceManager.h"
 #include "KxError.h"
 #include "KxGImageExportDialog.h"
-#include "KxQStatusBar.h"
+#include "KxIsoSurfaceManager.h"
 #include "KxQString.h"
+#include "KxSelectionManager.h"
 #include "KxTrace.h"
-#include "MqGlobals.h"
-#include "MqMainWindow.h"
 #include "MqGlobalOCManager.h"
+#include "MqGlobals.h"
+#include "MqObjectClass.h"
 #include "MqOptions.h"
 #include "MqPOParticleTrace.h"
-#include "MqObjectClass.h"
 #include "MqParticleTraceBoxParams.h"
 #include "MqProject.h"
+#include "MqUILinkWindow.h"
 #include "MqView.h"
 #include "MqViewCase.h"
-#include "MqCommandWindow.h"
-#include "MqProjectWorkspace.h"
-#include "MqPropertiesWidget.h"
-#include "MqSelectionPane.h"
 #include "MqViewCaseOCManager.h"
-#include "MqViewManager.h"
-#include "KxSelectionManager.h"
 
 namespace {
 void WriteLine(FILE* stream, const KxString& text)
@@ -39,26 +30,18 @@ void WriteLine(FILE* stream, const KxString& text)
   std::fprintf(stream, "%s\n", KxQToQString(text).toUtf8().constData());
   std::fflush(stream);
 }
+}  // namespace
+
+MqUILinkWindow::~MqUILinkWindow() = default;
 
 // Kind 0 information, 1 detail, 10 warning, 20 error: information and details to standard
 // output, the others to standard error, so that runs of command files keep their record;
 // also into the command window when there is one.
-void WriteMessage(int kind, const KxString& text)
+void MqUILink::WriteMessage(int kind, const KxString& text)
 {
   WriteLine(kind >= 10 ? stderr : stdout, text);
-  MqMainWindow* window = MqGetMainWindow();
-  MqCommandWindow* commands = window ? window->GetCommandWindow() : nullptr;
-  if (!commands) return;
-  if (kind == 0)
-    commands->PrintInfo(~text);
-  else if (kind == 1)
-    commands->PrintDetail(~text);
-  else if (kind == 10)
-    commands->PrintWarning(~text);
-  else
-    commands->PrintError(~text);
+  if (m_pWindow) m_pWindow->PrintLine(kind, text);
 }
-}  // namespace
 
 MqUILink::MqUILink() = default;
 
@@ -71,34 +54,23 @@ void MqUILink::Trace(const char16_t* name) const
 
 bool MqUILink::CanShowDialog() const
 {
-  // A box on the offscreen platform would wait for a click that never comes.
-  return m_bShowDialogs && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-         KxQHasDisplay();
+  return m_bShowDialogs && m_pWindow && m_pWindow->CanShowDialog();
 }
 
 void MqUILink::Message(int kind, const KxString& text, bool showDialog)
 {
   if (kind == 0 || kind == 1 || kind == 10) WriteMessage(kind, text);
   if (!showDialog || !CanShowDialog()) return;
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
-  QString caption = KxQToQString(MqGetProductName());
-  if (kind == 10) caption += QLatin1String(" Warning");
-  QMessageBox::warning(reinterpret_cast<QWidget*>(MqGetMainWindow()), caption, KxQToQString(text));
-  QApplication::restoreOverrideCursor();
+  KxString caption = MqGetProductName();
+  if (kind == 10) caption = caption + u" Warning";
+  m_pWindow->ShowMessageBox(false, caption, text);
 }
 
 KxString MqUILink::GetOpenFileName(const KxString& filter, const char* objectName,
                                    const KxString& caption, const KxString& folder)
 {
   if (!CanShowDialog()) return KxString(u"");
-  QFileDialog dialog(reinterpret_cast<QWidget*>(MqGetMainWindow()), KxQToQString(caption));
-  dialog.setObjectName(QString::fromLatin1(objectName));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setNameFilter(KxQToQString(filter));
-  if (!folder.IsBlank()) dialog.setDirectory(KxQToQString(folder));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return KxString(u"");
-  return KxQToKxString(dialog.selectedFiles().first());
+  return m_pWindow->GetOpenFileName(filter, objectName, caption, folder);
 }
 
 void MqUILink::ReportError(const KxString& text, const KxString& details, KxError* error,
@@ -120,11 +92,7 @@ void MqUILink::ReportError(const KxString& text, const KxString& details, KxErro
     KxError::GetRootText(error, root, false);
     if (!root.IsBlank()) dialog = root + u"\n\n" + dialog;
   }
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
-  QMessageBox::critical(reinterpret_cast<QWidget*>(MqGetMainWindow()),
-                        KxQToQString(MqGetProductName()) + QLatin1String(" Error"),
-                        KxQToQString(dialog));
-  QApplication::restoreOverrideCursor();
+  m_pWindow->ShowMessageBox(true, MqGetProductName() + u" Error", dialog);
 }
 
 bool MqUILink::Error(const KxString& text)
@@ -139,37 +107,25 @@ bool MqUILink::Error(const KxString& text, const KxString& details)
   return false;
 }
 
-namespace {
-bool MqUILinkAsk(bool canShow, QMessageBox::Icon icon, const QString& caption, const QString& text)
-{
-  if (!canShow) return false;
-  QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, MqGetMainWindow());
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
-}
-}  // namespace
-
 bool MqUILink::AskContinue(const KxString& text)
 {
-  return MqUILinkAsk(CanShowDialog(), QMessageBox::Warning, QStringLiteral("Warning"),
-                     KxQToQString(text) + QStringLiteral("\nContinue anyway?"));
+  return CanShowDialog() &&
+         m_pWindow->AskYesNo(false, KxString(u"Warning"), text + u"\nContinue anyway?");
 }
 
 bool MqUILink::AskQuestion(const KxString& text)
 {
-  return MqUILinkAsk(CanShowDialog(), QMessageBox::Question, QStringLiteral("Question"),
-                     KxQToQString(text));
+  return CanShowDialog() && m_pWindow->AskYesNo(true, KxString(u"Question"), text);
 }
 
 void MqUILink::ShowStatusMessage(const KxString& text)
 {
-  if (MqGetMainWindow()) MqGetMainWindow()->ShowStatusMessage(KxQToQString(text));
+  if (m_pWindow) m_pWindow->ShowStatusMessage(text);
 }
 
 bool MqUILink::ShowStatusProgress(int percent, const KxString& text)
 {
-  MqMainWindow* window = MqGetMainWindow();
-  return !window || window->ShowStatusProgress(percent, KxQToQString(text));
+  return !m_pWindow || m_pWindow->ShowStatusProgress(percent, text);
 }
 
 bool MqUILink::Error(KxErrorBase* object, const KxString& text)
@@ -182,20 +138,17 @@ bool MqUILink::Error(KxErrorBase* object, const KxString& text)
 
 void MqUILink::RefreshSelectionPane(int row)
 {
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetSelectionPane()) window->GetSelectionPane()->RequestRefresh(row);
+  if (m_pWindow) m_pWindow->RefreshSelectionPane(row);
 }
 
 void MqUILink::RefreshWorkspace()
 {
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->RequestRefresh();
+  if (m_pWindow) m_pWindow->RefreshWorkspace();
 }
 
 void MqUILink::RefreshProperties()
 {
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetPropertiesWidget()) window->GetPropertiesWidget()->UpdatePanel();
+  if (m_pWindow) m_pWindow->RefreshProperties();
 }
 
 void MqUILink::RefreshLegends()
@@ -244,9 +197,8 @@ void MqUILink::ProjectCreatedOpened()
 void MqUILink::ProjectClosed()
 {
   Trace(u"MqUILink::ProjectClosed()");
-  MqMainWindow* window = MqGetMainWindow();
-  if (!window) return;
-  if (window->GetProjectWorkspace()) window->GetProjectWorkspace()->ProjectClosed();
+  if (!m_pWindow || !m_pWindow->HasMainWindow()) return;
+  m_pWindow->WorkspaceProjectClosed();
   RefreshWorkspace();
   RefreshProperties();
   RefreshSelectionPane(-1);
@@ -255,7 +207,7 @@ void MqUILink::ProjectClosed()
 void MqUILink::ActiveViewChanged()
 {
   Trace(u"MqUILink::ActiveViewChanged()");
-  if (MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+  if (m_pWindow) m_pWindow->RefreshViewports();
   RefreshWorkspace();
 }
 
@@ -282,9 +234,7 @@ void MqUILink::DatabaseDeleted(int)
 void MqUILink::DatabaseMetaDataChanged(int databaseID)
 {
   Trace(u"MqUILink::DatabaseMetaDataChanged()");
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetProjectWorkspace())
-    window->GetProjectWorkspace()->DatabaseMetaDataChanged(databaseID);
+  if (m_pWindow) m_pWindow->WorkspaceDatabaseMetaDataChanged(databaseID);
   RefreshWorkspace();
   RefreshProperties();
   RefreshSelectionPane(-1);
@@ -328,14 +278,13 @@ void MqUILink::ObjectSelectionChanged(int flags)
   RefreshWorkspace();
   RefreshProperties();
   ApplyParticleTraceBoxRule();
-  if ((flags & 8) && MqGetMainWindow()) MqGetMainWindow()->RefreshViewports();
+  if ((flags & 8) && m_pWindow) m_pWindow->RefreshViewports();
 }
 
 void MqUILink::ShowProjectWorkspacePage(int kind)
 {
   Trace(u"MqUILink::ShowProjectWorkspacePage()");
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetProjectWorkspace()) window->GetProjectWorkspace()->ShowPage(kind);
+  if (m_pWindow) m_pWindow->ShowWorkspacePage(kind);
   RefreshWorkspace();
 }
 
@@ -362,25 +311,19 @@ void MqUILink::ResultVariableChanged()
 
 bool MqUILink::IsPropertyPaneClass(const MqObjectClass* objectClass) const
 {
-  MqMainWindow* window = MqGetMainWindow();
-  MqPropertiesWidget* pane = window ? window->GetPropertiesWidget() : nullptr;
-  return pane && pane->GetObjectClass() == objectClass;
+  return m_pWindow && m_pWindow->IsPropertyPaneClass(objectClass);
 }
 
 void MqUILink::RefreshPropWidgetByID(int propertyID, bool reload)
 {
   Trace(u"MqUILink::RefreshPropWidgetByID()");
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetPropertiesWidget())
-    window->GetPropertiesWidget()->RefreshWidgetByPropID(propertyID, reload);
+  if (m_pWindow) m_pWindow->RefreshPropWidgetByID(propertyID, reload);
 }
 
 void MqUILink::SetPropWidgetPickButton(int propertyID, bool on)
 {
   Trace(u"MqUILink::SetPropWidgetPickButton()");
-  MqMainWindow* window = MqGetMainWindow();
-  if (window && window->GetPropertiesWidget())
-    window->GetPropertiesWidget()->SetPickButtonDown(propertyID, on);
+  if (m_pWindow) m_pWindow->SetPropWidgetPickButton(propertyID, on);
 }
 
 void MqUILink::RefreshObjectProperty(int classType, int propertyID)

@@ -20,7 +20,7 @@
 #include "KxQAPIViewWidget.h"
 #include "KxQRGBImage.h"
 #include "KxViewLogo.h"
-#include "MqApplication.h"
+#include "MqApplicationCore.h"
 #include "MqCommandHandler.h"
 #include "MqDataManager.h"
 #include "MqDevedReader.h"
@@ -51,7 +51,7 @@ MqView::MqView(int id) : KxView(id)
   SetClassName("MqView");
   // The debug overlay follows the "-debug" option of the program, not the library's own
   // debug switch.
-  MqApplication* application = MqGetApplication();
+  MqApplicationCore* application = MqGetApplicationCore();
   SetShowDebugInfo(application && application->GetOptions().m_bDebug);
   // A view starts in zoom navigation, and its navigation handler says so: a workspace
   // stores the flag and the handler's switches, and reopens them in that order.

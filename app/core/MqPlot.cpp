@@ -25,10 +25,10 @@
 #include "MqObjectClass.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
-#include "MqPlotExportDialog.h"
 #include "MqPlotManager.h"
 #include "MqProject.h"
 #include "MqUILink.h"
+#include "MqUILinkWindow.h"
 
 namespace {
 // Tips on the plot canvas show at once: the coordinates are read while the mouse rests.
@@ -344,8 +344,7 @@ void MqPlot::SlotProperties()
 
 void MqPlot::ShowExportDialog()
 {
-  MqPlotExportDialog dialog(this, this, "plotexportdialog", true);
-  dialog.exec();
+  if (MqUILinkWindow* window = MqGetUILinkWindow()) window->ShowPlotExportDialog(this);
 }
 
 void MqPlot::SlotExportPlot()

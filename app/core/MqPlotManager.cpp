@@ -1,18 +1,17 @@
 #include "MqPlotManager.h"
 
 #include <QDockWidget>
-#include <QMainWindow>
 
 #include <new>
 
 #include "KxArray.h"
 #include "MqCommandHandler.h"
 #include "MqGlobals.h"
-#include "MqMainWindow.h"
 #include "MqObjectClass.h"
 #include "MqPOCurve.h"
 #include "MqPOPlot.h"
 #include "MqPlot.h"
+#include "MqUILinkWindow.h"
 
 MqPlotManager::MqPlotManager()
 {
@@ -68,16 +67,9 @@ MqPOPlot* MqPlotManager::GetPlotObject(int id, bool create)
 
 QDockWidget* MqPlotManager::CreateFloatingPlotDock()
 {
-  MqMainWindow* main = MqGetMainWindow();
-  if (main) {
-    // The main window makes the plot docks; it needs to hold the dock to float it.
-    QDockWidget* dock = main->CreatePlotDockWindow(KxString(u"Plot"));
-    if (dock) {
-      main->addDockWidget(Qt::RightDockWidgetArea, dock);
-      dock->setFloating(true);
-    }
-    return dock;
-  }
+  // The main window makes the plot docks; it needs to hold the dock to float it.
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (window && window->HasMainWindow()) return window->CreatePlotDock();
   // Without a main window (command files run headless) the dock floats on its own.
   QDockWidget* dock = new (std::nothrow) QDockWidget(QObject::tr("Plot"));
   if (!dock) return nullptr;
@@ -116,7 +108,8 @@ bool MqPlotManager::CreatePlot(MqPOPlot* object)
   dock->hide();
   plot->show();
   dock->show();
-  if (QWidget* main = MqGetMainWindow()) {
+  MqUILinkWindow* window = MqGetUILinkWindow();
+  if (QWidget* main = window ? window->GetMainWidget() : nullptr) {
     const QPoint at(main->width() - dock->width() - 3, 50);
     dock->move(main->mapToGlobal(at));
   }
@@ -131,7 +124,7 @@ bool MqPlotManager::DeletePlot(int id)
   m_aPlots.RemoveAt(index);
   QDockWidget* dock = plot ? plot->GetDockWindow() : nullptr;
   if (dock) {
-    if (QMainWindow* main = MqGetMainWindow()) main->removeDockWidget(dock);
+    if (MqUILinkWindow* window = MqGetUILinkWindow()) window->RemovePlotDock(dock);
     delete dock;  // deletes the plot with it
   } else {
     delete plot;

@@ -1,8 +1,10 @@
 #pragma once
 // The core's one way to the user interface: messages and errors, and the notifications
-// that keep the panels in step. Lines go to the command window; while there is none they
-// go to standard output (information, detail) and standard error (warning, error), as
-// written. Message boxes open only with a display to show them on.
+// that keep the panels in step. Lines go to standard output (information, detail) and
+// standard error (warning, error), as written, and into the command window when there is
+// one. Message boxes open only with a display to show them on. What shows them is the
+// window layer's, installed with SetWindow; without it the link writes lines only and
+// answers every question with No.
 #include "KxInfoHandler.h"  // base class of MqInfoHandler
 #include "KxString.h"
 
@@ -10,11 +12,16 @@ class KxCommandItem;
 class KxError;
 class KxErrorBase;
 class MqObjectClass;
+class MqUILinkWindow;
 
 class MqUILink {
  public:
   MqUILink();
   ~MqUILink();
+
+  // The window side, owned by the caller; null takes it away again.
+  void SetWindow(MqUILinkWindow* window) { m_pWindow = window; }
+  MqUILinkWindow* GetWindow() const { return m_pWindow; }
 
   // Kinds: 0 information, 1 detail, 10 warning; others write nothing.
   void Message(int kind, const KxString& text, bool showDialog);
@@ -102,6 +109,10 @@ class MqUILink {
   void ReReadResultProperties(const int (*rows)[2], int count);
   void ApplyParticleTraceBoxRule();
 
+  // The line on standard output or standard error and in the command window.
+  void WriteMessage(int kind, const KxString& text);
+
+  MqUILinkWindow* m_pWindow = nullptr;
   bool m_bTrace = false;
   bool m_bShowDialogs = true;
 };
