@@ -930,7 +930,7 @@ bool meshread_Merge(const Points& x, size_t n, float tol, Buf<int>* newid, int* 
   MeshTable<MeshCellSlot> cells;
   Buf<int> next, number;
   Buf<float> kept;
-  if (!cells.Init(m / 2) || !number.Extend(m)) return false;
+  if (!cells.Init(m) || !number.Extend(m)) return false;
   auto quant = [&](double v) -> int64_t {
     if (cell == 0) {
       const float z = v == 0 ? 0.0f : float(v);  // -0 and +0 coincide
