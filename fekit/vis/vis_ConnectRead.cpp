@@ -837,9 +837,10 @@ struct MeshCellSlot {
 // which stays in the cache: the faces that share a vertex mostly lie near
 // each other in a file (it is direct-mapped by other bits of the same hash).
 // The others wait in a short queue whose slots of the large table are fetched
-// together, each being a cache miss, then are taken in file order.
+// together, each being a cache miss, then are taken in file order. The
+// vertices are taken once each, in order (x may be a stream).
 template <typename Points>
-bool meshread_Distinct(const Points& x, size_t n, Buf<int>* cls, Buf<float>* xyz)
+bool meshread_Distinct(Points& x, size_t n, Buf<int>* cls, Buf<float>* xyz)
 {
   if (!cls->Extend(n)) return false;  // every entry is written below
   // Soups repeat a shared vertex in several faces (six times for the inner
@@ -858,13 +859,13 @@ bool meshread_Distinct(const Points& x, size_t n, Buf<int>* cls, Buf<float>* xyz
   auto rehash = [](const MeshExactSlot& e) { return meshread_Hash(meshread_ExactKey(e.c)); };
   size_t queue[kQueue];
   uint64_t hashes[kQueue];
+  float corners[kQueue][3];
   size_t queued = 0;
   int count = 0;
   auto drain = [&] {
     for (size_t q = 0; q < queued; ++q) {
       const size_t i = queue[q];
-      float c[3];
-      x.Get(i, c);
+      const float* c = corners[q];
       if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
         (*cls)[i] = ++count;  // never coincides, and stays out of the tables
         if (!xyz->Push(c[0]) || !xyz->Push(c[1]) || !xyz->Push(c[2])) return false;
@@ -898,6 +899,7 @@ bool meshread_Distinct(const Points& x, size_t n, Buf<int>* cls, Buf<float>* xyz
     exact.Prefetch(h);
     queue[queued] = i;
     hashes[queued] = h;
+    std::memcpy(corners[queued], c, sizeof c);
     if (++queued == kQueue && !drain()) return false;
   }
   return drain();
@@ -907,8 +909,11 @@ bool meshread_Distinct(const Points& x, size_t n, Buf<int>* cls, Buf<float>* xyz
 // most tol (compared in single precision) take the number of the first of
 // them; newid[i] is 1-based and counts first occurrences in file order, which
 // is the numbering a merge of the unmerged nodes into the lowest index gives.
+// The tolerance is 1e-7 of the bounding-box diagonal; kept receives the
+// coordinates of each number's first vertex. The vertices are taken once
+// each, in order.
 template <typename Points>
-bool meshread_Merge(const Points& x, size_t n, float tol, Buf<int>* newid, int* numnode)
+bool meshread_Merge(Points& x, size_t n, Buf<int>* newid, int* numnode, Buf<float>* keptOut)
 {
   // Equal coordinates first: a repeat of an earlier vertex's exact
   // coordinates takes that vertex's number, as every vertex numbered since has
@@ -918,6 +923,19 @@ bool meshread_Merge(const Points& x, size_t n, float tol, Buf<int>* newid, int* 
   Buf<float> xyz;
   if (!meshread_Distinct(x, n, newid, &xyz)) return false;
   const size_t m = xyz.Size() / 3;
+  if (m == 0) return false;
+  // The box of the distinct triples, taken in their order, is that of all
+  // vertices taken in theirs. Scalars rather than arrays, so that the loop
+  // keeps them in registers.
+  const float* v = xyz.Data();
+  float lx = v[0], ly = v[1], lz = v[2], hx = lx, hy = ly, hz = lz;
+  for (size_t t = 0; t < m; ++t, v += 3) {
+    lx = std::min(lx, v[0]), hx = std::max(hx, v[0]);
+    ly = std::min(ly, v[1]), hy = std::max(hy, v[1]);
+    lz = std::min(lz, v[2]), hz = std::max(hz, v[2]);
+  }
+  const float dx = hx - lx, dy = hy - ly, dz = hz - lz;
+  const float tol = float(1.0e-7 * std::sqrt(double(dx * dx + dy * dy + dz * dz)));
   // Numbered triples hang in cells; a coincident one lies in a cell that the
   // range c - tol .. c + tol touches. Tolerance 0 compares exactly. The cell
   // table holds the chain of the numbered triples of one cell (next[] by
@@ -1029,51 +1047,23 @@ bool meshread_Merge(const Points& x, size_t n, float tol, Buf<int>* newid, int* 
   }
   for (size_t i = 0; i < n; ++i) (*newid)[i] = number[size_t((*newid)[i] - 1)];
   *numnode = count;
+  keptOut->Swap(&kept);
   return true;
 }
 
-// Sets the soup's n vertices and its triangles (shape 2, orders 2, maxj,
-// maxk; tri holds their 1-based vertex numbers, or is null when triangle t is
-// vertices 3t + 1 .. 3t + 3), merged with the tolerance 1e-7 of the
-// bounding-box diagonal when merge is set; the coordinates in double from xyzd
-// when it is given.
-template <typename Points>
-void meshread_SetSoup(vis_Connect* p, const Points& x, size_t n, const double* xyzd, const int* tri,
-                      size_t ntri, bool merge, int maxj, int maxk)
+// Sets nodes 1 .. numnode (coords(i, node) sets node from vertex i, the first
+// vertex of each number) and the triangles (shape 2, orders 2, maxj, maxk)
+// over the vertex numbers id: tri holds their 1-based vertex numbers, or is
+// null when triangle t is vertices 3t + 1 .. 3t + 3.
+template <typename Coords>
+void meshread_SetNumbered(vis_Connect* p, const Buf<int>& id, const Coords& coords, const int* tri,
+                          size_t ntri, int maxj, int maxk)
 {
-  Buf<int> id;
-  int numnode = int(n);
-  bool merged = false;
-  if (merge && n > 0) {
-    // Scalars rather than arrays, so that the loop keeps them in registers.
-    float v[3];
-    x.Get(0, v);
-    float lx = v[0], ly = v[1], lz = v[2], hx = lx, hy = ly, hz = lz;
-    for (size_t i = 0; i < n; ++i) {
-      x.Get(i, v);
-      lx = std::min(lx, v[0]), hx = std::max(hx, v[0]);
-      ly = std::min(ly, v[1]), hy = std::max(hy, v[1]);
-      lz = std::min(lz, v[2]), hz = std::max(hz, v[2]);
-    }
-    const float dx = hx - lx, dy = hy - ly, dz = hz - lz;
-    const float tol = float(1.0e-7 * std::sqrt(double(dx * dx + dy * dy + dz * dz)));
-    merged = meshread_Merge(x, n, tol, &id, &numnode);
-  }
-  if (!merged) {
-    if (!id.Resize(n)) return;
-    for (size_t i = 0; i < n; ++i) id[i] = int(i + 1);
-  }
   int last = 0;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < id.Size(); ++i) {
     if (id[i] <= last) continue;  // merged into an earlier vertex
     last = id[i];
-    if (xyzd) {
-      vis_ConnectSetCoordsdv(p, last, &xyzd[i * 3]);
-    } else {
-      float c[3];
-      x.Get(i, c);
-      vis_ConnectSetCoords(p, last, c);
-    }
+    coords(i, last);
   }
   if (ntri == 0) return;
   Buf<int> nodes;
@@ -1082,6 +1072,37 @@ void meshread_SetSoup(vis_Connect* p, const Points& x, size_t n, const double* x
     for (size_t k = 0; k < 3 * ntri; ++k) nodes[k] = id[size_t(tri[k] - 1)];
   }
   vis_connect::SetElemRun(p, 1, int(ntri), 2, 2, maxj, maxk, tri ? nodes.Data() : id.Data());
+}
+
+// Sets the soup's n vertices and its triangles (see meshread_SetNumbered),
+// merged with the tolerance 1e-7 of the bounding-box diagonal when merge is
+// set; the coordinates in double from xyzd when it is given.
+template <typename Points>
+void meshread_SetSoup(vis_Connect* p, Points& x, size_t n, const double* xyzd, const int* tri,
+                      size_t ntri, bool merge, int maxj, int maxk)
+{
+  Buf<int> id;
+  Buf<float> kept;
+  int numnode = int(n);
+  const bool merged = merge && n > 0 && meshread_Merge(x, n, &id, &numnode, &kept);
+  if (!merged) {
+    if (!id.Resize(n)) return;
+    for (size_t i = 0; i < n; ++i) id[i] = int(i + 1);
+  }
+  meshread_SetNumbered(
+      p, id,
+      [&](size_t i, int node) {
+        if (xyzd) {
+          vis_ConnectSetCoordsdv(p, node, &xyzd[i * 3]);
+        } else if (merged) {
+          vis_ConnectSetCoords(p, node, &kept[size_t(node - 1) * 3]);
+        } else {
+          float c[3];
+          x.Get(i, c);
+          vis_ConnectSetCoords(p, node, c);
+        }
+      },
+      tri, ntri, maxj, maxk);
 }
 
 int meshread_StlBinary(vis_Connect* p, Buf<char>& data)
@@ -1106,12 +1127,76 @@ int meshread_StlBinary(vis_Connect* p, Buf<char>& data)
     }
   // A short file keeps the triangles read, unmerged.
   const bool whole = take == count;
-  meshread_SetSoup(p, MeshStlPoints{records}, 3 * take, nullptr, nullptr, take, whole, 0, 0);
+  MeshStlPoints points{records};
+  meshread_SetSoup(p, points, 3 * take, nullptr, nullptr, take, whole, 0, 0);
   return whole ? kMeshRead : kMeshFormatFail;
+}
+
+// The corners of binary STL records taken one after another from a window of
+// the file, in the machine's byte order; failed when the file ends or cannot
+// be read before the records do.
+struct MeshStlStream {
+  MeshWindow* window;
+  const char* p;
+  const char* end;
+  bool swap;
+  bool failed = false;
+  const char* record = nullptr;
+  void Get(size_t i, float* c)
+  {
+    if (i % 3 == 0) {
+      if (size_t(end - p) < 50) window->Refill(&p, &end, 50);
+      record = size_t(end - p) < 50 ? nullptr : p;
+      if (record) p += 50;
+    }
+    if (!record) {
+      failed = true;
+      c[0] = c[1] = c[2] = 0;
+      return;
+    }
+    uint32_t u[3];
+    std::memcpy(u, record + 12 + (i % 3) * 12, 12);
+    for (int k = 0; swap && k < 3; ++k) u[k] = __builtin_bswap32(u[k]);
+    std::memcpy(c, u, 12);
+  }
+};
+
+// A binary STL file of whole records read through a window of reused memory
+// rather than whole: true when it was, with *state the outcome. False, with
+// nothing changed, for any other file (text, short, a pipe, or a merge that
+// could not be made), which the whole-file reading then takes.
+bool meshread_StlStreamed(vis_Connect* p, const char* path, bool text, int* state)
+{
+  MeshWindow window;
+  const char *b = nullptr, *e = nullptr;
+  if (!window.Open(path) || !window.Refill(&b, &e, 256)) return false;
+  for (const char* q = b; text && q < e && q < b + 256; ++q)
+    if (static_cast<unsigned char>(*q) >= 127) text = false;
+  const uint64_t size = window.Left(b);
+  if (text || size < 84 || size_t(e - b) < 84) return false;
+  uint32_t count;
+  std::memcpy(&count, b + 80, 4);
+  // A count no file of the machine's order would hold means the other order.
+  const bool swap = count > 10000000u || count < 1u;
+  if (swap) count = __builtin_bswap32(count);
+  if ((size - 84) / 50 < count) return false;
+  MeshStlStream x{&window, b + 84, e, swap};
+  Buf<int> id;
+  Buf<float> kept;
+  int numnode = 0;
+  if (!meshread_Merge(x, 3 * size_t(count), &id, &numnode, &kept) || x.failed) return false;
+  meshread_Empty(p);
+  meshread_SetNumbered(
+      p, id, [&](size_t, int node) { vis_ConnectSetCoords(p, node, &kept[size_t(node - 1) * 3]); },
+      nullptr, count, 0, 0);
+  *state = kMeshRead;
+  return true;
 }
 
 int meshread_Stl(vis_Connect* p, const char* path, bool text)
 {
+  int streamed = kMeshRead;
+  if (meshread_StlStreamed(p, path, text, &streamed)) return streamed;
   Buf<char> data;
   if (!meshread_Load(path, &data)) return kMeshFileFail;
   meshread_Empty(p);
@@ -1150,8 +1235,8 @@ int meshread_Stl(vis_Connect* p, const char* path, bool text)
     }
   }
   const size_t n = std::min(s.xyz.Size(), s.xyzd.Size()) / 3;
-  meshread_SetSoup(p, MeshArrayPoints{s.xyz.Data()}, n, s.xyzd.Data(), s.tri.Data(),
-                   s.tri.Size() / 3, true, 2, 2);
+  MeshArrayPoints points{s.xyz.Data()};
+  meshread_SetSoup(p, points, n, s.xyzd.Data(), s.tri.Data(), s.tri.Size() / 3, true, 2, 2);
   return state;
 }
 

@@ -17,6 +17,7 @@
 #include "MeshQuerySupport.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ConnectFile_p.h"
 
 namespace {
 
@@ -227,15 +228,46 @@ TEST(vis_ConnectRead, StlMergeOfManyCornersRepeatedFarApart)
   std::vector<std::vector<float>> tris;
   for (size_t t = 0; t < xyz.size() / 9; ++t)
     tris.emplace_back(xyz.begin() + long(t * 9), xyz.begin() + long(t * 9 + 9));
-  ConnectPtr c;
-  vis_ConnectRead(c, -5, dir.Write("far.stl", connread_BinaryStl(tris, false)).c_str());
-  ASSERT_EQ(vis_ConnectError(c), 0);
-  ASSERT_EQ(MeshCount(c, SYS_NODE), count);
-  ASSERT_EQ(MeshCount(c, SYS_ELEM), int(tris.size()));
-  for (size_t t = 0; t < tris.size(); ++t)
-    ASSERT_EQ(MeshNodes(c, int(t + 1)),
-              (std::vector<int>{want[t * 3], want[t * 3 + 1], want[t * 3 + 2]}))
-        << "triangle " << t + 1;
+  // Either byte order, through the usual read window and through one that
+  // records straddle.
+  size_t& readWindow = vis_connectfile::ReadWindow();
+  const size_t saved = readWindow;
+  for (size_t window : {saved, size_t(37)})
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "window " << window << " swap " << swap);
+      readWindow = window;
+      ConnectPtr c;
+      vis_ConnectRead(c, -5, dir.Write("far.stl", connread_BinaryStl(tris, swap)).c_str());
+      readWindow = saved;
+      ASSERT_EQ(vis_ConnectError(c), 0);
+      ASSERT_EQ(MeshCount(c, SYS_NODE), count);
+      ASSERT_EQ(MeshCount(c, SYS_ELEM), int(tris.size()));
+      for (size_t t = 0; t < tris.size(); ++t)
+        ASSERT_EQ(MeshNodes(c, int(t + 1)),
+                  (std::vector<int>{want[t * 3], want[t * 3 + 1], want[t * 3 + 2]}))
+            << "triangle " << t + 1;
+      EXPECT_EQ(MeshXyz(c, want[3]), (std::vector<float>{xyz[9], xyz[10], xyz[11]}));
+    }
+}
+
+// A binary file cut at any length keeps the whole triangles before the cut,
+// unmerged, and is a format error; the whole file reads merged.
+TEST(vis_ConnectRead, StlBinaryCutAtEveryLength)
+{
+  TempDir dir;
+  const std::vector<std::vector<float>> tris = {
+      {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 1, 0, 0, 1, 0, 0, 0, 0}};
+  const std::string whole = connread_BinaryStl(tris, true);
+  ErrorRecorder quiet;
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    ConnectPtr c;
+    vis_ConnectRead(c, -5, dir.Write("cut.stl", whole.substr(0, cut)).c_str());
+    const int kept = cut < 84 ? 0 : int((cut - 84) / 50);
+    EXPECT_EQ(vis_ConnectError(c), cut == whole.size() ? 0 : SYS_ERROR_FORMAT);
+    EXPECT_EQ(MeshCount(c, SYS_ELEM), kept);
+    EXPECT_EQ(MeshCount(c, SYS_NODE), kept == 3 ? 4 : 3 * kept);
+  }
 }
 
 TEST(vis_ConnectRead, ObjFacesLinesPointsAndCountingBack)
