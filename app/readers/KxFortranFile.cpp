@@ -61,6 +61,44 @@ struct FortranBlockChars {
   }
 };
 
+// Lines of the stream as fgets gives them into a buffer of a given size, taken from a
+// stretch read ahead into memory; what was read beyond the last line taken is given back
+// by moving the stream back.
+struct FortranBlockLines {
+  FILE* stream;
+  std::vector<char>& buffer;
+  size_t pos = 0, end = 0;
+  bool eof = false;
+  // The next line, at most `most` characters (its line end included when it is among
+  // them), as [*begin, *stop); false at the end of the file or on a read error.
+  bool Next(size_t most, const char** begin, const char** stop)
+  {
+    while (end - pos < most && !eof) {
+      if (pos > 0) std::memmove(buffer.data(), buffer.data() + pos, end - pos);
+      end -= pos;
+      pos = 0;
+      const size_t got = fread(buffer.data() + end, 1, buffer.size() - end, stream);
+      if (got == 0) eof = true;
+      end += got;
+    }
+    if (pos == end) return false;
+    const char* p = buffer.data() + pos;
+    const size_t room = std::min(most, end - pos);
+    const void* nl = memchr(p, '\n', room);
+    const size_t length = nl ? size_t(static_cast<const char*>(nl) - p) + 1 : room;
+    *begin = p;
+    *stop = p + length;
+    pos += length;
+    return true;
+  }
+  bool GiveBack()
+  {
+    const size_t unread = end - pos;
+    end = pos;
+    return unread == 0 || fseeko(stream, -static_cast<off_t>(unread), SEEK_CUR) == 0;
+  }
+};
+
 // Collects the characters a C conversion would take for one number: white space first,
 // then a sign, digits and, for reals, a fraction and an exponent (or an infinity or NaN
 // word). The character after the number stays in the source. The token's length, 0 when
@@ -283,6 +321,33 @@ bool KxFortranFile::SkipRestOfLine()
   return !ferror(stream);
 }
 
+bool KxFortranFile::SkipLines(long long n, int lineSize)
+{
+  if (n <= 0) return true;
+  FILE* stream = GetFileHandle();
+  if (!stream || lineSize < 2) return false;
+  // A few lines stay with the stream, where the read ahead and the move back would cost
+  // more.
+  if (n < kFortranBlockRun || ftello(stream) < 0) {
+    std::vector<char> line(static_cast<size_t>(lineSize));
+    for (long long i = 0; i < n; i++)
+      if (!ReadString(line.data(), lineSize)) return false;
+    return true;
+  }
+  const size_t most = size_t(lineSize) - 1;
+  const size_t want = std::max<size_t>(size_t(1) << 20, 2 * most);
+  if (m_text.size() < want) m_text.resize(want);
+  FortranBlockLines in{stream, m_text};
+  const char *begin, *end;
+  long long i = 0;
+  while (i < n && in.Next(most, &begin, &end)) i++;
+  if (!in.GiveBack() || (i < n && ferror(stream))) {
+    SetError(FortranWhere("KxFortranFile::ReadString()", 589), KX_ERR_FILE_READ, u"");
+    return false;
+  }
+  return i == n;
+}
+
 bool KxFortranFile::ScanInt(int* value)
 {
   char token[64];
@@ -407,6 +472,44 @@ bool KxFortranFile::ReadInts(int* values, int n)
 bool KxFortranFile::ReadFloats(float* values, int n)
 {
   return ReadScalars(values, n, false);
+}
+
+bool KxFortranFile::ReadLineInts(int* values, long long records, int words, long long lines,
+                                 int lineSize)
+{
+  FILE* stream = GetFileHandle();
+  if (records <= 0 || words <= 0) return true;
+  if (m_bBinary || !stream || lineSize < 2) return false;
+  const size_t most = size_t(lineSize) - 1;
+  const size_t want = std::max<size_t>(size_t(1) << 20, 2 * most);
+  if (m_text.size() < want) m_text.resize(want);
+  FortranBlockLines in{stream, m_text};
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  bool ok = true;
+  for (long long r = 0; r < records && ok; r++) {
+    int* row = values + r * words;
+    int got = 0;
+    for (long long l = 0; l < lines; l++) {
+      const char *p, *end;
+      if (!(ok = in.Next(most, &p, &end))) break;
+      if (const void* nul = memchr(p, 0, size_t(end - p))) end = static_cast<const char*>(nul);
+      while (got < words) {
+        while (p < end && blank(*p)) p++;
+        if (p == end) break;
+        const char* word = p;
+        while (p < end && !blank(*p)) p++;
+        int value = 0;
+        const auto parsed = std::from_chars(word + (*word == '+' ? 1 : 0), p, value);
+        row[got++] = parsed.ec == std::errc() ? value : 0;
+      }
+    }
+    while (got < words) row[got++] = 0;
+  }
+  if (!in.GiveBack() || (!ok && ferror(stream))) {
+    SetError(FortranWhere("KxFortranFile::ReadString()", 589), KX_ERR_FILE_READ, u"");
+    return false;
+  }
+  return ok;
 }
 
 bool KxFortranFile::ReadIntRecord(int* values, int n)

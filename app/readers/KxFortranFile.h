@@ -58,6 +58,9 @@ class KxFortranFile : public KxBinaryFile {
   bool ScanFloat(float* value);
   // Passes over the rest of the current line, its line end included.
   bool SkipRestOfLine();
+  // Passes over n lines as n calls of ReadString(buffer, lineSize) take them; false when
+  // the file ends first.
+  bool SkipLines(long long n, int lineSize);
 
   // 4·n bytes whose first byte per word is a character; the number of whole words read.
   int ReadChars(KxString& text, int n);
@@ -67,6 +70,13 @@ class KxFortranFile : public KxBinaryFile {
   // Formatted only: `rows` lines of `perRow` numbers each, the rest of every line passed
   // over; the same as ReadFloats and SkipRestOfLine per line.
   bool ReadFloatRows(float* values, long long rows, int perRow);
+  // Formatted only: `records` records of `words` integers, each record `lines` lines as
+  // ReadString(buffer, lineSize) gives them. The words of a line are what white space
+  // (blank, tab, line end) separates, up to a NUL character; each is its integer (a
+  // leading '+' passed over) or 0 when it is none, and the words beyond `words` are
+  // passed over; a record with fewer words is filled with 0. False, with the stream
+  // where it stopped, when a line cannot be read.
+  bool ReadLineInts(int* values, long long records, int words, long long lines, int lineSize);
   // One record holding n values.
   bool ReadIntRecord(int* values, int n);
   bool ReadFloatRecord(float* values, int n);

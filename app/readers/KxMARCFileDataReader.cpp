@@ -297,9 +297,7 @@ bool KxMARCFileDataReader::ReadLine()
 
 bool KxMARCFileDataReader::SkipLines(long long n)
 {
-  for (long long i = 0; i < n; i++)
-    if (!ReadLine()) return false;
-  return true;
+  return n <= 0 || (m_pFile && m_pFile->SkipLines(n, kMarcLineBuffer));
 }
 
 bool KxMARCFileDataReader::SkipValues(long long n)
@@ -1693,28 +1691,8 @@ int KxMARCFileDataReader::GetElements(int k, KxMARCElementBlock& elements,
   if (!records) return -6;
   if (m_pFile->IsBinary()) {
     if (!m_pFile->ReadRawRecords(records.get(), n, words)) return -4;
-  } else {
-    const long long lines = MarcLines(words);
-    for (int e = 0; e < n; e++) {
-      int* row = records.get() + size_t(e) * size_t(words);
-      int got = 0;
-      for (long long l = 0; l < lines; l++) {
-        if (!ReadLine()) return -4;
-        // The words of the line, each an integer or 0 when it is none.
-        const char* p = m_acLine;
-        const char* end = p + strlen(p);
-        while (got < words) {
-          while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) p++;
-          if (p == end) break;
-          const char* word = p;
-          while (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') p++;
-          int value = 0;
-          const auto parsed = std::from_chars(word + (*word == '+' ? 1 : 0), p, value);
-          row[got++] = parsed.ec == std::errc() ? value : 0;
-        }
-      }
-      while (got < words) row[got++] = 0;
-    }
+  } else if (!m_pFile->ReadLineInts(records.get(), n, words, MarcLines(words), kMarcLineBuffer)) {
+    return -4;
   }
   // Mapped types and the connectivity they need; a record never gives more nodes than
   // its slots, and an element short of its type's nodes keeps none.

@@ -610,6 +610,70 @@ bool ReallocElemNode(vis_Connect* p, int size, int b)
   return true;
 }
 
+// Makes node-list block b, the one after the last, with room for size entries:
+// its storage first, then the references, so that a failure leaves the store
+// as it was. The block before it is trimmed to what it holds.
+bool OpenBlock(vis_Connect* p, int b, int64_t size)
+{
+  int* storage = nullptr;
+  if (size > 0 && !(storage = AllocZero<int>(size + 1))) {
+    Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
+    return false;
+  }
+  if (!Resize(&p->elnoix, p->numblock, b + 1) || !Resize(&p->blockused, p->numblock, b + 1) ||
+      !Resize(&p->blockcap, p->numblock, b + 1) ||
+      !Resize(&p->blockstart, p->numblock + 1, b + 2)) {
+    vsy_Free(storage);
+    Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
+    return false;
+  }
+  if (p->numblock > 0) {
+    const int last = p->numblock - 1;
+    ReallocElemNode(p, p->blockused[last], last);
+  }
+  vsy_Free(p->elnoix[b]);
+  p->elnoix[b] = storage;
+  p->blockused[b] = 0;
+  p->blockcap[b] = int(size);
+  if (b == 0)
+    p->elnocap = size;
+  else
+    p->elnocap += size;
+  p->numblock += 1;
+  p->blockstart[p->numblock] = p->blockstart[p->numblock - 1];
+  return true;
+}
+
+// Appends size entries to block b for the lists of elements from id on;
+// false after reporting. The caller fills them.
+bool BlockAppend(vis_Connect* p, const char* fn, int b, int id, int64_t size)
+{
+  if (int64_t(p->blockused[b]) + size > 2147483647 - 1) {
+    Fail(p, fn, SYS_ERROR_OVERFLOW, "index= %d", id);
+    return false;
+  }
+  const int need = int(p->blockused[b] + size);
+  if (need > p->blockcap[b] && !ReallocElemNode(p, need, b)) return false;
+  p->blockused[b] = need;
+  for (int k = b + 1; k <= p->numblock; ++k) p->blockstart[k] += size;
+  p->lngelemnode += size;
+  return true;
+}
+
+// The node buffer holds at least n entries; false after reporting.
+bool EnsureNodeBuf(vis_Connect* p, const char* fn, int n)
+{
+  if (n <= p->nodebufsize) return true;
+  int* buf = static_cast<int*>(vsy_Realloc(p->nodebuf, sizeof(int) * (size_t(n) + 1)));
+  if (!buf) {
+    Fail(p, fn, SYS_ERROR_MEMORY, "Malloc nodebuf");
+    return false;
+  }
+  p->nodebuf = buf;
+  p->nodebufsize = n;
+  return true;
+}
+
 // Creates the element arrays and the block store on first use.
 bool FirstUse(vis_Connect* p, const char* fn, int shape, int maxi, int maxj, int maxk)
 {
@@ -1103,13 +1167,7 @@ void vis_ConnectSetTopology(vis_Connect* p, int id, int shape, int maxi, int max
   int n = 0;
   if (shape >= 0) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (id >= p->elemcap && !ReallocTopology(p, id)) return;
-  if (!EnsureWork(p, fn, Max(p->maxelemnode, n))) return;
-  if (n > p->nodebufsize) {
-    int* buf = static_cast<int*>(vsy_Realloc(p->nodebuf, sizeof(int) * (size_t(n) + 1)));
-    if (!buf) return Fail(p, fn, SYS_ERROR_MEMORY, "Malloc nodebuf");
-    p->nodebuf = buf;
-    p->nodebufsize = n;
-  }
+  if (!EnsureWork(p, fn, Max(p->maxelemnode, n)) || !EnsureNodeBuf(p, fn, n)) return;
 
   const bool isnew = id > p->numelem;
   const int b = (id - 1) >> kConnectBlockShift;
@@ -1123,43 +1181,10 @@ void vis_ConnectSetTopology(vis_Connect* p, int id, int shape, int maxi, int max
     p->lngelemnode += n;
     vsy_BitVecSet(p->elembits, id, 1);
   } else if (isnew) {
-    if (((id - 1) & (kConnectBlock - 1)) == 0) {
-      // A new block: its storage first, then the references, so that a
-      // failure leaves the store as it was.
-      int* storage = nullptr;
-      if (n > 0 && !(storage = AllocZero<int>(int64_t(n) + 1)))
-        return Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
-      if (!Resize(&p->elnoix, p->numblock, b + 1) || !Resize(&p->blockused, p->numblock, b + 1) ||
-          !Resize(&p->blockcap, p->numblock, b + 1) ||
-          !Resize(&p->blockstart, p->numblock + 1, b + 2)) {
-        vsy_Free(storage);
-        return Fail(p, "vis_Connect_ReallocElemNode", SYS_ERROR_MEMORY, "%s", "");
-      }
-      if (p->numblock > 0) {
-        const int last = p->numblock - 1;
-        ReallocElemNode(p, p->blockused[last], last);
-      }
-      vsy_Free(p->elnoix[b]);
-      p->elnoix[b] = storage;
-      p->blockused[b] = n;
-      p->blockcap[b] = n;
-      if (b == 0)
-        p->elnocap = n;
-      else
-        p->elnocap += n;
-      p->elnoind[id] = 0;
-      p->numblock += 1;
-      p->blockstart[p->numblock] = p->blockstart[p->numblock - 1];
-    } else {
-      if (int64_t(p->blockused[b]) + n > 2147483647 - 1)
-        return Fail(p, fn, SYS_ERROR_OVERFLOW, "index= %d", id);
-      if (p->blockused[b] + n > p->blockcap[b] && !ReallocElemNode(p, p->blockused[b] + n, b))
-        return;
-      p->elnoind[id] = p->blockused[b];
-      p->blockused[b] += n;
-    }
-    for (int k = b + 1; k <= p->numblock; ++k) p->blockstart[k] += n;
-    p->lngelemnode += n;
+    if (((id - 1) & (kConnectBlock - 1)) == 0 && !OpenBlock(p, b, n)) return;
+    const int at = p->blockused[b];
+    if (!BlockAppend(p, fn, b, id, n)) return;
+    p->elnoind[id] = at;
   } else if (p->resizeflag && p->elnoix) {
     const int d = n - p->elnosize[id];
     if (d != 0) {
@@ -1861,3 +1886,66 @@ void vis_ConnectElemExists(vis_Connect* p, int id, int* flag)
 }
 
 }  // extern "C"
+
+namespace vis_connect {
+
+void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int maxj, int maxk,
+                const int* nodes)
+{
+  const char* fn = "vis_ConnectSetTopology";
+  if (count <= 0) return;
+  int n = 0;
+  if (shape >= 1 && shape <= 7 && OrdersAccepted(shape, maxi, maxj, maxk))
+    vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  const bool appended = p->mode == 0 && first >= 1 && first == p->numelem + 1 &&
+                        int64_t(first) + count - 1 <= 2147483647 - 1;
+  if (!appended || n <= 0) {
+    // Element by element, stopping at the first element that is refused.
+    for (int i = 0; i < count; ++i) {
+      const int id = first + i;
+      vis_ConnectSetTopology(p, id, shape, maxi, maxj, maxk);
+      if (p->numelem < id) return;
+      vis_ConnectSetElemNode(p, id, nodes + int64_t(i) * n);
+    }
+    return;
+  }
+  const int last = first + count - 1;
+  if (!FirstUse(p, fn, shape, maxi, maxj, maxk)) return;
+  if (last >= p->elemcap && !ReallocTopology(p, last)) return;
+  if (!EnsureWork(p, fn, Max(p->maxelemnode, n)) || !EnsureNodeBuf(p, fn, n)) return;
+  FreeKernel(p);
+  FreeNull(&p->eipind);  // offsets of integration points cover the old count
+  p->maxelemnode = Max(p->maxelemnode, n);
+  const int feature = FeatureOf(p, shape);
+  // A block at a time: a failure leaves the elements before its block whole.
+  for (int id = first; id <= last;) {
+    const int b = (id - 1) >> kConnectBlockShift;
+    const int end = last < kConnectBlock * (b + 1) ? last : kConnectBlock * (b + 1);
+    const int k = end - id + 1;
+    const int64_t size = int64_t(k) * n;
+    if (((id - 1) & (kConnectBlock - 1)) == 0 && !OpenBlock(p, b, size)) return;
+    const int at = p->blockused[b];
+    if (!BlockAppend(p, fn, b, id, size)) return;
+    std::memcpy(p->elnoix[b] + at, nodes + int64_t(id - first) * n, sizeof(int) * size_t(size));
+    std::memset(p->elemshap + id, shape, size_t(k));
+    for (int e = id; e <= end; ++e) {
+      p->elnoind[e] = at + (e - id) * n;
+      p->elnosize[e] = n;
+    }
+    if (p->elemmaxi)
+      for (int e = id; e <= end; ++e) p->elemmaxi[e] = maxi;
+    if (p->elemmaxj)
+      for (int e = id; e <= end; ++e) p->elemmaxj[e] = maxj;
+    if (p->elemmaxk)
+      for (int e = id; e <= end; ++e) p->elemmaxk[e] = static_cast<short>(maxk);
+    p->numelem = end;
+    for (int e = id; e <= end; ++e) vis_AssocSet(p->elemassoc[0], e, feature);
+    if (vis_AssocError(p->elemassoc[0])) {
+      p->ierr = SYS_ERROR_MEMORY;
+      return;
+    }
+    id = end + 1;
+  }
+}
+
+}  // namespace vis_connect

@@ -51,6 +51,14 @@ class Buf {
     return true;
   }
   void Clear() { m_size = 0; }
+  // Exchanges the contents of the two arrays.
+  void Swap(Buf* o)
+  {
+    T* d = m_data;
+    const size_t n = m_size, c = m_cap;
+    m_data = o->m_data, m_size = o->m_size, m_cap = o->m_cap;
+    o->m_data = d, o->m_size = n, o->m_cap = c;
+  }
   // Takes the first n reserved entries as they are (n within the capacity).
   void SetSize(size_t n) { m_size = n <= m_cap ? n : m_cap; }
   T* Data() { return m_data; }

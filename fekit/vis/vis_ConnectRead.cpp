@@ -16,6 +16,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <sys/mman.h>
+
 size_t& vis_connectfile::ReadWindow()
 {
   static size_t window = size_t(1) << 20;
@@ -698,10 +700,25 @@ void meshread_FaceNormals(vis_Connect* p, int elem, const double* normals)
 // Vertices as read and triangles over them (1-based vertex numbers), before
 // coincident vertices are merged.
 struct MeshSoup {
-  Buf<float> xyz;         // single precision: what the merge compares
-  Buf<double> xyzd;       // the values as read, when they are stored in double
-  Buf<int> tri;           // 1-based vertex numbers, three per triangle
-  bool implicit = false;  // no tri: triangle t is vertices 3t + 1 .. 3t + 3
+  Buf<float> xyz;    // single precision: what the merge compares
+  Buf<double> xyzd;  // the values as read, when they are stored in double
+  Buf<int> tri;      // 1-based vertex numbers, three per triangle
+};
+
+// The vertices of a soup held as an array of x, y, z.
+struct MeshArrayPoints {
+  const float* x;
+  void Get(size_t i, float* c) const { std::memcpy(c, x + 3 * i, 12); }
+};
+
+// The vertices of binary STL records (50 bytes each, the three corners after
+// the normal), in the machine's byte order.
+struct MeshStlPoints {
+  const char* records;
+  void Get(size_t i, float* c) const
+  {
+    std::memcpy(c, records + (i / 3) * 50 + 12 + (i % 3) * 12, 12);
+  }
 };
 
 struct MeshCellKey {
@@ -735,28 +752,203 @@ MeshCellKey meshread_ExactKey(const float* c)
   return MeshCellKey{k[0], k[1], k[2]};
 }
 
+// Asks for the whole 2 MiB pages inside a large block not touched yet to be
+// huge pages: a table probed at random then costs a TLB entry and a page
+// fault per 2 MiB instead of per 4 KiB. Where the advice is refused the block
+// stays as it is.
+void meshread_AdviseHuge(void* block, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (bytes < 2 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+// An open-addressing table of the merge, grown to keep at most half its slots
+// filled. A slot holds its key's data (so that a probe is one cache line) and
+// a number, 0 when the slot is empty.
+template <typename Slot>
+class MeshTable {
+ public:
+  bool Init(size_t want)
+  {
+    size_t cap = 16;
+    while (cap < 2 * want) cap *= 2;
+    if (!m_slots.Reserve(cap)) return false;
+    meshread_AdviseHuge(m_slots.Data(), cap * sizeof(Slot));
+    return m_slots.Resize(cap) && ((m_mask = cap - 1), true);
+  }
+  Slot* At(uint64_t h) { return &m_slots[size_t(h) & m_mask]; }
+  Slot* Next(Slot* s) { return s == &m_slots[m_mask] ? m_slots.Data() : s + 1; }
+  void Prefetch(uint64_t h) const { __builtin_prefetch(&m_slots[size_t(h) & m_mask]); }
+  // Counts a filled slot; past half full the slots are placed anew in a table
+  // twice the size, hash(slot) giving each its place.
+  template <typename Hash>
+  bool Added(const Hash& hash)
+  {
+    if (2 * ++m_count <= m_mask + 1) return true;
+    const size_t cap = 2 * (m_mask + 1);
+    Buf<Slot> old;
+    old.Swap(&m_slots);
+    if (m_slots.Reserve(cap)) meshread_AdviseHuge(m_slots.Data(), cap * sizeof(Slot));
+    if (!m_slots.Resize(cap)) {
+      m_slots.Swap(&old);
+      return false;
+    }
+    m_mask = cap - 1;
+    for (size_t i = 0; i < cap / 2; ++i) {
+      if (old[i].id == 0) continue;
+      Slot* s = At(hash(old[i]));
+      while (s->id != 0) s = Next(s);
+      *s = old[i];
+    }
+    return true;
+  }
+
+ private:
+  Buf<Slot> m_slots;
+  size_t m_mask = 0;
+  size_t m_count = 0;
+};
+
+// A distinct coordinate triple: its coordinates and number.
+struct MeshExactSlot {
+  float c[3];
+  int id;
+};
+
+// The triple numbered last in a cell (its chain runs back through the earlier
+// ones) and the high bits of the cell's hash, which decide most probes alone.
+struct MeshCellSlot {
+  int id;
+  uint32_t tag;
+};
+
+// Numbers the distinct coordinate triples of the vertices in the order they
+// first occur: cls[i] is the 1-based number of vertex i's triple, xyz the
+// triples (a vertex with a coordinate that is not finite always has one of its
+// own). Most repeats are answered by a small table of the triples met lately,
+// which stays in the cache: the faces that share a vertex mostly lie near
+// each other in a file (it is direct-mapped by other bits of the same hash).
+// The others wait in a short queue whose slots of the large table are fetched
+// together, each being a cache miss, then are taken in file order. The
+// vertices are taken once each, in order (x may be a stream).
+template <typename Points>
+bool meshread_Distinct(Points& x, size_t n, Buf<int>* cls, Buf<float>* xyz)
+{
+  if (!cls->Extend(n)) return false;  // every entry is written below
+  // Soups repeat a shared vertex in several faces (six times for the inner
+  // vertices of a triangulated surface): a sixth of the vertices sizes the
+  // table for that without growing.
+  MeshTable<MeshExactSlot> exact;
+  constexpr size_t kRecent = size_t(1) << 13, kQueue = 32;
+  Buf<MeshExactSlot> recent;
+  if (!exact.Init(n / 6) || !recent.Resize(kRecent)) return false;
+  auto recentOf = [&](uint64_t h) -> MeshExactSlot& {
+    return recent[size_t(h >> 43) & (kRecent - 1)];
+  };
+  auto same = [](const MeshExactSlot& e, const float* c) {
+    return e.c[0] == c[0] && e.c[1] == c[1] && e.c[2] == c[2];
+  };
+  auto rehash = [](const MeshExactSlot& e) { return meshread_Hash(meshread_ExactKey(e.c)); };
+  size_t queue[kQueue];
+  uint64_t hashes[kQueue];
+  float corners[kQueue][3];
+  size_t queued = 0;
+  int count = 0;
+  auto drain = [&] {
+    for (size_t q = 0; q < queued; ++q) {
+      const size_t i = queue[q];
+      const float* c = corners[q];
+      if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
+        (*cls)[i] = ++count;  // never coincides, and stays out of the tables
+        if (!xyz->Push(c[0]) || !xyz->Push(c[1]) || !xyz->Push(c[2])) return false;
+        continue;
+      }
+      MeshExactSlot* e = exact.At(hashes[q]);
+      while (e->id != 0 && !same(*e, c)) e = exact.Next(e);
+      if (e->id == 0) {
+        *e = MeshExactSlot{{c[0], c[1], c[2]}, ++count};
+        if (!xyz->Push(c[0]) || !xyz->Push(c[1]) || !xyz->Push(c[2])) return false;
+        recentOf(hashes[q]) = *e;
+        (*cls)[i] = count;
+        if (!exact.Added(rehash)) return false;
+        continue;
+      }
+      recentOf(hashes[q]) = *e;
+      (*cls)[i] = e->id;
+    }
+    queued = 0;
+    return true;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    float c[3];
+    x.Get(i, c);
+    const uint64_t h = meshread_Hash(meshread_ExactKey(c));
+    const MeshExactSlot& r = recentOf(h);
+    if (r.id != 0 && same(r, c)) {
+      (*cls)[i] = r.id;
+      continue;
+    }
+    exact.Prefetch(h);
+    queue[queued] = i;
+    hashes[queued] = h;
+    std::memcpy(corners[queued], c, sizeof c);
+    if (++queued == kQueue && !drain()) return false;
+  }
+  return drain();
+}
+
 // Numbers the vertices so that vertices whose x, y and z each differ by at
 // most tol (compared in single precision) take the number of the first of
 // them; newid[i] is 1-based and counts first occurrences in file order, which
 // is the numbering a merge of the unmerged nodes into the lowest index gives.
-bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnode)
+// The tolerance is 1e-7 of the bounding-box diagonal; kept receives the
+// coordinates of each number's first vertex. The vertices are taken once
+// each, in order.
+template <typename Points>
+bool meshread_Merge(Points& x, size_t n, Buf<int>* newid, int* numnode, Buf<float>* keptOut)
 {
-  const size_t n = x.Size() / 3;
-  if (!newid->Extend(n)) return false;  // every entry is written below
-  // Kept vertices hang in cells; a coincident vertex lies in a cell that
-  // the range c - tol .. c + tol touches. Tolerance 0 compares exactly. A slot
-  // of the cell table holds the chain of kept vertices of one cell (1-based
-  // vertex numbers, 0 empty); the cell is that of the chain's first vertex.
-  // Cells much wider than tol: a vertex then usually needs its own cell
+  // Equal coordinates first: a repeat of an earlier vertex's exact
+  // coordinates takes that vertex's number, as every vertex numbered since has
+  // a higher number, so the lowest numbered vertex within tol is the one the
+  // search found then. Then the distinct triples are searched in the order
+  // they first occur, which is the vertices' order.
+  Buf<float> xyz;
+  if (!meshread_Distinct(x, n, newid, &xyz)) return false;
+  const size_t m = xyz.Size() / 3;
+  if (m == 0) return false;
+  // The box of the distinct triples, taken in their order, is that of all
+  // vertices taken in theirs. Scalars rather than arrays, so that the loop
+  // keeps them in registers.
+  const float* v = xyz.Data();
+  float lx = v[0], ly = v[1], lz = v[2], hx = lx, hy = ly, hz = lz;
+  for (size_t t = 0; t < m; ++t, v += 3) {
+    lx = std::min(lx, v[0]), hx = std::max(hx, v[0]);
+    ly = std::min(ly, v[1]), hy = std::max(hy, v[1]);
+    lz = std::min(lz, v[2]), hz = std::max(hz, v[2]);
+  }
+  const float dx = hx - lx, dy = hy - ly, dz = hz - lz;
+  const float tol = float(1.0e-7 * std::sqrt(double(dx * dx + dy * dy + dz * dz)));
+  // Numbered triples hang in cells; a coincident one lies in a cell that the
+  // range c - tol .. c + tol touches. Tolerance 0 compares exactly. The cell
+  // table holds the chain of the numbered triples of one cell (next[] by
+  // number); kept[] holds the coordinates of each number.
+  // Cells much wider than tol: a triple then usually needs its own cell
   // alone (probing is what costs, each probe a cache miss in a large table),
   // while distinct vertices of a mesh still hardly ever share one.
-  // A slot of the exact table holds the first vertex with given coordinates.
   const double cell = tol > 0 ? 64.0 * double(tol) : 0;
-  size_t cap = 16;
-  while (cap < 2 * n) cap *= 2;
-  Buf<int> head, next, seen;
-  // next[i] is written before any chain reaches vertex i.
-  if (!head.Resize(cap) || !seen.Resize(cap) || !next.Extend(n)) return false;
+  const double inverse = tol > 0 ? 1.0 / cell : 0;
+  MeshTable<MeshCellSlot> cells;
+  Buf<int> next, number;
+  Buf<float> kept;
+  if (!cells.Init(m) || !number.Extend(m)) return false;
   auto quant = [&](double v) -> int64_t {
     if (cell == 0) {
       const float z = v == 0 ? 0.0f : float(v);  // -0 and +0 coincide
@@ -764,135 +956,156 @@ bool meshread_Merge(const Buf<float>& x, float tol, Buf<int>* newid, int* numnod
       std::memcpy(&bits, &z, 4);
       return bits;
     }
-    const double s = std::floor(v / cell);
+    // Any monotone numbering of the cells serves, so a product rather than
+    // a quotient.
+    const double s = std::floor(v * inverse);
     if (s != s) return 0;
     return s > 4.0e18 ? int64_t(4e18) : s < -4.0e18 ? int64_t(-4e18) : int64_t(s);
   };
   auto cellOf = [&](const float* c) { return MeshCellKey{quant(c[0]), quant(c[1]), quant(c[2])}; };
-  auto find = [&](const MeshCellKey& k) {
-    size_t s = size_t(meshread_Hash(k)) & (cap - 1);
-    while (head[s] != 0 && !(cellOf(&x[size_t(head[s] - 1) * 3]) == k)) s = (s + 1) & (cap - 1);
+  auto cellHash = [&](const MeshCellSlot& s) {
+    return meshread_Hash(cellOf(&kept[size_t(s.id - 1) * 3]));
+  };
+  auto findCell = [&](const MeshCellKey& k, uint64_t h) {
+    MeshCellSlot* s = cells.At(h);
+    while (s->id != 0 &&
+           !(s->tag == uint32_t(h >> 32) && cellOf(&kept[size_t(s->id - 1) * 3]) == k))
+      s = cells.Next(s);
     return s;
   };
-  // The table slots are a cache miss each; the slots of vertices a little
-  // ahead are fetched while this one is worked on.
-  constexpr size_t kAhead = 16;
-  auto exactSlot = [&](size_t i) {
-    return size_t(meshread_Hash(meshread_ExactKey(&x[i * 3]))) & (cap - 1);
-  };
-  size_t ahead[kAhead];
-  for (size_t i = 0; i < kAhead && i < n; ++i) {
-    ahead[i] = exactSlot(i);
-    __builtin_prefetch(&seen[ahead[i]]);
-  }
   // A vertex within tol of c lies in the cells of c - tol .. c + tol along
   // each axis (quant is monotone); the margin covers the rounding of the
-  // single-precision differences the test below compares. Usually two cells
-  // per axis.
+  // single-precision differences the test below compares. Usually one cell
+  // per axis, two near a cell's side.
   const double margin = double(tol) * (1 + 1e-5) + 1e-30;
-  int count = 0;
-  for (size_t i = 0; i < n; ++i) {
-    size_t e = ahead[i % kAhead];
-    if (i + kAhead < n) {
-      ahead[i % kAhead] = exactSlot(i + kAhead);
-      __builtin_prefetch(&seen[ahead[i % kAhead]]);
-    }
-    const float* c = &x[i * 3];
-    if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
-      (*newid)[i] = ++count;  // never coincides, and stays out of the tables
-      continue;
-    }
-    // A repeat of an earlier vertex's exact coordinates takes that vertex's
-    // number: every vertex kept since has a higher number, so the lowest kept
-    // vertex within tol is the one the search found then. Soups repeat each
-    // shared vertex in every face, so most vertices end here.
-    for (; seen[e] != 0; e = (e + 1) & (cap - 1)) {
-      const float* d = &x[size_t(seen[e] - 1) * 3];
-      if (d[0] == c[0] && d[1] == c[1] && d[2] == c[2]) break;
-    }
-    if (seen[e] != 0) {
-      (*newid)[i] = (*newid)[size_t(seen[e] - 1)];
-      continue;
-    }
-    seen[e] = int(i + 1);
-    const MeshCellKey k = cellOf(c);
-    int64_t lo[3], hi[3];
+  auto finite = [](const float* c) {
+    return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+  };
+  auto range = [&](const float* c, int64_t* lo, int64_t* hi) {
     for (int a = 0; a < 3; ++a) {
-      lo[a] = cell > 0 ? quant(double(c[a]) - margin) : (&k.x)[a];
-      hi[a] = cell > 0 ? quant(double(c[a]) + margin) : (&k.x)[a];
+      lo[a] = quant(double(c[a]) - (cell > 0 ? margin : 0));
+      hi[a] = quant(double(c[a]) + (cell > 0 ? margin : 0));
     }
+  };
+  // The cells of the triples a little ahead are found and their slots
+  // fetched while this one is searched.
+  constexpr size_t kAhead = 16;
+  struct Range {
+    int64_t lo[3], hi[3];
+  } ahead[kAhead];
+  auto fetch = [&](size_t t) {
+    const float* c = &xyz[t * 3];
+    if (!finite(c)) return;
+    int64_t* lo = ahead[t % kAhead].lo;
+    int64_t* hi = ahead[t % kAhead].hi;
+    range(c, lo, hi);
+    for (int64_t cx = lo[0]; cx <= hi[0] && cx <= lo[0] + 1; ++cx)
+      for (int64_t cy = lo[1]; cy <= hi[1] && cy <= lo[1] + 1; ++cy)
+        for (int64_t cz = lo[2]; cz <= hi[2] && cz <= lo[2] + 1; ++cz)
+          cells.Prefetch(meshread_Hash(MeshCellKey{cx, cy, cz}));
+  };
+  for (size_t t = 0; t < kAhead && t < m; ++t) fetch(t);
+  int count = 0;
+  for (size_t t = 0; t < m; ++t) {
+    const float* c = &xyz[t * 3];
+    if (!finite(c)) {
+      if (t + kAhead < m) fetch(t + kAhead);
+      if (!kept.Push(c[0]) || !kept.Push(c[1]) || !kept.Push(c[2]) || !next.Push(0)) return false;
+      number[t] = ++count;
+      continue;
+    }
+    int64_t lo[3], hi[3];
+    std::memcpy(lo, ahead[t % kAhead].lo, sizeof lo);
+    std::memcpy(hi, ahead[t % kAhead].hi, sizeof hi);
+    if (t + kAhead < m) fetch(t + kAhead);
     int best = 0;
     for (int64_t cx = lo[0]; cx <= hi[0]; ++cx)
       for (int64_t cy = lo[1]; cy <= hi[1]; ++cy)
         for (int64_t cz = lo[2]; cz <= hi[2]; ++cz) {
-          const size_t s = find(MeshCellKey{cx, cy, cz});
-          for (int j = head[s]; j != 0; j = next[size_t(j - 1)]) {
-            const float* d = &x[size_t(j - 1) * 3];
+          const MeshCellKey q{cx, cy, cz};
+          const MeshCellSlot* s = findCell(q, meshread_Hash(q));
+          for (int j = s->id; j != 0; j = next[size_t(j - 1)]) {
+            const float* d = &kept[size_t(j - 1) * 3];
             if (std::fabs(c[0] - d[0]) <= tol && std::fabs(c[1] - d[1]) <= tol &&
                 std::fabs(c[2] - d[2]) <= tol && (best == 0 || j < best))
               best = j;
           }
         }
     if (best != 0) {
-      (*newid)[i] = (*newid)[size_t(best - 1)];
+      number[t] = best;
       continue;
     }
-    (*newid)[i] = ++count;
-    const size_t s = find(k);
-    next[i] = head[s];
-    head[s] = int(i + 1);
+    number[t] = ++count;
+    if (!kept.Push(c[0]) || !kept.Push(c[1]) || !kept.Push(c[2])) return false;
+    const MeshCellKey k = cellOf(c);
+    const uint64_t kh = meshread_Hash(k);
+    MeshCellSlot* s = findCell(k, kh);
+    if (!next.Push(s->id)) return false;
+    const bool fresh = s->id == 0;
+    *s = MeshCellSlot{count, uint32_t(kh >> 32)};
+    if (fresh && !cells.Added(cellHash)) return false;
   }
+  for (size_t i = 0; i < n; ++i) (*newid)[i] = number[size_t((*newid)[i] - 1)];
   *numnode = count;
+  keptOut->Swap(&kept);
   return true;
 }
 
-// Sets the soup's vertices and triangles (shape 2, orders 2, maxj, maxk),
-// merged with the tolerance 1e-7 of the bounding-box diagonal when merge is
-// set; double or single precision coordinates.
-void meshread_SetSoup(vis_Connect* p, const MeshSoup& s, bool merge, bool dbl, int maxj, int maxk)
+// Sets nodes 1 .. numnode (coords(i, node) sets node from vertex i, the first
+// vertex of each number) and the triangles (shape 2, orders 2, maxj, maxk)
+// over the vertex numbers id: tri holds their 1-based vertex numbers, or is
+// null when triangle t is vertices 3t + 1 .. 3t + 3.
+template <typename Coords>
+void meshread_SetNumbered(vis_Connect* p, const Buf<int>& id, const Coords& coords, const int* tri,
+                          size_t ntri, int maxj, int maxk)
 {
-  const size_t n = (dbl && s.xyzd.Size() < s.xyz.Size() ? s.xyzd.Size() : s.xyz.Size()) / 3;
-  Buf<int> id;
-  int numnode = int(n);
-  bool merged = false;
-  if (merge && n > 0) {
-    // Scalars rather than arrays, so that the loop keeps them in registers.
-    const float* v = s.xyz.Data();
-    float lx = v[0], ly = v[1], lz = v[2], hx = lx, hy = ly, hz = lz;
-    for (size_t i = 0; i < n; ++i, v += 3) {
-      lx = std::min(lx, v[0]), hx = std::max(hx, v[0]);
-      ly = std::min(ly, v[1]), hy = std::max(hy, v[1]);
-      lz = std::min(lz, v[2]), hz = std::max(hz, v[2]);
-    }
-    const float dx = hx - lx, dy = hy - ly, dz = hz - lz;
-    const float tol = float(1.0e-7 * std::sqrt(double(dx * dx + dy * dy + dz * dz)));
-    merged = meshread_Merge(s.xyz, tol, &id, &numnode);
+  int last = 0;
+  for (size_t i = 0; i < id.Size(); ++i) {
+    if (id[i] <= last) continue;  // merged into an earlier vertex
+    last = id[i];
+    coords(i, last);
   }
+  if (ntri == 0) return;
+  Buf<int> nodes;
+  if (tri) {
+    if (!nodes.Extend(3 * ntri)) return;
+    for (size_t k = 0; k < 3 * ntri; ++k) nodes[k] = id[size_t(tri[k] - 1)];
+  }
+  vis_connect::SetElemRun(p, 1, int(ntri), 2, 2, maxj, maxk, tri ? nodes.Data() : id.Data());
+}
+
+// Sets the soup's n vertices and its triangles (see meshread_SetNumbered),
+// merged with the tolerance 1e-7 of the bounding-box diagonal when merge is
+// set; the coordinates in double from xyzd when it is given.
+template <typename Points>
+void meshread_SetSoup(vis_Connect* p, Points& x, size_t n, const double* xyzd, const int* tri,
+                      size_t ntri, bool merge, int maxj, int maxk)
+{
+  Buf<int> id;
+  Buf<float> kept;
+  int numnode = int(n);
+  const bool merged = merge && n > 0 && meshread_Merge(x, n, &id, &numnode, &kept);
   if (!merged) {
     if (!id.Resize(n)) return;
     for (size_t i = 0; i < n; ++i) id[i] = int(i + 1);
   }
-  int last = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (id[i] <= last) continue;  // merged into an earlier vertex
-    last = id[i];
-    if (dbl)
-      vis_ConnectSetCoordsdv(p, last, &s.xyzd[i * 3]);
-    else
-      vis_ConnectSetCoords(p, last, &s.xyz[i * 3]);
-  }
-  const size_t ntri = s.implicit ? n / 3 : s.tri.Size() / 3;
-  for (size_t t = 0; t < ntri; ++t) {
-    const int e = int(t + 1);
-    int nodes[3];
-    for (size_t k = 0; k < 3; ++k)
-      nodes[k] = id[s.implicit ? t * 3 + k : size_t(s.tri[t * 3 + k] - 1)];
-    vis_ConnectSetTopology(p, e, 2, 2, maxj, maxk);
-    vis_ConnectSetElemNode(p, e, nodes);
-  }
+  meshread_SetNumbered(
+      p, id,
+      [&](size_t i, int node) {
+        if (xyzd) {
+          vis_ConnectSetCoordsdv(p, node, &xyzd[i * 3]);
+        } else if (merged) {
+          vis_ConnectSetCoords(p, node, &kept[size_t(node - 1) * 3]);
+        } else {
+          float c[3];
+          x.Get(i, c);
+          vis_ConnectSetCoords(p, node, c);
+        }
+      },
+      tri, ntri, maxj, maxk);
 }
 
-int meshread_StlBinary(vis_Connect* p, const Buf<char>& data)
+int meshread_StlBinary(vis_Connect* p, Buf<char>& data)
 {
   const size_t size = data.Size();
   if (size < 84) return kMeshFormatFail;
@@ -903,26 +1116,87 @@ int meshread_StlBinary(vis_Connect* p, const Buf<char>& data)
   if (swap) count = __builtin_bswap32(count);
   const size_t have = (size - 84) / 50;
   const size_t take = count < have ? count : have;
-  MeshSoup s;
-  s.implicit = true;
-  if (!s.xyz.Extend(take * 9)) return kMeshFormatFail;  // filled below
-  for (size_t t = 0; t < take; ++t) {
-    const char* r = data.Data() + 84 + t * 50 + 12;
+  char* records = data.Data() + 84;
+  for (size_t t = 0; swap && t < take; ++t)
     for (int k = 0; k < 9; ++k) {
+      char* w = records + t * 50 + 12 + 4 * k;
       uint32_t u;
-      std::memcpy(&u, r + 4 * k, 4);
-      if (swap) u = __builtin_bswap32(u);
-      std::memcpy(&s.xyz[t * 9 + size_t(k)], &u, 4);
+      std::memcpy(&u, w, 4);
+      u = __builtin_bswap32(u);
+      std::memcpy(w, &u, 4);
     }
-  }
   // A short file keeps the triangles read, unmerged.
   const bool whole = take == count;
-  meshread_SetSoup(p, s, whole, false, 0, 0);
+  MeshStlPoints points{records};
+  meshread_SetSoup(p, points, 3 * take, nullptr, nullptr, take, whole, 0, 0);
   return whole ? kMeshRead : kMeshFormatFail;
+}
+
+// The corners of binary STL records taken one after another from a window of
+// the file, in the machine's byte order; failed when the file ends or cannot
+// be read before the records do.
+struct MeshStlStream {
+  MeshWindow* window;
+  const char* p;
+  const char* end;
+  bool swap;
+  bool failed = false;
+  const char* record = nullptr;
+  void Get(size_t i, float* c)
+  {
+    if (i % 3 == 0) {
+      if (size_t(end - p) < 50) window->Refill(&p, &end, 50);
+      record = size_t(end - p) < 50 ? nullptr : p;
+      if (record) p += 50;
+    }
+    if (!record) {
+      failed = true;
+      c[0] = c[1] = c[2] = 0;
+      return;
+    }
+    uint32_t u[3];
+    std::memcpy(u, record + 12 + (i % 3) * 12, 12);
+    for (int k = 0; swap && k < 3; ++k) u[k] = __builtin_bswap32(u[k]);
+    std::memcpy(c, u, 12);
+  }
+};
+
+// A binary STL file of whole records read through a window of reused memory
+// rather than whole: true when it was, with *state the outcome. False, with
+// nothing changed, for any other file (text, short, a pipe, or a merge that
+// could not be made), which the whole-file reading then takes.
+bool meshread_StlStreamed(vis_Connect* p, const char* path, bool text, int* state)
+{
+  MeshWindow window;
+  const char *b = nullptr, *e = nullptr;
+  if (!window.Open(path) || !window.Refill(&b, &e, 256)) return false;
+  for (const char* q = b; text && q < e && q < b + 256; ++q)
+    if (static_cast<unsigned char>(*q) >= 127) text = false;
+  const uint64_t size = window.Left(b);
+  if (text || size < 84 || size_t(e - b) < 84) return false;
+  uint32_t count;
+  std::memcpy(&count, b + 80, 4);
+  // A count no file of the machine's order would hold means the other order.
+  const bool swap = count > 10000000u || count < 1u;
+  if (swap) count = __builtin_bswap32(count);
+  if ((size - 84) / 50 < count) return false;
+  MeshStlStream x{&window, b + 84, e, swap};
+  Buf<int> id;
+  Buf<float> kept;
+  int numnode = 0;
+  if (!meshread_Merge(x, 3 * size_t(count), &id, &numnode, &kept) || x.failed) return false;
+  meshread_Empty(p);
+  meshread_SetNumbered(
+      p, id, [&](size_t, int node) { vis_ConnectSetCoords(p, node, &kept[size_t(node - 1) * 3]); },
+      nullptr, count, 0, 0);
+  *state = kMeshRead;
+  return true;
 }
 
 int meshread_Stl(vis_Connect* p, const char* path, bool text)
 {
+  int streamed = kMeshRead;
+  if (meshread_StlStreamed(p, path, text, &streamed)) return streamed;
   Buf<char> data;
   if (!meshread_Load(path, &data)) return kMeshFileFail;
   meshread_Empty(p);
@@ -960,7 +1234,9 @@ int meshread_Stl(vis_Connect* p, const char* path, bool text)
       state = kMeshFormatFail;
     }
   }
-  meshread_SetSoup(p, s, true, true, 2, 2);
+  const size_t n = std::min(s.xyz.Size(), s.xyzd.Size()) / 3;
+  MeshArrayPoints points{s.xyz.Data()};
+  meshread_SetSoup(p, points, n, s.xyzd.Data(), s.tri.Data(), s.tri.Size() / 3, true, 2, 2);
   return state;
 }
 

@@ -174,6 +174,14 @@ int PolyEdge(vis_Connect* p, int id, int no);
 // element getter answers it.
 int ElemAssocValue(vis_Connect* p, int type, int index);
 int NodeAssocValue(vis_Connect* p, int type, int index);
+// Topology and node lists of the elements first .. first + count - 1, all of
+// one shape and orders, their lists one after another in nodes: what
+// vis_ConnectSetTopology and vis_ConnectSetElemNode give element by element.
+// Elements appended to a static mesh, of a shape with a fixed node count, are
+// set a node-list block at a time; any other run goes element by element and
+// stops at the first element refused.
+void SetElemRun(vis_Connect* p, int first, int count, int shape, int maxi, int maxj, int maxk,
+                const int* nodes);
 // Keeps the id tables current after a user id is set.
 void NoteUserId(vis_Connect* p, bool node, int index, int id);
 

@@ -17,6 +17,7 @@
 #include "MeshQuerySupport.h"
 #include "TempDir.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_ConnectFile_p.h"
 
 namespace {
 
@@ -190,6 +191,82 @@ TEST(vis_ConnectRead, StlMergeNumbersLikeTheLowestKeptCornerWithinTolerance)
       ASSERT_EQ(MeshNodes(c, int(t + 1)),
                 (std::vector<int>{want[t * 3], want[t * 3 + 1], want[t * 3 + 2]}))
           << "triangle " << t + 1;
+  }
+}
+
+// Many more distinct corners than the merge keeps at hand, repeated far
+// apart in the file and in an order unlike their first occurrence: every
+// corner within a few hundredths of a lattice point takes the number of the
+// lattice point's first corner (distinct lattice points lie a unit apart,
+// the tolerance is about 0.1); a corner that is not finite takes a number of
+// its own.
+TEST(vis_ConnectRead, StlMergeOfManyCornersRepeatedFarApart)
+{
+  TempDir dir;
+  std::mt19937 rng(11);
+  const int side = 40;  // 64,000 lattice points
+  std::uniform_int_distribution<int> lattice(0, side * side * side - 1), wobble(-3, 3);
+  std::vector<float> xyz = {0, 0, 0, 1e6f, 0, 0, 0, 10, 0};
+  std::vector<int> want = {1, 2, 3};
+  std::vector<int> number(size_t(side) * side * side, 0);
+  int count = 3;
+  for (int t = 1; t < 60000; ++t)
+    for (int k = 0; k < 3; ++k) {
+      if (rng() % 5000 == 0) {
+        xyz.insert(xyz.end(), {std::nanf(""), 1, 2});
+        want.push_back(++count);
+        continue;
+      }
+      const int q = lattice(rng);
+      const int at[3] = {q % side, q / side % side, q / side / side};
+      // Moved by 41, the lattice stays clear of the corners above.
+      for (int a : at) xyz.push_back(float(a + 41) + 0.01f * float(wobble(rng)));
+      int& n = number[size_t(q)];
+      if (n == 0) n = ++count;
+      want.push_back(n);
+    }
+  std::vector<std::vector<float>> tris;
+  for (size_t t = 0; t < xyz.size() / 9; ++t)
+    tris.emplace_back(xyz.begin() + long(t * 9), xyz.begin() + long(t * 9 + 9));
+  // Either byte order, through the usual read window and through one that
+  // records straddle.
+  size_t& readWindow = vis_connectfile::ReadWindow();
+  const size_t saved = readWindow;
+  for (size_t window : {saved, size_t(37)})
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "window " << window << " swap " << swap);
+      readWindow = window;
+      ConnectPtr c;
+      vis_ConnectRead(c, -5, dir.Write("far.stl", connread_BinaryStl(tris, swap)).c_str());
+      readWindow = saved;
+      ASSERT_EQ(vis_ConnectError(c), 0);
+      ASSERT_EQ(MeshCount(c, SYS_NODE), count);
+      ASSERT_EQ(MeshCount(c, SYS_ELEM), int(tris.size()));
+      for (size_t t = 0; t < tris.size(); ++t)
+        ASSERT_EQ(MeshNodes(c, int(t + 1)),
+                  (std::vector<int>{want[t * 3], want[t * 3 + 1], want[t * 3 + 2]}))
+            << "triangle " << t + 1;
+      EXPECT_EQ(MeshXyz(c, want[3]), (std::vector<float>{xyz[9], xyz[10], xyz[11]}));
+    }
+}
+
+// A binary file cut at any length keeps the whole triangles before the cut,
+// unmerged, and is a format error; the whole file reads merged.
+TEST(vis_ConnectRead, StlBinaryCutAtEveryLength)
+{
+  TempDir dir;
+  const std::vector<std::vector<float>> tris = {
+      {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 1, 0, 0, 1, 0, 0, 0, 0}};
+  const std::string whole = connread_BinaryStl(tris, true);
+  ErrorRecorder quiet;
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    ConnectPtr c;
+    vis_ConnectRead(c, -5, dir.Write("cut.stl", whole.substr(0, cut)).c_str());
+    const int kept = cut < 84 ? 0 : int((cut - 84) / 50);
+    EXPECT_EQ(vis_ConnectError(c), cut == whole.size() ? 0 : SYS_ERROR_FORMAT);
+    EXPECT_EQ(MeshCount(c, SYS_ELEM), kept);
+    EXPECT_EQ(MeshCount(c, SYS_NODE), kept == 3 ? 4 : 3 * kept);
   }
 }
 

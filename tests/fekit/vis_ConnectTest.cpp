@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "vis/vis_Connect_p.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_Shape.h"
 #include "vsy/vsy_Mem.h"
 
 namespace {
@@ -850,3 +852,109 @@ TEST(vis_Connect, AllocationFailuresLeaveAUsableObject)
 }
 
 }  // namespace
+
+// ---- Runs of elements set at once ------------------------------------------
+
+namespace {
+
+// Everything the getters tell of the elements and of the node-to-element
+// lists, for comparing a run with the element-by-element road.
+std::vector<int64_t> connrun_State(vis_Connect* p)
+{
+  std::vector<int64_t> out{Num(p, SYS_ELEM), Num(p, SYS_NODE), Lng(p), vis_ConnectError(p)};
+  int maxnode = 0;
+  vis_ConnectMaxElemNode(p, &maxnode);
+  out.push_back(maxnode);
+  for (int id = 1; id <= Num(p, SYS_ELEM); ++id) {
+    int s = 0, i = 0, j = 0, k = 0, feature = 0;
+    vis_ConnectTopology(p, id, &s, &i, &j, &k);
+    vis_ConnectElemAssoc(p, VIS_FEATYPE, 1, &id, &feature);
+    out.insert(out.end(), {s, i, j, k, feature, Offset(p, id)});
+    for (int v : Nodes(p, id)) out.push_back(v);
+  }
+  vis_ConnectKernel(p, 0);
+  int maxelem = 0;
+  vis_ConnectMaxNodeElem(p, &maxelem);
+  std::vector<int> elems(size_t(maxelem) + 1);
+  for (int node = 1; node <= Num(p, SYS_NODE); node += 97) {
+    int n = 0;
+    vis_ConnectNodeElem(p, node, &n, elems.data());
+    out.push_back(n);
+    out.insert(out.end(), elems.begin(), elems.begin() + n);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(vis_ConnectRun, SetsWhatElementByElementSetsAcrossBlocksModesAndGaps)
+{
+  struct Case {
+    const char* name;
+    int mode;
+    int before;  // quadrilaterals set one by one first
+    int gap;     // ids left out between them and the run
+    int count, shape, maxi, maxj, maxk;
+  } const cases[] = {
+      {"triangles into an empty mesh, three blocks", 0, 0, 0, 150000, 2, 0, 0, 0},
+      {"hexahedra from inside a block", 0, 70000, 0, 70000, 7, 0, 0, 0},
+      {"quadratic triangles ending on a block's end", 0, 1, 0, 65535, 2, 3, 0, 0},
+      {"Lagrange quadrilaterals", 0, 10, 0, 3000, 3, 3, 3, 0},
+      {"a run after a gap", 0, 20, 5, 300, 4, 0, 0, 0},
+      {"dynamic mode", 1, 20, 0, 300, 6, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int n = 0;
+    vis_ShapeNumNode(c.shape, c.maxi, c.maxj, c.maxk, &n);
+    ASSERT_GT(n, 0);
+    // Nodes of a strip, in an order that repeats and jumps about.
+    std::vector<int> nodes(size_t(c.count) * size_t(n));
+    for (size_t q = 0; q < nodes.size(); ++q) nodes[q] = int(1 + (q * 7919 + q / 5) % 4001);
+    ConnectPtr run, road;
+    for (vis_Connect* p : {run.p, road.p}) {
+      vis_ConnectDef(p, 4001, 0);
+      for (int v = 1; v <= 4001; ++v) {
+        const float xyz[3] = {float(v), 0, 0};
+        vis_ConnectSetCoords(p, v, xyz);
+      }
+      vis_ConnectMode(p, c.mode);
+      for (int e = 1; e <= c.before; ++e) {
+        const int quad[4] = {e % 4001 + 1, (e + 1) % 4001 + 1, (e + 2) % 4001 + 1, 1};
+        vis_ConnectSetTopology(p, e, 3, 0, 0, 0);
+        vis_ConnectSetElemNode(p, e, quad);
+      }
+    }
+    const int first = c.before + c.gap + 1;
+    vis_connect::SetElemRun(run, first, c.count, c.shape, c.maxi, c.maxj, c.maxk, nodes.data());
+    for (int e = 0; e < c.count; ++e) {
+      vis_ConnectSetTopology(road, first + e, c.shape, c.maxi, c.maxj, c.maxk);
+      vis_ConnectSetElemNode(road, first + e, nodes.data() + size_t(e) * size_t(n));
+    }
+    // Elements set one by one after the run land behind it.
+    for (vis_Connect* p : {run.p, road.p}) {
+      const int tri[3] = {1, 2, 3};
+      vis_ConnectSetTopology(p, Num(p, SYS_ELEM) + 1, 2, 0, 0, 0);
+      vis_ConnectSetElemNode(p, Num(p, SYS_ELEM), tri);
+    }
+    EXPECT_EQ(Num(run, SYS_ELEM), first + c.count);
+    EXPECT_EQ(connrun_State(run), connrun_State(road));
+  }
+}
+
+TEST(vis_ConnectRun, ARefusedShapeSetsNothingAndReportsOnce)
+{
+  ErrorRecorder rec;
+  ConnectPtr p;
+  const int nodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  struct Case {
+    int shape, maxi, code;
+  } const cases[] = {{2, -1, SYS_ERROR_VALUE}, {2, 7, SYS_ERROR_VALUE}, {12, 0, SYS_ERROR_ENUM}};
+  for (const Case& c : cases) {
+    rec.Clear();
+    vis_connect::SetElemRun(p, 1, 4, c.shape, c.maxi, 0, 0, nodes);
+    EXPECT_EQ(Num(p, SYS_ELEM), 0);
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Last().code, c.code);
+  }
+}

@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   vis_Connect* p = vis_ConnectBegin();
   vis_ConnectRead(p, type, path.c_str());
   const int err = vis_ConnectError(p);
-  if (type == -1 || type == -2) {
+  // The readers that take a file through a window read the same through one
+  // that records and numbers straddle.
+  if (type == -1 || type == -2 || type == -4 || type == -5) {
     size_t& readWindow = vis_connectfile::ReadWindow();
     const size_t saved = readWindow;
     readWindow = 16;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -227,6 +229,90 @@ TEST(KxFortranFile, LongFormattedRunsReadAsOneNumberAtATime)
   one->GetPosition(atOne);
   block->GetPosition(atBlock);
   EXPECT_EQ(atOne, atBlock);
+}
+
+// Element records of several lines read from a block read ahead give the values, the
+// stream position and the failure point of reading them line by line: words that are no
+// integers, a leading '+', values out of range, tabs and CR LF, a NUL inside a line,
+// lines longer than the line buffer (read in pieces), short and long lines, blank runs
+// longer than the read ahead, and a file that ends inside a record.
+TEST(KxFortranFile, IntegerLinesReadAsLineByLine)
+{
+  auto lineByLine = [](KxFortranFile* file, std::vector<int>& values, int records, int words,
+                       int lines) {
+    char line[390];
+    for (int r = 0; r < records; r++) {
+      int* row = values.data() + size_t(r) * size_t(words);
+      int got = 0;
+      for (int l = 0; l < lines; l++) {
+        if (!file->ReadString(line, sizeof line)) return false;
+        const char* p = line;
+        const char* end = p + strlen(p);
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        while (got < words) {
+          while (p < end && blank(*p)) p++;
+          if (p == end) break;
+          const char* word = p;
+          while (p < end && !blank(*p)) p++;
+          int value = 0;
+          const auto parsed = std::from_chars(word + (*word == '+' ? 1 : 0), p, value);
+          row[got++] = parsed.ec == std::errc() ? value : 0;
+        }
+      }
+      while (got < words) row[got++] = 0;
+    }
+    return true;
+  };
+  const char* pieces[] = {"12", "+7", "-3", "x9", "99999999999", "1.5", "0", "+-4", "8e2"};
+  std::string text;
+  for (int i = 0; i < 20000; i++) {
+    text += pieces[i % 9];
+    if (i % 7 == 0) text += "\t";
+    if (i % 4999 == 0) text += std::string((1 << 20) + 100, ' ');  // more than a block ahead
+    if (i % 613 == 0) text += std::string(400, '5');               // longer than the line buffer
+    if (i % 877 == 0) text += std::string(1, '\0') + "17 18";
+    text += i % 4 == 3 ? "\r\n" : i % 11 == 0 ? "\n" : " ";
+  }
+  ScratchFolder folder;
+  struct Case {
+    int records, words, lines;
+    size_t cut;  // bytes of the text kept, 0 for all
+  } const cases[] = {
+      {2500, 11, 2, 0}, {900, 4, 3, 0}, {1000, 30, 2, 0}, {5000, 11, 2, 0}, {2500, 11, 2, 20001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.records << " x " << c.words << " cut " << c.cut);
+    const std::string bytes = c.cut ? text.substr(0, c.cut) : text;
+    std::unique_ptr<KxFortranFile> one(MarcOpenBytes(folder, bytes + "tail 1 2\n"));
+    std::unique_ptr<KxFortranFile> block(MarcOpenBytes(folder, bytes + "tail 1 2\n"));
+    ASSERT_TRUE(one && block);
+    one->SetBinary(false);
+    block->SetBinary(false);
+    const size_t size = size_t(c.records) * size_t(c.words);
+    std::vector<int> a(size, -1), b(size, -1);
+    const bool okOne = lineByLine(one.get(), a, c.records, c.words, c.lines);
+    EXPECT_EQ(okOne, block->ReadLineInts(b.data(), c.records, c.words, c.lines, 390));
+    if (okOne) EXPECT_EQ(a, b);
+    long long atOne = 0, atBlock = 0;
+    one->GetPosition(atOne);
+    block->GetPosition(atBlock);
+    EXPECT_EQ(atOne, atBlock);
+    char restOne[390] = {}, restBlock[390] = {};
+    EXPECT_EQ(one->ReadString(restOne, 390), block->ReadString(restBlock, 390));
+    EXPECT_STREQ(restOne, restBlock);
+    // Lines passed over from the start: a few, many, and more than the file holds.
+    for (long long skip : {5LL, 3000LL, 100000LL}) {
+      one->Rewind();
+      block->Rewind();
+      bool okSkip = true;
+      for (long long i = 0; i < skip && okSkip; i++) okSkip = one->ReadString(restOne, 390);
+      EXPECT_EQ(okSkip, block->SkipLines(skip, 390));
+      one->GetPosition(atOne);
+      block->GetPosition(atBlock);
+      EXPECT_EQ(atOne, atBlock);
+      EXPECT_EQ(one->IsEof(), block->IsEof());
+    }
+    EXPECT_FALSE(block->HasError());
+  }
 }
 
 // ---- names and tables --------------------------------------------------------------
