@@ -516,6 +516,42 @@ T* VdmTakeValues(void* block, int type, int count)
 
 }  // namespace
 
+template <class T>
+bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count)
+{
+  int index = -1;
+  vdm_Dataset* dataset = FindDataset(name, &index);
+  vdm_DataFun* dataFun = GetDataFun();
+  if (!dataset || !dataFun || !out) return false;
+  char fullName[256] = "";
+  int64_t lrec = 0;
+  int rows = 0, cols = 0, type = 0;
+  vdm_DatasetInq(dataset, fullName, &lrec, &rows, &cols, &type);
+  if (lrec != count || count < 1 || count > INT_MAX || type < 1 || type > 4) return false;
+  TakeKitErrorMessage(nullptr);
+  if (type == 4) {
+    std::unique_ptr<double, void (*)(double*)> doubles(KxArrayAllocate<double>(int(count)),
+                                                       KxArrayRelease<double>);
+    if (!doubles) return false;
+    vdm_DataFunReadDataset(dataFun, index, doubles.get());
+    for (long long i = 0; i < count; i++) out[i] = VdmNarrow<T>(doubles.get()[i]);
+  } else {
+    vdm_DataFunReadDataset(dataFun, index, out);
+  }
+  // A read the kit could not finish leaves the block undefined.
+  return !TakeKitErrorMessage(nullptr);
+}
+
+bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, int* out, long long count)
+{
+  return ReadDatasetIntoBlock(name, out, count);
+}
+
+bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, float* out, long long count)
+{
+  return ReadDatasetIntoBlock(name, out, count);
+}
+
 bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values, KxError&)
 {
   return ReadArrayDataset(name, values);
@@ -528,6 +564,12 @@ bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values
   if (!InquireDataset(name, &length, nullptr, nullptr, &type) || length < 1 || length > INT_MAX)
     return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
                     u"Error reading dataset Name=%s", ~name);
+  // An array already sized to the dataset is filled where it stands.
+  if (values.GetCount() == length && values.GetData()) {
+    if (ReadDatasetInto(name, values.GetData(), length)) return true;
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset Name=%s", ~name);
+  }
   int* block = VdmTakeValues<int>(ReadDatasetValues(name), type, int(length));
   if (!block)
     return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,

@@ -98,8 +98,14 @@ class MqVdmAccessLayer : public KxErrorBase {
   // when nothing matches, for another type, an empty dataset or one of more values than
   // an array can count.
   void* ReadDatasetValues(const KxString& name);
+  // The dataset's values into the caller's storage of exactly its record length, 4-byte
+  // values as they are and doubles converted; false (nothing recorded) when the dataset is
+  // missing, of another length or type, or the kit cannot read it.
+  bool ReadDatasetInto(const KxString& name, int* out, long long count);
+  bool ReadDatasetInto(const KxString& name, float* out, long long count);
   // Typed reads; the error argument is not used: failures are recorded on the layer.
-  // Double-precision datasets arrive converted to the array's type.
+  // Double-precision datasets arrive converted to the array's type; an integer array
+  // already sized to the dataset is filled in place.
   bool ReadArrayDataset(const KxString& name, KxIntArray& values);
   bool ReadArrayDataset(const KxString& name, KxIntArray& values, KxError& error);
   // Stress and strain tensors on elements and element nodes come in global axes.
@@ -173,6 +179,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   // The 1-based kit index of position i of the ids; 0 when there is none.
   int KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds, int entityType) const;
   bool ReadFloatValues(const KxString& name, KxFloatArray& values, const char* errorFormat);
+  template <class T>
+  bool ReadDatasetIntoBlock(const KxString& name, T* out, long long count);
   // Every entity of a state whose entities deliver runs of one length, in one pass.
   bool ReadWholeState(vis_State* state, const VdmResultInfo& info, KxFloatArray& values,
                       KxIntArray* offsets);
