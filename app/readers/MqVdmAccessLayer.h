@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "KxError.h"   // base class
 #include "KxString.h"  // paths, names and the captured kit message
@@ -44,6 +46,25 @@ struct MqVdmSystems {
   vsy_HashTable* coordSystems;
   vsy_HashTable* elemData;  // element systems only
   vis_IdTran* systemIds;    // entity index to coordinate-system id
+};
+
+// Every attribute of one dataset and its root quantity, read in one pass, for a caller
+// that asks a dataset for several of them.
+struct MqVdmAttributes {
+  struct Entry {
+    std::string name;
+    int type = 0;
+    std::vector<char> value;  // at least 257 bytes
+  };
+  bool found = false;     // the dataset exists
+  int root = -1;          // as the kit gives it
+  bool rootRead = false;  // the kit gave it without an error
+  std::vector<Entry> entries;
+
+  const Entry* Find(const char* name) const;
+  // As the layer's GetAttributeString and GetAttributeFloat answer.
+  bool GetString(const char* name, KxString& value) const;
+  bool GetFloat(const char* name, float* value) const;
 };
 
 class MqVdmAccessLayer : public KxErrorBase {
@@ -119,6 +140,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   // A float attribute; magnitudes below the double epsilon read as 0.
   bool GetAttributeFloat(KxString dataset, KxString attribute, float* value);
   bool GetAttributeString(KxString dataset, KxString attribute, KxString& value);
+  // The first dataset the pattern matches, with all its attributes; false when none.
+  bool ReadAttributes(const KxString& dataset, MqVdmAttributes& attributes);
 
   // --- The model. ---
   bool ReadModelSizes(int* numNodes, int* numElements, int* numElementNodes,

@@ -230,8 +230,15 @@ const VdmStateKey* MqVdmReader::GetStateKey(int i) const
 
 int MqVdmReader::GetResultType(const KxString& name)
 {
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return ResultTypeOf(name, attributes);
+}
+
+int MqVdmReader::ResultTypeOf(const KxString& name, const MqVdmAttributes& attributes)
+{
   KxString type;
-  if (!m_accessLayer.GetAttributeString(name, u"DataType", type)) type = u"";
+  if (!attributes.GetString("DataType", type)) type = u"";
   if (type == u"Scalar") return 1;
   if (type == u"Vector" || type == u"SixDof") return GetQuantityFamily(name) == 0 ? 3 : 2;
   if (type == u"Tensor") {
@@ -243,9 +250,16 @@ int MqVdmReader::GetResultType(const KxString& name)
 
 int MqVdmReader::GetStrainType(const KxString& name)
 {
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return StrainTypeOf(name, attributes);
+}
+
+int MqVdmReader::StrainTypeOf(const KxString& name, const MqVdmAttributes& attributes)
+{
   if (GetQuantityFamily(name) != 4) return -99;
   KxString type;
-  if (!m_accessLayer.GetAttributeString(name, u"StrainType", type)) return 1;
+  if (!attributes.GetString("StrainType", type)) return 1;
   return type == u"Engineering" ? 2 : 1;
 }
 
@@ -270,7 +284,11 @@ bool MqVdmReader::BuildResultInfo()
 {
   FreeResultInfos();
   m_papResultInfos = new VdmResultInfoPtrArray;
+  // Nothing of an earlier description may be found while this one is built, nor after it
+  // fails: the counts and every index start empty.
+  m_iNumResultInfos = m_iNumResultGroups = 0;
   m_firstByDataset.clear();
+  IndexResultInfos();
   ReadUnits();
 
   bool singleId = true;
@@ -279,6 +297,7 @@ bool MqVdmReader::BuildResultInfo()
   std::vector<KxString> complexTexts;
   std::vector<KxString> sectionTexts;  // each record's "Link.Section" text
   const int numDatasets = m_accessLayer.GetNumDatasets();
+  MqVdmAttributes attributes;
   for (int i = 0; i < numDatasets; i++) {
     const KxString name = m_accessLayer.GetDatasetName(i);
     const bool coordinates =
@@ -288,36 +307,38 @@ bool MqVdmReader::BuildResultInfo()
     if (!candidate) continue;
     const int mapping = MqVdmAccessLayer::GetDatasetEntityKind(name);
     if (mapping == -99) continue;
+    // Every attribute the description asks for, from one read of the dataset's list.
+    m_accessLayer.ReadAttributes(name, attributes);
     KxString contents;
-    if (!m_accessLayer.GetAttributeString(name, u"Contents", contents) || contents.IsEmpty())
-      continue;
+    if (!attributes.GetString("Contents", contents) || contents.IsEmpty()) continue;
     KxString complex;
-    if (!m_accessLayer.GetAttributeString(name, u"Complex", complex)) complex = u"";
+    if (!attributes.GetString("Complex", complex)) complex = u"";
 
     auto* info = new VdmResultInfo;
     info->VdmID = i;
     info->sDatasetName = name;
     info->sContent = GetResultDisplayName(contents);
-    info->sResultName = m_accessLayer.GetResultName(name);
+    info->sResultName = attributes.rootRead ? MqVdmAccessLayer::GetResultNameByCode(attributes.root)
+                                            : KxString(u"");
     if (!complex.IsEmpty()) info->sContent += u"(" + complex + u")";
     info->ieResMapping = mapping;
-    info->ieResType = GetResultType(name);
-    info->ieStrainType = GetStrainType(name);
-    info->ieRefType = GetReferenceType(name);
-    info->fRefValue = GetReferenceValue(name, info->ieRefType);
-    info->sUnit = GetUnitName(name);
+    info->ieResType = ResultTypeOf(name, attributes);
+    info->ieStrainType = StrainTypeOf(name, attributes);
+    info->ieRefType = ReferenceTypeOf(attributes);
+    info->fRefValue = ReferenceValueOf(attributes, info->ieRefType);
+    info->sUnit = UnitNameOfRoot(attributes.root);
     if (coordinates) {
       info->sContent = u"Displacement";
       info->ieResType = 3;
     }
     KxString link;
-    if (m_accessLayer.GetAttributeString(name, u"Link.Section", link)) {
+    if (attributes.GetString("Link.Section", link)) {
       info->iSectionLink = m_accessLayer.FindDatasetIndex(link);
       sectionTexts.push_back(link);
     } else {
       sectionTexts.push_back(KxString(u""));
     }
-    if (m_accessLayer.GetAttributeString(name, u"Link.Layers", link))
+    if (attributes.GetString("Link.Layers", link))
       info->iLayersLink = m_accessLayer.FindDatasetIndex(link);
     const int position = m_papResultInfos->Add(info);
     m_firstByDataset.emplace(i, position);
@@ -396,8 +417,12 @@ void MqVdmReader::IndexResultInfos()
   m_firstByResult.clear();
   m_firstByState.clear();
   m_firstByPair.clear();
+  m_datasetsByResult.clear();
+  m_resultsByState.clear();
   for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++) {
     const VdmResultInfo* info = (*m_papResultInfos)[r];
+    m_datasetsByResult[info->iResultID].push_back(info->VdmID);
+    m_resultsByState[info->iStateID].push_back(info->iResultID);
     m_firstByDataset.emplace(info->VdmID, r);
     m_firstByResult.emplace(info->iResultID, r);
     m_firstByState.emplace(info->iStateID, r);
@@ -444,11 +469,13 @@ void MqVdmReader::ReadUnits()
 KxString MqVdmReader::GetUnitName(const KxString& datasetName)
 {
   if (m_asUnitNames.GetCount() == 0) return KxString(u"");
-  vdm_Dataset* dataset = m_accessLayer.FindDataset(datasetName, nullptr);
-  if (!dataset) return KxString(u"");
-  int root = -1;
-  vdm_DatasetGetRoot(dataset, &root);
-  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
+  MqVdmAttributes attributes;
+  if (!m_accessLayer.ReadAttributes(datasetName, attributes)) return KxString(u"");
+  return UnitNameOfRoot(attributes.root);
+}
+
+KxString MqVdmReader::UnitNameOfRoot(int root)
+{
   for (const VdmQuantityUnit& q : kQuantityUnits)
     if (q.quantity == root && q.unitIndex < m_asUnitNames.GetCount())
       return m_asUnitNames[q.unitIndex];
@@ -508,21 +535,34 @@ KxString MqVdmReader::GetBaseDatasetName(const KxString& name)
 
 int MqVdmReader::GetReferenceType(const KxString& name)
 {
-  float value = 0.0f;
-  if (m_accessLayer.GetAttributeFloat(name, u"Frequency", &value)) return 2;
-  if (m_accessLayer.GetAttributeFloat(name, u"Time", &value)) return 1;
-  if (m_accessLayer.GetAttributeFloat(name, u"LoadFactor", &value)) return 3;
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return ReferenceTypeOf(attributes);
+}
+
+int MqVdmReader::ReferenceTypeOf(const MqVdmAttributes& attributes)
+{
+  if (attributes.GetFloat("Frequency", nullptr)) return 2;
+  if (attributes.GetFloat("Time", nullptr)) return 1;
+  if (attributes.GetFloat("LoadFactor", nullptr)) return 3;
   return -99;
 }
 
 float MqVdmReader::GetReferenceValue(const KxString& name, int referenceType)
 {
-  const char16_t* attribute = referenceType == 1   ? u"Time"
-                              : referenceType == 2 ? u"Frequency"
-                              : referenceType == 3 ? u"LoadFactor"
-                                                   : nullptr;
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return ReferenceValueOf(attributes, referenceType);
+}
+
+float MqVdmReader::ReferenceValueOf(const MqVdmAttributes& attributes, int referenceType)
+{
+  const char* attribute = referenceType == 1   ? "Time"
+                          : referenceType == 2 ? "Frequency"
+                          : referenceType == 3 ? "LoadFactor"
+                                               : nullptr;
   float value = 0.0f;
-  if (!attribute || !m_accessLayer.GetAttributeFloat(name, attribute, &value)) return 0.0f;
+  if (!attribute || !attributes.GetFloat(attribute, &value)) return 0.0f;
   return value;
 }
 
@@ -572,24 +612,29 @@ VdmResultInfo* MqVdmReader::FindResultInfoByState(int stateID) const
   return VdmLookup(m_papResultInfos, m_firstByState, stateID);
 }
 
+namespace {
+// The ascending distinct values listed under a key; empty for a key not there.
+KxIntArray VdmSortedValues(const std::unordered_map<int, std::vector<int>>& index, int key)
+{
+  KxIntArray values;
+  auto it = index.find(key);
+  if (it == index.end()) return values;
+  std::vector<int> sorted = it->second;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  values.Set(sorted.data(), int(sorted.size()));
+  return values;
+}
+}  // namespace
+
 KxIntArray MqVdmReader::GetDatasetIndicesOfResult(int resultID) const
 {
-  KxIntArray indices;
-  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++)
-    if ((*m_papResultInfos)[r]->iResultID == resultID)
-      indices.AddUnique((*m_papResultInfos)[r]->VdmID);
-  indices.Sort();
-  return indices;
+  return VdmSortedValues(m_datasetsByResult, resultID);
 }
 
 KxIntArray MqVdmReader::GetResultIDsOfState(int stateID) const
 {
-  KxIntArray ids;
-  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++)
-    if ((*m_papResultInfos)[r]->iStateID == stateID)
-      ids.AddUnique((*m_papResultInfos)[r]->iResultID);
-  ids.Sort();
-  return ids;
+  return VdmSortedValues(m_resultsByState, stateID);
 }
 
 KxIntArray MqVdmReader::GetLoadCases() const

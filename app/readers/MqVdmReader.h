@@ -175,6 +175,12 @@ class MqVdmReader : public KxFEMReader {
   KxStringArray m_asUnitNames;
 
  private:
+  // The name tests over attributes read once (MqVdmAccessLayer::ReadAttributes).
+  int ResultTypeOf(const KxString& name, const MqVdmAttributes& attributes);
+  int StrainTypeOf(const KxString& name, const MqVdmAttributes& attributes);
+  static int ReferenceTypeOf(const MqVdmAttributes& attributes);
+  static float ReferenceValueOf(const MqVdmAttributes& attributes, int referenceType);
+  KxString UnitNameOfRoot(int root);
   void FreeResultInfos();
   void FreeStateKeys();
   // The hashed indices behind the lookups, rebuilt after every description.
@@ -185,11 +191,13 @@ class MqVdmReader : public KxFEMReader {
                             int numComponents, const KxIntArray* sizes, const KxFloatArray& values,
                             KxFloatArray& out);
 
-  std::unordered_map<int, int> m_firstByDataset;     // dataset index -> first info
-  std::unordered_map<int, int> m_firstByResult;      // result ID -> first info
-  std::unordered_map<int, int> m_firstByState;       // state ID -> first info
-  std::unordered_map<long long, int> m_firstByPair;  // (state, result) -> first info
-  std::unordered_map<long long, int> m_stateByPair;  // load case, step -> state ID
+  std::unordered_map<int, int> m_firstByDataset;                 // dataset index -> first info
+  std::unordered_map<int, int> m_firstByResult;                  // result ID -> first info
+  std::unordered_map<int, int> m_firstByState;                   // state ID -> first info
+  std::unordered_map<long long, int> m_firstByPair;              // (state, result) -> first info
+  std::unordered_map<long long, int> m_stateByPair;              // load case, step -> state ID
+  std::unordered_map<int, std::vector<int>> m_datasetsByResult;  // result ID -> dataset indices
+  std::unordered_map<int, std::vector<int>> m_resultsByState;    // state ID -> result IDs
 };
 
 #endif
