@@ -25,6 +25,7 @@
 #include "MqReaderRegistration.h"
 #include "../AppTestSupport.h"
 #include "KitRoadFixture.h"
+#include "VdmBlockModel.h"
 #include "KxFRDataValueCollection.h"
 #include "KxFRRecords.h"
 #include "KxMath.h"
@@ -143,18 +144,34 @@ TEST_F(KitRoad, MissingModelDatasetsFailOrMarkTheTypesUnknown)
     ASSERT_NE(r.GetErrorRecord(), nullptr);
     EXPECT_EQ(r.GetErrorRecord()->GetCode(), 1105);
   }
-  {
-    const std::string file = WithoutDataset(dir, path, "NID.N", "NIX.N");
+  // Without a node or element dataset the geometry fails; what was read is released (the
+  // sanitizers check it) and a node group already made stays.
+  struct Missing {
+    const char* name;
+    const char* renamed;
+    int nodeGroups;
+    const char* message;
+  };
+  for (const Missing& c :
+       {Missing{"NID.N", "NIX.N", 0, "Error reading nodes"},
+        Missing{"X.N", "Y.N", 0, "Error reading nodes"}, Missing{"EID.E", "EIX.E", 1, nullptr},
+        Missing{"ELEM.SIZE.E", "ELEM.SIZX.E", 1, nullptr},
+        Missing{"ELEM.NODE.EL", "ELEM.NODX.EL", 1, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = WithoutDataset(dir, path, c.name, c.renamed);
     ASSERT_FALSE(file.empty());
     KitExchangeReader r;
     Open(r, file);
+    r.ClearError();
     KxFRGeometryData geometry;
     EXPECT_FALSE(r.GetGeometry(KxFRGeometrySpec(), geometry, nullptr));
-    EXPECT_EQ(geometry.m_apNodeGroups.GetSize(), 0);
+    EXPECT_EQ(geometry.m_apNodeGroups.GetSize(), c.nodeGroups);
     EXPECT_EQ(geometry.m_apElementGroups.GetSize(), 0);
-    ASSERT_NE(r.GetErrorRecord(), nullptr);
-    EXPECT_EQ(r.GetErrorRecord()->GetCode(), 1105);
-    EXPECT_EQ(apptest::Utf8(r.GetErrorRecord()->GetMessage()), "Error reading nodes");
+    if (c.message) {
+      ASSERT_NE(r.GetErrorRecord(), nullptr);
+      EXPECT_EQ(r.GetErrorRecord()->GetCode(), 1105);
+      EXPECT_EQ(apptest::Utf8(r.GetErrorRecord()->GetMessage()), c.message);
+    }
   }
 }
 
@@ -290,6 +307,47 @@ TEST_F(KitRoad, DisplacementsAreOneGlobalVectorPerNode)
     EXPECT_FALSE(reader.GetDisplacements(Spec(c.state, c.result), data, nullptr));
     EXPECT_EQ(data.GetNumBlocks(), 0);
     EXPECT_EQ(apptest::Utf8(reader.GetErrorRecord()->GetMessage()), c.message);
+  }
+}
+
+// Translations and rotations per node: the block holds the translations.
+TEST_F(KitRoad, SixValuesPerNodeGiveTheirTranslations)
+{
+  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
+  const int parts[4] = {1, 1, 2, 2};
+  vis_Model* model = vdmtest::BuildBlockModel(parts, {}, 1, &nodeSystems, &elemSystems);
+  vis_State* six = vis_StateBegin();
+  vis_StatePre(six, 4);
+  vis_StateDef(six, kitroad::kNodes, 1, 0, 9);
+  // Along z, which system 5 leaves as it is.
+  for (int i = 1; i <= kitroad::kNodes; i++) {
+    const double v[6] = {0, 0, 0.5 * i, 10.0 + i, 20.0 + i, 30.0 + i};
+    vis_StateSetDatadv(six, i, v);
+  }
+  vis_RProp* request = vis_RPropBegin();
+  vis_RPropSetType(request, 1);
+  vis_RPropSetIds(request, 1, 0, 0);
+  vis_RPropSetDatasetName(request, "D.N:1");
+  const std::string file = dir.File("six.exf");
+  ASSERT_EQ(kittest::KitExchangeWrite(file, model, {{six, request}}), 0);
+  vis_StateEnd(six);
+  vis_RPropEnd(request);
+  vis_IdTranEnd(nodeSystems);
+  vis_IdTranEnd(elemSystems);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+
+  Open(reader, file);
+  ASSERT_EQ(meta.m_apResults.GetSize(), 1);
+  EXPECT_EQ(meta.m_apResults[0]->m_iNumComponents, 6);
+  KxFRDisplacementData data;
+  ASSERT_TRUE(reader.GetDisplacements(Spec(1000, 0), data, nullptr));
+  const KxFRDisplacementBlock& block = *data.GetBlock(0);
+  ASSERT_EQ(block.m_iNumItems, kitroad::kNodes);
+  for (int i = 1; i <= kitroad::kNodes; i++) {
+    EXPECT_NEAR(block.GetVectors()[3 * (i - 1)], 0.0f, 1e-6);
+    EXPECT_NEAR(block.GetVectors()[3 * (i - 1) + 1], 0.0f, 1e-6);
+    EXPECT_NEAR(block.GetVectors()[3 * (i - 1) + 2], 0.5f * float(i), 1e-6);
   }
 }
 
