@@ -7,9 +7,10 @@
 //                           dataset: at most 1.2
 //   displacements_vs_read   GetDisplacements against ReadResult of the displacement
 //                           dataset: at most 1.2
-//   query_vs_reads          a query of 1,000 nodes in 50 states against 50 ReadResult calls
-//                           of the same datasets: at most 1.3 (one read per state and result,
-//                           however many items)
+//   query_vs_reads          a query of 1,000 nodes in 50 states (of a block of 40^3, as the
+//                           tests' library holds at most 256 MB) against 50 ReadResult calls
+//                           of the same datasets: at most 1.3 (one read per state and
+//                           result, however many items)
 #include "BenchHexBlock.h"
 #include "BenchThreadTime.h"
 #include "../tests/fekit/KitExchangeLibrary.h"
@@ -25,12 +26,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kCells = 100;
+// The tests' library holds at most 256 MB: the query's 50 states are of a block of 40^3
+// hexahedra (68,921 nodes).
+constexpr int kQueryCells = 40;
 constexpr int kQueryStates = 50;
 constexpr int kQueryItems = 1000;
 
@@ -58,14 +63,18 @@ vis_RProp* ServeRequest(const char* root, int code, int step)
   return r;
 }
 
-// Saves the block and its states into the library through a manager bound to it.
-void FillServeModel(kittest::KitTestLibrary*, vdm_DataFun* df)
+// Saves a block of cells^3 hexahedra with a temperature in `states` states and a
+// displacement in the first into the library, through a manager bound to it.
+void FillServeBlock(kittest::KitTestLibrary* lib, vdm_DataFun* df, int cells, int states)
 {
   std::vector<float> xyz;
   std::vector<int> nodes;
-  benchhex::Coordinates(kCells, &xyz);
-  benchhex::Connectivity(kCells, &nodes);
+  benchhex::Coordinates(cells, &xyz);
+  benchhex::Connectivity(cells, &nodes);
   const int numNodes = int(xyz.size() / 3), numElements = int(nodes.size() / 8);
+  // What the library answers for its entity counts, as an opened file's would.
+  lib->numnode = numNodes;
+  lib->numelem = numElements;
   vis_Connect* c = vis_ConnectBegin();
   vis_ConnectPre(c, 4);
   vis_ConnectDef(c, numNodes, numElements);
@@ -94,7 +103,7 @@ void FillServeModel(kittest::KitTestLibrary*, vdm_DataFun* df)
   vis_State* disp = vis_StateBegin();
   vis_StatePre(disp, 4);
   vis_StateDef(disp, numNodes, 1, 0, 1);
-  for (int s = 1; s <= kQueryStates; s++) {
+  for (int s = 1; s <= states; s++) {
     for (int i = 1; i <= numNodes; i++) {
       const double t = s + 0.001 * i, v[3] = {0.001 * s, 0.0, 0.002 * i};
       vis_StateSetDatadv(temperature, i, &t);
@@ -120,15 +129,24 @@ struct ServeFile {
   kittest::KitTestLibrary* lib = kittest::KitTestLibraryBegin();
   ServeKitReader reader;
   bool ok = false;
-  ServeFile()
+  ServeFile(int cells, int states)
   {
     vdm_DataFun* df = reader.GetAccessLayer().GetDataFun();
     kittest::KitTestLibraryDataFun(lib, df);
     vdm_DataFunSetFnOpen(df, kittest::KitFilledOpen);
-    kittest::KitOpenFill() = FillServeModel;
+    kittest::KitOpenFill() = [cells, states](kittest::KitTestLibrary* filled, vdm_DataFun* self) {
+      FillServeBlock(filled, self, cells, states);
+    };
     ok = reader.GetAccessLayer().Open(55, u"serve.lib");
     kittest::KitOpenFill() = nullptr;
     ok = ok && reader.Init(KxStringArray(), nullptr);
+    const KxError* error = reader.GetAccessLayer().GetErrorRecord();
+    if (!ok && error) {
+      int n = 0;
+      char* text = error->GetText(false, -1).ToUTF8(&n);
+      std::fprintf(stderr, "%s\n", text ? text : "");
+      delete[] text;
+    }
   }
   ~ServeFile()
   {
@@ -141,7 +159,13 @@ struct ServeFile {
 
 ServeFile& TheServeFile()
 {
-  static ServeFile file;
+  static ServeFile file(kCells, 1);
+  return file;
+}
+
+ServeFile& TheQueryFile()
+{
+  static ServeFile file(kQueryCells, kQueryStates);
   return file;
 }
 
@@ -242,12 +266,12 @@ void BM_DisplacementsRead(benchmark::State& state)
 
 void BM_Query(benchmark::State& state)
 {
-  ServeFile& file = TheServeFile();
+  ServeFile& file = TheQueryFile();
   KxFRQuerySpec query;
   for (int s = 0; s < kQueryStates; s++) query.m_aiStateIDs.Add(1000 + s);
   query.m_aiResultIDs.Add(ServeResultID(file.reader, u"TEMP.N"));
   query.m_items.Allocate(kQueryItems);
-  for (int i = 0; i < kQueryItems; i++) query.m_items.GetItem(i).m_iValue = 1 + 997 * i;
+  for (int i = 0; i < kQueryItems; i++) query.m_items.GetItem(i).m_iValue = 1 + 67 * i;
   for (auto _ : state) {
     const double t0 = Now();
     KxFRDataValueCollection values;
@@ -260,7 +284,7 @@ void BM_Query(benchmark::State& state)
 
 void BM_QueryReads(benchmark::State& state)
 {
-  ServeFile& file = TheServeFile();
+  ServeFile& file = TheQueryFile();
   const int id = ServeResultID(file.reader, u"TEMP.N");
   for (auto _ : state) {
     const double t0 = Now();
@@ -292,12 +316,18 @@ void BM_ServeRatios(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Geometry)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GeometryFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Results)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Displacements)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DisplacementsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_QueryReads)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Each floor runs before and after what it is compared with; every figure is the fastest
+// of its iterations.
+BENCHMARK(BM_GeometryFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Geometry)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeometryFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Results)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ResultsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DisplacementsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Displacements)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DisplacementsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QueryReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServeRatios)->Iterations(1);

@@ -8,12 +8,14 @@
 #include <new>
 #include <set>
 
+#include "KxAPISwitches.h"
 #include "KxElementType.h"
 #include "KxMath.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LMan.h"
 #include "vis/vis_Model.h"
+#include "platform/Memory.h"
 #include "vis/vis_Units.h"
 
 namespace {
@@ -128,9 +130,12 @@ const VdmQuantityUnit kQuantityUnits[] = {
 // word that begins with the whole name.
 bool VdmShorterMatch(const KxString& name, const char* word)
 {
-  const KxString w(word);
-  const int n = std::min(name.GetLength(), w.GetLength());
-  return n == 0 || name.Compare(w, n) == 0;
+  // The words are ASCII: compared where they stand, without making texts of them.
+  const char16_t* text = ~name;
+  const int length = name.GetLength();
+  for (int k = 0; k < length && word[k]; k++)
+    if (text[k] != char16_t(static_cast<unsigned char>(word[k]))) return false;
+  return true;
 }
 
 long long VdmPairCode(int a, int b)
@@ -1061,12 +1066,16 @@ bool MqVdmReader::GetSet(int setID, KxFRSet& set, KxProgress*)
 namespace {
 
 // new[] storage of count entries, which the reader records take over (delete[]); null for
-// a count below 1 or when memory runs out.
+// a count below 1 or when memory runs out. The kit fills it in one go: a large block is
+// advised for huge pages, as the records' own arrays are, which takes one fault per 2 MiB
+// instead of one per 4 KiB.
 template <class T>
 T* VdmNewBlock(long long count)
 {
   if (count < 1 || count > INT_MAX) return nullptr;
-  return new (std::nothrow) T[size_t(count)];
+  T* block = new (std::nothrow) T[size_t(count)];
+  if (block && KxAPIGetUseHugePages()) platform::AdviseHugePages(block, sizeof(T) * size_t(count));
+  return block;
 }
 
 // Type codes by kit shape (0 point ... 7 hexahedron) and maxi 1, 2, 3.
@@ -1182,24 +1191,29 @@ bool MqVdmReader::GetElementNodes(KxIntArray& nodes, KxIntArray& offsets)
 
 bool MqVdmReader::GetElementNodeOffsets(KxIntArray& offsets)
 {
-  KxIntArray sizes;
-  if (!GetElementSizes(sizes)) return false;
   const int n = m_iNumElements;
   if (offsets.GetCount() != n + 1) {
     offsets.Free();
     if (!offsets.Alloc(n + 1, -1, true)) return false;
   }
   int* out = offsets.GetData();
+  // The sizes are read into the offsets' own storage, one place on, and summed where they
+  // stand; sizes delivered elsewhere (another count) are summed from there.
+  KxIntArray sizes;
+  if (n > 0) sizes.AttachBorrowed(out + 1, n);
+  if (!GetElementSizes(sizes)) return false;
+  const int* read = sizes.GetData();
+  const int count = std::min(n, sizes.GetCount());
   long long sum = 0;
-  out[0] = 0;
   for (int i = 0; i < n; i++) {
     // Elements beyond the sizes read have no nodes.
-    if (i < sizes.GetCount()) sum += std::max(0, sizes[i]);
+    if (i < count) sum += std::max(0, read[i]);
     if (sum > INT_MAX)
       return SetError(KX_LOC("MqVdmReader::GetElementNodeOffsets()"), KX_ERR_FILE_READ,
                       u"Error reading dataset ELEM.SIZE.E");
     out[i + 1] = int(sum);
   }
+  out[0] = 0;
   return true;
 }
 
