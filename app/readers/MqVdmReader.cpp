@@ -1185,7 +1185,17 @@ bool MqVdmReader::GetElementNodes(KxIntArray& nodes, KxIntArray& offsets)
   if (!m_accessLayer.ReadArrayDataset(u"ELEM.NODE.EL", nodes)) return false;
   if (!GetElementNodeOffsets(offsets)) return false;
   int* data = nodes.GetData();
-  for (int i = 0; i < nodes.GetCount(); i++) data[i] -= 1;
+  // A position outside the node group would be read past by whoever draws the elements.
+  int low = 0, high = -1;
+  if (nodes.GetCount() > 0) low = high = data[0];
+  for (int i = 0; i < nodes.GetCount(); i++) {
+    low = std::min(low, data[i]);
+    high = std::max(high, data[i]);
+    data[i] -= 1;
+  }
+  if (nodes.GetCount() > 0 && (low < 1 || high > m_iNumNodes))
+    return SetError(KX_LOC("MqVdmReader::GetElementNodes()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset ELEM.NODE.EL");
   return true;
 }
 

@@ -175,6 +175,26 @@ TEST_F(KitRoad, MissingModelDatasetsFailOrMarkTheTypesUnknown)
   }
 }
 
+// A node position beyond the model's nodes would be read past when the elements are
+// drawn: the geometry fails instead.
+TEST_F(KitRoad, ANodePositionBeyondTheNodesFailsTheGeometry)
+{
+  std::string bytes = kittest::TempDir::Read(path);
+  const std::string row =
+      "\n         9        10        12        11        13        14        16        15\n";
+  const size_t at = bytes.find(row);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + row.size() - 3, 2, "17");
+  KitExchangeReader r;
+  Open(r, dir.Write("beyond.exf", bytes));
+  r.ClearError();
+  KxFRGeometryData geometry;
+  EXPECT_FALSE(r.GetGeometry(KxFRGeometrySpec(), geometry, nullptr));
+  EXPECT_EQ(geometry.m_apElementGroups.GetSize(), 0);
+  ASSERT_NE(r.GetErrorRecord(), nullptr);
+  EXPECT_EQ(apptest::Utf8(r.GetErrorRecord()->GetMessage()), "Error reading dataset ELEM.NODE.EL");
+}
+
 KxFRResultSpec Spec(int state, int result, int section = -1)
 {
   KxFRResultSpec spec;
