@@ -30,6 +30,7 @@
 #include "KxFRRecords.h"
 #include "KxMath.h"
 #include "fekit/TempDir.h"
+#include "vdm/vdm_DataFun.h"
 
 namespace {
 
@@ -449,6 +450,39 @@ TEST_F(KitRoad, QueriesAnswerOneRecordPerItemInEntityOrder)
   reader.ClearError();
   EXPECT_FALSE(reader.QueryResult(Query({1002}, {kStressEN}, {{hex, 0}}), values, nullptr));
   EXPECT_EQ(apptest::Utf8(reader.GetErrorRecord()->GetMessage()), "Error reading dataset");
+}
+
+// The dataset indices the tests' library has read, in order.
+std::vector<int>* g_serveReads = nullptr;
+void ServeCountingRead(void* obj, int idst, void* data)
+{
+  if (g_serveReads) g_serveReads->push_back(idst);
+  kittest::KitLibReadDataset(obj, idst, data);
+}
+
+TEST_F(KitRoad, AQueryReadsEachResultDatasetOnceInStateOrder)
+{
+  Open(reader, path);
+  std::vector<int> reads;
+  g_serveReads = &reads;
+  vdm_DataFunSetFnReadDataset(reader.GetAccessLayer().GetDataFun(), ServeCountingRead);
+  const int hex = kitroad::ElementId(1);
+  const KxFRQuerySpec query =
+      Query({1002, 1000}, {kTemperature, kStressE, kDisplacement},
+            {{kitroad::NodeId(2), 255}, {hex, 255}, {kitroad::NodeId(3), 255}, {hex, 255}});
+  KxFRDataValueCollection values;
+  const bool ok = reader.QueryResult(query, values, nullptr);
+  g_serveReads = nullptr;
+  ASSERT_TRUE(ok);
+  // Of the reads, those of result datasets: one per state and result, state by state.
+  std::vector<int> results;
+  for (int idst : reads)
+    if (reader.FindResultInfoByDataset(idst)) results.push_back(idst);
+  std::vector<int> expected;
+  for (int s : {1002, 1000})
+    for (int r : {kTemperature, kStressE, kDisplacement})
+      expected.push_back(reader.FindResultInfo(s, r)->VdmID);
+  EXPECT_EQ(results, expected);
 }
 
 TEST_F(KitRoad, InitMultiFileAppendsBeforeTheDescription)
