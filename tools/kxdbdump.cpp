@@ -8,8 +8,9 @@
 // MARC post files before the file is opened, as the application's commands do, so that
 // they open through the direct readers.
 //
-// Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests and the
-// application's direct readers, as the application registers them. On failure the error
+// Registered are the KxF and KxFx interfaces, the pxfem text reader of the tests, the kit
+// exchange reader of the tests (the generic kit reader over the exchange files the FE kit
+// writes) and the application's direct readers, as the application registers them. On failure the error
 // chain goes to standard output and the exit status is 1.
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "KxDatabase.h"
 #include "KxDatabaseMetaData.h"
 #include "KxError.h"
+#include "KitExchangeReader.h"
 #include "KxFixtureFEMReader.h"
 #include "MqLSDYNAReader.h"
 #include "KxIntPair.h"
@@ -183,6 +185,14 @@ int main(int argc, char** argv)
       !manager.GetInterfaceDirectory()->AddInterface(prototype)) {
     delete prototype;
     std::fprintf(stderr, "kxdbdump: cannot register the reader\n");
+    return 1;
+  }
+  KxDataFEMInterface* kitPrototype =
+      // 1055: outside the program's reader IDs, after the kit library type of the tests.
+      new KxDataFEMInterface(new KitExchangeReader, 1055, manager.GetAPIInstance());
+  if (!manager.GetInterfaceDirectory()->AddInterface(kitPrototype)) {
+    delete kitPrototype;
+    std::fprintf(stderr, "kxdbdump: cannot register the kit reader\n");
     return 1;
   }
   if (!MqRegisterDirectReaders(manager.GetInterfaceDirectory(), manager.GetAPIInstance())) {

@@ -516,6 +516,42 @@ T* VdmTakeValues(void* block, int type, int count)
 
 }  // namespace
 
+template <class T>
+bool MqVdmAccessLayer::ReadDatasetIntoBlock(const KxString& name, T* out, long long count)
+{
+  int index = -1;
+  vdm_Dataset* dataset = FindDataset(name, &index);
+  vdm_DataFun* dataFun = GetDataFun();
+  if (!dataset || !dataFun || !out) return false;
+  char fullName[256] = "";
+  int64_t lrec = 0;
+  int rows = 0, cols = 0, type = 0;
+  vdm_DatasetInq(dataset, fullName, &lrec, &rows, &cols, &type);
+  if (lrec != count || count < 1 || count > INT_MAX || type < 1 || type > 4) return false;
+  TakeKitErrorMessage(nullptr);
+  if (type == 4) {
+    std::unique_ptr<double, void (*)(double*)> doubles(KxArrayAllocate<double>(int(count)),
+                                                       KxArrayRelease<double>);
+    if (!doubles) return false;
+    vdm_DataFunReadDataset(dataFun, index, doubles.get());
+    for (long long i = 0; i < count; i++) out[i] = VdmNarrow<T>(doubles.get()[i]);
+  } else {
+    vdm_DataFunReadDataset(dataFun, index, out);
+  }
+  // A read the kit could not finish leaves the block undefined.
+  return !TakeKitErrorMessage(nullptr);
+}
+
+bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, int* out, long long count)
+{
+  return ReadDatasetIntoBlock(name, out, count);
+}
+
+bool MqVdmAccessLayer::ReadDatasetInto(const KxString& name, float* out, long long count)
+{
+  return ReadDatasetIntoBlock(name, out, count);
+}
+
 bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values, KxError&)
 {
   return ReadArrayDataset(name, values);
@@ -528,6 +564,12 @@ bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxIntArray& values
   if (!InquireDataset(name, &length, nullptr, nullptr, &type) || length < 1 || length > INT_MAX)
     return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
                     u"Error reading dataset Name=%s", ~name);
+  // An array already sized to the dataset is filled where it stands.
+  if (values.GetCount() == length && values.GetData()) {
+    if (ReadDatasetInto(name, values.GetData(), length)) return true;
+    return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset Name=%s", ~name);
+  }
   int* block = VdmTakeValues<int>(ReadDatasetValues(name), type, int(length));
   if (!block)
     return SetError(KX_LOC("MqVdmAccessLayer::ReadArrayDataset()"), KX_ERR_FILE_READ,
@@ -581,31 +623,103 @@ bool MqVdmAccessLayer::ReadArrayDataset(const KxString& name, KxVectorArray& val
   return values.Set(floats.GetData(), floats.GetCount() / 3);
 }
 
+namespace {
+
+// Room for an attribute's value: 257 bytes hold every value the kit keeps; a longer one
+// gets room of its own.
+size_t VdmAttributeBytes(int length, int kind)
+{
+  int size = 0;
+  vsy_DataTypeSize(kind, &size);
+  return std::max<size_t>(257, size_t(length > 0 ? length : 0) * size_t(size) + 8);
+}
+
+// A float attribute's value; magnitudes below the double epsilon read as 0.
+float VdmAttributeFloat(const char* block)
+{
+  float f = 0;
+  std::memcpy(&f, block, sizeof f);
+  return std::fabs(double(f)) < 2.220446049250313e-16 ? 0.0f : f;
+}
+
+// Calls visit(attribute, name, length, kind) for the dataset's attributes in order until it
+// answers true.
+template <class Visit>
+void VdmEachAttribute(vdm_Dataset* dataset, Visit visit)
+{
+  int count = 0;
+  vdm_DatasetGetNumAttributes(dataset, &count);
+  for (int i = 0; i < count; i++) {
+    vdm_Attribute* a = nullptr;
+    vdm_DatasetGetAttribute(dataset, i, &a);
+    if (!a) continue;
+    char name[256] = "";
+    int length = 0, kind = 0;
+    vdm_AttributeInq(a, name, &length, &kind);
+    if (visit(a, name, length, kind)) return;
+  }
+}
+
+}  // namespace
+
+const MqVdmAttributes::Entry* MqVdmAttributes::Find(const char* name) const
+{
+  for (const Entry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+bool MqVdmAttributes::GetString(const char* name, KxString& value) const
+{
+  const Entry* e = Find(name);
+  if (!e || e->type != 3) return false;
+  value = KxString(e->value.data());
+  return true;
+}
+
+bool MqVdmAttributes::GetFloat(const char* name, float* value) const
+{
+  const Entry* e = Find(name);
+  if (!e || e->type != 2) return false;
+  if (value) *value = VdmAttributeFloat(e->value.data());
+  return true;
+}
+
+bool MqVdmAccessLayer::ReadAttributes(const KxString& dataset, MqVdmAttributes& attributes)
+{
+  attributes = MqVdmAttributes();
+  vdm_Dataset* found = FindDataset(dataset, nullptr);
+  if (!found) return false;
+  attributes.found = true;
+  VdmEachAttribute(found, [&](vdm_Attribute* a, const char* name, int length, int kind) {
+    MqVdmAttributes::Entry entry;
+    entry.name = name;
+    entry.type = kind;
+    entry.value.assign(VdmAttributeBytes(length, kind), 0);
+    vdm_AttributeValue(a, entry.value.data());
+    attributes.entries.push_back(std::move(entry));
+    return false;
+  });
+  TakeKitErrorMessage(nullptr);
+  vdm_DatasetGetRoot(found, &attributes.root);
+  attributes.rootRead = !TakeKitErrorMessage(nullptr);
+  return true;
+}
+
 char* MqVdmAccessLayer::GetAttributeValue(KxString dataset, KxString attribute, int* type)
 {
   vdm_Dataset* found = FindDataset(dataset, nullptr);
   if (!found) return nullptr;
   const std::string wanted = VdmKitText(attribute);
-  int count = 0;
-  vdm_DatasetGetNumAttributes(found, &count);
-  for (int i = 0; i < count; i++) {
-    vdm_Attribute* a = nullptr;
-    vdm_DatasetGetAttribute(found, i, &a);
-    if (!a) continue;
-    char name[256] = "";
-    int length = 0, kind = 0;
-    vdm_AttributeInq(a, name, &length, &kind);
-    if (wanted != name) continue;
-    // 257 bytes hold every value the kit keeps; a longer one gets room of its own.
-    int size = 0;
-    vsy_DataTypeSize(kind, &size);
-    const size_t bytes = std::max<size_t>(257, size_t(length > 0 ? length : 0) * size_t(size) + 8);
-    char* block = new char[bytes]();
+  char* block = nullptr;
+  VdmEachAttribute(found, [&](vdm_Attribute* a, const char* name, int length, int kind) {
+    if (wanted != name) return false;
+    block = new char[VdmAttributeBytes(length, kind)]();
     vdm_AttributeValue(a, block);
     if (type) *type = kind;
-    return block;
-  }
-  return nullptr;
+    return true;
+  });
+  return block;
 }
 
 bool MqVdmAccessLayer::GetAttributeFloat(KxString dataset, KxString attribute, float* value)
@@ -613,10 +727,7 @@ bool MqVdmAccessLayer::GetAttributeFloat(KxString dataset, KxString attribute, f
   int type = 0;
   std::unique_ptr<char[]> block(GetAttributeValue(dataset, attribute, &type));
   if (!block || type != 2) return false;
-  float f = 0;
-  std::memcpy(&f, block.get(), sizeof f);
-  if (std::fabs(double(f)) < 2.220446049250313e-16) f = 0;
-  if (value) *value = f;
+  if (value) *value = VdmAttributeFloat(block.get());
   return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "KxError.h"   // base class
 #include "KxString.h"  // paths, names and the captured kit message
@@ -44,6 +46,25 @@ struct MqVdmSystems {
   vsy_HashTable* coordSystems;
   vsy_HashTable* elemData;  // element systems only
   vis_IdTran* systemIds;    // entity index to coordinate-system id
+};
+
+// Every attribute of one dataset and its root quantity, read in one pass, for a caller
+// that asks a dataset for several of them.
+struct MqVdmAttributes {
+  struct Entry {
+    std::string name;
+    int type = 0;
+    std::vector<char> value;  // at least 257 bytes
+  };
+  bool found = false;     // the dataset exists
+  int root = -1;          // as the kit gives it
+  bool rootRead = false;  // the kit gave it without an error
+  std::vector<Entry> entries;
+
+  const Entry* Find(const char* name) const;
+  // As the layer's GetAttributeString and GetAttributeFloat answer.
+  bool GetString(const char* name, KxString& value) const;
+  bool GetFloat(const char* name, float* value) const;
 };
 
 class MqVdmAccessLayer : public KxErrorBase {
@@ -98,8 +119,14 @@ class MqVdmAccessLayer : public KxErrorBase {
   // when nothing matches, for another type, an empty dataset or one of more values than
   // an array can count.
   void* ReadDatasetValues(const KxString& name);
+  // The dataset's values into the caller's storage of exactly its record length, 4-byte
+  // values as they are and doubles converted; false (nothing recorded) when the dataset is
+  // missing, of another length or type, or the kit cannot read it.
+  bool ReadDatasetInto(const KxString& name, int* out, long long count);
+  bool ReadDatasetInto(const KxString& name, float* out, long long count);
   // Typed reads; the error argument is not used: failures are recorded on the layer.
-  // Double-precision datasets arrive converted to the array's type.
+  // Double-precision datasets arrive converted to the array's type; an integer array
+  // already sized to the dataset is filled in place.
   bool ReadArrayDataset(const KxString& name, KxIntArray& values);
   bool ReadArrayDataset(const KxString& name, KxIntArray& values, KxError& error);
   // Stress and strain tensors on elements and element nodes come in global axes.
@@ -113,6 +140,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   // A float attribute; magnitudes below the double epsilon read as 0.
   bool GetAttributeFloat(KxString dataset, KxString attribute, float* value);
   bool GetAttributeString(KxString dataset, KxString attribute, KxString& value);
+  // The first dataset the pattern matches, with all its attributes; false when none.
+  bool ReadAttributes(const KxString& dataset, MqVdmAttributes& attributes);
 
   // --- The model. ---
   bool ReadModelSizes(int* numNodes, int* numElements, int* numElementNodes,
@@ -173,6 +202,8 @@ class MqVdmAccessLayer : public KxErrorBase {
   // The 1-based kit index of position i of the ids; 0 when there is none.
   int KitIndex(const KxIntArray* entityIds, int i, bool idsAreUserIds, int entityType) const;
   bool ReadFloatValues(const KxString& name, KxFloatArray& values, const char* errorFormat);
+  template <class T>
+  bool ReadDatasetIntoBlock(const KxString& name, T* out, long long count);
   // Every entity of a state whose entities deliver runs of one length, in one pass.
   bool ReadWholeState(vis_State* state, const VdmResultInfo& info, KxFloatArray& values,
                       KxIntArray* offsets);

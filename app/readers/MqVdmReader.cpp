@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
 #include <set>
 
+#include "KxAPISwitches.h"
+#include "KxElementType.h"
 #include "KxMath.h"
 #include "vdm/vdm_DataFun.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_LMan.h"
 #include "vis/vis_Model.h"
+#include "platform/Memory.h"
 #include "vis/vis_Units.h"
 
 namespace {
@@ -123,9 +130,12 @@ const VdmQuantityUnit kQuantityUnits[] = {
 // word that begins with the whole name.
 bool VdmShorterMatch(const KxString& name, const char* word)
 {
-  const KxString w(word);
-  const int n = std::min(name.GetLength(), w.GetLength());
-  return n == 0 || name.Compare(w, n) == 0;
+  // The words are ASCII: compared where they stand, without making texts of them.
+  const char16_t* text = ~name;
+  const int length = name.GetLength();
+  for (int k = 0; k < length && word[k]; k++)
+    if (text[k] != char16_t(static_cast<unsigned char>(word[k]))) return false;
+  return true;
 }
 
 long long VdmPairCode(int a, int b)
@@ -191,7 +201,8 @@ bool MqVdmReader::InitMultiFile(const KxStringArray& fileNames, int readerId, Kx
 {
   for (int i = 0; i < fileNames.GetCount(); i++)
     if (!m_accessLayer.Append(readerId, fileNames[i])) return false;
-  return Init(fileNames, progress);
+  // The generic completion: a thin reader's Init would open the first file again.
+  return MqVdmReader::Init(fileNames, progress);
 }
 
 bool MqVdmReader::Close()
@@ -224,8 +235,15 @@ const VdmStateKey* MqVdmReader::GetStateKey(int i) const
 
 int MqVdmReader::GetResultType(const KxString& name)
 {
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return ResultTypeOf(name, attributes);
+}
+
+int MqVdmReader::ResultTypeOf(const KxString& name, const MqVdmAttributes& attributes)
+{
   KxString type;
-  if (!m_accessLayer.GetAttributeString(name, u"DataType", type)) type = u"";
+  if (!attributes.GetString("DataType", type)) type = u"";
   if (type == u"Scalar") return 1;
   if (type == u"Vector" || type == u"SixDof") return GetQuantityFamily(name) == 0 ? 3 : 2;
   if (type == u"Tensor") {
@@ -237,9 +255,16 @@ int MqVdmReader::GetResultType(const KxString& name)
 
 int MqVdmReader::GetStrainType(const KxString& name)
 {
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return StrainTypeOf(name, attributes);
+}
+
+int MqVdmReader::StrainTypeOf(const KxString& name, const MqVdmAttributes& attributes)
+{
   if (GetQuantityFamily(name) != 4) return -99;
   KxString type;
-  if (!m_accessLayer.GetAttributeString(name, u"StrainType", type)) return 1;
+  if (!attributes.GetString("StrainType", type)) return 1;
   return type == u"Engineering" ? 2 : 1;
 }
 
@@ -264,7 +289,11 @@ bool MqVdmReader::BuildResultInfo()
 {
   FreeResultInfos();
   m_papResultInfos = new VdmResultInfoPtrArray;
+  // Nothing of an earlier description may be found while this one is built, nor after it
+  // fails: the counts and every index start empty.
+  m_iNumResultInfos = m_iNumResultGroups = 0;
   m_firstByDataset.clear();
+  IndexResultInfos();
   ReadUnits();
 
   bool singleId = true;
@@ -273,6 +302,7 @@ bool MqVdmReader::BuildResultInfo()
   std::vector<KxString> complexTexts;
   std::vector<KxString> sectionTexts;  // each record's "Link.Section" text
   const int numDatasets = m_accessLayer.GetNumDatasets();
+  MqVdmAttributes attributes;
   for (int i = 0; i < numDatasets; i++) {
     const KxString name = m_accessLayer.GetDatasetName(i);
     const bool coordinates =
@@ -282,36 +312,38 @@ bool MqVdmReader::BuildResultInfo()
     if (!candidate) continue;
     const int mapping = MqVdmAccessLayer::GetDatasetEntityKind(name);
     if (mapping == -99) continue;
+    // Every attribute the description asks for, from one read of the dataset's list.
+    m_accessLayer.ReadAttributes(name, attributes);
     KxString contents;
-    if (!m_accessLayer.GetAttributeString(name, u"Contents", contents) || contents.IsEmpty())
-      continue;
+    if (!attributes.GetString("Contents", contents) || contents.IsEmpty()) continue;
     KxString complex;
-    if (!m_accessLayer.GetAttributeString(name, u"Complex", complex)) complex = u"";
+    if (!attributes.GetString("Complex", complex)) complex = u"";
 
     auto* info = new VdmResultInfo;
     info->VdmID = i;
     info->sDatasetName = name;
     info->sContent = GetResultDisplayName(contents);
-    info->sResultName = m_accessLayer.GetResultName(name);
+    info->sResultName = attributes.rootRead ? MqVdmAccessLayer::GetResultNameByCode(attributes.root)
+                                            : KxString(u"");
     if (!complex.IsEmpty()) info->sContent += u"(" + complex + u")";
     info->ieResMapping = mapping;
-    info->ieResType = GetResultType(name);
-    info->ieStrainType = GetStrainType(name);
-    info->ieRefType = GetReferenceType(name);
-    info->fRefValue = GetReferenceValue(name, info->ieRefType);
-    info->sUnit = GetUnitName(name);
+    info->ieResType = ResultTypeOf(name, attributes);
+    info->ieStrainType = StrainTypeOf(name, attributes);
+    info->ieRefType = ReferenceTypeOf(attributes);
+    info->fRefValue = ReferenceValueOf(attributes, info->ieRefType);
+    info->sUnit = UnitNameOfRoot(attributes.root);
     if (coordinates) {
       info->sContent = u"Displacement";
       info->ieResType = 3;
     }
     KxString link;
-    if (m_accessLayer.GetAttributeString(name, u"Link.Section", link)) {
+    if (attributes.GetString("Link.Section", link)) {
       info->iSectionLink = m_accessLayer.FindDatasetIndex(link);
       sectionTexts.push_back(link);
     } else {
       sectionTexts.push_back(KxString(u""));
     }
-    if (m_accessLayer.GetAttributeString(name, u"Link.Layers", link))
+    if (attributes.GetString("Link.Layers", link))
       info->iLayersLink = m_accessLayer.FindDatasetIndex(link);
     const int position = m_papResultInfos->Add(info);
     m_firstByDataset.emplace(i, position);
@@ -390,8 +422,12 @@ void MqVdmReader::IndexResultInfos()
   m_firstByResult.clear();
   m_firstByState.clear();
   m_firstByPair.clear();
+  m_datasetsByResult.clear();
+  m_resultsByState.clear();
   for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++) {
     const VdmResultInfo* info = (*m_papResultInfos)[r];
+    m_datasetsByResult[info->iResultID].push_back(info->VdmID);
+    m_resultsByState[info->iStateID].push_back(info->iResultID);
     m_firstByDataset.emplace(info->VdmID, r);
     m_firstByResult.emplace(info->iResultID, r);
     m_firstByState.emplace(info->iStateID, r);
@@ -438,11 +474,13 @@ void MqVdmReader::ReadUnits()
 KxString MqVdmReader::GetUnitName(const KxString& datasetName)
 {
   if (m_asUnitNames.GetCount() == 0) return KxString(u"");
-  vdm_Dataset* dataset = m_accessLayer.FindDataset(datasetName, nullptr);
-  if (!dataset) return KxString(u"");
-  int root = -1;
-  vdm_DatasetGetRoot(dataset, &root);
-  MqVdmAccessLayer::TakeKitErrorMessage(nullptr);
+  MqVdmAttributes attributes;
+  if (!m_accessLayer.ReadAttributes(datasetName, attributes)) return KxString(u"");
+  return UnitNameOfRoot(attributes.root);
+}
+
+KxString MqVdmReader::UnitNameOfRoot(int root)
+{
   for (const VdmQuantityUnit& q : kQuantityUnits)
     if (q.quantity == root && q.unitIndex < m_asUnitNames.GetCount())
       return m_asUnitNames[q.unitIndex];
@@ -502,21 +540,34 @@ KxString MqVdmReader::GetBaseDatasetName(const KxString& name)
 
 int MqVdmReader::GetReferenceType(const KxString& name)
 {
-  float value = 0.0f;
-  if (m_accessLayer.GetAttributeFloat(name, u"Frequency", &value)) return 2;
-  if (m_accessLayer.GetAttributeFloat(name, u"Time", &value)) return 1;
-  if (m_accessLayer.GetAttributeFloat(name, u"LoadFactor", &value)) return 3;
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return ReferenceTypeOf(attributes);
+}
+
+int MqVdmReader::ReferenceTypeOf(const MqVdmAttributes& attributes)
+{
+  if (attributes.GetFloat("Frequency", nullptr)) return 2;
+  if (attributes.GetFloat("Time", nullptr)) return 1;
+  if (attributes.GetFloat("LoadFactor", nullptr)) return 3;
   return -99;
 }
 
 float MqVdmReader::GetReferenceValue(const KxString& name, int referenceType)
 {
-  const char16_t* attribute = referenceType == 1   ? u"Time"
-                              : referenceType == 2 ? u"Frequency"
-                              : referenceType == 3 ? u"LoadFactor"
-                                                   : nullptr;
+  MqVdmAttributes attributes;
+  m_accessLayer.ReadAttributes(name, attributes);
+  return ReferenceValueOf(attributes, referenceType);
+}
+
+float MqVdmReader::ReferenceValueOf(const MqVdmAttributes& attributes, int referenceType)
+{
+  const char* attribute = referenceType == 1   ? "Time"
+                          : referenceType == 2 ? "Frequency"
+                          : referenceType == 3 ? "LoadFactor"
+                                               : nullptr;
   float value = 0.0f;
-  if (!attribute || !m_accessLayer.GetAttributeFloat(name, attribute, &value)) return 0.0f;
+  if (!attribute || !attributes.GetFloat(attribute, &value)) return 0.0f;
   return value;
 }
 
@@ -566,24 +617,29 @@ VdmResultInfo* MqVdmReader::FindResultInfoByState(int stateID) const
   return VdmLookup(m_papResultInfos, m_firstByState, stateID);
 }
 
+namespace {
+// The ascending distinct values listed under a key; empty for a key not there.
+KxIntArray VdmSortedValues(const std::unordered_map<int, std::vector<int>>& index, int key)
+{
+  KxIntArray values;
+  auto it = index.find(key);
+  if (it == index.end()) return values;
+  std::vector<int> sorted = it->second;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  values.Set(sorted.data(), int(sorted.size()));
+  return values;
+}
+}  // namespace
+
 KxIntArray MqVdmReader::GetDatasetIndicesOfResult(int resultID) const
 {
-  KxIntArray indices;
-  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++)
-    if ((*m_papResultInfos)[r]->iResultID == resultID)
-      indices.AddUnique((*m_papResultInfos)[r]->VdmID);
-  indices.Sort();
-  return indices;
+  return VdmSortedValues(m_datasetsByResult, resultID);
 }
 
 KxIntArray MqVdmReader::GetResultIDsOfState(int stateID) const
 {
-  KxIntArray ids;
-  for (int r = 0; m_papResultInfos && r < m_papResultInfos->GetSize(); r++)
-    if ((*m_papResultInfos)[r]->iStateID == stateID)
-      ids.AddUnique((*m_papResultInfos)[r]->iResultID);
-  ids.Sort();
-  return ids;
+  return VdmSortedValues(m_resultsByState, stateID);
 }
 
 KxIntArray MqVdmReader::GetLoadCases() const
@@ -893,9 +949,11 @@ bool MqVdmReader::GetResultInfos(KxFRList<KxFRResult>& results)
       entry->AddAttribute(keys[k], rep->GetAttribute(keys[k]));
     KxIntArray sectionIds;
     const KxIntArray datasets = GetDatasetIndicesOfResult(g);
+    bool displacement = rep->ieResType == 3;
     for (int d = 0; d < datasets.GetCount(); d++) {
       const VdmResultInfo* info = FindResultInfoByDataset(datasets[d]);
       if (!info) continue;
+      displacement = displacement || info->ieResType == 3;
       KxString link;
       if (sectionIds.GetCount() == 0 &&
           m_accessLayer.GetAttributeString(info->sDatasetName, u"Link.Section", link))
@@ -903,6 +961,8 @@ bool MqVdmReader::GetResultInfos(KxFRList<KxFRResult>& results)
           set->GetSectionIDs(sectionIds);
     }
     if (sectionIds.GetCount() > 0) entry->SetSectionIDs(&sectionIds);
+    // The displacement flag: the data interface loads a displacement by default.
+    entry->m_ucLoadDefault = displacement ? 1 : 0;
     results.Add(entry);
   }
   return true;
@@ -998,5 +1058,407 @@ bool MqVdmReader::GetSet(int setID, KxFRSet& set, KxProgress*)
   }
   set.SetItems(items, n);
   set.m_bIDs = false;
+  return true;
+}
+
+// ---- geometry ----------------------------------------------------------------------
+
+namespace {
+
+// new[] storage of count entries, which the reader records take over (delete[]); null for
+// a count below 1 or when memory runs out. The kit fills it in one go: a large block is
+// advised for huge pages, as the records' own arrays are, which takes one fault per 2 MiB
+// instead of one per 4 KiB.
+template <class T>
+T* VdmNewBlock(long long count)
+{
+  if (count < 1 || count > INT_MAX) return nullptr;
+  T* block = new (std::nothrow) T[size_t(count)];
+  if (block && KxAPIGetUseHugePages()) platform::AdviseHugePages(block, sizeof(T) * size_t(count));
+  return block;
+}
+
+// Type codes by kit shape (0 point ... 7 hexahedron) and maxi 1, 2, 3.
+const int kVdmTypeByShape[8][3] = {
+    {18, 21, 21},  // point
+    {21, 0, 1},    // line
+    {21, 2, 3},    // triangle
+    {21, 4, 5},    // quadrilateral
+    {21, 7, 8},    // tetrahedron
+    {21, 19, 20},  // pyramid
+    {21, 12, 13},  // wedge
+    {21, 9, 11},   // hexahedron
+};
+
+}  // namespace
+
+int MqVdmReader::GetElementTypeCode(int shape, int maxi, int maxj, int maxk)
+{
+  if (shape < 0 || shape > 7 || maxj != 0 || (shape >= 4 && maxk != 0)) return 21;
+  if (maxi == 0) maxi = 2;
+  if (maxi < 1 || maxi > 3) return 21;
+  return kVdmTypeByShape[shape][maxi - 1];
+}
+
+bool MqVdmReader::GetGeometry(const KxFRGeometrySpec&, KxFRGeometryData& data, KxProgress* progress)
+{
+  if (!GetNodes(data, progress)) return false;
+  return GetElements(data, progress);
+}
+
+bool MqVdmReader::GetNodes(KxFRGeometryData& geometry, KxProgress*)
+{
+  const long long n = m_iNumNodes;
+  std::unique_ptr<float[]> coordinates(VdmNewBlock<float>(3 * n));
+  std::unique_ptr<int[]> ids(VdmNewBlock<int>(n));
+  // The group counts m_iNumNodes nodes: datasets of other lengths would be read past.
+  if (!coordinates || !ids || !m_accessLayer.ReadDatasetInto(u"X.N", coordinates.get(), 3 * n) ||
+      !m_accessLayer.ReadDatasetInto(u"NID.N", ids.get(), n))
+    return SetError(KX_LOC("MqVdmReader::GetNodes()"), KX_ERR_FILE_READ, u"Error reading nodes");
+  auto group = std::make_unique<KxFRNodeGroup>();
+  if (!group->Allocate(m_iNumNodes, false)) return false;
+  group->SetCoordinates(coordinates.release());
+  group->SetIDs(ids.release());
+  geometry.AddNodeGroup(group.release());
+  return true;
+}
+
+bool MqVdmReader::GetElements(KxFRGeometryData& geometry, KxProgress*)
+{
+  const int n = m_iNumElements;
+  // The arrays read into storage the group takes over; a thin reader that fills them
+  // otherwise has its values copied in.
+  std::unique_ptr<int[]> nodeBlock(VdmNewBlock<int>(m_iNumElementNodes));
+  std::unique_ptr<int[]> offsetBlock(VdmNewBlock<int>(static_cast<long long>(n) + 1));
+  std::unique_ptr<int[]> idBlock(VdmNewBlock<int>(n));
+  KxIntArray nodes, offsets, ids;
+  if (nodeBlock) nodes.AttachBorrowed(nodeBlock.get(), m_iNumElementNodes);
+  if (offsetBlock) offsets.AttachBorrowed(offsetBlock.get(), n + 1);
+  if (idBlock) ids.AttachBorrowed(idBlock.get(), n);
+  if (!GetElementNodes(nodes, offsets) || !GetElementIDs(ids)) return false;
+  auto adopt = [](KxIntArray& array, std::unique_ptr<int[]>& block, long long count) -> int* {
+    if (count < 1) return nullptr;
+    if (!block || array.GetData() != block.get()) {
+      block.reset(VdmNewBlock<int>(count));
+      if (!block) return nullptr;
+      const long long have = std::min<long long>(count, array.GetCount());
+      if (have > 0) std::memcpy(block.get(), array.GetData(), size_t(have) * sizeof(int));
+      for (long long i = std::max(0LL, have); i < count; i++) block[size_t(i)] = 0;
+    }
+    return block.get();
+  };
+  if (offsets.GetCount() < n + 1 || ids.GetCount() < n || (n > 0 && offsets[n] > nodes.GetCount()))
+    return SetError(KX_LOC("MqVdmReader::GetElements()"), KX_ERR_FILE_READ,
+                    u"Error reading elements");
+  auto group = std::make_unique<KxFRElementGroup>();
+  if (n == 0) {
+    // No elements: the offsets are the single entry 0.
+    group->SetStartIndices(new int[1]{0});
+    geometry.AddElementGroup(group.release());
+    return true;
+  }
+  std::unique_ptr<int[]> typeBlock(VdmNewBlock<int>(n));
+  if (!typeBlock || !group->Allocate(n, 0, 1, false, false)) return false;
+  int* nodeData = adopt(nodes, nodeBlock, nodes.GetCount());
+  int* offsetData = adopt(offsets, offsetBlock, static_cast<long long>(n) + 1);
+  int* idData = adopt(ids, idBlock, n);
+  if ((nodes.GetCount() > 0 && !nodeData) || !offsetData || !idData) return false;
+  const int length = nodes.GetCount();
+  nodes.Free();
+  offsets.Free();
+  ids.Free();
+  group->SetConnectivity(nodeBlock.release());
+  group->m_iConnectivityLength = length;
+  group->SetStartIndices(offsetBlock.release());
+  group->SetIDs(idBlock.release());
+  group->m_iNodeGroupIndex = 0;
+  std::fill(typeBlock.get(), typeBlock.get() + n, 21);
+  GetElementTypes(typeBlock.get());
+  group->SetTypes(typeBlock.release());
+  GetElementProperties(*group);
+  geometry.AddElementGroup(group.release());
+  return true;
+}
+
+bool MqVdmReader::GetElementNodes(KxIntArray& nodes, KxIntArray& offsets)
+{
+  if (!m_accessLayer.ReadArrayDataset(u"ELEM.NODE.EL", nodes)) return false;
+  if (!GetElementNodeOffsets(offsets)) return false;
+  int* data = nodes.GetData();
+  // A position outside the node group would be read past by whoever draws the elements.
+  int low = 0, high = -1;
+  if (nodes.GetCount() > 0) low = high = data[0];
+  for (int i = 0; i < nodes.GetCount(); i++) {
+    low = std::min(low, data[i]);
+    high = std::max(high, data[i]);
+    data[i] -= 1;
+  }
+  if (nodes.GetCount() > 0 && (low < 1 || high > m_iNumNodes))
+    return SetError(KX_LOC("MqVdmReader::GetElementNodes()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset ELEM.NODE.EL");
+  return true;
+}
+
+bool MqVdmReader::GetElementNodeOffsets(KxIntArray& offsets)
+{
+  const int n = m_iNumElements;
+  if (offsets.GetCount() != n + 1) {
+    offsets.Free();
+    if (!offsets.Alloc(n + 1, -1, true)) return false;
+  }
+  int* out = offsets.GetData();
+  // The sizes are read into the offsets' own storage, one place on, and summed where they
+  // stand; sizes delivered elsewhere (another count) are summed from there.
+  KxIntArray sizes;
+  if (n > 0) sizes.AttachBorrowed(out + 1, n);
+  if (!GetElementSizes(sizes)) return false;
+  const int* read = sizes.GetData();
+  const int count = std::min(n, sizes.GetCount());
+  long long sum = 0;
+  for (int i = 0; i < n; i++) {
+    // Elements beyond the sizes read have no nodes.
+    if (i < count) sum += std::max(0, read[i]);
+    if (sum > INT_MAX)
+      return SetError(KX_LOC("MqVdmReader::GetElementNodeOffsets()"), KX_ERR_FILE_READ,
+                      u"Error reading dataset ELEM.SIZE.E");
+    out[i + 1] = int(sum);
+  }
+  out[0] = 0;
+  return true;
+}
+
+bool MqVdmReader::GetElementIDs(KxIntArray& ids)
+{
+  return m_accessLayer.ReadArrayDataset(u"EID.E", ids);
+}
+
+bool MqVdmReader::GetElementTypes(int* types)
+{
+  const int n = m_iNumElements;
+  if (!types || n < 1) return types != nullptr;
+  KxIntArray orders;
+  if (!m_accessLayer.ReadArrayDataset(u"ELEM.MIJK.E", orders)) {
+    // Codes left undefined would index the element-type table downstream.
+    std::fill(types, types + n, 21);
+    return SetError(KX_LOC("MqVdmReader::GetElementTypes()"), KX_ERR_FILE_READ,
+                    u"Error reading dataset ELEM.MIJK.E");
+  }
+  const int withOrders = std::min(n, orders.GetCount() / 3);
+  const int withShapes = std::min(n, m_aiElementShapes.GetCount());
+  for (int i = 0; i < n; i++)
+    types[i] = i < withOrders && i < withShapes
+                   ? GetElementTypeCode(m_aiElementShapes[i], orders[3 * i], orders[3 * i + 1],
+                                        orders[3 * i + 2])
+                   : 21;
+  return true;
+}
+
+bool MqVdmReader::GetElementProperties(KxFRElementGroup& group)
+{
+  KxIntArray partIds;
+  m_accessLayer.GetElementPartIds(partIds);
+  KxIntArray* column = group.GetColumn(0);
+  if (partIds.GetCount() == 0) {
+    // The column Allocate made holds no values yet: every element in part 0.
+    if (column) column->SetRange(0, column->GetCount(), 0);
+    return true;
+  }
+  auto taken = std::make_unique<KxIntArray>();
+  if (partIds.GetCount() == m_iNumElements) {
+    taken->Attach(partIds.Detach(), m_iNumElements);
+  } else {
+    if (!taken->Alloc(m_iNumElements, -1, true)) return false;
+    for (int i = 0; i < m_iNumElements; i++) (*taken)[i] = i < partIds.GetCount() ? partIds[i] : 0;
+  }
+  group.SetColumn(0, taken.release());
+  if (group.m_iNumColumns < 1) group.m_iNumColumns = 1;
+  return true;
+}
+
+// ---- result values -----------------------------------------------------------------
+
+namespace {
+
+// A new[] block of exactly count values: what was read, the rest undefined.
+float* VdmResultBlockValues(const KxFloatArray& values, long long count)
+{
+  float* block = VdmNewBlock<float>(count);
+  if (!block) return nullptr;
+  const long long have = std::min<long long>(count, values.GetCount());
+  if (have > 0) std::memcpy(block, values.GetData(), size_t(have) * sizeof(float));
+  for (long long i = std::max(0LL, have); i < count; i++) block[i] = KX_FLOAT_UNDEFINED;
+  return block;
+}
+
+}  // namespace
+
+bool MqVdmReader::GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress*)
+{
+  const char* where = "MqVdmReader::GetResults()";
+  int r = spec.m_iResultID;
+  const bool derived = m_derivedNodeResult.first >= 0 && r == m_derivedNodeResult.first;
+  if (derived) r = m_derivedNodeResult.second;
+  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, r);
+  if (!info) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error getting dataset info");
+  // The derived values are per node: no section layer can be picked out of them.
+  if (derived && spec.m_iSectionID >= 0)
+    return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+  VdmResultSectionSet* set =
+      spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
+  KxFloatArray values;
+  const bool read = derived ? m_accessLayer.ReadElementNodeResultAtNodes(info->sDatasetName, values)
+                            : m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values,
+                                                       nullptr, nullptr, false, false);
+  if (!read) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+  const int components = m_accessLayer.GetDatasetNumRows(info->sDatasetName);
+  const int items = derived ? m_iNumNodes : GetNumMappedItems(info->sDatasetName);
+  // The block holds exactly items x components values, whatever the state delivered.
+  const long long count = static_cast<long long>(std::max(0, items)) * std::max(0, components);
+  auto block = std::make_unique<KxFRResultBlock>();
+  if (count > 0) {
+    float* copy = VdmResultBlockValues(values, count);
+    if (!copy) return false;
+    block->SetValues(copy);
+  }
+  block->m_iNumItems = count > 0 ? items : 0;
+  block->m_iFloatsPerItem = components;
+  data.Add(block.release());
+  return true;
+}
+
+bool MqVdmReader::GetResultSectionResults(const VdmResultInfo& info, int sectionID,
+                                          int numComponents, const KxFloatArray& values,
+                                          KxFloatArray& out)
+{
+  switch (info.ieResMapping) {
+    case 2:
+      return GetSectionElementResults(info, sectionID, numComponents, values, out);
+    case 3:
+      return GetSectionElementNodeResults(info, sectionID, numComponents, values, out);
+    default:
+      return SetError(KX_LOC("MqVdmReader::GetResultSectionResults()"), KX_ERR_FILE_READ,
+                      u"Unsupported result mapping type");
+  }
+}
+
+bool MqVdmReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                                   KxProgress*)
+{
+  const char* where = "MqVdmReader::GetDisplacements()";
+  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, spec.m_iResultID);
+  if (!info) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error getting dataset info");
+  // A deformed shape moves nodes: only values per node can be placed on them.
+  if (info->ieResMapping != 1)
+    return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+  VdmResultSectionSet* set =
+      spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
+  KxFloatArray values;
+  KxIntArray offsets;
+  if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, nullptr, &offsets, false,
+                                false))
+    return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+  const int n = m_iNumNodes;
+  float* vectors = VdmNewBlock<float>(3LL * n);
+  if (n > 0 && !vectors) return false;
+  // Entity i of the nodal state is node i; nodes past the state's entities and components
+  // an entity does not deliver stay 0.
+  const int entities = offsets.GetCount();
+  for (int i = 0; i < n; i++) {
+    float* v = vectors + 3LL * i;
+    v[0] = v[1] = v[2] = 0.0f;
+    if (i >= entities) continue;
+    const int start = offsets[i];
+    const int end = i + 1 < entities ? offsets[i + 1] : values.GetCount();
+    for (int c = 0; c < 3 && start + c < end && start + c < values.GetCount(); c++)
+      v[c] = values[start + c];
+  }
+  auto block = std::make_unique<KxFRDisplacementBlock>();
+  block->SetVectors(vectors);
+  block->m_iNumItems = n;
+  block->m_iAbsolute = 0;
+  data.Add(block.release());
+  return true;
+}
+
+// ---- result query ------------------------------------------------------------------
+
+bool MqVdmReader::QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection& collection,
+                              KxProgress*)
+{
+  const char* where = "MqVdmReader::QueryResult()";
+  std::vector<int> types(size_t(std::max(0, m_iNumElements)), 21);
+  if (m_iNumElements > 0 && !GetElementTypes(types.data())) return false;
+  const KxFRSet& items = spec.m_items;
+  for (int si = 0; si < spec.m_aiStateIDs.GetCount(); si++) {
+    const int s = spec.m_aiStateIDs[si];
+    for (int ri = 0; ri < spec.m_aiResultIDs.GetCount(); ri++) {
+      const int requested = spec.m_aiResultIDs[ri];
+      const bool derived = m_derivedNodeResult.first >= 0 && requested == m_derivedNodeResult.first;
+      const int r = derived ? m_derivedNodeResult.second : requested;
+      const VdmResultInfo* info = FindResultInfo(s, r);
+      if (!info) return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading dataset");
+      VdmResultSectionSet* set =
+          spec.m_iSectionID >= 0 ? FindResultSectionSet(info->iSectionLink) : nullptr;
+      // Per entity: the codes asked for, in query order, and its number of sub-items. The
+      // derived result is read at the nodes: one sub-item per node.
+      const bool perElementNode = info->ieResMapping == 3 && !derived;
+      std::map<int, std::vector<unsigned char>> codes;
+      std::map<int, int> subItems;
+      for (int q = 0; q < items.GetNumItems(); q++) {
+        const KxFRSetItem& item = items.GetItem(q);
+        int count = 1;
+        if (perElementNode) {
+          auto known = subItems.find(item.m_iValue);
+          if (known != subItems.end()) {
+            count = known->second;
+          } else {
+            const int index = m_accessLayer.GetElementIndex(item.m_iValue);
+            // An element the model lacks has no nodes to answer for.
+            if (index < 1 || index > m_iNumElements) continue;
+            const int type = types[size_t(index - 1)];
+            count =
+                type >= 0 && type < KX_ELEMENT_TYPE_COUNT ? KxElementTypeTable[type].numNodes : 0;
+            if (count < 1) count = m_accessLayer.GetElementNumNodes(index - 1);
+            if (count < 1) continue;
+          }
+        }
+        codes[item.m_iValue].push_back(item.m_ucSubIndex);
+        subItems[item.m_iValue] = count;
+      }
+      if (codes.empty()) continue;
+      KxIntArray entities;
+      if (!entities.Alloc(int(codes.size()), -1, true)) return false;
+      int k = 0;
+      for (const auto& entry : codes) entities[k++] = entry.first;
+      KxFloatArray values;
+      KxIntArray offsets;
+      if (!m_accessLayer.ReadResult(spec.m_iSectionID, *info, set, values, &entities, &offsets,
+                                    true, derived))
+        return SetError(KX_LOC(where), KX_ERR_FILE_READ, u"Error reading result");
+      k = 0;
+      for (const auto& entry : codes) {
+        const int start = k < offsets.GetCount() ? offsets[k] : values.GetCount();
+        const int end = k + 1 < offsets.GetCount() ? offsets[k + 1] : values.GetCount();
+        const int count = subItems[entry.first];
+        const int width = (end - start) / count;
+        k++;
+        for (unsigned char c : entry.second) {
+          const int index = c == 255 ? 0 : c;
+          // A code beyond the entity's sub-items would read another entity's values.
+          if (index >= count || width < 1) continue;
+          KxFRDataValue record;
+          record.m_iStateID = s;
+          record.m_iResultID = requested;
+          record.m_iKey3 = spec.m_iSectionID;
+          record.m_iKey4 = 0;
+          record.m_iGroupIndex = 0;
+          record.m_iItemValue = entry.first;
+          record.m_ucSubIndex = c;
+          if (!record.m_afValues.Set(values.GetData() + start + width * index, width)) return false;
+          if (collection.AddValue(record) < 0) return false;
+        }
+      }
+    }
+  }
   return true;
 }

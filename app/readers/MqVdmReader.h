@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KxArray.h"
+#include "KxFRDataValueCollection.h"
 #include "KxFEMReader.h"
 #include "KxFRRecords.h"
 #include "KxIntPair.h"
@@ -44,13 +45,32 @@ class MqVdmReader : public KxFEMReader {
   bool InitMultiFile(const KxStringArray& fileNames, int readerId, KxProgress* progress) override;
   bool Close() override;
   bool GetMetaData(KxFRMetaData& metaData, KxProgress* progress) override;
+  // One node group and one element group: the reader has one geometry.
+  bool GetGeometry(const KxFRGeometrySpec& spec, KxFRGeometryData& data,
+                   KxProgress* progress) override;
+  // One block of the result in the state, of one section layer when a section is asked.
+  bool GetResults(const KxFRResultSpec& spec, KxFRResultData& data, KxProgress* progress) override;
+  // One block of a vector per node, placed by node index: the first three values of the
+  // node's entity, zeros for nodes without data and missing components.
+  bool GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                        KxProgress* progress) override;
   bool GetSet(int setID, KxFRSet& set, KxProgress* progress) override;
+  // One read per state and result, of the queried entities only; one record per item.
+  bool QueryResult(const KxFRQuerySpec& spec, KxFRDataValueCollection& values,
+                   KxProgress* progress) override;
   int GetReaderKind() override { return 1; }
 
   virtual bool ReservedQuery() { return false; }
   virtual void GetTitles(KxFRMetaData& metaData);
+  // "X.N" and "NID.N" as the node group; 1105 "Error reading nodes" when either is missing
+  // or does not hold one entry per node.
+  virtual bool GetNodes(KxFRGeometryData& geometry, KxProgress* progress);
+  // The element group, its arrays read into the group's own storage.
+  virtual bool GetElements(KxFRGeometryData& geometry, KxProgress* progress);
   virtual bool GetSets(KxFRList<KxFRSetInfo>& sets);
   virtual bool GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties);
+  // The part ID of every element as the group's property column 0.
+  virtual bool GetElementProperties(KxFRElementGroup& group);
   virtual bool GetResultInfos(KxFRList<KxFRResult>& results);
   virtual bool GetResultSectionInfos(KxFRList<KxFRResultSection>& sections);
   virtual bool GetStateInfos(KxFRList<KxFRState>& states);
@@ -58,9 +78,30 @@ class MqVdmReader : public KxFEMReader {
   virtual bool UseStepNumbersOnly() { return false; }
   virtual bool SuppressLoadCaseGroups() { return false; }
   virtual KxString GetLoadCaseHeading() { return KxString(u"Load Case"); }
+  // The data model's type code of every element into m_iNumElements entries. Without
+  // "ELEM.MIJK.E" every element is 21 ("Unknown"), 1105 is recorded and the answer false.
+  virtual bool GetElementTypes(int* types);
   // The number of nodes of every element ("ELEM.SIZE.E").
   virtual bool GetElementSizes(KxIntArray& sizes);
+  // The node lists of all elements as 0-based node positions, and the offsets.
+  virtual bool GetElementNodes(KxIntArray& nodes, KxIntArray& offsets);
+  // m_iNumElements + 1 offsets: 0, then the running sums of the sizes.
+  virtual bool GetElementNodeOffsets(KxIntArray& offsets);
+  // "EID.E".
+  virtual bool GetElementIDs(KxIntArray& ids);
   virtual int GetAnalysisType() { return 4; }
+
+  // The type code of an element of a kit shape with the orders maxi, maxj, maxk.
+  static int GetElementTypeCode(int shape, int maxi, int maxj, int maxk);
+  // One section layer out of values read per element (mapping 2) or element node (3).
+  bool GetResultSectionResults(const VdmResultInfo& info, int sectionID, int numComponents,
+                               const KxFloatArray& values, KxFloatArray& out);
+  // The derived node result (averaged to the nodes from its source result); (-1, -1) none.
+  void SetDerivedNodeResult(int resultID, int sourceID)
+  {
+    m_derivedNodeResult.Set(resultID, sourceID);
+  }
+  const KxIntPair& GetDerivedNodeResult() const { return m_derivedNodeResult; }
 
   MqVdmAccessLayer& GetAccessLayer() { return m_accessLayer; }
 
@@ -134,6 +175,12 @@ class MqVdmReader : public KxFEMReader {
   KxStringArray m_asUnitNames;
 
  private:
+  // The name tests over attributes read once (MqVdmAccessLayer::ReadAttributes).
+  int ResultTypeOf(const KxString& name, const MqVdmAttributes& attributes);
+  int StrainTypeOf(const KxString& name, const MqVdmAttributes& attributes);
+  static int ReferenceTypeOf(const MqVdmAttributes& attributes);
+  static float ReferenceValueOf(const MqVdmAttributes& attributes, int referenceType);
+  KxString UnitNameOfRoot(int root);
   void FreeResultInfos();
   void FreeStateKeys();
   // The hashed indices behind the lookups, rebuilt after every description.
@@ -144,11 +191,13 @@ class MqVdmReader : public KxFEMReader {
                             int numComponents, const KxIntArray* sizes, const KxFloatArray& values,
                             KxFloatArray& out);
 
-  std::unordered_map<int, int> m_firstByDataset;     // dataset index -> first info
-  std::unordered_map<int, int> m_firstByResult;      // result ID -> first info
-  std::unordered_map<int, int> m_firstByState;       // state ID -> first info
-  std::unordered_map<long long, int> m_firstByPair;  // (state, result) -> first info
-  std::unordered_map<long long, int> m_stateByPair;  // load case, step -> state ID
+  std::unordered_map<int, int> m_firstByDataset;                 // dataset index -> first info
+  std::unordered_map<int, int> m_firstByResult;                  // result ID -> first info
+  std::unordered_map<int, int> m_firstByState;                   // state ID -> first info
+  std::unordered_map<long long, int> m_firstByPair;              // (state, result) -> first info
+  std::unordered_map<long long, int> m_stateByPair;              // load case, step -> state ID
+  std::unordered_map<int, std::vector<int>> m_datasetsByResult;  // result ID -> dataset indices
+  std::unordered_map<int, std::vector<int>> m_resultsByState;    // state ID -> result IDs
 };
 
 #endif

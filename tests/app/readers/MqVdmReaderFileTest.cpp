@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "KitExchangeReader.h"
 #include "MqVdmReader.h"
@@ -74,12 +75,18 @@ TEST_F(VdmReaderFileTest, DescribesTheFileWithUnitsSetsAndSections)
 // reads past what is there.
 TEST_F(VdmReaderFileTest, TruncatedCopiesOpenOrFailCleanly)
 {
+  // Every value handed over is read: the sanitizers watch the reads.
+  long long defined = 0;
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 100u);
   const std::string cut = dir.File("cut.exf");
   int opened = 0, refused = 0;
-  for (size_t n = 0; n < bytes.size(); n += 1 + n / 16) {
+  // The prefixes, and the whole file last: only a whole file gives the model its counts.
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n < bytes.size(); n += 1 + n / 16) lengths.push_back(n);
+  lengths.push_back(bytes.size());
+  for (size_t n : lengths) {
     {
       std::ofstream out(cut, std::ios::binary | std::ios::trunc);
       out.write(bytes.data(), std::streamsize(n));
@@ -101,9 +108,34 @@ TEST_F(VdmReaderFileTest, TruncatedCopiesOpenOrFailCleanly)
       if (copy.GetSet(meta.m_apSetInfos[s]->m_iID, set, nullptr))
         for (int i = 0; i < set.GetNumItems(); i++) EXPECT_GE(set.GetItem(i).m_iValue, -1);
     }
+    // What opens serves its mesh and values within the blocks it hands over.
+    KxFRGeometryData geometry;
+    if (copy.GetGeometry(KxFRGeometrySpec(), geometry, nullptr)) {
+      const KxFRElementGroup& elements = *geometry.GetElementGroup(0);
+      const int nodes = geometry.GetNodeGroup(0)->GetNumNodes();
+      for (int k = 0; k < elements.m_iConnectivityLength; k++) {
+        EXPECT_GE(elements.GetConnectivityAt(k), 0);
+        EXPECT_LT(elements.GetConnectivityAt(k), nodes);
+      }
+    }
+    for (int st = 0; st < meta.m_apStates.GetSize(); st++)
+      for (int r = 0; r < meta.m_apResults.GetSize(); r++) {
+        KxFRResultSpec spec;
+        spec.m_iStateID = meta.m_apStates[st]->m_iID;
+        spec.m_iResultID = meta.m_apResults[r]->m_iID;
+        KxFRResultData values;
+        if (copy.GetResults(spec, values, nullptr)) {
+          const KxFRResultBlock& block = *values.GetBlock(0);
+          const long long n = (long long)block.m_iNumItems * block.m_iFloatsPerItem;
+          for (long long v = 0; v < n; v++) defined += block.GetValues()[v] != KX_FLOAT_UNDEFINED;
+        }
+        KxFRDisplacementData displacements;
+        copy.GetDisplacements(spec, displacements, nullptr);
+      }
   }
   EXPECT_GT(opened, 0);
   EXPECT_GT(refused, 0);
+  EXPECT_GT(defined, 0);
   KxStringArray none;
   none.Add(KxString(cut.c_str()));
   std::remove(cut.c_str());

@@ -13,7 +13,9 @@
 #include "DataManagerLink.h"
 #include "KxAPIPropertyIDs.h"
 #include "KxAPISwitches.h"
+#include "KitExchangeReader.h"
 #include "KxArray.h"
+#include "KxDataFEMInterface.h"
 #include "KxDataManager.h"
 #include "KxDataMetaDataInfo.h"
 #include "KxDatabase.h"
@@ -36,9 +38,11 @@
 namespace readerpicture {
 
 // Fails the test (fatally) when a step fails; `parts` is the number of parts expected.
+// With a displacement name the fringe is drawn on the shape that result deforms.
 inline void DrawTemperature(const std::string& file, const KxIntArray& states,
                             const KxIntArray& models, int parts, std::vector<uint8_t>* rgba,
-                            const char16_t* scalar = u"Temperature")
+                            const char16_t* scalar = u"Temperature",
+                            const char16_t* displacement = nullptr)
 {
   // Inside a running application the picture's instance stays on the side, so that the
   // application's own instance remains the current one.
@@ -60,6 +64,9 @@ inline void DrawTemperature(const std::string& file, const KxIntArray& states,
 
   KxDataManager data(nullptr);
   ASSERT_TRUE(MqRegisterDirectReaders(data.GetInterfaceDirectory(), nullptr));
+  // The tests' kit reader, for the exchange files the FE kit writes.
+  ASSERT_TRUE(data.GetInterfaceDirectory()->AddInterface(
+      new KxDataFEMInterface(new KitExchangeReader, 1055, nullptr)));
   KxDatabase* database = data.OpenDatabase(0, apptest::Kx(file), nullptr);
   ASSERT_NE(database, nullptr);
   testlinks::DataManagerLink link(&data);
@@ -78,6 +85,14 @@ inline void DrawTemperature(const std::string& file, const KxIntArray& states,
   for (int i = 0; i < meta.m_apScalarInfo.GetSize(); i++)
     if (meta.m_apScalarInfo[i]->m_sName == scalar) temperature = meta.m_apScalarInfo[i]->m_iID;
   ASSERT_GE(temperature, 0);
+  if (displacement) {
+    int id = -1;
+    for (int i = 0; i < meta.m_apDisplacementInfo.GetSize(); i++)
+      if (meta.m_apDisplacementInfo[i]->m_sName == displacement)
+        id = meta.m_apDisplacementInfo[i]->m_iID;
+    ASSERT_GE(id, 0);
+    generator->SetDisplacementResultID(id);
+  }
   frameSet->SetDatabase(database);
   generator->SetFringeResultID(KxResultID(temperature, -1));
   ASSERT_TRUE(generator->GenerateDisplayModel(nullptr));

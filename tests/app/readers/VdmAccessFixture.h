@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "MqVdmAccessLayer.h"
+#include "VdmBlockModel.h"
 #include "fekit/KitExchangeLibrary.h"
 #include "fekit/TempDir.h"
 #include "fekit/WholeModelFixture.h"
@@ -151,49 +152,8 @@ class VdmAccessFixture : public ::testing::Test {
  private:
   void BuildModel()
   {
-    vis_Connect* c = vis_ConnectBegin();
-    vis_ConnectPre(c, 4);
-    vis_ConnectDef(c, kNodes, kElements);
-    for (int i = 1; i <= kNodes; ++i) {
-      const int k = i - 1;
-      double x[3] = {double(k % 2), double((k / 2) % 2), double(k / 4)};
-      if (i > 12) x[0] += 3.0;  // the separate plate
-      vis_ConnectSetCoordsdv(c, i, x);
-      vis_ConnectSetNodeAssoc(c, 10, i, NodeUserId(i));
-      vis_ConnectSetNodeAssoc(c, 4, i, i <= 8 ? 5 : 0);
-    }
-    const int hex1[8] = {1, 2, 4, 3, 5, 6, 8, 7}, hex2[8] = {5, 6, 8, 7, 9, 10, 12, 11};
-    const int q3[4] = {9, 10, 12, 11}, q4[4] = {13, 14, 16, 15};
-    const int* nodes[4] = {hex1, hex2, q3, q4};
-    for (int e = 1; e <= kElements; ++e) {
-      vis_ConnectSetTopology(c, e, e <= 2 ? 7 : 3, 0, 0, 0);
-      vis_ConnectSetElemNode(c, e, nodes[e - 1]);
-      vis_ConnectSetElemAssoc(c, 10, e, ElementUserId(e));
-      vis_ConnectSetElemAssoc(c, 3, e, e <= 2 ? 1 : 2);
-      vis_ConnectSetElemAssoc(c, 4, e, e <= 2 ? 5 : 0);
-    }
-    vis_ConnectSetPartName(c, 1, "block");
-    model = vis_ModelBegin();
-    vis_ModelSetObject(model, 2080, c);
-    vis_Units* units = vis_UnitsBegin();
-    vis_UnitsSetBase(units, 1, 2);
-    vis_ModelSetObject(model, 2640, units);
-    vis_CoordSys* cs = vis_CoordSysBegin();
-    vis_CoordSysDef(cs, 1);
-    const double o[3] = {0, 0, 0}, axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-    vis_CoordSysSetOriginTriaddv(cs, o, axes);
-    vis_ModelSetHashTable(model, 2100, kittest::OneEntryTable(5, cs));
-    vis_IdTran* set = vis_IdTranBegin();
-    vis_IdTranSetEntType(set, 4, 0);
-    vis_IdTranSetId(set, 1, 3);
-    vis_IdTranSetId(set, 2, 4);
-    vis_IdTranSetName(set, "shells");
-    vis_ModelSetHashTable(model, 2114, kittest::OneEntryTable(7, set));
-    vis_ModelSetHashTable(model, 2540, vsy_HashTableBegin());
-    nodeSystems = vis_IdTranBegin();
-    elemSystems = vis_IdTranBegin();
-    for (int i = 1; i <= kNodes; ++i) vis_IdTranSetId(nodeSystems, i, i <= 8 ? 5 : 0);
-    for (int e = 1; e <= kElements; ++e) vis_IdTranSetId(elemSystems, e, e <= 2 ? 5 : 0);
+    const int parts[kElements] = {1, 1, 2, 2};
+    model = BuildBlockModel(parts, {{1, "block"}}, 2, &nodeSystems, &elemSystems);
   }
 
   static vis_RProp* Request(const char* name, int root, int id)
