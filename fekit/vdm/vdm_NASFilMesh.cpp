@@ -18,22 +18,22 @@ namespace {
 
 // Largest node list of a NASTRAN element a boundary surface can sit on (the
 // 20-node hexahedron), with room to spare.
-constexpr int kMaxSideElemNodes = 32;
+constexpr int kMeshMaxSideElemNodes = 32;
 
-void Twice(int n, int* nodes)
+void SurfTwice(int n, int* nodes)
 {
   for (int k = 0; k < n; ++k) nodes[n + k] = nodes[k];
 }
 
 // A three-node edge given corners first becomes the kit's end-middle-end.
-void MiddleSecond(int* nodes)
+void SurfMiddleSecond(int* nodes)
 {
   const int m = nodes[2];
   nodes[2] = nodes[1];
   nodes[1] = m;
 }
 
-bool ScalarWithEnds(const vdm_NASElemRow* r)
+bool MeshScalarWithEnds(const vdm_NASElemRow* r)
 {
   if (r->kittype == 13) return r->special == 0;
   if (r->kittype == 9)
@@ -42,28 +42,28 @@ bool ScalarWithEnds(const vdm_NASElemRow* r)
 }
 
 // The card words of every row, made once: DefElem runs once per element.
-struct CardWordTable {
+struct MeshCardWordTable {
   int words[VDM_NASELEMTABLE_ROWS][2];
-  CardWordTable()
+  MeshCardWordTable()
   {
     for (int row = 0; row < VDM_NASELEMTABLE_ROWS; ++row)
       vdm_NASElemTableCardWords(row, words[row]);
   }
 };
 
-const int* CardWords(int row)
+const int* MeshCardWords(int row)
 {
-  static const CardWordTable table;
+  static const MeshCardWordTable table;
   return table.words[row];
 }
 
 // Linear elements of shapes 1..7 need no table look-up to be known valid.
-bool PlainLinear(int shape, int maxi, int maxj, int maxk)
+bool MeshPlainLinear(int shape, int maxi, int maxj, int maxk)
 {
   return shape >= 1 && shape <= 7 && (maxi == 0 || maxi == 2) && maxj == 0 && maxk == 0;
 }
 
-vis_CoordSys* SystemFor(vsy_HashTable* csTable, int cid, int type)
+vis_CoordSys* MeshSystemFor(vsy_HashTable* csTable, int cid, int type)
 {
   void* found = nullptr;
   vsy_HashTableLookup(csTable, cid, &found);
@@ -104,7 +104,7 @@ void vdm_NASFil_DefNode(vis_Connect* connect, int index, int kind, int uid, int 
 void vdm_NASFil_GroundedScalar(int row, int* shape, int* maxi, int* nodes)
 {
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
-  if (!r || *maxi == 1 || !ScalarWithEnds(r)) return;
+  if (!r || *maxi == 1 || !MeshScalarWithEnds(r)) return;
   int n = 0;
   vis_ShapeNumNode(*shape, *maxi, 0, 0, &n);
   if (n < 2) return;  // no second end to fall back on
@@ -122,7 +122,7 @@ int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mi
   const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
   if (!r) return SYS_ERROR_VALUE;
   int n = 1;
-  if (!PlainLinear(shape, maxi, maxj, maxk)) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+  if (!MeshPlainLinear(shape, maxi, maxj, maxk)) vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
   if (n <= 0) return SYS_ERROR_VALUE;
   vdm_NASFil_GroundedScalar(row, &shape, &maxi, nodes);
   if (r->kittype == 1 && shape == 3 && maxi == 3 && maxj == 3 && nodes[4] == 0) {
@@ -138,7 +138,7 @@ int vdm_NASFil_DefElem(vis_Connect* connect, int index, int row, int eid, int mi
     vis_ShapeSerCompact(shape, &n, &maxi, &maxj, nodes);
   }
   vis_ConnectSetTopology(connect, index, shape, maxi, maxj, maxk);
-  const int* words = CardWords(row);
+  const int* words = MeshCardWords(row);
   vis_ConnectSetElemAssoc(connect, VIS_USERID, index, eid);
   if (mid != 0) vis_ConnectSetElemAssoc(connect, VIS_MATLID, index, mid);
   if (pid != 0) vis_ConnectSetElemAssoc(connect, VIS_PROPID, index, pid);
@@ -168,7 +168,7 @@ void vdm_NASFil_SetEndTopology(vis_Connect* connect, int index, int kindA, int c
 int vdm_NASFil_DefCoordSysTriad(vsy_HashTable* csTable, int cid, int type, const double origin[3],
                                 const double triad[9])
 {
-  vis_CoordSys* cs = SystemFor(csTable, cid, type);
+  vis_CoordSys* cs = MeshSystemFor(csTable, cid, type);
   if (!cs) return SYS_ERROR_MEMORY;
   vis_CoordSysSetOriginTriaddv(cs, origin, triad);
   return 0;
@@ -176,7 +176,7 @@ int vdm_NASFil_DefCoordSysTriad(vsy_HashTable* csTable, int cid, int type, const
 
 int vdm_NASFil_DefCoordSysNodes(vsy_HashTable* csTable, int cid, int type, int g1, int g2, int g3)
 {
-  vis_CoordSys* cs = SystemFor(csTable, cid, type);
+  vis_CoordSys* cs = MeshSystemFor(csTable, cid, type);
   if (!cs) return SYS_ERROR_MEMORY;
   vis_CoordSysSetNodes(cs, 2, g1, g2, g3);
   return 0;
@@ -185,7 +185,7 @@ int vdm_NASFil_DefCoordSysNodes(vsy_HashTable* csTable, int cid, int type, int g
 int vdm_NASFil_DefCoordSysPoints(vsy_HashTable* csTable, int cid, int type, const double a[3],
                                  const double b[3], const double c[3], int rid)
 {
-  vis_CoordSys* cs = SystemFor(csTable, cid, type);
+  vis_CoordSys* cs = MeshSystemFor(csTable, cid, type);
   if (!cs) return SYS_ERROR_MEMORY;
   vis_CoordSysSetPointsdv(cs, 2, a, b, c, rid);
   return 0;
@@ -200,8 +200,8 @@ int vdm_NASFil_SideTopology(vis_Connect* connect, int solidForm, int eid2, int s
   int eshape = -1, emaxi = 0, emaxj = 0, emaxk = 0, num = 0, feature = 0;
   vis_ConnectTopology(connect, index, &eshape, &emaxi, &emaxj, &emaxk);
   vis_ConnectElemNodeSize(connect, index, &num);
-  if (eshape < 1 || eshape > 7 || num <= 0 || num > kMaxSideElemNodes) return SYS_ERROR_VALUE;
-  int elem[kMaxSideElemNodes];
+  if (eshape < 1 || eshape > 7 || num <= 0 || num > kMeshMaxSideElemNodes) return SYS_ERROR_VALUE;
+  int elem[kMeshMaxSideElemNodes];
   vis_ConnectElemNode(connect, index, &num, elem);
   vis_ConnectElemAssoc(connect, VIS_FEATYPE, 1, &index, &feature);
 
@@ -228,7 +228,7 @@ int vdm_NASFil_SideTopology(vis_Connect* connect, int solidForm, int eid2, int s
     } else {
       *shape = fshape == 2 ? 6 : 7, *maxi = forder, *maxj = fmaxj, *maxk = 2;
     }
-    Twice(count, nodes);
+    SurfTwice(count, nodes);
     return 0;
   }
   *shape = fshape, *maxi = forder, *maxj = fmaxj, *maxk = 0;
@@ -252,7 +252,7 @@ int vdm_NASFil_AreaTopology(int solidForm, int kind, int count, const int* src, 
     nodes[0] = src[0];
     if (solidForm == 1) {
       *shape = 1, *maxi = 2, *maxj = 0, *maxk = 0;
-      Twice(1, nodes);
+      SurfTwice(1, nodes);
     } else {
       *shape = 0, *maxi = 1, *maxj = 0, *maxk = 0;
     }
@@ -261,10 +261,10 @@ int vdm_NASFil_AreaTopology(int solidForm, int kind, int count, const int* src, 
   if (kind == 2 || kind == 3) {
     if (count != 2 && count != 3) return SYS_ERROR_VALUE;
     for (int k = 0; k < count; ++k) nodes[k] = src[k];
-    if (count == 3) MiddleSecond(nodes);
+    if (count == 3) SurfMiddleSecond(nodes);
     if (solidForm == 1) {
       *shape = 3, *maxi = count == 2 ? 2 : 3, *maxj = 2, *maxk = 0;
-      Twice(count, nodes);
+      SurfTwice(count, nodes);
     } else {
       *shape = 1, *maxi = count == 2 ? 2 : 3, *maxj = 0, *maxk = 0;
     }
@@ -276,7 +276,7 @@ int vdm_NASFil_AreaTopology(int solidForm, int kind, int count, const int* src, 
     for (int c = 0; c < count; ++c) nodes[c] = src[c];
     if (solidForm == 1) {
       *shape = k.solid, *maxi = k.solidmaxi, *maxj = 0, *maxk = 2;
-      Twice(count, nodes);
+      SurfTwice(count, nodes);
     } else {
       *shape = k.face, *maxi = k.facemaxi, *maxj = 0, *maxk = 0;
     }
@@ -302,7 +302,7 @@ int vdm_NASFil_PointLineTopology(int solidForm, int kind, int count, const int* 
       *shape = 1, *maxi = 2, *maxj = 0;
     else
       *shape = 3, *maxi = n == 3 ? 3 : 2, *maxj = 2;
-    Twice(n, nodes);
+    SurfTwice(n, nodes);
   } else if (kind == 1) {
     *shape = 0, *maxi = 1, *maxj = 0;
   } else {
@@ -314,8 +314,8 @@ int vdm_NASFil_PointLineTopology(int solidForm, int kind, int count, const int* 
 namespace {
 
 // A new set of one kind: the ids of the list that the kind's table holds.
-int AddSplitSet(vis_IdTran* list, int n, const char* name, vis_IdTran* ids, int* counter,
-                vsy_HashTable* out)
+int MeshAddSplitSet(vis_IdTran* list, int n, const char* name, vis_IdTran* ids, int* counter,
+                    vsy_HashTable* out)
 {
   vis_IdTran* set = vis_IdTranBegin();
   if (!set) return SYS_ERROR_MEMORY;
@@ -339,7 +339,7 @@ int AddSplitSet(vis_IdTran* list, int n, const char* name, vis_IdTran* ids, int*
   return 0;
 }
 
-void SplitSetsToIndices(vsy_HashTable* sets, vis_IdTran* ids)
+void MeshSplitSetsToIndices(vsy_HashTable* sets, vis_IdTran* ids)
 {
   vsy_HashTableInitIter(sets);
   int key = 0;
@@ -388,11 +388,11 @@ int vdm_NASFil_SplitSets(vsy_HashTable* setTable, vis_IdTran* nodeIds, vis_IdTra
       asElems = inElems == n;
       if (!asNodes && !asElems) (inNodes >= inElems ? asNodes : asElems) = true;
     }
-    if (asNodes) status = AddSplitSet(list, n, name, nodeIds, nodeSetCount, nodeSets);
+    if (asNodes) status = MeshAddSplitSet(list, n, name, nodeIds, nodeSetCount, nodeSets);
     if (asElems && status == 0)
-      status = AddSplitSet(list, n, name, elemIds, elemSetCount, elemSets);
+      status = MeshAddSplitSet(list, n, name, elemIds, elemSetCount, elemSets);
   }
-  SplitSetsToIndices(nodeSets, nodeIds);
-  SplitSetsToIndices(elemSets, elemIds);
+  MeshSplitSetsToIndices(nodeSets, nodeIds);
+  MeshSplitSetsToIndices(elemSets, elemIds);
   return status;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // Decimal digits of v at p; returns the end. Locale-free by construction.
-char* PutInt(char* p, int v)
+char* PropKeyInt(char* p, int v)
 {
   char tmp[12];
   int n = 0;
@@ -26,9 +26,9 @@ char* PutInt(char* p, int v)
 
 // The key "%s %d %d" in a stack buffer when it fits, else on the heap: a
 // card name of any length keys without truncation.
-class PropKey {
+class PropKeyText {
  public:
-  PropKey(const char* card, int number, int pid)
+  PropKeyText(const char* card, int number, int pid)
   {
     const size_t len = std::strlen(card);
     char* p = buf_;
@@ -40,9 +40,9 @@ class PropKey {
     std::memcpy(p, card, len);
     p += len;
     *p++ = ' ';
-    p = PutInt(p, number);
+    p = PropKeyInt(p, number);
     *p++ = ' ';
-    p = PutInt(p, pid);
+    p = PropKeyInt(p, pid);
     *p = '\0';
     text_ = start;
   }
@@ -54,7 +54,7 @@ class PropKey {
   const char* text_ = nullptr;
 };
 
-vis_EProp* NewProp(int type)
+vis_EProp* PropNew(int type)
 {
   vis_EProp* p = vis_EPropBegin();
   if (p) vis_EPropDef(p, type);
@@ -62,7 +62,7 @@ vis_EProp* NewProp(int type)
 }
 
 // Adds a new property; on failure it is ended, so the caller only returns.
-int AddNew(vsy_Dictionary* dict, const char* card, int pid, vis_EProp* p)
+int PropAddNew(vsy_Dictionary* dict, const char* card, int pid, vis_EProp* p)
 {
   if (!p) return SYS_ERROR_MEMORY;
   const int status = vdm_NASFil_PropAdd(dict, card, 0, pid, p);
@@ -71,32 +71,34 @@ int AddNew(vsy_Dictionary* dict, const char* card, int pid, vis_EProp* p)
 }
 
 // The property under (card, 0, pid), made of the type and added when absent.
-vis_EProp* FindOrCreate(vsy_Dictionary* dict, const char* card, int pid, int type)
+vis_EProp* PropFindOrCreate(vsy_Dictionary* dict, const char* card, int pid, int type)
 {
   vis_EProp* p = nullptr;
   vdm_NASFil_PropFind(dict, card, 0, pid, &p);
   if (p) return p;
-  p = NewProp(type);
-  return AddNew(dict, card, pid, p) ? nullptr : p;
+  p = PropNew(type);
+  return PropAddNew(dict, card, pid, p) ? nullptr : p;
 }
 
-bool AnyNonZero(const double* v, int n)
+bool PropAnyNonZero(const double* v, int n)
 {
   for (int i = 0; i < n; ++i)
     if (v[i] != 0.0) return true;
   return false;
 }
 
-void SetIfNonZero(vis_EProp* p, int type, double v)
+void PropSetIfNonZero(vis_EProp* p, int type, double v)
 {
   if (v != 0.0) vis_EPropSetValued(p, type, v);
 }
 
 // Stress recovery points C, D, E, F (values 30-33), only when one is given.
-void SetRecoveryPoints(vis_EProp* p, const double* C, const double* D, const double* E,
-                       const double* F)
+void PropSetRecoveryPoints(vis_EProp* p, const double* C, const double* D, const double* E,
+                           const double* F)
 {
-  if (!AnyNonZero(C, 4) && !AnyNonZero(D, 4) && !AnyNonZero(E, 4) && !AnyNonZero(F, 4)) return;
+  if (!PropAnyNonZero(C, 4) && !PropAnyNonZero(D, 4) && !PropAnyNonZero(E, 4) &&
+      !PropAnyNonZero(F, 4))
+    return;
   vis_EPropSetValuedv(p, 30, C);
   vis_EPropSetValuedv(p, 31, D);
   vis_EPropSetValuedv(p, 32, E);
@@ -108,7 +110,7 @@ void SetRecoveryPoints(vis_EProp* p, const double* C, const double* D, const dou
 int vdm_NASFil_PropAdd(vsy_Dictionary* dict, const char* cardName, int number, int pid,
                        vis_EProp* prop)
 {
-  const PropKey key(cardName, number, pid);
+  const PropKeyText key(cardName, number, pid);
   vsy_DictionaryInsert(dict, key.c_str(), prop);
   return vsy_DictionaryError(dict) ? SYS_ERROR_MEMORY : 0;
 }
@@ -116,7 +118,7 @@ int vdm_NASFil_PropAdd(vsy_Dictionary* dict, const char* cardName, int number, i
 void vdm_NASFil_PropFind(vsy_Dictionary* dict, const char* cardName, int number, int pid,
                          vis_EProp** prop)
 {
-  const PropKey key(cardName, number, pid);
+  const PropKeyText key(cardName, number, pid);
   void* data = nullptr;
   vsy_DictionaryLookup(dict, key.c_str(), &data);
   *prop = static_cast<vis_EProp*>(data);
@@ -125,13 +127,13 @@ void vdm_NASFil_PropFind(vsy_Dictionary* dict, const char* cardName, int number,
 int vdm_NASFil_PropSolid(vsy_Dictionary* dict, const char* cardName, int pid, int mid, int hasCordm,
                          int cordm, double t, double nsm)
 {
-  vis_EProp* p = NewProp(1);
+  vis_EProp* p = PropNew(1);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 0, mid);
   if (hasCordm) vis_EPropSetValuei(p, 5, cordm);
-  SetIfNonZero(p, 7, t);
-  SetIfNonZero(p, 11, nsm);
-  return AddNew(dict, cardName, pid, p);
+  PropSetIfNonZero(p, 7, t);
+  PropSetIfNonZero(p, 11, nsm);
+  return PropAddNew(dict, cardName, pid, p);
 }
 
 int vdm_NASFil_PropPSHELL(vsy_Dictionary* dict, int pid, int mid1, int mid2, int mid3, int mid4,
@@ -143,14 +145,14 @@ int vdm_NASFil_PropPSHELL(vsy_Dictionary* dict, int pid, int mid1, int mid2, int
   if (static_cast<long long>(mid1) == pid + 100000000LL &&
       static_cast<long long>(mid2) == pid + 200000000LL)
     return 0;
-  vis_EProp* p = FindOrCreate(dict, "PSHELL  ", pid, 2);
+  vis_EProp* p = PropFindOrCreate(dict, "PSHELL  ", pid, 2);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 89, mid1 == mid2 && mid1 == mid3 && mid4 == 0 ? 0 : 4);
   vis_EPropSetValuei(p, 0, mid1);
-  SetIfNonZero(p, 7, t);
+  PropSetIfNonZero(p, 7, t);
   vis_EPropSetValued(p, 10, bendRatio != 0.0 ? bendRatio : 1.0);
   vis_EPropSetValued(p, 9, shearRatio != 0.0 ? shearRatio : 5.0 / 6.0);
-  SetIfNonZero(p, 11, nsm);
+  PropSetIfNonZero(p, 11, nsm);
   if (hasZ1) vis_EPropSetValued(p, 12, z1);
   if (hasZ2) vis_EPropSetValued(p, 13, z2);
   vis_EPropSetValuei(p, 1, mid2);
@@ -164,7 +166,7 @@ int vdm_NASFil_PropPCOMP(vsy_Dictionary* dict, int kitType, int pid, int variant
                          const int* mids, const double* thicknesses, const double* angles,
                          int cordm, int psdir)
 {
-  vis_EProp* p = NewProp(kitType);
+  vis_EProp* p = PropNew(kitType);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 89, 2);
   vis_EPropSetValued(p, 7, tTotal);
@@ -194,20 +196,20 @@ int vdm_NASFil_PropPCOMP(vsy_Dictionary* dict, int kitType, int pid, int variant
     vis_EPropEnd(p);
     return SYS_ERROR_MEMORY;
   }
-  return AddNew(dict, card, pid, p);
+  return PropAddNew(dict, card, pid, p);
 }
 
 int vdm_NASFil_PropPSHEAR(vsy_Dictionary* dict, int pid, int mid, double t, double nsm, double f1,
                           double f2)
 {
-  vis_EProp* p = NewProp(3);
+  vis_EProp* p = PropNew(3);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 0, mid);
   vis_EPropSetValued(p, 7, t);
   vis_EPropSetValued(p, 11, nsm);
   vis_EPropSetValued(p, 87, f1);
   vis_EPropSetValued(p, 88, f2);
-  return AddNew(dict, "PSHEAR  ", pid, p);
+  return PropAddNew(dict, "PSHEAR  ", pid, p);
 }
 
 int vdm_NASFil_PropPBEAM(vsy_Dictionary* dict, int pid, int mid, const double A[2],
@@ -217,7 +219,7 @@ int vdm_NASFil_PropPBEAM(vsy_Dictionary* dict, int pid, int mid, const double A[
                          const double scY[2], const double scZ[2], const double NSM[2],
                          const double C[4], const double D[4], const double E[4], const double F[4])
 {
-  vis_EProp* p = FindOrCreate(dict, "PBEAM   ", pid, 4);
+  vis_EProp* p = PropFindOrCreate(dict, "PBEAM   ", pid, 4);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 81, 0);
   vis_EPropSetValuei(p, 0, mid);
@@ -226,26 +228,26 @@ int vdm_NASFil_PropPBEAM(vsy_Dictionary* dict, int pid, int mid, const double A[
   vis_EPropSetValuedv(p, 15, I2);
   vis_EPropSetValuedv(p, 17, I12);
   vis_EPropSetValuedv(p, 18, J);
-  if (AnyNonZero(K1, 2) || AnyNonZero(K2, 2)) {
+  if (PropAnyNonZero(K1, 2) || PropAnyNonZero(K2, 2)) {
     vis_EPropSetValuedv(p, 19, K1);
     vis_EPropSetValuedv(p, 20, K2);
   }
-  if (AnyNonZero(CW, 2)) vis_EPropSetValuedv(p, 25, CW);
-  if (AnyNonZero(offY, 2) || AnyNonZero(offZ, 2)) {
+  if (PropAnyNonZero(CW, 2)) vis_EPropSetValuedv(p, 25, CW);
+  if (PropAnyNonZero(offY, 2) || PropAnyNonZero(offZ, 2)) {
     vis_EPropSetValuedv(p, 23, offY);
     vis_EPropSetValuedv(p, 24, offZ);
   }
-  if (AnyNonZero(scY, 2) || AnyNonZero(scZ, 2)) {
+  if (PropAnyNonZero(scY, 2) || PropAnyNonZero(scZ, 2)) {
     vis_EPropSetValuedv(p, 21, scY);
     vis_EPropSetValuedv(p, 22, scZ);
   }
-  if (AnyNonZero(NSM, 2)) {
+  if (PropAnyNonZero(NSM, 2)) {
     // the mass value has a slot per shell corner; a line reads the first
     // two, and end B fills the rest so that equal ends read as uniform
     const double nsm4[4] = {NSM[0], NSM[1], NSM[1], NSM[1]};
     vis_EPropSetValuedv(p, 11, nsm4);
   }
-  SetRecoveryPoints(p, C, D, E, F);
+  PropSetRecoveryPoints(p, C, D, E, F);
   return 0;
 }
 
@@ -253,7 +255,7 @@ int vdm_NASFil_PropPBAR(vsy_Dictionary* dict, int pid, int mid, double A, double
                         double I12, double J, double K1, double K2, double NSM, const double C[4],
                         const double D[4], const double E[4], const double F[4])
 {
-  vis_EProp* p = FindOrCreate(dict, "PBAR    ", pid, 4);
+  vis_EProp* p = PropFindOrCreate(dict, "PBAR    ", pid, 4);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 81, 0);
   vis_EPropSetValuei(p, 0, mid);
@@ -264,8 +266,8 @@ int vdm_NASFil_PropPBAR(vsy_Dictionary* dict, int pid, int mid, double A, double
   vis_EPropSetValued(p, 18, J);
   vis_EPropSetValued(p, 19, K1);
   vis_EPropSetValued(p, 20, K2);
-  SetIfNonZero(p, 11, NSM);
-  SetRecoveryPoints(p, C, D, E, F);
+  PropSetIfNonZero(p, 11, NSM);
+  PropSetRecoveryPoints(p, C, D, E, F);
   return 0;
 }
 
@@ -273,17 +275,17 @@ int vdm_NASFil_PropSection(vsy_Dictionary* dict, int isBeam, int pid, int mid, i
                            const double* dims, const double nsm[2], double angle, int reflectY,
                            int reflectZ)
 {
-  vis_EProp* p = FindOrCreate(dict, isBeam ? "PBEAM   " : "PBAR    ", pid, 4);
+  vis_EProp* p = PropFindOrCreate(dict, isBeam ? "PBEAM   " : "PBAR    ", pid, 4);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 0, mid);
   if (!dims) return 0;
   vis_EPropSetValuei(p, 81, sectionType);
   vis_EPropSetValuedv(p, 82, dims);
-  if (AnyNonZero(nsm, 2)) {
+  if (PropAnyNonZero(nsm, 2)) {
     const double nsm4[4] = {nsm[0], nsm[1], nsm[1], nsm[1]};
     vis_EPropSetValuedv(p, 11, nsm4);
   }
-  SetIfNonZero(p, 104, angle);
+  PropSetIfNonZero(p, 104, angle);
   if (reflectY != 0) vis_EPropSetValuei(p, 102, reflectY);
   if (reflectZ != 0) vis_EPropSetValuei(p, 103, reflectZ);
   return 0;
@@ -292,7 +294,7 @@ int vdm_NASFil_PropSection(vsy_Dictionary* dict, int isBeam, int pid, int mid, i
 int vdm_NASFil_PropPTUBE(vsy_Dictionary* dict, int pid, int mid, double OD, double T, double OD2,
                          double nsm)
 {
-  vis_EProp* p = NewProp(4);
+  vis_EProp* p = PropNew(4);
   if (!p) return SYS_ERROR_MEMORY;
   double dims[40] = {};
   dims[0] = 0.5 * OD, dims[1] = T;
@@ -301,13 +303,13 @@ int vdm_NASFil_PropPTUBE(vsy_Dictionary* dict, int pid, int mid, double OD, doub
   vis_EPropSetValuei(p, 81, 5);
   vis_EPropSetValuedv(p, 82, dims);
   vis_EPropSetValued(p, 11, nsm);
-  return AddNew(dict, "PTUBE   ", pid, p);
+  return PropAddNew(dict, "PTUBE   ", pid, p);
 }
 
 int vdm_NASFil_PropPROD(vsy_Dictionary* dict, int pid, int mid, double A, double J, double C,
                         double nsm)
 {
-  vis_EProp* p = NewProp(J != 0.0 ? 4 : 5);
+  vis_EProp* p = PropNew(J != 0.0 ? 4 : 5);
   if (!p) return SYS_ERROR_MEMORY;
   if (J != 0.0) {
     vis_EPropSetValuei(p, 81, 0);
@@ -321,35 +323,35 @@ int vdm_NASFil_PropPROD(vsy_Dictionary* dict, int pid, int mid, double A, double
     vis_EPropSetValuei(p, 0, mid);
     vis_EPropSetValued(p, 14, A);
   }
-  SetIfNonZero(p, 29, C);
-  SetIfNonZero(p, 11, nsm);
-  return AddNew(dict, "PROD    ", pid, p);
+  PropSetIfNonZero(p, 29, C);
+  PropSetIfNonZero(p, 11, nsm);
+  return PropAddNew(dict, "PROD    ", pid, p);
 }
 
 int vdm_NASFil_PropPDAMP(vsy_Dictionary* dict, int pid, double B)
 {
-  vis_EProp* p = NewProp(9);
+  vis_EProp* p = PropNew(9);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValued(p, 48, B);
-  return AddNew(dict, "PDAMP   ", pid, p);
+  return PropAddNew(dict, "PDAMP   ", pid, p);
 }
 
 int vdm_NASFil_PropPELAS(vsy_Dictionary* dict, int pid, double K, double GE, double S)
 {
-  vis_EProp* p = NewProp(9);
+  vis_EProp* p = PropNew(9);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValued(p, 47, K);
-  SetIfNonZero(p, 137, GE);
-  SetIfNonZero(p, 65, S);
-  return AddNew(dict, "PELAS   ", pid, p);
+  PropSetIfNonZero(p, 137, GE);
+  PropSetIfNonZero(p, 65, S);
+  return PropAddNew(dict, "PELAS   ", pid, p);
 }
 
 int vdm_NASFil_PropPMASS(vsy_Dictionary* dict, int pid, double M)
 {
-  vis_EProp* p = NewProp(13);
+  vis_EProp* p = PropNew(13);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValued(p, 51, M);
-  return AddNew(dict, "PMASS   ", pid, p);
+  return PropAddNew(dict, "PMASS   ", pid, p);
 }
 
 int vdm_NASFil_PropPBUSH(vsy_Dictionary* dict, int pid, const double Kt[3], const double Kr[3],
@@ -357,49 +359,49 @@ int vdm_NASFil_PropPBUSH(vsy_Dictionary* dict, int pid, const double Kt[3], cons
                          const double GEr[3], double stressT, double stressR, double strainT,
                          double strainR)
 {
-  vis_EProp* p = NewProp(9);
+  vis_EProp* p = PropNew(9);
   if (!p) return SYS_ERROR_MEMORY;
   const struct {
     int type;
     const double* v;
   } triples[] = {{74, Kt}, {75, Kr}, {76, Bt}, {77, Br}, {138, GEt}, {139, GEr}};
   for (const auto& t : triples)
-    if (AnyNonZero(t.v, 3)) vis_EPropSetValuedv(p, t.type, t.v);
+    if (PropAnyNonZero(t.v, 3)) vis_EPropSetValuedv(p, t.type, t.v);
   vis_EPropSetValued(p, 78, stressT);
   vis_EPropSetValued(p, 29, stressR);
   vis_EPropSetValued(p, 79, strainT);
   vis_EPropSetValued(p, 80, strainR);
-  return AddNew(dict, "PBUSH   ", pid, p);
+  return PropAddNew(dict, "PBUSH   ", pid, p);
 }
 
 int vdm_NASFil_PropPWELD(vsy_Dictionary* dict, int pid, int mid, double D)
 {
-  vis_EProp* p = NewProp(4);
+  vis_EProp* p = PropNew(4);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuei(p, 0, mid);
   vis_EPropSetValued(p, 26, 0.0);
   vis_EPropSetValued(p, 27, D);
-  return AddNew(dict, "PWELD   ", pid, p);
+  return PropAddNew(dict, "PWELD   ", pid, p);
 }
 
 int vdm_NASFil_PropPFAST(vsy_Dictionary* dict, int pid, double D, int MCID, int MFLAG,
                          const double Kt[3], const double Kr[3], double mass, double GE)
 {
   (void)D, (void)MCID, (void)MFLAG;
-  vis_EProp* p = NewProp(9);
+  vis_EProp* p = PropNew(9);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValuedv(p, 74, Kt);
   vis_EPropSetValuedv(p, 75, Kr);
-  SetIfNonZero(p, 51, mass);
-  SetIfNonZero(p, 137, GE);
-  return AddNew(dict, "PFAST   ", pid, p);
+  PropSetIfNonZero(p, 51, mass);
+  PropSetIfNonZero(p, 137, GE);
+  return PropAddNew(dict, "PFAST   ", pid, p);
 }
 
 int vdm_NASFil_PropPGAP(vsy_Dictionary* dict, int pid, double U0, double F0, double KA, double KB,
                         double KT, double MU1, double MU2, double TMAX, double MAR, double TRMIN)
 {
   (void)TRMIN;
-  vis_EProp* p = NewProp(7);
+  vis_EProp* p = PropNew(7);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValued(p, 34, U0);
   vis_EPropSetValued(p, 35, F0);
@@ -413,24 +415,24 @@ int vdm_NASFil_PropPGAP(vsy_Dictionary* dict, int pid, double U0, double F0, dou
   vis_EPropSetValued(p, 42, MU2);
   vis_EPropSetValued(p, 43, TMAX >= 0.0 ? TMAX : 0.0);
   vis_EPropSetValued(p, 44, pairs ? 0.0 : KA * MAR);
-  return AddNew(dict, "PGAP    ", pid, p);
+  return PropAddNew(dict, "PGAP    ", pid, p);
 }
 
 int vdm_NASFil_PropPVISC(vsy_Dictionary* dict, int pid, double CE, double CR)
 {
-  vis_EProp* p = NewProp(9);
+  vis_EProp* p = PropNew(9);
   if (!p) return SYS_ERROR_MEMORY;
   const double ce[3] = {CE, CE, CE}, cr[3] = {CR, CR, CR};
   vis_EPropSetValuedv(p, 76, ce);
   vis_EPropSetValuedv(p, 77, cr);
-  return AddNew(dict, "PVISC   ", pid, p);
+  return PropAddNew(dict, "PVISC   ", pid, p);
 }
 
 int vdm_NASFil_PropPHBDY(vsy_Dictionary* dict, int pid, double AF)
 {
-  vis_EProp* p = NewProp(14);
+  vis_EProp* p = PropNew(14);
   if (!p) return SYS_ERROR_MEMORY;
   vis_EPropSetValued(p, 14, AF);
   vis_EPropSetValued(p, 64, 1.0);
-  return AddNew(dict, "PHBDY   ", pid, p);
+  return PropAddNew(dict, "PHBDY   ", pid, p);
 }
