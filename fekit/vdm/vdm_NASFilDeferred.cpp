@@ -425,14 +425,22 @@ void vdm_NASFil_ReadShellValues(vsy_Concat* list, vis_Connect* connect, vsy_Hash
                                 int useProperty, int kind, double* values)
 {
   const int numElem = DeferredNumElems(connect);
+  int64_t lng = 0;
+  vis_ConnectLngElemNode(connect, &lng);
   DeferredEachRecord<DeferredShellRecord>(list, [&](const DeferredShellRecord& r) {
     if (r.elem < 1 || r.elem > numElem) return;
     int shape = -1, maxi = 0, maxj = 0, maxk = 0, count = 0;
     vis_ConnectTopology(connect, r.elem, &shape, &maxi, &maxj, &maxk);
-    vis_ConnectElemNodeSize(connect, r.elem, &count);
     const int nc = DeferredCornerCount(shape);
-    int64_t off = 0;
-    if (nc == 0 || nc > 4 || !DeferredFirstPosition(connect, r.elem, count, &off)) return;
+    if (nc == 0 || nc > 4) return;
+    // a linear element holds its corners only
+    if (maxi == 0 || maxi == 2)
+      count = nc;
+    else
+      vis_ShapeNumNode(shape, maxi, maxj, maxk, &count);
+    int64_t off = -1;
+    vis_ConnectIndElemNode64(connect, r.elem, &off);
+    if (count <= 0 || off < 0 || off + count > lng) return;
     double t[4];
     if (kind == 1055) {
       for (int q = 0; q < nc; ++q) t[q] = r.offset;

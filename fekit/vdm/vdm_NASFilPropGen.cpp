@@ -249,17 +249,37 @@ int vdm_NASFil_PropRigid(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Co
 
 namespace {
 
+// A decimal integer of the whole text (an optional minus, then digits that
+// fit 32 bits); false otherwise.
+bool ResolveParseInt(const char* p, const char* end, int* v)
+{
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  if (p == end) return false;
+  long long n = 0;
+  for (; p < end; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = n * 10 + (*p - '0');
+    if (n > 2147483648LL) return false;
+  }
+  n = neg ? -n : n;
+  if (n > 2147483647LL) return false;
+  *v = static_cast<int>(n);
+  return true;
+}
+
 // A dictionary key split into its card name (trailing blanks kept), number
 // and property id; false for a key not of that form.
 bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid)
 {
+  const char* end = key + std::strlen(key);
   const char* last = std::strrchr(key, ' ');
   if (!last || last == key) return false;
   const char* mid = last - 1;
   while (mid > key && *mid != ' ') --mid;
   if (*mid != ' ') return false;
   card->assign(key, static_cast<size_t>(mid - key));
-  return vsy_CFormatScan(mid + 1, "%d", number) == 1 && vsy_CFormatScan(last + 1, "%d", pid) == 1;
+  return ResolveParseInt(mid + 1, last, number) && ResolveParseInt(last + 1, end, pid);
 }
 
 // The card name up to its first blank.
@@ -307,6 +327,36 @@ vis_EProp* ResolveTableProp(vsy_HashTable* table, int id)
   vsy_HashTableLookup(table, id, &data);
   return static_cast<vis_EProp*>(data);
 }
+
+// A direct-mapped memo in front of an integer hash: most models have few
+// property ids and parts, met over and over.
+class ResolveMemo {
+ public:
+  explicit ResolveMemo(vsy_IntHash* hash) : hash_(hash), slots_(kSlots) {}
+  int Get(int key)
+  {
+    Slot& s = slots_[static_cast<unsigned>(key) & (kSlots - 1)];
+    if (s.used && s.key == key) return s.value;
+    int v = 0;
+    vsy_IntHashLookup(hash_, key, &v);
+    s = Slot{key, v, true};
+    return v;
+  }
+  void Put(int key, int value)
+  {
+    vsy_IntHashInsert(hash_, key, value);
+    slots_[static_cast<unsigned>(key) & (kSlots - 1)] = Slot{key, value, true};
+  }
+
+ private:
+  static constexpr int kSlots = 4096;
+  struct Slot {
+    int key = 0, value = 0;
+    bool used = false;
+  };
+  vsy_IntHash* hash_;
+  std::vector<Slot> slots_;
+};
 
 std::vector<int> ResolveAssocArray(vis_Connect* connect, int type, int numElem)
 {
@@ -377,16 +427,17 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
     const std::vector<int> numbers = ResolveAssocArray(connect, 15, numElem);
     const std::vector<int> kinds =
         anyMatSystem ? ResolveAssocArray(connect, VIS_FEATYPE, numElem) : std::vector<int>();
-    int lastPart = 0;
-    for (int e = 1; e <= numElem; ++e) {
+    // parts whose name has been looked at: most elements share a few parts
+    vsy_IntHash* seen = vsy_IntHashBegin();
+    if (!seen) status = SYS_ERROR_MEMORY;
+    ResolveMemo countOf(counts), seenOf(seen);
+    for (int e = 1; e <= numElem && status == 0; ++e) {
       const int pid = pids[size_t(e)], number = numbers[size_t(e)];
-      int count = 0;
-      if (pid != 0) vsy_IntHashLookup(counts, pid, &count);
+      const int count = pid != 0 ? countOf.Get(pid) : 0;
       vis_EProp* p = nullptr;
       int part = 0;
       if (pid != 0 && number == 0 && count == 1) {
-        p = ResolveTableProp(propTable, pid);
-        part = pid;
+        part = pid;  // the element keeps its associations; its property is looked up lazily
       } else {
         const vdm_NASElemRow* r = vdm_NASElemTableRow(rows[size_t(e)]);
         if (r) vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
@@ -398,15 +449,17 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
           vis_ConnectSetElemAssoc(connect, VIS_PARTID, e, part);
         }
       }
-      if (p && part != lastPart) {
+      if (part != 0 && !seenOf.Get(part)) {
+        if (!p) p = ResolveTableProp(propTable, part);
         char existing[81] = {};
         vis_ConnectPartName(connect, part, existing);
-        if (existing[0] == '\0') {
+        if (p && existing[0] == '\0') {
           char name[81] = {};
           vis_EPropGetName(p, name);
           vis_ConnectSetPartName(connect, part, name);
         }
-        lastPart = part;
+        seenOf.Put(part, 1);
+        if (vsy_IntHashError(seen)) status = SYS_ERROR_MEMORY;
       }
       if (anyMatSystem && kinds[size_t(e)] == 1 && pid != 0) {
         vis_EProp* own = ResolveTableProp(propTable, pid);
@@ -420,6 +473,7 @@ int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
         }
       }
     }
+    vsy_IntHashEnd(seen);
   }
   vsy_IntHashEnd(counts);
   return status;
