@@ -198,6 +198,7 @@ TEST(NASFilDeferred, MaterialOrientations)
   vdm_NASFil_ApplyMatOrient(m.mats, m.c, m.systems.p, angles.data());
   EXPECT_EQ(m.Assoc(13, 7), -26);
   EXPECT_EQ(m.Assoc(13, 2), -26);
+  EXPECT_EQ(m.Assoc(14, 2), 1);  // the flag goes with the system named by user id
   std::vector<float> v(30, -1.0f);
   vdm_NASFil_ReadElemVectors(m.mats, m.c, v.data());
   const auto vec = [&](int e) {
