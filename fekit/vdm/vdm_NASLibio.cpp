@@ -200,6 +200,15 @@ bool IoBlock(Io* p, int64_t n)
   return true;
 }
 
+// n words in machine order as ints (the low 32 bits of 8-byte words).
+void IoCopyInts(const Io* p, int* ints, const unsigned char* src, int64_t n)
+{
+  if (p->ws == 4)
+    std::memcpy(ints, src, size_t(n * 4));
+  else
+    for (int64_t k = 0; k < n; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+}
+
 // Copies take words of the loaded record to ints[at..] and the view.
 bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
 {
@@ -207,13 +216,25 @@ bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
   const unsigned char* src = p->data + p->position * p->ws;
   std::memcpy(p->view + at * p->ws, src, size_t(take * p->ws));
   p->nview = at + take;
-  if (ints && toints) {
-    if (p->ws == 4)
-      std::memcpy(ints + at, src, size_t(take * 4));
-    else
-      for (int64_t k = 0; k < take; ++k) ints[at + k] = IoLow32(IoWordAt(p, src, k));
-  }
+  if (ints && toints) IoCopyInts(p, ints + at, src, take);
   p->position += take;
+  return true;
+}
+
+// A physical record of n words that the read takes whole, straight into the
+// view at `at` (and on to ints): the data buffer is passed over, so a long
+// logical record read in one go is copied once less. The record then counts
+// as loaded and used up.
+bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
+{
+  if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
+  if (!IoGrowView(p, at + n)) return false;
+  unsigned char* dst = p->view + at * p->ws;
+  if (!IoFixed(p, n, dst)) return false;
+  p->nview = at + n;
+  if (ints && toints) IoCopyInts(p, ints + at, dst, n);
+  p->words = p->position = n;
+  p->loaded = 1;
   return true;
 }
 
@@ -474,6 +495,17 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
         return;
       }
       p->blocklen = int64_t(key) + (p->flag ? 1 : 0);
+      if (!p->flag && want >= p->blocklen) {
+        const bool toints = p->ws == 8 || !p->intcopyoff || p->blocklen < want;
+        if (!IoBlockToView(p, ints, delivered, p->blocklen, toints)) {
+          *err = 1;
+          return;
+        }
+        delivered += p->blocklen;
+        want -= p->blocklen;
+        if (want == 0) break;
+        continue;
+      }
       if (!IoBlock(p, p->blocklen)) {
         *err = 1;
         return;
@@ -494,6 +526,7 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
     }
     if (want == 0) break;
     const int64_t take = want < rem ? want : rem;
+    if (take == 0) continue;  // the record in hand is used up
     const bool toints = p->ws == 8 || !p->intcopyoff || take < want;
     if (!IoDeliver(p, ints, delivered, take, toints)) {
       *err = 1;
@@ -532,8 +565,10 @@ void vdm_NASLibioPeekData(vdm_NASLibio* p, int* ints, int n, int* count, int* st
   *status = 0;
   const int64_t rem = p->words - p->position;
   const int64_t take = n < rem ? (n > 0 ? n : 0) : rem;
-  const unsigned char* src = p->data + p->position * p->ws;
-  for (int64_t k = 0; k < take; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+  if (take > 0) {
+    const unsigned char* src = p->data + p->position * p->ws;
+    for (int64_t k = 0; k < take; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+  }
   *count = int(take);
 }
 
