@@ -6,6 +6,8 @@
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Mem.h"
 
+#include "BenchKitBytes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,37 +38,6 @@ void HexNodes(int e, int* h)
   h[2] = Node(i + 1, j + 1, k);
   h[3] = Node(i, j + 1, k);
   for (int c = 0; c < 4; ++c) h[4 + c] = h[c] + kSide * kSide;
-}
-
-// Live and peak bytes of the kit's allocations, through its memory hooks.
-int64_t g_live = 0, g_peak = 0;
-void* CountMalloc(size_t n)
-{
-  auto* p = static_cast<int64_t*>(std::malloc(n + 16));
-  if (!p) return nullptr;
-  p[0] = int64_t(n);
-  g_live += int64_t(n);
-  g_peak = std::max(g_peak, g_live);
-  return p + 2;
-}
-void CountFree(void* q)
-{
-  if (!q) return;
-  auto* p = static_cast<int64_t*>(q) - 2;
-  g_live -= p[0];
-  std::free(p);
-}
-void* CountRealloc(void* q, size_t n)
-{
-  if (!q) return CountMalloc(n);
-  auto* p = static_cast<int64_t*>(q) - 2;
-  const int64_t old = p[0];
-  auto* r = static_cast<int64_t*>(std::realloc(p, n + 16));
-  if (!r) return nullptr;
-  r[0] = int64_t(n);
-  g_live += int64_t(n) - old;
-  g_peak = std::max(g_peak, g_live);
-  return r + 2;
 }
 
 vis_Connect* BuildConnect()
@@ -100,12 +71,12 @@ double Since(std::chrono::steady_clock::time_point t0)
 void BM_ConnectBuild(benchmark::State& state)
 {
   for (auto _ : state) {
-    g_live = g_peak = 0;
-    vsy_MemSetFunc(CountMalloc, CountRealloc, CountFree);
+    benchbytes::Live() = benchbytes::Peak() = 0;
+    vsy_MemSetFunc(benchbytes::Malloc, benchbytes::Realloc, benchbytes::Free);
     const auto t0 = std::chrono::steady_clock::now();
     vis_Connect* c = BuildConnect();
     g_seconds.connectBuild = Since(t0);
-    state.counters["bytes_per_elem"] = double(g_peak) / kElems;
+    state.counters["bytes_per_elem"] = double(benchbytes::Peak()) / kElems;
     vis_ConnectEnd(c);
     vsy_MemSetFunc(nullptr, nullptr, nullptr);
   }

@@ -8,6 +8,8 @@
 #include "vis/vis_Group.h"
 #include "vsy/vsy_Mem.h"
 
+#include "BenchKitBytes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -86,49 +88,18 @@ vis_Connect* Build(const Mesh& m)
   return c;
 }
 
-// Peak bytes of the kit's allocations, through its memory hooks.
-int64_t g_live = 0, g_peak = 0;
-void* CountMalloc(size_t n)
-{
-  auto* p = static_cast<int64_t*>(std::malloc(n + 16));
-  if (!p) return nullptr;
-  p[0] = int64_t(n);
-  g_live += int64_t(n);
-  g_peak = std::max(g_peak, g_live);
-  return p + 2;
-}
-void CountFree(void* q)
-{
-  if (!q) return;
-  auto* p = static_cast<int64_t*>(q) - 2;
-  g_live -= p[0];
-  std::free(p);
-}
-void* CountRealloc(void* q, size_t n)
-{
-  if (!q) return CountMalloc(n);
-  auto* p = static_cast<int64_t*>(q) - 2;
-  const int64_t old = p[0];
-  auto* r = static_cast<int64_t*>(std::realloc(p, n + 16));
-  if (!r) return nullptr;
-  r[0] = int64_t(n);
-  g_live += int64_t(n) - old;
-  g_peak = std::max(g_peak, g_live);
-  return r + 2;
-}
-
 // Every kit allocation of the program goes through the counting hooks, so
 // that blocks allocated before a measurement can be freed during it.
 const bool g_hooked = [] {
-  vsy_MemSetFunc(CountMalloc, CountRealloc, CountFree);
+  vsy_MemSetFunc(benchbytes::Malloc, benchbytes::Realloc, benchbytes::Free);
   return true;
 }();
 
 // Starts a measurement: the peak is counted from the live bytes now.
 int64_t StartCount()
 {
-  g_peak = g_live;
-  return g_live;
+  benchbytes::Peak() = benchbytes::Live();
+  return benchbytes::Live();
 }
 
 double Since(std::chrono::steady_clock::time_point t0)
@@ -159,7 +130,7 @@ void BM_ConnectMerge(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["nodes_after"] = nodes;
-  state.counters["extra_bytes_per_node"] = double(g_peak - base) / kNodes;
+  state.counters["extra_bytes_per_node"] = double(benchbytes::Peak() - base) / kNodes;
   state.counters["ns_per_node"] = g_seconds.merge * 1e9 / kNodes;
 }
 
@@ -242,7 +213,7 @@ void BM_ConnectOuterFaces(benchmark::State& state)
   }
   vis_ConnectEnd(c);
   state.counters["faces"] = faces;
-  state.counters["extra_bytes_per_elem"] = double(g_peak - base) / kElems;
+  state.counters["extra_bytes_per_elem"] = double(benchbytes::Peak() - base) / kElems;
   state.counters["ns_per_elem"] = g_seconds.faces * 1e9 / kElems;
 }
 

@@ -17,7 +17,8 @@ struct vdm_NASLibio {
   int ws;         // bytes per word
   int nolabel;
   int swapped;
-  int64_t capacity;     // words the data buffer and the view hold
+  int64_t capacity;     // words the data buffer holds (one physical record)
+  int64_t vcapacity;    // words the view holds (one read, which may span records)
   unsigned char* data;  // the physical record in hand, words in machine order
   unsigned char* view;  // the words delivered by the last read, machine order
   int64_t nview;        // words in the view
@@ -147,29 +148,35 @@ int64_t IoBufferBytes(int64_t capacity, int ws)
   return (capacity + 2 * ((capacity - 1) / 64 + 1)) * ws;
 }
 
+// Grows one buffer to hold need words, by half at least, so that a long
+// logical record delivered in one read costs a few reallocations, not one
+// per physical record. need is bounded by the words the file holds.
+bool IoGrowBuffer(Io* p, unsigned char** buf, int64_t* capacity, int64_t need)
+{
+  if (need <= *capacity && *buf) return true;
+  int64_t cap = *capacity + *capacity / 2;
+  if (cap < need) cap = need;
+  auto* b = static_cast<unsigned char*>(vsy_Realloc(*buf, size_t(IoBufferBytes(cap, p->ws))));
+  if (!b) {
+    p->ierr = SYS_ERROR_MEMORY;
+    return false;
+  }
+  *buf = b;
+  *capacity = cap;
+  return true;
+}
+
+// The data buffer holds the physical record in hand; the view grows apart
+// from it, so a logical record of millions of words read whole does not
+// make the data buffer as large.
 bool IoGrow(Io* p, int64_t need)
 {
-  if (need <= p->capacity && p->data) return true;
-  // Grown by half at least, so that a long logical record delivered in one
-  // read costs a few reallocations, not one per physical record. need is
-  // bounded by the words the file holds.
-  int64_t cap = p->capacity + p->capacity / 2;
-  if (cap < need) cap = need;
-  const int64_t bytes = IoBufferBytes(cap, p->ws);
-  auto* d = static_cast<unsigned char*>(vsy_Realloc(p->data, size_t(bytes)));
-  if (!d) {
-    p->ierr = SYS_ERROR_MEMORY;
-    return false;
-  }
-  p->data = d;
-  auto* v = static_cast<unsigned char*>(vsy_Realloc(p->view, size_t(bytes)));
-  if (!v) {
-    p->ierr = SYS_ERROR_MEMORY;
-    return false;
-  }
-  p->view = v;
-  p->capacity = cap;
-  return true;
+  return IoGrowBuffer(p, &p->data, &p->capacity, need);
+}
+
+bool IoGrowView(Io* p, int64_t need)
+{
+  return (need <= p->vcapacity && p->view) || IoGrowBuffer(p, &p->view, &p->vcapacity, need);
 }
 
 void IoFreeBuffers(Io* p)
@@ -177,7 +184,7 @@ void IoFreeBuffers(Io* p)
   vsy_Free(p->data);
   vsy_Free(p->view);
   p->data = p->view = nullptr;
-  p->capacity = 0;
+  p->capacity = p->vcapacity = 0;
   p->nview = 0;
   p->loaded = 0;
 }
@@ -193,20 +200,41 @@ bool IoBlock(Io* p, int64_t n)
   return true;
 }
 
+// n words in machine order as ints (the low 32 bits of 8-byte words).
+void IoCopyInts(const Io* p, int* ints, const unsigned char* src, int64_t n)
+{
+  if (p->ws == 4)
+    std::memcpy(ints, src, size_t(n * 4));
+  else
+    for (int64_t k = 0; k < n; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+}
+
 // Copies take words of the loaded record to ints[at..] and the view.
 bool IoDeliver(Io* p, int* ints, int64_t at, int64_t take, bool toints)
 {
-  if (!IoGrow(p, at + take)) return false;
+  if (!IoGrowView(p, at + take)) return false;
   const unsigned char* src = p->data + p->position * p->ws;
   std::memcpy(p->view + at * p->ws, src, size_t(take * p->ws));
   p->nview = at + take;
-  if (ints && toints) {
-    if (p->ws == 4)
-      std::memcpy(ints + at, src, size_t(take * 4));
-    else
-      for (int64_t k = 0; k < take; ++k) ints[at + k] = IoLow32(IoWordAt(p, src, k));
-  }
+  if (ints && toints) IoCopyInts(p, ints + at, src, take);
   p->position += take;
+  return true;
+}
+
+// A physical record of n words that the read takes whole, straight into the
+// view at `at` (and on to ints): the data buffer is passed over, so a long
+// logical record read in one go is copied once less. The record then counts
+// as loaded and used up.
+bool IoBlockToView(Io* p, int* ints, int64_t at, int64_t n, bool toints)
+{
+  if (n < 0 || n * p->ws + 8 > IoLeft(p)) return IoFormat(p);
+  if (!IoGrowView(p, at + n)) return false;
+  unsigned char* dst = p->view + at * p->ws;
+  if (!IoFixed(p, n, dst)) return false;
+  p->nview = at + n;
+  if (ints && toints) IoCopyInts(p, ints + at, dst, n);
+  p->words = p->position = n;
+  p->loaded = 1;
   return true;
 }
 
@@ -230,7 +258,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
       IoToMachine(p, w, 8);
       for (int k = 0; k < 4; ++k) trailer[k] = IoLow32(IoWordAt(p, w, k));
       *recordnumber = -1;
-      if (!IoGrow(p, 8)) return false;
+      if (!IoGrowView(p, 8)) return false;
       std::memcpy(p->view, w, size_t(bc));
       p->nview = 8;
       return true;
@@ -252,7 +280,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
   if (!IoKey(p, &key) || key != -2 || !IoKey(p, &key) || key != 1 || !IoFixed(p, 1, w))
     return false;
   *recordnumber = IoLow32(IoWordAt(p, w, 0));
-  if (!IoKey(p, &key) || key < 2 || !IoBlock(p, key)) return false;
+  if (!IoKey(p, &key) || key < 2 || !IoBlock(p, key) || !IoGrowView(p, p->words)) return false;
   std::memcpy(p->view, p->data, size_t(p->words * p->ws));
   p->nview = p->words;
   for (int k = 0; k < 4 && k < p->words; ++k) header[k] = IoLow32(IoWordAt(p, p->data, k));
@@ -396,7 +424,7 @@ void vdm_NASLibioReadLabel(vdm_NASLibio* p, int date[3], char code[29], char lab
     return;
   }
   IoFreeBuffers(p);
-  if (!IoGrow(p, kInitialCapacity)) *err = p->ierr;
+  if (!IoGrow(p, kInitialCapacity) || !IoGrowView(p, kInitialCapacity)) *err = p->ierr;
 }
 
 void vdm_NASLibioReadHeader(vdm_NASLibio* p, char name[9], int trailer[7], int* recordnumber,
@@ -467,6 +495,17 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
         return;
       }
       p->blocklen = int64_t(key) + (p->flag ? 1 : 0);
+      if (!p->flag && want >= p->blocklen) {
+        const bool toints = p->ws == 8 || !p->intcopyoff || p->blocklen < want;
+        if (!IoBlockToView(p, ints, delivered, p->blocklen, toints)) {
+          *err = 1;
+          return;
+        }
+        delivered += p->blocklen;
+        want -= p->blocklen;
+        if (want == 0) break;
+        continue;
+      }
       if (!IoBlock(p, p->blocklen)) {
         *err = 1;
         return;
@@ -487,6 +526,7 @@ void vdm_NASLibioRead(vdm_NASLibio* p, int* ints, int n, int toend, int* count, 
     }
     if (want == 0) break;
     const int64_t take = want < rem ? want : rem;
+    if (take == 0) continue;  // the record in hand is used up
     const bool toints = p->ws == 8 || !p->intcopyoff || take < want;
     if (!IoDeliver(p, ints, delivered, take, toints)) {
       *err = 1;
@@ -525,8 +565,10 @@ void vdm_NASLibioPeekData(vdm_NASLibio* p, int* ints, int n, int* count, int* st
   *status = 0;
   const int64_t rem = p->words - p->position;
   const int64_t take = n < rem ? (n > 0 ? n : 0) : rem;
-  const unsigned char* src = p->data + p->position * p->ws;
-  for (int64_t k = 0; k < take; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+  if (take > 0) {
+    const unsigned char* src = p->data + p->position * p->ws;
+    for (int64_t k = 0; k < take; ++k) ints[k] = IoLow32(IoWordAt(p, src, k));
+  }
   *count = int(take);
 }
 
@@ -634,6 +676,10 @@ extern "C" {
 void vdm_NASLibioGetInts(vdm_NASLibio* p, int i, int n, int* ints)
 {
   const int m = IoViewSpan(p, i, n);
+  if (p->ws == 4 && m > 0) {
+    std::memcpy(ints, p->view + int64_t(i) * 4, size_t(m) * 4);
+    return;
+  }
   for (int k = 0; k < m; ++k) ints[k] = IoLow32(IoWordAt(p, p->view, int64_t(i) + k));
 }
 
@@ -645,12 +691,21 @@ void vdm_NASLibioGetLong(vdm_NASLibio* p, int i, int64_t* value)
 void vdm_NASLibioGetFloats(vdm_NASLibio* p, int i, int n, float* floats)
 {
   const int m = IoViewSpan(p, i, n);
+  // 4-byte words are the floats' own bits
+  if (p->ws == 4 && m > 0) {
+    std::memcpy(floats, p->view + int64_t(i) * 4, size_t(m) * 4);
+    return;
+  }
   for (int k = 0; k < m; ++k) floats[k] = IoSingle(p, int64_t(i) + k);
 }
 
 void vdm_NASLibioGetFloatsAt(vdm_NASLibio* p, int i, int n, float* floats)
 {
   const int m = IoViewSpan(p, i, n);
+  if (p->ws == 4 && m > 0) {
+    std::memcpy(floats + i, p->view + int64_t(i) * 4, size_t(m) * 4);
+    return;
+  }
   for (int k = 0; k < m; ++k) floats[i + k] = IoSingle(p, int64_t(i) + k);
 }
 

@@ -2,6 +2,7 @@
 #include "vis/vis_GenJacobi.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 

@@ -44,6 +44,7 @@ struct vis_IdTran {
   char* name;
   int label;
   int internal;
+  int indexed;
   void* ptr;
   int enttype;
   int subtype;
@@ -673,6 +674,14 @@ void vis_IdTranSetInternal(vis_IdTran* p, int flag)
 void vis_IdTranGetInternal(vis_IdTran* p, int* flag)
 {
   *flag = p->internal;
+}
+void vis_IdTranSetIndexed(vis_IdTran* p, int flag)
+{
+  p->indexed = flag;
+}
+void vis_IdTranGetIndexed(vis_IdTran* p, int* flag)
+{
+  *flag = p->indexed;
 }
 void vis_IdTranSetPtr(vis_IdTran* p, void* ptr)
 {

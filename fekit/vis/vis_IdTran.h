@@ -95,6 +95,11 @@ void vis_IdTranSetLabel(vis_IdTran* p, int label);
 void vis_IdTranGetLabel(vis_IdTran* p, int* label);
 void vis_IdTranSetInternal(vis_IdTran* p, int flag);
 void vis_IdTranGetInternal(vis_IdTran* p, int* flag);
+/* Set by a reader whose list already holds entity indices (a set it made
+   itself), so that no later step turns its entries from ids into indices
+   again. 0 for a new table. */
+void vis_IdTranSetIndexed(vis_IdTran* p, int flag);
+void vis_IdTranGetIndexed(vis_IdTran* p, int* flag);
 /* Any pointer of the caller's; never owned or freed. */
 void vis_IdTranSetPtr(vis_IdTran* p, void* ptr);
 void vis_IdTranGetPtr(vis_IdTran* p, void** ptr);

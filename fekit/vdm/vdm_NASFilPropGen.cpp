@@ -1,0 +1,498 @@
+#include "vdm/vdm_NASFilPropGen.h"
+
+#include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFilProp.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_EProp.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A value text grows as it is printed; its size follows what it holds.
+class GenValueText {
+ public:
+  explicit GenValueText(const char* kind) : text_(kind) {}
+  GenValueText& Int(int v)
+  {
+    char buf[16];
+    vsy_CFormatString(buf, sizeof buf, " %d", v);
+    text_ += buf;
+    return *this;
+  }
+  GenValueText& Real(double v)
+  {
+    char buf[40];
+    vsy_CFormatString(buf, sizeof buf, " %e", v);
+    text_ += buf;
+    return *this;
+  }
+  GenValueText& Reals(const double* v, int n)
+  {
+    for (int i = 0; i < n; ++i) Real(v[i]);
+    return *this;
+  }
+  const char* c_str() const { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+int GenLastElement(vis_Connect* connect)
+{
+  int n = 0;
+  vis_ConnectNumber(connect, SYS_ELEM, &n);
+  return n;
+}
+
+bool GenAnyNonZero(const double* v, int n)
+{
+  for (int i = 0; i < n; ++i)
+    if (v[i] != 0.0) return true;
+  return false;
+}
+
+// The shared property of the text (made by `make` when the text is new),
+// filed under (card, number, pid) and marked on the last element.
+template <typename Make>
+int GenShared(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+              const GenValueText& text, const char* card, int pid, Make make)
+{
+  void* found = nullptr;
+  vsy_DictionaryLookup(valueDict, text.c_str(), &found);
+  vis_EProp* p = static_cast<vis_EProp*>(found);
+  int number = 0;
+  if (p) {
+    vis_EPropGetId(p, &number);
+  } else {
+    p = vis_EPropBegin();
+    if (!p) return SYS_ERROR_MEMORY;
+    make(p);
+    vsy_DictionaryInsert(valueDict, text.c_str(), p);
+    if (vis_EPropError(p) || vsy_DictionaryError(valueDict)) {
+      vsy_DictionaryRemove(valueDict, text.c_str());
+      vis_EPropEnd(p);
+      return SYS_ERROR_MEMORY;
+    }
+    vsy_DictionaryCount(valueDict, &number);
+    vis_EPropSetId(p, number);
+  }
+  // a failed add leaves the property in the value dictionary only; it is
+  // then found again by the next element of the same text
+  if (vdm_NASFil_PropAdd(dict, card, number, pid, p)) return SYS_ERROR_MEMORY;
+  vis_ConnectSetElemAssoc(connect, 15, GenLastElement(connect), number);
+  return 0;
+}
+
+const char* GenRowCard(int row)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  return r ? r->card : "";
+}
+
+void GenSetDofs(vis_EProp* p, int C1, int C2)
+{
+  vis_EPropSetValuei(p, 49, C1);
+  vis_EPropSetValuei(p, 50, C2);
+}
+
+}  // namespace
+
+int vdm_NASFil_PropSUPER(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int seid)
+{
+  GenValueText text("SUPER");
+  text.Int(seid);
+  const int status = GenShared(dict, valueDict, connect, text, "SUPER ", 0, [&](vis_EProp* p) {
+    static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    vis_EPropDef(p, 15);
+    vis_EPropSetValuei(p, 126, seid);
+    vis_EPropSetValued(p, 127, 0.0);
+    vis_EPropSetValued(p, 128, 0.0);
+    vis_EPropSetValuedv(p, 129, identity);
+  });
+  if (status) return status;
+  // "SUPER " and two zero bytes, as the element table's card words
+  static const unsigned char name[8] = {'S', 'U', 'P', 'E', 'R', ' ', 0, 0};
+  const int last = GenLastElement(connect);
+  for (int w = 0; w < 2; ++w) {
+    const unsigned v = name[4 * w] | name[4 * w + 1] << 8 | name[4 * w + 2] << 16 |
+                       static_cast<unsigned>(name[4 * w + 3]) << 24;
+    vis_ConnectSetElemAssoc(connect, 31 + w, last, static_cast<int>(v));
+  }
+  vis_ConnectSetElemAssoc(connect, VIS_USERID, last, seid);
+  return 0;
+}
+
+int vdm_NASFil_PropCONROD(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                          int mid, double A, double J, double C, double nsm)
+{
+  GenValueText text("CONROD");
+  text.Int(mid).Real(A).Real(J).Real(C).Real(nsm);
+  return GenShared(dict, valueDict, connect, text, GenRowCard(33), 0, [&](vis_EProp* p) {
+    vis_EPropDef(p, J != 0.0 ? 4 : 5);
+    if (J != 0.0) vis_EPropSetValuei(p, 81, 0);
+    vis_EPropSetValuei(p, 0, mid);
+    vis_EPropSetValued(p, 14, A);
+    if (J != 0.0) {
+      vis_EPropSetValued(p, 18, J);
+      for (int t : {15, 16, 17}) vis_EPropSetValued(p, t, 0.0);
+    }
+    if (C != 0.0) vis_EPropSetValued(p, 29, C);
+    if (nsm != 0.0) vis_EPropSetValued(p, 11, nsm);
+  });
+}
+
+int vdm_NASFil_PropCONM1(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         const double m[21])
+{
+  GenValueText text("CONM1");
+  text.Reals(m, 21);
+  return GenShared(dict, valueDict, connect, text, GenRowCard(31), 0, [&](vis_EProp* p) {
+    vis_EPropDef(p, 13);
+    vis_EPropSetValuedv(p, 54, m);
+  });
+}
+
+int vdm_NASFil_PropCONM2(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         double M, const double X[3], const double I[6])
+{
+  GenValueText text("CONM2");
+  text.Real(M).Reals(X, 3).Reals(I, 6);
+  return GenShared(dict, valueDict, connect, text, GenRowCard(32), 0, [&](vis_EProp* p) {
+    vis_EPropDef(p, 13);
+    vis_EPropSetValued(p, 51, M);
+    if (GenAnyNonZero(X, 3)) vis_EPropSetValuedv(p, 52, X);
+    if (GenAnyNonZero(I, 6)) vis_EPropSetValuedv(p, 53, I);
+  });
+}
+
+int vdm_NASFil_PropCMASS(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int row, int pid, double M, int C1, int C2)
+{
+  GenValueText text(row == 12 ? "CMASS1" : row == 13 ? "CMASS2" : "CMASS4");
+  if (row == 12)
+    text.Int(pid).Int(C1).Int(C2);
+  else if (row == 13)
+    text.Real(M).Int(C1).Int(C2);
+  else
+    text.Real(M);
+  return GenShared(dict, valueDict, connect, text, GenRowCard(row), pid, [&](vis_EProp* p) {
+    vis_EPropDef(p, 13);
+    if (row == 13 || row == 15) vis_EPropSetValued(p, 51, M);
+    if (row == 12 || row == 13) GenSetDofs(p, C1, C2);
+  });
+}
+
+int vdm_NASFil_PropCELAS(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int row, int pid, double K, double GE, double S, int C1, int C2)
+{
+  GenValueText text(row == 8 ? "CELAS1" : row == 9 ? "CELAS2" : "CELAS4");
+  if (row == 8)
+    text.Int(pid).Int(C1).Int(C2);
+  else if (row == 9)
+    text.Real(K).Real(GE).Real(S).Int(C1).Int(C2);
+  else
+    text.Real(K);
+  return GenShared(dict, valueDict, connect, text, GenRowCard(row), pid, [&](vis_EProp* p) {
+    vis_EPropDef(p, 9);
+    if (row == 9 || row == 11) vis_EPropSetValued(p, 47, K);
+    if (row == 9) {
+      vis_EPropSetValued(p, 137, GE);
+      vis_EPropSetValued(p, 65, S);
+    }
+    if (row == 8 || row == 9) GenSetDofs(p, C1, C2);
+  });
+}
+
+int vdm_NASFil_PropCDAMP(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int row, int pid, double B, int C1, int C2)
+{
+  GenValueText text(row == 16 ? "CDAMP1" : row == 17 ? "CDAMP2" : "CDAMP4");
+  if (row == 16)
+    text.Int(pid).Int(C1).Int(C2);
+  else if (row == 17)
+    text.Real(B).Int(C1).Int(C2);
+  else
+    text.Real(B);
+  return GenShared(dict, valueDict, connect, text, GenRowCard(row), pid, [&](vis_EProp* p) {
+    vis_EPropDef(p, 9);
+    if (row == 17 || row == 19) vis_EPropSetValued(p, 48, B);
+    if (row == 16 || row == 17) GenSetDofs(p, C1, C2);
+  });
+}
+
+int vdm_NASFil_PropRigid(vsy_Dictionary* dict, vsy_Dictionary* valueDict, vis_Connect* connect,
+                         int row, int n, const int* indep, const int* dep, const double* weights)
+{
+  const char* card = GenRowCard(row);
+  GenValueText text(card);
+  text.Int(n);
+  for (int i = 0; i < n; ++i) text.Int(indep[i]).Int(dep[i]);
+  if (row == 42) text.Reals(weights, n);
+  return GenShared(dict, valueDict, connect, text, card, 0, [&](vis_EProp* p) {
+    vis_EPropDef(p, 10);
+    vis_EPropSetValuei(p, 83, n);
+    if (n <= 0) return;
+    vis_EPropSetValueiv(p, 85, indep);
+    vis_EPropSetValueiv(p, 86, dep);
+    if (row == 42) vis_EPropSetValuedv(p, 84, weights);
+  });
+}
+
+namespace {
+
+// A decimal integer of the whole text (an optional minus, then digits that
+// fit 32 bits); false otherwise.
+bool ResolveParseInt(const char* p, const char* end, int* v)
+{
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  if (p == end) return false;
+  long long n = 0;
+  for (; p < end; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = n * 10 + (*p - '0');
+    if (n > 2147483648LL) return false;
+  }
+  n = neg ? -n : n;
+  if (n > 2147483647LL) return false;
+  *v = static_cast<int>(n);
+  return true;
+}
+
+// A dictionary key split into its card name (trailing blanks kept), number
+// and property id; false for a key not of that form.
+bool ResolveSplitKey(const char* key, std::string* card, int* number, int* pid)
+{
+  const char* end = key + std::strlen(key);
+  const char* last = std::strrchr(key, ' ');
+  if (!last || last == key) return false;
+  const char* mid = last - 1;
+  while (mid > key && *mid != ' ') --mid;
+  if (*mid != ' ') return false;
+  card->assign(key, static_cast<size_t>(mid - key));
+  return ResolveParseInt(mid + 1, last, number) && ResolveParseInt(last + 1, end, pid);
+}
+
+// The card name up to its first blank.
+std::string ResolveFirstWord(const std::string& card)
+{
+  const size_t end = card.find(' ');
+  return end == std::string::npos ? card : card.substr(0, end);
+}
+
+void ResolveCopyIfSet(vis_EProp* to, vis_EProp* from, int type, int length)
+{
+  int flag = 0;
+  vis_EPropValueFlag(from, type, &flag);
+  if (!flag) return;
+  double v[3] = {};
+  vis_EPropValueDouble(from, type, v);
+  if (length == 1)
+    vis_EPropSetValued(to, type, v[0]);
+  else
+    vis_EPropSetValuedv(to, type, v);
+}
+
+// A CELAS1, CDAMP1 or CMASS1 property takes the values of its property card.
+void ResolveComplete(vsy_Dictionary* dict, const std::string& card, int pid, vis_EProp* p)
+{
+  vis_EProp* source = nullptr;
+  if (card.compare(0, 5, "CELAS") == 0) {
+    vdm_NASFil_PropFind(dict, "PELAS   ", 0, pid, &source);
+    if (!source) return;
+    ResolveCopyIfSet(p, source, 47, 1);
+    ResolveCopyIfSet(p, source, 137, 1);
+    ResolveCopyIfSet(p, source, 65, 1);
+  } else if (card.compare(0, 5, "CDAMP") == 0) {
+    vdm_NASFil_PropFind(dict, "PDAMP   ", 0, pid, &source);
+    if (source) ResolveCopyIfSet(p, source, 48, 1);
+  } else if (card.compare(0, 5, "CMASS") == 0) {
+    vdm_NASFil_PropFind(dict, "PMASS   ", 0, pid, &source);
+    if (source) ResolveCopyIfSet(p, source, 51, 3);
+  }
+}
+
+vis_EProp* ResolveTableProp(vsy_HashTable* table, int id)
+{
+  void* data = nullptr;
+  vsy_HashTableLookup(table, id, &data);
+  return static_cast<vis_EProp*>(data);
+}
+
+// A direct-mapped memo in front of an integer hash: most models have few
+// property ids and parts, met over and over.
+class ResolveMemo {
+ public:
+  explicit ResolveMemo(vsy_IntHash* hash) : hash_(hash), slots_(kSlots) {}
+  int Get(int key)
+  {
+    Slot& s = slots_[static_cast<unsigned>(key) & (kSlots - 1)];
+    if (s.used && s.key == key) return s.value;
+    int v = 0;
+    vsy_IntHashLookup(hash_, key, &v);
+    s = Slot{key, v, true};
+    return v;
+  }
+  void Put(int key, int value)
+  {
+    vsy_IntHashInsert(hash_, key, value);
+    slots_[static_cast<unsigned>(key) & (kSlots - 1)] = Slot{key, value, true};
+  }
+
+ private:
+  static constexpr int kSlots = 4096;
+  struct Slot {
+    int key = 0, value = 0;
+    bool used = false;
+  };
+  vsy_IntHash* hash_;
+  std::vector<Slot> slots_;
+};
+
+std::vector<int> ResolveAssocArray(vis_Connect* connect, int type, int numElem)
+{
+  std::vector<int> v(static_cast<size_t>(numElem) + 1, 0);
+  vis_ConnectElemAssocArray(connect, type, v.data() + 1);
+  return v;
+}
+
+}  // namespace
+
+int vdm_NASFil_PropResolve(vsy_Dictionary* dict, vsy_Dictionary* valueDict,
+                           vsy_HashTable* propTable, vis_Connect* connect)
+{
+  (void)valueDict;
+  vsy_IntHash* counts = vsy_IntHashBegin();
+  if (!counts) return SYS_ERROR_MEMORY;
+  int status = 0, maxId = 0;
+  bool anyMatSystem = false;
+  std::string card;
+  const char* key = nullptr;
+  void* data = nullptr;
+
+  // 1. how many entries each property id has, and the largest id
+  vsy_DictionaryInitIter(dict);
+  for (vsy_DictionaryNextIter(dict, &key, &data); key; vsy_DictionaryNextIter(dict, &key, &data)) {
+    int number = 0, pid = 0;
+    if (!ResolveSplitKey(key, &card, &number, &pid)) continue;
+    if (pid != 0) {
+      int count = 0;
+      vsy_IntHashLookup(counts, pid, &count);
+      vsy_IntHashInsert(counts, pid, count + 1);
+      if (pid > maxId) maxId = pid;
+    }
+    int flag = 0;
+    vis_EPropValueFlag(static_cast<vis_EProp*>(data), 5, &flag);
+    anyMatSystem = anyMatSystem || flag != 0;
+  }
+  if (vsy_IntHashError(counts)) status = SYS_ERROR_MEMORY;
+
+  // 2. final ids and names
+  vsy_DictionaryInitIter(dict);
+  for (vsy_DictionaryNextIter(dict, &key, &data); key && status == 0;
+       vsy_DictionaryNextIter(dict, &key, &data)) {
+    int number = 0, pid = 0;
+    if (!ResolveSplitKey(key, &card, &number, &pid)) continue;
+    vis_EProp* p = static_cast<vis_EProp*>(data);
+    int id = pid;
+    if (number != 0 && pid != 0) ResolveComplete(dict, card, pid, p);
+    if (number != 0 || ResolveTableProp(propTable, id)) id = ++maxId;
+    vsy_HashTableInsert(propTable, id, p);
+    if (vsy_HashTableError(propTable)) {
+      status = SYS_ERROR_MEMORY;
+      break;
+    }
+    vis_EPropSetId(p, id);
+    char name[96];
+    vsy_CFormatString(name, sizeof name, "%.60s PID_%d", ResolveFirstWord(card).c_str(),
+                      pid != 0 ? pid : id);
+    vis_EPropSetName(p, name);
+  }
+
+  // 3. elements to their properties and parts
+  int numElem = 0;
+  vis_ConnectNumber(connect, SYS_ELEM, &numElem);
+  if (status == 0 && numElem > 0) {
+    const std::vector<int> rows = ResolveAssocArray(connect, 8, numElem);
+    const std::vector<int> pids = ResolveAssocArray(connect, VIS_PROPID, numElem);
+    const std::vector<int> numbers = ResolveAssocArray(connect, 15, numElem);
+    const std::vector<int> kinds =
+        anyMatSystem ? ResolveAssocArray(connect, VIS_FEATYPE, numElem) : std::vector<int>();
+    // parts whose name has been looked at: most elements share a few parts
+    vsy_IntHash* seen = vsy_IntHashBegin();
+    if (!seen) status = SYS_ERROR_MEMORY;
+    ResolveMemo countOf(counts), seenOf(seen);
+    for (int e = 1; e <= numElem && status == 0; ++e) {
+      const int pid = pids[size_t(e)], number = numbers[size_t(e)];
+      const int count = pid != 0 ? countOf.Get(pid) : 0;
+      vis_EProp* p = nullptr;
+      int part = 0;
+      if (pid != 0 && number == 0 && count == 1) {
+        part = pid;  // the element keeps its associations; its property is looked up lazily
+      } else {
+        const vdm_NASElemRow* r = vdm_NASElemTableRow(rows[size_t(e)]);
+        if (r) vdm_NASFil_PropFind(dict, r->card, number, pid, &p);
+        for (int k = 0; r && !p && k < 4 && r->props[k]; ++k)
+          vdm_NASFil_PropFind(dict, r->props[k], 0, pid, &p);
+        if (p) {
+          vis_EPropGetId(p, &part);
+          vis_ConnectSetElemAssoc(connect, VIS_PROPID, e, part);
+          vis_ConnectSetElemAssoc(connect, VIS_PARTID, e, part);
+        }
+      }
+      if (part != 0 && !seenOf.Get(part)) {
+        if (!p) p = ResolveTableProp(propTable, part);
+        char existing[81] = {};
+        vis_ConnectPartName(connect, part, existing);
+        if (p && existing[0] == '\0') {
+          char name[81] = {};
+          vis_EPropGetName(p, name);
+          vis_ConnectSetPartName(connect, part, name);
+        }
+        seenOf.Put(part, 1);
+        if (vsy_IntHashError(seen)) status = SYS_ERROR_MEMORY;
+      }
+      if (anyMatSystem && kinds[size_t(e)] == 1 && pid != 0) {
+        vis_EProp* own = ResolveTableProp(propTable, pid);
+        int flag = 0;
+        if (own) vis_EPropValueFlag(own, 5, &flag);
+        if (flag) {
+          int cs = 0;
+          vis_EPropValueInteger(own, 5, &cs);
+          vis_ConnectSetElemAssoc(connect, 14, e, 1);
+          vis_ConnectSetElemAssoc(connect, 13, e, cs);
+        }
+      }
+    }
+    vsy_IntHashEnd(seen);
+  }
+  vsy_IntHashEnd(counts);
+  return status;
+}
+
+void vdm_NASFil_RodToTruss(vsy_HashTable* propTable, vis_Connect* connect, int numElem)
+{
+  for (int e = 1; e <= numElem; ++e) {
+    int kind = 0, special = 0, pid = 0;
+    vis_ConnectElemAssoc(connect, VIS_FEATYPE, 1, &e, &kind);
+    if (kind != 4) continue;
+    vis_ConnectElemAssoc(connect, 12, 1, &e, &special);
+    vis_ConnectElemAssoc(connect, VIS_PROPID, 1, &e, &pid);
+    if (special != 1 || pid == 0) continue;
+    vis_EProp* p = ResolveTableProp(propTable, pid);
+    int type = 0;
+    if (p) vis_EPropInq(p, &type);
+    if (type != 5) continue;
+    vis_ConnectSetElemAssoc(connect, VIS_FEATYPE, e, 5);
+    vis_ConnectSetElemAssoc(connect, 12, e, 0);
+  }
+}
