@@ -23,7 +23,7 @@
 #include "MqDynaReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
-#include "../tests/app/readers/D3plotFixtureWriter.h"
+#include "../tests/common/D3plotFixtureWriter.h"
 
 namespace {
 
