@@ -13,7 +13,6 @@
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
-#include "vis/vis_IdTran.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
@@ -77,7 +76,7 @@ struct vdm_D3DLib {
   vis_GProp* gprop;
   vis_GridFun* gridfun;
   vsy_HashTable* elemdat;
-  vis_IdTran* sections[3];  // section codes, strain codes, value offsets
+  std::vector<int> sections[2];  // per element: section code, strain section code
   vdm_D3DLib* parent;
   int search[2];  // swforc, ncforc searched for
   int parse[2];
@@ -91,7 +90,6 @@ struct vdm_D3DLib {
   int64_t elemlen;
   int64_t values[3];  // stress, plastic strain and strain values of the sectioned datasets
   std::vector<int> mattypes, alemats, matorder, shellmats, sphsizes;
-  std::vector<float> globals;
   std::vector<vdm_D3DLib*> children;
 };
 
@@ -132,6 +130,7 @@ int64_t D3WordsLeft(vdm_D3DLib* p)
 struct D3Reader {
   vdm_D3DLib* p;
   bool failed = false;
+  bool invalid = false;
 
   bool Fail(int code, const char* message)
   {
@@ -140,14 +139,18 @@ struct D3Reader {
     return false;
   }
   // A count taken from the file that the rest of the member must hold.
+  // A count taken from the file: a negative one is a damaged control word (the library
+  // closes again), one beyond the words left a database cut short (what was read stays).
   bool Fits(int64_t count, int word)
   {
     if (failed) return false;
-    if (count < 0 || count > D3WordsLeft(p)) {
+    if (count < 0) {
       char msg[64];
       vsy_CFormatString(msg, sizeof msg, "Control word= %d", word);
+      invalid = true;
       return Fail(SYS_ERROR_FORMAT, msg);
     }
+    if (count > D3WordsLeft(p)) return Fail(SYS_ERROR_FORMAT, "Read geometry");
     return true;
   }
   bool Read(int64_t count, int type, void* values)
@@ -281,11 +284,7 @@ bool D3CheckCounts(vdm_D3DLib* p, D3Reader& r)
   if (c.nummat < 0) return r.Fits(-1, 25);
   const int64_t numel = int64_t(c.nel8) + c.nelt + c.nel2 + c.nel4 + c.nmsph;
   if (numel > INT32_MAX / 2) return r.Fits(-1, 24);
-  // Every node and element has words in the geometry.
-  if (!r.Fits(3 * int64_t(c.numnp), 17)) return false;
-  return r.Fits(9 * int64_t(c.nel8) + 9 * int64_t(c.nelt) + 6 * int64_t(c.nel2) +
-                    5 * int64_t(c.nel4) + 3 * int64_t(c.numnp),
-                24);
+  return true;
 }
 
 int D3SectionCode(const D3Control& c, int elemclass)
@@ -300,12 +299,46 @@ int D3SectionCode(const D3Control& c, int elemclass)
   return code;
 }
 
-// Defines element e of a class: topology, nodes and the associations.
+// The association types an element receives, in the order of D3Mesh::assoc.
+constexpr int kD3ElemAssoc[6] = {VIS_FEATYPE, 12, 4, VIS_USERID, VIS_MATLID, VIS_PARTID};
+enum { kD3Type, kD3Spec, kD3Cid, kD3Eid, kD3Mid, kD3Part };
+
+// Defines element e of a class: topology and nodes at once, the associations gathered and
+// handed to the mesh in one go by Flush (also when the geometry stops early).
 struct D3Mesh {
   vdm_D3DLib* p;
   vis_Connect* connect;
   int next = 0;   // the last element number given
   int nodes = 0;  // the nodes defined so far
+  std::vector<int> assoc[6];
+  std::vector<int> nodeids;  // NID.N of every node defined
+
+  D3Mesh(vdm_D3DLib* lib, vis_Connect* mesh, int numnp) : p(lib), connect(mesh), nodes(numnp)
+  {
+    nodeids.resize(size_t(numnp));
+    for (int k = 0; k < numnp; ++k) nodeids[size_t(k)] = k + 1;
+  }
+  ~D3Mesh() { Flush(); }
+  D3Mesh(const D3Mesh&) = delete;
+  D3Mesh& operator=(const D3Mesh&) = delete;
+
+  void Flush()
+  {
+    if (!connect) return;
+    for (int t = 0; t < 6 && next > 0; ++t) {
+      assoc[t].resize(size_t(next), 0);
+      vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[t], next, assoc[t].data());
+    }
+    if (!nodeids.empty())
+      vis_ConnectSetNodeAssocArray(connect, VIS_USERID, int(nodeids.size()), nodeids.data());
+    connect = nullptr;
+  }
+  void Assoc(int type, int e, int value)
+  {
+    std::vector<int>& v = assoc[type];
+    if (v.size() < size_t(e)) v.resize(size_t(e) + size_t(e) / 2, 0);
+    v[size_t(e - 1)] = value;
+  }
 
   bool NodesInRange(int e, const int* list, int n)
   {
@@ -321,17 +354,20 @@ struct D3Mesh {
     const D3ClassRow& row = kD3Classes[elemclass];
     vis_ConnectSetTopology(connect, e, shape, order, 0, 0);
     vis_ConnectSetElemNode(connect, e, nodes);
-    vis_ConnectSetElemAssoc(connect, VIS_FEATYPE, e, row.type);
     int spec = row.spec;
-    if (elemclass == kD3Solid && std::binary_search(p->alemats.begin(), p->alemats.end(), material))
+    if (elemclass == kD3Solid && !p->alemats.empty() &&
+        std::binary_search(p->alemats.begin(), p->alemats.end(), material))
       spec = 1;
-    vis_ConnectSetElemAssoc(connect, 12, e, spec);
-    vis_ConnectSetElemAssoc(connect, 4, e, row.cid);
-    vis_ConnectSetElemAssoc(connect, VIS_USERID, e, e);
-    vis_ConnectSetElemAssoc(connect, VIS_MATLID, e, material);
-    vis_ConnectSetElemAssoc(connect, VIS_PARTID, e, material);
+    Assoc(kD3Type, e, row.type);
+    Assoc(kD3Spec, e, spec);
+    Assoc(kD3Cid, e, row.cid);
+    Assoc(kD3Eid, e, e);
+    Assoc(kD3Mid, e, material);
+    Assoc(kD3Part, e, material);
     const D3Control& c = p->c;
-    vis_IdTranSetId(p->sections[0], e, D3SectionCode(c, elemclass));
+    std::vector<int>& codes = p->sections[0];
+    if (codes.size() < size_t(e)) codes.resize(size_t(e) + size_t(e) / 2, 0);
+    codes[size_t(e - 1)] = D3SectionCode(c, elemclass);
     int strain = 0;
     if (elemclass == kD3Shell || elemclass == kD3TShell)
       vsy_PackTypeNum(2, 2, &strain);
@@ -339,7 +375,11 @@ struct D3Mesh {
       strain = D3SectionCode(c, kD3Beam);
     else
       vsy_PackTypeNum(0, 1, &strain);
-    if (c.istrn) vis_IdTranSetId(p->sections[1], e, strain);
+    if (c.istrn) {
+      std::vector<int>& strains = p->sections[1];
+      if (strains.size() < size_t(e)) strains.resize(size_t(e) + size_t(e) / 2, 0);
+      strains[size_t(e - 1)] = strain;
+    }
     // Values of the sectioned datasets: stress, plastic strain, strain.
     int64_t points = 1;
     if (elemclass == kD3Shell || elemclass == kD3TShell) points = c.maxint;
@@ -383,14 +423,12 @@ int D3GroupWord(const std::vector<int>& heads, int words, int group, int k)
 
 bool D3Nodes(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect, int first, int count)
 {
-  std::vector<float> xyz;
-  if (!r.Fits(3 * int64_t(count), 17)) return false;
-  xyz.resize(size_t(count) * 3);
-  const bool ok = r.Read(3 * int64_t(count), 2, xyz.data());
-  // What was read stays, also when the run was cut short.
-  if (!ok) return false;
+  // The whole nodes the file still holds are read and kept when the run is cut short.
+  const int64_t whole = std::min<int64_t>(count, D3WordsLeft(p) / 3);
+  std::vector<float> xyz(size_t(whole > 0 ? whole : 0) * 3);
+  if (!r.Read(3 * whole, 2, xyz.data())) return false;
   const bool dbl = (p->frame.flags & 0x10u) != 0;
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < int(whole); ++k) {
     if (dbl) {
       const double v[3] = {xyz[size_t(3 * k)], xyz[size_t(3 * k + 1)], xyz[size_t(3 * k + 2)]};
       vis_ConnectSetCoordsdv(connect, first + k, v);
@@ -398,42 +436,57 @@ bool D3Nodes(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect, int first, int co
       vis_ConnectSetCoords(connect, first + k, &xyz[size_t(3 * k)]);
     }
   }
-  return true;
+  return whole == count || r.Fail(SYS_ERROR_FORMAT, "Read geometry");
 }
 
+// One element record of a class; false after the report.
+bool D3Element(vdm_D3DLib* p, D3Mesh& m, int elemclass, int e, const int* at)
+{
+  switch (elemclass) {
+    case kD3Solid:
+      return D3EightNode(m, kD3Solid, e, at, p->c.tensolid != 0);
+    case kD3TShell:
+      return D3EightNode(m, kD3TShell, e, at, false);
+    case kD3Beam:
+      if (!m.NodesInRange(e, at, 2)) return false;
+      m.Define(kD3Beam, e, at[5], 1, 0, at);
+      return true;
+    default: {
+      int nodes[7] = {at[0], at[1], at[2], at[3], 0, 0, 0};
+      if (!m.NodesInRange(e, nodes, 4)) return false;
+      int shape = 3;
+      vis_D3DFwtElemShape(kD3Shell, &shape, nodes);
+      m.Define(kD3Shell, e, at[4], shape, 0, nodes);
+      p->shellmats.push_back(at[4]);
+      return true;
+    }
+  }
+}
+
+// The element records, read in pieces that stay in the cache while they are defined.
 bool D3Connectivity(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
 {
   const D3Control& c = p->c;
+  constexpr int kPiece = 4096;
+  const struct {
+    int count, words, elemclass;
+  } blocks[4] = {
+      {c.nel8, 9, kD3Solid}, {c.nelt, 9, kD3TShell}, {c.nel2, 6, kD3Beam}, {c.nel4, 5, kD3Shell}};
   std::vector<int> w;
-  const int64_t total =
-      9 * int64_t(c.nel8) + 9 * int64_t(c.nelt) + 6 * int64_t(c.nel2) + 5 * int64_t(c.nel4);
-  if (!r.Ints(total, w)) return false;
-  const int* at = w.data();
-  int e = 0;
-  for (int i = 0; i < c.nel8; ++i, at += 9)
-    if (!D3EightNode(m, kD3Solid, ++e, at, c.tensolid != 0)) return false;
-  for (int i = 0; i < c.nelt; ++i, at += 9)
-    if (!D3EightNode(m, kD3TShell, ++e, at, false)) return false;
-  for (int i = 0; i < c.nel2; ++i, at += 6) {
-    ++e;
-    if (!m.NodesInRange(e, at, 2)) return false;
-    m.Define(kD3Beam, e, at[5], 1, 0, at);
-  }
   p->shellmats.reserve(size_t(c.nel4));
-  for (int i = 0; i < c.nel4; ++i, at += 5) {
-    ++e;
-    int nodes[7] = {at[0], at[1], at[2], at[3], 0, 0, 0};
-    if (!m.NodesInRange(e, nodes, 4)) return false;
-    int shape = 3;
-    vis_D3DFwtElemShape(kD3Shell, &shape, nodes);
-    m.Define(kD3Shell, e, at[4], shape, 0, nodes);
-    p->shellmats.push_back(at[4]);
-  }
+  int e = 0;
+  for (const auto& b : blocks)
+    for (int first = 0; first < b.count; first += kPiece) {
+      const int n = std::min(kPiece, b.count - first);
+      if (!r.Ints(int64_t(n) * b.words, w)) return false;
+      for (int i = 0; i < n; ++i)
+        if (!D3Element(p, m, b.elemclass, ++e, &w[size_t(i) * size_t(b.words)])) return false;
+    }
   return true;
 }
 
 // User ids (NID.N, EID.E) and, with NSORT < 0, the material order.
-bool D3UserIds(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect)
+bool D3UserIds(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
 {
   const D3Control& c = p->c;
   std::vector<int> head;
@@ -449,15 +502,13 @@ bool D3UserIds(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect)
   }
   std::vector<int> ids;
   if (!r.Ints(c.numnp, ids)) return false;
-  for (int k = 0; k < c.numnp; ++k)
-    vis_ConnectSetNodeAssoc(connect, VIS_USERID, k + 1, ids[size_t(k)]);
+  std::copy(ids.begin(), ids.end(), m.nodeids.begin());
   // The file lists solids, beams, shells, thick shells.
   const int first[4] = {0, c.nel8 + c.nelt, c.nel8 + c.nelt + c.nel2, c.nel8};
   const int count[4] = {c.nel8, c.nel2, c.nel4, c.nelt};
   for (int b = 0; b < 4; ++b) {
     if (!r.Ints(count[b], ids)) return false;
-    for (int k = 0; k < count[b]; ++k)
-      vis_ConnectSetElemAssoc(connect, VIS_USERID, first[b] + k + 1, ids[size_t(k)]);
+    for (int k = 0; k < count[b]; ++k) m.Assoc(kD3Eid, first[b] + k + 1, ids[size_t(k)]);
   }
   used += int64_t(c.numnp) + c.nel8 + c.nel2 + c.nel4 + c.nelt;
   if (nsort < 0) {
@@ -482,8 +533,7 @@ bool D3FurtherSolvers(vdm_D3DLib* p, D3Reader& r, D3Mesh& m, int* numnode)
       if (!r.Ints(n, ids)) return false;
       const int base = *numnode;
       if (!D3Nodes(p, r, m.connect, base + 1, n)) return false;
-      for (int k = 0; k < n; ++k)
-        vis_ConnectSetNodeAssoc(m.connect, VIS_USERID, base + k + 1, ids[size_t(k)]);
+      m.nodeids.insert(m.nodeids.end(), ids.begin(), ids.end());
       *numnode = base + n;
       m.nodes = *numnode;
       if (!r.Ints(9 * int64_t(e), w)) return false;
@@ -525,9 +575,8 @@ void D3DeclareSections(vdm_D3DLib* p, int numel)
   if (c.istrn) vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E:1", numel, 1, numel, 1, &ds);
 }
 
-int D3ReadModel(vdm_D3DLib* p, int type)
+int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
 {
-  D3Reader r{p};
   if (!r.Read(64, 1, p->words)) return kD3Closed;
   D3Title(p);
   D3Derive(p);
@@ -578,12 +627,16 @@ int D3ReadModel(vdm_D3DLib* p, int type)
     return kD3Closed;
   }
   if (p->frame.flags & 0x10u) vis_ConnectPre(connect, 4);
-  const int declared = c.nel8 + c.nelt + c.nel2 + c.nel4 + c.nmsph;
-  vis_ConnectDef(connect, c.numnp, declared);
+  // The mesh is sized from the counts only when the file holds their words: a database
+  // cut short keeps the nodes and elements it has.
+  const int64_t words = 9 * int64_t(c.nel8) + 9 * int64_t(c.nelt) + 6 * int64_t(c.nel2) +
+                        5 * int64_t(c.nel4) + 3 * int64_t(c.numnp);
+  const bool whole = words <= D3WordsLeft(p);
+  const int declared = whole ? c.nel8 + c.nelt + c.nel2 + c.nel4 + c.nmsph : 0;
+  vis_ConnectDef(connect, whole ? c.numnp : 0, declared);
   vis_ConnectGridFun(connect, p->gridfun);
   vdm_LibFrameSetMesh(&p->frame, connect);
-  for (vis_IdTran* t : p->sections) vis_IdTranDef(t, declared);
-  p->globals.assign(size_t(c.nglbv) + 1, 0.0f);
+  for (std::vector<int>& v : p->sections) v.assign(size_t(declared), 0);
 
   const int ndim = D3Word(p, 16);
   if (ndim == 5 || ndim == 7) {
@@ -612,12 +665,9 @@ int D3ReadModel(vdm_D3DLib* p, int type)
   if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
   if (!D3Nodes(p, r, connect, 1, c.numnp)) return kD3KeepOpen;
   if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
-  D3Mesh mesh{p, connect, 0, c.numnp};
+  D3Mesh mesh(p, connect, c.numnp);
   if (!D3Connectivity(p, r, mesh)) return kD3KeepOpen;
-  if (c.narbs > 0 && !D3UserIds(p, r, connect)) return kD3KeepOpen;
-  if (c.narbs <= 0) {
-    for (int k = 1; k <= c.numnp; ++k) vis_ConnectSetNodeAssoc(connect, VIS_USERID, k, k);
-  }
+  if (c.narbs > 0 && !D3UserIds(p, r, mesh)) return kD3KeepOpen;
   if (c.tensolid) {
     std::vector<int> w;
     if (!r.Ints(2 * int64_t(c.nel8), w)) return kD3KeepOpen;
@@ -658,7 +708,7 @@ int D3ReadModel(vdm_D3DLib* p, int type)
       if (!r.Read(2, 1, pair) || !r.Read(3, 2, xyz)) return kD3KeepOpen;
       mesh.nodes = ++numnode;
       vis_ConnectSetCoords(connect, numnode, xyz);
-      vis_ConnectSetNodeAssoc(connect, VIS_USERID, numnode, numnode);
+      mesh.nodeids.push_back(numnode);
       const int node = numnode;
       mesh.Define(kD3Des, mesh.next + 1, pair[1], 0, 0, &node);
     }
@@ -669,14 +719,15 @@ int D3ReadModel(vdm_D3DLib* p, int type)
   if (!p->matorder.empty()) {
     const int n = int(p->matorder.size());
     for (int e = 1; e <= mesh.next; ++e) {
-      int m = 0;
-      vis_ConnectElemAssoc(connect, VIS_MATLID, 1, &e, &m);
+      const int m = mesh.assoc[kD3Mid][size_t(e - 1)];
       if (m < 1 || m > n) continue;
-      vis_ConnectSetElemAssoc(connect, VIS_MATLID, e, p->matorder[size_t(m - 1)]);
-      vis_ConnectSetElemAssoc(connect, VIS_PARTID, e, p->matorder[size_t(m - 1)]);
+      mesh.Assoc(kD3Mid, e, p->matorder[size_t(m - 1)]);
+      mesh.Assoc(kD3Part, e, p->matorder[size_t(m - 1)]);
     }
   }
   c.numel = mesh.next;
+  mesh.Flush();
+  for (std::vector<int>& v : p->sections) v.resize(size_t(c.numel), 0);
   vis_ConnectGetDef(connect, &p->frame.numnode, &p->frame.numelem);
   vdm_LibraryDefConnect(connect, p->library, p->frame.flags & 0x10u ? 17 : 1, 0x411);
   vdm_LibraryDefGProp(p->gprop, p->library);
@@ -703,7 +754,6 @@ void D3Release(vdm_D3DLib* p)
   vdm_LibraryClearDatasetPtrs(p->library, nullptr);
   vdm_LibraryClearDatasetLibPtrs(p->library, D3EndChild);
   p->children.clear();
-  p->globals.clear();
   D3CloseFiles(p);
   vdm_LibFrameRelease(&p->frame);
 }
@@ -774,7 +824,6 @@ vdm_D3DLib* D3Make()
     p->gprop = vis_GPropBegin();
     p->gridfun = vis_GridFunBegin();
     p->elemdat = vsy_HashTableBegin();
-    for (vis_IdTran*& t : p->sections) made = (t = vis_IdTranBegin()) != nullptr && made;
     made = made && p->io && p->gprop && p->gridfun && p->elemdat;
     if (!made) vsy_ErrorReport("D3DLib", SYS_ERROR_MEMORY, "Creation Failure");
   }
@@ -815,7 +864,6 @@ void vdm_D3DLibEnd(vdm_D3DLib* p)
     vsy_HashTableForEach(p->elemdat, D3EndElemDat);
     vsy_HashTableEnd(p->elemdat);
   }
-  for (vis_IdTran* t : p->sections) vis_IdTranEnd(t);
   delete p;
 }
 
@@ -936,7 +984,10 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   p->shellmats.clear();
   p->sphsizes.clear();
   p->letters[0] = p->letters[1] = 0;
-  const int outcome = D3ReadModel(p, type);
+  D3Reader r{p};
+  int outcome = D3ReadModel(p, type, r);
+  // A damaged control word leaves nothing to trust; a database cut short keeps its mesh.
+  if (r.failed) outcome = r.invalid ? kD3Closed : kD3KeepOpen;
   if (outcome == kD3Closed) {
     const int code = f->ierr;
     D3Release(p);
@@ -1008,9 +1059,9 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
   if (kind == 5105) {
     int64_t lrec = 0;
     vdm_DatasetGetLRec(ds, &lrec);
-    vis_IdTran* t = c->sections[id1 == 1 ? 1 : 0];
+    const std::vector<int>& codes = c->sections[id1 == 1 ? 1 : 0];
     int* ids = static_cast<int*>(data);
-    for (int64_t e = 0; e < lrec; ++e) vis_IdTranGetId(t, int(e + 1), &ids[e]);
+    for (int64_t e = 0; e < lrec; ++e) ids[e] = size_t(e) < codes.size() ? codes[size_t(e)] : 0;
     return;
   }
   vdm_LibFrameClearData(&p->frame, idst, data);

@@ -16,12 +16,13 @@
  * geometry everything is reported under vdm_D3DLib_OpenLSTC3D:
  *   8  "Number of nodes is zero", "Number of elements is zero" (the library
  *      stays open, without datasets);
- *   12 "Control word= %d" for a count the database cannot hold (negative,
- *      or more words than the file has left); the library is closed;
- *   12 "Read geometry" for a geometry cut short, and 8 "Undefined element
- *      connection, ..." for a node number outside 1..numnp: the Open stops,
- *      the library stays open with what was read.
- * Nothing is allocated from a count before the bytes it needs are known to
+ *   12 "Control word= %d" for a negative count (or an element total beyond
+ *      the kit's numbering): the library is closed again;
+ *   12 "Read geometry" for a geometry cut short (a count asking for more
+ *      words than the file has left), and 8 "Undefined element connection,
+ *      ..." for a node number outside 1..numnp: the Open stops, the library
+ *      stays open with the nodes and elements read.
+ * Nothing is allocated from a count before the words it needs are known to
  * be in the file.
  *
  * Settings: flag 0x10 keeps node coordinates in double precision; modes 1

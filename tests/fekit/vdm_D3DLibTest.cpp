@@ -612,8 +612,8 @@ TEST(D3DLib, DamagedControlWordsAndGeometry)
        },
        8, "Number of elements is zero", true},
       {"negative globals", [](Model& m) { m.nglbv = -1; }, 12, "Control word= 19", false},
-      {"more nodes than the file holds", [](Model& m) { m.numnp = 4000000; }, 12,
-       "Control word= 17", false},
+      {"more nodes than the file holds", [](Model& m) { m.numnp = 4000000; }, 12, "Read geometry",
+       true},
       {"node outside the mesh", [](Model& m) { m.shells[1][2] = 9; }, 8,
        "Undefined element connection, element= 0, index= 5, node= 9", true},
       {"negative material count",
@@ -622,7 +622,7 @@ TEST(D3DLib, DamagedControlWordsAndGeometry)
          m.materialTypes = {1};
          m.numrbe = -1;
        },
-       12, "Control word= 16", true},
+       12, "Control word= 16", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -654,10 +654,14 @@ TEST(D3DLib, TruncatedCopiesFailCleanly)
   D3LibPlainIds(m);
   m.materialOrder = {1, 2, 3, 4};
   const std::string bytes = d3fixture::Bytes(d3fixture::Header(m, false), 0, false);
+  // Control words, material types, ALE list and SPH sizes, then the 8 nodes.
+  const size_t nodesEnd = 4 * (64 + 2 + 4 + 1 + 1 + 2 + 24);
+  const size_t elementWords = 9 + 9 + 6 + 2 * 5;
   const int fds = kittest::OpenFileCount();
   ErrorRecorder errors;
   for (size_t len = 0; len <= bytes.size(); ++len) {
     const std::string path = dir.Write("cut", bytes.substr(0, len));
+    errors.Clear();
     D3LibOpened o(path);
     const int code = o.Error();
     if (len == bytes.size()) {
@@ -666,8 +670,50 @@ TEST(D3DLib, TruncatedCopiesFailCleanly)
     } else {
       EXPECT_NE(code, 0) << len;
     }
+    // Cut inside the element records: the nodes were read and stay, the Open says why.
+    if (len >= nodesEnd + 4 && len < nodesEnd + 4 * elementWords) {
+      EXPECT_EQ(code, 12) << len;
+      EXPECT_EQ(errors.Last().message, "Read geometry") << len;
+      vis_Connect* c = nullptr;
+      vdm_D3DLibGetConnect(o.lib, &c);
+      ASSERT_NE(c, nullptr) << len;
+      float xyz[3];
+      int node = 7;
+      vis_ConnectCoords(c, 1, &node, xyz);
+      EXPECT_EQ(xyz[2], 1.0f) << len;
+    }
   }
   EXPECT_EQ(kittest::OpenFileCount(), fds);
+}
+
+// A time-history database: the range block after the control words is passed over, the
+// mesh is the d3plot one.
+TEST(D3DLib, TimeHistoryDatabaseOpensWithItsMesh)
+{
+  TempDir dir;
+  const Model m = D3LibCube();
+  D3LibOpened plot(D3LibWrite(dir, m));
+  ASSERT_EQ(plot.Error(), 0);
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  words[25] = d3fixture::I(1);  // one node range
+  words[60] = d3fixture::I(2);  // two solid ranges
+  const std::vector<d3fixture::Word> ranges = {d3fixture::I(1), d3fixture::I(8), d3fixture::I(1),
+                                               d3fixture::I(1), d3fixture::I(1), d3fixture::I(1)};
+  words.insert(words.begin() + 64, ranges.begin(), ranges.end());
+  D3LibOpened history(dir.Write("d3thdt", d3fixture::Bytes(words, 0, false)), 32);
+  ASSERT_EQ(history.Error(), 0);
+  EXPECT_TRUE(D3LibMeshOf(history.lib) == D3LibMeshOf(plot.lib));
+  vis_GProp* gprop = nullptr;
+  vdm_D3DLibGetGProp(history.lib, &gprop);
+  int type = 0;
+  vis_GPropValueInteger(gprop, 2, &type);
+  EXPECT_EQ(type, 32);
+  // A range count the file cannot hold.
+  words[60] = d3fixture::I(1000);
+  ErrorRecorder errors;
+  D3LibOpened cut(dir.Write("d3thdt", d3fixture::Bytes(words, 0, false)), 32);
+  EXPECT_EQ(cut.Error(), 12);
+  EXPECT_EQ(errors.All()[0].message, "Read geometry");
 }
 
 void D3LibCount(void*, void* data)
@@ -731,6 +777,8 @@ TEST(D3DLib, SuccessorsAreNestedLibraries)
       {{"aa", "ac"}, {"aa", "ac"}},
       {{"ab"}, {"ab"}},
       {{"ay", "bb"}, {"ay", "bb"}},
+      {{"aa", "az"}, {"aa", "az"}},  // 24 names missing in between
+      {{"aa", "ba"}, {"aa"}},        // 25 missing end the search
       {{}, {}},
   };
   for (const Case& c : cases) {
