@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "D3plotBenchStream.h"
 #include "platform/FileSystem.h"
 #include "vdm/vdm_D3DLib.h"
 #include "vsy/vsy_Error.h"
-#include "../tests/common/D3plotFixtureWriter.h"
 
 namespace {
 
@@ -25,30 +25,6 @@ struct GeometryFile {
   long long bytes = 0;
 };
 
-// Writes words in pieces, so that no word list of the whole file exists.
-class WordStream {
- public:
-  WordStream(FILE* file, int format, bool swap) : m_file(file), m_format(format), m_swap(swap) {}
-  ~WordStream() { Flush(); }
-  void Put(const d3fixture::Word& w)
-  {
-    m_words.push_back(w);
-    if (m_words.size() >= (1u << 20)) Flush();
-  }
-  void Flush()
-  {
-    const std::string bytes = d3fixture::Bytes(m_words, m_format, m_swap);
-    std::fwrite(bytes.data(), 1, bytes.size(), m_file);
-    m_words.clear();
-  }
-
- private:
-  FILE* m_file;
-  int m_format;
-  bool m_swap;
-  std::vector<d3fixture::Word> m_words;
-};
-
 GeometryFile MakeFile(int format, bool swap)
 {
   GeometryFile f;
@@ -56,12 +32,8 @@ GeometryFile MakeFile(int format, bool swap)
   platform::MakeDirectory(folder);
   f.path = folder + (format == 0 ? "d3plot4" : "d3plot8s");
   const int n = kCells;
-  auto at = [&](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i + 1; };
-  d3fixture::Model m;
+  d3fixture::Model m = d3bench::CubeModel(n);
   m.ndim = 4;
-  m.numnp = (n + 1) * (n + 1) * (n + 1);
-  m.solids.resize(size_t(n) * n * n);
-  m.shells.resize(size_t(n) * n * n);
   const long long cells = (long long)n * n * n;
   const int word = format >= 2 ? 8 : 4;
   f.bytes = (64 + 3LL * m.numnp + 14LL * cells + 1) * word;
@@ -70,24 +42,9 @@ GeometryFile MakeFile(int format, bool swap)
   FILE* out = std::fopen(f.path.c_str(), "wb");
   if (!out) return f;
   {
-    WordStream stream(out, format, swap);
+    d3bench::WordStream stream(out, format, swap);
     for (const d3fixture::Word& w : d3fixture::Header(m, false)) stream.Put(w);
-    for (int k = 0; k <= n; k++)
-      for (int j = 0; j <= n; j++)
-        for (int i = 0; i <= n; i++)
-          for (int c : {i, j, k}) stream.Put(d3fixture::F(c));
-    for (int k = 0; k < n; k++)
-      for (int j = 0; j < n; j++)
-        for (int i = 0; i < n; i++)
-          for (int v :
-               {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
-                at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1), 1})
-            stream.Put(d3fixture::I(v));
-    for (int k = 0; k < n; k++)
-      for (int j = 0; j < n; j++)
-        for (int i = 0; i < n; i++)
-          for (int v : {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), 2})
-            stream.Put(d3fixture::I(v));
+    d3bench::PutCubeGeometry(stream, n);
     stream.Put(d3fixture::F(-999999.0));
   }
   std::fclose(out);

@@ -473,7 +473,6 @@ bool D3Connectivity(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
   } blocks[4] = {
       {c.nel8, 9, kD3Solid}, {c.nelt, 9, kD3TShell}, {c.nel2, 6, kD3Beam}, {c.nel4, 5, kD3Shell}};
   std::vector<int> w;
-  p->shellmats.reserve(size_t(c.nel4));
   int e = 0;
   for (const auto& b : blocks)
     for (int first = 0; first < b.count; first += kPiece) {
@@ -630,7 +629,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   // The mesh is sized from the counts only when the file holds their words: a database
   // cut short keeps the nodes and elements it has.
   const int64_t words = 9 * int64_t(c.nel8) + 9 * int64_t(c.nelt) + 6 * int64_t(c.nel2) +
-                        5 * int64_t(c.nel4) + 3 * int64_t(c.numnp);
+                        5 * int64_t(c.nel4) + 2 * int64_t(c.nmsph) + 3 * int64_t(c.numnp);
   const bool whole = words <= D3WordsLeft(p);
   const int declared = whole ? c.nel8 + c.nelt + c.nel2 + c.nel4 + c.nmsph : 0;
   vis_ConnectDef(connect, whole ? c.numnp : 0, declared);

@@ -640,6 +640,24 @@ TEST(D3DLib, DamagedControlWordsAndGeometry)
   }
 }
 
+// A count of SPH elements far beyond the file sizes nothing from it (the mesh was sized from
+// the counts before their words were known to be there).
+TEST(D3DLib, CountsBeyondTheFileAllocateNothing)
+{
+  TempDir dir;
+  for (int word : {17, 24, 32, 38, 41}) {
+    SCOPED_TRACE(word);
+    std::vector<d3fixture::Word> words = d3fixture::Header(D3LibCube(), false);
+    words[size_t(word - 1)] = d3fixture::I(400000000);
+    ErrorRecorder errors;
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(words, 0, false)));
+    EXPECT_EQ(o.Error(), 12);
+    int n = -1;
+    vdm_D3DLibGetNumEntities(o.lib, 4, &n);
+    EXPECT_EQ(n, 0);
+  }
+}
+
 // Cut at every length, a database with every block fails with a code or opens whole; no
 // file stays open.
 TEST(D3DLib, TruncatedCopiesFailCleanly)
