@@ -3,11 +3,13 @@
 #include "vdm/vdm_D3DLibio.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_LibFrame_p.h"
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelDataset.h"
 #include "vdm/vdm_ModelRead.h"
 #include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_ReaderRecords.h"
 #include "vdm/vdm_SetData.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_ElemDat.h"
@@ -21,6 +23,7 @@
 #include "writers/vis_D3DFwt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -89,6 +92,12 @@ struct vdm_D3DLib {
   int letters[2];
   int64_t elemlen;
   int64_t values[3];  // stress, plastic strain and strain values of the sectioned datasets
+  // What the geometry tells of each state's layout.
+  int64_t furthernodal;                                // words of further-solver nodal data
+  std::vector<std::pair<int, int64_t>> furtherblocks;  // kind 15/16 and per-node size
+  std::vector<int> desgroups;                          // header words 1, 2, 7 and 8 of every group
+  int airbags, airbagvalues, airbagrecords;
+  std::vector<float> times;  // of the states walked
   std::vector<int> mattypes, alemats, matorder, shellmats, sphsizes;
   std::vector<vdm_D3DLib*> children;
 };
@@ -549,11 +558,17 @@ bool D3FurtherSolvers(vdm_D3DLib* p, D3Reader& r, D3Mesh& m, int* numnode)
       }
       int v = 0;
       if (!r.Int(&v) || !r.Fits(v, 50) || !r.Ints(v, codes)) return false;
+      for (int code : codes)
+        p->furthernodal += code < 999 ? sizes[0] : code < 1999 ? 3 * int64_t(sizes[0]) : 0;
       if (!r.Skip(3)) return false;
     } else if (kind == 15 || kind == 16) {
       int count = 0;
       std::vector<int> codes;
       if (!r.Int(&count) || !r.Fits(count, 50) || !r.Ints(count, codes)) return false;
+      int64_t pernode = 0;
+      for (int code : codes)
+        pernode += code < 0 ? 0 : code < 1000 ? 1 : code < 2000 ? 3 : code < 3000 ? 6 : 1;
+      p->furtherblocks.push_back({kind, pernode});
       int u = 0;
       if (!r.Int(&u) || !r.Fits(2 * int64_t(u), 50) || !r.Skip(2 * int64_t(u))) return false;
     } else {
@@ -654,6 +669,9 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   int airbagwords[4] = {0, 0, 0, 0};
   if (airbags > 0) {
     if (!r.Read(4, 1, airbagwords)) return kD3KeepOpen;
+    p->airbags = airbags;
+    p->airbagvalues = airbagwords[1];
+    p->airbagrecords = airbagwords[2];
     for (int v : airbagwords)
       if (v < 0) return r.Fits(-1, 55), kD3KeepOpen;
     const int64_t n = int64_t(airbagwords[0]) + airbagwords[1] + airbagwords[3];
@@ -691,6 +709,7 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   }
   int numnode = c.numnp;
   for (int g = 0; g < groups; ++g) {
+    for (int k : {0, 1, 6, 7}) p->desgroups.push_back(D3GroupWord(heads, headwords, g, k));
     const int spheres = D3GroupWord(heads, headwords, g, 0);
     const int points = D3GroupWord(heads, headwords, g, 1);
     if (spheres < 0 || points < 0) return r.Fits(-1, 55), kD3KeepOpen;
@@ -737,6 +756,234 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   return kD3Done;
 }
 
+void D3Progress(vdm_D3DLib* p, const char* text)
+{
+  vdm_LibFrameSetText(&p->frame, text);
+}
+
+// One dataset of a state: a nodal or element result header with its attributes and the
+// record of where its block lies.
+void D3DeclareState(vdm_D3DLib* p, int state, const char* rootname, bool nodal, int values,
+                    int kind, int member, int64_t pos, const float* globals, int nglobals)
+{
+  int root = 0;
+  vdm_DatasetRootIndex(rootname, &root);
+  const bool cplx = nodal && kind == -9 && p->c.filetype == 21;
+  const int count = nodal ? p->c.numnp : p->c.numel;
+  vdm_Dataset* ds = nullptr;
+  if (nodal)
+    vdm_DatasetDefNodeResult(0, root, 0, nullptr, nullptr, 0, cplx ? 6 : 0, 0, 0, values, count,
+                             state, 0, 0, &ds);
+  else
+    vdm_DatasetDefElemResult(0, root, 0, nullptr, nullptr, 0, 0, 0, 0, 0, values, count, state, 0,
+                             0, &ds);
+  if (!ds) return;
+  const int filetype = p->c.filetype;
+  if (filetype == 11 || filetype == 21 || filetype == 23) {
+    vdm_DatasetAddAttFloat(ds, "Frequency", 1, globals);
+  } else {
+    static const char* const kNames[7] = {"Time",        "KineticEnergy", "StrainEnergy",
+                                          "TotalEnergy", "XMomentum",     "YMomentum",
+                                          "ZMomentum"};
+    for (int k = 0; k < 7 && k < nglobals; ++k)
+      vdm_DatasetAddAttFloat(ds, kNames[k], 1, &globals[k]);
+  }
+  vdm_DatasetSetDataSource(ds, vdm_D3DLibioShortName(p->io));
+  vdm_LibFrameApplyIdOffset(&p->frame, ds);
+  vdm_D3DLoc* loc = vdm_D3DLocBegin();
+  if (loc) {
+    vdm_D3DLocSetIndex(loc, member);
+    vdm_D3DLocSetPos(loc, pos);
+    vdm_D3DLocSetType(loc, kind);
+    vdm_D3DLocSetCount(loc, values);
+    vdm_D3DLocSetFlagA(loc, cplx ? 1 : 0);
+    vdm_DatasetSetPtr(ds, loc);
+  }
+  vdm_LibraryAdoptDataset(p->library, ds);
+}
+
+void D3EndLoc(void* loc)
+{
+  vdm_D3DLocEnd(static_cast<vdm_D3DLoc*>(loc));
+}
+
+// The part names after the end marker of the base member.
+void D3PartNames(vdm_D3DLib* p)
+{
+  int size = 1, swap = 0, half = 0;
+  vdm_D3DLibioInq(p->io, &size, &swap, &half);
+  int head[2];
+  if (D3WordsLeft(p) < 2 || vdm_D3DLibioRead(p->io, 2, 1, head) != 0 || head[0] != 90001) return;
+  const int words = size == 1 ? 18 : 9;
+  vis_Connect* connect = p->frame.connect;
+  int named = 0;
+  for (int k = 0; k < head[1] && D3WordsLeft(p) >= 1 + words; ++k) {
+    int id = 0, w[18];
+    if (vdm_D3DLibioRead(p->io, 1, 1, &id) != 0 || vdm_D3DLibioRead(p->io, words, 1, w) != 0) break;
+    char name[73];
+    for (int j = 0; j < words; ++j) {
+      unsigned char b[4];
+      std::memcpy(b, &w[j], 4);
+      if (swap) {
+        std::swap(b[0], b[3]);
+        std::swap(b[1], b[2]);
+      }
+      std::memcpy(name + 4 * j, b, 4);
+    }
+    int n = 4 * words;
+    name[n] = 0;
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) name[--n] = 0;
+    if (id > 0 && connect) {
+      vis_ConnectSetPartName(connect, id, name);
+      ++named;
+    }
+  }
+  if (named && connect) vdm_LibraryDefPartName(connect, p->library);
+}
+
+// Passes over count words of the state; false ends the walk.
+bool D3StateSkip(vdm_D3DLib* p, int64_t count)
+{
+  return count <= 0 || vdm_D3DLibioSkip(p->io, count) == 0;
+}
+
+// The states of a d3plot database: their times, positions and datasets.
+int D3WalkStates(vdm_D3DLib* p)
+{
+  const D3Control& c = p->c;
+  int state = 0;
+  std::vector<float> globals(1, 0.0f);
+  for (;;) {
+    D3Progress(p, vdm_D3DLibioShortName(p->io));
+    if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+    float t = 0;
+    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return kD3Done;
+    int bits = 0;
+    std::memcpy(&bits, &t, 4);
+    if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Time word");
+      return kD3KeepOpen;
+    }
+    if (std::fabs(double(t) / -999999.0 - 1.0) <= 2e-7) {
+      int member = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      if (member == 0) D3PartNames(p);
+      D3Progress(p, vdm_D3DLibioShortName(p->io));
+      if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+      if (vdm_D3DLibioNextMember(p->io) != 0) return kD3Done;
+      continue;
+    }
+    char text[VDM_LIBFRAME_TEXT];
+    vsy_CFormatString(text, sizeof text, "%s time= %e", vdm_D3DLibioShortName(p->io), double(t));
+    D3Progress(p, text);
+    if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+    ++state;
+    p->times.push_back(t);
+    if (c.nglbv > D3WordsLeft(p)) {
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
+      return kD3KeepOpen;
+    }
+    globals.assign(size_t(c.nglbv) + 1, 0.0f);
+    globals[0] = t;
+    if (c.nglbv > 0 && vdm_D3DLibioRead(p->io, c.nglbv, 2, &globals[1]) != 0) {
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
+      return kD3KeepOpen;
+    }
+    const int nglobals = int(globals.size());
+    const int64_t numnp = c.numnp;
+    auto block = [&](const char* root, bool nodal, int values, int kind, int64_t words) {
+      int member = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      if (root)
+        D3DeclareState(p, state, root, nodal, values, kind, member, pos, globals.data(), nglobals);
+      return D3StateSkip(p, words);
+    };
+    const bool thermal = c.analysis == 2;
+    const int temps = c.it % 10;
+    if (c.iu && !block("X", true, 3, -9, 3 * numnp)) return kD3Done;
+    if (temps != 0) {
+      const int64_t first = temps == 1 ? numnp : temps == 2 ? numnp : 3 * numnp;
+      if (!block("TEMP", true, 1, -3, first)) return kD3Done;
+      if (temps >= 2 && !block("HEAT_FLUX", true, 3, -3, 3 * numnp)) return kD3Done;
+    }
+    if (c.it >= 10 && !D3StateSkip(p, numnp)) return kD3Done;
+    if (c.iv && !block(thermal ? "TEMP_GRAD" : "V", true, 3, thermal ? -3 : -9, 3 * numnp))
+      return kD3Done;
+    if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return kD3Done;
+    if (!D3StateSkip(p, p->furthernodal)) return kD3Done;
+    if (!D3StateSkip(p, p->elemlen)) return kD3Done;
+    if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return kD3Done;
+    if (c.deletion == 2 &&
+        !block("DELETED", false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
+      return kD3Done;
+    int64_t sph = 1;
+    for (int v : p->sphsizes) sph += v;
+    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * sph)) return kD3Done;
+    for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
+      if (p->desgroups[g + 2] > 1 &&
+          !D3StateSkip(p, int64_t(p->desgroups[g]) * p->desgroups[g + 2]))
+        return kD3Done;
+      if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return kD3Done;
+    }
+    if (p->airbags > 0 &&
+        !D3StateSkip(p, 2 * int64_t(p->airbags) + int64_t(p->airbagrecords) * p->airbagvalues))
+      return kD3Done;
+    for (const auto& b : p->furtherblocks) {
+      int w[6] = {0, 0, 0, 0, 0, 0};
+      const int n = b.first == 15 ? 6 : 3;
+      if (vdm_D3DLibioRead(p->io, n, 1, w) != 0) return kD3Done;
+      const int64_t words =
+          b.first == 15 ? 4 * int64_t(w[1]) + 5 * int64_t(w[2]) : 5 * int64_t(w[2]) + w[1];
+      if (!D3StateSkip(p, words + b.second * w[1])) return kD3Done;
+    }
+  }
+}
+
+// The values of a state block into a dataset's buffer; false when the file falls short
+// (the buffer keeps what was read).
+bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out)
+{
+  int member = 0, kind = 0, values = 0, cplx = 0;
+  int64_t pos = 0;
+  vdm_D3DLocGetIndex(loc, &member);
+  vdm_D3DLocGetPos(loc, &pos);
+  vdm_D3DLocGetType(loc, &kind);
+  vdm_D3DLocGetCount(loc, &values);
+  vdm_D3DLocGetFlagA(loc, &cplx);
+  if (vdm_D3DLibioSeek(c->io, member, pos) != 0) return false;
+  const D3Control& d = c->c;
+  const int64_t numnp = d.numnp;
+  if (kind == -9 && cplx) {
+    std::vector<float> v(size_t(6 * numnp));
+    if (vdm_D3DLibioRead(c->io, 6 * numnp, 2, v.data()) != 0) return false;
+    for (int64_t k = 0; k < 3 * numnp; ++k) {
+      out[2 * k] = v[size_t(k)];
+      out[2 * k + 1] = v[size_t(3 * numnp + k)];
+    }
+    return true;
+  }
+  if (kind == -9 || kind == -3) return vdm_D3DLibioRead(c->io, values * numnp, 2, out) == 0;
+  if (kind == -11) {
+    // The file lists solids, thick shells, shells, beams; the kit puts the beams first.
+    const int64_t n = int64_t(d.nel8) + d.nelt + d.nel4 + d.nel2;
+    std::vector<float> v(static_cast<size_t>(n));
+    if (vdm_D3DLibioRead(c->io, n, 2, v.data()) != 0) return false;
+    const int64_t solids = int64_t(d.nel8) + d.nelt;
+    for (int64_t k = 0; k < n; ++k) {
+      int64_t e = k;
+      if (k >= solids && k < solids + d.nel4)
+        e = k + d.nel2;  // a shell
+      else if (k >= solids + d.nel4)
+        e = k - d.nel4;  // a beam
+      out[e] = v[size_t(k)] == 0.0f ? 1.0f : 0.0f;
+    }
+    return true;
+  }
+  return true;
+}
+
 void D3EndChild(void* frame)
 {
   vdm_D3DLibEnd(D3Self(static_cast<vdm_LibFrame*>(frame)));
@@ -750,16 +997,11 @@ void D3CloseFiles(vdm_D3DLib* p)
 
 void D3Release(vdm_D3DLib* p)
 {
-  vdm_LibraryClearDatasetPtrs(p->library, nullptr);
+  vdm_LibraryClearDatasetPtrs(p->library, D3EndLoc);
   vdm_LibraryClearDatasetLibPtrs(p->library, D3EndChild);
   p->children.clear();
   D3CloseFiles(p);
   vdm_LibFrameRelease(&p->frame);
-}
-
-void D3Progress(vdm_D3DLib* p, const char* text)
-{
-  vdm_LibFrameSetText(&p->frame, text);
 }
 
 // The successors "%s%c%c" beside the database, each a nested library.
@@ -983,6 +1225,11 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   p->shellmats.clear();
   p->sphsizes.clear();
   p->letters[0] = p->letters[1] = 0;
+  p->furthernodal = 0;
+  p->furtherblocks.clear();
+  p->desgroups.clear();
+  p->airbags = p->airbagvalues = p->airbagrecords = 0;
+  p->times.clear();
   D3Reader r{p};
   int outcome = D3ReadModel(p, type, r);
   // A damaged control word leaves nothing to trust; a database cut short keeps its mesh.
@@ -994,6 +1241,7 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
     return;
   }
   if (outcome != kD3Done) return;
+  if (type == 7 && D3WalkStates(p) != kD3Done) return;
   if (type == 7 && !p->parent) D3Successors(p, type);
 }
 
@@ -1063,7 +1311,20 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
     for (int64_t e = 0; e < lrec; ++e) ids[e] = size_t(e) < codes.size() ? codes[size_t(e)] : 0;
     return;
   }
-  vdm_LibFrameClearData(&p->frame, idst, data);
+  void* ptr = nullptr;
+  vdm_DatasetGetPtr(ds, &ptr);
+  auto* loc = static_cast<vdm_D3DLoc*>(ptr);
+  int reader = 0;
+  if (loc) vdm_D3DLocGetType(loc, &reader);
+  if (reader == -11) {
+    int64_t lrec = 0;
+    vdm_DatasetGetLRec(ds, &lrec);
+    vdm_DatasetDataInit(data, lrec, type, 0);
+  } else {
+    vdm_LibFrameClearData(&p->frame, idst, data);
+  }
+  if (loc && !D3ReadState(c, loc, static_cast<float*>(data)))
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dataset");
 }
 
 void vdm_D3DLibLibDataset(vdm_D3DLib* p, int oper, int idst)

@@ -5,7 +5,16 @@
  * a nested library behind a library dataset "REMESH.L:%d"), reads the 64
  * control words and the geometry into a vis_Connect, and declares the model
  * datasets (the mesh, the global properties and "ELEM.SECT.E", with
- * "ELEM.SECT.E:1" when shells carry strains at two surfaces). A
+ * "ELEM.SECT.E:1" when shells carry strains at two surfaces). It then walks
+ * the states across the family members without reading their values: the
+ * part names after the base member's end marker, and per state the nodal
+ * datasets (X.N, TEMP.N, HEAT_FLUX.N, V.N or TEMP_GRAD.N, A.N; complex in a
+ * FILETYPE-21 database) and the deletion flags (DELETED.N, DELETED.E), each
+ * with "Time" and the energies and momenta the globals hold ("Frequency" for
+ * FILETYPE 11, 21, 23) and "DataSource", read on request from the recorded
+ * place; element results are not declared yet. The walk refuses 12 "Time
+ * word" and "Global variables", keeping the states before; a failed read
+ * inside ReadDataset reports 12 "Read dataset" and keeps what was read. A
  * time-history database (type 32) opens with the same control words and
  * mesh; its range block is passed over. Type 45 (compressed databases) and
  * compressed files are refused: 6 "QOZ_LIBAPI_FEMZIP support not compiled".

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +142,9 @@ int D3LibIndex(vdm_D3DLib* lib, const std::string& name)
   return -1;
 }
 
-std::vector<int> D3LibInts(vdm_D3DLib* lib, const std::string& name)
+// A dataset read whole as values of T (complex values as two each).
+template <typename T>
+std::vector<T> D3LibValues(vdm_D3DLib* lib, const std::string& name)
 {
   const int idst = D3LibIndex(lib, name);
   if (idst < 0) return {};
@@ -149,9 +152,14 @@ std::vector<int> D3LibInts(vdm_D3DLib* lib, const std::string& name)
   int64_t lrec;
   int nrow, ncol, type;
   vdm_D3DLibInqDataset(lib, idst, n, &lrec, &nrow, &ncol, &type);
-  std::vector<int> v(static_cast<size_t>(lrec));
+  std::vector<T> v(static_cast<size_t>(lrec) * (type == 6 ? 2 : 1));
   vdm_D3DLibReadDataset(lib, idst, v.data());
   return v;
+}
+
+std::vector<int> D3LibInts(vdm_D3DLib* lib, const std::string& name)
+{
+  return D3LibValues<int>(lib, name);
 }
 
 std::string D3LibWrite(const TempDir& dir, const Model& m, int format = 0, bool swap = false,
@@ -1000,7 +1008,10 @@ TEST(D3DLib, RealFamilyInOtherWordFormats)
       D3LibOpened copy(dir.Write("d3plot", d3fixture::Bytes(words, f.format, f.swap, f.half)));
       ASSERT_EQ(copy.Error(), 0);
       EXPECT_TRUE(D3LibMeshOf(copy.lib) == expected);
-      EXPECT_EQ(D3LibPrinted(copy.lib), D3LibPrinted(original.lib));
+      // The copies hold the geometry alone: the original's state datasets aside.
+      const std::string copied = D3LibPrinted(copy.lib), printed = D3LibPrinted(original.lib);
+      EXPECT_EQ(copied.substr(0, copied.find(" numdataset")),
+                printed.substr(0, printed.find(" numdataset")));
     }
   }
 }
@@ -1050,4 +1061,190 @@ TEST(D3DLib, FuzzSeedsFromTheWriter)
   std::vector<d3fixture::Word> words = d3fixture::Header(tens, false);
   d3fixture::Append(words, d3fixture::State(tens, 0.5f));
   put(d3fixture::Bytes(words, 0, false), 2);
+}
+
+// The index of a dataset's attribute of that name and its length and type; -1 when none.
+int D3LibAttFind(vdm_D3DLib* lib, int idst, const std::string& name, int* length, int* type)
+{
+  int n = 0;
+  vdm_D3DLibGetNumAttributes(lib, idst, &n);
+  for (int i = 0; i < n; ++i) {
+    char att[256];
+    vdm_D3DLibInqAttribute(lib, idst, i, att, length, type);
+    if (att == name) return i;
+  }
+  return -1;
+}
+
+// The value of a float attribute of a dataset, NaN when it has none of that name.
+float D3LibAttFloat(vdm_D3DLib* lib, int idst, const std::string& name)
+{
+  int length = 0, type = 0;
+  const int i = D3LibAttFind(lib, idst, name, &length, &type);
+  float v = std::nanf("");
+  if (i >= 0 && type == 2) vdm_D3DLibGetAttVal(lib, idst, i, &v);
+  return v;
+}
+
+std::string D3LibAttText(vdm_D3DLib* lib, int idst, const std::string& name)
+{
+  int length = 0, type = 0;
+  const int i = D3LibAttFind(lib, idst, name, &length, &type);
+  if (i < 0) return "";
+  std::vector<char> text(size_t(length) + 1, 0);
+  vdm_D3DLibGetAttVal(lib, idst, i, text.data());
+  return text.data();
+}
+
+std::vector<float> D3LibFloats(vdm_D3DLib* lib, const std::string& name)
+{
+  return D3LibValues<float>(lib, name);
+}
+
+TEST(D3DLib, RealFamiliesWalkTheirStates)
+{
+  struct Family {
+    const char* folder;
+    std::vector<float> times;
+    const char* part;
+  };
+  const Family families[] = {{"simple_d3plot", {0.0f}, "Zugprobe"},
+                             {"d3plot_beamip", {0.0f, 0.0017401f}, "SECTION_BEAM"}};
+  const std::string base = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real d3plot files in " << base;
+  for (const Family& fam : families) {
+    SCOPED_TRACE(fam.folder);
+    D3LibOpened o(base + "/" + fam.folder + "/d3plot");
+    ASSERT_EQ(o.Error(), 0);
+    for (size_t s = 0; s < fam.times.size(); ++s) {
+      const int idst = D3LibIndex(o.lib, "X.N:" + std::to_string(s + 1));
+      ASSERT_GE(idst, 0) << s;
+      EXPECT_NEAR(D3LibAttFloat(o.lib, idst, "Time"), fam.times[s], 1e-7) << s;
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "DataSource"), "d3plot01");
+    }
+    EXPECT_LT(D3LibIndex(o.lib, "X.N:" + std::to_string(fam.times.size() + 1)), 0);
+    vis_Connect* c = nullptr;
+    vdm_D3DLibGetConnect(o.lib, &c);
+    char name[256] = "";
+    vis_ConnectPartName(c, 1, name);
+    EXPECT_STREQ(name, fam.part);
+    // The first state's coordinates lie near the initial ones.
+    const std::vector<float> x = D3LibFloats(o.lib, "X.N:1");
+    const D3LibMesh mesh = D3LibMeshOf(o.lib);
+    ASSERT_EQ(x.size(), mesh.xyz.size());
+    for (size_t k = 0; k < x.size(); ++k) ASSERT_NEAR(x[k], mesh.xyz[k], 1e-3) << k;
+  }
+}
+
+// States written by the fixture writer: times, the values of every nodal block, the
+// attributes, the walk on to the next member and the refusals of the walk.
+TEST(D3DLib, StateWalkAndNodalDatasets)
+{
+  TempDir dir;
+  Model m = D3LibCube();
+  m.iv = m.ia = 1;
+  m.nglbv = 3;
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::State(m, 0.5f));
+  words.push_back(d3fixture::F(-999999.0));
+  std::vector<d3fixture::Word> second = d3fixture::State(m, 1.5f);
+  d3fixture::Append(second, d3fixture::State(m, 2.5f));
+  dir.Write("d3plot", d3fixture::Bytes(words, 0, false));
+  dir.Write("d3plot01", d3fixture::Bytes(second, 0, false));
+  D3LibOpened o(dir.File("d3plot"));
+  ASSERT_EQ(o.Error(), 0);
+  const float times[3] = {0.5f, 1.5f, 2.5f};
+  for (int s = 1; s <= 3; ++s) {
+    SCOPED_TRACE(s);
+    const int idst = D3LibIndex(o.lib, "X.N:" + std::to_string(s));
+    ASSERT_GE(idst, 0);
+    EXPECT_EQ(D3LibAttFloat(o.lib, idst, "Time"), times[s - 1]);
+    EXPECT_EQ(D3LibAttFloat(o.lib, idst, "TotalEnergy"), 2.0f);  // the third global
+    EXPECT_TRUE(std::isnan(D3LibAttFloat(o.lib, idst, "XMomentum")));
+    EXPECT_EQ(D3LibAttText(o.lib, idst, "DataSource"), s == 1 ? "d3plot" : "d3plot01");
+    const std::vector<float> x = D3LibFloats(o.lib, "X.N:" + std::to_string(s));
+    const std::vector<float> v = D3LibFloats(o.lib, "V.N:" + std::to_string(s));
+    const std::vector<float> a = D3LibFloats(o.lib, "A.N:" + std::to_string(s));
+    ASSERT_EQ(x.size(), 24u);
+    ASSERT_EQ(v.size(), 24u);
+    ASSERT_EQ(a.size(), 24u);
+    for (size_t k = 0; k < 24; ++k) {
+      EXPECT_EQ(x[k], m.coordinates[k] + times[s - 1]) << k;
+      EXPECT_EQ(v[k], 30000.0f + float(k)) << k;
+      EXPECT_EQ(a[k], 40000.0f + float(k)) << k;
+    }
+  }
+  EXPECT_LT(D3LibIndex(o.lib, "X.N:4"), 0);
+
+  // Element deletion flags: 0.0 marks a deleted element; the beam follows the shells in
+  // the file and stands before them in the kit.
+  Model del = D3LibCube();
+  del.maxint = -10003;
+  std::vector<d3fixture::Word> w = d3fixture::Header(del, false);
+  std::vector<d3fixture::Word> st = d3fixture::State(del, 0.5f);
+  const size_t flags = st.size() - 5;
+  st[flags + 0] = d3fixture::F(0.0);  // the solid
+  st[flags + 3] = d3fixture::F(0.0);  // the second shell
+  d3fixture::Append(w, st);
+  D3LibOpened deleted(dir.Write("d3plot", d3fixture::Bytes(w, 0, false)));
+  ASSERT_EQ(deleted.Error(), 0);
+  EXPECT_EQ(D3LibFloats(deleted.lib, "DELETED.E:1"), (std::vector<float>{1, 0, 0, 0, 1}));
+
+  struct Refusal {
+    const char* what;
+    std::vector<d3fixture::Word> tail;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"integer time word", {d3fixture::I(5)}, "Time word"},
+      {"globals cut short", {d3fixture::F(0.5), d3fixture::F(1)}, "Global variables"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    std::vector<d3fixture::Word> bad = d3fixture::Header(m, false);
+    d3fixture::Append(bad, d3fixture::State(m, 0.5f));
+    d3fixture::Append(bad, r.tail);
+    ErrorRecorder errors;
+    D3LibOpened b(dir.Write("d3plot", d3fixture::Bytes(bad, 0, false)));
+    EXPECT_EQ(b.Error(), 12);
+    EXPECT_EQ(errors.Last().name, "vdm_D3DLib_OpenLSTC3D");
+    EXPECT_EQ(errors.Last().message, std::string(r.message));
+    EXPECT_GE(D3LibIndex(b.lib, "X.N:1"), 0);  // the states before stay
+  }
+}
+
+TEST(D3DLib, FrequencyDatabasesAndComplexStates)
+{
+  TempDir dir;
+  for (int filetype : {11, 21}) {
+    SCOPED_TRACE(filetype);
+    Model m = D3LibCube();
+    std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+    words[11] = d3fixture::I(filetype);
+    std::vector<d3fixture::Word> state = d3fixture::State(m, 7.5f);
+    if (filetype == 21) {
+      // The imaginary parts of the coordinates follow the real ones.
+      std::vector<d3fixture::Word> imag;
+      for (int k = 0; k < 24; ++k) imag.push_back(d3fixture::F(100 + k));
+      state.insert(state.begin() + 3 + 24, imag.begin(), imag.end());
+    }
+    d3fixture::Append(words, state);
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(words, 0, false)));
+    ASSERT_EQ(o.Error(), 0);
+    const int idst = D3LibIndex(o.lib, "X.N:1");
+    ASSERT_GE(idst, 0);
+    EXPECT_EQ(D3LibAttFloat(o.lib, idst, "Frequency"), 7.5f);
+    EXPECT_TRUE(std::isnan(D3LibAttFloat(o.lib, idst, "Time")));
+    const std::vector<float> x = D3LibFloats(o.lib, "X.N:1");
+    if (filetype == 11) {
+      ASSERT_EQ(x.size(), 24u);
+      EXPECT_EQ(x[4], m.coordinates[4] + 7.5f);
+    } else {
+      ASSERT_EQ(x.size(), 48u);
+      for (int k = 0; k < 24; ++k) {
+        EXPECT_EQ(x[size_t(2 * k)], m.coordinates[size_t(k)] + 7.5f) << k;
+        EXPECT_EQ(x[size_t(2 * k + 1)], 100.0f + float(k)) << k;
+      }
+    }
+  }
 }

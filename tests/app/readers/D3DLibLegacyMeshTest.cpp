@@ -1,6 +1,7 @@
 // The kit's d3plot library against the application's direct d3plot reader: the same
 // database gives the same nodes and, element by element, the same nodes, shape and
-// material on both roads (the real families and a written family of every element kind).
+// material on both roads, and in every state the same coordinates and velocities (the
+// real families and a written family of every element kind).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,33 @@ std::vector<int> D3Sorted(std::vector<int> v)
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
   return v;
+}
+
+// The index of the kit library's dataset of that name and its record length; -1 when none.
+int D3DatasetIndex(vdm_D3DLib* lib, const std::string& name, int64_t* lrec)
+{
+  int count = 0;
+  vdm_D3DLibGetNumDatasets(lib, &count);
+  for (int i = 0; i < count; ++i) {
+    char dsname[256];
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_D3DLibInqDataset(lib, i, dsname, lrec, &nrow, &ncol, &type);
+    if (dsname == name) return i;
+  }
+  return -1;
+}
+
+// A nodal dataset of the kit library against the legacy road's n values.
+void D3CompareNodal(vdm_D3DLib* lib, const std::string& name, const float* legacy, int n)
+{
+  int64_t lrec = 0;
+  const int idst = D3DatasetIndex(lib, name, &lrec);
+  ASSERT_GE(idst, 0) << name << " is not declared";
+  ASSERT_EQ(lrec, n) << name;
+  std::vector<float> values(static_cast<size_t>(lrec));
+  vdm_D3DLibReadDataset(lib, idst, values.data());
+  ASSERT_EQ(vdm_D3DLibError(lib), 0) << name;
+  for (int k = 0; k < n; ++k) ASSERT_EQ(values[size_t(k)], legacy[k]) << name << " " << k;
 }
 
 void D3CompareRoads(const std::string& path)
@@ -89,6 +117,24 @@ void D3CompareRoads(const std::string& path)
           << e;
     EXPECT_EQ(material, elements.GetColumnValue(0, i)) << e;
   }
+  // Every state's coordinates and, where the file has them, velocities.
+  ASSERT_GT(access.GetNumStates(), 0);
+  for (int s = 0; s < access.GetNumStates(); ++s) {
+    SCOPED_TRACE(s);
+    KxFRDisplacementBlock positions;
+    ASSERT_TRUE(access.GetDisplacementData(s, &positions));
+    ASSERT_EQ(positions.m_iAbsolute, 1);
+    D3CompareNodal(lib, "X.N:" + std::to_string(s + 1), positions.GetVectors(), 3 * nn);
+    KxFRResultSpec spec;
+    spec.m_iStateID = s;
+    spec.m_iResultID = 1;
+    KxFRResultBlock velocity;
+    int64_t lrec = 0;
+    const std::string name = "V.N:" + std::to_string(s + 1);
+    if (D3DatasetIndex(lib, name, &lrec) < 0) continue;
+    ASSERT_TRUE(access.GetNodalResultData(spec, &velocity));
+    D3CompareNodal(lib, name, velocity.GetValues(), 3 * nn);
+  }
   vdm_D3DLibEnd(lib);
 }
 
@@ -110,11 +156,13 @@ TEST(D3DLibLegacyMesh, EveryElementKindGivesTheSameMeshOnBothRoads)
   m.solids.push_back({1, 2, 3, 4, 4, 4, 4, 4, 5});
   m.solids.push_back({1, 2, 3, 4, 5, 5, 6, 6, 6});
   m.shells.push_back({1, 2, 3, 3, 7});
+  m.iv = 1;
   for (int format : {0, 2}) {
     for (bool swap : {false, true}) {
       SCOPED_TRACE(::testing::Message() << format << " " << swap);
       std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
       d3fixture::Append(words, d3fixture::State(m, 0.5f));
+      d3fixture::Append(words, d3fixture::State(m, 1.5f));
       words.push_back(d3fixture::F(-999999.0));
       const std::string path = folder.File("d3plot");
       ASSERT_TRUE(d3fixture::WriteFile(path, d3fixture::Bytes(words, format, swap)));
