@@ -1175,6 +1175,21 @@ TEST(D3DLib, StateWalkAndNodalDatasets)
     }
   }
   EXPECT_LT(D3LibIndex(o.lib, "X.N:4"), 0);
+  // A member cut after the Open: the read says so, with the mode-1 fill kept.
+  vdm_D3DLibSetMode(o.lib, 1, 1);
+  D3LibFloats(o.lib, "X.N:1");  // the base member open again
+  std::filesystem::resize_file(dir.File("d3plot01"), 40);
+  {
+    ErrorRecorder errors;
+    const std::vector<float> cut = D3LibFloats(o.lib, "X.N:3");
+    EXPECT_EQ(o.Error(), 12);
+    EXPECT_EQ(errors.Last().name, "vdm_D3DLibReadDataset");
+    EXPECT_EQ(errors.Last().message, "Read dataset");
+    ASSERT_EQ(cut.size(), 24u);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &cut[23], 4);
+    EXPECT_EQ(bits, 0xFFFFFFFFu);
+  }
 
   // Element deletion flags: 0.0 marks a deleted element; the beam follows the shells in
   // the file and stands before them in the kit.
