@@ -19,6 +19,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Pack.h"
+#include "vsy/vsy_Path.h"
 #include "vsy/vsy_PrintFile.h"
 #include "writers/vis_D3DFwt.h"
 
@@ -1004,9 +1005,19 @@ void D3Release(vdm_D3DLib* p)
   vdm_LibFrameRelease(&p->frame);
 }
 
+// The short name of the library's database file.
+const char* D3BaseName(const vdm_D3DLib* p)
+{
+  int sep = -1;
+  vsy_PathSepIndex(p->path, &sep);
+  return p->path + (sep + 1);
+}
+
 // The successors "%s%c%c" beside the database, each a nested library.
 void D3Successors(vdm_D3DLib* p, int type)
 {
+  // The search reports the database file again (the walk left another member open).
+  D3Progress(p, D3BaseName(p));
   int misses = 0;
   while (misses < kD3SearchNames && p->letters[0] < kD3Letters) {
     char name[1100];
@@ -1050,7 +1061,7 @@ void D3Successors(vdm_D3DLib* p, int type)
     p->frame.current = &child->frame;
     vdm_D3DLibOpen(child, 0, name, type);
     p->frame.current = &p->frame;
-    D3Progress(p, vdm_D3DLibioShortName(p->io));
+    D3Progress(p, D3BaseName(p));
     if (vdm_LibFrameProgress(&p->frame)) return;
   }
 }

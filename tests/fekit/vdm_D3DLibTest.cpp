@@ -810,6 +810,8 @@ TEST(D3DLib, SuccessorsAreNestedLibraries)
   for (const Case& c : cases) {
     TempDir dir;
     const std::string path = D3LibWrite(dir, D3LibCube());
+    // A state in d3plot01: the walk leaves that member open before the search.
+    dir.Write("d3plot01", d3fixture::Bytes(d3fixture::State(D3LibCube(), 0.5f), 0, false));
     int nodes = 9;
     for (const std::string& s : c.successors) {
       Model m = D3LibCube();
@@ -848,6 +850,10 @@ TEST(D3DLib, SuccessorsAreNestedLibraries)
     vdm_D3DLibLibDataset(o.lib, 3, 0);
     vdm_D3DLibGetNumEntities(o.lib, 1, &n);
     EXPECT_EQ(n, 8);
+    char text[VDM_LIBFRAME_TEXT];
+    vdm_D3DLibGetString(o.lib, 2, text);
+    EXPECT_STREQ(text, "d3plot");
+    EXPECT_GE(D3LibIndex(o.lib, "X.N:1"), 0);
     ErrorRecorder errors;
     vdm_D3DLibLibDataset(o.lib, 4, 0);
     EXPECT_EQ(o.Error(), 2);
