@@ -230,6 +230,7 @@ TEST(D3DLib, OpenRefusals)
        "QOZ_LIBAPI_FEMZIP support not compiled"},
       {"compressed file", 0, compressed, 7, 6, "QOZ_LIBAPI_FEMZIP support not compiled"},
       {"missing file", 0, dir.File("none"), 7, 6, "filename= " + dir.File("none")},
+      {"missing file without a folder", 0, "no-such-d3plot", 7, 6, "filename= no-such-d3plot"},
       {"not a database", 0, other, 7, 12, ""},
       {"unknown type", 0, good, 9, 2, "type= 9"},
   };
