@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchReadFloor.h"
+#include "D3plotBenchStream.h"
 #include "KxAPISwitches.h"
 #include "KxArray.h"
 #include "KxFRRecords.h"
@@ -23,7 +24,6 @@
 #include "MqDynaReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
-#include "../tests/app/readers/D3plotFixtureWriter.h"
 
 namespace {
 
@@ -39,28 +39,6 @@ struct D3BenchFile {
   long long elementBytes = 0;   // the solid and shell data of one state
 };
 
-// Appends words to the file in pieces, so that no word list of the whole file exists.
-class D3Stream {
- public:
-  explicit D3Stream(FILE* file) : m_file(file) {}
-  ~D3Stream() { Flush(); }
-  void Put(const d3fixture::Word& w)
-  {
-    m_words.push_back(w);
-    if (m_words.size() >= (1u << 20)) Flush();
-  }
-  void Flush()
-  {
-    const std::string bytes = d3fixture::Bytes(m_words, kFormat, kSwap);
-    std::fwrite(bytes.data(), 1, bytes.size(), m_file);
-    m_words.clear();
-  }
-
- private:
-  FILE* m_file;
-  std::vector<d3fixture::Word> m_words;
-};
-
 const D3BenchFile& File()
 {
   static const D3BenchFile file = [] {
@@ -69,12 +47,8 @@ const D3BenchFile& File()
     platform::MakeDirectory(folder);
     f.path = folder + "d3plot";
     const int n = kCells;
-    auto at = [&](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i + 1; };
     // The control words alone: element lists of the right length without nodes.
-    d3fixture::Model m;
-    m.numnp = (n + 1) * (n + 1) * (n + 1);
-    m.solids.resize(size_t(n) * n * n);
-    m.shells.resize(size_t(n) * n * n);
+    d3fixture::Model m = d3bench::CubeModel(n);
     const long long cells = (long long)n * n * n;
     f.geometryBytes = (64 + 3LL * m.numnp + 14LL * cells) * 8;
     f.stateBytes = (1 + m.nglbv + 3LL * m.numnp + cells * (m.nv3d + m.nv2d)) * 8;
@@ -88,24 +62,9 @@ const D3BenchFile& File()
     FILE* out = std::fopen(f.path.c_str(), "wb");
     if (!out) return f;
     {
-      D3Stream stream(out);
+      d3bench::WordStream stream(out, kFormat, kSwap);
       for (const d3fixture::Word& w : d3fixture::Header(m, true)) stream.Put(w);
-      for (int k = 0; k <= n; k++)
-        for (int j = 0; j <= n; j++)
-          for (int i = 0; i <= n; i++)
-            for (int c : {i, j, k}) stream.Put(d3fixture::F(c));
-      for (int k = 0; k < n; k++)
-        for (int j = 0; j < n; j++)
-          for (int i = 0; i < n; i++)
-            for (int v : {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
-                          at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1),
-                          at(i, j + 1, k + 1), 1})
-              stream.Put(d3fixture::I(v));
-      for (int k = 0; k < n; k++)
-        for (int j = 0; j < n; j++)
-          for (int i = 0; i < n; i++)
-            for (int v : {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), 2})
-              stream.Put(d3fixture::I(v));
+      d3bench::PutCubeGeometry(stream, n);
       for (int s = 0; s < 5; s++) {
         stream.Put(d3fixture::F(0.001 * s));
         for (int g = 0; g < m.nglbv; g++) stream.Put(d3fixture::F(g));

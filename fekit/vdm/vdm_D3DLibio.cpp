@@ -62,7 +62,7 @@ void D3MemberName(vdm_D3DLibio* p, int member)
     std::snprintf(p->name, sizeof p->name, "%s%03d", p->path, member);
   int sep = -1;
   vsy_PathSepIndex(p->name, &sep);
-  p->shortName = p->name + sep + 1;
+  p->shortName = p->name + (sep + 1);
 }
 
 void D3CloseMember(vdm_D3DLibio* p)

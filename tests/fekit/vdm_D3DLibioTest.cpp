@@ -1,5 +1,6 @@
 #include "vdm/vdm_D3DLibio.h"
 
+#include "D3DTestSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -83,16 +84,6 @@ std::string Sample(const Format& f)
   for (int i = 1; i <= 5; ++i) w.Int(i * 1000 - 3);
   for (double v : {1.5, -2.0e-37, 5.0e-38, -3.25e9}) w.Real(v);
   return w.Bytes();
-}
-
-int OpenFds()
-{
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 class D3Formats : public ::testing::TestWithParam<Format> {};
@@ -367,12 +358,6 @@ TEST(D3DLibio, TruncatedCopies)
   }
 }
 
-std::string RealFolder(const std::string& format)
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/" + format;
-}
-
 TEST(D3DLibio, RealFamiliesReadThroughTheirMembers)
 {
   struct Family {
@@ -382,7 +367,7 @@ TEST(D3DLibio, RealFamiliesReadThroughTheirMembers)
   };
   const Family families[] = {{"simple_d3plot", 4915, 0, 4696, 192512, 2113536},
                              {"d3plot_beamip", 2, 1, 0, 2048, 2048}};
-  const std::string base = RealFolder("lsdyna_d3plot");
+  const std::string base = kittest::RealDataFolder("lsdyna_d3plot");
   if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real d3plot files in " << base;
   for (const Family& fam : families) {
     const std::string path = base + "/" + fam.folder + "/d3plot";
@@ -419,13 +404,11 @@ TEST(D3DLibio, RealFamiliesReadThroughTheirMembers)
 
 TEST(D3DLibio, RealFilesOfOtherFormatsAreRefused)
 {
-  const std::string base = RealFolder("");
-  if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real files in " << base;
-  const int fds = OpenFds();
+  const std::vector<std::string> others = kittest::OtherRealFiles();
+  if (others.empty()) GTEST_SKIP() << "no real files in " << kittest::RealDataFolder("");
+  const int fds = kittest::OpenFileCount();
   int tried = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(base)) {
-    const std::string path = e.path().string();
-    if (!e.is_regular_file() || path.find("/lsdyna_d3plot/") != std::string::npos) continue;
+  for (const std::string& path : others) {
     vdm_D3DLibio* p = vdm_D3DLibioBegin();
     ASSERT_EQ(vdm_D3DLibioOpen(p, path.c_str(), 0, 0), 0) << path;
     float version;
@@ -436,7 +419,7 @@ TEST(D3DLibio, RealFilesOfOtherFormatsAreRefused)
     ++tried;
   }
   EXPECT_GT(tried, 0);
-  EXPECT_EQ(OpenFds(), fds);
+  EXPECT_EQ(kittest::OpenFileCount(), fds);
 }
 
 }  // namespace

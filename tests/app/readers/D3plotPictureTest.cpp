@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "D3plotFixtureWriter.h"
+#include "common/D3plotFixtureWriter.h"
 #include "MqLSDYNAReader.h"
 #include "ReaderPictureSupport.h"
 #include "pyxantapi/PngTestSupport.h"

@@ -29,7 +29,7 @@
 #include "MqReaderRegistration.h"
 #include "RealFiles.h"
 #include "../AppTestSupport.h"
-#include "D3plotFixtureWriter.h"
+#include "common/D3plotFixtureWriter.h"
 #include "FileBytes.h"
 #include "fuzz/FuzzReaderFiles.h"
 

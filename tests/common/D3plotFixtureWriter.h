@@ -1,8 +1,12 @@
 #pragma once
-// Writes small d3plot families for the reader tests, the fuzz seeds and the benchmark:
-// the four word formats in both byte orders, dimensions 2 to 5 (5 with material types and
-// rigid shells), deletion options, nodal flags, strains, shell switches, extra values,
-// states spread over files as the caller splits the word stream.
+// Writes small d3plot families for the reader tests of the application and the kit, the
+// fuzz seeds and the benchmarks: the four word formats in both byte orders (8-byte integers
+// in either half), dimensions 2 to 7 (5 and 7 with material types and rigid shells),
+// deletion options, nodal flags, strains, shell switches, extra values, states spread over
+// files as the caller splits the word stream; and the blocks only the kit reads: further
+// header words (word 58), user ids with or without a material order, ten-node solids, SPH
+// elements, airbags, discrete-sphere groups, further-solver meshes, the ALE material list
+// and the compressed-file word.
 //
 // A model gives its control words and geometry; Header() turns it into the words of a
 // head file, State() into one state record whose values tell where they were read:
@@ -55,10 +59,39 @@ struct Model {
   std::vector<float> coordinates;  // the stored dimension per node
   std::vector<std::vector<int>> solids, thickShells, beams, shells;  // nodes then material
 
+  // What only the kit reads; each is left out of the file while empty or zero.
+  int icode = 6;
+  int compressed = 0;                     // word 52
+  std::vector<int> extraHeader;           // word 58 counts them
+  std::vector<int> aleMaterials;          // word 48 counts them
+  bool aleBlank = false;                  // word 48 holds four blanks
+  std::vector<std::vector<int>> tenNode;  // per solid: the tenth, then the eighth node
+  std::vector<int> sphSizes;              // value counts of the SPH variables
+  std::vector<std::vector<int>> sph;      // node, material
+  std::vector<int> airbag;                // a, b, c, d; airbagCount airbags
+  int airbagCount = 0;
+  struct SphereGroup {
+    std::vector<std::vector<int>> spheres;   // per sphere: a word, then the words it names
+    std::vector<std::vector<float>> points;  // per point: the material, x, y, z
+  };
+  std::vector<SphereGroup> sphereGroups;  // discrete spheres, header of 8 words each
+  struct FurtherSolver {
+    int kind = 2;
+    std::vector<int> nodeIds;
+    std::vector<float> coordinates;
+    std::vector<std::vector<int>> hexahedra;  // 8 block-local nodes, material
+    std::vector<int> codes;
+    int pairs = 0;  // kinds 15 and 16: the pairs passed over
+  };
+  std::vector<FurtherSolver> furtherSolvers;
+  // User ids: with nodeIds set, NARBS is computed and the block written in the file's order
+  // (solids, beams, shells, thick shells); with materialOrder set, NSORT is negative.
+  std::vector<int> nodeIds, solidIds, beamIds, shellIds, thickShellIds, materialOrder;
+
   int Dim() const { return ndim >= 3 ? 3 : 2; }
   bool Rigid(int material) const
   {
-    return ndim == 5 && material >= 1 && material <= int(materialTypes.size()) &&
+    return (ndim == 5 || ndim == 7) && material >= 1 && material <= int(materialTypes.size()) &&
            materialTypes[size_t(material - 1)] == 20;
   }
   int RecordShells() const
@@ -66,6 +99,12 @@ struct Model {
     int n = 0;
     for (const auto& s : shells) n += Rigid(s[4]) ? 0 : 1;
     return n;
+  }
+  int Narbs() const
+  {
+    if (nodeIds.empty()) return narbs;
+    return int((materialOrder.empty() ? 10 : 16) + nodeIds.size() + solidIds.size() +
+               beamIds.size() + shellIds.size() + thickShellIds.size() + 3 * materialOrder.size());
   }
   int Mdlopt() const { return maxint < -10000 ? 2 : maxint < 0 ? 1 : 0; }
   long long StateWords() const
@@ -117,13 +156,13 @@ inline std::vector<Word> Header(const Model& m, bool floatTitle)
   w[14] = F(971.0);
   w[15] = I(m.ndim);
   w[16] = I(m.numnp);
-  w[17] = I(6);
+  w[17] = I(m.icode);
   w[18] = I(m.nglbv);
   w[19] = I(m.it);
   w[20] = I(m.iu);
   w[21] = I(m.iv);
   w[22] = I(m.ia);
-  w[23] = I((long long)m.solids.size());
+  w[23] = I(m.tenNode.empty() ? (long long)m.solids.size() : -(long long)m.solids.size());
   w[27] = I(m.nv3d);
   w[28] = I((long long)m.beams.size());
   w[30] = I(m.nv1d);
@@ -132,20 +171,109 @@ inline std::vector<Word> Header(const Model& m, bool floatTitle)
   w[34] = I(m.neiph);
   w[35] = I(m.neips);
   w[36] = I(m.maxint);
-  w[39] = I(m.narbs);
+  w[37] = I((long long)m.sph.size());
+  w[39] = I(m.Narbs());
   w[40] = I((long long)m.thickShells.size());
   w[42] = I(m.nv3dt);
   for (int k = 0; k < 4; k++) w[size_t(43 + k)] = I(m.ioshl[k]);
-  if (m.ndim == 5) {
+  if (m.aleBlank) {
+    Word blank;
+    blank.raw = true;
+    std::memcpy(blank.bytes, "    ", 4);
+    w[47] = blank;
+  } else {
+    w[47] = I((long long)m.aleMaterials.size());
+  }
+  if (!m.furtherSolvers.empty()) {
+    w[48] = I(67108864);
+    w[49] = I((long long)m.furtherSolvers.size());
+  }
+  w[51] = I(m.compressed);
+  if (!m.sphereGroups.empty())
+    w[54] = I(1000000);
+  else if (m.airbagCount > 0)
+    w[54] = I(m.airbagCount);
+  w[57] = I((long long)m.extraHeader.size());
+  for (int v : m.extraHeader) w.push_back(I(v));
+  if (!m.sphereGroups.empty()) {
+    w.push_back(I((long long)m.sphereGroups.size()));
+    for (const auto& g : m.sphereGroups) {
+      w.push_back(I((long long)g.spheres.size()));
+      w.push_back(I((long long)g.points.size()));
+      for (int k = 2; k < 8; k++) w.push_back(I(0));
+    }
+  }
+  if (m.ndim == 5 || m.ndim == 7) {
     w.push_back(I(m.numrbe));
     w.push_back(I((long long)m.materialTypes.size()));
     for (int t : m.materialTypes) w.push_back(I(t));
+  }
+  for (int v : m.aleMaterials) w.push_back(I(v));
+  if (!m.sph.empty()) {
+    w.push_back(I((long long)m.sphSizes.size() + 1));
+    for (int v : m.sphSizes) w.push_back(I(v));
+  }
+  if (m.airbagCount > 0) {
+    for (int v : m.airbag) w.push_back(I(v));
+    const long long n = (long long)m.airbag[0] + m.airbag[1] + m.airbag[3];
+    for (long long k = 0; k < n * (m.airbag[1] == 13 ? 3 : 9); k++) w.push_back(I(k));
   }
   for (float c : m.coordinates) w.push_back(F(c));
   for (const auto* block : {&m.solids, &m.thickShells, &m.beams, &m.shells})
     for (const auto& item : *block)
       for (int v : item) w.push_back(I(v));
-  for (int k = 0; k < m.narbs; k++) w.push_back(I(k));
+  if (m.nodeIds.empty()) {
+    for (int k = 0; k < m.narbs; k++) w.push_back(I(k));
+  } else {
+    w.push_back(I(m.materialOrder.empty() ? 1 : -1));
+    for (int k = 1; k < 10; k++) w.push_back(I(0));
+    if (!m.materialOrder.empty()) {
+      for (int k = 0; k < 5; k++) w.push_back(I(0));
+      w.push_back(I((long long)m.materialOrder.size()));
+    }
+    for (const auto* ids : {&m.nodeIds, &m.solidIds, &m.beamIds, &m.shellIds, &m.thickShellIds})
+      for (int v : *ids) w.push_back(I(v));
+    for (int v : m.materialOrder) w.push_back(I(v));
+    for (size_t k = 0; k < 2 * m.materialOrder.size(); k++) w.push_back(I(0));
+  }
+  for (const auto& t : m.tenNode)
+    for (int v : t) w.push_back(I(v));
+  for (const auto& e : m.sph)
+    for (int v : e) w.push_back(I(v));
+  for (const auto& g : m.sphereGroups) {
+    for (const auto& sphere : g.spheres) {
+      w.push_back(I(sphere[0]));
+      w.push_back(I((long long)sphere.size() - 1));
+      for (size_t k = 1; k < sphere.size(); k++) w.push_back(I(sphere[k]));
+    }
+    for (const auto& point : g.points) {
+      w.push_back(I(0));
+      w.push_back(I((long long)point[0]));
+      for (int k = 1; k < 4; k++) w.push_back(F(point[size_t(k)]));
+    }
+  }
+  for (int k = 0; k < m.airbagCount; k++)
+    for (int j = 0; j < (m.airbag[0] == 5 ? 5 : 4); j++) w.push_back(I(j));
+  for (const auto& b : m.furtherSolvers) {
+    w.push_back(I(b.kind));
+    if (b.kind == 2) {
+      w.push_back(I((long long)b.nodeIds.size()));
+      w.push_back(I((long long)b.nodeIds.size()));
+      w.push_back(I((long long)b.hexahedra.size()));
+      for (int v : b.nodeIds) w.push_back(I(v));
+      for (float c : b.coordinates) w.push_back(F(c));
+      for (const auto& h : b.hexahedra)
+        for (int v : h) w.push_back(I(v));
+      w.push_back(I((long long)b.codes.size()));
+      for (int v : b.codes) w.push_back(I(v));
+      for (int k = 0; k < 3; k++) w.push_back(I(0));
+    } else {
+      w.push_back(I((long long)b.codes.size()));
+      for (int v : b.codes) w.push_back(I(v));
+      w.push_back(I(b.pairs));
+      for (int k = 0; k < 2 * b.pairs; k++) w.push_back(I(k));
+    }
+  }
   return w;
 }
 
@@ -180,7 +308,7 @@ inline std::vector<Word> State(const Model& m, float time)
 
 // The bytes of words in a format (0 and 1 four-byte integers or floats, 2 and 3 eight-byte
 // ones), reversed per word when `swap`.
-inline std::string Bytes(const std::vector<Word>& words, int format, bool swap)
+inline std::string Bytes(const std::vector<Word>& words, int format, bool swap, int half = 0)
 {
   const int size = format >= 2 ? 8 : 4;
   std::string out;
@@ -188,7 +316,8 @@ inline std::string Bytes(const std::vector<Word>& words, int format, bool swap)
   for (const Word& w : words) {
     unsigned char b[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     if (w.raw) {
-      std::memcpy(b, w.bytes, 4);  // byte titles are never reversed
+      // Byte titles are never reversed; in 8-byte words they stand in the integer half.
+      std::memcpy(b + (size == 8 && half == 1 && !swap ? 4 : 0), w.bytes, 4);
       out.append(reinterpret_cast<const char*>(b), size_t(size));
       continue;
     }
@@ -201,6 +330,10 @@ inline std::string Bytes(const std::vector<Word>& words, int format, bool swap)
         const float v = float(w.value);
         std::memcpy(b, &v, 4);
       }
+    } else if (asInt && half == 1) {
+      // The integer in the upper four bytes of the word's value.
+      const uint64_t v = uint64_t(uint32_t(int32_t(w.value))) << 32;
+      std::memcpy(b, &v, 8);
     } else if (asInt) {
       const int64_t v = int64_t(w.value);
       std::memcpy(b, &v, 8);

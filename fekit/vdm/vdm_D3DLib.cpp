@@ -1,0 +1,1413 @@
+#include "vdm/vdm_D3DLib.h"
+
+#include "vdm/vdm_D3DLibio.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetResult.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_LibFrame_p.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelDataset.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_ReaderRecords.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_ElemDat.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_GridFun.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Pack.h"
+#include "vsy/vsy_Path.h"
+#include "vsy/vsy_PrintFile.h"
+#include "writers/vis_D3DFwt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr const char* kD3Read = "vdm_D3DLib_OpenLSTC3D";
+constexpr int kD3Blank = 0x20202020;  // four blank characters read as an integer
+constexpr int kD3FurtherSolvers = 67108864;
+constexpr int kD3Letters = 26;
+constexpr int kD3SearchNames = 25;
+
+// The element classes the library defines, with the values of ELEM.TYPE.E,
+// ELEM.SPEC.E and ERS.CID.E.
+enum D3Class { kD3Solid = 0, kD3TShell = 1, kD3Shell = 2, kD3Beam = 3, kD3Sph = 9, kD3Des = 11 };
+struct D3ClassRow {
+  const char* name;
+  const char* description;
+  int type, spec, cid;
+};
+constexpr D3ClassRow kD3Classes[12] = {
+    {"SOLID", "Solid", 1, 0, 0},
+    {"TSHELL", "Thick Shell", 1, 2, 0},
+    {"SHELL", "Shell", 2, 0, -9},
+    {"BEAM", "Beam", 4, 0, -20},
+    {"DISCRETE", "Discrete Spring or Damper", 9, 0, -9},
+    {"MASS", "Lumped Mass", 13, 1, 0},
+    {"INERTIA", "Lumped Inertia", 13, 1, 0},
+    {"SEATBELT", "Seat Belt", 9, 7, -9},
+    {"PLOTEL", "Plot", 12, 0, 0},
+    {"SPH", "Lumped Mass", 13, 1, 0},
+    {"PARTICLE", "Particle", 13, 1, 0},
+    {"DES", "Discrete Sphere", 13, 1, 0},
+};
+
+// The decoded control words (the names are those Print shows).
+struct D3Control {
+  int numnp, numel, ndim, nfree, narbs, nummat, nel8, nelt, nel4, nel2;
+  int nv3d, nv3dt, nv2d, nv1d, nt3d, nt3dt, nt2d, nt1d, neiph, neips, maxint;
+  int ioshl[4];
+  int istrn;
+  int filetype, nglbv, it, iu, iv, ia, tensolid, nmsph, npefg, ialemat;
+  int ncfdv1, ncfdv2, numfluid, deletion, beamip, analysis, extra, numrbe;
+};
+
+}  // namespace
+
+struct vdm_D3DLib {
+  vdm_Library* library;
+  vdm_LibFrame frame;
+  vdm_D3DLibio* io;
+  vis_GProp* gprop;
+  vis_GridFun* gridfun;
+  vsy_HashTable* elemdat;
+  std::vector<int> sections[2];  // per element: section code, strain section code
+  vdm_D3DLib* parent;
+  int search[2];  // swforc, ncforc searched for
+  int parse[2];
+  float version;
+  char versiontext[32];
+  char path[1024];
+  char title[41];
+  int words[64];
+  D3Control c;
+  int letters[2];
+  int64_t elemlen;
+  int64_t values[3];  // stress, plastic strain and strain values of the sectioned datasets
+  // What the geometry tells of each state's layout.
+  int64_t furthernodal;                                // words of further-solver nodal data
+  std::vector<std::pair<int, int64_t>> furtherblocks;  // kind 15/16 and per-node size
+  std::vector<int> desgroups;                          // header words 1, 2, 7 and 8 of every group
+  int airbags, airbagvalues, airbagrecords;
+  std::vector<float> times;  // of the states walked
+  std::vector<int> mattypes, alemats, matorder, shellmats, sphsizes;
+  std::vector<vdm_D3DLib*> children;
+};
+
+namespace {
+
+vdm_D3DLib* D3Self(vdm_LibFrame* f)
+{
+  return static_cast<vdm_D3DLib*>(f->self);
+}
+
+vdm_D3DLib* D3Current(vdm_D3DLib* p)
+{
+  return D3Self(p->frame.current);
+}
+
+int D3Word(const vdm_D3DLib* p, int number)
+{
+  return p->words[number - 1];
+}
+
+int D3BlankZero(int v)
+{
+  return v == kD3Blank ? 0 : v;
+}
+
+// The words of the open member that are still to be read.
+int64_t D3WordsLeft(vdm_D3DLib* p)
+{
+  int size = 1, swap = 0, half = 0, member = 0;
+  int64_t pos = 0;
+  vdm_D3DLibioInq(p->io, &size, &swap, &half);
+  vdm_D3DLibioGetPos(p->io, &member, &pos);
+  const int64_t left = vdm_D3DLibioMemberSize(p->io) - pos;
+  return left > 0 ? left / (4 * size) : 0;
+}
+
+// The geometry reader: a failure stops the walk, reported once.
+struct D3Reader {
+  vdm_D3DLib* p;
+  bool failed = false;
+  bool invalid = false;
+
+  bool Fail(int code, const char* message)
+  {
+    if (!failed) vdm_LibFrameFail(&p->frame, kD3Read, code, message);
+    failed = true;
+    return false;
+  }
+  // A count taken from the file that the rest of the member must hold.
+  // A count taken from the file: a negative one is a damaged control word (the library
+  // closes again), one beyond the words left a database cut short (what was read stays).
+  bool Fits(int64_t count, int word)
+  {
+    if (failed) return false;
+    if (count < 0) {
+      char msg[64];
+      vsy_CFormatString(msg, sizeof msg, "Control word= %d", word);
+      invalid = true;
+      return Fail(SYS_ERROR_FORMAT, msg);
+    }
+    if (count > D3WordsLeft(p)) return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    return true;
+  }
+  bool Read(int64_t count, int type, void* values)
+  {
+    if (failed) return false;
+    if (count <= 0) return true;
+    if (vdm_D3DLibioRead(p->io, count, type, values) != 0)
+      return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    return true;
+  }
+  bool Ints(int64_t count, std::vector<int>& out)
+  {
+    if (failed) return false;
+    if (count > D3WordsLeft(p)) return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    out.assign(size_t(count > 0 ? count : 0), 0);
+    return Read(count, 1, out.data());
+  }
+  bool Int(int* value)
+  {
+    *value = 0;
+    return Read(1, 1, value);
+  }
+  bool Skip(int64_t count)
+  {
+    if (failed) return false;
+    if (count <= 0) return true;
+    if (count > D3WordsLeft(p) || vdm_D3DLibioSkip(p->io, count) != 0)
+      return Fail(SYS_ERROR_FORMAT, "Read geometry");
+    return true;
+  }
+};
+
+// The title: the raw characters of words 1 to 10 as they lie in the file.
+void D3Title(vdm_D3DLib* p)
+{
+  int size = 1, swap = 0, half = 0;
+  vdm_D3DLibioInq(p->io, &size, &swap, &half);
+  for (int k = 0; k < 10; ++k) {
+    unsigned char b[4];
+    std::memcpy(b, &p->words[k], 4);
+    if (swap) {
+      std::swap(b[0], b[3]);
+      std::swap(b[1], b[2]);
+    }
+    std::memcpy(p->title + 4 * k, b, 4);
+  }
+  p->title[40] = 0;
+  int n = 40;
+  while (n > 0 && (p->title[n - 1] == ' ' || p->title[n - 1] == '\r' || p->title[n - 1] == '\n' ||
+                   p->title[n - 1] == 0))
+    p->title[--n] = 0;
+}
+
+void D3Derive(vdm_D3DLib* p)
+{
+  D3Control& c = p->c;
+  c = D3Control{};
+  c.filetype = D3Word(p, 12);
+  c.numnp = D3Word(p, 17);
+  c.nglbv = D3Word(p, 19);
+  c.it = D3Word(p, 20);
+  c.iu = D3Word(p, 21);
+  c.iv = D3Word(p, 22);
+  c.ia = D3Word(p, 23);
+  const int nel8 = D3Word(p, 24);
+  c.tensolid = nel8 < 0;
+  c.nel8 = nel8 < 0 ? (nel8 == INT32_MIN ? -1 : -nel8) : nel8;
+  c.nv3d = D3Word(p, 28);
+  c.nel2 = D3Word(p, 29);
+  c.nv1d = D3Word(p, 31);
+  c.nel4 = D3Word(p, 32);
+  c.nv2d = D3Word(p, 34);
+  c.neiph = D3Word(p, 35);
+  c.neips = D3Word(p, 36);
+  c.nmsph = D3Word(p, 38);
+  c.narbs = D3Word(p, 40);
+  c.nelt = D3Word(p, 41);
+  c.nv3dt = D3Word(p, 43);
+  for (int k = 0; k < 4; ++k) {
+    const int v = D3Word(p, 44 + k);
+    c.ioshl[k] = v == 0 || v == 1000 ? 1 : 0;
+  }
+  c.ialemat = D3BlankZero(D3Word(p, 48));
+  c.ncfdv1 = D3BlankZero(D3Word(p, 49));
+  c.ncfdv2 = D3BlankZero(D3Word(p, 50));
+  c.numfluid = D3Word(p, 53);
+  c.npefg = D3Word(p, 55);
+  c.extra = D3Word(p, 58);
+  c.ndim = 3;
+  c.nfree = 6;
+  c.nt3d = c.nv3d;
+  c.nt3dt = c.nv3dt;
+  c.nt2d = c.nv2d;
+  c.nt1d = c.nv1d;
+  const int64_t nummat = int64_t(D3Word(p, 25)) + D3Word(p, 42) + D3Word(p, 33) + D3Word(p, 30);
+  c.nummat = nummat > INT32_MAX || nummat < INT32_MIN ? -1 : int(nummat);
+  const int64_t maxint = D3Word(p, 37);
+  int64_t points = maxint;
+  if (maxint < -10000) {
+    c.deletion = 2;
+    points = -maxint - 10000;
+  } else if (maxint < 0) {
+    c.deletion = 1;
+    points = -maxint;
+  }
+  if (points > 10000) points -= 10000;
+  c.maxint = int(points);
+  const int64_t shellwords = int64_t(c.maxint) * (6 * c.ioshl[0] + c.ioshl[1] + int64_t(c.neips)) +
+                             8 * c.ioshl[2] + 4 * c.ioshl[3];
+  c.istrn = int64_t(c.nv2d) - shellwords > 1 ? 1 : 0;
+  c.beamip = c.nv1d > 6 ? (c.nv1d - 6) / 5 : 0;
+  const bool thermal = c.it % 10 != 0 && c.iv != 0 && c.iu == 0 && c.ia == 0 && c.nv3d == 0 &&
+                       c.nv2d == 0 && c.nv1d == 0 && (c.nelt == 0 || c.nv3dt == 0);
+  c.analysis = thermal ? 2 : 1;
+}
+
+// The counts every later step trusts: not negative, and an element total that
+// fits the kit's numbering.
+bool D3CheckCounts(vdm_D3DLib* p, D3Reader& r)
+{
+  const D3Control& c = p->c;
+  const struct {
+    int value, word;
+  } counts[] = {{c.numnp, 17},       {c.nglbv, 19},       {c.nel8, 24},        {D3Word(p, 25), 25},
+                {c.nv3d, 28},        {c.nel2, 29},        {D3Word(p, 30), 30}, {c.nv1d, 31},
+                {c.nel4, 32},        {D3Word(p, 33), 33}, {c.nv2d, 34},        {c.neiph, 35},
+                {c.neips, 36},       {c.nmsph, 38},       {c.narbs, 40},       {c.nelt, 41},
+                {D3Word(p, 42), 42}, {c.nv3dt, 43},       {c.ialemat, 48},     {c.extra, 58}};
+  for (const auto& k : counts)
+    if (k.value < 0) return r.Fits(-1, k.word);
+  if (c.nummat < 0) return r.Fits(-1, 25);
+  const int64_t numel = int64_t(c.nel8) + c.nelt + c.nel2 + c.nel4 + c.nmsph;
+  if (numel > INT32_MAX / 2) return r.Fits(-1, 24);
+  return true;
+}
+
+int D3SectionCode(const D3Control& c, int elemclass)
+{
+  int code = 0;
+  if ((elemclass == kD3Shell || elemclass == kD3TShell) && (c.ioshl[0] || c.ioshl[1]))
+    vsy_PackTypeNum(c.maxint < 4 ? 3 : 4, c.maxint, &code);
+  else if (elemclass == kD3Beam && c.beamip > 0)
+    vsy_PackTypeNum(4, c.beamip, &code);
+  else
+    vsy_PackTypeNum(0, 1, &code);
+  return code;
+}
+
+// The association types an element receives, in the order of D3Mesh::assoc.
+constexpr int kD3ElemAssoc[6] = {VIS_FEATYPE, 12, 4, VIS_USERID, VIS_MATLID, VIS_PARTID};
+enum { kD3Type, kD3Spec, kD3Cid, kD3Eid, kD3Mid, kD3Part };
+
+// Defines element e of a class: topology and nodes at once, the associations gathered and
+// handed to the mesh in one go by Flush (also when the geometry stops early).
+struct D3Mesh {
+  vdm_D3DLib* p;
+  vis_Connect* connect;
+  int next = 0;   // the last element number given
+  int nodes = 0;  // the nodes defined so far
+  std::vector<int> assoc[6];
+  std::vector<int> nodeids;  // NID.N of every node defined
+
+  D3Mesh(vdm_D3DLib* lib, vis_Connect* mesh, int numnp) : p(lib), connect(mesh), nodes(numnp)
+  {
+    nodeids.resize(size_t(numnp));
+    for (int k = 0; k < numnp; ++k) nodeids[size_t(k)] = k + 1;
+  }
+  ~D3Mesh() { Flush(); }
+  D3Mesh(const D3Mesh&) = delete;
+  D3Mesh& operator=(const D3Mesh&) = delete;
+
+  void Flush()
+  {
+    if (!connect) return;
+    for (int t = 0; t < 6 && next > 0; ++t) {
+      assoc[t].resize(size_t(next), 0);
+      vis_ConnectSetElemAssocArray(connect, kD3ElemAssoc[t], next, assoc[t].data());
+    }
+    if (!nodeids.empty())
+      vis_ConnectSetNodeAssocArray(connect, VIS_USERID, int(nodeids.size()), nodeids.data());
+    connect = nullptr;
+  }
+  void Assoc(int type, int e, int value)
+  {
+    std::vector<int>& v = assoc[type];
+    if (v.size() < size_t(e)) v.resize(size_t(e) + size_t(e) / 2, 0);
+    v[size_t(e - 1)] = value;
+  }
+
+  bool NodesInRange(int e, const int* list, int n)
+  {
+    for (int k = 0; k < n; ++k)
+      if (list[k] < 1 || list[k] > nodes) {
+        p->frame.ierr = vdm_ReportUndefinedConnection(nullptr, e, list[k], kD3Read);
+        return false;
+      }
+    return true;
+  }
+  void Define(int elemclass, int e, int material, int shape, int order, const int* nodes)
+  {
+    const D3ClassRow& row = kD3Classes[elemclass];
+    vis_ConnectSetTopology(connect, e, shape, order, 0, 0);
+    vis_ConnectSetElemNode(connect, e, nodes);
+    int spec = row.spec;
+    if (elemclass == kD3Solid && !p->alemats.empty() &&
+        std::binary_search(p->alemats.begin(), p->alemats.end(), material))
+      spec = 1;
+    Assoc(kD3Type, e, row.type);
+    Assoc(kD3Spec, e, spec);
+    Assoc(kD3Cid, e, row.cid);
+    Assoc(kD3Eid, e, e);
+    Assoc(kD3Mid, e, material);
+    Assoc(kD3Part, e, material);
+    const D3Control& c = p->c;
+    std::vector<int>& codes = p->sections[0];
+    if (codes.size() < size_t(e)) codes.resize(size_t(e) + size_t(e) / 2, 0);
+    codes[size_t(e - 1)] = D3SectionCode(c, elemclass);
+    int strain = 0;
+    if (elemclass == kD3Shell || elemclass == kD3TShell)
+      vsy_PackTypeNum(2, 2, &strain);
+    else if (elemclass == kD3Beam)
+      strain = D3SectionCode(c, kD3Beam);
+    else
+      vsy_PackTypeNum(0, 1, &strain);
+    if (c.istrn) {
+      std::vector<int>& strains = p->sections[1];
+      if (strains.size() < size_t(e)) strains.resize(size_t(e) + size_t(e) / 2, 0);
+      strains[size_t(e - 1)] = strain;
+    }
+    // Values of the sectioned datasets: stress, plastic strain, strain.
+    int64_t points = 1;
+    if (elemclass == kD3Shell || elemclass == kD3TShell) points = c.maxint;
+    if (elemclass == kD3Beam) points = c.beamip > 0 ? c.beamip : 1;
+    p->values[0] += 6 * points;
+    p->values[1] += points;
+    p->values[2] += elemclass == kD3Shell || elemclass == kD3TShell ? 12 : 6 * points;
+    if (e > next) next = e;
+  }
+};
+
+// The 8-node record of a solid or thick shell; false after the report.
+bool D3EightNode(D3Mesh& m, int elemclass, int e, const int* w, bool tensolid)
+{
+  int nodes[10];
+  std::memcpy(nodes, w, 8 * sizeof(int));
+  if (!m.NodesInRange(e, nodes, 8)) return false;
+  if (tensolid) {
+    // Positions 8 and 10 come with the extra words after the user ids.
+    const int list[10] = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], 0, w[7], 0};
+    m.Define(elemclass, e, w[8], 4, 3, list);
+    return true;
+  }
+  int shape = 7;
+  vis_D3DFwtElemShape(elemclass, &shape, nodes);
+  m.Define(elemclass, e, w[8], shape, 0, nodes);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+enum D3Outcome { kD3Done, kD3Stopped, kD3KeepOpen, kD3Closed };
+
+// The word after the 8-word header of a discrete-sphere group.
+int D3GroupWord(const std::vector<int>& heads, int words, int group, int k)
+{
+  return heads[size_t(group) * size_t(words) + size_t(k)];
+}
+
+bool D3Nodes(vdm_D3DLib* p, D3Reader& r, vis_Connect* connect, int first, int count)
+{
+  // The whole nodes the file still holds are read and kept when the run is cut short.
+  const int64_t whole = std::min<int64_t>(count, D3WordsLeft(p) / 3);
+  std::vector<float> xyz(size_t(whole > 0 ? whole : 0) * 3);
+  if (!r.Read(3 * whole, 2, xyz.data())) return false;
+  const bool dbl = (p->frame.flags & 0x10u) != 0;
+  for (int k = 0; k < int(whole); ++k) {
+    if (dbl) {
+      const double v[3] = {xyz[size_t(3 * k)], xyz[size_t(3 * k + 1)], xyz[size_t(3 * k + 2)]};
+      vis_ConnectSetCoordsdv(connect, first + k, v);
+    } else {
+      vis_ConnectSetCoords(connect, first + k, &xyz[size_t(3 * k)]);
+    }
+  }
+  return whole == count || r.Fail(SYS_ERROR_FORMAT, "Read geometry");
+}
+
+// One element record of a class; false after the report.
+bool D3Element(vdm_D3DLib* p, D3Mesh& m, int elemclass, int e, const int* at)
+{
+  switch (elemclass) {
+    case kD3Solid:
+      return D3EightNode(m, kD3Solid, e, at, p->c.tensolid != 0);
+    case kD3TShell:
+      return D3EightNode(m, kD3TShell, e, at, false);
+    case kD3Beam:
+      if (!m.NodesInRange(e, at, 2)) return false;
+      m.Define(kD3Beam, e, at[5], 1, 0, at);
+      return true;
+    default: {
+      int nodes[7] = {at[0], at[1], at[2], at[3], 0, 0, 0};
+      if (!m.NodesInRange(e, nodes, 4)) return false;
+      int shape = 3;
+      vis_D3DFwtElemShape(kD3Shell, &shape, nodes);
+      m.Define(kD3Shell, e, at[4], shape, 0, nodes);
+      p->shellmats.push_back(at[4]);
+      return true;
+    }
+  }
+}
+
+// The element records, read in pieces that stay in the cache while they are defined.
+bool D3Connectivity(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
+{
+  const D3Control& c = p->c;
+  constexpr int kPiece = 4096;
+  const struct {
+    int count, words, elemclass;
+  } blocks[4] = {
+      {c.nel8, 9, kD3Solid}, {c.nelt, 9, kD3TShell}, {c.nel2, 6, kD3Beam}, {c.nel4, 5, kD3Shell}};
+  std::vector<int> w;
+  int e = 0;
+  for (const auto& b : blocks)
+    for (int first = 0; first < b.count; first += kPiece) {
+      const int n = std::min(kPiece, b.count - first);
+      if (!r.Ints(int64_t(n) * b.words, w)) return false;
+      for (int i = 0; i < n; ++i)
+        if (!D3Element(p, m, b.elemclass, ++e, &w[size_t(i) * size_t(b.words)])) return false;
+    }
+  return true;
+}
+
+// User ids (NID.N, EID.E) and, with NSORT < 0, the material order.
+bool D3UserIds(vdm_D3DLib* p, D3Reader& r, D3Mesh& m)
+{
+  const D3Control& c = p->c;
+  std::vector<int> head;
+  if (!r.Ints(10, head)) return false;
+  const int nsort = head[0];
+  int nmmat = 0;
+  int64_t used = 10;
+  if (nsort < 0) {
+    std::vector<int> more;
+    if (!r.Ints(6, more)) return false;
+    nmmat = more[5];
+    used += 6;
+  }
+  std::vector<int> ids;
+  if (!r.Ints(c.numnp, ids)) return false;
+  std::copy(ids.begin(), ids.end(), m.nodeids.begin());
+  // The file lists solids, beams, shells, thick shells.
+  const int first[4] = {0, c.nel8 + c.nelt, c.nel8 + c.nelt + c.nel2, c.nel8};
+  const int count[4] = {c.nel8, c.nel2, c.nel4, c.nelt};
+  for (int b = 0; b < 4; ++b) {
+    if (!r.Ints(count[b], ids)) return false;
+    for (int k = 0; k < count[b]; ++k) m.Assoc(kD3Eid, first[b] + k + 1, ids[size_t(k)]);
+  }
+  used += int64_t(c.numnp) + c.nel8 + c.nel2 + c.nel4 + c.nelt;
+  if (nsort < 0) {
+    if (!r.Fits(3 * int64_t(nmmat), 40)) return false;
+    if (!r.Ints(nmmat, p->matorder)) return false;
+    return r.Skip(2 * int64_t(nmmat));
+  }
+  return r.Skip(int64_t(c.narbs) - used);
+}
+
+bool D3FurtherSolvers(vdm_D3DLib* p, D3Reader& r, D3Mesh& m, int* numnode)
+{
+  for (int b = 0; b < p->c.ncfdv2; ++b) {
+    int kind = 0;
+    if (!r.Int(&kind)) return false;
+    if (kind == 2) {
+      std::vector<int> sizes, ids, w, codes;
+      if (!r.Ints(3, sizes)) return false;
+      const int n = sizes[1], e = sizes[2];
+      if (n < 0 || e < 0 || !r.Fits(4 * int64_t(n) + 9 * int64_t(e), 50)) return false;
+      if (int64_t(*numnode) + n > INT32_MAX / 2) return r.Fits(-1, 50);
+      if (!r.Ints(n, ids)) return false;
+      const int base = *numnode;
+      if (!D3Nodes(p, r, m.connect, base + 1, n)) return false;
+      m.nodeids.insert(m.nodeids.end(), ids.begin(), ids.end());
+      *numnode = base + n;
+      m.nodes = *numnode;
+      if (!r.Ints(9 * int64_t(e), w)) return false;
+      // Node numbers count within the block; the ninth word is the material.
+      for (int k = 0; k < e; ++k) {
+        int nodes[8];
+        for (int j = 0; j < 8; ++j) {
+          const int local = w[size_t(9 * k + j)];
+          nodes[j] = local >= 1 && local <= n ? base + local : 0;
+        }
+        const int id = m.next + 1;
+        if (!m.NodesInRange(id, nodes, 8)) return false;
+        m.Define(kD3Solid, id, w[size_t(9 * k + 8)], 7, 0, nodes);
+      }
+      int v = 0;
+      if (!r.Int(&v) || !r.Fits(v, 50) || !r.Ints(v, codes)) return false;
+      for (int code : codes)
+        p->furthernodal += code < 999 ? sizes[0] : code < 1999 ? 3 * int64_t(sizes[0]) : 0;
+      if (!r.Skip(3)) return false;
+    } else if (kind == 15 || kind == 16) {
+      int count = 0;
+      std::vector<int> codes;
+      if (!r.Int(&count) || !r.Fits(count, 50) || !r.Ints(count, codes)) return false;
+      int64_t pernode = 0;
+      for (int code : codes)
+        pernode += code < 0 ? 0 : code < 1000 ? 1 : code < 2000 ? 3 : code < 3000 ? 6 : 1;
+      p->furtherblocks.push_back({kind, pernode});
+      int u = 0;
+      if (!r.Int(&u) || !r.Fits(2 * int64_t(u), 50) || !r.Skip(2 * int64_t(u))) return false;
+    } else {
+      return r.Fits(-1, 50);
+    }
+  }
+  return true;
+}
+
+void D3DeclareSections(vdm_D3DLib* p, int numel)
+{
+  const D3Control& c = p->c;
+  p->elemlen = int64_t(c.nel8) * c.nv3d + int64_t(c.nelt) * c.nv3dt + int64_t(c.nel2) * c.nv1d +
+               (int64_t(c.nel4) - c.numrbe) * c.nv2d;
+  if (p->elemlen == 0) return;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E", numel, 1, numel, 1, &ds);
+  if (c.istrn) vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E:1", numel, 1, numel, 1, &ds);
+}
+
+int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
+{
+  if (!r.Read(64, 1, p->words)) return kD3Closed;
+  D3Title(p);
+  D3Derive(p);
+  D3Control& c = p->c;
+  vis_GPropSetValuec(p->gprop, 3, p->title);
+  vis_GPropSetValuec(p->gprop, 5, "LS/DYNA");
+  vis_GPropSetValuec(p->gprop, 6, p->versiontext);
+  vis_GPropSetValuei(p->gprop, 2, type);
+  if (c.numnp == 0) {
+    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_OPERATION, "Number of nodes is zero");
+    return kD3KeepOpen;
+  }
+  if (int64_t(c.nel8) + c.nelt + c.nel2 + c.nel4 == 0) {
+    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_OPERATION, "Number of elements is zero");
+    return kD3KeepOpen;
+  }
+  if (!D3CheckCounts(p, r) || !r.Skip(c.extra)) return kD3Closed;
+
+  // Particle groups and airbags announced by NPEFG.
+  std::vector<int> heads;
+  int groups = 0, headwords = 0, airbags = 0;
+  if (c.npefg >= 1000000) {
+    headwords = 8 * (c.npefg / 1000000);
+    if (!r.Int(&groups) || !r.Fits(int64_t(groups) * headwords, 55)) return kD3Closed;
+    if (!r.Ints(int64_t(groups) * headwords, heads)) return kD3Closed;
+    int64_t count = 0;
+    for (int g = 0; g < groups; ++g)
+      for (int k = 4; k < 8 && k < headwords; ++k) {
+        const int v = D3GroupWord(heads, headwords, g, k);
+        if (v < 0) return r.Fits(-1, 55), kD3Closed;
+        count += v;
+      }
+    if (!r.Fits(9 * count, 55) || !r.Skip(9 * count)) return kD3Closed;
+  } else if (c.npefg > 0) {
+    airbags = c.npefg % 1000;
+  }
+  if (type == 32) {
+    int64_t ranges = 2 * int64_t(D3Word(p, 26));
+    for (int w : {59, 61, 62, 63, 64}) ranges += 2 * int64_t(D3Word(p, w));
+    for (int w : {26, 59, 61, 62, 63, 64})
+      if (D3Word(p, w) < 0) return r.Fits(-1, w), kD3Closed;
+    if (!r.Fits(ranges, 26) || !r.Skip(ranges)) return kD3Closed;
+  }
+
+  vis_Connect* connect = vis_ConnectBegin();
+  if (!connect) {
+    vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_MEMORY, "Creation Failure");
+    return kD3Closed;
+  }
+  if (p->frame.flags & 0x10u) vis_ConnectPre(connect, 4);
+  // The mesh is sized from the counts only when the file holds their words: a database
+  // cut short keeps the nodes and elements it has.
+  const int64_t words = 9 * int64_t(c.nel8) + 9 * int64_t(c.nelt) + 6 * int64_t(c.nel2) +
+                        5 * int64_t(c.nel4) + 2 * int64_t(c.nmsph) + 3 * int64_t(c.numnp);
+  const bool whole = words <= D3WordsLeft(p);
+  const int declared = whole ? c.nel8 + c.nelt + c.nel2 + c.nel4 + c.nmsph : 0;
+  vis_ConnectDef(connect, whole ? c.numnp : 0, declared);
+  vis_ConnectGridFun(connect, p->gridfun);
+  vdm_LibFrameSetMesh(&p->frame, connect);
+  for (std::vector<int>& v : p->sections) v.assign(size_t(declared), 0);
+
+  const int ndim = D3Word(p, 16);
+  if (ndim == 5 || ndim == 7) {
+    int m = 0;
+    if (!r.Int(&c.numrbe) || !r.Int(&m) || !r.Fits(m, 16) || !r.Ints(m, p->mattypes))
+      return kD3KeepOpen;
+    if (c.numrbe < 0 || c.numrbe > c.nel4) return r.Fits(-1, 16), kD3KeepOpen;
+  }
+  if (!r.Ints(c.ialemat, p->alemats)) return kD3KeepOpen;
+  std::sort(p->alemats.begin(), p->alemats.end());
+  if (c.nmsph > 0) {
+    int length = 0;
+    if (!r.Int(&length) || !r.Fits(int64_t(length) - 1, 38) || !r.Ints(length - 1, p->sphsizes))
+      return kD3KeepOpen;
+  }
+  int airbagwords[4] = {0, 0, 0, 0};
+  if (airbags > 0) {
+    if (!r.Read(4, 1, airbagwords)) return kD3KeepOpen;
+    p->airbags = airbags;
+    p->airbagvalues = airbagwords[1];
+    p->airbagrecords = airbagwords[2];
+    for (int v : airbagwords)
+      if (v < 0) return r.Fits(-1, 55), kD3KeepOpen;
+    const int64_t n = int64_t(airbagwords[0]) + airbagwords[1] + airbagwords[3];
+    const int64_t names = n * (airbagwords[1] == 13 ? 2 : 8);
+    if (!r.Fits(n + names, 55) || !r.Skip(n) || !r.Skip(names)) return kD3KeepOpen;
+  }
+
+  if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+  if (!D3Nodes(p, r, connect, 1, c.numnp)) return kD3KeepOpen;
+  if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+  D3Mesh mesh(p, connect, c.numnp);
+  if (!D3Connectivity(p, r, mesh)) return kD3KeepOpen;
+  if (c.narbs > 0 && !D3UserIds(p, r, mesh)) return kD3KeepOpen;
+  if (c.tensolid) {
+    std::vector<int> w;
+    if (!r.Ints(2 * int64_t(c.nel8), w)) return kD3KeepOpen;
+    for (int e = 1; e <= c.nel8; ++e) {
+      int num = 0, nodes[10];
+      vis_ConnectElemNode(connect, e, &num, nodes);
+      if (num != 10) continue;
+      nodes[9] = w[size_t(2 * (e - 1))];
+      nodes[7] = w[size_t(2 * (e - 1) + 1)];
+      if (!mesh.NodesInRange(e, nodes, 10)) return kD3KeepOpen;
+      vis_ConnectSetElemNode(connect, e, nodes);
+    }
+  }
+  if (c.nmsph > 0) {
+    std::vector<int> w;
+    if (!r.Ints(2 * int64_t(c.nmsph), w)) return kD3KeepOpen;
+    for (int k = 0; k < c.nmsph; ++k) {
+      const int e = c.nel8 + c.nelt + c.nel2 + c.nel4 + k + 1;
+      if (!mesh.NodesInRange(e, &w[size_t(2 * k)], 1)) return kD3KeepOpen;
+      mesh.Define(kD3Sph, e, w[size_t(2 * k + 1)], 0, 0, &w[size_t(2 * k)]);
+    }
+  }
+  int numnode = c.numnp;
+  for (int g = 0; g < groups; ++g) {
+    for (int k : {0, 1, 6, 7}) p->desgroups.push_back(D3GroupWord(heads, headwords, g, k));
+    const int spheres = D3GroupWord(heads, headwords, g, 0);
+    const int points = D3GroupWord(heads, headwords, g, 1);
+    if (spheres < 0 || points < 0) return r.Fits(-1, 55), kD3KeepOpen;
+    for (int k = 0; k < spheres; ++k) {
+      int pair[2];
+      if (!r.Read(2, 1, pair) || !r.Fits(pair[1], 55) || !r.Skip(pair[1])) return kD3KeepOpen;
+    }
+    if (!r.Fits(5 * int64_t(points), 55)) return kD3KeepOpen;
+    if (int64_t(numnode) + points > INT32_MAX / 2) return r.Fits(-1, 55), kD3KeepOpen;
+    // Each sphere is a point element on a node of its own at its centre.
+    for (int k = 0; k < points; ++k) {
+      int pair[2];
+      float xyz[3];
+      if (!r.Read(2, 1, pair) || !r.Read(3, 2, xyz)) return kD3KeepOpen;
+      mesh.nodes = ++numnode;
+      vis_ConnectSetCoords(connect, numnode, xyz);
+      mesh.nodeids.push_back(numnode);
+      const int node = numnode;
+      mesh.Define(kD3Des, mesh.next + 1, pair[1], 0, 0, &node);
+    }
+  }
+  for (int k = 0; k < airbags; ++k)
+    if (!r.Skip(airbagwords[0] == 5 ? 5 : 4)) return kD3KeepOpen;
+  if (c.ncfdv1 == kD3FurtherSolvers && !D3FurtherSolvers(p, r, mesh, &numnode)) return kD3KeepOpen;
+  if (!p->matorder.empty()) {
+    const int n = int(p->matorder.size());
+    for (int e = 1; e <= mesh.next; ++e) {
+      const int m = mesh.assoc[kD3Mid][size_t(e - 1)];
+      if (m < 1 || m > n) continue;
+      mesh.Assoc(kD3Mid, e, p->matorder[size_t(m - 1)]);
+      mesh.Assoc(kD3Part, e, p->matorder[size_t(m - 1)]);
+    }
+  }
+  c.numel = mesh.next;
+  mesh.Flush();
+  for (std::vector<int>& v : p->sections) v.resize(size_t(c.numel), 0);
+  vis_ConnectGetDef(connect, &p->frame.numnode, &p->frame.numelem);
+  vdm_LibraryDefConnect(connect, p->library, p->frame.flags & 0x10u ? 17 : 1, 0x411);
+  vdm_LibraryDefGProp(p->gprop, p->library);
+  p->frame.phase = 2;
+  if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+  p->frame.phase = 3;
+  D3DeclareSections(p, c.numel);
+  return kD3Done;
+}
+
+void D3Progress(vdm_D3DLib* p, const char* text)
+{
+  vdm_LibFrameSetText(&p->frame, text);
+}
+
+// One dataset of a state: a nodal or element result header with its attributes and the
+// record of where its block lies.
+void D3DeclareState(vdm_D3DLib* p, int state, const char* rootname, bool nodal, int values,
+                    int kind, int member, int64_t pos, const float* globals, int nglobals)
+{
+  int root = 0;
+  vdm_DatasetRootIndex(rootname, &root);
+  const bool cplx = nodal && kind == -9 && p->c.filetype == 21;
+  const int count = nodal ? p->c.numnp : p->c.numel;
+  vdm_Dataset* ds = nullptr;
+  if (nodal)
+    vdm_DatasetDefNodeResult(0, root, 0, nullptr, nullptr, 0, cplx ? 6 : 0, 0, 0, values, count,
+                             state, 0, 0, &ds);
+  else
+    vdm_DatasetDefElemResult(0, root, 0, nullptr, nullptr, 0, 0, 0, 0, 0, values, count, state, 0,
+                             0, &ds);
+  if (!ds) return;
+  const int filetype = p->c.filetype;
+  if (filetype == 11 || filetype == 21 || filetype == 23) {
+    vdm_DatasetAddAttFloat(ds, "Frequency", 1, globals);
+  } else {
+    static const char* const kNames[7] = {"Time",        "KineticEnergy", "StrainEnergy",
+                                          "TotalEnergy", "XMomentum",     "YMomentum",
+                                          "ZMomentum"};
+    for (int k = 0; k < 7 && k < nglobals; ++k)
+      vdm_DatasetAddAttFloat(ds, kNames[k], 1, &globals[k]);
+  }
+  vdm_DatasetSetDataSource(ds, vdm_D3DLibioShortName(p->io));
+  vdm_LibFrameApplyIdOffset(&p->frame, ds);
+  vdm_D3DLoc* loc = vdm_D3DLocBegin();
+  if (loc) {
+    vdm_D3DLocSetIndex(loc, member);
+    vdm_D3DLocSetPos(loc, pos);
+    vdm_D3DLocSetType(loc, kind);
+    vdm_D3DLocSetCount(loc, values);
+    vdm_D3DLocSetFlagA(loc, cplx ? 1 : 0);
+    vdm_DatasetSetPtr(ds, loc);
+  }
+  vdm_LibraryAdoptDataset(p->library, ds);
+}
+
+void D3EndLoc(void* loc)
+{
+  vdm_D3DLocEnd(static_cast<vdm_D3DLoc*>(loc));
+}
+
+// The part names after the end marker of the base member.
+void D3PartNames(vdm_D3DLib* p)
+{
+  int size = 1, swap = 0, half = 0;
+  vdm_D3DLibioInq(p->io, &size, &swap, &half);
+  int head[2];
+  if (D3WordsLeft(p) < 2 || vdm_D3DLibioRead(p->io, 2, 1, head) != 0 || head[0] != 90001) return;
+  const int words = size == 1 ? 18 : 9;
+  vis_Connect* connect = p->frame.connect;
+  int named = 0;
+  for (int k = 0; k < head[1] && D3WordsLeft(p) >= 1 + words; ++k) {
+    int id = 0, w[18];
+    if (vdm_D3DLibioRead(p->io, 1, 1, &id) != 0 || vdm_D3DLibioRead(p->io, words, 1, w) != 0) break;
+    char name[73];
+    for (int j = 0; j < words; ++j) {
+      unsigned char b[4];
+      std::memcpy(b, &w[j], 4);
+      if (swap) {
+        std::swap(b[0], b[3]);
+        std::swap(b[1], b[2]);
+      }
+      std::memcpy(name + 4 * j, b, 4);
+    }
+    int n = 4 * words;
+    name[n] = 0;
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == 0)) name[--n] = 0;
+    if (id > 0 && connect) {
+      vis_ConnectSetPartName(connect, id, name);
+      ++named;
+    }
+  }
+  if (named && connect) vdm_LibraryDefPartName(connect, p->library);
+}
+
+// Passes over count words of the state; false ends the walk.
+bool D3StateSkip(vdm_D3DLib* p, int64_t count)
+{
+  return count <= 0 || vdm_D3DLibioSkip(p->io, count) == 0;
+}
+
+// The states of a d3plot database: their times, positions and datasets.
+int D3WalkStates(vdm_D3DLib* p)
+{
+  const D3Control& c = p->c;
+  int state = 0;
+  std::vector<float> globals(1, 0.0f);
+  for (;;) {
+    D3Progress(p, vdm_D3DLibioShortName(p->io));
+    if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+    float t = 0;
+    if (vdm_D3DLibioRead(p->io, 1, 2, &t) != 0) return kD3Done;
+    int bits = 0;
+    std::memcpy(&bits, &t, 4);
+    if ((bits >= 1 && bits <= 9999999) || (bits >= -9999999 && bits <= -1)) {
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Time word");
+      return kD3KeepOpen;
+    }
+    if (std::fabs(double(t) / -999999.0 - 1.0) <= 2e-7) {
+      int member = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      if (member == 0) D3PartNames(p);
+      D3Progress(p, vdm_D3DLibioShortName(p->io));
+      if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+      if (vdm_D3DLibioNextMember(p->io) != 0) return kD3Done;
+      continue;
+    }
+    char text[VDM_LIBFRAME_TEXT];
+    vsy_CFormatString(text, sizeof text, "%s time= %e", vdm_D3DLibioShortName(p->io), double(t));
+    D3Progress(p, text);
+    if (vdm_LibFrameProgress(&p->frame)) return kD3Stopped;
+    ++state;
+    p->times.push_back(t);
+    if (c.nglbv > D3WordsLeft(p)) {
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
+      return kD3KeepOpen;
+    }
+    globals.assign(size_t(c.nglbv) + 1, 0.0f);
+    globals[0] = t;
+    if (c.nglbv > 0 && vdm_D3DLibioRead(p->io, c.nglbv, 2, &globals[1]) != 0) {
+      vdm_LibFrameFail(&p->frame, kD3Read, SYS_ERROR_FORMAT, "Global variables");
+      return kD3KeepOpen;
+    }
+    const int nglobals = int(globals.size());
+    const int64_t numnp = c.numnp;
+    auto block = [&](const char* root, bool nodal, int values, int kind, int64_t words) {
+      int member = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      if (root)
+        D3DeclareState(p, state, root, nodal, values, kind, member, pos, globals.data(), nglobals);
+      return D3StateSkip(p, words);
+    };
+    const bool thermal = c.analysis == 2;
+    const int temps = c.it % 10;
+    if (c.iu && !block("X", true, 3, -9, 3 * numnp)) return kD3Done;
+    if (temps != 0) {
+      const int64_t first = temps == 1 ? numnp : temps == 2 ? numnp : 3 * numnp;
+      if (!block("TEMP", true, 1, -3, first)) return kD3Done;
+      if (temps >= 2 && !block("HEAT_FLUX", true, 3, -3, 3 * numnp)) return kD3Done;
+    }
+    if (c.it >= 10 && !D3StateSkip(p, numnp)) return kD3Done;
+    if (c.iv && !block(thermal ? "TEMP_GRAD" : "V", true, 3, thermal ? -3 : -9, 3 * numnp))
+      return kD3Done;
+    if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return kD3Done;
+    if (!D3StateSkip(p, p->furthernodal)) return kD3Done;
+    if (!D3StateSkip(p, p->elemlen)) return kD3Done;
+    if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return kD3Done;
+    if (c.deletion == 2 &&
+        !block("DELETED", false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
+      return kD3Done;
+    int64_t sph = 1;
+    for (int v : p->sphsizes) sph += v;
+    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * sph)) return kD3Done;
+    for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
+      if (p->desgroups[g + 2] > 1 &&
+          !D3StateSkip(p, int64_t(p->desgroups[g]) * p->desgroups[g + 2]))
+        return kD3Done;
+      if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return kD3Done;
+    }
+    if (p->airbags > 0 &&
+        !D3StateSkip(p, 2 * int64_t(p->airbags) + int64_t(p->airbagrecords) * p->airbagvalues))
+      return kD3Done;
+    for (const auto& b : p->furtherblocks) {
+      int w[6] = {0, 0, 0, 0, 0, 0};
+      const int n = b.first == 15 ? 6 : 3;
+      if (vdm_D3DLibioRead(p->io, n, 1, w) != 0) return kD3Done;
+      const int64_t words =
+          b.first == 15 ? 4 * int64_t(w[1]) + 5 * int64_t(w[2]) : 5 * int64_t(w[2]) + w[1];
+      if (!D3StateSkip(p, words + b.second * w[1])) return kD3Done;
+    }
+  }
+}
+
+// The values of a state block into a dataset's buffer; false when the file falls short
+// (the buffer keeps what was read).
+bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out)
+{
+  int member = 0, kind = 0, values = 0, cplx = 0;
+  int64_t pos = 0;
+  vdm_D3DLocGetIndex(loc, &member);
+  vdm_D3DLocGetPos(loc, &pos);
+  vdm_D3DLocGetType(loc, &kind);
+  vdm_D3DLocGetCount(loc, &values);
+  vdm_D3DLocGetFlagA(loc, &cplx);
+  if (vdm_D3DLibioSeek(c->io, member, pos) != 0) return false;
+  const D3Control& d = c->c;
+  const int64_t numnp = d.numnp;
+  if (kind == -9 && cplx) {
+    std::vector<float> v(size_t(6 * numnp));
+    if (vdm_D3DLibioRead(c->io, 6 * numnp, 2, v.data()) != 0) return false;
+    for (int64_t k = 0; k < 3 * numnp; ++k) {
+      out[2 * k] = v[size_t(k)];
+      out[2 * k + 1] = v[size_t(3 * numnp + k)];
+    }
+    return true;
+  }
+  if (kind == -9 || kind == -3) return vdm_D3DLibioRead(c->io, values * numnp, 2, out) == 0;
+  if (kind == -11) {
+    // The file lists solids, thick shells, shells, beams; the kit puts the beams first.
+    const int64_t n = int64_t(d.nel8) + d.nelt + d.nel4 + d.nel2;
+    std::vector<float> v(static_cast<size_t>(n));
+    if (vdm_D3DLibioRead(c->io, n, 2, v.data()) != 0) return false;
+    const int64_t solids = int64_t(d.nel8) + d.nelt;
+    for (int64_t k = 0; k < n; ++k) {
+      int64_t e = k;
+      if (k >= solids && k < solids + d.nel4)
+        e = k + d.nel2;  // a shell
+      else if (k >= solids + d.nel4)
+        e = k - d.nel4;  // a beam
+      out[e] = v[size_t(k)] == 0.0f ? 1.0f : 0.0f;
+    }
+    return true;
+  }
+  return true;
+}
+
+void D3EndChild(void* frame)
+{
+  vdm_D3DLibEnd(D3Self(static_cast<vdm_LibFrame*>(frame)));
+}
+
+void D3CloseFiles(vdm_D3DLib* p)
+{
+  vdm_D3DLibioClose(p->io);
+  p->parse[0] = p->parse[1] = 0;
+}
+
+void D3Release(vdm_D3DLib* p)
+{
+  vdm_LibraryClearDatasetPtrs(p->library, D3EndLoc);
+  vdm_LibraryClearDatasetLibPtrs(p->library, D3EndChild);
+  p->children.clear();
+  D3CloseFiles(p);
+  vdm_LibFrameRelease(&p->frame);
+}
+
+// The short name of the library's database file.
+const char* D3BaseName(const vdm_D3DLib* p)
+{
+  int sep = -1;
+  vsy_PathSepIndex(p->path, &sep);
+  return p->path + (sep + 1);
+}
+
+// The successors "%s%c%c" beside the database, each a nested library.
+void D3Successors(vdm_D3DLib* p, int type)
+{
+  // The search reports the database file again (the walk left another member open).
+  D3Progress(p, D3BaseName(p));
+  int misses = 0;
+  while (misses < kD3SearchNames && p->letters[0] < kD3Letters) {
+    char name[1100];
+    vsy_CFormatString(name, sizeof name, "%s%c%c", p->path, 'a' + p->letters[0],
+                      'a' + p->letters[1]);
+    if (++p->letters[1] == kD3Letters) {
+      p->letters[1] = 0;
+      ++p->letters[0];
+    }
+    FILE* f = std::fopen(name, "rb");
+    if (!f) {
+      ++misses;
+      continue;
+    }
+    std::fclose(f);
+    misses = 0;
+    vdm_D3DLib* child = vdm_D3DLibBegin();
+    if (!child) return;
+    child->parent = p;
+    p->children.push_back(child);
+    char dsname[64];
+    vsy_CFormatString(dsname, sizeof dsname, "REMESH.L:%d", int(p->children.size()));
+    vdm_Dataset* ds = vdm_DatasetBegin();
+    if (!ds) {
+      vdm_D3DLibEnd(child);
+      p->children.pop_back();
+      return;
+    }
+    vdm_DatasetDef(ds, dsname, 0, 0, 0, 0);
+    vdm_DatasetSetLibPtr(ds, &child->frame);
+    vdm_LibraryAddDataset(p->library, ds);
+    p->frame.nests = 1;
+    child->frame.idrule = p->frame.idrule;
+    std::memcpy(child->frame.idoffset, p->frame.idoffset, sizeof p->frame.idoffset);
+    child->frame.mode1 = p->frame.mode1;
+    child->frame.mode2 = p->frame.mode2;
+    vdm_D3DLibSetFlags(child, int(p->frame.flags));
+    vdm_LibFrameSetProgress(&child->frame, p->frame.progress, p->frame.progressdata);
+    child->search[0] = p->search[0];
+    child->search[1] = p->search[1];
+    p->frame.current = &child->frame;
+    vdm_D3DLibOpen(child, 0, name, type);
+    p->frame.current = &p->frame;
+    D3Progress(p, D3BaseName(p));
+    if (vdm_LibFrameProgress(&p->frame)) return;
+  }
+}
+
+vdm_D3DLib* D3Make()
+{
+  auto* p = new (std::nothrow) vdm_D3DLib();
+  if (!p) return nullptr;
+  bool made = vdm_LibFrameConstruct(&p->frame, p, &p->library, 7, "D3DLib") != 0;
+  if (made) {
+    p->io = vdm_D3DLibioBegin();
+    p->gprop = vis_GPropBegin();
+    p->gridfun = vis_GridFunBegin();
+    p->elemdat = vsy_HashTableBegin();
+    made = made && p->io && p->gprop && p->gridfun && p->elemdat;
+    if (!made) vsy_ErrorReport("D3DLib", SYS_ERROR_MEMORY, "Creation Failure");
+  }
+  p->search[0] = p->search[1] = 1;
+  if (!made) {
+    vdm_D3DLibEnd(p);
+    return nullptr;
+  }
+  return p;
+}
+
+void D3EndElemDat(void* data)
+{
+  vis_ElemDatEnd(static_cast<vis_ElemDat*>(data));
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_D3DLib* vdm_D3DLibBegin(void)
+{
+  vdm_D3DLib* p = D3Make();
+  if (!p) vsy_ErrorReport("D3DLib", SYS_ERROR_MEMORY, "Creation Failure");
+  return p;
+}
+
+void vdm_D3DLibEnd(vdm_D3DLib* p)
+{
+  if (!p) return;
+  if (p->frame.open) D3Release(p);
+  vdm_D3DLibioEnd(p->io);
+  if (p->frame.connect && p->frame.mode2) p->frame.connect = nullptr;
+  vdm_LibFrameDestruct(&p->frame);
+  vis_GPropEnd(p->gprop);
+  vis_GridFunEnd(p->gridfun);
+  if (p->elemdat) {
+    vsy_HashTableForEach(p->elemdat, D3EndElemDat);
+    vsy_HashTableEnd(p->elemdat);
+  }
+  delete p;
+}
+
+void vdm_D3DLibDataFun(vdm_D3DLib* p, vdm_DataFun* df)
+{
+  vdm_DataFunSetObj(df, p);
+  vdm_DataFunSetFnSetMode(df, vdm_LibSlot<vdm_D3DLibSetMode>::call);
+  vdm_DataFunSetFnSetFlags(df, vdm_LibSlot<vdm_D3DLibSetFlags>::call);
+  vdm_DataFunSetFnOpen(df, vdm_LibSlot<vdm_D3DLibOpen>::call);
+  vdm_DataFunSetFnClose(df, vdm_LibSlot<vdm_D3DLibClose>::call);
+  vdm_DataFunSetFnDefDataset(df, nullptr);
+  vdm_DataFunSetFnGetNumEntities(df, vdm_LibSlot<vdm_D3DLibGetNumEntities>::call);
+  vdm_DataFunSetFnGetLibrary(df, vdm_LibSlot<vdm_D3DLibGetLibrary>::call);
+  vdm_DataFunSetFnWriteDataset(df, nullptr);
+  vdm_DataFunSetFnReadDataset(df, vdm_LibSlot<vdm_D3DLibReadDataset>::call);
+  vdm_DataFunSetFnSetStatus(df, vdm_LibSlot<vdm_D3DLibSetStatus>::call);
+  vdm_DataFunSetFnAppend(df, vdm_LibSlot<vdm_D3DLibAppend>::call);
+  vdm_DataFunSetFnError(df, vdm_LibSlot<vdm_D3DLibError>::call);
+  vdm_DataFunSetFnSetIdOffset(df, vdm_LibSlot<vdm_D3DLibSetIdOffset>::call);
+  vdm_DataFunSetFnGetConnect(df, vdm_LibSlot<vdm_D3DLibGetConnect>::call);
+  vdm_DataFunSetFnLibDataset(df, vdm_LibSlot<vdm_D3DLibLibDataset>::call);
+  vdm_DataFunSetFnDefAttribute(df, nullptr);
+  vdm_DataFunSet(df, 22, nullptr);
+  vdm_LibSlotSet<vdm_DataFunGetAttValFn, vdm_D3DLibGetAttVal>(df, 23);
+  vdm_LibSlotSet<vdm_DataFunGetNumDatasetsFn, vdm_D3DLibGetNumDatasets>(df, 24);
+  vdm_LibSlotSet<vdm_DataFunGetNumAttributesFn, vdm_D3DLibGetNumAttributes>(df, 25);
+  vdm_LibSlotSet<vdm_DataFunInqDatasetFn, vdm_D3DLibInqDataset>(df, 26);
+  vdm_DataFunSetFnGetInteger(df, vdm_LibSlot<vdm_D3DLibGetInteger>::call);
+  vdm_DataFunSetFnGetString(df, vdm_LibSlot<vdm_D3DLibGetString>::call);
+  vdm_DataFunSetFnQueryInt(df, vdm_LibSlot<vdm_D3DLibQueryInt>::call);
+}
+
+void vdm_D3DLibSetMode(vdm_D3DLib* p, int mode, int value)
+{
+  vdm_LibFrameSetMode(&p->frame, "vdm_D3DLibSetMode", mode, value);
+}
+
+void vdm_D3DLibSetFlags(vdm_D3DLib* p, int flags)
+{
+  vdm_LibFrameSetFlags(&p->frame, unsigned(flags));
+}
+
+void vdm_D3DLibSetStatus(vdm_D3DLib* p, int status)
+{
+  vdm_LibFrameSetStatus(&p->frame, "vdm_D3DLibSetStatus", status, 1u << 1, SYS_ERROR_VALUE);
+}
+
+void vdm_D3DLibSetFunction(vdm_D3DLib* p, int functype, vdm_LibFrameProgressFn func, void* data)
+{
+  vdm_LibFrameSetFunction(&p->frame, "vdm_D3DLibSetFunction", functype, func, data);
+}
+
+void vdm_D3DLibSetProgress(vdm_D3DLib* p, vdm_LibFrameProgressFn func, void* data)
+{
+  vdm_LibFrameSetProgress(&p->frame, func, data);
+}
+
+void vdm_D3DLibInterrupt(vdm_D3DLib* p)
+{
+  vdm_LibFrameInterrupt(&p->frame);
+}
+
+void vdm_D3DLibSetSearch(vdm_D3DLib* p, int search)
+{
+  if (search >= 1 && search <= 4)
+    p->search[(search - 1) / 2] = search % 2;
+  else
+    vdm_LibFrameFailInt(&p->frame, "vdm_D3DLibSetSearch", SYS_ERROR_ENUM, "search= %d", search);
+}
+
+void vdm_D3DLibSetIdOffset(vdm_D3DLib* p, int rule, int o1, int o2, int o3)
+{
+  vdm_LibFrameSetIdOffset(&p->frame, rule, o1, o2, o3);
+}
+
+void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
+{
+  const char* fn = "vdm_D3DLibOpen";
+  vdm_LibFrame* f = &p->frame;
+  if (!vdm_LibFrameOpenDomain(f, fn, idomain)) return;
+  if (f->open) return vdm_LibFrameFail(f, fn, SYS_ERROR_OPERATION, "Library already open");
+  if (type == 45)
+    return vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "QOZ_LIBAPI_FEMZIP support not compiled");
+  if (!path) path = "";
+  vdm_LibraryDef(p->library, path, type);
+  if (vdm_D3DLibioCompressed(path))
+    return vdm_LibFrameFail(f, fn, SYS_ERROR_FILE, "QOZ_LIBAPI_FEMZIP support not compiled");
+  const int opened = vdm_D3DLibioOpen(p->io, path, p->search[0], p->search[1]);
+  if (opened & 1) return vdm_LibFrameFailText(f, fn, SYS_ERROR_FILE, "filename= %s", path);
+  p->parse[0] = p->search[0] && !(opened & 2);
+  p->parse[1] = p->search[1] && !(opened & 4);
+  D3Progress(p, vdm_D3DLibioShortName(p->io));
+  const bool known = type == 7 || type == 32;
+  if (vdm_LibFrameProgress(f)) {
+    if (known) {
+      f->open = type;
+      std::snprintf(p->path, sizeof p->path, "%s", path);
+    } else {
+      D3CloseFiles(p);
+    }
+    return;
+  }
+  if (vdm_D3DLibioCheckHeader(p->io, &p->version) != 0) {
+    D3CloseFiles(p);
+    return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, "");
+  }
+  vsy_CFormatString(p->versiontext, sizeof p->versiontext, "%12.5f", double(p->version));
+  if (!known) {
+    D3CloseFiles(p);
+    return vdm_LibFrameFailInt(f, fn, SYS_ERROR_ENUM, "type= %d", type);
+  }
+  f->open = type;
+  std::snprintf(p->path, sizeof p->path, "%s", path);
+  p->values[0] = p->values[1] = p->values[2] = 0;
+  p->mattypes.clear();
+  p->alemats.clear();
+  p->matorder.clear();
+  p->shellmats.clear();
+  p->sphsizes.clear();
+  p->letters[0] = p->letters[1] = 0;
+  p->furthernodal = 0;
+  p->furtherblocks.clear();
+  p->desgroups.clear();
+  p->airbags = p->airbagvalues = p->airbagrecords = 0;
+  p->times.clear();
+  D3Reader r{p};
+  int outcome = D3ReadModel(p, type, r);
+  // A damaged control word leaves nothing to trust; a database cut short keeps its mesh.
+  if (r.failed) outcome = r.invalid ? kD3Closed : kD3KeepOpen;
+  if (outcome == kD3Closed) {
+    const int code = f->ierr;
+    D3Release(p);
+    f->ierr = code;
+    return;
+  }
+  if (outcome != kD3Done) return;
+  if (type == 7 && D3WalkStates(p) != kD3Done) return;
+  if (type == 7 && !p->parent) D3Successors(p, type);
+}
+
+void vdm_D3DLibClose(vdm_D3DLib* p)
+{
+  if (vdm_LibFrameIsOpen(&p->frame, "vdm_D3DLibClose")) D3Release(p);
+}
+
+void vdm_D3DLibAppend(vdm_D3DLib* p, const char* path, int type)
+{
+  char msg[1100];
+  vsy_CFormatString(msg, sizeof msg, "filename= %s, type= %d", path ? path : "", type);
+  vdm_LibFrameFail(&p->frame, "vdm_D3DLibAppend", SYS_ERROR_OPERATION, msg);
+}
+
+int vdm_D3DLibError(vdm_D3DLib* p)
+{
+  return vdm_LibFrameError(&p->frame);
+}
+
+void vdm_D3DLibGetNumEntities(vdm_D3DLib* p, int enttype, int* count)
+{
+  vdm_LibFrameGetNumEntities(&p->frame, "vdm_D3DLibGetNumEntities", enttype, count);
+}
+
+void vdm_D3DLibGetLibrary(vdm_D3DLib* p, vdm_Library** library)
+{
+  vdm_LibFrameGetLibrary(&p->frame, library);
+}
+
+void vdm_D3DLibGetConnect(vdm_D3DLib* p, vis_Connect** mesh)
+{
+  vdm_LibFrameGetConnect(&p->frame, mesh);
+}
+
+void vdm_D3DLibGetGProp(vdm_D3DLib* p, vis_GProp** gprop)
+{
+  *gprop = D3Current(p)->gprop;
+}
+
+void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
+{
+  const char* fn = "vdm_D3DLibReadDataset";
+  if (!vdm_LibFrameReadDataset(&p->frame, fn, idst, data)) return;
+  vdm_D3DLib* c = D3Current(p);
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(c->library, idst, &ds);
+  int type = 0, kind = 0;
+  vdm_DatasetGetType(ds, &type);
+  if (type == 0)
+    return vdm_LibFrameFailInt(&p->frame, fn, SYS_ERROR_OPERATION, "idst= %d is a library dataset",
+                               idst);
+  vdm_DatasetGetKind(ds, &kind);
+  int id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+  vdm_ModelObjects objects{};
+  objects.connect = c->frame.connect;
+  objects.gprop = c->gprop;
+  int handled = 0;
+  vdm_ReadModelDataset(&objects, kind, id1, (c->frame.flags & 0x10u) != 0, data, &handled);
+  if (handled) return;
+  if (kind == 5105) {
+    int64_t lrec = 0;
+    vdm_DatasetGetLRec(ds, &lrec);
+    const std::vector<int>& codes = c->sections[id1 == 1 ? 1 : 0];
+    int* ids = static_cast<int*>(data);
+    for (int64_t e = 0; e < lrec; ++e) ids[e] = size_t(e) < codes.size() ? codes[size_t(e)] : 0;
+    return;
+  }
+  void* ptr = nullptr;
+  vdm_DatasetGetPtr(ds, &ptr);
+  auto* loc = static_cast<vdm_D3DLoc*>(ptr);
+  int reader = 0;
+  if (loc) vdm_D3DLocGetType(loc, &reader);
+  if (reader == -11) {
+    int64_t lrec = 0;
+    vdm_DatasetGetLRec(ds, &lrec);
+    vdm_DatasetDataInit(data, lrec, type, 0);
+  } else {
+    vdm_LibFrameClearData(&p->frame, idst, data);
+  }
+  if (loc && !D3ReadState(c, loc, static_cast<float*>(data)))
+    vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dataset");
+}
+
+void vdm_D3DLibLibDataset(vdm_D3DLib* p, int oper, int idst)
+{
+  vdm_LibFrameLibDataset(&p->frame, "vdm_D3DLibLibDataset", oper, idst);
+}
+
+void vdm_D3DLibGetNumDatasets(vdm_D3DLib* p, int* count)
+{
+  vdm_LibFrameGetNumDatasets(&p->frame, count);
+}
+
+void vdm_D3DLibGetNumAttributes(vdm_D3DLib* p, int idst, int* count)
+{
+  vdm_LibFrameGetNumAttributes(&p->frame, idst, count);
+}
+
+void vdm_D3DLibGetAttVal(vdm_D3DLib* p, int idst, int iatt, void* value)
+{
+  vdm_LibFrameGetAttVal(&p->frame, idst, iatt, value);
+}
+
+void vdm_D3DLibInqDataset(vdm_D3DLib* p, int idst, char* name, int64_t* lrec, int* nrow, int* ncol,
+                          int* type)
+{
+  vdm_LibFrameInqDataset(&p->frame, idst, name, lrec, nrow, ncol, type);
+}
+
+void vdm_D3DLibInqAttribute(vdm_D3DLib* p, int idst, int iatt, char* name, int* length, int* type)
+{
+  vdm_LibFrameInqAttribute(&p->frame, idst, iatt, name, length, type);
+}
+
+void vdm_D3DLibGetInteger(vdm_D3DLib* p, int type, int* value)
+{
+  vdm_LibFrameGetInteger(&p->frame, "vdm_D3DLibGetInteger", type, value);
+}
+
+void vdm_D3DLibGetString(vdm_D3DLib* p, int type, char* text)
+{
+  vdm_LibFrameGetString(&p->frame, "vdm_D3DLibGetString", type, text);
+}
+
+void vdm_D3DLibQueryInt(vdm_D3DLib*, const void*, int, int* answer)
+{
+  *answer = 0;
+}
+
+void vdm_D3DLibPrint(vdm_D3DLib* p)
+{
+  FILE* out = vsy_GetPrintFile();
+  const D3Control& c = p->c;
+  vsy_CFormatPrint(out, "\n D3DLib Object:\n");
+  vsy_CFormatPrint(out, " ierr     = %d\n", p->frame.ierr);
+  vsy_CFormatPrint(out, " type     = %d\n", p->frame.open);
+  vsy_CFormatPrint(out, " conv     = %d\n", int(p->frame.flags));
+  const struct {
+    const char* name;
+    int value;
+  } rows[] = {{"numnp", c.numnp},       {"numel", c.numel},       {"ndim", c.ndim},
+              {"nfree", c.nfree},       {"narbs", c.narbs},       {"nummat", c.nummat},
+              {"nel8", c.nel8},         {"nelt", c.nelt},         {"nel4", c.nel4},
+              {"nel2", c.nel2},         {"nv3d", c.nv3d},         {"nv3dt", c.nv3dt},
+              {"nv2d", c.nv2d},         {"nv1d", c.nv1d},         {"nt3d", c.nt3d},
+              {"nt3dt", c.nt3dt},       {"nt2d", c.nt2d},         {"nt1d", c.nt1d},
+              {"neiph", c.neiph},       {"neips", c.neips},       {"maxint", c.maxint},
+              {"ioshl[0]", c.ioshl[0]}, {"ioshl[1]", c.ioshl[1]}, {"ioshl[2]", c.ioshl[2]},
+              {"ioshl[3]", c.ioshl[3]}, {"istrn", c.istrn}};
+  for (const auto& r : rows) vsy_CFormatPrint(out, " %-8s = %d\n", r.name, r.value);
+  int num = 0;
+  vdm_LibraryGetNumDatasets(p->library, &num);
+  vsy_CFormatPrint(out, " numdataset = %d\n", num);
+}
+
+}  // extern "C"
