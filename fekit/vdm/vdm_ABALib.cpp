@@ -108,8 +108,7 @@ void AbaOpenFil(vdm_ABALib* p, const char* filename)
   std::strcpy(p->filename, filename);
   f->open = kAbaFilType;
   vdm_ConnOrderSetLibType(f->connorder, kAbaFilType);
-  // The one-pass scan of the records follows here with the model and result
-  // datasets; the library is open on the record stream until then.
+  vdm_ABALib_OpenFIL(p);
 }
 
 }  // namespace
@@ -320,8 +319,7 @@ void vdm_ABALibGetString(vdm_ABALib* p, int type, char* buffer)
 void vdm_ABALibReadDataset(vdm_ABALib* p, int idst, void* data)
 {
   if (!vdm_LibFrameReadDataset(&p->frame, "vdm_ABALibReadDataset", idst, data)) return;
-  // The library's own datasets are those the results-file scan declares; it
-  // reads them with their locators.
+  if (p->frame.open == kAbaFilType) vdm_ABALib_ReadFIL(p, idst, 0, nullptr, data, nullptr);
 }
 
 void vdm_ABALibReadDatasetCols(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
@@ -330,6 +328,7 @@ void vdm_ABALibReadDatasetCols(vdm_ABALib* p, int idst, int count, const int* co
   if (!vdm_LibFrameReadDatasetCols(&p->frame, "vdm_ABALibReadDatasetCols", idst, count, cols, data,
                                    layout, 1))
     return;
+  if (p->frame.open == kAbaFilType) vdm_ABALib_ReadFIL(p, idst, count, cols, data, layout);
 }
 
 void vdm_ABALibGetLibrary(vdm_ABALib* p, vdm_Library** library)
@@ -418,6 +417,8 @@ void vdm_ABALibFreeMembers(vdm_ABALib* p)
     vsy_Free(w);
     w = nullptr;
   }
+  vis_IdTranEnd(p->shellnodes);
+  p->shellnodes = nullptr;
   vsy_HashTableEnd(p->odbsurfaces);
   p->odbsurfaces = nullptr;
   vsy_DictionaryEnd(p->odbnames);

@@ -11,12 +11,24 @@
  * counts, the node-order converter and the appended files (with the number
  * of own datasets before them).
  *
- * Built so far: the object, every device function and the operation table.
- * An Open of type 9 opens the record stream and sizes the record buffer; the
- * one-pass scan that declares the model and result datasets, and the
- * reading of those datasets, join it. No output-database bridge is part of
- * this build: an Open of type 8 and an upgrade are refused (below) and the
- * library stays closed.
+ * Built so far: the object, every device function, the operation table and
+ * the model part of the results-file scan. An Open of type 9 opens the
+ * record stream, builds the mesh (elements with their types from the
+ * element type table, nodes, ids), the node and element sets named by their
+ * label records, the title, release, date and time, and declares the mesh,
+ * global-property and set datasets (phase 2, then 3), which the dataset
+ * reads serve; the increments and their result datasets join it. No
+ * output-database bridge is part of this build: an Open of type 8 and an
+ * upgrade are refused (below) and the library stays closed.
+ *
+ * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
+ * the library open with what was declared: "Premature EOF" (also for
+ * element and node counts the file cannot hold, checked before the mesh is
+ * sized), "Improper number of words in record " (12, an element record
+ * shorter than two words), "Record key not 1900", "Record key not 1901",
+ * "Unexpected record key= %d", "Undefined element connection, element= %d,
+ * index= %d, node= %d", 4 "Allocation". A monitor that asks to interrupt
+ * ends the scan there without a code.
  *
  * Refusals (code and message, reported under the vdm_ABALib... names):
  *   Construct      NULL record: 4 "Creation Failure" under "ABALib"
@@ -100,12 +112,15 @@ typedef struct vdm_ABALib {
   int multiincr;
   int planecode;
   int numsolid, numshell, numbeam;
+  int elemsystems; /* some element type has an element system */
+  int directions;  /* node records carry direction vectors */
   int upgradeneeded;
   int numds;
   vdm_ABALibio* recio; /* while a results file is open */
   void* recbuf;        /* one block */
   int64_t recbufsize;
-  int* work[4]; /* one int per element for averaging, made on first use */
+  int* work[4];           /* one int per element for averaging, made on first use */
+  vis_IdTran* shellnodes; /* 1 for the nodes of shell elements */
   vsy_HashTable* odbsurfaces;
   vsy_Dictionary* odbnames;
   int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
@@ -162,6 +177,15 @@ void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state);
  * the record buffer, the work arrays, the database side's tables) and
  * empties each member. */
 void vdm_ABALibFreeMembers(vdm_ABALib* p);
+
+/* The results-file road, called by Open and the dataset reads: the scan of
+ * the whole file (what it declares is listed above; a failure is reported
+ * under "vdm_ABALib_OpenFIL" and leaves the library open with what was
+ * declared) and the read of one own dataset (count, cols and layout as
+ * ReadDatasetCols; count 0 reads every entity). */
+void vdm_ABALib_OpenFIL(vdm_ABALib* p);
+void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
+                        int64_t* layout);
 
 #ifdef __cplusplus
 }

@@ -24,12 +24,6 @@ namespace {
 using kittest::ErrorRecorder;
 using kittest::Report;
 
-std::string AbaRealFil(const char* name)
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_fil/" + name;
-}
-
 class ABALib : public ::testing::Test {
  protected:
   void SetUp() override
@@ -37,7 +31,7 @@ class ABALib : public ::testing::Test {
     lib = vdm_ABALibBegin();
     df = vdm_DataFunBegin();
     vdm_ABALibDataFun(lib, df);
-    fil = dir.Write("sample.fil", kittest::FilBinary(kittest::FilSampleRecords(), 64, false));
+    fil = dir.Write("sample.fil", kittest::FilBinary(kittest::FilModelRecords(), 256, false));
   }
   void TearDown() override
   {
@@ -260,14 +254,14 @@ TEST_F(ABALib, WriteStatusOnAResultsFileLeavesTheFileAlone)
 // Every form of the stream opens, with a record buffer of one block.
 TEST_F(ABALib, OpenTakesEveryFormOfResultsFileAndClosesItAgain)
 {
-  const auto recs = kittest::FilSampleRecords();
+  const auto recs = kittest::FilModelRecords();
   struct Form {
     const char* name;
     std::string bytes;
     int64_t block;
   };
   const std::vector<Form> forms = {
-      {"little 64", kittest::FilBinary(recs, 64, false), 64},
+      {"little 256", kittest::FilBinary(recs, 256, false), 256},
       {"big 4096", kittest::FilBinary(recs, 4096, true), 4096},
       {"text LF", kittest::FilText(recs, "\n", 1), 4096},
       {"text CR LF", kittest::FilText(recs, "\r\n", 0), 4096},
@@ -287,7 +281,7 @@ TEST_F(ABALib, OpenTakesEveryFormOfResultsFileAndClosesItAgain)
     EXPECT_EQ(p->recbuf, nullptr);
     vdm_ABALibEnd(p);
   }
-  const std::string real = AbaRealFil("quad_CPE4.fil");
+  const std::string real = kittest::FilRealFile("quad_CPE4.fil");
   if (!std::filesystem::exists(real)) GTEST_SKIP() << "no real results file " << real;
   ErrorRecorder errors;
   vdm_DataFunOpen(df, 0, real.c_str(), 9);
@@ -425,7 +419,7 @@ TEST_F(ABALib, WriteStateCountsFramesByStepAndIncrement)
   }
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
   EXPECT_EQ(kittest::TempDir::Read(fil),
-            kittest::FilBinary(kittest::FilSampleRecords(), 64, false));
+            kittest::FilBinary(kittest::FilModelRecords(), 256, false));
   vdm_DataFunWriteState(df, nullptr, state);
   EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibWriteState", 5, "RProp object"}));
   vis_State* bare = vis_StateBegin();
@@ -457,31 +451,35 @@ TEST_F(ABALib, AppendedFilesServeReadsBehindTheOwnDatasets)
   vdm_ABALibDataFun(p, d);
   vdm_ABALibSetIdOffset(p, 0, 100, 0, 0);
   vdm_DataFunOpen(d, 0, fil.c_str(), 9);
-  // An own dataset with its locator, as the scan declares them.
+  // One more own dataset with a locator, as the scan declares result
+  // datasets.
   vdm_Dataset* own = vdm_DatasetBegin();
   vdm_DatasetDef(own, "S.E:1", 6, 1, 6, 4);
   vdm_ABALocator* loc = vdm_ABALocatorBegin();
   vdm_ABALocatorAddComp(loc, "S11", 1, 2, 3);
   vdm_DatasetSetPtr(own, loc);
   vdm_LibraryAddDataset(p->library, own);
+  const int mine = kittest::LibCount(d);
+  ASSERT_GT(mine, 1);
   ErrorRecorder errors;
   vdm_DataFunAppend(d, "more", 91);
   EXPECT_EQ(errors.Count(), 0u) << errors.Last();
-  EXPECT_EQ(p->frame.appendoffset, 1);
-  ASSERT_EQ(p->numds, 3);
-  EXPECT_EQ(kittest::LibName(d, 1), "D.N:105");
+  EXPECT_EQ(p->frame.appendoffset, mine);
+  ASSERT_EQ(p->numds, mine + 2);
+  EXPECT_EQ(kittest::LibName(d, mine), "D.N:105");
   std::vector<int> v(3, -1);
-  vdm_DataFunReadDataset(d, 2, v.data());
+  vdm_DataFunReadDataset(d, mine + 1, v.data());
   EXPECT_EQ(v, (std::vector<int>{11, 12, 13}));
   int64_t layout = 0;
-  vdm_DataFunReadDatasetCols(d, 1, 0, nullptr, v.data(), &layout);
+  vdm_DataFunReadDatasetCols(d, mine, 0, nullptr, v.data(), &layout);
   EXPECT_EQ(layout, -2);
   EXPECT_EQ(v, (std::vector<int>{1, 2, 3}));
-  vdm_DataFunReadDataset(d, 3, v.data());
-  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibReadDataset", 1, "idst= 3"}));
+  vdm_DataFunReadDataset(d, mine + 2, v.data());
+  EXPECT_EQ(errors.Last(),
+            (Report{"vdm_ABALibReadDataset", 1, "idst= " + std::to_string(mine + 2)}));
   vdm_DataFunAppend(d, "missing", 91);
   EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibAppend", 6, "filename= missing"}));
-  EXPECT_EQ(p->numds, 3);
+  EXPECT_EQ(p->numds, mine + 2);
   vdm_DataFunClose(d);
   EXPECT_EQ(p->numds, 0);
   EXPECT_EQ(kittest::LibCount(d), 0);
@@ -511,8 +509,7 @@ TEST(ABALibMesh, ModeTwoHandsTheMeshToTheCaller)
 TEST(ABALibMemory, BeginOpenCloseAndEndReleaseEverythingAlsoWhenAnAllocationFails)
 {
   kittest::TempDir dir;
-  const std::string fil =
-      dir.Write("m.fil", kittest::FilText(kittest::FilSampleRecords(), "\n", 1));
+  const std::string fil = dir.Write("m.fil", kittest::FilText(kittest::FilModelRecords(), "\n", 1));
   for (long failAt = 0;; ++failAt) {
     SCOPED_TRACE(failAt);
     long calls = 0;

@@ -1,0 +1,529 @@
+// The results-file road of vdm_ABALib: the one-pass scan at Open that builds
+// the model and declares its datasets, and the reading of those datasets.
+#include "vdm/vdm_ABALib.h"
+
+#include "vdm/vdm_ABALibElemType.h"
+#include "vdm/vdm_ABALibio.h"
+#include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Format.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntVec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kFilScan = "vdm_ABALib_OpenFIL";
+constexpr int kFilProgressEvery = 1000;
+// The fewest bytes an element or node record takes in either form: two
+// words of 8 bytes, or "*" with two integer items of at least 4 characters.
+constexpr int64_t kFilLeastRecordBytes = 9;
+
+// One record of the stream in the library's record buffer.
+struct FilRecord {
+  int n = 0;
+  int key = 0;
+  int status = 0;
+};
+
+bool FilSwapped(const vdm_ABALib* p)
+{
+  int swapped = 0;
+  vdm_ABALibioGetParami(p->recio, 2, &swapped);
+  return swapped != 0;
+}
+
+// Data word i (from 1) of the record in recbuf; beyond the record's words 0.
+int FilInt(const vdm_ABALib* p, const FilRecord& r, int i)
+{
+  if (i < 1 || i > r.n - 2) return 0;
+  const auto* w = static_cast<const unsigned char*>(p->recbuf) + 8 * (i - 1);
+  uint32_t u;
+  std::memcpy(&u, w, 4);
+  if (FilSwapped(p)) u = __builtin_bswap32(u);
+  return int(int32_t(u));
+}
+
+double FilDouble(const vdm_ABALib* p, const FilRecord& r, int i)
+{
+  if (i < 1 || i > r.n - 2) return 0.0;
+  const auto* w = static_cast<const unsigned char*>(p->recbuf) + 8 * (i - 1);
+  uint64_t u;
+  std::memcpy(&u, w, 8);
+  if (FilSwapped(p)) u = __builtin_bswap64(u);
+  double d;
+  std::memcpy(&d, &u, 8);
+  return d;
+}
+
+// count words of text from data word i, blanks where the record ends.
+std::string FilText(const vdm_ABALib* p, const FilRecord& r, int i, int count)
+{
+  std::string s(size_t(count) * 8, ' ');
+  for (int k = 0; k < count; ++k)
+    if (i + k >= 1 && i + k <= r.n - 2)
+      std::memcpy(&s[size_t(k) * 8], static_cast<const char*>(p->recbuf) + 8 * (i + k - 1), 8);
+  return s;
+}
+
+std::string FilTrimRight(std::string s)
+{
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+void FilCopyText(char* dst, size_t size, const std::string& src)
+{
+  const size_t n = std::min(size - 1, src.size());
+  std::memcpy(dst, src.data(), n);
+  dst[n] = 0;
+}
+
+bool FilRead(vdm_ABALib* p, FilRecord* r)
+{
+  vdm_ABALibioRead(p->recio, &r->n, &r->key, p->recbuf, &r->status);
+  return r->status == 0;
+}
+
+bool FilFail(vdm_ABALib* p, int code, const char* message)
+{
+  vdm_LibFrameFail(&p->frame, kFilScan, code, message);
+  return false;
+}
+
+// "record %d" and a monitor point; false when the monitor asks to stop.
+bool FilProgress(vdm_ABALib* p, int key)
+{
+  char text[VDM_LIBFRAME_TEXT];
+  vsy_CFormatString(text, sizeof text, "record %d", key);
+  vdm_LibFrameSetText(&p->frame, text);
+  return vdm_ABALibMonitor(p) == 0;
+}
+
+// A read inside the model part: any status is the end of the file there (a
+// binary file ends its records with a word count of 0).
+bool FilReadModel(vdm_ABALib* p, FilRecord* r)
+{
+  if (FilRead(p, r)) return true;
+  return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+}
+
+// Step 2: the first record gives the release, date, time and the counts.
+bool FilFirstRecord(vdm_ABALib* p, bool* stop)
+{
+  FilRecord r;
+  if (!FilRead(p, &r)) return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  if (!FilProgress(p, r.key)) return *stop = true, false;
+  if (r.key != 1921) return FilFail(p, SYS_ERROR_OPERATION, "Record key 1921 not first record");
+  const int numel = FilInt(p, r, 5), numnp = FilInt(p, r, 6);
+  // Every element and node takes a record of its own: counts the file cannot
+  // hold are refused before the mesh is sized.
+  std::error_code ec;
+  const auto size = int64_t(std::filesystem::file_size(p->filename, ec));
+  if (numel < 0 || numnp < 0 || ec ||
+      (int64_t(numel) + int64_t(numnp)) * kFilLeastRecordBytes > size)
+    return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  FilCopyText(p->release, sizeof p->release, FilTrimRight(FilText(p, r, 1, 1)));
+  FilCopyText(p->date, sizeof p->date, FilTrimRight(FilText(p, r, 2, 2)));
+  FilCopyText(p->time, sizeof p->time, FilTrimRight(FilText(p, r, 4, 1)));
+  vis_GPropSetValuec(p->gprop, 6, p->release);
+  vis_GPropSetValuec(p->gprop, 8, p->date);
+  vis_GPropSetValuei(p->gprop, 2, 9);
+  p->dofcount = p->maxdim = p->analysis = p->solution = p->multiincr = p->planecode = 0;
+  p->numsolid = p->numshell = p->numbeam = 0;
+  std::memset(p->activedof, 0, sizeof p->activedof);
+  p->frame.numelem = numel;
+  p->frame.numnode = numnp;
+  if (p->dblprec) vis_ConnectPre(p->connect, 4);
+  vis_ConnectDef(p->connect, numnp, numel);
+  vis_IdTranDef(p->nodeids, numnp);
+  vis_IdTranDef(p->elemids, numel);
+  // Read and clear the codes of all three before judging them.
+  const int mesh = vis_ConnectError(p->connect), nodes = vis_IdTranError(p->nodeids),
+            elems = vis_IdTranError(p->elemids);
+  if (mesh || nodes || elems) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+  vdm_ConnOrderSetLibType(p->frame.connorder, 9);
+  if (vdm_ABALibMonitor(p)) return *stop = true, false;
+  return true;
+}
+
+// What the element-type table says of a type name, with the node count.
+struct FilElemType {
+  int row = -1;
+  int shape = 0, maxi = 0, maxj = 0, maxk = 0, n = 0;
+  int elemclass = 0, subtype = 0, plane = 0, variant = 0, system = 0;
+};
+
+void FilLookUpType(const std::string& name, FilElemType* t)
+{
+  t->row = vdm_ABALibElemTypeFind(name.c_str());
+  const vdm_ABAElemType& row = vdm_ABALibElemTypes[t->row];
+  t->shape = row.shape;
+  t->maxi = row.maxi;
+  t->maxj = row.maxj;
+  t->maxk = row.maxk;
+  t->elemclass = row.elemclass;
+  t->subtype = row.subtype;
+  t->plane = row.plane;
+  t->variant = row.variant;
+  t->system = row.system;
+  vis_ShapeNumNode(t->shape, t->maxi, t->maxj, t->maxk, &t->n);
+}
+
+// The corrections of the node list (count entries at nodes) and the element
+// description for the elements whose records do not say everything.
+void FilCorrect(const std::string& name, int* nodes, int* count, FilElemType* t)
+{
+  const int got = *count;
+  if (t->maxi == 3 && t->maxj == 3 && t->maxk == 3 && (t->n == 18 || t->n == 27) && got < t->n) {
+    t->maxj = t->maxk = 0;
+    vis_ShapeNumNode(t->shape, t->maxi, t->maxj, t->maxk, &t->n);
+    t->variant = 1;
+  }
+  if (name.find("DCOUP") != std::string::npos) t->n = t->maxi = got;
+  if (name.compare(0, 4, "CONN") == 0) {
+    int nonzero = 0, kept = 0;
+    for (int k = 0; k < got; ++k)
+      if (nodes[k] != 0) {
+        ++nonzero;
+        kept = nodes[k];
+      }
+    if (nonzero < 2) {
+      t->n = 1;
+      t->shape = 0;
+      t->maxi = 1;
+      nodes[0] = kept;
+      *count = 1;
+    }
+  }
+  if (name.compare(0, 3, "SC6") == 0 && got == 8) {
+    std::memmove(nodes + 3, nodes + 4, 4 * sizeof(int));
+    *count = 7;
+  }
+}
+
+// Step 3: one element from its 1900 record and the 1990 records after it.
+bool FilElement(vdm_ABALib* p, int e, std::string* lastname, FilElemType* t, bool* stop)
+{
+  FilRecord r;
+  if (!FilRead(p, &r)) {
+    if (r.status == 2) return FilFail(p, SYS_ERROR_FORMAT, "Improper number of words in record ");
+    return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+  }
+  if (e % kFilProgressEvery == 1 && !FilProgress(p, r.key)) return *stop = true, false;
+  if (r.key != 1900) return FilFail(p, SYS_ERROR_OPERATION, "Record key not 1900");
+  const int number = FilInt(p, r, 1);
+  vis_IdTranSetId(p->elemids, e, number);
+  const std::string name = FilText(p, r, 2, 1);
+  if (t->row < 0 || name != *lastname) {
+    FilLookUpType(name, t);
+    *lastname = name;
+  }
+  FilElemType type = *t;
+  if (type.plane) p->planecode = type.plane;
+  if (type.system) p->elemsystems = 1;
+  if (type.elemclass == 1) ++p->numsolid;
+  if (type.elemclass == 2) ++p->numshell;
+  if (type.elemclass == 4) ++p->numbeam;
+  int count = 0;
+  vsy_IntVecClear(p->rawnodes);
+  for (int i = 3; i <= r.n - 2; ++i)
+    if (const int v = FilInt(p, r, i); v > 0) vsy_IntVecSet(p->rawnodes, count++, v);
+  for (;;) {
+    int offset = 0;
+    int64_t block = 0;
+    vdm_ABALibioGetPos(p->recio, &offset, &block);
+    FilRecord c;
+    if (!FilRead(p, &c) || c.key != 1990) {
+      vdm_ABALibioSetPos(p->recio, offset, block);
+      break;
+    }
+    for (int i = 1; i <= c.n - 2; ++i) vsy_IntVecSet(p->rawnodes, count++, FilInt(p, c, i));
+  }
+  vsy_IntVecExpand(p->rawnodes, count + 8);
+  FilCorrect(FilTrimRight(name), vsy_IntVecPtr(p->rawnodes), &count, &type);
+  // A list shorter than the element's node count ends in zeros: those nodes
+  // are reported as undefined connections once the model is read.
+  const int n = type.n > 0 ? type.n : 0;
+  for (int k = count; k < n; ++k) vsy_IntVecSet(p->rawnodes, k, 0);
+  vsy_IntVecExpand(p->kitnodes, n + 1);
+  const int* raw = vsy_IntVecPtr(p->rawnodes);
+  int* kit = vsy_IntVecPtr(p->kitnodes);
+  if (!raw || !kit) return FilFail(p, SYS_ERROR_MEMORY, "Premature EOF");
+  if (vdm_ConnOrderConvert(p->frame.connorder, n, type.shape, type.variant, raw, kit))
+    std::memcpy(kit, raw, size_t(n) * sizeof(int));
+  vis_ConnectSetTopology(p->connect, e, type.shape, type.maxi, type.maxj, type.maxk);
+  vis_ConnectSetElemNode(p->connect, e, kit);
+  int head = 0, tail = 0;
+  const std::string padded = (name + "        ").substr(0, 8);
+  std::memcpy(&head, padded.data(), 4);
+  std::memcpy(&tail, padded.data() + 4, 4);
+  vis_ConnectSetElemAssoc(p->connect, 8, e, type.row);
+  vis_ConnectSetElemAssoc(p->connect, 31, e, head);
+  vis_ConnectSetElemAssoc(p->connect, 32, e, tail);
+  vis_ConnectSetElemAssoc(p->connect, 0, e, type.elemclass);
+  vis_ConnectSetElemAssoc(p->connect, 12, e, type.subtype);
+  vis_ConnectSetElemAssoc(p->connect, 10, e, number);
+  vis_ConnectSetElemAssoc(p->connect, 4, e, type.system);
+  if (type.plane) vis_ConnectSetElemAssoc(p->connect, 25, e, type.plane);
+  vis_ConnectSetElemAssoc(p->connect, 3, e, type.elemclass);
+  return true;
+}
+
+// Step 4: the node records.
+bool FilNodes(vdm_ABALib* p, bool* stop)
+{
+  const int numnp = p->frame.numnode;
+  int last = 0;
+  for (int v = 1; v <= numnp; ++v) {
+    FilRecord r;
+    if (!FilRead(p, &r)) return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
+    if (v % kFilProgressEvery == 1 && !FilProgress(p, r.key)) return *stop = true, false;
+    if (r.key != 1901) return FilFail(p, SYS_ERROR_OPERATION, "Record key not 1901");
+    const int number = FilInt(p, r, 1);
+    vis_IdTranSetId(p->nodeids, v, number);
+    const double xyz[3] = {FilDouble(p, r, 2), FilDouble(p, r, 3),
+                           r.n >= 6 ? FilDouble(p, r, 4) : 0.0};
+    if (r.n > 6) p->directions = 1;
+    vis_ConnectSetCoordsdv(p->connect, v, xyz);
+    vis_ConnectSetNodeAssoc(p->connect, 10, v, number);
+    last = r.n;
+  }
+  p->maxdim = last >= 6 ? 3 : 2;
+  return true;
+}
+
+// A set of the model part: a new one (1931, 1933) or the current one
+// continued (1932, 1934).
+void FilSet(vdm_ABALib* p, const FilRecord& r, bool elements, bool fresh, vis_IdTran** current)
+{
+  vsy_HashTable* bynumber = elements ? p->elemsets : p->nodesets;
+  vsy_HashTable* bylabel = elements ? p->elemsetlabels : p->nodesetlabels;
+  int first = 1;
+  if (fresh) {
+    const std::string name = FilTrimRight(FilText(p, r, 1, 1));
+    vis_IdTran* set = vis_IdTranBegin();
+    if (!set) return;
+    vis_IdTranSetName(set, name.c_str());
+    int& count = elements ? p->numelemsets : p->numnodesets;
+    vsy_HashTableInsert(bynumber, count + 1, set);
+    void* stored = nullptr;
+    vsy_HashTableLookup(bynumber, count + 1, &stored);
+    if (stored != set) {
+      vis_IdTranEnd(set);
+      return;
+    }
+    ++count;
+    int label = 0;
+    if (std::sscanf(name.c_str(), "%d", &label) == 1) vsy_HashTableInsert(bylabel, label, set);
+    *current = set;
+    first = 2;
+  }
+  if (!*current) return;
+  for (int i = first; i <= r.n - 2; ++i) vis_IdTranAddId(*current, FilInt(p, r, i));
+}
+
+// Step 5: the rest of the model part, up to and with the 1922 record.
+bool FilModelPart(vdm_ABALib* p)
+{
+  vis_IdTran* current = nullptr;
+  for (;;) {
+    FilRecord r;
+    if (!FilReadModel(p, &r)) return false;
+    switch (r.key) {
+      case 1910:
+        do {
+          if (!FilReadModel(p, &r)) return false;
+        } while (r.key != 1910);
+        break;
+      case 1902: {
+        int nonzero = 0, low = 0;
+        for (int i = 1; i <= 30; ++i) {
+          p->activedof[i - 1] = FilInt(p, r, i);
+          if (p->activedof[i - 1]) {
+            ++nonzero;
+            if (i <= 6) ++low;
+          }
+        }
+        p->dofcount = p->activedof[15] ? 2 * low : nonzero;
+        break;
+      }
+      case 1931:
+      case 1932:
+      case 1933:
+      case 1934:
+        FilSet(p, r, r.key >= 1933, r.key == 1931 || r.key == 1933, &current);
+        break;
+      case 1940: {
+        const int label = FilInt(p, r, 1);
+        const std::string text = FilTrimRight(FilText(p, r, 2, r.n - 3));
+        for (vsy_HashTable* table : {p->elemsetlabels, p->nodesetlabels}) {
+          void* set = nullptr;
+          vsy_HashTableLookup(table, label, &set);
+          if (set) vis_IdTranSetName(static_cast<vis_IdTran*>(set), text.c_str());
+        }
+        break;
+      }
+      case 1922: {
+        const std::string title = FilText(p, r, 1, 10);
+        vdm_StringCopyTrim(title.c_str(), 80, p->title);
+        return true;
+      }
+      default: {
+        char msg[64];
+        vsy_CFormatString(msg, sizeof msg, "Unexpected record key= %d", r.key);
+        return FilFail(p, SYS_ERROR_OPERATION, msg);
+      }
+    }
+  }
+}
+
+void FilSetsToIndices(vsy_HashTable* sets, vis_IdTran* ids)
+{
+  int key = 0;
+  void* set = nullptr;
+  vsy_HashTableInitIter(sets);
+  for (vsy_HashTableNextIter(sets, &key, &set); set; vsy_HashTableNextIter(sets, &key, &set))
+    vis_IdTranIdsToIndices(static_cast<vis_IdTran*>(set), ids);
+}
+
+int FilDatasetCount(const vdm_ABALib* p)
+{
+  int n = 0;
+  vdm_LibraryGetNumDatasets(p->library, &n);
+  return n;
+}
+
+// Step 6: the model datasets.
+bool FilModelDatasets(vdm_ABALib* p, bool* stop)
+{
+  vis_GPropSetValuec(p->gprop, 3, p->title);
+  vis_GPropSetValuec(p->gprop, 5, "Abaqus");
+  int elem = 0, node = 0;
+  vis_ConnectNodeIdsToIndices(p->connect, p->nodeids, &elem, &node);
+  if (elem) {
+    p->frame.ierr = vdm_ReportUndefinedConnection(p->elemids, elem, node, kFilScan);
+    return false;
+  }
+  vdm_LibraryDefConnect(p->connect, p->library, p->dblprec ? 17 : 1,
+                        p->maxdim == 3 ? 0x411 : 0x431);
+  vdm_LibraryDefGProp(p->gprop, p->library);
+  FilSetsToIndices(p->elemsets, p->elemids);
+  vdm_LibraryDefSets(p->elemsets, p->library, 1019);
+  FilSetsToIndices(p->nodesets, p->nodeids);
+  vdm_LibraryDefSets(p->nodesets, p->library, 1021);
+  p->numds = FilDatasetCount(p);
+  p->frame.phase = 2;
+  if (vdm_ABALibMonitor(p)) return *stop = true, false;
+  p->frame.phase = 3;
+  return true;
+}
+
+// Step 7: the nodes of shell elements.
+void FilShellNodes(vdm_ABALib* p)
+{
+  p->shellnodes = vis_IdTranBegin();
+  if (!p->shellnodes) return;
+  vis_IdTranDef(p->shellnodes, p->frame.numnode);
+  for (int e = 1; e <= p->frame.numelem; ++e) {
+    int cls = 0;
+    vis_ConnectElemAssoc(p->connect, 0, 1, &e, &cls);
+    if (cls != 2) continue;
+    int num = 0;
+    vis_ConnectElemNum(p->connect, 1, e, &num);
+    vsy_IntVecExpand(p->kitnodes, num + 1);
+    int* nodes = vsy_IntVecPtr(p->kitnodes);
+    if (!nodes) return;
+    vis_ConnectElemNode(p->connect, e, &num, nodes);
+    for (int k = 0; k < num; ++k)
+      if (nodes[k] >= 1) vis_IdTranSetId(p->shellnodes, nodes[k], 1);
+  }
+}
+
+}  // namespace
+
+extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
+{
+  p->subheading[0] = 0;
+  p->directions = p->elemsystems = 0;
+  bool stop = false;
+  if (!FilFirstRecord(p, &stop)) return;
+  std::string lastname;
+  FilElemType type;
+  for (int e = 1; e <= p->frame.numelem; ++e)
+    if (!FilElement(p, e, &lastname, &type, &stop)) return;
+  if (!FilNodes(p, &stop)) return;
+  if (!FilModelPart(p)) return;
+  if (!FilModelDatasets(p, &stop)) return;
+  FilShellNodes(p);
+  // The records up to the end of the first increment's model data; a file
+  // that ends here offers the model alone.
+  FilRecord r;
+  while (FilRead(p, &r) && r.key != 2001) {}
+}
+
+extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
+                                   int64_t* layout)
+{
+  (void)count;
+  (void)cols;
+  (void)layout;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(p->library, idst, &ds);
+  if (!ds) return;
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0, kind = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  vdm_DatasetGetKind(ds, &kind);
+  char base[256];
+  int id1 = 0, id2 = 0, id3 = 0;
+  vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
+  vdm_DatasetDataInit(data, lrec, type, 0);
+  vdm_ModelObjects objects{};
+  objects.connect = p->connect;
+  objects.elemsets = p->elemsets;
+  objects.nodesets = p->nodesets;
+  objects.gprop = p->gprop;
+  int handled = 0;
+  vdm_ReadModelDataset(&objects, kind, id1, p->dblprec, data, &handled);
+  if (handled) return;
+  if (kind == 1012 && type == 1 && lrec >= 14) {
+    int* w = static_cast<int*>(data);
+    w[0] = p->frame.numnode;
+    w[1] = p->frame.numelem;
+    w[2] = p->maxdim;
+    w[3] = p->dofcount;
+    w[8] = p->analysis;
+    w[9] = p->solution;
+    w[10] = p->planecode;
+    w[11] = p->multiincr;
+    w[13] = 9;
+  } else if (kind == 1013 && lrec >= 144) {
+    char* c = static_cast<char*>(data);
+    auto put = [&](int at, int width, const char* text) {
+      const size_t n = strnlen(text, size_t(width));
+      std::memcpy(c + at, text, n);
+    };
+    put(0, 80, p->title);
+    put(80, 16, "ABAQUS");
+    put(96, 16, p->release);
+    put(112, 16, p->time);
+    put(128, 16, p->date);
+  }
+}

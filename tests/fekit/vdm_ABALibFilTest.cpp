@@ -1,0 +1,457 @@
+#include "AbaqusFilFixture.h"
+#include "KitTestSupport.h"
+#include "LibFrameTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_ABALib.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::FilA;
+using kittest::FilD;
+using kittest::FilI;
+using kittest::FilRecord;
+using kittest::Report;
+
+// An opened results file through the operation table.
+struct FilOpen {
+  vdm_ABALib* lib = vdm_ABALibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  explicit FilOpen(const std::string& path)
+  {
+    vdm_ABALibDataFun(lib, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), 9);
+  }
+  ~FilOpen()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_ABALibEnd(lib);
+  }
+  FilOpen(const FilOpen&) = delete;
+  FilOpen& operator=(const FilOpen&) = delete;
+  int Phase()
+  {
+    int v = -1;
+    vdm_DataFunGetInteger(df, 1, &v);
+    return v;
+  }
+  int Find(const std::string& name)
+  {
+    for (int i = 0; i < kittest::LibCount(df); ++i)
+      if (kittest::LibName(df, i) == name) return i;
+    return -1;
+  }
+  // The bytes of a dataset, as many as it declares.
+  std::vector<char> Read(int idst)
+  {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0, size = 0;
+    vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
+    vsy_DataTypeSize(type, &size);
+    std::vector<char> data(size_t(lrec) * size_t(size));
+    vdm_DataFunReadDataset(df, idst, data.data());
+    return data;
+  }
+  std::vector<int> Nodes(int e)
+  {
+    std::vector<int> nodes(64, 0);
+    int n = 0;
+    vis_ConnectElemNode(lib->connect, e, &n, nodes.data());
+    nodes.resize(size_t(n));
+    return nodes;
+  }
+  std::string SetName(vsy_HashTable* sets, int number)
+  {
+    void* set = nullptr;
+    vsy_HashTableLookup(sets, number, &set);
+    char name[81] = "<none>";
+    if (set) vis_IdTranGetName(static_cast<vis_IdTran*>(set), name);
+    return name;
+  }
+  std::vector<int> SetIds(vsy_HashTable* sets, int number)
+  {
+    void* set = nullptr;
+    vsy_HashTableLookup(sets, number, &set);
+    std::vector<int> ids;
+    int n = 0;
+    if (!set) return ids;
+    vis_IdTranInq(static_cast<vis_IdTran*>(set), &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = 0;
+      vis_IdTranGetId(static_cast<vis_IdTran*>(set), i, &id);
+      ids.push_back(id);
+    }
+    return ids;
+  }
+};
+
+// The model of the fixture, the same from every form of the file: mesh, ids,
+// sets with their 1940 names, texts, counters and the declared datasets with
+// their contents.
+TEST(ABALibFilScan, EveryFormGivesTheSameModel)
+{
+  kittest::TempDir dir;
+  const auto recs = kittest::FilModelRecords();
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"little 256", kittest::FilBinary(recs, 256, false)},
+      {"big 4096", kittest::FilBinary(recs, 4096, true)},
+      {"big 256", kittest::FilBinary(recs, 256, true)},
+      {"text LF", kittest::FilText(recs, "\n", 1)},
+      {"text CR LF", kittest::FilText(recs, "\r\n", 2)},
+  };
+  std::string first;
+  for (const auto& [name, bytes] : forms) {
+    SCOPED_TRACE(name);
+    ErrorRecorder errors;
+    FilOpen f(dir.Write(name + ".fil", bytes));
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    vdm_ABALib* p = f.lib;
+    EXPECT_EQ(f.Phase(), 3);
+    int nodes = 0, elems = 0;
+    vdm_DataFunGetNumEntities(f.df, 1, &nodes);
+    vdm_DataFunGetNumEntities(f.df, 4, &elems);
+    EXPECT_EQ(nodes, 4);
+    EXPECT_EQ(elems, 2);
+    EXPECT_EQ(f.Nodes(1), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(f.Nodes(2), (std::vector<int>{2, 3, 4}));  // the third node from its 1990 record
+    int id = 0, shape = 0, i = 0, j = 0, k = 0;
+    vis_IdTranGetId(p->elemids, 2, &id);
+    EXPECT_EQ(id, 20);
+    vis_IdTranGetId(p->nodeids, 4, &id);
+    EXPECT_EQ(id, 104);
+    vis_ConnectTopology(p->connect, 2, &shape, &i, &j, &k);
+    EXPECT_EQ(shape, 2);
+    const int e2 = 2;
+    int number = 0, row = 0, head = 0;
+    vis_ConnectElemAssoc(p->connect, 10, 1, &e2, &number);
+    vis_ConnectElemAssoc(p->connect, 8, 1, &e2, &row);
+    vis_ConnectElemAssoc(p->connect, 31, 1, &e2, &head);
+    EXPECT_EQ(number, 20);
+    EXPECT_STREQ(vdm_ABALibElemTypes[row].name, "CPS3");
+    EXPECT_EQ(std::memcmp(&head, "CPS3", 4), 0);
+    double xyz[3] = {};
+    const int n3 = 3;
+    vis_ConnectCoordsdv(p->connect, 1, &n3, xyz);
+    EXPECT_EQ(xyz[0], 2.0);
+    EXPECT_EQ(xyz[1], 1.0);
+    EXPECT_EQ(xyz[2], 0.5);
+    EXPECT_STREQ(p->release, "6.23-1");
+    EXPECT_STREQ(p->date, "29-Dec-2026");
+    EXPECT_STREQ(p->time, "10:00:00");
+    EXPECT_STREQ(p->title, "Model fixture title");
+    EXPECT_EQ(p->dofcount, 2);
+    EXPECT_EQ(p->maxdim, 3);
+    EXPECT_EQ(p->planecode, 2);
+    EXPECT_EQ(p->numsolid, 2);
+    EXPECT_EQ(p->numelemsets, 1);
+    EXPECT_EQ(p->numnodesets, 1);
+    EXPECT_EQ(f.SetName(p->elemsets, 1), "Long element set name");
+    EXPECT_EQ(f.SetIds(p->elemsets, 1), (std::vector<int>{2, 1}));
+    EXPECT_EQ(f.SetName(p->nodesets, 1), "NALL");
+    EXPECT_EQ(f.SetIds(p->nodesets, 1), (std::vector<int>{1, 2, 3}));
+    const int ints = f.Find("PARAMETER.INT.T");
+    ASSERT_GE(ints, 0);
+    const std::vector<char> raw = f.Read(ints);
+    ASSERT_GE(raw.size(), 14 * sizeof(int));
+    std::vector<int> words(raw.size() / sizeof(int));
+    std::memcpy(words.data(), raw.data(), words.size() * sizeof(int));
+    EXPECT_EQ(std::vector<int>(words.begin(), words.begin() + 4), (std::vector<int>{4, 2, 3, 2}));
+    EXPECT_EQ(words[13], 9);
+    const int hol = f.Find("PARAMETER.HOL.T");
+    ASSERT_GE(hol, 0);
+    std::vector<char> text = f.Read(hol);
+    ASSERT_GE(text.size(), 144u);
+    EXPECT_STREQ(text.data(), "Model fixture title");
+    EXPECT_STREQ(text.data() + 80, "ABAQUS");
+    EXPECT_STREQ(text.data() + 96, "6.23-1");
+    EXPECT_STREQ(text.data() + 128, "29-Dec-2026");
+    for (const char* ds : {"X.N", "SET.ELEM.T:1", "SET.NODE.T:1"}) EXPECT_GE(f.Find(ds), 0) << ds;
+    EXPECT_EQ(p->numds, kittest::LibCount(f.df));
+    std::string contents;
+    for (int d = 0; d < kittest::LibCount(f.df); ++d) {
+      const std::vector<char> bytes = f.Read(d);
+      contents += kittest::LibName(f.df, d) + "=" + std::string(bytes.begin(), bytes.end()) + "\n";
+    }
+    if (first.empty())
+      first = contents;
+    else
+      EXPECT_EQ(contents, first);
+    EXPECT_EQ(vdm_DataFunError(f.df), 0);
+  }
+}
+
+TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
+{
+  struct Row {
+    const char* file;
+    int nodes, elems;
+    const char* type;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"quad_CPE4.fil", 4, 1, "CPE4", "Test elements of the type CPE4 with quad shape"},
+      {"quad_CPE4H.fil", 4, 1, "CPE4H", "Test elements of the type CPE4H with quad shape"},
+      {"quad_CPS4R.fil", 4, 1, "CPS4R", "Test elements of the type CPS4R with quad shape"},
+      {"tri_CPS3.fil", 3, 1, "CPS3", "Test elements of the type CPS3 with triangular shape"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    const std::string path = kittest::FilRealFile(r.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real results file " << path;
+    ErrorRecorder errors;
+    FilOpen f(path);
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(f.Phase(), 3);
+    EXPECT_EQ(f.lib->frame.numnode, r.nodes);
+    EXPECT_EQ(f.lib->frame.numelem, r.elems);
+    EXPECT_STREQ(f.lib->release, "6.23-1");
+    EXPECT_STREQ(f.lib->title, r.title);
+    const int e = 1;
+    int row = 0;
+    vis_ConnectElemAssoc(f.lib->connect, 8, 1, &e, &row);
+    // The first row whose name begins the type name.
+    EXPECT_EQ(std::string(r.type).rfind(vdm_ABALibElemTypes[row].name, 0), 0u)
+        << vdm_ABALibElemTypes[row].name;
+    EXPECT_EQ(f.Nodes(1).size(), size_t(r.nodes));
+    if (std::string(r.file) == "quad_CPE4.fil") {
+      const double expected[4][3] = {
+          {0.1, 0.2, 0}, {12.9, 0.2, 0}, {0.1, 10.5, 0}, {12.9, 10.5, 0}};
+      for (int n = 1; n <= 4; ++n) {
+        double xyz[3] = {};
+        vis_ConnectCoordsdv(f.lib->connect, 1, &n, xyz);
+        int id = 0;
+        vis_IdTranGetId(f.lib->nodeids, n, &id);
+        ASSERT_GE(id, 1);
+        ASSERT_LE(id, 4);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(xyz[c], expected[id - 1][c], 1e-6);
+      }
+    }
+    EXPECT_GE(f.Find("X.N"), 0);
+  }
+}
+
+// The fixture with one change; each failure of the model part once, with
+// the library left open and what was declared readable.
+TEST(ABALibFilScan, FailuresOfTheModelPart)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  struct Case {
+    const char* what;
+    std::function<void(Records&)> change;
+    Report expected;
+  };
+  auto at = [](Records& r, int key) -> FilRecord& {
+    for (FilRecord& x : r)
+      if (x.key == key) return x;
+    return r.front();
+  };
+  const std::vector<Case> cases = {
+      {"element key",
+       [&](Records& r) { at(r, 1900).key = 1902; },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 1900"}},
+      {"node key",
+       [&](Records& r) { at(r, 1901).key = 1903; },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 1901"}},
+      {"model part key",
+       [&](Records& r) { at(r, 1940).key = 1980; },
+       {"vdm_ABALib_OpenFIL", 8, "Unexpected record key= 1980"}},
+      {"no heading",
+       [](Records& r) {
+         while (r.back().key != 1922) r.pop_back();
+         r.pop_back();
+       },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+      {"counts beyond the file",
+       [](Records& r) { r[0].items[4] = FilI(40000000); },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+      {"negative count",
+       [](Records& r) { r[0].items[5] = FilI(-4); },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+      {"undefined node",
+       [&](Records& r) { at(r, 1900).items[3] = FilI(999); },
+       {"vdm_ABALib_OpenFIL", 8, "Undefined element connection, element= 10, index= 1, node= 999"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records recs = kittest::FilModelRecords();
+    c.change(recs);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, false), kittest::FilText(recs, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("case.fil", bytes));
+      ASSERT_EQ(errors.Count(), 1u);
+      EXPECT_EQ(errors.Last(), c.expected);
+      EXPECT_EQ(vdm_DataFunError(f.df), c.expected.code);
+      EXPECT_EQ(f.lib->frame.open, 9);
+      EXPECT_EQ(f.Phase(), 1);
+      EXPECT_EQ(kittest::LibCount(f.df), 0);
+    }
+  }
+  // A file whose first record is not 1921 is refused by the record stream
+  // before the scan.
+  {
+    Records recs = kittest::FilModelRecords();
+    recs.erase(recs.begin());
+    ErrorRecorder errors;
+    const std::string path = dir.Write("no1921.fil", kittest::FilBinary(recs, 4096, false));
+    FilOpen f(path);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibOpen", 12, "filename= " + path}));
+    EXPECT_EQ(f.lib->frame.open, 0);
+  }
+  // A word count below 2 where an element record begins.
+  std::string bytes = kittest::FilBinary(kittest::FilModelRecords(), 4096, false);
+  kittest::FilPutInt(reinterpret_cast<unsigned char*>(&bytes[4 + 8 * 8]), 1, false);
+  ErrorRecorder errors;
+  FilOpen f(dir.Write("short.fil", bytes));
+  EXPECT_EQ(errors.Last(),
+            (Report{"vdm_ABALib_OpenFIL", 12, "Improper number of words in record "}));
+}
+
+// Element records that do not say everything: the corrections by type name,
+// each compared with the element written the way it ends up.
+TEST(ABALibFilScan, ElementCorrectionsByTypeName)
+{
+  kittest::TempDir dir;
+  std::vector<int> twenty, twentyseven;
+  for (int n = 1; n <= 27; ++n) {
+    if (n <= 20) twenty.push_back(n);
+    twentyseven.push_back(n);
+  }
+  struct Case {
+    const char* type;
+    std::vector<int> given;
+    std::vector<int> topology;  // shape, orders
+    const char* reftype;        // written as it ends up; NULL: nodes as given
+    std::vector<int> refgiven;
+  };
+  const std::vector<Case> cases = {
+      {"C3D27", twenty, {7, 3, 0, 0}, "C3D20", twenty},
+      {"C3D27", twentyseven, {7, 3, 3, 3}, nullptr, {}},
+      {"CONN3D2", {5}, {0, 1, 0, 0}, nullptr, {5}},
+      {"SC6R", {1, 2, 3, 4, 5, 6, 7, 8}, {6, 0, 0, 0}, "SC6R", {1, 2, 3, 5, 6, 7}},
+  };
+  auto open = [&](const char* type, const std::vector<int>& given) {
+    std::vector<FilRecord> r;
+    r.push_back({1921, {FilA("6.23-1"), FilA(""), FilA(""), FilA(""), FilI(1), FilI(27)}});
+    std::vector<kittest::FilItem> items = {FilI(1), FilA(type)};
+    for (int n : given) items.push_back(FilI(n));
+    r.push_back({1900, items});
+    for (int n = 1; n <= 27; ++n) r.push_back({1901, {FilI(n), FilD(n), FilD(0), FilD(0)}});
+    r.push_back({1922, {FilA("t")}});
+    return std::make_unique<FilOpen>(dir.Write("one.fil", kittest::FilBinary(r, 4096, false)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " with " + std::to_string(c.given.size()));
+    std::vector<int> expected = c.refgiven;
+    if (c.reftype) expected = open(c.reftype, c.refgiven)->Nodes(1);
+    if (!c.reftype && expected.empty()) expected = c.given;
+    ErrorRecorder errors;
+    auto f = open(c.type, c.given);
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    int shape = -1, i = -1, j = -1, k = -1;
+    vis_ConnectTopology(f->lib->connect, 1, &shape, &i, &j, &k);
+    EXPECT_EQ(std::vector<int>({shape, i, j, k}), c.topology);
+    const std::vector<int> got = f->Nodes(1);
+    if (c.given.size() == 27)
+      EXPECT_EQ(got.size(), 27u);
+    else
+      EXPECT_EQ(got, expected);
+  }
+}
+
+struct FilStop {
+  int at, calls = 0;
+};
+
+void FilStopAt(void* lib, void* data)
+{
+  auto* s = static_cast<FilStop*>(data);
+  if (++s->calls == s->at) vdm_ABALibInterrupt(static_cast<vdm_ABALib*>(lib));
+}
+
+// A monitor that interrupts at its n-th call ends the scan there without an
+// error; what was declared stays readable.
+TEST(ABALibFilScan, AnInterruptEndsTheScanWhereItIs)
+{
+  kittest::TempDir dir;
+  const std::string path =
+      dir.Write("m.fil", kittest::FilBinary(kittest::FilModelRecords(), 4096, false));
+  // Calls: the first record, the mesh sized, the first element, the first
+  // node, the model declared (phase 2).
+  for (int at = 1; at <= 5; ++at) {
+    SCOPED_TRACE(at);
+    FilStop stop{at};
+    vdm_ABALib* p = vdm_ABALibBegin();
+    vdm_ABALibSetMonitorFunc(p, FilStopAt, &stop);
+    ErrorRecorder errors;
+    vdm_ABALibOpen(p, 0, path.c_str(), 9);
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(vdm_ABALibError(p), 0);
+    int phase = 0, n = 0;
+    vdm_ABALibGetInteger(p, 1, &phase);
+    vdm_ABALibGetNumDatasets(p, &n);
+    EXPECT_EQ(phase, at < 5 ? 1 : 2);
+    if (at < 5)
+      EXPECT_EQ(n, 0);
+    else
+      EXPECT_GT(n, 0);
+    EXPECT_EQ(stop.calls, at);
+    vdm_ABALibClose(p);
+    vdm_ABALibEnd(p);
+  }
+}
+
+// Every fixture cut at every length: a clear code or the model alone, the
+// declared datasets readable, no crash.
+TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
+{
+  kittest::TempDir dir;
+  const auto recs = kittest::FilModelRecords();
+  for (const std::string& whole :
+       {kittest::FilBinary(recs, 256, false), kittest::FilText(recs, "\r\n", 1)}) {
+    for (size_t len = 0; len < whole.size(); ++len) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      vdm_ABALib* p = vdm_ABALibBegin();
+      vdm_DataFun* df = vdm_DataFunBegin();
+      vdm_ABALibDataFun(p, df);
+      vdm_DataFunOpen(df, 0, dir.Write("cut.fil", whole.substr(0, len)).c_str(), 9);
+      const int code = vdm_DataFunError(df);
+      if (p->frame.open) {
+        if (code == 0) {
+          int phase = 0;
+          vdm_DataFunGetInteger(df, 1, &phase);
+          EXPECT_EQ(phase, 3);
+        } else {
+          EXPECT_TRUE(code == 8 || code == 12) << code;
+        }
+        const int n = kittest::LibCount(df);
+        (void)kittest::LibContents(df);
+        EXPECT_EQ(n, kittest::LibCount(df));
+        vdm_DataFunClose(df);
+      } else {
+        EXPECT_TRUE(code == 6 || code == 12) << code;
+      }
+      vdm_DataFunEnd(df);
+      vdm_ABALibEnd(p);
+    }
+  }
+}
+
+}  // namespace
