@@ -149,7 +149,11 @@ void vdm_ABALibDestruct(vdm_ABALib* p)
 {
   if (!p->frame.mode2) vis_ConnectEnd(p->connect);
   p->connect = nullptr;
-  if (p->frame.open) AbaClosed(p);
+  // An object ended while open still releases the locators and the file.
+  if (p->frame.open) {
+    if (p->library) vdm_LibraryClearDatasetPtrs(p->library, AbaEndLocator);
+    AbaClosed(p);
+  }
   vdm_LibFrameDestruct(&p->frame);
   vis_GPropEnd(p->gprop);
   vis_IdTranEnd(p->nodeids);

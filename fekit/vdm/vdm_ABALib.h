@@ -12,14 +12,18 @@
  * of own datasets before them).
  *
  * Built so far: the object, every device function, the operation table and
- * the model part of the results-file scan. An Open of type 9 opens the
+ * the results-file scan with node results. An Open of type 9 opens the
  * record stream, builds the mesh (elements with their types from the
  * element type table, nodes, ids), the node and element sets named by their
  * label records, the title, release, date and time, and declares the mesh,
- * global-property and set datasets (phase 2, then 3), which the dataset
- * reads serve; the increments and their result datasets join it. No
- * output-database bridge is part of this build: an Open of type 8 and an
- * upgrade are refused (below) and the library stays closed.
+ * global-property and set datasets (phase 2, then 3); then it walks every
+ * increment and mode and declares one node dataset per node output key
+ * (displacements, velocities, reactions, temperatures ...) with its state
+ * attributes and a locator, and the dataset reads serve them all. Element
+ * and contact output groups are walked over; their datasets (and the
+ * rotation angles of nodes with directions) join later. No output-database
+ * bridge is part of this build: an Open of type 8 and an upgrade are
+ * refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
  * the library open with what was declared: "Premature EOF" (also for
@@ -27,7 +31,11 @@
  * sized), "Improper number of words in record " (12, an element record
  * shorter than two words), "Record key not 1900", "Record key not 1901",
  * "Unexpected record key= %d", "Undefined element connection, element= %d,
- * index= %d, node= %d", 4 "Allocation". A monitor that asks to interrupt
+ * index= %d, node= %d", "Record key not 2000", "Record key not
+ * 1999,1991,1980,2001,1503,1911", "Premature EOF in node" (also "in modal",
+ * "in element", "in contact"), 4 "Allocation". A group that ends on an
+ * energy or other between-group record hands it on, so the increment and
+ * the later ones are still declared. A monitor that asks to interrupt
  * ends the scan there without a code.
  *
  * Refusals (code and message, reported under the vdm_ABALib... names):

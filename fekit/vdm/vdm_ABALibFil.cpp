@@ -4,8 +4,11 @@
 
 #include "vdm/vdm_ABALibElemType.h"
 #include "vdm/vdm_ABALibio.h"
+#include "vdm/vdm_ABALocator.h"
 #include "vdm/vdm_ConnOrder.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
+#include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_Format.h"
 #include "vdm/vdm_LibraryUtil.h"
 #include "vdm/vdm_MeshDataset.h"
@@ -21,9 +24,13 @@
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntVec.h"
 
+#include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace {
@@ -455,6 +462,372 @@ void FilShellNodes(vdm_ABALib* p)
   }
 }
 
+// The node record table: root, components, the six-component switch and the
+// complex mode of each node output key that has a dataset.
+struct FilNodeRow {
+  int key;
+  const char* root;
+  int components;
+  int six;
+  int complexmode;
+};
+
+constexpr FilNodeRow kFilNodeRows[] = {
+    {101, "D", 3, 1, 1},
+    {102, "V", 3, 1, 1},
+    {103, "A", 3, 1, 1},
+    {104, "R", 3, 1, 1},
+    {105, "ELEC_POT", 1, 0, 0},
+    {106, "XF", 3, 1, 1},
+    {107, "X", 3, 1, 1},
+    {108, "PRES", 1, 0, 0},
+    {109, "VOLUME_FLUX", 1, 0, 0},
+    {146, "TF", 3, 1, 1},
+    {201, "TEMP", 1, 0, 0},
+    {204, "R_HEAT_FLOW", 1, 0, 0},
+    {206, "XF_HEAT_FLOW", 1, 0, 0},
+};
+
+const FilNodeRow* FilNodeRowOf(int key)
+{
+  for (const FilNodeRow& row : kFilNodeRows)
+    if (row.key == key) return &row;
+  return nullptr;
+}
+
+struct FilPos {
+  int offset = 0;
+  int64_t block = 0;
+};
+
+FilPos FilTell(const vdm_ABALib* p)
+{
+  FilPos pos;
+  vdm_ABALibioGetPos(p->recio, &pos.offset, &pos.block);
+  return pos;
+}
+
+void FilSeek(const vdm_ABALib* p, const FilPos& pos)
+{
+  vdm_ABALibioSetPos(p->recio, pos.offset, pos.block);
+}
+
+// Where a node key's records of one increment lie.
+struct FilNodeEntry {
+  bool seen = false;
+  FilPos group;
+  int count = 0;
+  int words = 0;  // data words after the node number
+};
+
+// The state of the increment or mode being scanned.
+struct FilIncrement {
+  int procedure = 0;
+  int step = 0, incr = 0;
+  int category = 0;
+  int attset = 0;
+  float time = 0, steptime = 0, maxstrain = 0, amplitude = 0;
+  float loadfactor = 0, frequency = 0, mass = 0;
+  FilNodeEntry nodes[114];
+  bool pending = false;
+};
+
+void FilClearEntries(FilIncrement* inc)
+{
+  for (FilNodeEntry& e : inc->nodes) e = FilNodeEntry{};
+  inc->pending = false;
+}
+
+// The analysis and solution codes of a procedure type; others leave them.
+void FilProcedure(vdm_ABALib* p, int type)
+{
+  struct Row {
+    int analysis, solution;
+    std::initializer_list<int> types;
+  };
+  static const Row rows[] = {
+      {1, 1, {1, 2, 21, 22, 71}},
+      {1, 4, {11, 12, 13, 17, 72, 73, 92}},
+      {2, 1, {31}},
+      {2, 4, {32, 33}},
+      {7, 1, {34}},
+      {7, 4, {35, 36}},
+      {1, 2, {41, 94}},
+      {1, 3, {42}},
+      {1, 5, {51}},
+      {3, 1, {75}},
+      {3, 4, {76, 77}},
+      {1, 6, {93, 95, 96}},
+  };
+  for (const Row& r : rows)
+    for (int t : r.types)
+      if (t == type) {
+        p->analysis = r.analysis;
+        p->solution = r.solution;
+        return;
+      }
+}
+
+void FilAdjustIds(vdm_ABALib* p, int* step, int* incr)
+{
+  vdm_IdOffsetUpdate(p->frame.idrule, p->frame.idoffset, p->frame.idfirst, step, incr);
+}
+
+void FilStateAtts(vdm_Dataset* ds, const FilIncrement& inc)
+{
+  vdm_DatasetAddAttFloat(ds, "Time", 1, &inc.time);
+  vdm_DatasetAddAttFloat(ds, "StepTime", 1, &inc.steptime);
+  vdm_DatasetAddAttFloat(ds, "MaxStrain", 1, &inc.maxstrain);
+  vdm_DatasetAddAttFloat(ds, "Amplitude", 1, &inc.amplitude);
+  if (inc.attset == 1) vdm_DatasetAddAttFloat(ds, "LoadFactor", 1, &inc.loadfactor);
+  if (inc.attset == 2) {
+    vdm_DatasetAddAttFloat(ds, "Frequency", 1, &inc.frequency);
+    vdm_DatasetAddAttFloat(ds, "GeneralizedMass", 1, &inc.mass);
+  }
+  if (inc.attset == 3) vdm_DatasetAddAttFloat(ds, "Frequency", 1, &inc.frequency);
+}
+
+// Adds a result dataset with its locator; false when memory ran out.
+bool FilAddResult(vdm_ABALib* p, vdm_Dataset* ds, const FilIncrement& inc, const FilPos& group,
+                  int count, int kind, int key, int first, int components, int complexcode,
+                  int link)
+{
+  vdm_ABALocator* loc = ds ? vdm_ABALocatorBegin() : nullptr;
+  if (!loc) {
+    if (ds) vdm_DatasetEnd(ds);
+    return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  int unique = 0;
+  vdm_LibraryUniqueDatasetName(p->library, ds, &unique);
+  vdm_ABALocatorDef(loc, group.offset, group.block, count, kind, 0, key, first, components, 0);
+  vdm_LibraryAddDataset(p->library, ds);
+  vdm_DatasetSetPtr(ds, loc);
+  ++p->numds;
+  FilStateAtts(ds, inc);
+  vdm_DatasetSetComplex(ds, complexcode, link);
+  vdm_DatasetSetTitles(ds, p->title, nullptr, p->subheading, nullptr);
+  vdm_DatasetSetStrainType(ds, 0);
+  char source[16];
+  vsy_CFormatString(source, sizeof source, "%d", key);
+  vdm_DatasetSetDataSource(ds, source);
+  return true;
+}
+
+// The node datasets of the increment's node entries, in key order.
+bool FilDeclareNodes(vdm_ABALib* p, const FilIncrement& inc)
+{
+  const bool doubled = p->activedof[15] != 0;
+  for (int k = 0; k < 114; ++k) {
+    const FilNodeEntry& e = inc.nodes[k];
+    const FilNodeRow* row = e.seen ? FilNodeRowOf(101 + k) : nullptr;
+    if (!row) continue;
+    int components = row->components;
+    if (row->six && p->dofcount == (doubled ? 12 : 6)) components = 6;
+    int values = e.words, imagfirst = 0;
+    if (row->complexmode == 1) {
+      if (doubled) {
+        values = p->dofcount / 2;
+        imagfirst = p->dofcount / 2 + 1;
+      } else if (2 * p->dofcount == e.words) {
+        values = p->dofcount;
+        imagfirst = p->dofcount + 1;
+      }
+    }
+    char text[VDM_LIBFRAME_TEXT];
+    vsy_CFormatString(text, sizeof text, "step %d, incr %d record %d", inc.step, inc.incr, 101 + k);
+    vdm_LibFrameSetText(&p->frame, text);
+    if (vdm_ABALibMonitor(p)) return false;
+    int root = 0;
+    vdm_DatasetRootIndex(row->root, &root);
+    for (int part = 0; part < (imagfirst ? 2 : 1); ++part) {
+      vdm_Dataset* ds = nullptr;
+      vdm_DatasetDefNodeResultBasic(root, 0, nullptr, nullptr, 0, part ? 3 : 0, inc.category, 0,
+                                    components, p->frame.numnode, inc.step, inc.incr, 0, &ds);
+      const int code = imagfirst ? (part ? 3 : 1) : 0;
+      if (!FilAddResult(p, ds, inc, e.group, e.count, 3000, 101 + k, part ? imagfirst : 1, values,
+                        code, imagfirst && !part))
+        return false;
+    }
+  }
+  return true;
+}
+
+// The records of one output group from its start; the record that ends it
+// is left in r. false at a failure or the end of the file inside the group.
+bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, FilRecord* r)
+{
+  bool first = true;
+  for (;;) {
+    if (!FilRead(p, r)) {
+      const char* where = kind == 1    ? "Premature EOF in node"
+                          : kind == 2  ? "Premature EOF in modal"
+                          : kind == -1 ? "Premature EOF in contact"
+                                       : "Premature EOF in element";
+      return FilFail(p, SYS_ERROR_OPERATION, where);
+    }
+    const int key = r->key;
+    bool member = false;
+    if (kind == 1 && key >= 101 && key <= 214) {
+      member = true;
+      FilNodeEntry& e = inc->nodes[key - 101];
+      if (!e.seen) {
+        e.seen = true;
+        e.group = start;
+        e.count = 1;
+        e.words = r->n - 3;
+        inc->pending = true;
+      } else {
+        ++e.count;
+      }
+    } else if (kind == 2) {
+      member = key >= 301 && key <= 310;
+    } else if (kind == -1) {
+      member = first || key == 1504 || (key >= 1511 && key <= 1599);
+    } else if (kind == 0 || kind == 3) {
+      member = first || key == 1 || (key >= 2 && key <= 99) || (key >= 401 && key <= 499);
+    }
+    first = false;
+    if (!member) return true;
+  }
+}
+
+// Steps 10 to 16 over every increment and mode; the end of the file between
+// increments is the normal end.
+void FilIncrements(vdm_ABALib* p)
+{
+  auto inc = std::make_unique<FilIncrement>();
+  FilRecord r;
+  for (;;) {
+    if (!FilRead(p, &r)) return;
+    if (r.key == 1501 || r.key == 1502 || r.key == 1601 || r.key == 1602 || r.key == 1610) {
+      while (FilRead(p, &r) && r.key != 2001) {}
+      if (r.status) return;
+      continue;
+    }
+    if (r.key != 2000) {
+      FilFail(p, SYS_ERROR_OPERATION, "Record key not 2000");
+      return;
+    }
+    inc->procedure = FilInt(p, r, 5);
+    FilProcedure(p, inc->procedure);
+    int step = FilInt(p, r, 6), incr = FilInt(p, r, 7);
+    if (incr > 1) p->multiincr = 1;
+    inc->time = float(FilDouble(p, r, 1));
+    inc->steptime = float(FilDouble(p, r, 2));
+    inc->maxstrain = float(FilDouble(p, r, 3));
+    inc->amplitude = float(FilDouble(p, r, 4));
+    inc->loadfactor = float(FilDouble(p, r, 9));
+    inc->frequency = float(FilDouble(p, r, 10));
+    inc->mass = 0;
+    const std::string sub = FilText(p, r, 12, 10);
+    vdm_StringCopyTrim(sub.c_str(), 80, p->subheading);
+    inc->category = 0;
+    const int proc = inc->procedure;
+    inc->attset = proc == 85 || (proc >= 93 && proc <= 96) ? 3 : 0;
+    const int stepid = step;
+    FilAdjustIds(p, &step, &incr);
+    inc->step = step;
+    inc->incr = incr;
+    FilClearEntries(inc.get());
+    if (vdm_ABALibMonitor(p)) return;
+    // Within the increment; r holds the record to handle next once a group
+    // has ended on it.
+    bool have = false;
+    for (;;) {
+      if (!have && !FilRead(p, &r)) {
+        if (inc->pending) FilDeclareNodes(p, *inc);
+        return;
+      }
+      have = false;
+      const int key = r.key;
+      if (key == 1999 || (key >= 1991 && key <= 1993) || (key >= 1603 && key <= 1699)) continue;
+      if (key == 2001 || key == 1980) {
+        if (inc->pending && !FilDeclareNodes(p, *inc)) return;
+        FilClearEntries(inc.get());
+        if (key == 2001) break;
+        const int mode = FilInt(p, r, 1);
+        const double eigen = FilDouble(p, r, 2);
+        if (proc == 42 || proc == 43) {
+          inc->category = 1;
+          inc->attset = 1;
+          inc->loadfactor = float(eigen);
+        } else {
+          inc->category = 2;
+          inc->attset = 2;
+          inc->frequency = float(std::sqrt(std::fabs(eigen)) / (2 * M_PI));
+          inc->mass = float(FilDouble(p, r, 3));
+        }
+        int s2 = stepid, m = mode;
+        FilAdjustIds(p, &s2, &m);
+        inc->step = s2;
+        inc->incr = m;
+        if (vdm_ABALibMonitor(p)) return;
+        continue;
+      }
+      if (key == 1911 || key == 1503) {
+        int kind = key == 1503 ? -1 : FilInt(p, r, 1);
+        FilPos start = FilTell(p);
+        while (FilRead(p, &r) && r.key == 1911) {
+          kind = FilInt(p, r, 1);
+          start = FilTell(p);
+        }
+        if (r.status) {
+          if (inc->pending) FilDeclareNodes(p, *inc);
+          return;
+        }
+        FilSeek(p, start);
+        if (kind != 1 && kind != 2 && kind != -1 && kind != 0 && kind != 3) continue;
+        if (!FilGroup(p, kind, start, inc.get(), &r)) return;
+        // The record that ended the group is handled like any other of the
+        // increment, so that what follows is declared too.
+        have = true;
+        continue;
+      }
+      FilFail(p, SYS_ERROR_OPERATION, "Record key not 1999,1991,1980,2001,1503,1911");
+      return;
+    }
+  }
+}
+
+float FilClip(double v, double limit)
+{
+  return std::fabs(v) <= limit ? 0.0f : float(v);
+}
+
+// Node values (kind 3000): one record per node, from the locator's position
+// until its count of records with its key has been read.
+void FilReadNodeValues(vdm_ABALib* p, int count, int key, int first, int64_t lrec, int nrow,
+                       float* values)
+{
+  int consumed = 0;
+  FilRecord r;
+  while (consumed < count && FilRead(p, &r)) {
+    if (r.key != key) continue;
+    ++consumed;
+    int node = 0;
+    vis_IdTranIndex(p->nodeids, FilInt(p, r, 1), &node);
+    if (node < 1 || node > p->frame.numnode) continue;
+    const int nv = std::min(nrow, r.n - 3);
+    const int64_t slot = int64_t(node - 1) * nrow;
+    if (slot + nrow > lrec) continue;
+    for (int j = 0; j < nrow; ++j)
+      values[slot + j] = j >= nv || (j == 2 && p->activedof[2] == 0)
+                             ? 0.0f
+                             : FilClip(FilDouble(p, r, first + 1 + j), 1e-20);
+  }
+}
+
+void FilReadResult(vdm_ABALib* p, vdm_ABALocator* loc, int64_t lrec, int nrow, int type, void* data)
+{
+  int offset = 0, count = 0, kind = 0, sub = 0, key = 0, first = 0, comps = 0, raw = 0;
+  int64_t block = 0;
+  vdm_ABALocatorInq(loc, &offset, &block, &count, &kind, &sub, &key, &first, &comps, &raw);
+  vdm_DatasetDataInit(data, lrec, type, p->frame.mode1 != 0);
+  if (type != 2) return;  // result values are single precision
+  vdm_ABALibioSetPos(p->recio, offset, block);
+  if (kind == 3000) FilReadNodeValues(p, count, key, first, lrec, nrow, static_cast<float*>(data));
+}
+
 }  // namespace
 
 extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
@@ -471,10 +844,11 @@ extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
   if (!FilModelPart(p)) return;
   if (!FilModelDatasets(p, &stop)) return;
   FilShellNodes(p);
-  // The records up to the end of the first increment's model data; a file
-  // that ends here offers the model alone.
+  // The records up to and with the 2001 that ends the model data; a file
+  // that ends there offers the model alone.
   FilRecord r;
   while (FilRead(p, &r) && r.key != 2001) {}
+  if (r.status == 0) FilIncrements(p);
 }
 
 extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
@@ -494,6 +868,12 @@ extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int
   char base[256];
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetSplitName(ds, base, &id1, &id2, &id3);
+  void* ptr = nullptr;
+  vdm_DatasetGetPtr(ds, &ptr);
+  if (ptr) {
+    FilReadResult(p, static_cast<vdm_ABALocator*>(ptr), lrec, nrow, type, data);
+    return;
+  }
   vdm_DatasetDataInit(data, lrec, type, 0);
   vdm_ModelObjects objects{};
   objects.connect = p->connect;

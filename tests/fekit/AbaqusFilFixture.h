@@ -174,7 +174,8 @@ inline std::string FilText(const std::vector<FilRecord>& recs, const std::string
 // 2 elements and 4 nodes, a CPS4 (number 10) and a CPS3 (20) over nodes
 // 101-104, the nodes with z, the active degrees of freedom 1 and 2, a node
 // set continued by a 1932, an element set with a numeric label named by its
-// 1940 record, a passage of 1910 records, the heading, then one increment.
+// 1940 record, a passage of 1910 records, the heading and the end of the
+// model data, then one increment with displacements.
 inline std::vector<FilRecord> FilModelRecords()
 {
   std::vector<FilRecord> r;
@@ -198,6 +199,7 @@ inline std::vector<FilRecord> FilModelRecords()
   r.push_back({1940, {FilI(7), FilA("Long ele"), FilA("ment set"), FilA(" name")}});
   r.push_back({1940, {FilI(8), FilA("NOSET")}});
   r.push_back({1922, {FilA("  Model "), FilA("fixture "), FilA("title")}});
+  r.push_back({2001, {}});
   r.push_back({2000, {FilD(1.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(1)}});
   r.push_back({1911, {FilI(1)}});
   for (int n = 0; n < 4; ++n) r.push_back({101, {FilI(101 + n), FilD(0.5 * n), FilD(-0.5 * n)}});

@@ -3,12 +3,15 @@
 #include "LibFrameTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_ABALib.h"
+#include "vdm/vdm_Dataset.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_IdTran.h"
 #include "vsy/vsy_HashTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +69,41 @@ struct FilOpen {
     std::vector<char> data(size_t(lrec) * size_t(size));
     vdm_DataFunReadDataset(df, idst, data.data());
     return data;
+  }
+  // Float attribute `att` of dataset idst; NaN when it has none.
+  float Att(int idst, const char* att)
+  {
+    int na = 0;
+    vdm_DataFunGetNumAttributes(df, idst, &na);
+    for (int k = 0; k < na; ++k) {
+      char name[256];
+      int len = 0, type = 0;
+      vdm_ABALibInqAttribute(lib, idst, k, name, &len, &type);  // not in the table
+      if (std::string(name) != att || type != 2) continue;
+      float v = 0;
+      vdm_DataFunGetAttVal(df, idst, k, &v);
+      return v;
+    }
+    return std::nanf("");
+  }
+  std::vector<float> Floats(int idst)
+  {
+    const std::vector<char> raw = Read(idst);
+    std::vector<float> v(raw.size() / sizeof(float));
+    std::memcpy(v.data(), raw.data(), v.size() * sizeof(float));
+    return v;
+  }
+  std::vector<std::string> Results()
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < kittest::LibCount(df); ++i) {
+      void* loc = nullptr;
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(lib->library, i, &ds);
+      vdm_DatasetGetPtr(ds, &loc);
+      if (loc) names.push_back(kittest::LibName(df, i));
+    }
+    return names;
   }
   std::vector<int> Nodes(int e)
   {
@@ -242,6 +280,21 @@ TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
       }
     }
     EXPECT_GE(f.Find("X.N"), 0);
+    // The increment's displacements (key 101) and current coordinates (107).
+    const std::vector<std::string> results = f.Results();
+    EXPECT_NE(std::find(results.begin(), results.end(), "D.N:1:1"), results.end());
+    EXPECT_NE(std::find(results.begin(), results.end(), "X.N:1:1"), results.end());
+    if (std::string(r.file) == "quad_CPE4.fil") {
+      // U2 at the loaded top nodes, as the file's own 101 records give it.
+      const std::vector<float> x = f.Floats(f.Find("X.N")), u = f.Floats(f.Find("D.N:1:1"));
+      int top = 0;
+      for (size_t n = 0; n < 4; ++n)
+        if (x[3 * n + 1] == 10.5f) {
+          ++top;
+          EXPECT_NEAR(u[3 * n + 1], 0.1508789062499999, 1e-7);
+        }
+      EXPECT_EQ(top, 2);
+    }
   }
 }
 
@@ -383,6 +436,170 @@ void FilStopAt(void* lib, void* data)
 {
   auto* s = static_cast<FilStop*>(data);
   if (++s->calls == s->at) vdm_ABALibInterrupt(static_cast<vdm_ABALib*>(lib));
+}
+
+// The records of the fixture's increment with one change.
+std::vector<FilRecord> FilIncrement(const std::function<void(std::vector<FilRecord>&)>& change)
+{
+  std::vector<FilRecord> r = kittest::FilModelRecords();
+  change(r);
+  return r;
+}
+
+// Node results of increments and modes: which datasets are declared and what
+// they read, from the binary and the text form.
+TEST(ABALibFilScan, NodeResultsOfIncrementsAndModes)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  auto after = [](Records& r, const std::vector<FilRecord>& more) {
+    r.insert(r.end(), more.begin(), more.end());
+  };
+  const FilRecord incr2 = {2000,
+                           {FilD(2.0), FilD(1.0), FilD(0.5), FilD(0.0), FilI(1), FilI(1), FilI(2)}};
+  struct Case {
+    const char* what;
+    std::function<void(Records&)> change;
+    std::vector<std::string> results;
+  };
+  const std::vector<Case> cases = {
+      {"one increment", [](Records&) {}, {"D.N:1:1"}},
+      {"a second increment",
+       [&](Records& r) {
+         after(r, {incr2, {1911, {FilI(1)}}, {101, {FilI(102), FilD(7.0), FilD(8.0)}}, {2001, {}}});
+       },
+       {"D.N:1:1", "D.N:1:2"}},
+      // Energy totals after a group neither end the scan nor lose the
+      // increments.
+      {"a group ended by 1999",
+       [&](Records& r) {
+         r.insert(r.end() - 1, {1999, {FilD(0.0)}});
+         after(r, {incr2,
+                   {1911, {FilI(1)}},
+                   {102, {FilI(101), FilD(1.0), FilD(2.0)}},
+                   {1999, {FilD(1.0)}},
+                   {2001, {}}});
+       },
+       {"D.N:1:1", "V.N:1:2"}},
+      {"element output passed over",
+       [&](Records& r) {
+         after(r, {incr2,
+                   {1911, {FilI(0)}},
+                   {1, {FilI(10), FilI(1), FilI(0), FilI(0)}},
+                   {11, {FilD(1.0), FilD(2.0), FilD(3.0)}},
+                   {1911, {FilI(1)}},
+                   {1911, {FilI(1)}},
+                   {104, {FilI(101), FilD(1.0), FilD(2.0)}},
+                   {2001, {}}});
+       },
+       {"D.N:1:1", "R.N:1:2"}},
+      {"a vibration mode",
+       [&](Records& r) {
+         after(r, {{2000, {FilD(0.0), FilD(0.0), FilD(0.0), FilD(0.0), FilI(41), FilI(2), FilI(0)}},
+                   {1980, {FilI(3), FilD(4 * M_PI * M_PI), FilD(2.5)}},
+                   {1911, {FilI(1)}},
+                   {101, {FilI(101), FilD(1.0), FilD(1e-21)}},
+                   {2001, {}}});
+       },
+       {"D.N:1:1", "D.N:2:3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Records recs = FilIncrement(c.change);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, true), kittest::FilText(recs, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("incr.fil", bytes));
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      EXPECT_EQ(f.Results(), c.results);
+      const int d = f.Find("D.N:1:1");
+      ASSERT_GE(d, 0);
+      // Two values per record; z stays 0 (the third active degree of
+      // freedom is off).
+      EXPECT_EQ(f.Floats(d),
+                (std::vector<float>{0, 0, 0, 0.5f, -0.5f, 0, 1, -1, 0, 1.5f, -1.5f, 0}));
+      EXPECT_EQ(f.Att(d, "Time"), 1.0f);
+      if (std::string(c.what) == "a vibration mode") {
+        const int m = f.Find("D.N:2:3");
+        EXPECT_FLOAT_EQ(f.Att(m, "Frequency"), 1.0f);
+        EXPECT_EQ(f.Att(m, "GeneralizedMass"), 2.5f);
+        const std::vector<float> v = f.Floats(m);
+        EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 3), (std::vector<float>{1, 0, 0}));
+        EXPECT_EQ(f.lib->solution, 2);
+      }
+      if (std::string(c.what) == "a second increment") {
+        const std::vector<float> v = f.Floats(f.Find("D.N:1:2"));
+        EXPECT_EQ(std::vector<float>(v.begin() + 3, v.begin() + 6), (std::vector<float>{7, 8, 0}));
+        EXPECT_EQ(f.lib->multiincr, 1);
+      }
+    }
+  }
+}
+
+TEST(ABALibFilScan, NodeResultSettingsAndFailures)
+{
+  kittest::TempDir dir;
+  const auto recs = kittest::FilModelRecords();
+  const std::string path = dir.Write("m.fil", kittest::FilBinary(recs, 4096, false));
+  // Without a record node 104 reads all-one bytes with mode 1, else 0; the
+  // ids are moved by the offset rule.
+  for (int undef : {0, 1}) {
+    SCOPED_TRACE(undef);
+    std::vector<FilRecord> cut = recs;
+    cut.erase(cut.end() - 2);
+    vdm_ABALib* p = vdm_ABALibBegin();
+    vdm_ABALibSetMode(p, 1, undef);
+    vdm_ABALibSetIdOffset(p, 0, 10, 100, 0);
+    vdm_ABALibOpen(p, 0, dir.Write("cut.fil", kittest::FilBinary(cut, 4096, false)).c_str(), 9);
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_ABALibDataFun(p, df);
+    int idst = -1;
+    for (int i = 0; i < kittest::LibCount(df); ++i)
+      if (kittest::LibName(df, i) == "D.N:11:101") idst = i;
+    ASSERT_GE(idst, 0);
+    std::vector<uint32_t> bits(12, 7);
+    vdm_DataFunReadDataset(df, idst, bits.data());
+    for (int k = 9; k < 12; ++k) EXPECT_EQ(bits[size_t(k)], undef ? 0xFFFFFFFFu : 0u) << k;
+    float x = 0;
+    std::memcpy(&x, &bits[3], 4);
+    EXPECT_EQ(x, 0.5f);
+    vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_ABALibEnd(p);
+  }
+  using R = std::vector<FilRecord>;
+  struct Case {
+    const char* what;
+    std::function<void(R&)> change;
+    Report expected;
+  };
+  const std::vector<Case> cases = {
+      {"not an increment",
+       [](R& r) {
+         r.push_back({1999, {FilD(0.0)}});
+       },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 2000"}},
+      {"a stray record",
+       [](R& r) {
+         r.insert(r.end() - 1, {1900, {FilI(1)}});
+       },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 1999,1991,1980,2001,1503,1911"}},
+      {"cut in a node group",
+       [](R& r) { r.pop_back(); },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF in node"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const R changed = FilIncrement(c.change);
+    for (const std::string& bytes :
+         {kittest::FilBinary(changed, 4096, false), kittest::FilText(changed, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("bad.fil", bytes));
+      EXPECT_EQ(errors.Last(), c.expected);
+      EXPECT_EQ(f.Phase(), 3);
+      EXPECT_GE(f.Find("X.N"), 0);
+    }
+  }
 }
 
 // A monitor that interrupts at its n-th call ends the scan there without an
