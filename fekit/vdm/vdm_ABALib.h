@@ -12,18 +12,19 @@
  * of own datasets before them).
  *
  * Built so far: the object, every device function, the operation table and
- * the results-file scan with node results. An Open of type 9 opens the
- * record stream, builds the mesh (elements with their types from the
- * element type table, nodes, ids), the node and element sets named by their
- * label records, the title, release, date and time, and declares the mesh,
- * global-property and set datasets (phase 2, then 3); then it walks every
- * increment and mode and declares one node dataset per node output key
- * (displacements, velocities, reactions, temperatures ...) with its state
- * attributes and a locator, and the dataset reads serve them all. Element
- * and contact output groups are walked over; their datasets (and the
- * rotation angles of nodes with directions) join later. No output-database
- * bridge is part of this build: an Open of type 8 and an upgrade are
- * refused (below) and the library stays closed.
+ * the results-file scan with node and element results. An Open of type 9
+ * opens the record stream, builds the mesh (elements with their types from
+ * the element type table, nodes, ids), the node and element sets named by
+ * their label records, the title, release, date and time, and declares the
+ * mesh, global-property and set datasets (phase 2, then 3); then it walks
+ * every increment and mode and declares, with state attributes and a
+ * locator, one dataset per element output row (centroid, integration-point
+ * means, element nodes; tensors in the kit's order) and per node output
+ * key; the dataset reads serve them all. Not declared yet: nodal-averaged
+ * element output, layered (section-point) output, element-node values of
+ * per-node records, contact output and the rotation angles of nodes with
+ * directions. No output-database bridge is part of this build: an Open of
+ * type 8 and an upgrade are refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
  * the library open with what was declared: "Premature EOF" (also for

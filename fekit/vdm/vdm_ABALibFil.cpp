@@ -23,6 +23,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_IntVec.h"
+#include "vsy/vsy_Mem.h"
 
 #include <cmath>
 #include <cstdio>
@@ -512,6 +513,172 @@ void FilSeek(const vdm_ABALib* p, const FilPos& pos)
   vdm_ABALibioSetPos(p->recio, pos.offset, pos.block);
 }
 
+// The element record table: up to two dataset rows per element output key.
+// components -1: as many as the record has data words (read raw); -2: the
+// active degree-of-freedom count. complexmode 1 real and imaginary parts, 2
+// magnitude and phase.
+struct FilElemRow {
+  const char* root;
+  const char* quals[2];
+  const char* text;
+  int components;
+  int first;
+  int straintype;
+  int complexmode;
+};
+
+struct FilElemKey {
+  int key;
+  FilElemRow rows[2];
+};
+
+constexpr FilElemRow kFilNoRow = {nullptr, {nullptr, nullptr}, nullptr, 0, 0, 0, 0};
+
+constexpr FilElemKey kFilElemKeys[] = {
+    {2, {{"TEMP", {}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {5, {{"SDV", {}, nullptr, -1, 1, 0, 0}, kFilNoRow}},
+    {6, {{"VOID_RATIO", {}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {8, {{"X", {}, nullptr, 3, 1, 0, 0}, kFilNoRow}},
+    {10, {{"EN_FLUX", {}, nullptr, -2, 1, 0, 0}, kFilNoRow}},
+    {11, {{"S", {}, nullptr, 6, 1, 0, 1}, kFilNoRow}},
+    {12, {{"S", {"VONMISES"}, nullptr, 1, 1, 0, 0}, {"S", {"TRESCA"}, nullptr, 1, 2, 0, 0}}},
+    {13, {{"SFM", {}, nullptr, 8, 1, 0, 0}, kFilNoRow}},
+    {14, {{"SE_DENSITY", {}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {15, {{"EN_FORC", {}, nullptr, -2, 1, 0, 0}, kFilNoRow}},
+    {18, {{"PRES", {"PORE"}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {19, {{"KE", {}, nullptr, 1, 1, 0, 0}, {"SE", {}, nullptr, 1, 2, 0, 0}}},
+    {21, {{"E", {}, nullptr, 6, 1, 2, 1}, kFilNoRow}},
+    {22, {{"E", {"PLAST"}, nullptr, 6, 1, 2, 0}, {"E", {"EQUIV", "PLAST"}, nullptr, 1, 7, 0, 0}}},
+    {23, {{"E", {"CREEP"}, nullptr, 6, 1, 2, 0}, {"E", {"EQUIV", "CREEP"}, nullptr, 1, 7, 0, 0}}},
+    {24, {{"E", {"TOT", "INELAST"}, nullptr, 6, 1, 2, 1}, kFilNoRow}},
+    {25, {{"E", {"ELAST"}, nullptr, 6, 1, 2, 0}, kFilNoRow}},
+    {27, {{"THICKNESS", {}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {28, {{"HEAT_FLUX", {}, nullptr, 3, 2, 0, 0}, kFilNoRow}},
+    {29, {{"SEK", {}, nullptr, 8, 1, 2, 0}, kFilNoRow}},
+    {44, {{"FAIL_INDEX", {"PLY"}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {62, {{"S", {}, nullptr, 6, 1, 0, 2}, kFilNoRow}},
+    {63, {{"S", {"RMS"}, nullptr, 6, 1, 0, 0}, kFilNoRow}},
+    {65, {{"E", {}, nullptr, 6, 1, 0, 2}, kFilNoRow}},
+    {66, {{"E", {"RMS"}, nullptr, 6, 1, 0, 0}, kFilNoRow}},
+    {73, {{"E", {"EQUIV", "PLAST"}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {74, {{"S", {}, "MEAMPRES", 1, 1, 0, 0}, kFilNoRow}},
+    {75, {{"S", {"VONMISES"}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {78, {{"VOLUME", {}, nullptr, 1, 1, 0, 0}, kFilNoRow}},
+    {88, {{"E", {"THERMAL"}, nullptr, 6, 1, 2, 0}, kFilNoRow}},
+    {89, {{"E", {"LOG"}, nullptr, 6, 1, 2, 0}, kFilNoRow}},
+    {90, {{"E", {"NOM"}, nullptr, 6, 1, 2, 0}, kFilNoRow}},
+    {91, {{"E_RATE", {}, nullptr, 6, 1, 2, 0}, kFilNoRow}},
+    {401, {{"S", {"PRINCIPAL"}, nullptr, 3, 1, 0, 0}, kFilNoRow}},
+    {402, {{"S", {"PRINCIPAL"}, "Back", 3, 1, 0, 0}, kFilNoRow}},
+    {403, {{"E", {"PRINCIPAL"}, nullptr, 3, 1, 0, 0}, kFilNoRow}},
+    {404, {{"E", {"PRINCIPAL", "NOM"}, nullptr, 3, 1, 0, 0}, kFilNoRow}},
+    {405, {{"E", {"PRINCIPAL", "LOG"}, nullptr, 3, 1, 0, 0}, kFilNoRow}},
+};
+
+const FilElemKey* FilElemKeyOf(int key)
+{
+  for (const FilElemKey& k : kFilElemKeys)
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+// The entry index of an element output key: keys 2-99 and 401-412; -1 for
+// the others (413-499 among them), which are passed over.
+int FilElemSlot(int key)
+{
+  if (key >= 2 && key <= 99) return key - 1;
+  if (key >= 401 && key <= 412) return key - 301;
+  return -1;
+}
+
+int FilElemKeyOfSlot(int slot)
+{
+  return slot <= 98 ? slot + 1 : slot + 301;
+}
+
+constexpr int kFilElemEntries = 112;
+
+struct FilElemEntry {
+  bool seen = false;
+  FilPos group;
+  int count = 0;
+  int location = 0;
+  int words = 0;
+  int shellmax = 0, shellcount = 0;
+  int beammax = 0, beamcount = 0;
+  int imagstart = 0;
+};
+
+// The header of element output records.
+struct FilElemHeader {
+  int location = 0;
+  int sp = 0;
+  int components = 0;
+  bool shell = false;
+  bool beam = false;
+};
+
+FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
+{
+  FilElemHeader h;
+  const int number = FilInt(p, r, 1);
+  h.sp = FilInt(p, r, 3);
+  h.location = FilInt(p, r, 4);
+  h.components = FilInt(p, r, 6) + FilInt(p, r, 7);
+  if (h.location == 4) {
+    int node = 0, mark = 0;
+    vis_IdTranIndex(p->nodeids, number, &node);
+    if (node >= 1 && p->shellnodes) vis_IdTranGetId(p->shellnodes, node, &mark);
+    h.shell = h.sp != 0 && mark != 0;
+    return h;
+  }
+  int e = 0;
+  vis_IdTranIndex(p->elemids, number, &e);
+  if (e < 1 || e > p->frame.numelem) return h;
+  int cls = 0, subtype = 0;
+  vis_ConnectElemAssoc(p->connect, 0, 1, &e, &cls);
+  vis_ConnectElemAssoc(p->connect, 12, 1, &e, &subtype);
+  h.shell = subtype == 2 || cls == 2 || (cls == 1 && h.sp != 0);
+  h.beam = cls == 4;
+  return h;
+}
+
+void FilUpdateElemEntry(FilElemEntry* e, const FilElemHeader& h, const FilPos& start, int n)
+{
+  const int L = h.location;
+  const bool replace = !e->seen || (L == 2 && e->location != 2) ||
+                       (L == 1 && (e->location == 0 || e->location == 4)) ||
+                       (L == 0 && e->location == 4);
+  if (replace) {
+    *e = FilElemEntry{};
+    e->seen = true;
+    e->group = start;
+    e->count = 1;
+    e->location = L;
+    e->words = n - 2;
+    if (h.shell) {
+      e->shellmax = h.sp;
+      e->shellcount = 1;
+    }
+    if (h.beam) {
+      e->beammax = h.sp;
+      e->beamcount = 1;
+    }
+    e->imagstart = n == 2 * h.components + 2 ? h.components + 1 : 0;
+    return;
+  }
+  if (e->location != L) return;
+  ++e->count;
+  if (h.shell) {
+    e->shellmax = std::max(e->shellmax, h.sp);
+    ++e->shellcount;
+  }
+  if (h.beam) {
+    e->beammax = std::max(e->beammax, h.sp);
+    ++e->beamcount;
+  }
+}
+
 // Where a node key's records of one increment lie.
 struct FilNodeEntry {
   bool seen = false;
@@ -529,12 +696,14 @@ struct FilIncrement {
   float time = 0, steptime = 0, maxstrain = 0, amplitude = 0;
   float loadfactor = 0, frequency = 0, mass = 0;
   FilNodeEntry nodes[114];
+  FilElemEntry elems[kFilElemEntries];
   bool pending = false;
 };
 
 void FilClearEntries(FilIncrement* inc)
 {
   for (FilNodeEntry& e : inc->nodes) e = FilNodeEntry{};
+  for (FilElemEntry& e : inc->elems) e = FilElemEntry{};
   inc->pending = false;
 }
 
@@ -590,7 +759,7 @@ void FilStateAtts(vdm_Dataset* ds, const FilIncrement& inc)
 // Adds a result dataset with its locator; false when memory ran out.
 bool FilAddResult(vdm_ABALib* p, vdm_Dataset* ds, const FilIncrement& inc, const FilPos& group,
                   int count, int kind, int key, int first, int components, int complexcode,
-                  int link)
+                  int link, int raw = 0, int straintype = 0, int location = 0)
 {
   vdm_ABALocator* loc = ds ? vdm_ABALocatorBegin() : nullptr;
   if (!loc) {
@@ -599,14 +768,17 @@ bool FilAddResult(vdm_ABALib* p, vdm_Dataset* ds, const FilIncrement& inc, const
   }
   int unique = 0;
   vdm_LibraryUniqueDatasetName(p->library, ds, &unique);
-  vdm_ABALocatorDef(loc, group.offset, group.block, count, kind, 0, key, first, components, 0);
+  vdm_ABALocatorDef(loc, group.offset, group.block, count, kind, 0, key, first, components, raw);
+  // The location the entry kept: its records are the ones read back, even
+  // when records of another location of the key come first in the group.
+  vdm_ABALocatorSetMode(loc, location);
   vdm_LibraryAddDataset(p->library, ds);
   vdm_DatasetSetPtr(ds, loc);
   ++p->numds;
   FilStateAtts(ds, inc);
   vdm_DatasetSetComplex(ds, complexcode, link);
   vdm_DatasetSetTitles(ds, p->title, nullptr, p->subheading, nullptr);
-  vdm_DatasetSetStrainType(ds, 0);
+  vdm_DatasetSetStrainType(ds, straintype);
   char source[16];
   vsy_CFormatString(source, sizeof source, "%d", key);
   vdm_DatasetSetDataSource(ds, source);
@@ -652,11 +824,89 @@ bool FilDeclareNodes(vdm_ABALib* p, const FilIncrement& inc)
   return true;
 }
 
+// Components of a row's qualifiers, by name.
+int FilQualifiers(const FilElemRow& row, int* comps)
+{
+  int n = 0;
+  for (const char* q : row.quals)
+    if (q) vdm_DatasetCompIndex(q, &comps[n++]);
+  return n;
+}
+
+// The element datasets of the increment's element entries: keys 2-99, then
+// 401-412, each row in turn. Entries of nodal-averaged or layered output are
+// not declared yet.
+bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
+{
+  for (int slot = 0; slot < kFilElemEntries; ++slot) {
+    const FilElemEntry& e = inc.elems[slot];
+    const int key = FilElemKeyOfSlot(slot);
+    const FilElemKey* table = e.seen ? FilElemKeyOf(key) : nullptr;
+    if (!table) continue;
+    if (e.location == 4 || e.shellmax > 1 || e.beammax > 1) continue;
+    for (int r = 0; r < 2; ++r) {
+      const FilElemRow& row = table->rows[r];
+      if (!row.root || (key == 22 && r == 1 && inc.procedure == 17)) continue;
+      char text[VDM_LIBFRAME_TEXT];
+      vsy_CFormatString(text, sizeof text, "step %d, incr %d record %d", inc.step, inc.incr, key);
+      vdm_LibFrameSetText(&p->frame, text);
+      if (vdm_ABALibMonitor(p)) return false;
+      const int components = row.components == -1   ? e.words
+                             : row.components == -2 ? p->dofcount
+                                                    : row.components;
+      if (components < 1) continue;
+      const bool perNode = e.location == 5 && row.components == -2;
+      if (perNode) continue;  // element-node values of per-node records join later
+      int realfirst = row.first, imagfirst = 0;
+      if (row.complexmode == 1 && e.imagstart) imagfirst = e.imagstart;
+      if (row.complexmode == 2) {
+        realfirst = -1;
+        imagfirst = -2;
+      }
+      int root = 0, comps[2] = {0, 0};
+      vdm_DatasetRootIndex(row.root, &root);
+      const int ncomp = FilQualifiers(row, comps);
+      const int link = p->elemsystems ? 1 : 0;
+      for (int part = 0; part < (imagfirst ? 2 : 1); ++part) {
+        vdm_Dataset* ds = nullptr;
+        int kind = 2000;
+        if (e.location == 2) {
+          int64_t total = 0;
+          int maxnode = 0;
+          vis_ConnectLngElemNode(p->connect, &total);
+          vis_ConnectMaxElemNode(p->connect, &maxnode);
+          vdm_DatasetDefElemNodeResultBasic(root, ncomp, comps, row.text, 0, part ? 3 : 0,
+                                            inc.category, link, 0, total * components, maxnode,
+                                            components, p->frame.numelem, inc.step, inc.incr, 0,
+                                            &ds);
+          kind = 4000;
+        } else {
+          vdm_DatasetDefElemResultBasic(root, ncomp, comps, row.text, 0, part ? 3 : 0, inc.category,
+                                        link, 0, components, p->frame.numelem, inc.step, inc.incr,
+                                        0, &ds);
+        }
+        const int code = imagfirst ? row.complexmode + (part ? 2 : 0) : 0;
+        if (!FilAddResult(p, ds, inc, e.group, e.count, kind, key, part ? imagfirst : realfirst,
+                          components, code, imagfirst && !part, row.components == -1,
+                          row.straintype, e.location))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool FilDeclare(vdm_ABALib* p, const FilIncrement& inc)
+{
+  return FilDeclareElems(p, inc) && FilDeclareNodes(p, inc);
+}
+
 // The records of one output group from its start; the record that ends it
 // is left in r. false at a failure or the end of the file inside the group.
 bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, FilRecord* r)
 {
   bool first = true;
+  FilElemHeader header;
   for (;;) {
     if (!FilRead(p, r)) {
       const char* where = kind == 1    ? "Premature EOF in node"
@@ -685,6 +935,15 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
       member = first || key == 1504 || (key >= 1511 && key <= 1599);
     } else if (kind == 0 || kind == 3) {
       member = first || key == 1 || (key >= 2 && key <= 99) || (key >= 401 && key <= 499);
+      if (first || key == 1) {
+        header = FilReadElemHeader(p, *r);
+      } else if (member) {
+        const int slot = FilElemSlot(key);
+        if (slot >= 0) {
+          FilUpdateElemEntry(&inc->elems[slot], header, start, r->n);
+          inc->pending = true;
+        }
+      }
     }
     first = false;
     if (!member) return true;
@@ -735,14 +994,14 @@ void FilIncrements(vdm_ABALib* p)
     bool have = false;
     for (;;) {
       if (!have && !FilRead(p, &r)) {
-        if (inc->pending) FilDeclareNodes(p, *inc);
+        if (inc->pending) FilDeclare(p, *inc);
         return;
       }
       have = false;
       const int key = r.key;
       if (key == 1999 || (key >= 1991 && key <= 1993) || (key >= 1603 && key <= 1699)) continue;
       if (key == 2001 || key == 1980) {
-        if (inc->pending && !FilDeclareNodes(p, *inc)) return;
+        if (inc->pending && !FilDeclare(p, *inc)) return;
         FilClearEntries(inc.get());
         if (key == 2001) break;
         const int mode = FilInt(p, r, 1);
@@ -772,7 +1031,7 @@ void FilIncrements(vdm_ABALib* p)
           start = FilTell(p);
         }
         if (r.status) {
-          if (inc->pending) FilDeclareNodes(p, *inc);
+          if (inc->pending) FilDeclare(p, *inc);
           return;
         }
         FilSeek(p, start);
@@ -817,15 +1076,163 @@ void FilReadNodeValues(vdm_ABALib* p, int count, int key, int first, int64_t lre
   }
 }
 
+// The values of one element record added into its slots (c components from
+// data word w, in the kit's order; shear 12, 13, 23 to XY, ZX, YZ).
+void FilAddElemValues(const vdm_ABALib* p, const FilRecord& r, int c, int w, int raw, int nd,
+                      int ns, int nf, float* v)
+{
+  const int nv = r.n - 2;
+  auto word = [&](int i) { return i >= 1 && i <= nv ? FilDouble(p, r, i) : 0.0; };
+  auto has = [&](int i) { return i >= 1 && i <= nv; };
+  if (raw) {
+    for (int k = 0; k < c; ++k)
+      if (has(w + k)) v[k] += float(word(w + k));
+    return;
+  }
+  if (c == 1) {
+    const int at = w == 7 ? nd + ns + 1 : w;
+    if (has(at)) v[0] += float(word(at));
+    return;
+  }
+  if (c == 3) {
+    for (int k = 0; k < 3; ++k)
+      if (has(w + k)) v[k] += float(word(w + k));
+    return;
+  }
+  if (c == 6) {
+    int direct = w, shear = w + nd;
+    if (w == -1) {
+      direct = 1;
+      shear = nd + 1;
+    } else if (w == -2) {
+      direct = nd + ns + 1;
+      shear = 2 * nd + ns + 1;
+    }
+    static const int kShearSlot[3] = {3, 5, 4};
+    for (int k = 0; k < nd && k < 3; ++k)
+      if (has(direct + k)) v[k] += float(word(direct + k));
+    for (int k = 0; k < ns && k < 3; ++k)
+      if (has(shear + k)) v[kShearSlot[k]] += float(word(shear + k));
+    return;
+  }
+  if (c == 8) {
+    const int moments = nv - nf;
+    auto force = [&](int k) { return k <= nf && has(w + k - 1); };
+    auto moment = [&](int k) { return k <= moments && has(w + nf + k - 1); };
+    if (nd == 1) {
+      static const int kBeamForce[3] = {0, 5, 4};
+      for (int k = 1; k <= 3; ++k)
+        if (force(k)) v[kBeamForce[k - 1]] += float(word(w + k - 1));
+      if (moment(1)) v[1] += float(word(w + nf));
+      if (moment(2)) v[2] -= float(word(w + nf + 1));
+      if (moment(3)) v[3] += float(word(w + nf + 2));
+    } else {
+      static const int kShellForce[5] = {0, 1, 2, 6, 7};
+      for (int k = 1; k <= 5; ++k)
+        if (force(k)) v[kShellForce[k - 1]] += float(word(w + k - 1));
+      for (int k = 1; k <= 3; ++k)
+        if (moment(k)) v[2 + k] += float(word(w + nf + k - 1));
+    }
+    return;
+  }
+  for (int k = 0; k < c; ++k)
+    if (has(w + k)) v[k] += float(word(w + k));
+}
+
+// Element values (kind 2000) and element-node values (4000): the records of
+// the group location summed into each element's slots, then averaged over
+// the records that fell on its first slot.
+void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, int c, int raw,
+                       int grouploc, int64_t lrec, float* values)
+{
+  const int numel = p->frame.numelem;
+  for (int*& w : p->work)
+    if (!w && numel > 0) w = static_cast<int*>(vsy_Malloc(size_t(numel) * sizeof(int)));
+  int* hits = p->work[0];
+  int* visited = p->work[1];
+  if (!hits || !visited) return;
+  std::memset(hits, 0, size_t(numel) * sizeof(int));
+  std::memset(visited, 0, size_t(numel) * sizeof(int));
+  int consumed = 0, location = -1;
+  int e = 0, lastElem = 0, lastIp = 0, q = 0, points = 1, nd = 0, ns = 0, nf = 0;
+  int64_t start = 0, slots = 0;
+  FilRecord r;
+  while (consumed < count && FilRead(p, &r)) {
+    if (r.key == 1) {
+      e = 0;
+      vis_IdTranIndex(p->elemids, FilInt(p, r, 1), &e);
+      const int ip = FilInt(p, r, 2);
+      location = FilInt(p, r, 4);
+      nd = FilInt(p, r, 6);
+      ns = FilInt(p, r, 7);
+      nf = FilInt(p, r, 9);
+      if (e < 1 || e > numel) continue;
+      points = 1;
+      if (kind == 4000) vis_ConnectElemNum(p->connect, 1, e, &points);
+      if (kind == 4000) {
+        int64_t at = 0;
+        vis_ConnectIndElemNode64(p->connect, e, &at);
+        start = at * c;
+      } else {
+        start = int64_t(e - 1) * c;
+      }
+      slots = int64_t(c) * points;
+      if (start < 0 || start + slots > lrec) {
+        e = 0;
+        continue;
+      }
+      if (!visited[e - 1]) {
+        visited[e - 1] = 1;
+        std::fill(values + start, values + start + slots, 0.0f);
+      }
+      if (location == 2 && e == lastElem && ip != lastIp)
+        ++q;
+      else if (location != 2 || e != lastElem)
+        q = 0;
+      lastElem = e;
+      lastIp = ip;
+      continue;
+    }
+    if (r.key != key) continue;
+    if (location != grouploc) continue;
+    ++consumed;
+    if (e < 1 || q >= points) continue;
+    const int64_t slot = start + int64_t(c) * q;
+    if (slot == start) ++hits[e - 1];
+    FilAddElemValues(p, r, c, first, raw, nd, ns, nf, values + slot);
+  }
+  for (int k = 1; k <= numel; ++k) {
+    if (hits[k - 1] <= 0) continue;
+    int64_t at = 0, n = 0;
+    int pts = 1;
+    if (kind == 4000) {
+      vis_ConnectIndElemNode64(p->connect, k, &at);
+      vis_ConnectElemNum(p->connect, 1, k, &pts);
+      at *= c;
+    } else {
+      at = int64_t(k - 1) * c;
+    }
+    n = int64_t(c) * pts;
+    if (at < 0 || at + n > lrec) continue;
+    const float scale = 1.0f / float(hits[k - 1]);
+    for (int64_t i = at; i < at + n; ++i) values[i] *= scale;
+  }
+}
+
 void FilReadResult(vdm_ABALib* p, vdm_ABALocator* loc, int64_t lrec, int nrow, int type, void* data)
 {
   int offset = 0, count = 0, kind = 0, sub = 0, key = 0, first = 0, comps = 0, raw = 0;
   int64_t block = 0;
   vdm_ABALocatorInq(loc, &offset, &block, &count, &kind, &sub, &key, &first, &comps, &raw);
+  int mode = 0;
+  vdm_ABALocatorGetMode(loc, &mode);
   vdm_DatasetDataInit(data, lrec, type, p->frame.mode1 != 0);
   if (type != 2) return;  // result values are single precision
   vdm_ABALibioSetPos(p->recio, offset, block);
   if (kind == 3000) FilReadNodeValues(p, count, key, first, lrec, nrow, static_cast<float*>(data));
+  if (kind == 2000 || kind == 4000)
+    FilReadElemValues(p, kind, count, key, first, comps, raw, mode, lrec,
+                      static_cast<float*>(data));
 }
 
 }  // namespace

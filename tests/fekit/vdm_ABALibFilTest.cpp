@@ -235,17 +235,24 @@ TEST(ABALibFilScan, EveryFormGivesTheSameModel)
 
 TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
 {
+  // s11: the element's S11, the mean of the nodal values the catalogue
+  // gives for the element.
   struct Row {
     const char* file;
     int nodes, elems;
     const char* type;
     const char* title;
+    double s11;
   };
   const Row rows[] = {
-      {"quad_CPE4.fil", 4, 1, "CPE4", "Test elements of the type CPE4 with quad shape"},
-      {"quad_CPE4H.fil", 4, 1, "CPE4H", "Test elements of the type CPE4H with quad shape"},
-      {"quad_CPS4R.fil", 4, 1, "CPS4R", "Test elements of the type CPS4R with quad shape"},
-      {"tri_CPS3.fil", 3, 1, "CPS3", "Test elements of the type CPS3 with triangular shape"},
+      {"quad_CPE4.fil", 4, 1, "CPE4", "Test elements of the type CPE4 with quad shape",
+       (2.273737e-13 - 3.105982e-13 + 8.322454e-14 + 2.273737e-13) / 4},
+      {"quad_CPE4H.fil", 4, 1, "CPE4H", "Test elements of the type CPE4H with quad shape",
+       (-1.705302e-13 - 9.845562e-14 + 9.845596e-14 - 1.705300e-13) / 4},
+      {"quad_CPS4R.fil", 4, 1, "CPS4R", "Test elements of the type CPS4R with quad shape",
+       1.705303e-13},
+      {"tri_CPS3.fil", 3, 1, "CPS3", "Test elements of the type CPS3 with triangular shape",
+       5.684342e-14},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file);
@@ -284,6 +291,9 @@ TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
     const std::vector<std::string> results = f.Results();
     EXPECT_NE(std::find(results.begin(), results.end(), "D.N:1:1"), results.end());
     EXPECT_NE(std::find(results.begin(), results.end(), "X.N:1:1"), results.end());
+    const int stress = f.Find("S.E:1:1");
+    ASSERT_GE(stress, 0);
+    EXPECT_NEAR(f.Floats(stress)[0], r.s11, 1e-5 * std::fabs(r.s11));
     if (std::string(r.file) == "quad_CPE4.fil") {
       // U2 at the loaded top nodes, as the file's own 101 records give it.
       const std::vector<float> x = f.Floats(f.Find("X.N")), u = f.Floats(f.Find("D.N:1:1"));
@@ -481,7 +491,7 @@ TEST(ABALibFilScan, NodeResultsOfIncrementsAndModes)
                    {2001, {}}});
        },
        {"D.N:1:1", "V.N:1:2"}},
-      {"element output passed over",
+      {"element output, then a replaced request",
        [&](Records& r) {
          after(r, {incr2,
                    {1911, {FilI(0)}},
@@ -492,7 +502,7 @@ TEST(ABALibFilScan, NodeResultsOfIncrementsAndModes)
                    {104, {FilI(101), FilD(1.0), FilD(2.0)}},
                    {2001, {}}});
        },
-       {"D.N:1:1", "R.N:1:2"}},
+       {"D.N:1:1", "S.E:1:2", "R.N:1:2"}},
       {"a vibration mode",
        [&](Records& r) {
          after(r, {{2000, {FilD(0.0), FilD(0.0), FilD(0.0), FilD(0.0), FilI(41), FilI(2), FilI(0)}},
@@ -598,6 +608,125 @@ TEST(ABALibFilScan, NodeResultSettingsAndFailures)
       EXPECT_EQ(errors.Last(), c.expected);
       EXPECT_EQ(f.Phase(), 3);
       EXPECT_GE(f.Find("X.N"), 0);
+    }
+  }
+}
+
+FilRecord FilHeader(int elem, int ip, int loc, int nd, int ns, int nf = 0, int sp = 0)
+{
+  return {
+      1,
+      {FilI(elem), FilI(ip), FilI(sp), FilI(loc), FilI(0), FilI(nd), FilI(ns), FilI(0), FilI(nf)}};
+}
+
+FilRecord FilValues(int key, const std::vector<double>& v)
+{
+  FilRecord r{key, {}};
+  for (double d : v) r.items.push_back(FilD(d));
+  return r;
+}
+
+// Element results of one increment: which datasets are declared and what
+// they read (centroid, integration-point means, element nodes, tensor and
+// resultant placement), from the binary and the text form.
+TEST(ABALibFilScan, ElementResults)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  auto increment = [](int procedure, const Records& group) {
+    Records r = kittest::FilModelRecords();
+    r.push_back(
+        {2000, {FilD(2.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(procedure), FilI(1), FilI(2)}});
+    r.push_back({1911, {FilI(0)}});
+    r.insert(r.end(), group.begin(), group.end());
+    r.push_back({2001, {}});
+    return r;
+  };
+  struct Case {
+    const char* what;
+    int procedure;
+    Records group;
+    std::vector<std::string> results;  // those of increment 2
+    const char* read;                  // the dataset read back
+    std::vector<float> values;         // its first values
+  };
+  const std::vector<Case> cases = {
+      {"plane stress at the centroid",
+       1,
+       {FilHeader(10, 1, 1, 3, 1), FilValues(11, {1, 2, 3, 4}), FilHeader(20, 1, 1, 3, 1),
+        FilValues(11, {5, 6, 7, 8})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0}},
+      {"four integration points averaged",
+       1,
+       {FilHeader(10, 1, 0, 3, 3), FilValues(11, {1, 2, 3, 4, 5, 6}), FilHeader(10, 2, 0, 3, 3),
+        FilValues(11, {3, 4, 5, 6, 7, 8}), FilHeader(10, 3, 0, 3, 3),
+        FilValues(11, {1, 2, 3, 4, 5, 6}), FilHeader(10, 4, 0, 3, 3),
+        FilValues(11, {3, 4, 5, 6, 7, 8})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {2, 3, 4, 5, 7, 6, 0, 0, 0, 0, 0, 0}},
+      {"centroid output wins over integration points",
+       1,
+       {FilHeader(10, 1, 0, 3, 3), FilValues(11, {9, 9, 9, 9, 9, 9}), FilHeader(10, 1, 1, 3, 3),
+        FilValues(11, {1, 2, 3, 4, 5, 6})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {1, 2, 3, 4, 6, 5}},
+      {"element nodes replace both",
+       1,
+       {FilHeader(20, 1, 1, 3, 1), FilValues(11, {9, 9, 9, 9}), FilHeader(20, 1, 2, 3, 1),
+        FilValues(11, {1, 1, 1, 1}), FilHeader(20, 2, 2, 3, 1), FilValues(11, {2, 2, 2, 2}),
+        FilHeader(20, 3, 2, 3, 1), FilValues(11, {3, 3, 3, 3})},
+       {"S.EL:1:2"},
+       "S.EL:1:2",
+       // element 10 (4 nodes) first, without records; then the three nodes of 20
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 1, 1, 1, 1, 0, 0, 2, 2, 2, 2, 0, 0, 3, 3, 3, 3, 0, 0}},
+      {"two rows of one key and an unlisted key",
+       1,
+       {FilHeader(10, 1, 1, 3, 1), FilValues(12, {100, 50}), FilValues(3, {1.0}),
+        FilValues(450, {1.0})},
+       {"S.[VONMISES].E:1:2", "S.[TRESCA].E:1:2"},
+       "S.[TRESCA].E:1:2",
+       {50, 0}},
+      {"beam section forces",
+       1,
+       {FilHeader(10, 1, 1, 1, 0, 3), FilValues(13, {10, 20, 30, 1, 2, 3})},
+       {"SFM.E:1:2"},
+       "SFM.E:1:2",
+       {10, 1, -2, 3, 30, 20, 0, 0}},
+      {"no equivalent plastic strain with procedure 17",
+       17,
+       {FilHeader(10, 1, 1, 3, 3), FilValues(22, {1, 2, 3, 4, 5, 6, 7})},
+       {"E.[PLAST].E:1:2"},
+       "E.[PLAST].E:1:2",
+       {1, 2, 3, 4, 6, 5}},
+      {"equivalent plastic strain after the tensor",
+       1,
+       {FilHeader(10, 1, 1, 3, 3), FilValues(22, {1, 2, 3, 4, 5, 6, 7})},
+       {"E.[PLAST].E:1:2", "E.[EQUIV,PLAST].E:1:2"},
+       "E.[EQUIV,PLAST].E:1:2",
+       {7, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Records recs = increment(c.procedure, c.group);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, false), kittest::FilText(recs, "\r\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("elem.fil", bytes));
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      std::vector<std::string> results = f.Results();
+      results.erase(std::remove(results.begin(), results.end(), "D.N:1:1"), results.end());
+      EXPECT_EQ(results, c.results);
+      const int idst = f.Find(c.read);
+      ASSERT_GE(idst, 0);
+      std::vector<float> v = f.Floats(idst);
+      ASSERT_GE(v.size(), c.values.size());
+      v.resize(c.values.size());
+      EXPECT_EQ(v, c.values);
     }
   }
 }
