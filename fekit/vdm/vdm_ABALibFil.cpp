@@ -82,6 +82,7 @@ double FilDouble(const vdm_ABALib* p, const FilRecord& r, int i)
 // count words of text from data word i, blanks where the record ends.
 std::string FilText(const vdm_ABALib* p, const FilRecord& r, int i, int count)
 {
+  count = std::max(0, std::min(count, r.n - 1 - i));
   std::string s(size_t(count) * 8, ' ');
   for (int k = 0; k < count; ++k)
     if (i + k >= 1 && i + k <= r.n - 2)
@@ -380,6 +381,7 @@ bool FilModelPart(vdm_ABALib* p)
       case 1940: {
         const int label = FilInt(p, r, 1);
         const std::string text = FilTrimRight(FilText(p, r, 2, r.n - 3));
+        if (text.empty()) break;  // a label without text names nothing
         for (vsy_HashTable* table : {p->elemsetlabels, p->nodesetlabels}) {
           void* set = nullptr;
           vsy_HashTableLookup(table, label, &set);

@@ -198,6 +198,9 @@ inline std::vector<FilRecord> FilModelRecords()
   r.push_back({1933, {FilA("7"), FilI(20), FilI(10)}});
   r.push_back({1940, {FilI(7), FilA("Long ele"), FilA("ment set"), FilA(" name")}});
   r.push_back({1940, {FilI(8), FilA("NOSET")}});
+  // Label records without text, or without anything: they name nothing.
+  r.push_back({1940, {FilI(7)}});
+  r.push_back({1940, {}});
   r.push_back({1922, {FilA("  Model "), FilA("fixture "), FilA("title")}});
   r.push_back({2001, {}});
   r.push_back({2000, {FilD(1.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(1)}});
