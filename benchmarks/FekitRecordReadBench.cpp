@@ -1,9 +1,10 @@
-// Reading a generated 200 MB XDB database, Marc post file and ANSYS result file
-// record by record, against fread of the same bytes, and 50 MB of Fluent text items
-// against a plain pass that splits the same lines and converts them with
-// std::from_chars. The figure of interest is the ratio of the byte rates (target: at
+// Reading a generated 200 MB XDB database, Marc post file, ANSYS result file and
+// Abaqus binary results file record by record, against fread of the same bytes, and
+// 50 MB of Fluent text items and of Abaqus text records against a plain pass that
+// splits the same lines and converts their reals with std::from_chars. The figure of interest is the ratio of the byte rates (target: at
 // least half the rate of one fread of the file into fresh memory; the rate into
 // touched memory beside it).
+#include "vdm/vdm_ABALibio.h"
 #include "vdm/vdm_ANSLibio.h"
 #include "vdm/vdm_FLUENTLibio.h"
 #include "vdm/vdm_MarcLibio.h"
@@ -321,5 +322,190 @@ void BM_FluentPlainSplit(benchmark::State& state)
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_FluentPlainSplit)->Unit(benchmark::kMillisecond);
+
+// Abaqus binary results file: blocks of 4096 bytes framed by their length, a
+// 1921 record first, then node records of a number and six reals (9 words)
+// running on across the block ends.
+const std::string& AbaBinFile()
+{
+  static const std::string path = [] {
+    const std::string p = TempPath("data.fil");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    constexpr int kBlock = 4096;
+    std::vector<int64_t> words;
+    auto rec = [&](int key, int nwords) {
+      words.push_back(nwords + 2);
+      words.push_back(key);
+    };
+    rec(1921, 6);
+    for (int i = 0; i < 6; ++i) words.push_back(i);
+    std::vector<unsigned char> block(kBlock);
+    int64_t written = 0;
+    for (int64_t node = 1; written < kBytes; ++node) {
+      rec(101, 7);
+      words.push_back(node);
+      for (int c = 0; c < 6; ++c) {
+        const double v = 0.25 * double(node) + c;
+        int64_t w;
+        std::memcpy(&w, &v, 8);
+        words.push_back(w);
+      }
+      while (words.size() >= kBlock / 8) {
+        std::memcpy(block.data(), words.data(), kBlock);
+        Put(f, kBlock);
+        std::fwrite(block.data(), 1, kBlock, f);
+        Put(f, kBlock);
+        words.erase(words.begin(), words.begin() + kBlock / 8);
+        written += kBlock + 8;
+      }
+    }
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void BM_FloorFreshAbaBin(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({AbaBinFile()}), false);
+}
+BENCHMARK(BM_FloorFreshAbaBin)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTouchedAbaBin(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, benchfloor::WholeFiles({AbaBinFile()}), true);
+}
+BENCHMARK(BM_FloorTouchedAbaBin)->Unit(benchmark::kMillisecond);
+
+// Every record read one by one; the values summed so none is skipped.
+int64_t AbaReadAll(const std::string& path, double* sum)
+{
+  vdm_ABALibio* io = vdm_ABALibioBegin();
+  int ierr = 0;
+  vdm_ABALibioOpen(io, path.c_str(), &ierr);
+  std::vector<double> words(4096 / 8);
+  int64_t records = 0;
+  for (;;) {
+    int n = 0, key = 0, st = 0;
+    vdm_ABALibioRead(io, &n, &key, words.data(), &st);
+    if (st) break;
+    if (key == 101) *sum += words[1];
+    ++records;
+  }
+  vdm_ABALibioEnd(io);
+  return records;
+}
+
+void BM_AbaBinRecords(benchmark::State& state)
+{
+  AbaBinFile();  // made before the timing starts
+  double sum = 0;
+  int64_t records = 0;
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) records += AbaReadAll(AbaBinFile(), &sum);
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({AbaBinFile()}), start);
+  benchmark::DoNotOptimize(sum);
+  state.counters["records"] = double(records) / double(state.iterations());
+  state.SetBytesProcessed(int64_t(state.iterations()) * benchfloor::FloorFileSize(AbaBinFile()));
+}
+BENCHMARK(BM_AbaBinRecords)->Unit(benchmark::kMillisecond);
+
+// Abaqus text results file of 50 MB: 80-character lines with LF, node records
+// of an integer and three reals running on from line to line.
+const std::string& AbaTextFile()
+{
+  static const std::string path = [] {
+    const std::string p = TempPath("data-text.fil");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::string stream = "*I 13I 41921A6.23-1  ";
+    int64_t written = 0;
+    char item[64];
+    for (int64_t node = 1; written < kFluBytes; ++node) {
+      const std::string id = std::to_string(node);
+      std::snprintf(item, sizeof item, "*I 16I 3101I%2d%s", int(id.size()), id.c_str());
+      stream += item;
+      for (int c = 0; c < 3; ++c) {
+        std::snprintf(item, sizeof item, "%22.15E", 0.25 * double(node) - 1.5e3 * c);
+        item[18] = 'D';
+        stream += 'D';
+        stream += item;
+      }
+      size_t at = 0;
+      for (; at + 80 <= stream.size(); at += 80) {
+        std::fwrite(stream.data() + at, 1, 80, f);
+        std::fputc('\n', f);
+        written += 81;
+      }
+      stream.erase(0, at);
+    }
+    stream.resize(80, ' ');
+    std::fwrite(stream.data(), 1, 80, f);
+    std::fputc('\n', f);
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void BM_AbaTextRecords(benchmark::State& state)
+{
+  AbaTextFile();  // made before the timing starts
+  double sum = 0;
+  for (auto _ : state) AbaReadAll(AbaTextFile(), &sum);
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(int64_t(state.iterations()) * benchfloor::FloorFileSize(AbaTextFile()));
+}
+BENCHMARK(BM_AbaTextRecords)->Unit(benchmark::kMillisecond);
+
+// The floor: the same lines joined without their line ends and split into
+// items, every real converted with std::from_chars, nothing else.
+void BM_AbaTextPlainSplit(benchmark::State& state)
+{
+  AbaTextFile();  // made before the timing starts
+  double sum = 0;
+  std::vector<char> line(128);
+  std::string carry;
+  for (auto _ : state) {
+    FILE* f = std::fopen(AbaTextFile().c_str(), "rb");
+    carry.clear();
+    while (std::fgets(line.data(), int(line.size()), f)) {
+      carry.append(line.data(), 80);
+      size_t at = 0;
+      for (;;) {
+        const size_t left = carry.size() - at;
+        if (left < 1) break;
+        const char c = carry[at];
+        if (c == '*' || c == ' ') {
+          ++at;
+        } else if (c == 'I') {
+          if (left < 3) break;
+          const size_t w =
+              size_t((carry[at + 1] == ' ' ? 0 : carry[at + 1] - '0') * 10 + (carry[at + 2] - '0'));
+          if (left < 3 + w) break;
+          at += 3 + w;
+        } else if (c == 'D') {
+          if (left < 23) break;
+          char item[22];
+          std::memcpy(item, carry.data() + at + 1, 22);
+          item[18] = 'E';
+          const char* b = item;
+          while (*b == ' ') ++b;
+          double d = 0;
+          std::from_chars(b, item + 22, d);
+          sum += d;
+          at += 23;
+        } else {
+          if (left < 9) break;
+          at += 9;
+        }
+      }
+      carry.erase(0, at);
+    }
+    std::fclose(f);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(int64_t(state.iterations()) * benchfloor::FloorFileSize(AbaTextFile()));
+}
+BENCHMARK(BM_AbaTextPlainSplit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

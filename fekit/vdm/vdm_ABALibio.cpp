@@ -30,6 +30,7 @@ struct vdm_ABALibio {
   int lineChars;  // text: characters of the loaded line before its line end
   int offset;
   int64_t blockPos;
+  int64_t filePos;  // of the stream, counted along instead of asked for
   int loaded;
   unsigned char* wblock;
   int wused;
@@ -54,9 +55,10 @@ int AbaWordInt(const vdm_ABALibio* p, const unsigned char* w)
 bool AbaLoadBlock(vdm_ABALibio* p)
 {
   p->loaded = 0;
-  p->blockPos = vsy_FileTell64(p->fp);
+  p->blockPos = p->filePos;
   if (p->text) {
     const size_t got = std::fread(p->buf, 1, size_t(p->readLength), p->fp);
+    p->filePos += int64_t(got);
     if (got == 0) return false;
     int n = int(got);
     if (n > kAbaLineChars) n = kAbaLineChars;
@@ -72,8 +74,12 @@ bool AbaLoadBlock(vdm_ABALibio* p)
     return true;
   }
   unsigned char lead[4];
-  if (std::fread(lead, 1, 4, p->fp) != 4) return false;
-  if (std::fread(p->buf, 1, size_t(p->readLength), p->fp) != size_t(p->readLength)) return false;
+  const size_t head = std::fread(lead, 1, 4, p->fp);
+  p->filePos += int64_t(head);
+  if (head != 4) return false;
+  const size_t got = std::fread(p->buf, 1, size_t(p->readLength), p->fp);
+  p->filePos += int64_t(got);
+  if (got != size_t(p->readLength)) return false;
   p->loaded = 1;
   return true;
 }
@@ -127,10 +133,70 @@ bool AbaParseInt(const char* s, int w, int* value)
   return true;
 }
 
+// The n characters at the current offset when the line holds them all, else
+// NULL (the caller then takes them across the line end).
+const char* AbaSpan(const vdm_ABALibio* p, int n)
+{
+  if (!p->loaded || p->offset < 0 || p->lineChars - p->offset < n) return nullptr;
+  return reinterpret_cast<const char*>(p->buf) + p->offset;
+}
+
+// Moves past n characters of the current line that AbaSpan gave, loading the
+// next line at the line's end as AbaTakeChars does.
+void AbaAdvance(vdm_ABALibio* p, int n)
+{
+  p->offset += n;
+  if (p->offset == kAbaLineChars && !AbaNextBlock(p)) {
+    p->loaded = 0;
+    p->offset = kAbaLineChars;
+  }
+}
+
+bool AbaParseInt(const char* s, int w, int* value);
+
+// The integer fills the first half of its word; the second is zeroed, as a
+// binary writer leaves it, so that a record reads the same every time.
+void AbaPutInt(unsigned char* word, int value)
+{
+  const int32_t v = value;
+  std::memcpy(word, &v, 4);
+  std::memset(word + 4, 0, 4);
+}
+
+// A real item's 22 characters (the exponent letter D) as a double.
+bool AbaParseReal(const char* item, double* d)
+{
+  char s[22];
+  std::memcpy(s, item, 22);
+  s[18] = 'E';
+  int i = 0;
+  while (i < 22 && s[i] == ' ') ++i;
+  if (i < 22 && s[i] == '+') ++i;
+  const auto r = std::from_chars(s + i, s + 22, *d, std::chars_format::scientific);
+  return r.ec == std::errc() && r.ptr == s + 22;
+}
+
 // One item: 'I' integer, 'D' real, 'A' eight characters. Returns the letter,
 // 0 when the stream ends or the item is malformed.
 char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
 {
+  // Most items lie within one line: read them in place.
+  if (const char* s = AbaSpan(p, 23); s && s[0] == 'D') {
+    double d = 0.0;
+    if (!AbaParseReal(s + 1, &d)) return 0;
+    if (word) std::memcpy(word, &d, 8);
+    AbaAdvance(p, 23);
+    return 'D';
+  }
+  if (const char* s = AbaSpan(p, 3); s && s[0] == 'I') {
+    int w = 0;
+    if (AbaParseInt(s + 1, 2, &w) && w >= 1 && w <= kAbaMaxIntWidth && AbaSpan(p, 3 + w)) {
+      if (!AbaParseInt(s + 3, w, ival)) return 0;
+      if (word) AbaPutInt(word, *ival);
+      AbaAdvance(p, 3 + w);
+      return 'I';
+    }
+  }
   char c;
   if (!AbaTakeChars(p, 1, &c)) return 0;
   if (c == 'I') {
@@ -139,25 +205,13 @@ char AbaTakeItem(vdm_ABALibio* p, unsigned char* word, int* ival)
     if (!AbaTakeChars(p, 2, wd) || !AbaParseInt(wd, 2, &w) || w < 1 || w > kAbaMaxIntWidth)
       return 0;
     if (!AbaTakeChars(p, w, digits) || !AbaParseInt(digits, w, ival)) return 0;
-    if (word) {
-      // The integer fills the first half; the second is zeroed, as a binary
-      // writer leaves it, so that a record reads the same every time.
-      const int32_t v = *ival;
-      std::memcpy(word, &v, 4);
-      std::memset(word + 4, 0, 4);
-    }
+    if (word) AbaPutInt(word, *ival);
     return c;
   }
   if (c == 'D') {
     char s[22];
-    if (!AbaTakeChars(p, 22, s)) return 0;
-    s[18] = 'E';
-    int i = 0;
-    while (i < 22 && s[i] == ' ') ++i;
-    if (i < 22 && s[i] == '+') ++i;
     double d = 0.0;
-    const auto r = std::from_chars(s + i, s + 22, d, std::chars_format::scientific);
-    if (r.ec != std::errc() || r.ptr != s + 22) return 0;
+    if (!AbaTakeChars(p, 22, s) || !AbaParseReal(s, &d)) return 0;
     if (word) std::memcpy(word, &d, 8);
     return c;
   }
@@ -406,6 +460,7 @@ void vdm_ABALibioSetPos(vdm_ABALibio* p, int offset, int64_t position)
   if (position == p->blockPos && p->loaded) return;
   p->loaded = 0;
   if (position < 0 || vsy_FileSeek64(p->fp, position, SEEK_SET) != 0) return;
+  p->filePos = position;
   AbaLoadBlock(p);
 }
 

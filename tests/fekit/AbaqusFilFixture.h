@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace kittest {
+
+// A real results file of the shared data folder (PX_REAL_DATA overrides it).
+inline std::string FilRealFile(const std::string& name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_fil/" + name;
+}
 
 struct FilItem {
   char type;  // 'I', 'D' or 'A'
@@ -160,6 +168,46 @@ inline std::string FilText(const std::vector<FilRecord>& recs, const std::string
   std::string out;
   for (const std::string& l : lines) out += l + eol;
   return out;
+}
+
+// A model in the order the results-file scan reads it: the 1921 record with
+// 2 elements and 4 nodes, a CPS4 (number 10) and a CPS3 (20) over nodes
+// 101-104, the nodes with z, the active degrees of freedom 1 and 2, a node
+// set continued by a 1932, an element set with a numeric label named by its
+// 1940 record, a passage of 1910 records, the heading and the end of the
+// model data, then one increment with displacements.
+inline std::vector<FilRecord> FilModelRecords()
+{
+  std::vector<FilRecord> r;
+  r.push_back(
+      {1921, {FilA("6.23-1"), FilA("29-Dec-2"), FilA("026"), FilA("10:00:00"), FilI(2), FilI(4)}});
+  r.push_back({1900, {FilI(10), FilA("CPS4"), FilI(101), FilI(102), FilI(103), FilI(104)}});
+  r.push_back({1900, {FilI(20), FilA("CPS3"), FilI(102), FilI(103)}});
+  r.push_back({1990, {FilI(104)}});
+  const double xyz[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0.5}, {0, 1, -0.25}};
+  for (int n = 0; n < 4; ++n)
+    r.push_back({1901, {FilI(101 + n), FilD(xyz[n][0]), FilD(xyz[n][1]), FilD(xyz[n][2])}});
+  std::vector<FilItem> dof;
+  for (int i = 0; i < 30; ++i) dof.push_back(FilI(i < 2 ? i + 1 : 0));
+  r.push_back({1902, dof});
+  r.push_back({1910, {FilI(1)}});
+  r.push_back({1999, {FilD(1.0)}});
+  r.push_back({1910, {FilI(2)}});
+  r.push_back({1931, {FilA("NALL"), FilI(101), FilI(102)}});
+  r.push_back({1932, {FilI(103)}});
+  r.push_back({1933, {FilA("7"), FilI(20), FilI(10)}});
+  r.push_back({1940, {FilI(7), FilA("Long ele"), FilA("ment set"), FilA(" name")}});
+  r.push_back({1940, {FilI(8), FilA("NOSET")}});
+  // Label records without text, or without anything: they name nothing.
+  r.push_back({1940, {FilI(7)}});
+  r.push_back({1940, {}});
+  r.push_back({1922, {FilA("  Model "), FilA("fixture "), FilA("title")}});
+  r.push_back({2001, {}});
+  r.push_back({2000, {FilD(1.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(1)}});
+  r.push_back({1911, {FilI(1)}});
+  for (int n = 0; n < 4; ++n) r.push_back({101, {FilI(101 + n), FilD(0.5 * n), FilD(-0.5 * n)}});
+  r.push_back({2001, {}});
+  return r;
 }
 
 }  // namespace kittest

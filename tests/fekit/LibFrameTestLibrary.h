@@ -7,6 +7,7 @@
 // Open builds one of 4 nodes and 1 element. Registered for appending under
 // the spare type codes 91 and 92.
 #include "KitTestLibrary.h"
+#include "vdm/vdm_Attribute.h"
 #include "vdm/vdm_LibAppend.h"
 #include "vdm/vdm_LibFrame.h"
 #include "vis/vis_Connect.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -214,6 +216,30 @@ inline void FrameTestLibDataFun(void* obj, vdm_DataFun* df)
 inline void FrameTestLibSetConnect(void* obj, vis_Connect* mesh)
 {
   FrameLibSetConnect(obj, mesh);
+}
+
+// A tests' "file" of n result datasets "D.N:<first + i>" with a DataType
+// attribute, three ints each (values i*10 + 1 .. 3) of which only `given`
+// are held, registered under path.
+inline KitTestLibrary* FrameFile(const std::string& path, int n, int first = 1, int given = 3)
+{
+  KitTestLibrary* file = KitTestLibraryBegin();
+  vdm_LibraryDef(file->dir, path.c_str(), 91);
+  file->numnode = 4;
+  file->numelem = 1;
+  for (int i = 0; i < n; ++i) {
+    vdm_Dataset* ds = vdm_DatasetBegin();
+    vdm_DatasetDef(ds, ("D.N:" + std::to_string(first + i)).c_str(), 3, 1, 3, 1);
+    vdm_Attribute* att = vdm_AttributeBegin();
+    vdm_AttributeDef(att, "DataType", 7, 3);
+    vdm_AttributeSetValuec(att, "Scalar");
+    vdm_DatasetAddAttribute(ds, att);
+    std::vector<int> values;
+    for (int k = 0; k < given; ++k) values.push_back(i * 10 + k + 1);
+    KitLibAdd(file, ds, values);
+  }
+  FrameTestFiles()[path] = file;
+  return file;
 }
 
 // Types 91 and 92 become appendable; removed again at the end of the scope.

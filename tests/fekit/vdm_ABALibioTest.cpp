@@ -445,12 +445,6 @@ TEST(ABALibioTruncated, EveryCutGivesAStatusAndOnlyWholeRecords)
   }
 }
 
-std::string RealFolder()
-{
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_fil/";
-}
-
 std::string Text(const ReadRecord& r, size_t from = 0)
 {
   std::string s(reinterpret_cast<const char*>(r.words.data()) + from * 8,
@@ -461,7 +455,7 @@ std::string Text(const ReadRecord& r, size_t from = 0)
 
 TEST(ABALibioRealFiles, EveryFileIsWalkedToItsEnd)
 {
-  const std::string folder = RealFolder();
+  const std::string folder = kittest::FilRealFile("");
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no real results files in " << folder;
   struct Row {
     const char* file;

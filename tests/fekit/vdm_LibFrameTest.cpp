@@ -16,33 +16,10 @@
 namespace {
 
 using kittest::ErrorRecorder;
+using kittest::FrameFile;
 using kittest::FrameTestFiles;
 using kittest::KitTestLibrary;
 using kittest::Report;
-
-// A tests' "file" of n result datasets "D.N:<first + i>" with a DataType
-// attribute, three ints each (values i*10 + 1 .. 3) of which only `given`
-// are held, registered under path.
-KitTestLibrary* FrameFile(const std::string& path, int n, int first = 1, int given = 3)
-{
-  KitTestLibrary* file = kittest::KitTestLibraryBegin();
-  vdm_LibraryDef(file->dir, path.c_str(), 91);
-  file->numnode = 4;
-  file->numelem = 1;
-  for (int i = 0; i < n; ++i) {
-    vdm_Dataset* ds = vdm_DatasetBegin();
-    vdm_DatasetDef(ds, ("D.N:" + std::to_string(first + i)).c_str(), 3, 1, 3, 1);
-    vdm_Attribute* att = vdm_AttributeBegin();
-    vdm_AttributeDef(att, "DataType", 7, 3);
-    vdm_AttributeSetValuec(att, "Scalar");
-    vdm_DatasetAddAttribute(ds, att);
-    std::vector<int> values;
-    for (int k = 0; k < given; ++k) values.push_back(i * 10 + k + 1);
-    kittest::KitLibAdd(file, ds, values);
-  }
-  FrameTestFiles()[path] = file;
-  return file;
-}
 
 class LibFrame : public ::testing::Test {
  protected:

@@ -1,0 +1,201 @@
+#pragma once
+/* vdm_ABALib: the kit's library of Abaqus results - results files (library
+ * type 9, binary or text) read through the record stream vdm_ABALibio, and
+ * output databases (type 8), which an output-database bridge fills. The
+ * record begins with its dataset directory and the frame every kit file
+ * library shares (vdm_LibFrame.h): the frame holds the error code, the open
+ * state (the file type, 9 or 8, while open), the flags, mode 1 (result data
+ * start out undefined), mode 2 (the caller keeps the mesh), the status of
+ * the next Open, the id-offset setting, the monitor with its user data and
+ * interrupt request, the phase and progress text, the node and element
+ * counts, the node-order converter and the appended files (with the number
+ * of own datasets before them).
+ *
+ * Built so far: the object, every device function, the operation table and
+ * the results-file scan with node and element results. An Open of type 9
+ * opens the record stream, builds the mesh (elements with their types from
+ * the element type table, nodes, ids), the node and element sets named by
+ * their label records, the title, release, date and time, and declares the
+ * mesh, global-property and set datasets (phase 2, then 3); then it walks
+ * every increment and mode and declares, with state attributes and a
+ * locator, one dataset per element output row (centroid, integration-point
+ * means, element nodes; tensors in the kit's order) and per node output
+ * key; the dataset reads serve them all. Not declared yet: nodal-averaged
+ * element output, layered (section-point) output, element-node values of
+ * per-node records, contact output and the rotation angles of nodes with
+ * directions. No output-database bridge is part of this build: an Open of
+ * type 8 and an upgrade are refused (below) and the library stays closed.
+ *
+ * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
+ * the library open with what was declared: "Premature EOF" (also for
+ * element and node counts the file cannot hold, checked before the mesh is
+ * sized), "Improper number of words in record " (12, an element record
+ * shorter than two words), "Record key not 1900", "Record key not 1901",
+ * "Unexpected record key= %d", "Undefined element connection, element= %d,
+ * index= %d, node= %d", "Record key not 2000", "Record key not
+ * 1999,1991,1980,2001,1503,1911", "Premature EOF in node" (also "in modal",
+ * "in element", "in contact"), 4 "Allocation". A group that ends on an
+ * energy or other between-group record hands it on, so the increment and
+ * the later ones are still declared. A monitor that asks to interrupt
+ * ends the scan there without a code.
+ *
+ * Refusals (code and message, reported under the vdm_ABALib... names):
+ *   Construct      NULL record: 4 "Creation Failure" under "ABALib"
+ *   SetMode        2 "mode= %d"            SetFunction 2 "functype= %d"
+ *   SetStatus      open: 8 "status= %d" (any status is stored while closed)
+ *   Open           8 "Multiple domains not supported" (domain 1 or more),
+ *                  8 "Library already open" (tested before the phase moves,
+ *                  so an open library keeps its phase), 2 "type= %d" (a
+ *                  type other than 9 and 8; closed), type 9: 2 "Write not
+ *                  supported, type= %d" for a status other than 1 (no file
+ *                  is opened or touched), 6 "filename= %s" for a path
+ *                  longer than VDM_ABALIB_PATH - 1 bytes, the stream's 6 or
+ *                  12 "filename= %s"; 4 "filename= %s" when the record
+ *                  buffer cannot be made; type 8: 6 "ODB API not available"
+ *                  under "vdm_odbOpen". Every refusal leaves it closed.
+ *   Close, Append  8 "Library not open"; Append: the appended list's code
+ *                  "filename= %s"
+ *   Upgrade        8 "ODB API not available" under "vdm_odbUpgrade"
+ *   GetNumEntities 2 "entitytype= %d" (1 nodes, 4 elements, 2 and 3 answer 0)
+ *   GetInteger     2 "type= %d" (1 the phase, -1 upgrade needed)
+ *   GetString      2 "type= %d" (2 the progress text)
+ *   ReadDataset, ReadDatasetCols 1 "idst= %d" (also an appended file's code)
+ *   WriteState     5 "GridFun object" (no state or no grid function in it),
+ *                  5 "RProp object" (no result request)
+ * Every refusal stores its code for vdm_ABALibError; the object stays
+ * usable. One thread at a time; nothing locks. */
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_ABALibio vdm_ABALibio;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_IntVec vsy_IntVec;
+
+/* Bytes of the stored path with its terminator. */
+#define VDM_ABALIB_PATH 1024
+/* The flag bits kept as switches of their own, in this order. */
+#define VDM_ABALIB_NUMSWITCH 7
+
+typedef struct vdm_ABALib {
+  vdm_Library* library;
+  vdm_LibFrame frame;
+  char filename[VDM_ABALIB_PATH];
+  int dblprec; /* flag 0x10: double-precision coordinates */
+  /* Flags 0x2, 0x100, 0x800, 0x1000, 0x2000, 0x80000, 0x100000. */
+  int switches[VDM_ABALIB_NUMSWITCH];
+  vis_Connect* connect; /* made by Construct, ended by Destruct (not with mode 2) */
+  vis_GProp* gprop;
+  vis_IdTran* nodeids;
+  vis_IdTran* elemids;
+  /* Sets by number 1..count (owned) and by numeric label (the same sets). */
+  int numelemsets;
+  vsy_HashTable* elemsets;
+  vsy_HashTable* elemsetlabels;
+  int numnodesets;
+  vsy_HashTable* nodesets;
+  vsy_HashTable* nodesetlabels;
+  vsy_HashTable* odbidtrans; /* filled by the database side only */
+  vsy_IntVec* rawnodes;      /* one element's nodes as read, from index 0 */
+  vsy_IntVec* kitnodes;      /* and in the kit's order */
+  char release[9];
+  char date[17];
+  char time[9];
+  char title[81];
+  char subheading[81];
+  /* Model counters of the scan (nodes and elements: frame.numnode, numelem). */
+  int dofcount;
+  int activedof[30];
+  int maxdim;
+  int analysis;
+  int solution;
+  int multiincr;
+  int planecode;
+  int numsolid, numshell, numbeam;
+  int elemsystems; /* some element type has an element system */
+  int directions;  /* node records carry direction vectors */
+  int upgradeneeded;
+  int numds;
+  vdm_ABALibio* recio; /* while a results file is open */
+  void* recbuf;        /* one block */
+  int64_t recbufsize;
+  int* work[4];           /* one int per element for averaging, made on first use */
+  vis_IdTran* shellnodes; /* 1 for the nodes of shell elements */
+  vsy_HashTable* odbsurfaces;
+  vsy_Dictionary* odbnames;
+  int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
+} vdm_ABALib;
+
+/* NULL when memory runs out (Construct reported). */
+vdm_ABALib* vdm_ABALibBegin(void);
+/* Destruct, then the record itself; NULL does nothing. */
+void vdm_ABALibEnd(vdm_ABALib* p);
+void vdm_ABALibConstruct(vdm_ABALib* p);
+/* Does not close an open file: callers close first. */
+void vdm_ABALibDestruct(vdm_ABALib* p);
+void vdm_ABALibDataFun(vdm_ABALib* p, vdm_DataFun* df);
+
+int vdm_ABALibError(vdm_ABALib* p);
+void vdm_ABALibSetMode(vdm_ABALib* p, int mode, int value);
+void vdm_ABALibSetFlags(vdm_ABALib* p, int flags);
+void vdm_ABALibSetStatus(vdm_ABALib* p, int status);
+void vdm_ABALibSetIdOffset(vdm_ABALib* p, int mode, int off1, int off2, int off3);
+void vdm_ABALibSetFunction(vdm_ABALib* p, int functype, vdm_LibFrameProgressFn fn, void* data);
+void vdm_ABALibSetMonitorFunc(vdm_ABALib* p, vdm_LibFrameProgressFn fn, void* data);
+void vdm_ABALibInterrupt(vdm_ABALib* p);
+/* Calls the monitor; 1 (and the request cleared) when an interrupt was
+ * asked for: the caller stops where it is without an error code. */
+int vdm_ABALibMonitor(vdm_ABALib* p);
+
+void vdm_ABALibOpen(vdm_ABALib* p, int domain, const char* filename, int type);
+void vdm_ABALibClose(vdm_ABALib* p);
+void vdm_ABALibAppend(vdm_ABALib* p, const char* filename, int type);
+void vdm_ABALibGetNumEntities(vdm_ABALib* p, int entitytype, int* n);
+void vdm_ABALibGetInteger(vdm_ABALib* p, int type, int* value);
+/* buffer holds VDM_LIBFRAME_TEXT bytes. */
+void vdm_ABALibGetString(vdm_ABALib* p, int type, char* buffer);
+void vdm_ABALibReadDataset(vdm_ABALib* p, int idst, void* data);
+/* layout is -2 after every accepted index. */
+void vdm_ABALibReadDatasetCols(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
+                               int64_t* layout);
+void vdm_ABALibGetLibrary(vdm_ABALib* p, vdm_Library** library);
+void vdm_ABALibGetConnect(vdm_ABALib* p, vis_Connect** connect);
+void vdm_ABALibGetNumDatasets(vdm_ABALib* p, int* n);
+void vdm_ABALibGetNumAttributes(vdm_ABALib* p, int idst, int* n);
+void vdm_ABALibGetAttVal(vdm_ABALib* p, int idst, int iatt, void* value);
+void vdm_ABALibInqDataset(vdm_ABALib* p, int idst, char* name, int64_t* lrec, int* nrow, int* ncol,
+                          int* type);
+void vdm_ABALibInqAttribute(vdm_ABALib* p, int idst, int iatt, char* name, int* length, int* type);
+void vdm_ABALibLibDataset(vdm_ABALib* p, int op, int idst);
+void vdm_ABALibQueryInt(vdm_ABALib* p, const void* what, int which, int* value);
+void vdm_ABALibUpgrade(vdm_ABALib* p, const char* oldname, const char* newname);
+void vdm_ABALibWriteModel(vdm_ABALib* p, vis_Model* model);
+/* Follows the step and increment of the requests (laststep, lastincr,
+ * framecount); a results-file library writes nothing. */
+void vdm_ABALibWriteState(vdm_ABALib* p, vis_RProp* rprop, vis_State* state);
+/* Frees what an open file built (the record stream's memory, not its file;
+ * the record buffer, the work arrays, the database side's tables) and
+ * empties each member. */
+void vdm_ABALibFreeMembers(vdm_ABALib* p);
+
+/* The results-file road, called by Open and the dataset reads: the scan of
+ * the whole file (what it declares is listed above; a failure is reported
+ * under "vdm_ABALib_OpenFIL" and leaves the library open with what was
+ * declared) and the read of one own dataset (count, cols and layout as
+ * ReadDatasetCols; count 0 reads every entity). */
+void vdm_ABALib_OpenFIL(vdm_ABALib* p);
+void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int* cols, void* data,
+                        int64_t* layout);
+
+#ifdef __cplusplus
+}
+#endif

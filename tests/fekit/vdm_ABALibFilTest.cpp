@@ -1,0 +1,803 @@
+#include "AbaqusFilFixture.h"
+#include "KitTestSupport.h"
+#include "LibFrameTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_ABALib.h"
+#include "vdm/vdm_Dataset.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::FilA;
+using kittest::FilD;
+using kittest::FilI;
+using kittest::FilRecord;
+using kittest::Report;
+
+// An opened results file through the operation table.
+struct FilOpen {
+  vdm_ABALib* lib = vdm_ABALibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  explicit FilOpen(const std::string& path)
+  {
+    vdm_ABALibDataFun(lib, df);
+    vdm_DataFunOpen(df, 0, path.c_str(), 9);
+  }
+  ~FilOpen()
+  {
+    if (lib->frame.open) vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_ABALibEnd(lib);
+  }
+  FilOpen(const FilOpen&) = delete;
+  FilOpen& operator=(const FilOpen&) = delete;
+  int Phase()
+  {
+    int v = -1;
+    vdm_DataFunGetInteger(df, 1, &v);
+    return v;
+  }
+  int Find(const std::string& name)
+  {
+    for (int i = 0; i < kittest::LibCount(df); ++i)
+      if (kittest::LibName(df, i) == name) return i;
+    return -1;
+  }
+  // The bytes of a dataset, as many as it declares.
+  std::vector<char> Read(int idst)
+  {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0, size = 0;
+    vdm_DataFunInqDataset(df, idst, name, &lrec, &nrow, &ncol, &type);
+    vsy_DataTypeSize(type, &size);
+    std::vector<char> data(size_t(lrec) * size_t(size));
+    vdm_DataFunReadDataset(df, idst, data.data());
+    return data;
+  }
+  // Float attribute `att` of dataset idst; NaN when it has none.
+  float Att(int idst, const char* att)
+  {
+    int na = 0;
+    vdm_DataFunGetNumAttributes(df, idst, &na);
+    for (int k = 0; k < na; ++k) {
+      char name[256];
+      int len = 0, type = 0;
+      vdm_ABALibInqAttribute(lib, idst, k, name, &len, &type);  // not in the table
+      if (std::string(name) != att || type != 2) continue;
+      float v = 0;
+      vdm_DataFunGetAttVal(df, idst, k, &v);
+      return v;
+    }
+    return std::nanf("");
+  }
+  std::vector<float> Floats(int idst)
+  {
+    const std::vector<char> raw = Read(idst);
+    std::vector<float> v(raw.size() / sizeof(float));
+    std::memcpy(v.data(), raw.data(), v.size() * sizeof(float));
+    return v;
+  }
+  std::vector<std::string> Results()
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < kittest::LibCount(df); ++i) {
+      void* loc = nullptr;
+      vdm_Dataset* ds = nullptr;
+      vdm_LibraryGetDataset(lib->library, i, &ds);
+      vdm_DatasetGetPtr(ds, &loc);
+      if (loc) names.push_back(kittest::LibName(df, i));
+    }
+    return names;
+  }
+  std::vector<int> Nodes(int e)
+  {
+    std::vector<int> nodes(64, 0);
+    int n = 0;
+    vis_ConnectElemNode(lib->connect, e, &n, nodes.data());
+    nodes.resize(size_t(n));
+    return nodes;
+  }
+  std::string SetName(vsy_HashTable* sets, int number)
+  {
+    void* set = nullptr;
+    vsy_HashTableLookup(sets, number, &set);
+    char name[81] = "<none>";
+    if (set) vis_IdTranGetName(static_cast<vis_IdTran*>(set), name);
+    return name;
+  }
+  std::vector<int> SetIds(vsy_HashTable* sets, int number)
+  {
+    void* set = nullptr;
+    vsy_HashTableLookup(sets, number, &set);
+    std::vector<int> ids;
+    int n = 0;
+    if (!set) return ids;
+    vis_IdTranInq(static_cast<vis_IdTran*>(set), &n);
+    for (int i = 1; i <= n; ++i) {
+      int id = 0;
+      vis_IdTranGetId(static_cast<vis_IdTran*>(set), i, &id);
+      ids.push_back(id);
+    }
+    return ids;
+  }
+};
+
+// The model of the fixture, the same from every form of the file: mesh, ids,
+// sets with their 1940 names, texts, counters and the declared datasets with
+// their contents.
+TEST(ABALibFilScan, EveryFormGivesTheSameModel)
+{
+  kittest::TempDir dir;
+  const auto recs = kittest::FilModelRecords();
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"little 256", kittest::FilBinary(recs, 256, false)},
+      {"big 4096", kittest::FilBinary(recs, 4096, true)},
+      {"big 256", kittest::FilBinary(recs, 256, true)},
+      {"text LF", kittest::FilText(recs, "\n", 1)},
+      {"text CR LF", kittest::FilText(recs, "\r\n", 2)},
+  };
+  std::string first;
+  for (const auto& [name, bytes] : forms) {
+    SCOPED_TRACE(name);
+    ErrorRecorder errors;
+    FilOpen f(dir.Write(name + ".fil", bytes));
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    vdm_ABALib* p = f.lib;
+    EXPECT_EQ(f.Phase(), 3);
+    int nodes = 0, elems = 0;
+    vdm_DataFunGetNumEntities(f.df, 1, &nodes);
+    vdm_DataFunGetNumEntities(f.df, 4, &elems);
+    EXPECT_EQ(nodes, 4);
+    EXPECT_EQ(elems, 2);
+    EXPECT_EQ(f.Nodes(1), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(f.Nodes(2), (std::vector<int>{2, 3, 4}));  // the third node from its 1990 record
+    int id = 0, shape = 0, i = 0, j = 0, k = 0;
+    vis_IdTranGetId(p->elemids, 2, &id);
+    EXPECT_EQ(id, 20);
+    vis_IdTranGetId(p->nodeids, 4, &id);
+    EXPECT_EQ(id, 104);
+    vis_ConnectTopology(p->connect, 2, &shape, &i, &j, &k);
+    EXPECT_EQ(shape, 2);
+    const int e2 = 2;
+    int number = 0, row = 0, head = 0;
+    vis_ConnectElemAssoc(p->connect, 10, 1, &e2, &number);
+    vis_ConnectElemAssoc(p->connect, 8, 1, &e2, &row);
+    vis_ConnectElemAssoc(p->connect, 31, 1, &e2, &head);
+    EXPECT_EQ(number, 20);
+    EXPECT_STREQ(vdm_ABALibElemTypes[row].name, "CPS3");
+    EXPECT_EQ(std::memcmp(&head, "CPS3", 4), 0);
+    double xyz[3] = {};
+    const int n3 = 3;
+    vis_ConnectCoordsdv(p->connect, 1, &n3, xyz);
+    EXPECT_EQ(xyz[0], 2.0);
+    EXPECT_EQ(xyz[1], 1.0);
+    EXPECT_EQ(xyz[2], 0.5);
+    EXPECT_STREQ(p->release, "6.23-1");
+    EXPECT_STREQ(p->date, "29-Dec-2026");
+    EXPECT_STREQ(p->time, "10:00:00");
+    EXPECT_STREQ(p->title, "Model fixture title");
+    EXPECT_EQ(p->dofcount, 2);
+    EXPECT_EQ(p->maxdim, 3);
+    EXPECT_EQ(p->planecode, 2);
+    EXPECT_EQ(p->numsolid, 2);
+    EXPECT_EQ(p->numelemsets, 1);
+    EXPECT_EQ(p->numnodesets, 1);
+    EXPECT_EQ(f.SetName(p->elemsets, 1), "Long element set name");
+    EXPECT_EQ(f.SetIds(p->elemsets, 1), (std::vector<int>{2, 1}));
+    EXPECT_EQ(f.SetName(p->nodesets, 1), "NALL");
+    EXPECT_EQ(f.SetIds(p->nodesets, 1), (std::vector<int>{1, 2, 3}));
+    const int ints = f.Find("PARAMETER.INT.T");
+    ASSERT_GE(ints, 0);
+    const std::vector<char> raw = f.Read(ints);
+    ASSERT_GE(raw.size(), 14 * sizeof(int));
+    std::vector<int> words(raw.size() / sizeof(int));
+    std::memcpy(words.data(), raw.data(), words.size() * sizeof(int));
+    EXPECT_EQ(std::vector<int>(words.begin(), words.begin() + 4), (std::vector<int>{4, 2, 3, 2}));
+    EXPECT_EQ(words[13], 9);
+    const int hol = f.Find("PARAMETER.HOL.T");
+    ASSERT_GE(hol, 0);
+    std::vector<char> text = f.Read(hol);
+    ASSERT_GE(text.size(), 144u);
+    EXPECT_STREQ(text.data(), "Model fixture title");
+    EXPECT_STREQ(text.data() + 80, "ABAQUS");
+    EXPECT_STREQ(text.data() + 96, "6.23-1");
+    EXPECT_STREQ(text.data() + 128, "29-Dec-2026");
+    for (const char* ds : {"X.N", "SET.ELEM.T:1", "SET.NODE.T:1"}) EXPECT_GE(f.Find(ds), 0) << ds;
+    EXPECT_EQ(p->numds, kittest::LibCount(f.df));
+    std::string contents;
+    for (int d = 0; d < kittest::LibCount(f.df); ++d) {
+      const std::vector<char> bytes = f.Read(d);
+      contents += kittest::LibName(f.df, d) + "=" + std::string(bytes.begin(), bytes.end()) + "\n";
+    }
+    if (first.empty())
+      first = contents;
+    else
+      EXPECT_EQ(contents, first);
+    EXPECT_EQ(vdm_DataFunError(f.df), 0);
+  }
+}
+
+TEST(ABALibFilScan, RealFilesOpenWithTheirModels)
+{
+  // s11: the element's S11, the mean of the nodal values the catalogue
+  // gives for the element.
+  struct Row {
+    const char* file;
+    int nodes, elems;
+    const char* type;
+    const char* title;
+    double s11;
+  };
+  const Row rows[] = {
+      {"quad_CPE4.fil", 4, 1, "CPE4", "Test elements of the type CPE4 with quad shape",
+       (2.273737e-13 - 3.105982e-13 + 8.322454e-14 + 2.273737e-13) / 4},
+      {"quad_CPE4H.fil", 4, 1, "CPE4H", "Test elements of the type CPE4H with quad shape",
+       (-1.705302e-13 - 9.845562e-14 + 9.845596e-14 - 1.705300e-13) / 4},
+      {"quad_CPS4R.fil", 4, 1, "CPS4R", "Test elements of the type CPS4R with quad shape",
+       1.705303e-13},
+      {"tri_CPS3.fil", 3, 1, "CPS3", "Test elements of the type CPS3 with triangular shape",
+       5.684342e-14},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    const std::string path = kittest::FilRealFile(r.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real results file " << path;
+    ErrorRecorder errors;
+    FilOpen f(path);
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    EXPECT_EQ(f.Phase(), 3);
+    EXPECT_EQ(f.lib->frame.numnode, r.nodes);
+    EXPECT_EQ(f.lib->frame.numelem, r.elems);
+    EXPECT_STREQ(f.lib->release, "6.23-1");
+    EXPECT_STREQ(f.lib->title, r.title);
+    const int e = 1;
+    int row = 0;
+    vis_ConnectElemAssoc(f.lib->connect, 8, 1, &e, &row);
+    // The first row whose name begins the type name.
+    EXPECT_EQ(std::string(r.type).rfind(vdm_ABALibElemTypes[row].name, 0), 0u)
+        << vdm_ABALibElemTypes[row].name;
+    EXPECT_EQ(f.Nodes(1).size(), size_t(r.nodes));
+    if (std::string(r.file) == "quad_CPE4.fil") {
+      const double expected[4][3] = {
+          {0.1, 0.2, 0}, {12.9, 0.2, 0}, {0.1, 10.5, 0}, {12.9, 10.5, 0}};
+      for (int n = 1; n <= 4; ++n) {
+        double xyz[3] = {};
+        vis_ConnectCoordsdv(f.lib->connect, 1, &n, xyz);
+        int id = 0;
+        vis_IdTranGetId(f.lib->nodeids, n, &id);
+        ASSERT_GE(id, 1);
+        ASSERT_LE(id, 4);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(xyz[c], expected[id - 1][c], 1e-6);
+      }
+    }
+    EXPECT_GE(f.Find("X.N"), 0);
+    // The increment's displacements (key 101) and current coordinates (107).
+    const std::vector<std::string> results = f.Results();
+    EXPECT_NE(std::find(results.begin(), results.end(), "D.N:1:1"), results.end());
+    EXPECT_NE(std::find(results.begin(), results.end(), "X.N:1:1"), results.end());
+    const int stress = f.Find("S.E:1:1");
+    ASSERT_GE(stress, 0);
+    EXPECT_NEAR(f.Floats(stress)[0], r.s11, 1e-5 * std::fabs(r.s11));
+    if (std::string(r.file) == "quad_CPE4.fil") {
+      // U2 at the loaded top nodes, as the file's own 101 records give it.
+      const std::vector<float> x = f.Floats(f.Find("X.N")), u = f.Floats(f.Find("D.N:1:1"));
+      int top = 0;
+      for (size_t n = 0; n < 4; ++n)
+        if (x[3 * n + 1] == 10.5f) {
+          ++top;
+          EXPECT_NEAR(u[3 * n + 1], 0.1508789062499999, 1e-7);
+        }
+      EXPECT_EQ(top, 2);
+    }
+  }
+}
+
+// The fixture with one change; each failure of the model part once, with
+// the library left open and what was declared readable.
+TEST(ABALibFilScan, FailuresOfTheModelPart)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  struct Case {
+    const char* what;
+    std::function<void(Records&)> change;
+    Report expected;
+  };
+  auto at = [](Records& r, int key) -> FilRecord& {
+    for (FilRecord& x : r)
+      if (x.key == key) return x;
+    return r.front();
+  };
+  const std::vector<Case> cases = {
+      {"element key",
+       [&](Records& r) { at(r, 1900).key = 1902; },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 1900"}},
+      {"node key",
+       [&](Records& r) { at(r, 1901).key = 1903; },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 1901"}},
+      {"model part key",
+       [&](Records& r) { at(r, 1940).key = 1980; },
+       {"vdm_ABALib_OpenFIL", 8, "Unexpected record key= 1980"}},
+      {"no heading",
+       [](Records& r) {
+         while (r.back().key != 1922) r.pop_back();
+         r.pop_back();
+       },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+      {"counts beyond the file",
+       [](Records& r) { r[0].items[4] = FilI(40000000); },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+      {"negative count",
+       [](Records& r) { r[0].items[5] = FilI(-4); },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF"}},
+      {"undefined node",
+       [&](Records& r) { at(r, 1900).items[3] = FilI(999); },
+       {"vdm_ABALib_OpenFIL", 8, "Undefined element connection, element= 10, index= 1, node= 999"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records recs = kittest::FilModelRecords();
+    c.change(recs);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, false), kittest::FilText(recs, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("case.fil", bytes));
+      ASSERT_EQ(errors.Count(), 1u);
+      EXPECT_EQ(errors.Last(), c.expected);
+      EXPECT_EQ(vdm_DataFunError(f.df), c.expected.code);
+      EXPECT_EQ(f.lib->frame.open, 9);
+      EXPECT_EQ(f.Phase(), 1);
+      EXPECT_EQ(kittest::LibCount(f.df), 0);
+    }
+  }
+  // A file whose first record is not 1921 is refused by the record stream
+  // before the scan.
+  {
+    Records recs = kittest::FilModelRecords();
+    recs.erase(recs.begin());
+    ErrorRecorder errors;
+    const std::string path = dir.Write("no1921.fil", kittest::FilBinary(recs, 4096, false));
+    FilOpen f(path);
+    EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibOpen", 12, "filename= " + path}));
+    EXPECT_EQ(f.lib->frame.open, 0);
+  }
+  // A word count below 2 where an element record begins.
+  std::string bytes = kittest::FilBinary(kittest::FilModelRecords(), 4096, false);
+  kittest::FilPutInt(reinterpret_cast<unsigned char*>(&bytes[4 + 8 * 8]), 1, false);
+  ErrorRecorder errors;
+  FilOpen f(dir.Write("short.fil", bytes));
+  EXPECT_EQ(errors.Last(),
+            (Report{"vdm_ABALib_OpenFIL", 12, "Improper number of words in record "}));
+}
+
+// Element records that do not say everything: the corrections by type name,
+// each compared with the element written the way it ends up.
+TEST(ABALibFilScan, ElementCorrectionsByTypeName)
+{
+  kittest::TempDir dir;
+  std::vector<int> twenty, twentyseven;
+  for (int n = 1; n <= 27; ++n) {
+    if (n <= 20) twenty.push_back(n);
+    twentyseven.push_back(n);
+  }
+  struct Case {
+    const char* type;
+    std::vector<int> given;
+    std::vector<int> topology;  // shape, orders
+    const char* reftype;        // written as it ends up; NULL: nodes as given
+    std::vector<int> refgiven;
+  };
+  const std::vector<Case> cases = {
+      {"C3D27", twenty, {7, 3, 0, 0}, "C3D20", twenty},
+      {"C3D27", twentyseven, {7, 3, 3, 3}, nullptr, {}},
+      {"CONN3D2", {5}, {0, 1, 0, 0}, nullptr, {5}},
+      {"SC6R", {1, 2, 3, 4, 5, 6, 7, 8}, {6, 0, 0, 0}, "SC6R", {1, 2, 3, 5, 6, 7}},
+  };
+  auto open = [&](const char* type, const std::vector<int>& given) {
+    std::vector<FilRecord> r;
+    r.push_back({1921, {FilA("6.23-1"), FilA(""), FilA(""), FilA(""), FilI(1), FilI(27)}});
+    std::vector<kittest::FilItem> items = {FilI(1), FilA(type)};
+    for (int n : given) items.push_back(FilI(n));
+    r.push_back({1900, items});
+    for (int n = 1; n <= 27; ++n) r.push_back({1901, {FilI(n), FilD(n), FilD(0), FilD(0)}});
+    r.push_back({1922, {FilA("t")}});
+    return std::make_unique<FilOpen>(dir.Write("one.fil", kittest::FilBinary(r, 4096, false)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " with " + std::to_string(c.given.size()));
+    std::vector<int> expected = c.refgiven;
+    if (c.reftype) expected = open(c.reftype, c.refgiven)->Nodes(1);
+    if (!c.reftype && expected.empty()) expected = c.given;
+    ErrorRecorder errors;
+    auto f = open(c.type, c.given);
+    ASSERT_EQ(errors.Count(), 0u) << errors.Last();
+    int shape = -1, i = -1, j = -1, k = -1;
+    vis_ConnectTopology(f->lib->connect, 1, &shape, &i, &j, &k);
+    EXPECT_EQ(std::vector<int>({shape, i, j, k}), c.topology);
+    const std::vector<int> got = f->Nodes(1);
+    if (c.given.size() == 27)
+      EXPECT_EQ(got.size(), 27u);
+    else
+      EXPECT_EQ(got, expected);
+  }
+}
+
+struct FilStop {
+  int at, calls = 0;
+};
+
+void FilStopAt(void* lib, void* data)
+{
+  auto* s = static_cast<FilStop*>(data);
+  if (++s->calls == s->at) vdm_ABALibInterrupt(static_cast<vdm_ABALib*>(lib));
+}
+
+// The records of the fixture's increment with one change.
+std::vector<FilRecord> FilIncrement(const std::function<void(std::vector<FilRecord>&)>& change)
+{
+  std::vector<FilRecord> r = kittest::FilModelRecords();
+  change(r);
+  return r;
+}
+
+// Node results of increments and modes: which datasets are declared and what
+// they read, from the binary and the text form.
+TEST(ABALibFilScan, NodeResultsOfIncrementsAndModes)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  auto after = [](Records& r, const std::vector<FilRecord>& more) {
+    r.insert(r.end(), more.begin(), more.end());
+  };
+  const FilRecord incr2 = {2000,
+                           {FilD(2.0), FilD(1.0), FilD(0.5), FilD(0.0), FilI(1), FilI(1), FilI(2)}};
+  struct Case {
+    const char* what;
+    std::function<void(Records&)> change;
+    std::vector<std::string> results;
+  };
+  const std::vector<Case> cases = {
+      {"one increment", [](Records&) {}, {"D.N:1:1"}},
+      {"a second increment",
+       [&](Records& r) {
+         after(r, {incr2, {1911, {FilI(1)}}, {101, {FilI(102), FilD(7.0), FilD(8.0)}}, {2001, {}}});
+       },
+       {"D.N:1:1", "D.N:1:2"}},
+      // Energy totals after a group neither end the scan nor lose the
+      // increments.
+      {"a group ended by 1999",
+       [&](Records& r) {
+         r.insert(r.end() - 1, {1999, {FilD(0.0)}});
+         after(r, {incr2,
+                   {1911, {FilI(1)}},
+                   {102, {FilI(101), FilD(1.0), FilD(2.0)}},
+                   {1999, {FilD(1.0)}},
+                   {2001, {}}});
+       },
+       {"D.N:1:1", "V.N:1:2"}},
+      {"element output, then a replaced request",
+       [&](Records& r) {
+         after(r, {incr2,
+                   {1911, {FilI(0)}},
+                   {1, {FilI(10), FilI(1), FilI(0), FilI(0)}},
+                   {11, {FilD(1.0), FilD(2.0), FilD(3.0)}},
+                   {1911, {FilI(1)}},
+                   {1911, {FilI(1)}},
+                   {104, {FilI(101), FilD(1.0), FilD(2.0)}},
+                   {2001, {}}});
+       },
+       {"D.N:1:1", "S.E:1:2", "R.N:1:2"}},
+      {"a vibration mode",
+       [&](Records& r) {
+         after(r, {{2000, {FilD(0.0), FilD(0.0), FilD(0.0), FilD(0.0), FilI(41), FilI(2), FilI(0)}},
+                   {1980, {FilI(3), FilD(4 * M_PI * M_PI), FilD(2.5)}},
+                   {1911, {FilI(1)}},
+                   {101, {FilI(101), FilD(1.0), FilD(1e-21)}},
+                   {2001, {}}});
+       },
+       {"D.N:1:1", "D.N:2:3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Records recs = FilIncrement(c.change);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, true), kittest::FilText(recs, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("incr.fil", bytes));
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      EXPECT_EQ(f.Results(), c.results);
+      const int d = f.Find("D.N:1:1");
+      ASSERT_GE(d, 0);
+      // Two values per record; z stays 0 (the third active degree of
+      // freedom is off).
+      EXPECT_EQ(f.Floats(d),
+                (std::vector<float>{0, 0, 0, 0.5f, -0.5f, 0, 1, -1, 0, 1.5f, -1.5f, 0}));
+      EXPECT_EQ(f.Att(d, "Time"), 1.0f);
+      if (std::string(c.what) == "a vibration mode") {
+        const int m = f.Find("D.N:2:3");
+        EXPECT_FLOAT_EQ(f.Att(m, "Frequency"), 1.0f);
+        EXPECT_EQ(f.Att(m, "GeneralizedMass"), 2.5f);
+        const std::vector<float> v = f.Floats(m);
+        EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 3), (std::vector<float>{1, 0, 0}));
+        EXPECT_EQ(f.lib->solution, 2);
+      }
+      if (std::string(c.what) == "a second increment") {
+        const std::vector<float> v = f.Floats(f.Find("D.N:1:2"));
+        EXPECT_EQ(std::vector<float>(v.begin() + 3, v.begin() + 6), (std::vector<float>{7, 8, 0}));
+        EXPECT_EQ(f.lib->multiincr, 1);
+      }
+    }
+  }
+}
+
+TEST(ABALibFilScan, NodeResultSettingsAndFailures)
+{
+  kittest::TempDir dir;
+  const auto recs = kittest::FilModelRecords();
+  const std::string path = dir.Write("m.fil", kittest::FilBinary(recs, 4096, false));
+  // Without a record node 104 reads all-one bytes with mode 1, else 0; the
+  // ids are moved by the offset rule.
+  for (int undef : {0, 1}) {
+    SCOPED_TRACE(undef);
+    std::vector<FilRecord> cut = recs;
+    cut.erase(cut.end() - 2);
+    vdm_ABALib* p = vdm_ABALibBegin();
+    vdm_ABALibSetMode(p, 1, undef);
+    vdm_ABALibSetIdOffset(p, 0, 10, 100, 0);
+    vdm_ABALibOpen(p, 0, dir.Write("cut.fil", kittest::FilBinary(cut, 4096, false)).c_str(), 9);
+    vdm_DataFun* df = vdm_DataFunBegin();
+    vdm_ABALibDataFun(p, df);
+    int idst = -1;
+    for (int i = 0; i < kittest::LibCount(df); ++i)
+      if (kittest::LibName(df, i) == "D.N:11:101") idst = i;
+    ASSERT_GE(idst, 0);
+    std::vector<uint32_t> bits(12, 7);
+    vdm_DataFunReadDataset(df, idst, bits.data());
+    for (int k = 9; k < 12; ++k) EXPECT_EQ(bits[size_t(k)], undef ? 0xFFFFFFFFu : 0u) << k;
+    float x = 0;
+    std::memcpy(&x, &bits[3], 4);
+    EXPECT_EQ(x, 0.5f);
+    vdm_DataFunClose(df);
+    vdm_DataFunEnd(df);
+    vdm_ABALibEnd(p);
+  }
+  using R = std::vector<FilRecord>;
+  struct Case {
+    const char* what;
+    std::function<void(R&)> change;
+    Report expected;
+  };
+  const std::vector<Case> cases = {
+      {"not an increment",
+       [](R& r) {
+         r.push_back({1999, {FilD(0.0)}});
+       },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 2000"}},
+      {"a stray record",
+       [](R& r) {
+         r.insert(r.end() - 1, {1900, {FilI(1)}});
+       },
+       {"vdm_ABALib_OpenFIL", 8, "Record key not 1999,1991,1980,2001,1503,1911"}},
+      {"cut in a node group",
+       [](R& r) { r.pop_back(); },
+       {"vdm_ABALib_OpenFIL", 8, "Premature EOF in node"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const R changed = FilIncrement(c.change);
+    for (const std::string& bytes :
+         {kittest::FilBinary(changed, 4096, false), kittest::FilText(changed, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("bad.fil", bytes));
+      EXPECT_EQ(errors.Last(), c.expected);
+      EXPECT_EQ(f.Phase(), 3);
+      EXPECT_GE(f.Find("X.N"), 0);
+    }
+  }
+}
+
+FilRecord FilHeader(int elem, int ip, int loc, int nd, int ns, int nf = 0, int sp = 0)
+{
+  return {
+      1,
+      {FilI(elem), FilI(ip), FilI(sp), FilI(loc), FilI(0), FilI(nd), FilI(ns), FilI(0), FilI(nf)}};
+}
+
+FilRecord FilValues(int key, const std::vector<double>& v)
+{
+  FilRecord r{key, {}};
+  for (double d : v) r.items.push_back(FilD(d));
+  return r;
+}
+
+// Element results of one increment: which datasets are declared and what
+// they read (centroid, integration-point means, element nodes, tensor and
+// resultant placement), from the binary and the text form.
+TEST(ABALibFilScan, ElementResults)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  auto increment = [](int procedure, const Records& group) {
+    Records r = kittest::FilModelRecords();
+    r.push_back(
+        {2000, {FilD(2.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(procedure), FilI(1), FilI(2)}});
+    r.push_back({1911, {FilI(0)}});
+    r.insert(r.end(), group.begin(), group.end());
+    r.push_back({2001, {}});
+    return r;
+  };
+  struct Case {
+    const char* what;
+    int procedure;
+    Records group;
+    std::vector<std::string> results;  // those of increment 2
+    const char* read;                  // the dataset read back
+    std::vector<float> values;         // its first values
+  };
+  const std::vector<Case> cases = {
+      {"plane stress at the centroid",
+       1,
+       {FilHeader(10, 1, 1, 3, 1), FilValues(11, {1, 2, 3, 4}), FilHeader(20, 1, 1, 3, 1),
+        FilValues(11, {5, 6, 7, 8})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0}},
+      {"four integration points averaged",
+       1,
+       {FilHeader(10, 1, 0, 3, 3), FilValues(11, {1, 2, 3, 4, 5, 6}), FilHeader(10, 2, 0, 3, 3),
+        FilValues(11, {3, 4, 5, 6, 7, 8}), FilHeader(10, 3, 0, 3, 3),
+        FilValues(11, {1, 2, 3, 4, 5, 6}), FilHeader(10, 4, 0, 3, 3),
+        FilValues(11, {3, 4, 5, 6, 7, 8})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {2, 3, 4, 5, 7, 6, 0, 0, 0, 0, 0, 0}},
+      {"centroid output wins over integration points",
+       1,
+       {FilHeader(10, 1, 0, 3, 3), FilValues(11, {9, 9, 9, 9, 9, 9}), FilHeader(10, 1, 1, 3, 3),
+        FilValues(11, {1, 2, 3, 4, 5, 6})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {1, 2, 3, 4, 6, 5}},
+      {"element nodes replace both",
+       1,
+       {FilHeader(20, 1, 1, 3, 1), FilValues(11, {9, 9, 9, 9}), FilHeader(20, 1, 2, 3, 1),
+        FilValues(11, {1, 1, 1, 1}), FilHeader(20, 2, 2, 3, 1), FilValues(11, {2, 2, 2, 2}),
+        FilHeader(20, 3, 2, 3, 1), FilValues(11, {3, 3, 3, 3})},
+       {"S.EL:1:2"},
+       "S.EL:1:2",
+       // element 10 (4 nodes) first, without records; then the three nodes of 20
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 1, 1, 1, 1, 0, 0, 2, 2, 2, 2, 0, 0, 3, 3, 3, 3, 0, 0}},
+      {"two rows of one key and an unlisted key",
+       1,
+       {FilHeader(10, 1, 1, 3, 1), FilValues(12, {100, 50}), FilValues(3, {1.0}),
+        FilValues(450, {1.0})},
+       {"S.[VONMISES].E:1:2", "S.[TRESCA].E:1:2"},
+       "S.[TRESCA].E:1:2",
+       {50, 0}},
+      {"beam section forces",
+       1,
+       {FilHeader(10, 1, 1, 1, 0, 3), FilValues(13, {10, 20, 30, 1, 2, 3})},
+       {"SFM.E:1:2"},
+       "SFM.E:1:2",
+       {10, 1, -2, 3, 30, 20, 0, 0}},
+      {"no equivalent plastic strain with procedure 17",
+       17,
+       {FilHeader(10, 1, 1, 3, 3), FilValues(22, {1, 2, 3, 4, 5, 6, 7})},
+       {"E.[PLAST].E:1:2"},
+       "E.[PLAST].E:1:2",
+       {1, 2, 3, 4, 6, 5}},
+      {"equivalent plastic strain after the tensor",
+       1,
+       {FilHeader(10, 1, 1, 3, 3), FilValues(22, {1, 2, 3, 4, 5, 6, 7})},
+       {"E.[PLAST].E:1:2", "E.[EQUIV,PLAST].E:1:2"},
+       "E.[EQUIV,PLAST].E:1:2",
+       {7, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Records recs = increment(c.procedure, c.group);
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, false), kittest::FilText(recs, "\r\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("elem.fil", bytes));
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      std::vector<std::string> results = f.Results();
+      results.erase(std::remove(results.begin(), results.end(), "D.N:1:1"), results.end());
+      EXPECT_EQ(results, c.results);
+      const int idst = f.Find(c.read);
+      ASSERT_GE(idst, 0);
+      std::vector<float> v = f.Floats(idst);
+      ASSERT_GE(v.size(), c.values.size());
+      v.resize(c.values.size());
+      EXPECT_EQ(v, c.values);
+    }
+  }
+}
+
+// A monitor that interrupts at its n-th call ends the scan there without an
+// error; what was declared stays readable.
+TEST(ABALibFilScan, AnInterruptEndsTheScanWhereItIs)
+{
+  kittest::TempDir dir;
+  const std::string path =
+      dir.Write("m.fil", kittest::FilBinary(kittest::FilModelRecords(), 4096, false));
+  // Calls: the first record, the mesh sized, the first element, the first
+  // node, the model declared (phase 2).
+  for (int at = 1; at <= 5; ++at) {
+    SCOPED_TRACE(at);
+    FilStop stop{at};
+    vdm_ABALib* p = vdm_ABALibBegin();
+    vdm_ABALibSetMonitorFunc(p, FilStopAt, &stop);
+    ErrorRecorder errors;
+    vdm_ABALibOpen(p, 0, path.c_str(), 9);
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(vdm_ABALibError(p), 0);
+    int phase = 0, n = 0;
+    vdm_ABALibGetInteger(p, 1, &phase);
+    vdm_ABALibGetNumDatasets(p, &n);
+    EXPECT_EQ(phase, at < 5 ? 1 : 2);
+    if (at < 5)
+      EXPECT_EQ(n, 0);
+    else
+      EXPECT_GT(n, 0);
+    EXPECT_EQ(stop.calls, at);
+    vdm_ABALibClose(p);
+    vdm_ABALibEnd(p);
+  }
+}
+
+// Every fixture cut at every length: a clear code or the model alone, the
+// declared datasets readable, no crash.
+TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
+{
+  kittest::TempDir dir;
+  const auto recs = kittest::FilModelRecords();
+  for (const std::string& whole :
+       {kittest::FilBinary(recs, 256, false), kittest::FilText(recs, "\r\n", 1)}) {
+    for (size_t len = 0; len < whole.size(); ++len) {
+      SCOPED_TRACE(len);
+      ErrorRecorder errors;
+      vdm_ABALib* p = vdm_ABALibBegin();
+      vdm_DataFun* df = vdm_DataFunBegin();
+      vdm_ABALibDataFun(p, df);
+      vdm_DataFunOpen(df, 0, dir.Write("cut.fil", whole.substr(0, len)).c_str(), 9);
+      const int code = vdm_DataFunError(df);
+      if (p->frame.open) {
+        if (code == 0) {
+          int phase = 0;
+          vdm_DataFunGetInteger(df, 1, &phase);
+          EXPECT_EQ(phase, 3);
+        } else {
+          EXPECT_TRUE(code == 8 || code == 12) << code;
+        }
+        const int n = kittest::LibCount(df);
+        (void)kittest::LibContents(df);
+        EXPECT_EQ(n, kittest::LibCount(df));
+        vdm_DataFunClose(df);
+      } else {
+        EXPECT_TRUE(code == 6 || code == 12) << code;
+      }
+      vdm_DataFunEnd(df);
+      vdm_ABALibEnd(p);
+    }
+  }
+}
+
+}  // namespace
