@@ -352,7 +352,7 @@ int CardReadFormatLine(Card* card)
     int n = 0;
     while (*p && *p != ',' && *p != ')') {
       if (*p != ' ' && *p != '\t') {
-        if (n == kCardText - 1) return kCardFail;
+        if (n == kCardText - 2) return kCardFail;  // an item of 256 characters
         item[n++] = *p;
       }
       ++p;
