@@ -274,7 +274,11 @@ int CardSplitFields(Card* card)
       // A run of plain characters at once, up to the next comma or quote; past
       // the length limit only blanks of an unquoted field, which trimming
       // removes, may follow.
-      const size_t run = std::strcspn(p, inQuote ? "'\"" : ",'\"");
+      size_t run = 1;
+      if (inQuote)
+        while (p[run] && p[run] != '\'' && p[run] != '"') ++run;
+      else
+        while (p[run] && p[run] != ',' && p[run] != '\'' && p[run] != '"') ++run;
       const size_t room = size_t(kCardText - 2 - n);
       const size_t take = run < room ? run : room;
       for (size_t i = take; i < run; ++i) {
