@@ -573,10 +573,15 @@ void vdm_ANSCardTell(vdm_ANSCard* card, int64_t* pos)
   *pos = card->file ? vsy_FileTell64(card->file) - (card->bufLen - card->bufPos) : 0;
 }
 
+// A position the file refuses (before its start) leaves the reader where it was.
 void vdm_ANSCardSeek(vdm_ANSCard* card, int64_t pos)
 {
+  if (!card->file) return;
+  int64_t here = 0;
+  vdm_ANSCardTell(card, &here);
   card->bufPos = card->bufLen = 0;
-  if (card->file) vsy_FileSeek64(card->file, pos, SEEK_SET);
+  if (pos < 0 || vsy_FileSeek64(card->file, pos, SEEK_SET) != 0)
+    vsy_FileSeek64(card->file, here, SEEK_SET);
 }
 
 void vdm_ANSCardSetLineNumber(vdm_ANSCard* card, int number)

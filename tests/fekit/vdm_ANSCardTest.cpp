@@ -370,6 +370,10 @@ TEST(AnsCard, SeekAndLineNumberContinueAtTheRecordRemembered)
   ASSERT_EQ(f.Read(), 1);
   EXPECT_EQ(f.Raw(0), "C");
   EXPECT_EQ(f.Line(), 4);
+  // A position before the start leaves the reader at its record.
+  vdm_ANSCardSeek(f.card, -5);
+  ASSERT_EQ(f.Read(), 1);
+  EXPECT_EQ(f.Raw(0), "D");
   vdm_ANSCardRewind(f.card);
   EXPECT_EQ(f.Line(), 0);
   ASSERT_EQ(f.Read(), 1);
