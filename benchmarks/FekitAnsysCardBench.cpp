@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ const CardBenchFile& CardBenchInput()
                    12.0, i % 97, i % 13);
     b.freeBytes = CardBenchTell(f) - b.freeStart;
     std::fclose(f);
+    std::atexit([] { std::remove("/tmp/fekit-bench-card.cdb"); });  // 375 MB
     return b;
   }();
   return file;

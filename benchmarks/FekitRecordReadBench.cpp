@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -288,6 +289,7 @@ const AnsZFile& AnsCompressedFile()
       z.inflated += raw;
     }
     std::fclose(f);
+    std::atexit([] { std::remove(TempPath("data-z.rst").c_str()); });
     return z;
   }();
   return file;
@@ -454,6 +456,7 @@ const std::string& FluentBinaryFile()
     }
     std::fputs(")\nEnd of Binary Section 3300)\n", f);
     std::fclose(f);
+    std::atexit([] { std::remove(TempPath("data-bin.dat").c_str()); });
     return p;
   }();
   return path;
