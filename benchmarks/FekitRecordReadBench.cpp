@@ -3,20 +3,27 @@
 // 50 MB of Fluent text items and of Abaqus text records against a plain pass that
 // splits the same lines and converts their reals with std::from_chars. The figure of interest is the ratio of the byte rates (target: at
 // least half the rate of one fread of the file into fresh memory; the rate into
-// touched memory beside it).
+// touched memory beside it; 0.6 for the ANSYS double records). Beside them: ANSYS
+// zlib records against vsy_ZMemUncompress of the same streams held in memory (target:
+// within 1.3x), and a 200 MB Fluent binary section of doubles read value by value
+// against fread of its bytes (target: at least 0.6).
 #include "vdm/vdm_ABALibio.h"
 #include "vdm/vdm_ANSLibio.h"
 #include "vdm/vdm_FLUENTLibio.h"
 #include "vdm/vdm_MarcLibio.h"
 #include "vdm/vdm_NASxdbio.h"
+#include "vsy/vsy_ZMem.h"
 
 #include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +174,24 @@ void BM_MarcRecords(benchmark::State& state)
 }
 BENCHMARK(BM_MarcRecords)->Unit(benchmark::kMillisecond);
 
+// The two header records of a word-counted ANSYS result file: the 100-word header
+// with the release text as stored, then the second record opening with 12.
+void PutAnsHeaders(FILE* f, const char* release)
+{
+  std::vector<int32_t> head(100, 0);
+  std::memcpy(&head[9], release, 4);
+  Put(f, 100);
+  Put(f, int32_t(0x80000000));
+  std::fwrite(head.data(), 4, head.size(), f);
+  Put(f, 100);
+  std::vector<int32_t> second(40, 0);
+  second[0] = 12;
+  Put(f, 40);
+  Put(f, int32_t(0x80000000));
+  std::fwrite(second.data(), 4, second.size(), f);
+  Put(f, 40);
+}
+
 // ANSYS result file: the two header records, then word-counted records of
 // 1000 doubles.
 const std::string& AnsFile()
@@ -174,18 +199,7 @@ const std::string& AnsFile()
   static const std::string path = [] {
     const std::string p = TempPath("data.rst");
     FILE* f = std::fopen(p.c_str(), "wb");
-    std::vector<int32_t> head(100, 0);
-    std::memcpy(&head[9], "1.02", 4);
-    Put(f, 100);
-    Put(f, int32_t(0x80000000));
-    std::fwrite(head.data(), 4, head.size(), f);
-    Put(f, 100);
-    std::vector<int32_t> second(40, 0);
-    second[0] = 12;
-    Put(f, 40);
-    Put(f, int32_t(0x80000000));
-    std::fwrite(second.data(), 4, second.size(), f);
-    Put(f, 40);
+    PutAnsHeaders(f, "1.02");
     std::vector<double> rec(1000);
     for (int i = 0; i < 1000; ++i) rec[size_t(i)] = 1.0 + i;
     for (int64_t done = 0; done < kBytes; done += 8012) {
@@ -217,6 +231,7 @@ void BM_AnsRealRecords(benchmark::State& state)
   AnsFile();  // made before the timing starts
   int64_t bytes = 0;
   std::vector<double> v(1000);
+  const double start = benchfloor::FloorNow();
   for (auto _ : state) {
     vdm_ANSLibio* io = vdm_ANSLibioBegin();
     int st;
@@ -232,9 +247,110 @@ void BM_AnsRealRecords(benchmark::State& state)
     vdm_ANSLibioClose(io);
     vdm_ANSLibioEnd(io);
   }
+  benchfloor::ReportSince(state, benchfloor::WholeFiles({AnsFile()}), start);
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_AnsRealRecords)->Unit(benchmark::kMillisecond);
+
+// ANSYS result file of release 19 with zlib records: the two header records, then
+// records that each inflate to kAnsZValues doubles of a smooth field (as result
+// values are), deflated at zlib's default level. The streams are kept in memory
+// too, for the floor.
+constexpr int kAnsZValues = 8000;
+constexpr int64_t kAnsZBytes = 200LL << 20;
+
+struct AnsZFile {
+  std::string path;
+  std::vector<std::vector<unsigned char>> streams;
+  int64_t inflated = 0;
+};
+
+const AnsZFile& AnsCompressedFile()
+{
+  static const AnsZFile file = [] {
+    AnsZFile z;
+    z.path = TempPath("data-z.rst");
+    FILE* f = std::fopen(z.path.c_str(), "wb");
+    PutAnsHeaders(f, "0.91");  // "19.0" as a little-endian writer stores it
+    std::vector<double> rec(kAnsZValues);
+    const uLong raw = uLong(rec.size() * sizeof(double));
+    for (int64_t r = 0; z.inflated < kAnsZBytes; ++r) {
+      for (int i = 0; i < kAnsZValues; ++i)
+        rec[size_t(i)] = std::round((1.0 + 1e-4 * double(i) + double(r % 97)) * 4096.0) / 4096.0;
+      uLongf n = compressBound(raw);
+      std::vector<unsigned char> out(n + 4, 0);
+      compress(out.data(), &n, reinterpret_cast<const Bytef*>(rec.data()), raw);
+      const int32_t words = int32_t((n + 3) / 4);
+      out.resize(size_t(words) * 4);
+      Put(f, words);
+      Put(f, 0x20000000);
+      std::fwrite(out.data(), 1, out.size(), f);
+      Put(f, words);
+      z.streams.push_back(std::move(out));
+      z.inflated += raw;
+    }
+    std::fclose(f);
+    std::atexit([] { std::remove(TempPath("data-z.rst").c_str()); });
+    return z;
+  }();
+  return file;
+}
+
+void BM_AnsCompressedRecords(benchmark::State& state)
+{
+  const AnsZFile& z = AnsCompressedFile();  // made before the timing starts
+  std::vector<double> v(kAnsZValues);
+  int64_t records = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    vdm_ANSLibio* io = vdm_ANSLibioBegin();
+    int st;
+    vdm_ANSLibioOpen(io, z.path.c_str(), &st);
+    const int32_t zero[2] = {0, 0};
+    vdm_ANSLibioSeek(io, 0, 146, zero, &st);
+    for (;;) {
+      int n = kAnsZValues;
+      vdm_ANSLibioReadReal(io, &n, v.data(), &st);
+      if (st || n != kAnsZValues) break;
+      sum += v[size_t(kAnsZValues) - 1];
+      ++records;
+    }
+    vdm_ANSLibioClose(io);
+    vdm_ANSLibioEnd(io);
+  }
+  benchmark::DoNotOptimize(sum);
+  if (records != int64_t(state.iterations()) * int64_t(z.streams.size()))
+    state.SkipWithError("records missing");
+  state.counters["records"] = double(z.streams.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * z.inflated);
+}
+BENCHMARK(BM_AnsCompressedRecords)->Unit(benchmark::kMillisecond);
+
+// The floor: the same streams, already in memory, inflated by vsy_ZMemUncompress
+// into one buffer of the record's size.
+void BM_FloorZMemUncompress(benchmark::State& state)
+{
+  const AnsZFile& z = AnsCompressedFile();
+  std::vector<double> v(kAnsZValues);
+  vsy_ZMem* zm = vsy_ZMemBegin();
+  double sum = 0;
+  for (auto _ : state) {
+    for (const std::vector<unsigned char>& s : z.streams) {
+      size_t got = 0;
+      int more = 0;
+      vsy_ZMemUncompress(zm, 2, s.size(), s.data(), v.size() * sizeof(double), v.data(), &got,
+                         &more);
+      // A buffer filled exactly leaves the stream open until a call finds its end.
+      unsigned char probe[1];
+      while (more) vsy_ZMemUncompress(zm, 2, 0, nullptr, 1, probe, &got, &more);
+      sum += v[size_t(kAnsZValues) - 1];
+    }
+  }
+  vsy_ZMemEnd(zm);
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(int64_t(state.iterations()) * z.inflated);
+}
+BENCHMARK(BM_FloorZMemUncompress)->Unit(benchmark::kMillisecond);
 
 constexpr int64_t kFluBytes = 50LL << 20;
 
@@ -360,6 +476,30 @@ const std::string& AbaBinFile()
       }
     }
     std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+// A Fluent data file's binary section of 200 MB of doubles: the header list in text,
+// the values, the end line.
+constexpr int64_t kFluBinValues = kBytes / 8;
+constexpr const char* kFluBinHead = "(3300 (1 1 4 1 3)\n(";
+
+const std::string& FluentBinaryFile()
+{
+  static const std::string path = [] {
+    const std::string p = TempPath("data-bin.dat");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fputs(kFluBinHead, f);
+    std::vector<double> chunk(1 << 16);
+    for (int64_t done = 0; done < kFluBinValues; done += int64_t(chunk.size())) {
+      for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = 0.5 + double(done + int64_t(i));
+      std::fwrite(chunk.data(), 8, chunk.size(), f);
+    }
+    std::fputs(")\nEnd of Binary Section 3300)\n", f);
+    std::fclose(f);
+    std::atexit([] { std::remove(TempPath("data-bin.dat").c_str()); });
     return p;
   }();
   return path;
@@ -507,5 +647,59 @@ void BM_AbaTextPlainSplit(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * benchfloor::FloorFileSize(AbaTextFile()));
 }
 BENCHMARK(BM_AbaTextPlainSplit)->Unit(benchmark::kMillisecond);
+
+std::vector<benchfloor::Piece> FluentBinaryValues()
+{
+  return {{FluentBinaryFile(), (long long)std::strlen(kFluBinHead), kFluBinValues * 8}};
+}
+
+void BM_FloorFreshFluentBinary(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, FluentBinaryValues(), false);
+}
+BENCHMARK(BM_FloorFreshFluentBinary)->Unit(benchmark::kMillisecond);
+
+void BM_FloorTouchedFluentBinary(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, FluentBinaryValues(), true);
+}
+BENCHMARK(BM_FloorTouchedFluentBinary)->Unit(benchmark::kMillisecond);
+
+// Every value of the section read one at a time, as the Fluent library reads a
+// data section.
+void BM_FluentBinaryReals(benchmark::State& state)
+{
+  FluentBinaryFile();  // made before the timing starts
+  int64_t values = 0;
+  double sum = 0;
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) {
+    vdm_FLUENTLibio* io = vdm_FLUENTLibioBegin();
+    int err;
+    vdm_FLUENTLibioOpen(io, FluentBinaryFile().c_str(), &err);
+    int st = 1, v;
+    vdm_FLUENTLibioEnterList(io, &st);
+    vdm_FLUENTLibioReadInt(io, &v, &st);
+    vdm_FLUENTLibioEnterList(io, &st);
+    while (st == 1) vdm_FLUENTLibioReadInt(io, &v, &st);
+    vdm_FLUENTLibioSetMode(io, 4);
+    st = 1;
+    vdm_FLUENTLibioEnterList(io, &st);
+    for (int64_t i = 0; i < kFluBinValues; ++i) {
+      double d;
+      vdm_FLUENTLibioReadReal(io, &d, &st);
+      if (st != 1) break;
+      sum += d;
+      ++values;
+    }
+    vdm_FLUENTLibioClose(io);
+    vdm_FLUENTLibioEnd(io);
+  }
+  benchfloor::ReportSince(state, FluentBinaryValues(), start);
+  benchmark::DoNotOptimize(sum);
+  if (values != int64_t(state.iterations()) * kFluBinValues) state.SkipWithError("values missing");
+  state.SetBytesProcessed(values * 8);
+}
+BENCHMARK(BM_FluentBinaryReals)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int kAnsMaxPieces = 99;
 constexpr int kAnsPathMax = 1024;
@@ -218,9 +222,23 @@ bool AnsInflate(AnsIo* io, int64_t nwords, void* out, size_t capacity, size_t* p
   return true;
 }
 
+// Values beyond the flush bounds become 0 (a NaN compares false and stays). The
+// common case, records of many values, goes two at a time without branches.
 void AnsFlushDoubles(double* data, int64_t n)
 {
-  for (int64_t i = 0; i < n; ++i) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d high = _mm_set1_pd(kAnsFlushHigh);
+  const __m128d low = _mm_set1_pd(kAnsFlushLow);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d v = _mm_loadu_pd(data + i);
+    const __m128d a = _mm_andnot_pd(sign, v);
+    const __m128d flush = _mm_or_pd(_mm_cmpgt_pd(a, high), _mm_cmplt_pd(a, low));
+    _mm_storeu_pd(data + i, _mm_andnot_pd(flush, v));
+  }
+#endif
+  for (; i < n; ++i) {
     const double a = std::fabs(data[i]);
     if (a > kAnsFlushHigh || a < kAnsFlushLow) data[i] = 0.0;
   }

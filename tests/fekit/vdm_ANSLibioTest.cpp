@@ -317,6 +317,65 @@ INSTANTIATE_TEST_SUITE_P(All, AnsForms,
                          ::testing::Values(AnsFormCase{true, false}, AnsFormCase{true, true},
                                            AnsFormCase{false, false}, AnsFormCase{false, true}));
 
+// The magnitude flush of double records, value by value: each value read at an even
+// and at an odd place of records of odd length, so that both the paired and the
+// single-value road of the flush see it.
+TEST(AnsLibioFlush, DoublesBeyondTheBoundsBecomeZeroWhereverTheyStand)
+{
+  const double inf = HUGE_VAL, nan = std::nan("");
+  struct FlushCase {
+    double in;
+    double out;  // NaN: stays NaN
+  };
+  const std::vector<FlushCase> cases = {
+      {6.3e29, 6.3e29},
+      {6.4e29, 0},
+      {-6.4e29, 0},
+      {inf, 0},
+      {-inf, 0},
+      {1.6e-30, 1.6e-30},
+      {-1.6e-30, -1.6e-30},
+      {1.5e-30, 0},
+      {-1.5e-30, 0},
+      {4.9e-324, 0},
+      {0.0, 0},
+      {-0.0, 0},
+      {1.0, 1.0},
+      {-2.5e10, -2.5e10},
+      {nan, nan},
+  };
+  AnsImage img(true, false);
+  std::vector<int64_t> at;
+  for (size_t lead = 0; lead < 2; ++lead)
+    for (const FlushCase& c : cases) {
+      std::vector<double> rec(5, 7.0);
+      rec[lead] = c.in;
+      rec[4 - lead] = c.in;
+      at.push_back(img.Words());
+      img.Doubles(rec);
+    }
+  TempDir tmp;
+  AnsOpened f(tmp.Write("flush.rst", img.Bytes()));
+  ASSERT_EQ(f.status, 0);
+  for (size_t k = 0; k < at.size(); ++k) {
+    const FlushCase& c = cases[k % cases.size()];
+    const size_t lead = k / cases.size();
+    f.SeekWord(at[k]);
+    double d[5];
+    int n = 5, st = -1;
+    vdm_ANSLibioReadReal(f.io, &n, d, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(n, 5);
+    for (const size_t place : {lead, 4 - lead}) {
+      if (std::isnan(c.out))
+        EXPECT_TRUE(std::isnan(d[place])) << c.in << " at " << place;
+      else
+        EXPECT_EQ(d[place], c.out) << c.in << " at " << place;
+    }
+    EXPECT_EQ(d[2], 7.0);
+  }
+}
+
 TEST(AnsLibioOpen, HeaderFlagsAndRefusals)
 {
   struct Case {
