@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -235,7 +236,7 @@ void BM_HandHexCentroids(benchmark::State& state)
 }
 BENCHMARK(BM_HandHexCentroids)->Unit(benchmark::kMillisecond);
 
-// Floor: the bare gather of the 24 coordinates.
+// Floor: the bare gather of the 24 coordinates, a block move per node.
 void BM_FloorHexGather(benchmark::State& state)
 {
   const HexMesh& m = Hexahedra();
@@ -244,7 +245,7 @@ void BM_FloorHexGather(benchmark::State& state)
     for (int i = 0; i < kItems; ++i) {
       const int* e = &m.conn[8 * size_t(i)];
       for (int j = 0; j < 8; ++j)
-        for (int k = 0; k < 3; ++k) x[3 * j + k] = m.nodes[3 * size_t(e[j]) + size_t(k)];
+        std::memcpy(&x[3 * j], &m.nodes[3 * size_t(e[j])], 3 * sizeof(double));
       benchmark::DoNotOptimize(x);
     }
 }
