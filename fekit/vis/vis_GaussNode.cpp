@@ -134,14 +134,14 @@ void ApplyRows(int npt, int numnode, int nval, const double* matrix, const doubl
 {
   if (npt < -W || npt > W || numnode < 1 || nval < 1) return;
   const int np = npt < 0 ? -npt : npt;
+  // Each sum kept apart from the output, which may not be assumed distinct
+  // from the inputs, until it is complete.
   for (int r = 0; r < numnode; ++r) {
     const double* row = matrix + r * W;
-    double* out = nv + r * nval;
-    for (int j = 0; j < nval; ++j) out[j] = 0;
-    for (int i = 0; i < np; ++i) {
-      const double m = row[i];
-      const double* in = pv + i * nval;
-      for (int j = 0; j < nval; ++j) out[j] += m * in[j];
+    for (int j = 0; j < nval; ++j) {
+      double sum = 0;
+      for (int i = 0; i < np; ++i) sum += row[i] * pv[i * nval + j];
+      nv[r * nval + j] = sum;
     }
   }
 }
