@@ -5,6 +5,28 @@
 
 namespace vis_lattice {
 
+namespace {
+
+constexpr long long kMaxLattice = 1 << 24;
+
+// a * b, held at a cap above every count the divisions below could bring back
+// under the limit, so that no product of orders from a file overflows.
+long long Times(long long a, long long b)
+{
+  constexpr long long kCap = 64 * kMaxLattice;
+  if (a > kCap) a = kCap;
+  if (b > kCap) b = kCap;
+  const long long r = a * b;
+  return r > kCap ? kCap : r;
+}
+
+bool Fits(long long position)
+{
+  return position >= 0 && position <= kMaxLattice;
+}
+
+}  // namespace
+
 int NodeCount(int shape, int maxi, int maxj, int maxk)
 {
   const long long n = maxi, nj = maxj & 0xffff, nk = maxk;
@@ -15,27 +37,27 @@ int NodeCount(int shape, int maxi, int maxj, int maxk)
       count = n;
       break;
     case 2:
-      count = n * (n + 1) / 2;
+      count = Times(n, n + 1) / 2;
       break;
     case 3:
-      count = nj >= 2 ? n * nj : 0;
+      count = nj >= 2 ? Times(n, nj) : 0;
       break;
     case 4:
-      count = n * (n + 1) * (n + 2) / 6;
+      count = Times(Times(n, n + 1), n + 2) / 6;
       break;
     case 5:
-      count = n * (n + 1) * (2 * n + 1) / 6;
+      count = Times(Times(n, n + 1), 2 * n + 1) / 6;
       break;
     case 6:
-      count = nk >= 2 ? nk * n * (n + 1) / 2 : 0;
+      count = nk >= 2 ? Times(nk, Times(n, n + 1) / 2) : 0;
       break;
     case 7:
-      count = nj >= 2 && nk >= 2 ? n * nj * nk : 0;
+      count = nj >= 2 && nk >= 2 ? Times(Times(n, nj), nk) : 0;
       break;
     default:
       break;
   }
-  return count > 0 && count <= (1 << 24) ? int(count) : 0;
+  return count > 0 && count <= kMaxLattice ? int(count) : 0;
 }
 
 namespace {
@@ -145,10 +167,13 @@ int CornerNodes(int shape, int maxi, int maxj, int maxk, int* pos)
 
 extern "C" {
 
+// Every operation first checks that its lattice has at most 2^24 nodes and
+// that the positions it would write lie in it, so that no orders or first
+// positions from a file make the position arithmetic overflow.
 void vis_LatticeTriCell(int n, int i, int j, int* count, int* pos)
 {
   *count = 0;
-  if (i < 0 || j < 0 || i + j > n - 2) return;
+  if (vis_lattice::NodeCount(2, n, 0, 0) == 0 || i < 0 || j < 0 || i + j > n - 2) return;
   const int d = i + j * (2 * n - j + 1) / 2;
   pos[0] = d, pos[1] = d + 1, pos[2] = d + n - j;
   *count = 1;
@@ -159,20 +184,25 @@ void vis_LatticeTriCell(int n, int i, int j, int* count, int* pos)
 
 void vis_LatticeQuadCell(int ni, int i, int j, int* pos)
 {
-  if (i < 0 || j < 0 || i > ni - 2) return;
+  if (!vis_lattice::Fits(ni) || i < 0 || j < 0 || i > ni - 2 ||
+      !vis_lattice::Fits(i + vis_lattice::Times(ni, j) + ni + 1))
+    return;
   const int f = i + ni * j;
   pos[0] = f, pos[1] = f + 1, pos[2] = f + ni + 1, pos[3] = f + ni;
 }
 
 void vis_LatticeHexCell(int ni, int nj, int i, int j, int k, int* pos)
 {
-  if (i < 0 || j < 0 || k < 0 || i > ni - 2 || j > nj - 2) return;
+  if (vis_lattice::NodeCount(3, ni, nj, 0) == 0 || i < 0 || j < 0 || k < 0 || i > ni - 2 ||
+      j > nj - 2 || !vis_lattice::Fits(vis_lattice::Times(ni * nj, k)))
+    return;
   pos[0] = i + ni * j + ni * nj * k;
   vis_LatticeHexCellBase(ni, nj, pos);
 }
 
 void vis_LatticeHexCellBase(int ni, int nj, int* pos)
 {
+  if (vis_lattice::NodeCount(3, ni, nj, 0) == 0 || !vis_lattice::Fits(pos[0])) return;
   const int f = pos[0], up = ni * nj;
   pos[1] = f + 1, pos[2] = f + ni + 1, pos[3] = f + ni;
   for (int c = 0; c < 4; ++c) pos[4 + c] = pos[c] + up;
@@ -181,7 +211,9 @@ void vis_LatticeHexCellBase(int ni, int nj, int* pos)
 void vis_LatticeWedCellBase(int n, int i, int j, int* count, int* pos)
 {
   *count = 0;
-  if (i < 0 || j < 0 || i + j > n - 2) return;
+  if (vis_lattice::NodeCount(2, n, 0, 0) == 0 || !vis_lattice::Fits(pos[0]) || i < 0 || j < 0 ||
+      i + j > n - 2)
+    return;
   const int d = pos[0], t = n * (n + 1) / 2;
   pos[1] = d + 1, pos[2] = d + n - j;
   for (int c = 0; c < 3; ++c) pos[3 + c] = pos[c] + t;
@@ -195,8 +227,10 @@ void vis_LatticeWedCellBase(int n, int i, int j, int* count, int* pos)
 void vis_LatticePyrCellBase(int n, int i, int j, int k, int* count, int* nnodes, int* pos)
 {
   *count = 0;
+  if (vis_lattice::NodeCount(5, n, 0, 0) == 0 || !vis_lattice::Fits(pos[0]) || k < 0 || k > n)
+    return;
   const int m = n - k;
-  if (i < 0 || j < 0 || k < 0 || i > m - 2 || j > m - 2) return;
+  if (i < 0 || j < 0 || i > m - 2 || j > m - 2) return;
   const int e = pos[0], a0 = e + m * m - j;
   int* p = pos;
   p[1] = e + 1, p[2] = e + m + 1, p[3] = e + m, p[4] = a0;
@@ -217,7 +251,9 @@ void vis_LatticePyrCellBase(int n, int i, int j, int k, int* count, int* nnodes,
 void vis_LatticeTetCellBase(int n, int i, int j, int k, int* count, int* pos)
 {
   *count = 0;
-  if (i < 0 || j < 0 || k < 0 || i + j + k > n - 2) return;
+  if (vis_lattice::NodeCount(4, n, 0, 0) == 0 || !vis_lattice::Fits(pos[0]) || i < 0 || j < 0 ||
+      k < 0 || i + j + k > n - 2)
+    return;
   const int e = pos[0], m = n - k;
   const int A = e + 1, B = e + m - j, C = e + m * (m + 1) / 2 - j;
   const int D = B + 1, E = C + 1, F = C + (n - j - k) - 1, G = F + 1;

@@ -289,6 +289,32 @@ TEST(vis_Lattice, CountsAndCornersOfFullLattices)
   EXPECT_EQ(nat[3 * 25 + 2], -0.6);
   EXPECT_EQ(vis_lattice::NodeNat(7, 5, 5, 6, 149, nat), 0);
   EXPECT_EQ(vis_lattice::NodeNat(5, 5, 5, 5, 150, nat), 0);
+
+  // Orders as large as a file may give count no lattice (their products
+  // would overflow), and their cells write nothing.
+  const int huge[] = {17039619, (1 << 24) + 1, 2147483647};
+  for (int n : huge) {
+    for (int shape = 1; shape <= 7; ++shape) EXPECT_EQ(vis_lattice::NodeCount(shape, n, n, n), 0);
+    int count = -1, pos[24], nn[4];
+    for (int& p : pos) p = -7;
+    pos[0] = 0;
+    vis_LatticeTriCell(n, 0, 0, &count, pos);
+    EXPECT_EQ(count, 0);
+    vis_LatticeTetCellBase(n, 0, 0, 0, &count, pos);
+    EXPECT_EQ(count, 0);
+    vis_LatticePyrCellBase(n, 0, 0, 0, &count, nn, pos);
+    EXPECT_EQ(count, 0);
+    vis_LatticeWedCellBase(n, 0, 0, &count, pos);
+    EXPECT_EQ(count, 0);
+    vis_LatticeHexCell(n, n, 0, 0, 0, pos);
+    vis_LatticeHexCellBase(n, n, pos);
+    vis_LatticeQuadCell(n, 1, n, pos);
+    for (int i = 1; i < 24; ++i) EXPECT_EQ(pos[i], -7);
+  }
+  // A first position beyond any lattice writes nothing either.
+  int pos[8] = {2147483600, -7, -7, -7, -7, -7, -7, -7};
+  vis_LatticeHexCellBase(4, 4, pos);
+  EXPECT_EQ(pos[1], -7);
 }
 
 }  // namespace vis_lattice_test
