@@ -189,7 +189,12 @@ void Interpolate(int shape, int maxi, int maxj, int maxk, int nval, T* v)
   if (n < 1 || n > kMaxNodes) return;
   const int nc = kCorners[shape + 1];
   int corners[kMaxNodes], sorted[kMaxNodes];
+  // The corner query writes nothing for orders it cannot place: such an
+  // element is left as it is.
+  std::fill(corners, corners + nc, -1);
   vis_ShapeCornerNodes(shape, maxi, maxj, maxk, corners);
+  for (int k = 0; k < nc; ++k)
+    if (corners[k] < 0 || corners[k] >= n) return;
   std::copy(corners, corners + nc, sorted);
   std::sort(sorted, sorted + nc);
   T nat[3 * kMaxNodes];

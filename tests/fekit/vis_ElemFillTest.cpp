@@ -198,6 +198,8 @@ TEST(vis_ElemFill, ElementsBeyondTheBoundsAreLeftAsTheyAre)
       {"pyramid lattice", 5, 6, 6, 6, 91},
       {"flagged lattice", 7, 5, 5 | (1 << 16), 5, 125},
       {"quadrilateral of one row", 3, 6, 1, 0, 6},
+      // counted by the shape tables, but without corners they can place
+      {"pyramid of orders 3, 4, 4 without edge 0", 5, 3, 4 | (1 << 16), 4, 14},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
