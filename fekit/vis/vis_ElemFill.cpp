@@ -175,7 +175,7 @@ template <typename T>
 void Interpolate(int shape, int maxi, int maxj, int maxk, int nval, T* v)
 {
   if (shape == 1) {
-    if (maxi > vis_lattice::kMaxFill) return;
+    if (maxi < 3 || maxi > vis_lattice::kMaxFill) return;
     for (int i = 1; i <= maxi - 2; ++i) {
       const T xi = T(2.0 * i / (maxi - 1) - 1.0);
       for (int c = 0; c < nval; ++c)

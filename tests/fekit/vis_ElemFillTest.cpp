@@ -195,6 +195,7 @@ TEST(vis_ElemFill, ElementsBeyondTheBoundsAreLeftAsTheyAre)
   } const cases[] = {
       {"17 x 17 x 17 hexahedron", 7, 17, 17, 17, 4913},
       {"line of 4097 nodes", 1, 4097, 0, 0, 4097},
+      {"line of a negative count", 1, -2147483647, 0, 0, 1},
       {"pyramid lattice", 5, 6, 6, 6, 91},
       {"flagged lattice", 7, 5, 5 | (1 << 16), 5, 125},
       {"quadrilateral of one row", 3, 6, 1, 0, 6},
