@@ -214,7 +214,10 @@ void Fill(int shape, int maxi, int maxj, int maxk, int nval, T* values)
     }
     return EdgeMidpoints(shape, maxj, nval, values);
   }
-  if (maxi == 3 && order == 3 && maxk == 3) return Lattice(shape, nval, values);
+  // The direct means of the full quadratic lattice fill every lattice node; with
+  // flagged edges the element has fewer nodes, which the general road places.
+  if (maxi == 3 && order == 3 && maxk == 3 && (maxj >> 16) == 0)
+    return Lattice(shape, nval, values);
   Interpolate(shape, maxi, maxj, maxk, nval, values);
 }
 

@@ -157,6 +157,8 @@ TEST(vis_ElemFill, LatticesAndTheFloatTwinReproduceALinearField)
       {"27-node hexahedron", 7, 3, 3, 3},
       {"13-node pyramid", 5, 3, 0, 0},
       {"wedge without edge 2", 6, 3, 1 << 18, 0},
+      {"10-node tetrahedron lattice without edge 0", 4, 3, 3 | (1 << 16), 3},
+      {"27-node hexahedron without edges 1 and 11", 7, 3, 3 | (1 << 17) | (1 << 27), 3},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
