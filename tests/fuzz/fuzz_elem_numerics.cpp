@@ -3,15 +3,18 @@
 // input reach every point, tangent, inversion and projection entry point with
 // arrays exactly as large as the element makes its caller provide. So do the
 // node-value operations (mid-side completion, transfer matrices, clamps, centre
-// values, refinement) and the lattice cells, whose positions must stay inside
-// their lattice. Nothing may be written or read beyond them, and none of these
-// operations reports through the kit's error handler.
+// values, refinement), the face measures and the lattice cells, whose
+// positions must stay inside their lattice. Nothing may be written or read
+// beyond them, and none of these operations reports through the kit's error
+// handler.
 #include "vis/vis_ElemClamp.h"
 #include "vis/vis_ElemFill.h"
+#include "vis/vis_ElemVolume.h"
 #include "vis/vis_GaussNode.h"
 #include "vis/vis_Lattice.h"
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_PointSet.h"
 #include "vis/vis_Refine.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
@@ -312,6 +315,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   // projections onto fixed node counts
   Points e(in, 6);
+  // face measures over exactly the corners they are given
+  const int corners = in.Small(-1, 6);
+  if (corners >= 0 && size_t(corners) <= e.d.size() / 3) {
+    double area = 0, normal[3];
+    float areaf = 0;
+    vis_FaceAreadv(corners, e.d.data(), &area);
+    vis_FaceArea(corners, e.f.data(), &areaf);
+    fuzz::Require(!(area < 0) && !(areaf < 0));
+    vis_FaceAreaPlanedv(corners, e.d.data(), &area);
+    vis_FaceNormaldv(corners, e.d.data(), normal);
+    vis_PointsShrink(corners, e.f.data(), targetf, float(nat[0]));
+  }
+  float v3[3] = {targetf[0], targetf[1], targetf[2]};
+  vis_VecNormalize(v3);
   vis_ProjectLine2dv(e.d.data(), target, &r, foot, &st);
   vis_ProjectLine3dv(e.d.data(), target, &r, foot, &st);
   vis_ProjectTri3dv(e.d.data(), target, rs, foot, &st);
