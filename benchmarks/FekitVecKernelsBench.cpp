@@ -1,7 +1,8 @@
 // Kit kernels over a million small items against hand-written loops doing the
 // same arithmetic, each with a floor that only moves the same data:
 // R T R^T of symmetric tensors through the coordinate system's product pairs
-// (double and float), and the derivative sums of 8-node sets.
+// (double and float), the derivative sums of 8-node sets, and the centroids of
+// 8-node hexahedra gathered from a shuffled node table.
 #include "vis/vis_MatMul.h"
 #include "vis/vis_VecArray.h"
 
@@ -9,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -174,5 +178,77 @@ void BM_FloorJacobian3Read(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FloorJacobian3Read)->Unit(benchmark::kMillisecond);
+
+// Centroids of 8-node hexahedra: the 8 nodes of each element gathered from a
+// node table through shuffled indices, then weighted by 1/8.
+struct HexMesh {
+  std::vector<double> nodes;
+  std::vector<int> conn;
+};
+
+const HexMesh& Hexahedra()
+{
+  static const HexMesh m = [] {
+    HexMesh h;
+    h.nodes = Values<double>(3 * size_t(kItems), 4);
+    h.conn.resize(8 * size_t(kItems));
+    std::iota(h.conn.begin(), h.conn.end(), 0);
+    for (int& c : h.conn) c %= kItems;
+    std::shuffle(h.conn.begin(), h.conn.end(), std::mt19937(5));
+    return h;
+  }();
+  return m;
+}
+
+const double kEighth[8] = {0.125, 0.125, 0.125, 0.125, 0.125, 0.125, 0.125, 0.125};
+
+void BM_KitHexCentroids(benchmark::State& state)
+{
+  const HexMesh& m = Hexahedra();
+  double x[24], c[3];
+  benchallocs::Scope allocs(state);
+  for (auto _ : state)
+    for (int i = 0; i < kItems; ++i) {
+      vis_Vec3Gatherdv(m.nodes.data(), 8, &m.conn[8 * size_t(i)], x);
+      vis_Vec3WeightSumdv(8, x, kEighth, c);
+      benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_KitHexCentroids)->Unit(benchmark::kMillisecond);
+
+// The same indices and arithmetic written inline: sums from 0, nodes in order.
+void BM_HandHexCentroids(benchmark::State& state)
+{
+  const HexMesh& m = Hexahedra();
+  double c[3];
+  for (auto _ : state)
+    for (int i = 0; i < kItems; ++i) {
+      const int* e = &m.conn[8 * size_t(i)];
+      c[0] = c[1] = c[2] = 0;
+      for (int j = 0; j < 8; ++j) {
+        const double* p = &m.nodes[3 * size_t(e[j])];
+        c[0] += kEighth[j] * p[0];
+        c[1] += kEighth[j] * p[1];
+        c[2] += kEighth[j] * p[2];
+      }
+      benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_HandHexCentroids)->Unit(benchmark::kMillisecond);
+
+// Floor: the bare gather of the 24 coordinates, a block move per node.
+void BM_FloorHexGather(benchmark::State& state)
+{
+  const HexMesh& m = Hexahedra();
+  double x[24];
+  for (auto _ : state)
+    for (int i = 0; i < kItems; ++i) {
+      const int* e = &m.conn[8 * size_t(i)];
+      for (int j = 0; j < 8; ++j)
+        std::memcpy(&x[3 * j], &m.nodes[3 * size_t(e[j])], 3 * sizeof(double));
+      benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_FloorHexGather)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "vis/vis_ConnectFile_p.h"
 #include "vis/vis_Connect_p.h"
 #include "vis/vis_Vec3_p.h"
+#include "vis/vis_ElemVolume.h"
 #include "vsy/vsy_Error.h"
 
 #include <cmath>
@@ -474,13 +475,7 @@ void vis_ConnectSizeElemdv(vis_Connect* p, int type, int id, int no, double* siz
     sub(3, 0, d);
     *size = (c[0] * d[0] + c[1] * d[1] + c[2] * d[2]) / 6;
   } else {
-    double area = 0;
-    for (int t = 1; t + 1 < n && t < 3; ++t) {
-      sub(t, 0, u);
-      sub(t + 1, 0, w);
-      vis_vec3::Cross(u, w, c);
-      area += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-    }
-    *size = area;
+    // triangles and quadrilaterals, a tetrahedron's faces
+    vis_FaceAreadv(n, x, size);
   }
 }

@@ -55,22 +55,40 @@ inline SymKind symKind(int code)
   return kSymNone;
 }
 
-// Codes 337-340 and 351: mean, equivalent values, determinant.
-inline void symInvariant(const double* t, int code, double* out)
+// Codes 337-340 and 351: mean, equivalent values, determinant; the code fixed
+// at compile time, so that runs of points carry no choice per point.
+template <int Code>
+inline void symInvariantOf(const double* t, double* out)
 {
   const double xx = t[0], yy = t[1], zz = t[2], xy = t[3], yz = t[4], zx = t[5];
-  if (code == 337) {
+  if constexpr (Code == 337) {
     out[0] = (xx + yy + zz) * 0.3333333333333333;
-    return;
-  }
-  if (code == 340) {
+  } else if constexpr (Code == 340) {
     out[0] = xx * (yy * zz - yz * yz) - xy * (xy * zz - zx * yz) + zx * (xy * yz - zx * yy);
-    return;
+  } else {
+    const double q = (xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) + (zz - xx) * (zz - xx) +
+                     6.0 * (xy * xy + yz * yz + zx * zx);
+    const double f = Code == 338   ? 0.7071067811865476
+                     : Code == 339 ? 0.3333333333333333
+                                   : 0.47140452;
+    out[0] = std::sqrt(q) * f;
   }
-  const double q = (xx - yy) * (xx - yy) + (yy - zz) * (yy - zz) + (zz - xx) * (zz - xx) +
-                   6.0 * (xy * xy + yz * yz + zx * zx);
-  const double f = code == 338 ? 0.7071067811865476 : code == 339 ? 0.3333333333333333 : 0.47140452;
-  out[0] = std::sqrt(q) * f;
+}
+
+inline void symInvariant(const double* t, int code, double* out)
+{
+  switch (code) {
+    case 337:
+      return symInvariantOf<337>(t, out);
+    case 338:
+      return symInvariantOf<338>(t, out);
+    case 339:
+      return symInvariantOf<339>(t, out);
+    case 340:
+      return symInvariantOf<340>(t, out);
+    default:
+      return symInvariantOf<351>(t, out);
+  }
 }
 
 // Codes 341-350, 352 and 353, from the principal values (and directions).
@@ -207,6 +225,45 @@ inline void general(const S* v, int count, int code, double* out)
   out[0] = double(v[code - 421]);
 }
 
+// A run of symmetric-tensor invariants with the code and the shear convention
+// fixed for the run.
+template <int Code, bool Eng, typename At, typename Emit>
+inline void invariantRunOf(int64_t n, At at, Emit emit)
+{
+  double d[9] = {}, t[6];
+  for (int64_t k = 0; k < n; ++k) {
+    symLoad(at(k), Eng, t);
+    symInvariantOf<Code>(t, d);
+    emit(d);
+  }
+}
+
+template <int Code, typename At, typename Emit>
+inline void invariantRunEng(int engstrain, int64_t n, At at, Emit emit)
+{
+  if (engstrain)
+    invariantRunOf<Code, true>(n, at, emit);
+  else
+    invariantRunOf<Code, false>(n, at, emit);
+}
+
+template <typename At, typename Emit>
+inline void invariantRun(int code, int engstrain, int64_t n, At at, Emit emit)
+{
+  switch (code) {
+    case 337:
+      return invariantRunEng<337>(engstrain, n, at, emit);
+    case 338:
+      return invariantRunEng<338>(engstrain, n, at, emit);
+    case 339:
+      return invariantRunEng<339>(engstrain, n, at, emit);
+    case 340:
+      return invariantRunEng<340>(engstrain, n, at, emit);
+    default:
+      return invariantRunEng<351>(engstrain, n, at, emit);
+  }
+}
+
 // For k = 0 ... n-1: the derived values of the point at(k) (a pointer to its
 // stored values) handed to emit as nine doubles, the operation chosen once.
 // The same values, bit for bit, as point() point by point.
@@ -225,9 +282,7 @@ void forEach(int datatype, int ncomp, int derive, int engstrain, int64_t n, At a
           for (int64_t k = 0; k < n; ++k) d[0] = double(at(k)[derive - 331]), emit(d);
           return;
         case kSymInvariant:
-          for (int64_t k = 0; k < n; ++k)
-            symLoad(at(k), engstrain, t), symInvariant(t, derive, d), emit(d);
-          return;
+          return invariantRun(derive, engstrain, n, at, emit);
         case kSymPrincipal:
           for (int64_t k = 0; k < n; ++k)
             symLoad(at(k), engstrain, t), symPrincipal(t, derive, engstrain, d), emit(d);

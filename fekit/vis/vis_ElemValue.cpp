@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "vis/vis_Lattice_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 #include "vis/vis_SubElem.h"
@@ -38,36 +39,6 @@ void elemValue_Extreme(bool wantMax, int mode, int count, int ncomp, const T* v,
     }
     result[c] = best;
   }
-}
-
-// The node count of a full lattice of the orders.
-int elemValue_LatticeNodes(int shape, int maxi, int maxj, int maxk)
-{
-  const long long n = maxi;
-  long long count = 0;
-  switch (shape) {
-    case 1:
-      count = n;
-      break;
-    case 2:
-      count = n * (n + 1) / 2;
-      break;
-    case 3:
-      count = n * maxj;
-      break;
-    case 4:
-      count = n * (n + 1) * (n + 2) / 6;
-      break;
-    case 6:
-      count = maxk * n * (n + 1) / 2;
-      break;
-    case 7:
-      count = n * maxj * maxk;
-      break;
-    default:
-      break;
-  }
-  return count > 0 && count < (1 << 24) ? int(count) : 0;
 }
 
 // The weights of the linear cell that holds the natural centre, spread over
@@ -116,7 +87,7 @@ bool elemValue_CenterWeights(int shape, int maxi, int maxj, int maxk, std::vecto
     // linear cells; pyramids have none.
     if (shape == 5) return false;
     return elemValue_CellWeights(shape, maxi, maxj, maxk,
-                                 elemValue_LatticeNodes(shape, maxi, maxj, maxk), n);
+                                 vis_lattice::NodeCount(shape, maxi, maxj, maxk), n);
   }
   n.assign(size_t(nn > 0 ? nn : 1) + 64, T(0));
   if constexpr (sizeof(T) == sizeof(double)) {

@@ -1,7 +1,9 @@
 // Signed volumes of linear solids as sums of sub-tetrahedra, each taken
 // from the absolute corner positions so that moving the element leaves the
-// volume unchanged.
+// volume unchanged, and face areas as fans of triangles from corner 0.
 #include "vis/vis_ElemVolume.h"
+
+#include <cmath>
 
 namespace vis_elemvolume_file {
 
@@ -59,7 +61,57 @@ T Sum(int n, const T* x)
   return sum;
 }
 
+// The fan triangles (0, b, c) of a face of n corners: 0, 1 or 2 of them past
+// the first, never more than two for six or more corners.
+int FanTriangles(int n)
+{
+  if (n < 3) return 0;
+  return n == 3 ? 1 : n == 5 ? 3 : 2;
+}
+
+// Half the length of the cross product of the edges from corner 0 to corners
+// b and c: products in the points' precision, the length in double.
+template <typename T>
+double HalfCross(const T* x, int b, int c)
+{
+  const T u[3] = {x[3 * b] - x[0], x[3 * b + 1] - x[1], x[3 * b + 2] - x[2]};
+  const T v[3] = {x[3 * c] - x[0], x[3 * c + 1] - x[1], x[3 * c + 2] - x[2]};
+  const T w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double ww = double(w[0]) * w[0] + double(w[1]) * w[1] + double(w[2]) * w[2];
+  return 0.5 * std::sqrt(ww);
+}
+
+template <typename T>
+T FanArea(int n, const T* x)
+{
+  T sum = T(0);
+  for (int k = 1; k <= FanTriangles(n); ++k) sum += T(HalfCross(x, k, k + 1));
+  return sum;
+}
+
 extern "C" {
+
+void vis_FaceArea(int n, const float* points, float* area)
+{
+  *area = FanArea(n, points);
+}
+
+void vis_FaceAreadv(int n, const double* points, double* area)
+{
+  *area = FanArea(n, points);
+}
+
+void vis_FaceAreaPlanedv(int n, const double* points, double* area)
+{
+  const double* x = points;
+  double sum = 0;
+  for (int k = 1; k <= FanTriangles(n); ++k) {
+    const int b = k, c = k + 1;
+    sum += 0.5 *
+           ((x[2 * b] - x[0]) * (x[2 * c + 1] - x[1]) - (x[2 * b + 1] - x[1]) * (x[2 * c] - x[0]));
+  }
+  *area = sum;
+}
 
 void vis_ElemVolume(int n, const float* points, float* volume)
 {

@@ -1,6 +1,7 @@
 // Unit normals of surface elements at natural points and at their nodes.
 #include "vis/vis_ShapeNorm.h"
 
+#include "vis/vis_Lattice_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
 
@@ -98,8 +99,8 @@ void NormAt(int shape, int maxi, int maxj, const T* x, const T rs[2], T normal[3
 template <typename T>
 void Lattice(int shape, int maxi, int maxj, const T* x, T* normals)
 {
-  // Lattice forms lie beyond the shape tables: count their nodes here.
-  const int m = shape == 2 ? maxi * (maxi + 1) / 2 : maxi * maxj;
+  // Lattice forms lie beyond the shape tables.
+  const int m = vis_lattice::NodeCount(shape == 2 ? 2 : 3, maxi, maxj, 0);
   for (int i = 0; i < 3 * m; ++i) normals[i] = 0;
   auto add = [&](int node, const double f[3]) {
     for (int k = 0; k < 3; ++k) normals[3 * node + k] += T(f[k]);

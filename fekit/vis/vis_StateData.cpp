@@ -96,6 +96,13 @@ Out* stateData_Emit(const vis_State* p, int64_t n, At at, Out* out)
 {
   using S = std::remove_const_t<std::remove_pointer_t<decltype(at(0))>>;
   const int nd = p->nderive;
+  if (nd == 1) {
+    // one value a point (the invariants, stored entries, magnitudes): written
+    // straight, with no count to loop over
+    vis_derive::forEach<S>(p->datatype, p->ncomp, p->derive, p->engstrain, n, at,
+                           [&out](const double* d) { *out++ = stateData_Conv<Out>(d[0]); });
+    return out;
+  }
   vis_derive::forEach<S>(p->datatype, p->ncomp, p->derive, p->engstrain, n, at,
                          [&out, nd](const double* d) {
                            for (int i = 0; i < nd; ++i) *out++ = stateData_Conv<Out>(d[i]);
@@ -199,6 +206,16 @@ bool stateData_PlainDerived(const vis_State* p, const S* re, int n, const int* i
       !re)
     return false;
   const size_t c = size_t(p->ncomp);
+  // Consecutive ids (a whole state in order, as readers and the views ask for
+  // it) read the values as one block.
+  bool consecutive = n > 0;
+  for (int i = 1; i < n && consecutive; ++i) consecutive = ids[i] == ids[0] + i;
+  if (consecutive) {
+    const S* base = re + c * size_t(ids[0]);
+    stateData_Emit(
+        p, n, [base, c](int64_t i) { return base + c * size_t(i); }, out);
+    return true;
+  }
   stateData_Emit(
       p, n, [re, c, ids](int64_t i) { return re + c * size_t(ids[i]); }, out);
   return true;

@@ -5,26 +5,42 @@
 #include "vis/vis_SymPacked.h"
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
-// out = sum of w[i] P[i] over records of k values; T is the arithmetic type, to
-// which each weight and value is converted before its product.
-template <typename T, typename PT, typename WT>
-void vecArray_WeightSum(int k, int n, const PT* P, const WT* w, T* out)
+// out = sum of w[i] P[i] over records of K values; T is the arithmetic type, to
+// which each weight and value is converted before its product. The sums run
+// from 0 with the index increasing, held apart from out until complete.
+template <int K, typename T, typename PT, typename WT>
+void vecArray_WeightSum(int n, const PT* P, const WT* w, T* out)
 {
-  for (int c = 0; c < k; ++c) out[c] = T(0);
-  for (int i = 0; i < n; ++i)
-    for (int c = 0; c < k; ++c) out[c] += T(w[i]) * T(P[size_t(i) * size_t(k) + size_t(c)]);
+  // (Unrolled over the record so that the sums stay in registers.)
+  T sum[K];
+#pragma GCC unroll 9
+  for (int c = 0; c < K; ++c) sum[c] = T(0);
+  for (int i = 0; i < n; ++i) {
+    const T wi = T(w[i]);
+#pragma GCC unroll 9
+    for (int c = 0; c < K; ++c) sum[c] += wi * T(P[size_t(i) * size_t(K) + size_t(c)]);
+  }
+#pragma GCC unroll 9
+  for (int c = 0; c < K; ++c) out[c] = sum[c];
 }
 
-template <typename D, typename S>
+// Records of k values, or of K values (fixed at compile time) when K > 0.
+template <int K, typename D, typename S>
 void vecArray_Gather(int k, const S* src, int n, const int* idx, D* dst)
 {
+  const size_t w = K > 0 ? size_t(K) : size_t(k);
   for (int i = 0; i < n; ++i) {
-    const S* from = src + size_t(idx[i]) * size_t(k);
-    D* to = dst + size_t(i) * size_t(k);
-    for (int c = 0; c < k; ++c) to[c] = D(from[c]);
+    const S* from = src + size_t(idx[i]) * w;
+    D* to = dst + size_t(i) * w;
+    if constexpr (K > 0 && std::is_same_v<D, S>)
+      std::memcpy(to, from, sizeof(D) * size_t(K));  // one block move a record
+    else
+      for (size_t c = 0; c < w; ++c) to[c] = D(from[c]);
   }
 }
 
@@ -76,7 +92,7 @@ void vis_VecDotdv(int n, const double* a, const double* b, double* out)
 
 void vis_Vec2WeightSumdv(int n, const double* P, const double* w, double out[2])
 {
-  vecArray_WeightSum(2, n, P, w, out);
+  vecArray_WeightSum<2>(n, P, w, out);
 }
 
 void vis_Jacobian2(int n, const float* P, const float* D, float out[4])
@@ -91,17 +107,17 @@ void vis_Jacobian3(int n, const float* P, const float* D, float out[9])
 
 void vis_Mat3WeightSum(int n, const float* A, const float* w, float out[9])
 {
-  vecArray_WeightSum(9, n, A, w, out);
+  vecArray_WeightSum<9>(n, A, w, out);
 }
 
 void vis_VecGatherdv(int ncomp, const double* src, int n, const int* idx, double* dst)
 {
-  vecArray_Gather(ncomp, src, n, idx, dst);
+  vecArray_Gather<0>(ncomp, src, n, idx, dst);
 }
 
 void vis_IntGather(const int* src, int n, const int* idx, int* dst)
 {
-  vecArray_Gather(1, src, n, idx, dst);
+  vecArray_Gather<1>(1, src, n, idx, dst);
 }
 
 void vis_VecMinMax(const float* v, int n, float* min, float* max)
@@ -156,47 +172,47 @@ extern "C" {
 
 void vis_Vec3WeightSum(int n, const float* P, const float* w, float out[3])
 {
-  vecArray_WeightSum(3, n, P, w, out);
+  vecArray_WeightSum<3>(n, P, w, out);
 }
 
 void vis_Vec3WeightSumdv(int n, const double* P, const double* w, double out[3])
 {
-  vecArray_WeightSum(3, n, P, w, out);
+  vecArray_WeightSum<3>(n, P, w, out);
 }
 
 void vis_Vec3WeightSumFltdv(int n, const float* P, const double* w, double out[3])
 {
-  vecArray_WeightSum(3, n, P, w, out);
+  vecArray_WeightSum<3>(n, P, w, out);
 }
 
 void vis_Vec2WeightSum(int n, const float* P, const float* w, float out[2])
 {
-  vecArray_WeightSum(2, n, P, w, out);
+  vecArray_WeightSum<2>(n, P, w, out);
 }
 
 void vis_VecDot(int n, const float* a, const float* b, float* out)
 {
-  vecArray_WeightSum(1, n, a, b, out);
+  vecArray_WeightSum<1>(n, a, b, out);
 }
 
 void vis_Vec3Gather(const float* src, int n, const int* idx, float* dst)
 {
-  vecArray_Gather(3, src, n, idx, dst);
+  vecArray_Gather<3>(3, src, n, idx, dst);
 }
 
 void vis_Vec3Gatherdv(const double* src, int n, const int* idx, double* dst)
 {
-  vecArray_Gather(3, src, n, idx, dst);
+  vecArray_Gather<3>(3, src, n, idx, dst);
 }
 
 void vis_Vec3GatherFltdv(const float* src, int n, const int* idx, double* dst)
 {
-  vecArray_Gather(3, src, n, idx, dst);
+  vecArray_Gather<3>(3, src, n, idx, dst);
 }
 
 void vis_VecGather(int ncomp, const float* src, int n, const int* idx, float* dst)
 {
-  vecArray_Gather(ncomp, src, n, idx, dst);
+  vecArray_Gather<0>(ncomp, src, n, idx, dst);
 }
 
 void vis_VecScatterAddConst(int ncomp, const float* v, int n, const int* idx, float* dst)

@@ -11,6 +11,7 @@
 #include "vis/vis_Complex.h"
 #include "vis/vis_Derive.h"
 #include "vis/vis_Derive_p.h"
+#include "vis/vis_History.h"
 #include "vis/vis_State.h"
 #include "vis/vis_SymTens.h"
 
@@ -234,8 +235,9 @@ TEST(Derive, RunsEqualThePointByPointEntries)
 }
 
 // A state of node tensors stored in float delivers the closed-form values of
-// the derived codes for every node.
-TEST(Derive, StateOfFloatTensorsDeliversClosedForms)
+// the derived codes for every node, and so does a history holding the same
+// values in float at two steps.
+TEST(Derive, StateAndHistoryOfFloatTensorsDeliverClosedForms)
 {
   // uniaxial, pure shear, and a tensor with principal values 1, 1, 4
   const float t[18] = {100, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 2, 2, 2, 1, 1, 1};
@@ -252,22 +254,44 @@ TEST(Derive, StateOfFloatTensorsDeliversClosedForms)
       // the maximum shear strain doubled back
       {341, 1, {100, 10, 1.5}},
   };
+  const int ids[3] = {1, 2, 3};
   for (const auto& c : cases) {
     vis_State* st = vis_StateBegin();
     vis_StateDef(st, 3, 1, 0, 2);
     vis_StateSetEngStrain(st, c.eng);
     vis_StateSetDataArray(st, 0, nullptr, t);
     vis_StateSetDerive(st, c.code);
-    const int ids[3] = {1, 2, 3};
     std::vector<double> out(c.want.size(), -1);
     vis_StateDatadv(st, 3, ids, out.data());
     for (size_t i = 0; i < out.size(); ++i)
       EXPECT_NEAR(out[i], c.want[i], 1e-12) << c.code << " " << i;
+
+    vis_History* h = vis_HistoryBegin();
+    vis_HistoryDef(h, 2, 3, 1, 0, 2);
+    vis_HistoryPre(h, 2);
+    for (int step : {10, 20})
+      for (int id : ids) vis_HistorySetData(h, step, id, &t[6 * (id - 1)]);
+    vis_HistorySetEngStrain(h, c.eng);
+    vis_HistorySetDerive(h, c.code);
+    for (int step : {10, 20}) {
+      std::vector<double> hv(c.want.size(), -1);
+      vis_HistoryDatadv(h, step, 3, ids, hv.data());
+      EXPECT_EQ(hv, out) << c.code << " step " << step;
+    }
+    std::vector<double> all(2 * c.want.size(), -1);
+    vis_HistoryDataAllStepsdv(h, 3, ids, all.data());
+    EXPECT_EQ(std::vector<double>(all.begin() + long(out.size()), all.end()), out) << c.code;
+    EXPECT_EQ(vis_HistoryError(h), 0);
+
     vis_StateSetDerive(st, 353);
-    std::vector<double> dirs(27);
+    vis_HistorySetDerive(h, 353);
+    std::vector<double> dirs(27), hdirs(27);
     vis_StateDatadv(st, 3, ids, dirs.data());
+    vis_HistoryDatadv(h, 20, 3, ids, hdirs.data());
     // the largest value's direction: x for the uniaxial node
     EXPECT_NEAR(std::fabs(dirs[6]), 1, 1e-15);
+    EXPECT_EQ(hdirs, dirs);
+    vis_HistoryEnd(h);
     vis_StateEnd(st);
   }
 }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "vis/vis_Lattice_p.h"
 #include "vis/vis_Shape.h"
 
 namespace vis_elemfill_test {
@@ -105,6 +107,114 @@ TEST(vis_ElemFill, DirectMeansAndUntouchedElements)
     double v[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     vis_ElemFillMidside(u.shape, u.maxi, 0, 0, 1, v);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(v[k], k + 1) << u.shape << " " << u.maxi;
+  }
+}
+
+// Natural coordinates and corner positions of an element, from the shape
+// tables or, beyond them, from the full lattice.
+struct ElemNodes {
+  int n = 0;
+  std::vector<double> nat;
+  std::vector<int> corners;
+};
+
+ElemNodes NodesOf(int shape, int maxi, int maxj, int maxk)
+{
+  ElemNodes e;
+  if (vis_lattice::Beyond(maxi, maxj, maxk)) {
+    e.n = vis_lattice::NodeCount(shape, maxi, maxj, maxk);
+    e.nat.resize(size_t(3 * e.n));
+    vis_lattice::NodeNat(shape, maxi, maxj, maxk, e.n, e.nat.data());
+    int pos[8];
+    e.corners.assign(pos, pos + vis_lattice::CornerNodes(shape, maxi, maxj, maxk, pos));
+    return e;
+  }
+  vis_ShapeNumNode(shape, maxi, maxj, maxk, &e.n);
+  e.nat.resize(size_t(3 * e.n));
+  vis_ShapeNodeNat(shape, maxi, maxj, maxk, e.nat.data());
+  int nc = 0;
+  vis_ShapeNumCorner(shape, 0, &nc);
+  std::vector<int> all(size_t(e.n));
+  vis_ShapeCornerNodes(shape, maxi, maxj, maxk, all.data());
+  e.corners.assign(all.begin(), all.begin() + nc);
+  return e;
+}
+
+TEST(vis_ElemFill, LatticesAndTheFloatTwinReproduceALinearField)
+{
+  struct Case {
+    const char* what;
+    int shape, maxi, maxj, maxk;
+  } const cases[] = {
+      {"5-node line", 1, 5, 0, 0},
+      {"6 x 4 quadrilateral", 3, 6, 4, 0},
+      {"triangle of 7 per edge", 2, 7, 7, 0},
+      {"tetrahedron of 7 per edge", 4, 7, 7, 7},
+      {"5 x 5 x 6 hexahedron", 7, 5, 5, 6},
+      {"wedge of 6 per edge, 3 layers", 6, 6, 6, 3},
+      {"16 x 16 x 16 hexahedron (4096 nodes)", 7, 16, 16, 16},
+      {"20-node hexahedron", 7, 3, 0, 0},
+      {"27-node hexahedron", 7, 3, 3, 3},
+      {"13-node pyramid", 5, 3, 0, 0},
+      {"wedge without edge 2", 6, 3, 1 << 18, 0},
+      {"10-node tetrahedron lattice without edge 0", 4, 3, 3 | (1 << 16), 3},
+      {"27-node hexahedron without edges 1 and 11", 7, 3, 3 | (1 << 17) | (1 << 27), 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const ElemNodes e = NodesOf(k.shape, k.maxi, k.maxj, k.maxk);
+    ASSERT_GT(e.n, 0);
+    std::vector<double> v(size_t(2 * e.n), 1e30);
+    for (int q : e.corners)
+      for (int c = 0; c < 2; ++c) v[size_t(2 * q + c)] = Field(&e.nat[size_t(3 * q)], c);
+    std::vector<float> f(v.begin(), v.end());
+    const std::vector<double> before = v;
+    const std::vector<float> beforef = f;
+    vis_ElemFillMidside(k.shape, k.maxi, k.maxj, k.maxk, 2, v.data());
+    vis_ElemFillMidsideFlt(k.shape, k.maxi, k.maxj, k.maxk, 2, f.data());
+    const bool linearField = k.shape != 5;  // the pyramid's apex edges are not straight
+    for (int node = 0; node < e.n; ++node)
+      for (int c = 0; c < 2; ++c) {
+        const size_t at = size_t(2 * node + c);
+        if (linearField) EXPECT_NEAR(v[at], Field(&e.nat[size_t(3 * node)], c), 1e-12) << node;
+        // float values and weights: a few roundings of values up to about 8
+        EXPECT_NEAR(f[at], v[at], 8 * 8 * 1.2e-7) << node;
+      }
+    for (int q : e.corners) {
+      const size_t at = size_t(2 * q);
+      EXPECT_EQ(std::memcmp(&v[at], &before[at], 2 * sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(&f[at], &beforef[at], 2 * sizeof(float)), 0);
+    }
+  }
+}
+
+TEST(vis_ElemFill, ElementsBeyondTheBoundsAreLeftAsTheyAre)
+{
+  struct Case {
+    const char* what;
+    int shape, maxi, maxj, maxk;
+    size_t size;
+  } const cases[] = {
+      {"17 x 17 x 17 hexahedron", 7, 17, 17, 17, 4913},
+      {"line of 4097 nodes", 1, 4097, 0, 0, 4097},
+      {"line of a negative count", 1, -2147483647, 0, 0, 1},
+      {"pyramid lattice", 5, 6, 6, 6, 91},
+      {"flagged lattice", 7, 5, 5 | (1 << 16), 5, 125},
+      {"quadrilateral of one row", 3, 6, 1, 0, 6},
+      // counted by the shape tables, but without corners they can place
+      {"pyramid of orders 3, 4, 4 without edge 0", 5, 3, 4 | (1 << 16), 4, 14},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<double> v(k.size, -3.0);
+    std::vector<float> f(k.size, -3.0f);
+    v[0] = f[0] = 1;
+    vis_ElemFillMidside(k.shape, k.maxi, k.maxj, k.maxk, 1, v.data());
+    vis_ElemFillMidsideFlt(k.shape, k.maxi, k.maxj, k.maxk, 1, f.data());
+    for (size_t q = 1; q < k.size; ++q) {
+      ASSERT_EQ(v[q], -3.0) << q;
+      ASSERT_EQ(f[q], -3.0f) << q;
+    }
   }
 }
 

@@ -1,10 +1,21 @@
 // Element numerics driven by element records and points as a file hands them
 // over: shape codes, orders, node counts, coordinates and targets from the
 // input reach every point, tangent, inversion and projection entry point with
-// arrays exactly as large as the element makes its caller provide. Nothing may
-// be written or read beyond them, and none of these operations reports through
-// the kit's error handler.
+// arrays exactly as large as the element makes its caller provide. So do the
+// node-value operations (mid-side completion, transfer matrices, clamps, centre
+// values, refinement), the face measures and the lattice cells, whose
+// positions must stay inside their lattice. Nothing may be written or read
+// beyond them, and none of these operations reports through the kit's error
+// handler.
+#include "vis/vis_ElemClamp.h"
+#include "vis/vis_ElemFill.h"
+#include "vis/vis_ElemVolume.h"
+#include "vis/vis_GaussNode.h"
+#include "vis/vis_Lattice.h"
+#include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_PointSet.h"
+#include "vis/vis_Refine.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapePoint.h"
@@ -49,6 +60,179 @@ struct Points {
 
 constexpr int kMaxCount = 20000;
 
+// Mid-side completion in both precisions over exactly the element's nodes: the
+// shape tables' count, the full lattice's beyond them, or one node (a corner,
+// never written) for an element the completion does not serve.
+void FillMidside(Bytes& in, int shape, int maxi, int maxj, int maxk, int count)
+{
+  const int nval = in.Small(1, 4);
+  int nodes = count;
+  if (shape == 1) nodes = maxi == 0 ? 2 : maxi;
+  if (vis_lattice::Beyond(maxi, maxj, maxk) && shape != 1)
+    nodes = vis_lattice::NodeCount(shape, maxi, maxj, maxk);
+  if (nodes < 1 || nodes > 4096 || (shape == 5 && vis_lattice::Beyond(maxi, maxj, maxk))) nodes = 1;
+  std::vector<double> v(size_t(nodes * nval));
+  std::vector<float> f(v.size());
+  for (size_t i = 0; i < v.size(); ++i) f[i] = float(v[i] = Real(in));
+  vis_ElemFillMidside(shape, maxi, maxj, maxk, nval, v.data());
+  vis_ElemFillMidsideFlt(shape, maxi, maxj, maxk, nval, f.data());
+}
+
+// Transfer matrices of the element's rows (at least one) and their application.
+void Transfer(Bytes& in, int shape, int maxi, int maxj, int maxk)
+{
+  const int npt = in.Small(0, 3) == 0 ? in.Int() : in.Small(-70, 70);
+  const int kind = shape == 1 ? 1 : shape == 2 || shape == 3 ? 2 : 3;
+  const int width = kind == 1 ? 3 : kind == 2 ? 16 : 64;
+  int rows = 0;
+  vis_ShapeNumNode(shape, maxi, kind == 1 ? 0 : maxj, kind == 3 ? maxk : 0, &rows);
+  if (rows < 1 || rows > kMaxCount) rows = 1;
+  std::vector<double> m(size_t(rows * width), 0.0);
+  int status = -1;
+  const int rule = in.Small(-1, 3);
+  if (kind == 1)
+    vis_GaussNodeMatrixLine(rule, npt, maxi, m.data(), &status);
+  else if (kind == 2)
+    vis_GaussNodeMatrixSurf(rule, npt, shape, maxi, maxj, m.data(), &status);
+  else
+    vis_GaussNodeMatrixSolid(npt, shape, maxi, maxj, maxk, m.data(), &status);
+  fuzz::Require(status == 0 || status == 1);
+  const int nval = in.Small(0, 7);
+  std::vector<double> pv(size_t(width * (nval > 0 ? nval : 1)), 1.0),
+      nv(size_t(rows * (nval > 0 ? nval : 1)));
+  if (kind == 1)
+    vis_GaussNodeApplyLine(npt, rows, nval, m.data(), pv.data(), nv.data());
+  else if (kind == 2)
+    vis_GaussNodeApplySurf(npt, rows, nval, m.data(), pv.data(), nv.data());
+  else
+    vis_GaussNodeApplySolid(npt, rows, nval, m.data(), pv.data(), nv.data());
+}
+
+int LatticeSize(int shape, int order)
+{
+  if (order < 2 || order > 4) return 0;
+  return vis_lattice::NodeCount(shape, order, order, order);
+}
+
+// Clamps and centre values over exactly the arrays their arguments name.
+void ClampsAndCentres(Bytes& in, int shape)
+{
+  const int order = in.Small(0, 6), layers = in.Small(-1, 4);
+  int size = LatticeSize(shape == 2 ? 2 : 3, order);
+  std::vector<float> v(size_t(size > 0 ? size : 1));
+  for (float& x : v) x = float(Real(in));
+  vis_ElemClampSurf(shape, order, v.data());
+  if (layers > 0 && (shape == 6 || shape == 7 || shape < 4 || shape > 7))
+    size = layers * LatticeSize(shape == 6 ? 2 : 3, order);
+  else
+    size = LatticeSize(shape >= 4 && shape <= 6 ? shape : 7, order);
+  v.assign(size_t(size > 0 ? size : 1), 0.0f);
+  for (float& x : v) x = float(Real(in));
+  vis_ElemClampSolid(shape, order, layers, v.data());
+  const int count = in.Small(-1, 40);
+  std::vector<int> map(size_t(count > 0 ? count : 1));
+  for (int& e : map) e = in.Small(-2, 3);
+  v.assign(map.size(), 0.0f);
+  for (float& x : v) x = float(Real(in));
+  vis_ElemClampList(count, map.data(), v.data());
+
+  const int n = in.Small(-1, 40), nface = in.Small(-1, 12), nval = in.Small(0, 3);
+  const size_t rows = size_t(n > 0 ? n : 0), comps = size_t(nval > 0 ? nval : 0);
+  std::vector<float> src(rows * comps + 1), dst((rows + 1) * comps + 1);
+  for (float& x : src) x = float(Real(in));
+  vis_ElemPolygonCenterValues(n, nval, src.data(), dst.data());
+  std::vector<int> ids(rows + 1);
+  for (int& id : ids) id = in.Small(0, 6);
+  dst.assign((rows + size_t(nface > 0 ? nface : 0) + 1) * comps + 1, 0.0f);
+  vis_ElemPolyhedronCenterValues(n, nface, ids.data(), nval, src.data(), dst.data());
+}
+
+// Refinement over the element and refined lattice sizes of its arguments.
+void Refinement(Bytes& in, int shape)
+{
+  const int a = in.Small(0, 3), ni = in.Small(0, 5), nj = in.Small(0, 5), nk = in.Small(0, 5);
+  const int m = in.Small(0, 3);
+  const auto refined = [a](int n) { return 2 * a * (n - 1) + 1; };
+  const bool ok = (a == 1 || a == 2) && m >= 1;
+  const auto dir = [](int n) { return n >= 2 && n <= 4; };
+  long long nodes = 1, points = 1;
+  const int N = refined(ni), Nj = refined(nj), Nk = refined(nk);
+  switch (shape) {
+    case 1:
+      if (ok && dir(ni)) nodes = ni, points = N;
+      break;
+    case 2:
+      if (ok && dir(ni)) nodes = ni * (ni + 1) / 2, points = N * (N + 1) / 2;
+      break;
+    case 3:
+      if (ok && dir(ni) && dir(nj)) nodes = ni * nj, points = N * Nj;
+      break;
+    case 4:
+      if (ok && dir(ni)) nodes = ni * (ni + 1) * (ni + 2) / 6, points = N * (N + 1) * (N + 2) / 6;
+      break;
+    case 6:
+      if (ok && dir(ni) && dir(nk)) nodes = nk * ni * (ni + 1) / 2, points = Nk * N * (N + 1) / 2;
+      break;
+    case 7:
+      if (ok && dir(ni) && dir(nj) && dir(nk)) nodes = ni * nj * nk, points = N * Nj * Nk;
+      break;
+    default:
+      break;
+  }
+  const size_t comps = size_t(m > 0 ? m : 1);
+  std::vector<float> src(size_t(nodes) * comps), dst(size_t(points) * comps);
+  for (float& x : src) x = float(Real(in));
+  if (shape == 1) vis_RefineLineValues(a, ni, m, src.data(), dst.data());
+  if (shape == 2 || shape == 3) vis_RefineSurfValues(a, shape, ni, nj, m, src.data(), dst.data());
+  vis_RefineSolidValues(a, shape, ni, nj, nk, m, src.data(), dst.data());
+  float basis[64];
+  const int i = in.Small(-1, 17), j = in.Small(-1, 17), k = in.Small(-1, 17);
+  vis_RefineTriBasis(a, ni, i, j, basis);
+  vis_RefineQuadBasis(a, ni, nj, i, j, basis);
+  vis_RefineTetBasis(a, ni, i, j, k, basis);
+  vis_RefineWedBasis(a, ni, nk, i, j, k, basis);
+  vis_RefineHexBasis(a, ni, nj, nk, i, j, k, basis);
+}
+
+// Lattice cells: every position of a cell inside its lattice, the Base forms
+// given the position of the cell's lowest node.
+void Cells(Bytes& in)
+{
+  const int n = in.Small(-1, 9), nj = in.Small(-1, 9), i = in.Small(-2, 8), j = in.Small(-2, 8),
+            k = in.Small(-2, 8);
+  auto inside = [](const int* pos, int count, int total) {
+    for (int c = 0; c < count; ++c) fuzz::Require(pos[c] >= 0 && pos[c] < total);
+  };
+  int count = 0, pos[24], nn[4];
+  const int tri = n > 0 ? n * (n + 1) / 2 : 0;
+  vis_LatticeTriCell(n, i, j, &count, pos);
+  inside(pos, 3 * count, tri);
+  if (i >= 0 && j >= 0 && k >= 0 && n >= 2 && nj >= 2 && i <= n - 2 && j <= nj - 2 && k <= 6) {
+    vis_LatticeHexCell(n, nj, i, j, k, pos);
+    inside(pos, 8, n * nj * (k + 2));
+    vis_LatticeQuadCell(n, i, j, pos);
+    inside(pos, 4, n * (j + 2));
+  }
+  if (n < 2 || i < 0 || j < 0 || k < 0) return;
+  // wedge layer k, tetrahedron and pyramid cells
+  pos[0] = k * tri + i + j * (2 * n - j + 1) / 2;
+  vis_LatticeWedCellBase(n, i, j, &count, pos);
+  inside(pos, 6 * count, (k + 2) * tri);
+  int start = 0;
+  for (int q = 0; q < k && q < n; ++q) start += (n - q) * (n - q + 1) / 2;
+  const int m = n - k;
+  pos[0] = start + i + j * (2 * m - j + 1) / 2;
+  vis_LatticeTetCellBase(n, i, j, k, &count, pos);
+  inside(pos, 4 * count, vis_lattice::NodeCount(4, n, n, n));
+  start = 0;
+  for (int q = 0; q < k && q < n; ++q) start += (n - q) * (n - q);
+  pos[0] = start + i + m * j;
+  int recs[20];
+  recs[0] = pos[0];
+  vis_LatticePyrCellBase(n, i, j, k, &count, nn, recs);
+  for (int s = 0; s < count; ++s) inside(recs + 5 * s, nn[s], vis_lattice::NodeCount(5, n, n, n));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -69,6 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vsy_ErrorSetFunc(nullptr);
     return 0;
   }
+  FillMidside(in, shape, maxi, maxj, maxk, count);
+  Transfer(in, shape, maxi, maxj, maxk);
+  ClampsAndCentres(in, shape);
+  Refinement(in, shape);
+  Cells(in);
   Points x(in, nodes);
   const double target[3] = {Real(in), Real(in), Real(in)};
   const float targetf[3] = {float(target[0]), float(target[1]), float(target[2])};
@@ -126,6 +315,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   // projections onto fixed node counts
   Points e(in, 6);
+  // face measures over exactly the corners they are given
+  const int corners = in.Small(-1, 6);
+  if (corners >= 0 && size_t(corners) <= e.d.size() / 3) {
+    double area = 0, normal[3];
+    float areaf = 0;
+    vis_FaceAreadv(corners, e.d.data(), &area);
+    vis_FaceArea(corners, e.f.data(), &areaf);
+    fuzz::Require(!(area < 0) && !(areaf < 0));
+    vis_FaceAreaPlanedv(corners, e.d.data(), &area);
+    vis_FaceNormaldv(corners, e.d.data(), normal);
+    vis_PointsShrink(corners, e.f.data(), targetf, float(nat[0]));
+  }
+  float v3[3] = {targetf[0], targetf[1], targetf[2]};
+  vis_VecNormalize(v3);
   vis_ProjectLine2dv(e.d.data(), target, &r, foot, &st);
   vis_ProjectLine3dv(e.d.data(), target, &r, foot, &st);
   vis_ProjectTri3dv(e.d.data(), target, rs, foot, &st);
