@@ -82,7 +82,8 @@ TEST(NASFilPropGen, MassesShareByTheirPrintedValues)
   };
   int e = 0;
   for (const auto& k : cases) {
-    GenElem(c, ++e, 32, 100 + e, 0, 0);
+    ++e;
+    GenElem(c, e, 32, 100 + e, 0, 0);
     ASSERT_EQ(vdm_NASFil_PropCONM2(d.dict, d.values, c, k.mass, k.offset, I), 0);
     EXPECT_EQ(GenAssoc(c, 15, e), k.number) << e;
   }
@@ -156,7 +157,8 @@ TEST(NASFilPropGen, RigidElementsShareOnlyWholePatterns)
   // each helper marks the last element, so it follows its element
   int e = 0;
   auto rigid = [&](int row, int n, const int* a, const int* b, const double* ws) {
-    GenElem(c, ++e, row, e, 0, 0);
+    ++e;
+    GenElem(c, e, row, e, 0, 0);
     return vdm_NASFil_PropRigid(d.dict, d.values, c, row, n, a, b, ws);
   };
   ASSERT_EQ(rigid(41, 14, indep.data(), dep.data(), nullptr), 0);
