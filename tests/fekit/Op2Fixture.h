@@ -108,6 +108,27 @@ class Op2Image {
     }
     Key(recno);
   }
+  // A whole data block: its head, one logical record per entry (record
+  // numbers -4, -5, ...) and its end.
+  void Block(const std::string& name8, const std::vector<std::vector<int64_t>>& records,
+             const std::vector<int64_t>& header = {})
+  {
+    Head(name8, {101, 1, 2, 3, 4, 5, 6}, header);
+    int64_t recno = -4;
+    for (const auto& r : records) Logical({r}, recno--);
+    Tail();
+  }
+  // The compact head of label-less files: one 32-byte record of four
+  // integers, the name and two zero words.
+  void CompactHead(const std::string& name8, const std::vector<int64_t>& four)
+  {
+    Count(32);
+    for (int64_t w : four) Word(w);
+    m_bytes += name8.substr(0, 8);
+    Word(0);
+    Word(0);
+    Count(32);
+  }
   void Tail()
   {
     Key(1);
