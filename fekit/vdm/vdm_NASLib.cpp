@@ -14,6 +14,7 @@
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_Mem.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -283,10 +284,22 @@ void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type)
   lib->startpos = 0;
   int64_t position = 0;
   int more = 0;
+  vdm_NASLib* scanned = lib;
   vdm_NASLib_OpenOUTPUT2(lib, &position, &more);
-  // Superelement children join with the geometry scanners, which find
-  // the repeated geometry blocks that start them.
-  (void)more;
+  // Every further superelement is a child that scans from where the last
+  // scan stopped; a start that is not past the last one would read the same
+  // blocks again without end.
+  while (more && !scanned->frame.ierr) {
+    if (position <= scanned->startpos) {
+      vdm_LibFrameFail(&scanned->frame, "vdm_NASLib_OpenOUTPUT2", SYS_ERROR_FORMAT,
+                       "Repeated superelement start");
+      break;
+    }
+    scanned = vdm_NASLibAddSuperElement(lib, position, more);
+    if (!scanned) break;
+    more = 0;
+    vdm_NASLib_OpenOUTPUT2(scanned, &position, &more);
+  }
   f->current = f;
 }
 
@@ -461,6 +474,58 @@ void vdm_NASLibSetCallback(vdm_NASLib* lib, vdm_LibFrameProgressFn func, void* d
 void vdm_NASLibInterrupt(vdm_NASLib* lib)
 {
   vdm_LibFrameInterrupt(&lib->frame);
+}
+
+vdm_NASLib* vdm_NASLibAddSuperElement(vdm_NASLib* lib, int64_t position, int seid)
+{
+  static const char* const fn = "vdm_NASLibAddSuperElement";
+  vdm_NASLib* child = vdm_NASLibBegin();
+  vdm_Dataset* ds = vdm_DatasetBegin();
+  int* idx =
+      static_cast<int*>(std::realloc(lib->childidx, sizeof(int) * size_t(lib->numchild + 1)));
+  if (idx) lib->childidx = idx;
+  if (!child || !ds || !idx) {
+    vdm_NASLibEnd(child);
+    vdm_DatasetEnd(ds);
+    vdm_LibFrameFail(&lib->frame, fn, SYS_ERROR_MEMORY, "Allocation");
+    return nullptr;
+  }
+  lib->numchild++;
+  child->startpos = position;
+  vdm_LibraryDef(child->library, lib->path, kOutput2FileType);
+  std::memcpy(child->path, lib->path, sizeof lib->path);
+  child->domain = 0;
+  child->io = lib->io;
+  child->ownio = 0;
+  child->frame.open = lib->frame.open;
+  child->frame.status = lib->frame.status;
+  child->parent = lib;
+  // The solver's own superelement id where the file states it; else the
+  // child's place, marked as made up.
+  if (lib->flavour == 7 && lib->version >= 8.0f) {
+    child->seidself = seid;
+  } else {
+    child->seidself = lib->numchild;
+    child->seidmade = 1;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "SEMESH.L:%d", child->seidself);
+  vdm_DatasetDef(ds, name, 0, 0, 0, 0);
+  vdm_DatasetSetLibPtr(ds, &child->frame);
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+  lib->childidx[lib->numchild - 1] = lib->numdataset;
+  vdm_LibraryAddDataset(lib->library, ds);
+  lib->numdataset++;
+  lib->frame.nests = 1;
+  child->frame.parent = &lib->frame;
+  lib->frame.current = &child->frame;
+  vdm_LibFrameSetIdOffset(&child->frame, lib->frame.idrule, lib->frame.idoffset[0],
+                          lib->frame.idoffset[1], lib->frame.idoffset[2]);
+  child->frame.mode1 = lib->frame.mode1;
+  child->frame.mode2 = lib->frame.mode2;
+  vdm_NASLibSetFlags(child, lib->flags);
+  vdm_LibFrameSetProgress(&child->frame, lib->frame.progress, lib->frame.progressdata);
+  return child;
 }
 
 int vdm_NASLibCheckInterrupt(vdm_NASLib* lib)

@@ -169,6 +169,12 @@ void vdm_NASLibInterrupt(vdm_NASLib* lib);
  * was read to its end, else the superelement id of the next superelement,
  * which starts at *position. */
 void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more);
+/* A child for the superelement that starts at position, made current: a
+ * library dataset "SEMESH.L:%d" of lib holds it. It shares lib's reader and
+ * takes its settings; its id is seid in files of flavour 7 from version 8.0
+ * on, else its place among the children (marked as made up). NULL when
+ * memory runs out (reported). */
+vdm_NASLib* vdm_NASLibAddSuperElement(vdm_NASLib* lib, int64_t position, int seid);
 /* The progress function, then 1 (cleared) when an interrupt was asked. */
 int vdm_NASLibCheckInterrupt(vdm_NASLib* lib);
 /* The dataset reader of OUTPUT2 files: the dataset's values into data;

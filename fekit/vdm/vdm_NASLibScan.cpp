@@ -181,6 +181,18 @@ int NASEnterResults(vdm_NASLib* lib)
   return 1;
 }
 
+// The superelement geometry blocks, whose repetition starts the next
+// superelement.
+bool NASIsSuperGeometry(const char* name8)
+{
+  static const char* const names[] = {"GPLS    ", "GPDTS   ", "BGPDTS  ", "GEOM1S  ",
+                                      "GEOM2S  ", "GEOM3S  ", "GEOM4S  ", "GEOM1EXA",
+                                      "GEOM2EXA", "GEOM3EXA", "GEOM4EXA"};
+  for (const char* n : names)
+    if (std::memcmp(n, name8, 8) == 0) return true;
+  return false;
+}
+
 void NASBlankText(char* text, int n)
 {
   std::memset(text, ' ', size_t(n));
@@ -271,6 +283,26 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
     vdm_LibFrameSetText(&lib->frame, name);
     if (vdm_NASLibCheckInterrupt(lib)) return;
     const NASBlockRow* row = NASBlockLookup(name, lib->flavour);
+    if (lib->userconnect && row && row->user) {
+      NASSkipBlock(lib);
+      continue;
+    }
+    if (NASIsSuperGeometry(name)) {
+      if (!lib->multise) {
+        std::memcpy(lib->firstgeom, name, 9);
+        lib->multise = 1;
+      } else if (std::memcmp(lib->firstgeom, name, 8) == 0) {
+        // The next superelement starts here; this one ends with its model.
+        *position = blockpos;
+        *more = (std::memcmp(name, "GPLS", 4) == 0 && lib->flavour == 7 && lib->version >= 8.0f)
+                    ? header[2]
+                    : 1;
+        if (*more == 0) *more = 1;
+        if (!lib->modeldone && !NASModelGate(lib)) return;
+        NASEnterResults(lib);
+        return;
+      }
+    }
     const NASFamily family = row ? row->family : kFamSkip;
     if (NASIsResultFamily(family)) {
       if (pass == 1 && lib->firstresult < 0) lib->firstresult = blockpos;

@@ -464,6 +464,72 @@ TEST(NASLibFunctions, DomainsMovesAndTheBinding)
   vis_ConnectEnd(c);
 }
 
+// Superelement children: their library datasets and ids by the id rule,
+// the moves into and out of them, the error over the children, and their
+// end with the parent's Close (each once).
+TEST(NASLibFunctions, SuperelementChildren)
+{
+  TempDir dir;
+  struct Case {
+    bool labelled; /* NX with version 2019: the file's ids */
+    const char* names[2];
+  };
+  const Case cases[] = {{true, {"SEMESH.L:5", "SEMESH.L:9"}},
+                        {false, {"SEMESH.L:1", "SEMESH.L:2"}}};
+  vis_Connect* c = NASLibLineModel();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.labelled);
+    const std::string path = dir.Write("s.op2", NASLibFixture(4, false, k.labelled).Bytes());
+    NASLibOpened o = NASLibOpenFile(path, c);
+    ASSERT_EQ(o.error, 0);
+    vdm_NASLib* lib = o.lib;
+    vdm_NASLib* first = vdm_NASLibAddSuperElement(lib, 100, 5);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(lib->frame.current, &first->frame);
+    vdm_NASLib* second = vdm_NASLibAddSuperElement(lib, 200, 9);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->seidmade, k.labelled ? 0 : 1);
+    EXPECT_EQ(second->startpos, 200);
+    EXPECT_EQ(second->io, lib->io);
+    vdm_NASLibLibDataset(lib, 3, 0);
+    int n = 0;
+    vdm_NASLibGetNumDatasets(lib, &n);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < 2; ++i) {
+      char name[256];
+      int64_t lrec = -1;
+      int nrow = -1, ncol = -1, type = -1;
+      vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+      EXPECT_STREQ(name, k.names[i]);
+      EXPECT_EQ(type, 0);
+    }
+    ErrorRecorder rec;
+    int v = 0;
+    vdm_NASLibReadDataset(lib, 1, &v);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLibReadDataset", 8, "idst= 1 is a library dataset"}));
+    EXPECT_EQ(vdm_NASLibError(lib), 8);
+    // Into the second child: its counts and directory answer.
+    vdm_NASLibLibDataset(lib, 1, 1);
+    vdm_NASLibGetNumEntities(lib, 1, &n);
+    EXPECT_EQ(n, 0);
+    vdm_NASLibGetNumDatasets(lib, &n);
+    EXPECT_EQ(n, 0);
+    vdm_NASLibLibDataset(lib, 2, 0);
+    vdm_NASLibGetNumEntities(lib, 1, &n);
+    EXPECT_EQ(n, 2);
+    // The first non-zero error of the children, then none.
+    second->frame.ierr = 6;
+    first->frame.ierr = 0;
+    EXPECT_EQ(vdm_NASLibError(lib), 6);
+    EXPECT_EQ(vdm_NASLibError(lib), 0);
+    EXPECT_EQ(rec.Count(), 1u);
+    vdm_NASLibClose(lib);
+    EXPECT_EQ(lib->numchild, 0);
+    vdm_NASLibEnd(lib);
+  }
+  vis_ConnectEnd(c);
+}
+
 // Every prefix of the fixtures opens without a crash, with and without a
 // caller's connectivity: the open fails or the scan stops cleanly, and the
 // library closes.
