@@ -7,7 +7,11 @@
  * gate: without nodes or elements the scan fails with 8 "No nodes or
  * elements defined" and the library stays open with what was declared. A
  * connectivity given with SetConnect is the model: the model blocks are then
- * passed over and the gate lets the scan on.
+ * passed over, and at the gate the directory declares the mesh datasets,
+ * the parameters ("PARAMETER.INT.T", "PARAMETER.HOL.T") and the global
+ * properties. ReadDataset answers those from the model; result classes
+ * whose table reader has not joined read nothing (the buffer zeroed, or
+ * all-one bytes in mode 1).
  *
  * Refusals (under the vdm_NASLib... names): Open 8 "Multiple domains not
  * supported", 8 "Library already open", 2 "filename= %s" for a path of 1024

@@ -2,6 +2,8 @@
 // order by family, the model gate and the second pass over the result
 // blocks that came before the model was complete.
 #include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vis/vis_GProp.h"
 #include "vsy/vsy_Error.h"
@@ -170,11 +172,26 @@ int NASModelGate(vdm_NASLib* lib)
   return 1;
 }
 
-// Completes the model stage: a progress point between the model and the
-// result tables. 0 on an interrupt.
+// The model datasets of the directory: the connectivity with its
+// parameters, and the global properties.
+void NASDeclareModel(vdm_NASLib* lib)
+{
+  if (lib->frame.connect) {
+    const int nodeflags = lib->doubleprec ? 19 : 3;
+    int elemflags = 0x1 | 0x10 | 0x400;
+    if (lib->param2 == 2) elemflags |= 0x20;
+    vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
+  }
+  if (lib->gprop) vdm_LibraryDefGProp(lib->gprop, lib->library);
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+}
+
+// Completes the model stage: the model datasets, then a progress point
+// between the model and the result tables. 0 on an interrupt.
 int NASEnterResults(vdm_NASLib* lib)
 {
   if (lib->frame.phase >= 3) return 1;
+  NASDeclareModel(lib);
   lib->frame.phase = 2;
   if (vdm_NASLibCheckInterrupt(lib)) return 0;
   lib->frame.phase = 3;

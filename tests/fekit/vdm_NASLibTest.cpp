@@ -3,7 +3,9 @@
 #include "KitTestSupport.h"
 #include "Op2Fixture.h"
 #include "TempDir.h"
+#include "vdm/vdm_LMan.h"
 #include "vdm/vdm_LibAppend.h"
+#include "vis/vis_Model.h"
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
 
@@ -327,9 +329,9 @@ TEST(NASLibFunctions, RefusalsAndWhatTheyLeave)
        true,
        [](vdm_NASLib* l) {
          int v = 0;
-         vdm_NASLibReadDataset(l, 0, &v);
+         vdm_NASLibReadDataset(l, 9999, &v);
        },
-       {"vdm_NASLibReadDataset", 1, "idst= 0"}},
+       {"vdm_NASLibReadDataset", 1, "idst= 9999"}},
       {"read cols index",
        true,
        [](vdm_NASLib* l) {
@@ -340,8 +342,12 @@ TEST(NASLibFunctions, RefusalsAndWhatTheyLeave)
        {"vdm_NASLibReadDatasetCols", 1, "idst= -1"}},
       {"lib dataset index",
        true,
-       [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 1, 3); },
-       {"vdm_NASLibLibDataset", 1, "idst= 3"}},
+       [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 1, 9999); },
+       {"vdm_NASLibLibDataset", 1, "idst= 9999"}},
+      {"lib dataset of data",
+       true,
+       [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 1, 0); },
+       {"vdm_NASLibLibDataset", 8, "Dataset is not library"}},
       {"lib dataset oper",
        true,
        [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 7, 0); },
@@ -494,22 +500,25 @@ TEST(NASLibFunctions, SuperelementChildren)
     vdm_NASLibLibDataset(lib, 3, 0);
     int n = 0;
     vdm_NASLibGetNumDatasets(lib, &n);
-    ASSERT_EQ(n, 2);
+    ASSERT_EQ(lib->numchild, 2);
+    EXPECT_EQ(lib->childidx[1], n - 1);
+    const int child1 = lib->childidx[1];
     for (int i = 0; i < 2; ++i) {
       char name[256];
       int64_t lrec = -1;
       int nrow = -1, ncol = -1, type = -1;
-      vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+      vdm_NASLibInqDataset(lib, lib->childidx[i], name, &lrec, &nrow, &ncol, &type);
       EXPECT_STREQ(name, k.names[i]);
       EXPECT_EQ(type, 0);
     }
     ErrorRecorder rec;
     int v = 0;
-    vdm_NASLibReadDataset(lib, 1, &v);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLibReadDataset", 8, "idst= 1 is a library dataset"}));
+    vdm_NASLibReadDataset(lib, child1, &v);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLibReadDataset", 8,
+                                  "idst= " + std::to_string(child1) + " is a library dataset"}));
     EXPECT_EQ(vdm_NASLibError(lib), 8);
     // Into the second child: its counts and directory answer.
-    vdm_NASLibLibDataset(lib, 1, 1);
+    vdm_NASLibLibDataset(lib, 1, child1);
     vdm_NASLibGetNumEntities(lib, 1, &n);
     EXPECT_EQ(n, 0);
     vdm_NASLibGetNumDatasets(lib, &n);
@@ -527,6 +536,70 @@ TEST(NASLibFunctions, SuperelementChildren)
     EXPECT_EQ(lib->numchild, 0);
     vdm_NASLibEnd(lib);
   }
+  vis_ConnectEnd(c);
+}
+
+// A caller's connectivity is the model the directory declares: the
+// parameter datasets answer from the scan, and the library manager loads
+// the mesh and the global properties back.
+TEST(NASLibRead, ModelDatasetsOfACallersConnectivity)
+{
+  TempDir dir;
+  const std::string path = dir.Write("m.op2", NASLibFixture(4, true).Bytes());
+  vis_Connect* c = NASLibLineModel();
+  NASLibOpened o = NASLibOpenFile(path, c);
+  ASSERT_EQ(o.error, 0);
+  vdm_Library* library = nullptr;
+  vdm_NASLibGetLibrary(o.lib, &library);
+  auto find = [&](const char* name) {
+    int idx = -1, num = 0;
+    vdm_LibrarySearchDataset(library, name, 1, &idx, &num);
+    return num == 1 ? idx : -1;
+  };
+  const int ints = find("PARAMETER.INT.T"), text = find("PARAMETER.HOL.T");
+  ASSERT_GE(ints, 0);
+  ASSERT_GE(text, 0);
+  std::vector<int> params(200, -1);
+  vdm_NASLibReadDataset(o.lib, ints, params.data());
+  EXPECT_EQ(vdm_NASLibError(o.lib), 0);
+  std::vector<int> want(200, 0);
+  want[0] = 2;
+  want[1] = 1;
+  want[2] = 3;
+  want[3] = 6;
+  want[13] = 10;
+  EXPECT_EQ(params, want);
+  std::string hol(800, 'x');
+  vdm_NASLibReadDataset(o.lib, text, &hol[0]);
+  const std::string tape = "NASTRAN FORT TAPE ID CODE - ";
+  EXPECT_EQ(hol.substr(0, 28), tape);
+  EXPECT_EQ(hol.substr(28, 52), std::string(52, '\0'));
+  EXPECT_EQ(hol.substr(80, 16), std::string("Nastran") + std::string(9, '\0'));
+  EXPECT_EQ(hol.substr(96, 6), "2019.2");
+  EXPECT_EQ(hol.substr(128, 9), "07/04/24" + std::string(1, '\0'));
+  EXPECT_EQ(hol.substr(144), std::string(656, '\0'));
+
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASLibDataFun(o.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* model = vis_ModelBegin();
+  vdm_LManLoadModel(lman, model);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  ASSERT_NE(obj, nullptr);
+  int n = 0;
+  vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_NODE, &n);
+  EXPECT_EQ(n, 2);
+  obj = nullptr;
+  vis_ModelGetObject(model, 2674, &obj);
+  EXPECT_NE(obj, nullptr);
+  vdm_LManEnd(lman);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  vdm_DataFunEnd(df);
+  vdm_NASLibEnd(o.lib);
   vis_ConnectEnd(c);
 }
 
