@@ -93,15 +93,15 @@ vis_Connect* NASLibLineModel()
 
 // A labelled file: geometry, a result table before and after it, and an
 // unknown block.
-Op2Image NASLibFixture(int ws, bool swap, bool labelled = true)
+Op2Image NASLibFixture(int ws, bool swap, bool labelled = true, bool wide = false)
 {
   Op2Image img(ws, swap);
   if (labelled) img.Label("NX2019.2", "2019   2   0");
-  img.Block("OUGV1   ", {{1, 2, 3}, {4, 5}});
-  img.Block("GEOM1S  ", {{1, 2, 3}});
-  img.Block("UNKNOWN ", {{9, 9, 9, 9}});
-  img.Block("EPT     ", {{1}});
-  img.Block("OES1X   ", {{7}});
+  img.Block("OUGV1   ", {{1, 2, 3}, {4, 5}}, {}, wide);
+  img.Block("GEOM1S  ", {{1, 2, 3}}, {}, wide);
+  img.Block("UNKNOWN ", {{9, 9, 9, 9}}, {}, wide);
+  img.Block("EPT     ", {{1}}, {}, wide);
+  img.Block("OES1X   ", {{7}}, {}, wide);
   img.EndOfData();
   return img;
 }
@@ -183,15 +183,20 @@ TEST(NASLibScan, WordSizesByteOrdersLabelsAndTheGate)
     int ws;
     bool swap;
     bool labelled;
+    bool wide; /* block names of 8-byte files eight characters a word */
   };
-  const Variant variants[] = {{4, false, true}, {4, true, true},   {8, false, true},
-                              {8, true, true},  {4, false, false}, {8, true, false}};
+  const Variant variants[] = {{4, false, true, false},  {4, true, true, false},
+                              {8, false, true, false},  {8, true, true, false},
+                              {4, false, false, false}, {8, true, false, false},
+                              {8, false, true, true},   {8, true, true, true}};
   const std::vector<std::string> names = {"OUGV1", "GEOM1S", "UNKNOWN", "EPT", "OES1X"};
   for (const Variant& v : variants) {
     SCOPED_TRACE(testing::Message()
-                 << v.ws << (v.swap ? " swapped" : "") << (v.labelled ? "" : " label-less"));
+                 << v.ws << (v.swap ? " swapped" : "") << (v.labelled ? "" : " label-less")
+                 << (v.wide ? " wide" : ""));
     TempDir dir;
-    const std::string path = dir.Write("f.op2", NASLibFixture(v.ws, v.swap, v.labelled).Bytes());
+    const std::string path =
+        dir.Write("f.op2", NASLibFixture(v.ws, v.swap, v.labelled, v.wide).Bytes());
     {
       ErrorRecorder rec;
       NASLibOpened o = NASLibOpenFile(path);
