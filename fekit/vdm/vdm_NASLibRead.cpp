@@ -41,7 +41,8 @@ void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
   char date[32];
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", lib->date[0] % 100, lib->date[1] % 100,
                 lib->date[2] % 100);
-  std::strncpy(text + 128, date, 16);
+  const size_t n = std::strlen(date);
+  std::memcpy(text + 128, date, n < 16 ? n : 16);
 }
 
 }  // namespace

@@ -232,10 +232,9 @@ TEST(NASLibScan, WordSizesByteOrdersLabelsAndTheGate)
   }
 }
 
-// Result blocks before the geometry are put off to a second pass, which
-// sees them again once the model is complete; an interrupt stops the scan
-// quietly with what was declared.
-TEST(NASLibScan, SecondPassAndInterrupt)
+// An interrupt from the progress function stops the scan quietly and
+// leaves the library open; a file of only its header fails at the gate.
+TEST(NASLibScan, InterruptAndAHeaderOnlyFile)
 {
   TempDir dir;
   Op2Image img(4, false);
