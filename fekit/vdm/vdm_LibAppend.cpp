@@ -1,6 +1,7 @@
 #include "vdm/vdm_LibAppend.h"
 
 #include "vdm/vdm_MemLib.h"
+#include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 
@@ -83,6 +84,23 @@ void ConnectSTARCCM(void* lib, vis_Connect* mesh)
   vdm_STARCCMLibSetConnect(static_cast<vdm_STARCCMLib*>(lib), mesh);
 }
 
+void* BeginNAS()
+{
+  return vdm_NASLibBegin();
+}
+void EndNAS(void* lib)
+{
+  vdm_NASLibEnd(static_cast<vdm_NASLib*>(lib));
+}
+void BindNAS(void* lib, vdm_DataFun* df)
+{
+  vdm_NASLibDataFun(static_cast<vdm_NASLib*>(lib), df);
+}
+void ConnectNAS(void* lib, vis_Connect* mesh)
+{
+  vdm_NASLibSetConnect(static_cast<vdm_NASLib*>(lib), mesh);
+}
+
 void* BeginMem()
 {
   return vdm_MemLibBegin();
@@ -100,8 +118,10 @@ void ConnectMem(void* lib, vis_Connect* mesh)
   vdm_MemLibSetConnect(static_cast<vdm_MemLib*>(lib), mesh);
 }
 
-const std::array<KitAppendRow, 3> kKitAppendRows = {{
+const std::array<KitAppendRow, 5> kKitAppendRows = {{
     {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
+    {10, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
+    {33, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
     {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
 }};

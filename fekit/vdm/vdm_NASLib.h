@@ -1,32 +1,189 @@
 #pragma once
-/* vdm_NASLib: the NASTRAN result library object, which the OUTPUT2, XDB and
- * HDF5 paths fill and read. Built so far: its life cycle, the connectivity
- * given by the caller, the per-file model reset that every file open runs
- * first, and the tensor rotation of element results. The file opens, the
- * datasets and their reading join it with the result library's own work.
+/* vdm_NASLib: the NASTRAN result library (library type 10, OUTPUT2 files;
+ * 33, XDB databases, is refused with code 8 until its reader joins). One
+ * object opens one file: Open reads the file header and walks its data
+ * blocks in file order, calls the progress function after every block name,
+ * skips the blocks whose family has no scanner yet and stops at the model
+ * gate: without nodes or elements the scan fails with 8 "No nodes or
+ * elements defined" and the library stays open with what was declared. A
+ * connectivity given with SetConnect is the model: the model blocks are then
+ * passed over, and at the gate the directory declares the mesh datasets,
+ * the parameters ("PARAMETER.INT.T", "PARAMETER.HOL.T") and the global
+ * properties. ReadDataset answers those from the model; result classes
+ * whose table reader has not joined read nothing (the buffer zeroed, or
+ * all-one bytes in mode 1).
+ *
+ * Refusals (under the vdm_NASLib... names): Open 8 "Multiple domains not
+ * supported", 8 "Library already open", 2 "filename= %s" for a path of 1024
+ * characters or more, the reader's or writer's code "filename= %s" (closed
+ * again), 8 "XDB not supported for writing", 8 "QOZ_LIBAPI_HDF5 support not
+ * compiled" (type 34), 2 "type= %d"; ReadDataset 8 "idst= %d is a library
+ * dataset"; the scan reports under "vdm_NASLib_OpenOUTPUT2": the reader's
+ * code with an empty message for a bad header, "IO error" for a read error
+ * between blocks, 12 "Repeated superelement start" when a superelement
+ * would start where a scan already started, and the gate's message. The
+ * frame's refusals otherwise (vdm_LibFrame.h). Construct on NULL reports 4
+ * "Creation Failure" under "NASLib".
  *
  * vdm_NASLibEnd(NULL) does nothing. */
 
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+
 #include <stdint.h>
+
+#ifdef __cplusplus
+#include "vdm/vdm_LibClass.h"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef struct vdm_NASLib vdm_NASLib;
+typedef struct vdm_NASLibio vdm_NASLibio;
+typedef struct vdm_NASop2io vdm_NASop2io;
 typedef struct vis_Connect vis_Connect;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_GridFun vis_GridFun;
+typedef struct vis_IdTran vis_IdTran;
 
-/* Null when memory runs out. End frees what the library made (not a
- * connectivity given with vdm_NASLibSetConnect). */
+#define VDM_NASLIB_PATH 1024
+#define VDM_NASLIB_TEXT 256
+
+#ifdef __cplusplus
+}
+
+/* The record. Fields keep their order; the scanners and readers of the
+ * library use them by name. */
+struct vdm_NASLib : vdm_FileLibraryClass {
+  vdm_Library* library = nullptr;
+  vdm_LibFrame frame{};
+  /* Identity and status (errflag, libtype, modes, status, id offsets and
+   * the progress function live in the frame). */
+  char errmsg[VDM_NASLIB_TEXT] = {};
+  char path[VDM_NASLIB_PATH] = {};
+  int swap = 0;
+  int word64 = 0;
+  int flags = 0;
+  int flag40 = 0, doubleprec = 0, flag04 = 0, flag01 = 0, flag20 = 0, flag100000 = 0;
+  int domain = 0;
+  /* Model counts and parameters (numnode, numelem in the frame). */
+  int nummode = 0;
+  int param3 = 6, param2 = 3, param8 = 0, param9 = 0, param10 = 0, param11 = 0;
+  int flavour = 2;
+  float version = 0;
+  int64_t startpos = 0;
+  char firstgeom[12] = {};
+  int multise = 0;
+  /* File access. */
+  vdm_NASLibio* io = nullptr;
+  int ownio = 0; /* a child shares its parent's reader */
+  float* work = nullptr;
+  vdm_NASop2io* op2io = nullptr;
+  vis_GridFun* gridfun = nullptr;
+  char versiontext[16] = {};
+  int date[3] = {};
+  char tapecode[29] = {};
+  char label[9] = {};
+  char* scratch = nullptr;
+  int numdataset = 0;
+  /* Model objects. */
+  vis_Connect* userconnect = nullptr;
+  vis_GProp* gprop = nullptr;
+  vis_IdTran* nodeidtran = nullptr;
+  vis_IdTran* elemidtran = nullptr;
+  vis_IdTran* elemidtran2 = nullptr;
+  int connpresent[2] = {};
+  int dispsys = 0, elemsys = 0;
+  int kindflags[6] = {};
+  int modelcounts[4] = {};
+  int codes[6] = {};
+  int seidself = 0, seidmade = 0;
+  int modeldone = 0;
+  /* Scan state. */
+  char blockname[VDM_NASLIB_TEXT] = {};
+  int64_t firstresult = -1; /* first result block of pass 1 */
+  int deferred = 0;         /* result blocks were put off to pass 2 */
+  /* Superelement children. */
+  int numchild = 0;
+  int* childidx = nullptr;
+  vdm_NASLib* parent = nullptr;
+
+  vdm_NASLib();
+  ~vdm_NASLib();
+  void Open(int domain, const char* file, int libtype);
+  void Close();
+  int Error();
+};
+
+extern "C" {
+#endif
+
+/* NULL when memory runs out (Construct reported). */
 vdm_NASLib* vdm_NASLibBegin(void);
 void vdm_NASLibEnd(vdm_NASLib* lib);
-int vdm_NASLibError(vdm_NASLib* lib);
+void vdm_NASLibConstruct(vdm_NASLib* lib);
+void vdm_NASLibDestruct(vdm_NASLib* lib);
+/* Clears the per-file datasets and model state (Close runs it). */
+void vdm_NASLibReset(vdm_NASLib* lib);
+/* Slots 14, 2, 1, 11, 3, 4, 5 (none), 6, 7, 8 (none), 9, 13, 15, 16, 17, 18,
+ * 19, 20, 21 and 22 (none), 23-30 and 33, in that order. */
+void vdm_NASLibDataFun(vdm_NASLib* lib, vdm_DataFun* df);
 
+int vdm_NASLibError(vdm_NASLib* lib);
+void vdm_NASLibSetMode(vdm_NASLib* lib, int mode, int value);
+/* 0x10 asks for double-precision coordinates in the connectivity the library
+ * makes; every bit is kept. */
+void vdm_NASLibSetFlags(vdm_NASLib* lib, int flags);
+void vdm_NASLibOpen(vdm_NASLib* lib, int idomain, const char* path, int type);
+void vdm_NASLibClose(vdm_NASLib* lib);
+void vdm_NASLibGetNumEntities(vdm_NASLib* lib, int enttype, int* count);
+void vdm_NASLibGetLibrary(vdm_NASLib* lib, vdm_Library** library);
+void vdm_NASLibReadDataset(vdm_NASLib* lib, int idst, void* data);
+void vdm_NASLibSetStatus(vdm_NASLib* lib, int status);
+void vdm_NASLibAppend(vdm_NASLib* lib, const char* path, int type);
+void vdm_NASLibWriteModel(vdm_NASLib* lib, vis_Model* model);
+void vdm_NASLibWriteState(vdm_NASLib* lib, vis_RProp* request, vis_State* state);
+void vdm_NASLibSetIdOffset(vdm_NASLib* lib, int rule, int o1, int o2, int o3);
 /* A connectivity (not owned) that the next open takes as its model. */
 void vdm_NASLibSetConnect(vdm_NASLib* lib, vis_Connect* connect);
-/* 0x10 asks for double-precision coordinates in the connectivity the library
- * makes. */
-void vdm_NASLibSetFlags(vdm_NASLib* lib, int flags);
+void vdm_NASLibGetConnect(vdm_NASLib* lib, vis_Connect** connect);
+void vdm_NASLibLibDataset(vdm_NASLib* lib, int oper, int idst);
+void vdm_NASLibGetAttVal(vdm_NASLib* lib, int idst, int iatt, void* value);
+void vdm_NASLibGetNumDatasets(vdm_NASLib* lib, int* count);
+void vdm_NASLibGetNumAttributes(vdm_NASLib* lib, int idst, int* count);
+void vdm_NASLibInqDataset(vdm_NASLib* lib, int idst, char* name, int64_t* lrec, int* nrow,
+                          int* ncol, int* type);
+void vdm_NASLibInqAttribute(vdm_NASLib* lib, int idst, int iatt, char* name, int* length,
+                            int* type);
+/* type 1: the open stage (1 scanning the geometry, 2 completing the model, 3
+ * result tables). */
+void vdm_NASLibGetInteger(vdm_NASLib* lib, int type, int* value);
+/* type 2: the data block being scanned; text holds VDM_LIBFRAME_TEXT bytes. */
+void vdm_NASLibGetString(vdm_NASLib* lib, int type, char* text);
+void vdm_NASLibQueryInt(vdm_NASLib* lib, const void* what, int which, int* answer);
+void vdm_NASLibReadDatasetCols(vdm_NASLib* lib, int idst, int nids, const int* ids, void* data,
+                               int64_t* positions);
+void vdm_NASLibSetFunction(vdm_NASLib* lib, int functype, vdm_LibFrameProgressFn func, void* data);
+void vdm_NASLibSetCallback(vdm_NASLib* lib, vdm_LibFrameProgressFn func, void* data);
+void vdm_NASLibInterrupt(vdm_NASLib* lib);
+
+/* The scan of an OUTPUT2 file from the object's start: more 0 when the file
+ * was read to its end, else the superelement id of the next superelement,
+ * which starts at *position. */
+void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more);
+/* A child for the superelement that starts at position, made current: a
+ * library dataset "SEMESH.L:%d" of lib holds it. It shares lib's reader and
+ * takes its settings; its id is seid in files of flavour 7 from version 8.0
+ * on, else its place among the children (marked as made up). NULL when
+ * memory runs out (reported). */
+vdm_NASLib* vdm_NASLibAddSuperElement(vdm_NASLib* lib, int64_t position, int seid);
+/* The progress function, then 1 (cleared) when an interrupt was asked. */
+int vdm_NASLibCheckInterrupt(vdm_NASLib* lib);
+/* The dataset reader of OUTPUT2 files: the dataset's values into data;
+ * ncols 0 reads every column. */
+void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data);
 
 /* Clears the per-file model state, makes the global property object and
  * takes the attached connectivity as the model (its user ids into the id

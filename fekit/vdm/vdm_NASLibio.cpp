@@ -143,6 +143,23 @@ void IoText(const Io* p, const unsigned char* raw, int nwords, char* out)
   for (int k = 0; k < nwords; ++k) std::memcpy(out + 4 * k, raw + int64_t(k) * p->ws, 4);
 }
 
+// An eight-character text of two words. Files of 8-byte words hold it in
+// either of two layouts: four characters a word (blank filled), or all
+// eight in the first word; the second shows as characters in the first
+// word's upper half.
+void IoText8(const Io* p, const unsigned char* raw, char* out)
+{
+  if (p->ws == 8) {
+    bool wide = false;
+    for (int k = 4; k < 8; ++k) wide = wide || (raw[k] != ' ' && raw[k] != 0);
+    if (wide) {
+      std::memcpy(out, raw, 8);
+      return;
+    }
+  }
+  IoText(p, raw, 2, out);
+}
+
 int64_t IoBufferBytes(int64_t capacity, int ws)
 {
   return (capacity + 2 * ((capacity - 1) / 64 + 1)) * ws;
@@ -272,7 +289,7 @@ bool IoHeader(Io* p, char* name, int* trailer, int* recordnumber, int* header)
     return false;
   }
   if (key != 2 || !IoFixed(p, 2, w, false)) return false;
-  IoText(p, w, 2, name);
+  IoText8(p, w, name);
   if (!IoKey(p, &key)) return false;
   if (key != -1 && (!IoSkip(p, key) || !IoKey(p, &key))) return false;
   if (key != -1 || !IoKey(p, &key) || key != 7 || !IoFixed(p, 7, w)) return false;
@@ -389,7 +406,7 @@ void vdm_NASLibioReadLabel(vdm_NASLibio* p, int date[3], char code[29], char lab
     ok = ok && IoKey(p, &key) && key == 7 && IoFixed(p, 7, w, false);
     if (ok) IoText(p, w, 7, code);
     ok = ok && IoKey(p, &key) && key == 2 && IoFixed(p, 2, w, false);
-    if (ok) IoText(p, w, 2, label);
+    if (ok) IoText8(p, w, label);
     ok = ok && IoKey(p, &key);
     if (ok && key == 3) {
       ok = IoFixed(p, 3, w, false);

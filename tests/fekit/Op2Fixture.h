@@ -75,11 +75,20 @@ class Op2Image {
   }
 
   // A data block header up to key -3: name, trailer, header record.
+  // With wide set (8-byte files) the name record holds the eight characters
+  // in its first word and blanks in the second, as some writers store it;
+  // the header record keeps four characters a word.
   void Head(const std::string& name8, const std::vector<int64_t>& trailer,
-            const std::vector<int64_t>& header)
+            const std::vector<int64_t>& header, bool wide = false)
   {
     Key(2);
-    Text(name8);
+    if (wide && m_ws == 8) {
+      Count(16);
+      m_bytes += name8.substr(0, 8) + "        ";
+      Count(16);
+    } else {
+      Text(name8);
+    }
     Key(-1);
     Key(7);
     Record(trailer);
@@ -107,6 +116,27 @@ class Op2Image {
       Record(ph);
     }
     Key(recno);
+  }
+  // A whole data block: its head, one logical record per entry (record
+  // numbers -4, -5, ...) and its end.
+  void Block(const std::string& name8, const std::vector<std::vector<int64_t>>& records,
+             const std::vector<int64_t>& header = {}, bool wide = false)
+  {
+    Head(name8, {101, 1, 2, 3, 4, 5, 6}, header, wide);
+    int64_t recno = -4;
+    for (const auto& r : records) Logical({r}, recno--);
+    Tail();
+  }
+  // The compact head of label-less files: one 32-byte record of four
+  // integers, the name and two zero words.
+  void CompactHead(const std::string& name8, const std::vector<int64_t>& four)
+  {
+    Count(32);
+    for (int64_t w : four) Word(w);
+    m_bytes += name8.substr(0, 8);
+    Word(0);
+    Word(0);
+    Count(32);
   }
   void Tail()
   {

@@ -1,0 +1,140 @@
+// The data-block scan of the NASTRAN library over a 500 MB OUTPUT2 file of
+// large unknown blocks and result-sized tables, against, in the same run,
+// the bare read of the file (the floors: fresh memory, touched memory, one
+// streaming buffer) and the record reader's walk over the same blocks (the
+// baseline). The scan passes the blocks over, so it should keep at least
+// 0.8 of the bare read.
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_NASLibio.h"
+#include "vdm/vdm_NASop2io.h"
+#include "vis/vis_Connect.h"
+
+#include "BenchReadFloor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kScanRecordWords = 40000;
+constexpr int kScanUnknownRecords = 1500;  // 240 MB a block
+constexpr int kScanResultRecords = 125;    // 20 MB a table
+
+const std::string& ScanBenchFile()
+{
+  static const std::string path = [] {
+    const std::string p = "/tmp/fekit-bench-op2scan.op2";
+    std::vector<int> words(kScanRecordWords);
+    for (int k = 0; k < kScanRecordWords; ++k) words[size_t(k)] = k * 7 + 3;
+    vdm_NASop2io* w = vdm_NASop2ioBegin();
+    vdm_NASop2ioOpen(w, p.c_str(), 2);
+    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    const int trailer[7] = {101, 0, 0, 0, 0, 0, 0};
+    const int values[5] = {1, 2, 3, 4, 5};
+    auto block = [&](const char* name, int records) {
+      vdm_NASop2ioWriteDBHead(w, name, trailer, name, 5, values);
+      for (int r = 0; r < records; ++r) {
+        vdm_NASop2ioDataInit(w);
+        vdm_NASop2ioDataAdd(w, kScanRecordWords, words.data());
+        vdm_NASop2ioDataTerm(w);
+      }
+      vdm_NASop2ioWriteDBTail(w);
+    };
+    block("UNKNOWN", kScanUnknownRecords);
+    for (int t = 0; t < 6; ++t) block(t % 2 ? "OES1X" : "OUGV1", kScanResultRecords);
+    block("BIGBLOCK", kScanUnknownRecords);
+    vdm_NASop2ioWriteEOD(w);
+    vdm_NASop2ioClose(w);
+    vdm_NASop2ioEnd(w);
+    return p;
+  }();
+  return path;
+}
+
+std::vector<benchfloor::Piece> ScanBenchPieces()
+{
+  return benchfloor::WholeFiles({ScanBenchFile()});
+}
+
+vis_Connect* ScanBenchModel()
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 2, 1);
+  const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  vis_ConnectSetCoords(c, 1, a);
+  vis_ConnectSetCoords(c, 2, b);
+  const int line[2] = {1, 2};
+  vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
+  vis_ConnectSetElemNode(c, 1, line);
+  return c;
+}
+
+void BM_Op2LibraryScan(benchmark::State& state)
+{
+  const std::string& path = ScanBenchFile();
+  vis_Connect* model = ScanBenchModel();
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) {
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibSetConnect(lib, model);
+    vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+    if (vdm_NASLibError(lib)) state.SkipWithError("scan failed");
+    vdm_NASLibClose(lib);
+    vdm_NASLibEnd(lib);
+  }
+  const double seconds =
+      (benchfloor::FloorNow() - start) / double(std::max<int64_t>(1, state.iterations()));
+  // The baseline: the record reader walking every logical record whole.
+  std::vector<double> rounds;
+  for (int r = 0; r < 3; ++r) {
+    const double t0 = benchfloor::FloorNow();
+    vdm_NASLibio* io = vdm_NASLibioBegin();
+    int err = 0, date[3], header[4], trailer[7], recno, end = 0;
+    char code[29], label[9], text[32], name[9];
+    float version;
+    vdm_NASLibioOpen(io, path.c_str(), &err);
+    vdm_NASLibioReadLabel(io, date, code, label, &version, text, &err);
+    for (vdm_NASLibioReadHeader(io, name, trailer, &recno, header, &end); !end && !err;
+         vdm_NASLibioReadHeader(io, name, trailer, &recno, header, &end)) {
+      int count = 0, status = 0;
+      do vdm_NASLibioRead(io, nullptr, 0, 1, &count, &status, &err);
+      while (err == 0 && status != 2);
+    }
+    vdm_NASLibioEnd(io);
+    rounds.push_back(benchfloor::FloorNow() - t0);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  state.counters["ratio_record_walk"] = rounds[1] / seconds;
+  benchfloor::Report(state, benchfloor::Measure(ScanBenchPieces()), seconds);
+  state.SetBytesProcessed(int64_t(state.iterations()) * benchfloor::FloorFileSize(path));
+  vis_ConnectEnd(model);
+}
+BENCHMARK(BM_Op2LibraryScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Op2ScanFloorFresh(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, ScanBenchPieces(), false);
+}
+BENCHMARK(BM_Op2ScanFloorFresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Op2ScanFloorTouched(benchmark::State& state)
+{
+  benchfloor::FloorRow(state, ScanBenchPieces(), true);
+}
+BENCHMARK(BM_Op2ScanFloorTouched)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The file is half a gigabyte: it goes with the run.
+  std::remove(ScanBenchFile().c_str());
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The dataset reader's entry: the dataset, its locator and the buffer made
+// ready before the model objects or the reader of its kind fill it.
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_ModelRead.h"
+#include "vdm/vdm_NASDataLoc.h"
+#include "vdm/vdm_NASLib.h"
+#include "vsy/vsy_Error.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kParamInts = 200;
+// Character datasets count four characters a value.
+constexpr int kParamChars = 200;
+
+// "PARAMETER.INT.T": the counts, the scan's parameters and the library type.
+void NASReadIntParams(vdm_NASLib* lib, int64_t lrec, int* ints)
+{
+  if (lrec < 14) return;
+  ints[0] = lib->frame.numnode;
+  ints[1] = lib->frame.numelem;
+  ints[2] = lib->param2;
+  ints[3] = lib->param3;
+  ints[8] = lib->param8;
+  ints[9] = lib->param9;
+  ints[10] = lib->param10;
+  ints[11] = lib->param11;
+  ints[13] = 10;
+}
+
+// "PARAMETER.HOL.T": the tape code in 80 characters (zero padded), the
+// program, the version text and the date.
+void NASReadTextParams(vdm_NASLib* lib, int64_t lrec, char* text)
+{
+  if (lrec * 4 < 144) return;
+  std::strncpy(text, lib->tapecode, 80);
+  std::memcpy(text + 80, "Nastran", 7);
+  std::strncpy(text + 96, lib->versiontext, 16);
+  char date[32];
+  std::snprintf(date, sizeof date, "%02d/%02d/%02d", lib->date[0] % 100, lib->date[1] % 100,
+                lib->date[2] % 100);
+  const size_t n = std::strlen(date);
+  std::memcpy(text + 128, date, n < 16 ? n : 16);
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLib_ReadDataset(vdm_NASLib* lib, int idst, int ncols, const int* cols, void* data)
+{
+  (void)ncols;
+  (void)cols;
+  vdm_Dataset* ds = nullptr;
+  vdm_LibraryGetDataset(lib->library, idst, &ds);
+  if (!ds) return;
+  char name[VDM_NASLIB_TEXT];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  void* user = nullptr;
+  vdm_DatasetGetPtr(ds, &user);
+  int kind = 0;
+  if (user) {
+    uint64_t position = 0;
+    int p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0;
+    vdm_NASDataLocGet(static_cast<vdm_NASDataLoc*>(user), &position, &kind, &p1, &p2, &p3, &p4,
+                      &p5);
+  } else {
+    vdm_DatasetGetKind(ds, &kind);
+    // The mesh and the global properties of the model.
+    vdm_ModelObjects objects{};
+    objects.connect = lib->frame.connect;
+    objects.gprop = lib->gprop;
+    int handled = 0;
+    if (kind != 1012 && kind != 1013)
+      vdm_ReadModelDataset(&objects, kind, 0, lib->doubleprec, data, &handled);
+    if (handled) return;
+  }
+  // Result tables of negative class have undefined values where an entity
+  // has no entry; everything else starts from zeros.
+  const int undef = lib->frame.mode1 && kind < 0 && kind != -31 && kind != -35;
+  vdm_DatasetDataInit(data, lrec, type, undef);
+  if (kind == 1012 && type == 1 && lrec <= kParamInts)
+    NASReadIntParams(lib, lrec, static_cast<int*>(data));
+  else if (kind == 1013 && type == 3 && lrec <= kParamChars)
+    NASReadTextParams(lib, lrec, static_cast<char*>(data));
+  // The table readers of the result classes join with their scanners; a
+  // class without one reads nothing, as an unknown class does.
+}
+
+}  // extern "C"

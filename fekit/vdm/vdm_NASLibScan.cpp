@@ -1,0 +1,343 @@
+// The data-block scan of an OUTPUT2 file: the header, the blocks in file
+// order by family, the model gate and the second pass over the result
+// blocks that came before the model was complete.
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_MeshDataset.h"
+#include "vdm/vdm_ModelTables.h"
+#include "vdm/vdm_NASLibio.h"
+#include "vis/vis_GProp.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kScanName = "vdm_NASLib_OpenOUTPUT2";
+constexpr int kWorkWords = 2000000;
+constexpr int kScratchBytes = 2048;
+
+enum NASFamily : unsigned char {
+  kFamSkip,
+  kFamModel,    // case control, parameters, geometry, properties
+  kFamGrid1,    // grid point results, sort 1
+  kFamGrid2,    // grid point results, sort 2
+  kFamElem,     // element tables (scan kind, table family)
+  kFamRandom,   // AUTO, PSDF
+  kFamMatDir,   // matrix directories
+  kFamModal,    // modal matrices
+  kFamEigen,    // eigenvalue tables
+  kFamContrib,  // contribution, acoustic power, buckling
+};
+
+// One row per group of data block names. prefix 0 compares the whole
+// blank-padded name, else that many characters; flavour 0 is any file, 2 or
+// 7 only files of that flavour; user 1 marks the model blocks passed over
+// under a caller's connectivity.
+struct NASBlockRow {
+  const char* names;
+  unsigned char prefix;
+  NASFamily family;
+  signed char scankind;
+  signed char tablefamily;
+  unsigned char flavour;
+  unsigned char user;
+};
+
+// clang-format off
+constexpr NASBlockRow kBlockTable[] = {
+  {"CASECC", 0, kFamModel, 0, 0, 0, 1},
+  {"PVT PVT0", 0, kFamModel, 0, 0, 0, 0},
+  {"CSTM CSTMS", 0, kFamModel, 0, 0, 0, 1},
+  {"GPL GPLS GPDT GPDTS BGPDT BGPDTS BGPDTOLD BGPDTVU", 0, kFamModel, 0, 0, 0, 1},
+  {"GEOM1 GEOM1Q GEOM1S GEOM1VU GEOM1X GEOM1EXA GEOM1OLD GEOM1N", 0, kFamModel, 0, 0, 0, 1},
+  {"GEOM2 IGEOM2 GEOM2S GEOM2EXA GEOM2VU GEOM2X GEOM2OLD GEOM2N", 0, kFamModel, 0, 0, 0, 1},
+  {"GEOM3 IGEOM3 GEOM3S GEOM3EXA GEOM3X GEOM3OLD GEOM3N", 0, kFamModel, 0, 0, 0, 1},
+  {"GEOM4 IGEOM4 GEOM4S GEOM4EXA GEOM4OLD GEOM4N", 0, kFamModel, 0, 0, 0, 1},
+  {"ECT", 0, kFamSkip, 0, 0, 0, 1},
+  {"DYNAMICS EDT", 0, kFamModel, 0, 0, 0, 0},
+  {"EPT IEPT EPTS MPT IMPT MPTS", 0, kFamModel, 0, 0, 0, 1},
+  {"DESCYC", 0, kFamModel, 0, 0, 7, 0},
+  {"HISADD", 0, kFamModel, 0, 0, 2, 0},
+  {"OUGV1 OUGF1 BOUGV1 BOUGF1 OUGV1PAT OUBGV1 OUPV1 OPHIG BOPHIG BOPHIGF BOPHIGS TOUGV1 "
+   "OUGPSD1 OUGRMS1 OUGNO1 OUGATO1 OUGCRM1 OVG1 OAG1 OPRPSD1 OPRATO1 OPRRMS1 OPRNO1 "
+   "OPRCRM1 OGPKE1 OUGV1MX LCROUG1 RMSOUG1 PKOUG1 RSOUG1 RMSOUGS LCROUGS PKOUGS OUGOPDS "
+   "NORSCALV OPG1 OPP1 OPGPSD1 OPGRMS1 OPGNO1 OQG1 OQMG1 OQBG1 OBQG1 OQP1 OQGPSD1 OQGRMS1 "
+   "OQGNO1 OQMPSD1 OQMRMS1 OQMNO1 OCYCFOR1 OTEMP1 RARCONS RARNATC RARDATC RAREATC RADCONS "
+   "RADNATC RADDATC RADEATC RADEFFM RALDATC OACVELO1 OACINT1 OQGGF1 OQGCF1 OSPDSI1 OSPDS1 "
+   "OSLIDE1 OSLIDEG1 OCONST1 OBG1 OBC1", 0, kFamGrid1, 0, 0, 0, 0},
+  {"OUG1 OPG1 OQG1", 4, kFamGrid1, 0, 0, 0, 0},
+  {"OFCON3D", 7, kFamGrid1, 0, 0, 0, 0},
+  {"OUGV2 OUGF2 OUGPSD2 OUGRMS2 OUGNO2 OUGATO2 OUGCRM2 OPRPSD2 OACVELO2 OPRRMS2 OPRNO2 "
+   "OPRATO2 OPRCRM2 OPG2 OPGPSD2 OPGRMS2 OPGNO2 OPGATO2 OPGCRM2 OQG2 OQGPSD2 OQGRMS2 OQGNO2 "
+   "OQGATO2 OQGCRM2 OQMG2 OQMPSD2 OQMRMS2 OQMNO2 OQMATO2 OQMCRM2", 0, kFamGrid2, 0, 0, 0, 0},
+  {"ONRGY1 ONRGY OEKE1 OEKE ELRSCALV RANCONS RANDATC RANNATC RANEATC RSOEE1", 0, kFamElem, 1, 3, 0, 0},
+  {"OES1X OES1X1 OES1 OES1G DOES1 OES1S OESB1 OESNO1 OESPSD1 OESRMS1 OESATO1 OESCRM1 OBES1 "
+   "OESXRMS1 OESXNO1 OES1MX OESVM1 OGK1 OCKGAP1 OCKGAP1G OSHT1 OERPEL1 OERRES OERREP OERRSS "
+   "OERRSP RASCONS RASNATC RASDATC RASEATC LCROES1 RMSOES1 PKOES1 RSFAIL1 LCROEGF1 RMSOEGF1 "
+   "PKOEGF1 RSOEGF1 RSOES1 RMSOESS LCROESS PKOESS RMSOEGFS LCROEGFS PKOEGFS", 0, kFamElem, 3, 1, 0, 0},
+  {"OES2 OESVM2 OESATO2 OESCRM2 OESNO2 OESPSD2 OESRMS2", 0, kFamElem, 2, 1, 0, 0},
+  {"OSTR1 OSTR1IN OSTR1ING OSTR1EL OSTR1TH OSTR1CR OSTR1PL OSTR1G OSTR1CRG OSTR1ELG OSTR1PLG "
+   "OSTR1THG OSTRPSD1 OSTRRMS1 OSTRNO1 OSTRATO1 OSTRCRM1 OSTR1S OSTR1X OSTRVM1 RAECONS "
+   "RAENATC RAEDATC RAEEATC LCROEN1 RMSOEN1 PKOEN1 RSOEN1 RMSOESN LCROESN", 0, kFamElem, 4, 1, 0, 0},
+  {"OSTR2 OSTRPSD2 OSTRATO2 OSTRRMS2 OSTRNO2 OSTRCRM2 OSTRVM2", 0, kFamElem, 2, 1, 0, 0},
+  {"OES1C OESVM1C OESXRM1C OESXNO1C OESNO1C OESCP OESTRCP OESCPR OESTRCPR OSTR1C OSTRVM1C "
+   "OSTRMS1C OSTNO1C OSTR1ELC OSTR1THC OSTR1PLC OSTR1CRC RAPCONS RAPDATC RAPNATC RAPEATC "
+   "RAQCONS RAQDATC RAQNATC RAQEATC RMSOES1C LCROES1C PKOES1C RMSOEN1C LCROEN1C ODAMGPFD "
+   "ODAMGPFR OEFIT OEFIIS OEFIIP OESRIS OESRIP OESRT", 0, kFamElem, 5, 1, 0, 0},
+  {"OES2C OSTR2C OESVM2C OESATO2C OESCRM2C OESNO2C OESPSD2C OSTRVM2C", 0, kFamElem, 9, 1, 0, 0},
+  {"OESNLXR OESNLXD OESNL1X", 0, kFamElem, 6, 1, 0, 0},
+  {"OEF1X OEF1 HOEF1 OEF1S OEFPSD1 OEFRMS1 OEFNO1 OEFATO1 OEFCRM1 OEFB1 OBEF1 OEF1MX RAFCONS "
+   "RAFNATC RAFDATC RAFEATC LCROEF1 RMSOEF1 PKOEF1 RSOEF1 RMSOEFS LCROEFS PKOEFS", 0, kFamElem, 7, 2, 0, 0},
+  {"OEFNLXX", 0, kFamElem, 7, 2, 2, 0},
+  {"OEF2 OEFATO2 OEFCRM2 OEFNO2 OEFPSD2 OEFRMS2", 0, kFamElem, 2, 2, 0, 0},
+  {"OEFNL3", 0, kFamElem, 2, 2, 2, 0},
+  {"AUTO PSDF", 0, kFamRandom, 0, 0, 0, 0},
+  {"OGPFB1 OGPFB1S RAGCONS RAGNATC RAGEATC RAGDATC", 0, kFamElem, 8, 0, 0, 0},
+  {"OGPFB2", 0, kFamElem, 17, 0, 0, 0},
+  {"OELAR", 0, kFamElem, 18, 1, 0, 0},
+  {"OPRESS", 0, kFamElem, 10, 4, 0, 0},
+  {"OACCQ", 0, kFamElem, 14, 1, 0, 0},
+  {"ONMD", 0, kFamElem, 15, 1, 0, 0},
+  {"TRMBU TRMBD", 0, kFamElem, 16, 1, 0, 0},
+  {"OBOLT1", 0, kFamElem, 11, 1, 0, 0},
+  {"ODAMGCZD ODAMGCZR ODAMGCZT ODAMGPFE ODAMGPFS", 0, kFamElem, 12, 1, 0, 0},
+  {"OUMAT OUMATG", 0, kFamElem, 13, 1, 0, 0},
+  {"XSOP2DIR EXTDB MATK MATM MATV", 0, kFamMatDir, 0, 0, 0, 0},
+  {"BHH MHH K4HH KHH", 0, kFamModal, 0, 0, 0, 0},
+  {"CLAMA LAMA LAMAS LAMAF", 0, kFamEigen, 0, 0, 0, 0},
+  {"OUGMC1 OQGMC1 OUGMC2 OQGMC2 OUGPC1 OUGPCX1 OUGRC1 OUGGC1 OUGRCX1 OUGPC2 OUGRC2 OUGGC2 "
+   "OACPWR2 OBCKL", 0, kFamContrib, 0, 0, 0, 0},
+};
+// clang-format on
+
+// The row of a blank-padded 8-character name, or null. Whole names win
+// over prefixes.
+const NASBlockRow* NASBlockLookup(const char* name8, int flavour)
+{
+  size_t len = 8;
+  while (len > 0 && (name8[len - 1] == ' ' || name8[len - 1] == 0)) --len;
+  const NASBlockRow* byprefix = nullptr;
+  for (const NASBlockRow& row : kBlockTable) {
+    if (row.flavour && row.flavour != flavour) continue;
+    for (const char* p = row.names; *p;) {
+      const char* e = p;
+      while (*e && *e != ' ') ++e;
+      const size_t n = size_t(e - p);
+      if (!row.prefix) {
+        if (n == len && std::memcmp(p, name8, n) == 0) return &row;
+      } else if (!byprefix && len >= row.prefix && std::memcmp(p, name8, row.prefix) == 0) {
+        byprefix = &row;
+      }
+      p = *e ? e + 1 : e;
+    }
+  }
+  return byprefix;
+}
+
+bool NASIsResultFamily(NASFamily f)
+{
+  return f == kFamGrid1 || f == kFamGrid2 || f == kFamElem || f == kFamRandom || f == kFamMatDir ||
+         f == kFamEigen || f == kFamContrib;
+}
+
+void NASScanFail(vdm_NASLib* lib, int code, const char* message)
+{
+  vdm_LibFrameFail(&lib->frame, kScanName, code, message);
+}
+
+// Passes over the rest of the current data block. 0 when the reader
+// failed inside it.
+int NASSkipBlock(vdm_NASLib* lib)
+{
+  for (;;) {
+    int count = 0, status = 0, err = 0;
+    vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    if (err) return 0;
+    if (status == 2) return 1;
+  }
+}
+
+// The model step: the model was adopted from the caller, or the geometry
+// must hold nodes and elements.
+int NASModelGate(vdm_NASLib* lib)
+{
+  if (lib->modeldone) return 1;
+  if (lib->frame.numnode <= 0 || lib->frame.numelem <= 0) {
+    NASScanFail(lib, SYS_ERROR_OPERATION, "No nodes or elements defined");
+    return 0;
+  }
+  lib->modeldone = 1;
+  return 1;
+}
+
+// The model datasets of the directory: the connectivity with its
+// parameters, and the global properties.
+void NASDeclareModel(vdm_NASLib* lib)
+{
+  if (lib->frame.connect) {
+    const int nodeflags = lib->doubleprec ? 19 : 3;
+    int elemflags = 0x1 | 0x10 | 0x400;
+    if (lib->param2 == 2) elemflags |= 0x20;
+    vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
+  }
+  if (lib->gprop) vdm_LibraryDefGProp(lib->gprop, lib->library);
+  vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
+}
+
+// Completes the model stage: the model datasets, then a progress point
+// between the model and the result tables. 0 on an interrupt.
+int NASEnterResults(vdm_NASLib* lib)
+{
+  if (lib->frame.phase >= 3) return 1;
+  NASDeclareModel(lib);
+  lib->frame.phase = 2;
+  if (vdm_NASLibCheckInterrupt(lib)) return 0;
+  lib->frame.phase = 3;
+  return 1;
+}
+
+// The superelement geometry blocks, whose repetition starts the next
+// superelement.
+bool NASIsSuperGeometry(const char* name8)
+{
+  static const char* const names[] = {"GPLS    ", "GPDTS   ", "BGPDTS  ", "GEOM1S  ",
+                                      "GEOM2S  ", "GEOM3S  ", "GEOM4S  ", "GEOM1EXA",
+                                      "GEOM2EXA", "GEOM3EXA", "GEOM4EXA"};
+  for (const char* n : names)
+    if (std::memcmp(n, name8, 8) == 0) return true;
+  return false;
+}
+
+void NASBlankText(char* text, int n)
+{
+  std::memset(text, ' ', size_t(n));
+  text[n] = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
+{
+  *more = 0;
+  *position = 0;
+  NASBlankText(lib->versiontext, 15);
+  NASBlankText(lib->tapecode, 28);
+  NASBlankText(lib->label, 8);
+  int err = 0;
+  char versiontext[64] = "";
+  vdm_NASLibioReadLabel(lib->io, lib->date, lib->tapecode, lib->label, &lib->version, versiontext,
+                        &err);
+  if (err) {
+    NASScanFail(lib, err, "");
+    return;
+  }
+  if (versiontext[0]) {
+    std::strncpy(lib->versiontext, versiontext, sizeof lib->versiontext - 1);
+    lib->versiontext[sizeof lib->versiontext - 1] = 0;
+  }
+  vdm_NASLibioGetInteger(lib->io, 1, &lib->word64);
+  vdm_NASLibioGetInteger(lib->io, 2, &lib->swap);
+  if (!lib->work) lib->work = static_cast<float*>(vsy_Malloc(sizeof(float) * kWorkWords));
+  if (!lib->scratch) lib->scratch = static_cast<char*>(vsy_Malloc(kScratchBytes));
+  if (!lib->work || !lib->scratch) {
+    NASScanFail(lib, SYS_ERROR_MEMORY, "Allocation");
+    return;
+  }
+  lib->flavour = (std::strncmp(lib->label, "NX", 2) == 0 || lib->label[0] == '2') ? 7 : 2;
+  lib->param3 = 6;
+  lib->param2 = 3;
+  lib->param8 = lib->param9 = lib->param10 = lib->param11 = 0;
+  lib->modeldone = 0;
+  int nn = 0, ne = 0, maxn = 0;
+  int64_t lng = 0;
+  vdm_NASLib_ResetModel(lib, &nn, &ne, &maxn, &lng);
+  if (lib->frame.ierr) {
+    NASScanFail(lib, lib->frame.ierr, "Allocation");
+    return;
+  }
+  {
+    char text[32];
+    vis_GPropSetValuec(lib->gprop, 3, lib->tapecode);
+    vis_GPropSetValuec(lib->gprop, 4, lib->label);
+    vis_GPropSetValuec(lib->gprop, 5, "Nastran");
+    vis_GPropSetValuec(lib->gprop, 6, lib->versiontext);
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", lib->date[0], lib->date[1], lib->date[2]);
+    vis_GPropSetValuec(lib->gprop, 8, text);
+    vis_GPropSetValuei(lib->gprop, 2, lib->frame.open);
+    vis_GPropError(lib->gprop);
+  }
+  int pass = 1;
+  lib->firstresult = -1;
+  lib->deferred = 0;
+  if (lib->startpos > 0) vdm_NASLibioSeek(lib->io, lib->startpos);
+  for (;;) {
+    if (const int code = vdm_NASLibioError(lib->io)) {
+      NASScanFail(lib, code, "IO error");
+      return;
+    }
+    int64_t blockpos = 0;
+    vdm_NASLibioTell(lib->io, &blockpos);
+    char name[9];
+    int trailer[7], recno = 0, header[4], end = 0;
+    vdm_NASLibioReadHeader(lib->io, name, trailer, &recno, header, &end);
+    if (end) {
+      if (pass == 1 && !lib->modeldone) {
+        if (!NASModelGate(lib)) return;
+        if (!NASEnterResults(lib)) return;
+      }
+      if (pass == 1 && lib->deferred) {
+        pass = 2;
+        vdm_NASLibioSeek(lib->io, lib->firstresult);
+        continue;
+      }
+      return;
+    }
+    std::memcpy(lib->blockname, name, 9);
+    vdm_LibFrameSetText(&lib->frame, name);
+    if (vdm_NASLibCheckInterrupt(lib)) return;
+    const NASBlockRow* row = NASBlockLookup(name, lib->flavour);
+    if (lib->userconnect && row && row->user) {
+      NASSkipBlock(lib);
+      continue;
+    }
+    if (NASIsSuperGeometry(name)) {
+      if (!lib->multise) {
+        std::memcpy(lib->firstgeom, name, 9);
+        lib->multise = 1;
+      } else if (std::memcmp(lib->firstgeom, name, 8) == 0) {
+        // The next superelement starts here; this one ends with its model.
+        *position = blockpos;
+        *more = (std::memcmp(name, "GPLS", 4) == 0 && lib->flavour == 7 && lib->version >= 8.0f)
+                    ? header[2]
+                    : 1;
+        if (*more == 0) *more = 1;
+        if (!lib->modeldone && !NASModelGate(lib)) return;
+        NASEnterResults(lib);
+        return;
+      }
+    }
+    const NASFamily family = row ? row->family : kFamSkip;
+    if (NASIsResultFamily(family)) {
+      if (pass == 1 && lib->firstresult < 0) lib->firstresult = blockpos;
+      if (!lib->modeldone) {
+        // Read once the model is complete, in the second pass.
+        if (pass == 1) {
+          lib->deferred = 1;
+          NASSkipBlock(lib);
+          continue;
+        }
+        if (!NASModelGate(lib)) return;
+      }
+      if (!NASEnterResults(lib)) return;
+    }
+    // Families whose scanner has not joined yet, and the model blocks under
+    // a caller's connectivity, are passed over.
+    NASSkipBlock(lib);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,638 @@
+#include "vdm/vdm_NASLib.h"
+
+#include "KitTestSupport.h"
+#include "Op2Fixture.h"
+#include "TempDir.h"
+#include "vdm/vdm_LMan.h"
+#include "vdm/vdm_LibAppend.h"
+#include "vis/vis_Model.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Op2Image;
+using kittest::Report;
+using kittest::TempDir;
+
+std::string NASLibRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/nastran_op2";
+}
+
+// What the progress function saw: the block names (trimmed) and the stages.
+struct NASLibSeen {
+  std::vector<std::string> names;
+  std::vector<int> stages;
+  int interruptafter = -1;
+};
+
+void NASLibRecordProgress(void* obj, void* data)
+{
+  auto* lib = static_cast<vdm_NASLib*>(obj);
+  auto* seen = static_cast<NASLibSeen*>(data);
+  char text[VDM_LIBFRAME_TEXT];
+  int stage = 0;
+  vdm_NASLibGetString(lib, 2, text);
+  vdm_NASLibGetInteger(lib, 1, &stage);
+  std::string t(text);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  // Stage 2 is the call once the model is complete; every other call
+  // follows a block name.
+  if (stage != 2) seen->names.push_back(t);
+  seen->stages.push_back(stage);
+  if (seen->interruptafter >= 0 && int(seen->names.size()) >= seen->interruptafter)
+    vdm_NASLibInterrupt(lib);
+}
+
+std::vector<std::string> NASLibWords(const std::string& text)
+{
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string NASLibGPropText(vdm_NASLib* lib, int type)
+{
+  char text[96] = "";
+  vis_GPropValueString(lib->gprop, type, text);
+  std::string t(text);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// A model of two nodes and one line element, for the connectivity a
+// caller gives.
+vis_Connect* NASLibLineModel()
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 2, 1);
+  for (int i = 1; i <= 2; ++i) {
+    const float xyz[3] = {float(i), 0, 0};
+    vis_ConnectSetCoords(c, i, xyz);
+    vis_ConnectSetNodeAssoc(c, VIS_USERID, i, 10 + i);
+  }
+  const int line[2] = {1, 2};
+  vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
+  vis_ConnectSetElemNode(c, 1, line);
+  vis_ConnectSetElemAssoc(c, VIS_USERID, 1, 7);
+  return c;
+}
+
+// A labelled file: geometry, a result table before and after it, and an
+// unknown block.
+Op2Image NASLibFixture(int ws, bool swap, bool labelled = true, bool wide = false)
+{
+  Op2Image img(ws, swap);
+  if (labelled) img.Label("NX2019.2", "2019   2   0");
+  img.Block("OUGV1   ", {{1, 2, 3}, {4, 5}}, {}, wide);
+  img.Block("GEOM1S  ", {{1, 2, 3}}, {}, wide);
+  img.Block("UNKNOWN ", {{9, 9, 9, 9}}, {}, wide);
+  img.Block("EPT     ", {{1}}, {}, wide);
+  img.Block("OES1X   ", {{7}}, {}, wide);
+  img.EndOfData();
+  return img;
+}
+
+struct NASLibOpened {
+  vdm_NASLib* lib;
+  NASLibSeen seen;
+  int error;
+};
+
+NASLibOpened NASLibOpenFile(const std::string& path, vis_Connect* connect = nullptr,
+                            int interruptafter = -1)
+{
+  NASLibOpened o{vdm_NASLibBegin(), {}, 0};
+  o.seen.interruptafter = interruptafter;
+  vdm_NASLibSetFunction(o.lib, 2, NASLibRecordProgress, &o.seen);
+  if (connect) vdm_NASLibSetConnect(o.lib, connect);
+  vdm_NASLibOpen(o.lib, 0, path.c_str(), 10);
+  o.error = vdm_NASLibError(o.lib);
+  return o;
+}
+
+// Every real file: the header's texts in the global properties, the block
+// names in file order as the progress function sees them, and the stop at
+// the model gate while no geometry scanner builds the mesh.
+TEST(NASLibRealFiles, HeadersBlockNamesAndTheModelGate)
+{
+  struct File {
+    const char* file;
+    const char* label;
+    const char* date;
+    const char* blocks;
+  };
+  const File files[] = {
+      {"9zk6b5uuo.op2", "", "00/00/00",
+       "GEOM1 GEOM2 EPT MPT OUGV1 OQG1 OES1 OSTR1 ONRGY1 OUGV1 OQG1 OES1 OSTR1 ONRGY1 OUGV1 OQG1 "
+       "OES1 OSTR1 ONRGY1 OUGV1 OQG1 OES1 OSTR1 ONRGY1"},
+      {"hm14.op2", "OS12.210", nullptr, "CASECC GEOM1S GEOM2S GEOM3S GEOM4S EPTS MPTS OUGV1 OES1X"},
+      {"static_elements.op2", "NX10.1", nullptr,
+       "PVT0 CASECC GEOM1S GEOM2S GEOM3S GEOM4S EPTS MPTS BGPDTS EQEXINS OQG1 OQMG1 OUGV1 OES1C "
+       "OSTR1C OGPFB1 ONRGY1 OEF1X OES1X1 OSTR1X OPG1"},
+      {"time_thermal_elements.op2", "XXXXXXXX", nullptr,
+       "GEOM1 GEOM2 GEOM3 EPT MPTS DYNAMICS DIT OUGV1 OEF1X OPG1"},
+      {"sdr11se_s2dclg.op2", "NX2019.2", nullptr,
+       "PVT0 GPL GPDT EPT MPT GEOM2 GEOM3 GEOM4 GEOM1 BGPDT DIT DYNAMICS CASECC EQEXIN OGPWG OGPWG "
+       "OGPWG OGPWG OGPWG OGPWG OGPWG FRL BHH KHH BOUGV1 OESVM1 OPG1"},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.file);
+    const std::string path = NASLibRealDir() + "/" + f.file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "real OUTPUT2 files not present";
+    ErrorRecorder rec;
+    NASLibOpened o = NASLibOpenFile(path);
+    EXPECT_EQ(o.seen.names, NASLibWords(f.blocks));
+    EXPECT_EQ(o.error, 8);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+    EXPECT_EQ(NASLibGPropText(o.lib, 4), f.label);
+    EXPECT_EQ(NASLibGPropText(o.lib, 5), "Nastran");
+    if (f.date) EXPECT_EQ(NASLibGPropText(o.lib, 8), f.date);
+    if (*f.label) {
+      EXPECT_EQ(NASLibGPropText(o.lib, 3).substr(0, 7), "NASTRAN");
+      EXPECT_NE(NASLibGPropText(o.lib, 8), "00/00/00");
+    }
+    EXPECT_EQ(o.lib->flavour, f.label[0] == 'N' && f.label[1] == 'X' ? 7 : 2);
+    // Open after a failed scan, and closed once.
+    EXPECT_EQ(o.lib->frame.open, 10);
+    vdm_NASLibClose(o.lib);
+    EXPECT_EQ(vdm_NASLibError(o.lib), 0);
+    vdm_NASLibEnd(o.lib);
+  }
+}
+
+// The fixture in every word size and byte order, with and without a label:
+// the names seen, the failure at the gate, and the pass of a caller's
+// connectivity with its stages.
+TEST(NASLibScan, WordSizesByteOrdersLabelsAndTheGate)
+{
+  struct Variant {
+    int ws;
+    bool swap;
+    bool labelled;
+    bool wide; /* block names of 8-byte files eight characters a word */
+  };
+  const Variant variants[] = {{4, false, true, false},  {4, true, true, false},
+                              {8, false, true, false},  {8, true, true, false},
+                              {4, false, false, false}, {8, true, false, false},
+                              {8, false, true, true},   {8, true, true, true}};
+  const std::vector<std::string> names = {"OUGV1", "GEOM1S", "UNKNOWN", "EPT", "OES1X"};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(testing::Message()
+                 << v.ws << (v.swap ? " swapped" : "") << (v.labelled ? "" : " label-less")
+                 << (v.wide ? " wide" : ""));
+    TempDir dir;
+    const std::string path =
+        dir.Write("f.op2", NASLibFixture(v.ws, v.swap, v.labelled, v.wide).Bytes());
+    {
+      ErrorRecorder rec;
+      NASLibOpened o = NASLibOpenFile(path);
+      EXPECT_EQ(o.seen.names, names);
+      EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+      EXPECT_EQ(o.lib->word64, v.ws == 8);
+      EXPECT_EQ(o.lib->swap, v.swap ? 1 : 0);
+      EXPECT_EQ(NASLibGPropText(o.lib, 4), v.labelled ? "NX2019.2" : "");
+      EXPECT_EQ(o.lib->flavour, v.labelled ? 7 : 2);
+      vdm_NASLibEnd(o.lib);
+    }
+    vis_Connect* c = NASLibLineModel();
+    {
+      ErrorRecorder rec;
+      NASLibOpened o = NASLibOpenFile(path, c);
+      EXPECT_EQ(o.error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      // One pass: the model is there from the start.
+      EXPECT_EQ(o.seen.names, names);
+      EXPECT_EQ(o.seen.stages, (std::vector<int>{1, 2, 3, 3, 3, 3}));
+      int n = 0;
+      vdm_NASLibGetNumEntities(o.lib, 1, &n);
+      EXPECT_EQ(n, 2);
+      vdm_NASLibGetNumEntities(o.lib, 4, &n);
+      EXPECT_EQ(n, 1);
+      vis_Connect* got = nullptr;
+      vdm_NASLibGetConnect(o.lib, &got);
+      EXPECT_EQ(got, c);
+      vdm_NASLibClose(o.lib);
+      vdm_NASLibEnd(o.lib);
+    }
+    vis_ConnectEnd(c);
+  }
+}
+
+// An interrupt from the progress function stops the scan quietly and
+// leaves the library open; a file of only its header fails at the gate.
+TEST(NASLibScan, InterruptAndAHeaderOnlyFile)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX10.1  ");
+  img.Block("OUGV1   ", {{1}});
+  img.Block("PVT0    ", {{1}});
+  img.EndOfData();
+  const std::string path = dir.Write("p.op2", img.Bytes());
+  {
+    ErrorRecorder rec;
+    NASLibOpened o = NASLibOpenFile(path, nullptr, 1);
+    EXPECT_EQ(o.error, 0);
+    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_EQ(o.seen.names, (std::vector<std::string>{"OUGV1"}));
+    EXPECT_EQ(o.lib->frame.open, 10);
+    vdm_NASLibEnd(o.lib);
+  }
+  // A header of only the label and the end of data fails at the gate.
+  Op2Image empty(4, false);
+  empty.Label("NX10.1  ");
+  empty.EndOfData();
+  ErrorRecorder rec;
+  NASLibOpened o = NASLibOpenFile(dir.Write("e.op2", empty.Bytes()));
+  EXPECT_TRUE(o.seen.names.empty());
+  EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+  vdm_NASLibEnd(o.lib);
+}
+
+// The refusals of the library functions with their names, codes and
+// messages, and the state they leave.
+TEST(NASLibFunctions, RefusalsAndWhatTheyLeave)
+{
+  TempDir dir;
+  const std::string good = dir.Write("g.op2", NASLibFixture(4, false).Bytes());
+  const std::string bad = dir.Write("b.op2", std::string("\x05\0\0\0garbage!", 12));
+  const std::string longname(1100, 'x');
+  struct Case {
+    const char* what;
+    bool open; /* the good file is open first */
+    std::function<void(vdm_NASLib*)> call;
+    Report expected;
+  };
+  const std::vector<Case> cases = {
+      {"domain 1",
+       false,
+       [](vdm_NASLib* l) { vdm_NASLibOpen(l, 1, "x.op2", 10); },
+       {"vdm_NASLibOpen", 8, "Multiple domains not supported"}},
+      {"type 5",
+       false,
+       [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, good.c_str(), 5); },
+       {"vdm_NASLibOpen", 2, "type= 5"}},
+      {"type 34",
+       false,
+       [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, good.c_str(), 34); },
+       {"vdm_NASLibOpen", 8, "QOZ_LIBAPI_HDF5 support not compiled"}},
+      {"type 33 writing",
+       false,
+       [&](vdm_NASLib* l) {
+         vdm_NASLibSetStatus(l, 3);
+         vdm_NASLibOpen(l, 0, good.c_str(), 33);
+       },
+       {"vdm_NASLibOpen", 8, "XDB not supported for writing"}},
+      {"missing file",
+       false,
+       [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, "/nonexistent/a.op2", 10); },
+       {"vdm_NASLibOpen", 6, "filename= /nonexistent/a.op2"}},
+      {"not OUTPUT2",
+       false,
+       [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, bad.c_str(), 10); },
+       {"vdm_NASLibOpen", 12, "filename= " + bad}},
+      {"long path",
+       false,
+       [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, longname.c_str(), 10); },
+       {"vdm_NASLibOpen", 2, "filename= " + longname.substr(0, 63)}},
+      {"close closed",
+       false,
+       [](vdm_NASLib* l) { vdm_NASLibClose(l); },
+       {"vdm_NASLibClose", 8, "Library not open"}},
+      {"append closed",
+       false,
+       [&](vdm_NASLib* l) { vdm_NASLibAppend(l, good.c_str(), 10); },
+       {"vdm_NASLibAppend", 8, "Library not open"}},
+      {"open twice",
+       true,
+       [&](vdm_NASLib* l) { vdm_NASLibOpen(l, 0, good.c_str(), 10); },
+       {"vdm_NASLibOpen", 8, "Library already open"}},
+      {"status open",
+       true,
+       [](vdm_NASLib* l) { vdm_NASLibSetStatus(l, 2); },
+       {"vdm_NASLibSetStatus", 8, "status= 2"}},
+      {"connect open",
+       true,
+       [](vdm_NASLib* l) { vdm_NASLibSetConnect(l, nullptr); },
+       {"vdm_NASLibSetConnect", 8, "Connect previously set"}},
+      {"read index",
+       true,
+       [](vdm_NASLib* l) {
+         int v = 0;
+         vdm_NASLibReadDataset(l, 9999, &v);
+       },
+       {"vdm_NASLibReadDataset", 1, "idst= 9999"}},
+      {"read cols index",
+       true,
+       [](vdm_NASLib* l) {
+         int v = 0;
+         int64_t pos[1] = {5};
+         vdm_NASLibReadDatasetCols(l, -1, 0, nullptr, &v, pos);
+       },
+       {"vdm_NASLibReadDatasetCols", 1, "idst= -1"}},
+      {"lib dataset index",
+       true,
+       [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 1, 9999); },
+       {"vdm_NASLibLibDataset", 1, "idst= 9999"}},
+      {"lib dataset of data",
+       true,
+       [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 1, 0); },
+       {"vdm_NASLibLibDataset", 8, "Dataset is not library"}},
+      {"lib dataset oper",
+       true,
+       [](vdm_NASLib* l) { vdm_NASLibLibDataset(l, 7, 0); },
+       {"vdm_NASLibLibDataset", 2, "oper= 7"}},
+      {"entity type",
+       true,
+       [](vdm_NASLib* l) {
+         int n;
+         vdm_NASLibGetNumEntities(l, 2, &n);
+       },
+       {"vdm_NASLibGetNumEntities", 2, "entitytype= 2"}},
+      {"integer type",
+       true,
+       [](vdm_NASLib* l) {
+         int n;
+         vdm_NASLibGetInteger(l, 2, &n);
+       },
+       {"vdm_NASLibGetInteger", 2, "type= 2"}},
+      {"string type",
+       true,
+       [](vdm_NASLib* l) {
+         char t[VDM_LIBFRAME_TEXT];
+         vdm_NASLibGetString(l, 1, t);
+       },
+       {"vdm_NASLibGetString", 2, "type= 1"}},
+      {"mode",
+       false,
+       [](vdm_NASLib* l) { vdm_NASLibSetMode(l, 3, 1); },
+       {"vdm_NASLibSetMode", 2, "mode= 3"}},
+      {"function type",
+       false,
+       [](vdm_NASLib* l) { vdm_NASLibSetFunction(l, 1, nullptr, nullptr); },
+       {"vdm_NASLibSetFunction", 2, "functype= 1"}},
+  };
+  vis_Connect* c = NASLibLineModel();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    if (k.open) {
+      vdm_NASLibSetConnect(lib, c);
+      vdm_NASLibOpen(lib, 0, good.c_str(), 10);
+      ASSERT_EQ(vdm_NASLibError(lib), 0);
+    }
+    ErrorRecorder rec;
+    k.call(lib);
+    EXPECT_EQ(rec.Last(), k.expected);
+    EXPECT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(vdm_NASLibError(lib), k.expected.code);
+    EXPECT_EQ(vdm_NASLibError(lib), 0);
+    // A refused call leaves an open library open, a closed one closed.
+    EXPECT_EQ(lib->frame.open, k.open ? 10 : 0);
+    if (k.open) {
+      vis_Connect* got = nullptr;
+      vdm_NASLibGetConnect(lib, &got);
+      EXPECT_EQ(got, c);
+      vdm_NASLibClose(lib);
+    }
+    vdm_NASLibEnd(lib);
+  }
+  vis_ConnectEnd(c);
+}
+
+// Domains, the library-dataset moves on a library without children, the
+// mode 2 hand-over of the mesh the library built, and the binding.
+TEST(NASLibFunctions, DomainsMovesAndTheBinding)
+{
+  TempDir dir;
+  const std::string good = dir.Write("g.op2", NASLibFixture(4, false).Bytes());
+  vis_Connect* c = NASLibLineModel();
+  for (int d : {0, -1, -3}) {
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibSetConnect(lib, c);
+    vdm_NASLibOpen(lib, d, good.c_str(), 10);
+    EXPECT_EQ(lib->domain, d == -3 ? 2 : 0);
+    ErrorRecorder rec;
+    vdm_NASLibLibDataset(lib, 2, 0);
+    vdm_NASLibLibDataset(lib, 3, 0);
+    EXPECT_EQ(rec.Count(), 0u);
+    vdm_NASLibEnd(lib);  // ends an open library
+  }
+  vis_ConnectEnd(c);
+
+  // The mesh that a scan would build stays with the caller under mode 2.
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibSetMode(lib, 2, 1);
+  {
+    ErrorRecorder gate;
+    vdm_NASLibOpen(lib, 0, good.c_str(), 10);
+    EXPECT_EQ(gate.Last().code, 8);
+  }
+  vis_Connect* own = nullptr;
+  vdm_NASLibGetConnect(lib, &own);
+  ASSERT_NE(own, nullptr);
+  vdm_NASLibClose(lib);
+  int n = -1;
+  vis_ConnectNumber(own, SYS_NODE, &n);
+  EXPECT_EQ(n, 0);
+  vis_ConnectEnd(own);
+  vdm_NASLibEnd(lib);
+
+  // Through the operation table and the library manager's append road.
+  vdm_DataFun* df = vdm_DataFunBegin();
+  lib = vdm_NASLibBegin();
+  vdm_NASLibDataFun(lib, df);
+  c = NASLibLineModel();
+  vdm_DataFunSetConnect(df, c);
+  vdm_DataFunOpen(df, 0, good.c_str(), 10);
+  EXPECT_EQ(vdm_DataFunError(df), 0);
+  vdm_NASLibAppend(lib, good.c_str(), 10);
+  EXPECT_EQ(vdm_DataFunError(df), 0);
+  int stage = 0;
+  vdm_DataFunGetInteger(df, 1, &stage);
+  EXPECT_EQ(stage, 3);
+  vdm_DataFunClose(df);
+  ErrorRecorder rec;
+  vdm_DataFunClose(df);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_NASLibClose", 8, "Library not open"}));
+  vdm_NASLibEnd(lib);
+  vdm_DataFunEnd(df);
+  vis_ConnectEnd(c);
+}
+
+// Superelement children: their library datasets and ids by the id rule,
+// the moves into and out of them, the error over the children, and their
+// end with the parent's Close (each once).
+TEST(NASLibFunctions, SuperelementChildren)
+{
+  TempDir dir;
+  struct Case {
+    bool labelled; /* NX with version 2019: the file's ids */
+    const char* names[2];
+  };
+  const Case cases[] = {{true, {"SEMESH.L:5", "SEMESH.L:9"}},
+                        {false, {"SEMESH.L:1", "SEMESH.L:2"}}};
+  vis_Connect* c = NASLibLineModel();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.labelled);
+    const std::string path = dir.Write("s.op2", NASLibFixture(4, false, k.labelled).Bytes());
+    NASLibOpened o = NASLibOpenFile(path, c);
+    ASSERT_EQ(o.error, 0);
+    vdm_NASLib* lib = o.lib;
+    vdm_NASLib* first = vdm_NASLibAddSuperElement(lib, 100, 5);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(lib->frame.current, &first->frame);
+    vdm_NASLib* second = vdm_NASLibAddSuperElement(lib, 200, 9);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->seidmade, k.labelled ? 0 : 1);
+    EXPECT_EQ(second->startpos, 200);
+    EXPECT_EQ(second->io, lib->io);
+    vdm_NASLibLibDataset(lib, 3, 0);
+    int n = 0;
+    vdm_NASLibGetNumDatasets(lib, &n);
+    ASSERT_EQ(lib->numchild, 2);
+    EXPECT_EQ(lib->childidx[1], n - 1);
+    const int child1 = lib->childidx[1];
+    for (int i = 0; i < 2; ++i) {
+      char name[256];
+      int64_t lrec = -1;
+      int nrow = -1, ncol = -1, type = -1;
+      vdm_NASLibInqDataset(lib, lib->childidx[i], name, &lrec, &nrow, &ncol, &type);
+      EXPECT_STREQ(name, k.names[i]);
+      EXPECT_EQ(type, 0);
+    }
+    ErrorRecorder rec;
+    int v = 0;
+    vdm_NASLibReadDataset(lib, child1, &v);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLibReadDataset", 8,
+                                  "idst= " + std::to_string(child1) + " is a library dataset"}));
+    EXPECT_EQ(vdm_NASLibError(lib), 8);
+    // Into the second child: its counts and directory answer.
+    vdm_NASLibLibDataset(lib, 1, child1);
+    vdm_NASLibGetNumEntities(lib, 1, &n);
+    EXPECT_EQ(n, 0);
+    vdm_NASLibGetNumDatasets(lib, &n);
+    EXPECT_EQ(n, 0);
+    vdm_NASLibLibDataset(lib, 2, 0);
+    vdm_NASLibGetNumEntities(lib, 1, &n);
+    EXPECT_EQ(n, 2);
+    // The first non-zero error of the children, then none.
+    second->frame.ierr = 6;
+    first->frame.ierr = 0;
+    EXPECT_EQ(vdm_NASLibError(lib), 6);
+    EXPECT_EQ(vdm_NASLibError(lib), 0);
+    EXPECT_EQ(rec.Count(), 1u);
+    vdm_NASLibClose(lib);
+    EXPECT_EQ(lib->numchild, 0);
+    vdm_NASLibEnd(lib);
+  }
+  vis_ConnectEnd(c);
+}
+
+// A caller's connectivity is the model the directory declares: the
+// parameter datasets answer from the scan, and the library manager loads
+// the mesh and the global properties back.
+TEST(NASLibRead, ModelDatasetsOfACallersConnectivity)
+{
+  TempDir dir;
+  const std::string path = dir.Write("m.op2", NASLibFixture(4, true).Bytes());
+  vis_Connect* c = NASLibLineModel();
+  NASLibOpened o = NASLibOpenFile(path, c);
+  ASSERT_EQ(o.error, 0);
+  vdm_Library* library = nullptr;
+  vdm_NASLibGetLibrary(o.lib, &library);
+  auto find = [&](const char* name) {
+    int idx = -1, num = 0;
+    vdm_LibrarySearchDataset(library, name, 1, &idx, &num);
+    return num == 1 ? idx : -1;
+  };
+  const int ints = find("PARAMETER.INT.T"), text = find("PARAMETER.HOL.T");
+  ASSERT_GE(ints, 0);
+  ASSERT_GE(text, 0);
+  std::vector<int> params(200, -1);
+  vdm_NASLibReadDataset(o.lib, ints, params.data());
+  EXPECT_EQ(vdm_NASLibError(o.lib), 0);
+  std::vector<int> want(200, 0);
+  want[0] = 2;
+  want[1] = 1;
+  want[2] = 3;
+  want[3] = 6;
+  want[13] = 10;
+  EXPECT_EQ(params, want);
+  std::string hol(800, 'x');
+  vdm_NASLibReadDataset(o.lib, text, &hol[0]);
+  const std::string tape = "NASTRAN FORT TAPE ID CODE - ";
+  EXPECT_EQ(hol.substr(0, 28), tape);
+  EXPECT_EQ(hol.substr(28, 52), std::string(52, '\0'));
+  EXPECT_EQ(hol.substr(80, 16), std::string("Nastran") + std::string(9, '\0'));
+  EXPECT_EQ(hol.substr(96, 6), "2019.2");
+  EXPECT_EQ(hol.substr(128, 9), "07/04/24" + std::string(1, '\0'));
+  EXPECT_EQ(hol.substr(144), std::string(656, '\0'));
+
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_NASLibDataFun(o.lib, df);
+  vdm_LMan* lman = vdm_LManBegin();
+  vdm_LManSetObject(lman, 6003, df);
+  vis_Model* model = vis_ModelBegin();
+  vdm_LManLoadModel(lman, model);
+  EXPECT_EQ(vdm_LManError(lman), 0);
+  void* obj = nullptr;
+  vis_ModelGetObject(model, 2080, &obj);
+  ASSERT_NE(obj, nullptr);
+  int n = 0;
+  vis_ConnectNumber(static_cast<vis_Connect*>(obj), SYS_NODE, &n);
+  EXPECT_EQ(n, 2);
+  obj = nullptr;
+  vis_ModelGetObject(model, 2674, &obj);
+  EXPECT_NE(obj, nullptr);
+  vdm_LManEnd(lman);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  vdm_DataFunEnd(df);
+  vdm_NASLibEnd(o.lib);
+  vis_ConnectEnd(c);
+}
+
+// Every prefix of the fixtures opens without a crash, with and without a
+// caller's connectivity: the open fails or the scan stops cleanly, and the
+// library closes.
+TEST(NASLibScan, TruncatedCopies)
+{
+  TempDir dir;
+  vis_Connect* c = NASLibLineModel();
+  for (int ws : {4, 8}) {
+    const std::string bytes = NASLibFixture(ws, ws == 8).Bytes();
+    const std::string path = dir.File("t.op2");
+    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 3)) {
+      SCOPED_TRACE(len);
+      dir.Write("t.op2", bytes.substr(0, len));
+      ErrorRecorder rec;
+      for (vis_Connect* model : {static_cast<vis_Connect*>(nullptr), c}) {
+        NASLibOpened o = NASLibOpenFile(path, model);
+        if (o.lib->frame.open) {
+          vdm_NASLibClose(o.lib);
+        } else {
+          EXPECT_NE(o.error, 0);
+        }
+        vdm_NASLibEnd(o.lib);
+      }
+    }
+  }
+  vis_ConnectEnd(c);
+}
+
+}  // namespace

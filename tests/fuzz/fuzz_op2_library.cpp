@@ -1,0 +1,67 @@
+// OUTPUT2 files of arbitrary bytes through the NASTRAN library: opened with
+// and without a caller's connectivity, then every declared dataset read.
+#include "vdm/vdm_NASLib.h"
+#include "vis/vis_Connect.h"
+
+#include "FuzzFile.h"
+
+#include <vector>
+
+namespace {
+
+void FuzzOp2ReadAll(vdm_NASLib* lib)
+{
+  int n = 0;
+  vdm_NASLibGetNumDatasets(lib, &n);
+  std::vector<double> buffer;
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_NASLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    // The directory is the library's own; its record lengths are held to
+    // what a fuzzed file of this size can declare.
+    if (lrec < 0 || lrec > (1 << 22)) continue;
+    buffer.assign(size_t(lrec) + 1, 0.0);
+    vdm_NASLibReadDataset(lib, i, buffer.data());
+    vdm_NASLibError(lib);
+  }
+}
+
+vis_Connect* FuzzOp2Model()
+{
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 2, 1);
+  const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  vis_ConnectSetCoords(c, 1, a);
+  vis_ConnectSetCoords(c, 2, b);
+  vis_ConnectSetNodeAssoc(c, VIS_USERID, 1, 1);
+  vis_ConnectSetNodeAssoc(c, VIS_USERID, 2, 2);
+  const int line[2] = {1, 2};
+  vis_ConnectSetTopology(c, 1, 1, 2, 0, 0);
+  vis_ConnectSetElemNode(c, 1, line);
+  vis_ConnectSetElemAssoc(c, VIS_USERID, 1, 1);
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  const std::string& path = fuzz::ScratchFile("op2lib");
+  if (!fuzz::WriteScratch(path, data, size)) return 0;
+  vis_Connect* model = FuzzOp2Model();
+  for (vis_Connect* connect : {static_cast<vis_Connect*>(nullptr), model}) {
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    if (!lib) break;
+    if (connect) vdm_NASLibSetConnect(lib, connect);
+    vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+    vdm_NASLibError(lib);
+    FuzzOp2ReadAll(lib);
+    vdm_NASLibClose(lib);
+    vdm_NASLibError(lib);
+    vdm_NASLibEnd(lib);
+  }
+  vis_ConnectEnd(model);
+  return 0;
+}
