@@ -4,15 +4,25 @@
 
 #include "KxArray.h"
 #include "KxError.h"
+#include "KxErrorCodes.h"
 #include "MqDynaReader.h"
+#include "MqVdmLibraryBindings.h"
+#include "MqVdmThinReader.h"
 
 namespace {
 bool g_legacyLSDYNAReader = false;
+constexpr int kMqLSDYNAReaderLibraryType = 7;
 }  // namespace
 
-MqLSDYNAReader::MqLSDYNAReader() {}
+MqLSDYNAReader::MqLSDYNAReader()
+{
+  m_bDisplacementFromCoordinates = true;
+}
 
-MqLSDYNAReader::~MqLSDYNAReader() {}
+MqLSDYNAReader::~MqLSDYNAReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqLSDYNAReaderLibraryType);
+}
 
 KxFEMReader* MqLSDYNAReader::CreateInstance()
 {
@@ -22,27 +32,35 @@ KxFEMReader* MqLSDYNAReader::CreateInstance()
 
 bool MqLSDYNAReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return fileNames.GetCount() > 0 && MqDynaAccess::IsHeadFile(fileNames[0]);
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
+}
+
+bool MqLSDYNAReader::IsInterfaceFile(KxString fileName)
+{
+  // The word format alone (word 15 between 2 and 5) also holds for files of readers
+  // registered after this one; the head file test checks the control block as well.
+  return MqDynaAccess::IsHeadFile(fileName);
 }
 
 bool MqLSDYNAReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  info = KxFEMReaderInfo();
-  info.m_sName = KxString(u"LS-DYNA");
-  info.m_sKey = KxString(u"dyn");
-  info.m_sDescription = KxString(u"LS-DYNA state database");
-  info.m_sFileFilter = KxString(u"d3plot; *.ptf");
-  return true;
+  return MqThinReaderInfo(*this, info, u"LS-DYNA", u"dyn", u"LS-DYNA state database",
+                          u"d3plot; *.ptf");
 }
 
-bool MqLSDYNAReader::Init(const KxStringArray& fileNames, KxProgress*)
+bool MqLSDYNAReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
-  return SetError(KxMakeLocation("MqLSDYNAReader", "MqLSDYNAReader::Init", __LINE__),
-                  KX_ERR_NOT_IMPLEMENTED,
-                  u"%s is a d3plot file, which the direct reader opens after the command "
-                  u"\"internal lsdyna legacy on\"",
-                  ~path);
+  if (!MqVdmLibraryBindings::Find(kMqLSDYNAReaderLibraryType)) {
+    // Without the kit's d3plot library the direct reader is the way to the file.
+    const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
+    return SetError(KxMakeLocation("MqLSDYNAReader", "MqLSDYNAReader::Init()", __LINE__),
+                    KX_ERR_NOT_IMPLEMENTED,
+                    u"%s is a d3plot file, which the direct reader opens after the command "
+                    u"\"internal lsdyna legacy on\"",
+                    ~path);
+  }
+  return MqThinReaderInit(*this, &m_pLibrary, kMqLSDYNAReaderLibraryType, fileNames, progress,
+                          "MqLSDYNAReader", "MqLSDYNAReader::Init()", KX_ERR_FILE_OPEN);
 }
 
 void MqLSDYNAReader::SetUseLegacyReader(bool on)
