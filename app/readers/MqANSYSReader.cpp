@@ -73,3 +73,14 @@ bool MqANSYSReader::IsInterfaceFile(KxString fileName)
     if (c < 32 || c == 127) return false;
   return true;
 }
+
+bool MqANSYSReader::GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties)
+{
+  return MqMaterialPropertyInfo(*this, m_iNumElements, properties, u"Material ID %d", false,
+                                "MqANSYSReader", "MqANSYSReader::GetElementPropertyInfo");
+}
+
+bool MqANSYSReader::GetElementProperties(KxFRElementGroup& group)
+{
+  return MqMaterialProperties(*this, m_iNumElements, group, false);
+}

@@ -16,6 +16,9 @@ class MqANSYSReader : public MqVdmReader {
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
   // Opens the first file with the format's kit library, then describes it.
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // The model is split into parts by material number ("MID.E").
+  bool GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties) override;
+  bool GetElementProperties(KxFRElementGroup& group) override;
   // Whether this one file is of the format, from a few of its bytes or lines.
   virtual bool IsInterfaceFile(KxString fileName);
 

@@ -1,10 +1,13 @@
 #include "MqLSDYNAReader.h"
 
+#include <cmath>
+#include <memory>
 #include <new>
 
 #include "KxArray.h"
 #include "KxError.h"
 #include "KxErrorCodes.h"
+#include "KxFRRecords.h"
 #include "MqDynaReader.h"
 #include "MqVdmLibraryBindings.h"
 #include "MqVdmThinReader.h"
@@ -71,4 +74,65 @@ void MqLSDYNAReader::SetUseLegacyReader(bool on)
 bool MqLSDYNAReader::GetUseLegacyReader()
 {
   return g_legacyLSDYNAReader;
+}
+
+bool MqLSDYNAReader::GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties)
+{
+  return MqMaterialPropertyInfo(*this, m_iNumElements, properties, u"Material #%d", true,
+                                "MqLSDYNAReader", "MqLSDYNAReader::GetElementPropertyInfo()");
+}
+
+bool MqLSDYNAReader::GetElementProperties(KxFRElementGroup& group)
+{
+  return MqMaterialProperties(*this, m_iNumElements, group, true);
+}
+
+bool MqLSDYNAReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                                      KxProgress*)
+{
+  const char* function = "MqLSDYNAReader::GetDisplacements()";
+  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, spec.m_iResultID);
+  if (!info)
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_NO_DATA, u"");
+  KxVectorArray vectors;
+  if (!m_accessLayer.ReadArrayDataset(info->sDatasetName, vectors))
+    return SetErrorFrom(KxMakeLocation("MqLSDYNAReader", function, __LINE__), m_accessLayer,
+                        KxString(u""));
+  auto block = std::make_unique<KxFRDisplacementBlock>();
+  const int count = vectors.GetCount();
+  if (count > 0 && !block->Allocate(count))
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_ALLOC,
+                    u"Allocation failed");
+  float* out = block->GetVectors();
+  for (int i = 0; i < count; ++i) {
+    out[3 * i] = vectors[i].x;
+    out[3 * i + 1] = vectors[i].y;
+    out[3 * i + 2] = vectors[i].z;
+  }
+  block->m_iNumItems = count;
+  block->m_iAbsolute = 1;
+  data.Add(block.release());
+  return true;
+}
+
+bool MqLSDYNAReader::GetVisibility(const KxFRResultSpec& spec, KxFRVisibilityData& data,
+                                   KxProgress*)
+{
+  const char* function = "MqLSDYNAReader::GetVisibility()";
+  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, spec.m_iResultID);
+  if (!info)
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_NO_DATA, u"");
+  KxFloatArray values;
+  if (!m_accessLayer.ReadArrayDataset(info->sDatasetName, values))
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_FILE_READ, u"");
+  auto block = std::make_unique<KxFRVisibilityBlock>();
+  const int count = values.GetCount();
+  if (!block->Allocate(count))
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_ALLOC,
+                    u"Allocation failed");
+  unsigned char* flags = block->GetFlags();
+  for (int i = 0; i < count; ++i) flags[i] = std::fabs(values[i]) < 1e-30f ? 1 : 0;
+  block->m_iNumItems = count;
+  data.Add(block.release());
+  return true;
 }

@@ -20,6 +20,16 @@ class MqLSDYNAReader : public MqVdmReader {
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
   // Opens the first file with the kit's d3plot library, then describes it.
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // The model is split into parts by material number ("MID.E").
+  bool GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties) override;
+  bool GetElementProperties(KxFRElementGroup& group) override;
+  // The state's node coordinates as absolute positions; 1006 when the state has none.
+  bool GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                        KxProgress* progress) override;
+  // One byte per value of the requested result: 1 (shown) where the value is zero, 0
+  // (hidden) where the solver marked the element deleted.
+  bool GetVisibility(const KxFRResultSpec& spec, KxFRVisibilityData& data,
+                     KxProgress* progress) override;
   // A d3plot head file (MqDynaAccess::IsHeadFile).
   virtual bool IsInterfaceFile(KxString fileName);
 

@@ -1,11 +1,16 @@
 #include "MqVdmThinReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "KxArray.h"
 #include "KxError.h"
 #include "KxErrorCodes.h"
 #include "KxFEMReader.h"
+#include "KxFRRecords.h"
+#include "KxOSort.h"
 #include "MqVdmLibraryBindings.h"
 #include "MqVdmReader.h"
 
@@ -61,6 +66,66 @@ void MqThinReaderRelease(MqVdmReader& reader, void** library, int libraryType)
   const MqVdmLibraryBinding* binding = MqVdmLibraryBindings::Find(libraryType);
   if (binding) binding->end(*library);
   *library = nullptr;
+}
+
+namespace {
+
+// The material number of every element: numElements values, those the dataset lacks 0.
+// False when the file has no "MID.E".
+bool ReadMaterialNumbers(MqVdmReader& reader, int numElements, std::vector<int>& materials)
+{
+  MqVdmAccessLayer& layer = reader.GetAccessLayer();
+  materials.assign(size_t(std::max(numElements, 0)), 0);
+  if (layer.FindDatasetIndex(KxString(u"MID.E")) < 0) return false;
+  KxIntArray values;
+  if (!layer.ReadArrayDataset(KxString(u"MID.E"), values)) return false;
+  const int n = std::min(values.GetCount(), numElements);
+  for (int i = 0; i < n; ++i) materials[size_t(i)] = values[i];
+  return true;
+}
+
+}  // namespace
+
+bool MqMaterialPropertyInfo(MqVdmReader& reader, int numElements,
+                            KxFRList<KxFRElementProperty>& properties, const char16_t* entryFormat,
+                            bool missingAsZero, const char* source, const char* function)
+{
+  std::vector<int> materials;
+  if (!ReadMaterialNumbers(reader, numElements, materials) && !missingAsZero)
+    return reader.SetError(KxMakeLocation(source, function, __LINE__), KX_ERR_INCONSISTENT_DATA,
+                           u"");
+  std::vector<int> distinct(materials.size());
+  const int numDistinct =
+      materials.empty()
+          ? 0
+          : KxGetDistinctInts(materials.data(), int(materials.size()), distinct.data());
+  if (numDistinct < 0)
+    return reader.SetError(KxMakeLocation(source, function, __LINE__), KX_ERR_ALLOC,
+                           u"Allocation failed");
+  auto property = std::make_unique<KxFRElementProperty>();
+  property->m_iIndex = 0;
+  property->m_sName = KxString(u"Material ID");
+  for (int i = 0; i < numDistinct; ++i) {
+    auto* name = new KxFRElementPropertyName;
+    name->m_iID = distinct[size_t(i)];
+    name->m_sName = KxString::Formatted(entryFormat, distinct[size_t(i)]);
+    property->m_apNames.Add(name);
+  }
+  properties.Add(property.release());
+  return true;
+}
+
+bool MqMaterialProperties(MqVdmReader& reader, int numElements, KxFRElementGroup& group,
+                          bool missingAsZero)
+{
+  std::vector<int> materials;
+  if (!ReadMaterialNumbers(reader, numElements, materials) && !missingAsZero) return true;
+  auto column = std::make_unique<KxIntArray>();
+  if (!column->Alloc(numElements, -1, true)) return true;
+  for (int i = 0; i < numElements; ++i) (*column)[i] = materials[size_t(i)];
+  group.SetColumn(0, column.release());
+  if (group.m_iNumColumns < 1) group.m_iNumColumns = 1;
+  return true;
 }
 
 FILE* MqThinReaderOpen(KxErrorBase& reader, const KxString& path, const char* source,

@@ -8,6 +8,10 @@
 #include <functional>
 
 class KxErrorBase;
+class KxFRElementGroup;
+struct KxFRElementProperty;
+template <class T>
+class KxFRList;
 class KxProgress;
 class KxString;
 class KxStringArray;
@@ -28,6 +32,16 @@ bool MqThinReaderInit(MqVdmReader& reader, void** library, int libraryType,
 
 // Closes the reader's file, then ends the library made by MqThinReaderInit.
 void MqThinReaderRelease(MqVdmReader& reader, void** library, int libraryType);
+
+// The material numbers of the elements ("MID.E") as the model's part property: one entry
+// per distinct number, ascending, named by entryFormat ("%d" the number). Without the
+// dataset the info fails with 1007 unless missingAsZero, when every element has material
+// 0 (and the element block gets zeros).
+bool MqMaterialPropertyInfo(MqVdmReader& reader, int numElements,
+                            KxFRList<KxFRElementProperty>& properties, const char16_t* entryFormat,
+                            bool missingAsZero, const char* source, const char* function);
+bool MqMaterialProperties(MqVdmReader& reader, int numElements, KxFRElementGroup& group,
+                          bool missingAsZero);
 
 // The file opened for binary reading; null, with 1104 ("File open error") recorded on the
 // reader at the source, function and line given, when it cannot be opened.

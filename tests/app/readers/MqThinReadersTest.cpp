@@ -34,7 +34,10 @@
 #include "MqVdmLibraryBindings.h"
 #include "RealFiles.h"
 #include "../AppTestSupport.h"
+#include "FileBytes.h"
+#include "VdmBlockModel.h"
 #include "fekit/KitExchangeLibrary.h"
+#include "fekit/KitTestLibrary.h"
 
 namespace {
 
@@ -459,6 +462,186 @@ TEST(MqThinReaders, RealFilesAreTakenByTheirOwnReader)
         EXPECT_EQ(OpenDescriptors(), before) << row.name;
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The block model of four elements, with "MID.E" when materials are given.
+void WriteMaterialModel(const std::string& path, const std::vector<int>& materials)
+{
+  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
+  const int parts[4] = {1, 1, 2, 2};
+  vis_Model* model = vdmtest::BuildBlockModel(parts, {}, 1, &nodeSystems, &elemSystems);
+  // The saved model brings its own material numbers: they are overwritten, or the dataset
+  // is renamed in the written file.
+  kittest::KitExchangeWrite(path, model, {}, [&](vdm_DataFun* df) {
+    vdm_Library* library = nullptr;
+    vdm_DataFunGetLibrary(df, &library);
+    int index = -1, num = 0;
+    vdm_LibrarySearchDataset(library, "MID.E", 1, &index, &num);
+    if (num > 0 && !materials.empty()) vdm_DataFunWriteDataset(df, index, materials.data());
+  });
+  vis_IdTranEnd(nodeSystems);
+  vis_IdTranEnd(elemSystems);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+  if (materials.empty()) {
+    std::string bytes = testfiles::ReadBytes(path);
+    const size_t at = bytes.find("\nMID.E\n");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 7, "\nMXD.E\n");
+    WriteBytes(path, bytes);
+  }
+}
+
+struct MaterialCase {
+  const char* reader;
+  std::vector<int> materials;
+  bool infoOk;
+  std::vector<int> ids;
+  std::vector<std::string> names;
+  std::vector<int> column;  // empty: the block keeps what the generic reader put there
+};
+
+TEST(MqThinReaders, MaterialNumbersSplitAnsysAndDynaModels)
+{
+  ScratchFolder folder;
+  const std::vector<MaterialCase> cases = {
+      {"ansys",
+       {1, 1, 7, 3},
+       true,
+       {1, 3, 7},
+       {"Material ID 1", "Material ID 3", "Material ID 7"},
+       {1, 1, 7, 3}},
+      {"lsdyna",
+       {1, 1, 7, 3},
+       true,
+       {1, 3, 7},
+       {"Material #1", "Material #3", "Material #7"},
+       {1, 1, 7, 3}},
+      {"lsdyna", {}, true, {0}, {"Material #0"}, {0, 0, 0, 0}},
+      {"ansys", {}, false, {}, {}, {}},
+      {"ansys", {-2, 4, 4, -2}, true, {-2, 4}, {"Material ID -2", "Material ID 4"}, {-2, 4, 4, -2}},
+  };
+  const int types[] = {16, 7};
+  ExchangeRow ansysRow(types[0]), dynaRow(types[1]);
+  int n = 0;
+  for (const MaterialCase& c : cases) {
+    SCOPED_TRACE(std::string(c.reader) + " case " + std::to_string(n));
+    const std::string path = folder.Path() + "/m" + std::to_string(n++) + ".exf";
+    WriteMaterialModel(path, c.materials);
+    std::unique_ptr<MqVdmReader> reader(MakeByName(c.reader));
+    ASSERT_TRUE(reader->Init(Names({path}), nullptr));
+    KxFRList<KxFRElementProperty> properties;
+    EXPECT_EQ(reader->GetElementPropertyInfo(properties), c.infoOk);
+    if (!c.infoOk) {
+      EXPECT_EQ(reader->GetErrorCode(), 1007);
+      EXPECT_EQ(properties.GetSize(), 0);
+    } else {
+      ASSERT_EQ(properties.GetSize(), 1);
+      const KxFRElementProperty* p = properties[0];
+      EXPECT_EQ(p->m_iIndex, 0);
+      EXPECT_EQ(p->m_sName, KxString(u"Material ID"));
+      ASSERT_EQ(p->m_apNames.GetSize(), int(c.ids.size()));
+      for (size_t i = 0; i < c.ids.size(); ++i) {
+        EXPECT_EQ(p->m_apNames[int(i)]->m_iID, c.ids[i]);
+        EXPECT_EQ(apptest::Utf8(p->m_apNames[int(i)]->m_sName), c.names[i]);
+      }
+    }
+    KxFRElementGroup group;
+    auto* before = new KxIntArray;
+    before->Alloc(4, -1, true);
+    for (int i = 0; i < 4; ++i) (*before)[i] = 50 + i;
+    group.SetColumn(0, before);
+    EXPECT_TRUE(reader->GetElementProperties(group));
+    const std::vector<int> expected =
+        c.column.empty() ? std::vector<int>{50, 51, 52, 53} : c.column;
+    ASSERT_NE(group.GetColumn(0), nullptr);
+    ASSERT_EQ(group.GetColumn(0)->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(group.GetColumnValue(0, i), expected[size_t(i)]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+void PutDynaResult(vdm_DataFun* df, const char* name, int rows, const std::vector<float>& values,
+                   const char* contents, const char* type)
+{
+  const int idst = kittest::KitLibPut(df, name, rows, int(values.size()) / rows, 2, values);
+  vdm_DataFunSetAttribute(df, idst, "Contents", 0, 3, contents);
+  vdm_DataFunSetAttribute(df, idst, "DataType", 0, 3, type);
+}
+
+const VdmResultInfo* InfoOfDataset(const MqVdmReader& reader, const char16_t* name)
+{
+  for (int i = 0; i < reader.GetNumResultInfos(); ++i)
+    if (reader.GetResultInfo(i)->sDatasetName == KxString(name)) return reader.GetResultInfo(i);
+  return nullptr;
+}
+
+TEST(MqThinReaders, DynaStatesGiveAbsolutePositionsAndVisibilityBytes)
+{
+  ScratchFolder folder;
+  const std::string path = folder.Path() + "/dyna.exf";
+  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
+  const int parts[4] = {1, 1, 2, 2};
+  vis_Model* model = vdmtest::BuildBlockModel(parts, {}, 1, &nodeSystems, &elemSystems);
+  std::vector<float> positions;
+  for (int i = 0; i < vdmtest::kBlockNodes; ++i)
+    for (float f : {100.0f + i, 200.0f + 2 * i, -3.0f * i}) positions.push_back(f);
+  kittest::KitExchangeWrite(path, model, {}, [&](vdm_DataFun* df) {
+    PutDynaResult(df, "X.N:1", 3, positions, "Coordinates", "Vector");
+    PutDynaResult(df, "DEL.E:1", 1, {0.0f, 1.0f, 0.0f, 1e-31f}, "Deletion", "Scalar");
+    PutDynaResult(df, "TEMP.N:2", 1, std::vector<float>(vdmtest::kBlockNodes, 1.0f), "Temperature",
+                  "Scalar");
+  });
+  vis_IdTranEnd(nodeSystems);
+  vis_IdTranEnd(elemSystems);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+
+  ExchangeRow dynaRow(7);
+  MqLSDYNAReader reader;
+  ASSERT_TRUE(reader.Init(Names({path}), nullptr));
+  const VdmResultInfo* coordinates = InfoOfDataset(reader, u"X.N:1");
+  const VdmResultInfo* deletion = InfoOfDataset(reader, u"DEL.E:1");
+  const VdmResultInfo* temperature = InfoOfDataset(reader, u"TEMP.N:2");
+  ASSERT_NE(coordinates, nullptr);  // coordinates are a result of this reader
+  ASSERT_NE(deletion, nullptr);
+  ASSERT_NE(temperature, nullptr);
+
+  KxFRResultSpec spec;
+  spec.m_iStateID = coordinates->iStateID;
+  spec.m_iResultID = coordinates->iResultID;
+  KxFRDisplacementData displacements;
+  ASSERT_TRUE(reader.GetDisplacements(spec, displacements, nullptr));
+  ASSERT_EQ(displacements.GetNumBlocks(), 1);
+  const KxFRDisplacementBlock* block = displacements.GetBlock(0);
+  EXPECT_EQ(block->m_iAbsolute, 1);
+  ASSERT_EQ(block->m_iNumItems, vdmtest::kBlockNodes);
+  for (int i = 0; i < 3 * vdmtest::kBlockNodes; ++i)
+    EXPECT_FLOAT_EQ(block->GetVectors()[i], positions[size_t(i)]) << i;
+
+  spec.m_iStateID = deletion->iStateID;
+  spec.m_iResultID = deletion->iResultID;
+  KxFRVisibilityData visibility;
+  ASSERT_TRUE(reader.GetVisibility(spec, visibility, nullptr));
+  ASSERT_EQ(visibility.GetNumBlocks(), 1);
+  ASSERT_EQ(visibility.GetBlock(0)->m_iNumItems, 4);
+  const unsigned char* flags = visibility.GetBlock(0)->GetFlags();
+  EXPECT_EQ(std::vector<int>(flags, flags + 4), (std::vector<int>{1, 0, 1, 1}));
+
+  // The temperature's state holds no coordinates: no displacement.
+  spec.m_iStateID = temperature->iStateID;
+  spec.m_iResultID = coordinates->iResultID;
+  KxFRDisplacementData none;
+  EXPECT_FALSE(reader.GetDisplacements(spec, none, nullptr));
+  EXPECT_EQ(reader.GetErrorCode(), 1006);
+  EXPECT_EQ(none.GetNumBlocks(), 0);
 }
 
 }  // namespace
