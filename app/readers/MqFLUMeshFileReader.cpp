@@ -13,10 +13,12 @@
 #include "KxErrorCodes.h"
 #include "KxASCIIFile.h"
 #include "MqVdmAccessLayer.h"
+#include "MqFLUMeshMultiFileReader.h"
 #include "MqVdmThinReader.h"
 
 namespace {
 constexpr int kMqFLUMeshFileReaderLibraryType = 21;
+bool g_multiFluent = false;
 }  // namespace
 
 MqFLUMeshFileReader::MqFLUMeshFileReader() {}
@@ -28,7 +30,24 @@ MqFLUMeshFileReader::~MqFLUMeshFileReader()
 
 KxFEMReader* MqFLUMeshFileReader::CreateInstance()
 {
+  if (g_multiFluent) return new (std::nothrow) MqFLUMeshMultiFileReader;
   return new (std::nothrow) MqFLUMeshFileReader;
+}
+
+void MqFLUMeshFileReader::SetMultiFluent(bool on)
+{
+  g_multiFluent = on;
+}
+
+bool MqFLUMeshFileReader::GetMultiFluent()
+{
+  return g_multiFluent;
+}
+
+KxString MqFLUMeshFileReader::GetMultiFluentReport(bool on)
+{
+  return on ? KxString(u"Reading of multiple FLUENT files in a folder as timesteps enabled.")
+            : KxString(u"Reading of multiple FLUENT files in a folder as timesteps disabled.");
 }
 
 bool MqFLUMeshFileReader::IsKnownDatabaseType(const KxStringArray& fileNames)

@@ -24,6 +24,7 @@
 #include "MqANSYSReader.h"
 #include "MqCGNSReader.h"
 #include "MqFLUMeshFileReader.h"
+#include "MqFLUMeshMultiFileReader.h"
 #include "MqFemapReader.h"
 #include "MqIDEASUNVReader.h"
 #include "MqLSDYNAReader.h"
@@ -642,6 +643,84 @@ TEST(MqThinReaders, DynaStatesGiveAbsolutePositionsAndVisibilityBytes)
   EXPECT_FALSE(reader.GetDisplacements(spec, none, nullptr));
   EXPECT_EQ(reader.GetErrorCode(), 1006);
   EXPECT_EQ(none.GetNumBlocks(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A case file of the block model and a state of one temperature per node.
+void WriteFluentCase(const std::string& path, float temperature)
+{
+  vis_IdTran *nodeSystems = nullptr, *elemSystems = nullptr;
+  const int parts[4] = {1, 1, 2, 2};
+  vis_Model* model = vdmtest::BuildBlockModel(parts, {}, 1, &nodeSystems, &elemSystems);
+  kittest::KitExchangeWrite(path, model, {}, [&](vdm_DataFun* df) {
+    PutDynaResult(df, "TEMP.N:1", 1, std::vector<float>(vdmtest::kBlockNodes, temperature),
+                  "Temperature", "Scalar");
+  });
+  vis_IdTranEnd(nodeSystems);
+  vis_IdTranEnd(elemSystems);
+  vis_ModelDelete(model);
+  vis_ModelEnd(model);
+}
+
+TEST(MqThinReaders, FluentFolderOpensAsStatesInNameOrder)
+{
+  ScratchFolder folder;
+  // Name order ignoring case: a, B, c; B has no data file of its own.
+  WriteFluentCase(folder.Path() + "/c.CAS", 3);
+  WriteFluentCase(folder.Path() + "/a.cas", 1);
+  WriteFluentCase(folder.Path() + "/B.cas", 2);
+  WriteBytes(folder.Path() + "/notes.txt", "not a case\n");
+  ExchangeRow fluentRow(21);
+  MqFLUMeshFileReader::SetMultiFluent(true);
+  MqFLUMeshFileReader prototype;
+  std::unique_ptr<KxFEMReader> made(prototype.CreateInstance());
+  MqFLUMeshFileReader::SetMultiFluent(false);
+  auto* reader = dynamic_cast<MqFLUMeshMultiFileReader*>(made.get());
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(apptest::Utf8(MqFLUMeshFileReader::GetMultiFluentReport(true)),
+            "Reading of multiple FLUENT files in a folder as timesteps enabled.");
+  std::unique_ptr<KxFEMReader> single(prototype.CreateInstance());
+  EXPECT_EQ(dynamic_cast<MqFLUMeshMultiFileReader*>(single.get()), nullptr);
+
+  // Any file of the folder opens the same database.
+  ASSERT_TRUE(reader->Init(Names({folder.Path() + "/notes.txt"}), nullptr))
+      << apptest::Utf8(reader->GetErrorRecord()->GetMessage());
+  ASSERT_EQ(reader->GetNumFiles(), 3);
+  KxFRMetaData meta;
+  ASSERT_TRUE(reader->GetMetaData(meta, nullptr));
+  ASSERT_EQ(meta.m_apStates.GetSize(), 4);
+  const int first = meta.m_apStates[1]->m_iID;
+  for (int s = 1; s <= 3; ++s) {
+    SCOPED_TRACE(s);
+    const KxFRState* state = meta.m_apStates[s];
+    EXPECT_EQ(state->m_iID, first + s - 1);
+    KxIntArray models, geometries;
+    state->GetGeometries(models, geometries);
+    ASSERT_EQ(geometries.GetCount(), 1);
+    EXPECT_EQ(geometries[0], s);
+    // Geometry s is the file at position s - 1.
+    KxFRGeometrySpec gspec;
+    gspec.m_iGeometryID = s;
+    KxFRGeometryData geometry;
+    ASSERT_TRUE(reader->GetGeometry(gspec, geometry, nullptr));
+    // The state's temperature comes from its own file.
+    ASSERT_GT(meta.m_apResults.GetSize(), 0);
+    KxFRResultSpec rspec;
+    rspec.m_iStateID = state->m_iID;
+    rspec.m_iResultID = meta.m_apResults[0]->m_iID;
+    KxFRResultData values;
+    ASSERT_TRUE(reader->GetResults(rspec, values, nullptr));
+    ASSERT_EQ(values.GetNumBlocks(), 1);
+    EXPECT_FLOAT_EQ(values.GetBlock(0)->GetValues()[0], float(s));
+  }
+  KxFRMetaData none;
+  reader->Close();
+  EXPECT_EQ(reader->GetNumFiles(), 0);
+  EXPECT_FALSE(reader->GetMetaData(none, nullptr));
+  EXPECT_EQ(reader->GetErrorCode(), 1400);
 }
 
 }  // namespace
