@@ -1,22 +1,26 @@
-// The reader of ABAQUS binary result files. Its file reading is not built yet: it describes its format
-// for the file dialogs and the reader registry, recognises no file, and opening fails with
-// "not implemented" (2002).
+// The kit reader of ABAQUS binary result files: the generic kit reader opened with the kit library of
+// type 9, recognising its files by content.
 #ifndef MQABAFILREADER_H
 #define MQABAFILREADER_H
 
-#include "KxFEMReader.h"  // base class
+#include "MqVdmReader.h"  // base class
 
-class MqABAFILReader : public KxFEMReader {
+class MqABAFILReader : public MqVdmReader {
  public:
   MqABAFILReader();
   ~MqABAFILReader() override;
 
   KxFEMReader* CreateInstance() override;
-  // False for every list: the format's recognition comes with its reading.
+  // True when every file of the list passes IsInterfaceFile (also for none).
   bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
-  // Error 2002 and false.
+  // Opens the first file with the format's kit library, then describes it.
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // Whether this one file is of the format, from a few of its bytes or lines.
+  virtual bool IsInterfaceFile(KxString fileName);
+
+ protected:
+  void* m_pLibrary = nullptr;  // the kit library, owned
 };
 
 #endif

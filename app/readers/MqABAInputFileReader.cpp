@@ -1,30 +1,63 @@
 #include "MqABAInputFileReader.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
-#include "MqThinReaderInfo.h"
+#include "KxArray.h"
+#include "KxError.h"
+#include "KxErrorCodes.h"
+#include "KxASCIIFile.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmThinReader.h"
+
+namespace {
+constexpr int kMqABAInputFileReaderLibraryType = 13;
+}  // namespace
 
 MqABAInputFileReader::MqABAInputFileReader() {}
 
-MqABAInputFileReader::~MqABAInputFileReader() {}
+MqABAInputFileReader::~MqABAInputFileReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqABAInputFileReaderLibraryType);
+}
 
 KxFEMReader* MqABAInputFileReader::CreateInstance()
 {
   return new (std::nothrow) MqABAInputFileReader;
 }
 
-bool MqABAInputFileReader::IsKnownDatabaseType(const KxStringArray&)
+bool MqABAInputFileReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return false;
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
 }
 
 bool MqABAInputFileReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  MqFillThinReaderInfo(info, u"ABAQUS Input File", u"ABAINP", u"ABAQUS Input File", u"*.inp");
-  return true;
+  return MqThinReaderInfo(*this, info, u"ABAQUS Input File", u"ABAINP", u"ABAQUS Input File",
+                          u"*.inp");
 }
 
-bool MqABAInputFileReader::Init(const KxStringArray&, KxProgress*)
+bool MqABAInputFileReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  return MqThinReaderNotBuilt(this, "MqABAInputFileReader", "MqABAInputFileReader::Init", __LINE__);
+  return MqThinReaderInit(*this, &m_pLibrary, kMqABAInputFileReaderLibraryType, fileNames, progress,
+                          "MqABAInputFileReader", "MqABAInputFileReader::Init", KX_ERR_FILE_OPEN);
+}
+
+bool MqABAInputFileReader::IsInterfaceFile(KxString fileName)
+{
+  KxASCIIFile file;
+  if (!file.Open(fileName, KxFile::READ | KxFile::TEXT)) return false;
+  KxString line;
+  for (int i = 0; i < 40 && file.ReadLine(line); ++i) {
+    if (line.Find(KxString(u"*KxF-")) >= 0) return false;
+    line.Remove(u' ');
+    line.MakeLower();
+    if (line.StartsWith(KxString(u"*heading")) || line.StartsWith(KxString(u"*node"))) return true;
+  }
+  return false;
 }

@@ -1,22 +1,26 @@
-// The reader of ABAQUS output databases. Its file reading is not built yet: it describes its format
-// for the file dialogs and the reader registry, recognises no file, and opening fails with
-// "not implemented" (2002).
+// The kit reader of ABAQUS output databases: the generic kit reader opened with the kit library of
+// type 8, recognising its files by content.
 #ifndef MQABAODBREADER_H
 #define MQABAODBREADER_H
 
-#include "KxFEMReader.h"  // base class
+#include "MqVdmReader.h"  // base class
 
-class MqABAODBReader : public KxFEMReader {
+class MqABAODBReader : public MqVdmReader {
  public:
   MqABAODBReader();
   ~MqABAODBReader() override;
 
   KxFEMReader* CreateInstance() override;
-  // False for every list: the format's recognition comes with its reading.
+  // IsInterfaceFile of the first file.
   bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
-  // Error 2002 and false.
+  // Opens the first file with the format's kit library, then describes it.
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // Whether this one file is of the format, from a few of its bytes or lines.
+  virtual bool IsInterfaceFile(KxString fileName);
+
+ protected:
+  void* m_pLibrary = nullptr;  // the kit library, owned
 };
 
 #endif

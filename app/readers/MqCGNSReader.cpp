@@ -1,30 +1,59 @@
 #include "MqCGNSReader.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
-#include "MqThinReaderInfo.h"
+#include "KxArray.h"
+#include "KxError.h"
+#include "KxErrorCodes.h"
+#include "KxASCIIFile.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmThinReader.h"
+
+namespace {
+constexpr int kMqCGNSReaderLibraryType = 26;
+}  // namespace
 
 MqCGNSReader::MqCGNSReader() {}
 
-MqCGNSReader::~MqCGNSReader() {}
+MqCGNSReader::~MqCGNSReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqCGNSReaderLibraryType);
+}
 
 KxFEMReader* MqCGNSReader::CreateInstance()
 {
   return new (std::nothrow) MqCGNSReader;
 }
 
-bool MqCGNSReader::IsKnownDatabaseType(const KxStringArray&)
+bool MqCGNSReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return false;
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
 }
 
 bool MqCGNSReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  MqFillThinReaderInfo(info, u"CGNS File", u"CGNS", u"CGNS File", u"*.cgns");
-  return true;
+  return MqThinReaderInfo(*this, info, u"CGNS File", u"CGNS", u"CGNS File", u"*.cgns");
 }
 
-bool MqCGNSReader::Init(const KxStringArray&, KxProgress*)
+bool MqCGNSReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  return MqThinReaderNotBuilt(this, "MqCGNSReader", "MqCGNSReader::Init", __LINE__);
+  return MqThinReaderInit(*this, &m_pLibrary, kMqCGNSReaderLibraryType, fileNames, progress,
+                          "MqCGNSReader", "MqCGNSReader::Init", KX_ERR_FILE_OPEN);
+}
+
+bool MqCGNSReader::IsInterfaceFile(KxString fileName)
+{
+  if (MqLowerExtension(fileName) == u".cgns") return true;
+  FILE* f =
+      MqThinReaderOpen(*this, fileName, "MqCGNSReader", "MqCGNSReader::IsInterfaceFile", __LINE__);
+  // The header text of a CGNS file of the ADF form.
+  return MqSearchWideLines(f, 40, [](const KxString& line) {
+    return line.Find(KxString(u"ADF Database Version ")) >= 0;
+  });
 }

@@ -2,29 +2,57 @@
 
 #include <new>
 
-#include "MqThinReaderInfo.h"
+#include "KxArray.h"
+#include "KxError.h"
+#include "KxASCIIFile.h"
+#include "KxErrorCodes.h"
+#include "MqVdmThinReader.h"
+
+namespace {
+constexpr int kMqFemapReaderLibraryType = 37;
+}  // namespace
 
 MqFemapReader::MqFemapReader() {}
 
-MqFemapReader::~MqFemapReader() {}
+MqFemapReader::~MqFemapReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqFemapReaderLibraryType);
+}
 
 KxFEMReader* MqFemapReader::CreateInstance()
 {
   return new (std::nothrow) MqFemapReader;
 }
 
-bool MqFemapReader::IsKnownDatabaseType(const KxStringArray&)
+bool MqFemapReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return false;
+  if (fileNames.GetCount() < 1) return false;
+  KxASCIIFile file;
+  if (!file.Open(fileNames[0], KxFile::READ | KxFile::TEXT))
+    return SetErrorFrom(
+        KxMakeLocation("MqFemapReader", "MqFemapReader::IsKnownDatabaseType()", __LINE__), file,
+        u"File open error");
+  KxString line;
+  bool started = false;
+  int leading = 0;
+  while (file.ReadLine(line)) {
+    if (line.IsBlank()) continue;
+    started = line.StartsWith(KxString(u"   -1"));
+    // Files written by the program may begin with one stamp line (a single number) before
+    // their first block.
+    if (started || leading++ > 0 || line.CountFields() != 1 || !line.Trimmed().IsNumeric()) break;
+  }
+  if (!started || !file.ReadLine(line)) return false;
+  return line.CountFields() == 1 && IsBlockId(line.ToInt(0));
 }
 
 bool MqFemapReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  MqFillThinReaderInfo(info, u"FEMAP Neutral File", u"fem", u"Femap File", u"*.neu");
-  return true;
+  return MqThinReaderInfo(*this, info, u"FEMAP Neutral File", u"fem", u"Femap File", u"*.neu");
 }
 
-bool MqFemapReader::Init(const KxStringArray&, KxProgress*)
+bool MqFemapReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  return MqThinReaderNotBuilt(this, "MqFemapReader", "MqFemapReader::Init()", __LINE__);
+  return MqThinReaderInit(*this, &m_pLibrary, kMqFemapReaderLibraryType, fileNames, progress,
+                          "MqFemapReader", "MqFemapReader::Init()", KX_ERR_FILE_OPEN);
 }

@@ -1,22 +1,26 @@
-// The reader of Femap neutral files. Its file reading is not built yet: it describes its format
-// for the file dialogs and the reader registry, recognises no file, and opening fails with
-// "not implemented" (2002).
+// The kit reader of Femap neutral files: the generic kit reader opened with the kit library of
+// type 37, recognising its files by content.
 #ifndef MQFEMAPREADER_H
 #define MQFEMAPREADER_H
 
-#include "KxFEMReader.h"  // base class
+#include "MqVdmReader.h"  // base class
 
-class MqFemapReader : public KxFEMReader {
+class MqFemapReader : public MqVdmReader {
  public:
   MqFemapReader();
   ~MqFemapReader() override;
 
   KxFEMReader* CreateInstance() override;
-  // False for every list: the format's recognition comes with its reading.
+  // True when the first file is a neutral file: a block start, then one block id.
   bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
-  // Error 2002 and false.
+  // Opens the first file with the format's kit library, then describes it.
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // A block id of a neutral file: 1 to 99,999,999.
+  static bool IsBlockId(int value) { return value >= 1 && value <= 99999999; }
+
+ protected:
+  void* m_pLibrary = nullptr;  // the kit library, owned
 };
 
 #endif

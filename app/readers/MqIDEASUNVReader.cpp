@@ -1,31 +1,68 @@
 #include "MqIDEASUNVReader.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
-#include "MqThinReaderInfo.h"
+#include "KxArray.h"
+#include "KxError.h"
+#include "KxErrorCodes.h"
+#include "KxASCIIFile.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmThinReader.h"
+
+namespace {
+constexpr int kMqIDEASUNVReaderLibraryType = 14;
+}  // namespace
 
 MqIDEASUNVReader::MqIDEASUNVReader() {}
 
-MqIDEASUNVReader::~MqIDEASUNVReader() {}
+MqIDEASUNVReader::~MqIDEASUNVReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqIDEASUNVReaderLibraryType);
+}
 
 KxFEMReader* MqIDEASUNVReader::CreateInstance()
 {
   return new (std::nothrow) MqIDEASUNVReader;
 }
 
-bool MqIDEASUNVReader::IsKnownDatabaseType(const KxStringArray&)
+bool MqIDEASUNVReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return false;
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
 }
 
 bool MqIDEASUNVReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  MqFillThinReaderInfo(info, u"IDEAS Universal File", u"unv", u"IDEAS Universal File",
-                       u"*.unv;*.univ");
-  return true;
+  return MqThinReaderInfo(*this, info, u"IDEAS Universal File", u"unv", u"IDEAS Universal File",
+                          u"*.unv;*.univ");
 }
 
-bool MqIDEASUNVReader::Init(const KxStringArray&, KxProgress*)
+bool MqIDEASUNVReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  return MqThinReaderNotBuilt(this, "MqIDEASUNVReader", "MqIDEASUNVReader::Init", __LINE__);
+  return MqThinReaderInit(*this, &m_pLibrary, kMqIDEASUNVReaderLibraryType, fileNames, progress,
+                          "MqIDEASUNVReader", "MqIDEASUNVReader::Init", KX_ERR_FILE_OPEN);
+}
+
+bool MqIDEASUNVReader::IsInterfaceFile(KxString fileName)
+{
+  FILE* f = MqThinReaderOpen(*this, fileName, "MqIDEASUNVReader",
+                             "MqIDEASUNVReader::IsInterfaceFile", __LINE__);
+  if (!f) return false;
+  char line[254];
+  bool known = false;
+  if (MqReadNarrowLine(f, line, sizeof(line)) && std::strncmp(line, "    -1", 6) == 0) {
+    // The dataset number field: the first five columns of the next line.
+    char field[6];
+    if (MqReadNarrowLine(f, field, sizeof(field))) {
+      KxString text = KxString(field);
+      known = text.CountFields() == 1 && !text.GetWord(0).IsBlank();
+    }
+  }
+  std::fclose(f);
+  return known;
 }

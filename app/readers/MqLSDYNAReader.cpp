@@ -1,18 +1,31 @@
 #include "MqLSDYNAReader.h"
 
+#include <cmath>
+#include <memory>
 #include <new>
 
 #include "KxArray.h"
 #include "KxError.h"
+#include "KxErrorCodes.h"
+#include "KxFRRecords.h"
 #include "MqDynaReader.h"
+#include "MqVdmLibraryBindings.h"
+#include "MqVdmThinReader.h"
 
 namespace {
 bool g_legacyLSDYNAReader = false;
+constexpr int kMqLSDYNAReaderLibraryType = 7;
 }  // namespace
 
-MqLSDYNAReader::MqLSDYNAReader() {}
+MqLSDYNAReader::MqLSDYNAReader()
+{
+  m_bDisplacementFromCoordinates = true;
+}
 
-MqLSDYNAReader::~MqLSDYNAReader() {}
+MqLSDYNAReader::~MqLSDYNAReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqLSDYNAReaderLibraryType);
+}
 
 KxFEMReader* MqLSDYNAReader::CreateInstance()
 {
@@ -22,27 +35,35 @@ KxFEMReader* MqLSDYNAReader::CreateInstance()
 
 bool MqLSDYNAReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return fileNames.GetCount() > 0 && MqDynaAccess::IsHeadFile(fileNames[0]);
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
+}
+
+bool MqLSDYNAReader::IsInterfaceFile(KxString fileName)
+{
+  // The word format alone (word 15 between 2 and 5) also holds for files of readers
+  // registered after this one; the head file test checks the control block as well.
+  return MqDynaAccess::IsHeadFile(fileName);
 }
 
 bool MqLSDYNAReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  info = KxFEMReaderInfo();
-  info.m_sName = KxString(u"LS-DYNA");
-  info.m_sKey = KxString(u"dyn");
-  info.m_sDescription = KxString(u"LS-DYNA state database");
-  info.m_sFileFilter = KxString(u"d3plot; *.ptf");
-  return true;
+  return MqThinReaderInfo(*this, info, u"LS-DYNA", u"dyn", u"LS-DYNA state database",
+                          u"d3plot; *.ptf");
 }
 
-bool MqLSDYNAReader::Init(const KxStringArray& fileNames, KxProgress*)
+bool MqLSDYNAReader::Init(const KxStringArray& fileNames, KxProgress* progress)
 {
-  const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
-  return SetError(KxMakeLocation("MqLSDYNAReader", "MqLSDYNAReader::Init", __LINE__),
-                  KX_ERR_NOT_IMPLEMENTED,
-                  u"%s is a d3plot file, which the direct reader opens after the command "
-                  u"\"internal lsdyna legacy on\"",
-                  ~path);
+  if (!MqVdmLibraryBindings::Find(kMqLSDYNAReaderLibraryType)) {
+    // Without the kit's d3plot library the direct reader is the way to the file.
+    const KxString path = fileNames.GetCount() > 0 ? fileNames[0] : KxString(u"");
+    return SetError(KxMakeLocation("MqLSDYNAReader", "MqLSDYNAReader::Init()", __LINE__),
+                    KX_ERR_NOT_IMPLEMENTED,
+                    u"%s is a d3plot file, which the direct reader opens after the command "
+                    u"\"internal lsdyna legacy on\"",
+                    ~path);
+  }
+  return MqThinReaderInit(*this, &m_pLibrary, kMqLSDYNAReaderLibraryType, fileNames, progress,
+                          "MqLSDYNAReader", "MqLSDYNAReader::Init()", KX_ERR_FILE_OPEN);
 }
 
 void MqLSDYNAReader::SetUseLegacyReader(bool on)
@@ -53,4 +74,65 @@ void MqLSDYNAReader::SetUseLegacyReader(bool on)
 bool MqLSDYNAReader::GetUseLegacyReader()
 {
   return g_legacyLSDYNAReader;
+}
+
+bool MqLSDYNAReader::GetElementPropertyInfo(KxFRList<KxFRElementProperty>& properties)
+{
+  return MqMaterialPropertyInfo(*this, m_iNumElements, properties, u"Material #%d", true,
+                                "MqLSDYNAReader", "MqLSDYNAReader::GetElementPropertyInfo()");
+}
+
+bool MqLSDYNAReader::GetElementProperties(KxFRElementGroup& group)
+{
+  return MqMaterialProperties(*this, m_iNumElements, group, true);
+}
+
+bool MqLSDYNAReader::GetDisplacements(const KxFRResultSpec& spec, KxFRDisplacementData& data,
+                                      KxProgress*)
+{
+  const char* function = "MqLSDYNAReader::GetDisplacements()";
+  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, spec.m_iResultID);
+  if (!info)
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_NO_DATA, u"");
+  KxVectorArray vectors;
+  if (!m_accessLayer.ReadArrayDataset(info->sDatasetName, vectors))
+    return SetErrorFrom(KxMakeLocation("MqLSDYNAReader", function, __LINE__), m_accessLayer,
+                        KxString(u""));
+  auto block = std::make_unique<KxFRDisplacementBlock>();
+  const int count = vectors.GetCount();
+  if (count > 0 && !block->Allocate(count))
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_ALLOC,
+                    u"Allocation failed");
+  float* out = block->GetVectors();
+  for (int i = 0; i < count; ++i) {
+    out[3 * i] = vectors[i].x;
+    out[3 * i + 1] = vectors[i].y;
+    out[3 * i + 2] = vectors[i].z;
+  }
+  block->m_iNumItems = count;
+  block->m_iAbsolute = 1;
+  data.Add(block.release());
+  return true;
+}
+
+bool MqLSDYNAReader::GetVisibility(const KxFRResultSpec& spec, KxFRVisibilityData& data,
+                                   KxProgress*)
+{
+  const char* function = "MqLSDYNAReader::GetVisibility()";
+  const VdmResultInfo* info = FindResultInfo(spec.m_iStateID, spec.m_iResultID);
+  if (!info)
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_NO_DATA, u"");
+  KxFloatArray values;
+  if (!m_accessLayer.ReadArrayDataset(info->sDatasetName, values))
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_FILE_READ, u"");
+  auto block = std::make_unique<KxFRVisibilityBlock>();
+  const int count = values.GetCount();
+  if (!block->Allocate(count))
+    return SetError(KxMakeLocation("MqLSDYNAReader", function, __LINE__), KX_ERR_ALLOC,
+                    u"Allocation failed");
+  unsigned char* flags = block->GetFlags();
+  for (int i = 0; i < count; ++i) flags[i] = std::fabs(values[i]) < 1e-30f ? 1 : 0;
+  block->m_iNumItems = count;
+  data.Add(block.release());
+  return true;
 }

@@ -1,17 +1,26 @@
-// The MARC reader over the FE kit: the reader that MARC post files open with while the
-// legacy MARC reader switch is off. It exists here with its construction only; until the
-// kit-based readers are in place every file slot answers 2002 (not implemented).
+// The kit reader of Marc post files: the generic kit reader opened with the kit library of
+// type 27, recognising its files by content.
 #ifndef MQMARCREADERVDM_H
 #define MQMARCREADERVDM_H
 
-#include "KxFEMReader.h"  // base class
+#include "MqVdmReader.h"  // base class
 
-class MqMARCReaderVdm : public KxFEMReader {
+class MqMARCReaderVdm : public MqVdmReader {
  public:
   MqMARCReaderVdm();
   ~MqMARCReaderVdm() override;
 
   KxFEMReader* CreateInstance() override;
+  // IsInterfaceFile of the first file.
+  bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
+  bool GetReaderInfo(KxFEMReaderInfo& info) override;
+  // Opens the first file with the format's kit library, then describes it.
+  bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // Whether this one file is of the format, from a few of its bytes or lines.
+  virtual bool IsInterfaceFile(KxString fileName);
+
+ protected:
+  void* m_pLibrary = nullptr;  // the kit library, owned
 };
 
 #endif

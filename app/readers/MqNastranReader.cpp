@@ -1,30 +1,101 @@
 #include "MqNastranReader.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
-#include "MqThinReaderInfo.h"
+#include "KxArray.h"
+#include "KxError.h"
+#include "KxErrorCodes.h"
+#include "KxASCIIFile.h"
+#include "MqVdmAccessLayer.h"
+#include "MqVdmThinReader.h"
+
+namespace {
+constexpr int kMqNastranReaderLibraryType = 10;
+}  // namespace
 
 MqNastranReader::MqNastranReader() {}
 
-MqNastranReader::~MqNastranReader() {}
+MqNastranReader::~MqNastranReader()
+{
+  MqThinReaderRelease(*this, &m_pLibrary, kMqNastranReaderLibraryType);
+}
 
 KxFEMReader* MqNastranReader::CreateInstance()
 {
   return new (std::nothrow) MqNastranReader;
 }
 
-bool MqNastranReader::IsKnownDatabaseType(const KxStringArray&)
+bool MqNastranReader::IsKnownDatabaseType(const KxStringArray& fileNames)
 {
-  return false;
+  return fileNames.GetCount() > 0 && IsInterfaceFile(fileNames[0]);
 }
 
 bool MqNastranReader::GetReaderInfo(KxFEMReaderInfo& info)
 {
-  MqFillThinReaderInfo(info, u"NASTRAN", u"NAS", u"NASTRAN OUTPUT2", u"*.op2");
+  return MqThinReaderInfo(*this, info, u"NASTRAN", u"NAS", u"NASTRAN OUTPUT2", u"*.op2");
+}
+
+bool MqNastranReader::Init(const KxStringArray& fileNames, KxProgress* progress)
+{
+  return MqThinReaderInit(*this, &m_pLibrary, kMqNastranReaderLibraryType, fileNames, progress,
+                          "MqNastranReader", "MqNastranReader::Init", KX_ERR_FILE_OPEN);
+}
+
+bool MqMatchBigEndianWords(const unsigned char* buffer, int offset, const int* expected, int count)
+{
+  for (int i = 0; i < count; ++i) {
+    const unsigned char* w = buffer + offset + 4 * i;
+    const uint32_t word = uint32_t(w[0]) << 24 | uint32_t(w[1]) << 16 | uint32_t(w[2]) << 8 | w[3];
+    if (word != uint32_t(expected[i])) return false;
+  }
   return true;
 }
 
-bool MqNastranReader::Init(const KxStringArray&, KxProgress*)
+namespace {
+
+uint32_t SwapNastranWord(uint32_t v)
 {
-  return MqThinReaderNotBuilt(this, "MqNastranReader", "MqNastranReader::Init", __LINE__);
+  return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
+}
+
+// The tape text after the date record: at byte 48 in files of 4-byte words; at byte 68
+// in files of 8-byte words, either as it stands or four characters per 8-byte word, each
+// half word after them blank.
+bool HasNastranTapeText(const unsigned char* head, size_t n)
+{
+  static const char kTape[] = "NASTRAN FORT TAPE ID CODE - ";
+  if (n >= 76 && std::memcmp(head + 48, kTape, 28) == 0) return true;
+  if (n < 68 + 56) return false;
+  if (std::memcmp(head + 68, kTape, 28) == 0) return true;
+  for (int i = 0; i < 7; ++i)
+    if (std::memcmp(head + 68 + 8 * i, kTape + 4 * i, 4) != 0 ||
+        std::memcmp(head + 72 + 8 * i, "    ", 4) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool MqNastranReader::IsInterfaceFile(KxString fileName)
+{
+  FILE* f = MqThinReaderOpen(*this, fileName, "MqNastranReader", "MqNastranReader::IsInterfaceFile",
+                             __LINE__);
+  if (!f) return false;
+  unsigned char head[128];
+  const size_t n = std::fread(head, 1, sizeof(head), f);
+  std::fclose(f);
+  if (n < 76) return false;
+  if (HasNastranTapeText(head, n)) return true;
+  int groupA[4] = {4, 2, 4, 8};
+  int groupB[6] = {-1, 4, 4, 7, 4, 28};
+  if (MqMatchBigEndianWords(head, 0, groupA, 4)) return MqMatchBigEndianWords(head, 32, groupB, 6);
+  for (int& v : groupA) v = int(SwapNastranWord(uint32_t(v)));
+  for (int& v : groupB) v = int(SwapNastranWord(uint32_t(v)));
+  return MqMatchBigEndianWords(head, 0, groupA, 4) && MqMatchBigEndianWords(head, 32, groupB, 6);
 }

@@ -1,22 +1,30 @@
-// The reader of NASTRAN OUTPUT2 files. Its file reading is not built yet: it describes its format
-// for the file dialogs and the reader registry, recognises no file, and opening fails with
-// "not implemented" (2002).
+// The kit reader of NASTRAN OUTPUT2 result files: the generic kit reader opened with the kit library of
+// type 10, recognising its files by content.
 #ifndef MQNASTRANREADER_H
 #define MQNASTRANREADER_H
 
-#include "KxFEMReader.h"  // base class
+#include "MqVdmReader.h"  // base class
 
-class MqNastranReader : public KxFEMReader {
+// True when each of the count 32-bit words from the byte offset, taken most significant
+// byte first, equals the expected integer at its position.
+bool MqMatchBigEndianWords(const unsigned char* buffer, int offset, const int* expected, int count);
+
+class MqNastranReader : public MqVdmReader {
  public:
   MqNastranReader();
   ~MqNastranReader() override;
 
   KxFEMReader* CreateInstance() override;
-  // False for every list: the format's recognition comes with its reading.
+  // IsInterfaceFile of the first file.
   bool IsKnownDatabaseType(const KxStringArray& fileNames) override;
   bool GetReaderInfo(KxFEMReaderInfo& info) override;
-  // Error 2002 and false.
+  // Opens the first file with the format's kit library, then describes it.
   bool Init(const KxStringArray& fileNames, KxProgress* progress) override;
+  // Whether this one file is of the format, from a few of its bytes or lines.
+  virtual bool IsInterfaceFile(KxString fileName);
+
+ protected:
+  void* m_pLibrary = nullptr;  // the kit library, owned
 };
 
 #endif

@@ -1,0 +1,27 @@
+// Which kit file library reads each kit library type: its create function, the function
+// that binds it to an access layer's data functions, and its end function. A thin reader
+// creates its library through the row of its type; a row stays empty until the library
+// of its format is built, and a reader of an empty row cannot open a file (2002).
+// Tests may put a library of their own into a row for their duration.
+#ifndef MQVDMLIBRARYBINDINGS_H
+#define MQVDMLIBRARYBINDINGS_H
+
+struct vdm_DataFun;
+
+struct MqVdmLibraryBinding {
+  void* (*create)() = nullptr;  // null when memory runs out
+  void (*bind)(void* library, vdm_DataFun* dataFun) = nullptr;
+  void (*end)(void* library) = nullptr;
+};
+
+class MqVdmLibraryBindings {
+ public:
+  // The row of a library type; null while it is empty (or for an unknown type).
+  static const MqVdmLibraryBinding* Find(int libraryType);
+  // Fills a row; a binding without its three functions empties it. False for a type
+  // outside the table.
+  static bool Set(int libraryType, const MqVdmLibraryBinding& binding);
+  static void Clear(int libraryType) { Set(libraryType, MqVdmLibraryBinding()); }
+};
+
+#endif
