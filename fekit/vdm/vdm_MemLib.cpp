@@ -9,6 +9,8 @@
 #include "vsy/vsy_MemUtil.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
