@@ -134,13 +134,14 @@ bool CardSameFile(FILE* a, FILE* b)
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// fopen "rb" of a file that is no folder (a folder opens but reads nothing).
+// fopen "rb" of a regular file: a folder opens but reads nothing, and a pipe or
+// a device could hold the read for ever.
 FILE* CardOpenFile(const char* path)
 {
-  if (!path[0]) return nullptr;
-  FILE* f = std::fopen(path, "rb");
   struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+  if (!path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  FILE* f = std::fopen(path, "rb");
+  if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
     std::fclose(f);
     f = nullptr;
   }
@@ -660,6 +661,10 @@ void vdm_ABACardReaderOpen(vdm_ABACardReader* p, const char* path, int* status)
   p->dataname[0] = '\0';
   p->datalines = 0;
   p->lastfromdata = 0;
+  p->keyword[0] = '\0';
+  p->line[0] = '\0';
+  p->cardstart = p->line;
+  p->readkind = 0;
   const int code =
       path && std::strlen(path) < size_t(kCardName) ? CardOpenDeck(p, path) : SYS_ERROR_FILE;
   *status = code;
@@ -695,6 +700,12 @@ void vdm_ABACardReaderRewind(vdm_ABACardReader* p)
   p->lastfromdata = 0;
   p->keywordcurrent = 0;
   p->cardfile = nullptr;
+  // A walk after a rewind starts from the state an open leaves.
+  CardClearAll(p);
+  p->keyword[0] = '\0';
+  p->line[0] = '\0';
+  p->cardstart = p->line;
+  p->readkind = 0;
 }
 
 void vdm_ABACardReaderReadKeyword(vdm_ABACardReader* p, int* status)

@@ -205,6 +205,26 @@ TEST(AbaCardReaderDeck, PutBackBackspaceRewind)
             "*B Y=2/1:2 @5 deck.inp\n  2: i:3 @6 deck.inp |3\nend @6 deck.inp\n");
 }
 
+// A walk after a rewind meets the deck as a fresh open does: a leading data
+// line shows no keyword left over from the end of the last walk.
+TEST(AbaCardReaderDeck, RewindStartsLikeOpen)
+{
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", "4\n*END STEP\n1\n")), 0);
+  for (int walk = 0; walk < 2; ++walk) {
+    EXPECT_EQ(c.Keyword(), 3);
+    char kw[256] = "x";
+    vdm_ABACardReaderGetKeyword(c.r, kw);
+    EXPECT_EQ(std::string(kw), "") << walk;
+    EXPECT_EQ(c.Items(), "") << walk;
+    EXPECT_EQ(c.Keyword(), 1);
+    EXPECT_EQ(c.Data(1), 2);
+    EXPECT_EQ(c.Data(1), 4);
+    vdm_ABACardReaderRewind(c.r);
+  }
+}
+
 TEST(AbaCardReaderDeck, MoreThan128ItemsOrParameters)
 {
   // Empty items fit 129 on one line; parameters spread over continuation lines.
