@@ -52,7 +52,7 @@ struct vdm_ABACardReader {
   char texts[kCardSlots][kCardText];
   char names[kCardSlots][kCardText];
   char keyword[kCardText];
-  int64_t linepos;
+  int lastbytes;  // bytes the last line took from its file
   int64_t cardpos;
   FILE* cardfile;     // the file the current keyword card began in
   int cardlinecount;  // its line count before the card
@@ -208,9 +208,17 @@ enum CardFetch { kCardLine, kCardEnd };
 CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
 {
   for (;;) {
-    p->linepos = CardTell(p->reading);
-    char* got = std::fgets(p->line, kCardText, p->reading);
-    if (!got) {
+    // Byte by byte: the count taken locates the line for a put-back without
+    // asking the stream for its position on every line.
+    FILE* f = p->reading;
+    int n = 0, c = 0, taken = 0;
+    while (n < kCardText - 1 && (c = getc_unlocked(f)) != EOF) {
+      ++taken;
+      p->line[n++] = char(c);
+      if (c == '\n') break;
+    }
+    p->line[n] = '\0';
+    if (n == 0) {
       if (p->reading == p->datafile) {
         CardCloseData(p);
         continue;
@@ -232,24 +240,29 @@ CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
       ++p->datalines;
     else
       ++p->decklines;
-    size_t n = std::strlen(p->line);
-    bool eol = n > 0 && p->line[n - 1] == '\n';
+    bool eol = p->line[n - 1] == '\n';
     if (!eol && n == kCardText - 1) {
       // A piece of exactly 255 characters: a line end right behind it belongs
       // to this piece, not to an empty line of its own.
-      int c = std::getc(p->reading);
+      c = getc_unlocked(f);
       if (c == '\n') {
         eol = true;
+        ++taken;
       } else if (c == '\r') {
-        int c2 = std::getc(p->reading);
-        if (c2 == '\n')
+        ++taken;
+        const int c2 = getc_unlocked(f);
+        if (c2 == '\n') {
           eol = true;
-        else if (c2 != EOF)
-          std::ungetc(c2, p->reading);
+          ++taken;
+        } else if (c2 != EOF) {
+          std::ungetc(c2, f);
+        }
       } else if (c != EOF) {
-        std::ungetc(c, p->reading);
+        std::ungetc(c, f);
       }
     }
+    p->lastbytes = taken;
+    n = int(std::strlen(p->line));
     p->lasteol = eol ? 1 : 0;
     while (n > 0 && (p->line[n - 1] == '\n' || p->line[n - 1] == '\r')) p->line[--n] = '\0';
     char* s = p->line;
@@ -263,7 +276,7 @@ CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
 // Puts the line last read back for the next read.
 void CardPutBack(vdm_ABACardReader* p)
 {
-  vsy_FileSeek64(p->reading, p->linepos, SEEK_SET);
+  vsy_FileSeek64(p->reading, CardTell(p->reading) - p->lastbytes, SEEK_SET);
   if (p->lastfromdata)
     --p->datalines;
   else
@@ -286,6 +299,21 @@ void CardClassify(vdm_ABACardReader* p, int i)
   if (!t[0] || ((t[0] == '+' || t[0] == '-') && !t[1])) {
     p->types[i] = 0;
     return;
+  }
+  if (!p->refs[i]) {
+    // Plain integers of up to 18 digits, the bulk of a mesh deck, are read
+    // here: the same value the classifier gives, without its rewriting.
+    const char* d = t + (t[0] == '+' || t[0] == '-');
+    long long v = 0;
+    int digits = 0;
+    while (d[digits] >= '0' && d[digits] <= '9' && digits <= 18) v = v * 10 + (d[digits++] - '0');
+    if (digits > 0 && digits <= 18 && !d[digits]) {
+      if (t[0] == '-') v = -v;
+      p->types[i] = 1;
+      p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+      p->dbls[i] = double(v);
+      return;
+    }
   }
   int kind = 0, iv = 0;
   double dv = 0.0;
@@ -429,9 +457,6 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
   bool first = true;
   for (;;) {
     bool popped = false;
-    const int64_t before = CardTell(p->reading);
-    FILE* beforeFile = p->reading;
-    const int beforeLines = p->reading == p->datafile ? p->datalines : p->decklines;
     if (CardFetchLine(p, &popped) == kCardEnd) {
       p->count = 0;
       *status = 4;
@@ -448,9 +473,9 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
       return;
     }
     if (first) {
-      p->cardpos = before;
-      p->cardfile = beforeFile;
-      p->cardlinecount = beforeLines;
+      p->cardpos = CardTell(p->reading) - p->lastbytes;
+      p->cardfile = p->reading;
+      p->cardlinecount = (p->lastfromdata ? p->datalines : p->decklines) - 1;
     }
     char* s = p->cardstart;
     bool blank = true;
