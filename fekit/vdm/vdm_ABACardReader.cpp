@@ -306,8 +306,8 @@ void CardClassify(vdm_ABACardReader* p, int i)
     const char* d = t + (t[0] == '+' || t[0] == '-');
     long long v = 0;
     int digits = 0;
-    while (d[digits] >= '0' && d[digits] <= '9' && digits <= 18) v = v * 10 + (d[digits++] - '0');
-    if (digits > 0 && digits <= 18 && !d[digits]) {
+    while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
+    if (digits > 0 && !d[digits]) {
       if (t[0] == '-') v = -v;
       p->types[i] = 1;
       p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
