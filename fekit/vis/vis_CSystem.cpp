@@ -2,11 +2,14 @@
 // directions between the global frame and the system's coordinates.
 #include "vis/vis_CSystem.h"
 
+#include "vis/vis_MatMul.h"
+#include "vis/vis_RotAngle.h"
 #include "vis/vis_Triad.h"
 #include "vis/vis_Vec3_p.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 struct vis_CSystem {
@@ -133,7 +136,7 @@ void PointToLocal(const vis_CSystem* p, const double g[3], double c[3])
     case 4: {
       const double rho = std::sqrt(lx * lx + ly * ly);
       c[0] = std::sqrt(rho * rho + lz * lz);
-      c[1] = quarter - angle(lz, rho);
+      c[1] = lz == 0.0 && rho == 0.0 ? 0.0 : quarter - angle(lz, rho);
       c[2] = angle(ly, lx);
       return;
     }
@@ -160,32 +163,39 @@ void PointToLocal(const vis_CSystem* p, int degrees, const double g[3], double c
     PointToLocal<false>(p, g, c);
 }
 
-void PointToGlobal(const vis_CSystem* p, int degrees, const double c[3], double g[3])
+void PointToGlobal(const vis_CSystem* p, int degrees, const double cin[3], double g[3])
 {
-  const double rad = degrees ? kPi / 180.0 : 1.0;
+  // Angles in degrees become radians as (a pi) / 180; the rest pass as they are.
+  double c[3] = {cin[0], cin[1], cin[2]};
+  if (degrees && p->type >= 2 && p->type <= 6) {
+    const int last = p->type == 2 || p->type == 6 ? 1 : 2;
+    for (int k = 1; k <= last; ++k) c[k] = (c[k] * kPi) / 180.0;
+  }
   double l[3];
   switch (p->type) {
     case 2:
-      l[0] = c[0] * std::cos(c[1] * rad), l[1] = c[0] * std::sin(c[1] * rad), l[2] = c[2];
+      l[0] = c[0] * std::cos(c[1]), l[1] = c[0] * std::sin(c[1]), l[2] = c[2];
       break;
     case 3:
-      l[0] = c[0] * std::cos(c[1] * rad) * std::cos(c[2] * rad);
-      l[1] = c[0] * std::sin(c[1] * rad) * std::cos(c[2] * rad);
-      l[2] = c[0] * std::sin(c[2] * rad);
+      l[0] = c[0] * std::cos(c[1]) * std::cos(c[2]);
+      l[1] = c[0] * std::sin(c[1]) * std::cos(c[2]);
+      l[2] = c[0] * std::sin(c[2]);
       break;
-    case 4:
-      l[0] = c[0] * std::sin(c[1] * rad) * std::cos(c[2] * rad);
-      l[1] = c[0] * std::sin(c[1] * rad) * std::sin(c[2] * rad);
-      l[2] = c[0] * std::cos(c[1] * rad);
+    case 4: {
+      const double psi = degrees ? ((90.0 - cin[1]) * kPi) / 180.0 : kPi / 2.0 - c[1];
+      l[0] = c[0] * std::cos(c[2]) * std::cos(psi);
+      l[1] = c[0] * std::sin(c[2]) * std::cos(psi);
+      l[2] = c[0] * std::sin(psi);
       break;
+    }
     case 5: {
-      const double ring = p->radius + c[0] * std::cos(c[2] * rad);
-      l[0] = ring * std::cos(c[1] * rad), l[1] = ring * std::sin(c[1] * rad);
-      l[2] = c[0] * std::sin(c[2] * rad);
+      const double ring = p->radius + c[0] * std::cos(c[2]);
+      l[0] = ring * std::cos(c[1]), l[1] = ring * std::sin(c[1]);
+      l[2] = c[0] * std::sin(c[2]);
       break;
     }
     case 6:
-      l[0] = c[2] * std::sin(c[1] * rad), l[1] = c[2] * std::cos(c[1] * rad), l[2] = c[0];
+      l[0] = c[2] * std::sin(c[1]), l[1] = c[2] * std::cos(c[1]), l[2] = c[0];
       break;
     default:
       l[0] = c[0], l[1] = c[1], l[2] = c[2];
@@ -216,13 +226,108 @@ void vis_CSystemEnd(vis_CSystem* p)
   vsy_Free(p);
 }
 
-void vis_CSystemSetPoints(vis_CSystem* p, int iop, int type, const double a[3], const double b[3],
-                          const double c[3])
+int vis_CSystemError(vis_CSystem* p)
+{
+  const int e = p->ierr;
+  p->ierr = 0;
+  return e;
+}
+
+void vis_CSystemDef(vis_CSystem* p, int type)
+{
+  const double zero[3] = {0.0, 0.0, 0.0};
+  vis_CSystemSetOrigindv(p, type, zero);
+}
+
+void vis_CSystemSetOrigindv(vis_CSystem* p, int type, const double origin[3])
 {
   p->type = type;
-  for (int k = 0; k < 3; ++k) p->origin[k] = a[k];
+  std::memmove(p->origin, origin, sizeof p->origin);
+  for (int k = 0; k < 9; ++k) p->axes[k] = k % 4 == 0 ? 1.0 : 0.0;
+}
+
+void vis_CSystemSetPointsdv(vis_CSystem* p, int mode, int type, const double o[3],
+                            const double a[3], const double b[3])
+{
+  // The points are read before the origin is written: o may be the record's own.
+  const double pts[9] = {o[0], o[1], o[2], a[0], a[1], a[2], b[0], b[1], b[2]};
+  p->type = type;
+  for (int k = 0; k < 3; ++k) p->origin[k] = pts[k];
   int flag = 0;
-  vis_TriadPointsdv(p->axes, iop, a, b, c, &flag);
+  vis_TriadPointsdv(p->axes, mode, pts, pts + 3, pts + 6, &flag);
+}
+
+void vis_CSystemSetPoints(vis_CSystem* p, int mode, int type, const float o[3], const float a[3],
+                          const float b[3])
+{
+  const double od[3] = {o[0], o[1], o[2]}, ad[3] = {a[0], a[1], a[2]}, bd[3] = {b[0], b[1], b[2]};
+  vis_CSystemSetPointsdv(p, mode, type, od, ad, bd);
+}
+
+void vis_CSystemSetTwoPointsdv(vis_CSystem* p, int type, const double a[3], const double b[3])
+{
+  if (type == 1) {
+    const double zero[3] = {0.0, 0.0, 0.0};
+    vis_CSystemSetPointsdv(p, 0, type, zero, a, b);
+    return;
+  }
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  p->type = type;
+  for (int k = 0; k < 3; ++k) p->origin[k] = a[k];
+  vis_TriadZDominantdv(p->axes, d);
+}
+
+void vis_CSystemTranslatedv(vis_CSystem* p, double dx, double dy, double dz)
+{
+  p->origin[0] += dx;
+  p->origin[1] += dy;
+  p->origin[2] += dz;
+}
+
+void vis_CSystemRotatedv(vis_CSystem* p, double angle, int axis)
+{
+  double r[9], t[9];
+  vis_RotAxisMatdv(r, axis, angle);
+  vis_Mat3MulABdv(r, p->axes, t);
+  std::memcpy(p->axes, t, sizeof t);
+}
+
+void vis_CSystemAngleFactors(vis_CSystem* p, const float c[3], float factors[3])
+{
+  double f[3] = {1.0, 1.0, 1.0};
+  const double c1 = c[0], c3 = c[2];
+  switch (p->type) {
+    case 2:
+      if (c1 != 0.0) f[1] = 1.0 / c1;
+      break;
+    case 6:
+      if (c3 != 0.0) f[1] = 1.0 / c3;
+      break;
+    case 3:
+    case 4:
+      if (c1 != 0.0) f[1] = f[2] = 1.0 / c1;
+      break;
+    case 5:
+      if (c1 != 0.0) f[1] = 1.0 / (p->radius + c1), f[2] = 1.0 / c1;
+      break;
+    default:
+      break;
+  }
+  for (int k = 0; k < 3; ++k) factors[k] = Single(f[k]);
+}
+
+void vis_CSystemPrint(vis_CSystem* p)
+{
+  std::printf("\n CSystem Object:\n");
+  std::printf("\n");
+  std::printf(" type = %d\n", p->type);
+  std::printf("\n");
+  std::printf("Origin\n");
+  std::printf(" %16f %16f %16f\n", p->origin[0], p->origin[1], p->origin[2]);
+  std::printf("\n");
+  std::printf("Triad\n");
+  for (int k = 0; k < 3; ++k)
+    std::printf(" %16f %16f %16f\n", p->axes[k], p->axes[3 + k], p->axes[6 + k]);
 }
 
 void vis_CSystemSetOriginTriad(vis_CSystem* p, int type, const float origin[3], const float axes[9])
@@ -259,7 +364,7 @@ void vis_CSystemSetRadiusdv(vis_CSystem* p, double radius)
   p->radius = radius;
 }
 
-void vis_CSystemTriad(vis_CSystem* p, const float x[3], float l[9])
+void vis_CSystemLocalFrame(vis_CSystem* p, const float x[3], float l[9])
 {
   const double g[3] = {x[0], x[1], x[2]};
   double d[9];
@@ -267,7 +372,7 @@ void vis_CSystemTriad(vis_CSystem* p, const float x[3], float l[9])
   for (int k = 0; k < 9; ++k) l[k] = Single(d[k]);
 }
 
-void vis_CSystemTriaddv(vis_CSystem* p, const double x[3], double l[9])
+void vis_CSystemLocalFramedv(vis_CSystem* p, const double x[3], double l[9])
 {
   Directions(p, x, l);
 }

@@ -129,14 +129,14 @@ void FullToSym(const T* m, T* s)
 
 void Directions(vis_CoordSys* p, const double* x, double* l)
 {
-  vis_CSystemTriaddv(p->csys, x, l);
+  vis_CSystemLocalFramedv(p->csys, x, l);
 }
 
 void Directions(vis_CoordSys* p, const float* x, float* l)
 {
   const double g[3] = {x[0], x[1], x[2]};
   double d[9];
-  vis_CSystemTriaddv(p->csys, g, d);
+  vis_CSystemLocalFramedv(p->csys, g, d);
   for (int k = 0; k < 9; ++k) l[k] = Single(d[k]);
 }
 
@@ -535,7 +535,7 @@ void vis_CoordSysResolve(vis_CoordSys* p, int* flag)
   p->resolving = 0;
   if (!ok) return;
   if (p->form == 1 || p->form == 2)
-    vis_CSystemSetPoints(p->csys, p->iop, p->type, pts, pts + 3, pts + 6);
+    vis_CSystemSetPointsdv(p->csys, p->iop, p->type, pts, pts + 3, pts + 6);
   else
     Load(p);
   p->resolve = 1;
@@ -727,7 +727,7 @@ void vis_CoordSysOnSurfacedv(vis_CoordSys* p, double s, const double x[3], const
   if (delta > 2e-4) return;
   if (dir) {
     double l[9];
-    vis_CSystemTriaddv(p->csys, x, l);
+    vis_CSystemLocalFramedv(p->csys, x, l);
     const double dot = l[3 * k] * dir[0] + l[3 * k + 1] * dir[1] + l[3 * k + 2] * dir[2];
     if (dot * sign < 0.9998) return;
   }

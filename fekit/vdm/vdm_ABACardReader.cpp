@@ -1,0 +1,1023 @@
+#include "vdm/vdm_ABACardReader.h"
+
+#include "vdm/vdm_ABACardReader_p.h"
+#include "vdm/vdm_LibraryUtil.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Path.h"
+#include "vsy/vsy_Str.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kCardSlots = 128;
+constexpr int kCardText = 256;   // 255 characters and the terminator
+constexpr int kCardName = 1024;  // file names: 1023 characters
+constexpr int kCardParamString = 260;
+constexpr int kCardFirstBlock = 100;
+constexpr int kCardFirstStack = 10;
+constexpr int kCardTextTestBytes = 83;
+
+struct CardParamEntry {
+  int type;  // 10 integer, 11 double, 12 string
+  double dvalue;
+  int ivalue;
+  char svalue[kCardParamString];
+};
+
+}  // namespace
+
+struct vdm_ABACardReader {
+  int ierr;
+  int includemode;
+  FILE* deckfile;
+  FILE* datafile;
+  FILE* reading;
+  char line[kCardText];
+  char* cardstart;
+  int lasteol;       // the line last read ended with a line end
+  int lastfromdata;  // the line last read came from the data file
+  int count;
+  int types[kCardSlots];
+  int ints[kCardSlots];
+  double dbls[kCardSlots];
+  int refs[kCardSlots];
+  char texts[kCardSlots][kCardText];
+  char names[kCardSlots][kCardText];
+  char keyword[kCardText];
+  int lastbytes;  // bytes the last line took from its file
+  int64_t cardpos;
+  FILE* cardfile;     // the file the current keyword card began in
+  int cardlinecount;  // its line count before the card
+  int keywordcurrent;
+  int stackcap;
+  int depth;
+  FILE** stackfiles;
+  int* stacklines;
+  char (*stacknames)[kCardName];
+  int decklines;
+  char deckname[kCardName];
+  char mainname[kCardName];
+  int datalines;
+  char dataname[kCardName];
+  int readkind;
+  CardParamEntry** blocks;
+  int nblocks;
+  int nparam;
+  int capparam;
+  vsy_Dictionary* dict;
+};
+
+namespace {
+
+bool CardIsLetter(char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char CardUpper(char c)
+{
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool CardIsBlank(char c)
+{
+  return c == ' ' || c == '\t';
+}
+
+// Copies at most size - 1 characters and terminates.
+void CardCopy(char* to, const char* from, int size)
+{
+  int n = 0;
+  if (from)
+    while (n < size - 1 && from[n]) {
+      to[n] = from[n];
+      ++n;
+    }
+  to[n] = '\0';
+}
+
+void CardClearSlot(vdm_ABACardReader* p, int i)
+{
+  p->types[i] = 0;
+  p->ints[i] = 0;
+  p->dbls[i] = 0.0;
+  p->refs[i] = 0;
+  p->texts[i][0] = '\0';
+  p->names[i][0] = '\0';
+}
+
+void CardClearAll(vdm_ABACardReader* p)
+{
+  for (int i = 0; i < kCardSlots; ++i) CardClearSlot(p, i);
+  p->count = 0;
+}
+
+int64_t CardTell(FILE* f)
+{
+  return f ? int64_t(ftello(f)) : 0;
+}
+
+// 1 when both streams name the same file.
+bool CardSameFile(FILE* a, FILE* b)
+{
+  if (!a || !b) return false;
+  struct stat sa, sb;
+  if (fstat(fileno(a), &sa) != 0 || fstat(fileno(b), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// fopen "rb" of a regular file: a folder opens but reads nothing, and a pipe or
+// a device could hold the read for ever.
+FILE* CardOpenFile(const char* path)
+{
+  struct stat st;
+  if (!path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  FILE* f = std::fopen(path, "rb");
+  if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+    std::fclose(f);
+    f = nullptr;
+  }
+  return f;
+}
+
+bool CardIsDriveName(const char* name)
+{
+  return CardIsLetter(name[0]) && name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+}
+
+// Opens a deck file (the main deck or an include file): 0, 6 or 12.
+int CardOpenDeck(vdm_ABACardReader* p, const char* path)
+{
+  FILE* f = CardOpenFile(path);
+  if (!f) return SYS_ERROR_FILE;
+  int code = 0;
+  vdm_FileCheckText(f, kCardTextTestBytes, &code);
+  if (code != 0) {
+    std::fclose(f);
+    return SYS_ERROR_FORMAT;
+  }
+  char first[kCardText];
+  if (!std::fgets(first, kCardText, f)) {
+    std::fclose(f);
+    return SYS_ERROR_FORMAT;
+  }
+  vsy_FileSeek64(f, 0, SEEK_SET);
+  p->deckfile = f;
+  p->reading = f;
+  p->decklines = 0;
+  if (!p->deckname[0]) CardCopy(p->mainname, path, kCardName);
+  CardCopy(p->deckname, path, kCardName);
+  CardClearAll(p);
+  p->keywordcurrent = 0;
+  return 0;
+}
+
+// Takes the outer level off the include stack (the current deck file is the
+// caller's to close).
+void CardPopLevel(vdm_ABACardReader* p)
+{
+  --p->depth;
+  p->deckfile = p->stackfiles[p->depth];
+  p->decklines = p->stacklines[p->depth];
+  CardCopy(p->deckname, p->stacknames[p->depth], kCardName);
+  p->stackfiles[p->depth] = nullptr;
+  p->stacknames[p->depth][0] = '\0';
+  if (!p->datafile) p->reading = p->deckfile;
+}
+
+void CardCloseData(vdm_ABACardReader* p)
+{
+  if (!p->datafile) return;
+  std::fclose(p->datafile);
+  if (p->reading == p->datafile) p->reading = p->deckfile;
+  p->datafile = nullptr;
+}
+
+enum CardFetch { kCardLine, kCardEnd };
+
+// Reads the next physical line into line; popped is set when an include level
+// was left on the way. Comment lines are skipped.
+CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
+{
+  for (;;) {
+    // Byte by byte: the count taken locates the line for a put-back without
+    // asking the stream for its position on every line.
+    FILE* f = p->reading;
+    int n = 0, c = 0, taken = 0;
+    while (n < kCardText - 1 && (c = getc_unlocked(f)) != EOF) {
+      ++taken;
+      p->line[n++] = char(c);
+      if (c == '\n') break;
+    }
+    p->line[n] = '\0';
+    if (n == 0) {
+      if (p->reading == p->datafile) {
+        CardCloseData(p);
+        continue;
+      }
+      if (p->depth > 0) {
+        std::fclose(p->deckfile);
+        p->deckfile = nullptr;
+        CardPopLevel(p);
+        if (popped) *popped = true;
+        continue;
+      }
+      p->line[0] = '\0';
+      p->cardstart = p->line;
+      p->lastfromdata = 0;
+      return kCardEnd;
+    }
+    p->lastfromdata = p->reading == p->datafile ? 1 : 0;
+    if (p->lastfromdata)
+      ++p->datalines;
+    else
+      ++p->decklines;
+    bool eol = p->line[n - 1] == '\n';
+    if (!eol && n == kCardText - 1) {
+      // A piece of exactly 255 characters: a line end right behind it belongs
+      // to this piece, not to an empty line of its own.
+      c = getc_unlocked(f);
+      if (c == '\n') {
+        eol = true;
+        ++taken;
+      } else if (c == '\r') {
+        ++taken;
+        const int c2 = getc_unlocked(f);
+        if (c2 == '\n') {
+          eol = true;
+          ++taken;
+        } else if (c2 != EOF) {
+          std::ungetc(c2, f);
+        }
+      } else if (c != EOF) {
+        std::ungetc(c, f);
+      }
+    }
+    p->lastbytes = taken;
+    n = int(std::strlen(p->line));
+    p->lasteol = eol ? 1 : 0;
+    while (n > 0 && (p->line[n - 1] == '\n' || p->line[n - 1] == '\r')) p->line[--n] = '\0';
+    char* s = p->line;
+    while (CardIsBlank(*s)) ++s;
+    p->cardstart = s;
+    if (s[0] == '*' && s[1] == '*') continue;
+    return kCardLine;
+  }
+}
+
+// Puts the line last read back for the next read.
+void CardPutBack(vdm_ABACardReader* p)
+{
+  vsy_FileSeek64(p->reading, CardTell(p->reading) - p->lastbytes, SEEK_SET);
+  if (p->lastfromdata)
+    --p->datalines;
+  else
+    --p->decklines;
+}
+
+CardParamEntry* CardFindParam(vdm_ABACardReader* p, const char* name)
+{
+  void* data = nullptr;
+  vsy_DictionaryLookup(p->dict, name, &data);
+  return static_cast<CardParamEntry*>(data);
+}
+
+// Types an item: empty 0; a lone sign 0; otherwise the kit's number classifier.
+void CardClassify(vdm_ABACardReader* p, int i)
+{
+  const char* t = p->texts[i];
+  p->ints[i] = 0;
+  p->dbls[i] = 0.0;
+  if (!t[0] || ((t[0] == '+' || t[0] == '-') && !t[1])) {
+    p->types[i] = 0;
+    return;
+  }
+  if (!p->refs[i]) {
+    // Plain integers of up to 18 digits, the bulk of a mesh deck, are read
+    // here: the same value the classifier gives, without its rewriting.
+    const char* d = t + (t[0] == '+' || t[0] == '-');
+    long long v = 0;
+    int digits = 0;
+    while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
+    if (digits > 0 && !d[digits]) {
+      if (t[0] == '-') v = -v;
+      p->types[i] = 1;
+      p->ints[i] = int(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+      p->dbls[i] = double(v);
+      return;
+    }
+  }
+  int kind = 0, iv = 0;
+  double dv = 0.0;
+  vsy_StrParseNumber(t, p->refs[i], &kind, &iv, &dv);
+  p->types[i] = kind;
+  if (kind == 1 || kind == 4) {
+    p->ints[i] = iv;
+    p->dbls[i] = dv;
+  }
+}
+
+// Replaces a reference <name> by the parameter's value.
+void CardReplaceReference(vdm_ABACardReader* p, int i)
+{
+  if (p->types[i] != 3) return;
+  char* t = p->texts[i];
+  const size_t n = std::strlen(t);
+  if (n < 2 || t[0] != '<' || t[n - 1] != '>') return;
+  char name[kCardText];
+  std::memcpy(name, t + 1, n - 2);
+  name[n - 2] = '\0';
+  const CardParamEntry* e = CardFindParam(p, name);
+  if (!e) return;
+  if (e->type == 12) {
+    CardCopy(t, e->svalue, kCardText);
+  } else if (e->type == 10) {
+    p->types[i] = 1;
+    p->ints[i] = e->ivalue;
+    p->dbls[i] = double(e->ivalue);
+  } else if (e->type == 11) {
+    p->types[i] = 4;
+    p->ints[i] = 0;
+    p->dbls[i] = e->dvalue;
+  }
+}
+
+// Appends a character to a slot text; false when it is full.
+bool CardAppend(char* text, int* len, char c)
+{
+  if (*len >= kCardText - 1) return false;
+  text[(*len)++] = c;
+  text[*len] = '\0';
+  return true;
+}
+
+// Opens a new item or parameter slot; false beyond the last slot.
+bool CardOpenSlot(vdm_ABACardReader* p)
+{
+  if (p->count >= kCardSlots) return false;
+  CardClearSlot(p, p->count);
+  ++p->count;
+  return true;
+}
+
+enum CardScanState { kCardInKeyword, kCardInName, kCardInValue };
+
+// The scan of one keyword card across its lines.
+struct CardKeywordScan {
+  CardScanState state = kCardInKeyword;
+  bool quoted = false;
+};
+
+// Scans one line of a keyword card; false on a malformed card. appended tells
+// whether anything went into the token open at the end of the line (the
+// keyword, a name or a value): when nothing did, the card goes on.
+bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool* appended)
+{
+  *appended = false;
+  for (int n = 0; s[n] && n < kCardText - 1; ++n) {
+    char c = s[n];
+    if (c == '\t') s[n] = c = ' ';
+    if (k->state == kCardInValue && c == '"') {
+      k->quoted = !k->quoted;
+      continue;
+    }
+    if (k->state == kCardInValue && k->quoted) {
+      char* v = p->texts[p->count - 1];
+      int len = int(std::strlen(v));
+      if (!CardAppend(v, &len, c)) return false;
+      *appended = true;
+      continue;
+    }
+    if (c == ' ') continue;
+    if (k->state == kCardInKeyword || k->state == kCardInName) {
+      if (CardIsLetter(c) || c == '-') {
+        s[n] = c = CardUpper(c);
+        char* to = k->state == kCardInKeyword ? p->keyword : p->names[p->count - 1];
+        int len = int(std::strlen(to));
+        if (!CardAppend(to, &len, c)) return false;
+        *appended = true;
+      } else if (c == ',') {
+        if (!CardOpenSlot(p)) return false;
+        k->state = kCardInName;
+        *appended = false;
+      } else if (c == '=' && k->state == kCardInName) {
+        p->texts[p->count - 1][0] = '\0';
+        k->state = kCardInValue;
+        *appended = false;
+      } else {
+        return false;
+      }
+      continue;
+    }
+    // Value state, outside quotes.
+    if (c == ',') {
+      if (!CardOpenSlot(p)) return false;
+      k->state = kCardInName;
+      *appended = false;
+      continue;
+    }
+    const char* name = p->names[p->count - 1];
+    if (CardIsLetter(c) && std::strncmp(name, "INP", 3) != 0) s[n] = c = CardUpper(c);
+    char* v = p->texts[p->count - 1];
+    int len = int(std::strlen(v));
+    if (!CardAppend(v, &len, c)) return false;
+    *appended = true;
+  }
+  return true;
+}
+
+void CardKeywordFailed(vdm_ABACardReader* p, int* status)
+{
+  p->count = 0;
+  p->keywordcurrent = 0;
+  *status = 3;
+}
+
+// One keyword card; restart is set when an include level ended inside it, so
+// that the caller reads the card again as the next keyword.
+void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
+{
+  p->count = 0;
+  p->readkind = 0;
+  *status = 1;
+  *restart = false;
+  if (!p->reading) {
+    *status = 3;
+    return;
+  }
+  CardKeywordScan scan;
+  bool first = true;
+  for (;;) {
+    bool popped = false;
+    if (CardFetchLine(p, &popped) == kCardEnd) {
+      p->count = 0;
+      *status = 4;
+      return;
+    }
+    if (popped) {
+      *restart = true;
+      if (!first) {
+        // The unfinished card of the include file ends with it.
+        p->count = 0;
+        p->keywordcurrent = 0;
+      }
+      CardPutBack(p);
+      return;
+    }
+    if (first) {
+      p->cardpos = CardTell(p->reading) - p->lastbytes;
+      p->cardfile = p->reading;
+      p->cardlinecount = (p->lastfromdata ? p->datalines : p->decklines) - 1;
+    }
+    char* s = p->cardstart;
+    bool blank = true;
+    for (const char* c = s; *c; ++c)
+      if (!CardIsBlank(*c)) blank = false;
+    if (blank) {
+      p->count = 0;
+      *status = 6;
+      return;
+    }
+    if (first) {
+      if (s[0] != '*') {
+        CardKeywordFailed(p, status);
+        return;
+      }
+      p->keywordcurrent = 1;
+      p->keyword[0] = '\0';
+      ++s;
+      first = false;
+    }
+    bool appended = false;
+    if (!CardScanKeywordLine(p, s, &scan, &appended)) {
+      CardKeywordFailed(p, status);
+      return;
+    }
+    if (appended) break;
+  }
+  for (int i = 0; i < p->count; ++i) {
+    if (!p->names[i][0]) {
+      CardKeywordFailed(p, status);
+      return;
+    }
+  }
+  for (int i = 0; i < p->count; ++i) {
+    CardClassify(p, i);
+    CardReplaceReference(p, i);
+  }
+}
+
+// Splits a data line into its items (kinds 1 and 2); false when malformed.
+bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
+{
+  int commas = 0;
+  if (!CardOpenSlot(p)) return false;
+  int len = 0;
+  bool quoted = false;
+  bool any = false;  // a character went into the item (quotes included)
+  bool firstLetter = false;
+  bool blankAfter = false;  // a blank followed a character of a non-letter item
+  bool appendedLast = false;
+  for (int n = 0; s[n] && n < kCardText - 1; ++n) {
+    char c = s[n];
+    char* text = p->texts[p->count - 1];
+    if (c == '"') {
+      if (blankAfter) return false;
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) {
+      if (!any) firstLetter = CardIsLetter(c);
+      if (!CardAppend(text, &len, c)) return false;
+      any = appendedLast = true;
+      continue;
+    }
+    if (c == '\t') s[n] = c = ' ';
+    if (c == ',') {
+      ++commas;
+      if (!CardOpenSlot(p)) return false;
+      len = 0;
+      any = firstLetter = blankAfter = appendedLast = false;
+      continue;
+    }
+    if (c == ' ') {
+      if (any && !firstLetter) blankAfter = true;
+      continue;
+    }
+    if (blankAfter) return false;
+    if (c == '<') {
+      if (any) return false;
+      p->refs[p->count - 1] = 1;
+      for (; s[n] && n < kCardText - 1; ++n) {
+        if (!CardAppend(text, &len, s[n])) return false;
+        if (s[n] == '>') break;
+      }
+      any = appendedLast = true;
+      if (!s[n] || n >= kCardText - 1) break;
+      continue;
+    }
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126) return false;
+    if (CardIsLetter(c)) s[n] = c = CardUpper(c);
+    if (!any) firstLetter = CardIsLetter(c);
+    if (!CardAppend(text, &len, c)) return false;
+    any = appendedLast = true;
+  }
+  if (!appendedLast) {
+    // A trailing comma or an empty quoted last item: the item is dropped.
+    --p->count;
+    CardClearSlot(p, p->count);
+    if (kind == 2 && commas + (p->count > 0 && p->texts[0][0] ? 1 : 0) > 1) *status = 5;
+  }
+  for (int i = 0; i < p->count; ++i) {
+    if (!p->texts[i][0]) continue;
+    CardClassify(p, i);
+    CardReplaceReference(p, i);
+  }
+  return true;
+}
+
+// A keyword line that begins with INCLUDE followed by a blank or a comma.
+bool CardIsIncludeLine(const char* s)
+{
+  static const char kWord[] = "INCLUDE";
+  for (int i = 0; i < 7; ++i)
+    if (CardUpper(s[1 + i]) != kWord[i]) return false;
+  return s[8] == ' ' || s[8] == '\t' || s[8] == ',';
+}
+
+}  // namespace
+
+extern "C" {
+
+int vdm_ABACardReaderResolveName(const char* mainDeck, const char* value, int againstMain,
+                                 char out[1024])
+{
+  out[0] = '\0';
+  int relative = 1;
+  vsy_PathIsRelative(value, &relative);
+  if (CardIsDriveName(value)) relative = 0;
+  size_t folder = 0;
+  if (relative && againstMain) {
+    int sep = -1;
+    vsy_PathSepIndex(mainDeck, &sep);
+    folder = sep >= 0 ? size_t(sep) + 1 : 0;
+  }
+  const size_t n = std::strlen(value);
+  if (folder + n > size_t(kCardName - 1)) return 1;
+  std::memcpy(out, mainDeck, folder);
+  std::memcpy(out + folder, value, n + 1);
+  for (char* c = out; *c; ++c)
+    if (*c == '\\') *c = '/';
+  return CardIsDriveName(out) ? 2 : 0;
+}
+
+vdm_ABACardReader* vdm_ABACardReaderBegin(void)
+{
+  auto* p = static_cast<vdm_ABACardReader*>(vsy_Malloc(sizeof(vdm_ABACardReader)));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof(*p));
+  p->includemode = 1;
+  p->cardstart = p->line;
+  p->stackcap = kCardFirstStack;
+  p->stackfiles = static_cast<FILE**>(vsy_Malloc(sizeof(FILE*) * kCardFirstStack));
+  p->stacklines = static_cast<int*>(vsy_Malloc(sizeof(int) * kCardFirstStack));
+  p->stacknames =
+      static_cast<char(*)[kCardName]>(vsy_Malloc(sizeof(char[kCardName]) * kCardFirstStack));
+  p->blocks = static_cast<CardParamEntry**>(vsy_Malloc(sizeof(CardParamEntry*)));
+  CardParamEntry* first =
+      static_cast<CardParamEntry*>(vsy_Malloc(sizeof(CardParamEntry) * kCardFirstBlock));
+  p->dict = vsy_DictionaryBegin();
+  if (!p->stackfiles || !p->stacklines || !p->stacknames || !p->blocks || !first || !p->dict) {
+    vsy_Free(first);
+    vdm_ABACardReaderEnd(p);
+    return nullptr;
+  }
+  vsy_DictionaryDef(p->dict, kCardFirstBlock);
+  for (int i = 0; i < kCardFirstStack; ++i) {
+    p->stackfiles[i] = nullptr;
+    p->stacklines[i] = 0;
+    p->stacknames[i][0] = '\0';
+  }
+  p->blocks[0] = first;
+  p->nblocks = 1;
+  p->capparam = kCardFirstBlock;
+  return p;
+}
+
+void vdm_ABACardReaderEnd(vdm_ABACardReader* p)
+{
+  if (!p) return;
+  vdm_ABACardReaderClose(p);
+  for (int b = 0; b < p->nblocks; ++b) vsy_Free(p->blocks[b]);
+  vsy_Free(p->blocks);
+  vsy_DictionaryEnd(p->dict);
+  vsy_Free(p->stackfiles);
+  vsy_Free(p->stacklines);
+  vsy_Free(p->stacknames);
+  vsy_Free(p);
+}
+
+int vdm_ABACardReaderError(vdm_ABACardReader* p)
+{
+  const int e = p->ierr;
+  p->ierr = 0;
+  return e;
+}
+
+void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value)
+{
+  if (mode == 4) p->includemode = value;
+}
+
+void vdm_ABACardReaderOpen(vdm_ABACardReader* p, const char* path, int* status)
+{
+  vdm_ABACardReaderClose(p);
+  p->deckname[0] = '\0';
+  p->mainname[0] = '\0';
+  p->dataname[0] = '\0';
+  p->datalines = 0;
+  p->lastfromdata = 0;
+  p->keyword[0] = '\0';
+  p->line[0] = '\0';
+  p->cardstart = p->line;
+  p->readkind = 0;
+  const int code =
+      path && std::strlen(path) < size_t(kCardName) ? CardOpenDeck(p, path) : SYS_ERROR_FILE;
+  *status = code;
+  if (code == SYS_ERROR_FILE) p->ierr = SYS_ERROR_FILE;
+}
+
+void vdm_ABACardReaderClose(vdm_ABACardReader* p)
+{
+  CardCloseData(p);
+  if (p->deckfile) std::fclose(p->deckfile);
+  p->deckfile = nullptr;
+  for (int i = 0; i < p->depth; ++i) {
+    if (p->stackfiles[i]) std::fclose(p->stackfiles[i]);
+    p->stackfiles[i] = nullptr;
+    p->stacknames[i][0] = '\0';
+  }
+  p->depth = 0;
+  p->reading = nullptr;
+  p->cardfile = nullptr;
+  p->keywordcurrent = 0;
+}
+
+void vdm_ABACardReaderRewind(vdm_ABACardReader* p)
+{
+  CardCloseData(p);
+  while (p->depth > 0) {
+    if (p->deckfile) std::fclose(p->deckfile);
+    CardPopLevel(p);
+  }
+  p->reading = p->deckfile;
+  if (p->reading) vsy_FileSeek64(p->reading, 0, SEEK_SET);
+  p->decklines = 0;
+  p->lastfromdata = 0;
+  p->keywordcurrent = 0;
+  p->cardfile = nullptr;
+  // A walk after a rewind starts from the state an open leaves.
+  CardClearAll(p);
+  p->keyword[0] = '\0';
+  p->line[0] = '\0';
+  p->cardstart = p->line;
+  p->readkind = 0;
+}
+
+void vdm_ABACardReaderReadKeyword(vdm_ABACardReader* p, int* status)
+{
+  bool restart = false;
+  CardReadKeyword(p, status, &restart);
+  if (restart) vdm_ABACardReaderNextKeyword(p, status);
+}
+
+void vdm_ABACardReaderNextKeyword(vdm_ABACardReader* p, int* status)
+{
+  for (;;) {
+    bool restart = false;
+    CardReadKeyword(p, status, &restart);
+    if (restart) continue;
+    if (*status != 1 || std::strcmp(p->keyword, "INCLUDE") != 0) return;
+    vdm_ABACardReaderInclude(p);
+  }
+}
+
+void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
+{
+  const char* value = nullptr;
+  for (int i = 0; i < p->count; ++i) {
+    if (p->names[i][0] == 'I')
+      value = p->texts[i];
+    else
+      p->ierr = SYS_ERROR_FORMAT;
+  }
+  if (!value) {
+    p->ierr = SYS_ERROR_FORMAT;
+    return;
+  }
+  if (p->datafile) return;
+  char path[kCardName];
+  const int resolved = vdm_ABACardReaderResolveName(p->mainname, value, 1, path);
+  if (resolved == 0 && p->depth + 1 >= p->stackcap) {
+    const int cap = p->stackcap * 2;
+    auto* files = static_cast<FILE**>(vsy_Realloc(p->stackfiles, sizeof(FILE*) * size_t(cap)));
+    if (files) p->stackfiles = files;
+    auto* lines = static_cast<int*>(vsy_Realloc(p->stacklines, sizeof(int) * size_t(cap)));
+    if (lines) p->stacklines = lines;
+    auto* names = static_cast<char(*)[kCardName]>(
+        vsy_Realloc(p->stacknames, sizeof(char[kCardName]) * size_t(cap)));
+    if (names) p->stacknames = names;
+    if (!files || !lines || !names) {
+      p->ierr = SYS_ERROR_MEMORY;
+      return;
+    }
+    for (int i = p->stackcap; i < cap; ++i) {
+      p->stackfiles[i] = nullptr;
+      p->stacklines[i] = 0;
+      p->stacknames[i][0] = '\0';
+    }
+    p->stackcap = cap;
+  }
+  int code = SYS_ERROR_FILE;
+  if (resolved == 0) {
+    // A file already open on the stack would include itself without end.
+    FILE* probe = CardOpenFile(path);
+    bool loop = CardSameFile(probe, p->deckfile);
+    for (int i = 0; i < p->depth && !loop; ++i) loop = CardSameFile(probe, p->stackfiles[i]);
+    if (probe) std::fclose(probe);
+    if (loop) {
+      p->ierr = SYS_ERROR_FILE;
+      return;
+    }
+    p->stackfiles[p->depth] = p->deckfile;
+    p->stacklines[p->depth] = p->decklines;
+    CardCopy(p->stacknames[p->depth], p->deckname, kCardName);
+    ++p->depth;
+    code = CardOpenDeck(p, path);
+    if (code != 0) {
+      p->deckfile = nullptr;
+      CardPopLevel(p);
+    }
+  }
+  if (code == SYS_ERROR_FILE && p->includemode != 0) p->ierr = SYS_ERROR_FILE;
+}
+
+void vdm_ABACardReaderGetKeyword(vdm_ABACardReader* p, char* keyword)
+{
+  CardCopy(keyword, p->keyword, kCardText);
+}
+
+void vdm_ABACardReaderNumParam(vdm_ABACardReader* p, int* n)
+{
+  *n = p->readkind == 0 ? p->count : 0;
+}
+
+void vdm_ABACardReaderParam(vdm_ABACardReader* p, int i, char* name, int* type)
+{
+  if (i < 0 || i >= p->count) {
+    name[0] = '\0';
+    *type = 0;
+    return;
+  }
+  CardCopy(name, p->names[i], kCardText);
+  *type = p->types[i];
+}
+
+void vdm_ABACardReaderParamInt(vdm_ABACardReader* p, int i, int* value)
+{
+  *value = (i >= 0 && i < p->count && p->types[i] == 1) ? p->ints[i] : 0;
+}
+
+void vdm_ABACardReaderParamDouble(vdm_ABACardReader* p, int i, double* value)
+{
+  *value = (i >= 0 && i < p->count) ? p->dbls[i] : 0.0;
+}
+
+void vdm_ABACardReaderParamString(vdm_ABACardReader* p, int i, char* text)
+{
+  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kCardText);
+}
+
+void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
+{
+  for (;;) {
+    p->readkind = kind;
+    *status = 2;
+    if (!p->reading || kind < 1 || kind > 3) {
+      p->count = 0;
+      *status = 3;
+      return;
+    }
+    CardClearSlot(p, 0);
+    p->count = 0;
+    if (CardFetchLine(p, nullptr) == kCardEnd) {
+      *status = 4;
+      return;
+    }
+    char* s = p->cardstart;
+    if (!s[0]) {
+      const bool blanksOnly = s != p->line && !p->lasteol;
+      if (kind == 3) {
+        p->count = 1;
+        p->types[0] = 3;
+      } else if (blanksOnly) {
+        *status = 3;
+      }
+      return;
+    }
+    if (s[0] == '*') {
+      CardPutBack(p);
+      if (!CardIsIncludeLine(s)) {
+        *status = 1;
+        return;
+      }
+      int kst = 0;
+      bool restart = false;
+      CardReadKeyword(p, &kst, &restart);
+      if (kst == 1) vdm_ABACardReaderInclude(p);
+      if (kst != 1 || p->ierr != 0) {
+        p->count = 0;
+        p->readkind = kind;
+        *status = kst == 1 ? 1 : 3;
+        return;
+      }
+      continue;
+    }
+    if (kind == 3) {
+      p->count = 1;
+      p->types[0] = 3;
+      CardCopy(p->texts[0], s, kCardText);
+      return;
+    }
+    if (!CardSplitData(p, s, kind, status)) {
+      for (int i = 0; i < p->count; ++i) CardClearSlot(p, i);
+      p->count = 0;
+      *status = 3;
+    }
+    return;
+  }
+}
+
+void vdm_ABACardReaderNumData(vdm_ABACardReader* p, int* n)
+{
+  *n = p->count;
+}
+
+void vdm_ABACardReaderDataType(vdm_ABACardReader* p, int i, int* type)
+{
+  *type = (i >= 0 && i < p->count) ? p->types[i] : 0;
+}
+
+void vdm_ABACardReaderDataInt(vdm_ABACardReader* p, int i, int* value)
+{
+  *value = (i >= 0 && i < p->count && p->types[i] == 1) ? p->ints[i] : 0;
+}
+
+void vdm_ABACardReaderDataDouble(vdm_ABACardReader* p, int i, double* value)
+{
+  *value = (i >= 0 && i < p->count && (p->types[i] == 1 || p->types[i] == 4)) ? p->dbls[i] : 0.0;
+}
+
+void vdm_ABACardReaderDataVector(vdm_ABACardReader* p, int i, double v[3])
+{
+  for (int k = 0; k < 3; ++k) vdm_ABACardReaderDataDouble(p, i + k, &v[k]);
+}
+
+void vdm_ABACardReaderDataString(vdm_ABACardReader* p, int i, char* text)
+{
+  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kCardText);
+}
+
+void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* status)
+{
+  *status = 1;
+  if (p->datafile || !path) return;
+  char name[kCardName];
+  FILE* f = nullptr;
+  if (vdm_ABACardReaderResolveName(p->mainname, path, 0, name) == 0) f = CardOpenFile(name);
+  if (!f && vdm_ABACardReaderResolveName(p->mainname, path, 1, name) == 0) f = CardOpenFile(name);
+  if (!f) return;
+  p->datafile = f;
+  p->reading = f;
+  p->datalines = 0;
+  CardCopy(p->dataname, name, kCardName);
+  *status = 0;
+}
+
+void vdm_ABACardReaderGetCard(vdm_ABACardReader* p, char* text)
+{
+  CardCopy(text, p->cardstart, kCardText);
+}
+
+void vdm_ABACardReaderGetInteger(vdm_ABACardReader* p, int type, int* value)
+{
+  if (type == 1) *value = p->lastfromdata ? p->datalines : p->decklines;
+}
+
+void vdm_ABACardReaderGetFileName(vdm_ABACardReader* p, char* name)
+{
+  CardCopy(name, p->lastfromdata ? p->dataname : p->deckname, kCardName);
+}
+
+void vdm_ABACardReaderBackspace(vdm_ABACardReader* p)
+{
+  if (!p->keywordcurrent || !p->cardfile || p->cardfile != p->reading) return;
+  vsy_FileSeek64(p->reading, p->cardpos, SEEK_SET);
+  if (p->reading == p->datafile)
+    p->datalines = p->cardlinecount;
+  else
+    p->decklines = p->cardlinecount;
+}
+
+void vdm_ABACardReaderSetParameter(vdm_ABACardReader* p, const char* name, int type, int ivalue,
+                                   double dvalue, const char* svalue)
+{
+  if (!name) return;
+  CardParamEntry* e = CardFindParam(p, name);
+  if (!e) {
+    if (p->nparam == p->capparam) {
+      const int add = p->capparam;
+      auto* blocks = static_cast<CardParamEntry**>(
+          vsy_Realloc(p->blocks, sizeof(CardParamEntry*) * size_t(p->nblocks + 1)));
+      if (!blocks) {
+        p->ierr = SYS_ERROR_MEMORY;
+        return;
+      }
+      p->blocks = blocks;
+      auto* block = static_cast<CardParamEntry*>(vsy_Malloc(sizeof(CardParamEntry) * size_t(add)));
+      if (!block) {
+        p->ierr = SYS_ERROR_MEMORY;
+        return;
+      }
+      p->blocks[p->nblocks++] = block;
+      p->capparam += add;
+    }
+    // Blocks hold 100, 100, 200, 400, ... entries: each doubles the capacity.
+    int index = p->nparam;
+    int b = 0;
+    int size = kCardFirstBlock;
+    while (index >= size) {
+      index -= size;
+      if (++b > 1) size *= 2;
+    }
+    e = &p->blocks[b][index];
+    std::memset(e, 0, sizeof(*e));
+    vsy_DictionaryInsert(p->dict, name, e);
+    ++p->nparam;
+  }
+  e->type = type;
+  if (type == 10) e->ivalue = ivalue;
+  if (type == 11) e->dvalue = dvalue;
+  if (type == 12) CardCopy(e->svalue, svalue ? svalue : "", kCardParamString);
+}
+
+}  // extern "C"

@@ -1,0 +1,99 @@
+#pragma once
+/* vdm_ABACardReader: the card reader of one Abaqus input deck. It owns the
+ * deck's files (the main deck, the files named by *INCLUDE and the one data
+ * file a data keyword may name with INPUT=), reads one physical line at a
+ * time (at most 255 characters; longer lines come in pieces of 255, each a
+ * line of its own), splits keyword cards into their keyword and NAME=VALUE
+ * parameters and data cards into comma-separated items, types every value
+ * (0 empty, 1 integer, 3 text, 4 real) and replaces references to defined
+ * parameters (a name between angle brackets).
+ *
+ * Statuses of the reads: 1 keyword card read (keyword read) or keyword line
+ * reached and put back (data read); 2 data card read; 3 malformed line or no
+ * file open; 4 end of input; 5 kind-2 data card ending with a comma; 6 blank
+ * line where a keyword card was expected.
+ *
+ * Read kinds of vdm_ABACardReaderReadData: 1 data card, 2 data card whose
+ * trailing comma gives status 5, 3 text card (the whole line as item 0).
+ *
+ * Nothing is reported through the kit error handler: the reader keeps an
+ * error code (6 a file that cannot be opened, 12 an improper *INCLUDE card)
+ * that vdm_ABACardReaderError hands out. Indexes start at 0; text buffers
+ * hold 256 characters, file names 1024. All item storage is allocated by
+ * Begin; reading cards allocates nothing.
+ *
+ * Include and INPUT= names have backslashes turned into slashes; a name
+ * with a drive letter ("c:\x") is absolute and cannot be opened. Relative
+ * include names are resolved against the main deck's folder; a relative
+ * INPUT= name is opened as given and, when that fails, against the main
+ * deck's folder. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_ABACardReader vdm_ABACardReader;
+
+/* NULL when memory runs out. */
+vdm_ABACardReader* vdm_ABACardReaderBegin(void);
+/* Frees the reader; files still open are closed. */
+void vdm_ABACardReaderEnd(vdm_ABACardReader* p);
+/* The error code, reset to 0. */
+int vdm_ABACardReaderError(vdm_ABACardReader* p);
+/* Mode 4: include mode (1 at creation; 0 passes over include files that
+ * cannot be opened). Other modes are ignored. */
+void vdm_ABACardReaderSetMode(vdm_ABACardReader* p, int mode, int value);
+
+/* Opens the main deck: status 0, 6 (cannot be opened; error code 6) or 12
+ * (empty or not text, a byte-order mark included). */
+void vdm_ABACardReaderOpen(vdm_ABACardReader* p, const char* path, int* status);
+/* Closes every file of every level and empties the include stack. */
+void vdm_ABACardReaderClose(vdm_ABACardReader* p);
+/* Back to the first line of the main deck (include levels and a data file
+ * still open are closed). */
+void vdm_ABACardReaderRewind(vdm_ABACardReader* p);
+
+/* The next keyword card; *INCLUDE cards are carried out on the way. */
+void vdm_ABACardReaderNextKeyword(vdm_ABACardReader* p, int* status);
+/* One keyword card, *INCLUDE included. */
+void vdm_ABACardReaderReadKeyword(vdm_ABACardReader* p, int* status);
+/* Carries out the current *INCLUDE card. */
+void vdm_ABACardReaderInclude(vdm_ABACardReader* p);
+void vdm_ABACardReaderGetKeyword(vdm_ABACardReader* p, char* keyword);
+void vdm_ABACardReaderNumParam(vdm_ABACardReader* p, int* n);
+/* Beyond the last parameter: empty name, type 0. */
+void vdm_ABACardReaderParam(vdm_ABACardReader* p, int i, char* name, int* type);
+void vdm_ABACardReaderParamInt(vdm_ABACardReader* p, int i, int* value);
+void vdm_ABACardReaderParamDouble(vdm_ABACardReader* p, int i, double* value);
+void vdm_ABACardReaderParamString(vdm_ABACardReader* p, int i, char* text);
+
+/* The next card of a kind; a data card replaces the parameters of the
+ * keyword card in the shared slots. */
+void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status);
+void vdm_ABACardReaderNumData(vdm_ABACardReader* p, int* n);
+void vdm_ABACardReaderDataType(vdm_ABACardReader* p, int i, int* type);
+void vdm_ABACardReaderDataInt(vdm_ABACardReader* p, int i, int* value);
+void vdm_ABACardReaderDataDouble(vdm_ABACardReader* p, int i, double* value);
+void vdm_ABACardReaderDataVector(vdm_ABACardReader* p, int i, double v[3]);
+void vdm_ABACardReaderDataString(vdm_ABACardReader* p, int i, char* text);
+
+/* Opens the data file of INPUT=: status 0, or 1 when one is open already or
+ * the file cannot be opened. */
+void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* status);
+
+/* The line last read from its first non-blank character, as parsing left it
+ * (tabs as blanks, unquoted letters upper case). */
+void vdm_ABACardReaderGetCard(vdm_ABACardReader* p, char* text);
+/* Type 1: line number of the line last read in the file it came from. */
+void vdm_ABACardReaderGetInteger(vdm_ABACardReader* p, int type, int* value);
+void vdm_ABACardReaderGetFileName(vdm_ABACardReader* p, char* name);
+/* Puts the last keyword card back for the next keyword read. */
+void vdm_ABACardReaderBackspace(vdm_ABACardReader* p);
+/* Defines a parameter: type 10 integer, 11 double, 12 string (up to 259
+ * characters). Names compare with case. */
+void vdm_ABACardReaderSetParameter(vdm_ABACardReader* p, const char* name, int type, int ivalue,
+                                   double dvalue, const char* svalue);
+
+#ifdef __cplusplus
+}
+#endif

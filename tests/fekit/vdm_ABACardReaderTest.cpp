@@ -1,0 +1,616 @@
+#include "vdm/vdm_ABACardReader.h"
+
+#include "vdm/vdm_ABACardReader_p.h"
+
+#include "AbaCardDump.h"
+#include "MemHooksSupport.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::DumpDeck;
+using kittest::TempDir;
+
+struct CardReader {
+  vdm_ABACardReader* r = vdm_ABACardReaderBegin();
+  ~CardReader()
+  {
+    vdm_ABACardReaderClose(r);
+    vdm_ABACardReaderEnd(r);
+  }
+  int Open(const std::string& path)
+  {
+    int st = -1;
+    vdm_ABACardReaderOpen(r, path.c_str(), &st);
+    return st;
+  }
+  int Data(int kind)
+  {
+    int st = -1;
+    vdm_ABACardReaderReadData(r, kind, &st);
+    return st;
+  }
+  int Keyword()
+  {
+    int st = -1;
+    vdm_ABACardReaderNextKeyword(r, &st);
+    return st;
+  }
+  std::string Items() { return kittest::DumpItems(r); }
+};
+
+// A whole deck through the reader, dumped.
+std::string DumpText(const std::string& deck, int kind = 1)
+{
+  TempDir dir;
+  CardReader c;
+  if (c.Open(dir.Write("deck.inp", deck)) != 0) return "not opened";
+  return DumpDeck(c.r, kind);
+}
+
+TEST(AbaCardReaderDeck, SmallDeckGoldenText)
+{
+  const std::string deck =
+      "*Heading\n"
+      " A small deck\n"
+      "** a comment\n"
+      "*Node, NSet=Top\n"
+      "1, 0.0, 1.5D3, .5\n"
+      "** between data lines\n"
+      "2,\t-1, 2e-1, -3.\n"
+      "*Element, type=C3D8, elset=\"Mixed Case\"\n"
+      "1, 1, 2,\n"
+      "3, 4\n"
+      "*End Step\r\n"
+      "*NODE,\n"
+      "** inside the card\n"
+      "NSET=A\n"
+      "*STEP, NAME=\n"
+      "Load\n";
+  EXPECT_EQ(DumpText(deck, 2),
+            "*HEADING @1 deck.inp\n"
+            "  2: t:ASMALLDECK @2 deck.inp |A SMALL DECK\n"
+            "*NODE NSET=TOP/3 @4 deck.inp\n"
+            "  2: i:1 r:0 r:1500 r:0.5 @5 deck.inp |1, 0.0, 1.5D3, .5\n"
+            "  2: i:2 i:-1 r:0.20000000000000001 r:-3 @7 deck.inp |2, -1, 2E-1, -3.\n"
+            "*ELEMENT TYPE=C3D8/3 ELSET=Mixed Case/3 @8 deck.inp\n"
+            "  5: i:1 i:1 i:2 @9 deck.inp |1, 1, 2,\n"
+            "  2: i:3 i:4 @10 deck.inp |3, 4\n"
+            "*ENDSTEP @11 deck.inp\n"
+            "*NODE NSET=A/3 @14 deck.inp\n"
+            "*STEP NAME=LOAD/3 @16 deck.inp\n"
+            "end @16 deck.inp\n");
+}
+
+// One deck per edge case of the card grammar, dumped with kind 1 unless the
+// case says otherwise.
+TEST(AbaCardReaderDeck, EdgeCaseTable)
+{
+  struct Case {
+    const char* what;
+    std::string deck;
+    int kind;
+    std::string dump;
+  };
+  const std::string longLine = std::string(300, 'A');
+  const std::string longDeck = "*NODE\n" + longLine + "\n";
+  const std::string exact = "*NODE\n" + std::string(255, '7') + "\n8\n";
+  const Case cases[] = {
+      {"digit in a keyword", "*NODE OUTPUT2\n*NODE, NSET2=A\n*NODE\n", 1,
+       "K3 @1 deck.inp |*NODE OUTPUT2\nK3 @2 deck.inp |*NODE, NSET2=A\n*NODE @3 deck.inp\nend @3 "
+       "deck.inp\n"},
+      {"parameter without a value", "*NODE, NSET=A\n1\n*NODE, GENERATE\n", 1,
+       "*NODE NSET=A/3 @1 deck.inp\n  2: i:1 @2 deck.inp |1\n*NODE GENERATE=/0 @3 deck.inp\nend "
+       "@3 deck.inp\n"},
+      {"empty parameter name", "*NODE,,NSET=A\n", 1,
+       "K3 @1 deck.inp |*NODE,,NSET=A\nend @1 deck.inp\n"},
+      {"quoted value keeps blanks and case", "*X, NAME=\"Left Side\", B=a\"b c\"d\n", 1,
+       "*X NAME=Left Side/3 B=Ab cD/3 @1 deck.inp\nend @1 deck.inp\n"},
+      {"typed data items", "*X\n1, 2.5, abc, 1.5D3, .5, 1E, -, 7d0\n", 1,
+       "*X @1 deck.inp\n  2: i:1 r:2.5 t:ABC r:1500 r:0.5 t:1E - r:7 @2 deck.inp |1, 2.5, ABC, "
+       "1.5D3, .5, 1E, -, 7D0\nend @2 deck.inp\n"},
+      {"blank inside a number item", "*X\n12 34, 5\n6\n", 1,
+       "*X @1 deck.inp\n  3: @2 deck.inp |12 34, 5\n  2: i:6 @3 deck.inp |6\nend @3 deck.inp\n"},
+      {"letters-first item drops its blanks", "*X\nNode Set, 1\n", 1,
+       "*X @1 deck.inp\n  2: t:NODESET i:1 @2 deck.inp |NODE SET, 1\nend @2 deck.inp\n"},
+      {"trailing comma kind 2", "*X\n1,\n,\n", 2,
+       "*X @1 deck.inp\n  5: i:1 @2 deck.inp |1,\n  2: - @3 deck.inp |,\nend @3 deck.inp\n"},
+      {"trailing comma kind 1", "*X\n1,\n", 1,
+       "*X @1 deck.inp\n  2: i:1 @2 deck.inp |1,\nend @2 deck.inp\n"},
+      {"empty first item", "*X\n,5\n", 1,
+       "*X @1 deck.inp\n  2: - i:5 @2 deck.inp |,5\nend @2 deck.inp\n"},
+      {"blank data line and blank keyword line", "*X\n\n   \n*Y\n", 1,
+       "*X @1 deck.inp\n  2: @2 deck.inp |\n  2: @3 deck.inp |\n*Y @4 deck.inp\nend @4 deck.inp\n"},
+      {"blank line where a keyword is expected", "*X\n1\n*Y\n\n*Z\n", 3,
+       "*X @1 deck.inp\n  2: t:1 @2 deck.inp |1\n*Y @3 deck.inp\n  2: t: @4 deck.inp |\n*Z @5 "
+       "deck.inp\nend @5 deck.inp\n"},
+      {"blank line inside a keyword card", "*X,\n\n*Y\n", 1,
+       "K6 @2 deck.inp |\n*Y @3 deck.inp\nend @3 deck.inp\n"},
+      {"data line where a keyword is expected", "1, 2\n*Y\n", 1,
+       "K3 @1 deck.inp |1, 2\n*Y @2 deck.inp\nend @2 deck.inp\n"},
+      {"quotes and references in data", "*X\n\"a B\", <t>, \"<q>\", x<y\n*X\n\"\",\"\"\n", 1,
+       "*X @1 deck.inp\n  3: @2 deck.inp |\"a B\", <t>, \"<q>\", X<y\n*X @3 deck.inp\n  2: - @4 "
+       "deck.inp |\"\",\"\"\nend @4 deck.inp\n"},
+      {"reference kept as written", "*X\n<t>, <T\n", 1,
+       "*X @1 deck.inp\n  2: t:<t> t:<T @2 deck.inp |<t>, <T\nend @2 deck.inp\n"},
+      {"text card keeps the line", "*X\n  a,\tb \"c\" \n", 3,
+       "*X @1 deck.inp\n  2: t:a,\tb \"c\"  @2 deck.inp |a,\tb \"c\" \nend @2 deck.inp\n"},
+      {"not printable in a data item", "*X\n" + std::string(90, ' ') + "1\n1, a\x01\n2\n", 1,
+       "*X @1 deck.inp\n  2: i:1 @2 deck.inp |1\n  3: @3 deck.inp |1, A\x01\n  2: i:2 @4 deck.inp "
+       "|2\nend @4 deck.inp\n"},
+      {"300 characters are two lines", longDeck, 3,
+       ("*NODE @1 deck.inp\n  2: t:" + std::string(255, 'A') + " @2 deck.inp |" +
+        std::string(255, 'A') + "\n  2: t:" + std::string(45, 'A') + " @3 deck.inp |" +
+        std::string(45, 'A') + "\nend @3 deck.inp\n")},
+      {"255 characters and the line end are one line", exact, 3,
+       ("*NODE @1 deck.inp\n  2: t:" + std::string(255, '7') + " @2 deck.inp |" +
+        std::string(255, '7') + "\n  2: t:8 @3 deck.inp |8\nend @3 deck.inp\n")},
+      {"CR LF line ends", "*X, A=1\r\n1,2\r\n", 1,
+       "*X A=1/1:1 @1 deck.inp\n  2: i:1 i:2 @2 deck.inp |1,2\nend @2 deck.inp\n"},
+      {"last line without a line end", "*X\n  ", 1,
+       "*X @1 deck.inp\n  3: @2 deck.inp |\nend @2 deck.inp\n"},
+      {"keyword value typed", "*X, A=-3, B=2.5e1, C=7a\n", 1,
+       "*X A=-3/1:-3 B=2.5E1/4:25 C=7A/3 @1 deck.inp\nend @1 deck.inp\n"},
+      {"continuation after the asterisk alone", "*\nNODE\n", 1,
+       "*NODE @2 deck.inp\nend @2 deck.inp\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DumpText(c.deck, c.kind), c.dump) << c.what;
+}
+
+// Keyword line put back by a data read: the next keyword read gets it, and the
+// line number after the data read is the last data line's.
+TEST(AbaCardReaderDeck, PutBackBackspaceRewind)
+{
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", "*A, X=1\n1\n2\n*B,\nY=2\n3\n")), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  EXPECT_EQ(c.Data(1), 2);
+  EXPECT_EQ(c.Data(1), 2);
+  EXPECT_EQ(c.Data(1), 1);
+  int line = 0;
+  vdm_ABACardReaderGetInteger(c.r, 1, &line);
+  EXPECT_EQ(line, 3);
+  ASSERT_EQ(c.Keyword(), 1);
+  EXPECT_EQ(kittest::DumpKeywordCard(c.r), "*B Y=2/1:2 @5 deck.inp");
+  EXPECT_EQ(c.Data(1), 2);
+  // Backspace goes before the card's first line, and its line count with it.
+  vdm_ABACardReaderBackspace(c.r);
+  ASSERT_EQ(c.Keyword(), 1);
+  EXPECT_EQ(kittest::DumpKeywordCard(c.r), "*B Y=2/1:2 @5 deck.inp");
+  // A data card replaces the parameters; queries beyond the last give nothing.
+  EXPECT_EQ(c.Data(1), 2);
+  char name[256] = "x";
+  int type = -1;
+  vdm_ABACardReaderParam(c.r, 5, name, &type);
+  EXPECT_EQ(std::string(name), "");
+  EXPECT_EQ(type, 0);
+  double v[3] = {9, 9, 9};
+  vdm_ABACardReaderDataVector(c.r, 0, v);
+  EXPECT_EQ(v[0], 3.0);
+  EXPECT_EQ(v[1], 0.0);
+  EXPECT_EQ(c.Data(1), 4);
+  vdm_ABACardReaderRewind(c.r);
+  EXPECT_EQ(DumpDeck(c.r, 1),
+            "*A X=1/1:1 @1 deck.inp\n  2: i:1 @2 deck.inp |1\n  2: i:2 @3 deck.inp |2\n"
+            "*B Y=2/1:2 @5 deck.inp\n  2: i:3 @6 deck.inp |3\nend @6 deck.inp\n");
+}
+
+// A walk after a rewind meets the deck as a fresh open does: a leading data
+// line shows no keyword left over from the end of the last walk.
+TEST(AbaCardReaderDeck, RewindStartsLikeOpen)
+{
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", "4\n*END STEP\n1\n")), 0);
+  for (int walk = 0; walk < 2; ++walk) {
+    EXPECT_EQ(c.Keyword(), 3);
+    char kw[256] = "x";
+    vdm_ABACardReaderGetKeyword(c.r, kw);
+    EXPECT_EQ(std::string(kw), "") << walk;
+    EXPECT_EQ(c.Items(), "") << walk;
+    EXPECT_EQ(c.Keyword(), 1);
+    EXPECT_EQ(c.Data(1), 2);
+    EXPECT_EQ(c.Data(1), 4);
+    vdm_ABACardReaderRewind(c.r);
+  }
+}
+
+TEST(AbaCardReaderDeck, MoreThan128ItemsOrParameters)
+{
+  // Empty items fit 129 on one line; parameters spread over continuation lines.
+  const std::string items = "*X\n" + std::string(128, ',') + "2\n3\n";
+  std::string params = "*X,\n";
+  for (int line = 0; line < 3; ++line) {
+    for (int i = 0; i < 50; ++i) params += "A,";
+    params += "\n";
+  }
+  params += "B\n*Y\n";
+  const std::string full = "*X\n" + std::string(127, ',') + "2\n";
+  EXPECT_EQ(DumpText(items), "*X @1 deck.inp\n  3: @2 deck.inp |" + std::string(128, ',') +
+                                 "2\n  2: i:3 @3 deck.inp |3\nend @3 deck.inp\n");
+  EXPECT_EQ(DumpText(params).substr(0, 8), "K3 @4 de");
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", full)), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  ASSERT_EQ(c.Data(1), 2);
+  int n = 0, last = 0;
+  vdm_ABACardReaderNumData(c.r, &n);
+  vdm_ABACardReaderDataInt(c.r, 127, &last);
+  EXPECT_EQ(n, 128);
+  EXPECT_EQ(last, 2);
+}
+
+TEST(AbaCardReaderDeck, ParameterReferences)
+{
+  TempDir dir;
+  const std::string path = dir.Write("deck.inp", "*X, N=<S>, M=<I>\n<t>, <T>, <d>, <s>, <u>\n");
+  CardReader c;
+  // The table grows past its first block; entries keep their place.
+  for (int i = 0; i < 450; ++i)
+    vdm_ABACardReaderSetParameter(c.r, ("p" + std::to_string(i)).c_str(), 10, i, 0, nullptr);
+  vdm_ABACardReaderSetParameter(c.r, "t", 10, 2, 0, nullptr);
+  vdm_ABACardReaderSetParameter(c.r, "d", 11, 0, 0.25, nullptr);
+  vdm_ABACardReaderSetParameter(c.r, "s", 12, 0, 0, "Text Value");
+  vdm_ABACardReaderSetParameter(c.r, "S", 12, 0, 0, "one");
+  vdm_ABACardReaderSetParameter(c.r, "I", 11, 0, 1.0, nullptr);
+  vdm_ABACardReaderSetParameter(c.r, "I", 10, 7, 0, nullptr);  // redefined
+  const std::string longValue(300, 'v');
+  vdm_ABACardReaderSetParameter(c.r, "u", 12, 0, 0, longValue.c_str());
+  ASSERT_EQ(c.Open(path), 0);
+  EXPECT_EQ(DumpDeck(c.r, 1),
+            "*X N=one/3 M=<I>/1:7 @1 deck.inp\n  2: i:2 t:<T> r:0.25 t:Text Value t:" +
+                std::string(255, 'v') +
+                " @2 deck.inp |<t>, <T>, <d>, <s>, <u>\n"
+                "end @2 deck.inp\n");
+}
+
+// The kit's classifier rules as the card reader applies them, also under a
+// comma-decimal numeric locale.
+struct ClassifyCase {
+  const char* item;
+  int type;
+  int ivalue;
+  double dvalue;
+};
+const ClassifyCase kClassifyCases[] = {
+    {"12", 1, 12, 12.0},
+    {"+12", 1, 12, 12.0},
+    {"-12", 1, -12, -12.0},
+    {"4294967297", 1, 1, 4294967297.0},
+    {"-4294967295", 1, 1, -4294967295.0},
+    {"9000000000", 1, int(uint32_t(9000000000ULL & 0xffffffffULL)), 9000000000.0},
+    {"999999999999999999", 1, int(uint32_t(999999999999999999ULL & 0xffffffffULL)),
+     999999999999999999.0},
+    {"-1000000000000000000", 1, int(uint32_t(-1000000000000000000LL)), -1e18},
+    {"9999999999999999999", 1, -1, 9223372036854775807.0},  // saturates, never overflows
+    {"1.5D3", 4, 0, 1500.0},
+    {"1.5d-3", 4, 0, 0.0015},
+    {"2E2", 4, 0, 200.0},
+    {".5", 4, 0, 0.5},
+    {"-.5", 4, 0, -0.5},
+    {"3.", 4, 0, 3.0},
+    {"0.1", 4, 0, 0.1},
+    {"-", 0, 0, 0.0},
+    {"+", 0, 0, 0.0},
+    {"1E", 3, 0, 0.0},
+    {"1.2.3", 3, 0, 0.0},
+    {"ABC", 3, 0, 0.0},
+    {"<X>", 3, 0, 0.0},
+    {"\"12\"", 1, 12, 12.0},
+};
+
+void CheckClassification()
+{
+  std::string deck = "*X\n";
+  for (const ClassifyCase& k : kClassifyCases) deck += std::string(k.item) + "\n";
+  TempDir dir;
+  CardReader c;
+  ASSERT_EQ(c.Open(dir.Write("deck.inp", deck)), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  for (const ClassifyCase& k : kClassifyCases) {
+    ASSERT_EQ(c.Data(1), 2) << k.item;
+    int type = -1, iv = -1;
+    double dv = -1;
+    vdm_ABACardReaderDataType(c.r, 0, &type);
+    vdm_ABACardReaderDataInt(c.r, 0, &iv);
+    vdm_ABACardReaderDataDouble(c.r, 0, &dv);
+    EXPECT_EQ(type, k.type) << k.item;
+    EXPECT_EQ(iv, k.ivalue) << k.item;
+    EXPECT_DOUBLE_EQ(dv, k.dvalue) << k.item;
+  }
+}
+
+TEST(AbaCardReaderClassify, ItemTypesAndValues)
+{
+  CheckClassification();
+}
+
+TEST(AbaCardReaderClassify, CommaDecimalLocaleChangesNoValue)
+{
+  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"};
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* got = nullptr;
+  for (const char* n : names)
+    if ((got = std::setlocale(LC_NUMERIC, n))) break;
+  if (!got) GTEST_SKIP() << "no comma-decimal locale installed";
+  CheckClassification();
+  std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+// Include files: nested against the main deck's folder, missing ones in both
+// include modes, empty or binary ones, deep nesting, backslash names, and
+// files that include themselves.
+TEST(AbaCardReaderInclude, IncludeTable)
+{
+  struct Case {
+    const char* what;
+    int includeMode;
+    std::vector<std::pair<const char*, std::string>> files;  // the first is the main deck
+    const char* dump;
+  };
+  std::vector<std::pair<const char*, std::string>> deep = {
+      {"main.inp", "*A\n*INCLUDE, INPUT=l1.inp\n*Z\n"}};
+  for (int i = 1; i <= 12; ++i)
+    deep.push_back({strdup(("l" + std::to_string(i) + ".inp").c_str()),
+                    i < 12 ? "*L" + std::string(1, char('A' + i)) + "\n*INCLUDE, INPUT=l" +
+                                 std::to_string(i + 1) + ".inp\n"
+                           : std::string("*BOTTOM\n1\n")});
+  const Case cases[] = {
+      {"nested includes resolve against the main deck",
+       1,
+       {{"main.inp", "*A\n1\n*Include, Input=sub/a.inp\n*C\n3\n"},
+        {"sub/a.inp", "*B\n2\n*INCLUDE, INPUT=b.inp\n"},
+        {"b.inp", "*IN B\n4\n"}},
+       "*A @1 main.inp\n  2: i:1 @2 main.inp |1\n*B @1 a.inp\n  2: i:2 @2 a.inp |2\n*INB @1 "
+       "b.inp\n  2: i:4 @2 b.inp |4\n*C @4 main.inp\n  2: i:3 @5 main.inp |3\nend @5 main.inp\n"},
+      {"missing include, mode 1",
+       1,
+       {{"main.inp", "*A\n*INCLUDE, INPUT=none.inp\n*C\n"}},
+       "*A @1 main.inp\nerror 6\n*C @3 main.inp\nend @3 main.inp\n"},
+      {"missing include, mode 0",
+       0,
+       {{"main.inp", "*A\n*INCLUDE, INPUT=none.inp\n*C\n"}},
+       "*A @1 main.inp\n*C @3 main.inp\nend @3 main.inp\n"},
+      {"empty and binary includes are skipped",
+       1,
+       {{"main.inp", "*A\n*INCLUDE, INPUT=e.inp\n*INCLUDE, INPUT=bin.inp\n*C\n"},
+        {"e.inp", ""},
+        {"bin.inp", std::string("*X\n\x01\x02", 5)}},
+       "*A @1 main.inp\n*C @4 main.inp\nend @4 main.inp\n"},
+      {"an include met by a data read",
+       1,
+       {{"main.inp", "*A\n1\n*include ,input=d.inp\n2\n"}, {"d.inp", "5\n6\n"}},
+       "*A @1 main.inp\n  2: i:1 @2 main.inp |1\n  2: i:5 @1 d.inp |5\n  2: i:6 @2 d.inp |6\n  "
+       "2: i:2 @4 main.inp |2\nend @4 main.inp\n"},
+      {"a parameter that is no file name",
+       1,
+       {{"main.inp", "*INCLUDE, INPUT=d.inp, PASSWORD=x\n"}, {"d.inp", "*D\n"}},
+       "error 12\n*D @1 d.inp\nend @1 main.inp\n"},
+      {"an include value keeps its case",
+       1,
+       {{"main.inp", "*Include, input=Sub/Part.inp\n"}, {"Sub/Part.inp", "*P\n"}},
+       "*P @1 Part.inp\nend @1 main.inp\n"},
+      {"backslash names",
+       1,
+       {{"main.inp", "*INCLUDE, INPUT=sub\\a.inp\n"}, {"sub/a.inp", "*S\n"}},
+       "*S @1 a.inp\nend @1 main.inp\n"},
+      {"drive-letter name fails like a missing file",
+       1,
+       {{"main.inp", "*INCLUDE, INPUT=c:\\decks\\b.inp\n*C\n"}},
+       "error 6\n*C @2 main.inp\nend @2 main.inp\n"},
+      {"a deck including itself",
+       1,
+       {{"main.inp", "*A\n*INCLUDE, INPUT=main.inp\n*C\n"}},
+       "*A @1 main.inp\nerror 6\n*C @3 main.inp\nend @3 main.inp\n"},
+      {"a loop through another file",
+       1,
+       {{"main.inp", "*INCLUDE, INPUT=x.inp\n"},
+        {"x.inp", "*X\n*INCLUDE, INPUT=sub/../main.inp\n"}},
+       "*X @1 x.inp\nerror 6\nend @1 main.inp\n"},
+      {"more than ten levels", 1, deep,
+       "*A @1 main.inp\n*LB @1 l1.inp\n*LC @1 l2.inp\n*LD @1 l3.inp\n*LE @1 l4.inp\n*LF @1 "
+       "l5.inp\n*LG @1 l6.inp\n*LH @1 l7.inp\n*LI @1 l8.inp\n*LJ @1 l9.inp\n*LK @1 l10.inp\n*LL @1 "
+       "l11.inp\n*BOTTOM @1 l12.inp\n  2: i:1 @2 l12.inp |1\n*Z @3 main.inp\nend @3 main.inp\n"},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("sub"));
+    std::filesystem::create_directories(dir.File("Sub"));
+    for (const auto& f : k.files) dir.Write(f.first, f.second);
+    // Opened from another working folder: relative names follow the main deck.
+    CardReader c;
+    vdm_ABACardReaderSetMode(c.r, 4, k.includeMode);
+    ASSERT_EQ(c.Open(dir.File(k.files[0].first)), 0) << k.what;
+    EXPECT_EQ(DumpDeck(c.r, 1), k.dump) << k.what;
+  }
+  for (size_t i = 1; i < deep.size(); ++i) free(const_cast<char*>(deep[i].first));
+}
+
+TEST(AbaCardReaderInclude, ResolvedNames)
+{
+  struct Case {
+    const char* main;
+    const char* value;
+    int result;
+    const char* name;
+  };
+  const std::string longName(1020, 'n');
+  const Case cases[] = {
+      {"c:\\decks\\main.inp", "b.inp", 2, "c:/decks/b.inp"},
+      {"/d/main.inp", "sub\\b.inp", 0, "/d/sub/b.inp"},
+      {"main.inp", "b.inp", 0, "b.inp"},
+      {"/d/main.inp", "/abs/b.inp", 0, "/abs/b.inp"},
+      {"/d/main.inp", "C:\\x.inp", 2, "C:/x.inp"},
+      {"/dd/main.inp", longName.c_str(), 1, ""},
+  };
+  for (const Case& k : cases) {
+    char out[1024] = "x";
+    EXPECT_EQ(vdm_ABACardReaderResolveName(k.main, k.value, 1, out), k.result) << k.value;
+    EXPECT_EQ(std::string(out), k.name) << k.value;
+  }
+}
+
+TEST(AbaCardReaderInclude, InputDataFiles)
+{
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("sub"));
+  dir.Write("sub/nodes.inp", "1, 2.0\n2, 3.0\n");
+  dir.Write("sub/more.inp", "9\n");
+  const std::string main = dir.Write("sub/main.inp", "*NODE, INPUT=nodes.inp\n*NEXT\n");
+  CardReader c;
+  ASSERT_EQ(c.Open(main), 0);
+  ASSERT_EQ(c.Keyword(), 1);
+  char value[256];
+  vdm_ABACardReaderParamString(c.r, 0, value);
+  int st = -1;
+  // A relative name that fails in the working folder follows the main deck.
+  vdm_ABACardReaderOpenInput(c.r, value, &st);
+  ASSERT_EQ(st, 0);
+  vdm_ABACardReaderOpenInput(c.r, (dir.Path() + "/sub/more.inp").c_str(), &st);
+  EXPECT_EQ(st, 1);  // a second one while one is open
+  std::string out;
+  for (int ds = c.Data(1); ds == 2; ds = c.Data(1)) out += kittest::DumpDataCard(c.r, ds) + "\n";
+  EXPECT_EQ(out, "  2: i:1 r:2 @1 nodes.inp |1, 2.0\n  2: i:2 r:3 @2 nodes.inp |2, 3.0\n");
+  ASSERT_EQ(c.Keyword(), 1);
+  EXPECT_EQ(kittest::DumpKeywordCard(c.r), "*NEXT @2 main.inp");
+  vdm_ABACardReaderOpenInput(c.r, "missing.inp", &st);
+  EXPECT_EQ(st, 1);
+  vdm_ABACardReaderOpenInput(c.r, "c:\\sub\\nodes.inp", &st);
+  EXPECT_EQ(st, 1);
+  vdm_ABACardReaderOpenInput(c.r, (std::string(1100, 'x')).c_str(), &st);
+  EXPECT_EQ(st, 1);
+}
+
+TEST(AbaCardReaderOpen, RefusedDecksAndNoFile)
+{
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int status;
+  };
+  const Case cases[] = {
+      {"empty", "", 12},
+      {"byte-order mark", "\xEF\xBB\xBF*HEADING\n", 12},
+      {"leading NUL", std::string("\0*X\n", 4), 12},
+      {"binary", "*X\n\x80\n", 12},
+      {"text", "*X\n", 0},
+  };
+  for (const Case& k : cases) {
+    CardReader c;
+    EXPECT_EQ(c.Open(dir.Write("d.inp", k.bytes)), k.status) << k.what;
+    EXPECT_EQ(vdm_ABACardReaderError(c.r), 0) << k.what;
+  }
+  CardReader c;
+  EXPECT_EQ(c.Open(dir.File("missing.inp")), 6);
+  EXPECT_EQ(vdm_ABACardReaderError(c.r), 6);
+  EXPECT_EQ(vdm_ABACardReaderError(c.r), 0);
+  EXPECT_EQ(c.Open(dir.Path()), 6);  // a folder
+  EXPECT_EQ(c.Open("/" + std::string(1100, 'x')), 6);
+  EXPECT_EQ(c.Keyword(), 3);
+  EXPECT_EQ(c.Data(1), 3);
+}
+
+TEST(AbaCardReaderOpen, ReadingCardsAllocatesNothing)
+{
+  TempDir dir;
+  const std::string path =
+      dir.Write("deck.inp", "*A, B=c\n1, 2.5, x, <p>\n*INCLUDE, INPUT=i.inp\n*C\n");
+  dir.Write("i.inp", "*I\n1\n");
+  CardReader c;
+  vdm_ABACardReaderSetParameter(c.r, "p", 10, 1, 0, nullptr);
+  ASSERT_EQ(c.Open(path), 0);
+  kittest::CountingHooks hooks;
+  const std::string dump = DumpDeck(c.r, 1);
+  vdm_ABACardReaderRewind(c.r);
+  DumpDeck(c.r, 3);
+  EXPECT_EQ(kittest::g_hooks.mallocs + kittest::g_hooks.reallocs, 0);
+  EXPECT_NE(dump.find("*I @1 i.inp"), std::string::npos);
+}
+
+// Every length of every fixture: the reader walks to the end with statuses
+// from its list and never runs away.
+TEST(AbaCardReaderOpen, TruncatedCopies)
+{
+  const std::string fixtures[] = {
+      "*Heading\n A deck\n*Node, NSet=\"Top Side\"\n1, 0.0, 1.5D3\n2,\t-1,\n*STEP, NAME=\nLoad\n"
+      "*INCLUDE, INPUT=inc.inp\n*X\n\"a\", <t>, 12 34\n",
+      "*ELEMENT, TYPE=C3D8,\nELSET=E\n1, 2, 3,\n4\n** c\n\n*END STEP\n",
+  };
+  TempDir dir;
+  dir.Write("inc.inp", "*I\n1\n");
+  for (const std::string& full : fixtures) {
+    for (size_t len = 0; len <= full.size(); ++len) {
+      CardReader c;
+      const int st = c.Open(dir.Write("t.inp", full.substr(0, len)));
+      if (len == 0) {
+        EXPECT_EQ(st, 12);
+        continue;
+      }
+      ASSERT_EQ(st, 0) << len;
+      for (int kind = 1; kind <= 3; ++kind) {
+        vdm_ABACardReaderRewind(c.r);
+        const std::string dump = DumpDeck(c.r, kind);
+        EXPECT_EQ(dump.find("runaway"), std::string::npos) << len;
+        EXPECT_EQ(dump.substr(dump.rfind("end")).substr(0, 4), "end ") << len;
+      }
+    }
+  }
+}
+
+std::string RealDeckDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_inp/";
+}
+
+// Each real deck: its keyword cards in order with their parameters and the
+// number of their data cards, against the golden text; then the truncated
+// copies of each.
+TEST(AbaCardReaderReal, RealDecksGoldenText)
+{
+  const char* decks[] = {"force_cquad4", "in",         "pload4_chexa20", "quad_CPE4",
+                         "quad_CPE4H",   "quad_CPS4R", "test_bracket",   "tri_CPS3"};
+  const std::string golden = std::string(PX_SOURCE_DIR) + "/tests/data/fekit/abaqus_cards/";
+  const bool write = std::getenv("PX_WRITE_GOLDEN") != nullptr;
+  for (const char* d : decks) {
+    const std::string path = RealDeckDir() + d + ".inp";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    CardReader c;
+    ASSERT_EQ(c.Open(path), 0) << d;
+    const std::string dump = DumpDeck(c.r, 1, true);
+    if (write) std::ofstream(golden + d + ".golden", std::ios::binary) << dump;
+    EXPECT_EQ(dump, TempDir::Read(golden + d + ".golden")) << d;
+    // The second walk gives the same cards.
+    vdm_ABACardReaderRewind(c.r);
+    EXPECT_EQ(DumpDeck(c.r, 1, true), dump) << d;
+  }
+}
+
+TEST(AbaCardReaderReal, RealDecksTruncated)
+{
+  TempDir dir;
+  for (const char* d : {"quad_CPE4", "force_cquad4", "pload4_chexa20"}) {
+    const std::string full = TempDir::Read(RealDeckDir() + d + ".inp");
+    if (full.empty()) GTEST_SKIP() << "no real decks";
+    for (size_t len = 1; len <= full.size(); len += 7) {
+      CardReader c;
+      ASSERT_EQ(c.Open(dir.Write("t.inp", full.substr(0, len))), 0) << d << len;
+      const std::string dump = DumpDeck(c.r, 2);
+      EXPECT_EQ(dump.find("runaway"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
