@@ -17,19 +17,19 @@
 
 namespace {
 
-constexpr int kCardSlots = 128;
-constexpr int kCardText = 256;   // 255 characters and the terminator
-constexpr int kCardName = 1024;  // file names: 1023 characters
-constexpr int kCardParamString = 260;
-constexpr int kCardFirstBlock = 100;
-constexpr int kCardFirstStack = 10;
-constexpr int kCardTextTestBytes = 83;
+constexpr int kAbaCardSlots = 128;
+constexpr int kAbaCardText = 256;   // 255 characters and the terminator
+constexpr int kAbaCardName = 1024;  // file names: 1023 characters
+constexpr int kAbaCardParamString = 260;
+constexpr int kAbaCardFirstBlock = 100;
+constexpr int kAbaCardFirstStack = 10;
+constexpr int kAbaCardTextTestBytes = 83;
 
 struct CardParamEntry {
   int type;  // 10 integer, 11 double, 12 string
   double dvalue;
   int ivalue;
-  char svalue[kCardParamString];
+  char svalue[kAbaCardParamString];
 };
 
 }  // namespace
@@ -40,18 +40,18 @@ struct vdm_ABACardReader {
   FILE* deckfile;
   FILE* datafile;
   FILE* reading;
-  char line[kCardText];
+  char line[kAbaCardText];
   char* cardstart;
   int lasteol;       // the line last read ended with a line end
   int lastfromdata;  // the line last read came from the data file
   int count;
-  int types[kCardSlots];
-  int ints[kCardSlots];
-  double dbls[kCardSlots];
-  int refs[kCardSlots];
-  char texts[kCardSlots][kCardText];
-  char names[kCardSlots][kCardText];
-  char keyword[kCardText];
+  int types[kAbaCardSlots];
+  int ints[kAbaCardSlots];
+  double dbls[kAbaCardSlots];
+  int refs[kAbaCardSlots];
+  char texts[kAbaCardSlots][kAbaCardText];
+  char names[kAbaCardSlots][kAbaCardText];
+  char keyword[kAbaCardText];
   int lastbytes;  // bytes the last line took from its file
   int64_t cardpos;
   FILE* cardfile;     // the file the current keyword card began in
@@ -61,12 +61,12 @@ struct vdm_ABACardReader {
   int depth;
   FILE** stackfiles;
   int* stacklines;
-  char (*stacknames)[kCardName];
+  char (*stacknames)[kAbaCardName];
   int decklines;
-  char deckname[kCardName];
-  char mainname[kCardName];
+  char deckname[kAbaCardName];
+  char mainname[kAbaCardName];
   int datalines;
-  char dataname[kCardName];
+  char dataname[kAbaCardName];
   int readkind;
   CardParamEntry** blocks;
   int nblocks;
@@ -116,7 +116,7 @@ void CardClearSlot(vdm_ABACardReader* p, int i)
 
 void CardClearAll(vdm_ABACardReader* p)
 {
-  for (int i = 0; i < kCardSlots; ++i) CardClearSlot(p, i);
+  for (int i = 0; i < kAbaCardSlots; ++i) CardClearSlot(p, i);
   p->count = 0;
 }
 
@@ -159,13 +159,13 @@ int CardOpenDeck(vdm_ABACardReader* p, const char* path)
   FILE* f = CardOpenFile(path);
   if (!f) return SYS_ERROR_FILE;
   int code = 0;
-  vdm_FileCheckText(f, kCardTextTestBytes, &code);
+  vdm_FileCheckText(f, kAbaCardTextTestBytes, &code);
   if (code != 0) {
     std::fclose(f);
     return SYS_ERROR_FORMAT;
   }
-  char first[kCardText];
-  if (!std::fgets(first, kCardText, f)) {
+  char first[kAbaCardText];
+  if (!std::fgets(first, kAbaCardText, f)) {
     std::fclose(f);
     return SYS_ERROR_FORMAT;
   }
@@ -173,8 +173,8 @@ int CardOpenDeck(vdm_ABACardReader* p, const char* path)
   p->deckfile = f;
   p->reading = f;
   p->decklines = 0;
-  if (!p->deckname[0]) CardCopy(p->mainname, path, kCardName);
-  CardCopy(p->deckname, path, kCardName);
+  if (!p->deckname[0]) CardCopy(p->mainname, path, kAbaCardName);
+  CardCopy(p->deckname, path, kAbaCardName);
   CardClearAll(p);
   p->keywordcurrent = 0;
   return 0;
@@ -187,7 +187,7 @@ void CardPopLevel(vdm_ABACardReader* p)
   --p->depth;
   p->deckfile = p->stackfiles[p->depth];
   p->decklines = p->stacklines[p->depth];
-  CardCopy(p->deckname, p->stacknames[p->depth], kCardName);
+  CardCopy(p->deckname, p->stacknames[p->depth], kAbaCardName);
   p->stackfiles[p->depth] = nullptr;
   p->stacknames[p->depth][0] = '\0';
   if (!p->datafile) p->reading = p->deckfile;
@@ -201,18 +201,18 @@ void CardCloseData(vdm_ABACardReader* p)
   p->datafile = nullptr;
 }
 
-enum CardFetch { kCardLine, kCardEnd };
+enum AbaCardFetch { kAbaCardLine, kAbaCardEnd };
 
 // Reads the next physical line into line; popped is set when an include level
 // was left on the way. Comment lines are skipped.
-CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
+AbaCardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
 {
   for (;;) {
     // Byte by byte: the count taken locates the line for a put-back without
     // asking the stream for its position on every line.
     FILE* f = p->reading;
     int n = 0, c = 0, taken = 0;
-    while (n < kCardText - 1 && (c = getc_unlocked(f)) != EOF) {
+    while (n < kAbaCardText - 1 && (c = getc_unlocked(f)) != EOF) {
       ++taken;
       p->line[n++] = char(c);
       if (c == '\n') break;
@@ -233,7 +233,7 @@ CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
       p->line[0] = '\0';
       p->cardstart = p->line;
       p->lastfromdata = 0;
-      return kCardEnd;
+      return kAbaCardEnd;
     }
     p->lastfromdata = p->reading == p->datafile ? 1 : 0;
     if (p->lastfromdata)
@@ -241,7 +241,7 @@ CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
     else
       ++p->decklines;
     bool eol = p->line[n - 1] == '\n';
-    if (!eol && n == kCardText - 1) {
+    if (!eol && n == kAbaCardText - 1) {
       // A piece of exactly 255 characters: a line end right behind it belongs
       // to this piece, not to an empty line of its own.
       c = getc_unlocked(f);
@@ -269,7 +269,7 @@ CardFetch CardFetchLine(vdm_ABACardReader* p, bool* popped)
     while (CardIsBlank(*s)) ++s;
     p->cardstart = s;
     if (s[0] == '*' && s[1] == '*') continue;
-    return kCardLine;
+    return kAbaCardLine;
   }
 }
 
@@ -332,13 +332,13 @@ void CardReplaceReference(vdm_ABACardReader* p, int i)
   char* t = p->texts[i];
   const size_t n = std::strlen(t);
   if (n < 2 || t[0] != '<' || t[n - 1] != '>') return;
-  char name[kCardText];
+  char name[kAbaCardText];
   std::memcpy(name, t + 1, n - 2);
   name[n - 2] = '\0';
   const CardParamEntry* e = CardFindParam(p, name);
   if (!e) return;
   if (e->type == 12) {
-    CardCopy(t, e->svalue, kCardText);
+    CardCopy(t, e->svalue, kAbaCardText);
   } else if (e->type == 10) {
     p->types[i] = 1;
     p->ints[i] = e->ivalue;
@@ -353,7 +353,7 @@ void CardReplaceReference(vdm_ABACardReader* p, int i)
 // Appends a character to a slot text; false when it is full.
 bool CardAppend(char* text, int* len, char c)
 {
-  if (*len >= kCardText - 1) return false;
+  if (*len >= kAbaCardText - 1) return false;
   text[(*len)++] = c;
   text[*len] = '\0';
   return true;
@@ -362,17 +362,17 @@ bool CardAppend(char* text, int* len, char c)
 // Opens a new item or parameter slot; false beyond the last slot.
 bool CardOpenSlot(vdm_ABACardReader* p)
 {
-  if (p->count >= kCardSlots) return false;
+  if (p->count >= kAbaCardSlots) return false;
   CardClearSlot(p, p->count);
   ++p->count;
   return true;
 }
 
-enum CardScanState { kCardInKeyword, kCardInName, kCardInValue };
+enum CardScanState { kAbaCardInKeyword, kAbaCardInName, kAbaCardInValue };
 
 // The scan of one keyword card across its lines.
 struct CardKeywordScan {
-  CardScanState state = kCardInKeyword;
+  CardScanState state = kAbaCardInKeyword;
   bool quoted = false;
 };
 
@@ -382,14 +382,14 @@ struct CardKeywordScan {
 bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool* appended)
 {
   *appended = false;
-  for (int n = 0; s[n] && n < kCardText - 1; ++n) {
+  for (int n = 0; s[n] && n < kAbaCardText - 1; ++n) {
     char c = s[n];
     if (c == '\t') s[n] = c = ' ';
-    if (k->state == kCardInValue && c == '"') {
+    if (k->state == kAbaCardInValue && c == '"') {
       k->quoted = !k->quoted;
       continue;
     }
-    if (k->state == kCardInValue && k->quoted) {
+    if (k->state == kAbaCardInValue && k->quoted) {
       char* v = p->texts[p->count - 1];
       int len = int(std::strlen(v));
       if (!CardAppend(v, &len, c)) return false;
@@ -397,20 +397,20 @@ bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool
       continue;
     }
     if (c == ' ') continue;
-    if (k->state == kCardInKeyword || k->state == kCardInName) {
+    if (k->state == kAbaCardInKeyword || k->state == kAbaCardInName) {
       if (CardIsLetter(c) || c == '-') {
         s[n] = c = CardUpper(c);
-        char* to = k->state == kCardInKeyword ? p->keyword : p->names[p->count - 1];
+        char* to = k->state == kAbaCardInKeyword ? p->keyword : p->names[p->count - 1];
         int len = int(std::strlen(to));
         if (!CardAppend(to, &len, c)) return false;
         *appended = true;
       } else if (c == ',') {
         if (!CardOpenSlot(p)) return false;
-        k->state = kCardInName;
+        k->state = kAbaCardInName;
         *appended = false;
-      } else if (c == '=' && k->state == kCardInName) {
+      } else if (c == '=' && k->state == kAbaCardInName) {
         p->texts[p->count - 1][0] = '\0';
-        k->state = kCardInValue;
+        k->state = kAbaCardInValue;
         *appended = false;
       } else {
         return false;
@@ -420,7 +420,7 @@ bool CardScanKeywordLine(vdm_ABACardReader* p, char* s, CardKeywordScan* k, bool
     // Value state, outside quotes.
     if (c == ',') {
       if (!CardOpenSlot(p)) return false;
-      k->state = kCardInName;
+      k->state = kAbaCardInName;
       *appended = false;
       continue;
     }
@@ -457,7 +457,7 @@ void CardReadKeyword(vdm_ABACardReader* p, int* status, bool* restart)
   bool first = true;
   for (;;) {
     bool popped = false;
-    if (CardFetchLine(p, &popped) == kCardEnd) {
+    if (CardFetchLine(p, &popped) == kAbaCardEnd) {
       p->count = 0;
       *status = 4;
       return;
@@ -526,7 +526,7 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
   bool firstLetter = false;
   bool blankAfter = false;  // a blank followed a character of a non-letter item
   bool appendedLast = false;
-  for (int n = 0; s[n] && n < kCardText - 1; ++n) {
+  for (int n = 0; s[n] && n < kAbaCardText - 1; ++n) {
     char c = s[n];
     char* text = p->texts[p->count - 1];
     if (c == '"') {
@@ -556,12 +556,12 @@ bool CardSplitData(vdm_ABACardReader* p, char* s, int kind, int* status)
     if (c == '<') {
       if (any) return false;
       p->refs[p->count - 1] = 1;
-      for (; s[n] && n < kCardText - 1; ++n) {
+      for (; s[n] && n < kAbaCardText - 1; ++n) {
         if (!CardAppend(text, &len, s[n])) return false;
         if (s[n] == '>') break;
       }
       any = appendedLast = true;
-      if (!s[n] || n >= kCardText - 1) break;
+      if (!s[n] || n >= kAbaCardText - 1) break;
       continue;
     }
     const unsigned char u = static_cast<unsigned char>(c);
@@ -612,7 +612,7 @@ int vdm_ABACardReaderResolveName(const char* mainDeck, const char* value, int ag
     folder = sep >= 0 ? size_t(sep) + 1 : 0;
   }
   const size_t n = std::strlen(value);
-  if (folder + n > size_t(kCardName - 1)) return 1;
+  if (folder + n > size_t(kAbaCardName - 1)) return 1;
   std::memcpy(out, mainDeck, folder);
   std::memcpy(out + folder, value, n + 1);
   for (char* c = out; *c; ++c)
@@ -627,29 +627,29 @@ vdm_ABACardReader* vdm_ABACardReaderBegin(void)
   std::memset(p, 0, sizeof(*p));
   p->includemode = 1;
   p->cardstart = p->line;
-  p->stackcap = kCardFirstStack;
-  p->stackfiles = static_cast<FILE**>(vsy_Malloc(sizeof(FILE*) * kCardFirstStack));
-  p->stacklines = static_cast<int*>(vsy_Malloc(sizeof(int) * kCardFirstStack));
-  p->stacknames =
-      static_cast<char(*)[kCardName]>(vsy_Malloc(sizeof(char[kCardName]) * kCardFirstStack));
+  p->stackcap = kAbaCardFirstStack;
+  p->stackfiles = static_cast<FILE**>(vsy_Malloc(sizeof(FILE*) * kAbaCardFirstStack));
+  p->stacklines = static_cast<int*>(vsy_Malloc(sizeof(int) * kAbaCardFirstStack));
+  p->stacknames = static_cast<char(*)[kAbaCardName]>(
+      vsy_Malloc(sizeof(char[kAbaCardName]) * kAbaCardFirstStack));
   p->blocks = static_cast<CardParamEntry**>(vsy_Malloc(sizeof(CardParamEntry*)));
   CardParamEntry* first =
-      static_cast<CardParamEntry*>(vsy_Malloc(sizeof(CardParamEntry) * kCardFirstBlock));
+      static_cast<CardParamEntry*>(vsy_Malloc(sizeof(CardParamEntry) * kAbaCardFirstBlock));
   p->dict = vsy_DictionaryBegin();
   if (!p->stackfiles || !p->stacklines || !p->stacknames || !p->blocks || !first || !p->dict) {
     vsy_Free(first);
     vdm_ABACardReaderEnd(p);
     return nullptr;
   }
-  vsy_DictionaryDef(p->dict, kCardFirstBlock);
-  for (int i = 0; i < kCardFirstStack; ++i) {
+  vsy_DictionaryDef(p->dict, kAbaCardFirstBlock);
+  for (int i = 0; i < kAbaCardFirstStack; ++i) {
     p->stackfiles[i] = nullptr;
     p->stacklines[i] = 0;
     p->stacknames[i][0] = '\0';
   }
   p->blocks[0] = first;
   p->nblocks = 1;
-  p->capparam = kCardFirstBlock;
+  p->capparam = kAbaCardFirstBlock;
   return p;
 }
 
@@ -691,7 +691,7 @@ void vdm_ABACardReaderOpen(vdm_ABACardReader* p, const char* path, int* status)
   p->cardstart = p->line;
   p->readkind = 0;
   const int code =
-      path && std::strlen(path) < size_t(kCardName) ? CardOpenDeck(p, path) : SYS_ERROR_FILE;
+      path && std::strlen(path) < size_t(kAbaCardName) ? CardOpenDeck(p, path) : SYS_ERROR_FILE;
   *status = code;
   if (code == SYS_ERROR_FILE) p->ierr = SYS_ERROR_FILE;
 }
@@ -765,7 +765,7 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
     return;
   }
   if (p->datafile) return;
-  char path[kCardName];
+  char path[kAbaCardName];
   const int resolved = vdm_ABACardReaderResolveName(p->mainname, value, 1, path);
   if (resolved == 0 && p->depth + 1 >= p->stackcap) {
     const int cap = p->stackcap * 2;
@@ -773,8 +773,8 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
     if (files) p->stackfiles = files;
     auto* lines = static_cast<int*>(vsy_Realloc(p->stacklines, sizeof(int) * size_t(cap)));
     if (lines) p->stacklines = lines;
-    auto* names = static_cast<char(*)[kCardName]>(
-        vsy_Realloc(p->stacknames, sizeof(char[kCardName]) * size_t(cap)));
+    auto* names = static_cast<char(*)[kAbaCardName]>(
+        vsy_Realloc(p->stacknames, sizeof(char[kAbaCardName]) * size_t(cap)));
     if (names) p->stacknames = names;
     if (!files || !lines || !names) {
       p->ierr = SYS_ERROR_MEMORY;
@@ -800,7 +800,7 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
     }
     p->stackfiles[p->depth] = p->deckfile;
     p->stacklines[p->depth] = p->decklines;
-    CardCopy(p->stacknames[p->depth], p->deckname, kCardName);
+    CardCopy(p->stacknames[p->depth], p->deckname, kAbaCardName);
     ++p->depth;
     code = CardOpenDeck(p, path);
     if (code != 0) {
@@ -813,7 +813,7 @@ void vdm_ABACardReaderInclude(vdm_ABACardReader* p)
 
 void vdm_ABACardReaderGetKeyword(vdm_ABACardReader* p, char* keyword)
 {
-  CardCopy(keyword, p->keyword, kCardText);
+  CardCopy(keyword, p->keyword, kAbaCardText);
 }
 
 void vdm_ABACardReaderNumParam(vdm_ABACardReader* p, int* n)
@@ -828,7 +828,7 @@ void vdm_ABACardReaderParam(vdm_ABACardReader* p, int i, char* name, int* type)
     *type = 0;
     return;
   }
-  CardCopy(name, p->names[i], kCardText);
+  CardCopy(name, p->names[i], kAbaCardText);
   *type = p->types[i];
 }
 
@@ -844,7 +844,7 @@ void vdm_ABACardReaderParamDouble(vdm_ABACardReader* p, int i, double* value)
 
 void vdm_ABACardReaderParamString(vdm_ABACardReader* p, int i, char* text)
 {
-  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kCardText);
+  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kAbaCardText);
 }
 
 void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
@@ -859,7 +859,7 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     }
     CardClearSlot(p, 0);
     p->count = 0;
-    if (CardFetchLine(p, nullptr) == kCardEnd) {
+    if (CardFetchLine(p, nullptr) == kAbaCardEnd) {
       *status = 4;
       return;
     }
@@ -895,7 +895,7 @@ void vdm_ABACardReaderReadData(vdm_ABACardReader* p, int kind, int* status)
     if (kind == 3) {
       p->count = 1;
       p->types[0] = 3;
-      CardCopy(p->texts[0], s, kCardText);
+      CardCopy(p->texts[0], s, kAbaCardText);
       return;
     }
     if (!CardSplitData(p, s, kind, status)) {
@@ -934,14 +934,14 @@ void vdm_ABACardReaderDataVector(vdm_ABACardReader* p, int i, double v[3])
 
 void vdm_ABACardReaderDataString(vdm_ABACardReader* p, int i, char* text)
 {
-  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kCardText);
+  CardCopy(text, (i >= 0 && i < p->count) ? p->texts[i] : "", kAbaCardText);
 }
 
 void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* status)
 {
   *status = 1;
   if (p->datafile || !path) return;
-  char name[kCardName];
+  char name[kAbaCardName];
   FILE* f = nullptr;
   if (vdm_ABACardReaderResolveName(p->mainname, path, 0, name) == 0) f = CardOpenFile(name);
   if (!f && vdm_ABACardReaderResolveName(p->mainname, path, 1, name) == 0) f = CardOpenFile(name);
@@ -949,13 +949,13 @@ void vdm_ABACardReaderOpenInput(vdm_ABACardReader* p, const char* path, int* sta
   p->datafile = f;
   p->reading = f;
   p->datalines = 0;
-  CardCopy(p->dataname, name, kCardName);
+  CardCopy(p->dataname, name, kAbaCardName);
   *status = 0;
 }
 
 void vdm_ABACardReaderGetCard(vdm_ABACardReader* p, char* text)
 {
-  CardCopy(text, p->cardstart, kCardText);
+  CardCopy(text, p->cardstart, kAbaCardText);
 }
 
 void vdm_ABACardReaderGetInteger(vdm_ABACardReader* p, int type, int* value)
@@ -965,7 +965,7 @@ void vdm_ABACardReaderGetInteger(vdm_ABACardReader* p, int type, int* value)
 
 void vdm_ABACardReaderGetFileName(vdm_ABACardReader* p, char* name)
 {
-  CardCopy(name, p->lastfromdata ? p->dataname : p->deckname, kCardName);
+  CardCopy(name, p->lastfromdata ? p->dataname : p->deckname, kAbaCardName);
 }
 
 void vdm_ABACardReaderBackspace(vdm_ABACardReader* p)
@@ -1004,7 +1004,7 @@ void vdm_ABACardReaderSetParameter(vdm_ABACardReader* p, const char* name, int t
     // Blocks hold 100, 100, 200, 400, ... entries: each doubles the capacity.
     int index = p->nparam;
     int b = 0;
-    int size = kCardFirstBlock;
+    int size = kAbaCardFirstBlock;
     while (index >= size) {
       index -= size;
       if (++b > 1) size *= 2;
@@ -1017,7 +1017,7 @@ void vdm_ABACardReaderSetParameter(vdm_ABACardReader* p, const char* name, int t
   e->type = type;
   if (type == 10) e->ivalue = ivalue;
   if (type == 11) e->dvalue = dvalue;
-  if (type == 12) CardCopy(e->svalue, svalue ? svalue : "", kCardParamString);
+  if (type == 12) CardCopy(e->svalue, svalue ? svalue : "", kAbaCardParamString);
 }
 
 }  // extern "C"
