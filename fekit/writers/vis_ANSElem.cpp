@@ -50,7 +50,7 @@ constexpr AnsElemRow kAnsElemRows[kAnsElemRowCount] = {
     {"PIPE16", "elastic straight pipe", 1, 2, 0, 0, 2, 4, 0, 0, "10000", -9, 0},
     {"PIPE17", "elastic pipe tee", 1, 2, 0, 0, 2, 4, 0, 0, "10000", -9, 0},
     {"PIPE18", "elastic curved pipe", 1, 2, 0, 0, 2, 4, 0, 0, "10000", -9, 0},
-    {"SURF19", "2-D structural surface effect", 1, 2, 0, 0, 2, 14, 6, 1, "10000", -9, 0},
+    {"SURF19", "2-D structural surface effect", 1, 2, 0, 0, 2, 14, 6, -4, "10000", -9, 0},
     {"PIPE20", "plastic straight pipe", 1, 2, 0, 0, 2, 4, 0, 0, "10000", -9, 0},
     {"MASS21", "structural mass", 0, 1, 0, 0, 1, 13, 0, 0, "10000", 0, 0},
     {"SURF22", "3-D structural surface effect", 3, 3, 0, 0, 8, 14, 6, 0, "10000", -9, 0},
