@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +186,94 @@ TEST(AnsCardDegenerate, RealArchiveCellsTakeTheirShapes)
     EXPECT_EQ(found[i].shape, want[i].shape) << "element " << found[i].id;
     EXPECT_EQ(found[i].distinct, want[i].distinct) << "element " << found[i].id;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every element of a real archive's EBLOCK turned into a kit element the way
+// a reader does: the native topology of its type, a list without midside
+// nodes made linear, a collapsed list turned into its form, absent midside
+// nodes packed and flagged. Answers "shape maxi nodes" -> element count, and
+// counts the elements whose kit node count differs from the number of
+// distinct node numbers they list.
+std::map<std::string, int> KitElementsOf(const std::string& path, int& mismatched)
+{
+  std::ifstream in(path);
+  std::map<int, int> routineOf;
+  std::map<std::string, int> kinds;
+  mismatched = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("ET,", 0) == 0) {
+      std::replace(line.begin(), line.end(), ',', ' ');
+      std::istringstream et(line.substr(3));
+      int n = 0, routine = 0;
+      if (et >> n >> routine) routineOf[n] = routine;
+    }
+    if (line.rfind("EBLOCK", 0) != 0) continue;
+    std::getline(in, line);
+    for (;;) {
+      if (!std::getline(in, line)) break;
+      std::istringstream f(line);
+      std::vector<int> v;
+      for (int x; f >> x;) v.push_back(x);
+      if (v.size() < 11) break;
+      const int count = v[8];
+      while (int(v.size()) < 11 + count && std::getline(in, line)) {
+        std::istringstream more(line);
+        for (int x; more >> x;) v.push_back(x);
+      }
+      std::vector<int> nodes(32, 0), kit(32, 0);
+      std::copy(v.begin() + 11, v.begin() + 11 + count, nodes.begin());
+      const int routine = routineOf[v[1]];
+      int shape, maxi, maxj, maxk, native, flag, n = count;
+      vis_ANSElemTypeTopology(routine, nullptr, 0, &shape, &maxi, &maxj, &maxk, &native, &flag);
+      vis_ANSElemNodeCheck(shape, native, nodes.data(), &maxi, &n);
+      if (n < native && maxi == 3) n = native;
+      int form = 0;
+      vdm_ANSCardDegenerate(routine, nullptr, shape, &form, n, nodes.data());
+      if (form) {
+        vis_ANSElemFormTopology(form, &shape, &maxi, &maxj, &maxk);
+        vis_ANSElemMapNodes(0, form, &n, nodes.data(), kit.data());
+        vis_ShapeNumNode(shape, maxi, maxj, maxk, &n);
+      } else {
+        kit = nodes;
+      }
+      vis_ANSElemMidsideMask(shape, &n, &maxi, &maxj, kit.data());
+      int kitNodes = 0;
+      vis_ShapeNumNode(shape, maxi, maxj, maxk, &kitNodes);
+      std::set<int> distinct(kit.begin(), kit.begin() + kitNodes);
+      distinct.erase(0);
+      if (int(distinct.size()) != kitNodes) ++mismatched;
+      ++kinds[std::to_string(shape) + " " + std::to_string(maxi) + " " + std::to_string(kitNodes)];
+    }
+  }
+  return kinds;
+}
+
+TEST(AnsCardDegenerate, RealArchiveElementsBecomeKitElements)
+{
+  const std::string dir = "/work/shared/data/real/ansys_cdb/";
+  int mismatched = -1;
+  // 3,913 SOLID187 given by their corners only: linear tetrahedra.
+  EXPECT_EQ(KitElementsOf(dir + "TetBeam.cdb", mismatched),
+            (std::map<std::string, int>{{"4 2 4", 3913}}));
+  EXPECT_EQ(mismatched, 0);
+  // 21 SOLID45 bricks; 8 SOLID95 pyramids short of four midside nodes; 236
+  // SOLID92 tetrahedra, 26 short of a midside node; 22 SURF154 faces: 10
+  // given by their corners, 12 collapsed six-node triangles, 3 of them short
+  // of a midside node.
+  EXPECT_EQ(KitElementsOf(dir + "mixed_missing_midside.cdb", mismatched),
+            (std::map<std::string, int>{{"7 2 8", 21},
+                                        {"5 3 9", 8},
+                                        {"4 3 10", 210},
+                                        {"4 3 9", 26},
+                                        {"3 2 4", 10},
+                                        {"2 3 6", 9},
+                                        {"2 3 5", 3}}));
+  EXPECT_EQ(mismatched, 0);
 }
 
 }  // namespace
