@@ -5,12 +5,14 @@
 #include "vsy/vsy_Mem.h"
 #include "vsy/vsy_MemUtil.h"
 #include "vsy/vsy_Str.h"
+#include "writers/vis_ANSElem.h"
 
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 constexpr int kCardFields = VDM_ANSCARD_MAXFIELDS;
@@ -725,6 +727,57 @@ void vdm_ANSCardLineNumber(vdm_ANSCard* card, int selector, int* n)
 void vdm_ANSCardFileName(vdm_ANSCard* card, char* name)
 {
   std::snprintf(name, kCardPath, "%s", card->fileName);
+}
+
+void vdm_ANSCardDegenerate(int routine, const int* keyopts, int shape, int* form, int nn,
+                           const int* nodes)
+{
+  *form = 0;
+  if (!nodes) return;
+  int t = 0;
+  vis_ANSElemTypeFeature(routine, keyopts, &t);
+  const int* n = nodes;
+  auto same = [n](std::initializer_list<int> at) {
+    for (int i : at)
+      if (n[i] != n[*at.begin()]) return false;
+    return true;
+  };
+  if (shape == 1 && nn == 3) {
+    *form = 1;
+  } else if (shape == 3 && nn == 6) {
+    *form = 10;
+  } else if (shape == 7 && nn == 16) {
+    *form = same({2, 3, 10}) && same({6, 7, 14}) ? 11 : 12;
+  } else if (t == 1 && shape == 3 && nn == 4) {
+    if (same({2, 3})) *form = 2;
+  } else if (t == 1 && shape == 3 && nn == 8) {
+    if (same({2, 3, 6})) *form = 3;
+  } else if (t == 1 && nn == 8) {
+    const bool top = same({4, 5, 6, 7});
+    if (same({2, 3}))
+      *form = top ? 4 : (same({6, 7}) ? 8 : 0);
+    else if (top)
+      *form = 6;
+  } else if (t == 1 && nn == 20) {
+    // Writers disagree on the midside node of a tetrahedron's collapsed
+    // edge: some repeat the corner there, others the apex.
+    const bool apex = same({4, 5, 6, 7}) && same({12, 13, 14, 15});
+    const bool tet = apex && same({2, 3}) && same({18, 19}) && (n[10] == n[2] || n[10] == n[4]);
+    if (tet)
+      *form = 5;
+    else if (same({2, 3, 10}) && same({18, 19}))
+      *form = same({6, 7, 14}) ? 9 : 0;
+    else if (apex)
+      *form = 7;
+  } else if ((t == 2 || t == 3 || t == 6) && nn == 4) {
+    if (same({2, 3})) *form = 2;
+  } else if ((t == 2 || t == 3) && nn == 8) {
+    if (same({2, 3, 6})) *form = 3;
+  } else if (t == 14 && shape == 3 && nn == 4) {
+    if (same({2, 3})) *form = 2;
+  } else if (t == 14 && shape == 3 && nn == 8) {
+    if (same({2, 3, 6})) *form = 3;
+  }
 }
 
 }  // extern "C"

@@ -84,6 +84,16 @@ void vdm_ANSCardImage(vdm_ANSCard* card, char* text);
 void vdm_ANSCardLineNumber(vdm_ANSCard* card, int selector, int* n);
 void vdm_ANSCardFileName(vdm_ANSCard* card, char* name);
 
+/* The collapsed form of an element read from a file: routine is the ANSYS
+ * element type number, keyopts its KEYOPT array (13 entries, entry k is
+ * KEYOPT(k); NULL counts as zeros), shape the kit shape given to the element,
+ * nodes its nn node numbers in ANSYS order. form receives the degenerate form
+ * code (1 ... 12, see vis_ANSElemFormTopology) or 0. The first rule whose
+ * shape, node count and element kind match decides: when its node test
+ * fails the answer is 0 and no later rule is tried. */
+void vdm_ANSCardDegenerate(int routine, const int* keyopts, int shape, int* form, int nn,
+                           const int* nodes);
+
 #ifdef __cplusplus
 }
 #endif
