@@ -67,8 +67,6 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     # Only whether they build counts: no optimisation, in any build type.
     target_compile_options(${_stem}_alone PRIVATE -O0 $<$<CONFIG:Checked>:-g1>)
     target_link_libraries(${_stem}_alone PRIVATE px_fuzz_alone_main ${_px_fuzz_libs})
-    # The programs are never run: without symbols each is a third of its size, which the
-    # build folders of several checkouts feel.
     target_link_options(${_stem}_alone PRIVATE -Wl,--strip-all)
     list(APPEND _alone ${_stem}_alone)
   endforeach()
@@ -76,9 +74,12 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
   # Two jobs: the entry runs beside the other tests. Whether a target builds alone does not
   # depend on the configuration, so the entry runs once, with the source-tree checks.
   if(PX_HOUSE_RULES)
+    # Once linked, each program is emptied: it is never run, and left whole the 84 of them
+    # take gigabytes of every build folder. The empty file is newer than its inputs, so the
+    # build tool links it again only when one of them changes.
     add_test(NAME fuzz_targets_build
-             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target fuzz_targets_alone
-                     --parallel 2)
+             COMMAND ${CMAKE_COMMAND} -DPX_BINARY_DIR=${CMAKE_BINARY_DIR}
+                     -P ${CMAKE_SOURCE_DIR}/cmake/PxFuzzAloneBuild.cmake)
     set_tests_properties(fuzz_targets_build PROPERTIES PROCESSORS 2 TIMEOUT 1800 COST 2000)
   endif()
   target_sources(fuzz_replay_tests PRIVATE ${_wrappers} ${_table})
