@@ -184,6 +184,7 @@ void NasFilioExpand(const char* src, char* dst, int limit)
 int NasFilioTokenKind(const char* entry, char* text)
 {
   text[0] = '\0';
+  if (!std::strpbrk(entry, "=*")) return 0;
   char head[10];
   int skip = 0;
   while (entry[skip] == ' ' && skip < 9) ++skip;
@@ -675,13 +676,17 @@ void vdm_NASFilioReadLine(vdm_NASFilio* p)
     p->width = 8;
     return;
   }
-  while (p->linelen < 80) p->line[p->linelen++] = ' ';
-  p->line[p->linelen] = '\0';
-  // A comment keeps the card name, which a following '=' line repeats.
-  if (vdm_NASFilioIsComment(p)) return;
   p->freefield = 0;
   for (int k = 0; k < 10 && p->line[k]; ++k)
     if (p->line[k] == ',' || p->line[k] == '=') p->freefield = 1;
+  // Fixed columns need the blanks up to column 80; free-field entries end at
+  // the last character anyway.
+  if (!p->freefield || vdm_NASFilioIsComment(p)) {
+    while (p->linelen < 80) p->line[p->linelen++] = ' ';
+    p->line[p->linelen] = '\0';
+  }
+  // A comment keeps the card name, which a following '=' line repeats.
+  if (vdm_NASFilioIsComment(p)) return;
   if (p->freefield) {
     bool quoted = false;
     for (int k = 0; k < p->linelen; ++k) {
@@ -705,7 +710,10 @@ void vdm_NASFilioReadCard(vdm_NASFilio* p)
   p->includecut = 0;
   if (vdm_NASFilioIsComment(p)) {
     // A comment card is its own line: it continues nothing and nothing
-    // continues it.
+    // continues it. Its command is its own first columns (the name it keeps
+    // for a following '=' line is the card's before it).
+    NasFilioCopy(p->command, VDM_NASFILIO_COMMAND, p->line, 8);
+    NasFilioTrimRight(p->command);
     vdm_NASFilioReadLine(p);
     return;
   }

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -376,6 +379,52 @@ TEST(NASFil, SetSPC)
     vis_RCaseEnd(rc);
     vis_IdTranEnd(ids);
   }
+}
+
+// The real deck with an INCLUDE file, read as the passes read it: control
+// lines, then the bulk data with the include statement handled by the
+// library; the cards of the included file count with the deck's.
+TEST(NASFil, RealDeckWithInclude)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  const std::string path =
+      std::string(env ? env : "/work/shared/data/real") + "/nastran_bdf/static_elements.bdf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+  NasFil f;
+  ASSERT_EQ(vdm_NASFil_SetFileName(f.p, path.c_str()), 0);
+  vdm_NASFilio* r = f.p->reader;
+  int code = -1;
+  vdm_NASFilioOpen(r, path.c_str(), &code);
+  ASSERT_EQ(code, 0);
+  char cmd[VDM_NASFILIO_COMMAND];
+  do {
+    vdm_NASFilioReadCommand(r);
+    vdm_NASFilioGetCommand(r, cmd);
+  } while (!vdm_NASFilioAtEnd(r) && std::string(cmd) != "BEGIN");
+  vdm_NASFilioClearFields(r);
+  vdm_NASFilioReadLine(r);
+  int grids = 0, quads = 0, maxdepth = 0;
+  while (!vdm_NASFilioAtEnd(r)) {
+    int depth = 0;
+    vdm_NASFilioGetDepth(r, &depth);
+    maxdepth = std::max(maxdepth, depth);
+    vdm_NASFilioReadCard(r);
+    vdm_NASFilioGetCommand(r, cmd);
+    const std::string c = cmd;
+    grids += c == "GRID";
+    quads += c == "CQUAD4";
+    if (c == "INCLUDE") {
+      vdm_NASFil_ssINCLUDE(f.p, 2);
+      ASSERT_EQ(vdm_NASFilError(f.p), 0);
+      EXPECT_STREQ(f.p->incname, "'geom.inc'");
+      vdm_NASFilioReadLine(r);
+    }
+    vdm_NASFilioClearFields(r);
+  }
+  EXPECT_EQ(grids, 40);
+  EXPECT_EQ(quads, 5);
+  EXPECT_EQ(maxdepth, 2);
+  EXPECT_TRUE(f.reports.empty());
 }
 
 }  // namespace

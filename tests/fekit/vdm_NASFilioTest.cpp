@@ -208,6 +208,15 @@ TEST(NASFilio, CommentCards)
   EXPECT_EQ(cards[1].command, "VHMNAME");
   EXPECT_EQ(cards[2].command, "GRID");
   EXPECT_EQ(cards[2].line, 5);
+  // a comment card is its own command, never the card before it
+  NasReader e;
+  ASSERT_EQ(e.Open("GRID,1\n$ note\nGRID,2\n"), 0);
+  vdm_NASFilioReadLine(e.r);
+  vdm_NASFilioReadCard(e.r);
+  vdm_NASFilioReadCard(e.r);
+  char command[VDM_NASFILIO_COMMAND];
+  vdm_NASFilioGetCommand(e.r, command);
+  EXPECT_STREQ(command, "$ note");
 }
 
 TEST(NASFilio, FieldConversions)
