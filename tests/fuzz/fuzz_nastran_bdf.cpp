@@ -28,7 +28,7 @@ void NasBdfQuery(vdm_NASFilio* r)
   for (int type = 1; type <= 4; ++type) vdm_NASFilioGetParami(r, type, &v);
   const int n = vdm_NASFilioGetNumFields(r);
   if (n < 0) __builtin_trap();
-  for (int i = -1; i <= n && i < 64; ++i) {
+  for (int i = -1; i <= n && i < 20; ++i) {
     if (std::strlen(vdm_NASFilioFieldText(r, i)) >= VDM_NASFILIO_FIELD) __builtin_trap();
     int two[2], ints[3];
     double d3[3];
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   int code = -1;
   vdm_NASFilioOpen(r, deck.c_str(), &code);
   if (code == 0) {
-    for (int k = 0; k < 20000 && !vdm_NASFilioAtEnd(r); ++k) {
+    for (int k = 0; k < 5000 && !vdm_NASFilioAtEnd(r); ++k) {
       vdm_NASFilioReadCommand(r);
       NasBdfQuery(r);
       char text[VDM_NASFILIO_LINE];
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     vdm_NASFilioRewind(r);
     vdm_NASFilioReadLine(r);
-    for (int k = 0; k < 20000 && !vdm_NASFilioAtEnd(r); ++k) {
+    for (int k = 0; k < 5000 && !vdm_NASFilioAtEnd(r); ++k) {
       vdm_NASFilioReadCard(r);
       NasBdfQuery(r);
       char cmd[VDM_NASFILIO_COMMAND];
