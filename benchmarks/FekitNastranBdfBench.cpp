@@ -1,0 +1,132 @@
+// Reading a generated NASTRAN deck of 1M GRID and 1M CQUAD4 cards with the card
+// reader, card by card with every field converted (ids as integers, coordinates
+// as reals), in small field, large field (GRID* with its '*' continuation line)
+// and free field, against a bare fgets of the same lines in the same run
+// (target: within 4x, so ratio_fgets = fgets time over reader time at least
+// 0.25). reader_MBps is the reader's rate; the whole-file floors (fresh and
+// touched memory, and a 1 MiB streamed read) of the same run stand beside it.
+// Each deck is written for its row and removed after it.
+#include "vdm/vdm_NASFilio.h"
+
+#include "BenchReadFloor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kBdfBenchGrids = 1000000;
+constexpr int kBdfBenchQuads = 1000000;
+
+double BdfBenchNow()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// form 0 small field, 1 large field, 2 free field.
+std::string BdfBenchWrite(int form)
+{
+  const std::string path = "/tmp/fekit-bench-bdf-" + std::to_string(form) + ".bdf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return "";
+  std::fprintf(f, "BEGIN BULK\n");
+  for (int i = 1; i <= kBdfBenchGrids; ++i) {
+    const double x = (i % 1000) * 0.001, y = -(i % 1000) * 0.5, z = (i % 10000) * 1.25;
+    if (form == 0)
+      std::fprintf(f, "GRID    %8d       0%8.3f%8.1f%8.2f\n", i, x, y, z);
+    else if (form == 1)
+      std::fprintf(f, "GRID*   %16d%16d%16.6f%16.6f*\n*       %16.6f\n", i, 0, x, y, z);
+    else
+      std::fprintf(f, "GRID,%d,0,%.6f,%.6f,%.6f\n", i, x, y, z);
+  }
+  for (int i = 1; i <= kBdfBenchQuads; ++i) {
+    if (form == 0)
+      std::fprintf(f, "CQUAD4  %8d       1%8d%8d%8d%8d\n", i, i, i + 1, i + 2, i + 3);
+    else if (form == 1)
+      std::fprintf(f, "CQUAD4* %16d%16d%16d%16d*\n*       %16d%16d\n", i, 1, i, i + 1, i + 2,
+                   i + 3);
+    else
+      std::fprintf(f, "CQUAD4,%d,1,%d,%d,%d,%d\n", i, i, i + 1, i + 2, i + 3);
+  }
+  std::fprintf(f, "ENDDATA\n");
+  std::fclose(f);
+  return path;
+}
+
+double BdfBenchFgets(const std::string& path, long long* sink)
+{
+  const double t0 = BdfBenchNow();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) *sink += line[0];
+  std::fclose(f);
+  return BdfBenchNow() - t0;
+}
+
+double BdfBenchReader(vdm_NASFilio* r, long long* sink)
+{
+  const double t0 = BdfBenchNow();
+  vdm_NASFilioRewind(r);
+  vdm_NASFilioReadLine(r);  // BEGIN BULK
+  vdm_NASFilioReadLine(r);
+  double total = 0;
+  long long ids = 0;
+  while (!vdm_NASFilioAtEnd(r)) {
+    vdm_NASFilioReadCard(r);
+    char name[VDM_NASFILIO_COMMAND];
+    vdm_NASFilioGetCommand(r, name);
+    if (name[0] == 'G') {
+      ids += vdm_NASFilioFieldInt(r, 0) + vdm_NASFilioFieldInt(r, 1);
+      double xyz[3];
+      vdm_NASFilioFieldReal3(r, 2, xyz);
+      total += xyz[0] + xyz[1] + xyz[2];
+    } else {
+      for (int i = 0; i < 6; ++i) ids += vdm_NASFilioFieldInt(r, i);
+    }
+    vdm_NASFilioClearFields(r);
+  }
+  *sink += ids + (long long)total;
+  return BdfBenchNow() - t0;
+}
+
+void BM_BdfCards(benchmark::State& state)
+{
+  const std::string path = BdfBenchWrite(int(state.range(0)));
+  if (path.empty()) {
+    state.SkipWithError("deck not written");
+    return;
+  }
+  vdm_NASFilio* r = vdm_NASFilioBegin();
+  int code = -1;
+  vdm_NASFilioOpen(r, path.c_str(), &code);
+  long long sink = 0;
+  double reader = 0, fgets = 0;
+  // Reader and baseline in turn each round, so that both see the same machine.
+  for (auto _ : state) {
+    reader += BdfBenchReader(r, &sink);
+    fgets += BdfBenchFgets(path, &sink);
+  }
+  benchmark::DoNotOptimize(sink);
+  const double rounds = double(state.iterations());
+  const long long bytes = benchfloor::FloorFileSize(path);
+  state.counters["ratio_fgets"] = fgets / reader;
+  state.counters["reader_MBps"] = double(bytes) / (reader / rounds) * 1e-6;
+  state.counters["fgets_MBps"] = double(bytes) / (fgets / rounds) * 1e-6;
+  benchfloor::Report(state, benchfloor::Measure(benchfloor::WholeFiles({path}), 3),
+                     reader / rounds);
+  vdm_NASFilioClose(r);
+  vdm_NASFilioEnd(r);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_BdfCards)
+    ->ArgName("form")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace

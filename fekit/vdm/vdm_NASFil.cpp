@@ -1,0 +1,472 @@
+#include "vdm/vdm_NASFil.h"
+
+#include "vdm/vdm_NASFilio.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_RCase.h"
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_List.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_Path.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+// One captured SPCADD, MPCADD or LOAD card.
+struct vdm_NASFilCard {
+  int kind;
+  int numfields;
+  int* types;
+  int* ivalues;
+  double* dvalues;
+  char (*texts)[17];
+};
+
+namespace {
+
+constexpr int kNasFilType = 18;
+constexpr const char* kNasFilIncludeName = "INCLUDE file name";
+
+void NasFilFreeText(void* text)
+{
+  vsy_Free(text);
+}
+
+void NasFilFreeCard(void* item)
+{
+  auto* c = static_cast<vdm_NASFilCard*>(item);
+  if (!c) return;
+  vsy_Free(c->types);
+  vsy_Free(c->ivalues);
+  vsy_Free(c->dvalues);
+  vsy_Free(c->texts);
+  vsy_Free(c);
+}
+
+void NasFilEndTexts(vsy_HashTable* t)
+{
+  if (!t) return;
+  vsy_HashTableForEach(t, NasFilFreeText);
+  vsy_HashTableEnd(t);
+}
+
+void NasFilEndCards(vsy_List* cards)
+{
+  if (!cards) return;
+  vsy_ListForEach(cards, NasFilFreeCard);
+  vsy_ListEnd(cards);
+}
+
+// A copy of text with the kit allocator, NULL for NULL or empty text.
+char* NasFilDup(const char* text)
+{
+  if (!text || !text[0]) return nullptr;
+  const size_t n = std::strlen(text);
+  auto* s = static_cast<char*>(vsy_Malloc(n + 1));
+  if (s) std::memcpy(s, text, n + 1);
+  return s;
+}
+
+bool NasFilMakeMembers(vdm_NASFil* p)
+{
+  p->reader = vdm_NASFilioBegin();
+  p->cards = vsy_ListBegin();
+  p->unreckinds = vis_IdTranBegin();
+  p->unreclines = vis_IdTranBegin();
+  p->unrecimages = vsy_HashTableBegin();
+  p->unreccommands = vsy_HashTableBegin();
+  p->unrecfields = vsy_HashTableBegin();
+  p->unrecvalues = vsy_HashTableBegin();
+  return p->reader && p->cards && p->unreckinds && p->unreclines && p->unrecimages &&
+         p->unreccommands && p->unrecfields && p->unrecvalues;
+}
+
+// A name that does not exist: the entry of its folder whose name differs only
+// in letter case, when there is one (decks written on systems that ignore
+// case name their include files so). False when none fits.
+bool NasFilCaseMatch(char* path, size_t size)
+{
+  struct stat st;
+  if (stat(path, &st) == 0) return true;
+  int sep = -1;
+  vsy_PathSepIndex(path, &sep);
+  char folder[VDM_NASFIL_PATH];
+  const char* base = path + sep + 1;
+  if (sep < 0) {
+    std::strcpy(folder, ".");
+  } else {
+    std::memcpy(folder, path, size_t(sep));
+    folder[sep] = '\0';
+    if (sep == 0) std::strcpy(folder, "/");
+  }
+  vsy_Dir* dir = vsy_DirOpen(folder);
+  if (!dir) return false;
+  bool found = false;
+  for (vsy_DirEntry* e = vsy_DirRead(dir); e && !found; e = vsy_DirRead(dir)) {
+    if (strcasecmp(e->d_name, base) != 0) continue;
+    const size_t head = size_t(sep + 1);
+    if (head + std::strlen(e->d_name) < size) {
+      std::strcpy(path + head, e->d_name);
+      found = true;
+    }
+  }
+  vsy_DirClose(dir);
+  return found;
+}
+
+}  // namespace
+
+extern "C" {
+
+vdm_NASFil* vdm_NASFilBegin(void)
+{
+  auto* p = static_cast<vdm_NASFil*>(vsy_Malloc(sizeof(vdm_NASFil)));
+  vdm_NASFilConstruct(p);
+  if (p && !p->library) {
+    vsy_Free(p);
+    return nullptr;
+  }
+  return p;
+}
+
+void vdm_NASFilEnd(vdm_NASFil* p)
+{
+  if (!p) return;
+  vdm_NASFilDestruct(p);
+  vsy_Free(p);
+}
+
+void vdm_NASFilConstruct(vdm_NASFil* p)
+{
+  if (p) std::memset(static_cast<void*>(p), 0, sizeof *p);
+  if (!vdm_LibFrameConstruct(p ? &p->frame : nullptr, p, p ? &p->library : nullptr, kNasFilType,
+                             "NASFil"))
+    return;
+  p->includeerror = 1;
+  p->frame.status = 1;
+  if (!NasFilMakeMembers(p)) {
+    vdm_NASFilDestruct(p);
+    vsy_ErrorReport("NASFil", SYS_ERROR_MEMORY, "Creation Failure");
+  }
+}
+
+void vdm_NASFilDestruct(vdm_NASFil* p)
+{
+  if (p->reader) vdm_NASFilioClose(p->reader);
+  vdm_LibFrameDestruct(&p->frame);
+  p->library = nullptr;
+  NasFilEndCards(p->cards);
+  p->cards = nullptr;
+  vis_IdTranEnd(p->unreclines);
+  vis_IdTranEnd(p->unreckinds);
+  p->unreclines = p->unreckinds = nullptr;
+  NasFilEndTexts(p->unrecimages);
+  NasFilEndTexts(p->unreccommands);
+  NasFilEndTexts(p->unrecfields);
+  NasFilEndTexts(p->unrecvalues);
+  p->unrecimages = p->unreccommands = p->unrecfields = p->unrecvalues = nullptr;
+  p->numunrec = 0;
+  // last the card reader
+  vdm_NASFilioEnd(p->reader);
+  p->reader = nullptr;
+}
+
+int vdm_NASFilError(vdm_NASFil* p)
+{
+  return vdm_LibFrameError(&p->frame);
+}
+
+void vdm_NASFilSetMode(vdm_NASFil* p, int mode, int value)
+{
+  if (mode == 4) {
+    p->includeerror = value;
+    return;
+  }
+  vdm_LibFrameSetMode(&p->frame, "vdm_NASFilSetMode", mode, value);
+}
+
+void vdm_NASFilSetFlags(vdm_NASFil* p, int flags)
+{
+  vdm_LibFrameSetFlags(&p->frame, unsigned(flags));
+  p->dblcoords = flags & 0x10;
+  p->propthick = flags & 0x40;
+}
+
+void vdm_NASFilSetStatus(vdm_NASFil* p, int status)
+{
+  if (p->frame.open)
+    return vdm_LibFrameFailInt(&p->frame, "vdm_NASFilSetStatus", SYS_ERROR_OPERATION, "status= %d",
+                               status);
+  p->frame.status = status;
+}
+
+void vdm_NASFilSetIdOffset(vdm_NASFil* p, int mode, int off1, int off2, int off3)
+{
+  vdm_LibFrameSetIdOffset(&p->frame, mode, off1, off2, off3);
+}
+
+void vdm_NASFilSetFunction(vdm_NASFil* p, int functype, vdm_LibFrameProgressFn fn, void* data)
+{
+  vdm_LibFrameSetFunction(&p->frame, "vdm_NASFilSetFunction", functype, fn, data);
+}
+
+void vdm_NASFilSetMonitor(vdm_NASFil* p, vdm_LibFrameProgressFn fn, void* data)
+{
+  vdm_LibFrameSetProgress(&p->frame, fn, data);
+}
+
+void vdm_NASFilAbort(vdm_NASFil* p)
+{
+  vdm_LibFrameInterrupt(&p->frame);
+}
+
+int vdm_NASFil_Monitor(vdm_NASFil* p)
+{
+  return vdm_LibFrameProgress(&p->frame);
+}
+
+void vdm_NASFilClose(vdm_NASFil* p)
+{
+  if (!vdm_LibFrameIsOpen(&p->frame, "vdm_NASFilClose")) return;
+  vdm_NASFilioClose(p->reader);
+  // the appended files go; the model built by Open stays until End
+  vdm_LibFrameRelease(&p->frame);
+}
+
+void vdm_NASFilGetNumEntities(vdm_NASFil* p, int entitytype, int* count)
+{
+  vdm_LibFrameGetNumEntities(&p->frame, "vdm_NASFilGetNumEntities", entitytype, count);
+}
+
+void vdm_NASFilGetLibrary(vdm_NASFil* p, vdm_Library** library)
+{
+  vdm_LibFrameGetLibrary(&p->frame, library);
+}
+
+void vdm_NASFilGetInteger(vdm_NASFil* p, int type, int* values)
+{
+  if (type == 1) {
+    values[0] = p->readstatus;
+  } else if (type == -1) {
+    values[0] = p->numunrec;
+  } else if (type == -2 || type == -3) {
+    vis_IdTran* t = type == -2 ? p->unreclines : p->unreckinds;
+    for (int i = 1; i <= p->numunrec; ++i) vis_IdTranGetId(t, i, &values[i - 1]);
+  } else {
+    vdm_LibFrameFailInt(&p->frame, "vdm_NASFilGetInteger", SYS_ERROR_ENUM, "type= %d", type);
+  }
+}
+
+void vdm_NASFilGetString(vdm_NASFil* p, int type, char* text)
+{
+  vdm_LibFrameGetString(&p->frame, "vdm_NASFilGetString", type, text);
+}
+
+int vdm_NASFilGetStringPtr(vdm_NASFil* p, int type, char** texts)
+{
+  vsy_HashTable* t = type == -4   ? p->unrecimages
+                     : type == -5 ? p->unreccommands
+                     : type == -6 ? p->unrecfields
+                     : type == -7 ? p->unrecvalues
+                                  : nullptr;
+  if (!t) {
+    vdm_LibFrameFailInt(&p->frame, "vdm_NASFilGetStringPtr", SYS_ERROR_ENUM, "type= %d", type);
+    return 0;
+  }
+  for (int i = 1; i <= p->numunrec; ++i) {
+    void* s = nullptr;
+    vsy_HashTableLookup(t, i, &s);
+    texts[i - 1] = static_cast<char*>(s);
+  }
+  return p->numunrec;
+}
+
+void vdm_NASFilQueryInt(vdm_NASFil*, const void*, int, int* value)
+{
+  *value = 0;
+}
+
+int vdm_NASFilPrintUnrecognized(vdm_NASFil* p)
+{
+  if (p->numunrec) vsy_CFormatPrint(stdout, "Number of unrecognized lines: %d\n", p->numunrec);
+  for (int i = 1; i <= p->numunrec; ++i) {
+    int line = 0;
+    vis_IdTranGetId(p->unreclines, i, &line);
+    void *image = nullptr, *command = nullptr, *field = nullptr, *value = nullptr;
+    vsy_HashTableLookup(p->unrecimages, i, &image);
+    vsy_HashTableLookup(p->unreccommands, i, &command);
+    vsy_HashTableLookup(p->unrecfields, i, &field);
+    vsy_HashTableLookup(p->unrecvalues, i, &value);
+    vsy_CFormatPrint(stdout, "\nLine number:     %d\n", line);
+    vsy_CFormatPrint(stdout, "Card image:      %s\n", image ? static_cast<char*>(image) : "");
+    if (command) vsy_CFormatPrint(stdout, "Command:         %s\n", static_cast<char*>(command));
+    if (field) vsy_CFormatPrint(stdout, "Field:           %s\n", static_cast<char*>(field));
+    if (value) vsy_CFormatPrint(stdout, "Field value:     %s\n", static_cast<char*>(value));
+  }
+  std::fflush(stdout);
+  return p->numunrec;
+}
+
+int vdm_NASFil_SetFileName(vdm_NASFil* p, const char* path)
+{
+  if (!path || std::strlen(path) >= VDM_NASFIL_PATH) return SYS_ERROR_FILE;
+  std::strcpy(p->filename, path);
+  int sep = -1;
+  vsy_PathSepIndex(path, &sep);
+  std::memcpy(p->dirname, path, size_t(sep + 1));
+  p->dirname[sep + 1] = '\0';
+  return 0;
+}
+
+void vdm_NASFil_Unrecognized(vdm_NASFil* p, int kind)
+{
+  char line[VDM_NASFILIO_LINE];
+  vdm_NASFilioGetLine(p->reader, line);
+  if (!line[0]) return;
+  const int n = p->numunrec + 1;
+  int cardline = 0;
+  vdm_NASFilioGetParami(p->reader, 2, &cardline);
+  vis_IdTranSetId(p->unreckinds, n, kind);
+  vis_IdTranSetId(p->unreclines, n, cardline);
+  if (kind == -5) {
+    char image[VDM_NASFILIO_IMAGE], command[VDM_NASFILIO_COMMAND];
+    vdm_NASFilioGetImage(p->reader, image);
+    vdm_NASFilioGetCommand(p->reader, command);
+    if (char* s = NasFilDup(image)) vsy_HashTableInsert(p->unrecimages, n, s);
+    if (char* s = NasFilDup(command)) vsy_HashTableInsert(p->unreccommands, n, s);
+  } else {
+    if (char* s = NasFilDup(line)) vsy_HashTableInsert(p->unrecimages, n, s);
+  }
+  p->numunrec = n;
+}
+
+void vdm_NASFil_ssINCLUDE(vdm_NASFil* p, int section)
+{
+  static const char* fn = "vdm_NASFil_ssINCLUDE";
+  vdm_LibFrame* f = &p->frame;
+  char text[VDM_NASFILIO_LINE];
+  if (section == 2) {
+    // a name longer than the card's field was cut there: never open it so
+    int cut = 0;
+    vdm_NASFilioGetParami(p->reader, 4, &cut);
+    if (cut) return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, kNasFilIncludeName);
+    std::snprintf(text, sizeof text, "%s", vdm_NASFilioFieldText(p->reader, 0));
+  } else {
+    vdm_NASFilioCommandText(p->reader, text);
+  }
+  std::snprintf(p->incname, sizeof p->incname, "%s", text);
+  char name[VDM_NASFILIO_LINE];
+  if (const char* q = std::strchr(text, '\'')) {
+    const char* e = std::strchr(q + 1, '\'');
+    if (!e) return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, kNasFilIncludeName);
+    std::memcpy(name, q + 1, size_t(e - q - 1));
+    name[e - q - 1] = '\0';
+  } else {
+    std::snprintf(name, sizeof name, "%s", text);
+  }
+  int relative = 1;
+  vsy_PathIsRelative(name, &relative);
+  char path[VDM_NASFIL_PATH];
+  const int n = relative ? std::snprintf(path, sizeof path, "%s%s", p->dirname, name)
+                         : std::snprintf(path, sizeof path, "%s", name);
+  if (n < 0 || size_t(n) >= sizeof path)
+    return vdm_LibFrameFail(f, fn, SYS_ERROR_FORMAT, kNasFilIncludeName);
+  for (char* c = path; *c; ++c)
+    if (*c == '\\') *c = '/';
+  NasFilCaseMatch(path, sizeof path);
+  int code = 0;
+  vdm_NASFilioOpen(p->reader, path, &code);
+  if (!p->includeerror || !code) return;
+  vdm_LibFrameFailText(f, fn, code, "INCLUDE filename= %s", name);
+}
+
+void vdm_NASFil_CaptureCard(vdm_NASFil* p, int kind)
+{
+  vdm_NASFilio* r = p->reader;
+  const int n = vdm_NASFilioGetNumFields(r);
+  auto* c = static_cast<vdm_NASFilCard*>(vsy_Malloc(sizeof(vdm_NASFilCard)));
+  if (!c) return vdm_LibFrameFail(&p->frame, "vdm_NASFil_CaptureCard", SYS_ERROR_MEMORY, "");
+  const size_t m = size_t(n > 0 ? n : 1);
+  c->kind = kind;
+  c->numfields = n;
+  c->types = static_cast<int*>(vsy_Malloc(sizeof(int) * m));
+  c->ivalues = static_cast<int*>(vsy_Malloc(sizeof(int) * m));
+  c->dvalues = static_cast<double*>(vsy_Malloc(sizeof(double) * m));
+  c->texts = static_cast<char(*)[17]>(vsy_Malloc(sizeof(char[17]) * m));
+  if (!c->types || !c->ivalues || !c->dvalues || !c->texts) {
+    NasFilFreeCard(c);
+    return vdm_LibFrameFail(&p->frame, "vdm_NASFil_CaptureCard", SYS_ERROR_MEMORY, "");
+  }
+  for (int i = 0; i < n; ++i) {
+    c->ivalues[i] = 0;
+    c->dvalues[i] = 0.0;
+    c->texts[i][0] = '\0';
+    if (vdm_NASFilioFieldBlank(r, i)) {
+      c->types[i] = 3;
+    } else if (vdm_NASFilioFieldNoDigit(r, i)) {
+      c->types[i] = 3;
+      std::snprintf(c->texts[i], sizeof c->texts[i], "%s", vdm_NASFilioFieldText(r, i));
+    } else if (vdm_NASFilioFieldIsInt(r, i)) {
+      c->types[i] = 1;
+      c->ivalues[i] = vdm_NASFilioFieldInt(r, i);
+    } else {
+      c->types[i] = 4;
+      c->dvalues[i] = vdm_NASFilioFieldReal(r, i);
+    }
+  }
+  vsy_ListAppend(p->cards, c);
+  if (kind == 1) ++p->numspcadd;
+  if (kind == 2) ++p->nummpcadd;
+  if (kind == 3) ++p->numload;
+}
+
+int vdm_NASFil_CardKind(const vdm_NASFilCard* card)
+{
+  return card->kind;
+}
+
+int vdm_NASFil_CardNumFields(const vdm_NASFilCard* card)
+{
+  return card->numfields;
+}
+
+int vdm_NASFil_CardFieldType(const vdm_NASFilCard* card, int index)
+{
+  return (index >= 0 && index < card->numfields) ? card->types[index] : 0;
+}
+
+void vdm_NASFil_CardField(const vdm_NASFilCard* card, int index, char* text, int* ivalue,
+                          double* dvalue)
+{
+  const bool in = index >= 0 && index < card->numfields;
+  if (text) std::snprintf(text, 17, "%s", in ? card->texts[index] : "");
+  if (ivalue) *ivalue = in ? card->ivalues[index] : 0;
+  if (dvalue) *dvalue = in ? card->dvalues[index] : 0.0;
+}
+
+void vdm_NASFil_SetSPC(vis_IdTran* nodeids, int physics, int gid, int code, int kind, double value,
+                       vis_RCase* rcase)
+{
+  int index = 0;
+  vis_IdTranIndex(nodeids, gid, &index);
+  if (index <= 0) return;
+  bool dof[7] = {false, false, false, false, false, false, false};
+  if (code == 0) {
+    for (int k = 1; k <= 6; ++k) dof[k] = true;
+  } else {
+    for (int c = code < 0 ? -code : code; c > 0; c /= 10)
+      if (c % 10 >= 1 && c % 10 <= 6) dof[c % 10] = true;
+  }
+  const double values[1] = {value};
+  if (physics == 0 || physics == 1) {
+    for (int k = 1; k <= 6; ++k)
+      if (dof[k]) vis_RCaseSetSPCdv(rcase, index, k, kind, values, 0);
+  } else if (physics == 2 && dof[1]) {
+    vis_RCaseSetSPCdv(rcase, index, 7, kind, values, 0);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,1003 @@
+#include "vdm/vdm_NASFilio.h"
+
+#include "vsy/vsy_CFormat_p.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_Mem.h"
+#include "vsy/vsy_MemUtil.h"
+#include "vsy/vsy_Stack.h"
+
+#include <sys/stat.h>
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kNasFilioFirstCapacity = 256;
+constexpr int kNasFilioRaw = 25;        // free-field entries, names, raw texts
+constexpr int kNasFilioRead = 255;      // a line is read up to 254 characters
+constexpr int kNasFilioTextTest = 83;   // bytes looked at by the text test
+constexpr int kNasFilioPositions = 11;  // free-field positions 1..10
+
+// One open file of the stack; `below` is the file it was included from.
+struct NasFilioEntry {
+  int linecount;
+  int level;
+  FILE* file;
+  dev_t dev;
+  ino_t ino;
+  NasFilioEntry* below;
+};
+
+}  // namespace
+
+struct vdm_NASFilio {
+  FILE* file;
+  vsy_Stack* stack;
+  int errorcode;
+  char line[VDM_NASFILIO_LINE];
+  int linelen;
+  int capacity;
+  char lastraw[kNasFilioPositions][kNasFilioRaw];
+  char (*prevfields)[kNasFilioRaw];
+  int numlastfields;
+  int numprevfields;
+  char command[VDM_NASFILIO_COMMAND];
+  int cardline;
+  char image[VDM_NASFILIO_IMAGE];
+  char name[kNasFilioRaw];
+  char contfield[kNasFilioRaw];
+  char (*fields)[VDM_NASFILIO_FIELD];
+  int numfields;
+  int repeating, repeatcount;
+  int freefield;
+  int includeline;
+  int width;
+  int atend;
+  int depth;
+  // not in the line model: the INCLUDE word of the current card was cut
+  int includecut;
+  NasFilioEntry* top;
+};
+
+namespace {
+
+// Bounded copy of at most n characters of src (and never more than size - 1).
+void NasFilioCopy(char* dst, int size, const char* src, int n)
+{
+  int k = 0;
+  while (k < n && k < size - 1 && src[k]) {
+    dst[k] = src[k];
+    ++k;
+  }
+  dst[k] = '\0';
+}
+
+void NasFilioTrimRight(char* s)
+{
+  int n = int(std::strlen(s));
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\r' || s[n - 1] == '\n')) --n;
+  s[n] = '\0';
+}
+
+bool NasFilioIsSpace(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool NasFilioIsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+char NasFilioUpper(char c)
+{
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool NasFilioStartsNoCase(const char* s, const char* word)
+{
+  for (; *word; ++s, ++word)
+    if (NasFilioUpper(*s) != *word) return false;
+  return true;
+}
+
+// Reads up to 254 characters of one physical line of f into buf; the rest of
+// a longer line is passed over, so it never comes back as a line of its own.
+bool NasFilioGets(FILE* f, char* buf)
+{
+  if (!f || !std::fgets(buf, kNasFilioRead, f)) {
+    buf[0] = '\0';
+    return false;
+  }
+  const size_t n = std::strlen(buf);
+  if (n > 0 && buf[n - 1] != '\n') {
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {}
+  }
+  return true;
+}
+
+void NasFilioPop(vdm_NASFilio* p)
+{
+  NasFilioEntry* e = p->top;
+  if (!e) return;
+  std::fclose(e->file);
+  p->top = e->below;
+  vsy_StackPop(p->stack);
+  vsy_Free(e);
+  p->depth -= 1;
+  p->file = p->top ? p->top->file : nullptr;
+}
+
+// The next line of the deck, popping included files that end; false at the
+// end of the main file (atend set).
+bool NasFilioGetLine(vdm_NASFilio* p, char* buf)
+{
+  while (p->top) {
+    if (NasFilioGets(p->top->file, buf)) {
+      p->top->linecount += 1;
+      return true;
+    }
+    if (p->top->level <= 1) break;
+    NasFilioPop(p);
+  }
+  p->atend = 1;
+  return false;
+}
+
+// Tabs to the next multiple of 8 (one blank in a '$' line); outside quotes
+// lower case becomes upper case and a '$' ends the line. Cut after column
+// `limit`.
+void NasFilioExpand(const char* src, char* dst, int limit)
+{
+  const bool comment = src[0] == '$';
+  bool quoted = false;
+  int n = 0;
+  for (const char* s = src; *s && n < limit; ++s) {
+    char c = *s;
+    if (c == '\t') {
+      if (comment) {
+        dst[n++] = ' ';
+      } else {
+        do dst[n++] = ' ';
+        while (n % 8 != 0 && n < limit);
+      }
+      continue;
+    }
+    if (c == '\'') quoted = !quoted;
+    if (!quoted) {
+      if (c == '$' && !comment) break;
+      c = NasFilioUpper(c);
+    }
+    dst[n++] = c;
+  }
+  dst[n] = '\0';
+}
+
+// Kind of a free-field entry and the text of its count or increment:
+// 0 plain, 1 '=', 2 '*' integer, 3 '*' real, 4 '==', 5 '=n' or '=(n)'.
+int NasFilioTokenKind(const char* entry, char* text)
+{
+  text[0] = '\0';
+  if (!std::strpbrk(entry, "=*")) return 0;
+  char head[10];
+  int skip = 0;
+  while (entry[skip] == ' ' && skip < 9) ++skip;
+  NasFilioCopy(head, sizeof head, entry + skip, 9);
+  const char* s = head;
+  while (*s && *s != '=' && *s != '*') ++s;
+  if (!*s) return 0;
+  const char* t = s + 1;
+  auto upTo = [&](const char* from) {
+    int k = 0;
+    while (from[k] && from[k] != ')' && k < 9) {
+      text[k] = from[k];
+      ++k;
+    }
+    text[k] = '\0';
+  };
+  if (*s == '=') {
+    if (*t == '=') return 4;
+    if (*t == '(') {
+      ++t;
+      while (*t == ' ') ++t;
+      upTo(t);
+      return 5;
+    }
+    if (!*t) return 1;
+    const char* u = t;
+    while (*u == ' ') ++u;
+    if (!*u) return 1;
+    upTo(t);
+    return 5;
+  }
+  if (*t == '(') ++t;
+  upTo(t);
+  for (const char* u = text; *u; ++u)
+    if (!NasFilioIsDigit(*u) && !NasFilioIsSpace(*u)) return 3;
+  return 2;
+}
+
+// Next free-field entry from *cursor (cut to 24 characters); false at the end.
+bool NasFilioNextToken(const char* line, int* cursor, char* entry)
+{
+  int c = *cursor;
+  if (!line[c]) return false;
+  int k = 0;
+  while (line[c] && line[c] != ',' && line[c] != ' ') {
+    if (k < kNasFilioRaw - 1) entry[k++] = line[c];
+    ++c;
+  }
+  entry[k] = '\0';
+  if (line[c] == ',') {
+    ++c;
+    while (line[c] == ' ') ++c;
+  } else if (line[c] == ' ') {
+    while (line[c] == ' ') ++c;
+    if (line[c] == ',') {
+      ++c;
+      while (line[c] == ' ') ++c;
+    }
+  }
+  *cursor = c;
+  return true;
+}
+
+// Leading decimal integer after blanks, saturated; false when there is none.
+bool NasFilioLeadingInt(const char* s, int* value)
+{
+  while (NasFilioIsSpace(*s)) ++s;
+  bool neg = false;
+  if (*s == '+' || *s == '-') neg = *s++ == '-';
+  if (!NasFilioIsDigit(*s)) return false;
+  long long v = 0;
+  for (; NasFilioIsDigit(*s); ++s) {
+    if (v < 1LL << 40) v = v * 10 + (*s - '0');
+  }
+  if (neg) v = -v;
+  *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+  return true;
+}
+
+int NasFilioToInt(double d)
+{
+  if (std::isnan(d)) return 0;
+  if (d >= 2147483647.0) return INT_MAX;
+  if (d <= -2147483648.0) return INT_MIN;
+  return int(d);
+}
+
+void NasFilioGrow(vdm_NASFilio* p)
+{
+  const int cap = p->capacity * 2;
+  auto* f = static_cast<char(*)[VDM_NASFILIO_FIELD]>(
+      vsy_Realloc(p->fields, sizeof(char[VDM_NASFILIO_FIELD]) * size_t(cap)));
+  if (!f) return;
+  p->fields = f;
+  auto* pf = static_cast<char(*)[kNasFilioRaw]>(
+      vsy_Realloc(p->prevfields, sizeof(char[kNasFilioRaw]) * size_t(cap)));
+  if (!pf) return;
+  p->prevfields = pf;
+  p->capacity = cap;
+}
+
+// Appends one data field (cut to its buffer); false when memory ran out.
+bool NasFilioAddField(vdm_NASFilio* p, const char* text, int n)
+{
+  if (p->numfields >= p->capacity - 1) NasFilioGrow(p);
+  if (p->numfields >= p->capacity - 1) {
+    p->errorcode = SYS_ERROR_MEMORY;
+    return false;
+  }
+  NasFilioCopy(p->fields[p->numfields], VDM_NASFILIO_FIELD, text, n);
+  p->numfields += 1;
+  return true;
+}
+
+void NasFilioSetPrev(vdm_NASFilio* p, int pos, const char* text)
+{
+  NasFilioCopy(p->prevfields[pos], kNasFilioRaw, text, kNasFilioRaw - 1);
+}
+
+void NasFilioSplitFree(vdm_NASFilio* p)
+{
+  int cursor = 0;
+  char entry[kNasFilioRaw], text[16];
+  if (!NasFilioNextToken(p->line, &cursor, entry)) return;  // the name
+  int pos = 2;
+  for (; pos <= 10; ++pos) {
+    if (!NasFilioNextToken(p->line, &cursor, entry)) break;
+    if (pos == 10) {
+      NasFilioCopy(p->contfield, kNasFilioRaw, entry, 8);
+      break;
+    }
+    NasFilioCopy(p->lastraw[pos], kNasFilioRaw, entry, kNasFilioRaw - 1);
+    const int kind = NasFilioTokenKind(entry, text);
+    char value[64];
+    value[0] = '\0';
+    if (kind == 0) {
+      NasFilioCopy(value, sizeof value, entry, kNasFilioRaw - 1);
+      NasFilioSetPrev(p, pos, value);
+    } else if (kind == 1) {
+      NasFilioCopy(value, sizeof value, p->prevfields[pos], kNasFilioRaw - 1);
+    } else if (kind == 2) {
+      int base = 0, step = 0;
+      NasFilioLeadingInt(p->prevfields[pos], &base);
+      char digits[16];
+      int k = 0;
+      for (const char* u = text; *u; ++u)
+        if (NasFilioIsDigit(*u)) digits[k++] = *u;
+      digits[k] = '\0';
+      NasFilioLeadingInt(digits, &step);
+      const long long sum = (long long)base + step;
+      vsy_CFormatString(value, sizeof value, "%d",
+                        sum > INT_MAX   ? INT_MAX
+                        : sum < INT_MIN ? INT_MIN
+                                        : int(sum));
+      NasFilioSetPrev(p, pos, value);
+    } else if (kind == 3) {
+      const double sum = vdm_NASFilioRealText(p->prevfields[pos]) + vdm_NASFilioRealText(text);
+      // "%f" of a huge value does not fit an entry; such a value is kept in
+      // exponent form instead of being cut into another number.
+      if (std::fabs(sum) < 1e15)
+        vsy_CFormatString(value, sizeof value, "%f", sum);
+      else
+        vsy_CFormatString(value, sizeof value, "%e", sum);
+      NasFilioSetPrev(p, pos, value);
+    } else if (kind == 4) {
+      for (; pos <= p->numprevfields + 1 && pos <= 9; ++pos)
+        if (!NasFilioAddField(p, p->prevfields[pos], kNasFilioRaw - 1)) return;
+      break;
+    }
+    // kind 5 in a data field yields an empty field
+    if (!NasFilioAddField(p, value, kNasFilioRaw - 1)) return;
+  }
+  const int used = (pos > 10 ? 10 : pos) - 2;
+  p->numlastfields = used;
+  p->numprevfields = used;
+  for (int q = used + 2; q <= 9; ++q) p->prevfields[q][0] = '\0';
+  while (p->numfields % 8 != 0)
+    if (!NasFilioAddField(p, "", 0)) return;
+}
+
+void NasFilioSplitInclude(vdm_NASFilio* p)
+{
+  const char* s = p->linelen > 7 ? p->line + 7 : "";
+  while (*s == ' ' || *s == '\t') ++s;
+  int n = 0;
+  if (*s == '\'') {
+    // a quoted name is one word even when it holds blanks
+    const char* close = std::strchr(s + 1, '\'');
+    n = close ? int(close - s) + 1 : int(std::strlen(s));
+  } else {
+    while (s[n] && s[n] != ' ' && s[n] != '\t') ++n;
+  }
+  p->includecut = n >= VDM_NASFILIO_FIELD ? 1 : 0;
+  NasFilioAddField(p, s, n);
+}
+
+void NasFilioSplitFixed(vdm_NASFilio* p)
+{
+  int pos = 2;
+  for (int col = 8; col < 72 && col < p->linelen; col += p->width, ++pos) {
+    int n = p->width;
+    if (col + n > 72) n = 72 - col;
+    if (!NasFilioAddField(p, p->line + col, n)) return;
+    if (pos < kNasFilioPositions) {
+      NasFilioCopy(p->lastraw[pos], kNasFilioRaw, p->line + col, n);
+      if (pos < p->capacity) NasFilioCopy(p->prevfields[pos], kNasFilioRaw, p->line + col, n);
+    }
+  }
+  p->numlastfields = pos - 2;
+  p->numprevfields = pos - 2;
+  if (p->linelen > 72) NasFilioCopy(p->contfield, kNasFilioRaw, p->line + 72, 8);
+}
+
+void NasFilioSplitFields(vdm_NASFilio* p)
+{
+  p->contfield[0] = '\0';
+  if (p->includeline)
+    NasFilioSplitInclude(p);
+  else if (p->freefield)
+    NasFilioSplitFree(p);
+  else
+    NasFilioSplitFixed(p);
+  NasFilioTrimRight(p->contfield);
+}
+
+// The rebuilt line of a replication: the name and the raw entries of the
+// last split line, to be split again as free field.
+void NasFilioRepeatLine(vdm_NASFilio* p)
+{
+  int n = 0;
+  auto put = [&](const char* s) {
+    for (; *s && n < VDM_NASFILIO_LINE - 1; ++s) p->line[n++] = *s;
+  };
+  put(p->name);
+  const int last = p->numlastfields + 1 < 9 ? p->numlastfields + 1 : 9;
+  for (int pos = 2; pos <= last; ++pos) {
+    put(",");
+    put(p->lastraw[pos]);
+  }
+  p->line[n] = '\0';
+  p->linelen = n;
+  p->repeatcount -= 1;
+  if (p->repeatcount <= 0) p->repeating = 0;
+}
+
+void NasFilioNameField(vdm_NASFilio* p)
+{
+  char entry[kNasFilioRaw];
+  if (p->freefield) {
+    int n = 0;
+    while (n < 8 && p->line[n] && p->line[n] != ',') ++n;
+    NasFilioCopy(entry, sizeof entry, p->line, n);
+    char text[16];
+    const int kind = NasFilioTokenKind(entry, text);
+    if (kind == 1) return;  // the previous card's name
+    if (kind == 5) {
+      int count = 0;
+      NasFilioLeadingInt(text, &count);
+      if (count > 0) {
+        p->repeating = 1;
+        p->repeatcount = count;
+        NasFilioRepeatLine(p);
+        return;
+      }
+      p->repeating = 0;
+      p->repeatcount = 0;
+      return;
+    }
+    NasFilioCopy(p->name, kNasFilioRaw, entry, kNasFilioRaw - 1);
+  } else {
+    NasFilioCopy(p->name, kNasFilioRaw, p->line, 8);
+  }
+  bool star = false;
+  int n = int(std::strlen(p->name));
+  while (n > 1 && (p->name[n - 1] == ' ' || p->name[n - 1] == '*')) {
+    if (p->name[n - 1] == '*') star = true;
+    --n;
+  }
+  p->name[n] = '\0';
+  p->width = (p->name[0] == '*' || star) ? 16 : 8;
+}
+
+}  // namespace
+
+vdm_NASFilio* vdm_NASFilioBegin(void)
+{
+  auto* p = static_cast<vdm_NASFilio*>(vsy_Malloc(sizeof(vdm_NASFilio)));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof *p);
+  p->capacity = kNasFilioFirstCapacity;
+  p->width = 8;
+  p->fields = static_cast<char(*)[VDM_NASFILIO_FIELD]>(
+      vsy_Malloc(sizeof(char[VDM_NASFILIO_FIELD]) * kNasFilioFirstCapacity));
+  p->prevfields = static_cast<char(*)[kNasFilioRaw]>(
+      vsy_Malloc(sizeof(char[kNasFilioRaw]) * kNasFilioFirstCapacity));
+  p->stack = vsy_StackBegin();
+  if (!p->fields || !p->prevfields || !p->stack) {
+    vdm_NASFilioEnd(p);
+    return nullptr;
+  }
+  std::memset(p->prevfields, 0, sizeof(char[kNasFilioRaw]) * kNasFilioFirstCapacity);
+  return p;
+}
+
+void vdm_NASFilioEnd(vdm_NASFilio* p)
+{
+  if (!p) return;
+  // the files too: a record ended while reading must not keep descriptors
+  vdm_NASFilioClose(p);
+  vsy_StackEnd(p->stack);
+  vsy_Free(p->fields);
+  vsy_Free(p->prevfields);
+  vsy_Free(p);
+}
+
+int vdm_NASFilioError(vdm_NASFilio* p)
+{
+  const int code = p->errorcode;
+  p->errorcode = 0;
+  return code;
+}
+
+void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code)
+{
+  *code = 0;
+  struct stat st;
+  if (!path || !path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *code = SYS_ERROR_FILE;
+    return;
+  }
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    *code = SYS_ERROR_FILE;
+    return;
+  }
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    *code = SYS_ERROR_FILE;
+    return;
+  }
+  unsigned char head[kNasFilioTextTest];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  bool text = n > 0 && head[0] != 0;
+  for (size_t k = 0; text && k < n; ++k) {
+    const unsigned char c = head[k];
+    if (c == 0 || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c < ' ' || c >= 127) text = false;
+  }
+  // A file already on the stack would include itself for ever, and the
+  // depth is bounded so that a chain of includes cannot use up the process's
+  // descriptors.
+  for (NasFilioEntry* e = p->top; text && e; e = e->below)
+    if (e->dev == st.st_dev && e->ino == st.st_ino) text = false;
+  if (p->depth >= VDM_NASFILIO_MAXDEPTH) text = false;
+  if (!text) {
+    std::fclose(f);
+    *code = SYS_ERROR_FORMAT;
+    return;
+  }
+  vsy_FileSeek64(f, 0, SEEK_SET);
+  auto* e = static_cast<NasFilioEntry*>(vsy_Malloc(sizeof(NasFilioEntry)));
+  if (!e) {
+    std::fclose(f);
+    *code = SYS_ERROR_MEMORY;
+    return;
+  }
+  e->linecount = 0;
+  e->level = p->depth + 1;
+  e->file = f;
+  e->dev = st.st_dev;
+  e->ino = st.st_ino;
+  e->below = p->top;
+  vsy_StackPush(p->stack, e);
+  if (vsy_StackError(p->stack) != 0) {
+    std::fclose(f);
+    vsy_Free(e);
+    *code = SYS_ERROR_MEMORY;
+    return;
+  }
+  p->top = e;
+  p->file = f;
+  p->depth += 1;
+  p->atend = 0;
+}
+
+void vdm_NASFilioClose(vdm_NASFilio* p)
+{
+  while (p->top) NasFilioPop(p);
+  vsy_StackClear(p->stack);
+  p->file = nullptr;
+  p->depth = 0;
+}
+
+void vdm_NASFilioRewind(vdm_NASFilio* p)
+{
+  while (p->top && p->top->level >= 2) NasFilioPop(p);
+  if (!p->top) return;
+  vsy_FileSeek64(p->top->file, 0, SEEK_SET);
+  std::clearerr(p->top->file);
+  p->top->linecount = 0;
+  p->file = p->top->file;
+  p->atend = 0;
+  p->depth = 1;
+  // a replication of the first pass must not run on into the second
+  p->repeating = 0;
+  p->repeatcount = 0;
+  p->numfields = 0;
+  p->line[0] = '\0';
+  p->linelen = 0;
+}
+
+void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth)
+{
+  *depth = p->depth;
+}
+
+void vdm_NASFilioReadLine(vdm_NASFilio* p)
+{
+  if (p->repeating && p->repeatcount > 0) {
+    NasFilioRepeatLine(p);
+    return;
+  }
+  p->atend = 0;
+  char raw[VDM_NASFILIO_LINE];
+  if (!NasFilioGetLine(p, raw)) {
+    p->line[0] = '\0';
+    p->linelen = 0;
+    p->includeline = 0;
+    p->freefield = 0;
+    return;
+  }
+  const bool include = NasFilioStartsNoCase(raw, "INCLUDE");
+  // An INCLUDE line keeps its whole length: cutting it at column 80 would
+  // open a file of another name.
+  if (!include && std::strlen(raw) > 80) raw[80] = '\0';
+  NasFilioTrimRight(raw);
+  bool comment = false;
+  for (int k = 0; k < 8 && raw[k]; ++k) {
+    if (raw[k] == ' ') continue;
+    if (raw[k] == '$') {
+      comment = true;
+      raw[0] = '$';
+    }
+    break;
+  }
+  if (include) {
+    NasFilioCopy(p->line, VDM_NASFILIO_LINE, raw, VDM_NASFILIO_LINE - 1);
+    for (int k = 0; k < 7; ++k) p->line[k] = NasFilioUpper(p->line[k]);
+    p->includeline = 1;
+    const char* s = p->line + 7;
+    while (*s == ' ') ++s;
+    if (*s == '\'' && !std::strchr(s + 1, '\'')) {
+      char next[VDM_NASFILIO_LINE];
+      if (p->top && NasFilioGets(p->top->file, next)) {
+        const char* t = next;
+        while (*t == ' ' || *t == '\t') ++t;
+        int m = 0;
+        while (t[m] && t[m] != '\r' && t[m] != '\n') ++m;
+        const int have = int(std::strlen(p->line));
+        // appended only whole: a part of the name would open another file
+        // (the name then stays unclosed, which its reader refuses)
+        if (m > 0 && have + m < VDM_NASFILIO_LINE) {
+          std::memcpy(p->line + have, t, size_t(m));
+          p->line[have + m] = '\0';
+        }
+      }
+    }
+    p->linelen = int(std::strlen(p->line));
+  } else {
+    if (comment)
+      NasFilioCopy(p->line, VDM_NASFILIO_LINE, raw, 80);
+    else
+      NasFilioExpand(raw, p->line, 80);
+    p->includeline = 0;
+    p->linelen = int(std::strlen(p->line));
+  }
+  if ((p->linelen >= 6 && std::strncmp(p->line + 1, "UGSPE", 5) == 0) ||
+      (p->linelen >= 12 && std::strncmp(p->line + 1, "HMNAME COMP", 11) == 0))
+    p->line[0] = 'V';
+  if (p->linelen >= 7 &&
+      (std::strncmp(p->line, "ENDDATA", 7) == 0 || std::strncmp(p->line, " ENDDATA", 8) == 0)) {
+    p->atend = 1;
+    return;
+  }
+  if (p->includeline) {
+    // the statement's own name, whatever follows it ("INCLUDE='a'" too)
+    p->freefield = 0;
+    NasFilioCopy(p->name, kNasFilioRaw, "INCLUDE", 7);
+    p->width = 8;
+    return;
+  }
+  p->freefield = 0;
+  for (int k = 0; k < 10 && p->line[k]; ++k)
+    if (p->line[k] == ',' || p->line[k] == '=') p->freefield = 1;
+  // Fixed columns need the blanks up to column 80; free-field entries end at
+  // the last character anyway.
+  if (!p->freefield || vdm_NASFilioIsComment(p)) {
+    while (p->linelen < 80) p->line[p->linelen++] = ' ';
+    p->line[p->linelen] = '\0';
+  }
+  // A comment keeps the card name, which a following '=' line repeats.
+  if (vdm_NASFilioIsComment(p)) return;
+  if (p->freefield) {
+    bool quoted = false;
+    for (int k = 0; k < p->linelen; ++k) {
+      if (p->line[k] == '\'') quoted = !quoted;
+      if (p->line[k] == '$' && !quoted) {
+        p->line[k] = '\0';
+        p->linelen = k;
+        break;
+      }
+    }
+  }
+  NasFilioNameField(p);
+}
+
+void vdm_NASFilioReadCard(vdm_NASFilio* p)
+{
+  NasFilioCopy(p->command, VDM_NASFILIO_COMMAND, p->name, VDM_NASFILIO_COMMAND - 1);
+  p->cardline = p->top ? p->top->linecount : 0;
+  NasFilioCopy(p->image, VDM_NASFILIO_IMAGE, p->line, VDM_NASFILIO_IMAGE - 1);
+  NasFilioTrimRight(p->image);
+  p->includecut = 0;
+  if (vdm_NASFilioIsComment(p)) {
+    // A comment card is its own line: it continues nothing and nothing
+    // continues it. Its command is its own first columns (the name it keeps
+    // for a following '=' line is the card's before it).
+    NasFilioCopy(p->command, VDM_NASFILIO_COMMAND, p->line, 8);
+    NasFilioTrimRight(p->command);
+    vdm_NASFilioReadLine(p);
+    return;
+  }
+  for (;;) {
+    if (!vdm_NASFilioIsComment(p)) {
+      NasFilioSplitFields(p);
+      if (p->includeline) return;
+    }
+    vdm_NASFilioReadLine(p);
+    if (p->atend) return;
+    if (vdm_NASFilioIsComment(p)) {
+      if (p->contfield[0]) continue;
+      return;
+    }
+    if (p->includeline) return;
+    const char* a = p->name[0] ? p->name + 1 : p->name;
+    const char* b = p->contfield[0] ? p->contfield + 1 : p->contfield;
+    if (std::strcmp(a, b) != 0) return;
+  }
+}
+
+void vdm_NASFilioReadCommand(vdm_NASFilio* p)
+{
+  char raw[VDM_NASFILIO_LINE];
+  p->atend = 0;
+  p->numfields = 0;
+  p->includeline = 0;
+  if (!NasFilioGetLine(p, raw)) {
+    p->line[0] = '\0';
+    p->linelen = 0;
+    p->name[0] = p->command[0] = p->image[0] = '\0';
+    return;
+  }
+  p->cardline = p->top ? p->top->linecount : 0;
+  if (std::strlen(raw) > 90) raw[90] = '\0';
+  const char* s = raw;
+  while (*s == ' ' || *s == '\t') ++s;
+  char lead[VDM_NASFILIO_LINE];
+  NasFilioCopy(lead, sizeof lead, s, VDM_NASFILIO_LINE - 1);
+  NasFilioTrimRight(lead);
+  if (NasFilioStartsNoCase(lead, "INCLUDE")) {
+    NasFilioCopy(p->line, VDM_NASFILIO_LINE, lead, VDM_NASFILIO_LINE - 1);
+    for (int k = 0; k < 7; ++k) p->line[k] = NasFilioUpper(p->line[k]);
+    p->includeline = 1;
+  } else if (NasFilioStartsNoCase(lead, "SUBTITLE") || NasFilioStartsNoCase(lead, "TITLE") ||
+             NasFilioStartsNoCase(lead, "LABEL")) {
+    // the text keeps its case; only the command word is upper case
+    NasFilioCopy(p->line, VDM_NASFILIO_LINE, lead, VDM_NASFILIO_LINE - 1);
+    for (char* c = p->line; *c && *c != ' ' && *c != '=' && *c != '\t'; ++c) *c = NasFilioUpper(*c);
+  } else {
+    NasFilioExpand(lead, p->line, VDM_NASFILIO_LINE - 1);
+    NasFilioTrimRight(p->line);
+  }
+  p->linelen = int(std::strlen(p->line));
+  auto sep = [](char c) { return c == ' ' || c == '(' || c == ')' || c == ',' || c == '='; };
+  int n = 0;
+  while (p->line[n] && !sep(p->line[n])) ++n;
+  NasFilioCopy(p->name, kNasFilioRaw, p->line, n < 24 ? n : 24);
+  NasFilioCopy(p->command, VDM_NASFILIO_COMMAND, p->name, kNasFilioRaw - 1);
+  NasFilioCopy(p->image, VDM_NASFILIO_IMAGE, p->line, VDM_NASFILIO_IMAGE - 1);
+  const char* a = p->line + n;
+  while (*a == ' ' || *a == '\t') ++a;
+  if (!*a || *a == '=') return;
+  if (*a == '(' || *a == ')' || *a == ',') ++a;
+  for (;;) {
+    while (*a && (sep(*a) || *a == '\t') && *a != '=') ++a;
+    if (!*a || *a == '=') return;
+    int m = 0;
+    while (a[m] && !sep(a[m]) && a[m] != '\t') ++m;
+    if (!NasFilioAddField(p, a, m)) return;
+    a += m;
+  }
+}
+
+void vdm_NASFilioClearFields(vdm_NASFilio* p)
+{
+  p->numfields = 0;
+}
+
+int vdm_NASFilioIsComment(vdm_NASFilio* p)
+{
+  return (p->line[0] == '\0' || p->line[0] == '$') ? 1 : 0;
+}
+
+int vdm_NASFilioAtEnd(vdm_NASFilio* p)
+{
+  return p->atend;
+}
+
+int vdm_NASFilioIsInclude(vdm_NASFilio* p)
+{
+  return p->includeline;
+}
+
+int vdm_NASFilioGetNumFields(vdm_NASFilio* p)
+{
+  return p->numfields;
+}
+
+void vdm_NASFilioGetParami(vdm_NASFilio* p, int type, int* value)
+{
+  if (type == 1)
+    *value = p->top ? p->top->linecount : 0;
+  else if (type == 2)
+    *value = p->cardline;
+  else if (type == 3)
+    *value = p->numfields;
+  else if (type == 4)
+    *value = p->includecut;
+}
+
+void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text)
+{
+  NasFilioCopy(text, VDM_NASFILIO_LINE, p->line, VDM_NASFILIO_LINE - 1);
+}
+
+void vdm_NASFilioGetName(vdm_NASFilio* p, char* text)
+{
+  NasFilioCopy(text, VDM_NASFILIO_NAME, p->name, VDM_NASFILIO_NAME - 1);
+}
+
+void vdm_NASFilioGetImage(vdm_NASFilio* p, char* text)
+{
+  NasFilioCopy(text, VDM_NASFILIO_IMAGE, p->image, VDM_NASFILIO_IMAGE - 1);
+}
+
+void vdm_NASFilioGetCommand(vdm_NASFilio* p, char* text)
+{
+  NasFilioCopy(text, VDM_NASFILIO_COMMAND, p->command, VDM_NASFILIO_COMMAND - 1);
+}
+
+const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index)
+{
+  if (index < 0 || index >= p->numfields) return "";
+  return p->fields[index];
+}
+
+int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index)
+{
+  int v = 0;
+  if (!NasFilioLeadingInt(vdm_NASFilioFieldText(p, index), &v)) return 0;
+  return v;
+}
+
+void vdm_NASFilioFieldInt2(vdm_NASFilio* p, int index, int values[2])
+{
+  values[0] = vdm_NASFilioFieldInt(p, index);
+  values[1] = vdm_NASFilioFieldInt(p, index + 1);
+}
+
+void vdm_NASFilioFieldInts(vdm_NASFilio* p, int index, int count, int* values)
+{
+  for (int k = 0; k < count; ++k) values[k] = NasFilioToInt(vdm_NASFilioFieldReal(p, index + k));
+}
+
+double vdm_NASFilioRealText(const char* text)
+{
+  char buf[2 * VDM_NASFILIO_FIELD + 2];
+  int n = 0;
+  for (const char* s = text; *s && n < int(sizeof buf) - 3; ++s) {
+    char c = *s;
+    if (NasFilioIsSpace(c)) continue;
+    if (c == 'D' || c == 'd') c = 'E';
+    if ((c == '+' || c == '-') && n > 0 && buf[n - 1] != 'E' && buf[n - 1] != 'e') buf[n++] = 'E';
+    buf[n++] = c;
+  }
+  buf[n] = '\0';
+  const char* from = buf;
+  if (*from == '+' && from[1] != '-' && from[1] != '+') ++from;
+  double v = 0.0;
+  const auto r = std::from_chars(from, buf + n, v);
+  if (r.ec != std::errc()) {
+    // out of range: the sign of an overflow kept, an underflow 0
+    if (r.ec == std::errc::result_out_of_range) {
+      const char* e = from;
+      while (*e && *e != 'E' && *e != 'e') ++e;
+      const bool negexp = *e && e[1] == '-';
+      if (negexp) return 0.0;
+      return *from == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return 0.0;
+  }
+  return v;
+}
+
+double vdm_NASFilioFieldReal(vdm_NASFilio* p, int index)
+{
+  return vdm_NASFilioRealText(vdm_NASFilioFieldText(p, index));
+}
+
+void vdm_NASFilioFieldReal3(vdm_NASFilio* p, int index, double values[3])
+{
+  for (int k = 0; k < 3; ++k) values[k] = vdm_NASFilioFieldReal(p, index + k);
+}
+
+float vdm_NASFilioFieldFloat(vdm_NASFilio* p, int index)
+{
+  const double d = vdm_NASFilioFieldReal(p, index);
+  // a finite value beyond the float range must not be converted as it stands
+  if (d > FLT_MAX && std::isfinite(d)) return FLT_MAX;
+  if (d < -FLT_MAX && std::isfinite(d)) return -FLT_MAX;
+  return float(d);
+}
+
+void vdm_NASFilioFieldVec(vdm_NASFilio* p, int index, float values[3])
+{
+  for (int k = 0; k < 3; ++k) values[k] = vdm_NASFilioFieldFloat(p, index + k);
+}
+
+int vdm_NASFilioFieldBlank(vdm_NASFilio* p, int index)
+{
+  for (const char* s = vdm_NASFilioFieldText(p, index); *s; ++s)
+    if (!NasFilioIsSpace(*s)) return 0;
+  return 1;
+}
+
+int vdm_NASFilioFieldNoDigit(vdm_NASFilio* p, int index)
+{
+  if (index < 0 || index >= p->numfields) return 0;
+  for (const char* s = p->fields[index]; *s; ++s)
+    if (NasFilioIsDigit(*s)) return 0;
+  return 1;
+}
+
+int vdm_NASFilioFieldIsInt(vdm_NASFilio* p, int index)
+{
+  if (index < 0 || index >= p->numfields) return 0;
+  for (const char* s = p->fields[index]; *s; ++s)
+    if (!NasFilioIsSpace(*s) && !NasFilioIsDigit(*s) && *s != '+' && *s != '-') return 0;
+  return 1;
+}
+
+namespace {
+
+// The line with its first `c` replaced by a blank; the position of the first
+// blank (-1 when there is none).
+int NasFilioCommandPrepare(vdm_NASFilio* p, char c)
+{
+  char* q = std::strchr(p->line, c);
+  if (q) *q = ' ';
+  char* lf = std::strchr(p->line, '\n');
+  if (lf) *lf = '\0';
+  const char* b = std::strchr(p->line, ' ');
+  return b ? int(b - p->line) : -1;
+}
+
+void NasFilioAfterBlanks(vdm_NASFilio* p, int blank, char* text)
+{
+  text[0] = '\0';
+  NasFilioTrimRight(p->line);
+  p->linelen = int(std::strlen(p->line));
+  if (blank < 0 || blank >= p->linelen) return;
+  const char* s = p->line + blank;
+  while (*s == ' ') ++s;
+  NasFilioCopy(text, VDM_NASFILIO_LINE, s, VDM_NASFILIO_LINE - 1);
+}
+
+}  // namespace
+
+void vdm_NASFilioCommandInt(vdm_NASFilio* p, int* value)
+{
+  const int blank = NasFilioCommandPrepare(p, '=');
+  if (blank < 0) {
+    *value = 0;
+    return;
+  }
+  int v = 0;
+  if (NasFilioLeadingInt(p->line + blank, &v)) *value = v;
+}
+
+void vdm_NASFilioCommandText(vdm_NASFilio* p, char* text)
+{
+  const int blank = NasFilioCommandPrepare(p, '=');
+  NasFilioAfterBlanks(p, blank, text);
+}
+
+void vdm_NASFilioCommandParen(vdm_NASFilio* p, char* text)
+{
+  text[0] = '\0';
+  char* open = std::strchr(p->line, '(');
+  if (!open) return;
+  *open = ' ';
+  char* close = std::strchr(p->line, ')');
+  if (close) *close = '\0';
+  const char* b = std::strchr(p->line, ' ');
+  NasFilioAfterBlanks(p, b ? int(b - p->line) : -1, text);
+}

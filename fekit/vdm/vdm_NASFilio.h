@@ -1,0 +1,98 @@
+#pragma once
+/* vdm_NASFilio: the card reader of NASTRAN input decks. It reads the deck
+ * line by line and card by card over a stack of open files (the main deck at
+ * the bottom, INCLUDE files above it), turns each bulk-data line into a card
+ * name and data fields (small field, large field, free field with its
+ * replication forms, continuation lines, tabs and comments), splits
+ * case-control lines into a command word and arguments, and converts field
+ * texts to numbers in the C locale whatever locale the process runs in.
+ *
+ * The reader works one line ahead: after ReadCard the first line of the next
+ * card is already in the line buffer, so a pass starts with ReadLine.
+ *
+ * Open answers 0, SYS_ERROR_FILE (6) when the file cannot be opened (or is
+ * not a regular file) and SYS_ERROR_FORMAT (12) when its first 83 bytes do not
+ * look like text, when it is already open on the stack (an INCLUDE cycle) or
+ * when the stack holds VDM_NASFILIO_MAXDEPTH files already. Reading never
+ * fails: the end of an included file pops it, the end of the main file sets
+ * the end flag. Field accessors answer an empty text, 0 or 0.0 for an index
+ * at or beyond the number of fields. Every text handed out is bounded by the
+ * sizes below. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_NASFilio vdm_NASFilio;
+
+/* Buffer sizes (terminator included) of the texts handed out. */
+#define VDM_NASFILIO_LINE 256   /* GetLine, CommandText, CommandParen */
+#define VDM_NASFILIO_IMAGE 91   /* GetImage */
+#define VDM_NASFILIO_NAME 25    /* GetName */
+#define VDM_NASFILIO_COMMAND 32 /* GetCommand */
+#define VDM_NASFILIO_FIELD 90   /* one data field */
+/* The most files the stack holds at once (the main deck and its includes). */
+#define VDM_NASFILIO_MAXDEPTH 32
+
+vdm_NASFilio* vdm_NASFilioBegin(void);
+/* Frees the record; closes every file still open. */
+void vdm_NASFilioEnd(vdm_NASFilio* p);
+int vdm_NASFilioError(vdm_NASFilio* p);
+
+void vdm_NASFilioOpen(vdm_NASFilio* p, const char* path, int* code);
+void vdm_NASFilioClose(vdm_NASFilio* p);
+/* Closes every included file and returns to the start of the main file. */
+void vdm_NASFilioRewind(vdm_NASFilio* p);
+void vdm_NASFilioGetDepth(vdm_NASFilio* p, int* depth);
+
+void vdm_NASFilioReadLine(vdm_NASFilio* p);
+void vdm_NASFilioReadCard(vdm_NASFilio* p);
+void vdm_NASFilioReadCommand(vdm_NASFilio* p);
+void vdm_NASFilioClearFields(vdm_NASFilio* p);
+
+int vdm_NASFilioIsComment(vdm_NASFilio* p);
+int vdm_NASFilioAtEnd(vdm_NASFilio* p);
+/* 1 when the current line is an INCLUDE statement. */
+int vdm_NASFilioIsInclude(vdm_NASFilio* p);
+int vdm_NASFilioGetNumFields(vdm_NASFilio* p);
+/* type 1: lines read from the current file; 2: line number of the current
+ * card's first line; 3: number of fields; 4: 1 when the file name of the
+ * current INCLUDE statement did not fit its field (it must not be opened cut).
+ * Other types leave value untouched. */
+void vdm_NASFilioGetParami(vdm_NASFilio* p, int type, int* value);
+void vdm_NASFilioGetLine(vdm_NASFilio* p, char* text);
+void vdm_NASFilioGetName(vdm_NASFilio* p, char* text);
+void vdm_NASFilioGetImage(vdm_NASFilio* p, char* text);
+void vdm_NASFilioGetCommand(vdm_NASFilio* p, char* text);
+
+const char* vdm_NASFilioFieldText(vdm_NASFilio* p, int index);
+/* The field's leading decimal integer (blanks before it skipped, the rest
+ * ignored), saturated to the int range; 0 when there is none. */
+int vdm_NASFilioFieldInt(vdm_NASFilio* p, int index);
+void vdm_NASFilioFieldInt2(vdm_NASFilio* p, int index, int values[2]);
+/* FieldReal of count fields, each truncated toward zero and saturated to the
+ * int range (not-a-number gives 0). */
+void vdm_NASFilioFieldInts(vdm_NASFilio* p, int index, int count, int* values);
+/* NASTRAN reals: blanks dropped, D exponents, an exponent letter implied
+ * before a sign that is not first (1.5-3 is 1.5E-3); 0.0 when the field holds
+ * no number. */
+double vdm_NASFilioFieldReal(vdm_NASFilio* p, int index);
+void vdm_NASFilioFieldReal3(vdm_NASFilio* p, int index, double values[3]);
+float vdm_NASFilioFieldFloat(vdm_NASFilio* p, int index);
+void vdm_NASFilioFieldVec(vdm_NASFilio* p, int index, float values[3]);
+int vdm_NASFilioFieldBlank(vdm_NASFilio* p, int index);
+int vdm_NASFilioFieldNoDigit(vdm_NASFilio* p, int index);
+int vdm_NASFilioFieldIsInt(vdm_NASFilio* p, int index);
+
+/* Case-control values after the command word; each rewrites the line as it
+ * reads (the first '=' becomes a blank). */
+void vdm_NASFilioCommandInt(vdm_NASFilio* p, int* value);
+void vdm_NASFilioCommandText(vdm_NASFilio* p, char* text);
+void vdm_NASFilioCommandParen(vdm_NASFilio* p, char* text);
+
+/* The NASTRAN real conversion of FieldReal on any text. */
+double vdm_NASFilioRealText(const char* text);
+
+#ifdef __cplusplus
+}
+#endif

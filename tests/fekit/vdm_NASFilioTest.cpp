@@ -1,0 +1,580 @@
+#include "vdm/vdm_NASFilio.h"
+
+#include "vsy/vsy_Error.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using kittest::TempDir;
+
+namespace {
+
+struct NasCard {
+  std::string command;
+  std::vector<std::string> fields;
+  int line = 0;
+  int depth = 0;
+};
+
+std::string NasTrim(std::string s)
+{
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s.substr(std::min(s.size(), s.find_first_not_of(' ')));
+}
+
+// A reader with its own folder: Open writes the deck and opens it.
+struct NasReader {
+  TempDir dir;
+  vdm_NASFilio* r = vdm_NASFilioBegin();
+  ~NasReader() { vdm_NASFilioEnd(r); }
+  int Open(const std::string& text, const std::string& name = "deck.bdf")
+  {
+    int code = -1;
+    vdm_NASFilioOpen(r, dir.Write(name, text).c_str(), &code);
+    return code;
+  }
+  // Bulk data card by card as the reading pass takes it: comment cards passed
+  // over, an INCLUDE opened relative to the folder (quotes removed).
+  std::vector<NasCard> Cards(std::vector<int>* includeCodes = nullptr)
+  {
+    std::vector<NasCard> out;
+    vdm_NASFilioReadLine(r);
+    for (int guard = 0; guard < 100000 && !vdm_NASFilioAtEnd(r); ++guard) {
+      if (vdm_NASFilioIsComment(r)) {
+        vdm_NASFilioReadCard(r);
+        continue;
+      }
+      NasCard c;
+      vdm_NASFilioGetDepth(r, &c.depth);
+      vdm_NASFilioReadCard(r);
+      char command[VDM_NASFILIO_COMMAND];
+      vdm_NASFilioGetCommand(r, command);
+      c.command = command;
+      vdm_NASFilioGetParami(r, 2, &c.line);
+      for (int i = 0; i < vdm_NASFilioGetNumFields(r); ++i)
+        c.fields.push_back(NasTrim(vdm_NASFilioFieldText(r, i)));
+      vdm_NASFilioClearFields(r);
+      out.push_back(c);
+      if (c.command == "INCLUDE") {
+        std::string name = c.fields.empty() ? "" : c.fields[0];
+        if (name.size() >= 2 && name.front() == '\'') name = name.substr(1, name.size() - 2);
+        int code = -1;
+        vdm_NASFilioOpen(r, (name[0] == '/' ? name : dir.File(name)).c_str(), &code);
+        if (includeCodes) includeCodes->push_back(code);
+        vdm_NASFilioReadLine(r);
+      }
+    }
+    return out;
+  }
+};
+
+std::string NasJoin(const std::vector<std::string>& v)
+{
+  std::string s;
+  for (size_t i = 0; i < v.size(); ++i) s += (i ? "|" : "") + v[i];
+  return s;
+}
+
+// One card per deck: its name and fields (trailing blanks cut, joined by '|').
+TEST(NASFilio, CardForms)
+{
+  const struct {
+    const char* what;
+    const char* deck;
+    const char* command;
+    const char* fields;
+  } cases[] = {
+      {"small field", "GRID           1       0      1.      2.      3.\n", "GRID",
+       "1|0|1.|2.|3.|||"},
+      {"large field with '*' continuation",
+       "GRID*                  7               0             1.5             2.5*G1\n"
+       "*G1                  3.5\n",
+       "GRID", "7|0|1.5|2.5|3.5|||"},
+      {"small field continuation by name",
+       "CBAR          11       1       1       2      0.      1.      0.        +B1\n"
+       "+B1                             1.0\n",
+       "CBAR", "11|1|1|2|0.|1.|0.|||||1.0||||"},
+      {"blank line continues", "GRID           1       0      1.      2.      3.\n\n", "GRID",
+       "1|0|1.|2.|3.|||||||||||"},
+      {"comment inside a continued card",
+       "CBAR          11       1       1       2      0.      1.      0.        +B1\n"
+       "$ a comment\n"
+       "+B1                             1.0\n",
+       "CBAR", "11|1|1|2|0.|1.|0.|||||1.0||||"},
+      {"tab to column 9", "GRID\t1\t\t1.\n", "GRID", "1||1.|||||"},
+      {"lower case and in-line comment", "grid           1       0      1. $ note\n", "GRID",
+       "1|0|1.|||||"},
+      {"free field padded to 8", "CTRIA3,1,2,3\n", "CTRIA3", "1|2|3|||||"},
+      {"free field blanks separate", "GRID, 1 ,, 0.0 ,1.0\n", "GRID", "1||0.0|1.0||||"},
+      {"free field continuation", "CBAR,1,2,3,4,0.,1.,0.,,+C\n+C,,,1.0\n", "CBAR",
+       "1|2|3|4|0.|1.|0.||||1.0|||||"},
+      {"free field unmarked continuation", "CBAR,1,2,3,4,0.,1.,0.\n,,,1.0\n", "CBAR",
+       "1|2|3|4|0.|1.|0.||||1.0|||||"},
+      {"free field quoted '$' kept", "PARAM,NAME,'A$B'\n", "PARAM", "NAME|'A$B'||||||"},
+      {"free field large name", "GRID*,5,,1.,2.\n", "GRID", "5||1.|2.||||"},
+      {"column 73 ends the fields",
+       "CQUAD4         1       1       1       2       3       4      0.      0.   XYZ\n", "CQUAD4",
+       "1|1|1|2|3|4|0.|0."},
+  };
+  for (const auto& c : cases) {
+    NasReader d;
+    ASSERT_EQ(d.Open(c.deck), 0) << c.what;
+    const auto cards = d.Cards();
+    ASSERT_EQ(cards.size(), 1u) << c.what;
+    EXPECT_EQ(cards[0].command, c.command) << c.what;
+    EXPECT_EQ(NasJoin(cards[0].fields), c.fields) << c.what;
+  }
+}
+
+// Free-field replication: duplicates, increments, == and the repeat counts.
+TEST(NASFilio, Replication)
+{
+  const struct {
+    const char* what;
+    const char* deck;
+    std::vector<std::string> cards;  // command: fields 0..5
+  } cases[] = {
+      {"=, *1, *1., =(2)",
+       "GRID,1,,0.,0.,0.\n=,*1,,*1.,=,=\n=(2)\n",
+       {"GRID:1||0.|0.|0.|", "GRID:2||1.000000|0.|0.|", "GRID:3||2.000000|0.|0.|",
+        "GRID:4||3.000000|0.|0.|"}},
+      {"*(n) and *(x)",
+       "GRID,10,,1.5\n=,*(5),,*(0.25)\n",
+       {"GRID:10||1.5|||", "GRID:15||1.750000|||"}},
+      {"== copies the rest",
+       "GRID,1,2,3.,4.,5.\n=,*1,==\n",
+       {"GRID:1|2|3.|4.|5.|", "GRID:2|2|3.|4.|5.|"}},
+      {"=3 without parentheses",
+       "SPOINT,1\n=,*2\n=3\n",
+       {"SPOINT:1|||||", "SPOINT:3|||||", "SPOINT:5|||||", "SPOINT:7|||||", "SPOINT:9|||||"}},
+      {"repeat count 0 makes no copy",
+       "GRID,1,,0.\n=(0)\nCROD,5\n",
+       {"GRID:1||0.|||", "GRID:", "CROD:5|||||"}},
+      {"a comment keeps the name", "GRID,1,,0.\n$ note\n=,*1\n", {"GRID:1||0.|||", "GRID:2|||||"}},
+  };
+  for (const auto& c : cases) {
+    NasReader d;
+    ASSERT_EQ(d.Open(c.deck), 0) << c.what;
+    std::vector<std::string> got;
+    for (const auto& card : d.Cards()) {
+      std::vector<std::string> f(card.fields.begin(),
+                                 card.fields.begin() + std::min<size_t>(6, card.fields.size()));
+      got.push_back(card.command + ":" + NasJoin(f));
+    }
+    EXPECT_EQ(got, c.cards) << c.what;
+  }
+}
+
+// ENDDATA in its forms, a 254-character line and the end of the file.
+TEST(NASFilio, EndOfData)
+{
+  const struct {
+    const char* what;
+    std::string deck;
+    size_t cards;
+  } cases[] = {
+      {"ENDDATA", "GRID,1\nENDDATA\nGRID,2\n", 1},
+      {"enddata", "GRID,1\nenddata\nGRID,2\n", 1},
+      {"blank before ENDDATA", "GRID,1\n ENDDATA\nGRID,2\n", 1},
+      {"ENDDAT is a card", "GRID,1\nENDDAT\nGRID,2\n", 3},
+      {"no line end at the end", "GRID,1\nGRID,2", 2},
+      {"a 254-character line", "GRID,1" + std::string(248, ' ') + "\nGRID,2\n", 2},
+      {"a 400-character line", "GRID,1" + std::string(394, ' ') + "X\nGRID,2\n", 2},
+  };
+  for (const auto& c : cases) {
+    NasReader d;
+    ASSERT_EQ(d.Open(c.deck), 0) << c.what;
+    const auto cards = d.Cards();
+    EXPECT_EQ(cards.size(), c.cards) << c.what;
+    EXPECT_EQ(vdm_NASFilioAtEnd(d.r), 1) << c.what;
+  }
+}
+
+// The comment-line cards and their classification.
+TEST(NASFilio, CommentCards)
+{
+  NasReader d;
+  ASSERT_EQ(d.Open("$ plain\n$UGSPE  12\n$HMNAME COMP  5\"wing\"\n  $ indented\nGRID,1\n"), 0);
+  const auto cards = d.Cards();
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards[0].command, "VUGSPE");
+  EXPECT_EQ(cards[1].command, "VHMNAME");
+  EXPECT_EQ(cards[2].command, "GRID");
+  EXPECT_EQ(cards[2].line, 5);
+  // a comment card is its own command, never the card before it
+  NasReader e;
+  ASSERT_EQ(e.Open("GRID,1\n$ note\nGRID,2\n"), 0);
+  vdm_NASFilioReadLine(e.r);
+  vdm_NASFilioReadCard(e.r);
+  vdm_NASFilioReadCard(e.r);
+  char command[VDM_NASFILIO_COMMAND];
+  vdm_NASFilioGetCommand(e.r, command);
+  EXPECT_STREQ(command, "$ note");
+}
+
+TEST(NASFilio, FieldConversions)
+{
+  NasReader d;
+  ASSERT_EQ(d.Open("X,1.-3,-2,1D2,7.+2,12abc,-1.5e1,+3,.5\n"
+                   "+,,  ,ABC,1.E+400,1.E-400,+-,2.9,-7\n"
+                   "YY       1 5    1.E+300\n"),
+            0);
+  // a comma locale must not change any number read
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  vdm_NASFilioReadLine(d.r);
+  vdm_NASFilioReadCard(d.r);
+  ASSERT_EQ(vdm_NASFilioGetNumFields(d.r), 16);
+  const double reals[] = {0.001, -2.0, 100.0, 700.0,    12.0, -15.0, 3.0, 0.5,
+                          0.0,   0.0,  0.0,   HUGE_VAL, 0.0,  0.0,   2.9, -7.0};
+  for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(vdm_NASFilioFieldReal(d.r, i), reals[i]) << i;
+  EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 1), -2);
+  EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 4), 12);  // the leading integer only
+  EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 10), 0);
+  EXPECT_TRUE(std::isinf(vdm_NASFilioFieldFloat(d.r, 11)));
+  int ints[3] = {9, 9, 9};
+  vdm_NASFilioFieldInts(d.r, 14, 3, ints);  // 2.9 truncated, -7, then absent
+  EXPECT_EQ(ints[0], 2);
+  EXPECT_EQ(ints[1], -7);
+  EXPECT_EQ(ints[2], 0);
+  int two[2];
+  vdm_NASFilioFieldInt2(d.r, 5, two);
+  EXPECT_EQ(two[0], -1);
+  EXPECT_EQ(two[1], 3);
+  float vec[3];
+  vdm_NASFilioFieldVec(d.r, 0, vec);
+  EXPECT_FLOAT_EQ(vec[2], 100.0f);
+  // blank, no digit, integer text; absent fields
+  EXPECT_EQ(vdm_NASFilioFieldBlank(d.r, 8), 1);
+  EXPECT_EQ(vdm_NASFilioFieldBlank(d.r, 9), 1);
+  EXPECT_EQ(vdm_NASFilioFieldBlank(d.r, 10), 0);
+  EXPECT_EQ(vdm_NASFilioFieldBlank(d.r, 99), 1);
+  EXPECT_EQ(vdm_NASFilioFieldNoDigit(d.r, 10), 1);
+  EXPECT_EQ(vdm_NASFilioFieldNoDigit(d.r, 0), 0);
+  EXPECT_EQ(vdm_NASFilioFieldNoDigit(d.r, 99), 0);
+  EXPECT_EQ(vdm_NASFilioFieldIsInt(d.r, 1), 1);
+  EXPECT_EQ(vdm_NASFilioFieldIsInt(d.r, 13), 1);
+  EXPECT_EQ(vdm_NASFilioFieldIsInt(d.r, 0), 0);
+  EXPECT_EQ(vdm_NASFilioFieldIsInt(d.r, 99), 0);
+  EXPECT_STREQ(vdm_NASFilioFieldText(d.r, -1), "");
+  EXPECT_EQ(vdm_NASFilioFieldReal(d.r, 16), 0.0);
+  // a fixed field drops its inner blanks as a real, not as an integer
+  vdm_NASFilioClearFields(d.r);
+  vdm_NASFilioReadCard(d.r);
+  EXPECT_EQ(vdm_NASFilioFieldReal(d.r, 0), 15.0);
+  EXPECT_EQ(vdm_NASFilioFieldInt(d.r, 0), 1);
+  EXPECT_EQ(vdm_NASFilioFieldFloat(d.r, 1), 3.4028234663852886e38f);  // saturated
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// Case-control lines: command words, arguments and the values after them.
+TEST(NASFilio, CommandLines)
+{
+  NasReader d;
+  ASSERT_EQ(d.Open("   DISPLACEMENT(PRINT,PLOT) = ALL\n"
+                   "  SUBTITLE=Wing Box\n"
+                   "spc = 2\n"
+                   "SET 10 = 1, 2 THRU 5\n"
+                   "TEMPERATURE(INIT) = 7\n"
+                   "CEND\n"
+                   "title = Lower Case\n"),
+            0);
+  char text[VDM_NASFILIO_LINE], name[VDM_NASFILIO_NAME];
+  auto next = [&] {
+    vdm_NASFilioReadCommand(d.r);
+    vdm_NASFilioGetName(d.r, name);
+    std::vector<std::string> f;
+    for (int i = 0; i < vdm_NASFilioGetNumFields(d.r); ++i)
+      f.push_back(vdm_NASFilioFieldText(d.r, i));
+    return std::string(name) + ":" + NasJoin(f);
+  };
+  EXPECT_EQ(next(), "DISPLACEMENT:PRINT|PLOT");
+  vdm_NASFilioCommandText(d.r, text);
+  EXPECT_STREQ(text, "ALL");
+  EXPECT_EQ(next(), "SUBTITLE:");
+  vdm_NASFilioCommandText(d.r, text);
+  EXPECT_STREQ(text, "Wing Box");
+  EXPECT_EQ(next(), "SPC:");
+  int v = -1;
+  vdm_NASFilioCommandInt(d.r, &v);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(next(), "SET:10");
+  vdm_NASFilioCommandInt(d.r, &v);
+  EXPECT_EQ(v, 10);
+  EXPECT_EQ(next(), "TEMPERATURE:INIT");
+  vdm_NASFilioCommandParen(d.r, text);
+  EXPECT_STREQ(text, "INIT");
+  EXPECT_EQ(next(), "CEND:");
+  v = 5;
+  vdm_NASFilioCommandInt(d.r, &v);
+  EXPECT_EQ(v, 0);  // no blank
+  vdm_NASFilioCommandText(d.r, text);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(next(), "TITLE:");
+  vdm_NASFilioCommandText(d.r, text);
+  EXPECT_STREQ(text, "Lower Case");
+  int line = 0;
+  vdm_NASFilioGetParami(d.r, 2, &line);
+  EXPECT_EQ(line, 7);
+  vdm_NASFilioReadCommand(d.r);
+  EXPECT_EQ(vdm_NASFilioAtEnd(d.r), 1);
+}
+
+// Open's text test and its refusals.
+TEST(NASFilio, OpenRefusals)
+{
+  const struct {
+    const char* what;
+    std::string bytes;
+    int code;
+  } cases[] = {
+      {"empty", "", SYS_ERROR_FORMAT},
+      {"first byte NUL", std::string("\0GRID\n", 6), SYS_ERROR_FORMAT},
+      {"0xFF first",
+       "\xff"
+       "GRID,1\n",
+       SYS_ERROR_FORMAT},
+      {"control byte", "GRID\x01\n", SYS_ERROR_FORMAT},
+      {"DEL", "GRID\x7f\n", SYS_ERROR_FORMAT},
+      {"NUL after text", std::string("GRID,1\n\0", 8), 0},
+      {"high byte after 83", std::string(90, ' ') + "\xe9\n", 0},
+      {"tabs and CR LF", "GRID\t1\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    NasReader d;
+    EXPECT_EQ(d.Open(c.bytes), c.code) << c.what;
+    int depth = -1;
+    vdm_NASFilioGetDepth(d.r, &depth);
+    EXPECT_EQ(depth, c.code == 0 ? 1 : 0) << c.what;
+  }
+  NasReader d;
+  int code = 0;
+  vdm_NASFilioOpen(d.r, d.dir.File("missing.bdf").c_str(), &code);
+  EXPECT_EQ(code, SYS_ERROR_FILE);
+  vdm_NASFilioOpen(d.r, d.dir.Path().c_str(), &code);
+  EXPECT_EQ(code, SYS_ERROR_FILE);  // a folder
+}
+
+// Nested includes pop back to the right line; a cycle and a quoted name
+// over two lines.
+TEST(NASFilio, Includes)
+{
+  NasReader d;
+  d.dir.Write("a.inc", "GRID,2\nINCLUDE 'b.inc'\nGRID,3\n");
+  d.dir.Write("b.inc", "GRID,4\n");
+  d.dir.Write("split.inc", "GRID,6\n");
+  ASSERT_EQ(d.Open("GRID,1\ninclude 'a.inc'\nGRID,5\nINCLUDE 'spl\n  it.inc'\nGRID,7\n"
+                   "INCLUDE 'deck.bdf'\nGRID,8\n"),
+            0);
+  std::vector<int> codes;
+  const auto cards = d.Cards(&codes);
+  std::vector<std::string> got;
+  for (const auto& c : cards)
+    got.push_back(c.command + " " + (c.fields.empty() ? "" : c.fields[0]) + " @" +
+                  std::to_string(c.line) + "/" + std::to_string(c.depth));
+  const std::vector<std::string> want = {"GRID 1 @1/1",
+                                         "INCLUDE 'a.inc' @2/1",
+                                         "GRID 2 @1/2",
+                                         "INCLUDE 'b.inc' @2/2",
+                                         "GRID 4 @1/3",
+                                         "GRID 3 @3/2",
+                                         "GRID 5 @3/1",
+                                         "INCLUDE 'split.inc' @4/1",
+                                         "GRID 6 @1/2",
+                                         "GRID 7 @5/1",
+                                         "INCLUDE 'deck.bdf' @6/1",
+                                         "GRID 8 @7/1"};
+  EXPECT_EQ(got, want);
+  // the self-include is refused; the others open
+  EXPECT_EQ(codes, (std::vector<int>{0, 0, 0, SYS_ERROR_FORMAT}));
+}
+
+// The include name never gets cut into another name.
+TEST(NASFilio, IncludeNameLimits)
+{
+  const struct {
+    const char* what;
+    std::string deck;
+    const char* field;  // nullptr: the name is cut and marked so
+  } cases[] = {
+      {"a 244-character name", "INCLUDE '" + std::string(240, 'n') + ".in'\n", nullptr},
+      {"a 300-character name without quotes", "INCLUDE " + std::string(300, 'n') + "\n", nullptr},
+      {"a completion that does not fit", "INCLUDE 'abc\n" + std::string(250, 'x') + "'\n", "'abc"},
+      {"a completion that fits", "INCLUDE 'abc\n   def.inc'  \n", "'abcdef.inc'"},
+      {"a quoted name with a blank", "INCLUDE 'x y.inc'\n", "'x y.inc'"},
+      {"an unclosed quote at the end", "INCLUDE 'abc", "'abc"},
+  };
+  for (const auto& c : cases) {
+    NasReader d;
+    ASSERT_EQ(d.Open(c.deck), 0) << c.what;
+    vdm_NASFilioReadLine(d.r);
+    ASSERT_EQ(vdm_NASFilioIsInclude(d.r), 1) << c.what;
+    vdm_NASFilioReadCard(d.r);
+    int cut = -1;
+    vdm_NASFilioGetParami(d.r, 4, &cut);
+    EXPECT_EQ(cut, c.field ? 0 : 1) << c.what;
+    if (c.field) EXPECT_STREQ(vdm_NASFilioFieldText(d.r, 0), c.field) << c.what;
+    EXPECT_LT(std::string(vdm_NASFilioFieldText(d.r, 0)).size(), size_t(VDM_NASFILIO_FIELD));
+  }
+}
+
+// Rewind closes the included files and starts the main file again.
+TEST(NASFilio, RewindAndClose)
+{
+  NasReader d;
+  d.dir.Write("a.inc", "GRID,2\nGRID,3\n");
+  ASSERT_EQ(d.Open("GRID,1\nINCLUDE 'a.inc'\nGRID,4\n"), 0);
+  vdm_NASFilioReadLine(d.r);
+  vdm_NASFilioReadCard(d.r);
+  vdm_NASFilioReadCard(d.r);
+  int code = -1;
+  vdm_NASFilioOpen(d.r, d.dir.File("a.inc").c_str(), &code);
+  ASSERT_EQ(code, 0);
+  int depth = 0;
+  vdm_NASFilioGetDepth(d.r, &depth);
+  EXPECT_EQ(depth, 2);
+  vdm_NASFilioRewind(d.r);
+  vdm_NASFilioGetDepth(d.r, &depth);
+  EXPECT_EQ(depth, 1);
+  const auto again = d.Cards();
+  ASSERT_EQ(again.size(), 5u);
+  EXPECT_EQ(again[0].fields[0], "1");
+  EXPECT_EQ(again[4].fields[0], "4");
+  vdm_NASFilioClose(d.r);
+  vdm_NASFilioGetDepth(d.r, &depth);
+  EXPECT_EQ(depth, 0);
+  vdm_NASFilioReadLine(d.r);
+  EXPECT_EQ(vdm_NASFilioAtEnd(d.r), 1);
+}
+
+// A card of many continuation lines grows the field arrays.
+TEST(NASFilio, LongCardGrows)
+{
+  std::string deck = "PCOMP,1\n";
+  for (int k = 0; k < 100; ++k) deck += ",1,0.1,0.,YES\n";
+  NasReader d;
+  ASSERT_EQ(d.Open(deck), 0);
+  const auto cards = d.Cards();
+  ASSERT_EQ(cards.size(), 1u);
+  ASSERT_EQ(cards[0].fields.size(), 808u);
+  EXPECT_EQ(cards[0].fields[800], "1");
+  EXPECT_EQ(cards[0].fields[803], "YES");
+}
+
+std::string NasRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/nastran_bdf/";
+}
+
+// Each real deck: control lines up to BEGIN BULK, then the bulk cards with
+// the INCLUDE files followed; the GRID and element counts of the catalogue.
+TEST(NASFilioReal, RealDecksCount)
+{
+  const struct {
+    const char* file;
+    int grids, elements;
+  } decks[] = {
+      {"static_elements.bdf", 40, 46},
+      {"time_thermal_elements.bdf", 9, 1},
+      {"sdr11se_s2dclg.bdf", 21, 32},
+      {"9zk6b5uuo.bdf", 117, 36},
+      {"bar1.dat", 4, 3},
+      {"bar_static_large.bdf", 2, 1},
+      {"cquad4_pcomp.bdf", 4, 1},
+      {"cshear.bdf", 4, 5},
+  };
+  const char* elementCards[] = {
+      "CBAR",   "CBEAM",  "CDAMP1", "CDAMP2", "CDAMP3", "CDAMP4", "CELAS1", "CELAS2", "CELAS3",
+      "CELAS4", "CHEXA",  "CONROD", "CPENTA", "CQUAD4", "CQUAD8", "CQUADR", "CROD",   "CSHEAR",
+      "CTETRA", "CTRIA3", "CTRIA6", "CTRIAR", "CTUBE",  "CVISC",  "CBUSH"};
+  for (const auto& k : decks) {
+    const std::string path = NasRealDir() + k.file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    vdm_NASFilio* r = vdm_NASFilioBegin();
+    int code = -1;
+    vdm_NASFilioOpen(r, path.c_str(), &code);
+    ASSERT_EQ(code, 0) << k.file;
+    bool bulk = false;
+    for (int guard = 0; guard < 100000 && !bulk; ++guard) {
+      vdm_NASFilioReadCommand(r);
+      ASSERT_EQ(vdm_NASFilioAtEnd(r), 0) << k.file;
+      char cmd[VDM_NASFILIO_COMMAND];
+      vdm_NASFilioGetCommand(r, cmd);
+      bulk = std::string(cmd) == "BEGIN";
+    }
+    int grids = 0, elements = 0;
+    vdm_NASFilioClearFields(r);
+    vdm_NASFilioReadLine(r);
+    for (int guard = 0; guard < 1000000 && !vdm_NASFilioAtEnd(r); ++guard) {
+      if (vdm_NASFilioIsComment(r)) {
+        vdm_NASFilioReadCard(r);
+        continue;
+      }
+      vdm_NASFilioReadCard(r);
+      char cmd[VDM_NASFILIO_COMMAND];
+      vdm_NASFilioGetCommand(r, cmd);
+      const std::string c = cmd;
+      const int n = vdm_NASFilioGetNumFields(r);
+      if (c == "GRID") {
+        ++grids;
+        EXPECT_GT(vdm_NASFilioFieldInt(r, 0), 0) << k.file;
+      }
+      for (const char* e : elementCards)
+        if (c == e) ++elements;
+      if (c == "INCLUDE") {
+        std::string name = vdm_NASFilioFieldText(r, 0);
+        if (name.size() >= 2 && name.front() == '\'') name = name.substr(1, name.size() - 2);
+        vdm_NASFilioOpen(r, (NasRealDir() + name).c_str(), &code);
+        EXPECT_EQ(code, 0) << k.file << " " << name;
+      } else {
+        // whole lines: 8 fields a small-field or free-field line, 4 a large one
+        EXPECT_EQ(n % 4, 0) << k.file << " " << c;
+      }
+      vdm_NASFilioClearFields(r);
+      if (c == "INCLUDE") vdm_NASFilioReadLine(r);
+    }
+    EXPECT_EQ(grids, k.grids) << k.file;
+    EXPECT_EQ(elements, k.elements) << k.file;
+    vdm_NASFilioEnd(r);
+  }
+}
+
+// Every prefix of the fixtures and of a real deck reads to its end.
+TEST(NASFilio, TruncatedCopies)
+{
+  std::vector<std::string> decks = {
+      "GRID,1,,0.,0.,0.\n=,*1,,*1.,=,=\n=(2)\nINCLUDE 'a\n.inc'\n",
+      "GRID*                  7               0             1.5             2.5*G1\n"
+      "*G1                  3.5\nENDDATA\n",
+      "CBAR          11       1       1       2      0.      1.      0.        +B1\n"
+      "$ c\n+B1                             1.0\n",
+  };
+  const std::string real = TempDir::Read(NasRealDir() + "cshear.bdf");
+  if (!real.empty()) decks.push_back(real);
+  for (const auto& deck : decks) {
+    for (size_t len = 1; len <= deck.size(); ++len) {
+      NasReader d;
+      if (d.Open(deck.substr(0, len)) != 0) continue;
+      for (int k = 0; k < 10000 && !vdm_NASFilioAtEnd(d.r); ++k) {
+        vdm_NASFilioReadCommand(d.r);
+        char t[VDM_NASFILIO_LINE];
+        vdm_NASFilioCommandText(d.r, t);
+      }
+      vdm_NASFilioRewind(d.r);
+      const auto cards = d.Cards();
+      EXPECT_EQ(vdm_NASFilioAtEnd(d.r), 1) << len;
+      EXPECT_LE(cards.size(), deck.size()) << len;
+    }
+  }
+}
+
+}  // namespace
