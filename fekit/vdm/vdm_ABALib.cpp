@@ -17,6 +17,7 @@
 #include "vsy/vsy_Mem.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -421,8 +422,10 @@ void vdm_ABALibFreeMembers(vdm_ABALib* p)
     vsy_Free(w);
     w = nullptr;
   }
-  vis_IdTranEnd(p->shellnodes);
-  p->shellnodes = nullptr;
+  for (vis_IdTran** t : {&p->shellnodes, &p->nodesplow, &p->nodesphigh}) {
+    vis_IdTranEnd(*t);
+    *t = nullptr;
+  }
   vsy_HashTableEnd(p->odbsurfaces);
   p->odbsurfaces = nullptr;
   vsy_DictionaryEnd(p->odbnames);

@@ -19,11 +19,13 @@
  * mesh, global-property and set datasets (phase 2, then 3); then it walks
  * every increment and mode and declares, with state attributes and a
  * locator, one dataset per element output row (centroid, integration-point
- * means, element nodes; tensors in the kit's order) and per node output
- * key; the dataset reads serve them all. Not declared yet: nodal-averaged
- * element output, layered (section-point) output, element-node values of
- * per-node records, contact output and the rotation angles of nodes with
- * directions. No output-database bridge is part of this build: an Open of
+ * means, element nodes, element-node values of per-node records; tensors
+ * in the kit's order), per nodal-averaged element output row (with its
+ * bottom and top section-point datasets at shell nodes), per node output
+ * key and per contact output key, and "ROT_ANG.N" for nodes with
+ * directions; the dataset reads serve them all. Not declared yet: layered
+ * (section-point) output of elements. No output-database bridge is part of
+ * this build: an Open of
  * type 8 and an upgrade are refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
@@ -130,6 +132,10 @@ typedef struct vdm_ABALib {
   int64_t recbufsize;
   int* work[4];           /* one int per element for averaging, made on first use */
   vis_IdTran* shellnodes; /* 1 for the nodes of shell elements */
+  /* Per node, the lowest and the highest section point of nodal-averaged
+   * shell-like output (0 unset); made at the first such header. */
+  vis_IdTran* nodesplow;
+  vis_IdTran* nodesphigh;
   vsy_HashTable* odbsurfaces;
   vsy_Dictionary* odbnames;
   int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
