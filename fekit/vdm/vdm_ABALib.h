@@ -73,9 +73,14 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+#include "vdm/vdm_LibClass.h"
+#endif
+
+#ifdef __cplusplus
 extern "C" {
 #endif
 
+typedef struct vdm_ABALib vdm_ABALib;
 typedef struct vdm_ABALibio vdm_ABALibio;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
@@ -88,7 +93,11 @@ typedef struct vsy_IntVec vsy_IntVec;
 /* The flag bits kept as switches of their own, in this order. */
 #define VDM_ABALIB_NUMSWITCH 7
 
-typedef struct vdm_ABALib {
+#ifdef __cplusplus
+}
+
+/* The record, which is also the class. */
+struct vdm_ABALib : vdm_FileLibraryClass {
   vdm_Library* library;
   vdm_LibFrame frame;
   char filename[VDM_ABALIB_PATH];
@@ -139,7 +148,47 @@ typedef struct vdm_ABALib {
   vsy_HashTable* odbsurfaces;
   vsy_Dictionary* odbnames;
   int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
-} vdm_ABALib;
+
+  /* The class shape of the application's readers: new and delete through
+   * malloc and free, the constructor runs Construct and the destructor
+   * Destruct; every member passes its arguments to the library function of
+   * its name (SetInterruptFunc to SetMonitorFunc, FreeTemp to FreeMembers). */
+  vdm_ABALib();
+  ~vdm_ABALib();
+  int Error();
+  void GetInteger(int type, int* value);
+  void GetString(int type, char* buffer);
+  void SetMode(int mode, int value);
+  void SetFlags(int flags);
+  void SetStatus(int status);
+  void SetIdOffset(int mode, int off1, int off2, int off3);
+  void GetConnect(vis_Connect** connect);
+  void SetFunction(int functype, vdm_LibFrameProgressFn fn, void* data);
+  void SetInterruptFunc(vdm_LibFrameProgressFn fn, void* data);
+  void Interrupt();
+  void QueryInt(const void* what, int which, int* value);
+  void Open(int domain, const char* filename, int type);
+  void Close();
+  void Append(const char* filename, int type);
+  void GetNumEntities(int entitytype, int* n);
+  void GetLibrary(vdm_Library** library);
+  void GetNumDatasets(int* n);
+  void GetNumAttributes(int idst, int* n);
+  void GetAttVal(int idst, int iatt, void* value);
+  void InqDataset(int idst, char* name, int64_t* lrec, int* nrow, int* ncol, int* type);
+  void InqAttribute(int idst, int iatt, char* name, int* length, int* type);
+  void ReadDataset(int idst, void* data);
+  void ReadDatasetCols(int idst, int count, const int* cols, void* data, int64_t* layout);
+  void Upgrade(const char* oldname, const char* newname);
+  void LibDataset(int op, int idst);
+  void DataFun(vdm_DataFun* df);
+  void WriteModel(vis_Model* model);
+  void WriteState(vis_RProp* rprop, vis_State* state);
+  void FreeTemp();
+};
+
+extern "C" {
+#endif
 
 /* NULL when memory runs out (Construct reported). */
 vdm_ABALib* vdm_ABALibBegin(void);
