@@ -11,8 +11,9 @@
  * counts, the node-order converter and the appended files (with the number
  * of own datasets before them).
  *
- * Built so far: the object, every device function, the operation table and
- * the results-file scan with node and element results. An Open of type 9
+ * Built so far: the object (also a class, below), every device function,
+ * the operation table and the results-file scan with node and element
+ * results. An Open of type 9
  * opens the record stream, builds the mesh (elements with their types from
  * the element type table, nodes, ids), the node and element sets named by
  * their label records, the title, release, date and time, and declares the
