@@ -623,13 +623,21 @@ struct FilElemHeader {
   bool beam = false;
 };
 
+// A component count of a header: no record holds more words than a block,
+// so a count outside 0 .. 65536 (a damaged header) counts as none and no
+// sum or offset made from it can overflow.
+int FilCount(int v)
+{
+  return v < 0 || v > 65536 ? 0 : v;
+}
+
 FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
 {
   FilElemHeader h;
   const int number = FilInt(p, r, 1);
   h.sp = FilInt(p, r, 3);
   h.location = FilInt(p, r, 4);
-  h.components = FilInt(p, r, 6) + FilInt(p, r, 7);
+  h.components = FilCount(FilInt(p, r, 6)) + FilCount(FilInt(p, r, 7));
   if (h.location == 4) {
     int node = 0, mark = 0;
     vis_IdTranIndex(p->nodeids, number, &node);
@@ -1264,8 +1272,9 @@ struct FilValueHeader {
 
 FilValueHeader FilValueHeaderOf(const vdm_ABALib* p, const FilRecord& r)
 {
-  return {FilInt(p, r, 1), FilInt(p, r, 2), FilInt(p, r, 3), FilInt(p, r, 4),
-          FilInt(p, r, 6), FilInt(p, r, 7), FilInt(p, r, 9)};
+  return {FilInt(p, r, 1),          FilInt(p, r, 2),           FilInt(p, r, 3),
+          FilInt(p, r, 4),          FilCount(FilInt(p, r, 6)), FilCount(FilInt(p, r, 7)),
+          FilCount(FilInt(p, r, 9))};
 }
 
 // Element values (kind 2000) and element-node values (4000): the records of
