@@ -17,6 +17,8 @@
 #include "vsy/vsy_Mem.h"
 
 #include <cstring>
+#include <new>
+#include <initializer_list>
 
 namespace {
 
@@ -113,14 +115,179 @@ void AbaOpenFil(vdm_ABALib* p, const char* filename)
 
 }  // namespace
 
+vdm_ABALib::vdm_ABALib()
+{
+  vdm_ABALibConstruct(this);
+}
+
+vdm_ABALib::~vdm_ABALib()
+{
+  vdm_ABALibDestruct(this);
+}
+
+int vdm_ABALib::Error()
+{
+  return vdm_ABALibError(this);
+}
+
+void vdm_ABALib::GetInteger(int type, int* value)
+{
+  vdm_ABALibGetInteger(this, type, value);
+}
+
+void vdm_ABALib::GetString(int type, char* buffer)
+{
+  vdm_ABALibGetString(this, type, buffer);
+}
+
+void vdm_ABALib::SetMode(int mode, int value)
+{
+  vdm_ABALibSetMode(this, mode, value);
+}
+
+void vdm_ABALib::SetFlags(int flags)
+{
+  vdm_ABALibSetFlags(this, flags);
+}
+
+void vdm_ABALib::SetStatus(int status)
+{
+  vdm_ABALibSetStatus(this, status);
+}
+
+void vdm_ABALib::SetIdOffset(int mode, int off1, int off2, int off3)
+{
+  vdm_ABALibSetIdOffset(this, mode, off1, off2, off3);
+}
+
+void vdm_ABALib::GetConnect(vis_Connect** connect)
+{
+  vdm_ABALibGetConnect(this, connect);
+}
+
+void vdm_ABALib::SetFunction(int functype, vdm_LibFrameProgressFn fn, void* data)
+{
+  vdm_ABALibSetFunction(this, functype, fn, data);
+}
+
+void vdm_ABALib::SetInterruptFunc(vdm_LibFrameProgressFn fn, void* data)
+{
+  vdm_ABALibSetMonitorFunc(this, fn, data);
+}
+
+void vdm_ABALib::Interrupt()
+{
+  vdm_ABALibInterrupt(this);
+}
+
+void vdm_ABALib::QueryInt(const void* what, int which, int* value)
+{
+  vdm_ABALibQueryInt(this, what, which, value);
+}
+
+void vdm_ABALib::Open(int domain, const char* filename, int type)
+{
+  vdm_ABALibOpen(this, domain, filename, type);
+}
+
+void vdm_ABALib::Close()
+{
+  vdm_ABALibClose(this);
+}
+
+void vdm_ABALib::Append(const char* filename, int type)
+{
+  vdm_ABALibAppend(this, filename, type);
+}
+
+void vdm_ABALib::GetNumEntities(int entitytype, int* n)
+{
+  vdm_ABALibGetNumEntities(this, entitytype, n);
+}
+
+void vdm_ABALib::GetLibrary(vdm_Library** library)
+{
+  vdm_ABALibGetLibrary(this, library);
+}
+
+void vdm_ABALib::GetNumDatasets(int* n)
+{
+  vdm_ABALibGetNumDatasets(this, n);
+}
+
+void vdm_ABALib::GetNumAttributes(int idst, int* n)
+{
+  vdm_ABALibGetNumAttributes(this, idst, n);
+}
+
+void vdm_ABALib::GetAttVal(int idst, int iatt, void* value)
+{
+  vdm_ABALibGetAttVal(this, idst, iatt, value);
+}
+
+void vdm_ABALib::InqDataset(int idst, char* name, int64_t* lrec, int* nrow, int* ncol, int* type)
+{
+  vdm_ABALibInqDataset(this, idst, name, lrec, nrow, ncol, type);
+}
+
+void vdm_ABALib::InqAttribute(int idst, int iatt, char* name, int* length, int* type)
+{
+  vdm_ABALibInqAttribute(this, idst, iatt, name, length, type);
+}
+
+void vdm_ABALib::ReadDataset(int idst, void* data)
+{
+  vdm_ABALibReadDataset(this, idst, data);
+}
+
+void vdm_ABALib::ReadDatasetCols(int idst, int count, const int* cols, void* data, int64_t* layout)
+{
+  vdm_ABALibReadDatasetCols(this, idst, count, cols, data, layout);
+}
+
+void vdm_ABALib::Upgrade(const char* oldname, const char* newname)
+{
+  vdm_ABALibUpgrade(this, oldname, newname);
+}
+
+void vdm_ABALib::LibDataset(int op, int idst)
+{
+  vdm_ABALibLibDataset(this, op, idst);
+}
+
+void vdm_ABALib::DataFun(vdm_DataFun* df)
+{
+  vdm_ABALibDataFun(this, df);
+}
+
+void vdm_ABALib::WriteModel(vis_Model* model)
+{
+  vdm_ABALibWriteModel(this, model);
+}
+
+void vdm_ABALib::WriteState(vis_RProp* rprop, vis_State* state)
+{
+  vdm_ABALibWriteState(this, rprop, state);
+}
+
+void vdm_ABALib::FreeTemp()
+{
+  vdm_ABALibFreeMembers(this);
+}
+
 extern "C" {
 
 vdm_ABALib* vdm_ABALibBegin(void)
 {
-  auto* p = static_cast<vdm_ABALib*>(vsy_Malloc(sizeof(vdm_ABALib)));
-  vdm_ABALibConstruct(p);
-  if (p && !p->library) {
-    vsy_Free(p);
+  void* m = vsy_Malloc(sizeof(vdm_ABALib));
+  if (!m) {
+    vdm_ABALibConstruct(nullptr);  // reports the failure
+    return nullptr;
+  }
+  auto* p = ::new (m) vdm_ABALib;
+  if (!p->library) {
+    p->~vdm_ABALib();
+    vsy_Free(m);
     return nullptr;
   }
   return p;
@@ -129,7 +296,7 @@ vdm_ABALib* vdm_ABALibBegin(void)
 void vdm_ABALibEnd(vdm_ABALib* p)
 {
   if (!p) return;
-  vdm_ABALibDestruct(p);
+  p->~vdm_ABALib();
   vsy_Free(p);
 }
 
@@ -421,8 +588,10 @@ void vdm_ABALibFreeMembers(vdm_ABALib* p)
     vsy_Free(w);
     w = nullptr;
   }
-  vis_IdTranEnd(p->shellnodes);
-  p->shellnodes = nullptr;
+  for (vis_IdTran** t : {&p->shellnodes, &p->nodesplow, &p->nodesphigh}) {
+    vis_IdTranEnd(*t);
+    *t = nullptr;
+  }
   vsy_HashTableEnd(p->odbsurfaces);
   p->odbsurfaces = nullptr;
   vsy_DictionaryEnd(p->odbnames);

@@ -11,19 +11,22 @@
  * counts, the node-order converter and the appended files (with the number
  * of own datasets before them).
  *
- * Built so far: the object, every device function, the operation table and
- * the results-file scan with node and element results. An Open of type 9
+ * Built so far: the object (also a class, below), every device function,
+ * the operation table and the results-file scan with node and element
+ * results. An Open of type 9
  * opens the record stream, builds the mesh (elements with their types from
  * the element type table, nodes, ids), the node and element sets named by
  * their label records, the title, release, date and time, and declares the
  * mesh, global-property and set datasets (phase 2, then 3); then it walks
  * every increment and mode and declares, with state attributes and a
  * locator, one dataset per element output row (centroid, integration-point
- * means, element nodes; tensors in the kit's order) and per node output
- * key; the dataset reads serve them all. Not declared yet: nodal-averaged
- * element output, layered (section-point) output, element-node values of
- * per-node records, contact output and the rotation angles of nodes with
- * directions. No output-database bridge is part of this build: an Open of
+ * means, element nodes, element-node values of per-node records; tensors
+ * in the kit's order), per nodal-averaged element output row (with its
+ * bottom and top section-point datasets at shell nodes), per node output
+ * key and per contact output key, and "ROT_ANG.N" for nodes with
+ * directions; the dataset reads serve them all. Not declared yet: layered
+ * (section-point) output of elements. No output-database bridge is part of
+ * this build: an Open of
  * type 8 and an upgrade are refused (below) and the library stays closed.
  *
  * Scan failures, under "vdm_ABALib_OpenFIL" (code 8 unless stated), leave
@@ -71,9 +74,14 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+#include "vdm/vdm_LibClass.h"
+#endif
+
+#ifdef __cplusplus
 extern "C" {
 #endif
 
+typedef struct vdm_ABALib vdm_ABALib;
 typedef struct vdm_ABALibio vdm_ABALibio;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_IdTran vis_IdTran;
@@ -86,7 +94,11 @@ typedef struct vsy_IntVec vsy_IntVec;
 /* The flag bits kept as switches of their own, in this order. */
 #define VDM_ABALIB_NUMSWITCH 7
 
-typedef struct vdm_ABALib {
+#ifdef __cplusplus
+}
+
+/* The record, which is also the class. */
+struct vdm_ABALib : vdm_FileLibraryClass {
   vdm_Library* library;
   vdm_LibFrame frame;
   char filename[VDM_ABALIB_PATH];
@@ -130,10 +142,54 @@ typedef struct vdm_ABALib {
   int64_t recbufsize;
   int* work[4];           /* one int per element for averaging, made on first use */
   vis_IdTran* shellnodes; /* 1 for the nodes of shell elements */
+  /* Per node, the lowest and the highest section point of nodal-averaged
+   * shell-like output (0 unset); made at the first such header. */
+  vis_IdTran* nodesplow;
+  vis_IdTran* nodesphigh;
   vsy_HashTable* odbsurfaces;
   vsy_Dictionary* odbnames;
   int laststep, lastincr, framecount, lastframe; /* WriteState, -1 at first */
-} vdm_ABALib;
+
+  /* The class shape of the application's readers: new and delete through
+   * malloc and free, the constructor runs Construct and the destructor
+   * Destruct; every member passes its arguments to the library function of
+   * its name (SetInterruptFunc to SetMonitorFunc, FreeTemp to FreeMembers). */
+  vdm_ABALib();
+  ~vdm_ABALib();
+  int Error();
+  void GetInteger(int type, int* value);
+  void GetString(int type, char* buffer);
+  void SetMode(int mode, int value);
+  void SetFlags(int flags);
+  void SetStatus(int status);
+  void SetIdOffset(int mode, int off1, int off2, int off3);
+  void GetConnect(vis_Connect** connect);
+  void SetFunction(int functype, vdm_LibFrameProgressFn fn, void* data);
+  void SetInterruptFunc(vdm_LibFrameProgressFn fn, void* data);
+  void Interrupt();
+  void QueryInt(const void* what, int which, int* value);
+  void Open(int domain, const char* filename, int type);
+  void Close();
+  void Append(const char* filename, int type);
+  void GetNumEntities(int entitytype, int* n);
+  void GetLibrary(vdm_Library** library);
+  void GetNumDatasets(int* n);
+  void GetNumAttributes(int idst, int* n);
+  void GetAttVal(int idst, int iatt, void* value);
+  void InqDataset(int idst, char* name, int64_t* lrec, int* nrow, int* ncol, int* type);
+  void InqAttribute(int idst, int iatt, char* name, int* length, int* type);
+  void ReadDataset(int idst, void* data);
+  void ReadDatasetCols(int idst, int count, const int* cols, void* data, int64_t* layout);
+  void Upgrade(const char* oldname, const char* newname);
+  void LibDataset(int op, int idst);
+  void DataFun(vdm_DataFun* df);
+  void WriteModel(vis_Model* model);
+  void WriteState(vis_RProp* rprop, vis_State* state);
+  void FreeTemp();
+};
+
+extern "C" {
+#endif
 
 /* NULL when memory runs out (Construct reported). */
 vdm_ABALib* vdm_ABALibBegin(void);

@@ -18,6 +18,8 @@
 #include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_IdTran.h"
+#include "vis/vis_RotVec.h"
+#include "vis/vis_Triad.h"
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
@@ -171,6 +173,23 @@ bool FilFirstRecord(vdm_ABALib* p, bool* stop)
   return true;
 }
 
+struct FilPos {
+  int offset = 0;
+  int64_t block = 0;
+};
+
+FilPos FilTell(const vdm_ABALib* p)
+{
+  FilPos pos;
+  vdm_ABALibioGetPos(p->recio, &pos.offset, &pos.block);
+  return pos;
+}
+
+void FilSeek(const vdm_ABALib* p, const FilPos& pos)
+{
+  vdm_ABALibioSetPos(p->recio, pos.offset, pos.block);
+}
+
 // What the element-type table says of a type name, with the node count.
 struct FilElemType {
   int row = -1;
@@ -295,10 +314,11 @@ bool FilElement(vdm_ABALib* p, int e, std::string* lastname, FilElemType* t, boo
 }
 
 // Step 4: the node records.
-bool FilNodes(vdm_ABALib* p, bool* stop)
+bool FilNodes(vdm_ABALib* p, FilPos* first, bool* stop)
 {
   const int numnp = p->frame.numnode;
   int last = 0;
+  *first = FilTell(p);
   for (int v = 1; v <= numnp; ++v) {
     FilRecord r;
     if (!FilRead(p, &r)) return FilFail(p, SYS_ERROR_OPERATION, "Premature EOF");
@@ -498,23 +518,6 @@ const FilNodeRow* FilNodeRowOf(int key)
   return nullptr;
 }
 
-struct FilPos {
-  int offset = 0;
-  int64_t block = 0;
-};
-
-FilPos FilTell(const vdm_ABALib* p)
-{
-  FilPos pos;
-  vdm_ABALibioGetPos(p->recio, &pos.offset, &pos.block);
-  return pos;
-}
-
-void FilSeek(const vdm_ABALib* p, const FilPos& pos)
-{
-  vdm_ABALibioSetPos(p->recio, pos.offset, pos.block);
-}
-
 // The element record table: up to two dataset rows per element output key.
 // components -1: as many as the record has data words (read raw); -2: the
 // active degree-of-freedom count. complexmode 1 real and imaginary parts, 2
@@ -620,13 +623,21 @@ struct FilElemHeader {
   bool beam = false;
 };
 
+// A component count of a header: no record holds more words than a block,
+// so a count outside 0 .. 65536 (a damaged header) counts as none and no
+// sum or offset made from it can overflow.
+int FilCount(int v)
+{
+  return v < 0 || v > 65536 ? 0 : v;
+}
+
 FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
 {
   FilElemHeader h;
   const int number = FilInt(p, r, 1);
   h.sp = FilInt(p, r, 3);
   h.location = FilInt(p, r, 4);
-  h.components = FilInt(p, r, 6) + FilInt(p, r, 7);
+  h.components = FilCount(FilInt(p, r, 6)) + FilCount(FilInt(p, r, 7));
   if (h.location == 4) {
     int node = 0, mark = 0;
     vis_IdTranIndex(p->nodeids, number, &node);
@@ -643,6 +654,27 @@ FilElemHeader FilReadElemHeader(const vdm_ABALib* p, const FilRecord& r)
   h.shell = subtype == 2 || cls == 2 || (cls == 1 && h.sp != 0);
   h.beam = cls == 4;
   return h;
+}
+
+// The lowest and highest section point of nodal-averaged shell-like output
+// at the header's node; false when the tables cannot be made.
+bool FilNodeSections(vdm_ABALib* p, const FilRecord& r, const FilElemHeader& h)
+{
+  if (h.location != 4 || !h.shell) return true;
+  for (vis_IdTran** t : {&p->nodesplow, &p->nodesphigh}) {
+    if (*t) continue;
+    *t = vis_IdTranBegin();
+    if (*t) vis_IdTranDef(*t, p->frame.numnode);
+    if (!*t || vis_IdTranError(*t)) return FilFail(p, SYS_ERROR_MEMORY, "Allocation");
+  }
+  int node = 0, low = 0, high = 0;
+  vis_IdTranIndex(p->nodeids, FilInt(p, r, 1), &node);
+  if (node < 1 || node > p->frame.numnode) return true;
+  vis_IdTranGetId(p->nodesplow, node, &low);
+  vis_IdTranGetId(p->nodesphigh, node, &high);
+  if (low == 0 || h.sp < low) vis_IdTranSetId(p->nodesplow, node, h.sp);
+  if (high == 0 || h.sp > high) vis_IdTranSetId(p->nodesphigh, node, h.sp);
+  return true;
 }
 
 void FilUpdateElemEntry(FilElemEntry* e, const FilElemHeader& h, const FilPos& start, int n)
@@ -698,6 +730,7 @@ struct FilIncrement {
   float time = 0, steptime = 0, maxstrain = 0, amplitude = 0;
   float loadfactor = 0, frequency = 0, mass = 0;
   FilNodeEntry nodes[114];
+  FilNodeEntry contacts[11];  // keys 1511-1521
   FilElemEntry elems[kFilElemEntries];
   bool pending = false;
 };
@@ -705,6 +738,7 @@ struct FilIncrement {
 void FilClearEntries(FilIncrement* inc)
 {
   for (FilNodeEntry& e : inc->nodes) e = FilNodeEntry{};
+  for (FilNodeEntry& e : inc->contacts) e = FilNodeEntry{};
   for (FilElemEntry& e : inc->elems) e = FilElemEntry{};
   inc->pending = false;
 }
@@ -758,10 +792,17 @@ void FilStateAtts(vdm_Dataset* ds, const FilIncrement& inc)
   if (inc.attset == 3) vdm_DatasetAddAttFloat(ds, "Frequency", 1, &inc.frequency);
 }
 
-// Adds a result dataset with its locator; false when memory ran out.
-bool FilAddResult(vdm_ABALib* p, vdm_Dataset* ds, const FilIncrement& inc, const FilPos& group,
-                  int count, int kind, int key, int first, int components, int complexcode,
-                  int link, int raw = 0, int straintype = 0, int location = 0)
+// What a result dataset's locator keeps.
+struct FilWhere {
+  FilPos group;
+  int count = 0, kind = 0, sub = 0, key = 0, first = 0, components = 0, raw = 0;
+  int location = 0;  // the element header location its records carry
+};
+
+// Adds a result dataset with its locator; the state attributes of inc when
+// given; false when memory ran out.
+bool FilAddResult(vdm_ABALib* p, vdm_Dataset* ds, const FilIncrement* inc, const FilWhere& w,
+                  int complexcode, int link, int straintype = 0)
 {
   vdm_ABALocator* loc = ds ? vdm_ABALocatorBegin() : nullptr;
   if (!loc) {
@@ -770,21 +811,32 @@ bool FilAddResult(vdm_ABALib* p, vdm_Dataset* ds, const FilIncrement& inc, const
   }
   int unique = 0;
   vdm_LibraryUniqueDatasetName(p->library, ds, &unique);
-  vdm_ABALocatorDef(loc, group.offset, group.block, count, kind, 0, key, first, components, raw);
+  vdm_ABALocatorDef(loc, w.group.offset, w.group.block, w.count, w.kind, w.sub, w.key, w.first,
+                    w.components, w.raw);
   // The location the entry kept: its records are the ones read back, even
   // when records of another location of the key come first in the group.
-  vdm_ABALocatorSetMode(loc, location);
+  vdm_ABALocatorSetMode(loc, w.location);
   vdm_LibraryAddDataset(p->library, ds);
   vdm_DatasetSetPtr(ds, loc);
   ++p->numds;
-  FilStateAtts(ds, inc);
+  if (inc) FilStateAtts(ds, *inc);
   vdm_DatasetSetComplex(ds, complexcode, link);
   vdm_DatasetSetTitles(ds, p->title, nullptr, p->subheading, nullptr);
   vdm_DatasetSetStrainType(ds, straintype);
   char source[16];
-  vsy_CFormatString(source, sizeof source, "%d", key);
+  vsy_CFormatString(source, sizeof source, "%d", w.key);
   vdm_DatasetSetDataSource(ds, source);
   return true;
+}
+
+// "step %d, incr %d record %d" and a monitor point; false when the monitor
+// asks to stop.
+bool FilDeclareProgress(vdm_ABALib* p, const FilIncrement& inc, int key)
+{
+  char text[VDM_LIBFRAME_TEXT];
+  vsy_CFormatString(text, sizeof text, "step %d, incr %d record %d", inc.step, inc.incr, key);
+  vdm_LibFrameSetText(&p->frame, text);
+  return vdm_ABALibMonitor(p) == 0;
 }
 
 // The node datasets of the increment's node entries, in key order.
@@ -807,10 +859,7 @@ bool FilDeclareNodes(vdm_ABALib* p, const FilIncrement& inc)
         imagfirst = p->dofcount + 1;
       }
     }
-    char text[VDM_LIBFRAME_TEXT];
-    vsy_CFormatString(text, sizeof text, "step %d, incr %d record %d", inc.step, inc.incr, 101 + k);
-    vdm_LibFrameSetText(&p->frame, text);
-    if (vdm_ABALibMonitor(p)) return false;
+    if (!FilDeclareProgress(p, inc, 101 + k)) return false;
     int root = 0;
     vdm_DatasetRootIndex(row->root, &root);
     for (int part = 0; part < (imagfirst ? 2 : 1); ++part) {
@@ -818,12 +867,63 @@ bool FilDeclareNodes(vdm_ABALib* p, const FilIncrement& inc)
       vdm_DatasetDefNodeResultBasic(root, 0, nullptr, nullptr, 0, part ? 3 : 0, inc.category, 0,
                                     components, p->frame.numnode, inc.step, inc.incr, 0, &ds);
       const int code = imagfirst ? (part ? 3 : 1) : 0;
-      if (!FilAddResult(p, ds, inc, e.group, e.count, 3000, 101 + k, part ? imagfirst : 1, values,
-                        code, imagfirst && !part))
-        return false;
+      FilWhere w;
+      w.group = e.group;
+      w.count = e.count;
+      w.kind = 3000;
+      w.key = 101 + k;
+      w.first = part ? imagfirst : 1;
+      w.components = values;
+      if (!FilAddResult(p, ds, &inc, w, code, imagfirst && !part)) return false;
     }
   }
   return true;
+}
+
+// The contact datasets of the increment's contact entries: 1511 the contact
+// pressure, 1521 the element displacement, one value per node.
+bool FilDeclareContacts(vdm_ABALib* p, const FilIncrement& inc)
+{
+  for (int k = 0; k < 11; ++k) {
+    const FilNodeEntry& e = inc.contacts[k];
+    const int key = 1511 + k;
+    if (!e.seen || (key != 1511 && key != 1521)) continue;
+    if (!FilDeclareProgress(p, inc, key)) return false;
+    int root = 0, comp = -1;
+    vdm_DatasetRootIndex(key == 1511 ? "PRES" : "SD", &root);
+    if (key == 1511) vdm_DatasetCompIndex("CONTACT", &comp);
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefNodeResultBasic(root, comp >= 0 ? 1 : 0, &comp, nullptr, 0, 0, inc.category, 0, 1,
+                                  p->frame.numnode, inc.step, inc.incr, 0, &ds);
+    FilWhere w;
+    w.group = e.group;
+    w.count = e.count;
+    w.kind = -1;
+    w.key = key;
+    w.first = 1;
+    w.components = 1;
+    if (!FilAddResult(p, ds, &inc, w, 0, 0)) return false;
+  }
+  return true;
+}
+
+// Step 9: the rotation angles of the nodes' direction vectors, read from the
+// node records of the model.
+bool FilDeclareRotations(vdm_ABALib* p, const FilPos& nodes)
+{
+  int root = 0;
+  vdm_DatasetRootIndex("ROT_ANG", &root);
+  vdm_Dataset* ds = nullptr;
+  vdm_DatasetDefNodeResultBasic(root, 0, nullptr, nullptr, 0, 0, 0, 0, 3, p->frame.numnode, 0, 0, 0,
+                                &ds);
+  FilWhere w;
+  w.group = nodes;
+  w.count = p->frame.numnode;
+  w.kind = -2;
+  w.key = 1901;
+  w.first = 3;
+  w.components = 3;
+  return FilAddResult(p, ds, nullptr, w, 0, 0);
 }
 
 // Components of a row's qualifiers, by name.
@@ -836,8 +936,8 @@ int FilQualifiers(const FilElemRow& row, int* comps)
 }
 
 // The element datasets of the increment's element entries: keys 2-99, then
-// 401-412, each row in turn. Entries of nodal-averaged or layered output are
-// not declared yet.
+// 401-412, each row in turn. Layered output of elements (section points
+// above 1 in element or element-node layout) is not declared yet.
 bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
 {
   for (int slot = 0; slot < kFilElemEntries; ++slot) {
@@ -845,53 +945,73 @@ bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
     const int key = FilElemKeyOfSlot(slot);
     const FilElemKey* table = e.seen ? FilElemKeyOf(key) : nullptr;
     if (!table) continue;
-    if (e.location == 4 || e.shellmax > 1 || e.beammax > 1) continue;
+    const bool averaged = e.location == 4;
+    if (!averaged && (e.shellmax > 1 || e.beammax > 1)) continue;
     for (int r = 0; r < 2; ++r) {
       const FilElemRow& row = table->rows[r];
       if (!row.root || (key == 22 && r == 1 && inc.procedure == 17)) continue;
-      char text[VDM_LIBFRAME_TEXT];
-      vsy_CFormatString(text, sizeof text, "step %d, incr %d record %d", inc.step, inc.incr, key);
-      vdm_LibFrameSetText(&p->frame, text);
-      if (vdm_ABALibMonitor(p)) return false;
+      if (!FilDeclareProgress(p, inc, key)) return false;
       const int components = row.components == -1   ? e.words
                              : row.components == -2 ? p->dofcount
                                                     : row.components;
       if (components < 1) continue;
       const bool perNode = e.location == 5 && row.components == -2;
-      if (perNode) continue;  // element-node values of per-node records join later
       int realfirst = row.first, imagfirst = 0;
       if (row.complexmode == 1 && e.imagstart) imagfirst = e.imagstart;
       if (row.complexmode == 2) {
         realfirst = -1;
         imagfirst = -2;
       }
+      if (perNode) imagfirst = 0;
       int root = 0, comps[2] = {0, 0};
       vdm_DatasetRootIndex(row.root, &root);
       const int ncomp = FilQualifiers(row, comps);
-      const int link = p->elemsystems ? 1 : 0;
-      for (int part = 0; part < (imagfirst ? 2 : 1); ++part) {
-        vdm_Dataset* ds = nullptr;
-        int kind = 2000;
-        if (e.location == 2) {
-          int64_t total = 0;
-          int maxnode = 0;
-          vis_ConnectLngElemNode(p->connect, &total);
-          vis_ConnectMaxElemNode(p->connect, &maxnode);
-          vdm_DatasetDefElemNodeResultBasic(root, ncomp, comps, row.text, 0, part ? 3 : 0,
-                                            inc.category, link, 0, total * components, maxnode,
-                                            components, p->frame.numelem, inc.step, inc.incr, 0,
-                                            &ds);
-          kind = 4000;
-        } else {
-          vdm_DatasetDefElemResultBasic(root, ncomp, comps, row.text, 0, part ? 3 : 0, inc.category,
-                                        link, 0, components, p->frame.numelem, inc.step, inc.incr,
-                                        0, &ds);
+      const int link = p->elemsystems && !perNode ? 1 : 0;
+      int64_t total = 0;
+      int maxnode = 0;
+      vis_ConnectLngElemNode(p->connect, &total);
+      vis_ConnectMaxElemNode(p->connect, &maxnode);
+      // Nodal-averaged shell-like output with several section points also
+      // offers the bottom and the top one at each node.
+      const int forms = averaged && e.shellmax > 1 ? 3 : 1;
+      for (int form = 0; form < forms; ++form) {
+        static const char* const kSection[3] = {nullptr, "Section=BOT", "Section=TOP"};
+        std::string text = row.text ? row.text : "";
+        if (kSection[form]) text += (text.empty() ? "" : ",") + std::string(kSection[form]);
+        const char* usertext = text.empty() ? nullptr : text.c_str();
+        for (int part = 0; part < (imagfirst ? 2 : 1); ++part) {
+          vdm_Dataset* ds = nullptr;
+          FilWhere w;
+          w.group = e.group;
+          w.count = e.count;
+          w.key = key;
+          w.first = part ? imagfirst : realfirst;
+          w.components = components;
+          w.raw = row.components == -1;
+          w.location = e.location;
+          if (averaged) {
+            vdm_DatasetDefNodeResultBasic(root, ncomp, comps, usertext, 0, part ? 3 : 0,
+                                          inc.category, 0, components, p->frame.numnode, inc.step,
+                                          inc.incr, 0, &ds);
+            w.kind = 2001;
+            w.sub = -form;
+          } else if (e.location == 2 || perNode) {
+            vdm_DatasetDefElemNodeResultBasic(root, ncomp, comps, usertext, 0, part ? 3 : 0,
+                                              inc.category, link, 0, total * components, maxnode,
+                                              components, p->frame.numelem, inc.step, inc.incr, 0,
+                                              &ds);
+            w.kind = perNode ? 2002 : 4000;
+          } else {
+            vdm_DatasetDefElemResultBasic(root, ncomp, comps, usertext, 0, part ? 3 : 0,
+                                          inc.category, link, 0, components, p->frame.numelem,
+                                          inc.step, inc.incr, 0, &ds);
+            w.kind = 2000;
+          }
+          const int code = imagfirst ? row.complexmode + (part ? 2 : 0) : 0;
+          if (!FilAddResult(p, ds, &inc, w, code, imagfirst && !part, row.straintype)) return false;
+          if (averaged && p->directions && components > 1)
+            vdm_DatasetAddAttString(ds, "Link.RotAng", "ROT_ANG.N");
         }
-        const int code = imagfirst ? row.complexmode + (part ? 2 : 0) : 0;
-        if (!FilAddResult(p, ds, inc, e.group, e.count, kind, key, part ? imagfirst : realfirst,
-                          components, code, imagfirst && !part, row.components == -1,
-                          row.straintype, e.location))
-          return false;
       }
     }
   }
@@ -900,7 +1020,7 @@ bool FilDeclareElems(vdm_ABALib* p, const FilIncrement& inc)
 
 bool FilDeclare(vdm_ABALib* p, const FilIncrement& inc)
 {
-  return FilDeclareElems(p, inc) && FilDeclareNodes(p, inc);
+  return FilDeclareElems(p, inc) && FilDeclareNodes(p, inc) && FilDeclareContacts(p, inc);
 }
 
 // The records of one output group from its start; the record that ends it
@@ -919,9 +1039,7 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
     }
     const int key = r->key;
     bool member = false;
-    if (kind == 1 && key >= 101 && key <= 214) {
-      member = true;
-      FilNodeEntry& e = inc->nodes[key - 101];
+    auto count = [&](FilNodeEntry& e) {
       if (!e.seen) {
         e.seen = true;
         e.group = start;
@@ -931,14 +1049,20 @@ bool FilGroup(vdm_ABALib* p, int kind, const FilPos& start, FilIncrement* inc, F
       } else {
         ++e.count;
       }
+    };
+    if (kind == 1 && key >= 101 && key <= 214) {
+      member = true;
+      count(inc->nodes[key - 101]);
     } else if (kind == 2) {
       member = key >= 301 && key <= 310;
     } else if (kind == -1) {
       member = first || key == 1504 || (key >= 1511 && key <= 1599);
+      if (!first && key >= 1511 && key <= 1521) count(inc->contacts[key - 1511]);
     } else if (kind == 0 || kind == 3) {
       member = first || key == 1 || (key >= 2 && key <= 99) || (key >= 401 && key <= 499);
       if (first || key == 1) {
         header = FilReadElemHeader(p, *r);
+        if (!FilNodeSections(p, *r, header)) return false;
       } else if (member) {
         const int slot = FilElemSlot(key);
         if (slot >= 0) {
@@ -1141,6 +1265,18 @@ void FilAddElemValues(const vdm_ABALib* p, const FilRecord& r, int c, int w, int
     if (has(w + k)) v[k] += float(word(w + k));
 }
 
+// The words of an element output header a read uses.
+struct FilValueHeader {
+  int number = 0, ip = 0, sp = 0, location = -1, nd = 0, ns = 0, nf = 0;
+};
+
+FilValueHeader FilValueHeaderOf(const vdm_ABALib* p, const FilRecord& r)
+{
+  return {FilInt(p, r, 1),          FilInt(p, r, 2),           FilInt(p, r, 3),
+          FilInt(p, r, 4),          FilCount(FilInt(p, r, 6)), FilCount(FilInt(p, r, 7)),
+          FilCount(FilInt(p, r, 9))};
+}
+
 // Element values (kind 2000) and element-node values (4000): the records of
 // the group location summed into each element's slots, then averaged over
 // the records that fell on its first slot.
@@ -1155,19 +1291,17 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
   if (!hits || !visited) return;
   std::memset(hits, 0, size_t(numel) * sizeof(int));
   std::memset(visited, 0, size_t(numel) * sizeof(int));
-  int consumed = 0, location = -1;
-  int e = 0, lastElem = 0, lastIp = 0, q = 0, points = 1, nd = 0, ns = 0, nf = 0;
+  int consumed = 0;
+  int e = 0, lastElem = 0, lastIp = 0, q = 0, points = 1;
   int64_t start = 0, slots = 0;
+  FilValueHeader h;
   FilRecord r;
   while (consumed < count && FilRead(p, &r)) {
     if (r.key == 1) {
       e = 0;
-      vis_IdTranIndex(p->elemids, FilInt(p, r, 1), &e);
-      const int ip = FilInt(p, r, 2);
-      location = FilInt(p, r, 4);
-      nd = FilInt(p, r, 6);
-      ns = FilInt(p, r, 7);
-      nf = FilInt(p, r, 9);
+      h = FilValueHeaderOf(p, r);
+      vis_IdTranIndex(p->elemids, h.number, &e);
+      const int ip = h.ip, location = h.location;
       if (e < 1 || e > numel) continue;
       points = 1;
       if (kind == 4000) vis_ConnectElemNum(p->connect, 1, e, &points);
@@ -1196,12 +1330,12 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
       continue;
     }
     if (r.key != key) continue;
-    if (location != grouploc) continue;
+    if (h.location != grouploc) continue;
     ++consumed;
     if (e < 1 || q >= points) continue;
     const int64_t slot = start + int64_t(c) * q;
     if (slot == start) ++hits[e - 1];
-    FilAddElemValues(p, r, c, first, raw, nd, ns, nf, values + slot);
+    FilAddElemValues(p, r, c, first, raw, h.nd, h.ns, h.nf, values + slot);
   }
   for (int k = 1; k <= numel; ++k) {
     if (hits[k - 1] <= 0) continue;
@@ -1221,6 +1355,132 @@ void FilReadElemValues(vdm_ABALib* p, int kind, int count, int key, int first, i
   }
 }
 
+// Nodal-averaged element values (kind 2001): one slot per node, set by the
+// last record that falls on it; a bottom (sub -1) or top (sub -2) dataset
+// takes at each node only the records of its lowest or highest section point.
+void FilReadAveraged(vdm_ABALib* p, int count, int sub, int key, int first, int c, int raw,
+                     int grouploc, int64_t lrec, float* values)
+{
+  int consumed = 0, node = 0;
+  bool skip = false;
+  FilValueHeader h;
+  FilRecord r;
+  while (consumed < count && FilRead(p, &r)) {
+    if (r.key == 1) {
+      node = 0;
+      h = FilValueHeaderOf(p, r);
+      vis_IdTranIndex(p->nodeids, h.number, &node);
+      const int sp = h.sp;
+      if (node < 1 || node > p->frame.numnode || int64_t(node) * c > lrec) node = 0;
+      skip = false;
+      int low = 0, high = 0;
+      if (node && sp != 0 && p->nodesphigh) {
+        vis_IdTranGetId(p->nodesplow, node, &low);
+        vis_IdTranGetId(p->nodesphigh, node, &high);
+      }
+      if (high != 0) skip = (sub == -1 && sp != low) || (sub == -2 && sp != high);
+      continue;
+    }
+    if (r.key != key || h.location != grouploc) continue;
+    ++consumed;
+    if (!node || skip) continue;
+    float* v = values + int64_t(node - 1) * c;
+    std::fill(v, v + c, 0.0f);
+    if (c == 3 && !raw) {
+      for (int k = 0; k < h.nd && k < 3; ++k) v[k] = float(FilDouble(p, r, first + k));
+    } else {
+      FilAddElemValues(p, r, c, first, raw, h.nd, h.ns, h.nf, v);
+    }
+  }
+}
+
+// Element-node values of per-node records (kind 2002): under each element
+// header one record per node of the element, its values after the node
+// number.
+void FilReadPerNode(vdm_ABALib* p, int count, int key, int first, int c, int grouploc, int64_t lrec,
+                    float* values)
+{
+  int consumed = 0, location = -1, points = 0, k = 0;
+  int64_t slot = -1;
+  FilRecord r;
+  while (consumed < count && FilRead(p, &r)) {
+    if (r.key == 1) {
+      int e = 0;
+      vis_IdTranIndex(p->elemids, FilInt(p, r, 1), &e);
+      location = FilInt(p, r, 4);
+      slot = -1;
+      k = 0;
+      if (e < 1 || e > p->frame.numelem) continue;
+      int64_t at = 0;
+      vis_ConnectElemNum(p->connect, 1, e, &points);
+      vis_ConnectIndElemNode64(p->connect, e, &at);
+      slot = at * c;
+      continue;
+    }
+    if (r.key != key || location != grouploc) continue;
+    ++consumed;
+    if (slot < 0 || ++k > points || slot + c > lrec) continue;
+    const int nv = std::min(c, r.n - 3);
+    for (int j = 0; j < c; ++j)
+      values[slot + j] = j < nv ? FilClip(FilDouble(p, r, first + 1 + j), 1e-37) : 0.0f;
+    slot += c;
+  }
+}
+
+// Contact values (kind -1): a contact header names the node, the records of
+// the key under it give its value in data word 1.
+void FilReadContact(vdm_ABALib* p, int count, int key, int c, int64_t lrec, float* values)
+{
+  int consumed = 0;
+  int64_t slot = -1;
+  FilRecord r;
+  while (consumed < count && FilRead(p, &r)) {
+    if (r.key == 1504) {
+      int node = 0;
+      vis_IdTranIndex(p->nodeids, FilInt(p, r, 1), &node);
+      slot = node >= 1 && node <= p->frame.numnode ? int64_t(node - 1) * c : -1;
+      continue;
+    }
+    if (r.key != key) continue;
+    ++consumed;
+    if (slot >= 0 && slot < lrec) values[slot] = float(FilDouble(p, r, 1));
+  }
+}
+
+// Rotation angles (kind -2): the node records of the model give each node's
+// direction; the rotation of the frame whose third axis it is, in degrees.
+// A zero direction gives no rotation.
+void FilReadRotations(vdm_ABALib* p, int count, int first, int64_t lrec, float* values)
+{
+  int consumed = 0;
+  FilRecord r;
+  while (consumed < count && FilRead(p, &r)) {
+    if (r.key != 1901) continue;
+    ++consumed;
+    int node = 0;
+    vis_IdTranIndex(p->nodeids, FilInt(p, r, 1), &node);
+    if (node < 1 || node > p->frame.numnode || int64_t(node) * 3 > lrec) continue;
+    double v[3];
+    for (int j = 0; j < 3; ++j) {
+      const int at = first + 2 + j;  // data words 5, 6, 7
+      v[j] = at <= r.n - 2 && !(j == 2 && p->activedof[2] == 0)
+                 ? double(FilClip(FilDouble(p, r, at), 1e-20))
+                 : 0.0;
+    }
+    float* out = values + int64_t(node - 1) * 3;
+    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(len > 0.0) || !std::isfinite(len)) {
+      out[0] = out[1] = out[2] = 0.0f;
+      continue;
+    }
+    for (double& x : v) x /= len;
+    double frame[9], rv[3];
+    vis_TriadZGlobaldv(frame, v);
+    vis_RotMatToRotVec(frame, rv);
+    for (int j = 0; j < 3; ++j) out[j] = float(rv[j] * (180.0 / M_PI));
+  }
+}
+
 void FilReadResult(vdm_ABALib* p, vdm_ABALocator* loc, int64_t lrec, int nrow, int type, void* data)
 {
   int offset = 0, count = 0, kind = 0, sub = 0, key = 0, first = 0, comps = 0, raw = 0;
@@ -1232,9 +1492,13 @@ void FilReadResult(vdm_ABALib* p, vdm_ABALocator* loc, int64_t lrec, int nrow, i
   if (type != 2) return;  // result values are single precision
   vdm_ABALibioSetPos(p->recio, offset, block);
   if (kind == 3000) FilReadNodeValues(p, count, key, first, lrec, nrow, static_cast<float*>(data));
+  auto* values = static_cast<float*>(data);
   if (kind == 2000 || kind == 4000)
-    FilReadElemValues(p, kind, count, key, first, comps, raw, mode, lrec,
-                      static_cast<float*>(data));
+    FilReadElemValues(p, kind, count, key, first, comps, raw, mode, lrec, values);
+  if (kind == 2001) FilReadAveraged(p, count, sub, key, first, comps, raw, mode, lrec, values);
+  if (kind == 2002) FilReadPerNode(p, count, key, first, comps, mode, lrec, values);
+  if (kind == -1) FilReadContact(p, count, key, comps, lrec, values);
+  if (kind == -2) FilReadRotations(p, count, first, lrec, values);
 }
 
 }  // namespace
@@ -1249,7 +1513,8 @@ extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
   FilElemType type;
   for (int e = 1; e <= p->frame.numelem; ++e)
     if (!FilElement(p, e, &lastname, &type, &stop)) return;
-  if (!FilNodes(p, &stop)) return;
+  FilPos nodes;
+  if (!FilNodes(p, &nodes, &stop)) return;
   if (!FilModelPart(p)) return;
   if (!FilModelDatasets(p, &stop)) return;
   FilShellNodes(p);
@@ -1257,7 +1522,9 @@ extern "C" void vdm_ABALib_OpenFIL(vdm_ABALib* p)
   // that ends there offers the model alone.
   FilRecord r;
   while (FilRead(p, &r) && r.key != 2001) {}
-  if (r.status == 0) FilIncrements(p);
+  if (r.status) return;
+  if (p->directions && !FilDeclareRotations(p, nodes)) return;
+  FilIncrements(p);
 }
 
 extern "C" void vdm_ABALib_ReadFIL(vdm_ABALib* p, int idst, int count, const int* cols, void* data,

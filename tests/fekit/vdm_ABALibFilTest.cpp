@@ -86,6 +86,22 @@ struct FilOpen {
     }
     return std::nanf("");
   }
+  // Text attribute `att` of dataset idst; "<none>" when it has none.
+  std::string Text(int idst, const char* att)
+  {
+    int na = 0;
+    vdm_DataFunGetNumAttributes(df, idst, &na);
+    for (int k = 0; k < na; ++k) {
+      char name[256];
+      int len = 0, type = 0;
+      vdm_ABALibInqAttribute(lib, idst, k, name, &len, &type);
+      if (std::string(name) != att) continue;
+      std::vector<char> v(size_t(len) + 1, 0);
+      vdm_DataFunGetAttVal(df, idst, k, v.data());
+      return v.data();
+    }
+    return "<none>";
+  }
   std::vector<float> Floats(int idst)
   {
     const std::vector<char> raw = Read(idst);
@@ -626,6 +642,21 @@ FilRecord FilValues(int key, const std::vector<double>& v)
   return r;
 }
 
+// The result datasets besides the first increment's D.N:1:1, and the first
+// values of one of them.
+void FilExpectResults(FilOpen& f, const std::vector<std::string>& expected, const char* read,
+                      const std::vector<float>& values, float tolerance = 0)
+{
+  std::vector<std::string> results = f.Results();
+  results.erase(std::remove(results.begin(), results.end(), "D.N:1:1"), results.end());
+  EXPECT_EQ(results, expected);
+  const int idst = f.Find(read);
+  ASSERT_GE(idst, 0);
+  std::vector<float> v = f.Floats(idst);
+  ASSERT_GE(v.size(), values.size());
+  for (size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(v[k], values[k], tolerance) << k;
+}
+
 // Element results of one increment: which datasets are declared and what
 // they read (centroid, integration-point means, element nodes, tensor and
 // resultant placement), from the binary and the text form.
@@ -703,6 +734,13 @@ TEST(ABALibFilScan, ElementResults)
        {"E.[PLAST].E:1:2"},
        "E.[PLAST].E:1:2",
        {1, 2, 3, 4, 6, 5}},
+      {"damaged component counts count as none",
+       1,
+       {FilHeader(10, 1, 1, 0x7fffffff, 0x7fffffff, -0x7fffffff),
+        FilValues(11, {1, 2, 3, 4, 5, 6})},
+       {"S.E:1:2"},
+       "S.E:1:2",
+       {0, 0, 0, 0, 0, 0}},
       {"equivalent plastic strain after the tensor",
        1,
        {FilHeader(10, 1, 1, 3, 3), FilValues(22, {1, 2, 3, 4, 5, 6, 7})},
@@ -718,15 +756,124 @@ TEST(ABALibFilScan, ElementResults)
       ErrorRecorder errors;
       FilOpen f(dir.Write("elem.fil", bytes));
       EXPECT_EQ(errors.Count(), 0u) << errors.Last();
-      std::vector<std::string> results = f.Results();
-      results.erase(std::remove(results.begin(), results.end(), "D.N:1:1"), results.end());
-      EXPECT_EQ(results, c.results);
-      const int idst = f.Find(c.read);
-      ASSERT_GE(idst, 0);
-      std::vector<float> v = f.Floats(idst);
-      ASSERT_GE(v.size(), c.values.size());
-      v.resize(c.values.size());
-      EXPECT_EQ(v, c.values);
+      FilExpectResults(f, c.results, c.read, c.values);
+    }
+  }
+}
+
+// Nodal-averaged output (with the bottom and top section points of shell
+// nodes), element-node values of per-node records, contact output and the
+// rotation angles of node directions: what is declared and what it reads.
+TEST(ABALibFilScan, AveragedPerNodeContactAndRotationResults)
+{
+  kittest::TempDir dir;
+  using Records = std::vector<FilRecord>;
+  // Element 10 a shell, so that its nodes carry section points.
+  auto shell = [](Records& r) { r[1].items[1] = FilA("S4"); };
+  // Node directions and an active third degree of freedom.
+  auto directions = [](Records& r) {
+    const double dir[4][3] = {{0, 0, 1}, {0, 2, 0}, {0, 0, 0}, {1, 0, 1e-21}};
+    for (int n = 0; n < 4; ++n)
+      for (double d : dir[n]) r[size_t(4 + n)].items.push_back(FilD(d));
+    r[8].items[2] = FilI(3);
+  };
+  auto nodal = [](int node, int sp, const std::vector<double>& v) {
+    return Records{FilHeader(node, 0, 4, 3, 1, 0, sp), FilValues(11, v)};
+  };
+  auto perNode = [](int node, double a, double b) {
+    return FilRecord{15, {FilI(node), FilD(a), FilD(b)}};
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Records&)> model;
+    int request;  // 1911 kind, or -1 for a contact request
+    std::vector<Records> group;
+    std::vector<std::string> results;  // those besides D.N:1:1
+    const char* read;
+    std::vector<float> values;
+  };
+  const Records none;
+  const std::vector<Case> cases = {
+      {"nodal-averaged stress",
+       nullptr,
+       0,
+       {nodal(102, 0, {1, 2, 3, 4}), nodal(104, 0, {5, 6, 7, 8}), nodal(999, 0, {9, 9, 9, 9})},
+       {"S.N:1:2"},
+       "S.N:1:2",
+       {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 0, 0}},
+      {"the bottom section point of shell nodes",
+       shell,
+       0,
+       {nodal(101, 5, {5, 5, 5, 5}), nodal(101, 1, {1, 1, 1, 1}), nodal(102, 3, {3, 3, 3, 3})},
+       {"S.N:1:2", "S.[Section=BOT].N:1:2", "S.[Section=TOP].N:1:2"},
+       "S.[Section=BOT].N:1:2",
+       {1, 1, 1, 1, 0, 0, 3, 3, 3, 3, 0, 0}},
+      {"the top section point of shell nodes",
+       shell,
+       0,
+       {nodal(101, 5, {5, 5, 5, 5}), nodal(101, 1, {1, 1, 1, 1}), nodal(102, 3, {3, 3, 3, 3})},
+       {"S.N:1:2", "S.[Section=BOT].N:1:2", "S.[Section=TOP].N:1:2"},
+       "S.[Section=TOP].N:1:2",
+       {5, 5, 5, 5, 0, 0, 3, 3, 3, 3, 0, 0}},
+      {"every section point at once: the last record",
+       shell,
+       0,
+       {nodal(101, 5, {5, 5, 5, 5}), nodal(101, 1, {1, 1, 1, 1})},
+       {"S.N:1:2", "S.[Section=BOT].N:1:2", "S.[Section=TOP].N:1:2"},
+       "S.N:1:2",
+       {1, 1, 1, 1, 0, 0}},
+      {"element-node forces of per-node records",
+       nullptr,
+       0,
+       {{FilHeader(20, 0, 5, 0, 0), perNode(102, 1, 2), perNode(103, 3, 1e-38), perNode(104, 5, 6),
+         perNode(101, 7, 7)}},
+       {"EN_FORC.EL:1:2"},
+       "EN_FORC.EL:1:2",
+       {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 5, 6}},
+      {"contact pressure by contact node",
+       nullptr,
+       -1,
+       {{FilRecord{1504, {FilI(103)}}, FilValues(1511, {2.5}), FilValues(1521, {0.25}),
+         FilValues(1530, {9}), FilRecord{1504, {FilI(101)}}, FilValues(1511, {1.5}),
+         FilRecord{1504, {FilI(555)}}, FilValues(1511, {8})}},
+       {"PRES.[CONTACT].N:1:2", "SD.N:1:2"},
+       "PRES.[CONTACT].N:1:2",
+       {1.5, 0, 2.5, 0}},
+      {"contact displacement",
+       nullptr,
+       -1,
+       {{FilRecord{1504, {FilI(103)}}, FilValues(1511, {2.5}), FilValues(1521, {0.25})}},
+       {"PRES.[CONTACT].N:1:2", "SD.N:1:2"},
+       "SD.N:1:2",
+       {0, 0, 0.25, 0}},
+      {"rotation angles of node directions",
+       directions,
+       0,
+       {nodal(102, 0, {1, 2, 3, 4})},
+       {"ROT_ANG.N", "S.N:1:2"},
+       "ROT_ANG.N",
+       // (0, 0, 1) no turn; (0, 1, 0) a quarter about x; the zero direction
+       // none; (1, 0, 0) half a turn about (1, 0, 1).
+       {0, 0, 0, 90, 0, 0, 0, 0, 0, 127.27922f, 0, 127.27922f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records recs = kittest::FilModelRecords();
+    if (c.model) c.model(recs);
+    recs.push_back({2000, {FilD(2.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(2)}});
+    recs.push_back(c.request < 0 ? FilRecord{1503, {}} : FilRecord{1911, {FilI(c.request)}});
+    for (const Records& g : c.group) recs.insert(recs.end(), g.begin(), g.end());
+    recs.push_back({2001, {}});
+    for (const std::string& bytes :
+         {kittest::FilBinary(recs, 4096, false), kittest::FilBinary(recs, 256, true),
+          kittest::FilText(recs, "\n", 1)}) {
+      ErrorRecorder errors;
+      FilOpen f(dir.Write("more.fil", bytes));
+      EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+      FilExpectResults(f, c.results, c.read, c.values, 1e-4f);
+      const int stress = f.Find("S.N:1:2");
+      const bool rotations = f.Find("ROT_ANG.N") >= 0;
+      if (stress >= 0) EXPECT_EQ(f.Text(stress, "Link.RotAng"), rotations ? "ROT_ANG.N" : "<none>");
     }
   }
 }
@@ -763,14 +910,62 @@ TEST(ABALibFilScan, AnInterruptEndsTheScanWhereItIs)
   }
 }
 
+// A shell model with node directions and one increment of nodal-averaged
+// output at section points, per-node element forces and contact output.
+std::vector<FilRecord> FilMoreRecords()
+{
+  std::vector<FilRecord> r = kittest::FilModelRecords();
+  r[1].items[1] = FilA("S4");
+  const double dir[4][3] = {{0, 0, 1}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+  for (int n = 0; n < 4; ++n)
+    for (double d : dir[n]) r[size_t(4 + n)].items.push_back(FilD(d));
+  r[8].items[2] = FilI(3);
+  r.push_back({2000, {FilD(2.0), FilD(1.0), FilD(0.0), FilD(0.0), FilI(1), FilI(1), FilI(2)}});
+  r.push_back({1911, {FilI(0)}});
+  r.push_back(FilHeader(101, 0, 4, 3, 1, 0, 1));
+  r.push_back(FilValues(11, {1, 2, 3, 4}));
+  r.push_back(FilHeader(101, 0, 4, 3, 1, 0, 5));
+  r.push_back(FilValues(11, {5, 6, 7, 8}));
+  r.push_back(FilHeader(20, 0, 5, 0, 0));
+  for (int n = 102; n <= 104; ++n) r.push_back({15, {FilI(n), FilD(n), FilD(-n)}});
+  r.push_back({1503, {}});
+  r.push_back({1504, {FilI(103)}});
+  r.push_back(FilValues(1511, {2.5}));
+  r.push_back(FilValues(1521, {0.25}));
+  r.push_back({2001, {}});
+  return r;
+}
+
+// All of them in one increment, as the fuzz seeds and the cuts have them.
+TEST(ABALibFilScan, MixedOutputOfOneIncrement)
+{
+  kittest::TempDir dir;
+  ErrorRecorder errors;
+  FilOpen f(dir.Write("mixed.fil", kittest::FilBinary(FilMoreRecords(), 256, true)));
+  EXPECT_EQ(errors.Count(), 0u) << errors.Last();
+  EXPECT_EQ(f.Results(),
+            (std::vector<std::string>{"ROT_ANG.N", "D.N:1:1", "S.N:1:2", "S.[Section=BOT].N:1:2",
+                                      "S.[Section=TOP].N:1:2", "EN_FORC.EL:1:2",
+                                      "PRES.[CONTACT].N:1:2", "SD.N:1:2"}));
+  const std::vector<float> top = f.Floats(f.Find("S.[Section=TOP].N:1:2"));
+  EXPECT_EQ(std::vector<float>(top.begin(), top.begin() + 6),
+            (std::vector<float>{5, 6, 7, 8, 0, 0}));
+  const std::vector<float> forces = f.Floats(f.Find("EN_FORC.EL:1:2"));
+  // Three degrees of freedom, two values a record: the third is 0.
+  EXPECT_EQ(std::vector<float>(forces.begin() + 12, forces.end()),
+            (std::vector<float>{102, -102, 0, 103, -103, 0, 104, -104, 0}));
+}
+
 // Every fixture cut at every length: a clear code or the model alone, the
 // declared datasets readable, no crash.
 TEST(ABALibFilScan, TruncatedCopiesGiveAClearError)
 {
   kittest::TempDir dir;
   const auto recs = kittest::FilModelRecords();
+  const auto more = FilMoreRecords();
   for (const std::string& whole :
-       {kittest::FilBinary(recs, 256, false), kittest::FilText(recs, "\r\n", 1)}) {
+       {kittest::FilBinary(recs, 256, false), kittest::FilText(recs, "\r\n", 1),
+        kittest::FilBinary(more, 256, true)}) {
     for (size_t len = 0; len < whole.size(); ++len) {
       SCOPED_TRACE(len);
       ErrorRecorder errors;

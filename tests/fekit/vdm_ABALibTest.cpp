@@ -506,6 +506,66 @@ TEST(ABALibMesh, ModeTwoHandsTheMeshToTheCaller)
   EXPECT_TRUE(kittest::g_hooks.live.empty());
 }
 
+// The class the application's readers use: made with new, bound to a table,
+// driven through its members and ended with delete.
+TEST(ABALibClass, MembersReachTheLibrary)
+{
+  kittest::TempDir dir;
+  const std::string fil =
+      dir.Write("m.fil", kittest::FilBinary(kittest::FilModelRecords(), 256, true));
+  auto* lib = new vdm_ABALib;
+  ASSERT_NE(lib->library, nullptr);
+  vdm_DataFun* df = vdm_DataFunBegin();
+  lib->DataFun(df);
+  int calls = 0;
+  lib->SetInterruptFunc([](void*, void* data) { ++*static_cast<int*>(data); }, &calls);
+  lib->Open(0, fil.c_str(), 9);
+  EXPECT_EQ(lib->Error(), 0);
+  EXPECT_GT(calls, 0);
+  int phase = 0, n = 0, nodes = 0, elems = 0;
+  lib->GetInteger(1, &phase);
+  EXPECT_EQ(phase, 3);
+  lib->GetNumDatasets(&n);
+  EXPECT_EQ(n, kittest::LibCount(df));
+  lib->GetNumEntities(1, &nodes);
+  lib->GetNumEntities(4, &elems);
+  EXPECT_EQ(nodes, 4);
+  EXPECT_EQ(elems, 2);
+  vis_Connect* mesh = nullptr;
+  lib->GetConnect(&mesh);
+  EXPECT_EQ(mesh, lib->connect);
+  int idst = -1;
+  for (int i = 0; i < n && idst < 0; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    lib->InqDataset(i, name, &lrec, &nrow, &ncol, &type);
+    if (std::string(name) == "D.N:1:1") idst = i;
+  }
+  ASSERT_GE(idst, 0);
+  std::vector<float> d(12, -1);
+  lib->ReadDataset(idst, d.data());
+  EXPECT_EQ(d, (std::vector<float>{0, 0, 0, 0.5f, -0.5f, 0, 1, -1, 0, 1.5f, -1.5f, 0}));
+  int64_t layout = 0;
+  std::fill(d.begin(), d.end(), -1.0f);
+  lib->ReadDatasetCols(idst, 0, nullptr, d.data(), &layout);
+  EXPECT_EQ(layout, -2);
+  EXPECT_EQ(d[4], -0.5f);
+  int atts = 0;
+  lib->GetNumAttributes(idst, &atts);
+  EXPECT_GT(atts, 0);
+  lib->Close();
+  EXPECT_EQ(lib->Error(), 0);
+  lib->FreeTemp();
+  EXPECT_EQ(lib->recbuf, nullptr);
+  ErrorRecorder errors;
+  lib->Close();
+  EXPECT_EQ(errors.Last(), (Report{"vdm_ABALibClose", 8, "Library not open"}));
+  EXPECT_EQ(lib->Error(), 8);
+  vdm_DataFunEnd(df);
+  delete lib;
+}
+
 TEST(ABALibMemory, BeginOpenCloseAndEndReleaseEverythingAlsoWhenAnAllocationFails)
 {
   kittest::TempDir dir;
