@@ -199,6 +199,24 @@ TEST(AbaFilInterface, FailedOpensLeaveTheLibraryClosedWithNothingHeld)
   }
 }
 
+TEST(AbaFilInterface, ARefusedSecondOpenKeepsThePhaseAndTheModel)
+{
+  TempDir dir;
+  AbaDeck d;
+  ASSERT_EQ(d.Open(dir.Write("deck.inp", kAbaFlatDeck)), 0);
+  ErrorRecorder errors;
+  EXPECT_EQ(d.Open(dir.Write("other.inp", "*NODE\n1, 0, 0, 0\n")), 8);
+  int phase = 0;
+  vdm_DataFunGetInteger(d.df, 1, &phase);
+  EXPECT_EQ(phase, 3);
+  EXPECT_EQ(d.lib->numnp, 8);
+  // ReadDataset one past the last index is refused with its index.
+  const int n = d.Datasets();
+  vdm_ABAFilReadDataset(d.lib, n, nullptr);
+  EXPECT_EQ(vdm_ABAFilError(d.lib), 1);
+  EXPECT_EQ(errors.Last().message, "idst= " + std::to_string(n));
+}
+
 TEST(AbaFilInterface, StatusTwoKeepsTheNameAndReadsNothing)
 {
   TempDir dir;
