@@ -8,6 +8,7 @@
 // same run stand beside them.
 #include "vdm/vdm_ABACardReader.h"
 
+#include "BenchAbaqusDeck.h"
 #include "BenchReadFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -21,27 +22,9 @@
 
 namespace {
 
-constexpr int kCardBenchNodes = 1000000;
-constexpr int kCardBenchElems = 1000000;
-
 const std::string& CardBenchDeck()
 {
-  static const std::string path = [] {
-    const std::string p = "/tmp/fekit-bench-cards.inp";
-    FILE* f = std::fopen(p.c_str(), "wb");
-    std::fprintf(f, "*HEADING\n generated deck\n*NODE, NSET=ALL\n");
-    for (int i = 1; i <= kCardBenchNodes; ++i)
-      std::fprintf(f, "%d, %.6f, %.6f, %.6e\n", i, i * 0.001, -i * 0.5, i * 1.25);
-    std::fprintf(f, "*ELEMENT, TYPE=C3D8, ELSET=ALL\n");
-    for (int i = 1; i <= kCardBenchElems; ++i)
-      std::fprintf(f, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", i, i, i + 1, i + 2, i + 3, i + 4,
-                   i + 5, i + 6, i + 7);
-    std::fclose(f);
-    // The deck is about 90 MB: it goes when the program ends.
-    std::atexit([] { std::remove("/tmp/fekit-bench-cards.inp"); });
-    return p;
-  }();
-  return path;
+  return benchdeck::Deck();
 }
 
 double CardBenchNow()

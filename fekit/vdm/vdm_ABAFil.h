@@ -1,0 +1,282 @@
+#pragma once
+/* vdm_ABAFil: the kit's library of Abaqus input decks (library type 13).
+ * Opened on a deck with status 1 it reads the whole deck through the card
+ * reader (vdm_ABACardReader) in three walks - the mesh (nodes, elements,
+ * node and element sets), then surfaces, then everything else - into kit
+ * objects it holds, and declares them as datasets of its directory; callers
+ * read them back one dataset at a time through the operation table that
+ * vdm_ABAFilDataFun binds. Opened with status 2 it reads nothing and keeps
+ * the file name for WriteModel.
+ *
+ * The record begins with its dataset directory and the frame every kit file
+ * library shares (vdm_LibFrame.h): the frame holds the error code, the open
+ * state (13 while open), the flag word, mode 1 (passed on to appended files),
+ * mode 2 (the caller keeps the mesh GetConnect handed out), the status of
+ * the next Open, the id offsets of appended files, the monitor with its user
+ * data and interrupt request, the phase, the node-order converter and the
+ * appended files.
+ *
+ * Built so far: the object and every device function, the reading driver
+ * with its three walks, progress texts, scoping checks and error reporter,
+ * scoped names and references, the unrecognised-input log and its report,
+ * and the node, node-generation, set and element keywords (*NODE, *NCOPY,
+ * *NFILL, *NGEN, *NMAP, *NSET, *ELSET, *ELEMENT, *ELCOPY, *ELGEN). Every
+ * other keyword of the third walk is logged as unrecognised until its
+ * handler is built; the part, instance and assembly keywords are passed
+ * over in the first two walks (so their scoping is not applied yet), and
+ * WriteModel answers 4 with no writer.
+ *
+ * Refusals (code and message, under the vdm_ABAFil... names):
+ *   Construct      NULL record: 4 "Creation Failure" under "ABAFil"
+ *   SetMode        2 "mode= %d" (modes 1, 2 and 4)
+ *   SetStatus      open: 8 "status= %d"      SetFunction 2 "functype= %d"
+ *   Open           8 "Multiple domains not supported" (domain 1 or more),
+ *                  8 "Library already open" (tested before the phase
+ *                  moves), the card reader's 6 or 12 "filename= %s", 2
+ *                  "type= %d" (a type other than 13, after the deck was
+ *                  opened); each of these leaves the library closed with
+ *                  nothing held and no file open. A path of 1024 bytes or
+ *                  more is refused with 6 "filename= %s".
+ *   Close, Append  8 "Library not open"; Append: the list's code
+ *                  "filename= %s"
+ *   GetNumEntities 2 "entitytype= %d"
+ *   GetInteger     2 "type= %d" (1 phase, -1 log size, -2 log lines, -3
+ *                  log kinds)
+ *   GetString      2 "type= %d" (2 the progress text, cut to
+ *                  VDM_LIBFRAME_TEXT - 1 bytes)
+ *   GetStringPtr   2 "type= %d" (-4 cards, -5 keywords, -6 parameter names,
+ *                  -7 parameter values, -9 file names)
+ *   ReadDataset    1 "idst= %d" (also an appended file's code)
+ *   WriteModel     4 with an empty message (no deck writer in this build)
+ * Reading failures are reported under "vdm_ABAFil_ReadInput" and
+ * "vdm_ABAFilOpen" (vdm_ABAFilReportError); the library then stays open
+ * with what was read and declares no dataset: the caller closes it.
+ *
+ * One thread at a time; nothing locks. */
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_ABACardReader vdm_ABACardReader;
+typedef struct vdm_ABAElemType vdm_ABAElemType;
+typedef struct vis_CSystem vis_CSystem;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_GridFun vis_GridFun;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vsy_Dictionary vsy_Dictionary;
+typedef struct vsy_HashTable vsy_HashTable;
+typedef struct vsy_IntDict vsy_IntDict;
+typedef struct vsy_IntHash vsy_IntHash;
+
+/* Bytes of the stored path, of a name or keyword the card reader hands out
+ * (255 characters and the terminator), and of the progress text, which
+ * holds the longest keyword with its walk and line number. */
+#define VDM_ABAFIL_PATH 1024
+#define VDM_ABAFIL_NAME 256
+#define VDM_ABAFIL_STATUSTEXT 320
+/* Nodes one *ELEMENT element may collect. */
+#define VDM_ABAFIL_MAXELEMNODE 64
+
+/* One instance of a part in the assembly, and the domain "Assembly". */
+typedef struct vdm_ABAFilDomain {
+  char name[VDM_ABAFIL_NAME];
+  char part[VDM_ABAFIL_NAME];
+  double translation[3];
+  double axis_a[3];
+  double axis_b[3];
+  double angle;
+  vsy_IntHash* nodehash; /* part node id -> model node index */
+  vsy_IntHash* elemhash; /* part element id -> model element index */
+  double offset[3];
+  double rotation[3][3];
+} vdm_ABAFilDomain;
+
+typedef struct vdm_ABAFil vdm_ABAFil;
+struct vdm_ABAFil {
+  vdm_Library* library;
+  vdm_LibFrame frame;
+  char filename[VDM_ABAFIL_PATH];
+  int mode_reader;  /* mode 4: the card reader's include mode */
+  int dblprec;      /* flag 0x10 */
+  int keepinternal; /* flag 0x4000 */
+  char statustext[VDM_ABAFIL_STATUSTEXT];
+  char keyword[VDM_ABAFIL_NAME];
+
+  /* While open. */
+  vdm_ABACardReader* reader; /* a nested part library shares its parent's */
+  vis_Connect* connect;
+  vis_GridFun* gridfun;
+  vis_GProp* gprop;
+  int numnp, numel;
+  int maxdim, maxdof;
+  int analysis, procedure, nonlinear;
+  int twodtype, quadratic;
+  int has_thickness, has_elemsys, has_elemattr13, has_matsys, has_release;
+  int numcsys;
+  vsy_HashTable* csys;
+  vsy_HashTable* elemstates; /* vis_ElemDat under keys 28 and 29 */
+  /* Sets by key 1..count; the key tables own the sets, the name
+   * dictionaries (case ignored) name the same ones. */
+  int numelset, numnset, numsurfset;
+  vsy_HashTable* elsets;
+  vsy_HashTable* nsets;
+  vsy_HashTable* surfsets;
+  vsy_Dictionary* nset_names;
+  vsy_Dictionary* elset_names;
+  vsy_Dictionary* surface_names;
+  /* User element types: name -> index 216 + k, index -> row (owned). */
+  vsy_IntDict* usertype_names;
+  vsy_HashTable* usertype_rows;
+  int numusertype;
+  /* Coordinate frames of the node keywords and of *SYSTEM. */
+  vis_CSystem* frame_a;
+  vis_CSystem* frame_b;
+  vis_CSystem* system;
+  int systemactive;
+
+  /* Parts, instances and scope. */
+  vsy_Dictionary* parts;   /* part name -> nested library (top only) */
+  vsy_Dictionary* domains; /* instance name -> vdm_ABAFilDomain */
+  vdm_ABAFil* parent;
+  vsy_IntHash* nodehash;
+  vsy_IntHash* elemhash;
+  char assembly_name[VDM_ABAFIL_NAME];
+  char scope_name[VDM_ABAFIL_NAME];
+  int in_assembly, in_instance, in_part;
+  int create_domains;
+  vdm_ABAFilDomain* curdomain;
+
+  /* The unrecognised-input log, entries 1..numlog. */
+  vis_IdTran* keysets[2]; /* the sets the current keyword writes */
+  int numlog;
+  int interrupted; /* the monitor ended the last reading */
+  vis_IdTran* log_kinds;
+  vis_IdTran* log_lines;
+  vsy_HashTable* log_keywords;
+  vsy_HashTable* log_cards;
+  vsy_HashTable* log_params;
+  vsy_HashTable* log_values;
+  vsy_HashTable* log_files;
+};
+
+/* Life cycle. Begin answers NULL when memory runs out. End closes a file
+ * still open. */
+vdm_ABAFil* vdm_ABAFilBegin(void);
+void vdm_ABAFilEnd(vdm_ABAFil* p);
+void vdm_ABAFilConstruct(vdm_ABAFil* p);
+void vdm_ABAFilDestruct(vdm_ABAFil* p);
+void vdm_ABAFilDataFun(vdm_ABAFil* p, vdm_DataFun* df);
+
+int vdm_ABAFilError(vdm_ABAFil* p);
+void vdm_ABAFilSetMode(vdm_ABAFil* p, int mode, int value);
+void vdm_ABAFilSetFlags(vdm_ABAFil* p, int flags);
+void vdm_ABAFilSetStatus(vdm_ABAFil* p, int status);
+void vdm_ABAFilSetIdOffset(vdm_ABAFil* p, int mode, int off1, int off2, int off3);
+void vdm_ABAFilSetFunction(vdm_ABAFil* p, int functype, vdm_LibFrameProgressFn fn, void* data);
+void vdm_ABAFilSetMonitorFunc(vdm_ABAFil* p, vdm_LibFrameProgressFn fn, void* data);
+void vdm_ABAFilInterrupt(vdm_ABAFil* p);
+/* Calls the monitor; 1 (and the request cleared) when an interrupt was
+ * asked for. */
+int vdm_ABAFilMonitor(vdm_ABAFil* p);
+
+void vdm_ABAFilOpen(vdm_ABAFil* p, int domain, const char* filename, int type);
+void vdm_ABAFilClose(vdm_ABAFil* p);
+void vdm_ABAFilAppend(vdm_ABAFil* p, const char* filename, int type);
+void vdm_ABAFilGetNumEntities(vdm_ABAFil* p, int entitytype, int* n);
+void vdm_ABAFilGetInteger(vdm_ABAFil* p, int type, int* values);
+/* text holds VDM_LIBFRAME_TEXT bytes. */
+void vdm_ABAFilGetString(vdm_ABAFil* p, int type, char* text);
+/* numlog pointers; the texts stay the library's (NULL where none). */
+void vdm_ABAFilGetStringPtr(vdm_ABAFil* p, int type, const char** texts);
+void vdm_ABAFilGetLibrary(vdm_ABAFil* p, vdm_Library** library);
+void vdm_ABAFilGetConnect(vdm_ABAFil* p, vis_Connect** connect);
+void vdm_ABAFilGetNumDatasets(vdm_ABAFil* p, int* n);
+void vdm_ABAFilGetNumAttributes(vdm_ABAFil* p, int idst, int* n);
+void vdm_ABAFilGetAttVal(vdm_ABAFil* p, int idst, int iatt, void* value);
+void vdm_ABAFilInqDataset(vdm_ABAFil* p, int idst, char* name, int64_t* lrec, int* nrow, int* ncol,
+                          int* type);
+void vdm_ABAFilInqAttribute(vdm_ABAFil* p, int idst, int iatt, char* name, int* length, int* type);
+void vdm_ABAFilQueryInt(vdm_ABAFil* p, const void* what, int which, int* value);
+void vdm_ABAFilLibDataset(vdm_ABAFil* p, int op, int idst);
+void vdm_ABAFilReadDataset(vdm_ABAFil* p, int idst, void* data);
+void vdm_ABAFilWriteModel(vdm_ABAFil* p, vis_Model* model);
+
+/* Open step 3, shared with nested part libraries (parent non-NULL: the
+ * parent's card reader is used). On any refusal what it made is freed and
+ * the reader's files are closed. */
+void vdm_ABAFilOpenFile(vdm_ABAFil* p, const char* filename, int type, vdm_ABAFil* parent);
+/* The nested library of a part, made and opened when absent (NULL when it
+ * cannot be made). */
+vdm_ABAFil* vdm_ABAFilPartLibrary(vdm_ABAFil* p, const char* name);
+
+/* The reading driver (hasparts: -1 undecided, 0 no parts, 1 parts) and the
+ * error reporter of the keyword handlers (kinds 1 to 10). */
+void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts);
+void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text);
+
+/* Scoped names and references. FindDomain may write a terminator into name
+ * at a period. */
+void vdm_ABAFilLookupScoped(vdm_ABAFil* p, vsy_Dictionary* dictionary, const char* name,
+                            void** result);
+/* The scoped form of a name a keyword defines (holds VDM_ABAFIL_NAME * 3). */
+void vdm_ABAFilScopedName(vdm_ABAFil* p, const char* name, char* scoped);
+void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result);
+void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item);
+void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item);
+void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id);
+void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                           int id);
+/* result = R point + offset of the domain. */
+void vdm_ABAFilDomainTransform(vdm_ABAFil* p, const vdm_ABAFilDomain* domain, const double point[3],
+                               double result[3]);
+
+/* The unrecognised-input log (parameter index i from 0, as the card reader
+ * counts) and its report on standard output. */
+void vdm_ABAFil_LogKeyword(vdm_ABAFil* p);
+void vdm_ABAFil_LogParam(vdm_ABAFil* p, int i);
+void vdm_ABAFil_LogParamValue(vdm_ABAFil* p, int i);
+void vdm_ABAFil_LogDataLine(vdm_ABAFil* p);
+void vdm_ABAFil_PrintLog(vdm_ABAFil* p);
+
+/* Nodes and node sets. */
+void vdm_ABAFil_Node(vdm_ABAFil* p);
+void vdm_ABAFil_Ncopy(vdm_ABAFil* p);
+void vdm_ABAFil_Nfill(vdm_ABAFil* p);
+void vdm_ABAFil_Ngen(vdm_ABAFil* p);
+void vdm_ABAFil_Nmap(vdm_ABAFil* p);
+void vdm_ABAFilSetNode(vdm_ABAFil* p, int id, const double position[3], int setflag,
+                       vis_IdTran* set);
+void vdm_ABAFilSortNodeSet(vdm_ABAFil* p, vis_IdTran* set);
+
+/* Sets: the naming rules (the set found or made under the scoped name; NULL
+ * when memory runs out), the handlers, the nodes of an element set and the
+ * element-set sort. */
+vis_IdTran* vdm_ABAFilNodeSetRule(vdm_ABAFil* p, const char* name);
+vis_IdTran* vdm_ABAFilElemSetRule(vdm_ABAFil* p, const char* name);
+void vdm_ABAFil_Nset(vdm_ABAFil* p);
+void vdm_ABAFil_Elset(vdm_ABAFil* p);
+void vdm_ABAFilNsetFromElset(vdm_ABAFil* p, vis_IdTran* nodeset, vis_IdTran* elemset);
+void vdm_ABAFilSortElemSet(vdm_ABAFil* p, vis_IdTran* set);
+
+/* Element types and elements. FindElemType gives index -1 (row NULL) for a
+ * type neither the table nor the user element types hold; ElemTypeRow NULL
+ * for an index without a row. */
+void vdm_ABAFilFindElemType(vdm_ABAFil* p, const char* name, int* index,
+                            const vdm_ABAElemType** row);
+void vdm_ABAFilElemTypeRow(vdm_ABAFil* p, int index, const vdm_ABAElemType** row);
+void vdm_ABAFil_Element(vdm_ABAFil* p);
+void vdm_ABAFil_Elcopy(vdm_ABAFil* p);
+void vdm_ABAFil_Elgen(vdm_ABAFil* p);
+/* typeword holds 8 characters (blank padded); nodes the row's node count. */
+void vdm_ABAFilSetElement(vdm_ABAFil* p, int id, int convert, int typeindex, const char* typeword,
+                          const int* nodes, int setflag, vis_IdTran* set);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,365 @@
+// The reading driver of the input-deck library: three walks over the deck's
+// keyword cards, the dispatch of each walk, the scoping checks, the error
+// reporter every keyword handler fails through, and the unrecognised-input
+// log with its report.
+#include "vdm/vdm_ABAFil.h"
+
+#include "vdm/vdm_ABACardReader.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_Mem.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kAbaReadFn = "vdm_ABAFil_ReadInput";
+
+// A copy of text entered under n; false (nothing kept) when memory runs
+// out.
+bool AbaLogStore(vsy_HashTable* table, int n, const char* text)
+{
+  const size_t len = std::strlen(text);
+  auto* copy = static_cast<char*>(vsy_Malloc(len + 1));
+  if (!copy) return false;
+  std::memcpy(copy, text, len + 1);
+  vsy_HashTableInsert(table, n, copy);
+  if (vsy_HashTableError(table)) {
+    vsy_Free(copy);
+    return false;
+  }
+  return true;
+}
+
+// The top library keeps the log, so that what a part's keywords leave out
+// can be listed by the caller too.
+vdm_ABAFil* AbaLogOwner(vdm_ABAFil* p)
+{
+  while (p->parent) p = p->parent;
+  return p;
+}
+
+void AbaLogEntry(vdm_ABAFil* p, int kind, int param)
+{
+  vdm_ABAFil* top = AbaLogOwner(p);
+  if (!top->log_kinds || !p->reader) return;
+  const int n = top->numlog + 1;
+  top->numlog = n;
+  int line = 0;
+  vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+  vis_IdTranSetId(top->log_kinds, n, kind);
+  vis_IdTranSetId(top->log_lines, n, line);
+  char text[VDM_ABAFIL_PATH];
+  bool ok = vis_IdTranError(top->log_kinds) == 0 && vis_IdTranError(top->log_lines) == 0;
+  vdm_ABACardReaderGetCard(p->reader, text);
+  ok = ok && AbaLogStore(top->log_cards, n, text);
+  vdm_ABACardReaderGetFileName(p->reader, text);
+  ok = ok && AbaLogStore(top->log_files, n, text);
+  ok = ok && AbaLogStore(top->log_keywords, n, p->keyword);
+  if (kind == -6 || kind == -7) {
+    int type = 0;
+    vdm_ABACardReaderParam(p->reader, param, text, &type);
+    ok = ok && AbaLogStore(top->log_params, n, text);
+  }
+  if (kind == -7) {
+    vdm_ABACardReaderParamString(p->reader, param, text);
+    ok = ok && AbaLogStore(top->log_values, n, text);
+  }
+  // A log that cannot grow ends the reading: what it would leave out could
+  // no longer be listed.
+  if (!ok) vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+}
+
+const char* AbaLogText(vsy_HashTable* table, int n)
+{
+  void* text = nullptr;
+  vsy_HashTableLookup(table, n, &text);
+  return static_cast<const char*>(text);
+}
+
+bool AbaIs(const char* kw, const char* name)
+{
+  return std::strcmp(kw, name) == 0;
+}
+
+bool AbaIsAnyOf(const char* kw, const char* const* names)
+{
+  for (; *names; ++names)
+    if (AbaIs(kw, *names)) return true;
+  return false;
+}
+
+const char* const kAbaMeshKeywords[] = {"ELEMENT", "ELCOPY",      "ELGEN", "ELSET", "NODE",
+                                        "NCOPY",   "NFILL",       "NGEN",  "NMAP",  "NSET",
+                                        "SYSTEM",  "ORIENTATION", nullptr};
+const char* const kAbaScopeKeywords[] = {"PART",        "INSTANCE", "ENDINSTANCE", "ASSEMBLY",
+                                         "ENDASSEMBLY", "ENDPART",  nullptr};
+// Keywords the first two walks read, passed over in the third.
+const char* const kAbaEarlyKeywords[] = {
+    "ELEMENT",     "ELCOPY", "ELGEN", "ELSET",     "NODE",   "NCOPY",   "NFILL",
+    "NGEN",        "NMAP",   "NSET",  "PARAMETER", "SYSTEM", "SURFACE", "SURFACEDEFINITION",
+    "USERELEMENT", "MATRIX", nullptr};
+
+// First walk: the mesh keywords built so far. Keywords whose handlers are
+// not built yet (*SYSTEM, *ORIENTATION, *USER ELEMENT, *MATRIX, *PARAMETER
+// and the scoping keywords) are passed over, as every other keyword is.
+void AbaDispatchFirst(vdm_ABAFil* p, const char* kw)
+{
+  if (AbaIs(kw, "ELEMENT"))
+    vdm_ABAFil_Element(p);
+  else if (AbaIs(kw, "ELCOPY"))
+    vdm_ABAFil_Elcopy(p);
+  else if (AbaIs(kw, "ELGEN"))
+    vdm_ABAFil_Elgen(p);
+  else if (AbaIs(kw, "ELSET"))
+    vdm_ABAFil_Elset(p);
+  else if (AbaIs(kw, "NSET"))
+    vdm_ABAFil_Nset(p);
+  else if (AbaIs(kw, "NODE"))
+    vdm_ABAFil_Node(p);
+  else if (AbaIs(kw, "NCOPY"))
+    vdm_ABAFil_Ncopy(p);
+  else if (AbaIs(kw, "NFILL"))
+    vdm_ABAFil_Nfill(p);
+  else if (AbaIs(kw, "NGEN"))
+    vdm_ABAFil_Ngen(p);
+  else if (AbaIs(kw, "NMAP"))
+    vdm_ABAFil_Nmap(p);
+}
+
+// Third walk: no handler of this walk is built yet, so every keyword the
+// earlier walks do not read is logged; the scoping keywords are passed over
+// until their handlers land.
+void AbaDispatchThird(vdm_ABAFil* p, const char* kw)
+{
+  if (AbaIsAnyOf(kw, kAbaEarlyKeywords) || AbaIsAnyOf(kw, kAbaScopeKeywords)) return;
+  vdm_ABAFil_LogKeyword(p);
+}
+
+// The kit objects a keyword wrote store their own codes when they cannot
+// grow; such a failure ends the reading, since the model would be read
+// with parts missing.
+bool AbaObjectsFailed(vdm_ABAFil* p)
+{
+  int code = vis_ConnectError(p->connect);
+  if (!code && p->nodehash) code = vsy_IntHashError(p->nodehash);
+  if (!code && p->elemhash) code = vsy_IntHashError(p->elemhash);
+  for (vis_IdTran* set : p->keysets)
+    if (!code && set) code = vis_IdTranError(set);
+  p->keysets[0] = p->keysets[1] = nullptr;
+  if (!code) return false;
+  vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", code, "Allocation");
+  return true;
+}
+
+// Takes the card reader's code as the library's; a nonzero one is reported.
+bool AbaReaderFailed(vdm_ABAFil* p)
+{
+  const int code = vdm_ABACardReaderError(p->reader);
+  if (!code) return false;
+  vdm_LibFrameFail(&p->frame, kAbaReadFn, code, "");
+  return true;
+}
+
+// One walk over the deck; false when reading is to end (an error, or an
+// interrupt from the monitor).
+bool AbaWalk(vdm_ABAFil* p, int walk, int* hasparts)
+{
+  for (;;) {
+    int status = 0;
+    vdm_ABACardReaderNextKeyword(p->reader, &status);
+    if (AbaReaderFailed(p)) return false;
+    if (status == 4) return true;
+    if (status == 6) continue;
+    if (status != 1) {
+      vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_FORMAT, "");
+      return false;
+    }
+    char kw[VDM_ABAFIL_NAME];
+    vdm_ABACardReaderGetKeyword(p->reader, kw);
+    int line = 0;
+    vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+    std::snprintf(p->statustext, sizeof p->statustext, "pass %d line number %d keyword %s",
+                  walk == 3 ? 2 : 1, line, kw);
+    if (vdm_ABAFilMonitor(p)) {
+      p->interrupted = 1;
+      return false;
+    }
+    std::memcpy(p->keyword, kw, sizeof p->keyword);
+    if (walk < 3 && *hasparts == -1) {
+      if (AbaIsAnyOf(kw, kAbaMeshKeywords))
+        *hasparts = 0;
+      else if (AbaIsAnyOf(kw, kAbaScopeKeywords))
+        *hasparts = 1;
+    }
+    if (walk == 1)
+      AbaDispatchFirst(p, kw);
+    else if (walk == 3)
+      AbaDispatchThird(p, kw);
+    // The second walk reads surfaces, whose handlers are not built yet.
+    if (p->frame.ierr || AbaObjectsFailed(p)) return false;
+    if (AbaReaderFailed(p)) return false;
+    // Data cards the handler left are read as text and dropped.
+    for (;;) {
+      vdm_ABACardReaderReadData(p->reader, 3, &status);
+      if (status != 2) break;
+    }
+    if (AbaReaderFailed(p)) return false;
+  }
+}
+
+// Periods separate scopes, so part names and the node-set names of parts
+// may not hold one.
+bool AbaCheckPartNames(vdm_ABAFil* p)
+{
+  vsy_DictionaryInitIterOrder(p->parts);
+  for (;;) {
+    const char* name = nullptr;
+    void* data = nullptr;
+    vsy_DictionaryNextIter(p->parts, &name, &data);
+    if (!name) return true;
+    if (std::strchr(name, '.')) {
+      vdm_LibFrameFailText(&p->frame, kAbaReadFn, SYS_ERROR_FORMAT,
+                           "Part %s has invalid period in name", name);
+      return false;
+    }
+    auto* part = static_cast<vdm_ABAFil*>(data);
+    if (!part->nset_names) continue;
+    vsy_DictionaryInitIterOrder(part->nset_names);
+    for (;;) {
+      const char* set = nullptr;
+      void* sd = nullptr;
+      vsy_DictionaryNextIter(part->nset_names, &set, &sd);
+      if (!set) break;
+      if (!std::strchr(set, '.')) continue;
+      char message[VDM_ABAFIL_NAME * 4];
+      std::snprintf(message, sizeof message, "Set %s in part %s has invalid period in name", set,
+                    name);
+      vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_FORMAT, message);
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_ABAFil_ReadInput(vdm_ABAFil* p, int* hasparts)
+{
+  vis_GPropSetValuec(p->gprop, 5, "ABAQUS");
+  vis_GPropSetValuei(p->gprop, 2, p->frame.open);
+  *hasparts = -1;
+  p->interrupted = 0;
+  if (!AbaWalk(p, 1, hasparts) || p->interrupted) return;
+  vdm_ABACardReaderRewind(p->reader);
+  p->create_domains = 0;
+  if (!AbaWalk(p, 2, hasparts) || p->interrupted) return;
+  if (*hasparts == 1 && !AbaCheckPartNames(p)) return;
+  if (p->numnp == 0 || p->numel == 0)
+    return vdm_LibFrameFail(&p->frame, kAbaReadFn, SYS_ERROR_OPERATION,
+                            "No nodes or elements defined");
+  vdm_ABACardReaderRewind(p->reader);
+  p->create_domains = 0;
+  AbaWalk(p, 3, hasparts);
+  // The completions of the third walk (contact pairs, co-simulation
+  // surfaces, couplings) join with the keywords that collect them.
+}
+
+void vdm_ABAFilReportError(vdm_ABAFil* p, int kind, const char* text)
+{
+  static const struct {
+    int kind, code;
+    const char* format;
+    bool file;
+  } kinds[] = {
+      {1, SYS_ERROR_VALUE, "Set not found, keyword= %s, set= %s", false},
+      {2, SYS_ERROR_VALUE, "keyword= %s, parameter= %s", false},
+      {3, SYS_ERROR_OPERATION, "Data line missing, keyword= %s", false},
+      {5, SYS_ERROR_VALUE, "Improper value, keyword= %s", false},
+      {6, SYS_ERROR_FILE, "Improper file, filename= %s", true},
+      {7, SYS_ERROR_OPERATION, "Improper level, keyword= %s", false},
+      {8, SYS_ERROR_VALUE, "Instance not found, keyword= %s, set= %s", false},
+      {9, SYS_ERROR_VALUE, "Part not found, keyword= %s, part= %s", false},
+      {10, SYS_ERROR_VALUE, "Amplitude not found, keyword= %s, set= %s", false},
+  };
+  if (!text) text = "";
+  char message[VDM_ABAFIL_PATH + VDM_ABAFIL_NAME * 2];
+  for (const auto& k : kinds) {
+    if (k.kind != kind) continue;
+    if (k.file)
+      std::snprintf(message, sizeof message, k.format, text);
+    else
+      std::snprintf(message, sizeof message, k.format, p->keyword, text);
+    vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", k.code, message);
+    break;
+  }
+  char file[VDM_ABAFIL_PATH] = "";
+  char card[VDM_ABAFIL_NAME] = "";
+  int line = 0;
+  if (p->reader) {
+    vdm_ABACardReaderGetFileName(p->reader, file);
+    vdm_ABACardReaderGetInteger(p->reader, 1, &line);
+    vdm_ABACardReaderGetCard(p->reader, card);
+  }
+  std::snprintf(message, sizeof message, "filename:%s, line:%d", file, line);
+  vsy_ErrorReport(nullptr, 0, message);
+  std::snprintf(message, sizeof message, "card image:%s", card);
+  vsy_ErrorReport(nullptr, 0, message);
+}
+
+void vdm_ABAFil_LogKeyword(vdm_ABAFil* p)
+{
+  AbaLogEntry(p, -5, -1);
+}
+
+void vdm_ABAFil_LogParam(vdm_ABAFil* p, int i)
+{
+  AbaLogEntry(p, -6, i);
+}
+
+void vdm_ABAFil_LogParamValue(vdm_ABAFil* p, int i)
+{
+  AbaLogEntry(p, -7, i);
+}
+
+void vdm_ABAFil_LogDataLine(vdm_ABAFil* p)
+{
+  AbaLogEntry(p, -8, -1);
+}
+
+void vdm_ABAFil_PrintLog(vdm_ABAFil* p)
+{
+  if (p->numlog <= 0) return;
+  std::printf("Number of invalid/unrecognized lines: %d\n", p->numlog);
+  for (int n = 1; n <= p->numlog; ++n) {
+    int line = 0, kind = 0;
+    vis_IdTranGetId(p->log_lines, n, &line);
+    vis_IdTranGetId(p->log_kinds, n, &kind);
+    std::printf("\nLine number:     %d\n", line);
+    const char* type = kind == -5   ? "Unrecognized keyword"
+                       : kind == -6 ? "Unrecognized parameter"
+                       : kind == -7 ? "Unrecognized parameter value"
+                       : kind == -8 ? "Unrecognized dataline"
+                                    : nullptr;
+    if (type) std::printf("Type:            %s\n", type);
+    const char* file = AbaLogText(p->log_files, n);
+    const char* card = AbaLogText(p->log_cards, n);
+    const char* keyword = AbaLogText(p->log_keywords, n);
+    std::printf("File name:       %s\n", file ? file : "");
+    std::printf("Card image:      %s\n", card ? card : "");
+    std::printf("Keyword:         %s\n", keyword ? keyword : "");
+    const char* param = AbaLogText(p->log_params, n);
+    if (param && param[0]) std::printf("Parameter:       %s\n", param);
+    const char* value = AbaLogText(p->log_values, n);
+    if (value && value[0]) std::printf("Parameter value: %s\n", value);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,244 @@
+// Scoped names of the input-deck library: set names looked up in their
+// scoped forms, instance domains, node and element references written as
+// "instance.id", element-set associations and part names.
+#include "vdm/vdm_ABAFil.h"
+
+#include "vdm/vdm_ABACardReader.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_IdTran.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_Error.h"
+#include "vsy/vsy_IntHash.h"
+#include "vsy/vsy_Mem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kAbaScopedName = VDM_ABAFIL_NAME * 3;
+
+void AbaScopedLookup(vsy_Dictionary* d, const char* name, void** result)
+{
+  *result = nullptr;
+  if (d && name) vsy_DictionaryLookup(d, name, result);
+}
+
+// The nonzero integer written after the text's last period, or 0.
+int AbaScopeIdAfterPeriod(const char* text, const char** period)
+{
+  *period = std::strrchr(text, '.');
+  if (!*period) return 0;
+  int id = 0;
+  if (std::sscanf(*period + 1, "%d", &id) != 1) return 0;
+  return id;
+}
+
+// The instance domain and id of a reference written "instance.id" in data
+// item `item` (none outside the model's scope or for a text naming no
+// id). A node reference names its instance by the text between the first
+// period and the id when there are two ("Asm.Inst-1.12").
+vdm_ABAFilDomain* AbaScopeRefDomain(vdm_ABAFil* p, int item, bool node, int* id)
+{
+  if (item < 0 || p->in_part) return nullptr;
+  char text[VDM_ABAFIL_NAME];
+  vdm_ABACardReaderDataString(p->reader, item, text);
+  if (!text[0] || text[0] == '.') return nullptr;
+  const char* period = nullptr;
+  *id = AbaScopeIdAfterPeriod(text, &period);
+  if (*id == 0) return nullptr;
+  text[period - text] = 0;
+  char* instance = text;
+  if (node)
+    if (char* first = std::strchr(text, '.')) instance = first + 1;
+  vdm_ABAFilDomain* domain = nullptr;
+  vdm_ABAFilFindDomain(p, instance, &domain);
+  return domain;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_ABAFilLookupScoped(vdm_ABAFil* p, vsy_Dictionary* dictionary, const char* name,
+                            void** result)
+{
+  AbaScopedLookup(dictionary, name, result);
+  if (*result) return;
+  char scoped[kAbaScopedName];
+  if (p->in_instance) {
+    std::snprintf(scoped, sizeof scoped, "%s.%s.%s", p->assembly_name, p->scope_name, name);
+  } else if (p->in_assembly) {
+    std::snprintf(scoped, sizeof scoped, "%s.%s", p->assembly_name, name);
+  } else {
+    if (!p->assembly_name[0] || std::strstr(name, p->assembly_name)) return;
+    std::snprintf(scoped, sizeof scoped, "%s.%s", p->assembly_name, name);
+  }
+  AbaScopedLookup(dictionary, scoped, result);
+}
+
+void vdm_ABAFilScopedName(vdm_ABAFil* p, const char* name, char* scoped)
+{
+  if (p->in_instance)
+    std::snprintf(scoped, kAbaScopedName, "%s.%s.%s", p->assembly_name, p->scope_name, name);
+  else if (p->in_assembly)
+    std::snprintf(scoped, kAbaScopedName, "%s.%s", p->assembly_name, name);
+  else
+    std::snprintf(scoped, kAbaScopedName, "%s", name);
+}
+
+void vdm_ABAFilFindDomain(vdm_ABAFil* p, char* name, vdm_ABAFilDomain** result)
+{
+  *result = nullptr;
+  char* key = name;
+  if (!p->create_domains) {
+    char* first = std::strchr(name, '.');
+    if (!p->assembly_name[0] || std::strstr(name, p->assembly_name)) {
+      if (first) {
+        key = first + 1;
+        if (char* second = std::strchr(key, '.')) *second = 0;
+      }
+    } else if (first) {
+      *first = 0;
+    }
+  }
+  void* found = nullptr;
+  if (p->domains) vsy_DictionaryLookup(p->domains, key, &found);
+  if (found) {
+    *result = static_cast<vdm_ABAFilDomain*>(found);
+    return;
+  }
+  if (!p->create_domains) {
+    char message[VDM_ABAFIL_NAME + 32];
+    std::snprintf(message, sizeof message, "Instance %s not found", key);
+    return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_FORMAT, message);
+  }
+  // Names come from the card reader and fit the record; a longer one from
+  // another caller is refused rather than cut, so two names never merge.
+  if (!p->domains || std::strlen(key) >= sizeof(vdm_ABAFilDomain::name)) {
+    char message[VDM_ABAFIL_NAME + 32];
+    std::snprintf(message, sizeof message, "Instance %.200s not found", key);
+    return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_FORMAT, message);
+  }
+  auto* d = static_cast<vdm_ABAFilDomain*>(vsy_Malloc(sizeof(vdm_ABAFilDomain)));
+  if (!d) return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+  std::memset(static_cast<void*>(d), 0, sizeof *d);
+  d->nodehash = vsy_IntHashBegin();
+  d->elemhash = vsy_IntHashBegin();
+  if (!d->nodehash || !d->elemhash) {
+    vsy_IntHashEnd(d->nodehash);
+    vsy_IntHashEnd(d->elemhash);
+    vsy_Free(d);
+    return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+  }
+  std::strcpy(d->name, key);
+  for (int i = 0; i < 3; ++i) d->rotation[i][i] = 1.0;
+  vsy_DictionaryInsert(p->domains, key, d);
+  if (vsy_DictionaryError(p->domains)) {
+    vsy_IntHashEnd(d->nodehash);
+    vsy_IntHashEnd(d->elemhash);
+    vsy_Free(d);
+    return vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+  }
+  *result = d;
+}
+
+void vdm_ABAFilNodeRef(vdm_ABAFil* p, int* reference, int item)
+{
+  vsy_IntHash* hash = p->nodehash;
+  int id = *reference;
+  if (id == 0) {
+    vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, true, &id);
+    if (!domain) return;
+    hash = domain->nodehash;
+  }
+  if (!hash) return;
+  int index = 0;
+  vsy_IntHashLookup(hash, id, &index);
+  if (index == 0) {
+    index = ++p->numnp;
+    const double origin[3] = {0.0, 0.0, 0.0};
+    vis_ConnectSetCoordsdv(p->connect, index, origin);
+    vis_ConnectSetNodeAssoc(p->connect, 10, index, id);
+    vsy_IntHashInsert(hash, id, index);
+  }
+  *reference = index;
+}
+
+void vdm_ABAFilElemRef(vdm_ABAFil* p, int* reference, int item)
+{
+  vsy_IntHash* hash = p->elemhash;
+  int id = *reference;
+  if (id == 0) {
+    vdm_ABAFilDomain* domain = AbaScopeRefDomain(p, item, false, &id);
+    if (!domain) return;
+    hash = domain->elemhash;
+  }
+  if (!hash) return;
+  int index = 0;
+  vsy_IntHashLookup(hash, id, &index);
+  if (index) *reference = index;
+}
+
+void vdm_ABAFilElemSetAssoc(vdm_ABAFil* p, vis_IdTran* set, int type, int id)
+{
+  if (!set) return;
+  if ((type == 2 || type == 3) && id != 0) {
+    char name[kAbaScopedName] = "";
+    vis_IdTranGetName(set, name);
+    vdm_ABAFilSetPartName(p, p->keyword, name, p->in_instance ? p->scope_name : "", id);
+  }
+  int n = 0;
+  vis_IdTranInq(set, &n);
+  for (int i = 1; i <= n; ++i) {
+    int e = 0;
+    vis_IdTranGetId(set, i, &e);
+    if (e == 0) continue;
+    vis_ConnectSetElemAssoc(p->connect, type, e, id);
+    vis_ConnectSetElemAssoc(p->connect, 3, e, id);
+  }
+}
+
+void vdm_ABAFilSetPartName(vdm_ABAFil* p, const char* word, const char* setname, const char* scope,
+                           int id)
+{
+  if (id == 0) return;
+  char old[96] = "";
+  vis_ConnectPartName(p->connect, id, old);
+  if (old[0]) return;
+  const char* w = std::strcmp(word, "ELEMENT") == 0 ? "" : word;
+  const char* s = std::strcmp(scope, "Assembly") == 0 ? "" : scope;
+  char name[kAbaScopedName * 2];
+  size_t n = size_t(std::snprintf(name, sizeof name, "%s", w));
+  auto add = [&](const char* sep, const char* text) {
+    if (n >= sizeof name) return;
+    n += size_t(std::snprintf(name + n, sizeof name - n, "%s%s", n ? sep : "", text));
+  };
+  if (s[0]) {
+    add(" ", s);
+    if (setname[0]) add(".", setname);
+  } else if (setname[0]) {
+    add(" ", setname);
+  }
+  name[79] = 0;
+  vis_ConnectSetPartName(p->connect, id, name);
+  // The mesh keeps part names in a store of its own, which reports
+  // nothing when it cannot grow.
+  char held[96] = "";
+  vis_ConnectPartName(p->connect, id, held);
+  if (name[0] && !held[0])
+    vdm_LibFrameFail(&p->frame, "vdm_ABAFilOpen", SYS_ERROR_MEMORY, "Allocation");
+}
+
+void vdm_ABAFilDomainTransform(vdm_ABAFil*, const vdm_ABAFilDomain* domain, const double point[3],
+                               double result[3])
+{
+  double r[3];
+  for (int i = 0; i < 3; ++i)
+    r[i] = domain->rotation[i][0] * point[0] + domain->rotation[i][1] * point[1] +
+           domain->rotation[i][2] * point[2] + domain->offset[i];
+  for (int i = 0; i < 3; ++i) result[i] = r[i];
+}
+
+}  // extern "C"

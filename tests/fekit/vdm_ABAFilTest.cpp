@@ -1,0 +1,937 @@
+#include "vdm/vdm_ABAFil.h"
+
+#include "AbaDeckDump.h"
+#include "KitTestSupport.h"
+#include "MemHooksSupport.h"
+#include "TempDir.h"
+
+#include "vdm/vdm_ABALibElemType.h"
+#include "vdm/vdm_DataFun.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Dictionary.h"
+#include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntHash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::AbaDeck;
+using kittest::ErrorRecorder;
+using kittest::TempDir;
+
+// A deck written to a fresh folder and opened; the whole dump.
+std::string AbaOpenDump(const std::string& deck, int flags = 0)
+{
+  TempDir dir;
+  AbaDeck d;
+  d.Open(dir.Write("deck.inp", deck), flags);
+  return kittest::DumpAbaDeck(d);
+}
+
+// The mesh part of the dump only (no datasets, no log), for the keyword
+// tables.
+std::string AbaOpenMesh(const std::string& deck)
+{
+  TempDir dir;
+  AbaDeck d;
+  d.Open(dir.Write("deck.inp", deck));
+  return "code " + std::to_string(d.code) + "\n" + kittest::DumpAbaMesh(d);
+}
+
+const char* const kAbaFlatDeck =
+    "** flat block\n"
+    "*Node, nset=All\n"
+    "1, 0., 0., 0.\n"
+    "2, 1., 0., 0.\n"
+    "3, 1., 1., 0.\n"
+    "4, 0., 1., 0.\n"
+    "5, 0., 0., 1.\n"
+    "6, 1., 0., 1.\n"
+    "7, 1., 1., 1.\n"
+    "8, 0., 1., 1.\n"
+    "*Element, type=C3D8R, elset=Block\n"
+    "10, 1, 2, 3, 4, 5, 6, 7, 8\n"
+    "*Nset, nset=Top, internal\n"
+    "8, 7, 6, 5\n"
+    "*Elset, elset=Block, colour=red\n"
+    "10\n"
+    "*Controls, analysis=discontinuous\n"
+    "1, 2\n";
+
+TEST(AbaFilDeck, FlatDeckOpensAsAMeshWithSetsParametersAndLog)
+{
+  const std::string mesh =
+      "code 0 phase 3\n"
+      "nodes 8 elements 1\n"
+      "n1 1 (0, 0, 0)\n"
+      "n2 2 (1, 0, 0)\n"
+      "n3 3 (1, 1, 0)\n"
+      "n4 4 (0, 1, 0)\n"
+      "n5 5 (0, 0, 1)\n"
+      "n6 6 (1, 0, 1)\n"
+      "n7 7 (1, 1, 1)\n"
+      "n8 8 (0, 1, 1)\n"
+      "e1 10 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a3=1 a8=56 'C3D8R   '\n"
+      "part 1 'BLOCK'\n"
+      "SET.ELEM.T:1: 1\n"
+      "SET.NODE.T:1: 1 2 3 4 5 6 7 8\n";
+  const std::string rest =
+      "params 8 1 3 6 0 0 0 0 1 0 0 0 0 13\n"
+      "log 2\n"
+      "-6 @15 deck.inp ELSET COLOUR=- |*ELSET, ELSET=BLOCK, COLOUR=RED\n"
+      "-5 @17 deck.inp CONTROLS -=- |*CONTROLS, ANALYSIS=DISCONTINUOUS\n";
+  // The INTERNAL node set is offered only with flag 0x4000.
+  EXPECT_EQ(AbaOpenDump(kAbaFlatDeck), mesh + rest);
+  EXPECT_EQ(AbaOpenDump(kAbaFlatDeck, 0x4000), mesh + "SET.NODE.T:2: 5 6 7 8\n" + rest);
+}
+
+}  // namespace
+
+namespace {
+
+struct AbaRefusal {
+  const char* what;
+  int code;
+  const char* fn;
+  const char* message;
+};
+
+// Runs one call on a library (open on a small deck when `open`), returns
+// the code it stored and the last report.
+template <typename F>
+void ExpectAbaRefusal(const AbaRefusal& row, bool open, F call)
+{
+  TempDir dir;
+  AbaDeck d;
+  if (open) ASSERT_EQ(d.Open(dir.Write("deck.inp", kAbaFlatDeck)), 0) << row.what;
+  ErrorRecorder errors;
+  call(d, dir);
+  EXPECT_EQ(vdm_ABAFilError(d.lib), row.code) << row.what;
+  EXPECT_EQ(errors.Last(), (kittest::Report{row.fn, row.code, row.message})) << row.what;
+}
+
+TEST(AbaFilInterface, RefusalsStoreTheirCodeAndReportTheirMessage)
+{
+  auto open13 = [](AbaDeck& d, TempDir& dir) {
+    vdm_ABAFilOpen(d.lib, 0, dir.Write("deck.inp", kAbaFlatDeck).c_str(), 13);
+  };
+  ExpectAbaRefusal({"domain", 8, "vdm_ABAFilOpen", "Multiple domains not supported"}, false,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilOpen(d.lib, 1, "x.inp", 13); });
+  ExpectAbaRefusal({"open twice", 8, "vdm_ABAFilOpen", "Library already open"}, true, open13);
+  ExpectAbaRefusal({"mode", 2, "vdm_ABAFilSetMode", "mode= 3"}, false,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilSetMode(d.lib, 3, 1); });
+  ExpectAbaRefusal({"status open", 8, "vdm_ABAFilSetStatus", "status= 2"}, true,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilSetStatus(d.lib, 2); });
+  ExpectAbaRefusal({"functype", 2, "vdm_ABAFilSetFunction", "functype= 3"}, false,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilSetFunction(d.lib, 3, nullptr, nullptr); });
+  ExpectAbaRefusal({"close", 8, "vdm_ABAFilClose", "Library not open"}, false,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilClose(d.lib); });
+  ExpectAbaRefusal({"append", 8, "vdm_ABAFilAppend", "Library not open"}, false,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilAppend(d.lib, "x", 13); });
+  ExpectAbaRefusal({"entities", 2, "vdm_ABAFilGetNumEntities", "entitytype= 2"}, true,
+                   [](AbaDeck& d, TempDir&) {
+                     int n = -1;
+                     vdm_ABAFilGetNumEntities(d.lib, 2, &n);
+                   });
+  ExpectAbaRefusal({"integer", 2, "vdm_ABAFilGetInteger", "type= 5"}, true,
+                   [](AbaDeck& d, TempDir&) {
+                     int n = -1;
+                     vdm_ABAFilGetInteger(d.lib, 5, &n);
+                   });
+  ExpectAbaRefusal({"string", 2, "vdm_ABAFilGetString", "type= 3"}, true, [](AbaDeck& d, TempDir&) {
+    char text[VDM_LIBFRAME_TEXT];
+    vdm_ABAFilGetString(d.lib, 3, text);
+  });
+  ExpectAbaRefusal({"string pointers", 2, "vdm_ABAFilGetStringPtr", "type= -8"}, true,
+                   [](AbaDeck& d, TempDir&) {
+                     const char* texts[4];
+                     vdm_ABAFilGetStringPtr(d.lib, -8, texts);
+                   });
+  ExpectAbaRefusal({"dataset index", 1, "vdm_ABAFilReadDataset", "idst= -1"}, true,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilReadDataset(d.lib, -1, nullptr); });
+  ExpectAbaRefusal({"write model", 4, "vdm_ABAFilWriteModel", ""}, false,
+                   [](AbaDeck& d, TempDir&) { vdm_ABAFilWriteModel(d.lib, nullptr); });
+}
+
+TEST(AbaFilInterface, FailedOpensLeaveTheLibraryClosedWithNothingHeld)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("deck.inp", kAbaFlatDeck);
+  const std::string binary = dir.Write("bin.inp", std::string("\x01\x02\x00\x7f\xfe", 5));
+  const std::string bom = dir.Write("bom.inp", "\xef\xbb\xbf*NODE\n1, 0, 0, 0\n");
+  struct Row {
+    const char* what;
+    std::string path;
+    int type, code;
+    const char* message;
+  } rows[] = {
+      {"missing", dir.File("none.inp"), 13, 6, "filename= "},
+      {"binary", binary, 13, 12, "filename= "},
+      {"byte-order mark", bom, 13, 12, "filename= "},
+      {"wrong type", deck, 9, 2, "type= 9"},
+      {"folder", dir.Path(), 13, 6, "filename= "},
+  };
+  for (const Row& row : rows) {
+    ErrorRecorder errors;
+    kittest::CountingHooks hooks;
+    {
+      AbaDeck d;
+      vdm_ABAFilOpen(d.lib, 0, row.path.c_str(), row.type);
+      EXPECT_EQ(vdm_ABAFilError(d.lib), row.code) << row.what;
+      EXPECT_EQ(d.lib->frame.open, 0) << row.what;
+      EXPECT_EQ(d.lib->reader, nullptr) << row.what;
+      EXPECT_EQ(d.lib->connect, nullptr) << row.what;
+      const std::string expected = row.message + (row.code == 2 ? std::string() : row.path);
+      EXPECT_EQ(errors.Last().message, expected) << row.what;
+      // The same object opens a good deck afterwards.
+      EXPECT_EQ(d.Open(deck), 0) << row.what;
+      EXPECT_EQ(d.lib->numnp, 8) << row.what;
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << row.what;
+  }
+}
+
+TEST(AbaFilInterface, ARefusedSecondOpenKeepsThePhaseAndTheModel)
+{
+  TempDir dir;
+  AbaDeck d;
+  ASSERT_EQ(d.Open(dir.Write("deck.inp", kAbaFlatDeck)), 0);
+  ErrorRecorder errors;
+  EXPECT_EQ(d.Open(dir.Write("other.inp", "*NODE\n1, 0, 0, 0\n")), 8);
+  int phase = 0;
+  vdm_DataFunGetInteger(d.df, 1, &phase);
+  EXPECT_EQ(phase, 3);
+  EXPECT_EQ(d.lib->numnp, 8);
+  // ReadDataset one past the last index is refused with its index.
+  const int n = d.Datasets();
+  vdm_ABAFilReadDataset(d.lib, n, nullptr);
+  EXPECT_EQ(vdm_ABAFilError(d.lib), 1);
+  EXPECT_EQ(errors.Last().message, "idst= " + std::to_string(n));
+}
+
+TEST(AbaFilInterface, StatusTwoKeepsTheNameAndReadsNothing)
+{
+  TempDir dir;
+  AbaDeck d;
+  vdm_DataFunSetStatus(d.df, 2);
+  // The file need not exist: nothing is opened.
+  const std::string path = dir.File("out.inp");
+  vdm_DataFunOpen(d.df, 0, path.c_str(), 13);
+  EXPECT_EQ(vdm_DataFunError(d.df), 0);
+  int phase = 0;
+  vdm_DataFunGetInteger(d.df, 1, &phase);
+  EXPECT_EQ(phase, 3);
+  EXPECT_EQ(std::string(d.lib->filename), path);
+  EXPECT_EQ(d.lib->numnp, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+struct AbaMonitorRecord {
+  std::vector<std::string> texts;
+  int interruptAt = -1;
+};
+
+void AbaMonitorFn(void* lib, void* data)
+{
+  auto* rec = static_cast<AbaMonitorRecord*>(data);
+  auto* p = static_cast<vdm_ABAFil*>(lib);
+  char text[VDM_LIBFRAME_TEXT];
+  vdm_ABAFilGetString(p, 2, text);
+  rec->texts.push_back(text);
+  if (int(rec->texts.size()) == rec->interruptAt) vdm_ABAFilInterrupt(p);
+}
+
+TEST(AbaFilDriver, ProgressTextsNameTheWalkAndAnInterruptDeclaresWhatWasRead)
+{
+  TempDir dir;
+  const std::string deck = dir.Write("deck.inp", kAbaFlatDeck);
+  {
+    AbaDeck d;
+    AbaMonitorRecord rec;
+    vdm_ABAFilSetFunction(d.lib, 2, AbaMonitorFn, &rec);
+    ASSERT_EQ(d.Open(deck), 0);
+    // Five keywords in each of three walks, then the declared datasets.
+    ASSERT_EQ(rec.texts.size(), 16u);
+    EXPECT_EQ(rec.texts[0], "pass 1 line number 2 keyword NODE");
+    EXPECT_EQ(rec.texts[5], "pass 1 line number 2 keyword NODE");
+    EXPECT_EQ(rec.texts[14], "pass 2 line number 17 keyword CONTROLS");
+  }
+  {
+    AbaDeck d;
+    AbaMonitorRecord rec;
+    rec.interruptAt = 2;  // at the element keyword of the first walk
+    vdm_ABAFilSetFunction(d.lib, 2, AbaMonitorFn, &rec);
+    EXPECT_EQ(d.Open(deck), 0);
+    int phase = 0;
+    vdm_DataFunGetInteger(d.df, 1, &phase);
+    EXPECT_EQ(phase, 2);
+    EXPECT_EQ(d.lib->numnp, 8);
+    EXPECT_EQ(d.lib->numel, 0);
+    EXPECT_GE(d.Find("SET.NODE.T:1"), 0);
+  }
+}
+
+TEST(AbaFilDriver, ReadingFailuresEndTheOpenWithTheirCode)
+{
+  struct Row {
+    const char* what;
+    const char* deck;
+    int code;
+    const char* fn;
+    const char* message;
+  } rows[] = {
+      {"data line first", "1, 2, 3\n*NODE\n1, 0, 0, 0\n", 12, "vdm_ABAFil_ReadInput", ""},
+      {"no mesh", "*HEADING\n title\n", 8, "vdm_ABAFil_ReadInput", "No nodes or elements defined"},
+      {"nodes only", "*NODE\n1, 0, 0, 0\n", 8, "vdm_ABAFil_ReadInput",
+       "No nodes or elements defined"},
+      {"include missing", "*INCLUDE, INPUT=none.inp\n", 6, "vdm_ABAFil_ReadInput", ""},
+      {"nset without name", "*NSET\n1\n", 1, "vdm_ABAFilOpen", "keyword= NSET, parameter= NSET"},
+      {"elset without name", "*ELSET\n1\n", 1, "vdm_ABAFilOpen",
+       "keyword= ELSET, parameter= ELSET"},
+      {"element without type", "*ELEMENT\n1, 1\n", 1, "vdm_ABAFilOpen",
+       "keyword= ELEMENT, parameter= TYPE"},
+      {"node input missing", "*NODE, INPUT=nodes.txt\n", 6, "vdm_ABAFilOpen",
+       "Improper file, filename= nodes.txt"},
+      {"instance unknown", "*NSET, NSET=A, INSTANCE=I1\n1\n", 1, "vdm_ABAFilOpen",
+       "Instance not found, keyword= NSET, set= I1"},
+      {"elset of nset unknown", "*NSET, NSET=A, ELSET=E\n", 1, "vdm_ABAFilOpen",
+       "Set not found, keyword= NSET, set= E"},
+      {"ncopy without old set", "*NCOPY, CHANGE NUMBER=10\n", 1, "vdm_ABAFilOpen",
+       "keyword= NCOPY, parameter= OLD SET"},
+      {"elcopy without old set", "*ELCOPY, ELEMENT SHIFT=10\n", 1, "vdm_ABAFilOpen",
+       "keyword= ELCOPY, parameter= OLD SET"},
+      {"nmap without nset", "*NMAP, TYPE=CYLINDRICAL\n", 1, "vdm_ABAFilOpen",
+       "keyword= NMAP, parameter= NSET"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    AbaDeck d;
+    ErrorRecorder errors;
+    EXPECT_EQ(d.Open(dir.Write("deck.inp", row.deck)), row.code) << row.what;
+    int phase = 0;
+    vdm_DataFunGetInteger(d.df, 1, &phase);
+    EXPECT_EQ(phase, 1) << row.what;
+    EXPECT_EQ(d.Datasets(), 0) << row.what;
+    bool found = false;
+    for (const auto& r : errors.All())
+      found = found || (r.name == row.fn && r.code == row.code && r.message == row.message);
+    EXPECT_TRUE(found) << row.what << ": last " << errors.Last();
+  }
+}
+
+TEST(AbaFilDriver, TheReporterAddsTheFileLineAndCardOfEveryKind)
+{
+  TempDir dir;
+  AbaDeck d;
+  ErrorRecorder errors;
+  d.Open(dir.Write("deck.inp", "*NODE\n1, 0, 0, 0\n*ELEMENT, TYPE=T3D2\n1, 1, 1\n*NSET\n 1\n"));
+  const auto& all = errors.All();
+  ASSERT_GE(all.size(), 3u);
+  const size_t n = all.size();
+  EXPECT_EQ(all[n - 3], (kittest::Report{"vdm_ABAFilOpen", 1, "keyword= NSET, parameter= NSET"}));
+  EXPECT_EQ(all[n - 2],
+            (kittest::Report{"<null>", 0, "filename:" + dir.File("deck.inp") + ", line:5"}));
+  EXPECT_EQ(all[n - 1], (kittest::Report{"<null>", 0, "card image:*NSET"}));
+  // Kind 4 reports only the two context lines and stores nothing.
+  errors.Clear();
+  vdm_ABAFilReportError(d.lib, 4, "X");
+  EXPECT_EQ(errors.Count(), 2u);
+  EXPECT_EQ(vdm_ABAFilError(d.lib), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One element over eight nodes, so that a deck of node keywords opens.
+const char* const kAbaOneHex =
+    "*ELEMENT, TYPE=C3D8, ELSET=H\n"
+    "9001, 1, 1, 1, 1, 1, 1, 1, 1\n";
+
+std::string AbaNodeLines(const std::string& deck)
+{
+  std::string out;
+  const std::string dump = AbaOpenMesh(deck + kAbaOneHex);
+  size_t at = 0;
+  while (at < dump.size()) {
+    const size_t end = dump.find('\n', at);
+    const std::string line = dump.substr(at, end - at);
+    if (line.rfind("n", 0) == 0 && line.rfind("nodes", 0) != 0) out += line + "\n";
+    if (line.rfind("code", 0) == 0 && line != "code 0") out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST(AbaFilNodes, NodeKeywordsPlaceTheirNodes)
+{
+  struct Row {
+    const char* what;
+    const char* deck;
+    const char* nodes;
+  } rows[] = {
+      {"repeated id keeps one index", "*NODE\n1, 1, 2, 3\n2, 0, 0, 0\n1, 4, 5, 6\n",
+       "n1 1 (4, 5, 6)\nn2 2 (0, 0, 0)\n"},
+      {"cylindrical", "*NODE, SYSTEM=C\n1, 2.0, 90.0, 5.0\n", "n1 1 (0, 2, 5)\n"},
+      {"blank card and bad id pass over", "*NODE\n\n1, 1, 0, 0\nX, 1, 1, 1\n", "n1 1 (1, 0, 0)\n"},
+      {"unknown system ends the keyword", "*NODE\n1, 1, 0, 0\n*NODE, SYSTEM=Q\n2, 0, 0, 0\n",
+       "n1 1 (1, 0, 0)\n"},
+      {"nfill", "*NODE, NSET=A\n1, 0, 0, 0\n*NODE, NSET=B\n11, 10, 0, 0\n*NFILL\nA, B, 10, 1\n",
+       "n1 1 (0, 0, 0)\nn2 11 (10, 0, 0)\nn3 2 (1, 0, 0)\nn4 3 (2, 0, 0)\nn5 4 (3, 0, 0)\n"
+       "n6 5 (4, 0, 0)\nn7 6 (5, 0, 0)\nn8 7 (6, 0, 0)\nn9 8 (7, 0, 0)\nn10 9 (8, 0, 0)\n"
+       "n11 10 (9, 0, 0)\n"},
+      {"nfill bias",
+       "*NODE, NSET=A\n1, 0, 0, 0\n*NODE, NSET=B\n11, 10, 0, 0\n*NFILL, BIAS=2.0\nA, B, 3, 1\n",
+       "n1 1 (0, 0, 0)\nn2 11 (10, 0, 0)\nn3 2 (5.71429, 0, 0)\nn4 3 (8.57143, 0, 0)\n"},
+      {"nfill two step",
+       "*NODE, NSET=A\n1, 0, 0, 0\n*NODE, NSET=B\n11, 6, 0, 0\n*NFILL, BIAS=2.0, TWO STEP\nA, B, "
+       "4, 1\n",
+       "n1 1 (0, 0, 0)\nn2 11 (6, 0, 0)\nn3 2 (2, 0, 0)\nn4 3 (4, 0, 0)\nn5 4 (5, 0, 0)\n"},
+      {"nfill without intervals",
+       "*NODE, NSET=A\n1, 0, 0, 0\n*NODE, NSET=B\n11, 6, 0, 0\n*NFILL\nA, B, 0, 1\n",
+       "n1 1 (0, 0, 0)\nn2 11 (6, 0, 0)\n"},
+      {"ngen straight", "*NODE\n1, 0, 0, 0\n5, 4, 0, 0\n*NGEN\n1, 5, 1\n",
+       "n1 1 (0, 0, 0)\nn2 5 (4, 0, 0)\nn3 2 (1, 0, 0)\nn4 3 (2, 0, 0)\nn5 4 (3, 0, 0)\n"},
+      {"ngen neighbours", "*NODE\n1, 0, 0, 0\n2, 4, 0, 0\n*NGEN\n1, 2, 1\n",
+       "n1 1 (0, 0, 0)\nn2 2 (4, 0, 0)\n"},
+      {"ngen quarter circle", "*NODE\n1, 1, 0, 0\n3, 0, 1, 0\n*NGEN, LINE=C\n1, 3, 1, 0, 0, 0, 0\n",
+       "n1 1 (1, 0, 0)\nn2 3 (0, 1, 0)\nn3 2 (0.707107, 0.707107, 0)\n"},
+      {"ngen full circle",
+       "*NODE\n1, 1, 0, 0\n5, 1, 0, 0\n*NGEN, LINE=C\n1, 5, 1, 0, 0, 0, 0, 0, 0, 1\n",
+       "n1 1 (1, 0, 0)\nn2 5 (1, 0, 0)\nn3 2 (0, 1, 0)\nn4 3 (-1, 0, 0)\n"
+       "n5 4 (0, -1, 0)\n"},
+      {"ngen parabola", "*NODE\n1, 0, 0, 0\n3, 2, 0, 0\n9, 1, 1, 0\n*NGEN, LINE=P\n1, 3, 1, 9\n",
+       "n1 1 (0, 0, 0)\nn2 3 (2, 0, 0)\nn3 9 (1, 1, 0)\nn4 2 (1, 1, 0)\n"},
+      {"ngen line s logged", "*NODE\n1, 0, 0, 0\n5, 4, 0, 0\n*NGEN, LINE=S\n1, 5, 1\n",
+       "n1 1 (0, 0, 0)\nn2 5 (4, 0, 0)\n"},
+      {"ngen third node unknown", "*NODE\n1, 0, 0, 0\n5, 4, 0, 0\n*NGEN, LINE=P\n1, 5, 1, 77\n",
+       "n1 1 (0, 0, 0)\nn2 5 (4, 0, 0)\n"},
+      {"ncopy turned copies",
+       "*NODE, NSET=A\n1, 1, 0, 0\n*NCOPY, OLD SET=A, CHANGE NUMBER=100, SHIFT, MULTIPLE=3\n"
+       "0, 0, 0\n0, 0, 0, 0, 0, 1, 30\n",
+       "n1 1 (1, 0, 0)\nn2 101 (0.866025, 0.5, 0)\nn3 201 (0.5, 0.866025, 0)\n"
+       "n4 301 (0, 1, 0)\n"},
+      {"ncopy shifted twice",
+       "*NODE, NSET=A\n1, 1, 2, 3\n*NCOPY, OLD SET=A, CHANGE NUMBER=10, SHIFT, MULTIPLE=2\n0, 0, "
+       "10\n",
+       "n1 1 (1, 2, 3)\nn2 11 (1, 2, 13)\nn3 21 (1, 2, 13)\n"},
+      {"ncopy mirror",
+       "*NODE, NSET=A\n1, 1, 2, 3\n*NCOPY, OLD SET=A, CHANGE NUMBER=10, REFLECT=MIRROR\n0, 0, 0, "
+       "1, 0, 0\n0, 1, 0\n",
+       "n1 1 (1, 2, 3)\nn2 11 (1, 2, -3)\n"},
+      {"ncopy old set unknown",
+       "*NODE\n1, 1, 2, 3\n*NCOPY, OLD SET=Q, CHANGE NUMBER=10, SHIFT\n0, 0, 1\n",
+       "n1 1 (1, 2, 3)\n"},
+      {"nmap translation",
+       "*NODE, NSET=A\n1, 1, 2, 3\n*NMAP, NSET=A, TYPE=RECTANGULAR\n10, 20, 30\n\n2, 2, 2\n",
+       "n1 1 (12, 24, 36)\n"},
+      {"nmap cylindrical",
+       "*NODE, NSET=A\n1, 2, 90, 3\n*NMAP, NSET=A, TYPE=CYLINDRICAL\n0, 0, 0, 0, 0, 1\n1, 0, 0\n",
+       "n1 1 (0, 2, 3)\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(AbaNodeLines(row.deck), row.nodes) << row.what;
+}
+
+std::string AbaSetLines(const std::string& deck)
+{
+  TempDir dir;
+  AbaDeck d;
+  d.Open(dir.Write("deck.inp", deck), 0x4000);
+  return "code " + std::to_string(d.code) + "\n" + kittest::DumpAbaSets(d);
+}
+
+TEST(AbaFilSets, SetKeywordsFillTheirSets)
+{
+  const std::string nodes = "*NODE\n1,0,0,0\n2,1,0,0\n3,2,0,0\n5,3,0,0\n";
+  const std::string elems = "*ELEMENT, TYPE=T3D2\n1, 1, 2\n2, 2, 3\n4, 3, 5\n";
+  struct Row {
+    const char* what;
+    std::string deck;
+    const char* sets;
+  } rows[] = {
+      {"merged and sorted", nodes + elems + "*NSET, NSET=A\n1, 2, 3\n*NSET, NSET=A\n5, 2\n",
+       "code 0\nSET.NODE.T:1: 1 2 3 4\n"},
+      {"unsorted keeps card order",
+       nodes + elems + "*NSET, NSET=A\n1, 2, 3\n*NSET, NSET=A, UNSORTED\n5, 2\n",
+       "code 0\nSET.NODE.T:1: 1 2 3 4 2\n"},
+      {"generate", nodes + elems + "*NSET, NSET=G, GENERATE\n1, 5, 2\n",
+       "code 0\nSET.NODE.T:1: 1 3 4\n"},
+      {"generate makes missing nodes", nodes + elems + "*NSET, NSET=G, GENERATE\n6, 7, 0\n",
+       "code 0\nSET.NODE.T:1: 5 6\n"},
+      {"generate negative increment", nodes + elems + "*NSET, NSET=G, GENERATE\n1, 5, -1\n",
+       "code 0\n"},
+      {"elset generate over gaps", nodes + elems + "*ELSET, ELSET=E, GENERATE\n1, 4, 1\n",
+       "code 0\nSET.ELEM.T:1: 1 2 3\n"},
+      {"set names as items", nodes + elems + "*NSET, NSET=A\n5\n*NSET, NSET=B\nA, 1\n",
+       "code 0\nSET.NODE.T:1: 4\nSET.NODE.T:2: 1 4\n"},
+      {"nodes of an element set",
+       nodes + elems + "*ELSET, ELSET=E\n4, 2\n*NSET, NSET=N, ELSET=E, UNSORTED\n",
+       "code 0\nSET.ELEM.T:1: 2 3\nSET.NODE.T:1: 2 3 4\n"},
+      {"unresolved text ends the keyword", nodes + elems + "*NSET, NSET=A\n3, 1, NOSUCH, 2\n",
+       "code 0\nSET.NODE.T:1: 3 1\n"},
+      {"element keyword takes an existing key",
+       nodes + "*ELSET, ELSET=FIRST\n*ELSET, ELSET=E\n*ELEMENT, TYPE=T3D2, ELSET=E\n1, 1, 2\n",
+       "code 0\nSET.ELEM.T:2: 1\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(AbaSetLines(row.deck), row.sets) << row.what;
+}
+
+TEST(AbaFilSets, DroppedInternalSetsLeaveTheirDictionaries)
+{
+  TempDir dir;
+  for (const int flags : {0, 0x4000}) {
+    AbaDeck d;
+    ASSERT_EQ(d.Open(dir.Write("deck.inp", kAbaFlatDeck), flags), 0);
+    void* top = nullptr;
+    vdm_ABAFilLookupScoped(d.lib, d.lib->nset_names, "TOP", &top);
+    EXPECT_EQ(top != nullptr, flags != 0) << flags;
+    int count = 0;
+    vsy_HashTableCount(d.lib->nsets, &count);
+    EXPECT_EQ(count, flags ? 2 : 1) << flags;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string AbaElemLines(const std::string& deck)
+{
+  std::string out;
+  const std::string dump = AbaOpenMesh(deck);
+  size_t at = 0;
+  while (at < dump.size()) {
+    const size_t end = dump.find('\n', at);
+    const std::string line = dump.substr(at, end - at);
+    if (line.rfind("e", 0) == 0 || line.rfind("part", 0) == 0 ||
+        (line.rfind("code", 0) == 0 && line != "code 0"))
+      out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string AbaNodeCards(int n)
+{
+  std::string s = "*NODE\n";
+  for (int i = 1; i <= n; ++i) s += std::to_string(i) + ", " + std::to_string(i) + ", 0, 0\n";
+  return s;
+}
+
+TEST(AbaFilElements, ElementKeywordsDefineTypesNodesAndAssociations)
+{
+  const std::string n27 = AbaNodeCards(27);
+  std::string many = "*ELEMENT, TYPE=C3D8\n1";
+  for (int i = 0; i < 70; ++i) many += ", 1";
+  many += "\n2, 1, 2, 3, 4, 5, 6, 7, 8\n";
+  struct Row {
+    const char* what;
+    std::string deck;
+    const char* elems;
+  } rows[] = {
+      {"reduced hexahedron", n27 + "*ELEMENT, TYPE=C3D8R\n1, 1, 2, 3, 4, 5, 6, 7, 8\n",
+       "e1 1 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a8=56 'C3D8R   '\n"},
+      {"twenty nodes on two cards, reduced hybrid",
+       n27 + "*ELEMENT, TYPE=C3D20RH\n1, 1, 2, 3, 4, 5, 6, 7, 8,\n9, 10, 11, 12, 13, 14, 15, 16, "
+             "17, 18, 19, 20\n",
+       "e1 1 7/3/0/0 [1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20] a0=1 a8=60 a11=2 "
+       "'C3D20RH '\n"},
+      {"a complete card ending with a comma",
+       n27 + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8,\n2, 8, 7, 6, 5, 4, 3, 2, 1\n",
+       "e1 1 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a8=56 'C3D8    '\n"
+       "e2 2 7/0/0/0 [8 7 6 5 4 3 2 1] a0=1 a8=56 'C3D8    '\n"},
+      {"six nodes fill up with zeros", n27 + "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6\n",
+       "e1 1 7/0/0/0 [1 2 3 4 5 6 0 0] a0=1 a8=56 'C3D8    '\n"},
+      {"planar element", n27 + "*ELEMENT, TYPE=CPE4R\n1, 1, 2, 3, 4\n",
+       "e1 1 3/0/0/0 [1 2 3 4] a0=1 a8=72 a25=1 'CPE4R   '\n"},
+      {"shell element", n27 + "*ELEMENT, TYPE=S4R\n1, 1, 2, 3, 4\n",
+       "e1 1 3/0/0/0 [1 2 3 4] a0=2 a4=-3 a8=33 a13=-3 a14=1 'S4R     '\n"},
+      {"connector with one node", n27 + "*ELEMENT, TYPE=CONN3D2\n5, 0, 10\n6, 10\n",
+       "e1 5 0/1/0/0 [10] a0=9 a8=168 'CONN3D2 '\ne2 6 0/1/0/0 [10] a0=9 a8=168 'CONN3D2 '\n"},
+      {"unknown types are logged",
+       n27 + "*ELEMENT, TYPE=Z1\n1, 1, 2\n*ELEMENT, TYPE=UNKNOWN\n2, 1, 2\n*ELEMENT, TYPE=T3D2\n3, "
+             "1, 2\n",
+       "e1 3 1/0/0/0 [1 2] a0=5 a8=52 'T3D2    '\n"},
+      {"a repeated id keeps its index",
+       n27 + "*ELEMENT, TYPE=T3D2\n1, 1, 2\n*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n",
+       "e1 1 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a8=56 'C3D8    '\n"},
+      {"a set names its part", n27 + "*ELEMENT, TYPE=T3D2, ELSET=BARS\n1, 1, 2\n",
+       "e1 1 1/0/0/0 [1 2] a0=5 a3=1 a8=52 'T3D2    '\npart 1 'BARS'\n"},
+      {"more nodes than one element holds", n27 + many,
+       "e1 2 7/0/0/0 [1 2 3 4 5 6 7 8] a0=1 a8=56 'C3D8    '\n"},
+      {"elcopy",
+       n27 + "*ELEMENT, TYPE=CPS4, ELSET=A\n1, 1, 2, 3, 4\n*ELCOPY, OLD SET=A, NEW SET=B, ELEMENT "
+             "SHIFT=1000, SHIFT NODES=500, REVERSE\n",
+       "e1 1 3/0/0/0 [1 2 3 4] a0=1 a3=1 a8=36 a25=2 'CPS4    '\n"
+       "e2 1001 3/0/0/0 [504 503 502 501] a0=1 a3=2 a8=36 a25=2 'CPS4    '\n"
+       "part 1 'A'\npart 2 'B'\n"},
+      {"elgen", n27 + "*ELEMENT, TYPE=T3D2\n1, 1, 2\n*ELGEN, ELSET=G\n1, 3, 1, 1, 2, 10, 10\n",
+       "e1 1 1/0/0/0 [1 2] a0=5 a8=52 'T3D2    '\n"
+       "e2 2 1/0/0/0 [2 3] a0=5 a3=1 a8=52 'T3D2    '\n"
+       "e3 3 1/0/0/0 [3 4] a0=5 a3=1 a8=52 'T3D2    '\n"
+       "e4 11 1/0/0/0 [11 12] a0=5 a3=1 a8=52 'T3D2    '\n"
+       "e5 12 1/0/0/0 [12 13] a0=5 a3=1 a8=52 'T3D2    '\n"
+       "e6 13 1/0/0/0 [13 14] a0=5 a3=1 a8=52 'T3D2    '\n"
+       "part 1 'G'\n"},
+      {"elgen master unknown", n27 + "*ELEMENT, TYPE=T3D2\n1, 1, 2\n*ELGEN\n7, 3, 1, 1\n",
+       "e1 1 1/0/0/0 [1 2] a0=5 a8=52 'T3D2    '\n"},
+      {"elgen ids past the int range",
+       n27 + "*ELEMENT, TYPE=T3D2\n1, 1, 2\n*ELGEN\n1, 3, 1, 2000000000\n",
+       "e1 1 1/0/0/0 [1 2] a0=5 a8=52 'T3D2    '\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(AbaElemLines(row.deck), row.elems) << row.what;
+}
+
+TEST(AbaFilElements, TypeLookupTakesTheFirstRowThatBeginsTheName)
+{
+  AbaDeck d;
+  struct Row {
+    const char* name;
+    const char* row;
+  } rows[] = {{"C3D8R", "C3D8"},    {"S4R", "S4"},      {"C3D20RH", "C3D20"},
+              {"STRI65", "STRI65"}, {"CPEG4", "CPEG4"}, {"C3D15V", "C3D15V"},
+              {"UNKNOWN", nullptr}, {"U1", nullptr},    {"XYZ", nullptr}};
+  for (const Row& r : rows) {
+    int index = -2;
+    const vdm_ABAElemType* row = nullptr;
+    vdm_ABAFilFindElemType(d.lib, r.name, &index, &row);
+    if (!r.row) {
+      EXPECT_EQ(index, -1) << r.name;
+      EXPECT_EQ(row, nullptr) << r.name;
+    } else {
+      ASSERT_NE(row, nullptr) << r.name;
+      EXPECT_STREQ(row->name, r.row) << r.name;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A library opened on a small deck, then put into a scope by hand, as the
+// scoping keywords will.
+struct AbaScoped {
+  TempDir dir;
+  AbaDeck d;
+  AbaScoped() { d.Open(dir.Write("deck.inp", kAbaFlatDeck)); }
+  void* Insert(const char* name)
+  {
+    static int marker[8];
+    static int next = 0;
+    void* data = &marker[next++ % 8];
+    vsy_DictionaryInsert(d.lib->elset_names, name, data);
+    return data;
+  }
+  void* Lookup(const char* name)
+  {
+    void* found = nullptr;
+    vdm_ABAFilLookupScoped(d.lib, d.lib->elset_names, name, &found);
+    return found;
+  }
+};
+
+TEST(AbaFilScope, ScopedLookupTriesTheInstanceAndAssemblyForms)
+{
+  AbaScoped s;
+  vdm_ABAFil* p = s.d.lib;
+  // No assembly: an absent name is not found.
+  EXPECT_EQ(s.Lookup("S"), nullptr);
+  void* set = s.Insert("A.I1.S");
+  std::strcpy(p->assembly_name, "A");
+  std::strcpy(p->scope_name, "I1");
+  p->in_assembly = p->in_instance = 1;
+  EXPECT_EQ(s.Lookup("S"), set);
+  p->in_instance = 0;
+  void* top = s.Insert("A.T");
+  EXPECT_EQ(s.Lookup("T"), top);
+  // After the assembly: "I1.S" is looked up under the assembly's name.
+  p->in_assembly = 0;
+  EXPECT_EQ(s.Lookup("I1.S"), set);
+  EXPECT_EQ(s.Lookup("A.I1.S"), set);
+  EXPECT_EQ(s.Lookup("A.NONE"), nullptr);
+}
+
+TEST(AbaFilScope, NodeAndElementReferencesResolveThroughInstances)
+{
+  TempDir dir;
+  AbaDeck d;
+  ASSERT_EQ(d.Open(dir.Write(
+                "deck.inp", std::string(kAbaFlatDeck) + "*NSET, NSET=R\nI1.25, I1.0, I1.X, ABC\n")),
+            0);
+  vdm_ABAFil* p = d.lib;
+  // Read in the first walk, the reference made domain I1 and an unplaced
+  // node 25 in it; the other texts name no node and the keyword ended at
+  // the first of them.
+  void* found = nullptr;
+  vsy_DictionaryLookup(p->domains, "I1", &found);
+  ASSERT_NE(found, nullptr);
+  auto* i1 = static_cast<vdm_ABAFilDomain*>(found);
+  int index = 0;
+  vsy_IntHashLookup(i1->nodehash, 25, &index);
+  EXPECT_EQ(index, 9);
+  EXPECT_EQ(p->numnp, 9);
+  double x[3] = {1, 1, 1};
+  vis_ConnectCoordsdv(p->connect, 1, &index, x);
+  EXPECT_EQ(x[0], 0.0);
+  EXPECT_EQ(x[2], 0.0);
+  // Outside the first walk an unknown instance is an error.
+  ErrorRecorder errors;
+  char name[] = "NOSUCH";
+  vdm_ABAFilDomain* none = nullptr;
+  vdm_ABAFilFindDomain(p, name, &none);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(vdm_ABAFilError(p), 12);
+  EXPECT_EQ(errors.Last(), (kittest::Report{"vdm_ABAFilOpen", 12, "Instance NOSUCH not found"}));
+  char scoped[] = "A.I1.S";
+  std::strcpy(p->assembly_name, "A");
+  vdm_ABAFilDomain* byscope = nullptr;
+  vdm_ABAFilFindDomain(p, scoped, &byscope);
+  EXPECT_EQ(byscope, i1);
+}
+
+TEST(AbaFilScope, PartNamesAreGivenOnceAndCut)
+{
+  AbaScoped s;
+  vdm_ABAFil* p = s.d.lib;
+  struct Row {
+    const char* word;
+    const char* set;
+    const char* scope;
+    int id;
+    const char* name;
+  } rows[] = {
+      {"SOLIDSECTION", "EALL", "", 11, "SOLIDSECTION EALL"},
+      {"SOLIDSECTION", "EALL", "Inst-1", 12, "SOLIDSECTION Inst-1.EALL"},
+      {"ELEMENT", "EALL", "Assembly", 13, "EALL"},
+      {"", "", "Inst-1", 14, "Inst-1"},
+      {"W", "", "", 15, "W"},
+  };
+  for (const Row& r : rows) {
+    vdm_ABAFilSetPartName(p, r.word, r.set, r.scope, r.id);
+    char name[96] = "";
+    vis_ConnectPartName(p->connect, r.id, name);
+    EXPECT_STREQ(name, r.name) << r.id;
+  }
+  // A named part keeps its name; a long name is cut to 79 characters.
+  vdm_ABAFilSetPartName(p, "OTHER", "X", "", 11);
+  char name[96] = "";
+  vis_ConnectPartName(p->connect, 11, name);
+  EXPECT_STREQ(name, "SOLIDSECTION EALL");
+  const std::string longset(120, 'L');
+  vdm_ABAFilSetPartName(p, "", longset.c_str(), "", 16);
+  vis_ConnectPartName(p->connect, 16, name);
+  EXPECT_EQ(std::string(name), longset.substr(0, 79));
+}
+
+TEST(AbaFilLog, PrintLogWritesTheReportInItsFormat)
+{
+  TempDir dir;
+  AbaDeck d;
+  const std::string data = dir.Write("nodes.txt", "1, 0, 0, 0\n2, 1, 0, 0\nbad line, 1\n");
+  d.Open(dir.Write("deck.inp",
+                   "*NODE, INPUT=nodes.txt, COLOUR\n*ELEMENT, TYPE=T3D2\n1, 1, 2\n"
+                   "*CONTROLS, PARAMETERS=\"Field\"\n"));
+  ASSERT_EQ(d.code, 0);
+  testing::internal::CaptureStdout();
+  vdm_ABAFil_PrintLog(d.lib);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "Number of invalid/unrecognized lines: 3\n"
+            "\nLine number:     1\n"
+            "Type:            Unrecognized parameter\n"
+            "File name:       " +
+                dir.File("deck.inp") +
+                "\n"
+                "Card image:      *NODE, INPUT=nodes.txt, COLOUR\n"
+                "Keyword:         NODE\n"
+                "Parameter:       COLOUR\n"
+                "\nLine number:     3\n"
+                "Type:            Unrecognized dataline\n"
+                "File name:       " +
+                data +
+                "\n"
+                "Card image:      BAD LINE, 1\n"
+                "Keyword:         NODE\n"
+                "\nLine number:     4\n"
+                "Type:            Unrecognized keyword\n"
+                "File name:       " +
+                dir.File("deck.inp") +
+                "\n"
+                "Card image:      *CONTROLS, PARAMETERS=\"Field\"\n"
+                "Keyword:         CONTROLS\n");
+  // A deck without unrecognised input prints nothing, and GetInteger -2
+  // writes nothing.
+  AbaDeck clean;
+  clean.Open(
+      dir.Write("clean.inp", "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*ELEMENT, TYPE=T3D2\n1, 1, 2\n"));
+  testing::internal::CaptureStdout();
+  vdm_ABAFil_PrintLog(clean.lib);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  int lines[2] = {-7, -7};
+  vdm_ABAFilGetInteger(clean.lib, -2, lines);
+  EXPECT_EQ(lines[0], -7);
+}
+
+TEST(AbaFilInterface, KeptConnectivitySurvivesClose)
+{
+  TempDir dir;
+  vis_Connect* kept = nullptr;
+  {
+    AbaDeck d;
+    vdm_DataFunSetMode(d.df, 2, 1);
+    ASSERT_EQ(d.Open(dir.Write("deck.inp", kAbaFlatDeck)), 0);
+    vdm_DataFunGetConnect(d.df, &kept);
+    vdm_DataFunClose(d.df);
+    EXPECT_EQ(d.lib->frame.open, 0);
+  }
+  ASSERT_NE(kept, nullptr);
+  int n = 0;
+  vis_ConnectNumber(kept, 1, &n);
+  EXPECT_EQ(n, 8);
+  vis_ConnectEnd(kept);
+}
+
+}  // namespace
+
+namespace {
+
+std::string AbaRealDeck(const char* name)
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real") + "/abaqus_inp/" + name;
+}
+
+// The real decks written without parts open with the catalogue's counts.
+TEST(AbaFilReal, FlatRealDecksOpenWithTheirCounts)
+{
+  struct Row {
+    const char* file;
+    int nodes, elements;
+    const char* type;
+    int nodesPerElement;
+  } rows[] = {{"force_cquad4.inp", 4, 1, "S4      ", 4},
+              {"pload4_chexa20.inp", 20, 1, "C3D20   ", 20}};
+  for (const Row& r : rows) {
+    const std::string path = AbaRealDeck(r.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real decks at " << path;
+    AbaDeck d;
+    ASSERT_EQ(d.Open(path), 0) << r.file;
+    int n = 0;
+    vdm_ABAFilGetNumEntities(d.lib, 1, &n);
+    EXPECT_EQ(n, r.nodes) << r.file;
+    vdm_ABAFilGetNumEntities(d.lib, 4, &n);
+    EXPECT_EQ(n, r.elements) << r.file;
+    vis_Connect* c = nullptr;
+    vdm_DataFunGetConnect(d.df, &c);
+    int e = 1, num = 0;
+    EXPECT_EQ(kittest::DeckTypeWord(c, e), r.type) << r.file;
+    vis_ConnectElemNodeSize(c, e, &num);
+    EXPECT_EQ(num, r.nodesPerElement) << r.file;
+    // Every node was placed by a node card: node ids 1 .. n in order.
+    for (int i = 1; i <= r.nodes; ++i) {
+      int id = 0;
+      vis_ConnectNodeAssoc(c, 10, 1, &i, &id);
+      EXPECT_EQ(id, i) << r.file;
+    }
+  }
+}
+
+// Every prefix of each fixture opens or fails cleanly and leaves nothing
+// behind.
+TEST(AbaFilOpen, TruncatedCopiesFailCleanly)
+{
+  std::vector<std::string> decks = {
+      kAbaFlatDeck,
+      "*NODE, NSET=A\n1, 0, 0, 0\n*NODE, NSET=B\n11, 10, 0, 0\n"
+      "*NFILL, BIAS=2.0\nA, B, 3, 1\n*NGEN, LINE=C\n1, 11, 1, 0, 5, 0, 0\n"
+      "*NCOPY, OLD SET=A, CHANGE NUMBER=100, SHIFT, MULTIPLE=2\n0, 0, 1\n"
+      "*ELEMENT, TYPE=C3D20R, ELSET=E\n1, 1, 2, 3, 4, 5, 6, 7, 8,\n"
+      "9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\n"
+      "*ELGEN, ELSET=E\n1, 2, 20, 1\n*ELCOPY, OLD SET=E, NEW SET=F, ELEMENT SHIFT=10\n"
+      "*ELSET, ELSET=G, GENERATE\n1, 20, 1\n*NSET, NSET=N, ELSET=G\n"};
+  const size_t fixtures = decks.size();
+  for (const char* real : {"force_cquad4.inp", "pload4_chexa20.inp"}) {
+    const std::string path = AbaRealDeck(real);
+    if (std::filesystem::exists(path)) decks.push_back(TempDir::Read(path));
+  }
+  TempDir dir;
+  for (size_t k = 0; k < decks.size(); ++k) {
+    const std::string& deck = decks[k];
+    // The fixtures are cut at every length, the real decks at every 7th.
+    const size_t step = k < fixtures ? 1 : 7;
+    for (size_t len = 0; len <= deck.size(); len += step) {
+      const std::string path = dir.Write("cut.inp", deck.substr(0, len));
+      ErrorRecorder quiet;
+      kittest::CountingHooks hooks;
+      {
+        AbaDeck d;
+        const int code = d.Open(path);
+        int phase = 0;
+        vdm_ABAFilGetInteger(d.lib, 1, &phase);
+        EXPECT_TRUE(code == 0 ? phase == 3 : phase <= 1) << k << " " << len;
+      }
+      EXPECT_TRUE(kittest::g_hooks.live.empty()) << k << " " << len;
+    }
+  }
+}
+
+// The mesh and log of a dump without the listing of part names (the mesh
+// keeps that listing beside its name table and does not report when the
+// listing cannot grow; the names themselves are checked by the library).
+std::string AbaMeshAndLog(AbaDeck& d)
+{
+  std::string out;
+  const std::string all = kittest::DumpAbaMesh(d) + kittest::DumpAbaLog(d);
+  size_t at = 0;
+  while (at < all.size()) {
+    const size_t end = all.find('\n', at);
+    const std::string line = all.substr(at, end - at + 1);
+    if (line.rfind("part ", 0) != 0) out += line;
+    at = end + 1;
+  }
+  return out;
+}
+
+// Open of a small deck under each failing allocation in turn: no crash, and
+// nothing left once the library has ended.
+TEST(AbaFilOpen, EveryFailingAllocationLeavesNothingBehind)
+{
+  TempDir dir;
+  const std::string path = dir.Write("deck.inp", kAbaFlatDeck);
+  long total = 0;
+  std::string whole;
+  {
+    kittest::CountingHooks hooks;
+    AbaDeck d;
+    ASSERT_EQ(d.Open(path), 0);
+    total = kittest::g_hooks.calls;
+    whole = AbaMeshAndLog(d);
+  }
+  ASSERT_GT(total, 10);
+  for (long failAt = 1; failAt <= total; ++failAt) {
+    ErrorRecorder errors;
+    kittest::CountingHooks hooks(failAt);
+    {
+      AbaDeck d;
+      if (!d.lib || !d.df) continue;
+      // Either the failure shows as the open's code, or the kit objects
+      // recovered and the deck was read whole. (Which datasets the
+      // directory could take is the directory's matter.)
+      if (d.Open(path) == 0) {
+        EXPECT_EQ(AbaMeshAndLog(d), whole) << failAt;
+      }
+    }
+    EXPECT_TRUE(kittest::g_hooks.live.empty()) << failAt;
+  }
+}
+
+}  // namespace
