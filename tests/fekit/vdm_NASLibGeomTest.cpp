@@ -556,6 +556,163 @@ TEST(NASLibGeom, CoordinateSystemTables)
   }
 }
 
+// One element record kind a case: GEOM2 records over the grid points 1 to
+// 9, the elements made (user id, card, shape, node ids), in both byte
+// orders.
+TEST(NASLibGeom, ElementRecordKinds)
+{
+  struct Elem {
+    int eid;
+    const char* card;
+    int shape;
+    std::vector<int> nodes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int64_t>> records;
+    std::vector<Elem> elems;
+  };
+  const std::vector<int64_t> quad8 = {1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0};
+  auto join = [](std::initializer_list<std::vector<int64_t>> parts) {
+    std::vector<int64_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Case cases[] = {
+      {"eight-node quadrilaterals with a tail word",
+       {join({{4701, 47, 326}, quad8, {0}, {2}, {quad8.begin() + 1, quad8.end()}, {1}})},
+       {{1, "CQUAD8", 3, {1, 2, 3, 4, 5, 6, 7, 8}}, {2, "CQUAD8", 3, {1, 2, 3, 4, 5, 6, 7, 8}}}},
+      {"a nine-node plane quadrilateral without its centre",
+       {{507, 5, 507, 4, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0}},
+       {{4, "CQUAD", 3, {1, 2, 3, 4, 5, 6, 7, 8}}}},
+      {"a concentrated mass",
+       {{1501, 15, 64, 5, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{5, "CONM2", 0, {7}}}},
+      {"a bush grounded at its second end",
+       {{2608, 26, 60, 6, 1, 3, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0}},
+       {{6, "CBUSH", 0, {3}}}},
+      {"a damper grounded at its first end",
+       {{301, 3, 70, 7, 0, 0, 9, 1, 1}},
+       {{7, "CDAMP2", 0, {9}}}},
+      {"a spring with its property", {{601, 6, 73, 8, 2, 4, 5, 1, 1}}, {{8, "CELAS1", 1, {4, 5}}}},
+      {"a repeated id with another shape takes the results",
+       {{5508, 55, 217, 9, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0},
+        {2408, 24, 180, 9, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{9, "CTETRA", 4, {1, 2, 3, 4}}, {9, "CBAR", 1, {1, 2}}}},
+      {"a quadrilateral with its record length in the header",
+       {{2958, 51, 1500177, 10, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{10, "CQUAD4", 3, {1, 2, 3, 4}}}},
+      {"a heat boundary surface of four nodes",
+       {{10808, 108, 406, 11, 0, 5, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0}},
+       {{11, "CHBDYG", 3, {1, 2, 3, 4}}}},
+  };
+  for (bool swap : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (swap ? ", swapped" : ""));
+      TempDir dir;
+      Op2Image img(4, swap);
+      img.Label("NX2019.2", "2019   2   0");
+      std::vector<int64_t> grids = {4501, 45, 1};
+      for (int k = 1; k <= 9; ++k) {
+        grids.insert(grids.end(), {k, 0});
+        for (int64_t w : GeomSingles({double(k), 0, 0})) grids.push_back(w);
+        grids.insert(grids.end(), {0, 0, 0});
+      }
+      img.Block("GEOM1   ", {grids});
+      img.Block("GEOM2   ", c.records);
+      img.EndOfData();
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("k.op2", img.Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      vis_Connect* conn = vdm_NASLibModel(lib);
+      int numelem = 0;
+      vis_ConnectNumber(conn, SYS_ELEM, &numelem);
+      ASSERT_EQ(size_t(numelem), c.elems.size());
+      for (int e = 1; e <= numelem; ++e) {
+        const Elem& want = c.elems[size_t(e - 1)];
+        int eid = 0, shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[32];
+        vis_ConnectElemAssoc(conn, VIS_USERID, 1, &e, &eid);
+        EXPECT_EQ(eid, want.eid);
+        EXPECT_EQ(GeomCardName(conn, e), want.card);
+        vis_ConnectTopology(conn, e, &shape, &mi, &mj, &mk);
+        EXPECT_EQ(shape, want.shape);
+        vis_ConnectElemNode(conn, e, &n, nodes);
+        std::vector<int> ids;
+        for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(conn, nodes[k]));
+        EXPECT_EQ(ids, want.nodes);
+      }
+      if (c.elems.size() == 2 && c.elems[0].eid == c.elems[1].eid) {
+        // the results of the repeated id go to the later element
+        EXPECT_EQ(vdm_NASLibModelId(lib, 3, 1), 0);
+        EXPECT_EQ(vdm_NASLibModelId(lib, 3, 2), c.elems[1].eid);
+      }
+      vdm_NASLibEnd(lib);
+    }
+  }
+  // A block of record types no row knows makes no element.
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2");
+  img.Block("GEOM1   ", {{4501, 45, 1, 1, 0, 0, 0, 0, 0, 0, 0}});
+  img.Block("GEOM2   ", {{1234, 12, 9876, 1, 2, 3}, {4321, 43, 8765, 4}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("n.op2", img.Bytes()), &error);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+  vdm_NASLibEnd(lib);
+}
+
+// Two superelements in one file: the repeated superelement geometry block
+// starts a child behind a "SEMESH.L" dataset; root and child each hold
+// their own model.
+TEST(NASLibGeom, TwoSuperelements)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  auto grids = [](int first) {
+    std::vector<int64_t> g = {4501, 45, 1};
+    for (int k = 0; k < 4; ++k) {
+      g.insert(g.end(), {first + k, 0});
+      for (int64_t w : GeomSingles({double(k), double(first), 0})) g.push_back(w);
+      g.insert(g.end(), {0, 0, 0});
+    }
+    return g;
+  };
+  img.Block("GEOM1S  ", {grids(11)});
+  img.Block("GEOM2S  ", {GeomTet()});
+  img.Block("GEOM1S  ", {grids(21)});
+  img.Block("GEOM2S  ", {{5508, 55, 217, 2, 1, 21, 22, 23, 24, 0, 0, 0, 0, 0, 0},
+                         {2408, 24, 180, 3, 1, 21, 22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("se.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(lib->numchild, 1);
+  int n = 0;
+  vdm_NASLibGetNumEntities(lib, 1, &n);
+  EXPECT_EQ(n, 4);
+  vdm_NASLibGetNumEntities(lib, 4, &n);
+  EXPECT_EQ(n, 1);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, lib->childidx[0], name, &lrec, &nrow, &ncol, &type);
+  EXPECT_EQ(std::string(name).rfind("SEMESH.L:", 0), 0u);
+  vdm_NASLibLibDataset(lib, 1, lib->childidx[0]);
+  vdm_NASLibGetNumEntities(lib, 1, &n);
+  EXPECT_EQ(n, 4);
+  vdm_NASLibGetNumEntities(lib, 4, &n);
+  EXPECT_EQ(n, 2);  // the tetrahedron and the bar
+  vdm_NASLibLibDataset(lib, 2, 0);
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+}
+
 // Every prefix of the model fixture fails or stops cleanly and closes.
 // PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
 TEST(NASLibGeom, TruncatedCopies)
