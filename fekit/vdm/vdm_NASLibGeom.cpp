@@ -546,8 +546,11 @@ void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
           }
           if (st != 0) continue;  // a surface type no shape holds
         } else {
-          for (int k = 0; k < n && !failed; ++k)
-            if (!GeomId(lib, *e, layout.first + k, &nodes[k])) failed = true;
+          if (!lib->word64)
+            std::memcpy(nodes, &e->w[layout.first], sizeof(int) * size_t(n));
+          else
+            for (int k = 0; k < n && !failed; ++k)
+              if (!GeomId(lib, *e, layout.first + k, &nodes[k])) failed = true;
           if (failed) break;
           if (r->code == 60 && nodes[1] == 0) sh = 0, mi = 1;  // a grounded bush
           if ((r->kittype == 9 && (r->special == 0 || r->special == 4)) ||
