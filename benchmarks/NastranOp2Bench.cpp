@@ -3,7 +3,9 @@
 // the bare read of the file (the floors: fresh memory, touched memory, one
 // streaming buffer) and the record reader's walk over the same blocks (the
 // baseline). The scan passes the blocks over, so it should keep at least
-// 0.8 of the bare read.
+// 0.8 of the bare read. The model benchmark opens a file of 1M grid points
+// and 1M hexahedra to a built model against the bare read of that file plus
+// building the same connectivity from arrays (within 2x).
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
@@ -14,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,6 +131,128 @@ void BM_Op2ScanFloorTouched(benchmark::State& state)
 }
 BENCHMARK(BM_Op2ScanFloorTouched)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The model benchmark: a block of 100^3 hexahedra on 101^3 grid points,
+// opened to a built model, against a floor of the bare read of the file
+// plus building the same connectivity from arrays.
+constexpr int kModelCells = 100;
+constexpr int kModelPoints = kModelCells + 1;
+constexpr const char* kModelBenchPath = "/tmp/fekit-bench-op2model.op2";
+
+int ModelNodeId(int i, int j, int k)
+{
+  return 1 + i + kModelPoints * (j + kModelPoints * k);
+}
+
+void ModelHexNodes(int e, int* nodes)
+{
+  const int i = e % kModelCells, j = (e / kModelCells) % kModelCells,
+            k = e / (kModelCells * kModelCells);
+  const int c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int n = 0; n < 8; ++n) nodes[n] = ModelNodeId(i + c[n][0], j + c[n][1], k + c[n][2]);
+}
+
+const std::string& ModelBenchFile()
+{
+  static const std::string path = [] {
+    const std::string p = kModelBenchPath;
+    vdm_NASop2io* w = vdm_NASop2ioBegin();
+    vdm_NASop2ioOpen(w, p.c_str(), 2);
+    vdm_NASop2ioWriteLabel(w, 1, 1, 2026);
+    const int trailer[7] = {101, 0, 0, 8, 0, 0, 0};
+    const int values[5] = {1, 2, 3, 4, 5};
+    vdm_NASop2ioWriteDBHead(w, "GEOM1", trailer, "GEOM1", 5, values);
+    vdm_NASop2ioDataInit(w);
+    const int gridkey[3] = {4501, 45, 1};
+    vdm_NASop2ioDataAdd(w, 3, gridkey);
+    for (int k = 0; k < kModelPoints; ++k)
+      for (int j = 0; j < kModelPoints; ++j)
+        for (int i = 0; i < kModelPoints; ++i) {
+          const float xyz[3] = {float(i), float(j), float(k)};
+          int g[8] = {ModelNodeId(i, j, k), 0, 0, 0, 0, 0, 0, 0};
+          std::memcpy(&g[2], xyz, sizeof xyz);
+          vdm_NASop2ioDataAdd(w, 8, g);
+        }
+    vdm_NASop2ioDataTerm(w);
+    vdm_NASop2ioWriteDBTail(w);
+    vdm_NASop2ioWriteDBHead(w, "GEOM2", trailer, "GEOM2", 5, values);
+    vdm_NASop2ioDataInit(w);
+    const int hexkey[3] = {7308, 73, 253};
+    vdm_NASop2ioDataAdd(w, 3, hexkey);
+    for (int e = 0; e < kModelCells * kModelCells * kModelCells; ++e) {
+      int r[22] = {e + 1, 1};
+      ModelHexNodes(e, &r[2]);
+      vdm_NASop2ioDataAdd(w, 22, r);
+    }
+    vdm_NASop2ioDataTerm(w);
+    vdm_NASop2ioWriteDBTail(w);
+    vdm_NASop2ioWriteEOD(w);
+    vdm_NASop2ioClose(w);
+    vdm_NASop2ioEnd(w);
+    return p;
+  }();
+  return path;
+}
+
+// The floor's second half: the same nodes and hexahedra, with their user
+// ids, put into a connectivity from arrays already in memory.
+double ModelBuildFloor()
+{
+  const int numnode = kModelPoints * kModelPoints * kModelPoints;
+  const int numelem = kModelCells * kModelCells * kModelCells;
+  std::vector<float> xyz(size_t(numnode) * 3);
+  std::vector<int> conn(size_t(numelem) * 8);
+  for (int k = 0, n = 0; k < kModelPoints; ++k)
+    for (int j = 0; j < kModelPoints; ++j)
+      for (int i = 0; i < kModelPoints; ++i, ++n) {
+        xyz[size_t(n) * 3] = float(i);
+        xyz[size_t(n) * 3 + 1] = float(j);
+        xyz[size_t(n) * 3 + 2] = float(k);
+      }
+  for (int e = 0; e < numelem; ++e) ModelHexNodes(e, &conn[size_t(e) * 8]);
+  std::vector<double> rounds;
+  for (int r = 0; r < 3; ++r) {
+    const double t0 = benchfloor::FloorNow();
+    vis_Connect* c = vis_ConnectBegin();
+    vis_ConnectDef(c, numnode, numelem);
+    for (int n = 1; n <= numnode; ++n) {
+      vis_ConnectSetCoords(c, n, &xyz[size_t(n - 1) * 3]);
+      vis_ConnectSetNodeAssoc(c, VIS_USERID, n, n);
+    }
+    for (int e = 1; e <= numelem; ++e) {
+      vis_ConnectSetTopology(c, e, 7, 0, 0, 0);
+      vis_ConnectSetElemNode(c, e, &conn[size_t(e - 1) * 8]);
+      vis_ConnectSetElemAssoc(c, VIS_USERID, e, e);
+    }
+    vis_ConnectEnd(c);
+    rounds.push_back(benchfloor::FloorNow() - t0);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[1];
+}
+
+void BM_Op2LibraryModel(benchmark::State& state)
+{
+  const std::string& path = ModelBenchFile();
+  const double start = benchfloor::FloorNow();
+  for (auto _ : state) {
+    vdm_NASLib* lib = vdm_NASLibBegin();
+    vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+    if (vdm_NASLibError(lib)) state.SkipWithError("open failed");
+    vdm_NASLibClose(lib);
+    vdm_NASLibEnd(lib);
+  }
+  const double seconds =
+      (benchfloor::FloorNow() - start) / double(std::max<int64_t>(1, state.iterations()));
+  const benchfloor::Floors floors = benchfloor::Measure(benchfloor::WholeFiles({path}));
+  const double build = ModelBuildFloor();
+  state.counters["floor_read_ms"] = floors.freshSeconds * 1e3;
+  state.counters["floor_build_ms"] = build * 1e3;
+  state.counters["ratio_floor"] = (floors.freshSeconds + build) / seconds;
+  state.counters["ratio_build"] = build / seconds;
+}
+BENCHMARK(BM_Op2LibraryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -136,5 +262,6 @@ int main(int argc, char** argv)
   benchmark::Shutdown();
   // The file is half a gigabyte: it goes with the run.
   std::remove(ScanBenchFile().c_str());
+  std::remove(kModelBenchPath);
   return 0;
 }

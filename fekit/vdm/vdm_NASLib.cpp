@@ -7,11 +7,13 @@
 #include "vdm/vdm_NASLibio.h"
 #include "vdm/vdm_NASop2io.h"
 #include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_IdTran.h"
 #include "vis/vis_MatMul.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cstdio>
@@ -38,6 +40,20 @@ void NASLibFreeModel(vdm_NASLib* lib)
   vis_IdTranEnd(lib->elemidtran);
   vis_IdTranEnd(lib->elemidtran2);
   lib->nodeidtran = lib->elemidtran = lib->elemidtran2 = nullptr;
+  if (lib->csys) {
+    vsy_HashTableInitIter(lib->csys);
+    int key = 0;
+    void* cs = nullptr;
+    for (vsy_HashTableNextIter(lib->csys, &key, &cs); cs;
+         vsy_HashTableNextIter(lib->csys, &key, &cs))
+      vis_CoordSysEnd(static_cast<vis_CoordSys*>(cs));
+    vsy_HashTableEnd(lib->csys);
+    lib->csys = nullptr;
+  }
+  lib->gridsource = lib->nodesys = lib->csysfound = 0;
+  lib->elemstate1 = lib->elemstate2 = -1;
+  lib->planetype = 0;
+  lib->skippedrecords = 0;
 }
 
 // Ends the locator of every dataset of the library's own directory and
@@ -605,6 +621,14 @@ void vdm_NASLib_ResetModel(vdm_NASLib* lib, int* numnode, int* numelem, int* max
     vdm_LibFrameSetMesh(&lib->frame, c);
     if (lib->doubleprec) vis_ConnectPre(c, 4);
     vis_ConnectDef(c, 0, 0);
+    lib->nodeidtran = vis_IdTranBegin();
+    lib->elemidtran = vis_IdTranBegin();
+    lib->elemidtran2 = vis_IdTranBegin();
+    lib->csys = vsy_HashTableBegin();
+    if (!lib->nodeidtran || !lib->elemidtran || !lib->elemidtran2 || !lib->csys) {
+      lib->frame.ierr = SYS_ERROR_MEMORY;
+      return;
+    }
   }
   vis_ConnectGridFun(lib->frame.connect, lib->gridfun);
   vdm_ConnOrderSetLibType(lib->frame.connorder,

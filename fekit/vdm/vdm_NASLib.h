@@ -3,9 +3,13 @@
  * 33, XDB databases, is refused with code 8 until its reader joins). One
  * object opens one file: Open reads the file header and walks its data
  * blocks in file order, calls the progress function after every block name,
- * skips the blocks whose family has no scanner yet and stops at the model
- * gate: without nodes or elements the scan fails with 8 "No nodes or
- * elements defined" and the library stays open with what was declared. A
+ * builds the model from the coordinate system, grid point and GEOM1/GEOM2
+ * blocks, skips the blocks whose family has no scanner yet and runs the
+ * model gate before the first result table or at the end: without nodes or
+ * elements the scan fails with 8 "No nodes or elements defined", an element
+ * naming a node no block defined with 8 "Undefined element connection, ..."
+ * (vdm_ReportUndefinedConnection), and the library stays open with what was
+ * declared. A
  * connectivity given with SetConnect is the model: the model blocks are then
  * passed over, and at the gate the directory declares the mesh datasets,
  * the parameters ("PARAMETER.INT.T", "PARAMETER.HOL.T") and the global
@@ -47,6 +51,7 @@ typedef struct vis_Connect vis_Connect;
 typedef struct vis_GProp vis_GProp;
 typedef struct vis_GridFun vis_GridFun;
 typedef struct vis_IdTran vis_IdTran;
+typedef struct vsy_HashTable vsy_HashTable;
 
 #define VDM_NASLIB_PATH 1024
 #define VDM_NASLIB_TEXT 256
@@ -101,6 +106,19 @@ struct vdm_NASLib : vdm_FileLibraryClass {
   int codes[6] = {};
   int seidself = 0, seidmade = 0;
   int modeldone = 0;
+  /* The geometry readers' state: the coordinate systems by id, where the
+   * nodes came from (0 none, 1 GEOM1 grid records, 2 ids only, 3 ids and
+   * coordinates), some node with an output system, systems defined, the two
+   * shell record-layout states of the current record type (-1
+   * undetermined), the plane type of the model and the records passed over
+   * because their layout is not read yet. */
+  vsy_HashTable* csys = nullptr;
+  int gridsource = 0;
+  int nodesys = 0;
+  int csysfound = 0;
+  int elemstate1 = -1, elemstate2 = -1;
+  int planetype = 0;
+  int skippedrecords = 0;
   /* Scan state. */
   char blockname[VDM_NASLIB_TEXT] = {};
   int64_t firstresult = -1; /* first result block of pass 1 */
@@ -197,6 +215,44 @@ void vdm_NASLib_ResetModel(vdm_NASLib* lib, int* numnode, int* numelem, int* max
  * stored by rows; with engineering not 0 the shear entries are engineering
  * strains (halved before, doubled after). Returns tensor. */
 float* vdm_NASLib_RotateTensor(float* tensor, int engineering, const float* rotation);
+
+/* The record header of a geometry record: precision 0, type 65535 and
+ * length 0 for three words 65535; for a record code above 10000, precision
+ * 2 (type code mod 20000) when code / 10000 is even, else 1 (type code mod
+ * 10000), and length code / 100000; otherwise precision 1, type code,
+ * length 0 (the type's own length). */
+void vdm_NASLibRecordKey(const int header[3], int* type, int* precision, int* length);
+/* In a byte-reversed file, count 8-byte reals that were read as pairs of
+ * 4-byte words become the file's reals; else nothing changes. */
+void vdm_NASLibSwapDoubles(vdm_NASLib* lib, double* values, int count);
+/* The readers of the model blocks, each at the first record of its block,
+ * which they read to its end. Nodes and elements join the connectivity with
+ * the user ids of their nodes in the element node lists; the model gate
+ * turns those into node indices. error 1 on a read error or a record that
+ * does not fit its block (code and message in errmsg's place: the scan
+ * reports them). GEOM1: grid points (a known id is not added again) and the
+ * systems on three grid points or three points. GEOM2: one element per
+ * record whose type the element table knows; scalar points; records of
+ * other types, and the layouts not read yet (welds, fasteners, rigid
+ * elements), are passed over. */
+void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error);
+void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error);
+/* The coordinate system table (CSTM, CSTMS) by the block's trailer: the
+ * old layout of 14 words a system, or an index record and the reals of all
+ * systems (single reals that cannot be a rotation are read again as
+ * doubles); systems on grid points (types 4 to 8) are passed over. */
+void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error);
+/* The grid point list (GPL, GPLS): node ids in internal order ("Improper
+ * Id" for an id of 0 or less); the definition table (GPDT, GPDTS): systems
+ * and coordinates by internal index, 7-word entries found to hold doubles
+ * on the first entry; the basic table (BGPDT, BGPDTS): coordinates in the
+ * basic system, with or without ids. Each builds the nodes once, whatever
+ * came first (gridsource). */
+void vdm_NASLibReadGPL(vdm_NASLib* lib, int* error);
+void vdm_NASLibReadGPDT(vdm_NASLib* lib, const int trailer[7], int* error);
+void vdm_NASLibReadBGPDT(vdm_NASLib* lib, const int trailer[7], int* error);
+/* Every listed id that is not 0 and not yet a node becomes a scalar point. */
+void vdm_NASLib_AddScalarPoints(vdm_NASLib* lib, int count, const int* ids);
 
 /* What the reset leaves, for the readers that fill the model. */
 vis_Connect* vdm_NASLibModel(vdm_NASLib* lib);

@@ -5,8 +5,11 @@
 #include "vdm/vdm_MeshDataset.h"
 #include "vdm/vdm_ModelTables.h"
 #include "vdm/vdm_NASLibio.h"
+#include "vdm/vdm_SetData.h"
+#include "vis/vis_Connect.h"
 #include "vis/vis_GProp.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_HashTable.h"
 #include "vsy/vsy_Mem.h"
 
 #include <cstdio>
@@ -168,6 +171,20 @@ int NASModelGate(vdm_NASLib* lib)
     NASScanFail(lib, SYS_ERROR_OPERATION, "No nodes or elements defined");
     return 0;
   }
+  if (!lib->userconnect) {
+    // The element node lists hold node user ids until here.
+    int elem = 0, node = 0;
+    vis_ConnectNodeIdsToIndices(lib->frame.connect, lib->nodeidtran, &elem, &node);
+    if (elem) {
+      lib->frame.ierr = vdm_ReportUndefinedConnection(lib->elemidtran, elem, node, kScanName);
+      return 0;
+    }
+    if (lib->csys) {
+      int count = 0, status = 0;
+      vsy_HashTableCount(lib->csys, &count);
+      if (count) vis_CoordSysHashTableResolve(lib->csys, lib->nodeidtran, lib->gridfun, &status);
+    }
+  }
   lib->modeldone = 1;
   return 1;
 }
@@ -181,6 +198,11 @@ void NASDeclareModel(vdm_NASLib* lib)
     int elemflags = 0x1 | 0x10 | 0x400;
     if (lib->param2 == 2) elemflags |= 0x20;
     vdm_LibraryDefConnect(lib->frame.connect, lib->library, nodeflags, elemflags);
+  }
+  if (lib->csys && lib->csysfound) {
+    int count = 0;
+    vsy_HashTableCount(lib->csys, &count);
+    if (count) vdm_LibraryDefCoordSys(lib->csys, lib->library, lib->doubleprec);
   }
   if (lib->gprop) vdm_LibraryDefGProp(lib->gprop, lib->library);
   vdm_LibraryGetNumDatasets(lib->library, &lib->numdataset);
@@ -196,6 +218,50 @@ int NASEnterResults(vdm_NASLib* lib)
   if (vdm_NASLibCheckInterrupt(lib)) return 0;
   lib->frame.phase = 3;
   return 1;
+}
+
+using NASModelReader = void (*)(vdm_NASLib*, const int*, int*);
+
+void NASReadGEOM1(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLibReadGEOM1(lib, error);
+}
+void NASReadGEOM2(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLib_ReadGEOM2(lib, error);
+}
+void NASReadGPL(vdm_NASLib* lib, const int*, int* error)
+{
+  vdm_NASLibReadGPL(lib, error);
+}
+
+// The readers of the model blocks that have one, by name; each reads its
+// block to the end.
+struct NASModelRow {
+  const char* names;
+  NASModelReader reader;
+};
+constexpr NASModelRow kModelReaders[] = {
+    {"GEOM1 GEOM1Q GEOM1S GEOM1VU GEOM1X GEOM1EXA", NASReadGEOM1},
+    {"GEOM2 IGEOM2 GEOM2S GEOM2EXA GEOM2VU GEOM2X", NASReadGEOM2},
+    {"CSTM CSTMS", vdm_NASLibReadCSTM},
+    {"GPL GPLS", NASReadGPL},
+    {"GPDT GPDTS", vdm_NASLibReadGPDT},
+    {"BGPDT BGPDTS", vdm_NASLibReadBGPDT},
+};
+
+NASModelReader NASModelReaderOf(const char* name8)
+{
+  size_t len = 8;
+  while (len > 0 && name8[len - 1] == ' ') --len;
+  for (const NASModelRow& row : kModelReaders)
+    for (const char* p = row.names; *p;) {
+      const char* e = p;
+      while (*e && *e != ' ') ++e;
+      if (size_t(e - p) == len && std::memcmp(p, name8, len) == 0) return row.reader;
+      p = *e ? e + 1 : e;
+    }
+  return nullptr;
 }
 
 // The superelement geometry blocks, whose repetition starts the next
@@ -321,8 +387,25 @@ void vdm_NASLib_OpenOUTPUT2(vdm_NASLib* lib, int64_t* position, int* more)
       }
     }
     const NASFamily family = row ? row->family : kFamSkip;
+    if (const NASModelReader reader = NASModelReaderOf(name); reader && pass == 1) {
+      if (std::memcmp(name, "GEOM1EXA", 8) == 0) lib->gridsource = 0;
+      int error = 0;
+      lib->errmsg[0] = 0;
+      reader(lib, trailer, &error);
+      if (error) {
+        const int code = vdm_NASLibioError(lib->io);
+        NASScanFail(lib, code ? code : SYS_ERROR_FORMAT, lib->errmsg[0] ? lib->errmsg : "IO error");
+        return;
+      }
+      continue;
+    }
     if (NASIsResultFamily(family)) {
       if (pass == 1 && lib->firstresult < 0) lib->firstresult = blockpos;
+      if (!lib->modeldone && pass == 1 && !lib->deferred && lib->frame.numnode > 0 &&
+          lib->frame.numelem > 0) {
+        // The geometry came before the first result table.
+        if (!NASModelGate(lib)) return;
+      }
       if (!lib->modeldone) {
         // Read once the model is complete, in the second pass.
         if (pass == 1) {

@@ -127,6 +127,26 @@ class Op2Image {
     for (const auto& r : records) Logical({r}, recno--);
     Tail();
   }
+  // A data block with its own trailer, one logical record per entry.
+  void BlockWithTrailer(const std::string& name8, const std::vector<int64_t>& trailer,
+                        const std::vector<std::vector<int64_t>>& records)
+  {
+    Head(name8, trailer, {});
+    int64_t recno = -4;
+    for (const auto& r : records) Logical({r}, recno--);
+    Tail();
+  }
+  // The words of a double in a file of 4-byte words: two words, low half
+  // first in little-endian files.
+  void PushDouble(std::vector<int64_t>* words, double v) const
+  {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    const int64_t lo = int64_t(uint32_t(b)), hi = int64_t(uint32_t(b >> 32));
+    words->push_back(m_swap ? hi : lo);
+    words->push_back(m_swap ? lo : hi);
+  }
+
   // The compact head of label-less files: one 32-byte record of four
   // integers, the name and two zero words.
   void CompactHead(const std::string& name8, const std::vector<int64_t>& four)

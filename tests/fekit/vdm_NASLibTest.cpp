@@ -125,29 +125,37 @@ NASLibOpened NASLibOpenFile(const std::string& path, vis_Connect* connect = null
 }
 
 // Every real file: the header's texts in the global properties, the block
-// names in file order as the progress function sees them, and the stop at
-// the model gate while no geometry scanner builds the mesh.
-TEST(NASLibRealFiles, HeadersBlockNamesAndTheModelGate)
+// names in file order as the progress function sees them, and the model:
+// the files of 4-byte words build their meshes; the one of 8-byte words
+// numbers its grids and elements beyond 32 bits, which the kit's ids do not
+// hold, and is refused at its first element record.
+TEST(NASLibRealFiles, HeadersBlockNamesAndModels)
 {
   struct File {
     const char* file;
     const char* label;
     const char* date;
     const char* blocks;
+    int numnode, numelem;
   };
   const File files[] = {
       {"9zk6b5uuo.op2", "", "00/00/00",
        "GEOM1 GEOM2 EPT MPT OUGV1 OQG1 OES1 OSTR1 ONRGY1 OUGV1 OQG1 OES1 OSTR1 ONRGY1 OUGV1 OQG1 "
-       "OES1 OSTR1 ONRGY1 OUGV1 OQG1 OES1 OSTR1 ONRGY1"},
-      {"hm14.op2", "OS12.210", nullptr, "CASECC GEOM1S GEOM2S GEOM3S GEOM4S EPTS MPTS OUGV1 OES1X"},
+       "OES1 OSTR1 ONRGY1 OUGV1 OQG1 OES1 OSTR1 ONRGY1",
+       117, 36},
+      {"hm14.op2", "OS12.210", nullptr, "CASECC GEOM1S GEOM2S GEOM3S GEOM4S EPTS MPTS OUGV1 OES1X",
+       977, 3951},
+      // 39 grid points and the three scalar points 100 to 102; the 46
+      // elements of the deck's count and its two concentrated masses
       {"static_elements.op2", "NX10.1", nullptr,
        "PVT0 CASECC GEOM1S GEOM2S GEOM3S GEOM4S EPTS MPTS BGPDTS EQEXINS OQG1 OQMG1 OUGV1 OES1C "
-       "OSTR1C OGPFB1 ONRGY1 OEF1X OES1X1 OSTR1X OPG1"},
+       "OSTR1C OGPFB1 ONRGY1 OEF1X OES1X1 OSTR1X OPG1",
+       42, 48},
+      // 9 grid points, the spring's scalar point 99 is grid 99 already; the
+      // hexahedron, the spring and the heat boundary surfaces
       {"time_thermal_elements.op2", "XXXXXXXX", nullptr,
-       "GEOM1 GEOM2 GEOM3 EPT MPTS DYNAMICS DIT OUGV1 OEF1X OPG1"},
-      {"sdr11se_s2dclg.op2", "NX2019.2", nullptr,
-       "PVT0 GPL GPDT EPT MPT GEOM2 GEOM3 GEOM4 GEOM1 BGPDT DIT DYNAMICS CASECC EQEXIN OGPWG OGPWG "
-       "OGPWG OGPWG OGPWG OGPWG OGPWG FRL BHH KHH BOUGV1 OESVM1 OPG1"},
+       "GEOM1 GEOM2 GEOM3 EPT MPTS DYNAMICS DIT OUGV1 OEF1X OPG1", 9, -1},
+      {"sdr11se_s2dclg.op2", "NX2019.2", nullptr, "PVT0 GPL", 0, 0},
   };
   for (const File& f : files) {
     SCOPED_TRACE(f.file);
@@ -156,8 +164,19 @@ TEST(NASLibRealFiles, HeadersBlockNamesAndTheModelGate)
     ErrorRecorder rec;
     NASLibOpened o = NASLibOpenFile(path);
     EXPECT_EQ(o.seen.names, NASLibWords(f.blocks));
-    EXPECT_EQ(o.error, 8);
-    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+    if (f.numnode) {
+      EXPECT_EQ(o.error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      int n = 0;
+      vdm_NASLibGetNumEntities(o.lib, 1, &n);
+      EXPECT_EQ(n, f.numnode);
+      vdm_NASLibGetNumEntities(o.lib, 4, &n);
+      if (f.numelem > 0) EXPECT_EQ(n, f.numelem);
+    } else {
+      EXPECT_EQ(o.error, 12);
+      EXPECT_EQ(rec.Last(),
+                (Report{"vdm_NASLib_OpenOUTPUT2", 12, "Id 80000000001 does not fit 32 bits"}));
+    }
     EXPECT_EQ(NASLibGPropText(o.lib, 4), f.label);
     EXPECT_EQ(NASLibGPropText(o.lib, 5), "Nastran");
     if (f.date) EXPECT_EQ(NASLibGPropText(o.lib, 8), f.date);
@@ -166,7 +185,6 @@ TEST(NASLibRealFiles, HeadersBlockNamesAndTheModelGate)
       EXPECT_NE(NASLibGPropText(o.lib, 8), "00/00/00");
     }
     EXPECT_EQ(o.lib->flavour, f.label[0] == 'N' && f.label[1] == 'X' ? 7 : 2);
-    // Open after a failed scan, and closed once.
     EXPECT_EQ(o.lib->frame.open, 10);
     vdm_NASLibClose(o.lib);
     EXPECT_EQ(vdm_NASLibError(o.lib), 0);

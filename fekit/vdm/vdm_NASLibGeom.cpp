@@ -1,0 +1,842 @@
+// The model blocks of an OUTPUT2 file: GEOM1 grid points and coordinate
+// systems, GEOM2 element connectivity. Both read one entry at a time, so a
+// block of millions of entries needs no more memory than its entry; every
+// entry length comes from the record header or the element table and is
+// checked against what the record holds before the words are used.
+#include "vdm/vdm_NASLib.h"
+#include "vdm/vdm_ConnOrder.h"
+#include "vdm/vdm_NASElemTable.h"
+#include "vdm/vdm_NASFilMesh.h"
+#include "vdm/vdm_NASLibio.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_GProp.h"
+#include "vis/vis_IdTran.h"
+#include "vis/vis_Shape.h"
+#include "vsy/vsy_Error.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The longest entry the readers take; longer explicit lengths are a
+// damaged record.
+constexpr int kGeomMaxEntry = 4096;
+constexpr int kGeomMaxNodes = 64;
+
+// One entry of a record: its words as integers, and the reals through the
+// record reader's view of the last read.
+struct GeomEntry {
+  int w[kGeomMaxEntry];
+  int count = 0;
+  int status = 0;
+};
+
+void GeomSetError(vdm_NASLib* lib, const char* message)
+{
+  std::snprintf(lib->errmsg, sizeof lib->errmsg, "%s", message);
+}
+
+// Reads n words. Returns 1 with the entry when all n came, 0 when the
+// record (status 1) or block (status 2) ended first, -1 on a read error.
+int GeomRead(vdm_NASLib* lib, GeomEntry* e, int n)
+{
+  int err = 0;
+  vdm_NASLibioRead(lib->io, e->w, n, 0, &e->count, &e->status, &err);
+  if (err) return -1;
+  return e->count == n ? 1 : 0;
+}
+
+// Passes over the rest of the current logical record. -1 on a read error;
+// else 2 when the block ended there, 1 otherwise.
+int GeomSkipRecord(vdm_NASLib* lib, int status)
+{
+  if (status == 1 || status == 2) return status;
+  int count = 0, err = 0;
+  vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+  if (err) return -1;
+  return status == 2 ? 2 : 1;
+}
+
+// Passes over the rest of the block from a read that left status (2: the
+// block ended there). false on a read error.
+bool GeomSkipBlock(vdm_NASLib* lib, int status)
+{
+  int count = 0, err = 0;
+  while (status != 2) {
+    vdm_NASLibioRead(lib->io, nullptr, 0, 1, &count, &status, &err);
+    if (err) return false;
+  }
+  return true;
+}
+
+// The integer word k of the last read as a kit id. 8-byte files hold
+// 64-bit words: ids beyond the kit's 32-bit ids are refused (0 returned,
+// errmsg set) rather than cut to their low bits.
+bool GeomId(vdm_NASLib* lib, const GeomEntry& e, int k, int* id)
+{
+  if (!lib->word64) {
+    *id = e.w[k];
+    return true;
+  }
+  int64_t v = 0;
+  vdm_NASLibioGetLong(lib->io, k, &v);
+  if (v > INT_MAX || v < INT_MIN) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Id %lld does not fit 32 bits", static_cast<long long>(v));
+    GeomSetError(lib, text);
+    return false;
+  }
+  *id = int(v);
+  return true;
+}
+
+// n reals from word k: 8-byte files through the reader's doubles, single
+// precision from the words, double precision from word pairs.
+void GeomReals(vdm_NASLib* lib, const GeomEntry& e, int k, int n, int precision, double* out)
+{
+  if (lib->word64) {
+    vdm_NASLibioGetDoubles(lib->io, k, n, out);
+    return;
+  }
+  if (precision == 2) {
+    std::memcpy(out, &e.w[k], sizeof(double) * size_t(n));
+    vdm_NASLibSwapDoubles(lib, out, n);
+    return;
+  }
+  for (int j = 0; j < n; ++j) {
+    float f;
+    std::memcpy(&f, &e.w[k + j], 4);
+    out[j] = f;
+  }
+}
+
+int GeomKitSysType(int nastype)
+{
+  return nastype == 1 ? 1 : nastype == 2 ? 2 : nastype == 3 ? 4 : 0;
+}
+
+// A system of the table from its origin and matrix: the matrix takes
+// local to basic vectors, so its columns, stored one after the other, are
+// the axes.
+void GeomDefSystem(vdm_NASLib* lib, int id, int nastype, const double v[12])
+{
+  vdm_NASFil_DefCoordSysTriad(lib->csys, id, GeomKitSysType(nastype), v, v + 3);
+}
+
+int GeomNodeIndex(vdm_NASLib* lib, int id)
+{
+  int index = 0;
+  if (id > 0) vis_IdTranIndex(lib->nodeidtran, id, &index);
+  return index;
+}
+
+// A new node after the last: its id in the node table.
+void GeomAddNode(vdm_NASLib* lib, int kind, int id, int cp, const double xyz[3], int cd, int ps)
+{
+  const int index = ++lib->frame.numnode;
+  vis_IdTranSetId(lib->nodeidtran, index, id);
+  vdm_NASFil_DefNode(lib->frame.connect, index, kind, id, cp, xyz, cd, ps, 0);
+  if (cd > 0) lib->nodesys = 1;
+}
+
+// Where the node ids, property and material of a record lie.
+struct GeomLayout {
+  int pid;    // word of the property id, -1 none
+  int mid;    // word of the material id, -1 none
+  int first;  // word of the first node
+};
+
+// The layouts that differ from (element id, property id, nodes); rows
+// whose layout is not read yet give first -1 and are passed over.
+GeomLayout GeomRecordLayout(const vdm_NASElemRow& r, int row)
+{
+  switch (row) {
+    case 31:
+    case 32:
+      return {-1, -1, 1};  // CONM1, CONM2
+    case 33:
+      return {-1, 3, 1};  // CONROD
+    case 9:
+    case 11:
+    case 13:
+    case 15:
+    case 17:
+    case 19:
+      return {-1, -1, 2};  // the scalar elements with their value in word 1
+    case 87:
+    case 88:
+      return {1, -1, 3};  // CHEXAL, CPENTAL
+    case 114:
+      return {-1, -1, 1};  // MICPNT
+    default:
+      break;
+  }
+  if (r.code == 107) return {-1, 1, 2};                                      // CTRIAX6
+  if (r.code == 11 || (r.code >= 669 && r.code <= 672)) return {-1, -1, 1};  // plot elements
+  if (r.code == 60) return {1, -1, 2};                                       // CBUSH
+  const bool weld = r.kittype == 4 && r.special == 2;
+  const bool fastener = r.kittype == 9 && r.special == 3;
+  if (weld || fastener || r.kittype == 10 || r.kittype == 15) return {-1, -1, -1};
+  return {1, -1, 2};
+}
+
+// The shell layout states of the first record of a type: the words one
+// record really takes. cur holds the record just read with words words.
+int GeomShellWords(vdm_NASLib* lib, int code, int words, int nnode, const int* cur)
+{
+  std::vector<int> look(size_t(words) + 4);
+  int m = 0, status = 0;
+  const bool higher = code == 326 || code == 327;
+  if (higher) {
+    if (lib->elemstate1 < 0) {
+      vdm_NASLibioPeekData(lib->io, look.data(), words + 4, &m, &status);
+      int state = 0;
+      if (m == 2)
+        state = 1;
+      else if (m == words + 4 && look[0] == look[size_t(words) + 2] &&
+               look[1] == look[size_t(words) + 3])
+        state = 2;
+      lib->elemstate1 = state;
+      if (state > 0) lib->elemstate2 = 1;
+      if (state > 0) return words + state;
+    }
+    if (lib->elemstate1 > 0) return words + lib->elemstate1;
+    if (lib->elemstate2 < 0) {
+      vdm_NASLibioPeekData(lib->io, look.data(), words + 2, &m, &status);
+      int state = 0;
+      if (m == 1)
+        state = 1;
+      else if (m != words && m > 0 && (look[0] == 0 || look[0] == 1) && m > words + 1 &&
+               (look[size_t(words) + 1] == 0 || look[size_t(words) + 1] == 1))
+        state = 1;
+      lib->elemstate2 = state;
+    }
+    return words + (lib->elemstate2 > 0 ? 1 : 0);
+  }
+  if (lib->elemstate1 < 0) {
+    vdm_NASLibioPeekData(lib->io, look.data(), words + 2, &m, &status);
+    int state = 0;
+    if (m == 1) {
+      state = 1;
+    } else if (m > 0 && m != words) {
+      bool same = true, shifted = true;
+      for (int k = nnode + 3; k < words; ++k) {
+        if (k >= m || cur[k] != look[size_t(k)]) same = false;
+        if (k + 1 >= m || cur[k] != look[size_t(k) + 1]) shifted = false;
+      }
+      state = same ? 0 : shifted ? 1 : (look[0] < 0 ? 1 : 0);
+    }
+    lib->elemstate1 = state;
+    if (state > 0) lib->elemstate2 = 1;
+  }
+  return words + (lib->elemstate1 > 0 ? 1 : 0);
+}
+
+// A heat boundary surface on the side of another element, made once every
+// other element of the block exists.
+struct GeomDeferredSide {
+  int row, eid, eid2, side;
+};
+
+// Makes element index of row with the node ids of nodes. false when the
+// element could not be made (reported to errmsg).
+bool GeomDefElem(vdm_NASLib* lib, int row, int eid, int mid, int pid, int shape, int maxi, int maxj,
+                 int maxk, int* nodes)
+{
+  const vdm_NASElemRow* r = vdm_NASElemTableRow(row);
+  int found = 0;
+  vis_IdTranIndex(lib->elemidtran, eid, &found);
+  if (found) {
+    int s = 0, i = 0, j = 0, k = 0;
+    vis_ConnectTopology(lib->frame.connect, found, &s, &i, &j, &k);
+    int ftype = 0;
+    vis_ConnectElemAssoc(lib->frame.connect, VIS_FEATYPE, 1, &found, &ftype);
+    if (ftype != 14) {
+      if (s == shape) return true;                  // the same element again
+      vis_IdTranSetId(lib->elemidtran2, found, 0);  // the later one takes the results
+    }
+  }
+  const int index = lib->frame.numelem + 1;
+  if (vdm_NASFil_DefElem(lib->frame.connect, index, row, eid, mid, pid, shape, maxi, maxj, maxk,
+                         nodes)) {
+    GeomSetError(lib, "Improper element");
+    return false;
+  }
+  lib->frame.numelem = index;
+  vis_IdTranSetId(lib->elemidtran, index, eid);
+  vis_IdTranSetId(lib->elemidtran2, index, eid);
+  if (r->kittype == 14) vis_ConnectSetElemAssoc(lib->frame.connect, 12, index, 6);
+  if (lib->planetype) vis_ConnectSetElemAssoc(lib->frame.connect, 25, index, r->twod);
+  if (r->system != 0) lib->elemsys = 1;
+  // the kit types present (1, 2, 4, 5, 7) and heat boundary surfaces
+  static const int kinds[5] = {1, 2, 4, 5, 7};
+  for (int k = 0; k < 5; ++k)
+    if (r->kittype == kinds[k]) lib->kindflags[k] = 1;
+  if (r->kittype == 14 && r->special == 37) lib->kindflags[5] = 1;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void vdm_NASLibRecordKey(const int header[3], int* type, int* precision, int* length)
+{
+  if (header[0] == 65535 && header[1] == 65535 && header[2] == 65535) {
+    *precision = 0;
+    *type = 65535;
+    *length = 0;
+    return;
+  }
+  const int code = header[2];
+  if (code > 10000) {
+    const int q = code / 10000;
+    *precision = q % 2 == 0 ? 2 : 1;
+    *type = q % 2 == 0 ? code % 20000 : code % 10000;
+    *length = code / 100000;
+    return;
+  }
+  *precision = 1;
+  *type = code;
+  *length = 0;
+}
+
+void vdm_NASLibSwapDoubles(vdm_NASLib* lib, double* values, int count)
+{
+  if (!lib->swap) return;
+  for (int k = 0; k < count; ++k) {
+    unsigned char b[8], r[8];
+    std::memcpy(b, &values[k], 8);
+    // Each 4-byte word back to file order, then the 8-byte real reversed:
+    // the two halves change places.
+    for (int j = 0; j < 8; ++j) r[j] = b[(j + 4) % 8];
+    std::memcpy(&values[k], r, 8);
+  }
+}
+
+void vdm_NASLib_AddScalarPoints(vdm_NASLib* lib, int count, const int* ids)
+{
+  static const double origin[3] = {0.0, 0.0, 0.0};
+  for (int k = 0; k < count; ++k)
+    if (ids[k] > 0 && !GeomNodeIndex(lib, ids[k])) GeomAddNode(lib, 2, ids[k], 0, origin, -1, 0);
+}
+
+void vdm_NASLibReadGEOM1(vdm_NASLib* lib, int* error)
+{
+  *error = 0;
+  GeomEntry* e = new GeomEntry;
+  const bool gridsover = lib->gridsource == 2 || lib->gridsource == 3;
+  for (;;) {
+    const int got = GeomRead(lib, e, 3);
+    if (got < 0) {
+      *error = 1;
+      break;
+    }
+    if (!got) {
+      if (e->status == 2) {
+        lib->csysfound = 1;
+        break;
+      }
+      continue;  // a record shorter than its header
+    }
+    int type = 0, precision = 0, length = 0;
+    const int header[3] = {e->w[0], e->w[1], e->w[2]};
+    vdm_NASLibRecordKey(header, &type, &precision, &length);
+    const int code = header[2];
+    int entry = 0;
+    if (type == 1 && !gridsover)
+      entry = length ? length : (precision == 2 ? 11 : 8);
+    else if (type >= 5 && type <= 7 && code < 10000)
+      entry = length ? length : 6;
+    else if (type >= 8 && type <= 10 && code != 453 && code != 457)
+      entry = length ? length : (precision == 2 ? 22 : 13);
+    const int minimum = type == 1   ? (precision == 2 ? 10 : 7)
+                        : type <= 7 ? 6
+                                    : (precision == 2 ? 22 : 13);
+    if (entry && (entry < minimum || entry > kGeomMaxEntry)) {
+      GeomSetError(lib, "Improper record length");
+      *error = 1;
+      break;
+    }
+    int status = e->status;
+    bool failed = false;
+    while (entry && status == 0) {
+      const int r = GeomRead(lib, e, entry);
+      if (r < 0) {
+        failed = true;
+        break;
+      }
+      status = e->status;
+      if (!r) break;
+      int id = 0;
+      if (type == 1) {
+        int cp = e->w[1], kind = 1;
+        if (!GeomId(lib, *e, 0, &id)) {
+          failed = true;
+          break;
+        }
+        if (cp == -1) cp = 0, kind = 2;
+        double xyz[3];
+        GeomReals(lib, *e, 2, 3, precision, xyz);
+        const int at = lib->word64 || precision == 1 ? 5 : 8;
+        int cd = e->w[at];
+        const int ps = e->w[at + 1];
+        if (id <= 0 || GeomNodeIndex(lib, id)) continue;
+        if (cd == -1) cd = 0, kind = 2;
+        GeomAddNode(lib, kind, id, cp, xyz, cd, ps);
+        lib->gridsource = 1;
+      } else if (type <= 7) {
+        vdm_NASFil_DefCoordSysNodes(lib->csys, e->w[0], GeomKitSysType(e->w[1]), e->w[3], e->w[4],
+                                    e->w[5]);
+      } else {
+        double p[9];
+        GeomReals(lib, *e, 4, 9, precision, p);
+        vdm_NASFil_DefCoordSysPoints(lib->csys, e->w[0], GeomKitSysType(e->w[1]), p, p + 3, p + 6,
+                                     e->w[3]);
+      }
+    }
+    if (failed) {
+      *error = 1;
+      break;
+    }
+    const int s = GeomSkipRecord(lib, status);
+    if (s < 0) {
+      *error = 1;
+      break;
+    }
+    if (s == 2) {
+      lib->csysfound = 1;
+      break;
+    }
+  }
+  delete e;
+}
+
+void vdm_NASLib_ReadGEOM2(vdm_NASLib* lib, int* error)
+{
+  *error = 0;
+  GeomEntry* e = new GeomEntry;
+  std::vector<GeomDeferredSide> sides;
+  bool failed = false;
+  for (;;) {
+    const int got = GeomRead(lib, e, 3);
+    if (got < 0) {
+      failed = true;
+      break;
+    }
+    if (!got) {
+      if (e->status == 2) break;
+      continue;
+    }
+    int type = 0, precision = 0, length = 0;
+    const int header[3] = {e->w[0], e->w[1], e->w[2]};
+    vdm_NASLibRecordKey(header, &type, &precision, &length);
+    lib->elemstate1 = lib->elemstate2 = -1;
+    int status = e->status;
+    if (type == 105) {
+      // scalar points, one id an entry
+      const int entry = length > 0 && length <= kGeomMaxEntry ? length : 1;
+      while (status == 0 && lib->gridsource != 2) {
+        const int r = GeomRead(lib, e, entry);
+        if (r < 0) failed = true;
+        status = e->status;
+        if (r <= 0) break;
+        int id = 0;
+        if (!GeomId(lib, *e, 0, &id)) {
+          failed = true;
+          break;
+        }
+        vdm_NASLib_AddScalarPoints(lib, 1, &id);
+      }
+    }
+    const int row =
+        type == 105 || type == 65535 ? -1 : vdm_NASElemTableFindCode(type, lib->flavour);
+    const vdm_NASElemRow* r = row >= 0 ? vdm_NASElemTableRow(row) : nullptr;
+    const GeomLayout layout = r ? GeomRecordLayout(*r, row) : GeomLayout{-1, -1, -1};
+    if (r && layout.first < 0) ++lib->skippedrecords;
+    if (r && layout.first >= 0 && !failed) {
+      if (r->twod && !lib->planetype) {
+        lib->planetype = r->twod;
+        vis_GPropSetValuei(lib->gprop, 1, r->twod);
+      }
+      int words = r->words;
+      if (length) {
+        words = length;
+        lib->elemstate1 = lib->elemstate2 = 1;
+      } else {
+        if (lib->flavour == 2 && r->code >= 9977 && r->code <= 9984) words += 2;
+        if (lib->flavour == 7 && lib->version >= 6.0f && (r->code == 559 || r->code == 564))
+          words += 4;
+        if (lib->flavour == 7 && lib->version >= 13.0f && r->code == 986) words += 8;
+      }
+      int shape = r->shape, maxi = r->maxi, maxj = r->maxj, maxk = r->maxk;
+      if (r->kittype == 14) shape = 1, maxi = 0;  // the surface services give the shape
+      int nnode = 1;
+      if (shape > 0 || maxi > 1) vis_ShapeNumNode(shape, maxi, maxj, maxk, &nnode);
+      if (shape == 0 && maxi <= 1) nnode = 1;
+      const bool shell = r->code == 326 || r->code == 327 || r->code == 177 || r->code == 367 ||
+                         r->code == 282 || r->code == 385;
+      if (words > kGeomMaxEntry || layout.first + nnode > words || nnode > kGeomMaxNodes) {
+        GeomSetError(lib, "Improper record length");
+        failed = true;
+      }
+      bool first = true;
+      while (!failed && status == 0) {
+        vdm_NASLibioMark(lib->io);
+        int rr = GeomRead(lib, e, words);
+        if (rr < 0) {
+          failed = true;
+          break;
+        }
+        if (rr && first && shell && length == 0) {
+          const int more = GeomShellWords(lib, r->code, words, nnode, e->w);
+          if (more != words) {
+            words = more;
+            if (words > kGeomMaxEntry) {
+              failed = true;
+              break;
+            }
+            vdm_NASLibioRestore(lib->io);
+            rr = GeomRead(lib, e, words);
+            if (rr < 0) {
+              failed = true;
+              break;
+            }
+          }
+        }
+        first = false;
+        status = e->status;
+        if (!rr) break;
+        int eid = 0, nodes[kGeomMaxNodes] = {};
+        if (!GeomId(lib, *e, 0, &eid)) {
+          failed = true;
+          break;
+        }
+        int pid = 0, mid = 0;
+        if (layout.pid >= 0 && !GeomId(lib, *e, layout.pid, &pid)) failed = true;
+        if (layout.mid >= 0 && !GeomId(lib, *e, layout.mid, &mid)) failed = true;
+        int sh = shape, mi = maxi, mj = maxj, mk = maxk, n = nnode;
+        if (r->code == 405) {
+          // CHBDYE: element id, the other element and its side
+          sides.push_back({row, eid, e->w[1], e->w[2]});
+          continue;
+        }
+        int src[kGeomMaxNodes] = {};
+        if (r->kittype == 14) {
+          // CHBDYG: the surface type and up to eight nodes from word 8;
+          // CHBDYP: the type in word 2, nodes in words 5, 6 and the middle
+          // node in word 10
+          const int kind = e->w[2];
+          int count = 0, st = 0;
+          pid = r->code == 407 ? pid : 0;
+          if (r->code == 406) {
+            for (int k = 8; k < 16 && k < words; ++k)
+              if (e->w[k] != 0 && GeomId(lib, *e, k, &src[count])) ++count;
+            st = vdm_NASFil_AreaTopology(0, kind, count, src, &sh, &mi, &mj, &mk, nodes);
+          } else {
+            for (int k = 5; k < 7 && k < words; ++k)
+              if (e->w[k] != 0 && GeomId(lib, *e, k, &src[count])) ++count;
+            int gmid = 0;
+            if (words > 10) GeomId(lib, *e, 10, &gmid);
+            mk = 0;
+            st = vdm_NASFil_PointLineTopology(0, kind, count, src, gmid, &sh, &mi, &mj, nodes);
+          }
+          if (st != 0) continue;  // a surface type no shape holds
+        } else {
+          if (!lib->word64)
+            std::memcpy(nodes, &e->w[layout.first], sizeof(int) * size_t(n));
+          else
+            for (int k = 0; k < n && !failed; ++k)
+              if (!GeomId(lib, *e, layout.first + k, &nodes[k])) failed = true;
+          if (failed) break;
+          if (r->code == 60 && nodes[1] == 0) sh = 0, mi = 1;  // a grounded bush
+          if ((r->kittype == 9 && (r->special == 0 || r->special == 4)) ||
+              (r->kittype == 13 && r->special == 0))
+            vdm_NASLib_AddScalarPoints(lib, n, nodes);
+          if (r->kittype == 1 && sh == 3 && mi == 3 && mj == 3 && nodes[8] == 0) {
+            mj = 0;  // the nine-node form without its centre
+          } else if (r->order) {
+            vdm_ConnOrderPermute(lib->frame.connorder, n, sh, r->order, nodes);
+          }
+        }
+        if (failed) break;
+        if (!GeomDefElem(lib, row, eid, mid, pid, sh, mi, mj, mk, nodes)) {
+          failed = true;
+          break;
+        }
+      }
+    }
+    if (failed) break;
+    const int s = GeomSkipRecord(lib, status);
+    if (s < 0) {
+      failed = true;
+      break;
+    }
+    if (s == 2) break;
+  }
+  // The surfaces on sides of other elements come last.
+  for (const GeomDeferredSide& d : sides) {
+    if (failed) break;
+    int sh = 0, mi = 0, mj = 0, mk = 0, nodes[kGeomMaxNodes] = {};
+    if (vdm_NASFil_SideTopology(lib->frame.connect, 0, d.eid2, d.side, &sh, &mi, &mj, &mk, nodes))
+      continue;  // no such element or side
+    if (!GeomDefElem(lib, d.row, d.eid, 0, 0, sh, mi, mj, mk, nodes)) failed = true;
+  }
+  if (failed) *error = 1;
+  delete e;
+}
+
+void vdm_NASLibReadCSTM(vdm_NASLib* lib, const int trailer[7], int* error)
+{
+  *error = 0;
+  GeomEntry* e = new GeomEntry;
+  bool failed = false, found = true;
+  int status = 0;
+  if (trailer[3] == 0 && trailer[4] == 0) {
+    // one entry of 14 words a system
+    while (status == 0) {
+      const int r = GeomRead(lib, e, 14);
+      if (r < 0) {
+        failed = true;
+        break;
+      }
+      status = e->status;
+      if (!r) {
+        if (e->count == 4) found = false;  // the rest of the table is not read
+        break;
+      }
+      const int type = e->w[1];
+      if (type >= 4 && type <= 8) continue;
+      double v[12];
+      GeomReals(lib, *e, 2, 12, 1, v);
+      GeomDefSystem(lib, e->w[0], type, v);
+    }
+  } else if (trailer[5] == 12 * trailer[2] && trailer[6] == 0 && trailer[2] > 0) {
+    const int n = trailer[2];
+    int precision = trailer[4] == 2 ? 2 : 1;
+    // the index record: id, type, a word, the 1-based place of the reals
+    std::vector<int> index;
+    for (int k = 0; k < n && status == 0; ++k) {
+      const int r = GeomRead(lib, e, 4);
+      if (r < 0) failed = true;
+      status = e->status;
+      if (r <= 0) break;
+      index.insert(index.end(), e->w, e->w + 4);
+    }
+    int s = failed ? -1 : GeomSkipRecord(lib, status);
+    status = s;
+    if (s == 1) {
+      int64_t start = 0;
+      vdm_NASLibioTell(lib->io, &start);
+      for (int pass = 0; pass < 2 && !failed; ++pass) {
+        const int each = lib->word64 ? 12 : 12 * precision;
+        std::vector<double> reals;
+        status = 0;
+        for (size_t k = 0; k < index.size() / 4 && status == 0; ++k) {
+          const int r = GeomRead(lib, e, each);
+          if (r < 0) failed = true;
+          status = e->status;
+          if (r <= 0) break;
+          double v[12];
+          GeomReals(lib, *e, 0, 12, lib->word64 ? 1 : precision, v);
+          reals.insert(reals.end(), v, v + 12);
+        }
+        if (failed) break;
+        bool redo = false;
+        if (pass == 0 && precision == 1 && !lib->word64 && reals.size() >= 12)
+          for (int k = 3; k < 12; ++k)
+            if (reals[size_t(k)] < -1.0 || reals[size_t(k)] > 1.0) redo = true;
+        if (redo) {
+          // the singles were the halves of doubles
+          precision = 2;
+          vdm_NASLibioSeek(lib->io, start);
+          continue;
+        }
+        for (size_t k = 0; k * 4 < index.size() && (k + 1) * 12 <= reals.size(); ++k) {
+          const double* v = &reals[k * 12];
+          GeomDefSystem(lib, index[k * 4], index[k * 4 + 1], v);
+        }
+        status = e->status;
+        break;
+      }
+    }
+    if (!failed && status != 2) {
+      s = GeomSkipRecord(lib, status);
+      if (s < 0) failed = true;
+      status = s;
+    }
+  }
+  if (failed) {
+    *error = 1;
+  } else {
+    const bool read = GeomSkipBlock(lib, status);
+    if (!read) *error = 1;
+    if (found && read) lib->csysfound = 1;
+  }
+  delete e;
+}
+
+void vdm_NASLibReadGPL(vdm_NASLib* lib, int* error)
+{
+  *error = 0;
+  GeomEntry* e = new GeomEntry;
+  const bool over = lib->gridsource == 1 || lib->gridsource == 3;
+  int count = 0, status = 0;
+  bool failed = false;
+  while (status == 0) {
+    const int r = GeomRead(lib, e, 1);
+    if (r < 0) failed = true;
+    status = e->status;
+    if (r <= 0) break;
+    int id = 0;
+    if (!GeomId(lib, *e, 0, &id)) {
+      failed = true;
+      break;
+    }
+    if (id <= 0) {
+      GeomSetError(lib, "Improper Id");
+      failed = true;
+      break;
+    }
+    ++count;
+    if (over) continue;
+    vis_IdTranSetId(lib->nodeidtran, count, id);
+    if (lib->gridsource == 0) {
+      static const double origin[3] = {0.0, 0.0, 0.0};
+      vis_ConnectSetCoordsdv(lib->frame.connect, count, origin);
+    }
+    vis_ConnectSetNodeAssoc(lib->frame.connect, VIS_USERID, count, id);
+  }
+  // the pairs of the next record and the rest of the block
+  if (!failed && !GeomSkipBlock(lib, status)) failed = true;
+  if (failed) {
+    *error = 1;
+  } else if (!over) {
+    if (count > lib->frame.numnode) lib->frame.numnode = count;
+    lib->gridsource = lib->gridsource == 2 ? 3 : 2;
+  }
+  delete e;
+}
+
+void vdm_NASLibReadGPDT(vdm_NASLib* lib, const int trailer[7], int* error)
+{
+  *error = 0;
+  GeomEntry* e = new GeomEntry;
+  const bool over = lib->gridsource == 1 || lib->gridsource == 3;
+  bool dbl = trailer[2] == 10 && trailer[4] == 2;
+  int entry = dbl ? 10 : 7, status = 0;
+  bool failed = false, checked = dbl || lib->word64;
+  int entries = 0;
+  while (status == 0) {
+    const int r = GeomRead(lib, e, entry);
+    if (r < 0) failed = true;
+    status = e->status;
+    if (r <= 0) break;
+    if (!checked) {
+      checked = true;
+      int next[3] = {}, m = 0, st = 0;
+      vdm_NASLibioPeekData(lib->io, next, 3, &m, &st);
+      auto out = [](int v, int low) { return v < low || v >= 500000000; };
+      if (out(e->w[5], -1) || out(e->w[6], 0) || (m > 0 && out(next[0], 1)) ||
+          (m > 1 && out(next[1], -1))) {
+        // the coordinates were doubles: three more words complete the entry
+        int keep[7];
+        std::memcpy(keep, e->w, sizeof keep);
+        const int r3 = GeomRead(lib, e, 3);
+        if (r3 < 0) failed = true;
+        status = e->status;
+        if (r3 <= 0) break;
+        const int extra[3] = {e->w[0], e->w[1], e->w[2]};
+        std::memcpy(e->w, keep, sizeof keep);
+        std::memcpy(e->w + 7, extra, sizeof extra);
+        dbl = true;
+        entry = 10;
+      }
+    }
+    if (over) continue;
+    const int index = e->w[0];
+    ++entries;
+    if (index < 1 || index > lib->frame.numnode + entries) {
+      GeomSetError(lib, "Improper Id");
+      failed = true;
+      break;
+    }
+    int cp = e->w[1], kind = 1;
+    if (cp == -1) cp = 0, kind = 2;
+    double xyz[3];
+    if (dbl && !lib->word64) {
+      std::memcpy(xyz, &e->w[2], sizeof xyz);
+      vdm_NASLibSwapDoubles(lib, xyz, 3);
+    } else {
+      GeomReals(lib, *e, 2, 3, 1, xyz);
+    }
+    const int at = dbl && !lib->word64 ? 8 : 5;
+    int cd = e->w[at];
+    const int ps = e->w[at + 1];
+    if (cd == -1) cd = 0, kind = 2;
+    vis_ConnectSetCoordsdv(lib->frame.connect, index, xyz);
+    vis_ConnectSetNodeAssoc(lib->frame.connect, 0, index, kind);
+    if (cp > 0) vis_ConnectSetNodeAssoc(lib->frame.connect, 9, index, cp);
+    vis_ConnectSetNodeAssoc(lib->frame.connect, 4, index, cd);
+    vis_ConnectSetNodeAssoc(lib->frame.connect, 7, index, ps);
+    if (cd > 0) lib->nodesys = 1;
+    if (index > lib->frame.numnode) lib->frame.numnode = index;
+  }
+  if (!failed && !GeomSkipBlock(lib, status)) failed = true;
+  if (failed)
+    *error = 1;
+  else if (!over)
+    lib->gridsource = 3;
+  delete e;
+}
+
+void vdm_NASLibReadBGPDT(vdm_NASLib* lib, const int trailer[7], int* error)
+{
+  *error = 0;
+  GeomEntry* e = new GeomEntry;
+  const bool over = lib->gridsource == 1 || lib->gridsource == 3;
+  const int layout = trailer[4] == 1 ? 1 : trailer[4] == 2 ? 2 : 0;
+  const int entry = layout == 1 ? 9 : layout == 2 ? 12 : 4;
+  int count = 0, status = 0;
+  bool failed = false;
+  while (status == 0) {
+    const int r = GeomRead(lib, e, entry);
+    if (r < 0) failed = true;
+    status = e->status;
+    if (r <= 0) break;
+    ++count;
+    if (over) continue;
+    int cd = e->w[0], kind = 1, id = 0;
+    if (cd == -1) cd = 0, kind = 2;
+    if (layout && !GeomId(lib, *e, 2, &id)) {
+      failed = true;
+      break;
+    }
+    double xyz[3];
+    if (layout == 2 && !lib->word64) {
+      std::memcpy(xyz, &e->w[6], sizeof xyz);
+      vdm_NASLibSwapDoubles(lib, xyz, 3);
+    } else {
+      // the reals of 8-byte files through the reader's real access too
+      GeomReals(lib, *e, layout ? 6 : 1, 3, 1, xyz);
+    }
+    if (id) vis_IdTranSetId(lib->nodeidtran, count, id);
+    vis_ConnectSetCoordsdv(lib->frame.connect, count, xyz);
+    vis_ConnectSetNodeAssoc(lib->frame.connect, 0, count, kind);
+    vis_ConnectSetNodeAssoc(lib->frame.connect, 4, count, cd);
+    if (id) vis_ConnectSetNodeAssoc(lib->frame.connect, VIS_USERID, count, id);
+  }
+  if (!failed && !GeomSkipBlock(lib, status)) failed = true;
+  if (failed) {
+    *error = 1;
+  } else if (!over) {
+    if (count > lib->frame.numnode) lib->frame.numnode = count;
+    lib->gridsource = layout || lib->gridsource != 0 ? 3 : 2;
+  }
+  delete e;
+}
+
+}  // extern "C"

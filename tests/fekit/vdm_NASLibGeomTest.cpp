@@ -1,0 +1,743 @@
+#include "vdm/vdm_NASLib.h"
+
+#include "KitTestSupport.h"
+#include "Op2Fixture.h"
+#include "TempDir.h"
+#include "vdm/vdm_NASElemTable.h"
+#include "vis/vis_Connect.h"
+#include "vis/vis_CoordSys.h"
+#include "vsy/vsy_HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::Op2Image;
+using kittest::Report;
+using kittest::TempDir;
+
+std::string GeomRealDir()
+{
+  const char* env = std::getenv("PX_REAL_DATA");
+  return std::string(env ? env : "/work/shared/data/real");
+}
+
+// A real of a deck field: blanks dropped, and the exponent letter that
+// decks may leave out ("1.-3") put back.
+double GeomDeckReal(std::string f)
+{
+  std::string t;
+  for (char c : f)
+    if (c != ' ' && c != '\t') t += c;
+  for (size_t k = 1; k < t.size(); ++k)
+    if ((t[k] == '-' || t[k] == '+') && t[k - 1] != 'E' && t[k - 1] != 'e') {
+      t.insert(k, "E");
+      break;
+    }
+  return t.empty() ? 0.0 : std::atof(t.c_str());
+}
+
+// The GRID cards of a deck and the decks it includes, in fixed, free and
+// large fields: id -> coordinates.
+void GeomDeckGrids(const std::string& path, std::map<int, std::vector<double>>* grids)
+{
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l.rfind("INCLUDE", 0) == 0) {
+      const size_t a = l.find('\''), b = l.rfind('\'');
+      const std::string dir = std::filesystem::path(path).parent_path().string();
+      GeomDeckGrids(dir + "/" + l.substr(a + 1, b - a - 1), grids);
+      continue;
+    }
+    if (l.rfind("GRID", 0) != 0) continue;
+    std::vector<std::string> f;
+    if (l.find(',') != std::string::npos) {
+      std::stringstream ss(l);
+      for (std::string x; std::getline(ss, x, ',');) f.push_back(x);
+    } else if (l.rfind("GRID*", 0) == 0) {
+      f.push_back(l.substr(0, 8));
+      for (size_t p = 8; p < 72; p += 16) f.push_back(p < l.size() ? l.substr(p, 16) : "");
+      const std::string& c = lines[i + 1];
+      for (size_t p = 8; p < 72; p += 16) f.push_back(p < c.size() ? c.substr(p, 16) : "");
+    } else {
+      std::string t = l;
+      // tabs stand for the next 8-column field
+      std::string e;
+      for (char ch : t) {
+        if (ch == '\t') {
+          do e += ' ';
+          while (e.size() % 8);
+        } else {
+          e += ch;
+        }
+      }
+      for (size_t p = 0; p < 72; p += 8) f.push_back(p < e.size() ? e.substr(p, 8) : "");
+    }
+    f.resize(6);
+    (*grids)[std::atoi(f[1].c_str())] = {GeomDeckReal(f[3]), GeomDeckReal(f[4]),
+                                         GeomDeckReal(f[5])};
+  }
+}
+
+std::string GeomCardName(vis_Connect* c, int e)
+{
+  int w[2] = {};
+  vis_ConnectElemAssoc(c, 31, 1, &e, &w[0]);
+  vis_ConnectElemAssoc(c, 32, 1, &e, &w[1]);
+  std::string name(reinterpret_cast<const char*>(w), 8);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+int GeomNodeId(vis_Connect* c, int index)
+{
+  int id = 0;
+  vis_ConnectNodeAssoc(c, VIS_USERID, 1, &index, &id);
+  return id;
+}
+
+vdm_NASLib* GeomOpen(const std::string& path, int* error)
+{
+  vdm_NASLib* lib = vdm_NASLibBegin();
+  vdm_NASLibOpen(lib, 0, path.c_str(), 10);
+  *error = vdm_NASLibError(lib);
+  return lib;
+}
+
+// The real files with a paired deck: every grid point of the file is a
+// grid of the deck at the deck's place; the elements by card name as the
+// deck counts them, and the node lists of a few.
+TEST(NASLibGeomRealFiles, MeshesAgainstTheirDecks)
+{
+  struct Pair {
+    const char* op2;
+    const char* deck;
+    int grids;
+    std::map<std::string, int> cards;
+  };
+  const Pair pairs[] = {
+      {"9zk6b5uuo.op2", "9zk6b5uuo.bdf", 117, {{"CTETRA", 36}}},
+      {"static_elements.op2",
+       "static_elements.bdf",
+       39,
+       {{"CBAR", 1},   {"CBEAM", 1},  {"CDAMP1", 4}, {"CDAMP2", 1}, {"CDAMP3", 1},
+        {"CDAMP4", 1}, {"CELAS1", 4}, {"CELAS2", 2}, {"CELAS3", 1}, {"CELAS4", 1},
+        {"CHEXA", 1},  {"CONROD", 1}, {"CPENTA", 2}, {"CQUAD4", 5}, {"CQUAD8", 1},
+        {"CQUADR", 1}, {"CROD", 2},   {"CSHEAR", 1}, {"CTETRA", 2}, {"CTRIA3", 8},
+        {"CTRIA6", 1}, {"CTRIAR", 1}, {"CTUBE", 1},  {"CVISC", 2},  {"CONM2", 2}}},
+      {"time_thermal_elements.op2",
+       "time_thermal_elements.bdf",
+       9,
+       {{"CHEXA", 1}, {"CELAS2", 1}, {"CHBDYE", 6}}},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.op2);
+    const std::string path = GeomRealDir() + "/nastran_op2/" + p.op2;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "real files not present";
+    std::map<int, std::vector<double>> deck;
+    GeomDeckGrids(GeomRealDir() + "/nastran_bdf/" + p.deck, &deck);
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(path, &error);
+    ASSERT_EQ(error, 0);
+    vis_Connect* c = vdm_NASLibModel(lib);
+    int numnode = 0, numelem = 0, grids = 0;
+    vis_ConnectNumber(c, SYS_NODE, &numnode);
+    vis_ConnectNumber(c, SYS_ELEM, &numelem);
+    for (int i = 1; i <= numnode; ++i) {
+      int kind = 0;
+      vis_ConnectNodeAssoc(c, 0, 1, &i, &kind);
+      if (kind == 2) continue;  // scalar point
+      ++grids;
+      const int id = GeomNodeId(c, i);
+      ASSERT_TRUE(deck.count(id)) << id;
+      float xyz[3];
+      vis_ConnectCoords(c, 1, &i, xyz);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], deck[id][size_t(k)], 1e-5) << id;
+    }
+    EXPECT_EQ(grids, p.grids);
+    std::map<std::string, int> cards;
+    for (int e = 1; e <= numelem; ++e) ++cards[GeomCardName(c, e)];
+    for (const auto& [card, count] : p.cards) EXPECT_EQ(cards[card], count) << card;
+    vdm_NASLibEnd(lib);
+  }
+  // Node lists: the quadratic tetrahedron 1 of the first file in the kit's
+  // order (corners, then the edge nodes 1-2, 2-3, 3-1, 1-4, 2-4, 3-4) and
+  // the hexahedron of the thermal file.
+  struct List {
+    const char* op2;
+    int eid;
+    std::vector<int> nodes;
+  };
+  const List lists[] = {
+      {"9zk6b5uuo.op2", 1, {17, 7, 14, 20, 53, 50, 107, 85, 51, 74}},
+      {"time_thermal_elements.op2", 1, {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const List& l : lists) {
+    SCOPED_TRACE(l.op2);
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(GeomRealDir() + "/nastran_op2/" + l.op2, &error);
+    vis_Connect* c = vdm_NASLibModel(lib);
+    int index = 0, n = 0, nodes[32];
+    vis_ConnectElemIndex(c, l.eid, &index);
+    ASSERT_GT(index, 0);
+    vis_ConnectElemNode(c, index, &n, nodes);
+    std::vector<int> ids;
+    for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(c, nodes[k]));
+    EXPECT_EQ(ids, l.nodes);
+    vdm_NASLibEnd(lib);
+  }
+}
+
+TEST(NASLibGeom, RecordKeys)
+{
+  struct Case {
+    int header[3];
+    int type, precision, length;
+  };
+  const Case cases[] = {
+      {{4501, 45, 20001}, 1, 2, 0},
+      {{4501, 45, 10001}, 1, 1, 0},
+      {{4501, 45, 1}, 1, 1, 0},
+      {{1, 2, 31 * 10000 + 8}, 8, 1, 3},
+      {{65535, 65535, 65535}, 65535, 0, 0},
+      {{1, 1, 65535}, 5535, 2, 0},
+  };
+  for (const Case& c : cases) {
+    int type = -1, precision = -1, length = -1;
+    vdm_NASLibRecordKey(c.header, &type, &precision, &length);
+    EXPECT_EQ(type, c.type) << c.header[2];
+    EXPECT_EQ(precision, c.precision) << c.header[2];
+    EXPECT_EQ(length, c.length) << c.header[2];
+  }
+}
+
+// Integer and real words of one entry, for the fixture.
+struct GeomWords {
+  std::vector<int64_t> w;
+  int ws;
+  GeomWords& I(int64_t v)
+  {
+    w.push_back(v);
+    return *this;
+  }
+  GeomWords& F(double v)
+  {
+    if (ws == 8) {
+      int64_t b;
+      std::memcpy(&b, &v, 8);
+      w.push_back(b);
+    } else {
+      const float f = float(v);
+      int32_t b;
+      std::memcpy(&b, &f, 4);
+      w.push_back(b);
+    }
+    return *this;
+  }
+};
+
+// A model file: GEOM1 with grid points 1 to 5 (5 repeated, -7 passed over,
+// 6 a scalar point by its cp -1), a rectangular system on three points and
+// an unknown record; GEOM2 with a tetrahedron, a grounded spring on a new
+// scalar point 40, a quadrilateral whose records carry one word more than
+// the table's, a record type no row knows, a repeated element of the same
+// shape, and scalar points. bad names a node no grid defines.
+Op2Image GeomFixture(int ws, bool swap, bool bad = false)
+{
+  Op2Image img(ws, swap);
+  img.Label("NX2019.2", "2019   2   0");
+  GeomWords grids{{4501, 45, 1}, ws};
+  const double xyz[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {9, 9, 9}};
+  for (int k = 0; k < 5; ++k)
+    grids.I(k + 1).I(0).F(xyz[k][0]).F(xyz[k][1]).F(xyz[k][2]).I(0).I(0).I(0);
+  grids.I(5).I(0).F(7).F(7).F(7).I(0).I(0).I(0);
+  grids.I(-7).I(0).F(1).F(1).F(1).I(0).I(0).I(0);
+  grids.I(6).I(-1).F(5).F(5).F(5).I(0).I(0).I(0);
+  GeomWords cord{{2101, 21, 8}, ws};
+  cord.I(3).I(1).I(2).I(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(0).F(0);
+  img.Block("GEOM1   ", {cord.w, {9999, 99, 9999, 1, 2}, grids.w});
+  GeomWords tet{{5508, 55, 217}, ws};
+  tet.I(10).I(1).I(1).I(2).I(3).I(bad ? 77 : 4).I(0).I(0).I(0).I(0).I(0).I(0);
+  tet.I(10).I(1).I(1).I(2).I(3).I(4).I(0).I(0).I(0).I(0).I(0).I(0);  // the same again
+  GeomWords spring{{701, 7, 74}, ws};
+  spring.I(20).F(100.0).I(40).I(0).I(1).I(0).F(0).F(0);
+  GeomWords quad{{2958, 51, 177}, ws};
+  for (int e : {30, 31}) {
+    quad.I(e).I(2).I(1).I(2).I(5).I(3).F(0).F(0).I(0).I(0).F(1.1).F(1.1).F(1.1).F(1.1);
+    quad.I(e == 30 ? -1 : -2);  // the word newer writers add
+  }
+  GeomWords spoint{{5551, 49, 105}, ws};
+  spoint.I(50).I(51).I(6);
+  img.Block("GEOM2   ", {tet.w, {1234, 12, 9876, 1, 2, 3, 4}, spring.w, quad.w, spoint.w});
+  img.Block("OUGV1   ", {{1, 2, 3}});
+  img.EndOfData();
+  return img;
+}
+
+// The fixture in both byte orders and word sizes: nodes, elements, their
+// kit forms and the system.
+TEST(NASLibGeom, GridsSystemsAndElementsInEveryLayout)
+{
+  for (int ws : {4, 8}) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << ws << (swap ? " swapped" : ""));
+      TempDir dir;
+      const std::string path = dir.Write("g.op2", GeomFixture(ws, swap).Bytes());
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(path, &error);
+      ASSERT_EQ(error, 0);
+      EXPECT_EQ(rec.Count(), 0u);
+      vis_Connect* c = vdm_NASLibModel(lib);
+      int numnode = 0, numelem = 0;
+      vis_ConnectNumber(c, SYS_NODE, &numnode);
+      vis_ConnectNumber(c, SYS_ELEM, &numelem);
+      // grids 1-5 and scalar point 6, then the spring's 40 and 50, 51
+      std::vector<int> ids, kinds;
+      for (int i = 1; i <= numnode; ++i) {
+        int kind = 0;
+        vis_ConnectNodeAssoc(c, 0, 1, &i, &kind);
+        ids.push_back(GeomNodeId(c, i));
+        kinds.push_back(kind);
+      }
+      EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 40, 50, 51}));
+      EXPECT_EQ(kinds, (std::vector<int>{1, 1, 1, 1, 1, 2, 2, 2, 2}));
+      float p[3];
+      int five = 5;
+      vis_ConnectCoords(c, 1, &five, p);
+      EXPECT_EQ(p[0], 1.0f);  // the first of the repeated grid
+      EXPECT_EQ(p[1], 1.0f);
+      // tetrahedron 10 once, spring 20 as a point on 40, quadrilaterals 30, 31
+      ASSERT_EQ(numelem, 4);
+      const int shapes[4] = {4, 0, 3, 3};
+      const std::vector<std::vector<int>> lists = {{1, 2, 3, 4}, {40}, {1, 2, 5, 3}, {1, 2, 5, 3}};
+      const int eids[4] = {10, 20, 30, 31};
+      for (int e = 1; e <= 4; ++e) {
+        int shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[32], eid = 0;
+        vis_ConnectTopology(c, e, &shape, &mi, &mj, &mk);
+        EXPECT_EQ(shape, shapes[e - 1]) << e;
+        vis_ConnectElemNode(c, e, &n, nodes);
+        std::vector<int> got;
+        for (int k = 0; k < n; ++k) got.push_back(GeomNodeId(c, nodes[k]));
+        EXPECT_EQ(got, lists[size_t(e - 1)]) << e;
+        vis_ConnectElemAssoc(c, VIS_USERID, 1, &e, &eid);
+        EXPECT_EQ(eid, eids[e - 1]);
+      }
+      // the system on three points: origin 0, z along (0, 0, 1)
+      void* cs = nullptr;
+      vsy_HashTableLookup(lib->csys, 3, &cs);
+      EXPECT_NE(cs, nullptr);
+      EXPECT_EQ(lib->csysfound, 1);
+      vdm_NASLibClose(lib);
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+// An element naming a node no grid defines reaches the undefined-connection
+// report; a record whose explicit length cannot hold its entry ends the
+// scan with code 12.
+TEST(NASLibGeom, UndefinedNodesAndImproperRecords)
+{
+  TempDir dir;
+  {
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("u.op2", GeomFixture(4, false, true).Bytes()), &error);
+    EXPECT_EQ(error, 8);
+    EXPECT_EQ(rec.Last(),
+              (Report{"vdm_NASLib_OpenOUTPUT2", 8,
+                      "Undefined element connection, element= 10, index= 1, node= 77"}));
+    vdm_NASLibEnd(lib);
+  }
+  {
+    Op2Image img(4, false);
+    img.Label("NX2019.2");
+    img.Block("GEOM1   ", {{4501, 45, 300001, 1, 0, 0, 0}});  // grid entries of 3 words
+    img.EndOfData();
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("l.op2", img.Bytes()), &error);
+    EXPECT_EQ(error, 12);
+    EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 12, "Improper record length"}));
+    vdm_NASLibEnd(lib);
+  }
+}
+
+// A tetrahedron on the nodes 11 to 14, the element block of the grid-table
+// cases.
+std::vector<int64_t> GeomTet()
+{
+  return {5508, 55, 217, 1, 1, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0};
+}
+
+std::vector<int64_t> GeomSingles(const std::vector<double>& v)
+{
+  std::vector<int64_t> w;
+  for (double d : v) {
+    const float f = float(d);
+    int32_t b;
+    std::memcpy(&b, &f, 4);
+    w.push_back(b);
+  }
+  return w;
+}
+
+struct GeomNode {
+  int id, kind;
+  double x, y, z;
+};
+
+std::vector<GeomNode> GeomNodes(vdm_NASLib* lib)
+{
+  vis_Connect* c = vdm_NASLibModel(lib);
+  int n = 0;
+  vis_ConnectNumber(c, SYS_NODE, &n);
+  std::vector<GeomNode> out;
+  for (int i = 1; i <= n; ++i) {
+    int kind = 0;
+    vis_ConnectNodeAssoc(c, 0, 1, &i, &kind);
+    double xyz[3];
+    vis_ConnectCoordsdv(c, 1, &i, xyz);
+    out.push_back({GeomNodeId(c, i), kind, xyz[0], xyz[1], xyz[2]});
+  }
+  return out;
+}
+
+// The grid point tables in both byte orders: a list followed by a basic
+// table without ids (GEOM1 grids met later are read over), and a
+// definition table whose 7-word entries hold doubles.
+TEST(NASLibGeom, GridPointTables)
+{
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap ? "swapped" : "machine order");
+    TempDir dir;
+    {
+      Op2Image img(4, swap);
+      img.Label("NX2019.2");
+      img.BlockWithTrailer("GPL     ", {101, 4, 0, 0, 0, 0, 0}, {{11, 12, 13, 14}, {11, 110}});
+      std::vector<int64_t> basic;
+      const double xyz[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+      for (int k = 0; k < 4; ++k) {
+        basic.push_back(k == 3 ? -1 : 0);
+        for (int64_t w : GeomSingles({xyz[k][0], xyz[k][1], xyz[k][2]})) basic.push_back(w);
+      }
+      img.BlockWithTrailer("BGPDT   ", {101, 4, 0, 0, 0, 0, 0}, {basic});
+      std::vector<int64_t> grid = {4501, 45, 1, 11, 0};
+      for (int64_t w : GeomSingles({5, 5, 5})) grid.push_back(w);
+      grid.insert(grid.end(), {0, 0, 0});
+      img.Block("GEOM1   ", {grid});
+      img.Block("GEOM2   ", {GeomTet()});
+      img.EndOfData();
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("b.op2", img.Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      const std::vector<GeomNode> nodes = GeomNodes(lib);
+      ASSERT_EQ(nodes.size(), 4u);
+      EXPECT_EQ(nodes[0].id, 11);
+      EXPECT_EQ(nodes[0].x, 0.0);  // the basic table's, not the grid record's
+      EXPECT_EQ(nodes[1].x, 1.0);
+      EXPECT_EQ(nodes[3].id, 14);
+      EXPECT_EQ(nodes[3].kind, 2);  // cd -1: a scalar point
+      EXPECT_EQ(lib->gridsource, 3);
+      vdm_NASLibEnd(lib);
+    }
+    {
+      Op2Image img(4, swap);
+      img.Label("NX2019.2");
+      std::vector<int64_t> table;
+      for (int k = 0; k < 4; ++k) {
+        table.push_back(k + 1);
+        table.push_back(k == 2 ? -1 : 0);
+        for (double v : {1.5 * k, 2.0, 3.0}) img.PushDouble(&table, v);
+        table.push_back(0);
+        table.push_back(0);
+      }
+      img.BlockWithTrailer("GPL     ", {101, 4, 0, 0, 0, 0, 0}, {{11, 12, 13, 14}});
+      img.BlockWithTrailer("GPDT    ", {102, 4, 0, 0, 0, 0, 0}, {table});
+      img.Block("GEOM2   ", {GeomTet()});
+      img.EndOfData();
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("d.op2", img.Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      const std::vector<GeomNode> nodes = GeomNodes(lib);
+      ASSERT_EQ(nodes.size(), 4u);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(nodes[size_t(k)].id, 11 + k);
+        EXPECT_EQ(nodes[size_t(k)].x, 1.5 * k);
+        EXPECT_EQ(nodes[size_t(k)].z, 3.0);
+        EXPECT_EQ(nodes[size_t(k)].kind, k == 2 ? 2 : 1);
+      }
+      vdm_NASLibEnd(lib);
+    }
+    {
+      // an id of 0 in the list
+      Op2Image img(4, swap);
+      img.Label("NX2019.2");
+      img.BlockWithTrailer("GPL     ", {101, 2, 0, 0, 0, 0, 0}, {{11, 0}});
+      img.EndOfData();
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("z.op2", img.Bytes()), &error);
+      EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 12, "Improper Id"}));
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+// The coordinate system table: the old layout with a system on grid points
+// passed over, and the new layout whose singles are read again as doubles.
+TEST(NASLibGeom, CoordinateSystemTables)
+{
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap ? "swapped" : "machine order");
+    TempDir dir;
+    Op2Image img(4, swap);
+    img.Label("NX2019.2");
+    // system 5 cylindrical at (1, 2, 3), axes x = (0, 1, 0), y = (-1, 0, 0)
+    std::vector<int64_t> old = {5, 2};
+    for (int64_t w : GeomSingles({1, 2, 3, 0, 1, 0, -1, 0, 0, 0, 0, 1})) old.push_back(w);
+    std::vector<int64_t> ongrids = {6, 5};
+    for (int k = 0; k < 12; ++k) ongrids.push_back(0);
+    ongrids.insert(ongrids.end(), old.begin(), old.end());
+    img.BlockWithTrailer("CSTM    ", {101, 2, 0, 0, 0, 0, 0}, {ongrids});
+    // system 7 rectangular written as doubles under precision 1
+    std::vector<int64_t> reals;
+    for (double v : {10.0, 20.0, 30.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
+      img.PushDouble(&reals, v);
+    img.BlockWithTrailer("CSTMS   ", {101, 0, 1, 0, 1, 12, 0}, {{7, 1, 0, 1}, reals});
+    img.Block("GEOM1   ", {{4501, 45, 1, 1, 0, 0, 0, 0, 0, 0, 0}});
+    img.Block("GEOM2   ", {{701, 7, 74, 20, 0, 1, 0, 1, 0, 0, 0}});
+    img.EndOfData();
+    ErrorRecorder rec;
+    int error = 0;
+    vdm_NASLib* lib = GeomOpen(dir.Write("c.op2", img.Bytes()), &error);
+    ASSERT_EQ(error, 0);
+    void* cs = nullptr;
+    vsy_HashTableLookup(lib->csys, 6, &cs);
+    EXPECT_EQ(cs, nullptr);
+    struct Want {
+      int id, type;
+      double origin[3], x[3], y[3];
+    };
+    const Want wants[] = {{5, 2, {1, 2, 3}, {0, 1, 0}, {-1, 0, 0}},
+                          {7, 1, {10, 20, 30}, {1, 0, 0}, {0, 1, 0}}};
+    for (const Want& w : wants) {
+      SCOPED_TRACE(w.id);
+      cs = nullptr;
+      vsy_HashTableLookup(lib->csys, w.id, &cs);
+      ASSERT_NE(cs, nullptr);
+      int type = 0;
+      vis_CoordSysInq(static_cast<vis_CoordSys*>(cs), &type);
+      EXPECT_EQ(type, w.type);
+      double origin[3], axes[9];
+      vis_CoordSysGetOriginTriaddv(static_cast<vis_CoordSys*>(cs), origin, axes);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(origin[k], w.origin[k], 1e-12);
+        EXPECT_NEAR(axes[k], w.x[k], 1e-12);
+        EXPECT_NEAR(axes[3 + k], w.y[k], 1e-12);
+      }
+    }
+    EXPECT_EQ(lib->csysfound, 1);
+    vdm_NASLibEnd(lib);
+  }
+}
+
+// One element record kind a case: GEOM2 records over the grid points 1 to
+// 9, the elements made (user id, card, shape, node ids), in both byte
+// orders.
+TEST(NASLibGeom, ElementRecordKinds)
+{
+  struct Elem {
+    int eid;
+    const char* card;
+    int shape;
+    std::vector<int> nodes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int64_t>> records;
+    std::vector<Elem> elems;
+  };
+  const std::vector<int64_t> quad8 = {1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0};
+  auto join = [](std::initializer_list<std::vector<int64_t>> parts) {
+    std::vector<int64_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Case cases[] = {
+      {"eight-node quadrilaterals with a tail word",
+       {join({{4701, 47, 326}, quad8, {0}, {2}, {quad8.begin() + 1, quad8.end()}, {1}})},
+       {{1, "CQUAD8", 3, {1, 2, 3, 4, 5, 6, 7, 8}}, {2, "CQUAD8", 3, {1, 2, 3, 4, 5, 6, 7, 8}}}},
+      {"a nine-node plane quadrilateral without its centre",
+       {{507, 5, 507, 4, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0}},
+       {{4, "CQUAD", 3, {1, 2, 3, 4, 5, 6, 7, 8}}}},
+      {"a concentrated mass",
+       {{1501, 15, 64, 5, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{5, "CONM2", 0, {7}}}},
+      {"a bush grounded at its second end",
+       {{2608, 26, 60, 6, 1, 3, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0}},
+       {{6, "CBUSH", 0, {3}}}},
+      {"a damper grounded at its first end",
+       {{301, 3, 70, 7, 0, 0, 9, 1, 1}},
+       {{7, "CDAMP2", 0, {9}}}},
+      {"a spring with its property", {{601, 6, 73, 8, 2, 4, 5, 1, 1}}, {{8, "CELAS1", 1, {4, 5}}}},
+      {"a repeated id with another shape takes the results",
+       {{5508, 55, 217, 9, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0},
+        {2408, 24, 180, 9, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{9, "CTETRA", 4, {1, 2, 3, 4}}, {9, "CBAR", 1, {1, 2}}}},
+      {"a quadrilateral with its record length in the header",
+       {{2958, 51, 1500177, 10, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {{10, "CQUAD4", 3, {1, 2, 3, 4}}}},
+      {"a heat boundary surface of four nodes",
+       {{10808, 108, 406, 11, 0, 5, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0}},
+       {{11, "CHBDYG", 3, {1, 2, 3, 4}}}},
+  };
+  for (bool swap : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (swap ? ", swapped" : ""));
+      TempDir dir;
+      Op2Image img(4, swap);
+      img.Label("NX2019.2", "2019   2   0");
+      std::vector<int64_t> grids = {4501, 45, 1};
+      for (int k = 1; k <= 9; ++k) {
+        grids.insert(grids.end(), {k, 0});
+        for (int64_t w : GeomSingles({double(k), 0, 0})) grids.push_back(w);
+        grids.insert(grids.end(), {0, 0, 0});
+      }
+      img.Block("GEOM1   ", {grids});
+      img.Block("GEOM2   ", c.records);
+      img.EndOfData();
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(dir.Write("k.op2", img.Bytes()), &error);
+      ASSERT_EQ(error, 0);
+      vis_Connect* conn = vdm_NASLibModel(lib);
+      int numelem = 0;
+      vis_ConnectNumber(conn, SYS_ELEM, &numelem);
+      ASSERT_EQ(size_t(numelem), c.elems.size());
+      for (int e = 1; e <= numelem; ++e) {
+        const Elem& want = c.elems[size_t(e - 1)];
+        int eid = 0, shape = 0, mi = 0, mj = 0, mk = 0, n = 0, nodes[32];
+        vis_ConnectElemAssoc(conn, VIS_USERID, 1, &e, &eid);
+        EXPECT_EQ(eid, want.eid);
+        EXPECT_EQ(GeomCardName(conn, e), want.card);
+        vis_ConnectTopology(conn, e, &shape, &mi, &mj, &mk);
+        EXPECT_EQ(shape, want.shape);
+        vis_ConnectElemNode(conn, e, &n, nodes);
+        std::vector<int> ids;
+        for (int k = 0; k < n; ++k) ids.push_back(GeomNodeId(conn, nodes[k]));
+        EXPECT_EQ(ids, want.nodes);
+      }
+      if (c.elems.size() == 2 && c.elems[0].eid == c.elems[1].eid) {
+        // the results of the repeated id go to the later element
+        EXPECT_EQ(vdm_NASLibModelId(lib, 3, 1), 0);
+        EXPECT_EQ(vdm_NASLibModelId(lib, 3, 2), c.elems[1].eid);
+      }
+      vdm_NASLibEnd(lib);
+    }
+  }
+  // A block of record types no row knows makes no element.
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2");
+  img.Block("GEOM1   ", {{4501, 45, 1, 1, 0, 0, 0, 0, 0, 0, 0}});
+  img.Block("GEOM2   ", {{1234, 12, 9876, 1, 2, 3}, {4321, 43, 8765, 4}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("n.op2", img.Bytes()), &error);
+  EXPECT_EQ(rec.Last(), (Report{"vdm_NASLib_OpenOUTPUT2", 8, "No nodes or elements defined"}));
+  vdm_NASLibEnd(lib);
+}
+
+// Two superelements in one file: the repeated superelement geometry block
+// starts a child behind a "SEMESH.L" dataset; root and child each hold
+// their own model.
+TEST(NASLibGeom, TwoSuperelements)
+{
+  TempDir dir;
+  Op2Image img(4, false);
+  img.Label("NX2019.2", "2019   2   0");
+  auto grids = [](int first) {
+    std::vector<int64_t> g = {4501, 45, 1};
+    for (int k = 0; k < 4; ++k) {
+      g.insert(g.end(), {first + k, 0});
+      for (int64_t w : GeomSingles({double(k), double(first), 0})) g.push_back(w);
+      g.insert(g.end(), {0, 0, 0});
+    }
+    return g;
+  };
+  img.Block("GEOM1S  ", {grids(11)});
+  img.Block("GEOM2S  ", {GeomTet()});
+  img.Block("GEOM1S  ", {grids(21)});
+  img.Block("GEOM2S  ", {{5508, 55, 217, 2, 1, 21, 22, 23, 24, 0, 0, 0, 0, 0, 0},
+                         {2408, 24, 180, 3, 1, 21, 22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  img.EndOfData();
+  ErrorRecorder rec;
+  int error = 0;
+  vdm_NASLib* lib = GeomOpen(dir.Write("se.op2", img.Bytes()), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(rec.Count(), 0u);
+  ASSERT_EQ(lib->numchild, 1);
+  int n = 0;
+  vdm_NASLibGetNumEntities(lib, 1, &n);
+  EXPECT_EQ(n, 4);
+  vdm_NASLibGetNumEntities(lib, 4, &n);
+  EXPECT_EQ(n, 1);
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_NASLibInqDataset(lib, lib->childidx[0], name, &lrec, &nrow, &ncol, &type);
+  EXPECT_EQ(std::string(name).rfind("SEMESH.L:", 0), 0u);
+  vdm_NASLibLibDataset(lib, 1, lib->childidx[0]);
+  vdm_NASLibGetNumEntities(lib, 1, &n);
+  EXPECT_EQ(n, 4);
+  vdm_NASLibGetNumEntities(lib, 4, &n);
+  EXPECT_EQ(n, 2);  // the tetrahedron and the bar
+  vdm_NASLibLibDataset(lib, 2, 0);
+  vdm_NASLibClose(lib);
+  vdm_NASLibEnd(lib);
+}
+
+// Every prefix of the model fixture fails or stops cleanly and closes.
+// PX_OP2_MESH_SEEDS names a folder that receives the fixtures as fuzz seeds.
+TEST(NASLibGeom, TruncatedCopies)
+{
+  TempDir dir;
+  if (const char* seeds = std::getenv("PX_OP2_MESH_SEEDS")) {
+    std::ofstream(std::string(seeds) + "/seed_mesh4", std::ios::binary)
+        << GeomFixture(4, false).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_mesh8_swapped", std::ios::binary)
+        << GeomFixture(8, true).Bytes();
+    std::ofstream(std::string(seeds) + "/seed_mesh4_undefined", std::ios::binary)
+        << GeomFixture(4, true, true).Bytes();
+  }
+  for (int ws : {4, 8}) {
+    const std::string bytes = GeomFixture(ws, ws == 8).Bytes();
+    for (size_t len = 0; len < bytes.size(); len += (ws == 4 ? 1 : 5)) {
+      SCOPED_TRACE(len);
+      const std::string path = dir.Write("t.op2", bytes.substr(0, len));
+      ErrorRecorder rec;
+      int error = 0;
+      vdm_NASLib* lib = GeomOpen(path, &error);
+      if (lib->frame.open) vdm_NASLibClose(lib);
+      vdm_NASLibEnd(lib);
+    }
+  }
+}
+
+}  // namespace
