@@ -6,6 +6,7 @@
 #include <cgnslib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "vis/vis_Shape.h"
 #include "vsy/vsy_Error.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_Path.h"
 
 namespace {
 
@@ -1013,11 +1015,12 @@ void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p)
   if (p->ownsFile && p->fileIndex > 0) cg_close(p->fileIndex);
   p->ownsFile = 0;
   p->fileIndex = 0;
-  if (p->decomposition < 0) p->connect = nullptr;
-  if (p->frame.connect == p->connect) p->connect = nullptr;
+  // The mesh is the frame's (or the caller's, or the main record's for a piece); a piece
+  // leaves the main record's directory alone.
   p->connect = nullptr;
   p->externalConnect = nullptr;
-  p->decomposition = 0;
+  if (p->decomposition < 0) p->library = nullptr;
+  if (p->decomposition > 0) p->decomposition = 0;
   p->numZones = 0;
 }
 
@@ -1291,6 +1294,152 @@ void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p)
   p->frame.numelem = ne;
 }
 
+namespace {
+
+// The number that a text holds at pos (digits only), -1 when none.
+int64_t CgNumberAt(const std::string& text, size_t pos, size_t* end)
+{
+  size_t e = pos;
+  while (e < text.size() && e - pos < 10 && std::isdigit(static_cast<unsigned char>(text[e]))) ++e;
+  if (end) *end = e;
+  return e == pos ? -1 : std::stoll(text.substr(pos, e - pos));
+}
+
+// The number after ".cgns." in a file name, -1 when it has none.
+int64_t CgDomainNumber(const std::string& name)
+{
+  const size_t at = name.find(".cgns.");
+  return at == std::string::npos ? -1 : CgNumberAt(name, at + 6, nullptr);
+}
+
+std::vector<std::string> CgListing(const std::string& dir, int kind)
+{
+  int count = 0;
+  char** list = nullptr;
+  vsy_FileList(dir.c_str(), kind, &count, &list);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(list[i]);
+  vsy_FileListFree(count, list);
+  // The order of a folder listing is the file system's: pieces go in name order.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CgJoin(const std::string& a, const std::string& b)
+{
+  return a.empty() ? b : a + "/" + b;
+}
+
+// The piece files of a decomposed model beside the file opened, with their domain numbers.
+std::vector<std::pair<std::string, int>> CgPieceFiles(int search, const std::string& path,
+                                                      int64_t* own)
+{
+  std::vector<std::pair<std::string, int>> found;
+  *own = -1;
+  int sep = -1;
+  vsy_PathSepIndex(path.c_str(), &sep);
+  const std::string dir = sep >= 0 ? path.substr(0, size_t(sep)) : ".";
+  const std::string file = sep >= 0 ? path.substr(size_t(sep) + 1) : path;
+  if (sep < 0 && search != 3) return found;
+  if (search == 3) {
+    const int64_t k = CgDomainNumber(file);
+    if (k < 0) return found;
+    *own = k;
+    for (const std::string& name : CgListing(dir, 0)) {
+      const int64_t n = CgDomainNumber(name);
+      if (n >= 0 && n != k && n <= kCgLimit) found.push_back({CgJoin(dir, name), int(n)});
+    }
+    return found;
+  }
+  // Modes 1 and 2: the pieces lie in numbered sibling folders.
+  int psep = -1;
+  vsy_PathSepIndex(dir.c_str(), &psep);
+  const std::string parent = psep >= 0 ? dir.substr(0, size_t(psep)) : ".";
+  const std::string prefix = psep >= 0 ? parent + "/" : "";
+  std::string stem, name;
+  int64_t k = -1;
+  if (search == 1) {
+    size_t d = dir.size();
+    while (d > 0 && std::isdigit(static_cast<unsigned char>(dir[d - 1]))) --d;
+    if (d == dir.size() || dir.size() - d > 10) return found;
+    k = std::stoll(dir.substr(d));
+    stem = dir.substr(0, d);
+  } else {
+    k = CgDomainNumber(file);
+    if (k < 0) return found;
+    name = file.substr(0, file.find(".cgns."));
+    // The number is looked for in the folder's own name (the folders above it may hold the
+    // same digits), its last occurrence there.
+    const size_t at = dir.rfind(std::to_string(k));
+    if (at == std::string::npos || int64_t(at) <= psep) return found;
+    stem = dir.substr(0, at);
+  }
+  *own = k;
+  for (const std::string& sub : CgListing(parent, 1)) {
+    const std::string candidate = prefix + sub;
+    if (candidate.compare(0, stem.size(), stem) != 0) continue;
+    size_t end = 0;
+    const int64_t n = CgNumberAt(candidate, stem.size(), &end);
+    if (n < 0 || n == k || n > kCgLimit) continue;
+    if (search == 1 && end != candidate.size()) continue;
+    const std::string piece = search == 1 ? CgJoin(candidate, file)
+                                          : CgJoin(candidate, name + ".cgns." + std::to_string(n));
+    found.push_back({piece, int(n)});
+  }
+  return found;
+}
+
+}  // namespace
+
+void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename)
+{
+  int64_t own = -1;
+  const auto files = CgPieceFiles(p->search, filename ? filename : "", &own);
+  for (const auto& piece : files) {
+    // A piece that cannot be opened for reading is passed over.
+    if (std::FILE* probe = std::fopen(piece.first.c_str(), "rb"))
+      std::fclose(probe);
+    else
+      continue;
+    if (p->numBases > 1) {
+      CgFail(p, SYS_ERROR_OPERATION, "SetSearch turned ON but file has multiple bases");
+      p->numBases = 1;
+      const int code = p->frame.ierr;
+      vdm_CGNSVLibClose(p);
+      p->frame.ierr = code;
+      return;
+    }
+    vdm_CGNSVLib* q = vdm_CGNSVLibBegin();
+    if (!q) return CgFail(p, SYS_ERROR_MEMORY, "");
+    p->pieces.push_back(q);
+    q->frame.progress = p->frame.progress;
+    q->frame.progressdata = p->frame.progressdata;
+    vdm_CGNSVLibSetFlags(q, int(p->frame.flags));
+    p->decomposition = 1;
+    q->decomposition = -1;
+    int nn = 0, ne = 0;
+    vis_ConnectGetDef(p->connect, &nn, &ne);
+    if (p->pieces.size() == 1)
+      for (int e = 1; e <= ne; ++e) vis_ConnectSetElemAssoc(p->connect, 42, e, int(own));
+    vdm_CGNSVLib_InitOpenState(q, nn, ne, p->library, p->connect, p->propTable);
+    q->numProps = p->numProps;
+    // Part numbers run on over the pieces, so that each zone keeps a part name of its own.
+    q->numParts = p->numParts;
+    vdm_CGNSVLib_FileStep(q, piece.first.c_str(), 0);
+    p->numParts = q->numParts;
+    p->numProps = q->numProps;
+    int after = 0;
+    vis_ConnectGetDef(p->connect, &nn, &after);
+    for (int e = ne + 1; e <= after; ++e) vis_ConnectSetElemAssoc(p->connect, 42, e, piece.second);
+    if (q->frame.ierr) {
+      // The piece's failure is the open's.
+      p->frame.ierr = q->frame.ierr;
+      q->frame.ierr = 0;
+      return;
+    }
+  }
+}
+
 void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p)
 {
   for (int b = p->firstBase + 1; b <= p->numBases; ++b) {
@@ -1335,6 +1484,10 @@ extern "C" void vdm_CGNSVLibOpen(vdm_CGNSVLib* p, int domain, const char* filena
   vdm_CGNSVLib_InitOpenState(p, 0, 0, nullptr, nullptr, nullptr);
   vdm_CGNSVLib_FileStep(p, filename, 0);
   if (f->ierr || f->status == 2) return;
+  if (p->decomposition == 0 && p->search != 0) {
+    vdm_CGNSVLib_DecomposedSearch(p, filename);
+    if (f->ierr) return;
+  }
   vdm_CGNSVLib_ModelStep(p);
   if (f->ierr) return;
   f->phase = 2;

@@ -131,6 +131,8 @@ void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex)
 void vdm_CGNSVLib_Open(vdm_CGNSVLib* p);
 // Model step: the model datasets.
 void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p);
+// Decomposed-model search: the numbered sibling files read into the same model.
+void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename);
 void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p);
 void vdm_CGNSVLib_AddNodePair(vdm_CGNSVLib* p, int a, int b, int periodicId);
 // Stores code 6 with the message and the CGNS library's last error text appended.

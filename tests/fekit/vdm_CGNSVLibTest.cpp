@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "CgnsFixture.h"
+#include "D3DTestSupport.h"
 #include "KitTestSupport.h"
 #include "TempDir.h"
 #include "vdm/vdm_CGNSVLib_p.h"
@@ -32,8 +34,7 @@ using kittest::TempDir;
 
 std::string CgRealFile(const char* name)
 {
-  const char* env = std::getenv("PX_REAL_DATA");
-  return std::string(env ? env : "/work/shared/data/real") + "/cgns/" + name;
+  return kittest::RealDataFolder("cgns") + "/" + name;
 }
 
 // An opened library with its mesh.
@@ -521,7 +522,9 @@ TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
     }
     ASSERT_TRUE(f.ok);
   }
-  CgOpened o(path);
+  const int fds = kittest::OpenFileCount();
+  auto* opened = new CgOpened(path);
+  CgOpened& o = *opened;
   ASSERT_EQ(o.error, 0);
   const std::vector<std::string> names = o.DatasetNames();
   ASSERT_GE(names.size(), 2u);
@@ -539,6 +542,93 @@ TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
   EXPECT_EQ(o.Count(1), 2);
   vdm_CGNSVLibAppend(o.lib, path.c_str(), 26);
   EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_OPERATION);
+  // The further bases read through the main record's file: one file, closed with it.
+  EXPECT_EQ(kittest::OpenFileCount(), fds + 1);
+  delete opened;
+  EXPECT_EQ(kittest::OpenFileCount(), fds);
+}
+
+// One domain of a decomposed model: two bars along x from x0.
+void CgDomain(const std::string& path, double x0)
+{
+  cgnsfix::File f(path);
+  const int b = f.Base("Base", 1, 3);
+  const int z = f.UnstructuredZone(b, "Zone", 3, 2);
+  f.Coord(b, z, "CoordinateX", {x0, x0 + 1, x0 + 2});
+  f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, 2, 0, {1, 2, 2, 3});
+  EXPECT_TRUE(f.ok) << path;
+}
+
+TEST(CGNSVLibOpen, DecomposedModelsInEverySearchMode)
+{
+  TempDir dir;
+  struct Case {
+    int search;
+    std::vector<std::string> files;  // the first is opened
+  };
+  const std::vector<Case> cases = {
+      {3, {"case.cgns.1", "case.cgns.2", "case.cgns.3"}},
+      {2, {"run1/case.cgns.1", "run2/case.cgns.2", "run3/case.cgns.3"}},
+      {1, {"run1/case.cgns", "run2/case.cgns", "run3/case.cgns"}},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    const std::string base = dir.File("m" + std::to_string(round++));
+    std::filesystem::create_directories(base);
+    for (size_t k = 0; k < c.files.size(); ++k) {
+      const std::string path = base + "/" + c.files[k];
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      CgDomain(path, 10.0 * double(k));
+    }
+    // A file of another stem, and a further number of the domain that is opened, stay out.
+    CgDomain(base + "/other.cgns", 100);
+    const int fds = kittest::OpenFileCount();
+    vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+    vdm_CGNSVLibSetSearch(lib, c.search);
+    vdm_CGNSVLibOpen(lib, 0, (base + "/" + c.files[0]).c_str(), 26);
+    ASSERT_EQ(vdm_CGNSVLibError(lib), 0);
+    int nodes = 0, elems = 0;
+    vdm_CGNSVLibGetNumEntities(lib, 1, &nodes);
+    vdm_CGNSVLibGetNumEntities(lib, 4, &elems);
+    EXPECT_EQ(nodes, 9);
+    EXPECT_EQ(elems, 6);
+    vis_Connect* mesh = nullptr;
+    vdm_CGNSVLibGetConnect(lib, &mesh);
+    std::vector<int> domains(6);
+    const std::vector<int> ids = {1, 2, 3, 4, 5, 6};
+    vis_ConnectElemAssoc(mesh, 42, 6, ids.data(), domains.data());
+    EXPECT_EQ(domains, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+    double x[3];
+    const int last = 9;
+    vis_ConnectCoordsdv(mesh, 1, &last, x);
+    EXPECT_EQ(x[0], 22.0);
+    vdm_CGNSVLibAppend(lib, (base + "/" + c.files[0]).c_str(), 26);
+    EXPECT_EQ(vdm_CGNSVLibError(lib), SYS_ERROR_OPERATION);
+    vdm_CGNSVLibClose(lib);
+    EXPECT_EQ(vdm_CGNSVLibError(lib), 0);
+    // Close ends the pieces and closes their files.
+    EXPECT_EQ(kittest::OpenFileCount(), fds);
+    vdm_CGNSVLibEnd(lib);
+  }
+}
+
+TEST(CGNSVLibOpen, AppendedFileReadsOverTheSameMesh)
+{
+  TempDir dir;
+  const std::string path = dir.File("one.cgns");
+  CgDomain(path, 0);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const size_t own = o.DatasetNames().size();
+  vdm_CGNSVLibAppend(o.lib, path.c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  EXPECT_GT(o.DatasetNames().size(), own);
+  EXPECT_EQ(o.Count(1), 3);
+  ErrorRecorder rec;
+  vdm_CGNSVLibAppend(o.lib, dir.File("missing.cgns").c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_FILE);
+  EXPECT_EQ(rec.Last().message, "filename= " + dir.File("missing.cgns"));
 }
 
 TEST(CGNSVLibOpen, CutCopiesFailCleanly)

@@ -94,7 +94,9 @@ void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
             offsets.push_back(cgsize_t(data.size()));
           }
           if (data.empty()) continue;
-          const int end = start + count - 1 + (in.Next() % 8 == 0 ? in.Small() : 0);
+          // Element numbers may leave gaps between sections; the data always fits the range.
+          start += in.Next() % 8 == 0 ? in.In(0, 3) : 0;
+          const int end = start + int(offsets.size()) - 2;
           int si = 0;
           if (variable)
             cg_poly_section_write(fn, b, z, ("S" + std::to_string(s)).c_str(),
