@@ -67,6 +67,9 @@ if(PX_BUILD_TESTS AND PX_FUZZ_REPLAY AND _px_fuzz_sources)
     # Only whether they build counts: no optimisation, in any build type.
     target_compile_options(${_stem}_alone PRIVATE -O0 $<$<CONFIG:Checked>:-g1>)
     target_link_libraries(${_stem}_alone PRIVATE px_fuzz_alone_main ${_px_fuzz_libs})
+    # The programs are never run: without symbols each is a third of its size, which the
+    # build folders of several checkouts feel.
+    target_link_options(${_stem}_alone PRIVATE -Wl,--strip-all)
     list(APPEND _alone ${_stem}_alone)
   endforeach()
   add_custom_target(fuzz_targets_alone DEPENDS ${_alone})
