@@ -452,6 +452,94 @@ TEST(CGNSVLibOpen, OneToOneInterfacesMergeOrStayApart)
   }
 }
 
+TEST(CGNSVLibOpen, PeriodicInterfacesKeepTheirNodesAsLines)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "periodic.cgns", [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, z);
+    const int zi = f.StructuredZone(b, "A", {3, 2, 2});
+    f.Coord(b, zi, "CoordinateX", x);
+    f.Coord(b, zi, "CoordinateY", y);
+    f.Coord(b, zi, "CoordinateZ", z);
+    // The zone's face i = 1 repeats at i = 3, one period along x.
+    f.OneToOne(b, zi, "P", "A", {1, 1, 1, 1, 2, 2}, {3, 1, 1, 3, 2, 2}, {1, 2, 3});
+    const float centre[3] = {0, 0, 0}, angle[3] = {0, 0, 0}, shift[3] = {2, 0, 0};
+    f.ok = f.ok && cg_1to1_periodic_write(f.fn, b, zi, 1, centre, angle, shift) == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  // Nothing merged: the four pairs (own node the smaller) become lines of the property.
+  EXPECT_EQ(o.Count(1), 12);
+  EXPECT_EQ(o.Count(4), 2 + 4);
+  EXPECT_EQ(o.Shape(3), 1);
+  EXPECT_EQ(o.Nodes(3), (std::vector<int>{1, 3}));
+  EXPECT_EQ(o.Assoc(2, 3), 1);
+  EXPECT_EQ(o.Assoc(12, 3), 11);
+  EXPECT_EQ(o.Assoc(0, 3), 14);
+  const std::vector<std::string> names = o.DatasetNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "PROP.T"), names.end());
+}
+
+TEST(CGNSVLibOpen, HolesMarkNodesAndElements)
+{
+  TempDir dir;
+  const std::string path = CgWrite(
+      dir, "holes.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 6, 5);
+        f.Coord(b, z, "CoordinateX", {0, 1, 2, 3, 4, 5});
+        f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, 5, 0, {1, 2, 2, 3, 3, 4, 4, 5, 5, 6});
+        const cgsize_t range[2] = {2, 5}, list[2] = {1, 4};
+        int h = 0;
+        f.ok = f.ok && cg_hole_write(f.fn, b, z, "H1", CGNS_ENUMV(Vertex), CGNS_ENUMV(PointRange),
+                                     1, 2, range, &h) == CG_OK;
+        f.ok = f.ok && cg_hole_write(f.fn, b, z, "H2", CGNS_ENUMV(CellCenter),
+                                     CGNS_ENUMV(PointList), 1, 2, list, &h) == CG_OK;
+      },
+      1, 3);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  std::vector<int> nodes(6), elems(5);
+  const std::vector<int> ids = {1, 2, 3, 4, 5, 6};
+  vis_ConnectNodeAssoc(o.mesh, 6, 6, ids.data(), nodes.data());
+  vis_ConnectElemAssoc(o.mesh, 6, 5, ids.data(), elems.data());
+  EXPECT_EQ(nodes, (std::vector<int>{0, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(elems, (std::vector<int>{1, 0, 0, 1, 0}));
+}
+
+TEST(CGNSVLibOpen, ProgressCanStopTheOpenAfterTheModel)
+{
+  TempDir dir;
+  const std::string path = CgTwoBlocks(dir, "stop.cgns", 0, false);
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  vdm_CGNSVLibSetFunction(
+      lib, 2, [](void* l, void*) { vdm_CGNSVLibAbort(static_cast<vdm_CGNSVLib*>(l)); }, nullptr);
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(lib), 0);
+  int phase = 0, nodes = 0;
+  vdm_CGNSVLibGetInteger(lib, 1, &phase);
+  vdm_CGNSVLibGetNumEntities(lib, 1, &nodes);
+  EXPECT_EQ(phase, 2);
+  EXPECT_EQ(nodes, 20);
+  char text[VDM_LIBFRAME_TEXT] = "x";
+  vdm_CGNSVLibGetString(lib, 2, text);
+  EXPECT_STREQ(text, "");
+  // Settings that only a closed library takes.
+  ErrorRecorder rec;
+  vdm_CGNSVLibSetStatus(lib, 2);
+  EXPECT_EQ(rec.Last(),
+            (kittest::Report{"vdm_CGNSVLibSetStatus", SYS_ERROR_OPERATION, "status= 2"}));
+  vdm_CGNSVLibSetConnect(lib, nullptr);
+  EXPECT_EQ(rec.Last().message, "Connect previous set");
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  EXPECT_EQ(rec.Last().message, "Library already open");
+  vdm_CGNSVLibError(lib);
+  vdm_CGNSVLibClose(lib);
+  EXPECT_EQ(vdm_CGNSVLibError(lib), 0);
+  vdm_CGNSVLibEnd(lib);
+}
+
 TEST(CGNSVLibOpen, BadInterfaceRangesAreRefused)
 {
   TempDir dir;
