@@ -20,6 +20,7 @@
 #include "MqNASFilReader.h"
 #include "MqNastranReader.h"
 #include "MqRadiossReader.h"
+#include "MqVdmLibraryBindings.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int MqGetDirectReaderType(int row)
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance)
 {
   if (!directory) return false;
+  MqVdmLibraryBindings::RegisterKitLibraries();
   for (const ReaderRow& row : kReaderRows)
     if (!AddReader(directory, row.make(), row.type, instance)) return false;
   return true;

@@ -1,5 +1,7 @@
 #include "MqVdmLibraryBindings.h"
 
+#include "vdm/vdm_CGNSVLib.h"
+
 namespace {
 
 // The kit library types that the thin readers open with.
@@ -31,4 +33,15 @@ bool MqVdmLibraryBindings::Set(int libraryType, const MqVdmLibraryBinding& bindi
   if (row < 0) return false;
   g_libraryBindings[row] = binding;
   return true;
+}
+
+void MqVdmLibraryBindings::RegisterKitLibraries()
+{
+  MqVdmLibraryBinding cgns;
+  cgns.create = [] { return static_cast<void*>(vdm_CGNSVLibBegin()); };
+  cgns.bind = [](void* library, vdm_DataFun* dataFun) {
+    vdm_CGNSVLibDataFun(static_cast<vdm_CGNSVLib*>(library), dataFun);
+  };
+  cgns.end = [](void* library) { vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(library)); };
+  Set(26, cgns);
 }

@@ -194,6 +194,15 @@ const int kG_7_4[] = {0,  8,  9,  1,  15, 32, 33, 10, 14, 35, 34, 11, 3,  13, 12
                       4,  24, 25, 5,  31, 60, 61, 26, 30, 63, 62, 27, 7,  29, 28, 6};
 const int kH_1_1[] = {0, 2, 1};
 const int kH_5_1[] = {0, 5, 1, 8, 13, 6, 3, 7, 2, 9, 10, 12, 11, 4};
+// CGNS lists the connecting edges of HEXA_20 and PENTA_15 before the far face's edges, and
+// QUAD_9, PENTA_18 and HEXA_27 corners first; the kit's quadratic shapes are serendipity
+// (near face, far face, connecting edges) and full lattices.
+const int kH_3_2[] = {0, 4, 1, 7, 8, 5, 3, 6, 2};
+const int kH_6_1[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 9, 10, 11};
+const int kH_6_2[] = {0, 6, 1, 8, 7, 2, 9, 15, 10, 17, 16, 11, 3, 12, 4, 14, 13, 5};
+const int kH_7_1[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 12, 13, 14, 15};
+const int kH_7_2[] = {0,  8,  1,  11, 20, 9,  3, 10, 2,  12, 21, 13, 24, 26,
+                      22, 15, 23, 14, 4,  16, 5, 19, 25, 17, 7,  18, 6};
 const int kI_3_2[] = {0, 4, 1, 7, 8, 5, 3, 6, 2};
 const int kI_3_3[] = {0, 1, 5, 4, 3, 2};
 const int kI_7_1[] = {0, 1, 4, 5, 9, 8, 11, 10, 3, 2, 7, 6};
@@ -381,7 +390,12 @@ const Row kGRows[] = {
 };
 const Row kHRows[] = {
     {1, 1, kH_1_1, int(sizeof(kH_1_1) / sizeof(int))},
+    {3, 2, kH_3_2, int(sizeof(kH_3_2) / sizeof(int))},
     {5, 1, kH_5_1, int(sizeof(kH_5_1) / sizeof(int))},
+    {6, 1, kH_6_1, int(sizeof(kH_6_1) / sizeof(int))},
+    {6, 2, kH_6_2, int(sizeof(kH_6_2) / sizeof(int))},
+    {7, 1, kH_7_1, int(sizeof(kH_7_1) / sizeof(int))},
+    {7, 2, kH_7_2, int(sizeof(kH_7_2) / sizeof(int))},
 };
 const Row kIRows[] = {
     {3, 2, kI_3_2, int(sizeof(kI_3_2) / sizeof(int))},

@@ -3,6 +3,7 @@
 #include "vdm/vdm_MemLib.h"
 #include "vdm/vdm_NASLib.h"
 #include "vdm/vdm_NatLib.h"
+#include "vdm/vdm_CGNSVLib.h"
 #include "vdm/vdm_STARCCMLib.h"
 
 #include "vsy/vsy_Error.h"
@@ -118,10 +119,28 @@ void ConnectMem(void* lib, vis_Connect* mesh)
   vdm_MemLibSetConnect(static_cast<vdm_MemLib*>(lib), mesh);
 }
 
-const std::array<KitAppendRow, 5> kKitAppendRows = {{
+void* BeginCGNS()
+{
+  return vdm_CGNSVLibBegin();
+}
+void EndCGNS(void* lib)
+{
+  vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(lib));
+}
+void BindCGNS(void* lib, vdm_DataFun* df)
+{
+  vdm_CGNSVLibDataFun(static_cast<vdm_CGNSVLib*>(lib), df);
+}
+void ConnectCGNS(void* lib, vis_Connect* mesh)
+{
+  vdm_CGNSVLibSetConnect(static_cast<vdm_CGNSVLib*>(lib), mesh);
+}
+
+const std::array<KitAppendRow, 6> kKitAppendRows = {{
     {1, {BeginNat, EndNat, BindNat, ConnectNat, 0, nullptr}},
     {10, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
     {33, {BeginNAS, EndNAS, BindNAS, ConnectNAS, 0, nullptr}},
+    {26, {BeginCGNS, EndCGNS, BindCGNS, ConnectCGNS, 0, nullptr}},
     {29, {BeginSTARCCM, EndSTARCCM, BindSTARCCM, ConnectSTARCCM, 0, nullptr}},
     {55, {BeginMem, EndMem, BindMem, ConnectMem, 1, nullptr}},
 }};

@@ -5,7 +5,8 @@ extern "C" {
 
 // Mesa's GL and EGL drivers, fontconfig's caches that Qt's font database opens, and the
 // session bus connection that Qt's X11 platform opens keep allocations for the life of
-// the process; those are not ours. Nothing of the project's
+// the process, and the CGNS library (Debian 12, 3.4) leaks a few small blocks when it
+// fails to open a damaged file; those are not ours. Nothing of the project's
 // own code is ever listed here.
 const char* __lsan_default_suppressions()
 {
@@ -15,7 +16,8 @@ const char* __lsan_default_suppressions()
          "leak:libgallium\n"
          "leak:libLLVM\n"
          "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n";
+         "leak:libdbus-1.so\n"
+         "leak:libcgns.so\n";
 }
 
 const char* __ubsan_default_options()

@@ -141,6 +141,8 @@ class ExchangeRow {
  public:
   explicit ExchangeRow(int type) : m_type(type)
   {
+    // A row the registration filled is put back afterwards.
+    if (const MqVdmLibraryBinding* before = MqVdmLibraryBindings::Find(type)) m_before = *before;
     MqVdmLibraryBinding b;
     b.create = [] { return static_cast<void*>(kittest::KitTestLibraryBegin()); };
     b.bind = [](void* lib, vdm_DataFun* df) {
@@ -151,10 +153,26 @@ class ExchangeRow {
     };
     MqVdmLibraryBindings::Set(type, b);
   }
-  ~ExchangeRow() { MqVdmLibraryBindings::Clear(m_type); }
+  ~ExchangeRow() { MqVdmLibraryBindings::Set(m_type, m_before); }
 
  private:
   int m_type;
+  MqVdmLibraryBinding m_before;
+};
+
+// A row emptied for the scope, as it is before its library is registered.
+class EmptiedRow {
+ public:
+  explicit EmptiedRow(int type) : m_type(type)
+  {
+    if (const MqVdmLibraryBinding* before = MqVdmLibraryBindings::Find(type)) m_before = *before;
+    MqVdmLibraryBindings::Clear(type);
+  }
+  ~EmptiedRow() { MqVdmLibraryBindings::Set(m_type, m_before); }
+
+ private:
+  int m_type;
+  MqVdmLibraryBinding m_before;
 };
 
 TEST(MqThinReaders, EveryMemberDescribesItselfOverTheGenericFlags)
@@ -190,6 +208,7 @@ TEST(MqThinReaders, InitOpensWithTheLibraryOfItsRowAndChainsItsFailures)
     SCOPED_TRACE(row.name);
     {
       // An empty row: nothing reads the format yet.
+      EmptiedRow empty(row.libraryType);
       std::unique_ptr<MqVdmReader> reader(row.make());
       EXPECT_FALSE(reader->Init(Names({road}), nullptr));
       EXPECT_EQ(reader->GetErrorCode(), 2002);
@@ -351,6 +370,21 @@ MqVdmReader* MakeByName(const std::string& name)
   for (const ThinRow& row : ThinRows())
     if (name == row.name) return row.make();
   return nullptr;
+}
+
+TEST(MqThinReaders, CgnsReaderOpensRealFilesWithTheRegisteredLibrary)
+{
+  MqVdmLibraryBindings::RegisterKitLibraries();
+  for (const char* file : {"cgnslib_vers-3000.cgns", "sqnz_s.adf.cgns"}) {
+    const std::string path = realfiles::Folder("cgns") + file;
+    SCOPED_TRACE(path);
+    if (!realfiles::Exists(path)) GTEST_SKIP() << path << " is not there";
+    MqCGNSReader reader;
+    ASSERT_TRUE(reader.Init(Names({path}), nullptr))
+        << apptest::Utf8(reader.GetErrorRecord()->GetMessage());
+    KxFRMetaData meta;
+    EXPECT_TRUE(reader.GetMetaData(meta, nullptr));
+  }
 }
 
 TEST(MqThinReaders, RecognitionOfByteFixturesClosesEveryFile)

@@ -1,0 +1,240 @@
+// The CGNS library's Open of two files written here, against the plainest code that makes
+// the same mesh in the same run (the floor): the CGNS library's reads of the coordinates
+// and the sections into plain arrays and the same vis_Connect built from them.
+// - an unstructured file of 1,000,000 HEXA_8 cells (101^3 vertices);
+// - a structured file of four zones, 1,000,000 vertices in all, joined by 1-to-1
+//   interfaces (the floor builds each zone's cells without merging the shared faces).
+// Target: Open within 2x of the floor (ratio = floor time over Open time >= 0.5). Each
+// row also reports the time against one fread of the whole file (the baseline,
+// ratio_fread) and the file's bytes per element.
+#include <cgnslib.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchReadFloor.h"
+#include "vdm/vdm_CGNSVLib.h"
+#include "vis/vis_Connect.h"
+
+namespace {
+
+constexpr int kCgCells = 100;     // cells per direction of the unstructured block
+constexpr int kCgZoneVerts = 63;  // vertices per direction of each structured zone
+constexpr int kCgRounds = 3;
+
+double CgMedian(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double CgFreadSeconds(const std::string& path)
+{
+  const int64_t n = benchfloor::FloorFileSize(path);
+  std::vector<char> buf(static_cast<size_t>(n));
+  const double t0 = benchfloor::FloorNow();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) {
+    benchmark::DoNotOptimize(std::fread(buf.data(), 1, buf.size(), f));
+    std::fclose(f);
+  }
+  return benchfloor::FloorNow() - t0;
+}
+
+void CgLattice(int n, double x0, std::vector<double>* xyz)
+{
+  for (int a = 0; a < 3; ++a) xyz[a].clear();
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        xyz[0].push_back(x0 + i);
+        xyz[1].push_back(j);
+        xyz[2].push_back(k);
+      }
+}
+
+// The eight corners of cell (i, j, k) of an n^3 vertex lattice from vertex 1.
+void CgHexNodes(int n, int i, int j, int k, int first, int* nodes)
+{
+  const int q = first + i + j * n + k * n * n;
+  const int s = n * n;
+  const int v[8] = {q, q + 1, q + 1 + n, q + n, q + s, q + 1 + s, q + 1 + n + s, q + n + s};
+  std::copy(v, v + 8, nodes);
+}
+
+bool CgWriteUnstructured(const std::string& path)
+{
+  const int n = kCgCells + 1;
+  int fn = 0, b = 0, z = 0, c = 0, s = 0;
+  if (cg_set_file_type(CG_FILE_HDF5) != CG_OK || cg_open(path.c_str(), CG_MODE_WRITE, &fn) != CG_OK)
+    return false;
+  bool ok = cg_base_write(fn, "Base", 3, 3, &b) == CG_OK;
+  cgsize_t sz[3] = {n * n * n, kCgCells * kCgCells * kCgCells, 0};
+  ok = ok && cg_zone_write(fn, b, "Block", sz, CGNS_ENUMV(Unstructured), &z) == CG_OK;
+  std::vector<double> xyz[3];
+  CgLattice(n, 0, xyz);
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int a = 0; a < 3; ++a)
+    ok = ok &&
+         cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), names[a], xyz[a].data(), &c) == CG_OK;
+  std::vector<cgsize_t> conn;
+  conn.reserve(size_t(sz[1]) * 8);
+  int nodes[8];
+  for (int k = 0; k < kCgCells; ++k)
+    for (int j = 0; j < kCgCells; ++j)
+      for (int i = 0; i < kCgCells; ++i) {
+        CgHexNodes(n, i, j, k, 1, nodes);
+        conn.insert(conn.end(), nodes, nodes + 8);
+      }
+  ok = ok && cg_section_write(fn, b, z, "Cells", CGNS_ENUMV(HEXA_8), 1, cgsize_t(sz[1]), 0,
+                              conn.data(), &s) == CG_OK;
+  cg_close(fn);
+  return ok;
+}
+
+bool CgWriteStructured(const std::string& path)
+{
+  const int n = kCgZoneVerts;
+  int fn = 0, b = 0;
+  if (cg_set_file_type(CG_FILE_HDF5) != CG_OK || cg_open(path.c_str(), CG_MODE_WRITE, &fn) != CG_OK)
+    return false;
+  bool ok = cg_base_write(fn, "Base", 3, 3, &b) == CG_OK;
+  std::vector<double> xyz[3];
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int zz = 0; zz < 4; ++zz) {
+    cgsize_t sz[9] = {n, n, n, n - 1, n - 1, n - 1, 0, 0, 0};
+    int z = 0, c = 0;
+    ok = ok && cg_zone_write(fn, b, ("Z" + std::to_string(zz + 1)).c_str(), sz,
+                             CGNS_ENUMV(Structured), &z) == CG_OK;
+    CgLattice(n, double(zz * (n - 1)), xyz);
+    for (int a = 0; a < 3; ++a)
+      ok = ok &&
+           cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), names[a], xyz[a].data(), &c) == CG_OK;
+  }
+  const int t[3] = {1, 2, 3};
+  for (int zz = 1; zz <= 3; ++zz) {
+    const cgsize_t own[6] = {n, 1, 1, n, n, n}, donor[6] = {1, 1, 1, 1, n, n};
+    int i = 0;
+    ok = ok && cg_1to1_write(fn, b, zz, "I", ("Z" + std::to_string(zz + 1)).c_str(), own, donor, t,
+                             &i) == CG_OK;
+  }
+  cg_close(fn);
+  return ok;
+}
+
+// The floor: the CGNS library's own reads into plain arrays and a vis_Connect of the
+// same nodes and hexahedra.
+bool CgFloor(const std::string& path, bool structured, int* elems)
+{
+  int fn = 0, nzones = 0;
+  if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return false;
+  cg_nzones(fn, 1, &nzones);
+  vis_Connect* c = vis_ConnectBegin();
+  vis_ConnectDef(c, 0, 0);
+  int node = 0, elem = 0;
+  std::vector<double> xyz[3];
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int z = 1; z <= nzones; ++z) {
+    char name[64];
+    cgsize_t sz[9];
+    cg_zone_read(fn, 1, z, name, sz);
+    const cgsize_t nv = structured ? sz[0] * sz[1] * sz[2] : sz[0];
+    cgsize_t lo[3] = {1, 1, 1}, hi[3] = {sz[0], structured ? sz[1] : 1, structured ? sz[2] : 1};
+    for (int a = 0; a < 3; ++a) {
+      xyz[a].resize(size_t(nv));
+      cg_coord_read(fn, 1, z, names[a], CGNS_ENUMV(RealDouble), lo, hi, xyz[a].data());
+    }
+    const int first = node + 1;
+    for (cgsize_t v = 0; v < nv; ++v) {
+      const double p[3] = {xyz[0][size_t(v)], xyz[1][size_t(v)], xyz[2][size_t(v)]};
+      vis_ConnectSetCoordsdv(c, ++node, p);
+    }
+    int nodes[8];
+    if (structured) {
+      const int n = int(sz[0]);
+      for (int k = 0; k < n - 1; ++k)
+        for (int j = 0; j < n - 1; ++j)
+          for (int i = 0; i < n - 1; ++i) {
+            CgHexNodes(n, i, j, k, first, nodes);
+            vis_ConnectSetTopology(c, ++elem, 7, 0, 0, 0);
+            vis_ConnectSetElemNode(c, elem, nodes);
+          }
+    } else {
+      cgsize_t dsize = 0;
+      cg_ElementDataSize(fn, 1, z, 1, &dsize);
+      std::vector<cgsize_t> conn(static_cast<size_t>(dsize));
+      cg_elements_read(fn, 1, z, 1, conn.data(), nullptr);
+      for (size_t e = 0; e + 8 <= conn.size(); e += 8) {
+        for (int m = 0; m < 8; ++m) nodes[m] = conn[e + size_t(m)];
+        vis_ConnectSetTopology(c, ++elem, 7, 0, 0, 0);
+        vis_ConnectSetElemNode(c, elem, nodes);
+      }
+    }
+  }
+  cg_close(fn);
+  vis_ConnectEnd(c);
+  *elems = elem;
+  return true;
+}
+
+bool CgOpenClose(const std::string& path, int* elems)
+{
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  const bool ok = vdm_CGNSVLibError(lib) == 0;
+  vdm_CGNSVLibGetNumEntities(lib, 4, elems);
+  vdm_CGNSVLibClose(lib);
+  vdm_CGNSVLibEnd(lib);
+  return ok;
+}
+
+void CgBench(benchmark::State& state, bool structured)
+{
+  const std::string path = std::string("/tmp/fekit-bench-cgns-") +
+                           (structured ? "structured" : "unstructured") + ".cgns";
+  if (!(structured ? CgWriteStructured(path) : CgWriteUnstructured(path)))
+    return state.SkipWithError("file not written");
+  std::vector<double> lib, floor, fread;
+  int elems = 0, floorElems = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < kCgRounds; ++r) {
+      double t0 = benchfloor::FloorNow();
+      if (!CgOpenClose(path, &elems)) return state.SkipWithError("Open failed");
+      lib.push_back(benchfloor::FloorNow() - t0);
+      t0 = benchfloor::FloorNow();
+      if (!CgFloor(path, structured, &floorElems)) return state.SkipWithError("floor failed");
+      floor.push_back(benchfloor::FloorNow() - t0);
+      fread.push_back(CgFreadSeconds(path));
+    }
+  }
+  if (elems != floorElems) state.SkipWithError("element counts differ");
+  const double t = CgMedian(lib), f = CgMedian(floor), b = CgMedian(fread);
+  state.counters["ms"] = t * 1e3;
+  state.counters["floor_ms"] = f * 1e3;
+  state.counters["ratio"] = t > 0 ? f / t : 0;
+  state.counters["fread_ms"] = b * 1e3;
+  state.counters["ratio_fread"] = t > 0 ? b / t : 0;
+  state.counters["bytes_per_elem"] =
+      elems > 0 ? double(benchfloor::FloorFileSize(path)) / elems : 0;
+  std::remove(path.c_str());
+}
+
+void BM_CgnsOpenUnstructured(benchmark::State& state)
+{
+  CgBench(state, false);
+}
+BENCHMARK(BM_CgnsOpenUnstructured)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CgnsOpenStructured(benchmark::State& state)
+{
+  CgBench(state, true);
+}
+BENCHMARK(BM_CgnsOpenStructured)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,139 @@
+#pragma once
+// Kit-internal: the CGNS library record and the open's working state, shared by the
+// device interface (vdm_CGNSVLib.cpp) and the structure reader (vdm_CGNSVLibOpen.cpp).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vdm/vdm_CGNSVLib.h"
+
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_EProp vis_EProp;
+typedef struct vsy_HashTable vsy_HashTable;
+
+// One row of the element table: CGNS element type, kit shape (-2 MIXED), orders, the
+// node-order variant and the nodes per element (0: given per element).
+struct vdm_CGNSVLibElemRow {
+  int type;
+  int shape;
+  int maxi, maxj, maxk;
+  int variant;
+  int nodes;
+};
+// One row of the BC-type table: the type's name and the kit codes standing for it.
+struct vdm_CGNSVLibBCRow {
+  int type;
+  const char* name;
+  int ncodes;
+  int codes[14];
+};
+struct vdm_CGNSVLibPointSetRow {
+  int type;
+  const char* name;
+};
+
+extern const vdm_CGNSVLibElemRow vdm_CGNSVLibElemTable[22];
+extern const vdm_CGNSVLibBCRow vdm_CGNSVLibBCTable[25];
+extern const vdm_CGNSVLibBCRow vdm_CGNSVLibBCDefault;
+extern const vdm_CGNSVLibPointSetRow vdm_CGNSVLibPointSetTable[6];
+
+// The row of a CGNS element type, NULL when the table has none.
+const vdm_CGNSVLibElemRow* vdm_CGNSVLib_ElemRow(int type);
+// The row of a BC type; the default row for every type the table lacks.
+const vdm_CGNSVLibBCRow* vdm_CGNSVLib_BCRow(int type);
+const char* vdm_CGNSVLib_PointSetName(int type);
+// Shape, orders, variant and nodes of an element type of a file of the given version; 0
+// on success, 1 for an invalid type. Before version 3.0 a type above 22 is a polygon of
+// (type - 22) nodes; from 3.0 the higher-order types of the newer numbering are invalid.
+int vdm_CGNSVLib_ElemTypeInfo(int type, float version, int* shape, int* maxi, int* maxj, int* maxk,
+                              int* variant, int* nodes);
+
+// One zone of the base being read.
+struct vdm_CGNSVLibZone {
+  char name[33] = {0};
+  int type = 0;  // 2 structured, 3 unstructured
+  int indexDim = 0;
+  int64_t sizes[9] = {0};
+  int nodeStart = 0;  // raw nodes before the zone
+  int elemStart = 0;  // elements before the zone
+  int numElems = 0;
+  int numNodes = 0;
+  std::vector<double> coords;           // 3 per vertex, until the elements are built
+  std::vector<int> elemMap;             // CGNS element number - 1 -> model element (NFACE zones)
+  std::map<std::string, int> solSteps;  // iterative data: solution name -> step
+  std::map<int, std::string> gridPointers, zonePointers;
+};
+
+struct vdm_CGNSVLib {
+  vdm_Library* library = nullptr;  // the directory (borrowed by a piece)
+  vdm_LibFrame frame{};
+  int doublePrecision = 0, doubleResults = 0, bcVertex = 0, keepInterfaces = 0;
+  int nodeDof = 0, dimension = 3, physics = 5, solutionType = 0, plane2D = 0, nonlinear = 0;
+  int currentPart = 0, numParts = 0;
+  int axisymmetric = 0, compactElements = 0;
+  float version = 0;
+  char versionText[16] = {0};
+  int numDatasets = 0;
+  vis_Connect* connect = nullptr;  // the model (the main record's for a piece)
+  vis_Connect* externalConnect = nullptr;
+  vis_GProp* gprop = nullptr;
+  int fileIndex = 0, numBases = 0, base = 1, firstBase = 0;
+  int numZones = 0, numSteps = 0, firstStep = 0;
+  int cellDim = 0, physDim = 0;
+  std::vector<vdm_CGNSVLibZone> zones;
+  int numFamilies = 0;
+  std::vector<std::string> familyNames, familyBCNames;
+  std::vector<int> familyNumGeos, familyNumBCs, familyBCTypes;
+  vis_IdTran* nodeIds = nullptr;
+  std::vector<int> nodeMap;  // raw node - 1 -> model node (the classes of nodeIds)
+  std::map<std::string, int> zoneByName;
+  int64_t nodeCount = 0;
+  std::vector<float> timeValues;
+  std::vector<int> stepNumZones;
+  std::vector<char> zonePointers;
+  std::vector<int> nodeUse;
+  std::vector<double> nodeSums;  // merged coordinates, averaged at the end
+  vsy_HashTable* coordSysTable = nullptr;
+  vsy_HashTable* propTable = nullptr;  // element properties (the main record's for a piece)
+  int numProps = 0;
+  // Interface node pairs kept apart: {raw, raw} -> periodic id or -1, in key order.
+  std::map<std::pair<int, int>, int> interfacePairs;
+  std::vector<vis_EProp*> periodicProps;  // periodic id - 1 -> property
+  int numPeriodicProps = 0;
+  int decomposition = 0;  // 0 one file, 1 main record of a decomposed model, -1 piece
+  std::vector<vdm_CGNSVLib*> pieces;
+  int nodeOffset = 0, elemOffset = 0, totalNodes = 0, totalElems = 0;
+  int search = 0;
+  int closing = 0;
+  char baseName[81] = {0};
+  std::vector<int> baseDatasets;
+  std::vector<vdm_CGNSVLib*> subLibraries;  // one per further base, attached to its dataset
+  vdm_CGNSVLib* parent = nullptr;
+  int libDataset = -1;
+  int writeFileType = 2;
+  int numElems = 0, numNodes = 0;
+  std::string path;
+  int64_t fileSize = 0;  // bytes of the file read, the bound of every count taken from it
+  int ownsFile = 0;
+};
+
+// The structure reader (vdm_CGNSVLibOpen.cpp).
+void vdm_CGNSVLib_InitOpenState(vdm_CGNSVLib* p, int nodeOffset, int elemOffset,
+                                vdm_Library* library, vis_Connect* connect,
+                                vsy_HashTable* propTable);
+void vdm_CGNSVLib_FreeOpenState(vdm_CGNSVLib* p);
+// File step: opens (or with fileIndex > 0 borrows) the file and reads the base.
+void vdm_CGNSVLib_FileStep(vdm_CGNSVLib* p, const char* filename, int fileIndex);
+// Base step: the base's zones into the model.
+void vdm_CGNSVLib_Open(vdm_CGNSVLib* p);
+// Model step: the model datasets.
+void vdm_CGNSVLib_ModelStep(vdm_CGNSVLib* p);
+// Decomposed-model search: the numbered sibling files read into the same model.
+void vdm_CGNSVLib_DecomposedSearch(vdm_CGNSVLib* p, const char* filename);
+void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p);
+void vdm_CGNSVLib_AddNodePair(vdm_CGNSVLib* p, int a, int b, int periodicId);
+// Stores code 6 with the message and the CGNS library's last error text appended.
+void vdm_CGNSVLib_Fail(vdm_CGNSVLib* p, const char* fn, int code, const char* message);

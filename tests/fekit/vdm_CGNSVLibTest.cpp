@@ -1,0 +1,838 @@
+// The CGNS library: its constant tables, the device interface's refusals, the model built
+// from files written here with the CGNS library (structured zones, coordinate systems,
+// sections of every kind, interfaces, bases), cut copies of them, and the real files.
+#include "vdm/vdm_CGNSVLib.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "CgnsFixture.h"
+#include "D3DTestSupport.h"
+#include "KitTestSupport.h"
+#include "TempDir.h"
+#include "vdm/vdm_CGNSVLib_p.h"
+#include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_Library.h"
+#include "vis/vis_Connect.h"
+#include "vsy/vsy_Error.h"
+
+namespace {
+
+using kittest::ErrorRecorder;
+using kittest::TempDir;
+
+std::string CgRealFile(const char* name)
+{
+  return kittest::RealDataFolder("cgns") + "/" + name;
+}
+
+// An opened library with its mesh.
+struct CgOpened {
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  vis_Connect* mesh = nullptr;
+  int error = 0;
+  CgOpened(const std::string& path, int flags = 0)
+  {
+    vdm_CGNSVLibSetFlags(lib, flags);
+    vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+    error = vdm_CGNSVLibError(lib);
+    vdm_CGNSVLibGetConnect(lib, &mesh);
+  }
+  ~CgOpened()
+  {
+    vdm_CGNSVLibClose(lib);
+    vdm_CGNSVLibError(lib);
+    vdm_CGNSVLibEnd(lib);
+  }
+  int Count(int type)
+  {
+    int n = -1;
+    vdm_CGNSVLibGetNumEntities(lib, type, &n);
+    return n;
+  }
+  std::vector<int> Nodes(int e)
+  {
+    int n = 0;
+    std::vector<int> v(512);
+    vis_ConnectElemNode(mesh, e, &n, v.data());
+    v.resize(size_t(n));
+    return v;
+  }
+  std::array<double, 3> Xyz(int node)
+  {
+    std::array<double, 3> x{};
+    vis_ConnectCoordsdv(mesh, 1, &node, x.data());
+    return x;
+  }
+  int Shape(int e)
+  {
+    int s = 0, a = 0, b = 0, c = 0;
+    vis_ConnectTopology(mesh, e, &s, &a, &b, &c);
+    return s;
+  }
+  int Assoc(int type, int e)
+  {
+    int v = 0;
+    vis_ConnectElemAssoc(mesh, type, 1, &e, &v);
+    return v;
+  }
+  std::string PartName(int part)
+  {
+    char name[256] = {0};
+    vis_ConnectPartName(mesh, part, name);
+    return name;
+  }
+  std::vector<std::string> DatasetNames()
+  {
+    vdm_Library* l = nullptr;
+    vdm_CGNSVLibGetLibrary(lib, &l);
+    int n = 0;
+    vdm_LibraryGetNumDatasets(l, &n);
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+      char name[256] = {0};
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_CGNSVLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+      names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST(CGNSVLibTables, RowsAsTheFormatNumbersThem)
+{
+  // The element rows that the numbering of CGNS 3 moves, and the ones that read per element.
+  const std::vector<std::array<int, 7>> rows = {{2, 0, 1, 0, 0, 0, 1},   {4, 1, 3, 0, 0, 1, 3},
+                                                {9, 3, 3, 3, 0, 2, 9},   {21, 5, 3, 0, 0, 0, 13},
+                                                {13, 5, 3, 3, 3, 1, 14}, {16, 6, 3, 3, 3, 2, 18},
+                                                {19, 7, 3, 3, 3, 2, 27}, {20, -2, 0, 0, 0, 0, 0},
+                                                {22, 8, 0, 0, 0, 0, 0},  {23, 9, 0, 0, 0, 0, 0}};
+  for (const auto& r : rows) {
+    const vdm_CGNSVLibElemRow* e = vdm_CGNSVLib_ElemRow(r[0]);
+    ASSERT_NE(e, nullptr) << r[0];
+    EXPECT_EQ(
+        (std::array<int, 7>{e->type, e->shape, e->maxi, e->maxj, e->maxk, e->variant, e->nodes}),
+        r);
+  }
+  EXPECT_EQ(vdm_CGNSVLib_ElemRow(1), nullptr);
+  EXPECT_EQ(vdm_CGNSVLib_ElemRow(24), nullptr);
+  EXPECT_STREQ(vdm_CGNSVLib_BCRow(20)->name, "BCWall");
+  EXPECT_EQ(vdm_CGNSVLib_BCRow(20)->codes[0], 3);
+  EXPECT_EQ(vdm_CGNSVLib_BCRow(9)->ncodes, 4);
+  EXPECT_STREQ(vdm_CGNSVLib_BCRow(25)->name, "BCTypeUnknown");
+  EXPECT_STREQ(vdm_CGNSVLib_PointSetName(6), "ElementRange");
+  EXPECT_EQ(vdm_CGNSVLib_PointSetName(1), nullptr);
+  // Polygons by type number before 3.0 only; from 3.0 the cubic types are refused.
+  int shape, a, b, c, v, n;
+  EXPECT_EQ(vdm_CGNSVLib_ElemTypeInfo(26, 2.4f, &shape, &a, &b, &c, &v, &n), 0);
+  EXPECT_EQ(shape, 8);
+  EXPECT_EQ(n, 4);
+  EXPECT_NE(vdm_CGNSVLib_ElemTypeInfo(26, 3.0f, &shape, &a, &b, &c, &v, &n), 0);
+  EXPECT_EQ(vdm_CGNSVLib_ElemTypeInfo(23, 3.0f, &shape, &a, &b, &c, &v, &n), 0);
+  EXPECT_EQ(shape, 9);
+}
+
+TEST(CGNSVLibTables, BoundaryCodeFromName)
+{
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"inner-wall", 3}, {"far-field", 9},      {"symmetry-1", 7},      {"pressure-outlet-3", 5},
+      {"outlet", 16},    {"pressure-inlet", 4}, {"velocity-inlet", 10}, {"fluid", 0}};
+  for (const auto& c : cases) {
+    int code = -1;
+    vdm_CGNSVLib_BCCodeFromName(nullptr, c.first, &code);
+    EXPECT_EQ(code, c.second) << c.first;
+  }
+}
+
+TEST(CGNSVLibDevice, SettersAndRefusals)
+{
+  ErrorRecorder rec;
+  vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
+  vdm_CGNSVLibSetFlags(p, 0x40012);
+  EXPECT_EQ(p->doublePrecision, 0x10);
+  EXPECT_EQ(p->doubleResults, 0x2);
+  EXPECT_EQ(p->keepInterfaces, 0x40000);
+  vdm_CGNSVLibSetMode(p, 3, 1);
+  EXPECT_EQ(vdm_CGNSVLibError(p), SYS_ERROR_ENUM);
+  EXPECT_EQ(vdm_CGNSVLibError(p), 0);
+  vdm_CGNSVLibSetSearch(p, 4);
+  EXPECT_EQ(rec.Last().message, "search= 4");
+  vdm_CGNSVLibSetWriteFileType(p, 3);
+  EXPECT_EQ(rec.Last().message, "type= 3");
+  vdm_CGNSVLibClose(p);
+  EXPECT_EQ(vdm_CGNSVLibError(p), SYS_ERROR_OPERATION);
+  EXPECT_EQ(rec.Last().message, "Library not open");
+  vdm_CGNSVLibOpen(p, 1, "x.cgns", 26);
+  EXPECT_EQ(rec.Last().message, "Multiple domains not supported");
+  vdm_CGNSVLibAppend(p, "x.cgns", 26);
+  EXPECT_EQ(rec.Last().message, "Library not open");
+  vdm_CGNSVLibError(p);
+  vdm_CGNSVLibEnd(p);
+}
+
+// Writes one fixture: the function fills the file's single base.
+template <typename F>
+std::string CgWrite(const TempDir& dir, const std::string& name, F fill, int cellDim = 3,
+                    int physDim = 3, int type = CG_FILE_HDF5)
+{
+  const std::string path = dir.File(name);
+  cgnsfix::File f(path, type);
+  const int b = f.Base("Base", cellDim, physDim);
+  fill(f, b);
+  EXPECT_TRUE(f.ok) << name << ": " << cg_get_error();
+  return path;
+}
+
+TEST(CGNSVLibOpen, StructuredZonesOfOneToThreeDimensions)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<int> verts;
+    int cellDim, nodes, elems, shape, filetype;
+    std::vector<int> first;
+  };
+  const std::vector<Case> cases = {
+      {{4}, 1, 4, 3, 1, 3, {1, 2}},
+      {{3, 2}, 2, 6, 2, 3, 7, {1, 2, 5, 4}},
+      {{2, 2, 2}, 3, 8, 1, 7, 17, {1, 2, 4, 3, 5, 6, 8, 7}},
+      {{3, 2, 1}, 3, 6, 2, 3, 7, {1, 2, 5, 4}},  // one layer in k: quadrilaterals
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verts.size());
+    const std::string path = CgWrite(
+        dir, "s" + std::to_string(c.nodes) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int z = f.StructuredZone(b, "Block", c.verts);
+          std::vector<double> x, y, zz;
+          cgnsfix::Lattice(c.verts[0], c.verts.size() > 1 ? c.verts[1] : 1,
+                           c.verts.size() > 2 ? c.verts[2] : 1, 0, x, y, zz);
+          f.Coord(b, z, "CoordinateX", x);
+          if (c.verts.size() > 1) f.Coord(b, z, "CoordinateY", y);
+          if (c.verts.size() > 2) f.Coord(b, z, "CoordinateZ", zz);
+        },
+        c.cellDim, 3);
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    EXPECT_EQ(o.Count(1), c.nodes);
+    EXPECT_EQ(o.Count(4), c.elems);
+    EXPECT_EQ(o.Shape(1), c.shape);
+    EXPECT_EQ(o.Nodes(1), c.first);
+    EXPECT_EQ(o.Assoc(8, 1), c.filetype);
+    EXPECT_EQ(o.Assoc(3, 1), 1);
+    EXPECT_EQ(o.PartName(1), "Block");
+  }
+}
+
+TEST(CGNSVLibOpen, CoordinateSystems)
+{
+  TempDir dir;
+  const double r = 2.0, t = 0.5, z = 3.0;
+  struct Case {
+    std::vector<const char*> names;
+    std::array<double, 3> want;
+  };
+  const std::vector<Case> cases = {
+      {{"CoordinateR", "CoordinateTheta", "CoordinateZ"}, {r * std::cos(t), r * std::sin(t), 3}},
+      {{"CoordinateX", "CoordinateTheta", "CoordinateR"}, {2, 3 * std::sin(t), 3 * std::cos(t)}},
+      {{"CoordinateR", "CoordinateTheta", "CoordinatePhi"},
+       {r * std::cos(t) * std::sin(3), r * std::sin(t) * std::sin(3), r * std::cos(3)}},
+      {{"CoordinateX", "CoordinateR"}, {2, 0, 0.5}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string path = CgWrite(
+        dir, "c" + std::to_string(k++) + ".cgns",
+        [&](cgnsfix::File& f, int b) {
+          const int zi = f.UnstructuredZone(b, "Zone", 2, 1);
+          const double vals[3] = {r, t, z};
+          for (size_t a = 0; a < c.names.size(); ++a)
+            f.Coord(b, zi, c.names[a], {vals[a], vals[a]});
+          f.Section(b, zi, "Bar", CGNS_ENUMV(BAR_2), 1, 1, 0, {1, 2});
+        },
+        1, 3);
+    CgOpened o(path, 0x10);
+    ASSERT_EQ(o.error, 0) << c.names[0];
+    const auto x = o.Xyz(1);
+    for (int a = 0; a < 3; ++a)
+      EXPECT_NEAR(x[size_t(a)], c.want[size_t(a)], 1e-12) << k << " " << a;
+  }
+  ErrorRecorder rec;
+  const std::string bad = CgWrite(
+      dir, "bad.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int zi = f.UnstructuredZone(b, "Zone", 2, 1);
+        f.Coord(b, zi, "CoordinateX", {0, 1});
+        f.Coord(b, zi, "Temperature", {0, 1});
+        f.Section(b, zi, "Bar", CGNS_ENUMV(BAR_2), 1, 1, 0, {1, 2});
+      },
+      1, 3);
+  CgOpened o(bad);
+  EXPECT_EQ(o.error, SYS_ERROR_FILE);
+  ASSERT_FALSE(rec.All().empty());
+  EXPECT_EQ(rec.All().front().message, "Invalid coordinate components CoordinateX, Temperature");
+}
+
+// The eight corners of a unit cube in the CGNS corner order, then points by corner means.
+std::vector<double> CgCube(int axis)
+{
+  const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  std::vector<double> v;
+  for (auto& p : c) v.push_back(p[axis]);
+  return v;
+}
+
+TEST(CGNSVLibOpen, QuadraticNodesLandAtTheMeanOfTheirCorners)
+{
+  TempDir dir;
+  // HEXA_20 in CGNS order: corners, the edges of the near face, the connecting edges, the
+  // edges of the far face; HEXA_27 adds face centres and the body centre.
+  const int edges20[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
+                              {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+  const int faces27[6][4] = {{0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5},
+                             {2, 3, 7, 6}, {0, 3, 7, 4}, {4, 5, 6, 7}};
+  std::vector<std::vector<double>> xyz(3);
+  for (int a = 0; a < 3; ++a) {
+    xyz[size_t(a)] = CgCube(a);
+    for (auto& e : edges20)
+      xyz[size_t(a)].push_back(0.5 * (xyz[size_t(a)][size_t(e[0])] + xyz[size_t(a)][size_t(e[1])]));
+    for (auto& f : faces27) {
+      double s = 0;
+      for (int q : f) s += xyz[size_t(a)][size_t(q)];
+      xyz[size_t(a)].push_back(s / 4);
+    }
+    xyz[size_t(a)].push_back(0.5);
+  }
+  for (CGNS_ENUMT(ElementType_t) type : {CGNS_ENUMV(HEXA_20), CGNS_ENUMV(HEXA_27)}) {
+    const int n = type == CGNS_ENUMV(HEXA_20) ? 20 : 27;
+    const std::string path =
+        CgWrite(dir, "h" + std::to_string(n) + ".cgns", [&](cgnsfix::File& f, int b) {
+          const int z = f.UnstructuredZone(b, "Zone", 27, 1);
+          f.Coord(b, z, "CoordinateX", xyz[0]);
+          f.Coord(b, z, "CoordinateY", xyz[1]);
+          f.Coord(b, z, "CoordinateZ", xyz[2]);
+          std::vector<cgsize_t> conn;
+          for (int k = 1; k <= n; ++k) conn.push_back(k);
+          f.Section(b, z, "Hex", type, 1, 1, 0, conn);
+        });
+    CgOpened o(path);
+    ASSERT_EQ(o.error, 0);
+    const std::vector<int> nodes = o.Nodes(1);
+    ASSERT_EQ(int(nodes.size()), n);
+    if (n == 20) {
+      // The kit's serendipity order: near face edges 8-11, far face 12-15, connecting 16-19.
+      const int kitEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+      for (int e = 0; e < 12; ++e) {
+        const auto m = o.Xyz(nodes[size_t(8 + e)]);
+        const auto a = o.Xyz(nodes[size_t(kitEdges[e][0])]),
+                   b = o.Xyz(nodes[size_t(kitEdges[e][1])]);
+        for (int c = 0; c < 3; ++c)
+          EXPECT_DOUBLE_EQ(m[size_t(c)], 0.5 * (a[size_t(c)] + b[size_t(c)])) << e;
+      }
+    } else {
+      // The lattice: node (i, j, k) at (i, j, k) / 2.
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) {
+            const auto x = o.Xyz(nodes[size_t(i + 3 * j + 9 * k)]);
+            EXPECT_EQ(x, (std::array<double, 3>{i / 2.0, j / 2.0, k / 2.0})) << i << j << k;
+          }
+    }
+  }
+}
+
+TEST(CGNSVLibOpen, MixedSectionsWithBoundaryElements)
+{
+  TempDir dir;
+  const std::string path = CgWrite(
+      dir, "mixed.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 5, 2);
+        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
+        f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
+                      {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
+        f.Section(b, z, "inlet-wall", CGNS_ENUMV(BAR_2), 3, 4, 1, {1, 2, 2, 5});
+      },
+      2, 2);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Count(1), 5);
+  EXPECT_EQ(o.Count(4), 4);
+  EXPECT_EQ(o.Shape(1), 3);
+  EXPECT_EQ(o.Shape(2), 2);
+  EXPECT_EQ((std::vector<int>{o.Assoc(0, 1), o.Assoc(0, 3), o.Assoc(0, 4)}),
+            (std::vector<int>{1, 14, 2}));
+  EXPECT_EQ(o.Assoc(12, 3), 3);  // "wall" comes first
+  EXPECT_EQ(o.Assoc(37, 3), 1);
+  EXPECT_EQ(o.Assoc(8, 2), int(CGNS_ENUMV(TRI_3)));
+  EXPECT_EQ(o.Assoc(3, 4), 2);
+  EXPECT_EQ(o.PartName(2), "inlet-wall");
+}
+
+TEST(CGNSVLibOpen, PolyhedraFromFacesWithReversedFaces)
+{
+  TempDir dir;
+  // A unit cube as six quadrilateral faces; the cell uses faces 2 and 4 reversed.
+  const std::string path = CgWrite(dir, "poly.cgns", [&](cgnsfix::File& f, int b) {
+    const int z = f.UnstructuredZone(b, "Zone", 8, 1);
+    f.Coord(b, z, "CoordinateX", CgCube(0));
+    f.Coord(b, z, "CoordinateY", CgCube(1));
+    f.Coord(b, z, "CoordinateZ", CgCube(2));
+    f.PolySection(b, z, "Faces", CGNS_ENUMV(NGON_n), 1, 7, 0,
+                  {1, 4, 3, 2, 5, 8, 7, 6, 1, 2, 6, 5, 4, 8, 7, 3, 1, 5, 8, 4, 2, 3, 7, 6, 1, 2, 3},
+                  {0, 4, 8, 12, 16, 20, 24, 27});
+    f.PolySection(b, z, "Cell", CGNS_ENUMV(NFACE_n), 8, 8, 0, {1, -2, 3, -4, 5, 6}, {0, 6});
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  // The cell, and face 7 which no cell uses.
+  ASSERT_EQ(o.Count(4), 2);
+  EXPECT_EQ(o.Shape(1), 9);
+  const std::vector<int> cell = o.Nodes(1);
+  ASSERT_EQ(cell.size(), 30u);
+  EXPECT_EQ(std::vector<int>(cell.begin() + 5, cell.begin() + 10),
+            (std::vector<int>{5, 6, 7, 8, 5}));
+  EXPECT_EQ(o.Shape(2), 8);
+  EXPECT_EQ(o.Nodes(2), (std::vector<int>{1, 2, 3, 1}));
+}
+
+// Two 3 x 2 x 2 blocks side by side sharing the face i = 3 / i = 1.
+std::string CgTwoBlocks(const TempDir& dir, const std::string& name, double gap, bool reversed)
+{
+  return CgWrite(dir, name, [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    int zs[2];
+    for (int k = 0; k < 2; ++k) {
+      zs[k] = f.StructuredZone(b, k == 0 ? "A" : "B", {3, 2, 2});
+      cgnsfix::Lattice(3, 2, 2, k * (2 + gap), x, y, z);
+      f.Coord(b, zs[k], "CoordinateX", x);
+      f.Coord(b, zs[k], "CoordinateY", y);
+      f.Coord(b, zs[k], "CoordinateZ", z);
+    }
+    if (reversed)
+      f.OneToOne(b, zs[0], "AB", "B", {3, 2, 2, 3, 1, 1}, {1, 2, 2, 1, 1, 1}, {1, 2, 3});
+    else
+      f.OneToOne(b, zs[0], "AB", "B", {3, 1, 1, 3, 2, 2}, {1, 1, 1, 1, 2, 2}, {1, 2, 3});
+    f.OneToOne(b, zs[1], "BA", "A", {1, 1, 1, 1, 2, 2}, {3, 1, 1, 3, 2, 2}, {1, 2, 3});
+  });
+}
+
+TEST(CGNSVLibOpen, OneToOneInterfacesMergeOrStayApart)
+{
+  TempDir dir;
+  for (bool reversed : {false, true}) {
+    const std::string path = CgTwoBlocks(dir, reversed ? "r.cgns" : "f.cgns", 0.5, reversed);
+    CgOpened merged(path);
+    ASSERT_EQ(merged.error, 0);
+    EXPECT_EQ(merged.Count(1), 24 - 4);
+    EXPECT_EQ(merged.Count(4), 4);
+    // Node 3 (A's i = 3) is B's i = 1 as well: the mean of x = 2 and x = 2.5.
+    EXPECT_DOUBLE_EQ(merged.Xyz(3)[0], 2.25);
+    CgOpened kept(path, 0x40000);
+    ASSERT_EQ(kept.error, 0);
+    EXPECT_EQ(kept.Count(1), 24);
+    EXPECT_EQ(kept.Count(4), 4 + 4);
+    EXPECT_EQ(kept.Shape(5), 1);
+    EXPECT_EQ(kept.Assoc(0, 5), 14);
+    EXPECT_EQ(kept.Assoc(12, 5), 2);
+  }
+}
+
+TEST(CGNSVLibOpen, PeriodicInterfacesKeepTheirNodesAsLines)
+{
+  TempDir dir;
+  const std::string path = CgWrite(dir, "periodic.cgns", [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, z);
+    const int zi = f.StructuredZone(b, "A", {3, 2, 2});
+    f.Coord(b, zi, "CoordinateX", x);
+    f.Coord(b, zi, "CoordinateY", y);
+    f.Coord(b, zi, "CoordinateZ", z);
+    // The zone's face i = 1 repeats at i = 3, one period along x.
+    f.OneToOne(b, zi, "P", "A", {1, 1, 1, 1, 2, 2}, {3, 1, 1, 3, 2, 2}, {1, 2, 3});
+    const float centre[3] = {0, 0, 0}, angle[3] = {0, 0, 0}, shift[3] = {2, 0, 0};
+    f.ok = f.ok && cg_1to1_periodic_write(f.fn, b, zi, 1, centre, angle, shift) == CG_OK;
+  });
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  // Nothing merged: the four pairs (own node the smaller) become lines of the property.
+  EXPECT_EQ(o.Count(1), 12);
+  EXPECT_EQ(o.Count(4), 2 + 4);
+  EXPECT_EQ(o.Shape(3), 1);
+  EXPECT_EQ(o.Nodes(3), (std::vector<int>{1, 3}));
+  EXPECT_EQ(o.Assoc(2, 3), 1);
+  EXPECT_EQ(o.Assoc(12, 3), 11);
+  EXPECT_EQ(o.Assoc(0, 3), 14);
+  const std::vector<std::string> names = o.DatasetNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "PROP.T"), names.end());
+}
+
+TEST(CGNSVLibOpen, HolesMarkNodesAndElements)
+{
+  TempDir dir;
+  const std::string path = CgWrite(
+      dir, "holes.cgns",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 6, 5);
+        f.Coord(b, z, "CoordinateX", {0, 1, 2, 3, 4, 5});
+        f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, 5, 0, {1, 2, 2, 3, 3, 4, 4, 5, 5, 6});
+        const cgsize_t range[2] = {2, 5}, list[2] = {1, 4};
+        int h = 0;
+        f.ok = f.ok && cg_hole_write(f.fn, b, z, "H1", CGNS_ENUMV(Vertex), CGNS_ENUMV(PointRange),
+                                     1, 2, range, &h) == CG_OK;
+        f.ok = f.ok && cg_hole_write(f.fn, b, z, "H2", CGNS_ENUMV(CellCenter),
+                                     CGNS_ENUMV(PointList), 1, 2, list, &h) == CG_OK;
+      },
+      1, 3);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  std::vector<int> nodes(6), elems(5);
+  const std::vector<int> ids = {1, 2, 3, 4, 5, 6};
+  vis_ConnectNodeAssoc(o.mesh, 6, 6, ids.data(), nodes.data());
+  vis_ConnectElemAssoc(o.mesh, 6, 5, ids.data(), elems.data());
+  EXPECT_EQ(nodes, (std::vector<int>{0, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(elems, (std::vector<int>{1, 0, 0, 1, 0}));
+}
+
+TEST(CGNSVLibOpen, ProgressCanStopTheOpenAfterTheModel)
+{
+  TempDir dir;
+  const std::string path = CgTwoBlocks(dir, "stop.cgns", 0, false);
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  vdm_CGNSVLibSetFunction(
+      lib, 2, [](void* l, void*) { vdm_CGNSVLibAbort(static_cast<vdm_CGNSVLib*>(l)); }, nullptr);
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(lib), 0);
+  int phase = 0, nodes = 0;
+  vdm_CGNSVLibGetInteger(lib, 1, &phase);
+  vdm_CGNSVLibGetNumEntities(lib, 1, &nodes);
+  EXPECT_EQ(phase, 2);
+  EXPECT_EQ(nodes, 20);
+  char text[VDM_LIBFRAME_TEXT] = "x";
+  vdm_CGNSVLibGetString(lib, 2, text);
+  EXPECT_STREQ(text, "");
+  // Settings that only a closed library takes.
+  ErrorRecorder rec;
+  vdm_CGNSVLibSetStatus(lib, 2);
+  EXPECT_EQ(rec.Last(),
+            (kittest::Report{"vdm_CGNSVLibSetStatus", SYS_ERROR_OPERATION, "status= 2"}));
+  vdm_CGNSVLibSetConnect(lib, nullptr);
+  EXPECT_EQ(rec.Last().message, "Connect previous set");
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  EXPECT_EQ(rec.Last().message, "Library already open");
+  vdm_CGNSVLibError(lib);
+  vdm_CGNSVLibClose(lib);
+  EXPECT_EQ(vdm_CGNSVLibError(lib), 0);
+  vdm_CGNSVLibEnd(lib);
+}
+
+TEST(CGNSVLibOpen, BadInterfaceRangesAreRefused)
+{
+  TempDir dir;
+  ErrorRecorder rec;
+  const std::string path = CgWrite(dir, "badrange.cgns", [&](cgnsfix::File& f, int b) {
+    std::vector<double> x, y, z;
+    cgnsfix::Lattice(3, 2, 2, 0, x, y, z);
+    for (const char* name : {"A", "B"}) {
+      const int ni = name[0] == 'A' ? 3 : 2;
+      cgnsfix::Lattice(ni, 2, 2, 0, x, y, z);
+      const int zi = f.StructuredZone(b, name, {ni, 2, 2});
+      f.Coord(b, zi, "CoordinateX", x);
+      f.Coord(b, zi, "CoordinateY", y);
+      f.Coord(b, zi, "CoordinateZ", z);
+    }
+    // The donor range lies past B's last vertex in i.
+    f.OneToOne(b, 1, "AB", "B", {3, 1, 1, 3, 2, 2}, {3, 1, 1, 3, 2, 2}, {1, 2, 3});
+  });
+  CgOpened o(path);
+  EXPECT_EQ(o.error, SYS_ERROR_FILE);
+  ASSERT_FALSE(rec.All().empty());
+  EXPECT_EQ(rec.All().front().message, "Invalid range for zone= 1, interface= 1");
+}
+
+TEST(CGNSVLibOpen, CountsBeyondTheLimitsOrTheFileAreRefused)
+{
+  TempDir dir;
+  struct Case {
+    std::vector<int> verts;
+    const char* message;
+  };
+  // Zones without coordinates: the sizes alone claim the vertices.
+  const std::vector<Case> cases = {
+      {{2000000001}, "Internal node limit of 2000000000 reached"},
+      {{1500000000, 1500000000}, "Internal node limit of 2000000000 reached"},
+      {{1000000}, "Invalid number of vertices= 1000000"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string path =
+        CgWrite(dir, "l" + std::to_string(k++) + ".cgns", [&](cgnsfix::File& f, int b) {
+          int zone = 0;
+          for (int n : c.verts) f.UnstructuredZone(b, ("Z" + std::to_string(++zone)).c_str(), n, 1);
+        });
+    ErrorRecorder rec;
+    CgOpened o(path);
+    EXPECT_EQ(o.error, SYS_ERROR_FILE);
+    ASSERT_FALSE(rec.All().empty());
+    EXPECT_EQ(rec.All().front().message, c.message);
+  }
+}
+
+TEST(CGNSVLibOpen, FurtherBasesAreLibraryDatasets)
+{
+  TempDir dir;
+  const std::string path = dir.File("bases.cgns");
+  {
+    cgnsfix::File f(path);
+    for (int n = 1; n <= 3; ++n) {
+      const int b = f.Base(("Base" + std::to_string(n)).c_str(), 1, 3);
+      const int z = f.UnstructuredZone(b, "Zone", n + 1, n);
+      std::vector<double> x;
+      std::vector<cgsize_t> conn;
+      for (int k = 0; k <= n; ++k) x.push_back(k);
+      for (int k = 1; k <= n; ++k) conn.insert(conn.end(), {k, k + 1});
+      f.Coord(b, z, "CoordinateX", x);
+      f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, n, 0, conn);
+    }
+    ASSERT_TRUE(f.ok);
+  }
+  const int fds = kittest::OpenFileCount();
+  auto* opened = new CgOpened(path);
+  CgOpened& o = *opened;
+  ASSERT_EQ(o.error, 0);
+  const std::vector<std::string> names = o.DatasetNames();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "MESH.L:2");
+  EXPECT_EQ(names.back(), "MESH.L:3");
+  EXPECT_EQ(o.Count(1), 2);
+  const int idst = int(names.size()) - 1;
+  vdm_CGNSVLibLibDataset(o.lib, 1, idst);
+  ASSERT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  EXPECT_EQ(o.Count(1), 4);
+  EXPECT_EQ(o.Count(4), 3);
+  vdm_CGNSVLibLibDataset(o.lib, 1, 0);
+  EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_OPERATION);
+  vdm_CGNSVLibLibDataset(o.lib, 2, 0);
+  EXPECT_EQ(o.Count(1), 2);
+  vdm_CGNSVLibAppend(o.lib, path.c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_OPERATION);
+  // The further bases read through the main record's file: one file, closed with it.
+  EXPECT_EQ(kittest::OpenFileCount(), fds + 1);
+  delete opened;
+  EXPECT_EQ(kittest::OpenFileCount(), fds);
+}
+
+// One domain of a decomposed model: two bars along x from x0.
+void CgDomain(const std::string& path, double x0)
+{
+  cgnsfix::File f(path);
+  const int b = f.Base("Base", 1, 3);
+  const int z = f.UnstructuredZone(b, "Zone", 3, 2);
+  f.Coord(b, z, "CoordinateX", {x0, x0 + 1, x0 + 2});
+  f.Section(b, z, "Bars", CGNS_ENUMV(BAR_2), 1, 2, 0, {1, 2, 2, 3});
+  EXPECT_TRUE(f.ok) << path;
+}
+
+TEST(CGNSVLibOpen, DecomposedModelsInEverySearchMode)
+{
+  TempDir dir;
+  struct Case {
+    int search;
+    std::vector<std::string> files;  // the first is opened
+  };
+  const std::vector<Case> cases = {
+      {3, {"case.cgns.1", "case.cgns.2", "case.cgns.3"}},
+      {2, {"run1/case.cgns.1", "run2/case.cgns.2", "run3/case.cgns.3"}},
+      {1, {"run1/case.cgns", "run2/case.cgns", "run3/case.cgns"}},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    const std::string base = dir.File("m" + std::to_string(round++));
+    std::filesystem::create_directories(base);
+    for (size_t k = 0; k < c.files.size(); ++k) {
+      const std::string path = base + "/" + c.files[k];
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      CgDomain(path, 10.0 * double(k));
+    }
+    // A file of another stem, and a further number of the domain that is opened, stay out.
+    CgDomain(base + "/other.cgns", 100);
+    const int fds = kittest::OpenFileCount();
+    vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+    vdm_CGNSVLibSetSearch(lib, c.search);
+    vdm_CGNSVLibOpen(lib, 0, (base + "/" + c.files[0]).c_str(), 26);
+    ASSERT_EQ(vdm_CGNSVLibError(lib), 0);
+    int nodes = 0, elems = 0;
+    vdm_CGNSVLibGetNumEntities(lib, 1, &nodes);
+    vdm_CGNSVLibGetNumEntities(lib, 4, &elems);
+    EXPECT_EQ(nodes, 9);
+    EXPECT_EQ(elems, 6);
+    vis_Connect* mesh = nullptr;
+    vdm_CGNSVLibGetConnect(lib, &mesh);
+    std::vector<int> domains(6);
+    const std::vector<int> ids = {1, 2, 3, 4, 5, 6};
+    vis_ConnectElemAssoc(mesh, 42, 6, ids.data(), domains.data());
+    EXPECT_EQ(domains, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+    double x[3];
+    const int last = 9;
+    vis_ConnectCoordsdv(mesh, 1, &last, x);
+    EXPECT_EQ(x[0], 22.0);
+    vdm_CGNSVLibAppend(lib, (base + "/" + c.files[0]).c_str(), 26);
+    EXPECT_EQ(vdm_CGNSVLibError(lib), SYS_ERROR_OPERATION);
+    vdm_CGNSVLibClose(lib);
+    EXPECT_EQ(vdm_CGNSVLibError(lib), 0);
+    // Close ends the pieces and closes their files.
+    EXPECT_EQ(kittest::OpenFileCount(), fds);
+    vdm_CGNSVLibEnd(lib);
+  }
+}
+
+TEST(CGNSVLibOpen, AppendedFileReadsOverTheSameMesh)
+{
+  TempDir dir;
+  const std::string path = dir.File("one.cgns");
+  CgDomain(path, 0);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  const size_t own = o.DatasetNames().size();
+  vdm_CGNSVLibAppend(o.lib, path.c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(o.lib), 0);
+  EXPECT_GT(o.DatasetNames().size(), own);
+  EXPECT_EQ(o.Count(1), 3);
+  ErrorRecorder rec;
+  vdm_CGNSVLibAppend(o.lib, dir.File("missing.cgns").c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(o.lib), SYS_ERROR_FILE);
+  EXPECT_EQ(rec.Last().message, "filename= " + dir.File("missing.cgns"));
+}
+
+TEST(CGNSVLibOpen, CutCopiesFailCleanly)
+{
+  TempDir dir;
+  const std::string whole = CgTwoBlocks(dir, "whole.cgns", 0, false);
+  const std::string adf = CgWrite(
+      dir, "whole.adf",
+      [&](cgnsfix::File& f, int b) {
+        const int z = f.UnstructuredZone(b, "Zone", 5, 2);
+        f.Coord(b, z, "CoordinateX", {0, 1, 1, 0, 2});
+        f.Coord(b, z, "CoordinateY", {0, 0, 1, 1, 0});
+        f.PolySection(b, z, "Cells", CGNS_ENUMV(MIXED), 1, 2, 0,
+                      {CGNS_ENUMV(QUAD_4), 1, 2, 3, 4, CGNS_ENUMV(TRI_3), 2, 5, 3}, {0, 5, 9});
+      },
+      2, 2, CG_FILE_ADF);
+  for (const std::string& src : {whole, adf}) {
+    const std::string bytes = TempDir::Read(src);
+    ASSERT_GT(bytes.size(), 100u);
+    for (size_t cut :
+         {size_t(0), size_t(8), bytes.size() / 4, bytes.size() / 2, bytes.size() - 1}) {
+      ErrorRecorder rec;
+      const std::string path = dir.Write("cut.cgns", bytes.substr(0, cut));
+      CgOpened o(path);
+      // An ADF file may end in padding: cut by its last byte it can still hold everything.
+      if (cut + 1 == bytes.size() && o.error == 0) continue;
+      EXPECT_NE(o.error, 0) << src << " " << cut;
+      ASSERT_FALSE(rec.All().empty()) << src << " " << cut;
+      EXPECT_NE(rec.All().front().message.find("CGNS Error"), std::string::npos)
+          << rec.All().front();
+    }
+  }
+}
+
+TEST(CGNSVLibReal, UnstructuredFileOfVersion3)
+{
+  const std::string path = CgRealFile("cgnslib_vers-3000.cgns");
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Count(1), 3213);
+  // The sections' element counts as the CGNS library reads them.
+  int fn = 0, nsec = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  cg_nsections(fn, 1, 1, &nsec);
+  EXPECT_EQ(nsec, 4);
+  int total = 0;
+  std::vector<std::string> names;
+  for (int s = 1; s <= nsec; ++s) {
+    char name[64];
+    CGNS_ENUMT(ElementType_t) type;
+    cgsize_t start, end;
+    int nb, pf;
+    cg_section_read(fn, 1, 1, s, name, &type, &start, &end, &nb, &pf);
+    total += int(end - start + 1);
+    names.push_back(name);
+  }
+  std::vector<double> x(3213);
+  cgsize_t lo = 1, hi = 3213;
+  cg_coord_read(fn, 1, 1, "CoordinateX", CGNS_ENUMV(RealDouble), &lo, &hi, x.data());
+  cg_close(fn);
+  EXPECT_EQ(names, (std::vector<std::string>{"Elem", "InflowElem", "OutflowElem", "SidewallElem"}));
+  EXPECT_EQ(o.Count(4), total);
+  EXPECT_EQ(o.Shape(1), 7);
+  EXPECT_EQ(o.Shape(2561), 3);
+  EXPECT_EQ(o.Nodes(1), (std::vector<int>{1, 2, 23, 22, 358, 359, 380, 379}));
+  for (int n : {1, 22, 400, 3213}) EXPECT_EQ(o.Xyz(n)[0], double(float(x[size_t(n - 1)]))) << n;
+  for (int part = 1; part <= 4; ++part) EXPECT_EQ(o.PartName(part), names[size_t(part - 1)]);
+  const std::vector<std::string> ds = o.DatasetNames();
+  EXPECT_NE(std::find(ds.begin(), ds.end(), "X.N"), ds.end());
+}
+
+TEST(CGNSVLibReal, FileOfANewerVersionIsRefused)
+{
+  ErrorRecorder rec;
+  vdm_CGNSVLib* p = vdm_CGNSVLibBegin();
+  const std::string path = CgRealFile("cgnslib_vers-4400.cgns");
+  vdm_CGNSVLibOpen(p, 0, path.c_str(), 26);
+  EXPECT_EQ(vdm_CGNSVLibError(p), SYS_ERROR_FILE);
+  EXPECT_EQ(rec.Last().message.rfind("filename= " + path + "\nCGNS Error: ", 0), 0u) << rec.Last();
+  vdm_CGNSVLibClose(p);
+  EXPECT_EQ(vdm_CGNSVLibError(p), 0);
+  vdm_CGNSVLibEnd(p);
+}
+
+TEST(CGNSVLibReal, StructuredAdfFileMergesItsBlocks)
+{
+  const std::string path = CgRealFile("sqnz_s.adf.cgns");
+  // The distinct vertex positions of all zones, as the CGNS library reads them.
+  int fn = 0, nzones = 0;
+  ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK);
+  cg_nzones(fn, 1, &nzones);
+  std::set<std::tuple<float, float, float>> positions;
+  int cells = 0;
+  for (int z = 1; z <= nzones; ++z) {
+    char name[64];
+    cgsize_t sz[9];
+    cg_zone_read(fn, 1, z, name, sz);
+    const cgsize_t n = sz[0] * sz[1] * sz[2];
+    cells += int(sz[3] * sz[4] * sz[5]);
+    std::vector<float> c[3];
+    cgsize_t lo[3] = {1, 1, 1};
+    const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+    for (int a = 0; a < 3; ++a) {
+      c[a].resize(size_t(n));
+      cg_coord_read(fn, 1, z, names[a], CGNS_ENUMV(RealSingle), lo, sz, c[a].data());
+    }
+    for (cgsize_t v = 0; v < n; ++v)
+      positions.insert({c[0][size_t(v)], c[1][size_t(v)], c[2][size_t(v)]});
+  }
+  cg_close(fn);
+  EXPECT_EQ(nzones, 12);
+  CgOpened o(path);
+  ASSERT_EQ(o.error, 0);
+  EXPECT_EQ(o.Count(1), int(positions.size()));
+  EXPECT_EQ(o.Count(4), cells);
+  EXPECT_EQ(o.Shape(1), 7);
+}
+
+}  // namespace

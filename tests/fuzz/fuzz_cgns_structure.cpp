@@ -1,0 +1,195 @@
+// CGNS files whose structure the input chooses: the input drives a small writer over the
+// CGNS library (zone kinds and sizes, coordinate names, section types, ranges and node
+// values, 1-to-1 ranges and transforms, general connections with point lists, holes),
+// then the file is opened by the kit's CGNS library and every dataset read, the further
+// bases' included. Zone sizes stay small, so every listed dataset is small too.
+#include <cgnslib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzFile.h"
+#include "vdm/vdm_CGNSVLib.h"
+
+namespace {
+
+struct CgnsFuzzBytes {
+  const uint8_t* data;
+  size_t size, pos = 0;
+  int Next() { return pos < size ? data[pos++] : 0; }
+  // A value in lo..hi.
+  int In(int lo, int hi) { return lo + Next() % (hi - lo + 1); }
+  // A small signed value, mostly in range of a zone of up to 6 per direction.
+  int Small() { return int(int8_t(Next())) / 16; }
+};
+
+void CgnsFuzzWrite(CgnsFuzzBytes& in, const std::string& path)
+{
+  int fn = 0;
+  if (cg_set_file_type(in.Next() & 1 ? CG_FILE_ADF : CG_FILE_HDF5) != CG_OK ||
+      cg_open(path.c_str(), CG_MODE_WRITE, &fn) != CG_OK)
+    return;
+  static const char* const kCoordNames[8] = {"CoordinateX", "CoordinateY",     "CoordinateZ",
+                                             "CoordinateR", "CoordinateTheta", "CoordinatePhi",
+                                             "Density",     "CoordinateX"};
+  const int nbases = in.In(1, 2);
+  for (int bb = 1; bb <= nbases; ++bb) {
+    const int cellDim = in.In(1, 3), physDim = in.In(cellDim, 3);
+    int b = 0;
+    if (cg_base_write(fn, ("Base" + std::to_string(bb)).c_str(), cellDim, physDim, &b) != CG_OK)
+      break;
+    const int nzones = in.In(1, 3);
+    for (int zz = 1; zz <= nzones; ++zz) {
+      const bool structured = in.Next() & 1;
+      cgsize_t sz[9] = {0};
+      int nverts = 1, z = 0;
+      if (structured) {
+        for (int d = 0; d < cellDim; ++d) {
+          sz[d] = in.In(1, 6);
+          sz[cellDim + d] = sz[d] > 1 ? sz[d] - 1 : 0;
+          nverts *= int(sz[d]);
+        }
+      } else {
+        sz[0] = nverts = in.In(1, 40);
+        sz[1] = in.In(1, 20);
+      }
+      const std::string name = "Z" + std::to_string(zz);
+      if (cg_zone_write(fn, b, name.c_str(), sz,
+                        structured ? CGNS_ENUMV(Structured) : CGNS_ENUMV(Unstructured),
+                        &z) != CG_OK)
+        continue;
+      const int ncoords = in.In(0, 3);
+      for (int c = 0; c < ncoords; ++c) {
+        std::vector<double> v(static_cast<size_t>(nverts));
+        for (double& x : v) x = in.Small();
+        int ci = 0;
+        cg_coord_write(fn, b, z, CGNS_ENUMV(RealDouble), kCoordNames[in.Next() % 8], v.data(), &ci);
+      }
+      if (!structured) {
+        const int nsec = in.In(0, 3);
+        int start = 1;
+        for (int s = 0; s < nsec; ++s) {
+          const int type = in.In(2, 26);
+          const int count = in.In(1, 6);
+          int npe = 0;
+          const bool variable = type == CGNS_ENUMV(MIXED) || type == CGNS_ENUMV(NGON_n) ||
+                                type == CGNS_ENUMV(NFACE_n);
+          std::vector<cgsize_t> data, offsets{0};
+          for (int e = 0; e < count; ++e) {
+            int n = 0;
+            if (type == CGNS_ENUMV(MIXED)) {
+              const int et = in.In(2, 24);
+              data.push_back(et);
+              if (cg_npe(CGNS_ENUMT(ElementType_t)(et), &n) != CG_OK || n <= 0) n = in.In(1, 4);
+            } else if (variable) {
+              n = in.In(1, 6);
+            } else if (cg_npe(CGNS_ENUMT(ElementType_t)(type), &npe) != CG_OK || npe <= 0) {
+              break;
+            } else {
+              n = npe;
+            }
+            for (int k = 0; k < n; ++k) data.push_back(in.In(-1, nverts + 1));
+            offsets.push_back(cgsize_t(data.size()));
+          }
+          if (data.empty()) continue;
+          // Element numbers may leave gaps between sections; the data always fits the range.
+          start += in.Next() % 8 == 0 ? in.In(0, 3) : 0;
+          const int end = start + int(offsets.size()) - 2;
+          int si = 0;
+          if (variable)
+            cg_poly_section_write(fn, b, z, ("S" + std::to_string(s)).c_str(),
+                                  CGNS_ENUMT(ElementType_t)(type), start, end, in.In(0, 2),
+                                  data.data(), offsets.data(), &si);
+          else
+            cg_section_write(fn, b, z, ("S" + std::to_string(s)).c_str(),
+                             CGNS_ENUMT(ElementType_t)(type), start, end, in.In(0, 2), data.data(),
+                             &si);
+          start = end + 1;
+        }
+      }
+      // Interfaces to any zone (written before the donor may exist), and holes.
+      const int nconn = in.In(0, 2);
+      for (int c = 0; c < nconn; ++c) {
+        const std::string donor = "Z" + std::to_string(in.In(1, 3));
+        if (structured && (in.Next() & 1)) {
+          cgsize_t r[6], d[6];
+          int t[3];
+          for (int k = 0; k < 6; ++k) r[k] = in.In(0, 6), d[k] = in.In(0, 6);
+          for (int k = 0; k < 3; ++k) t[k] = in.In(-4, 4);
+          int ii = 0;
+          cg_1to1_write(fn, b, z, ("I" + std::to_string(c)).c_str(), donor.c_str(), r, d, t, &ii);
+        } else {
+          const int npts = in.In(1, 4);
+          std::vector<cgsize_t> pts(size_t(3 * npts)), dpts(size_t(3 * npts));
+          for (cgsize_t& v : pts) v = in.In(0, 7);
+          for (cgsize_t& v : dpts) v = in.In(0, 7);
+          int ii = 0;
+          cg_conn_write(fn, b, z, ("C" + std::to_string(c)).c_str(), CGNS_ENUMV(Vertex),
+                        CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), npts, pts.data(),
+                        donor.c_str(), CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                        CGNS_ENUMV(Integer), npts, dpts.data(), &ii);
+        }
+      }
+      if (in.Next() % 4 == 0) {
+        const bool range = in.Next() & 1;
+        const int idim = structured ? cellDim : 1;
+        const int npts = range ? 2 : in.In(1, 4);
+        std::vector<cgsize_t> pts(size_t(idim * npts));
+        for (cgsize_t& v : pts) v = in.In(-1, 7);
+        int hi = 0;
+        cg_hole_write(fn, b, z, "H", in.Next() & 1 ? CGNS_ENUMV(Vertex) : CGNS_ENUMV(CellCenter),
+                      range ? CGNS_ENUMV(PointRange) : CGNS_ENUMV(PointList), 1, npts, pts.data(),
+                      &hi);
+      }
+    }
+  }
+  cg_close(fn);
+}
+
+void CgnsFuzzReadAll(vdm_CGNSVLib* lib, int depth)
+{
+  int n = 0;
+  vdm_CGNSVLibGetNumDatasets(lib, &n);
+  for (int i = 0; i < n; ++i) {
+    char name[256];
+    int64_t lrec = 0;
+    int nrow = 0, ncol = 0, type = 0;
+    vdm_CGNSVLibInqDataset(lib, i, name, &lrec, &nrow, &ncol, &type);
+    if (type == 0) {
+      vdm_CGNSVLibLibDataset(lib, 1, i);
+      if (vdm_CGNSVLibError(lib) == 0 && depth < 4) {
+        CgnsFuzzReadAll(lib, depth + 1);
+        vdm_CGNSVLibLibDataset(lib, 2, 0);
+      }
+      continue;
+    }
+    if (lrec < 0 || lrec > 1000000) continue;
+    std::vector<unsigned char> values(
+        size_t(lrec) * size_t(nrow > 0 ? nrow : 1) * size_t(ncol > 0 ? ncol : 1) * 16 + 16);
+    vdm_CGNSVLibReadDataset(lib, i, values.data());
+    vdm_CGNSVLibError(lib);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size == 0 || size > 4096) return 0;
+  CgnsFuzzBytes in{data, size};
+  const int flags = in.Next();
+  const std::string path = fuzz::ScratchFile("cgns") + ".cgns";
+  CgnsFuzzWrite(in, path);
+  vdm_CGNSVLib* lib = vdm_CGNSVLibBegin();
+  if (!lib) return 0;
+  vdm_CGNSVLibSetFlags(lib, (flags & 1 ? 0x10 : 0) | (flags & 2 ? 0x40000 : 0));
+  vdm_CGNSVLibOpen(lib, 0, path.c_str(), 26);
+  if (vdm_CGNSVLibError(lib) == 0) CgnsFuzzReadAll(lib, 0);
+  vdm_CGNSVLibClose(lib);
+  vdm_CGNSVLibError(lib);
+  vdm_CGNSVLibEnd(lib);
+  std::remove(path.c_str());
+  return 0;
+}
