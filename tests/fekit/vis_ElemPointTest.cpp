@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace elempoint_test {
@@ -151,6 +152,13 @@ TEST(vis_ElemPoint, LatticesHitTheirNodesAndResampleOntoCubicNodeSets)
   for (int p = 0; p < 4; ++p) EXPECT_NEAR(four[3 * p], 2.0f * float(p), 1e-6) << p;
 }
 
+// Six nodes along x at spacing 1.
+const float* SixNodeLine()
+{
+  static const float x[18] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0};
+  return x;
+}
+
 TEST(vis_ElemPoint, SumsAndElementsThatWriteNothing)
 {
   const float w[3] = {0.5f, 0.25f, 0.25f};
@@ -178,6 +186,17 @@ TEST(vis_ElemPoint, SumsAndElementsThatWriteNothing)
   vis_ElemPointNat(11, 2, 0, 0, x.data(), q, p);
   vis_ElemLinePointNat(1, x.data(), 0.1f, p);
   for (float v : p) EXPECT_EQ(v, -9.0f);
+  // Natural points beyond the int range or not numbers fall into end cells
+  // (the sanitized build checks that no conversion is undefined): a point far
+  // out extrapolates the last cell's field along the lattice.
+  const float far[3] = {3e38f, -3e38f, std::nanf("")};
+  float q2[3];
+  vis_ElemPointNat(7, 6, 6, 6, x.data(), far, q2);
+  vis_ElemPointNat(4, 6, 6, 6, x.data(), far, q2);
+  vis_ElemPointNat(2, 6, 6, 0, x.data(), far, q2);
+  const float out2[3] = {40.0f, 0.5f, 0.0f};
+  vis_ElemPointNat(1, 6, 0, 0, SixNodeLine(), out2, q2);
+  EXPECT_FLOAT_EQ(q2[0], 102.5f);
   vis_ElemLatticeToCubic(5, 6, 6, 6, x.data(), cubic.data());
   vis_ElemLatticeToCubic(7, 4, 4, 4, x.data(), cubic.data());
   vis_ElemLatticeToCubic(8, 9, 0, 0, x.data(), cubic.data());
