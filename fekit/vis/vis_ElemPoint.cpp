@@ -32,6 +32,7 @@ bool LatticePoint(int d, int shape, int maxi, int maxj, int maxk, const float* x
 {
   float v[8], cell[3 * 8];
   int count = 0, nodes[8];
+  if ((maxj >> 16) != 0) return false;  // flagged edges: not a full lattice
   if (d == 1) {
     vis_SubElemFuncLine(1, maxi, nat[0], v, nullptr, &count, nodes);
   } else if (d == 2) {
@@ -59,17 +60,8 @@ int Values(int d, int shape, int maxi, int maxj, int maxk, const float* nat, flo
     vis_ShapeFuncLine(1, maxi, nat[0], v, nullptr);
     return n;
   }
-  if (d == 2) {
-    if (shape == 8) {
-      if (maxi < 2 || maxi > kElemPointSurfNodes) return 0;
-      n = maxi;
-    } else {
-      n = vis_shape::SurfFuncCount(shape, maxi, maxj);
-      if (n <= 0 || n > kElemPointSurfNodes) return 0;
-    }
-    vis_ShapeFuncSurf(1, shape, maxi, maxj, nat, v, nullptr);
-    return n;
-  }
+  if (d == 2)
+    return vis_shape::SurfFuncQuiet(1, shape, maxi, maxj, nat, v, nullptr, kElemPointSurfNodes);
   if (shape == 9) return 0;  // a polyhedron needs its face-loop list
   n = vis_shape::SolidFuncCount(shape, maxi, maxj, maxk);
   if (n <= 0 || n > kElemPointNodes) return 0;

@@ -8,8 +8,9 @@
  * caller-owned packed points: no state, no allocation, nothing reported.
  *
  * An element the fixed arrays cannot hold (more than 16 nodes of a surface,
- * more than 64 of any shape), a polyhedron, a lattice pyramid and any shape
- * the linear cells do not divide write nothing. */
+ * more than 64 of any shape), a polyhedron, a lattice pyramid, a lattice with
+ * flagged edges (not a full lattice) and any shape the linear cells do not
+ * divide write nothing. */
 
 #ifdef __cplusplus
 extern "C" {

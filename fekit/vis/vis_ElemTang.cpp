@@ -136,19 +136,16 @@ int SurfTangents(int shape, int maxi, int maxj, const float* x, const float rs[2
   const float* p = x;
   float cell[3 * 4];
   if (shape != 8 && (maxi > 4 || (maxj & 0xffff) > 4)) {
-    if (shape != 2 && shape != 3) return 0;
+    if ((shape != 2 && shape != 3) || (maxj >> 16) != 0) return 0;
     int nodes[4];
     vis_SubElemFuncSurf(values != nullptr ? 0 : 2, shape, maxi, maxj, rs, values, d, &m, nodes);
     if (m <= 0 || m > 4) return 0;
     vis_Vec3Gather(x, m, nodes, cell);
     p = cell;
   } else {
-    if (shape == 8)
-      m = maxi >= 2 && maxi <= kElemTangSurfNodes ? maxi : 0;
-    else if (shape == 2 || shape == 3)
-      m = vis_shape::SurfFuncCount(shape, maxi, maxj);
-    if (m <= 0 || m > kElemTangSurfNodes) return 0;
-    vis_ShapeFuncSurf(values != nullptr ? 0 : 2, shape, maxi, maxj, rs, values, d);
+    m = vis_shape::SurfFuncQuiet(values != nullptr ? 0 : 2, shape, maxi, maxj, rs, values, d,
+                                 kElemTangSurfNodes);
+    if (m <= 0) return 0;
   }
   for (int k = 0; k < 3; ++k) a[k] = b[k] = 0.0f;
   for (int i = 0; i < m; ++i)
@@ -428,6 +425,7 @@ void vis_ElemSurfCenterLattice(int shape, int maxi, int maxj, const float* point
                                const float* vectors, float centre[3], int wantNormal,
                                float normal[3])
 {
+  if ((maxj >> 16) != 0) return;  // flagged edges: not a full lattice
   if (shape == 2)
     TriLatticeCenter(maxi, points, useVectors, vectors, centre, wantNormal, normal);
   else if (shape != 8)

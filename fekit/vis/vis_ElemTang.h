@@ -13,8 +13,9 @@
  * exactly zero, a vector perpendicular to the first non-zero tangent stands
  * in for it. The single-precision forms take differences, tangents and cross
  * products in single precision. Surface elements of more than 4 nodes along
- * a direction are lattice elements, handled through their linear cells;
- * others have at most 16 nodes (more write nothing). */
+ * a direction are lattice elements, handled through their linear cells
+ * (with flagged edges they are no full lattice and write nothing); others
+ * have at most 16 nodes (more write nothing). */
 
 #ifdef __cplusplus
 extern "C" {

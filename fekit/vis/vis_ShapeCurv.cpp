@@ -4,6 +4,7 @@
 #include "vis/vis_Jacobian_p.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeFunc_p.h"
 #include "vis/vis_SymTens.h"
 #include "vis/vis_Triad.h"
 
@@ -112,12 +113,9 @@ extern "C" {
 void vis_ShapeCurvSurf(int shape, int maxi, int maxj, const float* x, const float* w,
                        const float rs[2], float normal[3], float curvatures[2], float directions[6])
 {
-  int m = 0;
-  vis_ShapeNumNode(shape, maxi, maxj, 0, &m);
-  if (shape == 8) m = maxi;
-  if (m < 1 || m > kShapeCurvMaxNodes) return;
   float N[kShapeCurvMaxNodes] = {}, D[2 * kShapeCurvMaxNodes] = {};
-  vis_ShapeFuncSurf(0, shape, maxi, maxj, rs, N, D);
+  const int m = vis_shape::SurfFuncQuiet(0, shape, maxi, maxj, rs, N, D, kShapeCurvMaxNodes);
+  if (m < 1) return;
   NormalGradient(m, N, D, x, w, normal, curvatures, directions);
 }
 

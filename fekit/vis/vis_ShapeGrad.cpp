@@ -34,15 +34,6 @@ int SolidNodes(int shape, int maxi, int maxj, int maxk)
   return n > 0 && n <= kShapeGradNodes ? n : 0;
 }
 
-// The same for a triangle, quadrilateral or polygon.
-int SurfNodes(int shape, int maxi, int maxj)
-{
-  if (shape == 8) return maxi >= 2 && maxi <= kShapeGradNodes ? maxi : 0;
-  if (shape != 2 && shape != 3) return 0;
-  const int n = vis_shape::SurfFuncCount(shape, maxi, maxj);
-  return n > 0 && n <= kShapeGradNodes ? n : 0;
-}
-
 void SolidDerivs(int shape, int maxi, int maxj, int maxk, const float* rst, float* d)
 {
   vis_ShapeFunc(2, shape, maxi, maxj, maxk, rst, nullptr, d);
@@ -50,14 +41,6 @@ void SolidDerivs(int shape, int maxi, int maxj, int maxk, const float* rst, floa
 void SolidDerivs(int shape, int maxi, int maxj, int maxk, const double* rst, double* d)
 {
   vis_ShapeFuncdv(2, shape, maxi, maxj, maxk, rst, nullptr, d);
-}
-void SurfDerivs(int shape, int maxi, int maxj, const float* rs, float* d)
-{
-  vis_ShapeFuncSurf(2, shape, maxi, maxj, rs, nullptr, d);
-}
-void SurfDerivs(int shape, int maxi, int maxj, const double* rs, double* d)
-{
-  vis_ShapeFuncSurfdv(2, shape, maxi, maxj, rs, nullptr, d);
 }
 template <typename T>
 void GradSolid(int shape, int maxi, int maxj, int maxk, const T* x, const T* rst, T* grad)
@@ -73,10 +56,9 @@ void GradSolid(int shape, int maxi, int maxj, int maxk, const T* x, const T* rst
 template <typename T>
 void GradSurf(int shape, int maxi, int maxj, const T* x, const T* rs, T* grad)
 {
-  const int n = SurfNodes(shape, maxi, maxj);
-  if (n == 0) return;
   T d[2 * kShapeGradNodes], g[6] = {}, measure = 0;
-  SurfDerivs(shape, maxi, maxj, rs, d);
+  const int n = vis_shape::SurfFuncQuiet(2, shape, maxi, maxj, rs, nullptr, d, kShapeGradNodes);
+  if (n == 0) return;
   vis_jacobian::InvertSurf(n, d, x, g, &measure);
   Map(n, 3, 2, d, g, measure, grad, 3);
 }
@@ -122,10 +104,9 @@ void vis_ShapeGradLine(int maxi, const float* x, float r, float* grad)
 
 void vis_ShapeGradPlane(int shape, int maxi, int maxj, const float* x, const float* rs, float* grad)
 {
-  const int n = SurfNodes(shape, maxi, maxj);
-  if (n == 0) return;
   float d[2 * kShapeGradNodes], j[4], g[4] = {}, measure = 0;
-  SurfDerivs(shape, maxi, maxj, rs, d);
+  const int n = vis_shape::SurfFuncQuiet(2, shape, maxi, maxj, rs, nullptr, d, kShapeGradNodes);
+  if (n == 0) return;
   vis_JacobianPlane(n, d, x, j);
   vis_JacobianInvPlane(0, j, g, &measure);
   Map(n, 2, 2, d, g, measure, grad, 2);
@@ -157,7 +138,10 @@ void vis_JacobianDetNodesSoliddv(int corners, int shape, int maxi, int maxj, int
   if (corners != 0) {
     static const int kCorners[8] = {0, 0, 0, 0, 4, 5, 6, 8};
     count = kCorners[shape];
+    for (int q = 0; q < count; ++q) pos[q] = -1;
     vis_ShapeCornerNodes(shape, maxi, maxj, maxk, pos);
+    for (int q = 0; q < count; ++q)
+      if (pos[q] < 0 || pos[q] >= n) return;  // corners the node list does not hold
   } else {
     for (int p = 0; p < n; ++p) pos[p] = p;
   }

@@ -175,7 +175,8 @@ TEST(vis_ElemPoint, SumsAndElementsThatWriteNothing)
   EXPECT_EQ(out[0], -9.0f);
 
   // Beyond the fixed arrays (a polygon of 17 entries), a polyhedron, a
-  // lattice pyramid, an unknown shape: nothing written.
+  // lattice pyramid, a lattice with a flagged edge, an unknown shape: nothing
+  // written.
   std::vector<float> x(3 * 4096, 1.0f), cubic(3 * 64, -9.0f);
   const float q[3] = {0.1f, 0.1f, 0.1f};
   float p[3] = {-9, -9, -9};
@@ -183,6 +184,7 @@ TEST(vis_ElemPoint, SumsAndElementsThatWriteNothing)
   vis_ElemSurfPointNat(8, 17, 0, x.data(), q, p);
   vis_ElemPointNat(9, 12, 0, 0, x.data(), q, p);
   vis_ElemPointNat(5, 6, 6, 6, x.data(), q, p);
+  vis_ElemPointNat(7, 5, 5 | (1 << 16), 5, x.data(), q, p);  // flagged: no full lattice
   vis_ElemPointNat(11, 2, 0, 0, x.data(), q, p);
   vis_ElemLinePointNat(1, x.data(), 0.1f, p);
   for (float v : p) EXPECT_EQ(v, -9.0f);

@@ -188,14 +188,16 @@ TEST(vis_ElemTang, CentresOfLinearQuadraticAndLatticeSurfaces)
   vis_ElemSurfCenterLattice(2, 7, 7, t7.data(), 0, nullptr, c, 0, nrm);
   EXPECT_EQ(c[0], 15.0f);
 
-  // Beyond the arrays (a polygon of 17 entries), flagged shape counts that
-  // make no lattice: nothing written.
+  // Beyond the arrays (a polygon of 17 entries), counts that make no
+  // lattice, a lattice with a flagged edge: nothing written.
   std::vector<float> big(3 * 64, 1.0f);
   float keep[3] = {7, 7, 7}, keepN[3] = {7, 7, 7};
   const float rs[2] = {0.1f, 0.1f};
   vis_ElemSurfNormNat(8, 17, 0, big.data(), rs, keep);
   vis_ElemSurfCenter(8, 17, 0, big.data(), 0, nullptr, keep, 1, keepN);
   vis_ElemSurfCenterLattice(3, 6, 1, big.data(), 0, nullptr, keep, 1, keepN);
+  vis_ElemSurfCenterLattice(3, 6, 6 | (1 << 17), big.data(), 0, nullptr, keep, 1, keepN);
+  vis_ElemSurfNormNat(3, 6, 6 | (1 << 17), big.data(), rs, keep);
   EXPECT_EQ(V3(keep), (std::vector<float>{7, 7, 7}));
   EXPECT_EQ(V3(keepN), (std::vector<float>{7, 7, 7}));
 }
