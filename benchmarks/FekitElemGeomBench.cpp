@@ -146,12 +146,12 @@ void BM_KitJacobianInvMixdv(benchmark::State& state)
 }
 BENCHMARK(BM_KitJacobianInvMixdv)->Unit(benchmark::kMillisecond);
 
-// Inline assembly and the cofactor inverse, written out.
-template <typename D, typename X, typename T>
+// Inline assembly over N nodes and the cofactor inverse, written out.
+template <int N = 8, typename D, typename X, typename T>
 inline void HandJacobianInv(const D* d, const X* x, T* G)
 {
   T J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (int j = 0; j < 8; ++j)
+  for (int j = 0; j < N; ++j)
     for (int k = 0; k < 3; ++k)
       for (int m = 0; m < 3; ++m) J[3 * k + m] += T(d[3 * j + k]) * T(x[3 * j + m]);
   const T c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
@@ -463,26 +463,11 @@ BENCHMARK(BM_KitShapeGradSolidHex20)->Unit(benchmark::kMillisecond);
 template <typename T>
 void HandGrad20(const T* d, const T* x, T* g)
 {
-  T J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (int j = 0; j < 20; ++j)
-    for (int k = 0; k < 3; ++k)
-      for (int m = 0; m < 3; ++m) J[3 * k + m] += d[3 * j + k] * x[3 * j + m];
-  const T c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
-          c2 = J[1] * J[5] - J[2] * J[4];
-  const T q = T(1) / (J[0] * c0 + J[3] * c1 + J[6] * c2);
-  const T G[9] = {q * c0,
-                  q * c1,
-                  q * c2,
-                  q * (J[5] * J[6] - J[3] * J[8]),
-                  q * (J[0] * J[8] - J[2] * J[6]),
-                  q * (J[2] * J[3] - J[0] * J[5]),
-                  q * (J[3] * J[7] - J[4] * J[6]),
-                  q * (J[1] * J[6] - J[0] * J[7]),
-                  q * (J[0] * J[4] - J[1] * J[3])};
+  T G[9];  // the inverse of J: G[3 k + m] = dr_k/dx_m
+  HandJacobianInv<20>(d, x, G);
   for (int p = 0; p < 20; ++p)
     for (int m = 0; m < 3; ++m)
-      g[3 * p + m] =
-          G[3 * m] * d[3 * p] + G[3 * m + 1] * d[3 * p + 1] + G[3 * m + 2] * d[3 * p + 2];
+      g[3 * p + m] = G[m] * d[3 * p] + G[3 + m] * d[3 * p + 1] + G[6 + m] * d[3 * p + 2];
 }
 
 void BM_HandShapeGradSoliddvHex20(benchmark::State& state)

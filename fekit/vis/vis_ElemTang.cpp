@@ -425,7 +425,9 @@ void vis_ElemSurfCenterLattice(int shape, int maxi, int maxj, const float* point
                                const float* vectors, float centre[3], int wantNormal,
                                float normal[3])
 {
-  if ((maxj >> 16) != 0) return;  // flagged edges: not a full lattice
+  // Only lattice elements (more than 4 nodes along a direction, no flagged
+  // edge) list a full lattice; smaller elements number their nodes otherwise.
+  if ((maxj >> 16) != 0 || !vis_lattice::Beyond(maxi, maxj, 0)) return;
   if (shape == 2)
     TriLatticeCenter(maxi, points, useVectors, vectors, centre, wantNormal, normal);
   else if (shape != 8)

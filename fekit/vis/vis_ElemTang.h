@@ -59,8 +59,9 @@ void vis_ElemTri6NodeNormdv(const double* points, double* normals);
  * or node at the centre (vis_ElemSurfCenterLattice). */
 void vis_ElemSurfCenter(int shape, int maxi, int maxj, const float* points, int useVectors,
                         const float* vectors, float centre[3], int wantNormal, float normal[3]);
-/* Lattice triangles (maxi nodes per edge) and quadrilaterals (maxi by maxj):
- * the centroid from the cell or node holding it. A quadrilateral whose two
+/* Lattice triangles (maxi nodes per edge) and quadrilaterals (maxi by maxj),
+ * more than 4 nodes along a direction (others write nothing): the centroid
+ * from the cell or node holding it. A quadrilateral whose two
  * counts differ in parity has its centre halfway along a lattice edge: the
  * midpoint of the edge's two nodes, with the normal the scaled mean of the
  * two cells sharing the edge (given vectors: of the two nodes' vectors). */

@@ -197,6 +197,7 @@ TEST(vis_ElemTang, CentresOfLinearQuadraticAndLatticeSurfaces)
   vis_ElemSurfCenter(8, 17, 0, big.data(), 0, nullptr, keep, 1, keepN);
   vis_ElemSurfCenterLattice(3, 6, 1, big.data(), 0, nullptr, keep, 1, keepN);
   vis_ElemSurfCenterLattice(3, 6, 6 | (1 << 17), big.data(), 0, nullptr, keep, 1, keepN);
+  vis_ElemSurfCenterLattice(2, 4, 0, big.data(), 0, nullptr, keep, 1, keepN);  // not a lattice
   vis_ElemSurfNormNat(3, 6, 6 | (1 << 17), big.data(), rs, keep);
   EXPECT_EQ(V3(keep), (std::vector<float>{7, 7, 7}));
   EXPECT_EQ(V3(keepN), (std::vector<float>{7, 7, 7}));
