@@ -12,18 +12,26 @@ namespace vis_shapegrad_file {
 
 constexpr int kShapeGradNodes = 64;
 
-// grad(p, m) = sum over k of G(m, k) dN_p/dr_k, c physical and d natural
-// directions; zeros when the measure is 0 (G unwritten).
-template <typename T>
-void Map(int n, int c, int d, const T* deriv, const T* g, T measure, T* grad, int stride)
+// grad(p, m) = sum over k of G(m, k) dN_p/dr_k, C physical and D natural
+// directions (fixed, so that the inner sums unroll); zeros when the measure
+// is 0 (G unwritten).
+template <int C, int D, typename T>
+void Map(int n, const T* deriv, const T* g, T measure, T* grad)
 {
-  for (int p = 0; p < n; ++p)
-    for (int m = 0; m < c; ++m) {
+  if (measure == 0) {
+    for (int k = 0; k < C * n; ++k) grad[k] = T(0);
+    return;
+  }
+  T G[C * D];  // held apart from the output, which the compiler cannot tell from g
+  for (int k = 0; k < C * D; ++k) G[k] = g[k];
+  for (int p = 0; p < n; ++p) {
+    const T* d = deriv + D * p;
+    for (int m = 0; m < C; ++m) {
       T sum = 0;
-      if (measure != 0)
-        for (int k = 0; k < d; ++k) sum += g[m * d + k] * deriv[p * d + k];
-      grad[stride * p + m] = sum;
+      for (int k = 0; k < D; ++k) sum += G[m * D + k] * d[k];
+      grad[C * p + m] = sum;
     }
+  }
 }
 
 // The node count of a solid the arrays and the shape functions serve, else 0.
@@ -50,7 +58,7 @@ void GradSolid(int shape, int maxi, int maxj, int maxk, const T* x, const T* rst
   T d[3 * kShapeGradNodes], g[9] = {}, measure = 0;
   SolidDerivs(shape, maxi, maxj, maxk, rst, d);
   vis_jacobian::InvertSolid(n, d, x, g, &measure);
-  Map(n, 3, 3, d, g, measure, grad, 3);
+  Map<3, 3>(n, d, g, measure, grad);
 }
 
 template <typename T>
@@ -60,7 +68,7 @@ void GradSurf(int shape, int maxi, int maxj, const T* x, const T* rs, T* grad)
   const int n = vis_shape::SurfFuncQuiet(2, shape, maxi, maxj, rs, nullptr, d, kShapeGradNodes);
   if (n == 0) return;
   vis_jacobian::InvertSurf(n, d, x, g, &measure);
-  Map(n, 3, 2, d, g, measure, grad, 3);
+  Map<3, 2>(n, d, g, measure, grad);
 }
 
 // The entry points live in this namespace with C linkage: the same
@@ -99,7 +107,7 @@ void vis_ShapeGradLine(int maxi, const float* x, float r, float* grad)
   vis_ShapeLineLagrange(2, n, r, nullptr, d);
   vis_JacobianLine(n, d, x, j);
   vis_JacobianInvLine(0, j, g, &measure);
-  Map(n, 3, 1, d, g, measure, grad, 3);
+  Map<3, 1>(n, d, g, measure, grad);
 }
 
 void vis_ShapeGradPlane(int shape, int maxi, int maxj, const float* x, const float* rs, float* grad)
@@ -109,7 +117,7 @@ void vis_ShapeGradPlane(int shape, int maxi, int maxj, const float* x, const flo
   if (n == 0) return;
   vis_JacobianPlane(n, d, x, j);
   vis_JacobianInvPlane(0, j, g, &measure);
-  Map(n, 2, 2, d, g, measure, grad, 2);
+  Map<2, 2>(n, d, g, measure, grad);
 }
 
 void vis_ShapeDispGradSolid(int shape, int maxi, int maxj, int maxk, int m, const float* x,
@@ -120,7 +128,7 @@ void vis_ShapeDispGradSolid(int shape, int maxi, int maxj, int maxk, int m, cons
   float d[3 * kShapeGradNodes], g[9] = {}, measure = 0, grad[3 * kShapeGradNodes];
   SolidDerivs(shape, maxi, maxj, maxk, rst, d);
   vis_jacobian::InvertSolid(m, d, x, g, &measure);
-  Map(m, 3, 3, d, g, measure, grad, 3);
+  Map<3, 3>(m, d, g, measure, grad);
   vsy_ZeroFloats(op, 27 * m);
   for (int p = 0; p < m; ++p)
     for (int a = 0; a < 3; ++a)
