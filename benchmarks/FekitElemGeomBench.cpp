@@ -2,13 +2,19 @@
 // perturbed trilinear hexahedra in double, float and mixed precision, the
 // natural coordinates of points in sheared 8-node and curved 20-node
 // hexahedra, and the point of a 20-node hexahedron, each against a
-// hand-written equivalent. The floor is a plain read of the coordinates the
-// cases use. The counter "allocations" must stay 0.
+// hand-written equivalent; the point of a 7 x 7 x 7 lattice hexahedron
+// against its linear cell's weights and a plain sum; and the shape-function
+// gradients of a 20-node hexahedron against the derivatives, a hand-written
+// assembly, cofactor inverse and mapping. The floor is a plain read of the
+// coordinates the cases use. The counter "allocations" must stay 0.
+#include "vis/vis_ElemPoint.h"
 #include "vis/vis_Jacobian.h"
 #include "vis/vis_NatCoord.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
+#include "vis/vis_SubElem.h"
 #include "vsy/vsy_Mem.h"
 #include "tests/fekit/MemHooksSupport.h"
 
@@ -140,12 +146,12 @@ void BM_KitJacobianInvMixdv(benchmark::State& state)
 }
 BENCHMARK(BM_KitJacobianInvMixdv)->Unit(benchmark::kMillisecond);
 
-// Inline assembly and the cofactor inverse, written out.
-template <typename D, typename X, typename T>
+// Inline assembly over N nodes and the cofactor inverse, written out.
+template <int N = 8, typename D, typename X, typename T>
 inline void HandJacobianInv(const D* d, const X* x, T* G)
 {
   T J[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (int j = 0; j < 8; ++j)
+  for (int j = 0; j < N; ++j)
     for (int k = 0; k < 3; ++k)
       for (int m = 0; m < 3; ++m) J[3 * k + m] += T(d[3 * j + k]) * T(x[3 * j + m]);
   const T c0 = J[4] * J[8] - J[5] * J[7], c1 = J[2] * J[7] - J[1] * J[8],
@@ -374,5 +380,123 @@ void BM_HandShapePointHex20(benchmark::State& state)
   });
 }
 BENCHMARK(BM_HandShapePointHex20)->Unit(benchmark::kMillisecond);
+
+// ---- Lattice points ----
+
+// A 7 x 7 x 7 lattice hexahedron on a bent grid, and natural points inside.
+struct LatticeHex {
+  std::vector<float> x, nat;
+};
+const LatticeHex& Lattice7()
+{
+  static const LatticeHex h = [] {
+    LatticeHex l;
+    for (int k = 0; k < 7; ++k)
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 7; ++i) {
+          const float r = float(i) / 3 - 1, s = float(j) / 3 - 1, t = float(k) / 3 - 1;
+          l.x.insert(l.x.end(), {r + 0.1f * s * s, s + 0.05f * r * t, t + 0.1f * r * s});
+        }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-0.99f, 0.99f);
+    for (int p = 0; p < 3 * kPts; ++p) l.nat.push_back(u(rng));
+    return l;
+  }();
+  return h;
+}
+
+void BM_KitElemPointLattice7(benchmark::State& state)
+{
+  const LatticeHex& l = Lattice7();
+  Cases(state, true, [&](int i) {
+    float p[3];
+    vis_ElemPointNat(7, 7, 7, 7, l.x.data(), &l.nat[3 * size_t(i % kPts)], p);
+    benchmark::DoNotOptimize(p);
+  });
+}
+BENCHMARK(BM_KitElemPointLattice7)->Unit(benchmark::kMillisecond);
+
+void BM_HandElemPointLattice7(benchmark::State& state)
+{
+  const LatticeHex& l = Lattice7();
+  Cases(state, false, [&](int i) {
+    float v[8], p[3] = {0, 0, 0};
+    int count = 0, nodes[8];
+    vis_SubElemFuncSolid(1, 7, 7, 7, 7, &l.nat[3 * size_t(i % kPts)], v, nullptr, &count, nodes);
+    for (int j = 0; j < count; ++j)
+      for (int c = 0; c < 3; ++c) p[c] += v[j] * l.x[3 * size_t(nodes[j]) + size_t(c)];
+    benchmark::DoNotOptimize(p);
+  });
+}
+BENCHMARK(BM_HandElemPointLattice7)->Unit(benchmark::kMillisecond);
+
+// ---- Shape-function gradients ----
+
+void BM_KitShapeGradSoliddvHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  Cases(state, true, [&](int i) {
+    double g[60];
+    const double* n = &v.t8[3 * size_t(i % kPts)];
+    const double nat[3] = {n[0] * 0.5, n[1] * 0.5, n[2] * 0.5};
+    vis_ShapeGradSoliddv(7, 3, 0, 0, v.x20, nat, g);
+    benchmark::DoNotOptimize(g);
+  });
+}
+BENCHMARK(BM_KitShapeGradSoliddvHex20)->Unit(benchmark::kMillisecond);
+
+void BM_KitShapeGradSolidHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  static const std::vector<float> xf(v.x20, v.x20 + 60);
+  Cases(state, true, [&](int i) {
+    float g[60];
+    const double* n = &v.t8[3 * size_t(i % kPts)];
+    const float nat[3] = {float(n[0] * 0.5), float(n[1] * 0.5), float(n[2] * 0.5)};
+    vis_ShapeGradSolid(7, 3, 0, 0, xf.data(), nat, g);
+    benchmark::DoNotOptimize(g);
+  });
+}
+BENCHMARK(BM_KitShapeGradSolidHex20)->Unit(benchmark::kMillisecond);
+
+// The derivatives, then assembly, cofactor inverse and mapping by hand.
+template <typename T>
+void HandGrad20(const T* d, const T* x, T* g)
+{
+  T G[9];  // the inverse of J: G[3 k + m] = dr_k/dx_m
+  HandJacobianInv<20>(d, x, G);
+  for (int p = 0; p < 20; ++p)
+    for (int m = 0; m < 3; ++m)
+      g[3 * p + m] = G[m] * d[3 * p] + G[3 + m] * d[3 * p + 1] + G[6 + m] * d[3 * p + 2];
+}
+
+void BM_HandShapeGradSoliddvHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  Cases(state, false, [&](int i) {
+    double d[60], g[60];
+    const double* n = &v.t8[3 * size_t(i % kPts)];
+    const double nat[3] = {n[0] * 0.5, n[1] * 0.5, n[2] * 0.5};
+    vis_ShapeFuncdv(2, 7, 3, 0, 0, nat, nullptr, d);
+    HandGrad20(d, v.x20, g);
+    benchmark::DoNotOptimize(g);
+  });
+}
+BENCHMARK(BM_HandShapeGradSoliddvHex20)->Unit(benchmark::kMillisecond);
+
+void BM_HandShapeGradSolidHex20(benchmark::State& state)
+{
+  const Inversion& v = Inv();
+  static const std::vector<float> xf(v.x20, v.x20 + 60);
+  Cases(state, false, [&](int i) {
+    float d[60], g[60];
+    const double* n = &v.t8[3 * size_t(i % kPts)];
+    const float nat[3] = {float(n[0] * 0.5), float(n[1] * 0.5), float(n[2] * 0.5)};
+    vis_ShapeFunc(2, 7, 3, 0, 0, nat, nullptr, d);
+    HandGrad20(d, xf.data(), g);
+    benchmark::DoNotOptimize(g);
+  });
+}
+BENCHMARK(BM_HandShapeGradSolidHex20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

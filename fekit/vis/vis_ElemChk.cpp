@@ -1,4 +1,8 @@
 #include "vis/vis_ElemChk.h"
+#include "vis/vis_ElemPoint.h"
+#include "vis/vis_ElemTang.h"
+#include "vis/vis_ElemVolume.h"
+#include "vis/vis_Lattice_p.h"
 
 #include "vis/vis_Eigen.h"
 #include "vis/vis_Gauss.h"
@@ -7,6 +11,7 @@
 #include "vis/vis_Group.h"
 #include "vis/vis_Shape.h"
 #include "vis/vis_ShapeFunc.h"
+#include "vis/vis_ShapeGrad.h"
 #include "vis/vis_State.h"
 #include "vis/vis_Vec3_p.h"
 #include "vsy/vsy_Error.h"
@@ -33,6 +38,9 @@ using vsy_record::reportInt;
 // Elements of higher order than this are not measured (the shape tables end
 // at four nodes per edge).
 constexpr int kChkMaxNodes = 128;
+// Lattice elements (more than 4 nodes along a direction) are read whole and
+// resampled onto the cubic node set of their shape before they are measured.
+constexpr int kChkLatticeNodes = 4096;
 // Entity type of elements in the grid function's count query.
 constexpr int kChkElem = 4;
 constexpr double kChkDeg = 57.29577951308232;
@@ -109,10 +117,17 @@ double chk_Dist(const double* a, const double* b)
   vis_vec3::Sub(a, b, d);
   return chk_Len(d);
 }
-// Unit normal of a polygon of n points (Newell's sum: any corner order, the
-// right-hand rule for its direction).
+// Unit normal of a polygon of n points (the right-hand rule for its
+// direction): a triangle's or quadrilateral's is the face normal of its
+// corners, a longer polygon's Newell's sum over its edges.
 void chk_PolyNormal(int n, const double* const* pts, double* nrm)
 {
+  if (n == 3 || n == 4) {
+    double x[12];
+    for (int i = 0; i < n; ++i) std::memcpy(x + 3 * i, pts[i], 3 * sizeof(double));
+    vis_ElemFaceNormdv(n, x, 0, nullptr, nrm);
+    return;
+  }
   nrm[0] = nrm[1] = nrm[2] = 0;
   for (int i = 0; i < n; ++i) {
     const double* a = pts[i];
@@ -125,11 +140,12 @@ void chk_PolyNormal(int n, const double* const* pts, double* nrm)
 }
 double chk_TriArea(const double* a, const double* b, const double* c)
 {
-  double u[3], v[3], w[3];
-  vis_vec3::Sub(b, a, u);
-  vis_vec3::Sub(c, a, v);
-  vis_vec3::Cross(u, v, w);
-  return 0.5 * chk_Len(w);
+  double x[9], area = 0;
+  std::memcpy(x, a, 3 * sizeof(double));
+  std::memcpy(x + 3, b, 3 * sizeof(double));
+  std::memcpy(x + 6, c, 3 * sizeof(double));
+  vis_FaceAreadv(3, x, &area);
+  return area;
 }
 
 int chk_Dimension(int shape)
@@ -341,11 +357,22 @@ int chk_Columns(const ChkElem& e, const double* nat, double c[3][3])
   return dim;
 }
 
-// Smallest Jacobian over the corner nodes: det J in 3D; in 2D the area
+// Smallest Jacobian over the corner nodes: det J in 3D (status aside: the
+// measure is the value); in 2D the area
 // rate along the normal of the first three corners; in 1D the rate along
 // the chord, so that a fold reads negative.
 double chk_CornerJacobian(const ChkElem& e)
 {
+  if (chk_Dimension(e.shape) == 3) {
+    double det[8];
+    int status = -1, nc = 0;
+    vis_JacobianDetNodesSoliddv(1, e.shape, e.maxi, e.maxj, e.maxk, e.x, det, &status);
+    if (status < 0) return 0;  // an element the gradient arrays do not hold
+    vis_ShapeNumCorner(e.shape, 0, &nc);
+    double r = det[0];
+    for (int i = 1; i < nc; ++i) r = std::fmin(r, det[i]);
+    return r;
+  }
   int nc = 0, pos[8];
   vis_ShapeNumCorner(e.shape, 0, &nc);
   vis_ShapeCornerNodes(e.shape, e.maxi, e.maxj, e.maxk, pos);
@@ -364,10 +391,7 @@ double chk_CornerJacobian(const ChkElem& e)
   for (int i = 0; i < nc; ++i) {
     double c[3][3], t[3], v;
     chk_Columns(e, nat + 3 * pos[i], c);
-    if (dim == 3) {
-      vis_vec3::Cross(c[1], c[2], t);
-      v = vis_vec3::Dot(c[0], t);
-    } else if (dim == 2) {
+    if (dim == 2) {
       vis_vec3::Cross(c[0], c[1], t);
       v = vis_vec3::Dot(t, ref);
     } else {
@@ -484,13 +508,14 @@ double chk_Twist(const ChkElem& e)
 // Smallest cosine between the outward normal of a side (an edge of a
 // surface element, a face of a solid) and the direction from the element's
 // centre to the side's centre: below 0 a side faces inwards.
-double chk_FaceOrient(const ChkMesh& mesh, int index, const ChkElem& e, int expect)
+double chk_FaceOrient(const ChkMesh& mesh, int index, int shape, int nx, const double* x,
+                      int expect)
 {
   double c[3] = {0, 0, 0};
-  const int nn = e.shape <= 7 && expect > 0 && expect <= e.n ? expect : e.n;
+  const int nn = shape <= 7 && expect > 0 && expect <= nx ? expect : nx;
   for (int i = 0; i < nn; ++i)
-    for (int k = 0; k < 3; ++k) c[k] += e.At(i)[k] / nn;
-  const int ent = chk_Dimension(e.shape) == 2 ? 2 : 3;
+    for (int k = 0; k < 3; ++k) c[k] += x[3 * i + k] / nn;
+  const int ent = chk_Dimension(shape) == 2 ? 2 : 3;
   auto fnum = mesh.Slot<void (*)(void*, int, int, int*)>(8);
   auto fcorn = mesh.Slot<void (*)(void*, int, int, int, int*, int*)>(22);
   if (!fnum || !fcorn) return 1;
@@ -505,9 +530,9 @@ double chk_FaceOrient(const ChkMesh& mesh, int index, const ChkElem& e, int expe
     double f[3] = {0, 0, 0}, d[3], nrm[3];
     bool ok = true;
     for (int i = 0; i < n; ++i) {
-      ok = ok && pos[i] >= 1 && pos[i] <= e.n;
+      ok = ok && pos[i] >= 1 && pos[i] <= nx;
       if (!ok) break;
-      p[i] = e.At(pos[i] - 1);
+      p[i] = x + 3 * (pos[i] - 1);
       for (int q = 0; q < 3; ++q) f[q] += p[i][q] / n;
     }
     if (!ok) continue;
@@ -526,6 +551,26 @@ double chk_FaceOrient(const ChkMesh& mesh, int index, const ChkElem& e, int expe
     if (cs < r) r = cs;
   }
   return r;
+}
+
+// The lattice element's n points x resampled onto the cubic node set of its
+// shape through single precision, written into e as the element of orders
+// 4, 4, 4; false (e untouched) where the cells do not divide the shape.
+bool chk_LatticeToCubic(ChkElem* e, const double* x)
+{
+  static thread_local float in[3 * kChkLatticeNodes];
+  for (int i = 0; i < 3 * e->n; ++i) in[i] = float(x[i]);
+  int m = 0;
+  vis_ShapeNumNode(e->shape, 4, 4, 4, &m);
+  if (m < 1 || m > 64) return false;
+  float cubic[3 * 64];
+  for (int i = 0; i < 3 * m; ++i) cubic[i] = std::nanf("");
+  vis_ElemLatticeToCubic(e->shape, e->maxi, e->maxj, e->maxk, in, cubic);
+  if (std::isnan(cubic[0])) return false;
+  for (int i = 0; i < 3 * m; ++i) e->x[i] = cubic[i];
+  e->maxi = e->maxj = e->maxk = 4;
+  e->n = m;
+  return true;
 }
 
 // Largest corner-triangle area over a quarter of their sum, over the
@@ -877,24 +922,40 @@ void vis_ElemChkDatadv(vis_ElemChk* p, int index, double* results)
     fmax(mesh.obj, &size);
   else
     return;
-  if (size < 1 || size > kChkMaxNodes || expect > kChkMaxNodes) return;
-  if (!mesh.Nodes(index, &e.n, e.nodes) || e.n < 1 || e.n > kChkMaxNodes) return;
-  if (!mesh.Coords(e.n, e.nodes, e.x)) return;
+  const bool lattice =
+      e.shape <= 7 && (e.maxi > 4 || (e.maxj & 0xffff) > 4 || e.maxk > 4) && (e.maxj >> 16) == 0;
+  if (lattice) expect = vis_lattice::NodeCount(e.shape, e.maxi, e.maxj, e.maxk);
+  const int limit = lattice ? kChkLatticeNodes : kChkMaxNodes;
+  if (size < 1 || size > limit || expect > limit) return;
+  static thread_local int latticeNodes[kChkLatticeNodes];
+  static thread_local double latticeX[3 * kChkLatticeNodes];
+  int* nodes = lattice ? latticeNodes : e.nodes;
+  double* x = lattice ? latticeX : e.x;
+  if (!mesh.Nodes(index, &e.n, nodes) || e.n < 1 || e.n > limit) return;
+  if (!mesh.Coords(e.n, nodes, x)) return;
 
   if (on[ELEMCHK_DIMENSION] == 1) results[ELEMCHK_DIMENSION] = dim;
+  if (on[ELEMCHK_FACEORIENT] == 1) {
+    int feature = 0;
+    const int ids[1] = {index};
+    if (auto fa = mesh.Slot<void (*)(void*, int, int, const int*, int*)>(7))
+      fa(mesh.obj, VIS_ASSOC_FEATURE, 1, ids, &feature);
+    if (feature == 1)
+      results[ELEMCHK_FACEORIENT] = chk_FaceOrient(mesh, index, e.shape, e.n, x, expect);
+  }
+  if (lattice) {
+    // Measured as the element of orders 4, 4, 4 through the same points,
+    // resampled in single precision; a lattice the cells do not divide (a
+    // pyramid) or an incomplete one is not measured.
+    if (e.n != expect || !chk_LatticeToCubic(&e, x)) return;
+    expect = e.n;
+  }
   if (on[ELEMCHK_ORDER] == 1) results[ELEMCHK_ORDER] = e.shape >= 8 || e.maxi == 0 ? 1 : e.maxi - 1;
   if (e.shape != 9 && (on[ELEMCHK_EDGEMIN] == 1 || on[ELEMCHK_EDGEMAX] == 1)) {
     double a, b;
     chk_Edges(e, &a, &b);
     if (on[ELEMCHK_EDGEMIN] == 1) results[ELEMCHK_EDGEMIN] = a;
     if (on[ELEMCHK_EDGEMAX] == 1) results[ELEMCHK_EDGEMAX] = b;
-  }
-  if (on[ELEMCHK_FACEORIENT] == 1) {
-    int feature = 0;
-    const int ids[1] = {index};
-    if (auto fa = mesh.Slot<void (*)(void*, int, int, const int*, int*)>(7))
-      fa(mesh.obj, VIS_ASSOC_FEATURE, 1, ids, &feature);
-    if (feature == 1) results[ELEMCHK_FACEORIENT] = chk_FaceOrient(mesh, index, e, expect);
   }
   if (e.shape >= 8 || e.n != expect) return;
 

@@ -9,10 +9,14 @@ namespace {
 template <int d, int c, typename A, typename DT, typename XT>
 void Assemble(int n, const DT* D, const XT* X, A* J)
 {
-  for (int i = 0; i < d * c; ++i) J[i] = A(0);
+  // The sums are kept apart from J until complete (the same order of
+  // additions), so that they stay in registers.
+  A sum[d * c];
+  for (int i = 0; i < d * c; ++i) sum[i] = A(0);
   for (int j = 0; j < n; ++j)
     for (int k = 0; k < d; ++k)
-      for (int m = 0; m < c; ++m) J[k * c + m] += A(D[j * d + k]) * A(X[j * c + m]);
+      for (int m = 0; m < c; ++m) sum[k * c + m] += A(D[j * d + k]) * A(X[j * c + m]);
+  for (int i = 0; i < d * c; ++i) J[i] = sum[i];
 }
 
 // The single-precision members evaluate the root, the determinant sum, the

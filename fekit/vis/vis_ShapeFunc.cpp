@@ -1030,6 +1030,44 @@ int SolidFuncCount(int shape, int maxi, int maxj, int maxk)
   return SolidMembers(s, maxi, g, maxk) == full ? n : 0;
 }
 
+namespace {
+
+template <typename T>
+int SurfQuiet(int mode, int shape, int maxi, int maxj, const T* rs, T* values, T* derivs,
+              int maxNodes)
+{
+  if (!ModeOk(mode)) return 0;
+  if (shape == 8) {
+    if (maxi < 2 || maxi > maxNodes) return 0;
+    // a sector outside the polygon leaves its functions at zero
+    for (int k = 0; k < maxi; ++k) {
+      if (mode != 2) values[k] = T(0);
+      if (mode != 1) derivs[2 * k] = derivs[2 * k + 1] = T(0);
+    }
+    Polygon(mode, maxi, rs, values, derivs);
+    return maxi;
+  }
+  if (shape != 2 && shape != 3) return 0;
+  const int n = SurfFuncCount(shape, maxi, maxj);
+  if (n <= 0 || n > maxNodes) return 0;
+  FuncSurf("", mode, shape, maxi, maxj, rs, values, derivs);
+  return n;
+}
+
+}  // namespace
+
+int SurfFuncQuiet(int mode, int shape, int maxi, int maxj, const float* rs, float* values,
+                  float* derivs, int maxNodes)
+{
+  return SurfQuiet(mode, shape, maxi, maxj, rs, values, derivs, maxNodes);
+}
+
+int SurfFuncQuiet(int mode, int shape, int maxi, int maxj, const double* rs, double* values,
+                  double* derivs, int maxNodes)
+{
+  return SurfQuiet(mode, shape, maxi, maxj, rs, values, derivs, maxNodes);
+}
+
 }  // namespace vis_shape
 
 namespace {

@@ -10,5 +10,13 @@ namespace vis_shape {
 int SurfFuncCount(int shape, int maxi, int maxj);
 // The same for vis_ShapeFunc(dv): shapes 5, 6, 7, any other code the tetrahedron.
 int SolidFuncCount(int shape, int maxi, int maxj, int maxk);
+// The functions of a triangle (2), quadrilateral (3) or polygon (8) of at
+// most maxNodes nodes, evaluated without a report: the count written, 0 (and
+// nothing written) for another shape or an element the family does not
+// serve. A point outside every sector of a polygon gives zero functions.
+int SurfFuncQuiet(int mode, int shape, int maxi, int maxj, const float* rs, float* values,
+                  float* derivs, int maxNodes);
+int SurfFuncQuiet(int mode, int shape, int maxi, int maxj, const double* rs, double* values,
+                  double* derivs, int maxNodes);
 
 }  // namespace vis_shape

@@ -7,6 +7,17 @@
 
 namespace {
 
+// The cell index of lattice coordinate u, truncated and held to 0 ... hi; a
+// coordinate beyond the int range or not a number gives an end cell instead
+// of an undefined conversion.
+template <typename T>
+int subElem_Floor(T u, int hi)
+{
+  if (!(u > T(0))) return 0;
+  if (!(u < T(hi))) return hi < 0 ? 0 : hi;
+  return int(u);
+}
+
 // A direction over [-1, 1] with n nodes: the cell and the local coordinate.
 template <typename T>
 void subElem_Span(int n, T x, int* c, T* xi)
@@ -14,9 +25,7 @@ void subElem_Span(int n, T x, int* c, T* xi)
   // The single-precision form rounds the lattice coordinate to single
   // precision before it is truncated.
   const T u = T((double(n) - 1.0) * (double(x) + 1.0) / 2.0);
-  int cell = int(u);
-  if (cell > n - 2) cell = n - 2;
-  if (cell < 0) cell = 0;
+  const int cell = subElem_Floor(u, n - 2);
   *c = cell;
   *xi = T(2) * (u - T(cell)) - T(1);
 }
@@ -31,13 +40,6 @@ template <typename T>
 T subElem_SpanLocal(int n, int c, T x)
 {
   return (x + T(1)) * T(n - 1) - T(2 * c) - T(1);
-}
-
-int subElem_Clamp(int v, int lo, int hi)
-{
-  if (v > hi) v = hi;
-  if (v < lo) v = lo;
-  return v;
 }
 
 // Position of lattice node (i, j) in a triangle lattice of n nodes per edge.
@@ -59,8 +61,8 @@ void subElem_TriCell(int n, const T* rs, int* i, int* j, int* f, T* x, T* y)
 {
   const T tr = rs[0] * T(n - 1);
   const T ts = rs[1] * T(n - 1);
-  *i = subElem_Clamp(int(tr), 0, n - 2);
-  *j = subElem_Clamp(int(ts), 0, n - 2 - *i);
+  *i = subElem_Floor(tr, n - 2);
+  *j = subElem_Floor(ts, n - 2 - *i);
   *x = tr - T(*i);
   *y = ts - T(*j);
   *f = (*i + *j < n - 2 && *x + *y > T(1)) ? 1 : 0;
@@ -132,7 +134,7 @@ void subElem_LocateTet(int n, const T* p, int* i, int* j, int* k, int* type)
   T x, y;
   subElem_TriCell(n, p, i, j, &f, &x, &y);
   const T tt = p[2] * T(n - 1);
-  *k = subElem_Clamp(int(tt), 0, n - 2 - *i - *j);
+  *k = subElem_Floor(tt, n - 2 - *i - *j);
   const T z = tt - T(*k);
   const T sigma = x + y + z;
   const int sum = *i + *j + *k;

@@ -12,6 +12,7 @@
 #include "vis/vis_ElemChk.h"
 #include "vis/vis_GridFun.h"
 #include "vis/vis_Group.h"
+#include "vis/vis_Shape.h"
 #include "vis/vis_State.h"
 
 namespace {
@@ -106,6 +107,86 @@ TEST_F(ElemChkFixture, EquilateralTriangleAndRegularTetrahedron)
   EXPECT_NEAR(r[ELEMCHK_CIRCUMRATIO], std::sqrt(6.0) / 4, 1e-12);
   EXPECT_NEAR(r[ELEMCHK_ANGLEMIN], 60, 1e-9);
   EXPECT_NEAR(r[ELEMCHK_MEASURE], r[ELEMCHK_CORNERVOLUME], 1e-12);
+}
+
+// One element of any orders served straight from arrays: the grid function
+// a reader of lattice elements hands over (the connectivity object holds
+// orders up to 4 only).
+struct ChkOneElem {
+  int shape, maxi, maxj, maxk;
+  std::vector<double> x;
+};
+void ChkOneCount(void* o, int type, int* n)
+{
+  *n = type == 4 ? 1 : int(static_cast<ChkOneElem*>(o)->x.size() / 3);
+}
+void ChkOneTopology(void* o, int, int* shape, int* i, int* j, int* k)
+{
+  const auto* e = static_cast<ChkOneElem*>(o);
+  *shape = e->shape, *i = e->maxi, *j = e->maxj, *k = e->maxk;
+}
+void ChkOneNodes(void* o, int, int* n, int* nodes)
+{
+  *n = int(static_cast<ChkOneElem*>(o)->x.size() / 3);
+  for (int i = 0; i < *n; ++i) nodes[i] = i + 1;
+}
+void ChkOneMax(void* o, int* n)
+{
+  *n = int(static_cast<ChkOneElem*>(o)->x.size() / 3);
+}
+void ChkOneCoords(void* o, int n, const int* ids, double* x)
+{
+  const auto* e = static_cast<ChkOneElem*>(o);
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < 3; ++c) x[3 * i + c] = e->x[3 * size_t(ids[i] - 1) + size_t(c)];
+}
+
+// A lattice element is measured as the element of orders 4, 4, 4 through
+// its points: on an affine 6 x 6 x 6 lattice hexahedron the measures of the
+// affine 64-node hexahedron, to float rounding; a lattice pyramid is not
+// measured beyond its dimension.
+TEST_F(ElemChkFixture, LatticeHexahedronMeasuredAsItsCubicResampling)
+{
+  const double A[9] = {1.5, 0.4, -0.2, 0.1, 0.8, 0.3, 0.2, -0.1, 1.2};
+  auto image = [&](const double* q, std::vector<double>* x) {
+    for (int c = 0; c < 3; ++c)
+      x->push_back(A[3 * c] * q[0] + A[3 * c + 1] * q[1] + A[3 * c + 2] * q[2]);
+  };
+  ChkOneElem lattice{7, 6, 6, 6, {}}, cubic{7, 4, 4, 4, {}};
+  for (int k = 0; k < 6; ++k)
+    for (int j = 0; j < 6; ++j)
+      for (int i = 0; i < 6; ++i) {
+        const double q[3] = {0.4 * i - 1, 0.4 * j - 1, 0.4 * k - 1};
+        image(q, &lattice.x);
+      }
+  double nat[3 * 64];
+  vis_ShapeNodeNat(7, 4, 4, 4, nat);
+  for (int p = 0; p < 64; ++p) image(nat + 3 * p, &cubic.x);
+  auto measure = [&](ChkOneElem* e) {
+    vis_GridFun* g = vis_GridFunBegin();
+    vis_GridFunSetObj(g, e);
+    vis_GridFunSet(g, 1, reinterpret_cast<vis_GridFunSlot>(&ChkOneCount));
+    vis_GridFunSet(g, 2, reinterpret_cast<vis_GridFunSlot>(&ChkOneTopology));
+    vis_GridFunSet(g, 3, reinterpret_cast<vis_GridFunSlot>(&ChkOneNodes));
+    vis_GridFunSet(g, 4, reinterpret_cast<vis_GridFunSlot>(&ChkOneMax));
+    vis_GridFunSet(g, 17, reinterpret_cast<vis_GridFunSlot>(&ChkOneCoords));
+    vis_ElemChkSetObject(chk, VIS_GRIDFUN, g);
+    std::vector<double> r(ELEMCHK_MAX, -1);
+    vis_ElemChkDatadv(chk, 1, r.data());
+    vis_GridFunEnd(g);
+    return r;
+  };
+  const std::vector<double> want = measure(&cubic);
+  const std::vector<double> got = measure(&lattice);
+  EXPECT_GT(want[ELEMCHK_MEASURE], 1);
+  for (int t = 0; t < ELEMCHK_MAX; ++t)
+    EXPECT_NEAR(got[size_t(t)], want[size_t(t)], 2e-5 * (1 + std::fabs(want[size_t(t)])))
+        << "type " << t;
+
+  ChkOneElem pyramid{5, 5, 5, 5, std::vector<double>(3 * 55, 0.5)};
+  const std::vector<double> p = measure(&pyramid);
+  EXPECT_EQ(p[ELEMCHK_DIMENSION], 3);
+  EXPECT_EQ(p[ELEMCHK_MEASURE], 0);
 }
 
 // Distortion moves the measures away from their ideal values; a flattened

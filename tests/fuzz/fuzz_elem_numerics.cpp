@@ -9,15 +9,20 @@
 // handler.
 #include "vis/vis_ElemClamp.h"
 #include "vis/vis_ElemFill.h"
+#include "vis/vis_ElemPoint.h"
+#include "vis/vis_ElemTang.h"
 #include "vis/vis_ElemVolume.h"
 #include "vis/vis_GaussNode.h"
 #include "vis/vis_Lattice.h"
 #include "vis/vis_Lattice_p.h"
 #include "vis/vis_NatCoord.h"
+#include "vis/vis_NodeGrad.h"
 #include "vis/vis_PointSet.h"
 #include "vis/vis_Refine.h"
 #include "vis/vis_Project.h"
 #include "vis/vis_Shape.h"
+#include "vis/vis_ShapeCurv.h"
+#include "vis/vis_ShapeGrad.h"
 #include "vis/vis_ShapePoint.h"
 #include "vsy/vsy_Error.h"
 #include "FuzzKit.h"
@@ -233,6 +238,63 @@ void Cells(Bytes& in)
   for (int s = 0; s < count; ++s) inside(recs + 5 * s, nn[s], vis_lattice::NodeCount(5, n, n, n));
 }
 
+// Element geometry over exactly the element's nodes: the shape tables'
+// count, or the full lattice's beyond them (at most 4096); outputs as large
+// as the element's nodes (64 for the cubic resampling).
+void Geometry(Bytes& in, int shape, int maxi, int maxj, int maxk, int count)
+{
+  int nodes = count;
+  if (shape == 1) nodes = maxi == 0 ? 2 : maxi;
+  if (shape >= 1 && shape <= 7 && vis_lattice::Beyond(maxi, maxj, maxk))
+    nodes = vis_lattice::NodeCount(shape, maxi, maxj, maxk);
+  if (nodes < 1 || nodes > 4096) return;
+  Points x(in, size_t(nodes));
+  std::vector<float> v(static_cast<size_t>(nodes)), out(3 * static_cast<size_t>(nodes) + 3 * 64);
+  std::vector<double> outd(out.size());
+  for (float& f : v) f = float(Real(in));
+  const float nat[3] = {float(Real(in)), float(Real(in)), float(Real(in))};
+  const double natd[3] = {nat[0], nat[1], nat[2]};
+  const int flag = in.Small(0, 1);
+  float p[3], nrm[3];
+  vis_ElemPointNat(shape, maxi, maxj, maxk, x.f.data(), nat, p);
+  vis_ElemLatticeToCubic(shape, maxi, maxj, maxk, x.f.data(), out.data());
+  vis_ShapeInterpPoint(nodes, v.data(), x.f.data(), p);
+  vis_ShapeInterpValues(nodes, v.data(), in.Small(0, 3), x.f.data(), out.data());
+  if (shape == 1) {
+    vis_ElemLinePointNat(maxi, x.f.data(), nat[0], p);
+    vis_ElemLineTang(maxi, x.f.data(), out.data());
+    vis_ElemLineTangdv(maxi, x.d.data(), outd.data());
+    vis_ElemLineTangNat(maxi, x.f.data(), nat[0], p);
+    if (nodes >= 2) vis_ElemLineDirNat(maxi, x.f.data(), nat[0], p);
+    vis_ElemLineNodeGrad(maxi, v.data(), x.f.data(), flag, out.data());
+    vis_ShapeGradLine(maxi, x.f.data(), nat[0], out.data());
+  }
+  if (shape == 2 || shape == 3 || shape == 8) {
+    vis_ElemSurfPointNat(shape, maxi, maxj, x.f.data(), nat, p);
+    vis_ElemSurfNormNat(shape, maxi, maxj, x.f.data(), nat, nrm);
+    if (nodes >= (shape == 2 ? 3 : 4) || maxi != 0)
+      vis_ElemSurfCenter(shape, maxi, maxj, x.f.data(), flag, x.f.data(), p, 1, nrm);
+    vis_ElemSurfCenterLattice(shape, maxi, maxj, x.f.data(), flag, x.f.data(), p, 1, nrm);
+    vis_ElemSurfNodeGrad(shape, maxi, maxj, v.data(), x.f.data(), flag, out.data());
+    vis_ShapeGradSurf(shape, maxi, maxj, x.f.data(), nat, out.data());
+    vis_ShapeGradSurfdv(shape, maxi, maxj, x.d.data(), natd, outd.data());
+    vis_ShapeGradPlane(shape, maxi, maxj, x.f.data(), nat, out.data());
+    float k[2], d[6];
+    vis_ShapeCurvSurf(shape, maxi, maxj, x.f.data(), x.f.data(), nat, nrm, k, d);
+  }
+  if (shape >= 4 && shape <= 7) {
+    vis_ElemSolidNodeGrad(shape, maxi, maxj, maxk, v.data(), x.f.data(), flag, out.data());
+    vis_ShapeGradSolid(shape, maxi, maxj, maxk, x.f.data(), nat, out.data());
+    vis_ShapeGradSoliddv(shape, maxi, maxj, maxk, x.d.data(), natd, outd.data());
+    const int m = in.Small(-1, nodes + 1);
+    std::vector<float> op(27 * size_t(m > 0 ? m : 1));
+    vis_ShapeDispGradSolid(shape, maxi, maxj, maxk, m, x.f.data(), nat, op.data());
+    int status = -1;
+    vis_JacobianDetNodesSoliddv(flag, shape, maxi, maxj, maxk, x.d.data(), outd.data(), &status);
+    fuzz::Require(status >= -1 && status <= 1);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -313,6 +375,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(st >= -1 && st <= 1);
     vis_NatCoordPolyhedron(ids.data(), maxi, x.f.data(), targetf, rsf, rcf, &st);
   }
+  Geometry(in, shape, maxi, maxj, maxk, count);
   // projections onto fixed node counts
   Points e(in, 6);
   // face measures over exactly the corners they are given
@@ -326,7 +389,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vis_FaceAreaPlanedv(corners, e.d.data(), &area);
     vis_FaceNormaldv(corners, e.d.data(), normal);
     vis_PointsShrink(corners, e.f.data(), targetf, float(nat[0]));
+    float nf[3];
+    const int given = in.Small(0, 1);
+    vis_ElemFaceNorm(corners, e.f.data(), given, e.f.data(), nf);
+    vis_ElemFaceNormdv(corners, e.d.data(), given, e.d.data(), normal);
+    vis_ElemFaceNormLin(corners, e.f.data(), nf);
   }
+  double tri6[18], k2[2], d6[6];
+  vis_ElemTri6NodeNormdv(e.d.data(), tri6);
+  vis_ShapeCurvTridv(e.d.data(), e.d.data() + 9, nat, p, k2, d6);
+  vis_ShapeCurvTriFormdv(e.d.data(), e.d.data() + 9, nat, p, k2, d6);
   float v3[3] = {targetf[0], targetf[1], targetf[2]};
   vis_VecNormalize(v3);
   vis_ProjectLine2dv(e.d.data(), target, &r, foot, &st);
