@@ -1,5 +1,7 @@
 #include "MqVdmLibraryBindings.h"
 
+#include "vdm/vdm_D3DLib.h"
+
 namespace {
 
 // The kit library types that the thin readers open with.
@@ -31,4 +33,15 @@ bool MqVdmLibraryBindings::Set(int libraryType, const MqVdmLibraryBinding& bindi
   if (row < 0) return false;
   g_libraryBindings[row] = binding;
   return true;
+}
+
+void MqVdmLibraryBindings::SetBuiltLibraries()
+{
+  MqVdmLibraryBinding d3plot;
+  d3plot.create = [] { return static_cast<void*>(vdm_D3DLibBegin()); };
+  d3plot.bind = [](void* library, vdm_DataFun* dataFun) {
+    vdm_D3DLibDataFun(static_cast<vdm_D3DLib*>(library), dataFun);
+  };
+  d3plot.end = [](void* library) { vdm_D3DLibEnd(static_cast<vdm_D3DLib*>(library)); };
+  Set(7, d3plot);
 }
