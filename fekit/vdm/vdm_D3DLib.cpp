@@ -681,6 +681,13 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
     int length = 0;
     if (!r.Int(&length) || !r.Fits(int64_t(length) - 1, 38) || !r.Ints(length - 1, p->sphsizes))
       return kD3KeepOpen;
+    // The record of an SPH element: counts that cannot be negative, nor add up beyond ints.
+    int64_t record = 1;
+    for (int v : p->sphsizes) {
+      if (v < 0) return r.Fits(-1, 38), kD3KeepOpen;
+      record += v;
+    }
+    if (record > INT32_MAX) return r.Fits(-1, 38), kD3KeepOpen;
   }
   int airbagwords[4] = {0, 0, 0, 0};
   if (airbags > 0) {
@@ -926,12 +933,18 @@ void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, in
   if (d.fluid > 0 && std::abs(p->c.numfluid) > 1)
     vdm_DatasetBuildQualString(0, d.fluid, 0.0f, user);
   const int numel = p->c.numel;
-  const bool sectioned = d.section != 0 && D3Sectioned(p->c);
+  // Strains are sectioned wherever an element has two surfaces or integration points.
+  const D3Control& c = p->c;
+  const bool sectioned = d.section == 1 ? D3Sectioned(c)
+                         : d.section == 2
+                             ? int64_t(c.nelt) + c.nel4 > 0 || (c.nel2 > 0 && c.beamip > 0)
+                             : false;
   const int64_t lrec = sectioned ? D3SectionOffsets(p->sections[d.section - 1], d.values, nullptr)
                                  : int64_t(numel) * d.values;
   // Every value comes from a word of the state (or is a zero beside one): control words
   // asking for more points than the records hold describe nothing to read.
-  const int64_t words = p->elemlen + int64_t(p->c.nmsph) * D3SphRecord(p);
+  // (Declared behind the element block: the SPH records are what the member has left.)
+  const int64_t words = p->elemlen + std::min(int64_t(p->c.nmsph) * D3SphRecord(p), D3WordsLeft(p));
   if (lrec > 6 * words + 12 * int64_t(numel)) return;
   vdm_Dataset* ds = nullptr;
   vdm_DatasetDefElemResult(0, root, ncomp, comps, user[0] ? user : nullptr, 0, 0, 0, 0,
@@ -1224,6 +1237,7 @@ struct D3ElemOut {
 
   void Put(int64_t e, int point, int comp, float v) const
   {
+    if (!starts && point > 0) return;  // one point an element
     const int64_t at =
         (starts ? (size_t(e) < starts->size() ? (*starts)[size_t(e)] : lrec) : e * values) +
         int64_t(point) * values + comp;
@@ -1288,15 +1302,16 @@ void D3ShellValues(const D3Control& d, int quantity, bool thick, const D3Record&
       if (d.ioshl[0])
         for (int k = 0; k < d.maxint; ++k) {
           const int64_t at = D3ShellPoint(d.maxint, k) * f;
-          if (r.Has(at + 5))
-            for (int j = 0; j < 6; ++j) o.Put(e, k, j, r.w[at + j]);
+          if (!r.Has(at + 5)) break;  // a record shorter than its points
+          for (int j = 0; j < 6; ++j) o.Put(e, k, j, r.w[at + j]);
         }
       break;
     case kD3QPlastic:
       if (d.ioshl[1])
         for (int k = 0; k < d.maxint; ++k) {
           const int64_t at = D3ShellPoint(d.maxint, k) * f + 6 * d.ioshl[0];
-          if (r.Has(at)) o.Put(e, k, 0, r.w[at]);
+          if (!r.Has(at)) break;
+          o.Put(e, k, 0, r.w[at]);
         }
       break;
     case kD3QStrain: {

@@ -16,7 +16,14 @@
  * beams integration points), the SPH values behind them and the airbag
  * particles (ID.[Gas].PCL, MASS.PCL, X.PCL, V.PCL), each with "Time" and the
  * energies and momenta the globals hold ("Frequency" for FILETYPE 11, 21, 23)
- * and "DataSource", read on request from the recorded place. Rigid shells
+ * and "DataSource", read on request from the recorded place. At the end of
+ * the Open the force files found beside the database are parsed: "swforc"
+ * (spot welds: histories HIST.SF.[AXIAL,WELD].E, HIST.SF.[SHEAR,WELD].E,
+ * HIST.LENGTH.[WELD].E and their step datasets; a weld that is no element
+ * gives nothing) and "ncforc" (FORCE.[CONTACT].N and PRES.[CONTACT].N per
+ * output block, numbered by state and block within it), with their id, step
+ * and time lists ("INDX.ELEM.T:%d", "INDX.NODE.T:%d", "HIST.STEP.T:%d",
+ * "HIST.TIME.T:%d"). Rigid shells
  * (material type 20) have no values and keep the fill. "PARAMETER.INT.T" and
  * "PARAMETER.HOL.T" hold the counts, title, "LS/DYNA" and the version. The
  * walk refuses 12 "Time

@@ -1516,6 +1516,29 @@ TEST(D3DLib, ElementResultLayouts)
     }
   }
   {
+    // Strains without stresses at points: stresses one per element (the solid's), strains
+    // at both surfaces of the shells and the thick shell.
+    Model m = D3LibCube();
+    m.ioshl[0] = m.ioshl[1] = 999;
+    m.nv3d = 13;
+    m.nv3dt = 12;
+    m.nv2d = 8 + 4 + 12;
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(D3LibOneState(m), 0, false)));
+    ASSERT_EQ(o.Error(), 0);
+    const std::vector<float> s = D3LibFloats(o.lib, "S.E:1");
+    ASSERT_EQ(s.size(), 30u);
+    EXPECT_EQ(s[5], D3LibRec(1, 0, 5));
+    EXPECT_EQ(std::vector<float>(s.begin() + 6, s.end()), std::vector<float>(24, 0.0f));
+    EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "S.E:1"), "Link.Section"), "");
+    std::vector<float> strain;
+    for (int j = 0; j < 6; ++j) strain.push_back(D3LibRec(1, 0, 7 + j));
+    for (int j = 0; j < 12; ++j) strain.push_back(D3LibRec(2, 0, j));
+    strain.insert(strain.end(), 6, 0.0f);  // a beam without integration points
+    for (int sh = 0; sh < 2; ++sh)
+      for (int j = 0; j < 12; ++j) strain.push_back(D3LibRec(4, sh, 11 + j));
+    EXPECT_EQ(D3LibFloats(o.lib, "E.E:1"), strain);
+  }
+  {
     // Solids with two fluids and fluid masses: density, phase, volume fractions, masses.
     Model m = D3LibCube();
     m.thickShells.clear();
