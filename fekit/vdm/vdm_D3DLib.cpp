@@ -784,6 +784,17 @@ void D3Progress(vdm_D3DLib* p, const char* text)
   vdm_LibFrameSetText(&p->frame, text);
 }
 
+// The library takes the dataset over with its position record; a header it refuses
+// (one of no values) is ended with the record.
+void D3Adopt(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc)
+{
+  if (vdm_LibraryAdoptDataset(p->library, ds)) {
+    if (loc) vdm_DatasetSetPtr(ds, loc);
+  } else {
+    vdm_D3DLocEnd(loc);
+  }
+}
+
 // The attributes of a state dataset and the record of where its block lies; the library
 // takes the dataset over.
 void D3AdoptState(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc, const float* globals,
@@ -801,8 +812,7 @@ void D3AdoptState(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc, const float* 
   }
   vdm_DatasetSetDataSource(ds, vdm_D3DLibioShortName(p->io));
   vdm_LibFrameApplyIdOffset(&p->frame, ds);
-  if (loc) vdm_DatasetSetPtr(ds, loc);
-  vdm_LibraryAdoptDataset(p->library, ds);
+  D3Adopt(p, ds, loc);
 }
 
 vdm_D3DLoc* D3MakeLoc(int member, int64_t pos, int kind, int values)
@@ -896,6 +906,15 @@ bool D3Sectioned(const D3Control& c)
          (c.nel2 > 0 && c.beamip > 0);
 }
 
+// The fluids of the solids' records: as many as NUMFLUID counts (its sign tells whether
+// masses follow), none when a solid record is too short for their values.
+int D3Fluids(const D3Control& c)
+{
+  const int64_t fluids = c.numfluid < 0 ? -int64_t(c.numfluid) : c.numfluid;
+  const int64_t words = 9 + fluids * (c.numfluid < 0 ? 2 : 1);
+  return words <= c.nv3d ? int(fluids) : 0;
+}
+
 // The values of a dataset laid out by a section table: the start of each element's values
 // and the total, every point of an element holding `values` values.
 int64_t D3SectionOffsets(const std::vector<int>& codes, int values, std::vector<int64_t>* starts)
@@ -930,8 +949,7 @@ void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, in
   for (const char* name : d.comps)
     if (name) vdm_DatasetCompIndex(name, &comps[ncomp++]);
   char user[64] = "";
-  if (d.fluid > 0 && std::abs(p->c.numfluid) > 1)
-    vdm_DatasetBuildQualString(0, d.fluid, 0.0f, user);
+  if (d.fluid > 0 && D3Fluids(p->c) > 1) vdm_DatasetBuildQualString(0, d.fluid, 0.0f, user);
   const int numel = p->c.numel;
   // Strains are sectioned wherever an element has two surfaces or integration points.
   const D3Control& c = p->c;
@@ -982,8 +1000,8 @@ void D3DeclareElemResults(vdm_D3DLib* p, int state, int member, int64_t pos, con
   if (solids || (shells && c.ioshl[1]) || beamip ||
       (sph && D3SphPosition(p, kD3SphPlastic, 1) >= 0))
     declare({kD3QPlastic, "E", {"EQUIV", "PLAST"}, 1, 0, 1});
-  const int fluids = std::abs(c.numfluid);
-  if (solids && c.numfluid != 0) {
+  const int fluids = D3Fluids(c);
+  if (solids && fluids > 0) {
     declare({kD3QFluidDensity, "DENS", {"FLUID", nullptr}, 1, 0, 0});
     declare({kD3QDominantPhase, "DOM_FLUID_PHASE", {nullptr, nullptr}, 1, 0, 0});
     for (int f = 1; f <= fluids; ++f)
@@ -1256,7 +1274,7 @@ struct D3Record {
 void D3SolidValues(const D3Control& d, int quantity, int fluid, const D3Record& r, int64_t e,
                    const D3ElemOut& o)
 {
-  const int fluids = std::abs(d.numfluid);
+  const int fluids = D3Fluids(d);
   auto one = [&](int64_t k) {
     if (r.Has(k)) o.Put(e, 0, 0, r.w[k]);
   };
@@ -1601,8 +1619,7 @@ void D3AdoptSide(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc, const char* so
 {
   for (const auto& l : links) vdm_DatasetAddAttString(ds, l.first, l.second.c_str());
   vdm_DatasetSetDataSource(ds, source);
-  if (loc) vdm_DatasetSetPtr(ds, loc);
-  vdm_LibraryAdoptDataset(p->library, ds);
+  D3Adopt(p, ds, loc);
 }
 
 // The three quantities of "swforc": root, components and the column each is read at.
@@ -1773,6 +1790,8 @@ void D3OpenNcforc(vdm_D3DLib* p)
       return true;
     });
     if (block == 0) {
+      // A first block without nodes of the mesh gives nothing.
+      if (list.empty()) return;
       nodelist = D3IndexList(p, 1, list);
       sub = float(tb) == t1 ? -1 : 0;
     }

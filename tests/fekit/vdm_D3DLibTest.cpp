@@ -1561,6 +1561,13 @@ TEST(D3DLib, ElementResultLayouts)
       EXPECT_EQ(D3LibFloats(o.lib, f.name), std::vector<float>{D3LibRec(1, 0, f.word)});
     }
     EXPECT_LT(D3LibIndex(o.lib, "SFM.E:1"), 0);
+    // More fluids than the 13 words of a solid hold: no fluid datasets.
+    words[52] = d3fixture::I(1000000);
+    D3LibOpened many(dir.Write("d3plot", d3fixture::Bytes(words, 0, false)));
+    ASSERT_EQ(many.Error(), 0);
+    EXPECT_LT(D3LibIndex(many.lib, "DENS.[FLUID].E:1"), 0);
+    EXPECT_LT(D3LibIndex(many.lib, "VOF.E:1"), 0);
+    EXPECT_GE(D3LibIndex(many.lib, "S.E:1"), 0);
   }
 }
 
@@ -1780,6 +1787,13 @@ TEST(D3DLib, NodalContactForces)
     EXPECT_EQ(D3LibAttText(o.lib, idst, "DataSource"), "ncforc");
   }
   EXPECT_LT(D3LibIndex(o.lib, "FORCE.[CONTACT].N:2:1"), 0);
+  // A first block without a node of the mesh gives no datasets.
+  TempDir other;
+  D3LibOpened none(D3LibWithForceFiles(
+      other, "", " forces (t=  5.00000E-01)\n\n\n       99  1.0 2.0 3.0 4.0\n\n"));
+  ASSERT_EQ(none.Error(), 0);
+  EXPECT_LT(D3LibIndex(none.lib, "INDX.NODE.T:1"), 0);
+  EXPECT_LT(D3LibIndex(none.lib, "FORCE.[CONTACT].N:1"), 0);
 }
 
 // Seeds of states for the fuzz target: every element class with points and strains, five
