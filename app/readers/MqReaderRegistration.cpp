@@ -77,6 +77,7 @@ int MqGetDirectReaderType(int row)
 bool MqRegisterDirectReaders(KxDataInterfaceDirectory* directory, KxPyxantAPIInstance* instance)
 {
   if (!directory) return false;
+  // The thin readers open their files with the kit libraries of their rows.
   MqVdmLibraryBindings::RegisterKitLibraries();
   for (const ReaderRow& row : kReaderRows)
     if (!AddReader(directory, row.make(), row.type, instance)) return false;

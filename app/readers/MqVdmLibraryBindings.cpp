@@ -1,6 +1,7 @@
 #include "MqVdmLibraryBindings.h"
 
 #include "vdm/vdm_CGNSVLib.h"
+#include "vdm/vdm_D3DLib.h"
 
 namespace {
 
@@ -35,13 +36,27 @@ bool MqVdmLibraryBindings::Set(int libraryType, const MqVdmLibraryBinding& bindi
   return true;
 }
 
+namespace {
+
+// The row of a kit library from its three functions.
+template <typename Library, Library* (*Begin)(), void (*DataFun)(Library*, vdm_DataFun*),
+          void (*End)(Library*)>
+MqVdmLibraryBinding KitLibraryBinding()
+{
+  MqVdmLibraryBinding binding;
+  binding.create = [] { return static_cast<void*>(Begin()); };
+  binding.bind = [](void* library, vdm_DataFun* dataFun) {
+    DataFun(static_cast<Library*>(library), dataFun);
+  };
+  binding.end = [](void* library) { End(static_cast<Library*>(library)); };
+  return binding;
+}
+
+}  // namespace
+
 void MqVdmLibraryBindings::RegisterKitLibraries()
 {
-  MqVdmLibraryBinding cgns;
-  cgns.create = [] { return static_cast<void*>(vdm_CGNSVLibBegin()); };
-  cgns.bind = [](void* library, vdm_DataFun* dataFun) {
-    vdm_CGNSVLibDataFun(static_cast<vdm_CGNSVLib*>(library), dataFun);
-  };
-  cgns.end = [](void* library) { vdm_CGNSVLibEnd(static_cast<vdm_CGNSVLib*>(library)); };
-  Set(26, cgns);
+  Set(7, KitLibraryBinding<vdm_D3DLib, vdm_D3DLibBegin, vdm_D3DLibDataFun, vdm_D3DLibEnd>());
+  Set(26,
+      KitLibraryBinding<vdm_CGNSVLib, vdm_CGNSVLibBegin, vdm_CGNSVLibDataFun, vdm_CGNSVLibEnd>());
 }

@@ -300,7 +300,6 @@ bool MqVdmReader::BuildResultInfo()
   // Result infos by base name and "Complex" text, for the groups of complex siblings.
   std::unordered_map<std::u16string, std::vector<int>> siblingsByBase;
   std::vector<KxString> complexTexts;
-  std::vector<KxString> sectionTexts;  // each record's "Link.Section" text
   const int numDatasets = m_accessLayer.GetNumDatasets();
   MqVdmAttributes attributes;
   for (int i = 0; i < numDatasets; i++) {
@@ -337,12 +336,10 @@ bool MqVdmReader::BuildResultInfo()
       info->ieResType = 3;
     }
     KxString link;
-    if (attributes.GetString("Link.Section", link)) {
+    // Every result keeps its own section dataset: strains of two shell surfaces beside
+    // stresses of three points each come with the result-section set of their link.
+    if (attributes.GetString("Link.Section", link))
       info->iSectionLink = m_accessLayer.FindDatasetIndex(link);
-      sectionTexts.push_back(link);
-    } else {
-      sectionTexts.push_back(KxString(u""));
-    }
     if (attributes.GetString("Link.Layers", link))
       info->iLayersLink = m_accessLayer.FindDatasetIndex(link);
     const int position = m_papResultInfos->Add(info);
@@ -357,18 +354,6 @@ bool MqVdmReader::BuildResultInfo()
   }
   const int numInfos = m_papResultInfos->GetSize();
   m_iNumResultInfos = numInfos;
-
-  // One section dataset per file.
-  KxString firstLink;
-  for (int r = 0; r < numInfos; r++) {
-    const KxString& link = sectionTexts[size_t(r)];
-    if (link.IsEmpty()) continue;
-    if (firstLink.IsEmpty())
-      firstLink = link;
-    else if (link != firstLink)
-      return SetError(KX_LOC("MqVdmReader::BuildResultInfo()"), KX_ERR_FILE_READ,
-                      u"Found Link.Section data '" + link + u"' in addition to '" + firstLink);
-  }
 
   int minimum = INT_MAX;
   for (int r = 0; r < numInfos; r++)

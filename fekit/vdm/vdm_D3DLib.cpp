@@ -1,6 +1,7 @@
 #include "vdm/vdm_D3DLib.h"
 
 #include "vdm/vdm_D3DLibio.h"
+#include "vdm/vdm_DatasetCompanion.h"
 #include "vdm/vdm_Dataset.h"
 #include "vdm/vdm_DatasetResult.h"
 #include "vdm/vdm_DatasetName.h"
@@ -15,9 +16,13 @@
 #include "vis/vis_ElemDat.h"
 #include "vis/vis_GProp.h"
 #include "vis/vis_GridFun.h"
+#include "vis/vis_IdTran.h"
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Error.h"
+#include "vsy/vsy_DblVec.h"
+#include "vsy/vsy_Dictionary.h"
 #include "vsy/vsy_HashTable.h"
+#include "vsy/vsy_IntVec.h"
 #include "vsy/vsy_Pack.h"
 #include "vsy/vsy_Path.h"
 #include "vsy/vsy_PrintFile.h"
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -98,6 +104,12 @@ struct vdm_D3DLib {
   std::vector<std::pair<int, int64_t>> furtherblocks;  // kind 15/16 and per-node size
   std::vector<int> desgroups;                          // header words 1, 2, 7 and 8 of every group
   int airbags, airbagvalues, airbagrecords;
+  int strains;  // a strain section table ("ELEM.SECT.E:1") is kept
+  // The companions of the force files' datasets: id lists, step lists, time lists.
+  vsy_Dictionary* companions[3];
+  int counters[3];
+  std::vector<float> swforc;  // per step, weld and column of "swforc"
+  int welds;
   std::vector<float> times;  // of the states walked
   std::vector<int> mattypes, alemats, matorder, shellmats, sphsizes;
   std::vector<vdm_D3DLib*> children;
@@ -385,7 +397,7 @@ struct D3Mesh {
       strain = D3SectionCode(c, kD3Beam);
     else
       vsy_PackTypeNum(0, 1, &strain);
-    if (c.istrn) {
+    if (p->strains) {
       std::vector<int>& strains = p->sections[1];
       if (strains.size() < size_t(e)) strains.resize(size_t(e) + size_t(e) / 2, 0);
       strains[size_t(e - 1)] = strain;
@@ -587,7 +599,8 @@ void D3DeclareSections(vdm_D3DLib* p, int numel)
   if (p->elemlen == 0) return;
   vdm_Dataset* ds = nullptr;
   vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E", numel, 1, numel, 1, &ds);
-  if (c.istrn) vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E:1", numel, 1, numel, 1, &ds);
+  if (p->strains)
+    vdm_LibraryCreateDataset(p->library, 5105, "ELEM.SECT.E:1", numel, 1, numel, 1, &ds);
 }
 
 int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
@@ -596,6 +609,8 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
   D3Title(p);
   D3Derive(p);
   D3Control& c = p->c;
+  // Beams with integration points always carry their axial strains.
+  p->strains = c.istrn || (c.nel2 > 0 && c.beamip > 0);
   vis_GPropSetValuec(p->gprop, 3, p->title);
   vis_GPropSetValuec(p->gprop, 5, "LS/DYNA");
   vis_GPropSetValuec(p->gprop, 6, p->versiontext);
@@ -666,6 +681,13 @@ int D3ReadModel(vdm_D3DLib* p, int type, D3Reader& r)
     int length = 0;
     if (!r.Int(&length) || !r.Fits(int64_t(length) - 1, 38) || !r.Ints(length - 1, p->sphsizes))
       return kD3KeepOpen;
+    // The record of an SPH element: counts that cannot be negative, nor add up beyond ints.
+    int64_t record = 1;
+    for (int v : p->sphsizes) {
+      if (v < 0) return r.Fits(-1, 38), kD3KeepOpen;
+      record += v;
+    }
+    if (record > INT32_MAX) return r.Fits(-1, 38), kD3KeepOpen;
   }
   int airbagwords[4] = {0, 0, 0, 0};
   if (airbags > 0) {
@@ -762,8 +784,49 @@ void D3Progress(vdm_D3DLib* p, const char* text)
   vdm_LibFrameSetText(&p->frame, text);
 }
 
-// One dataset of a state: a nodal or element result header with its attributes and the
-// record of where its block lies.
+// The library takes the dataset over with its position record; a header it refuses
+// (one of no values) is ended with the record.
+void D3Adopt(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc)
+{
+  if (vdm_LibraryAdoptDataset(p->library, ds)) {
+    if (loc) vdm_DatasetSetPtr(ds, loc);
+  } else {
+    vdm_D3DLocEnd(loc);
+  }
+}
+
+// The attributes of a state dataset and the record of where its block lies; the library
+// takes the dataset over.
+void D3AdoptState(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc, const float* globals,
+                  int nglobals)
+{
+  const int filetype = p->c.filetype;
+  if (filetype == 11 || filetype == 21 || filetype == 23) {
+    vdm_DatasetAddAttFloat(ds, "Frequency", 1, globals);
+  } else {
+    static const char* const kNames[7] = {"Time",        "KineticEnergy", "StrainEnergy",
+                                          "TotalEnergy", "XMomentum",     "YMomentum",
+                                          "ZMomentum"};
+    for (int k = 0; k < 7 && k < nglobals; ++k)
+      vdm_DatasetAddAttFloat(ds, kNames[k], 1, &globals[k]);
+  }
+  vdm_DatasetSetDataSource(ds, vdm_D3DLibioShortName(p->io));
+  vdm_LibFrameApplyIdOffset(&p->frame, ds);
+  D3Adopt(p, ds, loc);
+}
+
+vdm_D3DLoc* D3MakeLoc(int member, int64_t pos, int kind, int values)
+{
+  vdm_D3DLoc* loc = vdm_D3DLocBegin();
+  if (!loc) return nullptr;
+  vdm_D3DLocSetIndex(loc, member);
+  vdm_D3DLocSetPos(loc, pos);
+  vdm_D3DLocSetType(loc, kind);
+  vdm_D3DLocSetCount(loc, values);
+  return loc;
+}
+
+// A nodal dataset of a state (or the element deletion flags).
 void D3DeclareState(vdm_D3DLib* p, int state, const char* rootname, bool nodal, int values,
                     int kind, int member, int64_t pos, const float* globals, int nglobals)
 {
@@ -779,28 +842,226 @@ void D3DeclareState(vdm_D3DLib* p, int state, const char* rootname, bool nodal, 
     vdm_DatasetDefElemResult(0, root, 0, nullptr, nullptr, 0, 0, 0, 0, 0, values, count, state, 0,
                              0, &ds);
   if (!ds) return;
-  const int filetype = p->c.filetype;
-  if (filetype == 11 || filetype == 21 || filetype == 23) {
-    vdm_DatasetAddAttFloat(ds, "Frequency", 1, globals);
-  } else {
-    static const char* const kNames[7] = {"Time",        "KineticEnergy", "StrainEnergy",
-                                          "TotalEnergy", "XMomentum",     "YMomentum",
-                                          "ZMomentum"};
-    for (int k = 0; k < 7 && k < nglobals; ++k)
-      vdm_DatasetAddAttFloat(ds, kNames[k], 1, &globals[k]);
+  vdm_D3DLoc* loc = D3MakeLoc(member, pos, kind, values);
+  if (loc) vdm_D3DLocSetFlagA(loc, cplx ? 1 : 0);
+  D3AdoptState(p, ds, loc, globals, nglobals);
+}
+
+// The element quantities of a state (kind 2000), as the position record names them.
+enum D3Quantity {
+  kD3QStress = 1,
+  kD3QPlastic,
+  kD3QFluidDensity,
+  kD3QDominantPhase,
+  kD3QVolumeFraction,
+  kD3QFluidMass,
+  kD3QResultants,
+  kD3QThickness,
+  kD3QShellValues,
+  kD3QEnergy,
+  kD3QStrain,
+  kD3QSphRadius,
+  kD3QSphPressure,
+  kD3QSphDensity,
+  kD3QSphNeighbours,
+  kD3QSphMass,
+};
+
+// The SPH variables in the order of their value counts, with the values each holds.
+enum D3SphVar {
+  kD3SphRadius,
+  kD3SphPressure,
+  kD3SphStress,
+  kD3SphPlastic,
+  kD3SphDensity,
+  kD3SphEnergy,
+  kD3SphNeighbours,
+  kD3SphStrain,
+  kD3SphMass,
+  kD3SphVars
+};
+
+// The 0-based position of an SPH variable in its record, -1 when it is absent.
+int D3SphPosition(const vdm_D3DLib* p, int var, int values)
+{
+  const std::vector<int>& sizes = p->sphsizes;
+  if (size_t(var) >= sizes.size() || sizes[size_t(var)] < values) return -1;
+  int64_t at = 1;
+  for (int k = 0; k < var; ++k) at += sizes[size_t(k)];
+  return at > INT32_MAX ? -1 : int(at);
+}
+
+int64_t D3SphRecord(const vdm_D3DLib* p)
+{
+  int64_t words = 1;
+  for (int v : p->sphsizes) words += v;
+  return words;
+}
+
+// Element values are sectioned when a shell or thick shell has stress or plastic strain,
+// or a beam has integration points.
+bool D3Sectioned(const D3Control& c)
+{
+  return (int64_t(c.nelt) + c.nel4 > 0 && (c.ioshl[0] || c.ioshl[1])) ||
+         (c.nel2 > 0 && c.beamip > 0);
+}
+
+// The fluids of the solids' records: as many as NUMFLUID counts (its sign tells whether
+// masses follow), none when a solid record is too short for their values.
+int D3Fluids(const D3Control& c)
+{
+  const int64_t fluids = c.numfluid < 0 ? -int64_t(c.numfluid) : c.numfluid;
+  const int64_t words = 9 + fluids * (c.numfluid < 0 ? 2 : 1);
+  return words <= c.nv3d ? int(fluids) : 0;
+}
+
+// The values of a dataset laid out by a section table: the start of each element's values
+// and the total, every point of an element holding `values` values.
+int64_t D3SectionOffsets(const std::vector<int>& codes, int values, std::vector<int64_t>* starts)
+{
+  int64_t total = 0;
+  if (starts) starts->resize(codes.size());
+  for (size_t e = 0; e < codes.size(); ++e) {
+    int type = 0, points = 0;
+    vsy_UnpackTypeNum(codes[e], &type, &points);
+    if (starts) (*starts)[e] = total;
+    total += int64_t(points > 0 ? points : 1) * values;
   }
-  vdm_DatasetSetDataSource(ds, vdm_D3DLibioShortName(p->io));
-  vdm_LibFrameApplyIdOffset(&p->frame, ds);
-  vdm_D3DLoc* loc = vdm_D3DLocBegin();
+  return total;
+}
+
+struct D3ElemDecl {
+  int quantity;
+  const char* root;
+  const char* comps[2];
+  int values;
+  int fluid;    // the fluid of a per-fluid quantity (1...), else 0
+  int section;  // 0 none, 1 "ELEM.SECT.E", 2 "ELEM.SECT.E:1"
+};
+
+// One element result dataset of a state at the element block's place.
+void D3DeclareElem(vdm_D3DLib* p, int state, const D3ElemDecl& d, int member, int64_t pos,
+                   const float* globals, int nglobals)
+{
+  int root = 0;
+  vdm_DatasetRootIndex(d.root, &root);
+  int comps[2] = {0, 0}, ncomp = 0;
+  for (const char* name : d.comps)
+    if (name) vdm_DatasetCompIndex(name, &comps[ncomp++]);
+  char user[64] = "";
+  if (d.fluid > 0 && D3Fluids(p->c) > 1) vdm_DatasetBuildQualString(0, d.fluid, 0.0f, user);
+  const int numel = p->c.numel;
+  // Strains are sectioned wherever an element has two surfaces or integration points.
+  const D3Control& c = p->c;
+  const bool sectioned = d.section == 1 ? D3Sectioned(c)
+                         : d.section == 2
+                             ? int64_t(c.nelt) + c.nel4 > 0 || (c.nel2 > 0 && c.beamip > 0)
+                             : false;
+  const int64_t lrec = sectioned ? D3SectionOffsets(p->sections[d.section - 1], d.values, nullptr)
+                                 : int64_t(numel) * d.values;
+  // Every value comes from a word of the state (or is a zero beside one): control words
+  // asking for more points than the records hold describe nothing to read.
+  // (Declared behind the element block: the SPH records are what the member has left.)
+  const int64_t words = p->elemlen + std::min(int64_t(p->c.nmsph) * D3SphRecord(p), D3WordsLeft(p));
+  if (lrec > 6 * words + 12 * int64_t(numel)) return;
+  vdm_Dataset* ds = nullptr;
+  vdm_DatasetDefElemResult(0, root, ncomp, comps, user[0] ? user : nullptr, 0, 0, 0, 0,
+                           sectioned ? -4 : 0, d.values, numel, state, 0, 0, &ds);
+  if (!ds) return;
+  if (sectioned) {
+    vdm_DatasetSetLRec(ds, lrec);
+    vdm_DatasetAddAttString(ds, "Link.Section", d.section == 1 ? "ELEM.SECT.E" : "ELEM.SECT.E:1");
+  }
+  if (d.quantity == kD3QStrain) vdm_DatasetSetStrainType(ds, 1);
+  vdm_D3DLoc* loc = D3MakeLoc(member, pos, 2000, d.values);
   if (loc) {
-    vdm_D3DLocSetIndex(loc, member);
-    vdm_D3DLocSetPos(loc, pos);
-    vdm_D3DLocSetType(loc, kind);
-    vdm_D3DLocSetCount(loc, values);
-    vdm_D3DLocSetFlagA(loc, cplx ? 1 : 0);
-    vdm_DatasetSetPtr(ds, loc);
+    vdm_D3DLocSetPair(loc, d.quantity, d.fluid);
+    vdm_D3DLocSetFlagB(loc, sectioned ? -4 : 0);
+    vdm_D3DLocSetFlagC(loc, d.quantity == kD3QStrain ? 1 : 0);
   }
-  vdm_LibraryAdoptDataset(p->library, ds);
+  D3AdoptState(p, ds, loc, globals, nglobals);
+}
+
+// The element result datasets of a state, in their order, when their condition holds.
+void D3DeclareElemResults(vdm_D3DLib* p, int state, int member, int64_t pos, const float* globals,
+                          int nglobals)
+{
+  const D3Control& c = p->c;
+  const bool block = p->elemlen > 0;
+  const bool solids = block && c.nel8 > 0;
+  const bool shells = block && int64_t(c.nelt) + c.nel4 > 0;
+  const bool beamip = block && c.nel2 > 0 && c.beamip > 0;
+  const bool sph = c.nmsph > 0;
+  auto declare = [&](const D3ElemDecl& d) {
+    D3DeclareElem(p, state, d, member, pos, globals, nglobals);
+  };
+  if (solids || (shells && c.ioshl[0]) || beamip || (sph && D3SphPosition(p, kD3SphStress, 6) >= 0))
+    declare({kD3QStress, "S", {nullptr, nullptr}, 6, 0, 1});
+  if (solids || (shells && c.ioshl[1]) || beamip ||
+      (sph && D3SphPosition(p, kD3SphPlastic, 1) >= 0))
+    declare({kD3QPlastic, "E", {"EQUIV", "PLAST"}, 1, 0, 1});
+  const int fluids = D3Fluids(c);
+  if (solids && fluids > 0) {
+    declare({kD3QFluidDensity, "DENS", {"FLUID", nullptr}, 1, 0, 0});
+    declare({kD3QDominantPhase, "DOM_FLUID_PHASE", {nullptr, nullptr}, 1, 0, 0});
+    for (int f = 1; f <= fluids; ++f)
+      declare({kD3QVolumeFraction, "VOF", {nullptr, nullptr}, 1, f, 0});
+    if (c.numfluid < 0)
+      for (int f = 1; f <= fluids; ++f)
+        declare({kD3QFluidMass, "MASS", {nullptr, nullptr}, 1, f, 0});
+  }
+  if ((block && c.nel4 > 0 && c.ioshl[2]) || (block && c.nel2 > 0))
+    declare({kD3QResultants, "SFM", {nullptr, nullptr}, 8, 0, 0});
+  const bool shellextra = block && c.nel4 > 0 && c.ioshl[3];
+  if (shellextra) {
+    declare({kD3QThickness, "THICKNESS", {nullptr, nullptr}, 1, 0, 0});
+    declare({kD3QShellValues, "SDV", {"SHELL", nullptr}, 2, 0, 0});
+  }
+  if (shellextra || (sph && D3SphPosition(p, kD3SphEnergy, 1) >= 0))
+    declare({kD3QEnergy, "SE", {nullptr, nullptr}, 1, 0, 0});
+  if ((c.istrn && (solids || shells)) || beamip ||
+      (sph && c.istrn && D3SphPosition(p, kD3SphStrain, 6) >= 0))
+    declare({kD3QStrain, "E", {nullptr, nullptr}, 6, 0, p->strains ? 2 : 0});
+  if (!sph) return;
+  const struct {
+    int quantity, var;
+    const char* root;
+    const char* comps[2];
+  } sphrows[] = {{kD3QSphRadius, kD3SphRadius, "RADIUS", {"PARTICLE", nullptr}},
+                 {kD3QSphPressure, kD3SphPressure, "PRES", {"PARTICLE", nullptr}},
+                 {kD3QSphDensity, kD3SphDensity, "DENS", {"PARTICLE", nullptr}},
+                 {kD3QSphNeighbours, kD3SphNeighbours, "NUMBER", {"PARTICLE", "NEIGHBORS"}},
+                 {kD3QSphMass, kD3SphMass, "MASS", {"PARTICLE", nullptr}}};
+  for (const auto& r : sphrows)
+    if (D3SphPosition(p, r.var, 1) >= 0)
+      declare({r.quantity, r.root, {r.comps[0], r.comps[1]}, 1, 0, 0});
+}
+
+// The particle datasets of the airbags (kind -12), `count` particles.
+void D3DeclareParticles(vdm_D3DLib* p, int state, int count, int member, int64_t pos,
+                        const float* globals, int nglobals)
+{
+  const int p0 = p->airbagvalues == 13 ? 1 : 3;
+  const struct {
+    const char* root;
+    const char* user;
+    int values, at, precision;
+  } rows[] = {{"ID", "Gas", 1, 0, -1},
+              {"MASS", nullptr, 1, p0, 0},
+              {"X", nullptr, 3, p0 + 5, 0},
+              {"V", nullptr, 3, p0 + 8, 0}};
+  for (const auto& r : rows) {
+    if (r.at + r.values > p->airbagvalues) continue;  // a record too short for it
+    int root = 0;
+    vdm_DatasetRootIndex(r.root, &root);
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefPclResult(root, 0, nullptr, r.user, r.precision, r.values, count, state, 0, 0,
+                            &ds);
+    if (!ds) continue;
+    vdm_D3DLoc* loc = D3MakeLoc(member, pos, -12, r.values);
+    if (loc) vdm_D3DLocSetPair(loc, r.at, count);
+    D3AdoptState(p, ds, loc, globals, nglobals);
+  }
 }
 
 void D3EndLoc(void* loc)
@@ -914,23 +1175,45 @@ int D3WalkStates(vdm_D3DLib* p)
       return kD3Done;
     if (c.ia && !block("A", true, 3, -9, 3 * numnp)) return kD3Done;
     if (!D3StateSkip(p, p->furthernodal)) return kD3Done;
-    if (!D3StateSkip(p, p->elemlen)) return kD3Done;
+    {
+      // Element results only for a block the member holds.
+      int member = 0;
+      int64_t pos = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      const bool held = p->elemlen <= D3WordsLeft(p);
+      if (!D3StateSkip(p, p->elemlen)) return kD3Done;
+      if (held && (p->elemlen > 0 || c.nmsph > 0))
+        D3DeclareElemResults(p, state, member, pos, globals.data(), nglobals);
+    }
     if (c.deletion == 1 && !block("DELETED", true, 1, -3, numnp)) return kD3Done;
     if (c.deletion == 2 &&
         !block("DELETED", false, 1, -11, int64_t(c.nel8) + c.nelt + c.nel4 + c.nel2))
       return kD3Done;
-    int64_t sph = 1;
-    for (int v : p->sphsizes) sph += v;
-    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * sph)) return kD3Done;
+    if (c.nmsph > 0 && !D3StateSkip(p, c.nmsph * D3SphRecord(p))) return kD3Done;
     for (size_t g = 0; g + 3 < p->desgroups.size(); g += 4) {
       if (p->desgroups[g + 2] > 1 &&
           !D3StateSkip(p, int64_t(p->desgroups[g]) * p->desgroups[g + 2]))
         return kD3Done;
       if (!D3StateSkip(p, int64_t(p->desgroups[g + 1]) * p->desgroups[g + 3])) return kD3Done;
     }
-    if (p->airbags > 0 &&
-        !D3StateSkip(p, 2 * int64_t(p->airbags) + int64_t(p->airbagrecords) * p->airbagvalues))
-      return kD3Done;
+    if (p->airbags > 0) {
+      // Per airbag its particle count and one real; the counts give the particle rows.
+      int member = 0;
+      int64_t pos = 0, particles = 0;
+      vdm_D3DLibioGetPos(p->io, &member, &pos);
+      for (int k = 0; k < p->airbags; ++k) {
+        int pair[2] = {0, 0};
+        if (vdm_D3DLibioRead(p->io, 2, 1, pair) != 0) return kD3Done;
+        if (pair[0] > 0) particles += pair[0];
+      }
+      // No more particles than the state has records for, nor than the member holds.
+      particles = std::min<int64_t>(particles, p->airbagrecords);
+      if (p->airbagvalues > 0)
+        particles = std::min<int64_t>(particles, D3WordsLeft(p) / p->airbagvalues);
+      if (particles > 0)
+        D3DeclareParticles(p, state, int(particles), member, pos, globals.data(), nglobals);
+      if (!D3StateSkip(p, int64_t(p->airbagrecords) * p->airbagvalues)) return kD3Done;
+    }
     for (const auto& b : p->furtherblocks) {
       int w[6] = {0, 0, 0, 0, 0, 0};
       const int n = b.first == 15 ? 6 : 3;
@@ -942,9 +1225,278 @@ int D3WalkStates(vdm_D3DLib* p)
   }
 }
 
+// Reads `count` words of the open member into `out`, which is sized from the count only
+// when the member holds them.
+template <typename T>
+bool D3ReadWords(vdm_D3DLib* c, int64_t count, int type, std::vector<T>* out)
+{
+  if (count < 0 || count > D3WordsLeft(c)) return false;
+  out->resize(size_t(count));
+  return vdm_D3DLibioRead(c->io, count, type, out->data()) == 0;
+}
+
+// The order in which a shell's points are stored: through the thickness from the middle
+// for three and five points, else as the file holds them.
+int D3ShellPoint(int maxint, int k)
+{
+  static const int kThree[3] = {1, 0, 2};
+  static const int kFive[5] = {1, 2, 0, 3, 4};
+  if (maxint == 3) return kThree[k];
+  if (maxint == 5) return kFive[k];
+  return k;
+}
+
+// Places the values of one element quantity into a dataset's buffer.
+struct D3ElemOut {
+  float* out;
+  int64_t lrec;
+  int values;
+  const std::vector<int64_t>* starts;  // null: every element holds one point
+
+  void Put(int64_t e, int point, int comp, float v) const
+  {
+    if (!starts && point > 0) return;  // one point an element
+    const int64_t at =
+        (starts ? (size_t(e) < starts->size() ? (*starts)[size_t(e)] : lrec) : e * values) +
+        int64_t(point) * values + comp;
+    if (at >= 0 && at < lrec) out[at] = v;
+  }
+};
+
+// A word of an element record (0-based), or nothing when the record is shorter.
+struct D3Record {
+  const float* w;
+  int64_t n;
+  bool Has(int64_t k) const { return k >= 0 && k < n; }
+  float At(int64_t k) const { return Has(k) ? w[k] : 0.0f; }
+};
+
+void D3SolidValues(const D3Control& d, int quantity, int fluid, const D3Record& r, int64_t e,
+                   const D3ElemOut& o)
+{
+  const int fluids = D3Fluids(d);
+  auto one = [&](int64_t k) {
+    if (r.Has(k)) o.Put(e, 0, 0, r.w[k]);
+  };
+  switch (quantity) {
+    case kD3QStress:
+      if (r.Has(5))
+        for (int k = 0; k < 6; ++k) o.Put(e, 0, k, r.w[k]);
+      break;
+    case kD3QPlastic:
+      one(6);
+      break;
+    case kD3QStrain:
+      if (d.istrn && r.n >= 6)
+        for (int k = 0; k < 6; ++k) o.Put(e, 0, k, r.w[r.n - 6 + k]);
+      break;
+    case kD3QFluidDensity:
+      one(7);
+      break;
+    case kD3QVolumeFraction:
+      one(int64_t(fluid) + 7);
+      break;
+    case kD3QDominantPhase:
+      one(int64_t(fluids) + 8);
+      break;
+    case kD3QFluidMass:
+      one(int64_t(fluid) + fluids + 8);
+      break;
+    default:
+      break;
+  }
+}
+
+// A shell (thick: a thick shell) record: points of f words, then resultants, thickness,
+// the two shell values, strains and the energy.
+void D3ShellValues(const D3Control& d, int quantity, bool thick, const D3Record& r, int64_t e,
+                   const D3ElemOut& o)
+{
+  const int64_t f = 6 * int64_t(d.ioshl[0]) + d.ioshl[1] + d.neips;
+  const int64_t points = f * d.maxint;
+  const int64_t extra = points + 8 * int64_t(d.ioshl[2]);
+  switch (quantity) {
+    case kD3QStress:
+      if (d.ioshl[0])
+        for (int k = 0; k < d.maxint; ++k) {
+          const int64_t at = D3ShellPoint(d.maxint, k) * f;
+          if (!r.Has(at + 5)) break;  // a record shorter than its points
+          for (int j = 0; j < 6; ++j) o.Put(e, k, j, r.w[at + j]);
+        }
+      break;
+    case kD3QPlastic:
+      if (d.ioshl[1])
+        for (int k = 0; k < d.maxint; ++k) {
+          const int64_t at = D3ShellPoint(d.maxint, k) * f + 6 * d.ioshl[0];
+          if (!r.Has(at)) break;
+          o.Put(e, k, 0, r.w[at]);
+        }
+      break;
+    case kD3QStrain: {
+      if (!d.istrn) break;
+      const int64_t at = thick ? points : extra + 3 * int64_t(d.ioshl[3]);
+      if (r.Has(at + 11))
+        for (int j = 0; j < 12; ++j) o.Put(e, j / 6, j % 6, r.w[at + j]);
+      break;
+    }
+    case kD3QResultants:
+      if (!thick && d.ioshl[2] && r.Has(points + 7)) {
+        static const int kOrder[8] = {5, 6, 7, 0, 1, 2, 3, 4};
+        for (int j = 0; j < 8; ++j) o.Put(e, 0, j, r.w[points + kOrder[j]]);
+      }
+      break;
+    case kD3QThickness:
+      if (!thick && d.ioshl[3] && r.Has(extra)) o.Put(e, 0, 0, r.w[extra]);
+      break;
+    case kD3QShellValues:
+      if (!thick && d.ioshl[3] && r.Has(extra + 2))
+        for (int j = 0; j < 2; ++j) o.Put(e, 0, j, r.w[extra + 1 + j]);
+      break;
+    case kD3QEnergy: {
+      const int64_t at = extra + (d.istrn ? 15 : 3);
+      if (!thick && d.ioshl[3] && r.Has(at)) o.Put(e, 0, 0, r.w[at]);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// A beam record: six resultants, then five words per integration point (the axial stress,
+// the two shear stresses, the plastic strain and the axial strain).
+void D3BeamValues(const D3Control& d, int quantity, const D3Record& r, int64_t e,
+                  const D3ElemOut& o)
+{
+  switch (quantity) {
+    case kD3QResultants:
+      if (r.Has(5)) {
+        const float v[8] = {r.w[0], r.w[3], r.w[4], r.w[5], r.w[1], r.w[2], 0.0f, 0.0f};
+        for (int j = 0; j < 8; ++j) o.Put(e, 0, j, v[j]);
+      }
+      break;
+    case kD3QStress:
+    case kD3QPlastic:
+    case kD3QStrain:
+      for (int j = 0; j < d.beamip; ++j) {
+        const int64_t at = 6 + 5 * int64_t(j);
+        if (!r.Has(at + 4)) break;
+        if (quantity == kD3QStress) {
+          const float v[6] = {r.w[at], 0.0f, 0.0f, r.w[at + 1], 0.0f, r.w[at + 2]};
+          for (int k = 0; k < 6; ++k) o.Put(e, j, k, v[k]);
+        } else if (quantity == kD3QPlastic) {
+          o.Put(e, j, 0, r.w[at + 3]);
+        } else {
+          o.Put(e, j, 0, r.w[at + 4]);
+          for (int k = 1; k < 6; ++k) o.Put(e, j, k, 0.0f);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The SPH records behind the element block and the deletion flags.
+bool D3SphValues(vdm_D3DLib* c, int quantity, const D3ElemOut& o)
+{
+  const D3Control& d = c->c;
+  const struct {
+    int quantity, var, values;
+  } rows[] = {{kD3QStress, kD3SphStress, 6},      {kD3QPlastic, kD3SphPlastic, 1},
+              {kD3QEnergy, kD3SphEnergy, 1},      {kD3QStrain, kD3SphStrain, 6},
+              {kD3QSphRadius, kD3SphRadius, 1},   {kD3QSphPressure, kD3SphPressure, 1},
+              {kD3QSphDensity, kD3SphDensity, 1}, {kD3QSphNeighbours, kD3SphNeighbours, 1},
+              {kD3QSphMass, kD3SphMass, 1}};
+  int at = -1, values = 0;
+  for (const auto& r : rows)
+    if (r.quantity == quantity) {
+      at = D3SphPosition(c, r.var, r.values);
+      values = r.values;
+    }
+  if (at < 0) return true;
+  const int64_t deletion = d.deletion == 1   ? d.numnp
+                           : d.deletion == 2 ? int64_t(d.nel8) + d.nelt + d.nel4 + d.nel2
+                                             : 0;
+  if (deletion > 0 && vdm_D3DLibioSkip(c->io, deletion) != 0) return false;
+  const int64_t length = D3SphRecord(c);
+  std::vector<float> v;
+  if (!D3ReadWords(c, length * d.nmsph, 2, &v)) return false;
+  const int64_t first = int64_t(d.nel8) + d.nelt + d.nel2 + d.nel4;
+  for (int64_t k = 0; k < d.nmsph; ++k)
+    for (int j = 0; j < values; ++j) o.Put(first + k, 0, j, v[size_t(k * length + at + j)]);
+  return true;
+}
+
+// An element result (kind 2000): the whole element block of the state, then the values of
+// each class in the kit's order.
+bool D3ReadElemResult(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec)
+{
+  int quantity = 0, fluid = 0, values = 0, section = 0;
+  vdm_D3DLocGetPair(loc, &quantity, &fluid);
+  vdm_D3DLocGetCount(loc, &values);
+  vdm_D3DLocGetFlagB(loc, &section);
+  const D3Control& d = c->c;
+  std::vector<int64_t> starts;
+  if (section == -4) D3SectionOffsets(c->sections[quantity == kD3QStrain ? 1 : 0], values, &starts);
+  const D3ElemOut o{out, lrec, values, section == -4 ? &starts : nullptr};
+  std::vector<float> block;
+  if (!D3ReadWords(c, c->elemlen, 2, &block)) return false;
+  int64_t at = 0, e = 0;
+  const struct {
+    int count;
+    int64_t words;
+    int elemclass;
+  } classes[4] = {{d.nel8, d.nv3d, kD3Solid},
+                  {d.nelt, d.nv3dt, kD3TShell},
+                  {d.nel2, d.nv1d, kD3Beam},
+                  {d.nel4, d.nv2d, kD3Shell}};
+  const int64_t blocklen = int64_t(block.size());
+  int64_t shell = 0;  // the shells passed, rigid ones too
+  for (const auto& k : classes)
+    for (int i = 0; i < k.count; ++i, ++e) {
+      if (k.elemclass == kD3Shell) {
+        // Rigid shells have no record; their values keep the fill.
+        const int m = size_t(shell) < c->shellmats.size() ? c->shellmats[size_t(shell)] : 0;
+        ++shell;
+        if (!c->mattypes.empty() && m >= 1 && m <= int(c->mattypes.size()) &&
+            c->mattypes[size_t(m - 1)] == 20)
+          continue;
+      }
+      if (at + k.words > blocklen) break;
+      const D3Record r{block.data() + at, k.words};
+      at += k.words;
+      if (k.elemclass == kD3Solid)
+        D3SolidValues(d, quantity, fluid, r, e, o);
+      else if (k.elemclass == kD3Beam)
+        D3BeamValues(d, quantity, r, e, o);
+      else
+        D3ShellValues(d, quantity, k.elemclass == kD3TShell, r, e, o);
+    }
+  return d.nmsph <= 0 || D3SphValues(c, quantity, o);
+}
+
+// The particles of the airbags (kind -12): a value run of every particle's record.
+bool D3ReadParticles(vdm_D3DLib* c, vdm_D3DLoc* loc, void* out, int type)
+{
+  int at = 0, count = 0, values = 0;
+  vdm_D3DLocGetPair(loc, &at, &count);
+  vdm_D3DLocGetCount(loc, &values);
+  if (vdm_D3DLibioSkip(c->io, 2 * int64_t(c->airbags)) != 0) return false;
+  const int64_t length = c->airbagvalues;
+  if (at < 0 || at + values > length) return true;
+  std::vector<int> words;
+  if (!D3ReadWords(c, length * count, type == 1 ? 1 : 2, &words)) return false;
+  int* dst = static_cast<int*>(out);  // four bytes a value, integers or reals
+  for (int64_t k = 0; k < count; ++k)
+    for (int j = 0; j < values; ++j) dst[k * values + j] = words[size_t(k * length + at + j)];
+  return true;
+}
+
 // The values of a state block into a dataset's buffer; false when the file falls short
 // (the buffer keeps what was read).
-bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out)
+bool D3ReadSide(vdm_D3DLib* c, vdm_D3DLoc* loc, int kind, float* out, int64_t lrec);
+
+bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out, int64_t lrec, int type)
 {
   int member = 0, kind = 0, values = 0, cplx = 0;
   int64_t pos = 0;
@@ -953,9 +1505,12 @@ bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out)
   vdm_D3DLocGetType(loc, &kind);
   vdm_D3DLocGetCount(loc, &values);
   vdm_D3DLocGetFlagA(loc, &cplx);
+  if (kind == 2100 || kind == -13 || kind == -14) return D3ReadSide(c, loc, kind, out, lrec);
   if (vdm_D3DLibioSeek(c->io, member, pos) != 0) return false;
   const D3Control& d = c->c;
   const int64_t numnp = d.numnp;
+  if (kind == 2000) return D3ReadElemResult(c, loc, out, lrec);
+  if (kind == -12) return D3ReadParticles(c, loc, out, type);
   if (kind == -9 && cplx) {
     std::vector<float> v(size_t(6 * numnp));
     if (vdm_D3DLibioRead(c->io, 6 * numnp, 2, v.data()) != 0) return false;
@@ -985,6 +1540,426 @@ bool D3ReadState(vdm_D3DLib* c, vdm_D3DLoc* loc, float* out)
   return true;
 }
 
+// ---- the force files beside the database ----
+
+constexpr int kD3Sw = VDM_D3DLIBIO_SWFORC;
+constexpr int kD3Nc = VDM_D3DLIBIO_NCFORC;
+enum { kD3IndexList = 0, kD3StepList = 1, kD3TimeList = 2 };
+
+// The next line of a side file; false at its end (or when it cannot be read).
+bool D3SideLine(vdm_D3DLib* p, int which, char* line)
+{
+  int eof = 0;
+  return vdm_D3DLibioReadLine(p->io, which, line, &eof) == 0 && !eof;
+}
+
+// A number of a fixed-column line at a 1-based column, read in the C locale.
+bool D3Column(const char* line, int column, double* v)
+{
+  *v = 0;
+  return int(std::strlen(line)) >= column && vsy_CFormatScan(line + column - 1, "%le", v) == 1;
+}
+
+// Kit entity numbers by user id (nodes: entity type 1, elements: 4).
+std::unordered_map<int, int> D3UserIndex(vdm_D3DLib* p, int enttype)
+{
+  std::unordered_map<int, int> index;
+  vis_Connect* c = p->frame.connect;
+  if (!c) return index;
+  const int n = enttype == 1 ? p->frame.numnode : p->frame.numelem;
+  std::vector<int> ids(size_t(n > 0 ? n : 0));
+  if (n > 0 && enttype == 1) vis_ConnectNodeAssocArray(c, VIS_USERID, ids.data());
+  if (n > 0 && enttype == 4) vis_ConnectElemAssocArray(c, VIS_USERID, ids.data());
+  for (int k = n - 1; k >= 0; --k) index[ids[size_t(k)]] = k + 1;  // the first of equal ids
+  return index;
+}
+
+// Publishes an id list, a step list (1...steps) or a time list; the name of the dataset
+// (an earlier one when the content is equal).
+std::string D3IndexList(vdm_D3DLib* p, int enttype, const std::vector<int>& entities)
+{
+  vis_IdTran* ids = vis_IdTranBegin();
+  char name[256] = "";
+  if (!ids) return name;
+  vis_IdTranSetEntType(ids, enttype, 0);
+  for (int e : entities) vis_IdTranAddId(ids, e);
+  vdm_LibraryDefIndex(p->library, p->companions[kD3IndexList], enttype, &p->counters[kD3IndexList],
+                      ids, name);
+  vis_IdTranEnd(ids);
+  return name;
+}
+
+std::string D3StepList(vdm_D3DLib* p, int steps)
+{
+  vsy_IntVec* v = vsy_IntVecBegin();
+  char name[256] = "";
+  if (!v) return name;
+  for (int s = 1; s <= steps; ++s) vsy_IntVecAppend(v, s);
+  vdm_LibraryDefHistStep(p->library, p->companions[kD3StepList], &p->counters[kD3StepList], v,
+                         name);
+  vsy_IntVecEnd(v);
+  return name;
+}
+
+std::string D3TimeList(vdm_D3DLib* p, const std::vector<double>& times)
+{
+  vsy_DblVec* v = vsy_DblVecBegin();
+  char name[256] = "";
+  if (!v) return name;
+  for (double t : times) vsy_DblVecAppend(v, t);
+  vdm_LibraryDefHistory(p->library, p->companions[kD3TimeList], 1, &p->counters[kD3TimeList], v,
+                        name);
+  vsy_DblVecEnd(v);
+  return name;
+}
+
+// A result of a force file: its data source, position record and links.
+void D3AdoptSide(vdm_D3DLib* p, vdm_Dataset* ds, vdm_D3DLoc* loc, const char* source,
+                 const std::vector<std::pair<const char*, std::string>>& links)
+{
+  for (const auto& l : links) vdm_DatasetAddAttString(ds, l.first, l.second.c_str());
+  vdm_DatasetSetDataSource(ds, source);
+  D3Adopt(p, ds, loc);
+}
+
+// The three quantities of "swforc": root, components and the column each is read at.
+struct D3SwQuantity {
+  const char* root;
+  const char* comps[2];
+  int column;
+};
+constexpr D3SwQuantity kD3SwQuantities[3] = {{"SF", {"AXIAL", "WELD"}, 13},
+                                             {"SF", {"SHEAR", "WELD"}, 26},
+                                             {"LENGTH", {"WELD", nullptr}, 94}};
+
+// One pass over "swforc": three header lines, then per output block a header line and its
+// data lines up to a short line or the end. The first data line of a block holds its time;
+// every data line holds the three values; in block 1 the element numbers name the welds.
+// False for a weld that is no element of the mesh, or a file without a block of data.
+bool D3ScanSwforc(vdm_D3DLib* p, std::vector<double>* times, std::vector<float>* values,
+                  std::vector<int>* welds)
+{
+  if (vdm_D3DLibioRewind(p->io, kD3Sw) != 0) return false;
+  char line[VDM_D3DLIBIO_LINE + 1];
+  for (int k = 0; k < 3; ++k)
+    if (!D3SideLine(p, kD3Sw, line)) return false;
+  std::unordered_map<int, int> elements;
+  if (welds) elements = D3UserIndex(p, 4);
+  for (int block = 1;; ++block) {
+    if (!D3SideLine(p, kD3Sw, line)) break;  // the end after a complete block
+    int lines = 0;
+    bool end = false;
+    for (;;) {
+      if (!D3SideLine(p, kD3Sw, line)) {
+        end = true;
+        break;
+      }
+      if (std::strlen(line) < 3) break;
+      double v = 0;
+      if (lines == 0) {
+        D3Column(line, 39, &v);
+        times->push_back(v);
+      }
+      for (const D3SwQuantity& q : kD3SwQuantities) {
+        D3Column(line, q.column, &v);
+        values->push_back(float(v));
+      }
+      if (block == 1 && welds) {
+        int id = 0;
+        const bool number = std::strlen(line) >= 88 && vsy_CFormatScan(line + 87, "%d", &id) == 1;
+        const auto at = elements.find(id);
+        if (!number || at == elements.end()) return false;
+        welds->push_back(at->second);
+      }
+      ++lines;
+    }
+    // A block without data lines ends the file; the blocks before it count.
+    if (lines == 0) return block > 1;
+    if (end) break;
+  }
+  return !times->empty();
+}
+
+void D3OpenSwforc(vdm_D3DLib* p)
+{
+  std::vector<double> times;
+  std::vector<int> welds;
+  p->swforc.clear();
+  if (!D3ScanSwforc(p, &times, &p->swforc, &welds) || welds.empty()) {
+    p->swforc.clear();
+    return;
+  }
+  const int steps = int(times.size());
+  const int n = int(welds.size());
+  p->welds = n;
+  const std::string weldlist = D3IndexList(p, 4, welds);
+  const std::string steplist = D3StepList(p, steps);
+  const std::string timelist = D3TimeList(p, times);
+  for (int d = 0; d < 3; ++d) {
+    const D3SwQuantity& q = kD3SwQuantities[d];
+    int root = 0, comps[2] = {0, 0}, ncomp = 0;
+    vdm_DatasetRootIndex(q.root, &root);
+    for (const char* c : q.comps)
+      if (c) vdm_DatasetCompIndex(c, &comps[ncomp++]);
+    vdm_Dataset* ds = nullptr;
+    vdm_DatasetDefElemResult(steps, root, ncomp, comps, nullptr, 0, 0, 0, 0, 0, n, 1, 0, 0, 0, &ds);
+    if (ds) {
+      vdm_D3DLoc* loc = D3MakeLoc(0, 0, 2100, 1);
+      if (loc) vdm_D3DLocSetPair(loc, d, kD3Sw);
+      D3AdoptSide(p, ds, loc, "swforc",
+                  {{"Link.Index", weldlist}, {"Link.Step", steplist}, {"Link.Time", timelist}});
+    }
+    for (int step = 1; step < steps; ++step) {
+      ds = nullptr;
+      vdm_DatasetDefElemResult(0, root, ncomp, comps, nullptr, 0, 0, 0, 0, 0, n, 1, step, 0, 0,
+                               &ds);
+      if (!ds) continue;
+      const float t = float(times[size_t(step - 1)]);
+      vdm_DatasetAddAttFloat(ds, "Time", 1, &t);
+      vdm_D3DLoc* loc = D3MakeLoc(0, 0, -13, 1);
+      if (loc) vdm_D3DLocSetPair(loc, d, step);
+      D3AdoptSide(p, ds, loc, "swforc", {{"Link.Index", weldlist}});
+    }
+  }
+}
+
+// The data lines of an "ncforc" block from the current place: the two lines after its
+// " forces " line are passed over, then every line of five numbers (a node of the mesh and
+// four values) gives a node, and the line after it is passed over, up to the next block or
+// the end. Lines of three or fewer characters and others are passed over. The next
+// block's position, -1 at the end.
+template <typename Fn>
+int64_t D3ScanNcforcBlock(vdm_D3DLib* p, const std::unordered_map<int, int>& nodes, Fn&& node)
+{
+  char line[VDM_D3DLIBIO_LINE + 1];
+  for (int k = 0; k < 2; ++k)
+    if (!D3SideLine(p, kD3Nc, line)) return -1;
+  for (;;) {
+    int64_t pos = -1;
+    vdm_D3DLibioSideTell(p->io, kD3Nc, &pos);
+    if (!D3SideLine(p, kD3Nc, line)) return -1;
+    if (std::strncmp(line, " forces ", 8) == 0) return pos;
+    if (std::strlen(line) <= 3) continue;
+    int id = 0;
+    double v[4];
+    if (vsy_CFormatScan(line, "%d %le %le %le %le", &id, &v[0], &v[1], &v[2], &v[3]) != 5) continue;
+    const auto at = nodes.find(id);
+    if (at != nodes.end() && !node(at->second, v)) return -1;
+    if (!D3SideLine(p, kD3Nc, line)) return -1;
+  }
+}
+
+// The time of a " forces " line: from the third character after its parenthesis.
+double D3NcforcTime(const char* line)
+{
+  double t = 0;
+  const char* open = std::strchr(line, '(');
+  if (open && std::strlen(open) > 3) vsy_CFormatScan(open + 3, "%le", &t);
+  return t;
+}
+
+void D3OpenNcforc(vdm_D3DLib* p)
+{
+  if (vdm_D3DLibioRewind(p->io, kD3Nc) != 0) return;
+  const std::unordered_map<int, int> nodes = D3UserIndex(p, 1);
+  char line[VDM_D3DLIBIO_LINE + 1];
+  int64_t pos = -1;
+  // The first block.
+  for (;;) {
+    int64_t at = -1;
+    vdm_D3DLibioSideTell(p->io, kD3Nc, &at);
+    if (!D3SideLine(p, kD3Nc, line)) return;
+    if (std::strncmp(line, " forces ", 8) == 0) {
+      pos = at;
+      break;
+    }
+  }
+  const std::vector<float>& times = p->times;
+  size_t next = 1;
+  float t1 = times.empty() ? 0.0f : times[0];
+  float t2 = times.size() > 1 ? times[1] : t1 + 1.0f;
+  int state = 1, sub = 0;
+  std::vector<int> list;
+  std::string nodelist;
+  for (int block = 0; pos >= 0; ++block) {
+    if (vdm_D3DLibioSideSeek(p->io, kD3Nc, pos) != 0 || !D3SideLine(p, kD3Nc, line)) return;
+    const double tb = D3NcforcTime(line);
+    const int64_t here = pos;
+    pos = D3ScanNcforcBlock(p, nodes, [&](int node, const double*) {
+      if (block == 0) list.push_back(node);
+      return true;
+    });
+    if (block == 0) {
+      // A first block without nodes of the mesh gives nothing.
+      if (list.empty()) return;
+      nodelist = D3IndexList(p, 1, list);
+      sub = float(tb) == t1 ? -1 : 0;
+    }
+    // A block at or past the next state's time belongs to that state.
+    while (float(tb) >= t2 && next < times.size()) {
+      ++state;
+      t1 = t2;
+      t2 = ++next < times.size() ? times[next] : t1 + 1.0f;
+      sub = float(tb) == t1 ? -1 : 0;
+    }
+    ++sub;
+    const int rows = int(list.size());
+    const struct {
+      const char* root;
+      int values;
+    } quantities[2] = {{"FORCE", 3}, {"PRES", 1}};
+    int contact = 0;
+    vdm_DatasetCompIndex("CONTACT", &contact);
+    for (int q = 0; q < 2; ++q) {
+      int root = 0;
+      vdm_DatasetRootIndex(quantities[q].root, &root);
+      vdm_Dataset* ds = nullptr;
+      vdm_DatasetDefNodeResult(0, root, 1, &contact, nullptr, 0, 0, 0, 0, quantities[q].values,
+                               rows, state, sub, 0, &ds);
+      if (!ds) continue;
+      const float t = float(tb);
+      vdm_DatasetAddAttFloat(ds, "Time", 1, &t);
+      vdm_D3DLoc* loc = D3MakeLoc(0, here, -14, quantities[q].values);
+      if (loc) vdm_D3DLocSetPair(loc, q, rows);
+      D3AdoptSide(p, ds, loc, "ncforc", {{"Link.Index", nodelist}});
+    }
+  }
+}
+
+// Reads a force-file dataset (kinds 2100 of "swforc", -13, -14).
+bool D3ReadSide(vdm_D3DLib* c, vdm_D3DLoc* loc, int kind, float* out, int64_t lrec)
+{
+  int a = 0, b = 0;
+  vdm_D3DLocGetPair(loc, &a, &b);
+  if (kind == -13) {
+    // A step of "swforc" from the values kept at the Open.
+    const int64_t n = c->welds;
+    for (int64_t e = 0; e < n && e < lrec; ++e) {
+      const int64_t at = 3 * n * (b - 1) + 3 * e + a;
+      if (at >= 0 && size_t(at) < c->swforc.size()) out[e] = c->swforc[size_t(at)];
+    }
+    return true;
+  }
+  if (kind == 2100) {
+    // The history: the file read again, one value per data line in reading order.
+    std::vector<double> times;
+    std::vector<float> values;
+    if (!D3ScanSwforc(c, &times, &values, nullptr)) return false;
+    for (size_t k = 0; 3 * k + size_t(a) < values.size() && int64_t(k) < lrec; ++k)
+      out[k] = values[3 * k + size_t(a)];
+    return true;
+  }
+  int64_t pos = 0;
+  int values = 0;
+  vdm_D3DLocGetPos(loc, &pos);
+  vdm_D3DLocGetCount(loc, &values);
+  char line[VDM_D3DLIBIO_LINE + 1];
+  if (vdm_D3DLibioSideSeek(c->io, kD3Nc, pos) != 0 || !D3SideLine(c, kD3Nc, line)) return false;
+  int64_t row = 0;
+  D3ScanNcforcBlock(c, D3UserIndex(c, 1), [&](int, const double* v) {
+    if (row >= b) return false;
+    for (int k = 0; k < values; ++k)
+      if (row * values + k < lrec) out[row * values + k] = float(v[a == 0 ? k : 3]);
+    ++row;
+    return true;
+  });
+  return true;
+}
+
+// The id, step and time lists of the force files.
+bool D3ReadCompanion(vdm_D3DLib* c, vdm_Dataset* ds, int kind, void* data)
+{
+  const int list = kind == 3101 || kind == 2101 ? kD3IndexList
+                   : kind == 5102               ? kD3StepList
+                   : kind == 5101               ? kD3TimeList
+                                                : -1;
+  if (list < 0) return false;
+  char name[256];
+  int64_t lrec = 0;
+  int nrow = 0, ncol = 0, type = 0;
+  vdm_DatasetInq(ds, name, &lrec, &nrow, &ncol, &type);
+  void* entry = nullptr;
+  vsy_DictionaryLookup(c->companions[list], name, &entry);
+  if (!entry) return false;
+  if (list == kD3IndexList) {
+    int n = 0, *ids = nullptr;
+    vis_IdTranPtrIds(static_cast<vis_IdTran*>(entry), &n, &ids);
+    for (int64_t k = 0; k < lrec && k < n; ++k) static_cast<int*>(data)[k] = ids[k];
+  } else if (list == kD3StepList) {
+    auto* v = static_cast<vsy_IntVec*>(entry);
+    // The vectors count from 1.
+    for (int64_t k = 0; k < lrec; ++k) vsy_IntVecGet(v, int(k + 1), static_cast<int*>(data) + k);
+  } else {
+    auto* v = static_cast<vsy_DblVec*>(entry);
+    for (int64_t k = 0; k < lrec; ++k) {
+      double t = 0;
+      vsy_DblVecGet(v, int(k + 1), &t);
+      if (type == 4)
+        static_cast<double*>(data)[k] = t;
+      else
+        static_cast<float*>(data)[k] = float(t);
+    }
+  }
+  return true;
+}
+
+void D3EndIdTran(void* v)
+{
+  vis_IdTranEnd(static_cast<vis_IdTran*>(v));
+}
+void D3EndIntVec(void* v)
+{
+  vsy_IntVecEnd(static_cast<vsy_IntVec*>(v));
+}
+void D3EndDblVec(void* v)
+{
+  vsy_DblVecEnd(static_cast<vsy_DblVec*>(v));
+}
+
+void D3ClearCompanions(vdm_D3DLib* p)
+{
+  void (*const ends[3])(void*) = {D3EndIdTran, D3EndIntVec, D3EndDblVec};
+  for (int k = 0; k < 3; ++k) {
+    if (!p->companions[k]) continue;
+    vsy_DictionaryForEach(p->companions[k], ends[k]);
+    vsy_DictionaryClear(p->companions[k]);
+    p->counters[k] = 0;
+  }
+  p->swforc.clear();
+  p->welds = 0;
+}
+
+// The model's integer parameters (counts and kinds) and its texts (title, program, version).
+void D3ReadParameters(vdm_D3DLib* c, vdm_Dataset* ds, int kind, void* data)
+{
+  int64_t lrec = 0;
+  int type = 0;
+  vdm_DatasetGetLRec(ds, &lrec);
+  vdm_DatasetGetType(ds, &type);
+  vdm_DatasetDataInit(data, lrec, type, 0);
+  if (kind == 1012) {
+    const D3Control& d = c->c;
+    const struct {
+      int at, value;
+    } ints[] = {{1, d.numnp}, {2, d.numel},       {3, 3}, {4, 6}, {9, d.analysis}, {10, 4}, {11, 0},
+                {12, 1},      {14, c->frame.open}};
+    int* out = static_cast<int*>(data);
+    for (const auto& k : ints)
+      if (k.at <= lrec) out[k.at - 1] = k.value;
+    return;
+  }
+  const int64_t size = 4 * lrec;
+  char* text = static_cast<char*>(data);
+  const struct {
+    int64_t at, width;
+    const char* value;
+  } texts[] = {{0, 80, c->title}, {80, 16, "LS/DYNA"}, {96, 16, c->versiontext}};
+  for (const auto& t : texts) {
+    const int64_t n = std::min<int64_t>(int64_t(std::strlen(t.value)), t.width);
+    if (t.at + n <= size) std::memcpy(text + t.at, t.value, size_t(n));
+  }
+}
+
 void D3EndChild(void* frame)
 {
   vdm_D3DLibEnd(D3Self(static_cast<vdm_LibFrame*>(frame)));
@@ -1001,6 +1976,7 @@ void D3Release(vdm_D3DLib* p)
   vdm_LibraryClearDatasetPtrs(p->library, D3EndLoc);
   vdm_LibraryClearDatasetLibPtrs(p->library, D3EndChild);
   p->children.clear();
+  D3ClearCompanions(p);
   D3CloseFiles(p);
   vdm_LibFrameRelease(&p->frame);
 }
@@ -1076,7 +2052,9 @@ vdm_D3DLib* D3Make()
     p->gprop = vis_GPropBegin();
     p->gridfun = vis_GridFunBegin();
     p->elemdat = vsy_HashTableBegin();
-    made = made && p->io && p->gprop && p->gridfun && p->elemdat;
+    for (vsy_Dictionary*& d : p->companions) d = vsy_DictionaryBegin();
+    made = made && p->io && p->gprop && p->gridfun && p->elemdat && p->companions[0] &&
+           p->companions[1] && p->companions[2];
     if (!made) vsy_ErrorReport("D3DLib", SYS_ERROR_MEMORY, "Creation Failure");
   }
   p->search[0] = p->search[1] = 1;
@@ -1116,6 +2094,8 @@ void vdm_D3DLibEnd(vdm_D3DLib* p)
     vsy_HashTableForEach(p->elemdat, D3EndElemDat);
     vsy_HashTableEnd(p->elemdat);
   }
+  D3ClearCompanions(p);
+  for (vsy_Dictionary* d : p->companions) vsy_DictionaryEnd(d);
   delete p;
 }
 
@@ -1253,6 +2233,8 @@ void vdm_D3DLibOpen(vdm_D3DLib* p, int idomain, const char* path, int type)
   }
   if (outcome != kD3Done) return;
   if (type == 7 && D3WalkStates(p) != kD3Done) return;
+  if (type == 7 && p->parse[0]) D3OpenSwforc(p);
+  if (type == 7 && p->parse[1]) D3OpenNcforc(p);
   if (type == 7 && !p->parent) D3Successors(p, type);
 }
 
@@ -1308,6 +2290,8 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
   vdm_DatasetGetKind(ds, &kind);
   int id1 = 0, id2 = 0, id3 = 0;
   vdm_DatasetGetNameIds(ds, &id1, &id2, &id3);
+  if (kind == 1012 || kind == 1013) return D3ReadParameters(c, ds, kind, data);
+  if (D3ReadCompanion(c, ds, kind, data)) return;
   vdm_ModelObjects objects{};
   objects.connect = c->frame.connect;
   objects.gprop = c->gprop;
@@ -1328,13 +2312,15 @@ void vdm_D3DLibReadDataset(vdm_D3DLib* p, int idst, void* data)
   int reader = 0;
   if (loc) vdm_D3DLocGetType(loc, &reader);
   if (reader == -11) {
-    int64_t lrec = 0;
-    vdm_DatasetGetLRec(ds, &lrec);
-    vdm_DatasetDataInit(data, lrec, type, 0);
+    int64_t n = 0;
+    vdm_DatasetGetLRec(ds, &n);
+    vdm_DatasetDataInit(data, n, type, 0);
   } else {
     vdm_LibFrameClearData(&p->frame, idst, data);
   }
-  if (loc && !D3ReadState(c, loc, static_cast<float*>(data)))
+  int64_t lrec = 0;
+  vdm_DatasetGetLRec(ds, &lrec);
+  if (loc && !D3ReadState(c, loc, static_cast<float*>(data), lrec, type))
     vdm_LibFrameFail(&p->frame, fn, SYS_ERROR_FORMAT, "Read dataset");
 }
 

@@ -9,10 +9,24 @@
  * the states across the family members without reading their values: the
  * part names after the base member's end marker, and per state the nodal
  * datasets (X.N, TEMP.N, HEAT_FLUX.N, V.N or TEMP_GRAD.N, A.N; complex in a
- * FILETYPE-21 database) and the deletion flags (DELETED.N, DELETED.E), each
- * with "Time" and the energies and momenta the globals hold ("Frequency" for
- * FILETYPE 11, 21, 23) and "DataSource", read on request from the recorded
- * place; element results are not declared yet. The walk refuses 12 "Time
+ * FILETYPE-21 database), the deletion flags (DELETED.N, DELETED.E), the
+ * element results of the state's element block (S.E, E.[EQUIV,PLAST].E, the
+ * fluid values of solids, SFM.E, THICKNESS.E, SDV.[SHELL].E, SE.E, E.E;
+ * sectioned by "ELEM.SECT.E" or "ELEM.SECT.E:1" where shells have points or
+ * beams integration points), the SPH values behind them and the airbag
+ * particles (ID.[Gas].PCL, MASS.PCL, X.PCL, V.PCL), each with "Time" and the
+ * energies and momenta the globals hold ("Frequency" for FILETYPE 11, 21, 23)
+ * and "DataSource", read on request from the recorded place. At the end of
+ * the Open the force files found beside the database are parsed: "swforc"
+ * (spot welds: histories HIST.SF.[AXIAL,WELD].E, HIST.SF.[SHEAR,WELD].E,
+ * HIST.LENGTH.[WELD].E and their step datasets; a weld that is no element
+ * gives nothing) and "ncforc" (FORCE.[CONTACT].N and PRES.[CONTACT].N per
+ * output block, numbered by state and block within it), with their id, step
+ * and time lists ("INDX.ELEM.T:%d", "INDX.NODE.T:%d", "HIST.STEP.T:%d",
+ * "HIST.TIME.T:%d"). Rigid shells
+ * (material type 20) have no values and keep the fill. "PARAMETER.INT.T" and
+ * "PARAMETER.HOL.T" hold the counts, title, "LS/DYNA" and the version. The
+ * walk refuses 12 "Time
  * word" and "Global variables", keeping the states before; a failed read
  * inside ReadDataset reports 12 "Read dataset" and keeps what was read. A
  * time-history database (type 32) opens with the same control words and

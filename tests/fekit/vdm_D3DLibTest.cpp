@@ -903,8 +903,9 @@ TEST(D3DLib, RealFamiliesOpenWithTheCataloguesCounts)
     const char* title;
     bool strains;
   };
+  // The beam's integration points carry axial strains: a strain section table too.
   const Family families[] = {{"simple_d3plot", 4915, 4696, 3, 4, "", true},
-                             {"d3plot_beamip", 2, 1, 1, 2, "", false}};
+                             {"d3plot_beamip", 2, 1, 1, 2, "", true}};
   const std::string base = kittest::RealDataFolder("lsdyna_d3plot");
   if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real d3plot files in " << base;
   for (const Family& fam : families) {
@@ -1269,4 +1270,564 @@ TEST(D3DLib, FrequencyDatabasesAndComplexStates)
       }
     }
   }
+}
+
+// The lowest and highest of some values.
+struct D3LibRange {
+  float low = INFINITY, high = -INFINITY;
+  void Add(float v)
+  {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+};
+
+// The words of a real file from a word on (little-endian four-byte reals).
+std::vector<float> D3LibFileFloats(const std::string& path, int64_t first, size_t count)
+{
+  std::vector<float> v(count);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(first * 4);
+  in.read(reinterpret_cast<char*>(v.data()), std::streamsize(count * 4));
+  if (!in) v.clear();
+  return v;
+}
+
+TEST(D3DLib, RealFamiliesElementResults)
+{
+  const std::string base = kittest::RealDataFolder("lsdyna_d3plot");
+  if (!std::filesystem::is_directory(base)) GTEST_SKIP() << "no real d3plot files in " << base;
+  {
+    // 4,696 shells of three points with stresses, plastic strains, resultants, the
+    // thickness block and strains at both surfaces.
+    D3LibOpened o(base + "/simple_d3plot/d3plot");
+    ASSERT_EQ(o.Error(), 0);
+    for (const char* name : {"S.E:1", "E.[EQUIV,PLAST].E:1", "SFM.E:1", "THICKNESS.E:1",
+                             "SDV.[SHELL].E:1", "SE.E:1", "E.E:1"})
+      EXPECT_GE(D3LibIndex(o.lib, name), 0) << name;
+    EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "S.E:1"), "Link.Section"), "ELEM.SECT.E");
+    EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "E.E:1"), "Link.Section"), "ELEM.SECT.E:1");
+    const std::vector<float> stress = D3LibFloats(o.lib, "S.E:1");
+    const std::vector<float> plastic = D3LibFloats(o.lib, "E.[EQUIV,PLAST].E:1");
+    const std::vector<float> strain = D3LibFloats(o.lib, "E.E:1");
+    const std::vector<float> sfm = D3LibFloats(o.lib, "SFM.E:1");
+    const std::vector<float> thick = D3LibFloats(o.lib, "THICKNESS.E:1");
+    const std::vector<float> energy = D3LibFloats(o.lib, "SE.E:1");
+    ASSERT_EQ(stress.size(), 4696u * 3 * 6);
+    ASSERT_EQ(plastic.size(), 4696u * 3);
+    ASSERT_EQ(strain.size(), 4696u * 12);
+    ASSERT_EQ(sfm.size(), 4696u * 8);
+    ASSERT_EQ(thick.size(), 4696u);
+    // The state opens d3plot01: time, 13 globals, three nodal vectors, then 102 words a
+    // shell (three points of 26, 8 resultants, thickness, two values, 12 strains, energy).
+    const int64_t shells = 14 + 9 * 4915;
+    for (int e : {0, 1, 2347, 4695}) {
+      SCOPED_TRACE(e);
+      const std::vector<float> w =
+          D3LibFileFloats(base + "/simple_d3plot/d3plot01", shells + 102 * int64_t(e), 102);
+      ASSERT_EQ(w.size(), 102u);
+      const int order[3] = {1, 0, 2};  // the middle point first
+      for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 6; ++j)
+          EXPECT_EQ(stress[size_t(18 * e + 6 * k + j)], w[size_t(26 * order[k] + j)]);
+        EXPECT_EQ(plastic[size_t(3 * e + k)], w[size_t(26 * order[k] + 6)]);
+      }
+      for (int j = 0; j < 12; ++j) EXPECT_EQ(strain[size_t(12 * e + j)], w[size_t(90 + j)]);
+      const int resultants[8] = {83, 84, 85, 78, 79, 80, 81, 82};
+      for (int j = 0; j < 8; ++j) EXPECT_EQ(sfm[size_t(8 * e + j)], w[size_t(resultants[j])]);
+      EXPECT_EQ(thick[size_t(e)], w[86]);
+      EXPECT_EQ(energy[size_t(e)], w[101]);
+    }
+  }
+  {
+    // One beam of four integration points over two states: the ranges the source
+    // repository asserts for the axial and shear stresses, plastic and axial strains.
+    D3LibOpened o(base + "/d3plot_beamip/d3plot");
+    ASSERT_EQ(o.Error(), 0);
+    EXPECT_GE(D3LibIndex(o.lib, "SFM.E:1"), 0);
+    D3LibRange axial, shear, plastic, strain;
+    for (int s = 1; s <= 2; ++s) {
+      const std::string id = ":" + std::to_string(s);
+      const std::vector<float> st = D3LibFloats(o.lib, "S.E" + id);
+      ASSERT_EQ(st.size(), 24u);  // four points of six values
+      for (size_t j = 0; j < 4; ++j) {
+        axial.Add(st[6 * j]);
+        shear.Add(st[6 * j + 3]);
+        shear.Add(st[6 * j + 5]);
+      }
+      for (float v : D3LibFloats(o.lib, "E.[EQUIV,PLAST].E" + id)) plastic.Add(v);
+      const std::vector<float> e = D3LibFloats(o.lib, "E.E" + id);
+      ASSERT_EQ(e.size(), 24u);
+      for (size_t j = 0; j < 4; ++j) strain.Add(e[6 * j]);
+    }
+    EXPECT_NEAR(axial.low, -0.007316963, 1e-9);
+    EXPECT_EQ(axial.high, 0.0f);
+    EXPECT_EQ(shear.low, 0.0f);
+    EXPECT_NEAR(shear.high, 0.0056635854, 1e-9);
+    EXPECT_EQ(plastic.low, 0.0f);
+    EXPECT_NEAR(plastic.high, 0.0056297667, 1e-9);
+    EXPECT_NEAR(strain.low, -0.0073745, 1e-7);
+    EXPECT_EQ(strain.high, 0.0f);
+  }
+}
+
+// A fixture value: word w (0-based) of record r of kind K (1 solid, 2 thick shell, 3 beam,
+// 4 shell).
+float D3LibRec(int kind, int record, int word)
+{
+  return float(kind * 100000.0 + record * 100 + word);
+}
+
+// The mixed cube with three-point shells and thick shells, two-point beams and strains:
+// 13 words a solid, 21 + 12 a thick shell, 6 + 2 x 5 a beam and 3 x 7 + 8 + 4 + 12 a shell.
+Model D3LibLayeredCube()
+{
+  Model m = D3LibCube();
+  m.nv3d = 13;
+  m.nv3dt = 33;
+  m.nv1d = 16;
+  m.nv2d = 45;
+  return m;
+}
+
+std::vector<d3fixture::Word> D3LibOneState(const Model& m)
+{
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::State(m, 0.5f));
+  return words;
+}
+
+TEST(D3DLib, ElementResultsOfEveryClass)
+{
+  TempDir dir;
+  const Model m = D3LibLayeredCube();
+  D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(D3LibOneState(m), 0, false)));
+  ASSERT_EQ(o.Error(), 0);
+  const int three[3] = {1, 0, 2};
+  // Kit order: solid, thick shell, beam, two shells; values per element in a row.
+  struct Row {
+    const char* name;
+    std::vector<float> expected;
+  };
+  std::vector<float> stress, plastic, strain, sfm;
+  for (int j = 0; j < 6; ++j) stress.push_back(D3LibRec(1, 0, j));
+  plastic.push_back(D3LibRec(1, 0, 6));
+  for (int j = 0; j < 6; ++j) strain.push_back(D3LibRec(1, 0, 7 + j));
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 6; ++j) stress.push_back(D3LibRec(2, 0, 7 * three[k] + j));
+    plastic.push_back(D3LibRec(2, 0, 7 * three[k] + 6));
+  }
+  for (int j = 0; j < 12; ++j) strain.push_back(D3LibRec(2, 0, 21 + j));
+  for (int p = 0; p < 2; ++p) {
+    const float w[5] = {D3LibRec(3, 0, 6 + 5 * p), D3LibRec(3, 0, 7 + 5 * p),
+                        D3LibRec(3, 0, 8 + 5 * p), D3LibRec(3, 0, 9 + 5 * p),
+                        D3LibRec(3, 0, 10 + 5 * p)};
+    stress.insert(stress.end(), {w[0], 0, 0, w[1], 0, w[2]});
+    plastic.push_back(w[3]);
+    strain.insert(strain.end(), {w[4], 0, 0, 0, 0, 0});
+  }
+  sfm.assign(16, 0.0f);  // no resultants for the solid and the thick shell
+  for (int word : {0, 3, 4, 5, 1, 2}) sfm.push_back(D3LibRec(3, 0, word));
+  sfm.insert(sfm.end(), {0, 0});
+  std::vector<float> thickness, sdv, energy;
+  for (int s = 0; s < 2; ++s) {
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 6; ++j) stress.push_back(D3LibRec(4, s, 7 * three[k] + j));
+      plastic.push_back(D3LibRec(4, s, 7 * three[k] + 6));
+    }
+    for (int j = 0; j < 12; ++j) strain.push_back(D3LibRec(4, s, 32 + j));
+    for (int word : {26, 27, 28, 21, 22, 23, 24, 25}) sfm.push_back(D3LibRec(4, s, word));
+    thickness.push_back(D3LibRec(4, s, 29));
+    sdv.insert(sdv.end(), {D3LibRec(4, s, 30), D3LibRec(4, s, 31)});
+    energy.push_back(D3LibRec(4, s, 44));
+  }
+  // Only shells have the thickness block: the other classes keep the fill.
+  const std::vector<float> none3 = {0, 0, 0};
+  thickness.insert(thickness.begin(), none3.begin(), none3.end());
+  energy.insert(energy.begin(), none3.begin(), none3.end());
+  sdv.insert(sdv.begin(), 6, 0.0f);
+  const Row rows[] = {{"S.E:1", stress}, {"E.[EQUIV,PLAST].E:1", plastic}, {"E.E:1", strain},
+                      {"SFM.E:1", sfm},  {"THICKNESS.E:1", thickness},     {"SDV.[SHELL].E:1", sdv},
+                      {"SE.E:1", energy}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(D3LibFloats(o.lib, r.name), r.expected);
+  }
+  // The declared order, the section links and the strain type.
+  std::vector<std::string> results;
+  for (const std::string& n : D3LibNames(o.lib))
+    if (n.find(":1") != std::string::npos && n.find(".E:") != std::string::npos &&
+        n.rfind("ELEM.", 0) != 0)
+      results.push_back(n);
+  EXPECT_EQ(results,
+            (std::vector<std::string>{"S.E:1", "E.[EQUIV,PLAST].E:1", "SFM.E:1", "THICKNESS.E:1",
+                                      "SDV.[SHELL].E:1", "SE.E:1", "E.E:1"}));
+  EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "E.[EQUIV,PLAST].E:1"), "Link.Section"),
+            "ELEM.SECT.E");
+  EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "E.E:1"), "Link.Section"), "ELEM.SECT.E:1");
+  EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "E.E:1"), "StrainType"), "Tensor");
+  EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "SFM.E:1"), "Link.Section"), "");
+  EXPECT_EQ(D3LibAttFloat(o.lib, D3LibIndex(o.lib, "S.E:1"), "Time"), 0.5f);
+}
+
+TEST(D3DLib, ElementResultLayouts)
+{
+  TempDir dir;
+  const uint32_t undefined = 0xFFFFFFFFu;
+  {
+    // Five points: the stresses of the second, third, first, fourth and fifth point.
+    Model m = D3LibCube();
+    m.thickShells.clear();
+    m.maxint = 5;
+    m.nv2d = 5 * 7 + 8 + 4;
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(D3LibOneState(m), 0, false)));
+    ASSERT_EQ(o.Error(), 0);
+    const std::vector<float> s = D3LibFloats(o.lib, "S.E:1");
+    // The solid's 6 values, the beam's 6, then each shell's 5 x 6.
+    ASSERT_EQ(s.size(), 6u + 6 + 2 * 30);
+    const int five[5] = {1, 2, 0, 3, 4};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(s[size_t(12 + 6 * k)], D3LibRec(4, 0, 7 * five[k]));
+    // A beam without integration points has no stresses: it keeps the fill.
+    EXPECT_EQ(std::vector<float>(s.begin() + 6, s.begin() + 12), std::vector<float>(6, 0.0f));
+  }
+  {
+    // A rigid shell (material type 20) has no record: with mode 1 its values are undefined,
+    // and the next shell reads the first record.
+    Model m = D3LibCube();
+    m.ndim = 5;
+    m.shells[0][4] = 5;
+    m.materialTypes = {1, 1, 1, 1, 20};
+    m.numrbe = 1;
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(D3LibOneState(m), 0, false)));
+    ASSERT_EQ(o.Error(), 0);
+    vdm_D3DLibSetMode(o.lib, 1, 1);
+    for (const char* name : {"S.E:1", "THICKNESS.E:1"}) {
+      SCOPED_TRACE(name);
+      const std::vector<float> v = D3LibFloats(o.lib, name);
+      // The stresses: 6 for the solid and the beam, 18 for a thick shell or shell.
+      const size_t per = name[0] == 'S' ? 18 : 1, shell = name[0] == 'S' ? 6 + 18 + 6 : 3;
+      ASSERT_GE(v.size(), shell + 2 * per);
+      for (size_t k = 0; k < per; ++k) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v[shell + k], 4);
+        EXPECT_EQ(bits, undefined) << k;
+      }
+      EXPECT_EQ(v[shell + per], name[0] == 'S' ? D3LibRec(4, 0, 7) : D3LibRec(4, 0, 29));
+    }
+  }
+  {
+    // Strains without stresses at points: stresses one per element (the solid's), strains
+    // at both surfaces of the shells and the thick shell.
+    Model m = D3LibCube();
+    m.ioshl[0] = m.ioshl[1] = 999;
+    m.nv3d = 13;
+    m.nv3dt = 12;
+    m.nv2d = 8 + 4 + 12;
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(D3LibOneState(m), 0, false)));
+    ASSERT_EQ(o.Error(), 0);
+    const std::vector<float> s = D3LibFloats(o.lib, "S.E:1");
+    ASSERT_EQ(s.size(), 30u);
+    EXPECT_EQ(s[5], D3LibRec(1, 0, 5));
+    EXPECT_EQ(std::vector<float>(s.begin() + 6, s.end()), std::vector<float>(24, 0.0f));
+    EXPECT_EQ(D3LibAttText(o.lib, D3LibIndex(o.lib, "S.E:1"), "Link.Section"), "");
+    std::vector<float> strain;
+    for (int j = 0; j < 6; ++j) strain.push_back(D3LibRec(1, 0, 7 + j));
+    for (int j = 0; j < 12; ++j) strain.push_back(D3LibRec(2, 0, j));
+    strain.insert(strain.end(), 6, 0.0f);  // a beam without integration points
+    for (int sh = 0; sh < 2; ++sh)
+      for (int j = 0; j < 12; ++j) strain.push_back(D3LibRec(4, sh, 11 + j));
+    EXPECT_EQ(D3LibFloats(o.lib, "E.E:1"), strain);
+  }
+  {
+    // Solids with two fluids and fluid masses: density, phase, volume fractions, masses.
+    Model m = D3LibCube();
+    m.thickShells.clear();
+    m.beams.clear();
+    m.shells.clear();
+    m.nv3d = 13;
+    std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+    words[52] = d3fixture::I(-2);
+    d3fixture::Append(words, d3fixture::State(m, 0.5f));
+    D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(words, 0, false)));
+    ASSERT_EQ(o.Error(), 0);
+    const struct {
+      const char* name;
+      int word;
+    } fluids[] = {{"DENS.[FLUID].E:1", 7},    {"DOM_FLUID_PHASE.E:1", 10},
+                  {"VOF.[Phase=1].E:1", 8},   {"VOF.[Phase=2].E:1", 9},
+                  {"MASS.[Phase=1].E:1", 11}, {"MASS.[Phase=2].E:1", 12}};
+    for (const auto& f : fluids) {
+      SCOPED_TRACE(f.name);
+      EXPECT_EQ(D3LibFloats(o.lib, f.name), std::vector<float>{D3LibRec(1, 0, f.word)});
+    }
+    EXPECT_LT(D3LibIndex(o.lib, "SFM.E:1"), 0);
+    // More fluids than the 13 words of a solid hold: no fluid datasets.
+    words[52] = d3fixture::I(1000000);
+    D3LibOpened many(dir.Write("d3plot", d3fixture::Bytes(words, 0, false)));
+    ASSERT_EQ(many.Error(), 0);
+    EXPECT_LT(D3LibIndex(many.lib, "DENS.[FLUID].E:1"), 0);
+    EXPECT_LT(D3LibIndex(many.lib, "VOF.E:1"), 0);
+    EXPECT_GE(D3LibIndex(many.lib, "S.E:1"), 0);
+  }
+}
+
+// The cube with an SPH element of every variable but the mass and an airbag of two
+// particles, in one state: the SPH record holds 500 + k at word k, particle i identifier
+// 70 + i and values 600 + 100 i + k.
+std::vector<d3fixture::Word> D3LibSphAirbagState()
+{
+  Model m = D3LibCube();
+  m.sph = {{3, 1}};
+  m.sphSizes = {1, 1, 6, 1, 1, 1, 1, 6, 0};  // no mass
+  m.airbagCount = 1;
+  m.airbag = {4, 13, 2, 1};  // 13 values a particle, two particle records
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::State(m, 0.5f));
+  // The SPH record: a flag word, then the variables in their order.
+  for (int k = 0; k < 19; ++k) words.push_back(d3fixture::F(500 + k));
+  // The airbag: its particle count and a real, then two records of 13 values.
+  words.push_back(d3fixture::I(2));
+  words.push_back(d3fixture::F(0.25));
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 13; ++k)
+      words.push_back(k == 0 ? d3fixture::I(70 + i) : d3fixture::F(600 + 100 * i + k));
+  return words;
+}
+
+// SPH elements and airbag particles in a state, and the two parameter datasets.
+TEST(D3DLib, SphParticlesAndParameters)
+{
+  TempDir dir;
+  D3LibOpened o(dir.Write("d3plot", d3fixture::Bytes(D3LibSphAirbagState(), 0, false)));
+  ASSERT_EQ(o.Error(), 0);
+  // The SPH element stands behind the five others.
+  const struct {
+    const char* name;
+    std::vector<float> last;
+  } sph[] = {{"RADIUS.[PARTICLE].E:1", {501}},
+             {"PRES.[PARTICLE].E:1", {502}},
+             {"DENS.[PARTICLE].E:1", {510}},
+             {"NUMBER.[PARTICLE,NEIGHBORS].E:1", {512}},
+             {"S.E:1", {503, 504, 505, 506, 507, 508}},
+             {"E.[EQUIV,PLAST].E:1", {509}},
+             {"SE.E:1", {511}}};
+  for (const auto& r : sph) {
+    SCOPED_TRACE(r.name);
+    const std::vector<float> v = D3LibFloats(o.lib, r.name);
+    ASSERT_GE(v.size(), r.last.size());
+    EXPECT_EQ(std::vector<float>(v.end() - std::ptrdiff_t(r.last.size()), v.end()), r.last);
+  }
+  EXPECT_LT(D3LibIndex(o.lib, "MASS.[PARTICLE].E:1"), 0);  // a variable of no values
+  // Particles: the values follow the identifier at position 1.
+  EXPECT_EQ(D3LibInts(o.lib, "ID.[Gas].PCL:1"), (std::vector<int>{70, 71}));
+  EXPECT_EQ(D3LibFloats(o.lib, "MASS.PCL:1"), (std::vector<float>{601, 701}));
+  EXPECT_EQ(D3LibFloats(o.lib, "X.PCL:1"), (std::vector<float>{606, 607, 608, 706, 707, 708}));
+  EXPECT_EQ(D3LibFloats(o.lib, "V.PCL:1"), (std::vector<float>{609, 610, 611, 709, 710, 711}));
+
+  const std::vector<int> ints = D3LibInts(o.lib, "PARAMETER.INT.T");
+  ASSERT_EQ(ints.size(), 200u);
+  const std::vector<int> head(ints.begin(), ints.begin() + 14);
+  EXPECT_EQ(head, (std::vector<int>{8, 6, 3, 6, 0, 0, 0, 0, 1, 4, 0, 1, 0, 7}));
+  // Four characters a value.
+  const std::vector<int> words4 = D3LibInts(o.lib, "PARAMETER.HOL.T");
+  std::vector<char> hol(4 * words4.size() + 1, 0);
+  std::memcpy(hol.data(), words4.data(), 4 * words4.size());
+  ASSERT_GE(hol.size(), 112u);
+  EXPECT_EQ(std::string(hol.data()), "PLATE TEST");
+  EXPECT_EQ(std::string(hol.data() + 80), "LS/DYNA");
+  EXPECT_EQ(std::string(hol.data() + 96, 12), "   971.00000");
+}
+
+// A data line of "swforc": axial and shear force at columns 13 and 26, the time at 39, the
+// element at 88 and the length at 94.
+std::string D3LibSwLine(double axial, double shear, double time, int element, double length)
+{
+  std::string line(106, ' ');
+  auto put = [&line](size_t column, const std::string& text) {
+    line.replace(column - 1, text.size(), text);
+  };
+  char text[32];
+  std::snprintf(text, sizeof text, "%12.5e", axial);
+  put(13, text);
+  std::snprintf(text, sizeof text, "%12.5e", shear);
+  put(26, text);
+  std::snprintf(text, sizeof text, "%12.5e", time);
+  put(39, text);
+  std::snprintf(text, sizeof text, "%5d", element);
+  put(88, text);
+  std::snprintf(text, sizeof text, "%12.5e", length);
+  put(94, text);
+  return line;
+}
+
+std::string D3LibJoin(const std::vector<std::string>& lines, const char* end)
+{
+  std::string text;
+  for (const std::string& l : lines) text += l + end;
+  return text;
+}
+
+// The cube with states at 0.5 and 1.5, its "swforc" and "ncforc" beside it.
+std::string D3LibWithForceFiles(const TempDir& dir, const std::string& swforc,
+                                const std::string& ncforc)
+{
+  const Model m = D3LibCube();
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::State(m, 0.5f));
+  d3fixture::Append(words, d3fixture::State(m, 1.5f));
+  if (!swforc.empty()) dir.Write("swforc", swforc);
+  if (!ncforc.empty()) dir.Write("ncforc", ncforc);
+  return dir.Write("d3plot", d3fixture::Bytes(words, 0, false));
+}
+
+// Spot welds on the beam (element 3) and the first shell (4), two output blocks.
+std::vector<std::string> D3LibSwforc()
+{
+  return {" s p o t   w e l d   a n d   b e a m   f o r c e s",
+          "",
+          " (ls-dyna)",
+          " output at time",
+          D3LibSwLine(1.5, 2.5, 0.25, 3, 0.125),
+          D3LibSwLine(11.5, 12.5, 0.25, 4, 0.375),
+          "",
+          " output at time",
+          D3LibSwLine(21.5, 22.5, 0.75, 3, 0.625),
+          D3LibSwLine(31.5, 32.5, 0.75, 4, 0.875)};
+}
+
+TEST(D3DLib, SpotWeldForces)
+{
+  for (const char* end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CRLF" : "LF");
+    TempDir dir;
+    D3LibOpened o(D3LibWithForceFiles(dir, D3LibJoin(D3LibSwforc(), end), ""));
+    ASSERT_EQ(o.Error(), 0);
+    EXPECT_EQ(D3LibInts(o.lib, "INDX.ELEM.T:1"), (std::vector<int>{3, 4}));
+    EXPECT_EQ(D3LibInts(o.lib, "HIST.STEP.T:1"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(D3LibFloats(o.lib, "HIST.TIME.T:1"), (std::vector<float>{0.25f, 0.75f}));
+    // Histories: per step the welds' values, read from the file again.
+    const struct {
+      const char* name;
+      std::vector<float> history, step1;
+    } rows[] = {{"SF.[AXIAL,WELD].E", {1.5f, 11.5f, 21.5f, 31.5f}, {1.5f, 11.5f}},
+                {"SF.[SHEAR,WELD].E", {2.5f, 12.5f, 22.5f, 32.5f}, {2.5f, 12.5f}},
+                {"LENGTH.[WELD].E", {0.125f, 0.375f, 0.625f, 0.875f}, {0.125f, 0.375f}}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.name);
+      const std::string history = std::string("HIST.") + r.name;
+      const int idst = D3LibIndex(o.lib, history);
+      ASSERT_GE(idst, 0);
+      EXPECT_EQ(D3LibFloats(o.lib, history), r.history);
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "Link.Index"), "INDX.ELEM.T:1");
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "Link.Step"), "HIST.STEP.T:1");
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "Link.Time"), "HIST.TIME.T:1");
+      EXPECT_EQ(D3LibAttText(o.lib, idst, "DataSource"), "swforc");
+      // One step dataset fewer than there are steps.
+      const std::string step = std::string(r.name) + ":1";
+      EXPECT_EQ(D3LibFloats(o.lib, step), r.step1);
+      EXPECT_EQ(D3LibAttFloat(o.lib, D3LibIndex(o.lib, step), "Time"), 0.25f);
+      EXPECT_LT(D3LibIndex(o.lib, std::string(r.name) + ":2"), 0);
+    }
+  }
+  // Files that give no datasets: a first block without data lines, a weld that is no
+  // element of the mesh, and a file of its three header lines only.
+  std::vector<std::string> empty = D3LibSwforc();
+  empty.insert(empty.begin() + 4, "");
+  std::vector<std::string> unknown = D3LibSwforc();
+  unknown[5] = D3LibSwLine(11.5, 12.5, 0.25, 99, 0.375);
+  const std::vector<std::string> all = D3LibSwforc();
+  const std::vector<std::string> header(all.begin(), all.begin() + 3);
+  const std::vector<std::string>* files[] = {&empty, &unknown, &header};
+  for (const std::vector<std::string>* lines : files) {
+    TempDir dir;
+    D3LibOpened o(D3LibWithForceFiles(dir, D3LibJoin(*lines, "\n"), ""));
+    ASSERT_EQ(o.Error(), 0);
+    EXPECT_LT(D3LibIndex(o.lib, "HIST.SF.[AXIAL,WELD].E"), 0);
+    EXPECT_LT(D3LibIndex(o.lib, "INDX.ELEM.T:1"), 0);
+    EXPECT_GE(D3LibIndex(o.lib, "X.N:2"), 0);
+  }
+}
+
+TEST(D3DLib, NodalContactForces)
+{
+  TempDir dir;
+  const std::vector<std::string> block = {
+      "",
+      "   node     x-force      y-force      z-force     pressure",
+      "       1  1.0e+00  2.0e+00  3.0e+00  4.0e+00",
+      "          coordinates",
+      "       7  5.0e+00  6.0e+00  7.0e+00  8.0e+00",
+      "          coordinates",
+      "       9  9.0e+00  9.0e+00  9.0e+00  9.0e+00",  // no node of the mesh
+      "          coordinates"};
+  std::vector<std::string> lines = {" n o d a l   c o n t a c t   f o r c e s", ""};
+  for (const char* time : {"5.00000E-01", "5.00000E-01", "1.50000E+00"}) {
+    lines.push_back(std::string(" forces (t=  ") + time + ")   for interface   1");
+    lines.insert(lines.end(), block.begin(), block.end());
+  }
+  D3LibOpened o(D3LibWithForceFiles(dir, "", D3LibJoin(lines, "\n")));
+  ASSERT_EQ(o.Error(), 0);
+  // Node 9 is not in the mesh: two nodes, each with its four values.
+  EXPECT_EQ(D3LibInts(o.lib, "INDX.NODE.T:1"), (std::vector<int>{1, 7}));
+  // Two blocks at the first state's time are its sub-steps 0 and 1 (a zero id is left out
+  // of the name); the third block is the second state's.
+  const struct {
+    const char* suffix;
+    float time;
+  } blocks[] = {{":1", 0.5f}, {":1:1", 0.5f}, {":2", 1.5f}};
+  for (const auto& b : blocks) {
+    SCOPED_TRACE(b.suffix);
+    const std::string force = std::string("FORCE.[CONTACT].N") + b.suffix;
+    const std::string pres = std::string("PRES.[CONTACT].N") + b.suffix;
+    EXPECT_EQ(D3LibFloats(o.lib, force), (std::vector<float>{1, 2, 3, 5, 6, 7}));
+    EXPECT_EQ(D3LibFloats(o.lib, pres), (std::vector<float>{4, 8}));
+    const int idst = D3LibIndex(o.lib, force);
+    EXPECT_EQ(D3LibAttFloat(o.lib, idst, "Time"), b.time);
+    EXPECT_EQ(D3LibAttText(o.lib, idst, "Link.Index"), "INDX.NODE.T:1");
+    EXPECT_EQ(D3LibAttText(o.lib, idst, "DataSource"), "ncforc");
+  }
+  EXPECT_LT(D3LibIndex(o.lib, "FORCE.[CONTACT].N:2:1"), 0);
+  // A first block without a node of the mesh gives no datasets.
+  TempDir other;
+  D3LibOpened none(D3LibWithForceFiles(
+      other, "", " forces (t=  5.00000E-01)\n\n\n       99  1.0 2.0 3.0 4.0\n\n"));
+  ASSERT_EQ(none.Error(), 0);
+  EXPECT_LT(D3LibIndex(none.lib, "INDX.NODE.T:1"), 0);
+  EXPECT_LT(D3LibIndex(none.lib, "FORCE.[CONTACT].N:1"), 0);
+}
+
+// Seeds of states for the fuzz target: every element class with points and strains, five
+// shell points with a rigid shell, SPH elements and particles.
+TEST(D3DLib, StateFuzzSeedsFromTheWriter)
+{
+  if (!std::getenv("PX_WRITE_FIXTURES")) GTEST_SKIP() << "PX_WRITE_FIXTURES not set";
+  const std::string corpus = std::string(PX_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_d3dlib/";
+  std::filesystem::create_directories(corpus);
+  int seed = 0;
+  auto put = [&](const std::vector<d3fixture::Word>& words, unsigned char settings) {
+    const std::string input =
+        std::string("\xff\xff", 2) + char(settings) + d3fixture::Bytes(words, 0, false);
+    std::ofstream(corpus + "state" + std::to_string(seed++), std::ios::binary) << input;
+  };
+  put(D3LibOneState(D3LibLayeredCube()), 0);
+  Model five = D3LibCube();
+  five.ndim = 5;
+  five.maxint = 5;
+  five.nv2d = 5 * 7 + 8 + 4;
+  five.shells[0][4] = 5;
+  five.materialTypes = {1, 1, 1, 1, 20};
+  five.numrbe = 1;
+  put(D3LibOneState(five), 4);
+  put(D3LibSphAirbagState(), 0);
+  // The force files after the database: the first byte puts the first cut just behind
+  // the database's bytes (the text padded to fit), the second leaves the member empty.
+  const std::string base = d3fixture::Bytes(D3LibOneState(D3LibLayeredCube()), 0, false);
+  std::string text = D3LibJoin(D3LibSwforc(), "\r\n") + " forces (t=  5.00000E-01)\n\n\n" +
+                     "       1  1.0e+00  2.0e+00  3.0e+00  4.0e+00\n\n";
+  const size_t b = base.size();
+  const int first = int(255 * b / (b + text.size()));
+  while ((b + text.size()) * size_t(first) / 255 < b) text += "\n";
+  ASSERT_EQ((b + text.size()) * size_t(first) / 255, b);
+  std::ofstream(corpus + "state" + std::to_string(seed++), std::ios::binary)
+      << char(first) << '\0' << char(8) << base << text;
 }

@@ -1,6 +1,8 @@
 // d3plot databases of arbitrary bytes through the kit's library: the input is cut into a
 // base file and up to two members (the first two bytes give the cut points, the third the
-// settings: double-precision coordinates, the time-history type, the undefined fill);
+// settings: double-precision coordinates, the time-history type, the undefined fill, and
+// the force files: with 8 the last part is not a member but the text of both "swforc"
+// and "ncforc", which the library then searches for and parses);
 // the database is opened, every dataset it declares is read whole, the successor levels
 // are walked and the library is closed. A failure must leave a code; an open library
 // must hold no more nodes and elements than the file has words.
@@ -11,8 +13,11 @@
 #include "vdm/vdm_Library.h"
 #include "vsy/vsy_MemUtil.h"
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -22,16 +27,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const size_t cut1 = 3 + (size - 3) * data[0] / 255;
   const size_t cut2 = cut1 + (size - cut1) * data[1] / 255;
   const int settings = data[2];
-  const std::string& base = fuzz::ScratchFile("d3dlib");
+  // A folder of the process: the force files are found beside the database by name.
+  static const std::string folder = [] {
+    const std::string f = fuzz::ScratchFile("d3dlib");
+    mkdir(f.c_str(), 0700);
+    return f + "/";
+  }();
+  const std::string base = folder + "d3plot";
+  const bool side = (settings & 8) != 0;
   if (!fuzz::WriteScratch(base, data + 3, cut1 - 3)) return 0;
   if (!fuzz::WriteScratch(base + "01", data + cut1, cut2 - cut1)) return 0;
-  if (!fuzz::WriteScratch(base + "02", data + cut2, size - cut2)) return 0;
+  for (const char* name : {"d3plot02", "swforc", "ncforc"}) std::remove((folder + name).c_str());
+  for (const char* name : side ? std::initializer_list<const char*>{"swforc", "ncforc"}
+                               : std::initializer_list<const char*>{"d3plot02"})
+    if (!fuzz::WriteScratch(folder + name, data + cut2, size - cut2)) return 0;
   vdm_D3DLib* lib = vdm_D3DLibBegin();
   if (!lib) return 0;
   vdm_D3DLibSetFlags(lib, settings & 1 ? 0x10 : 0);
   vdm_D3DLibSetMode(lib, 1, (settings >> 2) & 1);
-  vdm_D3DLibSetSearch(lib, 2);
-  vdm_D3DLibSetSearch(lib, 4);
+  vdm_D3DLibSetSearch(lib, side ? 1 : 2);
+  vdm_D3DLibSetSearch(lib, side ? 3 : 4);
   vdm_D3DLibOpen(lib, 0, base.c_str(), settings & 2 ? 32 : 7);
   (void)vdm_D3DLibError(lib);
   int numnode = 0, numelem = 0;

@@ -1,9 +1,11 @@
-// A d3plot family on the whole road to a picture, off screen, with the legacy reader
-// switched on: opened through the data manager with the direct readers registered, its
+// A d3plot family on the whole road to a picture, off screen: with the legacy reader
+// switched on opened through the data manager with the direct readers registered, its
 // frames generated with the nodal temperature as fringes, the view fitted and drawn. The
 // plate's two materials become two parts in fringe colours around the middle.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,14 +13,17 @@
 #include "common/D3plotFixtureWriter.h"
 #include "MqLSDYNAReader.h"
 #include "ReaderPictureSupport.h"
+#include "../AppRunSupport.h"
+#include "../PicturePixelSupport.h"
 #include "pyxantapi/PngTestSupport.h"
 
-TEST(D3plotPicture, PlateShowsItsFringesInTheMiddle)
+namespace {
+
+// Six quads by two in the x-y plane; with two materials the left half is of material 1,
+// the right of 2.
+d3fixture::Model D3plotPlate(bool twoMaterials)
 {
-  apptest::ScratchFolder folder;
-  // Six quads by two in the x-y plane, the left half of material 1, the right of 2.
   d3fixture::Model m;
-  m.it = 1;
   for (int j = 0; j <= 2; j++)
     for (int i = 0; i <= 6; i++) {
       m.coordinates.insert(m.coordinates.end(), {float(i), float(j), 0.0f});
@@ -27,8 +32,18 @@ TEST(D3plotPicture, PlateShowsItsFringesInTheMiddle)
   for (int j = 0; j < 2; j++)
     for (int i = 0; i < 6; i++) {
       const int n = j * 7 + i + 1;
-      m.shells.push_back({n, n + 1, n + 8, n + 7, i < 3 ? 1 : 2});
+      m.shells.push_back({n, n + 1, n + 8, n + 7, twoMaterials && i >= 3 ? 2 : 1});
     }
+  return m;
+}
+
+}  // namespace
+
+TEST(D3plotPicture, PlateShowsItsFringesInTheMiddle)
+{
+  apptest::ScratchFolder folder;
+  d3fixture::Model m = D3plotPlate(true);
+  m.it = 1;
   std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
   for (float t : {0.0f, 0.1f}) d3fixture::Append(words, d3fixture::State(m, t));
   ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
@@ -38,4 +53,45 @@ TEST(D3plotPicture, PlateShowsItsFringesInTheMiddle)
   MqLSDYNAReader::SetUseLegacyReader(false);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   readerpicture::ExpectWideFringeInTheMiddle(rgba, "D3plotPicture.png");
+}
+
+// The program itself, without a display: a command file adds a d3plot database (read by
+// the kit's d3plot library, the default road), shows the shells' von Mises stress as
+// fringes and writes the picture; the plate lies beside the legend in its colours.
+TEST(D3plotPicture, CommandFileDrawsTheStressFringeOfAKitDatabase)
+{
+  apptest::ScratchFolder folder;
+  d3fixture::Model m = D3plotPlate(false);
+  m.ndim = 4;
+  // Each shell's stresses grow with its place in the file: a fringe from end to end.
+  std::vector<d3fixture::Word> words = d3fixture::Header(m, false);
+  d3fixture::Append(words, d3fixture::State(m, 0.0f));
+  ASSERT_TRUE(d3fixture::WriteFile(folder.File("d3plot"), d3fixture::Bytes(words, 0, false)));
+  const apptest::Outcome run = apptest::RunCommandFile(
+      folder,
+      "suppresserrordialog on\nproject new\ndatabase add d3plot\ncase activeselect\n"
+      "case database d3plot\nresult fringes \"vonMises Stress\"\n"
+      "export image save plate.png, png, 800, 600\n");
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(apptest::Has(run.out, "Selected scalar \"vonMises Stress\"")) << run.out;
+  const QImage picture = apptest::SavedPicture(folder, "plate.png");
+  ASSERT_EQ(QSize(800, 600), picture.size()) << run.out << run.err;
+  // The middle of the picture, clear of the legend, the view's texts and the info box.
+  const QRect model(150, 120, 470, 360);
+  EXPECT_GE(apptest::LegendColoursInArea(picture, 26, 100, 480, model), 6);
+  // Wider than high, as the plate is, and in the middle.
+  const QColor background = picture.pixelColor(799, 0);
+  int left = 800, right = -1, top = 600, bottom = -1;
+  for (int y = model.top(); y <= model.bottom(); y++)
+    for (int x = model.left(); x <= model.right(); x++)
+      if (picture.pixelColor(x, y) != background) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  EXPECT_GT(right - left, 2 * (bottom - top))
+      << left << " " << right << " " << top << " " << bottom;
+  EXPECT_NEAR((left + right) / 2.0, 400, 40);
+  EXPECT_NEAR((top + bottom) / 2.0, 300, 40);
 }

@@ -850,28 +850,22 @@ TEST(MqDynaReader, GeometryOnlyDatabase)
 TEST(MqDynaReader, LegacySwitchChoosesTheReaderOfEachDatabase)
 {
   ScratchFolder folder;
-  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f, 1}, false), 2, true, {{"", -1}});
+  // Dimension word 4, as current solvers write it (the kit's library reads no other).
+  d3fixture::Model cube = d3fixture::Cube();
+  cube.ndim = 4;
+  DynaWriteFamily(folder, DynaOneFile(cube, {0.5f, 1}, false), 2, true, {{"", -1}});
   for (bool legacy : {false, true}) {
     SCOPED_TRACE(legacy);
     MqLSDYNAReader::SetUseLegacyReader(legacy);
     KxDataManager manager(nullptr);
     ASSERT_TRUE(MqRegisterDirectReaders(manager.GetInterfaceDirectory(), nullptr));
     KxDatabase* database = manager.OpenDatabase(0, DynaPath(folder), nullptr);
-    if (!legacy) {
-      // The kit-based reader cannot open it yet.
-      EXPECT_EQ(database, nullptr);
-      KxError error;
-      manager.GetError(error);
-      const KxError* root = &error;
-      while (root->GetCause()) root = root->GetCause();
-      EXPECT_EQ(root->GetCode(), 2002);
-      std::string text;
-      for (const KxError* e = &error; e; e = e->GetCause()) text += Utf8(e->GetMessage()) + "\n";
-      EXPECT_NE(text.find("\"internal lsdyna legacy on\""), std::string::npos) << text;
-      continue;
-    }
+    // Either road gives the same states: the kit's d3plot library or the direct reader.
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1007);
+    auto* fem = dynamic_cast<KxDataFEMInterface*>(database->GetInterface());
+    ASSERT_NE(fem, nullptr);
+    EXPECT_EQ(dynamic_cast<MqDynaReader*>(fem->GetFEMReader()) != nullptr, legacy);
     KxIntArray states;
     database->GetMetaData()->GetStateIDs(states);
     EXPECT_EQ(states.GetCount(), 2);
@@ -1030,7 +1024,10 @@ TEST_F(D3plotCommandTest, TheCommandChoosesTheReaderOfLaterDatabases)
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ScratchFolder folder;
-  DynaWriteFamily(folder, DynaOneFile(d3fixture::Cube(), {0.5f, 1}, false), 0, false, {{"", -1}});
+  // Dimension word 4, as current solvers write it (the kit's library reads no other).
+  d3fixture::Model cube = d3fixture::Cube();
+  cube.ndim = 4;
+  DynaWriteFamily(folder, DynaOneFile(cube, {0.5f, 1}, false), 0, false, {{"", -1}});
   std::string out, err;
   ASSERT_EQ(256, Run("internal lsdyna legacy on", &out, &err));
   EXPECT_NE(out.find("Legacy LS-DYNA reader turned on"), std::string::npos) << out;
@@ -1041,36 +1038,50 @@ TEST_F(D3plotCommandTest, TheCommandChoosesTheReaderOfLaterDatabases)
   KxDatabase* database = data->GetDatabaseAt(0);
   EXPECT_EQ(database->GetInterface()->GetInterfaceType(), 1007);
   EXPECT_EQ(database->GetMetaData()->GetNumStates(), 2);
+  auto* fem = dynamic_cast<KxDataFEMInterface*>(database->GetInterface());
+  ASSERT_NE(fem, nullptr);
+  EXPECT_NE(dynamic_cast<MqDynaReader*>(fem->GetFEMReader()), nullptr);
   ASSERT_EQ(256, Run("internal lsdyna legacy off", &out, &err));
   EXPECT_NE(out.find("Legacy LS-DYNA reader turned off"), std::string::npos) << out;
-  EXPECT_GT(256, Run("database add " + folder.File("d3plot"), &out, &err));
-  EXPECT_EQ(data->GetNumDatabases(), 1);
+  ASSERT_EQ(256, Run("database add " + folder.File("d3plot"), &out, &err)) << err;
+  ASSERT_EQ(data->GetNumDatabases(), 2);
+  database = data->GetDatabaseAt(1);
+  EXPECT_EQ(database->GetMetaData()->GetNumStates(), 2);
+  fem = dynamic_cast<KxDataFEMInterface*>(database->GetInterface());
+  ASSERT_NE(fem, nullptr);
+  EXPECT_NE(dynamic_cast<MqLSDYNAReader*>(fem->GetFEMReader()), nullptr);
   EXPECT_FALSE(MqLSDYNAReader::GetUseLegacyReader());
   ASSERT_EQ(chdir(previous), 0);
 }
 
 // The solver-written families open through the command language with their states and
-// one part each.
+// one part each, by the kit's library and by the direct reader alike.
 TEST_F(D3plotCommandTest, SolverFamiliesOpenThroughTheCommands)
 {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   const std::string real = realfiles::Folder("lsdyna_d3plot");
   if (!realfiles::Exists(real + "simple_d3plot/d3plot")) GTEST_SKIP() << real;
-  ASSERT_EQ(256, Run("internal lsdyna legacy on"));
   const std::pair<const char*, int> families[] = {{"simple_d3plot", 1}, {"d3plot_beamip", 2}};
-  for (const auto& family : families) {
-    SCOPED_TRACE(family.first);
-    std::string out, err;
-    ASSERT_EQ(256, Run("project new"));
-    ASSERT_EQ(256, Run("database add " + real + family.first + "/d3plot", &out, &err)) << err;
-    MqDataManager* data = App()->GetDataManager();
-    ASSERT_EQ(data->GetNumDatabases(), 1);
-    KxDatabase* database = data->GetDatabaseAt(0);
-    EXPECT_EQ(database->GetMetaData()->GetNumStates(), family.second);
-    KxIntArray parts;
-    database->GetMetaData()->GetAllPartIDs(parts);
-    EXPECT_EQ(parts.GetCount(), 1);
+  for (const char* legacy : {"off", "on"}) {
+    ASSERT_EQ(256, Run(std::string("internal lsdyna legacy ") + legacy));
+    for (const auto& family : families) {
+      SCOPED_TRACE(std::string(family.first) + " legacy " + legacy);
+      std::string out, err;
+      ASSERT_EQ(256, Run("project new"));
+      ASSERT_EQ(256, Run("database add " + real + family.first + "/d3plot", &out, &err)) << err;
+      MqDataManager* data = App()->GetDataManager();
+      ASSERT_EQ(data->GetNumDatabases(), 1);
+      KxDatabase* database = data->GetDatabaseAt(0);
+      EXPECT_EQ(database->GetMetaData()->GetNumStates(), family.second);
+      KxIntArray parts;
+      database->GetMetaData()->GetAllPartIDs(parts);
+      EXPECT_EQ(parts.GetCount(), 1);
+      auto* fem = dynamic_cast<KxDataFEMInterface*>(database->GetInterface());
+      ASSERT_NE(fem, nullptr);
+      EXPECT_EQ(dynamic_cast<MqDynaReader*>(fem->GetFEMReader()) != nullptr,
+                std::string(legacy) == "on");
+    }
   }
   ASSERT_EQ(256, Run("internal lsdyna legacy off"));
   ASSERT_EQ(chdir(previous), 0);

@@ -459,18 +459,19 @@ TEST_F(VdmReaderTest, TitlesComeFromTheLastTitledResult)
   EXPECT_TRUE(meta.m_sAnalysisDescription.IsEmpty());
 }
 
-TEST_F(VdmReaderTest, TwoSectionLinksFailTheDescription)
+// Results of two section datasets (stresses at three points, strains at two surfaces)
+// are both described, each with the sections of its own link.
+TEST_F(VdmReaderTest, TwoSectionLinksDescribeBothResults)
 {
   fill = [](kittest::KitTestLibrary*, vdm_DataFun* df) {
     kittest::KitLibPut(df, "LINK.A.E", 1, 1, 1, std::vector<int>{1});
     kittest::KitLibPut(df, "LINK.B.E", 1, 1, 1, std::vector<int>{1});
     VdmText(df, VdmPut(df, "S.E:1", "Stress"), "Link.Section", "LINK.A.E");
-    VdmText(df, VdmPut(df, "S.E:2", "Stress"), "Link.Section", "LINK.B.E");
+    VdmText(df, VdmPut(df, "E.E:1", "Strain"), "Link.Section", "LINK.B.E");
   };
   Open();
-  EXPECT_EQ(Code(), 1105);
-  EXPECT_EQ(Message(), "Found Link.Section data 'LINK.B.E' in addition to 'LINK.A.E");
-  EXPECT_EQ(reader.GetNumResultGroups(), 0);
+  EXPECT_EQ(Code(), 0);
+  EXPECT_EQ(reader.GetNumResultGroups(), 2);
 }
 
 TEST_F(VdmReaderTest, SectionLabelsAreMadeUniqueAgainstListedEntries)
