@@ -101,6 +101,12 @@ int64_t AnsValueLimit(const vdm_ANSLib* lib)
   return words > kAnsBufferInitial ? words : kAnsBufferInitial;
 }
 
+// A whole number stored as a real; 0 for one no int holds (or not a number).
+int AnsRealToInt(double v)
+{
+  return v >= -2147483648.0 && v <= 2147483647.0 ? int(v) : 0;
+}
+
 double AnsFlush(double v)
 {
   const double a = std::fabs(v);
@@ -411,8 +417,7 @@ bool AnsDefElement(vdm_ANSLib* lib, int e, const int32_t* pos, vis_Connect* c)
   int nodes[VIS_ANSELEM_MAXNODE + 1] = {};
   for (int i = 0; i < nnode; ++i) nodes[i] = rec[10 + i];
   int shape = 0, maxi = 0, maxj = 0, maxk = 0, native = 0, flag = 0;
-  vis_ANSElemTypeTopology(routine, keyopt, shapekey, &shape, &maxi, &maxj, &maxk,
-                          &native, &flag);
+  vis_ANSElemTypeTopology(routine, keyopt, shapekey, &shape, &maxi, &maxj, &maxk, &native, &flag);
   int orient = 0;
   if (feature == 4 && planar == 0 && nnode == native + 1) orient = nodes[nnode - 1];
   int count = nnode < native ? nnode : native;
@@ -533,6 +538,8 @@ bool AnsHeaders(vdm_ANSLib* lib)
   AnsText(&head[9], 1, lib->swaptext, lib->vertext);
   lib->version = 0;
   std::sscanf(lib->vertext, "%f", &lib->version);
+  // Four characters of text hold no sensible release beyond this.
+  if (!(lib->version >= 0.0f && lib->version < 10000.0f)) lib->version = 0;
   lib->release = int(10.0 * double(lib->version) + 0.0001);
   std::snprintf(lib->timetext, sizeof lib->timetext, "%d", head[2]);
   std::snprintf(lib->datetext, sizeof lib->datetext, "%d", head[3]);
@@ -790,8 +797,8 @@ void AnsCoordSystems(vdm_ANSLib* lib)
           int nv = 0;
           if (vdm_ANSLib_ReadReals(lib, pos, base, &nv) != 0 || nv < 22) continue;
           const double* v = lib->dbl;
-          const int type = int(v[20]);
-          const int number = int(v[21]);
+          const int type = AnsRealToInt(v[20]);
+          const int number = AnsRealToInt(v[21]);
           // Types the kit has no system for are passed over.
           if (number == 0 || type < 0 || type > 3) continue;
           AnsAddCoordSys(lib, number, kKitTypes[type], &v[9], v);
@@ -847,7 +854,7 @@ bool AnsNodeLocations(vdm_ANSLib* lib, vis_Connect* c)
       next = lib->lastwords + 3;
       for (int i = 0; i < 7 && i < got; ++i) v[i] = lib->dbl[i];
     }
-    const int id = int(v[0]);
+    const int id = AnsRealToInt(v[0]);
     vis_IdTranSetId(lib->nodeids, n, id);
     vis_ConnectSetNodeAssoc(c, VIS_USERID, n, id);
     vis_ConnectSetCoordsdv(c, n, &v[1]);
