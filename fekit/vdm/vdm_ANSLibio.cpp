@@ -462,8 +462,14 @@ void vdm_ANSLibioSeek64(vdm_ANSLibio* io, int skip, const int32_t* pos, const in
 {
   *status = 0;
   int64_t c = AnsPosValue(pos);
-  if (io->relative) c += AnsPosValue(rel) + io->base1 + io->base2;
-  if (c < 0 || !io->pieces[0]) {
+  // Positions come from the file: a sum or byte offset that does not fit is
+  // no place in it.
+  bool overflow = false;
+  if (io->relative) {
+    overflow = __builtin_add_overflow(c, AnsPosValue(rel), &c) ||
+               __builtin_add_overflow(c, io->base1, &c) || __builtin_add_overflow(c, io->base2, &c);
+  }
+  if (overflow || c < 0 || c > INT64_MAX / 4 - 4 || !io->pieces[0]) {
     *status = 1;
     return;
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -735,6 +736,33 @@ TEST(AnsLibioEntry, EveryFieldKeepsItsValue)
   EXPECT_EQ(flag, 0);
   vdm_ANSLibioEntryEnd(e);
   vdm_ANSLibioEntryEnd(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Positions far past any file, alone or summed with their bases, are
+// refused instead of overflowing the byte offset.
+TEST(AnsLibio, PositionsBeyondAnyFileAreRefused)
+{
+  TempDir dir;
+  const std::string path = dir.File("far.rst");
+  AnsImage image(true, false, "0.31");
+  image.Ints({1, 2, 3});
+  std::ofstream(path, std::ios::binary) << image.Bytes();
+  AnsOpened f(path);
+  ASSERT_EQ(f.status, 0);
+  const int32_t zero[2] = {0, 0};
+  const int32_t far[2] = {0, 0x20000000};
+  const int32_t top[2] = {-1, 0x7fffffff};
+  int st = -1;
+  vdm_ANSLibioSeek64(f.io, 0, far, zero, &st);
+  EXPECT_EQ(st, 1);
+  vdm_ANSLibioSeek64(f.io, 1, top, top, &st);
+  EXPECT_EQ(st, 1);
+  vdm_ANSLibioSeek64(f.io, 0, zero, zero, &st);
+  EXPECT_EQ(st, 0);
 }
 
 }  // namespace

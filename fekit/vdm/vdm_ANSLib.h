@@ -1,0 +1,242 @@
+#pragma once
+/* vdm_ANSLib: the ANSYS binary result library (library type 16; files
+ * ending "rst", "rth", "rmg" or "rfl", any letter case). Open reads the file
+ * and index headers, builds the whole model in kit objects (connectivity
+ * with coordinates, topologies and element associations, node and element
+ * ids, coordinate systems, units, global properties, node rotations,
+ * element types) and declares the model datasets; ReadDataset answers the
+ * model datasets from those objects. Result sets join with their readers.
+ *
+ * Records are read through the record file vdm_ANSLibio. The encodings of
+ * release 20.1 and later are expanded here, before any value is used:
+ * integer and real records flagged 0x10000000 hold item lists (position and
+ * count pairs: a position of 0 or below starts a run of count values, or of
+ * one value repeated -count times; a position above 0 one value), records
+ * flagged 0x08000000 a value count, a presence mask and the present values,
+ * and integer records that also carry 0x40000000 hold those values as
+ * 16-bit integers, two to a word. Every record is read into a buffer whose
+ * capacity is checked first; a longer record grows it while the file is
+ * large enough to hold it, else the read fails.
+ *
+ * Refusals (under the vdm_ANSLib... names; the common ones are the frame's,
+ * vdm_LibFrame.h): Open 8 "Multiple domains not supported", 8 "Library
+ * already open", 6 "File suffix" (tested before the file is opened: a name
+ * under three characters is refused), the record file's 6 or 12
+ * "filename= %s", 2 "type= %d"; SetSearch and SetSearchPath 2 "search= %d",
+ * SetSearchPath 1 "path length= %d" for a path of 1028 bytes or more (the
+ * old path kept); the open's own under "vdm_ANSLib_OpenRST": 12 "Read file
+ * header", 12 "Read results header" (also for more than 24 DOFs per node),
+ * 8 "No nodes or elements defined", 12 "Read node locations", 12 "Read
+ * element description", 8 "Undefined element connection, element= %d,
+ * index= %d, node= %d". A failed open closes its record file. An interrupt
+ * ends the open at once, keeping what was declared, with no code.
+ *
+ * vdm_ANSLibEnd(NULL) does nothing. */
+
+#include "vdm/vdm_DataFun.h"
+#include "vdm/vdm_LibFrame.h"
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+#include "vdm/vdm_LibClass.h"
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vdm_ANSLib vdm_ANSLib;
+typedef struct vdm_ANSLibio vdm_ANSLibio;
+typedef struct vis_Connect vis_Connect;
+typedef struct vis_GProp vis_GProp;
+typedef struct vis_GridFun vis_GridFun;
+typedef struct vis_Group vis_Group;
+typedef struct vis_IdTran vis_IdTran;
+typedef struct vis_State vis_State;
+typedef struct vis_Units vis_Units;
+typedef struct vsy_HashTable vsy_HashTable;
+
+#define VDM_ANSLIB_FILETYPE 16
+#define VDM_ANSLIB_PATH 1028
+#define VDM_ANSLIB_MAXDOF 24
+#define VDM_ANSLIB_DOFNAMES 32
+#define VDM_ANSLIB_ROUTINES 300
+#define VDM_ANSLIB_KEYOPTS 13
+
+#ifdef __cplusplus
+}
+
+/* The record. Fields keep the order of the library's description; the
+ * error code, open type, flag word, mode values, status, id offsets and
+ * the interrupt callback with its abort request live in the frame. */
+struct vdm_ANSLib : vdm_FileLibraryClass {
+  vdm_Library* library = nullptr;
+  vdm_LibFrame frame{};
+  float version = 0;
+  int release = 0;
+  int swaptext = 0;
+  int wordorder = 0;
+  int relptr = 0;
+  int flags = 0;
+  int dblcoords = 0;
+  int flag2 = 0;
+  int magphase = 0;
+  int numdof = 0;
+  int elemdim = 3;
+  int suffixkind = 0;
+  int solkind = 0;
+  int planetype = 0;
+  int64_t lenelemnode = 0;
+  int maxelemnode = 0;
+  vdm_ANSLibio* io = nullptr;
+  char vertext[5] = {};
+  char datetext[17] = {};
+  char timetext[17] = {};
+  char title[81] = {};
+  int dof[VDM_ANSLIB_MAXDOF] = {};
+  int maxsets = 0, numsets = 0;
+  int hdrsize = 0;
+  int32_t* hdr = nullptr;
+  int dblsize = 0;
+  double* dbl = nullptr;
+  int numdataset = 0;
+  int suffix = 0;
+  /* The file. */
+  int wordform = 0;      /* records counted in words (first word 100) */
+  int swapped = 0;       /* the file's byte order is not the machine's */
+  int64_t filebytes = 0; /* the named file and its pieces */
+  int64_t lastwords = 0; /* stored data words of the record read last */
+  /* Results header. */
+  int kan = 0;
+  int numnodrec = 0; /* entries of the NOD table */
+  int ptrdsi = 0, ptrtim = 0, ptrlsp = 0, ptrelm = 0, ptrnod = 0, ptrgeo = 0, ptrcyc = 0;
+  int unitscode = 0;
+  int cycsectors = 0, cyccsys = 0;
+  int complexflag = 0;
+  int stressbit = 0;
+  int word56 = 0;
+  /* Geometry header. */
+  int maxety = 0, maxrl = 0, maxcsy = 0;
+  int ptrety = 0, ptrrel = 0, ptrloc = 0, ptrcsy = 0, ptreid = 0;
+  int numsect = 0, nummat = 0, etysize = 0;
+  int32_t etypair[2] = {}, relpair[2] = {}, csypair[2] = {}, locpair[2] = {}, eidpair[2] = {};
+  int32_t secpair[2] = {}, matpair[2] = {};
+  int compwords[2] = {};
+  int32_t comppair[2] = {};
+  int32_t* setptr = nullptr; /* maxsets (low, high) pairs */
+  int* setlen = nullptr;
+  int32_t relbase[2] = {};
+  int* relindex = nullptr;
+  int routinetype[VDM_ANSLIB_ROUTINES] = {};
+  int numety = 0;
+  int* etyitype = nullptr;
+  int* etyroutine = nullptr;
+  int* etydofmask = nullptr;
+  int* etynodes = nullptr;
+  int* etyforcenodes = nullptr;
+  int* etystressnodes = nullptr;
+  int* etykeyopt = nullptr; /* VDM_ANSLIB_KEYOPTS per type */
+  /* Model objects. */
+  vis_GProp* gprop = nullptr;
+  vis_Units* units = nullptr;
+  vis_GridFun* gridfun = nullptr;
+  vis_State* noderot = nullptr;
+  vis_Group* noderotgroup = nullptr;
+  vis_IdTran* nodeids = nullptr;
+  vis_IdTran* elemids = nullptr;
+  vis_IdTran* nodlist = nullptr;
+  vis_IdTran* elmlist = nullptr;
+  vis_IdTran* elemsect = nullptr;
+  vsy_HashTable* csys = nullptr;
+  char dofname[VDM_ANSLIB_DOFNAMES][256] = {};
+  /* Element counters: solids, shells and membranes, beams, kind 7,
+   * contact, contact of class 1. */
+  int numsolid = 0, numshell = 0, numbeam = 0, numkind7 = 0, numcontact = 0, numcontact1 = 0;
+  int hasresultant = 0, hasresultstrain = 0, hasthickness = 0, haslayered = 0;
+  int hasorient = 0;
+  /* Companion input file and appended files. */
+  int search = 0;
+  char searchpath[VDM_ANSLIB_PATH] = {};
+
+  vdm_ANSLib();
+  ~vdm_ANSLib();
+  void Open(int domain, const char* file, int libtype);
+  void Close();
+  int Error();
+  void SetInterruptFunc(vdm_LibFrameProgressFn func, void* data);
+  void Interrupt();
+};
+
+extern "C" {
+#endif
+
+/* NULL when memory runs out ("Creation Failure" under "ANSLib", 4). */
+vdm_ANSLib* vdm_ANSLibBegin(void);
+void vdm_ANSLibEnd(vdm_ANSLib* lib);
+void vdm_ANSLibConstruct(vdm_ANSLib* lib);
+void vdm_ANSLibDestruct(vdm_ANSLib* lib);
+/* Slots 14, 2, 1, 11, 3, 4, 5 (none), 6, 7, 8 (none), 9, 13, 15, 16, 17,
+ * 19, 20, 21 and 22 (none), 23-26, 28-30 and 33, in that order. */
+void vdm_ANSLibDataFun(vdm_ANSLib* lib, vdm_DataFun* df);
+
+int vdm_ANSLibError(vdm_ANSLib* lib);
+/* Mode 1 the undefined-data mode, 2 keeps the mesh at Close and End. */
+void vdm_ANSLibSetMode(vdm_ANSLib* lib, int mode, int value);
+/* 0x10 double-precision coordinates, 2 and 0x100000 kept for the result
+ * sets; every bit is stored. */
+void vdm_ANSLibSetFlags(vdm_ANSLib* lib, int flags);
+void vdm_ANSLibSetStatus(vdm_ANSLib* lib, int status);
+void vdm_ANSLibSetIdOffset(vdm_ANSLib* lib, int rule, int o1, int o2, int o3);
+/* functype 2: the interrupt callback. */
+void vdm_ANSLibSetFunction(vdm_ANSLib* lib, int functype, vdm_LibFrameProgressFn func, void* data);
+void vdm_ANSLibSetInterrupt(vdm_ANSLib* lib, vdm_LibFrameProgressFn func, void* data);
+void vdm_ANSLibAbort(vdm_ANSLib* lib);
+void vdm_ANSLibSetSearch(vdm_ANSLib* lib, int search);
+void vdm_ANSLibSetSearchPath(vdm_ANSLib* lib, int search, const char* path);
+void vdm_ANSLibOpen(vdm_ANSLib* lib, int idomain, const char* path, int type);
+void vdm_ANSLibClose(vdm_ANSLib* lib);
+void vdm_ANSLibAppend(vdm_ANSLib* lib, const char* path, int type);
+void vdm_ANSLibGetNumEntities(vdm_ANSLib* lib, int enttype, int* count);
+/* type 1: the open stage (1 opened, 2 model declared, 3 result sets). */
+void vdm_ANSLibGetInteger(vdm_ANSLib* lib, int type, int* value);
+/* type 2: "recid %s" of the record group being read; text holds
+ * VDM_LIBFRAME_TEXT bytes. */
+void vdm_ANSLibGetString(vdm_ANSLib* lib, int type, char* text);
+void vdm_ANSLibQueryInt(vdm_ANSLib* lib, const void* what, int which, int* answer);
+void vdm_ANSLibGetConnect(vdm_ANSLib* lib, vis_Connect** connect);
+void vdm_ANSLibGetLibrary(vdm_ANSLib* lib, vdm_Library** library);
+void vdm_ANSLibGetNumDatasets(vdm_ANSLib* lib, int* count);
+void vdm_ANSLibGetNumAttributes(vdm_ANSLib* lib, int idst, int* count);
+void vdm_ANSLibGetAttVal(vdm_ANSLib* lib, int idst, int iatt, void* value);
+void vdm_ANSLibInqDataset(vdm_ANSLib* lib, int idst, char* name, int64_t* lrec, int* nrow,
+                          int* ncol, int* type);
+void vdm_ANSLibInqAttribute(vdm_ANSLib* lib, int idst, int iatt, char* name, int* length,
+                            int* type);
+/* Does nothing: the library has no library datasets. */
+void vdm_ANSLibLibDataset(vdm_ANSLib* lib, int oper, int idst);
+void vdm_ANSLibReadDataset(vdm_ANSLib* lib, int idst, void* data);
+void vdm_ANSLibReadDatasetCols(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data,
+                               int64_t* positions);
+/* The writers join with their issue: nothing is written. */
+void vdm_ANSLibWriteModel(vdm_ANSLib* lib, vis_Model* model);
+void vdm_ANSLibWriteState(vdm_ANSLib* lib, vis_RProp* request, vis_State* state);
+
+/* The headers and the model of the open file, then its datasets. */
+void vdm_ANSLib_OpenRST(vdm_ANSLib* lib);
+/* The dataset reader of the library's own datasets. */
+void vdm_ANSLib_ReadDataset(vdm_ANSLib* lib, int idst, int ncols, const int* cols, void* data);
+
+/* One integer record at pos (plus rel and the record file's bases), its
+ * encodings expanded, into lib->hdr (grown as needed); *n the values read.
+ * 0 when read. */
+int vdm_ANSLib_ReadInts(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
+/* The same for a real record into lib->dbl. */
+int vdm_ANSLib_ReadReals(vdm_ANSLib* lib, const int32_t* pos, const int32_t* rel, int* n);
+/* The interrupt check: the callback, then 1 (cleared) when an abort was
+ * asked. */
+int vdm_ANSLibCheckInterrupt(vdm_ANSLib* lib);
+
+#ifdef __cplusplus
+}
+#endif

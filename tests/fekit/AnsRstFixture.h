@@ -1,0 +1,297 @@
+#pragma once
+// Result files written by the tests from the file layout: a model of 12
+// nodes (ids 101..112 on a 3 x 2 x 2 lattice) and two 8-node bricks (ids 7
+// and 9, material 3) of one element type (routine 185), with or without a
+// cylindrical coordinate system 11, in either byte order and framing, for
+// a chosen release text. From release 20.1 the writer may store the element
+// type as an item list, the node locations with value masks and the element
+// records as masked 16-bit integers, as the solver does.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kittest {
+
+struct AnsRstModel {
+  bool wordForm = true;
+  bool bigEndian = false;
+  const char* release = "14.5";  // reading order, 4 characters
+  bool geo20 = false;            // a 20-word geometry header whatever the release
+  bool encoded = false;          // the forms of release 20.1 and later
+  bool csys = false;
+  int ndof = 3;
+  int unitsCode = 0;
+  const char* title = "fixture title";
+};
+
+class AnsRst {
+ public:
+  explicit AnsRst(const AnsRstModel& m) : m_m(m)
+  {
+    float v = 0;
+    std::sscanf(m.release, "%f", &v);
+    m_r = int(10.0 * double(v) + 0.0001);
+    Build();
+  }
+  const std::string& Bytes() const { return m_bytes; }
+  int Release() const { return m_r; }
+
+  static double X(int n) { return double((n - 1) % 3); }
+  static double Y(int n) { return double(((n - 1) / 3) % 2); }
+  static double Z(int n) { return double((n - 1) / 6); }
+  // Node ids of element e (0 or 1) in the solver's order.
+  static std::vector<int> ElementNodes(int e)
+  {
+    const int b = 101 + e;
+    return {b, b + 1, b + 4, b + 3, b + 6, b + 7, b + 10, b + 9};
+  }
+
+ private:
+  using Words = std::vector<int32_t>;
+
+  // Word i of the file, with a callback to patch it later.
+  int64_t Here() const { return int64_t(m_bytes.size() / 4); }
+
+  void Word(int32_t w)
+  {
+    unsigned char b[4];
+    std::memcpy(b, &w, 4);
+    if (m_m.bigEndian) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+    m_bytes.append(reinterpret_cast<const char*>(b), 4);
+  }
+  void PatchWord(int64_t at, int32_t w)
+  {
+    unsigned char b[4];
+    std::memcpy(b, &w, 4);
+    if (m_m.bigEndian) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+    std::memcpy(&m_bytes[size_t(at) * 4], b, 4);
+  }
+  void Double(double d)
+  {
+    unsigned char b[8];
+    std::memcpy(b, &d, 8);
+    if (m_m.bigEndian)
+      for (int k = 0; k < 4; ++k) std::swap(b[k], b[7 - k]);
+    m_bytes.append(reinterpret_cast<const char*>(b), 8);
+  }
+  // Text in reading order in a big-endian file, each word's characters
+  // reversed in a little-endian one.
+  void Text(Words& w, int at, int nwords, const char* s)
+  {
+    char buf[400];
+    std::memset(buf, ' ', sizeof buf);
+    std::memcpy(buf, s, std::strlen(s));
+    for (int i = 0; i < nwords; ++i) {
+      unsigned char c[4];
+      std::memcpy(c, buf + 4 * i, 4);
+      if (!m_m.bigEndian) std::swap(c[0], c[3]), std::swap(c[1], c[2]);
+      // The word is written through Word(), which reverses it again in a
+      // big-endian file: store the value whose machine bytes are c.
+      int32_t v;
+      if (m_m.bigEndian) std::swap(c[0], c[3]), std::swap(c[1], c[2]);
+      std::memcpy(&v, c, 4);
+      w[size_t(at + i)] = v;
+    }
+  }
+  // Returns the record's position.
+  int64_t Ints(const Words& v, int32_t flag = int32_t(0x80000000))
+  {
+    const int64_t at = Here();
+    const int32_t n = int32_t(v.size());
+    Word(m_m.wordForm ? n : 4 * n + 4);
+    Word(m_m.wordForm ? flag : n);
+    for (int32_t x : v) Word(x);
+    Word(m_m.wordForm ? n : 4 * n + 4);
+    return at;
+  }
+  int64_t Doubles(const std::vector<double>& v)
+  {
+    const int64_t at = Here();
+    const int32_t n = int32_t(v.size());
+    Word(m_m.wordForm ? 2 * n : 8 * n + 4);
+    Word(0);
+    for (double x : v) Double(x);
+    Word(m_m.wordForm ? 2 * n : 8 * n + 4);
+    return at;
+  }
+  // Masked doubles: count, mask, present values as word pairs.
+  int64_t MaskedDoubles(const std::vector<double>& v)
+  {
+    const int64_t at = Here();
+    int32_t mask = 0;
+    int present = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] != 0) mask |= int32_t(1u << i), ++present;
+    const int32_t n = 2 + 2 * present;
+    Word(n);
+    Word(0x08000000);
+    Word(int32_t(v.size()));
+    Word(mask);
+    for (double x : v)
+      if (x != 0) Double(x);
+    Word(n);
+    return at;
+  }
+  // An item list of single values, runs and one repeat.
+  int64_t ItemInts(const Words& v)
+  {
+    Words enc = {int32_t(v.size()), 0};
+    int items = 0;
+    for (size_t i = 0; i < v.size();) {
+      if (v[i] == 0) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < v.size() && v[j] == v[i]) ++j;
+      if (j - i >= 2) {
+        enc.insert(enc.end(), {-int32_t(i), -int32_t(j - i), v[i]});
+      } else if (i == 0) {
+        enc.insert(enc.end(), {0, 1, v[i]});
+      } else {
+        enc.insert(enc.end(), {int32_t(i), v[i]});
+      }
+      ++items;
+      i = j;
+    }
+    enc[1] = items;
+    return Ints(enc, int32_t(0x90000000));
+  }
+  // Masked 16-bit integers, two to a word, low half first.
+  int64_t MaskedShorts(const Words& v)
+  {
+    Words enc = {int32_t(v.size()), 0};
+    std::vector<int32_t> present;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] != 0) enc[1] |= int32_t(1u << i), present.push_back(v[i]);
+    for (size_t i = 0; i < present.size(); i += 2) {
+      const uint32_t lo = uint32_t(present[i]) & 0xffffu;
+      const uint32_t hi = i + 1 < present.size() ? uint32_t(present[i + 1]) & 0xffffu : 0u;
+      enc.push_back(int32_t(lo | hi << 16));
+    }
+    return Ints(enc, int32_t(0xc8000000));
+  }
+
+  void Build()
+  {
+    const int r = m_r;
+    const int nn = 12, ne = 2, maxsets = 4;
+    Words head(100, 0);
+    head[0] = 12;
+    head[1] = 1;
+    head[2] = 123456;
+    head[3] = 20261229;
+    Text(head, 9, 1, m_m.release);
+    head[25] = 16384;
+    Text(head, 40, 20, m_m.title);
+    Ints(head);
+    const int hw = r >= 145 ? 80 : 40;
+    Words rh(size_t(hw), 0);
+    const int64_t rhAt = Ints(rh);
+    Words dof;
+    for (int i = 1; i <= m_m.ndof; ++i) dof.push_back(i <= 3 ? i : 20);
+    Ints(dof);
+    Words nod, elm;
+    for (int i = 0; i < nn; ++i) nod.push_back(101 + i);
+    elm = {7, 9};
+    const int64_t nodAt = Ints(nod);
+    const int64_t elmAt = Ints(elm);
+    const int64_t dsiAt = Ints(Words(size_t(r > 54 ? 2 * maxsets : maxsets), 0));
+    const int gw = m_m.geo20 ? 20 : r >= 145 ? 80 : r >= 86 ? 40 : 20;
+    const int64_t geoAt = Ints(Words(size_t(gw), 0));
+    const bool pairs = r > 85 && !m_m.geo20;
+    // Tables: positions inside them are relative to the table from 8.6 on.
+    auto relTo = [&](int64_t table, int64_t at) { return int32_t(pairs ? at - table : at); };
+    const int64_t etyIdx = Ints({0});
+    Words ety(200, 0);
+    ety[0] = 1;
+    ety[1] = 185;
+    ety[33] = 7;
+    ety[60] = 8;
+    ety[61] = 8;
+    ety[62] = 8;
+    ety[93] = 8;
+    const int64_t etyAt = m_m.encoded ? ItemInts(ety) : Ints(ety);
+    PatchData(etyIdx, 0, relTo(etyIdx, etyAt));
+    int64_t csyIdx = 0;
+    if (m_m.csys) {
+      csyIdx = Ints({0});
+      std::vector<double> cs(24, 0.0);
+      cs[0] = cs[4] = cs[8] = 1;
+      cs[9] = 1;
+      cs[10] = 2;
+      cs[11] = 3;
+      cs[20] = 1;
+      cs[21] = 11;
+      const int64_t csAt = Doubles(cs);
+      PatchData(csyIdx, 0, relTo(csyIdx, csAt));
+    }
+    int64_t locAt = 0;
+    if (!pairs) {
+      std::vector<double> all;
+      for (int n = 1; n <= nn; ++n) {
+        const std::vector<double> v = {double(100 + n), X(n), Y(n), Z(n), n == 5 ? 30.0 : 0, 0, 0};
+        all.insert(all.end(), v.begin(), v.end());
+      }
+      locAt = Doubles(all);
+    } else {
+      for (int n = 1; n <= nn; ++n) {
+        const std::vector<double> v = {double(100 + n), X(n), Y(n), Z(n), n == 5 ? 30.0 : 0, 0, 0};
+        const int64_t at = m_m.encoded ? MaskedDoubles(v) : Doubles(v);
+        if (n == 1) locAt = at;
+      }
+    }
+    const int64_t eidIdx = Ints(Words(size_t(pairs ? 2 * ne : ne), 0));
+    for (int e = 0; e < ne; ++e) {
+      Words rec(18, 0);
+      rec[0] = 3;
+      rec[1] = 1;
+      if (r <= 54)
+        rec[3] = elm[size_t(e)];
+      else
+        rec[8] = elm[size_t(e)];
+      const std::vector<int> nodes = ElementNodes(e);
+      for (int k = 0; k < 8; ++k) rec[size_t(10 + k)] = nodes[size_t(k)];
+      const int64_t at = m_m.encoded ? MaskedShorts(rec) : Ints(rec);
+      PatchData(eidIdx, pairs ? 2 * e : e, relTo(eidIdx, at));
+    }
+    // Headers.
+    PatchData(rhAt, 0, 12);
+    PatchData(rhAt, 2, nn);
+    PatchData(rhAt, 3, maxsets);
+    PatchData(rhAt, 4, m_m.ndof);
+    PatchData(rhAt, 6, ne);
+    PatchData(rhAt, 10, int32_t(dsiAt));
+    PatchData(rhAt, 13, int32_t(elmAt));
+    PatchData(rhAt, 14, int32_t(nodAt));
+    PatchData(rhAt, 15, int32_t(geoAt));
+    PatchData(rhAt, 19, m_m.unitsCode);
+    PatchData(geoAt, 1, 1);
+    PatchData(geoAt, 3, nn);
+    PatchData(geoAt, 4, ne);
+    PatchData(geoAt, 5, m_m.csys ? 1 : 0);
+    PatchData(geoAt, 18, 200);
+    if (pairs) {
+      PatchData(geoAt, 20, int32_t(etyIdx));
+      PatchData(geoAt, 24, int32_t(csyIdx));
+      PatchData(geoAt, 26, int32_t(locAt));
+      PatchData(geoAt, 28, int32_t(eidIdx));
+    } else {
+      PatchData(geoAt, 6, int32_t(etyIdx));
+      PatchData(geoAt, 8, int32_t(locAt));
+      PatchData(geoAt, 9, int32_t(csyIdx));
+      PatchData(geoAt, 10, int32_t(eidIdx));
+    }
+  }
+  // Data word k of the record at word position at.
+  void PatchData(int64_t at, int k, int32_t v) { PatchWord(at + 2 + k, v); }
+
+  AnsRstModel m_m;
+  int m_r = 0;
+  std::string m_bytes;
+};
+
+}  // namespace kittest

@@ -1,0 +1,38 @@
+// ANSYS result files of arbitrary bytes: opened through the library's
+// operation table, every declared dataset read once, closed and ended.
+#include "vdm/vdm_ANSLib.h"
+
+#include "FuzzFile.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  const std::string path = fuzz::ScratchFile("ansrst") + ".rst";
+  if (!fuzz::WriteScratch(path, data, size)) return 0;
+  vdm_ANSLib* lib = vdm_ANSLibBegin();
+  vdm_DataFun* df = vdm_DataFunBegin();
+  vdm_ANSLibDataFun(lib, df);
+  vdm_ANSLibSetFlags(lib, size % 2 ? 0x10 : 0);
+  vdm_DataFunOpen(df, 0, path.c_str(), VDM_ANSLIB_FILETYPE);
+  if (vdm_DataFunError(df) == 0 || lib->frame.open) {
+    int n = 0;
+    vdm_DataFunGetNumDatasets(df, &n);
+    std::vector<char> buf;
+    for (int i = 0; i < n; ++i) {
+      char name[256];
+      int64_t lrec = 0;
+      int nrow = 0, ncol = 0, type = 0;
+      vdm_DataFunInqDataset(df, i, name, &lrec, &nrow, &ncol, &type);
+      // Declared sizes come from the model, which the file's size bounds.
+      buf.assign(size_t(lrec > 0 ? lrec : 1) * 8, 0);
+      vdm_DataFunReadDataset(df, i, buf.data());
+    }
+    vdm_DataFunClose(df);
+  }
+  vdm_DataFunError(df);
+  vdm_DataFunEnd(df);
+  vdm_ANSLibEnd(lib);
+  std::remove(path.c_str());
+  return 0;
+}
