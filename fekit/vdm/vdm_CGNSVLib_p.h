@@ -137,3 +137,43 @@ void vdm_CGNSVLib_BaseSubLibraries(vdm_CGNSVLib* p);
 void vdm_CGNSVLib_AddNodePair(vdm_CGNSVLib* p, int a, int b, int periodicId);
 // Stores code 6 with the message and the CGNS library's last error text appended.
 void vdm_CGNSVLib_Fail(vdm_CGNSVLib* p, const char* fn, int code, const char* message);
+
+// Flow-solution field naming (vdm_CGNSVLibSolution.cpp).
+// One row of the CGNS field-name table: the name, its kit quantity row, at most two
+// qualifier codes and the alias mark (rows the state writer skips).
+struct vdm_CGNSVLibFieldRow {
+  const char* name;
+  int quantity;
+  int qualifiers[2];
+  int alias;
+};
+// A name suffix that is cut off and adds its qualifier.
+struct vdm_CGNSVLibSuffixRow {
+  const char* suffix;
+  int qualifier;
+};
+extern const vdm_CGNSVLibFieldRow vdm_CGNSVLibFieldTable[36];
+extern const vdm_CGNSVLibSuffixRow vdm_CGNSVLibSuffixTable[5];
+// The field-name row of a CGNS name, NULL when the table has none.
+const vdm_CGNSVLibFieldRow* vdm_CGNSVLib_FieldRow(const char* name);
+// The first suffix of the table found anywhere in name cuts the name there; NULL, name
+// unchanged, when none is found.
+const vdm_CGNSVLibSuffixRow* vdm_CGNSVLib_CutSuffix(char* name);
+// The coordinate system of an or-ed component mask: 1 Cartesian, 2 spherical, 3
+// cylindrical about z, 4 cylindrical about x.
+void vdm_CGNSVLib_CoordSysOfMask(int mask, int* system);
+// First pass over a solution's fields: ors the component bits of the field name into its
+// base name's entry (no entry for a name without components).
+void vdm_CGNSVLib_NoteComponents(std::map<std::string, int>& dictionary, const char* fieldName);
+// Cuts the component suffixes off name and gives the base name's system, the component
+// count and slot, and the length of the component text cut off.
+void vdm_CGNSVLib_SplitComponent(char* name, const std::map<std::string, int>& dictionary,
+                                 int* system, int* count, int* slot, int* length);
+// Cuts a shell-section prefix off name: the section (-2 top, -1 bottom, -3 middle, a
+// number, 0 none) and the width its quantity name is matched at.
+void vdm_CGNSVLib_SectionPrefix(char* name, int* section, int* width);
+// The kit quantity of a field's base name matched at width: a kit result row by its
+// shortened long name, else that after a cut name suffix (whose qualifier it adds), else
+// the field-name table's row, else Unknown with the name as secondary name.
+void vdm_CGNSVLib_FindQuantity(const char* name, int width, int* quantity, int qualifiers[3],
+                               int* numQualifiers, std::string* secondary);

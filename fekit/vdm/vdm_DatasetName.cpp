@@ -4,10 +4,12 @@
 #include "vsy/vsy_CFormat_p.h"
 #include "vsy/vsy_Str.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using vdm_names::kComps;
 using vdm_names::kNumComps;
@@ -540,6 +542,33 @@ void vdm_DatasetRootDescription(int root, char* text)
 void vdm_DatasetRootShort(int root, int n, char* text)
 {
   PutText(ShortRoot(root, n), text);
+}
+
+void vdm_ResultNameAbbrev(int root, int limit, char* text)
+{
+  if (!RootValid(root)) return PutText("", text);
+  const std::string full = kRoots[root].description;
+  std::vector<std::string> words;
+  for (size_t i = 0; i < full.size();) {
+    const size_t end = std::min(full.find(' ', i), full.size());
+    if (end > i) words.push_back(full.substr(i, end - i));
+    i = end + 1;
+  }
+  std::string out;
+  if (static_cast<int>(full.size()) <= limit || words.empty() || limit <= 0) {
+    for (const auto& w : words) out += w;
+    return PutText(out, text);
+  }
+  const int n = static_cast<int>(words.size());
+  std::vector<int> share(n);
+  for (int i = 0; i < n; ++i) share[i] = limit / n + (i < limit % n ? 1 : 0);
+  for (int i = 0; i < n; ++i) {
+    const int len = static_cast<int>(words[i].size());
+    const int keep = std::min(len, share[i]);
+    for (int spare = share[i] - keep, j = i + 1; spare > 0 && j < n; --spare, ++j) ++share[j];
+    out += words[i].substr(0, keep);
+  }
+  PutText(out, text);
 }
 
 void vdm_DatasetRootDataType(int root, int* datatype)

@@ -43,6 +43,11 @@ void vdm_DatasetQualName(int number, char* name, int* kind);
 void vdm_DatasetRootName(int root, char* text);
 void vdm_DatasetRootDescription(int root, char* text);
 void vdm_DatasetRootShort(int root, int n, char* text);
+/* The root's long name without blanks; a long name (blanks counted) past limit keeps
+ * limit / words leading characters of each word, the first limit % words words one
+ * more, and what a shorter word leaves of its share goes, one character each, to the
+ * words after it. root -1 gives an empty text. */
+void vdm_ResultNameAbbrev(int root, int limit, char* text);
 void vdm_DatasetRootDataType(int root, int* datatype);
 void vdm_DatasetRootNumValues(int root, int* n);
 void vdm_DatasetRootIndex(const char* text, int* root);

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <string>
@@ -23,6 +25,7 @@
 #include "TempDir.h"
 #include "vdm/vdm_CGNSVLib_p.h"
 #include "vdm/vdm_Dataset.h"
+#include "vdm/vdm_DatasetName.h"
 #include "vdm/vdm_Library.h"
 #include "vis/vis_Connect.h"
 #include "vsy/vsy_Error.h"
@@ -142,6 +145,230 @@ TEST(CGNSVLibTables, RowsAsTheFormatNumbersThem)
   EXPECT_NE(vdm_CGNSVLib_ElemTypeInfo(26, 3.0f, &shape, &a, &b, &c, &v, &n), 0);
   EXPECT_EQ(vdm_CGNSVLib_ElemTypeInfo(23, 3.0f, &shape, &a, &b, &c, &v, &n), 0);
   EXPECT_EQ(shape, 9);
+}
+
+TEST(CGNSVLibTables, FieldNamesTakeTheKitQuantitiesByLongName)
+{
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"Temperature", "Temperature"},
+      {"TemperatureStagnation", "Temperature"},
+      {"Entropy", "Entropy"},
+      {"Enthalpy", "Enthalpy"},
+      {"EnthalpyStagnation", "Enthalpy"},
+      {"EnergyStagnation", "Energy"},
+      {"EnergyInternal", "Energy"},
+      {"SkinFriction", "Wall Shear"},
+      {"TurbulentDistance", "Turbulent Distance"},
+      {"TurbulentEnergyKinetic", "Turbulent Kinetic Energy"},
+      {"ReynoldsStress", "Stress"},
+      {"TurbulentDissipationRate", "Turbulent Energy Dissipation"},
+      {"ViscosityEddy", "Eddy Viscosity"},
+      {"Prandtl", "Prandtl Number"},
+      {"Pressure", "Pressure"},
+      {"CoefPressure", "Pressure Coefficient"},
+      {"PressureStagnation", "Pressure"},
+      {"EnergyStagnationDensity", "Energy Density"},
+      {"PressureDynamic", "Pressure"},
+      {"Density", "Density"},
+      {"Velocity", "Velocity"},
+      {"Momentum", "Momentum"},
+      {"Vorticity", "Vorticity"},
+      {"EnergyKinetic", "Kinetic Energy"},
+      {"SpecificHeatVolume", "Specific Heat"},
+      {"Mach", "Mach Number"},
+      {"StreamFunction", "Stream Function"},
+      {"Total_Pressure", "Pressure"},
+      {"Total_Temperature", "Temperature"},
+      {"Turbulence_Kinetic_Energy", "Turbulent Kinetic Energy"},
+      {"Turbulence_Eddy_Dissipation", "Turbulent Energy Dissipation"},
+      {"Eddy_Viscosity", "Eddy Viscosity"},
+      {"Mach_Number", "Mach Number"},
+      {"VEL", "Velocity"},
+      {"PRES", "Pressure"},
+      {"YPLS", "Y Plus"}};
+  ASSERT_EQ(rows.size(), std::size(vdm_CGNSVLibFieldTable));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const vdm_CGNSVLibFieldRow& r = vdm_CGNSVLibFieldTable[i];
+    EXPECT_STREQ(r.name, rows[i].first);
+    char longName[256] = {0};
+    vdm_DatasetRootDescription(r.quantity, longName);
+    EXPECT_STREQ(longName, rows[i].second) << r.name;
+    EXPECT_EQ(vdm_CGNSVLib_FieldRow(r.name), &r);
+  }
+  EXPECT_EQ(vdm_CGNSVLib_FieldRow("MyField"), nullptr);
+  // The qualifiers and alias marks the writer and the reader rely on.
+  const std::vector<std::tuple<const char*, int, int>> marks = {{"PressureStagnation", 40, 0},
+                                                                {"PressureDynamic", 84, 0},
+                                                                {"EnergyInternal", 81, 0},
+                                                                {"ReynoldsStress", 39, 0},
+                                                                {"Total_Pressure", 29, 1},
+                                                                {"Mach_Number", 0, 1},
+                                                                {"Pressure", 0, 0}};
+  for (const auto& [name, qual, alias] : marks) {
+    const vdm_CGNSVLibFieldRow* r = vdm_CGNSVLib_FieldRow(name);
+    ASSERT_NE(r, nullptr) << name;
+    EXPECT_EQ(r->qualifiers[0], qual) << name;
+    EXPECT_EQ(r->qualifiers[1], 0) << name;
+    EXPECT_EQ(r->alias, alias) << name;
+  }
+  char longName[256] = {0};
+  vdm_DatasetRootDescription(28, longName);
+  EXPECT_STREQ(longName, "Unknown");
+}
+
+TEST(CGNSVLibTables, SuffixesCutTheNameWhereTheyAreFound)
+{
+  const std::vector<std::tuple<const char*, const char*, int>> cases = {
+      {"Pressure_TOT", "Pressure", 29},   {"Pressure_STAG", "Pressure", 40},
+      {"Energy_INTERNAL", "Energy", 81},  {"Pressure_DYNAMIC", "Pressure", 84},
+      {"Stress_REYNOLDS", "Stress", 39},  {"Pressure_TOTX", "Pressure", 29},
+      {"Temp_STAG_TOT", "Temp_STAG", 29}, {"Pressure", "Pressure", 0},
+      {"Pressure_TOTAL", "Pressure", 29}};
+  for (const auto& [in, out, qual] : cases) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", in);
+    const vdm_CGNSVLibSuffixRow* r = vdm_CGNSVLib_CutSuffix(name);
+    EXPECT_STREQ(name, out) << in;
+    EXPECT_EQ(r ? r->qualifier : 0, qual) << in;
+  }
+}
+
+TEST(CGNSVLibTables, ComponentSuffixesGatherVectorsAndTensors)
+{
+  struct Case {
+    std::vector<const char*> fields;  // one solution's fields
+    const char* field;                // the field split
+    const char* base;
+    int system, count, slot, length;
+  };
+  const std::vector<Case> cases = {
+      // Cartesian vector and tensor.
+      {{"VelocityX", "VelocityY", "VelocityZ"}, "VelocityX", "Velocity", 1, 3, 0, 1},
+      {{"VelocityX", "VelocityY", "VelocityZ"}, "VelocityY", "Velocity", 1, 3, 1, 1},
+      {{"VelocityX", "VelocityY", "VelocityZ"}, "VelocityZ", "Velocity", 1, 3, 2, 1},
+      {{"StressXX", "StressXY", "StressYZ"}, "StressXX", "Stress", 1, 6, 0, 2},
+      {{"StressXX", "StressXY", "StressYZ"}, "StressXY", "Stress", 1, 6, 3, 2},
+      {{"StressYY", "StressZY"}, "StressZY", "Stress", 1, 6, 4, 2},
+      {{"StressZZ", "StressZX"}, "StressZX", "Stress", 1, 6, 5, 2},
+      {{"StressZZ", "StressXZ"}, "StressZZ", "Stress", 1, 6, 2, 2},
+      // Cylindrical about z.
+      {{"VelocityR", "VelocityTheta", "VelocityZ"}, "VelocityR", "Velocity", 3, 3, 0, 1},
+      {{"VelocityR", "VelocityTheta", "VelocityZ"}, "VelocityTheta", "Velocity", 3, 3, 1, 5},
+      {{"VelocityR", "VelocityTheta", "VelocityZ"}, "VelocityZ", "Velocity", 3, 3, 2, 1},
+      {{"StressRR", "StressRTheta", "StressThetaTheta"}, "StressRTheta", "Stress", 3, 6, 3, 6},
+      {{"StressRR", "StressThetaR", "StressZZ"}, "StressThetaR", "Stress", 3, 6, 3, 6},
+      {{"StressRR", "StressThetaZ"}, "StressThetaZ", "Stress", 3, 6, 4, 6},
+      {{"StressRR", "StressRZ"}, "StressRZ", "Stress", 3, 6, 5, 2},
+      // Cylindrical about x: X takes the axial slot.
+      {{"VelocityX", "VelocityR", "VelocityTheta"}, "VelocityX", "Velocity", 4, 3, 2, 1},
+      {{"VelocityX", "VelocityR", "VelocityTheta"}, "VelocityR", "Velocity", 4, 3, 0, 1},
+      {{"VelocityX", "VelocityR", "VelocityTheta"}, "VelocityTheta", "Velocity", 4, 3, 1, 5},
+      {{"StressXX", "StressRR", "StressXTheta"}, "StressXX", "Stress", 4, 6, 2, 2},
+      {{"StressXX", "StressRR", "StressXR"}, "StressXR", "Stress", 4, 6, 5, 2},
+      // Spherical.
+      {{"VelocityR", "VelocityTheta", "VelocityPhi"}, "VelocityPhi", "Velocity", 2, 3, 2, 3},
+      {{"VelocityR", "VelocityTheta", "VelocityPhi"}, "VelocityR", "Velocity", 2, 3, 0, 1},
+      {{"StressRR", "StressPhiPhi", "StressThetaPhi"}, "StressPhiPhi", "Stress", 2, 6, 2, 6},
+      {{"StressRR", "StressPhiPhi", "StressThetaPhi"}, "StressThetaPhi", "Stress", 2, 6, 4, 8},
+      {{"StressRR", "StressThetaTheta", "StressRPhi"}, "StressRPhi", "Stress", 2, 6, 5, 4},
+      // A radial component in a mix that forms no curved system goes to slot 0.
+      {{"VelocityR"}, "VelocityR", "Velocity", 1, 3, 0, 1},
+      {{"VelocityX", "VelocityY", "VelocityR"}, "VelocityR", "Velocity", 1, 3, 0, 1},
+      {{"StressXY", "StressRTheta"}, "StressRTheta", "Stress", 1, 6, 0, 6},
+      // Short names keep Theta and Phi; no component, or an unlisted mix, is a scalar.
+      {{"Theta"}, "Theta", "Theta", 1, 1, 0, 0},
+      {{"Phi"}, "Phi", "Phi", 1, 1, 0, 0},
+      {{"Pressure"}, "Pressure", "Pressure", 1, 1, 0, 0},
+      {{"StressXYZ"}, "StressXYZ", "Stress", 1, 1, 0, 3},
+      {{"XY"}, "XY", "", 1, 6, 3, 2},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, int> dict;
+    for (const char* f : c.fields) vdm_CGNSVLib_NoteComponents(dict, f);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", c.field);
+    int system = -1, count = -1, slot = -1, length = -1;
+    vdm_CGNSVLib_SplitComponent(name, dict, &system, &count, &slot, &length);
+    EXPECT_STREQ(name, c.base) << c.field;
+    EXPECT_EQ((std::array<int, 4>{system, count, slot, length}),
+              (std::array<int, 4>{c.system, c.count, c.slot, c.length}))
+        << c.field;
+  }
+  // Names without components make no entry; the bits of one base name are or-ed.
+  std::map<std::string, int> dict;
+  for (const char* f : {"Pressure", "Density", "VelocityX", "VelocityTheta", "VelocityR"})
+    vdm_CGNSVLib_NoteComponents(dict, f);
+  EXPECT_EQ(dict, (std::map<std::string, int>{{"Velocity", 25}}));
+  // The mask rule, listed masks and the ones that fall back to Cartesian.
+  const std::vector<std::pair<int, int>> masks = {{0, 1},  {7, 1},  {12, 3}, {20, 3}, {24, 3},
+                                                  {28, 3}, {48, 2}, {56, 2}, {9, 4},  {17, 4},
+                                                  {25, 4}, {8, 1},  {16, 1}, {63, 1}};
+  for (const auto& [mask, sys] : masks) {
+    int system = -1;
+    vdm_CGNSVLib_CoordSysOfMask(mask, &system);
+    EXPECT_EQ(system, sys) << mask;
+  }
+}
+
+TEST(CGNSVLibTables, QuantitiesOfFieldNames)
+{
+  // Kit long names first, then a cut suffix, then the field-name table, else Unknown.
+  struct Case {
+    const char* name;
+    int width, quantity;
+    std::vector<int> qualifiers;
+    const char* secondary;
+  };
+  const std::vector<Case> cases = {
+      {"Pressure", 30, 19, {}, ""},
+      {"MachNumber", 30, 11, {}, ""},
+      {"TurbulentKineticEnergy", 30, 85, {}, ""},
+      {"PressureStagnation", 30, 19, {40}, ""},
+      {"Pressure_TOT", 30, 19, {29}, ""},
+      {"Temperature_STAG", 30, 15, {40}, ""},
+      {"ReynoldsStress", 30, 35, {39}, ""},
+      {"Mach", 30, 11, {}, ""},
+      {"YPLS", 30, 123, {}, ""},
+      {"Total_Pressure", 30, 19, {29}, ""},
+      {"MyField", 30, 28, {}, "MyField"},
+      {"MyField_DYNAMIC", 30, 28, {84}, "MyField"},
+      {"", 30, 28, {}, ""},
+      // At a section's width a long name matches in its shortened form only.
+      {"TurbulenEnergyDissipati", 24, 86, {}, ""},
+      {"TurbulentEnergyDissipation", 24, 28, {}, "TurbulentEnergyDissipation"},
+  };
+  for (const Case& c : cases) {
+    int quantity = -1, quals[3] = {0, 0, 0}, n = -1;
+    std::string secondary = "x";
+    vdm_CGNSVLib_FindQuantity(c.name, c.width, &quantity, quals, &n, &secondary);
+    EXPECT_EQ(quantity, c.quantity) << c.name;
+    EXPECT_EQ(std::vector<int>(quals, quals + std::max(n, 0)), c.qualifiers) << c.name;
+    EXPECT_EQ(secondary, c.secondary) << c.name;
+  }
+}
+
+TEST(CGNSVLibTables, SectionPrefixesOfShellResults)
+{
+  const std::vector<std::tuple<const char*, const char*, int, int>> cases = {
+      {"SecTopStress", "Stress", -2, 24},
+      {"SecBotStress", "Stress", -1, 24},
+      {"SecMidStress", "Stress", -3, 24},
+      {"Sec12Stress", "Stress", 12, 25},
+      {"Sec3Stress", "Stress", 3, 26},
+      {"SecStress", "SecStress", 0, 30},
+      {"Stress", "Stress", 0, 30},
+      {"Sec", "Sec", 0, 30},
+      {"SecTop", "", -2, 24},
+      {"Sec12345678901X", "Sec12345678901X", 0, 30}};
+  for (const auto& [in, out, section, width] : cases) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", in);
+    int s = 99, w = 99;
+    vdm_CGNSVLib_SectionPrefix(name, &s, &w);
+    EXPECT_STREQ(name, out) << in;
+    EXPECT_EQ(s, section) << in;
+    EXPECT_EQ(w, width) << in;
+  }
 }
 
 TEST(CGNSVLibTables, BoundaryCodeFromName)

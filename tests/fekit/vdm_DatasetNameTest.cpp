@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -270,6 +271,26 @@ TEST(vdm_DatasetName, DescriptionsAndShortForms)
   EXPECT_STREQ(text, ".[,VONMISES,U].I");
   vdm_DatasetBuildCompString(0, nullptr, "", 0, text);
   EXPECT_STREQ(text, "");
+}
+
+TEST(vdm_DatasetName, LongNamesShortenedWordByWord)
+{
+  // Within the limit the blanks go; past it each word keeps its share and a short word
+  // passes what it leaves, one character each, to the words after it.
+  const std::vector<std::tuple<int, int, const char*>> cases = {
+      {85, 30, "TurbulentKineticEnergy"},
+      {86, 30, "TurbulentEnergyDissipation"},
+      {86, 24, "TurbulenEnergyDissipati"},
+      {63, 30, "Temperat1stTimeDerivativ"},
+      {19, 3, "Pre"},
+      {11, 30, "MachNumber"},
+      {-1, 30, ""},
+      {186, 30, ""}};
+  for (const auto& [root, limit, expected] : cases) {
+    char text[256] = {0};
+    vdm_ResultNameAbbrev(root, limit, text);
+    EXPECT_STREQ(text, expected) << root << " " << limit;
+  }
 }
 
 TEST(vdm_DatasetName, RealsIgnoreTheProcessLocale)
