@@ -445,8 +445,9 @@ bool NasReadFirstPass(NasReadPass& s)
       }
     } else if (NasReadSectionLine(s)) {
       // the section changed
-    } else if (s.section < 2 && NasReadStarts(s.line, "GRID")) {
-      // a deck of bulk cards alone: read it again from its start as cards
+    } else if (s.section < 2 && !s.bulkonly && NasReadStarts(s.line, "GRID")) {
+      // a deck of bulk cards alone: read it again from its start as cards,
+      // once (a CEND among the cards must not start the deck over and over)
       s.bulkonly = 1;
       s.section = 2;
       vdm_NASFilioRewind(r);

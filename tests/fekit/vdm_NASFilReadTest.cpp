@@ -270,6 +270,9 @@ TEST(NASFilRead, FixtureDecks)
          EXPECT_NEAR(x[1], 2.0, 1e-6);
          EXPECT_NEAR(x[2], 3.0, 1e-6);
        }},
+      {"a CEND among the cards of a bulk-only deck: no second restart",
+       grids + "CROD,1,1,1,2\nCEND\nGRID,9,,0.,0.,0.\n", 8, 1,
+       [](NasDeck& f) { EXPECT_GT(f.NodeIndex(8), 0); }},
       {"a bare BEGIN starts the bulk data in both passes",
        "SOL 101\nCEND\nBEGIN\n" + grids + "CROD,1,1,1,2\nPSHELL,1,1,.1\n", 8, 1,
        [](NasDeck& f) {
